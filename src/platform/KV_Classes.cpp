@@ -1,0 +1,171 @@
+#include "KV_Classes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace vl {
+
+namespace {
+
+UnicodeString SystemReason() { return UTF8ToString(std::strerror(errno)); }
+
+}  // namespace
+
+int64_t TStream::GetSize() {
+  const int64_t pos = Seek(0, TSeekOrigin::soCurrent);
+  const int64_t size = Seek(0, TSeekOrigin::soEnd);
+  Seek(pos, TSeekOrigin::soBeginning);
+  return size;
+}
+
+void TStream::ReadBuffer(void* buffer, int64_t count) {
+  if (count > 0 && Read(buffer, count) != count) throw EReadError(u"Stream-Lesefehler");
+}
+
+void TStream::WriteBuffer(const void* buffer, int64_t count) {
+  if (count > 0 && Write(buffer, count) != count) throw EWriteError(u"Stream-Schreibfehler");
+}
+
+std::string TStream::ReadAll() {
+  std::string out;
+  char buf[65536];
+  for (;;) {
+    const int64_t n = Read(buf, sizeof buf);
+    if (n <= 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  return out;
+}
+
+int64_t TStream::CopyFrom(TStream& source, int64_t count) {
+  if (count == 0) {
+    source.SetPosition(0);
+    count = source.GetSize();
+  }
+  int64_t done = 0;
+  char buf[65536];
+  while (done < count) {
+    const int64_t n = std::min<int64_t>(count - done, sizeof buf);
+    source.ReadBuffer(buf, n);
+    WriteBuffer(buf, n);
+    done += n;
+  }
+  return done;
+}
+
+int64_t TMemoryStream::Read(void* buffer, int64_t count) {
+  const int64_t size = GetSize();
+  if (count <= 0 || position_ >= size) return 0;
+  const int64_t n = std::min(count, size - position_);
+  std::memcpy(buffer, data_.data() + position_, static_cast<size_t>(n));
+  position_ += n;
+  return n;
+}
+
+int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
+  if (count <= 0) return 0;
+  const auto end = static_cast<size_t>(position_ + count);
+  if (end > data_.size()) data_.resize(end);
+  std::memcpy(data_.data() + position_, buffer, static_cast<size_t>(count));
+  position_ += count;
+  return count;
+}
+
+int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
+  int64_t base = origin == TSeekOrigin::soBeginning ? 0 : origin == TSeekOrigin::soCurrent ? position_ : GetSize();
+  position_ = std::max<int64_t>(0, base + offset);
+  return position_;
+}
+
+void TMemoryStream::SetSize(int64_t size) {
+  data_.resize(static_cast<size_t>(std::max<int64_t>(0, size)));
+  position_ = std::min(position_, GetSize());
+}
+
+void TMemoryStream::Clear() {
+  data_.clear();
+  position_ = 0;
+}
+
+void TMemoryStream::LoadFromStream(TStream& source) {
+  source.SetPosition(0);
+  data_ = source.ReadAll();
+  position_ = 0;
+}
+
+void TMemoryStream::SaveToStream(TStream& target) const {
+  target.WriteBuffer(data_.data(), static_cast<int64_t>(data_.size()));
+}
+
+TFileStream::TFileStream(const UnicodeString& file_name, TFileMode mode, unsigned permissions)
+    : file_name_(file_name) {
+  const std::string path = StringToUTF8(file_name);
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case TFileMode::fmOpenRead: flags |= O_RDONLY; break;
+    case TFileMode::fmOpenReadWrite: flags |= O_RDWR; break;
+    case TFileMode::fmCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case TFileMode::fmCreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
+  }
+  fd_ = ::open(path.c_str(), flags, permissions);
+  if (fd_ < 0) {
+    const UnicodeString reason = SystemReason();
+    if (mode == TFileMode::fmOpenRead || mode == TFileMode::fmOpenReadWrite)
+      throw EFOpenError(u"Datei " + file_name + u" kann nicht geöffnet werden. " + reason);
+    throw EFCreateError(u"Datei " + file_name + u" kann nicht erstellt werden. " + reason);
+  }
+}
+
+TFileStream::~TFileStream() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int64_t TFileStream::Read(void* buffer, int64_t count) {
+  int64_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::read(fd_, static_cast<char*>(buffer) + done, static_cast<size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
+int64_t TFileStream::Write(const void* buffer, int64_t count) {
+  int64_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::write(fd_, static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
+int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
+  const int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET : origin == TSeekOrigin::soCurrent ? SEEK_CUR : SEEK_END;
+  const off_t pos = ::lseek(fd_, static_cast<off_t>(offset), whence);
+  return pos < 0 ? -1 : static_cast<int64_t>(pos);
+}
+
+void TFileStream::SetSize(int64_t size) {
+  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) throw EWriteError(u"Stream-Schreibfehler");
+  if (GetPosition() > size) SetPosition(size);
+}
+
+std::string ReadFileBytes(const UnicodeString& file_name) {
+  TFileStream f(file_name, TFileMode::fmOpenRead);
+  return f.ReadAll();
+}
+
+void WriteFileBytes(const UnicodeString& file_name, std::string_view bytes) {
+  TFileStream f(file_name, TFileMode::fmCreate);
+  f.WriteString(bytes);
+}
+
+}  // namespace vl

@@ -1,0 +1,81 @@
+#pragma once
+// The base exception, Delphi-compatible Format and locale-independent number text.
+#include <cstdint>
+#include <exception>
+#include <initializer_list>
+#include <string>
+#include <variant>
+
+#include "KV_Strings.h"
+
+namespace vl {
+
+// Base of the system's exceptions; the message is the (German) text shown to the user.
+class Exception : public std::exception {
+ public:
+  explicit Exception(UnicodeString message);
+  virtual ~Exception() = default;
+  const UnicodeString& Message() const { return message_; }
+  const char* what() const noexcept override { return utf8_.c_str(); }
+
+ private:
+  UnicodeString message_;
+  std::string utf8_;
+};
+
+// Raised by conversions and Format on bad input.
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// One argument of Format.
+class TVarRec {
+ public:
+  TVarRec(int v) : value_(int64_t{v}) {}
+  TVarRec(unsigned v) : value_(int64_t{v}) {}
+  TVarRec(long v) : value_(int64_t{v}) {}
+  TVarRec(unsigned long v) : value_(static_cast<int64_t>(v)) {}
+  TVarRec(long long v) : value_(int64_t{v}) {}
+  TVarRec(unsigned long long v) : value_(static_cast<int64_t>(v)) {}
+  TVarRec(double v) : value_(v) {}
+  TVarRec(const char16_t* v) : value_(UnicodeString(v)) {}
+  TVarRec(const UnicodeString& v) : value_(v) {}
+  TVarRec(const char* v) : value_(UTF8ToString(v)) {}
+  TVarRec(const std::string& v) : value_(UTF8ToString(v)) {}
+
+  bool IsInteger() const { return std::holds_alternative<int64_t>(value_); }
+  bool IsFloat() const { return std::holds_alternative<double>(value_); }
+  bool IsString() const { return std::holds_alternative<UnicodeString>(value_); }
+  int64_t AsInteger() const { return std::get<int64_t>(value_); }
+  double AsFloat() const { return std::get<double>(value_); }
+  const UnicodeString& AsString() const { return std::get<UnicodeString>(value_); }
+
+ private:
+  std::variant<int64_t, double, UnicodeString> value_;
+};
+
+// Delphi's Format: %[index:][-][width][.prec]type with d u x s f g e n m p and "%%";
+// '*' takes width or precision from the arguments. Always '.' as decimal separator.
+UnicodeString Format(std::u16string_view fmt, std::initializer_list<TVarRec> args);
+
+UnicodeString IntToStr(int64_t value);
+UnicodeString IntToHex(uint64_t value, int digits);
+// Shortest general form with 15 significant digits, as Delphi's FloatToStr.
+UnicodeString FloatToStr(double value);
+// General form with the given significant digits.
+UnicodeString FloatToStrPrec(double value, int precision);
+// Fixed form with the given decimals.
+UnicodeString FloatToStrFixed(double value, int decimals);
+
+int64_t StrToInt64(std::u16string_view text);  // raises EConvertError
+int64_t StrToInt64Def(std::u16string_view text, int64_t fallback);
+int32_t StrToIntDef(std::u16string_view text, int32_t fallback);
+bool TryStrToFloat(std::u16string_view text, double& value);
+double StrToFloatDef(std::u16string_view text, double fallback);
+
+// Byte-string forms of the same, for PDF syntax.
+std::string FloatToAscii(double value);
+bool TryAsciiToFloat(std::string_view text, double& value);
+
+}  // namespace vl

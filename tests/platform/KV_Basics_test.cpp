@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "KV_Classes.h"
+#include "KV_Set.h"
+#include "KV_Strings.h"
+#include "KV_SysUtils.h"
+
+using namespace vl;
+
+TEST(Strings, Utf8RoundTripKeepsSurrogatesAndReplacesBrokenBytes) {
+  const std::string text = "A\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80";  // A ä € 😀
+  const UnicodeString wide = UTF8ToString(text);
+  EXPECT_EQ(wide, (UnicodeString{u'A', 0xE4, 0x20AC, 0xD83D, 0xDE00}));
+  EXPECT_EQ(StringToUTF8(wide), text);
+  EXPECT_EQ(UTF8ToString("a\xC3"), (UnicodeString{u'a', 0xFFFD}));
+  EXPECT_EQ(UTF8ToString("\xC0\x80"), (UnicodeString{0xFFFD, 0xFFFD}));
+}
+
+TEST(Strings, Win1252MapsTheHighControlRange) {
+  EXPECT_EQ(Win1252ToString("\x80\x9F\xE4"), (UnicodeString{0x20AC, 0x0178, 0xE4}));
+  EXPECT_EQ(StringToWin1252(UnicodeString{0x20AC, 0xE4, 0x4E00}), "\x80\xE4?");
+}
+
+enum class TColour { cRed, cGreen, cBlue };
+
+TEST(Set, IncludeExcludeAndOperators) {
+  TSet<TColour> s{TColour::cRed};
+  s.Include(TColour::cBlue);
+  EXPECT_TRUE(s.Contains(TColour::cBlue));
+  EXPECT_FALSE(s.Contains(TColour::cGreen));
+  EXPECT_EQ(s - TSet<TColour>{TColour::cRed}, TSet<TColour>{TColour::cBlue});
+  EXPECT_TRUE(TSet<TColour>{TColour::cRed}.SubsetOf(s));
+  EXPECT_TRUE((s * TSet<TColour>{TColour::cGreen}).Empty());
+}
+
+TEST(Format, DelphiForms) {
+  struct Case {
+    UnicodeString got, want;
+  } cases[] = {
+      {Format(u"%s=%d", {u"x", 42}), u"x=42"},
+      {Format(u"%5d|%-5d|", {7, 7}), u"    7|7    |"},
+      {Format(u"%.3d", {7}), u"007"},
+      {Format(u"%x", {255}), u"FF"},
+      {Format(u"%.4x", {255}), u"00FF"},
+      {Format(u"%1:s %0:s", {u"a", u"b"}), u"b a"},
+      {Format(u"%.2f", {3.14159}), u"3.14"},
+      {Format(u"%f", {2.0}), u"2.00"},
+      {Format(u"%n", {1234567.5}), u"1,234,567.50"},
+      {Format(u"%g", {0.1}), u"0.1"},
+      {Format(u"%e", {1234.5}), u"1.23450000000000E+003"},
+      {Format(u"%*d", {4, 1}), u"   1"},
+      {Format(u"100%%", {}), u"100%"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StringToUTF8(c.got), StringToUTF8(c.want));
+  EXPECT_THROW(Format(u"%d", {u"x"}), EConvertError);
+  EXPECT_THROW(Format(u"%s %s", {u"x"}), EConvertError);
+}
+
+TEST(Numbers, FloatToStrIsShortestGeneralAndLocaleFree) {
+  const char* old = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = old ? old : "C";
+  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // may be absent; the result must not depend on it
+  struct Case {
+    double v;
+    const char16_t* want;
+  } cases[] = {{0.1, u"0.1"},       {1.0, u"1"},         {-2.5, u"-2.5"},   {1e20, u"1E20"},
+               {123.456, u"123.456"}, {0.0001, u"0.0001"}, {1e-5, u"1E-5"}, {1.0 / 3, u"0.333333333333333"},
+               {1e14, u"100000000000000"}, {1e15, u"1E15"}, {0.0, u"0"}};
+  for (const auto& c : cases) EXPECT_EQ(StringToUTF8(FloatToStr(c.v)), StringToUTF8(c.want)) << c.v;
+  double v = 0;
+  EXPECT_TRUE(TryStrToFloat(u" 1.5e3 ", v));
+  EXPECT_EQ(v, 1500);
+  EXPECT_FALSE(TryStrToFloat(u"1,5", v));
+  std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(Numbers, IntegerText) {
+  EXPECT_EQ(StrToInt64(u"-12"), -12);
+  EXPECT_EQ(StrToInt64(u"$ff"), 255);
+  EXPECT_EQ(StrToIntDef(u"99999999999", 5), 5);
+  EXPECT_EQ(StrToInt64Def(u"12x", -1), -1);
+  EXPECT_EQ(IntToHex(0xAB, 4), u"00AB");
+}
+
+TEST(Streams, MemoryStreamReadWriteSeek) {
+  TMemoryStream m;
+  m.WriteString("hello");
+  m.SetPosition(1);
+  char buf[3];
+  m.ReadBuffer(buf, 3);
+  EXPECT_EQ(std::string(buf, 3), "ell");
+  EXPECT_THROW(m.ReadBuffer(buf, 3), EReadError);
+  m.Seek(-1, TSeekOrigin::soEnd);
+  m.WriteString("!!");
+  EXPECT_EQ(m.Data(), "hell!!");
+  m.SetSize(2);
+  EXPECT_EQ(m.GetPosition(), 2);
+}
+
+TEST(Streams, FileStreamCreateNewIsExclusiveAndOpenDoesNotCreate) {
+  const std::string dir = testing::TempDir();
+  const UnicodeString name = UTF8ToString(dir + "vellicor_stream_test.bin");
+  std::remove(StringToUTF8(name).c_str());
+  EXPECT_THROW(TFileStream(name, TFileMode::fmOpenRead), EFOpenError);
+  {
+    TFileStream f(name, TFileMode::fmCreateNew);
+    f.WriteString("abc");
+    EXPECT_EQ(f.GetSize(), 3);
+  }
+  EXPECT_THROW(TFileStream(name, TFileMode::fmCreateNew), EFCreateError);
+  EXPECT_EQ(ReadFileBytes(name), "abc");
+  std::remove(StringToUTF8(name).c_str());
+}
