@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a build folder for the given seconds, seeded from the PDF corpus.
+set -euo pipefail
+build=${1:?build folder}
+seconds=${2:-600}
+top=$(cd "$(dirname "$0")/.." && pwd)
+corpus=${VELLICOR_CORPUS:-$top/../shared/corpus/pdf}
+work="$top/fuzz-corpus"
+mkdir -p "$work"
+status=0
+for target in "$build"/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  mkdir -p "$work/$name"
+  seeds=()
+  [ -d "$corpus" ] && seeds+=("$corpus")
+  echo "== $name for ${seconds}s"
+  "$target" -max_total_time="$seconds" -max_len=262144 -timeout=20 -rss_limit_mb=2048 \
+    -artifact_prefix="$work/$name-" "$work/$name" "${seeds[@]}" || status=$?
+done
+exit $status
