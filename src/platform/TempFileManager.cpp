@@ -68,14 +68,15 @@ bool MakeFolders(const std::string& path) {
 bool EnsurePrivateFolder(const UnicodeString& base, const UnicodeString& relative) {
   const std::string base_path = Native(base);
   if (!IsFolder(base_path) && !MakeFolders(base_path)) return false;
-  std::string current = Native(WithTrailingDelimiter(base));
+  // Without a trailing '/': it would make open() follow a link despite O_NOFOLLOW.
+  std::string current = Native(WithoutTrailingDelimiter(base));
   const std::string rel = Native(relative);
   for (size_t start = 0; start < rel.size();) {
     const size_t end = std::min(rel.find('/', start), rel.size());
     const std::string part = rel.substr(start, end - start);
     start = end + 1;
     if (part.empty() || part == ".") continue;
-    current += part + '/';
+    current += '/' + part;
     if (mkdir(current.c_str(), 0700) != 0 && errno != EEXIST) return false;
     if (!IsPrivateFolder(current)) return false;
   }
