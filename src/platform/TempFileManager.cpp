@@ -54,20 +54,20 @@ bool IsFolder(const std::string& path) {
 
 // Creates the missing folders of an absolute path.
 bool MakeFolders(const std::string& path) {
-  std::string current;
-  for (size_t start = 0; start <= path.size();) {
-    const size_t end = std::min(path.find('/', start), path.size());
-    current += path.substr(start, end - start) + '/';
-    if (mkdir(current.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    start = end + 1;
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    if (mkdir(path.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
   }
   return IsFolder(path);
 }
 
-// base + relative exists or is created; every folder of relative must be private to us.
-bool EnsurePrivateFolder(const UnicodeString& base, const UnicodeString& relative) {
+enum class TMissing { Fail, Create };
+
+// Whether base + relative is a folder whose every folder below base is private to us; missing
+// folders are created when asked.
+bool IsPrivatePath(const UnicodeString& base, const UnicodeString& relative, TMissing missing) {
   const std::string base_path = Native(base);
-  if (!IsFolder(base_path) && !MakeFolders(base_path)) return false;
+  if (!IsFolder(base_path) && (missing == TMissing::Fail || !MakeFolders(base_path))) return false;
   // Without a trailing '/': it would make open() follow a link despite O_NOFOLLOW.
   std::string current = Native(WithoutTrailingDelimiter(base));
   const std::string rel = Native(relative);
@@ -77,10 +77,14 @@ bool EnsurePrivateFolder(const UnicodeString& base, const UnicodeString& relativ
     start = end + 1;
     if (part.empty() || part == ".") continue;
     current += '/' + part;
-    if (mkdir(current.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (missing == TMissing::Create && mkdir(current.c_str(), 0700) != 0 && errno != EEXIST) return false;
     if (!IsPrivateFolder(current)) return false;
   }
   return true;
+}
+
+bool EnsurePrivateFolder(const UnicodeString& base, const UnicodeString& relative) {
+  return IsPrivatePath(base, relative, TMissing::Create);
 }
 
 // Creates an empty file that did not exist; returns 0 or the errno.
@@ -235,6 +239,7 @@ void TTempFileManager::DeleteOldFiles(int32_t days) {
 }
 
 void TTempFileManager::RemoveBelowRoot(const UnicodeString& start, int64_t cutoff) {
+  if (!IsPrivatePath(FWindowsTempPath, start.substr(FWindowsTempPath.size()), TMissing::Fail)) return;
   TCollected collected;
   const fs::path keep = fs::path(Native(WithoutTrailingDelimiter(FRootTempPath))).lexically_normal();
   CollectBelow(fs::path(Native(start)), keep, cutoff, collected);

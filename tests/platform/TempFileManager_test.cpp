@@ -206,6 +206,8 @@ TEST(TempFileManager, CleanUpNeverFollowsSymbolicLinks) {
   fs::create_symlink(outside / "precious.txt", sub / "file-link");
   std::ofstream(root / "beside.tmp");
 
+  manager.DeleteFilesInSubPath(u"sub/dir-link");
+  EXPECT_TRUE(fs::exists(outside / "precious.txt")) << "a linked start folder is not walked";
   manager.DeleteFilesInSubPath(u"sub");
   EXPECT_TRUE(fs::is_directory(sub)) << "the start folder stays";
   EXPECT_TRUE(fs::is_empty(sub));
