@@ -162,6 +162,13 @@ bool TTempFileManager::EnsureTempPath() {
   return EnsurePrivateFolder(FWindowsTempPath, FTempPath.substr(FWindowsTempPath.size()));
 }
 
+int TTempFileManager::CreateInTempPath(const UnicodeString& file_name) {
+  int error = CreateEmptyFile(file_name);
+  // Another manager may have removed the emptied folder in the meantime.
+  if (error == ENOENT && EnsureTempPath()) error = CreateEmptyFile(file_name);
+  return error;
+}
+
 UnicodeString TTempFileManager::CreateTempFile() {
   if (!EnsureTempPath()) return {};
   for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
@@ -181,7 +188,7 @@ UnicodeString TTempFileManager::CreateTempFile(const UnicodeString& extension) {
   // Names taken by another manager of the same millisecond are skipped.
   for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
     const UnicodeString name = FTempPath + FFilenameParam + u"_" + IntToStr(FCounter) + extension;
-    const int error = CreateEmptyFile(name);
+    const int error = CreateInTempPath(name);
     if (error != 0 && error != EEXIST) break;
     ++FCounter;
     if (error == 0) {
@@ -195,7 +202,7 @@ UnicodeString TTempFileManager::CreateTempFile(const UnicodeString& extension) {
 UnicodeString TTempFileManager::CreateNamedTempFile(const UnicodeString& file_name) {
   if (!EnsureTempPath()) return {};
   const UnicodeString name = FTempPath + file_name;
-  if (CreateEmptyFile(name) != 0) return {};
+  if (CreateInTempPath(name) != 0) return {};
   FTempFileList.push_back(name);
   return name;
 }
@@ -225,7 +232,8 @@ bool TTempFileManager::CreateTempPath(const UnicodeString& relative_path) {
 }
 
 bool TTempFileManager::CreateSubpath(const UnicodeString& relative_path) {
-  const bool exists = EnsurePrivateFolder(FWindowsTempPath, FRootTempPath.substr(FWindowsTempPath.size()) + relative_path);
+  const UnicodeString root = FRootTempPath.substr(FWindowsTempPath.size());
+  const bool exists = EnsurePrivateFolder(FWindowsTempPath, root + relative_path);
   if (exists) FTempPath = WithTrailingDelimiter(FRootTempPath + relative_path);
   return exists;
 }

@@ -48,6 +48,8 @@ class TTempFileManager {
 
  private:
   bool EnsureTempPath();
+  // Creates an empty file in TempPath that did not exist; 0 or the errno.
+  int CreateInTempPath(const UnicodeString& file_name);
   // Removes files below start changed before cutoff (seconds since 1970) and emptied folders.
   void RemoveBelowRoot(const UnicodeString& start, int64_t cutoff);
 

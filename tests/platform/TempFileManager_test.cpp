@@ -173,6 +173,8 @@ TEST(TempFileManager, SubFoldersAndTempPaths) {
   TempDir tmp("tfm_paths");
   TTempFileManager manager;
   const std::string root = (tmp / "Korvald").string() + "/";
+  fs::remove(tmp / "Korvald");  // as another manager does when the folder is empty
+  EXPECT_EQ(fs::path(N(manager.CreateTempFile(u".x"))).parent_path().string() + "/", root);
   ASSERT_TRUE(manager.CreateSubpath(u"Fonts/Doc1"));
   EXPECT_EQ(N(manager.GetTempPath()), root + "Fonts/Doc1/");
   EXPECT_EQ(fs::path(N(manager.CreateTempFile(u".ttf"))).parent_path().string(), root + "Fonts/Doc1");
