@@ -152,14 +152,15 @@ bool IsAOfficeOpenXMLFile(const UnicodeString& file_name) {
                    [&](const char16_t* known) { return SameText(extension, known); }))
     return false;
   try {
-    return LeadingBytes(file_name, 4) == "PK\x03\x04";
+    return IsRegularFile(Native(file_name)) && LeadingBytes(file_name, 4) == "PK\x03\x04";
   } catch (const std::exception&) {
     return false;
   }
 }
 
 bool IsAOffice2003XMLFile(const UnicodeString& file_name) {
-  if (!SameText(FileExtension(file_name), u".xml")) return false;
+  // Only regular files: opening a pipe would wait for a writer.
+  if (!SameText(FileExtension(file_name), u".xml") || !IsRegularFile(Native(file_name))) return false;
   pugi::xml_document document;
   if (!document.load_file(Native(file_name).c_str(), pugi::parse_default | pugi::parse_pi)) return false;
   for (const pugi::xml_node node : document.children()) {

@@ -63,6 +63,12 @@ TEST(FileQueries, RecognisesOfficeFilesByNameAndFirstBytes) {
   WriteFile(dir / "broken.xml", "<?mso-application progid=\"Word.Document\"?>\n<a><b></a>");
   WriteFile(dir / "word.txt", "<?mso-application progid=\"Word.Document\"?><a/>");
 
+  for (const char* pipe : {"pipe.doc", "pipe.docx", "pipe.xml"}) {
+    ASSERT_EQ(mkfifo((dir / pipe).c_str(), 0600), 0);
+    EXPECT_FALSE(IsADocFile(U(dir / pipe)) || IsAOfficeOpenXMLFile(U(dir / pipe)) ||
+                 IsAOffice2003XMLFile(U(dir / pipe)))
+        << "a pipe is never opened";
+  }
   EXPECT_TRUE(IsADocFile(U(dir / "old.doc")));
   EXPECT_FALSE(IsADocFile(U(dir / "short.doc")));
   EXPECT_FALSE(IsADocFile(U(dir / "missing.doc")));
