@@ -1,0 +1,48 @@
+#pragma once
+// The system platform on Linux: environment, passwd entry, XDG folders and xdg-open.
+#include <string>
+
+#include "KV_System.Platform.h"
+
+namespace vl {
+
+class TSystemPlatformLinux : public TSystemPlatform {
+ public:
+  // Without a display the screen is taken as 1920 x 1080 pixels at 72 dpi.
+  static constexpr int32_t kScreenWidth = 1920;
+  static constexpr int32_t kScreenHeight = 1080;
+  static constexpr int32_t kScreenResolution = 72;
+
+  // opener: the program that opens URIs.
+  explicit TSystemPlatformLinux(std::string opener = "xdg-open");
+
+  UnicodeString GetPrimaryLang(const UnicodeString& locale) override;
+  int32_t GetIdOfPrimaryLang(const UnicodeString& lang_code) override;
+  int32_t GetSystemLocaleID() override;
+  int32_t GetSystemLangID() override;
+  UnicodeString GetSystemLangCode() override;
+  UnicodeString GetSystemLangCodeShort() override;
+  UnicodeString GetUserPreferedLangCode() override;
+  UnicodeString GetUserPreferedLangCodeShort() override;
+  int32_t GetUserUILanguage() override;
+
+  int32_t GetScreenHeight() override { return kScreenHeight; }
+  int32_t GetScreenWidth() override { return kScreenWidth; }
+  void GetScreenResolution(int32_t& x, int32_t& y) override;
+  void GetScreenWorkArea(int32_t& height, int32_t& width) override;
+
+  UnicodeString GetSystemAppSettingsPath() override;
+  UnicodeString GetDocumentsPath() override;
+  int32_t OpenURI(const UnicodeString& uri) override;
+  UnicodeString GetComputerUserName() override;
+  UnicodeString GetUserLoginName() override;
+  UnicodeString GetProgramPath() override;
+  UnicodeString GetTempPath() override;
+  UnicodeString GetTempFileName() override;
+  UnicodeString GetBuildInfo(const UnicodeString& file_name) override;
+
+ private:
+  std::string opener_;
+};
+
+}  // namespace vl

@@ -1,0 +1,26 @@
+#include "KV_System.Platform.h"
+
+#include <cerrno>
+#include <memory>
+#include <string>
+
+#include "KV_System.Platform.Linux.h"
+
+namespace vl {
+
+UnicodeString TSystemPlatform::GetProgramPath() {
+  const std::string path = program_invocation_name ? program_invocation_name : "";
+  return UTF8ToString(path.substr(0, path.rfind('/') + 1));
+}
+
+bool TSystemPlatform::IsLargeSize(int32_t width, int32_t height) {
+  const int64_t screen = int64_t{GetScreenWidth()} * GetScreenHeight();
+  return screen < int64_t{width} * height;
+}
+
+TSystemPlatform& SystemPlatform() {
+  static const std::unique_ptr<TSystemPlatform> instance = std::make_unique<TSystemPlatformLinux>();
+  return *instance;
+}
+
+}  // namespace vl

@@ -1,0 +1,66 @@
+#pragma once
+// What the system asks of the operating system outside documents, behind one process-wide instance.
+#include <cstdint>
+
+#include "KV_SysUtils.h"
+
+namespace vl {
+
+// The platform's general error (a folder that cannot be found, ...).
+class EPlatformError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class TSystemPlatform {
+ public:
+  TSystemPlatform() = default;
+  virtual ~TSystemPlatform() = default;
+  TSystemPlatform(const TSystemPlatform&) = delete;
+  TSystemPlatform& operator=(const TSystemPlatform&) = delete;
+
+  // Language code of a locale identifier such as "de_DE.UTF-8" ("de").
+  virtual UnicodeString GetPrimaryLang(const UnicodeString& locale) = 0;
+  // Index of the first known locale with that language code; -1 when none.
+  virtual int32_t GetIdOfPrimaryLang(const UnicodeString& lang_code) = 0;
+  // Windows locale code of the current locale.
+  virtual int32_t GetSystemLocaleID() = 0;
+  virtual int32_t GetSystemLangID() = 0;
+  virtual UnicodeString GetSystemLangCode() = 0;
+  virtual UnicodeString GetSystemLangCodeShort() = 0;
+  virtual UnicodeString GetUserPreferedLangCode() = 0;
+  virtual UnicodeString GetUserPreferedLangCodeShort() = 0;
+  virtual int32_t GetUserUILanguage() = 0;
+  virtual int32_t GetSystemMeasurementUnit() { return 0; }
+
+  virtual int32_t GetScreenHeight() = 0;
+  virtual int32_t GetScreenWidth() = 0;
+  virtual void GetScreenResolution(int32_t& x, int32_t& y) = 0;
+  virtual void GetScreenWorkArea(int32_t& height, int32_t& width) = 0;
+
+  // The user's application settings folder, without a trailing delimiter; raises EPlatformError.
+  virtual UnicodeString GetSystemAppSettingsPath() = 0;
+  // The user's documents folder with a trailing delimiter.
+  virtual UnicodeString GetDocumentsPath() = 0;
+  // Hands the URI to the desktop's opener: 0 started, 2 no such program, 3 access denied,
+  // 4 too many open files, 5 not an executable, 6 out of memory, 1 anything else.
+  virtual int32_t OpenURI(const UnicodeString& uri) = 0;
+  virtual UnicodeString GetComputerUserName() = 0;
+  virtual UnicodeString GetUserLoginName() { return {}; }
+  // Folder of the running program with a trailing delimiter.
+  virtual UnicodeString GetProgramPath();
+  // The user's temporary folder with a trailing delimiter.
+  virtual UnicodeString GetTempPath() = 0;
+  // The first "%d.tmp" from 1 up in the temporary folder that does not exist; creates nothing.
+  virtual UnicodeString GetTempFileName() = 0;
+  // The program's version text (the file name is not used).
+  virtual UnicodeString GetBuildInfo(const UnicodeString& file_name) = 0;
+
+  // Whether width x height pixels exceed the screen.
+  bool IsLargeSize(int32_t width, int32_t height);
+};
+
+// The process-wide instance, created on first use.
+TSystemPlatform& SystemPlatform();
+
+}  // namespace vl

@@ -1,0 +1,25 @@
+#include "PDF.Platform.Linux.h"
+
+#include <cstdio>
+
+#include "KV_Process.h"
+
+namespace vl {
+
+TPDFPlatformLinux::TPDFPlatformLinux(std::string opener) : opener_(std::move(opener)) {}
+
+void TPDFPlatformLinux::DebugPrint(const UnicodeString& text) {
+  // One write per line keeps lines of different threads apart.
+  const std::string line = StringToUTF8(kDebugPrefix + text) + '\n';
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+}
+
+UnicodeString TPDFPlatformLinux::GetVersionInfo() {
+  std::call_once(version_read_, [this] { FBundleVersion = UTF8ToString(VELLICOR_VERSION); });
+  return FBundleVersion;
+}
+
+void TPDFPlatformLinux::LaunchURI(const UnicodeString& uri) { LaunchOpener(opener_, uri); }
+
+}  // namespace vl

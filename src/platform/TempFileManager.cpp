@@ -1,0 +1,258 @@
+#include "TempFileManager.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "KV_System.Platform.h"
+#include "KV_SysUtils.h"
+
+namespace vl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::system_clock;
+
+// Bounds the retries when generated names are taken already.
+constexpr int kMaxNameAttempts = 1000;
+
+std::string Native(const UnicodeString& path) { return StringToUTF8(path); }
+
+UnicodeString WithTrailingDelimiter(UnicodeString path) {
+  if (path.empty() || path.back() != u'/') path += u'/';
+  return path;
+}
+
+UnicodeString WithoutTrailingDelimiter(UnicodeString path) {
+  while (path.size() > 1 && path.back() == u'/') path.pop_back();
+  return path;
+}
+
+// A real folder (no symbolic link) owned by us, kept private to us.
+bool IsPrivateFolder(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  bool ok = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid();
+  if (ok && (info.st_mode & 077) != 0) ok = fchmod(fd, 0700) == 0;
+  close(fd);
+  return ok;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Creates the missing folders of an absolute path.
+bool MakeFolders(const std::string& path) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    if (mkdir(path.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  return IsFolder(path);
+}
+
+enum class TMissing { Fail, Create };
+
+// Whether base + relative is a folder whose every folder below base is private to us; missing
+// folders are created when asked.
+bool IsPrivatePath(const UnicodeString& base, const UnicodeString& relative, TMissing missing) {
+  const std::string base_path = Native(base);
+  if (!IsFolder(base_path) && (missing == TMissing::Fail || !MakeFolders(base_path))) return false;
+  // Without a trailing '/': it would make open() follow a link despite O_NOFOLLOW.
+  std::string current = Native(WithoutTrailingDelimiter(base));
+  const std::string rel = Native(relative);
+  for (size_t start = 0; start < rel.size();) {
+    const size_t end = std::min(rel.find('/', start), rel.size());
+    const std::string part = rel.substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    current += '/' + part;
+    if (missing == TMissing::Create && mkdir(current.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (!IsPrivateFolder(current)) return false;
+  }
+  return true;
+}
+
+bool EnsurePrivateFolder(const UnicodeString& base, const UnicodeString& relative) {
+  return IsPrivatePath(base, relative, TMissing::Create);
+}
+
+// Creates an empty file that did not exist; returns 0 or the errno.
+int CreateEmptyFile(const UnicodeString& file_name) {
+  const int fd = open(Native(file_name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  close(fd);
+  return 0;
+}
+
+// Whole days since 1899-12-30 of the local date.
+int64_t DayNumber(const std::tm& local) {
+  using namespace std::chrono;
+  const year_month_day date{year{local.tm_year + 1900}, month{static_cast<unsigned>(local.tm_mon + 1)},
+                            day{static_cast<unsigned>(local.tm_mday)}};
+  return (sys_days{date} - sys_days{1899y / December / 30}).count();
+}
+
+int64_t TimeOfDayCounter(const std::tm& local, int64_t milliseconds) {
+  return (int64_t{local.tm_hour} << 48) + (int64_t{local.tm_min} << 32) + (int64_t{local.tm_sec} << 16) +
+         milliseconds;
+}
+
+struct TCollected {
+  std::vector<std::string> files, folders;
+};
+
+// Walks below folder without following symbolic links, taking files changed before cutoff (seconds
+// since 1970); folders come after their contents.
+void CollectBelow(const fs::path& folder, const fs::path& keep, int64_t cutoff, TCollected& out) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& path = it->path();
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) continue;
+    if (S_ISDIR(info.st_mode)) {
+      CollectBelow(path, keep, cutoff, out);
+      if (path.lexically_normal() != keep) out.folders.push_back(path);
+    } else if (info.st_mtime < cutoff) {
+      out.files.push_back(path);
+    }
+  }
+}
+
+}  // namespace
+
+TTempFileManager::TTempFileManager(Clock::time_point now) {
+  FWindowsTempPath = WithTrailingDelimiter(SystemPlatform().GetTempPath());
+  FRootTempPath = FWindowsTempPath;
+  const UnicodeString fallback = u"Korvald-" + IntToStr(geteuid()) + u"/";
+  for (const UnicodeString& name : {UnicodeString(kRootFolderName), fallback}) {
+    if (EnsurePrivateFolder(FWindowsTempPath, name)) {
+      FRootTempPath = FWindowsTempPath + name;
+      break;
+    }
+  }
+  FTempPath = FRootTempPath;
+
+  const std::time_t seconds = Clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto since_epoch = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
+  const int64_t milliseconds = (since_epoch.count() % 1000 + 1000) % 1000;
+  FFilenameParam = IntToStr(DayNumber(local));
+  FCounter = TimeOfDayCounter(local, milliseconds);
+}
+
+TTempFileManager::~TTempFileManager() {
+  if (FDeleteFilesOnDestroy) Clear();
+  // Never the temporary directory itself, when we had to work in it directly.
+  if (FTempPath != FWindowsTempPath) rmdir(Native(WithoutTrailingDelimiter(FTempPath)).c_str());
+}
+
+bool TTempFileManager::EnsureTempPath() {
+  return EnsurePrivateFolder(FWindowsTempPath, FTempPath.substr(FWindowsTempPath.size()));
+}
+
+int TTempFileManager::CreateInTempPath(const UnicodeString& file_name) {
+  int error = CreateEmptyFile(file_name);
+  // Another manager may have removed the emptied folder in the meantime.
+  if (error == ENOENT && EnsureTempPath()) error = CreateEmptyFile(file_name);
+  return error;
+}
+
+UnicodeString TTempFileManager::CreateTempFile() {
+  if (!EnsureTempPath()) return {};
+  for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+    const UnicodeString name = SystemPlatform().GetTempFileName();
+    const int error = CreateEmptyFile(name);
+    if (error == 0) {
+      FTempFileList.push_back(name);
+      return name;
+    }
+    if (error != EEXIST) break;
+  }
+  return {};
+}
+
+UnicodeString TTempFileManager::CreateTempFile(const UnicodeString& extension) {
+  if (!EnsureTempPath()) return {};
+  // Names taken by another manager of the same millisecond are skipped.
+  for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+    const UnicodeString name = FTempPath + FFilenameParam + u"_" + IntToStr(FCounter) + extension;
+    const int error = CreateInTempPath(name);
+    if (error != 0 && error != EEXIST) break;
+    ++FCounter;
+    if (error == 0) {
+      FTempFileList.push_back(name);
+      return name;
+    }
+  }
+  return {};
+}
+
+UnicodeString TTempFileManager::CreateNamedTempFile(const UnicodeString& file_name) {
+  if (!EnsureTempPath()) return {};
+  const UnicodeString name = FTempPath + file_name;
+  if (CreateInTempPath(name) != 0) return {};
+  FTempFileList.push_back(name);
+  return name;
+}
+
+bool TTempFileManager::DeleteTempFile(const UnicodeString& file_name) {
+  const auto it = std::find(FTempFileList.begin(), FTempFileList.end(), file_name);
+  if (it == FTempFileList.end()) return false;
+  const bool deleted = unlink(Native(file_name).c_str()) == 0 || errno == ENOENT;
+  FTempFileList.erase(it);
+  return deleted;
+}
+
+bool TTempFileManager::IsTempFile(const UnicodeString& file_name) const {
+  return std::find(FTempFileList.begin(), FTempFileList.end(), file_name) != FTempFileList.end();
+}
+
+void TTempFileManager::Clear() {
+  for (const UnicodeString& name : FTempFileList) unlink(Native(name).c_str());
+  FTempFileList.clear();
+}
+
+bool TTempFileManager::CreateTempPath(const UnicodeString& relative_path) {
+  const bool exists = EnsurePrivateFolder(FWindowsTempPath, relative_path);
+  if (exists) FRootTempPath = WithTrailingDelimiter(FWindowsTempPath + relative_path);
+  FTempPath = FRootTempPath;
+  return exists;
+}
+
+bool TTempFileManager::CreateSubpath(const UnicodeString& relative_path) {
+  const UnicodeString root = FRootTempPath.substr(FWindowsTempPath.size());
+  const bool exists = EnsurePrivateFolder(FWindowsTempPath, root + relative_path);
+  if (exists) FTempPath = WithTrailingDelimiter(FRootTempPath + relative_path);
+  return exists;
+}
+
+void TTempFileManager::DeleteFilesInSubPath(const UnicodeString& relative_path) {
+  RemoveBelowRoot(FRootTempPath + relative_path, INT64_MAX);
+}
+
+void TTempFileManager::DeleteOldFiles(int32_t days) {
+  RemoveBelowRoot(FRootTempPath, int64_t{std::time(nullptr)} - int64_t{days} * 86400);
+}
+
+void TTempFileManager::RemoveBelowRoot(const UnicodeString& start, int64_t cutoff) {
+  if (!IsPrivatePath(FWindowsTempPath, start.substr(FWindowsTempPath.size()), TMissing::Fail)) return;
+  TCollected collected;
+  const fs::path keep = fs::path(Native(WithoutTrailingDelimiter(FRootTempPath))).lexically_normal();
+  CollectBelow(fs::path(Native(start)), keep, cutoff, collected);
+  for (const std::string& file : collected.files) unlink(file.c_str());
+  for (const std::string& folder : collected.folders) rmdir(folder.c_str());
+}
+
+}  // namespace vl

@@ -1,0 +1,65 @@
+#pragma once
+// Temporary files and folders below the user's private "Korvald/" folder of the temporary directory;
+// what a manager hands out is deleted when it is freed.
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "KV_Strings.h"
+
+namespace vl {
+
+class TTempFileManager {
+ public:
+  // Name of the shared root folder below the temporary directory.
+  static constexpr char16_t kRootFolderName[] = u"Korvald/";
+
+  TTempFileManager() : TTempFileManager(std::chrono::system_clock::now()) {}
+  // now: the creation time that seeds the generated names.
+  explicit TTempFileManager(std::chrono::system_clock::time_point now);
+  ~TTempFileManager();
+  TTempFileManager(const TTempFileManager&) = delete;
+  TTempFileManager& operator=(const TTempFileManager&) = delete;
+
+  // A new empty "%d.tmp" file of the temporary directory; empty on failure.
+  UnicodeString CreateTempFile();
+  // A new empty file in TempPath named day number, "_", counter and extension; empty on failure.
+  UnicodeString CreateTempFile(const UnicodeString& extension);
+  // A new empty file TempPath + file_name; empty when it exists already or cannot be created.
+  UnicodeString CreateNamedTempFile(const UnicodeString& file_name);
+  // Deletes a file this manager created; false for any other name or when deleting fails.
+  bool DeleteTempFile(const UnicodeString& file_name);
+  bool IsTempFile(const UnicodeString& file_name) const;
+  // Deletes every file this manager created.
+  void Clear();
+
+  // Makes the temporary directory's folder relative_path the root and current folder.
+  bool CreateTempPath(const UnicodeString& relative_path);
+  // Makes the root's folder relative_path the current folder.
+  bool CreateSubpath(const UnicodeString& relative_path);
+  // Removes everything below the root's folder relative_path, never following symbolic links.
+  void DeleteFilesInSubPath(const UnicodeString& relative_path);
+  // Removes files below the root older than the given number of days, and emptied folders.
+  void DeleteOldFiles(int32_t days);
+
+  // The folder where new files go, with a trailing delimiter.
+  const UnicodeString& GetTempPath() const { return FTempPath; }
+  void SetDeleteFilesOnDestroy(bool value) { FDeleteFilesOnDestroy = value; }
+
+ private:
+  bool EnsureTempPath();
+  // Creates an empty file in TempPath that did not exist; 0 or the errno.
+  int CreateInTempPath(const UnicodeString& file_name);
+  // Removes files below start changed before cutoff (seconds since 1970) and emptied folders.
+  void RemoveBelowRoot(const UnicodeString& start, int64_t cutoff);
+
+  int64_t FCounter = 0;
+  UnicodeString FFilenameParam;
+  UnicodeString FWindowsTempPath;
+  std::vector<UnicodeString> FTempFileList;
+  UnicodeString FRootTempPath;
+  UnicodeString FTempPath;
+  bool FDeleteFilesOnDestroy = true;
+};
+
+}  // namespace vl

@@ -1,0 +1,232 @@
+#include "TempFileManager.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+
+#include "PlatformTestHelpers.h"
+#include "TestSupport.h"
+
+using namespace vl;
+namespace fs = std::filesystem;
+using namespace std::chrono;
+
+namespace {
+
+// A scratch folder that stands in for the user's temporary directory.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& name) : path_(test::ScratchDir(name)), env_("TMPDIR", path_.c_str()) {}
+  const fs::path& path() const { return path_; }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+  test::ScopedEnv env_;
+};
+
+std::string N(const UnicodeString& text) { return StringToUTF8(text); }
+
+unsigned Mode(const fs::path& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+const std::string kFallbackRoot = "Korvald-" + std::to_string(geteuid());
+
+}  // namespace
+
+TEST(TempFileManager, NamesAreDayNumberAndTimeCounterInsidePrivateRoot) {
+  TempDir tmp("tfm_names");
+  std::optional<test::ScopedEnv> tz(std::in_place, "TZ", "UTC");
+  tzset();
+  // 2023-03-15 is day 45000 after 1899-12-30.
+  const auto created = sys_days{2023y / March / 15} + hours(14) + minutes(5) + seconds(9) + milliseconds(250);
+  const int64_t counter = (int64_t{14} << 48) + (int64_t{5} << 32) + (int64_t{9} << 16) + 250;
+  const fs::path root = tmp / "Korvald";
+  {
+    TTempFileManager manager(created);
+    EXPECT_EQ(N(manager.GetTempPath()), root.string() + "/");
+    const UnicodeString first = manager.CreateTempFile(u".png");
+    const UnicodeString second = manager.CreateTempFile(u".png");
+    EXPECT_EQ(N(first), (root / ("45000_" + std::to_string(counter) + ".png")).string());
+    EXPECT_EQ(N(second), (root / ("45000_" + std::to_string(counter + 1) + ".png")).string());
+    EXPECT_TRUE(fs::is_regular_file(N(first)));
+    EXPECT_EQ(Mode(N(first)), 0600u);
+    EXPECT_EQ(Mode(root), 0700u);
+    EXPECT_TRUE(manager.IsTempFile(first));
+  }
+  EXPECT_FALSE(fs::exists(root)) << "the emptied folder is removed";
+  tz.reset();
+  tzset();
+}
+
+TEST(TempFileManager, RootIsUsedOnlyWhenItIsOurOwnRealFolder) {
+  struct Case {
+    const char* what;
+    std::function<bool(const TempDir&)> prepare;  // false: cannot be set up here
+    std::string expected_root;                    // relative to the temporary directory
+  };
+  const Case cases[] = {
+      {"fresh", [](const TempDir&) { return true; }, "Korvald"},
+      {"symlink",
+       [](const TempDir& t) {
+         fs::create_directory(t / "elsewhere");
+         fs::create_directory_symlink(t / "elsewhere", t / "Korvald");
+         return true;
+       },
+       kFallbackRoot},
+      {"foreign owner",
+       [](const TempDir& t) {
+         fs::create_directory(t / "Korvald");
+         return chown((t / "Korvald").c_str(), 65534, 65534) == 0 && geteuid() != 65534;
+       },
+       kFallbackRoot},
+      {"both taken by files",
+       [](const TempDir& t) {
+         std::ofstream(t / "Korvald");
+         std::ofstream(t / kFallbackRoot);
+         return true;
+       },
+       ""},
+      {"loose mode is tightened",
+       [](const TempDir& t) {
+         fs::create_directory(t / "Korvald");
+         chmod((t / "Korvald").c_str(), 0777);
+         return true;
+       },
+       "Korvald"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir tmp("tfm_root");
+    if (!c.prepare(tmp)) {
+      std::cout << "skipped: " << c.what << " (needs root)\n";
+      continue;
+    }
+    const fs::path root = c.expected_root.empty() ? tmp.path() : tmp / c.expected_root;
+    {
+      TTempFileManager manager;
+      EXPECT_EQ(N(manager.GetTempPath()), root.string() + "/");
+      const UnicodeString file = manager.CreateTempFile(u".bin");
+      EXPECT_EQ(fs::path(N(file)).parent_path(), root);
+      if (!c.expected_root.empty()) {
+        EXPECT_EQ(Mode(root), 0700u);
+      }
+    }
+    EXPECT_TRUE(!fs::exists(tmp / "elsewhere") || fs::is_empty(tmp / "elsewhere"));
+    EXPECT_TRUE(fs::is_directory(tmp.path())) << "the temporary directory itself is never removed";
+  }
+}
+
+TEST(TempFileManager, FilesAreCreatedExclusively) {
+  TempDir tmp("tfm_exclusive");
+  const auto now = system_clock::now();
+  TTempFileManager first(now), second(now);  // same millisecond: equal counters
+  const UnicodeString a = first.CreateTempFile(u".x");
+  const UnicodeString b = second.CreateTempFile(u".x");
+  const UnicodeString c = first.CreateTempFile(u".x");
+  EXPECT_FALSE(a.empty());
+  EXPECT_NE(a, b);
+  EXPECT_NE(b, c);
+  EXPECT_FALSE(first.IsTempFile(b));
+
+  EXPECT_FALSE(first.CreateNamedTempFile(u"input.jb2").empty());
+  EXPECT_TRUE(second.CreateNamedTempFile(u"input.jb2").empty()) << "an existing file is not reused";
+  fs::create_symlink(tmp / "target", tmp / "Korvald" / "planted");
+  EXPECT_TRUE(first.CreateNamedTempFile(u"planted").empty());
+  EXPECT_FALSE(fs::exists(tmp / "target"));
+
+  std::ofstream(tmp / "1.tmp");
+  const UnicodeString numbered = first.CreateTempFile();
+  EXPECT_EQ(N(numbered), (tmp / "2.tmp").string());
+  EXPECT_EQ(Mode(N(numbered)), 0600u);
+}
+
+TEST(TempFileManager, DeletesOnlyItsOwnFiles) {
+  TempDir tmp("tfm_delete");
+  std::ofstream(tmp / "foreign.txt");
+  UnicodeString kept;
+  {
+    TTempFileManager manager;
+    const UnicodeString own = manager.CreateTempFile(u".a");
+    EXPECT_FALSE(manager.DeleteTempFile(UTF8ToString((tmp / "foreign.txt").string())));
+    EXPECT_FALSE(manager.DeleteTempFile(UpperCase(own))) << "names are compared exactly";
+    EXPECT_TRUE(manager.DeleteTempFile(own));
+    EXPECT_FALSE(fs::exists(N(own)));
+    EXPECT_FALSE(manager.IsTempFile(own));
+    EXPECT_FALSE(manager.DeleteTempFile(own));
+    kept = manager.CreateTempFile(u".b");
+    manager.SetDeleteFilesOnDestroy(false);
+  }
+  EXPECT_TRUE(fs::exists(tmp / "foreign.txt"));
+  EXPECT_TRUE(fs::exists(N(kept))) << "kept files keep their folder";
+}
+
+TEST(TempFileManager, SubFoldersAndTempPaths) {
+  TempDir tmp("tfm_paths");
+  TTempFileManager manager;
+  const std::string root = (tmp / "Korvald").string() + "/";
+  fs::remove(tmp / "Korvald");  // as another manager does when the folder is empty
+  EXPECT_EQ(fs::path(N(manager.CreateTempFile(u".x"))).parent_path().string() + "/", root);
+  ASSERT_TRUE(manager.CreateSubpath(u"Fonts/Doc1"));
+  EXPECT_EQ(N(manager.GetTempPath()), root + "Fonts/Doc1/");
+  EXPECT_EQ(fs::path(N(manager.CreateTempFile(u".ttf"))).parent_path().string(), root + "Fonts/Doc1");
+
+  fs::create_directory(tmp / "outside");
+  fs::create_directory_symlink(tmp / "outside", tmp / "Korvald" / "link");
+  EXPECT_FALSE(manager.CreateSubpath(u"link/inner"));
+  EXPECT_FALSE(fs::exists(tmp / "outside" / "inner"));
+  EXPECT_EQ(N(manager.GetTempPath()), root + "Fonts/Doc1/");
+
+  ASSERT_TRUE(manager.CreateTempPath(u"Korvald/CRLS"));
+  EXPECT_EQ(N(manager.GetTempPath()), root + "CRLS/");
+  EXPECT_FALSE(manager.CreateTempPath(u"Korvald/link/x"));
+  EXPECT_EQ(N(manager.GetTempPath()), root + "CRLS/") << "a failed root change keeps the old root";
+}
+
+TEST(TempFileManager, CleanUpNeverFollowsSymbolicLinks) {
+  TempDir tmp("tfm_cleanup");
+  TTempFileManager manager;
+  const fs::path root = tmp / "Korvald";
+  const fs::path outside = tmp / "outside";
+  fs::create_directories(outside / "deep");
+  std::ofstream(outside / "precious.txt");
+  std::ofstream(outside / "deep" / "precious.txt");
+
+  const fs::path sub = root / "sub";
+  fs::create_directories(sub / "nested" / "empty");
+  std::ofstream(sub / "a.tmp");
+  std::ofstream(sub / "nested" / "b.tmp");
+  fs::create_directory_symlink(outside, sub / "dir-link");
+  fs::create_symlink(outside / "precious.txt", sub / "file-link");
+  std::ofstream(root / "beside.tmp");
+
+  manager.DeleteFilesInSubPath(u"sub/dir-link");
+  EXPECT_TRUE(fs::exists(outside / "precious.txt")) << "a linked start folder is not walked";
+  manager.DeleteFilesInSubPath(u"sub");
+  EXPECT_TRUE(fs::is_directory(sub)) << "the start folder stays";
+  EXPECT_TRUE(fs::is_empty(sub));
+  EXPECT_TRUE(fs::exists(root / "beside.tmp"));
+  EXPECT_TRUE(fs::exists(outside / "precious.txt"));
+  EXPECT_TRUE(fs::exists(outside / "deep" / "precious.txt"));
+
+  // Old files go, new ones and whatever a link points at stay.
+  const auto old = fs::file_time_type::clock::now() - hours(24 * 10);
+  fs::create_directories(root / "old");
+  std::ofstream(root / "old" / "c.tmp");
+  fs::last_write_time(root / "old" / "c.tmp", old);
+  fs::last_write_time(outside / "deep" / "precious.txt", old);
+  fs::create_directory_symlink(outside, root / "link");
+  manager.DeleteOldFiles(5);
+  EXPECT_FALSE(fs::exists(root / "old")) << "emptied folders are removed";
+  EXPECT_TRUE(fs::exists(root / "beside.tmp"));
+  EXPECT_TRUE(fs::exists(outside / "deep" / "precious.txt"));
+  EXPECT_TRUE(fs::is_directory(root));
+}
