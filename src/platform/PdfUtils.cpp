@@ -26,10 +26,15 @@ namespace {
 
 constexpr int InvalidField = -1;
 
-// The number at 1-based position `first` with up to `count` characters; InvalidField when it is none.
+// The digits at 1-based position `first`, up to `count` of them; InvalidField when they are none.
 int DateField(std::u16string_view text, size_t first, size_t count) {
   if (first > text.size()) return InvalidField;
-  return StrToIntDef(text.substr(first - 1, count), InvalidField);
+  const std::u16string_view field = text.substr(first - 1, count);
+  if (field.empty() || !std::all_of(field.begin(), field.end(), [](char16_t c) { return IsDigit(c); }))
+    return InvalidField;
+  int value = 0;
+  for (char16_t c : field) value = value * 10 + (c - u'0');
+  return value;
 }
 
 bool StartsWithDatePrefix(std::u16string_view text) {
