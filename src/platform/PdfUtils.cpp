@@ -41,7 +41,7 @@ bool StartsWithDatePrefix(std::u16string_view text) {
   return text.size() > 2 && (text[0] == u'D' || text[0] == u'd') && text[1] == u':';
 }
 
-// Steps 3 to 5: the local date and time the text names, `now` where it names none.
+// The local date and time the text names; `now` when its date is out of range.
 TDateTime LocalDateOfPdfString(std::u16string_view text, TDateTime now) {
   const size_t n = text.size();
   const int year = DateField(text, 3, 4);
@@ -59,7 +59,7 @@ TDateTime LocalDateOfPdfString(std::u16string_view text, TDateTime now) {
   return result + time;
 }
 
-// Steps 6 to 8: the local reading turned into UTC by the text's zone, or the system's.
+// The local reading turned into UTC by the zone of the text, else by the system's.
 TDateTime ApplyPdfZone(std::u16string_view text, TDateTime local) {
   const size_t n = text.size();
   const char16_t relation = n > 16 ? text[16] : u' ';
@@ -274,10 +274,10 @@ UnicodeString EncodeTextStr(std::string_view bytes) { return BytesToWide(EncodeT
 RawByteString EncodePsText(std::u16string_view text) {
   UnicodeString escaped;
   escaped.reserve(text.size());
-  RawByteString piece;
+  RawByteString escape;
   for (char16_t c : text) {
-    piece.clear();
-    if (AppendCommonEscape(c, piece)) escaped += BytesToWide(piece);
+    escape.clear();
+    if (AppendCommonEscape(c, escape)) escaped += BytesToWide(escape);
     else escaped += c;
   }
   return StringToWin1252(escaped);
