@@ -247,6 +247,8 @@ UnicodeString FloatToStrFixed(double value, int decimals) {
 std::string FloatToAscii(double value) { return GeneralForm(value, 15); }
 
 int64_t StrToInt64(std::u16string_view text) {
+  for (char16_t c : text)
+    if (c > 0x7F) throw EConvertError(u"'" + UnicodeString(text) + u"' ist kein gültiger Integerwert");
   const std::string s = WideToBytes(Trim(text));
   size_t pos = 0;
   bool negative = false;

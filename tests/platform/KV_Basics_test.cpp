@@ -81,6 +81,7 @@ TEST(Numbers, IntegerText) {
   EXPECT_EQ(StrToInt64(u"$ff"), 255);
   EXPECT_EQ(StrToIntDef(u"99999999999", 5), 5);
   EXPECT_EQ(StrToInt64Def(u"12x", -1), -1);
+  EXPECT_EQ(StrToIntDef(u"\u0131", -1), -1);  // its low byte would read as a digit
   EXPECT_EQ(IntToHex(0xAB, 4), u"00AB");
 }
 
