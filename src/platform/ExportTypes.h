@@ -196,50 +196,32 @@ struct TTabArray {
   std::vector<TTab> Tabs;
 };
 
+// The names of the values, as stored in the settings file.
 VL_ENUM_NAMES(TPdfOutputFormat,
               u"ofTxt", u"ofRTF", u"ofXLS", u"ofImage", u"ofDXF", u"ofXML", u"ofPPT", u"ofThumb", u"ofHTML",
               u"ofWin", u"ofWord", u"ofExcel", u"ofPdf", u"ofBitmap32", u"ofThumbVector", u"ofSVG", u"ofEPUB");
-VL_ENUM_NAMES(TWordOutputFormat,
-              u"wofRTF", u"wofWord2003XML", u"wofWord2007DocX");
-VL_ENUM_NAMES(TExcelOutputFormat,
-              u"ffXLS97", u"ffXLS2000", u"ffCSV", u"ffHTM", u"ffDBF", u"ffXLSX");
-VL_ENUM_NAMES(TRenderPass,
-              u"rpFirstPass", u"rpSecondPass", u"rpScannedPage");
-VL_ENUM_NAMES(TTxtDocumentType,
-              u"txtTextFlow", u"txtLayout");
-VL_ENUM_NAMES(TTxtCharacterEncoding,
-              u"teANSI", u"teUnicode", u"teUnicodeBigEndian", u"teUTF8");
-VL_ENUM_NAMES(TWordDocumentType,
-              u"wdtParagraph", u"wdtTextBox", u"wdtTextColumn", u"wdtTextFlow");
-VL_ENUM_NAMES(TPptFileType,
-              u"pptNative", u"pptPresentation", u"pptHTML", u"pptShow");
-VL_ENUM_NAMES(TDxfSpecification,
-              u"dxfR12", u"dxfR15", u"dxfR18");
-VL_ENUM_NAMES(TDxfFontAdapt,
-              u"faNone", u"faStandard", u"faAdaptCAD", u"faAdaptTTF");
-VL_ENUM_NAMES(TDxfFillDraw,
-              u"fdFull", u"fdOutline", u"fdNone");
-VL_ENUM_NAMES(TDxfImageOutput,
-              u"ioImage", u"ioPathsFill", u"ioPathsOutline", u"ioNone");
-VL_ENUM_NAMES(TDxfLayerBase,
-              u"lbNone", u"lbColor", u"lbLineWidth", u"lbColorLineWidth");
-VL_ENUM_NAMES(THTMLImageFormat,
-              u"himPNG", u"himGIF", u"himJPEG");
-VL_ENUM_NAMES(THtmlOutlineMode,
-              u"omPDF", u"omThumbs", u"omSimple", u"omNone");
-VL_ENUM_NAMES(THTMLStandard,
-              u"dtHTML401", u"dtXHTML", u"dtXHTML11", u"dtHTML5", u"dtEPUB");
-VL_ENUM_NAMES(TSubSuperScriptType,
-              u"ssNone", u"ssNormal", u"ssSub", u"ssSuper");
-VL_ENUM_NAMES(TGraphicClipMode,
-              u"gcmNone", u"gcmWinding", u"gcmEvenOdd");
+VL_ENUM_NAMES(TWordOutputFormat, u"wofRTF", u"wofWord2003XML", u"wofWord2007DocX");
+VL_ENUM_NAMES(TExcelOutputFormat, u"ffXLS97", u"ffXLS2000", u"ffCSV", u"ffHTM", u"ffDBF", u"ffXLSX");
+VL_ENUM_NAMES(TRenderPass, u"rpFirstPass", u"rpSecondPass", u"rpScannedPage");
+VL_ENUM_NAMES(TTxtDocumentType, u"txtTextFlow", u"txtLayout");
+VL_ENUM_NAMES(TTxtCharacterEncoding, u"teANSI", u"teUnicode", u"teUnicodeBigEndian", u"teUTF8");
+VL_ENUM_NAMES(TWordDocumentType, u"wdtParagraph", u"wdtTextBox", u"wdtTextColumn", u"wdtTextFlow");
+VL_ENUM_NAMES(TPptFileType, u"pptNative", u"pptPresentation", u"pptHTML", u"pptShow");
+VL_ENUM_NAMES(TDxfSpecification, u"dxfR12", u"dxfR15", u"dxfR18");
+VL_ENUM_NAMES(TDxfFontAdapt, u"faNone", u"faStandard", u"faAdaptCAD", u"faAdaptTTF");
+VL_ENUM_NAMES(TDxfFillDraw, u"fdFull", u"fdOutline", u"fdNone");
+VL_ENUM_NAMES(TDxfImageOutput, u"ioImage", u"ioPathsFill", u"ioPathsOutline", u"ioNone");
+VL_ENUM_NAMES(TDxfLayerBase, u"lbNone", u"lbColor", u"lbLineWidth", u"lbColorLineWidth");
+VL_ENUM_NAMES(THTMLImageFormat, u"himPNG", u"himGIF", u"himJPEG");
+VL_ENUM_NAMES(THtmlOutlineMode, u"omPDF", u"omThumbs", u"omSimple", u"omNone");
+VL_ENUM_NAMES(THTMLStandard, u"dtHTML401", u"dtXHTML", u"dtXHTML11", u"dtHTML5", u"dtEPUB");
+VL_ENUM_NAMES(TSubSuperScriptType, u"ssNone", u"ssNormal", u"ssSub", u"ssSuper");
+VL_ENUM_NAMES(TGraphicClipMode, u"gcmNone", u"gcmWinding", u"gcmEvenOdd");
 VL_ENUM_NAMES(TColorSpaceType,
               u"csCalRgb", u"csCalGray", u"csLab", u"csIccBased", u"csDeviceRgb", u"csDeviceCmyk",
               u"csDeviceGray", u"csSeparation", u"csDeviceN", u"csIndexed", u"csPattern");
-VL_ENUM_NAMES(TMaskType,
-              u"mtNoMask", u"mtStencil", u"mtExplicit", u"mtColorKey", u"mtSoft");
-VL_ENUM_NAMES(TPathType,
-              u"ptStroke", u"ptFill", u"ptFillStroke");
+VL_ENUM_NAMES(TMaskType, u"mtNoMask", u"mtStencil", u"mtExplicit", u"mtColorKey", u"mtSoft");
+VL_ENUM_NAMES(TPathType, u"ptStroke", u"ptFill", u"ptFillStroke");
 VL_ENUM_NAMES(TGraphicBlendMode,
               u"gbmNormal", u"gbmCompatible", u"gbmMultiply", u"gbmScreen", u"gbmOverlay", u"gbmDarken",
               u"gbmLighten", u"gbmColorDodge", u"gbmColorBurn", u"gbmHardLight", u"gbmSoftLight",
@@ -258,10 +240,8 @@ VL_ENUM_NAMES(TGraphicAnnotationBorderType,
 VL_ENUM_NAMES(TGraphicShadingType,
               u"gstFunction", u"gstAxial", u"gstRadial", u"gstFreeForm", u"gstLatticeForm", u"gstCoonPatch",
               u"gstTensor");
-VL_ENUM_NAMES(TStructureAnalyze,
-              u"saNone", u"saAnalyzePP", u"saTaggedPdf");
-VL_ENUM_NAMES(TGraphicType,
-              u"gtNone", u"gtText", u"gtPath", u"gtImage", u"gtAnnotation", u"gtRegion");
+VL_ENUM_NAMES(TStructureAnalyze, u"saNone", u"saAnalyzePP", u"saTaggedPdf");
+VL_ENUM_NAMES(TGraphicType, u"gtNone", u"gtText", u"gtPath", u"gtImage", u"gtAnnotation", u"gtRegion");
 VL_ENUM_NAMES(TListProcess,
               u"lpTextCheckRotation", u"lpTextDiscardDuplicated", u"lpTextWhiteToBlack", u"lpTextBuildWords",
               u"lpTextConcatWords", u"lpPathDiscardDuplicated", u"lpImageConcat",
@@ -275,28 +255,19 @@ VL_ENUM_NAMES(TOutputType,
 VL_ENUM_NAMES(TRegionType,
               u"rtNone", u"rtTOC", u"rtHeader", u"rtFooter", u"rtTable", u"rtTextLine", u"rtTextBlock",
               u"rtColumn", u"rtList", u"rtBackground", u"rtIndex", u"rtGroup");
-VL_ENUM_NAMES(TPathDirection,
-              u"pdUnknown", u"pdClockwise", u"pdCounterClockwise");
-VL_ENUM_NAMES(TTextRegionMerge,
-              u"trmNone", u"trmBlocksColumn", u"trmBlocksTab");
-VL_ENUM_NAMES(TGraphicHorzAlign,
-              u"ghaNone", u"ghaLeft", u"ghaCenter", u"ghaRight", u"ghaBlock");
-VL_ENUM_NAMES(TGraphicVertAlign,
-              u"gvaNone", u"gvaTop", u"gvaCenter", u"gvaBottom");
-VL_ENUM_NAMES(TTabType,
-              u"ttLeft", u"ttRight", u"ttCenter");
-VL_ENUM_NAMES(TTIFFCompressionMethod,
-              u"cmNone", u"cmAdobeDeflate", u"cmLZW", u"cmJPEG", u"cmFaxG4");
-VL_ENUM_NAMES(TTiffImageFormat,
-              u"tifAuto", u"tifRGBAlpha", u"tifRGB", u"tifGrayscale", u"tifMonochrome");
+VL_ENUM_NAMES(TPathDirection, u"pdUnknown", u"pdClockwise", u"pdCounterClockwise");
+VL_ENUM_NAMES(TTextRegionMerge, u"trmNone", u"trmBlocksColumn", u"trmBlocksTab");
+VL_ENUM_NAMES(TGraphicHorzAlign, u"ghaNone", u"ghaLeft", u"ghaCenter", u"ghaRight", u"ghaBlock");
+VL_ENUM_NAMES(TGraphicVertAlign, u"gvaNone", u"gvaTop", u"gvaCenter", u"gvaBottom");
+VL_ENUM_NAMES(TTabType, u"ttLeft", u"ttRight", u"ttCenter");
+VL_ENUM_NAMES(TTIFFCompressionMethod, u"cmNone", u"cmAdobeDeflate", u"cmLZW", u"cmJPEG", u"cmFaxG4");
+VL_ENUM_NAMES(TTiffImageFormat, u"tifAuto", u"tifRGBAlpha", u"tifRGB", u"tifGrayscale", u"tifMonochrome");
 VL_ENUM_NAMES(TImageFormat,
               u"ifTiff", u"ifJpeg", u"ifBmp", u"ifPng", u"ifEMF", u"ifJPeg2000", u"ifGIF", u"ifSVG");
 VL_ENUM_NAMES(TBmpPixelFormat,
               u"bpfDevice", u"bpf1bit", u"bpf4bit", u"bpf8bit", u"bpf15bit", u"bpf16bit", u"bpf24bit",
               u"bpf32bit", u"bpfCustom");
-VL_ENUM_NAMES(TExportedAnnotationType,
-              u"toStamp", u"toMarkup", u"toWidgets");
-VL_ENUM_NAMES(TSVGDrawingOption,
-              u"svgPaths", u"svgTexts", u"svgImages", u"svgAnnots");
+VL_ENUM_NAMES(TExportedAnnotationType, u"toStamp", u"toMarkup", u"toWidgets");
+VL_ENUM_NAMES(TSVGDrawingOption, u"svgPaths", u"svgTexts", u"svgImages", u"svgAnnots");
 
 }  // namespace vl
