@@ -143,12 +143,8 @@ bool NearEnd(double v) { return NearValue(v, 0) || NearValue(v, 1); }
 }  // namespace
 
 TBounds GetMinimumBounds(const TBounds& a, const TBounds& b) {
-  TBounds r;
-  r.Left = std::max(a.Left, b.Left);
-  r.Top = std::max(a.Top, b.Top);
-  r.Right = std::min(a.Right, b.Right);
-  r.Bottom = std::min(a.Bottom, b.Bottom);
-  return r;
+  return TBounds(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                 std::min(a.Bottom, b.Bottom));
 }
 
 void PdfRectToShapes(const TPdfRect& rect, TPdfShapes& shapes) {

@@ -33,12 +33,7 @@ TPdfRect TransformPdfRect(const TPdfRect& rect, const TCTM& matrix) {
 
 TBounds TransformBounds(const TBounds& bounds, const TCTM& matrix) {
   const TPdfRect r = TransformPdfRect({bounds.Left, bounds.Top, bounds.Right, bounds.Bottom}, matrix);
-  TBounds result;
-  result.Left = r.Left;
-  result.Top = r.Top;
-  result.Right = r.Right;
-  result.Bottom = r.Bottom;
-  return result;
+  return TBounds(r.Left, r.Top, r.Right, r.Bottom);
 }
 
 TPdfRect NormalizeRect(const TPdfRect& rect) {

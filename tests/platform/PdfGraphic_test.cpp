@@ -170,10 +170,7 @@ TEST(ShapesIsRect, FourAlternatingSidesJoinedEndToStart) {
 }
 
 TEST(GetMinimumBounds, IntersectsRectangles) {
-  TBounds a, b;
-  a.Left = 0, a.Top = 0, a.Right = 10, a.Bottom = 10;
-  b.Left = 5, b.Top = -5, b.Right = 20, b.Bottom = 8;
-  const TBounds r = GetMinimumBounds(a, b);
+  const TBounds r = GetMinimumBounds(TBounds(0, 0, 10, 10), TBounds(5, -5, 20, 8));
   EXPECT_EQ(r.Left, 5);
   EXPECT_EQ(r.Top, 0);
   EXPECT_EQ(r.Right, 10);

@@ -167,9 +167,7 @@ TEST(TransformUtils, TransformedRectanglesAreNormalised) {
   EXPECT_EQ(r.Right, 5);
   EXPECT_EQ(r.Bottom, 10);
 
-  TBounds b;
-  b.Left = 0, b.Top = 0, b.Right = 10, b.Bottom = 20;
-  const TBounds tb = TransformBounds(b, turn);
+  const TBounds tb = TransformBounds(TBounds(0, 0, 10, 20), turn);
   EXPECT_EQ(tb.Left, -15);
   EXPECT_EQ(tb.Bottom, 10);
 
