@@ -16,6 +16,12 @@ TCTM Rotation(double degrees, double scale) {
   return {scale * std::cos(r), scale * std::sin(r), -scale * std::sin(r), scale * std::cos(r), 0, 0};
 }
 
+// A rotation with a skew in x: a = scale (cos - sin t), b = scale (sin + cos t), c = -sin, d = cos.
+TCTM SkewedRotation(double degrees, double scale, double t) {
+  const double r = degrees * std::numbers::pi / 180, cs = std::cos(r), sn = std::sin(r);
+  return {scale * (cs - sn * t), scale * (sn + cs * t), -sn, cs, 0, 0};
+}
+
 constexpr auto kSimple = TTransformParamsType::ttSimpleTransform;
 constexpr auto kComplex = TTransformParamsType::ttComplexTransform;
 
@@ -42,6 +48,8 @@ TEST(TransformParams, DecomposesMatrices) {
       {"210", Rotation(210, 2), 210, 2, 2, false, false, 0, 0, kSimple},
       {"300", Rotation(300, 0.5), 300, 0.5, 0.5, false, false, 0, 0, kSimple},
       {"shear", {1, 0, 0.5, 1, 0, 0}, 0, 1, 1, false, false, 0, 0.5, kSimple},
+      {"90 with skews", {0.5, 2, -3, 0.3, 0, 0}, 90, 2, 3, false, false, -0.25, 0.1, kSimple},
+      {"30 with a skew in x", SkewedRotation(30, 2, 0.01), 30, 2, 1, false, false, 0.01, 0, kSimple},
       {"approximated",
        {1, 2, 3, 4, 0, 0},
        std::atan2(2, 1) * 180 / std::numbers::pi,
