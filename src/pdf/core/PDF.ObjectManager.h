@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/KV_Set.h"
-#include "platform/KV_Strings.h"
+#include "platform/KV_Object.h"
+#include "platform/PdfTypes.h"
 
 namespace vl {
 
@@ -25,29 +25,20 @@ class TPdfTransformParams;
 class IPdfProgress;
 class IFontManager;
 struct TPdfObjectID;
-struct TByteRange;
-
-enum class TLoadContext;
-enum class TPdfUserAccessPrivilege;
-enum class TEncryptionMethod;
-enum class TAuthentificationMode;
-
-using TPdfUserAccessPrivileges = TSet<TPdfUserAccessPrivilege>;
-using TByteRanges = std::vector<TByteRange>;
+enum class TLoadContext : uint8_t;
 
 class TPdfObjectManager;
 
-using TObjectManagerNotifyEvent = std::function<void(TPdfObjectManager* Sender)>;
+using TNotifyEvent = std::function<void(TObject* Sender)>;
 // (Sender, IsRepaired)
-using TObjectManagerDamagedEvent = std::function<void(TPdfObjectManager* Sender, bool IsRepaired)>;
+using TObjectManagerDamagedEvent = std::function<void(TObject* Sender, bool IsRepaired)>;
 // (Sender, saved file name, owner password, file to produce): true when it wrote that file.
 using TOnLinearizeEvent =
-    std::function<bool(TPdfObjectManager* Sender, const UnicodeString& AFileName,
+    std::function<bool(TObject* Sender, const UnicodeString& AFileName,
                        const UnicodeString& AOwnerPassword, const UnicodeString& AOutFileName)>;
 
-class TPdfObjectManager {
+class TPdfObjectManager : public TObject {
  public:
-  virtual ~TPdfObjectManager() = default;
 
   void SetModified() {
     FIsModified = true;
@@ -57,8 +48,8 @@ class TPdfObjectManager {
   // GetObjectByID followed through a reference to its target.
   TPdfBaseObject* GetResolvedObjectByID(int32_t ObjectID, uint16_t GenerationID);
 
-  const TObjectManagerNotifyEvent& GetOnModified() const { return FOnModified; }
-  void SetOnModified(TObjectManagerNotifyEvent Value) { FOnModified = std::move(Value); }
+  const TNotifyEvent& GetOnModified() const { return FOnModified; }
+  void SetOnModified(TNotifyEvent Value) { FOnModified = std::move(Value); }
   const TObjectManagerDamagedEvent& GetOnRepair() const { return FOnRepair; }
   void SetOnRepair(TObjectManagerDamagedEvent Value) { FOnRepair = std::move(Value); }
   const TOnLinearizeEvent& GetOnLinearize() const { return FOnLinearize; }
@@ -145,7 +136,7 @@ class TPdfObjectManager {
                                                  const RawByteString& HashAlgorithmOID) = 0;
   virtual int64_t GetDocumentSize() = 0;
   virtual TEncryptionMethod GetBestEncryptionMethod() = 0;
-  virtual RawByteString ComputeObjectDigest(const RawByteString& AAlgorithm, const RawByteString& ATransformMethod,
+  virtual RawByteString ComputeObjectDigest(TPdfHashAlgorithm AAlgorithm, TPdfTransformMethod ATransformMethod,
                                             TPdfTransformParams* ATransformParams, TLoadContext ALoadContext) = 0;
   virtual bool Authenticate(TAuthentificationMode AAuthMode) = 0;
   virtual bool AuthenticateWithPermissions(TAuthentificationMode AAuthMode,
@@ -156,7 +147,7 @@ class TPdfObjectManager {
  protected:
   bool FIsModified = false;
   bool FIsRepaired = false;
-  TObjectManagerNotifyEvent FOnModified;
+  TNotifyEvent FOnModified;
   TObjectManagerDamagedEvent FOnRepair;
   TOnLinearizeEvent FOnLinearize;
 };
