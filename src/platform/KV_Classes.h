@@ -28,6 +28,12 @@ class EFCreateError : public EStreamError {
   using EStreamError::EStreamError;
 };
 
+// Raised by lists and maps: an index out of range, a duplicate key.
+class EListError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 class TStream {
