@@ -10,6 +10,7 @@
 #include "TestObjectManager.h"
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.SecurityInterface.h"
+#include "pdf/core/PDF.Stream.h"
 
 namespace vl {
 namespace {
@@ -370,6 +371,24 @@ TEST(PdfReference, StreamDictionaryIsACopy) {
   ASSERT_NE(dictionary, nullptr);
   EXPECT_NE(dictionary.get(), original);
   EXPECT_EQ(Utf8(dictionary->GetType()), "Page");
+  auto stream = std::make_unique<TPdfStream>();
+  stream->GetDictionary()->AddName(u"Type", u"XObject");
+  TPdfBaseObject* stored_stream = manager.Put(3, std::move(stream));
+  auto stream_dictionary = manager.Ref(3)->ResolveStreamDictionary();
+  ASSERT_NE(stream_dictionary, nullptr);
+  EXPECT_EQ(Utf8(stream_dictionary->GetType()), "XObject");
+  EXPECT_EQ(stream_dictionary->GetParentObject(), nullptr);
+  TPdfDictionary holder;
+  holder.Add(u"S", manager.Ref(3));
+  holder.Add(u"D", manager.Ref(1));
+  TPdfStream* found = nullptr;
+  EXPECT_TRUE(holder.LookupStream(u"S", found));
+  EXPECT_EQ(found, stored_stream);
+  EXPECT_FALSE(holder.LookupStream(u"D", found));
+  EXPECT_EQ(found, nullptr);
+  std::unique_ptr<TPdfDictionary> looked_up;
+  EXPECT_TRUE(holder.LookupStreamDictionary(u"S", looked_up));
+  EXPECT_EQ(Utf8(looked_up->GetType()), "XObject");
   EXPECT_EQ(manager.Ref(2)->ResolveStreamDictionary(), nullptr);
   EXPECT_EQ(TPdfReference().ResolveStreamDictionary(), nullptr);
 }
