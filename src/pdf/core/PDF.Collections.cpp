@@ -64,6 +64,7 @@ void TPdfArray::CheckIndex(int32_t index, int32_t limit) const {
 }
 
 int32_t TPdfArray::Add(std::unique_ptr<TPdfBaseObject> element) {
+  if (!element) return -1;
   element->FParent = this;
   FObjects.push_back(std::move(element));
   return GetCount() - 1;
@@ -71,6 +72,7 @@ int32_t TPdfArray::Add(std::unique_ptr<TPdfBaseObject> element) {
 
 void TPdfArray::Insert(int32_t index, std::unique_ptr<TPdfBaseObject> element) {
   CheckIndex(index, GetCount() + 1);
+  if (!element) return;
   element->FParent = this;
   FObjects.insert(FObjects.begin() + index, std::move(element));
 }
@@ -301,6 +303,7 @@ UnicodeString TPdfDictionary::GetType() {
 }
 
 void TPdfDictionary::Add(const UnicodeString& key, std::unique_ptr<TPdfBaseObject> value) {
+  if (!value) return;
   value->FParent = this;
   if (auto found = FIndex.find(key); found != FIndex.end()) {
     FEntries[found->second].second = std::move(value);

@@ -18,7 +18,8 @@ class TPdfArray : public TPdfBaseObject {
   TPdfArray();
   ~TPdfArray() override;
 
-  // The array takes the element over and becomes its parent; returns the new index.
+  // The array takes the element over and becomes its parent; returns the new index (-1 and
+  // nothing stored for no element).
   int32_t Add(std::unique_ptr<TPdfBaseObject> element);
   void Insert(int32_t index, std::unique_ptr<TPdfBaseObject> element);
   void Delete(int32_t index);
@@ -98,6 +99,7 @@ class TPdfDictionary : public TPdfBaseObject {
   UnicodeString GetType();
 
   // Replaces (and frees) a value stored under the key; the dictionary becomes the parent.
+  // No value stores nothing.
   void Add(const UnicodeString& key, std::unique_ptr<TPdfBaseObject> value);
   void DeleteKey(const UnicodeString& key);
   bool ContainsKey(const UnicodeString& key) const { return FIndex.count(key) != 0; }
