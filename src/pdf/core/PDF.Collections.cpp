@@ -29,6 +29,16 @@ TPdfBaseObject* Resolved(TPdfBaseObject* object) {
   return object && object->GetObjectType() == TPdfObjectType::otReference ? object->GetAsObject() : object;
 }
 
+// The contexts that hand the caller an object of its own get a copy of a direct value too, so
+// the caller always owns what they give.
+TPdfBaseObject* ResolveInContext(TPdfBaseObject* value, TLoadContext context, void* context_object) {
+  if (auto* reference = AsKind<TPdfReference>(value, TPdfObjectType::otReference))
+    return reference->Resolve(context, context_object);
+  if (value && (context == TLoadContext::lcTempObject || context == TLoadContext::lcStreamDictionary))
+    return value->Clone().release();
+  return value;
+}
+
 // A whole value as an integer-marked number, anything else at single precision.
 std::unique_ptr<TPdfNumber> RectCoordinate(double value) {
   if (value == std::trunc(value) && std::fabs(value) < 2147483648.0)
@@ -347,11 +357,7 @@ TPdfBaseObject* TPdfDictionary::LookupAndResolve(const UnicodeString& key) { ret
 
 TPdfBaseObject* TPdfDictionary::LookupAndResolve(const UnicodeString& key, TLoadContext context,
                                                  void* context_object) {
-  TPdfBaseObject* value = Lookup(key);
-  if (auto* reference = AsKind<TPdfReference>(value, TPdfObjectType::otReference))
-    return reference->Resolve(context, context_object);
-  if (value && context == TLoadContext::lcTempObject) return value->Clone().release();
-  return value;
+  return ResolveInContext(Lookup(key), context, context_object);
 }
 
 TPdfBaseObject* TPdfDictionary::LookupInheritable(const UnicodeString& key) {
@@ -372,11 +378,7 @@ TPdfBaseObject* TPdfDictionary::LookupInheritableAndResolve(const UnicodeString&
 
 TPdfBaseObject* TPdfDictionary::LookupInheritableAndResolve(const UnicodeString& key, TLoadContext context,
                                                             void* context_object) {
-  TPdfBaseObject* value = LookupInheritable(key);
-  if (auto* reference = AsKind<TPdfReference>(value, TPdfObjectType::otReference))
-    return reference->Resolve(context, context_object);
-  if (value && context == TLoadContext::lcTempObject) return value->Clone().release();
-  return value;
+  return ResolveInContext(LookupInheritable(key), context, context_object);
 }
 
 bool TPdfDictionary::LookupBoolean(const UnicodeString& key, bool& value) {

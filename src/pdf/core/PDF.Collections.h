@@ -112,7 +112,7 @@ class TPdfDictionary : public TPdfBaseObject {
   TPdfBaseObject* GetValueItem(const UnicodeString& key) const { return Lookup(key); }
   TPdfBaseObject* LookupAndResolve(const UnicodeString& key);
   // With lcTempObject and lcStreamDictionary the result belongs to the caller (a direct value
-  // is cloned under lcTempObject).
+  // is cloned).
   TPdfBaseObject* LookupAndResolve(const UnicodeString& key, TLoadContext context, void* context_object);
   // Climbs "Parent" while the key is missing.
   TPdfBaseObject* LookupInheritable(const UnicodeString& key);
