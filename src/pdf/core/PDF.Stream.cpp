@@ -450,7 +450,8 @@ void TPdfStream::EncodeStream(TStream& ASource, const TStreamProgressEvent& APro
     // Encoding what a failed decoding left would lose the stream's data.
     if (FDecodeFailed) throw Exception(FLastError);
   }
-  const int32_t count = FFilterList->GetCount();
+  // An empty stream stays empty whatever its filters.
+  const int32_t count = ASource.GetSize() == 0 ? 0 : FFilterList->GetCount();
   FPdfStream->Clear();
   if (count == 0) {
     CopyWhole(ASource, *FPdfStream, AProgressCallback);
