@@ -26,17 +26,22 @@ namespace {
 
 constexpr int InvalidField = -1;
 
-// The number at 1-based position `first` with up to `count` characters; InvalidField when it is none.
+// The digits at 1-based position `first`, up to `count` of them; InvalidField when they are none.
 int DateField(std::u16string_view text, size_t first, size_t count) {
   if (first > text.size()) return InvalidField;
-  return StrToIntDef(text.substr(first - 1, count), InvalidField);
+  const std::u16string_view field = text.substr(first - 1, count);
+  if (field.empty() || !std::all_of(field.begin(), field.end(), [](char16_t c) { return IsDigit(c); }))
+    return InvalidField;
+  int value = 0;
+  for (char16_t c : field) value = value * 10 + (c - u'0');
+  return value;
 }
 
 bool StartsWithDatePrefix(std::u16string_view text) {
   return text.size() > 2 && (text[0] == u'D' || text[0] == u'd') && text[1] == u':';
 }
 
-// Steps 3 to 5: the local date and time the text names, `now` where it names none.
+// The local date and time the text names; `now` when its date is out of range.
 TDateTime LocalDateOfPdfString(std::u16string_view text, TDateTime now) {
   const size_t n = text.size();
   const int year = DateField(text, 3, 4);
@@ -54,7 +59,7 @@ TDateTime LocalDateOfPdfString(std::u16string_view text, TDateTime now) {
   return result + time;
 }
 
-// Steps 6 to 8: the local reading turned into UTC by the text's zone, or the system's.
+// The local reading turned into UTC by the zone of the text, else by the system's.
 TDateTime ApplyPdfZone(std::u16string_view text, TDateTime local) {
   const size_t n = text.size();
   const char16_t relation = n > 16 ? text[16] : u' ';
@@ -269,10 +274,10 @@ UnicodeString EncodeTextStr(std::string_view bytes) { return BytesToWide(EncodeT
 RawByteString EncodePsText(std::u16string_view text) {
   UnicodeString escaped;
   escaped.reserve(text.size());
-  RawByteString piece;
+  RawByteString escape;
   for (char16_t c : text) {
-    piece.clear();
-    if (AppendCommonEscape(c, piece)) escaped += BytesToWide(piece);
+    escape.clear();
+    if (AppendCommonEscape(c, escape)) escaped += BytesToWide(escape);
     else escaped += c;
   }
   return StringToWin1252(escaped);
@@ -289,21 +294,50 @@ struct TSearchShifts {
   std::vector<size_t> good_suffix;  // by the count of matched final bytes, 0 to m
 };
 
+// common[g]: the length of the longest common suffix of pattern[0, g) and the pattern.
+std::vector<size_t> CommonSuffixes(std::string_view pattern) {
+  const size_t m = pattern.size();
+  const std::string reversed(pattern.rbegin(), pattern.rend());
+  std::vector<size_t> z(m, 0);  // z[k]: common prefix of reversed and reversed[k, m)
+  for (size_t k = 1, left = 0, right = 0; k < m; ++k) {
+    if (k < right) z[k] = std::min(right - k, z[k - left]);
+    while (k + z[k] < m && reversed[z[k]] == reversed[k + z[k]]) ++z[k];
+    if (k + z[k] > right) {
+      left = k;
+      right = k + z[k];
+    }
+  }
+  std::vector<size_t> common(m, 0);
+  for (size_t g = 1; g < m; ++g) common[g] = z[m - g];
+  return common;
+}
+
+// good_suffix[i] = m - g for the largest g < m whose preceding bytes agree with the pattern's
+// last i bytes as far as they reach (common[g] >= min(i, g)); built in linear time.
+std::vector<size_t> GoodSuffixShifts(std::string_view pattern) {
+  const size_t m = pattern.size();
+  const std::vector<size_t> common = CommonSuffixes(pattern);
+  std::vector<size_t> best_above(m + 1, 0);  // largest g > i with common[g] >= i
+  for (size_t g = 1; g < m; ++g) {
+    const size_t reach = std::min(common[g], g - 1);
+    best_above[reach] = std::max(best_above[reach], g);
+  }
+  for (size_t t = m; t-- > 0;) best_above[t] = std::max(best_above[t], best_above[t + 1]);
+  std::vector<size_t> good(m + 1);
+  size_t border = 0;  // largest g <= i that is a whole suffix of the pattern
+  for (size_t i = 0; i <= m; ++i) {
+    if (i > 0 && i < m && common[i] == i) border = i;
+    good[i] = m - std::max(border, best_above[i]);
+  }
+  return good;
+}
+
 TSearchShifts MakeSearchShifts(std::string_view pattern) {
   const size_t m = pattern.size();
   TSearchShifts s;
   s.bad_byte.fill(m);
   for (size_t j = 0; j < m; ++j) s.bad_byte[static_cast<uint8_t>(pattern[j])] = m - 1 - j;
-  s.good_suffix.resize(m + 1);
-  for (size_t i = 0; i <= m; ++i) {
-    size_t g = m - 1;
-    for (;; --g) {
-      bool fits = true;
-      for (size_t h = 1; h <= i && h <= g && fits; ++h) fits = pattern[m - h] == pattern[g - h];
-      if (fits || g == 0) break;
-    }
-    s.good_suffix[i] = m - g;
-  }
+  s.good_suffix = GoodSuffixShifts(pattern);
   return s;
 }
 
