@@ -5,6 +5,7 @@
 
 #include "pdf/core/PDF.SaveContext.h"
 #include "pdf/core/PDF.SecurityInterface.h"
+#include "platform/ErrorCodes.h"
 #include "platform/KV_SysUtils.h"
 
 namespace vl {
@@ -73,11 +74,6 @@ bool WritesParameters(TStreamFilter type) {
 // The "Name" of a crypt filter's parameters, when it is a name.
 bool CryptFilterName(const TPdfStreamFilter& filter, UnicodeString& name) {
   return filter.GetDecodeParams()->LookupName(u"Name", name);
-}
-
-UnicodeString FailureText(const std::exception& e) {
-  if (const auto* own = dynamic_cast<const Exception*>(&e)) return own->Message();
-  return UTF8ToString(e.what());
 }
 
 TPdfBaseObject* Resolved(TPdfBaseObject* object) { return object ? object->GetAsObject() : nullptr; }
@@ -348,7 +344,7 @@ void TPdfStream::DecodeFilterChain(bool AUseDecodeParms, const TStreamProgressEv
       DecodeWithFilter(*FFilterList->GetFilter(0), *FPdfStream, *FDecodedStream, AUseDecodeParms, AProgress);
     } catch (const std::exception& e) {
       FDecodeFailed = true;
-      FLastError = Format(u"Fehler beim Dekomprimieren eines Streams (%s)", {FailureText(e)});
+      FLastError = Format(u"Fehler beim Dekomprimieren eines Streams (%s)", {LocaliseExceptionMsg(&e)});
       FDecodedStream->Clear();
       throw;
     }
@@ -361,7 +357,7 @@ void TPdfStream::DecodeFilterChain(bool AUseDecodeParms, const TStreamProgressEv
       DecodeWithFilter(*FFilterList->GetFilter(i), *FDecodedStream, step, AUseDecodeParms, AProgress);
     } catch (const std::exception& e) {
       FDecodeFailed = true;
-      FLastError = Format(u"Fehler beim Dekomprimieren eines Streams (%s)", {FailureText(e)});
+      FLastError = Format(u"Fehler beim Dekomprimieren eines Streams (%s)", {LocaliseExceptionMsg(&e)});
       return;
     }
     ReplaceContent(*FDecodedStream, step);
