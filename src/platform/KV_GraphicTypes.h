@@ -1,0 +1,43 @@
+#pragma once
+// Rectangle, matrix and dash records shared by every layer.
+#include <array>
+#include <vector>
+
+namespace vl {
+
+// Left and Top, then either Width/Height or Right/Bottom: one storage under two names;
+// the code that fills a value decides which reading applies.
+struct TBounds {
+  double Left = 0;
+  double Top = 0;
+  union {
+    struct {
+      double Width;
+      double Height;
+    };
+    struct {
+      double Right;
+      double Bottom;
+    };
+  };
+  TBounds() : Width(0), Height(0) {}
+};
+
+struct TPdfRect {
+  double Left = 0;
+  double Top = 0;
+  double Right = 0;
+  double Bottom = 0;
+};
+
+using TPdfRectArray = std::vector<TPdfRect>;
+
+// The PDF matrix a b c d e f in this order.
+using TCTM = std::array<double, 6>;
+
+struct TDash {
+  std::vector<float> Pattern;
+  float Phase = 0;
+};
+
+}  // namespace vl
