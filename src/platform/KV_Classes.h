@@ -27,6 +27,11 @@ class EFCreateError : public EStreamError {
  public:
   using EStreamError::EStreamError;
 };
+// Syntax errors in parsed text (PDF syntax, CMaps, ...).
+class EParserError : public Exception {
+ public:
+  using Exception::Exception;
+};
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 

@@ -1,0 +1,39 @@
+#pragma once
+// Hexadecimal forms, integer byte strings and other helpers for 8-bit byte strings.
+#include <cstdint>
+#include <string_view>
+
+#include "KV_DateUtils.h"
+#include "KV_Strings.h"
+
+namespace vl {
+
+// Two upper-case hex digits per byte, high nibble first.
+RawByteString EncodeBinToHex(std::string_view bytes);
+UnicodeString EncodeBinToHexStr(std::string_view bytes);
+// Bare hex digits; "<>" and an odd final digit give nothing, other characters count as 0.
+RawByteString DecodeHexToBin(std::string_view hex);
+RawByteString DecodeHexStrToBin(std::u16string_view hex);
+
+// Removes blanks (code 32) only.
+UnicodeString RemoveWhiteSpace(std::u16string_view text);
+RawByteString RemoveWhiteSpaceRawByteString(std::string_view bytes);
+
+RawByteString IntToRawByteString(int32_t value);
+// Both widened through Windows-1252, compared code unit by code unit.
+int CompareRawByteString(std::string_view a, std::string_view b);
+
+RawByteString LWToLEString(uint32_t value);
+RawByteString LWToBEString(uint32_t value);
+uint16_t SwapEndian(uint16_t value);
+uint32_t SwapEndian(uint32_t value);
+
+inline bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+
+// Local date and time, " UTC+%dh" / " UTC-%dh" appended for the whole hours of the zone's present
+// offset; "--" for 0.
+UnicodeString UtcDateTimeToLocalDateTimeStr(TDateTime utc);
+
+}  // namespace vl
