@@ -117,6 +117,8 @@ class TXRefEntries {
   static int32_t BucketOf(int32_t aObjectID) { return static_cast<int32_t>(static_cast<uint32_t>(aObjectID) & 0x7FFF); }
   template <typename F>
   void ForEachCurrent(F&& visit) const;
+  template <typename Follow, typename VisitStream>
+  void Walk(TPdfBaseObject* aRoot, Follow&& aFollow, VisitStream&& aVisitStream);
   void LinkAtHead(TXRef* aEntry);
   void Unlink(TXRef* aEntry);
   void ReplaceInChain(TXRef* aOld, TXRef* aNew);

@@ -371,6 +371,214 @@ void TXRefEntries::RemoveV1_5Compression() {
   });
 }
 
+// ---------------------------------------------------------------------------------------------
+// Object-graph walks
+
+namespace {
+
+const UnicodeString kUsedObjectsStatus = u"Liste der verwendeten Objekte erzeugen...";
+
+int32_t Percent(int64_t count, int64_t total) {
+  if (total <= 0) return 0;
+  return static_cast<int32_t>(std::clamp(std::nearbyint(100.0 * count / total), 0.0, 100.0));
+}
+
+}  // namespace
+
+// Depth-first from aRoot with an explicit stack. aFollow decides for a reference whether to go on and
+// answers the target to visit (or null); aVisitStream sees every stream passed.
+template <typename Follow, typename VisitStream>
+void TXRefEntries::Walk(TPdfBaseObject* aRoot, Follow&& aFollow, VisitStream&& aVisitStream) {
+  const int64_t total = GetEntryCount(-1);
+  int64_t followed = 0;
+  int32_t lastPercent = -1;
+  std::vector<TPdfBaseObject*> pending{aRoot};
+  auto push = [&](TPdfBaseObject* object) {
+    if (!object) return;
+    switch (object->GetObjectType()) {
+      case TPdfObjectType::otArray:
+      case TPdfObjectType::otDictionary:
+      case TPdfObjectType::otStream:
+      case TPdfObjectType::otReference:
+        pending.push_back(object);
+        break;
+      default:
+        break;
+    }
+  };
+  while (!pending.empty()) {
+    if (FProgress->GetAborted()) return;
+    TPdfBaseObject* object = pending.back();
+    pending.pop_back();
+    switch (object->GetObjectType()) {
+      case TPdfObjectType::otBoolean:
+      case TPdfObjectType::otNumber:
+      case TPdfObjectType::otString:
+      case TPdfObjectType::otName:
+      case TPdfObjectType::otNull:
+        break;
+      case TPdfObjectType::otArray: {
+        auto* array = static_cast<TPdfArray*>(object);
+        for (int32_t i = array->GetCount() - 1; i >= 0; --i) {
+          TPdfBaseObject* item = array->GetList(i);
+          if (item && item->GetObjectType() != TPdfObjectType::otStream) push(item);
+        }
+        break;
+      }
+      case TPdfObjectType::otDictionary:
+        for (const auto& [key, value] : static_cast<TPdfDictionary*>(object)->GetDictionary()) push(value);
+        break;
+      case TPdfObjectType::otStream:
+        aVisitStream(static_cast<TPdfStream*>(object));
+        push(static_cast<TPdfStream*>(object)->GetDictionary());
+        break;
+      case TPdfObjectType::otReference: {
+        ++followed;
+        if (const int32_t percent = Percent(followed, total); percent != lastPercent) {
+          FProgress->RaiseProgressDetailEvent(percent);
+          lastPercent = percent;
+        }
+        push(aFollow(static_cast<TPdfReference*>(object)));
+        break;
+      }
+      default:
+        throw Exception(u"invalid or unknown object type");
+    }
+  }
+}
+
+void TXRefEntries::RemoveUnusedObjects(TPdfDictionary* aTrailer) {
+  std::unordered_set<TXRef*> reached;
+  std::unordered_set<const TPdfBaseObject*> visited;
+  FProgress->RaiseStatusDetailEventSaveMessage(kUsedObjectsStatus);
+  FProgress->RaiseProgressDetailEvent(0);
+  Walk(
+      aTrailer,
+      [&](TPdfReference* ref) -> TPdfBaseObject* {
+        TPdfBaseObject* target = ref->Resolve(TLoadContext::lcSingleStepResolve, nullptr);
+        if (!target || !visited.insert(target).second) return nullptr;
+        if (TXRef* entry = FindEntry(ref->GetObjectID(), ref->GetGenerationID())) reached.insert(entry);
+        return target;
+      },
+      [](TPdfStream* stream) { stream->GetDictionary()->DeleteKey(u"Length"); });
+  FProgress->RaiseProgressDetailEvent(0);
+  FProgress->RaiseStatusDetailEventRestoreMessage();
+  if (FProgress->GetAborted()) return;
+  ForEachCurrent([&](TXRef* entry) {
+    if (entry->RefType != TXRefType::xtFree && !reached.count(entry)) {
+      Unlink(entry);
+      FreeEntry(entry);
+    }
+  });
+}
+
+void TXRefEntries::SaveMainCrossRefSection(TPdfXRefSection& aXRefSection, int32_t aCurrentUpdateNumber) {
+  aXRefSection.Clear();
+  std::vector<std::pair<int32_t, int32_t>> collected;
+  collected.reserve(1000);
+  std::unordered_set<int64_t> held;  // number and generation of what was collected
+  FProgress->RaiseStatusDetailEventSaveMessage(kUsedObjectsStatus);
+  FProgress->RaiseProgressDetailEvent(0);
+  Walk(
+      aXRefSection.GetTrailer(),
+      [&](TPdfReference* ref) -> TPdfBaseObject* {
+        const int32_t number = ref->GetObjectID(), generation = ref->GetGenerationID();
+        TXRef* entry = FindEntry(number, generation);
+        if (!entry || entry->RefType == TXRefType::xtFree) return nullptr;
+        if (!held.insert((int64_t{number} << 32) | static_cast<uint32_t>(generation)).second) return nullptr;
+        collected.emplace_back(number, generation);
+        return ref->Resolve(TLoadContext::lcSingleStepResolve, nullptr);
+      },
+      [](TPdfStream*) {});
+  FProgress->RaiseProgressDetailEvent(0);
+  FProgress->RaiseStatusDetailEventRestoreMessage();
+
+  FProgress->RaiseStatusDetailEventSaveMessage(u"Erstelle Objekttabelle...");
+  const int64_t count = static_cast<int64_t>(collected.size());
+  for (int64_t i = 0; i < count; ++i) {
+    if (FProgress->GetAborted()) break;
+    if (TXRef* entry = FindEntry(collected[i].first, collected[i].second)) aXRefSection.AddXRefEntry(entry);
+    FProgress->RaiseProgressDetailEvent(count > 1 ? Percent(i, count - 1) : 0);
+  }
+  FProgress->RaiseProgressDetailEvent(0);
+  FProgress->RaiseStatusDetailEventRestoreMessage();
+
+  aXRefSection.SortByObjectID();
+  int32_t expected = 0;
+  std::vector<int32_t> used;
+  for (int32_t i = 0; i < aXRefSection.GetCount(); ++i) used.push_back(aXRefSection.GetXRefEntryList(i)->ObjectID);
+  for (int32_t number : used) {
+    for (; expected < number; ++expected) {
+      TXRef* current = FindCurrentEntryByObjectID(expected);
+      if (!current)
+        Add(new TXRef(TXRefType::xtFree, nullptr, 0, 0, 0, expected), aCurrentUpdateNumber);
+      else if (current->RefType != TXRefType::xtFree)
+        Remove(expected, current->GenerationID, aCurrentUpdateNumber);
+    }
+    expected = std::max(expected, number + 1);
+  }
+  BuildFreeList(aCurrentUpdateNumber);
+  TXRef* free = FindEntry(0, 65535);
+  std::unordered_set<TXRef*> listed;
+  while (free && listed.insert(free).second) {
+    aXRefSection.AddXRefEntry(free);
+    if (free->Offset == 0 || free->Offset <= free->ObjectID) break;
+    free = FindFreeEntry(static_cast<int32_t>(free->Offset));
+  }
+}
+
+void TXRefEntries::CompressUncompressedStreams(TPdfDictionary* aTrailer) {
+  std::unordered_set<const TPdfBaseObject*> visited;
+  FProgress->RaiseStatusDetailEventSaveMessage(u"Objekte werden komprimiert...");
+  FProgress->RaiseProgressDetailEvent(0);
+  Walk(
+      aTrailer,
+      [&](TPdfReference* ref) -> TPdfBaseObject* {
+        TPdfBaseObject* target = ref->Resolve(TLoadContext::lcNormal, nullptr);
+        return target && visited.insert(target).second ? target : nullptr;
+      },
+      [&](TPdfStream* stream) {
+        if (!visited.insert(stream).second && stream->GetObjectID() <= 0) return;
+        if (stream->GetFilterlist()->GetCount() != 0 || !stream->GetAllowDecoding()) return;
+        TPdfDictionary* dict = stream->GetDictionary();
+        if (SameText(dict->LookupNameDef(u"Type", u""), u"Metadata") && SameText(dict->LookupNameDef(u"Subtype", u""), u"XML"))
+          return;
+        stream->GetDecodedStream();
+        stream->SetDecoded();
+        stream->GetFilterlist()->Add(TStreamFilter::sfFlate);
+      });
+  FProgress->RaiseProgressDetailEvent(0);
+  FProgress->RaiseStatusDetailEventRestoreMessage();
+}
+
+void TXRefEntries::RenumberObjects(const std::vector<TRenumberEntry>& aRenumberList) {
+  std::unordered_set<TXRef*> pending;
+  ForEachCurrent([&](TXRef* entry) { pending.insert(entry); });
+  auto renumber = [](TXRef* entry, int32_t number) {
+    entry->ObjectID = number;
+    entry->GenerationID = 0;
+    if (entry->DirectObject) entry->DirectObject->SetID(number, 0);
+  };
+  int32_t highest = 0;
+  for (const TRenumberEntry& line : aRenumberList) {
+    TXRef* entry = FindEntry(line.FOldObjectID, line.FOldGenerationId);
+    if (!entry || !pending.erase(entry)) continue;
+    renumber(entry, line.FNewObjectID);
+    highest = std::max(highest, line.FNewObjectID);
+  }
+  std::vector<TXRef*> all;
+  ForEachCurrent([&](TXRef* entry) { all.push_back(entry); });
+  for (TXRef* entry : all) {
+    if (pending.count(entry) && entry->ObjectID != 0) renumber(entry, ++highest);
+  }
+  // Rebuild the chains, keeping each bucket's order.
+  std::fill(FEntries.begin(), FEntries.end(), nullptr);
+  FIndex.clear();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) LinkAtHead(*it);
+  FFirstFreeObjectID = highest + 1;
+  BuildFreeList(1);
+}
+
 void TXRefEntries::ResetObjectDigestObjects() {
   ForEachCurrent([](TXRef* entry) { entry->ReplaceObjectDigestObj(nullptr); });
 }

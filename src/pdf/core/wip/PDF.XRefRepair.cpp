@@ -137,7 +137,8 @@ bool TPdfXRefTableRepair::FindTrailer() {
   }
   int64_t from = 0;
   while (true) {
-    const int64_t match = BruteSearch(*FStream, from, kTrailer);
+    FStream->SetPosition(from);
+    const int64_t match = BruteSearch(*FStream, kTrailer);
     if (match <= 0) return false;
     FStream->SetPosition(match + static_cast<int64_t>(kTrailer.size()));
     std::unique_ptr<TPdfBaseObject> object;
