@@ -41,7 +41,7 @@ class TPdfObjectStream : public TPdfStream {
   const std::vector<TObjectIDOffsetPair>& GetObjectOffsets() const { return FObjectOffsets; }
 
  protected:
-  TPdfBaseObject* DoGetClassInstance() const override;
+  std::unique_ptr<TPdfBaseObject> DoGetClassInstance() override;
   void DoSaveToStream(TStream& AStream, TPdfSaveContext& ASaveContext) override;
 
  private:

@@ -5,8 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "PDF.Objects.h"
-#include "platform/KV_ByteUtils.h"
+#include "PDF.Collections.h"
 
 namespace vl {
 
@@ -24,7 +23,6 @@ class TPdfDictTrailer : public TPdfDictionary {
 
   explicit TPdfDictTrailer(TPdfObjectManager* APdfObjectManager);
 
-  void Assign(const TPdfBaseObject& ASource);
   // /ID's first string (which also becomes the known identifier), else the known identifier.
   TBytes GetTrailerId();
   void AddID(const TBytes& AIdentifier);
@@ -51,12 +49,12 @@ class TPdfDictTrailer : public TPdfDictionary {
   TPdfCustomSecurityHandler* GetSecurityHandler() const { return FSecurityHandler; }
 
  protected:
-  TPdfBaseObject* DoGetClassInstance() const override;
-  void DoAssign(const TPdfBaseObject& ASource) override;
+  std::unique_ptr<TPdfBaseObject> DoGetClassInstance() override;
+  void DoAssign(TPdfBaseObject* ASource) override;
   UnicodeString DoGetAsString() override;
   void DoSaveToStream(TStream& AStream, TPdfSaveContext& ASaveContext) override;
   void DoInitialize() override;
-  UnicodeString DoGetKeyString(int32_t AIndex) const override;
+  UnicodeString DoGetKeyString(int32_t AIndex) override;
 
  private:
   // The trailer as written: /ID holds the first identifier twice, in hexadecimal.

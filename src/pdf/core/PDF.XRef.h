@@ -91,7 +91,7 @@ class TPdfXRefSection {
  private:
   bool ReadClassicTable(TStream& AStream, std::unique_ptr<TPdfDictionary>& ATrailer);
   void ReadTableTrailer(TStream& AStream, std::unique_ptr<TPdfDictionary>& ATrailer);
-  void RenumberSingleSection(const TPdfDictionary& ATrailer);
+  void RenumberSingleSection(TPdfDictionary& ATrailer);
   bool RepairTable(TStream& AStream, std::unique_ptr<TPdfDictionary>& ATrailer);
   void PrepareTrailerForSave(TPdfDictionary& ATrailer, int32_t ATrailerSize, int64_t APreviousSectionPosition);
   void WriteStartXRef(TStream& AStream);

@@ -41,7 +41,7 @@ class TXRef {
   // Frees the current object unless it is aObject; aObject may be null.
   void ReplaceDirectObject(TPdfBaseObject* aObject);
   void ReplaceObjectDigestObj(TPdfBaseObject* aObject);
-  void AssignDirectObject(const TPdfBaseObject* aDirectObject);  // stores a clone
+  void AssignDirectObject(TPdfBaseObject* aDirectObject);  // stores a clone
   void SaveToStream(TStream& aStream, TPdfSaveContext& aSaveContext);
 
   TXRef* GetPreviousVersion() const { return FPrevious; }

@@ -1,7 +1,9 @@
 #include "PDF.ObjectStream.h"
 
 #include "PDF.ObjectManager.h"
+#include "PDF.Collections.h"
 #include "PDF.Objects.h"
+#include "PDF.SaveContext.h"
 #include "PDF.Platform.h"
 #include "PDF.Tokenizer.h"
 #include "PDF.XRefEntries.h"
@@ -37,8 +39,8 @@ void TPdfObjectStream::Clear() {
   GetDictionary()->AddInteger(kN, 0);
 }
 
-TPdfBaseObject* TPdfObjectStream::DoGetClassInstance() const {
-  return new TPdfObjectStream(FPdfObjectManager, FPdfFontManager);
+std::unique_ptr<TPdfBaseObject> TPdfObjectStream::DoGetClassInstance() {
+  return std::make_unique<TPdfObjectStream>(FPdfObjectManager, FPdfFontManager);
 }
 
 int32_t TPdfObjectStream::GetCountEntry() {

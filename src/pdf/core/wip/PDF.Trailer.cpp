@@ -1,7 +1,8 @@
 #include "PDF.Trailer.h"
 
 #include "PDF.ObjectManager.h"
-#include "PDF.SecurityHandler.h"
+#include "PDF.SaveContext.h"
+#include "PDF.SecurityInterface.h"
 #include "PDF.XRef.h"
 #include "platform/KV_Classes.h"
 #include "platform/PdfProgress.h"
@@ -20,13 +21,12 @@ void MarkIdStringsHex(TPdfDictionary& dict) {
   }
 }
 
-void SaveWithoutEncryption(TPdfDictionary& dict, TStream& stream, const TPdfSaveContext& context) {
-  TPdfSaveContext plain;
+// A copy of the context without security handler, so that nothing is encrypted.
+void PlainContext(const TPdfSaveContext& context, TPdfSaveContext& plain) {
   plain.Assign(context);
   plain.SecurityHandler = nullptr;
-  plain.SetMinorPdfVersion(context.GetMinorPdfVersion());
-  plain.SetMajorPdfVersion(context.GetMajorPdfVersion());
-  dict.TPdfDictionary::DoSaveToStream(stream, plain);
+  plain.MinorPdfVersion = context.MinorPdfVersion;
+  plain.MajorPdfVersion = context.MajorPdfVersion;
 }
 
 }  // namespace
@@ -43,18 +43,18 @@ void TPdfDictTrailer::DoInitialize() {
   FInternalID.clear();
 }
 
-UnicodeString TPdfDictTrailer::DoGetKeyString(int32_t AIndex) const {
+UnicodeString TPdfDictTrailer::DoGetKeyString(int32_t AIndex) {
   return AIndex >= tkSize && AIndex <= tkXRefStm ? UnicodeString(kKeys[AIndex]) : UnicodeString();
 }
 
-TPdfBaseObject* TPdfDictTrailer::DoGetClassInstance() const { return new TPdfDictTrailer(FPdfObjectManager); }
-
-void TPdfDictTrailer::DoAssign(const TPdfBaseObject& ASource) {
-  TPdfDictionary::DoAssign(ASource);
-  if (auto* trailer = dynamic_cast<const TPdfDictTrailer*>(&ASource)) FInternalID = trailer->FInternalID;
+std::unique_ptr<TPdfBaseObject> TPdfDictTrailer::DoGetClassInstance() {
+  return std::make_unique<TPdfDictTrailer>(FPdfObjectManager);
 }
 
-void TPdfDictTrailer::Assign(const TPdfBaseObject& ASource) { TPdfBaseObject::Assign(ASource, true); }
+void TPdfDictTrailer::DoAssign(TPdfBaseObject* ASource) {
+  TPdfDictionary::DoAssign(ASource);
+  if (auto* trailer = dynamic_cast<TPdfDictTrailer*>(ASource)) FInternalID = trailer->FInternalID;
+}
 
 TBytes TPdfDictTrailer::GetTrailerId() {
   TPdfArray* id = LookupArray(u"ID");
@@ -72,18 +72,18 @@ void TPdfDictTrailer::AddID(const TBytes& AIdentifier) {
   auto id = std::make_unique<TPdfArray>();
   id->AddByteString(AIdentifier);
   id->AddByteString(AIdentifier);
-  Add(u"ID", id.release());
+  Add(u"ID", std::move(id));
   FInternalID = AIdentifier;
 }
 
 void TPdfDictTrailer::AddCatalog(TPdfDictionary* ACatalog) {
   std::unique_ptr<TPdfReference> ref = FPdfObjectManager->AddObjectRef(ACatalog->Clone().release());
-  Add(u"Root", ref.release());
+  Add(u"Root", std::move(ref));
 }
 
 void TPdfDictTrailer::AddInfo(TPdfDictionary* AInfo) {
   std::unique_ptr<TPdfReference> ref = FPdfObjectManager->AddObjectRef(AInfo->Clone().release());
-  Add(u"Info", ref.release());
+  Add(u"Info", std::move(ref));
 }
 
 bool TPdfDictTrailer::InitSecurityHandler(TPdfDictionary* AEncryptionDictionary,
@@ -94,14 +94,12 @@ bool TPdfDictTrailer::InitSecurityHandler(TPdfDictionary* AEncryptionDictionary,
   UnicodeString filter;
   if (!AEncryptionDictionary || !AEncryptionDictionary->LookupName(u"Filter", filter)) return false;
   FSecurityHandler = nullptr;
-  TSecurityHandlerClass handlerClass = FindSecurityHandlerClass(filter);
-  if (!handlerClass)
-    throw EUnsupportedSecurityHandlerException(
-        Format(u"Nicht unterstützte Verschlüsselungsmethode (Filtername: \"%s\")", {filter}));
+  TPdfSecurityHandlerClass handlerClass = FindSecurityHandlerClass(filter);
+  if (!handlerClass) throw EUnsupportedSecurityHandlerException(filter);
   ASecurityHandler = handlerClass();
   ASecurityHandler->SetFileID(identifier);
   ASecurityHandler->LoadFromDictionary(AEncryptionDictionary);
-  ASecurityHandler->SetProgress(std::move(AProgress));
+  ASecurityHandler->FProgress = std::move(AProgress);
   FSecurityHandler = ASecurityHandler.get();
   return true;
 }
@@ -113,19 +111,21 @@ void TPdfDictTrailer::RemoveSecurity() {
 
 std::unique_ptr<TPdfDictionary> TPdfDictTrailer::CopyForOutput() {
   auto copy = std::make_unique<TPdfDictionary>();
-  copy->Assign(*this);
+  copy->Assign(this);
   const TBytes identifier = GetTrailerId();
   if (!identifier.empty()) {
     auto id = std::make_unique<TPdfArray>();
     id->AddByteString(identifier);
     id->AddByteString(identifier);
-    copy->Add(u"ID", id.release());
+    copy->Add(u"ID", std::move(id));
   }
   return copy;
 }
 
 void TPdfDictTrailer::DoSaveToStream(TStream& AStream, TPdfSaveContext& ASaveContext) {
-  SaveWithoutEncryption(*CopyForOutput(), AStream, ASaveContext);
+  TPdfSaveContext plain;
+  PlainContext(ASaveContext, plain);
+  CopyForOutput()->SaveToStream(AStream, plain);
 }
 
 UnicodeString TPdfDictTrailer::DoGetAsString() {
@@ -134,7 +134,7 @@ UnicodeString TPdfDictTrailer::DoGetAsString() {
   for (const auto& [key, value] : GetDictionary()) {
     if (!value) continue;
     if (key == u"Prev") {
-      auto* prev = dynamic_cast<TPdfNumber*>(value);
+      auto* prev = dynamic_cast<TPdfNumber*>(value.get());
       if (prev && prev->GetAsInteger() == 0) continue;
     }
     text += u"/" + key + u" " + value->GetAsString() + u"\n";
@@ -143,7 +143,9 @@ UnicodeString TPdfDictTrailer::DoGetAsString() {
 }
 
 void TPdfEncryptionDictionary::DoSaveToStream(TStream& AStream, TPdfSaveContext& ASaveContext) {
-  SaveWithoutEncryption(*this, AStream, ASaveContext);
+  TPdfSaveContext plain;
+  PlainContext(ASaveContext, plain);
+  TPdfDictionary::DoSaveToStream(AStream, plain);
 }
 
 // ---------------------------------------------------------------------------------------------

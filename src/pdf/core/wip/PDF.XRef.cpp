@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "PDF.ObjectManager.h"
 #include "PDF.ObjectStream.h"
+#include "PDF.Collections.h"
 #include "PDF.Objects.h"
+#include "PDF.SaveContext.h"
 #include "PDF.Tokenizer.h"
 #include "PDF.Trailer.h"
 #include "PDF.XRefRepair.h"
@@ -297,7 +300,7 @@ void TPdfXRefSection::ReadTableTrailer(TStream& AStream, std::unique_ptr<TPdfDic
     if (auto* stream = dynamic_cast<TPdfStream*>(object.get())) {
       if (stream->GetDictionary()->GetType() == u"XRef") {
         ATrailer = std::make_unique<TPdfDictionary>();
-        ATrailer->Assign(*stream->GetDictionary());
+        ATrailer->Assign(stream->GetDictionary());
       }
     } else if (dynamic_cast<TPdfDictionary*>(object.get())) {
       ATrailer.reset(static_cast<TPdfDictionary*>(object.release()));
@@ -310,7 +313,7 @@ void TPdfXRefSection::ReadTableTrailer(TStream& AStream, std::unique_ptr<TPdfDic
 }
 
 // Single-section tables whose subsection starts at 1 instead of 0.
-void TPdfXRefSection::RenumberSingleSection(const TPdfDictionary& ATrailer) {
+void TPdfXRefSection::RenumberSingleSection(TPdfDictionary& ATrailer) {
   int32_t size = 0;
   if (ATrailer.ContainsKey(u"Prev") || !ATrailer.LookupInteger(u"Size", size)) return;
   if (FList.empty() || size != GetCount() || FList.front()->ObjectID == 0) return;
@@ -343,7 +346,7 @@ bool TPdfXRefSection::ReadXRefStream(TStream& AStream, std::unique_ptr<TPdfDicti
   UnicodeString type;
   if (!dict->LookupName(u"Type", type) || !SameText(type, u"XRef")) return false;
   ATrailer = std::make_unique<TPdfDictionary>();
-  ATrailer->Assign(*dict);
+  ATrailer->Assign(dict);
   int32_t size = 0;
   TPdfArray* w = dict->LookupArray(u"W");
   if (!dict->LookupInteger(u"Size", size) || !w || w->GetCount() < 3) return false;
@@ -355,8 +358,8 @@ bool TPdfXRefSection::ReadXRefStream(TStream& AStream, std::unique_ptr<TPdfDicti
   if (!index) return ReadXRefStreamSection(*data, widths, size, 0);
   bool complete = true;
   for (int32_t i = 0; i + 1 < index->GetCount(); i += 2) {
-    TPdfNumber* first = index->GetNumber(i);
-    if (!first || !first->GetIsInteger()) return false;
+    TPdfNumber* first = nullptr;
+    if (!index->GetNumber(i, first) || !first->GetIsInteger()) return false;
     int32_t count = 0;
     if (!index->GetIntValue(i + 1, count)) count = 0;
     complete = ReadXRefStreamSection(*data, widths, count, first->GetAsInteger()) && complete;
@@ -460,17 +463,13 @@ void TPdfXRefSection::SaveXRefStreamToStream(TStream& AStream, TPdfSaveContext& 
   if (FList.empty() || !stream) return;
   int widths[3] = {1, 1, 1};
   for (const TXRef* entry : FList) {
-    switch (entry->RefType) {
-      case TXRefType::xtUncompressed:
-      case TXRefType::xtCompressed:
-        widths[1] = std::max(widths[1], ByteSize(entry->RefType == TXRefType::xtUncompressed ? entry->Offset : entry->Offset));
-        widths[2] = std::max(widths[2], ByteSize(entry->RefType == TXRefType::xtUncompressed ? entry->GenerationID
-                                                                                              : entry->ObjectIndex));
-        break;
-      case TXRefType::xtFree:
-        widths[2] = std::max(widths[2], ByteSize(entry->GenerationID));
-        break;
+    if (entry->RefType == TXRefType::xtFree) {
+      widths[2] = std::max(widths[2], ByteSize(entry->GenerationID));
+      continue;
     }
+    widths[1] = std::max(widths[1], ByteSize(entry->Offset));
+    const bool compressed = entry->RefType == TXRefType::xtCompressed;
+    widths[2] = std::max(widths[2], ByteSize(compressed ? entry->ObjectIndex : entry->GenerationID));
   }
   AXRefStreamEntry.Offset = AStream.GetPosition();
   FStartXRefProsition = AXRefStreamEntry.Offset;
@@ -508,16 +507,16 @@ void TPdfXRefSection::SaveXRefStreamToStream(TStream& AStream, TPdfSaveContext& 
   FTrailer->AddName(u"Type", u"XRef");
   FTrailer->SetSize(ATrailerSize);
   if (APreviousSectionPosition > 0) FTrailer->AddInteger(u"Prev", static_cast<int32_t>(APreviousSectionPosition));
-  FTrailer->Add(u"Index", index.release());
+  FTrailer->Add(u"Index", std::move(index));
   auto w = std::make_unique<TPdfArray>();
   for (int width : widths) w->AddInteger(width);
-  FTrailer->Add(u"W", w.release());
+  FTrailer->Add(u"W", std::move(w));
   if (TPdfArray* id = FTrailer->LookupArray(u"ID"); id && id->GetCount() == 2) {
     for (int32_t i = 0; i < 2; ++i) {
       if (auto* s = dynamic_cast<TPdfString*>(id->GetItem(i))) s->EncodeHex();
     }
   }
-  stream->GetDictionary()->Assign(*FTrailer);
+  stream->GetDictionary()->Assign(FTrailer.get());
   TPdfSaveContext plain;
   plain.Assign(ASaveContext);
   plain.SecurityHandler = nullptr;

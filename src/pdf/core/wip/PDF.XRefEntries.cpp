@@ -6,8 +6,11 @@
 
 #include "PDF.ObjectManager.h"
 #include "PDF.ObjectStream.h"
+#include "PDF.Collections.h"
 #include "PDF.Objects.h"
+#include "PDF.SaveContext.h"
 #include "PDF.Stream.h"
+#include "PDF.Trailer.h"
 #include "PDF.XRef.h"
 #include "platform/KV_Classes.h"
 #include "platform/PdfProgress.h"
@@ -48,7 +51,7 @@ void TXRef::ReplaceObjectDigestObj(TPdfBaseObject* aObject) {
   ObjectDigestObj = aObject;
 }
 
-void TXRef::AssignDirectObject(const TPdfBaseObject* aDirectObject) {
+void TXRef::AssignDirectObject(TPdfBaseObject* aDirectObject) {
   ReplaceDirectObject(aDirectObject ? aDirectObject->Clone().release() : nullptr);
 }
 
@@ -426,7 +429,7 @@ void TXRefEntries::Walk(TPdfBaseObject* aRoot, Follow&& aFollow, VisitStream&& a
         break;
       }
       case TPdfObjectType::otDictionary:
-        for (const auto& [key, value] : static_cast<TPdfDictionary*>(object)->GetDictionary()) push(value);
+        for (const auto& [key, value] : static_cast<TPdfDictionary*>(object)->GetDictionary()) push(value.get());
         break;
       case TPdfObjectType::otStream:
         aVisitStream(static_cast<TPdfStream*>(object));

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "PDF.Collections.h"
 #include "PDF.Objects.h"
 #include "PDF.ObjectManager.h"
 #include "PDF.Tokenizer.h"

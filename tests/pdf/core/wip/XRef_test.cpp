@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PDF.Objects.h"
+#include "PDF.SaveContext.h"
 #include "PDF.Trailer.h"
 #include "PDF.XRef.h"
 #include "PDF.XRefRepair.h"
