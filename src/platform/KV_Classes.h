@@ -33,6 +33,12 @@ class EParserError : public Exception {
   using Exception::Exception;
 };
 
+// Raised by lists and maps: an index out of range, a duplicate key.
+class EListError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 class TStream {
