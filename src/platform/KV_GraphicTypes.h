@@ -1,6 +1,7 @@
 #pragma once
 // Rectangle, matrix and dash records shared by every layer.
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace vl {
@@ -21,6 +22,8 @@ struct TBounds {
     };
   };
   TBounds() : Width(0), Height(0) {}
+  TBounds(double left, double top, double third, double fourth)
+      : Left(left), Top(top), Width(third), Height(fourth) {}
 };
 
 struct TPdfRect {
@@ -31,6 +34,14 @@ struct TPdfRect {
 };
 
 using TPdfRectArray = std::vector<TPdfRect>;
+
+// An integer rectangle.
+struct TRect {
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Right = 0;
+  int32_t Bottom = 0;
+};
 
 // The PDF matrix a b c d e f in this order.
 using TCTM = std::array<double, 6>;

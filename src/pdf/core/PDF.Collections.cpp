@@ -529,8 +529,8 @@ bool TPdfDictionary::LookupMatrix(const UnicodeString& key, TCTM& value) {
 
 // Runs the lookup on this dictionary and then on those found under the parent key, stopping at
 // a missing parent, a parent that is the current dictionary, or one met before.
-template <typename Lookup>
-bool TPdfDictionary::LookupUpChain(const UnicodeString& parent_key, Lookup lookup) {
+template <typename TypedLookup>
+bool TPdfDictionary::LookupUpChain(const UnicodeString& parent_key, TypedLookup lookup) {
   std::vector<TPdfDictionary*> visited;
   TPdfDictionary* dictionary = this;
   while (dictionary && visited.size() < MaxInheritanceDepth) {

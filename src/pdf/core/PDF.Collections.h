@@ -136,7 +136,6 @@ class TPdfDictionary : public TPdfBaseObject {
   TPdfDictionary* LookupDictionary(const UnicodeString& key);
   bool LookupArray(const UnicodeString& key, TPdfArray*& value);
   TPdfArray* LookupArray(const UnicodeString& key);
-  bool LookupStream(const UnicodeString& key, TPdfStream*& value);
   // Only a stored reference.
   bool LookupReference(const UnicodeString& key, TPdfReference*& value) const;
   TPdfReference* LookupReference(const UnicodeString& key) const;
@@ -215,8 +214,8 @@ class TPdfDictionary : public TPdfBaseObject {
   TPdfDictType FDictType = TPdfDictType::dtDictionary;
 
  private:
-  template <typename Lookup>
-  bool LookupUpChain(const UnicodeString& parent_key, Lookup lookup);
+  template <typename TypedLookup>
+  bool LookupUpChain(const UnicodeString& parent_key, TypedLookup lookup);
 
   TEntries FEntries;
   std::unordered_map<UnicodeString, size_t> FIndex;

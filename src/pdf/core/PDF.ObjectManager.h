@@ -48,6 +48,9 @@ class TPdfObjectManager : public TObject {
   // GetObjectByID followed through a reference to its target.
   TPdfBaseObject* GetResolvedObjectByID(int32_t ObjectID, uint16_t GenerationID);
 
+  // Why the last open answered false without an exception; empty otherwise.
+  const UnicodeString& GetLastError() const { return FLastError; }
+
   const TNotifyEvent& GetOnModified() const { return FOnModified; }
   void SetOnModified(TNotifyEvent Value) { FOnModified = std::move(Value); }
   const TObjectManagerDamagedEvent& GetOnRepair() const { return FOnRepair; }
@@ -150,6 +153,7 @@ class TPdfObjectManager : public TObject {
   TNotifyEvent FOnModified;
   TObjectManagerDamagedEvent FOnRepair;
   TOnLinearizeEvent FOnLinearize;
+  UnicodeString FLastError;
 };
 
 // The only implementation; the caller owns it.

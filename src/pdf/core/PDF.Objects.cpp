@@ -36,6 +36,14 @@ int32_t SaturateToInt32(double value) {
   return static_cast<int32_t>(value);
 }
 
+// Halves (judged at single precision) go up: 2.5 gives 3, -2.5 gives -2.
+int32_t RoundPdfInteger(double value) {
+  if (!std::isfinite(value)) return SaturateToInt32(value);
+  const float fraction = static_cast<float>(value - std::trunc(value));
+  if (fraction == 0.5f || fraction == -0.5f) return SaturateToInt32(std::nearbyint(value + 0.5));
+  return SaturateToInt32(std::nearbyint(value));
+}
+
 UnicodeString AsciiToString(std::string_view text) { return BytesToWide(text); }
 
 // Rounded to 8 significant digits, then fixed-point with 5 decimals, trailing zeros removed
@@ -58,11 +66,7 @@ UnicodeString RealToString(double value) {
 // --- numbers as text ----------------------------------------------------------------------
 
 UnicodeString PdfNumberToString(double value, bool is_integer) {
-  if (is_integer) {
-    TPdfNumber number;
-    number.SetAsSingle(value);
-    return IntToStr(number.GetAsInteger());
-  }
+  if (is_integer) return IntToStr(RoundPdfInteger(value));
   constexpr double kInt64Limit = 9.2e18;
   if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < kInt64Limit)
     return IntToStr(static_cast<int64_t>(value)) + u".0";
@@ -186,12 +190,7 @@ std::unique_ptr<TPdfNumber> TPdfNumber::CreateAsString(const UnicodeString& text
   return number;
 }
 
-int32_t TPdfNumber::GetAsInteger() const {
-  if (!std::isfinite(FValue)) return SaturateToInt32(FValue);
-  const float fraction = static_cast<float>(FValue - std::trunc(FValue));
-  if (fraction == 0.5f || fraction == -0.5f) return SaturateToInt32(std::nearbyint(FValue + 0.5));
-  return SaturateToInt32(std::nearbyint(FValue));
-}
+int32_t TPdfNumber::GetAsInteger() const { return RoundPdfInteger(FValue); }
 
 void TPdfNumber::SetAsInteger(int32_t value) {
   FValue = value;
