@@ -22,6 +22,8 @@ struct TBounds {
     };
   };
   TBounds() : Width(0), Height(0) {}
+  TBounds(double left, double top, double third, double fourth)
+      : Left(left), Top(top), Width(third), Height(fourth) {}
 };
 
 struct TPdfRect {

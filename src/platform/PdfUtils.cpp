@@ -289,21 +289,50 @@ struct TSearchShifts {
   std::vector<size_t> good_suffix;  // by the count of matched final bytes, 0 to m
 };
 
+// common[g]: the length of the longest common suffix of pattern[0, g) and the pattern.
+std::vector<size_t> CommonSuffixes(std::string_view pattern) {
+  const size_t m = pattern.size();
+  const std::string reversed(pattern.rbegin(), pattern.rend());
+  std::vector<size_t> z(m, 0);  // z[k]: common prefix of reversed and reversed[k, m)
+  for (size_t k = 1, left = 0, right = 0; k < m; ++k) {
+    if (k < right) z[k] = std::min(right - k, z[k - left]);
+    while (k + z[k] < m && reversed[z[k]] == reversed[k + z[k]]) ++z[k];
+    if (k + z[k] > right) {
+      left = k;
+      right = k + z[k];
+    }
+  }
+  std::vector<size_t> common(m, 0);
+  for (size_t g = 1; g < m; ++g) common[g] = z[m - g];
+  return common;
+}
+
+// good_suffix[i] = m - g for the largest g < m whose preceding bytes agree with the pattern's
+// last i bytes as far as they reach (common[g] >= min(i, g)); built in linear time.
+std::vector<size_t> GoodSuffixShifts(std::string_view pattern) {
+  const size_t m = pattern.size();
+  const std::vector<size_t> common = CommonSuffixes(pattern);
+  std::vector<size_t> best_above(m + 1, 0);  // largest g > i with common[g] >= i
+  for (size_t g = 1; g < m; ++g) {
+    const size_t reach = std::min(common[g], g - 1);
+    best_above[reach] = std::max(best_above[reach], g);
+  }
+  for (size_t t = m; t-- > 0;) best_above[t] = std::max(best_above[t], best_above[t + 1]);
+  std::vector<size_t> good(m + 1);
+  size_t border = 0;  // largest g <= i that is a whole suffix of the pattern
+  for (size_t i = 0; i <= m; ++i) {
+    if (i > 0 && i < m && common[i] == i) border = i;
+    good[i] = m - std::max(border, best_above[i]);
+  }
+  return good;
+}
+
 TSearchShifts MakeSearchShifts(std::string_view pattern) {
   const size_t m = pattern.size();
   TSearchShifts s;
   s.bad_byte.fill(m);
   for (size_t j = 0; j < m; ++j) s.bad_byte[static_cast<uint8_t>(pattern[j])] = m - 1 - j;
-  s.good_suffix.resize(m + 1);
-  for (size_t i = 0; i <= m; ++i) {
-    size_t g = m - 1;
-    for (;; --g) {
-      bool fits = true;
-      for (size_t h = 1; h <= i && h <= g && fits; ++h) fits = pattern[m - h] == pattern[g - h];
-      if (fits || g == 0) break;
-    }
-    s.good_suffix[i] = m - g;
-  }
+  s.good_suffix = GoodSuffixShifts(pattern);
   return s;
 }
 

@@ -12,6 +12,9 @@ TEST(GraphicTypes, BoundsSharesWidthHeightWithRightBottom) {
   b.Bottom = 9;
   EXPECT_EQ(b.Width, 7);
   EXPECT_EQ(b.Height, 9);
+  const TBounds c(1, 2, 3, 4);
+  EXPECT_EQ(c.Right, 3);
+  EXPECT_EQ(c.Bottom, 4);
 }
 
 TEST(PdfTypes, FilterNumbersAreFixed) {

@@ -217,6 +217,15 @@ TEST(PdfStreamSearch, BruteSearchFindsAcrossTheBlockBoundary) {
   EXPECT_EQ(BruteSearchReverse(empty, "a"), -1);
 }
 
+TEST(PdfStreamSearch, LongPeriodicPatterns) {
+  TMemoryStream stream(std::string(100000, 'a') + "b");
+  EXPECT_EQ(BruteSearch(stream, std::string(65536, 'a')), 0);
+  stream.SetPosition(1);
+  EXPECT_EQ(BruteSearch(stream, std::string(30000, 'a') + "b"), 70000);
+  stream.SetPosition(stream.GetSize());
+  EXPECT_EQ(BruteSearchReverse(stream, std::string(300, 'a')), 99700);
+}
+
 TEST(PdfStreamSearch, BothSearchesAgreeWithPlainFind) {
   // Small alphabets give many near matches, which exercise the shift tables.
   const std::string data = RandomBytes(140000, 7, 'c');

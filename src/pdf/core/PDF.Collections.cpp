@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "pdf/core/PDF.SaveContext.h"
+#include "pdf/core/PDF.Stream.h"
 #include "platform/KV_Classes.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/PdfUtils.h"
@@ -467,6 +468,11 @@ bool TPdfDictionary::LookupArray(const UnicodeString& key, TPdfArray*& value) {
 
 TPdfArray* TPdfDictionary::LookupArray(const UnicodeString& key) {
   return AsKind<TPdfArray>(LookupAndResolve(key), TPdfObjectType::otArray);
+}
+
+bool TPdfDictionary::LookupStream(const UnicodeString& key, TPdfStream*& value) {
+  value = AsKind<TPdfStream>(LookupAndResolve(key), TPdfObjectType::otStream);
+  return value != nullptr;
 }
 
 bool TPdfDictionary::LookupReference(const UnicodeString& key, TPdfReference*& value) const {

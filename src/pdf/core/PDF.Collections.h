@@ -10,7 +10,6 @@
 #include "pdf/core/PDF.Objects.h"
 #include "platform/KV_DateUtils.h"
 #include "platform/KV_GraphicTypes.h"
-#include "platform/KV_Types.h"
 
 namespace vl {
 
@@ -136,6 +135,7 @@ class TPdfDictionary : public TPdfBaseObject {
   TPdfDictionary* LookupDictionary(const UnicodeString& key);
   bool LookupArray(const UnicodeString& key, TPdfArray*& value);
   TPdfArray* LookupArray(const UnicodeString& key);
+  bool LookupStream(const UnicodeString& key, TPdfStream*& value);
   // Only a stored reference.
   bool LookupReference(const UnicodeString& key, TPdfReference*& value) const;
   TPdfReference* LookupReference(const UnicodeString& key) const;

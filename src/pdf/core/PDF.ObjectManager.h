@@ -31,7 +31,7 @@ class TPdfObjectManager;
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 // (Sender, IsRepaired)
-using TObjectManagerDamagedEvent = std::function<void(TObject* Sender, bool IsRepaired)>;
+using TObjectDamagedEvent = std::function<void(TObject* Sender, bool IsRepaired)>;
 // (Sender, saved file name, owner password, file to produce): true when it wrote that file.
 using TOnLinearizeEvent =
     std::function<bool(TObject* Sender, const UnicodeString& AFileName,
@@ -48,10 +48,13 @@ class TPdfObjectManager : public TObject {
   // GetObjectByID followed through a reference to its target.
   TPdfBaseObject* GetResolvedObjectByID(int32_t ObjectID, uint16_t GenerationID);
 
+  // Why the last open answered false without an exception; empty otherwise.
+  const UnicodeString& GetLastError() const { return FLastError; }
+
   const TNotifyEvent& GetOnModified() const { return FOnModified; }
   void SetOnModified(TNotifyEvent Value) { FOnModified = std::move(Value); }
-  const TObjectManagerDamagedEvent& GetOnRepair() const { return FOnRepair; }
-  void SetOnRepair(TObjectManagerDamagedEvent Value) { FOnRepair = std::move(Value); }
+  const TObjectDamagedEvent& GetOnRepair() const { return FOnRepair; }
+  void SetOnRepair(TObjectDamagedEvent Value) { FOnRepair = std::move(Value); }
   const TOnLinearizeEvent& GetOnLinearize() const { return FOnLinearize; }
   void SetOnLinearize(TOnLinearizeEvent Value) { FOnLinearize = std::move(Value); }
 
@@ -148,8 +151,9 @@ class TPdfObjectManager : public TObject {
   bool FIsModified = false;
   bool FIsRepaired = false;
   TNotifyEvent FOnModified;
-  TObjectManagerDamagedEvent FOnRepair;
+  TObjectDamagedEvent FOnRepair;
   TOnLinearizeEvent FOnLinearize;
+  UnicodeString FLastError;
 };
 
 // The only implementation; the caller owns it.

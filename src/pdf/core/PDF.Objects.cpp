@@ -8,6 +8,7 @@
 #include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/core/PDF.SaveContext.h"
 #include "pdf/core/PDF.SecurityInterface.h"
+#include "pdf/core/PDF.Stream.h"
 #include "platform/KV_Classes.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/KV_Utils.h"
@@ -465,7 +466,10 @@ std::unique_ptr<TPdfDictionary> TPdfReference::ResolveStreamDictionary() {
   if (!object) return nullptr;
   if (object->GetObjectType() == TPdfObjectType::otDictionary)
     return std::unique_ptr<TPdfDictionary>(static_cast<TPdfDictionary*>(object.release()));
-  return nullptr;
+  if (object->GetObjectType() != TPdfObjectType::otStream) return nullptr;
+  auto copy = std::make_unique<TPdfDictionary>();
+  copy->Assign(static_cast<TPdfStream*>(object.get())->GetDictionary());
+  return copy;
 }
 
 std::unique_ptr<TPdfBaseObject> TPdfReference::DoGetClassInstance() { return std::make_unique<TPdfReference>(); }
