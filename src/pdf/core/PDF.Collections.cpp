@@ -141,10 +141,7 @@ bool TPdfArray::RemoveIndirectObject(int32_t object_id, int32_t generation_id) {
 TPdfBaseObject* TPdfArray::GetResolvedItem(int32_t index) { return Resolved(GetItem(index)); }
 
 TPdfBaseObject* TPdfArray::ResolveItem(int32_t index, TLoadContext context, void* context_object) {
-  TPdfBaseObject* item = GetItem(index);
-  if (auto* reference = AsKind<TPdfReference>(item, TPdfObjectType::otReference))
-    return reference->Resolve(context, context_object);
-  return item;
+  return ResolveInContext(GetItem(index), context, context_object);
 }
 
 int32_t TPdfArray::AddString(const UnicodeString& text) { return Add(std::make_unique<TPdfString>(text)); }

@@ -41,6 +41,7 @@ class TPdfArray : public TPdfBaseObject {
   bool RemoveIndirectObject(const TPdfObjectID& id);
   bool RemoveIndirectObject(int32_t object_id, int32_t generation_id);
   TPdfBaseObject* GetResolvedItem(int32_t index);
+  // With lcTempObject and lcStreamDictionary the result belongs to the caller.
   TPdfBaseObject* ResolveItem(int32_t index, TLoadContext context, void* context_object);
 
   int32_t AddString(const UnicodeString& text);
