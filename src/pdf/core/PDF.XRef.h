@@ -89,7 +89,7 @@ class TPdfXRefSection {
   void SetProgress(std::shared_ptr<IPdfProgress> Value) { FProgress = std::move(Value); }
 
  private:
-  bool ReadClassicTable(TStream& AStream, std::unique_ptr<TPdfDictionary>& ATrailer);
+  void ReadClassicTable(TStream& AStream, std::unique_ptr<TPdfDictionary>& ATrailer);
   void ReadTableTrailer(TStream& AStream, std::unique_ptr<TPdfDictionary>& ATrailer);
   void RenumberSingleSection(TPdfDictionary& ATrailer);
   bool RepairTable(TStream& AStream, std::unique_ptr<TPdfDictionary>& ATrailer);

@@ -82,8 +82,8 @@ TEST(ObjectStream, TooManyObjectsRaises) {
 }
 
 TEST(ObjectStream, BrokenDataKeepsAReason) {
-  auto stream = ObjectStream("not flate data", "1", "4");
-  stream->GetDictionary()->AddName(u"Filter", u"FlateDecode");
+  auto stream = ObjectStream("1 0 7 GG>", "1", "4");
+  stream->GetDictionary()->AddName(u"Filter", u"ASCIIHexDecode");
   stream->InitObjects();
   EXPECT_TRUE(stream->GetObjectOffsets().empty());
   EXPECT_EQ(stream->GetLastError().rfind(u"error decompressing object stream: ", 0), 0u);
