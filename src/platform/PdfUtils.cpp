@@ -26,17 +26,22 @@ namespace {
 
 constexpr int InvalidField = -1;
 
-// The number at 1-based position `first` with up to `count` characters; InvalidField when it is none.
+// The digits at 1-based position `first`, up to `count` of them; InvalidField when they are none.
 int DateField(std::u16string_view text, size_t first, size_t count) {
   if (first > text.size()) return InvalidField;
-  return StrToIntDef(text.substr(first - 1, count), InvalidField);
+  const std::u16string_view field = text.substr(first - 1, count);
+  if (field.empty() || !std::all_of(field.begin(), field.end(), [](char16_t c) { return IsDigit(c); }))
+    return InvalidField;
+  int value = 0;
+  for (char16_t c : field) value = value * 10 + (c - u'0');
+  return value;
 }
 
 bool StartsWithDatePrefix(std::u16string_view text) {
   return text.size() > 2 && (text[0] == u'D' || text[0] == u'd') && text[1] == u':';
 }
 
-// Steps 3 to 5: the local date and time the text names, `now` where it names none.
+// The local date and time the text names; `now` when its date is out of range.
 TDateTime LocalDateOfPdfString(std::u16string_view text, TDateTime now) {
   const size_t n = text.size();
   const int year = DateField(text, 3, 4);
@@ -54,7 +59,7 @@ TDateTime LocalDateOfPdfString(std::u16string_view text, TDateTime now) {
   return result + time;
 }
 
-// Steps 6 to 8: the local reading turned into UTC by the text's zone, or the system's.
+// The local reading turned into UTC by the zone of the text, else by the system's.
 TDateTime ApplyPdfZone(std::u16string_view text, TDateTime local) {
   const size_t n = text.size();
   const char16_t relation = n > 16 ? text[16] : u' ';
@@ -269,10 +274,10 @@ UnicodeString EncodeTextStr(std::string_view bytes) { return BytesToWide(EncodeT
 RawByteString EncodePsText(std::u16string_view text) {
   UnicodeString escaped;
   escaped.reserve(text.size());
-  RawByteString piece;
+  RawByteString escape;
   for (char16_t c : text) {
-    piece.clear();
-    if (AppendCommonEscape(c, piece)) escaped += BytesToWide(piece);
+    escape.clear();
+    if (AppendCommonEscape(c, escape)) escaped += BytesToWide(escape);
     else escaped += c;
   }
   return StringToWin1252(escaped);

@@ -74,7 +74,7 @@ TEST(PdfDates, PdfStringToDateUTCReadsPartialDatesAsLocalTime) {
 
 TEST(PdfDates, PdfStringToDateUTCFallsBackToNow) {
   TimeZoneGuard zone("Asia/Kolkata");
-  for (const char16_t* text : {u"", u"5", u"X:2024", u"D:", u"D:20241315", u"D:2024x1"})
+  for (const char16_t* text : {u"", u"5", u"X:2024", u"D:", u"D:20241315", u"D:2024x1", u"D:2024\u01311"})
     EXPECT_NEAR(PdfStringToDateUTC(text), NowUTC(), FewSeconds) << StringToUTF8(text);
   // A date that cannot be formed gives today at local midnight.
   const TDateTime local_midnight = static_cast<double>(static_cast<int64_t>(Now()));
