@@ -304,10 +304,15 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadHexStringOrDictionary(const TParseConte
   }
   if (digits.size() % 2 != 0) digits += '0';
   const RawByteString bytes = DecodeHexToBin(digits);
-  if (ADecrypt && FSecurityHandler)
-    token.Object = std::make_unique<TPdfString>(Win1252ToString(Decrypt(bytes, AContext, ADecrypt)), false);
-  else
+  if (!ADecrypt || !FSecurityHandler) {
     token.Object = std::make_unique<TPdfString>(bytes);
+    return token;
+  }
+  // A text string; its bytes are set directly because the code page cannot carry every byte.
+  const RawByteString decrypted = Decrypt(bytes, AContext, ADecrypt);
+  auto text = std::make_unique<TPdfString>(Win1252ToString(decrypted), false);
+  text->SetTextAsByteString(decrypted);
+  token.Object = std::move(text);
   return token;
 }
 

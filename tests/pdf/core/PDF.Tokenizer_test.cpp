@@ -461,7 +461,7 @@ class TMarkingSecurityHandler : public TPdfCustomSecurityHandler {
 
 TEST(PdfObjectParser, StringsAreDecryptedExceptSignatureValues) {
   TMarkingSecurityHandler handler;
-  const std::string data = "<</T (a) /H <62> /Contents <63> /DigestValue (d) /K [(e)]>>";
+  const std::string data = "<</T (a) /H <62> /X <819D> /Contents <63> /DigestValue (d) /K [(e)]>>";
   const auto parse = [&](TLoadContext context) {
     TMemoryStream stream(data);
     TPdfTokenizer tokenizer(&stream, nullptr, nullptr, &handler);
@@ -476,6 +476,8 @@ TEST(PdfObjectParser, StringsAreDecryptedExceptSignatureValues) {
   TPdfDictionary& plain = AsDictionary(normal);
   EXPECT_EQ(bytes(plain, u"T"), "D7.2:a");
   EXPECT_EQ(bytes(plain, u"H"), "D7.2:b");
+  EXPECT_EQ(bytes(plain, u"X"), "D7.2:\x81\x9D");
+  EXPECT_EQ(static_cast<TPdfString*>(plain.Lookup(u"X"))->GetStringType(), TPdfStringType::stEncoded);
   EXPECT_EQ(bytes(plain, u"Contents"), "D7.2:c");
   auto signature = parse(TLoadContext::lcSignatureDict);
   TPdfDictionary& signed_ = AsDictionary(signature);
