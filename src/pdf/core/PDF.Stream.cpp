@@ -5,6 +5,7 @@
 
 #include "pdf/core/PDF.SaveContext.h"
 #include "pdf/core/PDF.SecurityInterface.h"
+#include "platform/ErrorCodes.h"
 #include "platform/KV_SysUtils.h"
 
 namespace vl {
@@ -73,11 +74,6 @@ bool WritesParameters(TStreamFilter type) {
 // The "Name" of a crypt filter's parameters, when it is a name.
 bool CryptFilterName(const TPdfStreamFilter& filter, UnicodeString& name) {
   return filter.GetDecodeParams()->LookupName(u"Name", name);
-}
-
-UnicodeString FailureText(const std::exception& e) {
-  if (const auto* own = dynamic_cast<const Exception*>(&e)) return own->Message();
-  return UTF8ToString(e.what());
 }
 
 TPdfBaseObject* Resolved(TPdfBaseObject* object) { return object ? object->GetAsObject() : nullptr; }
@@ -343,12 +339,15 @@ void TPdfStream::DecodeStream(bool AUseDecodeParms, const TStreamProgressEvent& 
 // it is written back; a single filter's failure reaches the caller, a chain's is recorded.
 void TPdfStream::DecodeFilterChain(bool AUseDecodeParms, const TStreamProgressEvent& AProgress) {
   const int32_t count = FFilterList->GetCount();
+  auto record = [this](const std::exception& e) {
+    FDecodeFailed = true;
+    FLastError = Format(u"Fehler beim Dekomprimieren eines Streams (%s)", {LocaliseExceptionMsg(&e)});
+  };
   if (count == 1) {
     try {
       DecodeWithFilter(*FFilterList->GetFilter(0), *FPdfStream, *FDecodedStream, AUseDecodeParms, AProgress);
     } catch (const std::exception& e) {
-      FDecodeFailed = true;
-      FLastError = Format(u"Fehler beim Dekomprimieren eines Streams (%s)", {FailureText(e)});
+      record(e);
       FDecodedStream->Clear();
       throw;
     }
@@ -360,8 +359,7 @@ void TPdfStream::DecodeFilterChain(bool AUseDecodeParms, const TStreamProgressEv
     try {
       DecodeWithFilter(*FFilterList->GetFilter(i), *FDecodedStream, step, AUseDecodeParms, AProgress);
     } catch (const std::exception& e) {
-      FDecodeFailed = true;
-      FLastError = Format(u"Fehler beim Dekomprimieren eines Streams (%s)", {FailureText(e)});
+      record(e);
       return;
     }
     ReplaceContent(*FDecodedStream, step);
@@ -450,7 +448,8 @@ void TPdfStream::EncodeStream(TStream& ASource, const TStreamProgressEvent& APro
     // Encoding what a failed decoding left would lose the stream's data.
     if (FDecodeFailed) throw Exception(FLastError);
   }
-  const int32_t count = FFilterList->GetCount();
+  // An empty stream stays empty whatever its filters.
+  const int32_t count = ASource.GetSize() == 0 ? 0 : FFilterList->GetCount();
   FPdfStream->Clear();
   if (count == 0) {
     CopyWhole(ASource, *FPdfStream, AProgressCallback);

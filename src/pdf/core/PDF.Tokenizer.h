@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "PDF.ObjectManager.h"
 #include "platform/KV_Classes.h"
 #include "platform/KV_Object.h"
 #include "platform/PdfTypes.h"
@@ -16,14 +17,10 @@ class TPdfBaseObject;
 class TPdfArray;
 class TPdfDictionary;
 class TPdfStream;
-class TPdfObjectManager;
 class TPdfCustomSecurityHandler;
 class IFontManager;
 class IPdfProgress;
 enum class TLoadContext : uint8_t;
-
-// (Sender, IsRepaired): the tokenizer repaired (true) or could not find (false) something.
-using TObjectDamagedEvent = std::function<void(TObject* Sender, bool IsRepaired)>;
 
 class TPdfTokenizer : public TObject {
  public:
@@ -73,7 +70,7 @@ class TPdfTokenizer : public TObject {
  private:
   struct TToken;
   struct TParseContext;
-  class TNestingGuard;
+  class TDepthGuard;
 
   // Bytes
   bool ReadByte(uint8_t& AByte);
@@ -120,7 +117,7 @@ class TPdfTokenizer : public TObject {
   bool CheckIsObjIdentifier();
   bool IsHeaderAtPosition(int32_t AObjectNumber, int32_t AGenerationNumber);
   bool SearchHeader(const RawByteString& AHeader);
-  int32_t ReadNextIntegerObject();
+  int32_t ReadNextIntegerObject(int64_t& AObjectStart);
   bool ReadObjKeyword();
 
   int64_t FStreamSize;
