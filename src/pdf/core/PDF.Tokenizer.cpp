@@ -104,6 +104,21 @@ class TLengthLookupScope {
   TLengthLookupScope& operator=(const TLengthLookupScope&) = delete;
 };
 
+// Nesting of arrays and dictionaries being read on this thread, also across the nested reads
+// that resolving an indirect /Length starts.
+thread_local int32_t tParseDepth = 0;
+
+class TParseDepthGuard {
+ public:
+  TParseDepthGuard() {
+    if (tParseDepth >= MaxObjectNesting) throw EParserError(kNestingTooDeep);
+    ++tParseDepth;
+  }
+  ~TParseDepthGuard() { --tParseDepth; }
+  TParseDepthGuard(const TParseDepthGuard&) = delete;
+  TParseDepthGuard& operator=(const TParseDepthGuard&) = delete;
+};
+
 }  // namespace
 
 struct TPdfTokenizer::TToken {
@@ -116,21 +131,6 @@ struct TPdfTokenizer::TParseContext {
   int32_t ObjectNumber = 0;
   int32_t GenerationNumber = 0;
   TLoadContext LoadContext = TLoadContext::lcNormal;
-  int32_t Depth = 0;
-};
-
-class TPdfTokenizer::TDepthGuard {
- public:
-  explicit TDepthGuard(TParseContext& context) : FContext(context) {
-    if (FContext.Depth >= MaxObjectNesting) throw EParserError(kNestingTooDeep);
-    ++FContext.Depth;
-  }
-  ~TDepthGuard() { --FContext.Depth; }
-  TDepthGuard(const TDepthGuard&) = delete;
-  TDepthGuard& operator=(const TDepthGuard&) = delete;
-
- private:
-  TParseContext& FContext;
 };
 
 TPdfTokenizer::TPdfTokenizer(TStream* AStream, std::shared_ptr<IFontManager> APdfFontManager,
@@ -179,9 +179,9 @@ bool TPdfTokenizer::ReadTokenStart(uint8_t& AFirstByte) {
 bool TPdfTokenizer::ReadUntilKeyword(std::string_view AKeyword, RawByteString& ARead) {
   ARead.clear();
   const int64_t start = Position();
-  RawByteString block(65536, '\0');
+  RawByteString block(1024, '\0');  // grows: most keywords are near
   size_t searchFrom = 0;
-  for (;;) {
+  for (;; block.resize(std::min<size_t>(block.size() * 2, 65536))) {
     const int64_t got = FStream->Read(block.data(), static_cast<int64_t>(block.size()));
     if (got <= 0) return false;
     ARead.append(block.data(), static_cast<size_t>(got));
@@ -530,7 +530,7 @@ std::unique_ptr<TPdfStream> TPdfTokenizer::CreateStreamForType(const UnicodeStri
 }
 
 bool TPdfTokenizer::ReadArray(TPdfArray& AArray, TParseContext& AContext) {
-  TDepthGuard guard(AContext);
+  TParseDepthGuard guard;
   while (!AtEnd()) {
     TToken token = ReadToken(AContext, true);
     if (token.EndOfData) return true;
@@ -560,7 +560,7 @@ bool TPdfTokenizer::ReadArray(TPdfArray& AArray, TParseContext& AContext) {
 }
 
 bool TPdfTokenizer::ReadDictionary(TPdfDictionary& ADictionary, TParseContext& AContext) {
-  TDepthGuard guard(AContext);
+  TParseDepthGuard guard;
   for (;;) {
     if (AtEnd()) return true;
     TToken key = ReadToken(AContext, true);

@@ -70,7 +70,6 @@ class TPdfTokenizer : public TObject {
  private:
   struct TToken;
   struct TParseContext;
-  class TDepthGuard;
 
   // Bytes
   bool ReadByte(uint8_t& AByte);
