@@ -480,7 +480,7 @@ std::unique_ptr<TPdfBaseObject> TPdfTokenizer::LoadCurrentObject() {
   return LoadCurrentObject(0, 0, TLoadContext::lcNormal);
 }
 
-std::unique_ptr<TPdfBaseObject> TPdfTokenizer::LoadObject(TParseContext& AContext) {
+std::unique_ptr<TPdfBaseObject> TPdfTokenizer::LoadObject(const TParseContext& AContext) {
   TToken token = ReadToken(AContext, true);
   if (token.EndOfData || !token.Object) return std::move(token.Object);
   if (token.Kind == TPdfObjectType::otArray) {
@@ -501,7 +501,7 @@ std::unique_ptr<TPdfDictionary> TPdfTokenizer::AsAnnotation(std::unique_ptr<TPdf
 }
 
 std::unique_ptr<TPdfBaseObject> TPdfTokenizer::ReadStreamAfterDictionary(std::unique_ptr<TPdfDictionary> ADictionary,
-                                                                         TParseContext& AContext) {
+                                                                         const TParseContext& AContext) {
   const int64_t afterDictionary = Position();
   TToken next = ReadToken(AContext, true);
   if (next.Kind != TPdfObjectType::otStream || !next.Object) {
@@ -529,7 +529,7 @@ std::unique_ptr<TPdfStream> TPdfTokenizer::CreateStreamForType(const UnicodeStri
   return std::make_unique<TPdfStream>();
 }
 
-bool TPdfTokenizer::ReadArray(TPdfArray& AArray, TParseContext& AContext) {
+bool TPdfTokenizer::ReadArray(TPdfArray& AArray, const TParseContext& AContext) {
   TParseDepthGuard guard;
   while (!AtEnd()) {
     TToken token = ReadToken(AContext, true);
@@ -559,7 +559,7 @@ bool TPdfTokenizer::ReadArray(TPdfArray& AArray, TParseContext& AContext) {
   return false;
 }
 
-bool TPdfTokenizer::ReadDictionary(TPdfDictionary& ADictionary, TParseContext& AContext) {
+bool TPdfTokenizer::ReadDictionary(TPdfDictionary& ADictionary, const TParseContext& AContext) {
   TParseDepthGuard guard;
   for (;;) {
     if (AtEnd()) return true;
@@ -576,7 +576,7 @@ bool TPdfTokenizer::ReadDictionary(TPdfDictionary& ADictionary, TParseContext& A
 
 // Reads the value of one entry; false when the dictionary ended irregularly.
 bool TPdfTokenizer::ReadDictionaryValue(TPdfDictionary& ADictionary, const UnicodeString& AKey,
-                                        TParseContext& AContext) {
+                                        const TParseContext& AContext) {
   const bool isSignatureValue = AContext.LoadContext == TLoadContext::lcSignatureDict &&
                                 (AKey == u"Contents" || AKey == u"DigestValue");
   TToken value = ReadToken(AContext, !isSignatureValue);
@@ -597,7 +597,7 @@ bool TPdfTokenizer::ReadDictionaryValue(TPdfDictionary& ADictionary, const Unico
 }
 
 // Entries after junk inside a nested dictionary are still collected.
-void TPdfTokenizer::ReadNestedDictionary(TPdfDictionary& ADictionary, TParseContext& AContext) {
+void TPdfTokenizer::ReadNestedDictionary(TPdfDictionary& ADictionary, const TParseContext& AContext) {
   while (ReadDictionary(ADictionary, AContext) && !AtEnd() && ADictionary.GetCount() > 0) {
   }
 }
