@@ -9,9 +9,11 @@
 #include "PDF.AnnotationInterface.h"
 #include "PDF.Collections.h"
 #include "PDF.FontInterface.h"
+#include "PDF.ObjectStream.h"
 #include "PDF.Objects.h"
 #include "PDF.SecurityInterface.h"
 #include "PDF.Stream.h"
+#include "PDF.XRef.h"
 #include "platform/KV_Utils.h"
 #include "platform/PdfProgress.h"
 #include "platform/PdfUtils.h"
@@ -524,7 +526,8 @@ std::unique_ptr<TPdfBaseObject> TPdfTokenizer::ReadStreamAfterDictionary(std::un
 }
 
 std::unique_ptr<TPdfStream> TPdfTokenizer::CreateStreamForType(const UnicodeString& AType) {
-  // XREFSTUB
+  if (SameText(AType, u"XRef")) return std::make_unique<TPdfXRefStream>();
+  if (SameText(AType, u"ObjStm")) return std::make_unique<TPdfObjectStream>(FPdfObjectManager, FPdfFontManager);
   if (SameText(AType, u"Metadata")) return std::make_unique<TPdfMetadataStream>();
   return std::make_unique<TPdfStream>();
 }
