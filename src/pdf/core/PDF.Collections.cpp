@@ -254,8 +254,11 @@ void TPdfArray::DoAssign(TPdfBaseObject* source) {
   if (!other || other == this) return;
   TNestingGuard guard;
   guard.Check();
+  // Copies first: the source may live inside this array.
+  std::vector<std::unique_ptr<TPdfBaseObject>> copies;
+  for (const auto& element : other->FObjects) copies.push_back(element->Clone());
   Clear();
-  for (const auto& element : other->FObjects) Add(element->Clone());
+  for (auto& copy : copies) Add(std::move(copy));
 }
 
 bool TPdfArray::DoIsEqual(TPdfBaseObject* other) {
@@ -803,8 +806,11 @@ void TPdfDictionary::DoAssign(TPdfBaseObject* source) {
   if (!other || other == this) return;
   TNestingGuard guard;
   guard.Check();
+  // Copies first: the source may live inside this dictionary.
+  TEntries copies;
+  for (const auto& [key, value] : other->FEntries) copies.emplace_back(key, value->Clone());
   Clear();
-  for (const auto& [key, value] : other->FEntries) Add(key, value->Clone());
+  for (auto& [key, copy] : copies) Add(key, std::move(copy));
 }
 
 bool TPdfDictionary::DoIsEqual(TPdfBaseObject*) { return false; }

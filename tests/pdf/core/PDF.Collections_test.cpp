@@ -400,6 +400,19 @@ TEST(PdfDictionary, CopyKeepsOwnTypeAndValues) {
   EXPECT_FALSE(target.IsEqual(&target));
 }
 
+TEST(PdfCollections, AssignFromOwnChild) {
+  TPdfDictionary parent;
+  parent.AddDictionary(u"Child")->AddInteger(u"N", 7);
+  parent.Assign(parent.LookupDictionary(u"Child"));
+  EXPECT_EQ(Saved(parent), "<</N 7>>");
+
+  TPdfArray outer;
+  outer.Add(std::make_unique<TPdfArray>());
+  static_cast<TPdfArray*>(outer.GetItem(0))->AddInteger(1);
+  outer.Assign(outer.GetItem(0));
+  EXPECT_EQ(Saved(outer), "[1]");
+}
+
 TEST(PdfDictionary, TempLookupGivesTheCallerACopy) {
   TPdfDictionary d;
   d.AddInteger(u"N", 4);
