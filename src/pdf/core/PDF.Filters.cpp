@@ -370,7 +370,7 @@ void RunLengthDecode(TStream& Source, TStream& Destination) {
     if (length < 128) {
       if (in.Remaining() < length + 1) continue;
       for (int k = 0; k <= length; ++k) {
-        uint8_t b;
+        uint8_t b = 0;
         in.Next(b);
         out.Put(b);
       }
