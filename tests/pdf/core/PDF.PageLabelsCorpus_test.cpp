@@ -62,8 +62,10 @@ std::string ExpectedLabel(const json& ranges, int page) {
   const std::string style = label.value("/S", "");
   if (style == "/D") text += std::to_string(n);
   if (style == "/R" || style == "/r") text += Roman(n, style == "/R");
-  if (style == "/A" || style == "/a")
-    text += std::string(static_cast<size_t>((n - 1) / 26 + 1), static_cast<char>((style == "/A" ? 'A' : 'a') + (n - 1) % 26));
+  if (style == "/A" || style == "/a") {
+    const char letter = static_cast<char>((style == "/A" ? 'A' : 'a') + (n - 1) % 26);
+    text += std::string(static_cast<size_t>((n - 1) / 26 + 1), letter);
+  }
   return text.empty() ? std::to_string(page + 1) : text;
 }
 
