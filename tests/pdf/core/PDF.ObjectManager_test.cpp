@@ -588,8 +588,11 @@ TEST(ObjectManagerAccessTest, CopyingTwoReferencesToOneObjectCopiesItOnce) {
   auto* page = dynamic_cast<TPdfDictionary*>(first->GetAsObject());
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->GetType(), u"Page");
-  // The page's /Parent came along, and with it the page tree it belongs to.
-  EXPECT_NE(page->LookupDictionary(u"Parent"), nullptr);
+  // The page's /Parent came along, and the page tree's /Kids lead back to the copied page.
+  TPdfDictionary* parent = page->LookupDictionary(u"Parent");
+  ASSERT_NE(parent, nullptr);
+  ASSERT_NE(parent->LookupArray(u"Kids"), nullptr);
+  EXPECT_EQ(parent->LookupArray(u"Kids")->GetResolvedItem(0), page);
 }
 
 }  // namespace
