@@ -1,4 +1,4 @@
-// Hot paths of the object model: number text, dictionary lookups, writing a page dictionary.
+// Hot paths of the object model: number text, dictionary lookups, writing and building dictionaries.
 #include <benchmark/benchmark.h>
 
 #include "KV_Classes.h"
@@ -51,5 +51,20 @@ void BM_WriteDictionary(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * stream.GetSize());
 }
 BENCHMARK(BM_WriteDictionary);
+
+// What the parser does for every dictionary it reads.
+void BM_BuildFontDictionary(benchmark::State& state) {
+  for (auto _ : state) {
+    vl::TPdfDictionary font;
+    font.AddName(u"Type", u"Font");
+    font.AddName(u"Subtype", u"TrueType");
+    font.AddName(u"BaseFont", u"Arial,Bold");
+    font.AddInteger(u"FirstChar", 32);
+    font.AddInteger(u"LastChar", 255);
+    font.AddName(u"Encoding", u"WinAnsiEncoding");
+    benchmark::DoNotOptimize(font.LookupNameDef(u"Subtype", u""));
+  }
+}
+BENCHMARK(BM_BuildFontDictionary);
 
 }  // namespace

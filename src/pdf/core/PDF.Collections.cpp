@@ -254,8 +254,11 @@ void TPdfArray::DoAssign(TPdfBaseObject* source) {
   if (!other || other == this) return;
   TNestingGuard guard;
   guard.Check();
+  // Copies first: the source may live inside this array.
+  std::vector<std::unique_ptr<TPdfBaseObject>> copies;
+  for (const auto& element : other->FObjects) copies.push_back(element->Clone());
   Clear();
-  for (const auto& element : other->FObjects) Add(element->Clone());
+  for (auto& copy : copies) Add(std::move(copy));
 }
 
 bool TPdfArray::DoIsEqual(TPdfBaseObject* other) {
@@ -309,25 +312,41 @@ UnicodeString TPdfDictionary::GetType() {
   return type;
 }
 
+size_t TPdfDictionary::FindPosition(std::u16string_view key) const {
+  if (FIndex.empty()) {
+    for (size_t i = 0; i < FEntries.size(); ++i)
+      if (FEntries[i].first == key) return i;
+    return NotFound;
+  }
+  auto found = FIndex.find(key);
+  return found == FIndex.end() ? NotFound : found->second;
+}
+
+void TPdfDictionary::RebuildIndex() {
+  FIndex.clear();
+  if (FEntries.size() <= LinearSearchLimit) return;
+  for (size_t i = 0; i < FEntries.size(); ++i) FIndex.emplace(FEntries[i].first, i);
+}
+
 void TPdfDictionary::Add(std::u16string_view key, std::unique_ptr<TPdfBaseObject> value) {
   if (!value) return;
   value->FParent = this;
-  if (auto found = FIndex.find(key); found != FIndex.end()) {
-    FEntries[found->second].second = std::move(value);
+  if (const size_t position = FindPosition(key); position != NotFound) {
+    FEntries[position].second = std::move(value);
     return;
   }
-  FIndex.emplace(key, FEntries.size());
   FEntries.emplace_back(key, std::move(value));
+  if (!FIndex.empty())
+    FIndex.emplace(key, FEntries.size() - 1);
+  else if (FEntries.size() > LinearSearchLimit)
+    RebuildIndex();
 }
 
 void TPdfDictionary::DeleteKey(std::u16string_view key) {
-  auto found = FIndex.find(key);
-  if (found == FIndex.end()) return;
-  const size_t position = found->second;
-  FIndex.erase(found);
+  const size_t position = FindPosition(key);
+  if (position == NotFound) return;
   FEntries.erase(FEntries.begin() + static_cast<std::ptrdiff_t>(position));
-  for (auto& [name, index] : FIndex)
-    if (index > position) --index;
+  RebuildIndex();
 }
 
 void TPdfDictionary::Clear() {
@@ -336,18 +355,16 @@ void TPdfDictionary::Clear() {
 }
 
 void TPdfDictionary::RenameKey(std::u16string_view old_key, std::u16string_view new_key) {
-  auto found = FIndex.find(old_key);
-  if (found == FIndex.end() || old_key == new_key) return;
-  if (FIndex.count(new_key)) throw EListError(u"Duplikate nicht zulässig");
-  const size_t position = found->second;
-  FIndex.erase(found);
-  FIndex.emplace(new_key, position);
+  const size_t position = FindPosition(old_key);
+  if (position == NotFound || old_key == new_key) return;
+  if (ContainsKey(new_key)) throw EListError(u"Duplikate nicht zulässig");
   FEntries[position].first = new_key;
+  RebuildIndex();
 }
 
 TPdfBaseObject* TPdfDictionary::Lookup(std::u16string_view key) const {
-  auto found = FIndex.find(key);
-  return found == FIndex.end() ? nullptr : FEntries[found->second].second.get();
+  const size_t position = FindPosition(key);
+  return position == NotFound ? nullptr : FEntries[position].second.get();
 }
 
 TPdfBaseObject* TPdfDictionary::LookupAndResolve(std::u16string_view key) { return Resolved(Lookup(key)); }
@@ -789,8 +806,11 @@ void TPdfDictionary::DoAssign(TPdfBaseObject* source) {
   if (!other || other == this) return;
   TNestingGuard guard;
   guard.Check();
+  // Copies first: the source may live inside this dictionary.
+  TEntries copies;
+  for (const auto& [key, value] : other->FEntries) copies.emplace_back(key, value->Clone());
   Clear();
-  for (const auto& [key, value] : other->FEntries) Add(key, value->Clone());
+  for (auto& [key, copy] : copies) Add(key, std::move(copy));
 }
 
 bool TPdfDictionary::DoIsEqual(TPdfBaseObject*) { return false; }

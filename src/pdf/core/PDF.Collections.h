@@ -105,7 +105,7 @@ class TPdfDictionary : public TPdfBaseObject {
   // No value stores nothing.
   void Add(std::u16string_view key, std::unique_ptr<TPdfBaseObject> value);
   void DeleteKey(std::u16string_view key);
-  bool ContainsKey(std::u16string_view key) const { return FIndex.count(key) != 0; }
+  bool ContainsKey(std::u16string_view key) const { return FindPosition(key) != NotFound; }
   void Clear();
   // Raises EListError when the new key exists already.
   void RenameKey(std::u16string_view old_key, std::u16string_view new_key);
@@ -221,6 +221,12 @@ class TPdfDictionary : public TPdfBaseObject {
  private:
   template <typename TypedLookup>
   bool LookupUpChain(std::u16string_view parent_key, TypedLookup lookup);
+
+  static constexpr size_t NotFound = static_cast<size_t>(-1);
+  // Small dictionaries, nearly all of them, are searched in place; larger ones get a hash index.
+  static constexpr size_t LinearSearchLimit = 12;
+  size_t FindPosition(std::u16string_view key) const;
+  void RebuildIndex();
 
   TEntries FEntries;
   // Looks keys up by view, so a literal key allocates nothing.
