@@ -75,7 +75,7 @@ class TPdfXRefSection {
   TXRef* GetXRefEntryList(int32_t AIndex) const { return FList[AIndex]; }
   void SortByObjectID();
 
-  void XRefTableRepairProgress(void* Sender, int32_t APercent, bool& CancelFlag);
+  void XRefTableRepairProgress(TObject* Sender, int32_t APercent, bool& CancelFlag);
 
   int32_t GetCount() const { return static_cast<int32_t>(FList.size()); }
   TPdfDictTrailer* GetTrailer() const { return FTrailer.get(); }

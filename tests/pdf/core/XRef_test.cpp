@@ -100,6 +100,13 @@ TEST(XRefSection, TableCutOffOrClaimingTooManyLines) {
   Loaded l("xref\n0 2000000000\n" + Line(0, 65535, 'f', "\r\n") + Line(9, 0, 'n', "\r\n") + "00000");
   EXPECT_EQ(l.section.GetCount(), 2);
   EXPECT_FALSE(l.trailer);
+
+  // A count one too high leaves the trailer readable.
+  std::string oneTooMany = Table("\r\n");
+  oneTooMany.replace(oneTooMany.find("0 3"), 3, "0 4");
+  Loaded t(oneTooMany);
+  EXPECT_EQ(t.section.GetCount(), 3);
+  EXPECT_TRUE(t.trailer);
 }
 
 // A cross-reference stream object with raw (unfiltered) row data.
@@ -258,7 +265,7 @@ TEST(XRefRepair, TrailerChoiceAndFailures) {
 
   TMemoryStream cancelled(two);
   repair.SetStream(&cancelled);
-  repair.SetOnRepairProgress([](void*, int32_t, bool& cancel) { cancel = true; });
+  repair.SetOnRepairProgress([](TObject*, int32_t, bool& cancel) { cancel = true; });
   EXPECT_FALSE(repair.Repair());
   EXPECT_EQ(repair.Count(), 0);
 }
