@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "PDF.Collections.h"
 #include "PDF.ObjectManager.h"
 #include "PDF.ObjectStream.h"
-#include "PDF.Collections.h"
 #include "PDF.Objects.h"
 #include "PDF.SaveContext.h"
 #include "PDF.Tokenizer.h"
