@@ -535,7 +535,7 @@ void PredictorDecode(TStream& Input, TStream& Output, const TPredictorParams& AP
   }
   TSourceReader in(Input);
   TDecodeOutput out(Output, TDecodeOutput::TMode::mEmpty);
-  if (AParams.Colors <= 0 || AParams.BitsPerComponent <= 0 || AParams.Columns <= 0) return;
+  if (AParams.Colors <= 0 || AParams.BitsPerComponent <= 0 || AParams.Columns <= 0 || in.Size() == 0) return;
   const int64_t pixel_bits = int64_t{AParams.Colors} * AParams.BitsPerComponent;
   const double row_bytes = std::ceil(static_cast<double>(pixel_bits) * AParams.Columns / 8);
   // The row buffer is sized by the file's numbers: a row cannot be longer than the data.
