@@ -319,8 +319,10 @@ bool TPdfObjectManagerImpl::ReadAllObjects() {
   std::lock_guard guard(ObjectManagerLock());
   if (!AuthenticateWithPermissions(TAuthentificationMode::amOpenDocument, FRequiredPermissions)) {
     if (!FProgress->GetAborted()) {
-      throw Exception(FAuthenticated ? u"Keine ausreichende Berechtigung."
-                                     : u"Verschlüsseltes Dokument konnte nicht geöffnet werden.");
+      // The handler knows whether the password was right and only the permissions are missing.
+      const bool passwordRight = FAuthenticated || (FSecurityHandler && FSecurityHandler->FAuthenticated);
+      throw Exception(passwordRight ? u"Keine ausreichende Berechtigung."
+                                    : u"Verschlüsseltes Dokument konnte nicht geöffnet werden.");
     }
     return false;
   }
