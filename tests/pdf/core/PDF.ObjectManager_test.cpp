@@ -458,6 +458,25 @@ TEST(ObjectManagerLifecycleTest, CloseTwiceLeavesAClosedVersionOneOneManager) {
   EXPECT_FALSE(doc.manager->HasStructTreeRoot());
 }
 
+TEST(ObjectManagerLifecycleTest, ReplacedInfoReachesTheObjectAndNotTheNextDocument) {
+  OpenedDocument doc(MinimalFile());
+  TPdfDictionary info;
+  info.AddString(u"Title", u"Mine");
+  info.SetModified(true);
+  doc.manager->SetDocumentInfo(&info);
+  UnicodeString title;
+  EXPECT_TRUE(doc.manager->GetInfoObject(false)->LookupString(u"Title", title));
+  EXPECT_EQ(title, u"Mine");
+  ASSERT_NE(doc.Dict(4), nullptr);
+  EXPECT_TRUE(doc.Dict(4)->GetModified());
+  EXPECT_TRUE(doc.Dict(4)->LookupString(u"Title", title));
+  EXPECT_EQ(title, u"Mine");
+
+  ASSERT_TRUE(doc.manager->OpenDocument(&doc.source, {}, nullptr));
+  EXPECT_TRUE(doc.manager->GetInfoObject(false)->LookupString(u"Title", title));
+  EXPECT_EQ(title, u"Fixture");
+}
+
 TEST(ObjectManagerLifecycleTest, StructTreeRootMustBeADictionary) {
   for (const auto& [root, expected] : {std::pair{"5 0 R", true}, std::pair{"6 0 R", false}}) {
     PdfBuilder b;
