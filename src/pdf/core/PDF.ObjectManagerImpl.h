@@ -150,6 +150,7 @@ class TPdfObjectManagerImpl : public TPdfObjectManager {
   TPdfBaseObject* ReadObject(TXRef* AEntry, TLoadContext LoadContext, void* LoadContextObj);
   TPdfBaseObject* ReadCompressedObject(TXRef* AEntry, TLoadContext LoadContext, void* LoadContextObj);
   TPdfBaseObject* ReadUncompressedObject(TXRef* AEntry, TLoadContext LoadContext, void* LoadContextObj);
+  TPdfBaseObject* StoreRead(TXRef* AEntry, std::unique_ptr<TPdfBaseObject> ARead, TLoadContext LoadContext);
   TPdfBaseObject* LoadUnlistedObject(TPdfReference* IndirectObject, TLoadContext LoadContext, void* LoadContextObj);
   TPdfObjectStream* GetObjectStream(TXRef* AEntry, TLoadContext LoadContext, void* LoadContextObj);
   void AuthenticateForObjectStream();

@@ -553,6 +553,22 @@ TEST(ObjectManagerAccessTest, RemovedDirectObjectIsReadAgain) {
   EXPECT_EQ(doc.Type(3), u"Page");
 }
 
+TEST(ObjectManagerAccessTest, InvalidatedPagesAreReadAgainWithoutLeavingStaleReferences) {
+  OpenedDocument doc(MinimalFile());
+  TPdfDictionary* catalog = doc.Dict(1);
+  ASSERT_NE(catalog, nullptr);
+  // The trailer's /Root reference has the catalog cached since the open.
+  TPdfDictionary* viaTrailer = doc.manager->GetUpdate(0)->LookupDictionary(u"Root");
+  EXPECT_EQ(viaTrailer, catalog);
+  doc.manager->InvalidatePagesReference();
+  viaTrailer = doc.manager->GetUpdate(0)->LookupDictionary(u"Root");
+  ASSERT_NE(viaTrailer, nullptr);
+  EXPECT_EQ(viaTrailer->GetType(), u"Catalog");
+  auto* pages = dynamic_cast<TPdfDictionary*>(doc.manager->GetPageTreeRoot());
+  ASSERT_NE(pages, nullptr);
+  EXPECT_EQ(pages->GetType(), u"Pages");
+}
+
 TEST(ObjectManagerAccessTest, TempObjectIsASeparateCopy) {
   OpenedDocument doc(MinimalFile());
   TPdfBaseObject* cached = doc.manager->GetObjectByID(3, 0);
