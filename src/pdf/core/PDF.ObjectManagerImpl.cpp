@@ -5,7 +5,6 @@
 
 #include "PDF.Collections.h"
 #include "PDF.Objects.h"
-#include "PDF.ObjectStream.h"
 #include "PDF.ProtocolHandler.h"
 #include "PDF.SecurityInterface.h"
 #include "PDF.Tokenizer.h"
@@ -74,6 +73,9 @@ void TPdfObjectManagerImpl::CloseDocument() {
   FRootRef->Clear();
   FCatalog->Clear();
   FDocumentInfo->Clear();
+  // A modified Info copy would keep the next document's Info from loading.
+  FCatalog->SetModified(false);
+  FDocumentInfo->SetModified(false);
   try {
     ClearEntries();
   } catch (...) {

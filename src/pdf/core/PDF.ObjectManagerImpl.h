@@ -142,6 +142,7 @@ class TPdfObjectManagerImpl : public TPdfObjectManager {
   bool AddObjectsToXRefCache();
   bool IsUsableTrailer(TPdfDictTrailer* ATrailer);
   void InitSecurityHandler();
+  void AdjustSecurityParams(TSecurityParams& AParams);
   bool LoadDocumentInfo();
   void LoadCatalog();
   void LoadPageTreeRoot();
@@ -149,6 +150,7 @@ class TPdfObjectManagerImpl : public TPdfObjectManager {
   TPdfBaseObject* ReadObject(TXRef* AEntry, TLoadContext LoadContext, void* LoadContextObj);
   TPdfBaseObject* ReadCompressedObject(TXRef* AEntry, TLoadContext LoadContext, void* LoadContextObj);
   TPdfBaseObject* ReadUncompressedObject(TXRef* AEntry, TLoadContext LoadContext, void* LoadContextObj);
+  TPdfBaseObject* StoreRead(TXRef* AEntry, std::unique_ptr<TPdfBaseObject> ARead, TLoadContext LoadContext);
   TPdfBaseObject* LoadUnlistedObject(TPdfReference* IndirectObject, TLoadContext LoadContext, void* LoadContextObj);
   TPdfObjectStream* GetObjectStream(TXRef* AEntry, TLoadContext LoadContext, void* LoadContextObj);
   void AuthenticateForObjectStream();
