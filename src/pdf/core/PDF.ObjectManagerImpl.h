@@ -198,6 +198,12 @@ class TPdfObjectManagerImpl : public TPdfObjectManager {
   std::unique_ptr<TPdfXRefTableList> FSections;
   std::unique_ptr<TXRefEntries> FMergeCache;
   std::set<const TXRef*> FEntriesBeingRead;
+  int32_t FNestedReads = 0;
+  struct TNestedRead {
+    explicit TNestedRead(TPdfObjectManagerImpl& AManager) : Manager(AManager) { ++Manager.FNestedReads; }
+    ~TNestedRead() { --Manager.FNestedReads; }
+    TPdfObjectManagerImpl& Manager;
+  };
   // Objects not in the cross-reference that were searched for in the source, and those being searched.
   std::set<std::pair<int32_t, int32_t>> FUnlistedSearched;
 };
