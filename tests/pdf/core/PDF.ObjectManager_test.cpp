@@ -337,6 +337,16 @@ TEST(ObjectManagerOpenTest, MissingFileIsNotCreated) {
   EXPECT_FALSE(manager.IsOpen());
 }
 
+TEST(ObjectManagerOpenTest, WebAddressGoesToAProtocolHandler) {
+  TPdfObjectManagerImpl manager;
+  try {
+    manager.OpenDocument(u"https://host.invalid/a.pdf", false);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message(), u"Protokoll-Handler nicht gefunden für \"https://host.invalid/a.pdf\"");
+  }
+}
+
 TEST(ObjectManagerOpenTest, OpensByFileNameAndLoadsEverything) {
   const fs::path path = test::ScratchDir("manager_by_name") / "a.pdf";
   WriteFileBytes(UTF8ToString(path.string()), MinimalFile());
