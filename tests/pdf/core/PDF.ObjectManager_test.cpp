@@ -291,6 +291,21 @@ TEST(ObjectManagerOpenTest, IndirectLengthCycleEnds) {
   EXPECT_EQ(stream->DecodedStreamAsString().substr(0, 4), "AAAA");
 }
 
+TEST(ObjectManagerOpenTest, LongChainOfIndirectLengthsEnds) {
+  PdfBuilder b;
+  AddMinimalDocument(b);
+  constexpr int kStreams = 3000;
+  for (int n = 5; n < 5 + kStreams; ++n) {
+    b.Obj(n, "<</Length " + std::to_string(n + 1) + " 0 R>>\nstream\nDATA\nendstream");
+  }
+  const int64_t xref = b.XRefTable();
+  b.Trailer("<</Size " + std::to_string(5 + kStreams) + "/Root 1 0 R>>").StartXRef(xref);
+  OpenedDocument doc(b.Data());
+  auto* stream = dynamic_cast<TPdfStream*>(doc.manager->GetObjectByID(5, 0));
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->DecodedStreamAsString().substr(0, 4), "DATA");
+}
+
 TEST(ObjectManagerOpenTest, ErrorTexts) {
   EXPECT_EQ(OpenError("x"), u"Datei ist leer");
   EXPECT_EQ(OpenError("0123456789"), u"Datei ist beschädigt und kann nicht repariert werden");
@@ -320,6 +335,16 @@ TEST(ObjectManagerOpenTest, MissingFileIsNotCreated) {
   EXPECT_FALSE(fs::exists(path));
   EXPECT_NE(manager.GetLastError().find(u"Datei nicht gefunden"), UnicodeString::npos);
   EXPECT_FALSE(manager.IsOpen());
+}
+
+TEST(ObjectManagerOpenTest, WebAddressGoesToAProtocolHandler) {
+  TPdfObjectManagerImpl manager;
+  try {
+    manager.OpenDocument(u"https://host.invalid/a.pdf", false);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message(), u"Protokoll-Handler nicht gefunden für \"https://host.invalid/a.pdf\"");
+  }
 }
 
 TEST(ObjectManagerOpenTest, OpensByFileNameAndLoadsEverything) {
@@ -458,6 +483,25 @@ TEST(ObjectManagerLifecycleTest, CloseTwiceLeavesAClosedVersionOneOneManager) {
   EXPECT_FALSE(doc.manager->HasStructTreeRoot());
 }
 
+TEST(ObjectManagerLifecycleTest, ReplacedInfoReachesTheObjectAndNotTheNextDocument) {
+  OpenedDocument doc(MinimalFile());
+  TPdfDictionary info;
+  info.AddString(u"Title", u"Mine");
+  info.SetModified(true);
+  doc.manager->SetDocumentInfo(&info);
+  UnicodeString title;
+  EXPECT_TRUE(doc.manager->GetInfoObject(false)->LookupString(u"Title", title));
+  EXPECT_EQ(title, u"Mine");
+  ASSERT_NE(doc.Dict(4), nullptr);
+  EXPECT_TRUE(doc.Dict(4)->GetModified());
+  EXPECT_TRUE(doc.Dict(4)->LookupString(u"Title", title));
+  EXPECT_EQ(title, u"Mine");
+
+  ASSERT_TRUE(doc.manager->OpenDocument(&doc.source, {}, nullptr));
+  EXPECT_TRUE(doc.manager->GetInfoObject(false)->LookupString(u"Title", title));
+  EXPECT_EQ(title, u"Fixture");
+}
+
 TEST(ObjectManagerLifecycleTest, StructTreeRootMustBeADictionary) {
   for (const auto& [root, expected] : {std::pair{"5 0 R", true}, std::pair{"6 0 R", false}}) {
     PdfBuilder b;
@@ -532,6 +576,22 @@ TEST(ObjectManagerAccessTest, RemovedDirectObjectIsReadAgain) {
   ASSERT_NE(page, nullptr);
   doc.manager->RemoveDirectObject(page);
   EXPECT_EQ(doc.Type(3), u"Page");
+}
+
+TEST(ObjectManagerAccessTest, InvalidatedPagesAreReadAgainWithoutLeavingStaleReferences) {
+  OpenedDocument doc(MinimalFile());
+  TPdfDictionary* catalog = doc.Dict(1);
+  ASSERT_NE(catalog, nullptr);
+  // The trailer's /Root reference has the catalog cached since the open.
+  TPdfDictionary* viaTrailer = doc.manager->GetUpdate(0)->LookupDictionary(u"Root");
+  EXPECT_EQ(viaTrailer, catalog);
+  doc.manager->InvalidatePagesReference();
+  viaTrailer = doc.manager->GetUpdate(0)->LookupDictionary(u"Root");
+  ASSERT_NE(viaTrailer, nullptr);
+  EXPECT_EQ(viaTrailer->GetType(), u"Catalog");
+  auto* pages = dynamic_cast<TPdfDictionary*>(doc.manager->GetPageTreeRoot());
+  ASSERT_NE(pages, nullptr);
+  EXPECT_EQ(pages->GetType(), u"Pages");
 }
 
 TEST(ObjectManagerAccessTest, TempObjectIsASeparateCopy) {
