@@ -118,7 +118,7 @@ TEST(XRefSection, StreamWidthForms) {
   const std::vector<Case> cases = {
       {"1 2 1", "/Size 3 /W [1 2 1]", std::string("\0\0\0\7\1\0\x11\0\2\0\5\3", 12),
        {{0, F, 0, 65535}, {1, U, 17, 0}, {2, C, 5, 0}}},
-      {"generation absent", "/Size 2 /W [1 2 0]", std::string("\1\1\0\1\2\0", 6), {{0, U, 256, 0}, {1, U, 258, 0}}},
+      {"generation absent", "/Size 2 /W [1 2 0]", std::string("\1\1\0\1\2\0", 6), {{0, U, 256, 0}, {1, U, 512, 0}}},
       {"type absent", "/Size 2 /W [0 2 1]", std::string("\0\x20\0\0\x30\1", 6), {{0, U, 32, 0}, {1, U, 48, 1}}},
       {"index pairs", "/Size 11 /W [1 1 1] /Index [5 2 10 1 20]", std::string("\1\1\0\1\2\0\1\3\0", 9),
        {{5, U, 1, 0}, {6, U, 2, 0}, {10, U, 3, 0}}},
@@ -331,7 +331,7 @@ TEST(XRefSection, WritesSubsectionsForRunsOfNumbers) {
             std::string::npos)
       << text;
   EXPECT_NE(text.find("/Size 6"), std::string::npos);
-  EXPECT_EQ(text.substr(text.size() - 19), "\nstartxref\n0\n%%EOF");
+  EXPECT_EQ(text.substr(text.size() - 18), "\nstartxref\n0\n%%EOF");
 
   // What is written reads back the same.
   Loaded back(text);

@@ -95,7 +95,7 @@ TEST(XRefEntries, LoadUpdateTakesOverSectionEntries) {
   EXPECT_EQ(store.FindEntry(0, -1)->GenerationID, 65535);
   EXPECT_EQ(store.FindEntry(9, 0)->Offset, 50);
   EXPECT_EQ(store.GetTrailerSize(), 10);
-  // The section still lists them; freeing it must not free the store's entries (ASan checks).
+  EXPECT_EQ(section.GetCount(), 0);
 }
 
 }  // namespace
