@@ -9,9 +9,11 @@
 #include "PDF.AnnotationInterface.h"
 #include "PDF.Collections.h"
 #include "PDF.FontInterface.h"
+#include "PDF.ObjectStream.h"
 #include "PDF.Objects.h"
 #include "PDF.SecurityInterface.h"
 #include "PDF.Stream.h"
+#include "PDF.XRef.h"
 #include "platform/KV_Utils.h"
 #include "platform/PdfProgress.h"
 #include "platform/PdfUtils.h"
@@ -104,6 +106,21 @@ class TLengthLookupScope {
   TLengthLookupScope& operator=(const TLengthLookupScope&) = delete;
 };
 
+// Nesting of arrays and dictionaries being read on this thread, also across the nested reads
+// that resolving an indirect /Length starts.
+thread_local int32_t tParseDepth = 0;
+
+class TParseDepthGuard {
+ public:
+  TParseDepthGuard() {
+    if (tParseDepth >= MaxObjectNesting) throw EParserError(kNestingTooDeep);
+    ++tParseDepth;
+  }
+  ~TParseDepthGuard() { --tParseDepth; }
+  TParseDepthGuard(const TParseDepthGuard&) = delete;
+  TParseDepthGuard& operator=(const TParseDepthGuard&) = delete;
+};
+
 }  // namespace
 
 struct TPdfTokenizer::TToken {
@@ -116,21 +133,6 @@ struct TPdfTokenizer::TParseContext {
   int32_t ObjectNumber = 0;
   int32_t GenerationNumber = 0;
   TLoadContext LoadContext = TLoadContext::lcNormal;
-  int32_t Depth = 0;
-};
-
-class TPdfTokenizer::TDepthGuard {
- public:
-  explicit TDepthGuard(TParseContext& context) : FContext(context) {
-    if (FContext.Depth >= MaxObjectNesting) throw EParserError(kNestingTooDeep);
-    ++FContext.Depth;
-  }
-  ~TDepthGuard() { --FContext.Depth; }
-  TDepthGuard(const TDepthGuard&) = delete;
-  TDepthGuard& operator=(const TDepthGuard&) = delete;
-
- private:
-  TParseContext& FContext;
 };
 
 TPdfTokenizer::TPdfTokenizer(TStream* AStream, std::shared_ptr<IFontManager> APdfFontManager,
@@ -179,9 +181,9 @@ bool TPdfTokenizer::ReadTokenStart(uint8_t& AFirstByte) {
 bool TPdfTokenizer::ReadUntilKeyword(std::string_view AKeyword, RawByteString& ARead) {
   ARead.clear();
   const int64_t start = Position();
-  RawByteString block(65536, '\0');
+  RawByteString block(1024, '\0');  // grows: most keywords are near
   size_t searchFrom = 0;
-  for (;;) {
+  for (;; block.resize(std::min<size_t>(block.size() * 2, 65536))) {
     const int64_t got = FStream->Read(block.data(), static_cast<int64_t>(block.size()));
     if (got <= 0) return false;
     ARead.append(block.data(), static_cast<size_t>(got));
@@ -480,7 +482,7 @@ std::unique_ptr<TPdfBaseObject> TPdfTokenizer::LoadCurrentObject() {
   return LoadCurrentObject(0, 0, TLoadContext::lcNormal);
 }
 
-std::unique_ptr<TPdfBaseObject> TPdfTokenizer::LoadObject(TParseContext& AContext) {
+std::unique_ptr<TPdfBaseObject> TPdfTokenizer::LoadObject(const TParseContext& AContext) {
   TToken token = ReadToken(AContext, true);
   if (token.EndOfData || !token.Object) return std::move(token.Object);
   if (token.Kind == TPdfObjectType::otArray) {
@@ -501,7 +503,7 @@ std::unique_ptr<TPdfDictionary> TPdfTokenizer::AsAnnotation(std::unique_ptr<TPdf
 }
 
 std::unique_ptr<TPdfBaseObject> TPdfTokenizer::ReadStreamAfterDictionary(std::unique_ptr<TPdfDictionary> ADictionary,
-                                                                         TParseContext& AContext) {
+                                                                         const TParseContext& AContext) {
   const int64_t afterDictionary = Position();
   TToken next = ReadToken(AContext, true);
   if (next.Kind != TPdfObjectType::otStream || !next.Object) {
@@ -524,13 +526,14 @@ std::unique_ptr<TPdfBaseObject> TPdfTokenizer::ReadStreamAfterDictionary(std::un
 }
 
 std::unique_ptr<TPdfStream> TPdfTokenizer::CreateStreamForType(const UnicodeString& AType) {
-  // XREFSTUB
+  if (SameText(AType, u"XRef")) return std::make_unique<TPdfXRefStream>();
+  if (SameText(AType, u"ObjStm")) return std::make_unique<TPdfObjectStream>(FPdfObjectManager, FPdfFontManager);
   if (SameText(AType, u"Metadata")) return std::make_unique<TPdfMetadataStream>();
   return std::make_unique<TPdfStream>();
 }
 
-bool TPdfTokenizer::ReadArray(TPdfArray& AArray, TParseContext& AContext) {
-  TDepthGuard guard(AContext);
+bool TPdfTokenizer::ReadArray(TPdfArray& AArray, const TParseContext& AContext) {
+  TParseDepthGuard guard;
   while (!AtEnd()) {
     TToken token = ReadToken(AContext, true);
     if (token.EndOfData) return true;
@@ -559,8 +562,8 @@ bool TPdfTokenizer::ReadArray(TPdfArray& AArray, TParseContext& AContext) {
   return false;
 }
 
-bool TPdfTokenizer::ReadDictionary(TPdfDictionary& ADictionary, TParseContext& AContext) {
-  TDepthGuard guard(AContext);
+bool TPdfTokenizer::ReadDictionary(TPdfDictionary& ADictionary, const TParseContext& AContext) {
+  TParseDepthGuard guard;
   for (;;) {
     if (AtEnd()) return true;
     TToken key = ReadToken(AContext, true);
@@ -576,7 +579,7 @@ bool TPdfTokenizer::ReadDictionary(TPdfDictionary& ADictionary, TParseContext& A
 
 // Reads the value of one entry; false when the dictionary ended irregularly.
 bool TPdfTokenizer::ReadDictionaryValue(TPdfDictionary& ADictionary, const UnicodeString& AKey,
-                                        TParseContext& AContext) {
+                                        const TParseContext& AContext) {
   const bool isSignatureValue = AContext.LoadContext == TLoadContext::lcSignatureDict &&
                                 (AKey == u"Contents" || AKey == u"DigestValue");
   TToken value = ReadToken(AContext, !isSignatureValue);
@@ -597,7 +600,7 @@ bool TPdfTokenizer::ReadDictionaryValue(TPdfDictionary& ADictionary, const Unico
 }
 
 // Entries after junk inside a nested dictionary are still collected.
-void TPdfTokenizer::ReadNestedDictionary(TPdfDictionary& ADictionary, TParseContext& AContext) {
+void TPdfTokenizer::ReadNestedDictionary(TPdfDictionary& ADictionary, const TParseContext& AContext) {
   while (ReadDictionary(ADictionary, AContext) && !AtEnd() && ADictionary.GetCount() > 0) {
   }
 }

@@ -9,9 +9,11 @@
 #include "TestObjectManager.h"
 #include "TestSupport.h"
 #include "pdf/core/PDF.Collections.h"
+#include "pdf/core/PDF.ObjectStream.h"
 #include "pdf/core/PDF.Objects.h"
 #include "pdf/core/PDF.SecurityInterface.h"
 #include "pdf/core/PDF.Stream.h"
+#include "pdf/core/PDF.XRef.h"
 #include "platform/KV_Classes.h"
 
 namespace vl {
@@ -316,12 +318,12 @@ TEST(PdfObjectParser, PositionAfterAStreamIsAfterEndstream) {
 TEST(PdfObjectParser, StreamTypesAndLoadContexts) {
   const std::string data = "<</Type/XRef/Length 2>>stream\nAB\nendstream";
   auto xref = Parse(data);
-  // XREFSTUB ASSERT_NE(dynamic_cast<TPdfXRefStream*>(xref.get()), nullptr);
+  ASSERT_NE(dynamic_cast<TPdfXRefStream*>(xref.get()), nullptr);
   EXPECT_EQ(static_cast<TPdfStream&>(*xref).GetDictionary()->GetType(), u"XRef");
   EXPECT_EQ(xref->GetObjectID(), 1);
 
   auto objStm = Parse("<</Type/ObjStm/N 0/Length 2>>stream\nAB\nendstream");
-  // XREFSTUB EXPECT_NE(dynamic_cast<TPdfObjectStream*>(objStm.get()), nullptr);
+  EXPECT_NE(dynamic_cast<TPdfObjectStream*>(objStm.get()), nullptr);
 
   auto dictionaryOnly = Parse(data, TLoadContext::lcStreamDictionary);
   EXPECT_EQ(AsDictionary(dictionaryOnly).GetType(), u"XRef");
