@@ -488,21 +488,29 @@ void TPdfStream::SetDecoded(bool Value) {
 
 void TPdfStream::DecryptStream() {
   if (!FSecurityHandler) return;
+  GetFilterList();  // the crypt filter names the key
   UnicodeString name;
   if (FCryptFilter && !CryptFilterName(*FCryptFilter, name)) name = kIdentity;
-  FSecurityHandler->DecryptStream(*FPdfStream, FObjectID, name, FGenerationID);
-  FSecurityHandler = nullptr;
-  FCryptFilter.reset();
+  DecryptWith(name, FObjectID, FGenerationID);
 }
 
 void TPdfStream::DecryptEmbeddedFileStream() {
-  GetFilterList();
-  if (!FSecurityHandler || !FCryptFilter) return;
+  if (!FSecurityHandler || !GetFilterList() || !FCryptFilter) return;
   UnicodeString name;
   if (!CryptFilterName(*FCryptFilter, name)) name = kIdentity;
-  FSecurityHandler->DecryptStream(*FPdfStream, -1, name, -1);
+  DecryptWith(name, -1, -1);
+}
+
+// Decryption happens once. The list's "Crypt" entries named the key of the bytes as read; they go
+// with the crypt filter, so that the stream is written with the filter of its new encryption.
+void TPdfStream::DecryptWith(const UnicodeString& ACryptFilterName, int32_t AObjectID, int32_t AGenerationID) {
+  FSecurityHandler->DecryptStream(*FPdfStream, AObjectID, ACryptFilterName, AGenerationID);
   FSecurityHandler = nullptr;
   FCryptFilter.reset();
+  const bool changed = FFilterList->GetFilterChanged();
+  while (FFilterList->Remove(TStreamFilter::sfCrypt)) {
+  }
+  FFilterList->SetFilterChanged(changed);
 }
 
 void TPdfStream::EncryptStream(TPdfCustomSecurityHandler* ASecurityHandler, int32_t AObjectID,

@@ -139,6 +139,7 @@ class TPdfStream : public TPdfBaseObject {
   void DecodeWithFilter(TPdfStreamFilter& AFilter, TStream& ASource, TStream& ADestination, bool AUseDecodeParms,
                         const TStreamProgressEvent& AProgress);
   void DropPredictorParams(TPdfStreamFilter& AFilter);
+  void DecryptWith(const UnicodeString& ACryptFilterName, int32_t AObjectID, int32_t AGenerationID);
   void EncodeWithFilter(TStreamFilter AFilterType, TStream& ASource, TStream& ADestination,
                         const TStreamProgressEvent& AProgress);
   void RebuildFilterEntries(TPdfDictionary& ADictionary) const;

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -30,18 +29,15 @@ bool QpdfXRef(const std::filesystem::path& file, XRefMap& map) {
   const std::string command = "qpdf --show-xref '" + file.string() + "' 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return false;
-  static const std::regex uncompressed(R"(^(\d+)/(\d+): uncompressed; offset = (\d+)$)");
-  static const std::regex compressed(R"(^(\d+)/(\d+): compressed; stream = (\d+), index = \d+$)");
   char line[512];
   bool clean = true;
   while (fgets(line, sizeof line, pipe)) {
-    std::string text(line);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    std::smatch m;
-    if (std::regex_match(text, m, uncompressed))
-      map[{std::stoi(m[1]), std::stoi(m[2])}] = {TXRefType::xtUncompressed, std::stoll(m[3])};
-    else if (std::regex_match(text, m, compressed))
-      map[{std::stoi(m[1]), std::stoi(m[2])}] = {TXRefType::xtCompressed, std::stoll(m[3])};
+    int number, generation, index;
+    long long where;
+    if (std::sscanf(line, "%d/%d: uncompressed; offset = %lld", &number, &generation, &where) == 3)
+      map[{number, generation}] = {TXRefType::xtUncompressed, where};
+    else if (std::sscanf(line, "%d/%d: compressed; stream = %lld, index = %d", &number, &generation, &where, &index) == 4)
+      map[{number, generation}] = {TXRefType::xtCompressed, where};
     else
       clean = false;
   }
