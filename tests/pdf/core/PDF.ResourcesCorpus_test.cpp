@@ -77,7 +77,9 @@ void RegisterCategory(TPdfResourceManager& manager, TPdfDictionary* category, co
     }
     if (value->GetObjectID() <= 0 || id <= 0) continue;
     const auto [known, added] = ids.emplace(value->GetObjectID(), id);
-    if (!added) EXPECT_EQ(known->second, id) << StringToUTF8(key) << " object " << value->GetObjectID();
+    if (!added) {
+      EXPECT_EQ(known->second, id) << StringToUTF8(key) << " object " << value->GetObjectID();
+    }
   }
 }
 
@@ -113,7 +115,9 @@ TEST(ResourcesCorpusTest, PageResourcesRegisterOnceAndFontsAreListed) {
     }
   }
   std::cout << files << " files, " << pages_seen << " pages, " << indirect_resources << " indirect resources\n";
-  if (files > 0) EXPECT_GT(indirect_resources, 0u);
+  if (files > 0) {
+    EXPECT_GT(indirect_resources, 0u);
+  }
 }
 
 }  // namespace
