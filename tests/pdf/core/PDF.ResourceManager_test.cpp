@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "TestSupport.h"
 #include "pdf/core/PDF.Collections.h"
@@ -399,6 +400,17 @@ TEST(ResourceManagerCache, EachManagerHasItsOwnFileDeletedOnDestroy) {
   // Files the managers did not create stay.
   EXPECT_TRUE(fs::exists(dir + "ImageResources.tmp"));
   EXPECT_TRUE(fs::exists(dir + "ImageResources0.tmp"));
+}
+
+TEST(ResourceManagerCache, ManagersOnTwoThreadsNeverShareAFile) {
+  ScopedTempDir temp("resource_manager_cache_threads");
+  TPdfResourceManager first, second;
+  std::thread other([&] { second.CreateImageResStream(); });
+  first.CreateImageResStream();
+  other.join();
+  ASSERT_NE(first.GetImageResFileName(), u"");
+  ASSERT_NE(second.GetImageResFileName(), u"");
+  EXPECT_NE(first.GetImageResFileName(), second.GetImageResFileName());
 }
 
 TEST(ResourceManagerCache, AllNamesTakenGivesNoCache) {
