@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -374,6 +375,12 @@ TEST(PdfObjectParser, FindNextIndirectObjectSkipsToTheFirstHeader) {
   EXPECT_EQ(number, 8);
   object = tokenizer.FindNextIndirectObject(number, generation, start);
   EXPECT_EQ(object, nullptr);
+
+  TMemoryStream update(std::string("startxref\r\n116\r\n%%EOF\r\n3 0 obj (x) endobj"));
+  TPdfTokenizer afterUpdate(&update);
+  object = afterUpdate.FindNextIndirectObject(number, generation, start);
+  EXPECT_EQ(number, 3);
+  EXPECT_EQ(Describe(TPdfObjectType::otString, object.get()), "str:x");
 }
 
 // Resolves references by reading the objects from the same bytes as the tokenizer under test.
@@ -512,6 +519,57 @@ TEST(PdfObjectParser, CorpusFilesParseWithoutCrashing) {
     ++files;
   }
   EXPECT_GT(files, 0);
+}
+
+// The raw data of one stream as qpdf reads it, or nothing when qpdf fails or warns.
+bool QpdfRawStreamData(const std::string& file, int32_t number, int32_t generation, std::string& data) {
+  const std::string command = "qpdf --show-object=" + std::to_string(number) + "," + std::to_string(generation) +
+                              " --raw-stream-data '" + file + "' 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return false;
+  data.clear();
+  char buffer[4096];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) data.append(buffer, got);
+  return pclose(pipe) == 0;
+}
+
+TEST(PdfObjectParser, StreamDataOfCorpusFilesMatchesQpdf) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (std::system("qpdf --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "qpdf absent";
+  int files = 0, compared = 0;
+  for (const auto& path : test::CorpusPdfFiles()) {
+    const std::string file = path.string();
+    if (files == 60 || file.find('\'') != std::string::npos || std::filesystem::file_size(path) > 48 * 1024) continue;
+    const std::string bytes = ReadFileBytes(UTF8ToString(file));
+    if (bytes.find("/Encrypt") != std::string::npos) continue;
+    ++files;
+    TFileObjectManager manager(bytes);
+    TMemoryStream stream(bytes);
+    TPdfTokenizer tokenizer(&stream, nullptr, &manager);
+    std::map<std::pair<int32_t, int32_t>, int> seen;
+    std::map<std::pair<int32_t, int32_t>, std::string> streams;
+    try {
+      int64_t reached = -1;
+      while (stream.GetPosition() > reached) {
+        reached = stream.GetPosition();
+        int32_t number = 0, generation = 0, start;
+        auto object = tokenizer.FindNextIndirectObject(number, generation, start);
+        if (!object) continue;
+        ++seen[{number, generation}];
+        if (object->GetObjectType() == TPdfObjectType::otStream)
+          streams[{number, generation}] = static_cast<TPdfStream&>(*object).GetPdfStream()->Data();
+      }
+    } catch (const EParserError&) {
+      continue;
+    }
+    for (const auto& [id, data] : streams) {
+      std::string expected;
+      if (seen[id] != 1 || !QpdfRawStreamData(file, id.first, id.second, expected)) continue;
+      EXPECT_EQ(data, expected) << file << " object " << id.first;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 0);
 }
 
 }  // namespace
