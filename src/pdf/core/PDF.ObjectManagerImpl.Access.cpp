@@ -1,6 +1,7 @@
 // Object manager: object access, loading and caching.
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "PDF.Collections.h"
 #include "PDF.ObjectManagerImpl.h"
@@ -40,9 +41,6 @@ UnicodeString ClassNameOf(const TPdfBaseObject& AObject) {
 }
 
 constexpr size_t kMaxUnlistedSearches = 1024;
-
-// Deep copies follow at most this many nested containers and references.
-constexpr int kMaxCopyDepth = 1000;
 
 // Whether the line that opens the entry's object (after white space) stands at APosition.
 bool HeaderStandsAt(TStream& AStream, int64_t APosition, const TXRef& AEntry) {
@@ -321,8 +319,10 @@ bool TPdfObjectManagerImpl::ReadAllObjects() {
   std::lock_guard guard(ObjectManagerLock());
   if (!AuthenticateWithPermissions(TAuthentificationMode::amOpenDocument, FRequiredPermissions)) {
     if (!FProgress->GetAborted()) {
-      throw Exception(FAuthenticated ? u"Keine ausreichende Berechtigung."
-                                     : u"Verschlüsseltes Dokument konnte nicht geöffnet werden.");
+      // The handler knows whether the password was right and only the permissions are missing.
+      const bool passwordRight = FAuthenticated || (FSecurityHandler && FSecurityHandler->FAuthenticated);
+      throw Exception(passwordRight ? u"Keine ausreichende Berechtigung."
+                                    : u"Verschlüsseltes Dokument konnte nicht geöffnet werden.");
     }
     return false;
   }
@@ -361,88 +361,101 @@ void TPdfObjectManagerImpl::EndStatusStep() {
 
 namespace {
 
-std::unique_ptr<TPdfBaseObject> CopyObject(TPdfBaseObject* AObject, TPdfObjectManager* ADst,
-                                           std::map<int32_t, int32_t>& AVisited, TPdfObjectManager* ASrc,
-                                           int ADepth);
+// Deep copy into another document. References are not followed at once: each new target gets a
+// placeholder number and is copied later from the queue, so long chains of objects do not nest.
+class TObjectCopier {
+ public:
+  TObjectCopier(TPdfObjectManager* ADst, std::map<int32_t, int32_t>& AVisited) : FDst(ADst), FVisited(AVisited) {}
 
-std::unique_ptr<TPdfBaseObject> CopyStream(TPdfStream* AStream, TPdfObjectManager* ADst,
-                                           std::map<int32_t, int32_t>& AVisited, TPdfObjectManager* ASrc,
-                                           int ADepth) {
-  auto copy = std::make_unique<TPdfStream>();
-  if (TPdfDictionary* dict = AStream->GetDictionary()) {
-    auto dictCopy = CopyObject(dict, ADst, AVisited, ASrc, ADepth + 1);
-    copy->GetDictionary()->Assign(dictCopy.get(), false);
-  }
-  if (AStream->GetPdfStream()->GetSize() > 0) {
-    copy->GetPdfStream()->Data() = AStream->GetPdfStream()->Data();
-  } else {
-    copy->GetDecodedStream()->Data() = AStream->GetDecodedStream()->Data();
-    copy->SetDecoded(true);
-  }
-  if (copy->GetFilterList()->HasFilter(TStreamFilter::sfLZW)) {
-    copy->DecodeStream(true);
-    copy->GetFilterList()->ReplaceLzwFilter();
-    copy->EncodeStream();
-  }
-  return copy;
-}
-
-std::unique_ptr<TPdfBaseObject> CopyReference(TPdfReference* ARef, TPdfObjectManager* ADst,
-                                              std::map<int32_t, int32_t>& AVisited, TPdfObjectManager* ASrc,
-                                              int ADepth) {
-  if (auto seen = AVisited.find(ARef->GetObjectID()); seen != AVisited.end()) {
-    return TPdfReference::CreateReference(seen->second, ADst->GetObjectByID(seen->second, 0), ADst, 0);
-  }
-  std::unique_ptr<TPdfReference> placeholder = ADst->AddObjectRef(new TPdfNull());
-  AVisited[ARef->GetObjectID()] = placeholder->GetObjectID();
-  TPdfBaseObject* oldPlaceholder = ADst->GetObjectByID(placeholder->GetObjectID(), 0);
-  std::unique_ptr<TPdfBaseObject> target = CopyObject(ARef->GetAsObject(), ADst, AVisited, ASrc, ADepth + 1);
-  if (!target) target = std::make_unique<TPdfNull>();
-  TPdfBaseObject* targetPtr = target.get();
-  ADst->ReplaceDirectObject(oldPlaceholder, target.release());
-  return TPdfReference::CreateReference(placeholder->GetObjectID(), targetPtr, ADst, 0);
-}
-
-std::unique_ptr<TPdfBaseObject> CopyObject(TPdfBaseObject* AObject, TPdfObjectManager* ADst,
-                                           std::map<int32_t, int32_t>& AVisited, TPdfObjectManager* ASrc,
-                                           int ADepth) {
-  if (!AObject || ADepth > kMaxCopyDepth) return nullptr;
-  std::unique_ptr<TPdfBaseObject> copy;
-  switch (AObject->GetObjectType()) {
-    case TPdfObjectType::otArray: {
-      auto* source = static_cast<TPdfArray*>(AObject);
-      auto array = std::make_unique<TPdfArray>();
-      for (int32_t i = 0; i < source->GetCount(); ++i) {
-        if (auto element = CopyObject(source->GetItem(i), ADst, AVisited, ASrc, ADepth + 1)) {
-          array->Add(std::move(element));
-        }
-      }
-      copy = std::move(array);
-      break;
+  std::unique_ptr<TPdfBaseObject> Copy(TPdfBaseObject* AObject) {
+    std::unique_ptr<TPdfBaseObject> copy = CopyValue(AObject, 0);
+    while (!FPending.empty()) {
+      const auto [source, number] = FPending.front();
+      FPending.pop_front();
+      std::unique_ptr<TPdfBaseObject> target = CopyValue(source, 0);
+      if (!target) target = std::make_unique<TPdfNull>();
+      FDst->ReplaceDirectObject(FDst->GetObjectByID(number, 0), target.release());
     }
-    case TPdfObjectType::otDictionary: {
-      auto* source = static_cast<TPdfDictionary*>(AObject);
-      auto dict = std::make_unique<TPdfDictionary>();
-      for (const auto& [key, value] : source->GetDictionary()) {
-        if (auto element = CopyObject(value.get(), ADst, AVisited, ASrc, ADepth + 1)) dict->Add(key, std::move(element));
-      }
-      copy = std::move(dict);
-      break;
-    }
-    case TPdfObjectType::otStream:
-      copy = CopyStream(static_cast<TPdfStream*>(AObject), ADst, AVisited, ASrc, ADepth);
-      break;
-    case TPdfObjectType::otReference:
-      copy = CopyReference(static_cast<TPdfReference*>(AObject), ADst, AVisited, ASrc, ADepth);
-      break;
-    default:
-      copy = AObject->Clone();
-      break;
+    return copy;
   }
-  copy->RemoveParent();
-  copy->SetModified(true);
-  return copy;
-}
+
+ private:
+  std::unique_ptr<TPdfBaseObject> CopyValue(TPdfBaseObject* AObject, int ADepth) {
+    if (!AObject || ADepth > MaxObjectNesting) return nullptr;
+    std::unique_ptr<TPdfBaseObject> copy;
+    switch (AObject->GetObjectType()) {
+      case TPdfObjectType::otArray:
+        copy = CopyArray(static_cast<TPdfArray&>(*AObject), ADepth);
+        break;
+      case TPdfObjectType::otDictionary:
+        copy = CopyDictionary(static_cast<TPdfDictionary&>(*AObject), ADepth);
+        break;
+      case TPdfObjectType::otStream:
+        copy = CopyStream(static_cast<TPdfStream&>(*AObject), ADepth);
+        break;
+      case TPdfObjectType::otReference:
+        copy = CopyReference(static_cast<TPdfReference&>(*AObject));
+        break;
+      default:
+        copy = AObject->Clone();
+        break;
+    }
+    copy->RemoveParent();
+    copy->SetModified(true);
+    return copy;
+  }
+
+  std::unique_ptr<TPdfBaseObject> CopyArray(TPdfArray& ASource, int ADepth) {
+    auto array = std::make_unique<TPdfArray>();
+    for (int32_t i = 0; i < ASource.GetCount(); ++i) {
+      if (auto element = CopyValue(ASource.GetItem(i), ADepth + 1)) array->Add(std::move(element));
+    }
+    return array;
+  }
+
+  std::unique_ptr<TPdfDictionary> CopyDictionary(TPdfDictionary& ASource, int ADepth) {
+    auto dict = std::make_unique<TPdfDictionary>();
+    for (const auto& [key, value] : ASource.GetDictionary()) {
+      if (auto element = CopyValue(value.get(), ADepth + 1)) dict->Add(key, std::move(element));
+    }
+    return dict;
+  }
+
+  std::unique_ptr<TPdfBaseObject> CopyStream(TPdfStream& ASource, int ADepth) {
+    auto copy = std::make_unique<TPdfStream>();
+    if (TPdfDictionary* dict = ASource.GetDictionary()) {
+      copy->GetDictionary()->Assign(CopyDictionary(*dict, ADepth + 1).get(), false);
+    }
+    if (ASource.GetPdfStream()->GetSize() > 0) {
+      copy->GetPdfStream()->Data() = ASource.GetPdfStream()->Data();
+    } else {
+      copy->GetDecodedStream()->Data() = ASource.GetDecodedStream()->Data();
+      copy->SetDecoded(true);
+    }
+    if (copy->GetFilterList()->HasFilter(TStreamFilter::sfLZW)) {
+      copy->DecodeStream(true);
+      copy->GetFilterList()->ReplaceLzwFilter();
+      copy->EncodeStream();
+    }
+    return copy;
+  }
+
+  // The reference resolves through the destination, whose entry holds the copy once it is made.
+  std::unique_ptr<TPdfBaseObject> CopyReference(TPdfReference& ARef) {
+    const int32_t oldNumber = ARef.GetObjectID();
+    auto seen = FVisited.find(oldNumber);
+    if (seen == FVisited.end()) {
+      std::unique_ptr<TPdfReference> placeholder = FDst->AddObjectRef(new TPdfNull());
+      seen = FVisited.emplace(oldNumber, placeholder->GetObjectID()).first;
+      FPending.emplace_back(ARef.GetAsObject(), seen->second);
+    }
+    return TPdfReference::CreateReference(seen->second, nullptr, FDst, 0);
+  }
+
+  TPdfObjectManager* FDst;
+  std::map<int32_t, int32_t>& FVisited;
+  std::deque<std::pair<TPdfBaseObject*, int32_t>> FPending;
+};
 
 }  // namespace
 
@@ -450,7 +463,7 @@ std::unique_ptr<TPdfBaseObject> TPdfObjectManagerImpl::CopyObjects(TPdfBaseObjec
                                                                    TPdfObjectManager* ADstObjectManager,
                                                                    std::map<int32_t, int32_t>& AVisitedRefs) {
   if (!ADstObjectManager) return nullptr;
-  return CopyObject(AObject, ADstObjectManager, AVisitedRefs, this, 0);
+  return TObjectCopier(ADstObjectManager, AVisitedRefs).Copy(AObject);
 }
 
 }  // namespace vl

@@ -243,16 +243,18 @@ int64_t TPdfObjectManagerImpl::FindLastXRefTablePos(int32_t Index) {
       stream.SetPosition(match + 9);
       result = ReadDecimal(stream);
     }
-    if (result < 0 || result > size - 1) {
+    bool found = result >= 0 && result <= size - 1;
+    if (!found) {
       const int64_t trailer = SearchBackward(stream, match, "trailer");
       if (trailer >= 8) {
         result = trailer;
         const int64_t xref = SearchBackward(stream, trailer, "xref");
         if (xref >= 5) result = xref - 4;
         FIsRepaired = true;
+        found = true;
       }
     }
-    if (counter == Index) {
+    if (found && counter == Index) {
       stream.SetPosition(saved);
       return result;
     }

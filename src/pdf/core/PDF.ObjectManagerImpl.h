@@ -142,6 +142,7 @@ class TPdfObjectManagerImpl : public TPdfObjectManager {
   bool AddObjectsToXRefCache();
   bool IsUsableTrailer(TPdfDictTrailer* ATrailer);
   void InitSecurityHandler();
+  void AdjustSecurityParams(TSecurityParams& AParams);
   bool LoadDocumentInfo();
   void LoadCatalog();
   void LoadPageTreeRoot();

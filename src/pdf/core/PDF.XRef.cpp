@@ -247,8 +247,7 @@ void TPdfXRefSection::XRefTableRepairProgress(void*, int32_t APercent, bool& Can
 
 void TPdfXRefSection::LoadFromStream(TStream& AStream, std::unique_ptr<TPdfDictionary>& ATrailer) {
   ATrailer.reset();
-  FLoadPosition = AStream.GetPosition();
-  const int64_t start = FLoadPosition;
+  const int64_t start = AStream.GetPosition();
   const std::string lead = ReadUpToDigit(AStream);
   if (const size_t keyword = lead.find("trailer"); keyword != std::string::npos) {
     // A table without entries: only a broken file has a trailer dictionary there.

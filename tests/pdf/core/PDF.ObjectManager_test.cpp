@@ -28,8 +28,10 @@ struct OpenedDocument {
   explicit OpenedDocument(const std::string& bytes) : source(bytes), manager(std::make_unique<TPdfObjectManagerImpl>()) {
     opened = manager->OpenDocument(&source, {}, nullptr);
   }
+  // As a reference resolves it, so objects missing from the cross-reference are searched for.
   TPdfDictionary* Dict(int32_t number) {
-    return dynamic_cast<TPdfDictionary*>(manager->GetResolvedObjectByID(number, 0));
+    auto ref = TPdfReference::CreateReference(number, nullptr, manager.get(), 0);
+    return dynamic_cast<TPdfDictionary*>(ref->GetAsObject());
   }
   UnicodeString Type(int32_t number) {
     TPdfDictionary* dict = Dict(number);
@@ -147,6 +149,22 @@ std::string PrevLoop() {
   return file;
 }
 
+// 300 updates; only the newest 255 are read, the older objects are found in the source.
+std::string LongPrevChain() {
+  PdfBuilder b;
+  AddMinimalDocument(b);
+  int64_t previous = b.XRefTable();
+  b.Trailer(MinimalTrailer());
+  for (int update = 0; update < 300; ++update) {
+    b.Obj(4, "<</Title(Update " + std::to_string(update) + ")>>");
+    const int64_t xref = b.XRefTableOf({4});
+    b.Trailer("<</Size 5/Root 1 0 R/Prev " + std::to_string(previous) + ">>");
+    previous = xref;
+  }
+  b.StartXRef(previous);
+  return b.Data();
+}
+
 std::string FirstSubsectionAtOne() {
   std::string file = MinimalFile();
   const size_t at = file.find("xref\n0 5\n");
@@ -172,6 +190,7 @@ TEST(ObjectManagerOpenTest, DamagedFilesOpen) {
       {"wrong object offset", WrongObjectOffset, true, false},
       {"no cross-reference at all", NoCrossReference, true},
       {"/Prev loop", PrevLoop, true},
+      {"/Prev chain of 300 sections", LongPrevChain, true},
       {"first subsection starts at 1", FirstSubsectionAtOne, false},
       {"19-byte entry lines", NineteenByteLines, false},
   };
@@ -569,8 +588,11 @@ TEST(ObjectManagerAccessTest, CopyingTwoReferencesToOneObjectCopiesItOnce) {
   auto* page = dynamic_cast<TPdfDictionary*>(first->GetAsObject());
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->GetType(), u"Page");
-  // The page's /Parent came along, and with it the page tree it belongs to.
-  EXPECT_NE(page->LookupDictionary(u"Parent"), nullptr);
+  // The page's /Parent came along, and the page tree's /Kids lead back to the copied page.
+  TPdfDictionary* parent = page->LookupDictionary(u"Parent");
+  ASSERT_NE(parent, nullptr);
+  ASSERT_NE(parent->LookupArray(u"Kids"), nullptr);
+  EXPECT_EQ(parent->LookupArray(u"Kids")->GetResolvedItem(0), page);
 }
 
 }  // namespace

@@ -229,6 +229,16 @@ TEST(PdfStream, BrokenStreamKeepsItsRawBytesAndIsNotDecoded) {
   chain->GetFilterList()->Add(TStreamFilter::sfRunLength);
   EXPECT_THROW(chain->EncodeStream(), Exception);
   EXPECT_EQ(chain->GetPdfStream()->Data(), packed);
+
+  // A predictor undone before a later filter fails stays in the parameters of the kept bytes.
+  auto array = std::make_unique<TPdfArray>();
+  array->Add(Params({{u"Predictor", 12}, {u"Columns", 3}}));
+  auto predicted = ReadStream(Names({u"FlateDecode", u"ASCIIHexDecode"}),
+                              Deflated(PngPredictorEncode("4142zz", 3, 12)), std::move(array));
+  predicted->DecodeStream(true);
+  EXPECT_FALSE(predicted->GetLastError().empty());
+  EXPECT_TRUE(predicted->GetFilterList()->GetFilter(0)->GetDecodeParams()->ContainsKey(u"Predictor"));
+  EXPECT_NE(Saved(*predicted).find("/Predictor 12"), std::string::npos);
 }
 
 TEST(PdfStream, DecompressionBombFailsCleanly) {

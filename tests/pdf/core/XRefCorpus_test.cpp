@@ -9,6 +9,8 @@
 #include <string>
 
 #include "PDF.Collections.h"
+#include "PDF.ObjectStream.h"
+#include "PDF.Tokenizer.h"
 #include "PDF.Trailer.h"
 #include "PDF.XRef.h"
 #include "TestSupport.h"
@@ -54,7 +56,8 @@ int64_t LastStartXRef(const std::string& bytes) {
 // Newest section first; an entry already known from a newer section wins.
 void ReadChain(TMemoryStream& stream, int64_t position, XRefMap& map) {
   TPdfXRefTableList list(nullptr, nullptr);
-  while (position > 0 && position < stream.GetSize() && !list.FindByLoadPosition(position)) {
+  std::set<int64_t> read;
+  while (position > 0 && position < stream.GetSize() && read.insert(position).second) {
     stream.SetPosition(position);
     TPdfXRefSection* section = list.Add();
     std::unique_ptr<TPdfDictionary> trailer;
@@ -81,6 +84,30 @@ void ReadChain(TMemoryStream& stream, int64_t position, XRefMap& map) {
     int32_t prev = 0;
     trailer->LookupInteger(u"Prev", prev);
     position = prev;
+  }
+}
+
+// The first compressed objects qpdf lists are read from their object streams.
+void ReadCompressedObjects(TMemoryStream& file, const XRefMap& map) {
+  std::map<int64_t, std::unique_ptr<TPdfObjectStream>> streams;
+  int checked = 0;
+  for (const auto& [id, location] : map) {
+    if (location.type != TXRefType::xtCompressed) continue;
+    if (++checked > 50) break;
+    std::unique_ptr<TPdfObjectStream>& objectStream = streams[location.where];
+    if (!objectStream) {
+      auto holder = map.find({static_cast<int32_t>(location.where), 0});
+      ASSERT_NE(holder, map.end());
+      file.SetPosition(holder->second.where);
+      TPdfTokenizer tokenizer(&file);
+      bool valid = false;
+      std::unique_ptr<TPdfBaseObject> object = tokenizer.LoadCurrentIndirectObject(
+          static_cast<int32_t>(location.where), 0, nullptr, TLoadContext::lcNormal, valid);
+      ASSERT_TRUE(dynamic_cast<TPdfObjectStream*>(object.get())) << "object stream " << location.where;
+      objectStream.reset(static_cast<TPdfObjectStream*>(object.release()));
+      objectStream->InitObjects();
+    }
+    EXPECT_TRUE(objectStream->ReadObject(id.first)) << "object " << id.first << " in stream " << location.where;
   }
 }
 
@@ -118,6 +145,7 @@ TEST(XRefCorpus, SectionsMatchQpdf) {
         break;
       }
     }
+    if (stream.Data().find("/Encrypt") == std::string::npos) ReadCompressedObjects(stream, expected);
     ++compared;
   }
   EXPECT_GT(compared, 0);

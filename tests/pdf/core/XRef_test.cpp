@@ -263,35 +263,6 @@ TEST(XRefRepair, TrailerChoiceAndFailures) {
   EXPECT_EQ(repair.Count(), 0);
 }
 
-TEST(XRefSectionList, PrevChainLoopIsDetectedByPosition) {
-  // Two tables whose /Prev entries point at each other.
-  std::string file = "%PDF-1.4\n";
-  const int64_t first = file.size();
-  file += "xref\n0 1\n" + Line(0, 65535, 'f', "\r\n") + "trailer\n<< /Size 1 /Prev SECOND >>\n";
-  const int64_t second = file.size();
-  file += "xref\n0 1\n" + Line(0, 65535, 'f', "\r\n") + "trailer\n<< /Size 1 /Prev " + std::to_string(first) + " >>\n";
-  std::string digits = std::to_string(second);
-  digits.resize(6, ' ');
-  file.replace(file.find("SECOND"), 6, digits);
-
-  TMemoryStream stream(file);
-  TPdfXRefTableList list(nullptr, nullptr);
-  int64_t position = first;
-  int32_t rounds = 0;
-  while (position > 0 && !list.FindByLoadPosition(position)) {
-    ASSERT_LT(++rounds, 10);
-    stream.SetPosition(position);
-    std::unique_ptr<TPdfDictionary> trailer;
-    list.Add()->LoadFromStream(stream, trailer);
-    ASSERT_TRUE(trailer);
-    int32_t prev = 0;
-    trailer->LookupInteger(u"Prev", prev);
-    position = prev;
-  }
-  EXPECT_EQ(list.GetCount(), 2);
-  EXPECT_EQ(list.FindByLoadPosition(first), list.GetItems(0));
-}
-
 TEST(XRefSection, HybridFileReadsTableAndStream) {
   std::string file = "%PDF-1.5\n";
   const std::string stream = XRefStream("/Size 4 /W [1 1 1] /Index [3 1]", std::string("\2\1\0", 3), 5);
