@@ -96,7 +96,6 @@ bool TPdfObjectManagerImpl::OpenDocument(const UnicodeString& AURI,
   }
   CloseDocument();
   UsePasswordHandler(APasswordHandler);
-  FOwnsStream = true;
   FStartPosition = 0;
   return LoadSource(true, AURI, AReadOnly);
 }
@@ -111,7 +110,6 @@ bool TPdfObjectManagerImpl::OpenDocument(TStream* AStream, const TPdfUserAccessP
   UsePasswordHandler(APasswordHandler);
   FProtocolHandler = std::make_unique<TStreamProtocolHandler>(AStream);
   InstallHandlerEvents();
-  FOwnsStream = false;
   FStartPosition = 0;
   return LoadSource(false, UnicodeString(), false);
 }
