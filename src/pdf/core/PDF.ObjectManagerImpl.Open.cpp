@@ -62,6 +62,7 @@ int64_t SearchForward(TStream& AStream, int64_t AFrom, const char* APattern) {
 }
 
 int64_t SearchBackward(TStream& AStream, int64_t AFrom, const char* APattern) {
+  if (AFrom < 0) return -1;
   AStream.SetPosition(AFrom);
   return BruteSearchReverse(AStream, APattern);
 }
