@@ -307,6 +307,7 @@ TEST(ObjectManagerOpenTest, LongChainOfIndirectLengthsEnds) {
 }
 
 TEST(ObjectManagerOpenTest, ErrorTexts) {
+  EXPECT_EQ(OpenError(""), u"Datei ist leer");
   EXPECT_EQ(OpenError("x"), u"Datei ist leer");
   EXPECT_EQ(OpenError("0123456789"), u"Datei ist beschädigt und kann nicht repariert werden");
   PdfBuilder b;
