@@ -264,9 +264,8 @@ TPdfBaseObject* TPdfObjectManagerImpl::LoadUnlistedObject(TPdfReference* Indirec
   found->SetModified(true);
   auto* entry = new TXRef(TXRefType::xtUncompressed, nullptr, 0, 0, generation, number);
   FEntries->Add(entry, GetUpdateCount());
-  if (LoadContext == TLoadContext::lcTempObject) return found.release();
-  entry->ReplaceDirectObject(found.release());
-  return entry->DirectObject;
+  // Kept in the entry only for contexts that cache (a dictionary-only read is not the object).
+  return StoreRead(entry, std::move(found), LoadContext);
 }
 
 void TPdfObjectManagerImpl::AddObject(TPdfBaseObject* PdfObject) {
