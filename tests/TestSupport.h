@@ -1,6 +1,9 @@
 #pragma once
 // Shared helpers of the test programs: the PDF corpus and scratch folders.
+#include <unistd.h>
+
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -42,6 +45,46 @@ inline std::filesystem::path ScratchDir(const std::string& name) {
   fs::create_directories(dir);
   return dir;
 }
+
+// Switches the process to a locale with a decimal comma for its lifetime, building one with localedef
+// in a private scratch folder when none is installed. Active() tells whether the switch worked.
+class ScopedCommaLocale {
+ public:
+  ScopedCommaLocale() {
+    saved_ = std::setlocale(LC_ALL, nullptr);
+    if (const char* locpath = std::getenv("LOCPATH")) saved_locpath_ = locpath;
+    had_locpath_ = std::getenv("LOCPATH") != nullptr;
+    active_ = TrySwitch() || (Build() && TrySwitch());
+  }
+  ~ScopedCommaLocale() {
+    std::setlocale(LC_ALL, saved_.c_str());
+    if (had_locpath_)
+      setenv("LOCPATH", saved_locpath_.c_str(), 1);
+    else
+      unsetenv("LOCPATH");
+  }
+  ScopedCommaLocale(const ScopedCommaLocale&) = delete;
+  ScopedCommaLocale& operator=(const ScopedCommaLocale&) = delete;
+  bool Active() const { return active_; }
+
+ private:
+  static bool TrySwitch() {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
+      if (std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point[0] == ',') return true;
+    return false;
+  }
+  static bool Build() {
+    const std::filesystem::path dir = ScratchDir("comma_locale_" + std::to_string(getpid()));
+    const std::string command = "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return false;
+    setenv("LOCPATH", dir.c_str(), 1);
+    return true;
+  }
+
+  std::string saved_, saved_locpath_;
+  bool had_locpath_ = false;
+  bool active_ = false;
+};
 
 }  // namespace vl::test
 

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
-
 #include "KV_Classes.h"
 #include "KV_Set.h"
 #include "KV_Strings.h"
 #include "KV_SysUtils.h"
+#include "TestSupport.h"
 
 using namespace vl;
 
@@ -59,9 +58,7 @@ TEST(Format, DelphiForms) {
 }
 
 TEST(Numbers, FloatToStrIsShortestGeneralAndLocaleFree) {
-  const char* old = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string saved = old ? old : "C";
-  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // may be absent; the result must not depend on it
+  test::ScopedCommaLocale locale;  // the results must not depend on it
   struct Case {
     double v;
     const char16_t* want;
@@ -73,7 +70,6 @@ TEST(Numbers, FloatToStrIsShortestGeneralAndLocaleFree) {
   EXPECT_TRUE(TryStrToFloat(u" 1.5e3 ", v));
   EXPECT_EQ(v, 1500);
   EXPECT_FALSE(TryStrToFloat(u"1,5", v));
-  std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(Numbers, IntegerText) {

@@ -13,47 +13,6 @@ using namespace vl;
 
 namespace {
 
-// Switches LC_NUMERIC to a locale with a decimal comma for its lifetime, compiling one into a
-// scratch folder when the system has none installed.
-class CommaLocale {
- public:
-  CommaLocale() {
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    saved_ = old ? old : "C";
-    const char* locpath = std::getenv("LOCPATH");
-    savedLocpath_ = locpath ? locpath : "";
-    hadLocpath_ = locpath != nullptr;
-    active_ = TrySet() || (CompileLocale() && TrySet());
-  }
-  ~CommaLocale() {
-    std::setlocale(LC_NUMERIC, saved_.c_str());
-    if (hadLocpath_)
-      setenv("LOCPATH", savedLocpath_.c_str(), 1);
-    else
-      unsetenv("LOCPATH");
-  }
-  bool Active() const { return active_; }
-
- private:
-  static bool TrySet() {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"}) {
-      if (std::setlocale(LC_NUMERIC, name) && std::localeconv()->decimal_point[0] == ',') return true;
-    }
-    return false;
-  }
-  static bool CompileLocale() {
-    const std::string dir = test::ScratchDir("comma_locale").string();
-    const std::string command = "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return false;
-    setenv("LOCPATH", dir.c_str(), 1);
-    return true;
-  }
-
-  std::string saved_, savedLocpath_;
-  bool hadLocpath_ = false;
-  bool active_ = false;
-};
-
 void ExpectDoubleToStrCases() {
   struct Case {
     double value;
@@ -82,7 +41,7 @@ void ExpectDoubleToStrCases() {
 TEST(DoubleToStr, FixedDecimalsByMagnitudeAndClampedRange) { ExpectDoubleToStrCases(); }
 
 TEST(DoubleToStr, IgnoresADecimalCommaLocale) {
-  CommaLocale locale;
+  test::ScopedCommaLocale locale;
   if (!locale.Active()) GTEST_SKIP() << "no locale with a decimal comma available";
   ExpectDoubleToStrCases();
 }
