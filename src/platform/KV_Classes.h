@@ -27,6 +27,17 @@ class EFCreateError : public EStreamError {
  public:
   using EStreamError::EStreamError;
 };
+// Syntax errors in parsed text (PDF syntax, CMaps, ...).
+class EParserError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Raised by lists and maps: an index out of range, a duplicate key.
+class EListError : public Exception {
+ public:
+  using Exception::Exception;
+};
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 

@@ -112,7 +112,8 @@ RawByteString StringToWin1252(std::u16string_view text) {
       out.push_back(static_cast<char>(c));
       continue;
     }
-    char mapped = '?';
+    // A byte the code page leaves unassigned was widened to itself and narrows back the same.
+    char mapped = (c < 0xA0 && kWin1252High[c - 0x80] == 0) ? static_cast<char>(c) : '?';
     for (int k = 0; k < 32; ++k)
       if (kWin1252High[k] == c && c != 0) mapped = static_cast<char>(0x80 + k);
     out.push_back(mapped);

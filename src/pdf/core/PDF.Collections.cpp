@@ -1,0 +1,830 @@
+#include "pdf/core/PDF.Collections.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pdf/core/PDF.SaveContext.h"
+#include "pdf/core/PDF.Stream.h"
+#include "platform/KV_Classes.h"
+#include "platform/KV_SysUtils.h"
+#include "platform/PdfUtils.h"
+
+namespace vl {
+
+namespace {
+
+// Parent chains ("Parent", or a caller's key) longer than this count as broken.
+constexpr int MaxInheritanceDepth = 1024;
+
+template <typename T>
+T* AsKind(TPdfBaseObject* object, TPdfObjectType type) {
+  return object && object->GetObjectType() == type ? static_cast<T*>(object) : nullptr;
+}
+
+TPdfNumber* AsNumber(TPdfBaseObject* object) { return AsKind<TPdfNumber>(object, TPdfObjectType::otNumber); }
+TPdfString* AsString(TPdfBaseObject* object) { return AsKind<TPdfString>(object, TPdfObjectType::otString); }
+TPdfName* AsName(TPdfBaseObject* object) { return AsKind<TPdfName>(object, TPdfObjectType::otName); }
+
+TPdfBaseObject* Resolved(TPdfBaseObject* object) {
+  return object && object->GetObjectType() == TPdfObjectType::otReference ? object->GetAsObject() : object;
+}
+
+// A whole value as an integer-marked number, anything else at single precision.
+std::unique_ptr<TPdfNumber> RectCoordinate(double value) {
+  if (value == std::trunc(value) && std::fabs(value) < 2147483648.0)
+    return TPdfNumber::CreateAsInteger(static_cast<int32_t>(value));
+  return TPdfNumber::CreateAsSingle(static_cast<float>(value));
+}
+
+// The four elements of a rectangle array, when all are direct numbers.
+bool RectElements(TPdfArray* array, TPdfNumber* (&numbers)[4]) {
+  if (!array || array->GetCount() != 4) return false;
+  for (int i = 0; i < 4; ++i)
+    if (!(numbers[i] = AsNumber(array->GetList(i)))) return false;
+  return true;
+}
+
+void OrderPair(double& low, double& high) {
+  if (low > high) std::swap(low, high);
+}
+
+void OrderPair(int32_t& low, int32_t& high) {
+  if (low > high) std::swap(low, high);
+}
+
+}  // namespace
+
+// --- TPdfArray ----------------------------------------------------------------------------
+
+TPdfArray::TPdfArray() { FObjectType = TPdfObjectType::otArray; }
+TPdfArray::~TPdfArray() = default;
+
+void TPdfArray::CheckIndex(int32_t index, int32_t limit) const {
+  if (index < 0 || index >= limit) throw EListError(Format(u"Listenindex überschreitet das Maximum (%d)", {index}));
+}
+
+int32_t TPdfArray::Add(std::unique_ptr<TPdfBaseObject> element) {
+  if (!element) return -1;
+  element->FParent = this;
+  FObjects.push_back(std::move(element));
+  return GetCount() - 1;
+}
+
+void TPdfArray::Insert(int32_t index, std::unique_ptr<TPdfBaseObject> element) {
+  CheckIndex(index, GetCount() + 1);
+  if (!element) return;
+  element->FParent = this;
+  FObjects.insert(FObjects.begin() + index, std::move(element));
+}
+
+void TPdfArray::Delete(int32_t index) {
+  CheckIndex(index, GetCount());
+  FObjects.erase(FObjects.begin() + index);
+}
+
+void TPdfArray::Clear() { FObjects.clear(); }
+
+void TPdfArray::Exchange(int32_t index1, int32_t index2) {
+  CheckIndex(index1, GetCount());
+  CheckIndex(index2, GetCount());
+  if (index1 == index2) return;
+  std::swap(FObjects[index1], FObjects[index2]);
+  FModified = true;
+}
+
+TPdfBaseObject* TPdfArray::GetItem(int32_t index) const {
+  CheckIndex(index, GetCount());
+  return FObjects[index].get();
+}
+
+int32_t TPdfArray::IndexOf(const UnicodeString& key) const {
+  for (int32_t i = 0; i < GetCount(); ++i)
+    if (TPdfName* name = AsName(FObjects[i].get()); name && SameText(name->GetName(), key)) return i;
+  return -1;
+}
+
+int32_t TPdfArray::IndexOfObject(TPdfBaseObject* object) {
+  for (int32_t i = 0; i < GetCount(); ++i)
+    if (FObjects[i]->GetAsObject() == object) return i;
+  return -1;
+}
+
+int32_t TPdfArray::GetIndexOfIndirectObject(const TPdfObjectID& id) const {
+  for (int32_t i = GetCount() - 1; i >= 0; --i) {
+    auto* reference = AsKind<TPdfReference>(FObjects[i].get(), TPdfObjectType::otReference);
+    if (reference && reference->IsEqualID(id)) return i;
+  }
+  return -1;
+}
+
+bool TPdfArray::RemoveIndirectObject(const TPdfObjectID& id) {
+  const int32_t index = GetIndexOfIndirectObject(id);
+  if (index < 0) return false;
+  Delete(index);
+  return true;
+}
+
+bool TPdfArray::RemoveIndirectObject(int32_t object_id, int32_t generation_id) {
+  return RemoveIndirectObject(TPdfObjectID::Create(object_id, static_cast<uint16_t>(generation_id)));
+}
+
+TPdfBaseObject* TPdfArray::GetResolvedItem(int32_t index) { return Resolved(GetItem(index)); }
+
+TPdfBaseObject* TPdfArray::ResolveItem(int32_t index, TLoadContext context, void* context_object) {
+  TPdfBaseObject* item = GetItem(index);
+  if (auto* reference = AsKind<TPdfReference>(item, TPdfObjectType::otReference))
+    return reference->Resolve(context, context_object);
+  return item;
+}
+
+int32_t TPdfArray::AddString(const UnicodeString& text) { return Add(std::make_unique<TPdfString>(text)); }
+
+int32_t TPdfArray::AddString(const RawByteString& bytes) { return AddString(Win1252ToString(bytes)); }
+
+int32_t TPdfArray::AddByteString(const TBytes& bytes) { return Add(std::make_unique<TPdfString>(bytes)); }
+
+int32_t TPdfArray::AddUnicodeString(const UnicodeString& text) {
+  auto string = std::make_unique<TPdfString>();
+  string->SetTextAsUnicode(text);
+  return Add(std::move(string));
+}
+
+int32_t TPdfArray::AddName(const UnicodeString& name) { return Add(std::make_unique<TPdfName>(name)); }
+int32_t TPdfArray::AddInteger(int32_t value) { return Add(TPdfNumber::CreateAsInteger(value)); }
+int32_t TPdfArray::AddNumber(float value) { return Add(TPdfNumber::CreateAsSingle(value)); }
+int32_t TPdfArray::AddBoolean(bool value) { return Add(std::make_unique<TPdfBoolean>(value)); }
+
+bool TPdfArray::GetNumber(int32_t index, TPdfNumber*& value) const {
+  value = AsNumber(GetItem(index));
+  return value != nullptr;
+}
+
+bool TPdfArray::GetDoubleValue(int32_t index, double& value) const {
+  value = 0;
+  TPdfNumber* number = AsNumber(GetItem(index));
+  if (number) value = number->GetAsSingle();
+  return number != nullptr;
+}
+
+bool TPdfArray::GetIntValue(int32_t index, int32_t& value) const {
+  value = 0;
+  TPdfNumber* number = AsNumber(GetItem(index));
+  if (number) value = number->GetAsInteger();
+  return number != nullptr;
+}
+
+bool TPdfArray::GetNameValue(int32_t index, UnicodeString& value) const {
+  value.clear();
+  TPdfName* name = AsName(GetItem(index));
+  if (name) value = name->GetName();
+  return name != nullptr;
+}
+
+bool TPdfArray::GetBooleanValue(int32_t index, bool& value) const {
+  value = false;
+  auto* boolean = AsKind<TPdfBoolean>(GetItem(index), TPdfObjectType::otBoolean);
+  if (boolean) value = boolean->GetValue();
+  return boolean != nullptr;
+}
+
+bool TPdfArray::GetStringValue(int32_t index, UnicodeString& value) const {
+  value.clear();
+  TPdfString* string = AsString(GetItem(index));
+  if (string) value = string->GetText();
+  return string != nullptr;
+}
+
+bool TPdfArray::GetUnicodeStringValue(int32_t index, UnicodeString& value) const {
+  value.clear();
+  TPdfString* string = AsString(GetItem(index));
+  if (string) value = string->GetTextAsUnicode();
+  return string != nullptr;
+}
+
+bool TPdfArray::GetByteStringValue(int32_t index, RawByteString& value) const {
+  value.clear();
+  TPdfString* string = AsString(GetItem(index));
+  if (string) value = string->GetTextAsByteString();
+  return string != nullptr;
+}
+
+bool TPdfArray::GetByteStringValue(int32_t index, TBytes& value) const {
+  value.clear();
+  TPdfString* string = AsString(GetItem(index));
+  if (string) value = string->GetTextAsByteArray();
+  return string != nullptr;
+}
+
+bool TPdfArray::GetDictionaryValue(int32_t index, TPdfDictionary*& value) {
+  value = AsKind<TPdfDictionary>(GetResolvedItem(index), TPdfObjectType::otDictionary);
+  return value != nullptr;
+}
+
+TPdfDictionary* TPdfArray::GetDictionaryValue(int32_t index) {
+  TPdfDictionary* value = nullptr;
+  GetDictionaryValue(index, value);
+  return value;
+}
+
+bool TPdfArray::GetArrayValue(int32_t index, TPdfArray*& value) {
+  value = AsKind<TPdfArray>(GetResolvedItem(index), TPdfObjectType::otArray);
+  return value != nullptr;
+}
+
+bool TPdfArray::GetReferenceValue(int32_t index, TPdfReference*& value) const {
+  value = AsKind<TPdfReference>(GetItem(index), TPdfObjectType::otReference);
+  return value != nullptr;
+}
+
+TPdfReference* TPdfArray::GetReferenceValue(int32_t index) const {
+  return AsKind<TPdfReference>(GetItem(index), TPdfObjectType::otReference);
+}
+
+std::unique_ptr<TPdfBaseObject> TPdfArray::DoGetClassInstance() { return std::make_unique<TPdfArray>(); }
+
+void TPdfArray::DoAssign(TPdfBaseObject* source) {
+  auto* other = AsKind<TPdfArray>(source, TPdfObjectType::otArray);
+  if (!other || other == this) return;
+  TNestingGuard guard;
+  guard.Check();
+  Clear();
+  for (const auto& element : other->FObjects) Add(element->Clone());
+}
+
+bool TPdfArray::DoIsEqual(TPdfBaseObject* other) {
+  auto* array = AsKind<TPdfArray>(other, TPdfObjectType::otArray);
+  if (!array || array->GetCount() != GetCount()) return false;
+  TNestingGuard guard;
+  if (guard.TooDeep()) return false;
+  for (int32_t i = 0; i < GetCount(); ++i)
+    if (!FObjects[i]->IsEqual(array->FObjects[i].get())) return false;
+  return true;
+}
+
+UnicodeString TPdfArray::DoGetAsString() {
+  if (FObjects.empty()) return u"[]";
+  TNestingGuard guard;
+  guard.Check();
+  UnicodeString text;
+  size_t line_feeds = 0;
+  for (const auto& element : FObjects) {
+    text += Trim(element->GetAsString()) + u" ";
+    if (text.size() / 64 > line_feeds) {
+      text += u"\n";
+      ++line_feeds;
+    }
+  }
+  return u"[" + Trim(text) + u"]";
+}
+
+void TPdfArray::DoSaveToStream(TStream& stream, TPdfSaveContext& context) {
+  TNestingGuard guard;
+  guard.Check();
+  WriteBytes(stream, "[");
+  for (size_t i = 0; i < FObjects.size(); ++i) {
+    FObjects[i]->SaveToStream(stream, context);
+    if (i + 1 == FObjects.size()) break;
+    const TPdfObjectType next = FObjects[i + 1]->GetObjectType();
+    if (next != TPdfObjectType::otString && next != TPdfObjectType::otName) WriteBytes(stream, " ");
+  }
+  WriteBytes(stream, "]");
+}
+
+// --- TPdfDictionary -----------------------------------------------------------------------
+
+TPdfDictionary::TPdfDictionary() { FObjectType = TPdfObjectType::otDictionary; }
+TPdfDictionary::TPdfDictionary(TPdfBaseObject* parent) : TPdfDictionary() { FParent = parent; }
+TPdfDictionary::~TPdfDictionary() = default;
+
+UnicodeString TPdfDictionary::GetType() {
+  UnicodeString type;
+  if (!LookupName(u"Type", type)) LookupName(u"type", type);
+  return type;
+}
+
+void TPdfDictionary::Add(const UnicodeString& key, std::unique_ptr<TPdfBaseObject> value) {
+  if (!value) return;
+  value->FParent = this;
+  if (auto found = FIndex.find(key); found != FIndex.end()) {
+    FEntries[found->second].second = std::move(value);
+    return;
+  }
+  FIndex.emplace(key, FEntries.size());
+  FEntries.emplace_back(key, std::move(value));
+}
+
+void TPdfDictionary::DeleteKey(const UnicodeString& key) {
+  auto found = FIndex.find(key);
+  if (found == FIndex.end()) return;
+  const size_t position = found->second;
+  FIndex.erase(found);
+  FEntries.erase(FEntries.begin() + static_cast<std::ptrdiff_t>(position));
+  for (auto& [name, index] : FIndex)
+    if (index > position) --index;
+}
+
+void TPdfDictionary::Clear() {
+  FIndex.clear();
+  FEntries.clear();
+}
+
+void TPdfDictionary::RenameKey(const UnicodeString& old_key, const UnicodeString& new_key) {
+  auto found = FIndex.find(old_key);
+  if (found == FIndex.end() || old_key == new_key) return;
+  if (FIndex.count(new_key)) throw EListError(u"Duplikate nicht zulässig");
+  const size_t position = found->second;
+  FIndex.erase(found);
+  FIndex.emplace(new_key, position);
+  FEntries[position].first = new_key;
+}
+
+TPdfBaseObject* TPdfDictionary::Lookup(const UnicodeString& key) const {
+  auto found = FIndex.find(key);
+  return found == FIndex.end() ? nullptr : FEntries[found->second].second.get();
+}
+
+TPdfBaseObject* TPdfDictionary::LookupAndResolve(const UnicodeString& key) { return Resolved(Lookup(key)); }
+
+TPdfBaseObject* TPdfDictionary::LookupAndResolve(const UnicodeString& key, TLoadContext context,
+                                                 void* context_object) {
+  TPdfBaseObject* value = Lookup(key);
+  if (auto* reference = AsKind<TPdfReference>(value, TPdfObjectType::otReference))
+    return reference->Resolve(context, context_object);
+  if (value && context == TLoadContext::lcTempObject) return value->Clone().release();
+  return value;
+}
+
+TPdfBaseObject* TPdfDictionary::LookupInheritable(const UnicodeString& key) {
+  TPdfDictionary* dictionary = this;
+  for (int depth = 0; dictionary && depth < MaxInheritanceDepth; ++depth) {
+    if (TPdfBaseObject* value = dictionary->Lookup(key)) return value;
+    TPdfDictionary* parent = AsKind<TPdfDictionary>(dictionary->LookupAndResolve(u"Parent"),
+                                                    TPdfObjectType::otDictionary);
+    if (parent == dictionary) return nullptr;
+    dictionary = parent;
+  }
+  return nullptr;
+}
+
+TPdfBaseObject* TPdfDictionary::LookupInheritableAndResolve(const UnicodeString& key) {
+  return Resolved(LookupInheritable(key));
+}
+
+TPdfBaseObject* TPdfDictionary::LookupInheritableAndResolve(const UnicodeString& key, TLoadContext context,
+                                                            void* context_object) {
+  TPdfBaseObject* value = LookupInheritable(key);
+  if (auto* reference = AsKind<TPdfReference>(value, TPdfObjectType::otReference))
+    return reference->Resolve(context, context_object);
+  if (value && context == TLoadContext::lcTempObject) return value->Clone().release();
+  return value;
+}
+
+bool TPdfDictionary::LookupBoolean(const UnicodeString& key, bool& value) {
+  value = false;
+  auto* boolean = AsKind<TPdfBoolean>(LookupAndResolve(key), TPdfObjectType::otBoolean);
+  if (boolean) value = boolean->GetValue();
+  return boolean != nullptr;
+}
+
+bool TPdfDictionary::LookupBooleanDef(const UnicodeString& key, bool default_value) {
+  bool value = false;
+  return LookupBoolean(key, value) ? value : default_value;
+}
+
+bool TPdfDictionary::LookupInteger(const UnicodeString& key, int32_t& value) {
+  value = 0;
+  TPdfNumber* number = AsNumber(LookupAndResolve(key));
+  if (number) value = number->GetAsInteger();
+  return number != nullptr;
+}
+
+int32_t TPdfDictionary::LookupIntegerDef(const UnicodeString& key, int32_t default_value) {
+  int32_t value = 0;
+  return LookupInteger(key, value) ? value : default_value;
+}
+
+bool TPdfDictionary::LookupReal(const UnicodeString& key, double& value) {
+  value = 0;
+  TPdfNumber* number = AsNumber(LookupAndResolve(key));
+  if (number) value = number->GetAsSingle();
+  return number != nullptr;
+}
+
+bool TPdfDictionary::LookupName(const UnicodeString& key, UnicodeString& value) {
+  value.clear();
+  TPdfName* name = AsName(LookupAndResolve(key));
+  if (name) value = name->GetName();
+  return name != nullptr;
+}
+
+UnicodeString TPdfDictionary::LookupNameDef(const UnicodeString& key, const UnicodeString& default_value) {
+  UnicodeString value;
+  return LookupName(key, value) ? value : default_value;
+}
+
+bool TPdfDictionary::LookupString(const UnicodeString& key, UnicodeString& value) {
+  value.clear();
+  TPdfString* string = AsString(LookupAndResolve(key));
+  if (string) value = string->GetText();
+  return string != nullptr;
+}
+
+bool TPdfDictionary::LookupByteString(const UnicodeString& key, RawByteString& value) {
+  value.clear();
+  TPdfString* string = AsString(LookupAndResolve(key));
+  if (string) value = string->GetTextAsByteString();
+  return string != nullptr;
+}
+
+bool TPdfDictionary::LookupByteString(const UnicodeString& key, TBytes& value) {
+  value.clear();
+  TPdfString* string = AsString(LookupAndResolve(key));
+  if (string) value = string->GetTextAsByteArray();
+  return string != nullptr;
+}
+
+bool TPdfDictionary::LookupUnicodeString(const UnicodeString& key, UnicodeString& value) {
+  value.clear();
+  TPdfString* string = AsString(LookupAndResolve(key));
+  if (string) value = string->GetTextAsUnicode();
+  return string != nullptr;
+}
+
+UnicodeString TPdfDictionary::LookupUnicodeStringDef(const UnicodeString& key, const UnicodeString& default_value) {
+  UnicodeString value;
+  return LookupUnicodeString(key, value) ? value : default_value;
+}
+
+bool TPdfDictionary::LookupDictionary(const UnicodeString& key, TPdfDictionary*& value) {
+  value = AsKind<TPdfDictionary>(LookupAndResolve(key), TPdfObjectType::otDictionary);
+  return value != nullptr;
+}
+
+TPdfDictionary* TPdfDictionary::LookupDictionary(const UnicodeString& key) {
+  return AsKind<TPdfDictionary>(LookupAndResolve(key), TPdfObjectType::otDictionary);
+}
+
+bool TPdfDictionary::LookupArray(const UnicodeString& key, TPdfArray*& value) {
+  value = AsKind<TPdfArray>(LookupAndResolve(key), TPdfObjectType::otArray);
+  return value != nullptr;
+}
+
+TPdfArray* TPdfDictionary::LookupArray(const UnicodeString& key) {
+  return AsKind<TPdfArray>(LookupAndResolve(key), TPdfObjectType::otArray);
+}
+
+bool TPdfDictionary::LookupStream(const UnicodeString& key, TPdfStream*& value) {
+  value = AsKind<TPdfStream>(LookupAndResolve(key), TPdfObjectType::otStream);
+  return value != nullptr;
+}
+
+bool TPdfDictionary::LookupReference(const UnicodeString& key, TPdfReference*& value) const {
+  value = LookupReference(key);
+  return value != nullptr;
+}
+
+TPdfReference* TPdfDictionary::LookupReference(const UnicodeString& key) const {
+  return AsKind<TPdfReference>(Lookup(key), TPdfObjectType::otReference);
+}
+
+bool TPdfDictionary::LookupStringArray(const UnicodeString& key, std::vector<UnicodeString>& strings) const {
+  auto* array = AsKind<TPdfArray>(Lookup(key), TPdfObjectType::otArray);
+  if (!array) return false;
+  for (int32_t i = 0; i < array->GetCount(); ++i)
+    if (TPdfString* string = AsString(array->GetList(i))) strings.push_back(string->GetText());
+  return true;
+}
+
+bool TPdfDictionary::LookupStreamDictionary(const UnicodeString& key, std::unique_ptr<TPdfDictionary>& value) {
+  value.reset();
+  if (TPdfReference* reference = LookupReference(key)) value = reference->ResolveStreamDictionary();
+  return value != nullptr;
+}
+
+bool TPdfDictionary::LookupRect(const UnicodeString& key, TRect& value) {
+  value = TRect{};
+  TPdfNumber* numbers[4];
+  if (!RectElements(LookupArray(key), numbers)) return false;
+  int32_t x1 = numbers[0]->GetAsInteger(), y1 = numbers[1]->GetAsInteger();
+  int32_t x2 = numbers[2]->GetAsInteger(), y2 = numbers[3]->GetAsInteger();
+  OrderPair(x1, x2);
+  OrderPair(y1, y2);
+  value = TRect{x1, y1, x2, y2};
+  return true;
+}
+
+bool TPdfDictionary::LookupRect(const UnicodeString& key, TPdfRect& value) {
+  value = TPdfRect{};
+  TPdfNumber* numbers[4];
+  if (!RectElements(LookupArray(key), numbers)) return false;
+  double single[4];
+  for (int i = 0; i < 4; ++i) single[i] = static_cast<float>(numbers[i]->GetAsSingle());
+  OrderPair(single[0], single[2]);
+  OrderPair(single[1], single[3]);
+  value = TPdfRect{single[0], single[1], single[2], single[3]};
+  return true;
+}
+
+bool TPdfDictionary::LookupMatrix(const UnicodeString& key, TCTM& value) {
+  value = TCTM{1, 0, 0, 1, 0, 0};
+  auto* array = AsKind<TPdfArray>(LookupAndResolve(key), TPdfObjectType::otArray);
+  if (!array || array->GetCount() != 6) return false;
+  TCTM matrix{};
+  for (int32_t i = 0; i < 6; ++i)
+    if (!array->GetDoubleValue(i, matrix[i])) return false;
+  value = matrix;
+  return true;
+}
+
+// Runs the lookup on this dictionary and then on those found under the parent key, stopping at
+// a missing parent, a parent that is the current dictionary, or one met before.
+template <typename TypedLookup>
+bool TPdfDictionary::LookupUpChain(const UnicodeString& parent_key, TypedLookup lookup) {
+  std::vector<TPdfDictionary*> visited;
+  TPdfDictionary* dictionary = this;
+  while (dictionary && visited.size() < MaxInheritanceDepth) {
+    if (lookup(dictionary)) return true;
+    visited.push_back(dictionary);
+    dictionary = dictionary->LookupDictionary(parent_key);
+    if (std::find(visited.begin(), visited.end(), dictionary) != visited.end()) return false;
+  }
+  return false;
+}
+
+bool TPdfDictionary::LookupIntegerInheritable(const UnicodeString& key, const UnicodeString& parent_key,
+                                              int32_t& value) {
+  return LookupUpChain(parent_key, [&](TPdfDictionary* d) { return d->LookupInteger(key, value); });
+}
+
+int32_t TPdfDictionary::LookupIntegerInheritableDef(const UnicodeString& key, const UnicodeString& parent_key,
+                                                    int32_t default_value) {
+  int32_t value = 0;
+  return LookupIntegerInheritable(key, parent_key, value) ? value : default_value;
+}
+
+bool TPdfDictionary::LookupNameInheritable(const UnicodeString& key, const UnicodeString& parent_key,
+                                           UnicodeString& value) {
+  return LookupUpChain(parent_key, [&](TPdfDictionary* d) { return d->LookupName(key, value); });
+}
+
+bool TPdfDictionary::LookupByteStringInheritable(const UnicodeString& key, const UnicodeString& parent_key,
+                                                 RawByteString& value) {
+  return LookupUpChain(parent_key, [&](TPdfDictionary* d) { return d->LookupByteString(key, value); });
+}
+
+bool TPdfDictionary::LookupUnicodeStringInheritable(const UnicodeString& key, const UnicodeString& parent_key,
+                                                    UnicodeString& value) {
+  return LookupUpChain(parent_key, [&](TPdfDictionary* d) { return d->LookupUnicodeString(key, value); });
+}
+
+bool TPdfDictionary::LookupArrayInheritable(const UnicodeString& key, const UnicodeString& parent_key,
+                                            TPdfArray*& value) {
+  return LookupUpChain(parent_key, [&](TPdfDictionary* d) { return d->LookupArray(key, value); });
+}
+
+TPdfDictionary* TPdfDictionary::LookupDictionaryInheritable(const UnicodeString& key,
+                                                            const UnicodeString& parent_key) {
+  TPdfDictionary* value = nullptr;
+  LookupUpChain(parent_key, [&](TPdfDictionary* d) { return d->LookupDictionary(key, value); });
+  return value;
+}
+
+void TPdfDictionary::AddNumber(const UnicodeString& key, double value) {
+  Add(key, TPdfNumber::CreateAsSingle(static_cast<float>(value)));
+}
+
+void TPdfDictionary::AddInteger(const UnicodeString& key, int32_t value) { Add(key, TPdfNumber::CreateAsInteger(value)); }
+
+void TPdfDictionary::AddBoolean(const UnicodeString& key, bool value) { Add(key, std::make_unique<TPdfBoolean>(value)); }
+
+void TPdfDictionary::AddName(const UnicodeString& key, const UnicodeString& name) {
+  Add(key, std::make_unique<TPdfName>(name));
+}
+
+void TPdfDictionary::AddString(const UnicodeString& key, const UnicodeString& text) {
+  Add(key, std::make_unique<TPdfString>(text));
+}
+
+void TPdfDictionary::AddByteString(const UnicodeString& key, const RawByteString& bytes) {
+  AddString(key, Win1252ToString(bytes));
+}
+
+void TPdfDictionary::AddByteString(const UnicodeString& key, const TBytes& bytes) {
+  Add(key, std::make_unique<TPdfString>(bytes));
+}
+
+void TPdfDictionary::AddUnicodeString(const UnicodeString& key, const UnicodeString& text) {
+  auto string = std::make_unique<TPdfString>();
+  string->SetTextAsUnicode(text);
+  Add(key, std::move(string));
+}
+
+void TPdfDictionary::AddHexString(const UnicodeString& key, const UnicodeString& text) {
+  Add(key, std::make_unique<TPdfString>(text, true));
+}
+
+TPdfDictionary* TPdfDictionary::AddDictionary(const UnicodeString& key) {
+  auto dictionary = std::make_unique<TPdfDictionary>();
+  TPdfDictionary* result = dictionary.get();
+  Add(key, std::move(dictionary));
+  return result;
+}
+
+void TPdfDictionary::AddRect(const UnicodeString& key, const TRect& rect) {
+  auto array = std::make_unique<TPdfArray>();
+  for (int32_t value : {rect.Left, rect.Bottom, rect.Right, rect.Top}) array->AddInteger(value);
+  Add(key, std::move(array));
+}
+
+void TPdfDictionary::AddRect(const UnicodeString& key, const TPdfRect& rect) {
+  auto array = std::make_unique<TPdfArray>();
+  for (double value : {rect.Left, rect.Bottom, rect.Right, rect.Top}) array->Add(RectCoordinate(value));
+  Add(key, std::move(array));
+}
+
+void TPdfDictionary::AddMatrix(const UnicodeString& key, double a, double b, double c, double d, double e,
+                               double f) {
+  auto array = std::make_unique<TPdfArray>();
+  for (double value : {a, b, c, d, e, f}) array->AddNumber(static_cast<float>(value));
+  Add(key, std::move(array));
+}
+
+void TPdfDictionary::AddDate(const UnicodeString& key, TDateTime utc) { AddString(key, DateUTCToPdfString(utc)); }
+
+void TPdfDictionary::AddDictString(const UnicodeString& key, TPdfDictionary* dictionary) {
+  auto copy = std::make_unique<TPdfDictionary>();
+  copy->Assign(dictionary, true);
+  Add(key, std::move(copy));
+}
+
+void TPdfDictionary::AddRefString(const UnicodeString& key, TPdfReference* reference) {
+  auto copy = std::make_unique<TPdfReference>();
+  copy->Assign(reference);
+  Add(key, std::move(copy));
+}
+
+void TPdfDictionary::AddArrayString(const UnicodeString& key, TPdfArray* array) {
+  auto copy = std::make_unique<TPdfArray>();
+  copy->Assign(array);
+  Add(key, std::move(copy));
+}
+
+// --- indexed properties -------------------------------------------------------------------
+
+UnicodeString TPdfDictionary::DoGetKeyString(int32_t) { return UnicodeString(); }
+
+UnicodeString TPdfDictionary::GetNameProperty(int32_t index) {
+  const UnicodeString key = DoGetKeyString(index);
+  return key.empty() ? UnicodeString() : LookupNameDef(key, UnicodeString());
+}
+
+void TPdfDictionary::SetNameProperty(int32_t index, const UnicodeString& value) {
+  if (const UnicodeString key = DoGetKeyString(index); !key.empty()) AddName(key, value);
+}
+
+UnicodeString TPdfDictionary::GetStrProperty(int32_t index) {
+  UnicodeString value;
+  if (const UnicodeString key = DoGetKeyString(index); !key.empty()) LookupString(key, value);
+  return value;
+}
+
+void TPdfDictionary::SetStrProperty(int32_t index, const UnicodeString& value) {
+  if (const UnicodeString key = DoGetKeyString(index); !key.empty()) AddString(key, value);
+}
+
+UnicodeString TPdfDictionary::GetUnicodeStrProperty(int32_t index) {
+  UnicodeString value;
+  if (const UnicodeString key = DoGetKeyString(index); !key.empty()) LookupUnicodeString(key, value);
+  return value;
+}
+
+void TPdfDictionary::SetUnicodeStrProperty(int32_t index, const UnicodeString& value) {
+  if (const UnicodeString key = DoGetKeyString(index); !key.empty()) AddUnicodeString(key, value);
+}
+
+int32_t TPdfDictionary::GetIntProperty(int32_t index) {
+  int32_t value = 0;
+  if (const UnicodeString key = DoGetKeyString(index); !key.empty()) LookupInteger(key, value);
+  return value;
+}
+
+// A stored number keeps its object; anything else under the key is replaced by a number.
+void TPdfDictionary::SetIntProperty(int32_t index, int32_t value) {
+  const UnicodeString key = DoGetKeyString(index);
+  if (key.empty()) return;
+  if (TPdfNumber* number = AsNumber(Lookup(key)))
+    number->SetAsInteger(value);
+  else
+    AddInteger(key, value);
+}
+
+TDateTime TPdfDictionary::GetDateProperty(int32_t index) {
+  UnicodeString text;
+  const UnicodeString key = DoGetKeyString(index);
+  if (key.empty() || !LookupString(key, text)) return 0;
+  return PdfStringToDateUTC(text);
+}
+
+void TPdfDictionary::SetDateProperty(int32_t index, TDateTime value) {
+  if (const UnicodeString key = DoGetKeyString(index); !key.empty()) AddDate(key, value);
+}
+
+TPdfDictionary* TPdfDictionary::GetDictProperty(int32_t index) {
+  const UnicodeString key = DoGetKeyString(index);
+  return key.empty() ? nullptr : LookupDictionary(key);
+}
+
+void TPdfDictionary::SetDictProperty(int32_t index, TPdfDictionary* value) {
+  if (const UnicodeString key = DoGetKeyString(index); !key.empty()) AddDictString(key, value);
+}
+
+TPdfReference* TPdfDictionary::GetRefProperty(int32_t index) {
+  const UnicodeString key = DoGetKeyString(index);
+  return key.empty() ? nullptr : LookupReference(key);
+}
+
+void TPdfDictionary::SetRefProperty(int32_t index, TPdfReference* value) {
+  if (const UnicodeString key = DoGetKeyString(index); !key.empty()) AddRefString(key, value);
+}
+
+TPdfArray* TPdfDictionary::GetArrayProperty(int32_t index) {
+  const UnicodeString key = DoGetKeyString(index);
+  return key.empty() ? nullptr : LookupArray(key);
+}
+
+void TPdfDictionary::SetArrayProperty(int32_t index, TPdfArray* value) {
+  if (const UnicodeString key = DoGetKeyString(index); !key.empty()) AddArrayString(key, value);
+}
+
+TPdfRect TPdfDictionary::GetRectProperty(int32_t index) {
+  TPdfRect rect;
+  const UnicodeString key = DoGetKeyString(index);
+  TPdfNumber* numbers[4];
+  if (key.empty() || !RectElements(LookupArray(key), numbers)) return rect;
+  double x1 = numbers[0]->GetAsInteger(), y1 = numbers[1]->GetAsInteger();
+  double x2 = numbers[2]->GetAsInteger(), y2 = numbers[3]->GetAsInteger();
+  OrderPair(x1, x2);
+  OrderPair(y1, y2);
+  return TPdfRect{x1, y1, x2, y2};
+}
+
+// Marked integer, so the values are written rounded.
+void TPdfDictionary::SetRectProperty(int32_t index, const TPdfRect& value) {
+  const UnicodeString key = DoGetKeyString(index);
+  if (key.empty()) return;
+  auto array = std::make_unique<TPdfArray>();
+  for (double coordinate : {value.Left, value.Top, value.Right, value.Bottom}) {
+    auto number = std::make_unique<TPdfNumber>();
+    number->SetAsSingle(coordinate);
+    array->Add(std::move(number));
+  }
+  Add(key, std::move(array));
+}
+
+// --- copying, comparing, text and output --------------------------------------------------
+
+std::unique_ptr<TPdfBaseObject> TPdfDictionary::DoGetClassInstance() { return std::make_unique<TPdfDictionary>(); }
+
+void TPdfDictionary::DoAssign(TPdfBaseObject* source) {
+  auto* other = AsKind<TPdfDictionary>(source, TPdfObjectType::otDictionary);
+  if (!other || other == this) return;
+  TNestingGuard guard;
+  guard.Check();
+  Clear();
+  for (const auto& [key, value] : other->FEntries) Add(key, value->Clone());
+}
+
+bool TPdfDictionary::DoIsEqual(TPdfBaseObject*) { return false; }
+
+UnicodeString TPdfDictionary::DoGetAsString() {
+  TNestingGuard guard;
+  guard.Check();
+  UnicodeString text = u"<<";
+  for (const auto& [key, value] : FEntries) {
+    if (key.empty() || !value) continue;
+    text += u"/" + key + u" " + Trim(value->GetAsString()) + u"\n";
+  }
+  return text + u">>";
+}
+
+void TPdfDictionary::DoSaveToStream(TStream& stream, TPdfSaveContext& context) {
+  TNestingGuard guard;
+  guard.Check();
+  WriteBytes(stream, "<<");
+  for (const auto& [key, value] : FEntries) {
+    const TPdfObjectType type = value->GetObjectType();
+    if (type == TPdfObjectType::otNull) continue;
+    WriteText(stream, u"/" + EncodePdfName(key, 1, context.MinorPdfVersion));
+    if (type == TPdfObjectType::otName) {
+      WriteText(stream, value->GetAsString());
+      continue;
+    }
+    if (type != TPdfObjectType::otString && type != TPdfObjectType::otArray &&
+        type != TPdfObjectType::otDictionary)
+      WriteBytes(stream, " ");
+    value->SaveToStream(stream, context);
+  }
+  WriteBytes(stream, ">>");
+}
+
+}  // namespace vl

@@ -1,0 +1,610 @@
+#include "PDF.Filters.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "KV_SysUtils.h"
+
+namespace vl {
+
+namespace {
+
+constexpr int64_t kBlockSize = 32768;
+std::atomic<int64_t> g_max_decoded_size{int64_t{512} * 1024 * 1024};
+
+// The source from position 0, read in blocks.
+class TSourceReader {
+ public:
+  explicit TSourceReader(TStream& source) : source_(source), size_(source.GetSize()) { source.SetPosition(0); }
+
+  bool Next(uint8_t& byte) {
+    if (at_ == filled_ && !Fill()) return false;
+    byte = block_[at_++];
+    return true;
+  }
+  int64_t Remaining() const { return size_ - consumed_ + (filled_ - at_); }
+  int64_t Size() const { return size_; }
+
+ private:
+  bool Fill() {
+    filled_ = static_cast<size_t>(std::max<int64_t>(0, source_.Read(block_.data(), kBlockSize)));
+    at_ = 0;
+    consumed_ += static_cast<int64_t>(filled_);
+    return filled_ > 0;
+  }
+
+  TStream& source_;
+  int64_t size_;
+  int64_t consumed_ = 0;
+  std::array<uint8_t, kBlockSize> block_;
+  size_t filled_ = 0, at_ = 0;
+};
+
+// Gathers decoded bytes for the destination and stops at the decoded-size limit.
+class TDecodeOutput {
+ public:
+  enum class TMode { mEmpty, mAppend };
+  TDecodeOutput(TStream& destination, TMode mode) : dest_(destination), limit_(GetMaxDecodedStreamSize()) {
+    if (mode == TMode::mEmpty) {
+      dest_.SetSize(0);
+      dest_.SetPosition(0);
+    } else {
+      dest_.Seek(0, TSeekOrigin::soEnd);
+    }
+    pending_.reserve(kBlockSize);
+  }
+  ~TDecodeOutput() noexcept(false) {
+    if (std::uncaught_exceptions() == 0) Flush();
+  }
+  TDecodeOutput(const TDecodeOutput&) = delete;
+  TDecodeOutput& operator=(const TDecodeOutput&) = delete;
+
+  void Put(uint8_t byte) {
+    Reserve(1);
+    pending_.push_back(static_cast<char>(byte));
+  }
+  void Put(const void* bytes, size_t count) {
+    Reserve(count);
+    pending_.append(static_cast<const char*>(bytes), count);
+  }
+  void Flush() {
+    dest_.WriteString(pending_);
+    pending_.clear();
+  }
+
+ private:
+  void Reserve(size_t count) {
+    total_ += static_cast<int64_t>(count);
+    if (total_ > limit_)
+      throw Exception(Format(u"Dekodierter Stream ist größer als die Grenze von %d Bytes", {limit_}));
+    if (pending_.size() + count > static_cast<size_t>(kBlockSize)) Flush();
+  }
+
+  TStream& dest_;
+  int64_t limit_;
+  int64_t total_ = 0;
+  std::string pending_;
+};
+
+void EmptyStream(TStream& s) {
+  s.SetSize(0);
+  s.SetPosition(0);
+}
+
+std::string ReadWhole(TStream& source) {
+  source.SetPosition(0);
+  return source.ReadAll();
+}
+
+int HexValue(uint8_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool IsPdfWhiteSpace(uint8_t c) { return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
+
+// Codes of n bits, most significant bit first.
+class TBitReader {
+ public:
+  explicit TBitReader(TStream& source) : reader_(source) {}
+  bool Read(int bits, int& code) {
+    while (count_ < bits) {
+      uint8_t b;
+      if (!reader_.Next(b)) return false;
+      buffer_ = (buffer_ << 8) | b;
+      count_ += 8;
+    }
+    count_ -= bits;
+    code = static_cast<int>((buffer_ >> count_) & ((1u << bits) - 1));
+    return true;
+  }
+  int64_t RemainingBytes() const { return reader_.Remaining(); }
+
+ private:
+  TSourceReader reader_;
+  uint32_t buffer_ = 0;
+  int count_ = 0;
+};
+
+// The LZW string table shared by both decoders.
+class TLzwTable {
+ public:
+  static constexpr int kClear = 256, kEnd = 257, kFirstFree = 258, kMaxEntries = 4096;
+
+  TLzwTable() {
+    for (int i = 0; i < 256; ++i) entries_[i] = {-1, static_cast<uint8_t>(i), static_cast<uint8_t>(i), 1};
+  }
+  uint8_t First(int code) const { return entries_[code].first; }
+  // Writes the string of code; for the code that is about to be added, prev's string and its first byte.
+  void Emit(int code, int prev, TDecodeOutput& out) {
+    if (code == next) {
+      EmitEntry(prev, out);
+      out.Put(First(prev));
+    } else {
+      EmitEntry(code, out);
+    }
+  }
+  void Add(int prev, uint8_t last) {
+    if (next < kMaxEntries) {
+      const TEntry& p = entries_[prev];
+      entries_[next] = {static_cast<int16_t>(prev), last, p.first, static_cast<uint16_t>(p.length + 1)};
+    }
+    ++next;
+  }
+
+  int next = kFirstFree;
+
+ private:
+  struct TEntry {
+    int16_t prefix;
+    uint8_t last, first;
+    uint16_t length;
+  };
+  void EmitEntry(int code, TDecodeOutput& out) {
+    const uint16_t length = entries_[code].length;
+    for (int c = code, i = length; c >= 0; c = entries_[c].prefix) scratch_[--i] = entries_[c].last;
+    out.Put(scratch_.data(), length);
+  }
+
+  std::array<TEntry, kMaxEntries> entries_{};
+  std::array<uint8_t, kMaxEntries> scratch_{};
+};
+
+UnicodeString ZlibMessage(int code) {
+  switch (code) {
+    case Z_NEED_DICT: return u"need dictionary";
+    case Z_STREAM_END: return u"stream end";
+    case Z_ERRNO: return u"file error";
+    case Z_STREAM_ERROR: return u"stream error";
+    case Z_DATA_ERROR: return u"data error";
+    case Z_MEM_ERROR: return u"insufficient memory";
+    case Z_BUF_ERROR: return u"buffer error";
+    case Z_VERSION_ERROR: return u"incompatible version";
+    default: return IntToStr(code);
+  }
+}
+
+[[noreturn]] void RaiseFlateError(int code) {
+  throw Exception(Format(u"error in /FlateDecode: %s", {ZlibMessage(code)}));
+}
+
+class TInflater {
+ public:
+  TInflater() {
+    const int rc = inflateInit(&z_);
+    if (rc != Z_OK) RaiseFlateError(rc);
+  }
+  ~TInflater() { inflateEnd(&z_); }
+  z_stream& operator*() { return z_; }
+
+ private:
+  z_stream z_{};
+};
+
+// Runs inflate over the pending input; answers true when zlib wants more input, false once the
+// data has ended or is damaged (what came before the damage stays written).
+bool InflateInput(z_stream& z, int flush, TDecodeOutput& out, const TStreamProgressEvent& progress,
+                  TStream& source) {
+  std::vector<uint8_t> block(kBlockSize);
+  for (;;) {
+    z.next_out = block.data();
+    z.avail_out = kBlockSize;
+    const int rc = inflate(&z, flush);
+    const size_t produced = kBlockSize - z.avail_out;
+    if (produced > 0) {
+      out.Put(block.data(), produced);
+      if (progress) progress(&source);
+    }
+    const bool progressed = rc == Z_OK || (rc == Z_BUF_ERROR && produced > 0);
+    if (!progressed) return rc == Z_BUF_ERROR && z.avail_in == 0;
+    if (z.avail_in == 0 && z.avail_out > 0) return true;
+  }
+}
+
+}  // namespace
+
+int64_t GetMaxDecodedStreamSize() { return g_max_decoded_size.load(); }
+void SetMaxDecodedStreamSize(int64_t ABytes) { g_max_decoded_size.store(std::max<int64_t>(ABytes, 0)); }
+
+void HexEncode(TStream& Source, TStream& Destination) {
+  static const char kDigits[] = "0123456789abcdef";
+  const std::string data = ReadWhole(Source);
+  std::string text;
+  text.reserve(data.size() * 2 + data.size() / 32 + 1);
+  for (size_t i = 0; i < data.size(); ++i) {
+    const auto b = static_cast<uint8_t>(data[i]);
+    text += kDigits[b >> 4];
+    text += kDigits[b & 15];
+    if ((i + 1) % 32 == 0) text += '\n';
+  }
+  text += '>';
+  EmptyStream(Destination);
+  Destination.WriteString(text);
+}
+
+void HexDecode(TStream& Source, TStream& Destination) {
+  TSourceReader in(Source);
+  TDecodeOutput out(Destination, TDecodeOutput::TMode::mEmpty);
+  int high = -1;
+  uint8_t c;
+  while (in.Next(c) && c != '>') {
+    if (IsPdfWhiteSpace(c)) continue;
+    const int v = HexValue(c);
+    if (v < 0)
+      throw Exception(u"Ungültiges Zeichen im hexadizimal kodierten String oder Stream: #" + IntToStr(c));
+    if (high < 0) {
+      high = v;
+    } else {
+      out.Put(static_cast<uint8_t>(high << 4 | v));
+      high = -1;
+    }
+  }
+  if (high >= 0) out.Put(static_cast<uint8_t>(high << 4));
+}
+
+void ASCII85Encode(TStream& Source, TStream& Destination) {
+  const std::string data = ReadWhole(Source);
+  std::string text;
+  int column = 0;
+  for (size_t i = 0; i < data.size(); i += 4) {
+    const size_t n = std::min<size_t>(4, data.size() - i);
+    uint32_t value = 0;
+    for (size_t k = 0; k < 4; ++k) value = value << 8 | (k < n ? static_cast<uint8_t>(data[i + k]) : 0);
+    if (n == 4 && value == 0) {
+      text += 'z';
+      continue;
+    }
+    char digits[5];
+    for (int k = 4; k >= 0; --k) {
+      digits[k] = static_cast<char>('!' + value % 85);
+      value /= 85;
+    }
+    text.append(digits, n + 1);
+    column += 5;
+    if (column > 64 && i + 4 < data.size()) {
+      text += "\r\n";
+      column = 0;
+    }
+  }
+  text += "~>";
+  EmptyStream(Destination);
+  Destination.WriteString(text);
+}
+
+void ASCII85Decode(TStream& Source, TStream& Destination) {
+  TSourceReader in(Source);
+  TDecodeOutput out(Destination, TDecodeOutput::TMode::mEmpty);
+  uint32_t digits[5];
+  int count = 0;
+  auto value_of = [&digits](int n) {
+    uint32_t v = 0;
+    for (int k = 0; k < n; ++k) v = v * 85 + digits[k];
+    return v;
+  };
+  auto put_top = [&out](uint32_t v, int bytes) {
+    for (int k = 0; k < bytes; ++k) out.Put(static_cast<uint8_t>(v >> (24 - 8 * k)));
+  };
+  uint8_t c;
+  while (in.Next(c) && c != '~') {
+    if (c == 'z' && count == 0) {
+      put_top(0, 4);
+      continue;
+    }
+    if ((c < '!' || c > 'u') && c != 'z') continue;
+    digits[count++] = c - '!';
+    if (count == 5) {
+      put_top(value_of(5), 4);
+      count = 0;
+    }
+  }
+  switch (count) {
+    case 1: throw Exception(u"Illegal length in ASCII85Decode.");
+    case 2: {
+      const uint32_t v = value_of(2) * 85u * 85u * 85u;
+      out.Put(static_cast<uint8_t>((v >> 24) + ((v & 0xFFFFFF) != 0)));
+      break;
+    }
+    case 3: put_top(value_of(3) * 85u * 85u + 65535u, 2); break;
+    case 4: digits[4] = 84; put_top(value_of(5), 3); break;
+    default: break;
+  }
+}
+
+void RunLengthEncode(TStream& Source, TStream& Destination) {
+  const std::string data = ReadWhole(Source);
+  EmptyStream(Destination);
+  if (data.empty()) return;
+  std::string out;
+  const size_t size = data.size();
+  for (size_t pos = 0; pos < size;) {
+    size_t run = 1;
+    while (run < 127 && pos + run < size && data[pos + run] == data[pos]) ++run;
+    if (run >= 2) {
+      out += static_cast<char>(257 - run);
+      out += data[pos];
+    } else {
+      while (run < 127 && pos + run < size && data[pos + run] != data[pos]) ++run;
+      out += static_cast<char>(run - 1);
+      out.append(data, pos, run);
+    }
+    pos += run;
+  }
+  out += static_cast<char>(128);
+  Destination.WriteString(out);
+}
+
+void RunLengthDecode(TStream& Source, TStream& Destination) {
+  TSourceReader in(Source);
+  TDecodeOutput out(Destination, TDecodeOutput::TMode::mEmpty);
+  uint8_t length;
+  while (in.Next(length) && length != 128) {
+    if (length < 128) {
+      if (in.Remaining() < length + 1) continue;
+      for (int k = 0; k <= length; ++k) {
+        uint8_t b;
+        in.Next(b);
+        out.Put(b);
+      }
+    } else if (uint8_t b; in.Next(b)) {
+      for (int k = 0; k < 257 - length; ++k) out.Put(b);
+    }
+  }
+}
+
+void LZWEncode() { throw Exception(u"LZW Kompression nicht unterstützt"); }
+
+void LZWDecodeStream(TStream& Source, TStream& Destination) {
+  TBitReader bits(Source);
+  TDecodeOutput out(Destination, TDecodeOutput::TMode::mAppend);
+  auto table = std::make_unique<TLzwTable>();
+  int width = 9, prev = -1, code;
+  while (bits.Read(width, code) && code != TLzwTable::kEnd) {
+    if (code == TLzwTable::kClear) {
+      width = 9;
+      table->next = TLzwTable::kFirstFree;
+      prev = -1;
+      continue;
+    }
+    if (code > table->next) continue;
+    if (prev < 0) {
+      if (code < 256) {
+        out.Put(static_cast<uint8_t>(code));
+        prev = code;
+      }
+      continue;
+    }
+    const uint8_t first = code == table->next ? table->First(prev) : table->First(code);
+    table->Emit(code, prev, out);
+    if (table->next < TLzwTable::kMaxEntries) table->Add(prev, first);
+    prev = code;
+    width = std::min(12, 9 + (table->next >= 511) + (table->next >= 1023) + (table->next >= 2047));
+  }
+}
+
+void LZWDecodeStreamEarlyChange0(TStream& Source, TStream& Destination) {
+  TBitReader bits(Source);
+  TDecodeOutput out(Destination, TDecodeOutput::TMode::mEmpty);
+  auto table = std::make_unique<TLzwTable>();
+  int width = 9, prev = -1, code;
+  while (bits.Read(width, code)) {
+    if (code == TLzwTable::kClear) {
+      width = 9;
+      table->next = TLzwTable::kFirstFree;
+      prev = -1;
+      continue;
+    }
+    if (table->next > TLzwTable::kMaxEntries) {
+      table->next = TLzwTable::kFirstFree;
+      throw Exception(u"Bad LZW stream - expected clear-table code");
+    }
+    if (code == TLzwTable::kEnd) break;
+    if (code > table->next || (prev < 0 && code >= 256)) {
+      if (bits.RemainingBytes() <= 1) break;
+      throw Exception(Format(u"Bad LZW stream - unexpected code: %d", {code}));
+    }
+    if (prev < 0) {
+      out.Put(static_cast<uint8_t>(code));
+      prev = code;
+      continue;
+    }
+    const uint8_t first = code == table->next ? table->First(prev) : table->First(code);
+    table->Emit(code, prev, out);
+    table->Add(prev, first);
+    prev = code;
+    width = std::min(12, 9 + (table->next >= 512) + (table->next >= 1024) + (table->next >= 2048));
+  }
+}
+
+void FlateEncode(TStream& Source, TStream& Destination, const TStreamProgressEvent& AProgress) {
+  z_stream z{};
+  if (const int rc = deflateInit(&z, 9); rc != Z_OK) RaiseFlateError(rc);
+  std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&z, deflateEnd);
+  EmptyStream(Destination);
+  Source.SetPosition(0);
+  std::vector<uint8_t> in(kBlockSize), out(kBlockSize);
+  int flush = Z_NO_FLUSH;
+  while (flush != Z_FINISH) {
+    const int64_t n = Source.Read(in.data(), kBlockSize);
+    flush = n <= 0 ? Z_FINISH : Z_NO_FLUSH;
+    z.next_in = in.data();
+    z.avail_in = static_cast<uInt>(std::max<int64_t>(n, 0));
+    do {
+      z.next_out = out.data();
+      z.avail_out = kBlockSize;
+      deflate(&z, flush);
+      Destination.WriteBuffer(out.data(), kBlockSize - z.avail_out);
+    } while (z.avail_out == 0);
+    if (AProgress) AProgress(&Source);
+  }
+}
+
+void FlateDecode(TStream& Source, TStream& Destination, const TStreamProgressEvent& AProgress) {
+  TInflater inflater;
+  z_stream& z = *inflater;
+  TDecodeOutput out(Destination, TDecodeOutput::TMode::mAppend);
+  Source.SetPosition(0);
+  std::vector<uint8_t> in(kBlockSize);
+  for (;;) {
+    const int64_t n = Source.Read(in.data(), kBlockSize);
+    if (n <= 0) {
+      // The source is used up before the data said it ended: let zlib give what it still holds.
+      z.next_in = in.data();
+      z.avail_in = 0;
+      InflateInput(z, Z_FINISH, out, AProgress, Source);
+      return;
+    }
+    z.next_in = in.data();
+    z.avail_in = static_cast<uInt>(n);
+    if (!InflateInput(z, Z_NO_FLUSH, out, AProgress, Source)) return;
+  }
+}
+
+void PngFilterRow(uint8_t FilterType, int32_t BytesPerPixel, int32_t RowLength, const uint8_t* PreviousRow,
+                  uint8_t* CurrentRow) {
+  const int32_t bpp = std::max(BytesPerPixel, 1);
+  switch (FilterType % 128) {
+    case 1:
+      for (int32_t i = bpp; i < RowLength; ++i) CurrentRow[i] += CurrentRow[i - bpp];
+      break;
+    case 2:
+      for (int32_t i = 0; i < RowLength; ++i) CurrentRow[i] += PreviousRow[i];
+      break;
+    case 3:
+      for (int32_t i = 0; i < RowLength; ++i) {
+        const int left = i >= bpp ? CurrentRow[i - bpp] : 0;
+        CurrentRow[i] += static_cast<uint8_t>((left + PreviousRow[i]) / 2);
+      }
+      break;
+    case 4:
+      for (int32_t i = 0; i < RowLength; ++i) {
+        const uint8_t left = i >= bpp ? CurrentRow[i - bpp] : 0;
+        const uint8_t upper_left = i >= bpp ? PreviousRow[i - bpp] : 0;
+        CurrentRow[i] += PaethPredictor(left, PreviousRow[i], upper_left);
+      }
+      break;
+    default: break;
+  }
+}
+
+uint8_t PaethPredictor(uint8_t Left, uint8_t Above, uint8_t UpperLeft) {
+  const int p = Left + Above - UpperLeft;
+  const int pa = std::abs(p - Left), pb = std::abs(p - Above), pc = std::abs(p - UpperLeft);
+  if (pa <= pb && pa <= pc) return Left;
+  if (pb <= pc) return Above;
+  return UpperLeft;
+}
+
+void PredictorDecode(TStream& Input, TStream& Output, const TPredictorParams& AParams) {
+  if (AParams.Predictor == 1) {
+    EmptyStream(Output);
+    Output.WriteString(ReadWhole(Input));
+    return;
+  }
+  TSourceReader in(Input);
+  TDecodeOutput out(Output, TDecodeOutput::TMode::mEmpty);
+  if (AParams.Colors <= 0 || AParams.BitsPerComponent <= 0 || AParams.Columns <= 0) return;
+  const int64_t pixel_bits = int64_t{AParams.Colors} * AParams.BitsPerComponent;
+  const double row_bytes = std::ceil(static_cast<double>(pixel_bits) * AParams.Columns / 8);
+  // The row buffer is sized by the file's numbers: a row cannot be longer than the data.
+  if (row_bytes > static_cast<double>(in.Size()))
+    throw Exception(u"Ungültige Predictor-Parameter: eine Zeile ist länger als die Daten");
+  const auto row_length = static_cast<int32_t>(row_bytes);
+  const auto bpp = static_cast<int32_t>(std::min<int64_t>((pixel_bits + 7) / 8, row_length));
+  std::vector<uint8_t> row(static_cast<size_t>(row_length)), previous(row.size());
+  uint8_t tag = 0;
+  if (AParams.Predictor >= 10 && in.Size() > 1) in.Next(tag);
+  while (in.Remaining() > 0) {
+    for (int32_t i = 0; i < row_length && in.Next(row[static_cast<size_t>(i)]); ++i) {
+    }
+    if (AParams.Predictor == 2) {
+      for (int32_t i = bpp; i < row_length; ++i) row[i] += row[i - bpp];
+    } else {
+      const int filter = tag < 10 ? tag : tag - 10;
+      if (filter >= 1 && filter <= 4) PngFilterRow(static_cast<uint8_t>(filter), bpp, row_length, previous.data(), row.data());
+    }
+    previous = row;
+    out.Put(row.data(), row.size());
+    if (AParams.Predictor != 2 && in.Remaining() > 0) in.Next(tag);
+  }
+}
+
+std::string PngPredictorEncode(const std::string& AData, int32_t RowSize, int32_t APredictor) {
+  if (RowSize <= 0) return AData;
+  const auto width = static_cast<size_t>(RowSize);
+  std::string result;
+  result.reserve(AData.size() + AData.size() / width + 1);
+  std::vector<uint8_t> above(width, 0), filtered(width), best(width);
+  for (size_t start = 0; start + width <= AData.size(); start += width) {
+    const auto* row = reinterpret_cast<const uint8_t*>(AData.data() + start);
+    auto filter_with = [&](int type) {
+      for (size_t i = 0; i < width; ++i) {
+        const uint8_t left = i > 0 ? row[i - 1] : 0;
+        const uint8_t upper_left = i > 0 ? above[i - 1] : 0;
+        uint8_t prediction = 0;
+        switch (type) {
+          case 1: prediction = left; break;
+          case 2: prediction = above[i]; break;
+          case 3: prediction = static_cast<uint8_t>((left + above[i]) / 2); break;
+          case 4: prediction = PaethPredictor(left, above[i], upper_left); break;
+          default: break;
+        }
+        filtered[i] = static_cast<uint8_t>(row[i] - prediction);
+      }
+    };
+    int chosen = APredictor - 10;
+    if (APredictor == 15) {
+      uint64_t best_sum = UINT64_MAX;
+      for (int type = 0; type <= 4; ++type) {
+        filter_with(type);
+        uint64_t sum = 0;
+        for (uint8_t b : filtered) sum += b;
+        if (sum < best_sum) {
+          best_sum = sum;
+          chosen = type;
+          best = filtered;
+        }
+      }
+      filtered = best;
+    } else {
+      filter_with(chosen);
+    }
+    result += static_cast<char>(chosen);
+    result.append(reinterpret_cast<const char*>(filtered.data()), width);
+    above.assign(row, row + width);
+  }
+  return result;
+}
+
+bool EqualStreams(TMemoryStream& A, TMemoryStream& B) { return A.Data() == B.Data(); }
+
+}  // namespace vl

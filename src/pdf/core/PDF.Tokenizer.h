@@ -1,0 +1,137 @@
+#pragma once
+// Reads tokens and whole PDF objects (arrays, dictionaries, streams, indirect objects) from a
+// byte stream: the document file, the decoded data of an object stream or a content fragment.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/KV_Classes.h"
+#include "platform/KV_Object.h"
+#include "platform/PdfTypes.h"
+
+namespace vl {
+
+class TPdfBaseObject;
+class TPdfArray;
+class TPdfDictionary;
+class TPdfStream;
+class TPdfObjectManager;
+class TPdfCustomSecurityHandler;
+class IFontManager;
+class IPdfProgress;
+enum class TLoadContext : uint8_t;
+
+// (Sender, IsRepaired): the tokenizer repaired (true) or could not find (false) something.
+using TObjectDamagedEvent = std::function<void(TObject* Sender, bool IsRepaired)>;
+
+class TPdfTokenizer : public TObject {
+ public:
+  // The stream is not owned; reading starts at its current position.
+  TPdfTokenizer(TStream* AStream, std::shared_ptr<IFontManager> APdfFontManager = nullptr,
+                TPdfObjectManager* APdfObjectManager = nullptr,
+                TPdfCustomSecurityHandler* ASecurityHandler = nullptr);
+  ~TPdfTokenizer() override;
+  TPdfTokenizer(const TPdfTokenizer&) = delete;
+  TPdfTokenizer& operator=(const TPdfTokenizer&) = delete;
+
+  // One token: its kind, and the object it makes (nothing for closers and "endobj").
+  std::unique_ptr<TPdfBaseObject> InternalGetNextObject(TPdfObjectType& AKind, bool& AEndOfData,
+                                                        int32_t AObjectNumber, int32_t AGenerationNumber,
+                                                        bool ADecrypt);
+
+  // One object from the current position, or nothing. The numbers are those of the indirect
+  // object being read (0 and 0 when none).
+  std::unique_ptr<TPdfBaseObject> LoadCurrentObject(int32_t AObjectNumber, int32_t AGenerationNumber,
+                                                    TLoadContext ALoadContext);
+  std::unique_ptr<TPdfBaseObject> LoadCurrentObject();
+
+  // Checks for the header "n g obj" at the current position, searches the data for it when it
+  // is elsewhere, and reads the object after it. AValid tells whether a header was found.
+  std::unique_ptr<TPdfBaseObject> LoadCurrentIndirectObject(int32_t AObjectNumber, int32_t AGenerationNumber,
+                                                            void* AContextObject, TLoadContext ALoadContext,
+                                                            bool& AValid);
+
+  // The next indirect object from the current position, or nothing at the end of the data.
+  std::unique_ptr<TPdfBaseObject> FindNextIndirectObject(int32_t& AObjectNumber, int32_t& AGenerationNumber,
+                                                         int32_t& AStartPosition);
+
+  TPdfCustomSecurityHandler* GetSecurityHandler() const { return FSecurityHandler; }
+  void SetSecurityHandler(TPdfCustomSecurityHandler* Value) { FSecurityHandler = Value; }
+  int32_t GetMinorPdfVersion() const { return FMinorPdfVersion; }
+  void SetMinorPdfVersion(int32_t Value) { FMinorPdfVersion = Value; }
+  bool GetDisableStreamObjectLoading() const { return FDisableStreamObjectLoading; }
+  void SetDisableStreamObjectLoading(bool Value) { FDisableStreamObjectLoading = Value; }
+  const TObjectDamagedEvent& GetOnObjectDamaged() const { return FOnObjectDamaged; }
+  void SetOnObjectDamaged(TObjectDamagedEvent Value) { FOnObjectDamaged = std::move(Value); }
+  const std::shared_ptr<IPdfProgress>& GetProgress() const { return FProgress; }
+  void SetProgress(std::shared_ptr<IPdfProgress> Value) { FProgress = std::move(Value); }
+
+ protected:
+  TStream* GetStream() const { return FStream; }
+
+ private:
+  struct TToken;
+  struct TParseContext;
+  class TNestingGuard;
+
+  // Bytes
+  bool ReadByte(uint8_t& AByte);
+  void StepBack(int64_t ACount);
+  int64_t Position();
+  bool AtEnd();
+  bool SkipWhiteSpaceAndComments(uint8_t& AFirstByte);
+  bool ReadTokenStart(uint8_t& AFirstByte);
+  // Reads on until the text read ends with AKeyword; ARead receives the bytes before it.
+  bool ReadUntilKeyword(std::string_view AKeyword, RawByteString& ARead);
+
+  // Tokens
+  TToken ReadToken(const TParseContext& AContext, bool ADecrypt);
+  TToken ReadLiteralString(const TParseContext& AContext, bool ADecrypt);
+  TToken ReadHexStringOrDictionary(const TParseContext& AContext, bool ADecrypt);
+  TToken ReadName();
+  TToken ReadNumberOrReference(uint8_t AFirstByte);
+  bool ReadReferenceTail(int32_t& AGenerationNumber);
+  RawByteString CheckedNumberText(const RawByteString& ARun);
+  TToken ReadKeyword(uint8_t AFirstByte);
+  void SkipEndOfLineAfterStream(uint8_t ATerminator);
+  RawByteString Decrypt(const RawByteString& ABytes, const TParseContext& AContext, bool ADecrypt) const;
+  void ObjectDamaged(bool AIsRepaired);
+
+  // Objects
+  std::unique_ptr<TPdfBaseObject> LoadObject(TParseContext& AContext);
+  std::unique_ptr<TPdfDictionary> AsAnnotation(std::unique_ptr<TPdfDictionary> ADictionary);
+  std::unique_ptr<TPdfBaseObject> ReadStreamAfterDictionary(std::unique_ptr<TPdfDictionary> ADictionary,
+                                                            TParseContext& AContext);
+  std::unique_ptr<TPdfStream> CreateStreamForType(const UnicodeString& AType);
+  bool ReadArray(TPdfArray& AArray, TParseContext& AContext);
+  bool ReadDictionary(TPdfDictionary& ADictionary, TParseContext& AContext);
+  void ReadNestedDictionary(TPdfDictionary& ADictionary, TParseContext& AContext);
+  bool ReadDictionaryValue(TPdfDictionary& ADictionary, const UnicodeString& AKey, TParseContext& AContext);
+
+  // Stream data
+  void ReadStream(TPdfStream& AStream, TPdfDictionary& ADictionary, const TParseContext& AContext);
+  int32_t StreamLength(TPdfDictionary& ADictionary, const TParseContext& AContext);
+  RawByteString ReadStreamDataWithLength(int64_t AStart, int32_t ALength);
+  RawByteString ScanStreamData();
+
+  // Indirect objects
+  bool ReadNextNumber(int32_t AValue);
+  bool CheckIsObjIdentifier();
+  bool IsHeaderAtPosition(int32_t AObjectNumber, int32_t AGenerationNumber);
+  bool SearchHeader(const RawByteString& AHeader);
+  int32_t ReadNextIntegerObject();
+  bool ReadObjKeyword();
+
+  int64_t FStreamSize;
+  TObjectDamagedEvent FOnObjectDamaged;
+  TStream* FStream;
+  TPdfCustomSecurityHandler* FSecurityHandler;
+  int32_t FMinorPdfVersion = 2;
+  TPdfObjectManager* FPdfObjectManager;
+  std::shared_ptr<IFontManager> FPdfFontManager;
+  bool FDisableStreamObjectLoading = false;
+  std::shared_ptr<IPdfProgress> FProgress;
+};
+
+}  // namespace vl

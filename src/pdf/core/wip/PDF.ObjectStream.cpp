@@ -1,0 +1,138 @@
+#include "PDF.ObjectStream.h"
+
+#include "PDF.ObjectManager.h"
+#include "PDF.Collections.h"
+#include "PDF.Objects.h"
+#include "PDF.SaveContext.h"
+#include "PDF.Platform.h"
+#include "PDF.Tokenizer.h"
+#include "PDF.XRefEntries.h"
+#include "platform/KV_Classes.h"
+
+namespace vl {
+
+namespace {
+
+const char16_t* const kN = u"N";
+
+bool IsNumber(const TPdfBaseObject* object) { return object && object->GetObjectType() == TPdfObjectType::otNumber; }
+
+// Objects whose text form ends without a delimiter of its own.
+bool EndsWithoutDelimiter(TPdfObjectType type) {
+  return type == TPdfObjectType::otBoolean || type == TPdfObjectType::otNumber || type == TPdfObjectType::otNull ||
+         type == TPdfObjectType::otReference;
+}
+
+}  // namespace
+
+TPdfObjectStream::TPdfObjectStream(TPdfObjectManager* APdfObjectManager, std::shared_ptr<IFontManager> APdfFontManager)
+    : FPdfObjectManager(APdfObjectManager),
+      FPdfFontManager(std::move(APdfFontManager)),
+      FTmpObjectStream(std::make_unique<TMemoryStream>()) {
+  GetDictionary()->AddName(u"Type", u"ObjStm");
+}
+
+TPdfObjectStream::~TPdfObjectStream() { Clear(); }
+
+void TPdfObjectStream::Clear() {
+  FObjectOffsets.clear();
+  GetDictionary()->AddInteger(kN, 0);
+}
+
+std::unique_ptr<TPdfBaseObject> TPdfObjectStream::DoGetClassInstance() {
+  return std::make_unique<TPdfObjectStream>(FPdfObjectManager, FPdfFontManager);
+}
+
+int32_t TPdfObjectStream::GetCountEntry() {
+  int32_t n = 0;
+  return GetDictionary()->LookupInteger(kN, n) ? n : 0;
+}
+
+void TPdfObjectStream::InitObjects(TXRefEntries*, bool) {
+  if (!FObjectOffsets.empty()) return;
+  SetLastError(u"");
+  const int32_t n = GetCountEntry();
+  if (n <= 0) return;
+  if (n > MaxObjects) throw Exception(u"Too many objects in an object stream");
+  try {
+    DecodeStream(false, nullptr);
+  } catch (const std::exception& e) {
+    SetLastError(Format(u"error decompressing object stream: %s", {LocaliseExceptionMsg(e)}));
+    PDFPlatform()->DebugPrint(GetLastError());
+    return;
+  }
+  int32_t first = 0;
+  if (!GetDictionary()->LookupInteger(u"First", first)) return;
+  ReadHeader(n, first);
+  SetDecoded(false);
+}
+
+void TPdfObjectStream::ReadHeader(int32_t ACount, int64_t AFirst) {
+  TMemoryStream* data = GetDecodedStream();
+  data->SetPosition(0);
+  // Each pair takes at least four bytes ("1 0 "), so the data bounds what is reserved.
+  FObjectOffsets.reserve(static_cast<size_t>(std::min<int64_t>(ACount, data->GetSize() / 4 + 1)));
+  TPdfTokenizer tokenizer(data, FPdfFontManager, FPdfObjectManager, nullptr);
+  while (data->GetPosition() < AFirst && static_cast<int32_t>(FObjectOffsets.size()) < ACount) {
+    TObjectIDOffsetPair pair{0, 0};
+    std::unique_ptr<TPdfBaseObject> number = tokenizer.LoadCurrentObject();
+    if (!number) break;
+    if (IsNumber(number.get())) pair.ObjectID = static_cast<TPdfNumber*>(number.get())->GetAsInteger();
+    std::unique_ptr<TPdfBaseObject> offset = tokenizer.LoadCurrentObject();
+    if (!offset) break;
+    if (IsNumber(offset.get())) pair.Offset = AFirst + static_cast<TPdfNumber*>(offset.get())->GetAsInteger();
+    FObjectOffsets.push_back(pair);
+  }
+}
+
+std::unique_ptr<TPdfBaseObject> TPdfObjectStream::ReadObject(int32_t AObjectID, int32_t) {
+  for (const TObjectIDOffsetPair& pair : FObjectOffsets) {
+    if (pair.ObjectID != AObjectID) continue;
+    TMemoryStream* data = GetDecodedStream();
+    if (pair.Offset < 0 || pair.Offset >= data->GetSize()) return nullptr;
+    data->SetPosition(pair.Offset);
+    TPdfTokenizer tokenizer(data, FPdfFontManager, FPdfObjectManager, nullptr);
+    return tokenizer.LoadCurrentObject();
+  }
+  return nullptr;
+}
+
+TPdfBaseObject* TPdfObjectStream::GetExtends() { return GetDictionary()->LookupAndResolve(u"Extends"); }
+
+void TPdfObjectStream::WriteObject(TXRef& AEntry, TPdfSaveContext& ASaveContext) {
+  if (FTmpObjectStream->GetSize() == 0) {
+    GetDictionary()->AddInteger(kN, 0);
+    FObjectOffsets.reserve(100);
+  }
+  const int32_t i = GetCountEntry();
+  if (static_cast<int32_t>(FObjectOffsets.size()) < i + 1) FObjectOffsets.resize(FObjectOffsets.size() + 100);
+  const TPdfObjectType type = AEntry.DirectObject ? AEntry.DirectObject->GetObjectType() : TPdfObjectType::otNull;
+  if (FNeedDelimiter && EndsWithoutDelimiter(type)) FTmpObjectStream->WriteString(" ");
+  FNeedDelimiter = EndsWithoutDelimiter(type) || type == TPdfObjectType::otName;
+  FObjectOffsets[i] = {AEntry.ObjectID, FTmpObjectStream->GetPosition()};
+  AEntry.ObjectIndex = i;
+  TPdfSaveContext plain;
+  plain.Assign(ASaveContext);
+  plain.SecurityHandler = nullptr;
+  AEntry.SaveToStream(*FTmpObjectStream, plain);
+  GetDictionary()->AddInteger(kN, i + 1);
+}
+
+void TPdfObjectStream::DoSaveToStream(TStream& AStream, TPdfSaveContext& ASaveContext) {
+  const int32_t n = std::min<int32_t>(GetCountEntry(), static_cast<int32_t>(FObjectOffsets.size()));
+  std::string header;
+  for (int32_t i = 0; i < n; ++i)
+    header += std::to_string(FObjectOffsets[i].ObjectID) + " " + std::to_string(FObjectOffsets[i].Offset) + " ";
+  header += "\r\n";
+  TMemoryStream* data = GetDecodedStream();
+  data->Clear();
+  data->WriteString(header);
+  GetDictionary()->AddInteger(u"First", static_cast<int32_t>(header.size()));
+  FTmpObjectStream->SetPosition(0);
+  data->CopyFrom(*FTmpObjectStream, 0);
+  FTmpObjectStream->Clear();
+  SetDecoded();
+  TPdfStream::DoSaveToStream(AStream, ASaveContext);
+}
+
+}  // namespace vl

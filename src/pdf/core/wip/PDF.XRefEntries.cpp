@@ -1,0 +1,589 @@
+#include "PDF.XRefEntries.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "PDF.ObjectManager.h"
+#include "PDF.ObjectStream.h"
+#include "PDF.Collections.h"
+#include "PDF.Objects.h"
+#include "PDF.SaveContext.h"
+#include "PDF.Stream.h"
+#include "PDF.Trailer.h"
+#include "PDF.XRef.h"
+#include "platform/KV_Classes.h"
+#include "platform/PdfProgress.h"
+
+namespace vl {
+
+namespace {
+
+void WriteText(TStream& stream, const std::string& text) { stream.WriteString(text); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TXRef
+
+TXRef::TXRef(TXRefType refType, TPdfBaseObject* directObject, int32_t objectIndex, int64_t offset,
+             int32_t generationID, int32_t objectID)
+    : RefType(refType),
+      ObjectID(objectID),
+      GenerationID(generationID),
+      Offset(offset),
+      ObjectIndex(objectIndex),
+      DirectObject(directObject),
+      ObjectDigestObj(nullptr) {}
+
+TXRef::~TXRef() {
+  delete DirectObject;
+  delete ObjectDigestObj;
+}
+
+void TXRef::ReplaceDirectObject(TPdfBaseObject* aObject) {
+  if (DirectObject != aObject) delete DirectObject;
+  DirectObject = aObject;
+}
+
+void TXRef::ReplaceObjectDigestObj(TPdfBaseObject* aObject) {
+  if (ObjectDigestObj != aObject) delete ObjectDigestObj;
+  ObjectDigestObj = aObject;
+}
+
+void TXRef::AssignDirectObject(TPdfBaseObject* aDirectObject) {
+  ReplaceDirectObject(aDirectObject ? aDirectObject->Clone().release() : nullptr);
+}
+
+void TXRef::SaveToStream(TStream& aStream, TPdfSaveContext& aSaveContext) {
+  aSaveContext.ObjectID = ObjectID;
+  aSaveContext.GenerationID = GenerationID;
+  if (RefType == TXRefType::xtCompressed) {
+    if (DirectObject) DirectObject->SaveToStream(aStream, aSaveContext);
+    return;
+  }
+  WriteText(aStream, std::to_string(ObjectID) + " " + std::to_string(GenerationID) + " obj\n");
+  if (DirectObject) DirectObject->SaveToStream(aStream, aSaveContext);
+  WriteText(aStream, "\nendobj\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// TXRefEntries: bucket chains
+
+TXRefEntries::TXRefEntries(TPdfObjectManager* aPdfObjectManager)
+    : FPdfObjectManager(aPdfObjectManager), FEntries(BucketCount, nullptr), FProgress(CreatePdfProgress()) {}
+
+TXRefEntries::~TXRefEntries() { Clear(); }
+
+template <typename F>
+void TXRefEntries::ForEachCurrent(F&& visit) const {
+  for (TXRef* head : FEntries) {
+    for (TXRef* entry = head; entry;) {
+      TXRef* next = entry->FNext;  // visit may unlink the entry
+      visit(entry);
+      entry = next;
+    }
+  }
+}
+
+void TXRefEntries::FreeEntry(TXRef* aEntry) {
+  while (aEntry) {
+    TXRef* older = aEntry->FPrevious;
+    delete aEntry;
+    aEntry = older;
+  }
+}
+
+void TXRefEntries::Clear() {
+  ForEachCurrent([this](TXRef* entry) { FreeEntry(entry); });
+  std::fill(FEntries.begin(), FEntries.end(), nullptr);
+  FIndex.clear();
+  FFirstFreeObjectID = 1;
+}
+
+void TXRefEntries::LinkAtHead(TXRef* aEntry) {
+  TXRef*& head = FEntries[BucketOf(aEntry->ObjectID)];
+  aEntry->FPrevInBucket = nullptr;
+  aEntry->FNext = head;
+  if (head) head->FPrevInBucket = aEntry;
+  head = aEntry;
+  FIndex[aEntry->ObjectID] = aEntry;
+}
+
+void TXRefEntries::Unlink(TXRef* aEntry) {
+  if (aEntry->FPrevInBucket)
+    aEntry->FPrevInBucket->FNext = aEntry->FNext;
+  else
+    FEntries[BucketOf(aEntry->ObjectID)] = aEntry->FNext;
+  if (aEntry->FNext) aEntry->FNext->FPrevInBucket = aEntry->FPrevInBucket;
+  aEntry->FNext = aEntry->FPrevInBucket = nullptr;
+  FIndex.erase(aEntry->ObjectID);
+}
+
+void TXRefEntries::ReplaceInChain(TXRef* aOld, TXRef* aNew) {
+  aNew->FNext = aOld->FNext;
+  aNew->FPrevInBucket = aOld->FPrevInBucket;
+  if (aOld->FPrevInBucket)
+    aOld->FPrevInBucket->FNext = aNew;
+  else
+    FEntries[BucketOf(aOld->ObjectID)] = aNew;
+  if (aOld->FNext) aOld->FNext->FPrevInBucket = aNew;
+  aOld->FNext = aOld->FPrevInBucket = nullptr;
+  FIndex[aNew->ObjectID] = aNew;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bulk state
+
+void TXRefEntries::LoadUpdate(TPdfXRefSection& aXRefSection, int32_t aCurrentUpdateNumber) {
+  for (int32_t i = 0; i < aXRefSection.GetCount(); ++i) {
+    TXRef* entry = aXRefSection.GetXRefEntryList(i);
+    if (entry->ObjectID == 0) entry->GenerationID = 65535;
+    Add(entry, aCurrentUpdateNumber);
+    if (entry->ObjectID < INT32_MAX) FFirstFreeObjectID = std::max(FFirstFreeObjectID, entry->ObjectID + 1);
+  }
+  aXRefSection.ReleaseEntries();
+  BuildFreeList(aCurrentUpdateNumber);
+}
+
+int32_t TXRefEntries::GetEntryCount(int32_t aUpdateNumber) const {
+  if (aUpdateNumber == -1) return static_cast<int32_t>(FIndex.size());
+  int32_t count = 0;
+  ForEachCurrent([&](TXRef* entry) {
+    for (TXRef* version = entry; version; version = version->FPrevious) {
+      if (version->UpdateNumber <= aUpdateNumber) {
+        ++count;
+        break;
+      }
+    }
+  });
+  return count;
+}
+
+void TXRefEntries::SaveEntriesToList(std::vector<TXRef*>& aEntryList) const {
+  aEntryList.reserve(BucketCount);
+  ForEachCurrent([&](TXRef* entry) {
+    for (TXRef* version = entry; version; version = version->FPrevious) aEntryList.push_back(version);
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Insertion and numbering
+
+void TXRefEntries::Add(TXRef* aEntry, int32_t aUpdateNumber) {
+  aEntry->UpdateNumber = aUpdateNumber;
+  aEntry->FPrevious = nullptr;
+  auto found = FIndex.find(aEntry->ObjectID);
+  if (found == FIndex.end()) {
+    LinkAtHead(aEntry);
+    return;
+  }
+  TXRef* old = found->second;
+  if (old == aEntry) return;
+  ReplaceInChain(old, aEntry);
+  if (old->UpdateNumber == aUpdateNumber) {
+    aEntry->FPrevious = old->FPrevious;
+    old->FPrevious = nullptr;
+    delete old;
+  } else {
+    aEntry->FPrevious = old;
+  }
+}
+
+void TXRefEntries::GetNewObjectAndGenID(int32_t& aObjectID, int32_t& aGenerationID) {
+  aObjectID = FFirstFreeObjectID++;
+  aGenerationID = 0;
+}
+
+int32_t TXRefEntries::GetNewObjectID() { return FFirstFreeObjectID++; }
+
+TXRef* TXRefEntries::InsertNew(TPdfBaseObject* aPdfObject, int32_t aUpdateNumber) {
+  int32_t objectID, generationID;
+  GetNewObjectAndGenID(objectID, generationID);
+  auto* entry = new TXRef(TXRefType::xtUncompressed, aPdfObject, 0, 0, generationID, objectID);
+  if (aPdfObject) aPdfObject->SetID(objectID, generationID);
+  Add(entry, aUpdateNumber);
+  return entry;
+}
+
+TXRef* TXRefEntries::AddObject(TPdfBaseObject* aPdfObject, int32_t aUpdateNumber) {
+  return InsertNew(aPdfObject, aUpdateNumber);
+}
+
+std::unique_ptr<TPdfReference> TXRefEntries::AddObjectRef(TPdfBaseObject* aPdfObject, int32_t aUpdateNumber) {
+  TXRef* entry = InsertNew(aPdfObject, aUpdateNumber);
+  return TPdfReference::CreateReference(entry->ObjectID, aPdfObject, FPdfObjectManager, 0);
+}
+
+int32_t TXRefEntries::AddObjectWithGenID0(TPdfBaseObject* aPdfObject, int32_t aUpdateNumber) {
+  return InsertNew(aPdfObject, aUpdateNumber)->ObjectID;
+}
+
+void TXRefEntries::SetCompressed(int32_t aObjectID, int32_t aObjectStreamObjectID) {
+  if (TXRef* entry = FindEntry(aObjectID, 0)) {
+    entry->RefType = TXRefType::xtCompressed;
+    entry->Offset = aObjectStreamObjectID;
+  }
+}
+
+bool TXRefEntries::Remove(int32_t aObjectID, int32_t aGenerationID, int32_t aCurrentUpdateNumber) {
+  TXRef* current = FindCurrentEntryByObjectID(aObjectID);
+  if (!current) {
+    BuildFreeList(aCurrentUpdateNumber);
+    return false;
+  }
+  if (current->UpdateNumber == aCurrentUpdateNumber) {
+    current->RefType = TXRefType::xtFree;
+    current->GenerationID = aGenerationID + 1;
+    current->ReplaceDirectObject(nullptr);
+    return true;
+  }
+  auto* freed = new TXRef(TXRefType::xtFree, nullptr, 0, 0, aGenerationID + 1, aObjectID);
+  Add(freed, aCurrentUpdateNumber);  // keeps the current entry as the older version
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lookup
+
+TXRef* TXRefEntries::FindCurrentEntryByObjectID(int32_t aObjectId) const {
+  auto found = FIndex.find(aObjectId);
+  return found == FIndex.end() ? nullptr : found->second;
+}
+
+TXRef* TXRefEntries::FindEntry(int32_t aObjectId, int32_t aGenerationId) const {
+  TXRef* entry = FindCurrentEntryByObjectID(aObjectId);
+  if (aGenerationId == -1 || !entry) return entry;
+  return entry->GenerationID == aGenerationId ? entry : nullptr;
+}
+
+TXRef* TXRefEntries::FindEntry(const TXRef& aXRef) const { return FindEntry(aXRef.ObjectID, aXRef.GenerationID); }
+
+TXRef* TXRefEntries::FindEntry(int32_t aObjectId, int32_t aGenerationId, int32_t aUpdateNumber) const {
+  int32_t found;
+  return FindEntry(aObjectId, aGenerationId, aUpdateNumber, found);
+}
+
+TXRef* TXRefEntries::FindEntry(int32_t aObjectId, int32_t aGenerationId, int32_t aMaxUpdateNumber,
+                               int32_t& aUpdateNumber) const {
+  aUpdateNumber = -1;
+  for (TXRef* version = FindCurrentEntryByObjectID(aObjectId); version; version = version->FPrevious) {
+    if (version->GenerationID == aGenerationId && version->UpdateNumber <= aMaxUpdateNumber) {
+      aUpdateNumber = version->UpdateNumber;
+      return version;
+    }
+  }
+  return nullptr;
+}
+
+TXRef* TXRefEntries::FindFreeEntry(int32_t aObjectId) const {
+  TXRef* entry = FindCurrentEntryByObjectID(aObjectId);
+  return entry && entry->RefType == TXRefType::xtFree ? entry : nullptr;
+}
+
+TXRef* TXRefEntries::FindEntryByObject(const TPdfBaseObject* aPdfObject) const {
+  if (!aPdfObject) return nullptr;
+  TXRef* result = nullptr;
+  ForEachCurrent([&](TXRef* entry) {
+    if (!result && entry->DirectObject == aPdfObject) result = entry;
+  });
+  return result && result->RefType != TXRefType::xtFree ? result : nullptr;
+}
+
+std::unique_ptr<TPdfReference> TXRefEntries::FindReferenceByObject(TPdfBaseObject* aPdfObject) const {
+  TXRef* entry = FindEntryByObject(aPdfObject);
+  if (!entry) return nullptr;
+  return TPdfReference::CreateReference(entry->ObjectID, aPdfObject, FPdfObjectManager, entry->GenerationID);
+}
+
+TPdfBaseObject* TXRefEntries::FindDirectObject(int32_t aObjectId, int32_t aGenerationId) const {
+  TXRef* entry = FindEntry(aObjectId, aGenerationId);
+  return entry ? entry->DirectObject : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving support
+
+void TXRefEntries::SaveIndirectObject(TXRef& aXrefEntry, TStream& aStream, TPdfSaveContext& aSaveContext) {
+  switch (aXrefEntry.RefType) {
+    case TXRefType::xtCompressed: {
+      TXRef* holder = FindEntry(static_cast<int32_t>(aXrefEntry.Offset), 0);
+      if (auto* objectStream = holder ? dynamic_cast<TPdfObjectStream*>(holder->DirectObject) : nullptr)
+        objectStream->WriteObject(aXrefEntry, aSaveContext);
+      break;
+    }
+    case TXRefType::xtUncompressed:
+      aXrefEntry.Offset = aStream.GetPosition();
+      aXrefEntry.SaveToStream(aStream, aSaveContext);
+      break;
+    case TXRefType::xtFree:
+      break;
+  }
+}
+
+void TXRefEntries::SaveUpdate(TPdfXRefSection& aXRefSection) const {
+  ForEachCurrent([&](TXRef* entry) {
+    if (entry->RefType != TXRefType::xtFree && entry->DirectObject && entry->DirectObject->GetModified())
+      aXRefSection.AddXRefEntry(entry);
+  });
+}
+
+void TXRefEntries::ResetModified() {
+  ForEachCurrent([](TXRef* entry) {
+    if (entry->DirectObject) entry->DirectObject->SetModified(false);
+  });
+}
+
+void TXRefEntries::InvalidateLastUpdate(int32_t aLastUpdateNumber) {
+  ForEachCurrent([&](TXRef* entry) {
+    if (entry->UpdateNumber == aLastUpdateNumber && entry->DirectObject) entry->DirectObject->SetModified(true);
+  });
+}
+
+void TXRefEntries::BuildFreeList(int32_t aLastUpdateNumber) {
+  TXRef* head = FindCurrentEntryByObjectID(0);
+  if (!head || head->RefType != TXRefType::xtFree || head->GenerationID != 65535) {
+    head = new TXRef(TXRefType::xtFree, nullptr, 0, 0, 65535, 0);
+    Add(head, aLastUpdateNumber);
+  }
+  TXRef* last = head;
+  ForEachCurrent([&](TXRef* entry) {
+    if (entry->RefType == TXRefType::xtFree && entry->ObjectID != 0) {
+      last->Offset = entry->ObjectID;
+      last = entry;
+    }
+  });
+  last->Offset = 0;
+}
+
+void TXRefEntries::RemovePreviousVersion() {
+  ForEachCurrent([this](TXRef* entry) {
+    FreeEntry(entry->FPrevious);
+    entry->FPrevious = nullptr;
+    entry->UpdateNumber = 1;
+  });
+}
+
+void TXRefEntries::RemoveV1_5Compression() {
+  ForEachCurrent([this](TXRef* entry) {
+    if (entry->RefType == TXRefType::xtCompressed) entry->RefType = TXRefType::xtUncompressed;
+    if (dynamic_cast<TPdfObjectStream*>(entry->DirectObject) || dynamic_cast<TPdfXRefStream*>(entry->DirectObject)) {
+      Unlink(entry);
+      FreeEntry(entry);
+    }
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Object-graph walks
+
+namespace {
+
+const UnicodeString kUsedObjectsStatus = u"Liste der verwendeten Objekte erzeugen...";
+
+int32_t Percent(int64_t count, int64_t total) {
+  if (total <= 0) return 0;
+  return static_cast<int32_t>(std::clamp(std::nearbyint(100.0 * count / total), 0.0, 100.0));
+}
+
+}  // namespace
+
+// Depth-first from aRoot with an explicit stack. aFollow decides for a reference whether to go on and
+// answers the target to visit (or null); aVisitStream sees every stream passed.
+template <typename Follow, typename VisitStream>
+void TXRefEntries::Walk(TPdfBaseObject* aRoot, Follow&& aFollow, VisitStream&& aVisitStream) {
+  const int64_t total = GetEntryCount(-1);
+  int64_t followed = 0;
+  int32_t lastPercent = -1;
+  std::vector<TPdfBaseObject*> pending{aRoot};
+  auto push = [&](TPdfBaseObject* object) {
+    if (!object) return;
+    switch (object->GetObjectType()) {
+      case TPdfObjectType::otArray:
+      case TPdfObjectType::otDictionary:
+      case TPdfObjectType::otStream:
+      case TPdfObjectType::otReference:
+        pending.push_back(object);
+        break;
+      default:
+        break;
+    }
+  };
+  while (!pending.empty()) {
+    if (FProgress->GetAborted()) return;
+    TPdfBaseObject* object = pending.back();
+    pending.pop_back();
+    switch (object->GetObjectType()) {
+      case TPdfObjectType::otBoolean:
+      case TPdfObjectType::otNumber:
+      case TPdfObjectType::otString:
+      case TPdfObjectType::otName:
+      case TPdfObjectType::otNull:
+        break;
+      case TPdfObjectType::otArray: {
+        auto* array = static_cast<TPdfArray*>(object);
+        for (int32_t i = array->GetCount() - 1; i >= 0; --i) {
+          TPdfBaseObject* item = array->GetList(i);
+          if (item && item->GetObjectType() != TPdfObjectType::otStream) push(item);
+        }
+        break;
+      }
+      case TPdfObjectType::otDictionary:
+        for (const auto& [key, value] : static_cast<TPdfDictionary*>(object)->GetDictionary()) push(value.get());
+        break;
+      case TPdfObjectType::otStream:
+        aVisitStream(static_cast<TPdfStream*>(object));
+        push(static_cast<TPdfStream*>(object)->GetDictionary());
+        break;
+      case TPdfObjectType::otReference: {
+        ++followed;
+        if (const int32_t percent = Percent(followed, total); percent != lastPercent) {
+          FProgress->RaiseProgressDetailEvent(percent);
+          lastPercent = percent;
+        }
+        push(aFollow(static_cast<TPdfReference*>(object)));
+        break;
+      }
+      default:
+        throw Exception(u"invalid or unknown object type");
+    }
+  }
+}
+
+void TXRefEntries::RemoveUnusedObjects(TPdfDictionary* aTrailer) {
+  std::unordered_set<TXRef*> reached;
+  std::unordered_set<const TPdfBaseObject*> visited;
+  FProgress->RaiseStatusDetailEventSaveMessage(kUsedObjectsStatus);
+  FProgress->RaiseProgressDetailEvent(0);
+  Walk(
+      aTrailer,
+      [&](TPdfReference* ref) -> TPdfBaseObject* {
+        TPdfBaseObject* target = ref->Resolve(TLoadContext::lcSingleStepResolve, nullptr);
+        if (!target || !visited.insert(target).second) return nullptr;
+        if (TXRef* entry = FindEntry(ref->GetObjectID(), ref->GetGenerationID())) reached.insert(entry);
+        return target;
+      },
+      [](TPdfStream* stream) { stream->GetDictionary()->DeleteKey(u"Length"); });
+  FProgress->RaiseProgressDetailEvent(0);
+  FProgress->RaiseStatusDetailEventRestoreMessage();
+  if (FProgress->GetAborted()) return;
+  ForEachCurrent([&](TXRef* entry) {
+    if (entry->RefType != TXRefType::xtFree && !reached.count(entry)) {
+      Unlink(entry);
+      FreeEntry(entry);
+    }
+  });
+}
+
+void TXRefEntries::SaveMainCrossRefSection(TPdfXRefSection& aXRefSection, int32_t aCurrentUpdateNumber) {
+  aXRefSection.Clear();
+  std::vector<std::pair<int32_t, int32_t>> collected;
+  collected.reserve(1000);
+  std::unordered_set<int64_t> held;  // number and generation of what was collected
+  FProgress->RaiseStatusDetailEventSaveMessage(kUsedObjectsStatus);
+  FProgress->RaiseProgressDetailEvent(0);
+  Walk(
+      aXRefSection.GetTrailer(),
+      [&](TPdfReference* ref) -> TPdfBaseObject* {
+        const int32_t number = ref->GetObjectID(), generation = ref->GetGenerationID();
+        TXRef* entry = FindEntry(number, generation);
+        if (!entry || entry->RefType == TXRefType::xtFree) return nullptr;
+        if (!held.insert((int64_t{number} << 32) | static_cast<uint32_t>(generation)).second) return nullptr;
+        collected.emplace_back(number, generation);
+        return ref->Resolve(TLoadContext::lcSingleStepResolve, nullptr);
+      },
+      [](TPdfStream*) {});
+  FProgress->RaiseProgressDetailEvent(0);
+  FProgress->RaiseStatusDetailEventRestoreMessage();
+
+  FProgress->RaiseStatusDetailEventSaveMessage(u"Erstelle Objekttabelle...");
+  const int64_t count = static_cast<int64_t>(collected.size());
+  for (int64_t i = 0; i < count; ++i) {
+    if (FProgress->GetAborted()) break;
+    if (TXRef* entry = FindEntry(collected[i].first, collected[i].second)) aXRefSection.AddXRefEntry(entry);
+    FProgress->RaiseProgressDetailEvent(count > 1 ? Percent(i, count - 1) : 0);
+  }
+  FProgress->RaiseProgressDetailEvent(0);
+  FProgress->RaiseStatusDetailEventRestoreMessage();
+
+  aXRefSection.SortByObjectID();
+  int32_t expected = 0;
+  std::vector<int32_t> used;
+  for (int32_t i = 0; i < aXRefSection.GetCount(); ++i) used.push_back(aXRefSection.GetXRefEntryList(i)->ObjectID);
+  for (int32_t number : used) {
+    for (; expected < number; ++expected) {
+      TXRef* current = FindCurrentEntryByObjectID(expected);
+      if (!current)
+        Add(new TXRef(TXRefType::xtFree, nullptr, 0, 0, 0, expected), aCurrentUpdateNumber);
+      else if (current->RefType != TXRefType::xtFree)
+        Remove(expected, current->GenerationID, aCurrentUpdateNumber);
+    }
+    expected = std::max(expected, number + 1);
+  }
+  BuildFreeList(aCurrentUpdateNumber);
+  TXRef* free = FindEntry(0, 65535);
+  std::unordered_set<TXRef*> listed;
+  while (free && listed.insert(free).second) {
+    aXRefSection.AddXRefEntry(free);
+    if (free->Offset == 0 || free->Offset <= free->ObjectID) break;
+    free = FindFreeEntry(static_cast<int32_t>(free->Offset));
+  }
+}
+
+void TXRefEntries::CompressUncompressedStreams(TPdfDictionary* aTrailer) {
+  std::unordered_set<const TPdfBaseObject*> visited;
+  FProgress->RaiseStatusDetailEventSaveMessage(u"Objekte werden komprimiert...");
+  FProgress->RaiseProgressDetailEvent(0);
+  Walk(
+      aTrailer,
+      [&](TPdfReference* ref) -> TPdfBaseObject* {
+        TPdfBaseObject* target = ref->Resolve(TLoadContext::lcNormal, nullptr);
+        return target && visited.insert(target).second ? target : nullptr;
+      },
+      [&](TPdfStream* stream) {
+        if (!visited.insert(stream).second && stream->GetObjectID() <= 0) return;
+        if (stream->GetFilterlist()->GetCount() != 0 || !stream->GetAllowDecoding()) return;
+        TPdfDictionary* dict = stream->GetDictionary();
+        if (SameText(dict->LookupNameDef(u"Type", u""), u"Metadata") && SameText(dict->LookupNameDef(u"Subtype", u""), u"XML"))
+          return;
+        stream->GetDecodedStream();
+        stream->SetDecoded();
+        stream->GetFilterlist()->Add(TStreamFilter::sfFlate);
+      });
+  FProgress->RaiseProgressDetailEvent(0);
+  FProgress->RaiseStatusDetailEventRestoreMessage();
+}
+
+void TXRefEntries::RenumberObjects(const std::vector<TRenumberEntry>& aRenumberList) {
+  std::unordered_set<TXRef*> pending;
+  ForEachCurrent([&](TXRef* entry) { pending.insert(entry); });
+  auto renumber = [](TXRef* entry, int32_t number) {
+    entry->ObjectID = number;
+    entry->GenerationID = 0;
+    if (entry->DirectObject) entry->DirectObject->SetID(number, 0);
+  };
+  int32_t highest = 0;
+  for (const TRenumberEntry& line : aRenumberList) {
+    TXRef* entry = FindEntry(line.FOldObjectID, line.FOldGenerationId);
+    if (!entry || !pending.erase(entry)) continue;
+    renumber(entry, line.FNewObjectID);
+    highest = std::max(highest, line.FNewObjectID);
+  }
+  std::vector<TXRef*> all;
+  ForEachCurrent([&](TXRef* entry) { all.push_back(entry); });
+  for (TXRef* entry : all) {
+    if (pending.count(entry) && entry->ObjectID != 0) renumber(entry, ++highest);
+  }
+  // Rebuild the chains, keeping each bucket's order.
+  std::fill(FEntries.begin(), FEntries.end(), nullptr);
+  FIndex.clear();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) LinkAtHead(*it);
+  FFirstFreeObjectID = highest + 1;
+  BuildFreeList(1);
+}
+
+void TXRefEntries::ResetObjectDigestObjects() {
+  ForEachCurrent([](TXRef* entry) { entry->ReplaceObjectDigestObj(nullptr); });
+}
+
+}  // namespace vl

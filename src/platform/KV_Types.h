@@ -1,0 +1,3 @@
+#pragma once
+// Integer rectangle of the run-time library.
+#include "KV_GraphicTypes.h"
