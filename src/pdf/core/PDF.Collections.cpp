@@ -29,6 +29,16 @@ TPdfBaseObject* Resolved(TPdfBaseObject* object) {
   return object && object->GetObjectType() == TPdfObjectType::otReference ? object->GetAsObject() : object;
 }
 
+// The contexts that hand the caller an object of its own get a copy of a direct value too, so
+// the caller always owns what they give.
+TPdfBaseObject* ResolveInContext(TPdfBaseObject* value, TLoadContext context, void* context_object) {
+  if (auto* reference = AsKind<TPdfReference>(value, TPdfObjectType::otReference))
+    return reference->Resolve(context, context_object);
+  if (value && (context == TLoadContext::lcTempObject || context == TLoadContext::lcStreamDictionary))
+    return value->Clone().release();
+  return value;
+}
+
 // A whole value as an integer-marked number, anything else at single precision.
 std::unique_ptr<TPdfNumber> RectCoordinate(double value) {
   if (value == std::trunc(value) && std::fabs(value) < 2147483648.0)
@@ -97,7 +107,7 @@ TPdfBaseObject* TPdfArray::GetItem(int32_t index) const {
   return FObjects[index].get();
 }
 
-int32_t TPdfArray::IndexOf(const UnicodeString& key) const {
+int32_t TPdfArray::IndexOf(std::u16string_view key) const {
   for (int32_t i = 0; i < GetCount(); ++i)
     if (TPdfName* name = AsName(FObjects[i].get()); name && SameText(name->GetName(), key)) return i;
   return -1;
@@ -131,10 +141,7 @@ bool TPdfArray::RemoveIndirectObject(int32_t object_id, int32_t generation_id) {
 TPdfBaseObject* TPdfArray::GetResolvedItem(int32_t index) { return Resolved(GetItem(index)); }
 
 TPdfBaseObject* TPdfArray::ResolveItem(int32_t index, TLoadContext context, void* context_object) {
-  TPdfBaseObject* item = GetItem(index);
-  if (auto* reference = AsKind<TPdfReference>(item, TPdfObjectType::otReference))
-    return reference->Resolve(context, context_object);
-  return item;
+  return ResolveInContext(GetItem(index), context, context_object);
 }
 
 int32_t TPdfArray::AddString(const UnicodeString& text) { return Add(std::make_unique<TPdfString>(text)); }
@@ -247,8 +254,11 @@ void TPdfArray::DoAssign(TPdfBaseObject* source) {
   if (!other || other == this) return;
   TNestingGuard guard;
   guard.Check();
+  // Copies first: the source may live inside this array.
+  std::vector<std::unique_ptr<TPdfBaseObject>> copies;
+  for (const auto& element : other->FObjects) copies.push_back(element->Clone());
   Clear();
-  for (const auto& element : other->FObjects) Add(element->Clone());
+  for (auto& copy : copies) Add(std::move(copy));
 }
 
 bool TPdfArray::DoIsEqual(TPdfBaseObject* other) {
@@ -302,25 +312,41 @@ UnicodeString TPdfDictionary::GetType() {
   return type;
 }
 
-void TPdfDictionary::Add(const UnicodeString& key, std::unique_ptr<TPdfBaseObject> value) {
-  if (!value) return;
-  value->FParent = this;
-  if (auto found = FIndex.find(key); found != FIndex.end()) {
-    FEntries[found->second].second = std::move(value);
-    return;
+size_t TPdfDictionary::FindPosition(std::u16string_view key) const {
+  if (FIndex.empty()) {
+    for (size_t i = 0; i < FEntries.size(); ++i)
+      if (FEntries[i].first == key) return i;
+    return NotFound;
   }
-  FIndex.emplace(key, FEntries.size());
-  FEntries.emplace_back(key, std::move(value));
+  auto found = FIndex.find(key);
+  return found == FIndex.end() ? NotFound : found->second;
 }
 
-void TPdfDictionary::DeleteKey(const UnicodeString& key) {
-  auto found = FIndex.find(key);
-  if (found == FIndex.end()) return;
-  const size_t position = found->second;
-  FIndex.erase(found);
+void TPdfDictionary::RebuildIndex() {
+  FIndex.clear();
+  if (FEntries.size() <= LinearSearchLimit) return;
+  for (size_t i = 0; i < FEntries.size(); ++i) FIndex.emplace(FEntries[i].first, i);
+}
+
+void TPdfDictionary::Add(std::u16string_view key, std::unique_ptr<TPdfBaseObject> value) {
+  if (!value) return;
+  value->FParent = this;
+  if (const size_t position = FindPosition(key); position != NotFound) {
+    FEntries[position].second = std::move(value);
+    return;
+  }
+  FEntries.emplace_back(key, std::move(value));
+  if (!FIndex.empty())
+    FIndex.emplace(key, FEntries.size() - 1);
+  else if (FEntries.size() > LinearSearchLimit)
+    RebuildIndex();
+}
+
+void TPdfDictionary::DeleteKey(std::u16string_view key) {
+  const size_t position = FindPosition(key);
+  if (position == NotFound) return;
   FEntries.erase(FEntries.begin() + static_cast<std::ptrdiff_t>(position));
-  for (auto& [name, index] : FIndex)
-    if (index > position) --index;
+  RebuildIndex();
 }
 
 void TPdfDictionary::Clear() {
@@ -328,33 +354,27 @@ void TPdfDictionary::Clear() {
   FEntries.clear();
 }
 
-void TPdfDictionary::RenameKey(const UnicodeString& old_key, const UnicodeString& new_key) {
-  auto found = FIndex.find(old_key);
-  if (found == FIndex.end() || old_key == new_key) return;
-  if (FIndex.count(new_key)) throw EListError(u"Duplikate nicht zulässig");
-  const size_t position = found->second;
-  FIndex.erase(found);
-  FIndex.emplace(new_key, position);
+void TPdfDictionary::RenameKey(std::u16string_view old_key, std::u16string_view new_key) {
+  const size_t position = FindPosition(old_key);
+  if (position == NotFound || old_key == new_key) return;
+  if (ContainsKey(new_key)) throw EListError(u"Duplikate nicht zulässig");
   FEntries[position].first = new_key;
+  RebuildIndex();
 }
 
-TPdfBaseObject* TPdfDictionary::Lookup(const UnicodeString& key) const {
-  auto found = FIndex.find(key);
-  return found == FIndex.end() ? nullptr : FEntries[found->second].second.get();
+TPdfBaseObject* TPdfDictionary::Lookup(std::u16string_view key) const {
+  const size_t position = FindPosition(key);
+  return position == NotFound ? nullptr : FEntries[position].second.get();
 }
 
-TPdfBaseObject* TPdfDictionary::LookupAndResolve(const UnicodeString& key) { return Resolved(Lookup(key)); }
+TPdfBaseObject* TPdfDictionary::LookupAndResolve(std::u16string_view key) { return Resolved(Lookup(key)); }
 
-TPdfBaseObject* TPdfDictionary::LookupAndResolve(const UnicodeString& key, TLoadContext context,
+TPdfBaseObject* TPdfDictionary::LookupAndResolve(std::u16string_view key, TLoadContext context,
                                                  void* context_object) {
-  TPdfBaseObject* value = Lookup(key);
-  if (auto* reference = AsKind<TPdfReference>(value, TPdfObjectType::otReference))
-    return reference->Resolve(context, context_object);
-  if (value && context == TLoadContext::lcTempObject) return value->Clone().release();
-  return value;
+  return ResolveInContext(Lookup(key), context, context_object);
 }
 
-TPdfBaseObject* TPdfDictionary::LookupInheritable(const UnicodeString& key) {
+TPdfBaseObject* TPdfDictionary::LookupInheritable(std::u16string_view key) {
   TPdfDictionary* dictionary = this;
   for (int depth = 0; dictionary && depth < MaxInheritanceDepth; ++depth) {
     if (TPdfBaseObject* value = dictionary->Lookup(key)) return value;
@@ -366,128 +386,124 @@ TPdfBaseObject* TPdfDictionary::LookupInheritable(const UnicodeString& key) {
   return nullptr;
 }
 
-TPdfBaseObject* TPdfDictionary::LookupInheritableAndResolve(const UnicodeString& key) {
+TPdfBaseObject* TPdfDictionary::LookupInheritableAndResolve(std::u16string_view key) {
   return Resolved(LookupInheritable(key));
 }
 
-TPdfBaseObject* TPdfDictionary::LookupInheritableAndResolve(const UnicodeString& key, TLoadContext context,
+TPdfBaseObject* TPdfDictionary::LookupInheritableAndResolve(std::u16string_view key, TLoadContext context,
                                                             void* context_object) {
-  TPdfBaseObject* value = LookupInheritable(key);
-  if (auto* reference = AsKind<TPdfReference>(value, TPdfObjectType::otReference))
-    return reference->Resolve(context, context_object);
-  if (value && context == TLoadContext::lcTempObject) return value->Clone().release();
-  return value;
+  return ResolveInContext(LookupInheritable(key), context, context_object);
 }
 
-bool TPdfDictionary::LookupBoolean(const UnicodeString& key, bool& value) {
+bool TPdfDictionary::LookupBoolean(std::u16string_view key, bool& value) {
   value = false;
   auto* boolean = AsKind<TPdfBoolean>(LookupAndResolve(key), TPdfObjectType::otBoolean);
   if (boolean) value = boolean->GetValue();
   return boolean != nullptr;
 }
 
-bool TPdfDictionary::LookupBooleanDef(const UnicodeString& key, bool default_value) {
+bool TPdfDictionary::LookupBooleanDef(std::u16string_view key, bool default_value) {
   bool value = false;
   return LookupBoolean(key, value) ? value : default_value;
 }
 
-bool TPdfDictionary::LookupInteger(const UnicodeString& key, int32_t& value) {
+bool TPdfDictionary::LookupInteger(std::u16string_view key, int32_t& value) {
   value = 0;
   TPdfNumber* number = AsNumber(LookupAndResolve(key));
   if (number) value = number->GetAsInteger();
   return number != nullptr;
 }
 
-int32_t TPdfDictionary::LookupIntegerDef(const UnicodeString& key, int32_t default_value) {
+int32_t TPdfDictionary::LookupIntegerDef(std::u16string_view key, int32_t default_value) {
   int32_t value = 0;
   return LookupInteger(key, value) ? value : default_value;
 }
 
-bool TPdfDictionary::LookupReal(const UnicodeString& key, double& value) {
+bool TPdfDictionary::LookupReal(std::u16string_view key, double& value) {
   value = 0;
   TPdfNumber* number = AsNumber(LookupAndResolve(key));
   if (number) value = number->GetAsSingle();
   return number != nullptr;
 }
 
-bool TPdfDictionary::LookupName(const UnicodeString& key, UnicodeString& value) {
+bool TPdfDictionary::LookupName(std::u16string_view key, UnicodeString& value) {
   value.clear();
   TPdfName* name = AsName(LookupAndResolve(key));
   if (name) value = name->GetName();
   return name != nullptr;
 }
 
-UnicodeString TPdfDictionary::LookupNameDef(const UnicodeString& key, const UnicodeString& default_value) {
+UnicodeString TPdfDictionary::LookupNameDef(std::u16string_view key, const UnicodeString& default_value) {
   UnicodeString value;
   return LookupName(key, value) ? value : default_value;
 }
 
-bool TPdfDictionary::LookupString(const UnicodeString& key, UnicodeString& value) {
+bool TPdfDictionary::LookupString(std::u16string_view key, UnicodeString& value) {
   value.clear();
   TPdfString* string = AsString(LookupAndResolve(key));
   if (string) value = string->GetText();
   return string != nullptr;
 }
 
-bool TPdfDictionary::LookupByteString(const UnicodeString& key, RawByteString& value) {
+bool TPdfDictionary::LookupByteString(std::u16string_view key, RawByteString& value) {
   value.clear();
   TPdfString* string = AsString(LookupAndResolve(key));
   if (string) value = string->GetTextAsByteString();
   return string != nullptr;
 }
 
-bool TPdfDictionary::LookupByteString(const UnicodeString& key, TBytes& value) {
+bool TPdfDictionary::LookupByteString(std::u16string_view key, TBytes& value) {
   value.clear();
   TPdfString* string = AsString(LookupAndResolve(key));
   if (string) value = string->GetTextAsByteArray();
   return string != nullptr;
 }
 
-bool TPdfDictionary::LookupUnicodeString(const UnicodeString& key, UnicodeString& value) {
+bool TPdfDictionary::LookupUnicodeString(std::u16string_view key, UnicodeString& value) {
   value.clear();
   TPdfString* string = AsString(LookupAndResolve(key));
   if (string) value = string->GetTextAsUnicode();
   return string != nullptr;
 }
 
-UnicodeString TPdfDictionary::LookupUnicodeStringDef(const UnicodeString& key, const UnicodeString& default_value) {
+UnicodeString TPdfDictionary::LookupUnicodeStringDef(std::u16string_view key, const UnicodeString& default_value) {
   UnicodeString value;
   return LookupUnicodeString(key, value) ? value : default_value;
 }
 
-bool TPdfDictionary::LookupDictionary(const UnicodeString& key, TPdfDictionary*& value) {
+bool TPdfDictionary::LookupDictionary(std::u16string_view key, TPdfDictionary*& value) {
   value = AsKind<TPdfDictionary>(LookupAndResolve(key), TPdfObjectType::otDictionary);
   return value != nullptr;
 }
 
-TPdfDictionary* TPdfDictionary::LookupDictionary(const UnicodeString& key) {
+TPdfDictionary* TPdfDictionary::LookupDictionary(std::u16string_view key) {
   return AsKind<TPdfDictionary>(LookupAndResolve(key), TPdfObjectType::otDictionary);
 }
 
-bool TPdfDictionary::LookupArray(const UnicodeString& key, TPdfArray*& value) {
+bool TPdfDictionary::LookupArray(std::u16string_view key, TPdfArray*& value) {
   value = AsKind<TPdfArray>(LookupAndResolve(key), TPdfObjectType::otArray);
   return value != nullptr;
 }
 
-TPdfArray* TPdfDictionary::LookupArray(const UnicodeString& key) {
+TPdfArray* TPdfDictionary::LookupArray(std::u16string_view key) {
   return AsKind<TPdfArray>(LookupAndResolve(key), TPdfObjectType::otArray);
 }
 
-bool TPdfDictionary::LookupStream(const UnicodeString& key, TPdfStream*& value) {
+bool TPdfDictionary::LookupStream(std::u16string_view key, TPdfStream*& value) {
   value = AsKind<TPdfStream>(LookupAndResolve(key), TPdfObjectType::otStream);
   return value != nullptr;
 }
 
-bool TPdfDictionary::LookupReference(const UnicodeString& key, TPdfReference*& value) const {
+bool TPdfDictionary::LookupReference(std::u16string_view key, TPdfReference*& value) const {
   value = LookupReference(key);
   return value != nullptr;
 }
 
-TPdfReference* TPdfDictionary::LookupReference(const UnicodeString& key) const {
+TPdfReference* TPdfDictionary::LookupReference(std::u16string_view key) const {
   return AsKind<TPdfReference>(Lookup(key), TPdfObjectType::otReference);
 }
 
-bool TPdfDictionary::LookupStringArray(const UnicodeString& key, std::vector<UnicodeString>& strings) const {
+bool TPdfDictionary::LookupStringArray(std::u16string_view key, std::vector<UnicodeString>& strings) const {
   auto* array = AsKind<TPdfArray>(Lookup(key), TPdfObjectType::otArray);
   if (!array) return false;
   for (int32_t i = 0; i < array->GetCount(); ++i)
@@ -495,13 +511,13 @@ bool TPdfDictionary::LookupStringArray(const UnicodeString& key, std::vector<Uni
   return true;
 }
 
-bool TPdfDictionary::LookupStreamDictionary(const UnicodeString& key, std::unique_ptr<TPdfDictionary>& value) {
+bool TPdfDictionary::LookupStreamDictionary(std::u16string_view key, std::unique_ptr<TPdfDictionary>& value) {
   value.reset();
   if (TPdfReference* reference = LookupReference(key)) value = reference->ResolveStreamDictionary();
   return value != nullptr;
 }
 
-bool TPdfDictionary::LookupRect(const UnicodeString& key, TRect& value) {
+bool TPdfDictionary::LookupRect(std::u16string_view key, TRect& value) {
   value = TRect{};
   TPdfNumber* numbers[4];
   if (!RectElements(LookupArray(key), numbers)) return false;
@@ -513,7 +529,7 @@ bool TPdfDictionary::LookupRect(const UnicodeString& key, TRect& value) {
   return true;
 }
 
-bool TPdfDictionary::LookupRect(const UnicodeString& key, TPdfRect& value) {
+bool TPdfDictionary::LookupRect(std::u16string_view key, TPdfRect& value) {
   value = TPdfRect{};
   TPdfNumber* numbers[4];
   if (!RectElements(LookupArray(key), numbers)) return false;
@@ -525,7 +541,7 @@ bool TPdfDictionary::LookupRect(const UnicodeString& key, TPdfRect& value) {
   return true;
 }
 
-bool TPdfDictionary::LookupMatrix(const UnicodeString& key, TCTM& value) {
+bool TPdfDictionary::LookupMatrix(std::u16string_view key, TCTM& value) {
   value = TCTM{1, 0, 0, 1, 0, 0};
   auto* array = AsKind<TPdfArray>(LookupAndResolve(key), TPdfObjectType::otArray);
   if (!array || array->GetCount() != 6) return false;
@@ -539,7 +555,7 @@ bool TPdfDictionary::LookupMatrix(const UnicodeString& key, TCTM& value) {
 // Runs the lookup on this dictionary and then on those found under the parent key, stopping at
 // a missing parent, a parent that is the current dictionary, or one met before.
 template <typename TypedLookup>
-bool TPdfDictionary::LookupUpChain(const UnicodeString& parent_key, TypedLookup lookup) {
+bool TPdfDictionary::LookupUpChain(std::u16string_view parent_key, TypedLookup lookup) {
   std::vector<TPdfDictionary*> visited;
   TPdfDictionary* dictionary = this;
   while (dictionary && visited.size() < MaxInheritanceDepth) {
@@ -551,119 +567,119 @@ bool TPdfDictionary::LookupUpChain(const UnicodeString& parent_key, TypedLookup 
   return false;
 }
 
-bool TPdfDictionary::LookupIntegerInheritable(const UnicodeString& key, const UnicodeString& parent_key,
+bool TPdfDictionary::LookupIntegerInheritable(std::u16string_view key, std::u16string_view parent_key,
                                               int32_t& value) {
   return LookupUpChain(parent_key, [&](TPdfDictionary* d) { return d->LookupInteger(key, value); });
 }
 
-int32_t TPdfDictionary::LookupIntegerInheritableDef(const UnicodeString& key, const UnicodeString& parent_key,
+int32_t TPdfDictionary::LookupIntegerInheritableDef(std::u16string_view key, std::u16string_view parent_key,
                                                     int32_t default_value) {
   int32_t value = 0;
   return LookupIntegerInheritable(key, parent_key, value) ? value : default_value;
 }
 
-bool TPdfDictionary::LookupNameInheritable(const UnicodeString& key, const UnicodeString& parent_key,
+bool TPdfDictionary::LookupNameInheritable(std::u16string_view key, std::u16string_view parent_key,
                                            UnicodeString& value) {
   return LookupUpChain(parent_key, [&](TPdfDictionary* d) { return d->LookupName(key, value); });
 }
 
-bool TPdfDictionary::LookupByteStringInheritable(const UnicodeString& key, const UnicodeString& parent_key,
+bool TPdfDictionary::LookupByteStringInheritable(std::u16string_view key, std::u16string_view parent_key,
                                                  RawByteString& value) {
   return LookupUpChain(parent_key, [&](TPdfDictionary* d) { return d->LookupByteString(key, value); });
 }
 
-bool TPdfDictionary::LookupUnicodeStringInheritable(const UnicodeString& key, const UnicodeString& parent_key,
+bool TPdfDictionary::LookupUnicodeStringInheritable(std::u16string_view key, std::u16string_view parent_key,
                                                     UnicodeString& value) {
   return LookupUpChain(parent_key, [&](TPdfDictionary* d) { return d->LookupUnicodeString(key, value); });
 }
 
-bool TPdfDictionary::LookupArrayInheritable(const UnicodeString& key, const UnicodeString& parent_key,
+bool TPdfDictionary::LookupArrayInheritable(std::u16string_view key, std::u16string_view parent_key,
                                             TPdfArray*& value) {
   return LookupUpChain(parent_key, [&](TPdfDictionary* d) { return d->LookupArray(key, value); });
 }
 
-TPdfDictionary* TPdfDictionary::LookupDictionaryInheritable(const UnicodeString& key,
-                                                            const UnicodeString& parent_key) {
+TPdfDictionary* TPdfDictionary::LookupDictionaryInheritable(std::u16string_view key,
+                                                            std::u16string_view parent_key) {
   TPdfDictionary* value = nullptr;
   LookupUpChain(parent_key, [&](TPdfDictionary* d) { return d->LookupDictionary(key, value); });
   return value;
 }
 
-void TPdfDictionary::AddNumber(const UnicodeString& key, double value) {
+void TPdfDictionary::AddNumber(std::u16string_view key, double value) {
   Add(key, TPdfNumber::CreateAsSingle(static_cast<float>(value)));
 }
 
-void TPdfDictionary::AddInteger(const UnicodeString& key, int32_t value) { Add(key, TPdfNumber::CreateAsInteger(value)); }
+void TPdfDictionary::AddInteger(std::u16string_view key, int32_t value) { Add(key, TPdfNumber::CreateAsInteger(value)); }
 
-void TPdfDictionary::AddBoolean(const UnicodeString& key, bool value) { Add(key, std::make_unique<TPdfBoolean>(value)); }
+void TPdfDictionary::AddBoolean(std::u16string_view key, bool value) { Add(key, std::make_unique<TPdfBoolean>(value)); }
 
-void TPdfDictionary::AddName(const UnicodeString& key, const UnicodeString& name) {
+void TPdfDictionary::AddName(std::u16string_view key, const UnicodeString& name) {
   Add(key, std::make_unique<TPdfName>(name));
 }
 
-void TPdfDictionary::AddString(const UnicodeString& key, const UnicodeString& text) {
+void TPdfDictionary::AddString(std::u16string_view key, const UnicodeString& text) {
   Add(key, std::make_unique<TPdfString>(text));
 }
 
-void TPdfDictionary::AddByteString(const UnicodeString& key, const RawByteString& bytes) {
+void TPdfDictionary::AddByteString(std::u16string_view key, const RawByteString& bytes) {
   AddString(key, Win1252ToString(bytes));
 }
 
-void TPdfDictionary::AddByteString(const UnicodeString& key, const TBytes& bytes) {
+void TPdfDictionary::AddByteString(std::u16string_view key, const TBytes& bytes) {
   Add(key, std::make_unique<TPdfString>(bytes));
 }
 
-void TPdfDictionary::AddUnicodeString(const UnicodeString& key, const UnicodeString& text) {
+void TPdfDictionary::AddUnicodeString(std::u16string_view key, const UnicodeString& text) {
   auto string = std::make_unique<TPdfString>();
   string->SetTextAsUnicode(text);
   Add(key, std::move(string));
 }
 
-void TPdfDictionary::AddHexString(const UnicodeString& key, const UnicodeString& text) {
+void TPdfDictionary::AddHexString(std::u16string_view key, const UnicodeString& text) {
   Add(key, std::make_unique<TPdfString>(text, true));
 }
 
-TPdfDictionary* TPdfDictionary::AddDictionary(const UnicodeString& key) {
+TPdfDictionary* TPdfDictionary::AddDictionary(std::u16string_view key) {
   auto dictionary = std::make_unique<TPdfDictionary>();
   TPdfDictionary* result = dictionary.get();
   Add(key, std::move(dictionary));
   return result;
 }
 
-void TPdfDictionary::AddRect(const UnicodeString& key, const TRect& rect) {
+void TPdfDictionary::AddRect(std::u16string_view key, const TRect& rect) {
   auto array = std::make_unique<TPdfArray>();
   for (int32_t value : {rect.Left, rect.Bottom, rect.Right, rect.Top}) array->AddInteger(value);
   Add(key, std::move(array));
 }
 
-void TPdfDictionary::AddRect(const UnicodeString& key, const TPdfRect& rect) {
+void TPdfDictionary::AddRect(std::u16string_view key, const TPdfRect& rect) {
   auto array = std::make_unique<TPdfArray>();
   for (double value : {rect.Left, rect.Bottom, rect.Right, rect.Top}) array->Add(RectCoordinate(value));
   Add(key, std::move(array));
 }
 
-void TPdfDictionary::AddMatrix(const UnicodeString& key, double a, double b, double c, double d, double e,
+void TPdfDictionary::AddMatrix(std::u16string_view key, double a, double b, double c, double d, double e,
                                double f) {
   auto array = std::make_unique<TPdfArray>();
   for (double value : {a, b, c, d, e, f}) array->AddNumber(static_cast<float>(value));
   Add(key, std::move(array));
 }
 
-void TPdfDictionary::AddDate(const UnicodeString& key, TDateTime utc) { AddString(key, DateUTCToPdfString(utc)); }
+void TPdfDictionary::AddDate(std::u16string_view key, TDateTime utc) { AddString(key, DateUTCToPdfString(utc)); }
 
-void TPdfDictionary::AddDictString(const UnicodeString& key, TPdfDictionary* dictionary) {
+void TPdfDictionary::AddDictString(std::u16string_view key, TPdfDictionary* dictionary) {
   auto copy = std::make_unique<TPdfDictionary>();
   copy->Assign(dictionary, true);
   Add(key, std::move(copy));
 }
 
-void TPdfDictionary::AddRefString(const UnicodeString& key, TPdfReference* reference) {
+void TPdfDictionary::AddRefString(std::u16string_view key, TPdfReference* reference) {
   auto copy = std::make_unique<TPdfReference>();
   copy->Assign(reference);
   Add(key, std::move(copy));
 }
 
-void TPdfDictionary::AddArrayString(const UnicodeString& key, TPdfArray* array) {
+void TPdfDictionary::AddArrayString(std::u16string_view key, TPdfArray* array) {
   auto copy = std::make_unique<TPdfArray>();
   copy->Assign(array);
   Add(key, std::move(copy));
@@ -790,8 +806,11 @@ void TPdfDictionary::DoAssign(TPdfBaseObject* source) {
   if (!other || other == this) return;
   TNestingGuard guard;
   guard.Check();
+  // Copies first: the source may live inside this dictionary.
+  TEntries copies;
+  for (const auto& [key, value] : other->FEntries) copies.emplace_back(key, value->Clone());
   Clear();
-  for (const auto& [key, value] : other->FEntries) Add(key, value->Clone());
+  for (auto& [key, copy] : copies) Add(key, std::move(copy));
 }
 
 bool TPdfDictionary::DoIsEqual(TPdfBaseObject*) { return false; }

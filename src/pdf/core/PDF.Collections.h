@@ -2,7 +2,9 @@
 // The container kinds of the PDF object model: arrays and dictionaries with typed access that
 // resolves indirect references and checks the kind of each value.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -33,7 +35,7 @@ class TPdfArray : public TPdfBaseObject {
   int32_t GetCount() const { return static_cast<int32_t>(FObjects.size()); }
 
   // The first name element equal to the key ignoring case, else -1.
-  int32_t IndexOf(const UnicodeString& key) const;
+  int32_t IndexOf(std::u16string_view key) const;
   // The first element whose resolved form is that very object, else -1.
   int32_t IndexOfObject(TPdfBaseObject* object);
   // Searching from the end: the reference element with these numbers, else -1.
@@ -41,6 +43,7 @@ class TPdfArray : public TPdfBaseObject {
   bool RemoveIndirectObject(const TPdfObjectID& id);
   bool RemoveIndirectObject(int32_t object_id, int32_t generation_id);
   TPdfBaseObject* GetResolvedItem(int32_t index);
+  // With lcTempObject and lcStreamDictionary the result belongs to the caller.
   TPdfBaseObject* ResolveItem(int32_t index, TLoadContext context, void* context_object);
 
   int32_t AddString(const UnicodeString& text);
@@ -100,88 +103,88 @@ class TPdfDictionary : public TPdfBaseObject {
 
   // Replaces (and frees) a value stored under the key; the dictionary becomes the parent.
   // No value stores nothing.
-  void Add(const UnicodeString& key, std::unique_ptr<TPdfBaseObject> value);
-  void DeleteKey(const UnicodeString& key);
-  bool ContainsKey(const UnicodeString& key) const { return FIndex.count(key) != 0; }
+  void Add(std::u16string_view key, std::unique_ptr<TPdfBaseObject> value);
+  void DeleteKey(std::u16string_view key);
+  bool ContainsKey(std::u16string_view key) const { return FindPosition(key) != NotFound; }
   void Clear();
   // Raises EListError when the new key exists already.
-  void RenameKey(const UnicodeString& old_key, const UnicodeString& new_key);
+  void RenameKey(std::u16string_view old_key, std::u16string_view new_key);
 
   // The stored value; references stay unresolved.
-  TPdfBaseObject* Lookup(const UnicodeString& key) const;
-  TPdfBaseObject* GetValueItem(const UnicodeString& key) const { return Lookup(key); }
-  TPdfBaseObject* LookupAndResolve(const UnicodeString& key);
+  TPdfBaseObject* Lookup(std::u16string_view key) const;
+  TPdfBaseObject* GetValueItem(std::u16string_view key) const { return Lookup(key); }
+  TPdfBaseObject* LookupAndResolve(std::u16string_view key);
   // With lcTempObject and lcStreamDictionary the result belongs to the caller (a direct value
-  // is cloned under lcTempObject).
-  TPdfBaseObject* LookupAndResolve(const UnicodeString& key, TLoadContext context, void* context_object);
+  // is cloned).
+  TPdfBaseObject* LookupAndResolve(std::u16string_view key, TLoadContext context, void* context_object);
   // Climbs "Parent" while the key is missing.
-  TPdfBaseObject* LookupInheritable(const UnicodeString& key);
-  TPdfBaseObject* LookupInheritableAndResolve(const UnicodeString& key);
-  TPdfBaseObject* LookupInheritableAndResolve(const UnicodeString& key, TLoadContext context, void* context_object);
+  TPdfBaseObject* LookupInheritable(std::u16string_view key);
+  TPdfBaseObject* LookupInheritableAndResolve(std::u16string_view key);
+  TPdfBaseObject* LookupInheritableAndResolve(std::u16string_view key, TLoadContext context, void* context_object);
 
   // Typed lookups: each clears its output and answers true only when the value, after
   // resolution, has the expected kind.
-  bool LookupBoolean(const UnicodeString& key, bool& value);
-  bool LookupBooleanDef(const UnicodeString& key, bool default_value);
-  bool LookupInteger(const UnicodeString& key, int32_t& value);
-  int32_t LookupIntegerDef(const UnicodeString& key, int32_t default_value);
-  bool LookupReal(const UnicodeString& key, double& value);
-  bool LookupName(const UnicodeString& key, UnicodeString& value);
-  UnicodeString LookupNameDef(const UnicodeString& key, const UnicodeString& default_value);
-  bool LookupString(const UnicodeString& key, UnicodeString& value);
-  bool LookupByteString(const UnicodeString& key, RawByteString& value);
-  bool LookupByteString(const UnicodeString& key, TBytes& value);
-  bool LookupUnicodeString(const UnicodeString& key, UnicodeString& value);
-  UnicodeString LookupUnicodeStringDef(const UnicodeString& key, const UnicodeString& default_value);
-  bool LookupDictionary(const UnicodeString& key, TPdfDictionary*& value);
-  TPdfDictionary* LookupDictionary(const UnicodeString& key);
-  bool LookupArray(const UnicodeString& key, TPdfArray*& value);
-  TPdfArray* LookupArray(const UnicodeString& key);
-  bool LookupStream(const UnicodeString& key, TPdfStream*& value);
+  bool LookupBoolean(std::u16string_view key, bool& value);
+  bool LookupBooleanDef(std::u16string_view key, bool default_value);
+  bool LookupInteger(std::u16string_view key, int32_t& value);
+  int32_t LookupIntegerDef(std::u16string_view key, int32_t default_value);
+  bool LookupReal(std::u16string_view key, double& value);
+  bool LookupName(std::u16string_view key, UnicodeString& value);
+  UnicodeString LookupNameDef(std::u16string_view key, const UnicodeString& default_value);
+  bool LookupString(std::u16string_view key, UnicodeString& value);
+  bool LookupByteString(std::u16string_view key, RawByteString& value);
+  bool LookupByteString(std::u16string_view key, TBytes& value);
+  bool LookupUnicodeString(std::u16string_view key, UnicodeString& value);
+  UnicodeString LookupUnicodeStringDef(std::u16string_view key, const UnicodeString& default_value);
+  bool LookupDictionary(std::u16string_view key, TPdfDictionary*& value);
+  TPdfDictionary* LookupDictionary(std::u16string_view key);
+  bool LookupArray(std::u16string_view key, TPdfArray*& value);
+  TPdfArray* LookupArray(std::u16string_view key);
+  bool LookupStream(std::u16string_view key, TPdfStream*& value);
   // Only a stored reference.
-  bool LookupReference(const UnicodeString& key, TPdfReference*& value) const;
-  TPdfReference* LookupReference(const UnicodeString& key) const;
+  bool LookupReference(std::u16string_view key, TPdfReference*& value) const;
+  TPdfReference* LookupReference(std::u16string_view key) const;
   // Appends the text of every string element of a stored array; true whenever it is one.
-  bool LookupStringArray(const UnicodeString& key, std::vector<UnicodeString>& strings) const;
+  bool LookupStringArray(std::u16string_view key, std::vector<UnicodeString>& strings) const;
   // The dictionary behind a stored reference, as a copy the caller owns.
-  bool LookupStreamDictionary(const UnicodeString& key, std::unique_ptr<TPdfDictionary>& value);
+  bool LookupStreamDictionary(std::u16string_view key, std::unique_ptr<TPdfDictionary>& value);
   // An array of exactly four numbers, ordered so that Left <= Right and Top <= Bottom.
-  bool LookupRect(const UnicodeString& key, TRect& value);
-  bool LookupRect(const UnicodeString& key, TPdfRect& value);
+  bool LookupRect(std::u16string_view key, TRect& value);
+  bool LookupRect(std::u16string_view key, TPdfRect& value);
   // Six numbers; the output stays the identity when the lookup fails.
-  bool LookupMatrix(const UnicodeString& key, TCTM& value);
+  bool LookupMatrix(std::u16string_view key, TCTM& value);
 
   // The typed lookup here, then on the dictionaries up the chain of parent keys.
-  bool LookupIntegerInheritable(const UnicodeString& key, const UnicodeString& parent_key, int32_t& value);
-  int32_t LookupIntegerInheritableDef(const UnicodeString& key, const UnicodeString& parent_key,
+  bool LookupIntegerInheritable(std::u16string_view key, std::u16string_view parent_key, int32_t& value);
+  int32_t LookupIntegerInheritableDef(std::u16string_view key, std::u16string_view parent_key,
                                       int32_t default_value);
-  bool LookupNameInheritable(const UnicodeString& key, const UnicodeString& parent_key, UnicodeString& value);
-  bool LookupByteStringInheritable(const UnicodeString& key, const UnicodeString& parent_key,
+  bool LookupNameInheritable(std::u16string_view key, std::u16string_view parent_key, UnicodeString& value);
+  bool LookupByteStringInheritable(std::u16string_view key, std::u16string_view parent_key,
                                    RawByteString& value);
-  bool LookupUnicodeStringInheritable(const UnicodeString& key, const UnicodeString& parent_key,
+  bool LookupUnicodeStringInheritable(std::u16string_view key, std::u16string_view parent_key,
                                       UnicodeString& value);
-  bool LookupArrayInheritable(const UnicodeString& key, const UnicodeString& parent_key, TPdfArray*& value);
-  TPdfDictionary* LookupDictionaryInheritable(const UnicodeString& key, const UnicodeString& parent_key);
+  bool LookupArrayInheritable(std::u16string_view key, std::u16string_view parent_key, TPdfArray*& value);
+  TPdfDictionary* LookupDictionaryInheritable(std::u16string_view key, std::u16string_view parent_key);
 
-  void AddNumber(const UnicodeString& key, double value);
-  void AddInteger(const UnicodeString& key, int32_t value);
-  void AddBoolean(const UnicodeString& key, bool value);
-  void AddName(const UnicodeString& key, const UnicodeString& name);
-  void AddString(const UnicodeString& key, const UnicodeString& text);
-  void AddByteString(const UnicodeString& key, const RawByteString& bytes);
-  void AddByteString(const UnicodeString& key, const TBytes& bytes);
-  void AddUnicodeString(const UnicodeString& key, const UnicodeString& text);
-  void AddHexString(const UnicodeString& key, const UnicodeString& text);
-  TPdfDictionary* AddDictionary(const UnicodeString& key);
+  void AddNumber(std::u16string_view key, double value);
+  void AddInteger(std::u16string_view key, int32_t value);
+  void AddBoolean(std::u16string_view key, bool value);
+  void AddName(std::u16string_view key, const UnicodeString& name);
+  void AddString(std::u16string_view key, const UnicodeString& text);
+  void AddByteString(std::u16string_view key, const RawByteString& bytes);
+  void AddByteString(std::u16string_view key, const TBytes& bytes);
+  void AddUnicodeString(std::u16string_view key, const UnicodeString& text);
+  void AddHexString(std::u16string_view key, const UnicodeString& text);
+  TPdfDictionary* AddDictionary(std::u16string_view key);
   // Stored as left, bottom, right, top.
-  void AddRect(const UnicodeString& key, const TRect& rect);
-  void AddRect(const UnicodeString& key, const TPdfRect& rect);
-  void AddMatrix(const UnicodeString& key, double a, double b, double c, double d, double e, double f);
-  void AddDate(const UnicodeString& key, TDateTime utc);
+  void AddRect(std::u16string_view key, const TRect& rect);
+  void AddRect(std::u16string_view key, const TPdfRect& rect);
+  void AddMatrix(std::u16string_view key, double a, double b, double c, double d, double e, double f);
+  void AddDate(std::u16string_view key, TDateTime utc);
   // Copies of the given objects.
-  void AddDictString(const UnicodeString& key, TPdfDictionary* dictionary);
-  void AddRefString(const UnicodeString& key, TPdfReference* reference);
-  void AddArrayString(const UnicodeString& key, TPdfArray* array);
+  void AddDictString(std::u16string_view key, TPdfDictionary* dictionary);
+  void AddRefString(std::u16string_view key, TPdfReference* reference);
+  void AddArrayString(std::u16string_view key, TPdfArray* array);
 
  protected:
   // Subclasses name their keys by property index through DoGetKeyString.
@@ -217,10 +220,21 @@ class TPdfDictionary : public TPdfBaseObject {
 
  private:
   template <typename TypedLookup>
-  bool LookupUpChain(const UnicodeString& parent_key, TypedLookup lookup);
+  bool LookupUpChain(std::u16string_view parent_key, TypedLookup lookup);
+
+  static constexpr size_t NotFound = static_cast<size_t>(-1);
+  // Small dictionaries, nearly all of them, are searched in place; larger ones get a hash index.
+  static constexpr size_t LinearSearchLimit = 12;
+  size_t FindPosition(std::u16string_view key) const;
+  void RebuildIndex();
 
   TEntries FEntries;
-  std::unordered_map<UnicodeString, size_t> FIndex;
+  // Looks keys up by view, so a literal key allocates nothing.
+  struct TKeyHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view key) const { return std::hash<std::u16string_view>{}(key); }
+  };
+  std::unordered_map<UnicodeString, size_t, TKeyHash, std::equal_to<>> FIndex;
 };
 
 }  // namespace vl

@@ -211,10 +211,9 @@ class TInflater {
   z_stream z_{};
 };
 
-// Runs inflate over the pending input; answers true when zlib wants more input, false once the
-// data has ended or is damaged (what came before the damage stays written).
-bool InflateInput(z_stream& z, int flush, TDecodeOutput& out, const TStreamProgressEvent& progress,
-                  TStream& source) {
+// Runs inflate over the pending input; answers Z_OK when zlib wants more input, else the result
+// that ended the data: its end, or damage (what came before the damage stays written).
+int InflateInput(z_stream& z, int flush, TDecodeOutput& out, const TStreamProgressEvent& progress, TStream& source) {
   std::vector<uint8_t> block(kBlockSize);
   for (;;) {
     z.next_out = block.data();
@@ -226,8 +225,8 @@ bool InflateInput(z_stream& z, int flush, TDecodeOutput& out, const TStreamProgr
       if (progress) progress(&source);
     }
     const bool progressed = rc == Z_OK || (rc == Z_BUF_ERROR && produced > 0);
-    if (!progressed) return rc == Z_BUF_ERROR && z.avail_in == 0;
-    if (z.avail_in == 0 && z.avail_out > 0) return true;
+    if (!progressed) return rc == Z_BUF_ERROR && z.avail_in == 0 ? Z_OK : rc;
+    if (z.avail_in == 0 && z.avail_out > 0) return Z_OK;
   }
 }
 
@@ -371,7 +370,7 @@ void RunLengthDecode(TStream& Source, TStream& Destination) {
     if (length < 128) {
       if (in.Remaining() < length + 1) continue;
       for (int k = 0; k <= length; ++k) {
-        uint8_t b;
+        uint8_t b = 0;
         in.Next(b);
         out.Put(b);
       }
@@ -474,19 +473,20 @@ void FlateDecode(TStream& Source, TStream& Destination, const TStreamProgressEve
   TDecodeOutput out(Destination, TDecodeOutput::TMode::mAppend);
   Source.SetPosition(0);
   std::vector<uint8_t> in(kBlockSize);
-  for (;;) {
+  int rc = Z_OK;
+  while (rc == Z_OK) {
     const int64_t n = Source.Read(in.data(), kBlockSize);
+    z.next_in = in.data();
+    z.avail_in = static_cast<uInt>(std::max<int64_t>(n, 0));
     if (n <= 0) {
       // The source is used up before the data said it ended: let zlib give what it still holds.
-      z.next_in = in.data();
-      z.avail_in = 0;
       InflateInput(z, Z_FINISH, out, AProgress, Source);
-      return;
+      break;
     }
-    z.next_in = in.data();
-    z.avail_in = static_cast<uInt>(n);
-    if (!InflateInput(z, Z_NO_FLUSH, out, AProgress, Source)) return;
+    rc = InflateInput(z, Z_NO_FLUSH, out, AProgress, Source);
   }
+  // Damage before the first byte leaves nothing to keep: that is a failure, not an empty stream.
+  if ((rc == Z_DATA_ERROR || rc == Z_NEED_DICT) && z.total_out == 0) RaiseFlateError(rc);
 }
 
 void PngFilterRow(uint8_t FilterType, int32_t BytesPerPixel, int32_t RowLength, const uint8_t* PreviousRow,

@@ -39,6 +39,10 @@ class TPdfObjectStream : public TPdfStream {
   TPdfBaseObject* GetExtends();
 
   const std::vector<TObjectIDOffsetPair>& GetObjectOffsets() const { return FObjectOffsets; }
+  // Why the objects could not be read, else the stream's own last error.
+  const UnicodeString& GetLastError() const {
+    return FObjectStreamError.empty() ? TPdfStream::GetLastError() : FObjectStreamError;
+  }
 
  protected:
   std::unique_ptr<TPdfBaseObject> DoGetClassInstance() override;
@@ -53,6 +57,7 @@ class TPdfObjectStream : public TPdfStream {
   std::vector<TObjectIDOffsetPair> FObjectOffsets;
   std::unique_ptr<TMemoryStream> FTmpObjectStream;
   bool FNeedDelimiter = false;
+  UnicodeString FObjectStreamError;
 };
 
 }  // namespace vl

@@ -45,8 +45,6 @@ int32_t RoundPdfInteger(double value) {
   return SaturateToInt32(std::nearbyint(value));
 }
 
-UnicodeString AsciiToString(std::string_view text) { return BytesToWide(text); }
-
 // Rounded to 8 significant digits, then fixed-point with 5 decimals, trailing zeros removed
 // but one digit after the point kept.
 UnicodeString RealToString(double value) {
@@ -59,7 +57,7 @@ UnicodeString RealToString(double value) {
   std::string text(buffer, result.ptr);
   const size_t point = text.find('.');
   while (text.size() > point + 2 && text.back() == '0') text.pop_back();
-  return AsciiToString(text);
+  return BytesToWide(text);
 }
 
 }  // namespace

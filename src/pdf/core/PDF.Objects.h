@@ -66,6 +66,7 @@ class TPdfBaseObject : public TObject {
   void SetModified(bool value);
 
   UnicodeString GetAsString() { return DoGetAsString(); }
+  // The object itself; a reference gives what it resolves to (nothing when it cannot).
   TPdfBaseObject* GetAsObject() { return DoGetAsObject(); }
 
   void Assign(TPdfBaseObject* source, bool copy_numbers);

@@ -339,12 +339,15 @@ void TPdfStream::DecodeStream(bool AUseDecodeParms, const TStreamProgressEvent& 
 // it is written back; a single filter's failure reaches the caller, a chain's is recorded.
 void TPdfStream::DecodeFilterChain(bool AUseDecodeParms, const TStreamProgressEvent& AProgress) {
   const int32_t count = FFilterList->GetCount();
+  auto record = [this](const std::exception& e) {
+    FDecodeFailed = true;
+    FLastError = Format(u"Fehler beim Dekomprimieren eines Streams (%s)", {LocaliseExceptionMsg(&e)});
+  };
   if (count == 1) {
     try {
       DecodeWithFilter(*FFilterList->GetFilter(0), *FPdfStream, *FDecodedStream, AUseDecodeParms, AProgress);
     } catch (const std::exception& e) {
-      FDecodeFailed = true;
-      FLastError = Format(u"Fehler beim Dekomprimieren eines Streams (%s)", {LocaliseExceptionMsg(&e)});
+      record(e);
       FDecodedStream->Clear();
       throw;
     }
@@ -356,8 +359,7 @@ void TPdfStream::DecodeFilterChain(bool AUseDecodeParms, const TStreamProgressEv
     try {
       DecodeWithFilter(*FFilterList->GetFilter(i), *FDecodedStream, step, AUseDecodeParms, AProgress);
     } catch (const std::exception& e) {
-      FDecodeFailed = true;
-      FLastError = Format(u"Fehler beim Dekomprimieren eines Streams (%s)", {LocaliseExceptionMsg(&e)});
+      record(e);
       return;
     }
     ReplaceContent(*FDecodedStream, step);

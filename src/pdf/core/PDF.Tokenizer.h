@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "PDF.ObjectManager.h"
 #include "platform/KV_Classes.h"
 #include "platform/KV_Object.h"
 #include "platform/PdfTypes.h"
@@ -16,14 +17,10 @@ class TPdfBaseObject;
 class TPdfArray;
 class TPdfDictionary;
 class TPdfStream;
-class TPdfObjectManager;
 class TPdfCustomSecurityHandler;
 class IFontManager;
 class IPdfProgress;
 enum class TLoadContext : uint8_t;
-
-// (Sender, IsRepaired): the tokenizer repaired (true) or could not find (false) something.
-using TObjectDamagedEvent = std::function<void(TObject* Sender, bool IsRepaired)>;
 
 class TPdfTokenizer : public TObject {
  public:
@@ -62,6 +59,7 @@ class TPdfTokenizer : public TObject {
   void SetMinorPdfVersion(int32_t Value) { FMinorPdfVersion = Value; }
   bool GetDisableStreamObjectLoading() const { return FDisableStreamObjectLoading; }
   void SetDisableStreamObjectLoading(bool Value) { FDisableStreamObjectLoading = Value; }
+  // Fired with true when syntax was repaired, with false when an object header was missed.
   const TObjectDamagedEvent& GetOnObjectDamaged() const { return FOnObjectDamaged; }
   void SetOnObjectDamaged(TObjectDamagedEvent Value) { FOnObjectDamaged = std::move(Value); }
   const std::shared_ptr<IPdfProgress>& GetProgress() const { return FProgress; }
@@ -73,7 +71,6 @@ class TPdfTokenizer : public TObject {
  private:
   struct TToken;
   struct TParseContext;
-  class TNestingGuard;
 
   // Bytes
   bool ReadByte(uint8_t& AByte);
@@ -99,15 +96,15 @@ class TPdfTokenizer : public TObject {
   void ObjectDamaged(bool AIsRepaired);
 
   // Objects
-  std::unique_ptr<TPdfBaseObject> LoadObject(TParseContext& AContext);
+  std::unique_ptr<TPdfBaseObject> LoadObject(const TParseContext& AContext);
   std::unique_ptr<TPdfDictionary> AsAnnotation(std::unique_ptr<TPdfDictionary> ADictionary);
   std::unique_ptr<TPdfBaseObject> ReadStreamAfterDictionary(std::unique_ptr<TPdfDictionary> ADictionary,
-                                                            TParseContext& AContext);
+                                                            const TParseContext& AContext);
   std::unique_ptr<TPdfStream> CreateStreamForType(const UnicodeString& AType);
-  bool ReadArray(TPdfArray& AArray, TParseContext& AContext);
-  bool ReadDictionary(TPdfDictionary& ADictionary, TParseContext& AContext);
-  void ReadNestedDictionary(TPdfDictionary& ADictionary, TParseContext& AContext);
-  bool ReadDictionaryValue(TPdfDictionary& ADictionary, const UnicodeString& AKey, TParseContext& AContext);
+  bool ReadArray(TPdfArray& AArray, const TParseContext& AContext);
+  bool ReadDictionary(TPdfDictionary& ADictionary, const TParseContext& AContext);
+  void ReadNestedDictionary(TPdfDictionary& ADictionary, const TParseContext& AContext);
+  bool ReadDictionaryValue(TPdfDictionary& ADictionary, const UnicodeString& AKey, const TParseContext& AContext);
 
   // Stream data
   void ReadStream(TPdfStream& AStream, TPdfDictionary& ADictionary, const TParseContext& AContext);
@@ -120,7 +117,7 @@ class TPdfTokenizer : public TObject {
   bool CheckIsObjIdentifier();
   bool IsHeaderAtPosition(int32_t AObjectNumber, int32_t AGenerationNumber);
   bool SearchHeader(const RawByteString& AHeader);
-  int32_t ReadNextIntegerObject();
+  int32_t ReadNextIntegerObject(int64_t& AObjectStart);
   bool ReadObjKeyword();
 
   int64_t FStreamSize;

@@ -71,8 +71,6 @@ class TPdfXRefSection {
   void Assign(const TPdfXRefSection& ASection);
   // Empties the list; entries the section still owned pass to whoever took them from it.
   void Clear();
-  // The section stops owning its entries but keeps listing them.
-  void ReleaseEntries() { FOwned.clear(); }
   TXRef* GetXRefEntry(int32_t AIndex) const;  // null outside the list
   TXRef* GetXRefEntryList(int32_t AIndex) const { return FList[AIndex]; }
   void SortByObjectID();
@@ -89,7 +87,7 @@ class TPdfXRefSection {
   void SetProgress(std::shared_ptr<IPdfProgress> Value) { FProgress = std::move(Value); }
 
  private:
-  bool ReadClassicTable(TStream& AStream, std::unique_ptr<TPdfDictionary>& ATrailer);
+  void ReadClassicTable(TStream& AStream, std::unique_ptr<TPdfDictionary>& ATrailer);
   void ReadTableTrailer(TStream& AStream, std::unique_ptr<TPdfDictionary>& ATrailer);
   void RenumberSingleSection(TPdfDictionary& ATrailer);
   bool RepairTable(TStream& AStream, std::unique_ptr<TPdfDictionary>& ATrailer);

@@ -188,6 +188,24 @@ TEST(PdfDictionary, AddReplacesAndKeepsOrder) {
   EXPECT_EQ(dictionary.Lookup(u"D"), nullptr);
 }
 
+TEST(PdfDictionary, LargeDictionaryKeepsLookupsRight) {
+  TPdfDictionary d;
+  for (int i = 0; i < 40; ++i) d.AddInteger(u"K" + IntToStr(i), i);
+  d.AddInteger(u"K3", 300);
+  EXPECT_EQ(d.GetCount(), 40);
+  d.DeleteKey(u"K0");
+  d.RenameKey(u"K39", u"Last");
+  EXPECT_THROW(d.RenameKey(u"K1", u"K2"), EListError);
+  for (int i = 1; i < 39; ++i) EXPECT_EQ(d.LookupIntegerDef(u"K" + IntToStr(i), -1), i == 3 ? 300 : i) << i;
+  EXPECT_FALSE(d.ContainsKey(u"K0"));
+  EXPECT_FALSE(d.ContainsKey(u"K39"));
+  EXPECT_EQ(d.LookupIntegerDef(u"Last", -1), 39);
+  EXPECT_EQ(d.GetDictionary().front().first, u"K1");
+  while (d.GetCount() > 2) d.DeleteKey(d.GetDictionary().front().first);
+  EXPECT_EQ(d.LookupIntegerDef(u"Last", -1), 39);
+  EXPECT_EQ(d.LookupIntegerDef(u"K38", -1), 38);
+}
+
 TEST(PdfDictionary, TypedLookupsTable) {
   test::TTestObjectManager manager;
   manager.Put(10, TPdfNumber::CreateAsInteger(17));
@@ -380,6 +398,19 @@ TEST(PdfDictionary, CopyKeepsOwnTypeAndValues) {
   target.Assign(&target);
   EXPECT_EQ(target.GetCount(), 2);
   EXPECT_FALSE(target.IsEqual(&target));
+}
+
+TEST(PdfCollections, AssignFromOwnChild) {
+  TPdfDictionary parent;
+  parent.AddDictionary(u"Child")->AddInteger(u"N", 7);
+  parent.Assign(parent.LookupDictionary(u"Child"));
+  EXPECT_EQ(Saved(parent), "<</N 7>>");
+
+  TPdfArray outer;
+  outer.Add(std::make_unique<TPdfArray>());
+  static_cast<TPdfArray*>(outer.GetItem(0))->AddInteger(1);
+  outer.Assign(outer.GetItem(0));
+  EXPECT_EQ(Saved(outer), "[1]");
 }
 
 TEST(PdfDictionary, TempLookupGivesTheCallerACopy) {

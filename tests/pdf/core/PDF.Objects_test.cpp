@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <limits>
 
 #include "ObjectTestSupport.h"
+#include "TestSupport.h"
 #include "TestObjectManager.h"
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.SecurityInterface.h"
@@ -58,16 +62,34 @@ TEST(PdfNumber, TextFormTable) {
   }
 }
 
+// Builds a locale with a decimal comma in a scratch folder, so the test needs none installed.
+bool SwitchToCommaLocale() {
+  const std::filesystem::path dir = test::ScratchDir("comma_locale");
+  std::ofstream definition(dir / "comma");
+  definition << "comment_char %\nescape_char /\n";
+  for (const char* category : {"LC_CTYPE", "LC_COLLATE"})
+    definition << category << "\ncopy \"POSIX\"\nEND " << category << "\n";
+  for (const char* category : {"LC_NUMERIC", "LC_MONETARY", "LC_TIME", "LC_MESSAGES", "LC_PAPER", "LC_NAME",
+                               "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"})
+    definition << category << "\ncopy \"de_DE\"\nEND " << category << "\n";
+  definition.close();
+  const std::string command = "localedef -i '" + (dir / "comma").string() + "' -f UTF-8 '" +
+                              (dir / "xx_XX.UTF-8").string() + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) == -1) return false;
+  setenv("LOCPATH", dir.c_str(), 1);
+  return std::setlocale(LC_ALL, "xx_XX.UTF-8") != nullptr && std::localeconv()->decimal_point[0] == ',';
+}
+
 TEST(PdfNumber, TextFormIgnoresCommaLocale) {
   const std::string saved = std::setlocale(LC_ALL, nullptr);
-  const char* comma_locales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE"};
-  bool switched = false;
-  for (const char* name : comma_locales) switched = switched || std::setlocale(LC_ALL, name) != nullptr;
-  if (!switched) GTEST_SKIP() << "no locale with a decimal comma installed";
-  for (const auto& c : kNumberCases) EXPECT_EQ(NumberText(c), c.text) << c.value;
-  auto parsed = TPdfNumber::CreateAsString(u"1.5");
-  EXPECT_DOUBLE_EQ(parsed->GetAsSingle(), 1.5);
+  const bool switched = SwitchToCommaLocale();
+  if (switched) {
+    for (const auto& c : kNumberCases) EXPECT_EQ(NumberText(c), c.text) << c.value;
+    EXPECT_DOUBLE_EQ(TPdfNumber::CreateAsString(u"1.5")->GetAsSingle(), 1.5);
+  }
   std::setlocale(LC_ALL, saved.c_str());
+  unsetenv("LOCPATH");
+  if (!switched) GTEST_SKIP() << "no locale with a decimal comma could be built";
 }
 
 TEST(PdfNumber, CreatorsAndMarks) {

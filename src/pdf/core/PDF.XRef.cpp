@@ -125,7 +125,7 @@ std::string ZeroPadded(int64_t value, int width) {
 // TPdfXRefStream
 
 void TPdfXRefStream::EncryptStream(TPdfCustomSecurityHandler*, int32_t, const UnicodeString&, int32_t) {
-  EncodeStream(nullptr);
+  EncodeStream();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -197,7 +197,7 @@ TPdfXRefSection::TPdfXRefSection(TPdfObjectManager* APdfObjectManager, std::shar
     : FTrailer(std::make_unique<TPdfDictTrailer>(APdfObjectManager)),
       FPdfObjectManager(APdfObjectManager),
       FPdfFontManager(std::move(APdfFontManager)),
-      FProgress(CreatePdfProgress()) {
+      FProgress(std::make_shared<TPdfProgressObject>()) {
   FList.reserve(1000);
 }
 
@@ -274,7 +274,7 @@ void TPdfXRefSection::LoadFromStream(TStream& AStream, std::unique_ptr<TPdfDicti
   ReadClassicTable(AStream, ATrailer);
 }
 
-bool TPdfXRefSection::ReadClassicTable(TStream& AStream, std::unique_ptr<TPdfDictionary>& ATrailer) {
+void TPdfXRefSection::ReadClassicTable(TStream& AStream, std::unique_ptr<TPdfDictionary>& ATrailer) {
   TPdfXRefSubsection subsection(FList, &FOwned);
   while (Remaining(AStream) > 2) {
     // White space between subsections (lines longer than 20 bytes leave their line end here).
@@ -287,7 +287,6 @@ bool TPdfXRefSection::ReadClassicTable(TStream& AStream, std::unique_ptr<TPdfDic
   }
   ReadTableTrailer(AStream, ATrailer);
   if (ATrailer) RenumberSingleSection(*ATrailer);
-  return true;
 }
 
 void TPdfXRefSection::ReadTableTrailer(TStream& AStream, std::unique_ptr<TPdfDictionary>& ATrailer) {
@@ -339,7 +338,7 @@ bool TPdfXRefSection::ReadXRefStream(TStream& AStream, std::unique_ptr<TPdfDicti
   std::unique_ptr<TPdfBaseObject> object = tokenizer.LoadCurrentObject();
   auto* stream = dynamic_cast<TPdfStream*>(object.get());
   if (!stream) return false;
-  stream->DecodeStream(true, nullptr);
+  stream->DecodeStream(true);
   TMemoryStream* data = stream->GetDecodedStream();
   data->SetPosition(0);
   TPdfDictionary* dict = stream->GetDictionary();

@@ -153,7 +153,7 @@ void TPdfEncryptionDictionary::DoSaveToStream(TStream& AStream, TPdfSaveContext&
 
 TPdfXRefTableList::TPdfXRefTableList(TPdfObjectManager* APdfObjectManager,
                                      std::shared_ptr<IFontManager> APdfFontManager)
-    : FPdfObjectManager(APdfObjectManager), FPdfFontManager(std::move(APdfFontManager)), FProgress(CreatePdfProgress()) {
+    : FPdfObjectManager(APdfObjectManager), FPdfFontManager(std::move(APdfFontManager)), FProgress(std::make_shared<TPdfProgressObject>()) {
   FList.reserve(20);
 }
 

@@ -4,7 +4,7 @@
 #include "PDF.Collections.h"
 #include "PDF.Objects.h"
 #include "PDF.SaveContext.h"
-#include "PDF.Platform.h"
+#include "platform/ErrorCodes.h"
 #include "PDF.Tokenizer.h"
 #include "PDF.XRefEntries.h"
 #include "platform/KV_Classes.h"
@@ -50,21 +50,19 @@ int32_t TPdfObjectStream::GetCountEntry() {
 
 void TPdfObjectStream::InitObjects(TXRefEntries*, bool) {
   if (!FObjectOffsets.empty()) return;
-  SetLastError(u"");
+  FObjectStreamError.clear();
   const int32_t n = GetCountEntry();
   if (n <= 0) return;
   if (n > MaxObjects) throw Exception(u"Too many objects in an object stream");
   try {
-    DecodeStream(false, nullptr);
+    DecodeStream(false);
   } catch (const std::exception& e) {
-    SetLastError(Format(u"error decompressing object stream: %s", {LocaliseExceptionMsg(e)}));
-    PDFPlatform()->DebugPrint(GetLastError());
+    FObjectStreamError = Format(u"error decompressing object stream: %s", {LocaliseExceptionMsg(&e)});
     return;
   }
   int32_t first = 0;
   if (!GetDictionary()->LookupInteger(u"First", first)) return;
   ReadHeader(n, first);
-  SetDecoded(false);
 }
 
 void TPdfObjectStream::ReadHeader(int32_t ACount, int64_t AFirst) {

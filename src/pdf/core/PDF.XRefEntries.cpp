@@ -71,7 +71,7 @@ void TXRef::SaveToStream(TStream& aStream, TPdfSaveContext& aSaveContext) {
 // TXRefEntries: bucket chains
 
 TXRefEntries::TXRefEntries(TPdfObjectManager* aPdfObjectManager)
-    : FPdfObjectManager(aPdfObjectManager), FEntries(BucketCount, nullptr), FProgress(CreatePdfProgress()) {}
+    : FPdfObjectManager(aPdfObjectManager), FEntries(BucketCount, nullptr), FProgress(std::make_shared<TPdfProgressObject>()) {}
 
 TXRefEntries::~TXRefEntries() { Clear(); }
 
@@ -142,7 +142,7 @@ void TXRefEntries::LoadUpdate(TPdfXRefSection& aXRefSection, int32_t aCurrentUpd
     Add(entry, aCurrentUpdateNumber);
     if (entry->ObjectID < INT32_MAX) FFirstFreeObjectID = std::max(FFirstFreeObjectID, entry->ObjectID + 1);
   }
-  aXRefSection.ReleaseEntries();
+  aXRefSection.Clear();  // the entries are the store's now; a replaced duplicate is already freed
   BuildFreeList(aCurrentUpdateNumber);
 }
 
@@ -522,10 +522,10 @@ void TXRefEntries::SaveMainCrossRefSection(TPdfXRefSection& aXRefSection, int32_
   }
   BuildFreeList(aCurrentUpdateNumber);
   TXRef* free = FindEntry(0, 65535);
-  std::unordered_set<TXRef*> listed;
+  std::unordered_set<TXRef*> listed;  // a link back to a listed entry ends the list
   while (free && listed.insert(free).second) {
     aXRefSection.AddXRefEntry(free);
-    if (free->Offset == 0 || free->Offset <= free->ObjectID) break;
+    if (free->Offset == 0) break;
     free = FindFreeEntry(static_cast<int32_t>(free->Offset));
   }
 }
@@ -541,14 +541,14 @@ void TXRefEntries::CompressUncompressedStreams(TPdfDictionary* aTrailer) {
         return target && visited.insert(target).second ? target : nullptr;
       },
       [&](TPdfStream* stream) {
-        if (!visited.insert(stream).second && stream->GetObjectID() <= 0) return;
-        if (stream->GetFilterlist()->GetCount() != 0 || !stream->GetAllowDecoding()) return;
+        if (stream->GetFilterList()->GetCount() != 0 || !stream->GetAllowDecoding()) return;
         TPdfDictionary* dict = stream->GetDictionary();
-        if (SameText(dict->LookupNameDef(u"Type", u""), u"Metadata") && SameText(dict->LookupNameDef(u"Subtype", u""), u"XML"))
-          return;
+        const bool metadata = SameText(dict->LookupNameDef(u"Type", u""), u"Metadata") &&
+                              SameText(dict->LookupNameDef(u"Subtype", u""), u"XML");
+        if (metadata) return;
         stream->GetDecodedStream();
         stream->SetDecoded();
-        stream->GetFilterlist()->Add(TStreamFilter::sfFlate);
+        stream->GetFilterList()->Add(TStreamFilter::sfFlate);
       });
   FProgress->RaiseProgressDetailEvent(0);
   FProgress->RaiseStatusDetailEventRestoreMessage();

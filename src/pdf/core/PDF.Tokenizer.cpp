@@ -1,0 +1,791 @@
+#include "PDF.Tokenizer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "PDF.AnnotationInterface.h"
+#include "PDF.Collections.h"
+#include "PDF.FontInterface.h"
+#include "PDF.ObjectStream.h"
+#include "PDF.Objects.h"
+#include "PDF.SecurityInterface.h"
+#include "PDF.Stream.h"
+#include "PDF.XRef.h"
+#include "platform/KV_Utils.h"
+#include "platform/PdfProgress.h"
+#include "platform/PdfUtils.h"
+
+namespace vl {
+
+namespace {
+
+constexpr uint8_t kNul = 0, kTab = 9, kLf = 10, kFf = 12, kCr = 13, kSpace = 32;
+
+// Indirect /Length values resolved while another one is being resolved.
+constexpr size_t kMaxNestedLengthLookups = 16;
+
+const char16_t kUnexpectedEnd[] = u"Unerwartetes Dateiende";
+const char16_t kNestingTooDeep[] = u"Objekte sind zu tief verschachtelt";
+constexpr std::string_view kEndStream = "endstream";
+
+bool IsWhiteSpace(uint8_t b) {
+  return b == kNul || b == kTab || b == kLf || b == kFf || b == kCr || b == kSpace;
+}
+bool IsLineEndOrSpace(uint8_t b) { return b == kLf || b == kCr || b == kSpace; }
+bool IsHexDigit(uint8_t b) {
+  return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'F') || (b >= 'a' && b <= 'f');
+}
+bool IsNumberByte(uint8_t b) { return IsDigit(b) || b == '-' || b == '.'; }
+bool IsNameDelimiter(uint8_t b) {
+  switch (b) {
+    case kNul: case kTab: case kLf: case kCr: case kSpace:
+    case '%': case '(': case ')': case '/': case '<': case '>': case '[': case ']': case '{': case '}':
+      return true;
+    default:
+      return false;
+  }
+}
+bool IsWhiteSpaceOnly(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return IsWhiteSpace(static_cast<uint8_t>(c)); });
+}
+uint8_t HexValue(uint8_t b) {
+  if (b <= '9') return b - '0';
+  return (b | 0x20) - 'a' + 10;
+}
+
+bool TryParseInt32(std::string_view text, int32_t& value) {
+  const char* end = text.data() + text.size();
+  const auto res = std::from_chars(text.data(), end, value);
+  return res.ec == std::errc() && res.ptr == end && !text.empty();
+}
+
+// Stream data ends before "endstream" less one CR LF and then one more LF or CR.
+RawByteString WithoutFinalLineEnd(RawByteString text) {
+  if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
+  if (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+// Where "endstream" starts inside the bytes copied for a /Length that was too long, or npos.
+size_t OvershotStreamEnd(const RawByteString& copied, const RawByteString& after, bool found) {
+  if (const size_t end = copied.find(kEndStream); end != RawByteString::npos) return end;
+  const size_t tail = copied.size() > kEndStream.size() - 1 ? copied.size() - (kEndStream.size() - 1) : 0;
+  RawByteString window = copied.substr(tail);
+  window += (found ? after + RawByteString(kEndStream) : after).substr(0, kEndStream.size() - 1);
+  const size_t at = window.find(kEndStream);
+  return at != RawByteString::npos && tail + at < copied.size() ? tail + at : RawByteString::npos;
+}
+
+bool IsInfoKey(const UnicodeString& key) {
+  for (const char16_t* info : {u"Creator", u"Title", u"Author", u"Producer", u"Keywords", u"Subject"})
+    if (SameText(key, info)) return true;
+  return false;
+}
+
+// Streams whose indirect /Length is being resolved on this thread, innermost last. A length
+// lookup re-enters the object manager, which may read another stream; cycles must stop.
+thread_local std::vector<std::pair<int32_t, int32_t>> tStreamsResolvingLength;
+
+bool MayResolveLength(int32_t objectNumber, int32_t generationNumber) {
+  if (tStreamsResolvingLength.size() >= kMaxNestedLengthLookups) return false;
+  if (objectNumber <= 0) return true;
+  return std::find(tStreamsResolvingLength.begin(), tStreamsResolvingLength.end(),
+                   std::make_pair(objectNumber, generationNumber)) == tStreamsResolvingLength.end();
+}
+
+class TLengthLookupScope {
+ public:
+  TLengthLookupScope(int32_t objectNumber, int32_t generationNumber) {
+    tStreamsResolvingLength.emplace_back(objectNumber, generationNumber);
+  }
+  ~TLengthLookupScope() { tStreamsResolvingLength.pop_back(); }
+  TLengthLookupScope(const TLengthLookupScope&) = delete;
+  TLengthLookupScope& operator=(const TLengthLookupScope&) = delete;
+};
+
+// Nesting of arrays and dictionaries being read on this thread, also across the nested reads
+// that resolving an indirect /Length starts.
+thread_local int32_t tParseDepth = 0;
+
+class TParseDepthGuard {
+ public:
+  TParseDepthGuard() {
+    if (tParseDepth >= MaxObjectNesting) throw EParserError(kNestingTooDeep);
+    ++tParseDepth;
+  }
+  ~TParseDepthGuard() { --tParseDepth; }
+  TParseDepthGuard(const TParseDepthGuard&) = delete;
+  TParseDepthGuard& operator=(const TParseDepthGuard&) = delete;
+};
+
+}  // namespace
+
+struct TPdfTokenizer::TToken {
+  TPdfObjectType Kind = TPdfObjectType::otUnknown;
+  bool EndOfData = false;
+  std::unique_ptr<TPdfBaseObject> Object;
+};
+
+struct TPdfTokenizer::TParseContext {
+  int32_t ObjectNumber = 0;
+  int32_t GenerationNumber = 0;
+  TLoadContext LoadContext = TLoadContext::lcNormal;
+};
+
+TPdfTokenizer::TPdfTokenizer(TStream* AStream, std::shared_ptr<IFontManager> APdfFontManager,
+                             TPdfObjectManager* APdfObjectManager, TPdfCustomSecurityHandler* ASecurityHandler)
+    : FStreamSize(AStream->GetSize()),
+      FStream(AStream),
+      FSecurityHandler(ASecurityHandler),
+      FPdfObjectManager(APdfObjectManager),
+      FPdfFontManager(std::move(APdfFontManager)),
+      FProgress(std::make_shared<TPdfProgressObject>()) {}
+
+TPdfTokenizer::~TPdfTokenizer() = default;
+
+// ---------------------------------------------------------------- bytes
+
+bool TPdfTokenizer::ReadByte(uint8_t& AByte) { return FStream->Read(&AByte, 1) == 1; }
+
+void TPdfTokenizer::StepBack(int64_t ACount) {
+  if (ACount > 0) FStream->Seek(-ACount, TSeekOrigin::soCurrent);
+}
+
+int64_t TPdfTokenizer::Position() { return FStream->GetPosition(); }
+
+bool TPdfTokenizer::AtEnd() { return Position() >= FStreamSize; }
+
+bool TPdfTokenizer::SkipWhiteSpaceAndComments(uint8_t& AFirstByte) {
+  bool inComment = false;
+  uint8_t b;
+  while (ReadByte(b)) {
+    if (inComment) {
+      inComment = b != kLf && b != kCr;
+    } else if (b == '%') {
+      inComment = true;
+    } else if (!IsWhiteSpace(b)) {
+      AFirstByte = b;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TPdfTokenizer::ReadTokenStart(uint8_t& AFirstByte) {
+  return !AtEnd() && SkipWhiteSpaceAndComments(AFirstByte);
+}
+
+bool TPdfTokenizer::ReadUntilKeyword(std::string_view AKeyword, RawByteString& ARead) {
+  ARead.clear();
+  const int64_t start = Position();
+  RawByteString block(1024, '\0');  // grows: most keywords are near
+  size_t searchFrom = 0;
+  for (;; block.resize(std::min<size_t>(block.size() * 2, 65536))) {
+    const int64_t got = FStream->Read(block.data(), static_cast<int64_t>(block.size()));
+    if (got <= 0) return false;
+    ARead.append(block.data(), static_cast<size_t>(got));
+    if (const size_t at = ARead.find(AKeyword, searchFrom); at != RawByteString::npos) {
+      FStream->SetPosition(start + static_cast<int64_t>(at + AKeyword.size()));
+      ARead.resize(at);
+      return true;
+    }
+    searchFrom = ARead.size() >= AKeyword.size() ? ARead.size() - AKeyword.size() + 1 : 0;
+  }
+}
+
+// ---------------------------------------------------------------- tokens
+
+std::unique_ptr<TPdfBaseObject> TPdfTokenizer::InternalGetNextObject(TPdfObjectType& AKind, bool& AEndOfData,
+                                                                     int32_t AObjectNumber,
+                                                                     int32_t AGenerationNumber, bool ADecrypt) {
+  TParseContext context;
+  context.ObjectNumber = AObjectNumber;
+  context.GenerationNumber = AGenerationNumber;
+  TToken token = ReadToken(context, ADecrypt);
+  AKind = token.Kind;
+  AEndOfData = token.EndOfData;
+  return std::move(token.Object);
+}
+
+TPdfTokenizer::TToken TPdfTokenizer::ReadToken(const TParseContext& AContext, bool ADecrypt) {
+  TToken token;
+  uint8_t first;
+  if (!ReadTokenStart(first)) {
+    token.EndOfData = true;
+    return token;
+  }
+  switch (first) {
+    case '(':
+      return ReadLiteralString(AContext, ADecrypt);
+    case '<':
+      return ReadHexStringOrDictionary(AContext, ADecrypt);
+    case '>':
+      ReadByte(first);  // the second ">" of ">>"
+      return token;
+    case ']':
+      return token;
+    case '[':
+      token.Kind = TPdfObjectType::otArray;
+      token.Object = std::make_unique<TPdfArray>();
+      return token;
+    case '/':
+      return ReadName();
+    default:
+      if (IsNumberByte(first)) return ReadNumberOrReference(first);
+      return ReadKeyword(first);
+  }
+}
+
+RawByteString TPdfTokenizer::Decrypt(const RawByteString& ABytes, const TParseContext& AContext,
+                                     bool ADecrypt) const {
+  if (!ADecrypt || !FSecurityHandler) return ABytes;
+  return FSecurityHandler->DecryptString(ABytes, AContext.ObjectNumber, AContext.GenerationNumber);
+}
+
+void TPdfTokenizer::ObjectDamaged(bool AIsRepaired) {
+  if (FOnObjectDamaged) FOnObjectDamaged(this, AIsRepaired);
+}
+
+TPdfTokenizer::TToken TPdfTokenizer::ReadLiteralString(const TParseContext& AContext, bool ADecrypt) {
+  TToken token;
+  token.Kind = TPdfObjectType::otString;
+  RawByteString body;
+  int64_t depth = 1;
+  uint8_t previous = 0;
+  uint8_t b;
+  bool closed = false;
+  while (!closed && ReadByte(b)) {
+    if (b == '\\' && previous == '\\') {
+      body += static_cast<char>(b);
+      previous = 0;
+      continue;
+    }
+    if (previous != '\\') {
+      if (b == '(') ++depth;
+      if (b == ')') closed = --depth == 0;
+    }
+    if (!closed) body += static_cast<char>(b);
+    previous = b;
+  }
+  token.EndOfData = !closed;
+  token.Object = std::make_unique<TPdfString>(Decrypt(WinAnsiDecode(body), AContext, ADecrypt));
+  return token;
+}
+
+TPdfTokenizer::TToken TPdfTokenizer::ReadHexStringOrDictionary(const TParseContext& AContext, bool ADecrypt) {
+  TToken token;
+  uint8_t b;
+  if (!ReadByte(b)) throw EParserError(kUnexpectedEnd);
+  if (b == '<') {
+    token.Kind = TPdfObjectType::otDictionary;
+    token.Object = std::make_unique<TPdfDictionary>();
+    return token;
+  }
+  token.Kind = TPdfObjectType::otString;
+  // The first byte is kept unchecked; digits that are not hexadecimal count as 0.
+  RawByteString digits;
+  if (b != kLf && b != kFf && b != kCr && b != kSpace) digits += static_cast<char>(b);
+  if (b != '>') {
+    for (;;) {
+      if (!ReadByte(b)) throw EParserError(kUnexpectedEnd);
+      if (b == kLf || b == kFf || b == kCr || b == kSpace) continue;
+      if (b == '>') break;
+      if (!IsHexDigit(b)) {
+        const RawByteString soFar = ("<" + digits).substr(0, 30);
+        throw EParserError(Format(u"Ungültiges Zeichen im hexadizimal kodierten String oder Stream: \"%s\" (x%sh)\r\nStackwerte: %s",
+                                  {Win1252ToString(RawByteString(1, static_cast<char>(b))), IntToHex(b, 2),
+                                   Win1252ToString(soFar)}));
+      }
+      digits += static_cast<char>(b);
+    }
+  } else {
+    digits.clear();
+  }
+  if (digits.size() % 2 != 0) digits += '0';
+  const RawByteString bytes = DecodeHexToBin(digits);
+  if (!ADecrypt || !FSecurityHandler) {
+    token.Object = std::make_unique<TPdfString>(bytes);
+    return token;
+  }
+  // A text string; its bytes are set directly because the code page cannot carry every byte.
+  const RawByteString decrypted = Decrypt(bytes, AContext, ADecrypt);
+  auto text = std::make_unique<TPdfString>(Win1252ToString(decrypted), false);
+  text->SetTextAsByteString(decrypted);
+  token.Object = std::move(text);
+  return token;
+}
+
+TPdfTokenizer::TToken TPdfTokenizer::ReadName() {
+  TToken token;
+  token.Kind = TPdfObjectType::otName;
+  RawByteString raw;
+  uint8_t b;
+  while (ReadByte(b)) {
+    if (IsNameDelimiter(b)) {
+      if (!IsWhiteSpace(b)) StepBack(1);
+      break;
+    }
+    raw += static_cast<char>(b);
+  }
+  if (FMinorPdfVersion != 1 && raw.find('#') != RawByteString::npos) {
+    RawByteString decoded;
+    for (size_t i = 0; i < raw.size(); ++i) {
+      const auto c = static_cast<uint8_t>(raw[i]);
+      if (c != '#') {
+        decoded += raw[i];
+        continue;
+      }
+      if (i + 2 >= raw.size() || !IsHexDigit(raw[i + 1]) || !IsHexDigit(raw[i + 2])) break;
+      decoded += static_cast<char>(HexValue(raw[i + 1]) * 16 + HexValue(raw[i + 2]));
+      i += 2;
+    }
+    raw = std::move(decoded);
+  }
+  token.Object = std::make_unique<TPdfName>(BytesToWide(raw));
+  return token;
+}
+
+TPdfTokenizer::TToken TPdfTokenizer::ReadNumberOrReference(uint8_t AFirstByte) {
+  TToken token;
+  RawByteString run(1, static_cast<char>(AFirstByte));
+  uint8_t b = 0;
+  bool endedByByte = false;
+  while (ReadByte(b)) {
+    if (!IsNumberByte(b)) {
+      endedByByte = true;
+      break;
+    }
+    run += static_cast<char>(b);
+  }
+  // A reference needs white space after its number; a delimiter there cannot precede "g R".
+  int32_t objectNumber;
+  int32_t generationNumber;
+  if (endedByByte && IsWhiteSpace(b) && TryParseInt32(run, objectNumber) && objectNumber != -1 &&
+      ReadReferenceTail(generationNumber)) {
+    token.Kind = TPdfObjectType::otReference;
+    token.Object = TPdfReference::CreateReference(objectNumber, nullptr, FPdfObjectManager, generationNumber);
+    return token;
+  }
+  if (endedByByte && !IsWhiteSpace(b)) StepBack(1);
+  token.Kind = TPdfObjectType::otNumber;
+  token.Object = TPdfNumber::CreateAsString(Win1252ToString(CheckedNumberText(run)));
+  return token;
+}
+
+bool TPdfTokenizer::ReadReferenceTail(int32_t& AGenerationNumber) {
+  int64_t lookAhead = 0;
+  uint8_t b;
+  const auto next = [&]() {
+    const bool read = ReadByte(b);
+    lookAhead += read ? 1 : 0;
+    return read;
+  };
+  RawByteString digits;
+  bool have = next();
+  while (have && IsLineEndOrSpace(b)) have = next();
+  while (have && IsNumberByte(b)) {
+    if (IsDigit(b)) digits += static_cast<char>(b);
+    have = next();
+  }
+  bool isReference = false;
+  if (have && IsLineEndOrSpace(b)) {
+    do have = next();
+    while (have && IsLineEndOrSpace(b));
+    isReference = have && (b == 'R' || b == 'r');
+  }
+  if (!isReference) {
+    StepBack(lookAhead);
+    return false;
+  }
+  if (!TryParseInt32(digits, AGenerationNumber)) AGenerationNumber = 0;
+  return true;
+}
+
+RawByteString TPdfTokenizer::CheckedNumberText(const RawByteString& ARun) {
+  const size_t signLength = ARun[0] == '-' ? 1 : 0;
+  size_t firstOther = signLength;
+  while (firstOther < ARun.size() && IsDigit(ARun[firstOther])) ++firstOther;
+  if (firstOther < ARun.size() || firstOther == signLength) {
+    // Not an integer: reals and malformed text stay, over-long text becomes 0.
+    if (firstOther + 1 <= 20) return ARun;
+    ObjectDamaged(true);
+    return "0";
+  }
+  const size_t firstSignificant = std::min(ARun.find_first_not_of('0', signLength), ARun.size());
+  const std::string_view digits(ARun.data() + firstSignificant, ARun.size() - firstSignificant);
+  const bool outOfRange = digits.size() > 10 || (digits.size() == 10 && digits > "2147483647");
+  if (!outOfRange) return ARun;
+  ObjectDamaged(true);
+  return signLength == 1 ? "-2147483647" : "2147483647";
+}
+
+TPdfTokenizer::TToken TPdfTokenizer::ReadKeyword(uint8_t AFirstByte) {
+  TToken token;
+  token.Kind = TPdfObjectType::otString;
+  RawByteString text(1, static_cast<char>(AFirstByte));
+  uint8_t b = 0;
+  bool terminated = false;
+  for (;;) {
+    const bool isTrue = text.size() == 4 && SameText(BytesToWide(text), u"true");
+    if (isTrue || (text.size() == 5 && SameText(BytesToWide(text), u"false"))) {
+      token.Kind = TPdfObjectType::otBoolean;
+      token.Object = std::make_unique<TPdfBoolean>(isTrue);
+      return token;
+    }
+    if (text.size() == 4 && SameText(BytesToWide(text), u"null")) {
+      token.Kind = TPdfObjectType::otNull;
+      token.Object = std::make_unique<TPdfNull>();
+      return token;
+    }
+    if (!ReadByte(b)) break;
+    if (IsWhiteSpace(b) || b == ']') {
+      if (b == ']') StepBack(1);
+      terminated = true;
+      break;
+    }
+    text += static_cast<char>(b);
+  }
+  if (!terminated && text != "endobj") throw EParserError(kUnexpectedEnd);
+  if (SameText(BytesToWide(text), u"stream")) {
+    token.Kind = TPdfObjectType::otStream;
+    token.Object = std::make_unique<TPdfStream>();
+    if (terminated && b != ']') SkipEndOfLineAfterStream(b);
+    return token;
+  }
+  if (text != "endobj") token.Object = std::make_unique<TPdfString>(Win1252ToString(text), false);
+  return token;
+}
+
+void TPdfTokenizer::SkipEndOfLineAfterStream(uint8_t ATerminator) {
+  uint8_t b = ATerminator;
+  while (b != kLf && b != kCr) {
+    if (!ReadByte(b)) return;
+  }
+  if (b == kCr && ReadByte(b) && b != kLf) StepBack(1);
+}
+
+// ---------------------------------------------------------------- objects
+
+std::unique_ptr<TPdfBaseObject> TPdfTokenizer::LoadCurrentObject(int32_t AObjectNumber, int32_t AGenerationNumber,
+                                                                 TLoadContext ALoadContext) {
+  TParseContext context;
+  context.ObjectNumber = AObjectNumber;
+  context.GenerationNumber = AGenerationNumber;
+  context.LoadContext = ALoadContext;
+  return LoadObject(context);
+}
+
+std::unique_ptr<TPdfBaseObject> TPdfTokenizer::LoadCurrentObject() {
+  return LoadCurrentObject(0, 0, TLoadContext::lcNormal);
+}
+
+std::unique_ptr<TPdfBaseObject> TPdfTokenizer::LoadObject(const TParseContext& AContext) {
+  TToken token = ReadToken(AContext, true);
+  if (token.EndOfData || !token.Object) return std::move(token.Object);
+  if (token.Kind == TPdfObjectType::otArray) {
+    ReadArray(static_cast<TPdfArray&>(*token.Object), AContext);
+    return std::move(token.Object);
+  }
+  if (token.Kind != TPdfObjectType::otDictionary) return std::move(token.Object);
+  std::unique_ptr<TPdfDictionary> dictionary(static_cast<TPdfDictionary*>(token.Object.release()));
+  ReadDictionary(*dictionary, AContext);
+  if (dictionary->GetType() == u"Annot") dictionary = AsAnnotation(std::move(dictionary));
+  return ReadStreamAfterDictionary(std::move(dictionary), AContext);
+}
+
+std::unique_ptr<TPdfDictionary> TPdfTokenizer::AsAnnotation(std::unique_ptr<TPdfDictionary> ADictionary) {
+  std::unique_ptr<TPdfDictionary> annotation = CreateAnnotation(*ADictionary, FPdfObjectManager, FPdfFontManager);
+  if (!annotation) return ADictionary;
+  return annotation;
+}
+
+std::unique_ptr<TPdfBaseObject> TPdfTokenizer::ReadStreamAfterDictionary(std::unique_ptr<TPdfDictionary> ADictionary,
+                                                                         const TParseContext& AContext) {
+  const int64_t afterDictionary = Position();
+  TToken next = ReadToken(AContext, true);
+  if (next.Kind != TPdfObjectType::otStream || !next.Object) {
+    FStream->SetPosition(afterDictionary);
+    return ADictionary;
+  }
+  if (FDisableStreamObjectLoading) {
+    FStream->SetPosition(afterDictionary);
+    return nullptr;
+  }
+  if (AContext.LoadContext == TLoadContext::lcStreamDictionary) {
+    FStream->SetPosition(afterDictionary);
+    return ADictionary;
+  }
+  std::unique_ptr<TPdfStream> stream = CreateStreamForType(ADictionary->GetType());
+  ReadStream(*stream, *ADictionary, AContext);
+  stream->GetDictionary()->Assign(ADictionary.get());
+  if (AContext.LoadContext != TLoadContext::lcObjectDigest) stream->SetSecurityHandler(FSecurityHandler);
+  return stream;
+}
+
+std::unique_ptr<TPdfStream> TPdfTokenizer::CreateStreamForType(const UnicodeString& AType) {
+  if (SameText(AType, u"XRef")) return std::make_unique<TPdfXRefStream>();
+  if (SameText(AType, u"ObjStm")) return std::make_unique<TPdfObjectStream>(FPdfObjectManager, FPdfFontManager);
+  if (SameText(AType, u"Metadata")) return std::make_unique<TPdfMetadataStream>();
+  return std::make_unique<TPdfStream>();
+}
+
+bool TPdfTokenizer::ReadArray(TPdfArray& AArray, const TParseContext& AContext) {
+  TParseDepthGuard guard;
+  while (!AtEnd()) {
+    TToken token = ReadToken(AContext, true);
+    if (token.EndOfData) return true;
+    if (!token.Object) return false;
+    if (token.Kind == TPdfObjectType::otArray) {
+      if (ReadArray(static_cast<TPdfArray&>(*token.Object), AContext)) throw EParserError(kUnexpectedEnd);
+    } else if (token.Kind == TPdfObjectType::otDictionary) {
+      auto& dictionary = static_cast<TPdfDictionary&>(*token.Object);
+      if (ReadDictionary(dictionary, AContext)) {
+        const bool hasEntries = dictionary.GetCount() > 0;
+        AArray.Add(std::move(token.Object));
+        if (hasEntries) return false;  // the syntax cannot be followed further
+        continue;
+      }
+      const int64_t afterDictionary = Position();
+      TToken next = ReadToken(AContext, true);
+      if (next.Kind == TPdfObjectType::otStream && next.Object) {
+        ReadStream(static_cast<TPdfStream&>(*next.Object), dictionary, AContext);
+        token.Object = std::move(next.Object);
+      } else {
+        FStream->SetPosition(afterDictionary);
+      }
+    }
+    AArray.Add(std::move(token.Object));
+  }
+  return false;
+}
+
+bool TPdfTokenizer::ReadDictionary(TPdfDictionary& ADictionary, const TParseContext& AContext) {
+  TParseDepthGuard guard;
+  for (;;) {
+    if (AtEnd()) return true;
+    TToken key = ReadToken(AContext, true);
+    if (key.EndOfData) throw EParserError(kUnexpectedEnd);
+    if (!key.Object) return ADictionary.GetCount() == 0;
+    if (key.Kind == TPdfObjectType::otString &&
+        SameText(static_cast<TPdfString&>(*key.Object).GetText(), u"def"))
+      continue;  // PostScript-style dictionaries
+    if (key.Kind != TPdfObjectType::otName) return true;
+    if (!ReadDictionaryValue(ADictionary, static_cast<TPdfName&>(*key.Object).GetName(), AContext)) return true;
+  }
+}
+
+// Reads the value of one entry; false when the dictionary ended irregularly.
+bool TPdfTokenizer::ReadDictionaryValue(TPdfDictionary& ADictionary, const UnicodeString& AKey,
+                                        const TParseContext& AContext) {
+  const bool isSignatureValue = AContext.LoadContext == TLoadContext::lcSignatureDict &&
+                                (AKey == u"Contents" || AKey == u"DigestValue");
+  TToken value = ReadToken(AContext, !isSignatureValue);
+  if (value.EndOfData) {
+    if (IsInfoKey(AKey)) {
+      ADictionary.Add(u"Creator", std::make_unique<TPdfString>(UnicodeString(u"Syntax error"), false));
+      return false;
+    }
+    if (Trim(AKey).empty()) return false;
+    throw EParserError(Format(u"Nicht abgeschlossener String (\"%s\")", {AKey}));
+  }
+  if (!value.Object) return true;
+  if (value.Kind == TPdfObjectType::otArray) ReadArray(static_cast<TPdfArray&>(*value.Object), AContext);
+  if (value.Kind == TPdfObjectType::otDictionary)
+    ReadNestedDictionary(static_cast<TPdfDictionary&>(*value.Object), AContext);
+  if (!AKey.empty()) ADictionary.Add(AKey, std::move(value.Object));
+  return true;
+}
+
+// Entries after junk inside a nested dictionary are still collected.
+void TPdfTokenizer::ReadNestedDictionary(TPdfDictionary& ADictionary, const TParseContext& AContext) {
+  while (ReadDictionary(ADictionary, AContext) && !AtEnd() && ADictionary.GetCount() > 0) {
+  }
+}
+
+// ---------------------------------------------------------------- stream data
+
+void TPdfTokenizer::ReadStream(TPdfStream& AStream, TPdfDictionary& ADictionary, const TParseContext& AContext) {
+  AStream.SetID(AContext.ObjectNumber, AContext.GenerationNumber);
+  const int64_t dataStart = Position();
+  const int32_t length = StreamLength(ADictionary, AContext);
+  FStream->SetPosition(dataStart);
+  RawByteString data = length > 0 && dataStart + length < FStreamSize ? ReadStreamDataWithLength(dataStart, length)
+                                                                      : ScanStreamData();
+  AStream.GetPdfStream()->Data() = std::move(data);
+}
+
+int32_t TPdfTokenizer::StreamLength(TPdfDictionary& ADictionary, const TParseContext& AContext) {
+  TPdfBaseObject* value = ADictionary.Lookup(u"Length");
+  if (value && value->GetObjectType() == TPdfObjectType::otNumber)
+    return static_cast<TPdfNumber*>(value)->GetAsInteger();
+  const bool isReference = value && value->GetObjectType() == TPdfObjectType::otReference;
+  if (isReference) {
+    const auto* reference = static_cast<TPdfReference*>(value);
+    if (reference->GetObjectID() == AContext.ObjectNumber && reference->GetGenerationID() == AContext.GenerationNumber)
+      return 0;
+  }
+  if (!MayResolveLength(AContext.ObjectNumber, AContext.GenerationNumber)) return 0;
+  TLengthLookupScope scope(AContext.ObjectNumber, AContext.GenerationNumber);
+  int32_t length = 0;
+  try {
+    if (!ADictionary.LookupInteger(isReference ? u"Length" : u"length", length)) length = 0;
+  } catch (const Exception&) {
+    length = 0;  // an unreadable length object leaves the data to the scan
+  }
+  return length;
+}
+
+RawByteString TPdfTokenizer::ReadStreamDataWithLength(int64_t AStart, int32_t ALength) {
+  RawByteString data(static_cast<size_t>(ALength), '\0');
+  data.resize(static_cast<size_t>(std::max<int64_t>(0, FStream->Read(data.data(), ALength))));
+  RawByteString after;
+  const bool found = ReadUntilKeyword(kEndStream, after);
+  if (found && IsWhiteSpaceOnly(after)) return data + WithoutFinalLineEnd(std::move(after));
+  // A /Length that overshot has taken in "endstream" itself.
+  if (const size_t end = OvershotStreamEnd(data, after, found); end != RawByteString::npos) {
+    FStream->SetPosition(AStart + static_cast<int64_t>(end + kEndStream.size()));
+    data.resize(end);
+    return WithoutFinalLineEnd(std::move(data));
+  }
+  // A /Length that was too short is completed up to "endstream".
+  if (found) data += WithoutFinalLineEnd(std::move(after));
+  return data;
+}
+
+RawByteString TPdfTokenizer::ScanStreamData() {
+  RawByteString data;
+  if (ReadUntilKeyword(kEndStream, data) && data == "\r\n") data.clear();
+  return data;
+}
+
+// ---------------------------------------------------------------- indirect objects
+
+std::unique_ptr<TPdfBaseObject> TPdfTokenizer::LoadCurrentIndirectObject(int32_t AObjectNumber,
+                                                                         int32_t AGenerationNumber,
+                                                                         void* /*AContextObject*/,
+                                                                         TLoadContext ALoadContext, bool& AValid) {
+  AValid = false;
+  const RawByteString header =
+      IntToRawByteString(AObjectNumber) + " " + IntToRawByteString(AGenerationNumber) + " obj";
+  RawByteString read(header.size(), '\0');
+  const int64_t got = FStream->Read(read.data(), static_cast<int64_t>(read.size()));
+  if (got < static_cast<int64_t>(header.size())) return nullptr;
+  AValid = read == header;
+  if (!AValid) {
+    StepBack(got);
+    AValid = IsHeaderAtPosition(AObjectNumber, AGenerationNumber);
+  }
+  if (!AValid) {
+    if (!SearchHeader(header)) return nullptr;
+    AValid = IsHeaderAtPosition(AObjectNumber, AGenerationNumber);
+    if (!AValid) {
+      ObjectDamaged(false);
+      return nullptr;
+    }
+  }
+  return LoadCurrentObject(AObjectNumber, AGenerationNumber, ALoadContext);
+}
+
+bool TPdfTokenizer::IsHeaderAtPosition(int32_t AObjectNumber, int32_t AGenerationNumber) {
+  return ReadNextNumber(AObjectNumber) && ReadNextNumber(AGenerationNumber) && CheckIsObjIdentifier();
+}
+
+// The first header that starts a line, else the first one not preceded by a digit
+// (a search for "12 0 obj" must not stop inside "112 0 obj").
+bool TPdfTokenizer::SearchHeader(const RawByteString& AHeader) {
+  FStream->SetPosition(0);
+  if (BruteSearch(*FStream, "\n" + AHeader) >= 0) return true;
+  FStream->SetPosition(0);
+  for (;;) {
+    const int64_t at = BruteSearch(*FStream, AHeader);
+    if (at < 0) return false;
+    uint8_t before = 0;
+    if (at > 0) {
+      FStream->SetPosition(at - 1);
+      ReadByte(before);
+    }
+    if (!IsDigit(before)) {
+      FStream->SetPosition(at);
+      return true;
+    }
+    FStream->SetPosition(at + 1);
+  }
+}
+
+bool TPdfTokenizer::ReadNextNumber(int32_t AValue) {
+  uint8_t b;
+  if (!SkipWhiteSpaceAndComments(b) || !IsDigit(b)) return false;
+  RawByteString text(1, static_cast<char>(b));
+  while (ReadByte(b) && IsNumberByte(b)) text += static_cast<char>(b);
+  int32_t value;
+  if (!TryParseInt32(text, value)) value = -1;
+  return value == AValue;
+}
+
+bool TPdfTokenizer::CheckIsObjIdentifier() {
+  char last[3] = {0, 0, 0};
+  uint8_t b;
+  while (ReadByte(b)) {
+    last[0] = last[1];
+    last[1] = last[2];
+    last[2] = static_cast<char>(b | 0x20);
+    if (last[0] == 'o' && last[1] == 'b' && last[2] == 'j') return true;
+  }
+  return false;
+}
+
+std::unique_ptr<TPdfBaseObject> TPdfTokenizer::FindNextIndirectObject(int32_t& AObjectNumber,
+                                                                      int32_t& AGenerationNumber,
+                                                                      int32_t& AStartPosition) {
+  while (!AtEnd()) {
+    const int64_t start = Position();
+    AStartPosition = static_cast<int32_t>(std::min<int64_t>(start, std::numeric_limits<int32_t>::max()));
+    int64_t headerStart = start;
+    const int32_t objectNumber = ReadNextIntegerObject(headerStart);
+    if (objectNumber == -1) continue;
+    int64_t generationStart;
+    const int32_t generationNumber = ReadNextIntegerObject(generationStart);
+    if (generationNumber == -1 || !ReadObjKeyword()) continue;
+    // The header is read again where its number stands, so junk before it cannot send the
+    // header test into a search of the whole file.
+    FStream->SetPosition(headerStart);
+    bool valid;
+    std::unique_ptr<TPdfBaseObject> object =
+        LoadCurrentIndirectObject(objectNumber, generationNumber, nullptr, TLoadContext::lcNormal, valid);
+    if (valid) {
+      AObjectNumber = objectNumber;
+      AGenerationNumber = generationNumber;
+      return object;
+    }
+  }
+  return nullptr;
+}
+
+// The value of the next integer number object, skipping other objects; -1 at the end of data.
+// AObjectStart receives the position from which that number was read.
+int32_t TPdfTokenizer::ReadNextIntegerObject(int64_t& AObjectStart) {
+  while (!AtEnd()) {
+    AObjectStart = Position();
+    std::unique_ptr<TPdfBaseObject> object = LoadCurrentObject();
+    if (object && object->GetObjectType() == TPdfObjectType::otNumber) {
+      auto& number = static_cast<TPdfNumber&>(*object);
+      if (number.GetIsInteger()) return number.GetAsInteger();
+    }
+  }
+  return -1;
+}
+
+bool TPdfTokenizer::ReadObjKeyword() {
+  RawByteString read(3, '\0');
+  const int64_t got = FStream->Read(read.data(), 3);
+  if (got == 3 && read == "obj") return true;
+  StepBack(got);
+  std::unique_ptr<TPdfBaseObject> object = LoadCurrentObject();
+  return object && object->GetObjectType() == TPdfObjectType::otString &&
+         static_cast<TPdfString&>(*object).GetTextAsByteString() == "obj";
+}
+
+}  // namespace vl

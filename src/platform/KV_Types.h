@@ -1,3 +1,0 @@
-#pragma once
-// Integer rectangle of the run-time library.
-#include "KV_GraphicTypes.h"
