@@ -149,7 +149,8 @@ class StandardHandlerCorpus : public ::testing::Test {
  protected:
   void SetUp() override {
     VL_SKIP_WITHOUT_CORPUS();
-    scratch = test::ScratchDir("security_corpus");
+    scratch = test::ScratchDir(std::string("security_corpus_") +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     const fs::path samples = test::CorpusDir() / "py-pdf-sample-files";
     for (const char* name : {"002-trivial-libre-office-writer_002-trivial-libre-office-writer.pdf",
                              "003-pdflatex-image_pdflatex-image.pdf",
