@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "pdf/core/PDF.SecurityInterface.h"
+#include "pdf/security/PDF.PkiHandler.h"
+#include "platform/KV_Classes.h"
 
 namespace vl {
 namespace {
@@ -67,6 +69,29 @@ TEST(PasswordHandler, DisabledEventsCancelEveryRequestButTheNotifications) {
   EXPECT_FALSE(cancel);
   EXPECT_EQ(password, u"secret");
   EXPECT_EQ(calls, 2);
+}
+
+TEST(PkiHandler, RequestsWithoutEventsGetNothingAndAssignedEventsAnswer) {
+  TPkiHandler hub;
+  RawByteString certificates = "stale";
+  EXPECT_FALSE(hub.RequestCertificate(u"ldap://x", certificates));
+  EXPECT_TRUE(certificates.empty());
+  TMemoryStream request("q"), reply;
+  hub.RequestOcspResponse(u"http://ocsp", request, reply);
+  EXPECT_EQ(reply.GetSize(), 0);
+
+  TPkiHandler source;
+  source.SetOnCertificateNeeded([](const UnicodeString&, RawByteString& der, bool& success) {
+    der = "30";
+    success = true;
+  });
+  source.SetOnOcspResponseNeeded(
+      [](const UnicodeString&, TStream&, TStream& answer) { answer.Write("ok", 2); });
+  hub.Assign(source);
+  EXPECT_TRUE(hub.RequestCertificate(u"ldap://x", certificates));
+  EXPECT_EQ(certificates, "30");
+  hub.RequestOcspResponse(u"http://ocsp", request, reply);
+  EXPECT_EQ(reply.Data(), "ok");
 }
 
 TEST(SecurityParams, DefaultsClearAndChangeNotifications) {
