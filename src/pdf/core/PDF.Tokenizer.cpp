@@ -743,12 +743,18 @@ std::unique_ptr<TPdfBaseObject> TPdfTokenizer::FindNextIndirectObject(int32_t& A
   while (!AtEnd()) {
     const int64_t start = Position();
     AStartPosition = static_cast<int32_t>(std::min<int64_t>(start, std::numeric_limits<int32_t>::max()));
-    int64_t headerStart = start;
-    const int32_t objectNumber = ReadNextIntegerObject(headerStart);
+    int64_t headerStart;
+    int32_t objectNumber = ReadNextIntegerObject(headerStart);
     if (objectNumber == -1) continue;
     int64_t generationStart;
-    const int32_t generationNumber = ReadNextIntegerObject(generationStart);
-    if (generationNumber == -1 || !ReadObjKeyword()) continue;
+    int32_t generationNumber = ReadNextIntegerObject(generationStart);
+    // Numbers without "obj" after them slide on, so "116 3 0 obj" still finds object 3.
+    while (generationNumber != -1 && !ReadObjKeyword()) {
+      objectNumber = generationNumber;
+      headerStart = generationStart;
+      generationNumber = ReadNextIntegerObject(generationStart);
+    }
+    if (generationNumber == -1) continue;
     // The header is read again where its number stands, so junk before it cannot send the
     // header test into a search of the whole file.
     FStream->SetPosition(headerStart);
@@ -779,13 +785,17 @@ int32_t TPdfTokenizer::ReadNextIntegerObject(int64_t& AObjectStart) {
 }
 
 bool TPdfTokenizer::ReadObjKeyword() {
+  const int64_t start = Position();
   RawByteString read(3, '\0');
   const int64_t got = FStream->Read(read.data(), 3);
   if (got == 3 && read == "obj") return true;
-  StepBack(got);
+  FStream->SetPosition(start);
   std::unique_ptr<TPdfBaseObject> object = LoadCurrentObject();
-  return object && object->GetObjectType() == TPdfObjectType::otString &&
-         static_cast<TPdfString&>(*object).GetTextAsByteString() == "obj";
+  if (object && object->GetObjectType() == TPdfObjectType::otString &&
+      static_cast<TPdfString&>(*object).GetTextAsByteString() == "obj")
+    return true;
+  FStream->SetPosition(start);  // the token may be the next number
+  return false;
 }
 
 }  // namespace vl

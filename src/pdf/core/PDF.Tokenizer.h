@@ -65,9 +65,6 @@ class TPdfTokenizer : public TObject {
   const std::shared_ptr<IPdfProgress>& GetProgress() const { return FProgress; }
   void SetProgress(std::shared_ptr<IPdfProgress> Value) { FProgress = std::move(Value); }
 
- protected:
-  TStream* GetStream() const { return FStream; }
-
  private:
   struct TToken;
   struct TParseContext;

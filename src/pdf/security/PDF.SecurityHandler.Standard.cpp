@@ -227,7 +227,14 @@ void TPdfStandardSecurityHandler::CheckRevisionSupported() const {
         Format(u"Verschlüsselungsmethode nicht unterstützt (Version %d; Revision: %d)", {FVersion, FRevision}));
 }
 
+void TPdfStandardSecurityHandler::CutRevision6Entries() {
+  if (FRevision != 6) return;
+  if (FO_Entry.size() > 48) FO_Entry.resize(48);
+  if (FU_Entry.size() > 48) FU_Entry.resize(48);
+}
+
 bool TPdfStandardSecurityHandler::CheckUserEntry(const RawByteString& APassword) {
+  CutRevision6Entries();
   RawByteString expected;
   size_t compared = 32;
   switch (FRevision) {
@@ -255,10 +262,7 @@ bool TPdfStandardSecurityHandler::CheckUserEntry(const RawByteString& APassword)
 
 bool TPdfStandardSecurityHandler::CheckOwnerEntry(const RawByteString& APassword) {
   if (FRevision >= 2 && FRevision <= 4) return CheckUserEntry(ComputeUserPassword(APassword));
-  if (FRevision == 6) {
-    if (FO_Entry.size() > 48) FO_Entry.resize(48);
-    if (FU_Entry.size() > 48) FU_Entry.resize(48);
-  }
+  CutRevision6Entries();
   if ((FRevision != 5 && FRevision != 6) || FO_Entry.size() != 48 || FU_Entry.size() != 48) return false;
   const RawByteString salt = Part(FO_Entry, 32, 8);
   const RawByteString hash = FRevision == 5 ? HashPasswordSaltKeySHA256(APassword, salt, FU_Entry)

@@ -56,6 +56,8 @@ class TPdfStandardSecurityHandler : public TPdfSecurityHandlerBase {
   bool CheckUserEntry(const RawByteString& APassword);
   bool CheckOwnerEntry(const RawByteString& APassword);
   void CheckRevisionSupported() const;
+  // Writers that pad /O and /U of revision 6 beyond 48 bytes: the rest is filler.
+  void CutRevision6Entries();
   void DecryptPermissions(int32_t ARevision);
 
   int32_t KeyBytes() const;

@@ -5,11 +5,12 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
 
 #include "PDF.Collections.h"
+#include "PDF.ObjectStream.h"
+#include "PDF.Tokenizer.h"
 #include "PDF.Trailer.h"
 #include "PDF.XRef.h"
 #include "TestSupport.h"
@@ -30,18 +31,15 @@ bool QpdfXRef(const std::filesystem::path& file, XRefMap& map) {
   const std::string command = "qpdf --show-xref '" + file.string() + "' 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return false;
-  static const std::regex uncompressed(R"(^(\d+)/(\d+): uncompressed; offset = (\d+)$)");
-  static const std::regex compressed(R"(^(\d+)/(\d+): compressed; stream = (\d+), index = \d+$)");
   char line[512];
   bool clean = true;
   while (fgets(line, sizeof line, pipe)) {
-    std::string text(line);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    std::smatch m;
-    if (std::regex_match(text, m, uncompressed))
-      map[{std::stoi(m[1]), std::stoi(m[2])}] = {TXRefType::xtUncompressed, std::stoll(m[3])};
-    else if (std::regex_match(text, m, compressed))
-      map[{std::stoi(m[1]), std::stoi(m[2])}] = {TXRefType::xtCompressed, std::stoll(m[3])};
+    int number, generation, index;
+    long long where;
+    if (std::sscanf(line, "%d/%d: uncompressed; offset = %lld", &number, &generation, &where) == 3)
+      map[{number, generation}] = {TXRefType::xtUncompressed, where};
+    else if (std::sscanf(line, "%d/%d: compressed; stream = %lld, index = %d", &number, &generation, &where, &index) == 4)
+      map[{number, generation}] = {TXRefType::xtCompressed, where};
     else
       clean = false;
   }
@@ -88,6 +86,30 @@ void ReadChain(TMemoryStream& stream, int64_t position, XRefMap& map) {
   }
 }
 
+// The first compressed objects qpdf lists are read from their object streams.
+void ReadCompressedObjects(TMemoryStream& file, const XRefMap& map) {
+  std::map<int64_t, std::unique_ptr<TPdfObjectStream>> streams;
+  int checked = 0;
+  for (const auto& [id, location] : map) {
+    if (location.type != TXRefType::xtCompressed) continue;
+    if (++checked > 50) break;
+    std::unique_ptr<TPdfObjectStream>& objectStream = streams[location.where];
+    if (!objectStream) {
+      auto holder = map.find({static_cast<int32_t>(location.where), 0});
+      ASSERT_NE(holder, map.end());
+      file.SetPosition(holder->second.where);
+      TPdfTokenizer tokenizer(&file);
+      bool valid = false;
+      std::unique_ptr<TPdfBaseObject> object = tokenizer.LoadCurrentIndirectObject(
+          static_cast<int32_t>(location.where), 0, nullptr, TLoadContext::lcNormal, valid);
+      ASSERT_TRUE(dynamic_cast<TPdfObjectStream*>(object.get())) << "object stream " << location.where;
+      objectStream.reset(static_cast<TPdfObjectStream*>(object.release()));
+      objectStream->InitObjects();
+    }
+    EXPECT_TRUE(objectStream->ReadObject(id.first)) << "object " << id.first << " in stream " << location.where;
+  }
+}
+
 TEST(XRefCorpus, SectionsMatchQpdf) {
   VL_SKIP_WITHOUT_CORPUS();
   if (std::system("qpdf --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "qpdf absent";
@@ -122,6 +144,7 @@ TEST(XRefCorpus, SectionsMatchQpdf) {
         break;
       }
     }
+    if (stream.Data().find("/Encrypt") == std::string::npos) ReadCompressedObjects(stream, expected);
     ++compared;
   }
   EXPECT_GT(compared, 0);

@@ -139,19 +139,22 @@ TEST(StandardHandler, NonAsciiPasswords) {
   }
 }
 
-TEST(StandardHandler, OverlongRevision6EntriesAreCutForTheOwnerCheck) {
-  auto document = WriteSecurity({TEncryptionMethod::emAES_256, u"user", u"owner"});
-  for (const UnicodeString& key : {u"O", u"U"}) {
-    RawByteString entry;
-    document->Encrypt.LookupByteString(key, entry);
-    document->Encrypt.AddByteString(key, entry + RawByteString(127 - entry.size(), '\x5A'));
-  }
-  const RawByteString encrypted = document->Writer->EncryptString("text", 9, 0);
-  for (const UnicodeString& password : {u"user", u"owner"}) {
-    auto handler = ReadSecurity(document->Encrypt);
-    TAnsweringHub hub({password});
-    ASSERT_TRUE(handler->AuthenticateWithPermissions(&hub, kOpen, {})) << StringToUTF8(password);
-    EXPECT_EQ(handler->DecryptString(encrypted, 9, 0), "text");
+TEST(StandardHandler, OverlongRevision6EntriesAreCut) {
+  for (const UnicodeString& user : {u"", u"user"}) {
+    auto document = WriteSecurity({TEncryptionMethod::emAES_256, user, u"owner"});
+    for (const UnicodeString& key : {u"O", u"U"}) {
+      RawByteString entry;
+      document->Encrypt.LookupByteString(key, entry);
+      document->Encrypt.AddByteString(key, entry + RawByteString(127 - entry.size(), '\x5A'));
+    }
+    const RawByteString encrypted = document->Writer->EncryptString("text", 9, 0);
+    for (const UnicodeString& password : {user, UnicodeString(u"owner")}) {
+      auto handler = ReadSecurity(document->Encrypt);
+      TAnsweringHub hub({password});
+      ASSERT_TRUE(handler->AuthenticateWithPermissions(&hub, kOpen, {})) << StringToUTF8(password);
+      EXPECT_EQ(hub.Requests, user.empty() ? 0 : 1) << "an empty user password opens at once";
+      EXPECT_EQ(handler->DecryptString(encrypted, 9, 0), "text");
+    }
   }
 }
 
