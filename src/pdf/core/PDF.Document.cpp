@@ -229,7 +229,7 @@ bool TPdfDocument::GetIsEncrypted() {
   try {
     TSecurityParams params;
     FPdfObjectManager->GetSecurityParams(&params);
-    return params.SecurityHandler != nullptr;
+    return params.GetSecurityHandler() != nullptr;
   } catch (const std::exception&) {
     return true;
   }
@@ -240,9 +240,9 @@ bool TPdfDocument::GetIsAuthenticated() {
   try {
     TSecurityParams params;
     FPdfObjectManager->GetSecurityParams(&params);
-    return !params.SecurityHandler || params.SecurityHandler->FAuthenticated;
+    return !params.GetSecurityHandler() || params.GetSecurityHandler()->FAuthenticated;
   } catch (const std::exception&) {
-    return true;
+    return false;  // fails closed
   }
 }
 

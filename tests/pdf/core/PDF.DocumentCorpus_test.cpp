@@ -171,6 +171,9 @@ const std::map<std::string, std::string> kKnownDifferences = {
     // The cross-reference entry of the page-tree root holds an impossible offset; the object
     // layer does not fall back to a repair scan for it, so the tree is empty.
     {"test_pdfs_PDFBOX-4352-0.pdf", "invalid cross-reference entry of the page-tree root"},
+    // Opens with the empty user password, but its object streams decrypt to no valid data; qpdf
+    // rejects the password and poppler fails on the same streams.
+    {"test_pdfs_issue19484_1.pdf", "object streams do not decrypt"},
 };
 
 // Encrypted files are compared once a security handler for their filter is registered.
