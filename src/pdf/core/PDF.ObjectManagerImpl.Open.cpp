@@ -143,7 +143,12 @@ bool TPdfObjectManagerImpl::ReadSource(bool AProbeStreamObjects) {
   const bool result = LoadCrossReferences(linearizationDict);
   InitSecurityHandler();
   FTokenizer->SetSecurityHandler(FSecurityHandler.get());
-  if (!FSecurityHandler) LoadDocumentInfo();
+  // Authenticated before any object is read: strings and streams decrypted with a wrong key
+  // would be kept as garbage.
+  if (FSecurityHandler)
+    AuthenticateForObjectStream();
+  else
+    LoadDocumentInfo();
   LoadCatalog();
   if (!FUpdateList.empty()) FFileID = FUpdateList.front()->GetTrailerId();
   FIsOpen = true;

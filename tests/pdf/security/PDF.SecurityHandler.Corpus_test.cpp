@@ -7,6 +7,8 @@
 #include <set>
 
 #include "TestSupport.h"
+#include "pdf/core/PDF.Document.h"
+#include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/core/PDF.Stream.h"
 #include "pdf/core/PDF.Tokenizer.h"
 #include "SecurityTestSupport.h"
@@ -193,6 +195,53 @@ TEST_F(StandardHandlerCorpus, QpdfCopiesOpenWithEachPasswordAndDecryptToTheSourc
       EXPECT_EQ(owner->GetPermissions(), AllPrivileges(encryption.Revision));
       ExpectSameContent(plain, copy, *owner);
     }
+  }
+}
+
+// The decoded streams of a document opened through the document core, found by the numbers the
+// scan of its file gives.
+std::multiset<std::string> DocumentStreams(TPdfDocument& document, const fs::path& pdf) {
+  TScannedFile file(pdf);
+  std::multiset<std::string> streams;
+  for (auto& [number, object] : file.Objects) {
+    auto* scanned = dynamic_cast<TPdfStream*>(object.get());
+    if (!scanned || scanned->GetDictionary()->GetType() == u"XRef") continue;
+    auto* stream = dynamic_cast<TPdfStream*>(document.GetPdfObjectManager()->GetObjectByID(number, 0));
+    if (!stream) continue;
+    stream->DecodeStream(true);
+    streams.insert(stream->GetDecodedStream()->Data());
+  }
+  return streams;
+}
+
+TEST_F(StandardHandlerCorpus, DocumentsOpenOnlyWithAPassword) {
+  const fs::path& plain = sources.front();
+  TScannedFile plain_file(plain);
+  const std::multiset<std::string> expected = ContentOf(plain_file).Streams;
+  for (const TEncryption& encryption : kEncryptions) {
+    SCOPED_TRACE(encryption.Name);
+    const fs::path copy = EncryptedCopy(scratch, plain, encryption, "user-pw", "owner-pw");
+    const std::string bytes = ReadFileBytes(UTF8ToString(copy.string()));
+
+    TPdfDocument refused;
+    TAnsweringHub cancel({});
+    refused.SetPasswordHandler(cancel);
+    EXPECT_FALSE(refused.OpenDocument(UTF8ToString(copy.string()), true));
+    EXPECT_EQ(refused.GetLastError(), u"Verschlüsseltes Dokument konnte nicht geöffnet werden.");
+    EXPECT_EQ(cancel.Requests, 1);
+    EXPECT_EQ(refused.GetLastError().find(u"pw"), UnicodeString::npos);
+
+    TPdfDocument opened;
+    TAnsweringHub user({u"wrong-pw", u"user-pw"});
+    opened.SetPasswordHandler(user);
+    ASSERT_TRUE(opened.OpenDocument(UTF8ToString(copy.string()), true)) << StringToUTF8(opened.GetLastError());
+    EXPECT_EQ(user.Requests, 2);
+    EXPECT_TRUE(opened.GetIsAuthenticated());
+    // The settings read back carry /P; they do not look at the revision.
+    EXPECT_EQ(opened.GetPermissions(), PrivilegesOfP(copy, 3));
+    EXPECT_TRUE(DocumentStreams(opened, copy) == expected) << "decoded streams differ";
+    opened.CloseDocument();
+    EXPECT_EQ(ReadFileBytes(UTF8ToString(copy.string())), bytes) << "the file was touched";
   }
 }
 
