@@ -267,7 +267,7 @@ RawByteString TPdfSecurityHandlerBase::DoGenerateKey(int32_t AObjectID, int32_t 
             static_cast<char>((number >> 16) & 0xFF), static_cast<char>(generation & 0xFF),
             static_cast<char>((generation >> 8) & 0xFF)};
   if (AAlgorithm == TPdfCryptAlgorithm::cmAES) input += "sAlT";
-  AKeyLength = std::clamp(AKeyLength + 5, 1, 16);
+  AKeyLength = std::clamp(AKeyLength, 0, 11) + 5;
   return crypto::Md5(input).substr(0, static_cast<size_t>(AKeyLength));
 }
 

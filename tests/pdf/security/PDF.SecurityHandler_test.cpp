@@ -46,6 +46,22 @@ TEST(CryptFilters, KeyLengthsInBitsOrBytes) {
   }
 }
 
+TEST(CryptFilters, HostileKeyLengthsStayWithinTheDigest) {
+  for (int32_t length : {2147483647, -2147483647 - 1, 0, 7}) {
+    TPdfDictionary encrypt;
+    MakeV4(encrypt, u"StdCF", u"StdCF");
+    encrypt.AddInteger(u"Length", length);
+    AddCryptFilter(*encrypt.AddDictionary(u"CF"), u"StdCF", u"V2")->AddInteger(u"Length", length);
+    auto handler = ReadSecurity(encrypt);
+    test::TAnsweringHub hub({});
+    EXPECT_FALSE(handler->AuthenticateWithPermissions(&hub, TAuthentificationMode::amOpenDocument, {}));
+    const TCryptParams params = handler->GetCryptParams(1, 0);
+    EXPECT_GE(params.Key.size(), 5u);
+    EXPECT_LE(params.Key.size(), 16u);
+    EXPECT_EQ(handler->DecryptString(handler->EncryptString("x", 1, 0), 1, 0), "x");
+  }
+}
+
 TEST(CryptFilters, MalformedEntriesAreSkippedAndMissingNamesFallBackToIdentity) {
   TPdfDictionary encrypt;
   MakeV4(encrypt, u"Missing", u"Good");
