@@ -1,9 +1,13 @@
 // The cross-reference entry store: versions, lookups, numbering and the free list.
 #include <gtest/gtest.h>
 
+#include "PDF.Collections.h"
 #include "PDF.Objects.h"
+#include "PDF.Stream.h"
+#include "PDF.Trailer.h"
 #include "PDF.XRef.h"
 #include "PDF.XRefEntries.h"
+#include "TestObjectManager.h"
 
 namespace vl {
 namespace {
@@ -95,7 +99,89 @@ TEST(XRefEntries, LoadUpdateTakesOverSectionEntries) {
   EXPECT_EQ(store.FindEntry(0, -1)->GenerationID, 65535);
   EXPECT_EQ(store.FindEntry(9, 0)->Offset, 50);
   EXPECT_EQ(store.GetTrailerSize(), 10);
-  // The section still lists them; freeing it must not free the store's entries (ASan checks).
+  EXPECT_EQ(section.GetCount(), 0);
+}
+
+
+// A small object graph: the manager holds the objects, the store their entries.
+class XRefWalk : public ::testing::Test {
+ protected:
+  std::unique_ptr<TPdfReference> Ref(int32_t number) { return manager.Ref(number); }
+  template <typename T>
+  T* Put(int32_t number, std::unique_ptr<T> object) {
+    store.Add(new TXRef(TXRefType::xtUncompressed, nullptr, 0, 0, 0, number), 1);
+    return static_cast<T*>(manager.Put(number, std::move(object)));
+  }
+  std::unique_ptr<TPdfDictionary> Dict(std::initializer_list<std::pair<const char16_t*, int32_t>> refs) {
+    auto dict = std::make_unique<TPdfDictionary>();
+    for (auto [key, number] : refs) dict->Add(key, Ref(number));
+    return dict;
+  }
+  std::unique_ptr<TPdfStream> Stream(const std::string& data) {
+    auto stream = std::make_unique<TPdfStream>();
+    stream->GetPdfStream()->WriteString(data);
+    stream->GetDictionary()->AddInteger(u"Length", static_cast<int32_t>(data.size()));
+    return stream;
+  }
+  // 1 catalog -> 2 pages -> 3 stream -> 4 number; 5 is unreachable; 7 and 8 refer to each other.
+  std::unique_ptr<TPdfDictionary> BuildGraph() {
+    Put(1, Dict({{u"Pages", 2}}));
+    auto pages = Dict({{u"Back", 1}});
+    auto kids = std::make_unique<TPdfArray>();
+    kids->Add(Ref(3));
+    kids->Add(Ref(3));
+    pages->Add(u"Kids", std::move(kids));
+    Put(2, std::move(pages));
+    stream = Put(3, Stream("hello hello hello"));
+    stream->GetDictionary()->Add(u"Value", Ref(4));
+    Put(4, TPdfNumber::CreateAsInteger(42));
+    Put(5, Dict({{u"Lost", 1}}));
+    Put(7, Ref(8));
+    Put(8, Ref(7));
+    store.Add(new TXRef(TXRefType::xtFree, nullptr, 0, 0, 1, 6), 1);
+    return Dict({{u"Root", 1}, {u"Cycle", 7}});
+  }
+
+  test::TTestObjectManager manager;
+  TXRefEntries store{&manager};
+  TPdfStream* stream = nullptr;
+};
+
+TEST_F(XRefWalk, RemoveUnusedObjectsKeepsWhatTheTrailerReaches) {
+  auto trailer = BuildGraph();
+  store.RemoveUnusedObjects(trailer.get());
+  for (int32_t kept : {1, 2, 3, 4, 7, 8}) EXPECT_NE(store.FindEntry(kept, 0), nullptr) << kept;
+  EXPECT_EQ(store.FindEntry(5, 0), nullptr);
+  EXPECT_NE(store.FindFreeEntry(6), nullptr);
+  EXPECT_FALSE(stream->GetDictionary()->ContainsKey(u"Length"));
+}
+
+TEST_F(XRefWalk, FdfSectionListsReachableObjectsAndFreeNumbers) {
+  auto trailer = BuildGraph();
+  store.Remove(2, 0, 1);  // 1 still names 2, but a free entry is not collected
+  TPdfXRefSection section(nullptr, nullptr);
+  section.GetTrailer()->Add(u"Root", Ref(1));
+  store.SaveMainCrossRefSection(section, 1);
+  std::vector<int32_t> numbers;
+  for (int32_t i = 0; i < section.GetCount(); ++i) numbers.push_back(section.GetXRefEntry(i)->ObjectID);
+  EXPECT_EQ(numbers, (std::vector<int32_t>{1, 0, 2, 6}));  // then the free list: 0, 2, 6
+}
+
+TEST_F(XRefWalk, CompressesOnlyPlainStreams) {
+  auto trailer = BuildGraph();
+  auto metadata = Stream("<x:xmpmeta/>");
+  metadata->GetDictionary()->AddName(u"Type", u"Metadata");
+  metadata->GetDictionary()->AddName(u"Subtype", u"XML");
+  TPdfStream* xmp = Put(9, std::move(metadata));
+  TPdfStream* locked = Put(10, Stream("keep"));
+  locked->PreventDecode();
+  trailer->Add(u"Metadata", Ref(9));
+  trailer->Add(u"Locked", Ref(10));
+  store.CompressUncompressedStreams(trailer.get());
+  EXPECT_TRUE(stream->GetFilterList()->HasFilter(TStreamFilter::sfFlate));
+  EXPECT_EQ(xmp->GetFilterList()->GetCount(), 0);
+  EXPECT_EQ(locked->GetFilterList()->GetCount(), 0);
+  EXPECT_EQ(stream->DecodedStreamAsString(), "hello hello hello");
 }
 
 }  // namespace
