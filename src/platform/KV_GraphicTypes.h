@@ -1,8 +1,10 @@
 #pragma once
-// Rectangle, matrix and dash records shared by every layer.
+// Rectangle, matrix and dash records and font styles shared by every layer.
 #include <array>
 #include <cstdint>
 #include <vector>
+
+#include "KV_Set.h"
 
 namespace vl {
 
@@ -50,5 +52,8 @@ struct TDash {
   std::vector<float> Pattern;
   float Phase = 0;
 };
+
+enum class TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+using TFontStyles = TSet<TFontStyle>;
 
 }  // namespace vl

@@ -1,0 +1,25 @@
+#pragma once
+// What the document uses of the colour subsystem's colour renderer. Until that subsystem exists
+// the renderer opens no profile and converts nothing; its own class replaces this one.
+#include <functional>
+
+#include "pdf/core/PDF.ColorServices.h"
+#include "platform/KV_Classes.h"
+
+namespace vl {
+
+class TColorRenderer {
+ public:
+  using TTextEvent = std::function<void(const UnicodeString& Text)>;
+
+  // Answers whether an output profile could be opened: never, without colour management.
+  bool Initialize(const UnicodeString& /*ADisplayProfileFilename*/, TMemoryStream* /*AOutputIntentProfile*/) {
+    return false;
+  }
+
+  TTextEvent OnStatus;
+  TTextEvent OnError;
+  TCmsProfile FCmsOutputProfile;
+};
+
+}  // namespace vl
