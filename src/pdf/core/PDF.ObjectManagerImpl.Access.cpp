@@ -138,11 +138,7 @@ TPdfObjectStream* TPdfObjectManagerImpl::GetObjectStream(TXRef* AEntry, TLoadCon
 
 void TPdfObjectManagerImpl::AuthenticateForObjectStream() {
   if (!FSecurityHandler || FAuthenticated) return;
-  if (!FPasswordHandler) {
-    FOwnedPasswordHandler = std::make_unique<TPasswordHandler>();
-    FPasswordHandler = FOwnedPasswordHandler.get();
-    FUseLocalPasswordHandler = true;
-  }
+  EnsurePasswordHandler();
   if (FSecurityHandler->AuthenticateWithPermissions(FPasswordHandler, TAuthentificationMode::amOpenDocument, {})) {
     FAuthenticated = true;
     LoadDocumentInfo();
@@ -158,21 +154,46 @@ TPdfBaseObject* TPdfObjectManagerImpl::ReadCompressedObject(TXRef* AEntry, TLoad
   stream->InitObjects(FEntries.get(), true);
   if (!stream->GetLastError().empty()) throw Exception(stream->GetLastError());
 
-  std::unique_ptr<TPdfBaseObject> read;
-  TPdfBaseObject* object = AEntry->DirectObject;
-  if (!object || LoadContext == TLoadContext::lcForceReLoad || LoadContext == TLoadContext::lcTempObject ||
-      LoadContext == TLoadContext::lcObjectDigest) {
-    read = stream->ReadObject(AEntry->ObjectID, AEntry->GenerationID);
-    if (!read) return LoadContext == TLoadContext::lcTempObject ? nullptr : AEntry->DirectObject;
-    read->SetID(AEntry->ObjectID, AEntry->GenerationID);
-    object = read.get();
+  TPdfBaseObject* cached = AEntry->DirectObject;
+  const bool fresh = !cached || LoadContext == TLoadContext::lcForceReLoad ||
+                     LoadContext == TLoadContext::lcTempObject || LoadContext == TLoadContext::lcObjectDigest;
+  if (!fresh) return cached;
+  std::unique_ptr<TPdfBaseObject> read = stream->ReadObject(AEntry->ObjectID, AEntry->GenerationID);
+  if (!read) {
+    if (LoadContext != TLoadContext::lcTempObject) return cached;
+    return cached ? cached->Clone().release() : nullptr;
   }
-  if (LoadContext == TLoadContext::lcObjectDigest) {
-    AEntry->ReplaceObjectDigestObj(read.release());
-    return AEntry->ObjectDigestObj;
+  read->SetID(AEntry->ObjectID, AEntry->GenerationID);
+  // Compressed objects are cached for stream dictionaries too.
+  if (LoadContext == TLoadContext::lcStreamDictionary) LoadContext = TLoadContext::lcNormal;
+  return StoreRead(AEntry, std::move(read), LoadContext);
+}
+
+// Keeps what was read as the context asks; the result is the caller's for temporary reads.
+TPdfBaseObject* TPdfObjectManagerImpl::StoreRead(TXRef* AEntry, std::unique_ptr<TPdfBaseObject> ARead,
+                                                TLoadContext LoadContext) {
+  switch (LoadContext) {
+    case TLoadContext::lcObjectDigest:
+      AEntry->ReplaceObjectDigestObj(ARead.release());
+      return AEntry->ObjectDigestObj;
+    case TLoadContext::lcTempObject:
+    case TLoadContext::lcStreamDictionary:
+      return ARead.release();
+    default:
+      break;
   }
-  if (LoadContext == TLoadContext::lcTempObject) return read ? read.release() : object->Clone().release();
-  if (read) AEntry->ReplaceDirectObject(read.release());
+  TPdfBaseObject* cached = AEntry->DirectObject;
+  if (!cached) {
+    AEntry->ReplaceDirectObject(ARead.release());
+  } else if (LoadContext == TLoadContext::lcForceReLoad) {
+    if (cached->GetObjectType() == ARead->GetObjectType()) {
+      // Refreshed in place: references elsewhere may still point at the cached object.
+      cached->Assign(ARead.get(), true);
+      cached->SetModified(false);
+    } else {
+      AEntry->ReplaceDirectObject(ARead.release());
+    }
+  }
   return AEntry->DirectObject;
 }
 
@@ -202,19 +223,7 @@ TPdfBaseObject* TPdfObjectManagerImpl::ReadUncompressedObject(TXRef* AEntry, TLo
                         ? nullptr
                         : AEntry->DirectObject;
   read->SetID(AEntry->ObjectID, AEntry->GenerationID);
-  switch (LoadContext) {
-    case TLoadContext::lcObjectDigest:
-      AEntry->ReplaceObjectDigestObj(read.release());
-      return AEntry->ObjectDigestObj;
-    case TLoadContext::lcTempObject:
-    case TLoadContext::lcStreamDictionary:
-      return read.release();
-    default:
-      if (!AEntry->DirectObject || LoadContext == TLoadContext::lcForceReLoad) {
-        AEntry->ReplaceDirectObject(read.release());
-      }
-      return AEntry->DirectObject;
-  }
+  return StoreRead(AEntry, std::move(read), LoadContext);
 }
 
 TPdfBaseObject* TPdfObjectManagerImpl::LoadIndirectObject(TPdfReference* IndirectObject, TLoadContext LoadContext,
@@ -319,8 +328,10 @@ bool TPdfObjectManagerImpl::ReadAllObjects() {
   std::lock_guard guard(ObjectManagerLock());
   if (!AuthenticateWithPermissions(TAuthentificationMode::amOpenDocument, FRequiredPermissions)) {
     if (!FProgress->GetAborted()) {
-      throw Exception(FAuthenticated ? u"Keine ausreichende Berechtigung."
-                                     : u"Verschlüsseltes Dokument konnte nicht geöffnet werden.");
+      // The handler knows whether the password was right and only the permissions are missing.
+      const bool passwordRight = FAuthenticated || (FSecurityHandler && FSecurityHandler->FAuthenticated);
+      throw Exception(passwordRight ? u"Keine ausreichende Berechtigung."
+                                    : u"Verschlüsseltes Dokument konnte nicht geöffnet werden.");
     }
     return false;
   }

@@ -65,9 +65,6 @@ class TPdfTokenizer : public TObject {
   const std::shared_ptr<IPdfProgress>& GetProgress() const { return FProgress; }
   void SetProgress(std::shared_ptr<IPdfProgress> Value) { FProgress = std::move(Value); }
 
- protected:
-  TStream* GetStream() const { return FStream; }
-
  private:
   struct TToken;
   struct TParseContext;
@@ -79,8 +76,10 @@ class TPdfTokenizer : public TObject {
   bool AtEnd();
   bool SkipWhiteSpaceAndComments(uint8_t& AFirstByte);
   bool ReadTokenStart(uint8_t& AFirstByte);
-  // Reads on until the text read ends with AKeyword; ARead receives the bytes before it.
-  bool ReadUntilKeyword(std::string_view AKeyword, RawByteString& ARead);
+  // Reads on to "endstream" (the position after it) or to an "endobj" met first (the position
+  // at it: a stream without "endstream" ends with its object); ARead receives the bytes before.
+  enum class TStreamEnd { seEndStream, seEndObj, seEndOfData };
+  TStreamEnd ReadUntilStreamEnd(RawByteString& ARead);
 
   // Tokens
   TToken ReadToken(const TParseContext& AContext, bool ADecrypt);

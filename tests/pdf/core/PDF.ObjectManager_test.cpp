@@ -458,6 +458,25 @@ TEST(ObjectManagerLifecycleTest, CloseTwiceLeavesAClosedVersionOneOneManager) {
   EXPECT_FALSE(doc.manager->HasStructTreeRoot());
 }
 
+TEST(ObjectManagerLifecycleTest, ReplacedInfoReachesTheObjectAndNotTheNextDocument) {
+  OpenedDocument doc(MinimalFile());
+  TPdfDictionary info;
+  info.AddString(u"Title", u"Mine");
+  info.SetModified(true);
+  doc.manager->SetDocumentInfo(&info);
+  UnicodeString title;
+  EXPECT_TRUE(doc.manager->GetInfoObject(false)->LookupString(u"Title", title));
+  EXPECT_EQ(title, u"Mine");
+  ASSERT_NE(doc.Dict(4), nullptr);
+  EXPECT_TRUE(doc.Dict(4)->GetModified());
+  EXPECT_TRUE(doc.Dict(4)->LookupString(u"Title", title));
+  EXPECT_EQ(title, u"Mine");
+
+  ASSERT_TRUE(doc.manager->OpenDocument(&doc.source, {}, nullptr));
+  EXPECT_TRUE(doc.manager->GetInfoObject(false)->LookupString(u"Title", title));
+  EXPECT_EQ(title, u"Fixture");
+}
+
 TEST(ObjectManagerLifecycleTest, StructTreeRootMustBeADictionary) {
   for (const auto& [root, expected] : {std::pair{"5 0 R", true}, std::pair{"6 0 R", false}}) {
     PdfBuilder b;
@@ -532,6 +551,22 @@ TEST(ObjectManagerAccessTest, RemovedDirectObjectIsReadAgain) {
   ASSERT_NE(page, nullptr);
   doc.manager->RemoveDirectObject(page);
   EXPECT_EQ(doc.Type(3), u"Page");
+}
+
+TEST(ObjectManagerAccessTest, InvalidatedPagesAreReadAgainWithoutLeavingStaleReferences) {
+  OpenedDocument doc(MinimalFile());
+  TPdfDictionary* catalog = doc.Dict(1);
+  ASSERT_NE(catalog, nullptr);
+  // The trailer's /Root reference has the catalog cached since the open.
+  TPdfDictionary* viaTrailer = doc.manager->GetUpdate(0)->LookupDictionary(u"Root");
+  EXPECT_EQ(viaTrailer, catalog);
+  doc.manager->InvalidatePagesReference();
+  viaTrailer = doc.manager->GetUpdate(0)->LookupDictionary(u"Root");
+  ASSERT_NE(viaTrailer, nullptr);
+  EXPECT_EQ(viaTrailer->GetType(), u"Catalog");
+  auto* pages = dynamic_cast<TPdfDictionary*>(doc.manager->GetPageTreeRoot());
+  ASSERT_NE(pages, nullptr);
+  EXPECT_EQ(pages->GetType(), u"Pages");
 }
 
 TEST(ObjectManagerAccessTest, TempObjectIsASeparateCopy) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PdfFixtures.h"
 #include "TestObjectManager.h"
 #include "TestSupport.h"
 #include "pdf/core/PDF.Collections.h"
@@ -295,6 +296,9 @@ TEST(PdfObjectParser, StreamDataWithRightAndWrongLengths) {
       {"<<>>stream\r\nendstream", ""},
       {"<</Length 2>>stream \r\nAB\nendstream", "AB"},
       {"<<>>stream\nno end", "no end"},
+      // without "endstream" the data ends with its object
+      {"<<>>stream\nHELLO\nendobj\n2 0 obj<<>>stream\nX\nendstream", "HELLO"},
+      {"<</Length 5>>stream\nHELLOendobj\n2 0 obj<<>>stream\nX\nendstream", "HELLO"},
       {"<</Length 1 0 R>>stream\nHELLO\nendstream", "HELLO\n"},  // its own number: not followed
   };
   for (const TokenCase& c : cases) EXPECT_EQ(StreamData(Parse(c.input)), c.expected) << c.input;
@@ -314,6 +318,11 @@ TEST(PdfObjectParser, PositionAfterAStreamIsAfterEndstream) {
   EXPECT_EQ(tokenizer.LoadCurrentObject(), nullptr);  // endobj
   auto number = tokenizer.LoadCurrentObject();
   ASSERT_TRUE(number && number->GetObjectType() == TPdfObjectType::otNumber);
+
+  TMemoryStream unended(std::string("<<>>stream\nHELLO\nendobj 42"));
+  TPdfTokenizer unendedTokenizer(&unended);
+  EXPECT_EQ(StreamData(unendedTokenizer.LoadCurrentObject()), "HELLO");
+  EXPECT_EQ(unendedTokenizer.LoadCurrentObject(), nullptr);  // endobj
 }
 
 TEST(PdfObjectParser, StreamTypesAndLoadContexts) {
@@ -437,6 +446,29 @@ TEST(PdfObjectParser, IndirectLengthIsFollowedButCyclesAreNot) {
 
   const std::string missing = "1 0 obj\n<</Length 9 0 R>>stream\nAAA\nendstream\nendobj\n";
   EXPECT_EQ(StreamDataThroughManager(missing, 1), "AAA\n");
+}
+
+TEST(PdfObjectParser, IndirectLengthsOfAnOpenedDocument) {
+  test::PdfBuilder builder;
+  test::AddMinimalDocument(builder)
+      .Obj(5, "<</Length 6 0 R>>\nstream\nAB\nendstream\nCD\nendstream")
+      .Obj(6, "15")
+      .Obj(7, "<</Length 8 0 R>>\nstream\nAAA\nendstream")
+      .Obj(8, "<</Length 7 0 R>>\nstream\nBB\nendstream")
+      .Obj(9, "<</Length 9 0 R>>\nstream\nS\nendstream");
+  const int64_t xref = builder.XRefTable();
+  builder.Trailer("<</Size 10/Root 1 0 R/Info 4 0 R>>").StartXRef(xref);
+  TMemoryStream source(builder.Data());
+  std::unique_ptr<TPdfObjectManager> manager = CreatePdfObjectManager();
+  ASSERT_TRUE(manager->OpenDocument(&source, {}, nullptr));
+  const auto data = [&](int32_t number) -> std::string {
+    auto* stream = dynamic_cast<TPdfStream*>(manager->GetResolvedObjectByID(number, 0));
+    return stream ? stream->GetPdfStream()->Data() : "<none>";
+  };
+  EXPECT_EQ(data(5), "AB\nendstream\nCD");
+  EXPECT_EQ(data(7), "AAA\n");
+  EXPECT_EQ(data(8), "BB\n");
+  EXPECT_EQ(data(9), "S\n");
 }
 
 TEST(PdfObjectParser, LongChainsOfStreamLengthsStayBounded) {
