@@ -1,5 +1,7 @@
 #include "pdf/core/PDF.Document.h"
 
+#include <cmath>
+
 #include "pdf/core/PDF.ColorRendererInterface.h"
 #include "pdf/core/PDF.FontInterface.h"
 #include "pdf/core/PDF.PageTree.h"
@@ -137,7 +139,7 @@ bool TPdfDocument::RunOpen(const std::function<bool()>& AOpenSource, bool ARequi
   return result;
 }
 
-void TPdfDocument::LoadOpened(bool ARequireMinorForRepairTest) {
+void TPdfDocument::TakeVersionAndCatalog() {
   int32_t major = 1;
   int32_t minor = 3;
   FPdfObjectManager->GetPdfVersion(major, minor);
@@ -146,6 +148,10 @@ void TPdfDocument::LoadOpened(bool ARequireMinorForRepairTest) {
   FCatalog->Clear();
   if (TPdfDictionary* root = FPdfObjectManager->GetRootObject()) FCatalog->Assign(root, true);
   FVersion->FExtensionLevel = AdobeExtensionLevel(*FCatalog);
+}
+
+void TPdfDocument::LoadOpened(bool ARequireMinorForRepairTest) {
+  TakeVersionAndCatalog();
 
   FProgress->RaiseStatusDetailEvent(u"Seiten werden initialisiert...");
   FPageTree->InitPageTree();
@@ -156,6 +162,38 @@ void TPdfDocument::LoadOpened(bool ARequireMinorForRepairTest) {
     throw Exception(kDamagedBeyondRepair);
   InitColorRenderer();
   FPdfResourceManager->SetCmsOutputProfile(FColorRenderer->FCmsOutputProfile);
+}
+
+void TPdfDocument::LoadFromFile(const UnicodeString& AFileName) {
+  FProgress->RaiseStatusDetailEvent(u"PDF-Dokument wird geöffnet...");
+  FPdfObjectManager->LoadDocument(AFileName, FRequiredPermissions, FPasswordHandler.get());
+  if (FProgress->GetAborted()) return;
+  TakeVersionAndCatalog();
+  FPageTree->Clear();
+  FPageTree->InitPageTree();
+  if (FProgress->GetAborted()) return;
+  FProgress->RaiseStatusDetailEvent(u"Seiten werden eingelesen ...");
+  FProgress->RaiseProgressDetailEvent(0);
+  try {
+    InitAllResources();
+  } catch (...) {
+    FProgress->RaiseProgressDetailEvent(0);
+    throw;
+  }
+  FProgress->RaiseProgressDetailEvent(0);
+}
+
+void TPdfDocument::InitAllResources() {
+  const int32_t count = FPageTree->GetPageCount();
+  for (int32_t i = 0; i < count; ++i) {
+    FProgress->RaiseProgressDetailEvent(static_cast<int32_t>(std::nearbyint(100.0 * i / count)));
+    try {
+      FPageTree->GetPageAttributes(i)->InitResources();
+    } catch (const std::exception&) {
+      // A page whose resources cannot be read is loaded without them.
+    }
+    if (FProgress->GetAborted()) return;
+  }
 }
 
 // Without output intents the renderer works with the display profile alone.

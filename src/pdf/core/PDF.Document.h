@@ -61,6 +61,8 @@ class TPdfDocument : public TObject {
   bool Open() { return OpenDocument(FFileName, false); }
   bool OpenReadOnly() { return OpenDocument(FFileName, true); }
   bool CloseDocument();
+  // Reads every object of the file; neither closes a document nor sets FileName.
+  void LoadFromFile(const UnicodeString& AFileName);
 
   bool Authenticate();
   bool AuthenticateWithPermissions(const TPdfUserAccessPrivileges& ARequiredPermissions);
@@ -122,6 +124,8 @@ class TPdfDocument : public TObject {
   bool RunOpen(const std::function<bool()>& AOpenSource, bool ARequireMinorForRepairTest);
   // The steps after the object manager opened the file; exceptions are the caller's.
   void LoadOpened(bool ARequireMinorForRepairTest);
+  void TakeVersionAndCatalog();
+  void InitAllResources();
   void InitColorRenderer();
   void FinishOpen();
   bool CloseOwnedParts();

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "DocumentFixtures.h"
+#include "TestSupport.h"
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.PageTree.h"
+#include "pdf/core/PDF.ResourceManager.h"
 #include "platform/KV_SysUtils.h"
 
 namespace vl {
@@ -92,6 +96,38 @@ TEST(PdfDocument, DamagedFileWithPagesOpensRepaired) {
   ASSERT_TRUE(opened->Opened) << StringToUTF8(opened->Document->GetLastError());
   EXPECT_TRUE(opened->Document->GetIsRepaired());
   EXPECT_EQ(opened->Document->GetPageCount(), 2);
+}
+
+}  // namespace
+}  // namespace vl
+
+namespace vl {
+namespace {
+
+TEST(PdfDocument, ImageCacheFileGoesWithTheDocument) {
+  namespace fs = std::filesystem;
+  auto first = test::OpenBytes(test::DocumentBytes(kTwoPages));
+  auto second = test::OpenBytes(test::DocumentBytes(kTwoPages));
+  ASSERT_TRUE(first->Opened && second->Opened);
+  ASSERT_TRUE(first->Document->GetPdfResourceManager()->CreateImageResStream());
+  ASSERT_TRUE(second->Document->GetPdfResourceManager()->CreateImageResStream());
+  const std::string name = StringToUTF8(first->Document->GetPdfResourceManager()->GetImageResFileName());
+  EXPECT_NE(name, StringToUTF8(second->Document->GetPdfResourceManager()->GetImageResFileName()));
+  EXPECT_TRUE(fs::exists(name));
+  EXPECT_TRUE(first->Document->CloseDocument());
+  EXPECT_FALSE(fs::exists(name));
+}
+
+TEST(PdfDocument, LoadFromFileReadsPagesAndResources) {
+  const auto folder = test::ScratchDir("PdfDocumentLoad");
+  const auto file = folder / "two pages.pdf";
+  std::ofstream(file, std::ios::binary) << test::DocumentBytes(kTwoPages);
+  TPdfDocument document;
+  document.LoadFromFile(UTF8ToString(file.string()));
+  EXPECT_EQ(document.GetPageCount(), 2);
+  EXPECT_TRUE(document.GetIsTagged());
+  EXPECT_TRUE(document.GetPages()->GetPageAttributes(1)->ContainsKey(u"Resources"));
+  EXPECT_EQ(document.GetFileName(), u"");
 }
 
 }  // namespace
