@@ -270,8 +270,9 @@ void TPdfObjPageAttributes::InitContent(bool /*AForce*/) {
 // A private copy of the page's content: the stream, the parts of an array joined, or a new empty
 // stream stored on a page that has none.
 std::unique_ptr<TPdfStream> TPdfObjPageAttributes::ContentsCopy() {
-  std::unique_ptr<TPdfBaseObject> contents(LookupAndResolve(u"Contents", TLoadContext::lcTempObject, nullptr));
-  if (!contents) return NewContentsStream();
+  TPdfBaseObject* stored = LookupAndResolve(u"Contents");
+  if (!stored) return NewContentsStream();
+  std::unique_ptr<TPdfBaseObject> contents = stored->Clone();
   if (contents->GetObjectType() == TPdfObjectType::otStream)
     return std::unique_ptr<TPdfStream>(static_cast<TPdfStream*>(contents.release()));
   if (contents->GetObjectType() == TPdfObjectType::otArray) return ConcatenatedContents(static_cast<TPdfArray&>(*contents));
