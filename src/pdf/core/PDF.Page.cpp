@@ -375,6 +375,35 @@ bool TPdfObjPageAttributes::IsLiveAnnotation(int32_t AIndex, const UnicodeString
   return subtype == ASubtype && annotation->ContainsKey(u"Rect") && !removed;
 }
 
+namespace {
+
+// "PieceInfo" / "ADBE_CompoundType" / "Private" of an XObject's dictionary.
+UnicodeString CompoundType(TPdfReference* AReference) {
+  std::unique_ptr<TPdfDictionary> dictionary = AReference ? AReference->ResolveStreamDictionary() : nullptr;
+  TPdfDictionary* pieceInfo = dictionary ? dictionary->LookupDictionary(u"PieceInfo") : nullptr;
+  TPdfDictionary* compound = pieceInfo ? pieceInfo->LookupDictionary(u"ADBE_CompoundType") : nullptr;
+  return compound ? compound->LookupNameDef(u"Private", u"") : UnicodeString();
+}
+
+bool IsPagination(const UnicodeString& AType, const UnicodeString* ADescription) {
+  if (AType.empty()) return false;
+  if (ADescription) return SameText(AType, *ADescription);
+  return SameText(AType, u"Header") || SameText(AType, u"Footer") || SameText(AType, u"Watermark");
+}
+
+}  // namespace
+
+bool TPdfObjPageAttributes::HasPaginations(const UnicodeString* ADescription) {
+  TPdfDictionary* xobjects = GetResources()->LookupDictionary(u"XObject");
+  if (!xobjects) return false;
+  for (const auto& [name, value] : xobjects->GetDictionary()) {
+    auto* reference = value->GetObjectType() == TPdfObjectType::otReference ? static_cast<TPdfReference*>(value.get())
+                                                                            : nullptr;
+    if (IsPagination(CompoundType(reference), ADescription)) return true;
+  }
+  return false;
+}
+
 bool TPdfObjPageAttributes::HasRedaction() {
   for (int32_t i = 0; i < FAnnotations->GetCount(); ++i)
     if (IsLiveAnnotation(i, u"Redact")) return true;
