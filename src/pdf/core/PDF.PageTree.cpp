@@ -153,8 +153,21 @@ void TPdfPageTree::AddPage(TPdfDictionary* ANode, TPdfDictPageNode* AParent, con
   FPageList.push_back(page);
 }
 
+// "Kids" naming a single dictionary instead of an array of them becomes an array of that one kid.
+TPdfArray* TPdfPageTree::KidsArray(TPdfDictPageNode& ANode) {
+  if (TPdfArray* kids = ANode.LookupArray(u"Kids")) return kids;
+  if (!AsDictionary(ANode.LookupAndResolve(u"Kids"))) return nullptr;
+  auto kids = std::make_unique<TPdfArray>();
+  kids->Add(ANode.Lookup(u"Kids")->Clone());
+  TPdfArray* stored = kids.get();
+  ANode.Add(u"Kids", std::move(kids));
+  ANode.SetModified(true);
+  MarkRepaired();
+  return stored;
+}
+
 void TPdfPageTree::WalkKids(TPdfDictPageNode& ANode, const TInherited& AInherited, int32_t ADepth) {
-  TPdfArray* kids = ANode.LookupArray(u"Kids");
+  TPdfArray* kids = KidsArray(ANode);
   if (!kids) return;
   if (ADepth >= MaxPageTreeDepth) {
     ANode.DeleteKey(u"Kids");

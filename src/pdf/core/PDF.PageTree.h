@@ -72,6 +72,7 @@ class TPdfPageTree {
 
   void Walk(TPdfDictionary* ANode, TPdfDictPageNode* AParent, const TInherited& AInherited, int32_t ADepth);
   void AddPage(TPdfDictionary* ANode, TPdfDictPageNode* AParent, const TInherited& AInherited);
+  TPdfArray* KidsArray(TPdfDictPageNode& ANode);
   void WalkKids(TPdfDictPageNode& ANode, const TInherited& AInherited, int32_t ADepth);
   // The kid at the index walked, or removed when it repeats; answers whether it stays.
   bool WalkKid(TPdfDictPageNode& ANode, TPdfArray& AKids, int32_t AIndex, const TInherited& AInherited,

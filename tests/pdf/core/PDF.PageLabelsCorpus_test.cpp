@@ -2,10 +2,9 @@
 // with qpdf's label ranges of the same files.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <nlohmann/json.hpp>
 #include <string>
 
+#include "QpdfJson.h"
 #include "TestSupport.h"
 #include "pdf/core/PDF.NumberTree.h"
 #include "pdf/core/PDF.ObjectManager.h"
@@ -15,26 +14,6 @@ namespace vl {
 namespace {
 
 using nlohmann::json;
-
-std::string ShellQuoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// qpdf's "pagelabels" and "pages", or null when qpdf fails on the file.
-json QpdfLabels(const std::filesystem::path& file) {
-  const std::string command =
-      "qpdf --json --json-key=pagelabels --json-key=pages " + ShellQuoted(file.string()) + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return nullptr;
-  std::string output;
-  char buffer[65536];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-  const int status = pclose(pipe);
-  if (status != 0 && WEXITSTATUS(status) != 3) return nullptr;  // 3: warnings
-  return json::parse(output, nullptr, false);
-}
 
 std::string Roman(long long n, bool upper) {
   static const std::pair<int, const char*> table[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
@@ -74,8 +53,10 @@ TEST(PageLabelsCorpus, AgreeWithQpdf) {
   if (std::system("qpdf --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "qpdf absent";
   int compared = 0;
   for (const auto& file : test::CorpusPdfFiles()) {
-    const json qpdf = QpdfLabels(file);
-    if (!qpdf.is_object() || !qpdf.contains("pagelabels") || qpdf["pagelabels"].empty()) continue;
+    const json qpdf = test::QpdfJson(file, {"pagelabels", "pages"}, true);
+    if (!qpdf.is_object() || test::QpdfSaysEncrypted(qpdf) || !qpdf.contains("pagelabels") ||
+        qpdf["pagelabels"].empty())
+      continue;
     SCOPED_TRACE(file.string());
     std::unique_ptr<TPdfObjectManager> manager = CreatePdfObjectManager();
     TFileStream source(UTF8ToString(file.string()), TFileMode::fmOpenRead);
