@@ -14,7 +14,9 @@
 namespace vl {
 
 class TColorRenderer;
+class TPdfCatalog;
 class TPdfDictionary;
+class TPdfStream;
 class TPdfPageTree;
 class TPdfObjPageAttributes;
 class TPdfResourceManager;
@@ -81,6 +83,7 @@ class TPdfDocument : public TObject {
   void GetSecurityParams(TSecurityParams* ASecurityParams);
   TEncryptionMethod GetBestEncryptionMethod();
   int32_t GetPageCount();
+  TPdfConformanceLevel GetConformanceLevel();
   TPdfObjPageAttributes* GetPageByObjectID(int32_t AObjectID);
   int32_t GetPageIndexByByObjectID(int32_t AObjectID);
   int32_t GetPageIDIndex(int32_t APageIndex);
@@ -96,7 +99,7 @@ class TPdfDocument : public TObject {
   void SetNeedsFullSave(bool Value) { FNeedsFullSave = Value; }
   TPdfVersion* GetVersion() const { return FVersion.get(); }
   // The copy of the file's root object while a document is open.
-  TPdfDictionary* GetCatalog() const { return FCatalog.get(); }
+  TPdfCatalog* GetCatalog() const { return FCatalog.get(); }
   TPdfPageTree* GetPages() const { return FPageTree.get(); }
   TPdfObjectManager* GetPdfObjectManager() const { return FPdfObjectManager.get(); }
   const std::shared_ptr<IFontManager>& GetPdfFontManager() const { return FPdfFontManager; }
@@ -126,7 +129,11 @@ class TPdfDocument : public TObject {
   void LoadOpened(bool ARequireMinorForRepairTest);
   void TakeVersionAndCatalog();
   void InitAllResources();
-  void InitColorRenderer();
+  void InitColorRenderer(bool AFromFile);
+  TPdfStream* OutputIntentProfile(bool AFromFile);
+  // Repairs the profile; failures raise for a stream open and are recorded for a file open.
+  void RepairProfile(TPdfStream* AProfile, bool AFromFile);
+  TPdfConformanceLevel DeclaredConformanceLevel();
   void FinishOpen();
   bool CloseOwnedParts();
 
@@ -135,7 +142,7 @@ class TPdfDocument : public TObject {
   TPdfUserAccessPrivileges FRequiredPermissions;
   UnicodeString FDisplayProfileFilename;
   std::unique_ptr<TPdfVersion> FVersion;
-  std::unique_ptr<TPdfDictionary> FCatalog;
+  std::unique_ptr<TPdfCatalog> FCatalog;
   std::shared_ptr<IPdfProgress> FProgress;
   std::unique_ptr<TPdfObjectManager> FPdfObjectManager;
   std::shared_ptr<IFontManager> FPdfFontManager;

@@ -132,3 +132,56 @@ TEST(PdfDocument, LoadFromFileReadsPagesAndResources) {
 
 }  // namespace
 }  // namespace vl
+
+namespace vl {
+namespace {
+
+// Object 4 is an empty four-component profile, 5 a small three-component one, 6 the information dictionary.
+std::string WithInfo(const std::string& catalog_extra, const std::string& info) {
+  std::string bytes = test::DocumentBytes({{1, "<</Type/Catalog/Pages 2 0 R" + catalog_extra + ">>"},
+                                           {2, "<</Type/Pages/Kids[3 0 R]/Count 1>>"},
+                                           {3, "<</Type/Page/Parent 2 0 R>>"},
+                                           {4, "<</N 4/Length 0>>\nstream\nendstream"},
+                                           {5, "<</N 3/Length 4>>\nstream\nICC!\nendstream"},
+                                           {6, info}});
+  const std::string trailer = "/Root 1 0 R>>";
+  bytes.replace(bytes.rfind(trailer), trailer.size(), "/Root 1 0 R/Info 6 0 R>>");
+  return bytes;
+}
+
+TEST(PdfDocument, ConformanceLevelFromInfoAndOutputIntents) {
+  struct TCase {
+    std::string CatalogExtra, Info;
+    TPdfConformanceLevel Level;
+  };
+  const TCase cases[] = {
+      {"", "<</GTS_PDFXVersion(pdf/x-4p)>>", TPdfConformanceLevel::clPDFX4},
+      {"", "<</GTS_PDFXVersion(PDF/X-3:2002)>>", TPdfConformanceLevel::clPDFX32002},
+      {"/OutputIntents[<</S/ISO_PDFE1/DestOutputProfile 5 0 R>>]", "<<>>", TPdfConformanceLevel::clPDFE1},
+      {"", "<<>>", TPdfConformanceLevel::clNotSpecified},
+  };
+  for (const TCase& c : cases) {
+    auto opened = test::OpenBytes(WithInfo(c.CatalogExtra, c.Info));
+    ASSERT_TRUE(opened->Opened) << StringToUTF8(opened->Document->GetLastError());
+    EXPECT_EQ(opened->Document->GetConformanceLevel(), c.Level) << c.Info << c.CatalogExtra;
+  }
+  TPdfDocument closed;
+  EXPECT_EQ(closed.GetConformanceLevel(), TPdfConformanceLevel::clUnknown);
+}
+
+TEST(PdfDocument, BrokenOutputIntentProfile) {
+  const std::string bytes = WithInfo("/OutputIntents[<</S/GTS_PDFA1/DestOutputProfile 4 0 R>>]", "<<>>");
+  auto fromStream = test::OpenBytes(bytes);
+  EXPECT_FALSE(fromStream->Opened);
+  EXPECT_EQ(fromStream->Document->GetLastError(), u"Ungültiger Farbraum für die Ausgabebedingung.");
+
+  const auto file = test::ScratchDir("PdfDocumentIntent") / "intent.pdf";
+  std::ofstream(file, std::ios::binary) << bytes;
+  TPdfDocument document;
+  EXPECT_TRUE(document.OpenDocument(UTF8ToString(file.string()), true));
+  EXPECT_EQ(document.GetLastError(), u"Ungültiger Farbraum für die Ausgabebedingung.");
+  EXPECT_EQ(document.GetPageCount(), 1);
+}
+
+}  // namespace
+}  // namespace vl
