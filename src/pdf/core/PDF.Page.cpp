@@ -27,7 +27,7 @@ TPdfNumber* ResolvedNumber(TPdfArray& array, int32_t index) {
 }
 
 // Four numbers as x1 y1 x2 y2, each pair put in ascending order.
-bool ReadBox(TPdfDictionary& page, std::u16string_view key, TBounds& box) {
+bool ReadBoxNumbers(TPdfDictionary& page, std::u16string_view key, TBounds& box) {
   TPdfArray* array = page.LookupArray(key);
   if (!array || array->GetCount() != 4) return false;
   std::array<double, 4> v{};
@@ -38,6 +38,15 @@ bool ReadBox(TPdfDictionary& page, std::u16string_view key, TBounds& box) {
   }
   box = TBounds(std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3]));
   return true;
+}
+
+// A box whose objects cannot be read counts as malformed.
+bool ReadBox(TPdfDictionary& page, std::u16string_view key, TBounds& box) {
+  try {
+    return ReadBoxNumbers(page, key, box);
+  } catch (const Exception&) {
+    return false;
+  }
 }
 
 void LimitExtent(double lower, double& upper) {
@@ -207,7 +216,13 @@ double TPdfObjPageAttributes::GetPageHeight(bool AUseCropBox) {
 
 int32_t TPdfObjPageAttributes::getPageRotate() {
   int32_t own = 0;
-  return NormalizedAngle(LookupInteger(u"Rotate", own) ? own : GetCurrentRotation());
+  bool found = false;
+  try {
+    found = LookupInteger(u"Rotate", own);
+  } catch (const Exception&) {
+    found = false;
+  }
+  return NormalizedAngle(found ? own : GetCurrentRotation());
 }
 
 void TPdfObjPageAttributes::SetPageRotate(int32_t AAngle) {
