@@ -5,7 +5,6 @@
 
 #include "pdf/core/PDF.Stream.h"
 #include "platform/KV_Classes.h"
-#include "platform/KV_SysUtils.h"
 #include "platform/PdfUtils.h"
 
 namespace vl {

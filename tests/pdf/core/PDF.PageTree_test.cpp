@@ -174,3 +174,19 @@ TEST(PdfPageTree, PageAccessAndLookup) {
 
 }  // namespace
 }  // namespace vl
+
+namespace vl {
+namespace {
+
+TEST(PdfPageTree, RootThatIsAPageIsTheOnlyPage) {
+  auto opened = test::OpenBytes(test::DocumentBytes(
+      {{1, "<</Type/Catalog/Pages 2 0 R>>"}, {2, "<</Type/Page/MediaBox[0 0 100 200]/Rotate 90>>"}}));
+  ASSERT_TRUE(opened->Opened) << StringToUTF8(opened->Document->GetLastError());
+  TPdfPageTree& tree = *opened->Document->GetPages();
+  ASSERT_EQ(tree.GetPageCount(), 1);
+  EXPECT_EQ(tree.GetPageAttributes(0), tree.GetRootNode());
+  EXPECT_EQ(tree.GetPageAttributes(0)->GetPageWidth(false), 200);
+}
+
+}  // namespace
+}  // namespace vl

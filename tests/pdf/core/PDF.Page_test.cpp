@@ -132,3 +132,28 @@ TEST(PdfPage, OpenRunsNoActionByItself) {
 
 }  // namespace
 }  // namespace vl
+
+namespace vl {
+namespace {
+
+TEST(PdfPage, PaginationArtifactsAreFoundInFormXObjects) {
+  auto opened = test::OpenBytes(test::DocumentBytes({
+      {1, "<</Type/Catalog/Pages 2 0 R>>"},
+      {2, "<</Type/Pages/Kids[3 0 R 4 0 R]/Count 2>>"},
+      {3, "<</Type/Page/Parent 2 0 R/Resources<</XObject<</X1 5 0 R/X2 6 0 R>>>>>>"},
+      {4, "<</Type/Page/Parent 2 0 R/Resources<</XObject<</X1 6 0 R>>>>>>"},
+      {5, "<</Type/XObject/Subtype/Form/Length 0>>\nstream\n\nendstream"},
+      {6, "<</Type/XObject/Subtype/Form/PieceInfo<</ADBE_CompoundType<</Private/watermark>>>>/Length 0>>\n"
+          "stream\n\nendstream"},
+  }));
+  ASSERT_TRUE(opened->Opened);
+  TPdfPageTree& tree = *opened->Document->GetPages();
+  const UnicodeString header = u"Header";
+  const UnicodeString watermark = u"Watermark";
+  EXPECT_TRUE(tree.GetPageAttributes(0)->HasPaginations(nullptr));
+  EXPECT_TRUE(tree.GetPageAttributes(1)->HasPaginations(&watermark));
+  EXPECT_FALSE(tree.GetPageAttributes(1)->HasPaginations(&header));
+}
+
+}  // namespace
+}  // namespace vl
