@@ -180,8 +180,12 @@ void TXMPPacket::FindOrAddSchema(const std::string& ANamespaceURI, const std::st
   if (HasSchema(ANamespaceURI)) return;
   pugi::xml_node rdf = EnsureRdfElement();
   const std::string_view rdfPrefix = SplitName(rdf.name()).Prefix;
+  const std::string about = Qualified(rdfPrefix, "about");
+  // Every description of a packet describes the same resource.
+  const std::vector<pugi::xml_node> existing = Descriptions(rdf);
+  const std::string resource = existing.empty() ? std::string() : existing.front().attribute(about.c_str()).value();
   pugi::xml_node description = rdf.append_child(Qualified(rdfPrefix, "Description").c_str());
-  description.append_attribute(Qualified(rdfPrefix, "about").c_str()) = "";
+  description.append_attribute(about.c_str()) = resource.c_str();
   description.append_attribute(("xmlns:" + APrefix).c_str()) = ANamespaceURI.c_str();
 }
 
