@@ -3,6 +3,7 @@
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/core/PDF.Page.h"
+#include "platform/KV_SysUtils.h"
 
 namespace vl {
 
@@ -11,6 +12,15 @@ namespace {
 TPdfDictionary* AsDictionary(TPdfBaseObject* object) {
   return object && object->GetObjectType() == TPdfObjectType::otDictionary ? static_cast<TPdfDictionary*>(object)
                                                                           : nullptr;
+}
+
+// An entry whose object cannot be read resolves to nothing.
+TPdfDictionary* ResolvedDictionary(TPdfBaseObject* entry) {
+  try {
+    return AsDictionary(entry->GetAsObject());
+  } catch (const Exception&) {
+    return nullptr;
+  }
 }
 
 }  // namespace
@@ -35,9 +45,18 @@ TPdfDictionary* TPdfAnnotation::GetAnnotationDict() {
 
 // ---- annotation list -------------------------------------------------------------------------
 
+// An "Annots" entry that cannot be read counts as none.
+TPdfArray* TPdfAnnotations::PageAnnots() {
+  try {
+    return FPage->LookupArray(u"Annots");
+  } catch (const Exception&) {
+    return nullptr;
+  }
+}
+
 TPdfArray* TPdfAnnotations::AnnotArray() {
   if (!FAnnotArray) {
-    FAnnotArray = FPage->LookupArray(u"Annots");
+    FAnnotArray = PageAnnots();
     if (FAnnotArray) Normalize(*FAnnotArray);
   }
   return FAnnotArray;
@@ -49,7 +68,7 @@ void TPdfAnnotations::Normalize(TPdfArray& AArray) {
   for (int32_t i = AArray.GetCount() - 1; i >= 0; --i) {
     TPdfBaseObject* entry = AArray.GetItem(i);
     if (!entry) continue;
-    TPdfDictionary* dictionary = AsDictionary(entry->GetAsObject());
+    TPdfDictionary* dictionary = ResolvedDictionary(entry);
     if (!dictionary) {
       AArray.Delete(i);
       AArray.SetModified(true);
@@ -113,7 +132,7 @@ TPdfArray* TPdfAnnotations::CreateAnnotArray() {
 }
 
 bool TPdfAnnotations::AddAnnotationDict(TPdfBaseObject* AObject) {
-  if (!FAnnotArray) FAnnotArray = FPage->LookupArray(u"Annots");
+  if (!FAnnotArray) FAnnotArray = PageAnnots();
   if (!FAnnotArray) FAnnotArray = CreateAnnotArray();
   if (!AObject || !FAnnotArray) return false;
   TPdfObjectManager* manager = FPage->GetPdfObjectManager();

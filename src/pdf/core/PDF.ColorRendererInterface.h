@@ -12,9 +12,10 @@ class TColorRenderer {
  public:
   using TTextEvent = std::function<void(const UnicodeString& Text)>;
 
-  // Answers whether an output profile could be opened: never, without colour management.
-  bool Initialize(const UnicodeString& /*ADisplayProfileFilename*/, TMemoryStream* /*AOutputIntentProfile*/) {
-    return false;
+  // Answers whether an output profile could be opened. Without colour management every profile
+  // with data is taken as it is, so that only empty ones are repaired.
+  bool Initialize(const UnicodeString& /*ADisplayProfileFilename*/, TMemoryStream* AOutputIntentProfile) {
+    return AOutputIntentProfile && AOutputIntentProfile->GetSize() > 0;
   }
 
   TTextEvent OnStatus;

@@ -1,10 +1,16 @@
 #include "pdf/core/PDF.Document.h"
 
+#include <cmath>
+#include <vector>
+
+#include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.ColorRendererInterface.h"
 #include "pdf/core/PDF.FontInterface.h"
+#include "pdf/core/PDF.OutputIntents.h"
 #include "pdf/core/PDF.PageTree.h"
 #include "pdf/core/PDF.ResourceManager.h"
 #include "pdf/core/PDF.SecurityInterface.h"
+#include "pdf/core/PDF.Stream.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/PdfProgress.h"
 
@@ -22,12 +28,7 @@ UnicodeString ExceptionText(const std::exception& error) {
   return UTF8ToString(error.what());
 }
 
-// The Adobe extension level the catalog declares under /Extensions /ADBE, else 0.
-int32_t AdobeExtensionLevel(TPdfDictionary& catalog) {
-  TPdfDictionary* extensions = catalog.LookupDictionary(u"Extensions");
-  TPdfDictionary* adobe = extensions ? extensions->LookupDictionary(u"ADBE") : nullptr;
-  return adobe ? adobe->LookupIntegerDef(u"ExtensionLevel", 0) : 0;
-}
+const char16_t* const kInvalidIntentProfile = u"Ungültiger Farbraum für die Ausgabebedingung.";
 
 }  // namespace
 
@@ -53,7 +54,7 @@ void TPdfDocument::Build() {
   FPdfResourceManager = std::make_unique<TPdfResourceManager>();
   FPdfResourceManager->SetPdfObjectManager(FPdfObjectManager.get());
   FPdfResourceManager->SetPdfFontManager(FPdfFontManager);
-  FCatalog = std::make_unique<TPdfDictionary>();
+  FCatalog = std::make_unique<TPdfCatalog>();
   FPasswordHandler = std::make_unique<TPasswordHandler>();
   FPageTree = std::make_unique<TPdfPageTree>(this);
   SetProgress(std::make_shared<TPdfProgressObject>());
@@ -137,7 +138,7 @@ bool TPdfDocument::RunOpen(const std::function<bool()>& AOpenSource, bool ARequi
   return result;
 }
 
-void TPdfDocument::LoadOpened(bool ARequireMinorForRepairTest) {
+void TPdfDocument::TakeVersionAndCatalog() {
   int32_t major = 1;
   int32_t minor = 3;
   FPdfObjectManager->GetPdfVersion(major, minor);
@@ -145,7 +146,14 @@ void TPdfDocument::LoadOpened(bool ARequireMinorForRepairTest) {
   FVersion->SetMinor(minor);
   FCatalog->Clear();
   if (TPdfDictionary* root = FPdfObjectManager->GetRootObject()) FCatalog->Assign(root, true);
-  FVersion->FExtensionLevel = AdobeExtensionLevel(*FCatalog);
+  FVersion->FExtensionLevel = FCatalog->GetExtensions()->GetAdobeExtensionLevel();
+}
+
+void TPdfDocument::LoadOpened(bool ARequireMinorForRepairTest) {
+  // A wrong or missing password ends the open.
+  if (!FPdfObjectManager->AuthenticateWithPermissions(TAuthentificationMode::amOpenDocument, FRequiredPermissions))
+    throw Exception(kAuthenticationFailed);
+  TakeVersionAndCatalog();
 
   FProgress->RaiseStatusDetailEvent(u"Seiten werden initialisiert...");
   FPageTree->InitPageTree();
@@ -154,12 +162,83 @@ void TPdfDocument::LoadOpened(bool ARequireMinorForRepairTest) {
   const bool repairTestApplies = !ARequireMinorForRepairTest || FVersion->GetMinor() != 0;
   if (repairTestApplies && FPdfObjectManager->IsRepaired() && FPageTree->GetPageCount() == 0)
     throw Exception(kDamagedBeyondRepair);
-  InitColorRenderer();
+  InitColorRenderer(!ARequireMinorForRepairTest);
   FPdfResourceManager->SetCmsOutputProfile(FColorRenderer->FCmsOutputProfile);
 }
 
-// Without output intents the renderer works with the display profile alone.
-void TPdfDocument::InitColorRenderer() { FColorRenderer->Initialize(FDisplayProfileFilename, nullptr); }
+void TPdfDocument::LoadFromFile(const UnicodeString& AFileName) {
+  FProgress->RaiseStatusDetailEvent(u"PDF-Dokument wird geöffnet...");
+  FPdfObjectManager->LoadDocument(AFileName, FRequiredPermissions, FPasswordHandler.get());
+  if (FProgress->GetAborted()) return;
+  TakeVersionAndCatalog();
+  FPageTree->Clear();
+  FPageTree->InitPageTree();
+  if (FProgress->GetAborted()) return;
+  FCatalog->Initialize();
+  FProgress->RaiseStatusDetailEvent(u"Seiten werden eingelesen ...");
+  FProgress->RaiseProgressDetailEvent(0);
+  try {
+    InitAllResources();
+    if (FProgress->GetAborted()) {
+      FProgress->RaiseProgressDetailEvent(0);
+      return;
+    }
+    FCatalog->InitStructTree(this, -1);
+  } catch (...) {
+    FProgress->RaiseProgressDetailEvent(0);
+    throw;
+  }
+  FProgress->RaiseProgressDetailEvent(0);
+}
+
+void TPdfDocument::InitAllResources() {
+  const int32_t count = FPageTree->GetPageCount();
+  for (int32_t i = 0; i < count; ++i) {
+    FProgress->RaiseProgressDetailEvent(static_cast<int32_t>(std::nearbyint(100.0 * i / count)));
+    try {
+      FPageTree->GetPageAttributes(i)->InitResources();
+    } catch (const std::exception&) {
+      // A page whose resources cannot be read is loaded without them.
+    }
+    if (FProgress->GetAborted()) return;
+  }
+}
+
+// The profile of the first output intent of the subtypes the renderer knows; a file's document must
+// authenticate first.
+TPdfStream* TPdfDocument::OutputIntentProfile(bool AFromFile) {
+  if (AFromFile && !FPdfObjectManager->Authenticate(TAuthentificationMode::amOpenDocument)) return nullptr;
+  TPdfOutputIntents* intents = FCatalog->GetOutputIntents();
+  std::vector<const char16_t*> subtypes{u"GTS_PDFX", u"GTS_PDFA1"};
+  if (AFromFile) subtypes.push_back(u"ISO_PDFE1");
+  for (const char16_t* subtype : subtypes)
+    if (TPdfStream* profile = intents->GetICCStream(subtype)) return profile;
+  return nullptr;
+}
+
+void TPdfDocument::RepairProfile(TPdfStream* AProfile, bool AFromFile) {
+  if (FCatalog->GetOutputIntents()->Repair(AProfile)) return;
+  if (!AFromFile) throw Exception(kInvalidIntentProfile);
+  FLastError = kInvalidIntentProfile;
+}
+
+void TPdfDocument::InitColorRenderer(bool AFromFile) {
+  TPdfStream* profile = OutputIntentProfile(AFromFile);
+  if (!profile) {
+    FColorRenderer->Initialize(FDisplayProfileFilename, nullptr);
+    return;
+  }
+  int64_t size = 0;
+  try {
+    size = profile->GetDecodedStream()->GetSize();
+  } catch (const std::exception&) {
+    size = 0;
+  }
+  if (size == 0) RepairProfile(profile, AFromFile);
+  if (FColorRenderer->Initialize(FDisplayProfileFilename, profile->GetDecodedStream())) return;
+  RepairProfile(profile, AFromFile);
+  FColorRenderer->Initialize(FDisplayProfileFilename, profile->GetDecodedStream());
+}
 
 // ---- closing ---------------------------------------------------------------------------------
 
@@ -250,11 +329,31 @@ bool TPdfDocument::GetIsRepaired() { return GetIsOpen() && FPdfObjectManager->Is
 bool TPdfDocument::GetIsModified() { return GetIsOpen() && FPdfObjectManager->IsModified(); }
 bool TPdfDocument::GetIsLinearized() { return GetIsOpen() && FPdfObjectManager->IsLinearized(); }
 
-bool TPdfDocument::GetIsTagged() {
-  if (!GetIsOpen()) return false;
-  TPdfDictionary* markInfo = FCatalog->LookupDictionary(u"MarkInfo");
-  bool marked = false;
-  return markInfo && markInfo->LookupBoolean(u"Marked", marked) && marked;
+bool TPdfDocument::GetIsTagged() { return GetIsOpen() && FCatalog->GetMarkInfo()->GetMarked(); }
+
+TPdfConformanceLevel TPdfDocument::GetConformanceLevel() {
+  try {
+    return DeclaredConformanceLevel();
+  } catch (const std::exception&) {
+    return TPdfConformanceLevel::clUnknown;
+  }
+}
+
+TPdfConformanceLevel TPdfDocument::DeclaredConformanceLevel() {
+  TPdfConformanceLevel level = TPdfConformanceLevel::clUnknown;
+  if (!GetIsOpen() || (GetIsEncrypted() && !GetIsAuthenticated())) return level;
+  level = FCatalog->GetMetaData()->GetXMPPacket()->GetConformanceLevel();
+  UnicodeString version;
+  TPdfDictionary* info = FPdfObjectManager->GetInfoObject(true);
+  if (info && info->LookupString(u"GTS_PDFXVersion", version)) {
+    if (SameText(version, u"PDF/X-1a:2001")) level = TPdfConformanceLevel::clPDFX1A2001;
+    else if (SameText(version, u"PDF/X-3:2002")) level = TPdfConformanceLevel::clPDFX32002;
+    else if (SameText(version, u"PDF/X-4") || SameText(version, u"PDF/X-4p")) level = TPdfConformanceLevel::clPDFX4;
+    else if (SameText(version, u"PDF/X-5") || SameText(version, u"PDF/X-5pg")) level = TPdfConformanceLevel::clPDFX5;
+  }
+  if (level < TPdfConformanceLevel::clPDFA1a && FCatalog->GetOutputIntents()->GetProfileDict(u"ISO_PDFE1"))
+    level = TPdfConformanceLevel::clPDFE1;
+  return level;
 }
 
 TPdfUserAccessPrivileges TPdfDocument::GetPermissions() {

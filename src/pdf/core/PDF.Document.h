@@ -14,7 +14,9 @@
 namespace vl {
 
 class TColorRenderer;
+class TPdfCatalog;
 class TPdfDictionary;
+class TPdfStream;
 class TPdfPageTree;
 class TPdfObjPageAttributes;
 class TPdfResourceManager;
@@ -61,6 +63,8 @@ class TPdfDocument : public TObject {
   bool Open() { return OpenDocument(FFileName, false); }
   bool OpenReadOnly() { return OpenDocument(FFileName, true); }
   bool CloseDocument();
+  // Reads every object of the file; neither closes a document nor sets FileName.
+  void LoadFromFile(const UnicodeString& AFileName);
 
   bool Authenticate();
   bool AuthenticateWithPermissions(const TPdfUserAccessPrivileges& ARequiredPermissions);
@@ -79,6 +83,7 @@ class TPdfDocument : public TObject {
   void GetSecurityParams(TSecurityParams* ASecurityParams);
   TEncryptionMethod GetBestEncryptionMethod();
   int32_t GetPageCount();
+  TPdfConformanceLevel GetConformanceLevel();
   TPdfObjPageAttributes* GetPageByObjectID(int32_t AObjectID);
   int32_t GetPageIndexByByObjectID(int32_t AObjectID);
   int32_t GetPageIDIndex(int32_t APageIndex);
@@ -94,7 +99,7 @@ class TPdfDocument : public TObject {
   void SetNeedsFullSave(bool Value) { FNeedsFullSave = Value; }
   TPdfVersion* GetVersion() const { return FVersion.get(); }
   // The copy of the file's root object while a document is open.
-  TPdfDictionary* GetCatalog() const { return FCatalog.get(); }
+  TPdfCatalog* GetCatalog() const { return FCatalog.get(); }
   TPdfPageTree* GetPages() const { return FPageTree.get(); }
   TPdfObjectManager* GetPdfObjectManager() const { return FPdfObjectManager.get(); }
   const std::shared_ptr<IFontManager>& GetPdfFontManager() const { return FPdfFontManager; }
@@ -122,7 +127,13 @@ class TPdfDocument : public TObject {
   bool RunOpen(const std::function<bool()>& AOpenSource, bool ARequireMinorForRepairTest);
   // The steps after the object manager opened the file; exceptions are the caller's.
   void LoadOpened(bool ARequireMinorForRepairTest);
-  void InitColorRenderer();
+  void TakeVersionAndCatalog();
+  void InitAllResources();
+  void InitColorRenderer(bool AFromFile);
+  TPdfStream* OutputIntentProfile(bool AFromFile);
+  // Repairs the profile; failures raise for a stream open and are recorded for a file open.
+  void RepairProfile(TPdfStream* AProfile, bool AFromFile);
+  TPdfConformanceLevel DeclaredConformanceLevel();
   void FinishOpen();
   bool CloseOwnedParts();
 
@@ -131,7 +142,7 @@ class TPdfDocument : public TObject {
   TPdfUserAccessPrivileges FRequiredPermissions;
   UnicodeString FDisplayProfileFilename;
   std::unique_ptr<TPdfVersion> FVersion;
-  std::unique_ptr<TPdfDictionary> FCatalog;
+  std::unique_ptr<TPdfCatalog> FCatalog;
   std::shared_ptr<IPdfProgress> FProgress;
   std::unique_ptr<TPdfObjectManager> FPdfObjectManager;
   std::shared_ptr<IFontManager> FPdfFontManager;

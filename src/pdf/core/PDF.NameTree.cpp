@@ -5,7 +5,6 @@
 
 #include "pdf/core/PDF.Stream.h"
 #include "platform/KV_Classes.h"
-#include "platform/KV_SysUtils.h"
 #include "platform/PdfUtils.h"
 
 namespace vl {
@@ -491,8 +490,9 @@ UnicodeString TEmbeddedFilesTree::GetFileName(int32_t index) {
 int32_t TEmbeddedFilesTree::PDFFilesCount() {
   TEmbeddedFileEntries files;
   GetFiles(files);
-  return static_cast<int32_t>(
-      std::count_if(files.begin(), files.end(), [](const TEmbeddedFileEntry& file) { return HasPdfExtension(file.Filename); }));
+  return static_cast<int32_t>(std::count_if(files.begin(), files.end(), [](const TEmbeddedFileEntry& file) {
+    return HasPdfExtension(file.Filename);
+  }));
 }
 
 bool TEmbeddedFilesTree::SaveToStream(TStream& stream, const UnicodeString& file_name) {

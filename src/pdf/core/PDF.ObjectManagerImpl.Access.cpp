@@ -41,6 +41,8 @@ UnicodeString ClassNameOf(const TPdfBaseObject& AObject) {
 }
 
 constexpr size_t kMaxUnlistedSearches = 1024;
+// Reading an object reads others only for an indirect /Length or an object stream.
+constexpr int32_t kMaxNestedReads = 32;
 
 // Whether the line that opens the entry's object (after white space) stands at APosition.
 bool HeaderStandsAt(TStream& AStream, int64_t APosition, const TXRef& AEntry) {
@@ -93,8 +95,8 @@ TPdfBaseObject* TPdfObjectManagerImpl::ReadObject(TXRef* AEntry, TLoadContext Lo
 
   std::lock_guard guard(ObjectManagerLock());
   // An object whose reading needs itself (an indirect /Length, an object stream inside itself)
-  // is not read a second time.
-  if (FEntriesBeingRead.count(AEntry)) return nullptr;
+  // is not read a second time, and chains of such reads end after a few steps.
+  if (FEntriesBeingRead.count(AEntry) || FNestedReads >= kMaxNestedReads) return nullptr;
   if (!OpenStream() || !GetStream()) {
     if (LoadContext == TLoadContext::lcTempObject && AEntry->DirectObject) {
       return AEntry->DirectObject->Clone().release();
@@ -102,6 +104,7 @@ TPdfBaseObject* TPdfObjectManagerImpl::ReadObject(TXRef* AEntry, TLoadContext Lo
     return nullptr;
   }
   FEntriesBeingRead.insert(AEntry);
+  TNestedRead nested(*this);
   struct Done {
     std::set<const TXRef*>& set;
     const TXRef* entry;
@@ -111,8 +114,7 @@ TPdfBaseObject* TPdfObjectManagerImpl::ReadObject(TXRef* AEntry, TLoadContext Lo
   return ReadUncompressedObject(AEntry, LoadContext, LoadContextObj);
 }
 
-TPdfObjectStream* TPdfObjectManagerImpl::GetObjectStream(TXRef* AEntry, TLoadContext LoadContext,
-                                                        void* LoadContextObj) {
+TPdfObjectStream* TPdfObjectManagerImpl::GetObjectStream(TXRef* AEntry, void* LoadContextObj) {
   const auto streamNumber = static_cast<int32_t>(AEntry->Offset);
   TXRef* streamEntry = FEntries->FindEntry(streamNumber, 0);
   if (auto found = FObjectStreamList.find(streamNumber); found != FObjectStreamList.end()) {
@@ -122,7 +124,9 @@ TPdfObjectStream* TPdfObjectManagerImpl::GetObjectStream(TXRef* AEntry, TLoadCon
   }
   TPdfBaseObject* object = nullptr;
   try {
-    if (streamEntry) object = ReadObject(streamEntry, LoadContext, LoadContextObj);
+    // The stream is kept in its entry whatever the object is read for: a temporary or
+    // dictionary-only read would leave the map with a stream nobody keeps.
+    if (streamEntry) object = ReadObject(streamEntry, TLoadContext::lcNormal, LoadContextObj);
   } catch (const std::exception& error) {
     throw Exception(ReadErrorText(*AEntry, error));
   }
@@ -138,11 +142,7 @@ TPdfObjectStream* TPdfObjectManagerImpl::GetObjectStream(TXRef* AEntry, TLoadCon
 
 void TPdfObjectManagerImpl::AuthenticateForObjectStream() {
   if (!FSecurityHandler || FAuthenticated) return;
-  if (!FPasswordHandler) {
-    FOwnedPasswordHandler = std::make_unique<TPasswordHandler>();
-    FPasswordHandler = FOwnedPasswordHandler.get();
-    FUseLocalPasswordHandler = true;
-  }
+  EnsurePasswordHandler();
   if (!FSecurityHandler->AuthenticateWithPermissions(FPasswordHandler, TAuthentificationMode::amOpenDocument, {}))
     throw Exception(u"Verschlüsseltes Dokument konnte nicht geöffnet werden.");  // never decode with a wrong key
   FAuthenticated = true;
@@ -151,28 +151,53 @@ void TPdfObjectManagerImpl::AuthenticateForObjectStream() {
 
 TPdfBaseObject* TPdfObjectManagerImpl::ReadCompressedObject(TXRef* AEntry, TLoadContext LoadContext,
                                                            void* LoadContextObj) {
-  TPdfObjectStream* stream = GetObjectStream(AEntry, LoadContext, LoadContextObj);
+  TPdfObjectStream* stream = GetObjectStream(AEntry, LoadContextObj);
   if (!stream) return AEntry->DirectObject;
   AuthenticateForObjectStream();
   stream->SetSecurityHandler(FSecurityHandler.get());
   stream->InitObjects(FEntries.get(), true);
   if (!stream->GetLastError().empty()) throw Exception(stream->GetLastError());
 
-  std::unique_ptr<TPdfBaseObject> read;
-  TPdfBaseObject* object = AEntry->DirectObject;
-  if (!object || LoadContext == TLoadContext::lcForceReLoad || LoadContext == TLoadContext::lcTempObject ||
-      LoadContext == TLoadContext::lcObjectDigest) {
-    read = stream->ReadObject(AEntry->ObjectID, AEntry->GenerationID);
-    if (!read) return LoadContext == TLoadContext::lcTempObject ? nullptr : AEntry->DirectObject;
-    read->SetID(AEntry->ObjectID, AEntry->GenerationID);
-    object = read.get();
+  TPdfBaseObject* cached = AEntry->DirectObject;
+  const bool fresh = !cached || LoadContext == TLoadContext::lcForceReLoad ||
+                     LoadContext == TLoadContext::lcTempObject || LoadContext == TLoadContext::lcObjectDigest;
+  if (!fresh) return cached;
+  std::unique_ptr<TPdfBaseObject> read = stream->ReadObject(AEntry->ObjectID, AEntry->GenerationID);
+  if (!read) {
+    if (LoadContext != TLoadContext::lcTempObject) return cached;
+    return cached ? cached->Clone().release() : nullptr;
   }
-  if (LoadContext == TLoadContext::lcObjectDigest) {
-    AEntry->ReplaceObjectDigestObj(read.release());
-    return AEntry->ObjectDigestObj;
+  read->SetID(AEntry->ObjectID, AEntry->GenerationID);
+  // Compressed objects are cached for stream dictionaries too.
+  if (LoadContext == TLoadContext::lcStreamDictionary) LoadContext = TLoadContext::lcNormal;
+  return StoreRead(AEntry, std::move(read), LoadContext);
+}
+
+// Keeps what was read as the context asks; the result is the caller's for temporary reads.
+TPdfBaseObject* TPdfObjectManagerImpl::StoreRead(TXRef* AEntry, std::unique_ptr<TPdfBaseObject> ARead,
+                                                TLoadContext LoadContext) {
+  switch (LoadContext) {
+    case TLoadContext::lcObjectDigest:
+      AEntry->ReplaceObjectDigestObj(ARead.release());
+      return AEntry->ObjectDigestObj;
+    case TLoadContext::lcTempObject:
+    case TLoadContext::lcStreamDictionary:
+      return ARead.release();
+    default:
+      break;
   }
-  if (LoadContext == TLoadContext::lcTempObject) return read ? read.release() : object->Clone().release();
-  if (read) AEntry->ReplaceDirectObject(read.release());
+  TPdfBaseObject* cached = AEntry->DirectObject;
+  if (!cached) {
+    AEntry->ReplaceDirectObject(ARead.release());
+  } else if (LoadContext == TLoadContext::lcForceReLoad) {
+    if (cached->GetObjectType() == ARead->GetObjectType()) {
+      // Refreshed in place: references elsewhere may still point at the cached object.
+      cached->Assign(ARead.get(), true);
+      cached->SetModified(false);
+    } else {
+      AEntry->ReplaceDirectObject(ARead.release());
+    }
+  }
   return AEntry->DirectObject;
 }
 
@@ -202,19 +227,7 @@ TPdfBaseObject* TPdfObjectManagerImpl::ReadUncompressedObject(TXRef* AEntry, TLo
                         ? nullptr
                         : AEntry->DirectObject;
   read->SetID(AEntry->ObjectID, AEntry->GenerationID);
-  switch (LoadContext) {
-    case TLoadContext::lcObjectDigest:
-      AEntry->ReplaceObjectDigestObj(read.release());
-      return AEntry->ObjectDigestObj;
-    case TLoadContext::lcTempObject:
-    case TLoadContext::lcStreamDictionary:
-      return read.release();
-    default:
-      if (!AEntry->DirectObject || LoadContext == TLoadContext::lcForceReLoad) {
-        AEntry->ReplaceDirectObject(read.release());
-      }
-      return AEntry->DirectObject;
-  }
+  return StoreRead(AEntry, std::move(read), LoadContext);
 }
 
 TPdfBaseObject* TPdfObjectManagerImpl::LoadIndirectObject(TPdfReference* IndirectObject, TLoadContext LoadContext,
@@ -239,7 +252,8 @@ TPdfBaseObject* TPdfObjectManagerImpl::LoadUnlistedObject(TPdfReference* Indirec
   // Each missing object is searched for once, and a file full of dangling references cannot
   // make every lookup scan the whole source.
   if (FUnlistedSearched.count(id) || FUnlistedSearched.size() >= kMaxUnlistedSearches) return nullptr;
-  if (!OpenStream() || !GetStream()) return nullptr;
+  if (FNestedReads >= kMaxNestedReads || !OpenStream() || !GetStream()) return nullptr;
+  TNestedRead nested(*this);
   FUnlistedSearched.insert(id);
   bool valid = false;
   std::unique_ptr<TPdfBaseObject> found =
@@ -250,9 +264,8 @@ TPdfBaseObject* TPdfObjectManagerImpl::LoadUnlistedObject(TPdfReference* Indirec
   found->SetModified(true);
   auto* entry = new TXRef(TXRefType::xtUncompressed, nullptr, 0, 0, generation, number);
   FEntries->Add(entry, GetUpdateCount());
-  if (LoadContext == TLoadContext::lcTempObject) return found.release();
-  entry->ReplaceDirectObject(found.release());
-  return entry->DirectObject;
+  // Kept in the entry only for contexts that cache (a dictionary-only read is not the object).
+  return StoreRead(entry, std::move(found), LoadContext);
 }
 
 void TPdfObjectManagerImpl::AddObject(TPdfBaseObject* PdfObject) {
@@ -319,8 +332,10 @@ bool TPdfObjectManagerImpl::ReadAllObjects() {
   std::lock_guard guard(ObjectManagerLock());
   if (!AuthenticateWithPermissions(TAuthentificationMode::amOpenDocument, FRequiredPermissions)) {
     if (!FProgress->GetAborted()) {
-      throw Exception(FAuthenticated ? u"Keine ausreichende Berechtigung."
-                                     : u"Verschlüsseltes Dokument konnte nicht geöffnet werden.");
+      // The handler knows whether the password was right and only the permissions are missing.
+      const bool passwordRight = FAuthenticated || (FSecurityHandler && FSecurityHandler->FAuthenticated);
+      throw Exception(passwordRight ? u"Keine ausreichende Berechtigung."
+                                    : u"Verschlüsseltes Dokument konnte nicht geöffnet werden.");
     }
     return false;
   }

@@ -62,6 +62,7 @@ int64_t SearchForward(TStream& AStream, int64_t AFrom, const char* APattern) {
 }
 
 int64_t SearchBackward(TStream& AStream, int64_t AFrom, const char* APattern) {
+  if (AFrom < 0) return -1;
   AStream.SetPosition(AFrom);
   return BruteSearchReverse(AStream, APattern);
 }
@@ -80,13 +81,8 @@ bool IsIntegerValue(TPdfBaseObject* AObject, int64_t AValue) {
 
 bool TPdfObjectManagerImpl::OpenDocument(const UnicodeString& AURI, bool AReadOnly) {
   std::lock_guard guard(ObjectManagerLock());
-  if (!FPasswordHandler) {
-    FOwnedPasswordHandler = std::make_unique<TPasswordHandler>();
-    FPasswordHandler = FOwnedPasswordHandler.get();
-  }
-  const bool result = OpenDocument(AURI, {}, FPasswordHandler, AReadOnly);
-  FUseLocalPasswordHandler = FPasswordHandler == FOwnedPasswordHandler.get();
-  return result;
+  EnsurePasswordHandler();
+  return OpenDocument(AURI, {}, FPasswordHandler, AReadOnly);
 }
 
 bool TPdfObjectManagerImpl::OpenDocument(const UnicodeString& AURI,
@@ -100,8 +96,7 @@ bool TPdfObjectManagerImpl::OpenDocument(const UnicodeString& AURI,
     return false;
   }
   CloseDocument();
-  FPasswordHandler = APasswordHandler;
-  FOwnsStream = true;
+  UsePasswordHandler(APasswordHandler);
   FStartPosition = 0;
   return LoadSource(true, AURI, AReadOnly);
 }
@@ -113,10 +108,9 @@ bool TPdfObjectManagerImpl::OpenDocument(TStream* AStream, const TPdfUserAccessP
   FRequiredPermissions = ARequiredPermissions;
   FLastError.clear();
   CloseDocument();
-  FPasswordHandler = APasswordHandler;
+  UsePasswordHandler(APasswordHandler);
   FProtocolHandler = std::make_unique<TStreamProtocolHandler>(AStream);
   InstallHandlerEvents();
-  FOwnsStream = false;
   FStartPosition = 0;
   return LoadSource(false, UnicodeString(), false);
 }
@@ -143,12 +137,7 @@ bool TPdfObjectManagerImpl::ReadSource(bool AProbeStreamObjects) {
   const bool result = LoadCrossReferences(linearizationDict);
   InitSecurityHandler();
   FTokenizer->SetSecurityHandler(FSecurityHandler.get());
-  // Authenticated before any object is read: strings and streams decrypted with a wrong key
-  // would be kept as garbage.
-  if (FSecurityHandler)
-    AuthenticateForObjectStream();
-  else
-    LoadDocumentInfo();
+  if (!FSecurityHandler) LoadDocumentInfo();
   LoadCatalog();
   if (!FUpdateList.empty()) FFileID = FUpdateList.front()->GetTrailerId();
   FIsOpen = true;

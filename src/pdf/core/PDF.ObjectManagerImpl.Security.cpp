@@ -47,14 +47,26 @@ void TPdfObjectManagerImpl::InitSecurityHandler() {
       TPdfEncryptionDictionary encryptCopy;
       encryptCopy.Assign(encrypt, false);
       std::unique_ptr<TPdfCustomSecurityHandler> handler;
-      const bool created = trailer->InitSecurityHandler(&encryptCopy, handler, FProgress);
-      FProgress->RaiseStatusDetailEvent(u"");
-      if (!created) throw Exception(kCannotOpenEncrypted);
+      if (!trailer->InitSecurityHandler(&encryptCopy, handler, FProgress)) throw Exception(kCannotOpenEncrypted);
       FSecurityHandler = std::move(handler);
     }
     FProgress->RaiseStatusDetailEvent(u"");
   }
   FAuthenticated = false;
+}
+
+// Without a hub from the caller the manager makes one of its own.
+void TPdfObjectManagerImpl::EnsurePasswordHandler() {
+  if (FPasswordHandler) return;
+  FOwnedPasswordHandler = std::make_unique<TPasswordHandler>();
+  FPasswordHandler = FOwnedPasswordHandler.get();
+  FUseLocalPasswordHandler = true;
+}
+
+// A hub given by a caller stays the caller's.
+void TPdfObjectManagerImpl::UsePasswordHandler(TPasswordHandler* APasswordHandler) {
+  FPasswordHandler = APasswordHandler;
+  FUseLocalPasswordHandler = APasswordHandler && APasswordHandler == FOwnedPasswordHandler.get();
 }
 
 bool TPdfObjectManagerImpl::Authenticate(TAuthentificationMode AAuthMode) {
@@ -71,11 +83,7 @@ bool TPdfObjectManagerImpl::AuthenticateWithPermissions(TAuthentificationMode AA
     return FAuthenticated;
   }
   if (!FAuthenticated || !FSecurityHandler->CheckPermissions(ARequiredPermissions)) {
-    if (!FPasswordHandler) {
-      FOwnedPasswordHandler = std::make_unique<TPasswordHandler>();
-      FPasswordHandler = FOwnedPasswordHandler.get();
-      FUseLocalPasswordHandler = true;
-    }
+    EnsurePasswordHandler();
     FAuthenticated = FSecurityHandler->AuthenticateWithPermissions(FPasswordHandler, AAuthMode, ARequiredPermissions);
     if (FAuthenticated) {
       LoadDocumentInfo();
@@ -86,8 +94,40 @@ bool TPdfObjectManagerImpl::AuthenticateWithPermissions(TAuthentificationMode AA
   return FAuthenticated;
 }
 
-void TPdfObjectManagerImpl::AddSecurity(TSecurityParams*, TPasswordHandler*) {
-  throw Exception(u"Verschlüsseln wird noch nicht unterstützt");
+void TPdfObjectManagerImpl::AddSecurity(TSecurityParams* ASecurityParams, TPasswordHandler* APasswordHandler) {
+  if (!ASecurityParams) return;
+  std::lock_guard guard(ObjectManagerLock());
+  if (!FAllObjectsLoaded) ReadAllObjects();
+  if (FSecurityHandler) DecryptDocument();
+  if (SameText(ASecurityParams->GetFilter(), u"Standard")) {
+    if (FFileID.empty()) CreateNewFileID();
+    ASecurityParams->SetFileID(FFileID);
+  }
+  FSecurityHandler.reset();
+  if (FTokenizer) FTokenizer->SetSecurityHandler(nullptr);
+  AdjustSecurityParams(*ASecurityParams);
+  const UnicodeString filter = ASecurityParams->GetFilter();
+  if (!filter.empty() && !SameText(filter, u"None")) {
+    const TPdfSecurityHandlerClass handlerClass = FindSecurityHandlerClass(filter);
+    if (!handlerClass) throw EUnsupportedSecurityHandlerException(filter);
+    FSecurityHandler = handlerClass();
+    FSecurityHandler->Initialize(ASecurityParams);
+    FSecurityHandler->FProgress = FProgress;
+  }
+  if (APasswordHandler) {
+    FOwnedPasswordHandler.reset();
+    UsePasswordHandler(APasswordHandler);
+  }
+}
+
+// What the document's version allows of the asked-for encryption.
+void TPdfObjectManagerImpl::AdjustSecurityParams(TSecurityParams& AParams) {
+  if (AParams.GetEncryptionMethod() == TEncryptionMethod::emDocCompatible) {
+    AParams.SetEncryptionMethod(GetBestEncryptionMethod());
+  }
+  if (FMinorVersion < 5) AParams.SetEncryptMetadata(true);
+  if (FMinorVersion < 4) AParams.SetPermissions(AParams.GetPermissions() & ~0xF00u);
+  if (AParams.GetEncryptionMethod() == TEncryptionMethod::emRC4_40) AParams.SetEncryptMetadata(true);
 }
 
 void TPdfObjectManagerImpl::GetSecurityParams(TSecurityParams* ASecurityParams) {
@@ -101,7 +141,19 @@ void TPdfObjectManagerImpl::GetSecurityParams(TSecurityParams* ASecurityParams) 
   ASecurityParams->EndUpdate();
 }
 
-void TPdfObjectManagerImpl::DecryptDocument() { throw Exception(u"Entschlüsseln wird noch nicht unterstützt"); }
+void TPdfObjectManagerImpl::DecryptDocument() {
+  std::lock_guard guard(ObjectManagerLock());
+  if (!FSecurityHandler) return;
+  FProgress->RaiseStatusDetailEvent(u"Dokument wird entschlüsselt..");
+  if (!FAllObjectsLoaded) ReadAllObjects();
+  std::vector<TXRef*> entries;
+  FEntries->SaveEntriesToList(entries);
+  for (TXRef* entry : entries) {
+    if (entry->DirectObject) entry->DirectObject->Decrypt();
+  }
+  FSecurityHandler.reset();
+  if (FTokenizer) FTokenizer->SetSecurityHandler(nullptr);
+}
 
 TEncryptionMethod TPdfObjectManagerImpl::GetBestEncryptionMethod() {
   if (FMinorVersion <= 0) return TEncryptionMethod::emNoEncryption;
@@ -113,7 +165,9 @@ TEncryptionMethod TPdfObjectManagerImpl::GetBestEncryptionMethod() {
 
 void TPdfObjectManagerImpl::CreateNewFileID() {
   const int64_t size = FileSizeOrZero(FFilename);
-  std::mt19937 random(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  std::seed_seq seed{static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()),
+                     std::random_device()()};
+  std::mt19937 random(seed);
   const int32_t number = std::uniform_int_distribution<int32_t>(0, 2147483646)(random);
   const std::string text = std::to_string(number) + StringToUTF8(FFilename) + std::to_string(size) +
                            StringToUTF8(FDocumentInfo->GetAsString());

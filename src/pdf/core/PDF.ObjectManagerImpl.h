@@ -1,6 +1,7 @@
 #pragma once
 // The object manager: lifecycle, object access, security set-up and opening.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -118,15 +119,16 @@ class TPdfObjectManagerImpl : public TPdfObjectManager {
   void CloseStream();
   // Opens a new (current) update.
   void StartUpdate();
-  // Empties the entry store and everything that points into it.
-  void ClearEntries();
-  TXRefEntries* GetEntries() { return FEntries.get(); }
 
  private:
+  // Empties the entry store and everything that points into it.
+  void ClearEntries();
   // Opens the source (named, or the handler's) and reads it; a failure's text stays in FLastError.
   bool LoadSource(bool AProbeStreamObjects, const UnicodeString& AURI, bool AReadOnly);
   bool ReadSource(bool AProbeStreamObjects);
   std::unique_ptr<TPdfBaseObject> ProbeLinearization(bool ADisableStreamObjects);
+  void LoadAndClose(const std::function<bool()>& AOpen);
+  void StartEmptyDocument();
   void CreateTokenizer();
   void InstallHandlerEvents();
   bool ReadDocumentVersion(int32_t& AMajor, int32_t& AMinor);
@@ -142,6 +144,9 @@ class TPdfObjectManagerImpl : public TPdfObjectManager {
   bool AddObjectsToXRefCache();
   bool IsUsableTrailer(TPdfDictTrailer* ATrailer);
   void InitSecurityHandler();
+  void EnsurePasswordHandler();
+  void UsePasswordHandler(TPasswordHandler* APasswordHandler);
+  void AdjustSecurityParams(TSecurityParams& AParams);
   bool LoadDocumentInfo();
   void LoadCatalog();
   void LoadPageTreeRoot();
@@ -149,8 +154,9 @@ class TPdfObjectManagerImpl : public TPdfObjectManager {
   TPdfBaseObject* ReadObject(TXRef* AEntry, TLoadContext LoadContext, void* LoadContextObj);
   TPdfBaseObject* ReadCompressedObject(TXRef* AEntry, TLoadContext LoadContext, void* LoadContextObj);
   TPdfBaseObject* ReadUncompressedObject(TXRef* AEntry, TLoadContext LoadContext, void* LoadContextObj);
+  TPdfBaseObject* StoreRead(TXRef* AEntry, std::unique_ptr<TPdfBaseObject> ARead, TLoadContext LoadContext);
   TPdfBaseObject* LoadUnlistedObject(TPdfReference* IndirectObject, TLoadContext LoadContext, void* LoadContextObj);
-  TPdfObjectStream* GetObjectStream(TXRef* AEntry, TLoadContext LoadContext, void* LoadContextObj);
+  TPdfObjectStream* GetObjectStream(TXRef* AEntry, void* LoadContextObj);
   void AuthenticateForObjectStream();
 
   void EndStatusStep();
@@ -158,7 +164,6 @@ class TPdfObjectManagerImpl : public TPdfObjectManager {
   void CheckCancelled();
 
   std::unique_ptr<TCustomProtocolHandler> FProtocolHandler;
-  bool FOwnsStream = true;
   std::vector<std::unique_ptr<TPdfDictTrailer>> FUpdateList;  // index 0: the current update
   std::vector<std::unique_ptr<TXRef>> FTempObjects;
   std::unique_ptr<TPdfTokenizer> FTokenizer;
@@ -190,7 +195,15 @@ class TPdfObjectManagerImpl : public TPdfObjectManager {
   // Working objects of LoadCrossReferences.
   std::unique_ptr<TPdfXRefTableList> FSections;
   std::unique_ptr<TXRefEntries> FMergeCache;
+
+  // Reads in progress, so that reads needing themselves and long chains of reads end.
   std::set<const TXRef*> FEntriesBeingRead;
+  int32_t FNestedReads = 0;
+  struct TNestedRead {
+    explicit TNestedRead(TPdfObjectManagerImpl& AManager) : Manager(AManager) { ++Manager.FNestedReads; }
+    ~TNestedRead() { --Manager.FNestedReads; }
+    TPdfObjectManagerImpl& Manager;
+  };
   // Objects not in the cross-reference that were searched for in the source, and those being searched.
   std::set<std::pair<int32_t, int32_t>> FUnlistedSearched;
 };

@@ -139,7 +139,8 @@ TColor TPdfOutlineNode::GetColor() {
 void TPdfOutlineNode::SetColor(TColor value) {
   if (!FDictionary) return;
   auto components = std::make_unique<TPdfArray>();
-  for (int shift = 0; shift <= 16; shift += 8) components->AddNumber(static_cast<float>(((value >> shift) & 0xFF) / 255.0));
+  for (int shift = 0; shift <= 16; shift += 8)
+    components->AddNumber(static_cast<float>(((value >> shift) & 0xFF) / 255.0));
   FDictionary->Add(u"C", std::move(components));
 }
 

@@ -27,7 +27,7 @@ TPdfNumber* ResolvedNumber(TPdfArray& array, int32_t index) {
 }
 
 // Four numbers as x1 y1 x2 y2, each pair put in ascending order.
-bool ReadBox(TPdfDictionary& page, std::u16string_view key, TBounds& box) {
+bool ReadBoxNumbers(TPdfDictionary& page, std::u16string_view key, TBounds& box) {
   TPdfArray* array = page.LookupArray(key);
   if (!array || array->GetCount() != 4) return false;
   std::array<double, 4> v{};
@@ -38,6 +38,15 @@ bool ReadBox(TPdfDictionary& page, std::u16string_view key, TBounds& box) {
   }
   box = TBounds(std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3]));
   return true;
+}
+
+// A box whose objects cannot be read counts as malformed.
+bool ReadBox(TPdfDictionary& page, std::u16string_view key, TBounds& box) {
+  try {
+    return ReadBoxNumbers(page, key, box);
+  } catch (const Exception&) {
+    return false;
+  }
 }
 
 void LimitExtent(double lower, double& upper) {
@@ -207,7 +216,13 @@ double TPdfObjPageAttributes::GetPageHeight(bool AUseCropBox) {
 
 int32_t TPdfObjPageAttributes::getPageRotate() {
   int32_t own = 0;
-  return NormalizedAngle(LookupInteger(u"Rotate", own) ? own : GetCurrentRotation());
+  bool found = false;
+  try {
+    found = LookupInteger(u"Rotate", own);
+  } catch (const Exception&) {
+    found = false;
+  }
+  return NormalizedAngle(found ? own : GetCurrentRotation());
 }
 
 void TPdfObjPageAttributes::SetPageRotate(int32_t AAngle) {
@@ -270,8 +285,9 @@ void TPdfObjPageAttributes::InitContent(bool /*AForce*/) {
 // A private copy of the page's content: the stream, the parts of an array joined, or a new empty
 // stream stored on a page that has none.
 std::unique_ptr<TPdfStream> TPdfObjPageAttributes::ContentsCopy() {
-  std::unique_ptr<TPdfBaseObject> contents(LookupAndResolve(u"Contents", TLoadContext::lcTempObject, nullptr));
-  if (!contents) return NewContentsStream();
+  TPdfBaseObject* stored = LookupAndResolve(u"Contents");
+  if (!stored) return NewContentsStream();
+  std::unique_ptr<TPdfBaseObject> contents = stored->Clone();
   if (contents->GetObjectType() == TPdfObjectType::otStream)
     return std::unique_ptr<TPdfStream>(static_cast<TPdfStream*>(contents.release()));
   if (contents->GetObjectType() == TPdfObjectType::otArray) return ConcatenatedContents(static_cast<TPdfArray&>(*contents));
@@ -372,6 +388,35 @@ bool TPdfObjPageAttributes::IsLiveAnnotation(int32_t AIndex, const UnicodeString
   bool removed = false;
   annotation->LookupBoolean(u"removed", removed);
   return subtype == ASubtype && annotation->ContainsKey(u"Rect") && !removed;
+}
+
+namespace {
+
+// "PieceInfo" / "ADBE_CompoundType" / "Private" of an XObject's dictionary.
+UnicodeString CompoundType(TPdfReference* AReference) {
+  std::unique_ptr<TPdfDictionary> dictionary = AReference ? AReference->ResolveStreamDictionary() : nullptr;
+  TPdfDictionary* pieceInfo = dictionary ? dictionary->LookupDictionary(u"PieceInfo") : nullptr;
+  TPdfDictionary* compound = pieceInfo ? pieceInfo->LookupDictionary(u"ADBE_CompoundType") : nullptr;
+  return compound ? compound->LookupNameDef(u"Private", u"") : UnicodeString();
+}
+
+bool IsPagination(const UnicodeString& AType, const UnicodeString* ADescription) {
+  if (AType.empty()) return false;
+  if (ADescription) return SameText(AType, *ADescription);
+  return SameText(AType, u"Header") || SameText(AType, u"Footer") || SameText(AType, u"Watermark");
+}
+
+}  // namespace
+
+bool TPdfObjPageAttributes::HasPaginations(const UnicodeString* ADescription) {
+  TPdfDictionary* xobjects = GetResources()->LookupDictionary(u"XObject");
+  if (!xobjects) return false;
+  for (const auto& [name, value] : xobjects->GetDictionary()) {
+    auto* reference = value->GetObjectType() == TPdfObjectType::otReference ? static_cast<TPdfReference*>(value.get())
+                                                                            : nullptr;
+    if (IsPagination(CompoundType(reference), ADescription)) return true;
+  }
+  return false;
 }
 
 bool TPdfObjPageAttributes::HasRedaction() {

@@ -113,6 +113,8 @@ class TPdfObjPageAttributes : public TPdfDictPageNode {
   // Entries of the page's own "Font" resources, without inheritance.
   int32_t FontCount();
   void RemoveThumbnail();
+  // A form XObject of the resources marked as header, footer or watermark (or as the given kind).
+  bool HasPaginations(const UnicodeString* ADescription);
   bool HasRedaction();
   // Removes the text comments; answers how many.
   int32_t DeleteTextCommentAnnotations();

@@ -1,5 +1,6 @@
 #include "pdf/core/PDF.PageTree.h"
 
+#include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.ObjectManager.h"
 #include "platform/KV_SysUtils.h"

@@ -30,6 +30,7 @@ constexpr size_t kMaxNestedLengthLookups = 16;
 const char16_t kUnexpectedEnd[] = u"Unerwartetes Dateiende";
 const char16_t kNestingTooDeep[] = u"Objekte sind zu tief verschachtelt";
 constexpr std::string_view kEndStream = "endstream";
+constexpr std::string_view kEndObj = "endobj";
 
 bool IsWhiteSpace(uint8_t b) {
   return b == kNul || b == kTab || b == kLf || b == kFf || b == kCr || b == kSpace;
@@ -77,6 +78,12 @@ size_t OvershotStreamEnd(const RawByteString& copied, const RawByteString& after
   window += (found ? after + RawByteString(kEndStream) : after).substr(0, kEndStream.size() - 1);
   const size_t at = window.find(kEndStream);
   return at != RawByteString::npos && tail + at < copied.size() ? tail + at : RawByteString::npos;
+}
+
+// ASCII letters compared without regard to case.
+bool SameBytesText(std::string_view bytes, std::string_view word) {
+  return bytes.size() == word.size() &&
+         std::equal(bytes.begin(), bytes.end(), word.begin(), [](char a, char b) { return (a | 0x20) == (b | 0x20); });
 }
 
 bool IsInfoKey(const UnicodeString& key) {
@@ -178,21 +185,28 @@ bool TPdfTokenizer::ReadTokenStart(uint8_t& AFirstByte) {
   return !AtEnd() && SkipWhiteSpaceAndComments(AFirstByte);
 }
 
-bool TPdfTokenizer::ReadUntilKeyword(std::string_view AKeyword, RawByteString& ARead) {
+TPdfTokenizer::TStreamEnd TPdfTokenizer::ReadUntilStreamEnd(RawByteString& ARead) {
   ARead.clear();
   const int64_t start = Position();
-  RawByteString block(1024, '\0');  // grows: most keywords are near
+  RawByteString block(1024, '\0');  // grows: the end is usually near
   size_t searchFrom = 0;
   for (;; block.resize(std::min<size_t>(block.size() * 2, 65536))) {
     const int64_t got = FStream->Read(block.data(), static_cast<int64_t>(block.size()));
-    if (got <= 0) return false;
+    if (got <= 0) return TStreamEnd::seEndOfData;
     ARead.append(block.data(), static_cast<size_t>(got));
-    if (const size_t at = ARead.find(AKeyword, searchFrom); at != RawByteString::npos) {
-      FStream->SetPosition(start + static_cast<int64_t>(at + AKeyword.size()));
-      ARead.resize(at);
-      return true;
+    const size_t endStream = ARead.find(kEndStream, searchFrom);
+    const size_t endObj = ARead.find(kEndObj, searchFrom);
+    if (endStream != RawByteString::npos && endStream < endObj) {
+      FStream->SetPosition(start + static_cast<int64_t>(endStream + kEndStream.size()));
+      ARead.resize(endStream);
+      return TStreamEnd::seEndStream;
     }
-    searchFrom = ARead.size() >= AKeyword.size() ? ARead.size() - AKeyword.size() + 1 : 0;
+    if (endObj != RawByteString::npos) {
+      FStream->SetPosition(start + static_cast<int64_t>(endObj));
+      ARead.resize(endObj);
+      return TStreamEnd::seEndObj;
+    }
+    searchFrom = ARead.size() >= kEndStream.size() ? ARead.size() - kEndStream.size() + 1 : 0;
   }
 }
 
@@ -429,13 +443,13 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadKeyword(uint8_t AFirstByte) {
   uint8_t b = 0;
   bool terminated = false;
   for (;;) {
-    const bool isTrue = text.size() == 4 && SameText(BytesToWide(text), u"true");
-    if (isTrue || (text.size() == 5 && SameText(BytesToWide(text), u"false"))) {
+    const bool isTrue = SameBytesText(text, "true");
+    if (isTrue || SameBytesText(text, "false")) {
       token.Kind = TPdfObjectType::otBoolean;
       token.Object = std::make_unique<TPdfBoolean>(isTrue);
       return token;
     }
-    if (text.size() == 4 && SameText(BytesToWide(text), u"null")) {
+    if (SameBytesText(text, "null")) {
       token.Kind = TPdfObjectType::otNull;
       token.Object = std::make_unique<TPdfNull>();
       return token;
@@ -449,7 +463,7 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadKeyword(uint8_t AFirstByte) {
     text += static_cast<char>(b);
   }
   if (!terminated && text != "endobj") throw EParserError(kUnexpectedEnd);
-  if (SameText(BytesToWide(text), u"stream")) {
+  if (SameBytesText(text, "stream")) {
     token.Kind = TPdfObjectType::otStream;
     token.Object = std::make_unique<TPdfStream>();
     if (terminated && b != ']') SkipEndOfLineAfterStream(b);
@@ -570,7 +584,7 @@ bool TPdfTokenizer::ReadDictionary(TPdfDictionary& ADictionary, const TParseCont
     if (key.EndOfData) throw EParserError(kUnexpectedEnd);
     if (!key.Object) return ADictionary.GetCount() == 0;
     if (key.Kind == TPdfObjectType::otString &&
-        SameText(static_cast<TPdfString&>(*key.Object).GetText(), u"def"))
+        SameBytesText(static_cast<TPdfString&>(*key.Object).GetTextAsByteString(), "def"))
       continue;  // PostScript-style dictionaries
     if (key.Kind != TPdfObjectType::otName) return true;
     if (!ReadDictionaryValue(ADictionary, static_cast<TPdfName&>(*key.Object).GetName(), AContext)) return true;
@@ -642,7 +656,7 @@ RawByteString TPdfTokenizer::ReadStreamDataWithLength(int64_t AStart, int32_t AL
   RawByteString data(static_cast<size_t>(ALength), '\0');
   data.resize(static_cast<size_t>(std::max<int64_t>(0, FStream->Read(data.data(), ALength))));
   RawByteString after;
-  const bool found = ReadUntilKeyword(kEndStream, after);
+  const bool found = ReadUntilStreamEnd(after) == TStreamEnd::seEndStream;
   if (found && IsWhiteSpaceOnly(after)) return data + WithoutFinalLineEnd(std::move(after));
   // A /Length that overshot has taken in "endstream" itself.
   if (const size_t end = OvershotStreamEnd(data, after, found); end != RawByteString::npos) {
@@ -657,7 +671,15 @@ RawByteString TPdfTokenizer::ReadStreamDataWithLength(int64_t AStart, int32_t AL
 
 RawByteString TPdfTokenizer::ScanStreamData() {
   RawByteString data;
-  if (ReadUntilKeyword(kEndStream, data) && data == "\r\n") data.clear();
+  switch (ReadUntilStreamEnd(data)) {
+    case TStreamEnd::seEndStream:
+      if (data == "\r\n") data.clear();
+      return data;
+    case TStreamEnd::seEndObj:
+      return WithoutFinalLineEnd(std::move(data));
+    case TStreamEnd::seEndOfData:
+      return data;
+  }
   return data;
 }
 

@@ -76,8 +76,10 @@ class TPdfTokenizer : public TObject {
   bool AtEnd();
   bool SkipWhiteSpaceAndComments(uint8_t& AFirstByte);
   bool ReadTokenStart(uint8_t& AFirstByte);
-  // Reads on until the text read ends with AKeyword; ARead receives the bytes before it.
-  bool ReadUntilKeyword(std::string_view AKeyword, RawByteString& ARead);
+  // Reads on to "endstream" (the position after it) or to an "endobj" met first (the position
+  // at it: a stream without "endstream" ends with its object); ARead receives the bytes before.
+  enum class TStreamEnd { seEndStream, seEndObj, seEndOfData };
+  TStreamEnd ReadUntilStreamEnd(RawByteString& ARead);
 
   // Tokens
   TToken ReadToken(const TParseContext& AContext, bool ADecrypt);

@@ -18,6 +18,7 @@
 #include "pdf/core/PDF.PageTree.h"
 #include "pdf/core/PDF.SecurityInterface.h"
 #include "platform/KV_Strings.h"
+#include "platform/KV_SysUtils.h"
 
 extern char** environ;
 
@@ -153,6 +154,11 @@ std::string Compare(TPdfDocument& document, TDocInfo& expected) {
     page->GetMediaBox(media);
     page->GetCropBox(crop);
     const int32_t rotate = page->getPageRotate();
+    try {
+      page->GetContentStream();
+    } catch (const Exception&) {
+      // damaged content is reported, not fatal
+    }
     if (!SameBox(want.Media, media))
       diff << " p" << i + 1 << " media " << BoxText(media) << " vs " << BoxText(want.Media) << ";";
     if (!SameBox(want.Crop, crop))
@@ -181,6 +187,22 @@ bool LacksSecurityHandler(const TDocInfo& expected, TPdfDocument& document) {
   return expected.Encrypted && !document.GetIsOpen() && !FindSecurityHandlerClass(u"Standard");
 }
 
+// Files pdfinfo refuses are still opened and read through, for the sanitizers to watch.
+void ReadEveryPage(const std::string& name) {
+  TPdfDocument document;
+  if (!document.OpenDocument(UTF8ToString(name), true)) return;
+  for (int32_t i = 0; i < document.GetPageCount(); ++i) {
+    TPdfObjPageAttributes* page = document.GetPages()->GetPageAttributes(i);
+    TBounds box;
+    page->GetCropBox(box);
+    try {
+      page->GetContentStream();
+    } catch (const Exception&) {
+      // damaged content is reported, not fatal
+    }
+  }
+}
+
 class DocumentCorpus : public testing::TestWithParam<int> {};
 
 TEST_P(DocumentCorpus, corpus_pages_boxes_rotation_and_tagged_agree_with_pdfinfo) {
@@ -192,7 +214,10 @@ TEST_P(DocumentCorpus, corpus_pages_boxes_rotation_and_tagged_agree_with_pdfinfo
   for (size_t i = static_cast<size_t>(GetParam()); i < files.size(); i += kShards) {
     const std::string name = files[i].string();
     TDocInfo expected = ReadPdfInfo(name);
-    if (!expected.Opened) continue;
+    if (!expected.Opened) {
+      ReadEveryPage(name);
+      continue;
+    }
     const std::string base = files[i].filename().string();
     TPdfDocument document;
     std::string diff;

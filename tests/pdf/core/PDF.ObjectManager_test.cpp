@@ -43,11 +43,16 @@ struct OpenedDocument {
   bool opened = false;
 };
 
-std::string MinimalFile(PdfBuilder b = PdfBuilder()) {
-  AddMinimalDocument(b);
+// The objects written so far with a table and the minimal trailer.
+std::string MinimalFileFrom(PdfBuilder& b) {
   const int64_t xref = b.XRefTable();
   b.Trailer(MinimalTrailer()).StartXRef(xref);
   return b.Data();
+}
+
+std::string MinimalFile(PdfBuilder b = PdfBuilder()) {
+  AddMinimalDocument(b);
+  return MinimalFileFrom(b);
 }
 
 // The message an open fails with; the manager keeps it as its last error too.
@@ -111,19 +116,9 @@ std::string WrongStartXRef(int64_t delta) {
 }
 
 std::string WrongObjectOffset() {
-  std::string file = MinimalFile();
-  // Object 3 is listed 7 bytes too early.
   PdfBuilder b;
-  AddMinimalDocument(b);
-  const std::string right = [&] {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010lld 00000 n", static_cast<long long>(b.OffsetOf(3)));
-    return std::string(line);
-  }();
-  char wrong[32];
-  std::snprintf(wrong, sizeof wrong, "%010lld 00000 n", static_cast<long long>(b.OffsetOf(3) - 7));
-  file.replace(file.find(right), right.size(), wrong);
-  return file;
+  AddMinimalDocument(b).ShiftOffset(3, -7);
+  return MinimalFileFrom(b);
 }
 
 std::string NoCrossReference() {
@@ -261,6 +256,16 @@ TEST(ObjectManagerOpenTest, CrossReferenceStreamWithObjectStream) {
   EXPECT_EQ(doc.Type(3), u"Page");
   // A compressed object is read once and then comes from the cache.
   EXPECT_EQ(doc.manager->GetObjectByID(3, 0), doc.manager->GetObjectByID(3, 0));
+  // Temporary and dictionary-only reads of a compressed object need its object stream too.
+  for (TLoadContext context : {TLoadContext::lcTempObject, TLoadContext::lcStreamDictionary}) {
+    OpenedDocument fresh(b.Data());
+    auto ref = TPdfReference::CreateReference(2, nullptr, fresh.manager.get(), 0);
+    TPdfBaseObject* read = ref->Resolve(context, nullptr);
+    auto* pages = dynamic_cast<TPdfDictionary*>(read);
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->GetType(), u"Pages");
+    if (context == TLoadContext::lcTempObject) delete read;
+  }
 }
 
 TEST(ObjectManagerOpenTest, WrongStreamLengthsStillGiveTheData) {
@@ -291,7 +296,23 @@ TEST(ObjectManagerOpenTest, IndirectLengthCycleEnds) {
   EXPECT_EQ(stream->DecodedStreamAsString().substr(0, 4), "AAAA");
 }
 
+TEST(ObjectManagerOpenTest, LongChainOfIndirectLengthsEnds) {
+  PdfBuilder b;
+  AddMinimalDocument(b);
+  constexpr int kStreams = 3000;
+  for (int n = 5; n < 5 + kStreams; ++n) {
+    b.Obj(n, "<</Length " + std::to_string(n + 1) + " 0 R>>\nstream\nDATA\nendstream");
+  }
+  const int64_t xref = b.XRefTable();
+  b.Trailer("<</Size " + std::to_string(5 + kStreams) + "/Root 1 0 R>>").StartXRef(xref);
+  OpenedDocument doc(b.Data());
+  auto* stream = dynamic_cast<TPdfStream*>(doc.manager->GetObjectByID(5, 0));
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->DecodedStreamAsString().substr(0, 4), "DATA");
+}
+
 TEST(ObjectManagerOpenTest, ErrorTexts) {
+  EXPECT_EQ(OpenError(""), u"Datei ist leer");
   EXPECT_EQ(OpenError("x"), u"Datei ist leer");
   EXPECT_EQ(OpenError("0123456789"), u"Datei ist beschädigt und kann nicht repariert werden");
   PdfBuilder b;
@@ -320,6 +341,16 @@ TEST(ObjectManagerOpenTest, MissingFileIsNotCreated) {
   EXPECT_FALSE(fs::exists(path));
   EXPECT_NE(manager.GetLastError().find(u"Datei nicht gefunden"), UnicodeString::npos);
   EXPECT_FALSE(manager.IsOpen());
+}
+
+TEST(ObjectManagerOpenTest, WebAddressGoesToAProtocolHandler) {
+  TPdfObjectManagerImpl manager;
+  try {
+    manager.OpenDocument(u"https://host.invalid/a.pdf", false);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message(), u"Protokoll-Handler nicht gefunden für \"https://host.invalid/a.pdf\"");
+  }
 }
 
 TEST(ObjectManagerOpenTest, OpensByFileNameAndLoadsEverything) {
@@ -459,6 +490,25 @@ TEST(ObjectManagerLifecycleTest, CloseTwiceLeavesAClosedVersionOneOneManager) {
   EXPECT_FALSE(doc.manager->HasStructTreeRoot());
 }
 
+TEST(ObjectManagerLifecycleTest, ReplacedInfoReachesTheObjectAndNotTheNextDocument) {
+  OpenedDocument doc(MinimalFile());
+  TPdfDictionary info;
+  info.AddString(u"Title", u"Mine");
+  info.SetModified(true);
+  doc.manager->SetDocumentInfo(&info);
+  UnicodeString title;
+  EXPECT_TRUE(doc.manager->GetInfoObject(false)->LookupString(u"Title", title));
+  EXPECT_EQ(title, u"Mine");
+  ASSERT_NE(doc.Dict(4), nullptr);
+  EXPECT_TRUE(doc.Dict(4)->GetModified());
+  EXPECT_TRUE(doc.Dict(4)->LookupString(u"Title", title));
+  EXPECT_EQ(title, u"Mine");
+
+  ASSERT_TRUE(doc.manager->OpenDocument(&doc.source, {}, nullptr));
+  EXPECT_TRUE(doc.manager->GetInfoObject(false)->LookupString(u"Title", title));
+  EXPECT_EQ(title, u"Fixture");
+}
+
 TEST(ObjectManagerLifecycleTest, StructTreeRootMustBeADictionary) {
   for (const auto& [root, expected] : {std::pair{"5 0 R", true}, std::pair{"6 0 R", false}}) {
     PdfBuilder b;
@@ -533,6 +583,22 @@ TEST(ObjectManagerAccessTest, RemovedDirectObjectIsReadAgain) {
   ASSERT_NE(page, nullptr);
   doc.manager->RemoveDirectObject(page);
   EXPECT_EQ(doc.Type(3), u"Page");
+}
+
+TEST(ObjectManagerAccessTest, InvalidatedPagesAreReadAgainWithoutLeavingStaleReferences) {
+  OpenedDocument doc(MinimalFile());
+  TPdfDictionary* catalog = doc.Dict(1);
+  ASSERT_NE(catalog, nullptr);
+  // The trailer's /Root reference has the catalog cached since the open.
+  TPdfDictionary* viaTrailer = doc.manager->GetUpdate(0)->LookupDictionary(u"Root");
+  EXPECT_EQ(viaTrailer, catalog);
+  doc.manager->InvalidatePagesReference();
+  viaTrailer = doc.manager->GetUpdate(0)->LookupDictionary(u"Root");
+  ASSERT_NE(viaTrailer, nullptr);
+  EXPECT_EQ(viaTrailer->GetType(), u"Catalog");
+  auto* pages = dynamic_cast<TPdfDictionary*>(doc.manager->GetPageTreeRoot());
+  ASSERT_NE(pages, nullptr);
+  EXPECT_EQ(pages->GetType(), u"Pages");
 }
 
 TEST(ObjectManagerAccessTest, TempObjectIsASeparateCopy) {

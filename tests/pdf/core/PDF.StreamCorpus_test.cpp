@@ -1,4 +1,5 @@
-// Decoded streams of a sample of the corpus, compared with what qpdf decodes.
+// Decoded streams of a sample of the corpus, read through the object manager and compared with
+// what qpdf decodes.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -8,13 +9,12 @@
 
 #include <filesystem>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
 #include "pdf/core/PDF.Stream.h"
-#include "pdf/core/PDF.Tokenizer.h"
+#include "pdf/core/PDF.ObjectManager.h"
 
 extern char** environ;
 
@@ -92,6 +92,13 @@ std::map<int32_t, std::string> QpdfStreams(const std::filesystem::path& pdf, con
   return streams;
 }
 
+bool HasPredictor(TPdfStream& stream) {
+  TPdfStreamFilterList* list = stream.GetFilterList();
+  for (int32_t i = 0; i < list->GetCount(); ++i)
+    if (list->GetFilter(i)->GetDecodeParams()->ContainsKey(u"Predictor")) return true;
+  return false;
+}
+
 bool OnlyGeneralFilters(TPdfStream& stream) {
   TPdfStreamFilterList* list = stream.GetFilterList();
   for (int32_t i = 0; i < list->GetCount(); ++i) {
@@ -107,44 +114,6 @@ bool OnlyGeneralFilters(TPdfStream& stream) {
   return true;
 }
 
-// A reference, or an array holding one: without an object manager it cannot be followed.
-bool NeedsResolving(TPdfBaseObject* object) {
-  if (dynamic_cast<TPdfReference*>(object)) return true;
-  auto* array = dynamic_cast<TPdfArray*>(object);
-  for (int32_t i = 0; array && i < array->GetCount(); ++i)
-    if (dynamic_cast<TPdfReference*>(array->GetItem(i))) return true;
-  return false;
-}
-
-// Every stream of the file found by scanning for indirect objects, by object number. Left out:
-// numbers defined twice (incremental updates) and streams whose filter entries are references.
-std::map<int32_t, std::unique_ptr<TPdfStream>> ScannedStreams(TStream& file) {
-  std::map<int32_t, std::unique_ptr<TPdfStream>> streams;
-  std::set<int32_t> seen, twice;
-  TPdfTokenizer tokenizer(&file);
-  int32_t number = 0, generation = 0, start = 0;
-  for (;;) {
-    std::unique_ptr<TPdfBaseObject> object;
-    try {
-      object = tokenizer.FindNextIndirectObject(number, generation, start);
-    } catch (const std::exception&) {
-      continue;
-    }
-    if (!object) break;
-    if (!seen.insert(number).second) twice.insert(number);
-    auto* stream = dynamic_cast<TPdfStream*>(object.get());
-    if (!stream || generation != 0) continue;
-    TPdfDictionary* dictionary = stream->GetDictionary();
-    if (NeedsResolving(dictionary->Lookup(u"Filter")) || NeedsResolving(dictionary->Lookup(u"DecodeParms")) ||
-        NeedsResolving(dictionary->Lookup(u"DP")))
-      continue;
-    object.release();
-    streams[number].reset(stream);
-  }
-  for (int32_t number_twice : twice) streams.erase(number_twice);
-  return streams;
-}
-
 }  // namespace
 
 TEST(PdfStreamCorpus, DecodedStreamsMatchQpdfOnASampleOfTheCorpus) {
@@ -158,23 +127,30 @@ TEST(PdfStreamCorpus, DecodedStreamsMatchQpdfOnASampleOfTheCorpus) {
     if (RunQpdf({"--is-encrypted", pdf.string()}, scratch / "encrypted.txt") == 0) continue;
     const auto raw = QpdfStreams(pdf, "none", scratch / "raw.json");
     const auto expected = QpdfStreams(pdf, "generalized", scratch / "decoded.json");
-    TMemoryStream file(ReadFileBytes(UTF8ToString(pdf.string())));
-    for (auto& [number, stream] : ScannedStreams(file)) {
-      // Compared where the scan found the bytes qpdf reads for that object.
-      const auto want = expected.find(number);
+    auto manager = CreatePdfObjectManager();
+    try {
+      if (!manager->OpenDocument(UTF8ToString(pdf.string()), true)) continue;
+    } catch (const Exception&) {
+      continue;  // files the object manager refuses are its own tests' matter
+    }
+    for (const auto& [number, decoded] : expected) {
+      auto* stream = dynamic_cast<TPdfStream*>(manager->GetObjectByID(number, 0));
+      // Compared where the stream holds the bytes qpdf reads for that object.
       const auto same = raw.find(number);
-      if (want == expected.end() || same == raw.end() || same->second != stream->GetPdfStream()->Data() ||
+      if (!stream || same == raw.end() || same->second != stream->GetPdfStream()->Data() ||
           !OnlyGeneralFilters(*stream))
         continue;
+      // qpdf undoes predictors, which only decoding with the parameters does here.
       try {
-        stream->DecodeStream(true);
+        if (HasPredictor(*stream)) stream->DecodeStream(true);
+        stream->GetDecodedStream();
       } catch (const std::exception& e) {
         ADD_FAILURE() << pdf.filename() << " object " << number << ": " << e.what();
         continue;
       }
       const std::string& got = stream->GetDecodedStream()->Data();
-      EXPECT_TRUE(got == want->second) << pdf.filename() << " object " << number << ": " << got.size()
-                                       << " bytes, qpdf " << want->second.size();
+      EXPECT_TRUE(got == decoded) << pdf.filename() << " object " << number << ": " << got.size()
+                                  << " bytes, qpdf " << decoded.size();
       ++compared;
     }
   }

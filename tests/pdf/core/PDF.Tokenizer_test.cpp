@@ -296,6 +296,9 @@ TEST(PdfObjectParser, StreamDataWithRightAndWrongLengths) {
       {"<<>>stream\r\nendstream", ""},
       {"<</Length 2>>stream \r\nAB\nendstream", "AB"},
       {"<<>>stream\nno end", "no end"},
+      // without "endstream" the data ends with its object
+      {"<<>>stream\nHELLO\nendobj\n2 0 obj<<>>stream\nX\nendstream", "HELLO"},
+      {"<</Length 5>>stream\nHELLOendobj\n2 0 obj<<>>stream\nX\nendstream", "HELLO"},
       {"<</Length 1 0 R>>stream\nHELLO\nendstream", "HELLO\n"},  // its own number: not followed
   };
   for (const TokenCase& c : cases) EXPECT_EQ(StreamData(Parse(c.input)), c.expected) << c.input;
@@ -315,6 +318,11 @@ TEST(PdfObjectParser, PositionAfterAStreamIsAfterEndstream) {
   EXPECT_EQ(tokenizer.LoadCurrentObject(), nullptr);  // endobj
   auto number = tokenizer.LoadCurrentObject();
   ASSERT_TRUE(number && number->GetObjectType() == TPdfObjectType::otNumber);
+
+  TMemoryStream unended(std::string("<<>>stream\nHELLO\nendobj 42"));
+  TPdfTokenizer unendedTokenizer(&unended);
+  EXPECT_EQ(StreamData(unendedTokenizer.LoadCurrentObject()), "HELLO");
+  EXPECT_EQ(unendedTokenizer.LoadCurrentObject(), nullptr);  // endobj
 }
 
 TEST(PdfObjectParser, StreamTypesAndLoadContexts) {

@@ -28,6 +28,7 @@ using XRefMap = std::map<std::pair<int32_t, int32_t>, Location>;
 
 // qpdf's cross-reference, or nothing when qpdf had to repair or warn about the file.
 bool QpdfXRef(const std::filesystem::path& file, XRefMap& map) {
+  if (file.string().find('\'') != std::string::npos) return false;  // kept out of the shell's quoting
   const std::string command = "qpdf --show-xref '" + file.string() + "' 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return false;
@@ -56,7 +57,8 @@ int64_t LastStartXRef(const std::string& bytes) {
 // Newest section first; an entry already known from a newer section wins.
 void ReadChain(TMemoryStream& stream, int64_t position, XRefMap& map) {
   TPdfXRefTableList list(nullptr, nullptr);
-  while (position > 0 && position < stream.GetSize() && !list.FindByLoadPosition(position)) {
+  std::set<int64_t> read;
+  while (position > 0 && position < stream.GetSize() && read.insert(position).second) {
     stream.SetPosition(position);
     TPdfXRefSection* section = list.Add();
     std::unique_ptr<TPdfDictionary> trailer;

@@ -227,7 +227,7 @@ TEST_F(StandardHandlerCorpus, DocumentsOpenOnlyWithAPassword) {
     TAnsweringHub cancel({});
     refused.SetPasswordHandler(cancel);
     EXPECT_FALSE(refused.OpenDocument(UTF8ToString(copy.string()), true));
-    EXPECT_EQ(refused.GetLastError(), u"Verschlüsseltes Dokument konnte nicht geöffnet werden.");
+    EXPECT_EQ(refused.GetLastError(), u"Geschütztes PDF Dokument: Authentifizierung fehlgeschlagen");
     EXPECT_EQ(cancel.Requests, 1);
     EXPECT_EQ(refused.GetLastError().find(u"pw"), UnicodeString::npos);
 

@@ -1,0 +1,128 @@
+// Outlines of the corpus files, read from the catalog's "Outlines" entry and compared with
+// qpdf's outline tree of the same files: items, their nesting, their titles and the pages their
+// named destinations lead to.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "QpdfJson.h"
+#include "TestSupport.h"
+#include "pdf/core/PDF.NameTree.h"
+#include "pdf/core/PDF.ObjectManager.h"
+#include "pdf/core/PDF.Outline.h"
+#include "platform/KV_Classes.h"
+
+namespace vl {
+namespace {
+
+using nlohmann::json;
+
+// One line per item: its depth, object number and title.
+void QpdfLines(const json& items, int depth, std::vector<std::string>& lines) {
+  for (const json& item : items) {
+    const std::string object = item.value("object", "");
+    lines.push_back(std::to_string(depth) + " " + object.substr(0, object.find(' ')) + " " +
+                    item.value("title", ""));
+    QpdfLines(item["kids"], depth + 1, lines);
+  }
+}
+
+void OurLines(TPdfOutlineNode* node, int depth, std::vector<std::string>& lines) {
+  for (; node; node = node->GetNextNode()) {
+    lines.push_back(std::to_string(depth) + " " + std::to_string(node->GetDictionary()->GetObjectID()) + " " +
+                    StringToUTF8(node->GetTitle()));
+    OurLines(node->GetFirstNode(), depth + 1, lines);
+  }
+}
+
+// Opens each corpus file that qpdf reads cleanly and finds an outline in; returns the count.
+template <typename Check>
+int ForEachOutlineFile(Check check) {
+  int files = 0;
+  for (const auto& file : test::CorpusPdfFiles()) {
+    const json qpdf = test::QpdfJson(file, {"outlines"}, false);
+    if (!qpdf.is_object() || test::QpdfSaysEncrypted(qpdf) || !qpdf.contains("outlines")) continue;
+    const json& outlines = qpdf["outlines"];
+    if (outlines.empty()) continue;
+    SCOPED_TRACE(file.string());
+    std::unique_ptr<TPdfObjectManager> manager = CreatePdfObjectManager();
+    TFileStream source(UTF8ToString(file.string()), TFileMode::fmOpenRead);
+    EXPECT_TRUE(manager->OpenDocument(&source, {}, nullptr)) << StringToUTF8(manager->GetLastError());
+    if (!manager->GetRootObject()) continue;
+    TPdfOutlineTree tree;
+    tree.Initialize(manager->GetRootObject()->LookupAndResolve(u"Outlines"));
+    EXPECT_NE(tree.GetRootNode(), nullptr);
+    if (!tree.GetRootNode()) continue;
+    check(*manager->GetRootObject(), tree, outlines);
+    ++files;
+  }
+  return files;
+}
+
+TEST(OutlineCorpus, AgreesWithQpdf) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (std::system("qpdf --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "qpdf absent";
+  const int files = ForEachOutlineFile([](TPdfDictionary&, TPdfOutlineTree& tree, const json& outlines) {
+    std::vector<std::string> expected, actual;
+    QpdfLines(outlines, 0, expected);
+    OurLines(tree.GetRootNode()->GetFirstNode(), 0, actual);
+    EXPECT_EQ(actual, expected);
+  });
+  EXPECT_GT(files, 0) << "no corpus file with an outline";
+}
+
+// The object number of the page a destination array (or a dictionary's "D" array) starts with.
+int32_t DestinationPage(TPdfBaseObject* destination) {
+  if (destination && destination->GetObjectType() == TPdfObjectType::otDictionary)
+    destination = static_cast<TPdfDictionary*>(destination)->LookupAndResolve(u"D");
+  if (!destination || destination->GetObjectType() != TPdfObjectType::otArray) return -1;
+  auto* array = static_cast<TPdfArray*>(destination);
+  TPdfReference* page = array->GetCount() > 0 ? array->GetReferenceValue(0) : nullptr;
+  return page ? page->GetObjectID() : -1;
+}
+
+void QpdfDestinationPages(const json& items, std::map<int32_t, int32_t>& pages) {
+  for (const json& item : items) {
+    const json& destination = item["dest"];
+    if (destination.is_array() && !destination.empty() && destination[0].is_string())
+      pages[std::stoi(item.value("object", "0"))] = std::stoi(destination[0].get<std::string>());
+    QpdfDestinationPages(item["kids"], pages);
+  }
+}
+
+// Items whose "Dest" names a destination: the names dictionary finds the page qpdf resolves.
+TEST(OutlineCorpus, NamedDestinationsAgreeWithQpdf) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (std::system("qpdf --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "qpdf absent";
+  int named = 0;
+  ForEachOutlineFile([&](TPdfDictionary& catalog, TPdfOutlineTree& tree, const json& outlines) {
+    std::map<int32_t, int32_t> expected;
+    QpdfDestinationPages(outlines, expected);
+    TPdfNamesDictionary names;
+    names.Initialize(catalog.LookupDictionary(u"Names"));
+    if (TPdfDictionary* old_style = catalog.LookupDictionary(u"Dests")) names.InitializeDestsDirect(old_style);
+    std::vector<TPdfOutlineNode*> pending{tree.GetRootNode()->GetFirstNode()};
+    while (!pending.empty()) {
+      TPdfOutlineNode* node = pending.back();
+      pending.pop_back();
+      for (; node; node = node->GetNextNode()) {
+        pending.push_back(node->GetFirstNode());
+        TPdfBaseObject* destination = node->GetDictionary()->LookupAndResolve(u"Dest");
+        if (!destination || (destination->GetObjectType() != TPdfObjectType::otString &&
+                             destination->GetObjectType() != TPdfObjectType::otName))
+          continue;
+        const int32_t item = node->GetDictionary()->GetObjectID();
+        if (expected.count(item) == 0) continue;
+        EXPECT_EQ(DestinationPage(names.GetDests()->Lookup(node->GetDestination())), expected[item])
+            << "item " << item << " named " << StringToUTF8(node->GetDestination());
+        ++named;
+      }
+    }
+  });
+  EXPECT_GT(named, 0) << "no outline item with a named destination";
+}
+
+}  // namespace
+}  // namespace vl
