@@ -463,26 +463,14 @@ void TPdfStandardSecurityHandler::DoInitialize(TSecurityParams* ASecurityParams)
   FDefaultStreamFilter = FDefaultStringFilter = FCryptFilters->Add(std::move(filter));
 }
 
-void TPdfStandardSecurityHandler::ComputeRevision5Entries(const RawByteString& AUserPassword,
-                                                          const RawByteString& AOwnerPassword) {
-  ComputeRevision56Entries(AUserPassword, AOwnerPassword, false);
-}
-
+// Revision 5 is never written.
 void TPdfStandardSecurityHandler::ComputeRevision6Entries(const RawByteString& AUserPassword,
                                                           const RawByteString& AOwnerPassword) {
-  ComputeRevision56Entries(AUserPassword, AOwnerPassword, true);
-}
-
-void TPdfStandardSecurityHandler::ComputeRevision56Entries(const RawByteString& AUserPassword,
-                                                           const RawByteString& AOwnerPassword, bool ARevision6) {
   const RawByteString file_key = crypto::RandomBytes(32);
   SetFileKey(file_key);
-  auto user_hash = [&](const RawByteString& salt) {
-    return ARevision6 ? HashPasswordSaltR6(AUserPassword, salt) : HashPasswordSaltSHA256(AUserPassword, salt);
-  };
+  auto user_hash = [&](const RawByteString& salt) { return HashPasswordSaltR6(AUserPassword, salt); };
   auto owner_hash = [&](const RawByteString& salt) {
-    return ARevision6 ? HashPasswordSaltKeyR6(AOwnerPassword, salt, FU_Entry)
-                      : HashPasswordSaltKeySHA256(AOwnerPassword, salt, FU_Entry);
+    return HashPasswordSaltKeyR6(AOwnerPassword, salt, FU_Entry);
   };
   const RawByteString user_validation = crypto::RandomBytes(8);
   const RawByteString user_key_salt = crypto::RandomBytes(8);

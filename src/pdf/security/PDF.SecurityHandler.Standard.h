@@ -80,10 +80,7 @@ class TPdfStandardSecurityHandler : public TPdfSecurityHandlerBase {
   static RawByteString HashPasswordSaltSHA256(const RawByteString& APassword, const RawByteString& ASalt);
   static RawByteString HashPasswordSaltKeySHA256(const RawByteString& APassword, const RawByteString& ASalt,
                                                  const RawByteString& AUserKey);
-  void ComputeRevision5Entries(const RawByteString& AUserPassword, const RawByteString& AOwnerPassword);
   void ComputeRevision6Entries(const RawByteString& AUserPassword, const RawByteString& AOwnerPassword);
-  void ComputeRevision56Entries(const RawByteString& AUserPassword, const RawByteString& AOwnerPassword,
-                                bool ARevision6);
 
   RawByteString FO_Entry;
   RawByteString FU_Entry;
