@@ -275,7 +275,7 @@ TEST(StandardHandlerCorpusFile, LibreOfficePasswordFileOpensWithBothPasswords) {
   if (!fs::exists(pdf)) GTEST_SKIP() << "sample file absent";
   const fs::path scratch = test::ScratchDir("security_corpus_file");
   const fs::path plain = Qpdf(scratch, "plain.pdf", {"--password=openpassword", "--decrypt", pdf.string()});
-  for (const UnicodeString& password : {u"openpassword", u"permissionpassword"}) {
+  for (UnicodeString password : {u"openpassword", u"permissionpassword"}) {
     auto handler = LoadHandler(pdf);
     ASSERT_TRUE(handler);
     TAnsweringHub hub({password});

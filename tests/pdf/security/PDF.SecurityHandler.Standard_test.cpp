@@ -131,7 +131,7 @@ TEST(StandardHandler, AnAnswerValidForOwnerAndUserAuthenticatesAsOwner) {
 TEST(StandardHandler, NonAsciiPasswords) {
   for (TEncryptionMethod method : {TEncryptionMethod::emRC4_128, TEncryptionMethod::emAES_256}) {
     auto document = WriteSecurity({method, u"Grüße", u"Ärger€"});
-    for (const UnicodeString& password : {u"Grüße", u"Ärger€"}) {
+    for (UnicodeString password : {u"Grüße", u"Ärger€"}) {
       auto handler = ReadSecurity(document->Encrypt);
       TAnsweringHub hub({password});
       EXPECT_TRUE(handler->AuthenticateWithPermissions(&hub, kOpen, {}));
@@ -140,9 +140,9 @@ TEST(StandardHandler, NonAsciiPasswords) {
 }
 
 TEST(StandardHandler, OverlongRevision6EntriesAreCut) {
-  for (const UnicodeString& user : {u"", u"user"}) {
+  for (UnicodeString user : {u"", u"user"}) {
     auto document = WriteSecurity({TEncryptionMethod::emAES_256, user, u"owner"});
-    for (const UnicodeString& key : {u"O", u"U"}) {
+    for (UnicodeString key : {u"O", u"U"}) {
       RawByteString entry;
       document->Encrypt.LookupByteString(key, entry);
       document->Encrypt.AddByteString(key, entry + RawByteString(127 - entry.size(), '\x5A'));

@@ -192,8 +192,9 @@ TEST(Ciphers, RoundTripsForEveryMethod) {
       const RawByteString encrypted = handler.EncryptString(plain, 12, 3);
       EXPECT_NE(encrypted, plain);
       EXPECT_EQ(handler.DecryptString(encrypted, 12, 3), plain);
-      if (method != TEncryptionMethod::emAES_256)
+      if (method != TEncryptionMethod::emAES_256) {
         EXPECT_NE(handler.DecryptString(encrypted, 13, 3), plain) << "the object key depends on the number";
+      }
       TMemoryStream stream(plain);
       handler.EncryptStream(stream, 12, u"", 3);
       handler.DecryptStream(stream, 12, u"", 3);
