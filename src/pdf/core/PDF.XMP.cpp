@@ -58,6 +58,12 @@ bool IsPlainPrefix(std::string_view APrefix) {
   return true;
 }
 
+// A prefix new properties of the namespace may use on the description: plain, and bound to the
+// namespace there (a declaration on a property itself, or one repeated, does not count).
+bool IsUsablePrefix(pugi::xml_node ADescription, std::string_view APrefix, const std::string& ANamespaceURI) {
+  return IsPlainPrefix(APrefix) && NamespaceOf(ADescription, APrefix) == ANamespaceURI;
+}
+
 bool IsDeclaration(std::string_view AName) { return AName == "xmlns" || AName.starts_with("xmlns:"); }
 
 // A property attribute or element: a prefixed name bound to the namespace.
@@ -169,7 +175,7 @@ pugi::xml_node TXMPPacket::SchemaDescription(const std::string& ANamespaceURI, s
         prefix = name.substr(6);
       else if (IsProperty(description, attribute.name(), ANamespaceURI))
         prefix = SplitName(attribute.name()).Prefix;
-      if (IsPlainPrefix(prefix)) {
+      if (IsUsablePrefix(description, prefix, ANamespaceURI)) {
         APrefix = std::string(prefix);
         return description;
       }
@@ -177,8 +183,7 @@ pugi::xml_node TXMPPacket::SchemaDescription(const std::string& ANamespaceURI, s
     for (pugi::xml_node property : description.children()) {
       if (property.type() != pugi::node_element || !IsProperty(property, property.name(), ANamespaceURI)) continue;
       const std::string_view prefix = SplitName(property.name()).Prefix;
-      // The prefix must be bound where the new property goes, on the description or above it.
-      if (IsPlainPrefix(prefix) && NamespaceOf(description, prefix) == ANamespaceURI) {
+      if (IsUsablePrefix(description, prefix, ANamespaceURI)) {
         APrefix = std::string(prefix);
         return description;
       }
