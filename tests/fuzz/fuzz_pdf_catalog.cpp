@@ -32,16 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vl::TPdfDocument document;
   if (!document.OpenDocument(&source)) return 0;
   vl::TPdfCatalog& catalog = *document.GetCatalog();
-  ReadEntries(catalog);
   catalog.InitStructTree(&document, -1);
   for (int32_t i = 0; i < document.GetPageCount() && i < 4; ++i) catalog.InitStructTree(&document, i);
   vl::TPdfMetaData& metadata = *catalog.GetMetaData();
   metadata.GetXMPPacket()->GetConformanceLevel();
   metadata.SetPDFAMode(vl::TPdfAMode::paPDFA1B);
+  // Entries resolve objects on demand, which may raise for damaged ones.
   try {
+    ReadEntries(catalog);
     metadata.ApplyXMPPacket();
   } catch (const vl::Exception&) {
-    // a damaged metadata stream may refuse to be encoded
   }
   return 0;
 }
