@@ -197,7 +197,7 @@ TPdfCatalog::TPdfCatalog()
       FViewerPreferences(std::make_unique<TPdfViewerPreferences>(this)),
       FCollection(std::make_unique<TPdfCollection>()),
       FStructTree(std::make_unique<TPdfStructTree>()) {
-  FDictType = TPdfDictType::dtCatalog;
+  DoInitialize();
 }
 
 // The members, which point into the entries, go before the entries.

@@ -3,6 +3,7 @@
 #include "PDF.Catalog.h"
 #include "PDF.Document.h"
 #include "PDF.PageTree.h"
+#include "platform/KV_SysUtils.h"
 
 namespace vl {
 
@@ -85,8 +86,12 @@ void TStructTreeLoader::ReadClassMapping(TPdfStructTree& ATree, TPdfDictionary& 
 }
 
 void TStructTreeLoader::Load(TPdfDictionary& ARoot) {
-  if (TPdfDictionary* roleMap = ARoot.LookupDictionary(u"RoleMap")) ReadRoleMapping(FTree, *roleMap);
-  if (TPdfDictionary* classMap = ARoot.LookupDictionary(u"ClassMap")) ReadClassMapping(FTree, *classMap);
+  try {
+    if (TPdfDictionary* roleMap = ARoot.LookupDictionary(u"RoleMap")) ReadRoleMapping(FTree, *roleMap);
+    if (TPdfDictionary* classMap = ARoot.LookupDictionary(u"ClassMap")) ReadClassMapping(FTree, *classMap);
+  } catch (const Exception&) {
+    // the elements are read without the maps
+  }
   FPageMap.clear();
   FVisited.clear();
   FirstVisit(&ARoot);
@@ -97,14 +102,18 @@ bool TStructTreeLoader::FirstVisit(TPdfBaseObject* AContainer) {
   return FVisited.insert(AContainer).second;
 }
 
+// An object that cannot be read ends its own part of the walk; its siblings are still read.
 void TStructTreeLoader::RecAddStructureElements(TPdfCustomStructElement& AParent, TPdfBaseObject* AObject,
                                                 int32_t ADepth) {
-  TPdfBaseObject* object = AObject ? AObject->GetAsObject() : nullptr;
-  if (!object || ADepth > MaxStructTreeDepth || !FirstVisit(object)) return;
-  if (auto* array = dynamic_cast<TPdfArray*>(object)) {
-    for (int32_t i = 0; i < array->GetCount(); ++i) RecAddStructureElements(AParent, array->GetList(i), ADepth + 1);
-  } else if (auto* dictionary = dynamic_cast<TPdfDictionary*>(object)) {
-    AddFromDictionary(AParent, *dictionary, ADepth);
+  try {
+    TPdfBaseObject* object = AObject ? AObject->GetAsObject() : nullptr;
+    if (!object || ADepth > MaxStructTreeDepth || !FirstVisit(object)) return;
+    if (auto* array = dynamic_cast<TPdfArray*>(object)) {
+      for (int32_t i = 0; i < array->GetCount(); ++i) RecAddStructureElements(AParent, array->GetList(i), ADepth + 1);
+    } else if (auto* dictionary = dynamic_cast<TPdfDictionary*>(object)) {
+      AddFromDictionary(AParent, *dictionary, ADepth);
+    }
+  } catch (const Exception&) {
   }
 }
 
@@ -209,8 +218,13 @@ void TPdfCatalog::InitStructTree(TPdfDocument* ADocument, int32_t APageIndex) {
   if (APageIndex != -1 && APageIndex == FStructTreePageIndex) return;
   FStructTreePageIndex = APageIndex;
   FStructTree->Clear();
-  TPdfDictionary* root = LookupDictionary(u"StructTreeRoot");
-  if (!root || (ADocument && ADocument->GetIsRepaired())) return;
+  if (ADocument && ADocument->GetIsRepaired()) return;
+  TPdfDictionary* root = nullptr;
+  try {
+    root = LookupDictionary(u"StructTreeRoot");
+  } catch (const Exception&) {
+  }
+  if (!root) return;
   TStructTreeLoader loader(*FStructTree, ADocument ? ADocument->GetPages() : nullptr, APageIndex);
   loader.Load(*root);
 }

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -44,6 +45,23 @@ bool IsRdfElement(pugi::xml_node ANode, std::string_view ALocal) {
   if (ANode.type() != pugi::node_element) return false;
   const TQualifiedName name = SplitName(ANode.name());
   return name.Local == ALocal && NamespaceOf(ANode, name.Prefix) == XMPNamespace::RDF;
+}
+
+// Prefixes taken over from a loaded packet for new properties: plain ASCII names only, so that
+// what is written reads back the same way.
+bool IsPlainPrefix(std::string_view APrefix) {
+  if (APrefix.empty() || (!std::isalpha(static_cast<unsigned char>(APrefix.front())) && APrefix.front() != '_'))
+    return false;
+  for (const char c : APrefix) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.') return false;
+  }
+  return true;
+}
+
+// A prefix new properties of the namespace may use on the description: plain, and bound to the
+// namespace there (a declaration on a property itself, or one repeated, does not count).
+bool IsUsablePrefix(pugi::xml_node ADescription, std::string_view APrefix, const std::string& ANamespaceURI) {
+  return IsPlainPrefix(APrefix) && NamespaceOf(ADescription, APrefix) == ANamespaceURI;
 }
 
 bool IsDeclaration(std::string_view AName) { return AName == "xmlns" || AName.starts_with("xmlns:"); }
@@ -152,18 +170,21 @@ pugi::xml_node TXMPPacket::SchemaDescription(const std::string& ANamespaceURI, s
   for (pugi::xml_node description : Descriptions(RdfElement())) {
     for (pugi::xml_attribute attribute : description.attributes()) {
       const std::string_view name(attribute.name());
-      if (name.starts_with("xmlns:") && ANamespaceURI == attribute.value()) {
-        APrefix = std::string(name.substr(6));
-        return description;
-      }
-      if (IsProperty(description, attribute.name(), ANamespaceURI)) {
-        APrefix = std::string(SplitName(attribute.name()).Prefix);
+      std::string_view prefix;
+      if (name.starts_with("xmlns:") && ANamespaceURI == attribute.value())
+        prefix = name.substr(6);
+      else if (IsProperty(description, attribute.name(), ANamespaceURI))
+        prefix = SplitName(attribute.name()).Prefix;
+      if (IsUsablePrefix(description, prefix, ANamespaceURI)) {
+        APrefix = std::string(prefix);
         return description;
       }
     }
     for (pugi::xml_node property : description.children()) {
-      if (property.type() == pugi::node_element && IsProperty(property, property.name(), ANamespaceURI)) {
-        APrefix = std::string(SplitName(property.name()).Prefix);
+      if (property.type() != pugi::node_element || !IsProperty(property, property.name(), ANamespaceURI)) continue;
+      const std::string_view prefix = SplitName(property.name()).Prefix;
+      if (IsUsablePrefix(description, prefix, ANamespaceURI)) {
+        APrefix = std::string(prefix);
         return description;
       }
     }

@@ -12,7 +12,6 @@
 #include "TestSupport.h"
 #include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.Document.h"
-#include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/core/PDF.OutputIntents.h"
 #include "pdf/core/PDF.StructTree.h"
 #include "platform/KV_Strings.h"
@@ -78,8 +77,7 @@ TEST_P(CatalogCorpus, corpus_catalog_structure_tree_and_metadata_load_and_agree_
     const TReference reference = ReadReference(name);
     TPdfDocument document;
     if (!reference.Opened || !document.OpenDocument(UTF8ToString(name), true)) continue;
-    TPdfCatalog catalog;
-    if (TPdfDictionary* root = document.GetPdfObjectManager()->GetRootObject()) catalog.Assign(root, true);
+    TPdfCatalog& catalog = *document.GetCatalog();
     catalog.InitStructTree(&document, -1);
     const int32_t whole = CountElements(*catalog.GetStructTree());
     elements += whole;
@@ -117,9 +115,7 @@ TEST(PdfACorpus, corpus_pdfa_files_report_their_conformance_level) {
       ++found;
       TPdfDocument document;
       ASSERT_TRUE(document.OpenDocument(UTF8ToString(file.string()), true)) << name;
-      TPdfCatalog catalog;
-      catalog.Assign(document.GetPdfObjectManager()->GetRootObject(), true);
-      EXPECT_EQ(catalog.GetMetaData()->GetXMPPacket()->GetConformanceLevel(), level) << name;
+      EXPECT_EQ(document.GetCatalog()->GetMetaData()->GetXMPPacket()->GetConformanceLevel(), level) << name;
     }
   }
   if (found == 0) GTEST_SKIP() << "no PDF/A file in the corpus";

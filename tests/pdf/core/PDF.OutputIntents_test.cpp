@@ -195,6 +195,33 @@ TEST(XMPMetadata, ConformanceLevels) {
   EXPECT_EQ(none.GetMetaData()->GetXMPPacket()->GetConformanceLevel(), TPdfConformanceLevel::clNotSpecified);
 }
 
+TEST(XMPMetadata, WrittenIdentificationReadsBack) {
+  const std::string uri = "'http://www.aiim.org/pdfa/ns/id/'";
+  const std::string packets[] = {
+      Packet(Identification("2", "B")),
+      // declared on the properties themselves, not on their description
+      Packet("<rdf:Description rdf:about=''><pdfaid:part xmlns:pdfaid=" + uri +
+             ">2</pdfaid:part><pdfaid:conformance xmlns:pdfaid=" + uri + ">B</pdfaid:conformance></rdf:Description>"),
+      // a prefix that is not plain ASCII
+      Packet("<rdf:Description rdf:about='' xmlns:p\xC3\xA9=" + uri + " p\xC3\xA9:part='3'/>"),
+      // the prefix of the namespace taken for another one
+      Packet("<rdf:Description rdf:about='' xmlns:pdfaid='http://example.org/' xmlns:id=" + uri +
+             " id:part='3'/>"),
+      "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'/>",
+      "<other/>",
+  };
+  for (const std::string& data : packets) {
+    auto catalog = WithMetadata(data);
+    TPdfMetaData& metadata = *catalog->GetMetaData();
+    metadata.SetPDFAMode(TPdfAMode::paPDFA1A);
+    metadata.ApplyXMPPacket();
+    TPdfCatalog reread;
+    reread.Add(u"Metadata", metadata.GetStream()->Clone());
+    EXPECT_EQ(reread.GetMetaData()->GetXMPPacket()->GetConformanceLevel(), TPdfConformanceLevel::clPDFA1a)
+        << data << "\n" << metadata.GetStream()->DecodedStreamAsString();
+  }
+}
+
 TEST(XMPMetadata, EntityDeclarationsAreNotExpanded) {
   const std::string doctype =
       "<!DOCTYPE x:xmpmeta [<!ENTITY e 'EXPANDED'><!ENTITY f SYSTEM 'file:///etc/hostname'>"

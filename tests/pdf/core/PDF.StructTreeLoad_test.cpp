@@ -157,6 +157,20 @@ TEST(StructTreeLoad, CyclesAndDeepNestingEnd) {
   EXPECT_LE(depth, MaxStructTreeDepth + 1);
 }
 
+TEST(StructTreeLoad, UnreadableObjectsArePassedOver) {
+  test::PdfBuilder builder;
+  builder.Obj(1, "<</Type/Catalog/Pages 2 0 R/StructTreeRoot 10 0 R>>")
+      .Obj(2, "<</Type/Pages/Kids[3 0 R]/Count 1>>")
+      .Obj(3, "<</Type/Page/Parent 2 0 R/MediaBox[0 0 100 100]>>")
+      .Obj(10, "<</K[11 0 R 12 0 R]>>")
+      .Obj(12, "<</S/P/K[13 0 R]/C 11 0 R>>")
+      .Obj(20, "<</Type/ObjStm/N 1/First 4>>");  // listed as the object stream of 11 and 13, but no stream
+  const int64_t xref = builder.XRefStream(30, "/Root 1 0 R", {{11, {20, 0}}, {13, {20, 1}}});
+  builder.StartXRef(xref);
+  auto loaded = Open(builder.Data());
+  EXPECT_EQ(Dump(loaded->Tree()), "P:P@-1#-1");
+}
+
 TEST(StructTreeLoad, ReloadsAndEmptyTrees) {
   auto loaded = Open(TaggedBytes("<</K[<</S/P/Pg 3 0 R>> <</S/H1/Pg 4 0 R>>]>>"), 0);
   EXPECT_EQ(Dump(loaded->Tree()), "P:P@0#-1");
