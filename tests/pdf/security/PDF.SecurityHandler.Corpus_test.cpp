@@ -119,6 +119,7 @@ const TEncryption kEncryptions[] = {
     {"aes-128", {"128", "--use-aes=y", "--extract=n", "--"}, 4},
     {"aes-256", {"256", "--print=low", "--"}, 6},
     {"aes-256-r5", {"256", "--force-R5", "--modify=none", "--"}, 5},
+    {"aes-256-clear-metadata", {"256", "--cleartext-metadata", "--print=none", "--"}, 6},
 };
 
 fs::path Qpdf(const fs::path& scratch, const std::string& name, std::vector<std::string> args) {
