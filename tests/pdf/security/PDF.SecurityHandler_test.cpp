@@ -166,6 +166,13 @@ TEST_F(AesCiphers, PaddingDecidesWhatIsLeft) {
   handler.DecryptStream(kept, 7, u"", 0);
   EXPECT_EQ(kept.Data(), oversized);
 
+  // Data after the IV that is not a whole number of blocks: the partial block is ignored.
+  for (size_t length : {20u, 33u, 47u}) {
+    EXPECT_NO_THROW(handler.DecryptString(RawByteString(length, 'e'), 7, 0)) << length;
+    TMemoryStream odd(RawByteString(length, 'e'));
+    EXPECT_NO_THROW(handler.DecryptStream(odd, 7, u"", 0)) << length;
+  }
+
   TMemoryStream short_stream(RawByteString(16, 'd'));
   handler.DecryptStream(short_stream, 7, u"", 0);
   EXPECT_EQ(short_stream.GetSize(), 0);
