@@ -1,6 +1,9 @@
 #pragma once
 // Shared helpers of the test programs: the PDF corpus and scratch folders.
 #include <unistd.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <clocale>
@@ -8,6 +11,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace vl::test {
 
@@ -85,6 +90,26 @@ class ScopedCommaLocale {
   bool had_locpath_ = false;
   bool active_ = false;
 };
+// Runs a program found on the PATH with the arguments (no shell), its standard output going to
+// the file and its errors to /dev/null; answers the exit status, -1 when it did not run or end.
+inline int RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::filesystem::path& output) {
+  std::vector<std::string> copies = args;
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (auto& arg : copies) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 }  // namespace vl::test
 

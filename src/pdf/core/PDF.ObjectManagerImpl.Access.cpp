@@ -143,10 +143,10 @@ TPdfObjectStream* TPdfObjectManagerImpl::GetObjectStream(TXRef* AEntry, void* Lo
 void TPdfObjectManagerImpl::AuthenticateForObjectStream() {
   if (!FSecurityHandler || FAuthenticated) return;
   EnsurePasswordHandler();
-  if (FSecurityHandler->AuthenticateWithPermissions(FPasswordHandler, TAuthentificationMode::amOpenDocument, {})) {
-    FAuthenticated = true;
-    LoadDocumentInfo();
-  }
+  if (!FSecurityHandler->AuthenticateWithPermissions(FPasswordHandler, TAuthentificationMode::amOpenDocument, {}))
+    throw Exception(u"Verschlüsseltes Dokument konnte nicht geöffnet werden.");  // never decode with a wrong key
+  FAuthenticated = true;
+  LoadDocumentInfo();
 }
 
 TPdfBaseObject* TPdfObjectManagerImpl::ReadCompressedObject(TXRef* AEntry, TLoadContext LoadContext,

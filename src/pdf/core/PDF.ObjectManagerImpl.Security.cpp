@@ -99,14 +99,14 @@ void TPdfObjectManagerImpl::AddSecurity(TSecurityParams* ASecurityParams, TPassw
   std::lock_guard guard(ObjectManagerLock());
   if (!FAllObjectsLoaded) ReadAllObjects();
   if (FSecurityHandler) DecryptDocument();
-  if (SameText(ASecurityParams->Filter, u"Standard")) {
+  if (SameText(ASecurityParams->GetFilter(), u"Standard")) {
     if (FFileID.empty()) CreateNewFileID();
     ASecurityParams->SetFileID(FFileID);
   }
   FSecurityHandler.reset();
   if (FTokenizer) FTokenizer->SetSecurityHandler(nullptr);
   AdjustSecurityParams(*ASecurityParams);
-  const UnicodeString& filter = ASecurityParams->Filter;
+  const UnicodeString filter = ASecurityParams->GetFilter();
   if (!filter.empty() && !SameText(filter, u"None")) {
     const TPdfSecurityHandlerClass handlerClass = FindSecurityHandlerClass(filter);
     if (!handlerClass) throw EUnsupportedSecurityHandlerException(filter);

@@ -499,6 +499,8 @@ void TPdfStream::DecryptStream() {
   GetFilterList();  // the crypt filter names the key
   UnicodeString name;
   if (FCryptFilter && !CryptFilterName(*FCryptFilter, name)) name = kIdentity;
+  // Metadata left in clear text, as the save writes it.
+  if (!FSecurityHandler->EncryptMetadata && dynamic_cast<TPdfMetadataStream*>(this)) name = kIdentity;
   DecryptWith(name, FObjectID, FGenerationID);
 }
 

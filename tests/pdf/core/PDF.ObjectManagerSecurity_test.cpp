@@ -26,7 +26,7 @@ class TTestSecurityHandler : public TPdfCustomSecurityHandler {
   void Initialize(TSecurityParams*) override {}
   void LoadFromDictionary(TPdfDictionary*) override {}
   void SaveToDictionary(TPdfDictionary*) override {}
-  void GetSecurityParams(TSecurityParams* params) override { params->Filter = u"Test"; }
+  void GetSecurityParams(TSecurityParams* params) override { params->SetFilter(u"Test"); }
   void SetFileID(const TBytes&) override {}
   bool AuthenticateWithPermissions(TPasswordHandler* hub, TAuthentificationMode,
                                    const TPdfUserAccessPrivileges& required) override {
@@ -122,7 +122,7 @@ TEST_F(ObjectManagerSecurityTest, DecryptingRemovesTheHandler) {
   manager.DecryptDocument();
   TSecurityParams params;
   manager.GetSecurityParams(&params);
-  EXPECT_EQ(params.Filter, u"None");
+  EXPECT_EQ(params.GetFilter(), u"None");
   EXPECT_NE(manager.GetObjectByID(3, 0), nullptr);
 }
 
@@ -130,7 +130,7 @@ TEST_F(ObjectManagerSecurityTest, AddedSecurityFitsTheDocumentVersion) {
   manager.NewDocument();
   manager.SetPdfVersion(1, 3);
   TSecurityParams params;
-  params.Filter = u"Test";
+  params.SetFilter(u"Test");
   params.SetEncryptionMethod(TEncryptionMethod::emDocCompatible);
   params.SetEncryptMetadata(false);
   params.SetPermissions(0xFFFFFFFF);
@@ -140,15 +140,15 @@ TEST_F(ObjectManagerSecurityTest, AddedSecurityFitsTheDocumentVersion) {
   EXPECT_EQ(params.GetPermissions() & 0xF00u, 0u);
   TSecurityParams read;
   manager.GetSecurityParams(&read);
-  EXPECT_EQ(read.Filter, u"Test");
+  EXPECT_EQ(read.GetFilter(), u"Test");
 
   TSecurityParams none;
   manager.AddSecurity(&none, nullptr);
   manager.GetSecurityParams(&read);
-  EXPECT_EQ(read.Filter, u"None");
+  EXPECT_EQ(read.GetFilter(), u"None");
 
   TSecurityParams unknown;
-  unknown.Filter = u"Unknown";
+  unknown.SetFilter(u"Unknown");
   EXPECT_THROW(manager.AddSecurity(&unknown, nullptr), EUnsupportedSecurityHandlerException);
 }
 

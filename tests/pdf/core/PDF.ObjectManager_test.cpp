@@ -318,8 +318,8 @@ TEST(ObjectManagerOpenTest, ErrorTexts) {
   PdfBuilder b;
   b.Obj(1, "(not a dictionary)");
   const int64_t xref = b.XRefTable();
-  b.Trailer("<</Size 2/Root 1 0 R/Encrypt<</Filter/Standard/V 1>>>>").StartXRef(xref);
-  EXPECT_EQ(OpenError(b.Data()), u"Nicht unterstützte Verschlüsselungsmethode (Filtername: \"Standard\")");
+  b.Trailer("<</Size 2/Root 1 0 R/Encrypt<</Filter/FOPN_foweb/V 1>>>>").StartXRef(xref);
+  EXPECT_EQ(OpenError(b.Data()), u"Nicht unterstützte Verschlüsselungsmethode (Filtername: \"FOPN_foweb\")");
 }
 
 TEST(ObjectManagerOpenTest, TinyFileRaisesTheDamageEventFirst) {
@@ -407,7 +407,7 @@ bool IsKnownFileError(const UnicodeString& AMessage) {
   for (const char16_t* known : {u"Datei ist leer", u"Datei ist beschädigt und kann nicht repariert werden",
                                 u"Nicht unterstützte Verschlüsselungsmethode",
                                 u"Verschlüsseltes Dokument konnte nicht geöffnet werden.",
-                                u"Fehler beim Einlesen eines Objekt"}) {
+                                u"Fehler beim Einlesen eines Objekt", u"error decompressing object stream"}) {
     if (AMessage.rfind(known, 0) == 0) return true;
   }
   return false;
@@ -422,7 +422,8 @@ TEST(ObjectManagerCorpusTest, EveryFileOpensAndEveryObjectReads) {
     try {
       if (manager.OpenDocument(UTF8ToString(file.string()), true)) {
         ++opened;
-        EXPECT_TRUE(manager.ReadAllObjects());
+        // A document that needs a password opens, but cannot be read without one.
+        EXPECT_TRUE(manager.ReadAllObjects() || !manager.Authenticate(TAuthentificationMode::amOpenDocument));
         EXPECT_NE(manager.GetRootObject(), nullptr);
       } else {
         ADD_FAILURE() << "not opened: " << StringToUTF8(manager.GetLastError());

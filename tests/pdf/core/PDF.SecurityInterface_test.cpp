@@ -29,20 +29,20 @@ TEST(SecurityHandlerRegistry, UnsupportedFilterMessage) {
 
 TEST(SecurityParams, ChangesNotifyOnceEach) {
   TSecurityParams params;
-  EXPECT_EQ(params.Filter, u"None");
+  EXPECT_EQ(params.GetFilter(), u"None");
   EXPECT_EQ(params.GetPermissions(), 0xFFFFFFFFu);
   int changes = 0;
-  params.OnChange = [&changes](TObject*) { ++changes; };
+  params.SetOnChanged([&changes](TObject*) { ++changes; });
   params.SetPermissions(0xFFFFFFFFu);
-  params.SetEncryptMetadata(true);
+  params.SetEncryptMetadata(false);  // metadata starts unencrypted until Clear
   EXPECT_EQ(changes, 0);
   params.SetEncryptionMethod(TEncryptionMethod::emAES_128);
   params.SetFileID(TBytes{1, 2});
-  params.SetFileID(params.GetFileID());
-  EXPECT_EQ(changes, 3);
+  params.SetFileID(params.GetFileID());  // the very same array: no change
+  EXPECT_EQ(changes, 2);
   EXPECT_EQ(params.GetFileID(), (TBytes{1, 2}));
   params.Clear();
-  EXPECT_EQ(changes, 4);
+  EXPECT_EQ(changes, 3);
   EXPECT_EQ(params.GetPermissions(), 0u);
   EXPECT_TRUE(params.GetFileID().empty());
   EXPECT_EQ(params.GetEncryptionMethod(), TEncryptionMethod::emAES_128);
@@ -55,7 +55,7 @@ TEST(SecurityParams, UserPermissionsFromBits) {
   TSecurityParams params;
   params.SetPermissions(0);
   EXPECT_TRUE(params.GetUserPermissions().Contains(P::uaCopyContent));
-  params.Filter = u"Standard";
+  params.SetFilter(u"Standard");
   params.SetPermissions((1u << 2) | (1u << 4));  // bits 3 and 5
   const TPdfUserAccessPrivileges granted = params.GetUserPermissions();
   EXPECT_TRUE(granted.Contains(P::uaPrintDocument));

@@ -1,0 +1,158 @@
+#pragma once
+// One open PDF document: owns the object manager that reads the file, the catalog, the page tree,
+// the resource manager, the colour renderer and the font manager; opens, authenticates and closes,
+// and reports what kind of document it is.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "pdf/core/PDF.ObjectManager.h"
+#include "pdf/core/PDF.Observer.h"
+#include "platform/KV_Strings.h"
+#include "platform/PdfTypes.h"
+
+namespace vl {
+
+class TColorRenderer;
+class TPdfCatalog;
+class TPdfDictionary;
+class TPdfStream;
+class TPdfPageTree;
+class TPdfObjPageAttributes;
+class TPdfResourceManager;
+class TPasswordHandler;
+class TSecurityParams;
+class IFontManager;
+class IPdfProgress;
+class TStream;
+
+class TPdfVersion {
+ public:
+  int32_t GetMajor() const { return FMajor; }
+  void SetMajor(int32_t Value) { FMajor = Value; FModified = true; }
+  int32_t GetMinor() const { return FMinor; }
+  void SetMinor(int32_t Value) { FMinor = Value; FModified = true; }
+  int32_t GetExtensionLevel() const { return FExtensionLevel; }
+  bool GetModified() const { return FModified; }
+  void ClearModified() { FModified = false; }
+
+ private:
+  friend class TPdfDocument;
+  int32_t FMajor = 1;
+  int32_t FMinor = 3;
+  int32_t FExtensionLevel = 0;
+  bool FModified = false;
+};
+
+class TPdfDocument : public TObject {
+ public:
+  // Reason 0 after a successful open, 1 when an open document starts closing, 2 at destruction.
+  using TObserverCallback = std::function<void(int32_t AReason)>;
+
+  TPdfDocument();
+  // With an object manager of the caller's choosing, which the document takes over.
+  explicit TPdfDocument(std::unique_ptr<TPdfObjectManager> APdfObjectManager);
+  ~TPdfDocument() override;
+  TPdfDocument(const TPdfDocument&) = delete;
+  TPdfDocument& operator=(const TPdfDocument&) = delete;
+
+  // Problems of the file answer false with the reason in LastError; an empty name raises.
+  bool OpenDocument(const UnicodeString& AFileName, bool AReadOnly = false);
+  // A missing stream raises; the stream stays the caller's.
+  bool OpenDocument(TStream* AStream);
+  bool Open() { return OpenDocument(FFileName, false); }
+  bool OpenReadOnly() { return OpenDocument(FFileName, true); }
+  bool CloseDocument();
+  // Reads every object of the file; neither closes a document nor sets FileName.
+  void LoadFromFile(const UnicodeString& AFileName);
+
+  bool Authenticate();
+  bool AuthenticateWithPermissions(const TPdfUserAccessPrivileges& ARequiredPermissions);
+  bool AuthenticateEmbeddedFile(const UnicodeString& AFileName);
+
+  bool GetIsOpen();
+  bool GetIsEncrypted();
+  bool GetIsAuthenticated();
+  bool GetIsRepaired();
+  bool GetIsModified();
+  bool GetIsLinearized();
+  bool GetIsTagged();
+  TPdfUserAccessPrivileges GetPermissions();
+  TBytes GetFileID();
+  int32_t GetDocumentRevision();
+  void GetSecurityParams(TSecurityParams* ASecurityParams);
+  TEncryptionMethod GetBestEncryptionMethod();
+  int32_t GetPageCount();
+  TPdfConformanceLevel GetConformanceLevel();
+  TPdfObjPageAttributes* GetPageByObjectID(int32_t AObjectID);
+  int32_t GetPageIndexByByObjectID(int32_t AObjectID);
+  int32_t GetPageIDIndex(int32_t APageIndex);
+
+  const UnicodeString& GetFileName() const { return FFileName; }
+  void SetFileName(const UnicodeString& Value) { FFileName = Value; }
+  const UnicodeString& GetLastError() const { return FLastError; }
+  const TPdfUserAccessPrivileges& GetRequiredPermissions() const { return FRequiredPermissions; }
+  void SetRequiredPermissions(const TPdfUserAccessPrivileges& Value) { FRequiredPermissions = Value; }
+  const UnicodeString& GetDisplayProfileFilename() const { return FDisplayProfileFilename; }
+  void SetDisplayProfileFilename(const UnicodeString& Value) { FDisplayProfileFilename = Value; }
+  bool GetNeedsFullSave() const { return FNeedsFullSave; }
+  void SetNeedsFullSave(bool Value) { FNeedsFullSave = Value; }
+  TPdfVersion* GetVersion() const { return FVersion.get(); }
+  // The copy of the file's root object while a document is open.
+  TPdfCatalog* GetCatalog() const { return FCatalog.get(); }
+  TPdfPageTree* GetPages() const { return FPageTree.get(); }
+  TPdfObjectManager* GetPdfObjectManager() const { return FPdfObjectManager.get(); }
+  const std::shared_ptr<IFontManager>& GetPdfFontManager() const { return FPdfFontManager; }
+  TPdfResourceManager* GetPdfResourceManager() const { return FPdfResourceManager.get(); }
+  TColorRenderer* GetColorRenderer() const { return FColorRenderer.get(); }
+  TPasswordHandler* GetPasswordHandler() const { return FPasswordHandler.get(); }
+  // Copies the given handler's settings and events.
+  void SetPasswordHandler(const TPasswordHandler& Value);
+  const std::shared_ptr<IPdfProgress>& GetProgress() const { return FProgress; }
+  void SetProgress(std::shared_ptr<IPdfProgress> Value);
+  const TOnLinearizeEvent& GetOnLinearize() const { return FOnLinearize; }
+  void SetOnLinearize(TOnLinearizeEvent Value) { FOnLinearize = std::move(Value); }
+
+  // A callback is known by its owner; registering the same owner twice keeps one entry.
+  void AddObserver(const void* AOwner, TObserverCallback ACallback) { FObserver.Add(AOwner, std::move(ACallback)); }
+  void RemoveObserver(const void* AOwner) { FObserver.Remove(AOwner); }
+
+ private:
+  void Build();
+  bool LinearizeEvent(TObject* ASender, const UnicodeString& AFileName, const UnicodeString& APassword,
+                      const UnicodeString& AOutFileName);
+  void ColorRenderStatus(const UnicodeString& AText);
+  void ColorRenderError(const UnicodeString& AText);
+  void StartOpen();
+  bool RunOpen(const std::function<bool()>& AOpenSource, bool AFromStream);
+  // The steps after the object manager opened the file; exceptions are the caller's.
+  void LoadOpened(bool AFromStream);
+  void TakeVersionAndCatalog();
+  void InitAllResources();
+  void InitColorRenderer(bool AFromFile);
+  TPdfStream* OutputIntentProfile(bool AFromFile);
+  // Repairs the profile; failures raise for a stream open and are recorded for a file open.
+  void RepairProfile(TPdfStream* AProfile, bool AFromFile);
+  TPdfConformanceLevel DeclaredConformanceLevel();
+  void FinishOpen();
+  bool CloseOwnedParts();
+
+  UnicodeString FFileName;
+  UnicodeString FLastError;
+  TPdfUserAccessPrivileges FRequiredPermissions;
+  UnicodeString FDisplayProfileFilename;
+  std::unique_ptr<TPdfVersion> FVersion;
+  std::unique_ptr<TPdfCatalog> FCatalog;
+  std::shared_ptr<IPdfProgress> FProgress;
+  std::unique_ptr<TPdfObjectManager> FPdfObjectManager;
+  std::shared_ptr<IFontManager> FPdfFontManager;
+  std::unique_ptr<TPdfResourceManager> FPdfResourceManager;
+  std::unique_ptr<TColorRenderer> FColorRenderer;
+  std::unique_ptr<TPdfPageTree> FPageTree;
+  bool FNeedsFullSave = false;
+  std::unique_ptr<TPasswordHandler> FPasswordHandler;
+  TObserver<int32_t> FObserver;
+  TOnLinearizeEvent FOnLinearize;
+};
+
+}  // namespace vl

@@ -1,0 +1,232 @@
+#include "PDF.StructTreeLoad.h"
+
+#include "PDF.Catalog.h"
+#include "PDF.Document.h"
+#include "PDF.PageTree.h"
+#include "platform/KV_SysUtils.h"
+
+namespace vl {
+
+namespace {
+
+// Boolean, integer, real, text string or name; other kinds give no value.
+bool AttributeValue(TPdfBaseObject* AObject, TStructAttributeValue& AValue) {
+  TPdfBaseObject* object = AObject ? AObject->GetAsObject() : nullptr;
+  if (!object) return false;
+  switch (object->GetObjectType()) {
+    case TPdfObjectType::otBoolean:
+      AValue = static_cast<TPdfBoolean*>(object)->GetValue();
+      return true;
+    case TPdfObjectType::otNumber: {
+      auto* number = static_cast<TPdfNumber*>(object);
+      if (number->GetIsInteger())
+        AValue = number->GetAsInteger();
+      else
+        AValue = number->GetAsSingle();
+      return true;
+    }
+    case TPdfObjectType::otString:
+      AValue = static_cast<TPdfString*>(object)->GetTextAsUnicode();
+      return true;
+    case TPdfObjectType::otName:
+      AValue = static_cast<TPdfName*>(object)->GetName();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void AppendAttributes(TStructAttributes& AAttributes, TPdfDictionary& ADictionary) {
+  for (const auto& [key, value] : ADictionary.GetDictionary()) {
+    TStructAttributeValue attribute;
+    if (AttributeValue(value.get(), attribute)) AAttributes.Add(key, std::move(attribute));
+  }
+}
+
+// The element's own attribute set; a set shared with the class map is copied first, so that
+// adding to it does not change the class for every element that uses it.
+TStructAttributes& OwnAttributes(TPdfStructElement& AElement) {
+  TStructAttributes* current = AElement.GetAttributes();
+  if (current && !current->IsOwnedByClassMap) return *current;
+  auto own = current ? std::make_unique<TStructAttributes>(*current) : std::make_unique<TStructAttributes>();
+  own->IsOwnedByClassMap = false;
+  TStructAttributes& result = *own;
+  AElement.SetAttributes(std::move(own));
+  return result;
+}
+
+TPdfNumber* IntegerKid(TPdfArray& AKids, int32_t AIndex) {
+  auto* number = dynamic_cast<TPdfNumber*>(AKids.GetResolvedItem(AIndex));
+  return number && number->GetIsInteger() ? number : nullptr;
+}
+
+void AddMarkedContentCopy(TPdfStructElement& AElement, int32_t AMarkedContentID) {
+  auto copy = std::make_unique<TPdfStructElement>(&AElement);
+  copy->Assign(AElement);
+  copy->SetMarkedContentID(AMarkedContentID);
+  AElement.Add(std::move(copy));
+}
+
+}  // namespace
+
+void TStructTreeLoader::ReadRoleMapping(TPdfStructTree& ATree, TPdfDictionary& ARoleMap) {
+  for (const auto& [key, value] : ARoleMap.GetDictionary()) {
+    if (auto* name = dynamic_cast<TPdfName*>(value->GetAsObject())) ATree.GetRoleMap()[key] = name->GetName();
+  }
+}
+
+void TStructTreeLoader::ReadClassMapping(TPdfStructTree& ATree, TPdfDictionary& AClassMap) {
+  for (const auto& [key, value] : AClassMap.GetDictionary()) {
+    auto* dictionary = dynamic_cast<TPdfDictionary*>(value->GetAsObject());
+    if (!dictionary) continue;
+    auto attributes = std::make_unique<TStructAttributes>();
+    AppendAttributes(*attributes, *dictionary);
+    ATree.AddClassMap(key, std::move(attributes));
+  }
+}
+
+void TStructTreeLoader::Load(TPdfDictionary& ARoot) {
+  try {
+    if (TPdfDictionary* roleMap = ARoot.LookupDictionary(u"RoleMap")) ReadRoleMapping(FTree, *roleMap);
+    if (TPdfDictionary* classMap = ARoot.LookupDictionary(u"ClassMap")) ReadClassMapping(FTree, *classMap);
+  } catch (const Exception&) {
+    // the elements are read without the maps
+  }
+  FPageMap.clear();
+  FVisited.clear();
+  FirstVisit(&ARoot);
+  RecAddStructureElements(FTree, ARoot.Lookup(u"K"), 0);
+}
+
+bool TStructTreeLoader::FirstVisit(TPdfBaseObject* AContainer) {
+  return FVisited.insert(AContainer).second;
+}
+
+// An object that cannot be read ends its own part of the walk; its siblings are still read.
+void TStructTreeLoader::RecAddStructureElements(TPdfCustomStructElement& AParent, TPdfBaseObject* AObject,
+                                                int32_t ADepth) {
+  try {
+    TPdfBaseObject* object = AObject ? AObject->GetAsObject() : nullptr;
+    if (!object || ADepth > MaxStructTreeDepth || !FirstVisit(object)) return;
+    if (auto* array = dynamic_cast<TPdfArray*>(object)) {
+      for (int32_t i = 0; i < array->GetCount(); ++i) RecAddStructureElements(AParent, array->GetList(i), ADepth + 1);
+    } else if (auto* dictionary = dynamic_cast<TPdfDictionary*>(object)) {
+      AddFromDictionary(AParent, *dictionary, ADepth);
+    }
+  } catch (const Exception&) {
+  }
+}
+
+void TStructTreeLoader::AddFromDictionary(TPdfCustomStructElement& AParent, TPdfDictionary& ADictionary,
+                                          int32_t ADepth) {
+  const int32_t page = PageIndexOf(ADictionary);
+  if (FPageIndex != -1 && page != -1 && page != FPageIndex) return;
+  TPdfStructElement* element = NewElement(AParent, ADictionary, page);
+  if (!element) element = dynamic_cast<TPdfStructElement*>(&AParent);
+  if (!element) {
+    // Directly under the root there is no element to give the entries to.
+    RecAddStructureElements(AParent, ADictionary.Lookup(u"K"), ADepth + 1);
+    return;
+  }
+  ReadEntries(*element, ADictionary, page);
+  TPdfBaseObject* attributes = ADictionary.Lookup(u"A");
+  auto* reference = dynamic_cast<TPdfReference*>(attributes);
+  if (!attributes || (reference && reference->GetObjectID() == 0)) attributes = ADictionary.Lookup(u"C");
+  if (attributes) RecAddAttributes(*element, attributes, 0);
+  AddKids(*element, ADictionary, ADepth);
+}
+
+TPdfStructElement* TStructTreeLoader::NewElement(TPdfCustomStructElement& AParent, TPdfDictionary& ADictionary,
+                                                 int32_t APage) {
+  UnicodeString title;
+  UnicodeString type;
+  const bool titled = ADictionary.LookupUnicodeString(u"T", title) && !Trim(title).empty();
+  if (!titled && !ADictionary.LookupName(u"S", type)) return nullptr;
+  auto element = std::make_unique<TPdfStructElement>(&AParent);
+  element->SetPageIndex(APage);
+  if (titled) {
+    element->SetCaption(title);
+  } else {
+    element->SetCaption(type);
+    const auto role = FTree.GetRoleMap().find(type);
+    element->SetsStructureType(role == FTree.GetRoleMap().end() ? type : role->second);
+  }
+  TPdfStructElement* result = element.get();
+  AParent.Add(std::move(element));
+  return result;
+}
+
+void TStructTreeLoader::ReadEntries(TPdfStructElement& AElement, TPdfDictionary& ADictionary, int32_t APage) {
+  UnicodeString text;
+  if (ADictionary.LookupUnicodeString(u"ID", text)) AElement.SetID(text);
+  int32_t number = 0;
+  if (ADictionary.LookupInteger(u"K", number)) AElement.SetMarkedContentID(number);
+  if (ADictionary.LookupInteger(u"R", number)) AElement.SetRevision(number);
+  if (ADictionary.LookupUnicodeString(u"Lang", text)) AElement.SetLanguage(text);
+  if (ADictionary.LookupUnicodeString(u"Alt", text)) AElement.SetAltDescription(text);
+  if (ADictionary.LookupUnicodeString(u"ActualText", text)) AElement.SetActualText(text);
+  UnicodeString type;
+  if (!ADictionary.LookupName(u"Type", type) || type != u"MCR") return;
+  // A reference without a page of its own lies on the element's page.
+  if (APage != -1) AElement.SetPageIndex(APage);
+  if (ADictionary.LookupInteger(u"MCID", number)) AddMarkedContentCopy(AElement, number);
+}
+
+void TStructTreeLoader::AddKids(TPdfStructElement& AElement, TPdfDictionary& ADictionary, int32_t ADepth) {
+  TPdfBaseObject* kids = ADictionary.LookupAndResolve(u"K");
+  auto* array = dynamic_cast<TPdfArray*>(kids);
+  if (!array) {
+    if (dynamic_cast<TPdfDictionary*>(kids)) RecAddStructureElements(AElement, kids, ADepth + 1);
+    return;
+  }
+  if (!FirstVisit(array)) return;
+  for (int32_t i = 0; i < array->GetCount(); ++i) {
+    TPdfNumber* kid = IntegerKid(*array, i);
+    if (!kid) continue;
+    if (AElement.GetMarkedContentID() == -1 && array->GetCount() == 1)
+      AElement.SetMarkedContentID(kid->GetAsInteger());
+    else
+      AddMarkedContentCopy(AElement, kid->GetAsInteger());
+  }
+  for (int32_t i = 0; i < array->GetCount(); ++i) RecAddStructureElements(AElement, array->GetList(i), ADepth + 1);
+}
+
+void TStructTreeLoader::RecAddAttributes(TPdfStructElement& AElement, TPdfBaseObject* AObject, int32_t ADepth) {
+  TPdfBaseObject* object = AObject ? AObject->GetAsObject() : nullptr;
+  if (!object || ADepth > MaxStructTreeDepth) return;
+  if (auto* name = dynamic_cast<TPdfName*>(object)) {
+    AElement.SetClassMapAttributes(FTree.GetClassMap(name->GetName()));
+  } else if (auto* array = dynamic_cast<TPdfArray*>(object)) {
+    for (int32_t i = 0; i < array->GetCount(); ++i) RecAddAttributes(AElement, array->GetList(i), ADepth + 1);
+  } else if (auto* dictionary = dynamic_cast<TPdfDictionary*>(object)) {
+    AppendAttributes(OwnAttributes(AElement), *dictionary);
+  }
+}
+
+int32_t TStructTreeLoader::PageIndexOf(TPdfDictionary& ADictionary) {
+  TPdfDictionary* page = ADictionary.LookupDictionary(u"Pg");
+  if (!page) return -1;
+  if (const auto known = FPageMap.find(page); known != FPageMap.end()) return known->second;
+  const int32_t index = FPageTree ? FPageTree->FindPage(page) : -1;
+  FPageMap.emplace(page, index);
+  return index;
+}
+
+// ---- TPdfCatalog ----------------------------------------------------------------------------------
+
+void TPdfCatalog::InitStructTree(TPdfDocument* ADocument, int32_t APageIndex) {
+  if (APageIndex != -1 && APageIndex == FStructTreePageIndex) return;
+  FStructTreePageIndex = APageIndex;
+  FStructTree->Clear();
+  if (ADocument && ADocument->GetIsRepaired()) return;
+  TPdfDictionary* root = nullptr;
+  try {
+    root = LookupDictionary(u"StructTreeRoot");
+  } catch (const Exception&) {
+  }
+  if (!root) return;
+  TStructTreeLoader loader(*FStructTree, ADocument ? ADocument->GetPages() : nullptr, APageIndex);
+  loader.Load(*root);
+}
+
+}  // namespace vl

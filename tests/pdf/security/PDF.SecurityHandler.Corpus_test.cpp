@@ -1,0 +1,290 @@
+// Encrypted copies of corpus files made with qpdf, opened by the standard handler: the decrypted
+// strings and decoded streams must equal those of the unencrypted file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "TestSupport.h"
+#include "pdf/core/PDF.Document.h"
+#include "pdf/core/PDF.ObjectManager.h"
+#include "pdf/core/PDF.Stream.h"
+#include "pdf/core/PDF.Tokenizer.h"
+#include "SecurityTestSupport.h"
+
+namespace vl {
+namespace {
+
+namespace fs = std::filesystem;
+using P = TPdfUserAccessPrivilege;
+using test::TAnsweringHub;
+
+constexpr auto kOpen = TAuthentificationMode::amOpenDocument;
+
+// Every indirect object of a file found by scanning it, and its last trailer.
+struct TScannedFile {
+  explicit TScannedFile(const fs::path& pdf, TPdfCustomSecurityHandler* handler = nullptr)
+      : Data(ReadFileBytes(UTF8ToString(pdf.string()))) {
+    TPdfTokenizer tokenizer(&Data, nullptr, nullptr, handler);
+    int32_t number = 0, generation = 0, start = 0;
+    while (auto object = tokenizer.FindNextIndirectObject(number, generation, start))
+      Objects[number] = std::move(object);
+    const size_t at = Data.Data().rfind("trailer");
+    if (at == std::string::npos) return;
+    TMemoryStream tail(Data.Data().substr(at + 7));
+    TPdfTokenizer trailer_reader(&tail);
+    Trailer.reset(dynamic_cast<TPdfDictionary*>(trailer_reader.LoadCurrentObject().release()));
+  }
+
+  int32_t EncryptNumber() const {
+    const TPdfReference* encrypt = Trailer ? Trailer->LookupReference(u"Encrypt") : nullptr;
+    return encrypt ? encrypt->GetObjectID() : -1;
+  }
+
+  TMemoryStream Data;
+  std::map<int32_t, std::unique_ptr<TPdfBaseObject>> Objects;
+  std::unique_ptr<TPdfDictionary> Trailer;
+};
+
+// The handler registered for the file's /Filter, loaded from its /Encrypt dictionary.
+std::unique_ptr<TPdfCustomSecurityHandler> LoadHandler(const fs::path& pdf) {
+  TScannedFile file(pdf);
+  if (!file.Trailer) return nullptr;
+  auto* encrypt = dynamic_cast<TPdfDictionary*>(file.Objects[file.EncryptNumber()].get());
+  TPdfArray* ids = file.Trailer->LookupArray(u"ID");
+  auto* first_id = ids && ids->GetCount() > 0 ? dynamic_cast<TPdfString*>(ids->GetItem(0)) : nullptr;
+  if (!encrypt || !first_id) return nullptr;
+  const TPdfSecurityHandlerClass handler_class = FindSecurityHandlerClass(encrypt->LookupNameDef(u"Filter", u""));
+  if (!handler_class) return nullptr;
+  auto handler = handler_class();
+  handler->SetFileID(first_id->GetTextAsByteArray());
+  handler->LoadFromDictionary(encrypt);
+  return handler;
+}
+
+void CollectStrings(TPdfBaseObject* object, std::multiset<std::string>& strings) {
+  if (auto* text = dynamic_cast<TPdfString*>(object)) strings.insert(text->GetTextAsByteString());
+  if (auto* array = dynamic_cast<TPdfArray*>(object))
+    for (int32_t i = 0; i < array->GetCount(); ++i) CollectStrings(array->GetItem(i), strings);
+  if (auto* stream = dynamic_cast<TPdfStream*>(object)) CollectStrings(stream->GetDictionary(), strings);
+  if (auto* dictionary = dynamic_cast<TPdfDictionary*>(object))
+    for (const auto& [key, value] : dictionary->GetDictionary()) CollectStrings(value.get(), strings);
+}
+
+// The strings and the decoded streams of every object but the /Encrypt dictionary.
+struct TContent {
+  std::multiset<std::string> Strings;
+  std::multiset<std::string> Streams;
+};
+
+TContent ContentOf(TScannedFile& file) {
+  TContent content;
+  for (auto& [number, object] : file.Objects) {
+    if (number == file.EncryptNumber()) continue;
+    CollectStrings(object.get(), content.Strings);
+    auto* stream = dynamic_cast<TPdfStream*>(object.get());
+    if (!stream || stream->GetDictionary()->GetType() == u"XRef") continue;
+    try {
+      stream->DecodeStream(true);
+      content.Streams.insert(stream->GetDecodedStream()->Data());
+    } catch (const std::exception& e) {
+      content.Streams.insert(std::string("failed: ") + e.what());
+    }
+  }
+  return content;
+}
+
+void ExpectSameContent(const fs::path& plain, const fs::path& encrypted, TPdfCustomSecurityHandler& handler) {
+  TScannedFile plain_file(plain);
+  TScannedFile decrypted_file(encrypted, &handler);
+  const TContent expected = ContentOf(plain_file);
+  const TContent got = ContentOf(decrypted_file);
+  EXPECT_FALSE(expected.Streams.empty());
+  TScannedFile undecrypted_file(encrypted);
+  EXPECT_FALSE(ContentOf(undecrypted_file).Streams == expected.Streams) << "the copy is not encrypted";
+  EXPECT_TRUE(got.Streams == expected.Streams) << encrypted.filename() << ": decoded streams differ";
+  EXPECT_TRUE(got.Strings == expected.Strings) << encrypted.filename() << ": strings differ";
+}
+
+struct TEncryption {
+  const char* Name;
+  std::vector<std::string> Arguments;  // after --encrypt user owner
+  int32_t Revision;
+};
+
+const TEncryption kEncryptions[] = {
+    {"rc4-40", {"40", "--print=n", "--modify=n", "--"}, 2},
+    {"rc4-128", {"128", "--use-aes=n", "--print=none", "--modify=none", "--"}, 3},
+    {"aes-128", {"128", "--use-aes=y", "--extract=n", "--"}, 4},
+    {"aes-256", {"256", "--print=low", "--"}, 6},
+    {"aes-256-r5", {"256", "--force-R5", "--modify=none", "--"}, 5},
+    {"aes-256-clear-metadata", {"256", "--cleartext-metadata", "--print=none", "--"}, 6},
+};
+
+fs::path Qpdf(const fs::path& scratch, const std::string& name, std::vector<std::string> args) {
+  const fs::path out = scratch / name;
+  args.insert(args.begin(), {"--allow-weak-crypto", "--object-streams=disable"});
+  args.push_back(out.string());
+  EXPECT_EQ(test::RunProgram("qpdf", args, scratch / "qpdf.out"), 0) << name;
+  return out;
+}
+
+fs::path EncryptedCopy(const fs::path& scratch, const fs::path& plain, const TEncryption& encryption,
+                       const std::string& user, const std::string& owner) {
+  std::vector<std::string> args = {plain.string(), "--encrypt", user, owner};
+  args.insert(args.end(), encryption.Arguments.begin(), encryption.Arguments.end());
+  return Qpdf(scratch, plain.stem().string() + "-" + encryption.Name + (user.empty() ? "-open" : "") + ".pdf",
+              args);
+}
+
+TPdfUserAccessPrivileges AllPrivileges(int32_t revision) {
+  return PrivilegesFromPermissionWord(0xFFFFFFFF, revision >= 3);
+}
+
+TPdfUserAccessPrivileges PrivilegesOfP(const fs::path& pdf, int32_t revision) {
+  TScannedFile file(pdf);
+  auto* encrypt = dynamic_cast<TPdfDictionary*>(file.Objects[file.EncryptNumber()].get());
+  return PrivilegesFromPermissionWord(static_cast<uint32_t>(encrypt->LookupIntegerDef(u"P", 0)), revision >= 3);
+}
+
+class StandardHandlerCorpus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VL_SKIP_WITHOUT_CORPUS();
+    scratch = test::ScratchDir(std::string("security_corpus_") +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const fs::path samples = test::CorpusDir() / "py-pdf-sample-files";
+    for (const char* name : {"002-trivial-libre-office-writer_002-trivial-libre-office-writer.pdf",
+                             "003-pdflatex-image_pdflatex-image.pdf",
+                             "020-xmp_output_with_metadata_pymupdf.pdf"}) {
+      if (!fs::exists(samples / name)) continue;
+      sources.push_back(Qpdf(scratch, std::string("plain-") + name, {(samples / name).string()}));
+    }
+    if (sources.empty()) GTEST_SKIP() << "sample files absent";
+  }
+
+  fs::path scratch;
+  std::vector<fs::path> sources;
+};
+
+TEST_F(StandardHandlerCorpus, QpdfCopiesOpenWithEachPasswordAndDecryptToTheSource) {
+  for (const fs::path& plain : sources) {
+    for (const TEncryption& encryption : kEncryptions) {
+      SCOPED_TRACE(plain.filename().string() + " " + encryption.Name);
+      const fs::path copy = EncryptedCopy(scratch, plain, encryption, "user-pw", "owner-pw");
+
+      auto silent = LoadHandler(copy);
+      ASSERT_TRUE(silent);
+      TAnsweringHub nobody({});
+      EXPECT_FALSE(silent->AuthenticateWithPermissions(&nobody, kOpen, {}));
+      EXPECT_EQ(nobody.Requests, 1);
+      EXPECT_FALSE(silent->FLastError.empty());
+
+      auto user = LoadHandler(copy);
+      TAnsweringHub user_hub({u"not-it", u"user-pw"});
+      ASSERT_TRUE(user->AuthenticateWithPermissions(&user_hub, kOpen, {}));
+      EXPECT_EQ(user_hub.Requests, 2);
+      EXPECT_EQ(dynamic_cast<TPdfStandardSecurityHandler&>(*user).GetRevision(), encryption.Revision);
+      EXPECT_EQ(user->GetPermissions(), PrivilegesOfP(copy, encryption.Revision));
+      EXPECT_NE(user->GetPermissions(), AllPrivileges(encryption.Revision));
+      ExpectSameContent(plain, copy, *user);
+
+      auto owner = LoadHandler(copy);
+      TAnsweringHub owner_hub({u"owner-pw"});
+      ASSERT_TRUE(owner->AuthenticateWithPermissions(&owner_hub, kOpen, {P::uaOwnerAccessOnly}));
+      EXPECT_EQ(owner->GetPermissions(), AllPrivileges(encryption.Revision));
+      ExpectSameContent(plain, copy, *owner);
+    }
+  }
+}
+
+// The decoded streams of a document opened through the document core, found by the numbers the
+// scan of its file gives.
+std::multiset<std::string> DocumentStreams(TPdfDocument& document, const fs::path& pdf) {
+  TScannedFile file(pdf);
+  std::multiset<std::string> streams;
+  for (auto& [number, object] : file.Objects) {
+    auto* scanned = dynamic_cast<TPdfStream*>(object.get());
+    if (!scanned || scanned->GetDictionary()->GetType() == u"XRef") continue;
+    auto* stream = dynamic_cast<TPdfStream*>(document.GetPdfObjectManager()->GetObjectByID(number, 0));
+    if (!stream) continue;
+    stream->DecodeStream(true);
+    streams.insert(stream->GetDecodedStream()->Data());
+  }
+  return streams;
+}
+
+TEST_F(StandardHandlerCorpus, DocumentsOpenOnlyWithAPassword) {
+  const fs::path& plain = sources.front();
+  TScannedFile plain_file(plain);
+  const std::multiset<std::string> expected = ContentOf(plain_file).Streams;
+  for (const TEncryption& encryption : kEncryptions) {
+    SCOPED_TRACE(encryption.Name);
+    const fs::path copy = EncryptedCopy(scratch, plain, encryption, "user-pw", "owner-pw");
+    const std::string bytes = ReadFileBytes(UTF8ToString(copy.string()));
+
+    TPdfDocument refused;
+    TAnsweringHub cancel({});
+    refused.SetPasswordHandler(cancel);
+    EXPECT_FALSE(refused.OpenDocument(UTF8ToString(copy.string()), true));
+    EXPECT_EQ(refused.GetLastError(), u"Geschütztes PDF Dokument: Authentifizierung fehlgeschlagen");
+    EXPECT_EQ(cancel.Requests, 1);
+    EXPECT_EQ(refused.GetLastError().find(u"pw"), UnicodeString::npos);
+
+    TPdfDocument opened;
+    TAnsweringHub user({u"wrong-pw", u"user-pw"});
+    opened.SetPasswordHandler(user);
+    ASSERT_TRUE(opened.OpenDocument(UTF8ToString(copy.string()), true)) << StringToUTF8(opened.GetLastError());
+    EXPECT_EQ(user.Requests, 2);
+    EXPECT_TRUE(opened.GetIsAuthenticated());
+    // The settings read back carry /P; they do not look at the revision.
+    EXPECT_EQ(opened.GetPermissions(), PrivilegesOfP(copy, 3));
+    EXPECT_TRUE(DocumentStreams(opened, copy) == expected) << "decoded streams differ";
+    opened.CloseDocument();
+    EXPECT_EQ(ReadFileBytes(UTF8ToString(copy.string())), bytes) << "the file was touched";
+  }
+}
+
+TEST_F(StandardHandlerCorpus, QpdfCopiesWithAnEmptyUserPasswordOpenAtOnce) {
+  const fs::path& plain = sources.front();
+  for (const TEncryption& encryption : kEncryptions) {
+    SCOPED_TRACE(encryption.Name);
+    const fs::path copy = EncryptedCopy(scratch, plain, encryption, "", "owner-pw");
+    auto handler = LoadHandler(copy);
+    ASSERT_TRUE(handler);
+    TAnsweringHub nobody({});
+    ASSERT_TRUE(handler->AuthenticateWithPermissions(&nobody, kOpen, {}));
+    EXPECT_EQ(nobody.Requests, 0);
+    ExpectSameContent(plain, copy, *handler);
+  }
+}
+
+TEST_F(StandardHandlerCorpus, RepeatedWrongAnswersEndWithAClearError) {
+  const fs::path copy = EncryptedCopy(scratch, sources.front(), kEncryptions[1], "user-pw", "owner-pw");
+  auto handler = LoadHandler(copy);
+  TAnsweringHub wrong({u"wrong"}, true);
+  EXPECT_FALSE(handler->AuthenticateWithPermissions(&wrong, kOpen, {}));
+  EXPECT_EQ(wrong.Requests, 1026);
+  EXPECT_EQ(handler->FLastError, u"Ungültiges Passwort");
+}
+
+TEST(StandardHandlerCorpusFile, LibreOfficePasswordFileOpensWithBothPasswords) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const fs::path pdf =
+      test::CorpusDir() / "py-pdf-sample-files" / "005-libreoffice-writer-password_libreoffice-writer-password.pdf";
+  if (!fs::exists(pdf)) GTEST_SKIP() << "sample file absent";
+  const fs::path scratch = test::ScratchDir("security_corpus_file");
+  const fs::path plain = Qpdf(scratch, "plain.pdf", {"--password=openpassword", "--decrypt", pdf.string()});
+  for (UnicodeString password : {u"openpassword", u"permissionpassword"}) {
+    auto handler = LoadHandler(pdf);
+    ASSERT_TRUE(handler);
+    TAnsweringHub hub({password});
+    ASSERT_TRUE(handler->AuthenticateWithPermissions(&hub, kOpen, {})) << StringToUTF8(password);
+    EXPECT_EQ(dynamic_cast<TPdfStandardSecurityHandler&>(*handler).IsOwner(), password == u"permissionpassword");
+    ExpectSameContent(plain, pdf, *handler);
+  }
+}
+
+}  // namespace
+}  // namespace vl
