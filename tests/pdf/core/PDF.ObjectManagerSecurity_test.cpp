@@ -7,6 +7,7 @@
 #include "pdf/core/PDF.SecurityInterface.h"
 #include "platform/KV_Classes.h"
 #include "platform/PdfProgress.h"
+#include "PassThroughSecurityHandler.h"
 
 namespace vl {
 namespace {
@@ -21,13 +22,9 @@ struct TTestHandlerState {
 };
 TTestHandlerState gState;
 
-class TTestSecurityHandler : public TPdfCustomSecurityHandler {
+class TTestSecurityHandler : public test::TPassThroughSecurityHandler {
  public:
-  void Initialize(TSecurityParams*) override {}
-  void LoadFromDictionary(TPdfDictionary*) override {}
-  void SaveToDictionary(TPdfDictionary*) override {}
   void GetSecurityParams(TSecurityParams* params) override { params->SetFilter(u"Test"); }
-  void SetFileID(const TBytes&) override {}
   bool AuthenticateWithPermissions(TPasswordHandler* hub, TAuthentificationMode,
                                    const TPdfUserAccessPrivileges& required) override {
     EXPECT_NE(hub, nullptr);
@@ -39,10 +36,6 @@ class TTestSecurityHandler : public TPdfCustomSecurityHandler {
   bool CheckPermissions(const TPdfUserAccessPrivileges& required) override {
     return FAuthenticated && (required - TPdfUserAccessPrivileges{P::uaPrintDocument}).Empty();
   }
-  RawByteString DecryptString(const RawByteString& bytes, int32_t, int32_t) override { return bytes; }
-  RawByteString EncryptString(const RawByteString& bytes, int32_t, int32_t) override { return bytes; }
-  void DecryptStream(TMemoryStream&, int32_t, const UnicodeString&, int32_t) override {}
-  void EncryptStream(TMemoryStream&, int32_t, const UnicodeString&, int32_t) override {}
 };
 
 const bool kRegistered = [] {

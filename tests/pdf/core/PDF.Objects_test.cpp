@@ -15,6 +15,7 @@
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.SecurityInterface.h"
 #include "pdf/core/PDF.Stream.h"
+#include "PassThroughSecurityHandler.h"
 
 namespace vl {
 namespace {
@@ -162,24 +163,11 @@ TEST(PdfString, UnicodeReading) {
 }
 
 // Encrypts by prefixing the numbers it was given, so the test sees which ones were used.
-class TTaggingSecurityHandler : public TPdfCustomSecurityHandler {
+class TTaggingSecurityHandler : public test::TPassThroughSecurityHandler {
  public:
-  void Initialize(TSecurityParams*) override {}
-  void LoadFromDictionary(TPdfDictionary*) override {}
-  void SaveToDictionary(TPdfDictionary*) override {}
-  void GetSecurityParams(TSecurityParams*) override {}
-  void SetFileID(const TBytes&) override {}
-  bool AuthenticateWithPermissions(TPasswordHandler*, TAuthentificationMode,
-                                   const TPdfUserAccessPrivileges&) override {
-    return true;
-  }
-  bool CheckPermissions(const TPdfUserAccessPrivileges&) override { return true; }
-  RawByteString DecryptString(const RawByteString& bytes, int32_t, int32_t) override { return bytes; }
   RawByteString EncryptString(const RawByteString& bytes, int32_t object_id, int32_t generation_id) override {
     return std::to_string(object_id) + "/" + std::to_string(generation_id) + ":" + bytes;
   }
-  void DecryptStream(TMemoryStream&, int32_t, const UnicodeString&, int32_t) override {}
-  void EncryptStream(TMemoryStream&, int32_t, const UnicodeString&, int32_t) override {}
 };
 
 TEST(PdfString, EncryptsWithTheContextNumbers) {

@@ -8,6 +8,7 @@
 
 #include "pdf/core/PDF.SaveContext.h"
 #include "pdf/core/PDF.SecurityInterface.h"
+#include "PassThroughSecurityHandler.h"
 
 using namespace vl;
 
@@ -76,19 +77,8 @@ std::string WrittenData(const std::string& written) {
 
 // XORs every byte with a key made from the object number and the crypt filter name, and keeps
 // a log of its calls.
-class TXorHandler : public TPdfCustomSecurityHandler {
+class TXorHandler : public test::TPassThroughSecurityHandler {
  public:
-  void Initialize(TSecurityParams*) override {}
-  void LoadFromDictionary(TPdfDictionary*) override {}
-  void SaveToDictionary(TPdfDictionary*) override {}
-  void GetSecurityParams(TSecurityParams*) override {}
-  void SetFileID(const TBytes&) override {}
-  bool AuthenticateWithPermissions(TPasswordHandler*, TAuthentificationMode, const TPdfUserAccessPrivileges&) override {
-    return true;
-  }
-  bool CheckPermissions(const TPdfUserAccessPrivileges&) override { return true; }
-  RawByteString DecryptString(const RawByteString& bytes, int32_t, int32_t) override { return bytes; }
-  RawByteString EncryptString(const RawByteString& bytes, int32_t, int32_t) override { return bytes; }
   void DecryptStream(TMemoryStream& stream, int32_t object_id, const UnicodeString& name, int32_t generation) override {
     Apply(stream, object_id, name, generation, "decrypt");
   }

@@ -17,6 +17,7 @@
 #include "pdf/core/PDF.Stream.h"
 #include "pdf/core/PDF.XRef.h"
 #include "platform/KV_Classes.h"
+#include "PassThroughSecurityHandler.h"
 
 namespace vl {
 namespace {
@@ -481,23 +482,11 @@ TEST(PdfObjectParser, LongChainsOfStreamLengthsStayBounded) {
 }
 
 // Marks decrypted strings by a prefix.
-class TMarkingSecurityHandler : public TPdfCustomSecurityHandler {
+class TMarkingSecurityHandler : public test::TPassThroughSecurityHandler {
  public:
   RawByteString DecryptString(const RawByteString& bytes, int32_t object_id, int32_t generation_id) override {
     return "D" + std::to_string(object_id) + "." + std::to_string(generation_id) + ":" + bytes;
   }
-  void Initialize(TSecurityParams*) override {}
-  void LoadFromDictionary(TPdfDictionary*) override {}
-  void SaveToDictionary(TPdfDictionary*) override {}
-  void GetSecurityParams(TSecurityParams*) override {}
-  void SetFileID(const TBytes&) override {}
-  bool AuthenticateWithPermissions(TPasswordHandler*, TAuthentificationMode, const TPdfUserAccessPrivileges&) override {
-    return true;
-  }
-  bool CheckPermissions(const TPdfUserAccessPrivileges&) override { return true; }
-  RawByteString EncryptString(const RawByteString& bytes, int32_t, int32_t) override { return bytes; }
-  void DecryptStream(TMemoryStream&, int32_t, const UnicodeString&, int32_t) override {}
-  void EncryptStream(TMemoryStream&, int32_t, const UnicodeString&, int32_t) override {}
 };
 
 TEST(PdfObjectParser, StringsAreDecryptedExceptSignatureValues) {
