@@ -84,14 +84,23 @@ bool TPdfObjectManagerImpl::AuthenticateWithPermissions(TAuthentificationMode AA
   }
   if (!FAuthenticated || !FSecurityHandler->CheckPermissions(ARequiredPermissions)) {
     EnsurePasswordHandler();
+    const bool had_key = FAuthenticated;
     FAuthenticated = FSecurityHandler->AuthenticateWithPermissions(FPasswordHandler, AAuthMode, ARequiredPermissions);
     if (FAuthenticated) {
+      if (!had_key) RereadWithKey();
       LoadDocumentInfo();
     } else if (!FSecurityHandler->FLastError.empty()) {
       FProgress->RaiseStatusDetailEvent(FSecurityHandler->FLastError);
     }
   }
   return FAuthenticated;
+}
+
+// The catalog and the Info dictionary were read while opening, before the key was known.
+void TPdfObjectManagerImpl::RereadWithKey() {
+  if (auto* catalog = dynamic_cast<TPdfDictionary*>(FRootRef->Resolve(TLoadContext::lcForceReLoad, nullptr)))
+    FCatalog->Assign(catalog, false);
+  if (FDocumentInfoRef->GetObjectID() > 0) FDocumentInfoRef->Resolve(TLoadContext::lcForceReLoad, nullptr);
 }
 
 void TPdfObjectManagerImpl::AddSecurity(TSecurityParams* ASecurityParams, TPasswordHandler* APasswordHandler) {

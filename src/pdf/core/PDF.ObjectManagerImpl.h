@@ -148,6 +148,7 @@ class TPdfObjectManagerImpl : public TPdfObjectManager {
   void UsePasswordHandler(TPasswordHandler* APasswordHandler);
   void AdjustSecurityParams(TSecurityParams& AParams);
   bool LoadDocumentInfo();
+  void RereadWithKey();
   void LoadCatalog();
   void LoadPageTreeRoot();
 

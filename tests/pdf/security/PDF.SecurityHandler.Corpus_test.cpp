@@ -7,6 +7,7 @@
 #include <set>
 
 #include "TestSupport.h"
+#include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/core/PDF.Stream.h"
@@ -243,6 +244,29 @@ TEST_F(StandardHandlerCorpus, DocumentsOpenOnlyWithAPassword) {
     EXPECT_TRUE(DocumentStreams(opened, copy) == expected) << "decoded streams differ";
     opened.CloseDocument();
     EXPECT_EQ(ReadFileBytes(UTF8ToString(copy.string())), bytes) << "the file was touched";
+  }
+}
+
+// The catalog and the Info dictionary are read while opening, before the key is known.
+TEST_F(StandardHandlerCorpus, CatalogAndInfoStringsAreDecrypted) {
+  const fs::path& plain = sources.front();
+  TPdfDocument source;
+  ASSERT_TRUE(source.OpenDocument(UTF8ToString(plain.string()), true));
+  std::multiset<std::string> expected;
+  CollectStrings(source.GetCatalog(), expected);
+  CollectStrings(source.GetPdfObjectManager()->GetInfoObject(true), expected);
+  ASSERT_FALSE(expected.empty());
+  for (const TEncryption& encryption : kEncryptions) {
+    SCOPED_TRACE(encryption.Name);
+    const fs::path copy = EncryptedCopy(scratch, plain, encryption, "user-pw", "owner-pw");
+    TPdfDocument opened;
+    TAnsweringHub user({u"user-pw"});
+    opened.SetPasswordHandler(user);
+    ASSERT_TRUE(opened.OpenDocument(UTF8ToString(copy.string()), true)) << StringToUTF8(opened.GetLastError());
+    std::multiset<std::string> got;
+    CollectStrings(opened.GetCatalog(), got);
+    CollectStrings(opened.GetPdfObjectManager()->GetInfoObject(true), got);
+    EXPECT_TRUE(got == expected);
   }
 }
 
