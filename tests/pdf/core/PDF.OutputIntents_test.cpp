@@ -207,6 +207,9 @@ TEST(XMPMetadata, WrittenIdentificationReadsBack) {
       // the prefix of the namespace taken for another one
       Packet("<rdf:Description rdf:about='' xmlns:pdfaid='http://example.org/' xmlns:id=" + uri +
              " id:part='3'/>"),
+      // a repeated declaration: the first one is in force
+      Packet("<rdf:Description rdf:about='' xmlns:pdfaid='http://example.org/' xmlns:pdfaid=" + uri +
+             " pdfaid:part='1'/>"),
       "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'/>",
       "<other/>",
   };
