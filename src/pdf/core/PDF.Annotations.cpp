@@ -45,9 +45,18 @@ TPdfDictionary* TPdfAnnotation::GetAnnotationDict() {
 
 // ---- annotation list -------------------------------------------------------------------------
 
+// An "Annots" entry that cannot be read counts as none.
+TPdfArray* TPdfAnnotations::PageAnnots() {
+  try {
+    return FPage->LookupArray(u"Annots");
+  } catch (const Exception&) {
+    return nullptr;
+  }
+}
+
 TPdfArray* TPdfAnnotations::AnnotArray() {
   if (!FAnnotArray) {
-    FAnnotArray = FPage->LookupArray(u"Annots");
+    FAnnotArray = PageAnnots();
     if (FAnnotArray) Normalize(*FAnnotArray);
   }
   return FAnnotArray;
@@ -123,7 +132,7 @@ TPdfArray* TPdfAnnotations::CreateAnnotArray() {
 }
 
 bool TPdfAnnotations::AddAnnotationDict(TPdfBaseObject* AObject) {
-  if (!FAnnotArray) FAnnotArray = FPage->LookupArray(u"Annots");
+  if (!FAnnotArray) FAnnotArray = PageAnnots();
   if (!FAnnotArray) FAnnotArray = CreateAnnotArray();
   if (!AObject || !FAnnotArray) return false;
   TPdfObjectManager* manager = FPage->GetPdfObjectManager();

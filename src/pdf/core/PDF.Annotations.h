@@ -82,6 +82,7 @@ class TPdfAnnotations : public IAnnotations {
  private:
   // The page's "Annots" array, normalised on first use; nothing when the page has none.
   TPdfArray* AnnotArray();
+  TPdfArray* PageAnnots();
   void Normalize(TPdfArray& AArray);
   TPdfArray* CreateAnnotArray();
   bool IsValidIndex(int32_t AIndex);

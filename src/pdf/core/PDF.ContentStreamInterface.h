@@ -13,8 +13,8 @@ class IPdfProgress;
 
 class TPdfObjContentStream : public TPdfStream {
  public:
-  TPdfObjContentStream(TPdfObjectManager* APdfObjectManager, std::shared_ptr<IFontManager> APdfFontManager)
-      : FPdfObjectManager(APdfObjectManager), FPdfFontManager(std::move(APdfFontManager)) {}
+  // The managers serve the renderer's parser, which this stand-in does not have.
+  TPdfObjContentStream(TPdfObjectManager* /*APdfObjectManager*/, std::shared_ptr<IFontManager> /*APdfFontManager*/) {}
 
   void SetProgress(std::shared_ptr<IPdfProgress> AProgress) { FProgress = std::move(AProgress); }
   const std::shared_ptr<IPdfProgress>& GetProgress() const { return FProgress; }
@@ -25,8 +25,6 @@ class TPdfObjContentStream : public TPdfStream {
   }
 
  private:
-  TPdfObjectManager* FPdfObjectManager;
-  std::shared_ptr<IFontManager> FPdfFontManager;
   std::shared_ptr<IPdfProgress> FProgress;
 };
 

@@ -119,14 +119,14 @@ bool TPdfDocument::OpenDocument(TStream* AStream) {
 }
 
 // A failure after the object manager opened leaves the document as far as it got.
-bool TPdfDocument::RunOpen(const std::function<bool()>& AOpenSource, bool ARequireMinorForRepairTest) {
+bool TPdfDocument::RunOpen(const std::function<bool()>& AOpenSource, bool AFromStream) {
   StartOpen();
   bool opened = false;
   bool result = false;
   try {
     opened = AOpenSource();
     if (opened) {
-      LoadOpened(ARequireMinorForRepairTest);
+      LoadOpened(AFromStream);
       result = true;
     }
   } catch (const std::exception& error) {
@@ -149,17 +149,17 @@ void TPdfDocument::TakeVersionAndCatalog() {
   FVersion->FExtensionLevel = FCatalog->GetExtensions()->GetAdobeExtensionLevel();
 }
 
-void TPdfDocument::LoadOpened(bool ARequireMinorForRepairTest) {
+void TPdfDocument::LoadOpened(bool AFromStream) {
   TakeVersionAndCatalog();
 
   FProgress->RaiseStatusDetailEvent(u"Seiten werden initialisiert...");
   FPageTree->InitPageTree();
   FProgress->RaiseStatusDetailEvent(u"");
 
-  const bool repairTestApplies = !ARequireMinorForRepairTest || FVersion->GetMinor() != 0;
+  const bool repairTestApplies = !AFromStream || FVersion->GetMinor() != 0;
   if (repairTestApplies && FPdfObjectManager->IsRepaired() && FPageTree->GetPageCount() == 0)
     throw Exception(kDamagedBeyondRepair);
-  InitColorRenderer(!ARequireMinorForRepairTest);
+  InitColorRenderer(!AFromStream);
   FPdfResourceManager->SetCmsOutputProfile(FColorRenderer->FCmsOutputProfile);
 }
 

@@ -124,9 +124,9 @@ class TPdfDocument : public TObject {
   void ColorRenderStatus(const UnicodeString& AText);
   void ColorRenderError(const UnicodeString& AText);
   void StartOpen();
-  bool RunOpen(const std::function<bool()>& AOpenSource, bool ARequireMinorForRepairTest);
+  bool RunOpen(const std::function<bool()>& AOpenSource, bool AFromStream);
   // The steps after the object manager opened the file; exceptions are the caller's.
-  void LoadOpened(bool ARequireMinorForRepairTest);
+  void LoadOpened(bool AFromStream);
   void TakeVersionAndCatalog();
   void InitAllResources();
   void InitColorRenderer(bool AFromFile);

@@ -1,9 +1,6 @@
 // Every corpus file that pdfinfo opens: page count, the boxes and rotation of every page and the
 // Tagged flag agree with pdfinfo's view.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -13,14 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "ProgramOutput.h"
 #include "TestSupport.h"
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.PageTree.h"
 #include "pdf/core/PDF.SecurityInterface.h"
 #include "platform/KV_Strings.h"
 #include "platform/KV_SysUtils.h"
-
-extern char** environ;
 
 namespace vl {
 namespace {
@@ -46,40 +42,12 @@ struct TDocInfo {
   std::map<int, TPageInfo> PageInfo;
 };
 
-// Runs the program with the arguments as its argument vector and answers its standard output.
-bool RunCapture(const std::vector<std::string>& args, std::string& output) {
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", 0, 0);
-  std::vector<char*> argv;
-  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipe_fds[1]);
-  if (spawned != 0) {
-    close(pipe_fds[0]);
-    return false;
-  }
-  char buffer[65536];
-  for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<size_t>(n));
-  close(pipe_fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 bool ParseBox(std::istringstream& in, TBox& box) { return static_cast<bool>(in >> box.X1 >> box.Y1 >> box.X2 >> box.Y2); }
 
 TDocInfo ReadPdfInfo(const std::string& file) {
   TDocInfo info;
   std::string output;
-  if (!RunCapture({"pdfinfo", "-box", "-f", "1", "-l", "2147483647", file}, output)) return info;
+  if (!test::RunProgram({"pdfinfo", "-box", "-f", "1", "-l", "2147483647", file}, output)) return info;
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream in(line);

@@ -60,7 +60,7 @@ TEST(PdfDocument, ReopensAfterClose) {
   EXPECT_EQ(opened->Document->GetPageCount(), 2);
 }
 
-TEST(PdfDocument, BlankFileNameRaises) {
+TEST(PdfDocument, BlankFileNameAndMissingStreamRaise) {
   TPdfDocument document;
   for (const UnicodeString name : {u"", u"   "}) {
     try {
@@ -71,6 +71,8 @@ TEST(PdfDocument, BlankFileNameRaises) {
     }
     EXPECT_EQ(document.GetLastError(), u"Open document: Filename not assigned");
   }
+  EXPECT_THROW(document.OpenDocument(static_cast<TStream*>(nullptr)), Exception);
+  EXPECT_EQ(document.GetLastError(), u"Open document: Stream not assigned");
 }
 
 TEST(PdfDocument, MissingFileAnswersFalse) {

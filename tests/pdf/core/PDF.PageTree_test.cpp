@@ -190,3 +190,20 @@ TEST(PdfPageTree, RootThatIsAPageIsTheOnlyPage) {
 
 }  // namespace
 }  // namespace vl
+
+namespace vl {
+namespace {
+
+TEST(PdfPageTree, UnreadableKidFailsTheOpenWithTheReason) {
+  test::PdfBuilder builder("%PDF-1.5\n");
+  builder.Obj(1, "<</Type/Catalog/Pages 2 0 R>>").Obj(2, "<</Type/Pages/Kids[3 0 R]/Count 1>>").Obj(4, "<</A 1>>");
+  const int64_t xref = builder.XRefStream(5, "/Root 1 0 R", {{3, {4, 0}}});  // 3 "inside" a non-stream
+  builder.StartXRef(xref);
+  auto opened = test::OpenBytes(builder.Data());
+  EXPECT_FALSE(opened->Opened);
+  const std::string error = StringToUTF8(opened->Document->GetLastError());
+  EXPECT_EQ(error.rfind("Fehler bei Seiteninitialisierung: ", 0), 0u) << error;
+}
+
+}  // namespace
+}  // namespace vl

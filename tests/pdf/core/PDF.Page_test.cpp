@@ -56,6 +56,20 @@ TEST(PdfPage, BoxesAreNormalised) {
   }
 }
 
+TEST(PdfPage, BoxesAreWrittenInPlace) {
+  TPdfObjPageAttributes page(nullptr, nullptr);
+  page.Add(u"MediaBox", Numbers({0, 0, 1, 1}));
+  TPdfArray* media = page.LookupArray(u"MediaBox");
+  page.SetMediaBox(TBounds(10, 20, 300, 400));
+  page.SetCropBox(TBounds(15, 25, 200, 300));
+  EXPECT_EQ(page.LookupArray(u"MediaBox"), media);
+  TBounds box;
+  page.GetMediaBox(box);
+  ExpectBox(box, TBounds(10, 20, 300, 400));
+  page.GetCropBox(box);
+  ExpectBox(box, TBounds(15, 25, 200, 300));
+}
+
 TEST(PdfPage, RotationAndSize) {
   TPdfObjPageAttributes page(nullptr, nullptr);
   page.Add(u"MediaBox", Numbers({0, 0, 612, 792}));
