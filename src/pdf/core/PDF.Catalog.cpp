@@ -206,6 +206,10 @@ TPdfCatalog::~TPdfCatalog() = default;
 std::unique_ptr<TPdfBaseObject> TPdfCatalog::DoGetClassInstance() { return std::make_unique<TPdfCatalog>(); }
 
 void TPdfCatalog::DoAssign(TPdfBaseObject* source) {
+  if (source == this) return;
+  // The companions point into the entries that the copy replaces.
+  ClearCompanions();
+  FOptionalContent.reset();
   TPdfDictionary::DoAssign(source);
   Initialize();
 }
@@ -219,7 +223,17 @@ UnicodeString TPdfCatalog::DoGetKeyString(int32_t AIndex) {
   return AIndex >= ckPages && AIndex <= ckSpiderInfo ? UnicodeString(kCatalogKeys[AIndex]) : UnicodeString();
 }
 
+void TPdfCatalog::ClearCompanions() {
+  FNames->Clear();
+  FPageLabels->Clear();
+  FOutlineTree->Clear();
+  FExtensions->Clear();
+  FCollection->Clear();
+}
+
+// Companions of entries that are gone are emptied, not left pointing at them.
 void TPdfCatalog::Initialize() {
+  ClearCompanions();
   if (TPdfBaseObject* outlines = LookupAndResolve(u"Outlines")) FOutlineTree->Initialize(outlines);
   if (TPdfDictionary* names = LookupDictionary(u"Names")) FNames->Initialize(names);
   if (TPdfDictionary* dests = LookupDictionary(u"Dests")) FNames->InitializeDestsDirect(dests);
@@ -229,11 +243,7 @@ void TPdfCatalog::Initialize() {
 }
 
 void TPdfCatalog::Clear() {
-  FNames->Clear();
-  FPageLabels->Clear();
-  FOutlineTree->Clear();
-  FExtensions->Clear();
-  FCollection->Clear();
+  ClearCompanions();
   FStructTree->Clear();
   FOptionalContent.reset();
   FStructTreePageIndex = -1;

@@ -221,6 +221,8 @@ class TPdfCatalog : public TPdfDictionary {
   UnicodeString DoGetKeyString(int32_t AIndex) override;
 
  private:
+  void ClearCompanions();
+
   std::unique_ptr<TPdfOutlineTree> FOutlineTree;
   std::unique_ptr<TPdfNamesDictionary> FNames;
   std::unique_ptr<TPdfPageLabels> FPageLabels;

@@ -235,8 +235,9 @@ bool TPdfOutputIntents::Repair(TPdfStream* AICCStream) {
 }
 
 void TPdfOutputIntents::AddGTS_PDFA1Profile(TPdfObjectManager* APdfObjectManager) {
-  auto* stream = new TPdfStream();
-  std::unique_ptr<TPdfReference> reference = APdfObjectManager->AddObjectRef(stream);
+  auto owned = std::make_unique<TPdfStream>();
+  TPdfStream* stream = owned.get();
+  std::unique_ptr<TPdfReference> reference = APdfObjectManager->AddObjectRef(owned.release());
   TPdfDictionary* intent = GetProfileDict(kPDFA1);
   if (!intent) {
     auto intents = std::make_unique<TPdfArray>();

@@ -138,7 +138,8 @@ bool TXMPPacket::TryLoadFromStream(TStream& AStream) {
 
 RawByteString TXMPPacket::SaveToString() const {
   TStringWriter writer;
-  FDocument->save(writer, " ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+  // Unindented: indentation grows with the square of a hostile packet's nesting.
+  FDocument->save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
   return kPacketHeader + writer.Text + kPacketTrailer;
 }
 

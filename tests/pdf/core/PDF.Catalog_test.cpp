@@ -193,6 +193,17 @@ TEST(Catalog, CopiesBindTheCompanions) {
   EXPECT_EQ(copy->GetDictType(), TPdfDictType::dtCatalog);
   EXPECT_EQ(copy->GetPageLayout(), TPdfPageLayout::plOneColumn);
   EXPECT_TRUE(copy->GetOutlines()->HasNodes());
+
+  // A copy of a catalog without those entries leaves no companion bound to the old ones.
+  TPdfCatalog plain;
+  plain.AddName(u"Type", u"Catalog");
+  catalog.Assign(&plain, true);
+  EXPECT_FALSE(catalog.GetOutlines()->HasNodes());
+  EXPECT_FALSE(catalog.GetPageLabels()->HasNodes());
+  EXPECT_EQ(catalog.GetNames()->GetDests()->Lookup(u"a"), nullptr);
+  catalog.AddInteger(u"Outlines", 1);
+  catalog.Initialize();
+  EXPECT_EQ(catalog.GetOutlines()->GetRootNode(), nullptr);
 }
 
 std::unique_ptr<test::TOpenedDocument> ThreePages(const std::string& catalogEntries,

@@ -207,6 +207,9 @@ TEST(XMPMetadata, WrittenIdentificationReadsBack) {
       // the prefix of the namespace taken for another one
       Packet("<rdf:Description rdf:about='' xmlns:pdfaid='http://example.org/' xmlns:id=" + uri +
              " id:part='3'/>"),
+      // a repeated declaration: the first one is in force
+      Packet("<rdf:Description rdf:about='' xmlns:pdfaid='http://example.org/' xmlns:pdfaid=" + uri +
+             " pdfaid:part='1'/>"),
       "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'/>",
       "<other/>",
   };
@@ -244,11 +247,13 @@ TEST(XMPMetadata, EntityDeclarationsAreNotExpanded) {
 
 TEST(XMPMetadata, HostilePacketsLoadOrFailQuietly) {
   const std::string deep(200000, '<');
-  std::string nested;
-  for (int i = 0; i < 100000; ++i) nested += "<a>";
+  std::string unclosed;
+  for (int i = 0; i < 100000; ++i) unclosed += "<a>";
+  std::string closed = unclosed;
+  for (int i = 0; i < 100000; ++i) closed += "</a>";
   std::string doctype = "<!DOCTYPE d [";
   for (int i = 0; i < 100000; ++i) doctype += "<![INCLUDE[";
-  for (const std::string& data : {deep, nested, doctype + "]>", Packet(nested)}) {
+  for (const std::string& data : {deep, unclosed, closed, doctype + "]>", Packet(unclosed), Packet(closed)}) {
     auto catalog = WithMetadata(data);
     TPdfXMPPacket* packet = catalog->GetMetaData()->GetXMPPacket();
     packet->SetPDFAMode(TPdfAMode::paPDFA1B);
