@@ -25,6 +25,15 @@ class TCountingStream : public TMemoryStream {
   int64_t written = 0;
 };
 
+// A memory stream whose writes fail while failing is set.
+class TFailingStream : public TMemoryStream {
+ public:
+  int64_t Write(const void* buffer, int64_t count) override {
+    return failing ? 0 : TMemoryStream::Write(buffer, count);
+  }
+  bool failing = true;
+};
+
 UnicodeString FileWith(const std::string& name, const std::string& bytes) {
   const auto path = vl::test::ScratchDir("buffered_stream") / name;
   const UnicodeString file = UTF8ToString(path.string());
@@ -133,6 +142,16 @@ TEST(BufferedStream, ReplacingTheStreamFlushesFiresEventsAndKeepsEarlierBytes) {
   s.WriteString("XY");
   s.Flush();
   EXPECT_EQ(second.Data(), "0123XY6789");
+}
+
+TEST(BufferedStream, FailedWriteBackKeepsThePendingBytes) {
+  TFailingStream inner;
+  TBufferedStream s(&inner, false);
+  s.WriteString("pending");
+  EXPECT_THROW(s.Flush(), EWriteError);
+  inner.failing = false;
+  s.Flush();
+  EXPECT_EQ(inner.Data(), "pending");
 }
 
 TEST(BufferedStream, WithoutInnerStreamKeepsWrittenBytes) {

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <exception>
 #include <memory>
 #include <vector>
 
@@ -48,7 +47,8 @@ class TSourceReader {
   size_t filled_ = 0, at_ = 0;
 };
 
-// Gathers decoded bytes for the destination and stops at the decoded-size limit.
+// Gathers decoded bytes for the destination and stops at the decoded-size limit; the decoder
+// flushes it when done.
 class TDecodeOutput {
  public:
   enum class TMode { mEmpty, mAppend };
@@ -60,9 +60,6 @@ class TDecodeOutput {
       dest_.Seek(0, TSeekOrigin::soEnd);
     }
     pending_.reserve(kBlockSize);
-  }
-  ~TDecodeOutput() noexcept(false) {
-    if (std::uncaught_exceptions() == 0) Flush();
   }
   TDecodeOutput(const TDecodeOutput&) = delete;
   TDecodeOutput& operator=(const TDecodeOutput&) = delete;
@@ -269,6 +266,7 @@ void HexDecode(TStream& Source, TStream& Destination) {
     }
   }
   if (high >= 0) out.Put(static_cast<uint8_t>(high << 4));
+  out.Flush();
 }
 
 void ASCII85Encode(TStream& Source, TStream& Destination) {
@@ -337,6 +335,7 @@ void ASCII85Decode(TStream& Source, TStream& Destination) {
     case 4: digits[4] = 84; put_top(value_of(5), 3); break;
     default: break;
   }
+  out.Flush();
 }
 
 void RunLengthEncode(TStream& Source, TStream& Destination) {
@@ -378,6 +377,7 @@ void RunLengthDecode(TStream& Source, TStream& Destination) {
       for (int k = 0; k < 257 - length; ++k) out.Put(b);
     }
   }
+  out.Flush();
 }
 
 void LZWEncode() { throw Exception(u"LZW Kompression nicht unterstützt"); }
@@ -408,6 +408,7 @@ void LZWDecodeStream(TStream& Source, TStream& Destination) {
     prev = code;
     width = std::min(12, 9 + (table->next >= 511) + (table->next >= 1023) + (table->next >= 2047));
   }
+  out.Flush();
 }
 
 void LZWDecodeStreamEarlyChange0(TStream& Source, TStream& Destination) {
@@ -442,6 +443,7 @@ void LZWDecodeStreamEarlyChange0(TStream& Source, TStream& Destination) {
     prev = code;
     width = std::min(12, 9 + (table->next >= 512) + (table->next >= 1024) + (table->next >= 2048));
   }
+  out.Flush();
 }
 
 void FlateEncode(TStream& Source, TStream& Destination, const TStreamProgressEvent& AProgress) {
@@ -487,6 +489,7 @@ void FlateDecode(TStream& Source, TStream& Destination, const TStreamProgressEve
   }
   // Damage before the first byte leaves nothing to keep: that is a failure, not an empty stream.
   if ((rc == Z_DATA_ERROR || rc == Z_NEED_DICT) && z.total_out == 0) RaiseFlateError(rc);
+  out.Flush();
 }
 
 void PngFilterRow(uint8_t FilterType, int32_t BytesPerPixel, int32_t RowLength, const uint8_t* PreviousRow,
@@ -532,7 +535,7 @@ void PredictorDecode(TStream& Input, TStream& Output, const TPredictorParams& AP
   }
   TSourceReader in(Input);
   TDecodeOutput out(Output, TDecodeOutput::TMode::mEmpty);
-  if (AParams.Colors <= 0 || AParams.BitsPerComponent <= 0 || AParams.Columns <= 0) return;
+  if (AParams.Colors <= 0 || AParams.BitsPerComponent <= 0 || AParams.Columns <= 0 || in.Size() == 0) return;
   const int64_t pixel_bits = int64_t{AParams.Colors} * AParams.BitsPerComponent;
   const double row_bytes = std::ceil(static_cast<double>(pixel_bits) * AParams.Columns / 8);
   // The row buffer is sized by the file's numbers: a row cannot be longer than the data.
@@ -556,6 +559,7 @@ void PredictorDecode(TStream& Input, TStream& Output, const TPredictorParams& AP
     out.Put(row.data(), row.size());
     if (AParams.Predictor != 2 && in.Remaining() > 0) in.Next(tag);
   }
+  out.Flush();
 }
 
 std::string PngPredictorEncode(const std::string& AData, int32_t RowSize, int32_t APredictor) {

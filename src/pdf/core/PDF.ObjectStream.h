@@ -2,6 +2,7 @@
 // Object streams: streams whose decoded data holds numbered objects after a header of offsets.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "PDF.Stream.h"
@@ -55,6 +56,7 @@ class TPdfObjectStream : public TPdfStream {
   TPdfObjectManager* FPdfObjectManager;
   std::shared_ptr<IFontManager> FPdfFontManager;
   std::vector<TObjectIDOffsetPair> FObjectOffsets;
+  std::unordered_map<int32_t, size_t> FFirstPairOf;  // object number -> its first pair
   std::unique_ptr<TMemoryStream> FTmpObjectStream;
   bool FNeedDelimiter = false;
   UnicodeString FObjectStreamError;

@@ -328,8 +328,10 @@ void TPdfStream::DecodeStream(bool AUseDecodeParms, const TStreamProgressEvent& 
     FDecoded = true;
     return;
   }
-  DecodeFilterChain(AUseDecodeParms, AProgressCallback);
+  const std::vector<TPdfStreamFilter*> predicted = DecodeFilterChain(AUseDecodeParms, AProgressCallback);
   if (FDecodeFailed) return;
+  // Parameters change only once the data they describe is gone.
+  for (TPdfStreamFilter* filter : predicted) DropPredictorParams(*filter);
   FDecoded = true;
   FPdfStream->Clear();
   if (FFilterList->HasFilter(TStreamFilter::sfLZW)) FFilterList->ReplaceLzwFilter();
@@ -337,36 +339,43 @@ void TPdfStream::DecodeStream(bool AUseDecodeParms, const TStreamProgressEvent& 
 
 // A failure keeps the raw bytes and leaves the stream undecoded, so that nothing is lost when
 // it is written back; a single filter's failure reaches the caller, a chain's is recorded.
-void TPdfStream::DecodeFilterChain(bool AUseDecodeParms, const TStreamProgressEvent& AProgress) {
+// Answers the filters whose predictor was undone.
+std::vector<TPdfStreamFilter*> TPdfStream::DecodeFilterChain(bool AUseDecodeParms,
+                                                             const TStreamProgressEvent& AProgress) {
   const int32_t count = FFilterList->GetCount();
+  std::vector<TPdfStreamFilter*> predicted;
   auto record = [this](const std::exception& e) {
     FDecodeFailed = true;
     FLastError = Format(u"Fehler beim Dekomprimieren eines Streams (%s)", {LocaliseExceptionMsg(&e)});
   };
   if (count == 1) {
+    TPdfStreamFilter* filter = FFilterList->GetFilter(0);
     try {
-      DecodeWithFilter(*FFilterList->GetFilter(0), *FPdfStream, *FDecodedStream, AUseDecodeParms, AProgress);
+      if (DecodeWithFilter(*filter, *FPdfStream, *FDecodedStream, AUseDecodeParms, AProgress))
+        predicted.push_back(filter);
     } catch (const std::exception& e) {
       record(e);
       FDecodedStream->Clear();
       throw;
     }
-    return;
+    return predicted;
   }
   CopyWhole(*FPdfStream, *FDecodedStream);
   TMemoryStream step;
   for (int32_t i = 0; i < count; ++i) {
+    TPdfStreamFilter* filter = FFilterList->GetFilter(i);
     try {
-      DecodeWithFilter(*FFilterList->GetFilter(i), *FDecodedStream, step, AUseDecodeParms, AProgress);
+      if (DecodeWithFilter(*filter, *FDecodedStream, step, AUseDecodeParms, AProgress)) predicted.push_back(filter);
     } catch (const std::exception& e) {
       record(e);
-      return;
+      return {};
     }
     ReplaceContent(*FDecodedStream, step);
   }
+  return predicted;
 }
 
-void TPdfStream::DecodeWithFilter(TPdfStreamFilter& AFilter, TStream& ASource, TStream& ADestination,
+bool TPdfStream::DecodeWithFilter(TPdfStreamFilter& AFilter, TStream& ASource, TStream& ADestination,
                                   bool AUseDecodeParms, const TStreamProgressEvent& AProgress) {
   ADestination.SetSize(0);
   ADestination.SetPosition(0);
@@ -375,9 +384,9 @@ void TPdfStream::DecodeWithFilter(TPdfStreamFilter& AFilter, TStream& ASource, T
   TMemoryStream unpredicted;
   TStream& target = predictor ? unpredicted : ADestination;
   switch (AFilter.GetFilterType()) {
-    case TStreamFilter::sfASCIIHex: HexDecode(ASource, ADestination); return;
-    case TStreamFilter::sfRunLength: RunLengthDecode(ASource, ADestination); return;
-    case TStreamFilter::sfASCII85: ASCII85Decode(ASource, ADestination); return;
+    case TStreamFilter::sfASCIIHex: HexDecode(ASource, ADestination); return false;
+    case TStreamFilter::sfRunLength: RunLengthDecode(ASource, ADestination); return false;
+    case TStreamFilter::sfASCII85: ASCII85Decode(ASource, ADestination); return false;
     case TStreamFilter::sfLZW: {
       int32_t early_change = 1;
       if (AUseDecodeParms && params->LookupInteger(u"EarlyChange", early_change) && early_change == 0) {
@@ -388,11 +397,10 @@ void TPdfStream::DecodeWithFilter(TPdfStreamFilter& AFilter, TStream& ASource, T
       break;
     }
     case TStreamFilter::sfFlate: FlateDecode(ASource, target, AProgress); break;
-    default: CopyWhole(ASource, ADestination); return;
+    default: CopyWhole(ASource, ADestination); return false;
   }
-  if (!predictor) return;
-  PredictorDecode(unpredicted, ADestination, params);
-  DropPredictorParams(AFilter);
+  if (predictor) PredictorDecode(unpredicted, ADestination, params);
+  return predictor;
 }
 
 void TPdfStream::DropPredictorParams(TPdfStreamFilter& AFilter) {
@@ -488,21 +496,29 @@ void TPdfStream::SetDecoded(bool Value) {
 
 void TPdfStream::DecryptStream() {
   if (!FSecurityHandler) return;
+  GetFilterList();  // the crypt filter names the key
   UnicodeString name;
   if (FCryptFilter && !CryptFilterName(*FCryptFilter, name)) name = kIdentity;
-  FSecurityHandler->DecryptStream(*FPdfStream, FObjectID, name, FGenerationID);
-  FSecurityHandler = nullptr;
-  FCryptFilter.reset();
+  DecryptWith(name, FObjectID, FGenerationID);
 }
 
 void TPdfStream::DecryptEmbeddedFileStream() {
-  GetFilterList();
-  if (!FSecurityHandler || !FCryptFilter) return;
+  if (!FSecurityHandler || !GetFilterList() || !FCryptFilter) return;
   UnicodeString name;
   if (!CryptFilterName(*FCryptFilter, name)) name = kIdentity;
-  FSecurityHandler->DecryptStream(*FPdfStream, -1, name, -1);
+  DecryptWith(name, -1, -1);
+}
+
+// Decryption happens once. The list's "Crypt" entries named the key of the bytes as read; they go
+// with the crypt filter, so that the stream is written with the filter of its new encryption.
+void TPdfStream::DecryptWith(const UnicodeString& ACryptFilterName, int32_t AObjectID, int32_t AGenerationID) {
+  FSecurityHandler->DecryptStream(*FPdfStream, AObjectID, ACryptFilterName, AGenerationID);
   FSecurityHandler = nullptr;
   FCryptFilter.reset();
+  const bool changed = FFilterList->GetFilterChanged();
+  while (FFilterList->Remove(TStreamFilter::sfCrypt)) {
+  }
+  FFilterList->SetFilterChanged(changed);
 }
 
 void TPdfStream::EncryptStream(TPdfCustomSecurityHandler* ASecurityHandler, int32_t AObjectID,

@@ -135,10 +135,12 @@ class TPdfStream : public TPdfBaseObject {
   void ReadFilterNames();
   void ReadFilterParams();
   TPdfStreamFilter* ParamsTarget(int32_t AIndex);
-  void DecodeFilterChain(bool AUseDecodeParms, const TStreamProgressEvent& AProgress);
-  void DecodeWithFilter(TPdfStreamFilter& AFilter, TStream& ASource, TStream& ADestination, bool AUseDecodeParms,
+  std::vector<TPdfStreamFilter*> DecodeFilterChain(bool AUseDecodeParms, const TStreamProgressEvent& AProgress);
+  // Answers whether a predictor was undone.
+  bool DecodeWithFilter(TPdfStreamFilter& AFilter, TStream& ASource, TStream& ADestination, bool AUseDecodeParms,
                         const TStreamProgressEvent& AProgress);
   void DropPredictorParams(TPdfStreamFilter& AFilter);
+  void DecryptWith(const UnicodeString& ACryptFilterName, int32_t AObjectID, int32_t AGenerationID);
   void EncodeWithFilter(TStreamFilter AFilterType, TStream& ASource, TStream& ADestination,
                         const TStreamProgressEvent& AProgress);
   void RebuildFilterEntries(TPdfDictionary& ADictionary) const;

@@ -9,9 +9,11 @@
 #include "PDF.AnnotationInterface.h"
 #include "PDF.Collections.h"
 #include "PDF.FontInterface.h"
+#include "PDF.ObjectStream.h"
 #include "PDF.Objects.h"
 #include "PDF.SecurityInterface.h"
 #include "PDF.Stream.h"
+#include "PDF.XRef.h"
 #include "platform/KV_Utils.h"
 #include "platform/PdfProgress.h"
 #include "platform/PdfUtils.h"
@@ -28,6 +30,7 @@ constexpr size_t kMaxNestedLengthLookups = 16;
 const char16_t kUnexpectedEnd[] = u"Unerwartetes Dateiende";
 const char16_t kNestingTooDeep[] = u"Objekte sind zu tief verschachtelt";
 constexpr std::string_view kEndStream = "endstream";
+constexpr std::string_view kEndObj = "endobj";
 
 bool IsWhiteSpace(uint8_t b) {
   return b == kNul || b == kTab || b == kLf || b == kFf || b == kCr || b == kSpace;
@@ -104,6 +107,21 @@ class TLengthLookupScope {
   TLengthLookupScope& operator=(const TLengthLookupScope&) = delete;
 };
 
+// Nesting of arrays and dictionaries being read on this thread, also across the nested reads
+// that resolving an indirect /Length starts.
+thread_local int32_t tParseDepth = 0;
+
+class TParseDepthGuard {
+ public:
+  TParseDepthGuard() {
+    if (tParseDepth >= MaxObjectNesting) throw EParserError(kNestingTooDeep);
+    ++tParseDepth;
+  }
+  ~TParseDepthGuard() { --tParseDepth; }
+  TParseDepthGuard(const TParseDepthGuard&) = delete;
+  TParseDepthGuard& operator=(const TParseDepthGuard&) = delete;
+};
+
 }  // namespace
 
 struct TPdfTokenizer::TToken {
@@ -116,21 +134,6 @@ struct TPdfTokenizer::TParseContext {
   int32_t ObjectNumber = 0;
   int32_t GenerationNumber = 0;
   TLoadContext LoadContext = TLoadContext::lcNormal;
-  int32_t Depth = 0;
-};
-
-class TPdfTokenizer::TDepthGuard {
- public:
-  explicit TDepthGuard(TParseContext& context) : FContext(context) {
-    if (FContext.Depth >= MaxObjectNesting) throw EParserError(kNestingTooDeep);
-    ++FContext.Depth;
-  }
-  ~TDepthGuard() { --FContext.Depth; }
-  TDepthGuard(const TDepthGuard&) = delete;
-  TDepthGuard& operator=(const TDepthGuard&) = delete;
-
- private:
-  TParseContext& FContext;
 };
 
 TPdfTokenizer::TPdfTokenizer(TStream* AStream, std::shared_ptr<IFontManager> APdfFontManager,
@@ -176,21 +179,28 @@ bool TPdfTokenizer::ReadTokenStart(uint8_t& AFirstByte) {
   return !AtEnd() && SkipWhiteSpaceAndComments(AFirstByte);
 }
 
-bool TPdfTokenizer::ReadUntilKeyword(std::string_view AKeyword, RawByteString& ARead) {
+TPdfTokenizer::TStreamEnd TPdfTokenizer::ReadUntilStreamEnd(RawByteString& ARead) {
   ARead.clear();
   const int64_t start = Position();
-  RawByteString block(65536, '\0');
+  RawByteString block(1024, '\0');  // grows: the end is usually near
   size_t searchFrom = 0;
-  for (;;) {
+  for (;; block.resize(std::min<size_t>(block.size() * 2, 65536))) {
     const int64_t got = FStream->Read(block.data(), static_cast<int64_t>(block.size()));
-    if (got <= 0) return false;
+    if (got <= 0) return TStreamEnd::seEndOfData;
     ARead.append(block.data(), static_cast<size_t>(got));
-    if (const size_t at = ARead.find(AKeyword, searchFrom); at != RawByteString::npos) {
-      FStream->SetPosition(start + static_cast<int64_t>(at + AKeyword.size()));
-      ARead.resize(at);
-      return true;
+    const size_t endStream = ARead.find(kEndStream, searchFrom);
+    const size_t endObj = ARead.find(kEndObj, searchFrom);
+    if (endStream != RawByteString::npos && endStream < endObj) {
+      FStream->SetPosition(start + static_cast<int64_t>(endStream + kEndStream.size()));
+      ARead.resize(endStream);
+      return TStreamEnd::seEndStream;
     }
-    searchFrom = ARead.size() >= AKeyword.size() ? ARead.size() - AKeyword.size() + 1 : 0;
+    if (endObj != RawByteString::npos) {
+      FStream->SetPosition(start + static_cast<int64_t>(endObj));
+      ARead.resize(endObj);
+      return TStreamEnd::seEndObj;
+    }
+    searchFrom = ARead.size() >= kEndStream.size() ? ARead.size() - kEndStream.size() + 1 : 0;
   }
 }
 
@@ -480,7 +490,7 @@ std::unique_ptr<TPdfBaseObject> TPdfTokenizer::LoadCurrentObject() {
   return LoadCurrentObject(0, 0, TLoadContext::lcNormal);
 }
 
-std::unique_ptr<TPdfBaseObject> TPdfTokenizer::LoadObject(TParseContext& AContext) {
+std::unique_ptr<TPdfBaseObject> TPdfTokenizer::LoadObject(const TParseContext& AContext) {
   TToken token = ReadToken(AContext, true);
   if (token.EndOfData || !token.Object) return std::move(token.Object);
   if (token.Kind == TPdfObjectType::otArray) {
@@ -501,7 +511,7 @@ std::unique_ptr<TPdfDictionary> TPdfTokenizer::AsAnnotation(std::unique_ptr<TPdf
 }
 
 std::unique_ptr<TPdfBaseObject> TPdfTokenizer::ReadStreamAfterDictionary(std::unique_ptr<TPdfDictionary> ADictionary,
-                                                                         TParseContext& AContext) {
+                                                                         const TParseContext& AContext) {
   const int64_t afterDictionary = Position();
   TToken next = ReadToken(AContext, true);
   if (next.Kind != TPdfObjectType::otStream || !next.Object) {
@@ -524,13 +534,14 @@ std::unique_ptr<TPdfBaseObject> TPdfTokenizer::ReadStreamAfterDictionary(std::un
 }
 
 std::unique_ptr<TPdfStream> TPdfTokenizer::CreateStreamForType(const UnicodeString& AType) {
-  // XREFSTUB
+  if (SameText(AType, u"XRef")) return std::make_unique<TPdfXRefStream>();
+  if (SameText(AType, u"ObjStm")) return std::make_unique<TPdfObjectStream>(FPdfObjectManager, FPdfFontManager);
   if (SameText(AType, u"Metadata")) return std::make_unique<TPdfMetadataStream>();
   return std::make_unique<TPdfStream>();
 }
 
-bool TPdfTokenizer::ReadArray(TPdfArray& AArray, TParseContext& AContext) {
-  TDepthGuard guard(AContext);
+bool TPdfTokenizer::ReadArray(TPdfArray& AArray, const TParseContext& AContext) {
+  TParseDepthGuard guard;
   while (!AtEnd()) {
     TToken token = ReadToken(AContext, true);
     if (token.EndOfData) return true;
@@ -559,8 +570,8 @@ bool TPdfTokenizer::ReadArray(TPdfArray& AArray, TParseContext& AContext) {
   return false;
 }
 
-bool TPdfTokenizer::ReadDictionary(TPdfDictionary& ADictionary, TParseContext& AContext) {
-  TDepthGuard guard(AContext);
+bool TPdfTokenizer::ReadDictionary(TPdfDictionary& ADictionary, const TParseContext& AContext) {
+  TParseDepthGuard guard;
   for (;;) {
     if (AtEnd()) return true;
     TToken key = ReadToken(AContext, true);
@@ -576,7 +587,7 @@ bool TPdfTokenizer::ReadDictionary(TPdfDictionary& ADictionary, TParseContext& A
 
 // Reads the value of one entry; false when the dictionary ended irregularly.
 bool TPdfTokenizer::ReadDictionaryValue(TPdfDictionary& ADictionary, const UnicodeString& AKey,
-                                        TParseContext& AContext) {
+                                        const TParseContext& AContext) {
   const bool isSignatureValue = AContext.LoadContext == TLoadContext::lcSignatureDict &&
                                 (AKey == u"Contents" || AKey == u"DigestValue");
   TToken value = ReadToken(AContext, !isSignatureValue);
@@ -597,7 +608,7 @@ bool TPdfTokenizer::ReadDictionaryValue(TPdfDictionary& ADictionary, const Unico
 }
 
 // Entries after junk inside a nested dictionary are still collected.
-void TPdfTokenizer::ReadNestedDictionary(TPdfDictionary& ADictionary, TParseContext& AContext) {
+void TPdfTokenizer::ReadNestedDictionary(TPdfDictionary& ADictionary, const TParseContext& AContext) {
   while (ReadDictionary(ADictionary, AContext) && !AtEnd() && ADictionary.GetCount() > 0) {
   }
 }
@@ -639,7 +650,7 @@ RawByteString TPdfTokenizer::ReadStreamDataWithLength(int64_t AStart, int32_t AL
   RawByteString data(static_cast<size_t>(ALength), '\0');
   data.resize(static_cast<size_t>(std::max<int64_t>(0, FStream->Read(data.data(), ALength))));
   RawByteString after;
-  const bool found = ReadUntilKeyword(kEndStream, after);
+  const bool found = ReadUntilStreamEnd(after) == TStreamEnd::seEndStream;
   if (found && IsWhiteSpaceOnly(after)) return data + WithoutFinalLineEnd(std::move(after));
   // A /Length that overshot has taken in "endstream" itself.
   if (const size_t end = OvershotStreamEnd(data, after, found); end != RawByteString::npos) {
@@ -654,7 +665,15 @@ RawByteString TPdfTokenizer::ReadStreamDataWithLength(int64_t AStart, int32_t AL
 
 RawByteString TPdfTokenizer::ScanStreamData() {
   RawByteString data;
-  if (ReadUntilKeyword(kEndStream, data) && data == "\r\n") data.clear();
+  switch (ReadUntilStreamEnd(data)) {
+    case TStreamEnd::seEndStream:
+      if (data == "\r\n") data.clear();
+      return data;
+    case TStreamEnd::seEndObj:
+      return WithoutFinalLineEnd(std::move(data));
+    case TStreamEnd::seEndOfData:
+      return data;
+  }
   return data;
 }
 
@@ -740,12 +759,18 @@ std::unique_ptr<TPdfBaseObject> TPdfTokenizer::FindNextIndirectObject(int32_t& A
   while (!AtEnd()) {
     const int64_t start = Position();
     AStartPosition = static_cast<int32_t>(std::min<int64_t>(start, std::numeric_limits<int32_t>::max()));
-    int64_t headerStart = start;
-    const int32_t objectNumber = ReadNextIntegerObject(headerStart);
+    int64_t headerStart;
+    int32_t objectNumber = ReadNextIntegerObject(headerStart);
     if (objectNumber == -1) continue;
     int64_t generationStart;
-    const int32_t generationNumber = ReadNextIntegerObject(generationStart);
-    if (generationNumber == -1 || !ReadObjKeyword()) continue;
+    int32_t generationNumber = ReadNextIntegerObject(generationStart);
+    // Numbers without "obj" after them slide on, so "116 3 0 obj" still finds object 3.
+    while (generationNumber != -1 && !ReadObjKeyword()) {
+      objectNumber = generationNumber;
+      headerStart = generationStart;
+      generationNumber = ReadNextIntegerObject(generationStart);
+    }
+    if (generationNumber == -1) continue;
     // The header is read again where its number stands, so junk before it cannot send the
     // header test into a search of the whole file.
     FStream->SetPosition(headerStart);
@@ -776,13 +801,17 @@ int32_t TPdfTokenizer::ReadNextIntegerObject(int64_t& AObjectStart) {
 }
 
 bool TPdfTokenizer::ReadObjKeyword() {
+  const int64_t start = Position();
   RawByteString read(3, '\0');
   const int64_t got = FStream->Read(read.data(), 3);
   if (got == 3 && read == "obj") return true;
-  StepBack(got);
+  FStream->SetPosition(start);
   std::unique_ptr<TPdfBaseObject> object = LoadCurrentObject();
-  return object && object->GetObjectType() == TPdfObjectType::otString &&
-         static_cast<TPdfString&>(*object).GetTextAsByteString() == "obj";
+  if (object && object->GetObjectType() == TPdfObjectType::otString &&
+      static_cast<TPdfString&>(*object).GetTextAsByteString() == "obj")
+    return true;
+  FStream->SetPosition(start);  // the token may be the next number
+  return false;
 }
 
 }  // namespace vl

@@ -59,18 +59,15 @@ class TPdfTokenizer : public TObject {
   void SetMinorPdfVersion(int32_t Value) { FMinorPdfVersion = Value; }
   bool GetDisableStreamObjectLoading() const { return FDisableStreamObjectLoading; }
   void SetDisableStreamObjectLoading(bool Value) { FDisableStreamObjectLoading = Value; }
+  // Fired with true when syntax was repaired, with false when an object header was missed.
   const TObjectDamagedEvent& GetOnObjectDamaged() const { return FOnObjectDamaged; }
   void SetOnObjectDamaged(TObjectDamagedEvent Value) { FOnObjectDamaged = std::move(Value); }
   const std::shared_ptr<IPdfProgress>& GetProgress() const { return FProgress; }
   void SetProgress(std::shared_ptr<IPdfProgress> Value) { FProgress = std::move(Value); }
 
- protected:
-  TStream* GetStream() const { return FStream; }
-
  private:
   struct TToken;
   struct TParseContext;
-  class TDepthGuard;
 
   // Bytes
   bool ReadByte(uint8_t& AByte);
@@ -79,8 +76,10 @@ class TPdfTokenizer : public TObject {
   bool AtEnd();
   bool SkipWhiteSpaceAndComments(uint8_t& AFirstByte);
   bool ReadTokenStart(uint8_t& AFirstByte);
-  // Reads on until the text read ends with AKeyword; ARead receives the bytes before it.
-  bool ReadUntilKeyword(std::string_view AKeyword, RawByteString& ARead);
+  // Reads on to "endstream" (the position after it) or to an "endobj" met first (the position
+  // at it: a stream without "endstream" ends with its object); ARead receives the bytes before.
+  enum class TStreamEnd { seEndStream, seEndObj, seEndOfData };
+  TStreamEnd ReadUntilStreamEnd(RawByteString& ARead);
 
   // Tokens
   TToken ReadToken(const TParseContext& AContext, bool ADecrypt);
@@ -96,15 +95,15 @@ class TPdfTokenizer : public TObject {
   void ObjectDamaged(bool AIsRepaired);
 
   // Objects
-  std::unique_ptr<TPdfBaseObject> LoadObject(TParseContext& AContext);
+  std::unique_ptr<TPdfBaseObject> LoadObject(const TParseContext& AContext);
   std::unique_ptr<TPdfDictionary> AsAnnotation(std::unique_ptr<TPdfDictionary> ADictionary);
   std::unique_ptr<TPdfBaseObject> ReadStreamAfterDictionary(std::unique_ptr<TPdfDictionary> ADictionary,
-                                                            TParseContext& AContext);
+                                                            const TParseContext& AContext);
   std::unique_ptr<TPdfStream> CreateStreamForType(const UnicodeString& AType);
-  bool ReadArray(TPdfArray& AArray, TParseContext& AContext);
-  bool ReadDictionary(TPdfDictionary& ADictionary, TParseContext& AContext);
-  void ReadNestedDictionary(TPdfDictionary& ADictionary, TParseContext& AContext);
-  bool ReadDictionaryValue(TPdfDictionary& ADictionary, const UnicodeString& AKey, TParseContext& AContext);
+  bool ReadArray(TPdfArray& AArray, const TParseContext& AContext);
+  bool ReadDictionary(TPdfDictionary& ADictionary, const TParseContext& AContext);
+  void ReadNestedDictionary(TPdfDictionary& ADictionary, const TParseContext& AContext);
+  bool ReadDictionaryValue(TPdfDictionary& ADictionary, const UnicodeString& AKey, const TParseContext& AContext);
 
   // Stream data
   void ReadStream(TPdfStream& AStream, TPdfDictionary& ADictionary, const TParseContext& AContext);

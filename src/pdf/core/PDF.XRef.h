@@ -71,8 +71,6 @@ class TPdfXRefSection {
   void Assign(const TPdfXRefSection& ASection);
   // Empties the list; entries the section still owned pass to whoever took them from it.
   void Clear();
-  // The section stops owning its entries but keeps listing them.
-  void ReleaseEntries() { FOwned.clear(); }
   TXRef* GetXRefEntry(int32_t AIndex) const;  // null outside the list
   TXRef* GetXRefEntryList(int32_t AIndex) const { return FList[AIndex]; }
   void SortByObjectID();

@@ -69,7 +69,7 @@ class TXRefEntries {
   TXRefEntries& operator=(const TXRefEntries&) = delete;
 
   void Clear();
-  // Takes over the section's entries (the section keeps listing them but no longer owns them).
+  // Moves the section's entries into the store; the section is left empty.
   void LoadUpdate(TPdfXRefSection& aXRefSection, int32_t aCurrentUpdateNumber);
   int32_t GetEntryCount(int32_t aUpdateNumber = -1) const;
   int32_t GetTrailerSize() const { return FFirstFreeObjectID; }

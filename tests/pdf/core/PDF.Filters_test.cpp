@@ -254,6 +254,7 @@ TEST(Filters, PredictorDecode) {
       {"none", {1, 9, 9, 9}, "abc", "abc"},
       {"unknown tag leaves the row", {15, 2, 1, 8}, Bytes({7, 5, 6}), Bytes({5, 6})},
       {"zero columns give nothing", {12, 0, 1, 8}, "abc", ""},
+      {"no data gives nothing", {12, 2000000000, 4, 16}, "", ""},
   };
   for (const auto& c : cases) {
     TMemoryStream in(c.input), out(std::string("old"));

@@ -48,6 +48,15 @@ std::unique_ptr<TPdfDictionary> Params(std::initializer_list<std::pair<const cha
   return dictionary;
 }
 
+// DecodeParms whose first element names a crypt filter.
+std::unique_ptr<TPdfArray> CryptParams(const UnicodeString& name) {
+  auto params = std::make_unique<TPdfDictionary>();
+  params->AddName(u"Name", name);
+  auto array = std::make_unique<TPdfArray>();
+  array->Add(std::move(params));
+  return array;
+}
+
 std::string Saved(TPdfStream& stream, TPdfCustomSecurityHandler* handler = nullptr,
                   const UnicodeString& filter_name = u"") {
   TPdfSaveContext context;
@@ -220,6 +229,16 @@ TEST(PdfStream, BrokenStreamKeepsItsRawBytesAndIsNotDecoded) {
   chain->GetFilterList()->Add(TStreamFilter::sfRunLength);
   EXPECT_THROW(chain->EncodeStream(), Exception);
   EXPECT_EQ(chain->GetPdfStream()->Data(), packed);
+
+  // A predictor undone before a later filter fails stays in the parameters of the kept bytes.
+  auto array = std::make_unique<TPdfArray>();
+  array->Add(Params({{u"Predictor", 12}, {u"Columns", 3}}));
+  auto predicted = ReadStream(Names({u"FlateDecode", u"ASCIIHexDecode"}),
+                              Deflated(PngPredictorEncode("4142zz", 3, 12)), std::move(array));
+  predicted->DecodeStream(true);
+  EXPECT_FALSE(predicted->GetLastError().empty());
+  EXPECT_TRUE(predicted->GetFilterList()->GetFilter(0)->GetDecodeParams()->ContainsKey(u"Predictor"));
+  EXPECT_NE(Saved(*predicted).find("/Predictor 12"), std::string::npos);
 }
 
 TEST(PdfStream, DecompressionBombFailsCleanly) {
@@ -307,12 +326,8 @@ TEST(PdfStream, DecryptionHappensOnceWithTheCryptFilterName) {
   };
   std::vector<Case> cases;
   cases.push_back({"default filter", std::make_unique<TPdfName>(u"FlateDecode"), nullptr, u"", "decrypt 12 3 "});
-  auto named = std::make_unique<TPdfArray>();
-  auto crypt_params = std::make_unique<TPdfDictionary>();
-  crypt_params->AddName(u"Name", u"MyCF");
-  named->Add(std::move(crypt_params));
-  cases.push_back(
-      {"named crypt filter", Names({u"Crypt", u"FlateDecode"}), std::move(named), u"MyCF", "decrypt 12 3 MyCF"});
+  cases.push_back({"named crypt filter", Names({u"Crypt", u"FlateDecode"}), CryptParams(u"MyCF"), u"MyCF",
+                   "decrypt 12 3 MyCF"});
   cases.push_back(
       {"identity crypt filter", Names({u"Crypt", u"FlateDecode"}), nullptr, u"Identity", "decrypt 12 3 Identity"});
   for (auto& c : cases) {
@@ -326,7 +341,19 @@ TEST(PdfStream, DecryptionHappensOnceWithTheCryptFilterName) {
     ASSERT_EQ(handler.log.size(), 1u) << c.name;
     EXPECT_EQ(handler.log[0], c.expected_log) << c.name;
     EXPECT_EQ(stream->GetSecurityHandler(), nullptr);
+    // The crypt filter of the bytes as read is not written back with them.
+    EXPECT_NE(Saved(*stream).find("/Filter/FlateDecode"), std::string::npos) << c.name;
   }
+
+  // Decrypting without decoding reads the crypt filter first.
+  TXorHandler handler;
+  auto raw = ReadStream(Names({u"Crypt"}), TXorHandler::Xor(kText, 5, u"MyCF"), CryptParams(u"MyCF"));
+  raw->SetID(5, 0);
+  raw->SetSecurityHandler(&handler);
+  const std::string written = Saved(*raw);
+  EXPECT_EQ(handler.log, std::vector<std::string>{"decrypt 5 0 MyCF"});
+  EXPECT_EQ(WrittenData(written), kText);
+  EXPECT_EQ(written.find("Crypt"), std::string::npos);
 }
 
 TEST(PdfStream, EncryptedWritingNamesTheCryptFilter) {

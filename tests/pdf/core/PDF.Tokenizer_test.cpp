@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "PdfFixtures.h"
 #include "TestObjectManager.h"
 #include "TestSupport.h"
 #include "pdf/core/PDF.Collections.h"
+#include "pdf/core/PDF.ObjectStream.h"
 #include "pdf/core/PDF.Objects.h"
 #include "pdf/core/PDF.SecurityInterface.h"
 #include "pdf/core/PDF.Stream.h"
+#include "pdf/core/PDF.XRef.h"
 #include "platform/KV_Classes.h"
 
 namespace vl {
@@ -292,6 +296,9 @@ TEST(PdfObjectParser, StreamDataWithRightAndWrongLengths) {
       {"<<>>stream\r\nendstream", ""},
       {"<</Length 2>>stream \r\nAB\nendstream", "AB"},
       {"<<>>stream\nno end", "no end"},
+      // without "endstream" the data ends with its object
+      {"<<>>stream\nHELLO\nendobj\n2 0 obj<<>>stream\nX\nendstream", "HELLO"},
+      {"<</Length 5>>stream\nHELLOendobj\n2 0 obj<<>>stream\nX\nendstream", "HELLO"},
       {"<</Length 1 0 R>>stream\nHELLO\nendstream", "HELLO\n"},  // its own number: not followed
   };
   for (const TokenCase& c : cases) EXPECT_EQ(StreamData(Parse(c.input)), c.expected) << c.input;
@@ -311,17 +318,22 @@ TEST(PdfObjectParser, PositionAfterAStreamIsAfterEndstream) {
   EXPECT_EQ(tokenizer.LoadCurrentObject(), nullptr);  // endobj
   auto number = tokenizer.LoadCurrentObject();
   ASSERT_TRUE(number && number->GetObjectType() == TPdfObjectType::otNumber);
+
+  TMemoryStream unended(std::string("<<>>stream\nHELLO\nendobj 42"));
+  TPdfTokenizer unendedTokenizer(&unended);
+  EXPECT_EQ(StreamData(unendedTokenizer.LoadCurrentObject()), "HELLO");
+  EXPECT_EQ(unendedTokenizer.LoadCurrentObject(), nullptr);  // endobj
 }
 
 TEST(PdfObjectParser, StreamTypesAndLoadContexts) {
   const std::string data = "<</Type/XRef/Length 2>>stream\nAB\nendstream";
   auto xref = Parse(data);
-  // XREFSTUB ASSERT_NE(dynamic_cast<TPdfXRefStream*>(xref.get()), nullptr);
+  ASSERT_NE(dynamic_cast<TPdfXRefStream*>(xref.get()), nullptr);
   EXPECT_EQ(static_cast<TPdfStream&>(*xref).GetDictionary()->GetType(), u"XRef");
   EXPECT_EQ(xref->GetObjectID(), 1);
 
   auto objStm = Parse("<</Type/ObjStm/N 0/Length 2>>stream\nAB\nendstream");
-  // XREFSTUB EXPECT_NE(dynamic_cast<TPdfObjectStream*>(objStm.get()), nullptr);
+  EXPECT_NE(dynamic_cast<TPdfObjectStream*>(objStm.get()), nullptr);
 
   auto dictionaryOnly = Parse(data, TLoadContext::lcStreamDictionary);
   EXPECT_EQ(AsDictionary(dictionaryOnly).GetType(), u"XRef");
@@ -372,6 +384,12 @@ TEST(PdfObjectParser, FindNextIndirectObjectSkipsToTheFirstHeader) {
   EXPECT_EQ(number, 8);
   object = tokenizer.FindNextIndirectObject(number, generation, start);
   EXPECT_EQ(object, nullptr);
+
+  TMemoryStream update(std::string("startxref\r\n116\r\n%%EOF\r\n3 0 obj (x) endobj"));
+  TPdfTokenizer afterUpdate(&update);
+  object = afterUpdate.FindNextIndirectObject(number, generation, start);
+  EXPECT_EQ(number, 3);
+  EXPECT_EQ(Describe(TPdfObjectType::otString, object.get()), "str:x");
 }
 
 // Resolves references by reading the objects from the same bytes as the tokenizer under test.
@@ -428,6 +446,29 @@ TEST(PdfObjectParser, IndirectLengthIsFollowedButCyclesAreNot) {
 
   const std::string missing = "1 0 obj\n<</Length 9 0 R>>stream\nAAA\nendstream\nendobj\n";
   EXPECT_EQ(StreamDataThroughManager(missing, 1), "AAA\n");
+}
+
+TEST(PdfObjectParser, IndirectLengthsOfAnOpenedDocument) {
+  test::PdfBuilder builder;
+  test::AddMinimalDocument(builder)
+      .Obj(5, "<</Length 6 0 R>>\nstream\nAB\nendstream\nCD\nendstream")
+      .Obj(6, "15")
+      .Obj(7, "<</Length 8 0 R>>\nstream\nAAA\nendstream")
+      .Obj(8, "<</Length 7 0 R>>\nstream\nBB\nendstream")
+      .Obj(9, "<</Length 9 0 R>>\nstream\nS\nendstream");
+  const int64_t xref = builder.XRefTable();
+  builder.Trailer("<</Size 10/Root 1 0 R/Info 4 0 R>>").StartXRef(xref);
+  TMemoryStream source(builder.Data());
+  std::unique_ptr<TPdfObjectManager> manager = CreatePdfObjectManager();
+  ASSERT_TRUE(manager->OpenDocument(&source, {}, nullptr));
+  const auto data = [&](int32_t number) -> std::string {
+    auto* stream = dynamic_cast<TPdfStream*>(manager->GetResolvedObjectByID(number, 0));
+    return stream ? stream->GetPdfStream()->Data() : "<none>";
+  };
+  EXPECT_EQ(data(5), "AB\nendstream\nCD");
+  EXPECT_EQ(data(7), "AAA\n");
+  EXPECT_EQ(data(8), "BB\n");
+  EXPECT_EQ(data(9), "S\n");
 }
 
 TEST(PdfObjectParser, LongChainsOfStreamLengthsStayBounded) {
@@ -510,6 +551,57 @@ TEST(PdfObjectParser, CorpusFilesParseWithoutCrashing) {
     ++files;
   }
   EXPECT_GT(files, 0);
+}
+
+// The raw data of one stream as qpdf reads it, or nothing when qpdf fails or warns.
+bool QpdfRawStreamData(const std::string& file, int32_t number, int32_t generation, std::string& data) {
+  const std::string command = "qpdf --show-object=" + std::to_string(number) + "," + std::to_string(generation) +
+                              " --raw-stream-data '" + file + "' 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return false;
+  data.clear();
+  char buffer[4096];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) data.append(buffer, got);
+  return pclose(pipe) == 0;
+}
+
+TEST(PdfObjectParser, StreamDataOfCorpusFilesMatchesQpdf) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (std::system("qpdf --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "qpdf absent";
+  int files = 0, compared = 0;
+  for (const auto& path : test::CorpusPdfFiles()) {
+    const std::string file = path.string();
+    if (files == 60 || file.find('\'') != std::string::npos || std::filesystem::file_size(path) > 48 * 1024) continue;
+    const std::string bytes = ReadFileBytes(UTF8ToString(file));
+    if (bytes.find("/Encrypt") != std::string::npos) continue;
+    ++files;
+    TFileObjectManager manager(bytes);
+    TMemoryStream stream(bytes);
+    TPdfTokenizer tokenizer(&stream, nullptr, &manager);
+    std::map<std::pair<int32_t, int32_t>, int> seen;
+    std::map<std::pair<int32_t, int32_t>, std::string> streams;
+    try {
+      int64_t reached = -1;
+      while (stream.GetPosition() > reached) {
+        reached = stream.GetPosition();
+        int32_t number = 0, generation = 0, start;
+        auto object = tokenizer.FindNextIndirectObject(number, generation, start);
+        if (!object) continue;
+        ++seen[{number, generation}];
+        if (object->GetObjectType() == TPdfObjectType::otStream)
+          streams[{number, generation}] = static_cast<TPdfStream&>(*object).GetPdfStream()->Data();
+      }
+    } catch (const EParserError&) {
+      continue;
+    }
+    for (const auto& [id, data] : streams) {
+      std::string expected;
+      if (seen[id] != 1 || !QpdfRawStreamData(file, id.first, id.second, expected)) continue;
+      EXPECT_EQ(data, expected) << file << " object " << id.first;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 0);
 }
 
 }  // namespace

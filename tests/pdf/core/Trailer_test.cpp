@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "FakeObjectManager.h"
 #include "PDF.SaveContext.h"
 #include "PDF.SecurityInterface.h"
 #include "PDF.Trailer.h"
@@ -99,6 +100,39 @@ TEST(XRefTableList, SavesOldestFirstWithPrevChain) {
   EXPECT_NE(third.find("/Prev " + std::to_string(middle->GetStartXRefProsition())), std::string::npos) << third;
   EXPECT_EQ(text.substr(oldest->GetStartXRefProsition(), 4), "xref");
   EXPECT_LT(oldest->GetStartXRefProsition(), middle->GetStartXRefProsition());
+}
+
+
+TEST(Linearization, DictionaryMustFitTheFile) {
+  TMemoryStream file(std::string(1000, ' '));
+  test::TFakeObjectManager manager;
+  manager.Stream = &file;
+  struct Case {
+    const char* name;
+    int32_t length;
+    int32_t hints;
+    bool parsed;
+  };
+  for (const Case& c : {Case{"fits", 1000, 2, true}, Case{"four hints", 1000, 4, true}, Case{"three hints", 1000, 3, false},
+                        Case{"length one off", 999, 2, false}}) {
+    TPdfDictionary dict;
+    dict.AddInteger(u"Linearized", 1);
+    dict.AddInteger(u"L", c.length);
+    dict.AddInteger(u"N", 3);
+    dict.AddInteger(u"O", 5);
+    dict.AddInteger(u"E", 400);
+    auto hints = std::make_unique<TPdfArray>();
+    for (int32_t i = 0; i < c.hints; ++i) hints->AddInteger(10 * i);
+    dict.Add(u"H", std::move(hints));
+    TPdfLinearization linearization(&manager);
+    EXPECT_EQ(linearization.Parse(&dict), c.parsed) << c.name;
+    if (c.parsed) {
+      EXPECT_EQ(linearization.GetPageCount(), 3);
+      EXPECT_EQ(linearization.GetFirstPageObjectNumber(), 5);
+    }
+  }
+  TPdfDictionary empty;
+  EXPECT_FALSE(TPdfLinearization(nullptr).Parse(&empty));
 }
 
 }  // namespace

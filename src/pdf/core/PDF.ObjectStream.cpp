@@ -36,6 +36,7 @@ TPdfObjectStream::~TPdfObjectStream() { Clear(); }
 
 void TPdfObjectStream::Clear() {
   FObjectOffsets.clear();
+  FFirstPairOf.clear();
   GetDictionary()->AddInteger(kN, 0);
 }
 
@@ -79,20 +80,20 @@ void TPdfObjectStream::ReadHeader(int32_t ACount, int64_t AFirst) {
     std::unique_ptr<TPdfBaseObject> offset = tokenizer.LoadCurrentObject();
     if (!offset) break;
     if (IsNumber(offset.get())) pair.Offset = AFirst + static_cast<TPdfNumber*>(offset.get())->GetAsInteger();
+    FFirstPairOf.emplace(pair.ObjectID, FObjectOffsets.size());
     FObjectOffsets.push_back(pair);
   }
 }
 
 std::unique_ptr<TPdfBaseObject> TPdfObjectStream::ReadObject(int32_t AObjectID, int32_t) {
-  for (const TObjectIDOffsetPair& pair : FObjectOffsets) {
-    if (pair.ObjectID != AObjectID) continue;
-    TMemoryStream* data = GetDecodedStream();
-    if (pair.Offset < 0 || pair.Offset >= data->GetSize()) return nullptr;
-    data->SetPosition(pair.Offset);
-    TPdfTokenizer tokenizer(data, FPdfFontManager, FPdfObjectManager, nullptr);
-    return tokenizer.LoadCurrentObject();
-  }
-  return nullptr;
+  auto found = FFirstPairOf.find(AObjectID);
+  if (found == FFirstPairOf.end()) return nullptr;
+  const int64_t offset = FObjectOffsets[found->second].Offset;
+  TMemoryStream* data = GetDecodedStream();
+  if (offset < 0 || offset >= data->GetSize()) return nullptr;
+  data->SetPosition(offset);
+  TPdfTokenizer tokenizer(data, FPdfFontManager, FPdfObjectManager, nullptr);
+  return tokenizer.LoadCurrentObject();
 }
 
 TPdfBaseObject* TPdfObjectStream::GetExtends() { return GetDictionary()->LookupAndResolve(u"Extends"); }

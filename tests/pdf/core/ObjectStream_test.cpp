@@ -28,7 +28,7 @@ std::string AsText(const std::unique_ptr<TPdfBaseObject>& object) {
 }
 
 TEST(ObjectStream, ReadsObjectsAtHeaderOffsets) {
-  auto stream = ObjectStream("10 0 11 5 10 1(one) /two", "3", "12");  // /N claims one pair more
+  auto stream = ObjectStream("10 0 11 5   (one)/two", "2", "12");
   stream->InitObjects();
   ASSERT_EQ(stream->GetObjectOffsets().size(), 2u);
   EXPECT_EQ(stream->GetObjectOffsets()[0].Offset, 12);

@@ -142,7 +142,7 @@ void TXRefEntries::LoadUpdate(TPdfXRefSection& aXRefSection, int32_t aCurrentUpd
     Add(entry, aCurrentUpdateNumber);
     if (entry->ObjectID < INT32_MAX) FFirstFreeObjectID = std::max(FFirstFreeObjectID, entry->ObjectID + 1);
   }
-  aXRefSection.ReleaseEntries();
+  aXRefSection.Clear();  // the entries are the store's now; a replaced duplicate is already freed
   BuildFreeList(aCurrentUpdateNumber);
 }
 

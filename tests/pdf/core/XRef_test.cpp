@@ -118,7 +118,7 @@ TEST(XRefSection, StreamWidthForms) {
   const std::vector<Case> cases = {
       {"1 2 1", "/Size 3 /W [1 2 1]", std::string("\0\0\0\7\1\0\x11\0\2\0\5\3", 12),
        {{0, F, 0, 65535}, {1, U, 17, 0}, {2, C, 5, 0}}},
-      {"generation absent", "/Size 2 /W [1 2 0]", std::string("\1\1\0\1\2\0", 6), {{0, U, 256, 0}, {1, U, 258, 0}}},
+      {"generation absent", "/Size 2 /W [1 2 0]", std::string("\1\1\0\1\2\0", 6), {{0, U, 256, 0}, {1, U, 512, 0}}},
       {"type absent", "/Size 2 /W [0 2 1]", std::string("\0\x20\0\0\x30\1", 6), {{0, U, 32, 0}, {1, U, 48, 1}}},
       {"index pairs", "/Size 11 /W [1 1 1] /Index [5 2 10 1 20]", std::string("\1\1\0\1\2\0\1\3\0", 9),
        {{5, U, 1, 0}, {6, U, 2, 0}, {10, U, 3, 0}}},
@@ -331,11 +331,47 @@ TEST(XRefSection, WritesSubsectionsForRunsOfNumbers) {
             std::string::npos)
       << text;
   EXPECT_NE(text.find("/Size 6"), std::string::npos);
-  EXPECT_EQ(text.substr(text.size() - 19), "\nstartxref\n0\n%%EOF");
+  EXPECT_EQ(text.substr(text.size() - 18), "\nstartxref\n0\n%%EOF");
 
   // What is written reads back the same.
   Loaded back(text);
   EXPECT_EQ(back.section.GetCount(), 4);
+}
+
+TEST(XRefSection, WritesCrossReferenceStreamThatReadsBack) {
+  for (int32_t trailerSize : {499, 500}) {
+    TPdfXRefSection section(nullptr, nullptr);
+    std::vector<std::unique_ptr<TXRef>> entries;
+    auto add = [&](TXRefType kind, int32_t number, int64_t offset, int32_t generation, int32_t index) {
+      entries.push_back(std::make_unique<TXRef>(kind, nullptr, index, offset, generation, number));
+      section.AddXRefEntry(entries.back().get());
+    };
+    add(F, 0, 0, 65535, 0);
+    add(U, 1, 70000, 0, 0);  // three bytes of offset
+    add(C, 2, 4, 0, 300);    // two bytes of index
+    add(U, 7, 15, 1, 0);
+    auto* xrefStream = new TPdfXRefStream();
+    xrefStream->GetFilterList()->Add(TStreamFilter::sfFlate);
+    TXRef streamEntry(U, xrefStream, 0, 0, 0, 8);
+    section.AddXRefEntry(&streamEntry);
+
+    TMemoryStream out;
+    out.WriteString("%PDF-1.5\n");
+    TPdfSaveContext context;
+    section.SaveXRefStreamToStream(out, context, streamEntry, trailerSize, 0, false);
+    const std::string& text = out.Data();
+    EXPECT_EQ(section.GetStartXRefProsition(), 9);
+    EXPECT_EQ(text.find("/Predictor 12") != std::string::npos, trailerSize >= 500) << trailerSize;
+    EXPECT_NE(text.find("/W[1 3 2]"), std::string::npos) << text.substr(0, 200);
+    EXPECT_EQ(text.substr(text.size() - 18), "\nstartxref\n9\n%%EOF");
+
+    Loaded back(text, 9);
+    EXPECT_EQ(Rows(back.section), (std::vector<Row>{{0, F, 0, 65535}, {1, U, 70000, 0}, {2, C, 4, 0}, {7, U, 15, 1},
+                                                    {8, U, 9, 0}}))
+        << trailerSize;
+    ASSERT_TRUE(back.trailer);
+    EXPECT_EQ(back.trailer->LookupIntegerDef(u"Size", 0), trailerSize);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,178 @@
+// Object manager: security set-up, authentication and file identifiers.
+#include <openssl/evp.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+
+#include "PDF.Collections.h"
+#include "PDF.ObjectManagerImpl.h"
+#include "PDF.Objects.h"
+#include "PDF.SecurityInterface.h"
+#include "PDF.Tokenizer.h"
+#include "PDF.Trailer.h"
+#include "PDF.XRefEntries.h"
+#include "platform/PdfProgress.h"
+
+namespace vl {
+
+namespace {
+
+const char16_t kCannotOpenEncrypted[] = u"Verschlüsseltes Dokument konnte nicht geöffnet werden.";
+
+TBytes Md5(const std::string& AText) {
+  TBytes digest(EVP_MAX_MD_SIZE);
+  unsigned int length = 0;
+  EVP_Digest(AText.data(), AText.size(), digest.data(), &length, EVP_md5(), nullptr);
+  digest.resize(length);
+  return digest;
+}
+
+int64_t FileSizeOrZero(const UnicodeString& AFileName) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(StringToUTF8(AFileName), error);
+  return error ? 0 : static_cast<int64_t>(size);
+}
+
+}  // namespace
+
+void TPdfObjectManagerImpl::InitSecurityHandler() {
+  FSecurityHandler.reset();
+  FProgress->RaiseStatusDetailEvent(u"Überprüfe Sicherheitsstatus ...");
+  for (size_t i = 0; i < FUpdateList.size(); ++i) {
+    TPdfDictTrailer* trailer = FUpdateList[i].get();
+    if (!trailer->ContainsKey(u"ID")) trailer->AddID(FFileID);
+    TPdfDictionary* encrypt = trailer->LookupDictionary(u"Encrypt");
+    if (i == 0 && encrypt) {
+      TPdfEncryptionDictionary encryptCopy;
+      encryptCopy.Assign(encrypt, false);
+      std::unique_ptr<TPdfCustomSecurityHandler> handler;
+      if (!trailer->InitSecurityHandler(&encryptCopy, handler, FProgress)) throw Exception(kCannotOpenEncrypted);
+      FSecurityHandler = std::move(handler);
+    }
+    FProgress->RaiseStatusDetailEvent(u"");
+  }
+  FAuthenticated = false;
+}
+
+bool TPdfObjectManagerImpl::Authenticate(TAuthentificationMode AAuthMode) {
+  std::lock_guard guard(ObjectManagerLock());
+  return AuthenticateWithPermissions(AAuthMode, {});
+}
+
+bool TPdfObjectManagerImpl::AuthenticateWithPermissions(TAuthentificationMode AAuthMode,
+                                                        const TPdfUserAccessPrivileges& ARequiredPermissions) {
+  std::lock_guard guard(ObjectManagerLock());
+  if (!FSecurityHandler) {
+    FAuthenticated = true;
+    LoadDocumentInfo();
+    return FAuthenticated;
+  }
+  if (!FAuthenticated || !FSecurityHandler->CheckPermissions(ARequiredPermissions)) {
+    if (!FPasswordHandler) {
+      FOwnedPasswordHandler = std::make_unique<TPasswordHandler>();
+      FPasswordHandler = FOwnedPasswordHandler.get();
+      FUseLocalPasswordHandler = true;
+    }
+    FAuthenticated = FSecurityHandler->AuthenticateWithPermissions(FPasswordHandler, AAuthMode, ARequiredPermissions);
+    if (FAuthenticated) {
+      LoadDocumentInfo();
+    } else if (!FSecurityHandler->FLastError.empty()) {
+      FProgress->RaiseStatusDetailEvent(FSecurityHandler->FLastError);
+    }
+  }
+  return FAuthenticated;
+}
+
+void TPdfObjectManagerImpl::AddSecurity(TSecurityParams* ASecurityParams, TPasswordHandler* APasswordHandler) {
+  if (!ASecurityParams) return;
+  std::lock_guard guard(ObjectManagerLock());
+  if (!FAllObjectsLoaded) ReadAllObjects();
+  if (FSecurityHandler) DecryptDocument();
+  if (SameText(ASecurityParams->Filter, u"Standard")) {
+    if (FFileID.empty()) CreateNewFileID();
+    ASecurityParams->SetFileID(FFileID);
+  }
+  FSecurityHandler.reset();
+  if (FTokenizer) FTokenizer->SetSecurityHandler(nullptr);
+  AdjustSecurityParams(*ASecurityParams);
+  const UnicodeString& filter = ASecurityParams->Filter;
+  if (!filter.empty() && !SameText(filter, u"None")) {
+    const TPdfSecurityHandlerClass handlerClass = FindSecurityHandlerClass(filter);
+    if (!handlerClass) throw EUnsupportedSecurityHandlerException(filter);
+    FSecurityHandler = handlerClass();
+    FSecurityHandler->Initialize(ASecurityParams);
+    FSecurityHandler->FProgress = FProgress;
+  }
+  if (APasswordHandler) {
+    FOwnedPasswordHandler.reset();
+    FPasswordHandler = APasswordHandler;
+    FUseLocalPasswordHandler = false;
+  }
+}
+
+// What the document's version allows of the asked-for encryption.
+void TPdfObjectManagerImpl::AdjustSecurityParams(TSecurityParams& AParams) {
+  if (AParams.GetEncryptionMethod() == TEncryptionMethod::emDocCompatible) {
+    AParams.SetEncryptionMethod(GetBestEncryptionMethod());
+  }
+  if (FMinorVersion < 5) AParams.SetEncryptMetadata(true);
+  if (FMinorVersion < 4) AParams.SetPermissions(AParams.GetPermissions() & ~0xF00u);
+  if (AParams.GetEncryptionMethod() == TEncryptionMethod::emRC4_40) AParams.SetEncryptMetadata(true);
+}
+
+void TPdfObjectManagerImpl::GetSecurityParams(TSecurityParams* ASecurityParams) {
+  if (!ASecurityParams) return;
+  ASecurityParams->BeginUpdate();
+  ASecurityParams->Clear();
+  {
+    std::lock_guard guard(ObjectManagerLock());
+    if (FSecurityHandler) FSecurityHandler->GetSecurityParams(ASecurityParams);
+  }
+  ASecurityParams->EndUpdate();
+}
+
+void TPdfObjectManagerImpl::DecryptDocument() {
+  std::lock_guard guard(ObjectManagerLock());
+  if (!FSecurityHandler) return;
+  FProgress->RaiseStatusDetailEvent(u"Dokument wird entschlüsselt..");
+  if (!FAllObjectsLoaded) ReadAllObjects();
+  std::vector<TXRef*> entries;
+  FEntries->SaveEntriesToList(entries);
+  for (TXRef* entry : entries) {
+    if (entry->DirectObject) entry->DirectObject->Decrypt();
+  }
+  FSecurityHandler.reset();
+  if (FTokenizer) FTokenizer->SetSecurityHandler(nullptr);
+}
+
+TEncryptionMethod TPdfObjectManagerImpl::GetBestEncryptionMethod() {
+  if (FMinorVersion <= 0) return TEncryptionMethod::emNoEncryption;
+  if (FMinorVersion <= 3) return TEncryptionMethod::emRC4_40;
+  if (FMinorVersion <= 5) return TEncryptionMethod::emRC4_128;
+  if (FMinorVersion == 6) return TEncryptionMethod::emAES_128;
+  return TEncryptionMethod::emAES_256;
+}
+
+void TPdfObjectManagerImpl::CreateNewFileID() {
+  const int64_t size = FileSizeOrZero(FFilename);
+  std::seed_seq seed{static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()),
+                     std::random_device()()};
+  std::mt19937 random(seed);
+  const int32_t number = std::uniform_int_distribution<int32_t>(0, 2147483646)(random);
+  const std::string text = std::to_string(number) + StringToUTF8(FFilename) + std::to_string(size) +
+                           StringToUTF8(FDocumentInfo->GetAsString());
+  FFileID = Md5(text);
+}
+
+RawByteString TPdfObjectManagerImpl::ComputeObjectDigest(TPdfHashAlgorithm, TPdfTransformMethod,
+                                                         TPdfTransformParams*, TLoadContext) {
+  return {};
+}
+
+RawByteString TPdfObjectManagerImpl::ComputeHashForByteRanges(const TByteRanges&, const RawByteString&) {
+  std::lock_guard guard(ObjectManagerLock());
+  return {};
+}
+
+}  // namespace vl
