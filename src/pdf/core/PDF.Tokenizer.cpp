@@ -80,6 +80,12 @@ size_t OvershotStreamEnd(const RawByteString& copied, const RawByteString& after
   return at != RawByteString::npos && tail + at < copied.size() ? tail + at : RawByteString::npos;
 }
 
+// ASCII letters compared without regard to case.
+bool SameBytesText(std::string_view bytes, std::string_view word) {
+  return bytes.size() == word.size() &&
+         std::equal(bytes.begin(), bytes.end(), word.begin(), [](char a, char b) { return (a | 0x20) == (b | 0x20); });
+}
+
 bool IsInfoKey(const UnicodeString& key) {
   for (const char16_t* info : {u"Creator", u"Title", u"Author", u"Producer", u"Keywords", u"Subject"})
     if (SameText(key, info)) return true;
@@ -437,13 +443,13 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadKeyword(uint8_t AFirstByte) {
   uint8_t b = 0;
   bool terminated = false;
   for (;;) {
-    const bool isTrue = text.size() == 4 && SameText(BytesToWide(text), u"true");
-    if (isTrue || (text.size() == 5 && SameText(BytesToWide(text), u"false"))) {
+    const bool isTrue = SameBytesText(text, "true");
+    if (isTrue || SameBytesText(text, "false")) {
       token.Kind = TPdfObjectType::otBoolean;
       token.Object = std::make_unique<TPdfBoolean>(isTrue);
       return token;
     }
-    if (text.size() == 4 && SameText(BytesToWide(text), u"null")) {
+    if (SameBytesText(text, "null")) {
       token.Kind = TPdfObjectType::otNull;
       token.Object = std::make_unique<TPdfNull>();
       return token;
@@ -457,7 +463,7 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadKeyword(uint8_t AFirstByte) {
     text += static_cast<char>(b);
   }
   if (!terminated && text != "endobj") throw EParserError(kUnexpectedEnd);
-  if (SameText(BytesToWide(text), u"stream")) {
+  if (SameBytesText(text, "stream")) {
     token.Kind = TPdfObjectType::otStream;
     token.Object = std::make_unique<TPdfStream>();
     if (terminated && b != ']') SkipEndOfLineAfterStream(b);
@@ -578,7 +584,7 @@ bool TPdfTokenizer::ReadDictionary(TPdfDictionary& ADictionary, const TParseCont
     if (key.EndOfData) throw EParserError(kUnexpectedEnd);
     if (!key.Object) return ADictionary.GetCount() == 0;
     if (key.Kind == TPdfObjectType::otString &&
-        SameText(static_cast<TPdfString&>(*key.Object).GetText(), u"def"))
+        SameBytesText(static_cast<TPdfString&>(*key.Object).GetTextAsByteString(), "def"))
       continue;  // PostScript-style dictionaries
     if (key.Kind != TPdfObjectType::otName) return true;
     if (!ReadDictionaryValue(ADictionary, static_cast<TPdfName&>(*key.Object).GetName(), AContext)) return true;

@@ -181,13 +181,6 @@ void TPdfXRefTableList::Remove(int32_t AIndex) {
   if (AIndex >= 0 && AIndex < GetCount()) FList.erase(FList.begin() + AIndex);
 }
 
-TPdfXRefSection* TPdfXRefTableList::FindByLoadPosition(int64_t APosition) const {
-  for (const auto& section : FList) {
-    if (section->GetLoadPosition() == APosition) return section.get();
-  }
-  return nullptr;
-}
-
 void TPdfXRefTableList::SetProgress(std::shared_ptr<IPdfProgress> Value) {
   FProgress = std::move(Value);
   for (const auto& section : FList) section->SetProgress(FProgress);

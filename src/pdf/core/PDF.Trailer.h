@@ -84,8 +84,6 @@ class TPdfXRefTableList {
   void SetFontManager(std::shared_ptr<IFontManager> APdfFontManager) { FPdfFontManager = std::move(APdfFontManager); }
   TPdfXRefSection* GetItems(int32_t AIndex) const { return FList[AIndex].get(); }
   int32_t GetCount() const { return static_cast<int32_t>(FList.size()); }
-  // The section read from this position, or null: a /Prev chain that comes back to it is a loop.
-  TPdfXRefSection* FindByLoadPosition(int64_t APosition) const;
   // Writes the sections oldest first as a chain of incremental sections.
   void SaveToStream(TStream& AStream, TPdfSaveContext& ASaveContext);
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "PDF.Collections.h"
 #include "PDF.ObjectManager.h"
 #include "PDF.ObjectStream.h"
-#include "PDF.Collections.h"
 #include "PDF.Objects.h"
 #include "PDF.SaveContext.h"
 #include "PDF.Tokenizer.h"
@@ -146,6 +146,11 @@ void TPdfXRefSubsection::LoadFromStream(TStream& AStream) {
   char line[kLineLength];
   for (int64_t i = 0; i < count && first + i <= kMaxObjectNumber; ++i) {
     if (AStream.Read(line, kLineLength) != kLineLength) break;
+    if (std::string_view(line, 7) == "trailer") {
+      // The header counted more lines than the table has: the trailer is not a line.
+      AStream.Seek(-kLineLength, TSeekOrigin::soCurrent);
+      break;
+    }
     bool complete = true;
     while (!IsDigit(line[0]) && complete) {
       std::memmove(line, line + 1, kLineLength - 1);
@@ -236,7 +241,7 @@ void TPdfXRefSection::SortByObjectID() {
   std::stable_sort(FList.begin(), FList.end(), [](const TXRef* a, const TXRef* b) { return a->ObjectID < b->ObjectID; });
 }
 
-void TPdfXRefSection::XRefTableRepairProgress(void*, int32_t APercent, bool& CancelFlag) {
+void TPdfXRefSection::XRefTableRepairProgress(TObject*, int32_t APercent, bool& CancelFlag) {
   FProgress->RaiseStatusDetailEvent(u"Dokument ist beschädigt und wird repariert..");
   FProgress->RaiseProgressDetailEvent(APercent);
   CancelFlag = FProgress->GetAborted();
@@ -247,8 +252,7 @@ void TPdfXRefSection::XRefTableRepairProgress(void*, int32_t APercent, bool& Can
 
 void TPdfXRefSection::LoadFromStream(TStream& AStream, std::unique_ptr<TPdfDictionary>& ATrailer) {
   ATrailer.reset();
-  FLoadPosition = AStream.GetPosition();
-  const int64_t start = FLoadPosition;
+  const int64_t start = AStream.GetPosition();
   const std::string lead = ReadUpToDigit(AStream);
   if (const size_t keyword = lead.find("trailer"); keyword != std::string::npos) {
     // A table without entries: only a broken file has a trailer dictionary there.
@@ -324,7 +328,7 @@ bool TPdfXRefSection::RepairTable(TStream& AStream, std::unique_ptr<TPdfDictiona
   repair.SetStream(&AStream);
   repair.SetPdfObjectManager(FPdfObjectManager);
   repair.SetOnRepairProgress(
-      [this](void* sender, int32_t percent, bool& cancel) { XRefTableRepairProgress(sender, percent, cancel); });
+      [this](TObject* sender, int32_t percent, bool& cancel) { XRefTableRepairProgress(sender, percent, cancel); });
   if (!repair.Repair()) return false;
   for (TXRef* entry : FOwned) delete entry;
   TPdfXRefSubsection(FList, &FOwned).AssignEntries(repair.ReleaseObjectList());

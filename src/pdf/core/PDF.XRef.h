@@ -75,13 +75,11 @@ class TPdfXRefSection {
   TXRef* GetXRefEntryList(int32_t AIndex) const { return FList[AIndex]; }
   void SortByObjectID();
 
-  void XRefTableRepairProgress(void* Sender, int32_t APercent, bool& CancelFlag);
+  void XRefTableRepairProgress(TObject* Sender, int32_t APercent, bool& CancelFlag);
 
   int32_t GetCount() const { return static_cast<int32_t>(FList.size()); }
   TPdfDictTrailer* GetTrailer() const { return FTrailer.get(); }
   int64_t GetStartXRefProsition() const { return FStartXRefProsition; }
-  // Where the section was read from, -1 for a section built in memory.
-  int64_t GetLoadPosition() const { return FLoadPosition; }
   bool GetXRefTableRepaired() const { return FXRefTableRepaired; }
   const std::shared_ptr<IPdfProgress>& GetProgress() const { return FProgress; }
   void SetProgress(std::shared_ptr<IPdfProgress> Value) { FProgress = std::move(Value); }
@@ -102,7 +100,6 @@ class TPdfXRefSection {
   std::shared_ptr<IFontManager> FPdfFontManager;
   std::shared_ptr<IPdfProgress> FProgress;
   int64_t FStartXRefProsition = 0;
-  int64_t FLoadPosition = -1;
   bool FXRefTableRepaired = false;
 };
 

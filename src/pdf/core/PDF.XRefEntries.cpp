@@ -41,37 +41,37 @@ TXRef::~TXRef() {
   delete ObjectDigestObj;
 }
 
-void TXRef::ReplaceDirectObject(TPdfBaseObject* aObject) {
-  if (DirectObject != aObject) delete DirectObject;
-  DirectObject = aObject;
+void TXRef::ReplaceDirectObject(TPdfBaseObject* AObject) {
+  if (DirectObject != AObject) delete DirectObject;
+  DirectObject = AObject;
 }
 
-void TXRef::ReplaceObjectDigestObj(TPdfBaseObject* aObject) {
-  if (ObjectDigestObj != aObject) delete ObjectDigestObj;
-  ObjectDigestObj = aObject;
+void TXRef::ReplaceObjectDigestObj(TPdfBaseObject* AObject) {
+  if (ObjectDigestObj != AObject) delete ObjectDigestObj;
+  ObjectDigestObj = AObject;
 }
 
-void TXRef::AssignDirectObject(TPdfBaseObject* aDirectObject) {
-  ReplaceDirectObject(aDirectObject ? aDirectObject->Clone().release() : nullptr);
+void TXRef::AssignDirectObject(TPdfBaseObject* ADirectObject) {
+  ReplaceDirectObject(ADirectObject ? ADirectObject->Clone().release() : nullptr);
 }
 
-void TXRef::SaveToStream(TStream& aStream, TPdfSaveContext& aSaveContext) {
-  aSaveContext.ObjectID = ObjectID;
-  aSaveContext.GenerationID = GenerationID;
+void TXRef::SaveToStream(TStream& AStream, TPdfSaveContext& ASaveContext) {
+  ASaveContext.ObjectID = ObjectID;
+  ASaveContext.GenerationID = GenerationID;
   if (RefType == TXRefType::xtCompressed) {
-    if (DirectObject) DirectObject->SaveToStream(aStream, aSaveContext);
+    if (DirectObject) DirectObject->SaveToStream(AStream, ASaveContext);
     return;
   }
-  WriteText(aStream, std::to_string(ObjectID) + " " + std::to_string(GenerationID) + " obj\n");
-  if (DirectObject) DirectObject->SaveToStream(aStream, aSaveContext);
-  WriteText(aStream, "\nendobj\n");
+  WriteText(AStream, std::to_string(ObjectID) + " " + std::to_string(GenerationID) + " obj\n");
+  if (DirectObject) DirectObject->SaveToStream(AStream, ASaveContext);
+  WriteText(AStream, "\nendobj\n");
 }
 
 // ---------------------------------------------------------------------------------------------
 // TXRefEntries: bucket chains
 
-TXRefEntries::TXRefEntries(TPdfObjectManager* aPdfObjectManager)
-    : FPdfObjectManager(aPdfObjectManager), FEntries(BucketCount, nullptr), FProgress(std::make_shared<TPdfProgressObject>()) {}
+TXRefEntries::TXRefEntries(TPdfObjectManager* APdfObjectManager)
+    : FPdfObjectManager(APdfObjectManager), FEntries(BucketCount, nullptr), FProgress(std::make_shared<TPdfProgressObject>()) {}
 
 TXRefEntries::~TXRefEntries() { Clear(); }
 
@@ -86,11 +86,11 @@ void TXRefEntries::ForEachCurrent(F&& visit) const {
   }
 }
 
-void TXRefEntries::FreeEntry(TXRef* aEntry) {
-  while (aEntry) {
-    TXRef* older = aEntry->FPrevious;
-    delete aEntry;
-    aEntry = older;
+void TXRefEntries::FreeEntry(TXRef* AEntry) {
+  while (AEntry) {
+    TXRef* older = AEntry->FPrevious;
+    delete AEntry;
+    AEntry = older;
   }
 }
 
@@ -101,57 +101,57 @@ void TXRefEntries::Clear() {
   FFirstFreeObjectID = 1;
 }
 
-void TXRefEntries::LinkAtHead(TXRef* aEntry) {
-  TXRef*& head = FEntries[BucketOf(aEntry->ObjectID)];
-  aEntry->FPrevInBucket = nullptr;
-  aEntry->FNext = head;
-  if (head) head->FPrevInBucket = aEntry;
-  head = aEntry;
-  FIndex[aEntry->ObjectID] = aEntry;
+void TXRefEntries::LinkAtHead(TXRef* AEntry) {
+  TXRef*& head = FEntries[BucketOf(AEntry->ObjectID)];
+  AEntry->FPrevInBucket = nullptr;
+  AEntry->FNext = head;
+  if (head) head->FPrevInBucket = AEntry;
+  head = AEntry;
+  FIndex[AEntry->ObjectID] = AEntry;
 }
 
-void TXRefEntries::Unlink(TXRef* aEntry) {
-  if (aEntry->FPrevInBucket)
-    aEntry->FPrevInBucket->FNext = aEntry->FNext;
+void TXRefEntries::Unlink(TXRef* AEntry) {
+  if (AEntry->FPrevInBucket)
+    AEntry->FPrevInBucket->FNext = AEntry->FNext;
   else
-    FEntries[BucketOf(aEntry->ObjectID)] = aEntry->FNext;
-  if (aEntry->FNext) aEntry->FNext->FPrevInBucket = aEntry->FPrevInBucket;
-  aEntry->FNext = aEntry->FPrevInBucket = nullptr;
-  FIndex.erase(aEntry->ObjectID);
+    FEntries[BucketOf(AEntry->ObjectID)] = AEntry->FNext;
+  if (AEntry->FNext) AEntry->FNext->FPrevInBucket = AEntry->FPrevInBucket;
+  AEntry->FNext = AEntry->FPrevInBucket = nullptr;
+  FIndex.erase(AEntry->ObjectID);
 }
 
-void TXRefEntries::ReplaceInChain(TXRef* aOld, TXRef* aNew) {
-  aNew->FNext = aOld->FNext;
-  aNew->FPrevInBucket = aOld->FPrevInBucket;
-  if (aOld->FPrevInBucket)
-    aOld->FPrevInBucket->FNext = aNew;
+void TXRefEntries::ReplaceInChain(TXRef* AOld, TXRef* ANew) {
+  ANew->FNext = AOld->FNext;
+  ANew->FPrevInBucket = AOld->FPrevInBucket;
+  if (AOld->FPrevInBucket)
+    AOld->FPrevInBucket->FNext = ANew;
   else
-    FEntries[BucketOf(aOld->ObjectID)] = aNew;
-  if (aOld->FNext) aOld->FNext->FPrevInBucket = aNew;
-  aOld->FNext = aOld->FPrevInBucket = nullptr;
-  FIndex[aNew->ObjectID] = aNew;
+    FEntries[BucketOf(AOld->ObjectID)] = ANew;
+  if (AOld->FNext) AOld->FNext->FPrevInBucket = ANew;
+  AOld->FNext = AOld->FPrevInBucket = nullptr;
+  FIndex[ANew->ObjectID] = ANew;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Bulk state
 
-void TXRefEntries::LoadUpdate(TPdfXRefSection& aXRefSection, int32_t aCurrentUpdateNumber) {
-  for (int32_t i = 0; i < aXRefSection.GetCount(); ++i) {
-    TXRef* entry = aXRefSection.GetXRefEntryList(i);
+void TXRefEntries::LoadUpdate(TPdfXRefSection& AXRefSection, int32_t ACurrentUpdateNumber) {
+  for (int32_t i = 0; i < AXRefSection.GetCount(); ++i) {
+    TXRef* entry = AXRefSection.GetXRefEntryList(i);
     if (entry->ObjectID == 0) entry->GenerationID = 65535;
-    Add(entry, aCurrentUpdateNumber);
+    Add(entry, ACurrentUpdateNumber);
     if (entry->ObjectID < INT32_MAX) FFirstFreeObjectID = std::max(FFirstFreeObjectID, entry->ObjectID + 1);
   }
-  aXRefSection.Clear();  // the entries are the store's now; a replaced duplicate is already freed
-  BuildFreeList(aCurrentUpdateNumber);
+  AXRefSection.Clear();  // the entries are the store's now; a replaced duplicate is already freed
+  BuildFreeList(ACurrentUpdateNumber);
 }
 
-int32_t TXRefEntries::GetEntryCount(int32_t aUpdateNumber) const {
-  if (aUpdateNumber == -1) return static_cast<int32_t>(FIndex.size());
+int32_t TXRefEntries::GetEntryCount(int32_t AUpdateNumber) const {
+  if (AUpdateNumber == -1) return static_cast<int32_t>(FIndex.size());
   int32_t count = 0;
   ForEachCurrent([&](TXRef* entry) {
     for (TXRef* version = entry; version; version = version->FPrevious) {
-      if (version->UpdateNumber <= aUpdateNumber) {
+      if (version->UpdateNumber <= AUpdateNumber) {
         ++count;
         break;
       }
@@ -160,171 +160,171 @@ int32_t TXRefEntries::GetEntryCount(int32_t aUpdateNumber) const {
   return count;
 }
 
-void TXRefEntries::SaveEntriesToList(std::vector<TXRef*>& aEntryList) const {
-  aEntryList.reserve(BucketCount);
+void TXRefEntries::SaveEntriesToList(std::vector<TXRef*>& AEntryList) const {
+  AEntryList.reserve(BucketCount);
   ForEachCurrent([&](TXRef* entry) {
-    for (TXRef* version = entry; version; version = version->FPrevious) aEntryList.push_back(version);
+    for (TXRef* version = entry; version; version = version->FPrevious) AEntryList.push_back(version);
   });
 }
 
 // ---------------------------------------------------------------------------------------------
 // Insertion and numbering
 
-void TXRefEntries::Add(TXRef* aEntry, int32_t aUpdateNumber) {
-  aEntry->UpdateNumber = aUpdateNumber;
-  aEntry->FPrevious = nullptr;
-  auto found = FIndex.find(aEntry->ObjectID);
+void TXRefEntries::Add(TXRef* AEntry, int32_t AUpdateNumber) {
+  AEntry->UpdateNumber = AUpdateNumber;
+  AEntry->FPrevious = nullptr;
+  auto found = FIndex.find(AEntry->ObjectID);
   if (found == FIndex.end()) {
-    LinkAtHead(aEntry);
+    LinkAtHead(AEntry);
     return;
   }
   TXRef* old = found->second;
-  if (old == aEntry) return;
-  ReplaceInChain(old, aEntry);
-  if (old->UpdateNumber == aUpdateNumber) {
-    aEntry->FPrevious = old->FPrevious;
+  if (old == AEntry) return;
+  ReplaceInChain(old, AEntry);
+  if (old->UpdateNumber == AUpdateNumber) {
+    AEntry->FPrevious = old->FPrevious;
     old->FPrevious = nullptr;
     delete old;
   } else {
-    aEntry->FPrevious = old;
+    AEntry->FPrevious = old;
   }
 }
 
-void TXRefEntries::GetNewObjectAndGenID(int32_t& aObjectID, int32_t& aGenerationID) {
-  aObjectID = FFirstFreeObjectID++;
-  aGenerationID = 0;
+void TXRefEntries::GetNewObjectAndGenID(int32_t& AObjectID, int32_t& AGenerationID) {
+  AObjectID = FFirstFreeObjectID++;
+  AGenerationID = 0;
 }
 
 int32_t TXRefEntries::GetNewObjectID() { return FFirstFreeObjectID++; }
 
-TXRef* TXRefEntries::InsertNew(TPdfBaseObject* aPdfObject, int32_t aUpdateNumber) {
+TXRef* TXRefEntries::InsertNew(TPdfBaseObject* APdfObject, int32_t AUpdateNumber) {
   int32_t objectID, generationID;
   GetNewObjectAndGenID(objectID, generationID);
-  auto* entry = new TXRef(TXRefType::xtUncompressed, aPdfObject, 0, 0, generationID, objectID);
-  if (aPdfObject) aPdfObject->SetID(objectID, generationID);
-  Add(entry, aUpdateNumber);
+  auto* entry = new TXRef(TXRefType::xtUncompressed, APdfObject, 0, 0, generationID, objectID);
+  if (APdfObject) APdfObject->SetID(objectID, generationID);
+  Add(entry, AUpdateNumber);
   return entry;
 }
 
-TXRef* TXRefEntries::AddObject(TPdfBaseObject* aPdfObject, int32_t aUpdateNumber) {
-  return InsertNew(aPdfObject, aUpdateNumber);
+TXRef* TXRefEntries::AddObject(TPdfBaseObject* APdfObject, int32_t AUpdateNumber) {
+  return InsertNew(APdfObject, AUpdateNumber);
 }
 
-std::unique_ptr<TPdfReference> TXRefEntries::AddObjectRef(TPdfBaseObject* aPdfObject, int32_t aUpdateNumber) {
-  TXRef* entry = InsertNew(aPdfObject, aUpdateNumber);
-  return TPdfReference::CreateReference(entry->ObjectID, aPdfObject, FPdfObjectManager, 0);
+std::unique_ptr<TPdfReference> TXRefEntries::AddObjectRef(TPdfBaseObject* APdfObject, int32_t AUpdateNumber) {
+  TXRef* entry = InsertNew(APdfObject, AUpdateNumber);
+  return TPdfReference::CreateReference(entry->ObjectID, APdfObject, FPdfObjectManager, 0);
 }
 
-int32_t TXRefEntries::AddObjectWithGenID0(TPdfBaseObject* aPdfObject, int32_t aUpdateNumber) {
-  return InsertNew(aPdfObject, aUpdateNumber)->ObjectID;
+int32_t TXRefEntries::AddObjectWithGenID0(TPdfBaseObject* APdfObject, int32_t AUpdateNumber) {
+  return InsertNew(APdfObject, AUpdateNumber)->ObjectID;
 }
 
-void TXRefEntries::SetCompressed(int32_t aObjectID, int32_t aObjectStreamObjectID) {
-  if (TXRef* entry = FindEntry(aObjectID, 0)) {
+void TXRefEntries::SetCompressed(int32_t AObjectID, int32_t AObjectStreamObjectID) {
+  if (TXRef* entry = FindEntry(AObjectID, 0)) {
     entry->RefType = TXRefType::xtCompressed;
-    entry->Offset = aObjectStreamObjectID;
+    entry->Offset = AObjectStreamObjectID;
   }
 }
 
-bool TXRefEntries::Remove(int32_t aObjectID, int32_t aGenerationID, int32_t aCurrentUpdateNumber) {
-  TXRef* current = FindCurrentEntryByObjectID(aObjectID);
+bool TXRefEntries::Remove(int32_t AObjectID, int32_t AGenerationID, int32_t ACurrentUpdateNumber) {
+  TXRef* current = FindCurrentEntryByObjectID(AObjectID);
   if (!current) {
-    BuildFreeList(aCurrentUpdateNumber);
+    BuildFreeList(ACurrentUpdateNumber);
     return false;
   }
-  if (current->UpdateNumber == aCurrentUpdateNumber) {
+  if (current->UpdateNumber == ACurrentUpdateNumber) {
     current->RefType = TXRefType::xtFree;
-    current->GenerationID = aGenerationID + 1;
+    current->GenerationID = AGenerationID + 1;
     current->ReplaceDirectObject(nullptr);
     return true;
   }
-  auto* freed = new TXRef(TXRefType::xtFree, nullptr, 0, 0, aGenerationID + 1, aObjectID);
-  Add(freed, aCurrentUpdateNumber);  // keeps the current entry as the older version
+  auto* freed = new TXRef(TXRefType::xtFree, nullptr, 0, 0, AGenerationID + 1, AObjectID);
+  Add(freed, ACurrentUpdateNumber);  // keeps the current entry as the older version
   return true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Lookup
 
-TXRef* TXRefEntries::FindCurrentEntryByObjectID(int32_t aObjectId) const {
-  auto found = FIndex.find(aObjectId);
+TXRef* TXRefEntries::FindCurrentEntryByObjectID(int32_t AObjectId) const {
+  auto found = FIndex.find(AObjectId);
   return found == FIndex.end() ? nullptr : found->second;
 }
 
-TXRef* TXRefEntries::FindEntry(int32_t aObjectId, int32_t aGenerationId) const {
-  TXRef* entry = FindCurrentEntryByObjectID(aObjectId);
-  if (aGenerationId == -1 || !entry) return entry;
-  return entry->GenerationID == aGenerationId ? entry : nullptr;
+TXRef* TXRefEntries::FindEntry(int32_t AObjectId, int32_t AGenerationId) const {
+  TXRef* entry = FindCurrentEntryByObjectID(AObjectId);
+  if (AGenerationId == -1 || !entry) return entry;
+  return entry->GenerationID == AGenerationId ? entry : nullptr;
 }
 
-TXRef* TXRefEntries::FindEntry(const TXRef& aXRef) const { return FindEntry(aXRef.ObjectID, aXRef.GenerationID); }
+TXRef* TXRefEntries::FindEntry(const TXRef& AXRef) const { return FindEntry(AXRef.ObjectID, AXRef.GenerationID); }
 
-TXRef* TXRefEntries::FindEntry(int32_t aObjectId, int32_t aGenerationId, int32_t aUpdateNumber) const {
+TXRef* TXRefEntries::FindEntry(int32_t AObjectId, int32_t AGenerationId, int32_t AUpdateNumber) const {
   int32_t found;
-  return FindEntry(aObjectId, aGenerationId, aUpdateNumber, found);
+  return FindEntry(AObjectId, AGenerationId, AUpdateNumber, found);
 }
 
-TXRef* TXRefEntries::FindEntry(int32_t aObjectId, int32_t aGenerationId, int32_t aMaxUpdateNumber,
-                               int32_t& aUpdateNumber) const {
-  aUpdateNumber = -1;
-  for (TXRef* version = FindCurrentEntryByObjectID(aObjectId); version; version = version->FPrevious) {
-    if (version->GenerationID == aGenerationId && version->UpdateNumber <= aMaxUpdateNumber) {
-      aUpdateNumber = version->UpdateNumber;
+TXRef* TXRefEntries::FindEntry(int32_t AObjectId, int32_t AGenerationId, int32_t AMaxUpdateNumber,
+                               int32_t& AUpdateNumber) const {
+  AUpdateNumber = -1;
+  for (TXRef* version = FindCurrentEntryByObjectID(AObjectId); version; version = version->FPrevious) {
+    if (version->GenerationID == AGenerationId && version->UpdateNumber <= AMaxUpdateNumber) {
+      AUpdateNumber = version->UpdateNumber;
       return version;
     }
   }
   return nullptr;
 }
 
-TXRef* TXRefEntries::FindFreeEntry(int32_t aObjectId) const {
-  TXRef* entry = FindCurrentEntryByObjectID(aObjectId);
+TXRef* TXRefEntries::FindFreeEntry(int32_t AObjectId) const {
+  TXRef* entry = FindCurrentEntryByObjectID(AObjectId);
   return entry && entry->RefType == TXRefType::xtFree ? entry : nullptr;
 }
 
-TXRef* TXRefEntries::FindEntryByObject(const TPdfBaseObject* aPdfObject) const {
-  if (!aPdfObject) return nullptr;
+TXRef* TXRefEntries::FindEntryByObject(const TPdfBaseObject* APdfObject) const {
+  if (!APdfObject) return nullptr;
   TXRef* result = nullptr;
   ForEachCurrent([&](TXRef* entry) {
-    if (!result && entry->DirectObject == aPdfObject) result = entry;
+    if (!result && entry->DirectObject == APdfObject) result = entry;
   });
   return result && result->RefType != TXRefType::xtFree ? result : nullptr;
 }
 
-std::unique_ptr<TPdfReference> TXRefEntries::FindReferenceByObject(TPdfBaseObject* aPdfObject) const {
-  TXRef* entry = FindEntryByObject(aPdfObject);
+std::unique_ptr<TPdfReference> TXRefEntries::FindReferenceByObject(TPdfBaseObject* APdfObject) const {
+  TXRef* entry = FindEntryByObject(APdfObject);
   if (!entry) return nullptr;
-  return TPdfReference::CreateReference(entry->ObjectID, aPdfObject, FPdfObjectManager, entry->GenerationID);
+  return TPdfReference::CreateReference(entry->ObjectID, APdfObject, FPdfObjectManager, entry->GenerationID);
 }
 
-TPdfBaseObject* TXRefEntries::FindDirectObject(int32_t aObjectId, int32_t aGenerationId) const {
-  TXRef* entry = FindEntry(aObjectId, aGenerationId);
+TPdfBaseObject* TXRefEntries::FindDirectObject(int32_t AObjectId, int32_t AGenerationId) const {
+  TXRef* entry = FindEntry(AObjectId, AGenerationId);
   return entry ? entry->DirectObject : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Saving support
 
-void TXRefEntries::SaveIndirectObject(TXRef& aXrefEntry, TStream& aStream, TPdfSaveContext& aSaveContext) {
-  switch (aXrefEntry.RefType) {
+void TXRefEntries::SaveIndirectObject(TXRef& AXrefEntry, TStream& AStream, TPdfSaveContext& ASaveContext) {
+  switch (AXrefEntry.RefType) {
     case TXRefType::xtCompressed: {
-      TXRef* holder = FindEntry(static_cast<int32_t>(aXrefEntry.Offset), 0);
+      TXRef* holder = FindEntry(static_cast<int32_t>(AXrefEntry.Offset), 0);
       if (auto* objectStream = holder ? dynamic_cast<TPdfObjectStream*>(holder->DirectObject) : nullptr)
-        objectStream->WriteObject(aXrefEntry, aSaveContext);
+        objectStream->WriteObject(AXrefEntry, ASaveContext);
       break;
     }
     case TXRefType::xtUncompressed:
-      aXrefEntry.Offset = aStream.GetPosition();
-      aXrefEntry.SaveToStream(aStream, aSaveContext);
+      AXrefEntry.Offset = AStream.GetPosition();
+      AXrefEntry.SaveToStream(AStream, ASaveContext);
       break;
     case TXRefType::xtFree:
       break;
   }
 }
 
-void TXRefEntries::SaveUpdate(TPdfXRefSection& aXRefSection) const {
+void TXRefEntries::SaveUpdate(TPdfXRefSection& AXRefSection) const {
   ForEachCurrent([&](TXRef* entry) {
     if (entry->RefType != TXRefType::xtFree && entry->DirectObject && entry->DirectObject->GetModified())
-      aXRefSection.AddXRefEntry(entry);
+      AXRefSection.AddXRefEntry(entry);
   });
 }
 
@@ -334,17 +334,17 @@ void TXRefEntries::ResetModified() {
   });
 }
 
-void TXRefEntries::InvalidateLastUpdate(int32_t aLastUpdateNumber) {
+void TXRefEntries::InvalidateLastUpdate(int32_t ALastUpdateNumber) {
   ForEachCurrent([&](TXRef* entry) {
-    if (entry->UpdateNumber == aLastUpdateNumber && entry->DirectObject) entry->DirectObject->SetModified(true);
+    if (entry->UpdateNumber == ALastUpdateNumber && entry->DirectObject) entry->DirectObject->SetModified(true);
   });
 }
 
-void TXRefEntries::BuildFreeList(int32_t aLastUpdateNumber) {
+void TXRefEntries::BuildFreeList(int32_t ALastUpdateNumber) {
   TXRef* head = FindCurrentEntryByObjectID(0);
   if (!head || head->RefType != TXRefType::xtFree || head->GenerationID != 65535) {
     head = new TXRef(TXRefType::xtFree, nullptr, 0, 0, 65535, 0);
-    Add(head, aLastUpdateNumber);
+    Add(head, ALastUpdateNumber);
   }
   TXRef* last = head;
   ForEachCurrent([&](TXRef* entry) {
@@ -388,14 +388,14 @@ int32_t Percent(int64_t count, int64_t total) {
 
 }  // namespace
 
-// Depth-first from aRoot with an explicit stack. aFollow decides for a reference whether to go on and
-// answers the target to visit (or null); aVisitStream sees every stream passed.
+// Depth-first from ARoot with an explicit stack. AFollow decides for a reference whether to go on and
+// answers the target to visit (or null); AVisitStream sees every stream passed.
 template <typename Follow, typename VisitStream>
-void TXRefEntries::Walk(TPdfBaseObject* aRoot, Follow&& aFollow, VisitStream&& aVisitStream) {
+void TXRefEntries::Walk(TPdfBaseObject* ARoot, Follow&& AFollow, VisitStream&& AVisitStream) {
   const int64_t total = GetEntryCount(-1);
   int64_t followed = 0;
   int32_t lastPercent = -1;
-  std::vector<TPdfBaseObject*> pending{aRoot};
+  std::vector<TPdfBaseObject*> pending{ARoot};
   auto push = [&](TPdfBaseObject* object) {
     if (!object) return;
     switch (object->GetObjectType()) {
@@ -432,7 +432,7 @@ void TXRefEntries::Walk(TPdfBaseObject* aRoot, Follow&& aFollow, VisitStream&& a
         for (const auto& [key, value] : static_cast<TPdfDictionary*>(object)->GetDictionary()) push(value.get());
         break;
       case TPdfObjectType::otStream:
-        aVisitStream(static_cast<TPdfStream*>(object));
+        AVisitStream(static_cast<TPdfStream*>(object));
         push(static_cast<TPdfStream*>(object)->GetDictionary());
         break;
       case TPdfObjectType::otReference: {
@@ -441,7 +441,7 @@ void TXRefEntries::Walk(TPdfBaseObject* aRoot, Follow&& aFollow, VisitStream&& a
           FProgress->RaiseProgressDetailEvent(percent);
           lastPercent = percent;
         }
-        push(aFollow(static_cast<TPdfReference*>(object)));
+        push(AFollow(static_cast<TPdfReference*>(object)));
         break;
       }
       default:
@@ -450,13 +450,13 @@ void TXRefEntries::Walk(TPdfBaseObject* aRoot, Follow&& aFollow, VisitStream&& a
   }
 }
 
-void TXRefEntries::RemoveUnusedObjects(TPdfDictionary* aTrailer) {
+void TXRefEntries::RemoveUnusedObjects(TPdfDictionary* ATrailer) {
   std::unordered_set<TXRef*> reached;
   std::unordered_set<const TPdfBaseObject*> visited;
   FProgress->RaiseStatusDetailEventSaveMessage(kUsedObjectsStatus);
   FProgress->RaiseProgressDetailEvent(0);
   Walk(
-      aTrailer,
+      ATrailer,
       [&](TPdfReference* ref) -> TPdfBaseObject* {
         TPdfBaseObject* target = ref->Resolve(TLoadContext::lcSingleStepResolve, nullptr);
         if (!target || !visited.insert(target).second) return nullptr;
@@ -475,15 +475,15 @@ void TXRefEntries::RemoveUnusedObjects(TPdfDictionary* aTrailer) {
   });
 }
 
-void TXRefEntries::SaveMainCrossRefSection(TPdfXRefSection& aXRefSection, int32_t aCurrentUpdateNumber) {
-  aXRefSection.Clear();
+void TXRefEntries::SaveMainCrossRefSection(TPdfXRefSection& AXRefSection, int32_t ACurrentUpdateNumber) {
+  AXRefSection.Clear();
   std::vector<std::pair<int32_t, int32_t>> collected;
   collected.reserve(1000);
   std::unordered_set<int64_t> held;  // number and generation of what was collected
   FProgress->RaiseStatusDetailEventSaveMessage(kUsedObjectsStatus);
   FProgress->RaiseProgressDetailEvent(0);
   Walk(
-      aXRefSection.GetTrailer(),
+      AXRefSection.GetTrailer(),
       [&](TPdfReference* ref) -> TPdfBaseObject* {
         const int32_t number = ref->GetObjectID(), generation = ref->GetGenerationID();
         TXRef* entry = FindEntry(number, generation);
@@ -500,42 +500,42 @@ void TXRefEntries::SaveMainCrossRefSection(TPdfXRefSection& aXRefSection, int32_
   const int64_t count = static_cast<int64_t>(collected.size());
   for (int64_t i = 0; i < count; ++i) {
     if (FProgress->GetAborted()) break;
-    if (TXRef* entry = FindEntry(collected[i].first, collected[i].second)) aXRefSection.AddXRefEntry(entry);
+    if (TXRef* entry = FindEntry(collected[i].first, collected[i].second)) AXRefSection.AddXRefEntry(entry);
     FProgress->RaiseProgressDetailEvent(count > 1 ? Percent(i, count - 1) : 0);
   }
   FProgress->RaiseProgressDetailEvent(0);
   FProgress->RaiseStatusDetailEventRestoreMessage();
 
-  aXRefSection.SortByObjectID();
+  AXRefSection.SortByObjectID();
   int32_t expected = 0;
   std::vector<int32_t> used;
-  for (int32_t i = 0; i < aXRefSection.GetCount(); ++i) used.push_back(aXRefSection.GetXRefEntryList(i)->ObjectID);
+  for (int32_t i = 0; i < AXRefSection.GetCount(); ++i) used.push_back(AXRefSection.GetXRefEntryList(i)->ObjectID);
   for (int32_t number : used) {
     for (; expected < number; ++expected) {
       TXRef* current = FindCurrentEntryByObjectID(expected);
       if (!current)
-        Add(new TXRef(TXRefType::xtFree, nullptr, 0, 0, 0, expected), aCurrentUpdateNumber);
+        Add(new TXRef(TXRefType::xtFree, nullptr, 0, 0, 0, expected), ACurrentUpdateNumber);
       else if (current->RefType != TXRefType::xtFree)
-        Remove(expected, current->GenerationID, aCurrentUpdateNumber);
+        Remove(expected, current->GenerationID, ACurrentUpdateNumber);
     }
     expected = std::max(expected, number + 1);
   }
-  BuildFreeList(aCurrentUpdateNumber);
+  BuildFreeList(ACurrentUpdateNumber);
   TXRef* free = FindEntry(0, 65535);
   std::unordered_set<TXRef*> listed;  // a link back to a listed entry ends the list
   while (free && listed.insert(free).second) {
-    aXRefSection.AddXRefEntry(free);
+    AXRefSection.AddXRefEntry(free);
     if (free->Offset == 0) break;
     free = FindFreeEntry(static_cast<int32_t>(free->Offset));
   }
 }
 
-void TXRefEntries::CompressUncompressedStreams(TPdfDictionary* aTrailer) {
+void TXRefEntries::CompressUncompressedStreams(TPdfDictionary* ATrailer) {
   std::unordered_set<const TPdfBaseObject*> visited;
   FProgress->RaiseStatusDetailEventSaveMessage(u"Objekte werden komprimiert...");
   FProgress->RaiseProgressDetailEvent(0);
   Walk(
-      aTrailer,
+      ATrailer,
       [&](TPdfReference* ref) -> TPdfBaseObject* {
         TPdfBaseObject* target = ref->Resolve(TLoadContext::lcNormal, nullptr);
         return target && visited.insert(target).second ? target : nullptr;
@@ -554,7 +554,7 @@ void TXRefEntries::CompressUncompressedStreams(TPdfDictionary* aTrailer) {
   FProgress->RaiseStatusDetailEventRestoreMessage();
 }
 
-void TXRefEntries::RenumberObjects(const std::vector<TRenumberEntry>& aRenumberList) {
+void TXRefEntries::RenumberObjects(const std::vector<TRenumberEntry>& ARenumberList) {
   std::unordered_set<TXRef*> pending;
   ForEachCurrent([&](TXRef* entry) { pending.insert(entry); });
   auto renumber = [](TXRef* entry, int32_t number) {
@@ -563,7 +563,7 @@ void TXRefEntries::RenumberObjects(const std::vector<TRenumberEntry>& aRenumberL
     if (entry->DirectObject) entry->DirectObject->SetID(number, 0);
   };
   int32_t highest = 0;
-  for (const TRenumberEntry& line : aRenumberList) {
+  for (const TRenumberEntry& line : ARenumberList) {
     TXRef* entry = FindEntry(line.FOldObjectID, line.FOldGenerationId);
     if (!entry || !pending.erase(entry)) continue;
     renumber(entry, line.FNewObjectID);

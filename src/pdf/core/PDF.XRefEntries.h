@@ -38,11 +38,11 @@ class TXRef {
   TPdfBaseObject* ObjectDigestObj;  // owned
   int32_t UpdateNumber = 0;
 
-  // Frees the current object unless it is aObject; aObject may be null.
-  void ReplaceDirectObject(TPdfBaseObject* aObject);
-  void ReplaceObjectDigestObj(TPdfBaseObject* aObject);
-  void AssignDirectObject(TPdfBaseObject* aDirectObject);  // stores a clone
-  void SaveToStream(TStream& aStream, TPdfSaveContext& aSaveContext);
+  // Frees the current object unless it is AObject; AObject may be null.
+  void ReplaceDirectObject(TPdfBaseObject* AObject);
+  void ReplaceObjectDigestObj(TPdfBaseObject* AObject);
+  void AssignDirectObject(TPdfBaseObject* ADirectObject);  // stores a clone
+  void SaveToStream(TStream& AStream, TPdfSaveContext& ASaveContext);
 
   TXRef* GetPreviousVersion() const { return FPrevious; }
 
@@ -63,67 +63,67 @@ class TXRefEntries {
  public:
   static constexpr int32_t BucketCount = 32768;
 
-  explicit TXRefEntries(TPdfObjectManager* aPdfObjectManager);
+  explicit TXRefEntries(TPdfObjectManager* APdfObjectManager);
   ~TXRefEntries();
   TXRefEntries(const TXRefEntries&) = delete;
   TXRefEntries& operator=(const TXRefEntries&) = delete;
 
   void Clear();
   // Moves the section's entries into the store; the section is left empty.
-  void LoadUpdate(TPdfXRefSection& aXRefSection, int32_t aCurrentUpdateNumber);
-  int32_t GetEntryCount(int32_t aUpdateNumber = -1) const;
+  void LoadUpdate(TPdfXRefSection& AXRefSection, int32_t ACurrentUpdateNumber);
+  int32_t GetEntryCount(int32_t AUpdateNumber = -1) const;
   int32_t GetTrailerSize() const { return FFirstFreeObjectID; }
-  void SaveEntriesToList(std::vector<TXRef*>& aEntryList) const;
+  void SaveEntriesToList(std::vector<TXRef*>& AEntryList) const;
 
-  // Takes ownership of aEntry.
-  void Add(TXRef* aEntry, int32_t aUpdateNumber);
-  void GetNewObjectAndGenID(int32_t& aObjectID, int32_t& aGenerationID);
+  // Takes ownership of AEntry.
+  void Add(TXRef* AEntry, int32_t AUpdateNumber);
+  void GetNewObjectAndGenID(int32_t& AObjectID, int32_t& AGenerationID);
   int32_t GetNewObjectID();
   // The three adders take ownership of the object.
-  TXRef* AddObject(TPdfBaseObject* aPdfObject, int32_t aUpdateNumber);
-  std::unique_ptr<TPdfReference> AddObjectRef(TPdfBaseObject* aPdfObject, int32_t aUpdateNumber);
-  int32_t AddObjectWithGenID0(TPdfBaseObject* aPdfObject, int32_t aUpdateNumber);
-  void SetCompressed(int32_t aObjectID, int32_t aObjectStreamObjectID);
-  bool Remove(int32_t aObjectID, int32_t aGenerationID, int32_t aCurrentUpdateNumber);
+  TXRef* AddObject(TPdfBaseObject* APdfObject, int32_t AUpdateNumber);
+  std::unique_ptr<TPdfReference> AddObjectRef(TPdfBaseObject* APdfObject, int32_t AUpdateNumber);
+  int32_t AddObjectWithGenID0(TPdfBaseObject* APdfObject, int32_t AUpdateNumber);
+  void SetCompressed(int32_t AObjectID, int32_t AObjectStreamObjectID);
+  bool Remove(int32_t AObjectID, int32_t AGenerationID, int32_t ACurrentUpdateNumber);
 
-  TXRef* FindEntry(int32_t aObjectId, int32_t aGenerationId) const;
-  TXRef* FindEntry(const TXRef& aXRef) const;
-  TXRef* FindEntry(int32_t aObjectId, int32_t aGenerationId, int32_t aUpdateNumber) const;
-  TXRef* FindEntry(int32_t aObjectId, int32_t aGenerationId, int32_t aMaxUpdateNumber,
-                   int32_t& aUpdateNumber) const;
-  TXRef* FindCurrentEntryByObjectID(int32_t aObjectId) const;
-  TXRef* FindFreeEntry(int32_t aObjectId) const;
-  TXRef* FindEntryByObject(const TPdfBaseObject* aPdfObject) const;
-  std::unique_ptr<TPdfReference> FindReferenceByObject(TPdfBaseObject* aPdfObject) const;
-  TPdfBaseObject* FindDirectObject(int32_t aObjectId, int32_t aGenerationId) const;
+  TXRef* FindEntry(int32_t AObjectId, int32_t AGenerationId) const;
+  TXRef* FindEntry(const TXRef& AXRef) const;
+  TXRef* FindEntry(int32_t AObjectId, int32_t AGenerationId, int32_t AUpdateNumber) const;
+  TXRef* FindEntry(int32_t AObjectId, int32_t AGenerationId, int32_t AMaxUpdateNumber,
+                   int32_t& AUpdateNumber) const;
+  TXRef* FindCurrentEntryByObjectID(int32_t AObjectId) const;
+  TXRef* FindFreeEntry(int32_t AObjectId) const;
+  TXRef* FindEntryByObject(const TPdfBaseObject* APdfObject) const;
+  std::unique_ptr<TPdfReference> FindReferenceByObject(TPdfBaseObject* APdfObject) const;
+  TPdfBaseObject* FindDirectObject(int32_t AObjectId, int32_t AGenerationId) const;
 
-  void SaveIndirectObject(TXRef& aXrefEntry, TStream& aStream, TPdfSaveContext& aSaveContext);
-  void SaveUpdate(TPdfXRefSection& aXRefSection) const;
-  void SaveMainCrossRefSection(TPdfXRefSection& aXRefSection, int32_t aCurrentUpdateNumber);
+  void SaveIndirectObject(TXRef& AXrefEntry, TStream& AStream, TPdfSaveContext& ASaveContext);
+  void SaveUpdate(TPdfXRefSection& AXRefSection) const;
+  void SaveMainCrossRefSection(TPdfXRefSection& AXRefSection, int32_t ACurrentUpdateNumber);
   void ResetModified();
-  void InvalidateLastUpdate(int32_t aLastUpdateNumber);
-  void BuildFreeList(int32_t aLastUpdateNumber);
+  void InvalidateLastUpdate(int32_t ALastUpdateNumber);
+  void BuildFreeList(int32_t ALastUpdateNumber);
   void RemovePreviousVersion();
   void RemoveV1_5Compression();
-  void RemoveUnusedObjects(TPdfDictionary* aTrailer);
-  void CompressUncompressedStreams(TPdfDictionary* aTrailer);
-  void RenumberObjects(const std::vector<TRenumberEntry>& aRenumberList);
+  void RemoveUnusedObjects(TPdfDictionary* ATrailer);
+  void CompressUncompressedStreams(TPdfDictionary* ATrailer);
+  void RenumberObjects(const std::vector<TRenumberEntry>& ARenumberList);
   void ResetObjectDigestObjects();
 
   const std::shared_ptr<IPdfProgress>& GetProgress() const { return FProgress; }
-  void SetProgress(std::shared_ptr<IPdfProgress> aProgress) { FProgress = std::move(aProgress); }
+  void SetProgress(std::shared_ptr<IPdfProgress> AProgress) { FProgress = std::move(AProgress); }
 
  private:
-  static int32_t BucketOf(int32_t aObjectID) { return static_cast<int32_t>(static_cast<uint32_t>(aObjectID) & 0x7FFF); }
+  static int32_t BucketOf(int32_t AObjectID) { return static_cast<int32_t>(static_cast<uint32_t>(AObjectID) & 0x7FFF); }
   template <typename F>
   void ForEachCurrent(F&& visit) const;
   template <typename Follow, typename VisitStream>
-  void Walk(TPdfBaseObject* aRoot, Follow&& aFollow, VisitStream&& aVisitStream);
-  void LinkAtHead(TXRef* aEntry);
-  void Unlink(TXRef* aEntry);
-  void ReplaceInChain(TXRef* aOld, TXRef* aNew);
-  void FreeEntry(TXRef* aEntry);  // with all its older versions
-  TXRef* InsertNew(TPdfBaseObject* aPdfObject, int32_t aUpdateNumber);
+  void Walk(TPdfBaseObject* ARoot, Follow&& AFollow, VisitStream&& AVisitStream);
+  void LinkAtHead(TXRef* AEntry);
+  void Unlink(TXRef* AEntry);
+  void ReplaceInChain(TXRef* AOld, TXRef* ANew);
+  void FreeEntry(TXRef* AEntry);  // with all its older versions
+  TXRef* InsertNew(TPdfBaseObject* APdfObject, int32_t AUpdateNumber);
 
   TPdfObjectManager* FPdfObjectManager;
   int32_t FFirstFreeObjectID = 1;

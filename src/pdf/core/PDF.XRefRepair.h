@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PDF.XRefEntries.h"
+#include "platform/KV_Object.h"
 
 namespace vl {
 
@@ -15,7 +16,7 @@ class TPdfDictionary;
 class TPdfObjectManager;
 
 // (Sender, APercent, CancelFlag): setting CancelFlag stops the scan.
-using TRepairProgressEvent = std::function<void(void* Sender, int32_t APercent, bool& CancelFlag)>;
+using TRepairProgressEvent = std::function<void(TObject* Sender, int32_t APercent, bool& CancelFlag)>;
 
 struct TObjectPosition {
   int32_t ObjID;
@@ -24,10 +25,10 @@ struct TObjectPosition {
 };
 using TObjectPositions = std::vector<TObjectPosition>;
 
-class TPdfXRefTableRepair {
+class TPdfXRefTableRepair : public TObject {
  public:
   TPdfXRefTableRepair() = default;
-  ~TPdfXRefTableRepair() { Clear(); }
+  ~TPdfXRefTableRepair() override { Clear(); }
   TPdfXRefTableRepair(const TPdfXRefTableRepair&) = delete;
   TPdfXRefTableRepair& operator=(const TPdfXRefTableRepair&) = delete;
 

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "FakeObjectManager.h"
 #include "PDF.SaveContext.h"
 #include "PDF.SecurityInterface.h"
 #include "PDF.Trailer.h"
 #include "PDF.XRef.h"
+#include "TestObjectManager.h"
 #include "platform/KV_Classes.h"
 
 namespace vl {
@@ -104,9 +104,10 @@ TEST(XRefTableList, SavesOldestFirstWithPrevChain) {
 
 
 TEST(Linearization, DictionaryMustFitTheFile) {
-  TMemoryStream file(std::string(1000, ' '));
-  test::TFakeObjectManager manager;
-  manager.Stream = &file;
+  struct TManagerWithSource : test::TTestObjectManager {
+    TMemoryStream file{std::string(1000, ' ')};
+    TStream* GetStream() override { return &file; }
+  } manager;
   struct Case {
     const char* name;
     int32_t length;

@@ -56,7 +56,8 @@ int64_t LastStartXRef(const std::string& bytes) {
 // Newest section first; an entry already known from a newer section wins.
 void ReadChain(TMemoryStream& stream, int64_t position, XRefMap& map) {
   TPdfXRefTableList list(nullptr, nullptr);
-  while (position > 0 && position < stream.GetSize() && !list.FindByLoadPosition(position)) {
+  std::set<int64_t> read;
+  while (position > 0 && position < stream.GetSize() && read.insert(position).second) {
     stream.SetPosition(position);
     TPdfXRefSection* section = list.Add();
     std::unique_ptr<TPdfDictionary> trailer;

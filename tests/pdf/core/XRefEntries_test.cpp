@@ -1,13 +1,13 @@
 // The cross-reference entry store: versions, lookups, numbering and the free list.
 #include <gtest/gtest.h>
 
-#include "FakeObjectManager.h"
 #include "PDF.Collections.h"
 #include "PDF.Objects.h"
 #include "PDF.Stream.h"
 #include "PDF.Trailer.h"
 #include "PDF.XRef.h"
 #include "PDF.XRefEntries.h"
+#include "TestObjectManager.h"
 
 namespace vl {
 namespace {
@@ -103,18 +103,14 @@ TEST(XRefEntries, LoadUpdateTakesOverSectionEntries) {
 }
 
 
-// A small object graph in a store whose references resolve through the store.
+// A small object graph: the manager holds the objects, the store their entries.
 class XRefWalk : public ::testing::Test {
  protected:
-  XRefWalk() { manager.Entries = &store; }
-
-  std::unique_ptr<TPdfReference> Ref(int32_t number) { return TPdfReference::CreateReference(number, nullptr, &manager, 0); }
+  std::unique_ptr<TPdfReference> Ref(int32_t number) { return manager.Ref(number); }
   template <typename T>
   T* Put(int32_t number, std::unique_ptr<T> object) {
-    T* raw = object.get();
-    if (object->GetObjectType() != TPdfObjectType::otReference) object->SetID(number, 0);  // a reference keeps its target
-    store.Add(new TXRef(TXRefType::xtUncompressed, object.release(), 0, 0, 0, number), 1);
-    return raw;
+    store.Add(new TXRef(TXRefType::xtUncompressed, nullptr, 0, 0, 0, number), 1);
+    return static_cast<T*>(manager.Put(number, std::move(object)));
   }
   std::unique_ptr<TPdfDictionary> Dict(std::initializer_list<std::pair<const char16_t*, int32_t>> refs) {
     auto dict = std::make_unique<TPdfDictionary>();
@@ -146,8 +142,8 @@ class XRefWalk : public ::testing::Test {
     return Dict({{u"Root", 1}, {u"Cycle", 7}});
   }
 
-  TXRefEntries store{nullptr};
-  test::TFakeObjectManager manager;
+  test::TTestObjectManager manager;
+  TXRefEntries store{&manager};
   TPdfStream* stream = nullptr;
 };
 

@@ -100,6 +100,13 @@ TEST(XRefSection, TableCutOffOrClaimingTooManyLines) {
   Loaded l("xref\n0 2000000000\n" + Line(0, 65535, 'f', "\r\n") + Line(9, 0, 'n', "\r\n") + "00000");
   EXPECT_EQ(l.section.GetCount(), 2);
   EXPECT_FALSE(l.trailer);
+
+  // A count one too high leaves the trailer readable.
+  std::string oneTooMany = Table("\r\n");
+  oneTooMany.replace(oneTooMany.find("0 3"), 3, "0 4");
+  Loaded t(oneTooMany);
+  EXPECT_EQ(t.section.GetCount(), 3);
+  EXPECT_TRUE(t.trailer);
 }
 
 // A cross-reference stream object with raw (unfiltered) row data.
@@ -258,38 +265,9 @@ TEST(XRefRepair, TrailerChoiceAndFailures) {
 
   TMemoryStream cancelled(two);
   repair.SetStream(&cancelled);
-  repair.SetOnRepairProgress([](void*, int32_t, bool& cancel) { cancel = true; });
+  repair.SetOnRepairProgress([](TObject*, int32_t, bool& cancel) { cancel = true; });
   EXPECT_FALSE(repair.Repair());
   EXPECT_EQ(repair.Count(), 0);
-}
-
-TEST(XRefSectionList, PrevChainLoopIsDetectedByPosition) {
-  // Two tables whose /Prev entries point at each other.
-  std::string file = "%PDF-1.4\n";
-  const int64_t first = file.size();
-  file += "xref\n0 1\n" + Line(0, 65535, 'f', "\r\n") + "trailer\n<< /Size 1 /Prev SECOND >>\n";
-  const int64_t second = file.size();
-  file += "xref\n0 1\n" + Line(0, 65535, 'f', "\r\n") + "trailer\n<< /Size 1 /Prev " + std::to_string(first) + " >>\n";
-  std::string digits = std::to_string(second);
-  digits.resize(6, ' ');
-  file.replace(file.find("SECOND"), 6, digits);
-
-  TMemoryStream stream(file);
-  TPdfXRefTableList list(nullptr, nullptr);
-  int64_t position = first;
-  int32_t rounds = 0;
-  while (position > 0 && !list.FindByLoadPosition(position)) {
-    ASSERT_LT(++rounds, 10);
-    stream.SetPosition(position);
-    std::unique_ptr<TPdfDictionary> trailer;
-    list.Add()->LoadFromStream(stream, trailer);
-    ASSERT_TRUE(trailer);
-    int32_t prev = 0;
-    trailer->LookupInteger(u"Prev", prev);
-    position = prev;
-  }
-  EXPECT_EQ(list.GetCount(), 2);
-  EXPECT_EQ(list.FindByLoadPosition(first), list.GetItems(0));
 }
 
 TEST(XRefSection, HybridFileReadsTableAndStream) {
