@@ -1,12 +1,14 @@
 #include "PDF.ObjectStream.h"
 
-#include "PDF.ObjectManager.h"
+#include <algorithm>
+
 #include "PDF.Collections.h"
+#include "PDF.ObjectManager.h"
 #include "PDF.Objects.h"
 #include "PDF.SaveContext.h"
-#include "platform/ErrorCodes.h"
 #include "PDF.Tokenizer.h"
 #include "PDF.XRefEntries.h"
+#include "platform/ErrorCodes.h"
 #include "platform/KV_Classes.h"
 
 namespace vl {

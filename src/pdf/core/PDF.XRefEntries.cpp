@@ -4,9 +4,9 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "PDF.Collections.h"
 #include "PDF.ObjectManager.h"
 #include "PDF.ObjectStream.h"
-#include "PDF.Collections.h"
 #include "PDF.Objects.h"
 #include "PDF.SaveContext.h"
 #include "PDF.Stream.h"
@@ -16,12 +16,6 @@
 #include "platform/PdfProgress.h"
 
 namespace vl {
-
-namespace {
-
-void WriteText(TStream& stream, const std::string& text) { stream.WriteString(text); }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TXRef
@@ -62,16 +56,18 @@ void TXRef::SaveToStream(TStream& AStream, TPdfSaveContext& ASaveContext) {
     if (DirectObject) DirectObject->SaveToStream(AStream, ASaveContext);
     return;
   }
-  WriteText(AStream, std::to_string(ObjectID) + " " + std::to_string(GenerationID) + " obj\n");
+  AStream.WriteString(std::to_string(ObjectID) + " " + std::to_string(GenerationID) + " obj\n");
   if (DirectObject) DirectObject->SaveToStream(AStream, ASaveContext);
-  WriteText(AStream, "\nendobj\n");
+  AStream.WriteString("\nendobj\n");
 }
 
 // ---------------------------------------------------------------------------------------------
 // TXRefEntries: bucket chains
 
 TXRefEntries::TXRefEntries(TPdfObjectManager* APdfObjectManager)
-    : FPdfObjectManager(APdfObjectManager), FEntries(BucketCount, nullptr), FProgress(std::make_shared<TPdfProgressObject>()) {}
+    : FPdfObjectManager(APdfObjectManager),
+      FEntries(BucketCount, nullptr),
+      FProgress(std::make_shared<TPdfProgressObject>()) {}
 
 TXRefEntries::~TXRefEntries() { Clear(); }
 

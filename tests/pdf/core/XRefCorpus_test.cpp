@@ -28,6 +28,7 @@ using XRefMap = std::map<std::pair<int32_t, int32_t>, Location>;
 
 // qpdf's cross-reference, or nothing when qpdf had to repair or warn about the file.
 bool QpdfXRef(const std::filesystem::path& file, XRefMap& map) {
+  if (file.string().find('\'') != std::string::npos) return false;  // kept out of the shell's quoting
   const std::string command = "qpdf --show-xref '" + file.string() + "' 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return false;

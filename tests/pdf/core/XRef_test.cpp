@@ -259,6 +259,12 @@ TEST(XRefRepair, TrailerChoiceAndFailures) {
   EXPECT_EQ(repair.Count(), 2);
   EXPECT_TRUE(repair.GetTrailer()->ContainsKey(u"Info"));
 
+  // Cross-reference streams only: nothing names a trailer.
+  TMemoryStream streamsOnly(DamagedFile("") + XRefStream("/Size 3 /Root 1 0 R /W [1 1 1]", std::string("\1\11\0", 3)));
+  repair.SetStream(&streamsOnly);
+  EXPECT_FALSE(repair.Repair());
+  EXPECT_EQ(repair.Count(), 0);
+
   TMemoryStream small(std::string(49, ' '));
   repair.SetStream(&small);
   EXPECT_FALSE(repair.Repair());
