@@ -138,11 +138,7 @@ TPdfObjectStream* TPdfObjectManagerImpl::GetObjectStream(TXRef* AEntry, TLoadCon
 
 void TPdfObjectManagerImpl::AuthenticateForObjectStream() {
   if (!FSecurityHandler || FAuthenticated) return;
-  if (!FPasswordHandler) {
-    FOwnedPasswordHandler = std::make_unique<TPasswordHandler>();
-    FPasswordHandler = FOwnedPasswordHandler.get();
-    FUseLocalPasswordHandler = true;
-  }
+  EnsurePasswordHandler();
   if (FSecurityHandler->AuthenticateWithPermissions(FPasswordHandler, TAuthentificationMode::amOpenDocument, {})) {
     FAuthenticated = true;
     LoadDocumentInfo();

@@ -80,13 +80,8 @@ bool IsIntegerValue(TPdfBaseObject* AObject, int64_t AValue) {
 
 bool TPdfObjectManagerImpl::OpenDocument(const UnicodeString& AURI, bool AReadOnly) {
   std::lock_guard guard(ObjectManagerLock());
-  if (!FPasswordHandler) {
-    FOwnedPasswordHandler = std::make_unique<TPasswordHandler>();
-    FPasswordHandler = FOwnedPasswordHandler.get();
-  }
-  const bool result = OpenDocument(AURI, {}, FPasswordHandler, AReadOnly);
-  FUseLocalPasswordHandler = FPasswordHandler == FOwnedPasswordHandler.get();
-  return result;
+  EnsurePasswordHandler();
+  return OpenDocument(AURI, {}, FPasswordHandler, AReadOnly);
 }
 
 bool TPdfObjectManagerImpl::OpenDocument(const UnicodeString& AURI,
@@ -100,7 +95,7 @@ bool TPdfObjectManagerImpl::OpenDocument(const UnicodeString& AURI,
     return false;
   }
   CloseDocument();
-  FPasswordHandler = APasswordHandler;
+  UsePasswordHandler(APasswordHandler);
   FOwnsStream = true;
   FStartPosition = 0;
   return LoadSource(true, AURI, AReadOnly);
@@ -113,7 +108,7 @@ bool TPdfObjectManagerImpl::OpenDocument(TStream* AStream, const TPdfUserAccessP
   FRequiredPermissions = ARequiredPermissions;
   FLastError.clear();
   CloseDocument();
-  FPasswordHandler = APasswordHandler;
+  UsePasswordHandler(APasswordHandler);
   FProtocolHandler = std::make_unique<TStreamProtocolHandler>(AStream);
   InstallHandlerEvents();
   FOwnsStream = false;

@@ -55,6 +55,20 @@ void TPdfObjectManagerImpl::InitSecurityHandler() {
   FAuthenticated = false;
 }
 
+// Without a hub from the caller the manager makes one of its own.
+void TPdfObjectManagerImpl::EnsurePasswordHandler() {
+  if (FPasswordHandler) return;
+  FOwnedPasswordHandler = std::make_unique<TPasswordHandler>();
+  FPasswordHandler = FOwnedPasswordHandler.get();
+  FUseLocalPasswordHandler = true;
+}
+
+// A hub given by a caller stays the caller's.
+void TPdfObjectManagerImpl::UsePasswordHandler(TPasswordHandler* APasswordHandler) {
+  FPasswordHandler = APasswordHandler;
+  FUseLocalPasswordHandler = APasswordHandler && APasswordHandler == FOwnedPasswordHandler.get();
+}
+
 bool TPdfObjectManagerImpl::Authenticate(TAuthentificationMode AAuthMode) {
   std::lock_guard guard(ObjectManagerLock());
   return AuthenticateWithPermissions(AAuthMode, {});
@@ -69,11 +83,7 @@ bool TPdfObjectManagerImpl::AuthenticateWithPermissions(TAuthentificationMode AA
     return FAuthenticated;
   }
   if (!FAuthenticated || !FSecurityHandler->CheckPermissions(ARequiredPermissions)) {
-    if (!FPasswordHandler) {
-      FOwnedPasswordHandler = std::make_unique<TPasswordHandler>();
-      FPasswordHandler = FOwnedPasswordHandler.get();
-      FUseLocalPasswordHandler = true;
-    }
+    EnsurePasswordHandler();
     FAuthenticated = FSecurityHandler->AuthenticateWithPermissions(FPasswordHandler, AAuthMode, ARequiredPermissions);
     if (FAuthenticated) {
       LoadDocumentInfo();
@@ -106,8 +116,7 @@ void TPdfObjectManagerImpl::AddSecurity(TSecurityParams* ASecurityParams, TPassw
   }
   if (APasswordHandler) {
     FOwnedPasswordHandler.reset();
-    FPasswordHandler = APasswordHandler;
-    FUseLocalPasswordHandler = false;
+    UsePasswordHandler(APasswordHandler);
   }
 }
 

@@ -99,18 +99,23 @@ void TPdfObjectManagerImpl::ClearEntries() {
   FEntries->Clear();
 }
 
-void TPdfObjectManagerImpl::NewDocument() {
-  std::lock_guard guard(ObjectManagerLock());
+// An open, empty document whose new objects belong to update 1.
+void TPdfObjectManagerImpl::StartEmptyDocument() {
   CloseDocument();
   FAllObjectsLoaded = true;
   FIsOpen = true;
+  FEntries->Add(new TXRef(TXRefType::xtFree, nullptr, 0, 0, 65535, 0), 0);
+  StartUpdate();
+}
+
+void TPdfObjectManagerImpl::NewDocument() {
+  std::lock_guard guard(ObjectManagerLock());
+  StartEmptyDocument();
   FCatalog->AddName(u"Type", u"Catalog");
   auto pages = std::make_unique<TPdfDictionary>();
   pages->AddName(u"Type", u"Pages");
   pages->AddInteger(u"Count", 0);
   pages->Add(u"Kids", std::make_unique<TPdfArray>());
-  FEntries->Add(new TXRef(TXRefType::xtFree, nullptr, 0, 0, 65535, 0), 0);
-  StartUpdate();
   FPagesRootRef->Assign(AddObjectRef(pages.release()).get());
   FCatalog->AddRefString(u"Pages", FPagesRootRef.get());
   FRootRef->Assign(AddObjectRef(FCatalog->Clone().release()).get());
@@ -119,11 +124,7 @@ void TPdfObjectManagerImpl::NewDocument() {
 
 void TPdfObjectManagerImpl::NewFDFDocument() {
   std::lock_guard guard(ObjectManagerLock());
-  CloseDocument();
-  FAllObjectsLoaded = true;
-  FIsOpen = true;
-  FEntries->Add(new TXRef(TXRefType::xtFree, nullptr, 0, 0, 65535, 0), 0);
-  StartUpdate();
+  StartEmptyDocument();
   FPagesRootRef->Assign(AddObjectRef(new TPdfDictionary()).get());
   FCatalog->Clear();
   FCatalog->AddName(u"Type", u"Catalog");
@@ -136,22 +137,20 @@ void TPdfObjectManagerImpl::NewFDFDocument() {
 }
 
 void TPdfObjectManagerImpl::LoadDocument(const UnicodeString& AFilename) {
-  std::lock_guard guard(ObjectManagerLock());
-  try {
-    if (OpenDocument(AFilename, false)) ReadAllObjects();
-  } catch (...) {
-    CloseStream();
-    throw;
-  }
-  CloseStream();
+  LoadAndClose([&] { return OpenDocument(AFilename, false); });
 }
 
 void TPdfObjectManagerImpl::LoadDocument(const UnicodeString& AFilename,
                                          const TPdfUserAccessPrivileges& ARequiredPermissions,
                                          TPasswordHandler* APasswordHandler) {
+  LoadAndClose([&] { return OpenDocument(AFilename, ARequiredPermissions, APasswordHandler, false); });
+}
+
+// Opens, reads every object and closes the source again, also after a failure.
+void TPdfObjectManagerImpl::LoadAndClose(const std::function<bool()>& AOpen) {
   std::lock_guard guard(ObjectManagerLock());
   try {
-    if (OpenDocument(AFilename, ARequiredPermissions, APasswordHandler, false)) ReadAllObjects();
+    if (AOpen()) ReadAllObjects();
   } catch (...) {
     CloseStream();
     throw;

@@ -1,6 +1,7 @@
 #pragma once
 // The object manager: lifecycle, object access, security set-up and opening.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -127,6 +128,8 @@ class TPdfObjectManagerImpl : public TPdfObjectManager {
   bool LoadSource(bool AProbeStreamObjects, const UnicodeString& AURI, bool AReadOnly);
   bool ReadSource(bool AProbeStreamObjects);
   std::unique_ptr<TPdfBaseObject> ProbeLinearization(bool ADisableStreamObjects);
+  void LoadAndClose(const std::function<bool()>& AOpen);
+  void StartEmptyDocument();
   void CreateTokenizer();
   void InstallHandlerEvents();
   bool ReadDocumentVersion(int32_t& AMajor, int32_t& AMinor);
@@ -142,6 +145,8 @@ class TPdfObjectManagerImpl : public TPdfObjectManager {
   bool AddObjectsToXRefCache();
   bool IsUsableTrailer(TPdfDictTrailer* ATrailer);
   void InitSecurityHandler();
+  void EnsurePasswordHandler();
+  void UsePasswordHandler(TPasswordHandler* APasswordHandler);
   void AdjustSecurityParams(TSecurityParams& AParams);
   bool LoadDocumentInfo();
   void LoadCatalog();
