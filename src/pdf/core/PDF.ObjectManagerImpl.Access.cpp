@@ -41,6 +41,8 @@ UnicodeString ClassNameOf(const TPdfBaseObject& AObject) {
 }
 
 constexpr size_t kMaxUnlistedSearches = 1024;
+// Reading an object reads others only for an indirect /Length or an object stream.
+constexpr int32_t kMaxNestedReads = 32;
 
 // Whether the line that opens the entry's object (after white space) stands at APosition.
 bool HeaderStandsAt(TStream& AStream, int64_t APosition, const TXRef& AEntry) {
@@ -93,8 +95,8 @@ TPdfBaseObject* TPdfObjectManagerImpl::ReadObject(TXRef* AEntry, TLoadContext Lo
 
   std::lock_guard guard(ObjectManagerLock());
   // An object whose reading needs itself (an indirect /Length, an object stream inside itself)
-  // is not read a second time.
-  if (FEntriesBeingRead.count(AEntry)) return nullptr;
+  // is not read a second time, and chains of such reads end after a few steps.
+  if (FEntriesBeingRead.count(AEntry) || FNestedReads >= kMaxNestedReads) return nullptr;
   if (!OpenStream() || !GetStream()) {
     if (LoadContext == TLoadContext::lcTempObject && AEntry->DirectObject) {
       return AEntry->DirectObject->Clone().release();
@@ -102,6 +104,7 @@ TPdfBaseObject* TPdfObjectManagerImpl::ReadObject(TXRef* AEntry, TLoadContext Lo
     return nullptr;
   }
   FEntriesBeingRead.insert(AEntry);
+  TNestedRead nested(*this);
   struct Done {
     std::set<const TXRef*>& set;
     const TXRef* entry;
@@ -248,7 +251,8 @@ TPdfBaseObject* TPdfObjectManagerImpl::LoadUnlistedObject(TPdfReference* Indirec
   // Each missing object is searched for once, and a file full of dangling references cannot
   // make every lookup scan the whole source.
   if (FUnlistedSearched.count(id) || FUnlistedSearched.size() >= kMaxUnlistedSearches) return nullptr;
-  if (!OpenStream() || !GetStream()) return nullptr;
+  if (FNestedReads >= kMaxNestedReads || !OpenStream() || !GetStream()) return nullptr;
+  TNestedRead nested(*this);
   FUnlistedSearched.insert(id);
   bool valid = false;
   std::unique_ptr<TPdfBaseObject> found =

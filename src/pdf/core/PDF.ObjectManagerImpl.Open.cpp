@@ -62,6 +62,7 @@ int64_t SearchForward(TStream& AStream, int64_t AFrom, const char* APattern) {
 }
 
 int64_t SearchBackward(TStream& AStream, int64_t AFrom, const char* APattern) {
+  if (AFrom < 0) return -1;
   AStream.SetPosition(AFrom);
   return BruteSearchReverse(AStream, APattern);
 }
@@ -96,7 +97,6 @@ bool TPdfObjectManagerImpl::OpenDocument(const UnicodeString& AURI,
   }
   CloseDocument();
   UsePasswordHandler(APasswordHandler);
-  FOwnsStream = true;
   FStartPosition = 0;
   return LoadSource(true, AURI, AReadOnly);
 }
@@ -111,7 +111,6 @@ bool TPdfObjectManagerImpl::OpenDocument(TStream* AStream, const TPdfUserAccessP
   UsePasswordHandler(APasswordHandler);
   FProtocolHandler = std::make_unique<TStreamProtocolHandler>(AStream);
   InstallHandlerEvents();
-  FOwnsStream = false;
   FStartPosition = 0;
   return LoadSource(false, UnicodeString(), false);
 }

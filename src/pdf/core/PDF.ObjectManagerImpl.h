@@ -119,11 +119,10 @@ class TPdfObjectManagerImpl : public TPdfObjectManager {
   void CloseStream();
   // Opens a new (current) update.
   void StartUpdate();
-  // Empties the entry store and everything that points into it.
-  void ClearEntries();
-  TXRefEntries* GetEntries() { return FEntries.get(); }
 
  private:
+  // Empties the entry store and everything that points into it.
+  void ClearEntries();
   // Opens the source (named, or the handler's) and reads it; a failure's text stays in FLastError.
   bool LoadSource(bool AProbeStreamObjects, const UnicodeString& AURI, bool AReadOnly);
   bool ReadSource(bool AProbeStreamObjects);
@@ -165,7 +164,6 @@ class TPdfObjectManagerImpl : public TPdfObjectManager {
   void CheckCancelled();
 
   std::unique_ptr<TCustomProtocolHandler> FProtocolHandler;
-  bool FOwnsStream = true;
   std::vector<std::unique_ptr<TPdfDictTrailer>> FUpdateList;  // index 0: the current update
   std::vector<std::unique_ptr<TXRef>> FTempObjects;
   std::unique_ptr<TPdfTokenizer> FTokenizer;
@@ -197,7 +195,15 @@ class TPdfObjectManagerImpl : public TPdfObjectManager {
   // Working objects of LoadCrossReferences.
   std::unique_ptr<TPdfXRefTableList> FSections;
   std::unique_ptr<TXRefEntries> FMergeCache;
+
+  // Reads in progress, so that reads needing themselves and long chains of reads end.
   std::set<const TXRef*> FEntriesBeingRead;
+  int32_t FNestedReads = 0;
+  struct TNestedRead {
+    explicit TNestedRead(TPdfObjectManagerImpl& AManager) : Manager(AManager) { ++Manager.FNestedReads; }
+    ~TNestedRead() { --Manager.FNestedReads; }
+    TPdfObjectManagerImpl& Manager;
+  };
   // Objects not in the cross-reference that were searched for in the source, and those being searched.
   std::set<std::pair<int32_t, int32_t>> FUnlistedSearched;
 };

@@ -291,7 +291,23 @@ TEST(ObjectManagerOpenTest, IndirectLengthCycleEnds) {
   EXPECT_EQ(stream->DecodedStreamAsString().substr(0, 4), "AAAA");
 }
 
+TEST(ObjectManagerOpenTest, LongChainOfIndirectLengthsEnds) {
+  PdfBuilder b;
+  AddMinimalDocument(b);
+  constexpr int kStreams = 3000;
+  for (int n = 5; n < 5 + kStreams; ++n) {
+    b.Obj(n, "<</Length " + std::to_string(n + 1) + " 0 R>>\nstream\nDATA\nendstream");
+  }
+  const int64_t xref = b.XRefTable();
+  b.Trailer("<</Size " + std::to_string(5 + kStreams) + "/Root 1 0 R>>").StartXRef(xref);
+  OpenedDocument doc(b.Data());
+  auto* stream = dynamic_cast<TPdfStream*>(doc.manager->GetObjectByID(5, 0));
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->DecodedStreamAsString().substr(0, 4), "DATA");
+}
+
 TEST(ObjectManagerOpenTest, ErrorTexts) {
+  EXPECT_EQ(OpenError(""), u"Datei ist leer");
   EXPECT_EQ(OpenError("x"), u"Datei ist leer");
   EXPECT_EQ(OpenError("0123456789"), u"Datei ist beschädigt und kann nicht repariert werden");
   PdfBuilder b;
@@ -320,6 +336,16 @@ TEST(ObjectManagerOpenTest, MissingFileIsNotCreated) {
   EXPECT_FALSE(fs::exists(path));
   EXPECT_NE(manager.GetLastError().find(u"Datei nicht gefunden"), UnicodeString::npos);
   EXPECT_FALSE(manager.IsOpen());
+}
+
+TEST(ObjectManagerOpenTest, WebAddressGoesToAProtocolHandler) {
+  TPdfObjectManagerImpl manager;
+  try {
+    manager.OpenDocument(u"https://host.invalid/a.pdf", false);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message(), u"Protokoll-Handler nicht gefunden für \"https://host.invalid/a.pdf\"");
+  }
 }
 
 TEST(ObjectManagerOpenTest, OpensByFileNameAndLoadsEverything) {

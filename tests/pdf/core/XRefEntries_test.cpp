@@ -103,6 +103,19 @@ TEST(XRefEntries, LoadUpdateTakesOverSectionEntries) {
 }
 
 
+TEST(XRefEntries, RenumberFollowsThePlanThenCountsOn) {
+  TXRefEntries store(nullptr);
+  store.BuildFreeList(1);
+  store.Add(Entry(5, 0, 500), 1);
+  store.Add(Entry(9, 2, 900), 1);
+  store.RenumberObjects({{9, 2, 1}});
+  EXPECT_EQ(store.FindEntry(1, 0)->Offset, 900);  // by the plan, generation 0
+  EXPECT_EQ(store.FindEntry(2, 0)->Offset, 500);  // the next number after the highest planned
+  EXPECT_EQ(store.FindEntry(9, -1), nullptr);
+  EXPECT_EQ(store.FindEntry(0, 65535)->Offset, 0);
+  EXPECT_EQ(store.GetTrailerSize(), 3);
+}
+
 // A small object graph: the manager holds the objects, the store their entries.
 class XRefWalk : public ::testing::Test {
  protected:
