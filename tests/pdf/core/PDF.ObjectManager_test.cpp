@@ -43,11 +43,16 @@ struct OpenedDocument {
   bool opened = false;
 };
 
-std::string MinimalFile(PdfBuilder b = PdfBuilder()) {
-  AddMinimalDocument(b);
+// The objects written so far with a table and the minimal trailer.
+std::string MinimalFileFrom(PdfBuilder& b) {
   const int64_t xref = b.XRefTable();
   b.Trailer(MinimalTrailer()).StartXRef(xref);
   return b.Data();
+}
+
+std::string MinimalFile(PdfBuilder b = PdfBuilder()) {
+  AddMinimalDocument(b);
+  return MinimalFileFrom(b);
 }
 
 // The message an open fails with; the manager keeps it as its last error too.
@@ -111,19 +116,9 @@ std::string WrongStartXRef(int64_t delta) {
 }
 
 std::string WrongObjectOffset() {
-  std::string file = MinimalFile();
-  // Object 3 is listed 7 bytes too early.
   PdfBuilder b;
-  AddMinimalDocument(b);
-  const std::string right = [&] {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010lld 00000 n", static_cast<long long>(b.OffsetOf(3)));
-    return std::string(line);
-  }();
-  char wrong[32];
-  std::snprintf(wrong, sizeof wrong, "%010lld 00000 n", static_cast<long long>(b.OffsetOf(3) - 7));
-  file.replace(file.find(right), right.size(), wrong);
-  return file;
+  AddMinimalDocument(b).ShiftOffset(3, -7);
+  return MinimalFileFrom(b);
 }
 
 std::string NoCrossReference() {

@@ -89,6 +89,12 @@ class PdfBuilder {
                      header + bodies);
   }
 
+  // Lists an object at another position than where it stands.
+  PdfBuilder& ShiftOffset(int number, int64_t delta) {
+    offsets_.at(number).first += delta;
+    return *this;
+  }
+
   const std::string& Data() const { return data_; }
   int64_t OffsetOf(int number) const { return offsets_.at(number).first; }
 
