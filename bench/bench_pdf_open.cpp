@@ -65,6 +65,7 @@ BENCHMARK(BM_OpenDocument)
     ->ArgNames({"pages", "stream_bytes"})
     ->Args({100, 64})
     ->Args({1000, 64})
+    ->Args({10000, 64})
     ->Args({1000, 32768})
     ->Unit(benchmark::kMillisecond);
 
