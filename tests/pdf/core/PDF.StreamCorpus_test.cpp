@@ -162,6 +162,8 @@ class TCorpusFile {
 
   void Check() {
     const TQpdfView qpdf = QpdfView(FPdf);
+    // Files qpdf reads without a warning (exit code 0) must agree in full; where it warned
+    // (exit code 3) it repaired something its own way, so differences are listed only.
     FClean = qpdf.exitCode == 0 && !qpdf.encrypted;
     ++FTally.files;
     if (FClean) ++FTally.cleanFiles;
@@ -174,6 +176,20 @@ class TCorpusFile {
       ADD_FAILURE() << FPdf << ": reading the objects raised a foreign exception: " << e.what();
     }
     if (!qpdf.encrypted) CompareStreams(*manager, qpdf);
+  }
+
+  // A download cut off halfway, the commonest damage.
+  void CheckTruncated() {
+    const RawByteString bytes = ReadFileBytes(UTF8ToString(FPdf.string()));
+    TMemoryStream source(bytes.substr(0, bytes.size() / 2));
+    TPdfObjectManagerImpl manager;
+    try {
+      if (manager.OpenDocument(&source, {}, nullptr)) test::ReadEveryObject(manager);
+    } catch (const Exception& e) {
+      if (!IsOpenFailureText(e.what())) ADD_FAILURE() << FPdf << " cut in half: unknown failure text: " << e.what();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << FPdf << " cut in half: foreign exception: " << e.what();
+    }
   }
 
  private:
@@ -245,9 +261,13 @@ TEST_P(PdfReaderCorpus, OpensEveryFileAndDecodesStreamsAsQpdf) {
   VL_SKIP_WITHOUT_CORPUS();
   if (RunQpdf({"--version"}).exitCode != 0) GTEST_SKIP() << "qpdf absent";
   TTally tally;
-  for (const auto& pdf : ShardFiles(GetParam())) TCorpusFile(pdf, tally).Check();
-  std::printf("%d of %d files opened; %d of %d streams equal\n", tally.opened, tally.files, tally.equal,
-              tally.compared);
+  for (const auto& pdf : ShardFiles(GetParam())) {
+    TCorpusFile file(pdf, tally);
+    file.Check();
+    file.CheckTruncated();
+  }
+  std::printf("%d of %d files opened (%d read by qpdf without warnings); %d of %d streams equal\n", tally.opened,
+              tally.files, tally.cleanFiles, tally.equal, tally.compared);
   for (const auto& line : tally.otherDifferences) std::printf("  (qpdf warned, failed or decrypted) %s\n", line.c_str());
   for (const auto& line : tally.differences) ADD_FAILURE() << line;
   RecordProperty("streams_equal", tally.equal);
