@@ -167,15 +167,15 @@ class TCorpusFile {
     FClean = qpdf.exitCode == 0 && !qpdf.encrypted;
     ++FTally.files;
     if (FClean) ++FTally.cleanFiles;
-    auto manager = CreatePdfObjectManager();
-    if (!Open(*manager)) return;
+    TPdfObjectManagerImpl manager;
+    if (!Open(manager)) return;
     ++FTally.opened;
     try {
-      test::ReadEveryObject(static_cast<TPdfObjectManagerImpl&>(*manager));
+      test::ReadEveryObject(manager);
     } catch (const std::exception& e) {
       ADD_FAILURE() << FPdf << ": reading the objects raised a foreign exception: " << e.what();
     }
-    if (!qpdf.encrypted) CompareStreams(*manager, qpdf);
+    if (!qpdf.encrypted) CompareStreams(manager, qpdf);
   }
 
   // A download cut off halfway, the commonest damage.
