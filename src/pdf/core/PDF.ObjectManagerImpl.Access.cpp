@@ -114,8 +114,7 @@ TPdfBaseObject* TPdfObjectManagerImpl::ReadObject(TXRef* AEntry, TLoadContext Lo
   return ReadUncompressedObject(AEntry, LoadContext, LoadContextObj);
 }
 
-TPdfObjectStream* TPdfObjectManagerImpl::GetObjectStream(TXRef* AEntry, TLoadContext LoadContext,
-                                                        void* LoadContextObj) {
+TPdfObjectStream* TPdfObjectManagerImpl::GetObjectStream(TXRef* AEntry, void* LoadContextObj) {
   const auto streamNumber = static_cast<int32_t>(AEntry->Offset);
   TXRef* streamEntry = FEntries->FindEntry(streamNumber, 0);
   if (auto found = FObjectStreamList.find(streamNumber); found != FObjectStreamList.end()) {
@@ -125,7 +124,9 @@ TPdfObjectStream* TPdfObjectManagerImpl::GetObjectStream(TXRef* AEntry, TLoadCon
   }
   TPdfBaseObject* object = nullptr;
   try {
-    if (streamEntry) object = ReadObject(streamEntry, LoadContext, LoadContextObj);
+    // The stream is kept in its entry whatever the object is read for: a temporary or
+    // dictionary-only read would leave the map with a stream nobody keeps.
+    if (streamEntry) object = ReadObject(streamEntry, TLoadContext::lcNormal, LoadContextObj);
   } catch (const std::exception& error) {
     throw Exception(ReadErrorText(*AEntry, error));
   }
@@ -150,7 +151,7 @@ void TPdfObjectManagerImpl::AuthenticateForObjectStream() {
 
 TPdfBaseObject* TPdfObjectManagerImpl::ReadCompressedObject(TXRef* AEntry, TLoadContext LoadContext,
                                                            void* LoadContextObj) {
-  TPdfObjectStream* stream = GetObjectStream(AEntry, LoadContext, LoadContextObj);
+  TPdfObjectStream* stream = GetObjectStream(AEntry, LoadContextObj);
   if (!stream) return AEntry->DirectObject;
   AuthenticateForObjectStream();
   stream->SetSecurityHandler(FSecurityHandler.get());
@@ -263,9 +264,8 @@ TPdfBaseObject* TPdfObjectManagerImpl::LoadUnlistedObject(TPdfReference* Indirec
   found->SetModified(true);
   auto* entry = new TXRef(TXRefType::xtUncompressed, nullptr, 0, 0, generation, number);
   FEntries->Add(entry, GetUpdateCount());
-  if (LoadContext == TLoadContext::lcTempObject) return found.release();
-  entry->ReplaceDirectObject(found.release());
-  return entry->DirectObject;
+  // Kept in the entry only for contexts that cache (a dictionary-only read is not the object).
+  return StoreRead(entry, std::move(found), LoadContext);
 }
 
 void TPdfObjectManagerImpl::AddObject(TPdfBaseObject* PdfObject) {

@@ -156,7 +156,7 @@ class TPdfObjectManagerImpl : public TPdfObjectManager {
   TPdfBaseObject* ReadUncompressedObject(TXRef* AEntry, TLoadContext LoadContext, void* LoadContextObj);
   TPdfBaseObject* StoreRead(TXRef* AEntry, std::unique_ptr<TPdfBaseObject> ARead, TLoadContext LoadContext);
   TPdfBaseObject* LoadUnlistedObject(TPdfReference* IndirectObject, TLoadContext LoadContext, void* LoadContextObj);
-  TPdfObjectStream* GetObjectStream(TXRef* AEntry, TLoadContext LoadContext, void* LoadContextObj);
+  TPdfObjectStream* GetObjectStream(TXRef* AEntry, void* LoadContextObj);
   void AuthenticateForObjectStream();
 
   void EndStatusStep();

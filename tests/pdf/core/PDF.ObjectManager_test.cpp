@@ -256,6 +256,16 @@ TEST(ObjectManagerOpenTest, CrossReferenceStreamWithObjectStream) {
   EXPECT_EQ(doc.Type(3), u"Page");
   // A compressed object is read once and then comes from the cache.
   EXPECT_EQ(doc.manager->GetObjectByID(3, 0), doc.manager->GetObjectByID(3, 0));
+  // Temporary and dictionary-only reads of a compressed object need its object stream too.
+  for (TLoadContext context : {TLoadContext::lcTempObject, TLoadContext::lcStreamDictionary}) {
+    OpenedDocument fresh(b.Data());
+    auto ref = TPdfReference::CreateReference(2, nullptr, fresh.manager.get(), 0);
+    TPdfBaseObject* read = ref->Resolve(context, nullptr);
+    auto* pages = dynamic_cast<TPdfDictionary*>(read);
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->GetType(), u"Pages");
+    if (context == TLoadContext::lcTempObject) delete read;
+  }
 }
 
 TEST(ObjectManagerOpenTest, WrongStreamLengthsStillGiveTheData) {
