@@ -158,7 +158,10 @@ struct TTally {
 
 class TCorpusFile {
  public:
-  TCorpusFile(const std::filesystem::path& pdf, TTally& tally) : FPdf(pdf), FTally(tally) {}
+  TCorpusFile(const std::filesystem::path& pdf, TTally& tally, std::string name = {}, bool linearized = false)
+      : FPdf(pdf), FName(name.empty() ? pdf.filename().string() : name), FLinearized(linearized), FTally(tally) {}
+
+  bool IsClean() const { return FClean; }
 
   void Check() {
     const TQpdfView qpdf = QpdfView(FPdf);
@@ -170,6 +173,7 @@ class TCorpusFile {
     TPdfObjectManagerImpl manager;
     if (!Open(manager)) return;
     ++FTally.opened;
+    if (FLinearized && !manager.IsLinearized()) Differ("not seen as linearized");
     try {
       test::ReadEveryObject(manager);
     } catch (const std::exception& e) {
@@ -236,10 +240,12 @@ class TCorpusFile {
   }
 
   void Differ(const std::string& what) {
-    (FClean ? FTally.differences : FTally.otherDifferences).push_back(FPdf.filename().string() + ": " + what);
+    (FClean ? FTally.differences : FTally.otherDifferences).push_back(FName + ": " + what);
   }
 
   std::filesystem::path FPdf;
+  std::string FName;
+  bool FLinearized;
   TTally& FTally;
   bool FClean = false;
 };
@@ -255,23 +261,31 @@ std::vector<std::filesystem::path> ShardFiles(int shard) {
   return mine;
 }
 
+void Report(const TTally& tally, const char* prefix) {
+  std::printf("%s%d of %d files opened (%d read by qpdf without warnings); %d of %d streams equal\n", prefix,
+              tally.opened, tally.files, tally.cleanFiles, tally.equal, tally.compared);
+  for (const auto& line : tally.otherDifferences) std::printf("  (qpdf warned, failed or decrypted) %s\n", line.c_str());
+  for (const auto& line : tally.differences) ADD_FAILURE() << line;
+}
+
 class PdfReaderCorpus : public testing::TestWithParam<int> {};
 
 TEST_P(PdfReaderCorpus, OpensEveryFileAndDecodesStreamsAsQpdf) {
   VL_SKIP_WITHOUT_CORPUS();
   if (RunQpdf({"--version"}).exitCode != 0) GTEST_SKIP() << "qpdf absent";
-  TTally tally;
+  const std::filesystem::path rewritten = test::ScratchDir("reader_corpus_" + std::to_string(GetParam())) / "copy.pdf";
+  TTally tally, rewrittenTally;
   for (const auto& pdf : ShardFiles(GetParam())) {
     TCorpusFile file(pdf, tally);
     file.Check();
     file.CheckTruncated();
+    // The same content once more as a linearized file with cross-reference and object streams.
+    if (file.IsClean() &&
+        RunQpdf({"--linearize", "--object-streams=generate", pdf.string(), rewritten.string()}).exitCode == 0)
+      TCorpusFile(rewritten, rewrittenTally, pdf.filename().string() + " rewritten", true).Check();
   }
-  std::printf("%d of %d files opened (%d read by qpdf without warnings); %d of %d streams equal\n", tally.opened,
-              tally.files, tally.cleanFiles, tally.equal, tally.compared);
-  for (const auto& line : tally.otherDifferences) std::printf("  (qpdf warned, failed or decrypted) %s\n", line.c_str());
-  for (const auto& line : tally.differences) ADD_FAILURE() << line;
-  RecordProperty("streams_equal", tally.equal);
-  RecordProperty("streams_compared", tally.compared);
+  Report(tally, "");
+  Report(rewrittenTally, "rewritten by qpdf: ");
 }
 
 INSTANTIATE_TEST_SUITE_P(corpus, PdfReaderCorpus, testing::Range(0, kShards));
