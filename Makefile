@@ -24,7 +24,7 @@ bench: build
 
 fuzz: deps
 	CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DVELLICOR_FUZZ=ON
-	cmake --build build/fuzz -j $(JOBS)
+	cmake --build build/fuzz -j $(JOBS) --target fuzzers
 	bash scripts/run-fuzz.sh build/fuzz $(FUZZ_SECONDS)
 
 clean:

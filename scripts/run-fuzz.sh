@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of a build folder for the given seconds, seeded from the PDF corpus.
+# Runs every fuzz target of a build folder (or those FUZZ_TARGETS names, e.g. "fuzz_pdf_reader")
+# for the given seconds each, seeded from the PDF corpus.
 set -euo pipefail
 build=${1:?build folder}
 seconds=${2:-600}
@@ -8,7 +9,7 @@ corpus=${VELLICOR_CORPUS:-$top/../shared/corpus/pdf}
 work="$top/fuzz-corpus"
 mkdir -p "$work"
 status=0
-for target in "$build"/fuzz_*; do
+for target in "$build"/${FUZZ_TARGETS:-fuzz_*}; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
   mkdir -p "$work/$name"

@@ -52,6 +52,11 @@ bool IsNameDelimiter(uint8_t b) {
 bool IsWhiteSpaceOnly(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return IsWhiteSpace(static_cast<uint8_t>(c)); });
 }
+bool DeclaresZeroLength(TPdfDictionary& ADictionary) {
+  TPdfBaseObject* value = ADictionary.Lookup(u"Length");
+  return value && value->GetObjectType() == TPdfObjectType::otNumber &&
+         static_cast<TPdfNumber*>(value)->GetAsInteger() == 0;
+}
 uint8_t HexValue(uint8_t b) {
   if (b <= '9') return b - '0';
   return (b | 0x20) - 'a' + 10;
@@ -628,6 +633,8 @@ void TPdfTokenizer::ReadStream(TPdfStream& AStream, TPdfDictionary& ADictionary,
   FStream->SetPosition(dataStart);
   RawByteString data = length > 0 && dataStart + length < FStreamSize ? ReadStreamDataWithLength(dataStart, length)
                                                                       : ScanStreamData();
+  // A declared length of 0 holds: the line end before "endstream" is not data.
+  if (length == 0 && DeclaresZeroLength(ADictionary) && IsWhiteSpaceOnly(data)) data.clear();
   AStream.GetPdfStream()->Data() = std::move(data);
 }
 

@@ -1,50 +1,74 @@
-// Decoded streams of a sample of the corpus, read through the object manager and compared with
-// what qpdf decodes.
+// Every file of the corpus is opened through the object manager, every object and every stream
+// of it is read, and each stream qpdf decodes with the general filters is compared with what
+// qpdf gives. Sharded so that ctest runs the shards in parallel.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ReaderWalk.h"
 #include "TestSupport.h"
-#include "pdf/core/PDF.Stream.h"
-#include "pdf/core/PDF.ObjectManager.h"
+#include "platform/KV_Strings.h"
 
 extern char** environ;
 
-using namespace vl;
-
+namespace vl {
 namespace {
 
-// Runs qpdf with the arguments, its output going to the file; answers the exit status.
-int RunQpdf(const std::vector<std::string>& args, const std::filesystem::path& output) {
-  std::vector<char*> argv;
-  std::string program = "qpdf";
-  argv.push_back(program.data());
-  std::vector<std::string> copies = args;
-  for (auto& arg : copies) argv.push_back(arg.data());
-  argv.push_back(nullptr);
+constexpr int kShards = 16;
+
+struct TQpdfRun {
+  int exitCode = -1;  // 0 clean, 2 errors, 3 warnings only
+  std::string output;
+};
+
+// Runs qpdf without a shell and collects its standard output through a pipe.
+TQpdfRun RunQpdf(std::vector<std::string> args) {
+  TQpdfRun run;
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return run;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  const int rc = posix_spawnp(&pid, "qpdf", &actions, nullptr, argv.data(), environ);
+  args.insert(args.begin(), "qpdf");
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, "qpdf", &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  close(pipeEnds[1]);
+  if (spawned == 0) {
+    char buffer[65536];
+    ssize_t got;
+    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+      if (got > 0) run.output.append(buffer, static_cast<size_t>(got));
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  }
+  close(pipeEnds[0]);
+  return run;
 }
 
 std::string Base64Decode(const std::string& text) {
   std::string out;
+  out.reserve(text.size() / 4 * 3);
   uint32_t acc = 0;
   int bits = 0;
   for (char c : text) {
@@ -65,38 +89,49 @@ std::string Base64Decode(const std::string& text) {
   return out;
 }
 
-// Object number to the stream data qpdf gives at the decode level ("none" or "generalized");
-// decoded data only where qpdf decoded every filter (its dictionary then names none).
-std::map<int32_t, std::string> QpdfStreams(const std::filesystem::path& pdf, const std::string& decode_level,
-                                           const std::filesystem::path& json) {
-  std::map<int32_t, std::string> streams;
-  if (RunQpdf({"--json", "--json-key=qpdf", "--json-stream-data=inline", "--decode-level=" + decode_level,
-               pdf.string()},
-              json) != 0)
-    return streams;
-  const std::string text = ReadFileBytes(UTF8ToString(json.string()));
-  // Entries look like: "obj:12 0 R": { "stream": { "data": "<base64>", "dict": { ... } } }
-  for (size_t at = text.find("\"obj:"); at != std::string::npos;) {
-    const size_t next = text.find("\"obj:", at + 1);
-    const std::string entry = text.substr(at, next == std::string::npos ? std::string::npos : next - at);
-    at = next;
-    const size_t data = entry.find("\"data\": \"");
-    if (entry.find(" 0 R\": {") == std::string::npos || entry.find("\"stream\": {") == std::string::npos ||
-        data == std::string::npos)
-      continue;
-    const size_t data_start = data + 9;
-    const size_t data_end = entry.find('"', data_start);
-    if (decode_level != "none" && entry.find("\"/Filter\"", data_end) != std::string::npos) continue;
-    streams[std::stoi(entry.substr(5))] = Base64Decode(entry.substr(data_start, data_end - data_start));
+struct TQpdfStream {
+  std::string data;
+  bool isXRefStream = false;
+};
+
+// What qpdf makes of one file: its exit code, whether it is encrypted, and the data of every
+// stream it could decode completely (its dictionary then names no filter), by object number.
+struct TQpdfView {
+  int exitCode = -1;
+  bool encrypted = false;
+  std::map<std::pair<int32_t, int32_t>, TQpdfStream> decodedStreams;
+};
+
+TQpdfView QpdfView(const std::filesystem::path& pdf) {
+  TQpdfView view;
+  TQpdfRun run = RunQpdf({"--json=2", "--json-stream-data=inline", "--decode-level=generalized", pdf.string()});
+  view.exitCode = run.exitCode;
+  if (run.exitCode != 0 && run.exitCode != 3) return view;
+  const auto json = nlohmann::json::parse(run.output, nullptr, false);
+  if (json.is_discarded()) {
+    view.exitCode = -1;
+    return view;
   }
-  return streams;
+  view.encrypted = json.value(nlohmann::json::json_pointer("/encrypt/encrypted"), false);
+  for (const auto& [key, value] : json.at("qpdf").at(1).items()) {
+    int number = 0, generation = 0;
+    if (std::sscanf(key.c_str(), "obj:%d %d R", &number, &generation) != 2 || !value.contains("stream")) continue;
+    const auto& stream = value["stream"];
+    if (!stream.contains("data") || stream["dict"].contains("/Filter")) continue;
+    view.decodedStreams[{number, generation}] = {Base64Decode(stream["data"].get<std::string>()),
+                                                 stream["dict"].value("/Type", "") == "/XRef"};
+  }
+  return view;
 }
 
-bool HasPredictor(TPdfStream& stream) {
-  TPdfStreamFilterList* list = stream.GetFilterList();
-  for (int32_t i = 0; i < list->GetCount(); ++i)
-    if (list->GetFilter(i)->GetDecodeParams()->ContainsKey(u"Predictor")) return true;
-  return false;
+// The texts an open may fail with.
+bool IsOpenFailureText(const std::string& message) {
+  static const char* const kTexts[] = {
+      "Datei ist beschädigt und kann nicht repariert werden", "Datei ist leer", "Benutzerabbruch",
+      "Verschlüsseltes Dokument konnte nicht geöffnet werden.", "Nicht unterstützte Verschlüsselungsmethode",
+      "Keine ausreichende Berechtigung.", "Fehler beim Einlesen eines Objekt"};
+  return std::any_of(std::begin(kTexts), std::end(kTexts),
+                     [&](const char* text) { return message.rfind(text, 0) == 0; });
 }
 
 bool OnlyGeneralFilters(TPdfStream& stream) {
@@ -114,46 +149,146 @@ bool OnlyGeneralFilters(TPdfStream& stream) {
   return true;
 }
 
-}  // namespace
+struct TTally {
+  int files = 0, opened = 0, cleanFiles = 0;
+  int equal = 0, compared = 0;
+  std::vector<std::string> differences;  // in files qpdf reads without warnings
+  std::vector<std::string> otherDifferences;
+};
 
-TEST(PdfStreamCorpus, DecodedStreamsMatchQpdfOnASampleOfTheCorpus) {
-  VL_SKIP_WITHOUT_CORPUS();
-  const auto files = vl::test::CorpusPdfFiles();
-  const auto scratch = vl::test::ScratchDir("stream_corpus");
-  int compared = 0;
-  for (size_t i = 0; i < files.size(); i += 37) {
-    const auto& pdf = files[i];
-    if (std::filesystem::file_size(pdf) > (4 << 20)) continue;
-    if (RunQpdf({"--is-encrypted", pdf.string()}, scratch / "encrypted.txt") == 0) continue;
-    const auto raw = QpdfStreams(pdf, "none", scratch / "raw.json");
-    const auto expected = QpdfStreams(pdf, "generalized", scratch / "decoded.json");
-    auto manager = CreatePdfObjectManager();
+class TCorpusFile {
+ public:
+  TCorpusFile(const std::filesystem::path& pdf, TTally& tally, std::string name = {}, bool linearized = false)
+      : FPdf(pdf), FName(name.empty() ? pdf.filename().string() : name), FLinearized(linearized), FTally(tally) {}
+
+  bool IsClean() const { return FClean; }
+
+  void Check() {
+    const TQpdfView qpdf = QpdfView(FPdf);
+    // Files qpdf reads without a warning (exit code 0) must agree in full; where it warned
+    // (exit code 3) it repaired something its own way, so differences are listed only.
+    FClean = qpdf.exitCode == 0 && !qpdf.encrypted;
+    ++FTally.files;
+    if (FClean) ++FTally.cleanFiles;
+    TPdfObjectManagerImpl manager;
+    if (!Open(manager)) return;
+    ++FTally.opened;
+    if (FLinearized && !manager.IsLinearized()) Differ("not seen as linearized");
     try {
-      if (!manager->OpenDocument(UTF8ToString(pdf.string()), true)) continue;
-    } catch (const Exception&) {
-      continue;  // files the object manager refuses are its own tests' matter
+      test::ReadEveryObject(manager);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << FPdf << ": reading the objects raised a foreign exception: " << e.what();
     }
-    for (const auto& [number, decoded] : expected) {
-      auto* stream = dynamic_cast<TPdfStream*>(manager->GetObjectByID(number, 0));
-      // Compared where the stream holds the bytes qpdf reads for that object.
-      const auto same = raw.find(number);
-      if (!stream || same == raw.end() || same->second != stream->GetPdfStream()->Data() ||
-          !OnlyGeneralFilters(*stream))
-        continue;
-      // qpdf undoes predictors, which only decoding with the parameters does here.
-      try {
-        if (HasPredictor(*stream)) stream->DecodeStream(true);
-        stream->GetDecodedStream();
-      } catch (const std::exception& e) {
-        ADD_FAILURE() << pdf.filename() << " object " << number << ": " << e.what();
-        continue;
-      }
-      const std::string& got = stream->GetDecodedStream()->Data();
-      EXPECT_TRUE(got == decoded) << pdf.filename() << " object " << number << ": " << got.size()
-                                  << " bytes, qpdf " << decoded.size();
-      ++compared;
+    if (!qpdf.encrypted) CompareStreams(manager, qpdf);
+  }
+
+  // A download cut off halfway, the commonest damage.
+  void CheckTruncated() {
+    const RawByteString bytes = ReadFileBytes(UTF8ToString(FPdf.string()));
+    TMemoryStream source(bytes.substr(0, bytes.size() / 2));
+    TPdfObjectManagerImpl manager;
+    try {
+      if (manager.OpenDocument(&source, {}, nullptr)) test::ReadEveryObject(manager);
+    } catch (const Exception& e) {
+      if (!IsOpenFailureText(e.what())) ADD_FAILURE() << FPdf << " cut in half: unknown failure text: " << e.what();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << FPdf << " cut in half: foreign exception: " << e.what();
     }
   }
-  EXPECT_GT(compared, 0);
-  RecordProperty("compared", compared);
+
+ private:
+  bool Open(TPdfObjectManager& manager) {
+    try {
+      if (manager.OpenDocument(UTF8ToString(FPdf.string()), true)) return true;
+      Differ("open answered false: " + StringToUTF8(manager.GetLastError()));
+    } catch (const Exception& e) {
+      if (!IsOpenFailureText(e.what())) ADD_FAILURE() << FPdf << ": open failed with an unknown text: " << e.what();
+      Differ(std::string("open failed: ") + e.what());
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << FPdf << ": open raised a foreign exception: " << e.what();
+    }
+    return false;
+  }
+
+  void CompareStreams(TPdfObjectManager& manager, const TQpdfView& qpdf) {
+    for (const auto& [id, expected] : qpdf.decodedStreams) {
+      const std::string label = "object " + std::to_string(id.first) + " " + std::to_string(id.second) + ": ";
+      TPdfBaseObject* object = nullptr;
+      try {
+        object = manager.GetObjectByID(id.first, static_cast<uint16_t>(id.second));
+      } catch (const Exception& e) {
+        ++FTally.compared;
+        Differ(label + e.what());
+        continue;
+      }
+      // qpdf lists cross-reference streams that their own table leaves out or frees.
+      if (!object && expected.isXRefStream) continue;
+      ++FTally.compared;
+      auto* stream = dynamic_cast<TPdfStream*>(object);
+      if (!stream) {
+        Differ(label + "no stream here");
+      } else if (!OnlyGeneralFilters(*stream)) {
+        Differ(label + "filters other than the general ones");
+      } else if (const std::optional<std::string> got = test::DecodeStreamData(*stream); !got) {
+        Differ(label + "does not decode: " + StringToUTF8(stream->GetLastError()));
+      } else if (*got != expected.data) {
+        Differ(label + std::to_string(got->size()) + " bytes, qpdf " + std::to_string(expected.data.size()));
+      } else {
+        ++FTally.equal;
+      }
+    }
+  }
+
+  void Differ(const std::string& what) {
+    (FClean ? FTally.differences : FTally.otherDifferences).push_back(FName + ": " + what);
+  }
+
+  std::filesystem::path FPdf;
+  std::string FName;
+  bool FLinearized;
+  TTally& FTally;
+  bool FClean = false;
+};
+
+// The corpus sorted by size, dealt out in turn so that every shard gets a like share.
+std::vector<std::filesystem::path> ShardFiles(int shard) {
+  std::vector<std::filesystem::path> files = test::CorpusPdfFiles();
+  std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+    return std::filesystem::file_size(a) > std::filesystem::file_size(b);
+  });
+  std::vector<std::filesystem::path> mine;
+  for (size_t i = static_cast<size_t>(shard); i < files.size(); i += kShards) mine.push_back(files[i]);
+  return mine;
 }
+
+void Report(const TTally& tally, const char* prefix) {
+  std::printf("%s%d of %d files opened (%d read by qpdf without warnings); %d of %d streams equal\n", prefix,
+              tally.opened, tally.files, tally.cleanFiles, tally.equal, tally.compared);
+  for (const auto& line : tally.otherDifferences) std::printf("  (qpdf warned, failed or decrypted) %s\n", line.c_str());
+  for (const auto& line : tally.differences) ADD_FAILURE() << line;
+}
+
+class PdfReaderCorpus : public testing::TestWithParam<int> {};
+
+TEST_P(PdfReaderCorpus, OpensEveryFileAndDecodesStreamsAsQpdf) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (RunQpdf({"--version"}).exitCode != 0) GTEST_SKIP() << "qpdf absent";
+  const std::filesystem::path rewritten = test::ScratchDir("reader_corpus_" + std::to_string(GetParam())) / "copy.pdf";
+  TTally tally, rewrittenTally;
+  for (const auto& pdf : ShardFiles(GetParam())) {
+    TCorpusFile file(pdf, tally);
+    file.Check();
+    file.CheckTruncated();
+    // The same content once more as a linearized file with cross-reference and object streams.
+    if (file.IsClean() &&
+        RunQpdf({"--linearize", "--object-streams=generate", pdf.string(), rewritten.string()}).exitCode == 0)
+      TCorpusFile(rewritten, rewrittenTally, pdf.filename().string() + " rewritten", true).Check();
+  }
+  Report(tally, "");
+  Report(rewrittenTally, "rewritten by qpdf: ");
+}
+
+INSTANTIATE_TEST_SUITE_P(corpus, PdfReaderCorpus, testing::Range(0, kShards));
+
+}  // namespace
+}  // namespace vl

@@ -295,6 +295,10 @@ TEST(PdfObjectParser, StreamDataWithRightAndWrongLengths) {
       {"<<>>stream\nHELLO\nendstream", "HELLO\n"},
       {"<</Length /Bad>>stream\nHELLO\nendstream", "HELLO\n"},
       {"<<>>stream\r\nendstream", ""},
+      {"<</Length 0>>stream\n\nendstream", ""},
+      {"<</Length 0>>stream\r\n\r\nendstream", ""},
+      {"<<>>stream\n\nendstream", "\n"},
+      {"<</Length 0>>stream\nHELLO\nendstream", "HELLO\n"},
       {"<</Length 2>>stream \r\nAB\nendstream", "AB"},
       {"<<>>stream\nno end", "no end"},
       // without "endstream" the data ends with its object
