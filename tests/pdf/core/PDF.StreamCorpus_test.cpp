@@ -129,7 +129,7 @@ bool IsOpenFailureText(const std::string& message) {
   static const char* const kTexts[] = {
       "Datei ist beschädigt und kann nicht repariert werden", "Datei ist leer", "Benutzerabbruch",
       "Verschlüsseltes Dokument konnte nicht geöffnet werden.", "Nicht unterstützte Verschlüsselungsmethode",
-      "Keine ausreichende Berechtigung.", "Fehler beim Einlesen eines Objekt"};
+      "Keine ausreichende Berechtigung.", "Fehler beim Einlesen eines Objekt", "error decompressing object stream: "};
   return std::any_of(std::begin(kTexts), std::end(kTexts),
                      [&](const char* text) { return message.rfind(text, 0) == 0; });
 }
