@@ -413,7 +413,7 @@ bool IsKnownFileError(const UnicodeString& AMessage) {
   return false;
 }
 
-TEST(ObjectManagerCorpusTest, EveryFileOpensAndEveryObjectReads) {
+TEST(ObjectManager_corpus, EveryFileOpensAndEveryObjectReads) {
   VL_SKIP_WITHOUT_CORPUS();
   int opened = 0, failed = 0;
   for (const fs::path& file : test::CorpusPdfFiles()) {

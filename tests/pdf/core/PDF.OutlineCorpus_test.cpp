@@ -61,7 +61,7 @@ int ForEachOutlineFile(Check check) {
   return files;
 }
 
-TEST(OutlineCorpus, AgreesWithQpdf) {
+TEST(Outline_corpus, AgreesWithQpdf) {
   VL_SKIP_WITHOUT_CORPUS();
   if (std::system("qpdf --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "qpdf absent";
   const int files = ForEachOutlineFile([](TPdfDictionary&, TPdfOutlineTree& tree, const json& outlines) {
@@ -93,7 +93,7 @@ void QpdfDestinationPages(const json& items, std::map<int32_t, int32_t>& pages) 
 }
 
 // Items whose "Dest" names a destination: the names dictionary finds the page qpdf resolves.
-TEST(OutlineCorpus, NamedDestinationsAgreeWithQpdf) {
+TEST(Outline_corpus, NamedDestinationsAgreeWithQpdf) {
   VL_SKIP_WITHOUT_CORPUS();
   if (std::system("qpdf --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "qpdf absent";
   int named = 0;

@@ -48,7 +48,7 @@ std::string ExpectedLabel(const json& ranges, int page) {
   return text.empty() ? std::to_string(page + 1) : text;
 }
 
-TEST(PageLabelsCorpus, AgreeWithQpdf) {
+TEST(PageLabels_corpus, AgreeWithQpdf) {
   VL_SKIP_WITHOUT_CORPUS();
   if (std::system("qpdf --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "qpdf absent";
   int compared = 0;

@@ -83,7 +83,7 @@ void RegisterCategory(TPdfResourceManager& manager, TPdfDictionary* category, co
   }
 }
 
-TEST(ResourcesCorpusTest, PageResourcesRegisterOnceAndFontsAreListed) {
+TEST(Resources_corpus, PageResourcesRegisterOnceAndFontsAreListed) {
   VL_SKIP_WITHOUT_CORPUS();
   int files = 0, pages_seen = 0;
   size_t indirect_resources = 0;

@@ -524,7 +524,7 @@ TEST(PdfObjectParser, StringsAreDecryptedExceptSignatureValues) {
   EXPECT_EQ(element, "D7.2:e");
 }
 
-TEST(PdfObjectParser, CorpusFilesParseWithoutCrashing) {
+TEST(PdfObjectParser, corpus_FilesParseWithoutCrashing) {
   VL_SKIP_WITHOUT_CORPUS();
   int files = 0;
   for (const auto& path : test::CorpusPdfFiles()) {
@@ -558,7 +558,7 @@ bool QpdfRawStreamData(const std::string& file, int32_t number, int32_t generati
   return pclose(pipe) == 0;
 }
 
-TEST(PdfObjectParser, StreamDataOfCorpusFilesMatchesQpdf) {
+TEST(PdfObjectParser, corpus_StreamDataMatchesQpdf) {
   VL_SKIP_WITHOUT_CORPUS();
   if (std::system("qpdf --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "qpdf absent";
   int files = 0, compared = 0;

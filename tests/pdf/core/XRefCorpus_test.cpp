@@ -112,7 +112,7 @@ void ReadCompressedObjects(TMemoryStream& file, const XRefMap& map) {
   }
 }
 
-TEST(XRefCorpus, SectionsMatchQpdf) {
+TEST(XRef_corpus, SectionsMatchQpdf) {
   VL_SKIP_WITHOUT_CORPUS();
   if (std::system("qpdf --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "qpdf absent";
   int compared = 0;

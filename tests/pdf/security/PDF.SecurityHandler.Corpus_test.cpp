@@ -149,7 +149,7 @@ TPdfUserAccessPrivileges PrivilegesOfP(const fs::path& pdf, int32_t revision) {
   return PrivilegesFromPermissionWord(static_cast<uint32_t>(encrypt->LookupIntegerDef(u"P", 0)), revision >= 3);
 }
 
-class StandardHandlerCorpus : public ::testing::Test {
+class StandardHandler_corpus : public ::testing::Test {
  protected:
   void SetUp() override {
     VL_SKIP_WITHOUT_CORPUS();
@@ -169,7 +169,7 @@ class StandardHandlerCorpus : public ::testing::Test {
   std::vector<fs::path> sources;
 };
 
-TEST_F(StandardHandlerCorpus, QpdfCopiesOpenWithEachPasswordAndDecryptToTheSource) {
+TEST_F(StandardHandler_corpus, QpdfCopiesOpenWithEachPasswordAndDecryptToTheSource) {
   for (const fs::path& plain : sources) {
     for (const TEncryption& encryption : kEncryptions) {
       SCOPED_TRACE(plain.filename().string() + " " + encryption.Name);
@@ -216,7 +216,7 @@ std::multiset<std::string> DocumentStreams(TPdfDocument& document, const fs::pat
   return streams;
 }
 
-TEST_F(StandardHandlerCorpus, DocumentsOpenOnlyWithAPassword) {
+TEST_F(StandardHandler_corpus, DocumentsOpenOnlyWithAPassword) {
   const fs::path& plain = sources.front();
   TScannedFile plain_file(plain);
   const std::multiset<std::string> expected = ContentOf(plain_file).Streams;
@@ -248,7 +248,7 @@ TEST_F(StandardHandlerCorpus, DocumentsOpenOnlyWithAPassword) {
 }
 
 // The catalog and the Info dictionary are read while opening, before the key is known.
-TEST_F(StandardHandlerCorpus, CatalogAndInfoStringsAreDecrypted) {
+TEST_F(StandardHandler_corpus, CatalogAndInfoStringsAreDecrypted) {
   const fs::path& plain = sources.front();
   TPdfDocument source;
   ASSERT_TRUE(source.OpenDocument(UTF8ToString(plain.string()), true));
@@ -270,7 +270,7 @@ TEST_F(StandardHandlerCorpus, CatalogAndInfoStringsAreDecrypted) {
   }
 }
 
-TEST_F(StandardHandlerCorpus, QpdfCopiesWithAnEmptyUserPasswordOpenAtOnce) {
+TEST_F(StandardHandler_corpus, QpdfCopiesWithAnEmptyUserPasswordOpenAtOnce) {
   const fs::path& plain = sources.front();
   for (const TEncryption& encryption : kEncryptions) {
     SCOPED_TRACE(encryption.Name);
@@ -284,7 +284,7 @@ TEST_F(StandardHandlerCorpus, QpdfCopiesWithAnEmptyUserPasswordOpenAtOnce) {
   }
 }
 
-TEST_F(StandardHandlerCorpus, RepeatedWrongAnswersEndWithAClearError) {
+TEST_F(StandardHandler_corpus, RepeatedWrongAnswersEndWithAClearError) {
   const fs::path copy = EncryptedCopy(scratch, sources.front(), kEncryptions[1], "user-pw", "owner-pw");
   auto handler = LoadHandler(copy);
   TAnsweringHub wrong({u"wrong"}, true);
@@ -293,7 +293,7 @@ TEST_F(StandardHandlerCorpus, RepeatedWrongAnswersEndWithAClearError) {
   EXPECT_EQ(handler->FLastError, u"Ungültiges Passwort");
 }
 
-TEST(StandardHandlerCorpusFile, LibreOfficePasswordFileOpensWithBothPasswords) {
+TEST(StandardHandlerFile_corpus, LibreOfficePasswordFileOpensWithBothPasswords) {
   VL_SKIP_WITHOUT_CORPUS();
   const fs::path pdf =
       test::CorpusDir() / "py-pdf-sample-files" / "005-libreoffice-writer-password_libreoffice-writer-password.pdf";
