@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +52,49 @@ inline std::filesystem::path ScratchDir(const std::string& name) {
   return dir;
 }
 
+struct TProgramResult {
+  int ExitCode = -1;   // -1 when the program could not start or did not exit normally
+  std::string Output;  // standard output, and standard error when asked for
+};
+
+// Runs a program by its argument vector (args[0] is looked up in PATH), never through a shell.
+inline TProgramResult RunProgram(std::vector<std::string> args, bool with_errors = false) {
+  TProgramResult result;
+  int ends[2];
+  if (args.empty() || pipe(ends) != 0) return result;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+  if (with_errors)
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDERR_FILENO);
+  else
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclose(&actions, ends[0]);
+  posix_spawn_file_actions_addclose(&actions, ends[1]);
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(ends[1]);
+  if (spawned == 0) {
+    char buffer[65536];
+    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) != 0;) {
+      if (got > 0)
+        result.Output.append(buffer, static_cast<size_t>(got));
+      else if (errno != EINTR)
+        break;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
+  }
+  close(ends[0]);
+  return result;
+}
+
 // Switches the process to a locale with a decimal comma for its lifetime, building one with localedef
 // in a private scratch folder when none is installed. Active() tells whether the switch worked.
 class ScopedCommaLocale {
@@ -80,8 +124,8 @@ class ScopedCommaLocale {
   }
   static bool Build() {
     const std::filesystem::path dir = ScratchDir("comma_locale_" + std::to_string(getpid()));
-    const std::string command = "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return false;
+    if (RunProgram({"localedef", "-i", "de_DE", "-f", "UTF-8", (dir / "de_DE.UTF-8").string()}).ExitCode != 0)
+      return false;
     setenv("LOCPATH", dir.c_str(), 1);
     return true;
   }
@@ -90,26 +134,6 @@ class ScopedCommaLocale {
   bool had_locpath_ = false;
   bool active_ = false;
 };
-// Runs a program found on the PATH with the arguments (no shell), its standard output going to
-// the file and its errors to /dev/null; answers the exit status, -1 when it did not run or end.
-inline int RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::filesystem::path& output) {
-  std::vector<std::string> copies = args;
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (auto& arg : copies) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 }  // namespace vl::test
 

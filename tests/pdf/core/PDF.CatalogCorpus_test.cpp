@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "ProgramOutput.h"
 #include "TestSupport.h"
 #include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.Document.h"
@@ -36,12 +35,12 @@ std::string Captured(const std::string& text, const std::regex& pattern) {
 
 TReference ReadReference(const std::string& file) {
   TReference reference;
-  std::string info;
-  if (!test::RunProgram({"pdfinfo", file}, info)) return reference;
+  const test::TProgramResult run = test::RunProgram({"pdfinfo", file});
+  if (run.ExitCode != 0) return reference;
+  const std::string& info = run.Output;
   reference.Opened = info.find("\nPages:") != std::string::npos;
   reference.Tagged = std::regex_search(info, std::regex(R"(\nTagged:\s+yes)"));
-  std::string meta;
-  test::RunProgram({"pdfinfo", "-meta", file}, meta);
+  const std::string meta = test::RunProgram({"pdfinfo", "-meta", file}).Output;
   reference.Part = Captured(meta, std::regex(R"(pdfaid:part(?:>|\s*=\s*['"])\s*(\d+))"));
   reference.Conformance = Captured(meta, std::regex(R"(pdfaid:conformance(?:>|\s*=\s*['"])\s*([A-Za-z]))"));
   reference.Accessible = Captured(meta, std::regex(R"(pdfuaid:part(?:>|\s*=\s*['"])\s*(\d+))")) == "1";

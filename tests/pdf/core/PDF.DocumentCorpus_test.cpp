@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "ProgramOutput.h"
 #include "TestSupport.h"
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.PageTree.h"
@@ -46,9 +45,9 @@ bool ParseBox(std::istringstream& in, TBox& box) { return static_cast<bool>(in >
 
 TDocInfo ReadPdfInfo(const std::string& file) {
   TDocInfo info;
-  std::string output;
-  if (!test::RunProgram({"pdfinfo", "-box", "-f", "1", "-l", "2147483647", file}, output)) return info;
-  std::istringstream lines(output);
+  const test::TProgramResult run = test::RunProgram({"pdfinfo", "-box", "-f", "1", "-l", "2147483647", file});
+  if (run.ExitCode != 0) return info;
+  std::istringstream lines(run.Output);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream in(line);
     std::string word;

@@ -16,23 +16,9 @@
 namespace vl {
 namespace {
 
-struct TCommandResult {
-  int exit_code = -1;
-  std::string output;
-};
-
-TCommandResult RunCommand(const std::string& command) {
-  TCommandResult result;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
-  const int status = pclose(pipe);
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+test::TProgramResult Qpdf(const std::string& option, const std::filesystem::path& file) {
+  return test::RunProgram({"qpdf", option, file.string()}, true);
 }
-
-bool HaveQpdf() { return RunCommand("command -v qpdf").exit_code == 0; }
 
 std::unique_ptr<TPdfReference> Ref(int32_t object_id) {
   return TPdfReference::CreateReference(object_id, nullptr, nullptr, 0);
@@ -110,38 +96,37 @@ std::string WritePdf(const std::vector<std::unique_ptr<TPdfDictionary>>& objects
 }
 
 TEST(PdfObjectOutput, QpdfReadsWhatWeWrite) {
-  if (!HaveQpdf()) GTEST_SKIP() << "qpdf is not installed";
+  if (test::RunProgram({"qpdf", "--version"}).ExitCode != 0) GTEST_SKIP() << "qpdf is not installed";
   const std::filesystem::path file = test::ScratchDir("object_output") / "objects.pdf";
   WriteFileBytes(UTF8ToString(file.string()), WritePdf(Objects()));
-  const std::string quoted = "'" + file.string() + "'";
 
-  const TCommandResult check = RunCommand("qpdf --check " + quoted);
-  EXPECT_EQ(check.exit_code, 0) << check.output;
-  EXPECT_EQ(check.output.find("WARNING"), std::string::npos) << check.output;
+  const test::TProgramResult check = Qpdf("--check", file);
+  EXPECT_EQ(check.ExitCode, 0) << check.Output;
+  EXPECT_EQ(check.Output.find("WARNING"), std::string::npos) << check.Output;
 
-  const TCommandResult json = RunCommand("qpdf --json " + quoted);
-  ASSERT_EQ(json.exit_code, 0) << json.output;
+  const test::TProgramResult json = Qpdf("--json", file);
+  ASSERT_EQ(json.ExitCode, 0) << json.Output;
   std::string hex;
   for (int b = 0; b < 256; ++b) {
     char pair[3];
     std::snprintf(pair, sizeof pair, "%02x", b);
     hex += pair;
   }
-  EXPECT_NE(json.output.find("\"/Literal\": \"b:" + hex + "\""), std::string::npos);
-  EXPECT_NE(json.output.find("\"/Hex\": \"b:" + hex + "\""), std::string::npos);
-  EXPECT_NE(json.output.find("\"/Title\": \"u:Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\""), std::string::npos);
-  EXPECT_NE(json.output.find("\"/Escaped\": \"/A B/(x)\""), std::string::npos);
-  EXPECT_NE(json.output.find("\"/Key With Space\": true"), std::string::npos);
-  EXPECT_EQ(json.output.find("/Dropped"), std::string::npos);
+  EXPECT_NE(json.Output.find("\"/Literal\": \"b:" + hex + "\""), std::string::npos);
+  EXPECT_NE(json.Output.find("\"/Hex\": \"b:" + hex + "\""), std::string::npos);
+  EXPECT_NE(json.Output.find("\"/Title\": \"u:Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\""), std::string::npos);
+  EXPECT_NE(json.Output.find("\"/Escaped\": \"/A B/(x)\""), std::string::npos);
+  EXPECT_NE(json.Output.find("\"/Key With Space\": true"), std::string::npos);
+  EXPECT_EQ(json.Output.find("/Dropped"), std::string::npos);
 
-  const TCommandResult page = RunCommand("qpdf --show-object=3 " + quoted);
-  ASSERT_EQ(page.exit_code, 0) << page.output;
-  EXPECT_NE(page.output.find("/MediaBox [ 0.5 792 612.25 10 ]"), std::string::npos) << page.output;
-  EXPECT_NE(page.output.find("/Matrix [ 1.0 0.0 0.0 1.0 0.1 -2.5 ]"), std::string::npos) << page.output;
-  EXPECT_NE(page.output.find("/Parent 2 0 R"), std::string::npos) << page.output;
-  EXPECT_NE(page.output.find("/Rotate 90"), std::string::npos) << page.output;
-  const TCommandResult catalog = RunCommand("qpdf --show-object=1 " + quoted);
-  EXPECT_NE(catalog.output.find("/Names2 [ /A /B ]"), std::string::npos) << catalog.output;
+  const test::TProgramResult page = Qpdf("--show-object=3", file);
+  ASSERT_EQ(page.ExitCode, 0) << page.Output;
+  EXPECT_NE(page.Output.find("/MediaBox [ 0.5 792 612.25 10 ]"), std::string::npos) << page.Output;
+  EXPECT_NE(page.Output.find("/Matrix [ 1.0 0.0 0.0 1.0 0.1 -2.5 ]"), std::string::npos) << page.Output;
+  EXPECT_NE(page.Output.find("/Parent 2 0 R"), std::string::npos) << page.Output;
+  EXPECT_NE(page.Output.find("/Rotate 90"), std::string::npos) << page.Output;
+  const test::TProgramResult catalog = Qpdf("--show-object=1", file);
+  EXPECT_NE(catalog.Output.find("/Names2 [ /A /B ]"), std::string::npos) << catalog.Output;
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ int ForEachOutlineFile(Check check) {
 
 TEST(Outline_corpus, AgreesWithQpdf) {
   VL_SKIP_WITHOUT_CORPUS();
-  if (std::system("qpdf --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "qpdf absent";
+  if (test::RunProgram({"qpdf", "--version"}).ExitCode != 0) GTEST_SKIP() << "qpdf absent";
   const int files = ForEachOutlineFile([](TPdfDictionary&, TPdfOutlineTree& tree, const json& outlines) {
     std::vector<std::string> expected, actual;
     QpdfLines(outlines, 0, expected);
@@ -95,7 +95,7 @@ void QpdfDestinationPages(const json& items, std::map<int32_t, int32_t>& pages) 
 // Items whose "Dest" names a destination: the names dictionary finds the page qpdf resolves.
 TEST(Outline_corpus, NamedDestinationsAgreeWithQpdf) {
   VL_SKIP_WITHOUT_CORPUS();
-  if (std::system("qpdf --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "qpdf absent";
+  if (test::RunProgram({"qpdf", "--version"}).ExitCode != 0) GTEST_SKIP() << "qpdf absent";
   int named = 0;
   ForEachOutlineFile([&](TPdfDictionary& catalog, TPdfOutlineTree& tree, const json& outlines) {
     std::map<int32_t, int32_t> expected;

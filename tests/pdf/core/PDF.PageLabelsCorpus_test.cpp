@@ -50,7 +50,7 @@ std::string ExpectedLabel(const json& ranges, int page) {
 
 TEST(PageLabels_corpus, AgreeWithQpdf) {
   VL_SKIP_WITHOUT_CORPUS();
-  if (std::system("qpdf --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "qpdf absent";
+  if (test::RunProgram({"qpdf", "--version"}).ExitCode != 0) GTEST_SKIP() << "qpdf absent";
   int compared = 0;
   for (const auto& file : test::CorpusPdfFiles()) {
     const json qpdf = test::QpdfJson(file, {"pagelabels", "pages"}, true);

@@ -2,13 +2,8 @@
 // of it is read, and each stream qpdf decodes with the general filters is compared with what
 // qpdf gives. Sharded so that ctest runs the shards in parallel.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -21,49 +16,14 @@
 #include "TestSupport.h"
 #include "platform/KV_Strings.h"
 
-extern char** environ;
-
 namespace vl {
 namespace {
 
 constexpr int kShards = 16;
 
-struct TQpdfRun {
-  int exitCode = -1;  // 0 clean, 2 errors, 3 warnings only
-  std::string output;
-};
-
-// Runs qpdf without a shell and collects its standard output through a pipe.
-TQpdfRun RunQpdf(std::vector<std::string> args) {
-  TQpdfRun run;
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return run;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-  posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+test::TProgramResult RunQpdf(std::vector<std::string> args) {
   args.insert(args.begin(), "qpdf");
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "qpdf", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeEnds[1]);
-  if (spawned == 0) {
-    char buffer[65536];
-    ssize_t got;
-    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
-      if (got > 0) run.output.append(buffer, static_cast<size_t>(got));
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  }
-  close(pipeEnds[0]);
-  return run;
+  return test::RunProgram(std::move(args));  // exit code 0 clean, 2 errors, 3 warnings only
 }
 
 std::string Base64Decode(const std::string& text) {
@@ -104,10 +64,10 @@ struct TQpdfView {
 
 TQpdfView QpdfView(const std::filesystem::path& pdf) {
   TQpdfView view;
-  TQpdfRun run = RunQpdf({"--json=2", "--json-stream-data=inline", "--decode-level=generalized", pdf.string()});
-  view.exitCode = run.exitCode;
-  if (run.exitCode != 0 && run.exitCode != 3) return view;
-  const auto json = nlohmann::json::parse(run.output, nullptr, false);
+  const test::TProgramResult run = RunQpdf({"--json=2", "--json-stream-data=inline", "--decode-level=generalized", pdf.string()});
+  view.exitCode = run.ExitCode;
+  if (run.ExitCode != 0 && run.ExitCode != 3) return view;
+  const auto json = nlohmann::json::parse(run.Output, nullptr, false);
   if (json.is_discarded()) {
     view.exitCode = -1;
     return view;
@@ -272,7 +232,7 @@ class PdfReaderCorpus : public testing::TestWithParam<int> {};
 
 TEST_P(PdfReaderCorpus, OpensEveryFileAndDecodesStreamsAsQpdf) {
   VL_SKIP_WITHOUT_CORPUS();
-  if (RunQpdf({"--version"}).exitCode != 0) GTEST_SKIP() << "qpdf absent";
+  if (RunQpdf({"--version"}).ExitCode != 0) GTEST_SKIP() << "qpdf absent";
   const std::filesystem::path rewritten = test::ScratchDir("reader_corpus_" + std::to_string(GetParam())) / "copy.pdf";
   TTally tally, rewrittenTally;
   for (const auto& pdf : ShardFiles(GetParam())) {
@@ -281,7 +241,7 @@ TEST_P(PdfReaderCorpus, OpensEveryFileAndDecodesStreamsAsQpdf) {
     file.CheckTruncated();
     // The same content once more as a linearized file with cross-reference and object streams.
     if (file.IsClean() &&
-        RunQpdf({"--linearize", "--object-streams=generate", pdf.string(), rewritten.string()}).exitCode == 0)
+        RunQpdf({"--linearize", "--object-streams=generate", pdf.string(), rewritten.string()}).ExitCode == 0)
       TCorpusFile(rewritten, rewrittenTally, pdf.filename().string() + " rewritten", true).Check();
   }
   Report(tally, "");

@@ -548,23 +548,19 @@ TEST(PdfObjectParser, corpus_FilesParseWithoutCrashing) {
 
 // The raw data of one stream as qpdf reads it, or nothing when qpdf fails or warns.
 bool QpdfRawStreamData(const std::string& file, int32_t number, int32_t generation, std::string& data) {
-  const std::string command = "qpdf --show-object=" + std::to_string(number) + "," + std::to_string(generation) +
-                              " --raw-stream-data '" + file + "' 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return false;
-  data.clear();
-  char buffer[4096];
-  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) data.append(buffer, got);
-  return pclose(pipe) == 0;
+  test::TProgramResult run = test::RunProgram(
+      {"qpdf", "--show-object=" + std::to_string(number) + "," + std::to_string(generation), "--raw-stream-data", file});
+  data = std::move(run.Output);
+  return run.ExitCode == 0;
 }
 
 TEST(PdfObjectParser, corpus_StreamDataMatchesQpdf) {
   VL_SKIP_WITHOUT_CORPUS();
-  if (std::system("qpdf --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "qpdf absent";
+  if (test::RunProgram({"qpdf", "--version"}).ExitCode != 0) GTEST_SKIP() << "qpdf absent";
   int files = 0, compared = 0;
   for (const auto& path : test::CorpusPdfFiles()) {
     const std::string file = path.string();
-    if (files == 60 || file.find('\'') != std::string::npos || std::filesystem::file_size(path) > 48 * 1024) continue;
+    if (files == 60 || std::filesystem::file_size(path) > 48 * 1024) continue;
     const std::string bytes = ReadFileBytes(UTF8ToString(file));
     if (bytes.find("/Encrypt") != std::string::npos) continue;
     ++files;

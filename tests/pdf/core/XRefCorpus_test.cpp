@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "PDF.Collections.h"
@@ -28,13 +29,11 @@ using XRefMap = std::map<std::pair<int32_t, int32_t>, Location>;
 
 // qpdf's cross-reference, or nothing when qpdf had to repair or warn about the file.
 bool QpdfXRef(const std::filesystem::path& file, XRefMap& map) {
-  if (file.string().find('\'') != std::string::npos) return false;  // kept out of the shell's quoting
-  const std::string command = "qpdf --show-xref '" + file.string() + "' 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return false;
-  char line[512];
+  const test::TProgramResult run = test::RunProgram({"qpdf", "--show-xref", file.string()}, true);
+  std::istringstream lines(run.Output);
   bool clean = true;
-  while (fgets(line, sizeof line, pipe)) {
+  for (std::string text; std::getline(lines, text);) {
+    const char* line = text.c_str();
     int number, generation, index;
     long long where;
     if (std::sscanf(line, "%d/%d: uncompressed; offset = %lld", &number, &generation, &where) == 3)
@@ -44,7 +43,7 @@ bool QpdfXRef(const std::filesystem::path& file, XRefMap& map) {
     else
       clean = false;
   }
-  return pclose(pipe) == 0 && clean;
+  return run.ExitCode == 0 && clean;
 }
 
 int64_t LastStartXRef(const std::string& bytes) {
@@ -114,7 +113,7 @@ void ReadCompressedObjects(TMemoryStream& file, const XRefMap& map) {
 
 TEST(XRef_corpus, SectionsMatchQpdf) {
   VL_SKIP_WITHOUT_CORPUS();
-  if (std::system("qpdf --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "qpdf absent";
+  if (test::RunProgram({"qpdf", "--version"}).ExitCode != 0) GTEST_SKIP() << "qpdf absent";
   int compared = 0;
   for (const auto& file : test::CorpusPdfFiles()) {
     std::string bytes = ReadFileBytes(UTF8ToString(file.string()));

@@ -127,7 +127,8 @@ fs::path Qpdf(const fs::path& scratch, const std::string& name, std::vector<std:
   const fs::path out = scratch / name;
   args.insert(args.begin(), {"--allow-weak-crypto", "--object-streams=disable"});
   args.push_back(out.string());
-  EXPECT_EQ(test::RunProgram("qpdf", args, scratch / "qpdf.out"), 0) << name;
+  args.insert(args.begin(), "qpdf");
+  EXPECT_EQ(test::RunProgram(args).ExitCode, 0) << name;
   return out;
 }
 
