@@ -436,10 +436,10 @@ bool TPdfCustomNameTree::Delete(const RawByteString& key) { return FRoot && FRoo
 namespace {
 
 bool FileNameOf(TPdfBaseObject* value, UnicodeString& file_name) {
-  TPdfDictionary* specification = AsDictionary(value);
-  if (!specification) return false;
-  if (specification->LookupUnicodeString(u"UF", file_name)) return true;
-  return specification->LookupString(u"F", file_name);
+  TPdfDictionary* filespec = AsDictionary(value);
+  if (!filespec) return false;
+  if (filespec->LookupUnicodeString(u"UF", file_name)) return true;
+  return filespec->LookupString(u"F", file_name);
 }
 
 UnicodeString LastPathComponent(const UnicodeString& path) {
@@ -512,11 +512,11 @@ bool TEmbeddedFilesTree::SaveToStream(TStream& stream, int32_t index) {
 }
 
 bool TEmbeddedFilesTree::SaveToStream(TPdfBaseObject* file_specification, TStream& stream) {
-  TPdfDictionary* specification = AsDictionary(Resolved(file_specification));
-  if (!specification) return false;
-  if (!specification->LookupDictionary(u"EF"))
-    if (TPdfDictionary* annotation_file = specification->LookupDictionary(u"FS")) specification = annotation_file;
-  TPdfDictionary* embedded = specification->LookupDictionary(u"EF");
+  TPdfDictionary* filespec = AsDictionary(Resolved(file_specification));
+  if (!filespec) return false;
+  if (!filespec->LookupDictionary(u"EF"))
+    if (TPdfDictionary* annotation_file = filespec->LookupDictionary(u"FS")) filespec = annotation_file;
+  TPdfDictionary* embedded = filespec->LookupDictionary(u"EF");
   TPdfStream* data = nullptr;
   if (!embedded || !(embedded->LookupStream(u"UF", data) || embedded->LookupStream(u"F", data))) return false;
   TMemoryStream* decoded = data->GetDecodedStream();

@@ -150,7 +150,7 @@ class TPdfCustomNameTree {
 
 struct TEmbeddedFileEntry {
   UnicodeString Filename;
-  TPdfBaseObject* Obj = nullptr;  // the file specification, not owned
+  TPdfBaseObject* Obj = nullptr;  // the filespec dictionary, not owned
 };
 
 using TEmbeddedFileEntries = std::vector<TEmbeddedFileEntry>;
@@ -165,7 +165,7 @@ class TEmbeddedFilesTree : public TPdfCustomNameTree {
   // The entry named by the last path component of the file name, ignoring case.
   bool SaveToStream(TStream& stream, const UnicodeString& file_name);
   bool SaveToStream(TStream& stream, int32_t index);
-  // The decoded data of the specification's embedded file stream.
+  // The decoded data of the filespec dictionary's embedded file stream.
   static bool SaveToStream(TPdfBaseObject* file_specification, TStream& stream);
   bool SaveToFile(const UnicodeString& target_file_name, const UnicodeString& file_name);
   static bool SaveToFile(TPdfBaseObject* file_specification, const UnicodeString& file_name);

@@ -331,15 +331,15 @@ TEST_F(NameTreeFile, NamesDictionaryHandsOutTreesByKind) {
 
 TEST(EmbeddedFiles, ListsAndExtractsAttachments) {
   auto file = [](const char16_t* key, const char16_t* name, const char* data) {
-    auto specification = std::make_unique<TPdfDictionary>();
-    specification->AddString(key, name);
+    auto filespec = std::make_unique<TPdfDictionary>();
+    filespec->AddString(key, name);
     if (data) {
       auto stream = std::make_unique<TPdfStream>();
       stream->GetPdfStream()->Data() = data;
       stream->GetDictionary()->AddInteger(u"Length", static_cast<int32_t>(std::string(data).size()));
-      specification->AddDictionary(u"EF")->Add(u"F", std::move(stream));
+      filespec->AddDictionary(u"EF")->Add(u"F", std::move(stream));
     }
-    return specification;
+    return filespec;
   };
   TPdfDictionary root;
   auto names = std::make_unique<TPdfArray>();
