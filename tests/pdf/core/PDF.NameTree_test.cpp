@@ -9,6 +9,7 @@
 #include "TestObjectManager.h"
 #include "pdf/core/PDF.Stream.h"
 #include "platform/KV_Classes.h"
+#include "TreeFileFixture.h"
 
 namespace vl {
 namespace {
@@ -67,24 +68,7 @@ std::string Limits(TPdfDictionary* node) {
 
 using Strings = std::vector<std::string>;
 
-class NameTreeFile : public ::testing::Test {
- protected:
-  TPdfDictionary* Put(int number, std::unique_ptr<TPdfDictionary> node) {
-    return static_cast<TPdfDictionary*>(manager.Put(number, std::move(node)));
-  }
-  std::unique_ptr<TPdfArray> Kids(std::initializer_list<int> numbers) {
-    auto kids = std::make_unique<TPdfArray>();
-    for (int number : numbers) kids->Add(manager.Ref(number));
-    return kids;
-  }
-  std::unique_ptr<TPdfDictionary> Intermediate(std::initializer_list<int> kids) {
-    auto node = std::make_unique<TPdfDictionary>();
-    node->Add(u"Kids", Kids(kids));
-    return node;
-  }
-
-  test::TTestObjectManager manager;
-};
+class NameTreeFile : public test::TTreeFile {};
 
 TEST_F(NameTreeFile, LookupSkipsDamagedParts) {
   auto root_node = Intermediate({2, 3, 1});

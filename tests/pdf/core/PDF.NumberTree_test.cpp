@@ -7,6 +7,7 @@
 
 #include "ObjectTestSupport.h"
 #include "TestObjectManager.h"
+#include "TreeFileFixture.h"
 
 namespace vl {
 namespace {
@@ -129,25 +130,7 @@ TEST(PageLabels, KeysOfOtherKindsAndWithoutTree) {
   EXPECT_EQ(labels.Lookup(9), nullptr);
 }
 
-// Kids through references, the way files store them.
-class NumberTreeFile : public ::testing::Test {
- protected:
-  TPdfDictionary* Put(int number, std::unique_ptr<TPdfDictionary> node) {
-    return static_cast<TPdfDictionary*>(manager.Put(number, std::move(node)));
-  }
-  std::unique_ptr<TPdfArray> Kids(std::initializer_list<int> numbers) {
-    auto kids = std::make_unique<TPdfArray>();
-    for (int number : numbers) kids->Add(manager.Ref(number));
-    return kids;
-  }
-  std::unique_ptr<TPdfDictionary> Intermediate(std::initializer_list<int> kids) {
-    auto node = std::make_unique<TPdfDictionary>();
-    node->Add(u"Kids", Kids(kids));
-    return node;
-  }
-
-  test::TTestObjectManager manager;
-};
+class NumberTreeFile : public test::TTreeFile {};
 
 TEST_F(NumberTreeFile, LeavesBelowIntermediateNodes) {
   TPdfDictionary* root = Put(1, Intermediate({2, 3}));
