@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,23 +96,49 @@ inline TProgramResult RunProgram(std::vector<std::string> args, bool with_errors
   return result;
 }
 
+// Sets (or, with nullptr, removes) an environment variable for the scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    Set(value);
+  }
+  ~ScopedEnv() { Set(old_ ? old_->c_str() : nullptr); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  void Set(const char* value) {
+    if (value) {
+      setenv(name_.c_str(), value, 1);
+    } else {
+      unsetenv(name_.c_str());
+    }
+  }
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+// Points the user's temporary folder ($TMPDIR) at a fresh scratch folder for the scope.
+class ScopedTempDir {
+ public:
+  explicit ScopedTempDir(const std::string& name) : path_(ScratchDir(name)), env_("TMPDIR", path_.c_str()) {}
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+  ScopedEnv env_;
+};
+
 // Switches the process to a locale with a decimal comma for its lifetime, building one with localedef
 // in a private scratch folder when none is installed. Active() tells whether the switch worked.
 class ScopedCommaLocale {
  public:
-  ScopedCommaLocale() {
-    saved_ = std::setlocale(LC_ALL, nullptr);
-    if (const char* locpath = std::getenv("LOCPATH")) saved_locpath_ = locpath;
-    had_locpath_ = std::getenv("LOCPATH") != nullptr;
+  ScopedCommaLocale() : saved_(std::setlocale(LC_ALL, nullptr)) {
     active_ = TrySwitch() || (Build() && TrySwitch());
   }
-  ~ScopedCommaLocale() {
-    std::setlocale(LC_ALL, saved_.c_str());
-    if (had_locpath_)
-      setenv("LOCPATH", saved_locpath_.c_str(), 1);
-    else
-      unsetenv("LOCPATH");
-  }
+  ~ScopedCommaLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
   ScopedCommaLocale(const ScopedCommaLocale&) = delete;
   ScopedCommaLocale& operator=(const ScopedCommaLocale&) = delete;
   bool Active() const { return active_; }
@@ -130,8 +157,8 @@ class ScopedCommaLocale {
     return true;
   }
 
-  std::string saved_, saved_locpath_;
-  bool had_locpath_ = false;
+  ScopedEnv locpath_{"LOCPATH", std::getenv("LOCPATH")};  // restored after Build() changes it
+  std::string saved_;
   bool active_ = false;
 };
 

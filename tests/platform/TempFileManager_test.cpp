@@ -19,17 +19,7 @@ using namespace std::chrono;
 
 namespace {
 
-// A scratch folder that stands in for the user's temporary directory.
-class TempDir {
- public:
-  explicit TempDir(const std::string& name) : path_(test::ScratchDir(name)), env_("TMPDIR", path_.c_str()) {}
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-  test::ScopedEnv env_;
-};
+using TempDir = test::ScopedTempDir;
 
 std::string N(const UnicodeString& text) { return StringToUTF8(text); }
 

@@ -313,26 +313,7 @@ TEST_F(ResourceManagerTest, ColorSpaceEntryCloneIsDeep) {
   EXPECT_EQ(TPdfResourceObject().Clone(), nullptr);
 }
 
-// Points the temporary folder at a scratch folder while a test runs.
-class ScopedTempDir {
- public:
-  explicit ScopedTempDir(const std::string& name) : dir_(test::ScratchDir(name)) {
-    if (const char* old = std::getenv("TMPDIR")) old_ = old, had_old_ = true;
-    setenv("TMPDIR", dir_.c_str(), 1);
-  }
-  ~ScopedTempDir() {
-    if (had_old_)
-      setenv("TMPDIR", old_.c_str(), 1);
-    else
-      unsetenv("TMPDIR");
-  }
-  const fs::path& Dir() const { return dir_; }
-
- private:
-  fs::path dir_;
-  std::string old_;
-  bool had_old_ = false;
-};
+using test::ScopedTempDir;
 
 TEST_F(ResourceManagerTest, DecodedImagesGoToTheCacheFile) {
   ScopedTempDir temp("resource_manager_images");
@@ -362,7 +343,7 @@ TEST_F(ResourceManagerTest, DecodedImagesGoToTheCacheFile) {
   const UnicodeString file_name = manager.GetImageResFileName();
   EXPECT_TRUE(fs::exists(StringToUTF8(file_name)));
   EXPECT_EQ(fs::path(StringToUTF8(file_name)).filename(), "ImageResources.tmp");
-  EXPECT_NE(StringToUTF8(file_name).find(temp.Dir().string() + "/Korvald/"), std::string::npos);
+  EXPECT_NE(StringToUTF8(file_name).find(temp.path().string() + "/Korvald/"), std::string::npos);
 
   manager.Clear();
   EXPECT_FALSE(fs::exists(StringToUTF8(file_name)));
