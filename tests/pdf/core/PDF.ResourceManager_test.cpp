@@ -353,16 +353,19 @@ TEST_F(ResourceManagerTest, DecodedImagesGoToTheCacheFile) {
   EXPECT_EQ(manager.AddOtherResource(other.get()), 1);
 }
 
+// The folder the managers put their cache files in, found by making one; empty when none could be made.
+std::string CacheFolder() {
+  TPdfResourceManager probe;
+  if (!probe.CreateImageResStream()) return {};
+  UnicodeString name = probe.GetImageResFileName();
+  name.resize(name.rfind(u'/') + 1);
+  return StringToUTF8(name);
+}
+
 TEST(ResourceManagerCache, EachManagerHasItsOwnFileDeletedOnDestroy) {
   ScopedTempDir temp("resource_manager_cache_names");
-  UnicodeString folder;
-  {
-    TPdfResourceManager probe;
-    ASSERT_TRUE(probe.CreateImageResStream());
-    folder = probe.GetImageResFileName();
-    folder.resize(folder.rfind(u'/') + 1);
-  }
-  const std::string dir = StringToUTF8(folder);
+  const std::string dir = CacheFolder();
+  ASSERT_FALSE(dir.empty());
   EXPECT_FALSE(fs::exists(dir + "ImageResources.tmp"));  // deleted with its manager
   fs::create_directories(dir);
   std::ofstream(dir + "ImageResources.tmp") << "taken";
@@ -396,14 +399,8 @@ TEST(ResourceManagerCache, ManagersOnTwoThreadsNeverShareAFile) {
 
 TEST(ResourceManagerCache, AllNamesTakenGivesNoCache) {
   ScopedTempDir temp("resource_manager_cache_full");
-  UnicodeString folder;
-  {
-    TPdfResourceManager probe;
-    ASSERT_TRUE(probe.CreateImageResStream());
-    folder = probe.GetImageResFileName();
-    folder.resize(folder.rfind(u'/') + 1);
-  }
-  const std::string dir = StringToUTF8(folder);
+  const std::string dir = CacheFolder();
+  ASSERT_FALSE(dir.empty());
   fs::create_directories(dir);
   std::ofstream(dir + "ImageResources.tmp") << "taken";
   for (int i = 0; i <= 100; ++i) std::ofstream(dir + "ImageResources" + std::to_string(i) + ".tmp") << "taken";
