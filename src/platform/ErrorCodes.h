@@ -25,15 +25,14 @@ enum class TKVError : uint8_t {
 class EKVException : public Exception {
  public:
   EKVException(TKVErrorClass AErrorClass, const UnicodeString& AErrorMessage, TKVError AErrorCode)
-      : Exception(AErrorMessage), FErrorClass(AErrorClass), FErrorCode(AErrorCode), FErrorMessage(AErrorMessage) {}
+      : Exception(AErrorMessage), FErrorClass(AErrorClass), FErrorCode(AErrorCode) {}
   TKVErrorClass GetErrorClass() const { return FErrorClass; }
   TKVError GetErrorCode() const { return FErrorCode; }
-  const UnicodeString& GetErrorMessage() const { return FErrorMessage; }
+  const UnicodeString& GetErrorMessage() const { return Message(); }
 
  private:
   TKVErrorClass FErrorClass;
   TKVError FErrorCode;
-  UnicodeString FErrorMessage;
 };
 
 // The German text shown to the user: fixed texts for the run-time library's failure classes

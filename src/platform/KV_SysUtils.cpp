@@ -238,13 +238,9 @@ UnicodeString IntToHex(uint64_t value, int digits) {
 }
 
 UnicodeString FloatToStr(double value) { return BytesToWide(GeneralForm(value, 15)); }
-UnicodeString FloatToStrPrec(double value, int precision) {
-  return BytesToWide(GeneralForm(value, std::clamp(precision, 1, 17)));
-}
 UnicodeString FloatToStrFixed(double value, int decimals) {
   return BytesToWide(FixedForm(value, std::clamp(decimals, 0, 18)));
 }
-std::string FloatToAscii(double value) { return GeneralForm(value, 15); }
 
 int64_t StrToInt64(std::u16string_view text) {
   for (char16_t c : text)
@@ -282,6 +278,8 @@ int32_t StrToIntDef(std::u16string_view text, int32_t fallback) {
   return (v < INT32_MIN || v > INT32_MAX) ? fallback : static_cast<int32_t>(v);
 }
 
+namespace {
+
 bool TryAsciiToFloat(std::string_view s, double& value) {
   while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
   while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
@@ -294,15 +292,12 @@ bool TryAsciiToFloat(std::string_view s, double& value) {
   return true;
 }
 
+}  // namespace
+
 bool TryStrToFloat(std::u16string_view text, double& value) {
   for (char16_t c : text)
     if (c > 0x7F) return false;
   return TryAsciiToFloat(WideToBytes(text), value);
-}
-
-double StrToFloatDef(std::u16string_view text, double fallback) {
-  double v = 0;
-  return TryStrToFloat(text, v) ? v : fallback;
 }
 
 }  // namespace vl

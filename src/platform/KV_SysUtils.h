@@ -63,8 +63,6 @@ UnicodeString IntToStr(int64_t value);
 UnicodeString IntToHex(uint64_t value, int digits);
 // Shortest general form with 15 significant digits, as Delphi's FloatToStr.
 UnicodeString FloatToStr(double value);
-// General form with the given significant digits.
-UnicodeString FloatToStrPrec(double value, int precision);
 // Fixed form with the given decimals.
 UnicodeString FloatToStrFixed(double value, int decimals);
 
@@ -72,10 +70,5 @@ int64_t StrToInt64(std::u16string_view text);  // raises EConvertError
 int64_t StrToInt64Def(std::u16string_view text, int64_t fallback);
 int32_t StrToIntDef(std::u16string_view text, int32_t fallback);
 bool TryStrToFloat(std::u16string_view text, double& value);
-double StrToFloatDef(std::u16string_view text, double fallback);
-
-// Byte-string forms of the same, for PDF syntax.
-std::string FloatToAscii(double value);
-bool TryAsciiToFloat(std::string_view text, double& value);
 
 }  // namespace vl

@@ -16,8 +16,7 @@ void TPDFPlatformLinux::DebugPrint(const UnicodeString& text) {
 }
 
 UnicodeString TPDFPlatformLinux::GetVersionInfo() {
-  std::call_once(version_read_, [this] { FBundleVersion = UTF8ToString(VELLICOR_VERSION); });
-  return FBundleVersion;
+  return UTF8ToString(VELLICOR_VERSION);
 }
 
 void TPDFPlatformLinux::LaunchURI(const UnicodeString& uri) { LaunchOpener(opener_, uri); }

@@ -1,6 +1,5 @@
 #pragma once
 // The PDF platform on Linux: standard output, the build's version and xdg-open.
-#include <mutex>
 #include <string>
 
 #include "PDF.Platform.h"
@@ -17,14 +16,12 @@ class TPDFPlatformLinux : public TPDFPlatform {
   using TPDFPlatform::DebugPrint;
   // Writes kDebugPrefix and the text as one line to standard output.
   void DebugPrint(const UnicodeString& text) override;
-  // The build's version, read once.
+  // The build's version.
   UnicodeString GetVersionInfo() override;
   void LaunchURI(const UnicodeString& uri) override;
 
  private:
   std::string opener_;
-  std::once_flag version_read_;
-  UnicodeString FBundleVersion;
 };
 
 }  // namespace vl

@@ -19,7 +19,6 @@ class TRawByteStringList {
   void Assign(const TRawByteStringList& source);
 
  private:
-  // The upper-case hex form of each byte string.
   std::vector<std::pair<RawByteString, void*>> FList;
 };
 
