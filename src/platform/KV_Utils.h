@@ -31,6 +31,15 @@ uint32_t SwapEndian(uint32_t value);
 inline bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+// White space of PDF syntax: NUL, tab, line feed, form feed, carriage return and space.
+inline bool IsPdfWhiteSpace(uint8_t c) { return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
+// The value of a hexadecimal digit; -1 for any other byte.
+inline int HexDigitValue(uint8_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
 
 // Local date and time, " UTC+%dh" / " UTC-%dh" appended for the whole hours of the zone's present
 // offset; "--" for 0.

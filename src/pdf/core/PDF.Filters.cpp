@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "KV_SysUtils.h"
+#include "KV_Utils.h"
 
 namespace vl {
 
@@ -100,15 +101,6 @@ std::string ReadWhole(TStream& source) {
   source.SetPosition(0);
   return source.ReadAll();
 }
-
-int HexValue(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-bool IsPdfWhiteSpace(uint8_t c) { return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
 
 // Codes of n bits, most significant bit first.
 class TBitReader {
@@ -255,7 +247,7 @@ void HexDecode(TStream& Source, TStream& Destination) {
   uint8_t c;
   while (in.Next(c) && c != '>') {
     if (IsPdfWhiteSpace(c)) continue;
-    const int v = HexValue(c);
+    const int v = HexDigitValue(c);
     if (v < 0)
       throw Exception(u"Ungültiges Zeichen im hexadizimal kodierten String oder Stream: #" + IntToStr(c));
     if (high < 0) {

@@ -2,7 +2,6 @@
 #include <openssl/evp.h>
 
 #include <chrono>
-#include <filesystem>
 #include <random>
 
 #include "PDF.Collections.h"
@@ -12,6 +11,7 @@
 #include "PDF.Tokenizer.h"
 #include "PDF.Trailer.h"
 #include "PDF.XRefEntries.h"
+#include "platform/KV_SystemUtils.h"
 #include "platform/PdfProgress.h"
 
 namespace vl {
@@ -26,12 +26,6 @@ TBytes Md5(const std::string& AText) {
   EVP_Digest(AText.data(), AText.size(), digest.data(), &length, EVP_md5(), nullptr);
   digest.resize(length);
   return digest;
-}
-
-int64_t FileSizeOrZero(const UnicodeString& AFileName) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(StringToUTF8(AFileName), error);
-  return error ? 0 : static_cast<int64_t>(size);
 }
 
 }  // namespace
@@ -173,7 +167,7 @@ TEncryptionMethod TPdfObjectManagerImpl::GetBestEncryptionMethod() {
 }
 
 void TPdfObjectManagerImpl::CreateNewFileID() {
-  const int64_t size = FileSizeOrZero(FFilename);
+  const int64_t size = GetFileSize(FFilename);
   std::seed_seq seed{static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()),
                      std::random_device()()};
   std::mt19937 random(seed);

@@ -32,13 +32,7 @@ const char16_t kNestingTooDeep[] = u"Objekte sind zu tief verschachtelt";
 constexpr std::string_view kEndStream = "endstream";
 constexpr std::string_view kEndObj = "endobj";
 
-bool IsWhiteSpace(uint8_t b) {
-  return b == kNul || b == kTab || b == kLf || b == kFf || b == kCr || b == kSpace;
-}
 bool IsLineEndOrSpace(uint8_t b) { return b == kLf || b == kCr || b == kSpace; }
-bool IsHexDigit(uint8_t b) {
-  return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'F') || (b >= 'a' && b <= 'f');
-}
 bool IsNumberByte(uint8_t b) { return IsDigit(b) || b == '-' || b == '.'; }
 bool IsNameDelimiter(uint8_t b) {
   switch (b) {
@@ -50,16 +44,12 @@ bool IsNameDelimiter(uint8_t b) {
   }
 }
 bool IsWhiteSpaceOnly(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return IsWhiteSpace(static_cast<uint8_t>(c)); });
+  return std::all_of(text.begin(), text.end(), [](char c) { return IsPdfWhiteSpace(static_cast<uint8_t>(c)); });
 }
 bool DeclaresZeroLength(TPdfDictionary& ADictionary) {
   TPdfBaseObject* value = ADictionary.Lookup(u"Length");
   return value && value->GetObjectType() == TPdfObjectType::otNumber &&
          static_cast<TPdfNumber*>(value)->GetAsInteger() == 0;
-}
-uint8_t HexValue(uint8_t b) {
-  if (b <= '9') return b - '0';
-  return (b | 0x20) - 'a' + 10;
 }
 
 bool TryParseInt32(std::string_view text, int32_t& value) {
@@ -178,7 +168,7 @@ bool TPdfTokenizer::SkipWhiteSpaceAndComments(uint8_t& AFirstByte) {
       inComment = b != kLf && b != kCr;
     } else if (b == '%') {
       inComment = true;
-    } else if (!IsWhiteSpace(b)) {
+    } else if (!IsPdfWhiteSpace(b)) {
       AFirstByte = b;
       return true;
     }
@@ -312,7 +302,7 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadHexStringOrDictionary(const TParseConte
       if (!ReadByte(b)) throw EParserError(kUnexpectedEnd);
       if (b == kLf || b == kFf || b == kCr || b == kSpace) continue;
       if (b == '>') break;
-      if (!IsHexDigit(b)) {
+      if (HexDigitValue(b) < 0) {
         const RawByteString soFar = ("<" + digits).substr(0, 30);
         throw EParserError(Format(u"Ungültiges Zeichen im hexadizimal kodierten String oder Stream: \"%s\" (x%sh)\r\nStackwerte: %s",
                                   {Win1252ToString(RawByteString(1, static_cast<char>(b))), IntToHex(b, 2),
@@ -344,7 +334,7 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadName() {
   uint8_t b;
   while (ReadByte(b)) {
     if (IsNameDelimiter(b)) {
-      if (!IsWhiteSpace(b)) StepBack(1);
+      if (!IsPdfWhiteSpace(b)) StepBack(1);
       break;
     }
     raw += static_cast<char>(b);
@@ -357,8 +347,8 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadName() {
         decoded += raw[i];
         continue;
       }
-      if (i + 2 >= raw.size() || !IsHexDigit(raw[i + 1]) || !IsHexDigit(raw[i + 2])) break;
-      decoded += static_cast<char>(HexValue(raw[i + 1]) * 16 + HexValue(raw[i + 2]));
+      if (i + 2 >= raw.size() || HexDigitValue(raw[i + 1]) < 0 || HexDigitValue(raw[i + 2]) < 0) break;
+      decoded += static_cast<char>(HexDigitValue(raw[i + 1]) * 16 + HexDigitValue(raw[i + 2]));
       i += 2;
     }
     raw = std::move(decoded);
@@ -382,13 +372,13 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadNumberOrReference(uint8_t AFirstByte) {
   // A reference needs white space after its number; a delimiter there cannot precede "g R".
   int32_t objectNumber;
   int32_t generationNumber;
-  if (endedByByte && IsWhiteSpace(b) && TryParseInt32(run, objectNumber) && objectNumber != -1 &&
+  if (endedByByte && IsPdfWhiteSpace(b) && TryParseInt32(run, objectNumber) && objectNumber != -1 &&
       ReadReferenceTail(generationNumber)) {
     token.Kind = TPdfObjectType::otReference;
     token.Object = TPdfReference::CreateReference(objectNumber, nullptr, FPdfObjectManager, generationNumber);
     return token;
   }
-  if (endedByByte && !IsWhiteSpace(b)) StepBack(1);
+  if (endedByByte && !IsPdfWhiteSpace(b)) StepBack(1);
   token.Kind = TPdfObjectType::otNumber;
   token.Object = TPdfNumber::CreateAsString(Win1252ToString(CheckedNumberText(run)));
   return token;
@@ -460,7 +450,7 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadKeyword(uint8_t AFirstByte) {
       return token;
     }
     if (!ReadByte(b)) break;
-    if (IsWhiteSpace(b) || b == ']') {
+    if (IsPdfWhiteSpace(b) || b == ']') {
       if (b == ']') StepBack(1);
       terminated = true;
       break;

@@ -14,6 +14,7 @@
 #include "PDF.Trailer.h"
 #include "PDF.XRefRepair.h"
 #include "platform/KV_Classes.h"
+#include "platform/KV_Utils.h"
 #include "platform/PdfProgress.h"
 
 namespace vl {
@@ -24,8 +25,6 @@ constexpr int kLineLength = 20;
 constexpr int32_t kMaxObjectNumber = 2147483647;
 const UnicodeString kCannotRepair = u"Datei ist beschädigt und kann nicht repariert werden";
 
-bool IsWhiteSpace(char c) { return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool ReadByte(TStream& stream, char& c) { return stream.Read(&c, 1) == 1; }
 void PutBack(TStream& stream) { stream.Seek(-1, TSeekOrigin::soCurrent); }
@@ -35,7 +34,7 @@ int64_t Remaining(TStream& stream) { return stream.GetSize() - stream.GetPositio
 void SkipWhiteSpace(TStream& stream) {
   char c;
   while (ReadByte(stream, c)) {
-    if (!IsWhiteSpace(c)) {
+    if (!IsPdfWhiteSpace(c)) {
       PutBack(stream);
       return;
     }
