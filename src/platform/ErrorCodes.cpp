@@ -46,8 +46,7 @@ UnicodeString LocaliseExceptionMsg(const std::exception* E) {
   const std::type_info& type = typeid(*E);
   for (const TClassText& entry : ClassTexts)
     if (entry.type == type) return entry.text;
-  if (const auto* own = dynamic_cast<const Exception*>(E)) return own->Message();
-  return UTF8ToString(E->what());
+  return ExceptionMessage(*E);
 }
 
 }  // namespace vl

@@ -11,6 +11,11 @@ namespace vl {
 
 Exception::Exception(UnicodeString message) : message_(std::move(message)), utf8_(StringToUTF8(message_)) {}
 
+UnicodeString ExceptionMessage(const std::exception& error) {
+  if (const auto* own = dynamic_cast<const Exception*>(&error)) return own->Message();
+  return UTF8ToString(error.what());
+}
+
 namespace {
 
 struct Digits {

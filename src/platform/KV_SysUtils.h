@@ -23,6 +23,9 @@ class Exception : public std::exception {
   std::string utf8_;
 };
 
+// The message of any exception: the system's own text, else what() read as UTF-8.
+UnicodeString ExceptionMessage(const std::exception& error);
+
 // Raised by conversions and Format on bad input.
 class EConvertError : public Exception {
  public:

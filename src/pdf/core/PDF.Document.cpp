@@ -23,10 +23,6 @@ const char16_t* const kStreamNotAssigned = u"Open document: Stream not assigned"
 const char16_t* const kDamagedBeyondRepair = u"PDF-Dokument ist beschädigt und konnte nicht repariert werden.";
 const char16_t* const kAuthenticationFailed = u"Geschütztes PDF Dokument: Authentifizierung fehlgeschlagen";
 
-UnicodeString ExceptionText(const std::exception& error) {
-  if (auto* own = dynamic_cast<const Exception*>(&error)) return own->Message();
-  return UTF8ToString(error.what());
-}
 
 const char16_t* const kInvalidIntentProfile = u"Ungültiger Farbraum für die Ausgabebedingung.";
 
@@ -130,7 +126,7 @@ bool TPdfDocument::RunOpen(const std::function<bool()>& AOpenSource, bool AFromS
       result = true;
     }
   } catch (const std::exception& error) {
-    FLastError = ExceptionText(error);
+    FLastError = ExceptionMessage(error);
   }
   FProgress->RaiseProgressDetailEvent(0);
   if (!opened) CloseDocument();
@@ -252,7 +248,7 @@ bool TPdfDocument::CloseDocument() {
   try {
     FPdfFontManager->ClearCache();
   } catch (const std::exception& error) {
-    FLastError = Format(u"Fehler beim Leeren des Schrift-Cache: %s", {ExceptionText(error)});
+    FLastError = Format(u"Fehler beim Leeren des Schrift-Cache: %s", {ExceptionMessage(error)});
   }
   FProgress->RaiseProgressDetailEvent(0);
   FProgress->RaiseStatusDetailEvent(u"");
@@ -267,7 +263,7 @@ bool TPdfDocument::CloseOwnedParts() {
     FPdfObjectManager->CloseDocument();
     return true;
   } catch (const std::exception& error) {
-    FLastError = Format(u"Fehler beim Schliessen des PDF-Dokuments \"%s\": %s", {FFileName, ExceptionText(error)});
+    FLastError = Format(u"Fehler beim Schliessen des PDF-Dokuments \"%s\": %s", {FFileName, ExceptionMessage(error)});
     return false;
   }
 }

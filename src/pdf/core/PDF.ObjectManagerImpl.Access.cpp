@@ -19,10 +19,8 @@ namespace vl {
 namespace {
 
 UnicodeString ReadErrorText(const TXRef& AEntry, const std::exception& AError) {
-  const Exception* own = dynamic_cast<const Exception*>(&AError);
-  const UnicodeString message = own ? own->Message() : UTF8ToString(AError.what());
   return Format(u"Fehler beim Einlesen eines Objektes (%d %d obj)", {AEntry.ObjectID, AEntry.GenerationID}) +
-         u"\r\n" + message;
+         u"\r\n" + ExceptionMessage(AError);
 }
 
 UnicodeString ClassNameOf(const TPdfBaseObject& AObject) {

@@ -27,10 +27,6 @@ UnicodeString NodeKind(TPdfDictionary& node) {
   return kind;
 }
 
-UnicodeString ExceptionText(const std::exception& error) {
-  if (auto* own = dynamic_cast<const Exception*>(&error)) return own->Message();
-  return UTF8ToString(error.what());
-}
 
 template <typename TKind>
 std::shared_ptr<TPdfBaseObject> OwnCopy(TKind* object) {
@@ -107,7 +103,7 @@ void TPdfPageTree::InitPageTree() {
     FVisited.Clear();
     // A half-built list is not kept: the next call starts afresh.
     FPageList.clear();
-    throw Exception(Format(u"Fehler bei Seiteninitialisierung: %s", {ExceptionText(error)}));
+    throw Exception(Format(u"Fehler bei Seiteninitialisierung: %s", {ExceptionMessage(error)}));
   }
   FVisited.Clear();
   FInitialized = true;
