@@ -36,10 +36,10 @@ struct TLanguageCode {
   const char16_t* Code;
   int32_t ID;
 };
-const std::array<TLanguageCode, 17> kLanguages = {{{u"de", 7}, {u"en", 9}, {u"fr", 12}, {u"it", 16},
+const std::array<TLanguageCode, 16> kLanguages = {{{u"de", 7}, {u"en", 9}, {u"fr", 12}, {u"it", 16},
                                                    {u"nl", 19}, {u"es", 10}, {u"dk", 6}, {u"pt", 22},
                                                    {u"fi", 11}, {u"gr", 8}, {u"id", 15}, {u"ko", 18},
-                                                   {u"nb", 20}, {u"pl", 21}, {u"pt", 22}, {u"ru", 25},
+                                                   {u"nb", 20}, {u"pl", 21}, {u"ru", 25},
                                                    {u"sv", 29}}};
 
 // Beads looked at in one thread before the ring counts as endless.

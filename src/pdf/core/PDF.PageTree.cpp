@@ -252,11 +252,6 @@ void TPdfPageTree::Clear() {
   FInitialized = false;
 }
 
-void TPdfPageTree::Assign(const TPdfPageTree& ASource) {
-  FPageList = ASource.FPageList;
-  InitPageTree();
-}
-
 void TPdfPageTree::Rotate(int32_t AIndex, int32_t AAngle) {
   TPdfObjPageAttributes* page = GetPageAttributes(AIndex);
   page->SetPageRotate(AAngle);

@@ -37,7 +37,6 @@ class TPdfPageTree {
   int32_t IndexOfPage(const TPdfObjPageAttributes* APage) const;
   // Forgets the list and the root node; frees nothing.
   void Clear();
-  void Assign(const TPdfPageTree& ASource);
   void Rotate(int32_t AIndex, int32_t AAngle);
   // Whether the tree's structure and counts agree with the list.
   bool CheckTreeIsValid();
