@@ -113,8 +113,7 @@ void TPdfObjectStream::WriteObject(TXRef& AEntry, TPdfSaveContext& ASaveContext)
   FObjectOffsets[i] = {AEntry.ObjectID, FTmpObjectStream->GetPosition()};
   AEntry.ObjectIndex = i;
   TPdfSaveContext plain;
-  plain.Assign(ASaveContext);
-  plain.SecurityHandler = nullptr;
+  plain.AssignWithoutSecurity(ASaveContext);
   AEntry.SaveToStream(*FTmpObjectStream, plain);
   GetDictionary()->AddInteger(kN, i + 1);
 }

@@ -37,6 +37,17 @@ class TPdfSaveContext {
   // Handler, numbers, crypt filter name, compression flags and copies of the records;
   // not the version nor the progress counters.
   void Assign(const TPdfSaveContext& source);
+  // Assign with the version, for writing the same document's parts in another way.
+  void AssignWithVersion(const TPdfSaveContext& source) {
+    Assign(source);
+    MajorPdfVersion = source.MajorPdfVersion;
+    MinorPdfVersion = source.MinorPdfVersion;
+  }
+  // The same, without security handler, so that nothing is encrypted.
+  void AssignWithoutSecurity(const TPdfSaveContext& source) {
+    AssignWithVersion(source);
+    SecurityHandler = nullptr;
+  }
   // The context owns the record.
   void Add(std::unique_ptr<TPdfSignatureData> record);
   int32_t GetCount() const { return static_cast<int32_t>(FList.size()); }

@@ -653,9 +653,7 @@ void TPdfStream::DoSaveToStream(TStream& stream, TPdfSaveContext& context) {
 
 void TPdfMetadataStream::DoSaveToStream(TStream& stream, TPdfSaveContext& context) {
   TPdfSaveContext own;
-  own.Assign(context);
-  own.MajorPdfVersion = context.MajorPdfVersion;
-  own.MinorPdfVersion = context.MinorPdfVersion;
+  own.AssignWithVersion(context);
   if (context.SecurityHandler && !context.SecurityHandler->EncryptMetadata) own.StreamFilterName = u"Identity";
   TPdfStream::DoSaveToStream(stream, own);
 }

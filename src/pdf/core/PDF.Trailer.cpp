@@ -21,14 +21,6 @@ void MarkIdStringsHex(TPdfDictionary& dict) {
   }
 }
 
-// A copy of the context without security handler, so that nothing is encrypted.
-void PlainContext(const TPdfSaveContext& context, TPdfSaveContext& plain) {
-  plain.Assign(context);
-  plain.SecurityHandler = nullptr;
-  plain.MinorPdfVersion = context.MinorPdfVersion;
-  plain.MajorPdfVersion = context.MajorPdfVersion;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -124,7 +116,7 @@ std::unique_ptr<TPdfDictionary> TPdfDictTrailer::CopyForOutput() {
 
 void TPdfDictTrailer::DoSaveToStream(TStream& AStream, TPdfSaveContext& ASaveContext) {
   TPdfSaveContext plain;
-  PlainContext(ASaveContext, plain);
+  plain.AssignWithoutSecurity(ASaveContext);
   CopyForOutput()->SaveToStream(AStream, plain);
 }
 
@@ -144,7 +136,7 @@ UnicodeString TPdfDictTrailer::DoGetAsString() {
 
 void TPdfEncryptionDictionary::DoSaveToStream(TStream& AStream, TPdfSaveContext& ASaveContext) {
   TPdfSaveContext plain;
-  PlainContext(ASaveContext, plain);
+  plain.AssignWithoutSecurity(ASaveContext);
   TPdfDictionary::DoSaveToStream(AStream, plain);
 }
 

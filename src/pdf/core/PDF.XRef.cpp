@@ -520,8 +520,7 @@ void TPdfXRefSection::SaveXRefStreamToStream(TStream& AStream, TPdfSaveContext& 
   }
   stream->GetDictionary()->Assign(FTrailer.get());
   TPdfSaveContext plain;
-  plain.Assign(ASaveContext);
-  plain.SecurityHandler = nullptr;
+  plain.AssignWithoutSecurity(ASaveContext);
   AXRefStreamEntry.SaveToStream(AStream, plain);
   WriteStartXRef(AStream);
 }
