@@ -9,11 +9,6 @@ namespace vl {
 
 namespace {
 
-TPdfDictionary* AsDictionary(TPdfBaseObject* object) {
-  return object && object->GetObjectType() == TPdfObjectType::otDictionary ? static_cast<TPdfDictionary*>(object)
-                                                                          : nullptr;
-}
-
 // An entry whose object cannot be read resolves to nothing.
 TPdfDictionary* ResolvedDictionary(TPdfBaseObject* entry) {
   try {

@@ -16,23 +16,14 @@ namespace {
 // Parent chains ("Parent", or a caller's key) longer than this count as broken.
 constexpr int MaxInheritanceDepth = 1024;
 
-template <typename T>
-T* AsKind(TPdfBaseObject* object, TPdfObjectType type) {
-  return object && object->GetObjectType() == type ? static_cast<T*>(object) : nullptr;
-}
-
-TPdfNumber* AsNumber(TPdfBaseObject* object) { return AsKind<TPdfNumber>(object, TPdfObjectType::otNumber); }
-TPdfString* AsString(TPdfBaseObject* object) { return AsKind<TPdfString>(object, TPdfObjectType::otString); }
-TPdfName* AsName(TPdfBaseObject* object) { return AsKind<TPdfName>(object, TPdfObjectType::otName); }
-
-TPdfBaseObject* Resolved(TPdfBaseObject* object) {
-  return object && object->GetObjectType() == TPdfObjectType::otReference ? object->GetAsObject() : object;
-}
+TPdfNumber* AsNumber(TPdfBaseObject* object) { return ObjectAs<TPdfNumber>(object, TPdfObjectType::otNumber); }
+TPdfString* AsString(TPdfBaseObject* object) { return ObjectAs<TPdfString>(object, TPdfObjectType::otString); }
+TPdfName* AsName(TPdfBaseObject* object) { return ObjectAs<TPdfName>(object, TPdfObjectType::otName); }
 
 // The contexts that hand the caller an object of its own get a copy of a direct value too, so
 // the caller always owns what they give.
 TPdfBaseObject* ResolveInContext(TPdfBaseObject* value, TLoadContext context, void* context_object) {
-  if (auto* reference = AsKind<TPdfReference>(value, TPdfObjectType::otReference))
+  if (auto* reference = ObjectAs<TPdfReference>(value, TPdfObjectType::otReference))
     return reference->Resolve(context, context_object);
   if (value && (context == TLoadContext::lcTempObject || context == TLoadContext::lcStreamDictionary))
     return value->Clone().release();
@@ -121,7 +112,7 @@ int32_t TPdfArray::IndexOfObject(TPdfBaseObject* object) {
 
 int32_t TPdfArray::GetIndexOfIndirectObject(const TPdfObjectID& id) const {
   for (int32_t i = GetCount() - 1; i >= 0; --i) {
-    auto* reference = AsKind<TPdfReference>(FObjects[i].get(), TPdfObjectType::otReference);
+    auto* reference = ObjectAs<TPdfReference>(FObjects[i].get(), TPdfObjectType::otReference);
     if (reference && reference->IsEqualID(id)) return i;
   }
   return -1;
@@ -189,7 +180,7 @@ bool TPdfArray::GetNameValue(int32_t index, UnicodeString& value) const {
 
 bool TPdfArray::GetBooleanValue(int32_t index, bool& value) const {
   value = false;
-  auto* boolean = AsKind<TPdfBoolean>(GetItem(index), TPdfObjectType::otBoolean);
+  auto* boolean = ObjectAs<TPdfBoolean>(GetItem(index), TPdfObjectType::otBoolean);
   if (boolean) value = boolean->GetValue();
   return boolean != nullptr;
 }
@@ -223,7 +214,7 @@ bool TPdfArray::GetByteStringValue(int32_t index, TBytes& value) const {
 }
 
 bool TPdfArray::GetDictionaryValue(int32_t index, TPdfDictionary*& value) {
-  value = AsKind<TPdfDictionary>(GetResolvedItem(index), TPdfObjectType::otDictionary);
+  value = ObjectAs<TPdfDictionary>(GetResolvedItem(index), TPdfObjectType::otDictionary);
   return value != nullptr;
 }
 
@@ -234,23 +225,23 @@ TPdfDictionary* TPdfArray::GetDictionaryValue(int32_t index) {
 }
 
 bool TPdfArray::GetArrayValue(int32_t index, TPdfArray*& value) {
-  value = AsKind<TPdfArray>(GetResolvedItem(index), TPdfObjectType::otArray);
+  value = ObjectAs<TPdfArray>(GetResolvedItem(index), TPdfObjectType::otArray);
   return value != nullptr;
 }
 
 bool TPdfArray::GetReferenceValue(int32_t index, TPdfReference*& value) const {
-  value = AsKind<TPdfReference>(GetItem(index), TPdfObjectType::otReference);
+  value = ObjectAs<TPdfReference>(GetItem(index), TPdfObjectType::otReference);
   return value != nullptr;
 }
 
 TPdfReference* TPdfArray::GetReferenceValue(int32_t index) const {
-  return AsKind<TPdfReference>(GetItem(index), TPdfObjectType::otReference);
+  return ObjectAs<TPdfReference>(GetItem(index), TPdfObjectType::otReference);
 }
 
 std::unique_ptr<TPdfBaseObject> TPdfArray::DoGetClassInstance() { return std::make_unique<TPdfArray>(); }
 
 void TPdfArray::DoAssign(TPdfBaseObject* source) {
-  auto* other = AsKind<TPdfArray>(source, TPdfObjectType::otArray);
+  auto* other = ObjectAs<TPdfArray>(source, TPdfObjectType::otArray);
   if (!other || other == this) return;
   TNestingGuard guard;
   guard.Check();
@@ -262,7 +253,7 @@ void TPdfArray::DoAssign(TPdfBaseObject* source) {
 }
 
 bool TPdfArray::DoIsEqual(TPdfBaseObject* other) {
-  auto* array = AsKind<TPdfArray>(other, TPdfObjectType::otArray);
+  auto* array = ObjectAs<TPdfArray>(other, TPdfObjectType::otArray);
   if (!array || array->GetCount() != GetCount()) return false;
   TNestingGuard guard;
   if (guard.TooDeep()) return false;
@@ -378,7 +369,7 @@ TPdfBaseObject* TPdfDictionary::LookupInheritable(std::u16string_view key) {
   TPdfDictionary* dictionary = this;
   for (int depth = 0; dictionary && depth < MaxInheritanceDepth; ++depth) {
     if (TPdfBaseObject* value = dictionary->Lookup(key)) return value;
-    TPdfDictionary* parent = AsKind<TPdfDictionary>(dictionary->LookupAndResolve(u"Parent"),
+    TPdfDictionary* parent = ObjectAs<TPdfDictionary>(dictionary->LookupAndResolve(u"Parent"),
                                                     TPdfObjectType::otDictionary);
     if (parent == dictionary) return nullptr;
     dictionary = parent;
@@ -397,7 +388,7 @@ TPdfBaseObject* TPdfDictionary::LookupInheritableAndResolve(std::u16string_view 
 
 bool TPdfDictionary::LookupBoolean(std::u16string_view key, bool& value) {
   value = false;
-  auto* boolean = AsKind<TPdfBoolean>(LookupAndResolve(key), TPdfObjectType::otBoolean);
+  auto* boolean = ObjectAs<TPdfBoolean>(LookupAndResolve(key), TPdfObjectType::otBoolean);
   if (boolean) value = boolean->GetValue();
   return boolean != nullptr;
 }
@@ -472,25 +463,25 @@ UnicodeString TPdfDictionary::LookupUnicodeStringDef(std::u16string_view key, co
 }
 
 bool TPdfDictionary::LookupDictionary(std::u16string_view key, TPdfDictionary*& value) {
-  value = AsKind<TPdfDictionary>(LookupAndResolve(key), TPdfObjectType::otDictionary);
+  value = ObjectAs<TPdfDictionary>(LookupAndResolve(key), TPdfObjectType::otDictionary);
   return value != nullptr;
 }
 
 TPdfDictionary* TPdfDictionary::LookupDictionary(std::u16string_view key) {
-  return AsKind<TPdfDictionary>(LookupAndResolve(key), TPdfObjectType::otDictionary);
+  return ObjectAs<TPdfDictionary>(LookupAndResolve(key), TPdfObjectType::otDictionary);
 }
 
 bool TPdfDictionary::LookupArray(std::u16string_view key, TPdfArray*& value) {
-  value = AsKind<TPdfArray>(LookupAndResolve(key), TPdfObjectType::otArray);
+  value = ObjectAs<TPdfArray>(LookupAndResolve(key), TPdfObjectType::otArray);
   return value != nullptr;
 }
 
 TPdfArray* TPdfDictionary::LookupArray(std::u16string_view key) {
-  return AsKind<TPdfArray>(LookupAndResolve(key), TPdfObjectType::otArray);
+  return ObjectAs<TPdfArray>(LookupAndResolve(key), TPdfObjectType::otArray);
 }
 
 bool TPdfDictionary::LookupStream(std::u16string_view key, TPdfStream*& value) {
-  value = AsKind<TPdfStream>(LookupAndResolve(key), TPdfObjectType::otStream);
+  value = ObjectAs<TPdfStream>(LookupAndResolve(key), TPdfObjectType::otStream);
   return value != nullptr;
 }
 
@@ -500,11 +491,11 @@ bool TPdfDictionary::LookupReference(std::u16string_view key, TPdfReference*& va
 }
 
 TPdfReference* TPdfDictionary::LookupReference(std::u16string_view key) const {
-  return AsKind<TPdfReference>(Lookup(key), TPdfObjectType::otReference);
+  return ObjectAs<TPdfReference>(Lookup(key), TPdfObjectType::otReference);
 }
 
 bool TPdfDictionary::LookupStringArray(std::u16string_view key, std::vector<UnicodeString>& strings) const {
-  auto* array = AsKind<TPdfArray>(Lookup(key), TPdfObjectType::otArray);
+  auto* array = ObjectAs<TPdfArray>(Lookup(key), TPdfObjectType::otArray);
   if (!array) return false;
   for (int32_t i = 0; i < array->GetCount(); ++i)
     if (TPdfString* string = AsString(array->GetList(i))) strings.push_back(string->GetText());
@@ -543,7 +534,7 @@ bool TPdfDictionary::LookupRect(std::u16string_view key, TPdfRect& value) {
 
 bool TPdfDictionary::LookupMatrix(std::u16string_view key, TCTM& value) {
   value = TCTM{1, 0, 0, 1, 0, 0};
-  auto* array = AsKind<TPdfArray>(LookupAndResolve(key), TPdfObjectType::otArray);
+  auto* array = ObjectAs<TPdfArray>(LookupAndResolve(key), TPdfObjectType::otArray);
   if (!array || array->GetCount() != 6) return false;
   TCTM matrix{};
   for (int32_t i = 0; i < 6; ++i)
@@ -802,7 +793,7 @@ void TPdfDictionary::SetRectProperty(int32_t index, const TPdfRect& value) {
 std::unique_ptr<TPdfBaseObject> TPdfDictionary::DoGetClassInstance() { return std::make_unique<TPdfDictionary>(); }
 
 void TPdfDictionary::DoAssign(TPdfBaseObject* source) {
-  auto* other = AsKind<TPdfDictionary>(source, TPdfObjectType::otDictionary);
+  auto* other = ObjectAs<TPdfDictionary>(source, TPdfObjectType::otDictionary);
   if (!other || other == this) return;
   TNestingGuard guard;
   guard.Check();

@@ -237,4 +237,9 @@ class TPdfDictionary : public TPdfBaseObject {
   std::unordered_map<UnicodeString, size_t, TKeyHash, std::equal_to<>> FIndex;
 };
 
+// The object when it is a plain dictionary, else nothing.
+inline TPdfDictionary* AsDictionary(TPdfBaseObject* object) {
+  return ObjectAs<TPdfDictionary>(object, TPdfObjectType::otDictionary);
+}
+
 }  // namespace vl

@@ -18,19 +18,10 @@ constexpr std::array<const char16_t*, 11> kFamilyAbbreviations = {
     u"CalRGB", u"CalGray", u"Lab", u"ICCBased", u"RGB", u"CMYK", u"G", u"Separation", u"DeviceN", u"Indexed",
     u"Pattern"};
 
-TPdfBaseObject* Resolved(TPdfBaseObject* object) {
-  return object && object->GetObjectType() == TPdfObjectType::otReference ? object->GetAsObject() : object;
-}
-
-template <typename T>
-T* AsKind(TPdfBaseObject* object, TPdfObjectType type) {
-  return object && object->GetObjectType() == type ? static_cast<T*>(object) : nullptr;
-}
-
 // The dictionary of a dictionary or of a stream.
 TPdfDictionary* DictionaryOf(TPdfBaseObject* object) {
-  if (auto* stream = AsKind<TPdfStream>(object, TPdfObjectType::otStream)) return stream->GetDictionary();
-  return AsKind<TPdfDictionary>(object, TPdfObjectType::otDictionary);
+  if (auto* stream = ObjectAs<TPdfStream>(object, TPdfObjectType::otStream)) return stream->GetDictionary();
+  return ObjectAs<TPdfDictionary>(object, TPdfObjectType::otDictionary);
 }
 
 UnicodeString ClassNameOf(TPdfBaseObject* object) {
@@ -51,8 +42,8 @@ bool FamilyType(const UnicodeString& name, TPsColorSpaceType& type) {
 }
 
 UnicodeString FamilyName(TPdfBaseObject* object) {
-  if (auto* name = AsKind<TPdfName>(object, TPdfObjectType::otName)) return name->GetName();
-  if (auto* array = AsKind<TPdfArray>(object, TPdfObjectType::otArray)) {
+  if (auto* name = ObjectAs<TPdfName>(object, TPdfObjectType::otName)) return name->GetName();
+  if (auto* array = ObjectAs<TPdfArray>(object, TPdfObjectType::otArray)) {
     UnicodeString family;
     if (array->GetCount() > 0 && array->GetNameValue(0, family)) return family;
     throw Exception(Format(u"Ungültiges Color Space Array (%s)", {object->GetAsString()}));
@@ -80,7 +71,7 @@ int NestedSpaceIndex(TPsColorSpaceType type) {
 }
 
 void RegisterNestedSpaces(TPdfBaseObject* object, TPsColorSpaceType type, const TAddColorSpaceResourceCB& add) {
-  auto* array = AsKind<TPdfArray>(object, TPdfObjectType::otArray);
+  auto* array = ObjectAs<TPdfArray>(object, TPdfObjectType::otArray);
   if (!array || !add) return;
   if (type == TPsColorSpaceType::cstIccBased) {
     TPdfDictionary* profile = array->GetCount() > 1 ? DictionaryOf(array->GetResolvedItem(1)) : nullptr;
@@ -131,7 +122,7 @@ class TStandInColorServices : public IColorServices {
   std::unique_ptr<TPdfCustomFunction> ParseFunction(TPdfBaseObject* AObject) override {
     if (!AObject) return nullptr;
     TPdfBaseObject* object = Resolved(AObject);
-    auto* name = AsKind<TPdfName>(object, TPdfObjectType::otName);
+    auto* name = ObjectAs<TPdfName>(object, TPdfObjectType::otName);
     if (name && name->GetName() == u"Identity") return std::make_unique<TPdfCustomFunction>();
     TPdfDictionary* dictionary = DictionaryOf(object);
     if (!dictionary) throw Exception(u"Funktionsverzeichnis oder Stream erwartet.");

@@ -17,13 +17,6 @@ const char16_t* const kTreeKeys[TPdfNamesDictionary::TreeKindCount] = {
     u"Dests", u"EmbeddedFiles", u"JavaScript", u"Appearance", u"Pages", u"URLS",
     u"AlternatePresentations", u"Templates", u"IDS", u"Renditions", u"AP"};
 
-TPdfBaseObject* Resolved(TPdfBaseObject* object) { return object ? object->GetAsObject() : nullptr; }
-
-TPdfDictionary* AsDictionary(TPdfBaseObject* object) {
-  return object && object->GetObjectType() == TPdfObjectType::otDictionary ? static_cast<TPdfDictionary*>(object)
-                                                                            : nullptr;
-}
-
 TPdfString* AsPdfString(TPdfBaseObject* object) {
   return object && object->GetObjectType() == TPdfObjectType::otString ? static_cast<TPdfString*>(object) : nullptr;
 }

@@ -15,12 +15,6 @@ std::mutex gPageLabelLock;
 // Letter and Roman labels of absurd numbers stop here.
 constexpr size_t MaxLabelLength = 1000;
 
-TPdfDictionary* AsDictionary(TPdfBaseObject* object) {
-  object = object ? object->GetAsObject() : nullptr;
-  return object && object->GetObjectType() == TPdfObjectType::otDictionary ? static_cast<TPdfDictionary*>(object)
-                                                                            : nullptr;
-}
-
 TPdfNumber* AsNumber(TPdfBaseObject* object) {
   return object && object->GetObjectType() == TPdfObjectType::otNumber ? static_cast<TPdfNumber*>(object) : nullptr;
 }
@@ -168,7 +162,7 @@ UnicodeString TPdfPageLabels::PageName(int32_t page_index) {
   int32_t first = 0;
   TPdfBaseObject* value = nullptr;
   if (page_index < 0 || !LookupAtOrBelow(page_index, first, value)) return {};
-  TPdfDictionary* label = AsDictionary(value);
+  TPdfDictionary* label = AsDictionary(Resolved(value));
   if (!label) return {};
 
   int32_t start = 1;

@@ -20,11 +20,6 @@ namespace {
 
 thread_local int gNestingDepth = 0;
 
-template <typename T>
-T* SameKind(TPdfBaseObject* object, TPdfObjectType type) {
-  return object && object->GetObjectType() == type ? static_cast<T*>(object) : nullptr;
-}
-
 bool IsReference(TPdfBaseObject* object) {
   return object && object->GetObjectType() == TPdfObjectType::otReference;
 }
@@ -156,11 +151,11 @@ TPdfBoolean::TPdfBoolean(bool value) : FValue(value) { FObjectType = TPdfObjectT
 std::unique_ptr<TPdfBaseObject> TPdfBoolean::DoGetClassInstance() { return std::make_unique<TPdfBoolean>(); }
 
 void TPdfBoolean::DoAssign(TPdfBaseObject* source) {
-  if (auto* other = SameKind<TPdfBoolean>(source, TPdfObjectType::otBoolean)) FValue = other->FValue;
+  if (auto* other = ObjectAs<TPdfBoolean>(source, TPdfObjectType::otBoolean)) FValue = other->FValue;
 }
 
 bool TPdfBoolean::DoIsEqual(TPdfBaseObject* other) {
-  auto* boolean = SameKind<TPdfBoolean>(other, TPdfObjectType::otBoolean);
+  auto* boolean = ObjectAs<TPdfBoolean>(other, TPdfObjectType::otBoolean);
   return boolean && boolean->FValue == FValue;
 }
 
@@ -215,14 +210,14 @@ void TPdfNumber::SetAsString(const UnicodeString& text) {
 std::unique_ptr<TPdfBaseObject> TPdfNumber::DoGetClassInstance() { return std::make_unique<TPdfNumber>(); }
 
 void TPdfNumber::DoAssign(TPdfBaseObject* source) {
-  if (auto* other = SameKind<TPdfNumber>(source, TPdfObjectType::otNumber)) {
+  if (auto* other = ObjectAs<TPdfNumber>(source, TPdfObjectType::otNumber)) {
     FValue = other->FValue;
     FIsInteger = other->FIsInteger;
   }
 }
 
 bool TPdfNumber::DoIsEqual(TPdfBaseObject* other) {
-  auto* number = SameKind<TPdfNumber>(other, TPdfObjectType::otNumber);
+  auto* number = ObjectAs<TPdfNumber>(other, TPdfObjectType::otNumber);
   return number && std::fabs(number->FValue - FValue) <= 0.001;
 }
 
@@ -284,7 +279,7 @@ TBytes TPdfString::RawByteStrToArray(const RawByteString& bytes) { return TBytes
 std::unique_ptr<TPdfBaseObject> TPdfString::DoGetClassInstance() { return std::make_unique<TPdfString>(); }
 
 void TPdfString::DoAssign(TPdfBaseObject* source) {
-  if (auto* other = SameKind<TPdfString>(source, TPdfObjectType::otString)) {
+  if (auto* other = ObjectAs<TPdfString>(source, TPdfObjectType::otString)) {
     FText = other->FText;
     FIsHexEncoded = other->FIsHexEncoded;
     FStringType = other->FStringType;
@@ -292,7 +287,7 @@ void TPdfString::DoAssign(TPdfBaseObject* source) {
 }
 
 bool TPdfString::DoIsEqual(TPdfBaseObject* other) {
-  auto* string = SameKind<TPdfString>(other, TPdfObjectType::otString);
+  auto* string = ObjectAs<TPdfString>(other, TPdfObjectType::otString);
   return string && string->FText == FText;
 }
 
@@ -335,11 +330,11 @@ TPdfName::TPdfName(const UnicodeString& name) : TPdfName() { FName = name; }
 std::unique_ptr<TPdfBaseObject> TPdfName::DoGetClassInstance() { return std::make_unique<TPdfName>(); }
 
 void TPdfName::DoAssign(TPdfBaseObject* source) {
-  if (auto* other = SameKind<TPdfName>(source, TPdfObjectType::otName)) FName = other->FName;
+  if (auto* other = ObjectAs<TPdfName>(source, TPdfObjectType::otName)) FName = other->FName;
 }
 
 bool TPdfName::DoIsEqual(TPdfBaseObject* other) {
-  auto* name = SameKind<TPdfName>(other, TPdfObjectType::otName);
+  auto* name = ObjectAs<TPdfName>(other, TPdfObjectType::otName);
   return name && name->FName == FName;
 }
 
@@ -473,7 +468,7 @@ std::unique_ptr<TPdfDictionary> TPdfReference::ResolveStreamDictionary() {
 std::unique_ptr<TPdfBaseObject> TPdfReference::DoGetClassInstance() { return std::make_unique<TPdfReference>(); }
 
 void TPdfReference::DoAssign(TPdfBaseObject* source) {
-  if (auto* other = SameKind<TPdfReference>(source, TPdfObjectType::otReference)) {
+  if (auto* other = ObjectAs<TPdfReference>(source, TPdfObjectType::otReference)) {
     FObjectID = other->FObjectID;
     FGenerationID = other->FGenerationID;
     FPdfObjectManager = other->FPdfObjectManager;
@@ -484,7 +479,7 @@ void TPdfReference::DoAssign(TPdfBaseObject* source) {
 // Equal when both resolve to equal objects; a reference that resolves to a reference compares
 // unequal, which keeps self-references from recursing.
 bool TPdfReference::DoIsEqual(TPdfBaseObject* other) {
-  auto* reference = SameKind<TPdfReference>(other, TPdfObjectType::otReference);
+  auto* reference = ObjectAs<TPdfReference>(other, TPdfObjectType::otReference);
   if (!reference) return false;
   TNestingGuard guard;
   if (guard.TooDeep()) return false;

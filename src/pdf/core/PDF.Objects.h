@@ -287,4 +287,13 @@ class TPdfReference : public TPdfBaseObject {
 // The text form of a number, which is also its PDF output.
 UnicodeString PdfNumberToString(double value, bool is_integer);
 
+// The object when it is of the given kind, else nothing.
+template <typename T>
+T* ObjectAs(TPdfBaseObject* object, TPdfObjectType type) {
+  return object && object->GetObjectType() == type ? static_cast<T*>(object) : nullptr;
+}
+
+// The object a reference leads to (nothing when it leads nowhere); any other object itself.
+inline TPdfBaseObject* Resolved(TPdfBaseObject* object) { return object ? object->GetAsObject() : nullptr; }
+
 }  // namespace vl

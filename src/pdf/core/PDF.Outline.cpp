@@ -7,12 +7,6 @@ namespace vl {
 
 namespace {
 
-TPdfDictionary* AsDictionary(TPdfBaseObject* object) {
-  object = object ? object->GetAsObject() : nullptr;
-  return object && object->GetObjectType() == TPdfObjectType::otDictionary ? static_cast<TPdfDictionary*>(object)
-                                                                            : nullptr;
-}
-
 bool StartsWithByteOrderMark(const RawByteString& bytes) {
   const auto b0 = static_cast<uint8_t>(bytes[0]), b1 = static_cast<uint8_t>(bytes[1]);
   return (b0 == 0xFE && b1 == 0xFF) || (b0 == 0xFF && b1 == 0xFE);
@@ -30,7 +24,7 @@ uint32_t ComponentByte(TPdfArray& components, int32_t index) {
 }  // namespace
 
 TPdfOutlineNode::TPdfOutlineNode(TPdfBaseObject* object, TPdfOutlineNode* parent)
-    : FDictionary(AsDictionary(object)),
+    : FDictionary(AsDictionary(Resolved(object))),
       FParentNode(parent),
       FLoaded(parent ? parent->FLoaded : std::make_shared<TLoadedItems>()),
       FDepth(parent ? parent->FDepth + 1 : 0) {
@@ -169,7 +163,7 @@ TPdfOutlineTree::~TPdfOutlineTree() = default;
 
 void TPdfOutlineTree::Initialize(TPdfBaseObject* root_object) {
   Clear();
-  if (TPdfDictionary* root = AsDictionary(root_object)) FRootNode = std::make_unique<TPdfOutlineNode>(root, nullptr);
+  if (TPdfDictionary* root = AsDictionary(Resolved(root_object))) FRootNode = std::make_unique<TPdfOutlineNode>(root, nullptr);
 }
 
 void TPdfOutlineTree::Clear() { FRootNode.reset(); }

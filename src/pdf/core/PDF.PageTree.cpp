@@ -14,11 +14,6 @@ namespace {
 constexpr int32_t MaxPageTreeDepth = 256;
 constexpr int32_t MaxBalancedKids = 20;
 
-TPdfDictionary* AsDictionary(TPdfBaseObject* object) {
-  return object && object->GetObjectType() == TPdfObjectType::otDictionary ? static_cast<TPdfDictionary*>(object)
-                                                                          : nullptr;
-}
-
 // "Type", or when it is absent "Pages" for a node with kids and "Page" otherwise.
 UnicodeString NodeKind(TPdfDictionary& node) {
   if (!node.ContainsKey(u"Type")) return node.ContainsKey(u"Kids") ? u"Pages" : u"Page";

@@ -18,10 +18,6 @@ namespace {
 constexpr TCTM kIdentityCTM{1, 0, 0, 1, 0, 0};
 constexpr int kMaxNumberedCacheNames = 100;
 
-TPdfBaseObject* Resolved(TPdfBaseObject* object) {
-  return object && object->GetObjectType() == TPdfObjectType::otReference ? object->GetAsObject() : object;
-}
-
 bool IsIndirect(TPdfBaseObject* object) { return object && object->GetObjectID() > 0; }
 
 // The text of a name object (references resolved), else empty.

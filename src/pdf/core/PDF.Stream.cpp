@@ -76,8 +76,6 @@ bool CryptFilterName(const TPdfStreamFilter& filter, UnicodeString& name) {
   return filter.GetDecodeParams()->LookupName(u"Name", name);
 }
 
-TPdfBaseObject* Resolved(TPdfBaseObject* object) { return object ? object->GetAsObject() : nullptr; }
-
 }  // namespace
 
 // --- TPdfStreamFilter ----------------------------------------------------------------------

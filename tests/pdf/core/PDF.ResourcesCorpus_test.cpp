@@ -20,18 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TPdfDictionary* AsDictionary(TPdfBaseObject* object) {
-  if (object && object->GetObjectType() == TPdfObjectType::otReference) object = object->GetAsObject();
-  return object && object->GetObjectType() == TPdfObjectType::otDictionary ? static_cast<TPdfDictionary*>(object)
-                                                                           : nullptr;
-}
 
 // The page dictionaries below the root, each once, in document order.
 std::vector<TPdfDictionary*> Pages(TPdfBaseObject* root) {
   std::vector<TPdfDictionary*> pages;
   std::unordered_set<TPdfDictionary*> visited;
   std::vector<TPdfDictionary*> pending;
-  if (TPdfDictionary* start = AsDictionary(root)) pending.push_back(start);
+  if (TPdfDictionary* start = AsDictionary(Resolved(root))) pending.push_back(start);
   while (!pending.empty()) {
     TPdfDictionary* node = pending.back();
     pending.pop_back();
@@ -42,7 +37,7 @@ std::vector<TPdfDictionary*> Pages(TPdfBaseObject* root) {
       continue;
     }
     for (int32_t i = kids->GetCount() - 1; i >= 0; --i)
-      if (TPdfDictionary* kid = AsDictionary(kids->GetList(i))) pending.push_back(kid);
+      if (TPdfDictionary* kid = AsDictionary(Resolved(kids->GetList(i)))) pending.push_back(kid);
   }
   return pages;
 }
@@ -67,7 +62,7 @@ void RegisterCategory(TPdfResourceManager& manager, TPdfDictionary* category, co
         if (resolved && resolved->GetObjectType() == TPdfObjectType::otStream)
           id = manager.AddImageResource(static_cast<TPdfStream*>(resolved));
       } else if (key == u"ExtGState") {
-        if (TPdfDictionary* state = AsDictionary(value))
+        if (TPdfDictionary* state = AsDictionary(Resolved(value)))
           for (const char16_t* function_key : {u"TR", u"BG"})
             if (TPdfBaseObject* function = state->Lookup(function_key)) manager.AddFunctionResource(function);
         id = manager.AddOtherResource(value);
@@ -99,7 +94,7 @@ TEST(Resources_corpus, PageResourcesRegisterOnceAndFontsAreListed) {
       for (int pass = 0; pass < 2; ++pass) {
         for (TPdfDictionary* page : Pages(objects->GetPageTreeRoot())) {
           pages_seen += pass == 0;
-          TPdfDictionary* source = AsDictionary(page->LookupInheritableAndResolve(u"Resources"));
+          TPdfDictionary* source = AsDictionary(Resolved(page->LookupInheritableAndResolve(u"Resources")));
           if (!source) continue;
           TPdfObjResourceDictionary resources(objects.get(), nullptr);
           resources.Assign(source);
