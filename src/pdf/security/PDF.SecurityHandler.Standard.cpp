@@ -313,7 +313,6 @@ void TPdfStandardSecurityHandler::DecryptPermissions(int32_t ARevision) {
   if (FPermissionString.size() != 16) return;
   const RawByteString plain = crypto::AesEcbDecrypt(FileKeyBytes(), FPermissionString);
   if (plain.compare(9, 3, "adb") != 0) return;
-  FPermissions = 0;
   for (int i = 3; i >= 0; --i) FPermissions = (FPermissions << 8) | static_cast<uint8_t>(plain[i]);
   if (plain[8] == 'F') EncryptMetadata = false;
   if (plain[8] == 'T') EncryptMetadata = true;
