@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 
-.PHONY: all build test bench fuzz deps clean
+.PHONY: all build test test-build test-run bench fuzz deps clean
 
 all: build
 
@@ -13,9 +13,14 @@ build: deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DVELLICOR_BENCH=ON
 	cmake --build build/release -j $(JOBS)
 
-test: deps
-	cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DVELLICOR_SANITIZE=ON
+test: test-build
+	$(MAKE) --no-print-directory test-run
+
+test-build: deps
+	cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DVELLICOR_SANITIZE=ON
 	cmake --build build/asan -j $(JOBS)
+
+test-run:
 	cd build/asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 900
 

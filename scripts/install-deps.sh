@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config make
+  cmake ninja-build g++ pkg-config make ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpugixml-dev libssl-dev
   clang libclang-rt-14-dev

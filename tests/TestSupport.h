@@ -10,9 +10,15 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "pdf/security/PDF.Crypto.h"
+#include "platform/KV_Utils.h"
 
 extern char** environ;
 
@@ -41,6 +47,24 @@ inline std::vector<std::filesystem::path> CorpusPdfFiles() {
   }
   std::sort(files.begin(), files.end());
   return files;
+}
+
+// The corpus files of one of `shards` shards: the largest file goes to the shard with the fewest bytes
+// so far, so that the shards take a like time.
+inline std::vector<std::filesystem::path> CorpusShard(int shard, int shards) {
+  namespace fs = std::filesystem;
+  std::vector<std::pair<uintmax_t, fs::path>> sized;
+  for (const fs::path& file : CorpusPdfFiles()) sized.emplace_back(fs::file_size(file), file);
+  std::stable_sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<uintmax_t> load(static_cast<size_t>(shards), 0);
+  std::vector<fs::path> mine;
+  for (const auto& [size, file] : sized) {
+    const size_t lightest = static_cast<size_t>(std::min_element(load.begin(), load.end()) - load.begin());
+    load[lightest] += size + 1;
+    if (static_cast<int>(lightest) == shard) mine.push_back(file);
+  }
+  std::sort(mine.begin(), mine.end());
+  return mine;
 }
 
 // A fresh, empty scratch folder for one test.
@@ -94,6 +118,41 @@ inline TProgramResult RunProgram(std::vector<std::string> args, bool with_errors
   }
   close(ends[0]);
   return result;
+}
+
+// Runs a reference tool whose answer depends only on the arguments and on one input file's bytes.
+// The answer is kept under the build tree's test folder ($VELLICOR_TEST_TMP) by a digest of both, so
+// no tool runs twice on the same file; without that folder the tool simply runs.
+inline TProgramResult RunReferenceTool(std::vector<std::string> args, const std::filesystem::path& file,
+                                       bool with_errors = false) {
+  namespace fs = std::filesystem;
+  const char* tests = std::getenv("VELLICOR_TEST_TMP");
+  std::ifstream input(file, std::ios::binary);
+  if (!tests || !*tests || !input) return RunProgram(std::move(args), with_errors);
+  const fs::path cache = fs::path(tests) / "reference-answers";
+  std::string key(std::istreambuf_iterator<char>(input), {});
+  for (const std::string& arg : args) key += '\0' + (arg == file.string() ? std::string("<input>") : arg);
+  key += with_errors ? "\1" : "\0";
+  const fs::path entry = cache / StringToUTF8(EncodeBinToHexStr(crypto::Sha256(key)));
+  if (std::ifstream stored{entry, std::ios::binary}) {
+    TProgramResult result;
+    stored >> result.ExitCode;
+    stored.get();
+    result.Output.assign(std::istreambuf_iterator<char>(stored), {});
+    return result;
+  }
+  TProgramResult result = RunProgram(std::move(args), with_errors);
+  if (result.ExitCode < 0) return result;  // not started: nothing worth keeping
+  fs::create_directories(cache);
+  const fs::path part = entry.string() + "." + std::to_string(getpid());
+  std::ofstream(part, std::ios::binary) << result.ExitCode << '\n' << result.Output;
+  fs::rename(part, entry);  // whole entries only, also when test programs race
+  return result;
+}
+
+// pdfinfo's document summary with every page's boxes: one run per file serves every test that reads it.
+inline TProgramResult PdfInfoWithBoxes(const std::filesystem::path& file) {
+  return RunReferenceTool({"pdfinfo", "-box", "-f", "1", "-l", "2147483647", file.string()}, file);
 }
 
 // Sets (or, with nullptr, removes) an environment variable for the scope.

@@ -18,8 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Native(const UnicodeString& path) { return StringToUTF8(path); }
-
 // A plain run of decimal digits that fits 32 bits.
 std::optional<int32_t> DecimalNumber(std::u16string_view text) {
   if (text.empty()) return std::nullopt;
@@ -80,14 +78,14 @@ void AddFilesOfFolder(const UnicodeString& folder, std::vector<UnicodeString>& l
   const UnicodeString prefix = folder.empty() || folder.back() == u'/' ? folder : folder + u'/';
   std::vector<std::string> names;
   std::error_code ec;
-  for (fs::directory_iterator it(Native(prefix), ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(StringToUTF8(prefix), ec), end; !ec && it != end; it.increment(ec)) {
     names.push_back(it->path().filename().string());
   }
   std::sort(names.begin(), names.end());
   for (const std::string& native_name : names) {
     const UnicodeString name = UTF8ToString(native_name);
     if (!MatchesMask(name, mask)) continue;
-    const std::string path = Native(prefix) + native_name;
+    const std::string path = StringToUTF8(prefix) + native_name;
     struct stat info;
     if (lstat(path.c_str(), &info) != 0) continue;
     if (S_ISDIR(info.st_mode)) {
@@ -139,7 +137,7 @@ bool GetBuildInfoFromVersion(const UnicodeString& version, int32_t& major, int32
 
 bool IsADocFile(const UnicodeString& file_name) {
   static constexpr char kCompoundFileSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
-  if (!IsRegularFile(Native(file_name))) return false;
+  if (!IsRegularFile(StringToUTF8(file_name))) return false;
   return LeadingBytes(file_name, 8) == std::string_view(kCompoundFileSignature, 8);
 }
 
@@ -152,7 +150,7 @@ bool IsAOfficeOpenXMLFile(const UnicodeString& file_name) {
                    [&](const char16_t* known) { return SameText(extension, known); }))
     return false;
   try {
-    return IsRegularFile(Native(file_name)) && LeadingBytes(file_name, 4) == "PK\x03\x04";
+    return IsRegularFile(StringToUTF8(file_name)) && LeadingBytes(file_name, 4) == "PK\x03\x04";
   } catch (const std::exception&) {
     return false;
   }
@@ -160,9 +158,9 @@ bool IsAOfficeOpenXMLFile(const UnicodeString& file_name) {
 
 bool IsAOffice2003XMLFile(const UnicodeString& file_name) {
   // Only regular files: opening a pipe would wait for a writer.
-  if (!SameText(FileExtension(file_name), u".xml") || !IsRegularFile(Native(file_name))) return false;
+  if (!SameText(FileExtension(file_name), u".xml") || !IsRegularFile(StringToUTF8(file_name))) return false;
   pugi::xml_document document;
-  if (!document.load_file(Native(file_name).c_str(), pugi::parse_default | pugi::parse_pi)) return false;
+  if (!document.load_file(StringToUTF8(file_name).c_str(), pugi::parse_default | pugi::parse_pi)) return false;
   for (const pugi::xml_node node : document.children()) {
     if (node.type() == pugi::node_pi && std::string_view(node.name()) == "mso-application") return true;
   }
@@ -177,7 +175,7 @@ void GetFilesFromDirectory(const UnicodeString& folder, std::vector<UnicodeStrin
 
 int64_t GetFileSize(const UnicodeString& path) {
   struct stat info;
-  return stat(Native(path).c_str(), &info) == 0 ? static_cast<int64_t>(info.st_size) : 0;
+  return stat(StringToUTF8(path).c_str(), &info) == 0 ? static_cast<int64_t>(info.st_size) : 0;
 }
 
 }  // namespace vl

@@ -24,8 +24,6 @@ using Clock = std::chrono::system_clock;
 // Bounds the retries when generated names are taken already.
 constexpr int kMaxNameAttempts = 1000;
 
-std::string Native(const UnicodeString& path) { return StringToUTF8(path); }
-
 UnicodeString WithTrailingDelimiter(UnicodeString path) {
   if (path.empty() || path.back() != u'/') path += u'/';
   return path;
@@ -66,11 +64,11 @@ enum class TMissing { Fail, Create };
 // Whether base + relative is a folder whose every folder below base is private to us; missing
 // folders are created when asked.
 bool IsPrivatePath(const UnicodeString& base, const UnicodeString& relative, TMissing missing) {
-  const std::string base_path = Native(base);
+  const std::string base_path = StringToUTF8(base);
   if (!IsFolder(base_path) && (missing == TMissing::Fail || !MakeFolders(base_path))) return false;
   // Without a trailing '/': it would make open() follow a link despite O_NOFOLLOW.
-  std::string current = Native(WithoutTrailingDelimiter(base));
-  const std::string rel = Native(relative);
+  std::string current = StringToUTF8(WithoutTrailingDelimiter(base));
+  const std::string rel = StringToUTF8(relative);
   for (size_t start = 0; start < rel.size();) {
     const size_t end = std::min(rel.find('/', start), rel.size());
     const std::string part = rel.substr(start, end - start);
@@ -89,7 +87,7 @@ bool EnsurePrivateFolder(const UnicodeString& base, const UnicodeString& relativ
 
 // Creates an empty file that did not exist; returns 0 or the errno.
 int CreateEmptyFile(const UnicodeString& file_name) {
-  const int fd = open(Native(file_name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int fd = open(StringToUTF8(file_name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return errno;
   close(fd);
   return 0;
@@ -155,7 +153,7 @@ TTempFileManager::TTempFileManager(Clock::time_point now) {
 TTempFileManager::~TTempFileManager() {
   if (FDeleteFilesOnDestroy) Clear();
   // Never the temporary directory itself, when we had to work in it directly.
-  if (FTempPath != FWindowsTempPath) rmdir(Native(WithoutTrailingDelimiter(FTempPath)).c_str());
+  if (FTempPath != FWindowsTempPath) rmdir(StringToUTF8(WithoutTrailingDelimiter(FTempPath)).c_str());
 }
 
 bool TTempFileManager::EnsureTempPath() {
@@ -210,7 +208,7 @@ UnicodeString TTempFileManager::CreateNamedTempFile(const UnicodeString& file_na
 bool TTempFileManager::DeleteTempFile(const UnicodeString& file_name) {
   const auto it = std::find(FTempFileList.begin(), FTempFileList.end(), file_name);
   if (it == FTempFileList.end()) return false;
-  const bool deleted = unlink(Native(file_name).c_str()) == 0 || errno == ENOENT;
+  const bool deleted = unlink(StringToUTF8(file_name).c_str()) == 0 || errno == ENOENT;
   FTempFileList.erase(it);
   return deleted;
 }
@@ -220,7 +218,7 @@ bool TTempFileManager::IsTempFile(const UnicodeString& file_name) const {
 }
 
 void TTempFileManager::Clear() {
-  for (const UnicodeString& name : FTempFileList) unlink(Native(name).c_str());
+  for (const UnicodeString& name : FTempFileList) unlink(StringToUTF8(name).c_str());
   FTempFileList.clear();
 }
 
@@ -249,8 +247,8 @@ void TTempFileManager::DeleteOldFiles(int32_t days) {
 void TTempFileManager::RemoveBelowRoot(const UnicodeString& start, int64_t cutoff) {
   if (!IsPrivatePath(FWindowsTempPath, start.substr(FWindowsTempPath.size()), TMissing::Fail)) return;
   TCollected collected;
-  const fs::path keep = fs::path(Native(WithoutTrailingDelimiter(FRootTempPath))).lexically_normal();
-  CollectBelow(fs::path(Native(start)), keep, cutoff, collected);
+  const fs::path keep = fs::path(StringToUTF8(WithoutTrailingDelimiter(FRootTempPath))).lexically_normal();
+  CollectBelow(fs::path(StringToUTF8(start)), keep, cutoff, collected);
   for (const std::string& file : collected.files) unlink(file.c_str());
   for (const std::string& folder : collected.folders) rmdir(folder.c_str());
 }

@@ -11,13 +11,13 @@ namespace {
 constexpr double kRadToDeg = 180 / std::numbers::pi;
 constexpr double kHalfPi = std::numbers::pi / 2;
 
-bool NearZero(double v) { return std::fabs(v) < 1e-8; }
+bool NegligibleScale(double v) { return std::fabs(v) < 1e-8; }
 bool Near(double v, double target) { return std::fabs(v - target) < 1e-8; }
 bool WithinHalfPi(double v) { return v > -kHalfPi && v < kHalfPi; }
 
 // Two bits per entry, a in bits 7 and 6 down to d in bits 1 and 0: 0 near zero, 1 positive, 2 negative.
 int SignCode(double a, double b, double c, double d) {
-  auto code = [](double v) { return NearZero(v) ? 0 : v > 0 ? 1 : 2; };
+  auto code = [](double v) { return NegligibleScale(v) ? 0 : v > 0 ? 1 : 2; };
   return code(a) << 6 | code(b) << 4 | code(c) << 2 | code(d);
 }
 
@@ -150,7 +150,7 @@ void TPdfTransformParams::DecomposeRotated(int signCode, double a, double b, dou
   double angle = std::fabs(ArcSinDegrees(rotated->fromCosine ? k : s));
   if (angle < 0.001) angle = 0;
   FRotation = angle + rotated->offset;
-  if (NearZero(s) || NearZero(k)) return;
+  if (NegligibleScale(s) || NegligibleScale(k)) return;
   FScaleX = std::fabs(a / k);
   FScaleY = std::fabs(d / k);
   if (std::fabs(FScaleX - std::fabs(b / s)) < 0.001 && std::fabs(FScaleY - std::fabs(c / s)) < 0.001)

@@ -15,9 +15,7 @@ std::mutex gPageLabelLock;
 // Letter and Roman labels of absurd numbers stop here.
 constexpr size_t MaxLabelLength = 1000;
 
-TPdfNumber* AsNumber(TPdfBaseObject* object) {
-  return object && object->GetObjectType() == TPdfObjectType::otNumber ? static_cast<TPdfNumber*>(object) : nullptr;
-}
+TPdfNumber* NumberObject(TPdfBaseObject* object) { return ObjectAs<TPdfNumber>(object, TPdfObjectType::otNumber); }
 
 // A damaged node counts as holding nothing.
 void RebuildForReading(TPdfNumberTreeNode& node) {
@@ -60,7 +58,7 @@ void TPdfNumberTreeNode::AddNumbers() {
   TPdfArray* numbers = FDictionary ? FDictionary->LookupArray(u"Nums") : nullptr;
   if (!numbers) return;
   for (int32_t i = 0; i + 1 < numbers->GetCount(); i += 2) {
-    TPdfNumber* key = AsNumber(numbers->GetResolvedItem(i));
+    TPdfNumber* key = NumberObject(numbers->GetResolvedItem(i));
     if (!key) continue;
     const int32_t value = key->GetAsInteger();
     FNumbers.push_back({IntToStr(value), value, numbers->GetResolvedItem(i + 1)});

@@ -8,7 +8,7 @@ namespace {
 
 const std::u16string_view kFilePrefix = u"file://";
 
-std::vector<TProtocolFormat>& Registry() {
+std::vector<TProtocolFormat>& ProtocolRegistry() {
   static std::vector<TProtocolFormat> registry;
   return registry;
 }
@@ -58,12 +58,12 @@ std::unique_ptr<TStream> TFileProtocolHandler::DoCreateStream() {
 }
 
 void RegisterProtocolHandler(TProtocolHandlerClass AHandlerClass, const UnicodeString& AProtocol) {
-  Registry().push_back({std::move(AHandlerClass), LowerCase(AProtocol)});
+  ProtocolRegistry().push_back({std::move(AHandlerClass), LowerCase(AProtocol)});
 }
 
 TProtocolHandlerClass GetProtocolHandler(const UnicodeString& AName) {
   const UnicodeString protocol = ParseProtocol(AName);
-  for (const TProtocolFormat& format : Registry()) {
+  for (const TProtocolFormat& format : ProtocolRegistry()) {
     if (SameText(format.Protocol, protocol)) return format.HandlerClass;
   }
   return {};

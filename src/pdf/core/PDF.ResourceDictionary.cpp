@@ -15,7 +15,7 @@ constexpr int kMaxFormDepth = 64;
 // Longer chains of parent resources count as broken.
 constexpr int kMaxParentChain = 256;
 
-constexpr const char16_t* kKeys[] = {u"ExtGState", u"ColorSpace", u"Pattern", u"Shading",
+constexpr const char16_t* kResourceKeys[] = {u"ExtGState", u"ColorSpace", u"Pattern", u"Shading",
                                      u"XObject",   u"Font",       u"ProcSet", u"Properties"};
 
 TPdfDictionary* FindFormResourceBelow(TPdfDictionary* resources, const UnicodeString& name, int depth,
@@ -56,7 +56,7 @@ void TPdfObjResourceDictionary::DoAssign(TPdfBaseObject* source) {
 }
 
 UnicodeString TPdfObjResourceDictionary::DoGetKeyString(int32_t index) {
-  return index >= 1 && index <= 8 ? kKeys[index - 1] : UnicodeString();
+  return index >= 1 && index <= 8 ? kResourceKeys[index - 1] : UnicodeString();
 }
 
 TPdfDictionary* TPdfObjResourceDictionary::CategoryAddedWhenMissing(const UnicodeString& key) {

@@ -202,7 +202,7 @@ struct THandlerRegistry {
   std::vector<std::pair<UnicodeString, TPdfSecurityHandlerClass>> Items;
 };
 
-THandlerRegistry& Registry() {
+THandlerRegistry& SecurityHandlerRegistry() {
   static THandlerRegistry registry;
   return registry;
 }
@@ -210,13 +210,13 @@ THandlerRegistry& Registry() {
 }  // namespace
 
 void RegisterSecurityHandler(const UnicodeString& filter_name, TPdfSecurityHandlerClass handler_class) {
-  auto& registry = Registry();
+  auto& registry = SecurityHandlerRegistry();
   std::lock_guard lock(registry.Lock);
   registry.Items.emplace_back(filter_name, std::move(handler_class));
 }
 
 TPdfSecurityHandlerClass FindSecurityHandlerClass(const UnicodeString& filter_name) {
-  auto& registry = Registry();
+  auto& registry = SecurityHandlerRegistry();
   std::lock_guard lock(registry.Lock);
   for (const auto& [name, handler_class] : registry.Items)
     if (SameText(name, filter_name)) return handler_class;

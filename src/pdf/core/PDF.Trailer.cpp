@@ -11,7 +11,7 @@ namespace vl {
 
 namespace {
 
-const char16_t* const kKeys[] = {u"", u"Size", u"Prev", u"Root", u"Info", u"ID", u"Encrypt", u"XRefStm"};
+const char16_t* const kTrailerKeys[] = {u"", u"Size", u"Prev", u"Root", u"Info", u"ID", u"Encrypt", u"XRefStm"};
 
 void MarkIdStringsHex(TPdfDictionary& dict) {
   TPdfArray* id = dict.LookupArray(u"ID");
@@ -36,7 +36,7 @@ void TPdfDictTrailer::DoInitialize() {
 }
 
 UnicodeString TPdfDictTrailer::DoGetKeyString(int32_t AIndex) {
-  return AIndex >= tkSize && AIndex <= tkXRefStm ? UnicodeString(kKeys[AIndex]) : UnicodeString();
+  return AIndex >= tkSize && AIndex <= tkXRefStm ? UnicodeString(kTrailerKeys[AIndex]) : UnicodeString();
 }
 
 std::unique_ptr<TPdfBaseObject> TPdfDictTrailer::DoGetClassInstance() {

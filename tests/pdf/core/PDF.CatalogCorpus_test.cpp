@@ -18,7 +18,7 @@
 namespace vl {
 namespace {
 
-constexpr int kShards = 4;
+constexpr int kCatalogShards = 4;
 
 struct TReference {
   bool Opened = false;
@@ -35,12 +35,12 @@ std::string Captured(const std::string& text, const std::regex& pattern) {
 
 TReference ReadReference(const std::string& file) {
   TReference reference;
-  const test::TProgramResult run = test::RunProgram({"pdfinfo", file});
+  const test::TProgramResult run = test::PdfInfoWithBoxes(file);
   if (run.ExitCode != 0) return reference;
   const std::string& info = run.Output;
   reference.Opened = info.find("\nPages:") != std::string::npos;
   reference.Tagged = std::regex_search(info, std::regex(R"(\nTagged:\s+yes)"));
-  const std::string meta = test::RunProgram({"pdfinfo", "-meta", file}).Output;
+  const std::string meta = test::RunReferenceTool({"pdfinfo", "-meta", file}, file).Output;
   reference.Part = Captured(meta, std::regex(R"(pdfaid:part(?:>|\s*=\s*['"])\s*(\d+))"));
   reference.Conformance = Captured(meta, std::regex(R"(pdfaid:conformance(?:>|\s*=\s*['"])\s*([A-Za-z]))"));
   reference.Accessible = Captured(meta, std::regex(R"(pdfuaid:part(?:>|\s*=\s*['"])\s*(\d+))")) == "1";
@@ -67,11 +67,11 @@ class CatalogCorpus : public testing::TestWithParam<int> {};
 
 TEST_P(CatalogCorpus, corpus_catalog_structure_tree_and_metadata_load_and_agree_with_pdfinfo) {
   VL_SKIP_WITHOUT_CORPUS();
-  const auto files = test::CorpusPdfFiles();
+  const auto files = test::CorpusShard(GetParam(), kCatalogShards);
   int compared = 0;
   int64_t elements = 0;
   std::vector<std::string> failures;
-  for (size_t i = static_cast<size_t>(GetParam()); i < files.size(); i += kShards) {
+  for (size_t i = 0; i < files.size(); ++i) {
     const std::string name = files[i].string();
     const TReference reference = ReadReference(name);
     TPdfDocument document;
@@ -97,7 +97,7 @@ TEST_P(CatalogCorpus, corpus_catalog_structure_tree_and_metadata_load_and_agree_
   EXPECT_TRUE(failures.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, CatalogCorpus, testing::Range(0, kShards));
+INSTANTIATE_TEST_SUITE_P(Shards, CatalogCorpus, testing::Range(0, kCatalogShards));
 
 // The PDF/A files of the corpus, by name.
 TEST(PdfACorpus, corpus_pdfa_files_report_their_conformance_level) {

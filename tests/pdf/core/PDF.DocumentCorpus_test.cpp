@@ -20,7 +20,7 @@
 namespace vl {
 namespace {
 
-constexpr int kShards = 8;
+constexpr int kDocumentShards = 8;
 constexpr double kTolerance = 0.015;  // pdfinfo prints two decimals
 
 struct TBox {
@@ -45,7 +45,7 @@ bool ParseBox(std::istringstream& in, TBox& box) { return static_cast<bool>(in >
 
 TDocInfo ReadPdfInfo(const std::string& file) {
   TDocInfo info;
-  const test::TProgramResult run = test::RunProgram({"pdfinfo", "-box", "-f", "1", "-l", "2147483647", file});
+  const test::TProgramResult run = test::PdfInfoWithBoxes(file);
   if (run.ExitCode != 0) return info;
   std::istringstream lines(run.Output);
   for (std::string line; std::getline(lines, line);) {
@@ -174,11 +174,11 @@ class DocumentCorpus : public testing::TestWithParam<int> {};
 
 TEST_P(DocumentCorpus, corpus_pages_boxes_rotation_and_tagged_agree_with_pdfinfo) {
   VL_SKIP_WITHOUT_CORPUS();
-  const auto files = test::CorpusPdfFiles();
+  const auto files = test::CorpusShard(GetParam(), kDocumentShards);
   int compared = 0;
   int agreed = 0;
   std::vector<std::string> failures, skipped;
-  for (size_t i = static_cast<size_t>(GetParam()); i < files.size(); i += kShards) {
+  for (size_t i = 0; i < files.size(); ++i) {
     const std::string name = files[i].string();
     TDocInfo expected = ReadPdfInfo(name);
     if (!expected.Opened) {
@@ -213,7 +213,7 @@ TEST_P(DocumentCorpus, corpus_pages_boxes_rotation_and_tagged_agree_with_pdfinfo
   EXPECT_EQ(agreed, compared);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, DocumentCorpus, testing::Range(0, kShards));
+INSTANTIATE_TEST_SUITE_P(Shards, DocumentCorpus, testing::Range(0, kDocumentShards));
 
 }  // namespace
 }  // namespace vl

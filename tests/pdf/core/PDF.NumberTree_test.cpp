@@ -50,13 +50,13 @@ std::vector<std::string> Names(TPdfPageLabels& labels, int first_page, int last_
   return names;
 }
 
-using Pages = std::vector<std::string>;
+using LabelList = std::vector<std::string>;
 
 TEST(PageLabels, RomanThenDecimal) {
   auto root = LabelsRoot({{0, u"r"}, {4, u"D", 1}});
   TPdfPageLabels labels;
   labels.Initialize(root.get());
-  EXPECT_EQ(Names(labels, 0, 5), (Pages{"i", "ii", "iii", "iv", "1", "2"}));
+  EXPECT_EQ(Names(labels, 0, 5), (LabelList{"i", "ii", "iii", "iv", "1", "2"}));
 }
 
 TEST(PageLabels, StylesPrefixesAndStarts) {
@@ -125,7 +125,7 @@ TEST(PageLabels, KeysOfOtherKindsAndWithoutTree) {
   TPdfPageLabels labels;
   EXPECT_EQ(Utf8(labels.PageName(0)), "");
   labels.Initialize(root.get());
-  EXPECT_EQ(Names(labels, 0, 5), (Pages{"i", "ii", "7", "8", "", ""}));
+  EXPECT_EQ(Names(labels, 0, 5), (LabelList{"i", "ii", "7", "8", "", ""}));
   EXPECT_EQ(Utf8(labels.PageName(-1)), "");
   EXPECT_EQ(labels.Lookup(9), nullptr);
 }
@@ -140,7 +140,7 @@ TEST_F(NumberTreeFile, LeavesBelowIntermediateNodes) {
 
   TPdfPageLabels labels;
   labels.Initialize(root);
-  EXPECT_EQ(Names(labels, 0, 7), (Pages{"i", "ii", "iii", "1", "2", "3", "App-A", "App-B"}));
+  EXPECT_EQ(Names(labels, 0, 7), (LabelList{"i", "ii", "iii", "1", "2", "3", "App-A", "App-B"}));
 
   TPdfNumberTreeNode root_node(root, TNameTreeNodeType::nttRoot);
   ASSERT_EQ(root_node.ChildCount(), 2);

@@ -42,7 +42,7 @@ template <typename Check>
 int ForEachOutlineFile(Check check) {
   int files = 0;
   for (const auto& file : test::CorpusPdfFiles()) {
-    const json qpdf = test::QpdfJson(file, {"outlines"}, false);
+    const json qpdf = test::QpdfJson(file, false);
     if (!qpdf.is_object() || test::QpdfSaysEncrypted(qpdf) || !qpdf.contains("outlines")) continue;
     const json& outlines = qpdf["outlines"];
     if (outlines.empty()) continue;

@@ -53,7 +53,7 @@ TEST(PageLabels_corpus, AgreeWithQpdf) {
   if (test::RunProgram({"qpdf", "--version"}).ExitCode != 0) GTEST_SKIP() << "qpdf absent";
   int compared = 0;
   for (const auto& file : test::CorpusPdfFiles()) {
-    const json qpdf = test::QpdfJson(file, {"pagelabels", "pages"}, true);
+    const json qpdf = test::QpdfJson(file, true);
     if (!qpdf.is_object() || test::QpdfSaysEncrypted(qpdf) || !qpdf.contains("pagelabels") ||
         qpdf["pagelabels"].empty())
       continue;

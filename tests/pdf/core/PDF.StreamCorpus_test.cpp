@@ -19,7 +19,7 @@
 namespace vl {
 namespace {
 
-constexpr int kShards = 16;
+constexpr int kStreamShards = 16;
 
 test::TProgramResult RunQpdf(std::vector<std::string> args) {
   args.insert(args.begin(), "qpdf");
@@ -210,17 +210,6 @@ class TCorpusFile {
   bool FClean = false;
 };
 
-// The corpus sorted by size, dealt out in turn so that every shard gets a like share.
-std::vector<std::filesystem::path> ShardFiles(int shard) {
-  std::vector<std::filesystem::path> files = test::CorpusPdfFiles();
-  std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
-    return std::filesystem::file_size(a) > std::filesystem::file_size(b);
-  });
-  std::vector<std::filesystem::path> mine;
-  for (size_t i = static_cast<size_t>(shard); i < files.size(); i += kShards) mine.push_back(files[i]);
-  return mine;
-}
-
 void Report(const TTally& tally, const char* prefix) {
   std::printf("%s%d of %d files opened (%d read by qpdf without warnings); %d of %d streams equal\n", prefix,
               tally.opened, tally.files, tally.cleanFiles, tally.equal, tally.compared);
@@ -235,7 +224,7 @@ TEST_P(PdfReaderCorpus, OpensEveryFileAndDecodesStreamsAsQpdf) {
   if (RunQpdf({"--version"}).ExitCode != 0) GTEST_SKIP() << "qpdf absent";
   const std::filesystem::path rewritten = test::ScratchDir("reader_corpus_" + std::to_string(GetParam())) / "copy.pdf";
   TTally tally, rewrittenTally;
-  for (const auto& pdf : ShardFiles(GetParam())) {
+  for (const auto& pdf : test::CorpusShard(GetParam(), kStreamShards)) {
     TCorpusFile file(pdf, tally);
     file.Check();
     file.CheckTruncated();
@@ -248,7 +237,7 @@ TEST_P(PdfReaderCorpus, OpensEveryFileAndDecodesStreamsAsQpdf) {
   Report(rewrittenTally, "rewritten by qpdf: ");
 }
 
-INSTANTIATE_TEST_SUITE_P(corpus, PdfReaderCorpus, testing::Range(0, kShards));
+INSTANTIATE_TEST_SUITE_P(corpus, PdfReaderCorpus, testing::Range(0, kStreamShards));
 
 }  // namespace
 }  // namespace vl

@@ -3,20 +3,17 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <vector>
 
 #include "TestSupport.h"
 
 namespace vl::test {
 
-// The JSON with the given keys and "encrypt", or null when qpdf fails on the file (with
-// warnings too, unless they are allowed).
-inline nlohmann::json QpdfJson(const std::filesystem::path& file, const std::vector<std::string>& keys,
-                               bool allow_warnings) {
-  std::vector<std::string> args = {"qpdf", "--json", "--json-key=encrypt"};
-  for (const std::string& key : keys) args.push_back("--json-key=" + key);
-  args.push_back(file.string());
-  const TProgramResult run = RunProgram(std::move(args));
+// The outlines, page labels, pages and "encrypt" of qpdf's JSON, or null when qpdf fails on the file
+// (with warnings too, unless they are allowed). One qpdf run per file serves every test.
+inline nlohmann::json QpdfJson(const std::filesystem::path& file, bool allow_warnings) {
+  const TProgramResult run = RunReferenceTool({"qpdf", "--json", "--json-key=encrypt", "--json-key=outlines",
+                                               "--json-key=pagelabels", "--json-key=pages", file.string()},
+                                              file);
   if (run.ExitCode != 0 && !(allow_warnings && run.ExitCode == 3)) return nullptr;
   const std::string& output = run.Output;
   nlohmann::json parsed = nlohmann::json::parse(output, nullptr, false);

@@ -29,7 +29,7 @@ using XRefMap = std::map<std::pair<int32_t, int32_t>, Location>;
 
 // qpdf's cross-reference, or nothing when qpdf had to repair or warn about the file.
 bool QpdfXRef(const std::filesystem::path& file, XRefMap& map) {
-  const test::TProgramResult run = test::RunProgram({"qpdf", "--show-xref", file.string()}, true);
+  const test::TProgramResult run = test::RunReferenceTool({"qpdf", "--show-xref", file.string()}, file, true);
   std::istringstream lines(run.Output);
   bool clean = true;
   for (std::string text; std::getline(lines, text);) {

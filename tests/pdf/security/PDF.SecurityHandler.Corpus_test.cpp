@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 using P = TPdfUserAccessPrivilege;
 using test::TAnsweringHub;
 
-constexpr auto kOpen = TAuthentificationMode::amOpenDocument;
+constexpr auto kOpenMode = TAuthentificationMode::amOpenDocument;
 
 // Every indirect object of a file found by scanning it, and its last trailer.
 struct TScannedFile {
@@ -179,13 +179,13 @@ TEST_F(StandardHandler_corpus, QpdfCopiesOpenWithEachPasswordAndDecryptToTheSour
       auto silent = LoadHandler(copy);
       ASSERT_TRUE(silent);
       TAnsweringHub nobody({});
-      EXPECT_FALSE(silent->AuthenticateWithPermissions(&nobody, kOpen, {}));
+      EXPECT_FALSE(silent->AuthenticateWithPermissions(&nobody, kOpenMode, {}));
       EXPECT_EQ(nobody.Requests, 1);
       EXPECT_FALSE(silent->FLastError.empty());
 
       auto user = LoadHandler(copy);
       TAnsweringHub user_hub({u"not-it", u"user-pw"});
-      ASSERT_TRUE(user->AuthenticateWithPermissions(&user_hub, kOpen, {}));
+      ASSERT_TRUE(user->AuthenticateWithPermissions(&user_hub, kOpenMode, {}));
       EXPECT_EQ(user_hub.Requests, 2);
       EXPECT_EQ(dynamic_cast<TPdfStandardSecurityHandler&>(*user).GetRevision(), encryption.Revision);
       EXPECT_EQ(user->GetPermissions(), PrivilegesOfP(copy, encryption.Revision));
@@ -194,7 +194,7 @@ TEST_F(StandardHandler_corpus, QpdfCopiesOpenWithEachPasswordAndDecryptToTheSour
 
       auto owner = LoadHandler(copy);
       TAnsweringHub owner_hub({u"owner-pw"});
-      ASSERT_TRUE(owner->AuthenticateWithPermissions(&owner_hub, kOpen, {P::uaOwnerAccessOnly}));
+      ASSERT_TRUE(owner->AuthenticateWithPermissions(&owner_hub, kOpenMode, {P::uaOwnerAccessOnly}));
       EXPECT_EQ(owner->GetPermissions(), AllPrivileges(encryption.Revision));
       ExpectSameContent(plain, copy, *owner);
     }
@@ -279,7 +279,7 @@ TEST_F(StandardHandler_corpus, QpdfCopiesWithAnEmptyUserPasswordOpenAtOnce) {
     auto handler = LoadHandler(copy);
     ASSERT_TRUE(handler);
     TAnsweringHub nobody({});
-    ASSERT_TRUE(handler->AuthenticateWithPermissions(&nobody, kOpen, {}));
+    ASSERT_TRUE(handler->AuthenticateWithPermissions(&nobody, kOpenMode, {}));
     EXPECT_EQ(nobody.Requests, 0);
     ExpectSameContent(plain, copy, *handler);
   }
@@ -289,7 +289,7 @@ TEST_F(StandardHandler_corpus, RepeatedWrongAnswersEndWithAClearError) {
   const fs::path copy = EncryptedCopy(scratch, sources.front(), kEncryptions[1], "user-pw", "owner-pw");
   auto handler = LoadHandler(copy);
   TAnsweringHub wrong({u"wrong"}, true);
-  EXPECT_FALSE(handler->AuthenticateWithPermissions(&wrong, kOpen, {}));
+  EXPECT_FALSE(handler->AuthenticateWithPermissions(&wrong, kOpenMode, {}));
   EXPECT_EQ(wrong.Requests, 1026);
   EXPECT_EQ(handler->FLastError, u"Ungültiges Passwort");
 }
@@ -305,7 +305,7 @@ TEST(StandardHandlerFile_corpus, LibreOfficePasswordFileOpensWithBothPasswords) 
     auto handler = LoadHandler(pdf);
     ASSERT_TRUE(handler);
     TAnsweringHub hub({password});
-    ASSERT_TRUE(handler->AuthenticateWithPermissions(&hub, kOpen, {})) << StringToUTF8(password);
+    ASSERT_TRUE(handler->AuthenticateWithPermissions(&hub, kOpenMode, {})) << StringToUTF8(password);
     EXPECT_EQ(dynamic_cast<TPdfStandardSecurityHandler&>(*handler).IsOwner(), password == u"permissionpassword");
     ExpectSameContent(plain, pdf, *handler);
   }
