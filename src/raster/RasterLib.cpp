@@ -59,6 +59,20 @@ void CheckPixelCount(int64_t width, int64_t height, int64_t available) {
     throw EReadError(u"Bitmap-Daten sind unvollständig");
 }
 
+// Nearest: every edge rounded; outward: floor left and top, ceiling right and bottom; inward the
+// reverse, with right and bottom raised to left and top when smaller.
+template <typename Rect, typename Round, typename Floor, typename Ceil>
+TRect RoundRect(const Rect& r, TRectRoundingMode mode, Round round, Floor floor, Ceil ceil) {
+  switch (mode) {
+    case TRectRoundingMode::rmOutward: return {floor(r.Left), floor(r.Top), ceil(r.Right), ceil(r.Bottom)};
+    case TRectRoundingMode::rmInward: {
+      const TRect inner{ceil(r.Left), ceil(r.Top), floor(r.Right), floor(r.Bottom)};
+      return {inner.Left, inner.Top, std::max(inner.Right, inner.Left), std::max(inner.Bottom, inner.Top)};
+    }
+    default: return {round(r.Left), round(r.Top), round(r.Right), round(r.Bottom)};
+  }
+}
+
 bool InitGamma() {
   SetGamma(0.7f);
   return true;
@@ -107,33 +121,12 @@ TFixed Fixed(int32_t I) { return static_cast<TFixed>(static_cast<uint32_t>(I) <<
 TRect MakeRect(int32_t L, int32_t T, int32_t R, int32_t B) { return {L, T, R, B}; }
 
 TRect MakeRect(const TFloatRect& FR, TRectRoundingMode Rounding) {
-  switch (Rounding) {
-    case TRectRoundingMode::rmOutward:
-      return {FloorInt(FR.Left), FloorInt(FR.Top), CeilInt(FR.Right), CeilInt(FR.Bottom)};
-    case TRectRoundingMode::rmInward: {
-      TRect r{CeilInt(FR.Left), CeilInt(FR.Top), FloorInt(FR.Right), FloorInt(FR.Bottom)};
-      r.Right = std::max(r.Right, r.Left);
-      r.Bottom = std::max(r.Bottom, r.Top);
-      return r;
-    }
-    default:
-      return {RoundInt(FR.Left), RoundInt(FR.Top), RoundInt(FR.Right), RoundInt(FR.Bottom)};
-  }
+  return rlcore::RoundRect(FR, Rounding, [](float v) { return RoundInt(v); }, [](float v) { return FloorInt(v); },
+                           [](float v) { return CeilInt(v); });
 }
 
 TRect MakeRect(const TFixedRect& FXR, TRectRoundingMode Rounding) {
-  switch (Rounding) {
-    case TRectRoundingMode::rmOutward:
-      return {FixedFloor(FXR.Left), FixedFloor(FXR.Top), FixedCeil(FXR.Right), FixedCeil(FXR.Bottom)};
-    case TRectRoundingMode::rmInward: {
-      TRect r{FixedCeil(FXR.Left), FixedCeil(FXR.Top), FixedFloor(FXR.Right), FixedFloor(FXR.Bottom)};
-      r.Right = std::max(r.Right, r.Left);
-      r.Bottom = std::max(r.Bottom, r.Top);
-      return r;
-    }
-    default:
-      return {FixedRound(FXR.Left), FixedRound(FXR.Top), FixedRound(FXR.Right), FixedRound(FXR.Bottom)};
-  }
+  return rlcore::RoundRect(FXR, Rounding, FixedRound, FixedFloor, FixedCeil);
 }
 
 TFloatRect FloatRect(float L, float T, float R, float B) { return {L, T, R, B}; }

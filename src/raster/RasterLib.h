@@ -488,6 +488,11 @@ class TCustomBitmap32 : public TCustomMap {
   void LineSClipped(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Value, bool L, bool Blended);
   void LineAPairs(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Value, bool L, bool Clipped);
   void FillRectClipped(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Value, bool Blended);
+  using TRunProc = void (TCustomBitmap32::*)(int32_t, int32_t, int32_t, TColor32);
+  void ClippedRun(int32_t From, int32_t Across, int32_t To, TColor32 Value, bool Vertical, TRunProc Draw);
+  void Frame(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Value, TRunProc Horz, TRunProc Vert);
+  void AntialiasedRun(TFixed From, TFixed Across, TFixed To, TColor32 Value, bool Vertical);
+  void ClippedAntialiasedRun(TFixed From, TFixed Across, TFixed To, TColor32 Value, bool Vertical);
   void StippledRun(int32_t Across, int32_t From, int32_t To, bool Vertical);
 };
 

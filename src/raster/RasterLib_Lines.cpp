@@ -128,12 +128,25 @@ void TCustomBitmap32::HorzLine(int32_t X1, int32_t Y, int32_t X2, TColor32 Value
 }
 
 void TCustomBitmap32::HorzLineS(int32_t X1, int32_t Y, int32_t X2, TColor32 Value) {
+  ClippedRun(X1, Y, X2, Value, false, &TCustomBitmap32::HorzLine);
+}
+
+// A clipped run along a row (Vertical false, Across the row) or a column, drawn by Draw.
+void TCustomBitmap32::ClippedRun(int32_t From, int32_t Across, int32_t To, TColor32 Value, bool Vertical, TRunProc Draw) {
+  const auto area = [&] { return Vertical ? TRect{Across, From, Across + 1, To} : TRect{From, Across, To, Across + 1}; };
   if (FMeasuringMode) {
-    Changed({X1, Y, X2, Y + 1}, AREAINFO_RECT);
-  } else if (Y >= FClipRect.Top && Y < FClipRect.Bottom && TestClip(X1, X2, FClipRect.Left, FClipRect.Right)) {
-    HorzLine(X1, Y, X2, Value);
-    Changed({X1, Y, X2, Y + 1}, AREAINFO_RECT);
+    Changed(area(), AREAINFO_RECT);
+    return;
   }
+  const int32_t acrossLo = Vertical ? FClipRect.Left : FClipRect.Top, acrossHi = Vertical ? FClipRect.Right : FClipRect.Bottom;
+  if (Across < acrossLo || Across >= acrossHi ||
+      !TestClip(From, To, Vertical ? FClipRect.Top : FClipRect.Left, Vertical ? FClipRect.Bottom : FClipRect.Right))
+    return;
+  if (Vertical)
+    (this->*Draw)(Across, From, To, Value);
+  else
+    (this->*Draw)(From, Across, To, Value);
+  Changed(area(), AREAINFO_RECT);
 }
 
 void TCustomBitmap32::BlendRun(PColor32 P, int32_t Count, int32_t Step, TColor32 Value) {
@@ -146,12 +159,7 @@ void TCustomBitmap32::HorzLineT(int32_t X1, int32_t Y, int32_t X2, TColor32 Valu
 }
 
 void TCustomBitmap32::HorzLineTS(int32_t X1, int32_t Y, int32_t X2, TColor32 Value) {
-  if (FMeasuringMode) {
-    Changed({X1, Y, X2, Y + 1}, AREAINFO_RECT);
-  } else if (Y >= FClipRect.Top && Y < FClipRect.Bottom && TestClip(X1, X2, FClipRect.Left, FClipRect.Right)) {
-    HorzLineT(X1, Y, X2, Value);
-    Changed({X1, Y, X2, Y + 1}, AREAINFO_RECT);
-  }
+  ClippedRun(X1, Y, X2, Value, false, &TCustomBitmap32::HorzLineT);
 }
 
 void TCustomBitmap32::VertLine(int32_t X, int32_t Y1, int32_t Y2, TColor32 Value) {
@@ -160,12 +168,7 @@ void TCustomBitmap32::VertLine(int32_t X, int32_t Y1, int32_t Y2, TColor32 Value
 }
 
 void TCustomBitmap32::VertLineS(int32_t X, int32_t Y1, int32_t Y2, TColor32 Value) {
-  if (FMeasuringMode) {
-    Changed({X, Y1, X + 1, Y2}, AREAINFO_RECT);
-  } else if (X >= FClipRect.Left && X < FClipRect.Right && TestClip(Y1, Y2, FClipRect.Top, FClipRect.Bottom)) {
-    VertLine(X, Y1, Y2, Value);
-    Changed({X, Y1, X + 1, Y2}, AREAINFO_RECT);
-  }
+  ClippedRun(Y1, X, Y2, Value, true, &TCustomBitmap32::VertLine);
 }
 
 void TCustomBitmap32::VertLineT(int32_t X, int32_t Y1, int32_t Y2, TColor32 Value) {
@@ -173,12 +176,7 @@ void TCustomBitmap32::VertLineT(int32_t X, int32_t Y1, int32_t Y2, TColor32 Valu
 }
 
 void TCustomBitmap32::VertLineTS(int32_t X, int32_t Y1, int32_t Y2, TColor32 Value) {
-  if (FMeasuringMode) {
-    Changed({X, Y1, X + 1, Y2}, AREAINFO_RECT);
-  } else if (X >= FClipRect.Left && X < FClipRect.Right && TestClip(Y1, Y2, FClipRect.Top, FClipRect.Bottom)) {
-    VertLineT(X, Y1, Y2, Value);
-    Changed({X, Y1, X + 1, Y2}, AREAINFO_RECT);
-  }
+  ClippedRun(Y1, X, Y2, Value, true, &TCustomBitmap32::VertLineT);
 }
 
 // A stippled run along a row (Vertical false, Fixed the row) or a column, from From toward To.
@@ -226,68 +224,50 @@ void TCustomBitmap32::StippledRun(int32_t Across, int32_t From, int32_t To, bool
 void TCustomBitmap32::HorzLineTSP(int32_t X1, int32_t Y, int32_t X2) { StippledRun(Y, X1, X2, false); }
 void TCustomBitmap32::VertLineTSP(int32_t X, int32_t Y1, int32_t Y2) { StippledRun(X, Y1, Y2, true); }
 
-void TCustomBitmap32::HorzLineX(TFixed X1, TFixed Y, TFixed X2, TColor32 Value) {
-  if (X2 < X1) std::swap(X1, X2);
-  lines::ReportOnExit report{*this, MakeRect(TFixedRect{X1, Y, X2, lines::Plus(Y, 1)}, TRectRoundingMode::rmNearest),
-                             lines::kLineInfo};
+void TCustomBitmap32::HorzLineX(TFixed X1, TFixed Y, TFixed X2, TColor32 Value) { AntialiasedRun(X1, Y, X2, Value, false); }
+void TCustomBitmap32::VertLineX(TFixed X, TFixed Y1, TFixed Y2, TColor32 Value) { AntialiasedRun(Y1, X, Y2, Value, true); }
+
+// A run of sub-pixel extent along a row (Vertical false, Across its fixed y) or a column: the two
+// rows or columns it touches get the coverage of Across, the end pixels that of From and To.
+void TCustomBitmap32::AntialiasedRun(TFixed From, TFixed Across, TFixed To, TColor32 Value, bool Vertical) {
+  if (To < From) std::swap(From, To);
+  const TFixed after = lines::Plus(Across, 1);
+  const TFixedRect given = Vertical ? TFixedRect{Across, From, after, To} : TFixedRect{From, Across, To, after};
+  lines::ReportOnExit report{*this, MakeRect(given, TRectRoundingMode::rmNearest), lines::kLineInfo};
   lines::EmmsAtEnd emms;
-  const int32_t xi1 = lines::Ushr(X1, 16), xi2 = lines::Ushr(X2, 16), yi = lines::Ushr(Y, 16);
-  const int32_t inner = xi2 - xi1 - 1;
-  const uint32_t wa = (static_cast<uint32_t>(X1) & 0xFFFF) ^ 0xFFFF, wb = static_cast<uint32_t>(X2) & 0xFFFF;
-  uint32_t wy = (static_cast<uint32_t>(Y) & 0xFFFF) ^ 0xFFFF;
-  for (int32_t row = yi; row <= yi + 1; ++row, wy ^= 0xFFFF) {
-    if (wy == 0) continue;
-    PColor32 p = GetPixelPtr(xi1, row);
-    CombineMem(Value, *p++, GammaTable[(wy * wa) >> 24]);
-    for (int32_t i = 0; i < inner; ++i) CombineMem(Value, *p++, GammaTable[wy >> 8]);
-    CombineMem(Value, *p, GammaTable[(wy * wb) >> 24]);
+  const int32_t first = lines::Ushr(From, 16), inner = lines::Ushr(To, 16) - first - 1, line = lines::Ushr(Across, 16);
+  const uint32_t wa = (static_cast<uint32_t>(From) & 0xFFFF) ^ 0xFFFF, wb = static_cast<uint32_t>(To) & 0xFFFF;
+  const int32_t step = Vertical ? FWidth : 1;
+  uint32_t w = (static_cast<uint32_t>(Across) & 0xFFFF) ^ 0xFFFF;
+  for (int32_t l = line; l <= line + 1; ++l, w ^= 0xFFFF) {
+    if (w == 0) continue;
+    PColor32 p = Vertical ? GetPixelPtr(l, first) : GetPixelPtr(first, l);
+    CombineMem(Value, *p, GammaTable[(w * wa) >> 24]);
+    for (int32_t i = 0; i < inner; ++i) CombineMem(Value, *(p += step), GammaTable[w >> 8]);
+    CombineMem(Value, *(p + step), GammaTable[(w * wb) >> 24]);
   }
 }
 
-void TCustomBitmap32::VertLineX(TFixed X, TFixed Y1, TFixed Y2, TColor32 Value) {
-  if (Y2 < Y1) std::swap(Y1, Y2);
-  lines::ReportOnExit report{*this, MakeRect(TFixedRect{X, Y1, lines::Plus(X, 1), Y2}, TRectRoundingMode::rmNearest),
-                             lines::kLineInfo};
-  lines::EmmsAtEnd emms;
-  const int32_t yi1 = lines::Ushr(Y1, 16), yi2 = lines::Ushr(Y2, 16), xi = lines::Ushr(X, 16);
-  const int32_t inner = yi2 - yi1 - 1;
-  const uint32_t wa = (static_cast<uint32_t>(Y1) & 0xFFFF) ^ 0xFFFF, wb = static_cast<uint32_t>(Y2) & 0xFFFF;
-  uint32_t wx = (static_cast<uint32_t>(X) & 0xFFFF) ^ 0xFFFF;
-  for (int32_t column = xi; column <= xi + 1; ++column, wx ^= 0xFFFF) {
-    if (wx == 0) continue;
-    PColor32 p = GetPixelPtr(column, yi1);
-    CombineMem(Value, *p, GammaTable[(wx * wa) >> 24]);
-    for (int32_t i = 0; i < inner; ++i) CombineMem(Value, *(p += FWidth), GammaTable[wx >> 8]);
-    CombineMem(Value, *(p + FWidth), GammaTable[(wx * wb) >> 24]);
-  }
-}
+void TCustomBitmap32::HorzLineXS(TFixed X1, TFixed Y, TFixed X2, TColor32 Value) { ClippedAntialiasedRun(X1, Y, X2, Value, false); }
+void TCustomBitmap32::VertLineXS(TFixed X, TFixed Y1, TFixed Y2, TColor32 Value) { ClippedAntialiasedRun(Y1, X, Y2, Value, true); }
 
-void TCustomBitmap32::HorzLineXS(TFixed X1, TFixed Y, TFixed X2, TColor32 Value) {
-  if (X2 < X1) std::swap(X1, X2);
-  const TRect given = MakeRect(TFixedRect{X1, Y, X2, lines::Plus(Y, 1)}, TRectRoundingMode::rmNearest);
+void TCustomBitmap32::ClippedAntialiasedRun(TFixed From, TFixed Across, TFixed To, TColor32 Value, bool Vertical) {
+  if (To < From) std::swap(From, To);
+  const TFixed after = lines::Plus(Across, 1);
+  const TRect given = MakeRect(Vertical ? TFixedRect{Across, From, after, To} : TFixedRect{From, Across, To, after},
+                               TRectRoundingMode::rmNearest);
   if (!FMeasuringMode) {
     const TFixedRect& c = FFixedClipRect;
-    X1 = std::clamp(X1, c.Left, c.Right);
-    X2 = std::clamp(X2, c.Left, c.Right);
-    if (int64_t{X2} - X1 > 0x10000 && Y >= c.Top && int64_t{Y} <= int64_t{c.Bottom} - 0x10000)
-      HorzLineX(X1, Y, X2, Value);
+    const TFixed lo = Vertical ? c.Top : c.Left, hi = Vertical ? c.Bottom : c.Right;
+    const TFixed acrossLo = Vertical ? c.Left : c.Top, acrossHi = Vertical ? c.Right : c.Bottom;
+    From = std::clamp(From, lo, hi);
+    To = std::clamp(To, lo, hi);
+    if (int64_t{To} - From > 0x10000 && Across >= acrossLo && int64_t{Across} <= int64_t{acrossHi} - 0x10000)
+      AntialiasedRun(From, Across, To, Value, Vertical);
+    else if (Vertical)
+      LineXS(Across, From, Across, To, Value, false);
     else
-      LineXS(X1, Y, X2, Y, Value, false);
-  }
-  Changed(given, lines::kLineInfo);
-}
-
-void TCustomBitmap32::VertLineXS(TFixed X, TFixed Y1, TFixed Y2, TColor32 Value) {
-  if (Y2 < Y1) std::swap(Y1, Y2);
-  const TRect given = MakeRect(TFixedRect{X, Y1, lines::Plus(X, 1), Y2}, TRectRoundingMode::rmNearest);
-  if (!FMeasuringMode) {
-    const TFixedRect& c = FFixedClipRect;
-    Y1 = std::clamp(Y1, c.Top, c.Bottom);
-    Y2 = std::clamp(Y2, c.Top, c.Bottom);
-    if (int64_t{Y2} - Y1 > 0x10000 && X >= c.Left && int64_t{X} <= int64_t{c.Right} - 0x10000)
-      VertLineX(X, Y1, Y2, Value);
-    else
-      LineXS(X, Y1, X, Y2, Value, false);
+      LineXS(From, Across, To, Across, Value, false);
   }
   Changed(given, lines::kLineInfo);
 }
@@ -616,24 +596,22 @@ void TCustomBitmap32::FillRectTS(const TRect& ARect, TColor32 Value) {
 }
 
 void TCustomBitmap32::FrameRectS(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Value) {
-  if (X1 >= X2 || Y1 >= Y2 || lines::LineOutside(X1, Y1, X2 - 1, Y2 - 1, FClipRect)) return;
-  const int32_t r = X2 - 1;
-  HorzLineS(X1, Y1, r, Value);
-  if (Y1 < Y2 - 1) HorzLineS(X1, Y2 - 1, r, Value);
-  if (Y1 + 1 < Y2 - 1) {
-    VertLineS(X1, Y1 + 1, Y2 - 2, Value);
-    if (X1 < r) VertLineS(r, Y1 + 1, Y2 - 2, Value);
-  }
+  Frame(X1, Y1, X2, Y2, Value, &TCustomBitmap32::HorzLineS, &TCustomBitmap32::VertLineS);
 }
 
 void TCustomBitmap32::FrameRectTS(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Value) {
+  Frame(X1, Y1, X2, Y2, Value, &TCustomBitmap32::HorzLineTS, &TCustomBitmap32::VertLineTS);
+}
+
+void TCustomBitmap32::Frame(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Value, TRunProc Horz,
+                            TRunProc Vert) {
   if (X1 >= X2 || Y1 >= Y2 || lines::LineOutside(X1, Y1, X2 - 1, Y2 - 1, FClipRect)) return;
   const int32_t r = X2 - 1;
-  HorzLineTS(X1, Y1, r, Value);
-  if (Y1 < Y2 - 1) HorzLineTS(X1, Y2 - 1, r, Value);
+  (this->*Horz)(X1, Y1, r, Value);
+  if (Y1 < Y2 - 1) (this->*Horz)(X1, Y2 - 1, r, Value);
   if (Y1 + 1 < Y2 - 1) {
-    VertLineTS(X1, Y1 + 1, Y2 - 2, Value);
-    if (X1 < r) VertLineTS(r, Y1 + 1, Y2 - 2, Value);
+    (this->*Vert)(X1, Y1 + 1, Y2 - 2, Value);
+    if (X1 < r) (this->*Vert)(r, Y1 + 1, Y2 - 2, Value);
   }
 }
 
