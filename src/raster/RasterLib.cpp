@@ -73,6 +73,16 @@ TRect RoundRect(const Rect& r, TRectRoundingMode mode, Round round, Floor floor,
   }
 }
 
+// A rectangle of zero width or height counts as an intersection; none gives all zeros.
+template <typename Rect>
+bool Intersect(Rect& dst, const Rect& r1, const Rect& r2) {
+  const Rect r{std::max(r1.Left, r2.Left), std::max(r1.Top, r2.Top), std::min(r1.Right, r2.Right),
+               std::min(r1.Bottom, r2.Bottom)};
+  const bool overlap = r.Right >= r.Left && r.Bottom >= r.Top;
+  dst = overlap ? r : Rect{};
+  return overlap;
+}
+
 bool InitGamma() {
   SetGamma(0.7f);
   return true;
@@ -136,21 +146,8 @@ TFloatRect FloatRect(const TRect& R) {
           static_cast<float>(R.Bottom)};
 }
 
-bool IntersectRect(TRect& Dst, const TRect& R1, const TRect& R2) {
-  const TRect r{std::max(R1.Left, R2.Left), std::max(R1.Top, R2.Top), std::min(R1.Right, R2.Right),
-                std::min(R1.Bottom, R2.Bottom)};
-  const bool overlap = r.Right >= r.Left && r.Bottom >= r.Top;
-  Dst = overlap ? r : TRect{};
-  return overlap;
-}
-
-bool IntersectRect(TFloatRect& Dst, const TFloatRect& R1, const TFloatRect& R2) {
-  const TFloatRect r{std::max(R1.Left, R2.Left), std::max(R1.Top, R2.Top), std::min(R1.Right, R2.Right),
-                     std::min(R1.Bottom, R2.Bottom)};
-  const bool overlap = r.Right >= r.Left && r.Bottom >= r.Top;
-  Dst = overlap ? r : TFloatRect{};
-  return overlap;
-}
+bool IntersectRect(TRect& Dst, const TRect& R1, const TRect& R2) { return rlcore::Intersect(Dst, R1, R2); }
+bool IntersectRect(TFloatRect& Dst, const TFloatRect& R1, const TFloatRect& R2) { return rlcore::Intersect(Dst, R1, R2); }
 
 bool UnionRect(TFloatRect& Rect, const TFloatRect& R1, const TFloatRect& R2) {
   Rect = R1;

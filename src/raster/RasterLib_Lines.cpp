@@ -578,10 +578,7 @@ void TCustomBitmap32::FillRectS(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, 
 }
 
 void TCustomBitmap32::FillRectS(const TRect& ARect, TColor32 Value) {
-  if (FMeasuringMode)
-    Changed(ARect, AREAINFO_RECT);
-  else
-    FillRectS(ARect.Left, ARect.Top, ARect.Right, ARect.Bottom, Value);
+  FillRectClipped(ARect.Left, ARect.Top, ARect.Right, ARect.Bottom, Value, false);
 }
 
 void TCustomBitmap32::FillRectTS(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Value) {
@@ -589,10 +586,7 @@ void TCustomBitmap32::FillRectTS(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2,
 }
 
 void TCustomBitmap32::FillRectTS(const TRect& ARect, TColor32 Value) {
-  if (FMeasuringMode)
-    Changed(ARect, AREAINFO_RECT);
-  else
-    FillRectTS(ARect.Left, ARect.Top, ARect.Right, ARect.Bottom, Value);
+  FillRectClipped(ARect.Left, ARect.Top, ARect.Right, ARect.Bottom, Value, true);
 }
 
 void TCustomBitmap32::FrameRectS(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Value) {

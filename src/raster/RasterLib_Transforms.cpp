@@ -27,6 +27,24 @@ TFloatPoint TransformFloatBy(const TFloatMatrix& m, float x, float y) {
           static_cast<float>(X{x} * m[0][1] + X{y} * m[1][1] + m[2][1])};
 }
 
+// The integer forms through the fixed ones, each result rounded by FixedRound.
+template <typename Form>
+void ThroughFixed(TTransformation& t, Form form, int32_t x, int32_t y, int32_t& outX, int32_t& outY) {
+  TFixed fx = 0, fy = 0;
+  (t.*form)(vl::Fixed(x), vl::Fixed(y), fx, fy);
+  outX = FixedRound(fx);
+  outY = FixedRound(fy);
+}
+
+// The fixed forms through the float ones.
+template <typename Form>
+void ThroughFloat(TTransformation& t, Form form, TFixed x, TFixed y, TFixed& outX, TFixed& outY) {
+  float fx = 0, fy = 0;
+  (t.*form)(x * (1.0f / 65536), y * (1.0f / 65536), fx, fy);
+  outX = vl::Fixed(fx);
+  outY = vl::Fixed(fy);
+}
+
 }  // namespace transforms
 }  // namespace
 
@@ -106,17 +124,11 @@ void TTransformation::SetSrcRect(const TFloatRect& Value) {
 }
 
 void TTransformation::ReverseTransformInt(int32_t DstX, int32_t DstY, int32_t& SrcX, int32_t& SrcY) {
-  TFixed x = 0, y = 0;
-  ReverseTransformFixed(Fixed(DstX), Fixed(DstY), x, y);
-  SrcX = FixedRound(x);
-  SrcY = FixedRound(y);
+  transforms::ThroughFixed(*this, &TTransformation::ReverseTransformFixed, DstX, DstY, SrcX, SrcY);
 }
 
 void TTransformation::ReverseTransformFixed(TFixed DstX, TFixed DstY, TFixed& SrcX, TFixed& SrcY) {
-  float x = 0, y = 0;
-  ReverseTransformFloat(DstX * (1.0f / 65536), DstY * (1.0f / 65536), x, y);
-  SrcX = Fixed(x);
-  SrcY = Fixed(y);
+  transforms::ThroughFloat(*this, &TTransformation::ReverseTransformFloat, DstX, DstY, SrcX, SrcY);
 }
 
 void TTransformation::ReverseTransformFloat(float, float, float&, float&) {
@@ -124,17 +136,11 @@ void TTransformation::ReverseTransformFloat(float, float, float&, float&) {
 }
 
 void TTransformation::TransformInt(int32_t SrcX, int32_t SrcY, int32_t& DstX, int32_t& DstY) {
-  TFixed x = 0, y = 0;
-  TransformFixed(Fixed(SrcX), Fixed(SrcY), x, y);
-  DstX = FixedRound(x);
-  DstY = FixedRound(y);
+  transforms::ThroughFixed(*this, &TTransformation::TransformFixed, SrcX, SrcY, DstX, DstY);
 }
 
 void TTransformation::TransformFixed(TFixed SrcX, TFixed SrcY, TFixed& DstX, TFixed& DstY) {
-  float x = 0, y = 0;
-  TransformFloat(SrcX * (1.0f / 65536), SrcY * (1.0f / 65536), x, y);
-  DstX = Fixed(x);
-  DstY = Fixed(y);
+  transforms::ThroughFloat(*this, &TTransformation::TransformFloat, SrcX, SrcY, DstX, DstY);
 }
 
 void TTransformation::TransformFloat(float, float, float&, float&) {
