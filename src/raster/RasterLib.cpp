@@ -1,17 +1,29 @@
 #include "RasterLib.h"
 
 #include <algorithm>
-#include <array>
+#include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "KV_Classes.h"
+#include "KV_SysExceptions.h"
+#include "RasterLib_Backends.h"
+#include "RasterLib_Blend.h"
+#include "RasterLib_LowLevel.h"
+#include "RasterLib_Resamplers.h"
 
 namespace vl {
 
 namespace {
+namespace rlcore {
 
 constexpr int kHeaderSize = 54;
 constexpr int kInfoHeaderSize = 40;
+
+int32_t ToInt32(long double v) {
+  if (!(v >= -2147483648.0L && v < 2147483648.0L)) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
 
 void PutU16(uint8_t* at, uint32_t value) {
   at[0] = static_cast<uint8_t>(value);
@@ -40,66 +52,679 @@ void ReadRow(TStream& stream, TColor32* row, int32_t width) {
   for (int32_t x = 0; x < width; ++x) row[x] = GetU32(&bytes[static_cast<size_t>(x) * 4]);
 }
 
+// Width x height pixels must fit into the bytes left in the stream.
+void CheckPixelCount(int64_t width, int64_t height, int64_t available) {
+  if (width < 0 || height < 0 || width > INT32_MAX || height > INT32_MAX || available < 0 ||
+      (width > 0 && height > available / 4 / width))
+    throw EReadError(u"Bitmap-Daten sind unvollständig");
+}
+
+// Nearest: every edge rounded; outward: floor left and top, ceiling right and bottom; inward the
+// reverse, with right and bottom raised to left and top when smaller.
+template <typename Rect, typename Round, typename Floor, typename Ceil>
+TRect RoundRect(const Rect& r, TRectRoundingMode mode, Round round, Floor floor, Ceil ceil) {
+  switch (mode) {
+    case TRectRoundingMode::rmOutward: return {floor(r.Left), floor(r.Top), ceil(r.Right), ceil(r.Bottom)};
+    case TRectRoundingMode::rmInward: {
+      const TRect inner{ceil(r.Left), ceil(r.Top), floor(r.Right), floor(r.Bottom)};
+      return {inner.Left, inner.Top, std::max(inner.Right, inner.Left), std::max(inner.Bottom, inner.Top)};
+    }
+    default: return {round(r.Left), round(r.Top), round(r.Right), round(r.Bottom)};
+  }
+}
+
+// A rectangle of zero width or height counts as an intersection; none gives all zeros.
+template <typename Rect>
+bool Intersect(Rect& dst, const Rect& r1, const Rect& r2) {
+  const Rect r{std::max(r1.Left, r2.Left), std::max(r1.Top, r2.Top), std::min(r1.Right, r2.Right),
+               std::min(r1.Bottom, r2.Bottom)};
+  const bool overlap = r.Right >= r.Left && r.Bottom >= r.Top;
+  dst = overlap ? r : Rect{};
+  return overlap;
+}
+
+bool InitGamma() {
+  SetGamma(0.7f);
+  return true;
+}
+
+}  // namespace rlcore
 }  // namespace
 
-void TCustomBitmap32::SetSize(int32_t AWidth, int32_t AHeight) {
-  FWidth = std::max(AWidth, 0);
-  FHeight = std::max(AHeight, 0);
-  FBits.assign(static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight), 0);
+std::array<uint8_t, 256> GammaTable{};
+static const bool kGammaSet = rlcore::InitGamma();
+
+int32_t RoundInt(long double V) { return rlcore::ToInt32(std::nearbyint(V)); }
+int32_t TruncInt(long double V) { return rlcore::ToInt32(std::trunc(V)); }
+int32_t FloorInt(long double V) { return rlcore::ToInt32(std::floor(V)); }
+int32_t CeilInt(long double V) { return rlcore::ToInt32(std::ceil(V)); }
+
+TColor32 Color32(uint32_t WinColor) {
+  return 0xFF000000u | ((WinColor & 0xFF) << 16) | (WinColor & 0xFF00) | ((WinColor >> 16) & 0xFF);
 }
 
-void TCustomBitmap32::Assign(const TCustomBitmap32& Source) {
-  if (&Source == this) return;
-  FWidth = Source.FWidth;
-  FHeight = Source.FHeight;
-  FBits = Source.FBits;
+uint32_t WinColor(TColor32 Color32) {
+  return ((Color32 >> 16) & 0xFF) | (Color32 & 0xFF00) | ((Color32 & 0xFF) << 16);
 }
 
-void TCustomBitmap32::ResetAlpha() {
-  for (TColor32& pixel : FBits) pixel |= 0xFF000000u;
+void Color32ToRGBA(TColor32 Color32, uint8_t& R, uint8_t& G, uint8_t& B, uint8_t& A) {
+  A = static_cast<uint8_t>(Color32 >> 24);
+  R = static_cast<uint8_t>(Color32 >> 16);
+  G = static_cast<uint8_t>(Color32 >> 8);
+  B = static_cast<uint8_t>(Color32);
 }
 
-void TCustomBitmap32::SaveToStream(TStream& AStream, bool ASaveTopDown) const {
-  const uint32_t image_size = static_cast<uint32_t>(FBits.size() * 4);
-  std::array<uint8_t, kHeaderSize> header{};
+void SetGamma(float Gamma) {
+  for (int i = 0; i < 256; ++i)
+    GammaTable[static_cast<size_t>(i)] =
+        static_cast<uint8_t>(RoundInt(255 * std::pow(static_cast<long double>(i) / 255, static_cast<long double>(Gamma))));
+}
+
+TFixed Fixed(float S) {
+  const long double v = std::nearbyint(static_cast<long double>(S) * 65536);
+  if (!(v >= -9.2e18L && v <= 9.2e18L)) return INT32_MIN;
+  return static_cast<TFixed>(static_cast<uint32_t>(static_cast<int64_t>(v)));
+}
+
+TFixed Fixed(int32_t I) { return static_cast<TFixed>(static_cast<uint32_t>(I) << 16); }
+
+TRect MakeRect(int32_t L, int32_t T, int32_t R, int32_t B) { return {L, T, R, B}; }
+
+TRect MakeRect(const TFloatRect& FR, TRectRoundingMode Rounding) {
+  return rlcore::RoundRect(FR, Rounding, [](float v) { return RoundInt(v); }, [](float v) { return FloorInt(v); },
+                           [](float v) { return CeilInt(v); });
+}
+
+TRect MakeRect(const TFixedRect& FXR, TRectRoundingMode Rounding) {
+  return rlcore::RoundRect(FXR, Rounding, FixedRound, FixedFloor, FixedCeil);
+}
+
+TFloatRect FloatRect(float L, float T, float R, float B) { return {L, T, R, B}; }
+
+TFloatRect FloatRect(const TRect& R) {
+  return {static_cast<float>(R.Left), static_cast<float>(R.Top), static_cast<float>(R.Right),
+          static_cast<float>(R.Bottom)};
+}
+
+bool IntersectRect(TRect& Dst, const TRect& R1, const TRect& R2) { return rlcore::Intersect(Dst, R1, R2); }
+bool IntersectRect(TFloatRect& Dst, const TFloatRect& R1, const TFloatRect& R2) { return rlcore::Intersect(Dst, R1, R2); }
+
+bool UnionRect(TFloatRect& Rect, const TFloatRect& R1, const TFloatRect& R2) {
+  Rect = R1;
+  if (!IsRectEmpty(R2)) {
+    Rect.Left = std::min(Rect.Left, R2.Left);
+    Rect.Top = std::min(Rect.Top, R2.Top);
+    Rect.Right = std::max(Rect.Right, R2.Right);
+    Rect.Bottom = std::max(Rect.Bottom, R2.Bottom);
+  }
+  const bool result = !IsRectEmpty(Rect);
+  if (!result) Rect = TFloatRect{};
+  return result;
+}
+
+void OffsetRect(TRect& R, int32_t Dx, int32_t Dy) {
+  R.Left += Dx;
+  R.Right += Dx;
+  R.Top += Dy;
+  R.Bottom += Dy;
+}
+
+bool IsRectEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
+bool IsRectEmpty(const TFloatRect& FR) { return !(FR.Right > FR.Left && FR.Bottom > FR.Top); }
+
+bool EqualRect(const TRect& R1, const TRect& R2) {
+  return R1.Left == R2.Left && R1.Top == R2.Top && R1.Right == R2.Right && R1.Bottom == R2.Bottom;
+}
+
+TPoint Point(int32_t X, int32_t Y) { return {X, Y}; }
+
+// Notifiable objects and maps
+
+void TNotifiablePersistent::Changed() {
+  if (FUpdateCount == 0 && FOnChange) FOnChange(this);
+}
+
+bool TCustomMap::SetSize(int32_t NewWidth, int32_t NewHeight) {
+  NewWidth = std::max(NewWidth, 0);
+  NewHeight = std::max(NewHeight, 0);
+  if (NewWidth == FWidth && NewHeight == FHeight) return false;
+  ChangeSize(FWidth, FHeight, NewWidth, NewHeight);
+  Changed();
+  Resized();
+  return true;
+}
+
+void TCustomMap::ChangeSize(int32_t& Width, int32_t& Height, int32_t NewWidth, int32_t NewHeight) {
+  Width = NewWidth;
+  Height = NewHeight;
+}
+
+void TCustomMap::Resized() {
+  if (FOnResize) FOnResize(this);
+}
+
+// Samplers
+
+TColor32 TCustomSampler::GetSampleInt(int32_t X, int32_t Y) {
+  return GetSampleFixed(static_cast<TFixed>(static_cast<uint32_t>(X) << 16),
+                        static_cast<TFixed>(static_cast<uint32_t>(Y) << 16));
+}
+
+TColor32 TCustomSampler::GetSampleFixed(TFixed X, TFixed Y) {
+  return GetSampleFloat(static_cast<float>(X * (1.0f / 65536)), static_cast<float>(Y * (1.0f / 65536)));
+}
+
+TColor32 TCustomSampler::GetSampleFloat(float X, float Y) {
+  return GetSampleFixed(RoundInt(static_cast<long double>(X) * 65536), RoundInt(static_cast<long double>(Y) * 65536));
+}
+
+TFloatRect TCustomSampler::GetSampleBounds() {
+  const float inf = INFINITY;
+  return {-inf, -inf, inf, inf};
+}
+
+void TCustomResampler::Changed() {
+  if (FBitmap) FBitmap->Changed();
+}
+
+void TCustomResampler::PrepareSampling() {
+  if (FBitmap) FClipRect = FBitmap->GetClipRect();
+}
+
+TFloatRect TCustomResampler::GetSampleBounds() {
+  TFloatRect r = FloatRect(FBitmap ? FBitmap->GetClipRect() : TRect{});
+  if (FPixelAccessMode == TPixelAccessMode::pamTransparentEdge) r = {r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1};
+  return r;
+}
+
+void TCustomResampler::Assign(const TCustomResampler& Source) { SetPixelAccessMode(Source.FPixelAccessMode); }
+
+void TCustomResampler::SetPixelAccessMode(TPixelAccessMode Value) {
+  if (FPixelAccessMode == Value) return;
+  FPixelAccessMode = Value;
+  Changed();
+}
+
+// The bitmap
+
+TCustomBitmap32::TCustomBitmap32() {
+  InitializeBackend();
+  WrapProcHorz = WrapProcVert = GetWrapProcEx(FWrapMode);
+  BlendProc = BlendMemOf(FCombineMode);
+  FResampler = std::make_unique<TNearestResampler>();
+  FResampler->SetBitmap(this);
+}
+
+TCustomBitmap32::~TCustomBitmap32() {
+  BeginUpdate();
+  Lock();
+  FOnAreaChanged = nullptr;
+  FOnChange = nullptr;
+  FOnResize = nullptr;
+  FResampler.reset();
+  FinalizeBackend();
+  Unlock();
+}
+
+void TCustomBitmap32::InitializeBackend() { SetBackend(std::make_unique<TMemoryBackend>()); }
+
+void TCustomBitmap32::FinalizeBackend() {
+  if (!FBackend) return;
+  FBackend->SetOwner(nullptr);
+  FBackend->SetOnChange(nullptr);
+  FBackend->SetOnChanging(nullptr);
+  FBackend.reset();
+  FBits = nullptr;
+}
+
+void TCustomBitmap32::SetBackend(std::unique_ptr<TCustomBackend> Value) {
+  if (!Value || Value == FBackend) return;
+  BeginUpdate();
+  Value->SetOwner(this);
+  if (FBackend) {
+    Value->Assign(*FBackend);
+    FinalizeBackend();
+  }
+  FBackend = std::move(Value);
+  FBackend->SetOnChange([this](TObject*) { BackendChangedHandler(); });
+  FBackend->SetOnChanging([this](TObject*) { BackendChangingHandler(); });
+  EndUpdate();
+  FBackend->Changed();
+  Changed();
+}
+
+void TCustomBitmap32::BackendChangedHandler() {
+  FBits = FBackend->GetBits();
+  ResetClipRect();
+}
+
+void TCustomBitmap32::ChangeSize(int32_t& Width, int32_t& Height, int32_t NewWidth, int32_t NewHeight) {
+  FBackend->ChangeSize(Width, Height, NewWidth, NewHeight, true);
+}
+
+
+bool TCustomBitmap32::Empty() const { return !FBackend || FBackend->Empty() || FWidth == 0 || FHeight == 0; }
+
+void TCustomBitmap32::SetSizeFrom(const TObject* Source) {
+  if (!Source) {
+    SetSize(0, 0);
+  } else if (const auto* map = dynamic_cast<const TCustomMap*>(Source)) {
+    SetSize(map->GetWidth(), map->GetHeight());
+  } else {
+    const std::string name = typeid(*Source).name();
+    throw Exception(u"Can't set size from '" + UnicodeString(name.begin(), name.end()) + u"'");
+  }
+}
+
+void TCustomBitmap32::SetClipRect(const TRect& Value) {
+  IntersectRect(FClipRect, Value, BoundsRect());
+  FFixedClipRect = {Fixed(FClipRect.Left), Fixed(FClipRect.Top), Fixed(FClipRect.Right), Fixed(FClipRect.Bottom)};
+  const auto by256 = [](int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v) << 8); };
+  F256ClipRect = {by256(FClipRect.Left), by256(FClipRect.Top), by256(FClipRect.Right), by256(FClipRect.Bottom)};
+  FClipping = !EqualRect(FClipRect, BoundsRect());
+  RebuildWrapProcs();
+}
+
+void TCustomBitmap32::RebuildWrapProcs() {
+  WrapProcHorz = GetWrapProcEx(FWrapMode, FClipRect.Left, FClipRect.Right - 1);
+  WrapProcVert = GetWrapProcEx(FWrapMode, FClipRect.Top, FClipRect.Bottom - 1);
+}
+
+void TCustomBitmap32::SetDrawMode(TDrawMode Value) {
+  if (FDrawMode == Value) return;
+  FDrawMode = Value;
+  Changed();
+}
+
+void TCustomBitmap32::SetCombineMode(TCombineMode Value) {
+  if (FCombineMode == Value) return;
+  FCombineMode = Value;
+  BlendProc = BlendMemOf(Value);
+  Changed();
+}
+
+void TCustomBitmap32::SetWrapMode(TWrapMode Value) {
+  if (FWrapMode == Value) return;
+  FWrapMode = Value;
+  RebuildWrapProcs();
+  Changed();
+}
+
+void TCustomBitmap32::SetMasterAlpha(uint32_t Value) {
+  if (FMasterAlpha == Value) return;
+  FMasterAlpha = Value;
+  Changed();
+}
+
+void TCustomBitmap32::SetResampler(std::unique_ptr<TCustomResampler> Value) {
+  if (!Value || Value == FResampler) return;
+  Value->SetBitmap(this);
+  FResampler = std::move(Value);
+  Changed();
+}
+
+UnicodeString TCustomBitmap32::GetResamplerClassName() const { return FResampler ? FResampler->ClassName() : u""; }
+
+void TCustomBitmap32::SetResamplerClassName(const UnicodeString& Value) {
+  if (FResampler && FResampler->ClassName() == Value) return;
+  if (const TCustomResampler* prototype = ResamplerList().Find(Value)) SetResampler(prototype->NewInstance());
+}
+
+void TCustomBitmap32::Changed() { Changed(BoundsRect(), AREAINFO_RECT); }
+
+void TCustomBitmap32::Changed(const TRect& Area, uint32_t Info) {
+  if ((FUpdateCount == 0 || FMeasuringMode) && FOnAreaChanged) FOnAreaChanged(this, Area, Info);
+  if (!FMeasuringMode) TNotifiablePersistent::Changed();
+}
+
+void TCustomBitmap32::PropertyChanged() { TNotifiablePersistent::Changed(); }
+
+void TCustomBitmap32::BeginMeasuring(TAreaChangedEvent Callback) {
+  FMeasuringMode = true;
+  FOldOnAreaChanged = std::move(FOnAreaChanged);
+  FOnAreaChanged = std::move(Callback);
+}
+
+void TCustomBitmap32::EndMeasuring() {
+  FMeasuringMode = false;
+  FOnAreaChanged = std::move(FOldOnAreaChanged);
+  FOldOnAreaChanged = nullptr;
+}
+
+void TCustomBitmap32::Clear(TColor32 FillColor) {
+  if (Empty()) return;
+  if (!FMeasuringMode) {
+    if (FClipping)
+      FillRect(FClipRect.Left, FClipRect.Top, FClipRect.Right, FClipRect.Bottom, FillColor);
+    else
+      FillLongword(FBits, FWidth * FHeight, FillColor);
+  }
+  Changed();
+}
+
+void TCustomBitmap32::ResetAlpha(uint8_t AlphaValue) {
+  if (!FMeasuringMode && !Empty()) {
+    const TColor32 alpha = TColor32{AlphaValue} << 24;
+    for (int32_t i = FWidth * FHeight - 1; i >= 0; --i) FBits[i] = (FBits[i] & 0x00FFFFFFu) | alpha;
+  }
+  Changed();
+}
+
+void TCustomBitmap32::Roll(int32_t Dx, int32_t Dy, bool FillBack, TColor32 FillColor) {
+  if (Empty() || (Dx == 0 && Dy == 0)) return;
+  if (std::abs(Dx) >= FWidth || std::abs(Dy) >= FHeight) {
+    if (FillBack) Clear(FillColor);
+    return;
+  }
+  const int64_t shift = Dx + int64_t{Dy} * FWidth, total = int64_t{FWidth} * FHeight;
+  if (shift > 0)
+    std::memmove(FBits + shift, FBits, static_cast<size_t>(total - shift) * 4);
+  else
+    std::memmove(FBits, FBits - shift, static_cast<size_t>(total + shift) * 4);
+  if (FillBack) {
+    TRect r;
+    IntersectRect(r, {Dx, Dy, Dx + FWidth, Dy + FHeight}, BoundsRect());
+    if (r.Top > 0)
+      FillRect(0, 0, FWidth, r.Top, FillColor);
+    else if (r.Top == 0)
+      FillRect(0, r.Bottom, FWidth, FHeight, FillColor);
+    if (r.Left > 0)
+      FillRect(0, r.Top, r.Left, r.Bottom, FillColor);
+    else if (r.Left == 0)
+      FillRect(r.Right, r.Top, FWidth, r.Bottom, FillColor);
+  }
+  Changed();
+}
+
+void TCustomBitmap32::FlipHorz(TCustomBitmap32* Dst) {
+  if (!Dst || Dst == this) {
+    for (int32_t y = 0; y < FHeight; ++y) std::reverse(GetScanLine(y), GetScanLine(y) + FWidth);
+    Changed();
+    return;
+  }
+  Dst->BeginUpdate();
+  Dst->SetSize(FWidth, FHeight);
+  for (int32_t y = 0; y < FHeight; ++y) std::reverse_copy(GetScanLine(y), GetScanLine(y) + FWidth, Dst->GetScanLine(y));
+  Dst->EndUpdate();
+  Dst->Changed();
+}
+
+void TCustomBitmap32::FlipVert(TCustomBitmap32* Dst) {
+  if (!Dst || Dst == this) {
+    for (int32_t y = 0; y < FHeight / 2; ++y)
+      std::swap_ranges(GetScanLine(y), GetScanLine(y) + FWidth, GetScanLine(FHeight - 1 - y));
+    Changed();
+    return;
+  }
+  Dst->SetSize(FWidth, FHeight);
+  for (int32_t y = 0; y < FHeight; ++y)
+    std::copy(GetScanLine(y), GetScanLine(y) + FWidth, Dst->GetScanLine(FHeight - 1 - y));
+  Dst->Changed();
+}
+
+void TCustomBitmap32::Rotate90(TCustomBitmap32* Dst) {
+  TCustomBitmap32 temporary;
+  TCustomBitmap32& target = Dst ? *Dst : temporary;
+  target.BeginUpdate();
+  target.SetSize(FHeight, FWidth);
+  for (int32_t y = 0; y < FHeight; ++y)
+    for (int32_t x = 0; x < FWidth; ++x) target.SetPixel(FHeight - 1 - y, x, GetPixel(x, y));
+  target.EndUpdate();
+  if (Dst)
+    Dst->Changed();
+  else
+    temporary.CopyMapTo(*this);
+}
+
+void TCustomBitmap32::Rotate270(TCustomBitmap32* Dst) {
+  TCustomBitmap32 temporary;
+  TCustomBitmap32& target = Dst ? *Dst : temporary;
+  target.BeginUpdate();
+  target.SetSize(FHeight, FWidth);
+  for (int32_t y = 0; y < FHeight; ++y)
+    for (int32_t x = 0; x < FWidth; ++x) target.SetPixel(y, FWidth - 1 - x, GetPixel(x, y));
+  target.EndUpdate();
+  if (Dst)
+    Dst->Changed();
+  else
+    temporary.CopyMapTo(*this);
+}
+
+void TCustomBitmap32::Rotate180(TCustomBitmap32* Dst) {
+  const int32_t count = FWidth * FHeight;
+  if (!Dst) {
+    std::reverse(FBits, FBits + count);
+    Changed();
+    return;
+  }
+  Dst->SetSize(FWidth, FHeight);
+  std::reverse_copy(FBits, FBits + count, Dst->GetBits());
+  Dst->Changed();
+}
+
+void TCustomBitmap32::CopyMapTo(TCustomBitmap32& Dst) const {
+  Dst.SetSize(FWidth, FHeight);
+  if (!Empty()) Dst.CopyBitsFrom(*this);
+}
+
+void TCustomBitmap32::CopyBitsFrom(const TCustomBitmap32& Source) {
+  std::memcpy(FBits, Source.FBits, static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight) * 4);
+}
+
+void TCustomBitmap32::CopyPropertiesTo(TCustomBitmap32& Dst) const {
+  Dst.SetDrawMode(FDrawMode);
+  Dst.SetCombineMode(FCombineMode);
+  Dst.SetWrapMode(FWrapMode);
+  Dst.SetMasterAlpha(FMasterAlpha);
+  Dst.FOuterColor = FOuterColor;
+  Dst.SetResamplerClassName(GetResamplerClassName());
+  if (Dst.FResampler && FResampler) Dst.FResampler->Assign(*FResampler);
+}
+
+void TCustomBitmap32::Assign(const TCustomBitmap32* Source) {
+  if (Source == this) return;
+  BeginUpdate();
+  if (!Source) {
+    SetSize(0, 0);
+  } else {
+    Source->CopyMapTo(*this);
+    Source->CopyPropertiesTo(*this);
+  }
+  EndUpdate();
+  Changed();
+}
+
+bool TCustomBitmap32::Equal(const TCustomBitmap32& Source) const {
+  if (Empty() && Source.Empty()) return true;
+  if (Empty() || Source.Empty() || typeid(*this) != typeid(Source)) return false;
+  TMemoryStream mine, theirs;
+  SaveToStream(mine, false);
+  Source.SaveToStream(theirs, false);
+  return mine.Data() == theirs.Data();
+}
+
+void TCustomBitmap32::Draw(int32_t DstX, int32_t DstY, TCustomBitmap32* Src) {
+  if (Src) Src->DrawTo(*this, DstX, DstY);
+}
+
+void TCustomBitmap32::Draw(int32_t DstX, int32_t DstY, const TRect& SrcRect, TCustomBitmap32* Src) {
+  if (Src) Src->DrawTo(*this, DstX, DstY, SrcRect);
+}
+
+void TCustomBitmap32::Draw(const TRect& DstRect, const TRect& SrcRect, TCustomBitmap32* Src) {
+  if (Src) Src->DrawTo(*this, DstRect, SrcRect);
+}
+
+void TCustomBitmap32::DrawTo(TCustomBitmap32& Dst) { DrawTo(Dst, 0, 0, BoundsRect()); }
+
+void TCustomBitmap32::DrawTo(TCustomBitmap32& Dst, int32_t DstX, int32_t DstY) { DrawTo(Dst, DstX, DstY, BoundsRect()); }
+
+void TCustomBitmap32::DrawTo(TCustomBitmap32& Dst, int32_t DstX, int32_t DstY, const TRect& SrcRect) {
+  BlockTransfer(&Dst, DstX, DstY, Dst.GetClipRect(), this, SrcRect, FDrawMode, FOnPixelCombine);
+}
+
+void TCustomBitmap32::DrawTo(TCustomBitmap32& Dst, const TRect& DstRect) { DrawTo(Dst, DstRect, BoundsRect()); }
+
+void TCustomBitmap32::DrawTo(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& SrcRect) {
+  StretchTransfer(&Dst, DstRect, Dst.GetClipRect(), this, SrcRect, FResampler.get(), FDrawMode, FOnPixelCombine);
+}
+
+// Streams and files
+
+void TCustomBitmap32::SaveToStream(TStream& Stream, bool SaveTopDown) const {
+  const uint32_t image_size = static_cast<uint32_t>(FWidth) * static_cast<uint32_t>(FHeight) * 4;
+  std::array<uint8_t, rlcore::kHeaderSize> header{};
   header[0] = 'B';
   header[1] = 'M';
-  PutU32(&header[2], kHeaderSize + image_size);
-  PutU32(&header[10], kHeaderSize);
-  PutU32(&header[14], kInfoHeaderSize);
-  PutU32(&header[18], static_cast<uint32_t>(FWidth));
-  PutU32(&header[22], static_cast<uint32_t>(ASaveTopDown ? FHeight : -FHeight));
-  PutU16(&header[26], 1);
-  PutU16(&header[28], 32);
-  PutU32(&header[34], image_size);
-  AStream.WriteBuffer(header.data(), kHeaderSize);
+  rlcore::PutU32(&header[2], rlcore::kHeaderSize + image_size);
+  rlcore::PutU32(&header[10], rlcore::kHeaderSize);
+  rlcore::PutU32(&header[14], rlcore::kInfoHeaderSize);
+  rlcore::PutU32(&header[18], static_cast<uint32_t>(FWidth));
+  rlcore::PutU32(&header[22], static_cast<uint32_t>(SaveTopDown ? FHeight : -FHeight));
+  rlcore::PutU16(&header[26], 1);
+  rlcore::PutU16(&header[28], 32);
+  rlcore::PutU32(&header[34], image_size);
+  Stream.WriteBuffer(header.data(), rlcore::kHeaderSize);
   for (int32_t y = 0; y < FHeight; ++y) {
-    const int32_t row = ASaveTopDown ? FHeight - 1 - y : y;
-    WriteRow(AStream, FBits.data() + static_cast<size_t>(row) * static_cast<size_t>(FWidth), FWidth);
+    const int32_t row = SaveTopDown ? FHeight - 1 - y : y;
+    rlcore::WriteRow(Stream, FBits + static_cast<size_t>(row) * static_cast<size_t>(FWidth), FWidth);
   }
 }
 
-void TCustomBitmap32::LoadFromStream(TStream& AStream) {
-  const int64_t start = AStream.GetPosition();
-  std::array<uint8_t, kHeaderSize> header{};
-  if (AStream.Read(header.data(), kHeaderSize) != kHeaderSize || header[0] != 'B' || header[1] != 'M' ||
-      GetU32(&header[14]) < kInfoHeaderSize || GetU16(&header[26]) != 1 || GetU16(&header[28]) != 32 ||
-      GetU32(&header[30]) != 0)
+void TCustomBitmap32::LoadFromStream(TStream& Stream) {
+  const int64_t start = Stream.GetPosition();
+  std::array<uint8_t, rlcore::kHeaderSize> header{};
+  if (Stream.Read(header.data(), rlcore::kHeaderSize) != rlcore::kHeaderSize || header[0] != 'B' || header[1] != 'M' ||
+      rlcore::GetU32(&header[14]) < rlcore::kInfoHeaderSize || rlcore::GetU16(&header[26]) != 1 ||
+      rlcore::GetU16(&header[28]) != 32 || rlcore::GetU32(&header[30]) != 0)
     throw EReadError(u"Bitmap-Format wird nicht unterstützt");
-  const int32_t width = static_cast<int32_t>(GetU32(&header[18]));
-  const int32_t stored_height = static_cast<int32_t>(GetU32(&header[22]));
-  const int64_t height = stored_height < 0 ? -int64_t{stored_height} : stored_height;
-  const int64_t pixels_at = start + GetU32(&header[10]);
-  const int64_t available = AStream.GetSize() - pixels_at;
-  if (width < 0 || height > INT32_MAX || available < 0 ||
-      (width > 0 && static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > static_cast<uint64_t>(available) / 4))
-    throw EReadError(u"Bitmap-Daten sind unvollständig");
-  SetSize(width, static_cast<int32_t>(height));
-  AStream.SetPosition(pixels_at);
-  for (int32_t y = 0; y < FHeight; ++y) {
-    const int32_t row = stored_height < 0 ? y : FHeight - 1 - y;
-    ReadRow(AStream, FBits.data() + static_cast<size_t>(row) * static_cast<size_t>(FWidth), FWidth);
-  }
+  const int32_t stored_height = static_cast<int32_t>(rlcore::GetU32(&header[22]));
+  const int64_t pixels_at = start + rlcore::GetU32(&header[10]);
+  Stream.SetPosition(pixels_at);
+  ReadPixels(Stream, static_cast<int32_t>(rlcore::GetU32(&header[18])), std::abs(int64_t{stored_height}),
+             stored_height > 0);
+}
+
+// Checks the claimed size against the bytes left before sizing the bitmap.
+void TCustomBitmap32::ReadPixels(TStream& Stream, int32_t Width, int64_t Height, bool BottomUp) {
+  rlcore::CheckPixelCount(Width, Height, Stream.GetSize() - Stream.GetPosition());
+  BeginUpdate();
+  struct EndAndNotify {
+    TCustomBitmap32* self;
+    ~EndAndNotify() {
+      self->EndUpdate();
+      self->Changed();
+    }
+  } end{this};
+  SetSize(Width, static_cast<int32_t>(Height));
+  for (int32_t y = 0; y < FHeight; ++y)
+    rlcore::ReadRow(Stream, GetScanLine(BottomUp ? FHeight - 1 - y : y), FWidth);
+}
+
+void TCustomBitmap32::LoadFromFile(const UnicodeString& FileName) {
+  TFileStream stream(FileName, TFileMode::fmOpenRead);
+  char signature[2] = {};
+  if (stream.Read(signature, 2) != 2 || signature[0] != 'B' || signature[1] != 'M') return;
+  stream.SetPosition(0);
+  LoadFromStream(stream);
+}
+
+void TCustomBitmap32::SaveToFile(const UnicodeString& FileName, bool SaveTopDown) const {
+  TFileStream stream(FileName, TFileMode::fmCreate);
+  SaveToStream(stream, SaveTopDown);
+}
+
+void TCustomBitmap32::WriteData(TStream& Stream) const {
+  uint8_t size[8];
+  rlcore::PutU32(size, static_cast<uint32_t>(FWidth));
+  rlcore::PutU32(size + 4, static_cast<uint32_t>(FHeight));
+  Stream.WriteBuffer(size, 8);
+  for (int32_t y = 0; y < FHeight; ++y) rlcore::WriteRow(Stream, FBits + static_cast<size_t>(y) * FWidth, FWidth);
+}
+
+void TCustomBitmap32::ReadData(TStream& Stream) {
+  uint8_t size[8];
+  Stream.ReadBuffer(size, 8);
+  ReadPixels(Stream, static_cast<int32_t>(rlcore::GetU32(size)), static_cast<int32_t>(rlcore::GetU32(size + 4)), false);
+}
+
+// TBitmap32
+
+TBitmap32::TBitmap32() { InitializeBackend(); }
+
+TBitmap32::~TBitmap32() { FinalizeBackend(); }
+
+void TBitmap32::InitializeBackend() { SetBackend(NewPlatformBackend()); }
+
+void TBitmap32::BackendChangedHandler() {
+  TCustomBitmap32::BackendChangedHandler();
+  HandleChanged();
+}
+
+void TBitmap32::BackendChangingHandler() {
+  if (auto* canvas = dynamic_cast<ICanvasSupport*>(FBackend.get())) canvas->DeleteCanvas();
+}
+
+void TBitmap32::HandleChanged() {
+  if (FOnHandleChanged) FOnHandleChanged(this);
+}
+
+namespace {
+namespace rlcore {
+
+template <typename Interface>
+Interface& Require(TCustomBackend* backend) {
+  auto* found = dynamic_cast<Interface*>(backend);
+  if (!found) throw EIntfCastError(u"Schnittstelle nicht unterstützt");
+  return *found;
+}
+
+}  // namespace rlcore
+}  // namespace
+
+void TBitmap32::CopyPropertiesTo(TCustomBitmap32& Dst) const {
+  TCustomBitmap32::CopyPropertiesTo(Dst);
+  auto* mine = dynamic_cast<IBackendFontSupport*>(FBackend.get());
+  auto* theirs = dynamic_cast<IBackendFontSupport*>(Dst.GetBackend());
+  if (mine && theirs && dynamic_cast<TBitmap32*>(&Dst)) theirs->SetFont(mine->GetFont());
+}
+
+TBitmapFont& TBitmap32::GetFont() {
+  return rlcore::Require<IBackendFontSupport>(FBackend.get()).GetFont();
+}
+
+void TBitmap32::SetFont(const TBitmapFont& Value) { GetFont() = Value; }
+
+void TBitmap32::Textout(int32_t X, int32_t Y, const UnicodeString& Text) {
+  rlcore::Require<ITextSupport>(FBackend.get()).Textout(X, Y, Text);
+}
+
+void TBitmap32::Textout(int32_t X, int32_t Y, const TRect& ClipRect, const UnicodeString& Text) {
+  rlcore::Require<ITextSupport>(FBackend.get()).Textout(X, Y, ClipRect, Text);
+}
+
+void TBitmap32::Textout(const TRect& DstRect, uint32_t Flags, const UnicodeString& Text) {
+  rlcore::Require<ITextSupport>(FBackend.get()).Textout(DstRect, Flags, Text);
+}
+
+TSize TBitmap32::TextExtent(const UnicodeString& Text) {
+  return rlcore::Require<ITextSupport>(FBackend.get()).TextExtent(Text);
+}
+
+bool TBitmap32::CanvasAllocated() { return rlcore::Require<ICanvasSupport>(FBackend.get()).CanvasAllocated(); }
+
+void TBitmap32::DeleteCanvas() {
+  if (auto* canvas = dynamic_cast<ICanvasSupport*>(FBackend.get())) canvas->DeleteCanvas();
+}
+
+uintptr_t TBitmap32::GetHandle() { return rlcore::Require<IDeviceContextSupport>(FBackend.get()).GetHandle(); }
+
+void TBitmap32::DrawTo(uintptr_t hDst, int32_t DstX, int32_t DstY) {
+  if (!Empty()) rlcore::Require<IDeviceContextSupport>(FBackend.get()).DrawTo(hDst, DstX, DstY);
+}
+
+void TBitmap32::DrawTo(uintptr_t hDst, const TRect& DstRect, const TRect& SrcRect) {
+  if (!Empty()) rlcore::Require<IDeviceContextSupport>(FBackend.get()).DrawTo(hDst, DstRect, SrcRect);
 }
 
 }  // namespace vl
