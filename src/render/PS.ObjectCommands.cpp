@@ -1,5 +1,6 @@
 #include "render/PS.ObjectCommands.h"
 
+#include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.Objects.h"
 #include "pdf/core/PDF.Tokenizer.h"
 #include "platform/KV_SysUtils.h"
@@ -21,6 +22,30 @@ bool NeedsNameEscape(unsigned char c, bool AIsLeadingSlash) {
   if (c == '/') return !AIsLeadingSlash;
   static constexpr std::string_view delimiters = "()<>[]{}%";
   return delimiters.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// Strings holding an angle bracket are written in hexadecimal: the parser finds the end of a
+// property dictionary by counting brackets, inside strings too.
+void HexEncodeBracketStrings(TPdfBaseObject& AObject) {
+  switch (AObject.GetObjectType()) {
+    case TPdfObjectType::otString: {
+      auto& text = static_cast<TPdfString&>(AObject);
+      if (text.GetTextAsByteString().find_first_of("<>") != RawByteString::npos) text.SetIsHexEncoded(true);
+      break;
+    }
+    case TPdfObjectType::otArray: {
+      auto& array = static_cast<TPdfArray&>(AObject);
+      for (int32_t i = 0; i < array.GetCount(); ++i)
+        if (TPdfBaseObject* item = array.GetItem(i)) HexEncodeBracketStrings(*item);
+      break;
+    }
+    case TPdfObjectType::otDictionary:
+      for (const auto& [key, value] : static_cast<TPdfDictionary&>(AObject).GetDictionary())
+        if (value) HexEncodeBracketStrings(*value);
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace
@@ -97,7 +122,11 @@ void TPSMarkedContentPropsCommand::ReadOperands(const RawByteString& AText) {
 
 RawByteString TPSMarkedContentPropsCommand::DoGetAsString() const {
   RawByteString text = EncodeName("/" + FTagName) + " ";
-  if (FTagProperties) text += WideToBytes(FTagProperties->GetAsString()) + " ";
+  if (FTagProperties) {
+    std::unique_ptr<TPdfBaseObject> written = FTagProperties->Clone();
+    HexEncodeBracketStrings(*written);
+    text += WideToBytes(written->GetAsString()) + " ";
+  }
   return text + PsOperatorText(GetPostScriptType());
 }
 

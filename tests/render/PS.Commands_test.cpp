@@ -143,5 +143,13 @@ TEST(ObjectCommands, PropertiesTakeOnlyTheirTwoOperands) {
   EXPECT_EQ(test::Written(written), written);
 }
 
+TEST(ObjectCommands, PropertyStringsWithAngleBracketsReadBack) {
+  for (const char* content : {"% snap --> 0\n", "/Span <</Alt <3C3E>>> BDC"}) {
+    const std::string written = test::Written(content);
+    EXPECT_EQ(test::Written(written), written) << content;
+    EXPECT_FALSE(test::Parse(written)->GetObjectList().GetHasError()) << written;
+  }
+}
+
 }  // namespace
 }  // namespace vl
