@@ -51,9 +51,11 @@ class TPsGraphicStateBase : public TPsGraphicStateParams {
   void SetStrokeColorSpaceResourceID(int32_t Value) { FStrokeColorSpaceResourceID = Value; }
   const TPsColor& GetFillColor() const { return FFillColor; }
   // Through the current colour space's GetColor.
-  void SetFillColor(const TPsColor& Value) { FFillColor = FFillColorSpace->GetColor(Value); }
+  void SetFillColor(const TPsColor& Value) { FFillColor = FFillColorSpace ? FFillColorSpace->GetColor(Value) : Value; }
   const TPsColor& GetStrokeColor() const { return FStrokeColor; }
-  void SetStrokeColor(const TPsColor& Value) { FStrokeColor = FStrokeColorSpace->GetColor(Value); }
+  void SetStrokeColor(const TPsColor& Value) {
+    FStrokeColor = FStrokeColorSpace ? FStrokeColorSpace->GetColor(Value) : Value;
+  }
 
   double GetCharacterSpacing() const { return FCharSpace; }
   void SetCharacterSpacing(double Value) { FCharSpace = Value; }

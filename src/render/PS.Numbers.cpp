@@ -17,7 +17,8 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Checks the syntax and reports where the parts are; the text has no leading blanks.
+// Checks the syntax of a text without leading blanks; tells whether the plain decimal reading
+// (at most 15 digits, no exponent) suffices.
 bool IsNumberSyntax(std::string_view s, bool& AHasExponentOrLongMantissa) {
   size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;

@@ -305,7 +305,6 @@ void TContentTokenizer::ReadDictionary() {
   if (FPos < FData.size()) ++FPos;
   FStack.Push("<<" + collected + ">");
   FInHex = false;
-  FPrevious = '>';
 }
 
 void TContentTokenizer::ApplyNameRule() {
@@ -326,7 +325,6 @@ void TContentTokenizer::ReadComment() {
   }
   const std::string_view bytes = FData.substr(FPos, lineEnd - FPos);
   FPos = lineEnd + 1;
-  FPrevious = '\n';
   if (bytes.empty()) return;
   auto properties = std::make_unique<TPdfDictionary>();
   properties->Add(u"Content", std::make_unique<TPdfString>(Trim(Win1252ToString(bytes))));
@@ -363,7 +361,6 @@ void TContentTokenizer::RunOperator(const TOperatorEntry& AEntry) {
     FStream.SetPosition(static_cast<int64_t>(FPos));
     image->LoadImage(FStream);
     FPos = static_cast<size_t>(FStream.GetPosition());
-    FPrevious = 0;
     FParser.FObjectList.Add(std::move(image));
     return;
   }
