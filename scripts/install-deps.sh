@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   qpdf poppler-utils nlohmann-json3-dev
   libfreetype-dev libfontconfig-dev imagemagick
+  python3-pikepdf
   locales
   tzdata
 )

@@ -3,6 +3,7 @@
 // function types and their parsers. The colour subsystem registers its implementation at start-up
 // (RegisterColorServices); until then a stand-in recognises the families and types, registers nested
 // colour spaces through the callbacks and raises the parsers' errors, without evaluating colours.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +14,9 @@
 namespace vl {
 
 class TPdfBaseObject;
+
+// Eight component bytes, read as the colour space they belong to says.
+using TPsColor = std::array<uint8_t, 8>;
 
 enum class TPsColorSpaceType : uint8_t {
   cstCalRgb, cstCalGray, cstLab, cstIccBased, cstDeviceRgb, cstDeviceCmyk, cstDeviceGray, cstSeparation,
@@ -34,6 +38,8 @@ class TPsCustomColorSpace {
   TPsCustomColorSpace& operator=(const TPsCustomColorSpace&) = delete;
 
   TPsColorSpaceType GetColorSpaceType() const { return FColorSpaceType; }
+  // The colour as the space stores it; the stand-in keeps the components as they are.
+  virtual TPsColor GetColor(const TPsColor& AComponents) const { return AComponents; }
   // A deep copy, owned by the caller.
   virtual std::unique_ptr<TPsCustomColorSpace> Clone() const;
   // Whether both have the same definition.

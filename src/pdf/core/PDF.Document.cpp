@@ -5,6 +5,7 @@
 
 #include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.ColorRendererInterface.h"
+#include "pdf/core/PDF.ContentStreamInterface.h"
 #include "pdf/core/PDF.FontInterface.h"
 #include "pdf/core/PDF.OutputIntents.h"
 #include "pdf/core/PDF.PageTree.h"
@@ -385,6 +386,14 @@ int32_t TPdfDocument::GetPageIndexByByObjectID(int32_t AObjectID) {
 int32_t TPdfDocument::GetPageIDIndex(int32_t APageIndex) {
   if (APageIndex < 0 || APageIndex >= GetPageCount()) return -1;
   return FPageTree->GetPageAttributes(APageIndex)->GetObjectID();
+}
+
+void TPdfDocument::GetPostScriptSource(int32_t APageIndex, std::vector<UnicodeString>& ALines) {
+  ALines.clear();
+  if (APageIndex < 0 || APageIndex >= GetPageCount()) return;
+  TPdfObjPageAttributes* page = FPageTree->GetPageAttributes(APageIndex);
+  page->Open();
+  if (TPdfCustomContentStream* content = page->GetPdfContentStream()) ALines = content->GetCommandTexts();
 }
 
 // ---- progress and events ---------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/core/PDF.Observer.h"
@@ -87,6 +88,9 @@ class TPdfDocument : public TObject {
   TPdfObjPageAttributes* GetPageByObjectID(int32_t AObjectID);
   int32_t GetPageIndexByByObjectID(int32_t AObjectID);
   int32_t GetPageIDIndex(int32_t APageIndex);
+  // The text of every command of the page's parsed content, one line each; empty for an invalid
+  // index or without a parser.
+  void GetPostScriptSource(int32_t APageIndex, std::vector<UnicodeString>& ALines);
 
   const UnicodeString& GetFileName() const { return FFileName; }
   void SetFileName(const UnicodeString& Value) { FFileName = Value; }

@@ -12,7 +12,7 @@ bool Within(double a, double b, double tolerance) { return std::fabs(a - b) <= t
 
 }  // namespace
 
-void TPSExtendedGraphicState::Assign(const TPsGraphicStateBase& Source) {
+void TPSExtendedGraphicState::Assign(const TPsGraphicStateParams& Source) {
   FConstantAlphaFill = Source.GetConstantAlphaFill();
   FConstantAlphaStroke = Source.GetConstantAlphaStroke();
   FAlphaIsShape = Source.GetAlphaIsShape();

@@ -6,13 +6,13 @@
 
 namespace vl {
 
-class TPsGraphicStateBase;
+class TPsGraphicStateParams;
 
 class TPSExtendedGraphicState {
  public:
   TPSExtendedGraphicState() = default;
 
-  void Assign(const TPsGraphicStateBase& Source);
+  void Assign(const TPsGraphicStateParams& Source);
   void Assign(const TPSExtendedGraphicState& Source) { *this = Source; }
 
   // Alphas within 0.01, smoothness within 0.001, the rest exact; intent and flatness ignored.

@@ -1,12 +1,53 @@
 #pragma once
 // The document's font manager as the PDF core sees it: held and passed on to the objects that
-// need it. The font subsystem implements it; until then the stand-in below keeps nothing.
+// need it. The font subsystem implements it; until then the stand-in below keeps nothing. The font
+// set of a resource dictionary and one font in use are held and passed on by the renderer.
+#include <cstdint>
 #include <memory>
+
+#include "platform/KV_Strings.h"
+#include "platform/PdfTypes.h"
 
 namespace vl {
 
 class TPdfObjectManager;
 class IPdfProgress;
+class TType3GlyphCache;
+
+enum class TWritingMode : uint8_t { wmHorizontal, wmVertical };
+
+// One font in use. Widths are in thousandths of text space.
+class IFontItem {
+ public:
+  virtual ~IFontItem() = default;
+  virtual TPdfFontType GetFonttype() = 0;
+  virtual TWritingMode GetWritingMode() = 0;
+  // The code at the 1-based position, which advances by the code's bytes; Unicode 16777215 when
+  // the encoding gives none.
+  virtual void GetCharacterInfo(const RawByteString& AText, int32_t& APosition, int32_t& ACharcode,
+                                int32_t& ANumCharcodeBytes, int32_t& AUnicode, double& APdfCharWidth,
+                                double& AFontCharWidth) = 0;
+  virtual void GetVerticalDisplacement(int32_t ACharcode, double& AW1y, double& AVx, double& AVy) = 0;
+  virtual void RememberUsedMapping(int32_t ACharcode, int32_t ANumCharcodeBytes, int32_t AUnicode,
+                                   double APdfCharWidth, double AFontCharWidth) = 0;
+  virtual void SetSpaceCharInfo(int32_t ACharcode, int32_t ANumCharcodeBytes, double APdfCharWidth,
+                                double AFontCharWidth) = 0;
+  virtual bool GetIsSystemFont() = 0;
+  // The document font a system font stands in for, or nothing.
+  virtual std::shared_ptr<IFontItem> GetOriginalFont() = 0;
+  // Nothing for fonts that are not Type 3.
+  virtual TType3GlyphCache* GetType3GlyphCache() = 0;
+};
+
+// The fonts of one resource dictionary.
+class IFonts {
+ public:
+  virtual ~IFonts() = default;
+  // By the resource name as the content stream writes it; nothing when absent.
+  virtual std::shared_ptr<IFontItem> GetFontByName(const UnicodeString& AName) = 0;
+  virtual int32_t GetCount() = 0;
+  virtual std::shared_ptr<IFontItem> GetItem(int32_t AIndex) = 0;
+};
 
 class IFontManager {
  public:

@@ -1,15 +1,15 @@
 #pragma once
-// Stand-in for the renderer's graphics state: only the transparency, overprint and device
-// parameters that an extended graphics state record copies. The renderer's own class replaces it.
+// The transparency, overprint and device parameters of the renderer's graphics state that an
+// extended graphics state record copies; the renderer's graphics state derives from it.
 #include <cstdint>
 
 #include "platform/PdfTypes.h"
 
 namespace vl {
 
-class TPsGraphicStateBase {
+class TPsGraphicStateParams {
  public:
-  virtual ~TPsGraphicStateBase() = default;
+  virtual ~TPsGraphicStateParams() = default;
 
   double GetConstantAlphaFill() const { return FConstantAlphaFill; }
   void SetConstantAlphaFill(double Value) { FConstantAlphaFill = Value; }

@@ -275,7 +275,7 @@ TPdfFonts* TPdfObjPageAttributes::GetFonts() {
 
 void TPdfObjPageAttributes::InitContent(bool /*AForce*/) {
   if (FContentStream) return;
-  auto content = std::make_unique<TPdfObjContentStream>(FPdfObjectManager, FPdfFontManager);
+  std::unique_ptr<TPdfCustomContentStream> content = CreateContentStream(FPdfObjectManager, FPdfFontManager);
   content->SetProgress(FProgress);
   std::unique_ptr<TPdfStream> source = ContentsCopy();
   if (source) content->Assign(source.get());
@@ -327,7 +327,7 @@ std::unique_ptr<TPdfStream> TPdfObjPageAttributes::ConcatenatedContents(TPdfArra
   return joined;
 }
 
-TPdfObjContentStream* TPdfObjPageAttributes::GetPdfContentStream() {
+TPdfCustomContentStream* TPdfObjPageAttributes::GetPdfContentStream() {
   InitContent();
   return FContentStream.get();
 }
@@ -409,13 +409,20 @@ bool IsPagination(const UnicodeString& AType, const UnicodeString* ADescription)
 }  // namespace
 
 bool TPdfObjPageAttributes::HasPaginations(const UnicodeString* ADescription) {
-  TPdfDictionary* xobjects = GetResources()->LookupDictionary(u"XObject");
-  if (!xobjects) return false;
-  for (const auto& [name, value] : xobjects->GetDictionary()) {
-    auto* reference = value->GetObjectType() == TPdfObjectType::otReference ? static_cast<TPdfReference*>(value.get())
-                                                                            : nullptr;
-    if (IsPagination(CompoundType(reference), ADescription)) return true;
-  }
+  TPdfObjResourceDictionary* resources = GetResources();
+  TPdfDictionary* xobjects = resources ? resources->LookupDictionary(u"XObject") : nullptr;
+  if (xobjects)
+    for (const auto& [name, value] : xobjects->GetDictionary()) {
+      auto* reference = value->GetObjectType() == TPdfObjectType::otReference
+                            ? static_cast<TPdfReference*>(value.get())
+                            : nullptr;
+      if (IsPagination(CompoundType(reference), ADescription)) return true;
+    }
+  TPdfCustomContentStream* content = GetPdfContentStream();
+  if (!content) return false;
+  if (ADescription) return content->HasMarkedContentSequence(u"Artifact", u"Pagination", *ADescription);
+  for (const char16_t* subtype : {u"Header", u"Footer", u"Watermark"})
+    if (content->HasMarkedContentSequence(u"Artifact", u"Pagination", subtype)) return true;
   return false;
 }
 

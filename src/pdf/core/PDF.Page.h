@@ -15,7 +15,7 @@ class IFontManager;
 class IAnnotations;
 class TPdfDocument;
 class TPdfObjectManager;
-class TPdfObjContentStream;
+class TPdfCustomContentStream;
 class TPdfObjResourceDictionary;
 class TPdfFonts;
 class TMemoryStream;
@@ -98,7 +98,7 @@ class TPdfObjPageAttributes : public TPdfDictPageNode {
   TPdfFonts* GetFonts();
   void InitContent(bool AForce = false);
   // The page's content as one stream.
-  TPdfObjContentStream* GetPdfContentStream();
+  TPdfCustomContentStream* GetPdfContentStream();
   // Its decoded data.
   TMemoryStream* GetContentStream();
   bool GetIsPageEmty();
@@ -113,7 +113,8 @@ class TPdfObjPageAttributes : public TPdfDictPageNode {
   // Entries of the page's own "Font" resources, without inheritance.
   int32_t FontCount();
   void RemoveThumbnail();
-  // A form XObject of the resources marked as header, footer or watermark (or as the given kind).
+  // A form XObject of the resources, or an "Artifact" sequence of the content, marked as header,
+  // footer or watermark (or as the given kind).
   bool HasPaginations(const UnicodeString* ADescription);
   bool HasRedaction();
   // Removes the text comments; answers how many.
@@ -141,7 +142,7 @@ class TPdfObjPageAttributes : public TPdfDictPageNode {
   bool IsLiveAnnotation(int32_t AIndex, const UnicodeString& ASubtype);
 
   bool FInitialized = false;
-  std::unique_ptr<TPdfObjContentStream> FContentStream;
+  std::unique_ptr<TPdfCustomContentStream> FContentStream;
   std::unique_ptr<TPdfObjResourceDictionary> FResources;
   TPdfObjectManager* FPdfObjectManager;
   std::shared_ptr<IFontManager> FPdfFontManager;

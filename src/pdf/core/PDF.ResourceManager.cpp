@@ -201,7 +201,7 @@ TPdfResourceObject* TPdfResourceManager::Register(TPdfResourceObjectList& AList,
 
 // Extended graphics states
 
-int32_t TPdfResourceManager::AddExtendedGraphicStateResource(const TPsGraphicStateBase& GraphicsState) {
+int32_t TPdfResourceManager::AddExtendedGraphicStateResource(const TPsGraphicStateParams& GraphicsState) {
   TPSExtendedGraphicState state;
   state.Assign(GraphicsState);
   auto entry = std::make_unique<TPdfExtendedGraphicStateResource>(state);

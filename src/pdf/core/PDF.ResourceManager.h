@@ -21,7 +21,7 @@ class TPdfBaseObject;
 class TPdfDictionary;
 class TPdfStream;
 class TPdfObjectManager;
-class TPsGraphicStateBase;
+class TPsGraphicStateParams;
 class TCustomBitmap32;
 class TFileStream;
 class TTempFileManager;
@@ -207,7 +207,7 @@ class TPdfResourceManager {
   void SetRenderIntent(TPsRenderingIntent Value) { FCmsOutputProfile.IccRenderingIntent = Value; }
 
   // -1 for a state at its defaults.
-  int32_t AddExtendedGraphicStateResource(const TPsGraphicStateBase& GraphicsState);
+  int32_t AddExtendedGraphicStateResource(const TPsGraphicStateParams& GraphicsState);
   TPSExtendedGraphicState* GetExtendedGraphicState(int32_t ResourceID) const;
   int32_t GetResourceID(const TPSExtendedGraphicState& ExtendedGraphicState) const;
 

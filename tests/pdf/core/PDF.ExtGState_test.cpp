@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "pdf/core/PDF.GraphicStateBase.h"
+#include "render/PS.GraphicState.h"
 
 namespace vl {
 namespace {

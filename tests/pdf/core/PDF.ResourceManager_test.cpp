@@ -10,7 +10,7 @@
 
 #include "TestSupport.h"
 #include "pdf/core/PDF.Collections.h"
-#include "pdf/core/PDF.GraphicStateBase.h"
+#include "render/PS.GraphicState.h"
 #include "pdf/core/PDF.Stream.h"
 #include "pdf/core/TestObjectManager.h"
 #include "platform/KV_SysUtils.h"

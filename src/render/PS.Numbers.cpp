@@ -1,0 +1,185 @@
+#include "render/PS.Numbers.h"
+
+#include <locale.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "platform/KV_SysUtils.h"
+
+namespace vl {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Checks the syntax of a text without leading blanks; tells whether the plain decimal reading
+// (at most 15 digits, no exponent) suffices.
+bool IsNumberSyntax(std::string_view s, bool& AHasExponentOrLongMantissa) {
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  const size_t mantissaStart = i;
+  size_t digits = 0;
+  while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+  }
+  if (i == mantissaStart) return false;
+  AHasExponentOrLongMantissa = digits > 15;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    const size_t exponentStart = i;
+    while (i < s.size() && IsDigit(s[i])) ++i;
+    if (i == exponentStart) return false;
+    AHasExponentOrLongMantissa = true;
+  }
+  return i == s.size();
+}
+
+// Up to 15 significant digits without exponent: exact integer and one correctly rounded division.
+double ReadShortDecimal(std::string_view s) {
+  static constexpr std::array<double, 16> powers{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  size_t i = 0;
+  const bool negative = s[0] == '-';
+  if (s[0] == '+' || s[0] == '-') ++i;
+  int64_t mantissa = 0;
+  int fractionDigits = 0;
+  bool inFraction = false;
+  for (; i < s.size(); ++i) {
+    if (s[i] == '.') {
+      inFraction = true;
+      continue;
+    }
+    mantissa = mantissa * 10 + (s[i] - '0');
+    if (inFraction) ++fractionDigits;
+  }
+  const double value = static_cast<double>(mantissa) / powers[static_cast<size_t>(fractionDigits)];
+  return negative ? -value : value;
+}
+
+double ReadLongDecimal(std::string_view s) {
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  std::string text(s);
+  // strtod does not take a lone point or a point without digits before an exponent as a number.
+  const size_t point = text.find('.');
+  if (point != std::string::npos) text.insert(point + 1, "0");
+  errno = 0;
+  const double value = strtod_l(text.c_str(), nullptr, cLocale);
+  if (errno == ERANGE) {
+    if (std::isinf(value)) return value < 0 ? -PsMaxNumber : PsMaxNumber;
+    return 0;
+  }
+  return value;
+}
+
+double Limited(double AValue) { return std::fmax(-PsMaxNumber, std::fmin(PsMaxNumber, AValue)); }
+
+}  // namespace
+
+bool PsTryReadNumber(std::string_view AText, double& AValue) {
+  size_t start = AText.find_first_not_of(' ');
+  if (start == std::string_view::npos) return false;
+  const std::string_view s = AText.substr(start);
+  bool isLong = false;
+  if (!IsNumberSyntax(s, isLong)) return false;
+  AValue = isLong ? ReadLongDecimal(s) : ReadShortDecimal(s);
+  return true;
+}
+
+double PsStrToFloat(std::string_view AText) {
+  if (AText.size() > 65535)
+    throw Exception(Format(u"Invalid number (%d digits)", {static_cast<int64_t>(AText.size())}));
+  double value = 0;
+  if (PsTryReadNumber(AText, value)) return Limited(value);
+  const size_t doubled = AText.find("--");
+  if (doubled != std::string_view::npos && PsTryReadNumber(AText.substr(doubled + 1), value)) return Limited(value);
+  return 0;
+}
+
+bool PsTryReadInteger(std::string_view AText, int64_t& AValue) {
+  size_t i = AText.find_first_not_of(' ');
+  if (i == std::string_view::npos) return false;
+  const bool negative = AText[i] == '-';
+  if (AText[i] == '+' || AText[i] == '-') ++i;
+  const std::string_view digits = AText.substr(i);
+  if (digits.empty()) return false;
+  for (char c : digits)
+    if (!IsDigit(c)) return false;
+  int64_t magnitude = 0;
+  // Beyond 64 bits the value reads as 0, like a text that is no number.
+  if (std::from_chars(digits.data(), digits.data() + digits.size(), magnitude).ec != std::errc()) magnitude = 0;
+  AValue = negative ? -magnitude : magnitude;
+  return true;
+}
+
+namespace {
+
+// The fixed form of Mantissa * 10^Exponent with trailing zeros of the fraction removed.
+RawByteString FixedText(bool ANegative, uint64_t AMantissa, int AExponent) {
+  RawByteString digits = std::to_string(AMantissa);
+  RawByteString text;
+  if (AExponent >= 0) {
+    text = digits + RawByteString(static_cast<size_t>(AExponent), '0');
+  } else {
+    const size_t fraction = static_cast<size_t>(-AExponent);
+    if (digits.size() <= fraction) digits.insert(0, fraction - digits.size() + 1, '0');
+    RawByteString integral = digits.substr(0, digits.size() - fraction);
+    RawByteString decimals = digits.substr(digits.size() - fraction);
+    while (!decimals.empty() && decimals.back() == '0') decimals.pop_back();
+    text = decimals.empty() ? integral : integral + "." + decimals;
+  }
+  return ANegative ? "-" + text : text;
+}
+
+RawByteString ExponentText(bool ANegative, uint64_t AMantissa, int AExponent) {
+  RawByteString digits = std::to_string(AMantissa);
+  const int exponent = AExponent + static_cast<int>(digits.size()) - 1;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  RawByteString text = digits.substr(0, 1);
+  if (digits.size() > 1) text += "." + digits.substr(1);
+  text += "E" + std::to_string(exponent);
+  return ANegative ? "-" + text : text;
+}
+
+}  // namespace
+
+RawByteString PsFloatToStr(double AValue, int ADecimals) {
+  if (std::isnan(AValue) || AValue > 2147483646) return "2147483647";
+  if (AValue < -2147483646) return "-2147483647";
+  if (AValue == std::trunc(AValue) && std::fabs(AValue) < 1e8) {
+    const auto whole = static_cast<int64_t>(AValue);
+    return std::to_string(whole);
+  }
+  // The first 18 significant digits decide the rounding.
+  std::array<char, 40> buffer{};
+  const auto written =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), AValue, std::chars_format::scientific, 17);
+  const std::string_view text(buffer.data(), static_cast<size_t>(written.ptr - buffer.data()));
+  const bool negative = text[0] == '-';
+  const std::string_view body = negative ? text.substr(1) : text;
+  const size_t e = body.find('e');
+  int exponent = 0;
+  std::from_chars(body.data() + e + (body[e + 1] == '+' ? 2 : 1), body.data() + body.size(), exponent);
+  RawByteString digits;
+  for (char c : body.substr(0, e))
+    if (IsDigit(c)) digits += c;
+  const int keep = std::min(8, exponent + ADecimals + 1);
+  if (keep < 0) return "0";
+  uint64_t mantissa = 0;
+  for (int i = 0; i < keep; ++i) mantissa = mantissa * 10 + static_cast<uint64_t>(digits[static_cast<size_t>(i)] - '0');
+  if (digits[static_cast<size_t>(keep)] >= '5') ++mantissa;
+  if (mantissa == 0) return "0";
+  const int scale = exponent + 1 - keep;
+  const double magnitude = static_cast<double>(mantissa) * std::pow(10.0, scale);
+  if (magnitude < 1e8) return FixedText(negative, mantissa, scale);
+  return ExponentText(negative, mantissa, scale);
+}
+
+}  // namespace vl

@@ -1,0 +1,421 @@
+#include "render/PS.Parser.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "pdf/core/PDF.Collections.h"
+#include "pdf/core/PDF.Objects.h"
+#include "platform/PdfProgress.h"
+#include "render/PS.InlineImage.h"
+#include "render/PS.ObjectCommands.h"
+#include "render/PS.TextCommands.h"
+
+namespace vl {
+
+namespace {
+
+using enum TPostScriptCommand;
+
+struct TOperatorEntry {
+  std::string_view Text;
+  TPostScriptCommand Kind;
+  int32_t Operands;
+  bool AtLeast;  // Operands or more
+};
+
+// Sorted by the operator texts' byte order, which the lookup relies on.
+constexpr std::array<TOperatorEntry, 73> OperatorTable{{
+    {"\"", psTextSpacing, 3, false},        {"'", psTextNextLine, 1, false},
+    {"B", psFillStroke, 0, false},          {"B*", psFillEvenOddStroke, 0, false},
+    {"BDC", psMarkedContentPropsBegin, 2, false}, {"BI", psBeginImage, 0, false},
+    {"BMC", psMarkedContentBegin, 1, false}, {"BT", psBeginText, 0, false},
+    {"BX", psBeginCompatibilitySection, 0, false}, {"CS", psColorSpaceStroking, 1, false},
+    {"DP", psMarkedContentPointProps, 2, false}, {"Do", psInvokeXObject, 1, false},
+    {"EMC", psMarkedContentEnd, 0, false},  {"ET", psEndText, 0, false},
+    {"EX", psEndCompatibilitySection, 0, false}, {"F", psFillObsolete, 0, false},
+    {"G", psGrayStroke, 1, false},          {"ID", psImageData, 0, false},
+    {"J", psLineCap, 1, false},             {"K", psCmykColorStroke, 4, false},
+    {"M", psMiterLimit, 1, false},          {"MP", psMarkedContentPoint, 1, false},
+    {"PS", psInlineObject, 0, false},       {"Q", psGraphicStateRestore, 0, false},
+    {"RG", psRgbColorStroke, 3, false},     {"S", psStroke, 0, false},
+    {"SC", psColorStroking, 1, true},       {"SCN", psColorStrokingICC, 1, true},
+    {"T*", psLineFeed, 0, false},           {"TD", psNextLineLeading, 2, false},
+    {"TJ", psTextExt, 1, true},             {"TL", psTextLeading, 1, false},
+    {"Tc", psCharacterSpacing, 1, false},   {"Td", psNextLine, 2, false},
+    {"Tf", psFontNameSize, 2, false},       {"Tj", psText, 1, false},
+    {"Tm", psTextMatrix, 6, false},         {"Tr", psTextRendering, 1, false},
+    {"Ts", psTextRise, 1, false},           {"Tw", psWordSpacing, 1, false},
+    {"Tz", psHorizontalScaling, 1, false},  {"W", psClip, 0, false},
+    {"W*", psClipEvenOdd, 0, false},        {"b", psCloseFillStroke, 0, false},
+    {"b*", psCloseFillEvenOddStroke, 0, false}, {"c", psCurveFromTo, 6, false},
+    {"cm", psTransformMatrix, 6, false},    {"cs", psColorSpaceNonStroking, 1, false},
+    {"d", psDash_, 2, false},               {"d0", psCharWidthType3, 2, false},
+    {"d1", psSetCacheDeviceType3, 6, false}, {"f", psFill, 0, false},
+    {"f*", psFillEvenOdd, 0, false},        {"g", psGrayFill, 1, false},
+    {"gs", psGraphicState, 1, false},       {"h", psClosePath, 0, false},
+    {"i", psFlat, 1, false},                {"j", psLineJoin, 1, false},
+    {"k", psCmykColorFill, 4, false},       {"l", psLineTo, 2, false},
+    {"m", psMoveTo, 2, false},              {"n", psNewPath, 0, false},
+    {"q", psGraphicStateSave, 0, false},    {"re", psRectangle, 4, false},
+    {"rg", psRgbColorFill, 3, false},       {"ri", psRenderingIntent, 1, false},
+    {"s", psCloseStroke, 0, false},         {"sc", psColorNonStroking, 1, true},
+    {"scn", psColorNonStrokingICC, 1, true}, {"sh", psSmoothShading, 1, false},
+    {"v", psCurveTo, 4, false},             {"w", psLineWidth, 1, false},
+    {"y", psCurveFrom, 4, false},
+}};
+
+const TOperatorEntry* FindOperator(std::string_view AText) {
+  const auto* found = std::lower_bound(OperatorTable.begin(), OperatorTable.end(), AText,
+                                       [](const TOperatorEntry& e, std::string_view t) { return e.Text < t; });
+  return found != OperatorTable.end() && found->Text == AText ? found : nullptr;
+}
+
+bool StartsOperand(char c) { return (c >= '0' && c <= '9') || c == '/' || c == '-'; }
+
+std::unique_ptr<TPSObjectWrapper> CreateCommand(TPostScriptCommand AKind, int32_t AArgumentCount,
+                                                TPdfObjectManager* AObjectManager) {
+  switch (AKind) {
+    case psTextSpacing: return std::make_unique<TPSTextNextLineShowSpacing>();
+    case psTextNextLine: return std::make_unique<TPSTextNextLine>();
+    case psFillStroke: return std::make_unique<TPSFillStroke>();
+    case psFillEvenOddStroke: return std::make_unique<TPSEOFillStrokeEvenOdd>();
+    case psMarkedContentPropsBegin: return std::make_unique<TPSMarkedContentPropBegin>(AObjectManager);
+    case psMarkedContentBegin: return std::make_unique<TPSMarkedContentBegin>();
+    case psBeginText: return std::make_unique<TPSBeginText>();
+    case psBeginCompatibilitySection: return std::make_unique<TPSBeginCompatibilitySection>();
+    case psColorSpaceStroking:
+    case psColorSpaceNonStroking: return std::make_unique<TPSSetColorSpace>(AKind);
+    case psMarkedContentPointProps: return std::make_unique<TPSMarkedContentPointProps>();
+    case psInvokeXObject: return std::make_unique<TPSInvokeXObject>();
+    case psMarkedContentEnd: return std::make_unique<TPSMarkedContentEnd>();
+    case psEndText: return std::make_unique<TPSEndText>();
+    case psEndCompatibilitySection: return std::make_unique<TPSEndCompatibilitySection>();
+    case psFillObsolete: return std::make_unique<TPSFillObsolete>();
+    case psGrayStroke: return std::make_unique<TPSSetGrayStroking>();
+    case psLineCap: return std::make_unique<TPSSetLineCapStyle>();
+    case psCmykColorStroke: return std::make_unique<TPSSetCMYKStroking>();
+    case psMiterLimit: return std::make_unique<TPSMiterLimit>();
+    case psMarkedContentPoint: return std::make_unique<TPSMarkedContentPoint>();
+    case psInlineObject: return std::make_unique<TPSInlineObject>();
+    case psGraphicStateRestore: return std::make_unique<TPSGraphicStateRestore>();
+    case psRgbColorStroke: return std::make_unique<TPSSetRGBStroking>();
+    case psStroke: return std::make_unique<TPSStrokePath>();
+    case psColorStroking:
+    case psColorNonStroking: return std::make_unique<TPSSetCIEBasedColor>(AKind, AArgumentCount);
+    case psColorStrokingICC:
+    case psColorNonStrokingICC: return std::make_unique<TPSSetICCBasedColor>(AKind, AArgumentCount);
+    case psLineFeed: return std::make_unique<TPSTextNewLine>();
+    case psNextLineLeading: return std::make_unique<TPSNextLineLeading>();
+    case psTextExt: return std::make_unique<TPSTextExt>();
+    case psTextLeading: return std::make_unique<TPSTextSetLeading>();
+    case psCharacterSpacing: return std::make_unique<TPSCharacterSpacing>();
+    case psNextLine: return std::make_unique<TPSTextMovePosition>();
+    case psFontNameSize: return std::make_unique<TPSTextSetFont>();
+    case psText: return std::make_unique<TPSTextShowPosition>();
+    case psTextMatrix: return std::make_unique<TPSTextSetMatrix>();
+    case psTextRendering: return std::make_unique<TPSTextSetRenderingMode>();
+    case psTextRise: return std::make_unique<TPSTextSetRise>();
+    case psWordSpacing: return std::make_unique<TPSTextSetWordSpacing>();
+    case psHorizontalScaling: return std::make_unique<TPSTextSetScaling>();
+    case psClip: return std::make_unique<TPSSetClipPath>();
+    case psClipEvenOdd: return std::make_unique<TPSSetClipPathEvenOdd>();
+    case psCloseFillStroke: return std::make_unique<TPSClosepathFillStroke>();
+    case psCloseFillEvenOddStroke: return std::make_unique<TPSCloseFillEvenOddStroke>();
+    case psCurveFromTo: return std::make_unique<TPSCurveToFinal>();
+    case psTransformMatrix: return std::make_unique<TPSConcatCTM>();
+    case psDash_: return std::make_unique<TPSSetDash>();
+    case psCharWidthType3: return std::make_unique<TPSSetCharWidthType3>();
+    case psSetCacheDeviceType3: return std::make_unique<TPSSetGlypWidthType3>();
+    case psFill: return std::make_unique<TPSFill>();
+    case psFillEvenOdd: return std::make_unique<TPSFillEvenOdd>();
+    case psGrayFill: return std::make_unique<TPSGrayFill>();
+    case psGraphicState: return std::make_unique<TPSSetGraphicStateParam>();
+    case psClosePath: return std::make_unique<TPSCloseSubPath>();
+    case psFlat: return std::make_unique<TPSSetFlatness>();
+    case psLineJoin: return std::make_unique<TPSSetLineJoinStyle>();
+    case psCmykColorFill: return std::make_unique<TPSSetCMYKNonStroking>();
+    case psLineTo: return std::make_unique<TPSLineTo>();
+    case psMoveTo: return std::make_unique<TPSMoveTo>();
+    case psNewPath: return std::make_unique<TPSEndPathNoFillAndStroke>();
+    case psGraphicStateSave: return std::make_unique<TPSGraphicStateSave>();
+    case psRectangle: return std::make_unique<TPSAppendRectangleToPath>();
+    case psRgbColorFill: return std::make_unique<TPSSetRGBNonStroking>();
+    case psRenderingIntent: return std::make_unique<TPSSetColorRenderingIntent>();
+    case psCloseStroke: return std::make_unique<TPSStrokePathClose>();
+    case psSmoothShading: return std::make_unique<TPSPaintFill>();
+    case psCurveTo: return std::make_unique<TPSCurveToInitial>();
+    case psLineWidth: return std::make_unique<TPSSetLineWidth>();
+    case psCurveFrom: return std::make_unique<TPSCurveFrom>();
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+// One pass over the bytes of a content stream.
+class TContentTokenizer {
+ public:
+  TContentTokenizer(TPostScriptParser& AParser, TMemoryStream& AStream)
+      : FParser(AParser), FStream(AStream), FData(AStream.Data()) {}
+
+  // Stops early when the progress channel reports an abort.
+  void Run();
+
+ private:
+  void Dispatch(char b);
+  void DispatchInLiteral(char b);
+  void BeginAngle();
+  void ReadDictionary();
+  void ApplyNameRule();
+  void ReadComment();
+  void EndToken();
+  void RunOperator(const TOperatorEntry& AEntry);
+  bool ReportProgress();
+
+  TPostScriptParser& FParser;
+  TMemoryStream& FStream;
+  const std::string_view FData;
+  size_t FPos = 0;
+  RawByteString FToken;
+  TPSStack FStack;
+  int32_t FNumArguments = 0;
+  int32_t FDepth = 0;
+  char FPrevious = 0;
+  bool FInLiteral = false;
+  bool FInHex = false;
+  bool FEscape = false;
+  bool FInImageDictionary = false;
+};
+
+bool TContentTokenizer::ReportProgress() {
+  IPdfProgress* progress = FParser.FProgress.get();
+  if (!progress) return true;
+  progress->RaiseProgressDetailEvent(
+      static_cast<int32_t>(std::nearbyint(static_cast<double>(FPos) / static_cast<double>(FData.size()) * 100)));
+  return !progress->GetAborted();
+}
+
+void TContentTokenizer::Run() {
+  while (FPos < FData.size()) {
+    const char b = FData[FPos++];
+    if (FPos % 65536 == 0 && !ReportProgress()) return;
+    Dispatch(b);
+    FPrevious = b;
+  }
+  EndToken();
+  FParser.FObjectList.SetHasError(!FStack.IsEmpty());
+}
+
+void TContentTokenizer::DispatchInLiteral(char b) {
+  switch (b) {
+    case '(':
+      if (!FEscape) ++FDepth;
+      FEscape = false;
+      FToken += b;
+      return;
+    case ')':
+      if (FEscape) {
+        FEscape = false;
+        FToken += b;
+        return;
+      }
+      if (--FDepth > 0) {
+        FToken += b;
+        return;
+      }
+      FStack.Push("(" + FToken + ")");
+      FToken.clear();
+      FInLiteral = false;
+      return;
+    case '\\':
+      FEscape = !FEscape;
+      FToken += b;
+      return;
+    case '<':
+      FToken += b;
+      return;
+    default:
+      FEscape = false;
+      FToken += b;
+  }
+}
+
+void TContentTokenizer::Dispatch(char b) {
+  if (FInLiteral) return DispatchInLiteral(b);
+  switch (b) {
+    case ' ': case '\t': case '\n': case '\r':
+      if (!FInHex) EndToken();
+      return;
+    case '%':
+      return ReadComment();
+    case '(':
+      if (!FToken.empty()) EndToken();
+      FDepth = 1;
+      FInLiteral = true;
+      return;
+    case '[':
+      if (!FToken.empty()) EndToken();
+      FStack.Push("[");
+      return;
+    case ']':
+      if (!FToken.empty()) FStack.Push(FToken);
+      FToken.clear();
+      FStack.Push("]");
+      FEscape = false;
+      return;
+    case '<':
+      return BeginAngle();
+    case '>':
+      if (FInHex) {
+        FStack.Push("<" + FToken + ">");
+        FToken.clear();
+        FInHex = false;
+      } else {
+        FToken += b;
+      }
+      FEscape = false;
+      return;
+    case '/':
+      ApplyNameRule();
+      FToken += b;
+      return;
+    default:
+      FToken += b;
+  }
+}
+
+void TContentTokenizer::BeginAngle() {
+  if (FInHex && FPrevious == '<' && FToken.empty()) return ReadDictionary();
+  EndToken();
+  FInHex = true;
+}
+
+void TContentTokenizer::ReadDictionary() {
+  int32_t depth = 2;
+  RawByteString collected;
+  while (FPos < FData.size()) {
+    const char b = FData[FPos];
+    if (b == '<') ++depth;
+    if (b == '>' && --depth == 0) break;
+    collected += b;
+    ++FPos;
+  }
+  if (FPos < FData.size()) ++FPos;
+  FStack.Push("<<" + collected + ">");
+  FInHex = false;
+}
+
+void TContentTokenizer::ApplyNameRule() {
+  if (FInHex) return;
+  if (FInImageDictionary) return EndToken();
+  if (FToken.empty() || StartsOperand(FToken[0])) return;
+  const TOperatorEntry* entry = FindOperator(FToken);
+  if (!entry) return;
+  const int32_t count = FStack.GetCount();
+  if (count == entry->Operands || (entry->AtLeast && count > entry->Operands)) EndToken();
+}
+
+void TContentTokenizer::ReadComment() {
+  const size_t lineEnd = FData.find('\n', FPos);
+  if (lineEnd == std::string_view::npos) {
+    FPos = FData.size();
+    return;
+  }
+  const std::string_view bytes = FData.substr(FPos, lineEnd - FPos);
+  FPos = lineEnd + 1;
+  if (bytes.empty()) return;
+  auto properties = std::make_unique<TPdfDictionary>();
+  properties->Add(u"Content", std::make_unique<TPdfString>(Trim(Win1252ToString(bytes))));
+  auto comment = std::make_unique<TPSMarkedContentPointProps>();
+  comment->SetTagName("PSComment");
+  comment->SetTagProperties(std::move(properties));
+  FParser.FObjectList.Add(std::move(comment));
+}
+
+void TContentTokenizer::EndToken() {
+  FEscape = false;
+  if (FToken.empty()) return;
+  const TOperatorEntry* entry = StartsOperand(FToken[0]) ? nullptr : FindOperator(FToken);
+  if (!entry) {
+    FStack.Push(FToken);
+    ++FNumArguments;
+    FToken.clear();
+    return;
+  }
+  FToken.clear();
+  RunOperator(*entry);
+  FNumArguments = 0;
+}
+
+void TContentTokenizer::RunOperator(const TOperatorEntry& AEntry) {
+  if (AEntry.Kind == psBeginImage) {
+    FInImageDictionary = true;
+    return;
+  }
+  if (AEntry.Kind == psImageData) {
+    FInImageDictionary = false;
+    auto image = std::make_unique<TPSInLineImage>(FParser.FPdfObjectManager, FParser.FPdfFontManager);
+    image->ReadFromStack(FStack);
+    FStream.SetPosition(static_cast<int64_t>(FPos));
+    image->LoadImage(FStream);
+    FPos = static_cast<size_t>(FStream.GetPosition());
+    FParser.FObjectList.Add(std::move(image));
+    return;
+  }
+  std::unique_ptr<TPSObjectWrapper> command = CreateCommand(AEntry.Kind, FNumArguments, FParser.FPdfObjectManager);
+  command->ReadFromStack(FStack);
+  FParser.FObjectList.Add(std::move(command));
+}
+
+TPostScriptParser::TPostScriptParser(TPdfObjectManager* APdfObjectManager,
+                                     std::shared_ptr<IFontManager> APdfFontManager)
+    : FPdfObjectManager(APdfObjectManager),
+      FPdfFontManager(std::move(APdfFontManager)),
+      FProgress(std::make_shared<TPdfProgressObject>()) {}
+
+TPostScriptParser::~TPostScriptParser() = default;
+
+void TPostScriptParser::Clear() {
+  FObjectList.ClearList();
+  FObjectList.SetHasError(false);
+}
+
+void TPostScriptParser::LoadFromStream(TMemoryStream& AStream) {
+  Clear();
+  if (FProgress) FProgress->RaiseStatusDetailEvent(u"Postscript wird gelesen....");
+  auto finish = [this] {
+    if (!FProgress) return;
+    if (FProgress->GetAborted()) Clear();
+    FProgress->RaiseStatusDetailEvent(u"");
+    FProgress->RaiseProgressDetailEvent(0);
+  };
+  try {
+    TContentTokenizer(*this, AStream).Run();
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+void TPostScriptParser::LoadFromFile(const UnicodeString& AFileName) {
+  TFileStream file(AFileName, TFileMode::fmOpenRead);
+  TMemoryStream memory;
+  memory.LoadFromStream(file);
+  LoadFromStream(memory);
+}
+
+void TPostScriptParser::SaveToStream(TStream& AStream) const {
+  const char* lineEnd = FDebugOutput ? "\r\n" : "\n";
+  for (int32_t i = 0; i < FObjectList.GetCount(); ++i)
+    AStream.WriteString(FObjectList.GetItem(i)->GetAsString() + lineEnd);
+}
+
+void TPostScriptParser::SaveToFile(const UnicodeString& AFileName) const {
+  TFileStream file(AFileName, TFileMode::fmCreate);
+  SaveToStream(file);
+}
+
+}  // namespace vl

@@ -1,0 +1,106 @@
+#include "render/PS.TextCommands.h"
+
+#include <algorithm>
+
+#include "platform/PDF.Platform.h"
+#include "platform/PdfUtils.h"
+#include "render/PS.Numbers.h"
+
+namespace vl {
+
+RawByteString PsStringOperand(std::string_view AText) {
+  const std::string_view text = PsTrim(AText);
+  if (text.empty()) return {};
+  if (text[0] == '<') return PsHexDecode(text);
+  return PsWinAnsiDecode(text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string_view());
+}
+
+void TPSTextSetFont::ReadFromStack(TPSStack& AStack) {
+  FSize = PsStrToFloat(AStack.Pop());
+  FName = AStack.Pop();
+}
+
+RawByteString TPSTextSetFont::DoGetAsString() const { return FName + " " + PsFloatToStr(FSize, 3) + " Tf"; }
+
+void TPSTextSetRenderingMode::ReadFromStack(TPSStack& AStack) {
+  int64_t value = 0;
+  const bool isInteger = PsTryReadInteger(AStack.Pop(), value);
+  FTextRendering = isInteger && value >= INT32_MIN && value <= INT32_MAX ? static_cast<int32_t>(value) : 0;
+}
+
+RawByteString TPSStringCommand::DoGetAsString() const {
+  return "(" + EncodeText(FText) + ")" + PsOperatorText(GetPostScriptType());
+}
+
+void TPSTextNextLineShowSpacing::ReadFromStack(TPSStack& AStack) {
+  FText = PsStringOperand(AStack.Pop());
+  FCharacterSpacing = PsStrToFloat(AStack.Pop());
+  FWordSpacing = PsStrToFloat(AStack.Pop());
+}
+
+RawByteString TPSTextNextLineShowSpacing::DoGetAsString() const {
+  return PsFloatToStr(FWordSpacing, 5) + " " + PsFloatToStr(FCharacterSpacing, 5) + " (" + EncodeText(FText) +
+         ") \"";
+}
+
+void TPSTextExt::ReadFromStack(TPSStack& AStack) {
+  std::vector<RawByteString> elements;
+  while (!AStack.IsEmpty()) {
+    RawByteString text = AStack.Pop();
+    if (text == "[") break;
+    elements.push_back(std::move(text));
+  }
+  std::reverse(elements.begin(), elements.end());
+  ReadElements(elements);
+}
+
+void TPSTextExt::ReadElements(const std::vector<RawByteString>& AElements) {
+  for (size_t i = 0; i < AElements.size(); ++i) {
+    const std::string_view text = PsTrim(AElements[i]);
+    if (text.empty()) continue;
+    const char first = text[0];
+    if (first == '(' || first == '<') {
+      FList.push_back(std::make_unique<TPSTextItem>(TPSTextItem{PsStringOperand(text), 0}));
+      continue;
+    }
+    if (!((first >= '0' && first <= '9') || first == '-' || first == '.')) continue;
+    auto item = std::make_unique<TPSTextItem>(TPSTextItem{{}, PsStrToFloat(text)});
+    if (i + 1 < AElements.size()) {
+      const RawByteString& next = AElements[++i];
+      if (!next.empty() && (next[0] == '(' || next[0] == '<'))
+        item->Text = PsStringOperand(next);
+      else if (!next.empty() && next != "]")
+        PDFPlatform().DebugPrint(u"parsing-error in TextExt: \"%s\"", {BytesToWide(next)});
+    }
+    FList.push_back(std::move(item));
+  }
+}
+
+int32_t TPSTextExt::Add() {
+  FList.push_back(std::make_unique<TPSTextItem>());
+  return GetCount() - 1;
+}
+
+void TPSTextExt::Insert(int32_t AIndex, std::unique_ptr<TPSTextItem> AItem) {
+  FList.insert(FList.begin() + AIndex, std::move(AItem));
+}
+
+void TPSTextExt::Delete(int32_t AIndex) { FList.erase(FList.begin() + AIndex); }
+
+void TPSTextExt::Assign(const TPSObjectWrapper& ASource) {
+  const auto* source = dynamic_cast<const TPSTextExt*>(&ASource);
+  if (!source) return;
+  FList.clear();
+  for (const auto& item : source->FList) FList.push_back(std::make_unique<TPSTextItem>(*item));
+}
+
+RawByteString TPSTextExt::DoGetAsString() const {
+  RawByteString text = "[";
+  for (size_t i = 0; i < FList.size(); ++i) {
+    if (i > 0 || FList[i]->GlyphOffset != 0) text += PsFloatToStr(FList[i]->GlyphOffset, 3);
+    text += "(" + EncodeText(FList[i]->Text) + ")";
+  }
+  return text + "]TJ";
+}
+
+}  // namespace vl

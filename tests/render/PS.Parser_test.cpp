@@ -1,0 +1,125 @@
+#include "render/PS.Parser.h"
+
+#include <gtest/gtest.h>
+
+#include "RenderTestSupport.h"
+#include "pdf/core/PDF.Collections.h"
+#include "pdf/core/PDF.Objects.h"
+#include "platform/PdfProgress.h"
+#include "render/PS.ObjectCommands.h"
+#include "render/PS.OperatorCommands.h"
+#include "render/PS.TextCommands.h"
+
+namespace vl {
+namespace {
+
+std::vector<TPostScriptCommand> Kinds(const TPSObjectList& AList) {
+  std::vector<TPostScriptCommand> kinds;
+  for (int32_t i = 0; i < AList.GetCount(); ++i) kinds.push_back(AList.GetItem(i)->GetPostScriptType());
+  return kinds;
+}
+
+using enum TPostScriptCommand;
+
+TEST(PostScriptParser, CommandsWithTheirOperands) {
+  auto parser = test::Parse("q 1 0 0 1 10 20 cm BT /F1 12 Tf (Hi) Tj ET Q");
+  const TPSObjectList& list = parser->GetObjectList();
+  EXPECT_EQ(Kinds(list), (std::vector{psGraphicStateSave, psTransformMatrix, psBeginText, psFontNameSize, psText,
+                                      psEndText, psGraphicStateRestore}));
+  EXPECT_FALSE(list.GetHasError());
+  EXPECT_EQ(static_cast<TPSConcatCTM*>(list.GetItem(1))->GetMatrix(), (TCTM{1, 0, 0, 1, 10, 20}));
+  EXPECT_EQ(static_cast<TPSTextSetFont*>(list.GetItem(3))->GetFontName(), "/F1");
+  EXPECT_EQ(static_cast<TPSTextShowPosition*>(list.GetItem(4))->GetText(), "Hi");
+}
+
+TEST(PostScriptParser, TokenBoundaries) {
+  // At the slash the operator token ends when its operands are complete.
+  EXPECT_EQ(Kinds(test::Parse("BT/F1 12 Tf ET")->GetObjectList()),
+            (std::vector{psBeginText, psFontNameSize, psEndText}));
+  // Two names without a blank are one operand.
+  auto names = test::Parse("/A/B Do");
+  EXPECT_EQ(static_cast<TPSInvokeXObject*>(names->GetObjectList().GetItem(0))->GetXObject(), "/A/B");
+  // Nested and escaped parentheses stay one operand, as in the source.
+  auto literal = test::Parse("(a(b)\\)c) Tj");
+  EXPECT_EQ(static_cast<TPSTextShowPosition*>(literal->GetObjectList().GetItem(0))->GetText(), "a(b))c");
+  EXPECT_FALSE(literal->GetObjectList().GetHasError());
+  // A blank inside a hexadecimal string is dropped.
+  EXPECT_EQ(test::Written("<48 65> Tj"), "(He)Tj\n");
+  // A dictionary operand runs to its closing brackets.
+  auto bdc = test::Parse("/Span <</MCID 0 /D <</X 1>>>> BDC");
+  ASSERT_EQ(bdc->GetObjectList().GetCount(), 1);
+  EXPECT_FALSE(bdc->GetObjectList().GetHasError());
+}
+
+TEST(PostScriptParser, Comments) {
+  auto note = test::Parse("% note\nq");
+  ASSERT_EQ(note->GetObjectList().GetCount(), 2);
+  auto* comment = static_cast<TPSMarkedContentPointProps*>(note->GetObjectList().GetItem(0));
+  EXPECT_EQ(comment->GetPostScriptType(), psMarkedContentPointProps);
+  EXPECT_EQ(comment->GetTagName(), "PSComment");
+  UnicodeString content;
+  ASSERT_TRUE(static_cast<TPdfDictionary*>(comment->GetTagProperties())->LookupString(u"Content", content));
+  EXPECT_EQ(content, u"note");
+
+  EXPECT_EQ(Kinds(test::Parse("%\nq")->GetObjectList()), (std::vector{psGraphicStateSave}));
+  // CR does not end a comment: the q after it is part of the comment.
+  EXPECT_EQ(Kinds(test::Parse("% a\rq\nQ")->GetObjectList()), (std::vector{psMarkedContentPointProps, psGraphicStateRestore}));
+  // Without a closing LF the comment makes nothing.
+  EXPECT_EQ(test::Parse("q % open")->GetObjectList().GetCount(), 1);
+}
+
+TEST(PostScriptParser, LeftOverOperands) {
+  auto move = test::Parse("1 2 3 m");
+  ASSERT_EQ(move->GetObjectList().GetCount(), 1);
+  auto* m = static_cast<TPSMoveTo*>(move->GetObjectList().GetItem(0));
+  EXPECT_EQ(m->X, 2);
+  EXPECT_EQ(m->Y, 3);
+  EXPECT_TRUE(move->GetObjectList().GetHasError());
+
+  auto word = test::Parse("lonely");
+  EXPECT_EQ(word->GetObjectList().GetCount(), 0);
+  EXPECT_TRUE(word->GetObjectList().GetHasError());
+
+  auto empty = test::Parse("");
+  EXPECT_EQ(empty->GetObjectList().GetCount(), 0);
+  EXPECT_FALSE(empty->GetObjectList().GetHasError());
+}
+
+TEST(PostScriptParser, AbortAtTheProgressStepLeavesAnEmptyList) {
+  TPostScriptParser parser(nullptr, nullptr);
+  auto progress = std::make_shared<TPdfProgressObject>();
+  progress->ShowProgress(true);
+  int reports = 0;
+  progress->SetOnProgressDetail([&](TObject*, int32_t percent, bool& abort) {
+    if (percent > 0) abort = ++reports == 1;
+  });
+  parser.SetProgress(progress);
+  std::string content;
+  while (content.size() < 200000) content += "q Q ";
+  TMemoryStream data(content);
+  parser.LoadFromStream(data);
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(parser.GetObjectList().GetCount(), 0);
+  EXPECT_FALSE(parser.GetObjectList().GetHasError());
+}
+
+TEST(PostScriptParser, LineEndsOfTheWrittenList) {
+  auto parser = test::Parse("q Q");
+  TMemoryStream plain;
+  parser->SaveToStream(plain);
+  EXPECT_EQ(plain.Data(), "q\nQ\n");
+  parser->SetDebugOutput(true);
+  TMemoryStream debug;
+  parser->SaveToStream(debug);
+  EXPECT_EQ(debug.Data(), "q\r\nQ\r\n");
+}
+
+TEST(PostScriptParser, OverlongNumberEndsTheParseKeepingEarlierCommands) {
+  TPostScriptParser parser(nullptr, nullptr);
+  TMemoryStream data("q " + std::string(70000, '1') + " w Q");
+  EXPECT_THROW(parser.LoadFromStream(data), std::exception);
+  EXPECT_EQ(parser.GetObjectList().GetCount(), 1);
+}
+
+}  // namespace
+}  // namespace vl
