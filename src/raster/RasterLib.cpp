@@ -463,26 +463,24 @@ void TCustomBitmap32::FlipVert(TCustomBitmap32* Dst) {
 }
 
 void TCustomBitmap32::Rotate90(TCustomBitmap32* Dst) {
-  TCustomBitmap32 temporary;
-  TCustomBitmap32& target = Dst ? *Dst : temporary;
-  target.BeginUpdate();
-  target.SetSize(FHeight, FWidth);
-  for (int32_t y = 0; y < FHeight; ++y)
-    for (int32_t x = 0; x < FWidth; ++x) target.SetPixel(FHeight - 1 - y, x, GetPixel(x, y));
-  target.EndUpdate();
-  if (Dst)
-    Dst->Changed();
-  else
-    temporary.CopyMapTo(*this);
+  RotateQuarter(Dst, [this](int32_t x, int32_t y) { return TPoint{FHeight - 1 - y, x}; });
 }
 
 void TCustomBitmap32::Rotate270(TCustomBitmap32* Dst) {
+  RotateQuarter(Dst, [this](int32_t x, int32_t y) { return TPoint{y, FWidth - 1 - x}; });
+}
+
+// Into Dst, or in place through a temporary when Dst is nil; Target gives where pixel (x, y) goes.
+void TCustomBitmap32::RotateQuarter(TCustomBitmap32* Dst, const std::function<TPoint(int32_t, int32_t)>& Target) {
   TCustomBitmap32 temporary;
   TCustomBitmap32& target = Dst ? *Dst : temporary;
   target.BeginUpdate();
   target.SetSize(FHeight, FWidth);
   for (int32_t y = 0; y < FHeight; ++y)
-    for (int32_t x = 0; x < FWidth; ++x) target.SetPixel(y, FWidth - 1 - x, GetPixel(x, y));
+    for (int32_t x = 0; x < FWidth; ++x) {
+      const TPoint to = Target(x, y);
+      target.SetPixel(to.X, to.Y, GetPixel(x, y));
+    }
   target.EndUpdate();
   if (Dst)
     Dst->Changed();

@@ -478,6 +478,7 @@ class TCustomBitmap32 : public TCustomMap {
 
  private:
   void RebuildWrapProcs();
+  void RotateQuarter(TCustomBitmap32* Dst, const std::function<TPoint(int32_t, int32_t)>& Target);
   void Put256(int32_t X, int32_t Y, TColor32 C, bool Left, bool Top, bool Right, bool Bottom);
   void CopyBitsFrom(const TCustomBitmap32& Source);
   void ReadPixels(TStream& Stream, int32_t Width, int64_t Height, bool BottomUp);

@@ -19,7 +19,6 @@ constexpr uint32_t kStippleLineInfo = AREAINFO_LINE | 4;
 
 inline int32_t Ushr(int32_t v, int bits) { return static_cast<int32_t>(static_cast<uint32_t>(v) >> bits); }
 inline int32_t Plus(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-inline int32_t Sign(int32_t v) { return (v > 0) - (v < 0); }
 
 // Reports an area when leaving, exceptions included.
 struct ReportOnExit {
@@ -56,14 +55,19 @@ void ForLinePixels(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, bool L, const
     if (dm == 0) {
       if (a > 0 || b < 0) return;
     } else {
-      const auto ceilDiv = [](int64_t n, int64_t d) { return n >= 0 ? (n + d - 1) / d : -((-n) / d); };
-      kLo = std::max(kLo, ceilDiv(a * dM - h, dm));
-      kHi = std::min(kHi, ceilDiv((b + 1) * dM - h, dm) - 1);
+      // Products of two 33-bit values need 128 bits.
+      const auto ceilDiv = [](__int128 n, int64_t d) {
+        const __int128 q = n >= 0 ? (n + d - 1) / d : -((-n) / d), limit = int64_t{1} << 62;
+        return static_cast<int64_t>(std::clamp(q, -limit, limit));
+      };
+      kLo = std::max(kLo, ceilDiv(static_cast<__int128>(a) * dM - h, dm));
+      kHi = std::min(kHi, ceilDiv(static_cast<__int128>(b + 1) * dM - h, dm) - 1);
     }
   }
   if (kLo > kHi) return;
-  int64_t e = dM == 0 ? 0 : (h + kLo * dm) % dM;
-  int64_t minor = m1 + sm * (dM == 0 ? 0 : (h + kLo * dm) / dM), major = M1 + sM * kLo;
+  const __int128 start = h + static_cast<__int128>(kLo) * dm;
+  int64_t e = dM == 0 ? 0 : static_cast<int64_t>(start % dM);
+  int64_t minor = m1 + sm * (dM == 0 ? 0 : static_cast<int64_t>(start / dM)), major = M1 + sM * kLo;
   for (int64_t k = kLo; k <= kHi; ++k) {
     if (xMajor)
       visit(static_cast<int32_t>(major), static_cast<int32_t>(minor));
@@ -326,26 +330,33 @@ void TCustomBitmap32::LineTS(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TCo
 // the pixels inside the clip rectangle are written.
 void TCustomBitmap32::LineAPairs(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Value, bool L, bool Clipped) {
   const TBlendMemEx blendEx = BlendMemExOf(FCombineMode);
-  const auto inside = [&](int32_t x, int32_t y) {
+  const auto inside = [&](int64_t x, int64_t y) {
     return !Clipped || (x >= FClipRect.Left && x < FClipRect.Right && y >= FClipRect.Top && y < FClipRect.Bottom);
   };
-  const auto put = [&](int32_t x, int32_t y, uint32_t weight) {
-    if (inside(x, y)) blendEx(Value, *GetPixelPtr(x, y), weight);
+  const auto put = [&](int64_t x, int64_t y, uint32_t weight) {
+    if (inside(x, y)) blendEx(Value, *GetPixelPtr(static_cast<int32_t>(x), static_cast<int32_t>(y)), weight);
   };
   if (inside(X1, Y1)) BlendMemOf(FCombineMode)(Value, *GetPixelPtr(X1, Y1));
-  const int32_t dx = X2 - X1, dy = Y2 - Y1, sx = lines::Sign(dx), sy = lines::Sign(dy);
-  const bool xMajor = std::abs(dx) >= std::abs(dy);
-  const uint32_t major = static_cast<uint32_t>(xMajor ? std::abs(dx) : std::abs(dy));
-  const uint32_t minor = static_cast<uint32_t>(xMajor ? std::abs(dy) : std::abs(dx));
-  const uint32_t slope = static_cast<uint32_t>((uint64_t{minor} << 16) / major);
-  const uint32_t count = L ? major : major - 1;
-  uint32_t e = 0;
-  int32_t x = X1, y = Y1;
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t sum = e + slope;
-    e = sum & 0xFFFF;
-    if (sum > 0xFFFF) (xMajor ? y : x) += xMajor ? sy : sx;
-    (xMajor ? x : y) += xMajor ? sx : sy;
+  const int64_t dx = int64_t{X2} - X1, dy = int64_t{Y2} - Y1, sx = (dx > 0) - (dx < 0), sy = (dy > 0) - (dy < 0);
+  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  const uint64_t major = static_cast<uint64_t>(xMajor ? std::llabs(dx) : std::llabs(dy));
+  const uint64_t minor = static_cast<uint64_t>(xMajor ? std::llabs(dy) : std::llabs(dx));
+  const uint64_t slope = (minor << 16) / major;
+  const int64_t count = static_cast<int64_t>(L ? major : major - 1);
+  // Step i lies i major steps on; the accumulator holds i * slope, whose carries are the minor steps.
+  // A clipped line visits only the steps whose major coordinate lies inside the clip.
+  int64_t first = 1, last = count;
+  if (Clipped) {
+    const int64_t origin = xMajor ? X1 : Y1, step = xMajor ? sx : sy;
+    const int64_t lo = xMajor ? FClipRect.Left : FClipRect.Top, hi = (xMajor ? FClipRect.Right : FClipRect.Bottom) - 1;
+    first = std::max(first, step > 0 ? lo - origin : origin - hi);
+    last = std::min(last, step > 0 ? hi - origin : origin - lo);
+  }
+  for (int64_t i = first; i <= last; ++i) {
+    const uint64_t sum = static_cast<uint64_t>(i) * slope;
+    const uint32_t e = static_cast<uint32_t>(sum & 0xFFFF);
+    const int64_t along = i, aside = static_cast<int64_t>(sum >> 16);
+    const int64_t x = X1 + (xMajor ? along : aside) * sx, y = Y1 + (xMajor ? aside : along) * sy;
     put(x, y, GammaTable[(e >> 8) ^ 255]);
     put(xMajor ? x : x + sx, xMajor ? y + sy : y, GammaTable[e >> 8]);
   }
@@ -369,7 +380,7 @@ void TCustomBitmap32::LineAS(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TCo
     Changed({X1, Y1, X2, Y2}, lines::kLineInfo);
     return;
   }
-  if (X1 == X2 || Y1 == Y2 || std::abs(X2 - X1) == std::abs(Y2 - Y1)) {
+  if (X1 == X2 || Y1 == Y2 || std::llabs(int64_t{X2} - X1) == std::llabs(int64_t{Y2} - Y1)) {
     LineTS(X1, Y1, X2, Y2, Value, L);
     return;
   }

@@ -155,3 +155,19 @@ TEST(Lines, ClipLine) {
 
 }  // namespace
 }  // namespace vl
+
+namespace vl {
+namespace {
+
+// End points far outside the bitmap cost no more than the visible part.
+TEST(Lines, ClippedLinesWithExtremeEndPoints) {
+  Canvas canvas(8, 8);
+  canvas.LineS(INT32_MIN / 2, -3, INT32_MAX / 2, 5, kInk);
+  canvas.LineTS(-2000000000, 2000000000, 2000000000, -2000000000, kInk);
+  canvas.LineS(4, INT32_MIN, 4, INT32_MAX, kInk);
+  canvas.LineAS(INT32_MIN / 2, -7, INT32_MAX / 2, 9, kInk);
+  EXPECT_FALSE(Drawn(canvas).empty());
+}
+
+}  // namespace
+}  // namespace vl

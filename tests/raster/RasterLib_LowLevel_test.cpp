@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "raster/RasterLib_Math.h"
+#include "raster/RasterLib_OrdinalMaps.h"
 
 namespace vl {
 namespace {
@@ -74,6 +75,22 @@ TEST(LowLevel, TestClipAndFill) {
   EXPECT_EQ(words[0], 1u);
   EXPECT_EQ(words[2], 9u);
   EXPECT_EQ(words[3], 4u);
+}
+
+}  // namespace
+}  // namespace vl
+
+namespace vl {
+namespace {
+
+TEST(OrdinalMaps, ResizeKeepsValuesInStorageOrder) {
+  TIntegerMap map;
+  map.SetSize(2, 2);
+  for (int i = 0; i < 4; ++i) map.GetBits()[i] = i + 1;
+  map.SetSize(4, 1);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(map.GetValue(i, 0), i + 1);
+  map.Clear(7);
+  EXPECT_EQ(map.GetValue(3, 0), 7);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "platform/KV_Classes.h"
 #include "platform/KV_SysExceptions.h"
+#include "raster/RasterLib_Backends.h"
 #include "raster/RasterLib_Blend.h"
 #include "raster/RasterLib_Resamplers.h"
 
@@ -270,12 +271,12 @@ TEST(Bitmap32, TextIsMeasuredButNotDrawn) {
   EXPECT_EQ(bitmap.TextWidth(u""), 0);
   EXPECT_EQ(bitmap.GetHandle(), 0u);
 
-  TCustomBitmap32 plain;
-  plain.SetSize(3, 1);
-  plain.SetPixel(2, 0, 7);
-  TBitmap32 switched;
-  switched.Assign(plain);
-  EXPECT_EQ(switched.GetPixel(2, 0), 7u);
+  // A new backend takes over size and pixels.
+  bitmap.SetPixel(2, 0, 7);
+  bitmap.SetBackend(std::make_unique<TMemoryBackend>());
+  EXPECT_EQ(bitmap.GetWidth(), 20);
+  EXPECT_EQ(bitmap.GetPixel(2, 0), 7u);
+  EXPECT_THROW(bitmap.GetFont(), EIntfCastError);
 }
 
 TEST(PixelAccess, ClippedWrappedAndAntialiasedForms) {
