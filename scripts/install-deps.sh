@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpugixml-dev libssl-dev
   clang libclang-rt-14-dev
-  qpdf poppler-utils nlohmann-json3-dev
+  qpdf poppler-utils mupdf-tools nlohmann-json3-dev
   locales
   tzdata
 )
