@@ -192,7 +192,23 @@ void TPdfObjectClipPath::Assign(const TPdfObjectClipPath& PdfObjectClipPath) {
   FParent = PdfObjectClipPath.FParent;
 }
 
-bool TPdfObjectClipPath::IsRect(TPdfRect& ClipRect) const {
+std::vector<const TPdfObjectClipPath*> TPdfObjectClipPath::ParentChain() const {
+  // A cycle is detected by a marker that jumps ahead at powers of two and is met again.
+  std::vector<const TPdfObjectClipPath*> chain{this};
+  const TPdfObjectClipPath* marker = this;
+  size_t power = 1, steps = 0;
+  for (const TPdfObjectClipPath* p = FParent; p && p != marker; p = p->FParent) {
+    chain.push_back(p);
+    if (++steps == power) {
+      marker = p;
+      power *= 2;
+      steps = 0;
+    }
+  }
+  return chain;
+}
+
+bool TPdfObjectClipPath::IsRectGivenParent(const TPdfRect* parentRect, TPdfRect& ClipRect) const {
   ClipRect = TPdfRect();
   if (FObjectClipPath.empty()) return false;
   TPdfRect running;
@@ -200,12 +216,28 @@ bool TPdfObjectClipPath::IsRect(TPdfRect& ClipRect) const {
     TPdfRect r;
     if (!cmd->IsRect(r) || !IntersectRunning(running, r)) return false;
   }
-  if (FParent) {
-    TPdfRect p;
-    if (!FParent->IsRect(p) || !IntersectRunning(running, p)) return false;
-  }
+  if (parentRect && !IntersectRunning(running, *parentRect)) return false;
   ClipRect = running;
   return true;
+}
+
+// Evaluated from the outermost parent down, without recursion.
+bool TPdfObjectClipPath::IsRect(TPdfRect& ClipRect) const {
+  const std::vector<const TPdfObjectClipPath*> chain = ParentChain();
+  bool hasParentRect = false, isRect = false;
+  TPdfRect parentRect;
+  for (size_t i = chain.size(); i-- > 0;) {
+    const bool hasParent = i + 1 < chain.size();
+    if (hasParent && !hasParentRect) {
+      isRect = false;
+      ClipRect = TPdfRect();
+    } else {
+      isRect = chain[i]->IsRectGivenParent(hasParent ? &parentRect : nullptr, ClipRect);
+    }
+    hasParentRect = isRect;
+    parentRect = ClipRect;
+  }
+  return isRect;
 }
 
 bool TPdfObjectClipPath::IsRect() const {
@@ -214,15 +246,17 @@ bool TPdfObjectClipPath::IsRect() const {
 }
 
 bool TPdfObjectClipPath::HasCurvedClipPath() const {
-  for (const TPdfClipPathCmd* cmd : FObjectClipPath)
-    if (cmd->HasCurvedClipPath()) return true;
-  return FParent && FParent->HasCurvedClipPath();
+  for (const TPdfObjectClipPath* p : ParentChain())
+    for (const TPdfClipPathCmd* cmd : p->FObjectClipPath)
+      if (cmd->HasCurvedClipPath()) return true;
+  return false;
 }
 
 bool TPdfObjectClipPath::HasClippathCmd(const TPdfClipPathCmd& AClippathCmd) const {
-  for (const TPdfClipPathCmd* cmd : FObjectClipPath)
-    if (cmd->IsEqual(AClippathCmd)) return true;
-  return FParent && FParent->HasClippathCmd(AClippathCmd);
+  for (const TPdfObjectClipPath* p : ParentChain())
+    for (const TPdfClipPathCmd* cmd : p->FObjectClipPath)
+      if (cmd->IsEqual(AClippathCmd)) return true;
+  return false;
 }
 
 bool TPdfObjectClipPath::IsEqual(const TPdfObjectClipPath& APdfObjectClipPath) const {
@@ -233,7 +267,7 @@ bool TPdfObjectClipPath::IsEqual(const TPdfObjectClipPath& APdfObjectClipPath) c
   return true;
 }
 
-TPdfRect TPdfObjectClipPath::GetDimRect() {
+TPdfRect TPdfObjectClipPath::DimRectGivenParent(const TPdfRect& parentRect) {
   if (!IsZeroRect(FDimRect)) return FDimRect;
   if (FObjectClipPath.empty()) return TPdfRect();
   TPdfRect result;
@@ -244,12 +278,19 @@ TPdfRect TPdfObjectClipPath::GetDimRect() {
     else if (!IsZeroRect(r))
       result = IntersectClipRects(result, r);
   }
-  if (FParent) {
-    const TPdfRect p = FParent->GetDimRect();
-    if (!IsZeroRect(p)) result = IntersectClipRects(result, p);
-  }
+  if (!IsZeroRect(parentRect)) result = IntersectClipRects(result, parentRect);
   FDimRect = result;
   return FDimRect;
+}
+
+// Evaluated from the outermost parent down, without recursion.
+TPdfRect TPdfObjectClipPath::GetDimRect() {
+  if (!IsZeroRect(FDimRect)) return FDimRect;
+  const std::vector<const TPdfObjectClipPath*> chain = ParentChain();
+  TPdfRect parentRect;
+  for (size_t i = chain.size(); i-- > 0;)
+    parentRect = const_cast<TPdfObjectClipPath*>(chain[i])->DimRectGivenParent(parentRect);
+  return parentRect;
 }
 
 TPdfClipPathCmd* TPdfObjectClipPath::GetItem(int32_t Index) const {

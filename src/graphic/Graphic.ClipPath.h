@@ -94,6 +94,11 @@ class TPdfObjectClipPath {
   void SetParent(TPdfObjectClipPath* Value) { FParent = Value; }
 
  private:
+  // This object and its parents, outermost last; a cycle ends it.
+  std::vector<const TPdfObjectClipPath*> ParentChain() const;
+  bool IsRectGivenParent(const TPdfRect* parentRect, TPdfRect& ClipRect) const;
+  TPdfRect DimRectGivenParent(const TPdfRect& parentRect);
+
   std::vector<TPdfClipPathCmd*> FObjectClipPath;  // owned by the page's command list
   TPdfObjectClipPath* FParent = nullptr;
   TPdfRect FDimRect;

@@ -270,32 +270,25 @@ void TCustomGraphicList::SortHasMarkedContent() {
   });
 }
 
-void TCustomGraphicList::SortTopLeft() {
-  SortBy(TItemSort::isTopLeft, [](TCustomGraphic* a, TCustomGraphic* b) {
+void TCustomGraphicList::SortByEdges(TItemSort order, double TPdfRect::*first, bool firstAscending,
+                                     double TPdfRect::*second, bool secondAscending) {
+  SortBy(order, [=](TCustomGraphic* a, TCustomGraphic* b) {
     const TPdfRect ra = a->GetDimRect(), rb = b->GetDimRect();
-    return CompareCoordinates(ra.Top - rb.Top, ra.Left - rb.Left, true, true, a, b);
+    return CompareCoordinates(ra.*first - rb.*first, ra.*second - rb.*second, firstAscending, secondAscending, a, b);
   });
 }
 
-void TCustomGraphicList::SortLeftTop() {
-  SortBy(TItemSort::isLeftTop, [](TCustomGraphic* a, TCustomGraphic* b) {
-    const TPdfRect ra = a->GetDimRect(), rb = b->GetDimRect();
-    return CompareCoordinates(ra.Left - rb.Left, ra.Top - rb.Top, true, true, a, b);
-  });
-}
+void TCustomGraphicList::SortTopLeft() { SortByEdges(TItemSort::isTopLeft, &TPdfRect::Top, true, &TPdfRect::Left, true); }
+
+void TCustomGraphicList::SortLeftTop() { SortByEdges(TItemSort::isLeftTop, &TPdfRect::Left, true, &TPdfRect::Top, true); }
 
 void TCustomGraphicList::SortBottomRight() {
-  SortBy(TItemSort::isBottomRight, [](TCustomGraphic* a, TCustomGraphic* b) {
-    const TPdfRect ra = a->GetDimRect(), rb = b->GetDimRect();
-    return CompareCoordinates(ra.Bottom - rb.Bottom, ra.Right - rb.Right, false, false, a, b);
-  });
+  SortByEdges(TItemSort::isBottomRight, &TPdfRect::Bottom, false, &TPdfRect::Right, false);
 }
 
+// The bottom ascends here, unlike the right edge.
 void TCustomGraphicList::SortRightBottom() {
-  SortBy(TItemSort::isRightBottom, [](TCustomGraphic* a, TCustomGraphic* b) {
-    const TPdfRect ra = a->GetDimRect(), rb = b->GetDimRect();
-    return CompareCoordinates(ra.Right - rb.Right, ra.Bottom - rb.Bottom, false, true, a, b);
-  });
+  SortByEdges(TItemSort::isRightBottom, &TPdfRect::Right, false, &TPdfRect::Bottom, true);
 }
 
 void TCustomGraphicList::ResetCurrentSort() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/ExportTypes.h"
@@ -73,20 +74,19 @@ class TCustomGraphic : public TObject {
 using TGraphicCompare = std::function<int(TCustomGraphic* a, TCustomGraphic* b)>;
 
 // The quicksort every tolerance-based order of the page model uses: middle pivot tracked across
-// exchanges, recursion into the lower part, a loop over the upper part. Not stable.
+// exchanges. Not stable. The smaller part is sorted first by recursion and the larger one in the
+// loop, which keeps the depth logarithmic and gives the same order; the scans stay in range even
+// when a comparison is inconsistent (NaN coordinates).
 template <typename T, typename Compare>
 void QuickSortItems(std::vector<T*>& items, int32_t L, int32_t R, const Compare& compare) {
-  int32_t I = L;
-  do {
-    I = L;
-    int32_t J = R;
-    int32_t P = L + (R - L) / 2;
+  while (L < R) {
+    int32_t I = L, J = R, P = L + (R - L) / 2;
     do {
-      T* pivot = items[P];
-      while (compare(items[I], pivot) < 0) ++I;
-      while (compare(items[J], pivot) > 0) --J;
+      T* pivot = items[static_cast<size_t>(P)];
+      while (I < R && compare(items[static_cast<size_t>(I)], pivot) < 0) ++I;
+      while (J > L && compare(items[static_cast<size_t>(J)], pivot) > 0) --J;
       if (I <= J) {
-        if (I != J) std::swap(items[I], items[J]);
+        if (I != J) std::swap(items[static_cast<size_t>(I)], items[static_cast<size_t>(J)]);
         if (P == I)
           P = J;
         else if (P == J)
@@ -95,9 +95,14 @@ void QuickSortItems(std::vector<T*>& items, int32_t L, int32_t R, const Compare&
         --J;
       }
     } while (I <= J);
-    if (L < J) QuickSortItems(items, L, J, compare);
-    L = I;
-  } while (I < R);
+    if (J - L < R - I) {
+      if (L < J) QuickSortItems(items, L, J, compare);
+      L = I;
+    } else {
+      if (I < R) QuickSortItems(items, I, R, compare);
+      R = J;
+    }
+  }
 }
 
 int CompareSign(double value);
@@ -160,6 +165,9 @@ class TCustomGraphicList : public TCustomGraphic {
   // Copies the list settings of Source into this empty list and fills it with clones of the items.
   void CloneItemsFrom(TCustomGraphicList& Source, const std::function<bool(TCustomGraphic*)>& keep);
   void SortBy(TItemSort order, const TGraphicCompare& compare);
+  // A first edge decides when at least 0.01 apart, a second one when more than 0.01 apart, else the z-order.
+  void SortByEdges(TItemSort order, double TPdfRect::*first, bool firstAscending, double TPdfRect::*second,
+                   bool secondAscending);
   int32_t FindZOrderIndex(int32_t ZOrder);
 };
 

@@ -162,5 +162,20 @@ TEST(ObjectClipPath, RectanglesBoundsAndEquality) {
   EXPECT_FALSE(otherParent->HasClippathCmd(*left));
 }
 
+TEST(ObjectClipPath, LongAndCyclicParentChains) {
+  TClipFixture f;
+  TPdfClipPathCmd* cmd = f.Command(TGraphicClipMode::gcmWinding, {{{0, 0, 100, 100}, kCW}});
+  TPdfObjectClipPath* outermost = f.Object({cmd});
+  TPdfObjectClipPath* inner = outermost;
+  for (int i = 0; i < 100000; ++i) inner = f.Object({cmd}, inner);
+  EXPECT_TRUE(inner->IsRect());
+  EXPECT_EQ(inner->GetDimRect().Right, 100);
+  outermost->SetParent(inner);
+  TPdfClipPathCmd other;
+  EXPECT_FALSE(inner->HasClippathCmd(other));
+  EXPECT_FALSE(inner->HasCurvedClipPath());
+  EXPECT_TRUE(outermost->IsRect());
+}
+
 }  // namespace
 }  // namespace vl

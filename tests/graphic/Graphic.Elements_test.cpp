@@ -2,6 +2,8 @@
 // lookups, the "between" tests, cloning and ownership.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "GraphicTestSupport.h"
 
 namespace vl {
@@ -83,6 +85,20 @@ TEST(GraphicList, GeometricSortsCompareWithTolerances) {
     (list.*c.sort)();
     EXPECT_EQ(ZOrders(list), c.expected);
   }
+}
+
+TEST(GraphicList, SortsStayInRangeWithNaNCoordinates) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<std::unique_ptr<TTestItem>> items;
+  TCustomGraphicList list;
+  for (int i = 0; i < 200; ++i) {
+    const double v = i % 3 == 0 ? nan : (i * 37) % 101;
+    items.push_back(std::make_unique<TTestItem>(TPdfRect{v, v, v + 1, v + 1}, i % 7));
+    list.Add(items.back().get());
+  }
+  list.SortTopLeft();
+  list.SortRightBottom();
+  EXPECT_EQ(list.GetCount(), 200);
 }
 
 TEST(GraphicList, SortStateSkipsRepeatedSortsAndResetsOnChange) {

@@ -1,6 +1,8 @@
 // The text list: sections, sorts, line ids, the main text rotation and cloning.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "GraphicTestSupport.h"
 
 namespace vl {
@@ -108,6 +110,20 @@ TEST(TextList, PreserveAttributesZOrderChain) {
   EXPECT_EQ(b.List.GetText(2)->GetZOrder(), 8);
   b.List.PreserveAttributesZOrderChain(TAttributeKind::akUnderline, 4);
   EXPECT_EQ(b.List.GetText(0)->GetMaxZOrder(), 4);
+}
+
+TEST(TextList, PageRotationBelongsToTheThreadThatSetIt) {
+  TPdfTextList list;
+  list.SetPageRotation(90);
+  int32_t seenElsewhere = -1;
+  std::thread([&] {
+    TPdfTextList other;
+    other.SetPageRotation(180);
+    seenElsewhere = GetCurrentPageRotation();
+  }).join();
+  EXPECT_EQ(seenElsewhere, 180);
+  EXPECT_EQ(GetCurrentPageRotation(), 90);
+  SetCurrentPageRotation(0);
 }
 
 TEST(TextList, CloneGivesIndependentItems) {

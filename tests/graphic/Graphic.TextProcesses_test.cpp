@@ -56,6 +56,7 @@ TEST(TextProcesses, CharactersBecomeWords) {
        {{u"1", 0, 6, 12, 100, 0}, {u".", 6, 3, 12, 100, 1}, {u"A", 9, 6, 12, 100, 2}},
        {u"1.", u"A"}},
       {"1. then 5", {{u"1", 0, 6, 12, 100, 0}, {u".", 6, 3, 12, 100, 1}, {u"5", 9, 6, 12, 100, 2}}, {u"1.5"}},
+      {"vertical text drawn upward", {{u"U", 50, 6, 12, 100, 0, 90}, {u"p", 50, 6, 12, 93.9, 1, 90}}, {u"Up"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
