@@ -85,6 +85,30 @@ TEST(TextProcesses, WordsKeepOneRunAndNumberingIsMarked) {
   EXPECT_EQ(items->GetText(0)->GetBulletType(), TBulletType::btNumbered);
 }
 
+TEST(TextProcesses, NumberBeforeADigitAcrossAGap) {
+  for (bool otherFont : {false, true}) {
+    SCOPED_TRACE(otherFont ? "fonts differ" : "fonts equal");
+    TTextListBuilder b;
+    b.Add({u"1", 0, 6, 12, 100, 0});
+    b.Add({u".", 6, 3, 12, 100, 1});
+    if (otherFont) b.State.FFont = std::make_shared<test::TTestFontItem>(u"Times");
+    b.Add({u"5", 11, 6, 12, 100, 2});
+    auto words = Process(b);
+    ASSERT_EQ(Texts(*words), (Words{u"1.", u"5"}));
+    EXPECT_EQ(words->GetText(0)->GetBulletType(), otherFont ? TBulletType::btNumbered : TBulletType::btNone);
+  }
+}
+
+TEST(TextProcesses, CharacterGapsBecomeCharacterSpacing) {
+  TTextListBuilder b;
+  int32_t z = 0;
+  b.AddWord(u"abc", 0, 6, 0.5, z);
+  auto words = Process(b);
+  ASSERT_EQ(Texts(*words), Words{u"abc"});
+  EXPECT_EQ(words->GetText(0)->FRunProperties, nullptr);  // one run, folded into the item
+  EXPECT_DOUBLE_EQ(words->GetText(0)->FCharSpacing, 0.5);
+}
+
 TEST(TextProcesses, WordsBecomePhrases) {
   for (auto [gap, expected] : {std::pair{3.0, Words{u"Hello world"}}, {9.0, Words{u"Hello", u"world"}}}) {
     SCOPED_TRACE(gap);
@@ -102,6 +126,14 @@ TEST(TextProcesses, WordsBecomePhrases) {
     EXPECT_TRUE(phrase.FRunProperties->GetList(1)->FIsWordSpacing);
     EXPECT_FLOAT_EQ(phrase.FRunProperties->GetList(1)->FCharacterSpacing, 3);
   }
+}
+
+TEST(TextProcesses, IntegerAtALineStartKeepsAWideGap) {
+  TTextListBuilder b;
+  int32_t z = 0;
+  b.AddWord(u"12", 0, 6, 0, z);
+  b.AddWord(u"ab", 17, 6, 0, z);  // 5 points after, the font's third of height being 4
+  EXPECT_EQ(Texts(*Process(b, kPhrases)), (Words{u"12", u"ab"}));
 }
 
 TEST(TextProcesses, DuplicatesRemovedAsBold) {
