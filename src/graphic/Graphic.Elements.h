@@ -44,7 +44,6 @@ class TCustomGraphic : public TObject {
   virtual int32_t GetZOrder() { return FZOrder; }
   virtual int32_t GetMaxZOrder();
   virtual TGraphicHorzAlign GetHorzAlign() { return FHorzAlign; }
-  virtual bool DoIsSoftmaskGroupRegion() { return false; }
   // Copies the base fields; the references are shared.
   virtual void Assign(TCustomGraphic& Source);
   virtual std::unique_ptr<TCustomGraphic> Clone() = 0;
@@ -54,6 +53,10 @@ class TCustomGraphic : public TObject {
   void ResetZOrderAndDimRect();
   TPdfPoint GetCenter();
 
+ protected:
+  virtual bool DoIsSoftmaskGroupRegion() { return false; }
+
+ public:
   int32_t FZOrder = -1;
   int32_t FMaxZOrder = -1;  // -1: the same as FZOrder (item) or not computed (list)
   TGraphicType FGraphicType = TGraphicType::gtNone;

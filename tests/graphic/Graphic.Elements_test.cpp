@@ -14,6 +14,8 @@ using test::TTestItem;
 class TSoftmaskItem : public TTestItem {
  public:
   using TTestItem::TTestItem;
+
+ protected:
   bool DoIsSoftmaskGroupRegion() override { return true; }
 };
 
