@@ -10,6 +10,7 @@ packages=(
   qpdf poppler-utils nlohmann-json3-dev
   libfreetype-dev libfontconfig-dev imagemagick
   python3-pikepdf
+  mupdf-tools
   locales
   tzdata
 )

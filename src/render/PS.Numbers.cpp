@@ -10,12 +10,11 @@
 #include <limits>
 
 #include "platform/KV_SysUtils.h"
+#include "platform/KV_Utils.h"
 
 namespace vl {
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Checks the syntax of a text without leading blanks; tells whether the plain decimal reading
 // (at most 15 digits, no exponent) suffices.

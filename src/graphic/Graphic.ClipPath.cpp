@@ -1,0 +1,352 @@
+#include "Graphic.ClipPath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace vl {
+
+namespace {
+
+constexpr double kClipTolerance = 0.01;
+constexpr double kOverlapSlack = 0.0001;
+
+bool ClipPointsAgree(const TPdfPoint& a, const TPdfPoint& b) { return IsSamePoint(a, b, kClipTolerance); }
+
+bool ClipShapesAgree(const TPdfShape& a, const TPdfShape& b) {
+  if (a.LineType != b.LineType || !ClipPointsAgree(a.StartPoint, b.StartPoint) ||
+      !ClipPointsAgree(a.EndPoint, b.EndPoint))
+    return false;
+  return a.LineType != TPdfLineType::ltBezier ||
+         (ClipPointsAgree(a.StartCtrlPoint, b.StartCtrlPoint) && ClipPointsAgree(a.EndCtrlPoint, b.EndCtrlPoint));
+}
+
+TPdfRect OrderedRect(const TPdfRect& r) {
+  return {std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
+          std::max(r.Top, r.Bottom)};
+}
+
+bool ClipRectsOverlap(const TPdfRect& a, const TPdfRect& r) {
+  const bool horizontal = (r.Left >= a.Left - kOverlapSlack && r.Left <= a.Right + kOverlapSlack) ||
+                          (a.Left >= r.Left - kOverlapSlack && a.Left <= r.Right + kOverlapSlack);
+  const bool vertical = (r.Top >= a.Top - kOverlapSlack && r.Top <= a.Bottom + kOverlapSlack) ||
+                        (a.Top >= r.Top - kOverlapSlack && a.Top <= r.Bottom + kOverlapSlack);
+  return horizontal && vertical;
+}
+
+TPdfRect IntersectClipRects(const TPdfRect& a, const TPdfRect& r) {
+  return {std::max(a.Left, r.Left), std::max(a.Top, r.Top), std::min(a.Right, r.Right),
+          std::min(a.Bottom, r.Bottom)};
+}
+
+// One step of intersecting rectangles with the overlap test; false ends the test.
+bool IntersectRunning(TPdfRect& running, const TPdfRect& next) {
+  if (IsZeroRect(running)) {
+    running = next;
+    return true;
+  }
+  if (IsZeroRect(next)) return true;
+  if (!ClipRectsOverlap(running, next)) return false;
+  running = IntersectClipRects(running, next);
+  return true;
+}
+
+// The first non-zero rectangle starts the union; zero ones are skipped.
+void UniteRunning(TPdfRect& running, const TPdfRect& next) {
+  if (IsZeroRect(running))
+    running = next;
+  else if (!IsZeroRect(next))
+    running = UnionPdfRect(running, next);
+}
+
+TPdfRect ShapeBox(const TPdfShape& shape) {
+  if (shape.LineType == TPdfLineType::ltLine)
+    return OrderedRect({shape.StartPoint.X, shape.StartPoint.Y, shape.EndPoint.X, shape.EndPoint.Y});
+  TPdfBezierPoints points;
+  BezierToPoints(shape, points);
+  TPdfRect box{2147483647.0, 2147483647.0, -2147483647.0, -2147483647.0};
+  for (const TPdfBezierPoint& p : points) box = UnionPdfRect(box, {p.Point.X, p.Point.Y, p.Point.X, p.Point.Y});
+  return box;
+}
+
+}  // namespace
+
+// TPdfClipPath
+
+void TPdfClipPath::SetClipPath(const TPdfShapes& ClipPath) {
+  FClipPath = ClipPath;
+  FHasClipPath = !FClipPath.empty();
+  if (FClipPathType == TPdfClipPathType::cptUnknown) FClipPathType = TPdfClipPathType::cptPath;
+}
+
+void TPdfClipPath::SetClipRect(const TPdfRect& ClipRect, TPathDirection PathDirection) {
+  FClipPathType = TPdfClipPathType::cptRect;
+  FClipRect = ClipRect;
+  FPathDirection = PathDirection;
+}
+
+void TPdfClipPath::SetTextClipPath(std::unique_ptr<TCustomGraphicList> ClipText) {
+  FClipPathType = TPdfClipPathType::cptText;
+  FClipText = std::move(ClipText);
+}
+
+void TPdfClipPath::SetTextOutline(std::shared_ptr<const TArrayOfArrayOfFloatPoint> TextOutline) {
+  FClipPathType = TPdfClipPathType::cptTextOutline;
+  FClipTextOutline = std::move(TextOutline);
+}
+
+bool TPdfClipPath::IsEqual(const TPdfShapes& AClipPath) const {
+  if (FClipPathType != TPdfClipPathType::cptPath || FClipPath.size() != AClipPath.size()) return false;
+  for (size_t i = 0; i < FClipPath.size(); ++i)
+    if (!ClipShapesAgree(FClipPath[i], AClipPath[i])) return false;
+  return true;
+}
+
+bool TPdfClipPath::IsEqual(const TPdfRect& AClipRect) const {
+  if (FClipPathType != TPdfClipPathType::cptRect) return false;
+  const TPdfRect a = OrderedRect(FClipRect), b = OrderedRect(AClipRect);
+  return std::fabs(a.Left - b.Left) <= kClipTolerance && std::fabs(a.Top - b.Top) <= kClipTolerance &&
+         std::fabs(a.Right - b.Right) <= kClipTolerance && std::fabs(a.Bottom - b.Bottom) <= kClipTolerance;
+}
+
+bool TPdfClipPath::IsRect(TPdfRect& ClipRect) const {
+  const bool isRect = FClipPathType == TPdfClipPathType::cptRect;
+  ClipRect = isRect ? FClipRect : TPdfRect();
+  return isRect;
+}
+
+TPdfRect TPdfClipPath::GetDimRect() const {
+  TPdfRect result;
+  switch (FClipPathType) {
+    case TPdfClipPathType::cptPath:
+      for (const TPdfShape& shape : FClipPath) UniteRunning(result, ShapeBox(shape));
+      break;
+    case TPdfClipPathType::cptRect:
+      result = FClipRect;
+      break;
+    case TPdfClipPathType::cptText:
+      if (FClipText) result = FClipText->GetDimRect();
+      break;
+    case TPdfClipPathType::cptTextOutline:
+      if (FClipTextOutline)
+        for (const TArrayOfFloatPoint& polygon : *FClipTextOutline) {
+          const TFloatRect b = GetBoundsFloatRect(polygon);
+          UniteRunning(result, {b.Left, b.Top, b.Right, b.Bottom});
+        }
+      break;
+    case TPdfClipPathType::cptUnknown:
+      break;
+  }
+  return result;
+}
+
+// TPdfClipPathCmd
+
+bool TPdfClipPathCmd::IsEqual(const TPdfClipPathCmd& APdfClipPathCmd) const {
+  if (&APdfClipPathCmd == this) return true;
+  return FClipMode == APdfClipPathCmd.FClipMode && FClipList == APdfClipPathCmd.FClipList;
+}
+
+bool TPdfClipPathCmd::IsRect(TPdfRect& ClipRect) const {
+  ClipRect = TPdfRect();
+  if (FClipList.empty() || (FClipMode == TGraphicClipMode::gcmEvenOdd && FClipList.size() > 1)) return false;
+  const TPathDirection direction = FClipList.front()->GetPathDirection();
+  for (const TPdfClipPath* clip : FClipList)
+    if (clip->GetClipPathType() != TPdfClipPathType::cptRect || clip->GetPathDirection() != direction)
+      return false;
+  TPdfRect running;
+  for (const TPdfClipPath* clip : FClipList) {
+    const TPdfRect& r = clip->GetClipRect();
+    if (IsZeroRect(running)) {
+      running = r;
+    } else {
+      if (!IsZeroRect(r) && !ClipRectsOverlap(running, r)) return false;
+      running = IntersectClipRects(running, r);
+    }
+  }
+  ClipRect = running;
+  return true;
+}
+
+bool TPdfClipPathCmd::HasCurvedClipPath() const {
+  for (const TPdfClipPath* clip : FClipList) {
+    if (clip->GetClipPathType() != TPdfClipPathType::cptPath) continue;
+    for (const TPdfShape& shape : clip->GetClipPath())
+      if (shape.LineType == TPdfLineType::ltBezier) return true;
+  }
+  return false;
+}
+
+TPdfRect TPdfClipPathCmd::GetDimRect() const {
+  TPdfRect result;
+  for (const TPdfClipPath* clip : FClipList) UniteRunning(result, clip->GetDimRect());
+  return result;
+}
+
+TPdfClipPath* TPdfClipPathCmd::GetItem(int32_t Index) const { return FClipList.at(static_cast<size_t>(Index)); }
+
+// TPdfObjectClipPath
+
+void TPdfObjectClipPath::Assign(const TPdfObjectClipPath& PdfObjectClipPath) {
+  FObjectClipPath = PdfObjectClipPath.FObjectClipPath;
+  FParent = PdfObjectClipPath.FParent;
+}
+
+std::vector<const TPdfObjectClipPath*> TPdfObjectClipPath::ParentChain() const {
+  // A cycle is detected by a marker that jumps ahead at powers of two and is met again.
+  std::vector<const TPdfObjectClipPath*> chain{this};
+  const TPdfObjectClipPath* marker = this;
+  size_t power = 1, steps = 0;
+  for (const TPdfObjectClipPath* p = FParent; p && p != marker; p = p->FParent) {
+    chain.push_back(p);
+    if (++steps == power) {
+      marker = p;
+      power *= 2;
+      steps = 0;
+    }
+  }
+  return chain;
+}
+
+bool TPdfObjectClipPath::IsRectGivenParent(const TPdfRect* parentRect, TPdfRect& ClipRect) const {
+  ClipRect = TPdfRect();
+  if (FObjectClipPath.empty()) return false;
+  TPdfRect running;
+  for (const TPdfClipPathCmd* cmd : FObjectClipPath) {
+    TPdfRect r;
+    if (!cmd->IsRect(r) || !IntersectRunning(running, r)) return false;
+  }
+  if (parentRect && !IntersectRunning(running, *parentRect)) return false;
+  ClipRect = running;
+  return true;
+}
+
+// Evaluated from the outermost parent down, without recursion.
+bool TPdfObjectClipPath::IsRect(TPdfRect& ClipRect) const {
+  const std::vector<const TPdfObjectClipPath*> chain = ParentChain();
+  bool hasParentRect = false, isRect = false;
+  TPdfRect parentRect;
+  for (size_t i = chain.size(); i-- > 0;) {
+    const bool hasParent = i + 1 < chain.size();
+    if (hasParent && !hasParentRect) {
+      isRect = false;
+      ClipRect = TPdfRect();
+    } else {
+      isRect = chain[i]->IsRectGivenParent(hasParent ? &parentRect : nullptr, ClipRect);
+    }
+    hasParentRect = isRect;
+    parentRect = ClipRect;
+  }
+  return isRect;
+}
+
+bool TPdfObjectClipPath::IsRect() const {
+  TPdfRect ignored;
+  return IsRect(ignored);
+}
+
+bool TPdfObjectClipPath::HasCurvedClipPath() const {
+  for (const TPdfObjectClipPath* p : ParentChain())
+    for (const TPdfClipPathCmd* cmd : p->FObjectClipPath)
+      if (cmd->HasCurvedClipPath()) return true;
+  return false;
+}
+
+bool TPdfObjectClipPath::HasClippathCmd(const TPdfClipPathCmd& AClippathCmd) const {
+  for (const TPdfObjectClipPath* p : ParentChain())
+    for (const TPdfClipPathCmd* cmd : p->FObjectClipPath)
+      if (cmd->IsEqual(AClippathCmd)) return true;
+  return false;
+}
+
+bool TPdfObjectClipPath::IsEqual(const TPdfObjectClipPath& APdfObjectClipPath) const {
+  if (&APdfObjectClipPath == this) return true;
+  if (FObjectClipPath.size() != APdfObjectClipPath.FObjectClipPath.size()) return false;
+  for (size_t i = 0; i < FObjectClipPath.size(); ++i)
+    if (!FObjectClipPath[i]->IsEqual(*APdfObjectClipPath.FObjectClipPath[i])) return false;
+  return true;
+}
+
+TPdfRect TPdfObjectClipPath::DimRectGivenParent(const TPdfRect& parentRect) {
+  if (!IsZeroRect(FDimRect)) return FDimRect;
+  if (FObjectClipPath.empty()) return TPdfRect();
+  TPdfRect result;
+  for (const TPdfClipPathCmd* cmd : FObjectClipPath) {
+    const TPdfRect r = cmd->GetDimRect();
+    if (IsZeroRect(result))
+      result = r;
+    else if (!IsZeroRect(r))
+      result = IntersectClipRects(result, r);
+  }
+  if (!IsZeroRect(parentRect)) result = IntersectClipRects(result, parentRect);
+  FDimRect = result;
+  return FDimRect;
+}
+
+// Evaluated from the outermost parent down, without recursion.
+TPdfRect TPdfObjectClipPath::GetDimRect() {
+  if (!IsZeroRect(FDimRect)) return FDimRect;
+  const std::vector<const TPdfObjectClipPath*> chain = ParentChain();
+  TPdfRect parentRect;
+  for (size_t i = chain.size(); i-- > 0;)
+    parentRect = const_cast<TPdfObjectClipPath*>(chain[i])->DimRectGivenParent(parentRect);
+  return parentRect;
+}
+
+TPdfClipPathCmd* TPdfObjectClipPath::GetItem(int32_t Index) const {
+  return FObjectClipPath.at(static_cast<size_t>(Index));
+}
+
+// The page lists
+
+TPdfClipPath* TPdfClipPathList::Append() {
+  FClipPathList.push_back(std::make_unique<TPdfClipPath>());
+  return FClipPathList.back().get();
+}
+
+TPdfClipPath* TPdfClipPathList::AddClipPath(const TPdfShapes& ClipPath) {
+  if (!FClipPathList.empty() && FClipPathList.back()->IsEqual(ClipPath)) return FClipPathList.back().get();
+  TPdfClipPath* clip = Append();
+  clip->SetClipPath(ClipPath);
+  return clip;
+}
+
+TPdfClipPath* TPdfClipPathList::AddClipRect(const TPdfRect& ClipRect, TPathDirection PathDirection) {
+  if (!FClipPathList.empty() && FClipPathList.back()->IsEqual(ClipRect)) return FClipPathList.back().get();
+  TPdfClipPath* clip = Append();
+  clip->SetClipRect(ClipRect, PathDirection);
+  return clip;
+}
+
+TPdfClipPath* TPdfClipPathList::AddTextClipPath(std::unique_ptr<TCustomGraphicList> ClipText) {
+  TPdfClipPath* clip = Append();
+  clip->SetTextClipPath(std::move(ClipText));
+  return clip;
+}
+
+TPdfClipPath* TPdfClipPathList::AddTextOutline(std::shared_ptr<const TArrayOfArrayOfFloatPoint> TextOutline) {
+  TPdfClipPath* clip = Append();
+  clip->SetTextOutline(std::move(TextOutline));
+  return clip;
+}
+
+TPdfClipPathCmd* TPdfClipPathCmdList::AddClipPathCmd() {
+  FClipPathCmdList.push_back(std::make_unique<TPdfClipPathCmd>());
+  return FClipPathCmdList.back().get();
+}
+
+TPdfClipPathCmd* TPdfClipPathCmdList::AddClipPathCmd(const TPdfClipPathCmd& ClippathCmd) {
+  for (const auto& cmd : FClipPathCmdList)
+    if (cmd->IsEqual(ClippathCmd)) return cmd.get();
+  TPdfClipPathCmd* copy = AddClipPathCmd();
+  copy->SetClipMode(ClippathCmd.GetClipMode());
+  for (int32_t i = 0; i < ClippathCmd.GetCount(); ++i) copy->AddClipPath(ClippathCmd.GetList(i));
+  return copy;
+}
+
+TPdfObjectClipPath* TPdfObjectClipPathList::AddObjectClipPath() {
+  FObjectClipPathList.push_back(std::make_unique<TPdfObjectClipPath>());
+  return FObjectClipPathList.back().get();
+}
+
+}  // namespace vl

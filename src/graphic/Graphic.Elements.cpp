@@ -1,0 +1,396 @@
+#include "Graphic.Elements.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace vl {
+
+namespace {
+
+constexpr double kListStartLow = 2147483647.0;
+constexpr double kListStartHigh = -2147483647.0;
+
+// A first coordinate decides when at least 0.01 apart, a second one when more than 0.01 apart.
+int CompareCoordinates(double first, double second, bool firstAscending, bool secondAscending,
+                       TCustomGraphic* a, TCustomGraphic* b) {
+  if (std::fabs(first) >= 0.01) return (first > 0) == firstAscending ? 1 : -1;
+  if (std::fabs(second) <= 0.01) return CompareInt(a->GetZOrder(), b->GetZOrder());
+  return (second > 0) == secondAscending ? 1 : -1;
+}
+
+// Items for which test holds come first; among equals the z-order decides.
+int CompareFlagFirst(bool aFirst, bool bFirst, TCustomGraphic* a, TCustomGraphic* b) {
+  if (aFirst != bFirst) return aFirst ? -1 : 1;
+  return CompareInt(a->GetZOrder(), b->GetZOrder());
+}
+
+// -1, 0 or +1: where x stands against r in reading order.
+int ReadingPosition(const TPdfRect& x, const TPdfRect& r) {
+  if (std::fabs(x.Top - r.Top) >= 0.5) return x.Top > r.Top ? 1 : -1;
+  if (std::fabs(x.Left - r.Left) <= 0.1) return 0;
+  return x.Left > r.Left ? 1 : -1;
+}
+
+bool RangesTouch(double low1, double high1, double low2, double high2, double slack) {
+  return (low1 - slack <= low2 && low2 <= high1 + slack) || (low2 - slack <= low1 && low1 <= high2 + slack);
+}
+
+bool IsRegionOfType(TCustomGraphic* item, std::initializer_list<TRegionType> types) {
+  if (item->FGraphicType != TGraphicType::gtRegion) return false;
+  const TRegionType type = static_cast<TCustomGraphicRegion*>(item)->FRegionType;
+  return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+}  // namespace
+
+bool IsZeroRect(const TPdfRect& r) { return r.Left == 0 && r.Top == 0 && r.Right == 0 && r.Bottom == 0; }
+
+TPdfRect UnionPdfRect(const TPdfRect& a, const TPdfRect& b) {
+  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+          std::max(a.Bottom, b.Bottom)};
+}
+
+int CompareSign(double value) { return value > 0 ? 1 : (value < 0 ? -1 : 0); }
+int CompareInt(int64_t a, int64_t b) { return a > b ? 1 : (a < b ? -1 : 0); }
+
+// TCustomGraphic
+
+int32_t TCustomGraphic::GetMaxZOrder() {
+  if (FMaxZOrder == -1) FMaxZOrder = FZOrder;
+  return FMaxZOrder;
+}
+
+void TCustomGraphic::Assign(TCustomGraphic& Source) {
+  FZOrder = Source.GetZOrder();
+  FMaxZOrder = Source.FMaxZOrder;
+  FGraphicType = Source.FGraphicType;
+  FRegionAssigned = Source.FRegionAssigned;
+  FDimRect = Source.GetDimRect();
+  FHorzAlign = Source.GetHorzAlign();
+  FVertAlign = Source.FVertAlign;
+  FMarkedContent = Source.FMarkedContent;
+  FLinkAnnotation = Source.FLinkAnnotation;
+  FGroupRegion = Source.FGroupRegion;
+  FObjectClipPath = Source.FObjectClipPath;
+  FExtendedGraphicStateID = Source.FExtendedGraphicStateID;
+  FIsExtStateEminent = Source.FIsExtStateEminent;
+}
+
+void TCustomGraphic::ResetZOrderAndDimRect() {
+  FDimRect = TPdfRect();
+  if (FGraphicType == TGraphicType::gtNone || FGraphicType == TGraphicType::gtRegion) {
+    FZOrder = -1;
+    FMaxZOrder = -1;
+  }
+}
+
+TPdfPoint TCustomGraphic::GetCenter() {
+  const TPdfRect r = GetDimRect();
+  return {r.Left + (r.Right - r.Left) / 2, r.Top + (r.Bottom - r.Top) / 2};
+}
+
+// TCustomGraphicList
+
+TCustomGraphicList::~TCustomGraphicList() { TCustomGraphicList::Clear(); }
+
+TPdfRect TCustomGraphicList::GetDimRect() {
+  if (FList.empty()) {
+    ResetListProperties();
+    return FDimRect;
+  }
+  if (!IsZeroRect(FDimRect)) return FDimRect;
+  TPdfRect r{kListStartLow, kListStartLow, kListStartHigh, kListStartHigh};
+  for (TCustomGraphic* item : FList)
+    if (!item->IsSoftmaskGroupRegion()) r = UnionPdfRect(r, item->GetDimRect());
+  FDimRect = r;
+  return FDimRect;
+}
+
+int32_t TCustomGraphicList::GetZOrder() {
+  if (FList.empty()) {
+    ResetListProperties();
+    return FZOrder;
+  }
+  if (FZOrder == -1) {
+    int32_t z = 2147483647;
+    for (TCustomGraphic* item : FList) z = std::min(z, item->GetZOrder());
+    FZOrder = z;
+  }
+  return FZOrder;
+}
+
+int32_t TCustomGraphicList::GetMaxZOrder() {
+  if (FList.empty()) {
+    ResetListProperties();
+    return FMaxZOrder;
+  }
+  if (FMaxZOrder == -1) {
+    int32_t z = -1;
+    for (TCustomGraphic* item : FList) z = std::max(z, item->GetMaxZOrder());
+    FMaxZOrder = z;
+  }
+  return FMaxZOrder;
+}
+
+void TCustomGraphicList::Clear() {
+  if (FFreeObjects)
+    for (TCustomGraphic* item : FList) delete item;
+  FList.clear();
+  ResetListProperties();
+}
+
+void TCustomGraphicList::Add(TCustomGraphic* Item) {
+  FList.push_back(Item);
+  ResetListProperties();
+}
+
+void TCustomGraphicList::Assign(TCustomGraphicList& Source) {
+  TCustomGraphic::Assign(Source);
+  Clear();
+  FList = Source.FList;
+  ResetListProperties();
+  FFreeObjects = false;
+  FPageRotation = Source.FPageRotation;
+  FCurrentSort = Source.FCurrentSort;
+  FSortedType = Source.FSortedType;
+}
+
+void TCustomGraphicList::CloneItemsFrom(TCustomGraphicList& Source,
+                                        const std::function<bool(TCustomGraphic*)>& keep) {
+  FPageRotation = Source.FPageRotation;
+  FCurrentSort = Source.FCurrentSort;
+  FSortedType = Source.FSortedType;
+  FFreeObjects = false;
+  Clear();
+  // Owned from the first clone on, so that a failing clone leaks nothing.
+  FFreeObjects = true;
+  for (TCustomGraphic* item : Source.FList)
+    if (keep(item)) Add(item->Clone().release());
+}
+
+std::unique_ptr<TCustomGraphic> TCustomGraphicList::Clone() {
+  auto copy = std::make_unique<TCustomGraphicList>();
+  copy->TCustomGraphic::Assign(*this);
+  copy->CloneItemsFrom(*this, [](TCustomGraphic*) { return true; });
+  ResetListProperties();
+  return copy;
+}
+
+bool TCustomGraphicList::Contains(TCustomGraphic* Item, int32_t& Index) {
+  if (FCurrentSort != TItemSort::isPointer) SortPointer();
+  const auto found = std::lower_bound(FList.begin(), FList.end(), Item, std::less<TCustomGraphic*>());
+  Index = (found != FList.end() && *found == Item) ? static_cast<int32_t>(found - FList.begin()) : -1;
+  return Index != -1;
+}
+
+void TCustomGraphicList::DeleteItem(int32_t Index) {
+  if (Index < 0 || Index >= GetCount()) return;
+  if (FFreeObjects) delete FList[static_cast<size_t>(Index)];
+  FList.erase(FList.begin() + Index);
+  ResetListProperties();
+}
+
+void TCustomGraphicList::DeleteItemRange(int32_t Index, int32_t Count) {
+  if (Index < 0 || Index >= GetCount()) return;
+  Count = std::min(Count, GetCount() - Index);
+  if (Count <= 0) return;
+  if (FFreeObjects)
+    for (int32_t i = Index; i < Index + Count; ++i) delete FList[static_cast<size_t>(i)];
+  FList.erase(FList.begin() + Index, FList.begin() + Index + Count);
+  ResetListProperties();
+}
+
+int32_t TCustomGraphicList::FindZOrderIndex(int32_t ZOrder) {
+  if (FCurrentSort != TItemSort::isZOrder) SortZOrder();
+  int32_t lo = -1, hi = GetCount();
+  while (hi - lo > 1) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    const int32_t z = FList[static_cast<size_t>(mid)]->GetZOrder();
+    if (z < ZOrder)
+      lo = mid;
+    else if (z == ZOrder)
+      return mid;
+    else
+      hi = mid;
+  }
+  return -1;
+}
+
+TCustomGraphic* TCustomGraphicList::GetItemByZOrder(int32_t ZOrder) {
+  const int32_t index = FindZOrderIndex(ZOrder);
+  return index < 0 ? nullptr : FList[static_cast<size_t>(index)];
+}
+
+int32_t TCustomGraphicList::GetIndexByZOrder(int32_t ZOrder) { return FindZOrderIndex(ZOrder); }
+
+void TCustomGraphicList::SortBy(TItemSort order, const TGraphicCompare& compare) {
+  if (FCurrentSort == order) return;
+  if (FList.size() > 1) QuickSortItems(FList, 0, GetCount() - 1, compare);
+  FCurrentSort = order;
+  FSortedType = TGraphicType::gtNone;
+}
+
+void TCustomGraphicList::SortPointer() {
+  if (FCurrentSort == TItemSort::isPointer) return;
+  std::sort(FList.begin(), FList.end(), std::less<TCustomGraphic*>());
+  FCurrentSort = TItemSort::isPointer;
+  FSortedType = TGraphicType::gtNone;
+}
+
+void TCustomGraphicList::SortZOrder() {
+  SortBy(TItemSort::isZOrder,
+         [](TCustomGraphic* a, TCustomGraphic* b) { return CompareInt(a->GetZOrder(), b->GetZOrder()); });
+}
+
+void TCustomGraphicList::SortGraphicType(TGraphicType GraphicType) {
+  if (FCurrentSort == TItemSort::isGraphicType && FSortedType == GraphicType) return;
+  FCurrentSort = TItemSort::isUnsorted;
+  SortBy(TItemSort::isGraphicType, [GraphicType](TCustomGraphic* a, TCustomGraphic* b) {
+    return CompareFlagFirst(a->FGraphicType == GraphicType, b->FGraphicType == GraphicType, a, b);
+  });
+  FSortedType = GraphicType;
+}
+
+void TCustomGraphicList::SortNotRegionAssigned() {
+  SortBy(TItemSort::isNotRegionAssigned, [](TCustomGraphic* a, TCustomGraphic* b) {
+    return CompareFlagFirst(!a->FRegionAssigned, !b->FRegionAssigned, a, b);
+  });
+}
+
+void TCustomGraphicList::SortHasGroup() {
+  SortBy(TItemSort::isHasGroup, [](TCustomGraphic* a, TCustomGraphic* b) {
+    return CompareFlagFirst(a->FGroupRegion != nullptr, b->FGroupRegion != nullptr, a, b);
+  });
+}
+
+void TCustomGraphicList::SortHasMarkedContent() {
+  SortBy(TItemSort::isHasMarkedContent, [](TCustomGraphic* a, TCustomGraphic* b) {
+    return CompareFlagFirst(a->FMarkedContent != nullptr, b->FMarkedContent != nullptr, a, b);
+  });
+}
+
+void TCustomGraphicList::SortByEdges(TItemSort order, double TPdfRect::*first, bool firstAscending,
+                                     double TPdfRect::*second, bool secondAscending) {
+  SortBy(order, [=](TCustomGraphic* a, TCustomGraphic* b) {
+    const TPdfRect ra = a->GetDimRect(), rb = b->GetDimRect();
+    return CompareCoordinates(ra.*first - rb.*first, ra.*second - rb.*second, firstAscending, secondAscending, a, b);
+  });
+}
+
+void TCustomGraphicList::SortTopLeft() { SortByEdges(TItemSort::isTopLeft, &TPdfRect::Top, true, &TPdfRect::Left, true); }
+
+void TCustomGraphicList::SortLeftTop() { SortByEdges(TItemSort::isLeftTop, &TPdfRect::Left, true, &TPdfRect::Top, true); }
+
+void TCustomGraphicList::SortBottomRight() {
+  SortByEdges(TItemSort::isBottomRight, &TPdfRect::Bottom, false, &TPdfRect::Right, false);
+}
+
+// The bottom ascends here, unlike the right edge.
+void TCustomGraphicList::SortRightBottom() {
+  SortByEdges(TItemSort::isRightBottom, &TPdfRect::Right, false, &TPdfRect::Bottom, true);
+}
+
+void TCustomGraphicList::ResetCurrentSort() {
+  FCurrentSort = TItemSort::isUnsorted;
+  FSortedType = TGraphicType::gtNone;
+}
+
+void TCustomGraphicList::ResetListProperties() {
+  ResetZOrderAndDimRect();
+  FHorzAlign = TGraphicHorzAlign::ghaNone;
+  ResetCurrentSort();
+}
+
+bool TCustomGraphicList::IsItemZOrderBetween(int32_t ZOrderOne, int32_t ZOrderTwo) {
+  if (GetCount() < 3 || std::llabs(int64_t{ZOrderOne} - ZOrderTwo) < 2) return false;
+  SortZOrder();
+  const int32_t lo = std::min(ZOrderOne, ZOrderTwo), hi = std::max(ZOrderOne, ZOrderTwo);
+  for (TCustomGraphic* item : FList) {
+    const int32_t z = item->GetZOrder();
+    if (z > hi) return false;
+    if (z > lo && z < hi) return true;
+  }
+  return false;
+}
+
+bool TCustomGraphicList::IsItemRectBetween(const TPdfRect& RectOne, const TPdfRect& RectTwo) {
+  SortTopLeft();
+  const TPdfRect u = UnionPdfRect(RectOne, RectTwo);
+  for (TCustomGraphic* item : FList) {
+    const TPdfRect r = item->GetDimRect();
+    if (!RangesTouch(r.Left, r.Right, u.Left, u.Right, 0.0001) ||
+        !RangesTouch(r.Top, r.Bottom, u.Top, u.Bottom, 0.0001))
+      continue;
+    if (ReadingPosition(RectOne, r) != ReadingPosition(RectTwo, r)) return true;
+    if (r.Top > u.Bottom) return false;
+  }
+  return false;
+}
+
+TCustomGraphic* TCustomGraphicList::GetItem(int32_t Index) const {
+  if (Index < 0 || Index >= GetCount()) throw std::out_of_range("list index out of bounds");
+  return FList[static_cast<size_t>(Index)];
+}
+
+// TCustomGraphicRegion
+
+void TCustomGraphicRegion::Assign(TCustomGraphicRegion& Source) {
+  TCustomGraphicList::Assign(Source);
+  FRegionType = Source.FRegionType;
+}
+
+void TCustomGraphicRegion::ClearRegionContent() {
+  for (int32_t i = GetCount() - 1; i >= 0; --i) {
+    TCustomGraphic* item = FList[static_cast<size_t>(i)];
+    if (item->FGraphicType != TGraphicType::gtRegion) continue;
+    delete item;
+    FList.erase(FList.begin() + i);
+  }
+}
+
+std::unique_ptr<TCustomGraphic> TCustomGraphicRegion::Clone() {
+  auto copy = std::make_unique<TCustomGraphicRegion>();
+  copy->TCustomGraphic::Assign(*this);
+  copy->FRegionType = FRegionType;
+  copy->CloneItemsFrom(*this, [](TCustomGraphic* item) {
+    switch (item->FGraphicType) {
+      case TGraphicType::gtText:
+      case TGraphicType::gtPath:
+      case TGraphicType::gtImage:
+      case TGraphicType::gtAnnotation:
+        return true;
+      case TGraphicType::gtRegion:
+        return IsRegionOfType(item, {TRegionType::rtHeader, TRegionType::rtFooter, TRegionType::rtTable,
+                                     TRegionType::rtTextLine, TRegionType::rtTextBlock, TRegionType::rtColumn,
+                                     TRegionType::rtBackground, TRegionType::rtGroup});
+      default:
+        return false;
+    }
+  });
+  return copy;
+}
+
+// TCustomGraphicRegionList
+
+std::unique_ptr<TCustomGraphic> TCustomGraphicRegionList::Clone() {
+  auto copy = std::make_unique<TCustomGraphicRegionList>();
+  copy->TCustomGraphic::Assign(*this);
+  copy->CloneItemsFrom(*this, [](TCustomGraphic* item) {
+    return IsRegionOfType(item, {TRegionType::rtNone, TRegionType::rtHeader, TRegionType::rtFooter,
+                                 TRegionType::rtTable, TRegionType::rtTextLine, TRegionType::rtTextBlock,
+                                 TRegionType::rtColumn, TRegionType::rtList, TRegionType::rtBackground,
+                                 TRegionType::rtGroup});
+  });
+  return copy;
+}
+
+TCustomGraphicRegion* TCustomGraphicRegionList::GetItem(int32_t Index) const {
+  return static_cast<TCustomGraphicRegion*>(TCustomGraphicList::GetItem(Index));
+}
+
+TCustomGraphicRegion* TCustomGraphicRegionList::GetList(int32_t Index) const {
+  return static_cast<TCustomGraphicRegion*>(TCustomGraphicList::GetList(Index));
+}
+
+}  // namespace vl

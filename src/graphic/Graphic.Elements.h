@@ -1,0 +1,202 @@
+#pragma once
+// The base classes of the page model: a page item, a list of items (itself an item, with bounds and
+// a z-order range computed from its items), a region (a list with a region type) and the page's list
+// of output regions. Lists sort in eleven orders, find items by z-order and test what lies between.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/ExportTypes.h"
+#include "platform/KV_GraphicTypes.h"
+#include "platform/KV_Object.h"
+
+namespace vl {
+
+class TMarkedContent;
+class TPdfObjectClipPath;
+class TPdfCustomGroupRegion;
+class TCustomGraphic;
+
+enum class TItemSort : uint8_t {
+  isUnsorted, isZOrder, isGraphicType, isTopLeft, isLeftTop, isBottomRight, isRightBottom,
+  isNotRegionAssigned, isHasGroup, isHasMarkedContent, isPointer
+};
+
+// A list asks this before it merges two items; the handler may clear CanMerge.
+using TMergeItemsEvent =
+    std::function<void(TObject* Sender, TCustomGraphic* CurItem, TCustomGraphic* NextItem, bool& CanMerge)>;
+// A list tells this about an item it drops.
+using TDiscardedItemEvent = std::function<void(TObject* Sender, TCustomGraphic* Item)>;
+
+bool IsZeroRect(const TPdfRect& r);
+// Minimum of Left and Top, maximum of Right and Bottom.
+TPdfRect UnionPdfRect(const TPdfRect& a, const TPdfRect& b);
+
+class TCustomGraphic : public TObject {
+ public:
+  TCustomGraphic() = default;
+  TCustomGraphic(const TCustomGraphic&) = delete;
+  TCustomGraphic& operator=(const TCustomGraphic&) = delete;
+
+  virtual TPdfRect GetDimRect() = 0;
+  virtual int32_t GetZOrder() { return FZOrder; }
+  virtual int32_t GetMaxZOrder();
+  virtual TGraphicHorzAlign GetHorzAlign() { return FHorzAlign; }
+  // Copies the base fields; the references are shared.
+  virtual void Assign(TCustomGraphic& Source);
+  virtual std::unique_ptr<TCustomGraphic> Clone() = 0;
+
+  bool IsSoftmaskGroupRegion() { return DoIsSoftmaskGroupRegion(); }
+  // Items keep their z-orders; lists and regions forget theirs.
+  void ResetZOrderAndDimRect();
+  TPdfPoint GetCenter();
+
+ protected:
+  virtual bool DoIsSoftmaskGroupRegion() { return false; }
+
+ public:
+  int32_t FZOrder = -1;
+  int32_t FMaxZOrder = -1;  // -1: the same as FZOrder (item) or not computed (list)
+  TGraphicType FGraphicType = TGraphicType::gtNone;
+  bool FRegionAssigned = false;
+  TPdfRect FDimRect;  // for lists a cache; all zero: not computed
+  TGraphicHorzAlign FHorzAlign = TGraphicHorzAlign::ghaNone;
+  TGraphicVertAlign FVertAlign = TGraphicVertAlign::gvaNone;
+  // Not owned.
+  TMarkedContent* FMarkedContent = nullptr;
+  TCustomGraphic* FLinkAnnotation = nullptr;
+  TPdfCustomGroupRegion* FGroupRegion = nullptr;
+  TPdfObjectClipPath* FObjectClipPath = nullptr;
+  int32_t FExtendedGraphicStateID = -1;
+  bool FIsExtStateEminent = false;
+};
+
+// Sign of a comparison: negative places a before b.
+using TGraphicCompare = std::function<int(TCustomGraphic* a, TCustomGraphic* b)>;
+
+// The quicksort every tolerance-based order of the page model uses: middle pivot tracked across
+// exchanges. Not stable. The smaller part is sorted first by recursion and the larger one in the
+// loop, which keeps the depth logarithmic and gives the same order; the scans stay in range even
+// when a comparison is inconsistent (NaN coordinates).
+template <typename T, typename Compare>
+void QuickSortItems(std::vector<T*>& items, int32_t L, int32_t R, const Compare& compare) {
+  while (L < R) {
+    int32_t I = L, J = R, P = L + (R - L) / 2;
+    do {
+      T* pivot = items[static_cast<size_t>(P)];
+      while (I < R && compare(items[static_cast<size_t>(I)], pivot) < 0) ++I;
+      while (J > L && compare(items[static_cast<size_t>(J)], pivot) > 0) --J;
+      if (I <= J) {
+        if (I != J) std::swap(items[static_cast<size_t>(I)], items[static_cast<size_t>(J)]);
+        if (P == I)
+          P = J;
+        else if (P == J)
+          P = I;
+        ++I;
+        --J;
+      }
+    } while (I <= J);
+    if (J - L < R - I) {
+      if (L < J) QuickSortItems(items, L, J, compare);
+      L = I;
+    } else {
+      if (I < R) QuickSortItems(items, I, R, compare);
+      R = J;
+    }
+  }
+}
+
+int CompareSign(double value);
+int CompareInt(int64_t a, int64_t b);
+
+class TCustomGraphicList : public TCustomGraphic {
+ public:
+  TCustomGraphicList() = default;
+  ~TCustomGraphicList() override;
+
+  TPdfRect GetDimRect() override;
+  int32_t GetZOrder() override;
+  int32_t GetMaxZOrder() override;
+  std::unique_ptr<TCustomGraphic> Clone() override;
+  virtual void SetPageRotation(int32_t Value) { FPageRotation = Value; }
+  virtual void Clear();
+  virtual void Add(TCustomGraphic* Item);
+
+  using TCustomGraphic::Assign;
+  // The copy shares the source's items and never owns them.
+  void Assign(TCustomGraphicList& Source);
+  // Sorts the list by identity as a side effect.
+  bool Contains(TCustomGraphic* Item, int32_t& Index);
+  void DeleteItem(int32_t Index);
+  void DeleteItemRange(int32_t Index, int32_t Count);
+  void SetListCapacity(int32_t Value) { FList.reserve(Value > 0 ? static_cast<size_t>(Value) : 0); }
+  TCustomGraphic* GetItemByZOrder(int32_t ZOrder);
+  int32_t GetIndexByZOrder(int32_t ZOrder);
+
+  void SortPointer();
+  void SortZOrder();
+  void SortGraphicType(TGraphicType GraphicType);
+  void SortNotRegionAssigned();
+  void SortTopLeft();
+  void SortLeftTop();
+  void SortBottomRight();
+  void SortRightBottom();
+  void SortHasGroup();
+  void SortHasMarkedContent();
+  void ResetCurrentSort();
+  void ResetListProperties();
+
+  bool IsItemZOrderBetween(int32_t ZOrderOne, int32_t ZOrderTwo);
+  bool IsItemRectBetween(const TPdfRect& RectOne, const TPdfRect& RectTwo);
+
+  // Raises std::out_of_range outside 0..count-1.
+  TCustomGraphic* GetItem(int32_t Index) const;
+  TCustomGraphic* GetList(int32_t Index) const { return FList[static_cast<size_t>(Index)]; }
+  int32_t GetCount() const { return static_cast<int32_t>(FList.size()); }
+
+  TItemSort FCurrentSort = TItemSort::isUnsorted;
+  TGraphicType FSortedType = TGraphicType::gtNone;
+  std::vector<TCustomGraphic*> FList;
+  bool FFreeObjects = false;
+  int32_t FPageRotation = 0;
+  TMergeItemsEvent FOnMergeItems;
+  TDiscardedItemEvent FOnDiscardedItem;
+
+ protected:
+  // Copies the list settings of Source into this empty list and fills it with clones of the items.
+  void CloneItemsFrom(TCustomGraphicList& Source, const std::function<bool(TCustomGraphic*)>& keep);
+  void SortBy(TItemSort order, const TGraphicCompare& compare);
+  // A first edge decides when at least 0.01 apart, a second one when more than 0.01 apart, else the z-order.
+  void SortByEdges(TItemSort order, double TPdfRect::*first, bool firstAscending, double TPdfRect::*second,
+                   bool secondAscending);
+  int32_t FindZOrderIndex(int32_t ZOrder);
+};
+
+class TCustomGraphicRegion : public TCustomGraphicList {
+ public:
+  TCustomGraphicRegion() { FGraphicType = TGraphicType::gtRegion; }
+  // Frees the sub-regions whether or not the region owns its other items.
+  ~TCustomGraphicRegion() override { ClearRegionContent(); }
+
+  std::unique_ptr<TCustomGraphic> Clone() override;
+  using TCustomGraphicList::Assign;
+  void Assign(TCustomGraphicRegion& Source);
+  void ClearRegionContent();
+
+  TRegionType FRegionType = TRegionType::rtNone;
+};
+
+class TCustomGraphicRegionList : public TCustomGraphicList {
+ public:
+  TCustomGraphicRegionList() { FFreeObjects = true; }
+
+  std::unique_ptr<TCustomGraphic> Clone() override;
+  using TCustomGraphicList::Assign;
+  void Assign(TCustomGraphicRegionList& Source) { TCustomGraphicList::Assign(Source); }
+  TCustomGraphicRegion* GetItem(int32_t Index) const;
+  TCustomGraphicRegion* GetList(int32_t Index) const;
+};
+
+}  // namespace vl

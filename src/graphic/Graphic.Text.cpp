@@ -1,0 +1,613 @@
+#include "Graphic.Text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "graphic/Graphic.ClipPath.h"
+
+namespace vl {
+
+namespace {
+
+// Two conversions on two threads sort their own lists undisturbed.
+thread_local int32_t currentPageRotationOfThread = 0;
+
+double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+
+int32_t TextQuadrant(double angle) { return angle <= 90 ? 0 : angle <= 180 ? 1 : angle <= 270 ? 2 : 3; }
+
+int64_t TruncToInt64(double value) {
+  constexpr double limit = 9.2e18;
+  if (!(value > -limit)) return static_cast<int64_t>(-limit);
+  if (value > limit) return static_cast<int64_t>(limit);
+  return static_cast<int64_t>(value);
+}
+
+// Bullet characters in any font. U+16EB stands where a decimal value had been written as hexadecimal.
+constexpr char16_t kBulletCodes[] = {
+    0x002A, 0x002B, 0x002D, 0x003E, 0x00AD, 0x00B7, 0x00BB, 0x0387, 0x05BC, 0x2010, 0x2011, 0x2012,
+    0x2013, 0x2014, 0x2015, 0x2022, 0x2023, 0x2024, 0x2027, 0x2043, 0x2218, 0x2219, 0x25A0, 0x25A1,
+    0x25A2, 0x25AA, 0x25AB, 0x25B8, 0x25BA, 0x25CB, 0x25CF, 0x25E6, 0x25EF, 0x2610, 0x2666, 0x274D,
+    0x2794, 0x2E30, 0x2E31, 0x30FB, 0x16EB, 0xFF65, 0xFFED, 0xFFEE};
+
+struct TSymbolBullet {
+  const char16_t* FontName;
+  char16_t Charcode;
+  char16_t SubsetCharCode;  // the code in an embedded subset of the symbol font
+};
+
+constexpr TSymbolBullet kSymbolBullets[] = {
+    {u"webdings", 0x002A, 0xF02A},   {u"webdings", 0x0034, 0xF034},   {u"webdings", 0x003C, 0xF03C},
+    {u"webdings", 0x003D, 0xF03D},   {u"wingdings", 0x006C, 0xF06C},  {u"wingdings", 0x006E, 0xF06E},
+    {u"wingdings", 0x006F, 0xF06F},  {u"wingdings", 0x009F, 0xF09F},  {u"wingdings", 0x00A0, 0xF0A0},
+    {u"wingdings", 0x00A1, 0xF0A1},  {u"wingdings", 0x00A7, 0xF0A7},  {u"wingdings", 0x00A8, 0xF0A8},
+    {u"wingdings", 0x00D8, 0xF0D8},  {u"wingdings", 0x2718, 0xF0FC},  {u"wingdings2", 0x0096, 0xF096},
+    {u"wingdings2", 0x0097, 0xF097}, {u"wingdings2", 0x0098, 0xF098}, {u"wingdings2", 0x0099, 0xF099},
+    {u"wingdings2", 0x009A, 0xF09A}, {u"wingdings2", 0x00A0, 0xF0A0}, {u"wingdings2", 0x00A1, 0xF0A1},
+    {u"wingdings2", 0x00A2, 0xF0A2}, {u"wingdings2", 0x00A3, 0xF0A3}, {u"wingdings2", 0x00A4, 0xF0A4},
+    {u"wingdings3", 0x0075, 0xF075}, {u"wingdings3", 0x007D, 0xF07D}, {u"wingdings3", 0x0084, 0xF084},
+    {u"symbol", 0x00A8, 0xF0A8},     {u"symbol", 0x002B, 0xF02B},     {u"symbol", 0x002D, 0xF02D},
+    {u"symbol", 0x00B7, 0xF0B0},     {u"symbol", 0x00B7, 0xF0B7}};
+
+bool IsDigitChar(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+bool IsRoman(const UnicodeString& text, char16_t letter) {
+  if (text.empty() || text.back() != u'.' || text.find(u'.') != text.size() - 1) return false;
+  const bool startsWithLetter = text[0] == letter;
+  int32_t iCount = 0, vCount = 0, xCount = 0;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    const int32_t position = static_cast<int32_t>(i) + 1;
+    switch (text[i]) {
+      case u'I':
+      case u'i':
+        if (++iCount > 3 || (startsWithLetter && position != iCount)) return false;
+        break;
+      case u'V':
+      case u'v':
+        if (++vCount > 1 || iCount >= 2 || (startsWithLetter && xCount > 0)) return false;
+        break;
+      case u'X':
+      case u'x':
+        if (xCount == 3 || (!startsWithLetter && (vCount > 0 || position != xCount + 1))) return false;
+        ++xCount;
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+TBulletType IsLetterOrDecimal(const UnicodeString& text, char16_t separator) {
+  const size_t found = text.find(separator);
+  if (found == UnicodeString::npos || found != text.size() - 1) return TBulletType::btNone;
+  const size_t p = found + 1;  // counted from 1
+  if (p == 2) return ListFormatFromChar(text[0]);
+  if (p < 3 || p > 5 || !IsDigitChar(text[1])) return TBulletType::btNone;
+  const size_t start = (text[0] == u'(' && separator == u')') ? 1 : 0;
+  for (size_t i = start; i < found; ++i)
+    if (!IsDigitChar(text[i])) return TBulletType::btNone;
+  return found - start < 3 ? TBulletType::btNumbered : TBulletType::btNone;
+}
+
+bool SameTransformForMerge(const TPdfTransformParams& a, const TPdfTransformParams& b) {
+  if (a.GetTransformType() != b.GetTransformType()) return false;
+  switch (a.GetTransformType()) {
+    case TTransformParamsType::ttSimpleTransform:
+      if (std::fabs(a.GetRotation() - b.GetRotation()) > 1.0 || a.GetFlipX() != b.GetFlipX() ||
+          a.GetFlipY() != b.GetFlipY() || a.GetIsSkewed() != b.GetIsSkewed())
+        return false;
+      return !a.GetIsSkewed() || (std::fabs(a.GetSkewAngleX() - b.GetSkewAngleX()) <= 0.001 &&
+                                  std::fabs(a.GetSkewAngleY() - b.GetSkewAngleY()) <= 0.001);
+    case TTransformParamsType::ttComplexTransform:
+      for (size_t i = 0; i < 6; ++i)
+        if (std::fabs(a.GetMatrix()[i] - b.GetMatrix()[i]) > 0.001) return false;
+      return true;
+    case TTransformParamsType::ttNoTransform:
+      break;
+  }
+  return false;
+}
+
+}  // namespace
+
+int32_t GetCurrentPageRotation() { return currentPageRotationOfThread; }
+void SetCurrentPageRotation(int32_t Value) { currentPageRotationOfThread = Value; }
+
+double NormalizeAngle(double value) {
+  if (!std::isfinite(value)) return 0;
+  value = std::fmod(value, 360.0);
+  if (value < 0) value += 360.0;
+  return value >= 360.0 ? 0 : value;
+}
+
+// TTextState
+
+void TTextState::Initialize() {
+  FFont.reset();
+  FFontColor = NoPostscriptColor();
+  FFontOutlineColor = NoPostscriptColor();
+  FOutlineWidth = 1.0;
+  FFillOpacity = 1.0;
+  FStrokeOpacity = 1.0;
+  FHorizScaling = 1.0;
+  FWordSpacing = 0;
+  FTextRender = 0;
+  FExtStateId = -1;
+  FIsExtStateEminent = false;
+  FSoftmaskResourceID = -1;
+}
+
+void TTextState::SetFontInfoOptions(bool AUseOrgFontName, const UnicodeString& ADefaultFontName) {
+  FUseOrginalFontName = AUseOrgFontName;
+  FDefaultFont = ADefaultFontName;
+}
+
+// TPdfFontInfo
+
+void TPdfFontInfo::Initialize(const TTextState& ATextState, double FontSize, const TPdfTransformParams& TransformParams) {
+  FAngle = TransformParams.GetRotation();
+  FColor = ATextState.FFontColor;
+  FOutlineColor = ATextState.FFontOutlineColor;
+  FOutlineWidth = static_cast<float>(ATextState.FOutlineWidth);
+  FFillOpacity = ATextState.FFillOpacity;
+  FStrokeOpacity = ATextState.FStrokeOpacity;
+  FHorizScaling = TransformParams.GetHorizontalScaling() * std::fabs(ATextState.FHorizScaling);
+  UpdateFont(ATextState.FFont);
+  if (FFont) {
+    FIsFixedPitch = FFont->GetIsFixedPitch();
+    const double average = FFont->GetAvgWidth();
+    FMinSpaceWidth = std::fabs(average * (FHorizScaling * 0.3));
+    FMaxSpaceWidth = std::fabs(average * FHorizScaling * 2.0);
+    FBoldCharDiff = std::fabs(FontSize) * 0.06 * std::fabs(ATextState.FHorizScaling);
+  } else {
+    FIsFixedPitch = false;
+    FMinSpaceWidth = std::fabs(FHorizScaling * 0.2);
+    FMaxSpaceWidth = std::fabs(FHorizScaling * 1.5);
+  }
+}
+
+void TPdfFontInfo::UpdateFont(const std::shared_ptr<IFontItem>& AFont) {
+  FFont = AFont;
+  if (!FFont) {
+    FAscentDescentFactor = 2.0 / 3.0;
+    return;
+  }
+  const double a = std::fabs(FFont->GetAscender()), d = std::fabs(FFont->GetDescender());
+  if (std::fabs(a + d) > 0.1) FAscentDescentFactor = a / (a + d);
+  FFontStyles = FFont->GetFontStyles();
+  FWinFontname = FFont->GetWinFontName();
+}
+
+bool TPdfFontInfo::IsEqual(const TPdfFontInfo* AFontInfo) const {
+  return AFontInfo && FFont && AFontInfo->FFont && FColor.RGB == AFontInfo->FColor.RGB &&
+         std::fabs(FAngle - AFontInfo->FAngle) < 0.001 && FFont == AFontInfo->FFont;
+}
+
+UnicodeString TPdfFontInfo::GetFontName() const { return FFont ? FFont->GetBasefontname() : u"Arial"; }
+
+// TPdfTextRotationInfo
+
+TPdfTextRotationInfo::TPdfTextRotationInfo(TPdfText& AOwner) {
+  const int32_t pageRotation = GetCurrentPageRotation();
+  const double rotation = AOwner.FTransformParams.GetRotation();
+  FZOrder = AOwner.GetZOrder();
+  FLineID = -1;
+  FAngle = static_cast<int32_t>(NormalizeAngle(static_cast<double>(TruncToInt64(rotation + 0.5))));
+  const double e = NormalizeAngle(pageRotation + rotation);
+  const int32_t n = static_cast<int32_t>(NormalizeAngle(FAngle + pageRotation));
+  if ((n == 90 || n == 270) && std::fabs(n - e) < 0.1)
+    FOffset = TruncToInt64(AOwner.FBounds.Left);
+  else
+    FOffset = TruncToInt64(AOwner.FBaseLine.Y + std::tan(Radians(e)) * AOwner.FBounds.Left);
+  const double theta = Radians(-(pageRotation + rotation));
+  FUnrotatedLeft = static_cast<float>(AOwner.FBounds.Left * std::cos(theta) + AOwner.FBaseLine.Y * std::sin(theta));
+}
+
+// TPdfText
+
+void TPdfText::Initialize(const UnicodeString& AText, const TBounds& Bounds, const TTextState& ATextState,
+                          const TPdfPoint& BaseLine, double FontSize, double RealWidth, int32_t AZOrder,
+                          TMarkedContent* AMarkedContent, TPdfCustomGroupRegion* AGroupRegion,
+                          const TPdfTransformParams& Transformparams) {
+  FText = AText;
+  FBounds = Bounds;
+  FBaseLine = BaseLine;
+  FRealWidth = RealWidth;
+  FHorzAlign = TGraphicHorzAlign::ghaNone;
+  FAnchorPosition = -1.0;
+  FZOrder = AZOrder;
+  FMaxZOrder = AZOrder;
+  FFontSize = FontSize;
+  FHorizScaling = static_cast<float>(Transformparams.GetHorizontalScaling() * std::fabs(ATextState.FHorizScaling));
+  FSoftmaskResourceID = ATextState.FSoftmaskResourceID;
+  FTransformParams.Assign(Transformparams);
+  if (FTransformParams.GetTransformType() == TTransformParamsType::ttComplexTransform &&
+      FTransformParams.GetScaleY() != 0) {
+    TCTM m = FTransformParams.GetMatrix();
+    for (size_t i = 0; i < 4; ++i) m[i] /= FTransformParams.GetScaleY();
+    FTransformParams.SetMatrix(m);
+  }
+  FCharSpacing = 0;
+  FWordSpacing = ATextState.FWordSpacing;
+  FTextRender = ATextState.FTextRender;
+  FExtendedGraphicStateID = ATextState.FExtStateId;
+  FIsExtStateEminent = ATextState.FIsExtStateEminent;
+  FWordCount = 1;
+  FMarkedContent = AMarkedContent;
+  FGroupRegion = AGroupRegion;
+}
+
+void TPdfText::SetFreeTextAnnotProperties(const UnicodeString& AText, const UnicodeString& AFontName, double ASize,
+                                          const TBounds& Bounds) {
+  FText = AText;
+  FBounds = Bounds;
+  FFontInfo.FWinFontname = AFontName;
+  FFontSize = ASize;
+  FFontInfo.FFillOpacity = 1.0;
+  FFontInfo.FStrokeOpacity = 1.0;
+}
+
+void TPdfText::Assign(TPdfText& ASource) {
+  TCustomGraphic::Assign(ASource);
+  FFontInfo.Assign(ASource.FFontInfo);
+  FBounds = ASource.FBounds;
+  FText = ASource.FText;
+  FFontSize = ASource.FFontSize;
+  FAnchorPosition = ASource.FAnchorPosition;
+  FRealWidth = ASource.FRealWidth;
+  FHorizScaling = ASource.FHorizScaling;
+  FCharSpacing = ASource.FCharSpacing;
+  FWordSpacing = ASource.FWordSpacing;
+  FWordCount = ASource.FWordCount;
+  FBaseLine = ASource.FBaseLine;
+  FTextRender = ASource.FTextRender;
+  FBulletType = ASource.FBulletType;
+  FIsLineStart = ASource.FIsLineStart;
+  FTransformParams.Assign(ASource.FTransformParams);
+  FBaseLineOffset = ASource.FBaseLineOffset;
+  FSoftmaskResourceID = ASource.FSoftmaskResourceID;
+  FAttributeEnds = ASource.FAttributeEnds;
+  if (ASource.FRunProperties) {
+    if (!FRunProperties) FRunProperties = std::make_unique<TPdfTextRunPropertiesList>();
+    FRunProperties->Assign(*ASource.FRunProperties);
+  }
+  if (ASource.FRotationInfo) {
+    if (!FRotationInfo) FRotationInfo = std::make_unique<TPdfTextRotationInfo>();
+    FRotationInfo->Assign(*ASource.FRotationInfo);
+  }
+  if (ASource.FAttributes) {
+    if (!FAttributes) FAttributes = std::make_unique<TPdfTextAttributes>();
+    FAttributes->Assign(ASource.FAttributes.get());
+  }
+}
+
+std::unique_ptr<TCustomGraphic> TPdfText::Clone() {
+  auto copy = std::make_unique<TPdfText>();
+  copy->Assign(*this);
+  return copy;
+}
+
+TPdfRect TPdfText::GetDimRect() {
+  if (IsZeroRect(FDimRect)) CalcDimRect();
+  return FDimRect;
+}
+
+TPdfRect TPdfText::CalcDimRect() {
+  const double a = NormalizeAngle(GetCurrentPageRotation() + FFontInfo.FAngle);
+  if (a == 0) {
+    FDimRect = {FBounds.Left, FBounds.Top, FBounds.Left + FBounds.Width, FBounds.Top + FBounds.Height};
+    return FDimRect;
+  }
+  const double s = std::sin(Radians(a)), c = std::cos(Radians(a));
+  const double rw = FRealWidth, h = FBounds.Height;
+  const double w2 = std::fabs(c * rw) + std::fabs(s * h), h2 = std::fabs(s * rw) + std::fabs(c * h);
+  double left = FBounds.Left, top = FBounds.Top;
+  switch (TextQuadrant(a)) {
+    case 0:
+      top -= std::fabs(s * rw);
+      break;
+    case 1:
+      left -= std::fabs(c * rw);
+      top -= h2;
+      break;
+    case 2:
+      left -= w2;
+      top -= std::fabs(c * h);
+      break;
+    default:
+      left -= std::fabs(s * h);
+      break;
+  }
+  FDimRect = {left, top, left + w2, top + h2};
+  return FDimRect;
+}
+
+TPdfRect TPdfText::ComputeUnrotatedBoundsBaseline() {
+  const TPdfRect dim = GetDimRect();
+  if (std::fabs(FFontInfo.FAngle) < 1) return dim;
+  const int32_t q = TextQuadrant(NormalizeAngle(FFontInfo.FAngle));
+  const double working = FFontInfo.FAngle - 90.0 * q;
+  const double w = dim.Right - dim.Left, h = dim.Bottom - dim.Top;
+  const double dx = (q % 2 == 0) ? w : h, dy = (q % 2 == 0) ? h : w;
+  if (std::fabs(dx) < 0.001 || std::fabs(dy) < 0.001) return dim;
+  const double s = std::sin(Radians(working)), c = std::cos(Radians(working)), rw = FRealWidth;
+  const double height = std::sqrt((dx - c * rw) * (dx - c * rw) + (dy - s * rw) * (dy - s * rw));
+  const double hc = height * c;
+  TPdfPoint p;
+  switch (q) {
+    case 0:
+      p = {dim.Left, dim.Bottom - hc};
+      break;
+    case 1:
+      p = {dim.Right - hc, dim.Bottom};
+      break;
+    case 2:
+      p = {dim.Right, dim.Top + hc};
+      break;
+    default:
+      p = {dim.Left + hc, dim.Top};
+      break;
+  }
+  const double d = std::hypot(p.X - FBaseLine.X, p.Y - FBaseLine.Y);
+  const double top = FBaseLine.Y - d;
+  return {FBaseLine.X, top, FBaseLine.X + rw, top + height};
+}
+
+void TPdfText::SetRotationInfo() { FRotationInfo = std::make_unique<TPdfTextRotationInfo>(*this); }
+
+bool TPdfText::IsBulletSymbol() {
+  if (FText.size() != 1) return false;
+  const char16_t code = FText[0];
+  const UnicodeString font = LowerCase(FFontInfo.GetFontName());
+  if (code == 0x006F && font == u"courier new") return true;
+  if (std::find(std::begin(kBulletCodes), std::end(kBulletCodes), code) != std::end(kBulletCodes)) return true;
+  if (font.find(u"symbol") == UnicodeString::npos && font.find(u"wingdings") == UnicodeString::npos &&
+      font.find(u"webdings") == UnicodeString::npos)
+    return false;
+  for (const TSymbolBullet& row : kSymbolBullets)
+    if (font.find(row.FontName) != UnicodeString::npos && (code == row.Charcode || code == row.SubsetCharCode))
+      return true;
+  return false;
+}
+
+TBulletType TPdfText::ComputeBulletType() const {
+  if (FBulletType == TBulletType::btStrictNone) return TBulletType::btNone;
+  if (FBulletType != TBulletType::btNone) return FBulletType;
+  if (FText.size() < 2) return TBulletType::btNone;
+  if (IsRoman(FText, u'I')) return TBulletType::btUpperRoman;
+  if (IsRoman(FText, u'i')) return TBulletType::btLowerRoman;
+  const TBulletType found = IsLetterOrDecimal(FText, u'.');
+  return found != TBulletType::btNone ? found : IsLetterOrDecimal(FText, u')');
+}
+
+TBulletType TPdfText::GetBulletType() const {
+  return FBulletType == TBulletType::btStrictNone ? TBulletType::btNone : FBulletType;
+}
+
+// Runs
+
+void TPdfText::FillRunProperties(int32_t ACharIndex, TPdfTextRunProperties& ARunProperties) {
+  if (FRunProperties) {
+    for (int32_t i = 0; i < FRunProperties->GetCount(); ++i) {
+      const TPdfTextRunProperties* run = FRunProperties->GetList(i);
+      if (ACharIndex >= run->FFirstChar && ACharIndex <= run->FLastChar) {
+        ARunProperties.Assign(*run);
+        return;
+      }
+    }
+    return;
+  }
+  ARunProperties.FFirstChar = 0;
+  ARunProperties.FLastChar = static_cast<int32_t>(FText.size()) - 1;
+  InternalFillRunProperties(ARunProperties);
+}
+
+void TPdfText::FillRunPropertiesList(TPdfTextRunPropertiesList* RunPropertiesList) {
+  if (!RunPropertiesList) return;
+  if (FRunProperties) {
+    RunPropertiesList->Assign(*FRunProperties);
+    return;
+  }
+  RunPropertiesList->Clear();
+  auto run = std::make_unique<TPdfTextRunProperties>();
+  InternalFillRunProperties(*run);
+  RunPropertiesList->AddRunProperties(0, static_cast<int32_t>(FText.size()) - 1, std::move(run));
+}
+
+void TPdfText::InternalFillRunProperties(TPdfTextRunProperties& run) {
+  run.FCharacterSpacing = static_cast<float>(FCharSpacing);
+  run.FWinFontname = FFontInfo.GetWinFontName();
+  run.FFontsize = static_cast<float>(FFontSize);
+  run.FFontStyles = FFontInfo.FFontStyles;
+  run.FColor = FFontInfo.FColor;
+  run.FOutlineWidth = FFontInfo.FOutlineWidth;
+  run.FOutlineColor = FFontInfo.FOutlineColor;
+  run.FRenderMode = FTextRender;
+  run.FHorizScaling = FHorizScaling;
+  run.FAttributeEnds = FAttributeEnds;
+  run.FBaseLineOffset = FBaseLineOffset;
+  run.FExtendedStateId = FExtendedGraphicStateID;
+  run.FMarkedContent = FMarkedContent;
+  if (FFontInfo.FFont) run.FFontItem = FFontInfo.FFont;
+  run.FAttributes.Assign(FAttributes.get());
+}
+
+void TPdfText::SetRunPropertiesList(const TPdfTextRunPropertiesList& List) {
+  if (List.GetCount() == 1) {
+    const TPdfTextRunProperties& run = *List.GetList(0);
+    FCharSpacing = run.FCharacterSpacing;
+    if (!FAttributes) FAttributes = std::make_unique<TPdfTextAttributes>();
+    FAttributes->Assign(&run.FAttributes);
+    FAttributeEnds = run.FAttributeEnds;
+    FRunProperties.reset();
+    return;
+  }
+  auto copy = std::make_unique<TPdfTextRunPropertiesList>();
+  copy->Assign(List);
+  FRunProperties = std::move(copy);
+}
+
+void TPdfText::AddAttribute(TAttributeKind AKind, const TPdfRect& ARect, const TPostscriptColor& AColor, bool IsWave,
+                            bool IsEnd) {
+  FBulletType = TBulletType::btStrictNone;
+  if (AKind == TAttributeKind::akUnderline) FFontInfo.FFontStyles.Include(TFontStyle::fsUnderline);
+  if (AKind == TAttributeKind::akStrikeout) FFontInfo.FFontStyles.Include(TFontStyle::fsStrikeOut);
+  const double baseline = FBaseLine.Y;
+  ChangeRuns([&](TPdfTextRunPropertiesList& runs) {
+    for (int32_t i = 0; i < runs.GetCount(); ++i) {
+      TPdfTextRunProperties& run = *runs.GetList(i);
+      TPdfTextAttributes& attributes = run.FAttributes;
+      switch (AKind) {
+        case TAttributeKind::akUnderline:
+          run.FFontStyles.Include(TFontStyle::fsUnderline);
+          attributes.FUnderlineOffset = std::fabs(ARect.Top - baseline);
+          attributes.FUnderlineWidth = ARect.Bottom - ARect.Top;
+          attributes.FUnderlineColor = AColor;
+          attributes.FUnderlineIsWave = IsWave;
+          if (IsEnd) run.FAttributeEnds.Include(TPdfTextAttributeEnd::aeUnderline);
+          break;
+        case TAttributeKind::akStrikeout:
+          run.FFontStyles.Include(TFontStyle::fsStrikeOut);
+          attributes.FStrikeOutOffset = std::fabs(ARect.Bottom - baseline);
+          attributes.FStrikeOutWidth = ARect.Bottom - ARect.Top;
+          if (IsEnd) run.FAttributeEnds.Include(TPdfTextAttributeEnd::aeStrikeOut);
+          break;
+        case TAttributeKind::akHighlight:
+          attributes.FHighLightColor = AColor;
+          if (IsEnd) run.FAttributeEnds.Include(TPdfTextAttributeEnd::aeHighlight);
+          break;
+      }
+    }
+  });
+}
+
+void TPdfText::AddAnnotationAttribute(TCustomGraphic* AAnnotation, TGraphicAnnotationType AAnnotationType,
+                                      const TPostscriptColor& AAnnotationColor, const UnicodeString& AAnnotationText) {
+  using T = TGraphicAnnotationType;
+  if (AAnnotationType != T::gatLink && AAnnotationType != T::gatHighlight && AAnnotationType != T::gatUnderline &&
+      AAnnotationType != T::gatSquiggly && AAnnotationType != T::gatStrikeOut)
+    return;
+  if (AAnnotationType == T::gatStrikeOut && AAnnotationColor.RGB != FFontInfo.FColor.RGB) return;
+  if (AAnnotationType == T::gatLink && !AAnnotationText.empty() && AAnnotationText == FText && !FLinkAnnotation)
+    FLinkAnnotation = AAnnotation;
+  int32_t first = 0, last = static_cast<int32_t>(FText.size()) - 1;
+  if (!AAnnotationText.empty()) {
+    const size_t found = FText.find(AAnnotationText);
+    if (found == UnicodeString::npos) return;
+    first = static_cast<int32_t>(found);
+    last = first + static_cast<int32_t>(AAnnotationText.size()) - 1;
+  }
+  TPdfTextRunPropertiesList runs;
+  FillRunPropertiesList(&runs);
+  for (int32_t i = 0; i < runs.GetCount(); ++i) {
+    TPdfTextRunProperties& run = *runs.GetList(i);
+    if (run.FFirstChar < first || run.FLastChar > last) continue;
+    run.FAttributes.FAnnotation = AAnnotation;
+    run.FAttributes.FAnnotationType = AAnnotationType;
+    run.FAttributes.FUnderlineIsWave = AAnnotationType == T::gatSquiggly;
+    if (AAnnotationType == T::gatUnderline || AAnnotationType == T::gatSquiggly)
+      run.FAttributes.FUnderlineColor = AAnnotationColor;
+  }
+  if (runs.GetCount() == 0) return;
+  SetRunPropertiesList(runs);
+  FBulletType = TBulletType::btStrictNone;
+}
+
+void TPdfText::SetMaxFontSize(double AMaxFontSize) {
+  ChangeRuns([AMaxFontSize](TPdfTextRunPropertiesList& runs) {
+    for (int32_t i = 0; i < runs.GetCount(); ++i)
+      if (runs.GetList(i)->FFontsize > AMaxFontSize) runs.GetList(i)->FFontsize = static_cast<float>(AMaxFontSize);
+  });
+  FFontSize = std::min(FFontSize, AMaxFontSize);
+}
+
+void TPdfText::SetBaseLineOffset(double Value) {
+  ChangeRuns([Value](TPdfTextRunPropertiesList& runs) {
+    for (int32_t i = 0; i < runs.GetCount(); ++i) runs.GetList(i)->FBaseLineOffset += Value;
+  });
+  FBaseLineOffset += Value;
+}
+
+void TPdfText::AppendSpaceChar(const std::shared_ptr<IFontItem>& ASpaceCharFont) {
+  if (!FRunProperties) return;
+  FText += u' ';
+  const double w = FFontInfo.FFont ? FFontInfo.FFont->GetSpaceCharWidth() * 10 : 0;
+  FBounds.Width += w;
+  FRealWidth += w;
+  ChangeRuns([&](TPdfTextRunPropertiesList& runs) { runs.AppendSpaceRun(w, ASpaceCharFont); });
+  FDimRect = TPdfRect();
+}
+
+bool TPdfText::RemoveText(int32_t ACharIndex, int32_t ATextLength) {
+  const int32_t n = ATextLength, i = ACharIndex;
+  if (n <= 0 || i < 0 || int64_t{i} + n - 1 >= static_cast<int64_t>(FText.size())) return false;
+  const int32_t e = i + n - 1;
+  TPdfTextRunPropertiesList runs;
+  FillRunPropertiesList(&runs);
+  for (int32_t r = runs.GetCount() - 1; r >= 0; --r) {
+    TPdfTextRunProperties& run = *runs.GetList(r);
+    if (run.FFirstChar > e) {
+      run.FFirstChar -= n;
+      run.FLastChar -= n;
+    } else if (run.FFirstChar >= i && run.FLastChar > e) {
+      run.FFirstChar = i;
+      run.FLastChar -= n;
+    } else if (run.FFirstChar >= i) {
+      runs.Delete(r);
+    } else if (run.FLastChar <= e && run.FLastChar >= i) {
+      run.FLastChar = i - 1;
+    } else if (run.FLastChar > e) {
+      run.FLastChar -= n;
+    }
+  }
+  FText.erase(static_cast<size_t>(i), static_cast<size_t>(n));
+  SetRunPropertiesList(runs);
+  return true;
+}
+
+UnicodeString TPdfText::GetAsUnicodeText() {
+  TPdfTextRunPropertiesList runs;
+  FillRunPropertiesList(&runs);
+  UnicodeString result;
+  for (int32_t r = 0; r < runs.GetCount(); ++r) {
+    const TPdfTextRunProperties& run = *runs.GetList(r);
+    if (run.FFirstChar < 0 || static_cast<size_t>(run.FFirstChar) >= FText.size() || run.GetLength() <= 0) continue;
+    const UnicodeString piece = FText.substr(static_cast<size_t>(run.FFirstChar), static_cast<size_t>(run.GetLength()));
+    result += run.FFontItem ? run.FFontItem->MappedCodeStringToUnicodeString(
+                                  piece, {TCmapToUnicodeMapOption::umoReplaceAllLigatures})
+                            : piece;
+  }
+  return result;
+}
+
+// Merge compatibility
+
+bool CanMergeTextsToRegion(const TPdfText* A, const TPdfText* B) {
+  if (!A || !B || A->FGroupRegion != B->FGroupRegion) return false;
+  if ((A->FObjectClipPath == nullptr) != (B->FObjectClipPath == nullptr)) return false;
+  if (A->FObjectClipPath && !A->FObjectClipPath->IsEqual(*B->FObjectClipPath)) return false;
+  return A->FSoftmaskResourceID == B->FSoftmaskResourceID && SameTransformForMerge(A->FTransformParams, B->FTransformParams);
+}
+
+bool CanMergeTextsToText(const TPdfText* A, const TPdfText* B) {
+  return CanMergeTextsToRegion(A, B) && A->FLinkAnnotation == B->FLinkAnnotation &&
+         A->FMarkedContent == B->FMarkedContent && A->FTextRender == B->FTextRender;
+}
+
+TBulletType ListFormatFromChar(char16_t C) {
+  if (IsDigitChar(C)) return TBulletType::btNumbered;
+  if (C >= u'A' && C <= u'Z') return TBulletType::btUpperLetter;
+  if (C >= u'a' && C <= u'z') return TBulletType::btLowerLetter;
+  return TBulletType::btNone;
+}
+
+bool IsIntegerText(const UnicodeString& text) {
+  size_t start = (!text.empty() && (text[0] == u'-' || text[0] == u'+')) ? 1 : 0;
+  if (start >= text.size()) return false;
+  return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), IsDigitChar);
+}
+
+}  // namespace vl

@@ -1,0 +1,178 @@
+#pragma once
+// Text items of the page model: the device's text state, the font description an item owns, its
+// rotation info, its box under rotation, bullet and numbering recognition, and the tests that
+// decide whether two items may be joined.
+#include <cstdint>
+#include <memory>
+
+#include "graphic/Graphic.Elements.h"
+#include "graphic/Graphic.TextRuns.h"
+#include "pdf/fonts/PDF.FontItemInterface.h"
+#include "platform/TransformParams.h"
+
+namespace vl {
+
+class TPdfText;
+
+// The page rotation of the text list being processed on this thread; the box, the rotation info
+// and the sorts of the text list add it to the text rotation.
+int32_t GetCurrentPageRotation();
+void SetCurrentPageRotation(int32_t Value);
+
+// value brought into [0, 360).
+double NormalizeAngle(double value);
+
+class TTextState {
+ public:
+  TTextState() { Initialize(); }
+  void Initialize();
+  void SetFontInfoOptions(bool AUseOrgFontName, const UnicodeString& ADefaultFontName);
+  bool GetUseOrginalFontName() const { return FUseOrginalFontName; }
+  const UnicodeString& GetDefaultFont() const { return FDefaultFont; }
+
+  std::shared_ptr<IFontItem> FFont;
+  TPostscriptColor FFontColor;
+  TPostscriptColor FFontOutlineColor;
+  double FOutlineWidth = 1.0;
+  double FFillOpacity = 1.0;
+  double FStrokeOpacity = 1.0;
+  double FHorizScaling = 1.0;
+  double FWordSpacing = 0;
+  int32_t FTextRender = 0;
+  int32_t FExtStateId = -1;
+  bool FIsExtStateEminent = false;
+  int32_t FSoftmaskResourceID = -1;
+
+ private:
+  bool FUseOrginalFontName = true;
+  UnicodeString FDefaultFont = u"Helvetica";
+};
+
+class TPdfFontInfo {
+ public:
+  void Assign(const TPdfFontInfo& ASource) { *this = ASource; }
+  void Initialize(const TTextState& ATextState, double FontSize, const TPdfTransformParams& TransformParams);
+  void UpdateFont(const std::shared_ptr<IFontItem>& AFont);
+  // Same font item, fill RGB and angle (within 0.001); the size is not compared.
+  bool IsEqual(const TPdfFontInfo* AFontInfo) const;
+  UnicodeString GetFontName() const;
+  const UnicodeString& GetWinFontName() const { return FWinFontname; }
+  bool GetIsSubSet() const { return FFont && FFont->GetIsSubset(); }
+
+  std::shared_ptr<IFontItem> FFont;
+  TPostscriptColor FColor;
+  float FOutlineWidth = 0;
+  TPostscriptColor FOutlineColor;
+  double FFillOpacity = 0;
+  double FStrokeOpacity = 0;
+  double FMinSpaceWidth = 0;
+  double FMaxSpaceWidth = 0;
+  double FBoldCharDiff = 0;  // the largest offset of a copy that counts as overprinting for bold
+  TFontStyles FFontStyles;
+  bool FIsFixedPitch = false;
+  double FAngle = 0;
+  double FHorizScaling = 0;
+  double FAscentDescentFactor = 0;
+  UnicodeString FWinFontname;
+};
+
+class TPdfTextRotationInfo {
+ public:
+  TPdfTextRotationInfo() = default;
+  explicit TPdfTextRotationInfo(TPdfText& AOwner);
+  void Assign(const TPdfTextRotationInfo& ASource) { *this = ASource; }
+  // Only while no line is assigned.
+  void SetLineID(int32_t Value) {
+    if (FLineID == -1) FLineID = Value;
+  }
+
+  int32_t FAngle = 0;   // 0..359
+  int64_t FOffset = 0;  // items on one rotated line share angle and offset
+  int32_t FLineID = 0;
+  float FUnrotatedLeft = 0;  // the left edge along the item's own baseline
+  int32_t FZOrder = 0;
+};
+
+enum class TBulletType : uint8_t {
+  btNone, btStrictNone, btUnnumbered, btNumbered, btUpperRoman, btLowerRoman, btUpperLetter, btLowerLetter
+};
+
+class TPdfText : public TCustomGraphic {
+ public:
+  TPdfText() { FGraphicType = TGraphicType::gtText; }
+
+  TPdfRect GetDimRect() override;
+  std::unique_ptr<TCustomGraphic> Clone() override;
+  using TCustomGraphic::Assign;
+  void Assign(TPdfText& ASource);
+
+  void Initialize(const UnicodeString& AText, const TBounds& Bounds, const TTextState& ATextState,
+                  const TPdfPoint& BaseLine, double FontSize, double RealWidth, int32_t AZOrder,
+                  TMarkedContent* AMarkedContent, TPdfCustomGroupRegion* AGroupRegion,
+                  const TPdfTransformParams& Transformparams);
+  void SetFreeTextAnnotProperties(const UnicodeString& AText, const UnicodeString& AFontName, double ASize,
+                                  const TBounds& Bounds);
+  TPdfRect CalcDimRect();
+  TPdfRect ComputeUnrotatedBoundsBaseline();
+  void SetRotationInfo();
+  bool IsBulletSymbol();
+  TBulletType ComputeBulletType() const;
+  TBulletType GetBulletType() const;
+
+  // Runs
+  void FillRunProperties(int32_t ACharIndex, TPdfTextRunProperties& ARunProperties);
+  void FillRunPropertiesList(TPdfTextRunPropertiesList* RunPropertiesList);
+  void InternalFillRunProperties(TPdfTextRunProperties& ARunProperties);
+  // A single run folds into the item.
+  void SetRunPropertiesList(const TPdfTextRunPropertiesList& List);
+  void AddAttribute(TAttributeKind AKind, const TPdfRect& ARect, const TPostscriptColor& AColor, bool IsWave,
+                    bool IsEnd);
+  void AddAnnotationAttribute(TCustomGraphic* AAnnotation, TGraphicAnnotationType AAnnotationType,
+                              const TPostscriptColor& AAnnotationColor, const UnicodeString& AAnnotationText);
+  void SetMaxFontSize(double AMaxFontSize);
+  void SetBaseLineOffset(double Value);
+  void AppendSpaceChar(const std::shared_ptr<IFontItem>& ASpaceCharFont);
+  bool RemoveText(int32_t ACharIndex, int32_t ATextLength);
+  UnicodeString GetAsUnicodeText();
+
+  TPdfFontInfo FFontInfo;
+  TBounds FBounds;  // Left, Top, Width, Height before rotation
+  TPdfPoint FBaseLine;
+  UnicodeString FText;
+  double FFontSize = 0;
+  double FAnchorPosition = -1.0;
+  double FRealWidth = 0;
+  double FCharSpacing = 0;
+  double FWordSpacing = 0;
+  int32_t FWordCount = 0;
+  int32_t FTextRender = 0;
+  float FHorizScaling = 1.0f;
+  TBulletType FBulletType = TBulletType::btNone;
+  double FBaseLineOffset = 0;
+  TPdfTransformParams FTransformParams;
+  std::unique_ptr<TPdfTextRunPropertiesList> FRunProperties;  // absent while one formatting covers all
+  std::unique_ptr<TPdfTextAttributes> FAttributes;
+  TPdfTextAttributeEnds FAttributeEnds;
+  std::unique_ptr<TPdfTextRotationInfo> FRotationInfo;
+  int32_t FSoftmaskResourceID = 0;
+  bool FIsLineStart = false;
+
+ private:
+  // Runs the change on a fresh run list and stores it back.
+  template <typename Change>
+  void ChangeRuns(const Change& change) {
+    TPdfTextRunPropertiesList runs;
+    FillRunPropertiesList(&runs);
+    change(runs);
+    SetRunPropertiesList(runs);
+  }
+};
+
+bool CanMergeTextsToRegion(const TPdfText* A, const TPdfText* B);
+// Also the same link annotation, marked content and render mode.
+bool CanMergeTextsToText(const TPdfText* A, const TPdfText* B);
+TBulletType ListFormatFromChar(char16_t C);
+// An optional sign followed by decimal digits.
+bool IsIntegerText(const UnicodeString& text);
+
+}  // namespace vl

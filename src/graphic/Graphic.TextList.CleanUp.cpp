@@ -1,0 +1,264 @@
+// Character clean-up of the text list: duplicates, bullets, umlauts, white text, character spacing.
+#include <cmath>
+
+#include "Graphic.TextList.h"
+
+namespace vl {
+
+namespace {
+
+constexpr char16_t kDiaeresis = 0x00A8;
+constexpr char16_t kUnmappedDiaeresis = 0x0098;
+
+int32_t LineIdOf(const TPdfText* item) { return item->FRotationInfo ? item->FRotationInfo->FLineID : -1; }
+
+bool IsAlmostWhite(TColor color) {
+  for (int shift = 0; shift < 24; shift += 8)
+    if (((color >> shift) & 0xFF) < 0xFE) return false;
+  return true;
+}
+
+char16_t ComposedVowel(char16_t base) {
+  switch (base) {
+    case u'A': return 0x00C4;
+    case u'O': return 0x00D6;
+    case u'U': return 0x00DC;
+    case u'a': return 0x00E4;
+    case u'o': return 0x00F6;
+    case u'u': return 0x00FC;
+    default: return 0;
+  }
+}
+
+// A minus, dash, greater-than or asterisk close before what follows belongs to it.
+bool IsDashBeforeNumber(char16_t code) {
+  switch (code) {
+    case 0x002B: case 0x002D: case 0x003E: case 0x00AD: case 0x2010: case 0x2011:
+    case 0x2012: case 0x2013: case 0x2014: case 0x2015:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// Duplicates
+
+void TPdfTextList::DiscardDuplicatedText() {
+  if (GetCount() < 2 || !FProgress->RaiseProgressDetailEvent(0)) return;
+  FProgress->RaiseStatusDetailEvent(u"Texte bereinigen...");
+  const int32_t k = SortAngleBaselineLeft(true, 0.01);
+  const int32_t n = GetCount();
+  std::vector<int32_t> marks(static_cast<size_t>(n), 0), savedZOrders(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) savedZOrders[static_cast<size_t>(i)] = GetList(i)->GetZOrder();
+  bool found = false;
+  DiscardDuplicatedSection(0, k, false, marks, savedZOrders, found);
+  DiscardDuplicatedSection(k + 1, n - 1, true, marks, savedZOrders, found);
+  if (!found) return;
+  for (int32_t i = n - 1; i >= 0; --i) {
+    if (marks[static_cast<size_t>(i)] == -1)
+      DeleteItem(i);
+    else if (marks[static_cast<size_t>(i)] == 1 && !FOnDiscardedItem)
+      GetText(i)->FFontInfo.FFontStyles.Include(TFontStyle::fsBold);
+  }
+  FinishProgress();
+}
+
+void TPdfTextList::DiscardDuplicatedSection(int32_t First, int32_t Last, bool Rotated, std::vector<int32_t>& Marks,
+                                            const std::vector<int32_t>& SavedZOrders, bool& Found) {
+  int32_t visited = 0;
+  for (int32_t a = First; a <= Last; ++a) {
+    if (Marks[static_cast<size_t>(a)] == -1) continue;
+    if (++visited % 1000 == 0 && !ReportProgress(a, GetCount())) return;
+    TPdfText* A = GetText(a);
+    const double xA = PositionOf(A, Rotated);
+    for (int32_t b = a + 1; b <= Last; ++b) {
+      TPdfText* B = GetText(b);
+      if (Marks[static_cast<size_t>(b)] == -1 || B->FText != A->FText) continue;
+      if (!Rotated && std::fabs(A->FBounds.Top - B->FBounds.Top) * 4 > B->FBounds.Height) break;
+      if (Rotated && LineIdOf(B) != LineIdOf(A)) break;
+      bool renderPair = false;
+      if (!IsDuplicated(A, B, xA, PositionOf(B, Rotated), renderPair)) continue;
+      SetDuplicated(a, b, renderPair, Marks, SavedZOrders, First, Last);
+      Found = true;
+      if (SavedZOrders[static_cast<size_t>(a)] < SavedZOrders[static_cast<size_t>(b)]) break;
+    }
+  }
+}
+
+bool TPdfTextList::IsDuplicated(TPdfText* A, TPdfText* B, double XA, double XB, bool& RenderPair) {
+  if (std::fabs(XA - XB) >= A->FFontInfo.FBoldCharDiff) return false;
+  const bool aLeft = XA <= XB;
+  const double leftEnd = aLeft ? XA + A->FRealWidth : XB + B->FRealWidth;
+  if (std::fabs(leftEnd - (aLeft ? XB : XA)) <= 1e-6) return false;
+  if (A->FFontInfo.FColor.RGB != B->FFontInfo.FColor.RGB) return false;
+  RenderPair = (A->FTextRender == 0 || A->FTextRender == 1) && B->FTextRender == A->FTextRender + 1;
+  const int32_t savedRender = B->FTextRender;
+  if (RenderPair) B->FTextRender = A->FTextRender;
+  const bool result = CanMergeTextsToText(A, B);
+  B->FTextRender = savedRender;
+  return result;
+}
+
+void TPdfTextList::SetDuplicated(int32_t IndexA, int32_t IndexB, bool RenderPair, std::vector<int32_t>& Marks,
+                                 const std::vector<int32_t>& SavedZOrders, int32_t First, int32_t Last) {
+  const bool removeA = GetList(IndexA)->GetZOrder() < GetList(IndexB)->GetZOrder();
+  const int32_t removedIndex = removeA ? IndexA : IndexB, keptIndex = removeA ? IndexB : IndexA;
+  Marks[static_cast<size_t>(removedIndex)] = -1;
+  Marks[static_cast<size_t>(keptIndex)] = 1;
+  TPdfText* removed = GetText(removedIndex);
+  TPdfText* kept = GetText(keptIndex);
+  if (RenderPair) kept->FTextRender = 0;
+  if (FOnDiscardedItem) {
+    removed->FZOrder = removed->FMaxZOrder = SavedZOrders[static_cast<size_t>(removedIndex)];
+    FOnDiscardedItem(this, removed);
+    return;
+  }
+  if (kept->GetZOrder() == int64_t{removed->GetMaxZOrder()} + 1)
+    kept->FZOrder = removed->GetZOrder();
+  else
+    ShiftZOrder(removed->GetZOrder(), removed->GetMaxZOrder(), First, Last);
+}
+
+void TPdfTextList::ShiftZOrder(int32_t ZOrder, int32_t MaxZOrder, int32_t First, int32_t Last) {
+  for (int32_t i = First; i <= Last; ++i) {
+    TCustomGraphic* item = GetList(i);
+    if (item->GetZOrder() == int64_t{MaxZOrder} + 1) {
+      item->FZOrder = ZOrder;
+      return;
+    }
+    if (item->GetMaxZOrder() == int64_t{ZOrder} - 1) {
+      item->FMaxZOrder = MaxZOrder;
+      return;
+    }
+  }
+}
+
+// Bullets
+
+void TPdfTextList::GetBulletSymbols() {
+  const int32_t k = SortRotated_Unrotated();
+  const int32_t n = GetCount();
+  if (k != -1) {
+    SortListSection(0, k, 0.01, 1);
+    SearchBulletSymbols(0, k, false);
+  }
+  if (k == -1 || n - k > 2) {
+    SortListSection(k + 1, n - 1, 0, 2);
+    SearchBulletSymbols(k + 1, n - 1, true);
+  }
+}
+
+bool TPdfTextList::IsOnNextLine(const TPdfText* X, const TPdfText* Y, bool Rotated) const {
+  if (Rotated) return LineIdOf(X) != LineIdOf(Y);
+  return Y->FBounds.Top > X->FBaseLine.Y;
+}
+
+bool TPdfTextList::IsRejectedBullet(int32_t Index, int32_t Last, TPdfText* Item, TPdfText* Next, bool Rotated) const {
+  const char16_t code = Item->FText[0];
+  const bool nextIsDigit = !Next->FText.empty() && Next->FText[0] >= u'0' && Next->FText[0] <= u'9';
+  if ((IsDashBeforeNumber(code) && nextIsDigit) || code == 0x002A) {
+    const double gap = PositionOf(Next, Rotated) - PositionOf(Item, Rotated) - Item->FRealWidth;
+    const double lim = 0.1 * Item->FHorizScaling * Item->FFontSize;
+    return std::fabs(gap) < 2 * lim || std::fabs(gap) < 0.3 * Item->FRealWidth;
+  }
+  if (code == 0x00BB) {
+    for (int32_t j = Index + 1; j <= Last && !IsOnNextLine(Item, GetText(j), Rotated); ++j)
+      if (!GetText(j)->FText.empty() && GetText(j)->FText[0] == 0x00AB) return true;
+  }
+  return false;
+}
+
+void TPdfTextList::SearchBulletSymbols(int32_t First, int32_t Last, bool Rotated) {
+  TPdfText* prev = nullptr;
+  bool lineStart = true;
+  int32_t a = First;
+  while (a < Last) {
+    TPdfText* item = GetText(a);
+    item->FIsLineStart = lineStart;
+    TPdfText* next = GetText(a + 1);
+    while (IsOnNextLine(item, next, Rotated) && prev && !prev->IsBulletSymbol() &&
+           prev->GetZOrder() > item->GetZOrder()) {
+      next = prev;
+      prev = nullptr;
+    }
+    if (!IsOnNextLine(item, next, Rotated) && PositionOf(next, Rotated) > PositionOf(item, Rotated) &&
+        item->IsBulletSymbol() && !next->IsBulletSymbol() && !IsRejectedBullet(a, Last, item, next, Rotated))
+      item->FBulletType = TBulletType::btUnnumbered;
+    prev = item;
+    lineStart = false;
+    int32_t j = a + 1;
+    while (j < Last) {
+      lineStart = IsOnNextLine(GetText(j), GetText(j + 1), Rotated);
+      if (lineStart || std::llabs(int64_t{GetList(j + 1)->GetZOrder()} - GetList(j)->GetZOrder()) != 1) break;
+      ++j;
+    }
+    a = j + 1;
+  }
+}
+
+// Umlauts
+
+void TPdfTextList::ConvertMutatedVowels() {
+  if (!FProgress->RaiseProgressDetailEvent(0)) return;
+  FProgress->RaiseStatusDetailEvent(u"Texte bereinigen...");
+  // The last item is examined too: a diaeresis is often drawn after its letter.
+  for (int32_t i = 0; i < GetCount();) {
+    if (!ReportProgress(i, GetCount())) return;
+    TPdfText* d = GetText(i);
+    const char16_t c = d->FText.empty() ? 0 : d->FText[0];
+    if (c == kDiaeresis || c == kUnmappedDiaeresis) {
+      const double s = d->FBounds.Height;
+      if (CheckItemMutatedVowel(i - 1, d, s) || CheckItemMutatedVowel(i + 1, d, s)) {
+        DeleteItem(i);
+        continue;
+      }
+    }
+    ++i;
+  }
+  FinishProgress();
+}
+
+bool TPdfTextList::CheckItemMutatedVowel(int32_t Index, const TPdfText* Diaeresis, double Size) {
+  if (Index < 0 || Index >= GetCount()) return false;
+  TPdfText* b = GetText(Index);
+  const char16_t composed = b->FText.empty() ? 0 : ComposedVowel(b->FText[0]);
+  if (composed == 0) return false;
+  const TBounds& x = Diaeresis->FBounds;
+  const TBounds& y = b->FBounds;
+  if (!(std::fabs(y.Left - x.Left) < 0.2 * Size && std::fabs(y.Top - x.Top) < 0.2 * Size &&
+        std::fabs(y.Width - x.Width) < 0.3 * Size && std::fabs(y.Height - x.Height) < 0.01 * Size &&
+        std::fabs(b->FFontInfo.FAngle - Diaeresis->FFontInfo.FAngle) < 1))
+    return false;
+  b->FText[0] = composed;
+  if (b->FFontInfo.GetIsSubSet() && FDefaultFontItem) b->FFontInfo.UpdateFont(FDefaultFontItem);
+  return true;
+}
+
+// White text and character spacing
+
+void TPdfTextList::WhiteTextsToBlack() {
+  if (!FProgress->RaiseProgressDetailEvent(0)) return;
+  for (TCustomGraphic* item : FList) {
+    TPdfFontInfo& info = static_cast<TPdfText*>(item)->FFontInfo;
+    if (IsAlmostWhite(info.FColor.RGB) && IsAlmostWhite(info.FOutlineColor.RGB)) info.FColor = BlackGrayPostscriptColor();
+  }
+}
+
+void TPdfTextList::CalculateCharSpacing() {
+  if (!FUseCharSpacing) return;
+  const int32_t k = SortAngleBaselineLeft(false, 0.01);
+  if (k == -1 || !FProgress->RaiseProgressDetailEvent(0)) return;
+  FProgress->RaiseStatusDetailEvent(u"Zeichenweiten berechnen...");
+  for (int32_t i = 0; i < k; ++i) {
+    if (!ReportProgress(i + 1, k)) break;
+    TPdfText* a = GetText(i);
+    if (a->FCharSpacing == 0) continue;
+    const double gap = GetText(i + 1)->FBounds.Left - (a->FBounds.Left + a->FRealWidth);
+    a->FCharSpacing = std::fabs(gap) >= a->FFontSize * 0.1 * a->FHorizScaling ? 0 : gap;
+  }
+  FinishProgress();
+}
+
+}  // namespace vl

@@ -1,0 +1,218 @@
+// Superscripts, subscripts and initials: items set off the baseline join their neighbours.
+#include <cmath>
+
+#include "Graphic.TextList.h"
+
+namespace vl {
+
+namespace {
+
+double BottomOf(const TPdfText* item) { return item->FBounds.Top + item->FBounds.Height; }
+
+bool OnSameBaseline(const TPdfText* a, const TPdfText* b) { return std::fabs(a->FBaseLine.Y - b->FBaseLine.Y) <= 0.01; }
+
+bool DrawnDirectlyAfter(TPdfText* later, TPdfText* earlier) {
+  return later->GetZOrder() == int64_t{earlier->GetMaxZOrder()} + 1;
+}
+
+bool IsSuperscriptDigit(const UnicodeString& text) {
+  return text.size() == 1 && (text[0] == 0x00B9 || text[0] == 0x00B2 || text[0] == 0x00B3 || text[0] == 0x2070);
+}
+
+bool DimRectsOverlap(const TPdfRect& a, const TPdfRect& b) {
+  constexpr double slack = 0.0001;
+  return a.Left <= b.Right + slack && b.Left <= a.Right + slack && a.Top <= b.Bottom + slack &&
+         b.Top <= a.Bottom + slack;
+}
+
+}  // namespace
+
+bool TPdfTextList::AskMergeBaselineOffset(TPdfText* Cur, TPdfText* Next) {
+  bool canMerge = true;
+  FOnMergeBaselineOffsetItems(this, Cur, Next, canMerge);
+  return canMerge;
+}
+
+void TPdfTextList::ConcatItemBaselineOffset(int32_t First, int32_t Last) {
+  if (First < 0 || First >= Last || Last > GetCount() - 1 || !FOnMergeBaselineOffsetItems ||
+      !FProgress->RaiseProgressDetailEvent(0))
+    return;
+  FProgress->RaiseStatusDetailEvent(u"Buchstaben zusammenfassen...");
+  int32_t i = First, e = Last, lastPercent = 0;
+  while (i <= e) {
+    if (!ReportChangedProgress(i - First, Last - First, lastPercent)) break;
+    TPdfText* t = GetText(i);
+    const bool passOver = t->FWordCount != 1 || t->GetBulletType() == TBulletType::btUnnumbered ||
+                          (t->FText.size() > 1 && !IsIntegerText(t->FText)) ||
+                          (i < e && OnSameBaseline(GetText(i + 1), t) &&
+                           std::fabs(GetText(i + 1)->FFontSize - t->FFontSize) <= 1.0);
+    TPdfText *p = nullptr, *n = nullptr;
+    if (!passOver) FindOffsetNeighbours(i, First, e, p, n);
+    if (!p && !n) {
+      ++i;
+      continue;
+    }
+    bool withP = false, withN = false;
+    if (p && p->GetBulletType() != TBulletType::btUnnumbered) {
+      const double gP = t->FBounds.Left - p->FBounds.Left - p->FRealWidth;
+      withP = gP < p->FFontSize && IsOffsetPositionToBaselineText(p, t, false, gP) && !IsInitiale(t, p);
+    }
+    if (n && IsInitiale(n, t)) {
+      withN = true;
+      withP = false;
+    } else if (n) {
+      const double gN = n->FBounds.Left - t->FBounds.Left - t->FRealWidth;
+      withN = gN < t->FFontSize && IsOffsetPositionToBaselineText(n, t, p == nullptr, gN);
+    }
+    if (p && n && withP != withN && OnSameBaseline(p, n) &&
+        ((DrawnDirectlyAfter(t, p) && DrawnDirectlyAfter(n, t)) || DrawnDirectlyAfter(n, p)))
+      withP = withN = true;
+    const int32_t pIndex = withP ? FindPartnerPosition(i, First, e, p, false) : -1;
+    const int32_t nIndex = withN ? FindPartnerPosition(i, First, e, n, true) : -1;
+    if ((!withP && !withN) || (withP && pIndex < 0) || (withN && nIndex < 0)) {
+      ++i;
+      continue;
+    }
+    TPdfTextRunPropertiesList targetRuns, pieceRuns;
+    if (withP) {
+      if (!AskMergeBaselineOffset(p, t)) {
+        ++i;
+        continue;
+      }
+      t->SetBaseLineOffset(t->FBaseLine.Y - p->FBaseLine.Y);
+      p->FillRunPropertiesList(&targetRuns);
+      MergeOffsetItems(p, t, t, pieceRuns, targetRuns, p);
+      const bool alsoN = withN && AskMergeBaselineOffset(p, n);
+      if (alsoN) MergeOffsetItems(p, n, n, pieceRuns, targetRuns, p);
+      p->SetRunPropertiesList(targetRuns);
+      p->CalcDimRect();
+      if (alsoN) {
+        DeleteItem(std::max(i, nIndex));
+        DeleteItem(std::min(i, nIndex));
+        e -= 2;
+      } else {
+        DeleteItem(i);
+        e -= 1;
+      }
+      continue;
+    }
+    if (!AskMergeBaselineOffset(t, n)) {
+      ++i;
+      continue;
+    }
+    t->SetBaseLineOffset(t->FBaseLine.Y - n->FBaseLine.Y);
+    t->FillRunPropertiesList(&targetRuns);
+    MergeOffsetItems(t, n, t, pieceRuns, targetRuns, n);
+    n->FBounds.Left = t->FBounds.Left;
+    n->SetRunPropertiesList(targetRuns);
+    n->CalcDimRect();
+    DeleteItem(i);
+    e -= 1;
+  }
+  FinishProgress();
+}
+
+void TPdfTextList::FindOffsetNeighbours(int32_t Index, int32_t First, int32_t Last, TPdfText*& P, TPdfText*& N) {
+  TPdfText* t = GetText(Index);
+  TCustomGraphicList candidates;
+  for (int32_t j = Index - 1; j >= First; --j) {
+    TPdfText* x = GetText(j);
+    if (x->FBounds.Top < t->FBaseLine.Y && BottomOf(x) > t->FBounds.Top + 2.0) candidates.Add(x);
+  }
+  for (int32_t j = Index + 1; j <= Last; ++j) {
+    TPdfText* x = GetText(j);
+    if (x->FBounds.Top < t->FBaseLine.Y - 2.0 && BottomOf(x) > t->FBounds.Top) candidates.Add(x);
+  }
+  if (candidates.GetCount() == 0) return;
+  candidates.SortLeftTop();
+  for (int32_t c = 0; c < candidates.GetCount(); ++c) {
+    TPdfText* x = static_cast<TPdfText*>(candidates.GetList(c));
+    if (x->FBounds.Left < t->FBounds.Left) {
+      const double g = t->FBounds.Left - x->FBounds.Left - x->FBounds.Width;
+      if (g > 0 || std::fabs(g) < 0.5) P = x;
+      continue;
+    }
+    const double g = x->FBounds.Left - t->FBounds.Left - t->FBounds.Width;
+    if (!(g > 0 || std::fabs(g) < 0.5 || (g <= -0.5 && x->FCharSpacing < g))) continue;
+    N = x;
+    if (t->FFontSize * 0.5 > N->FFontSize && !DrawnDirectlyAfter(N, t)) {
+      const double firstLeft = N->FBounds.Left;
+      for (int32_t f = c + 1; f < candidates.GetCount(); ++f) {
+        TPdfText* y = static_cast<TPdfText*>(candidates.GetList(f));
+        if (std::fabs(y->FBounds.Left - firstLeft) > 0.5) continue;
+        if (DrawnDirectlyAfter(y, t)) {
+          N = y;
+          break;
+        }
+        if (y->FBounds.Top < N->FBounds.Top) N = y;
+      }
+    }
+    return;
+  }
+}
+
+int32_t TPdfTextList::FindPartnerPosition(int32_t Index, int32_t First, int32_t Last, TPdfText* Partner, bool ByRight) {
+  TPdfText* t = GetText(Index);
+  const TPdfRect tRect = t->GetDimRect();
+  const TPdfRect u = UnionPdfRect(tRect, Partner->GetDimRect());
+  int32_t position = -1;
+  for (int32_t j = First; j <= Last; ++j) {
+    if (j == Index) continue;
+    TPdfText* x = GetText(j);
+    if (x->GetZOrder() == Partner->GetZOrder()) {
+      position = j;
+      continue;
+    }
+    const TPdfRect r = x->GetDimRect();
+    const double edgeDistance = ByRight ? std::fabs(r.Right - tRect.Right) : std::fabs(r.Left - tRect.Left);
+    if (DimRectsOverlap(r, u) && edgeDistance <= 0.1) return -1;
+  }
+  return position;
+}
+
+void TPdfTextList::MergeOffsetItems(TPdfText* A, TPdfText* B, TPdfText* C, TPdfTextRunPropertiesList& BRuns,
+                                    TPdfTextRunPropertiesList& TargetRuns, TPdfText* Target) {
+  B->FillRunPropertiesList(&BRuns);
+  const double diff = B->FBounds.Left - A->FBounds.Left - A->FRealWidth;
+  const bool close = diff <= 0.2 * Target->FHorizScaling * Target->FFontSize;
+  const UnicodeString text = close ? A->FText + B->FText : A->FText + u' ' + B->FText;
+  const double width = diff + A->FBounds.Width + B->FBounds.Width;
+  const double realWidth = diff + A->FRealWidth + B->FRealWidth;
+  Target->FText = text;
+  if (!close) ++Target->FWordCount;
+  Target->FBounds.Width = width;
+  Target->FRealWidth = realWidth;
+  if (Target->GetZOrder() == int64_t{C->GetMaxZOrder()} + 1) Target->FZOrder = C->GetZOrder();
+  if (C->GetZOrder() == int64_t{Target->GetMaxZOrder()} + 1) Target->FMaxZOrder = C->GetMaxZOrder();
+  if (close)
+    TargetRuns.AppendChar(BRuns, diff);
+  else
+    TargetRuns.AppendWord(BRuns, diff, FDefaultFontItem);
+}
+
+bool TPdfTextList::IsOffsetPositionToBaselineText(TPdfText* A, TPdfText* B, bool NoLeftNeighbour, double Gap) {
+  if (IsSuperscriptDigit(B->FText)) return true;
+  const double dY = std::fabs(A->FBaseLine.Y - B->FBaseLine.Y);
+  if (dY < 0.01 && std::fabs(A->FFontSize - B->FFontSize) <= 1.0) return false;
+  if (A->FFontSize >= 10 && A->FFontSize - B->FFontSize <= 2 && dY > 0.5) return false;
+  const bool near = std::fabs(Gap) < 0.2 * A->FHorizScaling * A->FFontSize;
+  if (dY < 0.01 && (B->FText.size() > 1 || (FConcatMerge == TTextMerge::tmCharsToWord && !near))) return false;
+  if (near) return true;
+  if ((Gap < 0 && std::fabs(Gap) > 3.0) || (Gap > 0 && Gap <= A->FFontInfo.FMinSpaceWidth)) return false;
+  const double mA = A->FBounds.Top + (A->FBaseLine.Y - A->FBounds.Top) / 2;
+  const double mB = B->FBounds.Top + (B->FBaseLine.Y - B->FBounds.Top) / 2;
+  const double h3 = A->FBounds.Height / 3;
+  if (NoLeftNeighbour && mA > mB && Gap < 2 * h3 &&
+      (B->GetBulletType() == TBulletType::btNumbered || IsIntegerText(B->FText)))
+    return true;
+  if (Gap > h3 && !NoLeftNeighbour) return false;
+  if (B->FText.size() != 1) return false;
+  return std::fabs(mA - mB) < 2 || (mB < mA && mA < B->FBaseLine.Y);
+}
+
+bool TPdfTextList::IsInitiale(TPdfText* A, TPdfText* B) {
+  return B->FText.size() == 1 && B->FFontSize * 0.5 > A->FFontSize && A->FBounds.Top > B->FBounds.Top &&
+         A->FBounds.Left - B->FBounds.Left - B->FRealWidth < 0.13 * B->FHorizScaling * B->FFontSize;
+}
+
+}  // namespace vl

@@ -1,0 +1,199 @@
+// Word and phrase building of the text list.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "Graphic.TextList.h"
+
+namespace vl {
+
+namespace {
+
+TTextMerge RotatedVariant(TTextMerge merge) {
+  return merge == TTextMerge::tmCharsToWord ? TTextMerge::tmCharsToWordRotated : TTextMerge::tmWordToWordsRotated;
+}
+
+const char16_t* MergeStatusText(TTextMerge merge) {
+  switch (merge) {
+    case TTextMerge::tmCharsToWord: return u"Buchstaben zusammenfassen...";
+    case TTextMerge::tmCharsToWordRotated: return u"Gedrehte Buchstaben zusammenfassen...";
+    case TTextMerge::tmWordToWords: return u"Erzeuge S\u00e4tze...";
+    default: return u"Erzeuge S\u00e4tze (gedrehte Texte)...";
+  }
+}
+
+int32_t WordLineIdOf(const TPdfText* item) { return item->FRotationInfo ? item->FRotationInfo->FLineID : -1; }
+
+}  // namespace
+
+void TPdfTextList::ConcatTexts(TTextMerge MergeType, bool RotatedOnly) {
+  if (GetCount() < 2 || FProgress->GetAborted()) return;
+  int32_t k = SortRotated_Unrotated();
+  if (!RotatedOnly && k != -1 && !(MergeType == TTextMerge::tmWordToWords && FUseCharSpacing)) {
+    SortListSection(0, k, 0, 0);
+    FConcatMerge = MergeType;
+    const int32_t before = GetCount();
+    ConcatItemsZOrder(0, k);
+    k += GetCount() - before;
+  }
+  if (k == -1 || GetCount() - k > 2) {
+    SortListSection(k + 1, GetCount() - 1, 0, 0);
+    FConcatMerge = RotatedVariant(MergeType);
+    ConcatItemsZOrder(k + 1, GetCount() - 1);
+  }
+  if (FOnMergeBaselineOffsetItems && MergeType == TTextMerge::tmCharsToWord && !RotatedOnly && k != -1) {
+    SortListSection(0, k, 0.01, 1);
+    ConcatItemBaselineOffset(0, k);
+  }
+}
+
+void TPdfTextList::ConcatItemsZOrder(int32_t First, int32_t Last) {
+  if (First < 0 || First >= Last || Last > GetCount() - 1 || !FProgress->RaiseProgressDetailEvent(0)) return;
+  FProgress->RaiseStatusDetailEvent(MergeStatusText(FConcatMerge));
+  const bool rotated = IsRotatedMerge();
+  int32_t i = First, e = Last, resume = -1, lastPercent = 0;
+  while (i < e) {
+    if (!ReportChangedProgress(i - First, Last - First, lastPercent)) break;
+    TPdfText* c = GetText(i);
+    if (c->GetBulletType() != TBulletType::btNone) {
+      ++i;
+      continue;
+    }
+    int32_t merged = 0, back = 0, k = i + 1;
+    double leftmost = 2147483647.0;
+    TPdfTextRunPropertiesList cRuns, xRuns;
+    while (k <= e) {
+      TPdfText* x = GetText(k);
+      const bool otherLine = rotated ? WordLineIdOf(x) != WordLineIdOf(c)
+                                     : std::fabs(x->FBaseLine.Y - c->FBaseLine.Y) > 0.01;
+      if (otherLine) break;
+      const double dx = PositionOf(x, rotated) - PositionOf(c, rotated);
+      if (dx >= 0) {
+        const double diff = dx - c->FRealWidth;
+        if (back > 0 || x->GetZOrder() != int64_t{c->GetMaxZOrder()} + 1 || !CanMergeItems(c, x, diff)) break;
+        x->FillRunPropertiesList(&xRuns);
+        if (merged == 0) c->FillRunPropertiesList(&cRuns);
+        MergeItems(i, k, diff);
+        cRuns.Append(xRuns, FConcatMerge, diff, FDefaultFontItem);
+        ++merged;
+        ++k;
+      } else if (merged == 0 && (back == 0 || dx <= leftmost)) {
+        leftmost = dx;
+        ++back;
+        ++k;
+      } else {
+        resume = i;
+        back = 0;
+        break;
+      }
+    }
+    if (merged > 0) {
+      DeleteItemRange(i + 1, merged);
+      e -= merged;
+      c->SetRunPropertiesList(cRuns);
+      c->CalcDimRect();
+      if (resume != -1 && IsWordMerge()) {
+        i = resume;
+        resume = -1;
+        continue;
+      }
+    } else if (back > 0) {
+      const int32_t m = ConcatItemsZOrderReverse(i, i + back);
+      i = i + back - m;
+      e -= m;
+      if (m == back) i = std::max(First, i - 2);
+    }
+    ++i;
+  }
+  if (!IsWordMerge())
+    for (int32_t j = First; j < e; ++j)
+      if (GetText(j)->GetBulletType() == TBulletType::btLowerLetter &&
+          GetText(j + 1)->ComputeBulletType() != TBulletType::btNone)
+        GetText(j)->FBulletType = TBulletType::btNone;
+  FinishProgress();
+}
+
+int32_t TPdfTextList::ConcatItemsZOrderReverse(int32_t First, int32_t Last) {
+  if (First < 0 || First >= Last || Last > GetCount() - 1) return 0;
+  const bool rotated = IsRotatedMerge();
+  int32_t total = 0, p = Last;
+  while (First < p && !FProgress->GetAborted()) {
+    TPdfText* c = GetText(p);
+    int32_t k = p - 1, joined = 0;
+    TPdfTextRunPropertiesList cRuns, xRuns;
+    while (k >= First) {
+      TPdfText* x = GetText(k);
+      const double diff = PositionOf(x, rotated) - PositionOf(c, rotated) - c->FRealWidth;
+      if (c->GetZOrder() != int64_t{x->GetMaxZOrder()} + 1 || !CanMergeItems(c, x, diff)) break;
+      x->FillRunPropertiesList(&xRuns);
+      if (joined == 0) c->FillRunPropertiesList(&cRuns);
+      MergeItems(p, k, diff);
+      cRuns.Append(xRuns, FConcatMerge, diff, FDefaultFontItem);
+      ++joined;
+      --k;
+    }
+    if (joined > 0) {
+      DeleteItemRange(p - joined, joined);
+      c->SetRunPropertiesList(cRuns);
+      c->CalcDimRect();
+      total += joined;
+    }
+    p = k;
+  }
+  return total;
+}
+
+void TPdfTextList::MergeItems(int32_t CurIndex, int32_t NextIndex, double Diff) {
+  TPdfText* c = GetText(CurIndex);
+  TPdfText* x = GetText(NextIndex);
+  double d = Diff;
+  if (IsRotatedMerge() && x->FRotationInfo) d = Diff * std::cos(x->FRotationInfo->FAngle * std::numbers::pi / 180.0);
+  if (IsWordMerge()) {
+    c->FText += u' ';
+    ++c->FWordCount;
+  }
+  c->FText += x->FText;
+  c->FBounds.Width += d + x->FBounds.Width;
+  c->FRealWidth += Diff + x->FRealWidth;
+  const int32_t zMin = std::min(c->GetZOrder(), x->GetZOrder());
+  const int32_t zMax = std::max(c->GetMaxZOrder(), x->GetMaxZOrder());
+  c->FZOrder = zMin;
+  c->FMaxZOrder = zMax;
+}
+
+bool TPdfTextList::CanMergeItems(TPdfText* Cur, TPdfText* Next, double Diff) {
+  if (FConcatEqualFont && !Cur->FFontInfo.IsEqual(&Next->FFontInfo)) return false;
+  if (!IsRotatedMerge()) {
+    if (FUseCharSpacing && std::fabs(Cur->FCharSpacing - Next->FCharSpacing) > 0.01) return false;
+    if (std::fabs(Cur->FBounds.Top - Next->FBounds.Top) > 3.0 ||
+        std::fabs(Cur->FBounds.Height - Next->FBounds.Height) > 3.0)
+      return false;
+  } else if (std::fabs(Cur->FFontSize - Next->FFontSize) > 2.0) {
+    return false;
+  }
+  if (!CanMergeTextsToText(Cur, Next)) return false;
+  bool answer = false;
+  if (!IsWordMerge()) {
+    const double lim = 0.13 * Cur->FHorizScaling * Cur->FFontSize;
+    answer = Diff >= 0 ? Diff < lim : (std::fabs(Diff) < 0.3 * Cur->FRealWidth || std::fabs(Diff) < 2 * lim);
+    if (Cur->FIsLineStart) {
+      TBulletType b = Cur->ComputeBulletType();
+      const char16_t first = Next->FText.empty() ? 0 : Next->FText[0];
+      if (b == TBulletType::btNumbered && answer) {
+        if (first >= 0x0041 && first <= 0x007A) answer = false;
+      } else if (b == TBulletType::btNumbered && first >= u'0' && first <= u'9' && Diff > 0 &&
+                 Diff < Cur->FBounds.Height / 3 && Cur->FFontInfo.IsEqual(&Next->FFontInfo)) {
+        b = TBulletType::btNone;
+      }
+      if (!answer && b != TBulletType::btNone) Cur->FBulletType = b;
+    }
+  } else {
+    if (Diff <= Cur->FFontInfo.FMinSpaceWidth) return false;
+    const double h3 = Cur->FBounds.Height / 3;
+    answer = Diff < h3 || (Diff < 2 * h3 && !(Cur->FIsLineStart && IsIntegerText(Cur->FText)));
+  }
+  if (answer && FOnMergeItems) FOnMergeItems(this, Cur, Next, answer);
+  return answer;
+}
+
+}  // namespace vl

@@ -1,0 +1,305 @@
+#include "Graphic.TextList.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vl {
+
+namespace {
+
+TPdfText* AsText(TCustomGraphic* item) { return static_cast<TPdfText*>(item); }
+
+bool IsUnrotatedAngle(double pageRotation, double rotation) {
+  return NormalizeAngle(pageRotation + rotation) < 1.0;
+}
+
+int32_t RoundedAngle(double angle) { return static_cast<int32_t>(std::nearbyint(NormalizeAngle(angle))) % 360; }
+
+// One character out of "*-._", repeated: a leader of a table of contents.
+bool IsLeaderText(const TPdfText* item) {
+  const UnicodeString& text = item->FText;
+  if (item->FWordCount != 1 || text.empty() || UnicodeString(u"*-._").find(text[0]) == UnicodeString::npos)
+    return false;
+  return std::all_of(text.begin(), text.end(), [&](char16_t c) { return c == text[0]; });
+}
+
+int CompareZOrderOfTexts(TCustomGraphic* a, TCustomGraphic* b) { return CompareInt(a->GetZOrder(), b->GetZOrder()); }
+
+int CompareBaseLineLeft(TPdfText* a, TPdfText* b, double maxBaseLineDiff) {
+  if (a == b) return 0;
+  if (std::fabs(a->FBaseLine.Y - b->FBaseLine.Y) > maxBaseLineDiff) return a->FBaseLine.Y < b->FBaseLine.Y ? -1 : 1;
+  const double lx = a->FBounds.Left, rx = b->FBounds.Left, lw = a->FRealWidth, rw = b->FRealWidth;
+  if ((IsLeaderText(a) || IsLeaderText(b)) && std::fabs(lx - rx) <= 1.0) return CompareZOrderOfTexts(a, b);
+  if (std::fabs(lx - rx) < 0.01) {
+    if (std::fabs(lw) < 0.01) return -1;
+    if (std::fabs(rw) < 0.01) return 1;
+    return CompareZOrderOfTexts(a, b);
+  }
+  const bool apart = std::fabs(lx - rx) > 0.01;
+  if (apart && lw < 0 && std::fabs(lx + lw - rx) < 0.01) return -1;
+  if (rw < 0 && std::fabs(rx + rw - lx) < 0.01) return 1;
+  if (!apart) return CompareZOrderOfTexts(a, b);
+  return lx < rx ? -1 : 1;
+}
+
+int CompareAngleOffsetLeft(TPdfText* a, TPdfText* b) {
+  const TPdfTextRotationInfo* ra = a->FRotationInfo.get();
+  const TPdfTextRotationInfo* rb = b->FRotationInfo.get();
+  if (!ra || !rb) return 0;
+  int result = 0;
+  if (ra->FLineID == -1) {
+    const int32_t pageRotation = GetCurrentPageRotation();
+    const int32_t angleA = RoundedAngle(ra->FAngle + pageRotation), angleB = RoundedAngle(rb->FAngle + pageRotation);
+    result = CompareInt(angleA, angleB);
+    if (result == 0) {
+      result = CompareInt(ra->FOffset, rb->FOffset);
+      if (angleA > 180) result = -result;
+    }
+  } else {
+    result = CompareInt(ra->FLineID, rb->FLineID);
+  }
+  if (result == 0) result = CompareSign(static_cast<double>(ra->FUnrotatedLeft) - rb->FUnrotatedLeft);
+  if (result == 0) result = CompareInt(ra->FZOrder, rb->FZOrder);
+  return result;
+}
+
+int CompareAngleZOrder(TPdfText* a, TPdfText* b) {
+  const TPdfTextRotationInfo* ra = a->FRotationInfo.get();
+  const TPdfTextRotationInfo* rb = b->FRotationInfo.get();
+  if (!ra || !rb) return 0;
+  const int result = CompareSign(NormalizeAngle(ra->FAngle) - NormalizeAngle(rb->FAngle));
+  return result != 0 ? result : CompareInt(ra->FZOrder, rb->FZOrder);
+}
+
+}  // namespace
+
+TPdfTextList::TPdfTextList() : FProgress(std::make_shared<TPdfProgressObject>()) { FFreeObjects = true; }
+
+void TPdfTextList::Assign(TPdfTextList& Source) {
+  TCustomGraphicList::Assign(Source);
+  FDefaultFontItem = Source.FDefaultFontItem;
+  FConcatEqualFont = Source.FConcatEqualFont;
+  FMainTextRotation = Source.FMainTextRotation;
+  FUseCharSpacing = Source.FUseCharSpacing;
+  FProgress = Source.FProgress;
+  SetCurrentPageRotation(Source.FPageRotation);
+}
+
+std::unique_ptr<TCustomGraphic> TPdfTextList::Clone() {
+  auto copy = std::make_unique<TPdfTextList>();
+  copy->Assign(*this);
+  copy->FList.clear();
+  copy->FFreeObjects = true;
+  for (TCustomGraphic* item : FList) copy->Add(item->Clone().release());
+  return copy;
+}
+
+void TPdfTextList::SetPageRotation(int32_t Value) {
+  TCustomGraphicList::SetPageRotation(Value);
+  SetCurrentPageRotation(Value);
+}
+
+TPdfText* TPdfTextList::AddText(const UnicodeString& Text, const TTextState& ATextState, const TBounds& Bounds,
+                                const TPdfPoint& BaseLine, double FontSize, double RealWidth, int32_t AZOrder,
+                                TMarkedContent* AMarkedContent, TPdfCustomGroupRegion* AGroupRegion,
+                                const TPdfTransformParams& Transformparams) {
+  auto item = std::make_unique<TPdfText>();
+  item->FFontInfo.Initialize(ATextState, FontSize, Transformparams);
+  item->Initialize(Text, Bounds, ATextState, BaseLine, FontSize, RealWidth, AZOrder, AMarkedContent, AGroupRegion,
+                   Transformparams);
+  TPdfText* added = item.release();
+  Add(added);
+  return added;
+}
+
+int32_t TPdfTextList::SortRotated_Unrotated() {
+  const size_t n = FList.size();
+  std::vector<TCustomGraphic*> sorted(n);
+  size_t low = 0, high = n;
+  for (TCustomGraphic* item : FList) {
+    if (IsUnrotatedAngle(FPageRotation, AsText(item)->FTransformParams.GetRotation()))
+      sorted[low++] = item;
+    else
+      sorted[--high] = item;
+  }
+  FList.swap(sorted);
+  ResetCurrentSort();
+  return static_cast<int32_t>(low) - 1;
+}
+
+void TPdfTextList::SortListSection(int32_t First, int32_t Last, double AMaxBaseLineDiff, int32_t SortKind) {
+  const int32_t n = GetCount();
+  if (First < 0 || First >= n || Last < 0 || Last >= n || First >= Last) return;
+  switch (SortKind) {
+    case 0:
+      if (First == 0 && Last == n - 1)
+        SortZOrder();
+      else
+        QuickSortItems(FList, First, Last, CompareZOrderOfTexts);
+      return;
+    case 1:
+      QuickSortItems(FList, First, Last, [AMaxBaseLineDiff](TCustomGraphic* a, TCustomGraphic* b) {
+        return CompareBaseLineLeft(AsText(a), AsText(b), AMaxBaseLineDiff);
+      });
+      break;
+    case 2:
+      QuickSortItems(FList, First, Last,
+                     [](TCustomGraphic* a, TCustomGraphic* b) { return CompareAngleOffsetLeft(AsText(a), AsText(b)); });
+      break;
+    case 3:
+      QuickSortItems(FList, First, Last,
+                     [](TCustomGraphic* a, TCustomGraphic* b) { return CompareAngleZOrder(AsText(a), AsText(b)); });
+      break;
+    default:
+      return;
+  }
+  ResetCurrentSort();
+}
+
+int32_t TPdfTextList::SortAngleBaselineLeft(bool SortRotated, double AMaxBaseLineDiff) {
+  const int32_t n = GetCount();
+  if (n == 0) return -1;
+  SetCurrentPageRotation(FPageRotation);
+  const int32_t k = SortRotated_Unrotated();
+  if (n == 1) return k;
+  if (k != -1) {
+    SortListSection(0, k, AMaxBaseLineDiff, 1);
+    if (SortRotated && k < n - 1) SortListSection(k + 1, n - 1, 0, 2);
+  } else if (SortRotated) {
+    SortListSection(0, n - 1, 0, 2);
+  }
+  ResetCurrentSort();
+  return k;
+}
+
+int32_t TPdfTextList::SortAngleZOrder(bool SortRotated) {
+  const int32_t n = GetCount();
+  if (n == 0) return -1;
+  SetCurrentPageRotation(FPageRotation);
+  const int32_t k = SortRotated_Unrotated();
+  if (n == 1) return k;
+  if (k > 0) SortListSection(0, k, 0, 0);
+  if (k < n - 1 && SortRotated) SortListSection(k + 1, n - 1, 0, 3);
+  ResetCurrentSort();
+  return k;
+}
+
+void TPdfTextList::FillRotationInfo() {
+  SetCurrentPageRotation(FPageRotation);
+  if (FList.empty() || FProgress->GetAborted() || GetText(0)->FRotationInfo) return;
+  for (TCustomGraphic* item : FList) AsText(item)->SetRotationInfo();
+  SortListSection(0, GetCount() - 1, 0, 2);
+  ResetCurrentSort();
+  int32_t line = 1;
+  const TPdfTextRotationInfo* previous = nullptr;
+  for (TCustomGraphic* item : FList) {
+    TPdfTextRotationInfo* info = AsText(item)->FRotationInfo.get();
+    if (previous && (info->FAngle != previous->FAngle || info->FOffset != previous->FOffset)) ++line;
+    info->SetLineID(line);
+    previous = info;
+  }
+}
+
+int32_t TPdfTextList::GetMainTextRotation() {
+  if (FMainTextRotation != 0) {
+    FMainTextRotation = 0;
+    return 0;
+  }
+  const int32_t n = GetCount();
+  if (n == 0) return 0;
+  const int32_t k = SortRotated_Unrotated();
+  if (k >= n / 2.0) return 0;
+  int32_t counts[4] = {};
+  for (int32_t i = k + 1; i < n; ++i) {
+    const int32_t a = RoundedAngle(FPageRotation + GetText(i)->FTransformParams.GetRotation());
+    if (a % 90 <= 1) ++counts[a / 90];
+  }
+  int32_t winner = 0;
+  for (int32_t q = 1; q < 4; ++q)
+    if (counts[q] > counts[winner]) winner = q;
+  FMainTextRotation = (360 - winner * 90) % 360;
+  return FMainTextRotation;
+}
+
+void TPdfTextList::PreserveAttributesZOrderChain(TAttributeKind AAttributeKind, int32_t AZOrder) {
+  for (TCustomGraphic* item : FList) {
+    if (AAttributeKind == TAttributeKind::akHighlight) {
+      if (item->GetZOrder() == AZOrder + 1) {
+        item->FZOrder = AZOrder;
+        return;
+      }
+    } else if (item->GetMaxZOrder() == AZOrder - 1) {
+      item->FMaxZOrder = AZOrder;
+      return;
+    }
+  }
+}
+
+bool TPdfTextList::ProcessCharList(TListProcesses ListProcesses) {
+  if (FList.empty()) return true;
+  if (ListProcesses.Contains(TListProcess::lpTextCheckRotation) && GetMainTextRotation() != 0) return false;
+  if (ListProcesses.Contains(TListProcess::lpTextDiscardDuplicated)) DiscardDuplicatedText();
+  GetBulletSymbols();
+  ConvertMutatedVowels();
+  if (ListProcesses.Contains(TListProcess::lpTextWhiteToBlack)) WhiteTextsToBlack();
+  if (FUseCharSpacing) CalculateCharSpacing();
+  return NotAborted();
+}
+
+bool TPdfTextList::ProcessDuplicates(TListProcesses ListProcesses) {
+  if (FList.empty()) return true;
+  GetBulletSymbols();
+  ConvertMutatedVowels();
+  if (ListProcesses.Contains(TListProcess::lpTextWhiteToBlack)) WhiteTextsToBlack();
+  if (FUseCharSpacing) CalculateCharSpacing();
+  return ProcessList(ListProcesses);
+}
+
+bool TPdfTextList::ProcessList(TListProcesses ListProcesses) {
+  if (FList.empty()) return true;
+  SetCurrentPageRotation(FPageRotation);
+  if (ListProcesses.Contains(TListProcess::lpTextBuildWords)) ConcatTexts(TTextMerge::tmCharsToWord, false);
+  if (ListProcesses.Contains(TListProcess::lpTextConcatWords)) ConcatTexts(TTextMerge::tmWordToWords, false);
+  return NotAborted();
+}
+
+void TPdfTextList::ConcatRotatedTexts(TListProcesses ListProcesses) {
+  SetCurrentPageRotation(FPageRotation);
+  if (ListProcesses.Contains(TListProcess::lpTextBuildWords)) ConcatTexts(TTextMerge::tmCharsToWord, true);
+  if (ListProcesses.Contains(TListProcess::lpTextConcatWords)) ConcatTexts(TTextMerge::tmWordToWords, true);
+}
+
+// Progress and shared helpers of the list processes
+
+bool TPdfTextList::ReportProgress(int32_t Index, int32_t Count) {
+  const double percent = Count == 0 ? 0 : std::clamp(100.0 * Index / Count, 0.0, 100.0);
+  return FProgress->RaiseProgressDetailEvent(static_cast<int32_t>(std::nearbyint(percent)));
+}
+
+bool TPdfTextList::ReportChangedProgress(int32_t Index, int32_t Count, int32_t& lastPercent) {
+  const double percent = Count == 0 ? 0 : std::clamp(100.0 * Index / Count, 0.0, 100.0);
+  const int32_t rounded = static_cast<int32_t>(std::nearbyint(percent));
+  if (rounded == lastPercent) return !FProgress->GetAborted();
+  lastPercent = rounded;
+  return FProgress->RaiseProgressDetailEvent(rounded);
+}
+
+void TPdfTextList::FinishProgress() {
+  FProgress->RaiseProgressDetailEvent(0);
+  FProgress->RaiseStatusDetailEvent(u"");
+}
+
+bool TPdfTextList::IsRotatedMerge() const {
+  return FConcatMerge == TTextMerge::tmCharsToWordRotated || FConcatMerge == TTextMerge::tmWordToWordsRotated;
+}
+
+bool TPdfTextList::IsWordMerge() const {
+  return FConcatMerge == TTextMerge::tmWordToWords || FConcatMerge == TTextMerge::tmWordToWordsRotated;
+}
+
+double TPdfTextList::PositionOf(const TPdfText* item, bool rotated) {
+  if (rotated && item->FRotationInfo) return item->FRotationInfo->FUnrotatedLeft;
+  return item->FBounds.Left;
+}
+
+}  // namespace vl

@@ -1,0 +1,119 @@
+#pragma once
+// The text list of a page: the device adds every drawn character to it; it splits into an
+// unrotated and a rotated section, sorts by angle, baseline and z-order, finds the page's main text
+// rotation, cleans the characters (duplicates, bullets, umlauts, white text, character spacing) and
+// joins them into words and phrases, superscripts and subscripts included.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "graphic/Graphic.Text.h"
+#include "platform/PdfProgress.h"
+
+namespace vl {
+
+class TPdfTextList : public TCustomGraphicList {
+ public:
+  TPdfTextList();
+
+  std::unique_ptr<TCustomGraphic> Clone() override;
+  void SetPageRotation(int32_t Value) override;
+  using TCustomGraphicList::Assign;
+  void Assign(TPdfTextList& Source);
+
+  TPdfText* AddText(const UnicodeString& Text, const TTextState& ATextState, const TBounds& Bounds,
+                    const TPdfPoint& BaseLine, double FontSize, double RealWidth, int32_t AZOrder,
+                    TMarkedContent* AMarkedContent, TPdfCustomGroupRegion* AGroupRegion,
+                    const TPdfTransformParams& Transformparams);
+  TPdfText* GetText(int32_t Index) const { return static_cast<TPdfText*>(GetList(Index)); }
+
+  // Unrotated items first, in their order, then the rotated ones reversed; the index of the last
+  // unrotated item, -1 when there is none.
+  int32_t SortRotated_Unrotated();
+  // Kinds: 0 z-order, 1 baseline then left, 2 angle then line then unrotated left, 3 angle then z-order.
+  void SortListSection(int32_t First, int32_t Last, double AMaxBaseLineDiff, int32_t SortKind);
+  int32_t SortAngleBaselineLeft(bool SortRotated, double AMaxBaseLineDiff);
+  int32_t SortAngleZOrder(bool SortRotated);
+  // Makes the rotation infos and line ids once.
+  void FillRotationInfo();
+  // 0, or the rotation by which the page is to be turned and drawn again.
+  int32_t GetMainTextRotation();
+  void ResetRotationFlags() { FMainTextRotation = 0; }
+  void PreserveAttributesZOrderChain(TAttributeKind AAttributeKind, int32_t AZOrder);
+
+  bool ProcessCharList(TListProcesses ListProcesses);
+  bool ProcessDuplicates(TListProcesses ListProcesses);
+  bool ProcessList(TListProcesses ListProcesses);
+  void ConcatRotatedTexts(TListProcesses ListProcesses);
+
+  // Character clean-up.
+  void DiscardDuplicatedText();
+  void GetBulletSymbols();
+  void ConvertMutatedVowels();
+  void WhiteTextsToBlack();
+  void CalculateCharSpacing();
+
+  // Words and phrases.
+  void ConcatTexts(TTextMerge MergeType, bool RotatedOnly);
+  void ConcatItemsZOrder(int32_t First, int32_t Last);
+  int32_t ConcatItemsZOrderReverse(int32_t First, int32_t Last);
+  bool CanMergeItems(TPdfText* Cur, TPdfText* Next, double Diff);
+  void MergeItems(int32_t CurIndex, int32_t NextIndex, double Diff);
+
+  // Superscripts, subscripts and initials.
+  void ConcatItemBaselineOffset(int32_t First, int32_t Last);
+  bool IsOffsetPositionToBaselineText(TPdfText* A, TPdfText* B, bool NoLeftNeighbour, double Gap);
+  bool IsInitiale(TPdfText* A, TPdfText* B);
+  void MergeOffsetItems(TPdfText* A, TPdfText* B, TPdfText* C, TPdfTextRunPropertiesList& BRuns,
+                        TPdfTextRunPropertiesList& TargetRuns, TPdfText* Target);
+
+  const std::shared_ptr<IFontItem>& GetDefaultFontItem() const { return FDefaultFontItem; }
+  void SetDefaultFontItem(std::shared_ptr<IFontItem> Value) { FDefaultFontItem = std::move(Value); }
+  bool GetUseCharSpacing() const { return FUseCharSpacing; }
+  void SetUseCharSpacing(bool Value) { FUseCharSpacing = Value; }
+  const std::shared_ptr<IPdfProgress>& GetProgress() const { return FProgress; }
+  void SetProgress(std::shared_ptr<IPdfProgress> Value) { FProgress = std::move(Value); }
+  void SetOnMergeBaselineOffsetItems(TMergeItemsEvent Value) { FOnMergeBaselineOffsetItems = std::move(Value); }
+  void SetConcatEqualFont(bool Value) { FConcatEqualFont = Value; }
+  int32_t GetMainTextRotationValue() const { return FMainTextRotation; }
+
+ private:
+  bool IsRotatedMerge() const;
+  bool IsWordMerge() const;
+  // Left edge along the baseline: the bounds in the unrotated section, the rotation info in the rotated one.
+  static double PositionOf(const TPdfText* item, bool rotated);
+  // A percentage of index against count; false once an abort was requested.
+  bool ReportProgress(int32_t Index, int32_t Count);
+  // The same, reported only when the percentage changed since lastPercent.
+  bool ReportChangedProgress(int32_t Index, int32_t Count, int32_t& lastPercent);
+  void FinishProgress();
+  bool NotAborted() { return !FProgress->GetAborted(); }
+
+  // Duplicates
+  void DiscardDuplicatedSection(int32_t First, int32_t Last, bool Rotated, std::vector<int32_t>& Marks,
+                                const std::vector<int32_t>& SavedZOrders, bool& Found);
+  bool IsDuplicated(TPdfText* A, TPdfText* B, double XA, double XB, bool& RenderPair);
+  void SetDuplicated(int32_t IndexA, int32_t IndexB, bool RenderPair, std::vector<int32_t>& Marks,
+                     const std::vector<int32_t>& SavedZOrders, int32_t First, int32_t Last);
+  void ShiftZOrder(int32_t ZOrder, int32_t MaxZOrder, int32_t First, int32_t Last);
+  // Bullets
+  void SearchBulletSymbols(int32_t First, int32_t Last, bool Rotated);
+  bool IsOnNextLine(const TPdfText* X, const TPdfText* Y, bool Rotated) const;
+  bool IsRejectedBullet(int32_t Index, int32_t Last, TPdfText* Item, TPdfText* Next, bool Rotated) const;
+  // Umlauts
+  bool CheckItemMutatedVowel(int32_t Index, const TPdfText* Diaeresis, double Size);
+  // Offsets
+  void FindOffsetNeighbours(int32_t Index, int32_t First, int32_t Last, TPdfText*& P, TPdfText*& N);
+  int32_t FindPartnerPosition(int32_t Index, int32_t First, int32_t Last, TPdfText* Partner, bool ByRight);
+  bool AskMergeBaselineOffset(TPdfText* Cur, TPdfText* Next);
+
+  bool FUseCharSpacing = false;
+  std::shared_ptr<IFontItem> FDefaultFontItem;
+  bool FConcatEqualFont = false;
+  int32_t FMainTextRotation = 0;
+  std::shared_ptr<IPdfProgress> FProgress;
+  TTextMerge FConcatMerge = TTextMerge::tmCharsToWord;
+  TMergeItemsEvent FOnMergeBaselineOffsetItems;
+};
+
+}  // namespace vl

@@ -1,0 +1,120 @@
+#pragma once
+// Formatting of text items: decorations (underline, strike-out, highlight, covering annotation) and
+// runs, one formatting record per character range of an item joined from differently formatted
+// pieces, with the operations that append the runs of a following character group or word.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "pdf/fonts/PDF.FontItemInterface.h"
+#include "platform/ExportTypes.h"
+#include "platform/KV_GraphicTypes.h"
+#include "platform/KV_Strings.h"
+
+namespace vl {
+
+class TCustomGraphic;
+class TMarkedContent;
+
+// How the text list joins items: characters into words or words into phrases, in the unrotated
+// or the rotated section.
+enum class TTextMerge : uint8_t { tmCharsToWord, tmCharsToWordRotated, tmWordToWords, tmWordToWordsRotated };
+
+enum class TAttributeKind : uint8_t { akUnderline, akStrikeout, akHighlight };
+// Decorations that end at the last character and do not continue into a following space.
+enum class TPdfTextAttributeEnd : uint8_t { aeUnderline, aeStrikeOut, aeHighlight };
+using TPdfTextAttributeEnds = TSet<TPdfTextAttributeEnd>;
+
+// RGB "no colour" in device RGB, as text states and highlights start.
+TPostscriptColor NoPostscriptColor();
+// Black in device grey.
+TPostscriptColor BlackGrayPostscriptColor();
+// Colour space, resource id and component bytes agree; with withRGB the RGB value too.
+bool SamePostscriptColor(const TPostscriptColor& a, const TPostscriptColor& b, bool withRGB);
+
+class TPdfTextAttributes {
+ public:
+  TPdfTextAttributes() { Clear(); }
+  void Clear();
+  // An absent source clears.
+  void Assign(const TPdfTextAttributes* ATextAttributes);
+  bool HasEqualProperties(const TPdfTextAttributes& ATextAttributes) const;
+
+  double FUnderlineOffset = 0;
+  double FUnderlineWidth = 0;
+  TPostscriptColor FUnderlineColor;
+  bool FUnderlineIsWave = false;
+  double FStrikeOutOffset = 0;
+  double FStrikeOutWidth = 0;
+  TPostscriptColor FHighLightColor;
+  TCustomGraphic* FAnnotation = nullptr;  // not owned
+  TGraphicAnnotationType FAnnotationType = TGraphicAnnotationType::gatUnknown;
+};
+
+class TPdfTextRunProperties {
+ public:
+  TPdfTextRunProperties();
+  void Assign(const TPdfTextRunProperties& ARunProperties);
+  // Range, character spacing and FIsExtStateEminent are not compared, nor the colours' RGB values.
+  bool HasEqualProperties(const TPdfTextRunProperties& ARunProperties) const;
+
+  int32_t GetLength() const { return FLastChar - FFirstChar + 1; }
+  double GetSpaceCharWidth() const { return FFontItem ? FFontItem->GetSpaceCharWidth() : 0; }
+  int32_t GetFontID() const { return FFontItem ? FFontItem->GetFontID() : -1; }
+  double GetWordSpacing() const { return FIsWordSpacing ? FCharacterSpacing : 0; }
+
+  int32_t FFirstChar = -1;
+  int32_t FLastChar = -1;  // inclusive
+  float FCharacterSpacing = 0;  // the gap after each character; for a word-spacing run the word spacing
+  bool FIsWordSpacing = false;
+  UnicodeString FWinFontname = u"Arial";
+  std::shared_ptr<IFontItem> FFontItem;
+  float FFontsize = 12.0f;
+  TFontStyles FFontStyles;
+  TPostscriptColor FColor;
+  TPostscriptColor FOutlineColor;
+  float FOutlineWidth = 1.0f;
+  int32_t FRenderMode = 0;
+  float FHorizScaling = 1.0f;
+  TPdfTextAttributes FAttributes;
+  TPdfTextAttributeEnds FAttributeEnds;
+  double FBaseLineOffset = 0;  // positive: lower
+  int32_t FExtendedStateId = -1;
+  bool FIsExtStateEminent = false;
+  TMarkedContent* FMarkedContent = nullptr;
+};
+
+// Runs in text order, not overlapping, covering the text from its first character.
+class TPdfTextRunPropertiesList {
+ public:
+  TPdfTextRunPropertiesList() = default;
+  TPdfTextRunPropertiesList(const TPdfTextRunPropertiesList&) = delete;
+  TPdfTextRunPropertiesList& operator=(const TPdfTextRunPropertiesList&) = delete;
+
+  void Clear() { FRunList.clear(); }
+  void Assign(const TPdfTextRunPropertiesList& ARunPropertiesList);
+  int32_t GetCount() const { return static_cast<int32_t>(FRunList.size()); }
+  TPdfTextRunProperties* GetItem(int32_t Index) const;  // raises std::out_of_range
+  TPdfTextRunProperties* GetList(int32_t Index) const { return FRunList[static_cast<size_t>(Index)].get(); }
+
+  void Delete(int32_t Index) { FRunList.erase(FRunList.begin() + Index); }
+  void AddRunProperties(int32_t AFirstChar, int32_t ALastChar, std::unique_ptr<TPdfTextRunProperties> ARunProperties);
+  // Nothing for an empty list.
+  TPdfTextRunProperties* AppendSpaceRun(double WordSpacing, const std::shared_ptr<IFontItem>& ASpaceCharFont);
+  // The runs of a following character group, CharSpacing being the gap before it.
+  void AppendChar(const TPdfTextRunPropertiesList& RunPropertiesList, double CharSpacing);
+  // The runs of a following word; true when a space run was put between.
+  bool AppendWord(const TPdfTextRunPropertiesList& RunPropertiesList, double WordSpacing,
+                  const std::shared_ptr<IFontItem>& ASpaceCharFont);
+  void Append(const TPdfTextRunPropertiesList& RunPropertiesList, TTextMerge MergeType, double Diff,
+              const std::shared_ptr<IFontItem>& ASpaceCharFont);
+
+ private:
+  TPdfTextRunProperties* Last() const { return FRunList.back().get(); }
+  // A copy of run placed first..first + its length - 1.
+  TPdfTextRunProperties* AppendCopy(const TPdfTextRunProperties& run, int32_t first);
+
+  std::vector<std::unique_ptr<TPdfTextRunProperties>> FRunList;
+};
+
+}  // namespace vl

@@ -1,0 +1,181 @@
+// The clip model: shared clip paths and commands, equality, rectangle tests and bounding rectangles.
+#include <gtest/gtest.h>
+
+#include "GraphicTestSupport.h"
+#include "graphic/Graphic.ClipPath.h"
+
+namespace vl {
+namespace {
+
+TPdfShapes Triangle(double shift = 0) {
+  TPdfShapes shapes(3);
+  const TPdfPoint p[] = {{0 + shift, 0}, {10 + shift, 0}, {5 + shift, 8}};
+  for (int i = 0; i < 3; ++i) {
+    shapes[i].StartPoint = p[i];
+    shapes[i].EndPoint = p[(i + 1) % 3];
+  }
+  return shapes;
+}
+
+// A command of rectangles with the given directions, built as the device builds one.
+struct TClipFixture {
+  TPdfClipPathList clips;
+  TPdfClipPathCmdList commands;
+  TPdfObjectClipPathList objects;
+
+  TPdfClipPathCmd* Command(TGraphicClipMode mode, std::initializer_list<std::pair<TPdfRect, TPathDirection>> rects) {
+    TPdfClipPathCmd standalone;
+    standalone.SetClipMode(mode);
+    for (const auto& [rect, direction] : rects) standalone.AddClipPath(clips.AddClipRect(rect, direction));
+    return commands.AddClipPathCmd(standalone);
+  }
+  TPdfObjectClipPath* Object(std::initializer_list<TPdfClipPathCmd*> cmds, TPdfObjectClipPath* parent = nullptr) {
+    TPdfObjectClipPath* object = objects.AddObjectClipPath();
+    for (TPdfClipPathCmd* cmd : cmds) object->AddClipPathCmd(cmd);
+    object->SetParent(parent);
+    return object;
+  }
+};
+
+constexpr TPathDirection kCW = TPathDirection::pdClockwise;
+constexpr TPathDirection kCCW = TPathDirection::pdCounterClockwise;
+
+TEST(ClipPathList, RepeatedPathsAndRectanglesAreShared) {
+  TPdfClipPathList clips;
+  TPdfShapes nearly = Triangle();
+  nearly[1].EndPoint.X += 0.009;
+  TPdfClipPath* first = clips.AddClipPath(Triangle());
+  EXPECT_EQ(clips.AddClipPath(nearly), first);
+  EXPECT_NE(clips.AddClipPath(Triangle(50)), first);
+  EXPECT_NE(clips.AddClipPath(Triangle()), first);  // only the last one is compared
+  EXPECT_EQ(clips.GetCount(), 3);
+
+  TPdfClipPath* rect = clips.AddClipRect({10, 0, 0, 10}, kCW);  // stored unordered
+  EXPECT_EQ(rect->GetClipRect().Left, 10);
+  EXPECT_EQ(clips.AddClipRect({0, 0, 10.01, 10}, kCCW), rect);
+  EXPECT_EQ(rect->GetPathDirection(), kCW);
+}
+
+TEST(ClipPathCmd, RectangleTests) {
+  struct Case {
+    const char* name;
+    TGraphicClipMode mode;
+    std::vector<std::pair<TPdfRect, TPathDirection>> rects;
+    bool isRect;
+    TPdfRect expected;
+  };
+  const TPdfRect outer{0, 0, 100, 100}, inner{10, 10, 50, 50}, apart{200, 200, 300, 300};
+  const Case cases[] = {
+      {"nested, one direction: the inner one", TGraphicClipMode::gcmWinding, {{outer, kCW}, {inner, kCW}}, true, inner},
+      {"opposite directions", TGraphicClipMode::gcmWinding, {{outer, kCW}, {inner, kCCW}}, false, {}},
+      {"even-odd with two", TGraphicClipMode::gcmEvenOdd, {{outer, kCW}, {inner, kCW}}, false, {}},
+      {"disjoint", TGraphicClipMode::gcmWinding, {{outer, kCW}, {apart, kCW}}, false, {}},
+      {"even-odd with one", TGraphicClipMode::gcmEvenOdd, {{inner, kCW}}, true, inner},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TClipFixture f;
+    TPdfClipPathCmd standalone;
+    standalone.SetClipMode(c.mode);
+    for (const auto& [rect, direction] : c.rects) standalone.AddClipPath(f.clips.AddClipRect(rect, direction));
+    TPdfRect r{1, 1, 1, 1};
+    EXPECT_EQ(standalone.IsRect(r), c.isRect);
+    EXPECT_EQ(r.Left, c.expected.Left);
+    EXPECT_EQ(r.Bottom, c.expected.Bottom);
+  }
+}
+
+TEST(ClipPathCmd, TextClipIsNoRectangleAndHasTheTextsBounds) {
+  test::TTextListBuilder builder;
+  builder.Add({u"A", 10, 6, 12, 100, 0});
+  builder.Add({u"B", 30, 6, 12, 100, 1});
+  auto text = std::make_unique<TPdfTextList>();
+  text->Assign(builder.List);
+  builder.List.FFreeObjects = false;
+  text->FFreeObjects = true;
+  TPdfClipPathList clips;
+  TPdfClipPathCmd cmd;
+  cmd.SetClipMode(TGraphicClipMode::gcmWinding);
+  cmd.AddClipPath(clips.AddTextClipPath(std::move(text)));
+  TPdfRect r;
+  EXPECT_FALSE(cmd.IsRect(r));
+  const TPdfRect dim = cmd.GetDimRect();
+  EXPECT_DOUBLE_EQ(dim.Left, 10);
+  EXPECT_DOUBLE_EQ(dim.Right, 36);
+  EXPECT_DOUBLE_EQ(dim.Top, 91);
+  EXPECT_DOUBLE_EQ(dim.Bottom, 103);
+}
+
+TEST(ClipPathCmd, BoundsOfCurvesAndOutlines) {
+  TPdfClipPath curve;
+  TPdfShape bezier;
+  bezier.LineType = TPdfLineType::ltBezier;
+  bezier.StartPoint = {0, 0};
+  bezier.StartCtrlPoint = {0, 10};
+  bezier.EndCtrlPoint = {10, 10};
+  bezier.EndPoint = {10, 0};
+  curve.SetClipPath({bezier});
+  const TPdfRect r = curve.GetDimRect();
+  EXPECT_NEAR(r.Bottom, 7.5, 0.1);  // the curve's top point, not its control points
+  EXPECT_EQ(r.Right, 10);
+
+  TPdfClipPath outline;
+  auto polygons = std::make_shared<TArrayOfArrayOfFloatPoint>(
+      TArrayOfArrayOfFloatPoint{{{1, 2}, {3, 4}}, {{-1, 5}, {2, 9}}});
+  outline.SetTextOutline(polygons);
+  const TPdfRect o = outline.GetDimRect();
+  EXPECT_EQ(o.Left, -1);
+  EXPECT_EQ(o.Top, 2);
+  EXPECT_EQ(o.Right, 3);
+  EXPECT_EQ(o.Bottom, 9);
+  TPdfClipPathCmd cmd;
+  cmd.AddClipPath(&curve);
+  EXPECT_TRUE(cmd.HasCurvedClipPath());
+}
+
+TEST(ObjectClipPath, RectanglesBoundsAndEquality) {
+  TClipFixture f;
+  TPdfClipPathCmd* left = f.Command(TGraphicClipMode::gcmWinding, {{{0, 0, 100, 100}, kCW}});
+  EXPECT_EQ(f.Command(TGraphicClipMode::gcmWinding, {{{0, 0, 100, 100}, kCW}}), left);  // a repeated operator
+  EXPECT_NE(f.Command(TGraphicClipMode::gcmEvenOdd, {{{0, 0, 100, 100}, kCW}}), left);
+  TPdfClipPathCmd* right = f.Command(TGraphicClipMode::gcmWinding, {{{200, 0, 300, 100}, kCW}});
+
+  TPdfObjectClipPath* disjoint = f.Object({left, right});
+  EXPECT_FALSE(disjoint->IsRect());
+  const TPdfRect inverted = disjoint->GetDimRect();
+  EXPECT_GT(inverted.Left, inverted.Right);
+
+  TPdfObjectClipPath* parent = f.Object({left});
+  TPdfObjectClipPath* child = f.Object({right}, parent);
+  EXPECT_FALSE(child->IsRect());  // its rectangle and its parent's do not overlap
+  EXPECT_TRUE(parent->IsRect());
+  TPdfObjectClipPath* noCommands = f.Object({}, parent);
+  EXPECT_FALSE(noCommands->IsRect());
+  EXPECT_TRUE(IsZeroRect(noCommands->GetDimRect()));
+
+  TPdfObjectClipPath* otherParent = f.Object({right});
+  TPdfObjectClipPath* a = f.Object({left}, parent);
+  TPdfObjectClipPath* b = f.Object({left}, otherParent);
+  EXPECT_TRUE(a->IsEqual(*b));
+  EXPECT_FALSE(a->IsEqual(*child));
+  EXPECT_TRUE(child->HasClippathCmd(*left));  // found in the parent
+  EXPECT_FALSE(otherParent->HasClippathCmd(*left));
+}
+
+TEST(ObjectClipPath, LongAndCyclicParentChains) {
+  TClipFixture f;
+  TPdfClipPathCmd* cmd = f.Command(TGraphicClipMode::gcmWinding, {{{0, 0, 100, 100}, kCW}});
+  TPdfObjectClipPath* outermost = f.Object({cmd});
+  TPdfObjectClipPath* inner = outermost;
+  for (int i = 0; i < 100000; ++i) inner = f.Object({cmd}, inner);
+  EXPECT_TRUE(inner->IsRect());
+  EXPECT_EQ(inner->GetDimRect().Right, 100);
+  outermost->SetParent(inner);
+  TPdfClipPathCmd other;
+  EXPECT_FALSE(inner->HasClippathCmd(other));
+  EXPECT_FALSE(inner->HasCurvedClipPath());
+  EXPECT_TRUE(outermost->IsRect());
+}
+
+}  // namespace
+}  // namespace vl

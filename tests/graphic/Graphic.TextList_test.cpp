@@ -1,0 +1,146 @@
+// The text list: sections, sorts, line ids, the main text rotation and cloning.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "GraphicTestSupport.h"
+
+namespace vl {
+namespace {
+
+using test::TCharSpec;
+using test::TTextListBuilder;
+
+std::u16string Texts(const TPdfTextList& list) {
+  std::u16string result;
+  for (int32_t i = 0; i < list.GetCount(); ++i) result += list.GetText(i)->FText + u"|";
+  return result;
+}
+
+TEST(TextList, EmptyList) {
+  TPdfTextList list;
+  EXPECT_EQ(list.SortAngleBaselineLeft(true, 0.01), -1);
+  EXPECT_EQ(list.SortAngleZOrder(true), -1);
+  EXPECT_EQ(list.GetMainTextRotation(), 0);
+  const TListProcesses all{TListProcess::lpTextCheckRotation, TListProcess::lpTextDiscardDuplicated,
+                           TListProcess::lpTextBuildWords, TListProcess::lpTextConcatWords};
+  EXPECT_TRUE(list.ProcessCharList(all));
+  EXPECT_TRUE(list.ProcessDuplicates(all));
+  EXPECT_TRUE(list.ProcessList(all));
+}
+
+TEST(TextList, SectionsFollowPageRotation) {
+  TTextListBuilder b;
+  b.List.SetPageRotation(90);
+  b.Add({u"u", 0, 6, 12, 100, 0, 270});
+  b.Add({u"r", 0, 6, 12, 100, 1, -0.5});
+  b.Add({u"s", 0, 6, 12, 100, 2, 0});
+  EXPECT_EQ(b.List.SortRotated_Unrotated(), 0);
+  EXPECT_EQ(Texts(b.List), u"u|s|r|");  // the rotated section reversed
+}
+
+TEST(TextList, BaselineLeftOrder) {
+  struct Case {
+    const char* name;
+    TCharSpec first, second;
+    double maxDiff;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {"one line within d: by left", {u"b", 10, 6, 12, 100.005, 0}, {u"a", 0, 6, 12, 100, 1}, 0.01, u"a|b|"},
+      {"beyond d: by baseline", {u"b", 0, 6, 12, 100.005, 0}, {u"a", 10, 6, 12, 100, 1}, 0.001, u"a|b|"},
+      {"leader near a word: by z-order", {u".....", 0.5, 20, 12, 100, 0}, {u"W", 0, 6, 12, 100, 1}, 0.01,
+       u".....|W|"},
+      {"left edges 0.005 apart: zero width first", {u"a", 0.005, 6, 12, 100, 0}, {u"z", 0, 0, 12, 100, 1}, 0.01,
+       u"z|a|"},
+      {"left edges 0.005 apart: by z-order", {u"a", 0.005, 6, 12, 100, 0}, {u"b", 0, 6, 12, 100, 1}, 0.01, u"a|b|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTextListBuilder b;
+    b.Add(c.first);
+    b.Add(c.second);
+    b.List.SortAngleBaselineLeft(true, c.maxDiff);
+    EXPECT_EQ(Texts(b.List), c.expected);
+  }
+}
+
+TEST(TextList, MainTextRotation) {
+  struct Case {
+    int unrotated, rotated90, rotated180, rotated45, expected;
+  };
+  const Case cases[] = {{10, 11, 0, 0, 270}, {10, 10, 0, 0, 270}, {11, 9, 0, 0, 0}, {12, 9, 0, 0, 0},
+                        {0, 5, 5, 0, 270},   {0, 0, 0, 7, 0},     {2, 0, 9, 0, 180}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.unrotated) + " unrotated, " + std::to_string(c.rotated90) + " at 90, " +
+                 std::to_string(c.rotated180) + " at 180, " + std::to_string(c.rotated45) + " at 45");
+    TTextListBuilder b;
+    int32_t z = 0;
+    for (auto [count, angle] : {std::pair{c.unrotated, 0.0}, {c.rotated90, 90.0}, {c.rotated180, 180.0},
+                                {c.rotated45, 45.0}})
+      for (int i = 0; i < count; ++i) b.Add({u"x", 0, 6, 12, 100, z++, angle});
+    EXPECT_EQ(b.List.GetMainTextRotation(), c.expected);
+    EXPECT_EQ(b.List.GetMainTextRotation(), 0);  // a second call clears it
+    EXPECT_EQ(b.List.GetMainTextRotationValue(), 0);
+  }
+}
+
+TEST(TextList, LineIdsOfRotatedText) {
+  TTextListBuilder b;
+  // Vertical text: the offset is the left edge, one line per column.
+  b.Add({u"d", 50, 6, 12, 10, 0, 90});
+  b.Add({u"a", 20, 6, 12, 30, 1, 90});
+  b.Add({u"e", 50, 6, 12, 20, 2, 90});
+  b.Add({u"b", 20, 6, 12, 20, 3, 90});
+  b.Add({u"c", 20, 6, 12, 10, 4, 90});
+  b.List.FillRotationInfo();
+  std::vector<int32_t> ids;
+  for (int32_t i = 0; i < b.List.GetCount(); ++i) ids.push_back(b.List.GetText(i)->FRotationInfo->FLineID);
+  EXPECT_EQ(ids, (std::vector<int32_t>{1, 1, 1, 2, 2}));
+  EXPECT_EQ(Texts(b.List), u"a|b|c|e|d|");  // along each line by the unrotated left edge
+}
+
+TEST(TextList, PreserveAttributesZOrderChain) {
+  TTextListBuilder b;
+  b.Add({u"a", 0, 6, 12, 100, 3});
+  b.Add({u"b", 0, 6, 12, 100, 8});
+  b.Add({u"c", 0, 6, 12, 100, 8});
+  b.List.PreserveAttributesZOrderChain(TAttributeKind::akHighlight, 7);
+  EXPECT_EQ(b.List.GetText(1)->GetZOrder(), 7);
+  EXPECT_EQ(b.List.GetText(2)->GetZOrder(), 8);
+  b.List.PreserveAttributesZOrderChain(TAttributeKind::akUnderline, 4);
+  EXPECT_EQ(b.List.GetText(0)->GetMaxZOrder(), 4);
+}
+
+TEST(TextList, PageRotationBelongsToTheThreadThatSetIt) {
+  TPdfTextList list;
+  list.SetPageRotation(90);
+  int32_t seenElsewhere = -1;
+  std::thread([&] {
+    TPdfTextList other;
+    other.SetPageRotation(180);
+    seenElsewhere = GetCurrentPageRotation();
+  }).join();
+  EXPECT_EQ(seenElsewhere, 180);
+  EXPECT_EQ(GetCurrentPageRotation(), 90);
+  SetCurrentPageRotation(0);
+}
+
+TEST(TextList, CloneGivesIndependentItems) {
+  TTextListBuilder b;
+  b.Add({u"a", 0});
+  b.Add({u"b", 6, 6, 12, 100, 1});
+  b.List.FillRotationInfo();
+  {
+    auto clone = b.List.Clone();
+    auto* list = static_cast<TPdfTextList*>(clone.get());
+    ASSERT_EQ(list->GetCount(), 2);
+    EXPECT_NE(list->GetText(0), b.List.GetText(0));
+    EXPECT_NE(list->GetText(0)->FRotationInfo, nullptr);
+    list->GetText(0)->FText = u"changed";
+  }
+  EXPECT_EQ(Texts(b.List), u"a|b|");
+}
+
+}  // namespace
+}  // namespace vl

@@ -1,0 +1,297 @@
+// The text list processes end to end: characters added as the device adds them, cleaned by
+// ProcessCharList, cloned, and joined into words and phrases by ProcessList.
+#include <gtest/gtest.h>
+
+#include "GraphicTestSupport.h"
+
+namespace vl {
+namespace {
+
+using test::TCharSpec;
+using test::TTextListBuilder;
+
+const TListProcesses kCharProcesses{TListProcess::lpTextDiscardDuplicated, TListProcess::lpTextWhiteToBlack};
+const TListProcesses kWords{TListProcess::lpTextBuildWords};
+const TListProcesses kPhrases{TListProcess::lpTextBuildWords, TListProcess::lpTextConcatWords};
+
+// The character list cleaned, then a clone of it joined as the page preprocessing does.
+std::unique_ptr<TPdfTextList> Process(TTextListBuilder& b, TListProcesses joins = kWords,
+                                      TMergeItemsEvent offsetHandler = nullptr) {
+  b.List.FillRotationInfo();
+  EXPECT_TRUE(b.List.ProcessCharList(kCharProcesses));
+  std::unique_ptr<TPdfTextList> words(static_cast<TPdfTextList*>(b.List.Clone().release()));
+  if (offsetHandler) words->SetOnMergeBaselineOffsetItems(std::move(offsetHandler));
+  EXPECT_TRUE(words->ProcessList(joins));
+  words->SortAngleBaselineLeft(true, 0.01);
+  return words;
+}
+
+std::vector<std::u16string> Texts(const TPdfTextList& list) {
+  std::vector<std::u16string> result;
+  for (int32_t i = 0; i < list.GetCount(); ++i) result.push_back(list.GetText(i)->FText);
+  return result;
+}
+
+using Words = std::vector<std::u16string>;
+
+TEST(TextProcesses, CharactersBecomeWords) {
+  struct Case {
+    const char* name;
+    std::vector<TCharSpec> chars;
+    Words expected;
+  };
+  const Case cases[] = {
+      {"gaps of 0.1",
+       {{u"W", 0, 6, 12, 100, 0}, {u"o", 6.1, 6, 12, 100, 1}, {u"r", 12.2, 6, 12, 100, 2}, {u"d", 18.3, 6, 12, 100, 3}},
+       {u"Word"}},
+      {"a gap of 1.6 before d",
+       {{u"W", 0, 6, 12, 100, 0}, {u"o", 6.1, 6, 12, 100, 1}, {u"r", 12.2, 6, 12, 100, 2}, {u"d", 19.8, 6, 12, 100, 3}},
+       {u"Wor", u"d"}},
+      {"drawn right to left",
+       {{u"d", 18.3, 6, 12, 100, 0}, {u"r", 12.2, 6, 12, 100, 1}, {u"o", 6.1, 6, 12, 100, 2}, {u"W", 0, 6, 12, 100, 3}},
+       {u"Word"}},
+      {"something drawn between", {{u"a", 0, 6, 12, 100, 5}, {u"b", 6.1, 6, 12, 100, 7}}, {u"a", u"b"}},
+      {"baselines 0.02 apart", {{u"a", 0, 6, 12, 100, 0}, {u"b", 6, 6, 12, 100.02, 1}}, {u"a", u"b"}},
+      {"1. then A at a line start",
+       {{u"1", 0, 6, 12, 100, 0}, {u".", 6, 3, 12, 100, 1}, {u"A", 9, 6, 12, 100, 2}},
+       {u"1.", u"A"}},
+      {"1. then 5", {{u"1", 0, 6, 12, 100, 0}, {u".", 6, 3, 12, 100, 1}, {u"5", 9, 6, 12, 100, 2}}, {u"1.5"}},
+      {"vertical text drawn upward", {{u"U", 50, 6, 12, 100, 0, 90}, {u"p", 50, 6, 12, 93.9, 1, 90}}, {u"Up"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTextListBuilder b;
+    for (const TCharSpec& ch : c.chars) b.Add(ch);
+    auto words = Process(b);
+    EXPECT_EQ(Texts(*words), c.expected);
+  }
+}
+
+TEST(TextProcesses, WordsKeepOneRunAndNumberingIsMarked) {
+  TTextListBuilder b;
+  int32_t z = 0;
+  b.AddWord(u"Word", 0, 6, 0.1, z);
+  auto words = Process(b);
+  ASSERT_EQ(words->GetCount(), 1);
+  EXPECT_EQ(words->GetText(0)->FRunProperties, nullptr);
+  EXPECT_NEAR(words->GetText(0)->FRealWidth, 24.3, 1e-9);
+
+  TTextListBuilder numbered;
+  for (const TCharSpec& ch : {TCharSpec{u"1", 0, 6, 12, 100, 0}, TCharSpec{u".", 6, 3, 12, 100, 1},
+                              TCharSpec{u"A", 9, 6, 12, 100, 2}})
+    numbered.Add(ch);
+  auto items = Process(numbered);
+  ASSERT_EQ(items->GetCount(), 2);
+  EXPECT_EQ(items->GetText(0)->GetBulletType(), TBulletType::btNumbered);
+}
+
+TEST(TextProcesses, NumberBeforeADigitAcrossAGap) {
+  for (bool otherFont : {false, true}) {
+    SCOPED_TRACE(otherFont ? "fonts differ" : "fonts equal");
+    TTextListBuilder b;
+    b.Add({u"1", 0, 6, 12, 100, 0});
+    b.Add({u".", 6, 3, 12, 100, 1});
+    if (otherFont) b.State.FFont = std::make_shared<test::TTestFontItem>(u"Times");
+    b.Add({u"5", 11, 6, 12, 100, 2});
+    auto words = Process(b);
+    ASSERT_EQ(Texts(*words), (Words{u"1.", u"5"}));
+    EXPECT_EQ(words->GetText(0)->GetBulletType(), otherFont ? TBulletType::btNumbered : TBulletType::btNone);
+  }
+}
+
+TEST(TextProcesses, CharacterGapsBecomeCharacterSpacing) {
+  TTextListBuilder b;
+  int32_t z = 0;
+  b.AddWord(u"abc", 0, 6, 0.5, z);
+  auto words = Process(b);
+  ASSERT_EQ(Texts(*words), Words{u"abc"});
+  EXPECT_EQ(words->GetText(0)->FRunProperties, nullptr);  // one run, folded into the item
+  EXPECT_DOUBLE_EQ(words->GetText(0)->FCharSpacing, 0.5);
+}
+
+TEST(TextProcesses, WordsBecomePhrases) {
+  for (auto [gap, expected] : {std::pair{3.0, Words{u"Hello world"}}, {9.0, Words{u"Hello", u"world"}}}) {
+    SCOPED_TRACE(gap);
+    TTextListBuilder b;
+    int32_t z = 0;
+    b.AddWord(u"Hello", 0, 6, 0, z);
+    b.AddWord(u"world", 30 + gap, 6, 0, z);
+    auto phrases = Process(b, kPhrases);
+    EXPECT_EQ(Texts(*phrases), expected);
+    if (expected.size() != 1) continue;
+    const TPdfText& phrase = *phrases->GetText(0);
+    EXPECT_EQ(phrase.FWordCount, 2);
+    ASSERT_NE(phrase.FRunProperties, nullptr);
+    ASSERT_EQ(phrase.FRunProperties->GetCount(), 3);
+    EXPECT_TRUE(phrase.FRunProperties->GetList(1)->FIsWordSpacing);
+    EXPECT_FLOAT_EQ(phrase.FRunProperties->GetList(1)->FCharacterSpacing, 3);
+  }
+}
+
+TEST(TextProcesses, IntegerAtALineStartKeepsAWideGap) {
+  TTextListBuilder b;
+  int32_t z = 0;
+  b.AddWord(u"12", 0, 6, 0, z);
+  b.AddWord(u"ab", 17, 6, 0, z);  // 5 points after, the font's third of height being 4
+  EXPECT_EQ(Texts(*Process(b, kPhrases)), (Words{u"12", u"ab"}));
+}
+
+TEST(TextProcesses, DuplicatesRemovedAsBold) {
+  struct Case {
+    const char* name;
+    double offset;
+    int32_t secondRender;
+    Words expected;
+    bool bold;
+  };
+  const Case cases[] = {
+      {"0.3 apart", 0.3, 0, {u"A"}, true},
+      {"0.8 apart", 0.8, 0, {u"A", u"A"}, false},
+      {"fill and stroke", 0, 1, {u"A"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTextListBuilder b;
+    b.Add({u"A", 10, 8, 12, 100, 0});
+    b.State.FTextRender = c.secondRender;
+    b.Add({u"A", 10 + c.offset, 8, 12, 100, 1});
+    b.List.FillRotationInfo();
+    ASSERT_TRUE(b.List.ProcessCharList(kCharProcesses));
+    EXPECT_EQ(Texts(b.List), c.expected);
+    const TPdfText& kept = *b.List.GetText(0);
+    EXPECT_EQ(kept.FFontInfo.FFontStyles.Contains(TFontStyle::fsBold), c.bold);
+    EXPECT_EQ(kept.FTextRender, 0);
+  }
+}
+
+TEST(TextProcesses, DiscardedDuplicatesReachTheHandlerUnbolded) {
+  TTextListBuilder b;
+  b.Add({u"A", 10, 8, 12, 100, 4});
+  b.Add({u"A", 10.2, 8, 12, 100, 5});
+  std::vector<int32_t> discarded;
+  b.List.FOnDiscardedItem = [&](TObject*, TCustomGraphic* item) { discarded.push_back(item->GetZOrder()); };
+  b.List.ProcessCharList(kCharProcesses);
+  EXPECT_EQ(discarded, std::vector<int32_t>{4});
+  ASSERT_EQ(b.List.GetCount(), 1);
+  EXPECT_FALSE(b.List.GetText(0)->FFontInfo.FFontStyles.Contains(TFontStyle::fsBold));
+}
+
+TEST(TextProcesses, UmlautsBulletsAndWhiteText) {
+  struct Case {
+    const char* name;
+    std::vector<TCharSpec> chars;
+    Words expected;
+  };
+  const Case cases[] = {
+      {"diaeresis after its letter", {{u"a", 0, 6, 12, 100, 0}, {u"\u00a8", 0, 6, 12, 100, 1}}, {u"\u00e4"}},
+      {"diaeresis before its letter", {{u"\u00a8", 0, 6, 12, 100, 0}, {u"a", 0, 6, 12, 100, 1}}, {u"\u00e4"}},
+      {"diaeresis over e", {{u"e", 0, 6, 12, 100, 0}, {u"\u00a8", 0, 6, 12, 100, 1}}, {u"e", u"\u00a8"}},
+      {"diaeresis over a wider a", {{u"a", 0, 12, 12, 100, 0}, {u"\u00a8", 0, 6, 12, 100, 1}}, {u"a", u"\u00a8"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTextListBuilder b;
+    for (const TCharSpec& ch : c.chars) b.Add(ch);
+    b.List.ProcessCharList(kCharProcesses);
+    b.List.SortAngleBaselineLeft(true, 0.01);
+    EXPECT_EQ(Texts(b.List), c.expected);
+  }
+
+  for (auto [rgb, black] : {std::pair{0xFFFFFEu, true}, {0xFAFAFAu, false}}) {
+    TTextListBuilder b;
+    b.State.FFontColor.RGB = rgb;
+    b.Add({u"w", 0});
+    b.List.ProcessCharList(kCharProcesses);
+    EXPECT_EQ(b.List.GetText(0)->FFontInfo.FColor.RGB == 0, black);
+  }
+}
+
+TEST(TextProcesses, BulletsBeforeWords) {
+  struct Case {
+    const char* name;
+    TCharSpec first;
+    std::u16string following;
+    double gap;
+    TBulletType type;
+  };
+  const Case cases[] = {
+      {"U+2022", {u"\u2022", 0, 4, 12, 100, 0}, u"Item", 4, TBulletType::btUnnumbered},
+      {"a minus before a digit", {u"-", 0, 4, 12, 100, 0}, u"5", 0.5, TBulletType::btNone},
+      {"a dash before a word", {u"-", 0, 4, 12, 100, 0}, u"Item", 3, TBulletType::btUnnumbered},
+      {"a CJK ideograph", {u"\u8226", 0, 12, 12, 100, 0}, u"ab", 1, TBulletType::btNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTextListBuilder b;
+    b.Add(c.first);
+    int32_t z = 1;
+    b.AddWord(c.following, c.first.Left + c.first.Width + c.gap, 6, 0, z);
+    auto words = Process(b);
+    ASSERT_GE(words->GetCount(), 1);
+    EXPECT_EQ(words->GetText(0)->GetBulletType(), c.type);
+    if (c.type == TBulletType::btUnnumbered) {
+      EXPECT_EQ(words->GetText(0)->FText, c.first.Text);
+    }
+  }
+}
+
+TEST(TextProcesses, OffsetItemsJoinTheirBaseText) {
+  const auto acceptAll = [](TObject*, TCustomGraphic*, TCustomGraphic*, bool& canMerge) { canMerge = true; };
+  {
+    SCOPED_TRACE("E=mc2");
+    TTextListBuilder b;
+    TTextState& s = b.State;
+    TPdfTransformParams transform;
+    b.List.AddText(u"E=mc", s, TBounds(0, 91, 30, 12), {0, 100}, 12, 30, 0, nullptr, nullptr, transform);
+    b.List.AddText(u"2", s, TBounds(30, 91.5, 3, 6), {30, 96}, 6, 3, 1, nullptr, nullptr, transform);
+    auto words = Process(b, kWords, acceptAll);
+    ASSERT_EQ(Texts(*words), Words{u"E=mc2"});
+    const TPdfText& item = *words->GetText(0);
+    ASSERT_NE(item.FRunProperties, nullptr);
+    ASSERT_EQ(item.FRunProperties->GetCount(), 2);
+    EXPECT_DOUBLE_EQ(item.FRunProperties->GetList(1)->FBaseLineOffset, -4);
+  }
+  for (bool withHandler : {true, false}) {
+    SCOPED_TRACE(withHandler ? "H2O" : "H2O without a handler");
+    TTextListBuilder b;
+    TPdfTransformParams transform;
+    b.List.AddText(u"H", b.State, TBounds(0, 91, 8, 12), {0, 100}, 12, 8, 0, nullptr, nullptr, transform);
+    b.List.AddText(u"2", b.State, TBounds(8, 98, 3.5, 7), {8, 103}, 7, 3.5, 1, nullptr, nullptr, transform);
+    b.List.AddText(u"O", b.State, TBounds(11.5, 91, 8, 12), {11.5, 100}, 12, 8, 2, nullptr, nullptr, transform);
+    auto words = Process(b, kWords, withHandler ? TMergeItemsEvent(acceptAll) : nullptr);
+    if (!withHandler) {
+      EXPECT_EQ(words->GetCount(), 3);
+      continue;
+    }
+    ASSERT_EQ(Texts(*words), Words{u"H2O"});
+    const TPdfText& item = *words->GetText(0);
+    ASSERT_NE(item.FRunProperties, nullptr);
+    ASSERT_EQ(item.FRunProperties->GetCount(), 3);
+    EXPECT_DOUBLE_EQ(item.FRunProperties->GetList(1)->FBaseLineOffset, 3);
+    EXPECT_EQ(const_cast<TPdfText&>(item).GetZOrder(), 0);
+    EXPECT_EQ(const_cast<TPdfText&>(item).GetMaxZOrder(), 2);
+  }
+}
+
+TEST(TextProcesses, RefusingHandlerLeavesItemsApart) {
+  TTextListBuilder b;
+  TPdfTransformParams transform;
+  b.List.AddText(u"E=mc", b.State, TBounds(0, 91, 30, 12), {0, 100}, 12, 30, 0, nullptr, nullptr, transform);
+  b.List.AddText(u"2", b.State, TBounds(30, 91.5, 3, 6), {30, 96}, 6, 3, 1, nullptr, nullptr, transform);
+  auto words = Process(b, kWords, [](TObject*, TCustomGraphic*, TCustomGraphic*, bool& canMerge) { canMerge = false; });
+  EXPECT_EQ(words->GetCount(), 2);
+}
+
+TEST(TextProcesses, CloneKeepsTheCharacterListIntact) {
+  TTextListBuilder b;
+  int32_t z = 0;
+  b.AddWord(u"abc", 0, 6, 0.1, z);
+  {
+    auto words = Process(b, kPhrases);
+    EXPECT_EQ(words->GetCount(), 1);
+  }
+  EXPECT_EQ(Texts(b.List), (Words{u"a", u"b", u"c"}));
+}
+
+}  // namespace
+}  // namespace vl

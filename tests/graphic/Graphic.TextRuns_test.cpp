@@ -1,0 +1,142 @@
+// Text runs: appending character groups and words, folding a single run into its item, decorations,
+// annotations and removing characters.
+#include <gtest/gtest.h>
+
+#include "GraphicTestSupport.h"
+
+namespace vl {
+namespace {
+
+using test::TTextListBuilder;
+
+TEST(TextRuns, FillAndFoldASingleRun) {
+  TTextListBuilder b;
+  TPdfText* text = b.Add({u"word", 0});
+  TPdfTextRunPropertiesList runs;
+  text->FillRunPropertiesList(&runs);
+  ASSERT_EQ(runs.GetCount(), 1);
+  EXPECT_EQ(runs.GetList(0)->FFirstChar, 0);
+  EXPECT_EQ(runs.GetList(0)->FLastChar, 3);
+  EXPECT_EQ(runs.GetList(0)->FFontsize, 12.0f);
+  EXPECT_EQ(runs.GetList(0)->FFontItem, b.Font);
+
+  runs.GetList(0)->FCharacterSpacing = 0.25f;
+  runs.GetList(0)->FFontsize = 30;
+  text->SetRunPropertiesList(runs);
+  EXPECT_EQ(text->FRunProperties, nullptr);
+  EXPECT_DOUBLE_EQ(text->FCharSpacing, 0.25);
+  EXPECT_EQ(text->FFontSize, 12);
+
+  TPdfText* empty = b.Add({u"", 0});
+  empty->FillRunPropertiesList(&runs);
+  EXPECT_EQ(runs.GetList(0)->FLastChar, -1);
+}
+
+TEST(TextRuns, AppendCharsOfEqualAndOtherFormatting) {
+  TTextListBuilder b;
+  TPdfTextRunPropertiesList target, piece;
+  b.Add({u"a", 0})->FillRunPropertiesList(&target);
+  b.Add({u"b", 0})->FillRunPropertiesList(&piece);
+  target.AppendChar(piece, 0.5);
+  target.AppendChar(piece, 0.5);
+  ASSERT_EQ(target.GetCount(), 1);
+  EXPECT_EQ(target.GetList(0)->FLastChar, 2);
+  EXPECT_FLOAT_EQ(target.GetList(0)->FCharacterSpacing, 0.5f);
+
+  // Another gap splits the last character off; another font starts a new run.
+  target.AppendChar(piece, 0.00005);
+  ASSERT_EQ(target.GetCount(), 2);
+  EXPECT_EQ(target.GetList(0)->FLastChar, 1);
+  EXPECT_EQ(target.GetList(1)->FFirstChar, 2);
+  EXPECT_EQ(target.GetList(1)->FLastChar, 3);
+  EXPECT_EQ(target.GetList(1)->FCharacterSpacing, 0.0f);
+  b.State.FFont = std::make_shared<test::TTestFontItem>(u"Times");
+  b.Add({u"c", 0})->FillRunPropertiesList(&piece);
+  target.AppendChar(piece, 0);
+  ASSERT_EQ(target.GetCount(), 3);
+  EXPECT_EQ(target.GetList(2)->FFirstChar, 4);
+}
+
+TEST(TextRuns, AppendWordEndsUnderlineBeforeTheSpace) {
+  TTextListBuilder b;
+  TPdfText* first = b.Add({u"one", 0});
+  TPdfText* second = b.Add({u"two", 0});
+  first->AddAttribute(TAttributeKind::akUnderline, {0, 101, 20, 102}, TPostscriptColor(), false, true);
+  second->AddAttribute(TAttributeKind::akUnderline, {0, 101, 20, 102}, TPostscriptColor(), false, false);
+  EXPECT_EQ(first->FBulletType, TBulletType::btStrictNone);
+  TPdfTextRunPropertiesList target, piece;
+  first->FillRunPropertiesList(&target);
+  second->FillRunPropertiesList(&piece);
+  EXPECT_TRUE(target.AppendWord(piece, 3, nullptr));
+  ASSERT_EQ(target.GetCount(), 3);
+  const TPdfTextRunProperties& space = *target.GetList(1);
+  EXPECT_TRUE(space.FIsWordSpacing);
+  EXPECT_EQ(space.FFirstChar, 3);
+  EXPECT_FLOAT_EQ(space.FCharacterSpacing, 3);
+  EXPECT_FALSE(space.FFontStyles.Contains(TFontStyle::fsUnderline));
+  EXPECT_TRUE(target.GetList(2)->FFontStyles.Contains(TFontStyle::fsUnderline));
+  EXPECT_EQ(target.GetList(2)->FFirstChar, 4);
+  EXPECT_EQ(target.GetList(2)->FLastChar, 6);
+}
+
+TEST(TextRuns, AnnotationsAttachToTheirText) {
+  TTextListBuilder b;
+  TCustomGraphicRegion annotation;
+  TPostscriptColor red;
+  red.RGB = 0x0000FF;
+  TPdfText* text = b.Add({u"word", 0});
+  text->AddAnnotationAttribute(&annotation, TGraphicAnnotationType::gatStrikeOut, red, u"");
+  EXPECT_EQ(text->FAttributes, nullptr);  // red over black text is ignored
+
+  text->AddAnnotationAttribute(&annotation, TGraphicAnnotationType::gatLink, red, u"word");
+  EXPECT_EQ(text->FLinkAnnotation, &annotation);
+  ASSERT_NE(text->FAttributes, nullptr);
+  EXPECT_EQ(text->FAttributes->FAnnotation, &annotation);
+
+  TPdfText* other = b.Add({u"abc", 0});
+  other->AddAnnotationAttribute(&annotation, TGraphicAnnotationType::gatLink, red, u"zz");
+  EXPECT_EQ(other->FAttributes, nullptr);
+  EXPECT_EQ(other->FLinkAnnotation, nullptr);
+}
+
+TEST(TextRuns, RemoveTextAndSizeCaps) {
+  TTextListBuilder b;
+  TPdfText* text = b.Add({u"word-", 0});
+  EXPECT_FALSE(text->RemoveText(4, 2));
+  EXPECT_FALSE(text->RemoveText(-1, 1));
+  EXPECT_EQ(text->FText, u"word-");
+  EXPECT_TRUE(text->RemoveText(4, 1));
+  EXPECT_EQ(text->FText, u"word");
+  TPdfTextRunPropertiesList runs;
+  text->FillRunPropertiesList(&runs);
+  EXPECT_EQ(runs.GetList(0)->FLastChar, 3);
+
+  text->SetMaxFontSize(10);
+  EXPECT_EQ(text->FFontSize, 10);
+  const std::u16string before = text->FText;
+  text->AppendSpaceChar(nullptr);
+  EXPECT_EQ(text->FText, before);  // no runs: nothing
+}
+
+TEST(TextRuns, RemoveTextAcrossRuns) {
+  TTextListBuilder b;
+  TPdfText* text = b.Add({u"ab", 0});
+  TPdfTextRunPropertiesList runs, piece;
+  text->FillRunPropertiesList(&runs);
+  b.State.FFont = std::make_shared<test::TTestFontItem>(u"Times");
+  b.Add({u"cd", 0})->FillRunPropertiesList(&piece);
+  runs.AppendChar(piece, 0);
+  text->FText = u"abcd";
+  text->SetRunPropertiesList(runs);
+  ASSERT_NE(text->FRunProperties, nullptr);
+  EXPECT_TRUE(text->RemoveText(1, 2));  // "b" and "c"
+  EXPECT_EQ(text->FText, u"ad");
+  ASSERT_NE(text->FRunProperties, nullptr);
+  EXPECT_EQ(text->FRunProperties->GetList(0)->FLastChar, 0);
+  EXPECT_EQ(text->FRunProperties->GetList(1)->FFirstChar, 1);
+  EXPECT_EQ(text->FRunProperties->GetList(1)->FLastChar, 1);
+  EXPECT_EQ(text->GetAsUnicodeText(), u"ad");
+}
+
+}  // namespace
+}  // namespace vl
