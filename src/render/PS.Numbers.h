@@ -1,6 +1,7 @@
 #pragma once
 // Number operands of content streams: read from their source text and written back, always with
 // "." as the decimal separator, whatever the process locale.
+#include <cstdint>
 #include <string_view>
 
 #include "platform/KV_Strings.h"
