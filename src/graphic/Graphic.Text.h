@@ -7,7 +7,7 @@
 
 #include "graphic/Graphic.Elements.h"
 #include "graphic/Graphic.TextRuns.h"
-#include "pdf/fonts/PDF.FontItemInterface.h"
+#include "pdf/core/PDF.FontInterface.h"
 #include "platform/TransformParams.h"
 
 namespace vl {

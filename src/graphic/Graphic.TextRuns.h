@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "pdf/fonts/PDF.FontItemInterface.h"
+#include "pdf/core/PDF.FontInterface.h"
 #include "platform/ExportTypes.h"
 #include "platform/KV_GraphicTypes.h"
 #include "platform/KV_Strings.h"

@@ -26,6 +26,15 @@ class TTestFontItem : public IFontItem {
                                                 TCmapToUnicodeMapOptions) override {
     return MappedString;
   }
+  TPdfFontType GetFonttype() override { return TPdfFontType{}; }
+  TWritingMode GetWritingMode() override { return TWritingMode::wmHorizontal; }
+  void GetCharacterInfo(const RawByteString&, int32_t&, int32_t&, int32_t&, int32_t&, double&, double&) override {}
+  void GetVerticalDisplacement(int32_t, double&, double&, double&) override {}
+  void RememberUsedMapping(int32_t, int32_t, int32_t, double, double) override {}
+  void SetSpaceCharInfo(int32_t, int32_t, double, double) override {}
+  bool GetIsSystemFont() override { return false; }
+  std::shared_ptr<IFontItem> GetOriginalFont() override { return nullptr; }
+  TType3GlyphCache* GetType3GlyphCache() override { return nullptr; }
 
   UnicodeString BaseName;
   UnicodeString WinName = u"Arial";

@@ -1,9 +1,6 @@
 #pragma once
 // Characters of real pages from an independent extractor (mutool's structured text), turned into
 // AddText calls as the device makes them, and pdftotext's words and lines of the same pages.
-// Tool answers are cached in the build tree by a digest of the arguments and the input file.
-#include <openssl/evp.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,44 +16,12 @@
 
 namespace vl::test {
 
-inline std::string ReadWholeFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-inline std::string HexDigest(const std::string& data) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr);
-  std::string hex;
-  char byte[3];
-  for (unsigned int i = 0; i < length; ++i) {
-    std::snprintf(byte, sizeof byte, "%02x", digest[i]);
-    hex += byte;
-  }
-  return hex;
-}
-
 // The output of a tool run on input (standing for the argument "{input}"), or empty when it fails.
 inline std::string CachedToolOutput(std::vector<std::string> args, const std::filesystem::path& input) {
-  namespace fs = std::filesystem;
-  std::string key;
-  for (const std::string& arg : args) key += arg + '\n';
-  const char* base = std::getenv("VELLICOR_TEST_TMP");
-  const fs::path dir = fs::path(base && *base ? base : fs::temp_directory_path().string()) / "tool-answers";
-  const fs::path cached = dir / HexDigest(key + ReadWholeFile(input));
-  if (fs::exists(cached)) return ReadWholeFile(cached);
   for (std::string& arg : args)
     if (arg == "{input}") arg = input.string();
-  const TProgramResult run = RunProgram(args);
-  const std::string output = run.ExitCode == 0 ? run.Output : std::string();
-  fs::create_directories(dir);
-  const fs::path partial = cached.string() + ".part";
-  std::ofstream(partial, std::ios::binary) << output;
-  fs::rename(partial, cached);
-  return output;
+  const TProgramResult run = RunReferenceTool(std::move(args), input);
+  return run.ExitCode == 0 ? run.Output : std::string();
 }
 
 struct TStextChar {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/KV_GraphicTypes.h"
+#include "platform/KV_Set.h"
 #include "platform/KV_Strings.h"
 #include "platform/PdfTypes.h"
 
@@ -16,10 +18,28 @@ class TType3GlyphCache;
 
 enum class TWritingMode : uint8_t { wmHorizontal, wmVertical };
 
-// One font in use. Widths are in thousandths of text space.
+enum class TCmapToUnicodeMapOption : uint8_t { umoReplaceAllLigatures, umoReplaceNonUnicodeLigatures };
+using TCmapToUnicodeMapOptions = TSet<TCmapToUnicodeMapOption>;
+
+// One font in use: what the renderer asks while it shows text (widths in thousandths of text
+// space), and the metrics and names the page model reads. Items compare fonts by identity.
 class IFontItem {
  public:
   virtual ~IFontItem() = default;
+  virtual double GetAscender() = 0;
+  virtual double GetDescender() = 0;
+  virtual UnicodeString GetBasefontname() = 0;  // the PDF base font name
+  virtual UnicodeString GetWinFontName() = 0;   // the platform font name
+  virtual bool GetIsSubset() = 0;
+  virtual TFontStyles GetFontStyles() = 0;
+  virtual bool GetIsFixedPitch() = 0;
+  virtual double GetAvgWidth() = 0;
+  // Per unit of font size.
+  virtual double GetSpaceCharWidth() = 0;
+  virtual bool GetHasSpaceChar() = 0;
+  virtual int32_t GetFontID() = 0;
+  virtual UnicodeString MappedCodeStringToUnicodeString(const UnicodeString& MappedString,
+                                                        TCmapToUnicodeMapOptions MapOptions) = 0;
   virtual TPdfFontType GetFonttype() = 0;
   virtual TWritingMode GetWritingMode() = 0;
   // The code at the 1-based position, which advances by the code's bytes; Unicode 16777215 when
