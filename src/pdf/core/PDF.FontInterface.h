@@ -15,6 +15,8 @@ class IFontManager {
   virtual void SetProgress(std::shared_ptr<IPdfProgress> /*AProgress*/) {}
   // Drops the cached fonts of the document; may raise.
   virtual void ClearCache() {}
+  // Whether display codes avoid the Unicode ranges that Word shows badly.
+  virtual bool GetCheckMsWordUnicodeRanges() const { return false; }
 };
 
 inline std::shared_ptr<IFontManager> CreatePdfFontManager() { return std::make_shared<IFontManager>(); }

@@ -161,6 +161,11 @@ void TCodeSpaceRangeEntryList::AddCodeSpace(uint32_t AStartCode, uint32_t AEndCo
 }
 
 int32_t TCodeSpaceRangeEntryList::GetNumCharCodeBytes(std::string_view AStr, int32_t AStrPos) const {
+  uint32_t candidate = 0;
+  return Match(AStr, AStrPos, candidate);
+}
+
+int32_t TCodeSpaceRangeEntryList::Match(std::string_view AStr, int32_t AStrPos, uint32_t& ACandidate) const {
   if (AStrPos < 1 || static_cast<size_t>(AStrPos) > AStr.size()) return 0;
   const auto at = [&](int32_t offset) { return uint32_t{static_cast<uint8_t>(AStr[static_cast<size_t>(AStrPos - 1 + offset)])}; };
   const size_t rest = AStr.size() - static_cast<size_t>(AStrPos);  // bytes after the first
@@ -177,19 +182,25 @@ int32_t TCodeSpaceRangeEntryList::GetNumCharCodeBytes(std::string_view AStr, int
       case 4: candidate = four; break;
       default: break;
     }
-    if (range.StartCode <= candidate && candidate <= range.EndCode) return range.NumCodeBytes;
+    if (range.StartCode <= candidate && candidate <= range.EndCode) {
+      ACandidate = candidate;
+      return range.NumCodeBytes;
+    }
   }
   return 0;
 }
 
 int32_t TCodeSpaceRangeEntryList::GetCharCode(std::string_view AStr, int32_t AStrPos) const {
-  switch (GetNumCharCodeBytes(AStr, AStrPos)) {
+  uint32_t candidate = 0;
+  switch (Match(AStr, AStrPos, candidate)) {
     case 1: return static_cast<uint8_t>(AStr[static_cast<size_t>(AStrPos - 1)]);
     case 2: {
       const int32_t high = static_cast<uint8_t>(AStr[static_cast<size_t>(AStrPos - 1)]);
       const bool has_low = static_cast<size_t>(AStrPos) < AStr.size();
       return high * 256 + (has_low ? static_cast<uint8_t>(AStr[static_cast<size_t>(AStrPos)]) : 0);
     }
+    case 3:
+    case 4: return static_cast<int32_t>(candidate);
     default: return 0;
   }
 }

@@ -27,10 +27,13 @@ class TCodeSpaceRangeEntryList {
   // The code length at the 1-based byte position; 0 when no range matches or the position is
   // beyond the string.
   int32_t GetNumCharCodeBytes(std::string_view AStr, int32_t AStrPos) const;
-  // The one- or two-byte code at the position; 0 for longer codes and no match.
+  // The code at the position; 0 when no range matches.
   int32_t GetCharCode(std::string_view AStr, int32_t AStrPos) const;
 
  private:
+  // The code length, and in ACandidate the value that matched.
+  int32_t Match(std::string_view AStr, int32_t AStrPos, uint32_t& ACandidate) const;
+
   std::vector<TCodeSpaceRangeEntry> FCodeSpaceList;  // tried in insertion order
 };
 

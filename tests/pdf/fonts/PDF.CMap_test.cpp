@@ -83,10 +83,11 @@ TEST(CMap, CodeLengthAtStringPositions) {
   EXPECT_EQ(three.GetNumCharCodeBytes(std::string("\x00\x00", 2), 1), 3);
   EXPECT_EQ(three.GetNumCharCodeBytes(std::string("\x00\x00\x01", 3), 1), 3);
   EXPECT_EQ(three.GetNumCharCodeBytes(std::string("\x00\x00\x02", 3), 1), 0);
-  EXPECT_EQ(three.GetCharCode(std::string("\x00\x00\x01", 3), 1), 0);
+  EXPECT_EQ(three.GetCharCode(std::string("\x00\x00\x01", 3), 1), 1);
   TCMap four;
   four.AddCodeSpaceRange(0x01020304, 0x01020304, 4);
   EXPECT_EQ(four.GetNumCharCodeBytes("\x01\x02\x03\x04", 1), 4);
+  EXPECT_EQ(four.GetCharCode("\x01\x02\x03\x04", 1), 0x01020304);
 }
 
 TEST(CMap, Lookups) {
