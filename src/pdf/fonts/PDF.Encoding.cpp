@@ -228,8 +228,10 @@ int32_t TPdfEncoding::GetCID(int32_t ACharcode) const {
   return FCMap->GetMappedCharCode(ACharcode);
 }
 
+// Values beyond one UTF-16 unit give none; such characters live on as ligature text.
 int32_t TPdfEncoding::ToUnicodeValue(int32_t ACode) const {
-  return FPdfToUniCodeMap ? FPdfToUniCodeMap->GetUniCode(ACode) : -1;
+  const int32_t value = FPdfToUniCodeMap ? FPdfToUniCodeMap->GetUniCode(ACode) : -1;
+  return value > 0xFFFF ? -1 : value;
 }
 
 bool TPdfEncoding::GetUnicode(int32_t ACharcode, int32_t ACID, int32_t& AUnicode) const {

@@ -136,7 +136,7 @@ void TPdfEncoding::GetStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const {
 void TPdfEncoding::GetType3FontUnicodes(TCodeTable& U, TCodeTable& D) const {
   for (int32_t code = 0; code < 256; ++code) {
     const size_t k = static_cast<size_t>(code);
-    if (FPdfToUniCodeMap) D[k] = U[k] = FPdfToUniCodeMap->GetMappedCharCode(code);
+    D[k] = U[k] = ToUnicodeValue(code);
     if (U[k] == -1) D[k] = U[k] = GlyphUnicode(FEncodingArray.GetItem(code));
     if (U[k] == -1 && code >= 32) D[k] = U[k] = code;
   }
@@ -239,12 +239,11 @@ void TPdfEncoding::AttachPdfCodes(const std::unordered_map<int32_t, TPdfCharsetE
 }
 
 void TPdfEncoding::GetUnicodesForTrueTypeFonts(TCodeTable& U) const {
-  U.fill(-1);
-  if (FPdfToUniCodeMap)
-    for (int32_t code = 0; code < 256; ++code) U[static_cast<size_t>(code)] = FPdfToUniCodeMap->GetMappedCharCode(code);
   for (int32_t code = 0; code < 256; ++code) {
     const UnicodeString& name = FEncodingArray.GetItem(code);
-    if (U[static_cast<size_t>(code)] == -1 && !name.empty()) U[static_cast<size_t>(code)] = GlyphUnicode(name);
+    int32_t& u = U[static_cast<size_t>(code)];
+    u = ToUnicodeValue(code);
+    if (u == -1 && !name.empty()) u = GlyphUnicode(name);
   }
 }
 

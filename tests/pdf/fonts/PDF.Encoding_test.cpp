@@ -153,6 +153,48 @@ TEST(Encoding, CharacterEncodingByRequestedWidth) {
   }
 }
 
+TEST(Encoding, TrueTypeSubsetWithUnicodeCmap) {
+  TPdfEncoding encoding(nullptr, nullptr);
+  encoding.SetTTCmap(T_tt_cmap_type::cmt_3_1);
+  FillEncodingArray(encoding, WinAnsiEncodingNames);
+  encoding.GetEncodingArray().SetItem(67, u"gC");
+  encoding.GetWidths().SetItem(0x95, 350);
+  auto to_unicode = StreamOf("1 beginbfchar\n<42> <00DF>\nendbfchar\n");
+  encoding.ReadToUnicodeCMap(to_unicode.get());
+  TPdfCharsetEntry* a = encoding.AddTrueTypeCharsetEntry(u"", {0x41}, 1, true, 600.2, false);
+  TPdfCharsetEntry* bullet = encoding.AddTrueTypeCharsetEntry(u"", {0x2022}, 2, true, 0, false);
+  TPdfCharsetEntry* b = encoding.AddTrueTypeCharsetEntry(u"", {0x42}, 3, true, 500, false);
+  TPdfCharsetEntry* by_name = encoding.AddTrueTypeCharsetEntry(u"gC", {}, 4, true, 500, false);
+  encoding.InitEncoding(true);
+  EXPECT_EQ(a->GetCharname(), u"Char_1");
+  EXPECT_EQ(a->GetCharcodes(), std::vector<int32_t>{65});
+  EXPECT_EQ(a->GetFontWidth(), 601);
+  // "bullet" gives U+2022 at 127, 129, 141, 143, 144, 149 and 157.
+  EXPECT_EQ(bullet->GetCharcodes(), (std::vector<int32_t>{127, 129, 141, 143, 144, 149, 157}));
+  EXPECT_EQ(bullet->GetMappedCharcode(), 0x2022);
+  EXPECT_EQ(b->GetUniCode(), 0xDF);  // the ToUnicode map first
+  EXPECT_EQ(b->GetMappedCharcode(), 0xDF);
+  EXPECT_EQ(by_name->GetCharcodes(), std::vector<int32_t>{67});
+  EXPECT_EQ(encoding.GetUnicode(66, 66), 0xDF);
+  EXPECT_EQ(encoding.GetFontCharacterWidth(65), 601);
+}
+
+TEST(Encoding, Type3FontAsText) {
+  TPdfEncoding encoding(nullptr, nullptr);
+  encoding.SetEncodingType(TEncodingType::etType3AsTextEncoding);
+  encoding.GetEncodingArray().SetItem(65, u"A");
+  encoding.GetEncodingArray().SetItem(66, u"g17");
+  auto to_unicode = StreamOf("2 beginbfchar\n<43> <0063>\n<44> <D835DC00>\nendbfchar\n");
+  encoding.ReadToUnicodeCMap(to_unicode.get());
+  encoding.InitEncoding(false);
+  ASSERT_EQ(encoding.NumCharsetEntries(), 256);
+  EXPECT_EQ(encoding.GetCharsetEntry(65)->GetMappedCharcode(), 65);
+  EXPECT_EQ(encoding.GetCharsetEntry(66)->GetMappedCharcode(), 66);
+  EXPECT_EQ(encoding.GetCharsetEntry(67)->GetMappedCharcode(), 0x63);
+  EXPECT_EQ(encoding.GetCharsetEntry(68)->GetMappedCharcode(), 68);
+  EXPECT_EQ(encoding.GetToUnicodeCmap()->GetLigature(68), u"\U0001D400");
+}
+
 TEST(Encoding, UsedMappingsAnswerFirst) {
   TNamedFont font;
   font.Glyph(u"A", 65);
