@@ -1,6 +1,7 @@
 #include "PDF.CMap.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -336,40 +337,33 @@ void TCMap::MergeCmap(const TCMap& AMap) {
   Optimize();
 }
 
-void TCMap::SaveCodeSpaceRanges(std::string& AText) const {
-  std::vector<TCodeSpaceRangeEntry> ranges;
-  for (int32_t i = 0; i < FCodeSpaceRangeEntryList.Count(); ++i) ranges.push_back(FCodeSpaceRangeEntryList.GetItem(i));
-  WriteBlocks(AText, ranges, "begincodespacerange", "endcodespacerange", [](const TCodeSpaceRangeEntry& range) {
+void TCMap::SaveCMapText(TStream& AStream, const char* ABegin, const char* AEnd,
+                         const std::function<std::string(const TCodeRangeEntry&)>& ATarget) {
+  Sort();
+  std::vector<TCodeSpaceRangeEntry> spaces;
+  for (int32_t i = 0; i < FCodeSpaceRangeEntryList.Count(); ++i) spaces.push_back(FCodeSpaceRangeEntryList.GetItem(i));
+  std::string text = "begincmap\n";
+  WriteBlocks(text, spaces, "begincodespacerange", "endcodespacerange", [](const TCodeSpaceRangeEntry& range) {
     const int32_t digits = 2 * range.NumCodeBytes;
     return "<" + HexDigits(range.StartCode, digits) + "> <" + HexDigits(range.EndCode, digits) + ">";
   });
+  WriteBlocks(text, FCodeRangeList.GetRanges(), ABegin, AEnd, [&](const TCodeRangeEntry& range) {
+    const int32_t digits = 2 * range.NumEncodingBytes;
+    return "<" + Hex(range.StartCode, digits) + "> <" + Hex(range.EndCode, digits) + "> " + ATarget(range);
+  });
+  text += "endcmap\r\n";
+  AStream.WriteString(text);
 }
 
 void TCMap::SaveToStream(TStream& AStream) {
-  Sort();
-  std::string text = "begincmap\n";
-  SaveCodeSpaceRanges(text);
-  WriteBlocks(text, FCodeRangeList.GetRanges(), "begincidrange", "endcidrange", [](const TCodeRangeEntry& range) {
-    const int32_t digits = 2 * range.NumEncodingBytes;
-    return "<" + Hex(range.StartCode, digits) + "> <" + Hex(range.EndCode, digits) + "> " +
-           std::to_string(range.MapCode);
-  });
-  text += "endcmap\r\n";
-  AStream.WriteString(text);
+  SaveCMapText(AStream, "begincidrange", "endcidrange",
+               [](const TCodeRangeEntry& range) { return std::to_string(range.MapCode); });
 }
 
 void TCMap::SaveToUnicodeToStream(TStream& AStream) {
-  Sort();
-  std::string text = "begincmap\n";
-  SaveCodeSpaceRanges(text);
-  WriteBlocks(text, FCodeRangeList.GetRanges(), "beginbfrange", "endbfrange", [](const TCodeRangeEntry& range) {
-    const int32_t digits = 2 * range.NumEncodingBytes;
-    const std::string target =
-        range.MapLigature.empty() ? "<" + Hex(range.MapCode, 4) + ">" : WideToBytes(ConvertLigatureHex(range.MapLigature));
-    return "<" + Hex(range.StartCode, digits) + "> <" + Hex(range.EndCode, digits) + "> " + target;
+  SaveCMapText(AStream, "beginbfrange", "endbfrange", [](const TCodeRangeEntry& range) {
+    return range.MapLigature.empty() ? "<" + Hex(range.MapCode, 4) + ">" : WideToBytes(ConvertLigatureHex(range.MapLigature));
   });
-  text += "endcmap\r\n";
-  AStream.WriteString(text);
 }
 
 UnicodeString ConvertLigatureHex(std::u16string_view AText) {

@@ -2,6 +2,7 @@
 // The one CMap model of the system: code space ranges that split shown strings into codes, and
 // mapping ranges from codes to CIDs, Unicode values or ligature texts; with the CMap writers.
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -122,7 +123,9 @@ class TCMap {
   void AssignCodeSpaceRanges(const TCMap& ASource) { FCodeSpaceRangeEntryList.Assign(ASource.FCodeSpaceRangeEntryList); }
 
  private:
-  void SaveCodeSpaceRanges(std::string& AText) const;
+  // "begincmap", the code space and mapping blocks, "endcmap"; ATarget writes a range's target.
+  void SaveCMapText(TStream& AStream, const char* ABegin, const char* AEnd,
+                    const std::function<std::string(const TCodeRangeEntry&)>& ATarget);
 
   TCodeSpaceRangeEntryList FCodeSpaceRangeEntryList;
   TCodeRangeList FCodeRangeList;
