@@ -192,8 +192,14 @@ int32_t TCodeSpaceRangeEntryList::Match(std::string_view AStr, int32_t AStrPos, 
 }
 
 int32_t TCodeSpaceRangeEntryList::GetCharCode(std::string_view AStr, int32_t AStrPos) const {
+  int32_t bytes = 0;
+  return GetCharCode(AStr, AStrPos, bytes);
+}
+
+int32_t TCodeSpaceRangeEntryList::GetCharCode(std::string_view AStr, int32_t AStrPos, int32_t& ANumBytes) const {
   uint32_t candidate = 0;
-  switch (Match(AStr, AStrPos, candidate)) {
+  ANumBytes = Match(AStr, AStrPos, candidate);
+  switch (ANumBytes) {
     case 1: return static_cast<uint8_t>(AStr[static_cast<size_t>(AStrPos - 1)]);
     case 2: {
       const int32_t high = static_cast<uint8_t>(AStr[static_cast<size_t>(AStrPos - 1)]);
@@ -208,10 +214,30 @@ int32_t TCodeSpaceRangeEntryList::GetCharCode(std::string_view AStr, int32_t ASt
 
 void TCodeRangeList::Add(int32_t AStartCode, int32_t AEndCode, int32_t NumEncodingBytes, int32_t AMapCode,
                          const UnicodeString& AMapLigature) {
-  FRangeList.push_back({AStartCode, AEndCode, NumEncodingBytes, AMapCode, AMapLigature});
+  Add({AStartCode, AEndCode, NumEncodingBytes, AMapCode, AMapLigature});
 }
 
-void TCodeRangeList::Sort() { SortByStartCode(FRangeList); }
+void TCodeRangeList::Add(const TCodeRangeEntry& AEntry) {
+  FRangeList.push_back(AEntry);
+  FStartCodes.clear();
+}
+
+void TCodeRangeList::Clear() {
+  FRangeList.clear();
+  FStartCodes.clear();
+}
+
+void TCodeRangeList::Assign(const TCodeRangeList& ASource) {
+  FRangeList = ASource.FRangeList;
+  FStartCodes = ASource.FStartCodes;
+}
+
+void TCodeRangeList::Sort() {
+  SortByStartCode(FRangeList);
+  FStartCodes.clear();
+  FStartCodes.reserve(FRangeList.size());
+  for (const TCodeRangeEntry& range : FRangeList) FStartCodes.push_back(range.StartCode);
+}
 
 int32_t TCodeRangeList::GetCharacterCode(int64_t Index) const {
   if (Index < 0) return -1;
@@ -223,10 +249,17 @@ int32_t TCodeRangeList::GetCharacterCode(int64_t Index) const {
 }
 
 const TCodeRangeEntry* TCodeRangeList::Lookup(int64_t ACode) const {
-  const auto after = std::upper_bound(FRangeList.begin(), FRangeList.end(), ACode,
-                                      [](int64_t code, const TCodeRangeEntry& range) { return code < range.StartCode; });
-  if (after == FRangeList.begin()) return nullptr;
-  const TCodeRangeEntry& range = *std::prev(after);
+  size_t after;
+  if (FStartCodes.size() == FRangeList.size()) {
+    after = static_cast<size_t>(std::upper_bound(FStartCodes.begin(), FStartCodes.end(), ACode) - FStartCodes.begin());
+  } else {
+    after = static_cast<size_t>(
+        std::upper_bound(FRangeList.begin(), FRangeList.end(), ACode,
+                         [](int64_t code, const TCodeRangeEntry& range) { return code < range.StartCode; }) -
+        FRangeList.begin());
+  }
+  if (after == 0) return nullptr;
+  const TCodeRangeEntry& range = FRangeList[after - 1];
   return ACode <= range.EndCode ? &range : nullptr;
 }
 
@@ -297,6 +330,7 @@ void TCMap::Optimize() {
   SortByStartCode(entries);
   FCodeRangeList.Clear();
   for (const TCodeRangeEntry& run : JoinRuns(entries)) FCodeRangeList.Add(run);
+  FCodeRangeList.Sort();
 }
 
 void TCMap::ReverseMapping() {
@@ -306,6 +340,7 @@ void TCMap::ReverseMapping() {
   SortByStartCode(inverted);
   FCodeRangeList.Clear();
   for (const TCodeRangeEntry& run : FirstTargetsJoined(inverted)) FCodeRangeList.Add(run);
+  FCodeRangeList.Sort();
 }
 
 void TCMap::MergeCmap(const TCMap& AMap) {

@@ -30,6 +30,8 @@ class TCodeSpaceRangeEntryList {
   int32_t GetNumCharCodeBytes(std::string_view AStr, int32_t AStrPos) const;
   // The code at the position; 0 when no range matches.
   int32_t GetCharCode(std::string_view AStr, int32_t AStrPos) const;
+  // Both at once: the code, and its length in ANumBytes.
+  int32_t GetCharCode(std::string_view AStr, int32_t AStrPos, int32_t& ANumBytes) const;
 
  private:
   // The code length, and in ACandidate the value that matched.
@@ -59,9 +61,10 @@ class TCodeRangeList {
   const std::vector<TCodeRangeEntry>& GetRanges() const { return FRangeList; }
   void Add(int32_t AStartCode, int32_t AEndCode, int32_t NumEncodingBytes, int32_t AMapCode,
            const UnicodeString& AMapLigature = {});
-  void Add(const TCodeRangeEntry& AEntry) { FRangeList.push_back(AEntry); }
-  void Clear() { FRangeList.clear(); }
-  void Assign(const TCodeRangeList& ASource) { FRangeList = ASource.FRangeList; }
+  void Add(const TCodeRangeEntry& AEntry);
+  void Clear();
+  void Assign(const TCodeRangeList& ASource);
+  // Sorts by start code and indexes the start codes for the lookups.
   void Sort();
   // The i-th code (from 0) reading the ranges one after another; -1 beyond the last.
   int32_t GetCharacterCode(int64_t Index) const;
@@ -72,6 +75,7 @@ class TCodeRangeList {
 
  private:
   std::vector<TCodeRangeEntry> FRangeList;
+  std::vector<int32_t> FStartCodes;  // of the sorted list; empty while the list changes
 };
 
 class TCMap {
@@ -91,6 +95,9 @@ class TCMap {
   }
   int32_t GetCharCode(std::string_view AStr, int32_t AStrPos) const {
     return FCodeSpaceRangeEntryList.GetCharCode(AStr, AStrPos);
+  }
+  int32_t GetCharCode(std::string_view AStr, int32_t AStrPos, int32_t& ANumBytes) const {
+    return FCodeSpaceRangeEntryList.GetCharCode(AStr, AStrPos, ANumBytes);
   }
   // The byte count of the first mapping range (in list order) holding the code; 1 when none.
   int32_t GetNumCharCodeBytes(int64_t ACharCode) const;

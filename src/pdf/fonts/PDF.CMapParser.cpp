@@ -20,12 +20,17 @@ TPdfString* AsString(TPdfBaseObject* AObject) {
   return AObject && AObject->GetObjectType() == TPdfObjectType::otString ? static_cast<TPdfString*>(AObject) : nullptr;
 }
 
-bool IsWord(TPdfBaseObject* AObject, std::u16string_view AWord) {
+// A bare word (or string) of that text, ignoring ASCII case.
+bool IsWord(TPdfBaseObject* AObject, std::string_view AWord) {
   TPdfString* text = AsString(AObject);
-  return text && SameText(text->GetText(), AWord);
+  if (!text) return false;
+  const RawByteString& bytes = text->GetTextAsByteString();
+  return bytes.size() == AWord.size() && std::equal(bytes.begin(), bytes.end(), AWord.begin(), [](char a, char b) {
+           return (a >= 'A' && a <= 'Z' ? a + 32 : a) == (b >= 'A' && b <= 'Z' ? b + 32 : b);
+         });
 }
 
-bool EndsBlock(TPdfBaseObject* AObject, std::u16string_view AEndWord) { return !AObject || IsWord(AObject, AEndWord); }
+bool EndsBlock(TPdfBaseObject* AObject, std::string_view AEndWord) { return !AObject || IsWord(AObject, AEndWord); }
 
 // Hexadecimal digits read as a signed 32-bit value; -1 for none, more than eight or others.
 int32_t HexValue(std::u16string_view AHex) {
@@ -39,6 +44,15 @@ int32_t HexValue(std::u16string_view AHex) {
   return static_cast<int32_t>(value);
 }
 
+// The bytes of a code string as one big-endian number: a signed 32-bit value, -1 for none or
+// more than four bytes.
+int32_t BytesValue(const RawByteString& ABytes) {
+  if (ABytes.empty() || ABytes.size() > 4) return -1;
+  uint32_t value = 0;
+  for (char byte : ABytes) value = value << 8 | static_cast<uint8_t>(byte);
+  return static_cast<int32_t>(value);
+}
+
 struct TCode {
   int32_t Value = -1;
   int32_t Bytes = 0;
@@ -48,23 +62,29 @@ struct TCode {
 TCode CodeOf(TPdfBaseObject* AObject) {
   TPdfString* text = AsString(AObject);
   if (!text) return {};
-  const UnicodeString hex = EncodeBinToHexStr(text->GetTextAsByteString());
-  return {HexValue(hex), static_cast<int32_t>(hex.size() / 2)};
+  const RawByteString& bytes = text->GetTextAsByteString();
+  return {BytesValue(bytes), static_cast<int32_t>(bytes.size())};
 }
 
 // A code space bound: up to 64 bits, 0 on error, kept to 32.
 uint32_t BoundOf(TPdfBaseObject* AObject) {
   TPdfString* text = AsString(AObject);
-  if (!text) return 0;
-  const UnicodeString hex = EncodeBinToHexStr(text->GetTextAsByteString());
-  if (hex.empty() || hex.size() > 16) return 0;
+  if (!text || text->GetTextAsByteString().size() > 8) return 0;
   uint64_t value = 0;
-  for (char16_t c : hex) value = value * 16 + static_cast<uint64_t>(HexDigitValue(static_cast<uint8_t>(c)));
+  for (char byte : text->GetTextAsByteString()) value = value << 8 | static_cast<uint8_t>(byte);
   return static_cast<uint32_t>(value);
 }
 
 // UTF-16 text in a range destination: four or more bytes, an even number.
 bool IsTextDestination(const RawByteString& ABytes) { return ABytes.size() >= 4 && ABytes.size() % 2 == 0; }
+
+// Each pair of bytes one UTF-16 unit.
+UnicodeString TextOf(const RawByteString& ABytes) {
+  UnicodeString text;
+  for (size_t i = 0; i + 1 < ABytes.size(); i += 2)
+    text += static_cast<char16_t>(static_cast<uint8_t>(ABytes[i]) << 8 | static_cast<uint8_t>(ABytes[i + 1]));
+  return text;
+}
 
 }  // namespace
 
@@ -119,7 +139,7 @@ void TCMapParser::ParseToCMap(TCMap& ACMap) {
   std::unique_ptr<TCMap> used;
   UnicodeString previous;
   while (object) {
-    if (IsWord(object.get(), u"usecmap") && MayFollow(previous)) {
+    if (IsWord(object.get(), "usecmap") && MayFollow(previous)) {
       used = std::make_unique<TCMap>();
       ParseRequiredCMap(previous, *used);
       ACMap.AssignCodeSpaceRanges(*used);
@@ -148,11 +168,16 @@ bool TCMapParser::IsParsable() {
   const int64_t size = FSource->GetSize();
   if (size < 2) return false;
   FSource->SetPosition(0);
-  const RawByteString data = FSource->ReadAll();
+  std::string chunk(64 * 1024, '\0');
+  bool found = false;
+  for (int64_t offset = 0; !found && offset < size;) {
+    const int64_t got = FSource->Read(chunk.data(), static_cast<int64_t>(chunk.size()));
+    if (got <= 0) break;
+    for (int64_t i = 1; i < got && offset + i + 1 < size && !found; i += 2) found = chunk[static_cast<size_t>(i)] != 0;
+    offset += got;
+  }
   FSource->SetPosition(0);
-  for (size_t odd = 1; odd + 1 < data.size(); odd += 2)
-    if (data[odd] != 0) return true;
-  return false;  // UTF-16 text with zero high bytes, or too short
+  return found;  // otherwise UTF-16 text with zero high bytes, or too short
 }
 
 bool TCMapParser::ParseKeyword(const UnicodeString& AWord, TCMap& ACMap) {
@@ -160,13 +185,13 @@ bool TCMapParser::ParseKeyword(const UnicodeString& AWord, TCMap& ACMap) {
   if (SameText(AWord, u"endcmap")) {
     FEndCMapSeen = true;
   } else if (SameText(AWord, u"beginbfchar")) {
-    ParseBFChars(ACMap, u"endbfchar");
+    ParseBFChars(ACMap, "endbfchar");
   } else if (SameText(AWord, u"begincidchar")) {
-    ParseBFChars(ACMap, u"endcidchar");
+    ParseBFChars(ACMap, "endcidchar");
   } else if (SameText(AWord, u"beginbfrange")) {
-    ParseBFRange(ACMap, u"endbfrange");
+    ParseBFRange(ACMap, "endbfrange");
   } else if (SameText(AWord, u"begincidrange")) {
-    ParseBFRange(ACMap, u"endcidrange");
+    ParseBFRange(ACMap, "endcidrange");
   } else if (SameText(AWord, u"begincodespacerange")) {
     ParseCodeSpaceRange(ACMap);
   }
@@ -195,14 +220,14 @@ void TCMapParser::ParseWritingMode(TCMap& ACMap) {
 void TCMapParser::ParseCodeSpaceRange(TCMap& ACMap) {
   for (;;) {
     const std::unique_ptr<TPdfBaseObject> first = LoadCurrentObject();
-    if (EndsBlock(first.get(), u"endcodespacerange")) return;
+    if (EndsBlock(first.get(), "endcodespacerange")) return;
     const std::unique_ptr<TPdfBaseObject> last = LoadCurrentObject();
-    if (EndsBlock(last.get(), u"endcodespacerange")) throw EParserError(kInvalidCodeSpace);
+    if (EndsBlock(last.get(), "endcodespacerange")) throw EParserError(kInvalidCodeSpace);
     ACMap.AddCodeSpaceRange(BoundOf(first.get()), BoundOf(last.get()), CodeOf(first.get()).Bytes);
   }
 }
 
-void TCMapParser::ParseBFChars(TCMap& ACMap, const char16_t* AEndWord) {
+void TCMapParser::ParseBFChars(TCMap& ACMap, const char* AEndWord) {
   for (;;) {
     const std::unique_ptr<TPdfBaseObject> source = LoadCurrentObject();
     if (EndsBlock(source.get(), AEndWord)) return;
@@ -212,10 +237,13 @@ void TCMapParser::ParseBFChars(TCMap& ACMap, const char16_t* AEndWord) {
     int32_t target = -1;
     UnicodeString ligature;
     if (TPdfString* text = AsString(destination.get())) {
-      UnicodeString hex = EncodeBinToHexStr(text->GetTextAsByteString());
-      if (hex.size() >= 8) ligature = ConvertLigatureStr(hex);
-      ReplaceLigature(hex);
-      if (ligature.empty()) target = HexValue(hex);
+      const RawByteString& bytes = text->GetTextAsByteString();
+      if (bytes.size() >= 4) {
+        UnicodeString hex = EncodeBinToHexStr(bytes);
+        ligature = ConvertLigatureStr(hex);
+        ReplaceLigature(hex);
+      }
+      if (ligature.empty()) target = BytesValue(bytes);
     } else if (destination->GetObjectType() == TPdfObjectType::otNumber) {
       target = static_cast<TPdfNumber*>(destination.get())->GetAsInteger();
     }
@@ -223,7 +251,7 @@ void TCMapParser::ParseBFChars(TCMap& ACMap, const char16_t* AEndWord) {
   }
 }
 
-void TCMapParser::ParseBFRange(TCMap& ACMap, const char16_t* AEndWord) {
+void TCMapParser::ParseBFRange(TCMap& ACMap, const char* AEndWord) {
   for (;;) {
     const std::unique_ptr<TPdfBaseObject> first = LoadCurrentObject();
     if (EndsBlock(first.get(), AEndWord)) return;
@@ -239,11 +267,10 @@ void TCMapParser::ParseBFRange(TCMap& ACMap, const char16_t* AEndWord) {
       target = static_cast<TPdfNumber*>(destination.get())->GetAsInteger();
     } else if (TPdfString* text = AsString(destination.get())) {
       const RawByteString& bytes = text->GetTextAsByteString();
-      const UnicodeString hex = EncodeBinToHexStr(bytes);
       if (IsTextDestination(bytes)) {
-        AddTextRange(ACMap, start.Value, end, start.Bytes, ConvertLigatureStr(hex));
+        AddTextRange(ACMap, start.Value, end, start.Bytes, TextOf(bytes));
       } else if (bytes.size() <= 4) {
-        target = HexValue(hex);
+        target = BytesValue(bytes);
       }
     } else if (destination->GetObjectType() == TPdfObjectType::otArray) {
       auto* targets = static_cast<TPdfArray*>(destination.get());
@@ -252,12 +279,11 @@ void TCMapParser::ParseBFRange(TCMap& ACMap, const char16_t* AEndWord) {
         TPdfString* element = AsString(Resolved(targets->GetItem(i)));
         if (!element) continue;
         const RawByteString& bytes = element->GetTextAsByteString();
-        const UnicodeString hex = EncodeBinToHexStr(bytes);
         const int32_t code = static_cast<int32_t>(static_cast<uint32_t>(start.Value) + static_cast<uint32_t>(i));
         if (IsTextDestination(bytes)) {
-          AddTextRange(ACMap, code, code, start.Bytes, ConvertLigatureStr(hex));
+          AddTextRange(ACMap, code, code, start.Bytes, TextOf(bytes));
         } else {
-          ACMap.AddCodeRange(code, code, start.Bytes, bytes.size() <= 4 ? HexValue(hex) : -1);
+          ACMap.AddCodeRange(code, code, start.Bytes, BytesValue(bytes));
         }
       }
     }

@@ -33,8 +33,8 @@ class TCMapParser : public TPdfTokenizer {
   void ParseRequiredCMap(const UnicodeString& AName, TCMap& AUsedCMap);
   void ParseWritingMode(TCMap& ACMap);
   void ParseCodeSpaceRange(TCMap& ACMap);
-  void ParseBFChars(TCMap& ACMap, const char16_t* AEndWord);
-  void ParseBFRange(TCMap& ACMap, const char16_t* AEndWord);
+  void ParseBFChars(TCMap& ACMap, const char* AEndWord);
+  void ParseBFRange(TCMap& ACMap, const char* AEndWord);
   void AddTextRange(TCMap& ACMap, int32_t AStart, int32_t AEnd, int32_t ABytes, const UnicodeString& AText);
   bool MayFollow(const UnicodeString& AName) const;
 

@@ -210,8 +210,9 @@ int32_t TPdfEncoding::GetCharcode(std::string_view AStr, int32_t AStrPos, int32_
     NumCharCodeBytes = 1;
     return AStrPos >= 1 && static_cast<size_t>(AStrPos) <= AStr.size() ? static_cast<uint8_t>(AStr[AStrPos - 1]) : 0;
   }
-  NumCharCodeBytes = std::max(FCMap->GetNumCharCodeBytes(AStr, AStrPos), 1);
-  return FCMap->GetCharCode(AStr, AStrPos);
+  const int32_t code = FCMap->GetCharCode(AStr, AStrPos, NumCharCodeBytes);
+  NumCharCodeBytes = std::max(NumCharCodeBytes, 1);
+  return code;
 }
 
 bool TPdfEncoding::MapCharcodeToCID(int32_t ACharcode, int32_t& ACid) const {
