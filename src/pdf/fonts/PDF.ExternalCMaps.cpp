@@ -101,34 +101,34 @@ struct TCMapNameRow {
   int32_t Supplement;
 };
 
-constexpr TWritingMode H = TWritingMode::wmHorizontal;
-constexpr TWritingMode V = TWritingMode::wmVertical;
+constexpr TWritingMode kH = TWritingMode::wmHorizontal;
+constexpr TWritingMode kV = TWritingMode::wmVertical;
 
 const TCMapNameRow kCMapNames[] = {
-    {u"GB-EUC-H", H, u"GB1", 0}, {u"GB-EUC-H", H, u"GB1", 0}, {u"GBpc-EUC-H", H, u"GB1", 0},
-    {u"GBK-EUC-H", H, u"GB1", 2}, {u"GBKp-EUC-H", H, u"GB1", 2}, {u"GBK2K-H", H, u"GB1", 4},
-    {u"UniGB-UCS2-H", H, u"GB1", 4}, {u"UniGB-UTF16-H", H, u"GB1", 4},
-    {u"GB-EUC-V", V, u"GB1", 0}, {u"GBpc-EUC-V", V, u"GB1", 0}, {u"GBK-EUC-V", V, u"GB1", 2},
-    {u"GBKp-EUC-V", V, u"GB1", 2}, {u"GBK2K-V", V, u"GB1", 4}, {u"UniGB-UCS2-V", V, u"GB1", 4},
-    {u"UniGB-UTF16-V", V, u"GB1", 4},
-    {u"B5pc-H", H, u"CNS1", 0}, {u"HKscs-B5-H", H, u"CNS1", 3}, {u"ETen-B5-H", H, u"CNS1", 0},
-    {u"ETenms-B5-H", H, u"CNS1", 0}, {u"CNS-EUC-H", H, u"CNS1", 0}, {u"UniCNS-UCS2-H", H, u"CNS1", 3},
-    {u"UniCNS-UTF16-H", H, u"CNS1", 4},
-    {u"B5pc-V", V, u"CNS1", 0}, {u"HKscs-B5-V", V, u"CNS1", 3}, {u"ETen-B5-V", V, u"CNS1", 0},
-    {u"ETenms-B5-V", V, u"CNS1", 0}, {u"CNS-EUC-V", V, u"CNS1", 0}, {u"UniCNS-UCS2-V", V, u"CNS1", 3},
-    {u"UniCNS-UTF16-V", V, u"CNS1", 4},
-    {u"83pv-RKSJ-H", H, u"Japan1", 1}, {u"90ms-RKSJ-H", H, u"Japan1", 2}, {u"90msp-RKSJ-H", H, u"Japan1", 2},
-    {u"90pv-RKSJ-H", H, u"Japan1", 1}, {u"Add-RKSJ-H", H, u"Japan1", 1}, {u"EUC-H", H, u"Japan1", 1},
-    {u"Ext-RKSJ-H", H, u"Japan1", 2}, {u"H", H, u"Japan1", 1}, {u"UniJIS-UCS2-H", H, u"Japan1", 4},
-    {u"UniJIS-UCS2-HW-H", H, u"Japan1", 4}, {u"UniJIS-UTF16-H", H, u"Japan1", 5},
-    {u"90ms-RKSJ-V", V, u"Japan1", 2}, {u"90msp-RKSJ-V", V, u"Japan1", 2}, {u"Add-RKSJ-V", V, u"Japan1", 1},
-    {u"EUC-V", V, u"Japan1", 1}, {u"Ext-RKSJ-V", V, u"Japan1", 2}, {u"V", V, u"Japan1", 1},
-    {u"UniJIS-UCS2-V", V, u"Japan1", 4}, {u"UniJIS-UCS2-HW-V", V, u"Japan1", 4}, {u"UniJIS-UTF16-V", V, u"Japan1", 5},
-    {u"KSC-EUC-H", H, u"Korea1", 0}, {u"KSCms-UHC-H", H, u"Korea1", 1}, {u"KSCms-UHC-HW-H", H, u"Korea1", 1},
-    {u"KSCpc-EUC-H", H, u"Korea1", 0}, {u"UniKS-UCS2-H", H, u"Korea1", 1}, {u"UniKS-UTF16-H", H, u"Korea1", 2},
-    {u"KSC-EUC-V", V, u"Korea1", 0}, {u"KSCms-UHC-V", V, u"Korea1", 1}, {u"KSCms-UHC-HW-V", V, u"Korea1", 1},
-    {u"UniKS-UCS2-V", V, u"Korea1", 1}, {u"UniKS-UTF16-V", V, u"Korea1", 2},
-    {u"Identity-H", H, u"Identity", 0}, {u"Identity-V", V, u"Identity", 0},
+    {u"GB-EUC-H", kH, u"GB1", 0}, {u"GB-EUC-H", kH, u"GB1", 0}, {u"GBpc-EUC-H", kH, u"GB1", 0},
+    {u"GBK-EUC-H", kH, u"GB1", 2}, {u"GBKp-EUC-H", kH, u"GB1", 2}, {u"GBK2K-H", kH, u"GB1", 4},
+    {u"UniGB-UCS2-H", kH, u"GB1", 4}, {u"UniGB-UTF16-H", kH, u"GB1", 4},
+    {u"GB-EUC-V", kV, u"GB1", 0}, {u"GBpc-EUC-V", kV, u"GB1", 0}, {u"GBK-EUC-V", kV, u"GB1", 2},
+    {u"GBKp-EUC-V", kV, u"GB1", 2}, {u"GBK2K-V", kV, u"GB1", 4}, {u"UniGB-UCS2-V", kV, u"GB1", 4},
+    {u"UniGB-UTF16-V", kV, u"GB1", 4},
+    {u"B5pc-H", kH, u"CNS1", 0}, {u"HKscs-B5-H", kH, u"CNS1", 3}, {u"ETen-B5-H", kH, u"CNS1", 0},
+    {u"ETenms-B5-H", kH, u"CNS1", 0}, {u"CNS-EUC-H", kH, u"CNS1", 0}, {u"UniCNS-UCS2-H", kH, u"CNS1", 3},
+    {u"UniCNS-UTF16-H", kH, u"CNS1", 4},
+    {u"B5pc-V", kV, u"CNS1", 0}, {u"HKscs-B5-V", kV, u"CNS1", 3}, {u"ETen-B5-V", kV, u"CNS1", 0},
+    {u"ETenms-B5-V", kV, u"CNS1", 0}, {u"CNS-EUC-V", kV, u"CNS1", 0}, {u"UniCNS-UCS2-V", kV, u"CNS1", 3},
+    {u"UniCNS-UTF16-V", kV, u"CNS1", 4},
+    {u"83pv-RKSJ-H", kH, u"Japan1", 1}, {u"90ms-RKSJ-H", kH, u"Japan1", 2}, {u"90msp-RKSJ-H", kH, u"Japan1", 2},
+    {u"90pv-RKSJ-H", kH, u"Japan1", 1}, {u"Add-RKSJ-H", kH, u"Japan1", 1}, {u"EUC-H", kH, u"Japan1", 1},
+    {u"Ext-RKSJ-H", kH, u"Japan1", 2}, {u"H", kH, u"Japan1", 1}, {u"UniJIS-UCS2-H", kH, u"Japan1", 4},
+    {u"UniJIS-UCS2-HW-H", kH, u"Japan1", 4}, {u"UniJIS-UTF16-H", kH, u"Japan1", 5},
+    {u"90ms-RKSJ-V", kV, u"Japan1", 2}, {u"90msp-RKSJ-V", kV, u"Japan1", 2}, {u"Add-RKSJ-V", kV, u"Japan1", 1},
+    {u"EUC-V", kV, u"Japan1", 1}, {u"Ext-RKSJ-V", kV, u"Japan1", 2}, {u"V", kV, u"Japan1", 1},
+    {u"UniJIS-UCS2-V", kV, u"Japan1", 4}, {u"UniJIS-UCS2-HW-V", kV, u"Japan1", 4}, {u"UniJIS-UTF16-V", kV, u"Japan1", 5},
+    {u"KSC-EUC-H", kH, u"Korea1", 0}, {u"KSCms-UHC-H", kH, u"Korea1", 1}, {u"KSCms-UHC-HW-H", kH, u"Korea1", 1},
+    {u"KSCpc-EUC-H", kH, u"Korea1", 0}, {u"UniKS-UCS2-H", kH, u"Korea1", 1}, {u"UniKS-UTF16-H", kH, u"Korea1", 2},
+    {u"KSC-EUC-V", kV, u"Korea1", 0}, {u"KSCms-UHC-V", kV, u"Korea1", 1}, {u"KSCms-UHC-HW-V", kV, u"Korea1", 1},
+    {u"UniKS-UCS2-V", kV, u"Korea1", 1}, {u"UniKS-UTF16-V", kV, u"Korea1", 2},
+    {u"Identity-H", kH, u"Identity", 0}, {u"Identity-V", kV, u"Identity", 0},
 };
 
 }  // namespace
@@ -187,8 +187,8 @@ void TPdfExternalCMaps::RegisterArchive() {
   }
 }
 
-void TPdfExternalCMaps::AddBuiltIn(const UnicodeString& AName, const RawByteString& AText) {
-  if (FCmapList.count(LowerCase(AName)) == 0) FCmapList.emplace(LowerCase(AName), TEntry{AName, StreamOf(AText)});
+void TPdfExternalCMaps::AddBuiltIn(const UnicodeString& AName, RawByteString (*AText)()) {
+  if (FCmapList.count(LowerCase(AName)) == 0) FCmapList.emplace(LowerCase(AName), TEntry{AName, StreamOf(AText())});
 }
 
 std::unique_ptr<TPdfStream> TPdfExternalCMaps::LoadCMap(const UnicodeString& AName) const {
@@ -205,8 +205,8 @@ std::unique_ptr<TPdfStream> TPdfExternalCMaps::LoadCMap(const UnicodeString& ANa
 }
 
 TPdfStream* TPdfExternalCMaps::FindLocked(const UnicodeString& ACMapName) {
-  AddBuiltIn(kIdentityH, IdentityHText());
-  AddBuiltIn(kIdentityUCS2, IdentityUCS2Text());
+  AddBuiltIn(kIdentityH, IdentityHText);
+  AddBuiltIn(kIdentityUCS2, IdentityUCS2Text);
   const auto found = FCmapList.find(LowerCase(ACMapName));
   if (found == FCmapList.end()) return nullptr;
   if (!found->second.Stream) found->second.Stream = LoadCMap(found->second.Name);

@@ -46,7 +46,8 @@ class TPdfExternalCMaps {
   void RegisterDirectory(const UnicodeString& ADirectory, int32_t ADepth);
   void RegisterArchive();
   void Register(const UnicodeString& AName);
-  void AddBuiltIn(const UnicodeString& AName, const RawByteString& AText);
+  // Registers the text that AText makes unless the name is registered.
+  void AddBuiltIn(const UnicodeString& AName, RawByteString (*AText)());
   std::unique_ptr<TPdfStream> LoadCMap(const UnicodeString& AName) const;
   TPdfStream* FindLocked(const UnicodeString& ACMapName);
 

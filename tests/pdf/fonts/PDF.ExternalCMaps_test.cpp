@@ -1,6 +1,10 @@
 // The store of predefined CMaps: folder, archive, built-in CMaps and collection names.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "CMapFixtures.h"
 #include "TestSupport.h"
 #include "pdf/core/PDF.Stream.h"
@@ -24,7 +28,11 @@ TEST(ExternalCMaps, FolderTreeAndArchive) {
   WriteFileBytes(Path(dir / "CMap" / "Adobe-Japan1" / "Notes.txt"), "text");
   WriteFileBytes(Path(dir / "CMap" / "Both"), "from folder");
   ASSERT_TRUE(test::WriteZip((dir / "CMAPs.zip").string(),
-                             {{"Both", "from archive"}, {"Zipped", "zipped"}, {"Empty", ""}, {"../Outside", "x"}}));
+                             {{"Both", "from archive"},
+                              {"Zipped", "zipped"},
+                              {"Empty", ""},
+                              {"../Outside", "x"},
+                              {"Lying", "short", false, uint64_t{1} << 33}}));
   WriteFileBytes(Path(dir / "Outside"), "outside");
 
   TPdfExternalCMaps store;
@@ -39,6 +47,28 @@ TEST(ExternalCMaps, FolderTreeAndArchive) {
   EXPECT_EQ(store.GetCMapByName(u"Empty"), nullptr);
   EXPECT_EQ(Text(store.GetCMapByName(u"../Outside")), "x");  // never read as a path
   EXPECT_EQ(store.GetCMapByName(u"Outside"), nullptr);
+  EXPECT_EQ(store.GetCMapByName(u"Lying"), nullptr);
+}
+
+TEST(ExternalCMaps, ThreadsShareTheStore) {
+  const fs::path dir = test::ScratchDir("cmap_store_threads");
+  for (int i = 0; i < 8; ++i) WriteFileBytes(Path(dir / ("Map" + std::to_string(i))), "text " + std::to_string(i));
+  TPdfExternalCMaps store;
+  store.SetCMapDirectory(Path(dir));
+  std::vector<std::thread> threads;
+  std::atomic<int> found{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int round = 0; round < 20; ++round) {
+        for (int i = 0; i < 8; ++i) {
+          RawByteString text;
+          found += store.GetCMapText(u"Map" + IntToStr(i), text) && text == "text " + std::to_string(i);
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(found, 4 * 20 * 8);
 }
 
 TEST(ExternalCMaps, BuiltInCMapsWithoutFolderOrArchive) {
