@@ -60,30 +60,49 @@ std::vector<TCodeRangeEntry> JoinRuns(const std::vector<TCodeRangeEntry>& AEntri
   return runs;
 }
 
-// A range from each target back to its code; targets beyond 32 bits are cut off.
-std::vector<TCodeRangeEntry> InvertRanges(const std::vector<TCodeRangeEntry>& ARanges) {
-  std::vector<TCodeRangeEntry> inverted;
-  for (const TCodeRangeEntry& range : ARanges) {
-    if (range.CodeCount() == 0) continue;
-    const int64_t last = std::min<int64_t>(int64_t{range.MapCode} + range.CodeCount() - 1,
-                                           std::numeric_limits<int32_t>::max());
-    inverted.push_back({range.MapCode, static_cast<int32_t>(last), range.NumEncodingBytes, range.StartCode, {}});
+// Targets AFirst to ALast that go back to the codes from ACode on.
+struct TInvertedRange {
+  int64_t First;
+  int64_t Last;
+  int32_t Code;
+  int32_t Bytes;
+};
+
+// A range from each target back to its code, per code or, beyond the expansion limit, per
+// range; targets beyond 32 bits are cut off. Sorted by target.
+std::vector<TInvertedRange> InvertRanges(const std::vector<TCodeRangeEntry>& ARanges) {
+  std::vector<TInvertedRange> inverted;
+  if (TotalCodes(ARanges) <= TCMap::kMaxExpandedCodes) {
+    inverted.reserve(static_cast<size_t>(TotalCodes(ARanges)));
+    for (const TCodeRangeEntry& range : ARanges)
+      for (int64_t code = range.StartCode; code <= range.EndCode; ++code)
+        inverted.push_back({range.TargetOf(code), range.TargetOf(code), static_cast<int32_t>(code), range.NumEncodingBytes});
+  } else {
+    for (const TCodeRangeEntry& range : ARanges) {
+      if (range.CodeCount() == 0) continue;
+      const int64_t last = std::min<int64_t>(int64_t{range.MapCode} + range.CodeCount() - 1,
+                                             std::numeric_limits<int32_t>::max());
+      inverted.push_back({range.MapCode, last, range.StartCode, range.NumEncodingBytes});
+    }
   }
+  const auto by_first = [](const TInvertedRange& a, const TInvertedRange& b) { return a.First < b.First; };
+  if (!std::is_sorted(inverted.begin(), inverted.end(), by_first)) std::sort(inverted.begin(), inverted.end(), by_first);
   return inverted;
 }
 
-// Sorted inverted ranges with every target that an earlier range already gave dropped, joined.
-std::vector<TCodeRangeEntry> FirstTargetsJoined(const std::vector<TCodeRangeEntry>& AInverted) {
+// The inverted ranges with every target that an earlier range already gave dropped, joined.
+std::vector<TCodeRangeEntry> FirstTargetsJoined(const std::vector<TInvertedRange>& AInverted) {
   std::vector<TCodeRangeEntry> result;
   int64_t covered = std::numeric_limits<int64_t>::min();
-  for (TCodeRangeEntry entry : AInverted) {
-    if (entry.EndCode <= covered) continue;
-    if (entry.StartCode <= covered) {
-      const int64_t skipped = covered + 1 - entry.StartCode;
-      entry.MapCode = entry.TargetOf(entry.StartCode + skipped);
-      entry.StartCode = static_cast<int32_t>(covered + 1);
+  for (TInvertedRange range : AInverted) {
+    if (range.Last <= covered) continue;
+    if (range.First <= covered) {
+      range.Code = static_cast<int32_t>(static_cast<uint32_t>(range.Code) + static_cast<uint32_t>(covered + 1 - range.First));
+      range.First = covered + 1;
     }
-    covered = entry.EndCode;
+    covered = range.Last;
+    const TCodeRangeEntry entry{static_cast<int32_t>(range.First), static_cast<int32_t>(range.Last), range.Bytes,
+                                range.Code, {}};
     if (!result.empty() && ContinuesRun(result.back(), entry)) {
       result.back().EndCode = entry.EndCode;
     } else {
@@ -222,6 +241,12 @@ void TCodeRangeList::Add(const TCodeRangeEntry& AEntry) {
   FStartCodes.clear();
 }
 
+void TCodeRangeList::SetRanges(std::vector<TCodeRangeEntry> ARanges) {
+  FRangeList = std::move(ARanges);
+  FStartCodes.clear();
+  if (IsSorted(FRangeList)) Sort();
+}
+
 void TCodeRangeList::Clear() {
   FRangeList.clear();
   FStartCodes.clear();
@@ -328,19 +353,11 @@ void TCMap::Optimize() {
   std::vector<TCodeRangeEntry> entries = FCodeRangeList.GetRanges();
   if (TotalCodes(entries) <= kMaxExpandedCodes) entries = ExpandToSingleCodes(entries, true);
   SortByStartCode(entries);
-  FCodeRangeList.Clear();
-  for (const TCodeRangeEntry& run : JoinRuns(entries)) FCodeRangeList.Add(run);
-  FCodeRangeList.Sort();
+  FCodeRangeList.SetRanges(JoinRuns(entries));
 }
 
 void TCMap::ReverseMapping() {
-  const std::vector<TCodeRangeEntry>& ranges = FCodeRangeList.GetRanges();
-  std::vector<TCodeRangeEntry> inverted =
-      InvertRanges(TotalCodes(ranges) <= kMaxExpandedCodes ? ExpandToSingleCodes(ranges, false) : ranges);
-  SortByStartCode(inverted);
-  FCodeRangeList.Clear();
-  for (const TCodeRangeEntry& run : FirstTargetsJoined(inverted)) FCodeRangeList.Add(run);
-  FCodeRangeList.Sort();
+  FCodeRangeList.SetRanges(FirstTargetsJoined(InvertRanges(FCodeRangeList.GetRanges())));
 }
 
 void TCMap::MergeCmap(const TCMap& AMap) {
@@ -367,8 +384,7 @@ void TCMap::MergeCmap(const TCMap& AMap) {
                           entry.TargetOf(first), {}});
     }
   }
-  FCodeRangeList.Clear();
-  for (const TCodeRangeEntry& entry : merged) FCodeRangeList.Add(entry);
+  FCodeRangeList.SetRanges(std::move(merged));
   Optimize();
 }
 

@@ -62,6 +62,9 @@ class TCodeRangeList {
   void Add(int32_t AStartCode, int32_t AEndCode, int32_t NumEncodingBytes, int32_t AMapCode,
            const UnicodeString& AMapLigature = {});
   void Add(const TCodeRangeEntry& AEntry);
+  // Replaces the ranges; a sorted list is indexed.
+  void SetRanges(std::vector<TCodeRangeEntry> ARanges);
+  void Reserve(size_t ACount) { FRangeList.reserve(ACount); }
   void Clear();
   void Assign(const TCodeRangeList& ASource);
   // Sorts by start code and indexes the start codes for the lookups.
@@ -89,6 +92,7 @@ class TCMap {
   void AddCodeSpaceRange(uint32_t AStartCode, uint32_t AEndCode, int32_t NumCharCodeBytes);
   void AddCodeRange(int32_t AStartCode, int32_t AEndCode, int32_t NumEncodingBytes, int32_t AMapCode,
                     const UnicodeString& AMapLigature = {});
+  void ReserveCodeRanges(size_t ACount) { FCodeRangeList.Reserve(ACount); }
 
   int32_t GetNumCharCodeBytes(std::string_view AStr, int32_t AStrPos) const {
     return FCodeSpaceRangeEntryList.GetNumCharCodeBytes(AStr, AStrPos);

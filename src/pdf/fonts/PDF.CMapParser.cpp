@@ -132,9 +132,15 @@ bool TCMapParser::MayFollow(const UnicodeString& AName) const {
 
 void TCMapParser::ParseToCMap(TCMap& ACMap) {
   if (!IsParsable()) return;
+  ACMap.ReserveCodeRanges(static_cast<size_t>(FSource->GetSize() / 16));  // a mapping line takes more bytes
   TPdfObjectType kind;
   bool at_end = false;
-  std::unique_ptr<TPdfBaseObject> object = InternalGetNextObject(kind, at_end, 0, 0, false);
+  std::unique_ptr<TPdfBaseObject> object;
+  try {
+    object = InternalGetNextObject(kind, at_end, 0, 0, false);
+  } catch (const Exception&) {
+    return;  // not even one token
+  }
   if (at_end) return;
   std::unique_ptr<TCMap> used;
   UnicodeString previous;

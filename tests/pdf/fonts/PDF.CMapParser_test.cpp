@@ -70,6 +70,7 @@ TEST(CMapParser, StreamsThatAreNoCMapText) {
   for (char c : text) utf16 += std::string{c, '\0'};
   EXPECT_EQ(ParseCMapText(utf16).GetCodeRanges().Count(), 0);
   EXPECT_EQ(ParseCMapText("").GetCodeRanges().Count(), 0);
+  EXPECT_EQ(ParseCMapText("begincmap").GetCodeRanges().Count(), 0);  // a word cut by the end
 }
 
 TEST(CMapParser, LinesCutShortRaise) {
