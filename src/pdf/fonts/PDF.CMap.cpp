@@ -47,20 +47,22 @@ bool ContinuesRun(const TCodeRangeEntry& ARun, const TCodeRangeEntry& ANext) {
          ARun.MapLigature.empty() && ANext.MapLigature.empty() && ARun.NumEncodingBytes == ANext.NumEncodingBytes;
 }
 
+void AppendOrJoin(std::vector<TCodeRangeEntry>& ARuns, const TCodeRangeEntry& AEntry) {
+  if (!ARuns.empty() && ContinuesRun(ARuns.back(), AEntry)) {
+    ARuns.back().EndCode = AEntry.EndCode;
+  } else {
+    ARuns.push_back(AEntry);
+  }
+}
+
 // Joins sorted entries whose codes and targets both follow on.
 std::vector<TCodeRangeEntry> JoinRuns(const std::vector<TCodeRangeEntry>& AEntries) {
   std::vector<TCodeRangeEntry> runs;
-  for (const TCodeRangeEntry& entry : AEntries) {
-    if (!runs.empty() && ContinuesRun(runs.back(), entry)) {
-      runs.back().EndCode = entry.EndCode;
-    } else {
-      runs.push_back(entry);
-    }
-  }
+  for (const TCodeRangeEntry& entry : AEntries) AppendOrJoin(runs, entry);
   return runs;
 }
 
-// Targets AFirst to ALast that go back to the codes from ACode on.
+// Targets First to Last that go back to the codes from Code on.
 struct TInvertedRange {
   int64_t First;
   int64_t Last;
@@ -101,13 +103,7 @@ std::vector<TCodeRangeEntry> FirstTargetsJoined(const std::vector<TInvertedRange
       range.First = covered + 1;
     }
     covered = range.Last;
-    const TCodeRangeEntry entry{static_cast<int32_t>(range.First), static_cast<int32_t>(range.Last), range.Bytes,
-                                range.Code, {}};
-    if (!result.empty() && ContinuesRun(result.back(), entry)) {
-      result.back().EndCode = entry.EndCode;
-    } else {
-      result.push_back(entry);
-    }
+    AppendOrJoin(result, {static_cast<int32_t>(range.First), static_cast<int32_t>(range.Last), range.Bytes, range.Code, {}});
   }
   return result;
 }

@@ -146,9 +146,11 @@ void TCMapParser::ParseToCMap(TCMap& ACMap) {
   UnicodeString previous;
   while (object) {
     if (IsWord(object.get(), "usecmap") && MayFollow(previous)) {
-      used = std::make_unique<TCMap>();
-      ParseRequiredCMap(previous, *used);
-      ACMap.AssignCodeSpaceRanges(*used);
+      auto required = std::make_unique<TCMap>();
+      if (ParseRequiredCMap(previous, *required)) {
+        used = std::move(required);
+        ACMap.AssignCodeSpaceRanges(*used);
+      }
     }
     TPdfString* text = AsString(object.get());
     if (text) {
@@ -204,15 +206,16 @@ bool TCMapParser::ParseKeyword(const UnicodeString& AWord, TCMap& ACMap) {
   return false;
 }
 
-void TCMapParser::ParseRequiredCMap(const UnicodeString& AName, TCMap& AUsedCMap) {
+bool TCMapParser::ParseRequiredCMap(const UnicodeString& AName, TCMap& AUsedCMap) {
   RawByteString text;
-  if (!ExternalCMaps().GetCMapText(AName, text)) return;
+  if (!ExternalCMaps().GetCMapText(AName, text)) return false;
   TMemoryStream data(std::move(text));
   std::vector<UnicodeString> chain = FUsedChain;
   if (!FCmapName.empty()) chain.push_back(FCmapName);
   chain.push_back(AName);
   TCMapParser parser(&data, GetSecurityHandler(), std::move(chain));
   parser.ParseToCMap1(AName, AUsedCMap);
+  return true;
 }
 
 void TCMapParser::ParseWritingMode(TCMap& ACMap) {

@@ -30,7 +30,8 @@ class TCMapParser : public TPdfTokenizer {
   bool IsParsable();
   // Runs the block reader a keyword opens; true when the keyword ends the CMap.
   bool ParseKeyword(const UnicodeString& AWord, TCMap& ACMap);
-  void ParseRequiredCMap(const UnicodeString& AName, TCMap& AUsedCMap);
+  // False when the store has no CMap of that name.
+  bool ParseRequiredCMap(const UnicodeString& AName, TCMap& AUsedCMap);
   void ParseWritingMode(TCMap& ACMap);
   void ParseCodeSpaceRange(TCMap& ACMap);
   void ParseBFChars(TCMap& ACMap, const char* AEndWord);

@@ -107,6 +107,11 @@ TEST(CMapParser, UsecmapMergesUnderOwnRanges) {
   EXPECT_EQ(map.GetCodeSpaceRanges().GetItem(1).EndCode, 0x7Fu);
 }
 
+TEST(CMapParser, UnknownUsecmapIsIgnored) {
+  TCMap map = ParseCMapText(CMapText("1 begincodespacerange\n<00> <FF>\nendcodespacerange\n/NoSuchCMap usecmap"));
+  EXPECT_EQ(map.GetCodeSpaceRanges().Count(), 1);
+}
+
 TEST(CMapParser, UsecmapCycleEnds) {
   const auto dir = test::ScratchDir("cmap_cycle");
   WriteFileBytes(UTF8ToString((dir / "CycleA").string()),
