@@ -18,7 +18,8 @@ class TType3GlyphCache;
 
 enum class TWritingMode : uint8_t { wmHorizontal, wmVertical };
 
-enum class TCmapToUnicodeMapOption : uint8_t { umoReplaceAllLigatures, umoReplaceNonUnicodeLigatures };
+// How display codes turn back into Unicode text.
+enum class TCmapToUnicodeMapOption : uint8_t { umoReplaceNonUnicodeLigatures, umoReplaceAllLigatures };
 using TCmapToUnicodeMapOptions = TSet<TCmapToUnicodeMapOption>;
 
 // One font in use: what the renderer asks while it shows text (widths in thousandths of text
@@ -76,6 +77,8 @@ class IFontManager {
   virtual void SetProgress(std::shared_ptr<IPdfProgress> /*AProgress*/) {}
   // Drops the cached fonts of the document; may raise.
   virtual void ClearCache() {}
+  // Whether display codes avoid the Unicode ranges that Word shows badly.
+  virtual bool GetCheckMsWordUnicodeRanges() const { return false; }
 };
 
 inline std::shared_ptr<IFontManager> CreatePdfFontManager() { return std::make_shared<IFontManager>(); }

@@ -1,0 +1,422 @@
+#include "PDF.CMap.h"
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <unordered_set>
+
+namespace vl {
+
+namespace {
+
+constexpr size_t kCMapBlockSize = 100;
+
+bool ByStartCode(const TCodeRangeEntry& a, const TCodeRangeEntry& b) { return a.StartCode < b.StartCode; }
+
+bool IsSorted(const std::vector<TCodeRangeEntry>& AEntries) {
+  return std::is_sorted(AEntries.begin(), AEntries.end(), ByStartCode);
+}
+
+void SortByStartCode(std::vector<TCodeRangeEntry>& AEntries) {
+  if (!IsSorted(AEntries)) std::stable_sort(AEntries.begin(), AEntries.end(), ByStartCode);
+}
+
+int64_t TotalCodes(const std::vector<TCodeRangeEntry>& ARanges) {
+  int64_t total = 0;
+  for (const TCodeRangeEntry& range : ARanges) total += range.CodeCount();
+  return total;
+}
+
+// Every code of every range as a range of its own, in list order.
+std::vector<TCodeRangeEntry> ExpandToSingleCodes(const std::vector<TCodeRangeEntry>& ARanges, bool AKeepLigatures) {
+  std::vector<TCodeRangeEntry> singles;
+  singles.reserve(static_cast<size_t>(TotalCodes(ARanges)));
+  for (const TCodeRangeEntry& range : ARanges)
+    for (int64_t code = range.StartCode; code <= range.EndCode; ++code)
+      singles.push_back({static_cast<int32_t>(code), static_cast<int32_t>(code), range.NumEncodingBytes,
+                         range.TargetOf(code), AKeepLigatures ? range.MapLigature : UnicodeString()});
+  return singles;
+}
+
+// Whether ANext continues ARun: following codes, following targets, no ligatures, same length.
+bool ContinuesRun(const TCodeRangeEntry& ARun, const TCodeRangeEntry& ANext) {
+  return int64_t{ANext.StartCode} == int64_t{ARun.EndCode} + 1 &&
+         static_cast<uint32_t>(ANext.MapCode) == static_cast<uint32_t>(ARun.TargetOf(ARun.EndCode)) + 1 &&
+         ARun.MapLigature.empty() && ANext.MapLigature.empty() && ARun.NumEncodingBytes == ANext.NumEncodingBytes;
+}
+
+void AppendOrJoin(std::vector<TCodeRangeEntry>& ARuns, const TCodeRangeEntry& AEntry) {
+  if (!ARuns.empty() && ContinuesRun(ARuns.back(), AEntry)) {
+    ARuns.back().EndCode = AEntry.EndCode;
+  } else {
+    ARuns.push_back(AEntry);
+  }
+}
+
+// Joins sorted entries whose codes and targets both follow on.
+std::vector<TCodeRangeEntry> JoinRuns(const std::vector<TCodeRangeEntry>& AEntries) {
+  std::vector<TCodeRangeEntry> runs;
+  for (const TCodeRangeEntry& entry : AEntries) AppendOrJoin(runs, entry);
+  return runs;
+}
+
+// Targets First to Last that go back to the codes from Code on.
+struct TInvertedRange {
+  int64_t First;
+  int64_t Last;
+  int32_t Code;
+  int32_t Bytes;
+};
+
+// A range from each target back to its code, per code or, beyond the expansion limit, per
+// range; targets beyond 32 bits are cut off. Sorted by target.
+std::vector<TInvertedRange> InvertRanges(const std::vector<TCodeRangeEntry>& ARanges) {
+  std::vector<TInvertedRange> inverted;
+  if (TotalCodes(ARanges) <= TCMap::kMaxExpandedCodes) {
+    inverted.reserve(static_cast<size_t>(TotalCodes(ARanges)));
+    for (const TCodeRangeEntry& range : ARanges)
+      for (int64_t code = range.StartCode; code <= range.EndCode; ++code)
+        inverted.push_back({range.TargetOf(code), range.TargetOf(code), static_cast<int32_t>(code), range.NumEncodingBytes});
+  } else {
+    for (const TCodeRangeEntry& range : ARanges) {
+      if (range.CodeCount() == 0) continue;
+      const int64_t last = std::min<int64_t>(int64_t{range.MapCode} + range.CodeCount() - 1,
+                                             std::numeric_limits<int32_t>::max());
+      inverted.push_back({range.MapCode, last, range.StartCode, range.NumEncodingBytes});
+    }
+  }
+  const auto by_first = [](const TInvertedRange& a, const TInvertedRange& b) { return a.First < b.First; };
+  if (!std::is_sorted(inverted.begin(), inverted.end(), by_first)) std::sort(inverted.begin(), inverted.end(), by_first);
+  return inverted;
+}
+
+// The inverted ranges with every target that an earlier range already gave dropped, joined.
+std::vector<TCodeRangeEntry> FirstTargetsJoined(const std::vector<TInvertedRange>& AInverted) {
+  std::vector<TCodeRangeEntry> result;
+  int64_t covered = std::numeric_limits<int64_t>::min();
+  for (TInvertedRange range : AInverted) {
+    if (range.Last <= covered) continue;
+    if (range.First <= covered) {
+      range.Code = static_cast<int32_t>(static_cast<uint32_t>(range.Code) + static_cast<uint32_t>(covered + 1 - range.First));
+      range.First = covered + 1;
+    }
+    covered = range.Last;
+    AppendOrJoin(result, {static_cast<int32_t>(range.First), static_cast<int32_t>(range.Last), range.Bytes, range.Code, {}});
+  }
+  return result;
+}
+
+// Disjoint code intervals, start to end.
+class TCodeIntervals {
+ public:
+  // The parts of [AFirst, ALast] not held yet, which are then held.
+  std::vector<std::pair<int64_t, int64_t>> TakeUncovered(int64_t AFirst, int64_t ALast) {
+    std::vector<std::pair<int64_t, int64_t>> pieces;
+    auto it = FIntervals.upper_bound(AFirst);
+    if (it != FIntervals.begin() && std::prev(it)->second >= AFirst) --it;
+    int64_t next = AFirst;
+    for (; it != FIntervals.end() && it->first <= ALast && next <= ALast; ++it) {
+      if (it->first > next) pieces.emplace_back(next, it->first - 1);
+      next = std::max(next, it->second + 1);
+    }
+    if (next <= ALast) pieces.emplace_back(next, ALast);
+    for (const auto& piece : pieces) Hold(piece.first, piece.second);
+    return pieces;
+  }
+
+ private:
+  void Hold(int64_t AFirst, int64_t ALast) {
+    auto it = FIntervals.lower_bound(AFirst);
+    if (it != FIntervals.begin() && std::prev(it)->second + 1 >= AFirst) {
+      --it;
+      AFirst = it->first;
+    }
+    while (it != FIntervals.end() && it->first <= ALast + 1) {
+      ALast = std::max(ALast, it->second);
+      it = FIntervals.erase(it);
+    }
+    FIntervals.emplace(AFirst, ALast);
+  }
+
+  std::map<int64_t, int64_t> FIntervals;
+};
+
+std::string HexDigits(uint32_t AValue, int32_t AMinDigits) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  do {
+    text.insert(text.begin(), kDigits[AValue & 0xF]);
+    AValue >>= 4;
+  } while (AValue != 0);
+  if (static_cast<int32_t>(text.size()) < AMinDigits) text.insert(0, static_cast<size_t>(AMinDigits) - text.size(), '0');
+  return text;
+}
+
+std::string Hex(int64_t AValue, int32_t AMinDigits) { return HexDigits(static_cast<uint32_t>(AValue), AMinDigits); }
+
+// Lines in blocks of at most 100 under "<count> <begin>" and "<end>"; one block even when empty.
+template <typename TItem, typename TLine>
+void WriteBlocks(std::string& AText, const std::vector<TItem>& AItems, const char* ABegin, const char* AEnd,
+                 TLine ALine) {
+  size_t done = 0;
+  do {
+    const size_t count = AItems.size() - done > kCMapBlockSize ? kCMapBlockSize : AItems.size() - done;
+    AText += std::to_string(count) + " " + ABegin + "\n";
+    for (size_t i = done; i < done + count; ++i) AText += ALine(AItems[i]) + "\n";
+    AText += std::string(AEnd) + "\n";
+    done += count;
+  } while (done < AItems.size());
+}
+
+}  // namespace
+
+void TCodeSpaceRangeEntryList::AddCodeSpace(uint32_t AStartCode, uint32_t AEndCode, int32_t NumCharCodeBytes) {
+  FCodeSpaceList.push_back({AStartCode, AEndCode, NumCharCodeBytes});
+}
+
+int32_t TCodeSpaceRangeEntryList::GetNumCharCodeBytes(std::string_view AStr, int32_t AStrPos) const {
+  uint32_t candidate = 0;
+  return Match(AStr, AStrPos, candidate);
+}
+
+int32_t TCodeSpaceRangeEntryList::Match(std::string_view AStr, int32_t AStrPos, uint32_t& ACandidate) const {
+  if (AStrPos < 1 || static_cast<size_t>(AStrPos) > AStr.size()) return 0;
+  const auto at = [&](int32_t offset) { return uint32_t{static_cast<uint8_t>(AStr[static_cast<size_t>(AStrPos - 1 + offset)])}; };
+  const size_t rest = AStr.size() - static_cast<size_t>(AStrPos);  // bytes after the first
+  const uint32_t one = at(0);
+  const uint32_t two = rest >= 1 ? one * 256 + at(1) : 0;
+  const uint32_t three = rest >= 2 ? two * 256 + at(2) : 1;
+  const uint32_t four = rest >= 3 ? (two << 16) | (at(2) << 8) | at(3) : 1;
+  for (const TCodeSpaceRangeEntry& range : FCodeSpaceList) {
+    uint32_t candidate = 0;
+    switch (range.NumCodeBytes) {
+      case 1: candidate = one; break;
+      case 2: candidate = two; break;
+      case 3: candidate = three; break;
+      case 4: candidate = four; break;
+      default: break;
+    }
+    if (range.StartCode <= candidate && candidate <= range.EndCode) {
+      ACandidate = candidate;
+      return range.NumCodeBytes;
+    }
+  }
+  return 0;
+}
+
+int32_t TCodeSpaceRangeEntryList::GetCharCode(std::string_view AStr, int32_t AStrPos) const {
+  int32_t bytes = 0;
+  return GetCharCode(AStr, AStrPos, bytes);
+}
+
+int32_t TCodeSpaceRangeEntryList::GetCharCode(std::string_view AStr, int32_t AStrPos, int32_t& ANumBytes) const {
+  uint32_t candidate = 0;
+  ANumBytes = Match(AStr, AStrPos, candidate);
+  switch (ANumBytes) {
+    case 1: return static_cast<uint8_t>(AStr[static_cast<size_t>(AStrPos - 1)]);
+    case 2: {
+      const int32_t high = static_cast<uint8_t>(AStr[static_cast<size_t>(AStrPos - 1)]);
+      const bool has_low = static_cast<size_t>(AStrPos) < AStr.size();
+      return high * 256 + (has_low ? static_cast<uint8_t>(AStr[static_cast<size_t>(AStrPos)]) : 0);
+    }
+    case 3:
+    case 4: return static_cast<int32_t>(candidate);
+    default: return 0;
+  }
+}
+
+void TCodeRangeList::Add(int32_t AStartCode, int32_t AEndCode, int32_t NumEncodingBytes, int32_t AMapCode,
+                         const UnicodeString& AMapLigature) {
+  Add({AStartCode, AEndCode, NumEncodingBytes, AMapCode, AMapLigature});
+}
+
+void TCodeRangeList::Add(const TCodeRangeEntry& AEntry) {
+  FRangeList.push_back(AEntry);
+  FStartCodes.clear();
+}
+
+void TCodeRangeList::SetRanges(std::vector<TCodeRangeEntry> ARanges) {
+  FRangeList = std::move(ARanges);
+  FStartCodes.clear();
+  if (IsSorted(FRangeList)) Sort();
+}
+
+void TCodeRangeList::Clear() {
+  FRangeList.clear();
+  FStartCodes.clear();
+}
+
+void TCodeRangeList::Assign(const TCodeRangeList& ASource) {
+  FRangeList = ASource.FRangeList;
+  FStartCodes = ASource.FStartCodes;
+}
+
+void TCodeRangeList::Sort() {
+  SortByStartCode(FRangeList);
+  FStartCodes.clear();
+  FStartCodes.reserve(FRangeList.size());
+  for (const TCodeRangeEntry& range : FRangeList) FStartCodes.push_back(range.StartCode);
+}
+
+int32_t TCodeRangeList::GetCharacterCode(int64_t Index) const {
+  if (Index < 0) return -1;
+  for (const TCodeRangeEntry& range : FRangeList) {
+    if (Index < range.CodeCount()) return static_cast<int32_t>(range.StartCode + Index);
+    Index -= range.CodeCount();
+  }
+  return -1;
+}
+
+const TCodeRangeEntry* TCodeRangeList::Lookup(int64_t ACode) const {
+  size_t after;
+  if (FStartCodes.size() == FRangeList.size()) {
+    after = static_cast<size_t>(std::upper_bound(FStartCodes.begin(), FStartCodes.end(), ACode) - FStartCodes.begin());
+  } else {
+    after = static_cast<size_t>(
+        std::upper_bound(FRangeList.begin(), FRangeList.end(), ACode,
+                         [](int64_t code, const TCodeRangeEntry& range) { return code < range.StartCode; }) -
+        FRangeList.begin());
+  }
+  if (after == 0) return nullptr;
+  const TCodeRangeEntry& range = FRangeList[after - 1];
+  return ACode <= range.EndCode ? &range : nullptr;
+}
+
+int32_t TCodeRangeList::LookupMappedCharCode(int64_t ACode) const {
+  const TCodeRangeEntry* range = Lookup(ACode);
+  return range ? range->TargetOf(ACode) : -1;
+}
+
+int64_t TCodeRangeList::NumMapedCodes() const { return TotalCodes(FRangeList); }
+
+void TCMap::Clear() {
+  FCodeSpaceRangeEntryList.Clear();
+  FCodeRangeList.Clear();
+}
+
+void TCMap::Assign(const TCMap& ASource) {
+  FCodeSpaceRangeEntryList.Assign(ASource.FCodeSpaceRangeEntryList);
+  FCodeRangeList.Assign(ASource.FCodeRangeList);
+}
+
+void TCMap::AddCodeSpaceRange(uint32_t AStartCode, uint32_t AEndCode, int32_t NumCharCodeBytes) {
+  FCodeSpaceRangeEntryList.AddCodeSpace(AStartCode, AEndCode, NumCharCodeBytes);
+}
+
+void TCMap::AddCodeRange(int32_t AStartCode, int32_t AEndCode, int32_t NumEncodingBytes, int32_t AMapCode,
+                         const UnicodeString& AMapLigature) {
+  FCodeRangeList.Add(AStartCode, AEndCode, NumEncodingBytes, AMapCode, AMapLigature);
+}
+
+int32_t TCMap::GetNumCharCodeBytes(int64_t ACharCode) const {
+  for (const TCodeRangeEntry& range : FCodeRangeList.GetRanges())
+    if (range.StartCode <= ACharCode && ACharCode <= range.EndCode) return range.NumEncodingBytes;
+  return 1;
+}
+
+bool TCMap::HasMultipleByteCharCode() const {
+  const auto& ranges = FCodeRangeList.GetRanges();
+  return std::any_of(ranges.begin(), ranges.end(), [](const TCodeRangeEntry& range) { return range.EndCode >= 256; });
+}
+
+int32_t TCMap::GetUniCode(int64_t ACharCode) const {
+  const int32_t target = GetMappedCharCode(ACharCode);
+  return target == 0xFFFD ? static_cast<int32_t>(ACharCode) : target;
+}
+
+UnicodeString TCMap::GetLigature(int64_t ACharCode) const {
+  const TCodeRangeEntry* range = FCodeRangeList.Lookup(ACharCode);
+  return range ? range->MapLigature : UnicodeString();
+}
+
+std::vector<int32_t> TCMap::FillMappingToArray() const {
+  std::vector<int32_t> targets(0x10000, -1);
+  int64_t largest = -1;
+  for (const TCodeRangeEntry& range : FCodeRangeList.GetRanges()) {
+    largest = std::max<int64_t>(largest, range.EndCode);
+    const int64_t last = std::min<int64_t>(range.EndCode, 0xFFFF);
+    for (int64_t code = std::max<int64_t>(range.StartCode, 0); code <= last; ++code)
+      targets[static_cast<size_t>(code)] = range.TargetOf(code);
+  }
+  const int64_t size = FCodeRangeList.Count() == 0 ? 1 : std::clamp<int64_t>(largest + 1, 0, 0x10000);
+  targets.resize(static_cast<size_t>(size));
+  return targets;
+}
+
+void TCMap::Optimize() {
+  std::vector<TCodeRangeEntry> entries = FCodeRangeList.GetRanges();
+  if (TotalCodes(entries) <= kMaxExpandedCodes) entries = ExpandToSingleCodes(entries, true);
+  SortByStartCode(entries);
+  FCodeRangeList.SetRanges(JoinRuns(entries));
+}
+
+void TCMap::ReverseMapping() {
+  FCodeRangeList.SetRanges(FirstTargetsJoined(InvertRanges(FCodeRangeList.GetRanges())));
+}
+
+void TCMap::MergeCmap(const TCMap& AMap) {
+  const std::vector<TCodeRangeEntry>& own = FCodeRangeList.GetRanges();
+  const std::vector<TCodeRangeEntry>& other = AMap.FCodeRangeList.GetRanges();
+  std::vector<TCodeRangeEntry> merged;
+  if (TotalCodes(own) + TotalCodes(other) <= kMaxExpandedCodes) {
+    merged = ExpandToSingleCodes(own, false);
+    std::unordered_set<int32_t> codes;
+    for (const TCodeRangeEntry& entry : merged) codes.insert(entry.StartCode);
+    for (const TCodeRangeEntry& entry : ExpandToSingleCodes(other, false))
+      if (codes.insert(entry.StartCode).second) merged.push_back(entry);
+  } else {
+    TCodeIntervals held;
+    for (TCodeRangeEntry entry : own) {
+      entry.MapLigature.clear();
+      merged.push_back(entry);
+      if (entry.CodeCount() > 0) held.TakeUncovered(entry.StartCode, entry.EndCode);
+    }
+    for (const TCodeRangeEntry& entry : other) {
+      if (entry.CodeCount() == 0) continue;
+      for (const auto& [first, last] : held.TakeUncovered(entry.StartCode, entry.EndCode))
+        merged.push_back({static_cast<int32_t>(first), static_cast<int32_t>(last), entry.NumEncodingBytes,
+                          entry.TargetOf(first), {}});
+    }
+  }
+  FCodeRangeList.SetRanges(std::move(merged));
+  Optimize();
+}
+
+void TCMap::SaveCMapText(TStream& AStream, const char* ABegin, const char* AEnd,
+                         const std::function<std::string(const TCodeRangeEntry&)>& ATarget) {
+  Sort();
+  std::vector<TCodeSpaceRangeEntry> spaces;
+  for (int32_t i = 0; i < FCodeSpaceRangeEntryList.Count(); ++i) spaces.push_back(FCodeSpaceRangeEntryList.GetItem(i));
+  std::string text = "begincmap\n";
+  WriteBlocks(text, spaces, "begincodespacerange", "endcodespacerange", [](const TCodeSpaceRangeEntry& range) {
+    const int32_t digits = 2 * range.NumCodeBytes;
+    return "<" + HexDigits(range.StartCode, digits) + "> <" + HexDigits(range.EndCode, digits) + ">";
+  });
+  WriteBlocks(text, FCodeRangeList.GetRanges(), ABegin, AEnd, [&](const TCodeRangeEntry& range) {
+    const int32_t digits = 2 * range.NumEncodingBytes;
+    return "<" + Hex(range.StartCode, digits) + "> <" + Hex(range.EndCode, digits) + "> " + ATarget(range);
+  });
+  text += "endcmap\r\n";
+  AStream.WriteString(text);
+}
+
+void TCMap::SaveToStream(TStream& AStream) {
+  SaveCMapText(AStream, "begincidrange", "endcidrange",
+               [](const TCodeRangeEntry& range) { return std::to_string(range.MapCode); });
+}
+
+void TCMap::SaveToUnicodeToStream(TStream& AStream) {
+  SaveCMapText(AStream, "beginbfrange", "endbfrange", [](const TCodeRangeEntry& range) {
+    return range.MapLigature.empty() ? "<" + Hex(range.MapCode, 4) + ">" : WideToBytes(ConvertLigatureHex(range.MapLigature));
+  });
+}
+
+UnicodeString ConvertLigatureHex(std::u16string_view AText) {
+  std::string text = "<";
+  for (char16_t unit : AText) text += HexDigits(unit, 4);
+  return BytesToWide(text + ">");
+}
+
+}  // namespace vl

@@ -1,0 +1,446 @@
+#include "PDF.Encoding.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "PDF.CMapParser.h"
+#include "PDF.ExternalCMaps.h"
+#include "PDF.GlyphNames.h"
+#include "PDF.StandardFonts.h"
+#include "pdf/core/PDF.FontInterface.h"
+#include "pdf/core/PDF.Stream.h"
+#include "platform/PdfProgress.h"
+
+namespace vl {
+
+namespace {
+
+bool InCodeTable(int32_t ACode) { return ACode >= 0 && ACode <= 255; }
+
+// Parses CMap text into a new map.
+std::unique_ptr<TCMap> ParsedCMap(const RawByteString& AText) {
+  TMemoryStream data(AText);
+  auto map = std::make_unique<TCMap>();
+  TCMapParser::ParseCMapStream(&data, *map);
+  return map;
+}
+
+std::unique_ptr<TCMap> ReversedCopy(const TCMap& AMap) {
+  auto reversed = std::make_unique<TCMap>();
+  reversed->Assign(AMap);
+  reversed->ReverseMapping();
+  return reversed;
+}
+
+void AppendCodePoint(UnicodeString& AText, int32_t AValue) {
+  if (AValue > 0xFFFF && AValue <= 0x10FFFF) {
+    AText += static_cast<char16_t>(0xD800 + ((AValue - 0x10000) >> 10));
+    AText += static_cast<char16_t>(0xDC00 + ((AValue - 0x10000) & 0x3FF));
+  } else if (AValue >= 0 && AValue <= 0xFFFF) {
+    AText += static_cast<char16_t>(AValue);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- charset entries and tables
+
+void TPdfCharsetEntry::AddCharCode(int32_t ACode) {
+  if (std::find(FCharcodeList.begin(), FCharcodeList.end(), ACode) == FCharcodeList.end()) FCharcodeList.push_back(ACode);
+}
+
+void TPdfCharsetEntry::RemoveCharCode(int32_t ACode) {
+  const auto found = std::find(FCharcodeList.begin(), FCharcodeList.end(), ACode);
+  if (found != FCharcodeList.end()) FCharcodeList.erase(found);
+}
+
+bool TPdfCharsetEntry::ExistsFontfileCharcode(int32_t ACode) const {
+  return std::find(FFontFileCharcodes.begin(), FFontFileCharcodes.end(), ACode) != FFontFileCharcodes.end();
+}
+
+void TPdfCharsetEntry::Clear() {
+  FCharcodeList.clear();
+  FFontFileCharcodes.clear();
+}
+
+void TCharsetHashTable::AddEntry(int32_t AKey, TPdfCharsetEntry* AEntry) {
+  if (AKey != -1) FEntries[AKey] = AEntry;
+}
+
+TPdfCharsetEntry* TCharsetHashTable::LookupEntry(int32_t AKey) const {
+  if (AKey == -1) return nullptr;
+  const auto found = FEntries.find(AKey);
+  return found == FEntries.end() ? nullptr : found->second;
+}
+
+void TUsedMappingHashTable::AddEntry(int32_t AUnicode, int32_t ACharCode, int32_t ANumCharcodeBytes,
+                                     int32_t APdfCharWidth, int32_t AFontCharWidth) {
+  if (AUnicode == -1) return;
+  std::vector<TUsedMappingHashEntry>& bucket = FBuckets[BucketOf(AUnicode)];
+  bool unique = true;
+  for (auto it = bucket.rbegin(); it != bucket.rend(); ++it) {
+    if (it->Unicode != AUnicode) continue;
+    if (it->CharCode == ACharCode) {
+      it->PdfCharWidth = APdfCharWidth;
+      it->FontCharWidth = AFontCharWidth;
+      return;
+    }
+    unique = false;
+    break;
+  }
+  bucket.push_back({AUnicode, ACharCode, ANumCharcodeBytes, APdfCharWidth, AFontCharWidth, unique});
+}
+
+bool TUsedMappingHashTable::LookupCharcode(int32_t AUnicode, TUsedMappingHashEntry& AEntry) const {
+  AEntry = TUsedMappingHashEntry();
+  const std::vector<TUsedMappingHashEntry>& bucket = FBuckets[BucketOf(AUnicode)];
+  for (auto it = bucket.rbegin(); it != bucket.rend(); ++it) {
+    if (it->Unicode == AUnicode) {
+      AEntry = *it;
+      return true;
+    }
+  }
+  return false;
+}
+
+void TUsedMappingHashTable::Clear() {
+  for (auto& bucket : FBuckets) bucket.clear();
+}
+
+// ---------------------------------------------------------------- construction and filling
+
+TPdfEncoding::TPdfEncoding(TPdfObjectManager* APdfObjectManager, std::shared_ptr<IFontManager> APdfFontManager)
+    : FPdfObjectManager(APdfObjectManager),
+      FPdfFontManager(std::move(APdfFontManager)),
+      FProgress(std::make_shared<TPdfProgressObject>()) {
+  for (size_t code = 0; code < FStandardFontUnicodes.size(); ++code) {
+    const std::u16string_view name = StandardEncodingNames[code];
+    FStandardFontUnicodes[code] = name == u".notdef" ? -1 : NameUnicodeMapper().GetUnicode(name);
+  }
+}
+
+TPdfEncoding::~TPdfEncoding() = default;
+
+TPdfCharsetEntry* TPdfEncoding::AddCharsetEntry() {
+  FCharset.push_back(std::make_unique<TPdfCharsetEntry>());
+  return FCharset.back().get();
+}
+
+TPdfCharsetEntry* TPdfEncoding::AddCffCharsetEntry(const UnicodeString& ACharname, const std::vector<int32_t>& Charcodes,
+                                                   int32_t GlyphIndex, int32_t Width, bool IsSpaceChar) {
+  TPdfCharsetEntry* entry = AddCharsetEntry();
+  entry->SetCharname(ACharname);
+  entry->SetGlyphIndex(GlyphIndex);
+  entry->SetFontWidth(Width);
+  entry->SetIsSpaceChar(IsSpaceChar);
+  for (int32_t code : Charcodes) {
+    entry->AddFontFileCharcode(code);
+    if (InCodeTable(code)) FBuiltInEncoding.SetItem(code, ACharname);
+  }
+  return entry;
+}
+
+TPdfCharsetEntry* TPdfEncoding::AddTrueTypeCharsetEntry(const UnicodeString& ACharname,
+                                                        const std::vector<int32_t>& Charcodes, int32_t GlyphIndex,
+                                                        bool HasContours, double Width, bool IsSpaceChar) {
+  TPdfCharsetEntry* entry = AddCharsetEntry();
+  entry->SetCharname(ACharname.empty() ? u"Char_" + IntToStr(GlyphIndex) : ACharname);
+  for (int32_t code : Charcodes) entry->AddFontFileCharcode(code);
+  entry->SetGlyphIndex(GlyphIndex);
+  entry->SetHasContours(HasContours);
+  entry->SetIsSpaceChar(IsSpaceChar);
+  const double width = std::ceil(Width);
+  entry->SetFontWidth(std::isfinite(width) ? static_cast<int32_t>(std::clamp(width, -1e9, 1e9)) : 0);
+  return entry;
+}
+
+void TPdfEncoding::SetCMap(TPdfStream* AStream) {
+  FEncodingType = TEncodingType::etCIDFontEncoding;
+  if (!AStream) return;
+  FCMap = ParsedCMap(AStream->GetDecodedStream()->Data());
+  FWritingMode = FCMap->GetWritingMode();
+  FReverseCmap = ReversedCopy(*FCMap);
+}
+
+bool TPdfEncoding::ReadToUnicodeCMap(TPdfStream* AStream) {
+  FToUnicodeMapsCharcode = true;
+  if (!AStream) return false;
+  FPdfToUniCodeMap = ParsedCMap(AStream->GetDecodedStream()->Data());
+  FPdfReverseToUnicodeMap = ReversedCopy(*FPdfToUniCodeMap);
+  return true;
+}
+
+void TPdfEncoding::SetToUnicodeMap(const UnicodeString& AName) {
+  FToUnicodeMapsCharcode = false;
+  RawByteString text;
+  if (ExternalCMaps().GetCMapText(AName, text)) FPdfToUniCodeMap = ParsedCMap(text);
+}
+
+void TPdfEncoding::SetReverseUnicodeMap(const UnicodeString& AName) {
+  RawByteString text;
+  if (!ExternalCMaps().GetCMapText(AName, text)) return;
+  FPdfReverseToUnicodeMap = ParsedCMap(text);
+  FPdfReverseToUnicodeMap->ReverseMapping();
+}
+
+void TPdfEncoding::SetPdfCIDCharacterWidths(const TCIDWidths& AWidths) {
+  if (FPdfCIDWidths.Count() > 0) return;
+  FPdfCIDWidths.Assign(AWidths);
+  FPdfCIDWidths.SortByEntry();
+}
+
+void TPdfEncoding::SetFontCIDCharacterWidths(const TCIDWidths& AWidths) {
+  FFontCIDWidths.Assign(AWidths);
+  FFontCIDWidths.SortByEntry();
+}
+
+void TPdfEncoding::SetFontAdjustCIDCharacterWidths(const TCIDWidths& AWidths) {
+  FFontAdjustCIDWidths.Assign(AWidths);
+  FFontAdjustCIDWidths.SortByEntry();
+}
+
+void TPdfEncoding::SetInstalledFont(const UnicodeString& AFontname) {
+  if (!IsOpenTypeFont(AFontname)) return;  // the font platform finds no installed font yet
+}
+
+// ---------------------------------------------------------------- reading direction
+
+int32_t TPdfEncoding::GetCharcode(std::string_view AStr, int32_t AStrPos, int32_t& NumCharCodeBytes) const {
+  if (FEncodingType != TEncodingType::etCIDFontEncoding || !FCMap) {
+    NumCharCodeBytes = 1;
+    return AStrPos >= 1 && static_cast<size_t>(AStrPos) <= AStr.size() ? static_cast<uint8_t>(AStr[AStrPos - 1]) : 0;
+  }
+  const int32_t code = FCMap->GetCharCode(AStr, AStrPos, NumCharCodeBytes);
+  NumCharCodeBytes = std::max(NumCharCodeBytes, 1);
+  return code;
+}
+
+bool TPdfEncoding::MapCharcodeToCID(int32_t ACharcode, int32_t& ACid) const {
+  ACid = ACharcode;
+  if (!FCMap) return true;
+  const TCodeRangeEntry* range = FCMap->GetCodeRanges().Lookup(ACharcode);
+  if (!range) return false;
+  ACid = range->TargetOf(ACharcode);
+  return true;
+}
+
+int32_t TPdfEncoding::GetCID(int32_t ACharcode) const {
+  if (FIsCidKeyed || !FCMap) return ACharcode;
+  return FCMap->GetMappedCharCode(ACharcode);
+}
+
+// Values beyond one UTF-16 unit give none; such characters live on as ligature text.
+int32_t TPdfEncoding::ToUnicodeValue(int32_t ACode) const {
+  const int32_t value = FPdfToUniCodeMap ? FPdfToUniCodeMap->GetUniCode(ACode) : -1;
+  return value > 0xFFFF ? -1 : value;
+}
+
+bool TPdfEncoding::GetUnicode(int32_t ACharcode, int32_t ACID, int32_t& AUnicode) const {
+  AUnicode = -1;
+  if (FEncodingType == TEncodingType::etCIDFontEncoding && FCharset.empty()) {
+    AUnicode = ToUnicodeValue(FToUnicodeMapsCharcode ? ACharcode : ACID);
+  } else {
+    const TPdfCharsetEntry* entry = FCharcodeHashtable.LookupEntry(ACID);
+    if (!entry) return false;
+    AUnicode = entry->GetMappedCharcode();
+  }
+  if (AUnicode != -1) return true;
+  if (FEncodingType == TEncodingType::etSimpleFontEncoding) AUnicode = ACID;
+  return false;
+}
+
+int32_t TPdfEncoding::GetUnicode(int32_t ACharcode, int32_t ACID) const {
+  int32_t unicode = -1;
+  GetUnicode(ACharcode, ACID, unicode);
+  return unicode;
+}
+
+UnicodeString TPdfEncoding::GetCharacterName(int32_t Charcode) const {
+  const TPdfCharsetEntry* entry = FCharcodeHashtable.LookupEntry(Charcode);
+  return entry ? entry->GetCharname() : UnicodeString();
+}
+
+UnicodeString TPdfEncoding::GetCharacterNameForUnicode(int32_t Unicode) {
+  InitReverseMapping();
+  const TPdfCharsetEntry* entry = FUnicodeHashtable.LookupEntry(Unicode);
+  return entry ? entry->GetCharname() : UnicodeString();
+}
+
+UnicodeString TPdfEncoding::GetCharName(int32_t Charcode) const {
+  if (FEncodingType != TEncodingType::etSimpleFontEncoding || !InCodeTable(Charcode)) return {};
+  return FEncodingArray.GetItem(Charcode);
+}
+
+int32_t TPdfEncoding::GetPdfCharacterWidth(int32_t ACode) const {
+  if (FEncodingType == TEncodingType::etCIDFontEncoding) return FPdfCIDWidths.GetCharWidth(ACode);
+  return InCodeTable(ACode) ? FWidths.GetItem(ACode) : 0;
+}
+
+int32_t TPdfEncoding::GetFontCharacterWidth(int32_t ACode) const {
+  if (FEncodingType == TEncodingType::etCIDFontEncoding && FCharset.empty()) return FFontCIDWidths.GetCharWidth(ACode);
+  const TPdfCharsetEntry* entry = FCharcodeHashtable.LookupEntry(ACode);
+  return entry ? entry->GetFontWidth() : 0;
+}
+
+int32_t TPdfEncoding::GetAdjustedFontCharacterWidth(int32_t ACode) const {
+  return InCodeTable(ACode) ? FAdjustedFontWidths[static_cast<size_t>(ACode)] : 0;
+}
+
+double TPdfEncoding::GetAdjustedFontCharacterScale(int32_t ACode) const {
+  if (!FDifferentPdfAndFontCharWidth) return 1.0;
+  const int32_t pdf = GetPdfCharacterWidth(ACode);
+  const int32_t adjusted = GetAdjustedFontCharacterWidth(ACode);
+  return pdf != 0 && adjusted != 0 ? static_cast<double>(pdf) / adjusted : 1.0;
+}
+
+void TPdfEncoding::GetVerticalDisplacement(int32_t ACode, int32_t& W1y, int32_t& vx, int32_t& vy) const {
+  const int32_t cid = FCMap ? FCMap->GetMappedCharCode(ACode) : ACode;
+  vx = GetPdfCharacterWidth(cid);
+  vy = FPdfCIDWidths.DefaultVerticalMetrics.Vector;
+  W1y = FPdfCIDWidths.DefaultVerticalMetrics.VerticalDisplacement;
+}
+
+bool TPdfEncoding::GetTextWidth(const UnicodeString& /*AText*/, double /*AFontSize*/, double& ATextWidth) const {
+  ATextWidth = 0;
+  return false;  // no installed font tables can be loaded yet
+}
+
+int32_t TPdfEncoding::MappedCodeToUnicode(int32_t AMappedCode) {
+  InitReverseMapping();
+  const TPdfCharsetEntry* entry = FUnicodeHashtable.LookupEntry(AMappedCode);
+  return entry ? entry->GetUniCode() : -1;
+}
+
+UnicodeString TPdfEncoding::MappedCodeStringToUnicodeString(const UnicodeString& MappedCodeStr,
+                                                            TCmapToUnicodeMapOptions MapOptions) {
+  InitReverseMapping();
+  const bool all_ligatures = MapOptions == TCmapToUnicodeMapOptions{TCmapToUnicodeMapOption::umoReplaceAllLigatures};
+  const TNameUnicodeMapper& names = NameUnicodeMapper();
+  UnicodeString text;
+  for (char16_t unit : MappedCodeStr) {
+    const TPdfCharsetEntry* entry = FUnicodeHashtable.LookupEntry(unit);
+    if (!entry) {
+      text += unit;
+    } else if (entry->GetLigatures().empty()) {
+      if (entry->GetUniCode() == -1) {
+        text += unit;
+      } else if (all_ligatures && !names.GetUnicodeLigature(entry->GetUniCode()).empty()) {
+        text += names.GetUnicodeLigature(entry->GetUniCode());
+      } else {
+        AppendCodePoint(text, entry->GetUniCode());
+      }
+    } else if (MapOptions.Empty()) {
+      continue;
+    } else if (entry->GetLigatures().size() > 1) {
+      text += entry->GetLigatures();
+    } else if (all_ligatures) {
+      text += names.GetUnicodeLigature(entry->GetLigatures()[0]);
+    } else {
+      text += entry->GetLigatures();
+    }
+  }
+  return text;
+}
+
+void TPdfEncoding::InitReverseMapping() {
+  if (FReverseMappingInitialized) return;
+  FReverseMappingInitialized = true;
+  for (const auto& entry : FCharset) {
+    if (!entry->GetHasContours() && !entry->GetIsSpaceChar()) continue;
+    if (!FUnicodeHashtable.LookupEntry(entry->GetMappedCharcode()))
+      FUnicodeHashtable.AddEntry(entry->GetMappedCharcode(), entry.get());
+  }
+  if (!FIsSymbolFontEncoding) return;
+  for (int32_t key = 0xF020; key <= 0xF0FF; ++key) {
+    TPdfCharsetEntry* entry = FUnicodeHashtable.LookupEntry(key);
+    if (entry && !FUnicodeHashtable.LookupEntry(key & 0xFF)) FUnicodeHashtable.AddEntry(key & 0xFF, entry);
+  }
+}
+
+// ---------------------------------------------------------------- writing direction
+
+void TPdfEncoding::GetCharacterEncoding(int32_t Unicode, int32_t RequestedCharWidth, int32_t& Charcode,
+                                        int32_t& NumCharcodeBytes, int32_t& PdfCharWidth, int32_t& FontCharWidth) {
+  InitReverseMapping();
+  Charcode = -1;
+  NumCharcodeBytes = 1;
+  PdfCharWidth = 0;
+  FontCharWidth = 0;
+  TUsedMappingHashEntry used;
+  if (FUsedMappingHashTable.LookupCharcode(Unicode, used)) {
+    Charcode = used.CharCode;
+    NumCharcodeBytes = used.NumCharcodeBytes;
+    PdfCharWidth = used.PdfCharWidth;
+    FontCharWidth = used.FontCharWidth;
+    return;
+  }
+  if (FEncodingType == TEncodingType::etCIDFontEncoding && FCharset.empty()) {
+    Charcode = FPdfReverseToUnicodeMap ? FPdfReverseToUnicodeMap->GetMappedCharCode(Unicode) : Unicode;
+    int32_t cid = Charcode;
+    if (FCMap) {
+      cid = FCMap->GetMappedCharCode(Charcode);
+      NumCharcodeBytes = FCMap->GetNumCharCodeBytes(int64_t{Charcode});
+    }
+    FontCharWidth = GetFontCharacterWidth(cid);
+    PdfCharWidth = GetPdfCharacterWidth(cid);
+    return;
+  }
+  const int32_t wanted = FIsStandardFont ? 0 : RequestedCharWidth;
+  const TPdfCharsetEntry* entry = FUnicodeHashtable.LookupEntry(Unicode);
+  int32_t chosen = -1;
+  if (entry && wanted != 0) {
+    int32_t best = 50;
+    for (int32_t code : entry->GetCharcodes()) {
+      const int32_t width = GetFontCharacterWidth(code);
+      if (GetPdfCharacterWidth(code) <= 0 || std::abs(width - wanted) >= best) continue;
+      best = std::abs(width - wanted);
+      chosen = code;
+      FontCharWidth = width;
+    }
+  } else if (entry) {
+    chosen = entry->GetCharcode();
+    FontCharWidth = entry->GetFontWidth();
+  }
+  if (chosen == -1) {
+    FontCharWidth = 0;
+    return;
+  }
+  PdfCharWidth = GetPdfCharacterWidth(chosen);
+  Charcode = FReverseCmap ? FReverseCmap->GetMappedCharCode(chosen) : chosen;
+  if (FEncodingType == TEncodingType::etCIDFontEncoding && FCMap && Charcode != -1)
+    NumCharcodeBytes = FCMap->GetNumCharCodeBytes(int64_t{Charcode});
+}
+
+bool TPdfEncoding::IsCharacterMappedInFont(int32_t Unicode) {
+  InitReverseMapping();
+  if (FCharset.empty()) return FPdfReverseToUnicodeMap && FPdfReverseToUnicodeMap->GetMappedCharCode(Unicode) != -1;
+  const TPdfCharsetEntry* entry = FUnicodeHashtable.LookupEntry(Unicode);
+  if (!entry || entry->GetUniCode() == -1 || entry->GetGlyphIndex() <= 0) return false;
+  if (!entry->GetHasContours() && entry->GetUniCode() != 32) return false;
+  if (FIsStandardFont && InCodeTable(entry->GetCharcode())) return FWidths.GetItem(entry->GetCharcode()) > 0;
+  return true;
+}
+
+bool TPdfEncoding::IsCharacterPdfEncoded(int32_t Unicode, int32_t CharWidth) {
+  int32_t code, bytes, pdf_width, font_width;
+  GetCharacterEncoding(Unicode, CharWidth, code, bytes, pdf_width, font_width);
+  return code != -1 && pdf_width != 0;
+}
+
+void TPdfEncoding::MapCharcodeToUnicode(int32_t Charcode, int32_t Unicode, int32_t FontCharWidth) {
+  InitReverseMapping();
+  TPdfCharsetEntry* entry = FUnicodeHashtable.LookupEntry(Unicode);
+  if (!entry) return;
+  if (entry->GetCharcodes().empty()) entry->AddCharCode(Charcode);
+  entry->SetFontWidth(FontCharWidth);
+  FCharcodeHashtable.AddEntry(Charcode, entry);
+  if (FEncodingType == TEncodingType::etSimpleFontEncoding && InCodeTable(Charcode))
+    FWidths.SetItem(Charcode, FontCharWidth);
+}
+
+void TPdfEncoding::RememberUsedMapping(int32_t Charcode, int32_t NumCharcodeBytes, int32_t Unicode,
+                                       int32_t PdfCharWidth, int32_t FontCharWidth) {
+  FUsedMappingHashTable.AddEntry(Unicode, Charcode, NumCharcodeBytes, PdfCharWidth, FontCharWidth);
+}
+
+}  // namespace vl

@@ -1,0 +1,284 @@
+#pragma once
+// The per-font mapping between character codes, CIDs, glyphs of the font program, display codes
+// and Unicode values, with PDF and font widths, in both directions.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "PDF.CIDWidths.h"
+#include "PDF.CMap.h"
+#include "PDF.FontServicesStandIn.h"
+#include "pdf/core/PDF.FontInterface.h"
+#include "platform/ArrayTypes.h"
+
+namespace vl {
+
+class IFontManager;
+class IPdfProgress;
+class TPdfObjectManager;
+class TPdfStream;
+
+enum class TEncodingType : uint8_t { etUnknownEncoding, etSimpleFontEncoding, etCIDFontEncoding, etType3AsTextEncoding };
+enum class TEncodingMapType : uint8_t { emtUnknown, emtCharName, emtUnicode };
+enum class T_tt_cmap_type : uint8_t { cmt_unknown, cmt_3_1, cmt_3_0, cmt_1_0 };
+
+// One glyph of the font program.
+class TPdfCharsetEntry {
+ public:
+  const UnicodeString& GetCharname() const { return FCharname; }
+  void SetCharname(const UnicodeString& Value) { FCharname = Value; }
+  // The PDF codes (or CIDs) that select the glyph.
+  const std::vector<int32_t>& GetCharcodes() const { return FCharcodeList; }
+  int32_t GetCharcode() const { return FCharcodeList.empty() ? -1 : FCharcodeList.front(); }
+  void AddCharCode(int32_t ACode);
+  void RemoveCharCode(int32_t ACode);
+  // The codes the font program's own encoding or cmap gives the glyph.
+  const std::vector<int32_t>& GetFontFileCharcodes() const { return FFontFileCharcodes; }
+  int32_t GetFirstFontfileCharcode() const { return FFontFileCharcodes.empty() ? -1 : FFontFileCharcodes.front(); }
+  void AddFontFileCharcode(int32_t ACode) { FFontFileCharcodes.push_back(ACode); }
+  bool ExistsFontfileCharcode(int32_t ACode) const;
+  void Clear();
+
+  int32_t GetGlyphIndex() const { return FGlyphIndex; }
+  void SetGlyphIndex(int32_t Value) { FGlyphIndex = Value; }
+  bool GetHasContours() const { return FHasContours; }
+  void SetHasContours(bool Value) { FHasContours = Value; }
+  // The display code.
+  int32_t GetMappedCharcode() const { return FMappedCharcode; }
+  void SetMappedCharcode(int32_t Value) { FMappedCharcode = Value; }
+  int32_t GetUniCode() const { return FUniCode; }
+  void SetUniCode(int32_t Value) { FUniCode = Value; }
+  int32_t GetOcrCode() const { return FOcrCode; }
+  void SetOcrCode(int32_t Value) { FOcrCode = Value; }
+  int32_t GetFontWidth() const { return FFontWidth; }
+  void SetFontWidth(int32_t Value) { FFontWidth = Value; }
+  bool GetIsSpaceChar() const { return FIsSpaceChar; }
+  void SetIsSpaceChar(bool Value) { FIsSpaceChar = Value; }
+  const UnicodeString& GetLigatures() const { return FLigatures; }
+  void SetLigatures(const UnicodeString& Value) { FLigatures = Value; }
+  TFontCharacterOcrData& GetOcrData() { return FOcrData; }
+  double GetOcrPropability() const { return FOcrPropapbility; }
+  void SetOcrPropability(double Value) { FOcrPropapbility = Value; }
+
+ private:
+  UnicodeString FCharname;
+  std::vector<int32_t> FCharcodeList;
+  int32_t FGlyphIndex = -1;
+  bool FHasContours = true;
+  int32_t FMappedCharcode = -1;
+  int32_t FUniCode = -1;
+  int32_t FOcrCode = -1;
+  int32_t FFontWidth = 0;
+  std::vector<int32_t> FFontFileCharcodes;
+  bool FIsSpaceChar = false;
+  UnicodeString FLigatures;
+  TFontCharacterOcrData FOcrData;
+  double FOcrPropapbility = 0;
+};
+
+// Key to charset entry; the entries are not owned. Key -1 is never stored.
+class TCharsetHashTable {
+ public:
+  void AddEntry(int32_t AKey, TPdfCharsetEntry* AEntry);
+  TPdfCharsetEntry* LookupEntry(int32_t AKey) const;
+  void RemoveEntry(int32_t AKey) { FEntries.erase(AKey); }
+  void Clear() { FEntries.clear(); }
+
+ private:
+  std::unordered_map<int32_t, TPdfCharsetEntry*> FEntries;
+};
+
+struct TUsedMappingHashEntry {
+  int32_t Unicode = -1;
+  int32_t CharCode = -1;
+  int32_t NumCharcodeBytes = 1;
+  int32_t PdfCharWidth = 0;
+  int32_t FontCharWidth = 0;
+  bool IsUniqueMapping = false;
+};
+
+// The display codes already written, in 2048 buckets by the low bits of the value.
+class TUsedMappingHashTable {
+ public:
+  static constexpr size_t kBuckets = 2048;
+
+  void AddEntry(int32_t AUnicode, int32_t ACharCode, int32_t ANumCharcodeBytes, int32_t APdfCharWidth,
+                int32_t AFontCharWidth);
+  // The newest mapping of the value; false, with the defaults, when there is none.
+  bool LookupCharcode(int32_t AUnicode, TUsedMappingHashEntry& AEntry) const;
+  void Assign(const TUsedMappingHashTable& ASource) { FBuckets = ASource.FBuckets; }
+  void Clear();
+
+ private:
+  static size_t BucketOf(int32_t AUnicode) { return static_cast<uint32_t>(AUnicode) & (kBuckets - 1); }
+  std::array<std::vector<TUsedMappingHashEntry>, kBuckets> FBuckets;  // oldest first
+};
+
+class TPdfEncoding {
+ public:
+  TPdfEncoding(TPdfObjectManager* APdfObjectManager, std::shared_ptr<IFontManager> APdfFontManager);
+  ~TPdfEncoding();
+  TPdfEncoding(const TPdfEncoding&) = delete;
+  TPdfEncoding& operator=(const TPdfEncoding&) = delete;
+
+  // Filling the charset.
+  TPdfCharsetEntry* AddCffCharsetEntry(const UnicodeString& ACharname, const std::vector<int32_t>& Charcodes,
+                                       int32_t GlyphIndex, int32_t Width, bool IsSpaceChar);
+  TPdfCharsetEntry* AddTrueTypeCharsetEntry(const UnicodeString& ACharname, const std::vector<int32_t>& Charcodes,
+                                            int32_t GlyphIndex, bool HasContours, double Width, bool IsSpaceChar);
+  TPdfCharsetEntry* AddCharsetEntry();
+
+  // Maps and widths. The parsers' EParserError leaves these.
+  void SetCMap(TPdfStream* AStream);
+  bool ReadToUnicodeCMap(TPdfStream* AStream);
+  void SetToUnicodeMap(const UnicodeString& AName);
+  void SetReverseUnicodeMap(const UnicodeString& AName);
+  void SetPdfCIDCharacterWidths(const TCIDWidths& AWidths);
+  void SetFontCIDCharacterWidths(const TCIDWidths& AWidths);
+  void SetFontAdjustCIDCharacterWidths(const TCIDWidths& AWidths);
+  void SetBasefontname(const UnicodeString& Value) { FBaseFontname = Value; }
+  void SetStandardFontName(const UnicodeString& Value) { FStandardFontName = Value; }
+  // Loads the installed font when the platform reports it as OpenType.
+  void SetInstalledFont(const UnicodeString& AFontname);
+
+  // Assigns codes, Unicode values, display codes and widths to the charset, once.
+  void InitEncoding(bool IsSubSet);
+  void InitReverseMapping();
+
+  // Reading direction. AStrPos counts from 1.
+  int32_t GetCharcode(std::string_view AStr, int32_t AStrPos, int32_t& NumCharCodeBytes) const;
+  bool MapCharcodeToCID(int32_t ACharcode, int32_t& ACid) const;
+  int32_t GetCID(int32_t ACharcode) const;
+  bool GetUnicode(int32_t ACharcode, int32_t ACID, int32_t& AUnicode) const;
+  int32_t GetUnicode(int32_t ACharcode, int32_t ACID) const;
+  bool HasMultipleByteCharCode() const { return FEncodingType == TEncodingType::etCIDFontEncoding; }
+  UnicodeString GetCharacterName(int32_t Charcode) const;
+  UnicodeString GetCharacterNameForUnicode(int32_t Unicode);
+  UnicodeString GetCharName(int32_t Charcode) const;
+  int32_t GetPdfCharacterWidth(int32_t ACode) const;
+  int32_t GetFontCharacterWidth(int32_t ACode) const;
+  int32_t GetAdjustedFontCharacterWidth(int32_t ACode) const;
+  double GetAdjustedFontCharacterScale(int32_t ACode) const;
+  void GetVerticalDisplacement(int32_t ACode, int32_t& W1y, int32_t& vx, int32_t& vy) const;
+  // The width of the text in the installed font; false while no installed font is known.
+  bool GetTextWidth(const UnicodeString& AText, double AFontSize, double& ATextWidth) const;
+  int32_t MappedCodeToUnicode(int32_t AMappedCode);
+  int32_t MapWindowsSymbolCodeToUnicode(int32_t /*ACmapCode*/) const { return -1; }
+  UnicodeString MappedCodeStringToUnicodeString(const UnicodeString& MappedCodeStr, TCmapToUnicodeMapOptions MapOptions);
+
+  // Writing direction.
+  void GetCharacterEncoding(int32_t Unicode, int32_t RequestedCharWidth, int32_t& Charcode, int32_t& NumCharcodeBytes,
+                            int32_t& PdfCharWidth, int32_t& FontCharWidth);
+  bool IsCharacterMappedInFont(int32_t Unicode);
+  bool IsCharacterPdfEncoded(int32_t Unicode, int32_t CharWidth);
+  void MapCharcodeToUnicode(int32_t Charcode, int32_t Unicode, int32_t FontCharWidth);
+  void RememberUsedMapping(int32_t Charcode, int32_t NumCharcodeBytes, int32_t Unicode, int32_t PdfCharWidth,
+                           int32_t FontCharWidth);
+  void CopyUsedMapping(const TPdfEncoding& ASource) { FUsedMappingHashTable.Assign(ASource.FUsedMappingHashTable); }
+
+  // Glyph recognition.
+  void InitOcrDataList(TFontOcrDataList& AFontOcrDataList, bool AUseCID) const;
+  void SetFontOcrUnicodes(TFontOcrDataList& AFontOcrDataList);
+
+  // Access.
+  int32_t NumCharsetEntries() const { return static_cast<int32_t>(FCharset.size()); }
+  TPdfCharsetEntry* GetCharsetEntry(int32_t Index) const { return FCharset.at(static_cast<size_t>(Index)).get(); }
+  bool GetInitialized() const { return FInitialized; }
+  TEncodingType GetEncodingType() const { return FEncodingType; }
+  void SetEncodingType(TEncodingType Value) { FEncodingType = Value; }
+  TIntArray& GetWidths() { return FWidths; }
+  TStringArray& GetEncodingArray() { return FEncodingArray; }
+  TStringArray& GetBuiltInEncoding() { return FBuiltInEncoding; }
+  TCIDWidths& GetPdfCidWidths() { return FPdfCIDWidths; }
+  TCIDWidths& GetFontCidWidths() { return FFontCIDWidths; }
+  TCMap* GetCmap() const { return FCMap.get(); }
+  TCMap* GetReverseCmap() const { return FReverseCmap.get(); }
+  TCMap* GetToUnicodeCmap() const { return FPdfToUniCodeMap.get(); }
+  TCMap* GetReverseToUnicodeCmap() const { return FPdfReverseToUnicodeMap.get(); }
+  TEncodingMapType GetEncodingMapType() const { return FEncodingMapType; }
+  void SetEncodingMapType(TEncodingMapType Value) { FEncodingMapType = Value; }
+  bool GetIsFixedPitch() const { return FIsFixedPitch; }
+  void SetIsFixedPitch(bool Value) { FIsFixedPitch = Value; }
+  T_tt_cmap_type GetTTCmap() const { return FTTCmap; }
+  void SetTTCmap(T_tt_cmap_type Value) { FTTCmap = Value; }
+  bool GetIsSymbolFontEncoding() const { return FIsSymbolFontEncoding; }
+  void SetIsSymbolFontEncoding(bool Value) { FIsSymbolFontEncoding = Value; }
+  bool GetIsStandardFont() const { return FIsStandardFont; }
+  bool GetIsCidKeyedFont() const { return FIsCidKeyed; }
+  void SetIsCidKeyedFont(bool Value) { FIsCidKeyed = Value; }
+  TWritingMode GetWritingMode() const { return FWritingMode; }
+  bool GetDifferentPdfAndFontCharWidth() const { return FDifferentPdfAndFontCharWidth; }
+  bool GetNeedsUnicodeRemap() const { return FNeedsUnicodeRemap; }
+  bool GetCanUseUnicodesFromEncoding() const { return FCanUseUnicodesFromEncoding; }
+  void SetCanUseUnicodesFromEncoding(bool Value) { FCanUseUnicodesFromEncoding = Value; }
+  const std::shared_ptr<IPdfProgress>& GetProgress() const { return FProgress; }
+  void SetProgress(std::shared_ptr<IPdfProgress> Value) { FProgress = std::move(Value); }
+  const std::shared_ptr<IFontManager>& GetPdfFontManager() const { return FPdfFontManager; }
+
+ private:
+  using TCodeTable = std::array<int32_t, 256>;
+
+  // Unicode assignment.
+  bool IsValidChar(int32_t AValue) const;
+  bool IsValidFreeChar(int32_t AValue) const;
+  void GetStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const;
+  void GetType3FontUnicodes(TCodeTable& U, TCodeTable& D) const;
+  void CreateDummyCharSet(TCodeTable& U, const TCodeTable& D);
+  void TestCharacterwidthAdjustIsNeeded(bool IsSubSet);
+  void AssignUnicodesToCharset();
+  void AttachPdfCodes(const std::unordered_map<int32_t, TPdfCharsetEntry*>& AByFontCode);
+  void GetUnicodesForTrueTypeFonts(TCodeTable& U) const;
+  void AssignUnicodesToCharsetByName();
+  int32_t GetMyUnicode(int32_t ACode, int32_t ACurrent) const;
+  void AssignUnicodesToCharsetForCidFonts();
+  void EnterDisplayCode(TCharsetHashTable& H, TPdfCharsetEntry* AEntry, int32_t ACandidate, bool APdfCodeRule);
+  bool CompareMappedCharcodes(TPdfCharsetEntry* L, TPdfCharsetEntry* R, int32_t x) const;
+  void AssignFreeCharCodes(bool IsSubSet);
+  void SetWidthByName();
+  void SetWidthForTrueTypeFont();
+  void SetWidthForCidFonts();
+  void CreateHashTableByCharCode();
+  void CheckOcrCodes();
+  int32_t ToUnicodeValue(int32_t ACode) const;
+
+  std::vector<std::unique_ptr<TPdfCharsetEntry>> FCharset;
+  TCharsetHashTable FCharcodeHashtable;
+  TCharsetHashTable FUnicodeHashtable;
+  TUsedMappingHashTable FUsedMappingHashTable;
+  TStringArray FEncodingArray{256};
+  TStringArray FBuiltInEncoding{256};
+  TEncodingMapType FEncodingMapType = TEncodingMapType::emtUnknown;
+  bool FInitialized = false;
+  bool FReverseMappingInitialized = false;
+  TEncodingType FEncodingType = TEncodingType::etSimpleFontEncoding;
+  TIntArray FWidths{256};
+  TCodeTable FAdjustedFontWidths{};
+  TCIDWidths FPdfCIDWidths;
+  TCIDWidths FFontCIDWidths;
+  TCIDWidths FFontAdjustCIDWidths;
+  bool FIsSymbolFontEncoding = false;
+  bool FIsStandardFont = false;
+  bool FIsCidKeyed = false;
+  UnicodeString FBaseFontname;
+  UnicodeString FStandardFontName;
+  bool FIsFixedPitch = false;
+  bool FToUnicodeMapsCharcode = false;
+  std::unique_ptr<TCMap> FPdfToUniCodeMap;
+  std::unique_ptr<TCMap> FPdfReverseToUnicodeMap;
+  std::unique_ptr<TCMap> FCMap;
+  std::unique_ptr<TCMap> FReverseCmap;
+  bool FCanUseUnicodesFromEncoding = true;
+  TWritingMode FWritingMode = TWritingMode::wmHorizontal;
+  bool FOcrMode = false;
+  T_tt_cmap_type FTTCmap = T_tt_cmap_type::cmt_unknown;
+  TCodeTable FStandardFontUnicodes{};
+  bool FDifferentPdfAndFontCharWidth = false;
+  bool FNeedsUnicodeRemap = false;
+  TPdfObjectManager* FPdfObjectManager;
+  std::shared_ptr<IFontManager> FPdfFontManager;
+  std::shared_ptr<IPdfProgress> FProgress;
+};
+
+}  // namespace vl

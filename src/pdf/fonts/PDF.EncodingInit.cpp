@@ -1,0 +1,540 @@
+// Unicode assignment: codes, Unicode values, display codes and widths for every glyph of a font.
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <unordered_set>
+
+#include "PDF.Encoding.h"
+#include "PDF.GlyphNames.h"
+#include "PDF.StandardFonts.h"
+#include "pdf/core/PDF.FontInterface.h"
+#include "platform/PdfConst.h"
+
+namespace vl {
+
+namespace {
+
+bool IsCode(int32_t ACode) { return ACode >= 0 && ACode <= 255; }
+
+int32_t GlyphUnicode(std::u16string_view AName) { return NameUnicodeMapper().GetUnicode(AName); }
+
+struct TNameCharCodeData {
+  UnicodeString Charname;
+  int32_t Priority = 0;
+  int32_t Charcode = 0;
+};
+
+// Descending priority; the exchange order decides which code an entry lists first.
+void SortByPriority(std::vector<TNameCharCodeData>& ARecords, int32_t AFirst, int32_t ALast) {
+  const int32_t pivot = ARecords[static_cast<size_t>((AFirst + ALast) / 2)].Priority;
+  int32_t i = AFirst, j = ALast;
+  do {
+    while (ARecords[static_cast<size_t>(i)].Priority > pivot) ++i;
+    while (ARecords[static_cast<size_t>(j)].Priority < pivot) --j;
+    if (i <= j) {
+      if (i != j) std::swap(ARecords[static_cast<size_t>(i)], ARecords[static_cast<size_t>(j)]);
+      ++i;
+      --j;
+    }
+  } while (i <= j);
+  if (AFirst < j) SortByPriority(ARecords, AFirst, j);
+  if (i < ALast) SortByPriority(ARecords, i, ALast);
+}
+
+// Score of a space glyph as the best candidate for display code 32.
+struct TBestSpace {
+  TPdfCharsetEntry* Entry = nullptr;
+  int32_t Score = -1;
+
+  void Offer(TPdfCharsetEntry* AEntry, int32_t AScore) {
+    if (AScore > Score) {
+      Entry = AEntry;
+      Score = AScore;
+    }
+  }
+  void Assign() const {
+    if (Entry) Entry->SetMappedCharcode(32);
+  }
+};
+
+bool Contains(const std::vector<int32_t>& ACodes, int32_t ACode) {
+  return std::find(ACodes.begin(), ACodes.end(), ACode) != ACodes.end();
+}
+
+}  // namespace
+
+bool TPdfEncoding::IsValidChar(int32_t AValue) const {
+  const bool word_ranges = FPdfFontManager && FPdfFontManager->GetCheckMsWordUnicodeRanges();
+  return AValue >= 0 && AValue <= 0xFFFF && IsUnicodeDefined(AValue, word_ranges);
+}
+
+bool TPdfEncoding::IsValidFreeChar(int32_t AValue) const { return IsValidChar(AValue) && AValue != 0xB6 && AValue != 0xB7; }
+
+void TPdfEncoding::InitEncoding(bool IsSubSet) {
+  if (FInitialized) return;
+  FInitialized = true;
+  TCodeTable U, D;
+  U.fill(-1);
+  D.fill(-1);
+  const bool without_program = FEncodingType == TEncodingType::etType3AsTextEncoding ||
+                               (!IsSubSet && FEncodingType != TEncodingType::etCIDFontEncoding);
+  if (without_program) {
+    if (FEncodingType == TEncodingType::etType3AsTextEncoding) {
+      GetType3FontUnicodes(U, D);
+    } else {
+      FIsStandardFont = true;
+      GetStandardFontUnicodes(U, D);
+    }
+    CreateDummyCharSet(U, D);
+    TestCharacterwidthAdjustIsNeeded(IsSubSet);
+    AssignFreeCharCodes(IsSubSet);
+    CreateHashTableByCharCode();
+    return;
+  }
+  FIsStandardFont = false;
+  if (FEncodingType == TEncodingType::etSimpleFontEncoding) {
+    const bool by_name = FEncodingMapType == TEncodingMapType::emtCharName;
+    if (by_name) {
+      AssignUnicodesToCharsetByName();
+    } else {
+      AssignUnicodesToCharset();
+    }
+    AssignFreeCharCodes(IsSubSet);
+    if (by_name) {
+      SetWidthByName();
+    } else {
+      SetWidthForTrueTypeFont();
+    }
+    CreateHashTableByCharCode();
+  } else if (FEncodingType == TEncodingType::etCIDFontEncoding && IsSubSet) {
+    AssignUnicodesToCharsetForCidFonts();
+    AssignFreeCharCodes(IsSubSet);
+    CreateHashTableByCharCode();
+    SetWidthForCidFonts();
+  }
+}
+
+void TPdfEncoding::GetStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const {
+  for (int32_t code = 0; code < 256; ++code) {
+    const UnicodeString& name = FEncodingArray.GetItem(code);
+    const size_t k = static_cast<size_t>(code);
+    if (FStandardFontName == u"Symbol") {
+      D[k] = GetWinSymbolCharCode(name);
+      U[k] = GlyphUnicode(name) == 0x2206 ? 0x0394 : GlyphUnicode(name);
+    } else if (FStandardFontName == u"ZapfDingbats") {
+      D[k] = U[k] = GetWinZapfDingbatsCharCode(name);
+    } else if (FIsSymbolFontEncoding) {
+      D[k] = U[k] = code;
+    } else {
+      D[k] = U[k] = GlyphUnicode(name);
+    }
+    if (D[k] == -1) D[k] = 32;
+    if (U[k] == -1) U[k] = 32;
+  }
+}
+
+void TPdfEncoding::GetType3FontUnicodes(TCodeTable& U, TCodeTable& D) const {
+  for (int32_t code = 0; code < 256; ++code) {
+    const size_t k = static_cast<size_t>(code);
+    D[k] = U[k] = ToUnicodeValue(code);
+    if (U[k] == -1) D[k] = U[k] = GlyphUnicode(FEncodingArray.GetItem(code));
+    if (U[k] == -1 && code >= 32) D[k] = U[k] = code;
+  }
+}
+
+void TPdfEncoding::CreateDummyCharSet(TCodeTable& U, const TCodeTable& D) {
+  FEncodingMapType = TEncodingMapType::emtCharName;
+  FCharset.clear();
+  for (int32_t code = 0; code < 256; ++code) {
+    const size_t k = static_cast<size_t>(code);
+    UnicodeString name = FEncodingArray.GetItem(code);
+    if (name == u".notdef") {
+      name = u"space";
+      U[k] = 32;
+    }
+    TPdfCharsetEntry* entry = AddCharsetEntry();
+    entry->SetCharname(name);
+    entry->SetMappedCharcode(D[k]);
+    entry->SetUniCode(U[k]);
+    entry->SetFontWidth(FWidths.GetItem(code));
+    entry->AddCharCode(code);
+  }
+}
+
+void TPdfEncoding::TestCharacterwidthAdjustIsNeeded(bool IsSubSet) {
+  if (IsSubSet) return;
+  UnicodeString family;
+  if (!FindWinFont(FBaseFontname, family)) family = GetReplaceFont(FIsFixedPitch);
+  if (family != u"Arial" && !IsOpenTypeFont(family)) return;
+  // The installed font's (3,1) cmap and widths come with the font platform; nothing loads yet.
+}
+
+// ---------------------------------------------------------------- embedded simple fonts by code
+
+void TPdfEncoding::AssignUnicodesToCharset() {
+  std::unordered_map<int32_t, TPdfCharsetEntry*> by_font_code;
+  for (const auto& entry : FCharset)
+    for (int32_t code : entry->GetFontFileCharcodes()) by_font_code[code] = entry.get();
+  AttachPdfCodes(by_font_code);
+
+  TCodeTable U;
+  GetUnicodesForTrueTypeFonts(U);
+  TCharsetHashTable H;
+  TBestSpace best_space;
+  for (const auto& owned : FCharset) {
+    TPdfCharsetEntry* entry = owned.get();
+    int32_t u;
+    if (FOcrMode && entry->GetOcrCode() != -1) {
+      u = entry->GetOcrCode();
+    } else if (IsCode(entry->GetCharcode())) {
+      u = U[static_cast<size_t>(entry->GetCharcode())];
+    } else {
+      u = GlyphUnicode(entry->GetCharname());
+    }
+    entry->SetUniCode(u);
+    int32_t candidate = u == 32 && !entry->GetIsSpaceChar() ? -1 : u;
+    if (entry->GetIsSpaceChar()) {
+      const auto& codes = entry->GetCharcodes();
+      best_space.Offer(entry, (entry->GetGlyphIndex() == 3 ? 2 : 1) + (u == 32) +
+                                  (entry->GetFirstFontfileCharcode() == 32) + (codes.empty() ? 0 : 2) +
+                                  (Contains(codes, 32) ? 2 : 0) + (entry->GetCharname() == u"space"));
+      continue;
+    }
+    if (!IsValidChar(candidate)) candidate = -1;
+    if (candidate != -1) EnterDisplayCode(H, entry, candidate, true);
+  }
+  best_space.Assign();
+}
+
+void TPdfEncoding::AttachPdfCodes(const std::unordered_map<int32_t, TPdfCharsetEntry*>& AByFontCode) {
+  std::array<std::vector<TPdfCharsetEntry*>, 256> buckets;
+  for (const auto& entry : FCharset)
+    if (!entry->GetCharname().empty()) buckets[entry->GetCharname()[0] & 0xFF].push_back(entry.get());
+  const auto by_font_code = [&](int32_t code) -> TPdfCharsetEntry* {
+    const auto found = code == -1 ? AByFontCode.end() : AByFontCode.find(code);
+    return found == AByFontCode.end() ? nullptr : found->second;
+  };
+  const auto by_name = [&](const UnicodeString& name) -> TPdfCharsetEntry* {
+    if (name.empty()) return nullptr;
+    for (TPdfCharsetEntry* entry : buckets[name[0] & 0xFF])
+      if (entry->GetCharname() == name) return entry;
+    return nullptr;
+  };
+  for (int32_t k = 0; k < 256; ++k) {
+    const UnicodeString& name = FEncodingArray.GetItem(k);
+    TPdfCharsetEntry* entry = nullptr;
+    if (FIsSymbolFontEncoding) {
+      if (FTTCmap == T_tt_cmap_type::cmt_3_0 || FTTCmap == T_tt_cmap_type::cmt_1_0) entry = by_font_code(k);
+    } else if (FTTCmap == T_tt_cmap_type::cmt_3_1) {
+      entry = by_font_code(GlyphUnicode(name));
+      if (!entry) entry = by_name(name);
+    } else if (FTTCmap == T_tt_cmap_type::cmt_1_0) {
+      entry = by_font_code(GetMacOSRomanCode(name));
+      if (!entry) entry = by_name(name);
+    } else {
+      entry = by_name(name);
+    }
+    if (entry) entry->AddCharCode(k);
+  }
+}
+
+void TPdfEncoding::GetUnicodesForTrueTypeFonts(TCodeTable& U) const {
+  for (int32_t code = 0; code < 256; ++code) {
+    const UnicodeString& name = FEncodingArray.GetItem(code);
+    int32_t& u = U[static_cast<size_t>(code)];
+    u = ToUnicodeValue(code);
+    if (u == -1 && !name.empty()) u = GlyphUnicode(name);
+  }
+}
+
+// ---------------------------------------------------------------- embedded simple fonts by name
+
+void TPdfEncoding::AssignUnicodesToCharsetByName() {
+  std::vector<TNameCharCodeData> records(256);
+  for (int32_t k = 0; k < 256; ++k) {
+    TNameCharCodeData& record = records[static_cast<size_t>(k)];
+    record.Charcode = k;
+    if (!FEncodingArray.GetItem(k).empty()) {
+      record = {FEncodingArray.GetItem(k), 2, k};
+    } else if (!FBuiltInEncoding.GetItem(k).empty()) {
+      record = {FBuiltInEncoding.GetItem(k), 1, k};
+    } else {
+      record = {u".notdef", 0, k};
+    }
+  }
+  SortByPriority(records, 0, 255);
+  std::map<UnicodeString, std::vector<int32_t>> codes_by_name;  // in sorted order
+  for (const TNameCharCodeData& record : records) codes_by_name[record.Charname].push_back(record.Charcode);
+
+  TCharsetHashTable H;
+  for (const auto& owned : FCharset) {
+    TPdfCharsetEntry* entry = owned.get();
+    std::optional<int32_t> candidate;
+    const auto found = codes_by_name.find(entry->GetCharname());
+    if (found != codes_by_name.end()) {
+      for (int32_t code : found->second) {
+        const int32_t u = FOcrMode && entry->GetOcrCode() != -1 ? entry->GetOcrCode()
+                                                                 : GetMyUnicode(code, entry->GetUniCode());
+        if (!candidate) candidate = u;
+        if (entry->GetUniCode() == -1) entry->SetUniCode(u);
+        entry->AddCharCode(code);
+      }
+    }
+    int32_t display = candidate.value_or(-1);
+    if (display == 32 && !entry->GetIsSpaceChar()) display = -1;
+    if (entry->GetCharname() == u"space") entry->SetIsSpaceChar(true);
+    if (entry->GetIsSpaceChar()) display = 32;
+    if (!IsValidChar(display)) display = -1;
+    if (display != -1) EnterDisplayCode(H, entry, display, false);
+  }
+}
+
+int32_t TPdfEncoding::GetMyUnicode(int32_t ACode, int32_t ACurrent) const {
+  int32_t b = ToUnicodeValue(ACode);
+  std::optional<UnicodeString> last_name;
+  const auto look_up = [&](const UnicodeString& name) {
+    last_name = name;
+    return GlyphUnicode(name);
+  };
+  if (FCanUseUnicodesFromEncoding && b == -1 && IsCode(ACode)) {
+    b = look_up(FEncodingArray.GetItem(ACode));
+    if (b == -1) b = look_up(FBuiltInEncoding.GetItem(ACode));
+  }
+  if (b == -1 && IsCode(ACode)) {
+    UnicodeString name = StandardEncodingNames[static_cast<size_t>(ACode)];
+    if (name == u"quoteright") name = u"quotesingle";
+    b = look_up(name);
+    if (b == -1) b = 46;
+  }
+  if (b > 0xFFFF) b = -1;
+  if (ACurrent == -1 || ACurrent == b) return b;
+  const int32_t c = last_name ? GlyphUnicode(*last_name) : -1;
+  const auto score = [&](int32_t x) { return (x == c ? 2 : 0) + (x == ACode ? 1 : 0); };
+  return score(ACurrent) > score(b) ? ACurrent : b;
+}
+
+// ---------------------------------------------------------------- embedded composite fonts
+
+void TPdfEncoding::AssignUnicodesToCharsetForCidFonts() {
+  TCharsetHashTable H;
+  TBestSpace best_space;
+  for (const auto& owned : FCharset) {
+    TPdfCharsetEntry* entry = owned.get();
+    const int32_t cid = entry->GetFirstFontfileCharcode();
+    if (cid != -1) entry->AddCharCode(cid);
+    int32_t u = -1;
+    if (FOcrMode) {
+      u = entry->GetOcrCode();
+      entry->SetUniCode(u);
+    } else if (FPdfToUniCodeMap) {
+      u = ToUnicodeValue(cid);
+      entry->SetUniCode(u);
+    }
+    if (u > 0xFFFF || u < -0xFFFF || (u == 32 && !entry->GetIsSpaceChar())) u = -1;
+    if (entry->GetIsSpaceChar()) {
+      best_space.Offer(entry, (entry->GetGlyphIndex() == 3 ? 2 : 1) + (u == 32 ? 2 : 0) +
+                                  (entry->GetCharname() == u"space"));
+      continue;
+    }
+    if (!IsValidChar(u)) u = -1;
+    if (u != -1) EnterDisplayCode(H, entry, u, false);
+  }
+  best_space.Assign();
+}
+
+void TPdfEncoding::EnterDisplayCode(TCharsetHashTable& H, TPdfCharsetEntry* AEntry, int32_t ACandidate,
+                                    bool APdfCodeRule) {
+  AEntry->SetMappedCharcode(ACandidate);
+  TPdfCharsetEntry* holder = H.LookupEntry(ACandidate);
+  if (!holder) {
+    H.AddEntry(ACandidate, AEntry);
+    return;
+  }
+  const bool entry_has = !AEntry->GetCharcodes().empty();
+  const bool holder_has = !holder->GetCharcodes().empty();
+  bool entry_wins;
+  if (APdfCodeRule && entry_has != holder_has) {
+    entry_wins = entry_has;
+  } else {
+    entry_wins = CompareMappedCharcodes(AEntry, holder, ACandidate);
+  }
+  if (entry_wins) {
+    holder->SetMappedCharcode(-1);
+    H.AddEntry(ACandidate, AEntry);
+  } else {
+    AEntry->SetMappedCharcode(-1);
+  }
+}
+
+bool TPdfEncoding::CompareMappedCharcodes(TPdfCharsetEntry* L, TPdfCharsetEntry* R, int32_t x) const {
+  if (x == L->GetOcrCode()) return true;
+  if (x == R->GetOcrCode()) return false;
+  if (x == 32) {
+    if (L->GetCharname() == u"space") return true;
+    if (R->GetCharname() == u"space") return false;
+  }
+  if (L->GetUniCode() != R->GetUniCode()) {
+    if (L->GetUniCode() == x) return true;
+    if (R->GetUniCode() == x) return false;
+  }
+  if (L->GetCharname() != R->GetCharname()) {
+    const int32_t l = GlyphUnicode(L->GetCharname());
+    const int32_t r = GlyphUnicode(R->GetCharname());
+    if (l == r) {
+      if (L->GetCharcode() == L->GetMappedCharcode()) return true;
+      if (R->GetCharcode() == R->GetMappedCharcode()) return false;
+    } else {
+      if (l == L->GetMappedCharcode()) return true;
+      if (r == R->GetMappedCharcode()) return false;
+    }
+  }
+  if (x == L->GetFirstFontfileCharcode()) return true;
+  return x != R->GetFirstFontfileCharcode() && L->GetFirstFontfileCharcode() < R->GetFirstFontfileCharcode();
+}
+
+// ---------------------------------------------------------------- free display codes
+
+void TPdfEncoding::AssignFreeCharCodes(bool IsSubSet) {
+  if (!IsSubSet) return;
+  std::unordered_set<int32_t> held;
+  for (const auto& entry : FCharset)
+    if (entry->GetMappedCharcode() != -1) held.insert(entry->GetMappedCharcode());
+  const auto take = [&](TPdfCharsetEntry* entry, int32_t code) {
+    if (held.count(code) || !IsValidFreeChar(code)) return false;
+    entry->SetMappedCharcode(code);
+    held.insert(code);
+    return true;
+  };
+  const auto without_code = [](const std::unique_ptr<TPdfCharsetEntry>& entry) { return entry->GetMappedCharcode() == -1; };
+
+  if (!held.count(32)) {
+    for (const auto& entry : FCharset) {
+      if (!entry->GetHasContours() && without_code(entry) && entry->GetFontWidth() > 0) {
+        entry->SetMappedCharcode(32);
+        held.insert(32);
+        break;
+      }
+    }
+  }
+  for (const auto& entry : FCharset) {
+    if (!without_code(entry)) continue;
+    int32_t u = GlyphUnicode(entry->GetCharname());
+    if (u == 32 && !entry->GetIsSpaceChar()) u = -1;
+    if (u == -1) continue;
+    if (entry->GetUniCode() == -1) entry->SetUniCode(u);
+    take(entry.get(), u);
+  }
+  if (FEncodingType == TEncodingType::etSimpleFontEncoding) {
+    for (const auto& entry : FCharset)
+      if (without_code(entry) && entry->GetCharcode() != -1) take(entry.get(), entry->GetCharcode());
+    for (size_t i = 0; i < FCharset.size(); ++i)
+      if (without_code(FCharset[i]) && 33 + i <= 0xFFFF) take(FCharset[i].get(), static_cast<int32_t>(33 + i));
+  }
+  int32_t counter = FIsSymbolFontEncoding ? 256 : 33;
+  for (size_t i = 0; i < FCharset.size(); ++i) {
+    TPdfCharsetEntry* entry = FCharset[i].get();
+    if (entry->GetMappedCharcode() != -1 || (!entry->GetHasContours() && i >= 256)) continue;
+    while (counter <= 0xFFFF && (held.count(counter) || !IsValidFreeChar(counter))) ++counter;
+    if (counter > 0xFFFF) break;
+    entry->SetMappedCharcode(counter++);
+    entry->SetHasContours(true);
+  }
+  for (const auto& entry : FCharset) {
+    if (entry->GetCharname().find(u'_') != UnicodeString::npos)
+      entry->SetLigatures(NameUnicodeMapper().TranslateLigature(entry->GetCharname()));
+    if (FPdfToUniCodeMap && entry->GetLigatures().empty())
+      entry->SetLigatures(FPdfToUniCodeMap->GetLigature(entry->GetCharcode()));
+  }
+}
+
+// ---------------------------------------------------------------- widths and the code table
+
+void TPdfEncoding::SetWidthByName() {
+  for (const auto& entry : FCharset) {
+    int32_t chosen = -1;
+    for (int32_t code : entry->GetCharcodes()) {
+      const int32_t width = GetPdfCharacterWidth(code);
+      if (width <= 0) continue;
+      if (chosen == -1 || std::abs(width - entry->GetFontWidth()) < std::abs(chosen - entry->GetFontWidth()))
+        chosen = width;
+    }
+    if (chosen != -1) entry->SetFontWidth(chosen);
+  }
+}
+
+void TPdfEncoding::SetWidthForTrueTypeFont() {
+  for (const auto& entry : FCharset)
+    if (entry->GetFontWidth() <= 0 && IsCode(entry->GetFirstFontfileCharcode()))
+      entry->SetFontWidth(FWidths.GetItem(entry->GetFirstFontfileCharcode()));
+}
+
+void TPdfEncoding::SetWidthForCidFonts() {
+  for (const auto& entry : FCharset) {
+    if (FEncodingMapType == TEncodingMapType::emtUnicode && entry->GetFontWidth() >= 1) continue;
+    entry->SetFontWidth(FPdfCIDWidths.GetCharWidth(entry->GetCharcode()));
+  }
+}
+
+void TPdfEncoding::CreateHashTableByCharCode() {
+  for (const auto& entry : FCharset)
+    for (int32_t code : entry->GetCharcodes()) FCharcodeHashtable.AddEntry(code, entry.get());
+}
+
+// ---------------------------------------------------------------- glyph recognition
+
+void TPdfEncoding::InitOcrDataList(TFontOcrDataList& AFontOcrDataList, bool AUseCID) const {
+  for (size_t i = 0; i < FCharset.size(); ++i) {
+    const TPdfCharsetEntry& entry = *FCharset[i];
+    if (i >= 20 && !entry.GetHasContours()) continue;
+    const int32_t index = static_cast<int32_t>(i);
+    if (!AUseCID) {
+      AFontOcrDataList.Add(index, index, entry.GetHasContours());
+    } else if (entry.GetFirstFontfileCharcode() != -1) {
+      AFontOcrDataList.Add(index, entry.GetFirstFontfileCharcode(), entry.GetHasContours());
+    }
+  }
+}
+
+void TPdfEncoding::SetFontOcrUnicodes(TFontOcrDataList& AFontOcrDataList) {
+  FOcrMode = true;
+  for (int32_t i = 0; i < AFontOcrDataList.Count(); ++i) {
+    const TFontOcrCharacterListItem& item = AFontOcrDataList.GetItem(i);
+    if (item.GlyphIndex < 0 || item.GlyphIndex >= NumCharsetEntries() || item.CharacterOcrData.OcrCode1 == -1) continue;
+    TPdfCharsetEntry* entry = GetCharsetEntry(item.GlyphIndex);
+    entry->GetOcrData() = item.CharacterOcrData;
+    entry->SetOcrCode(item.CharacterOcrData.OcrCode1);
+  }
+  CheckOcrCodes();
+}
+
+void TPdfEncoding::CheckOcrCodes() {
+  std::unordered_map<int32_t, TPdfCharsetEntry*> holders;
+  const auto demote = [](TPdfCharsetEntry* entry) {
+    TFontCharacterOcrData& data = entry->GetOcrData();
+    data.OcrCode1 = data.OcrCode2;
+    data.OcrPropability1 = data.OcrPropability2;
+    data.OcrCode2 = -1;
+    data.OcrPropability2 = 0;
+    entry->SetOcrCode(data.OcrCode1);
+  };
+  for (const auto& owned : FCharset) {
+    TPdfCharsetEntry* current = owned.get();
+    while (current && current->GetOcrCode() != -1) {
+      TPdfCharsetEntry*& holder = holders[current->GetOcrCode()];
+      if (!holder) {
+        holder = current;
+        break;
+      }
+      TPdfCharsetEntry* loser = holder;
+      if (current->GetOcrData().OcrPropability1 >= holder->GetOcrData().OcrPropability1) {
+        holder = current;
+      } else {
+        loser = current;
+      }
+      demote(loser);
+      current = loser;
+    }
+  }
+}
+
+}  // namespace vl

@@ -1,0 +1,64 @@
+#pragma once
+// The process-wide store of predefined CMaps: the names in the program's CMap folder and CMap
+// archive, each CMap's text loaded on its first request, and the built-in "Identity-H" and
+// "Adobe-Identity-UCS2". Guarded by a lock: documents on several threads share it.
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "pdf/core/PDF.FontInterface.h"
+#include "platform/KV_Strings.h"
+
+namespace vl {
+
+class TPdfStream;
+
+class TPdfExternalCMaps {
+ public:
+  TPdfExternalCMaps();
+  ~TPdfExternalCMaps();
+  TPdfExternalCMaps(const TPdfExternalCMaps&) = delete;
+  TPdfExternalCMaps& operator=(const TPdfExternalCMaps&) = delete;
+
+  void Clear();
+  UnicodeString GetCMapDirectory() const;
+  // Clears the store and registers the CMaps of the folder tree and of the archive.
+  void SetCMapDirectory(const UnicodeString& Value);
+  // The archive registered by the next SetCMapDirectory.
+  void SetCMapArchive(const UnicodeString& Value);
+
+  // The CMap's stream (decoded data holds its text), owned by the store; nothing when the name was
+  // not registered or its text cannot be read. Names are compared ignoring ASCII case.
+  TPdfStream* GetCMapByName(const UnicodeString& ACMapName);
+  // A copy of the CMap's text, taken under the lock; false when there is none.
+  bool GetCMapText(const UnicodeString& ACMapName, RawByteString& AText);
+
+  // The predefined Unicode CMap of a character collection; empty when there is none.
+  static void GetCMapName(TWritingMode& WritingMode, const UnicodeString& Registry, const UnicodeString& Ordering,
+                          UnicodeString& Name, int32_t Supplement);
+
+ private:
+  struct TEntry {
+    UnicodeString Name;  // as registered
+    std::unique_ptr<TPdfStream> Stream;
+  };
+
+  void RegisterDirectory(const UnicodeString& ADirectory, int32_t ADepth);
+  void RegisterArchive();
+  void Register(const UnicodeString& AName);
+  // Registers the text that AText makes unless the name is registered.
+  void AddBuiltIn(const UnicodeString& AName, RawByteString (*AText)());
+  std::unique_ptr<TPdfStream> LoadCMap(const UnicodeString& AName) const;
+  TPdfStream* FindLocked(const UnicodeString& ACMapName);
+
+  mutable std::recursive_mutex FLock;
+  std::map<UnicodeString, TEntry> FCmapList;  // by lower-case name
+  UnicodeString FCMapDir;
+  UnicodeString FCMapArchive;
+};
+
+// The shared store on the folder "resources/CMap" and the archive "resources/CMAPs.zip" beside
+// the program, made on first use.
+TPdfExternalCMaps& ExternalCMaps();
+
+}  // namespace vl

@@ -1,0 +1,40 @@
+#pragma once
+// Glyph names to Unicode values and back: the Adobe Glyph List, the uniXXXX and uXXXX forms and
+// ligature names made of parts joined by "_".
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/KV_Strings.h"
+
+namespace vl {
+
+struct TGlyphListRow {
+  const char16_t* Name;
+  int32_t Unicode;
+};
+
+// The glyph list sorted by name (UTF-16 code units), one value per name.
+const std::vector<TGlyphListRow>& GlyphList();
+
+class TNameUnicodeMapper {
+ public:
+  TNameUnicodeMapper();
+
+  // -1 when the name gives no value.
+  int32_t GetUnicode(std::u16string_view AName) const;
+  // ".notdef" when no name has the value.
+  UnicodeString GetGlyphName(int32_t Unicode) const;
+  // The letters of a ligature character (U+FB01 gives "fi"); empty for other values.
+  UnicodeString GetUnicodeLigature(int32_t Unicode) const;
+  // The text of a name such as "f_f_i"; empty when the name is no ligature name.
+  UnicodeString TranslateLigature(std::u16string_view AName) const;
+
+ private:
+  std::vector<int32_t> FUnicodeMap;  // row of GlyphList() by value, -1 for none
+};
+
+// The shared mapper, built on first use and read-only afterwards.
+const TNameUnicodeMapper& NameUnicodeMapper();
+
+}  // namespace vl

@@ -1,0 +1,271 @@
+// The encoding model and its Unicode assignment, on encodings filled by hand.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "pdf/core/PDF.FontInterface.h"
+#include "pdf/core/PDF.Stream.h"
+#include "pdf/fonts/PDF.Encoding.h"
+#include "pdf/fonts/PDF.ExternalCMaps.h"
+#include "pdf/fonts/PDF.StandardFonts.h"
+#include "platform/KV_SysUtils.h"
+
+namespace vl {
+namespace {
+
+class TWordRangesFontManager : public IFontManager {
+ public:
+  bool GetCheckMsWordUnicodeRanges() const override { return true; }
+};
+
+std::unique_ptr<TPdfStream> StreamOf(const std::string& text) {
+  auto stream = std::make_unique<TPdfStream>();
+  stream->GetDecodedStream()->Data() = text;
+  stream->SetDecoded(true);
+  return stream;
+}
+
+void FillEncodingArray(TPdfEncoding& encoding, const TEncodingNames& names) {
+  for (int32_t code = 0; code < 256; ++code) encoding.GetEncodingArray().SetItem(code, names[static_cast<size_t>(code)]);
+}
+
+// A subset font matched by glyph name: each glyph is named and listed by the encoding at its code.
+struct TNamedFont {
+  explicit TNamedFont(std::shared_ptr<IFontManager> manager = nullptr) : encoding(nullptr, std::move(manager)) {
+    encoding.SetEncodingMapType(TEncodingMapType::emtCharName);
+  }
+  TPdfCharsetEntry* Glyph(const UnicodeString& name, int32_t code, bool space = false) {
+    if (code >= 0) encoding.GetEncodingArray().SetItem(code, name);
+    TPdfCharsetEntry* entry = encoding.AddCffCharsetEntry(name, {}, encoding.NumCharsetEntries() + 1, 500, space);
+    encoding.GetWidths().SetItem(code >= 0 ? code : 0, 500);
+    return entry;
+  }
+  TPdfEncoding encoding;
+};
+
+TEST(Encoding, StandardHelveticaWithWinAnsi) {
+  TPdfEncoding encoding(nullptr, nullptr);
+  FillEncodingArray(encoding, WinAnsiEncodingNames);
+  encoding.SetStandardFontName(u"Helvetica");
+  encoding.InitEncoding(false);
+  ASSERT_EQ(encoding.NumCharsetEntries(), 256);
+  EXPECT_TRUE(encoding.GetIsStandardFont());
+  EXPECT_EQ(encoding.GetCharsetEntry(65)->GetUniCode(), 65);
+  EXPECT_EQ(encoding.GetCharsetEntry(65)->GetMappedCharcode(), 65);
+  EXPECT_EQ(encoding.GetCharsetEntry(0x80)->GetUniCode(), 0x20AC);
+  EXPECT_EQ(encoding.GetCharsetEntry(5)->GetCharname(), u"space");
+  EXPECT_EQ(encoding.GetCharsetEntry(5)->GetUniCode(), 32);
+  EXPECT_EQ(encoding.GetCharsetEntry(5)->GetMappedCharcode(), 32);
+  EXPECT_EQ(encoding.GetUnicode(65, 65), 65);
+  EXPECT_EQ(encoding.GetCharacterName(0x80), u"Euro");
+}
+
+TEST(Encoding, StandardSymbolFont) {
+  TPdfEncoding encoding(nullptr, nullptr);
+  FillEncodingArray(encoding, SymbolEncodingNames);
+  encoding.SetStandardFontName(u"Symbol");
+  encoding.InitEncoding(false);
+  const TPdfCharsetEntry* alpha = encoding.GetCharsetEntry(97);
+  EXPECT_EQ(alpha->GetCharname(), u"alpha");
+  EXPECT_EQ(alpha->GetMappedCharcode(), 97);
+  EXPECT_EQ(alpha->GetUniCode(), 0x03B1);
+  EXPECT_EQ(encoding.GetCharsetEntry(68)->GetCharname(), u"Delta");
+  EXPECT_EQ(encoding.GetCharsetEntry(68)->GetUniCode(), 0x0394);
+}
+
+TEST(Encoding, SameUnicodeKeptByTheGlyphAtItsOwnCode) {
+  TNamedFont font;
+  TPdfCharsetEntry* swash = font.Glyph(u"A.swash", 66);
+  TPdfCharsetEntry* plain = font.Glyph(u"A", 65);
+  font.encoding.InitEncoding(true);
+  EXPECT_EQ(plain->GetMappedCharcode(), 65);
+  EXPECT_NE(swash->GetMappedCharcode(), -1);
+  EXPECT_NE(swash->GetMappedCharcode(), 65);
+  int32_t unicode = -1;
+  EXPECT_TRUE(font.encoding.GetUnicode(65, 65, unicode));
+  EXPECT_EQ(unicode, 65);
+  EXPECT_FALSE(font.encoding.GetUnicode(70, 70, unicode));
+  EXPECT_EQ(unicode, -1);
+}
+
+TEST(Encoding, BestSpaceGlyphTakesCode32) {
+  TPdfEncoding encoding(nullptr, nullptr);
+  encoding.GetEncodingArray().SetItem(160, u"uni0020");
+  encoding.GetEncodingArray().SetItem(32, u"space");
+  TPdfCharsetEntry* other = encoding.AddTrueTypeCharsetEntry(u"uni0020", {}, 5, false, 250, true);
+  TPdfCharsetEntry* space = encoding.AddTrueTypeCharsetEntry(u"space", {}, 3, false, 250, true);
+  encoding.InitEncoding(true);
+  EXPECT_EQ(space->GetMappedCharcode(), 32);
+  EXPECT_EQ(space->GetCharcode(), 32);
+  EXPECT_NE(other->GetMappedCharcode(), 32);
+  EXPECT_EQ(other->GetCharcode(), 160);
+}
+
+TEST(Encoding, FreeCodesForLigaturesAndWordRanges) {
+  TNamedFont font(std::make_shared<TWordRangesFontManager>());
+  // Glyphs the encoding does not list; the ligature's place would give it 33 + 149 = 0xB6.
+  for (int i = 0; i < 149; ++i) font.Glyph(u"g" + IntToStr(i), -1);
+  TPdfCharsetEntry* ffi = font.Glyph(u"f_f_i", -1);
+  TPdfCharsetEntry* cyrillic = font.Glyph(u"afii10017", 65);
+  TPdfCharsetEntry* hebrew = font.Glyph(u"uni05D0", 66);
+  font.encoding.InitEncoding(true);
+  EXPECT_EQ(ffi->GetLigatures(), u"\uFB03");
+  EXPECT_NE(ffi->GetMappedCharcode(), -1);
+  EXPECT_NE(ffi->GetMappedCharcode(), 0xB6);
+  EXPECT_NE(ffi->GetMappedCharcode(), 0xB7);
+  ASSERT_EQ(font.encoding.NumCharsetEntries(), 152);
+  EXPECT_EQ(cyrillic->GetMappedCharcode(), 0x0410);
+  EXPECT_EQ(hebrew->GetUniCode(), 0x05D0);
+  EXPECT_NE(hebrew->GetMappedCharcode(), 0x05D0);
+  EXPECT_NE(hebrew->GetMappedCharcode(), -1);
+}
+
+TEST(Encoding, LigatureTextOfDisplayCodes) {
+  TNamedFont font;
+  TPdfCharsetEntry* fi = font.Glyph(u"f_i", 5);
+  font.Glyph(u"B", 66);
+  font.encoding.InitEncoding(true);
+  const UnicodeString shown{static_cast<char16_t>(fi->GetMappedCharcode()), u'B', u'?'};
+  using O = TCmapToUnicodeMapOption;
+  EXPECT_EQ(font.encoding.MappedCodeStringToUnicodeString(shown, {O::umoReplaceNonUnicodeLigatures}), u"\uFB01B?");
+  EXPECT_EQ(font.encoding.MappedCodeStringToUnicodeString(shown, {O::umoReplaceAllLigatures}), u"fiB?");
+  EXPECT_EQ(font.encoding.MappedCodeStringToUnicodeString(shown, {}), u"B?");
+}
+
+TEST(Encoding, CharacterEncodingByRequestedWidth) {
+  for (const auto& [other_width, code] : {std::pair{520, 2}, {600, -1}}) {
+    TPdfEncoding encoding(nullptr, nullptr);
+    encoding.GetEncodingArray().SetItem(1, u"a");
+    encoding.GetEncodingArray().SetItem(2, u"a");
+    encoding.GetWidths().SetItem(1, 500);
+    encoding.GetWidths().SetItem(2, 500);
+    encoding.AddTrueTypeCharsetEntry(u"a", {}, 1, true, 560, false);
+    encoding.AddTrueTypeCharsetEntry(u"b", {}, 2, true, 0, false);
+    encoding.InitEncoding(true);
+    encoding.MapCharcodeToUnicode(2, 'b', other_width);  // code 2 now selects "b"
+    int32_t found, bytes, pdf_width, font_width;
+    encoding.GetCharacterEncoding('a', 500, found, bytes, pdf_width, font_width);
+    EXPECT_EQ(found, code) << other_width;
+    EXPECT_EQ(font_width, code == -1 ? 0 : other_width);
+    encoding.GetCharacterEncoding('a', 0, found, bytes, pdf_width, font_width);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(font_width, 560);
+    EXPECT_EQ(pdf_width, 500);
+  }
+}
+
+TEST(Encoding, TrueTypeSubsetWithUnicodeCmap) {
+  TPdfEncoding encoding(nullptr, nullptr);
+  encoding.SetTTCmap(T_tt_cmap_type::cmt_3_1);
+  FillEncodingArray(encoding, WinAnsiEncodingNames);
+  encoding.GetEncodingArray().SetItem(67, u"gC");
+  encoding.GetWidths().SetItem(0x95, 350);
+  auto to_unicode = StreamOf("1 beginbfchar\n<42> <00DF>\nendbfchar\n");
+  encoding.ReadToUnicodeCMap(to_unicode.get());
+  TPdfCharsetEntry* a = encoding.AddTrueTypeCharsetEntry(u"", {0x41}, 1, true, 600.2, false);
+  TPdfCharsetEntry* bullet = encoding.AddTrueTypeCharsetEntry(u"", {0x2022}, 2, true, 0, false);
+  TPdfCharsetEntry* b = encoding.AddTrueTypeCharsetEntry(u"", {0x42}, 3, true, 500, false);
+  TPdfCharsetEntry* by_name = encoding.AddTrueTypeCharsetEntry(u"gC", {}, 4, true, 500, false);
+  encoding.InitEncoding(true);
+  EXPECT_EQ(a->GetCharname(), u"Char_1");
+  EXPECT_EQ(a->GetCharcodes(), std::vector<int32_t>{65});
+  EXPECT_EQ(a->GetFontWidth(), 601);
+  // "bullet" gives U+2022 at 127, 129, 141, 143, 144, 149 and 157.
+  EXPECT_EQ(bullet->GetCharcodes(), (std::vector<int32_t>{127, 129, 141, 143, 144, 149, 157}));
+  EXPECT_EQ(bullet->GetMappedCharcode(), 0x2022);
+  EXPECT_EQ(b->GetUniCode(), 0xDF);  // the ToUnicode map first
+  EXPECT_EQ(b->GetMappedCharcode(), 0xDF);
+  EXPECT_EQ(by_name->GetCharcodes(), std::vector<int32_t>{67});
+  EXPECT_EQ(encoding.GetUnicode(66, 66), 0xDF);
+  EXPECT_EQ(encoding.GetFontCharacterWidth(65), 601);
+}
+
+TEST(Encoding, Type3FontAsText) {
+  TPdfEncoding encoding(nullptr, nullptr);
+  encoding.SetEncodingType(TEncodingType::etType3AsTextEncoding);
+  encoding.GetEncodingArray().SetItem(65, u"A");
+  encoding.GetEncodingArray().SetItem(66, u"g17");
+  auto to_unicode = StreamOf("2 beginbfchar\n<43> <0063>\n<44> <D835DC00>\nendbfchar\n");
+  encoding.ReadToUnicodeCMap(to_unicode.get());
+  encoding.InitEncoding(false);
+  ASSERT_EQ(encoding.NumCharsetEntries(), 256);
+  EXPECT_EQ(encoding.GetCharsetEntry(65)->GetMappedCharcode(), 65);
+  EXPECT_EQ(encoding.GetCharsetEntry(66)->GetMappedCharcode(), 66);
+  EXPECT_EQ(encoding.GetCharsetEntry(67)->GetMappedCharcode(), 0x63);
+  EXPECT_EQ(encoding.GetCharsetEntry(68)->GetMappedCharcode(), 68);
+  EXPECT_EQ(encoding.GetToUnicodeCmap()->GetLigature(68), u"\U0001D400");
+}
+
+TEST(Encoding, UsedMappingsAnswerFirst) {
+  TNamedFont font;
+  font.Glyph(u"A", 65);
+  font.encoding.InitEncoding(true);
+  font.encoding.RememberUsedMapping(7, 1, 'A', 400, 410);
+  int32_t code, bytes, pdf_width, font_width;
+  font.encoding.GetCharacterEncoding('A', 0, code, bytes, pdf_width, font_width);
+  EXPECT_EQ(code, 7);
+  EXPECT_EQ(font_width, 410);
+
+  TUsedMappingHashTable table;
+  TUsedMappingHashEntry entry;
+  table.AddEntry(0x41, 1, 1, 0, 0);
+  table.AddEntry(0x841, 2, 1, 0, 0);  // the same bucket
+  table.AddEntry(0x41, 3, 2, 0, 0);
+  ASSERT_TRUE(table.LookupCharcode(0x41, entry));
+  EXPECT_EQ(entry.CharCode, 3);
+  EXPECT_FALSE(entry.IsUniqueMapping);
+  table.AddEntry(0x41, 3, 2, 9, 9);  // the same code only updates the widths
+  TPdfEncoding source(nullptr, nullptr), target(nullptr, nullptr);
+  source.RememberUsedMapping(1, 1, 0x41, 0, 0);
+  source.RememberUsedMapping(2, 1, 0x841, 0, 0);
+  source.RememberUsedMapping(3, 1, 0x41, 0, 0);
+  target.CopyUsedMapping(source);
+  target.GetCharacterEncoding(0x41, 0, code, bytes, pdf_width, font_width);
+  EXPECT_EQ(code, 3);
+  target.GetCharacterEncoding(0x841, 0, code, bytes, pdf_width, font_width);
+  EXPECT_EQ(code, 2);
+  EXPECT_FALSE(TUsedMappingHashTable().LookupCharcode(0x41, entry));
+  EXPECT_TRUE(table.LookupCharcode(0x841, entry) && entry.IsUniqueMapping);
+}
+
+TEST(Encoding, CompositeFontWithoutProgram) {
+  const auto dir = test::ScratchDir("encoding_cmaps");
+  WriteFileBytes(UTF8ToString((dir / "Test-UCS2").string()), "1 beginbfchar\n<0099> <0063>\nendbfchar\n");
+  ExternalCMaps().SetCMapDirectory(UTF8ToString(dir.string()));
+
+  TPdfEncoding encoding(nullptr, nullptr);
+  encoding.SetCMap(ExternalCMaps().GetCMapByName(u"Identity-H"));
+  int32_t bytes = 0;
+  EXPECT_EQ(encoding.GetCharcode("\x12\x34", 1, bytes), 0x1234);
+  EXPECT_EQ(bytes, 2);
+  int32_t cid = -1;
+  EXPECT_TRUE(encoding.MapCharcodeToCID(0x1234, cid));
+  EXPECT_EQ(cid, 0x1234);
+
+  auto to_unicode = StreamOf("1 beginbfchar\n<0041> <0062>\nendbfchar\n");
+  ASSERT_TRUE(encoding.ReadToUnicodeCMap(to_unicode.get()));
+  encoding.InitEncoding(false);
+  EXPECT_EQ(encoding.GetUnicode(0x41, 0x99), 0x62);  // by code
+  encoding.SetToUnicodeMap(u"Test-UCS2");
+  EXPECT_EQ(encoding.GetUnicode(0x41, 0x99), 0x63);  // by CID
+  ExternalCMaps().SetCMapDirectory(u"");
+}
+
+TEST(Encoding, MoreProbableRecognitionKeepsTheCode) {
+  TNamedFont font;
+  TPdfCharsetEntry* first = font.Glyph(u"g1", 1);
+  TPdfCharsetEntry* second = font.Glyph(u"g2", 2);
+  TFontOcrDataList list;
+  font.encoding.InitOcrDataList(list, false);
+  ASSERT_EQ(list.Count(), 2);
+  list.GetItem(0).CharacterOcrData = {0x41, 0.6, 0x42, 0.3};
+  list.GetItem(1).CharacterOcrData = {0x41, 0.9, 0x43, 0.2};
+  font.encoding.SetFontOcrUnicodes(list);
+  EXPECT_EQ(second->GetOcrCode(), 0x41);
+  EXPECT_EQ(first->GetOcrCode(), 0x42);
+  font.encoding.InitEncoding(true);
+  EXPECT_EQ(second->GetMappedCharcode(), 0x41);
+  EXPECT_EQ(first->GetMappedCharcode(), 0x42);
+}
+
+}  // namespace
+}  // namespace vl

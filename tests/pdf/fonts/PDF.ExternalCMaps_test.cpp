@@ -1,0 +1,117 @@
+// The store of predefined CMaps: folder, archive, built-in CMaps and collection names.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "CMapFixtures.h"
+#include "TestSupport.h"
+#include "pdf/core/PDF.Stream.h"
+#include "pdf/fonts/PDF.ExternalCMaps.h"
+#include "platform/KV_SysUtils.h"
+#include "platform/ZipFixture.h"
+
+namespace vl {
+namespace {
+
+namespace fs = std::filesystem;
+
+UnicodeString Path(const fs::path& path) { return UTF8ToString(path.string()); }
+
+std::string Text(TPdfStream* stream) { return stream ? stream->GetDecodedStream()->Data() : "<none>"; }
+
+TEST(ExternalCMaps, FolderTreeAndArchive) {
+  const fs::path dir = test::ScratchDir("cmap_store");
+  fs::create_directories(dir / "CMap" / "Adobe-Japan1");
+  WriteFileBytes(Path(dir / "CMap" / "Adobe-Japan1" / "UniJIS-UCS2-H"), "folder");
+  WriteFileBytes(Path(dir / "CMap" / "Adobe-Japan1" / "Notes.txt"), "text");
+  WriteFileBytes(Path(dir / "CMap" / "Both"), "from folder");
+  ASSERT_TRUE(test::WriteZip((dir / "CMAPs.zip").string(),
+                             {{"Both", "from archive"},
+                              {"Zipped", "zipped"},
+                              {"Empty", ""},
+                              {"../Outside", "x"},
+                              {"Lying", "short", false, uint64_t{1} << 33}}));
+  WriteFileBytes(Path(dir / "Outside"), "outside");
+
+  TPdfExternalCMaps store;
+  store.SetCMapArchive(Path(dir / "CMAPs.zip"));
+  store.SetCMapDirectory(Path(dir / "CMap"));
+  EXPECT_EQ(Text(store.GetCMapByName(u"UniJIS-UCS2-H")), "folder");
+  EXPECT_EQ(Text(store.GetCMapByName(u"unijis-ucs2-h")), "folder");
+  EXPECT_EQ(store.GetCMapByName(u"Notes.txt"), nullptr);
+  EXPECT_EQ(store.GetCMapByName(u"Notes"), nullptr);
+  EXPECT_EQ(Text(store.GetCMapByName(u"Both")), "from folder");
+  EXPECT_EQ(Text(store.GetCMapByName(u"Zipped")), "zipped");
+  EXPECT_EQ(store.GetCMapByName(u"Empty"), nullptr);
+  EXPECT_EQ(Text(store.GetCMapByName(u"../Outside")), "x");  // never read as a path
+  EXPECT_EQ(store.GetCMapByName(u"Outside"), nullptr);
+  EXPECT_EQ(store.GetCMapByName(u"Lying"), nullptr);
+}
+
+TEST(ExternalCMaps, ThreadsShareTheStore) {
+  const fs::path dir = test::ScratchDir("cmap_store_threads");
+  for (int i = 0; i < 8; ++i) WriteFileBytes(Path(dir / ("Map" + std::to_string(i))), "text " + std::to_string(i));
+  TPdfExternalCMaps store;
+  store.SetCMapDirectory(Path(dir));
+  std::vector<std::thread> threads;
+  std::atomic<int> found{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int round = 0; round < 20; ++round) {
+        for (int i = 0; i < 8; ++i) {
+          RawByteString text;
+          found += store.GetCMapText(u"Map" + IntToStr(i), text) && text == "text " + std::to_string(i);
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(found, 4 * 20 * 8);
+}
+
+TEST(ExternalCMaps, BuiltInCMapsWithoutFolderOrArchive) {
+  TPdfExternalCMaps store;
+  store.SetCMapDirectory(u"");
+  TPdfStream* identity = store.GetCMapByName(u"Identity-H");
+  ASSERT_NE(identity, nullptr);
+  const std::string text = identity->GetDecodedStream()->Data();
+  EXPECT_NE(text.find("56 begincidrange\n<C800> <C8FF> 51200\n"), std::string::npos);
+  TCMap map = test::ParseCMapText(text);
+  EXPECT_EQ(map.GetCodeRanges().Count(), 256);
+  EXPECT_EQ(map.GetMappedCharCode(0x1234), 0x1234);
+  EXPECT_EQ(map.GetCodeSpaceRanges().GetItem(0).NumCodeBytes, 2);
+  ASSERT_NE(store.GetCMapByName(u"Adobe-Identity-UCS2"), nullptr);
+  EXPECT_EQ(test::ParseCMapText(Text(store.GetCMapByName(u"Adobe-Identity-UCS2"))).GetCodeRanges().Count(), 0);
+  EXPECT_EQ(store.GetCMapByName(u"UniJIS-UCS2-H"), nullptr);
+}
+
+TEST(ExternalCMaps, CollectionCMapNames) {
+  const struct {
+    const char16_t* registry;
+    const char16_t* ordering;
+    int32_t supplement;
+    TWritingMode mode;
+    const char16_t* name;
+  } cases[] = {
+      {u"Adobe", u"Japan1", 2, TWritingMode::wmHorizontal, u"UniJIS-UTF16-H"},
+      {u"adobe", u"japan1", 0, TWritingMode::wmVertical, u"UniJIS-UTF16-V"},
+      {u"Adobe", u"Japan1", 6, TWritingMode::wmHorizontal, u""},
+      {u"Adobe", u"Identity", 0, TWritingMode::wmHorizontal, u"Identity-H"},
+      {u"Adobe", u"Identity", 1, TWritingMode::wmHorizontal, u""},
+      {u"Adobe", u"GB1", 4, TWritingMode::wmHorizontal, u"UniGB-UTF16-H"},
+      {u"Adobe", u"Korea1", 3, TWritingMode::wmHorizontal, u""},
+      {u"Adobe", u"Other", 0, TWritingMode::wmHorizontal, u""},
+      {u"Other", u"Japan1", 0, TWritingMode::wmHorizontal, u""},
+  };
+  for (const auto& c : cases) {
+    TWritingMode mode = c.mode;
+    UnicodeString name = u"stale";
+    TPdfExternalCMaps::GetCMapName(mode, c.registry, c.ordering, name, c.supplement);
+    EXPECT_EQ(name, c.name) << StringToUTF8(c.ordering) << " " << c.supplement;
+  }
+}
+
+}  // namespace
+}  // namespace vl
