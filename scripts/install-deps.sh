@@ -8,6 +8,7 @@ packages=(
   zlib1g-dev libpugixml-dev libssl-dev
   clang libclang-rt-14-dev
   qpdf poppler-utils nlohmann-json3-dev
+  liblcms2-dev liblcms2-utils
   locales
   tzdata
 )
