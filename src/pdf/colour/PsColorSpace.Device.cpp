@@ -84,8 +84,7 @@ void TPsColorSpaceDevGray::DoDecodeColor(std::span<const uint8_t> InputColor, TP
 
 bool TPsColorSpaceDevGray::DoInitializeImageRowRendering(int32_t ARowSampleWidth, int32_t ABitsPerComponent,
                                                          uint8_t AAlpha) {
-  FRgbRow.assign(static_cast<size_t>(std::max(ARowSampleWidth, 0)) * 3, 0);
-  return TPsCustomDeviceColorSpace::DoInitializeImageRowRendering(ARowSampleWidth, ABitsPerComponent, AAlpha);
+  return InitializeWithRgbRow(FRgbRow, ARowSampleWidth, ABitsPerComponent, AAlpha);
 }
 
 bool TPsColorSpaceDevGray::DoRenderColorRowToRGBA(const uint8_t* ASrcRow, uint32_t* ADstRow, int32_t AWidth) {
@@ -163,8 +162,7 @@ void TPsColorSpaceDevCmyk::DoDecodeColor(std::span<const uint8_t> InputColor, TP
 
 bool TPsColorSpaceDevCmyk::DoInitializeImageRowRendering(int32_t ARowSampleWidth, int32_t ABitsPerComponent,
                                                          uint8_t AAlpha) {
-  FRgbRow.assign(static_cast<size_t>(std::max(ARowSampleWidth, 0)) * 3, 0);
-  return TPsCustomDeviceColorSpace::DoInitializeImageRowRendering(ARowSampleWidth, ABitsPerComponent, AAlpha);
+  return InitializeWithRgbRow(FRgbRow, ARowSampleWidth, ABitsPerComponent, AAlpha);
 }
 
 bool TPsColorSpaceDevCmyk::DoRenderColorRowToRGBA(const uint8_t* ASrcRow, uint32_t* ADstRow, int32_t AWidth) {

@@ -37,6 +37,12 @@ void TintRow(TPdfCustomFunction& AFunction, const uint8_t* ASrcRow, int32_t AWid
   }
 }
 
+// Sets up the alternate for rows of 8-bit components and sizes the scratch row for them.
+void PrepareAlternateRows(TPsCustomColorSpace& AAlternate, int32_t AWidth, uint8_t AAlpha, std::vector<uint8_t>& ARow) {
+  AAlternate.InitializeImageRowColorRender(AWidth, 8, AAlpha, nullptr, nullptr, TPsRenderingIntent::riUnknown);
+  ARow.assign(static_cast<size_t>(std::max(AWidth, 0)) * AAlternate.GetColorComponents(), 0);
+}
+
 }  // namespace
 
 std::unique_ptr<TPdfCustomFunction> UsableFunction(TPdfBaseObject* AObject) {
@@ -137,9 +143,7 @@ void TPsColorSpaceSeparation::DoDecodeColor(std::span<const uint8_t> InputColor,
 bool TPsColorSpaceSeparation::DoInitializeImageRowRendering(int32_t ARowSampleWidth, int32_t ABitsPerComponent,
                                                             uint8_t AAlpha) {
   if (!FAlternate) return true;
-  FAlternate->InitializeImageRowColorRender(ARowSampleWidth, 8, AAlpha, nullptr, nullptr,
-                                            TPsRenderingIntent::riUnknown);
-  FTempRow.assign(static_cast<size_t>(std::max(ARowSampleWidth, 0)) * FAlternate->GetColorComponents(), 0);
+  PrepareAlternateRows(*FAlternate, ARowSampleWidth, AAlpha, FTempRow);
   return TPsSpecialColorSpace::DoInitializeImageRowRendering(ARowSampleWidth, ABitsPerComponent, AAlpha);
 }
 
@@ -234,9 +238,7 @@ void TPsColorSpaceDeviceN::DoDecodeColor(std::span<const uint8_t> InputColor, TP
 bool TPsColorSpaceDeviceN::DoInitializeImageRowRendering(int32_t ARowSampleWidth, int32_t ABitsPerComponent,
                                                          uint8_t AAlpha) {
   if (!FAlternate) return true;
-  FAlternate->InitializeImageRowColorRender(ARowSampleWidth, 8, AAlpha, nullptr, nullptr,
-                                            TPsRenderingIntent::riUnknown);
-  FTempRow.assign(static_cast<size_t>(std::max(ARowSampleWidth, 0)) * FAlternate->GetColorComponents(), 0);
+  PrepareAlternateRows(*FAlternate, ARowSampleWidth, AAlpha, FTempRow);
   return TPsSpecialColorSpace::DoInitializeImageRowRendering(ARowSampleWidth, ABitsPerComponent, AAlpha);
 }
 

@@ -3,6 +3,7 @@
 // the small helpers the colour modules share.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "pdf/core/PDF.ColorServices.h"
 
@@ -32,6 +33,14 @@ class TPsCustomDeviceColorSpace : public TPsCustomColorSpace {
  public:
   using TPsCustomColorSpace::TPsCustomColorSpace;
   TColor RenderColorImage(const TPsColor& InputColor) override { return RenderColor(InputColor); }
+
+ protected:
+  // The row set-up of the kinds that build an R, G, B row first.
+  bool InitializeWithRgbRow(std::vector<uint8_t>& ARgbRow, int32_t ARowSampleWidth, int32_t ABitsPerComponent,
+                            uint8_t AAlpha) {
+    ARgbRow.assign(static_cast<size_t>(ARowSampleWidth > 0 ? ARowSampleWidth : 0) * 3, 0);
+    return TPsCustomColorSpace::DoInitializeImageRowRendering(ARowSampleWidth, ABitsPerComponent, AAlpha);
+  }
 };
 
 // Separation, DeviceN, Indexed and Pattern.

@@ -126,47 +126,34 @@ bool IsDeviceName(TPdfBaseObject* object) {
 TEST(ColourCells, corpus_special_spaces_agree_with_pdftoppm) {
   VL_SKIP_WITHOUT_CORPUS();
   test::TCellDocument doc;
-  std::vector<std::unique_ptr<TPdfObjectManager>> files;
   int separations = 0, device_ns = 0, indexed = 0;
-  for (const auto& file : test::CorpusPdfFiles()) {
-    std::unique_ptr<TPdfObjectManager> objects = CreatePdfObjectManager();
+  test::ForEachCorpusColorSpaceArray([&](TPdfArray* array, const UnicodeString& family) {
+    if (array->GetCount() < 3) return;
+    const bool special = family == u"Separation" || family == u"DeviceN";
+    if (!(special ? IsDeviceName(array->GetList(2)) : family == u"Indexed" && IsDeviceName(array->GetList(1)))) return;
+    std::unique_ptr<TPsCustomColorSpace> space;
     try {
-      if (!objects->OpenDocument(UTF8ToString(file.string()), true)) continue;
-      for (TPdfBaseObject* object : test::TColourResourceWalker(objects.get()).Walk().ColorSpaces) {
-        auto* array = ObjectAs<TPdfArray>(Resolved(object), TPdfObjectType::otArray);
-        UnicodeString family;
-        if (!array || array->GetCount() < 3 || !array->GetNameValue(0, family)) continue;
-        const bool special = family == u"Separation" || family == u"DeviceN";
-        if (!(special ? IsDeviceName(array->GetList(2)) : family == u"Indexed" && IsDeviceName(array->GetList(1))))
-          continue;
-        std::unique_ptr<TPsCustomColorSpace> space;
-        try {
-          space = ParseColorSpace(array, nullptr, {});
-        } catch (const Exception&) {
-          continue;
-        }
-        const int components = space->GetColorComponents();
-        const int hival = family == u"Indexed" ? static_cast<TPsColorSpaceIndexed&>(*space).GetHiValue() : 0;
-        const int index = doc.AddSpace(doc.Copy(array), std::move(space), family == u"Indexed");
-        if (family == u"Indexed") {
-          ++indexed;
-          for (int i : {0, 1, 2, 3, 7, 15, 255})
-            if (i <= hival) doc.AddCell(index, {static_cast<uint8_t>(i)});
-        } else {
-          (family == u"Separation" ? separations : device_ns)++;
-          for (uint8_t tint : {0, 64, 128, 191, 255}) doc.AddCell(index, std::vector<uint8_t>(components, tint));
-          if (components > 1) doc.AddCell(index, [&] {
-              std::vector<uint8_t> first(components, 0);
-              first[0] = 255;
-              return first;
-            }());
-        }
-      }
+      space = ParseColorSpace(array, nullptr, {});
     } catch (const Exception&) {
-      continue;
+      return;
     }
-    files.push_back(std::move(objects));
-  }
+    const int components = space->GetColorComponents();
+    const int hival = family == u"Indexed" ? static_cast<TPsColorSpaceIndexed&>(*space).GetHiValue() : 0;
+    const int index = doc.AddSpace(doc.Copy(array), std::move(space), family == u"Indexed");
+    if (family == u"Indexed") {
+      ++indexed;
+      for (int i : {0, 1, 2, 3, 7, 15, 255})
+        if (i <= hival) doc.AddCell(index, {static_cast<uint8_t>(i)});
+      return;
+    }
+    (family == u"Separation" ? separations : device_ns)++;
+    for (uint8_t tint : {0, 64, 128, 191, 255}) doc.AddCell(index, std::vector<uint8_t>(components, tint));
+    if (components > 1) {
+      std::vector<uint8_t> first(components, 0);
+      first[0] = 255;
+      doc.AddCell(index, first);
+    }
+  });
   std::cout << separations << " Separation, " << device_ns << " DeviceN and " << indexed << " Indexed arrays\n";
   doc.Compare(test::ScratchDir("colour_cells_corpus"), 0.99);
 }

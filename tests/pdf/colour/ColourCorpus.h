@@ -2,12 +2,15 @@
 // The colour resources that the pages of a corpus file reach: colour spaces (of resource
 // dictionaries, images and shadings), patterns, shadings and functions (tint transforms, shading
 // functions, transfer functions), through form XObjects too.
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.ObjectManager.h"
+#include "TestSupport.h"
 #include "pdf/core/PDF.Stream.h"
+#include "platform/KV_SysUtils.h"
 
 namespace vl::test {
 
@@ -113,5 +116,24 @@ class TColourResourceWalker {
   std::unordered_set<TPdfBaseObject*> seen_;
   TColourResources found_;
 };
+
+// Calls back with every colour-space array (and its family) the corpus pages reach; the file's
+// object manager lives while the callback runs.
+inline void ForEachCorpusColorSpaceArray(
+    const std::function<void(TPdfArray* AArray, const UnicodeString& AFamily)>& AVisit) {
+  for (const auto& file : CorpusPdfFiles()) {
+    std::unique_ptr<TPdfObjectManager> objects = CreatePdfObjectManager();
+    try {
+      if (!objects->OpenDocument(UTF8ToString(file.string()), true)) continue;
+      for (TPdfBaseObject* object : TColourResourceWalker(objects.get()).Walk().ColorSpaces) {
+        auto* array = ObjectAs<TPdfArray>(Resolved(object), TPdfObjectType::otArray);
+        UnicodeString family;
+        if (array && array->GetCount() > 0 && array->GetNameValue(0, family)) AVisit(array, family);
+      }
+    } catch (const Exception&) {
+      continue;  // files that cannot be read are the reader's tests
+    }
+  }
+}
 
 }  // namespace vl::test

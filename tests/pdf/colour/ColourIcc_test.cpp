@@ -101,31 +101,21 @@ TEST(ColourIcc, corpus_icc_based_spaces_agree_with_transicc) {
   TCmsProfile output = renderer.GetCmsOutputProfile();
   TIccTally tally;
   std::set<std::string> profiles;
-  for (const auto& file : test::CorpusPdfFiles()) {
-    std::unique_ptr<TPdfObjectManager> objects = CreatePdfObjectManager();
-    try {
-      if (!objects->OpenDocument(UTF8ToString(file.string()), true)) continue;
-      for (TPdfBaseObject* object : test::TColourResourceWalker(objects.get()).Walk().ColorSpaces) {
-        auto* array = ObjectAs<TPdfArray>(Resolved(object), TPdfObjectType::otArray);
-        UnicodeString family;
-        if (!array || array->GetCount() != 2 || !array->GetNameValue(0, family) || family != u"ICCBased") continue;
-        auto* stream = ObjectAs<TPdfStream>(Resolved(array->GetList(1)), TPdfObjectType::otStream);
-        if (!stream) continue;
-        const std::string profile = stream->GetDecodedStream()->Data();
-        const int n = ProfileComponents(profile);
-        if (n == 0 || !profiles.insert(profile).second) continue;
-        std::unique_ptr<TPsCustomColorSpace> space = ParseColorSpace(array, &output, {});
-        if (space->GetColorComponents() != n) continue;
-        const std::vector<TPsColor> colors = n == 1 ? Samples(1, {0, 51, 102, 153, 204, 255})
-                                                    : Samples(n, n == 3 ? std::initializer_list<int>{0, 100, 200, 255}
-                                                                        : std::initializer_list<int>{0, 128, 255});
-        CompareWithTransicc(folder, profile, n, colors, {"-t1"},
-                            [&](const TPsColor& color) { return renderer.RenderColor(space.get(), color); }, tally);
-      }
-    } catch (const Exception&) {
-      continue;
-    }
-  }
+  test::ForEachCorpusColorSpaceArray([&](TPdfArray* array, const UnicodeString& family) {
+    if (array->GetCount() != 2 || family != u"ICCBased") return;
+    auto* stream = ObjectAs<TPdfStream>(Resolved(array->GetList(1)), TPdfObjectType::otStream);
+    if (!stream) return;
+    const std::string profile = stream->GetDecodedStream()->Data();
+    const int n = ProfileComponents(profile);
+    if (n == 0 || !profiles.insert(profile).second) return;
+    std::unique_ptr<TPsCustomColorSpace> space = ParseColorSpace(array, &output, {});
+    if (space->GetColorComponents() != n) return;
+    const std::vector<TPsColor> colors = n == 1 ? Samples(1, {0, 51, 102, 153, 204, 255})
+                                                : Samples(n, n == 3 ? std::initializer_list<int>{0, 100, 200, 255}
+                                                                    : std::initializer_list<int>{0, 128, 255});
+    CompareWithTransicc(folder, profile, n, colors, {"-t1"},
+                        [&](const TPsColor& color) { return renderer.RenderColor(space.get(), color); }, tally);
+  });
   std::cout << profiles.size() << " distinct profiles\n";
   Report(tally);
 }
