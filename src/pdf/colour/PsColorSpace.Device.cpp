@@ -18,20 +18,24 @@ constexpr TCmykCorner kCmykCorners[16] = {
     {0, 0.6784f, 0.9373f},      {0, 0.0588f, 0.1412f},       {0, 0.651f, 0.3137f}, {0, 0.0745f, 0},
     {0.1804f, 0.1922f, 0.5725f}, {0, 0, 0.0078f},            {0.2118f, 0.2119f, 0.2235f}, {0, 0, 0}};
 
-// Weighted sum of the corner colours, in 0..1 per channel.
+// The weighted sum of the corner colours, in 0..1 per channel, taken as repeated linear
+// interpolation: along black, then yellow, magenta and cyan.
 void InterpolateCmyk(uint8_t C, uint8_t M, uint8_t Y, uint8_t K, float& ARed, float& AGreen, float& ABlue) {
   const float inks[4] = {C / 255.0f, M / 255.0f, Y / 255.0f, K / 255.0f};
-  ARed = AGreen = ABlue = 0;
-  for (int corner = 0; corner < 16; ++corner) {
-    float weight = 1;
-    for (int ink = 0; ink < 4; ++ink) {
-      const bool present = (corner >> (3 - ink)) & 1;
-      weight *= present ? inks[ink] : 1 - inks[ink];
+  TCmykCorner level[16];
+  std::copy(std::begin(kCmykCorners), std::end(kCmykCorners), level);
+  for (int ink = 3, count = 16; ink >= 0; --ink, count /= 2) {
+    const float t = inks[ink];
+    for (int i = 0; i < count / 2; ++i) {
+      const TCmykCorner& without = level[2 * i];
+      const TCmykCorner& with = level[2 * i + 1];
+      level[i] = {without.Red + t * (with.Red - without.Red), without.Green + t * (with.Green - without.Green),
+                  without.Blue + t * (with.Blue - without.Blue)};
     }
-    ARed += weight * kCmykCorners[corner].Red;
-    AGreen += weight * kCmykCorners[corner].Green;
-    ABlue += weight * kCmykCorners[corner].Blue;
   }
+  ARed = level[0].Red;
+  AGreen = level[0].Green;
+  ABlue = level[0].Blue;
 }
 
 uint8_t UnitToByte(float AValue) { return static_cast<uint8_t>(std::nearbyint(std::clamp(AValue, 0.0f, 1.0f) * 255.0f)); }

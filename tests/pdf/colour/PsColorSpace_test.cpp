@@ -8,6 +8,7 @@
 #include "pdf/colour/PsColorSpace.Indexed.h"
 #include "pdf/colour/PsColorSpace.Separation.h"
 #include "pdf/colour/PsPattern.h"
+#include "pdf/core/PDF.ResourceManager.h"
 #include "pdf/core/TestObjectManager.h"
 #include "platform/KV_SysUtils.h"
 
@@ -106,6 +107,9 @@ TEST(ColorSpaceModel, NestingIsBounded) {
   objects.Put(3, Obj("[/Separation /Loop 3 0 R /Identity]", &objects));
   auto reference = objects.Ref(3);
   EXPECT_THROW(ParseColorSpace(reference.get(), nullptr, {}), Exception);
+  TPdfResourceManager manager;
+  manager.SetPdfObjectManager(&objects);
+  EXPECT_THROW(manager.AddColorSpaceResource(reference.get()), Exception);
   std::string deep = "/DeviceRGB";
   for (int i = 0; i < 12; ++i) deep = "[/Indexed " + deep + " 0 <000000>]";
   EXPECT_THROW(Space(deep), Exception);
