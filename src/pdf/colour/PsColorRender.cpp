@@ -8,6 +8,17 @@
 
 namespace vl {
 
+namespace {
+
+// One pixel through the renderer's transform into display RGB.
+TColor RenderThroughTransform(void* ATransform, const TColorValues& AValues) {
+  uint8_t rgb[3] = {0, 0, 0};
+  if (const TLittleCms* cms = LittleCms()) RunLittleCmsTransform(*cms, ATransform, AValues.data(), rgb, 1);
+  return RGB(rgb[0], rgb[1], rgb[2]);
+}
+
+}  // namespace
+
 TColorRenderer::~TColorRenderer() { Finalize(); }
 
 void TColorRenderer::Finalize() {
@@ -79,12 +90,6 @@ void TColorRenderer::CreateRendererTransform() {
   }
   FTransformHandle = cms->CreateTransformTHR(nullptr, FOutputIntentProfileHandle, input_format, FDisplayProfileHandle,
                                              TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, flags);
-}
-
-TColor RenderThroughTransform(void* ATransform, const TColorValues& AValues) {
-  uint8_t rgb[3] = {0, 0, 0};
-  if (const TLittleCms* cms = LittleCms()) RunLittleCmsTransform(*cms, ATransform, AValues.data(), rgb, 1);
-  return RGB(rgb[0], rgb[1], rgb[2]);
 }
 
 TColor TColorRenderer::RenderColor(TPsCustomColorSpace* AColorSpace, const TPsColor& AInputColor) {

@@ -2,11 +2,8 @@
 // The document's colour renderer: display and output intent profiles and the transform between
 // them, transfer functions and the gray switch.
 #include "pdf/core/PDF.ColorRendererInterface.h"
-#include "platform/KV_Set.h"
 
 namespace vl {
-
-using TDeviceColorSpaces = TSet<TDeviceColorSpace>;
 
 struct TColorCache {
   bool Valid = false;
@@ -52,8 +49,5 @@ class TColorRenderer : public TCustomColorRenderer {
   void CreateRendererTransform();
   TColor ApplyTransferAndGray(TColor AColor) const;
 };
-
-// A renderer through the Little CMS transform a test or a benchmark makes itself.
-TColor RenderThroughTransform(void* ATransform, const TColorValues& AValues);
 
 }  // namespace vl

@@ -79,7 +79,6 @@ int32_t SaturatedInt32(double AValue);
 // Round half to even into a byte, clamped to 0..255.
 uint8_t RoundedByte(double AValue);
 inline double RangeZeroOne(double AValue) { return AValue < 0 ? 0 : (AValue > 1 ? 1 : AValue); }
-inline TColor RgbToColor(uint32_t AValue) { return AValue & 0xFFFFFF; }
 inline TColor RGB(uint8_t ARed, uint8_t AGreen, uint8_t ABlue) {
   return ARed + (static_cast<uint32_t>(AGreen) << 8) + (static_cast<uint32_t>(ABlue) << 16);
 }
