@@ -11,6 +11,7 @@ packages=(
   libfreetype-dev libfontconfig-dev imagemagick
   python3-pikepdf
   mupdf-tools
+  liblcms2-dev liblcms2-utils
   locales
   tzdata
 )

@@ -82,8 +82,10 @@ struct TProgramResult {
   std::string Output;  // standard output, and standard error when asked for
 };
 
-// Runs a program by its argument vector (args[0] is looked up in PATH), never through a shell.
-inline TProgramResult RunProgram(std::vector<std::string> args, bool with_errors = false) {
+// Runs a program by its argument vector (args[0] is looked up in PATH), never through a shell;
+// standard input comes from the file when one is named.
+inline TProgramResult RunProgram(std::vector<std::string> args, bool with_errors = false,
+                                 const std::string& input_file = {}) {
   TProgramResult result;
   int ends[2];
   if (args.empty() || pipe(ends) != 0) return result;
@@ -94,6 +96,7 @@ inline TProgramResult RunProgram(std::vector<std::string> args, bool with_errors
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDERR_FILENO);
   else
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  if (!input_file.empty()) posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input_file.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addclose(&actions, ends[0]);
   posix_spawn_file_actions_addclose(&actions, ends[1]);
   std::vector<char*> argv;

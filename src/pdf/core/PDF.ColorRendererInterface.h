@@ -1,6 +1,7 @@
 #pragma once
-// What the document uses of the colour subsystem's colour renderer. Until that subsystem exists
-// the renderer opens no profile and converts nothing; its own class replaces this one.
+// The document's colour renderer as the document and the output devices call it; the colour
+// subsystem supplies the implementation (CreateColorRenderer).
+#include <array>
 #include <functional>
 
 #include "pdf/core/PDF.ColorServices.h"
@@ -8,19 +9,36 @@
 
 namespace vl {
 
-class TColorRenderer {
+enum class TDeviceColorSpace : uint8_t { dcsUnknown, dcsGray, dcsRGB, dcsCMYK };
+
+struct TICCInfo {
+  double Version = 0;
+  TDeviceColorSpace ColorSpace = TDeviceColorSpace::dcsUnknown;
+};
+
+// Red, green, blue and gray; the renderer does not own them.
+using TPdfTransferFunctions = std::array<TPdfCustomFunction*, 4>;
+
+class TCustomColorRenderer {
  public:
   using TTextEvent = std::function<void(const UnicodeString& Text)>;
 
-  // Answers whether an output profile could be opened. Without colour management every profile
-  // with data is taken as it is, so that only empty ones are repaired.
-  bool Initialize(const UnicodeString& /*ADisplayProfileFilename*/, TMemoryStream* AOutputIntentProfile) {
-    return AOutputIntentProfile && AOutputIntentProfile->GetSize() > 0;
-  }
+  virtual ~TCustomColorRenderer() = default;
+
+  // An empty display profile name means the device rules; false when no output profile opens.
+  virtual bool Initialize(const UnicodeString& ADisplayProfileName, TMemoryStream* AOutputIntentStream) = 0;
+  virtual void Finalize() = 0;
+  virtual TColor RenderColor(TPsCustomColorSpace* AColorSpace, const TPsColor& AInputColor) = 0;
+  virtual void SetTransferFunctions(const TPdfTransferFunctions& ATransferFuncs) = 0;
+  virtual bool GetICCInfo(TMemoryStream* AStream, TICCInfo& Info) = 0;
+  virtual const TCmsProfile& GetCmsOutputProfile() const = 0;
+  virtual bool GetBlackPointCompensation() const = 0;
+  virtual void SetBlackPointCompensation(bool Value) = 0;
+  virtual bool GetGrayScale() const = 0;
+  virtual void SetGrayScale(bool Value) = 0;
 
   TTextEvent OnStatus;
   TTextEvent OnError;
-  TCmsProfile FCmsOutputProfile;
 };
 
 }  // namespace vl

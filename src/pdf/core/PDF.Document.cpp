@@ -45,7 +45,7 @@ void TPdfDocument::Build() {
   });
   FPdfObjectManager->SetFontManager(FPdfFontManager);
   FPdfFontManager->SetPdfObjectManager(FPdfObjectManager.get());
-  FColorRenderer = std::make_unique<TColorRenderer>();
+  FColorRenderer = CreateColorRenderer();
   FColorRenderer->OnStatus = [this](const UnicodeString& text) { ColorRenderStatus(text); };
   FColorRenderer->OnError = [this](const UnicodeString& text) { ColorRenderError(text); };
   FPdfResourceManager = std::make_unique<TPdfResourceManager>();
@@ -160,7 +160,7 @@ void TPdfDocument::LoadOpened(bool AFromStream) {
   if (repairTestApplies && FPdfObjectManager->IsRepaired() && FPageTree->GetPageCount() == 0)
     throw Exception(kDamagedBeyondRepair);
   InitColorRenderer(!AFromStream);
-  FPdfResourceManager->SetCmsOutputProfile(FColorRenderer->FCmsOutputProfile);
+  FPdfResourceManager->SetCmsOutputProfile(FColorRenderer->GetCmsOutputProfile());
 }
 
 void TPdfDocument::LoadFromFile(const UnicodeString& AFileName) {

@@ -14,7 +14,7 @@
 
 namespace vl {
 
-class TColorRenderer;
+class TCustomColorRenderer;
 class TPdfCatalog;
 class TPdfDictionary;
 class TPdfStream;
@@ -108,7 +108,7 @@ class TPdfDocument : public TObject {
   TPdfObjectManager* GetPdfObjectManager() const { return FPdfObjectManager.get(); }
   const std::shared_ptr<IFontManager>& GetPdfFontManager() const { return FPdfFontManager; }
   TPdfResourceManager* GetPdfResourceManager() const { return FPdfResourceManager.get(); }
-  TColorRenderer* GetColorRenderer() const { return FColorRenderer.get(); }
+  TCustomColorRenderer* GetColorRenderer() const { return FColorRenderer.get(); }
   TPasswordHandler* GetPasswordHandler() const { return FPasswordHandler.get(); }
   // Copies the given handler's settings and events.
   void SetPasswordHandler(const TPasswordHandler& Value);
@@ -151,7 +151,7 @@ class TPdfDocument : public TObject {
   std::unique_ptr<TPdfObjectManager> FPdfObjectManager;
   std::shared_ptr<IFontManager> FPdfFontManager;
   std::unique_ptr<TPdfResourceManager> FPdfResourceManager;
-  std::unique_ptr<TColorRenderer> FColorRenderer;
+  std::unique_ptr<TCustomColorRenderer> FColorRenderer;
   std::unique_ptr<TPdfPageTree> FPageTree;
   bool FNeedsFullSave = false;
   std::unique_ptr<TPasswordHandler> FPasswordHandler;

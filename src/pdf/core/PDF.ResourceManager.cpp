@@ -402,7 +402,7 @@ TPdfCustomFunction* TPdfResourceManager::AddFunctionResource(TPdfBaseObject* Pdf
   const UnicodeString name = NameText(PdfFunctionResource);
   if (name == u"Default" || name == u"Identity") return nullptr;
   std::unique_ptr<TPdfCustomFunction> function = ParseFunction(PdfFunctionResource);
-  if (!function || !function->isOk) return nullptr;
+  if (!function || !function->FIsOK) return nullptr;
   auto entry = std::make_unique<TPdfFunctionResource>();
   entry->SetPdfFunction(std::move(function));
   auto* added =

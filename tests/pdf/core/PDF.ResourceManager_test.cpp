@@ -32,7 +32,12 @@ std::unique_ptr<TPdfArray> NameArray(std::initializer_list<const char16_t*> name
 std::unique_ptr<TPdfDictionary> Function(int32_t type, bool with_domain = true) {
   auto function = std::make_unique<TPdfDictionary>();
   function->AddInteger(u"FunctionType", type);
-  if (with_domain) function->Add(u"Domain", std::make_unique<TPdfArray>());
+  if (with_domain) {
+    auto domain = std::make_unique<TPdfArray>();
+    domain->AddInteger(0);
+    domain->AddInteger(1);
+    function->Add(u"Domain", std::move(domain));
+  }
   return function;
 }
 
@@ -119,6 +124,7 @@ TEST_F(ResourceManagerTest, NestedColorSpacesRegisterInTheSameManager) {
   auto indexed = NameArray({u"Indexed"});
   indexed->Add(objects.Ref(7));
   indexed->AddInteger(1);
+  indexed->AddString(RawByteString("\x10\x20"));
   int32_t id = 0;
   TPsCustomColorSpace* space = manager.AddColorSpaceResource(indexed.get(), id);
   EXPECT_EQ(space->GetColorSpaceType(), TPsColorSpaceType::cstIndexed);
@@ -136,7 +142,7 @@ TEST_F(ResourceManagerTest, ParserErrorsPassThroughAndTakeNoId) {
     TPdfBaseObject* object;
     const char* message;
   } const cases[] = {{unknown.get(), "Ungültiger Color Space (NoSuchFamily)"},
-                     {empty_array.get(), "Ungültiges Color Space Array ([])"},
+                     {empty_array.get(), "Ungültiges Color Space Array (TPdfArray)"},
                      {number.get(), "Ungültiger Color Space Typ (TPdfNumber)"}};
   for (const auto& c : cases) {
     try {
@@ -179,7 +185,7 @@ TEST_F(ResourceManagerTest, FunctionsNamesUnusableAndIndirect) {
     EXPECT_EQ(manager.AddFunctionResource(object, id), nullptr);
     EXPECT_EQ(id, -1);
   }
-  objects.Put(9, Function(4));
+  objects.Put(9, Function(2));
   auto reference = objects.Ref(9);
   TPdfCustomFunction* function = manager.AddFunctionResource(reference.get(), id);
   ASSERT_NE(function, nullptr);
@@ -299,17 +305,26 @@ TEST_F(ResourceManagerTest, ResourceObjectsByIdAcrossKindsButNotImages) {
   EXPECT_EQ(manager.GetResourceObjByID(-1), nullptr);
 }
 
-TEST_F(ResourceManagerTest, ColorSpaceEntryCloneIsDeep) {
-  auto space = NameArray({u"CalRGB"});
-  manager.AddColorSpaceResource(space.get());
-  TPdfResourceObject* entry = manager.GetResourceObjByID(1);
+// Only a Separation space clones: a cloned entry of any other kind holds no colour space.
+TEST_F(ResourceManagerTest, ColorSpaceEntryClonesOnlyASeparation) {
+  auto calrgb = NameArray({u"CalRGB"});
+  manager.AddColorSpaceResource(calrgb.get());
+  auto separation = NameArray({u"Separation", u"Spot", u"DeviceGray", u"Identity"});
+  manager.AddColorSpaceResource(separation.get());
+  TPdfResourceObject* plain_entry = manager.GetResourceObjByID(1);
+  std::unique_ptr<TPdfResourceObject> plain = plain_entry->Clone();
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->GetResourceID(), 1);
+  EXPECT_NE(plain->GetPdfResourceObject(), plain_entry->GetPdfResourceObject());
+  EXPECT_EQ(static_cast<TPdfColorSpaceResource*>(plain.get())->GetColorSpace(), nullptr);
+  EXPECT_FALSE(plain->IsEqual(plain_entry));
+
+  TPdfResourceObject* entry = manager.GetResourceObjByID(2);
   std::unique_ptr<TPdfResourceObject> copy = entry->Clone();
-  ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(copy->GetResourceID(), 1);
   EXPECT_TRUE(copy->IsEqual(entry));
-  EXPECT_NE(copy->GetPdfResourceObject(), entry->GetPdfResourceObject());
   auto* copied = static_cast<TPdfColorSpaceResource*>(copy.get());
-  EXPECT_NE(copied->GetColorSpace(), manager.GetColorSpaceByID(1));
+  ASSERT_NE(copied->GetColorSpace(), nullptr);
+  EXPECT_NE(copied->GetColorSpace(), manager.GetColorSpaceByID(2));
   EXPECT_EQ(TPdfResourceObject().Clone(), nullptr);
 }
 

@@ -1,0 +1,53 @@
+#pragma once
+// The document's colour renderer: display and output intent profiles and the transform between
+// them, transfer functions and the gray switch.
+#include "pdf/core/PDF.ColorRendererInterface.h"
+
+namespace vl {
+
+struct TColorCache {
+  bool Valid = false;
+  TPsCustomColorSpace* ColorSpace = nullptr;
+  TPsColor InputColor;
+  TColor Color = 0;
+};
+
+class TColorRenderer : public TCustomColorRenderer {
+ public:
+  TColorRenderer() = default;
+  ~TColorRenderer() override;
+  TColorRenderer(const TColorRenderer&) = delete;
+  TColorRenderer& operator=(const TColorRenderer&) = delete;
+
+  bool Initialize(const UnicodeString& ADisplayProfileName, TMemoryStream* AOutputIntentStream) override;
+  void Finalize() override;
+  TColor RenderColor(TPsCustomColorSpace* AColorSpace, const TPsColor& AInputColor) override;
+  void SetTransferFunctions(const TPdfTransferFunctions& ATransferFuncs) override { FTransferFuncs = ATransferFuncs; }
+  bool GetICCInfo(TMemoryStream* AStream, TICCInfo& Info) override;
+  const TCmsProfile& GetCmsOutputProfile() const override { return FCmsOutputProfile; }
+  bool GetBlackPointCompensation() const override { return FBlackPointCompensation; }
+  void SetBlackPointCompensation(bool Value) override { FBlackPointCompensation = Value; }
+  bool GetGrayScale() const override { return FGrayScale; }
+  void SetGrayScale(bool Value) override { FGrayScale = Value; }
+  void LoadDefaultDisplayProfile();
+  int32_t GetNumChannels() const { return FTransformHandle ? FNumChannels : 0; }
+  const UnicodeString& GetDisplayProfileName() const { return FDisplayProfileName; }
+
+  void* FDisplayProfileHandle = nullptr;
+  UnicodeString FDisplayProfileName;
+  void* FOutputIntentProfileHandle = nullptr;
+  void* FTransformHandle = nullptr;
+  int32_t FNumChannels = 0;
+  TCmsProfile FCmsOutputProfile;
+  bool FGrayScale = false;
+  bool FBlackPointCompensation = true;
+  TPdfTransferFunctions FTransferFuncs{};
+  bool FIsDeviceRGB = false;
+  TColorCache FCache;
+
+ private:
+  void CreateRendererTransform();
+  TColor ApplyTransferAndGray(TColor AColor) const;
+};
+
+}  // namespace vl
