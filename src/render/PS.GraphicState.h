@@ -51,10 +51,10 @@ class TPsGraphicStateBase : public TPsGraphicStateParams {
   void SetStrokeColorSpaceResourceID(int32_t Value) { FStrokeColorSpaceResourceID = Value; }
   const TPsColor& GetFillColor() const { return FFillColor; }
   // Through the current colour space's GetColor.
-  void SetFillColor(const TPsColor& Value) { FFillColor = FFillColorSpace ? FFillColorSpace->GetColor(Value) : Value; }
+  void SetFillColor(const TPsColor& Value) { FFillColor = FFillColorSpace ? FFillColorSpace->GetColor(Value.Values) : Value; }
   const TPsColor& GetStrokeColor() const { return FStrokeColor; }
   void SetStrokeColor(const TPsColor& Value) {
-    FStrokeColor = FStrokeColorSpace ? FStrokeColorSpace->GetColor(Value) : Value;
+    FStrokeColor = FStrokeColorSpace ? FStrokeColorSpace->GetColor(Value.Values) : Value;
   }
 
   double GetCharacterSpacing() const { return FCharSpace; }

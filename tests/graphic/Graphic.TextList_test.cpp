@@ -11,7 +11,7 @@ namespace {
 using test::TCharSpec;
 using test::TTextListBuilder;
 
-std::u16string Texts(const TPdfTextList& list) {
+std::u16string JoinedTexts(const TPdfTextList& list) {
   std::u16string result;
   for (int32_t i = 0; i < list.GetCount(); ++i) result += list.GetText(i)->FText + u"|";
   return result;
@@ -36,7 +36,7 @@ TEST(TextList, SectionsFollowPageRotation) {
   b.Add({u"r", 0, 6, 12, 100, 1, -0.5});
   b.Add({u"s", 0, 6, 12, 100, 2, 0});
   EXPECT_EQ(b.List.SortRotated_Unrotated(), 0);
-  EXPECT_EQ(Texts(b.List), u"u|s|r|");  // the rotated section reversed
+  EXPECT_EQ(JoinedTexts(b.List), u"u|s|r|");  // the rotated section reversed
 }
 
 TEST(TextList, BaselineLeftOrder) {
@@ -61,7 +61,7 @@ TEST(TextList, BaselineLeftOrder) {
     b.Add(c.first);
     b.Add(c.second);
     b.List.SortAngleBaselineLeft(true, c.maxDiff);
-    EXPECT_EQ(Texts(b.List), c.expected);
+    EXPECT_EQ(JoinedTexts(b.List), c.expected);
   }
 }
 
@@ -97,7 +97,7 @@ TEST(TextList, LineIdsOfRotatedText) {
   std::vector<int32_t> ids;
   for (int32_t i = 0; i < b.List.GetCount(); ++i) ids.push_back(b.List.GetText(i)->FRotationInfo->FLineID);
   EXPECT_EQ(ids, (std::vector<int32_t>{1, 1, 1, 2, 2}));
-  EXPECT_EQ(Texts(b.List), u"a|b|c|e|d|");  // along each line by the unrotated left edge
+  EXPECT_EQ(JoinedTexts(b.List), u"a|b|c|e|d|");  // along each line by the unrotated left edge
 }
 
 TEST(TextList, PreserveAttributesZOrderChain) {
@@ -139,7 +139,7 @@ TEST(TextList, CloneGivesIndependentItems) {
     EXPECT_NE(list->GetText(0)->FRotationInfo, nullptr);
     list->GetText(0)->FText = u"changed";
   }
-  EXPECT_EQ(Texts(b.List), u"a|b|");
+  EXPECT_EQ(JoinedTexts(b.List), u"a|b|");
 }
 
 }  // namespace

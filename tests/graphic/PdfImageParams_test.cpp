@@ -1,4 +1,5 @@
 #include "graphic/PdfImageParams.h"
+#include "pdf/colour/PdfFunction.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ TEST(ImageParams, Defaults) {
 }
 
 TEST(ImageParams, TransferFunctionsKeepEarlierOnesWhenAllAreMissing) {
-  TPdfCustomFunction function;
+  TPdfIdentityFunction function;
   TPdfImageParams params;
   params.SetTransferFunctions({nullptr, &function, nullptr, nullptr});
   ASSERT_EQ(params.GetTransferFunctions().size(), 4u);
@@ -34,7 +35,7 @@ TEST(ImageParams, TransferFunctionsKeepEarlierOnesWhenAllAreMissing) {
 }
 
 TEST(ImageParams, AssignCopiesTransformAndSharesFunctions) {
-  TPdfCustomFunction function;
+  TPdfIdentityFunction function;
   TPdfImageParams source;
   source.SetTransferFunctions({&function});
   source.GetTransformParams().SetRotation(90);

@@ -102,7 +102,7 @@ TEST(GraphicState, CopiesShareTheDefaultColourSpace) {
   ASSERT_NE(copy.GetFillColorSpace(), nullptr);
   EXPECT_EQ(copy.GetFillColorSpace()->GetColorSpaceType(), TPsColorSpaceType::cstDeviceGray);
   copy.SetFillColor({1, 2, 3});
-  EXPECT_EQ(copy.GetFillColor()[2], 3);
+  EXPECT_EQ(copy.GetFillColor().Values[2], 3);
 }
 
 TEST(GraphicState, RectangleTest) {

@@ -21,9 +21,6 @@ class TPdfArray;
 class TPdfDictionary;
 class TCustomColorRenderer;
 
-// Eight component bytes, read as the colour space they belong to says.
-using TPsColor = std::array<uint8_t, 8>;
-
 enum class TPsColorSpaceType : uint8_t {
   cstCalRgb, cstCalGray, cstLab, cstIccBased, cstDeviceRgb, cstDeviceCmyk, cstDeviceGray, cstSeparation,
   cstDeviceN, cstIndexed, cstPattern

@@ -1,8 +1,11 @@
 #pragma once
 // Helpers of the colour tests: PDF objects from their text, streams with decoded data.
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
+#include "pdf/core/PDF.ColorServices.h"
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.Stream.h"
 #include "pdf/core/PDF.Tokenizer.h"
@@ -31,6 +34,13 @@ inline std::unique_ptr<TPdfStream> StreamObj(const std::string& dictionary, cons
   stream->GetDecodedStream()->Data() = data;
   stream->SetDecoded();
   return stream;
+}
+
+// A colour whose first components are the given values.
+inline TPsColor Color(std::initializer_list<uint8_t> values) {
+  TPsColor color;
+  std::copy(values.begin(), values.end(), color.Values.begin());
+  return color;
 }
 
 }  // namespace vl::test
@@ -67,6 +77,13 @@ inline std::string LittleCmsProfileBytes(bool gray) {
   close(profile);
   dlclose(library);
   return bytes;
+}
+
+// A colour whose first components are the given values.
+inline TPsColor Color(std::initializer_list<uint8_t> values) {
+  TPsColor color;
+  std::copy(values.begin(), values.end(), color.Values.begin());
+  return color;
 }
 
 }  // namespace vl::test

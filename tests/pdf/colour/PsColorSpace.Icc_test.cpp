@@ -11,12 +11,6 @@
 namespace vl {
 namespace {
 
-TPsColor Color(std::initializer_list<uint8_t> values) {
-  TPsColor color;
-  std::copy(values.begin(), values.end(), color.Values.begin());
-  return color;
-}
-
 class HiddenLittleCms {
  public:
   HiddenLittleCms() { SetLittleCmsHiddenForTesting(true); }
@@ -39,13 +33,13 @@ TEST(IccColorSpace, FallsBackToDeviceRulesWithoutLittleCms) {
   auto space = IccSpace(srgb, "/N 3", &output);
   HiddenLittleCms hidden;
   TPsColorSpaceDevRgb device;
-  for (const TPsColor& color : {Color({10, 200, 30}), Color({255, 0, 128})})
+  for (const TPsColor& color : {test::Color({10, 200, 30}), test::Color({255, 0, 128})})
     EXPECT_EQ(space->RenderColor(color), device.RenderColor(color));
 }
 
 TEST(IccColorSpace, DefaultColoursFromRange) {
-  EXPECT_EQ(IccSpace("", "/N 3 /Range [0 1 0 1 0 1]", nullptr)->GetDefaultColor(), Color({0, 0, 0}));
-  EXPECT_EQ(IccSpace("", "/N 3 /Range [0.2 1 0 1 0 1]", nullptr)->GetDefaultColor(), Color({51, 0, 0}));
+  EXPECT_EQ(IccSpace("", "/N 3 /Range [0 1 0 1 0 1]", nullptr)->GetDefaultColor(), test::Color({0, 0, 0}));
+  EXPECT_EQ(IccSpace("", "/N 3 /Range [0.2 1 0 1 0 1]", nullptr)->GetDefaultColor(), test::Color({51, 0, 0}));
   auto indexed_alternate = IccSpace("", "/N 4 /Alternate [/Indexed /DeviceRGB 0 <000000>]", nullptr);
   EXPECT_EQ(indexed_alternate->GetBaseColorSpace()->GetColorSpaceType(), TPsColorSpaceType::cstDeviceCmyk);
   EXPECT_EQ(indexed_alternate->GetColorComponents(), 4);
@@ -59,14 +53,14 @@ TEST(IccColorSpace, TransformIsCachedAndFollowsTheIntent) {
   auto space = IccSpace(gray, "/N 1", &output);
   auto& icc = static_cast<TPsColorSpaceIccBased&>(*space);
   TColorValues first{}, second{};
-  EXPECT_EQ(space->TransformColor(Color({128}), first), 3);
+  EXPECT_EQ(space->TransformColor(test::Color({128}), first), 3);
   const long calls = LittleCmsTransformCount();
-  EXPECT_EQ(space->TransformColor(Color({128}), second), 3);
+  EXPECT_EQ(space->TransformColor(test::Color({128}), second), 3);
   EXPECT_EQ(LittleCmsTransformCount(), calls);
   EXPECT_EQ(first, second);
   void* transform = icc.FIccTransform;
   output.IccRenderingIntent = TPsRenderingIntent::riPerceptual;
-  space->TransformColor(Color({60}), second);
+  space->TransformColor(test::Color({60}), second);
   EXPECT_EQ(icc.FRenderingIntent, TPsRenderingIntent::riPerceptual);
   EXPECT_TRUE(icc.GetColorProfileValid());
   EXPECT_NE(LittleCmsTransformCount(), calls);
@@ -79,8 +73,8 @@ TEST(ColorRenderer, DeviceRulesAndTransforms) {
   TPsColorSpaceDevCmyk cmyk;
   TPsColorSpaceDevRgb rgb;
   TPsColorSpaceDevGray gray;
-  EXPECT_EQ(plain.RenderColor(&cmyk, Color({255, 0, 0, 0})), RGB(0, 173, 239));
-  EXPECT_EQ(plain.RenderColor(&rgb, Color({1, 2, 3})), RGB(1, 2, 3));
+  EXPECT_EQ(plain.RenderColor(&cmyk, test::Color({255, 0, 0, 0})), RGB(0, 173, 239));
+  EXPECT_EQ(plain.RenderColor(&rgb, test::Color({1, 2, 3})), RGB(1, 2, 3));
   EXPECT_EQ(plain.GetNumChannels(), 0);
 
   TColorRenderer srgb;
@@ -88,8 +82,8 @@ TEST(ColorRenderer, DeviceRulesAndTransforms) {
   EXPECT_TRUE(srgb.GetDisplayProfileName().empty());
   EXPECT_EQ(srgb.GetNumChannels(), 3);
   const long calls = LittleCmsTransformCount();
-  EXPECT_EQ(srgb.RenderColor(&rgb, Color({1, 2, 3})), RGB(1, 2, 3));
-  EXPECT_EQ(srgb.RenderColor(&gray, Color({128})), 0x808080u);
+  EXPECT_EQ(srgb.RenderColor(&rgb, test::Color({1, 2, 3})), RGB(1, 2, 3));
+  EXPECT_EQ(srgb.RenderColor(&gray, test::Color({128})), 0x808080u);
   EXPECT_EQ(LittleCmsTransformCount(), calls);
 
   TMemoryStream nine(std::string(9, 'x'));
@@ -110,12 +104,12 @@ TEST(ColorRenderer, TransferFunctionsAndGray) {
   renderer.Initialize(u"", nullptr);
   TPsColorSpaceDevRgb rgb;
   renderer.SetTransferFunctions({nullptr, nullptr, nullptr, invert.get()});
-  EXPECT_EQ(renderer.RenderColor(&rgb, Color({10, 20, 30})), RGB(10, 20, 30));
+  EXPECT_EQ(renderer.RenderColor(&rgb, test::Color({10, 20, 30})), RGB(10, 20, 30));
   renderer.SetTransferFunctions({invert.get(), nullptr, nullptr, nullptr});
-  EXPECT_EQ(renderer.RenderColor(&rgb, Color({10, 20, 30})), RGB(245, 20, 30));
+  EXPECT_EQ(renderer.RenderColor(&rgb, test::Color({10, 20, 30})), RGB(245, 20, 30));
   renderer.SetGrayScale(true);
   renderer.SetTransferFunctions({});
-  EXPECT_EQ(renderer.RenderColor(&rgb, Color({100, 100, 100})), RGB(100, 100, 100));
+  EXPECT_EQ(renderer.RenderColor(&rgb, test::Color({100, 100, 100})), RGB(100, 100, 100));
 }
 
 TEST(ColorRenderer, WithoutLittleCmsOnlyTheEmptyNameSucceeds) {

@@ -31,12 +31,6 @@ std::string ParseFailure(const std::string& text) {
   return "";
 }
 
-TPsColor Color(std::initializer_list<uint8_t> values) {
-  TPsColor color;
-  std::copy(values.begin(), values.end(), color.Values.begin());
-  return color;
-}
-
 TEST(ColorSpaceModel, FamilyNames) {
   struct {
     const char16_t* name;
@@ -99,7 +93,7 @@ TEST(ColorSpaceModel, BaseTypesAndClones) {
   auto clone = spot->Clone();
   ASSERT_TRUE(clone);
   EXPECT_TRUE(clone->IsEqual(spot.get()));
-  EXPECT_EQ(clone->RenderColor(Color({255})), spot->RenderColor(Color({255})));
+  EXPECT_EQ(clone->RenderColor(test::Color({255})), spot->RenderColor(test::Color({255})));
 }
 
 TEST(ColorSpaceModel, NestingIsBounded) {
@@ -123,16 +117,16 @@ TEST(DeviceColorSpaces, SingleColours) {
   struct {
     TPsColor color;
     TColor rendered;
-  } const cases[] = {{Color({0, 0, 0, 0}), 0xFFFFFF},
-                     {Color({0, 0, 0, 255}), 0},
-                     {Color({255, 255, 255, 255}), 0},
-                     {Color({255, 0, 0, 0}), RGB(0, 173, 239)}};
+  } const cases[] = {{test::Color({0, 0, 0, 0}), 0xFFFFFF},
+                     {test::Color({0, 0, 0, 255}), 0},
+                     {test::Color({255, 255, 255, 255}), 0},
+                     {test::Color({255, 0, 0, 0}), RGB(0, 173, 239)}};
   for (const auto& c : cases) EXPECT_EQ(cmyk->RenderColor(c.color), c.rendered);
   uint8_t r, g, b;
   ConvertCmykToRgb(0, 0, 0, 255, r, g, b);
   EXPECT_EQ(RGB(r, g, b), RGB(35, 31, 32));
-  EXPECT_EQ(Space("/DeviceGray")->RenderColor(Color({128})), 0x808080u);
-  EXPECT_EQ(cmyk->GetDefaultColor(), Color({0, 0, 0, 255}));
+  EXPECT_EQ(Space("/DeviceGray")->RenderColor(test::Color({128})), 0x808080u);
+  EXPECT_EQ(cmyk->GetDefaultColor(), test::Color({0, 0, 0, 255}));
 
   TColorValuesF in{1.0f, 0.5f, 0.0f}, out{};
   Space("/DeviceRGB")->RenderColorF(in, out);
@@ -162,36 +156,36 @@ TEST(DeviceColorSpaces, ImageRows) {
 }
 
 TEST(CieColorSpaces, RenderingAndDefaults) {
-  EXPECT_EQ(Space("[/CalRGB << /Matrix [0 1 0 1 0 0 0 0 1] >>]")->RenderColor(Color({255, 0, 0})), 0x0000FFu);
+  EXPECT_EQ(Space("[/CalRGB << /Matrix [0 1 0 1 0 0 0 0 1] >>]")->RenderColor(test::Color({255, 0, 0})), 0x0000FFu);
   auto lab = Space("[/Lab << /WhitePoint [0.9505 1 1.089] >>]");
-  EXPECT_EQ(lab->RenderColor(Color({100, 0, 0})), 0xFFFFFFu);
-  EXPECT_EQ(lab->RenderColor(Color({200, 0, 0})), 0xFFFFFFu);
-  EXPECT_EQ(lab->GetDefaultColor(), Color({0, 0, 0}));
+  EXPECT_EQ(lab->RenderColor(test::Color({100, 0, 0})), 0xFFFFFFu);
+  EXPECT_EQ(lab->RenderColor(test::Color({200, 0, 0})), 0xFFFFFFu);
+  EXPECT_EQ(lab->GetDefaultColor(), test::Color({0, 0, 0}));
   auto ranged = Space("[/Lab << /WhitePoint [0.9505 1 1.089] /Range [10 50 -100 -20] >>]");
-  EXPECT_EQ(ranged->GetDefaultColor(), Color({0, 10, static_cast<uint8_t>(-20 & 0xFF)}));
+  EXPECT_EQ(ranged->GetDefaultColor(), test::Color({0, 10, static_cast<uint8_t>(-20 & 0xFF)}));
   auto bare = Space("[/Lab]");
   EXPECT_DOUBLE_EQ(static_cast<TPsColorSpaceLab&>(*bare).FKR, 1 / (3.240449 - 1.537136 - 0.498531));
 }
 
 TEST(SpecialColorSpaces, Separation) {
   auto none = Space("[/Separation /None /DeviceCMYK /Identity]");
-  for (int tint : {0, 128, 255}) EXPECT_EQ(none->RenderColor(Color({static_cast<uint8_t>(tint)})), clNone);
+  for (int tint : {0, 128, 255}) EXPECT_EQ(none->RenderColor(test::Color({static_cast<uint8_t>(tint)})), clNone);
   // The function would fail on evaluation: black is answered first.
   auto black = Space(
       "[/Separation /Black /DeviceGray << /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [1] >>]");
-  EXPECT_EQ(black->RenderColor(Color({255})), 0u);
-  EXPECT_EQ(black->RenderColor(Color({0})), 0xFFFFFFu);
+  EXPECT_EQ(black->RenderColor(test::Color({255})), 0u);
+  EXPECT_EQ(black->RenderColor(test::Color({0})), 0xFFFFFFu);
   auto all = Space("[/Separation /All /DeviceCMYK /Identity]");
-  EXPECT_EQ(all->RenderColorImage(Color({0})), 0xFFFFFFu);
+  EXPECT_EQ(all->RenderColorImage(test::Color({0})), 0xFFFFFFu);
   auto unusable = Space("[/Separation /Spot /DeviceRGB << /FunctionType 2 >>]");
-  EXPECT_EQ(unusable->RenderColor(Color({255})), clNone);
+  EXPECT_EQ(unusable->RenderColor(test::Color({255})), clNone);
 
   // A CMYK alternate gives its four components.
   auto spot = Space(
       "[/Separation /Spot /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [1 0.5 0 0.2] >>]");
   TColorValues values{};
   values.fill(7);
-  EXPECT_EQ(spot->TransformColor(Color({255}), values), 4);
+  EXPECT_EQ(spot->TransformColor(test::Color({255}), values), 4);
   EXPECT_EQ((std::vector<uint8_t>(values.begin(), values.begin() + 4)), (std::vector<uint8_t>{255, 128, 0, 51}));
 }
 
@@ -200,25 +194,25 @@ TEST(SpecialColorSpaces, DeviceN) {
   EXPECT_EQ(Space("[/DeviceN [/Cyan 5] /DeviceCMYK /Identity]")->GetColorComponents(), 0);
   auto n = Space("[/DeviceN [/Cyan /Magenta] /DeviceCMYK "
                  "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [1 0 0 0] >>]");
-  EXPECT_EQ(n->RenderColor(Color({255, 0})), RGB(0, 173, 239));
-  EXPECT_EQ(Space("[/DeviceN [/A] /DeviceCMYK 5]")->RenderColor(Color({0})), 0x00FF00u);
+  EXPECT_EQ(n->RenderColor(test::Color({255, 0})), RGB(0, 173, 239));
+  EXPECT_EQ(Space("[/DeviceN [/A] /DeviceCMYK 5]")->RenderColor(test::Color({0})), 0x00FF00u);
 }
 
 TEST(SpecialColorSpaces, Indexed) {
   auto hex = Space("[/Indexed /DeviceRGB 1 (<FF0000 00FF00>)]");
-  EXPECT_EQ(hex->RenderColor(Color({0})), 0x0000FFu);
-  EXPECT_EQ(hex->RenderColor(Color({1})), 0x00FF00u);
+  EXPECT_EQ(hex->RenderColor(test::Color({0})), 0x0000FFu);
+  EXPECT_EQ(hex->RenderColor(test::Color({1})), 0x00FF00u);
   EXPECT_EQ(static_cast<TPsColorSpaceIndexed&>(*Space("[/Indexed /DeviceRGB 300 <00>]")).GetHiValue(), 255);
   EXPECT_EQ(static_cast<TPsColorSpaceIndexed&>(*Space("[/Indexed /DeviceRGB -5 <00>]")).GetHiValue(), 0);
   auto four = Space("[/Indexed /DeviceGray 3 <10203040>]");
-  EXPECT_EQ(four->RenderColor(Color({7})), 0x404040u);
+  EXPECT_EQ(four->RenderColor(test::Color({7})), 0x404040u);
 
   auto stream = test::StreamObj("<< >>", std::string("\xFF\xFF\xFF", 3));
   auto array = test::ObjAs<TPdfArray>("[/Indexed /DeviceRGB 1]");
   array->Add(std::move(stream));
   auto padded = ParseColorSpace(array.get(), nullptr, {});
-  EXPECT_EQ(padded->RenderColor(Color({1})), 0u);
-  EXPECT_EQ(padded->RenderColor(Color({0})), 0xFFFFFFu);
+  EXPECT_EQ(padded->RenderColor(test::Color({1})), 0u);
+  EXPECT_EQ(padded->RenderColor(test::Color({0})), 0xFFFFFFu);
 
   // An operand beyond the highest index is clamped, and byte 0 keeps it.
   const uint8_t operand[8] = {1};

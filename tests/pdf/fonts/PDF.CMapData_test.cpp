@@ -37,7 +37,7 @@ class CMapDataCorpus : public ::testing::Test {
 };
 
 // Sharded so that ctest runs the shards in parallel.
-constexpr int kShards = 8;
+constexpr int kCMapDataShards = 8;
 
 class CMapDataCorpusShard : public CMapDataCorpus, public ::testing::WithParamInterface<int> {};
 
@@ -47,7 +47,7 @@ TEST_P(CMapDataCorpusShard, EveryFileParses) {
     if (entry.is_regular_file() && !entry.path().has_extension()) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   int tried = 0, parsed = 0;
-  for (size_t i = static_cast<size_t>(GetParam()); i < files.size(); i += kShards) {
+  for (size_t i = static_cast<size_t>(GetParam()); i < files.size(); i += kCMapDataShards) {
     ++tried;
     const UnicodeString name = UTF8ToString(files[i].filename().string());
     try {
@@ -65,7 +65,7 @@ TEST_P(CMapDataCorpusShard, EveryFileParses) {
   EXPECT_GE(files.size(), 200u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, CMapDataCorpusShard, ::testing::Range(0, kShards));
+INSTANTIATE_TEST_SUITE_P(Shards, CMapDataCorpusShard, ::testing::Range(0, kCMapDataShards));
 
 TEST_F(CMapDataCorpus, UnicodeCodesReturnThroughTheCollections) {
   const struct {

@@ -16,7 +16,7 @@
 namespace vl {
 namespace {
 
-constexpr int kShards = 8;
+constexpr int kCMapStreamShards = 8;
 
 bool IsBlockError(const UnicodeString& message) {
   return message == u"invalid CMAP codespace range" || message == u"invalid unicode CMAP-block" ||
@@ -80,7 +80,7 @@ TEST_P(CMapStreamCorpus, EveryCMapStreamParses) {
   VL_SKIP_WITHOUT_CORPUS();
   const auto files = test::CorpusPdfFiles();
   int streams = 0, parsed = 0, undecodable = 0;
-  for (size_t i = static_cast<size_t>(GetParam()); i < files.size(); i += kShards) {
+  for (size_t i = static_cast<size_t>(GetParam()); i < files.size(); i += kCMapStreamShards) {
     SCOPED_TRACE(files[i].string());
     std::unique_ptr<TPdfObjectManager> objects = CreatePdfObjectManager();
     try {
@@ -111,7 +111,7 @@ TEST_P(CMapStreamCorpus, EveryCMapStreamParses) {
             << " do not decode)\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(corpus, CMapStreamCorpus, testing::Range(0, kShards));
+INSTANTIATE_TEST_SUITE_P(corpus, CMapStreamCorpus, testing::Range(0, kCMapStreamShards));
 
 }  // namespace
 }  // namespace vl
