@@ -398,7 +398,7 @@ bool TPdfXRefSection::ReadXRefStream(TStream& AStream, std::unique_ptr<TPdfDicti
   } catch (const Exception&) {
     return false;
   }
-  if (!stream->GetLastError().empty()) return false;
+  if (!stream->GetLastError().empty() || stream->GetDamaged()) return false;
   TMemoryStream* data = stream->GetDecodedStream();
   data->SetPosition(0);
   TPdfDictionary* dict = stream->GetDictionary();

@@ -20,7 +20,7 @@ std::vector<std::filesystem::path> Findings(const std::string& target) {
   return files;
 }
 
-std::string Bytes(const std::filesystem::path& file) {
+std::string FindingBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -30,7 +30,7 @@ TEST(FuzzRegression, document_findings_open_and_read_every_page) {
   ASSERT_FALSE(files.empty());
   for (const auto& file : files) {
     SCOPED_TRACE(file.filename().string());
-    const std::string data = Bytes(file);
+    const std::string data = FindingBytes(file);
     fuzz::RunDocumentRoad(reinterpret_cast<const uint8_t*>(data.data()), data.size());
   }
 }

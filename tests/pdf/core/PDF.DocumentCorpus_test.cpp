@@ -135,20 +135,6 @@ std::string Compare(TPdfDocument& document, TDocInfo& expected) {
   return diff.str();
 }
 
-// Files on which pdfinfo's view differs for a reason outside the page tree; compared all the same
-// once they agree.
-const std::map<std::string, std::string> kKnownDifferences = {
-    // The page-tree root is missing from the file; pdfinfo scans the file for page objects, our
-    // open walks the tree only and reports the document damaged beyond repair.
-    {"017-unreadable-meta-data_unreadablemetadata.pdf", "page-tree root missing"},
-    // The cross-reference entry of the page-tree root holds an impossible offset; the object
-    // layer does not fall back to a repair scan for it, so the tree is empty.
-    {"test_pdfs_PDFBOX-4352-0.pdf", "invalid cross-reference entry of the page-tree root"},
-    // Opens with the empty user password, but its object streams decrypt to no valid data; qpdf
-    // rejects the password and poppler fails on the same streams.
-    {"test_pdfs_issue19484_1.pdf", "object streams do not decrypt"},
-};
-
 // Encrypted files are compared once a security handler for their filter is registered.
 bool LacksSecurityHandler(const TDocInfo& expected, TPdfDocument& document) {
   return expected.Encrypted && !document.GetIsOpen() && !FindSecurityHandlerClass(u"Standard");
@@ -196,10 +182,6 @@ TEST_P(DocumentCorpus, corpus_pages_boxes_rotation_and_tagged_agree_with_pdfinfo
       diff = " open failed: " + StringToUTF8(document.GetLastError());
     } else {
       diff = Compare(document, expected);
-    }
-    if (auto known = kKnownDifferences.find(base); known != kKnownDifferences.end() && !diff.empty()) {
-      skipped.push_back(base + ": " + known->second);
-      continue;
     }
     ++compared;
     if (diff.empty())
