@@ -234,12 +234,12 @@ void TPdfCatalog::ClearCompanions() {
 // Companions of entries that are gone are emptied, not left pointing at them.
 void TPdfCatalog::Initialize() {
   ClearCompanions();
-  if (TPdfBaseObject* outlines = LookupAndResolve(u"Outlines")) FOutlineTree->Initialize(outlines);
-  if (TPdfDictionary* names = LookupDictionary(u"Names")) FNames->Initialize(names);
-  if (TPdfDictionary* dests = LookupDictionary(u"Dests")) FNames->InitializeDestsDirect(dests);
-  if (TPdfDictionary* labels = LookupDictionary(u"PageLabels")) FPageLabels->Initialize(labels);
-  if (TPdfDictionary* extensions = LookupDictionary(u"Extensions")) FExtensions->Initialize(extensions);
-  if (TPdfDictionary* collection = LookupDictionary(u"Collection")) FCollection->Initialize(collection);
+  if (TPdfBaseObject* outlines = LookupReadable(u"Outlines")) FOutlineTree->Initialize(outlines);
+  if (TPdfDictionary* names = AsDictionary(LookupReadable(u"Names"))) FNames->Initialize(names);
+  if (TPdfDictionary* dests = AsDictionary(LookupReadable(u"Dests"))) FNames->InitializeDestsDirect(dests);
+  if (TPdfDictionary* labels = AsDictionary(LookupReadable(u"PageLabels"))) FPageLabels->Initialize(labels);
+  if (TPdfDictionary* extensions = AsDictionary(LookupReadable(u"Extensions"))) FExtensions->Initialize(extensions);
+  if (TPdfDictionary* collection = AsDictionary(LookupReadable(u"Collection"))) FCollection->Initialize(collection);
 }
 
 void TPdfCatalog::Clear() {

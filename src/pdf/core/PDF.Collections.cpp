@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/core/PDF.SaveContext.h"
 #include "pdf/core/PDF.Stream.h"
 #include "platform/KV_Classes.h"
@@ -359,6 +360,16 @@ TPdfBaseObject* TPdfDictionary::Lookup(std::u16string_view key) const {
 }
 
 TPdfBaseObject* TPdfDictionary::LookupAndResolve(std::u16string_view key) { return Resolved(Lookup(key)); }
+
+TPdfBaseObject* TPdfDictionary::LookupReadable(std::u16string_view key) {
+  try {
+    return LookupAndResolve(key);
+  } catch (const Exception&) {
+    auto* reference = dynamic_cast<TPdfReference*>(Lookup(key));
+    if (reference && reference->GetPdfObjectManager()) reference->GetPdfObjectManager()->SetRepaired(true);
+    return nullptr;
+  }
+}
 
 TPdfBaseObject* TPdfDictionary::LookupAndResolve(std::u16string_view key, TLoadContext context,
                                                  void* context_object) {

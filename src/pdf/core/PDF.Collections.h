@@ -114,6 +114,8 @@ class TPdfDictionary : public TPdfBaseObject {
   TPdfBaseObject* Lookup(std::u16string_view key) const;
   TPdfBaseObject* GetValueItem(std::u16string_view key) const { return Lookup(key); }
   TPdfBaseObject* LookupAndResolve(std::u16string_view key);
+  // The same, but an object that cannot be read counts as absent and marks its document repaired.
+  TPdfBaseObject* LookupReadable(std::u16string_view key);
   // With lcTempObject and lcStreamDictionary the result belongs to the caller (a direct value
   // is cloned).
   TPdfBaseObject* LookupAndResolve(std::u16string_view key, TLoadContext context, void* context_object);

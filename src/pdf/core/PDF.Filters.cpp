@@ -189,8 +189,8 @@ UnicodeString ZlibMessage(int code) {
 
 class TInflater {
  public:
-  TInflater() {
-    const int rc = inflateInit(&z_);
+  explicit TInflater(int windowBits) {
+    const int rc = inflateInit2(&z_, windowBits);
     if (rc != Z_OK) RaiseFlateError(rc);
   }
   ~TInflater() { inflateEnd(&z_); }
@@ -461,11 +461,18 @@ void FlateEncode(TStream& Source, TStream& Destination, const TStreamProgressEve
   }
 }
 
-void FlateDecode(TStream& Source, TStream& Destination, const TStreamProgressEvent& AProgress) {
-  TInflater inflater;
+namespace {
+
+constexpr int kZlibWindow = 15;
+constexpr int kRawDeflateWindow = -15;
+
+// Inflates the source from AStart; answers the code that ended the data (Z_BUF_ERROR when the
+// source ran out first) and counts the bytes written.
+int InflateFrom(TStream& Source, int64_t AStart, int AWindowBits, TDecodeOutput& out,
+                const TStreamProgressEvent& AProgress, uLong& AProduced) {
+  TInflater inflater(AWindowBits);
   z_stream& z = *inflater;
-  TDecodeOutput out(Destination, TDecodeOutput::TMode::mAppend);
-  Source.SetPosition(0);
+  Source.SetPosition(AStart);
   std::vector<uint8_t> in(kBlockSize);
   int rc = Z_OK;
   while (rc == Z_OK) {
@@ -474,14 +481,36 @@ void FlateDecode(TStream& Source, TStream& Destination, const TStreamProgressEve
     z.avail_in = static_cast<uInt>(std::max<int64_t>(n, 0));
     if (n <= 0) {
       // The source is used up before the data said it ended: let zlib give what it still holds.
-      InflateInput(z, Z_FINISH, out, AProgress, Source);
+      rc = InflateInput(z, Z_FINISH, out, AProgress, Source) == Z_STREAM_END ? Z_STREAM_END : Z_BUF_ERROR;
       break;
     }
     rc = InflateInput(z, Z_NO_FLUSH, out, AProgress, Source);
   }
+  AProduced = z.total_out;
+  return rc;
+}
+
+bool IsDamage(int rc) { return rc == Z_DATA_ERROR || rc == Z_NEED_DICT; }
+
+}  // namespace
+
+bool FlateDecode(TStream& Source, TStream& Destination, const TStreamProgressEvent& AProgress) {
+  TDecodeOutput out(Destination, TDecodeOutput::TMode::mAppend);
+  uLong produced = 0;
+  const int rc = InflateFrom(Source, 0, kZlibWindow, out, AProgress, produced);
+  if (IsDamage(rc) && produced == 0 && Source.GetSize() > 2) {
+    // A broken two-byte header before good data: the data alone, as raw deflate.
+    uLong raw = 0;
+    InflateFrom(Source, 2, kRawDeflateWindow, out, AProgress, raw);
+    if (raw > 0) {
+      out.Flush();
+      return false;
+    }
+  }
   // Damage before the first byte leaves nothing to keep: that is a failure, not an empty stream.
-  if ((rc == Z_DATA_ERROR || rc == Z_NEED_DICT) && z.total_out == 0) RaiseFlateError(rc);
+  if (IsDamage(rc) && produced == 0) RaiseFlateError(rc);
   out.Flush();
+  return rc == Z_STREAM_END;
 }
 
 void PngFilterRow(uint8_t FilterType, int32_t BytesPerPixel, int32_t RowLength, const uint8_t* PreviousRow,

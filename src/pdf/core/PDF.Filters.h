@@ -27,7 +27,9 @@ void RunLengthDecode(TStream& Source, TStream& Destination);
 void LZWDecodeStream(TStream& Source, TStream& Destination);
 void LZWDecodeStreamEarlyChange0(TStream& Source, TStream& Destination);
 void FlateEncode(TStream& Source, TStream& Destination, const TStreamProgressEvent& AProgress = {});
-void FlateDecode(TStream& Source, TStream& Destination, const TStreamProgressEvent& AProgress = {});
+// Keeps the bytes decoded before damage and answers false when there was damage; damage before
+// the first byte raises.
+bool FlateDecode(TStream& Source, TStream& Destination, const TStreamProgressEvent& AProgress = {});
 
 // Undoes PNG filter FilterType (taken modulo 128) on CurrentRow in place.
 void PngFilterRow(uint8_t FilterType, int32_t BytesPerPixel, int32_t RowLength, const uint8_t* PreviousRow,

@@ -127,6 +127,8 @@ class TPdfObjectManager : public TObject {
   virtual TPdfReference* GetRootReference() = 0;
   virtual TPdfDictionary* GetInfoObject(bool Decrypted) = 0;
   virtual TPdfBaseObject* GetPageTreeRoot() = 0;
+  // The numbers and generations of every object in use, by ascending number.
+  virtual std::vector<TPdfObjectID> GetObjectIDs() = 0;
   virtual TPdfReference* GetPagesReference() = 0;
   virtual void InvalidatePagesReference() = 0;
   // Resolves a reference. With lcTempObject and lcStreamDictionary the result is the caller's.

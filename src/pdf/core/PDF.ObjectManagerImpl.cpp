@@ -1,6 +1,7 @@
 // Object manager: construction, closing, new documents, getters and events.
 #include "PDF.ObjectManagerImpl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "PDF.Collections.h"
@@ -181,6 +182,19 @@ TPdfDictionary* TPdfObjectManagerImpl::GetInfoObject(bool /*Decrypted*/) {
 TPdfBaseObject* TPdfObjectManagerImpl::GetPageTreeRoot() {
   std::lock_guard guard(ObjectManagerLock());
   return FPagesRootRef->GetObjectID() > 0 ? FPagesRootRef->GetAsObject() : nullptr;
+}
+
+std::vector<TPdfObjectID> TPdfObjectManagerImpl::GetObjectIDs() {
+  std::lock_guard guard(ObjectManagerLock());
+  std::vector<TXRef*> entries;
+  FEntries->SaveEntriesToList(entries);
+  std::vector<TPdfObjectID> ids;
+  for (const TXRef* entry : entries) {
+    if (entry->RefType != TXRefType::xtFree && FEntries->FindCurrentEntryByObjectID(entry->ObjectID) == entry)
+      ids.push_back(TPdfObjectID::Create(entry->ObjectID, static_cast<uint16_t>(entry->GenerationID)));
+  }
+  std::sort(ids.begin(), ids.end(), [](const TPdfObjectID& a, const TPdfObjectID& b) { return a.ObjectID < b.ObjectID; });
+  return ids;
 }
 
 void TPdfObjectManagerImpl::InvalidatePagesReference() {

@@ -92,6 +92,7 @@ class TPdfObjectManagerImpl : public TPdfObjectManager {
   TPdfReference* GetRootReference() override { return FRootRef.get(); }
   TPdfDictionary* GetInfoObject(bool Decrypted) override;
   TPdfBaseObject* GetPageTreeRoot() override;
+  std::vector<TPdfObjectID> GetObjectIDs() override;
   TPdfReference* GetPagesReference() override { return FPagesRootRef.get(); }
   void InvalidatePagesReference() override;
   TPdfBaseObject* LoadIndirectObject(TPdfReference* IndirectObject, TLoadContext LoadContext,

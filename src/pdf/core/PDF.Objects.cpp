@@ -313,8 +313,8 @@ char16_t PdfDocEncodingToUnicode(uint8_t code) {
       0x2030, 0x201E, 0x201C, 0x201D, 0x2018, 0x2019, 0x201A, 0x2122, 0xFB01, 0xFB02, 0x0141,
       0x0152, 0x0160, 0x0178, 0x017D, 0x0131, 0x0142, 0x0153, 0x0161, 0x017E, 0xFFFD, 0x20AC};
   constexpr char16_t kUndefined = 0xFFFD;
-  if (code == 0 || code == 9 || code == 10 || code == 12 || code == 13) return code;
-  if (code < 0x18) return kUndefined;
+  // The control codes below the accents stay themselves, as other readers show them.
+  if (code < 0x18) return code;
   if (code < 0x20) return kAccents[code - 0x18];
   if (code < 0x7F) return code;
   if (code == 0x7F || code == 0xAD) return kUndefined;

@@ -57,7 +57,7 @@ void TPdfOutlineNode::ReleaseLinks() {
 
 std::unique_ptr<TPdfOutlineNode> TPdfOutlineNode::LinkedNode(const char16_t* key, TPdfOutlineNode* parent,
                                                              int32_t depth) {
-  TPdfDictionary* item = FDictionary->LookupDictionary(key);
+  TPdfDictionary* item = AsDictionary(FDictionary->LookupReadable(key));
   if (!item || depth > MaxOutlineDepth || FLoaded->count(item) != 0) return nullptr;
   return std::unique_ptr<TPdfOutlineNode>(new TPdfOutlineNode(item, parent, FLoaded, depth));
 }
@@ -110,7 +110,7 @@ void TPdfOutlineNode::SetTitle(const UnicodeString& value) {
 }
 
 UnicodeString TPdfOutlineNode::GetDestination() {
-  TPdfBaseObject* destination = FDictionary ? FDictionary->LookupAndResolve(u"Dest") : nullptr;
+  TPdfBaseObject* destination = FDictionary ? FDictionary->LookupReadable(u"Dest") : nullptr;
   if (!destination) return {};
   switch (destination->GetObjectType()) {
     case TPdfObjectType::otString:

@@ -17,6 +17,7 @@ namespace {
 
 constexpr double MinPageExtent = 3;
 constexpr double MaxPageExtent = 14400;
+constexpr double MinVisibleExtent = 1;
 constexpr double MaxUserUnit = 75000;
 // Concatenated page content stops growing here: a /Contents array may name one large stream many times.
 constexpr int64_t MaxContentSize = int64_t{512} << 20;
@@ -33,7 +34,7 @@ bool ReadBoxNumbers(TPdfDictionary& page, std::u16string_view key, TBounds& box)
   std::array<double, 4> v{};
   for (int32_t i = 0; i < 4; ++i) {
     TPdfNumber* number = ResolvedNumber(*array, i);
-    if (!number) return false;
+    if (!number || !std::isfinite(number->GetAsSingle())) return false;
     v[i] = number->GetAsSingle();
   }
   box = TBounds(std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3]));
@@ -152,8 +153,10 @@ void TPdfObjPageAttributes::GetCropBox(TBounds& ABox) {
   const bool unset = std::fabs(crop.Left) < 0.01 && std::fabs(crop.Top) < 0.01 && std::fabs(crop.Right) < 0.01 &&
                      std::fabs(crop.Bottom) < 0.01;
   if (unset) return;
-  ABox = TBounds(std::max(crop.Left, ABox.Left), std::max(crop.Top, ABox.Top), std::min(crop.Right, ABox.Right),
-                 std::min(crop.Bottom, ABox.Bottom));
+  const TBounds inside(std::max(crop.Left, ABox.Left), std::max(crop.Top, ABox.Top), std::min(crop.Right, ABox.Right),
+                       std::min(crop.Bottom, ABox.Bottom));
+  // A crop box that leaves less than one unit of the media box shows nothing: the media box stands.
+  if (inside.Right - inside.Left >= MinVisibleExtent && inside.Bottom - inside.Top >= MinVisibleExtent) ABox = inside;
 }
 
 namespace {

@@ -93,6 +93,7 @@ void TPdfPageTree::InitPageTree() {
     if (TPdfDictPageNode* root = GetRootNode()) {
       FVisited.Insert(root->GetObjectID(), root->GetGenerationID());
       Walk(root, nullptr, TInherited{}, 0);
+      if (FPageList.empty() && CatalogLostItsPages()) AddPagesWithoutTree(*root);
     }
   } catch (const std::exception& error) {
     FVisited.Clear();
@@ -102,6 +103,27 @@ void TPdfPageTree::InitPageTree() {
   }
   FVisited.Clear();
   FInitialized = true;
+}
+
+// The catalog's "Pages" names no object that can be read: the tree root is a stand-in.
+bool TPdfPageTree::CatalogLostItsPages() {
+  TPdfDictionary* catalog = FDocument->GetCatalog();
+  return catalog && !AsDictionary(catalog->LookupReadable(u"Pages"));
+}
+
+// Without a tree, every page object of the file is a page, by object number, as other readers do.
+void TPdfPageTree::AddPagesWithoutTree(TPdfDictPageNode& ARoot) {
+  TPdfObjectManager* manager = FDocument->GetPdfObjectManager();
+  for (const TPdfObjectID& id : manager->GetObjectIDs()) {
+    TPdfDictionary* object = nullptr;
+    try {
+      object = AsDictionary(manager->GetObjectByID(id));
+    } catch (const Exception&) {
+      continue;
+    }
+    if (object && object != &ARoot && object->GetType() == u"Page") AddPage(object, &ARoot, TInherited{});
+  }
+  if (!FPageList.empty()) MarkRepaired();
 }
 
 void TPdfPageTree::Walk(TPdfDictionary* ANode, TPdfDictPageNode* AParent, const TInherited& AInherited,
@@ -181,7 +203,7 @@ bool TPdfPageTree::WalkKid(TPdfDictPageNode& ANode, TPdfArray& AKids, int32_t AI
       RemoveKid(ANode, AKids, AIndex);
       return false;
     }
-    if (TPdfDictionary* target = AsDictionary(reference->GetAsObject())) {
+    if (TPdfDictionary* target = ResolvedKid(*reference)) {
       Walk(target, &ANode, AInherited, ADepth + 1);
       reference->SetReference(nullptr);
     }
@@ -202,6 +224,16 @@ bool TPdfPageTree::WalkKid(TPdfDictPageNode& ANode, TPdfArray& AKids, int32_t AI
     AKids.GetReferenceValue(AIndex)->SetReference(nullptr);
   }
   return true;
+}
+
+// A kid whose object cannot be read is skipped as damage; the pages beside it still count.
+TPdfDictionary* TPdfPageTree::ResolvedKid(TPdfReference& AReference) {
+  try {
+    return AsDictionary(AReference.GetAsObject());
+  } catch (const Exception&) {
+    MarkRepaired();
+    return nullptr;
+  }
 }
 
 void TPdfPageTree::RemoveKid(TPdfDictPageNode& ANode, TPdfArray& AKids, int32_t AIndex) {

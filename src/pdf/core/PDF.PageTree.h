@@ -76,6 +76,9 @@ class TPdfPageTree {
   // The kid at the index walked, or removed when it repeats; answers whether it stays.
   bool WalkKid(TPdfDictPageNode& ANode, TPdfArray& AKids, int32_t AIndex, const TInherited& AInherited,
                int32_t ADepth);
+  bool CatalogLostItsPages();
+  void AddPagesWithoutTree(TPdfDictPageNode& ARoot);
+  TPdfDictionary* ResolvedKid(TPdfReference& AReference);
   void RemoveKid(TPdfDictPageNode& ANode, TPdfArray& AKids, int32_t AIndex);
   // A typed copy of the dictionary that takes its place in the object store.
   template <typename TNode>

@@ -317,6 +317,7 @@ void TPdfStream::DecodeStream(bool AUseDecodeParms, const TStreamProgressEvent& 
   GetFilterList();
   if (FDecoded || FPdfStream->GetSize() == 0) return;
   FDecodeFailed = false;
+  FDamaged = false;
   FPdfStream->SetPosition(0);
   FDecodedStream->Clear();
   DecryptStream();
@@ -394,7 +395,7 @@ bool TPdfStream::DecodeWithFilter(TPdfStreamFilter& AFilter, TStream& ASource, T
       }
       break;
     }
-    case TStreamFilter::sfFlate: FlateDecode(ASource, target, AProgress); break;
+    case TStreamFilter::sfFlate: FDamaged = !FlateDecode(ASource, target, AProgress) || FDamaged; break;
     default: CopyWhole(ASource, ADestination); return false;
   }
   if (predictor) PredictorDecode(unpredicted, ADestination, params);
@@ -576,6 +577,7 @@ void TPdfStream::DoAssign(TPdfBaseObject* source) {
   FDecodedStream->Clear();
   FDecoded = other->FDecoded;
   FDecodeFailed = false;
+  FDamaged = other->FDecoded && other->FDamaged;
   if (other->FDecoded) {
     FDecodedStream->Data() = other->FDecodedStream->Data();
   } else {

@@ -89,6 +89,8 @@ class TPdfStream : public TPdfBaseObject {
   // A single filter's failure is raised once; the stream then keeps its raw bytes.
   TMemoryStream* GetDecodedStream();
   const UnicodeString& GetLastError() const { return FLastError; }
+  // The data was damaged part way; the decoded bytes are those before the damage.
+  bool GetDamaged() const { return FDamaged; }
   bool GetAllowDecoding() const { return FAllowDecoding; }
   TPdfCustomSecurityHandler* GetSecurityHandler() const { return FSecurityHandler; }
   // While set, the raw bytes are encrypted.
@@ -157,6 +159,7 @@ class TPdfStream : public TPdfBaseObject {
   bool FDecoded = false;
   // The last decoding failed: the raw bytes stay, the decoded buffer holds what was decoded.
   bool FDecodeFailed = false;
+  bool FDamaged = false;
   UnicodeString FLastError;
 };
 

@@ -22,7 +22,7 @@ namespace vl {
 
 namespace {
 
-constexpr uint8_t kNul = 0, kTab = 9, kLf = 10, kFf = 12, kCr = 13, kSpace = 32;
+constexpr uint8_t kNul = 0, kTab = 9, kLf = 10, kCr = 13, kSpace = 32;
 
 // Indirect /Length values resolved while another one is being resolved.
 constexpr size_t kMaxNestedLengthLookups = 16;
@@ -296,11 +296,11 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadHexStringOrDictionary(const TParseConte
   token.Kind = TPdfObjectType::otString;
   // The first byte is kept unchecked; digits that are not hexadecimal count as 0.
   RawByteString digits;
-  if (b != kLf && b != kFf && b != kCr && b != kSpace) digits += static_cast<char>(b);
+  if (!IsPdfWhiteSpace(b)) digits += static_cast<char>(b);
   if (b != '>') {
     for (;;) {
       if (!ReadByte(b)) throw EParserError(kUnexpectedEnd);
-      if (b == kLf || b == kFf || b == kCr || b == kSpace) continue;
+      if (IsPdfWhiteSpace(b)) continue;
       if (b == '>') break;
       if (HexDigitValue(b) < 0) {
         const RawByteString soFar = ("<" + digits).substr(0, 30);
@@ -514,7 +514,14 @@ std::unique_ptr<TPdfDictionary> TPdfTokenizer::AsAnnotation(std::unique_ptr<TPdf
 std::unique_ptr<TPdfBaseObject> TPdfTokenizer::ReadStreamAfterDictionary(std::unique_ptr<TPdfDictionary> ADictionary,
                                                                          const TParseContext& AContext) {
   const int64_t afterDictionary = Position();
-  TToken next = ReadToken(AContext, true);
+  TToken next;
+  try {
+    next = ReadToken(AContext, true);
+  } catch (const EParserError&) {
+    // Whatever follows is not "stream", and not this object's damage (data cut short after it).
+    FStream->SetPosition(afterDictionary);
+    return ADictionary;
+  }
   if (next.Kind != TPdfObjectType::otStream || !next.Object) {
     FStream->SetPosition(afterDictionary);
     return ADictionary;

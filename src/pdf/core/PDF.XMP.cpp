@@ -117,6 +117,33 @@ class TStringWriter : public pugi::xml_writer {
   std::string Text;
 };
 
+// "<?xpacket" written in UTF-16 or UTF-32 tells the packet's encoding where no byte-order mark
+// leads the data (white space or other bytes may stand before the packet).
+pugi::xml_encoding PacketEncoding(const std::string& AData) {
+  struct TWide {
+    pugi::xml_encoding Encoding;
+    int Width;
+    bool BigEndian;
+  };
+  const TWide kinds[] = {{pugi::encoding_utf32_be, 4, true},
+                         {pugi::encoding_utf32_le, 4, false},
+                         {pugi::encoding_utf16_be, 2, true},
+                         {pugi::encoding_utf16_le, 2, false}};
+  for (const TWide& kind : kinds) {
+    std::string marker;
+    for (const char c : std::string_view("<?xpacket")) {
+      std::string unit(static_cast<size_t>(kind.Width), '\0');
+      unit[kind.BigEndian ? unit.size() - 1 : 0] = c;
+      marker += unit;
+    }
+    // Only a marker on a code-unit boundary counts: UTF-16LE also holds the big-endian bytes one off.
+    for (size_t at = AData.find(marker); at != std::string::npos; at = AData.find(marker, at + 1)) {
+      if (at % static_cast<size_t>(kind.Width) == 0) return kind.Encoding;
+    }
+  }
+  return pugi::encoding_auto;
+}
+
 }  // namespace
 
 TXMPPacket::TXMPPacket() : FDocument(std::make_unique<pugi::xml_document>()) {}
@@ -130,7 +157,7 @@ bool TXMPPacket::TryLoadFromStream(TStream& AStream) {
   Clear();
   // Without parse_doctype the declarations are skipped, and unknown entity references stay text.
   const pugi::xml_parse_result result =
-      FDocument->load_buffer(data.data(), data.size(), pugi::parse_default, pugi::encoding_auto);
+      FDocument->load_buffer(data.data(), data.size(), pugi::parse_default, PacketEncoding(data));
   if (result) return true;
   Clear();
   return false;

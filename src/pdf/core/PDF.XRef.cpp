@@ -88,6 +88,31 @@ bool ReadIndirectObjectHeader(TStream& stream) {
   return ParseNumber(number, n) && ParseNumber(generation, g);
 }
 
+// Filters whose data this reader can decode; any other gives rows that mean nothing.
+bool HasOnlyDecodableFilters(TPdfStream& AStream) {
+  TPdfStreamFilterList& filters = *AStream.GetFilterList();
+  for (int32_t i = 0; i < filters.GetCount(); ++i) {
+    switch (filters.GetFilter(i)->GetFilterType()) {
+      case TStreamFilter::sfASCIIHex:
+      case TStreamFilter::sfRunLength:
+      case TStreamFilter::sfASCII85:
+      case TStreamFilter::sfLZW:
+      case TStreamFilter::sfFlate:
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+bool IsWellFormedLine(const char (&line)[kLineLength]) {
+  for (int i = 0; i < 17; ++i) {
+    if ((i == 10 || i == 16) ? line[i] != ' ' : !IsDigit(line[i])) return false;
+  }
+  return line[17] == 'n' || line[17] == 'f';
+}
+
 uint32_t ReadField(TStream& data, int32_t width, bool& complete) {
   uint32_t value = 0;
   for (int32_t i = 0; i < width; ++i) {
@@ -158,6 +183,7 @@ void TPdfXRefSubsection::LoadFromStream(TStream& AStream) {
     if (!complete) break;
     const char last = line[kLineLength - 1];
     if (last != '\n' && last != '\r' && last != ' ') PutBack(AStream);
+    FMalformed = FMalformed || !IsWellFormedLine(line);
     int64_t offset;
     if (!ParseNumber(std::string_view(line, 10), offset)) offset = -1;
     int32_t generation = 0;
@@ -264,9 +290,14 @@ void TPdfXRefSection::LoadFromStream(TStream& AStream, std::unique_ptr<TPdfDicti
   const std::string_view trimmed = TrimControl(lead);
   if (trimmed.empty()) {
     const int64_t header = AStream.GetPosition();
+    const size_t listed = FList.size(), owned = FOwned.size();
     if (ReadIndirectObjectHeader(AStream)) {
-      ReadXRefStream(AStream, ATrailer);
-      return;
+      if (ReadXRefStream(AStream, ATrailer)) return;
+      // A cross-reference stream that cannot be used is damage like a broken table.
+      ATrailer.reset();
+      for (size_t i = owned; i < FOwned.size(); ++i) delete FOwned[i];
+      FOwned.resize(owned);
+      FList.resize(listed);
     }
     AStream.SetPosition(header);
   }
@@ -290,6 +321,22 @@ void TPdfXRefSection::ReadClassicTable(TStream& AStream, std::unique_ptr<TPdfDic
   }
   ReadTableTrailer(AStream, ATrailer);
   if (ATrailer) RenumberSingleSection(*ATrailer);
+  if (subsection.GetMalformed() || HasEntryOutsideTheFile(AStream.GetSize())) RepairEntries(AStream, ATrailer);
+}
+
+// A table that cannot be trusted: the scan's entries replace it, its own trailer stays.
+void TPdfXRefSection::RepairEntries(TStream& AStream, std::unique_ptr<TPdfDictionary>& ATrailer) {
+  const int64_t position = AStream.GetPosition();
+  std::unique_ptr<TPdfDictionary> found;
+  if (RepairTable(AStream, found) && !ATrailer) ATrailer = std::move(found);
+  AStream.SetPosition(position);
+}
+
+// An entry in use whose offset did not read as a number or lies beyond the data.
+bool TPdfXRefSection::HasEntryOutsideTheFile(int64_t AFileSize) const {
+  return std::any_of(FList.begin(), FList.end(), [AFileSize](const TXRef* entry) {
+    return entry->RefType == TXRefType::xtUncompressed && (entry->Offset < 0 || entry->Offset >= AFileSize);
+  });
 }
 
 void TPdfXRefSection::ReadTableTrailer(TStream& AStream, std::unique_ptr<TPdfDictionary>& ATrailer) {
@@ -338,35 +385,48 @@ bool TPdfXRefSection::RepairTable(TStream& AStream, std::unique_ptr<TPdfDictiona
 
 bool TPdfXRefSection::ReadXRefStream(TStream& AStream, std::unique_ptr<TPdfDictionary>& ATrailer) {
   TPdfTokenizer tokenizer(&AStream, FPdfFontManager, FPdfObjectManager, nullptr);
-  std::unique_ptr<TPdfBaseObject> object = tokenizer.LoadCurrentObject();
+  std::unique_ptr<TPdfBaseObject> object;
+  try {
+    object = tokenizer.LoadCurrentObject();
+  } catch (const EParserError&) {
+    return false;
+  }
   auto* stream = dynamic_cast<TPdfStream*>(object.get());
-  if (!stream) return false;
-  stream->DecodeStream(true);
+  if (!stream || !HasOnlyDecodableFilters(*stream)) return false;
+  try {
+    stream->DecodeStream(true);
+  } catch (const Exception&) {
+    return false;
+  }
+  if (!stream->GetLastError().empty() || stream->GetDamaged()) return false;
   TMemoryStream* data = stream->GetDecodedStream();
   data->SetPosition(0);
   TPdfDictionary* dict = stream->GetDictionary();
   UnicodeString type;
-  if (!dict->LookupName(u"Type", type) || !SameText(type, u"XRef")) return false;
-  ATrailer = std::make_unique<TPdfDictionary>();
-  ATrailer->Assign(dict);
   int32_t size = 0;
   TPdfArray* w = dict->LookupArray(u"W");
-  if (!dict->LookupInteger(u"Size", size) || !w || w->GetCount() < 3) return false;
+  if (!dict->LookupName(u"Type", type) || !SameText(type, u"XRef") || !dict->LookupInteger(u"Size", size) || !w ||
+      w->GetCount() < 3)
+    return false;
+  ATrailer = std::make_unique<TPdfDictionary>();
+  ATrailer->Assign(dict);
   int32_t widths[3];
   for (int i = 0; i < 3; ++i) {
     if (!w->GetIntValue(i, widths[i])) widths[i] = 0;
   }
   TPdfArray* index = dict->LookupArray(u"Index");
-  if (!index) return ReadXRefStreamSection(*data, widths, size, 0);
-  bool complete = true;
+  if (!index) {
+    ReadXRefStreamSection(*data, widths, size, 0);
+    return true;
+  }
   for (int32_t i = 0; i + 1 < index->GetCount(); i += 2) {
     TPdfNumber* first = nullptr;
-    if (!index->GetNumber(i, first) || !first->GetIsInteger()) return false;
+    if (!index->GetNumber(i, first) || !first->GetIsInteger()) break;
     int32_t count = 0;
     if (!index->GetIntValue(i + 1, count)) count = 0;
-    complete = ReadXRefStreamSection(*data, widths, count, first->GetAsInteger()) && complete;
+    ReadXRefStreamSection(*data, widths, count, first->GetAsInteger());
   }
-  return complete;
+  return true;
 }
 
 // Rows that the data does not hold are not made up: the result is false when rows are missing.
@@ -395,7 +455,8 @@ bool TPdfXRefSection::ReadXRefStreamSection(TStream& AData, const int32_t (&AWid
         case 2:
           return new TXRef(TXRefType::xtCompressed, nullptr, static_cast<int32_t>(field3), field2, 0, id);
         default:
-          throw Exception(Format(u"Unknown Xref-Type: %d", {static_cast<int64_t>(type)}));
+          // Any other type refers to the null object.
+          return new TXRef(TXRefType::xtFree, nullptr, 0, 0, id == 0 ? 65535 : 0, id);
       }
     }();
     FList.push_back(entry);

@@ -38,10 +38,13 @@ class TPdfXRefSubsection {
   void LoadFromStream(TStream& AStream);
   void SaveToStream(TStream& AStream) const;
   void AssignEntries(const std::vector<TXRef*>& AList);
+  // A line read so far was not "nnnnnnnnnn ggggg n" or "... f".
+  bool GetMalformed() const { return FMalformed; }
 
  private:
   std::vector<TXRef*>& FEntryList;
   std::vector<TXRef*>* FOwned;
+  bool FMalformed = false;
 };
 
 class TPdfXRefSection {
@@ -88,6 +91,8 @@ class TPdfXRefSection {
   void ReadClassicTable(TStream& AStream, std::unique_ptr<TPdfDictionary>& ATrailer);
   void ReadTableTrailer(TStream& AStream, std::unique_ptr<TPdfDictionary>& ATrailer);
   void RenumberSingleSection(TPdfDictionary& ATrailer);
+  bool HasEntryOutsideTheFile(int64_t AFileSize) const;
+  void RepairEntries(TStream& AStream, std::unique_ptr<TPdfDictionary>& ATrailer);
   bool RepairTable(TStream& AStream, std::unique_ptr<TPdfDictionary>& ATrailer);
   void PrepareTrailerForSave(TPdfDictionary& ATrailer, int32_t ATrailerSize, int64_t APreviousSectionPosition);
   void WriteStartXRef(TStream& AStream);

@@ -136,7 +136,6 @@ void TXRefEntries::LoadUpdate(TPdfXRefSection& AXRefSection, int32_t ACurrentUpd
     TXRef* entry = AXRefSection.GetXRefEntryList(i);
     if (entry->ObjectID == 0) entry->GenerationID = 65535;
     Add(entry, ACurrentUpdateNumber);
-    if (entry->ObjectID < INT32_MAX) FFirstFreeObjectID = std::max(FFirstFreeObjectID, entry->ObjectID + 1);
   }
   AXRefSection.Clear();  // the entries are the store's now; a replaced duplicate is already freed
   BuildFreeList(ACurrentUpdateNumber);
@@ -169,6 +168,9 @@ void TXRefEntries::SaveEntriesToList(std::vector<TXRef*>& AEntryList) const {
 void TXRefEntries::Add(TXRef* AEntry, int32_t AUpdateNumber) {
   AEntry->UpdateNumber = AUpdateNumber;
   AEntry->FPrevious = nullptr;
+  // A number once in the store is never handed out again: replacing its entry would free an object
+  // that may still be in use (an object found by searching the file, say).
+  if (AEntry->ObjectID >= FFirstFreeObjectID && AEntry->ObjectID < INT32_MAX) FFirstFreeObjectID = AEntry->ObjectID + 1;
   auto found = FIndex.find(AEntry->ObjectID);
   if (found == FIndex.end()) {
     LinkAtHead(AEntry);

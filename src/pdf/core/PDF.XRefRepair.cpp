@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "PDF.Collections.h"
-#include "PDF.Objects.h"
 #include "PDF.ObjectManager.h"
+#include "PDF.ObjectStream.h"
+#include "PDF.Objects.h"
 #include "PDF.Tokenizer.h"
 #include "platform/KV_Classes.h"
 #include "platform/PdfUtils.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int32_t kMinRepairableSize = 50;
 constexpr std::string_view kTrailer = "trailer";
+constexpr int64_t kDictionaryPeek = 1024;
 
 // A whole-text 32-bit integer with an optional sign.
 bool ParseInt32(std::string_view text, int32_t& value) {
@@ -120,15 +122,7 @@ bool TPdfXRefTableRepair::Repair() {
     const TObjectPosition& p = positions[i];
     FObjectList.push_back(new TXRef(TXRefType::xtUncompressed, nullptr, 0, p.Offset, p.GenID, p.ObjID));
   }
-  if (FObjectList.empty() || !FindTrailer()) {
-    Clear();
-    return false;
-  }
-  return true;
-}
-
-// The first "trailer" in file order followed by a dictionary holding /Root.
-bool TPdfXRefTableRepair::FindTrailer() {
+  if (FObjectList.empty()) return false;
   TPdfTokenizer tokenizer(FStream, nullptr, FPdfObjectManager, nullptr);
   if (FPdfObjectManager) {
     TPdfObjectManager* manager = FPdfObjectManager;
@@ -136,6 +130,95 @@ bool TPdfXRefTableRepair::FindTrailer() {
       if (manager->GetOnRepair()) manager->GetOnRepair()(sender, repaired);
     });
   }
+  AddObjectStreamContents(tokenizer);
+  if (!FindTrailer(tokenizer) && !FindStreamTrailer(tokenizer)) {
+    Clear();
+    return false;
+  }
+  return true;
+}
+
+// The start of the object's data up to its stream, for a quick look at its dictionary.
+std::string TPdfXRefTableRepair::PeekObject(const TXRef& AEntry) {
+  std::string text(static_cast<size_t>(kDictionaryPeek), '\0');
+  FStream->SetPosition(AEntry.Offset);
+  text.resize(static_cast<size_t>(std::max<int64_t>(FStream->Read(text.data(), kDictionaryPeek), 0)));
+  if (const size_t stream = text.find("stream"); stream != std::string::npos) text.resize(stream);
+  return text;
+}
+
+// The object whose header the scan found, or nothing when it does not read.
+std::unique_ptr<TPdfBaseObject> TPdfXRefTableRepair::LoadFoundObject(TPdfTokenizer& ATokenizer, const TXRef& AEntry) {
+  FStream->SetPosition(AEntry.Offset);
+  bool valid = false;
+  try {
+    std::unique_ptr<TPdfBaseObject> object =
+        ATokenizer.LoadCurrentIndirectObject(AEntry.ObjectID, AEntry.GenerationID, nullptr, TLoadContext::lcNormal, valid);
+    if (valid) return object;
+  } catch (const Exception&) {
+    // a damaged object is no help here
+  }
+  return nullptr;
+}
+
+// The objects inside object streams have no header of their own: each listed object gets a
+// compressed entry right after its object stream, so that later versions in the file still win.
+void TPdfXRefTableRepair::AddObjectStreamContents(TPdfTokenizer& ATokenizer) {
+  std::vector<TXRef*> entries;
+  entries.reserve(FObjectList.size());
+  for (TXRef* entry : FObjectList) {
+    entries.push_back(entry);
+    if (PeekObject(*entry).find("/ObjStm") == std::string::npos) continue;
+    std::unique_ptr<TPdfBaseObject> object = LoadFoundObject(ATokenizer, *entry);
+    auto* objects = dynamic_cast<TPdfObjectStream*>(object.get());
+    if (!objects) continue;
+    try {
+      objects->InitObjects();
+    } catch (const Exception&) {
+      continue;
+    }
+    const std::vector<TObjectIDOffsetPair>& listed = objects->GetObjectOffsets();
+    for (size_t i = 0; i < listed.size(); ++i) {
+      if (listed[i].ObjectID <= 0) continue;
+      entries.push_back(new TXRef(TXRefType::xtCompressed, nullptr, static_cast<int32_t>(i), entry->ObjectID, 0,
+                                  listed[i].ObjectID));
+    }
+  }
+  FObjectList = std::move(entries);
+}
+
+// Files whose cross-reference is held in streams have no "trailer": the last cross-reference
+// stream naming the catalog stands for it, else a trailer is made for the last catalog found.
+bool TPdfXRefTableRepair::FindStreamTrailer(TPdfTokenizer& ATokenizer) {
+  const TXRef* catalog = nullptr;
+  for (auto it = FObjectList.rbegin(); it != FObjectList.rend(); ++it) {
+    const TXRef& entry = **it;
+    if (entry.RefType != TXRefType::xtUncompressed) continue;
+    const std::string head = PeekObject(entry);
+    if (!catalog && head.find("/Catalog") != std::string::npos) {
+      std::unique_ptr<TPdfBaseObject> object = LoadFoundObject(ATokenizer, entry);
+      auto* dict = dynamic_cast<TPdfDictionary*>(object.get());
+      if (dict && dict->GetType() == u"Catalog") catalog = &entry;
+    }
+    if (head.find("/XRef") == std::string::npos) continue;
+    std::unique_ptr<TPdfBaseObject> object = LoadFoundObject(ATokenizer, entry);
+    auto* stream = dynamic_cast<TPdfStream*>(object.get());
+    if (!stream || !stream->GetDictionary()->ContainsKey(u"Root")) continue;
+    FTrailer = std::make_unique<TPdfDictionary>();
+    FTrailer->Assign(stream->GetDictionary());
+    for (const char16_t* key : {u"Type", u"Length", u"Filter", u"DecodeParms", u"W", u"Index", u"Prev", u"XRefStm"})
+      FTrailer->DeleteKey(key);
+    return true;
+  }
+  if (!catalog) return false;
+  FTrailer = std::make_unique<TPdfDictionary>();
+  FTrailer->Add(u"Root", TPdfReference::CreateReference(catalog->ObjectID, nullptr, FPdfObjectManager,
+                                                        catalog->GenerationID));
+  return true;
+}
+
+// The first "trailer" in file order followed by a dictionary holding /Root.
+bool TPdfXRefTableRepair::FindTrailer(TPdfTokenizer& ATokenizer) {
   int64_t from = 0;
   while (true) {
     FStream->SetPosition(from);
@@ -144,7 +227,7 @@ bool TPdfXRefTableRepair::FindTrailer() {
     FStream->SetPosition(match + static_cast<int64_t>(kTrailer.size()));
     std::unique_ptr<TPdfBaseObject> object;
     try {
-      object = tokenizer.LoadCurrentObject();
+      object = ATokenizer.LoadCurrentObject();
     } catch (const EParserError&) {
       // A "trailer" inside other data: go on searching after it.
       FStream->SetPosition(match + static_cast<int64_t>(kTrailer.size()));

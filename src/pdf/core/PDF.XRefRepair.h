@@ -14,6 +14,8 @@ namespace vl {
 class TStream;
 class TPdfDictionary;
 class TPdfObjectManager;
+class TPdfBaseObject;
+class TPdfTokenizer;
 
 // (Sender, APercent, CancelFlag): setting CancelFlag stops the scan.
 using TRepairProgressEvent = std::function<void(TObject* Sender, int32_t APercent, bool& CancelFlag)>;
@@ -54,7 +56,11 @@ class TPdfXRefTableRepair : public TObject {
  private:
   class TLineReader;
   bool ReportProgress(int32_t APercent);
-  bool FindTrailer();
+  std::string PeekObject(const TXRef& AEntry);
+  std::unique_ptr<TPdfBaseObject> LoadFoundObject(TPdfTokenizer& ATokenizer, const TXRef& AEntry);
+  void AddObjectStreamContents(TPdfTokenizer& ATokenizer);
+  bool FindTrailer(TPdfTokenizer& ATokenizer);
+  bool FindStreamTrailer(TPdfTokenizer& ATokenizer);
 
   std::vector<TXRef*> FObjectList;  // owned
   TStream* FStream = nullptr;

@@ -19,6 +19,8 @@ namespace vl {
 namespace {
 
 constexpr int kCatalogShards = 4;
+const std::string kPdfAIdentification = "http://www.aiim.org/pdfa/ns/id/";
+const std::string kPdfUAIdentification = "http://www.aiim.org/pdfua/ns/id/";
 
 struct TReference {
   bool Opened = false;
@@ -33,6 +35,74 @@ std::string Captured(const std::string& text, const std::regex& pattern) {
   return std::regex_search(text, match, pattern) ? match[1].str() : std::string();
 }
 
+void AppendUtf8(std::string& out, uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | code >> 6);
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | code >> 12);
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | code >> 18);
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// pdfinfo prints the metadata stream's bytes as they are: a packet in UTF-16 or UTF-32 (told by
+// its byte-order mark or by how "<" is spelt) is turned into UTF-8 first.
+std::string MetadataAsUtf8(const std::string& bytes) {
+  struct TForm {
+    int Width;
+    bool BigEndian;
+    std::string Less;  // "<" in the form
+  };
+  const TForm forms[] = {{4, true, std::string("\0\0\0<", 4)},
+                         {4, false, std::string("<\0\0\0", 4)},
+                         {2, true, std::string("\0<", 2)},
+                         {2, false, std::string("<\0", 2)}};
+  for (const TForm& form : forms) {
+    const size_t less = bytes.find(form.Less);
+    if (less == std::string::npos || less % form.Width != 0 || less > 64) continue;
+    std::string out;
+    uint32_t high = 0;
+    for (size_t at = 0; at + form.Width <= bytes.size(); at += form.Width) {
+      uint32_t code = 0;
+      for (int i = 0; i < form.Width; ++i) {
+        const uint32_t byte = static_cast<uint8_t>(bytes[at + (form.BigEndian ? i : form.Width - 1 - i)]);
+        code = code << 8 | byte;
+      }
+      if (code >= 0xD800 && code < 0xDC00) {
+        high = code;
+        continue;
+      }
+      if (code >= 0xDC00 && code < 0xE000 && high) code = 0x10000 + ((high - 0xD800) << 10) + (code - 0xDC00);
+      high = 0;
+      if (code != 0xFEFF) AppendUtf8(out, code);
+    }
+    return out;
+  }
+  return bytes;
+}
+
+// The value of an identification property, with whatever prefix the packet binds to the namespace,
+// written as an attribute or as an element.
+std::string IdentificationValue(const std::string& meta, const std::string& uri, const std::string& name,
+                                const std::string& valuePattern) {
+  const std::regex binding("xmlns:([A-Za-z_][\\w.-]*)\\s*=\\s*['\"]" + std::regex_replace(uri, std::regex("[./]"), "\\$&") +
+                           "['\"]");
+  for (std::sregex_iterator it(meta.begin(), meta.end(), binding), end; it != end; ++it) {
+    const std::string found =
+        Captured(meta, std::regex((*it)[1].str() + ":" + name + "(?:>|\\s*=\\s*['\"])\\s*(" + valuePattern + ")"));
+    if (!found.empty()) return found;
+  }
+  return {};
+}
+
 TReference ReadReference(const std::string& file) {
   TReference reference;
   const test::TProgramResult run = test::PdfInfoWithBoxes(file);
@@ -40,10 +110,10 @@ TReference ReadReference(const std::string& file) {
   const std::string& info = run.Output;
   reference.Opened = info.find("\nPages:") != std::string::npos;
   reference.Tagged = std::regex_search(info, std::regex(R"(\nTagged:\s+yes)"));
-  const std::string meta = test::RunReferenceTool({"pdfinfo", "-meta", file}, file).Output;
-  reference.Part = Captured(meta, std::regex(R"(pdfaid:part(?:>|\s*=\s*['"])\s*(\d+))"));
-  reference.Conformance = Captured(meta, std::regex(R"(pdfaid:conformance(?:>|\s*=\s*['"])\s*([A-Za-z]))"));
-  reference.Accessible = Captured(meta, std::regex(R"(pdfuaid:part(?:>|\s*=\s*['"])\s*(\d+))")) == "1";
+  const std::string meta = MetadataAsUtf8(test::RunReferenceTool({"pdfinfo", "-meta", file}, file).Output);
+  reference.Part = IdentificationValue(meta, kPdfAIdentification, "part", "\\d+");
+  reference.Conformance = IdentificationValue(meta, kPdfAIdentification, "conformance", "[A-Za-z]");
+  reference.Accessible = IdentificationValue(meta, kPdfUAIdentification, "part", "\\d+") == "1";
   return reference;
 }
 

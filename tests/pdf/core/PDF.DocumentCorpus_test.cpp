@@ -1,5 +1,5 @@
 // Every corpus file that pdfinfo opens: page count, the boxes and rotation of every page and the
-// Tagged flag agree with pdfinfo's view.
+// Tagged flag agree with pdfinfo's view, unless qpdf finds another page count than pdfinfo.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -73,6 +73,17 @@ TDocInfo ReadPdfInfo(const std::string& file) {
   return info;
 }
 
+// qpdf's page count, or -1 when it cannot open the file.
+int QpdfPageCount(const std::string& file) {
+  const test::TProgramResult run = test::RunReferenceTool({"qpdf", "--show-npages", file}, file);
+  if (run.ExitCode != 0 && run.ExitCode != 3) return -1;  // 3: succeeded with warnings
+  try {
+    return std::stoi(run.Output);
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
 bool Near(double a, double b) { return std::fabs(a - b) <= kTolerance; }
 
 bool SameBox(const TBox& a, const TBounds& b) {
@@ -135,20 +146,6 @@ std::string Compare(TPdfDocument& document, TDocInfo& expected) {
   return diff.str();
 }
 
-// Files on which pdfinfo's view differs for a reason outside the page tree; compared all the same
-// once they agree.
-const std::map<std::string, std::string> kKnownDifferences = {
-    // The page-tree root is missing from the file; pdfinfo scans the file for page objects, our
-    // open walks the tree only and reports the document damaged beyond repair.
-    {"017-unreadable-meta-data_unreadablemetadata.pdf", "page-tree root missing"},
-    // The cross-reference entry of the page-tree root holds an impossible offset; the object
-    // layer does not fall back to a repair scan for it, so the tree is empty.
-    {"test_pdfs_PDFBOX-4352-0.pdf", "invalid cross-reference entry of the page-tree root"},
-    // Opens with the empty user password, but its object streams decrypt to no valid data; qpdf
-    // rejects the password and poppler fails on the same streams.
-    {"test_pdfs_issue19484_1.pdf", "object streams do not decrypt"},
-};
-
 // Encrypted files are compared once a security handler for their filter is registered.
 bool LacksSecurityHandler(const TDocInfo& expected, TPdfDocument& document) {
   return expected.Encrypted && !document.GetIsOpen() && !FindSecurityHandlerClass(u"Standard");
@@ -197,8 +194,10 @@ TEST_P(DocumentCorpus, corpus_pages_boxes_rotation_and_tagged_agree_with_pdfinfo
     } else {
       diff = Compare(document, expected);
     }
-    if (auto known = kKnownDifferences.find(base); known != kKnownDifferences.end() && !diff.empty()) {
-      skipped.push_back(base + ": " + known->second);
+    // A difference where the two readers disagree on the pages (one of them guessing) has no reference.
+    if (const int qpdfPages = diff.empty() ? expected.Pages : QpdfPageCount(name); qpdfPages != expected.Pages) {
+      skipped.push_back(base + ":" + diff + " pdfinfo finds " + std::to_string(expected.Pages) + " pages, qpdf " +
+                        std::to_string(qpdfPages));
       continue;
     }
     ++compared;

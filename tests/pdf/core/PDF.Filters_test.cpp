@@ -126,7 +126,7 @@ TEST(Filters, DecodersOnSmallInputs) {
   } cases[] = {
       {"hex odd digit", HexDecode, "41 42 4>", "\x41\x42\x40"},
       {"hex without end marker", HexDecode, "4142", "AB"},
-      {"hex white space and case", HexDecode, "\t6a\r\n6B\0>zz", "jk"},
+      {"hex white space and case", HexDecode, std::string("\t6a\r\n6B\0\f6c>zz", 13), "jkl"},
       {"a85 one zero byte", ASCII85Decode, "!!~>", std::string(1, '\0')},
       {"a85 z group", ASCII85Decode, "z~>", std::string(4, '\0')},
       {"a85 full group with white space", ASCII85Decode, "5sd\nq, ~> junk", "ABCD"},
@@ -208,7 +208,7 @@ TEST(Filters, FlateRoundTripAndDamage) {
   FlateEncode(in, packed, [&](TStream* sender) { calls += sender == &in; });
   EXPECT_GT(calls, 0);
   EXPECT_EQ(static_cast<uint8_t>(packed.Data()[0]), 0x78);
-  FlateDecode(packed, unpacked);
+  EXPECT_TRUE(FlateDecode(packed, unpacked));
   EXPECT_EQ(unpacked.Data(), data);
 
   // Cut short inside the data: the bytes before the damage, no error.
@@ -221,6 +221,14 @@ TEST(Filters, FlateRoundTripAndDamage) {
   const std::string partial = Apply(Inflate, damaged);
   ASSERT_GT(partial.size(), 1000u);
   EXPECT_TRUE(partial.substr(0, 1000) == data.substr(0, 1000));
+  // Damage is told apart from a clean end; a broken header byte before good data still decodes.
+  TMemoryStream cutSource(packed.Data().substr(0, packed.Data().size() / 2)), cutOut;
+  EXPECT_FALSE(FlateDecode(cutSource, cutOut));
+  std::string badHeader = Deflate("header damaged");
+  badHeader[0] = '\x7a';  // unknown compression method
+  TMemoryStream badSource(badHeader), badOut;
+  EXPECT_FALSE(FlateDecode(badSource, badOut));
+  EXPECT_EQ(badOut.Data(), "header damaged");
   // Trailing bytes after the end of the data are ignored.
   EXPECT_EQ(Apply(Inflate, Deflate("hello") + "\r\nendstream"), "hello");
   EXPECT_EQ(Apply(Inflate, ""), "");

@@ -153,7 +153,7 @@ TEST(PdfString, UnicodeReading) {
   TPdfString bom(RawByteString("\xFE\xFF\x00\x41\x20\xAC", 6));
   EXPECT_EQ(bom.GetTextAsUnicode(), u"A\u20AC");
   TPdfString doc_encoded(RawByteString("a\x80\x8D\xA0\x9F\x01\x18", 7));
-  EXPECT_EQ(doc_encoded.GetTextAsUnicode(), u"a\u2022\u201C\u20AC\uFFFD\uFFFD\u02D8");
+  EXPECT_EQ(doc_encoded.GetTextAsUnicode(), u"a\u2022\u201C\u20AC\uFFFD\u0001\u02D8");
   TPdfString written;
   written.SetIsHexEncoded(true);
   written.SetTextAsUnicode(u"\u00C4b");

@@ -24,6 +24,8 @@ TEST(OutlineItem, TitleEncodings) {
       {RawByteString("\xFF\xFEH\x00i\x00", 6), u"Hi"},
       {RawByteString("\xFE\xFF"), u"\u00FE\u00FF"},  // too short for a byte-order mark
       {RawByteString("a\x00" "b\x7F", 4), std::u16string(u"a\0b\uFFFD", 4)},
+      {RawByteString("Step\x11" "1"), u"Step\u00111"},  // control characters stay
+      {RawByteString("\xFE\xFF\x00\x11\x00" "A", 6), u"\u0011A"},
       {RawByteString(), u""},
   };
   for (const Case& c : cases) {

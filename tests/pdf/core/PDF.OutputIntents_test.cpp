@@ -195,6 +195,33 @@ TEST(XMPMetadata, ConformanceLevels) {
   EXPECT_EQ(none.GetMetaData()->GetXMPPacket()->GetConformanceLevel(), TPdfConformanceLevel::clNotSpecified);
 }
 
+// ASCII text widened to UTF-16 or UTF-32, with or without a byte-order mark.
+std::string Widened(const std::string& text, int width, bool bigEndian, bool withMark) {
+  std::string out;
+  auto put = [&](uint32_t code) {
+    for (int i = 0; i < width; ++i) {
+      const int shift = 8 * (bigEndian ? width - 1 - i : i);
+      out += static_cast<char>((code >> shift) & 0xFF);
+    }
+  };
+  if (withMark) put(0xFEFF);
+  for (const char c : text) put(static_cast<uint8_t>(c));
+  return out;
+}
+
+TEST(XMPMetadata, WidePacketsAreDecodedBeforeTheIdentificationIsRead) {
+  const std::string packet =
+      "\n " + Packet("<rdf:Description rdf:about='' xmlns:a='http://www.aiim.org/pdfa/ns/id/' a:part='1'>"
+                     "<a:conformance>B</a:conformance></rdf:Description>");
+  for (const int width : {2, 4})
+    for (const bool bigEndian : {true, false})
+      for (const bool withMark : {true, false}) {
+        auto catalog = WithMetadata(Widened(withMark ? packet.substr(2) : packet, width, bigEndian, withMark));
+        EXPECT_EQ(catalog->GetMetaData()->GetXMPPacket()->GetConformanceLevel(), TPdfConformanceLevel::clPDFA1b)
+            << width << bigEndian << withMark;
+      }
+}
+
 TEST(XMPMetadata, WrittenIdentificationReadsBack) {
   const std::string uri = "'http://www.aiim.org/pdfa/ns/id/'";
   const std::string packets[] = {

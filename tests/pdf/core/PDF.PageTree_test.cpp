@@ -194,7 +194,8 @@ TEST(PdfPageTree, RootThatIsAPageIsTheOnlyPage) {
 namespace vl {
 namespace {
 
-TEST(PdfPageTree, UnreadableKidFailsTheOpenWithTheReason) {
+// The kid is skipped as damage: with no page left the open fails as for any tree repaired empty.
+TEST(PdfPageTree, UnreadableKidIsSkipped) {
   test::PdfBuilder builder("%PDF-1.5\n");
   builder.Obj(1, "<</Type/Catalog/Pages 2 0 R>>").Obj(2, "<</Type/Pages/Kids[3 0 R]/Count 1>>").Obj(4, "<</A 1>>");
   const int64_t xref = builder.XRefStream(5, "/Root 1 0 R", {{3, {4, 0}}});  // 3 "inside" a non-stream
@@ -202,7 +203,7 @@ TEST(PdfPageTree, UnreadableKidFailsTheOpenWithTheReason) {
   auto opened = test::OpenBytes(builder.Data());
   EXPECT_FALSE(opened->Opened);
   const std::string error = StringToUTF8(opened->Document->GetLastError());
-  EXPECT_EQ(error.rfind("Fehler bei Seiteninitialisierung: ", 0), 0u) << error;
+  EXPECT_EQ(error, "PDF-Dokument ist beschädigt und konnte nicht repariert werden.");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ void ExpectBox(const TBounds& actual, const TBounds& expected) {
   EXPECT_DOUBLE_EQ(actual.Bottom, expected.Bottom);
 }
 
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
 TEST(PdfPage, BoxesAreNormalised) {
   const TBoxCase cases[] = {
       {std::nullopt, std::nullopt, {0, 0, 612, 792}, {0, 0, 612, 792}},
@@ -43,6 +47,13 @@ TEST(PdfPage, BoxesAreNormalised) {
       {{{0, 0, 612, 792}}, {{-10, -10, 700, 900}}, {0, 0, 612, 792}, {0, 0, 612, 792}},
       {{{0, 0, 612, 792}}, {{0, 0, 0, 0}}, {0, 0, 612, 792}, {0, 0, 612, 792}},
       {{{0, 0, 612, 792}}, {{100, 50, 20, 700}}, {0, 0, 612, 792}, {20, 50, 100, 700}},
+      // Below one unit, not a number, infinite: the limits, else the media box, else the default.
+      {{{0, 0, 0.5, 0.5}}, std::nullopt, {0, 0, 3, 3}, {0, 0, 3, 3}},
+      {{{0, 0, kNaN, 792}}, std::nullopt, {0, 0, 612, 792}, {0, 0, 612, 792}},
+      {{{0, 0, kInfinity, 792}}, {{0, 0, 100, 100}}, {0, 0, 612, 792}, {0, 0, 100, 100}},
+      {{{0, 0, 612, 792}}, {{10, 10, 10.5, 10.5}}, {0, 0, 612, 792}, {0, 0, 612, 792}},
+      {{{0, 0, 612, 792}}, {{700, 800, 900, 1000}}, {0, 0, 612, 792}, {0, 0, 612, 792}},
+      {{{0, 0, 612, 792}}, {{0, 0, kNaN, 100}}, {0, 0, 612, 792}, {0, 0, 612, 792}},
   };
   for (const TBoxCase& c : cases) {
     TPdfObjPageAttributes page(nullptr, nullptr);

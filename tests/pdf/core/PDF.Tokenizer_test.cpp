@@ -135,6 +135,8 @@ TEST(PdfTokenizer, TokensOfTheLexicalRules) {
       {"true", "bool:true"},
   };
   for (const TokenCase& c : cases) EXPECT_EQ(Tokens(c.input), c.expected) << "input: " << c.input;
+  // A hexadecimal string may hold all six white-space characters.
+  EXPECT_EQ(Tokens(std::string("<\t41\f42\0" "43\r\n44 >", 16)), "str:ABCD");
 }
 
 TEST(PdfTokenizer, OutOfRangeNumbersAreClampedAndReported) {

@@ -84,6 +84,7 @@ class TTestObjectManager : public TPdfObjectManager {
   TPdfReference* GetRootReference() override { return {}; }
   TPdfDictionary* GetInfoObject(bool Decrypted) override { return {}; }
   TPdfBaseObject* GetPageTreeRoot() override { return {}; }
+  std::vector<TPdfObjectID> GetObjectIDs() override { return {}; }
   TPdfReference* GetPagesReference() override { return {}; }
   void InvalidatePagesReference() override {}
   void SetDocumentInfo(TPdfDictionary* AInfoDict) override {}

@@ -38,6 +38,18 @@ TEST(XRefEntries, VersionsOfOneNumber) {
   EXPECT_EQ(store.GetEntryCount(0), 0);
 }
 
+// An object added outside a section load (one found by searching the file) keeps its number: a new
+// object never takes it over, which would free the object while it is in use.
+TEST(XRefEntries, NewObjectsNeverReuseANumberInTheStore) {
+  TXRefEntries store(nullptr);
+  auto* found = new TPdfDictionary();
+  store.Add(new TXRef(TXRefType::xtUncompressed, found, 0, 0, 0, 10), 2);
+  EXPECT_EQ(store.GetNewObjectID(), 11);
+  TXRef* added = store.AddObject(new TPdfDictionary(), 2);
+  EXPECT_EQ(added->ObjectID, 12);
+  EXPECT_EQ(store.FindEntry(10, 0)->DirectObject, found);
+}
+
 TEST(XRefEntries, RemoveKeepsEarlierUpdateReachable) {
   TXRefEntries store(nullptr);
   store.Add(Entry(7, 0, 700), 1);

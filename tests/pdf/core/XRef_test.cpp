@@ -160,16 +160,10 @@ TEST(XRefSection, StreamClaimingMoreThanItsData) {
   }
 }
 
-TEST(XRefSection, StreamRowOfUnknownTypeRaises) {
-  TMemoryStream stream(XRefStream("/Size 1 /W [1 1 1]", std::string("\7\0\0", 3)));
-  TPdfXRefSection section(nullptr, nullptr);
-  std::unique_ptr<TPdfDictionary> trailer;
-  try {
-    section.LoadFromStream(stream, trailer);
-    FAIL() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), u"Unknown Xref-Type: 7");
-  }
+// Any other row type refers to the null object.
+TEST(XRefSection, StreamRowOfUnknownTypeIsNull) {
+  Loaded l(XRefStream("/Size 2 /W [1 1 1]", std::string("\7\0\0\1\11\0", 6)));
+  EXPECT_EQ(Rows(l.section), (std::vector<Row>{{0, F, 0, 65535}, {1, U, 9, 0}}));
 }
 
 // Object bodies for the repair scan: offsets are found by scanning.
@@ -205,7 +199,8 @@ TEST(XRefSection, EmptyTableWithTrailerIsRepaired) {
 }
 
 TEST(XRefSection, UnrepairableRaises) {
-  const std::string file = DamagedFile("trailer\n<< /Size 3 >>\n");  // no /Root anywhere
+  std::string file = DamagedFile("trailer\n<< /Size 3 >>\n");  // no /Root and no catalog anywhere
+  file.replace(file.find("/Catalog"), 8, "/Other  ");
   TMemoryStream stream(file);
   stream.SetPosition(file.find("/Type /Pages"));
   TPdfXRefSection section(nullptr, nullptr);
@@ -259,11 +254,18 @@ TEST(XRefRepair, TrailerChoiceAndFailures) {
   EXPECT_EQ(repair.Count(), 2);
   EXPECT_TRUE(repair.GetTrailer()->ContainsKey(u"Info"));
 
-  // Cross-reference streams only: nothing names a trailer.
+  // Cross-reference streams only: the last one naming /Root stands for the trailer.
   TMemoryStream streamsOnly(DamagedFile("") + XRefStream("/Size 3 /Root 1 0 R /W [1 1 1]", std::string("\1\11\0", 3)));
   repair.SetStream(&streamsOnly);
-  EXPECT_FALSE(repair.Repair());
-  EXPECT_EQ(repair.Count(), 0);
+  ASSERT_TRUE(repair.Repair());
+  EXPECT_TRUE(repair.GetTrailer()->ContainsKey(u"Root"));
+  EXPECT_FALSE(repair.GetTrailer()->ContainsKey(u"W"));
+
+  // No trailer at all: one is made for the catalog.
+  TMemoryStream noTrailer(DamagedFile(""));
+  repair.SetStream(&noTrailer);
+  ASSERT_TRUE(repair.Repair());
+  EXPECT_EQ(repair.GetTrailer()->GetAsString(), u"<</Root 1 0 R\n>>");
 
   TMemoryStream small(std::string(49, ' '));
   repair.SetStream(&small);

@@ -147,7 +147,10 @@ TPdfUserAccessPrivileges AllPrivileges(int32_t revision) {
 TPdfUserAccessPrivileges PrivilegesOfP(const fs::path& pdf, int32_t revision) {
   TScannedFile file(pdf);
   auto* encrypt = dynamic_cast<TPdfDictionary*>(file.Objects[file.EncryptNumber()].get());
-  return PrivilegesFromPermissionWord(static_cast<uint32_t>(encrypt->LookupIntegerDef(u"P", 0)), revision >= 3);
+  // /P is a 32-bit word whether it is written signed or unsigned.
+  double word = 0;
+  encrypt->LookupReal(u"P", word);
+  return PrivilegesFromPermissionWord(static_cast<uint32_t>(static_cast<int64_t>(word)), revision >= 3);
 }
 
 class StandardHandler_corpus : public ::testing::Test {

@@ -2,6 +2,7 @@
 
 #include "pdf/core/PDF.Objects.h"
 #include "platform/KV_Classes.h"
+#include "platform/KV_SysUtils.h"
 #include "platform/PdfProgress.h"
 #include "SecurityTestSupport.h"
 
@@ -67,6 +68,24 @@ TEST(StandardHandler, EmptyUserPasswordOpensWithoutAsking) {
   EXPECT_EQ(handler->GetPermissions(), TPdfUserAccessPrivileges({P::uaPrintDocument, P::uaModifyDocument,
                                                                  P::uaCopyContent, P::uaModifyAnnots}));
   EXPECT_FALSE(handler->IsEmptyOwnerPassword());
+}
+
+// /P is a 32-bit value whatever its spelling: written as an unsigned number (its two's complement)
+// or as a real, it opens with the empty user password like the signed integer does.
+TEST(StandardHandler, PermissionsWrittenUnsignedOpenWithTheEmptyPassword) {
+  for (const TEncryptionMethod method : kMethods) {
+    auto document = WriteSecurity({method, u"", u"owner", kPrintAndCopy});
+    const UnicodeString unsignedText = IntToStr(static_cast<int64_t>(kPrintAndCopy));
+    for (const UnicodeString& spelling : {unsignedText, unsignedText + u".0"}) {
+      document->Encrypt.Add(u"P", TPdfNumber::CreateAsString(spelling));
+      auto handler = ReadSecurity(document->Encrypt);
+      TAnsweringHub hub({});
+      EXPECT_TRUE(handler->AuthenticateWithPermissions(&hub, kOpen, {})) << static_cast<int>(method);
+      EXPECT_EQ(hub.Requests, 0);
+      EXPECT_TRUE(handler->CheckPermissions({P::uaPrintDocument, P::uaCopyContent}));
+      EXPECT_FALSE(handler->CheckPermissions({P::uaModifyDocument}));
+    }
+  }
 }
 
 TEST(StandardHandler, MissingPrivilegeAsksAndTheOwnerPasswordGrantsEverything) {

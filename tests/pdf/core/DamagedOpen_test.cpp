@@ -1,0 +1,225 @@
+// Damaged files that other readers open: broken cross-reference streams and tables, damaged Flate
+// data and object streams, odd page trees and page boxes. Each opens with every page a reader
+// reaches, or fails with one of the system's own texts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <zlib.h>
+
+#include "DocumentFixtures.h"
+#include "PdfFixtures.h"
+#include "pdf/core/PDF.Catalog.h"
+#include "pdf/core/PDF.Document.h"
+#include "pdf/core/PDF.ObjectManager.h"
+#include "pdf/core/PDF.Outline.h"
+#include "pdf/core/PDF.Stream.h"
+#include "platform/KV_Strings.h"
+
+namespace vl {
+namespace {
+
+const char* const kCannotRepair = "Datei ist beschädigt und kann nicht repariert werden";
+
+// Three pages: 1 catalog, 2 pages, 3 to 5 pages.
+test::PdfBuilder& AddThreePages(test::PdfBuilder& b) {
+  return b.Obj(1, "<</Type/Catalog/Pages 2 0 R>>")
+      .Obj(2, "<</Type/Pages/Kids[3 0 R 4 0 R 5 0 R]/Count 3>>")
+      .Obj(3, "<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]>>")
+      .Obj(4, "<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]>>")
+      .Obj(5, "<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]>>");
+}
+
+std::string Compressed(const std::string& data) {
+  uLongf size = compressBound(data.size());
+  std::string out(size, '\0');
+  compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()), data.size());
+  out.resize(size);
+  return out;
+}
+
+// Three pages whose cross-reference stream (object 6) has the given dictionary entries and data.
+std::string WithXRefStream(const std::string& extra, const std::string& data) {
+  test::PdfBuilder b;
+  AddThreePages(b);
+  const int64_t at = b.Position();
+  b.Raw("6 0 obj\n<</Type/XRef/Size 7/W[1 4 2]/Root 1 0 R" + extra + "/Length " + std::to_string(data.size()) +
+        ">>\nstream\n" + data + "\nendstream\nendobj\n");
+  b.StartXRef(at);
+  return b.Data();
+}
+
+// Three pages with a correct cross-reference stream whose row for object `number` has type `type`.
+std::string WithXRefRowType(int number, char type) {
+  test::PdfBuilder b;
+  AddThreePages(b);
+  const int64_t at = b.XRefStream(6, "/Root 1 0 R");
+  b.StartXRef(at);
+  std::string data = b.Data();
+  data[data.find("stream\n", static_cast<size_t>(at)) + 7 + 7 * number] = type;
+  return data;
+}
+
+struct TOpenCase {
+  const char* Name;
+  std::string Bytes;
+  int Pages;                // -1: the open fails
+  const char* Error = "";  // the failure's text
+};
+
+void ExpectOpens(const TOpenCase& c) {
+  SCOPED_TRACE(c.Name);
+  auto opened = test::OpenBytes(c.Bytes);
+  const std::string error = StringToUTF8(opened->Document->GetLastError());
+  if (c.Pages < 0) {
+    EXPECT_FALSE(opened->Opened);
+    EXPECT_EQ(error.substr(0, std::string(c.Error).size()), c.Error) << error;
+    return;
+  }
+  ASSERT_TRUE(opened->Opened) << error;
+  EXPECT_EQ(opened->Document->GetPageCount(), c.Pages);
+}
+
+TEST(DamagedOpen, UndecodableCrossReferenceStreamsAreRepaired) {
+  const std::string rows(7 * 7, '\x01');
+  const TOpenCase cases[] = {
+      {"unknown filter", WithXRefStream("/Filter/BrotliDecode", Compressed(rows)), 3},
+      {"broken ASCII85", WithXRefStream("/Filter/ASCII85Decode", "!!!!!vvvvv~>"), 3},
+      {"broken Flate", WithXRefStream("/Filter/FlateDecode", "\x78\x9c\xff\xff\xff\xff"), 3},
+      {"length overruns", WithXRefStream("/Filter/FlateDecode", Compressed(rows)).replace(
+                              WithXRefStream("", "").find("/Length ") + 8, 0, "9"), 3},
+      {"row type 3", WithXRefRowType(4, '\x03'), 2},
+      {"row type 255 for object 0", WithXRefRowType(0, '\xff'), 3},
+      {"nothing usable", "%PDF-1.5\n6 0 obj\n<</Type/XRef/Size 7/W[1 4 2]/Filter/BrotliDecode/Length 4>>\nstream\n"
+                         "abcd\nendstream\nendobj\nstartxref\n9\n%%EOF\n" + std::string(40, ' '),
+       -1, kCannotRepair},
+  };
+  for (const auto& c : cases) ExpectOpens(c);
+}
+
+// A classic table of the three-page file with one line replaced.
+std::string WithTableLine(int number, const std::string& line) {
+  test::PdfBuilder b;
+  AddThreePages(b);
+  const int64_t at = b.XRefTable();
+  b.Trailer("<</Size 6/Root 1 0 R>>").StartXRef(at);
+  std::string data = b.Data();
+  const size_t row = data.find("0000000000 65535 f", static_cast<size_t>(at)) + 20 * number;
+  return data.replace(row, 18, line);
+}
+
+TEST(DamagedOpen, InvalidTableEntriesAreRepaired) {
+  const TOpenCase cases[] = {
+      {"letter in an offset", WithTableLine(4, "00000x0000 00000 n"), 3},
+      {"offset past the end", WithTableLine(4, "0000999999 00000 n"), 3},
+      {"overflowing offset", WithTableLine(4, "9999999999 00000 n"), 3},
+      {"long line", WithTableLine(3, "0007777777770000130 00000 n"), 3},
+  };
+  for (const auto& c : cases) ExpectOpens(c);
+}
+
+TEST(DamagedOpen, OverflowingIntegersAreDamageNotFailure) {
+  const std::string bytes = test::DocumentBytes({
+      {1, "<</Type/Catalog/Pages 2 0 R>>"},
+      {2, "<</Type/Pages/Kids[3 0 R]/Count 166666666666666666666666666>>"},
+      {3, "<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]/Rotate 166666666666666666666666666>>"},
+  });
+  ExpectOpens({"overflowing integers", bytes, 1});
+}
+
+// Pages 3 and 4 in a Flate object stream (object 6), with incompressible object 7 between them;
+// `damage` changes the compressed data.
+template <typename Damage>
+std::string WithObjectStream(Damage damage) {
+  std::string noise;
+  for (uint32_t x = 1; noise.size() < 20000; x = x * 1103515245 + 12345) noise += "0123456789ABCDEF"[(x >> 16) & 15];
+  const std::string bodies[] = {"<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]>>", "<" + noise + ">",
+                                "<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]>>"};
+  const int numbers[] = {3, 7, 4};
+  std::string header, data;
+  for (int i = 0; i < 3; ++i) {
+    header += std::to_string(numbers[i]) + " " + std::to_string(data.size()) + " ";
+    data += bodies[i] + "\n";
+  }
+  std::string packed = Compressed(header + data);
+  damage(packed);
+  test::PdfBuilder b("%PDF-1.5\n");
+  b.Obj(1, "<</Type/Catalog/Pages 2 0 R>>").Obj(2, "<</Type/Pages/Kids[3 0 R 4 0 R]/Count 2>>");
+  b.StreamObj(6, "/Type/ObjStm/Filter/FlateDecode/N 3/First " + std::to_string(header.size()), packed);
+  const int64_t at = b.XRefStream(8, "/Root 1 0 R", {{3, {6, 0}}, {7, {6, 1}}, {4, {6, 2}}});
+  b.StartXRef(at);
+  return b.Data();
+}
+
+TEST(DamagedOpen, DamagedObjectStreamsKeepTheObjectsBeforeTheDamage) {
+  const TOpenCase cases[] = {
+      {"intact", WithObjectStream([](std::string&) {}), 2},
+      {"truncated", WithObjectStream([](std::string& p) { p.resize(p.size() / 2); }), 1},
+      {"bad block", WithObjectStream([](std::string& p) { p.replace(p.size() / 2, 64, std::string(64, '\xff')); }), 1},
+      {"unknown compression method", WithObjectStream([](std::string& p) { p[0] = '\x7a'; }), 2},
+      {"damaged before the first byte", WithObjectStream([](std::string& p) { p.replace(2, 8, "\xff\xff\xff\xff\xff\xff\xff\xff"); }), -1,
+       "PDF-Dokument ist beschädigt"},
+  };
+  for (const auto& c : cases) ExpectOpens(c);
+
+  auto truncated = test::OpenBytes(cases[1].Bytes);
+  ASSERT_EQ(truncated->Document->GetPageCount(), 1);
+  auto* objects = dynamic_cast<TPdfStream*>(truncated->Document->GetPdfObjectManager()->GetObjectByID(6, 0));
+  ASSERT_NE(objects, nullptr);
+  EXPECT_TRUE(objects->GetDamaged());
+  EXPECT_GT(objects->GetDecodedStream()->GetSize(), 100);
+}
+
+// The objects with a correct table; object 6 is the catalog, object 1 is never written.
+std::string WithCatalog6(const std::vector<std::pair<int, std::string>>& objects) {
+  test::PdfBuilder b;
+  for (const auto& [number, body] : objects) b.Obj(number, body);
+  const int64_t at = b.XRefTable();
+  b.Trailer("<</Size 10/Root 6 0 R>>").StartXRef(at);
+  return b.Data();
+}
+
+TEST(DamagedOpen, PageTreesListEveryReachablePageOnce) {
+  const auto tree = [](const std::string& kids, const std::string& count, const std::string& extra = "") {
+    return WithCatalog6({{6, "<</Type/Catalog/Pages 2 0 R>>"},
+                         {2, "<</Type/Pages/Kids[" + kids + "]/Count " + count + ">>"},
+                         {3, "<</Type/Page/Parent 2 0 R>>"},
+                         {4, "<</Type/Page/Parent 2 0 R>>"},
+                         {5, "<</Type/Page/Parent 2 0 R" + extra + ">>"}});
+  };
+  const TOpenCase cases[] = {
+      {"kid 1 0 missing", tree("1 0 R 3 0 R 4 0 R", "3"), 2},
+      {"kid that cannot be read", tree("3 0 R 5 0 R 4 0 R", "3", "/Bad<zz>"), 2},
+      {"count too high", tree("3 0 R 4 0 R", "7"), 2},
+      {"count too low", tree("3 0 R 4 0 R 5 0 R", "1"), 3},
+      {"same page twice and the root", tree("3 0 R 2 0 R 4 0 R 3 0 R", "4"), 2},
+      {"tree root 1 0 missing",
+       WithCatalog6({{6, "<</Type/Catalog/Pages 1 0 R>>"}, {4, "<</Type/Page/Parent 1 0 R>>"},
+                     {3, "<</Type/Page/Parent 1 0 R>>"}, {5, "<</Type/Font>>"}}),
+       2},
+  };
+  for (const auto& c : cases) ExpectOpens(c);
+}
+
+// An outline whose second item cannot be read: the first is read, the second skipped, the
+// document marked repaired; hex strings may hold any white space.
+TEST(DamagedOpen, BrokenOutlineItemsAreSkipped) {
+  const std::string bytes = WithCatalog6({
+      {6, "<</Type/Catalog/Pages 2 0 R/Outlines 7 0 R>>"},
+      {2, "<</Type/Pages/Kids[3 0 R]/Count 1>>"},
+      {3, "<</Type/Page/Parent 2 0 R>>"},
+      {7, "<</First 8 0 R/Last 9 0 R/Count 2>>"},
+      {8, std::string("<</Title<41\t42\f43\0" "44>/Parent 7 0 R/Next 9 0 R>>", 47)},
+      {9, "<</Title<4G>/Parent 7 0 R>>"},
+  });
+  auto opened = test::OpenBytes(bytes);
+  ASSERT_TRUE(opened->Opened) << StringToUTF8(opened->Document->GetLastError());
+  EXPECT_FALSE(opened->Document->GetIsRepaired());
+  TPdfOutlineNode* first = opened->Document->GetCatalog()->GetOutlines()->GetRootNode()->GetFirstNode();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetTitle(), u"ABCD");
+  EXPECT_EQ(first->GetNextNode(), nullptr);
+  EXPECT_TRUE(opened->Document->GetIsRepaired());
+}
+
+}  // namespace
+}  // namespace vl
