@@ -550,5 +550,18 @@ class TBitmap32 : public TCustomBitmap32 {
 namespace vl {
 using TArrayOfFloatPoint = std::vector<TFloatPoint>;
 using TArrayOfArrayOfFloatPoint = std::vector<TArrayOfFloatPoint>;
-TFloatRect GetBoundsFloatRect(const TArrayOfFloatPoint& pts);
+
+// The smallest and largest x and y of the points; all zero for no points.
+inline TFloatRect GetBoundsFloatRect(const TArrayOfFloatPoint& Points) {
+  TFloatRect r;
+  if (Points.empty()) return r;
+  r = {Points[0].X, Points[0].Y, Points[0].X, Points[0].Y};
+  for (const TFloatPoint& p : Points) {
+    r.Left = p.X < r.Left ? p.X : r.Left;
+    r.Top = p.Y < r.Top ? p.Y : r.Top;
+    r.Right = p.X > r.Right ? p.X : r.Right;
+    r.Bottom = p.Y > r.Bottom ? p.Y : r.Bottom;
+  }
+  return r;
+}
 }  // namespace vl

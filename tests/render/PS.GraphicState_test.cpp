@@ -101,8 +101,8 @@ TEST(GraphicState, CopiesShareTheDefaultColourSpace) {
   state.reset();
   ASSERT_NE(copy.GetFillColorSpace(), nullptr);
   EXPECT_EQ(copy.GetFillColorSpace()->GetColorSpaceType(), TPsColorSpaceType::cstDeviceGray);
-  copy.SetFillColor({1, 2, 3});
-  EXPECT_EQ(copy.GetFillColor().Values[2], 3);
+  copy.SetFillColor({7});
+  EXPECT_EQ(copy.GetFillColor().Values[0], 7);
 }
 
 TEST(GraphicState, RectangleTest) {

@@ -79,11 +79,4 @@ inline std::string LittleCmsProfileBytes(bool gray) {
   return bytes;
 }
 
-// A colour whose first components are the given values.
-inline TPsColor Color(std::initializer_list<uint8_t> values) {
-  TPsColor color;
-  std::copy(values.begin(), values.end(), color.Values.begin());
-  return color;
-}
-
 }  // namespace vl::test
