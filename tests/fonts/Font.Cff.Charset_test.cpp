@@ -56,7 +56,7 @@ TEST(CffCharset, PredefinedAndEmpty) {
     TCffCharSetData data(&list);
     data.LoadDefaultCharSet(predefined, 3);
     EXPECT_EQ(data.GetCharsetSID(2), predefined == 0 ? 2 : 0xFFFF);
-    EXPECT_EQ(data.GetCharsetName(2), predefined == 0 ? u"quotedbl" : u"");
+    EXPECT_EQ(data.GetCharsetName(2), predefined == 0 ? u"exclam" : u"");
   }
 }
 
