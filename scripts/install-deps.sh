@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   qpdf poppler-utils nlohmann-json3-dev
   locales
+  libfreetype-dev fonts-urw-base35 fonts-noto-cjk fonttools opentype-sanitizer
   tzdata
 )
 

@@ -157,21 +157,24 @@ UnicodeString TCffCharSetData::GetCharnameForSID(int32_t sid) const {
 
 // --- TCffTopDictEncoding ---
 
+std::vector<int32_t> TCffTopDictEncoding::PredefinedCodes(TCffFontEncodingType type) const {
+  const int32_t limit = PredefinedLimit(type);
+  std::vector<int32_t> codes(static_cast<size_t>(FCharSet->GetCount()));
+  std::unordered_set<int32_t> used;
+  for (int32_t gid = 0; gid < FCharSet->GetCount(); ++gid) {
+    const TCffCharSetEntry* entry = FCharSet->GetCharsetEntry(gid);
+    codes[static_cast<size_t>(gid)] = entry->FSID < limit ? PredefinedCode(type, entry->FSID) : entry->FCharCode;
+    if (entry->FSID < limit) used.insert(codes[static_cast<size_t>(gid)]);
+  }
+  for (int32_t gid = 0; gid < FCharSet->GetCount(); ++gid)
+    if (FCharSet->GetCharsetEntry(gid)->FSID >= limit && used.count(gid) == 0) codes[static_cast<size_t>(gid)] = gid;
+  return codes;
+}
+
 void TCffTopDictEncoding::FillPredefined(TCffFontEncodingType type) {
   FEncodingType = type;
-  const int32_t limit = PredefinedLimit(type);
-  std::unordered_set<int32_t> codes;
-  for (int32_t gid = 0; gid < FCharSet->GetCount(); ++gid) {
-    TCffCharSetEntry* entry = FCharSet->GetCharsetEntry(gid);
-    if (entry->FSID < limit) {
-      entry->FCharCode = PredefinedCode(type, entry->FSID);
-      codes.insert(entry->FCharCode);
-    }
-  }
-  for (int32_t gid = 0; gid < FCharSet->GetCount(); ++gid) {
-    TCffCharSetEntry* entry = FCharSet->GetCharsetEntry(gid);
-    if (entry->FSID >= limit && codes.count(gid) == 0) entry->FCharCode = gid;
-  }
+  const std::vector<int32_t> codes = PredefinedCodes(type);
+  for (int32_t gid = 0; gid < FCharSet->GetCount(); ++gid) FCharSet->GetCharsetEntry(gid)->FCharCode = codes[static_cast<size_t>(gid)];
 }
 
 void TCffTopDictEncoding::LoadFromStream(TStream& stream, uint32_t EncodingOffset) {
@@ -208,12 +211,10 @@ void TCffTopDictEncoding::LoadFromStream(TStream& stream, uint32_t EncodingOffse
 }
 
 bool TCffTopDictEncoding::MatchesPredefined(TCffFontEncodingType type) const {
-  const int32_t limit = PredefinedLimit(type);
-  for (int32_t gid = 0; gid < FCharSet->GetCount(); ++gid) {
-    const TCffCharSetEntry* entry = FCharSet->GetCharsetEntry(gid);
-    const int32_t expected = entry->FSID < limit ? PredefinedCode(type, entry->FSID) : gid;
-    if (entry->FCharCode != expected) return false;
-  }
+  // The codes a load of the predefined encoding gives, glyphs whose GID it already uses included.
+  const std::vector<int32_t> codes = PredefinedCodes(type);
+  for (int32_t gid = 0; gid < FCharSet->GetCount(); ++gid)
+    if (FCharSet->GetCharsetEntry(gid)->FCharCode != codes[static_cast<size_t>(gid)]) return false;
   return true;
 }
 

@@ -43,6 +43,8 @@ class TCffTopDictEncoding {
   TCffFontEncodingType GetEncodingType() const { return FEncodingType; }
 
  private:
+  // The codes of a predefined encoding; glyphs past its table get their GID unless that code is taken.
+  std::vector<int32_t> PredefinedCodes(TCffFontEncodingType type) const;
   void FillPredefined(TCffFontEncodingType type);
   bool MatchesPredefined(TCffFontEncodingType type) const;
   int32_t CountRanges() const;

@@ -63,6 +63,7 @@ class TCffFont {
   TCffStringIndex& GetStringIndex() { return FStringIndex; }
   TCffTopDictIndex& GetTopDictIndex() { return FTopDictIndex; }
   TCffSubrIndex& GetGlobalSubRoutinesIndex() { return FGlobalSubRoutinesIndex; }
+  const TCffSubrIndex& GetGlobalSubRoutinesIndex() const { return FGlobalSubRoutinesIndex; }
 
  private:
   uint8_t FMajor = 1, FMinor = 0, FHdrSize = 4, FOffSize = 1;
