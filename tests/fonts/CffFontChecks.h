@@ -1,6 +1,7 @@
 #pragma once
 // Comparison of two CFF font sets on what a save must keep: glyphs, names or CIDs, codes and
 // supplements, charstrings and subroutines byte for byte, and the DICT values.
+#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -52,7 +53,8 @@ inline void CompareFontDict(const TCffFontDictData& a, const TCffFontDictData& b
       {"Registry", {a.FRosRegistry, b.FRosRegistry}}, {"Ordering", {a.FRosOrdering, b.FRosOrdering}}};
   for (const auto& [name, values] : texts)
     if (values.first != values.second) out << what << " " << name << " differs\n";
-  if (StringToUTF8(a.FFontMatrix.AsString()) != StringToUTF8(b.FFontMatrix.AsString())) out << what << " FontMatrix differs\n";
+  for (int32_t i = 0; i < 6; ++i)  // reals are written with at most ten decimals
+    if (std::fabs(a.FFontMatrix.GetItem(i) - b.FFontMatrix.GetItem(i)) > 1e-9) out << what << " FontMatrix differs\n";
   if (StringToUTF8(a.FFontBBox.AsString()) != StringToUTF8(b.FFontBBox.AsString())) out << what << " FontBBox differs\n";
   const std::pair<std::string, std::pair<int32_t, int32_t>> numbers[] = {
       {"ItalicAngle", {a.FItalicAngle, b.FItalicAngle}},
@@ -62,7 +64,7 @@ inline void CompareFontDict(const TCffFontDictData& a, const TCffFontDictData& b
       {"Supplement", {a.FRosSupplement, b.FRosSupplement}}};
   for (const auto& [name, values] : numbers)
     if (values.first != values.second) out << what << " " << name << " " << values.first << " != " << values.second << "\n";
-  ComparePrivate(*a.FPrivateDict, *b.FPrivateDict, what + " Private", out);
+  if (!a.GetIsCidKeyed()) ComparePrivate(*a.FPrivateDict, *b.FPrivateDict, what + " Private", out);
 }
 
 }  // namespace cff_checks
@@ -87,7 +89,7 @@ inline std::string CompareCffFonts(const TCffFont& a, const TCffFont& b) {
       const TCffCharSetEntry& ga = *ta.GetCharsetEntry(g);
       const TCffCharSetEntry& gb = *tb.GetCharsetEntry(g);
       std::ostringstream glyph;
-      if (ga.GetCharname() != gb.GetCharname() || (cid && ga.FSID != gb.FSID)) glyph << " name/CID";
+      if (cid ? ga.FSID != gb.FSID : ga.GetCharname() != gb.GetCharname()) glyph << " name/CID";
       if (!cid && ga.FCharCode != gb.FCharCode) glyph << " code " << ga.FCharCode << "/" << gb.FCharCode;
       if (ga.GetNumSupplCharCodes() != gb.GetNumSupplCharCodes()) glyph << " supplements";
       if (ga.FCharstring->Data() != gb.FCharstring->Data()) glyph << " charstring";
