@@ -7,11 +7,15 @@
 
 #include <filesystem>
 #include <iostream>
+#include <cmath>
 #include <map>
+#include <pugixml.hpp>
+#include <sstream>
 
 #include "CffFontChecks.h"
 #include "CffTestSupport.h"
 #include "Font.Cff.h"
+#include "TestSupport.h"
 
 using namespace vl;
 using namespace vl::test;
@@ -136,6 +140,137 @@ TEST(CffInstalled, NotoCjkFontsCorpus) {
   TInstalledFigures figures;
   for (const auto& item : tables) CheckInstalledFont(item, 16, figures);
   ReportInstalled(figures);
+}
+
+}  // namespace
+
+namespace {
+
+// ttx's dump of one font's "CFF " table, cached in the build tree by the file's content.
+std::string TtxDump(const TInstalledCff& item, size_t member) {
+  const auto cache = std::filesystem::path(std::getenv("VELLICOR_TEST_TMP") ? std::getenv("VELLICOR_TEST_TMP")
+                                                                             : std::filesystem::temp_directory_path().string()) /
+                     "ttx-cache";
+  std::filesystem::create_directories(cache);
+  const auto out = cache / (std::to_string(std::hash<std::string>{}(item.Data)) + "-" + std::to_string(member) + ".ttx");
+  if (!std::filesystem::exists(out)) {
+    const auto partial = out.string() + ".part";
+    const TProgramResult run =
+        RunProgram({"ttx", "-q", "-t", "CFF ", "-y", std::to_string(member), "-o", partial, item.File.string()}, true);
+    if (run.ExitCode != 0) return {};
+    std::filesystem::rename(partial, out);
+  }
+  return ReadFileBytes(UTF8ToString(out.string()));
+}
+
+std::vector<double> Numbers(const char* text) {
+  std::vector<double> values;
+  std::istringstream in(text);
+  for (double v; in >> v;) values.push_back(v);
+  return values;
+}
+
+bool SameNumbers(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::fabs(a[i] - b[i]) > 1e-6 * std::max(1.0, std::fabs(a[i]))) return false;
+  return true;
+}
+
+std::vector<double> DeltaValues(const TCffDelta& delta) {
+  std::vector<double> values;
+  for (int32_t i = 0; i < delta.GetCount(); ++i) values.push_back(delta.GetDeltaValue(i));
+  return values;
+}
+
+void ComparePrivateWithTtx(const pugi::xml_node& node, const TCffPrivateDictData& priv, const std::string& what,
+                           std::vector<std::string>& out) {
+  const auto value = [&node](const char* name) { return node.child(name).attribute("value").value(); };
+  const auto present = [&node](const char* name) { return !node.child(name).empty(); };
+  if (!SameNumbers(Numbers(value("BlueValues")), DeltaValues(priv.FBlueValues))) out.push_back(what + " BlueValues");
+  if (!SameNumbers(present("StdHW") ? Numbers(value("StdHW")) : std::vector<double>{-1}, {priv.FStdHW}))
+    out.push_back(what + " StdHW");
+  if (!SameNumbers(present("StdVW") ? Numbers(value("StdVW")) : std::vector<double>{-1}, {priv.FStdVW}))
+    out.push_back(what + " StdVW");
+  if (!SameNumbers(Numbers(value("defaultWidthX")), {double(priv.FDefaultWidthX)})) out.push_back(what + " defaultWidthX");
+  if (!SameNumbers(Numbers(value("nominalWidthX")), {double(priv.FNominalWidthX)})) out.push_back(what + " nominalWidthX");
+  int32_t subrs = 0;
+  for (auto s = node.child("Subrs").child("CharString"); s; s = s.next_sibling("CharString")) ++subrs;
+  if (subrs != priv.FLocalSubrs.GetCount()) out.push_back(what + " Subrs count");
+}
+
+// The differences between the font and ttx's view of it.
+std::vector<std::string> CompareWithTtx(const std::string& xml, TCffFont& font) {
+  std::vector<std::string> out;
+  pugi::xml_document doc;
+  if (!doc.load_buffer(xml.data(), xml.size())) return {"ttx output does not parse"};
+  const pugi::xml_node cff = doc.child("ttFont").child("CFF").child("CFFFont");
+  const TCffTopDictData& top = *font.GetTopDictData(0);
+  if (StringToUTF8(font.GetFontName(0)) != cff.attribute("name").value()) out.push_back("FontName");
+  if (!SameNumbers(Numbers(cff.child("FontMatrix").attribute("value").value()),
+                   {top.FFontMatrix.GetItem(0), top.FFontMatrix.GetItem(1), top.FFontMatrix.GetItem(2),
+                    top.FFontMatrix.GetItem(3), top.FFontMatrix.GetItem(4), top.FFontMatrix.GetItem(5)}))
+    out.push_back("FontMatrix");
+  std::vector<double> bbox;
+  for (int32_t i = 0; i < 4; ++i) bbox.push_back(top.FFontBBox.GetItem(i));
+  if (!SameNumbers(Numbers(cff.child("FontBBox").attribute("value").value()), bbox)) out.push_back("FontBBox");
+  // ttx lists the glyphs sorted by name: compare them as a map from name to font DICT index.
+  const bool cid = top.GetIsCidKeyed();
+  std::map<std::string, int> ours, theirs;
+  for (int32_t g = 0; g < top.GetCharsetCount(); ++g) {
+    char cid_name[16];
+    std::snprintf(cid_name, sizeof cid_name, "cid%05d", top.GetCharsetEntry(g)->FSID);
+    const std::string name = !cid ? StringToUTF8(top.GetCharsetEntry(g)->GetCharname()) : (g == 0 ? ".notdef" : cid_name);
+    ours.emplace(name, cid ? top.FFdSelect->GetFontDictIndex(g) : 0);
+  }
+  for (auto cs = cff.child("CharStrings").child("CharString"); cs; cs = cs.next_sibling("CharString"))
+    theirs.emplace(cs.attribute("name").value(), cid ? cs.attribute("fdSelectIndex").as_int() : 0);
+  if (ours != theirs) out.push_back("glyph names or font DICT indexes");
+  if (!cid) {
+    ComparePrivateWithTtx(cff.child("Private"), *top.FPrivateDict, "Private", out);
+    return out;
+  }
+  int32_t d = 0;
+  for (auto fd = cff.child("FDArray").child("FontDict"); fd; fd = fd.next_sibling("FontDict"), ++d) {
+    if (d >= top.FFdArray->GetCount()) break;
+    const TCffCidDictData& dict = *top.FFdArray->GetTopDict(d);
+    if (StringToUTF8(dict.FCidFontName) != fd.child("FontName").attribute("value").value())
+      out.push_back("FD " + std::to_string(d) + " FontName");
+    ComparePrivateWithTtx(fd.child("Private"), *dict.FPrivateDict, "FD " + std::to_string(d) + " Private", out);
+  }
+  if (d != top.FFdArray->GetCount()) out.push_back("FDArray count");
+  return out;
+}
+
+void CheckAgainstTtx(const std::vector<TInstalledCff>& tables) {
+  int32_t agree = 0;
+  for (const auto& item : tables) {
+    const auto dirs = SfntFontDirectories(item.Data);
+    const size_t member = static_cast<size_t>(std::find(dirs.begin(), dirs.end(), item.Directory) - dirs.begin());
+    const std::string xml = TtxDump(item, member);
+    ASSERT_FALSE(xml.empty()) << item.File;
+    TMemoryStream stream(item.Data.substr(item.Table.Offset, item.Table.Length));
+    TCffFont font;
+    ASSERT_TRUE(font.LoadFromStream(stream));
+    const std::vector<std::string> differences = CompareWithTtx(xml, font);
+    if (differences.empty()) ++agree;
+    for (size_t i = 0; i < std::min<size_t>(differences.size(), 10); ++i)
+      std::cout << "  " << item.File.filename().string() << ": " << differences[i] << "\n";
+  }
+  std::cout << "CFF DICTs: " << agree << " of " << tables.size() << " fonts agree\n";
+  EXPECT_EQ(agree, static_cast<int32_t>(tables.size()));
+}
+
+TEST(CffInstalled, UrwFontsAgreeWithTtx) {
+  const auto tables = InstalledCffTables("/usr/share/fonts/opentype/urw-base35", ".otf");
+  if (tables.empty() || RunProgram({"ttx", "--version"}).ExitCode != 0) GTEST_SKIP() << "fonts or ttx missing";
+  CheckAgainstTtx(tables);
+}
+
+TEST(CffInstalled, NotoCjkFontsAgreeWithTtxCorpus) {
+  const auto tables = InstalledCffTables("/usr/share/fonts/opentype/noto", ".ttc");
+  if (tables.empty() || RunProgram({"ttx", "--version"}).ExitCode != 0) GTEST_SKIP() << "fonts or ttx missing";
+  CheckAgainstTtx(tables);
 }
 
 }  // namespace
