@@ -53,3 +53,30 @@ inline TSfntTable FindSfntTable(const std::string& data, size_t dir, const std::
 }
 
 }  // namespace vl::test
+
+namespace vl::test {
+
+// A single-font sfnt file with one table's data replaced; offsets, lengths and checksums follow.
+inline std::string ReplaceSfntTable(const std::string& data, const std::string& tag, const std::string& table) {
+  const auto tables = SfntTables(data, 0);
+  const size_t header = 12 + 16 * tables.size();
+  std::string out = data.substr(0, header);
+  const auto put32 = [&out](size_t pos, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[pos + static_cast<size_t>(i)] = static_cast<char>(v >> (24 - 8 * i));
+  };
+  for (size_t i = 0; i < tables.size(); ++i) {
+    std::string body = tables[i].first == tag ? table : data.substr(tables[i].second.Offset, tables[i].second.Length);
+    if (tables[i].first == "head") body.replace(8, 4, std::string(4, '\0'));  // checkSumAdjustment
+    const size_t rec = 12 + 16 * i;
+    std::string padded = body + std::string((4 - body.size() % 4) % 4, '\0');
+    uint32_t sum = 0;
+    for (size_t k = 0; k < padded.size(); k += 4) sum += BigEndianAt(padded, k, 4);
+    put32(rec + 4, sum);
+    put32(rec + 8, static_cast<uint32_t>(out.size()));
+    put32(rec + 12, static_cast<uint32_t>(body.size()));
+    out += padded;
+  }
+  return out;
+}
+
+}  // namespace vl::test

@@ -274,3 +274,53 @@ TEST(CffInstalled, NotoCjkFontsAgreeWithTtxCorpus) {
 }
 
 }  // namespace
+
+namespace {
+
+// The glyph rendered at 64 pixels without hinting: size and pixels.
+std::string RenderedGlyph(FT_Face face, FT_UInt glyph) {
+  if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_RENDER) != 0) return "error";
+  const FT_Bitmap& bitmap = face->glyph->bitmap;
+  std::string pixels = std::to_string(bitmap.width) + "x" + std::to_string(bitmap.rows) + ":";
+  for (unsigned row = 0; row < bitmap.rows; ++row)
+    pixels.append(reinterpret_cast<const char*>(bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch), bitmap.width);
+  return pixels;
+}
+
+TEST(CffInstalled, UrwSavedTablesPassOtsAndRenderAlike) {
+  const auto tables = InstalledCffTables("/usr/share/fonts/opentype/urw-base35", ".otf");
+  if (tables.empty() || RunProgram({"ots-sanitize", "--version"}).ExitCode == -1) GTEST_SKIP() << "fonts or ots missing";
+  const auto dir = ScratchDir("cff_ots");
+  int32_t identical = 0;
+  TFreeType ft;
+  for (const auto& item : tables) {
+    TMemoryStream stream(item.Data.substr(item.Table.Offset, item.Table.Length));
+    TCffFont font;
+    ASSERT_TRUE(font.LoadFromStream(stream));
+    TMemoryStream saved;
+    font.SaveToStream(saved);
+    const std::string rebuilt = ReplaceSfntTable(item.Data, "CFF ", saved.Data());
+    const auto path = dir / item.File.filename();
+    WriteFileBytes(UTF8ToString(path.string()), rebuilt);
+    const TProgramResult ots = RunProgram({"ots-sanitize", path.string(), (dir / "out.otf").string()}, true);
+    EXPECT_EQ(ots.ExitCode, 0) << item.File.filename() << ": " << ots.Output;
+
+    FT_Face original = nullptr, copy = nullptr;
+    ASSERT_EQ(FT_New_Memory_Face(ft.library, reinterpret_cast<const FT_Byte*>(item.Data.data()),
+                                 static_cast<FT_Long>(item.Data.size()), 0, &original), 0);
+    ASSERT_EQ(FT_New_Memory_Face(ft.library, reinterpret_cast<const FT_Byte*>(rebuilt.data()),
+                                 static_cast<FT_Long>(rebuilt.size()), 0, &copy), 0);
+    FT_Set_Pixel_Sizes(original, 0, 64);
+    FT_Set_Pixel_Sizes(copy, 0, 64);
+    int32_t differing = 0;
+    for (FT_Long g = 0; g < original->num_glyphs; ++g)
+      if (RenderedGlyph(original, static_cast<FT_UInt>(g)) != RenderedGlyph(copy, static_cast<FT_UInt>(g))) ++differing;
+    EXPECT_EQ(differing, 0) << item.File.filename();
+    if (ots.ExitCode == 0 && differing == 0) ++identical;
+    FT_Done_Face(original);
+    FT_Done_Face(copy);
+  }
+  std::cout << "round trip in sfnt: " << identical << " of " << tables.size() << " fonts identical\n";
+}
+
+}  // namespace
