@@ -137,9 +137,24 @@ void TCffIndexData::SeekBehindData(TStream& stream) const {
   stream.SetPosition(std::min(FDataStart + FOffsets.back(), stream.GetSize()));
 }
 
-void TCffIndexData::SetOffsetsFromSizes(const std::vector<int64_t>& sizes) {
-  FOffsets.assign(sizes.size() + 1, 1);
-  for (size_t i = 0; i < sizes.size(); ++i) FOffsets[i + 1] = static_cast<uint32_t>(FOffsets[i] + sizes[i]);
+void TCffIndexData::ComputeOffsets() {
+  FOffsets.assign(static_cast<size_t>(ItemCount()) + 1, 1);
+  for (int32_t i = 0; i < ItemCount(); ++i)
+    FOffsets[static_cast<size_t>(i) + 1] = static_cast<uint32_t>(FOffsets[static_cast<size_t>(i)] + ItemSize(i));
+}
+
+void TCffIndexData::SaveToStream(TStream& stream) {
+  ComputeOffsets();
+  WriteOffsets(stream);
+  for (int32_t i = 0; i < ItemCount(); ++i) WriteItem(stream, i);
+  ClearOffsets();
+}
+
+int32_t TCffIndexData::GetByteSize() {
+  ComputeOffsets();
+  const int32_t size = GetIndexDataByteSize();
+  ClearOffsets();
+  return size;
 }
 
 // --- TCffNameIndex ---
@@ -159,19 +174,6 @@ bool TCffNameIndex::LoadFromStream(TStream& stream) {
   SeekBehindData(stream);
   ClearOffsets();
   return true;
-}
-
-void TCffNameIndex::ComputeOffsets() {
-  std::vector<int64_t> sizes;
-  for (const UnicodeString& name : FFontNames) sizes.push_back(static_cast<int64_t>(name.size()));
-  SetOffsetsFromSizes(sizes);
-}
-
-void TCffNameIndex::SaveToStream(TStream& stream) {
-  ComputeOffsets();
-  WriteOffsets(stream);
-  for (const UnicodeString& name : FFontNames) stream.WriteString(WideToBytes(name));
-  ClearOffsets();
 }
 
 UnicodeString TCffNameIndex::GetFontName(int32_t i) const {
@@ -203,26 +205,6 @@ bool TCffStringIndex::LoadFromStream(TStream& stream) {
   SeekBehindData(stream);
   ClearOffsets();
   return true;
-}
-
-void TCffStringIndex::ComputeOffsets() {
-  std::vector<int64_t> sizes;
-  for (const UnicodeString& s : FCffStrings) sizes.push_back(static_cast<int64_t>(s.size()));
-  SetOffsetsFromSizes(sizes);
-}
-
-void TCffStringIndex::SaveToStream(TStream& stream) {
-  ComputeOffsets();
-  WriteOffsets(stream);
-  for (const UnicodeString& s : FCffStrings) stream.WriteString(WideToBytes(s));
-  ClearOffsets();
-}
-
-int32_t TCffStringIndex::GetByteSize() {
-  ComputeOffsets();
-  const int32_t size = GetIndexDataByteSize();
-  ClearOffsets();
-  return size;
 }
 
 int32_t TCffStringIndex::IndexOfCffStdString(const UnicodeString& s) {
@@ -264,26 +246,6 @@ bool TCffSubrIndex::LoadFromStream(TStream& stream) {
   SeekBehindData(stream);
   ClearOffsets();
   return true;
-}
-
-void TCffSubrIndex::ComputeOffsets() {
-  std::vector<int64_t> sizes;
-  for (int32_t i = 0; i < FSubrs.GetCount(); ++i) sizes.push_back(FSubrs.GetItem(i)->GetSize());
-  SetOffsetsFromSizes(sizes);
-}
-
-void TCffSubrIndex::SaveToStream(TStream& stream) {
-  ComputeOffsets();
-  WriteOffsets(stream);
-  for (int32_t i = 0; i < FSubrs.GetCount(); ++i) stream.WriteString(FSubrs.GetItem(i)->Data());
-  ClearOffsets();
-}
-
-int32_t TCffSubrIndex::GetByteSize() {
-  ComputeOffsets();
-  const int32_t size = GetIndexDataByteSize();
-  ClearOffsets();
-  return size;
 }
 
 void TCffSubrIndex::SetCount(int32_t n) {
@@ -398,26 +360,6 @@ bool TCffCharStringsIndex::LoadFromStream(TStream& stream) {
   }
   ClearOffsets();
   return true;
-}
-
-void TCffCharStringsIndex::ComputeOffsets() {
-  std::vector<int64_t> sizes;
-  for (int32_t i = 0; i < GetCount(); ++i) sizes.push_back(GetCharString(i)->GetSize());
-  SetOffsetsFromSizes(sizes);
-}
-
-void TCffCharStringsIndex::SaveToStream(TStream& stream) {
-  ComputeOffsets();
-  WriteOffsets(stream);
-  for (int32_t i = 0; i < GetCount(); ++i) stream.WriteString(GetCharString(i)->Data());
-  ClearOffsets();
-}
-
-int32_t TCffCharStringsIndex::GetByteSize() {
-  ComputeOffsets();
-  const int32_t size = GetIndexDataByteSize();
-  ClearOffsets();
-  return size;
 }
 
 }  // namespace vl

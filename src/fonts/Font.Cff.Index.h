@@ -37,13 +37,19 @@ class TCffIndexData {
   void ClearOffsets() { FOffsets.clear(); }
   int32_t GetIndexDataByteSize() const;
 
+  // For the INDEXes of items: offsets from the items' sizes, the whole INDEX written, its size.
+  void ComputeOffsets();
+  void SaveToStream(TStream& stream);
+  int32_t GetByteSize();
+
  protected:
+  virtual int32_t ItemCount() const { return 0; }
+  virtual int64_t ItemSize(int32_t /*i*/) const { return 0; }
+  virtual void WriteItem(TStream& /*stream*/, int32_t /*i*/) const {}
   // Seeks to item i's data; false when the item lies outside the stream or has no bytes.
   bool SeekToItem(TStream& stream, int32_t i) const;
   // Puts the stream behind the INDEX data as far as the stream reaches.
   void SeekBehindData(TStream& stream) const;
-  // Offsets for consecutive items of the given byte sizes.
-  void SetOffsetsFromSizes(const std::vector<int64_t>& sizes);
 
   std::vector<uint32_t> FOffsets;
 
@@ -56,11 +62,14 @@ class TCffNameIndex : public TCffIndexData {
   void Clear();
   void Add(const UnicodeString& name) { FFontNames.push_back(name); }
   bool LoadFromStream(TStream& stream);
-  void SaveToStream(TStream& stream);
   UnicodeString GetFontName(int32_t i) const;
   void SetFontname(int32_t i, const UnicodeString& name);
-  void ComputeOffsets();
   int32_t GetCount() const { return static_cast<int32_t>(FFontNames.size()); }
+
+ protected:
+  int32_t ItemCount() const override { return GetCount(); }
+  int64_t ItemSize(int32_t i) const override { return static_cast<int64_t>(FFontNames[static_cast<size_t>(i)].size()); }
+  void WriteItem(TStream& stream, int32_t i) const override { stream.WriteString(WideToBytes(FFontNames[static_cast<size_t>(i)])); }
 
  private:
   std::vector<UnicodeString> FFontNames;
@@ -71,14 +80,16 @@ class TCffStringIndex : public TCffIndexData {
   // Empties the custom strings.
   void Clear();
   bool LoadFromStream(TStream& stream);
-  void SaveToStream(TStream& stream);
   int32_t AddString(const UnicodeString& s);
-  int32_t GetByteSize();
   UnicodeString GetCffString(int32_t sid) const;
   // SID of a standard string, else -1.
   static int32_t IndexOfCffStdString(const UnicodeString& s);
-  void ComputeOffsets();
   int32_t GetCount() const { return static_cast<int32_t>(FCffStrings.size()); }
+
+ protected:
+  int32_t ItemCount() const override { return GetCount(); }
+  int64_t ItemSize(int32_t i) const override { return static_cast<int64_t>(FCffStrings[static_cast<size_t>(i)].size()); }
+  void WriteItem(TStream& stream, int32_t i) const override { stream.WriteString(WideToBytes(FCffStrings[static_cast<size_t>(i)])); }
 
  private:
   std::vector<UnicodeString> FCffStrings;
@@ -89,14 +100,16 @@ class TCffSubrIndex : public TCffIndexData {
  public:
   void Clear();
   bool LoadFromStream(TStream& stream);
-  void SaveToStream(TStream& stream);
-  int32_t GetByteSize();
   void SetCount(int32_t n);
   TMemoryStream* GetSubRoutine(int32_t i) const;
-  void ComputeOffsets();
   int32_t GetCount() const { return FSubrs.GetCount(); }
   int32_t GetBias() const;
   const TStreamArray& GetSubrs() const { return FSubrs; }
+
+ protected:
+  int32_t ItemCount() const override { return GetCount(); }
+  int64_t ItemSize(int32_t i) const override { return FSubrs.GetItem(i)->GetSize(); }
+  void WriteItem(TStream& stream, int32_t i) const override { stream.WriteString(FSubrs.GetItem(i)->Data()); }
 
  private:
   TStreamArray FSubrs;
@@ -151,12 +164,14 @@ class TCffCharStringsIndex : public TCffIndexData {
  public:
   explicit TCffCharStringsIndex(TCffCharsetList* charset) : FCharSet(charset) {}
   bool LoadFromStream(TStream& stream);
-  void SaveToStream(TStream& stream);
-  int32_t GetByteSize();
   TMemoryStream* GetCharString(int32_t i) const { return FCharSet->GetCharString(i); }
-  void ComputeOffsets();
   int32_t GetCount() const { return FCharSet->GetCount(); }
   TCffCharSetEntry* GetCharsetEntry(int32_t i) const { return FCharSet->GetCharsetEntry(i); }
+
+ protected:
+  int32_t ItemCount() const override { return GetCount(); }
+  int64_t ItemSize(int32_t i) const override { return GetCharString(i)->GetSize(); }
+  void WriteItem(TStream& stream, int32_t i) const override { stream.WriteString(GetCharString(i)->Data()); }
 
  private:
   TCffCharsetList* FCharSet;

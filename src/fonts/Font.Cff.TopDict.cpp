@@ -537,50 +537,14 @@ int32_t TCffCidDictData::GetByteSize(uint32_t PrivateDictOffset) {
 // --- TCffCidFontIndex ---
 
 void TCffCidFontIndex::Clear() {
-  ClearOffsets();
-  FCidFontDicts.clear();
+  TCffDictIndex::Clear();
   FPrivateDictOffsets.clear();
   FPrivateDictSizes.clear();
   FLocalSubrsSizes.clear();
 }
 
-TCffCidDictData* TCffCidFontIndex::Add() {
-  FCidFontDicts.push_back(std::make_unique<TCffCidDictData>());
-  return FCidFontDicts.back().get();
-}
-
-TCffCidDictData* TCffCidFontIndex::GetTopDict(int32_t i) const {
-  CffCheckListIndex(i, FCidFontDicts.size());
-  return FCidFontDicts[static_cast<size_t>(i)].get();
-}
-
-void TCffCidFontIndex::LoadStrings(const TCffStringIndex& StringIndex) {
-  for (const auto& dict : FCidFontDicts) dict->LoadStrings(StringIndex);
-}
-
-void TCffCidFontIndex::SaveStrings(TCffStringIndex& StringIndex) {
-  for (const auto& dict : FCidFontDicts) dict->SaveStrings(StringIndex);
-}
-
-bool TCffCidFontIndex::LoadFromStream(TStream& stream) {
-  if (!LoadOffsetValues(stream)) return false;
-  const int64_t size = stream.GetSize();
-  int64_t volume = 0;
-  for (int32_t i = 0; i + 1 < GetOffsetCount(); ++i) {
-    const int32_t item_size = GetItemByteSize(i);
-    if (item_size > size) return false;
-    TCffCidDictData* dict = Add();
-    const bool present = item_size > 0 && SeekToItem(stream, i);
-    dict->LoadFromStream(stream, present ? item_size : 0);
-    volume += dict->GetLoadedVolume();
-    if (volume > size) return false;  // font DICTs sharing one Private DICT would copy it without bound
-  }
-  ClearOffsets();
-  return true;
-}
-
 void TCffCidFontIndex::ComputeOffsets(int64_t start) {
-  const size_t n = FCidFontDicts.size();
+  const size_t n = FDicts.size();
   FOffsets.assign(n == 0 ? 0 : n + 1, 0);
   FPrivateDictOffsets.assign(n, 0);
   FPrivateDictSizes.assign(n, 0);
@@ -593,14 +557,14 @@ void TCffCidFontIndex::ComputeOffsets(int64_t start) {
     uint32_t o = 1;
     for (size_t i = 0; i < n; ++i) {
       FOffsets[i] = o;
-      o += static_cast<uint32_t>(FCidFontDicts[i]->GetByteSize(FPrivateDictOffsets[i]));
+      o += static_cast<uint32_t>(FDicts[i]->GetByteSize(FPrivateDictOffsets[i]));
     }
     FOffsets[n] = o;
     int64_t position = start + 3 + int64_t{ComputeOffsetSize()} * static_cast<int64_t>(n + 1) + (o - 1);
     for (size_t i = 0; i < n; ++i) {
       FPrivateDictOffsets[i] = static_cast<uint32_t>(position);
-      FPrivateDictSizes[i] = FCidFontDicts[i]->ComputePrivateDictSize(subrs_offsets[i]);
-      FLocalSubrsSizes[i] = FCidFontDicts[i]->ComputeLocalSubrsSize();
+      FPrivateDictSizes[i] = FDicts[i]->ComputePrivateDictSize(subrs_offsets[i]);
+      FLocalSubrsSizes[i] = FDicts[i]->ComputeLocalSubrsSize();
       position += FPrivateDictSizes[i];
     }
     for (size_t i = 0; i < n; ++i) {
@@ -615,10 +579,10 @@ void TCffCidFontIndex::ComputeOffsets(int64_t start) {
 }
 
 int32_t TCffCidFontIndex::GetByteSize(int64_t AOffset) {
-  if (FCidFontDicts.empty()) return 0;
+  if (FDicts.empty()) return 0;
   ComputeOffsets(AOffset);
   int64_t size = GetIndexDataByteSize();
-  for (size_t i = 0; i < FCidFontDicts.size(); ++i) size += FPrivateDictSizes[i] + FLocalSubrsSizes[i];
+  for (size_t i = 0; i < FDicts.size(); ++i) size += FPrivateDictSizes[i] + FLocalSubrsSizes[i];
   ClearOffsets();
   return static_cast<int32_t>(size);
 }
@@ -626,14 +590,14 @@ int32_t TCffCidFontIndex::GetByteSize(int64_t AOffset) {
 void TCffCidFontIndex::SaveToStream(TStream& stream, int64_t AOffset) {
   ComputeOffsets(AOffset + stream.GetPosition());
   WriteOffsets(stream);
-  for (const auto& dict : FCidFontDicts) dict->TCffDictData::SaveToStream(stream);
+  for (const auto& dict : FDicts) dict->TCffDictData::SaveToStream(stream);
   SaveSubDataToStream(stream);
   ClearOffsets();
 }
 
 void TCffCidFontIndex::SaveSubDataToStream(TStream& stream) {
-  for (const auto& dict : FCidFontDicts) dict->SavePrivateDictToStream(stream);
-  for (const auto& dict : FCidFontDicts) dict->SaveLocalSubrsToStream(stream);
+  for (const auto& dict : FDicts) dict->SavePrivateDictToStream(stream);
+  for (const auto& dict : FDicts) dict->SaveLocalSubrsToStream(stream);
 }
 
 // --- TCffTopDictData ---

@@ -9,6 +9,7 @@
 #include "Font.Cff.Charset.h"
 #include "Font.Cff.Dict.h"
 #include "KV_Set.h"
+#include "KV_SysUtils.h"
 
 namespace vl {
 
@@ -138,23 +139,70 @@ class TCffCidDictData : public TCffFontDictData {
   int32_t GetSubrBias() const { return FPrivateDict->FLocalSubrs.GetBias(); }
 };
 
-class TCffCidFontIndex : public TCffIndexData {
+// An INDEX of DICTs: the Top DICT INDEX and the FDArray.
+template <typename TDict>
+class TCffDictIndex : public TCffIndexData {
+ public:
+  void Clear() {
+    ClearOffsets();
+    FDicts.clear();
+  }
+  TDict* Add() {
+    FDicts.push_back(std::make_unique<TDict>());
+    return FDicts.back().get();
+  }
+  TDict* GetTopDict(int32_t i) const {
+    CffCheckListIndex(i, FDicts.size());
+    return FDicts[static_cast<size_t>(i)].get();
+  }
+  int32_t GetCount() const { return static_cast<int32_t>(FDicts.size()); }
+  void LoadStrings(const TCffStringIndex& StringIndex) {
+    for (const auto& dict : FDicts) dict->LoadStrings(StringIndex);
+  }
+  void SaveStrings(TCffStringIndex& StringIndex) {
+    for (const auto& dict : FDicts) dict->SaveStrings(StringIndex);
+  }
+
+ protected:
+  // One DICT per item. A Top DICT INDEX raises "Ungültiger private dict Eintrag %d" for an item larger
+  // than the stream and fails with a DICT that fails; an FDArray fails with the first and keeps the
+  // second. Data loaded beyond the stream's size fails too: DICTs sharing their glyphs or subroutines
+  // would copy them without bound.
+  bool LoadDicts(TStream& stream, bool top_level) {
+    if (!LoadOffsetValues(stream)) return false;
+    const int64_t size = stream.GetSize();
+    int64_t volume = 0;
+    for (int32_t i = 0; i + 1 < GetOffsetCount(); ++i) {
+      const int32_t item_size = GetItemByteSize(i);
+      if (item_size > size) {
+        if (top_level) throw Exception(Format(u"Ungültiger private dict Eintrag %d", {i}));
+        return false;
+      }
+      TDict* dict = Add();
+      const bool present = item_size > 0 && SeekToItem(stream, i);
+      if (!dict->LoadFromStream(stream, present ? item_size : 0) && top_level) return false;
+      volume += dict->GetLoadedVolume();
+      if (volume > size) return false;
+    }
+    SeekBehindData(stream);
+    ClearOffsets();
+    return true;
+  }
+
+  std::vector<std::unique_ptr<TDict>> FDicts;
+};
+
+class TCffCidFontIndex : public TCffDictIndex<TCffCidDictData> {
  public:
   void Clear();
-  TCffCidDictData* Add();
-  void LoadStrings(const TCffStringIndex& StringIndex);
-  void SaveStrings(TCffStringIndex& StringIndex);
-  bool LoadFromStream(TStream& stream);
+  bool LoadFromStream(TStream& stream) { return LoadDicts(stream, false); }
   void SaveToStream(TStream& stream, int64_t AOffset);
   void SaveSubDataToStream(TStream& stream);
   // The FDArray INDEX placed at AOffset with the Private DICTs and Subrs that follow it.
   int32_t GetByteSize(int64_t AOffset);
-  TCffCidDictData* GetTopDict(int32_t i) const;
   void ComputeOffsets(int64_t start);
-  int32_t GetCount() const { return static_cast<int32_t>(FCidFontDicts.size()); }
 
  private:
-  std::vector<std::unique_ptr<TCffCidDictData>> FCidFontDicts;
   std::vector<uint32_t> FPrivateDictOffsets;
   std::vector<int32_t> FPrivateDictSizes, FLocalSubrsSizes;
 };

@@ -9,55 +9,18 @@ namespace vl {
 // --- TCffTopDictIndex ---
 
 void TCffTopDictIndex::Clear() {
-  ClearOffsets();
-  FTopDicts.clear();
+  TCffDictIndex::Clear();
   FSubdataOffsets.clear();
 }
 
-TCffTopDictData* TCffTopDictIndex::Add() {
-  FTopDicts.push_back(std::make_unique<TCffTopDictData>());
-  return FTopDicts.back().get();
-}
-
-TCffTopDictData* TCffTopDictIndex::GetTopDict(int32_t i) const {
-  CffCheckListIndex(i, FTopDicts.size());
-  return FTopDicts[static_cast<size_t>(i)].get();
-}
-
-void TCffTopDictIndex::LoadStrings(const TCffStringIndex& StringIndex) {
-  for (const auto& dict : FTopDicts) dict->LoadStrings(StringIndex);
-}
-
-void TCffTopDictIndex::SaveStrings(TCffStringIndex& StringIndex) {
-  for (const auto& dict : FTopDicts) dict->SaveStrings(StringIndex);
-}
-
-bool TCffTopDictIndex::LoadFromStream(TStream& stream) {
-  if (!LoadOffsetValues(stream)) return false;
-  const int64_t size = stream.GetSize();
-  int64_t volume = 0;
-  for (int32_t i = 0; i + 1 < GetOffsetCount(); ++i) {
-    const int32_t item_size = GetItemByteSize(i);
-    if (item_size > size) throw Exception(Format(u"Ungültiger private dict Eintrag %d", {i}));
-    TCffTopDictData* dict = Add();
-    const bool present = item_size > 0 && SeekToItem(stream, i);
-    if (!dict->LoadFromStream(stream, present ? item_size : 0)) return false;
-    volume += dict->GetLoadedVolume();
-    if (volume > size) return false;  // fonts sharing their glyphs would copy them without bound
-  }
-  SeekBehindData(stream);
-  ClearOffsets();
-  return true;
-}
-
 void TCffTopDictIndex::ComputeOffsets(int64_t start) {
-  const size_t n = FTopDicts.size();
+  const size_t n = FDicts.size();
   FSubdataOffsets.assign(n, 0);
   FOffsets.clear();
   if (n == 0) return;
   FOffsets.assign(n + 1, 0);
   int64_t estimate = start + 3 + static_cast<int64_t>(n);
-  for (const auto& dict : FTopDicts) estimate += dict->GetByteSize(static_cast<uint32_t>(estimate));
+  for (const auto& dict : FDicts) estimate += dict->GetByteSize(static_cast<uint32_t>(estimate));
   for (int32_t pass = 0;; ++pass) {
     if (pass == CffMaxLayoutPasses) RaiseCffLayoutError();
     int64_t subdata = estimate;
@@ -65,8 +28,8 @@ void TCffTopDictIndex::ComputeOffsets(int64_t start) {
     for (size_t i = 0; i < n; ++i) {
       FOffsets[i] = o;
       FSubdataOffsets[i] = static_cast<uint32_t>(subdata);
-      o += static_cast<uint32_t>(FTopDicts[i]->GetByteSize(static_cast<uint32_t>(subdata)));
-      subdata += FTopDicts[i]->GetSubDataByteSize();
+      o += static_cast<uint32_t>(FDicts[i]->GetByteSize(static_cast<uint32_t>(subdata)));
+      subdata += FDicts[i]->GetSubDataByteSize();
     }
     FOffsets[n] = o;
     const int64_t end = start + GetIndexDataByteSize();
@@ -78,16 +41,16 @@ void TCffTopDictIndex::ComputeOffsets(int64_t start) {
 void TCffTopDictIndex::SaveToStream(TStream& stream, int64_t AOffset) {
   ComputeOffsets(AOffset + stream.GetPosition());
   WriteOffsets(stream);
-  for (const auto& dict : FTopDicts) dict->SaveToStream(stream);
+  for (const auto& dict : FDicts) dict->SaveToStream(stream);
   ClearOffsets();
 }
 
 void TCffTopDictIndex::SaveSubDataToStream(TStream& stream) {
-  for (const auto& dict : FTopDicts) dict->SaveSubDataToStream(stream);
+  for (const auto& dict : FDicts) dict->SaveSubDataToStream(stream);
 }
 
 int32_t TCffTopDictIndex::GetByteSize(int64_t AOffset) {
-  if (FTopDicts.empty()) return 0;
+  if (FDicts.empty()) return 0;
   ComputeOffsets(AOffset);
   const int32_t size = GetIndexDataByteSize();
   ClearOffsets();

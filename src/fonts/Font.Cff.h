@@ -10,26 +10,19 @@
 
 namespace vl {
 
-class TCffTopDictIndex : public TCffIndexData {
+class TCffTopDictIndex : public TCffDictIndex<TCffTopDictData> {
  public:
   void Clear();
-  TCffTopDictData* Add();
-  void LoadStrings(const TCffStringIndex& StringIndex);
-  void SaveStrings(TCffStringIndex& StringIndex);
-  // Raises "Ungültiger private dict Eintrag %d" for an item larger than the stream.
-  bool LoadFromStream(TStream& stream);
+  bool LoadFromStream(TStream& stream) { return LoadDicts(stream, true); }
   void SaveToStream(TStream& stream, int64_t AOffset);
   void SaveSubDataToStream(TStream& stream);
   int32_t GetByteSize(int64_t AOffset);
   UnicodeString GetCharname(int32_t AFontNum, int32_t ACharcode) const;
-  TCffTopDictData* GetTopDict(int32_t i) const;
-  TCffTopDictData* GetTopDictList(int32_t i) const { return FTopDicts[static_cast<size_t>(i)].get(); }
+  TCffTopDictData* GetTopDictList(int32_t i) const { return FDicts[static_cast<size_t>(i)].get(); }
   // Settles the offsets of the INDEX and of every font's sub-data from the start value on.
   void ComputeOffsets(int64_t start);
-  int32_t GetCount() const { return static_cast<int32_t>(FTopDicts.size()); }
 
  private:
-  std::vector<std::unique_ptr<TCffTopDictData>> FTopDicts;
   std::vector<uint32_t> FSubdataOffsets;
 };
 
