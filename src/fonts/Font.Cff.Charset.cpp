@@ -55,11 +55,11 @@ void WriteCharsetRanges(TStream& stream, const TCffCharsetList& list, bool wide_
   write_left(left);
 }
 
-int32_t PredefinedCode(TCffFontEncodingType type, int32_t sid) {
+int32_t CffPredefinedCode(TCffFontEncodingType type, int32_t sid) {
   return type == TCffFontEncodingType::cffEtStandard ? CffStandardEncodingCode(sid) : CffExpertEncodingCode(sid);
 }
 
-int32_t PredefinedLimit(TCffFontEncodingType type) {
+int32_t CffPredefinedLimit(TCffFontEncodingType type) {
   return type == TCffFontEncodingType::cffEtStandard ? CffStandardEncodingSidCount : CffExpertEncodingSidCount;
 }
 
@@ -158,12 +158,12 @@ UnicodeString TCffCharSetData::GetCharnameForSID(int32_t sid) const {
 // --- TCffTopDictEncoding ---
 
 std::vector<int32_t> TCffTopDictEncoding::PredefinedCodes(TCffFontEncodingType type) const {
-  const int32_t limit = PredefinedLimit(type);
+  const int32_t limit = CffPredefinedLimit(type);
   std::vector<int32_t> codes(static_cast<size_t>(FCharSet->GetCount()));
   std::unordered_set<int32_t> used;
   for (int32_t gid = 0; gid < FCharSet->GetCount(); ++gid) {
     const TCffCharSetEntry* entry = FCharSet->GetCharsetEntry(gid);
-    codes[static_cast<size_t>(gid)] = entry->FSID < limit ? PredefinedCode(type, entry->FSID) : entry->FCharCode;
+    codes[static_cast<size_t>(gid)] = entry->FSID < limit ? CffPredefinedCode(type, entry->FSID) : entry->FCharCode;
     if (entry->FSID < limit) used.insert(codes[static_cast<size_t>(gid)]);
   }
   for (int32_t gid = 0; gid < FCharSet->GetCount(); ++gid)

@@ -14,7 +14,7 @@ namespace {
 constexpr uint8_t kDictEscape = 12;
 constexpr uint8_t kDictRealPrefix = 30;
 
-int64_t SaturatedDecimalStep(int64_t value, int digit) {
+int64_t CffSaturatedDecimalStep(int64_t value, int digit) {
   const int64_t next = value * 10 + digit;
   return next > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : next;
 }
@@ -29,12 +29,12 @@ double ReadDictReal(TStream& stream) {
   const auto take = [&](int nibble) {
     if (nibble <= 9) {
       if (phase == Phase::Integer)
-        integer_part = SaturatedDecimalStep(integer_part, nibble);
+        integer_part = CffSaturatedDecimalStep(integer_part, nibble);
       else if (phase == Phase::Fraction) {
         fraction = fraction * 10 + nibble;
         ++fraction_digits;
       } else
-        exponent = SaturatedDecimalStep(exponent, nibble);
+        exponent = CffSaturatedDecimalStep(exponent, nibble);
     } else if (nibble == 0xA)
       phase = Phase::Fraction;
     else if (nibble == 0xB)
@@ -78,10 +78,10 @@ bool ReadDictNumber(TStream& stream, uint8_t b0, double& value) {
   return true;
 }
 
-bool HasFraction(double value) { return std::trunc(value) != value; }
+bool CffHasFraction(double value) { return std::trunc(value) != value; }
 
-void WriteOperand(TStream& stream, double value) {
-  if (HasFraction(value)) {
+void CffWriteOperand(TStream& stream, double value) {
+  if (CffHasFraction(value)) {
     TIntArray bytes;
     TCffDictData::CalcBCDNumber(bytes, value);
     CffWriteCard8(stream, kDictRealPrefix);
@@ -91,8 +91,8 @@ void WriteOperand(TStream& stream, double value) {
   }
 }
 
-int32_t OperandSize(double value) {
-  if (HasFraction(value)) {
+int32_t CffOperandSize(double value) {
+  if (CffHasFraction(value)) {
     TIntArray bytes;
     TCffDictData::CalcBCDNumber(bytes, value);
     return 1 + bytes.GetCount();
@@ -224,7 +224,7 @@ bool TCffDictData::LoadFromStream(TStream& stream, int64_t DataLength) {
 
 void TCffDictData::SaveToStream(TStream& stream) const {
   for (const auto& entry : FDictEntries) {
-    for (int32_t i = 0; i < entry->GetOperandCount(); ++i) WriteOperand(stream, entry->GetRealOperand(i));
+    for (int32_t i = 0; i < entry->GetOperandCount(); ++i) CffWriteOperand(stream, entry->GetRealOperand(i));
     if ((entry->GetOperator() >> 8) == kDictEscape) CffWriteCard8(stream, kDictEscape);
     CffWriteCard8(stream, static_cast<uint8_t>(entry->GetOperator()));
   }
@@ -259,7 +259,7 @@ int32_t TCffDictData::ComputeDictDataByteSize() {
   int32_t size = 0;
   for (const auto& entry : FDictEntries) {
     size += (entry->GetOperator() >> 8) == kDictEscape ? 2 : 1;
-    for (int32_t i = 0; i < entry->GetOperandCount(); ++i) size += OperandSize(entry->GetRealOperand(i));
+    for (int32_t i = 0; i < entry->GetOperandCount(); ++i) size += CffOperandSize(entry->GetRealOperand(i));
   }
   FDictDataSize = static_cast<uint32_t>(size);
   return size;

@@ -11,13 +11,13 @@ namespace vl {
 
 namespace {
 
-constexpr uint16_t Esc(uint8_t b) { return static_cast<uint16_t>(12 * 256 + b); }
+constexpr uint16_t CffEscaped(uint8_t b) { return static_cast<uint16_t>(12 * 256 + b); }
 
 // Operator of each TFontDictEntry up to tdeRosOperator, by ordinal.
 constexpr uint16_t kTopDictOperators[] = {
-    0, 1, Esc(0), 2, 3, 4, Esc(1), Esc(2), Esc(3), Esc(4), Esc(5), Esc(6), 13, Esc(22), 5, Esc(7), Esc(8),
-    14, 16, 15, 17, 18, Esc(20), Esc(21), Esc(23), Esc(31), Esc(32), Esc(33), Esc(34), Esc(35), Esc(36),
-    Esc(37), Esc(38), Esc(30)};
+    0, 1, CffEscaped(0), 2, 3, 4, CffEscaped(1), CffEscaped(2), CffEscaped(3), CffEscaped(4), CffEscaped(5), CffEscaped(6), 13, CffEscaped(22), 5, CffEscaped(7), CffEscaped(8),
+    14, 16, 15, 17, 18, CffEscaped(20), CffEscaped(21), CffEscaped(23), CffEscaped(31), CffEscaped(32), CffEscaped(33), CffEscaped(34), CffEscaped(35), CffEscaped(36),
+    CffEscaped(37), CffEscaped(38), CffEscaped(30)};
 
 constexpr int32_t kTopDictEntryCount = static_cast<int32_t>(TFontDictEntry::tdeCidFontName) + 1;
 
@@ -35,16 +35,16 @@ enum : int32_t {
   kPdStdHW, kPdStdVW, kPdStemSnapH, kPdStemSnapV, kPdForceBold, kPdForceBoldThreshold, kPdLanguageGroup,
   kPdExpansionFactor, kPdInitialRandomSeed, kPdSubrs, kPdDefaultWidthX, kPdNominalWidthX, kPdEntryCount
 };
-constexpr uint16_t kPrivateDictOperators[kPdEntryCount] = {6,       7,       8,       9,       Esc(9),  Esc(10), Esc(11),
-                                                           10,      11,      Esc(12), Esc(13), Esc(14), Esc(15), Esc(17),
-                                                           Esc(18), Esc(19), 19,      20,      21};
+constexpr uint16_t kPrivateDictOperators[kPdEntryCount] = {6,       7,       8,       9,       CffEscaped(9),  CffEscaped(10), CffEscaped(11),
+                                                           10,      11,      CffEscaped(12), CffEscaped(13), CffEscaped(14), CffEscaped(15), CffEscaped(17),
+                                                           CffEscaped(18), CffEscaped(19), 19,      20,      21};
 
 constexpr double kDefaultBlueScale = 0.039625;
 constexpr double kDefaultExpansionFactor = 0.06;
 
-bool Differs(double a, double b) { return std::fabs(a - b) > 1e-8; }
+bool CffValueDiffers(double a, double b) { return std::fabs(a - b) > 1e-8; }
 
-TRealArray OperandsOf(const TCffDictEntry& entry) {
+TRealArray CffOperandsOf(const TCffDictEntry& entry) {
   TRealArray values(entry.GetOperandCount());
   for (int32_t i = 0; i < entry.GetOperandCount(); ++i) values.SetItem(i, entry.GetRealOperand(i));
   return values;
@@ -59,7 +59,7 @@ void CheckStemSnap(TCffDelta& delta) {
     }
 }
 
-TFloatMatrix MatrixOf(const TRealArray& m) {
+TFloatMatrix CffMatrixOf(const TRealArray& m) {
   const auto f = [&m](int32_t i) { return static_cast<float>(m.GetItem(i)); };
   return TFloatMatrix{{{f(0), f(1), 0}, {f(2), f(3), 0}, {f(4), f(5), 1}}};
 }
@@ -96,12 +96,12 @@ bool TCffPrivateDictData::LoadFromStream(TStream& stream, int64_t DataLength, ui
     const auto number = std::find(std::begin(kPrivateDictOperators), std::end(kPrivateDictOperators), entry->GetOperator()) -
                         std::begin(kPrivateDictOperators);
     switch (number) {
-      case kPdBlueValues: FBlueValues.LoadDeltaValuesFromArray(OperandsOf(*entry)); break;
-      case kPdOtherBlues: FOtherBlues.LoadDeltaValuesFromArray(OperandsOf(*entry)); break;
-      case kPdFamilyBlues: FFamilyBlues.LoadDeltaValuesFromArray(OperandsOf(*entry)); break;
-      case kPdFamilyOtherBlues: FFamilyOtherBlues.LoadDeltaValuesFromArray(OperandsOf(*entry)); break;
-      case kPdStemSnapH: FStemSnapH.LoadDeltaValuesFromArray(OperandsOf(*entry)); break;
-      case kPdStemSnapV: FStemSnapV.LoadDeltaValuesFromArray(OperandsOf(*entry)); break;
+      case kPdBlueValues: FBlueValues.LoadDeltaValuesFromArray(CffOperandsOf(*entry)); break;
+      case kPdOtherBlues: FOtherBlues.LoadDeltaValuesFromArray(CffOperandsOf(*entry)); break;
+      case kPdFamilyBlues: FFamilyBlues.LoadDeltaValuesFromArray(CffOperandsOf(*entry)); break;
+      case kPdFamilyOtherBlues: FFamilyOtherBlues.LoadDeltaValuesFromArray(CffOperandsOf(*entry)); break;
+      case kPdStemSnapH: FStemSnapH.LoadDeltaValuesFromArray(CffOperandsOf(*entry)); break;
+      case kPdStemSnapV: FStemSnapV.LoadDeltaValuesFromArray(CffOperandsOf(*entry)); break;
       case kPdBlueScale: FBlueScale = entry->GetRealOperand(0); break;
       case kPdBlueShift: FBlueShift = entry->GetIntOperand(0); break;
       case kPdBlueFuzz: FBlueFuzz = entry->GetIntOperand(0); break;
@@ -133,9 +133,9 @@ void TCffPrivateDictData::CheckAssignedDictEntries() {
   FAssignedEntries = 0;
   const bool rules[kPdEntryCount] = {
       FBlueValues.GetCount() > 0, FOtherBlues.GetCount() > 0, FFamilyBlues.GetCount() > 0,
-      FFamilyOtherBlues.GetCount() > 0, Differs(FBlueScale, kDefaultBlueScale), FBlueShift != 7, FBlueFuzz != 1,
+      FFamilyOtherBlues.GetCount() > 0, CffValueDiffers(FBlueScale, kDefaultBlueScale), FBlueShift != 7, FBlueFuzz != 1,
       FStdHW != -1, FStdVW != -1, FStemSnapH.GetCount() > 0, FStemSnapV.GetCount() > 0, FForceBold,
-      false, FLanguagGroup != 0, Differs(FExpansionFactor, kDefaultExpansionFactor), FInitialRandomSeed != 0,
+      false, FLanguagGroup != 0, CffValueDiffers(FExpansionFactor, kDefaultExpansionFactor), FInitialRandomSeed != 0,
       FLocalSubrs.GetCount() > 0, FDefaultWidthX != 0, FNominalWidthX != 0};
   for (int32_t i = 0; i < kPdEntryCount; ++i)
     if (rules[i]) Mark(i);
@@ -769,7 +769,7 @@ void TCffTopDictData::RepairMatrix() {
   TCffCidDictData* fd0 = FFdArray->GetTopDict(0);
   if (!FHasFontMatrix || !fd0->FHasFontMatrix) return;
   // A point goes through font DICT 0's matrix first, then through the Top DICT's.
-  const TFloatMatrix product = Mult(MatrixOf(FFontMatrix), MatrixOf(fd0->FFontMatrix));
+  const TFloatMatrix product = Mult(CffMatrixOf(FFontMatrix), CffMatrixOf(fd0->FFontMatrix));
   const double values[6] = {product[0][0], product[0][1], product[1][0], product[1][1], product[2][0], product[2][1]};
   for (int32_t i = 0; i < 6; ++i) fd0->FFontMatrix.SetItem(i, values[i]);
   FFontMatrix.Assign(std::vector<double>{1, 0, 0, 1, 0, 0});

@@ -22,7 +22,7 @@ const char16_t* const kT1Overflow = u"Type1 Charstring Argumentstacküberlauf";
 const char16_t* const kT1Underflow = u"Type1 Charstring Argumentstackunterlauf";
 
 // Arguments taken by the operators that only take arguments; -1 for the others.
-int32_t TakenArgumentCount(uint16_t code) {
+int32_t T1TakenArgumentCount(uint16_t code) {
   switch (code) {
     case kT1Hstem: case kT1Vstem: case kT1Rlineto: case kT1Rmoveto: case kT1Setcurrentpoint: case kT1Hsbw:
       return 2;
@@ -39,7 +39,7 @@ int32_t TakenArgumentCount(uint16_t code) {
   }
 }
 
-int32_t SearchNamePos(const std::vector<UnicodeString>& names, int32_t code) {
+int32_t T1SearchNamePos(const std::vector<UnicodeString>& names, int32_t code) {
   const UnicodeString name = BytesToWide(StandardEncodingGlyphName(code));
   for (size_t i = 0; i < names.size(); ++i)
     if (names[i] == name) return static_cast<int32_t>(i);
@@ -162,7 +162,7 @@ bool TType1Charstring::AddCharstringOp(uint16_t code, int32_t n, TType1ArgumentS
 
 bool TType1Charstring::ReadOperator(uint16_t code, const TFontLists& lists, TType1ArgumentStack& stack,
                                     TType1OpList& list, bool in_seac) {
-  const int32_t taken = TakenArgumentCount(code);
+  const int32_t taken = T1TakenArgumentCount(code);
   if (taken >= 0) return AddCharstringOp(code, taken, stack, list);
   switch (code) {
     case kT1Callsubr: return AddCallOp(lists, stack, list, in_seac);
@@ -238,8 +238,8 @@ bool TType1Charstring::AddSeacOp(const TFontLists& lists, TType1ArgumentStack& s
   stack.SetItem(4, nullptr);
   stack.SetItem(5, nullptr);
   if (base_code < 0 || base_code > 255 || accent_code < 0 || accent_code > 255) return false;
-  const int32_t base = SearchNamePos(lists.Charnames, base_code);
-  const int32_t accent = SearchNamePos(lists.Charnames, accent_code);
+  const int32_t base = T1SearchNamePos(lists.Charnames, base_code);
+  const int32_t accent = T1SearchNamePos(lists.Charnames, accent_code);
   const auto glyph_count = static_cast<int32_t>(lists.Charstrings.size());
   if (base < 0 || accent < 0 || base >= glyph_count || accent >= glyph_count) return false;
   auto op = std::make_unique<TType1Op>(kT1Seac);

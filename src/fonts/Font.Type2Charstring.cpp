@@ -69,7 +69,7 @@ bool PathArgCountValid(uint16_t code, int32_t n) {
   }
 }
 
-bool InStates(TCharStringParseState state, TCharStringParseState first, TCharStringParseState last) {
+bool T2InStates(TCharStringParseState state, TCharStringParseState first, TCharStringParseState last) {
   return state >= first && state <= last;
 }
 
@@ -135,6 +135,7 @@ bool TType2ArgumentStack::SetItem(int32_t index, TType2NodePtr node) {
 
 std::vector<TType2NodePtr> TType2ArgumentStack::TakeAll() {
   std::vector<TType2NodePtr> nodes;
+  nodes.reserve(static_cast<size_t>(FTop - 1));
   for (int32_t i = 1; i < FTop; ++i) nodes.push_back(std::move(FArgumentStack[static_cast<size_t>(i)]));
   FTop = 1;
   return nodes;
@@ -245,6 +246,7 @@ bool TType2Charstring::ReadStackClearing(std::unique_ptr<TType2Op> op, bool widt
     first = 1;
   }
   n = static_cast<int32_t>(nodes.size() - first);
+  op->ReserveArgs(static_cast<size_t>(n));
   for (size_t i = first; i < nodes.size(); ++i) op->AddArg(std::move(nodes[i]));
   list.AddOp(std::move(op));
   return true;
@@ -253,7 +255,7 @@ bool TType2Charstring::ReadStackClearing(std::unique_ptr<TType2Op> op, bool widt
 bool TType2Charstring::ReadHint(uint16_t code, TCharStringParseState last_state, TCharStringParseState after,
                                 TType2OpList& list) {
   const int32_t count = FArgumentStack->GetCount();
-  if (!InStates(FParseState, TCharStringParseState::cs_width, last_state) || count < 2) return false;
+  if (!T2InStates(FParseState, TCharStringParseState::cs_width, last_state) || count < 2) return false;
   int32_t n = 0;
   ReadStackClearing(std::make_unique<TTypeHintOperator>(code), count % 2 == 1, list, n);
   if (n % 2 != 0) return false;
@@ -265,7 +267,7 @@ bool TType2Charstring::ReadHint(uint16_t code, TCharStringParseState last_state,
 bool TType2Charstring::ReadMask(TReadCursor& cursor, uint16_t code, TType2OpList& list) {
   using S = TCharStringParseState;
   const bool hintmask = code == kT2Hintmask;
-  if (hintmask ? !InStates(FParseState, S::cs_width, S::cs_path) : !InStates(FParseState, S::cs_hstem, S::cs_cntrmask))
+  if (hintmask ? !T2InStates(FParseState, S::cs_width, S::cs_path) : !T2InStates(FParseState, S::cs_hstem, S::cs_cntrmask))
     return false;
   const S state_before = FParseState;
   const int32_t count = FArgumentStack->GetCount();
@@ -290,7 +292,7 @@ bool TType2Charstring::ReadMask(TReadCursor& cursor, uint16_t code, TType2OpList
 bool TType2Charstring::ReadPath(uint16_t code, TType2OpList& list) {
   using S = TCharStringParseState;
   const bool moveto = code == kT2Rmoveto || code == kT2Hmoveto || code == kT2Vmoveto;
-  if (moveto ? !InStates(FParseState, S::cs_width, S::cs_path) : FParseState != S::cs_path) return false;
+  if (moveto ? !T2InStates(FParseState, S::cs_width, S::cs_path) : FParseState != S::cs_path) return false;
   const int32_t width_count = code == kT2Rmoveto ? 3 : 2;
   const bool width_possible = moveto && FArgumentStack->GetCount() == width_count;
   int32_t n = 0;

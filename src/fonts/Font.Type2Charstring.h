@@ -46,6 +46,7 @@ class TType2Op : public TType2Node {
   uint16_t GetMyOperator() const { return FOperator; }
   void SetMyOperator(uint16_t op) { FOperator = op; }
   void AddArg(TType2NodePtr node) { FArgList.push_back(std::move(node)); }
+  void ReserveArgs(size_t n) { FArgList.reserve(n); }
   void Clear() { FArgList.clear(); }
   const std::vector<TType2NodePtr>& GetArgs() const { return FArgList; }
 

@@ -126,7 +126,7 @@ void ReportInstalled(const TInstalledFigures& figures) {
   EXPECT_EQ(figures.identical, figures.fonts);
 }
 
-TEST(CffInstalled, UrwFontsLoadMeasureAndRoundTrip) {
+TEST(CffInstalled, UrwFontsLoadMeasureAndRoundTripCorpus) {
   const auto tables = InstalledCffTables("/usr/share/fonts/opentype/urw-base35", ".otf");
   if (tables.empty()) GTEST_SKIP() << "fonts-urw-base35 is not installed";
   TInstalledFigures figures;
@@ -261,7 +261,7 @@ void CheckAgainstTtx(const std::vector<TInstalledCff>& tables) {
   EXPECT_EQ(agree, static_cast<int32_t>(tables.size()));
 }
 
-TEST(CffInstalled, UrwFontsAgreeWithTtx) {
+TEST(CffInstalled, UrwFontsAgreeWithTtxCorpus) {
   const auto tables = InstalledCffTables("/usr/share/fonts/opentype/urw-base35", ".otf");
   if (tables.empty() || RunProgram({"ttx", "--version"}).ExitCode != 0) GTEST_SKIP() << "fonts or ttx missing";
   CheckAgainstTtx(tables);
@@ -287,7 +287,7 @@ std::string RenderedGlyph(FT_Face face, FT_UInt glyph) {
   return pixels;
 }
 
-TEST(CffInstalled, UrwSavedTablesPassOtsAndRenderAlike) {
+TEST(CffInstalled, UrwSavedTablesPassOtsAndRenderAlikeCorpus) {
   const auto tables = InstalledCffTables("/usr/share/fonts/opentype/urw-base35", ".otf");
   if (tables.empty() || RunProgram({"ots-sanitize", "--version"}).ExitCode == -1) GTEST_SKIP() << "fonts or ots missing";
   const auto dir = ScratchDir("cff_ots");
