@@ -20,7 +20,6 @@ std::string ReadIndexItemBytes(TStream& stream, int32_t size) {
 
 uint32_t ReadOffsetOfSize(TStream& stream, uint8_t off_size) {
   uint32_t value = 0;
-  if (off_size < 1 || off_size > 4) return 0;
   for (uint8_t i = 0; i < off_size; ++i) value = (value << 8) | CffReadCard8(stream);
   return value;
 }
@@ -82,7 +81,9 @@ bool TCffIndexData::LoadOffsetValues(TStream& stream) {
   const uint8_t off_size = CffReadCard8(stream);
   const int64_t p = stream.GetPosition();
   const int64_t s = stream.GetSize();
-  const int64_t array_size = (int64_t{count} + 1) * (off_size >= 1 && off_size <= 4 ? off_size : 0);
+  // Without a valid offset size the count would stand for items that no data holds.
+  if (off_size < 1 || off_size > 4) return false;
+  const int64_t array_size = (int64_t{count} + 1) * off_size;
   if (array_size > s - p) return false;
   FOffsets.assign(size_t{count} + 1, 0);
   FDataStart = p + array_size - 1;

@@ -181,7 +181,7 @@ class TCffDictIndex : public TCffIndexData {
       TDict* dict = Add();
       const bool present = item_size > 0 && SeekToItem(stream, i);
       if (!dict->LoadFromStream(stream, present ? item_size : 0) && top_level) return false;
-      volume += dict->GetLoadedVolume();
+      volume += 1 + dict->GetLoadedVolume();
       if (volume > size) return false;
     }
     SeekBehindData(stream);

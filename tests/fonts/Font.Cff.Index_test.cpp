@@ -63,6 +63,9 @@ TEST(CffIndex, OffsetReachingTheStreamEndFailsTheLoad) {
   // An offset array longer than the data fails before anything is allocated for it.
   TMemoryStream huge(Bytes({0xFF, 0xFF, 4, 0, 0, 0, 1}));
   EXPECT_FALSE(TCffSubrIndex().LoadFromStream(huge));
+  // So does an offset size outside 1 to 4, whose offsets no data holds.
+  TMemoryStream no_offsets(Bytes({0xFF, 0xFF, 0, 0, 0}));
+  EXPECT_FALSE(TCffSubrIndex().LoadFromStream(no_offsets));
 }
 
 TEST(CffIndex, NameItemOf2048BytesIsSkipped) {

@@ -120,6 +120,7 @@ TEST(CffEmbedded, CorpusProgramsAgreeWithFreeTypeAndSurviveASave) {
     bool ok = false;
     try {
       ok = font.LoadFromStream(stream) && font.GetCount() > 0;
+      if (!ok) differences.push_back(program.Source + ": not loaded");
     } catch (const Exception& e) {
       differences.push_back(program.Source + ": " + StringToUTF8(e.Message()));
     }
