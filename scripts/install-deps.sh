@@ -12,6 +12,7 @@ packages=(
   python3-pikepdf
   mupdf-tools
   liblcms2-dev liblcms2-utils
+  fonts-urw-base35 fonts-noto-cjk fonttools opentype-sanitizer
   locales
   tzdata
 )

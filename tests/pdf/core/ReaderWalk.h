@@ -3,6 +3,7 @@
 // ReadAllObjects, then every object reachable from the trailers by following references, with
 // every stream decoded. Read errors of damaged data (vl::Exception) are expected and passed
 // over; any other exception escapes.
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -39,7 +40,9 @@ inline std::optional<std::string> DecodeStreamData(TPdfStream& stream) {
 
 class TReaderWalk {
  public:
-  explicit TReaderWalk(TPdfObjectManagerImpl& manager) : FManager(manager) {}
+  // on_stream, when given, sees every stream after its data was decoded.
+  explicit TReaderWalk(TPdfObjectManagerImpl& manager, std::function<void(TPdfStream&)> on_stream = {})
+      : FManager(manager), FOnStream(std::move(on_stream)) {}
 
   void Run() {
     try {
@@ -63,6 +66,7 @@ class TReaderWalk {
       for (int32_t i = 0; i < array->GetCount(); ++i) FPending.push_back(array->GetItem(i));
     } else if (auto* stream = dynamic_cast<TPdfStream*>(object)) {
       DecodeStreamData(*stream);
+      if (FOnStream) FOnStream(*stream);
       FPending.push_back(stream->GetDictionary());
     } else if (auto* dictionary = dynamic_cast<TPdfDictionary*>(object)) {
       for (const auto& entry : dictionary->GetDictionary()) FPending.push_back(entry.second.get());
@@ -77,10 +81,13 @@ class TReaderWalk {
   }
 
   TPdfObjectManagerImpl& FManager;
+  std::function<void(TPdfStream&)> FOnStream;
   std::vector<TPdfBaseObject*> FPending;
   std::set<std::pair<int32_t, int32_t>> FVisited;
 };
 
-inline void ReadEveryObject(TPdfObjectManagerImpl& manager) { TReaderWalk(manager).Run(); }
+inline void ReadEveryObject(TPdfObjectManagerImpl& manager, std::function<void(TPdfStream&)> on_stream = {}) {
+  TReaderWalk(manager, std::move(on_stream)).Run();
+}
 
 }  // namespace vl::test

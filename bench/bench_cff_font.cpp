@@ -1,0 +1,82 @@
+// Loading and measuring the largest installed CFF font (Noto Serif CJK), against FreeType opening
+// the same bare CFF bytes and reading every advance; and the time of a save.
+#include <benchmark/benchmark.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "../tests/fonts/CffTestSupport.h"
+#include "Font.Cff.h"
+
+namespace {
+
+const std::string& NotoSerifCff() {
+  static const std::string table = [] {
+    const char* path = "/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc";
+    if (!std::filesystem::exists(path)) return std::string();
+    const std::string data = vl::ReadFileBytes(vl::UTF8ToString(path));
+    const vl::test::TSfntTable cff = vl::test::FindSfntTable(data, vl::test::SfntFontDirectories(data).front(), "CFF ");
+    return data.substr(cff.Offset, cff.Length);
+  }();
+  return table;
+}
+
+double OwnLoadSeconds(const std::string& table) {
+  const auto start = std::chrono::steady_clock::now();
+  vl::TMemoryStream stream(table);
+  vl::TCffFont font;
+  font.LoadFromStream(stream);
+  font.ComputeCharacterWidths();
+  benchmark::DoNotOptimize(font.GetTopDictData(0)->GetCharsetEntry(1)->FCharWidth);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double FreeTypeSeconds(const std::string& table) {
+  const auto start = std::chrono::steady_clock::now();
+  FT_Library library = nullptr;
+  FT_Init_FreeType(&library);
+  FT_Face face = nullptr;
+  FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(table.data()), static_cast<FT_Long>(table.size()), 0, &face);
+  std::vector<FT_Fixed> advances(static_cast<size_t>(face->num_glyphs));
+  FT_Get_Advances(face, 0, static_cast<FT_UInt>(face->num_glyphs), FT_LOAD_NO_SCALE, advances.data());
+  benchmark::DoNotOptimize(advances.data());
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_CffLoadAndWidths(benchmark::State& state) {
+  const std::string& table = NotoSerifCff();
+  if (table.empty()) return state.SkipWithError("fonts-noto-cjk is not installed");
+  double own = 0, peer = 0;
+  for (auto _ : state) {
+    own += OwnLoadSeconds(table);
+    peer += FreeTypeSeconds(table);
+  }
+  state.counters["ratio_to_freetype"] = own / peer;
+  std::printf("CFF load and widths: %.3f s, FreeType: %.3f s, ratio %.2f\n", own / state.iterations(),
+              peer / state.iterations(), own / peer);
+}
+BENCHMARK(BM_CffLoadAndWidths)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CffSave(benchmark::State& state) {
+  const std::string& table = NotoSerifCff();
+  if (table.empty()) return state.SkipWithError("fonts-noto-cjk is not installed");
+  vl::TMemoryStream stream(table);
+  vl::TCffFont font;
+  font.LoadFromStream(stream);
+  for (auto _ : state) {
+    vl::TMemoryStream out;
+    font.SaveToStream(out);
+    benchmark::DoNotOptimize(out.Data().data());
+  }
+}
+BENCHMARK(BM_CffSave)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,269 @@
+#include "Font.Type1Charstring.h"
+
+#include "Font.Cff.Dict.h"
+#include "Font.Cff.Tables.h"
+
+namespace vl {
+
+namespace {
+
+enum : uint16_t {
+  kT1Hstem = 1, kT1Vstem = 3, kT1Vmoveto = 4, kT1Rlineto = 5, kT1Hlineto = 6, kT1Vlineto = 7,
+  kT1Rrcurveto = 8, kT1Closepath = 9, kT1Callsubr = 10, kT1Return = 11, kT1Escape = 12, kT1Hsbw = 13,
+  kT1Endchar = 14, kT1Rmoveto = 21, kT1Hmoveto = 22, kT1Vhcurveto = 30, kT1Hvcurveto = 31,
+  kT1Dotsection = 3072, kT1Vstem3 = 3073, kT1Hstem3 = 3074, kT1Seac = 3078, kT1Sbw = 3079, kT1Div = 3084,
+  kT1Callothersubr = 3088, kT1Pop = 3089, kT1Setcurrentpoint = 3105,
+};
+
+constexpr int32_t kT1MaxNesting = 10;
+constexpr int32_t kT1HintReplacement = 3;
+
+const char16_t* const kT1Overflow = u"Type1 Charstring Argumentstacküberlauf";
+const char16_t* const kT1Underflow = u"Type1 Charstring Argumentstackunterlauf";
+
+// Arguments taken by the operators that only take arguments; -1 for the others.
+int32_t T1TakenArgumentCount(uint16_t code) {
+  switch (code) {
+    case kT1Hstem: case kT1Vstem: case kT1Rlineto: case kT1Rmoveto: case kT1Setcurrentpoint: case kT1Hsbw:
+      return 2;
+    case kT1Vmoveto: case kT1Hlineto: case kT1Vlineto: case kT1Hmoveto:
+      return 1;
+    case kT1Rrcurveto: case kT1Vstem3: case kT1Hstem3:
+      return 6;
+    case kT1Vhcurveto: case kT1Hvcurveto: case kT1Sbw:
+      return 4;
+    case kT1Closepath: case kT1Endchar: case kT1Dotsection:
+      return 0;
+    default:
+      return -1;
+  }
+}
+
+int32_t T1SearchNamePos(const std::vector<UnicodeString>& names, int32_t code) {
+  const UnicodeString name = BytesToWide(StandardEncodingGlyphName(code));
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<int32_t>(i);
+  return -1;
+}
+
+}  // namespace
+
+int32_t TType1Arg::DoGetIntValue() const { return CffTruncToInt32(FValue); }
+
+int32_t TType1Op::DoGetIntValue() const {
+  if (FOperator != kT1Div || FArgList.size() != 2) return 0;
+  const int64_t divisor = FArgList[0]->GetIntValue();
+  if (divisor == 0) return 0;
+  return CffTruncToInt32(static_cast<double>(FArgList[1]->GetIntValue() / divisor));
+}
+
+// --- TType1ArgumentStack ---
+
+void TType1ArgumentStack::Push(TType1NodePtr node) {
+  if (FTop > Capacity) throw TType1CharstringException(kT1Overflow);
+  FArgumentStack[static_cast<size_t>(FTop++)] = std::move(node);
+}
+
+TType1NodePtr TType1ArgumentStack::Pop() {
+  if (FTop <= 1) throw TType1CharstringException(kT1Underflow);
+  return std::move(FArgumentStack[static_cast<size_t>(--FTop)]);
+}
+
+TType1Node* TType1ArgumentStack::GetItem(int32_t i) const {
+  if (i < 1) throw TType1CharstringException(kT1Underflow);
+  if (i >= FTop) throw TType1CharstringException(kT1Overflow);
+  return FArgumentStack[static_cast<size_t>(i)].get();
+}
+
+void TType1ArgumentStack::SetItem(int32_t i, TType1NodePtr node) {
+  if (i < 1) throw TType1CharstringException(kT1Underflow);
+  if (i > Capacity) throw TType1CharstringException(kT1Overflow);
+  FArgumentStack[static_cast<size_t>(i)] = std::move(node);
+}
+
+std::vector<TType1NodePtr> TType1ArgumentStack::TakeBottom(int32_t n) {
+  std::vector<TType1NodePtr> nodes;
+  for (int32_t i = 1; i <= n && i < FTop; ++i) nodes.push_back(std::move(FArgumentStack[static_cast<size_t>(i)]));
+  Clear();
+  return nodes;
+}
+
+void TType1ArgumentStack::Clear() {
+  for (auto& slot : FArgumentStack) slot.reset();
+  FTop = 1;
+}
+
+// --- TType1Charstring ---
+
+void TType1Charstring::Clear() {
+  FPsOperandStack.clear();
+  FOpList.Clear();
+}
+
+void TType1Charstring::LoadFromStream(const TMemoryStream* CharStream, const std::vector<TMemoryStream*>& Type1Charstrings,
+                                      const std::vector<UnicodeString>& Type1Charnames, const TStreamArray& Subrs) {
+  FNestedCallCount = 0;
+  FIsValid = false;
+  if (CharStream == nullptr) return;
+  const TFontLists lists{Type1Charstrings, Type1Charnames, Subrs, CharStream};
+  FIsValid = LoadFromStreamInternal(CharStream->Data(), lists, FOpList, false);
+}
+
+bool TType1Charstring::LoadFromStreamInternal(const std::string& data, const TFontLists& lists, TType1OpList& list,
+                                              bool in_seac) {
+  TType1ArgumentStack stack;
+  return RecLoadFromStream(data, lists, stack, list, in_seac);
+}
+
+bool TType1Charstring::RecLoadFromStream(const std::string& data, const TFontLists& lists, TType1ArgumentStack& stack,
+                                         TType1OpList& list, bool in_seac) {
+  size_t pos = 0;
+  const auto byte_at = [&](size_t k) { return static_cast<uint8_t>(data[pos + k]); };
+  while (pos < data.size()) {
+    const uint8_t b = byte_at(0);
+    ++pos;
+    if (b < 32) {
+      uint16_t code = b;
+      if (b == kT1Escape) {
+        if (pos >= data.size()) return false;  // the second byte is missing
+        code = static_cast<uint16_t>(kT1Dotsection + byte_at(0));
+        ++pos;
+      }
+      if (!ReadOperator(code, lists, stack, list, in_seac)) return false;
+      continue;
+    }
+    double value = 0;
+    if (b <= 246) {
+      value = b - 139;
+    } else if (b == 255) {
+      if (data.size() < pos + 4) return false;
+      value = static_cast<int32_t>((uint32_t{byte_at(0)} << 24) | (uint32_t{byte_at(1)} << 16) |
+                                   (uint32_t{byte_at(2)} << 8) | byte_at(3));
+      pos += 4;
+    } else {
+      if (data.size() < pos + 1) return false;
+      value = b <= 250 ? (b - 247) * 256 + byte_at(0) + 108 : -(b - 251) * 256 - byte_at(0) - 108;
+      pos += 1;
+    }
+    stack.Push(std::make_unique<TType1Arg>(value));
+  }
+  return true;
+}
+
+bool TType1Charstring::AddCharstringOp(uint16_t code, int32_t n, TType1ArgumentStack& stack, TType1OpList& list) {
+  if (stack.GetCount() < n) return false;
+  auto op = std::make_unique<TType1Op>(code);
+  for (auto& node : stack.TakeBottom(n)) op->AddArg(std::move(node));
+  if (code == kT1Hsbw) FWidth = op->GetArgument(1)->GetIntValue();
+  if (code == kT1Sbw) FWidth = op->GetArgument(2)->GetIntValue();
+  list.AddOp(std::move(op));
+  return true;
+}
+
+bool TType1Charstring::ReadOperator(uint16_t code, const TFontLists& lists, TType1ArgumentStack& stack,
+                                    TType1OpList& list, bool in_seac) {
+  const int32_t taken = T1TakenArgumentCount(code);
+  if (taken >= 0) return AddCharstringOp(code, taken, stack, list);
+  switch (code) {
+    case kT1Callsubr: return AddCallOp(lists, stack, list, in_seac);
+    case kT1Return:
+      list.AddOp(std::make_unique<TType1Op>(code));
+      return true;
+    case kT1Seac: return AddSeacOp(lists, stack, list, in_seac);
+    case kT1Div: {
+      if (stack.GetCount() < 2) return false;
+      auto op = std::make_unique<TType1Op>(code);
+      op->AddArg(stack.Pop());
+      op->AddArg(stack.Pop());
+      stack.Push(std::move(op));
+      return true;
+    }
+    case kT1Callothersubr:
+      AddCallOtherOp(stack, list);
+      return true;
+    case kT1Pop: return AddPopNumber(stack, list);
+    case 0: case 15:
+      stack.Clear();
+      return false;
+    default:
+      stack.Clear();
+      return true;
+  }
+}
+
+bool TType1Charstring::AddCallOp(const TFontLists& lists, TType1ArgumentStack& stack, TType1OpList& list,
+                                 bool in_seac) {
+  if (stack.GetCount() == 0) return false;
+  const int32_t index = stack.Pop()->GetIntValue();
+  if (index < 0 || index >= lists.Subrs.GetCount() || lists.Subrs.GetItem(index) == nullptr) return false;
+  if (++FNestedCallCount > kT1MaxNesting) return false;
+  const bool ok = RecLoadFromStream(lists.Subrs.GetItem(index)->Data(), lists, stack, list, in_seac);
+  --FNestedCallCount;
+  list.AddOp(std::make_unique<TType1Op>(kT1Callsubr));
+  return ok;
+}
+
+void TType1Charstring::AddCallOtherOp(TType1ArgumentStack& stack, TType1OpList& list) {
+  FPsOperandStack.clear();
+  auto op = std::make_unique<TType1Op>(kT1Callothersubr);
+  TType1NodePtr number = stack.Pop();
+  const int32_t othersubr = number->GetIntValue();
+  op->AddArg(std::move(number));
+  if (othersubr == kT1HintReplacement) {
+    stack.Pop();
+    stack.Pop();
+    FPsOperandStack.push_back(std::make_unique<TType1Arg>(kT1HintReplacement));
+  } else {
+    const int32_t count = stack.Pop()->GetIntValue();
+    for (int32_t k = 0; k < count; ++k) FPsOperandStack.push_back(stack.Pop());
+  }
+  list.AddOp(std::move(op));
+}
+
+bool TType1Charstring::AddPopNumber(TType1ArgumentStack& stack, TType1OpList& list) {
+  list.AddOp(std::make_unique<TType1Op>(kT1Pop));
+  if (FPsOperandStack.empty()) return false;
+  TType1NodePtr value = std::move(FPsOperandStack.back());
+  FPsOperandStack.pop_back();
+  stack.Push(std::move(value));
+  return true;
+}
+
+bool TType1Charstring::AddSeacOp(const TFontLists& lists, TType1ArgumentStack& stack, TType1OpList& list,
+                                 bool in_seac) {
+  // A component may not compose again: that would let seac recurse without bound.
+  if (in_seac || stack.GetCount() < 5) return false;
+  const int32_t base_code = stack.GetItem(4)->GetIntValue();
+  const int32_t accent_code = stack.GetItem(5)->GetIntValue();
+  stack.SetItem(4, nullptr);
+  stack.SetItem(5, nullptr);
+  if (base_code < 0 || base_code > 255 || accent_code < 0 || accent_code > 255) return false;
+  const int32_t base = T1SearchNamePos(lists.Charnames, base_code);
+  const int32_t accent = T1SearchNamePos(lists.Charnames, accent_code);
+  const auto glyph_count = static_cast<int32_t>(lists.Charstrings.size());
+  if (base < 0 || accent < 0 || base >= glyph_count || accent >= glyph_count) return false;
+  auto op = std::make_unique<TType1Op>(kT1Seac);
+  for (auto& node : stack.TakeBottom(3)) op->AddArg(std::move(node));
+  for (const int32_t component : {accent, base}) {
+    auto component_list = std::make_unique<TType1OpList>();
+    if (component > 0) {
+      const TMemoryStream* charstring = lists.Charstrings[static_cast<size_t>(component)];
+      if (charstring == nullptr || charstring == lists.Glyph) return false;
+      if (!LoadFromStreamInternal(charstring->Data(), lists, *component_list, true)) return false;
+    }
+    op->AddArg(std::move(component_list));
+  }
+  list.AddOp(std::move(op));
+  return true;
+}
+
+bool TType1Charstring::IsSpaceCharacter() const {
+  const auto code_at = [this](int32_t i) {
+    const auto* op = dynamic_cast<const TType1Op*>(FOpList.GetOperator(i));
+    return op == nullptr ? -1 : op->GetMyOperator();
+  };
+  if (FOpList.GetCount() == 1) return code_at(0) == kT1Endchar;
+  return FOpList.GetCount() == 2 && code_at(0) == kT1Hsbw && code_at(1) == kT1Endchar;
+}
+
+}  // namespace vl

@@ -1,0 +1,126 @@
+#pragma once
+// Type 1 charstrings: read into operator nodes far enough to give the advance width, the space test
+// and whether the charstring can be read to its end; follows subroutines, seac and othersubr values.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ArrayTypes.h"
+#include "KV_SysUtils.h"
+
+namespace vl {
+
+class TType1CharstringException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class TType1Node {
+ public:
+  virtual ~TType1Node() = default;
+  int32_t GetIntValue() const { return DoGetIntValue(); }
+
+ protected:
+  virtual int32_t DoGetIntValue() const { return 0; }
+};
+
+using TType1NodePtr = std::unique_ptr<TType1Node>;
+
+class TType1Arg : public TType1Node {
+ public:
+  explicit TType1Arg(double value = 0) : FValue(value) {}
+  double GetValue() const { return FValue; }
+
+ protected:
+  int32_t DoGetIntValue() const override;
+
+ private:
+  double FValue;
+};
+
+class TType1Op : public TType1Node {
+ public:
+  explicit TType1Op(uint16_t op) : FOperator(op) {}
+  uint16_t GetMyOperator() const { return FOperator; }
+  void AddArg(TType1NodePtr node) { FArgList.push_back(std::move(node)); }
+  TType1Node* GetArgument(int32_t i) const { return FArgList[static_cast<size_t>(i)].get(); }
+  int32_t GetArgCount() const { return static_cast<int32_t>(FArgList.size()); }
+  void Clear() { FArgList.clear(); }
+
+ protected:
+  // div: dividend (second argument) by divisor (first), truncated; 0 for a zero divisor.
+  int32_t DoGetIntValue() const override;
+
+ private:
+  uint16_t FOperator;
+  std::vector<TType1NodePtr> FArgList;
+};
+
+class TType1OpList : public TType1Node {
+ public:
+  void AddOp(TType1NodePtr node) { FOpList.push_back(std::move(node)); }
+  TType1Node* GetOperator(int32_t i) const { return FOpList[static_cast<size_t>(i)].get(); }
+  int32_t GetCount() const { return static_cast<int32_t>(FOpList.size()); }
+  void Clear() { FOpList.clear(); }
+
+ private:
+  std::vector<TType1NodePtr> FOpList;
+};
+
+class TType1ArgumentStack {
+ public:
+  static constexpr int32_t Capacity = 24;
+  // Raise TType1CharstringException on overflow and underflow.
+  void Push(TType1NodePtr node);
+  TType1NodePtr Pop();
+  TType1Node* GetItem(int32_t i) const;
+  void SetItem(int32_t i, TType1NodePtr node);
+  // Hands the nodes of positions 1 to n to the caller and frees the rest.
+  std::vector<TType1NodePtr> TakeBottom(int32_t n);
+  void Clear();
+  int32_t GetCount() const { return FTop - 1; }
+
+ private:
+  int32_t FTop = 1;
+  std::array<TType1NodePtr, Capacity + 1> FArgumentStack;
+};
+
+class TType1Charstring {
+ public:
+  void Clear();
+  // Type1Charstrings and Type1Charnames list all glyphs of the font in the same order.
+  void LoadFromStream(const TMemoryStream* CharStream, const std::vector<TMemoryStream*>& Type1Charstrings,
+                      const std::vector<UnicodeString>& Type1Charnames, const TStreamArray& Subrs);
+  bool IsSpaceCharacter() const;
+  int32_t GetWidth() const { return FWidth; }
+  bool GetIsValid() const { return FIsValid; }
+  const TType1OpList& GetOpList() const { return FOpList; }
+
+ private:
+  struct TFontLists {
+    const std::vector<TMemoryStream*>& Charstrings;
+    const std::vector<UnicodeString>& Charnames;
+    const TStreamArray& Subrs;
+    const TMemoryStream* Glyph;  // the glyph being read, which no seac component may be
+  };
+  bool LoadFromStreamInternal(const std::string& data, const TFontLists& lists, TType1OpList& list, bool in_seac);
+  bool RecLoadFromStream(const std::string& data, const TFontLists& lists, TType1ArgumentStack& stack,
+                         TType1OpList& list, bool in_seac);
+  bool ReadOperator(uint16_t code, const TFontLists& lists, TType1ArgumentStack& stack, TType1OpList& list,
+                    bool in_seac);
+  bool AddCharstringOp(uint16_t code, int32_t n, TType1ArgumentStack& stack, TType1OpList& list);
+  bool AddCallOp(const TFontLists& lists, TType1ArgumentStack& stack, TType1OpList& list, bool in_seac);
+  void AddCallOtherOp(TType1ArgumentStack& stack, TType1OpList& list);
+  bool AddPopNumber(TType1ArgumentStack& stack, TType1OpList& list);
+  bool AddSeacOp(const TFontLists& lists, TType1ArgumentStack& stack, TType1OpList& list, bool in_seac);
+
+  TType1OpList FOpList;
+  int32_t FNestedCallCount = 0;
+  std::vector<TType1NodePtr> FPsOperandStack;
+  int32_t FWidth = 0;
+  bool FIsValid = false;
+};
+
+}  // namespace vl

@@ -1,0 +1,430 @@
+#include "Font.Type2Charstring.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Font.Cff.Dict.h"
+#include "Font.Cff.Index.h"
+
+namespace vl {
+
+namespace {
+
+enum : uint16_t {
+  kT2Hstem = 1, kT2Vstem = 3, kT2Vmoveto = 4, kT2Rlineto = 5, kT2Hlineto = 6, kT2Vlineto = 7,
+  kT2Rrcurveto = 8, kT2Callsubr = 10, kT2Return = 11, kT2Escape = 12, kT2Endchar = 14,
+  kT2Hstemhm = 18, kT2Hintmask = 19, kT2Cntrmask = 20, kT2Rmoveto = 21, kT2Hmoveto = 22,
+  kT2Vstemhm = 23, kT2Rcurveline = 24, kT2Rlinecurve = 25, kT2Vvcurveto = 26, kT2Hhcurveto = 27,
+  kT2ShortInt = 28, kT2Callgsubr = 29, kT2Vhcurveto = 30, kT2Hvcurveto = 31,
+  kT2Dotsection = 3072, kT2Hflex = 3106, kT2Flex = 3107, kT2Hflex1 = 3108, kT2Flex1 = 3109,
+};
+
+constexpr int32_t kT2MaxCharstringSize = 65535;
+constexpr int32_t kT2MaxSubrCount = 65536;
+constexpr int32_t kT2MaxNesting = 10;
+constexpr int32_t kT2MaxWrittenHints = 96;
+
+bool IsArithmeticOperator(uint16_t code) {
+  switch (code - kT2Dotsection) {
+    case 3: case 4: case 5: case 9: case 10: case 11: case 12: case 14: case 15: case 18: case 20:
+    case 21: case 22: case 23: case 24: case 26: case 27: case 28: case 29: case 30:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsPathOperator(uint16_t code) {
+  switch (code) {
+    case kT2Rmoveto: case kT2Hmoveto: case kT2Vmoveto: case kT2Rlineto: case kT2Hlineto: case kT2Vlineto:
+    case kT2Rrcurveto: case kT2Rcurveline: case kT2Rlinecurve: case kT2Vvcurveto: case kT2Hhcurveto:
+    case kT2Vhcurveto: case kT2Hvcurveto: case kT2Hflex: case kT2Flex: case kT2Hflex1: case kT2Flex1:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsStemOperator(uint16_t code) {
+  return code == kT2Hstem || code == kT2Vstem || code == kT2Hstemhm || code == kT2Vstemhm;
+}
+
+// Argument count of a path operator, without a width.
+bool PathArgCountValid(uint16_t code, int32_t n) {
+  switch (code) {
+    case kT2Rmoveto: return n == 2;
+    case kT2Hmoveto: case kT2Vmoveto: return n == 1;
+    case kT2Rlineto: return n >= 2 && n % 2 == 0;
+    case kT2Hlineto: case kT2Vlineto: return n >= 1;
+    case kT2Rrcurveto: return n >= 6 && n % 6 == 0;
+    case kT2Rcurveline: return n >= 8 && (n - 2) % 6 == 0;
+    case kT2Rlinecurve: return n >= 8 && n % 2 == 0;
+    case kT2Vvcurveto: case kT2Hhcurveto: case kT2Vhcurveto: case kT2Hvcurveto:
+      return n >= 4 && (n & ~1) % 4 == 0;
+    case kT2Hflex: return n == 7;
+    case kT2Flex: return n == 13;
+    case kT2Hflex1: return n == 9;
+    case kT2Flex1: return n == 11;
+    default: return false;
+  }
+}
+
+bool T2InStates(TCharStringParseState state, TCharStringParseState first, TCharStringParseState last) {
+  return state >= first && state <= last;
+}
+
+void WriteT2Operator(TStream& target, uint16_t code) {
+  if (code >= kT2Dotsection) CffWriteCard8(target, kT2Escape);
+  CffWriteCard8(target, static_cast<uint8_t>(code));
+}
+
+bool WriteT2Integer(TStream& target, double value) {
+  const int32_t v = CffTruncToInt32(value);
+  if (v < -32768 || v > 32767) return false;
+  if (v >= -1131 && v <= 1131) {
+    CffWriteDictInteger(target, v);
+  } else {
+    CffWriteCard8(target, kT2ShortInt);
+    CffWriteCard16(target, static_cast<uint16_t>(v));
+  }
+  return true;
+}
+
+bool WriteT2Argument(TStream& target, const TType2Node& node) {
+  const auto* arg = dynamic_cast<const TType2Arg*>(&node);
+  if (arg == nullptr) return false;
+  if (arg->FIsIntVal) return WriteT2Integer(target, arg->Value);
+  const double fixed = std::round(arg->Value * 65536.0);
+  if (fixed < -2147483648.0 || fixed > 2147483647.0) return false;
+  const auto bits = static_cast<uint32_t>(static_cast<int32_t>(fixed));
+  CffWriteCard8(target, 255);
+  CffWriteCard16(target, static_cast<uint16_t>(bits >> 16));
+  CffWriteCard16(target, static_cast<uint16_t>(bits));
+  return true;
+}
+
+}  // namespace
+
+int32_t TType2Arg::DoGetIntValue() const { return CffTruncToInt32(Value); }
+
+// --- TType2ArgumentStack ---
+
+bool TType2ArgumentStack::Push(TType2NodePtr node) {
+  if (FTop > Capacity) return false;
+  FArgumentStack[static_cast<size_t>(FTop++)] = std::move(node);
+  return true;
+}
+
+bool TType2ArgumentStack::Pop(TType2NodePtr& node) {
+  if (FTop <= 1) return false;
+  node = std::move(FArgumentStack[static_cast<size_t>(--FTop)]);
+  return true;
+}
+
+bool TType2ArgumentStack::GetItem(int32_t index, TType2Node*& node) const {
+  if (index < 1 || index >= FTop) return false;
+  node = FArgumentStack[static_cast<size_t>(index)].get();
+  return true;
+}
+
+bool TType2ArgumentStack::SetItem(int32_t index, TType2NodePtr node) {
+  if (index < 1 || index > Capacity) return false;
+  FArgumentStack[static_cast<size_t>(index)] = std::move(node);
+  return true;
+}
+
+std::vector<TType2NodePtr> TType2ArgumentStack::TakeAll() {
+  std::vector<TType2NodePtr> nodes;
+  nodes.reserve(static_cast<size_t>(FTop - 1));
+  for (int32_t i = 1; i < FTop; ++i) nodes.push_back(std::move(FArgumentStack[static_cast<size_t>(i)]));
+  FTop = 1;
+  return nodes;
+}
+
+void TType2ArgumentStack::Clear() {
+  for (auto& slot : FArgumentStack) slot.reset();
+  FTop = 1;
+}
+
+// --- TType2Charstring ---
+
+void TType2Charstring::Clear() {
+  FType2OpList.Clear();
+  FWidth = 0;
+  FParseState = TCharStringParseState::cs_width;
+  FBias = FGBias = FNumHints = 0;
+  FDefaultWidth = FNominalWidth = 0;
+  FLocalSubrs = FGlobalSubrs = nullptr;
+  FSubrNesting = 0;
+  FCharstringHasWidthEntry = FNeedsRepair = false;
+}
+
+bool TType2Charstring::LoadFromStream(TMemoryStream* ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
+                                      const TStreamArray* ALocalSubrs, const TStreamArray* AGlobalSubrs) {
+  if (ACharstring == nullptr || ALocalSubrs == nullptr || AGlobalSubrs == nullptr) return false;
+  FDefaultWidth = ADefaultWidth;
+  FNominalWidth = ANominalWidth;
+  FLocalSubrs = ALocalSubrs;
+  FGlobalSubrs = AGlobalSubrs;
+  FNumHints = 0;
+  FWidth = ADefaultWidth;
+  FBias = CffSubrBias(ALocalSubrs->GetCount());
+  FGBias = CffSubrBias(AGlobalSubrs->GetCount());
+  FParseState = TCharStringParseState::cs_width;
+  FSubrNesting = 0;
+  FCharstringHasWidthEntry = FNeedsRepair = false;
+  if (ACharstring->GetSize() > kT2MaxCharstringSize || ALocalSubrs->GetCount() > kT2MaxSubrCount ||
+      AGlobalSubrs->GetCount() > kT2MaxSubrCount)
+    return false;
+  FArgumentStack = std::make_unique<TType2ArgumentStack>();
+  const bool ok = RecLoadFromStream(ACharstring->Data(), FType2OpList);
+  FArgumentStack.reset();
+  return ok && FParseState == TCharStringParseState::cs_endchar;
+}
+
+bool TType2Charstring::RecLoadFromStream(const std::string& data, TType2OpList& list) {
+  TReadCursor cursor{&data, 0};
+  bool ok = false;
+  while (cursor.Pos < data.size()) {
+    ok = ReadStep(cursor, list);
+    if (!ok) break;
+  }
+  return ok;
+}
+
+bool TType2Charstring::ReadStep(TReadCursor& cursor, TType2OpList& list) {
+  const auto b = static_cast<uint8_t>((*cursor.Data)[cursor.Pos++]);
+  if (b == kT2ShortInt || b >= 32) return ReadNumber(cursor, b);
+  uint16_t code = b;
+  if (b == kT2Escape) {
+    if (cursor.Pos >= cursor.Data->size()) return false;
+    code = static_cast<uint16_t>(kT2Dotsection + static_cast<uint8_t>((*cursor.Data)[cursor.Pos++]));
+  }
+  return ReadOperator(cursor, code, list);
+}
+
+bool TType2Charstring::ReadNumber(TReadCursor& cursor, uint8_t b) {
+  const std::string& data = *cursor.Data;
+  size_t following = 0;
+  if (b == kT2ShortInt)
+    following = 2;
+  else if (b == 255)
+    following = 4;
+  else if (b >= 247)
+    following = 1;
+  // The forms with following bytes need one byte more in the data than they take.
+  if (following > 0 && data.size() <= cursor.Pos + following) return false;
+  const auto byte_at = [&](size_t k) { return static_cast<uint8_t>(data[cursor.Pos + k]); };
+  double value = 0;
+  bool is_int = true;
+  if (following == 0) {
+    value = b - 139;
+  } else if (b >= 247 && b <= 250) {
+    value = (b - 247) * 256 + byte_at(0) + 108;
+  } else if (b >= 251 && b <= 254) {
+    value = -(b - 251) * 256 - byte_at(0) - 108;
+  } else if (b == kT2ShortInt) {
+    value = static_cast<int16_t>((byte_at(0) << 8) | byte_at(1));
+  } else {
+    const uint32_t bits = (uint32_t{byte_at(0)} << 24) | (uint32_t{byte_at(1)} << 16) | (uint32_t{byte_at(2)} << 8) | byte_at(3);
+    value = static_cast<int32_t>(bits) / 65536.0;
+    is_int = false;
+  }
+  cursor.Pos += following;
+  return FArgumentStack->Push(std::make_unique<TType2Arg>(value, is_int));
+}
+
+void TType2Charstring::Advance(TCharStringParseState state) { FParseState = std::max(FParseState, state); }
+
+bool TType2Charstring::ReadStackClearing(std::unique_ptr<TType2Op> op, bool width_possible, TType2OpList& list,
+                                         int32_t& n) {
+  std::vector<TType2NodePtr> nodes = FArgumentStack->TakeAll();
+  size_t first = 0;
+  if (width_possible && FParseState == TCharStringParseState::cs_width) {
+    FWidth = static_cast<int32_t>(std::clamp<int64_t>(int64_t{nodes[0]->GetIntValue()} + FNominalWidth, INT32_MIN, INT32_MAX));
+    FCharstringHasWidthEntry = true;
+    first = 1;
+  }
+  n = static_cast<int32_t>(nodes.size() - first);
+  op->ReserveArgs(static_cast<size_t>(n));
+  for (size_t i = first; i < nodes.size(); ++i) op->AddArg(std::move(nodes[i]));
+  list.AddOp(std::move(op));
+  return true;
+}
+
+bool TType2Charstring::ReadHint(uint16_t code, TCharStringParseState last_state, TCharStringParseState after,
+                                TType2OpList& list) {
+  const int32_t count = FArgumentStack->GetCount();
+  if (!T2InStates(FParseState, TCharStringParseState::cs_width, last_state) || count < 2) return false;
+  int32_t n = 0;
+  ReadStackClearing(std::make_unique<TTypeHintOperator>(code), count % 2 == 1, list, n);
+  if (n % 2 != 0) return false;
+  FNumHints += n / 2;
+  Advance(after);
+  return true;
+}
+
+bool TType2Charstring::ReadMask(TReadCursor& cursor, uint16_t code, TType2OpList& list) {
+  using S = TCharStringParseState;
+  const bool hintmask = code == kT2Hintmask;
+  if (hintmask ? !T2InStates(FParseState, S::cs_width, S::cs_path) : !T2InStates(FParseState, S::cs_hstem, S::cs_cntrmask))
+    return false;
+  const S state_before = FParseState;
+  const int32_t count = FArgumentStack->GetCount();
+  auto op = std::make_unique<TTypeMaskOperator>(code);
+  TTypeMaskOperator* mask = op.get();
+  int32_t n = 0;
+  ReadStackClearing(std::move(op), hintmask && count % 2 == 1, list, n);
+  if (n % 2 != 0 || (n > 0 && state_before > S::cs_vstemhm)) return false;
+  FNumHints += n / 2;
+  if (FNumHints <= 0) return false;
+  const size_t bytes = static_cast<size_t>(FNumHints + 7) / 8;
+  if (cursor.Data->size() <= cursor.Pos + bytes) return false;
+  mask->FMaskValues = cursor.Data->substr(cursor.Pos, bytes);
+  cursor.Pos += bytes;
+  if (hintmask)
+    Advance(S::cs_hintmask);
+  else
+    FParseState = S::cs_cntrmask;
+  return true;
+}
+
+bool TType2Charstring::ReadPath(uint16_t code, TType2OpList& list) {
+  using S = TCharStringParseState;
+  const bool moveto = code == kT2Rmoveto || code == kT2Hmoveto || code == kT2Vmoveto;
+  if (moveto ? !T2InStates(FParseState, S::cs_width, S::cs_path) : FParseState != S::cs_path) return false;
+  const int32_t width_count = code == kT2Rmoveto ? 3 : 2;
+  const bool width_possible = moveto && FArgumentStack->GetCount() == width_count;
+  int32_t n = 0;
+  ReadStackClearing(std::make_unique<TTypePathOperator>(code), width_possible, list, n);
+  if (!PathArgCountValid(code, n)) return false;
+  FParseState = S::cs_path;
+  return true;
+}
+
+bool TType2Charstring::ReadEndchar(TType2OpList& list) {
+  using S = TCharStringParseState;
+  if (FParseState != S::cs_width && FParseState != S::cs_hstem && FParseState != S::cs_path) return false;
+  int32_t n = 0;
+  ReadStackClearing(std::make_unique<TType2Op>(kT2Endchar), FArgumentStack->GetCount() % 2 == 1, list, n);
+  if (n != 0 && n != 4) return false;
+  FParseState = S::cs_endchar;
+  return true;
+}
+
+bool TType2Charstring::ReadSubrCall(uint16_t code, TType2OpList& list) {
+  TType2NodePtr top;
+  if (!FArgumentStack->Pop(top)) return false;
+  const bool global = code == kT2Callgsubr;
+  const TStreamArray& subrs = global ? *FGlobalSubrs : *FLocalSubrs;
+  const int64_t index = int64_t{top->GetIntValue()} + (global ? FGBias : FBias);
+  if (index < 0 || index >= subrs.GetCount() || subrs.GetItem(static_cast<int32_t>(index)) == nullptr) return false;
+  if (++FSubrNesting > kT2MaxNesting) return false;
+  auto subr_list = std::make_unique<TType2OpList>();
+  if (!RecLoadFromStream(subrs.GetItem(static_cast<int32_t>(index))->Data(), *subr_list)) return false;
+  --FSubrNesting;
+  std::unique_ptr<TType2Op> call;
+  if (global) {
+    auto gcall = std::make_unique<TTypeSubrOperator>(code);
+    gcall->FSubrNum = static_cast<int32_t>(index);
+    call = std::move(gcall);
+  } else {
+    call = std::make_unique<TType2Op>(code);
+  }
+  call->AddArg(std::move(subr_list));
+  list.AddOp(std::move(call));
+  return true;
+}
+
+bool TType2Charstring::ReadOperator(TReadCursor& cursor, uint16_t code, TType2OpList& list) {
+  using S = TCharStringParseState;
+  switch (code) {
+    case kT2Hstem: return ReadHint(code, S::cs_hstemhm, S::cs_hstem, list);
+    case kT2Hstemhm: return ReadHint(code, S::cs_hstemhm, S::cs_hstemhm, list);
+    case kT2Vstem: return ReadHint(code, S::cs_vstemhm, S::cs_vstem, list);
+    case kT2Vstemhm: return ReadHint(code, S::cs_vstemhm, S::cs_vstemhm, list);
+    case kT2Hintmask: case kT2Cntrmask: return ReadMask(cursor, code, list);
+    case kT2Endchar: return ReadEndchar(list);
+    case kT2Callsubr: case kT2Callgsubr: return ReadSubrCall(code, list);
+    case kT2Return:
+      list.AddOp(std::make_unique<TType2Op>(code));
+      return true;
+    case kT2Dotsection:
+      if (FParseState != S::cs_path || FArgumentStack->GetCount() != 0) return false;
+      if (FRepairOptions.Contains(TType2CharstringRepairOption::t2cro_RemoveDotSection))
+        FNeedsRepair = true;
+      else
+        list.AddOp(std::make_unique<TType2Op>(code));
+      return true;
+    default:
+      break;
+  }
+  if (IsPathOperator(code)) return ReadPath(code, list);
+  if (!IsArithmeticOperator(code)) FArgumentStack->Clear();
+  return false;
+}
+
+bool TType2Charstring::IsSpaceCharacter() const {
+  const int32_t count = FType2OpList.GetCount();
+  if (count == 0) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    const auto* op = dynamic_cast<const TType2Op*>(FType2OpList.GetOperator(i));
+    if (op == nullptr) return false;
+    const uint16_t code = op->GetMyOperator();
+    const bool last_endchar = i == count - 1 && code == kT2Endchar && op->GetArgs().empty();
+    if (code != kT2Hstem && code != kT2Vstem && !last_endchar) return false;
+  }
+  return true;
+}
+
+bool TType2Charstring::RepairCharstring(TMemoryStream* ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
+                                        const TStreamArray* ALocalSubrs, const TStreamArray* AGlobalSubrs) {
+  FRepairOptions = {TType2CharstringRepairOption::t2cro_RemoveDotSection};
+  if (!LoadFromStream(ACharstring, ADefaultWidth, ANominalWidth, ALocalSubrs, AGlobalSubrs)) return false;
+  if (!FNeedsRepair) return true;
+  TMemoryStream rewritten;
+  if (!WriteCharstring(FType2OpList, rewritten)) return false;
+  ACharstring->Data() = rewritten.Data();
+  ACharstring->SetPosition(0);
+  return true;
+}
+
+bool TType2Charstring::WriteCharstring(const TType2OpList& list, TStream& target) {
+  if (FCharstringHasWidthEntry && !WriteT2Integer(target, int64_t{FWidth} - FNominalWidth)) return false;
+  FNumHints = 0;
+  for (int32_t i = 0; i < list.GetCount(); ++i) {
+    const auto* op = dynamic_cast<const TType2Op*>(list.GetOperator(i));
+    if (op == nullptr || !WriteOperatorNode(*op, target)) return false;
+  }
+  return true;
+}
+
+bool TType2Charstring::WriteOperatorNode(const TType2Op& op, TStream& target) {
+  const uint16_t code = op.GetMyOperator();
+  const auto n = static_cast<int32_t>(op.GetArgs().size());
+  const bool mask = code == kT2Hintmask || code == kT2Cntrmask;
+  bool valid = false;
+  if (IsStemOperator(code)) {
+    FNumHints += n / 2;
+    valid = n >= 2 && n <= TType2ArgumentStack::Capacity && n % 2 == 0 && FNumHints <= kT2MaxWrittenHints;
+  } else if (mask) {
+    FNumHints += n / 2;
+    const auto* mask_op = dynamic_cast<const TTypeMaskOperator*>(&op);
+    valid = mask_op != nullptr && n <= TType2ArgumentStack::Capacity && n % 2 == 0 &&
+            mask_op->FMaskValues.size() == static_cast<size_t>(FNumHints + 7) / 8;
+  } else if (code == kT2Endchar) {
+    valid = n == 0 || n == 4;
+  } else if (code == kT2Dotsection) {
+    valid = n == 0;
+  } else if (IsPathOperator(code)) {
+    valid = n <= TType2ArgumentStack::Capacity && PathArgCountValid(code, n);
+  }
+  if (!valid) return false;
+  for (const auto& arg : op.GetArgs())
+    if (!WriteT2Argument(target, *arg)) return false;
+  WriteT2Operator(target, code);
+  if (mask) target.WriteString(static_cast<const TTypeMaskOperator&>(op).FMaskValues);
+  return true;
+}
+
+}  // namespace vl

@@ -1,0 +1,164 @@
+#pragma once
+// Type 2 charstrings: read into operator nodes with their arguments, checked against the order of a
+// charstring's sections; advance width, space test, and the rewrite that drops dotsection.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ArrayTypes.h"
+#include "KV_Set.h"
+
+namespace vl {
+
+enum class TType2NodeType { ntOperator, ntArgument };
+
+class TType2Node {
+ public:
+  explicit TType2Node(TType2NodeType type) : FTypeNodeType(type) {}
+  virtual ~TType2Node() = default;
+  int32_t GetIntValue() const { return DoGetIntValue(); }
+  TType2NodeType GetNodeType() const { return FTypeNodeType; }
+
+ protected:
+  virtual int32_t DoGetIntValue() const { return 0; }
+
+ private:
+  TType2NodeType FTypeNodeType;
+};
+
+using TType2NodePtr = std::unique_ptr<TType2Node>;
+
+class TType2Arg : public TType2Node {
+ public:
+  TType2Arg(double value, bool is_int) : TType2Node(TType2NodeType::ntArgument), Value(value), FIsIntVal(is_int) {}
+  double Value;
+  bool FIsIntVal;
+
+ protected:
+  int32_t DoGetIntValue() const override;
+};
+
+class TType2Op : public TType2Node {
+ public:
+  explicit TType2Op(uint16_t op) : TType2Node(TType2NodeType::ntOperator), FOperator(op) {}
+  uint16_t GetMyOperator() const { return FOperator; }
+  void SetMyOperator(uint16_t op) { FOperator = op; }
+  void AddArg(TType2NodePtr node) { FArgList.push_back(std::move(node)); }
+  void ReserveArgs(size_t n) { FArgList.reserve(n); }
+  void Clear() { FArgList.clear(); }
+  const std::vector<TType2NodePtr>& GetArgs() const { return FArgList; }
+
+ private:
+  uint16_t FOperator;
+  std::vector<TType2NodePtr> FArgList;
+};
+
+class TTypeHintOperator : public TType2Op {
+ public:
+  using TType2Op::TType2Op;
+};
+class TTypePathOperator : public TType2Op {
+ public:
+  using TType2Op::TType2Op;
+};
+class TTypeSubrOperator : public TType2Op {
+ public:
+  using TType2Op::TType2Op;
+  int32_t FSubrNum = 0;
+};
+class TTypeMaskOperator : public TType2Op {
+ public:
+  using TType2Op::TType2Op;
+  std::string FMaskValues;
+};
+
+class TType2OpList : public TType2Node {
+ public:
+  TType2OpList() : TType2Node(TType2NodeType::ntOperator) {}
+  void AddOp(TType2NodePtr node) { FOpList.push_back(std::move(node)); }
+  TType2Node* GetOperator(int32_t i) const { return FOpList[static_cast<size_t>(i)].get(); }
+  int32_t GetCount() const { return static_cast<int32_t>(FOpList.size()); }
+  void Clear() { FOpList.clear(); }
+
+ private:
+  std::vector<TType2NodePtr> FOpList;
+};
+
+class TType2ArgumentStack {
+ public:
+  static constexpr int32_t Capacity = 48;
+  // With the stack full the node is freed and the answer is false.
+  bool Push(TType2NodePtr node);
+  bool Pop(TType2NodePtr& node);
+  // Position 1 is the bottom.
+  bool GetItem(int32_t index, TType2Node*& node) const;
+  bool SetItem(int32_t index, TType2NodePtr node);
+  // Hands the nodes from position 1 upward to the caller and empties the stack.
+  std::vector<TType2NodePtr> TakeAll();
+  void Clear();
+  int32_t GetCount() const { return FTop - 1; }
+
+ private:
+  int32_t FTop = 1;
+  std::array<TType2NodePtr, Capacity + 1> FArgumentStack;
+};
+
+enum class TCharStringParseState {
+  cs_width, cs_hstem, cs_hstemhm, cs_vstem, cs_vstemhm, cs_cntrmask, cs_hintmask, cs_path, cs_endchar
+};
+
+enum class TType2CharstringRepairOption { t2cro_RemoveDotSection };
+using TType2CharstringRepairOptions = TSet<TType2CharstringRepairOption>;
+
+class TType2Charstring {
+ public:
+  TType2Charstring() { Clear(); }
+  void Clear();
+  // True when the charstring is complete and valid; operators are appended to the list.
+  bool LoadFromStream(TMemoryStream* ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
+                      const TStreamArray* ALocalSubrs, const TStreamArray* AGlobalSubrs);
+  // Loads without dotsection and rewrites the charstring in place when it held one.
+  bool RepairCharstring(TMemoryStream* ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
+                        const TStreamArray* ALocalSubrs, const TStreamArray* AGlobalSubrs);
+  bool IsSpaceCharacter() const;
+  int32_t GetWidth() const { return FWidth; }
+  const TType2OpList& GetOpList() const { return FType2OpList; }
+  bool WriteCharstring(const TType2OpList& list, TStream& target);
+
+ private:
+  struct TReadCursor {
+    const std::string* Data;
+    size_t Pos;
+  };
+  bool RecLoadFromStream(const std::string& data, TType2OpList& list);
+  bool ReadStep(TReadCursor& cursor, TType2OpList& list);
+  bool ReadNumber(TReadCursor& cursor, uint8_t b);
+  bool ReadOperator(TReadCursor& cursor, uint16_t code, TType2OpList& list);
+  bool ReadStackClearing(std::unique_ptr<TType2Op> op, bool width_possible, TType2OpList& list, int32_t& n);
+  bool ReadHint(uint16_t code, TCharStringParseState last_state, TCharStringParseState after, TType2OpList& list);
+  bool ReadMask(TReadCursor& cursor, uint16_t code, TType2OpList& list);
+  bool ReadPath(uint16_t code, TType2OpList& list);
+  bool ReadEndchar(TType2OpList& list);
+  bool ReadSubrCall(uint16_t code, TType2OpList& list);
+  void Advance(TCharStringParseState state);
+
+  bool WriteOperatorNode(const TType2Op& op, TStream& target);
+
+  TType2OpList FType2OpList;
+  int32_t FWidth = 0;
+  TCharStringParseState FParseState = TCharStringParseState::cs_width;
+  int32_t FBias = 0, FGBias = 0;
+  int32_t FNumHints = 0;
+  int32_t FDefaultWidth = 0, FNominalWidth = 0;
+  const TStreamArray* FLocalSubrs = nullptr;
+  const TStreamArray* FGlobalSubrs = nullptr;
+  std::unique_ptr<TType2ArgumentStack> FArgumentStack;
+  int32_t FSubrNesting = 0;
+  bool FCharstringHasWidthEntry = false;
+  bool FNeedsRepair = false;
+  TType2CharstringRepairOptions FRepairOptions;
+};
+
+}  // namespace vl
