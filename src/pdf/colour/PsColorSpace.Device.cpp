@@ -1,7 +1,9 @@
 #include "pdf/colour/PsColorSpace.Device.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace vl {
 
@@ -19,30 +21,75 @@ constexpr TCmykCorner kCmykCorners[16] = {
     {0.1804f, 0.1922f, 0.5725f}, {0, 0, 0.0078f},            {0.2118f, 0.2119f, 0.2235f}, {0, 0, 0}};
 
 // The weighted sum of the corner colours, in 0..1 per channel, taken as repeated linear
-// interpolation: along black, then yellow, magenta and cyan.
-void InterpolateCmyk(uint8_t C, uint8_t M, uint8_t Y, uint8_t K, float& ARed, float& AGreen, float& ABlue) {
-  const float inks[4] = {C / 255.0f, M / 255.0f, Y / 255.0f, K / 255.0f};
-  TCmykCorner level[16];
-  std::copy(std::begin(kCmykCorners), std::end(kCmykCorners), level);
-  for (int ink = 3, count = 16; ink >= 0; --ink, count /= 2) {
-    const float t = inks[ink];
-    for (int i = 0; i < count / 2; ++i) {
-      const TCmykCorner& without = level[2 * i];
-      const TCmykCorner& with = level[2 * i + 1];
-      level[i] = {without.Red + t * (with.Red - without.Red), without.Green + t * (with.Green - without.Green),
-                  without.Blue + t * (with.Blue - without.Blue)};
-    }
-  }
-  ARed = level[0].Red;
-  AGreen = level[0].Green;
-  ABlue = level[0].Blue;
+// interpolation: along black, then yellow, magenta and cyan. Channels are kept four wide (the
+// fourth unused) so that each step is one vector operation.
+struct TCmykChannels {
+  float Values[4];
+};
+
+inline TCmykChannels Lerp(const TCmykChannels& AWithout, const TCmykChannels& AWith, float t) {
+  TCmykChannels result;
+  for (int c = 0; c < 4; ++c) result.Values[c] = AWithout.Values[c] + t * (AWith.Values[c] - AWithout.Values[c]);
+  return result;
 }
 
-uint8_t UnitToByte(float AValue) { return static_cast<uint8_t>(std::nearbyint(std::clamp(AValue, 0.0f, 1.0f) * 255.0f)); }
+// The black step for every black byte, done once: the eight cyan-magenta-yellow corners it leaves.
+struct TCmykBlackLevel {
+  TCmykChannels Corners[8];
+};
+
+const std::array<TCmykBlackLevel, 256>& CmykBlackLevels() {
+  static const std::array<TCmykBlackLevel, 256> levels = [] {
+    std::array<TCmykBlackLevel, 256> table{};
+    for (int k = 0; k < 256; ++k)
+      for (int i = 0; i < 8; ++i) {
+        const TCmykCorner& without = kCmykCorners[2 * i];
+        const TCmykCorner& with = kCmykCorners[2 * i + 1];
+        table[k].Corners[i] = Lerp({{without.Red, without.Green, without.Blue, 0}},
+                                   {{with.Red, with.Green, with.Blue, 0}}, k / 255.0f);
+      }
+    return table;
+  }();
+  return levels;
+}
+
+TCmykChannels InterpolateCmyk(uint8_t C, uint8_t M, uint8_t Y, uint8_t K) {
+  const TCmykChannels* corners = CmykBlackLevels()[K].Corners;
+  const float y = Y / 255.0f, m = M / 255.0f;
+  const TCmykChannels cm00 = Lerp(corners[0], corners[1], y), cm01 = Lerp(corners[2], corners[3], y);
+  const TCmykChannels cm10 = Lerp(corners[4], corners[5], y), cm11 = Lerp(corners[6], corners[7], y);
+  return Lerp(Lerp(cm00, cm01, m), Lerp(cm10, cm11, m), C / 255.0f);
+}
+
+// Rounds 0..255 to the nearest integer, ties to even, as nearbyint does in the default rounding
+// mode, without the library call.
+inline float RoundByteValue(float AValue) {
+  constexpr float kShift = 12582912.0f;  // 1.5 * 2^23: adding it leaves no fraction bits
+  return (AValue + kShift) - kShift;
+}
+
+uint8_t UnitToByte(float AValue) { return static_cast<uint8_t>(RoundByteValue(std::clamp(AValue, 0.0f, 1.0f) * 255.0f)); }
 
 uint32_t Pixel(uint8_t AAlpha, uint8_t ARed, uint8_t AGreen, uint8_t ABlue) {
   return (static_cast<uint32_t>(AAlpha) << 24) | (static_cast<uint32_t>(ARed) << 16) |
          (static_cast<uint32_t>(AGreen) << 8) | ABlue;
+}
+
+// Calls AVisit(i, rgb) for each CMYK pixel of a row; runs of one colour, common in images, are
+// converted once.
+template <typename TVisit>
+void ForEachCmykPixel(const uint8_t* ASrcRow, int32_t AWidth, TVisit AVisit) {
+  uint32_t previous = 0;
+  uint8_t rgb[3] = {255, 255, 255};
+  for (int32_t i = 0; i < AWidth; ++i, ASrcRow += 4) {
+    uint32_t sample;
+    std::memcpy(&sample, ASrcRow, 4);
+    if (sample != previous) {
+      ConvertCmykToRgb(ASrcRow[0], ASrcRow[1], ASrcRow[2], ASrcRow[3], rgb[0], rgb[1], rgb[2]);
+      previous = sample;
+    }
+    AVisit(i, rgb);
+  }
 }
 
 }  // namespace
@@ -62,11 +109,10 @@ void ConvertCmykToRgb(uint8_t C, uint8_t M, uint8_t Y, uint8_t K, uint8_t& R, ui
     R = G = B = 0;
     return;
   }
-  float red, green, blue;
-  InterpolateCmyk(C, M, Y, K, red, green, blue);
-  R = UnitToByte(red);
-  G = UnitToByte(green);
-  B = UnitToByte(blue);
+  const TCmykChannels rgb = InterpolateCmyk(C, M, Y, K);
+  R = UnitToByte(rgb.Values[0]);
+  G = UnitToByte(rgb.Values[1]);
+  B = UnitToByte(rgb.Values[2]);
 }
 
 // ---- DeviceGray ------------------------------------------------------------------------------
@@ -144,10 +190,10 @@ TColor TPsColorSpaceDevCmyk::RenderColor(const TPsColor& InputColor) {
     if (v[3] == 0) return 0xFFFFFF;
     if (v[3] == 255) return 0;
   }
-  float red, green, blue;
-  InterpolateCmyk(v[0], v[1], v[2], v[3], red, green, blue);
-  return RGB(static_cast<uint8_t>(std::nearbyint(red * 255.0f)), static_cast<uint8_t>(std::nearbyint(green * 255.0f)),
-             static_cast<uint8_t>(std::nearbyint(blue * 255.0f)));
+  const TCmykChannels rgb = InterpolateCmyk(v[0], v[1], v[2], v[3]);
+  return RGB(static_cast<uint8_t>(std::nearbyint(rgb.Values[0] * 255.0f)),
+             static_cast<uint8_t>(std::nearbyint(rgb.Values[1] * 255.0f)),
+             static_cast<uint8_t>(std::nearbyint(rgb.Values[2] * 255.0f)));
 }
 
 int32_t TPsColorSpaceDevCmyk::TransformColor(const TPsColor& InputColor, TColorValues& ColorValues) {
@@ -172,23 +218,12 @@ bool TPsColorSpaceDevCmyk::DoInitializeImageRowRendering(int32_t ARowSampleWidth
 bool TPsColorSpaceDevCmyk::DoRenderColorRowToRGBA(const uint8_t* ASrcRow, uint32_t* ADstRow, int32_t AWidth) {
   if (FBitsPerComponent != 8) return false;
   if (!FTransform) {
-    for (int32_t i = 0; i < AWidth; ++i, ASrcRow += 4) {
-      uint8_t r, g, b;
-      ConvertCmykToRgb(ASrcRow[0], ASrcRow[1], ASrcRow[2], ASrcRow[3], r, g, b);
-      ADstRow[i] = Pixel(FAlpha, r, g, b);
-    }
+    ForEachCmykPixel(ASrcRow, AWidth, [&](int32_t i, const uint8_t* rgb) { ADstRow[i] = Pixel(FAlpha, rgb[0], rgb[1], rgb[2]); });
     return true;
   }
   if (FRgbRow.size() < static_cast<size_t>(AWidth) * 3) FRgbRow.resize(static_cast<size_t>(AWidth) * 3);
-  uint8_t previous[4] = {0, 0, 0, 0}, rgb[3] = {255, 255, 255};
-  const uint8_t* sample = ASrcRow;
-  for (int32_t i = 0; i < AWidth; ++i, sample += 4) {
-    if (!std::equal(sample, sample + 4, previous)) {
-      ConvertCmykToRgb(sample[0], sample[1], sample[2], sample[3], rgb[0], rgb[1], rgb[2]);
-      std::copy_n(sample, 4, previous);
-    }
-    std::copy_n(rgb, 3, &FRgbRow[static_cast<size_t>(i) * 3]);
-  }
+  uint8_t* out = FRgbRow.data();
+  ForEachCmykPixel(ASrcRow, AWidth, [out](int32_t i, const uint8_t* rgb) { std::memcpy(out + 3 * i, rgb, 3); });
   TransformRow(FTransform, FRgbRow.data(), ADstRow, AWidth);
   return true;
 }
