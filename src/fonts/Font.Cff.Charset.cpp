@@ -136,7 +136,7 @@ void TCffCharSetData::LoadStrings(const TCffStringIndex& StringIndex, bool IsCid
     TCffCharSetEntry* entry = FCharset->GetCharsetEntry(i);
     if (entry->FSID == 0xFFFF) continue;
     if (IsCidFont)
-      entry->FCharname = Format(u"CID_%d", {entry->FSID});
+      entry->FCharname = u"CID_" + IntToStr(entry->FSID);
     else if (entry->FCharname.empty() && entry->FSID >= CffStandardStringCount)
       entry->FCharname = StringIndex.GetCffString(entry->FSID);
   }

@@ -179,7 +179,7 @@ inline bool TType2Charstring::RecLoadFromStream(const std::string& data, TType2O
     } else if (b == kT2ShortInt || b >= 32) {
       ok = ReadNumber(cursor, b);
     } else if (b != kT2Escape) {
-      ok = ReadOperator(cursor, b, list);
+      ok = IsPathOperator(b) ? ReadPath(b, list) : ReadOperator(cursor, b, list);
     } else {
       ok = cursor.Pos < size &&
            ReadOperator(cursor, static_cast<uint16_t>(kT2Dotsection + static_cast<uint8_t>(data[cursor.Pos++])), list);
@@ -222,25 +222,28 @@ inline void TType2Charstring::NoteOperator(uint16_t code, int32_t n) {
   FLastIsPlainEndchar = code == kT2Endchar && n == 0;
 }
 
+int32_t TType2Charstring::TakeWidth() {
+  FWidth = static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{CffTruncToInt32(FArgumentStack.GetItem(1).Value)} + FNominalWidth, INT32_MIN, INT32_MAX));
+  FCharstringHasWidthEntry = true;
+  return 2;
+}
+
+template <typename TOp>
+void TType2Charstring::AppendOperator(uint16_t code, int32_t first, TType2OpList& list, TOp** made) {
+  auto op = std::make_unique<TOp>(code);
+  op->ReserveArgs(static_cast<size_t>(FArgumentStack.GetCount() - first + 1));
+  for (int32_t i = first; i <= FArgumentStack.GetCount(); ++i) op->AddArg(std::make_unique<TType2Arg>(FArgumentStack.GetItem(i)));
+  if (made != nullptr) *made = op.get();
+  list.AddOp(std::move(op));
+}
+
 template <typename TOp>
 inline int32_t TType2Charstring::ReadStackClearing(uint16_t code, bool width_possible, TType2OpList* list, TOp** made) {
-  const int32_t count = FArgumentStack.GetCount();
-  int32_t first = 1;
-  if (width_possible && FParseState == TCharStringParseState::cs_width) {
-    FWidth = static_cast<int32_t>(
-        std::clamp<int64_t>(int64_t{CffTruncToInt32(FArgumentStack.GetItem(1).Value)} + FNominalWidth, INT32_MIN, INT32_MAX));
-    FCharstringHasWidthEntry = true;
-    first = 2;
-  }
-  const int32_t n = count - first + 1;
+  const int32_t first = width_possible && FParseState == TCharStringParseState::cs_width ? TakeWidth() : 1;
+  const int32_t n = FArgumentStack.GetCount() - first + 1;
   NoteOperator(code, n);
-  if (list != nullptr) {
-    auto op = std::make_unique<TOp>(code);
-    op->ReserveArgs(static_cast<size_t>(n));
-    for (int32_t i = first; i <= count; ++i) op->AddArg(std::make_unique<TType2Arg>(FArgumentStack.GetItem(i)));
-    if (made != nullptr) *made = op.get();
-    list->AddOp(std::move(op));
-  }
+  if (list != nullptr) AppendOperator<TOp>(code, first, *list, made);
   FArgumentStack.Clear();
   return n;
 }

@@ -155,6 +155,10 @@ class TType2Charstring {
   // Answers the count without the width.
   template <typename TOp>
   int32_t ReadStackClearing(uint16_t code, bool width_possible, TType2OpList* list, TOp** made = nullptr);
+  // The bottom argument as the width; answers the position of the first argument behind it.
+  int32_t TakeWidth();
+  template <typename TOp>
+  void AppendOperator(uint16_t code, int32_t first, TType2OpList& list, TOp** made);
   bool ReadHint(uint16_t code, TCharStringParseState last_state, TCharStringParseState after, TType2OpList* list);
   bool ReadMask(TReadCursor& cursor, uint16_t code, TType2OpList* list);
   bool ReadPath(uint16_t code, TType2OpList* list);
