@@ -355,7 +355,14 @@ bool TCffCharStringsIndex::LoadFromStream(TStream& stream) {
   for (int32_t i = 0; i + 1 < GetOffsetCount(); ++i) {
     TCffCharSetEntry* entry = FCharSet->Add();
     if (!SeekToItem(stream, i)) continue;
-    entry->FCharstring->Data() = ReadIndexItemBytes(stream, GetItemByteSize(i));
+    const int32_t size = GetItemByteSize(i);
+    std::string& bytes = entry->FCharstring->Data();
+    bytes.resize(static_cast<size_t>(size));
+    const int64_t read = stream.Read(bytes.data(), size);
+    if (read != size) {
+      bytes.resize(static_cast<size_t>(std::max<int64_t>(read, 0)));
+      throw Exception(Format(u"Error reading charstring stream (%d - Size: %d)", {size, static_cast<long long>(bytes.size())}));
+    }
   }
   ClearOffsets();
   return true;
