@@ -136,7 +136,7 @@ void TCffCharSetData::LoadStrings(const TCffStringIndex& StringIndex, bool IsCid
     TCffCharSetEntry* entry = FCharset->GetCharsetEntry(i);
     if (entry->FSID == 0xFFFF) continue;
     if (IsCidFont)
-      entry->FCharname = Format(u"CID_%d", {entry->FSID});
+      entry->FCharname = u"CID_" + IntToStr(entry->FSID);
     else if (entry->FCharname.empty() && entry->FSID >= CffStandardStringCount)
       entry->FCharname = StringIndex.GetCffString(entry->FSID);
   }
@@ -307,23 +307,44 @@ void TCffFdSelect::LoadFromStream(TStream& stream, int32_t NumGlyphs) {
     if (NumGlyphs > 0) stream.ReadBuffer(FdValues.data(), NumGlyphs);
   } else if (format == 3) {
     FdValues.assign(static_cast<size_t>(NumGlyphs), 0);
+    std::vector<TCffFdSelectPaint> paints;
     const uint16_t ranges = CffReadCard16(stream);
     int32_t previous_first = 1;
     uint8_t previous_fd = 0;
-    const auto fill = [&](int32_t from, int32_t to) {
-      for (int32_t gid = std::max(from, 0); gid <= to && gid < NumGlyphs; ++gid) FdValues[static_cast<size_t>(gid)] = previous_fd;
+    const auto paint = [&](int32_t from, int32_t to) {
+      if (from <= to) paints.push_back({from, std::min(to, NumGlyphs - 1), previous_fd});
     };
     for (int32_t r = 0; r < ranges; ++r) {
       const int32_t first = CffReadCard16(stream);
       if (first >= NumGlyphs) break;
       const uint8_t fd = CffReadCard8(stream);
-      if (first >= previous_first) fill(previous_first, first);
+      if (first >= previous_first) paint(previous_first, first);
       previous_first = first;
       previous_fd = fd;
     }
     const int32_t sentinel = CffReadCard16(stream);
-    if (ranges != 0 && sentinel <= NumGlyphs) fill(previous_first, sentinel - 1);
+    if (ranges != 0 && sentinel <= NumGlyphs) paint(previous_first, sentinel - 1);
+    ApplyPaints(paints);
   }
+}
+
+void TCffFdSelect::ApplyPaints(const std::vector<TCffFdSelectPaint>& paints) {
+  // Ranges out of order paint glyphs again and again; the last paint of a glyph holds, so the paints go
+  // from the last on, and each glyph is painted once: next[g] is the first glyph from g on not yet painted.
+  std::vector<int32_t> next(FdValues.size() + 1);
+  for (size_t g = 0; g < next.size(); ++g) next[g] = static_cast<int32_t>(g);
+  const auto unpainted_from = [&next](int32_t g) {
+    while (next[static_cast<size_t>(g)] != g) {
+      next[static_cast<size_t>(g)] = next[static_cast<size_t>(next[static_cast<size_t>(g)])];
+      g = next[static_cast<size_t>(g)];
+    }
+    return g;
+  };
+  for (auto it = paints.rbegin(); it != paints.rend(); ++it)
+    for (int32_t g = unpainted_from(it->From); g <= it->To; g = unpainted_from(g)) {
+      FdValues[static_cast<size_t>(g)] = it->Fd;
+      next[static_cast<size_t>(g)] = g + 1;
+    }
 }
 
 void TCffFdSelect::CalcFormat(int32_t NumGlyphs, int32_t& format, int32_t& ranges, int32_t& size) const {

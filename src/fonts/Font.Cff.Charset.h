@@ -53,6 +53,12 @@ class TCffTopDictEncoding {
   TCffCharsetList* FCharSet;
 };
 
+// Glyphs From to To (both included) of an FDSelect range get the font DICT Fd.
+struct TCffFdSelectPaint {
+  int32_t From, To;
+  uint8_t Fd;
+};
+
 class TCffFdSelect {
  public:
   void LoadFromStream(TStream& stream, int32_t NumGlyphs);
@@ -66,6 +72,7 @@ class TCffFdSelect {
   int32_t GetCount() const { return static_cast<int32_t>(FdValues.size()); }
 
  private:
+  void ApplyPaints(const std::vector<TCffFdSelectPaint>& paints);
   std::vector<uint8_t> FdValues;
 };
 

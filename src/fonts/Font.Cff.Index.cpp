@@ -307,8 +307,9 @@ void TCffCharsetList::SortByCharCode() {
   };
   std::sort(FCharsetList.begin(), FCharsetList.end(),
             [&key](const auto& l, const auto& r) { return key(*l) < key(*r); });
-  for (size_t i = FCharsetList.size(); i-- > 1;)
-    if (FCharsetList[i]->FSID == 0) FCharsetList.erase(FCharsetList.begin() + static_cast<std::ptrdiff_t>(i));
+  if (FCharsetList.empty()) return;
+  FCharsetList.erase(std::remove_if(FCharsetList.begin() + 1, FCharsetList.end(), [](const auto& e) { return e->FSID == 0; }),
+                     FCharsetList.end());
 }
 
 void TCffCharsetList::AddSupplementalCharCode(uint16_t sid, int32_t code) {
@@ -355,9 +356,13 @@ bool TCffCharStringsIndex::LoadFromStream(TStream& stream) {
     TCffCharSetEntry* entry = FCharSet->Add();
     if (!SeekToItem(stream, i)) continue;
     const int32_t size = GetItemByteSize(i);
-    if (entry->FCharstring->CopyFrom(stream, size) != size)
-      throw Exception(Format(u"Error reading charstring stream (%d - Size: %d)",
-                             {size, static_cast<long long>(entry->FCharstring->GetSize())}));
+    std::string& bytes = entry->FCharstring->Data();
+    bytes.resize(static_cast<size_t>(size));
+    const int64_t read = stream.Read(bytes.data(), size);
+    if (read != size) {
+      bytes.resize(static_cast<size_t>(std::max<int64_t>(read, 0)));
+      throw Exception(Format(u"Error reading charstring stream (%d - Size: %d)", {size, static_cast<long long>(bytes.size())}));
+    }
   }
   ClearOffsets();
   return true;

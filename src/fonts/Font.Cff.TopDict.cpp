@@ -40,6 +40,11 @@ constexpr uint16_t kPrivateDictOperators[kPdEntryCount] = {6,       7,       8, 
                                                            CffEscaped(18), CffEscaped(19), 19,      20,      21};
 
 constexpr double kDefaultBlueScale = 0.039625;
+
+// Bytes that the charstring readers may take over all glyphs of a font: a multiple of its data, as
+// subroutines would let a small font take without bound.
+constexpr int64_t kCffReadBudgetBase = int64_t{1} << 20;
+constexpr int64_t kCffReadBudgetFactor = 8;
 constexpr double kDefaultExpansionFactor = 0.06;
 
 bool CffValueDiffers(double a, double b) { return std::fabs(a - b) > 1e-8; }
@@ -567,11 +572,13 @@ void TCffCidFontIndex::ComputeOffsets(int64_t start) {
       FLocalSubrsSizes[i] = FDicts[i]->ComputeLocalSubrsSize();
       position += FPrivateDictSizes[i];
     }
+    // The Subrs of FD i follow the Private DICTs from i on and the Subrs before i.
+    int64_t privates_from_i = 0, subrs_before_i = 0;
+    for (size_t i = 0; i < n; ++i) privates_from_i += FPrivateDictSizes[i];
     for (size_t i = 0; i < n; ++i) {
-      int64_t offset = 0;
-      for (size_t k = i; k < n; ++k) offset += FPrivateDictSizes[k];
-      for (size_t k = 0; k < i; ++k) offset += FLocalSubrsSizes[k];
-      subrs_offsets[i] = static_cast<uint32_t>(offset);
+      subrs_offsets[i] = static_cast<uint32_t>(privates_from_i + subrs_before_i);
+      privates_from_i -= FPrivateDictSizes[i];
+      subrs_before_i += FLocalSubrsSizes[i];
     }
     // Every font DICT must have settled, not only the first.
     if (previous == std::make_tuple(FPrivateDictOffsets, subrs_offsets, FPrivateDictSizes)) break;
@@ -707,28 +714,39 @@ TMemoryStream* TCffTopDictData::GetSubrProc(int32_t GlyphIndex, int32_t SubrInde
   return GetPrivateDictFor(GlyphIndex).FLocalSubrs.GetSubRoutine(SubrIndex);
 }
 
+int64_t TCffTopDictData::GetCharstringReadBudget(const TCffSubrIndex& GlobalSubrs) const {
+  int64_t volume = GetLoadedVolume();
+  for (int32_t i = 0; i < GlobalSubrs.GetCount(); ++i) volume += GlobalSubrs.GetSubRoutine(i)->GetSize();
+  return kCffReadBudgetBase + kCffReadBudgetFactor * volume;
+}
+
 void TCffTopDictData::ComputeType2Widths(const TCffSubrIndex& GlobalSubrs) {
   TType2Charstring charstring;
+  int64_t budget = GetCharstringReadBudget(GlobalSubrs);
   for (int32_t i = 0; i < FCharSet->GetCount(); ++i) {
     TCffCharSetEntry* entry = FCharSet->GetCharsetEntry(i);
     const TCffPrivateDictData& priv = GetPrivateDictFor(i);
     charstring.Clear();
-    const bool ok = charstring.LoadFromStream(entry->FCharstring.get(), priv.FDefaultWidthX, priv.FNominalWidthX,
-                                              &priv.FLocalSubrs.GetSubrs(), &GlobalSubrs.GetSubrs());
+    charstring.SetReadLimit(std::min(budget, TType2Charstring::DefaultReadLimit));
+    const bool ok = charstring.LoadMetricsFromStream(entry->FCharstring.get(), priv.FDefaultWidthX, priv.FNominalWidthX,
+                                                     &priv.FLocalSubrs.GetSubrs(), &GlobalSubrs.GetSubrs());
+    budget = std::max<int64_t>(0, budget - charstring.GetBytesRead());
     entry->FCharWidth = ok ? charstring.GetWidth() : priv.FDefaultWidthX;
     entry->FIsSpaceChar = ok && charstring.IsSpaceCharacter();
   }
 }
 
-void TCffTopDictData::ComputeType1Widths() {
+void TCffTopDictData::ComputeType1Widths(const TCffSubrIndex& GlobalSubrs) {
   std::vector<TMemoryStream*> charstrings;
   std::vector<UnicodeString> names;
   FCharSet->FillCharstringsIntoList(charstrings);
   FCharSet->FillCharnamesIntoList(names);
   TType1Charstring charstring;
+  int64_t budget = GetCharstringReadBudget(GlobalSubrs);
   for (int32_t i = 0; i < FCharSet->GetCount(); ++i) {
     TCffCharSetEntry* entry = FCharSet->GetCharsetEntry(i);
     charstring.Clear();
+    charstring.SetReadLimit(std::min(budget, TType1Charstring::DefaultReadLimit));
     try {
       charstring.LoadFromStream(entry->FCharstring.get(), charstrings, names, FPrivateDict->FLocalSubrs.GetSubrs());
       entry->FCharWidth = charstring.GetWidth();
@@ -737,6 +755,7 @@ void TCffTopDictData::ComputeType1Widths() {
       entry->FCharWidth = GetDefaultWidthX(i);
       entry->FIsSpaceChar = false;
     }
+    budget = std::max<int64_t>(0, budget - charstring.GetBytesRead());
   }
 }
 
@@ -744,18 +763,21 @@ void TCffTopDictData::ComputeCharacterWidths(const TCffSubrIndex& GlobalSubrs) {
   if (FCharStringType == 2)
     ComputeType2Widths(GlobalSubrs);
   else
-    ComputeType1Widths();
+    ComputeType1Widths(GlobalSubrs);
 }
 
 bool TCffTopDictData::RepairCharstrings(const TCffSubrIndex& GlobalSubrs) {
   if (FCharStringType != 2) return false;
   TType2Charstring charstring;
+  int64_t budget = GetCharstringReadBudget(GlobalSubrs);
   for (int32_t i = 0; i < FCharSet->GetCount(); ++i) {
     const TCffPrivateDictData& priv = GetPrivateDictFor(i);
     charstring.Clear();
-    if (!charstring.RepairCharstring(FCharSet->GetCharsetEntry(i)->FCharstring.get(), priv.FDefaultWidthX,
-                                     priv.FNominalWidthX, &priv.FLocalSubrs.GetSubrs(), &GlobalSubrs.GetSubrs()))
-      return false;
+    charstring.SetReadLimit(std::min(budget, TType2Charstring::DefaultReadLimit));
+    const bool ok = charstring.RepairCharstring(FCharSet->GetCharsetEntry(i)->FCharstring.get(), priv.FDefaultWidthX,
+                                                priv.FNominalWidthX, &priv.FLocalSubrs.GetSubrs(), &GlobalSubrs.GetSubrs());
+    budget = std::max<int64_t>(0, budget - charstring.GetBytesRead());
+    if (!ok) return false;
   }
   return true;
 }

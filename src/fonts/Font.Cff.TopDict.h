@@ -239,8 +239,9 @@ class TCffTopDictData : public TCffFontDictData {
   bool FollowsFdArray() const override { return true; }
 
  private:
+  int64_t GetCharstringReadBudget(const TCffSubrIndex& GlobalSubrs) const;
   void ComputeType2Widths(const TCffSubrIndex& GlobalSubrs);
-  void ComputeType1Widths();
+  void ComputeType1Widths(const TCffSubrIndex& GlobalSubrs);
 };
 
 // Raised when the layout of a font on save does not settle.

@@ -1,5 +1,7 @@
 #include "Font.Type1Charstring.h"
 
+#include <unordered_map>
+
 #include "Font.Cff.Dict.h"
 #include "Font.Cff.Tables.h"
 
@@ -37,13 +39,6 @@ int32_t T1TakenArgumentCount(uint16_t code) {
     default:
       return -1;
   }
-}
-
-int32_t T1SearchNamePos(const std::vector<UnicodeString>& names, int32_t code) {
-  const UnicodeString name = BytesToWide(StandardEncodingGlyphName(code));
-  for (size_t i = 0; i < names.size(); ++i)
-    if (names[i] == name) return static_cast<int32_t>(i);
-  return -1;
 }
 
 }  // namespace
@@ -98,12 +93,14 @@ void TType1ArgumentStack::Clear() {
 void TType1Charstring::Clear() {
   FPsOperandStack.clear();
   FOpList.Clear();
+  FBytesRead = 0;
 }
 
 void TType1Charstring::LoadFromStream(const TMemoryStream* CharStream, const std::vector<TMemoryStream*>& Type1Charstrings,
                                       const std::vector<UnicodeString>& Type1Charnames, const TStreamArray& Subrs) {
   FNestedCallCount = 0;
   FIsValid = false;
+  FBytesRead = 0;
   if (CharStream == nullptr) return;
   const TFontLists lists{Type1Charstrings, Type1Charnames, Subrs, CharStream};
   FIsValid = LoadFromStreamInternal(CharStream->Data(), lists, FOpList, false);
@@ -117,6 +114,8 @@ bool TType1Charstring::LoadFromStreamInternal(const std::string& data, const TFo
 
 bool TType1Charstring::RecLoadFromStream(const std::string& data, const TFontLists& lists, TType1ArgumentStack& stack,
                                          TType1OpList& list, bool in_seac) {
+  FBytesRead += static_cast<int64_t>(data.size());
+  if (FBytesRead > FReadLimit) return false;
   size_t pos = 0;
   const auto byte_at = [&](size_t k) { return static_cast<uint8_t>(data[pos + k]); };
   while (pos < data.size()) {
@@ -238,8 +237,8 @@ bool TType1Charstring::AddSeacOp(const TFontLists& lists, TType1ArgumentStack& s
   stack.SetItem(4, nullptr);
   stack.SetItem(5, nullptr);
   if (base_code < 0 || base_code > 255 || accent_code < 0 || accent_code > 255) return false;
-  const int32_t base = T1SearchNamePos(lists.Charnames, base_code);
-  const int32_t accent = T1SearchNamePos(lists.Charnames, accent_code);
+  const int32_t base = StandardCodePosition(lists.Charnames, base_code);
+  const int32_t accent = StandardCodePosition(lists.Charnames, accent_code);
   const auto glyph_count = static_cast<int32_t>(lists.Charstrings.size());
   if (base < 0 || accent < 0 || base >= glyph_count || accent >= glyph_count) return false;
   auto op = std::make_unique<TType1Op>(kT1Seac);
@@ -255,6 +254,21 @@ bool TType1Charstring::AddSeacOp(const TFontLists& lists, TType1ArgumentStack& s
   }
   list.AddOp(std::move(op));
   return true;
+}
+
+int32_t TType1Charstring::StandardCodePosition(const std::vector<UnicodeString>& names, int32_t code) {
+  if (FIndexedNames != &names || FIndexedData != names.data() || FIndexedSize != names.size()) {
+    std::unordered_map<UnicodeString, int32_t> first_positions;
+    for (size_t i = 0; i < names.size(); ++i) first_positions.emplace(names[i], static_cast<int32_t>(i));
+    for (int32_t c = 0; c < 256; ++c) {
+      const auto it = first_positions.find(BytesToWide(StandardEncodingGlyphName(c)));
+      FStandardCodePositions[static_cast<size_t>(c)] = it == first_positions.end() ? -1 : it->second;
+    }
+    FIndexedNames = &names;
+    FIndexedData = names.data();
+    FIndexedSize = names.size();
+  }
+  return FStandardCodePositions[static_cast<size_t>(code)];
 }
 
 bool TType1Charstring::IsSpaceCharacter() const {

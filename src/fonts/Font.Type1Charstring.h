@@ -97,6 +97,11 @@ class TType1Charstring {
   int32_t GetWidth() const { return FWidth; }
   bool GetIsValid() const { return FIsValid; }
   const TType1OpList& GetOpList() const { return FOpList; }
+  // Subroutines let a short charstring expand without bound: a load that reads more than this many
+  // bytes, subroutines and seac components counted at every use, ends there as invalid.
+  void SetReadLimit(int64_t bytes) { FReadLimit = bytes; }
+  int64_t GetBytesRead() const { return FBytesRead; }
+  static constexpr int64_t DefaultReadLimit = int64_t{1} << 19;
 
  private:
   struct TFontLists {
@@ -115,12 +120,21 @@ class TType1Charstring {
   void AddCallOtherOp(TType1ArgumentStack& stack, TType1OpList& list);
   bool AddPopNumber(TType1ArgumentStack& stack, TType1OpList& list);
   bool AddSeacOp(const TFontLists& lists, TType1ArgumentStack& stack, TType1OpList& list, bool in_seac);
+  // Position of the first glyph named as the StandardEncoding code's character, or -1.
+  int32_t StandardCodePosition(const std::vector<UnicodeString>& names, int32_t code);
 
   TType1OpList FOpList;
   int32_t FNestedCallCount = 0;
   std::vector<TType1NodePtr> FPsOperandStack;
   int32_t FWidth = 0;
   bool FIsValid = false;
+  int64_t FReadLimit = DefaultReadLimit, FBytesRead = 0;
+  // The positions of StandardCodePosition, kept while the same name list is given: seac asks for
+  // them glyph after glyph, and searching the list each time would take the square of its length.
+  const std::vector<UnicodeString>* FIndexedNames = nullptr;
+  const UnicodeString* FIndexedData = nullptr;
+  size_t FIndexedSize = 0;
+  std::array<int32_t, 256> FStandardCodePositions{};
 };
 
 }  // namespace vl

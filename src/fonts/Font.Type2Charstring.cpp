@@ -109,41 +109,10 @@ int32_t TType2Arg::DoGetIntValue() const { return CffTruncToInt32(Value); }
 
 // --- TType2ArgumentStack ---
 
-bool TType2ArgumentStack::Push(TType2NodePtr node) {
-  if (FTop > Capacity) return false;
-  FArgumentStack[static_cast<size_t>(FTop++)] = std::move(node);
-  return true;
-}
-
-bool TType2ArgumentStack::Pop(TType2NodePtr& node) {
+bool TType2ArgumentStack::Pop(TType2Arg& arg) {
   if (FTop <= 1) return false;
-  node = std::move(FArgumentStack[static_cast<size_t>(--FTop)]);
+  arg = FArgumentStack[static_cast<size_t>(--FTop)];
   return true;
-}
-
-bool TType2ArgumentStack::GetItem(int32_t index, TType2Node*& node) const {
-  if (index < 1 || index >= FTop) return false;
-  node = FArgumentStack[static_cast<size_t>(index)].get();
-  return true;
-}
-
-bool TType2ArgumentStack::SetItem(int32_t index, TType2NodePtr node) {
-  if (index < 1 || index > Capacity) return false;
-  FArgumentStack[static_cast<size_t>(index)] = std::move(node);
-  return true;
-}
-
-std::vector<TType2NodePtr> TType2ArgumentStack::TakeAll() {
-  std::vector<TType2NodePtr> nodes;
-  nodes.reserve(static_cast<size_t>(FTop - 1));
-  for (int32_t i = 1; i < FTop; ++i) nodes.push_back(std::move(FArgumentStack[static_cast<size_t>(i)]));
-  FTop = 1;
-  return nodes;
-}
-
-void TType2ArgumentStack::Clear() {
-  for (auto& slot : FArgumentStack) slot.reset();
-  FTop = 1;
 }
 
 // --- TType2Charstring ---
@@ -157,10 +126,24 @@ void TType2Charstring::Clear() {
   FLocalSubrs = FGlobalSubrs = nullptr;
   FSubrNesting = 0;
   FCharstringHasWidthEntry = FNeedsRepair = false;
+  FBytesRead = 0;
+  FOperatorCount = 0;
+  FStemsBeforeLast = true;
+  FLastIsStem = FLastIsPlainEndchar = false;
 }
 
 bool TType2Charstring::LoadFromStream(TMemoryStream* ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
                                       const TStreamArray* ALocalSubrs, const TStreamArray* AGlobalSubrs) {
+  return Load(ACharstring, ADefaultWidth, ANominalWidth, ALocalSubrs, AGlobalSubrs, &FType2OpList);
+}
+
+bool TType2Charstring::LoadMetricsFromStream(TMemoryStream* ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
+                                             const TStreamArray* ALocalSubrs, const TStreamArray* AGlobalSubrs) {
+  return Load(ACharstring, ADefaultWidth, ANominalWidth, ALocalSubrs, AGlobalSubrs, nullptr);
+}
+
+bool TType2Charstring::Load(TMemoryStream* ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
+                            const TStreamArray* ALocalSubrs, const TStreamArray* AGlobalSubrs, TType2OpList* list) {
   if (ACharstring == nullptr || ALocalSubrs == nullptr || AGlobalSubrs == nullptr) return false;
   FDefaultWidth = ADefaultWidth;
   FNominalWidth = ANominalWidth;
@@ -173,53 +156,48 @@ bool TType2Charstring::LoadFromStream(TMemoryStream* ACharstring, int32_t ADefau
   FParseState = TCharStringParseState::cs_width;
   FSubrNesting = 0;
   FCharstringHasWidthEntry = FNeedsRepair = false;
+  FBytesRead = 0;
   if (ACharstring->GetSize() > kT2MaxCharstringSize || ALocalSubrs->GetCount() > kT2MaxSubrCount ||
       AGlobalSubrs->GetCount() > kT2MaxSubrCount)
     return false;
-  FArgumentStack = std::make_unique<TType2ArgumentStack>();
-  const bool ok = RecLoadFromStream(ACharstring->Data(), FType2OpList);
-  FArgumentStack.reset();
+  FArgumentStack.Clear();
+  const bool ok = RecLoadFromStream(ACharstring->Data(), list);
+  FArgumentStack.Clear();
   return ok && FParseState == TCharStringParseState::cs_endchar;
 }
 
-bool TType2Charstring::RecLoadFromStream(const std::string& data, TType2OpList& list) {
+inline bool TType2Charstring::RecLoadFromStream(const std::string& data, TType2OpList* list) {
+  FBytesRead += static_cast<int64_t>(data.size());
+  if (FBytesRead > FReadLimit) return false;
   TReadCursor cursor{&data, 0};
+  const size_t size = data.size();
   bool ok = false;
-  while (cursor.Pos < data.size()) {
-    ok = ReadStep(cursor, list);
+  while (cursor.Pos < size) {
+    const auto b = static_cast<uint8_t>(data[cursor.Pos++]);
+    if (b >= 32 && b <= 246) {
+      ok = FArgumentStack.Push(b - 139, true);  // the common one-byte number, read here for speed
+    } else if (b == kT2ShortInt || b >= 32) {
+      ok = ReadNumber(cursor, b);
+    } else if (b != kT2Escape) {
+      ok = IsPathOperator(b) ? ReadPath(b, list) : ReadOperator(cursor, b, list);
+    } else {
+      ok = cursor.Pos < size &&
+           ReadOperator(cursor, static_cast<uint16_t>(kT2Dotsection + static_cast<uint8_t>(data[cursor.Pos++])), list);
+    }
     if (!ok) break;
   }
   return ok;
 }
 
-bool TType2Charstring::ReadStep(TReadCursor& cursor, TType2OpList& list) {
-  const auto b = static_cast<uint8_t>((*cursor.Data)[cursor.Pos++]);
-  if (b == kT2ShortInt || b >= 32) return ReadNumber(cursor, b);
-  uint16_t code = b;
-  if (b == kT2Escape) {
-    if (cursor.Pos >= cursor.Data->size()) return false;
-    code = static_cast<uint16_t>(kT2Dotsection + static_cast<uint8_t>((*cursor.Data)[cursor.Pos++]));
-  }
-  return ReadOperator(cursor, code, list);
-}
-
-bool TType2Charstring::ReadNumber(TReadCursor& cursor, uint8_t b) {
+inline bool TType2Charstring::ReadNumber(TReadCursor& cursor, uint8_t b) {
   const std::string& data = *cursor.Data;
-  size_t following = 0;
-  if (b == kT2ShortInt)
-    following = 2;
-  else if (b == 255)
-    following = 4;
-  else if (b >= 247)
-    following = 1;
+  const size_t following = b == kT2ShortInt ? 2 : b == 255 ? 4 : 1;
   // The forms with following bytes need one byte more in the data than they take.
-  if (following > 0 && data.size() <= cursor.Pos + following) return false;
+  if (data.size() <= cursor.Pos + following) return false;
   const auto byte_at = [&](size_t k) { return static_cast<uint8_t>(data[cursor.Pos + k]); };
   double value = 0;
   bool is_int = true;
-  if (following == 0) {
-    value = b - 139;
-  } else if (b >= 247 && b <= 250) {
+  if (b >= 247 && b <= 250) {
     value = (b - 247) * 256 + byte_at(0) + 108;
   } else if (b >= 251 && b <= 254) {
     value = -(b - 251) * 256 - byte_at(0) - 108;
@@ -231,56 +209,71 @@ bool TType2Charstring::ReadNumber(TReadCursor& cursor, uint8_t b) {
     is_int = false;
   }
   cursor.Pos += following;
-  return FArgumentStack->Push(std::make_unique<TType2Arg>(value, is_int));
+  return FArgumentStack.Push(value, is_int);
 }
 
-void TType2Charstring::Advance(TCharStringParseState state) { FParseState = std::max(FParseState, state); }
+inline void TType2Charstring::Advance(TCharStringParseState state) { FParseState = std::max(FParseState, state); }
 
-bool TType2Charstring::ReadStackClearing(std::unique_ptr<TType2Op> op, bool width_possible, TType2OpList& list,
-                                         int32_t& n) {
-  std::vector<TType2NodePtr> nodes = FArgumentStack->TakeAll();
-  size_t first = 0;
-  if (width_possible && FParseState == TCharStringParseState::cs_width) {
-    FWidth = static_cast<int32_t>(std::clamp<int64_t>(int64_t{nodes[0]->GetIntValue()} + FNominalWidth, INT32_MIN, INT32_MAX));
-    FCharstringHasWidthEntry = true;
-    first = 1;
-  }
-  n = static_cast<int32_t>(nodes.size() - first);
-  op->ReserveArgs(static_cast<size_t>(n));
-  for (size_t i = first; i < nodes.size(); ++i) op->AddArg(std::move(nodes[i]));
+inline void TType2Charstring::NoteOperator(uint16_t code, int32_t n) {
+  if (FSubrNesting != 0) return;
+  if (FOperatorCount > 0 && !FLastIsStem) FStemsBeforeLast = false;
+  ++FOperatorCount;
+  FLastIsStem = code == kT2Hstem || code == kT2Vstem;
+  FLastIsPlainEndchar = code == kT2Endchar && n == 0;
+}
+
+int32_t TType2Charstring::TakeWidth() {
+  FWidth = static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{CffTruncToInt32(FArgumentStack.GetItem(1).Value)} + FNominalWidth, INT32_MIN, INT32_MAX));
+  FCharstringHasWidthEntry = true;
+  return 2;
+}
+
+template <typename TOp>
+void TType2Charstring::AppendOperator(uint16_t code, int32_t first, TType2OpList& list, TOp** made) {
+  auto op = std::make_unique<TOp>(code);
+  op->ReserveArgs(static_cast<size_t>(FArgumentStack.GetCount() - first + 1));
+  for (int32_t i = first; i <= FArgumentStack.GetCount(); ++i) op->AddArg(std::make_unique<TType2Arg>(FArgumentStack.GetItem(i)));
+  if (made != nullptr) *made = op.get();
   list.AddOp(std::move(op));
-  return true;
 }
 
-bool TType2Charstring::ReadHint(uint16_t code, TCharStringParseState last_state, TCharStringParseState after,
-                                TType2OpList& list) {
-  const int32_t count = FArgumentStack->GetCount();
+template <typename TOp>
+inline int32_t TType2Charstring::ReadStackClearing(uint16_t code, bool width_possible, TType2OpList* list, TOp** made) {
+  const int32_t first = width_possible && FParseState == TCharStringParseState::cs_width ? TakeWidth() : 1;
+  const int32_t n = FArgumentStack.GetCount() - first + 1;
+  NoteOperator(code, n);
+  if (list != nullptr) AppendOperator<TOp>(code, first, *list, made);
+  FArgumentStack.Clear();
+  return n;
+}
+
+inline bool TType2Charstring::ReadHint(uint16_t code, TCharStringParseState last_state, TCharStringParseState after,
+                                TType2OpList* list) {
+  const int32_t count = FArgumentStack.GetCount();
   if (!T2InStates(FParseState, TCharStringParseState::cs_width, last_state) || count < 2) return false;
-  int32_t n = 0;
-  ReadStackClearing(std::make_unique<TTypeHintOperator>(code), count % 2 == 1, list, n);
+  const int32_t n = ReadStackClearing<TTypeHintOperator>(code, count % 2 == 1, list);
   if (n % 2 != 0) return false;
   FNumHints += n / 2;
   Advance(after);
   return true;
 }
 
-bool TType2Charstring::ReadMask(TReadCursor& cursor, uint16_t code, TType2OpList& list) {
+inline bool TType2Charstring::ReadMask(TReadCursor& cursor, uint16_t code, TType2OpList* list) {
   using S = TCharStringParseState;
   const bool hintmask = code == kT2Hintmask;
   if (hintmask ? !T2InStates(FParseState, S::cs_width, S::cs_path) : !T2InStates(FParseState, S::cs_hstem, S::cs_cntrmask))
     return false;
   const S state_before = FParseState;
-  const int32_t count = FArgumentStack->GetCount();
-  auto op = std::make_unique<TTypeMaskOperator>(code);
-  TTypeMaskOperator* mask = op.get();
-  int32_t n = 0;
-  ReadStackClearing(std::move(op), hintmask && count % 2 == 1, list, n);
+  const int32_t count = FArgumentStack.GetCount();
+  TTypeMaskOperator* mask = nullptr;
+  const int32_t n = ReadStackClearing<TTypeMaskOperator>(code, hintmask && count % 2 == 1, list, &mask);
   if (n % 2 != 0 || (n > 0 && state_before > S::cs_vstemhm)) return false;
   FNumHints += n / 2;
   if (FNumHints <= 0) return false;
   const size_t bytes = static_cast<size_t>(FNumHints + 7) / 8;
   if (cursor.Data->size() <= cursor.Pos + bytes) return false;
-  mask->FMaskValues = cursor.Data->substr(cursor.Pos, bytes);
+  if (mask != nullptr) mask->FMaskValues = cursor.Data->substr(cursor.Pos, bytes);
   cursor.Pos += bytes;
   if (hintmask)
     Advance(S::cs_hintmask);
@@ -289,40 +282,40 @@ bool TType2Charstring::ReadMask(TReadCursor& cursor, uint16_t code, TType2OpList
   return true;
 }
 
-bool TType2Charstring::ReadPath(uint16_t code, TType2OpList& list) {
+inline bool TType2Charstring::ReadPath(uint16_t code, TType2OpList* list) {
   using S = TCharStringParseState;
   const bool moveto = code == kT2Rmoveto || code == kT2Hmoveto || code == kT2Vmoveto;
   if (moveto ? !T2InStates(FParseState, S::cs_width, S::cs_path) : FParseState != S::cs_path) return false;
   const int32_t width_count = code == kT2Rmoveto ? 3 : 2;
-  const bool width_possible = moveto && FArgumentStack->GetCount() == width_count;
-  int32_t n = 0;
-  ReadStackClearing(std::make_unique<TTypePathOperator>(code), width_possible, list, n);
+  const bool width_possible = moveto && FArgumentStack.GetCount() == width_count;
+  const int32_t n = ReadStackClearing<TTypePathOperator>(code, width_possible, list);
   if (!PathArgCountValid(code, n)) return false;
   FParseState = S::cs_path;
   return true;
 }
 
-bool TType2Charstring::ReadEndchar(TType2OpList& list) {
+inline bool TType2Charstring::ReadEndchar(TType2OpList* list) {
   using S = TCharStringParseState;
   if (FParseState != S::cs_width && FParseState != S::cs_hstem && FParseState != S::cs_path) return false;
-  int32_t n = 0;
-  ReadStackClearing(std::make_unique<TType2Op>(kT2Endchar), FArgumentStack->GetCount() % 2 == 1, list, n);
+  const int32_t n = ReadStackClearing<TType2Op>(kT2Endchar, FArgumentStack.GetCount() % 2 == 1, list);
   if (n != 0 && n != 4) return false;
   FParseState = S::cs_endchar;
   return true;
 }
 
-bool TType2Charstring::ReadSubrCall(uint16_t code, TType2OpList& list) {
-  TType2NodePtr top;
-  if (!FArgumentStack->Pop(top)) return false;
+inline bool TType2Charstring::ReadSubrCall(uint16_t code, TType2OpList* list) {
+  TType2Arg top;
+  if (!FArgumentStack.Pop(top)) return false;
   const bool global = code == kT2Callgsubr;
   const TStreamArray& subrs = global ? *FGlobalSubrs : *FLocalSubrs;
-  const int64_t index = int64_t{top->GetIntValue()} + (global ? FGBias : FBias);
+  const int64_t index = int64_t{CffTruncToInt32(top.Value)} + (global ? FGBias : FBias);
   if (index < 0 || index >= subrs.GetCount() || subrs.GetItem(static_cast<int32_t>(index)) == nullptr) return false;
   if (++FSubrNesting > kT2MaxNesting) return false;
-  auto subr_list = std::make_unique<TType2OpList>();
-  if (!RecLoadFromStream(subrs.GetItem(static_cast<int32_t>(index))->Data(), *subr_list)) return false;
+  std::unique_ptr<TType2OpList> subr_list = list == nullptr ? nullptr : std::make_unique<TType2OpList>();
+  if (!RecLoadFromStream(subrs.GetItem(static_cast<int32_t>(index))->Data(), subr_list.get())) return false;
   --FSubrNesting;
+  NoteOperator(code, 1);
+  if (list == nullptr) return true;
   std::unique_ptr<TType2Op> call;
   if (global) {
     auto gcall = std::make_unique<TTypeSubrOperator>(code);
@@ -332,11 +325,17 @@ bool TType2Charstring::ReadSubrCall(uint16_t code, TType2OpList& list) {
     call = std::make_unique<TType2Op>(code);
   }
   call->AddArg(std::move(subr_list));
-  list.AddOp(std::move(call));
+  list->AddOp(std::move(call));
   return true;
 }
 
-bool TType2Charstring::ReadOperator(TReadCursor& cursor, uint16_t code, TType2OpList& list) {
+inline bool TType2Charstring::ReadPlain(uint16_t code, TType2OpList* list) {
+  NoteOperator(code, 0);
+  if (list != nullptr) list->AddOp(std::make_unique<TType2Op>(code));
+  return true;
+}
+
+inline bool TType2Charstring::ReadOperator(TReadCursor& cursor, uint16_t code, TType2OpList* list) {
   using S = TCharStringParseState;
   switch (code) {
     case kT2Hstem: return ReadHint(code, S::cs_hstemhm, S::cs_hstem, list);
@@ -346,42 +345,31 @@ bool TType2Charstring::ReadOperator(TReadCursor& cursor, uint16_t code, TType2Op
     case kT2Hintmask: case kT2Cntrmask: return ReadMask(cursor, code, list);
     case kT2Endchar: return ReadEndchar(list);
     case kT2Callsubr: case kT2Callgsubr: return ReadSubrCall(code, list);
-    case kT2Return:
-      list.AddOp(std::make_unique<TType2Op>(code));
-      return true;
+    case kT2Return: return ReadPlain(code, list);
     case kT2Dotsection:
-      if (FParseState != S::cs_path || FArgumentStack->GetCount() != 0) return false;
-      if (FRepairOptions.Contains(TType2CharstringRepairOption::t2cro_RemoveDotSection))
-        FNeedsRepair = true;
-      else
-        list.AddOp(std::make_unique<TType2Op>(code));
+      if (FParseState != S::cs_path || FArgumentStack.GetCount() != 0) return false;
+      if (!FRepairOptions.Contains(TType2CharstringRepairOption::t2cro_RemoveDotSection)) return ReadPlain(code, list);
+      FNeedsRepair = true;
       return true;
     default:
       break;
   }
   if (IsPathOperator(code)) return ReadPath(code, list);
-  if (!IsArithmeticOperator(code)) FArgumentStack->Clear();
+  if (!IsArithmeticOperator(code)) FArgumentStack.Clear();
   return false;
 }
 
 bool TType2Charstring::IsSpaceCharacter() const {
-  const int32_t count = FType2OpList.GetCount();
-  if (count == 0) return false;
-  for (int32_t i = 0; i < count; ++i) {
-    const auto* op = dynamic_cast<const TType2Op*>(FType2OpList.GetOperator(i));
-    if (op == nullptr) return false;
-    const uint16_t code = op->GetMyOperator();
-    const bool last_endchar = i == count - 1 && code == kT2Endchar && op->GetArgs().empty();
-    if (code != kT2Hstem && code != kT2Vstem && !last_endchar) return false;
-  }
-  return true;
+  return FOperatorCount > 0 && FStemsBeforeLast && (FLastIsStem || FLastIsPlainEndchar);
 }
 
 bool TType2Charstring::RepairCharstring(TMemoryStream* ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
                                         const TStreamArray* ALocalSubrs, const TStreamArray* AGlobalSubrs) {
   FRepairOptions = {TType2CharstringRepairOption::t2cro_RemoveDotSection};
-  if (!LoadFromStream(ACharstring, ADefaultWidth, ANominalWidth, ALocalSubrs, AGlobalSubrs)) return false;
+  // Operators are kept only for the few charstrings that are rewritten.
+  if (!LoadMetricsFromStream(ACharstring, ADefaultWidth, ANominalWidth, ALocalSubrs, AGlobalSubrs)) return false;
   if (!FNeedsRepair) return true;
+  if (!LoadFromStream(ACharstring, ADefaultWidth, ANominalWidth, ALocalSubrs, AGlobalSubrs)) return false;
   TMemoryStream rewritten;
   if (!WriteCharstring(FType2OpList, rewritten)) return false;
   ACharstring->Data() = rewritten.Data();

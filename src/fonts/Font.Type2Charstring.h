@@ -32,7 +32,8 @@ using TType2NodePtr = std::unique_ptr<TType2Node>;
 
 class TType2Arg : public TType2Node {
  public:
-  TType2Arg(double value, bool is_int) : TType2Node(TType2NodeType::ntArgument), Value(value), FIsIntVal(is_int) {}
+  explicit TType2Arg(double value = 0, bool is_int = true)
+      : TType2Node(TType2NodeType::ntArgument), Value(value), FIsIntVal(is_int) {}
   double Value;
   bool FIsIntVal;
 
@@ -86,23 +87,27 @@ class TType2OpList : public TType2Node {
   std::vector<TType2NodePtr> FOpList;
 };
 
+// The arguments are held by value: nodes are made only for the operators that take them into a list.
 class TType2ArgumentStack {
  public:
   static constexpr int32_t Capacity = 48;
-  // With the stack full the node is freed and the answer is false.
-  bool Push(TType2NodePtr node);
-  bool Pop(TType2NodePtr& node);
-  // Position 1 is the bottom.
-  bool GetItem(int32_t index, TType2Node*& node) const;
-  bool SetItem(int32_t index, TType2NodePtr node);
-  // Hands the nodes from position 1 upward to the caller and empties the stack.
-  std::vector<TType2NodePtr> TakeAll();
-  void Clear();
+  // False with the stack full.
+  bool Push(double value, bool is_int) {
+    if (FTop > Capacity) return false;
+    TType2Arg& slot = FArgumentStack[static_cast<size_t>(FTop++)];
+    slot.Value = value;
+    slot.FIsIntVal = is_int;
+    return true;
+  }
+  bool Pop(TType2Arg& arg);
+  // Position 1 is the bottom; unchecked.
+  const TType2Arg& GetItem(int32_t index) const { return FArgumentStack[static_cast<size_t>(index)]; }
+  void Clear() { FTop = 1; }
   int32_t GetCount() const { return FTop - 1; }
 
  private:
   int32_t FTop = 1;
-  std::array<TType2NodePtr, Capacity + 1> FArgumentStack;
+  std::array<TType2Arg, Capacity + 1> FArgumentStack;
 };
 
 enum class TCharStringParseState {
@@ -119,6 +124,9 @@ class TType2Charstring {
   // True when the charstring is complete and valid; operators are appended to the list.
   bool LoadFromStream(TMemoryStream* ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
                       const TStreamArray* ALocalSubrs, const TStreamArray* AGlobalSubrs);
+  // Reads as LoadFromStream does but keeps no operators: for the width and the space test alone.
+  bool LoadMetricsFromStream(TMemoryStream* ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
+                             const TStreamArray* ALocalSubrs, const TStreamArray* AGlobalSubrs);
   // Loads without dotsection and rewrites the charstring in place when it held one.
   bool RepairCharstring(TMemoryStream* ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
                         const TStreamArray* ALocalSubrs, const TStreamArray* AGlobalSubrs);
@@ -126,23 +134,40 @@ class TType2Charstring {
   int32_t GetWidth() const { return FWidth; }
   const TType2OpList& GetOpList() const { return FType2OpList; }
   bool WriteCharstring(const TType2OpList& list, TStream& target);
+  // Subroutines let a short charstring expand without bound: a load that reads more than this many
+  // bytes, its subroutines counted at every call, fails. The limit holds until it is set again.
+  void SetReadLimit(int64_t bytes) { FReadLimit = bytes; }
+  int64_t GetBytesRead() const { return FBytesRead; }
+  static constexpr int64_t DefaultReadLimit = int64_t{1} << 19;
 
  private:
   struct TReadCursor {
     const std::string* Data;
     size_t Pos;
   };
-  bool RecLoadFromStream(const std::string& data, TType2OpList& list);
-  bool ReadStep(TReadCursor& cursor, TType2OpList& list);
+  // A null list reads without keeping operators.
+  bool Load(TMemoryStream* ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth, const TStreamArray* ALocalSubrs,
+            const TStreamArray* AGlobalSubrs, TType2OpList* list);
+  bool RecLoadFromStream(const std::string& data, TType2OpList* list);
   bool ReadNumber(TReadCursor& cursor, uint8_t b);
-  bool ReadOperator(TReadCursor& cursor, uint16_t code, TType2OpList& list);
-  bool ReadStackClearing(std::unique_ptr<TType2Op> op, bool width_possible, TType2OpList& list, int32_t& n);
-  bool ReadHint(uint16_t code, TCharStringParseState last_state, TCharStringParseState after, TType2OpList& list);
-  bool ReadMask(TReadCursor& cursor, uint16_t code, TType2OpList& list);
-  bool ReadPath(uint16_t code, TType2OpList& list);
-  bool ReadEndchar(TType2OpList& list);
-  bool ReadSubrCall(uint16_t code, TType2OpList& list);
+  bool ReadOperator(TReadCursor& cursor, uint16_t code, TType2OpList* list);
+  // Takes every argument, the width first where one may stand; appends a TOp node when the list is kept.
+  // Answers the count without the width.
+  template <typename TOp>
+  int32_t ReadStackClearing(uint16_t code, bool width_possible, TType2OpList* list, TOp** made = nullptr);
+  // The bottom argument as the width; answers the position of the first argument behind it.
+  int32_t TakeWidth();
+  template <typename TOp>
+  void AppendOperator(uint16_t code, int32_t first, TType2OpList& list, TOp** made);
+  bool ReadHint(uint16_t code, TCharStringParseState last_state, TCharStringParseState after, TType2OpList* list);
+  bool ReadMask(TReadCursor& cursor, uint16_t code, TType2OpList* list);
+  bool ReadPath(uint16_t code, TType2OpList* list);
+  bool ReadEndchar(TType2OpList* list);
+  bool ReadSubrCall(uint16_t code, TType2OpList* list);
+  bool ReadPlain(uint16_t code, TType2OpList* list);
   void Advance(TCharStringParseState state);
+  // Keeps what IsSpaceCharacter asks of the operators appended to the charstring's own list.
+  void NoteOperator(uint16_t code, int32_t n);
 
   bool WriteOperatorNode(const TType2Op& op, TStream& target);
 
@@ -154,11 +179,14 @@ class TType2Charstring {
   int32_t FDefaultWidth = 0, FNominalWidth = 0;
   const TStreamArray* FLocalSubrs = nullptr;
   const TStreamArray* FGlobalSubrs = nullptr;
-  std::unique_ptr<TType2ArgumentStack> FArgumentStack;
+  TType2ArgumentStack FArgumentStack;
   int32_t FSubrNesting = 0;
   bool FCharstringHasWidthEntry = false;
   bool FNeedsRepair = false;
   TType2CharstringRepairOptions FRepairOptions;
+  int64_t FReadLimit = DefaultReadLimit, FBytesRead = 0;
+  int32_t FOperatorCount = 0;
+  bool FStemsBeforeLast = true, FLastIsStem = false, FLastIsPlainEndchar = false;
 };
 
 }  // namespace vl

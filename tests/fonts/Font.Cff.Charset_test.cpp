@@ -174,4 +174,22 @@ TEST(CffFdSelect, FormatChoiceAndLoad) {
   EXPECT_EQ(loaded.GetFontDictIndex(100), 0);
 }
 
+TEST(CffFdSelect, RangesOutOfOrder) {
+  // Range firsts 3, 1, 4 and sentinel 6: glyphs 1 to 3 get FD 0, then 1 to 4 FD 2, then 4 and 5 FD 3.
+  TMemoryStream data(Bytes({3, 0, 3, 0, 3, 1, 0, 1, 2, 0, 4, 3, 0, 6}));
+  TCffFdSelect select;
+  select.LoadFromStream(data, 6);
+  const int32_t expected[] = {0, 2, 2, 2, 3, 3};
+  for (int32_t gid = 0; gid < 6; ++gid) EXPECT_EQ(select.GetFontDictIndex(gid), expected[gid]) << gid;
+
+  // Ranges that jump back and forth over all glyphs again and again: the last range holds.
+  std::string many = Bytes({3, 0xFF, 0xFE});
+  for (int32_t r = 0; r < 0xFFFE; r += 2) many += Bytes({0xFF, 0xFE, 1, 0, 0, static_cast<uint8_t>(2 + r % 7)});
+  many += Bytes({0xFF, 0xFF});
+  TMemoryStream many_data(many);
+  TCffFdSelect jumping;
+  jumping.LoadFromStream(many_data, 0xFFFF);
+  for (const int32_t gid : {0, 1, 0xFFFE}) EXPECT_EQ(jumping.GetFontDictIndex(gid), 2 + 0xFFFC % 7) << gid;
+}
+
 }  // namespace

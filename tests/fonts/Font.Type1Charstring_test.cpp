@@ -105,6 +105,21 @@ TEST(Type1Charstring, SubroutineNesting) {
   }
 }
 
+TEST(Type1Charstring, ExpansionThroughSubroutinesIsBounded) {
+  // Each of nine subroutines calls the next 30 times: 30^9 calls, which no read may take.
+  TType1Fixture f;
+  f.subrs.SetCount(10);
+  for (int i = 0; i < 9; ++i) {
+    std::string calls;
+    for (int k = 0; k < 30; ++k) calls += Bytes({139 + i + 1, 10});
+    f.subrs.GetItem(i)->Data() = calls + Bytes({11});
+  }
+  f.subrs.GetItem(9)->Data() = Bytes({11});
+  EXPECT_FALSE(f.Load(Bytes({139, 189, 13, 139, 10, 14})));
+  EXPECT_EQ(f.charstring.GetWidth(), 50);  // read as far as it went
+  EXPECT_TRUE(f.Load(Bytes({139, 189, 13, 139 + 7, 10, 14})));
+}
+
 TEST(Type1Charstring, Seac) {
   TType1Fixture f;
   f.AddGlyph(u".notdef", Bytes({14}));

@@ -59,7 +59,16 @@ TEST(Type2Charstring, ReadingRules) {
       {Bytes({139, 139, 139, 139, 14}), true},      // endchar with accent arguments
       {Bytes({139, 139, 139, 14}), false}};
   TType2Fixture f;
-  for (const auto& [bytes, ok] : cases) EXPECT_EQ(f.Load(bytes), ok) << ::testing::PrintToString(bytes);
+  TType2Charstring metrics;
+  for (const auto& [bytes, ok] : cases) {
+    EXPECT_EQ(f.Load(bytes), ok) << ::testing::PrintToString(bytes);
+    // The reader that keeps no operators answers the same.
+    TMemoryStream stream(bytes);
+    metrics.Clear();
+    EXPECT_EQ(metrics.LoadMetricsFromStream(&stream, 500, 600, &f.local, &f.global), ok);
+    EXPECT_EQ(metrics.GetWidth(), f.charstring.GetWidth());
+    EXPECT_EQ(metrics.IsSpaceCharacter(), f.charstring.IsSpaceCharacter()) << ::testing::PrintToString(bytes);
+  }
 }
 
 TEST(Type2Charstring, SizeLimit) {
@@ -89,6 +98,22 @@ TEST(Type2Charstring, SubroutinesAndNesting) {
   EXPECT_FALSE(f.Load(Bytes({139 - 108, 29, 14})));  // biased index -1
   EXPECT_FALSE(f.Load(Bytes({139 - 106, 29, 14})));  // index equal to the count
   EXPECT_FALSE(f.Load(Bytes({29, 14})));             // nothing to pop
+}
+
+TEST(Type2Charstring, ExpansionThroughSubroutinesIsBounded) {
+  // Each of nine subroutines calls the next 30 times: 30^9 calls, which no read may take.
+  TType2Fixture f;
+  f.local.SetCount(10);
+  for (int i = 0; i < 9; ++i) {
+    std::string calls;
+    for (int k = 0; k < 30; ++k) calls += Bytes({139 + i + 1 - 107, 10});
+    f.local.GetItem(i)->Data() = calls + Bytes({11});
+  }
+  f.local.GetItem(9)->Data() = Bytes({11});
+  EXPECT_FALSE(f.Load(Bytes({139, 139, 21, 139 - 107, 10, 14})));
+  EXPECT_LE(f.charstring.GetBytesRead(), TType2Charstring::DefaultReadLimit + 64);
+  // Two levels of it read well within the limit.
+  EXPECT_TRUE(f.Load(Bytes({139, 139, 21, 139 + 7 - 107, 10, 14})));
 }
 
 TEST(Type2Charstring, WritingNumbers) {
