@@ -90,6 +90,7 @@ void TttPost::DoInitialize(TOTFOutlineType AOutlineType) {
 
 void TttPost::DoLoadFromStream(TStream& AStream) {
   FList.clear();
+  const int64_t start = AStream.GetPosition();
   FVersion = ReadU32(AStream);
   SetTableVersion(FVersion);
   FItalicAngle = static_cast<int32_t>(ReadU32(AStream));
@@ -100,27 +101,30 @@ void TttPost::DoLoadFromStream(TStream& AStream) {
   FMaxMemType42 = static_cast<int32_t>(ReadU32(AStream));
   FMinMemType1 = static_cast<int32_t>(ReadU32(AStream));
   FMaxMemType1 = static_cast<int32_t>(ReadU32(AStream));
-  if (FVersion == 0x00020000) LoadFormat20(AStream);
+  // The names end with the table, not with the file that follows it.
+  const int64_t tableEnd = FLength > 0 ? std::min(start + FLength, AStream.GetSize()) : AStream.GetSize();
+  if (FVersion == 0x00020000) LoadFormat20(AStream, tableEnd);
 }
 
-void TttPost::LoadFormat20(TStream& AStream) {
+void TttPost::LoadFormat20(TStream& AStream, int64_t ATableEnd) {
   FGlyphCount = ReadU16(AStream);
+  const int32_t indices = static_cast<int32_t>(std::min<int64_t>(FGlyphCount, std::max<int64_t>(0, (ATableEnd - AStream.GetPosition()) / 2)));
   int32_t own = 0;
-  for (int32_t i = 0; i < FGlyphCount; ++i) {
+  for (int32_t i = 0; i < indices; ++i) {
     const uint16_t index = ReadU16(AStream);
     FList.push_back({index, {}});
     if (index >= kFirstOwnNameIndex) ++own;
   }
   std::vector<UnicodeString> strings;
-  while (static_cast<int32_t>(strings.size()) < own) {
+  while (static_cast<int32_t>(strings.size()) < own && AStream.GetPosition() < ATableEnd) {
     uint8_t length = 0;
     if (AStream.Read(&length, 1) != 1) break;
     if (length == 0) continue;
     UnicodeString text;
     char bytes[255];
-    const int64_t got = AStream.Read(bytes, length);
+    const int64_t got = AStream.Read(bytes, std::min<int64_t>(length, std::max<int64_t>(0, ATableEnd - AStream.GetPosition())));
     if (got < length) {
-      if (AStream.GetPosition() >= AStream.GetSize()) break;
+      if (AStream.GetPosition() >= ATableEnd) break;
       throw Exception(Format(u"LoadFormat20: Stream errror (%d - %d)", {int32_t{length}, got}));
     }
     for (int64_t k = 0; k < got; ++k) text.push_back(static_cast<uint8_t>(bytes[k]));

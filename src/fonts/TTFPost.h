@@ -38,7 +38,7 @@ class TttPost : public TttCustomTable {
   void DoSaveToStream(TStream& AStream) override;
 
  private:
-  void LoadFormat20(TStream& AStream);
+  void LoadFormat20(TStream& AStream, int64_t ATableEnd);
   void SaveFormat20(TStream& AStream);
 
   std::vector<TGlyphIndexName> FList;

@@ -374,8 +374,10 @@ bool TttLoca::GetIsWellOrdered() const { return std::is_sorted(FOffsets.begin(),
 void TttLoca::DoLoadFromStream(TStream& AStream) {
   if (FOffsets.empty()) return;
   const size_t width = FOffsetType == TOffsetType::otSmall ? 2 : 4;
+  // A table shorter than the glyph count asks for holds fewer glyphs: the offsets end with it.
+  if (FLength > 0) FOffsets.resize(std::min(FOffsets.size(), static_cast<size_t>(FLength) / width));
   std::string block(FOffsets.size() * width, '\0');
-  AStream.Read(block.data(), static_cast<int64_t>(block.size()));
+  FOffsets.resize(static_cast<size_t>(AStream.Read(block.data(), static_cast<int64_t>(block.size()))) / width);
   const auto* p = reinterpret_cast<const uint8_t*>(block.data());
   for (size_t i = 0; i < FOffsets.size(); ++i)
     FOffsets[i] = width == 2 ? uint32_t{GetU16(p + 2 * i)} * 2 : GetU32(p + 4 * i);

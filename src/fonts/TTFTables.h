@@ -55,6 +55,7 @@ class TttUnknownTable : public TttCustomTable {
   explicit TttUnknownTable(uint32_t ATag = 0) { FTableTag = ATag; }
   void SetTableTag(uint32_t ATag) { FTableTag = ATag; }
   TMemoryStream& GetDataStream() { return FDataStream; }
+  const TMemoryStream& GetDataStream() const { return FDataStream; }
 
  protected:
   void DoInitialize(TOTFOutlineType) override { FDataStream.Clear(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "Font.Cff.h"
 #include "Font.Platform.h"
 
 namespace vl {
@@ -179,7 +180,10 @@ void TTrueTypeSfntWrapper::LoadMetricTables(TStream& AStream, const std::vector<
                                             bool AHmtx) {
   LoadTable(AStream, *FHhea, ARecords, ABase);
   LoadTable(AStream, *FMaxp, ARecords, ABase);
-  const int32_t numberOfHMetrics = FHhea->FNumberOfHMetrics;
+  int32_t numberOfHMetrics = FHhea->FNumberOfHMetrics;
+  // Without a usable hhea the count of full metrics follows from the size of hmtx.
+  if (const TTablesRec* hmtx = FindRecord(ARecords, FHmtx->FTableTag); hmtx && numberOfHMetrics == 0)
+    numberOfHMetrics = static_cast<int32_t>(std::clamp<int64_t>((int64_t{hmtx->Length} - 2 * int64_t{FMaxp->FNumGlyphs}) / 2, 1, std::max(1, FMaxp->FNumGlyphs)));
   if (FMaxp->FNumGlyphs < numberOfHMetrics) FHhea->FNumberOfHMetrics = FMaxp->FNumGlyphs;
   FHmtx->SetLoadParams(numberOfHMetrics, FMaxp->FNumGlyphs);
   if (AHmtx) LoadTable(AStream, *FHmtx, ARecords, ABase);
@@ -252,6 +256,7 @@ void TTrueTypeSfntWrapper::DoLoadFromStream(TStream& AStream) {
     FLoca->SetOffsetCount(FMaxp->FNumGlyphs + 1);
     FLoca->FOffsetType = FHeadTable->FOffsetType;
     load(*FLoca);
+    if (IsTablePresent(FLoca->FTableTag) && FLoca->GetOffsetCount() < FMaxp->FNumGlyphs + 1) LimitGlyphCount(std::max(0, FLoca->GetOffsetCount() - 1));
     FGlyph->FLoca = FLoca.get();
     FGlyph->FGlyphCount = FMaxp->FNumGlyphs;
     load(*FGlyph);
@@ -314,9 +319,14 @@ void TTrueTypeSfntWrapper::DoSaveToStream(TStream& AStream) {
   FHhea->FNumberOfHMetrics = FHmtx->GetNumHorizMetrics();
   PrepareSortTables();
   FTableList.SortByTableIndex();
-  std::string data;
-  for (TttCustomTable* t : FTableList) {
-    TMemoryStream buffer;
+  // Each table in its own buffer, written after the records without being gathered first: fonts of
+  // many megabytes are copied as few times as possible.
+  std::vector<std::pair<TttCustomTable*, TMemoryStream>> buffers(FTableList.size());
+  uint32_t gathered = 0;
+  for (size_t i = 0; i < FTableList.size(); ++i) {
+    TttCustomTable* t = FTableList[i];
+    TMemoryStream& buffer = buffers[i].second;
+    buffers[i].first = t;
     t->SaveToStream(buffer);
     t->FLength = static_cast<int32_t>(buffer.GetSize());
     if (t->FLength == 0) {
@@ -325,8 +335,8 @@ void TTrueTypeSfntWrapper::DoSaveToStream(TStream& AStream) {
     }
     buffer.Data().resize((buffer.Data().size() + 3) & ~size_t{3}, '\0');
     t->FCheckSum = t->CalcCheckSum(buffer);
-    t->FOffset = static_cast<uint32_t>(data.size());
-    data += buffer.Data();
+    t->FOffset = gathered;
+    gathered += static_cast<uint32_t>(buffer.GetSize());
   }
   FTableList.SortByTableTag();
   const int64_t dataStart = AStream.GetPosition() + 16 * int64_t{numTables};
@@ -338,8 +348,13 @@ void TTrueTypeSfntWrapper::DoSaveToStream(TStream& AStream) {
     PutU32(records, t->FOffset);
     PutU32(records, static_cast<uint32_t>(t->FLength));
   }
+  const int64_t end = dataStart + gathered;
+  AStream.SetSize(end);  // one allocation for a stream in memory
   AStream.WriteString(records);
-  AStream.WriteString(data);
+  for (auto& [table, buffer] : buffers) {
+    AStream.WriteString(buffer.Data());
+    buffer.Clear();
+  }
   WriteFontCheckSum(AStream);
 }
 
@@ -357,6 +372,18 @@ void TTrueTypeSfntWrapper::WriteFontCheckSum(TStream& AStream) {
   AStream.SetPosition(int64_t{FHeadTable->FOffset} + 8);
   WriteU32(AStream, 0xB1B0AFBA - sum);
   AStream.SetPosition(AStream.GetSize());
+}
+
+void TTrueTypeSfntWrapper::LimitGlyphCount(int32_t ACount) {
+  FMaxp->FNumGlyphs = ACount;
+  FLoca->SetOffsetCount(ACount + 1);
+  FHmtx->SetNumGlyphs(ACount);
+  FHhea->FNumberOfHMetrics = std::min(FHhea->FNumberOfHMetrics, ACount);
+}
+
+bool TTrueTypeSfntWrapper::ContainsType1Charstrings() const {
+  if (FOutlineType == TOTFOutlineType::otfTrueType || !IsTablePresent(MakeTag("CFF "))) return false;
+  return CffTableContainsType1Charstrings(FCFF->GetDataStream().Data());
 }
 
 bool IsTrueTypeFont(TStream& AStream) {

@@ -71,7 +71,8 @@ class TTrueTypeSfntWrapper : public TCustomFont {
   int32_t AddGlyph(const std::vector<int32_t>& ACoords, const std::vector<bool>& AOnCurveFlags, int32_t AUnitsPerEM);
   int32_t CopyGlyph(int32_t AGlyphIndex);
 
-  // The CFF outline check joins here.
+  // Whether the "CFF " table holds Type 1 charstrings (CharstringType 1 in font 0's Top DICT).
+  bool ContainsType1Charstrings() const;
 
   bool GetLoadGlyphs() const { return FLoadGlyphs; }
   void SetLoadGlyphs(bool AValue) { FLoadGlyphs = AValue; }
@@ -101,6 +102,8 @@ class TTrueTypeSfntWrapper : public TCustomFont {
   bool IsCoreTag(uint32_t ATag) const;
   void LoadTable(TStream& AStream, TttCustomTable& ATable, const std::vector<TTablesRec>& ARecords, int64_t ABase);
   void LoadMetricTables(TStream& AStream, const std::vector<TTablesRec>& ARecords, int64_t ABase, bool AHmtx);
+  // The glyphs beyond a short loca table do not exist.
+  void LimitGlyphCount(int32_t ACount);
   void PrepareSortTables();
   void WriteFontCheckSum(TStream& AStream);
   void ValidateHeadTable(TFontStyles AFontStyles, const TttGlyphMetric& AMetric);

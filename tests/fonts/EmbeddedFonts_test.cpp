@@ -26,6 +26,11 @@ struct PdfFonts {
   std::vector<EmbeddedFont> programs;
 };
 
+bool IsSfntProgram(const std::string& bytes) {
+  return bytes.size() >= 4 && (bytes.compare(0, 4, std::string("\0\1\0\0", 4)) == 0 || bytes.compare(0, 4, "OTTO") == 0 ||
+                               bytes.compare(0, 4, "true") == 0 || bytes.compare(0, 4, "ttcf") == 0);
+}
+
 int ObjectNumber(const nlohmann::json& value) {
   int number = 0, generation = 0;
   return value.is_string() && std::sscanf(value.get<std::string>().c_str(), "%d %d R", &number, &generation) == 2 ? number : -1;
@@ -37,7 +42,8 @@ PdfFonts FontsOf(const std::filesystem::path& pdf, const std::filesystem::path& 
   std::filesystem::create_directories(scratch);
   const test::TProgramResult run = test::RunProgram({"qpdf", "--json=2", "--json-stream-data=file", "--json-stream-prefix=" +
                                                      (scratch / "s").string(), "--decode-level=generalized", pdf.string()});
-  const auto json = nlohmann::json::parse(run.Output, nullptr, false);
+  // qpdf passes names that are not UTF-8 through as bytes, which the JSON reader refuses.
+  const auto json = nlohmann::json::parse(StringToUTF8(UTF8ToString(run.Output)), nullptr, false);
   if (json.is_discarded() || !json.contains("qpdf")) return found;
   std::map<int, const nlohmann::json*> objects;
   for (const auto& [key, value] : json["qpdf"][1].items()) {
@@ -64,20 +70,20 @@ PdfFonts FontsOf(const std::filesystem::path& pdf, const std::filesystem::path& 
     const nlohmann::json* descriptor =
         descendant && descendant->is_object() && descendant->contains("/FontDescriptor") ? resolve((*descendant)["/FontDescriptor"]) : nullptr;
     if (!descriptor || !descriptor->is_object()) return;
-    int stream = -1;
-    if (descriptor->contains("/FontFile2")) {
-      stream = ObjectNumber((*descriptor)["/FontFile2"]);
-    } else if (descriptor->contains("/FontFile3")) {
-      const nlohmann::json* dict = resolve((*descriptor)["/FontFile3"]);
-      if (dict && dict->is_object() && dict->value("/Subtype", "") == "/OpenType") stream = ObjectNumber((*descriptor)["/FontFile3"]);
+    // pdffonts tells TrueType and OpenType programs by their bytes, whatever the FontFile3 subtype says.
+    for (const char* key : {"/FontFile2", "/FontFile3", "/FontFile"}) {
+      if (!descriptor->contains(key)) continue;
+      const int stream = ObjectNumber((*descriptor)[key]);
+      auto it = objects.find(stream);
+      const nlohmann::json* s = it != objects.end() && it->second->contains("stream") ? &(*it->second)["stream"] : nullptr;
+      const bool decoded = s && s->contains("datafile") && !(*s)["dict"].contains("/Filter");
+      const std::string bytes = decoded ? ReadFileBytes(UTF8ToString((*s)["datafile"].get<std::string>())) : std::string();
+      const bool openType = s && (*s)["dict"].value("/Subtype", "") == "/OpenType";
+      if (std::string(key) != "/FontFile2" && !openType && !IsSfntProgram(bytes)) return;
+      found.fontObjects.insert(number);
+      if (decoded && programs.insert(stream).second) found.programs.push_back({stream, bytes});
+      return;
     }
-    if (stream < 0) return;
-    found.fontObjects.insert(number);
-    auto it = objects.find(stream);
-    if (it == objects.end() || !it->second->contains("stream") || !programs.insert(stream).second) return;
-    const nlohmann::json& s = (*it->second)["stream"];
-    if (!s.contains("datafile") || s["dict"].contains("/Filter")) return;
-    found.programs.push_back({stream, ReadFileBytes(UTF8ToString(s["datafile"].get<std::string>()))});
   };
   std::function<void(const nlohmann::json&, int, int)> walk = [&](const nlohmann::json& v, int number, int depth) {
     if (depth > 32) return;
@@ -132,6 +138,7 @@ TEST_P(EmbeddedFontsCorpus, LoadAgreeAndWriteBack) {
   const auto files = test::CorpusPdfFiles();
   if (files.empty()) GTEST_SKIP() << "corpus absent";
   test::FreeTypeLibrary freetype;
+  test::RenderingCache renderings;
   const std::filesystem::path dir = test::ScratchDir("embedded_fonts_" + std::to_string(GetParam()));
   int streams = 0, missed = 0, opened = 0, agreed = 0, accepted = 0, acceptedAgreed = 0;
   int written = 0, writtenPassed = 0, repairedOthers = 0, repairedOthersOk = 0, repairedOthersOts = 0;
@@ -184,7 +191,7 @@ TEST_P(EmbeddedFontsCorpus, LoadAgreeAndWriteBack) {
       if (ots) {
         const auto check = [&](const std::string& bytes, const std::set<FT_ULong>* kept, const char* form) {
           ++written;
-          const auto writtenFaults = test::WrittenFontFaults(freetype, program.bytes, 0, bytes, dir / "font.ttf", kept);
+          const auto writtenFaults = test::WrittenFontFaults(freetype, renderings, program.bytes, 0, bytes, dir / "font.ttf", kept);
           if (writtenFaults.empty())
             ++writtenPassed;
           else

@@ -16,7 +16,6 @@ namespace {
 constexpr int kInstalledShards = 8;
 
 using test::FontMember;
-using test::InstalledMembers;
 
 std::string TrimSpaces(std::string s) {
   const auto first = s.find_first_not_of(" \n\r\t"), last = s.find_last_not_of(" \n\r\t");
@@ -79,12 +78,10 @@ class InstalledFontsCorpus : public ::testing::TestWithParam<int> {};
 
 TEST_P(InstalledFontsCorpus, AgreeWithFreeTypeAndTtx) {
   test::FreeTypeLibrary freetype;
-  const std::vector<FontMember> members = InstalledMembers(freetype);
-  ASSERT_FALSE(members.empty());
+  ASSERT_FALSE(test::InstalledMembers().empty());
   int compared = 0, agreed = 0;
-  for (size_t k = static_cast<size_t>(GetParam()); k < members.size(); k += kInstalledShards) {
-    const FontMember& m = members[k];
-    const std::string bytes = ReadFileBytes(UTF8ToString(m.file.string()));
+  for (const FontMember& m : test::InstalledMemberShard(GetParam(), kInstalledShards)) {
+    const std::string& bytes = test::MemberFileBytes(m);
     ++compared;
     std::vector<std::string> faults;
     TTrueTypeSfntWrapper font;
@@ -105,7 +102,7 @@ TEST_P(InstalledFontsCorpus, AgreeWithFreeTypeAndTtx) {
       }
       const bool collection = bytes.compare(0, 4, "ttcf") == 0;
       const auto ttxFaults = CompareWithTtx(
-          font, test::TtxDump(m.file, collection ? m.index : -1, bytes, {"name", "OS/2", "post", "GlyphOrder"}));
+          font, test::TtxDump(m.file, collection ? m.index : -1, {"name", "OS/2", "post", "GlyphOrder"}));
       faults.insert(faults.end(), ttxFaults.begin(), ttxFaults.end());
     }
     if (faults.empty()) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "CffTestSupport.h"
+#include "Font.Cff.h"
 #include "FontFixtures.h"
 
 namespace vl {
@@ -180,6 +184,70 @@ TEST(SfntFile, MetricCountsClampedToGlyphs) {
   EXPECT_EQ(font2.GetHmtx()->GetLoadParamNumHorizMetrics(), 12 > font2.GetHmtx()->FLength / 4 ? font2.GetHmtx()->FLength / 4 : 12);
   EXPECT_EQ(font2.GetHmtx()->GetLoadParamNumGlyphs(), 10);
   EXPECT_EQ(font2.GetHhea()->FNumberOfHMetrics, 10);
+}
+
+// The font's tables as they lie in the file, the table `tag` replaced by `replacement` and moved to the
+// end, followed by `after` under the tag "zzzz".
+std::string WithTableLast(const std::string& bytes, const std::string& tag, const std::string& replacement,
+                          const std::string& after) {
+  std::vector<std::pair<uint32_t, std::string>> tables;
+  for (const auto& [name, table] : test::SfntTables(bytes, 0))
+    if (name != tag) tables.emplace_back(test::BigEndianAt(name, 0, 4), bytes.substr(table.Offset, table.Length));
+  tables.emplace_back(test::BigEndianAt(tag, 0, 4), replacement);
+  tables.emplace_back(MakeTag("zzzz"), after);
+  return RawFont(0x00010000, tables);
+}
+
+// Counts and names end with their tables, not with the file: a short loca holds fewer glyphs, post names
+// do not run into the next table, and without a usable hhea the full metrics follow from hmtx's size.
+TEST(SfntFile, TablesReadWithinTheirRecords) {
+  TTrueTypeSfntWrapper font;
+  BuildFont(font, std::vector<std::string>(10, test::SimpleGlyphBytes({{0, 0}, {100, 700}})));
+  const std::string bytes = SavedFont(font);
+  const test::TSfntTable loca = test::FindSfntTable(bytes, 0, "loca");
+  const size_t width = loca.Length / 11;
+  TTrueTypeSfntWrapper shortLoca;
+  LoadFont(shortLoca, test::ReplaceSfntTable(bytes, "loca", bytes.substr(loca.Offset, 8 * width)));
+  EXPECT_EQ(shortLoca.GetMaxp()->FNumGlyphs, 7);
+  EXPECT_EQ(shortLoca.GetHmtx()->GetNumGlyphs(), 7);
+  EXPECT_EQ(shortLoca.GetLoca()->GetOffsetCount(), 8);
+
+  std::string post;
+  PutU32(post, 0x00020000);
+  post.append(28, '\0');
+  PutU16(post, 10);
+  for (uint16_t i = 0; i < 10; ++i) PutU16(post, static_cast<uint16_t>(258 + i));
+  post.append(10, '\0');  // ten empty names, which take no place
+  TTrueTypeSfntWrapper names;
+  LoadFont(names, WithTableLast(bytes, "post", post, "\x05Hello"));
+  ASSERT_EQ(names.GetPost()->GetNameCount(), 10);
+  EXPECT_EQ(names.GetPost()->GetGlyphname(0), u"");
+
+  const test::TSfntTable hhea = test::FindSfntTable(bytes, 0, "hhea");
+  TTrueTypeSfntWrapper padded;
+  LoadFont(padded, test::ReplaceSfntTable(bytes, "hhea", bytes.substr(hhea.Offset, 36) + std::string(1, '\0')));
+  EXPECT_EQ(padded.GetHhea()->FNumberOfHMetrics, 0);  // a hhea of 37 bytes is not read
+  for (int32_t g = 0; g < 10; ++g) EXPECT_EQ(padded.GetHmtx()->GetMetric(g) & 0xFFFF, 500 + 10 * g) << g;
+}
+
+// Type 1 charstrings are told by the Top DICT of the "CFF " table; TrueType outlines never have them.
+TEST(SfntFile, ContainsType1Charstrings) {
+  TTrueTypeSfntWrapper trueType;
+  BuildFont(trueType, {test::SimpleGlyphBytes({{0, 0}, {1, 1}})});
+  EXPECT_FALSE(trueType.ContainsType1Charstrings());
+  const char* file = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "fonts-urw-base35 absent";
+  TTrueTypeSfntWrapper openType;
+  openType.LoadFromFile(UTF8ToString(file));
+  EXPECT_FALSE(openType.ContainsType1Charstrings());
+  TCffFont cff;
+  TMemoryStream table(openType.GetCFF()->GetDataStream().Data());
+  ASSERT_TRUE(cff.LoadFromStream(table));
+  cff.GetTopDictData(0)->FCharStringType = 1;
+  TMemoryStream type1;
+  cff.SaveToStream(type1);
+  openType.GetCFF()->GetDataStream().Data() = type1.Data();
+  EXPECT_TRUE(openType.ContainsType1Charstrings());
 }
 
 std::vector<std::string> Glyphs(int count) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CffTestSupport.h"
 #include "FontReferences.h"
 
 namespace vl::test {
@@ -24,6 +25,7 @@ inline std::vector<std::string> LayoutFaults(const std::string& bytes) {
   return faults;
 }
 
+// ots-sanitize's verdict. Not kept: written fonts carry the time of writing, so no answer would serve twice.
 inline bool OtsAccepts(const std::filesystem::path& font) {
   const std::filesystem::path out = font.string() + ".ots";
   const bool ok = RunProgram({"ots-sanitize", font.string(), out.string()}).ExitCode == 0;
@@ -37,7 +39,7 @@ inline std::vector<std::pair<FT_CharMap, std::vector<FT_ULong>>> KeptCodes(FT_Fa
   std::vector<std::pair<FT_CharMap, std::vector<FT_ULong>>> codes;
   for (int i = 0; i < face->num_charmaps; ++i) {
     FT_CharMap charmap = face->charmaps[i];
-    if (FT_Get_CMap_Format(charmap) == 14 || FT_Get_CMap_Format(charmap) < 0 || FT_Get_CMap_Format(charmap) > 14 || charmap->platform_id == 7) continue;
+    if (!IsComparableCharmap(charmap)) continue;
     FT_Set_Charmap(face, charmap);
     std::vector<FT_ULong> list;
     // A written format 4 subtable keeps the codes 32 to 65534.
@@ -50,25 +52,79 @@ inline std::vector<std::pair<FT_CharMap, std::vector<FT_ULong>>> KeptCodes(FT_Fa
   return codes;
 }
 
-inline bool SameRendering(FT_Face a, FT_Face b, FT_UInt gid) {
-  const auto render = [gid](FT_Face face, std::string& bits, int& left, int& top, unsigned& width, unsigned& rows) {
-    if (FT_Load_Glyph(face, gid, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0) return false;
+inline uint64_t MixHash(uint64_t seed, uint64_t value) { return seed ^ (value + 0x9E3779B97F4A7C15ULL + (seed << 6) + (seed >> 2)); }
+
+// What decides FreeType's rendering of a glyph of the member: every table but the character maps, names,
+// OS/2, post and the layout tables, with head's checksum and dates left out. Collection members that
+// share their outlines, and written fonts whose outlines came through unchanged, have the same key.
+inline uint64_t RenderingKey(const std::string& bytes, int member) {
+  static const std::set<std::string> kIgnored = {"cmap", "name", "OS/2", "post", "GSUB", "GPOS", "GDEF", "BASE", "JSTF", "DSIG"};
+  const std::vector<size_t> dirs = SfntFontDirectories(bytes);
+  if (member < 0 || static_cast<size_t>(member) >= dirs.size() || dirs[static_cast<size_t>(member)] + 12 > bytes.size())
+    return std::hash<std::string>{}(bytes);
+  auto tables = SfntTables(bytes, dirs[static_cast<size_t>(member)]);
+  std::sort(tables.begin(), tables.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  uint64_t key = 0;
+  for (const auto& [tag, table] : tables) {
+    if (kIgnored.count(tag) || table.Offset > bytes.size()) continue;
+    std::string_view data(bytes.data() + table.Offset, std::min<size_t>(table.Length, bytes.size() - table.Offset));
+    std::string head;
+    if (tag == "head" && data.size() >= 36) {
+      head.assign(data);
+      head.replace(8, 4, 4, '\0');
+      head.replace(20, 16, 16, '\0');
+      data = head;
+    }
+    key = MixHash(MixHash(key, std::hash<std::string>{}(tag)), std::hash<std::string_view>{}(data));
+  }
+  return key;
+}
+
+// FreeType's bitmaps of glyphs at 64 px without hinting, one digest per glyph (0: not rendered), kept by
+// the rendering key, so that each distinct set of outlines is rendered once.
+class RenderingCache {
+ public:
+  std::vector<uint64_t> Renderings(const FreeTypeLibrary& freetype, const std::string& bytes, int member,
+                                   const std::vector<FT_UInt>& glyphs) {
+    uint64_t key = RenderingKey(bytes, member);
+    for (FT_UInt gid : glyphs) key = MixHash(key, gid);
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    std::vector<uint64_t> digests;
+    FT_Face face = freetype.Open(bytes, member);
+    if (face) FT_Set_Pixel_Sizes(face, 0, 64);
+    for (FT_UInt gid : glyphs) digests.push_back(face ? Rendering(face, gid) : 0);
+    if (face) FT_Done_Face(face);
+    return cache_[key] = digests;
+  }
+
+ private:
+  static uint64_t Rendering(FT_Face face, FT_UInt gid) {
+    if (FT_Load_Glyph(face, gid, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0) return 0;
     const FT_Bitmap& bitmap = face->glyph->bitmap;
-    left = face->glyph->bitmap_left, top = face->glyph->bitmap_top, width = bitmap.width, rows = bitmap.rows;
+    std::string bits;
     for (unsigned r = 0; r < bitmap.rows; ++r)
       bits.append(reinterpret_cast<const char*>(bitmap.buffer) + static_cast<ptrdiff_t>(r) * bitmap.pitch, bitmap.width);
-    return true;
-  };
-  std::string ba, bb;
-  int la = 0, ta = 0, lb = 0, tb = 0;
-  unsigned wa = 0, ra = 0, wb = 0, rb = 0;
-  const bool oka = render(a, ba, la, ta, wa, ra), okb = render(b, bb, lb, tb, wb, rb);
-  return oka == okb && ba == bb && la == lb && ta == tb && wa == wb && ra == rb;
+    uint64_t digest = MixHash(std::hash<std::string>{}(bits), static_cast<uint64_t>(face->glyph->bitmap_left));
+    digest = MixHash(digest, static_cast<uint64_t>(face->glyph->bitmap_top));
+    return MixHash(MixHash(digest, bitmap.width), bitmap.rows) | 1;
+  }
+
+  std::map<uint64_t, std::vector<uint64_t>> cache_;
+};
+
+// The glyphs to render: every one, or every 16th of a font above 5,000 glyphs.
+inline std::vector<FT_UInt> SampledGlyphs(const std::set<FT_UInt>& glyphs, FT_Long glyphCount) {
+  const size_t step = glyphCount > 5000 ? 16 : 1;
+  std::vector<FT_UInt> sample;
+  size_t n = 0;
+  for (FT_UInt gid : glyphs)
+    if (n++ % step == 0) sample.push_back(gid);
+  return sample;
 }
 
 // Faults of a written font: layout, ots, the mapping of the kept codes and the rendering of their glyphs.
-inline std::vector<std::string> WrittenFontFaults(const FreeTypeLibrary& freetype, const std::string& source,
-                                                  int sourceIndex, const std::string& written,
+inline std::vector<std::string> WrittenFontFaults(const FreeTypeLibrary& freetype, RenderingCache& renderings,
+                                                  const std::string& source, int sourceIndex, const std::string& written,
                                                   const std::filesystem::path& scratch, const std::set<FT_ULong>* kept) {
   std::vector<std::string> faults = LayoutFaults(written);
   WriteFileBytes(UTF8ToString(scratch.string()), written);
@@ -83,37 +139,39 @@ inline std::vector<std::string> WrittenFontFaults(const FreeTypeLibrary& freetyp
   }
   FT_Face a = freetype.Open(source, sourceIndex), b = freetype.Open(written, 0);
   if (!a || !b) {
+    if (a) FT_Done_Face(a);
+    if (b) FT_Done_Face(b);
     faults.push_back("FreeType cannot open both");
-  } else {
-    FT_Set_Pixel_Sizes(a, 0, 64);
-    FT_Set_Pixel_Sizes(b, 0, 64);
-    std::set<FT_UInt> glyphs;
-    for (auto& [charmap, codes] : KeptCodes(a, kept)) {
-      TCustomCMapItem* mine = reloaded.GetCmap()->FindCmap(charmap->platform_id, charmap->encoding_id);
-      if (!mine && charmap->platform_id == 0 && charmap->encoding_id == 0) mine = reloaded.GetCmap()->FindCmap(1, 0);
-      if (!mine && kept) continue;  // a subset keeps one subtable
-      FT_Set_Charmap(a, charmap);
-      for (FT_ULong code : codes) {
-        const FT_UInt gid = FT_Get_Char_Index(a, code);
-        glyphs.insert(gid);
-        if (!mine || mine->CharacterCodeToGlyphIndex(static_cast<int32_t>(code)) != static_cast<int32_t>(gid)) {
-          faults.push_back("code " + std::to_string(code) + " maps elsewhere");
-          break;
-        }
-      }
-    }
-    if (!kept)
-      for (FT_UInt gid = 0; gid < static_cast<FT_UInt>(a->num_glyphs); ++gid) glyphs.insert(gid);
-    const size_t step = a->num_glyphs > 5000 ? 16 : 1;
-    size_t n = 0;
-    for (FT_UInt gid : glyphs)
-      if (n++ % step == 0 && !SameRendering(a, b, gid)) {
-        faults.push_back("glyph " + std::to_string(gid) + " renders differently");
+    return faults;
+  }
+  if (!kept && a->num_glyphs != b->num_glyphs) faults.push_back("glyph count " + std::to_string(b->num_glyphs));
+  FT_Done_Face(b);
+  std::set<FT_UInt> glyphs;
+  for (auto& [charmap, codes] : KeptCodes(a, kept)) {
+    TCustomCMapItem* mine = MatchingSubtable(*reloaded.GetCmap(), charmap);
+    if (!mine && kept) continue;  // a subset keeps one subtable
+    FT_Set_Charmap(a, charmap);
+    for (FT_ULong code : codes) {
+      const FT_UInt gid = FT_Get_Char_Index(a, code);
+      glyphs.insert(gid);
+      if (!mine || mine->CharacterCodeToGlyphIndex(static_cast<int32_t>(code)) != static_cast<int32_t>(gid)) {
+        faults.push_back("code " + std::to_string(code) + " maps elsewhere");
         break;
       }
+    }
   }
-  if (a) FT_Done_Face(a);
-  if (b) FT_Done_Face(b);
+  if (!kept)
+    for (FT_UInt gid = 0; gid < static_cast<FT_UInt>(a->num_glyphs); ++gid) glyphs.insert(gid);
+  const std::vector<FT_UInt> sample = SampledGlyphs(glyphs, a->num_glyphs);
+  FT_Done_Face(a);
+  const std::vector<uint64_t> before = renderings.Renderings(freetype, source, sourceIndex, sample);
+  const std::vector<uint64_t> after = renderings.Renderings(freetype, written, 0, sample);
+  for (size_t i = 0; i < sample.size(); ++i)
+    if (before[i] != after[i]) {
+      faults.push_back(after[i] == 0 && before[i] != 0 ? "glyph " + std::to_string(sample[i]) + " does not render"
+                                                         : "glyph " + std::to_string(sample[i]) + " renders differently");
+      break;
+    }
   return faults;
 }
 

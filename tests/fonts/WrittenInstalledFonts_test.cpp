@@ -15,22 +15,17 @@ class WrittenInstalledFontsCorpus : public ::testing::TestWithParam<int> {};
 
 TEST_P(WrittenInstalledFontsCorpus, PassOtsAndRenderAsTheSource) {
   test::FreeTypeLibrary freetype;
-  const std::vector<test::FontMember> members = test::InstalledMembers(freetype);
+  test::RenderingCache renderings;
   const std::filesystem::path dir = test::ScratchDir("written_fonts_" + std::to_string(GetParam()));
   int written = 0, passed = 0;
-  for (size_t k = static_cast<size_t>(GetParam()); k < members.size(); k += kWrittenShards) {
-    const std::string source = ReadFileBytes(UTF8ToString(members[k].file.string()));
-    const auto check = [&](const char* form, auto change, const std::set<FT_ULong>* kept) {
+  for (const test::FontMember& member : test::InstalledMemberShard(GetParam(), kWrittenShards)) {
+    const std::string& source = test::MemberFileBytes(member);
+    const auto check = [&](const char* form, TTrueTypeSfntWrapper& font, const std::set<FT_ULong>* kept) {
       ++written;
-      TTrueTypeSfntWrapper font;
-      font.SetFontIndex(static_cast<uint32_t>(members[k].index));
-      TMemoryStream in(source);
-      font.LoadFromStream(in);
-      change(font);
       TMemoryStream out;
       font.SaveToStream(out);
       std::vector<std::string> faults =
-          test::WrittenFontFaults(freetype, source, members[k].index, out.Data(), dir / "font.otf", kept);
+          test::WrittenFontFaults(freetype, renderings, source, member.index, out.Data(), dir / "font.otf", kept);
       if (kept && out.Data().size() >= source.size()) faults.push_back("subset not smaller");
       if (faults.empty()) {
         ++passed;
@@ -38,19 +33,24 @@ TEST_P(WrittenInstalledFontsCorpus, PassOtsAndRenderAsTheSource) {
       }
       std::string all;
       for (const std::string& f : faults) all += " | " + f;
-      ADD_FAILURE() << members[k].file << " #" << members[k].index << " " << form << all;
+      ADD_FAILURE() << member.file << " #" << member.index << " " << form << all;
     };
-    check("as is", [](TTrueTypeSfntWrapper&) {}, nullptr);
-    check("repaired", [](TTrueTypeSfntWrapper& f) { f.ValidateTables({}); }, nullptr);
-    TTrueTypeSfntWrapper probe;
-    probe.SetLoadGlyphs(false);
-    TMemoryStream in(source);
-    probe.SetFontIndex(static_cast<uint32_t>(members[k].index));
-    probe.LoadFromStream(in);
-    if (probe.GetOutlineType() == TOTFOutlineType::otfTrueType) {
+    const auto load = [&](TTrueTypeSfntWrapper& font) {
+      font.SetFontIndex(static_cast<uint32_t>(member.index));
+      TMemoryStream in(source);
+      font.LoadFromStream(in);
+    };
+    TTrueTypeSfntWrapper font;
+    load(font);
+    check("as is", font, nullptr);
+    font.ValidateTables({});
+    check("repaired", font, nullptr);
+    if (font.GetOutlineType() == TOTFOutlineType::otfTrueType) {
+      TTrueTypeSfntWrapper subset;
+      load(subset);
       std::set<FT_ULong> letters;
-      const TTrueTypeSubsetFontData subset = test::AsciiLetters(letters);
-      check("subset", [&subset](TTrueTypeSfntWrapper& f) { f.CreateSubset(subset); }, &letters);
+      subset.CreateSubset(test::AsciiLetters(letters));
+      check("subset", subset, &letters);
     }
   }
   std::printf("written fonts (installed, shard %d): %d of %d pass\n", GetParam(), passed, written);
