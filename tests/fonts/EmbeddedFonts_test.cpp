@@ -102,7 +102,7 @@ PdfFonts FontsOf(const std::filesystem::path& pdf, const std::filesystem::path& 
 // pdffonts' embedded TrueType and OpenType rows by object number.
 std::set<int> PdffontsTrueType(const std::filesystem::path& pdf) {
   std::set<int> rows;
-  std::istringstream lines(test::RunProgram({"pdffonts", pdf.string()}).Output);
+  std::istringstream lines(test::RunReferenceTool({"pdffonts", pdf.string()}, pdf).Output);
   std::string header, dashes, line;
   std::getline(lines, header);
   std::getline(lines, dashes);
@@ -135,24 +135,23 @@ std::set<int> PdffontsTrueType(const std::filesystem::path& pdf) {
 class EmbeddedFontsCorpus : public ::testing::TestWithParam<int> {};
 
 TEST_P(EmbeddedFontsCorpus, LoadAgreeAndWriteBack) {
-  const auto files = test::CorpusPdfFiles();
-  if (files.empty()) GTEST_SKIP() << "corpus absent";
+  if (test::CorpusDir().empty()) GTEST_SKIP() << "corpus absent";
   test::FreeTypeLibrary freetype;
   test::RenderingCache renderings;
   const std::filesystem::path dir = test::ScratchDir("embedded_fonts_" + std::to_string(GetParam()));
   int streams = 0, missed = 0, opened = 0, agreed = 0, accepted = 0, acceptedAgreed = 0;
   int written = 0, writtenPassed = 0, repairedOthers = 0, repairedOthersOk = 0, repairedOthersOts = 0;
   std::vector<std::string> others;
-  for (size_t k = static_cast<size_t>(GetParam()); k < files.size(); k += kEmbeddedShards) {
-    const PdfFonts fonts = FontsOf(files[k], dir / "streams");
-    for (int row : PdffontsTrueType(files[k]))
+  for (const std::filesystem::path& file : test::CorpusShard(GetParam(), kEmbeddedShards)) {
+    const PdfFonts fonts = FontsOf(file, dir / "streams");
+    for (int row : PdffontsTrueType(file))
       if (!fonts.fontObjects.count(row)) {
         ++missed;
-        ADD_FAILURE() << files[k] << ": font " << row << " not found";
+        ADD_FAILURE() << file << ": font " << row << " not found";
       }
     for (const EmbeddedFont& program : fonts.programs) {
       ++streams;
-      const std::string where = files[k].filename().string() + " obj " + std::to_string(program.streamObject);
+      const std::string where = file.filename().string() + " obj " + std::to_string(program.streamObject);
       TTrueTypeSfntWrapper font;
       bool loaded = true;
       try {
@@ -233,8 +232,22 @@ TEST_P(EmbeddedFontsCorpus, LoadAgreeAndWriteBack) {
   for (const std::string& o : others) std::printf("  not agreeing: %s\n", o.c_str());
   EXPECT_EQ(missed, 0);
   EXPECT_EQ(acceptedAgreed, accepted);
-  EXPECT_GE(agreed * 100, opened * 99);
   EXPECT_EQ(writtenPassed, written);
+  // The 99 % bar holds for the whole corpus, which the last shard to finish sees.
+  const auto total = test::SummedShardFigures("embedded-truetype", GetParam(), kEmbeddedShards,
+                                              {streams, missed, opened, agreed, accepted, acceptedAgreed, written,
+                                               writtenPassed, repairedOthers, repairedOthersOk, repairedOthersOts});
+  if (!total) return;
+  const std::vector<int64_t>& t = *total;
+  std::printf("embedded TrueType: %lld of %lld agree (%lld streams; ots-sanitize accepts %lld, %lld of them agree); "
+              "missed pdffonts rows: %lld\n",
+              static_cast<long long>(t[3]), static_cast<long long>(t[2]), static_cast<long long>(t[0]),
+              static_cast<long long>(t[4]), static_cast<long long>(t[5]), static_cast<long long>(t[1]));
+  std::printf("written fonts (corpus): %lld of %lld pass; other fonts repaired: %lld of %lld keep glyphs and advances, "
+              "ots-sanitize accepts %lld\n",
+              static_cast<long long>(t[7]), static_cast<long long>(t[6]), static_cast<long long>(t[9]),
+              static_cast<long long>(t[8]), static_cast<long long>(t[10]));
+  EXPECT_GE(t[3] * 100, t[2] * 99);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, EmbeddedFontsCorpus, ::testing::Range(0, kEmbeddedShards));

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "CffTestSupport.h"
 #include "TTFsfnt.h"
 
 namespace vl::test {
@@ -79,6 +80,39 @@ inline std::string SavedFont(TTrueTypeSfntWrapper& font) {
 inline void LoadFont(TTrueTypeSfntWrapper& font, const std::string& bytes) {
   TMemoryStream in(bytes);
   font.LoadFromStream(in);
+}
+
+// Raw sfnt bytes with the given tables, each holding its bytes as they are.
+inline std::string RawFont(uint32_t version, const std::vector<std::pair<uint32_t, std::string>>& tables) {
+  std::string out;
+  PutU32(out, version);
+  PutU16(out, static_cast<uint16_t>(tables.size()));
+  PutU16(out, 0);
+  PutU16(out, 0);
+  PutU16(out, 0);
+  size_t offset = 12 + 16 * tables.size();
+  std::string data;
+  for (const auto& [tag, bytes] : tables) {
+    PutU32(out, tag);
+    PutU32(out, 0);
+    PutU32(out, static_cast<uint32_t>(offset + data.size()));
+    PutU32(out, static_cast<uint32_t>(bytes.size()));
+    data += bytes;
+    data.resize((data.size() + 3) & ~size_t{3}, '\0');
+  }
+  return out + data;
+}
+
+// The font's tables as they lie in the file, the table `tag` replaced by `replacement` and moved to the
+// end, followed by `after` under the tag "zzzz".
+inline std::string WithTableLast(const std::string& bytes, const std::string& tag, const std::string& replacement,
+                          const std::string& after) {
+  std::vector<std::pair<uint32_t, std::string>> tables;
+  for (const auto& [name, table] : SfntTables(bytes, 0))
+    if (name != tag) tables.emplace_back(BigEndianAt(name, 0, 4), bytes.substr(table.Offset, table.Length));
+  tables.emplace_back(BigEndianAt(tag, 0, 4), replacement);
+  tables.emplace_back(MakeTag("zzzz"), after);
+  return RawFont(0x00010000, tables);
 }
 
 // The sum of every big-endian word of the bytes.

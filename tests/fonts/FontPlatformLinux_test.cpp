@@ -11,6 +11,7 @@
 #include "Font.Platform.Linux.h"
 #include "Font.System.h"
 #include "Font.WOFF.h"
+#include "FontFixtures.h"
 #include "TestSupport.h"
 #include "TTFsfnt.h"
 
@@ -30,8 +31,6 @@ std::string StreamBytes(TStream& stream) {
   stream.SetPosition(0);
   return stream.ReadAll();
 }
-
-TFontPlatformLinux& Linux() { return dynamic_cast<TFontPlatformLinux&>(FontPlatform()); }
 
 TEST(FontPlatformLinux, ScreenFontsAndSystemFontsMatchFontconfigFamilies) {
   std::set<std::string> families;
@@ -237,6 +236,33 @@ TEST(WoffConverter, EncodesAnInstalledFont) {
   EXPECT_FALSE(converter.EncodeTTF(u"No Such Font", UTF8ToString(none.string())));
   EXPECT_FALSE(std::filesystem::exists(none));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+}
+
+// The directory and data area of a font registered for this process, which holds a table of one byte.
+TEST(WoffConverter, StoresShortTablesPaddedAfterTheDirectory) {
+  const std::filesystem::path dir = test::ScratchDir("woff_layout");
+  const std::filesystem::path fontFile = dir / "WoffFixture.ttf", woff = dir / "fixture.woff";
+  TTrueTypeSfntWrapper built, font;
+  test::BuildFont(built, {test::SimpleGlyphBytes({{0, 0}, {500, 700}, {500, 0}})}, {'A'});
+  built.GetName()->SetName(TNameType::ntFamilyName, u"VellicorWoffFixture");
+  const std::string bytes = test::SavedFont(built);
+  const test::TSfntTable post = test::FindSfntTable(bytes, 0, "post");
+  test::LoadFont(font, test::WithTableLast(bytes, "post", bytes.substr(post.Offset, post.Length), "x"));
+  WriteFileBytes(UTF8ToString(fontFile.string()), test::SavedFont(font));
+  ASSERT_TRUE(FontPlatform().RegisterFont(UTF8ToString(fontFile.string()), TFontScope::fsPrivate));
+  const bool encoded = TWOFFConverter().EncodeTTF(u"VellicorWoffFixture", UTF8ToString(woff.string()));
+  FontPlatform().UnRegisterFont(UTF8ToString(fontFile.string()), TFontScope::fsPrivate);
+  ASSERT_TRUE(encoded);
+  const std::string written = ReadFileBytes(UTF8ToString(woff.string()));
+  const auto* p = reinterpret_cast<const uint8_t*>(written.data());
+  const uint16_t count = GetU16(p + 12);
+  EXPECT_EQ(GetU32(p + 8), written.size());
+  EXPECT_EQ(GetU32(p + 44 + 4), 44u + 20u * count);  // the first table right after the directory
+  const uint8_t* last = p + 44 + 20 * (count - 1);
+  ASSERT_EQ(GetU32(last), MakeTag("zzzz"));
+  EXPECT_EQ(GetU32(last + 8), 1u);
+  EXPECT_EQ(GetU32(last + 12), 1u);
+  EXPECT_EQ(written.substr(GetU32(last + 4)), std::string("x\0\0\0", 4));
 }
 
 }  // namespace

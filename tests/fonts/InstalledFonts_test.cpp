@@ -61,6 +61,7 @@ std::vector<std::string> CompareWithTtx(TTrueTypeSfntWrapper& font, const pugi::
       faults.push_back("fsType");
   }
   if (std::string(root.child("post").child("formatType").attribute("value").value()) == "2.0") {
+    if (!root.child("GlyphOrder")) faults.push_back("post format 2.0 not read");
     int id = 0, wrong = 0;
     for (pugi::xml_node glyph : root.child("GlyphOrder").children("GlyphID")) {
       std::string name = glyph.attribute("name").value();
@@ -86,6 +87,7 @@ TEST_P(InstalledFontsCorpus, AgreeWithFreeTypeAndTtx) {
     std::vector<std::string> faults;
     TTrueTypeSfntWrapper font;
     font.SetFontIndex(static_cast<uint32_t>(m.index));
+    font.SetLoadGlyphs(false);  // the written-font test loads every member with its glyphs
     try {
       TMemoryStream stream(bytes);
       font.LoadFromStream(stream);
@@ -101,8 +103,11 @@ TEST_P(InstalledFontsCorpus, AgreeWithFreeTypeAndTtx) {
         FT_Done_Face(face);
       }
       const bool collection = bytes.compare(0, 4, "ttcf") == 0;
-      const auto ttxFaults = CompareWithTtx(
-          font, test::TtxDump(m.file, collection ? m.index : -1, {"name", "OS/2", "post", "GlyphOrder"}));
+      // The glyph order is dumped only where post names the glyphs; a post of format 2.0 that this
+      // reader misses shows as a missing glyph order.
+      std::vector<std::string> tables = {"name", "OS/2", "post"};
+      if (font.GetPost()->FVersion == 0x00020000) tables.push_back("GlyphOrder");
+      const auto ttxFaults = CompareWithTtx(font, test::TtxDump(m.file, collection ? m.index : -1, tables));
       faults.insert(faults.end(), ttxFaults.begin(), ttxFaults.end());
     }
     if (faults.empty()) {
@@ -115,6 +120,8 @@ TEST_P(InstalledFontsCorpus, AgreeWithFreeTypeAndTtx) {
   }
   std::printf("installed fonts (shard %d): %d of %d agree\n", GetParam(), agreed, compared);
   EXPECT_EQ(agreed, compared);
+  if (const auto total = test::SummedShardFigures("installed-fonts", GetParam(), kInstalledShards, {agreed, compared}))
+    std::printf("installed fonts: %lld of %lld agree\n", static_cast<long long>((*total)[0]), static_cast<long long>((*total)[1]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, InstalledFontsCorpus, ::testing::Range(0, kInstalledShards));

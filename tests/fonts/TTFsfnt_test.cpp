@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "CffTestSupport.h"
 #include "Font.Cff.h"
 #include "FontFixtures.h"
 
@@ -11,28 +10,9 @@ namespace {
 
 using test::BuildFont;
 using test::LoadFont;
+using test::RawFont;
 using test::SavedFont;
-
-// Raw sfnt bytes with the given tables, each holding its bytes as they are.
-std::string RawFont(uint32_t version, const std::vector<std::pair<uint32_t, std::string>>& tables) {
-  std::string out;
-  PutU32(out, version);
-  PutU16(out, static_cast<uint16_t>(tables.size()));
-  PutU16(out, 0);
-  PutU16(out, 0);
-  PutU16(out, 0);
-  size_t offset = 12 + 16 * tables.size();
-  std::string data;
-  for (const auto& [tag, bytes] : tables) {
-    PutU32(out, tag);
-    PutU32(out, 0);
-    PutU32(out, static_cast<uint32_t>(offset + data.size()));
-    PutU32(out, static_cast<uint32_t>(bytes.size()));
-    data += bytes;
-    data.resize((data.size() + 3) & ~size_t{3}, '\0');
-  }
-  return out + data;
-}
+using test::WithTableLast;
 
 struct Directory {
   uint16_t count, searchRange, entrySelector, rangeShift;
@@ -184,18 +164,6 @@ TEST(SfntFile, MetricCountsClampedToGlyphs) {
   EXPECT_EQ(font2.GetHmtx()->GetLoadParamNumHorizMetrics(), 12 > font2.GetHmtx()->FLength / 4 ? font2.GetHmtx()->FLength / 4 : 12);
   EXPECT_EQ(font2.GetHmtx()->GetLoadParamNumGlyphs(), 10);
   EXPECT_EQ(font2.GetHhea()->FNumberOfHMetrics, 10);
-}
-
-// The font's tables as they lie in the file, the table `tag` replaced by `replacement` and moved to the
-// end, followed by `after` under the tag "zzzz".
-std::string WithTableLast(const std::string& bytes, const std::string& tag, const std::string& replacement,
-                          const std::string& after) {
-  std::vector<std::pair<uint32_t, std::string>> tables;
-  for (const auto& [name, table] : test::SfntTables(bytes, 0))
-    if (name != tag) tables.emplace_back(test::BigEndianAt(name, 0, 4), bytes.substr(table.Offset, table.Length));
-  tables.emplace_back(test::BigEndianAt(tag, 0, 4), replacement);
-  tables.emplace_back(MakeTag("zzzz"), after);
-  return RawFont(0x00010000, tables);
 }
 
 // Counts and names end with their tables, not with the file: a short loca holds fewer glyphs, post names

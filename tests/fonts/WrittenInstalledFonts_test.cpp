@@ -55,6 +55,9 @@ TEST_P(WrittenInstalledFontsCorpus, PassOtsAndRenderAsTheSource) {
   }
   std::printf("written fonts (installed, shard %d): %d of %d pass\n", GetParam(), passed, written);
   EXPECT_EQ(passed, written);
+  if (const auto total = test::SummedShardFigures("written-installed-fonts", GetParam(), kWrittenShards, {passed, written}))
+    std::printf("written fonts (installed): %lld of %lld pass\n", static_cast<long long>((*total)[0]),
+                static_cast<long long>((*total)[1]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, WrittenInstalledFontsCorpus, ::testing::Range(0, kWrittenShards));
