@@ -12,7 +12,8 @@ packages=(
   python3-pikepdf
   mupdf-tools
   liblcms2-dev liblcms2-utils
-  fonts-urw-base35 fonts-noto-cjk fonttools opentype-sanitizer
+  fontconfig fonttools opentype-sanitizer woff-tools
+  fonts-dejavu-core fonts-liberation2 fonts-urw-base35 fonts-noto-cjk
   locales
   tzdata
 )

@@ -1,0 +1,300 @@
+#include "Font.Platform.Linux.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "BufferedStream.h"
+#include "Font.DFont.h"
+
+namespace vl {
+
+namespace {
+
+UnicodeString FcString(FcPattern* APattern, const char* AObject, int AIndex = 0) {
+  FcChar8* value = nullptr;
+  if (FcPatternGetString(APattern, AObject, AIndex, &value) != FcResultMatch || !value) return {};
+  return UTF8ToString(reinterpret_cast<const char*>(value));
+}
+
+// The families the pattern binds strongly: the name itself and configured aliases, not the weak defaults.
+std::set<UnicodeString> StronglyBoundFamilies(FcPattern* APattern) {
+  std::set<UnicodeString> families;
+  FcValue value;
+  FcValueBinding binding;
+  for (int i = 0; FcPatternGetWithBinding(APattern, FC_FAMILY, i, &value, &binding) == FcResultMatch; ++i)
+    if (binding != FcValueBindingWeak && value.type == FcTypeString)
+      families.insert(LowerCase(UTF8ToString(reinterpret_cast<const char*>(value.u.s))));
+  return families;
+}
+
+int32_t Thousandths(double AValue, int32_t AUnitsPerEm) {
+  if (AUnitsPerEm <= 0) return 0;
+  return static_cast<int32_t>(std::nearbyint(AValue * 1000.0 / AUnitsPerEm));
+}
+
+UnicodeString Quoted(const std::filesystem::path& APath) { return u"\"" + UTF8ToString(APath.string()) + u"\""; }
+
+}  // namespace
+
+TFontPlatformLinux::TFontPlatformLinux() {
+  FcInit();
+  FT_Init_FreeType(&FLibrary);
+}
+
+TFontPlatformLinux::~TFontPlatformLinux() {
+  if (FLibrary) FT_Done_FreeType(FLibrary);
+  FcFini();
+}
+
+const TStringList& TFontPlatformLinux::ScreenFonts() {
+  std::call_once(FScreenFontsOnce, [this] {
+    std::lock_guard<std::recursive_mutex> guard(FLock);
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    std::set<UnicodeString> families;
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+      const UnicodeString family = FcString(fonts->fonts[i], FC_FAMILY);
+      if (!Trim(family).empty()) families.insert(family);
+    }
+    if (fonts) FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    FFonts.assign(families.begin(), families.end());
+    std::sort(FFonts.begin(), FFonts.end(), [](const UnicodeString& a, const UnicodeString& b) {
+      const UnicodeString la = LowerCase(a), lb = LowerCase(b);
+      return la != lb ? la < lb : a < b;
+    });
+  });
+  return FFonts;
+}
+
+std::optional<TInstalledFontFile> TFontPlatformLinux::FindFontFile(const UnicodeString& AFontname,
+                                                                   TFontStyles AFontStyles) {
+  if (Trim(AFontname).empty()) return std::nullopt;
+  std::lock_guard<std::recursive_mutex> guard(FLock);
+  FcPattern* pattern = FcPatternCreate();
+  const std::string name = StringToUTF8(AFontname);
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT,
+                      AFontStyles.Contains(TFontStyle::fsBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, AFontStyles.Contains(TFontStyle::fsItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  const std::set<UnicodeString> strong = StronglyBoundFamilies(pattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) return std::nullopt;
+  std::optional<TInstalledFontFile> found;
+  for (int i = 0;; ++i) {
+    const UnicodeString family = FcString(match, FC_FAMILY, i);
+    if (family.empty()) break;
+    if (strong.count(LowerCase(family))) {
+      found = TInstalledFontFile{};
+      found->Family = FcString(match, FC_FAMILY);
+      break;
+    }
+  }
+  int index = 0;
+  if (found && FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) found->Index = index & 0xFFFF;
+  if (found) {
+    found->FileName = FcString(match, FC_FILE);
+    found->PostscriptName = FcString(match, FC_POSTSCRIPT_NAME);
+    found->FullName = FcString(match, FC_FULLNAME);
+    found->Format = FcString(match, FC_FONTFORMAT);
+    if (found->FileName.empty()) found.reset();
+  }
+  FcPatternDestroy(match);
+  return found;
+}
+
+TFontStyles TFontPlatformLinux::GetFamilyStyles(const UnicodeString& AFamily) {
+  std::lock_guard<std::recursive_mutex> guard(FLock);
+  TFontStyles styles;
+  FcPattern* pattern = FcPatternCreate();
+  const std::string name = StringToUTF8(AFamily);
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  FcObjectSet* objects = FcObjectSetBuild(FC_WEIGHT, FC_SLANT, nullptr);
+  FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+  for (int i = 0; fonts && i < fonts->nfont; ++i) {
+    int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(fonts->fonts[i], FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(fonts->fonts[i], FC_SLANT, 0, &slant);
+    const bool bold = weight >= FC_WEIGHT_BOLD, italic = slant != FC_SLANT_ROMAN;
+    if (bold && !italic) styles.Include(TFontStyle::fsBold);
+    if (italic && !bold) styles.Include(TFontStyle::fsItalic);
+  }
+  if (fonts) FcFontSetDestroy(fonts);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  return styles;
+}
+
+FT_Face TFontPlatformLinux::OpenFace(const TInstalledFontFile& AFile) {
+  std::lock_guard<std::recursive_mutex> guard(FLock);
+  FT_Face face = nullptr;
+  if (!FLibrary || FT_New_Face(FLibrary, StringToUTF8(AFile.FileName).c_str(), AFile.Index, &face) != 0) return nullptr;
+  return face;
+}
+
+int32_t TFontPlatformLinux::GetFontIndexInTTC(const UnicodeString& AFontname, TFontStyles AFontStyles) {
+  const auto file = FindFontFile(AFontname, AFontStyles);
+  return file ? file->Index : 0;
+}
+
+bool TFontPlatformLinux::GetFontUrls(const UnicodeString& AFontname, TFontStyles AFontStyles, TStringList& FontUrls) {
+  const auto file = FindFontFile(AFontname, AFontStyles);
+  if (!file) return false;
+  FontUrls.push_back(file->FileName);
+  return true;
+}
+
+std::unique_ptr<TStream> TFontPlatformLinux::LoadFontFromSystem(const UnicodeString& AFontname,
+                                                                TFontStyles AFontStyles) {
+  const auto file = FindFontFile(AFontname, AFontStyles);
+  if (!file) return nullptr;
+  const std::filesystem::path path(StringToUTF8(file->FileName));
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return nullptr;
+  if (LowerCase(UTF8ToString(path.extension().string())) == u".dfont") {
+    TDFontContainer container;
+    if (!container.Open(file->FileName)) return nullptr;
+    TDFontResource* resource = container.GetFonts().Find(TDFontResourceType::rtTrueType, AFontStyles);
+    if (!resource) resource = container.GetFonts().Find(TDFontResourceType::rtPostScript, AFontStyles);
+    if (!resource) return nullptr;
+    auto copy = std::make_unique<TMemoryStream>(resource->GetStream().Data());
+    return copy;
+  }
+  try {
+    auto stream = std::make_unique<TBufferedStream>(std::make_unique<TFileStream>(file->FileName, TFileMode::fmOpenRead));
+    if (stream->GetSize() == 0) return nullptr;
+    stream->SetPosition(0);
+    return stream;
+  } catch (const EStreamError&) {
+    return nullptr;
+  }
+}
+
+std::unique_ptr<TStream> TFontPlatformLinux::LoadTTCFontFromSystem(const UnicodeString& AFontname,
+                                                                   TFontStyles AFontStyles) {
+  return LoadFontFromSystem(AFontname, AFontStyles);
+}
+
+std::unique_ptr<TStream> TFontPlatformLinux::LoadFontTableFromSystem(const UnicodeString& AFontname,
+                                                                     TFontStyles AFontStyles, uint32_t ATableTag) {
+  const auto file = FindFontFile(AFontname, AFontStyles);
+  if (!file) return nullptr;
+  std::lock_guard<std::recursive_mutex> guard(FLock);
+  FT_Face face = OpenFace(*file);
+  if (!face) return nullptr;
+  FT_ULong length = 0;
+  std::unique_ptr<TMemoryStream> table;
+  if (FT_Load_Sfnt_Table(face, ATableTag, 0, nullptr, &length) == 0 && length > 0) {
+    std::string bytes(length, '\0');
+    if (FT_Load_Sfnt_Table(face, ATableTag, 0, reinterpret_cast<FT_Byte*>(bytes.data()), &length) == 0)
+      table = std::make_unique<TMemoryStream>(std::move(bytes));
+  }
+  FT_Done_Face(face);
+  return table;
+}
+
+bool TFontPlatformLinux::GetAscentDescentEM(const UnicodeString& AFontname, TFontStyles AFontStyles, double& Ascent,
+                                            double& Descent, int32_t& UnitsEM) {
+  FT_Face face = GetReferenceForFont(AFontname, AFontStyles, 1000);
+  if (!face) return false;
+  UnitsEM = face->units_per_EM;
+  Ascent = UnitsEM > 0 ? face->ascender * 1000.0 / UnitsEM : 0;
+  Descent = UnitsEM > 0 ? -face->descender * 1000.0 / UnitsEM : 0;
+  FT_Done_Face(face);
+  return true;
+}
+
+TFontMetrics TFontPlatformLinux::GetFontMetrics(const UnicodeString& AFontname, TFontStyles AFontStyles) {
+  UnicodeString key = AFontname;
+  if (AFontStyles.Contains(TFontStyle::fsBold)) key += u",bold";
+  if (AFontStyles.Contains(TFontStyle::fsItalic)) key += u",italic";
+  std::lock_guard<std::recursive_mutex> guard(FLock);
+  if (auto it = FMetricsDictionary.find(key); it != FMetricsDictionary.end()) return it->second;
+  FT_Face face = GetReferenceForFont(AFontname, AFontStyles, 1000);
+  if (!face) return {};
+  const int32_t em = face->units_per_EM;
+  TFontMetrics m;
+  m.fomEMSquare = em;
+  m.fomAscent = m.fomMacAscent = Thousandths(face->ascender, em);
+  m.fomDescent = m.fomMacDescent = Thousandths(-face->descender, em);
+  m.fomLineGap = m.fomMacLineGap = Thousandths(face->height - (face->ascender - face->descender), em);
+  m.fomUnderlinePosition = Thousandths(face->underline_position, em);
+  m.fomUnderlineThickness = Thousandths(face->underline_thickness, em);
+  if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)); os2 && os2->version >= 2) {
+    m.fomCapEmHeight = Thousandths(os2->sCapHeight, em);
+    m.fomXHeight = Thousandths(os2->sxHeight, em);
+  }
+  if (auto* post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST)))
+    m.fomItalicAngle = static_cast<int32_t>(std::nearbyint(post->italicAngle / 65536.0));
+  m.fomFirstChar = 32;
+  m.fomLastChar = 65535;
+  m.fomBBox = {Thousandths(face->bbox.xMin, em), Thousandths(face->bbox.yMin, em), Thousandths(face->bbox.xMax, em),
+               Thousandths(face->bbox.yMax, em)};
+  FT_Done_Face(face);
+  FMetricsDictionary[key] = m;
+  return m;
+}
+
+bool TFontPlatformLinux::IsTrueTypeFont(const UnicodeString& AFontname) {
+  const auto file = FindFontFile(AFontname, {});
+  return file && file->Format == u"TrueType";
+}
+
+bool TFontPlatformLinux::IsOpenTypeFont(const UnicodeString& AFontname) {
+  const auto file = FindFontFile(AFontname, {});
+  return file && (file->Format == u"TrueType" || file->Format == u"CFF");
+}
+
+UnicodeString TFontPlatformLinux::GetPostscriptName(const UnicodeString& AFontname) {
+  const auto file = FindFontFile(AFontname, {});
+  return file ? file->PostscriptName : UnicodeString();
+}
+
+FT_Face TFontPlatformLinux::GetReferenceForFont(const UnicodeString& AFontname, TFontStyles AFontStyles, int32_t) {
+  const auto file = FindFontFile(AFontname, AFontStyles);
+  return file ? OpenFace(*file) : nullptr;
+}
+
+bool TFontPlatformLinux::DoRegisterFont(const UnicodeString& AURI, TFontScope) {
+  const std::filesystem::path path(StringToUTF8(AURI));
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) throw Exception(u"Font file not found: " + Quoted(path));
+  if (access(path.c_str(), R_OK) != 0)
+    throw Exception(u"Insufficient permissions to install Font file " + Quoted(path.filename()));
+  std::lock_guard<std::recursive_mutex> guard(FLock);
+  if (FApplicationFonts.count(path.string()))
+    throw Exception(u"Font file already registered: " + Quoted(path.filename()));
+  FT_Face face = nullptr;
+  if (!FLibrary || FT_New_Face(FLibrary, path.c_str(), 0, &face) != 0) return false;
+  FT_Done_Face(face);
+  if (!FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str()))) return false;
+  FApplicationFonts.insert(path.string());
+  return true;
+}
+
+bool TFontPlatformLinux::DoUnRegisterFont(const UnicodeString& AURI, TFontScope) {
+  const std::filesystem::path path(StringToUTF8(AURI));
+  std::lock_guard<std::recursive_mutex> guard(FLock);
+  if (!FApplicationFonts.erase(path.string()))
+    throw Exception(u"The font file is not registered in the specified scope: " + Quoted(path));
+  // fontconfig forgets application fonts only all at once: add back the ones that stay.
+  FcConfigAppFontClear(nullptr);
+  for (const std::string& other : FApplicationFonts)
+    FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(other.c_str()));
+  return true;
+}
+
+}  // namespace vl

@@ -1,0 +1,77 @@
+#pragma once
+// The font platform on Linux: fontconfig finds the installed fonts, FreeType reads them.
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+
+#include "Font.Platform.h"
+
+typedef struct FT_FaceRec_* FT_Face;
+typedef struct FT_LibraryRec_* FT_Library;
+
+namespace vl {
+
+// An installed font file, or one member of a collection.
+struct TInstalledFontFile {
+  UnicodeString FileName;
+  int32_t Index = 0;
+  UnicodeString Family;
+  UnicodeString PostscriptName;
+  UnicodeString FullName;
+  UnicodeString Format;  // fontconfig's font format: "TrueType", "CFF", "Type 1"
+};
+
+class TFontPlatformLinux : public TFontPlatform {
+ public:
+  TFontPlatformLinux();
+  ~TFontPlatformLinux() override;
+
+  const TStringList& ScreenFonts() override;
+  int32_t ScreenPixelsPerInch() override { return 96; }
+  int32_t GetFontIndexInTTC(const UnicodeString& AFontname, TFontStyles AFontStyles) override;
+  bool GetFontUrls(const UnicodeString& AFontname, TFontStyles AFontStyles, TStringList& FontUrls) override;
+  std::unique_ptr<TStream> LoadFontFromSystem(const UnicodeString& AFontname, TFontStyles AFontStyles) override;
+  std::unique_ptr<TStream> LoadTTCFontFromSystem(const UnicodeString& AFontname, TFontStyles AFontStyles) override;
+  std::unique_ptr<TStream> LoadFontTableFromSystem(const UnicodeString& AFontname, TFontStyles AFontStyles,
+                                                   uint32_t ATableTag) override;
+  UnicodeString GetFontFolder() override { return FFontFolder; }
+  void SetFontFolder(const UnicodeString& AValue) { FFontFolder = AValue; }
+  uint32_t RegisterFontFromMemory(TMemoryStream&) override { return 0; }
+  bool UnRegisterFontFromMemory(uint32_t) override { return false; }
+  bool GetAscentDescentEM(const UnicodeString& AFontname, TFontStyles AFontStyles, double& Ascent, double& Descent,
+                          int32_t& UnitsEM) override;
+  using TFontPlatform::GetFontMetrics;
+  TFontMetrics GetFontMetrics(const UnicodeString& AFontname, TFontStyles AFontStyles) override;
+  bool GetCharacterWidths(const UnicodeString&, TFontStyles, int32_t, int32_t, std::vector<int32_t>&) override {
+    return false;
+  }
+  bool IsTrueTypeFont(const UnicodeString& AFontname) override;
+  bool IsOpenTypeFont(const UnicodeString& AFontname) override;
+
+  // The PostScript name of the installed font, empty when the name is not installed.
+  UnicodeString GetPostscriptName(const UnicodeString& AFontname);
+  // A FreeType face that the caller releases with FT_Done_Face, or none. The size has no effect.
+  FT_Face GetReferenceForFont(const UnicodeString& AFontname, TFontStyles AFontStyles, int32_t ASize);
+  // The installed file of the name and styles; an unknown name and fontconfig's last-resort default give none.
+  std::optional<TInstalledFontFile> FindFontFile(const UnicodeString& AFontname, TFontStyles AFontStyles);
+  // Styles other than regular that the family has: bold, italic (a bold italic member adds neither).
+  TFontStyles GetFamilyStyles(const UnicodeString& AFamily);
+
+ protected:
+  bool DoRegisterFont(const UnicodeString& AURI, TFontScope AScope) override;
+  bool DoUnRegisterFont(const UnicodeString& AURI, TFontScope AScope) override;
+
+ private:
+  FT_Face OpenFace(const TInstalledFontFile& AFile);
+
+  std::recursive_mutex FLock;
+  FT_Library FLibrary = nullptr;
+  std::once_flag FScreenFontsOnce;
+  TStringList FFonts;
+  std::map<UnicodeString, TFontMetrics> FMetricsDictionary;
+  std::set<std::string> FApplicationFonts;
+  UnicodeString FFontFolder = u"/usr/share/fonts/truetype/msttcorefonts";
+};
+
+}  // namespace vl

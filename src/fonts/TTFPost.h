@@ -1,0 +1,47 @@
+#pragma once
+// The post table: PostScript header values and, in format 2.0, the name of every glyph.
+#include <vector>
+
+#include "TTFTables.h"
+
+namespace vl {
+
+struct TGlyphIndexName {
+  uint16_t Index = 0;
+  UnicodeString Name;
+};
+
+// The 258 standard Macintosh glyph names, with this system's spellings of four of them.
+const UnicodeString& StandardMacGlyphName(int32_t AIndex);
+
+class TttPost : public TttCustomTable {
+ public:
+  TttPost() { FTableTag = MakeTag("post"); }
+  UnicodeString GetGlyphname(int32_t i) const;
+  int32_t GetGlyphIndex(const UnicodeString& AGlyphname) const;
+  void AddGlyphName(const UnicodeString& AGlyphName);
+  void ClearNames() { FList.clear(); }
+  int32_t GetNameCount() const { return static_cast<int32_t>(FList.size()); }
+  const TGlyphIndexName& GetEntry(int32_t i) const { return FList[static_cast<size_t>(i)]; }
+
+  uint32_t FVersion = 0x00010000;
+  int32_t FItalicAngle = 0;
+  int32_t FUnderlinePosition = -100;
+  int32_t FUnderlineThickness = 50;
+  int32_t FIsFixedPitch = 0;
+  int32_t FMinMemType42 = 0, FMaxMemType42 = 0, FMinMemType1 = 0, FMaxMemType1 = 0;
+  int32_t FGlyphCount = 0;
+
+ protected:
+  void DoInitialize(TOTFOutlineType AOutlineType) override;
+  void DoLoadFromStream(TStream& AStream) override;
+  void DoSaveToStream(TStream& AStream) override;
+
+ private:
+  void LoadFormat20(TStream& AStream, int64_t ATableEnd);
+  void SaveFormat20(TStream& AStream);
+
+  std::vector<TGlyphIndexName> FList;
+};
+
+}  // namespace vl
