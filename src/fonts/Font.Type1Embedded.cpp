@@ -121,9 +121,13 @@ bool TType1EmbeddedFont::LoadFromSystem(const UnicodeString& fontname, TFontStyl
 
 bool TType1EmbeddedFont::SaveToPDFStream(const UnicodeString& fontname, TFontStyles styles, TPdfStream& pdfStream) {
   std::unique_ptr<TStream> data = FontPlatform().LoadFontFromSystem(fontname, styles);
-  if (!data || !FType1FontProgram.LoadFromStream(*data)) return false;
-  data->SetPosition(0);
-  const std::string file = data->ReadAll();
+  return data && SaveType1FileToPDFStream(*data, pdfStream);
+}
+
+bool TType1EmbeddedFont::SaveType1FileToPDFStream(TStream& data, TPdfStream& pdfStream) {
+  if (!FType1FontProgram.LoadFromStream(data)) return false;
+  data.SetPosition(0);
+  const std::string file = data.ReadAll();
   if (file.empty()) return true;
   TType1StreamLayout layout = Type1StreamLayout(file);
   pdfStream.GetDecodedStream()->Data() = std::move(layout.Data);

@@ -21,6 +21,8 @@ class TType1EmbeddedFont {
   bool ConvertType1FontFile(TPdfStream* fontFile, TPdfStream* newFontFile);
   bool LoadFromSystem(const UnicodeString& fontname, TFontStyles styles);
   bool SaveToPDFStream(const UnicodeString& fontname, TFontStyles styles, TPdfStream& pdfStream);
+  // The step after the platform's answer: the installed file's data into the stream.
+  bool SaveType1FileToPDFStream(TStream& data, TPdfStream& pdfStream);
   bool LoadFontProgram(TPdfStream* stream);
   bool LoadEmbeddedCFF(TPdfStream* stream);
   // The program is loaded already; newFontFile, when given, receives the CFF data.

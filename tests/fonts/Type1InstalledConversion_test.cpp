@@ -2,11 +2,13 @@
 // with the same glyph names and codes and with Type 2 widths equal to the Type 1 widths.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include "FontReferences.h"
 #include "Font.Type1Embedded.h"
 #include "KV_Strings.h"
+#include "PDF.Collections.h"
 #include "PDF.Stream.h"
 #include "Type1Installed.h"
 
@@ -84,3 +86,40 @@ TEST_P(Type1InstalledConversion, ConvertsToCff) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, Type1InstalledConversion, ::testing::Range(0, kConversionShards));
+
+namespace {
+
+std::string ProgramSummary(const TType1FontProgram& p) {
+  std::string out = StringToUTF8(p.FFontName) + StringToUTF8(p.FFontBBox.AsString());
+  for (int32_t i = 0; i < p.FCharstringsDict.GetCount(); ++i)
+    out += StringToUTF8(p.FCharstringsDict.GetCharName(i)) + p.FCharstringsDict.GetCharstring(i)->Data();
+  for (int32_t i = 0; i < p.FPrivateDict.FSubrs.GetCount(); ++i) out += p.FPrivateDict.FSubrs.GetItem(i)->Data();
+  return out;
+}
+
+}  // namespace
+
+TEST(Type1InstalledConversion, SaveToPDFStream) {
+  const std::filesystem::path files[] = {"/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1",
+                                         "/usr/share/texmf/fonts/type1/public/lm/lmr10.pfb"};
+  for (const auto& path : files) {
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not installed";
+    const std::string bytes = ReadFileBytes(UTF8ToString(path.string()));
+    TMemoryStream data(bytes);
+    TPdfStream stream;
+    TType1EmbeddedFont font;
+    ASSERT_TRUE(font.SaveType1FileToPDFStream(data, stream)) << path;
+    const std::string written = stream.GetDecodedStream()->Data();
+    const int32_t length1 = stream.GetDictionary()->LookupIntegerDef(u"Length1", -1);
+    const int32_t length2 = stream.GetDictionary()->LookupIntegerDef(u"Length2", -1);
+    EXPECT_EQ(stream.GetDictionary()->LookupIntegerDef(u"Length3", -1), 0);
+    EXPECT_NE(stream.GetFilterList()->GetFilterByType(TStreamFilter::sfFlate), nullptr);
+    EXPECT_EQ(static_cast<size_t>(length1) + static_cast<size_t>(length2), written.size()) << path;
+    EXPECT_EQ(written.substr(static_cast<size_t>(length1) - 6, 5), "eexec") << path;
+    EXPECT_EQ(written[0], '%') << path << ": no segment headers";
+    TType1FontProgram again;
+    TMemoryStream reread(written);
+    ASSERT_TRUE(again.LoadFromStream(reread));
+    EXPECT_EQ(ProgramSummary(again), ProgramSummary(font.GetType1FontProgram())) << path;
+  }
+}
