@@ -13,7 +13,7 @@ packages=(
   mupdf-tools
   liblcms2-dev liblcms2-utils
   fontconfig fonttools opentype-sanitizer woff-tools
-  fonts-dejavu-core fonts-liberation2 fonts-urw-base35 fonts-noto-cjk
+  fonts-dejavu-core fonts-liberation2 fonts-urw-base35 fonts-noto-cjk lmodern t1utils
   locales
   tzdata
 )

@@ -1,0 +1,71 @@
+#pragma once
+// The PostScript scanner of Type 1 font programs: reads a byte stream line by line and cuts it into
+// tokens by longest match; it can be resumed at the exact byte after the last character handed out.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "KV_Classes.h"
+
+namespace vl {
+
+enum TPLToken : int32_t {
+  plTokenEnd = 0,
+  plTokenComment = 1000,
+  plTokenReal = 1001,
+  plTokenString = 1002,
+  plTokenLiteralName = 1003,
+  plTokenName = 1004,
+  plTokenArrayStart = 1005,
+  plTokenArrayEnd = 1006,
+  plTokenInteger = 1007,
+  plTokenProcStart = 1008,
+  plTokenProcEnd = 1009,
+  plTokenRadix = 1010
+};
+
+class EPLScannerError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class TPLScanner {
+ public:
+  static constexpr int32_t MatchStackSize = 1024;
+
+  // Returns a TPLToken; the text stays in GetText() until the next call.
+  int32_t yylex();
+  const std::string& GetText() const { return FText; }
+  void SetInput(TStream* stream) { FInput = stream; }
+  TStream* GetInput() const { return FInput; }
+  void yySetInitialState();
+  // Moves the stream to the first byte not handed out yet, skips one LF, CR or space, and resets.
+  void yyRestartLine();
+  // Copies count bytes from the stream's position to target, bypassing the buffer.
+  void get_binary_data(TStream& target, int64_t count);
+
+ private:
+  enum class TStartCondition { scNormal, scComment, scString };
+  uint8_t get_char();
+  void unget_char(uint8_t c);
+  void ReadLine();
+  void CountMatchEntries(int32_t entries);
+  bool InputAtEnd();
+  int32_t ScanNormal(bool& token);
+  int32_t ScanRegular(uint8_t first);
+  int32_t ScanString();
+  int32_t ScanComment();
+  int32_t EndOfInput();
+
+  TStream* FInput = nullptr;
+  std::vector<uint8_t> FBuffer;  // the unread rest of the line, top last; holds a line of any length
+  std::string FLine;
+  int64_t FLineCount = 0;
+  int64_t FColumn = 0;
+  TStartCondition FStart = TStartCondition::scNormal;
+  int32_t FNesting = 0;
+  std::string FText;
+  int32_t FMatchEntries = 0;
+};
+
+}  // namespace vl

@@ -1,0 +1,125 @@
+// Each installed Type 1 program converted to CFF: no Type 1 charstrings kept, and the CFF reloads
+// with the same glyph names and codes and with Type 2 widths equal to the Type 1 widths.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "FontReferences.h"
+#include "Font.Type1Embedded.h"
+#include "KV_Strings.h"
+#include "PDF.Collections.h"
+#include "PDF.Stream.h"
+#include "Type1Installed.h"
+
+using namespace vl;
+
+namespace {
+
+constexpr int kConversionShards = 4;
+
+// FreeType's unscaled advance of every named glyph.
+std::map<std::string, FT_Fixed> FreeTypeAdvances(const test::FreeTypeLibrary& freetype, const std::string& bytes) {
+  std::map<std::string, FT_Fixed> advances;
+  FT_Face face = freetype.Open(bytes, 0);
+  if (face == nullptr) return advances;
+  for (FT_Long g = 0; g < face->num_glyphs; ++g) {
+    char name[128] = {};
+    FT_Fixed advance = 0;
+    FT_Get_Glyph_Name(face, static_cast<FT_UInt>(g), name, sizeof name);
+    FT_Get_Advance(face, static_cast<FT_UInt>(g), FT_LOAD_NO_SCALE, &advance);
+    advances[name] = advance;
+  }
+  FT_Done_Face(face);
+  return advances;
+}
+
+}  // namespace
+
+class Type1InstalledConversion : public ::testing::TestWithParam<int> {};
+
+TEST_P(Type1InstalledConversion, ConvertsToCff) {
+  const std::vector<test::InstalledType1Font> fonts = test::InstalledType1Fonts();
+  if (fonts.empty()) GTEST_SKIP() << "fonts-urw-base35 and lmodern are not installed";
+  test::FreeTypeLibrary freetype;
+  int not_embedable = 0, converted = 0, glyphs = 0, widths_agree = 0;
+  for (size_t k = static_cast<size_t>(GetParam()); k < fonts.size(); k += kConversionShards) {
+    if (fonts[k].program.extension() == ".pfb" && fonts[k].urw) continue;  // the same programs as the .t1 files
+    const std::string name = fonts[k].program.filename().string();
+    TPdfStream file, cff;
+    file.GetDecodedStream()->Data() = ReadFileBytes(UTF8ToString(fonts[k].program.string()));
+    file.SetDecoded(true);
+    TType1EmbeddedFont font;
+    ASSERT_TRUE(font.ConvertType1FontFile(&file, &cff)) << name;
+    ++converted;
+    if (!font.GetIsPdfEmbedable()) {
+      ++not_embedable;
+      ADD_FAILURE() << name << " keeps Type 1 charstrings";
+      continue;
+    }
+    TCffFont reloaded;
+    TMemoryStream data(cff.GetDecodedStream()->Data());
+    ASSERT_TRUE(reloaded.LoadFromStream(data)) << name;
+    const TCffTopDictData& top = *reloaded.GetTopDictData(0);
+    // Widths written as a division are measured by FreeType on both sides.
+    const std::map<std::string, FT_Fixed> expected = FreeTypeAdvances(freetype, file.GetDecodedStream()->Data());
+    const std::map<std::string, FT_Fixed> written = FreeTypeAdvances(freetype, cff.GetDecodedStream()->Data());
+    EXPECT_EQ(top.GetCharsetCount(), static_cast<int32_t>(expected.size()) + (expected.count(".notdef") ? 0 : 1)) << name;
+    for (int32_t g = 0; g < top.GetCharsetCount(); ++g) {
+      const TCffCharSetEntry& entry = *top.GetCharsetEntry(g);
+      const std::string glyph = StringToUTF8(entry.GetCharname());
+      const auto width = expected.find(glyph);
+      if (width == expected.end()) continue;
+      ++glyphs;
+      const auto converted_width = written.find(glyph);
+      const FT_Fixed mine = converted_width == written.end() ? -1 : converted_width->second;
+      const int32_t code = font.GetCharcode(entry.GetCharname());
+      const TCffCharSetEntry& converted_entry = *font.GetCffFont().GetTopDictData(0)->GetCharsetEntry(g);
+      EXPECT_EQ(converted_entry.GetCharname(), entry.GetCharname()) << name;
+      EXPECT_EQ(converted_entry.FCharCode, code < 0 ? 0 : code) << name << " " << StringToUTF8(entry.GetCharname());
+      if (mine == width->second) ++widths_agree;
+      else ADD_FAILURE() << name << " " << glyph << " width " << mine << " != " << width->second;
+    }
+  }
+  std::printf("shard %d: %d fonts converted, %d with FIsPdfEmbedable false; Type 2 widths: %d of %d glyphs agree\n",
+              GetParam(), converted, not_embedable, widths_agree, glyphs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, Type1InstalledConversion, ::testing::Range(0, kConversionShards));
+
+namespace {
+
+std::string ProgramSummary(const TType1FontProgram& p) {
+  std::string out = StringToUTF8(p.FFontName) + StringToUTF8(p.FFontBBox.AsString());
+  for (int32_t i = 0; i < p.FCharstringsDict.GetCount(); ++i)
+    out += StringToUTF8(p.FCharstringsDict.GetCharName(i)) + p.FCharstringsDict.GetCharstring(i)->Data();
+  for (int32_t i = 0; i < p.FPrivateDict.FSubrs.GetCount(); ++i) out += p.FPrivateDict.FSubrs.GetItem(i)->Data();
+  return out;
+}
+
+}  // namespace
+
+TEST(Type1InstalledConversion, SaveToPDFStream) {
+  const std::filesystem::path files[] = {"/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1",
+                                         "/usr/share/texmf/fonts/type1/public/lm/lmr10.pfb"};
+  for (const auto& path : files) {
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not installed";
+    const std::string bytes = ReadFileBytes(UTF8ToString(path.string()));
+    TMemoryStream data(bytes);
+    TPdfStream stream;
+    TType1EmbeddedFont font;
+    ASSERT_TRUE(font.SaveType1FileToPDFStream(data, stream)) << path;
+    const std::string written = stream.GetDecodedStream()->Data();
+    const int32_t length1 = stream.GetDictionary()->LookupIntegerDef(u"Length1", -1);
+    const int32_t length2 = stream.GetDictionary()->LookupIntegerDef(u"Length2", -1);
+    EXPECT_EQ(stream.GetDictionary()->LookupIntegerDef(u"Length3", -1), 0);
+    EXPECT_NE(stream.GetFilterList()->GetFilterByType(TStreamFilter::sfFlate), nullptr);
+    EXPECT_EQ(static_cast<size_t>(length1) + static_cast<size_t>(length2), written.size()) << path;
+    EXPECT_EQ(written.substr(static_cast<size_t>(length1) - 6, 5), "eexec") << path;
+    EXPECT_EQ(written[0], '%') << path << ": no segment headers";
+    TType1FontProgram again;
+    TMemoryStream reread(written);
+    ASSERT_TRUE(again.LoadFromStream(reread));
+    EXPECT_EQ(ProgramSummary(again), ProgramSummary(font.GetType1FontProgram())) << path;
+  }
+}
