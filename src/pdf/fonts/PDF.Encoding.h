@@ -9,7 +9,7 @@
 
 #include "PDF.CIDWidths.h"
 #include "PDF.CMap.h"
-#include "PDF.FontServicesStandIn.h"
+#include "fonts/FontOCRIntf.h"
 #include "pdf/core/PDF.FontInterface.h"
 #include "platform/ArrayTypes.h"
 
@@ -215,7 +215,7 @@ class TPdfEncoding {
   void SetCanUseUnicodesFromEncoding(bool Value) { FCanUseUnicodesFromEncoding = Value; }
   const std::shared_ptr<IPdfProgress>& GetProgress() const { return FProgress; }
   void SetProgress(std::shared_ptr<IPdfProgress> Value) { FProgress = std::move(Value); }
-  const std::shared_ptr<IFontManager>& GetPdfFontManager() const { return FPdfFontManager; }
+  std::shared_ptr<IFontManager> GetPdfFontManager() const { return FPdfFontManager.lock(); }
 
  private:
   using TCodeTable = std::array<int32_t, 256>;
@@ -277,7 +277,7 @@ class TPdfEncoding {
   bool FDifferentPdfAndFontCharWidth = false;
   bool FNeedsUnicodeRemap = false;
   TPdfObjectManager* FPdfObjectManager;
-  std::shared_ptr<IFontManager> FPdfFontManager;
+  std::weak_ptr<IFontManager> FPdfFontManager;  // the manager owns the fonts
   std::shared_ptr<IPdfProgress> FProgress;
 };
 

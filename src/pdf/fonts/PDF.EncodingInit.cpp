@@ -7,6 +7,9 @@
 #include "PDF.Encoding.h"
 #include "PDF.GlyphNames.h"
 #include "PDF.StandardFonts.h"
+#include "fonts/Font.FindFont.h"
+#include "fonts/Font.System.h"
+#include "fonts/Font.Utils.h"
 #include "pdf/core/PDF.FontInterface.h"
 #include "platform/PdfConst.h"
 
@@ -64,8 +67,9 @@ bool Contains(const std::vector<int32_t>& ACodes, int32_t ACode) {
 }  // namespace
 
 bool TPdfEncoding::IsValidChar(int32_t AValue) const {
-  const bool word_ranges = FPdfFontManager && FPdfFontManager->GetCheckMsWordUnicodeRanges();
-  return AValue >= 0 && AValue <= 0xFFFF && IsUnicodeDefined(AValue, word_ranges);
+  const std::shared_ptr<IFontManager> manager = FPdfFontManager.lock();
+  const bool word_ranges = manager && manager->GetCheckMsWordUnicodeRanges();
+  return AValue >= 0 && AValue <= 0xFFFF && IsUnicodeDefined(static_cast<uint32_t>(AValue), word_ranges);
 }
 
 bool TPdfEncoding::IsValidFreeChar(int32_t AValue) const { return IsValidChar(AValue) && AValue != 0xB6 && AValue != 0xB7; }
@@ -164,8 +168,9 @@ void TPdfEncoding::CreateDummyCharSet(TCodeTable& U, const TCodeTable& D) {
 void TPdfEncoding::TestCharacterwidthAdjustIsNeeded(bool IsSubSet) {
   if (IsSubSet) return;
   UnicodeString family;
-  if (!FindWinFont(FBaseFontname, family)) family = GetReplaceFont(FIsFixedPitch);
-  if (family != u"Arial" && !IsOpenTypeFont(family)) return;
+  TFontStyles styles;
+  if (!FindWinFont(FBaseFontname, family, styles)) family = GetReplaceFont(FIsFixedPitch);
+  if (family != u"Arial" && !GetSystemFonts().IsOpenTypeFont(family)) return;
   // The installed font's (3,1) cmap and widths come with the font platform; nothing loads yet.
 }
 
@@ -497,12 +502,13 @@ void TPdfEncoding::InitOcrDataList(TFontOcrDataList& AFontOcrDataList, bool AUse
 
 void TPdfEncoding::SetFontOcrUnicodes(TFontOcrDataList& AFontOcrDataList) {
   FOcrMode = true;
-  for (int32_t i = 0; i < AFontOcrDataList.Count(); ++i) {
-    const TFontOcrCharacterListItem& item = AFontOcrDataList.GetItem(i);
-    if (item.GlyphIndex < 0 || item.GlyphIndex >= NumCharsetEntries() || item.CharacterOcrData.OcrCode1 == -1) continue;
-    TPdfCharsetEntry* entry = GetCharsetEntry(item.GlyphIndex);
-    entry->GetOcrData() = item.CharacterOcrData;
-    entry->SetOcrCode(item.CharacterOcrData.OcrCode1);
+  for (int32_t i = 0; i < AFontOcrDataList.GetCount(); ++i) {
+    const TFontOcrCharacterListItem& item = *AFontOcrDataList.GetItem(i);
+    const TFontCharacterOcrData& data = item.GetCharacterOcrData();
+    if (item.GetGlyphIndex() < 0 || item.GetGlyphIndex() >= NumCharsetEntries() || data.OcrCode1 == -1) continue;
+    TPdfCharsetEntry* entry = GetCharsetEntry(item.GetGlyphIndex());
+    entry->GetOcrData() = data;
+    entry->SetOcrCode(data.OcrCode1);
   }
   CheckOcrCodes();
 }

@@ -256,9 +256,9 @@ TEST(Encoding, MoreProbableRecognitionKeepsTheCode) {
   TPdfCharsetEntry* second = font.Glyph(u"g2", 2);
   TFontOcrDataList list;
   font.encoding.InitOcrDataList(list, false);
-  ASSERT_EQ(list.Count(), 2);
-  list.GetItem(0).CharacterOcrData = {0x41, 0.6, 0x42, 0.3};
-  list.GetItem(1).CharacterOcrData = {0x41, 0.9, 0x43, 0.2};
+  ASSERT_EQ(list.GetCount(), 2);
+  list.GetItem(0)->SetCharacterOcrData({0x41, 0.6f, 0x42, 0.3f});
+  list.GetItem(1)->SetCharacterOcrData({0x41, 0.9f, 0x43, 0.2f});
   font.encoding.SetFontOcrUnicodes(list);
   EXPECT_EQ(second->GetOcrCode(), 0x41);
   EXPECT_EQ(first->GetOcrCode(), 0x42);
