@@ -140,6 +140,8 @@ class TPdfEncoding {
   void SetFontAdjustCIDCharacterWidths(const TCIDWidths& AWidths);
   void SetBasefontname(const UnicodeString& Value) { FBaseFontname = Value; }
   void SetStandardFontName(const UnicodeString& Value) { FStandardFontName = Value; }
+  // Unicode values by code for codes that neither the ToUnicode map nor the glyph name give one.
+  void SetFallbackUnicodes(const std::array<int32_t, 256>& AValues) { FFallbackUnicodes = AValues; }
   // Loads the installed font when the platform reports it as OpenType.
   void SetInstalledFont(const UnicodeString& AFontname);
 
@@ -242,6 +244,7 @@ class TPdfEncoding {
   void CreateHashTableByCharCode();
   void CheckOcrCodes();
   int32_t ToUnicodeValue(int32_t ACode) const;
+  int32_t CodeOfCid(int32_t ACid) const;
 
   std::vector<std::unique_ptr<TPdfCharsetEntry>> FCharset;
   TCharsetHashTable FCharcodeHashtable;
@@ -274,6 +277,11 @@ class TPdfEncoding {
   bool FOcrMode = false;
   T_tt_cmap_type FTTCmap = T_tt_cmap_type::cmt_unknown;
   TCodeTable FStandardFontUnicodes{};
+  TCodeTable FFallbackUnicodes = [] {
+    TCodeTable values;
+    values.fill(-1);
+    return values;
+  }();
   bool FDifferentPdfAndFontCharWidth = false;
   bool FNeedsUnicodeRemap = false;
   TPdfObjectManager* FPdfObjectManager;

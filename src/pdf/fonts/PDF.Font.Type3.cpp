@@ -242,6 +242,17 @@ bool TPdfDictFontType3::DoLoadFont(TPdfDictionary* AFontDict) {
   return true;
 }
 
+// Glyph names without a glyph-list value may still carry a number, as the glyph cache reads them.
+bool TPdfDictFontType3::DoPrepareEncoding() {
+  std::array<int32_t, 256> values;
+  values.fill(-1);
+  for (int32_t code = 0; code < 256; ++code)
+    if (const TType3Glyph* glyph = FGlyphCache->Find(GetFontEncoding().GetEncodingArray().GetItem(code)))
+      values[static_cast<size_t>(code)] = glyph->GetUniCode();
+  GetFontEncoding().SetFallbackUnicodes(values);
+  return true;
+}
+
 void TPdfDictFontType3::PrepareRenderAsText() {
   FBaseFontName = u"Arial";
   GetFontEncoding().SetBasefontname(u"Arial");

@@ -101,7 +101,7 @@ class TPdfDictFontType3 : public TPdfDictBaseFont {
 
  protected:
   bool DoLoadFont(TPdfDictionary* AFontDict) override;
-  bool DoPrepareEncoding() override { return true; }
+  bool DoPrepareEncoding() override;
 
  private:
   std::unique_ptr<TType3GlyphCache> FGlyphCache;

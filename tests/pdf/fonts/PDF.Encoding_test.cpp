@@ -30,7 +30,8 @@ void FillEncodingArray(TPdfEncoding& encoding, const TEncodingNames& names) {
 
 // A subset font matched by glyph name: each glyph is named and listed by the encoding at its code.
 struct TNamedFont {
-  explicit TNamedFont(std::shared_ptr<IFontManager> manager = nullptr) : encoding(nullptr, std::move(manager)) {
+  // The encoding does not hold its manager: the font keeps it.
+  explicit TNamedFont(std::shared_ptr<IFontManager> manager = nullptr) : manager(manager), encoding(nullptr, manager) {
     encoding.SetEncodingMapType(TEncodingMapType::emtCharName);
   }
   TPdfCharsetEntry* Glyph(const UnicodeString& name, int32_t code, bool space = false) {
@@ -39,6 +40,7 @@ struct TNamedFont {
     encoding.GetWidths().SetItem(code >= 0 ? code : 0, 500);
     return entry;
   }
+  std::shared_ptr<IFontManager> manager;
   TPdfEncoding encoding;
 };
 
