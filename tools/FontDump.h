@@ -143,6 +143,7 @@ inline TFontRow DescribeFont(TPdfDictionary& AFont) {
 }
 
 struct TTextState {
+  std::array<double, 6> Ctm{1, 0, 0, 1, 0, 0};
   std::shared_ptr<IFontItem> Font;
   double Size = 0, CharSpacing = 0, WordSpacing = 0, Scale = 1, Leading = 0, Rise = 0;
 };
@@ -194,6 +195,7 @@ class TFontDumpWalker {
           content += part->GetDecodedStream()->Data() + "\n";
     }
     std::shared_ptr<IFonts> fonts = LoadFonts(resources, nullptr);
+    FFormCtm = {1, 0, 0, 1, 0, 0};
     WalkContent(content, resources, fonts, 0);
     TPdfArray* annotations = APage.LookupArray(u"Annots");
     for (int32_t i = 0; annotations && i < annotations->GetCount(); ++i) {
@@ -209,6 +211,7 @@ class TFontDumpWalker {
         UnicodeString state;
         if (annotation->LookupName(u"AS", state)) states->LookupStream(state, stream);
       }
+      FFormCtm = {1, 0, 0, 1, 0, 0};
       if (stream) WalkForm(*stream, fonts, 0);
     }
   }
@@ -266,6 +269,7 @@ class TFontDumpWalker {
     std::vector<std::unique_ptr<TPdfBaseObject>> operands;
     std::vector<TTextState> saved;
     TTextState state;
+    state.Ctm = FFormCtm;
     for (int64_t guard = 0; guard < 50'000'000; ++guard) {
       std::unique_ptr<TPdfBaseObject> object;
       try {
@@ -302,9 +306,11 @@ class TFontDumpWalker {
         state = saved.back();
         saved.pop_back();
       }
+    } else if (op == "cm" && args.size() >= 6) {
+      state.Ctm = Multiply({n(0), n(1), n(2), n(3), n(4), n(5)}, state.Ctm);
     } else if (op == "BT") {
+      // Text objects of one glyph each are common in scanned pages: the gap rule decides.
       FTm = FTlm = {1, 0, 0, 1, 0, 0};
-      EndWord();
     } else if (op == "Tf" && args.size() >= 2) {
       auto* name = ObjectAs<TPdfName>(args[0].get(), TPdfObjectType::otName);
       state.Font = name && AFonts ? AFonts->GetFontByName(u"/" + name->GetName()) : nullptr;
@@ -322,13 +328,13 @@ class TFontDumpWalker {
       state.Rise = n(0);
     } else if (op == "Td" || op == "TD") {
       if (op == "TD") state.Leading = -n(1);
-      MoveLine(n(0), n(1));
+      MoveLine(n(0), n(1), state.Size);
     } else if (op == "Tm" && args.size() >= 6) {
       const TMatrix previous = FTm;
       FTm = FTlm = {n(0), n(1), n(2), n(3), n(4), n(5)};
-      if (!SameBaseline(previous, FTm)) EndWord();
+      if (!SameBaseline(previous, FTm, state.Size)) EndWord();
     } else if (op == "T*") {
-      MoveLine(0, -state.Leading);
+      MoveLine(0, -state.Leading, state.Size);
       EndWord();
     } else if (op == "Tj" || op == "'" || op == "\"") {
       if (op == "\"" && args.size() >= 3) {
@@ -336,7 +342,7 @@ class TFontDumpWalker {
         state.CharSpacing = n(1);
       }
       if (op != "Tj") {
-        MoveLine(0, -state.Leading);
+        MoveLine(0, -state.Leading, state.Size);
         EndWord();
       }
       if (!args.empty())
@@ -362,6 +368,10 @@ class TFontDumpWalker {
         form->GetDictionary()->LookupName(u"Subtype", subtype);
         if (subtype == u"Form") {
           const TMatrix tm = FTm, tlm = FTlm;
+          TMatrix matrix{1, 0, 0, 1, 0, 0};
+          if (TPdfArray* m = form->GetDictionary()->LookupArray(u"Matrix"); m && m->GetCount() == 6)
+            for (int32_t i = 0; i < 6; ++i) matrix[static_cast<size_t>(i)] = PdfNumberValue(m->GetList(i));
+          FFormCtm = Multiply(matrix, state.Ctm);
           WalkForm(*form, AFonts, ADepth);
           FTm = tm;
           FTlm = tlm;
@@ -370,18 +380,21 @@ class TFontDumpWalker {
     }
   }
 
-  static bool SameBaseline(const TMatrix& a, const TMatrix& b) {
+  // A baseline is left by a move across the writing direction of more than half the font size; a
+  // superscript or subscript stays on it.
+  bool SameBaseline(const TMatrix& a, const TMatrix& b, double ASize) const {
     if (std::fabs(a[0] - b[0]) > 1e-6 || std::fabs(a[1] - b[1]) > 1e-6) return false;
     const double length = std::hypot(a[0], a[1]);
     if (length == 0) return false;
     const double perpendicular = ((b[4] - a[4]) * -a[1] + (b[5] - a[5]) * a[0]) / length;
-    return std::fabs(perpendicular) < 0.01 * std::max(std::hypot(a[2], a[3]), 1e-9);
+    return std::fabs(perpendicular) <= 0.5 * std::fabs(ASize) * std::hypot(a[2], a[3]);
   }
 
-  void MoveLine(double tx, double ty) {
+  void MoveLine(double tx, double ty, double ASize) {
+    const TMatrix previous = FTm;
     FTlm = Multiply({1, 0, 0, 1, tx, ty}, FTlm);
     FTm = FTlm;
-    if (ty != 0) EndWord();
+    if (!SameBaseline(previous, FTm, ASize)) EndWord();
   }
 
   // Moves the pen along the writing direction.
@@ -409,8 +422,9 @@ class TFontDumpWalker {
         font.GetVerticalDisplacement(code, w1y, vx, vy);
         advance = -w1y / 1000 * state.Size - spacing;  // ty = w1y * size + spacing, downwards
       }
+      const TMatrix device = Multiply(FTm, state.Ctm);
       double x = 0, y = 0;
-      Apply(FTm, 0, 0, x, y);
+      Apply(device, 0, 0, x, y);
       UnicodeString text;
       if (FCollectText && unicode >= 0 && unicode != 0xFFFFFF) {
         UnicodeString mapped;
@@ -422,10 +436,10 @@ class TFontDumpWalker {
         }
         text = font.MappedCodeStringToUnicodeString(mapped, {TCmapToUnicodeMapOption::umoReplaceNonUnicodeLigatures});
       }
-      BreakBefore(x, y, em);
+      BreakBefore(x, y, em, device);
       Advance(advance, state);
       double ex = 0, ey = 0;
-      Apply(FTm, 0, 0, ex, ey);
+      Apply(Multiply(FTm, state.Ctm), 0, 0, ex, ey);
       AddText(text);
       FHasGlyph = true;
       FStartX = x;
@@ -435,16 +449,18 @@ class TFontDumpWalker {
     }
   }
 
-  // A gap of more than 0.1 em, or a step back before the previous glyph's start, ends a word.
-  void BreakBefore(double x, double y, double em) {
+  // A gap of more than 0.1 em, a step back before the previous glyph's start, or a move off the
+  // previous glyph's baseline ends a word.
+  void BreakBefore(double x, double y, double em, const TMatrix& ADevice) {
     if (!FHasGlyph) return;
     const double dx = FEndX - FStartX, dy = FEndY - FStartY;
     const double length = std::hypot(dx, dy);
-    const double scale = std::max(std::hypot(FTm[0], FTm[1]), std::hypot(FTm[2], FTm[3]));
-    if (length <= 0) return;
+    const double scale = std::max(std::hypot(ADevice[0], ADevice[1]), std::hypot(ADevice[2], ADevice[3]));
+    if (length <= 0 || scale <= 0) return;
     const double gap = ((x - FEndX) * dx + (y - FEndY) * dy) / length / scale;
-    const double back = ((x - FStartX) * dx + (y - FStartY) * dy) / length;
-    if (gap > 0.1 * em || back < -1e-6) EndWord();
+    const double back = ((x - FStartX) * dx + (y - FStartY) * dy) / length / scale;
+    const double across = std::fabs((x - FEndX) * -dy + (y - FEndY) * dx) / length / scale;
+    if (gap > 0.1 * em || back < -1e-6 || across > 0.5 * em) EndWord();
   }
 
   void AddText(const UnicodeString& AText) {
@@ -473,6 +489,7 @@ class TFontDumpWalker {
   UnicodeString FWord;
   TMatrix FTm{1, 0, 0, 1, 0, 0}, FTlm{1, 0, 0, 1, 0, 0};
   bool FHasGlyph = false;
+  TMatrix FFormCtm{1, 0, 0, 1, 0, 0};
   double FStartX = 0, FStartY = 0, FEndX = 0, FEndY = 0;
 };
 
