@@ -242,13 +242,18 @@ bool TPdfDictFontType3::DoLoadFont(TPdfDictionary* AFontDict) {
   return true;
 }
 
-// Glyph names without a glyph-list value may still carry a number, as the glyph cache reads them.
+// Glyph names without a glyph-list value may still carry a number, as the glyph cache reads them;
+// else the code stands for itself, as when Type 3 text is shown as text.
 bool TPdfDictFontType3::DoPrepareEncoding() {
   std::array<int32_t, 256> values;
   values.fill(-1);
-  for (int32_t code = 0; code < 256; ++code)
-    if (const TType3Glyph* glyph = FGlyphCache->Find(GetFontEncoding().GetEncodingArray().GetItem(code)))
+  for (int32_t code = 0; code < 256; ++code) {
+    const TType3Glyph* glyph = FGlyphCache->Find(GetFontEncoding().GetEncodingArray().GetItem(code));
+    if (glyph && glyph->GetUniCode() >= 0)
       values[static_cast<size_t>(code)] = glyph->GetUniCode();
+    else if (glyph && code >= 32)
+      values[static_cast<size_t>(code)] = code;
+  }
   GetFontEncoding().SetFallbackUnicodes(values);
   return true;
 }
