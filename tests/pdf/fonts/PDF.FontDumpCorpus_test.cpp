@@ -234,3 +234,43 @@ INSTANTIATE_TEST_SUITE_P(Shards, FontDumpCorpus, testing::Range(0, kFontDumpShar
 
 }  // namespace
 }  // namespace vl
+
+namespace vl {
+namespace {
+
+// Corpus files whose text is known.
+TEST(FontDumpKnownFiles, corpus_files_with_known_text) {
+  if (test::CorpusDir().empty()) GTEST_SKIP() << "corpus absent";
+  struct TCase {
+    const char* File;
+    std::vector<const char16_t*> Words;
+  };
+  const TCase cases[] = {{"test_pdfs_noembed-identity.pdf", {u"ABC", u"あいうえお", u"123"}},
+                         {"test_pdfs_noembed-jis7.pdf", {u"ABC", u"あいうえお", u"123"}},
+                         {"test_pdfs_noembed-eucjp.pdf", {u"あいうえお"}},
+                         {"test_pdfs_text_clip_cff_cid.pdf", {u"ABC123"}},
+                         {"test_pdfs_mmtype1.pdf", {u"MMType1", u"font"}}};
+  for (const TCase& c : cases) {
+    const fs::path file = test::CorpusDir() / "pdfjs" / c.File;
+    if (!fs::exists(file)) continue;
+    TPdfDocument document;
+    ASSERT_TRUE(document.OpenDocument(UTF8ToString(file.string()), true)) << c.File;
+    fontdump::TFontDumpWalker walker(document);
+    walker.Walk();
+    ASSERT_FALSE(walker.PageWords.empty()) << c.File;
+    const std::vector<UnicodeString>& words = walker.PageWords[0];
+    for (const char16_t* word : c.Words)
+      EXPECT_NE(std::find(words.begin(), words.end(), UnicodeString(word)), words.end()) << c.File << " " << StringToUTF8(word);
+  }
+  const fs::path vertical = test::CorpusDir() / "pdfjs" / "test_pdfs_vertical.pdf";
+  if (!fs::exists(vertical)) return;
+  TPdfDocument document;
+  ASSERT_TRUE(document.OpenDocument(UTF8ToString(vertical.string()), true));
+  std::shared_ptr<IFonts> fonts =
+      PdfFontManagerOf(document.GetPdfFontManager())->AddFontResource(document.GetPages()->GetPageAttributes(0)->GetResources());
+  ASSERT_EQ(fonts->GetCount(), 1);
+  EXPECT_EQ(fonts->GetItem(0)->GetWritingMode(), TWritingMode::wmVertical);
+}
+
+}  // namespace
+}  // namespace vl
