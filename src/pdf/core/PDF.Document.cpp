@@ -407,6 +407,25 @@ void TPdfDocument::SetProgress(std::shared_ptr<IPdfProgress> Value) {
   FPageTree->SetProgress(FProgress);
 }
 
+void TPdfDocument::SetFontManagerConfig(const TFontManagerConfig& AConfig) {
+  IFontManager& manager = *FPdfFontManager;
+  manager.SetInstallFonts(AConfig.InstallFonts);
+  manager.SetInstallPrivate(AConfig.InstallPrivate);
+  manager.SetFontInstallDirectory(AConfig.InstallDirectory);
+  manager.SetPrivateFontsDirectory(AConfig.PrivateFontsDirectory);
+  manager.SetExtractSubsets(AConfig.ExtractSubsets);
+  manager.SetOcrMode(AConfig.OcrMode);
+  manager.SetFontOCR(AConfig.FontOCR);
+  manager.SetReplaceSubsetFont(AConfig.ReplaceSubsetFont);
+  manager.SetRenderType3Options(AConfig.RenderType3Options);
+  manager.SetFontMappingCachePath(AConfig.FontMappingCachePath);
+  manager.SetFontMapDirectoryName(AConfig.FontMapDirectoryName);
+  manager.SetOnFontOcrMapping(AConfig.OnFontOcrMapping);
+  manager.SetOnFontsChanged(AConfig.OnFontsChanged);
+  manager.SetOnFontInstallEvent(AConfig.OnFontInstallEvent);
+  manager.SetOnInstallFontOcrLanguageEvent(AConfig.OnInstallFontOcrLanguage);
+}
+
 void TPdfDocument::ColorRenderStatus(const UnicodeString& AText) {
   if (FProgress) FProgress->RaiseStatusDetailEvent(AText);
 }

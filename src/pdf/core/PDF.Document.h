@@ -24,6 +24,7 @@ class TPdfResourceManager;
 class TPasswordHandler;
 class TSecurityParams;
 class IFontManager;
+struct TFontManagerConfig;
 class IPdfProgress;
 class TStream;
 
@@ -114,6 +115,9 @@ class TPdfDocument : public TObject {
   void SetPasswordHandler(const TPasswordHandler& Value);
   const std::shared_ptr<IPdfProgress>& GetProgress() const { return FProgress; }
   void SetProgress(std::shared_ptr<IPdfProgress> Value);
+  // Hands the settings to the font manager; the folders come after the install flags, since
+  // setting them registers fonts at once.
+  void SetFontManagerConfig(const TFontManagerConfig& AConfig);
   const TOnLinearizeEvent& GetOnLinearize() const { return FOnLinearize; }
   void SetOnLinearize(TOnLinearizeEvent Value) { FOnLinearize = std::move(Value); }
 

@@ -1,5 +1,6 @@
 #include "pdf/core/PDF.ResourceFonts.h"
 
+#include "pdf/core/PDF.FontInterface.h"
 #include "pdf/core/PDF.ResourceDictionary.h"
 
 namespace vl {
@@ -27,6 +28,44 @@ void TPdfFonts::Assign(const TPdfFonts* Source) {
   }
   FOwnerResource = Source->FOwnerResource;
   FInitialized = Source->FInitialized;
+}
+
+TPdfDictBaseFont* TPdfFonts::GetFont(int32_t Index) const {
+  TPdfBaseObject* font = GetFontObject(Index);
+  return font && FPdfFontManager ? FPdfFontManager->GetLoadedBaseFont(font) : nullptr;
+}
+
+void TPdfFonts::GetFontNames(std::vector<UnicodeString>& AList) const {
+  AList.clear();
+  for (const auto& [name, font] : FList) {
+    if (!font) continue;
+    UnicodeString alias;
+    if (font->GetObjectType() == TPdfObjectType::otDictionary) static_cast<TPdfDictionary*>(font)->LookupName(u"Name", alias);
+    AList.push_back(alias);
+  }
+}
+
+int32_t TPdfFonts::IndexOfFontName(const UnicodeString& AFontName) const {
+  for (size_t i = 0; i < FList.size(); ++i)
+    if (SameText(FList[i].first, AFontName)) return static_cast<int32_t>(i);
+  return -1;
+}
+
+int32_t TPdfFonts::IndexOfAliasName(const UnicodeString& AAliasName) const {
+  const UnicodeString name = Trim(!AAliasName.empty() && AAliasName[0] == u'/' ? AAliasName.substr(1) : AAliasName);
+  const int32_t found = IndexOfFontName(name);
+  return found >= 0 ? found : IndexOfFontName(LowerCase(name));
+}
+
+TPdfDictBaseFont* TPdfFonts::FontByName(const UnicodeString& AFontName) const {
+  const UnicodeString name = !AFontName.empty() && AFontName[0] == u'/' ? AFontName.substr(1) : AFontName;
+  for (size_t i = 0; i < FList.size(); ++i)
+    if (FList[i].first == name) return GetFont(static_cast<int32_t>(i));
+  return nullptr;
+}
+
+int32_t TPdfFonts::AddBuildInFont(const UnicodeString& /*ARefName*/, const UnicodeString& /*ABuiltInFontName*/) {
+  return -1;
 }
 
 }  // namespace vl

@@ -450,8 +450,9 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadKeyword(uint8_t AFirstByte) {
       return token;
     }
     if (!ReadByte(b)) break;
-    if (IsPdfWhiteSpace(b) || b == ']') {
-      if (b == ']') StepBack(1);
+    // Content streams write operators against delimiters, as in "Td[(A)]TJ".
+    if (IsPdfWhiteSpace(b) || (IsNameDelimiter(b) && b != '%')) {
+      if (!IsPdfWhiteSpace(b)) StepBack(1);
       terminated = true;
       break;
     }

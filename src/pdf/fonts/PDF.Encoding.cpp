@@ -7,6 +7,7 @@
 #include "PDF.ExternalCMaps.h"
 #include "PDF.GlyphNames.h"
 #include "PDF.StandardFonts.h"
+#include "fonts/Font.System.h"
 #include "pdf/core/PDF.FontInterface.h"
 #include "pdf/core/PDF.Stream.h"
 #include "platform/PdfProgress.h"
@@ -200,7 +201,7 @@ void TPdfEncoding::SetFontAdjustCIDCharacterWidths(const TCIDWidths& AWidths) {
 }
 
 void TPdfEncoding::SetInstalledFont(const UnicodeString& AFontname) {
-  if (!IsOpenTypeFont(AFontname)) return;  // the font platform finds no installed font yet
+  if (!GetSystemFonts().IsOpenTypeFont(AFontname)) return;  // the installed font's tables are not kept yet
 }
 
 // ---------------------------------------------------------------- reading direction

@@ -9,7 +9,7 @@
 
 #include "PDF.CIDWidths.h"
 #include "PDF.CMap.h"
-#include "PDF.FontServicesStandIn.h"
+#include "fonts/FontOCRIntf.h"
 #include "pdf/core/PDF.FontInterface.h"
 #include "platform/ArrayTypes.h"
 
@@ -140,6 +140,8 @@ class TPdfEncoding {
   void SetFontAdjustCIDCharacterWidths(const TCIDWidths& AWidths);
   void SetBasefontname(const UnicodeString& Value) { FBaseFontname = Value; }
   void SetStandardFontName(const UnicodeString& Value) { FStandardFontName = Value; }
+  // Unicode values by code for codes that neither the ToUnicode map nor the glyph name give one.
+  void SetFallbackUnicodes(const std::array<int32_t, 256>& AValues) { FFallbackUnicodes = AValues; }
   // Loads the installed font when the platform reports it as OpenType.
   void SetInstalledFont(const UnicodeString& AFontname);
 
@@ -215,7 +217,7 @@ class TPdfEncoding {
   void SetCanUseUnicodesFromEncoding(bool Value) { FCanUseUnicodesFromEncoding = Value; }
   const std::shared_ptr<IPdfProgress>& GetProgress() const { return FProgress; }
   void SetProgress(std::shared_ptr<IPdfProgress> Value) { FProgress = std::move(Value); }
-  const std::shared_ptr<IFontManager>& GetPdfFontManager() const { return FPdfFontManager; }
+  std::shared_ptr<IFontManager> GetPdfFontManager() const { return FPdfFontManager.lock(); }
 
  private:
   using TCodeTable = std::array<int32_t, 256>;
@@ -242,6 +244,7 @@ class TPdfEncoding {
   void CreateHashTableByCharCode();
   void CheckOcrCodes();
   int32_t ToUnicodeValue(int32_t ACode) const;
+  int32_t CodeOfCid(int32_t ACid) const;
 
   std::vector<std::unique_ptr<TPdfCharsetEntry>> FCharset;
   TCharsetHashTable FCharcodeHashtable;
@@ -274,10 +277,15 @@ class TPdfEncoding {
   bool FOcrMode = false;
   T_tt_cmap_type FTTCmap = T_tt_cmap_type::cmt_unknown;
   TCodeTable FStandardFontUnicodes{};
+  TCodeTable FFallbackUnicodes = [] {
+    TCodeTable values;
+    values.fill(-1);
+    return values;
+  }();
   bool FDifferentPdfAndFontCharWidth = false;
   bool FNeedsUnicodeRemap = false;
   TPdfObjectManager* FPdfObjectManager;
-  std::shared_ptr<IFontManager> FPdfFontManager;
+  std::weak_ptr<IFontManager> FPdfFontManager;  // the manager owns the fonts
   std::shared_ptr<IPdfProgress> FProgress;
 };
 

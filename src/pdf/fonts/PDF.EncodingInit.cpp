@@ -7,6 +7,9 @@
 #include "PDF.Encoding.h"
 #include "PDF.GlyphNames.h"
 #include "PDF.StandardFonts.h"
+#include "fonts/Font.FindFont.h"
+#include "fonts/Font.System.h"
+#include "fonts/Font.Utils.h"
 #include "pdf/core/PDF.FontInterface.h"
 #include "platform/PdfConst.h"
 
@@ -64,8 +67,9 @@ bool Contains(const std::vector<int32_t>& ACodes, int32_t ACode) {
 }  // namespace
 
 bool TPdfEncoding::IsValidChar(int32_t AValue) const {
-  const bool word_ranges = FPdfFontManager && FPdfFontManager->GetCheckMsWordUnicodeRanges();
-  return AValue >= 0 && AValue <= 0xFFFF && IsUnicodeDefined(AValue, word_ranges);
+  const std::shared_ptr<IFontManager> manager = FPdfFontManager.lock();
+  const bool word_ranges = manager && manager->GetCheckMsWordUnicodeRanges();
+  return AValue >= 0 && AValue <= 0xFFFF && IsUnicodeDefined(static_cast<uint32_t>(AValue), word_ranges);
 }
 
 bool TPdfEncoding::IsValidFreeChar(int32_t AValue) const { return IsValidChar(AValue) && AValue != 0xB6 && AValue != 0xB7; }
@@ -128,6 +132,10 @@ void TPdfEncoding::GetStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const {
     } else {
       D[k] = U[k] = GlyphUnicode(name);
     }
+    // The document's own map knows better than the names, and a Type 3 glyph name may carry a number.
+    const int32_t mapped = ToUnicodeValue(code);
+    if (mapped != -1) D[k] = U[k] = mapped;
+    if (U[k] == -1 && FFallbackUnicodes[k] != -1) D[k] = U[k] = FFallbackUnicodes[k];
     if (D[k] == -1) D[k] = 32;
     if (U[k] == -1) U[k] = 32;
   }
@@ -164,8 +172,9 @@ void TPdfEncoding::CreateDummyCharSet(TCodeTable& U, const TCodeTable& D) {
 void TPdfEncoding::TestCharacterwidthAdjustIsNeeded(bool IsSubSet) {
   if (IsSubSet) return;
   UnicodeString family;
-  if (!FindWinFont(FBaseFontname, family)) family = GetReplaceFont(FIsFixedPitch);
-  if (family != u"Arial" && !IsOpenTypeFont(family)) return;
+  TFontStyles styles;
+  if (!FindWinFont(FBaseFontname, family, styles)) family = GetReplaceFont(FIsFixedPitch);
+  if (family != u"Arial" && !GetSystemFonts().IsOpenTypeFont(family)) return;
   // The installed font's (3,1) cmap and widths come with the font platform; nothing loads yet.
 }
 
@@ -188,6 +197,9 @@ void TPdfEncoding::AssignUnicodesToCharset() {
       u = entry->GetOcrCode();
     } else if (IsCode(entry->GetCharcode())) {
       u = U[static_cast<size_t>(entry->GetCharcode())];
+      const int32_t program_code = entry->GetFirstFontfileCharcode();
+      if (u == -1 && FIsSymbolFontEncoding && FTTCmap == T_tt_cmap_type::cmt_3_1 && (program_code < 0xF000 || program_code > 0xF0FF))
+        u = program_code;  // the Unicode subtable's own value
     } else {
       u = GlyphUnicode(entry->GetCharname());
     }
@@ -225,6 +237,11 @@ void TPdfEncoding::AttachPdfCodes(const std::unordered_map<int32_t, TPdfCharsetE
     TPdfCharsetEntry* entry = nullptr;
     if (FIsSymbolFontEncoding) {
       if (FTTCmap == T_tt_cmap_type::cmt_3_0 || FTTCmap == T_tt_cmap_type::cmt_1_0) entry = by_font_code(k);
+      // A subset with a Unicode subtable only: its codes stand at k or in the symbol area.
+      if (FTTCmap == T_tt_cmap_type::cmt_3_1) {
+        entry = by_font_code(k);
+        if (!entry) entry = by_font_code(0xF000 + k);
+      }
     } else if (FTTCmap == T_tt_cmap_type::cmt_3_1) {
       entry = by_font_code(GlyphUnicode(name));
       if (!entry) entry = by_name(name);
@@ -327,7 +344,7 @@ void TPdfEncoding::AssignUnicodesToCharsetForCidFonts() {
       u = entry->GetOcrCode();
       entry->SetUniCode(u);
     } else if (FPdfToUniCodeMap) {
-      u = ToUnicodeValue(cid);
+      u = ToUnicodeValue(CodeOfCid(cid));
       entry->SetUniCode(u);
     }
     if (u > 0xFFFF || u < -0xFFFF || (u == 32 && !entry->GetIsSpaceChar())) u = -1;
@@ -340,6 +357,14 @@ void TPdfEncoding::AssignUnicodesToCharsetForCidFonts() {
     if (u != -1) EnterDisplayCode(H, entry, u, false);
   }
   best_space.Assign();
+}
+
+// A document's ToUnicode map is keyed by character code: through a CMap that is no identity, the
+// code of a CID comes from the reversed CMap.
+int32_t TPdfEncoding::CodeOfCid(int32_t ACid) const {
+  if (!FToUnicodeMapsCharcode || !FReverseCmap || ACid < 0) return ACid;
+  const int32_t code = FReverseCmap->GetMappedCharCode(ACid);
+  return code == -1 ? ACid : code;
 }
 
 void TPdfEncoding::EnterDisplayCode(TCharsetHashTable& H, TPdfCharsetEntry* AEntry, int32_t ACandidate,
@@ -497,12 +522,13 @@ void TPdfEncoding::InitOcrDataList(TFontOcrDataList& AFontOcrDataList, bool AUse
 
 void TPdfEncoding::SetFontOcrUnicodes(TFontOcrDataList& AFontOcrDataList) {
   FOcrMode = true;
-  for (int32_t i = 0; i < AFontOcrDataList.Count(); ++i) {
-    const TFontOcrCharacterListItem& item = AFontOcrDataList.GetItem(i);
-    if (item.GlyphIndex < 0 || item.GlyphIndex >= NumCharsetEntries() || item.CharacterOcrData.OcrCode1 == -1) continue;
-    TPdfCharsetEntry* entry = GetCharsetEntry(item.GlyphIndex);
-    entry->GetOcrData() = item.CharacterOcrData;
-    entry->SetOcrCode(item.CharacterOcrData.OcrCode1);
+  for (int32_t i = 0; i < AFontOcrDataList.GetCount(); ++i) {
+    const TFontOcrCharacterListItem& item = *AFontOcrDataList.GetItem(i);
+    const TFontCharacterOcrData& data = item.GetCharacterOcrData();
+    if (item.GetGlyphIndex() < 0 || item.GetGlyphIndex() >= NumCharsetEntries() || data.OcrCode1 == -1) continue;
+    TPdfCharsetEntry* entry = GetCharsetEntry(item.GetGlyphIndex());
+    entry->GetOcrData() = data;
+    entry->SetOcrCode(data.OcrCode1);
   }
   CheckOcrCodes();
 }

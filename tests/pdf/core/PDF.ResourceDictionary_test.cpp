@@ -178,7 +178,7 @@ TEST_F(ResourceDictionaryTest, FontsListTheFontDictionaryAndCopyByBaseFontName) 
   TPdfFonts* fonts = resources->GetFonts();
   ASSERT_EQ(fonts->GetCount(), 1);
   EXPECT_EQ(fonts->GetName(0), u"F1");
-  EXPECT_EQ(fonts->GetFont(0), stored_font);
+  EXPECT_EQ(fonts->GetFontObject(0), stored_font);
   EXPECT_EQ(fonts->GetOwnerResource(), resources.get());
 
   // Not marked initialised: a later font is listed on the next call.

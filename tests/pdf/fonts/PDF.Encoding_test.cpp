@@ -30,7 +30,8 @@ void FillEncodingArray(TPdfEncoding& encoding, const TEncodingNames& names) {
 
 // A subset font matched by glyph name: each glyph is named and listed by the encoding at its code.
 struct TNamedFont {
-  explicit TNamedFont(std::shared_ptr<IFontManager> manager = nullptr) : encoding(nullptr, std::move(manager)) {
+  // The encoding does not hold its manager: the font keeps it.
+  explicit TNamedFont(std::shared_ptr<IFontManager> manager = nullptr) : manager(manager), encoding(nullptr, manager) {
     encoding.SetEncodingMapType(TEncodingMapType::emtCharName);
   }
   TPdfCharsetEntry* Glyph(const UnicodeString& name, int32_t code, bool space = false) {
@@ -39,6 +40,7 @@ struct TNamedFont {
     encoding.GetWidths().SetItem(code >= 0 ? code : 0, 500);
     return entry;
   }
+  std::shared_ptr<IFontManager> manager;
   TPdfEncoding encoding;
 };
 
@@ -256,9 +258,9 @@ TEST(Encoding, MoreProbableRecognitionKeepsTheCode) {
   TPdfCharsetEntry* second = font.Glyph(u"g2", 2);
   TFontOcrDataList list;
   font.encoding.InitOcrDataList(list, false);
-  ASSERT_EQ(list.Count(), 2);
-  list.GetItem(0).CharacterOcrData = {0x41, 0.6, 0x42, 0.3};
-  list.GetItem(1).CharacterOcrData = {0x41, 0.9, 0x43, 0.2};
+  ASSERT_EQ(list.GetCount(), 2);
+  list.GetItem(0)->SetCharacterOcrData({0x41, 0.6f, 0x42, 0.3f});
+  list.GetItem(1)->SetCharacterOcrData({0x41, 0.9f, 0x43, 0.2f});
   font.encoding.SetFontOcrUnicodes(list);
   EXPECT_EQ(second->GetOcrCode(), 0x41);
   EXPECT_EQ(first->GetOcrCode(), 0x42);

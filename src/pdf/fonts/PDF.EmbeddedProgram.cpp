@@ -1,0 +1,50 @@
+#include "PDF.EmbeddedProgram.h"
+
+#include "PDF.Type1Programs.h"
+#include "pdf/core/PDF.Collections.h"
+#include "pdf/core/PDF.Stream.h"
+
+namespace vl {
+
+TPdfEmbeddedProgram::TPdfEmbeddedProgram() = default;
+TPdfEmbeddedProgram::~TPdfEmbeddedProgram() = default;
+
+bool TPdfEmbeddedProgram::LoadCff(TStream& AData) {
+  auto cff = std::make_unique<TCffFont>();
+  AData.SetPosition(0);
+  if (!cff->LoadFromStream(AData) || cff->GetCount() == 0) return false;
+  FCffFont = std::move(cff);
+  FEmbeddedFontType = TPdfFontType::ftType1C;
+  return true;
+}
+
+bool TPdfEmbeddedProgram::LoadEmbeddedFontFile(TPdfFontType AFontType, TPdfStream* AStream) {
+  FEmbeddedFontType = TPdfFontType::ftUnknownFont;
+  FCffFont.reset();
+  FOpenTypeFont.reset();
+  if (!AStream) return false;
+  TMemoryStream* data = AStream->GetDecodedStream();
+  if (AFontType == TPdfFontType::ftType1) {
+    if (!Type1FontProgramLoads(data->Data())) return false;
+    FEmbeddedFontType = TPdfFontType::ftType1;
+    return true;
+  }
+  UnicodeString subtype;
+  if (!AStream->GetDictionary()->LookupName(u"Subtype", subtype)) AStream->GetDictionary()->LookupName(u"SubType", subtype);
+  if (SameText(subtype, u"OpenType") || data->Data().compare(0, 4, "OTTO") == 0) {
+    auto font = std::make_unique<TTrueTypeSfntWrapper>();
+    font->GetCmap()->FIgnoreErrors = true;
+    data->SetPosition(0);
+    font->LoadFromStream(*data);
+    FOpenTypeFont = std::move(font);
+    FEmbeddedFontType = TPdfFontType::ftOpenType;
+    return true;
+  }
+  return LoadCff(*data);
+}
+
+bool TPdfEmbeddedProgram::GetIsCidKeyed() const {
+  return FCffFont && FCffFont->GetTopDictIndex().GetCount() > 0 && FCffFont->GetTopDictData(0)->GetIsCidKeyed();
+}
+
+}  // namespace vl

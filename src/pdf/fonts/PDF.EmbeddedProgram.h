@@ -1,0 +1,39 @@
+#pragma once
+// The font program embedded in a Type 1 or CIDFontType0 font: a CFF font set, a CFF-based or
+// TrueType-based OpenType font, or a Type 1 program.
+#include <memory>
+
+#include "fonts/Font.Cff.h"
+#include "fonts/TTFsfnt.h"
+#include "platform/PdfTypes.h"
+
+namespace vl {
+
+class TPdfStream;
+
+class TPdfEmbeddedProgram {
+ public:
+  TPdfEmbeddedProgram();
+  ~TPdfEmbeddedProgram();
+  TPdfEmbeddedProgram(const TPdfEmbeddedProgram&) = delete;
+  TPdfEmbeddedProgram& operator=(const TPdfEmbeddedProgram&) = delete;
+
+  // ftType1C: a stream whose /Subtype is "OpenType" (or whose data starts with "OTTO") loads as
+  // sfnt, any other as CFF; ftType1: a Type 1 program. False when the data does not load.
+  bool LoadEmbeddedFontFile(TPdfFontType AFontType, TPdfStream* AStream);
+  // Loads CFF data of the program's own; false when it is none.
+  bool LoadCff(TStream& AData);
+
+  TPdfFontType GetEmbeddedFontType() const { return FEmbeddedFontType; }
+  TCffFont* GetCffFont() const { return FCffFont.get(); }
+  TTrueTypeSfntWrapper* GetOpenTypeFont() const { return FOpenTypeFont.get(); }
+  // The CID-keyed flag of the first Top DICT, false without CFF.
+  bool GetIsCidKeyed() const;
+
+ private:
+  TPdfFontType FEmbeddedFontType = TPdfFontType::ftUnknownFont;
+  std::unique_ptr<TCffFont> FCffFont;
+  std::unique_ptr<TTrueTypeSfntWrapper> FOpenTypeFont;
+};
+
+}  // namespace vl

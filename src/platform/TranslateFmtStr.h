@@ -1,0 +1,16 @@
+#pragma once
+// Status texts through the translation catalogue. No catalogue is loaded yet, so texts pass
+// through untranslated.
+#include <initializer_list>
+#include <string_view>
+
+#include "KV_SysUtils.h"
+
+namespace vl {
+
+// The translation of a user-interface text; blank texts stay as they are.
+UnicodeString TranslateText(std::u16string_view AText);
+// Translates the format, then formats it with "%s" and "%d".
+UnicodeString TranslateFormat(std::u16string_view AFormat, std::initializer_list<TVarRec> AArgs);
+
+}  // namespace vl

@@ -1,0 +1,319 @@
+// Font dictionaries of every kind, loaded from small documents through the font manager.
+#include <gtest/gtest.h>
+
+#include "FontFixtures.h"
+#include "pdf/core/PDF.Collections.h"
+#include "pdf/core/PDF.Stream.h"
+#include "pdf/fonts/PDF.Font.Simple.h"
+#include "pdf/fonts/PDF.Font.Type0.h"
+#include "pdf/fonts/PDF.Font.Type3.h"
+
+namespace vl {
+namespace {
+
+using test::TOpenedFixture;
+using test::TPdfFixture;
+
+// One font under /F1, with the objects the text adds after it.
+struct TOneFont {
+  explicit TOneFont(const std::string& AFont, const std::vector<std::string>& AMore = {}) {
+    const int32_t font = fixture.Add(AFont);
+    for (const std::string& object : AMore) fixture.Add(object);
+    fixture.SetResources("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
+  }
+  TPdfFixture fixture;
+};
+
+TEST(FontDictionaryBase, DescriptorBoxFlagsDifferencesAndWidths) {
+  TOneFont one("<< /Type /Font /Subtype /TrueType /BaseFont /Unknown /FirstChar 0 /LastChar 2 /Widths [0 0 0]"
+               " /Encoding << /Differences [32 /space /a 65 /A] >> /FontDescriptor 7 0 R >>",
+               {"<< /Type /FontDescriptor /Flags 262178 /FontBBox [500 -200 -100 800] >>"});
+  TOpenedFixture opened(one.fixture);
+  ASSERT_TRUE(opened.Opened);
+  std::shared_ptr<IFontItem> item = opened.Fonts()->GetFontByName(u"/F1");
+  ASSERT_TRUE(item);
+  TPdfDictBaseFont* font = opened.BaseFont(item);
+  EXPECT_EQ(font->GetFontBBox().AsString(), u"[-100 -200 500 800 ]");
+  TPdfArray* written = font->GetFontDict()->LookupDictionary(u"FontDescriptor")->LookupArray(u"FontBBox");
+  EXPECT_EQ(written->GetAsString(), u"[-100 -200 500 800]");
+  EXPECT_EQ(font->GetFontFlags(), (TFontDescriptorFlags{TFontDescriptorFlag::ffSerif, TFontDescriptorFlag::ffNonSymbolic,
+                                                        TFontDescriptorFlag::ffForceBold}));
+  const TStringArray& names = font->GetFontEncoding().GetEncodingArray();
+  EXPECT_EQ(names.GetItem(32), u"space");
+  EXPECT_EQ(names.GetItem(33), u"a");
+  EXPECT_EQ(names.GetItem(65), u"A");
+  EXPECT_EQ(font->GetAvgWidth(), 600);
+}
+
+TEST(FontDictionaryBase, SaveEncodingAgainstWinAnsi) {
+  TOneFont one("<< /Type /Font /Subtype /TrueType /BaseFont /Arial /Encoding /WinAnsiEncoding >>");
+  TOpenedFixture opened(one.fixture);
+  TPdfDictBaseFont* font = opened.BaseFont(opened.Fonts()->GetItem(0));
+  TStringArray names(256);
+  for (int32_t code = 0; code < 256; ++code) names.SetItem(code, WinAnsiEncodingNames[static_cast<size_t>(code)]);
+  names.SetItem(128, u"name");
+  names.SetItem(200, u"x1");
+  names.SetItem(201, u"x2");
+  font->SaveEncoding(names);
+  TPdfDictionary* encoding = font->GetFontDict()->LookupDictionary(u"Encoding");
+  ASSERT_TRUE(encoding);
+  UnicodeString base;
+  EXPECT_TRUE(encoding->LookupName(u"BaseEncoding", base));
+  EXPECT_EQ(base, u"WinAnsiEncoding");
+  EXPECT_EQ(encoding->LookupArray(u"Differences")->GetAsString(), u"[128 /name 200 /x1 /x2]");
+}
+
+TEST(FontDictionaryBase, SubsetNamesWithSuffix) {
+  struct TCase {
+    const char16_t *Name, *Suffix, *Expected;
+  };
+  const TCase cases[] = {{u"ABCDEF+Arial#20Bold", u"X1", u"Arial_Bold_X1"},
+                         {u"AbCDEF+Name", u"X1", u"AbCDEF+Name_X1"},
+                         {u"Plain#2", u"X1", u"Plain#2_X1"},
+                         {u"Name", u"", u"Name"}};
+  for (const TCase& c : cases) {
+    TPdfDictFontTrueType font(nullptr, nullptr);
+    font.SetFontNameParam(c.Suffix);
+    font.SetBaseFontname(c.Name);
+    EXPECT_EQ(font.GetBaseFontName(), c.Expected) << StringToUTF8(c.Name);
+    EXPECT_EQ(font.GetRawBaseFontname(), c.Name);
+  }
+}
+
+TEST(SimpleFonts, Type1CProgramNameAndType1ProgramAsArial) {
+  const std::string cff = test::InstalledCffProgram();
+  ASSERT_FALSE(cff.empty());
+  TPdfFixture fixture;
+  const int32_t program = fixture.AddStream("/Subtype /Type1C", cff);
+  const int32_t descriptor = fixture.Add("<< /Type /FontDescriptor /Flags 32 /FontFile3 " + std::to_string(program) + " 0 R >>");
+  const int32_t cff_font = fixture.Add("<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+My#20Font#281#29 /FontDescriptor " +
+                                       std::to_string(descriptor) + " 0 R >>");
+  const int32_t type1 = fixture.AddStream("/Length1 10", "%!PS-AdobeFont-1.0: T\n/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} for\n"
+                                                          "dup 12 /fi put\ndup 65 /A put\nreadonly def\ncurrentfile eexec\n");
+  const int32_t type1_descriptor = fixture.Add("<< /Type /FontDescriptor /Flags 32 /FontFile " + std::to_string(type1) + " 0 R >>");
+  const int32_t tex = fixture.Add("<< /Type /Font /Subtype /Type1 /BaseFont /QWERTY+CMR10 /FontDescriptor " +
+                                  std::to_string(type1_descriptor) + " 0 R >>");
+  fixture.SetResources("<< /Font << /F1 " + std::to_string(cff_font) + " 0 R /F2 " + std::to_string(tex) + " 0 R >> >>");
+  TOpenedFixture opened(fixture);
+  std::shared_ptr<IFonts> fonts = opened.Fonts();
+  ASSERT_EQ(fonts->GetCount(), 2);
+  TPdfDictBaseFont* first = opened.BaseFont(fonts->GetFontByName(u"/F1"));
+  EXPECT_EQ(first->GetFontType(), TPdfFontType::ftType1C);
+  EXPECT_EQ(first->GetRawBaseFontname(), u"ABCDEF+My_Font_1_");
+  EXPECT_EQ(first->GetBaseFontName().substr(0, 11), u"My_Font_1__");
+  EXPECT_EQ(test::DecodeText(*fonts->GetFontByName(u"/F1"), "Sans"), u"Sans");
+
+  std::shared_ptr<IFontItem> second = fonts->GetFontByName(u"/F2");
+  EXPECT_EQ(opened.BaseFont(second)->GetBaseFontName(), u"Arial");
+  EXPECT_FALSE(second->GetIsSubset());
+  // Without /Widths the widths are Helvetica's; the program's built-in encoding names code 12.
+  int32_t code = 0, bytes = 0, unicode = 0;
+  double pdf = 0, font = 0;
+  int32_t position = 1;
+  second->GetCharacterInfo("A", position, code, bytes, unicode, pdf, font);
+  EXPECT_EQ(pdf, 667);
+  EXPECT_EQ(test::DecodeText(*second, "\x0c" "A"), u"\xFB01" u"A");
+}
+
+TEST(SimpleFonts, FontFile3HoldingType1IsRenamed) {
+  TPdfFixture fixture;
+  const int32_t program = fixture.AddStream("/Subtype /Type1C", "%!PS-AdobeFont-1.0: T\n/Encoding StandardEncoding def\n");
+  const int32_t descriptor = fixture.Add("<< /Type /FontDescriptor /FontFile3 " + std::to_string(program) + " 0 R >>");
+  const int32_t font = fixture.Add("<< /Type /Font /Subtype /Type1 /BaseFont /T1 /FontDescriptor " + std::to_string(descriptor) + " 0 R >>");
+  fixture.SetResources("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
+  TOpenedFixture opened(fixture);
+  ASSERT_EQ(opened.Fonts()->GetCount(), 1);
+  auto* dict = static_cast<TPdfDictionary*>(opened.Document.GetPdfObjectManager()->GetObjectByID(descriptor, 0));
+  EXPECT_TRUE(dict->ContainsKey(u"FontFile"));
+  EXPECT_FALSE(dict->ContainsKey(u"FontFile3"));
+  TPdfStream* stream = nullptr;
+  ASSERT_TRUE(dict->LookupStream(u"FontFile", stream));
+  EXPECT_FALSE(stream->GetDictionary()->ContainsKey(u"Subtype"));
+}
+
+TEST(SimpleFonts, SymbolicSubsetWithUnicodeCmapOnlyKeepsItsText) {
+  const std::string program = test::InstalledTrueTypeWithUnicodeCmapOnly();
+  TPdfFixture fixture;
+  const int32_t stream = fixture.AddStream("/Length1 " + std::to_string(program.size()), program);
+  const int32_t descriptor = fixture.Add("<< /Type /FontDescriptor /Flags 4 /FontFile2 " + std::to_string(stream) + " 0 R >>");
+  const int32_t font = fixture.Add("<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+LiberationSans /FirstChar 32 /LastChar 122"
+                                   " /FontDescriptor " + std::to_string(descriptor) + " 0 R >>");
+  fixture.SetResources("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
+  TOpenedFixture opened(fixture);
+  std::shared_ptr<IFontItem> item = opened.Fonts()->GetItem(0);
+  EXPECT_EQ(opened.BaseFont(item)->GetFontEncoding().GetTTCmap(), T_tt_cmap_type::cmt_3_1);
+  EXPECT_EQ(test::DecodeText(*item, "Hello"), u"Hello");
+}
+
+TEST(SimpleFonts, SymbolicProgramCodesReachTheCharsetAsBytes) {
+  TTrueTypeSfntWrapper font;
+  font.Initialize(TOTFOutlineType::otfTrueType);
+  font.GetMaxp()->FNumGlyphs = 3;
+  font.GetHmtx()->SetNumGlyphs(3);
+  auto* cmap = new TCMapItemFormat4();
+  cmap->FPlatformID = 3;
+  cmap->FEncodingID = 0;
+  cmap->AddCharCode(0xF041, 1);
+  cmap->AddCharCode(0xF0FF, 2);
+  font.GetCmap()->AddCMap(cmap);
+  TttCharset charset;
+  FillCharset(font, true, charset);
+  ASSERT_EQ(charset.GetCount(), 3);
+  EXPECT_EQ(charset.GetCharsetEntry(1)->GetCharcode(0), 0x41);
+  EXPECT_EQ(charset.GetCharsetEntry(2)->GetCharcode(0), 0xFF);
+}
+
+TEST(SimpleFonts, AddingMoreCharactersThanFreeCodesWritesNothing) {
+  std::string differences = "1", widths;
+  for (int32_t code = 1; code < 256; ++code) {
+    differences += " /g" + std::to_string(code);
+    widths += code == 100 || code == 200 ? " 0" : " 500";
+  }
+  TOneFont one("<< /Type /Font /Subtype /TrueType /BaseFont /Unknown /FirstChar 1 /LastChar 255 /Widths [" + widths +
+               "] /Encoding << /Differences [" + differences + "] >> >>");
+  TOpenedFixture opened(one.fixture);
+  std::shared_ptr<IFontItem> item = opened.Fonts()->GetItem(0);
+  TPdfDictionary* dict = opened.BaseFont(item)->GetFontDict();
+  const UnicodeString before = dict->LookupDictionary(u"Encoding")->LookupArray(u"Differences")->GetAsString();
+  EXPECT_FALSE(item->AddCharactersToEncoding({{0x3B1, 500}, {0x3B2, 500}, {0x3B3, 500}}));
+  EXPECT_EQ(dict->LookupDictionary(u"Encoding")->LookupArray(u"Differences")->GetAsString(), before);
+  EXPECT_TRUE(item->AddCharactersToEncoding({{0x3B1, 500}, {0x3B2, 500}}));
+}
+
+TEST(CompositeFonts, WidthArrays) {
+  const auto parse = [](const std::string& AArray) {
+    TPdfFixture fixture;
+    fixture.Add(AArray);
+    TOpenedFixture opened(fixture);
+    TCIDWidths widths;
+    InitializeWidths(static_cast<TPdfArray*>(opened.Document.GetPdfObjectManager()->GetObjectByID(6, 0)), widths);
+    return widths;
+  };
+  const TCIDWidths widths = parse("[1 [500 600] 10 20 300]");
+  EXPECT_EQ(widths.GetCharWidth(1), 500);
+  EXPECT_EQ(widths.GetCharWidth(2), 600);
+  EXPECT_EQ(widths.GetCharWidth(10), 300);
+  EXPECT_EQ(widths.GetCharWidth(20), 300);
+  EXPECT_THROW(parse("[1 2]"), Exception);
+  EXPECT_THROW(parse("[1 (a)]"), Exception);
+}
+
+std::string CidFont(const std::string& ADescendant, const std::string& AType0Extra) {
+  return "<< /Type /Font /Subtype /Type0 /BaseFont /Test " + AType0Extra + " /DescendantFonts [" + ADescendant + "] >>";
+}
+
+TEST(CompositeFonts, DefaultCMapSystemInfoArrayAndCidToGidMap) {
+  const std::string program = test::ReadFileBytes("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
+  TPdfFixture fixture;
+  const int32_t stream = fixture.AddStream("", program);
+  const int32_t map = fixture.AddStream("", std::string("\0\0\0\5\0\5", 6));
+  const int32_t descriptor = fixture.Add("<< /Type /FontDescriptor /Flags 32 /FontFile2 " + std::to_string(stream) + " 0 R >>");
+  const int32_t cid = fixture.Add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Test /CIDSystemInfo [<< /Registry (Adobe)"
+                                  " /Ordering (Identity) /Supplement 0 >>] /CIDToGIDMap " + std::to_string(map) +
+                                  " 0 R /FontDescriptor " + std::to_string(descriptor) + " 0 R >>");
+  const int32_t font = fixture.Add(CidFont(std::to_string(cid) + " 0 R", ""));
+  fixture.SetResources("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
+  TOpenedFixture opened(fixture);
+  std::shared_ptr<IFontItem> item = opened.Fonts()->GetItem(0);
+  auto* type0 = static_cast<TPdfDictFontType0*>(opened.BaseFont(item));
+  EXPECT_EQ(type0->GetCmapName(), u"Identity-H");
+  EXPECT_EQ(type0->GetDescendantFont()->GetRegistry(), u"Adobe");
+  EXPECT_EQ(type0->GetDescendantFont()->GetOrdering(), u"Identity");
+  const TPdfEncoding& encoding = type0->GetFontEncoding();
+  ASSERT_GT(encoding.NumCharsetEntries(), 5);
+  EXPECT_EQ(encoding.GetCharsetEntry(5)->GetFontFileCharcodes(), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(encoding.GetCharsetEntry(4)->GetFontFileCharcodes(), (std::vector<int32_t>{0}));
+}
+
+TEST(CompositeFonts, CffInFontFile2LoadsAsCIDFontType0) {
+  const std::string cff = test::InstalledCffProgram();
+  TPdfFixture fixture;
+  const int32_t stream = fixture.AddStream("", cff);
+  const int32_t descriptor = fixture.Add("<< /Type /FontDescriptor /FontFile2 " + std::to_string(stream) + " 0 R >>");
+  const int32_t cid = fixture.Add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Test /FontDescriptor " +
+                                  std::to_string(descriptor) + " 0 R >>");
+  const int32_t font = fixture.Add(CidFont(std::to_string(cid) + " 0 R", "/Encoding /Identity-H"));
+  fixture.SetResources("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
+  TOpenedFixture opened(fixture);
+  std::shared_ptr<IFontItem> item = opened.Fonts()->GetItem(0);
+  auto* type0 = static_cast<TPdfDictFontType0*>(opened.BaseFont(item));
+  EXPECT_NE(dynamic_cast<TCIDFontType0*>(type0->GetDescendantFont()), nullptr);
+  TPdfObjectManager* objects = opened.Document.GetPdfObjectManager();
+  UnicodeString subtype;
+  static_cast<TPdfDictionary*>(objects->GetObjectByID(cid, 0))->LookupName(u"Subtype", subtype);
+  EXPECT_EQ(subtype, u"CIDFontType0");
+  EXPECT_TRUE(static_cast<TPdfDictionary*>(objects->GetObjectByID(descriptor, 0))->ContainsKey(u"FontFile3"));
+}
+
+TEST(CompositeFonts, CodeKeyedToUnicodeThroughACMapThatIsNoIdentity) {
+  const std::string program = test::ReadFileBytes("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
+  const std::string cmap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Test def\n"
+      "1 begincodespacerange <00> <FF> endcodespacerange\n1 begincidchar <41> 36 endcidchar\nendcmap end end";
+  const std::string to_unicode =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n1 begincodespacerange <00> <FF> endcodespacerange\n"
+      "1 beginbfchar <41> <0058> endbfchar\nendcmap end end";
+  TPdfFixture fixture;
+  const int32_t stream = fixture.AddStream("", program);
+  const int32_t encoding = fixture.AddStream("/Type /CMap", cmap);
+  const int32_t unicode = fixture.AddStream("", to_unicode);
+  const int32_t descriptor = fixture.Add("<< /Type /FontDescriptor /Flags 32 /FontFile2 " + std::to_string(stream) + " 0 R >>");
+  const int32_t cid = fixture.Add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ABCDEF+Test /FontDescriptor " +
+                                  std::to_string(descriptor) + " 0 R >>");
+  const int32_t font = fixture.Add(CidFont(std::to_string(cid) + " 0 R", "/Encoding " + std::to_string(encoding) +
+                                                                          " 0 R /ToUnicode " + std::to_string(unicode) + " 0 R"));
+  fixture.SetResources("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
+  TOpenedFixture opened(fixture);
+  EXPECT_EQ(test::DecodeText(*opened.Fonts()->GetItem(0), "A"), u"X");
+}
+
+TEST(CompositeFonts, NonEmbeddedEucCMapUsesTheCollectionMap) {
+  TOneFont one(CidFont("7 0 R", "/Encoding /EUC-H"),
+               {"<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Ryumin-Light /CIDSystemInfo << /Registry (Adobe)"
+                    " /Ordering (Japan1) /Supplement 2 >> /FontDescriptor 8 0 R >>",
+                "<< /Type /FontDescriptor /FontName /Ryumin-Light /Flags 4 >>"});
+  TOpenedFixture opened(one.fixture);
+  std::shared_ptr<IFontItem> item = opened.Fonts()->GetItem(0);
+  EXPECT_EQ(test::DecodeText(*item, "\xA4\xA2\xA4\xA4"), u"あい");
+  int32_t position = 1, code = 0, bytes = 0, unicode = 0;
+  double pdf = 0, font = 0;
+  item->GetCharacterInfo("\xA4\xA2", position, code, bytes, unicode, pdf, font);
+  EXPECT_EQ(position, 3);
+  EXPECT_EQ(bytes, 2);
+}
+
+TEST(Type3Fonts, MatrixBoxNamesAndGlyphHeights) {
+  struct TCase {
+    const char* Box;
+    const char* Procs;
+    int32_t First, Second;
+  };
+  const TCase cases[] = {{"[0 -20 80 70]", "/zz1 8 0 R /zz2 8 0 R", -1, -1},
+                         {"[80 70 0 -20]", "/g65 8 0 R /g66 8 0 R", 65, 66},
+                         {"[0 -20 80 70]", "/A 8 0 R /g66 8 0 R", 0x41, -1}};
+  for (const TCase& c : cases) {
+    TOneFont one(std::string("<< /Type /Font /Subtype /Type3 /FontMatrix [0.01 0 0 0.01 0 0] /FontBBox ") + c.Box +
+                     " /CharProcs << " + c.Procs + " >> /Encoding << /Differences [65 /A] >> /FirstChar 65 /LastChar 65"
+                     " /Widths [50] >>",
+                 {"", ""});
+    one.fixture.SetObject(7, "<< >>");
+    one.fixture.SetStream(8, "50 0 0 -10 50 90 d1 0 0 m");
+    TOpenedFixture opened(one.fixture);
+    std::shared_ptr<IFontItem> item = opened.Fonts()->GetItem(0);
+    auto* font = static_cast<TPdfDictFontType3*>(opened.BaseFont(item));
+    EXPECT_EQ(font->GetFontBBox().AsString(), u"[0 -200 800 700 ]");
+    EXPECT_EQ(font->GetAscent(), 700);
+    EXPECT_EQ(font->GetDescent(), -200);
+    TType3GlyphCache& cache = font->GetGlyphCache();
+    ASSERT_EQ(cache.Count(), 2);
+    EXPECT_EQ(cache.GetGlyph(0)->GetUniCode(), c.First) << c.Procs;
+    EXPECT_EQ(cache.GetGlyph(1)->GetUniCode(), c.Second) << c.Procs;
+    EXPECT_EQ(cache.GetGlyph(0)->GetHeight(), 100);
+    EXPECT_GT(cache.GetGlyph(0)->GetPostscriptList()->GetCommandCount(), 1);
+    EXPECT_EQ(item->GetType3GlyphCache(), &cache);
+  }
+  EXPECT_EQ(TType3GlyphCache().AsString(), u"");
+}
+
+}  // namespace
+}  // namespace vl

@@ -1,0 +1,276 @@
+// The fonts and the text of every corpus file, read through the font layer, against pdffonts and
+// pdftotext.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "../../../tools/FontDump.h"
+#include "TestSupport.h"
+
+namespace vl {
+namespace {
+
+namespace fs = std::filesystem;
+using fontdump::TFontRow;
+
+constexpr int kFontDumpShards = 8;
+
+struct TReferenceFont {
+  bool Direct = false;
+  int32_t ObjectID = 0, GenerationID = 0;
+  std::string Name, Type, Encoding;
+  bool Embedded = false, Subset = false, Unicode = false;
+};
+
+std::vector<std::string> FontDumpSplit(const std::string& AText) {
+  std::istringstream in(AText);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// A row of pdffonts read from the right; false for a row it cannot read.
+bool ParsePdfFontsRow(const std::string& ALine, TReferenceFont& AFont) {
+  std::vector<std::string> t = FontDumpSplit(ALine);
+  if (t.size() < 6) return false;
+  if (t.back() == "[none]") {
+    AFont.Direct = true;
+    t.pop_back();
+  } else {
+    AFont.GenerationID = std::atoi(t.back().c_str());
+    t.pop_back();
+    AFont.ObjectID = std::atoi(t.back().c_str());
+    t.pop_back();
+  }
+  AFont.Unicode = t.back() == "yes";
+  t.pop_back();
+  AFont.Subset = t.back() == "yes";
+  t.pop_back();
+  AFont.Embedded = t.back() == "yes";
+  t.pop_back();
+  AFont.Encoding = t.back();
+  t.pop_back();
+  static const char* const types[] = {"CID TrueType (OT)", "CID Type 0C (OT)", "CID TrueType", "CID Type 0C",
+                                      "CID Type 0", "TrueType (OT)", "Type 1C (OT)", "TrueType", "Type 1C",
+                                      "Type 1", "Type 3"};
+  std::string rest;
+  for (const std::string& word : t) rest += (rest.empty() ? "" : " ") + word;
+  for (const char* type : types) {
+    const std::string suffix(type);
+    if (rest.size() >= suffix.size() && rest.compare(rest.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      AFont.Type = suffix;
+      AFont.Name = rest.size() > suffix.size() ? rest.substr(0, rest.size() - suffix.size() - 1) : "";
+      return true;
+    }
+  }
+  return false;
+}
+
+UnicodeString FontDumpExpandLigatures(const UnicodeString& AText) {
+  static const char16_t* const expansions[] = {u"ff", u"fi", u"fl", u"ffi", u"ffl", u"st", u"st"};
+  UnicodeString result;
+  for (char16_t c : AText) result += c >= 0xFB00 && c <= 0xFB06 ? UnicodeString(expansions[c - 0xFB00]) : UnicodeString(1, c);
+  return result;
+}
+
+// The size of the multiset intersection.
+template <typename T>
+int64_t CommonCount(std::vector<T> a, std::vector<T> b) {
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  std::vector<T> common;
+  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(common));
+  return static_cast<int64_t>(common.size());
+}
+
+struct TFontDumpCounts {
+  int64_t paired = 0, agreeing = 0, ours_only = 0, theirs_only = 0, direct = 0;
+  std::map<std::string, int64_t> field_agree;
+  std::vector<std::string> differences;
+  int64_t pages = 0, pages_agree = 0, char_pages_agree = 0, words = 0, words_matched = 0;
+  std::vector<std::pair<double, std::string>> worst;
+};
+
+void CompareFonts(const std::string& AFile, const std::vector<TFontRow>& AOurs, const std::string& APdfFonts,
+                  TFontDumpCounts& ACounts) {
+  std::istringstream lines(APdfFonts);
+  std::string line;
+  std::getline(lines, line);
+  std::getline(lines, line);
+  std::map<std::pair<int32_t, int32_t>, TReferenceFont> theirs;
+  while (std::getline(lines, line)) {
+    TReferenceFont font;
+    if (!ParsePdfFontsRow(line, font)) continue;
+    if (font.Direct) {
+      ++ACounts.direct;
+      continue;
+    }
+    theirs[{font.ObjectID, font.GenerationID}] = font;
+  }
+  std::map<std::pair<int32_t, int32_t>, const TFontRow*> ours;
+  for (const TFontRow& row : AOurs)
+    if (!row.Direct) ours[{row.ObjectID, row.GenerationID}] = &row;
+  for (const auto& [id, font] : theirs) {
+    const auto found = ours.find(id);
+    if (found == ours.end()) {
+      ++ACounts.theirs_only;
+      continue;
+    }
+    const TFontRow& row = *found->second;
+    const std::pair<const char*, bool> fields[] = {
+        {"name", row.Name == font.Name || (row.Name == "[none]" && font.Name.empty())},
+        {"type", row.Type == font.Type},
+        {"encoding", !row.CompareEncoding || row.Encoding == font.Encoding},
+        {"emb", row.Embedded == font.Embedded},
+        {"sub", row.Subset == font.Subset},
+        {"uni", row.Unicode == font.Unicode}};
+    bool all = true;
+    std::string differing;
+    for (const auto& [field, agrees] : fields) {
+      ACounts.field_agree[field] += agrees;
+      if (!agrees) differing += std::string(" ") + field;
+      all = all && agrees;
+    }
+    ++ACounts.paired;
+    ACounts.agreeing += all;
+    if (!all)
+      ACounts.differences.push_back(AFile + " " + std::to_string(id.first) + ":" + differing + " (ours " + row.Name + " | " +
+                                    row.Type + " | " + row.Encoding + ", pdffonts " + font.Name + " | " + font.Type +
+                                    " | " + font.Encoding + ")");
+  }
+  for (const auto& [id, row] : ours) ACounts.ours_only += theirs.count(id) == 0;
+}
+
+std::vector<UnicodeString> Characters(const std::vector<UnicodeString>& AWords) {
+  std::vector<UnicodeString> chars;
+  for (const UnicodeString& word : AWords)
+    for (char16_t c : word) chars.emplace_back(1, c);
+  return chars;
+}
+
+void CompareText(const std::string& AFile, const std::vector<std::vector<UnicodeString>>& AOurs,
+                 const std::string& APdfToText, TFontDumpCounts& ACounts) {
+  std::vector<std::string> pages;
+  size_t start = 0;
+  for (size_t at; (at = APdfToText.find('\f', start)) != std::string::npos; start = at + 1)
+    pages.push_back(APdfToText.substr(start, at - start));
+  for (size_t p = 0; p < pages.size(); ++p) {
+    std::vector<UnicodeString> theirs;
+    for (const std::string& word : FontDumpSplit(pages[p])) {
+      const UnicodeString expanded = FontDumpExpandLigatures(UTF8ToString(word));
+      for (const std::string& part : FontDumpSplit(StringToUTF8(expanded))) theirs.push_back(UTF8ToString(part));
+    }
+    if (theirs.empty()) continue;
+    std::vector<UnicodeString> ours;
+    if (p < AOurs.size())
+      for (const UnicodeString& word : AOurs[p]) ours.push_back(FontDumpExpandLigatures(word));
+    const int64_t common = CommonCount(ours, theirs);
+    const size_t longer = std::max(ours.size(), theirs.size());
+    ++ACounts.pages;
+    ACounts.words += static_cast<int64_t>(theirs.size());
+    ACounts.words_matched += common;
+    const bool agrees = common >= 0.95 * static_cast<double>(longer);
+    ACounts.pages_agree += agrees;
+    const std::vector<UnicodeString> our_chars = Characters(ours), their_chars = Characters(theirs);
+    ACounts.char_pages_agree +=
+        CommonCount(our_chars, their_chars) >= 0.95 * static_cast<double>(std::max(our_chars.size(), their_chars.size()));
+    if (agrees) continue;
+    std::vector<UnicodeString> missing = theirs, extra = ours;
+    std::sort(missing.begin(), missing.end());
+    std::sort(extra.begin(), extra.end());
+    std::vector<UnicodeString> only_theirs, only_ours;
+    std::set_difference(missing.begin(), missing.end(), extra.begin(), extra.end(), std::back_inserter(only_theirs));
+    std::set_difference(extra.begin(), extra.end(), missing.begin(), missing.end(), std::back_inserter(only_ours));
+    std::string text = AFile + " page " + std::to_string(p + 1) + ": " + std::to_string(common) + " of " +
+                       std::to_string(longer) + "; missing:";
+    for (size_t i = 0; i < std::min<size_t>(only_theirs.size(), 8); ++i) text += " " + StringToUTF8(only_theirs[i]);
+    text += "; extra:";
+    for (size_t i = 0; i < std::min<size_t>(only_ours.size(), 8); ++i) text += " " + StringToUTF8(only_ours[i]);
+    ACounts.worst.emplace_back(static_cast<double>(common) / static_cast<double>(longer), text);
+  }
+}
+
+class FontDumpCorpus : public testing::TestWithParam<int> {};
+
+TEST_P(FontDumpCorpus, corpus_fonts_and_text_agree_with_pdffonts_and_pdftotext) {
+  if (test::CorpusDir().empty()) GTEST_SKIP() << "corpus absent";
+  TFontDumpCounts counts;
+  for (const fs::path& file : test::CorpusShard(GetParam(), kFontDumpShards)) {
+    const std::string name = file.filename().string();
+    const test::TProgramResult text = test::RunReferenceTool({"pdftotext", "-raw", "-enc", "UTF-8", file.string(), "-"}, file);
+    const test::TProgramResult fonts = test::RunReferenceTool({"pdffonts", file.string()}, file);
+    TPdfDocument document;
+    bool opened = false;
+    try {
+      opened = document.OpenDocument(UTF8ToString(file.string()), true);
+    } catch (const std::exception&) {
+    }
+    if (!opened) continue;
+    fontdump::TFontDumpWalker walker(document);
+    walker.Walk();
+    if (fonts.ExitCode == 0) CompareFonts(name, walker.Fonts, fonts.Output, counts);
+    if (text.ExitCode == 0) CompareText(name, walker.PageWords, text.Output, counts);
+  }
+  std::cout << "fonts: " << counts.agreeing << " of " << counts.paired << " agree (";
+  for (const auto& [field, n] : counts.field_agree) std::cout << field << " " << n << " ";
+  std::cout << "); only ours " << counts.ours_only << ", only pdffonts " << counts.theirs_only << ", direct "
+            << counts.direct << "\n";
+  std::cout << "text: " << counts.pages_agree << " of " << counts.pages << " pages agree; characters: "
+            << counts.char_pages_agree << " of " << counts.pages << " pages agree\n";
+  std::cout << "words: " << counts.words_matched << " of " << counts.words << " pdftotext words matched\n";
+  std::sort(counts.worst.begin(), counts.worst.end());
+  for (size_t i = 0; i < std::min<size_t>(counts.worst.size(), 20); ++i) std::cout << "  " << counts.worst[i].second << "\n";
+  for (const std::string& difference : counts.differences) std::cout << "  font " << difference << "\n";
+  // Per shard: the fonts at 95%, the words at 80% and the pages at a third, below the figures reached.
+  EXPECT_GE(counts.agreeing, 0.95 * static_cast<double>(counts.paired));
+  EXPECT_GE(counts.words_matched, 0.80 * static_cast<double>(counts.words));
+  EXPECT_GE(counts.pages_agree, 0.33 * static_cast<double>(counts.pages));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, FontDumpCorpus, testing::Range(0, kFontDumpShards));
+
+}  // namespace
+}  // namespace vl
+
+namespace vl {
+namespace {
+
+// Corpus files whose text is known.
+TEST(FontDumpKnownFiles, corpus_files_with_known_text) {
+  if (test::CorpusDir().empty()) GTEST_SKIP() << "corpus absent";
+  struct TCase {
+    const char* File;
+    std::vector<const char16_t*> Words;
+  };
+  const TCase cases[] = {{"test_pdfs_noembed-identity.pdf", {u"ABC", u"あいうえお", u"123"}},
+                         {"test_pdfs_noembed-jis7.pdf", {u"ABC", u"あいうえお", u"123"}},
+                         {"test_pdfs_noembed-eucjp.pdf", {u"あいうえお"}},
+                         {"test_pdfs_text_clip_cff_cid.pdf", {u"ABC123"}},
+                         {"test_pdfs_mmtype1.pdf", {u"MMType1", u"font"}}};
+  for (const TCase& c : cases) {
+    const fs::path file = test::CorpusDir() / "pdfjs" / c.File;
+    if (!fs::exists(file)) continue;
+    TPdfDocument document;
+    ASSERT_TRUE(document.OpenDocument(UTF8ToString(file.string()), true)) << c.File;
+    fontdump::TFontDumpWalker walker(document);
+    walker.Walk();
+    ASSERT_FALSE(walker.PageWords.empty()) << c.File;
+    const std::vector<UnicodeString>& words = walker.PageWords[0];
+    for (const char16_t* word : c.Words)
+      EXPECT_NE(std::find(words.begin(), words.end(), UnicodeString(word)), words.end()) << c.File << " " << StringToUTF8(word);
+  }
+  const fs::path vertical = test::CorpusDir() / "pdfjs" / "test_pdfs_vertical.pdf";
+  if (!fs::exists(vertical)) return;
+  TPdfDocument document;
+  ASSERT_TRUE(document.OpenDocument(UTF8ToString(vertical.string()), true));
+  std::shared_ptr<IFonts> fonts =
+      PdfFontManagerOf(document.GetPdfFontManager())->AddFontResource(document.GetPages()->GetPageAttributes(0)->GetResources());
+  ASSERT_EQ(fonts->GetCount(), 1);
+  EXPECT_EQ(fonts->GetItem(0)->GetWritingMode(), TWritingMode::wmVertical);
+}
+
+}  // namespace
+}  // namespace vl
