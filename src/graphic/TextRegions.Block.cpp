@@ -1,7 +1,10 @@
 // Text blocks: lines built from texts, anchors and alignments of the texts, and the alignment of
 // the block.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <set>
 
 #include "TextRegions.h"
 #include "graphic/Graphic.TextList.h"
@@ -10,36 +13,53 @@ namespace vl {
 
 namespace {
 
-// The texts ordered by one edge, so that those near a value are found without a full scan.
+// One edge of the texts of an array: how many texts after a position lie near a value, and which
+// not yet aligned texts do, each answered without a scan of the whole array.
 class TTextEdgeIndex {
  public:
-  TTextEdgeIndex(const TPdfTextArray& texts, double (*edge)(const TPdfText&)) {
-    for (size_t i = 0; i < texts.size(); ++i) FEntries.push_back({edge(*texts[i]), i});
-    std::sort(FEntries.begin(), FEntries.end(),
-              [](const TEntry& a, const TEntry& b) { return a.Value < b.Value || (a.Value == b.Value && a.Index < b.Index); });
+  TTextEdgeIndex(const TPdfTextArray& texts, double (*edge)(const TPdfText&))
+      : FOrder(texts.size()), FPosition(texts.size()), FTree(texts.size() + 1, 0) {
+    for (size_t i = 0; i < texts.size(); ++i) FOrder[i] = {edge(*texts[i]), i};
+    std::sort(FOrder.begin(), FOrder.end());
+    for (size_t p = 0; p < FOrder.size(); ++p) {
+      FPosition[FOrder[p].second] = p;
+      AddAt(p, 1);
+      FOpen.insert(FOrder[p]);
+    }
   }
 
-  // Calls visit with the index of every text from index first on whose edge lies within 0.5 of value.
-  template <typename Visit>
-  void ForEachNear(double value, size_t first, const Visit& visit) const {
-    auto it = std::lower_bound(FEntries.begin(), FEntries.end(), value - 0.5,
-                               [](const TEntry& e, double v) { return e.Value < v; });
-    for (; it != FEntries.end() && it->Value <= value + 0.5; ++it)
-      if (it->Index >= first) visit(it->Index);
+  // Texts from index after + 1 on; the texts up to after must have been passed.
+  size_t CountNear(double value) const {
+    const auto low = std::lower_bound(FOrder.begin(), FOrder.end(), std::make_pair(value - 0.5, size_t{0}));
+    const auto high = std::upper_bound(FOrder.begin(), FOrder.end(), std::make_pair(value + 0.5, SIZE_MAX));
+    return Sum(static_cast<size_t>(high - FOrder.begin())) - Sum(static_cast<size_t>(low - FOrder.begin()));
   }
-
-  size_t CountNear(double value, size_t after) const {
-    size_t count = 0;
-    ForEachNear(value, after + 1, [&count](size_t) { ++count; });
-    return count;
+  // Leaves the counts of the texts after it.
+  void Pass(size_t index) { AddAt(FPosition[index], -1); }
+  // The open texts near value, in no particular order.
+  std::vector<size_t> OpenNear(double value) const {
+    std::vector<size_t> found;
+    for (auto it = FOpen.lower_bound({value - 0.5, 0}); it != FOpen.end() && it->first <= value + 0.5; ++it)
+      found.push_back(it->second);
+    return found;
   }
+  void Close(size_t index) { FOpen.erase(FOrder[FPosition[index]]); }
 
  private:
-  struct TEntry {
-    double Value;
-    size_t Index;
-  };
-  std::vector<TEntry> FEntries;
+  void AddAt(size_t position, int32_t delta) {
+    for (size_t p = position + 1; p < FTree.size(); p += p & (~p + 1)) FTree[p] += delta;
+  }
+  // The count of the first `end` positions.
+  size_t Sum(size_t end) const {
+    int64_t total = 0;
+    for (size_t p = end; p > 0; p -= p & (~p + 1)) total += FTree[p];
+    return static_cast<size_t>(total);
+  }
+
+  std::vector<std::pair<double, size_t>> FOrder;  // (edge, index) by edge
+  std::vector<size_t> FPosition;                  // index -> position in FOrder
+  std::vector<int32_t> FTree;                     // 1 for every text not yet passed
+  std::set<std::pair<double, size_t>> FOpen;      // texts not yet aligned or passed
 };
 
 double TextLeftEdge(const TPdfText& t) { return t.FBounds.Left; }
@@ -111,18 +131,24 @@ void TPdfTextBlockRegion::AddTexts(const TPdfTextArray& ATextArray, double ABase
 
 void TPdfTextBlockRegion::SetAnchorPosAndAlign(const TPdfTextArray& ATextArray) {
   if (!FIsOutputRegion) return;
-  const TTextEdgeIndex lefts(ATextArray, TextLeftEdge), middles(ATextArray, TextMiddleEdge),
-      rights(ATextArray, TextRightEdge);
+  TTextEdgeIndex edges[3] = {{ATextArray, TextLeftEdge}, {ATextArray, TextMiddleEdge}, {ATextArray, TextRightEdge}};
+  const auto close = [&edges](size_t index) {
+    for (TTextEdgeIndex& e : edges) e.Close(index);
+  };
+  for (size_t i = 0; i < ATextArray.size(); ++i)
+    if (ATextArray[i]->FHorzAlign != TGraphicHorzAlign::ghaNone) close(i);
   for (size_t i = 0; i < ATextArray.size(); ++i) {
     TPdfText& text = *ATextArray[i];
+    for (TTextEdgeIndex& e : edges) e.Pass(i);
     if (text.FHorzAlign != TGraphicHorzAlign::ghaNone) {
       if (text.FAnchorPosition == -1) text.FAnchorPosition = AnchorFor(text, text.FHorzAlign);
       continue;
     }
-    const size_t l = lefts.CountNear(TextLeftEdge(text), i), k = middles.CountNear(TextMiddleEdge(text), i),
-                 j = rights.CountNear(TextRightEdge(text), i);
+    const size_t l = edges[0].CountNear(TextLeftEdge(text)), k = edges[1].CountNear(TextMiddleEdge(text)),
+                 j = edges[2].CountNear(TextRightEdge(text));
     if (l == 0 && k == 0 && j == 0) {
       text.FAnchorPosition = TextLeftEdge(text);
+      close(i);
       continue;
     }
     TGraphicHorzAlign u = TGraphicHorzAlign::ghaCenter;
@@ -131,13 +157,12 @@ void TPdfTextBlockRegion::SetAnchorPosAndAlign(const TPdfTextArray& ATextArray) 
     else if ((l >= k && l < j) || (l < k && j >= k))
       u = TGraphicHorzAlign::ghaRight;
     const double t = AnchorFor(text, u);
-    const TTextEdgeIndex& index = u == TGraphicHorzAlign::ghaLeft ? lefts : (u == TGraphicHorzAlign::ghaRight ? rights : middles);
-    index.ForEachNear(t, i, [&](size_t m) {
-      TPdfText& other = *ATextArray[m];
-      if (other.FHorzAlign != TGraphicHorzAlign::ghaNone) return;
-      other.FHorzAlign = u;
-      other.FAnchorPosition = t;
-    });
+    const size_t kind = u == TGraphicHorzAlign::ghaLeft ? 0 : (u == TGraphicHorzAlign::ghaCenter ? 1 : 2);
+    for (size_t m : edges[kind].OpenNear(t)) {
+      ATextArray[m]->FHorzAlign = u;
+      ATextArray[m]->FAnchorPosition = t;
+      close(m);
+    }
   }
 }
 
