@@ -24,7 +24,6 @@ class TPdfCustomTextRegion : public TCustomGraphicRegion {
   using TCustomGraphicRegion::Assign;
   void Assign(TPdfCustomTextRegion& ASource);
   std::unique_ptr<TCustomGraphic> Clone() override { return DoClone(); }
-  void Add(TCustomGraphic* AItem) override { TCustomGraphicList::Add(AItem); }
 
   double GetRotation() const { return FRotation; }
   void SetRotation(double Value) { FRotation = Value; }
