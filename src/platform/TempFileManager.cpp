@@ -129,6 +129,11 @@ void CollectBelow(const fs::path& folder, const fs::path& keep, int64_t cutoff, 
 
 }  // namespace
 
+UnicodeString ProgramFolderName() {
+  const std::string name = program_invocation_short_name ? program_invocation_short_name : "";
+  return UTF8ToString(name.substr(0, name.find('.')));
+}
+
 TTempFileManager::TTempFileManager(Clock::time_point now) {
   FWindowsTempPath = WithTrailingDelimiter(SystemPlatform().GetTempPath());
   FRootTempPath = FWindowsTempPath;

@@ -9,6 +9,9 @@
 
 namespace vl {
 
+// The running program's name up to its first ".": the folder of its caches below the root.
+UnicodeString ProgramFolderName();
+
 class TTempFileManager {
  public:
   // Name of the shared root folder below the temporary directory.

@@ -34,12 +34,6 @@ T* EntryAs(TPdfResourceObject* entry, TPdfResourceType type) {
 
 TPdfBaseObject* ObjectOf(TPdfResourceObject* entry) { return entry ? entry->GetPdfResourceObject() : nullptr; }
 
-// The running program's name up to its first ".": the cache folder below the temporary root.
-UnicodeString ProgramFolderName() {
-  const std::string name = program_invocation_short_name ? program_invocation_short_name : "";
-  return UTF8ToString(name.substr(0, name.find('.')));
-}
-
 }  // namespace
 
 // --- Entries ------------------------------------------------------------------------------

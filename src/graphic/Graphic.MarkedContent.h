@@ -1,0 +1,45 @@
+#pragma once
+// The marked-content sequences and points of a page, and the stack of those open while the page
+// is interpreted; page items refer to the innermost one.
+#include <memory>
+#include <vector>
+
+#include "platform/KV_Strings.h"
+
+namespace vl {
+
+enum class TMarkedContentType : uint8_t { mcPoint, mcSequence };
+
+class TMarkedContent {
+ public:
+  TMarkedContent(TMarkedContent* AParent, TMarkedContentType AType) : FParent(AParent), FType(AType) {}
+  void Assign(const TMarkedContent& ASource) { *this = ASource; }
+  // The text after "/" + AProperty up to the line end, trimmed; empty when either is missing.
+  UnicodeString PropertyValue(const UnicodeString& AProperty) const;
+
+  TMarkedContent* FParent;  // the innermost open sequence when this item began; not owned
+  TMarkedContentType FType;
+  UnicodeString Name;
+  UnicodeString Properties;  // the property dictionary as text, one entry a line
+  bool OCGDisabled = false;
+};
+
+class TMarkedContentList {
+ public:
+  void Clear();
+  TMarkedContent* BeginMarkedContent(const UnicodeString& ATagName, bool AOCGDisabled, TMarkedContentType AType,
+                                     const UnicodeString& AProperties);
+  // Also drops the points above the innermost sequence.
+  void EndMarkedContent();
+  TMarkedContent* CurrentMarkedContent() const;
+  bool IsDisabledOCGContent() const;
+  // A pagination artifact other than a background marks the innermost sequence or a point above it.
+  bool IsLastSequencePagination() const;
+  int32_t GetCount() const { return static_cast<int32_t>(FList.size()); }
+
+ private:
+  std::vector<std::unique_ptr<TMarkedContent>> FList;
+  std::vector<TMarkedContent*> FMarkedContentStack;  // outermost first
+};
+
+}  // namespace vl

@@ -1,0 +1,425 @@
+// Text blocks: lines built from texts, anchors and alignments of the texts, and the alignment of
+// the block.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <set>
+
+#include "TextRegions.h"
+#include "graphic/Graphic.TextList.h"
+
+namespace vl {
+
+namespace {
+
+// One edge of the texts of an array: how many texts after a position lie near a value, and which
+// not yet aligned texts do, each answered without a scan of the whole array.
+class TTextEdgeIndex {
+ public:
+  TTextEdgeIndex(const TPdfTextArray& texts, double (*edge)(const TPdfText&))
+      : FOrder(texts.size()), FPosition(texts.size()), FTree(texts.size() + 1, 0) {
+    for (size_t i = 0; i < texts.size(); ++i) FOrder[i] = {edge(*texts[i]), i};
+    std::sort(FOrder.begin(), FOrder.end());
+    for (size_t p = 0; p < FOrder.size(); ++p) {
+      FPosition[FOrder[p].second] = p;
+      AddAt(p, 1);
+      FOpen.insert(FOrder[p]);
+    }
+  }
+
+  // Texts from index after + 1 on; the texts up to after must have been passed.
+  size_t CountNear(double value) const {
+    const auto low = std::lower_bound(FOrder.begin(), FOrder.end(), std::make_pair(value - 0.5, size_t{0}));
+    const auto high = std::upper_bound(FOrder.begin(), FOrder.end(), std::make_pair(value + 0.5, SIZE_MAX));
+    return Sum(static_cast<size_t>(high - FOrder.begin())) - Sum(static_cast<size_t>(low - FOrder.begin()));
+  }
+  // Leaves the counts of the texts after it.
+  void Pass(size_t index) { AddAt(FPosition[index], -1); }
+  // The open texts near value, in no particular order.
+  std::vector<size_t> OpenNear(double value) const {
+    std::vector<size_t> found;
+    for (auto it = FOpen.lower_bound({value - 0.5, 0}); it != FOpen.end() && it->first <= value + 0.5; ++it)
+      found.push_back(it->second);
+    return found;
+  }
+  void Close(size_t index) { FOpen.erase(FOrder[FPosition[index]]); }
+
+ private:
+  void AddAt(size_t position, int32_t delta) {
+    for (size_t p = position + 1; p < FTree.size(); p += p & (~p + 1)) FTree[p] += delta;
+  }
+  // The count of the first `end` positions.
+  size_t Sum(size_t end) const {
+    int64_t total = 0;
+    for (size_t p = end; p > 0; p -= p & (~p + 1)) total += FTree[p];
+    return static_cast<size_t>(total);
+  }
+
+  std::vector<std::pair<double, size_t>> FOrder;  // (edge, index) by edge
+  std::vector<size_t> FPosition;                  // index -> position in FOrder
+  std::vector<int32_t> FTree;                     // 1 for every text not yet passed
+  std::set<std::pair<double, size_t>> FOpen;      // texts not yet aligned or passed
+};
+
+double TextLeftEdge(const TPdfText& t) { return t.FBounds.Left; }
+double TextMiddleEdge(const TPdfText& t) { return t.FBounds.Left + t.FBounds.Width / 2; }
+double TextRightEdge(const TPdfText& t) { return t.FBounds.Left + t.FBounds.Width; }
+
+double AnchorFor(const TPdfText& t, TGraphicHorzAlign align) {
+  if (align == TGraphicHorzAlign::ghaCenter) return TextMiddleEdge(t);
+  if (align == TGraphicHorzAlign::ghaRight) return TextRightEdge(t);
+  return TextLeftEdge(t);
+}
+
+bool HasBullet(TPdfText* t) { return t->GetBulletType() != TBulletType::btNone; }
+
+// The sorted left positions of bullet texts; near duplicates are kept once.
+class TLinePositions {
+ public:
+  explicit TLinePositions(double tolerance) : FTolerance(tolerance) {}
+  void Add(double value) {
+    for (double member : FValues)
+      if (std::fabs(member - value) <= FTolerance) return;
+    FValues.insert(std::upper_bound(FValues.begin(), FValues.end(), value), value);
+  }
+  bool Near(double value) const {
+    return std::any_of(FValues.begin(), FValues.end(), [value](double m) { return std::fabs(m - value) <= 0.1; });
+  }
+
+ private:
+  double FTolerance;
+  std::vector<double> FValues;
+};
+
+}  // namespace
+
+struct TPdfTextBlockRegion::TLineCounts {
+  int32_t Left = 0, Right = 0, Centred = 0, Justified = 0;
+  double MaxLeft = -2147483647.0, MinRight = 2147483647.0;
+  double MinGapRight = 2147483647.0, MinGapLeft = 2147483647.0;
+};
+
+std::unique_ptr<TCustomGraphic> TPdfTextBlockRegion::DoClone() {
+  auto copy = std::make_unique<TPdfTextBlockRegion>();
+  copy->Assign(*this);
+  copy->CloneItemsFrom(*this, [](TCustomGraphic* item) {
+    return item->FGraphicType == TGraphicType::gtText ||
+           (item->FGraphicType == TGraphicType::gtRegion &&
+            static_cast<TCustomGraphicRegion*>(item)->FRegionType == TRegionType::rtTextLine);
+  });
+  return copy;
+}
+
+void TPdfTextBlockRegion::AddTexts(const TPdfTextArray& ATextArray, double ABaselineTolerance) {
+  if (ATextArray.empty() || std::find(ATextArray.begin(), ATextArray.end(), nullptr) != ATextArray.end()) return;
+  if (FRotation > 1) {
+    for (TPdfText* text : ATextArray) {
+      Add(text);
+      if (FIsOutputRegion) text->FRegionAssigned = true;
+    }
+    return;
+  }
+  SetAnchorPosAndAlign(ATextArray);
+  BaselineTolerance = ABaselineTolerance;
+  BuildTextLineRegions(ATextArray);
+  if (FIsOutputRegion) {
+    FHorzAlign = TGraphicHorzAlign::ghaNone;
+    GetHorzAlign();
+  }
+}
+
+void TPdfTextBlockRegion::SetAnchorPosAndAlign(const TPdfTextArray& ATextArray) {
+  if (!FIsOutputRegion) return;
+  TTextEdgeIndex edges[3] = {{ATextArray, TextLeftEdge}, {ATextArray, TextMiddleEdge}, {ATextArray, TextRightEdge}};
+  const auto close = [&edges](size_t index) {
+    for (TTextEdgeIndex& e : edges) e.Close(index);
+  };
+  for (size_t i = 0; i < ATextArray.size(); ++i)
+    if (ATextArray[i]->FHorzAlign != TGraphicHorzAlign::ghaNone) close(i);
+  for (size_t i = 0; i < ATextArray.size(); ++i) {
+    TPdfText& text = *ATextArray[i];
+    for (TTextEdgeIndex& e : edges) e.Pass(i);
+    if (text.FHorzAlign != TGraphicHorzAlign::ghaNone) {
+      if (text.FAnchorPosition == -1) text.FAnchorPosition = AnchorFor(text, text.FHorzAlign);
+      continue;
+    }
+    const size_t l = edges[0].CountNear(TextLeftEdge(text)), k = edges[1].CountNear(TextMiddleEdge(text)),
+                 j = edges[2].CountNear(TextRightEdge(text));
+    if (l == 0 && k == 0 && j == 0) {
+      text.FAnchorPosition = TextLeftEdge(text);
+      close(i);
+      continue;
+    }
+    TGraphicHorzAlign u = TGraphicHorzAlign::ghaCenter;
+    if (l >= k && l >= j)
+      u = TGraphicHorzAlign::ghaLeft;
+    else if ((l >= k && l < j) || (l < k && j >= k))
+      u = TGraphicHorzAlign::ghaRight;
+    const double t = AnchorFor(text, u);
+    const size_t kind = u == TGraphicHorzAlign::ghaLeft ? 0 : (u == TGraphicHorzAlign::ghaCenter ? 1 : 2);
+    for (size_t m : edges[kind].OpenNear(t)) {
+      ATextArray[m]->FHorzAlign = u;
+      ATextArray[m]->FAnchorPosition = t;
+      close(m);
+    }
+  }
+}
+
+void TPdfTextBlockRegion::BuildTextLineRegions(const TPdfTextArray& ATextArray) {
+  const int32_t firstLine = GetCount();
+  const std::vector<bool> setAside = ConcatTextsToLines(ATextArray);
+  InsertCharTextsToLines(ATextArray, setAside, firstLine);
+  SortBaselineLeft();
+}
+
+bool TPdfTextBlockRegion::EndsLineRun(const TPdfTextArray& a, size_t First, size_t Next, double EndX) const {
+  const TPdfText& f = *a[First];
+  const TPdfText& n = *a[Next];
+  TPdfText& p = *a[Next - 1];
+  if (std::fabs(n.FFontInfo.FAngle - f.FFontInfo.FAngle) > 0.01) return true;
+  if (std::fabs(n.FBaseLine.Y - f.FBaseLine.Y) / FPageScale > BaselineTolerance) return true;
+  if (!(n.FBounds.Left < EndX)) return false;
+  const double nRight = n.FBounds.Left + n.FRealWidth;
+  if (nRight >= p.FBounds.Left)
+    return EndX - n.FBounds.Left > std::fabs(p.FCharSpacing) + 0.2 * p.FHorizScaling * p.FFontSize * FPageScale;
+  return a.size() > 2 && n.FZOrder != p.GetMaxZOrder() + 1;
+}
+
+std::vector<bool> TPdfTextBlockRegion::ConcatTextsToLines(const TPdfTextArray& a) {
+  std::vector<bool> setAside(a.size(), false);
+  size_t j = 0;
+  while (j < a.size()) {
+    double endX = a[j]->FBounds.Left + a[j]->FRealWidth;
+    size_t k = j + 1;
+    while (k < a.size() && !EndsLineRun(a, j, k, endX)) {
+      endX = a[k]->FBounds.Left + a[k]->FRealWidth;
+      ++k;
+    }
+    if (k == j + 1 && a[j]->FWordCount == 1 && a[j]->FText.size() == 1)
+      setAside[j] = true;
+    else
+      AddLineRegion(a, static_cast<int32_t>(j), static_cast<int32_t>(k - 1));
+    j = k;
+  }
+  return setAside;
+}
+
+void TPdfTextBlockRegion::InsertCharTextsToLines(const TPdfTextArray& a, const std::vector<bool>& SetAside,
+                                                 int32_t FirstLine) {
+  for (size_t t = 0; t < a.size(); ++t) {
+    if (!SetAside[t]) continue;
+    TPdfText* text = a[t];
+    bool inserted = false;
+    for (int32_t i = FirstLine; i < GetCount(); ++i) {
+      TPdfTextLineRegion* line = GetTextLineList(i);
+      const int32_t index = line->GetInsertIndexZOrder(text);
+      if (index == -1) continue;
+      if (line->InsertTextToLine(text, index)) {
+        line->Add(text);
+        line->SortListLeftTop();
+        if (FIsOutputRegion) text->SetBaseLineOffset(text->FBaseLine.Y - line->GetBaseline().Y);
+        if (index == 0) line->FBaseLine.X = text->FBaseLine.X;
+        inserted = true;
+      } else {
+        SplitTextline(i, index);
+      }
+      break;
+    }
+    if (!inserted) AddLineRegion(a, static_cast<int32_t>(t), static_cast<int32_t>(t));
+  }
+}
+
+void TPdfTextBlockRegion::AddLineRegion(const TPdfTextArray& a, int32_t First, int32_t Last) {
+  if (a.empty() || First < 0 || Last < First || Last >= static_cast<int32_t>(a.size())) return;
+  for (int32_t i = First; i <= Last; ++i)
+    if (!a[static_cast<size_t>(i)]) return;
+  TPdfText& first = *a[static_cast<size_t>(First)];
+  auto line = std::make_unique<TPdfTextLineRegion>();
+  line->Initialize(TextAngle(first), FPageScale, FPageRotation, FIsOutputRegion);
+  for (int32_t i = First; i <= Last; ++i) {
+    TPdfText* text = a[static_cast<size_t>(i)];
+    line->Add(text);
+    if (!FIsOutputRegion) continue;
+    text->FRegionAssigned = true;
+    const double offset = text->FBaseLine.Y - first.FBaseLine.Y;
+    if (std::fabs(offset) > 0.1) text->SetBaseLineOffset(offset);
+  }
+  line->SortListLeftTop();
+  line->FBaseLine = {line->GetList(0)->FBaseLine.X, first.FBaseLine.Y};
+  Add(line.release());
+}
+
+void TPdfTextBlockRegion::SplitTextline(int32_t ALineIndex, int32_t ACount) {
+  if (ALineIndex < 0 || ALineIndex >= GetCount() || GetList(ALineIndex)->FGraphicType != TGraphicType::gtRegion) return;
+  TPdfTextLineRegion* line = GetTextLineList(ALineIndex);
+  if (ACount <= 0 || ACount >= line->GetCount()) return;
+  TPdfTextArray texts;
+  for (int32_t i = 0; i < line->GetCount(); ++i) texts.push_back(line->GetList(i));
+  FList.erase(FList.begin() + ALineIndex);
+  ResetListProperties();
+  delete line;
+  AddLineRegion(texts, 0, ACount - 1);
+  AddLineRegion(texts, ACount, static_cast<int32_t>(texts.size()) - 1);
+}
+
+void TPdfTextBlockRegion::SortBaselineLeft() {
+  if (FList.size() < 2) return;
+  QuickSortItems(FList, 0, GetCount() - 1, [](TCustomGraphic* a, TCustomGraphic* b) {
+    if (a == b) return 0;
+    if (a->FGraphicType != TGraphicType::gtRegion || b->FGraphicType != TGraphicType::gtRegion) return -1;
+    auto* la = static_cast<TPdfTextLineRegion*>(a);
+    auto* lb = static_cast<TPdfTextLineRegion*>(b);
+    const double dy = la->GetBaseline().Y - lb->GetBaseline().Y;
+    if (std::fabs(dy) > 0.01) return dy < 0 ? -1 : 1;
+    const double dx = la->GetDimRect().Left - lb->GetDimRect().Left;
+    if (std::fabs(dx) > 0.01) return dx < 0 ? -1 : 1;
+    return CompareInt(a->GetZOrder(), b->GetZOrder());
+  });
+  ResetListProperties();
+}
+
+void TPdfTextBlockRegion::AddTextsRotatedLines(TPdfTextArray& ATextArray, bool) {
+  if (ATextArray.empty()) return;
+  TPdfTextList scratch;
+  scratch.FFreeObjects = false;
+  scratch.SetPageRotation(FPageRotation);
+  for (TPdfText* text : ATextArray) scratch.Add(text);
+  scratch.SortAngleBaselineLeft(true, 0.01);
+  for (int32_t i = 0; i < scratch.GetCount(); ++i) ATextArray[static_cast<size_t>(i)] = scratch.GetText(i);
+  const auto lineID = [](const TPdfText* t) { return t->FRotationInfo ? t->FRotationInfo->FLineID : -1; };
+  size_t i = 0;
+  while (i < ATextArray.size()) {
+    auto line = std::make_unique<TPdfTextLineRegion>();
+    line->FBaseLine = ATextArray[i]->FBaseLine;
+    line->Initialize(FRotation, FPageScale, FPageRotation, FIsOutputRegion);
+    const int32_t id = lineID(ATextArray[i]);
+    for (; i < ATextArray.size() && lineID(ATextArray[i]) == id; ++i) {
+      line->Add(ATextArray[i]);
+      if (FIsOutputRegion) ATextArray[i]->FRegionAssigned = true;
+    }
+    Add(line.release());
+  }
+}
+
+UnicodeString TPdfTextBlockRegion::GetAsText() {
+  UnicodeString result;
+  for (TCustomGraphic* item : FList) {
+    if (item->FGraphicType == TGraphicType::gtText) {
+      result += static_cast<TPdfText*>(item)->FText + u" ";
+    } else if (item->FGraphicType == TGraphicType::gtRegion) {
+      result += static_cast<TPdfTextLineRegion*>(item)->GetAsText() + u"\n";
+    }
+  }
+  if (!result.empty()) result.pop_back();
+  return result;
+}
+
+TGraphicHorzAlign TPdfTextBlockRegion::GetLineAlign(const TPdfRect& ABlockRect, const TPdfRect& ALineRect) const {
+  const double tol = 8 * FPageScale;
+  const double dL = ALineRect.Left - ABlockRect.Left, dR = ABlockRect.Right - ALineRect.Right;
+  if (dL < tol && dR < tol) {
+    if (std::fabs(dL - dR) < 2) return dL < 2 * FPageScale ? TGraphicHorzAlign::ghaBlock : TGraphicHorzAlign::ghaCenter;
+    return dL < dR ? TGraphicHorzAlign::ghaLeft : TGraphicHorzAlign::ghaRight;
+  }
+  if (dL < tol) return TGraphicHorzAlign::ghaLeft;
+  if (dR < tol) return TGraphicHorzAlign::ghaRight;
+  const double blockMid = (ABlockRect.Left + ABlockRect.Right) / 2, lineMid = (ALineRect.Left + ALineRect.Right) / 2;
+  return std::fabs(blockMid - lineMid) < tol ? TGraphicHorzAlign::ghaCenter : TGraphicHorzAlign::ghaNone;
+}
+
+TGraphicHorzAlign TPdfTextBlockRegion::GetHorzAlign() {
+  if (FHorzAlign != TGraphicHorzAlign::ghaNone) return FHorzAlign;
+  if (FRotation > 0 || GetCount() < 2 || GetList(0)->FGraphicType != TGraphicType::gtRegion) return FHorzAlign;
+  const TPdfRect b = GetDimRect();
+  TLineCounts counts;
+  if (TextLinesAligned(b, counts)) FHorzAlign = EvaluateAligns(counts, (b.Left + b.Right) / 2);
+  return FHorzAlign;
+}
+
+bool TPdfTextBlockRegion::TextLinesAligned(const TPdfRect& b, TLineCounts& c) {
+  TLinePositions positions(8 * FPageScale);
+  positions.Add(b.Left);
+  std::vector<TPdfRect> rects;
+  std::vector<TGraphicHorzAlign> aligns;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    TPdfTextLineRegion& line = *GetTextLineList(i);
+    const TPdfRect r = line.GetDimRect();
+    const TGraphicHorzAlign a = GetLineAlign(b, r);
+    rects.push_back(r);
+    aligns.push_back(a);
+    c.MaxLeft = std::max(c.MaxLeft, r.Left);
+    c.MinRight = std::min(c.MinRight, r.Right);
+    if (a == TGraphicHorzAlign::ghaLeft) c.MinGapRight = std::min(c.MinGapRight, b.Right - r.Right);
+    if (a == TGraphicHorzAlign::ghaRight) c.MinGapLeft = std::min(c.MinGapLeft, r.Left - b.Left);
+    if (line.GetCount() >= 2 && HasBullet(line.GetList(0))) {
+      positions.Add(r.Left);
+      positions.Add(line.GetList(1)->GetDimRect().Left);
+    }
+  }
+  if (c.MinGapLeft == 2147483647.0) c.MinGapLeft = 0;
+  const double mid = (b.Left + b.Right) / 2;
+  for (size_t i = 0; i < rects.size(); ++i) {
+    const TPdfRect& r = rects[i];
+    const bool atIndent = std::fabs(r.Left - b.Left - c.MinGapLeft) < 0.1;
+    switch (aligns[i]) {
+      case TGraphicHorzAlign::ghaLeft: ++c.Left; break;
+      case TGraphicHorzAlign::ghaCenter: ++c.Centred; break;
+      case TGraphicHorzAlign::ghaBlock: ++c.Justified; break;
+      case TGraphicHorzAlign::ghaRight:
+        if (c.MinGapLeft >= 50 || c.MaxLeft >= mid || !atIndent)
+          ++c.Right;
+        else
+          ++c.Justified;
+        break;
+      case TGraphicHorzAlign::ghaNone:
+        if (!atIndent && !positions.Near(r.Left)) return false;
+        ++c.Left;
+        break;
+    }
+  }
+  if (c.Right > 0 && c.Left > 0 && b.Right - c.MinRight > 8) {
+    if (c.Left > c.Justified)
+      c.Left += c.Right;
+    else
+      c.Justified += c.Right;
+    c.Right = 0;
+  }
+  return true;
+}
+
+TGraphicHorzAlign TPdfTextBlockRegion::EvaluateAligns(const TLineCounts& c, double mid) const {
+  using A = TGraphicHorzAlign;
+  const int32_t n = GetCount();
+  if (c.Left + c.Right + c.Centred + c.Justified < n) return A::ghaNone;
+  A result;
+  if (c.Justified + c.Left == n)
+    result = c.Justified > c.Left ? A::ghaBlock : A::ghaLeft;
+  else if (c.Justified + c.Right == n)
+    result = c.Justified > c.Right ? A::ghaBlock : A::ghaRight;
+  else if (c.Justified + c.Centred == n)
+    result = c.Justified > c.Centred ? A::ghaBlock : A::ghaCenter;
+  else if (c.Left + c.Right == n)
+    result = c.Right > c.Left ? A::ghaRight : A::ghaLeft;
+  else {
+    if (c.Justified + c.Left + c.Centred == n)
+      result = A::ghaLeft;
+    else if (c.Justified + c.Right + c.Centred == n)
+      result = A::ghaRight;
+    else
+      result = c.Right > c.Left ? A::ghaRight : A::ghaLeft;
+    if (result == A::ghaLeft && c.Justified > c.Left) result = A::ghaBlock;
+    if (result == A::ghaRight && c.Justified > c.Right) result = A::ghaBlock;
+  }
+  if (c.Left == 0 || c.Right == 0) return result;
+  if (result == A::ghaLeft) return (c.MinGapLeft > 50 || c.MaxLeft > mid) ? A::ghaNone : result;
+  if (result == A::ghaRight) return (c.MinGapRight > 50 || c.MinRight < mid) ? A::ghaLeft : result;
+  if (result == A::ghaBlock) {
+    if (c.MinGapLeft > 50 && c.MinGapRight > 50) return A::ghaNone;
+    if (c.MaxLeft > mid) return A::ghaRight;
+    if (c.MinRight < mid) return A::ghaLeft;
+  }
+  return result;
+}
+
+}  // namespace vl

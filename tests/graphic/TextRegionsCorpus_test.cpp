@@ -1,0 +1,109 @@
+// Text lines built from real layouts: the words of every pdftotext block are built into a text
+// block, whose lines must be the block's lines.
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+#include "StextCharReader.h"
+#include "TextRegionTestSupport.h"
+#include "graphic/Graphic.TextList.h"
+
+namespace vl {
+namespace {
+
+namespace fs = std::filesystem;
+
+using TWordLines = std::vector<std::vector<UnicodeString>>;
+
+struct TBlockCounts {
+  int64_t Agreeing = 0, Blocks = 0;
+  std::vector<std::string> Differing;
+};
+
+// A word box as a text item: baseline at 80 % of its height, the height as font size.
+TPdfText* WordText(test::TTextMaker& maker, pugi::xml_node word, int32_t z) {
+  const double x0 = word.attribute("xMin").as_double(), y0 = word.attribute("yMin").as_double();
+  const double x1 = word.attribute("xMax").as_double(), y1 = word.attribute("yMax").as_double();
+  const double h = y1 - y0;
+  TPdfText* text = maker.Word(UTF8ToString(word.child_value()), x0, x1 - x0, y0 + 0.8 * h, z, h);
+  text->FBounds.Top = y0;
+  text->FDimRect = TPdfRect();
+  return text;
+}
+
+// The words, sorted by baseline and left as layout analysis hands them over.
+TPdfTextArray SortedForLines(const TPdfTextArray& words) {
+  TPdfTextList scratch;
+  scratch.FFreeObjects = false;
+  for (TPdfText* t : words) scratch.Add(t);
+  scratch.SortAngleBaselineLeft(false, BaselineTolerance);
+  TPdfTextArray sorted;
+  for (int32_t i = 0; i < scratch.GetCount(); ++i) sorted.push_back(scratch.GetText(i));
+  return sorted;
+}
+
+TWordLines BuiltLines(const TPdfTextArray& words) {
+  auto block = test::OutputBlock();
+  block->AddTexts(SortedForLines(words), 1.5);
+  TWordLines lines;
+  for (int32_t i = 0; i < block->GetCount(); ++i) {
+    if (block->GetList(i)->FGraphicType != TGraphicType::gtRegion) continue;
+    TPdfTextLineRegion* line = block->GetTextLine(i);
+    auto& texts = lines.emplace_back();
+    for (int32_t k = 0; k < line->GetCount(); ++k) texts.push_back(line->GetList(k)->FText);
+  }
+  return lines;
+}
+
+void CheckBlock(pugi::xml_node block, const std::string& where, TBlockCounts& counts) {
+  test::TTextMaker maker;
+  TPdfTextArray words;
+  TWordLines expected;
+  int32_t z = 0;
+  for (pugi::xml_node line : block.children("line")) {
+    auto& texts = expected.emplace_back();
+    for (pugi::xml_node word : line.children("word")) {
+      words.push_back(WordText(maker, word, z++));
+      texts.push_back(words.back()->FText);
+    }
+  }
+  if (words.empty()) return;
+  ++counts.Blocks;
+  if (BuiltLines(words) == expected)
+    ++counts.Agreeing;
+  else
+    counts.Differing.push_back(where);
+}
+
+TEST(TextLinesCorpus, LinesAgreeWithPdftotextBlocks) {
+  VL_SKIP_WITHOUT_CORPUS();
+  TBlockCounts counts;
+  for (const fs::path& file : test::CorpusPdfFiles()) {
+    const std::string xhtml = test::CachedToolOutput({"pdftotext", "-bbox-layout", "{input}", "-"}, file);
+    pugi::xml_document doc;
+    if (xhtml.empty() || !doc.load_buffer(xhtml.data(), xhtml.size())) continue;
+    int32_t page = 0;
+    for (pugi::xpath_node p : doc.select_nodes("//page")) {
+      ++page;
+      int32_t number = 0;
+      for (pugi::xpath_node b : p.node().select_nodes(".//block"))
+        CheckBlock(b.node(), file.filename().string() + " page " + std::to_string(page) + " block " +
+                                 std::to_string(number++), counts);
+    }
+  }
+  if (counts.Blocks == 0) GTEST_SKIP() << "no blocks (pdftotext missing?)";
+  std::cout << "lines: " << counts.Agreeing << " of " << counts.Blocks << " blocks agree\n";
+  for (size_t i = 0; i < counts.Differing.size(); ++i) {
+    if (i == 40) {
+      std::cout << "  ... and " << counts.Differing.size() - i << " more\n";
+      break;
+    }
+    std::cout << "  differs: " << counts.Differing[i] << "\n";
+  }
+  // Baselines taken from word boxes split lines whose words come in fonts of unlike box heights
+  // (formulas) and lose the direction of rotated text, so 95 % is out of reach of this model.
+  EXPECT_GE(counts.Agreeing, 0.90 * static_cast<double>(counts.Blocks));
+}
+
+}  // namespace
+}  // namespace vl

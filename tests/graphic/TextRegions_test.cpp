@@ -1,0 +1,226 @@
+// Text lines, text blocks and the split of blocks into paragraphs.
+#include <gtest/gtest.h>
+
+#include "TextRegionTestSupport.h"
+
+namespace vl {
+namespace {
+
+using test::AddLine;
+using test::OutputBlock;
+using test::TTextMaker;
+
+std::vector<UnicodeString> LineTexts(TPdfTextBlockRegion& block) {
+  std::vector<UnicodeString> lines;
+  for (int32_t i = 0; i < block.GetCount(); ++i) lines.push_back(block.GetTextLine(i)->GetAsText());
+  return lines;
+}
+
+TEST(TextLine, SpaceOnlyAboveThirteenHundredthsOfTheFontSize) {
+  for (double gap : {0.12, 0.14}) {
+    TTextMaker m;
+    TPdfTextLineRegion line;
+    line.Initialize(0, 1, 0, true);
+    line.Add(m.Word(u"ab", 0, 20, 100, 1));
+    line.Add(m.Word(u"cd", 20 + gap * 10, 20, 100, 2));
+    EXPECT_EQ(line.GetAsText(), gap < 0.13 ? u"abcd" : u"ab cd") << gap;
+  }
+}
+
+TEST(TextLine, HeightFromTheFirstTextWhenAllAreOffset) {
+  TTextMaker m;
+  TPdfTextLineRegion line;
+  line.Initialize(0, 1, 0, true);
+  TPdfText* a = m.Word(u"a", 0, 20, 100, 1);
+  TPdfText* b = m.Word(u"b", 20, 20, 110, 2, 20);
+  a->SetBaseLineOffset(-3);
+  b->SetBaseLineOffset(2);
+  line.Add(a);
+  line.Add(b);
+  const TPdfRect r = line.GetDimRect();
+  EXPECT_DOUBLE_EQ(r.Left, 0);
+  EXPECT_DOUBLE_EQ(r.Right, 40);
+  EXPECT_DOUBLE_EQ(r.Top, 92.5);
+  EXPECT_DOUBLE_EQ(r.Bottom, 102.5);
+  EXPECT_DOUBLE_EQ(line.GetBaseline().Y, 100);
+}
+
+TEST(TextLine, NearlyEqualLeftsOrderByBottom) {
+  TTextMaker m;
+  TPdfTextLineRegion line;
+  line.Add(m.Word(u"low", 10, 5, 110, 1));
+  line.Add(m.Word(u"high", 10.005, 5, 100, 2));
+  line.SortListLeftTop();
+  EXPECT_EQ(line.GetList(0)->FText, u"high");
+  EXPECT_THROW(line.GetItem(2), std::out_of_range);
+}
+
+TEST(TextLine, CanInsertTextToRegion) {
+  TTextMaker m;
+  TPdfTextLineRegion line;
+  line.Initialize(0, 1, 0, true);
+  line.Add(m.Word(u"word", 0, 40, 100, 5));
+  struct TCase {
+    double Left, BaseLine;
+    int32_t Z;
+    bool Expected;
+  };
+  const TCase cases[] = {
+      {200, 101, 6, true},  // far right, middle inside the line's extent
+      {200, 101, 8, false}, // z-order not adjacent
+      {45, 80, 6, true},    // above, following the line, within one height beyond its right end
+      {60, 80, 6, false},   // above and too far right
+      {-12, 80, 4, true},   // above, followed by the line, within one height before its left end
+      {-70, 80, 4, false},  // above and too far left
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(CanInsertTextToRegion(m.Word(u"x", c.Left, 5, c.BaseLine, c.Z), &line), c.Expected) << c.Left << " " << c.Z;
+  TPdfTextBlockRegion emptyBlock;
+  EXPECT_FALSE(CanInsertTextToRegion(m.Word(u"x", 0, 5, 100, 6), &emptyBlock));
+}
+
+TEST(TextLine, TabsBaselineAndClone) {
+  TTabArray tabs;
+  for (double p : {30.0, 10.0, 20.0}) TPdfTextLineRegion::AddTab(tabs, p, TTabType::ttLeft);
+  TPdfTextLineRegion::SortTabs(tabs);
+  EXPECT_EQ(tabs.Tabs[0].Position, 10);
+  EXPECT_EQ(tabs.Tabs[2].Position, 30);
+
+  TTextMaker m;
+  TPdfTextLineRegion line;
+  line.Add(m.Word(u"a", 7, 5, 99, 1));
+  EXPECT_EQ(line.GetBaseline().X, 7);
+  EXPECT_EQ(line.GetBaseline().Y, 99);
+  std::unique_ptr<TCustomGraphic> copy = line.Clone();
+  auto& copied = static_cast<TPdfTextLineRegion&>(*copy);
+  ASSERT_EQ(copied.GetCount(), 1);
+  EXPECT_NE(copied.GetList(0), line.GetList(0));
+  EXPECT_TRUE(copied.FFreeObjects);
+}
+
+TEST(TextBlock, NilTextOrRotatedBlock) {
+  TTextMaker m;
+  auto block = OutputBlock();
+  block->AddTexts({m.Word(u"a", 0, 5, 100, 1), nullptr}, 1.5);
+  EXPECT_EQ(block->GetCount(), 0);
+  auto rotated = OutputBlock(90);
+  rotated->AddTexts({m.Word(u"a", 0, 5, 100, 1), m.Word(u"b", 0, 5, 120, 2)}, 1.5);
+  ASSERT_EQ(rotated->GetCount(), 2);
+  EXPECT_EQ(rotated->GetList(0)->FGraphicType, TGraphicType::gtText);
+  EXPECT_EQ(rotated->GetAsText(), u"a b");
+}
+
+TEST(TextBlock, TextsOnOneLeftShareAlignmentAndAnchor) {
+  TTextMaker m;
+  auto block = OutputBlock();
+  TPdfTextArray texts{m.Word(u"one", 10, 30, 100, 1), m.Word(u"two", 10, 40, 112, 2), m.Word(u"six", 10, 50, 124, 3)};
+  block->AddTexts(texts, 1.5);
+  for (TPdfText* t : texts) {
+    EXPECT_EQ(t->FHorzAlign, TGraphicHorzAlign::ghaLeft);
+    EXPECT_EQ(t->FAnchorPosition, 10);
+    EXPECT_TRUE(t->FRegionAssigned);
+  }
+  EXPECT_EQ(block->GetCount(), 3);
+}
+
+TEST(TextBlock, BaselineToleranceStartsANewLine) {
+  TTextMaker m;
+  auto block = OutputBlock();
+  block->AddTexts({m.Word(u"ab", 0, 20, 100, 1), m.Word(u"cd", 25, 20, 100.5, 2), m.Word(u"ef", 50, 20, 102, 3)}, 1.5);
+  EXPECT_EQ(LineTexts(*block), (std::vector<UnicodeString>{u"ab cd", u"ef"}));
+}
+
+TEST(TextBlock, FootnoteMarkJoinsTheWordItFollows) {
+  TTextMaker m;
+  auto block = OutputBlock();
+  TPdfText* mark = m.Word(u"1", 40, 3, 97, 2, 6);
+  block->AddTexts({mark, m.Word(u"word", 0, 40, 100, 1), m.Word(u"next", 50, 30, 100, 3)}, 1.5);
+  ASSERT_EQ(block->GetCount(), 1);
+  TPdfTextLineRegion* line = block->GetTextLine(0);
+  ASSERT_EQ(line->GetCount(), 3);
+  EXPECT_EQ(line->GetList(1), mark);
+  EXPECT_DOUBLE_EQ(mark->FBaseLineOffset, -3);
+}
+
+TEST(TextBlock, JustifiedLinesWithShortLastLineAndPlainText) {
+  TTextMaker m;
+  auto block = OutputBlock();
+  TPdfTextArray texts;
+  for (int i = 0; i < 4; ++i) texts.push_back(m.Word(u"full", 0, 300, 100 + 12 * i, i + 1, 10, 40));
+  texts.push_back(m.Word(u"short", 0, 150, 148, 5, 10, 20));
+  block->AddTexts(texts, 1.5);
+  EXPECT_EQ(block->GetHorzAlign(), TGraphicHorzAlign::ghaBlock);
+
+  auto two = OutputBlock();
+  two->AddTexts({m.Word(u"ab", 0, 20, 100, 6), m.Word(u"cd", 0, 20, 112, 7)}, 1.5);
+  EXPECT_EQ(two->GetAsText(), u"ab\ncd");
+}
+
+// A block of full-width lines, one per baseline.
+std::unique_ptr<TPdfTextBlockRegion> BlockOfLines(TTextMaker& m, const std::vector<std::pair<double, double>>& lefts,
+                                                  const std::vector<double>& baselines) {
+  auto block = OutputBlock();
+  for (size_t i = 0; i < baselines.size(); ++i)
+    AddLine(*block, {m.Word(u"line", lefts[i].first, lefts[i].second - lefts[i].first, baselines[i],
+                            static_cast<int32_t>(i) + 1, 10, 30)});
+  return block;
+}
+
+TEST(TextBlockSplit, GapsInLineHeights) {
+  struct TCase {
+    double Step;  // baseline distance; the line height is 10
+    double SecondLeft;
+    size_t Cut;
+  };
+  const TCase cases[] = {{60, 0, 1}, {40, 0, 0}, {40, -10, 1}, {25, -10, 0}};
+  for (const TCase& c : cases) {
+    TTextMaker m;
+    auto block = BlockOfLines(m, {{0, 300}, {c.SecondLeft, 300}}, {100, 100 + c.Step});
+    TCustomGraphicRegion parent;
+    block->SplitTextBlockRec(TGraphicHorzAlign::ghaNone, &parent);
+    EXPECT_EQ(static_cast<size_t>(parent.GetCount()), c.Cut) << c.Step << " " << c.SecondLeft;
+  }
+}
+
+TEST(TextBlockSplit, HeadingInLargerTypeStandsAlone) {
+  TTextMaker m;
+  auto block = OutputBlock();
+  AddLine(*block, {m.Word(u"Heading", 0, 150, 100, 1, 14, 2)});
+  for (int i = 0; i < 3; ++i) AddLine(*block, {m.Word(u"body", 0, i == 2 ? 200 : 300, 116 + 12 * i, i + 2, 10, 30)});
+  TCustomGraphicRegion parent;
+  block->SplitTextBlockRec(TGraphicHorzAlign::ghaNone, &parent);
+  EXPECT_EQ(block->GetCount(), 1);
+  EXPECT_EQ(block->GetAsText(), u"Heading");
+  ASSERT_EQ(parent.GetCount(), 1);
+  EXPECT_EQ(static_cast<TPdfTextBlockRegion*>(parent.GetList(0))->GetCount(), 3);
+}
+
+TEST(TextBlockSplit, CentredTitleIsCutOff) {
+  TTextMaker m;
+  auto block = OutputBlock();
+  AddLine(*block, {m.Word(u"Title", 100, 100, 100, 1, 10, 1)});
+  const double rights[] = {300, 280, 290};
+  for (int i = 0; i < 3; ++i) AddLine(*block, {m.Word(u"text", 0, rights[i], 125 + 12 * i, i + 2, 10, 30)});
+  TCustomGraphicRegion parent;
+  block->SplitTextBlockRec(TGraphicHorzAlign::ghaNone, &parent);
+  EXPECT_EQ(block->GetCount(), 3);
+  ASSERT_EQ(parent.GetCount(), 1);
+  EXPECT_EQ(static_cast<TPdfTextBlockRegion*>(parent.GetList(0))->GetAsText(), u"Title");
+}
+
+TEST(TextBlockSplit, BulletLinesStayTogether) {
+  TTextMaker m;
+  auto block = OutputBlock();
+  for (int i = 0; i < 2; ++i) {
+    TPdfText* bullet = m.Word(u"\u2022", 0, 5, 100 + 25 * i, 2 * i + 1);
+    bullet->FBulletType = TBulletType::btUnnumbered;
+    AddLine(*block, {bullet, m.Word(u"item", 10, 100, 100 + 25 * i, 2 * i + 2, 10, 3)});
+  }
+  TCustomGraphicRegion parent;
+  block->SplitTextBlockRec(TGraphicHorzAlign::ghaNone, &parent);
+  EXPECT_EQ(block->GetCount(), 2);
+  EXPECT_EQ(parent.GetCount(), 0);
+}
+
+}  // namespace
+}  // namespace vl
