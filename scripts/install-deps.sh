@@ -15,6 +15,7 @@ packages=(
   fonts-urw-base35 fonts-noto-cjk fonttools opentype-sanitizer
   locales
   tzdata
+  python3-png pngcheck libcairo2-dev libpng-dev
 )
 
 missing=()
