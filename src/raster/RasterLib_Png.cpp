@@ -1,5 +1,8 @@
 #include "RasterLib_Png.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstring>
 
 #include "RasterLib_PngCoder.h"
@@ -16,21 +19,6 @@ constexpr uint64_t kMaxInflateRatio = 1032;
 
 [[noreturn]] void Fail(const char16_t* Message) { throw EPngError(Message); }
 [[noreturn]] void NotValid() { Fail(u"Not a valid PNG file"); }
-
-std::array<uint32_t, 256> MakeCrcTable() {
-  std::array<uint32_t, 256> table{};
-  for (uint32_t n = 0; n < 256; ++n) {
-    uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  return table;
-}
-
-const std::array<uint32_t, 256>& CrcTable() {
-  static const std::array<uint32_t, 256> table = MakeCrcTable();
-  return table;
-}
 
 std::vector<TPngChunkClass>& Registry() {
   static std::vector<TPngChunkClass> registry;
@@ -138,12 +126,16 @@ void TPortableNetworkGraphic::Clear() {
   FBackgroundChunk.reset();
 }
 
+// zlib's table-driven CRC-32 is the one of PNG.
 uint32_t TPortableNetworkGraphic::CalculateCRC(const void* Buffer, size_t Count) {
-  const auto& table = png::CrcTable();
-  const uint8_t* bytes = static_cast<const uint8_t*>(Buffer);
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < Count; ++i) crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
-  return ~crc;
+  uLong crc = crc32(0, nullptr, 0);
+  const Bytef* bytes = static_cast<const Bytef*>(Buffer);
+  for (size_t done = 0; done < Count;) {
+    const uInt n = static_cast<uInt>(std::min<size_t>(Count - done, 1u << 30));
+    crc = crc32(crc, bytes + done, n);
+    done += n;
+  }
+  return static_cast<uint32_t>(crc);
 }
 
 uint32_t TPortableNetworkGraphic::CalculateCRC(TStream& Stream) {
@@ -194,7 +186,12 @@ void TPortableNetworkGraphic::LoadFromStream(TStream& Stream) {
   const auto readChunkData = [&](const TChunkName& type, uint32_t length) {
     buffer.Clear();
     buffer.WriteBuffer(type.data(), 4);
-    buffer.CopyFrom(Stream, length);
+    if (auto* memory = dynamic_cast<TMemoryStream*>(&Stream)) {
+      buffer.Data().append(memory->Data(), static_cast<size_t>(memory->GetPosition()), length);
+      memory->Seek(length, TSeekOrigin::soCurrent);
+    } else {
+      buffer.CopyFrom(Stream, length);
+    }
     buffer.SetPosition(4);
   };
   const auto checkCrc = [&]() {
@@ -431,6 +428,11 @@ uint64_t TPortableNetworkGraphic::CheckImageDataSize() const {
 void TPortableNetworkGraphic::DecompressImageDataToStream(TMemoryStream& Stream) const {
   if (FImageHeader.GetCompressionMethod() != 0) png::Fail(u"Compression method not supported!");
   const uint64_t needed = CheckImageDataSize();
+  Stream.Data().reserve(Stream.Data().size() + static_cast<size_t>(needed));
+  if (FDataChunkList.Count() == 1) {
+    const std::string& data = static_cast<const TChunkPngImageData&>(FDataChunkList.GetChunk(0)).Data().Data();
+    return ZDecompress(data.data(), data.size(), Stream, static_cast<size_t>(needed));
+  }
   TMemoryStream compressed;
   CopyImageData(compressed);
   ZDecompress(compressed, Stream, static_cast<size_t>(needed));

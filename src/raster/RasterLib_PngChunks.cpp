@@ -562,7 +562,11 @@ void TChunkPngPixelCalibrator::ReadFromStream(TStream& Stream, uint32_t ChunkSiz
 void TChunkPngPixelCalibrator::WriteToStream(TStream& Stream) const { Stream.WriteString(FRawData); }
 
 void TChunkPngImageData::ReadFromStream(TStream& Stream, uint32_t ChunkSize) {
-  if (ChunkSize > 0) FData.CopyFrom(Stream, ChunkSize);
+  if (ChunkSize == 0) return;
+  auto* memory = dynamic_cast<TMemoryStream*>(&Stream);
+  if (!memory || memory->GetSize() - memory->GetPosition() < ChunkSize) return static_cast<void>(FData.CopyFrom(Stream, ChunkSize));
+  FData.Data().append(memory->Data(), static_cast<size_t>(memory->GetPosition()), ChunkSize);
+  memory->Seek(ChunkSize, TSeekOrigin::soCurrent);
 }
 
 void TChunkPngImageData::WriteToStream(TStream& Stream) const { FData.SaveToStream(Stream); }

@@ -2,6 +2,7 @@
 
 #include "PDF.Filters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -13,19 +14,30 @@ namespace pngcoder {
 
 using AFM = TAvailableAdaptiveFilterMethod;
 
-// Filters byte i (1-based) of a row; Left is 0 for the first bytes of a pixel row.
-template <typename Op>
-void ForRowBytes(uint32_t BytesPerPixel, uint32_t BytesInRow, Op op) {
-  for (uint32_t i = 1; i <= BytesInRow; ++i) op(i, i > BytesPerPixel);
-}
-
-uint8_t Predict(uint8_t Type, const uint8_t* Raw, const uint8_t* Prev, uint32_t i, bool hasLeft, uint32_t b) {
-  const uint8_t left = hasLeft ? Raw[i - b] : 0;
+// Out[i] = Raw[i] - predictor (Encode) or Raw[i] += predictor in place (decode, Out == Raw), for the
+// data bytes 1..n of a row; the predictor's left bytes come from the unfiltered row.
+template <bool Encode>
+void ApplyFilter(uint8_t Type, const uint8_t* Raw, const uint8_t* Prev, uint32_t b, uint32_t n, uint8_t* Out) {
+  const auto put = [&](uint32_t i, uint32_t predictor) {
+    Out[i] = static_cast<uint8_t>(Encode ? Raw[i] - predictor : Raw[i] + predictor);
+  };
+  const uint32_t head = std::min(b, n);
   switch (Type) {
-    case 1: return left;
-    case 2: return Prev[i];
-    case 3: return static_cast<uint8_t>((left + Prev[i]) / 2);
-    default: return hasLeft ? PaethPredictor(left, Prev[i], Prev[i - b]) : Prev[i];
+    case 1:
+      for (uint32_t i = 1; i <= head; ++i) put(i, 0);
+      for (uint32_t i = b + 1; i <= n; ++i) put(i, Encode ? Raw[i - b] : Out[i - b]);
+      break;
+    case 2:
+      for (uint32_t i = 1; i <= n; ++i) put(i, Prev[i]);
+      break;
+    case 3:
+      for (uint32_t i = 1; i <= head; ++i) put(i, Prev[i] / 2u);
+      for (uint32_t i = b + 1; i <= n; ++i) put(i, ((Encode ? Raw[i - b] : Out[i - b]) + uint32_t{Prev[i]}) / 2);
+      break;
+    default:
+      for (uint32_t i = 1; i <= head; ++i) put(i, Prev[i]);
+      for (uint32_t i = b + 1; i <= n; ++i) put(i, PaethPredictor(Encode ? Raw[i - b] : Out[i - b], Prev[i], Prev[i - b]));
+      break;
   }
 }
 
@@ -109,10 +121,7 @@ void TCustomPngCoder::DecodeFilterRow(uint8_t FilterType, uint8_t* CurrentRow, c
                                       uint32_t BytesPerPixel, uint32_t BytesInRow) {
   if (FilterType == 0) return;
   if (FilterType > 4) throw EPngError(u"Unsupported Filter");
-  pngcoder::ForRowBytes(BytesPerPixel, BytesInRow, [&](uint32_t i, bool hasLeft) {
-    CurrentRow[i] = static_cast<uint8_t>(
-        CurrentRow[i] + pngcoder::Predict(FilterType, CurrentRow, PreviousRow, i, hasLeft, BytesPerPixel));
-  });
+  pngcoder::ApplyFilter<false>(FilterType, CurrentRow, PreviousRow, BytesPerPixel, BytesInRow, CurrentRow);
 }
 
 void TCustomPngCoder::EncodeFilterRow(const uint8_t* CurrentRow, const uint8_t* PreviousRow, uint32_t BytesPerPixel,
@@ -123,10 +132,7 @@ void TCustomPngCoder::EncodeFilterRow(const uint8_t* CurrentRow, const uint8_t* 
   const TAvailableAdaptiveFilterMethods methods = FHeader.GetAdaptiveFilterMethods();
   for (uint8_t type = 1; type <= 4; ++type) {
     if (!methods.Contains(static_cast<pngcoder::AFM>(type - 1))) continue;
-    pngcoder::ForRowBytes(BytesPerPixel, BytesInRow, [&](uint32_t i, bool hasLeft) {
-      WorkRow[i] = static_cast<uint8_t>(
-          CurrentRow[i] - pngcoder::Predict(type, CurrentRow, PreviousRow, i, hasLeft, BytesPerPixel));
-    });
+    pngcoder::ApplyFilter<true>(type, CurrentRow, PreviousRow, BytesPerPixel, BytesInRow, WorkRow);
     const uint32_t score = CalculateRowSum(WorkRow, BytesInRow);
     if (score < best) {
       std::memcpy(OutputRow + 1, WorkRow + 1, BytesInRow);
