@@ -213,6 +213,16 @@ void TPortableNetworkGraphic::LoadFromStream(TStream& Stream) {
       if (std::memcmp(crc, png::kIendCrc, 4) != 0) png::Fail(u"CRC Error");
       return;
     }
+    if (type == TChunkPngImageData::ClassChunkName()) {
+      // Image data goes straight into its chunk; the CRC runs over type and data there.
+      ReadImageDataChunk(Stream, length);
+      const std::string& data =
+          static_cast<const TChunkPngImageData&>(FDataChunkList.GetChunk(FDataChunkList.Count() - 1)).Data().Data();
+      const uLong crc = crc32(crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4),
+                              reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+      if (ReadSwappedCardinal(Stream) != static_cast<uint32_t>(crc)) png::Fail(u"CRC Error");
+      continue;
+    }
     readChunkData(type, length);
     if (type == TChunkPngImageHeader::ClassChunkName()) png::NotValid();
     ReadChunk(buffer, type, length);
@@ -223,7 +233,6 @@ void TPortableNetworkGraphic::LoadFromStream(TStream& Stream) {
 void TPortableNetworkGraphic::ReadChunk(TMemoryStream& Buffer, const TChunkName& Type, uint32_t Length) {
   using namespace png;
   TChunkPngImageHeader& h = FImageHeader;
-  if (IsType<TChunkPngImageData>(Type)) return ReadImageDataChunk(Buffer, Length);
   if (IsType<TChunkPngGamma>(Type)) return ReadOptional(FGammaChunk, u"Gamma chunk defined twice!", h, Buffer, Length);
   if (IsType<TChunkPngPrimaryChromaticities>(Type))
     return ReadOptional(FChromaChunk, u"Primary chromaticities chunk defined twice!", h, Buffer, Length);

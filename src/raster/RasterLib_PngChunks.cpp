@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "KV_DateUtils.h"
@@ -143,6 +144,47 @@ void ZDecompress(const void* Data, size_t Size, TStream& Output, size_t Limit) {
 void ZDecompress(const TMemoryStream& Data, TStream& Output, size_t Limit) {
   ZDecompress(Data.Data().data(), Data.Data().size(), Output, Limit);
 }
+
+struct TZDecompressionStream::TState {
+  z_stream Z{};
+  int64_t Position = 0;
+  bool Ended = false;
+};
+
+TZDecompressionStream::TZDecompressionStream(const void* Data, size_t Size) : FState(std::make_unique<TState>()) {
+  if (inflateInit(&FState->Z) != Z_OK) pngchunks::Fail(u"Error during decompression");
+  FState->Z.next_in = static_cast<Bytef*>(const_cast<void*>(Data));
+  FState->Z.avail_in = static_cast<uInt>(Size);
+}
+
+TZDecompressionStream::~TZDecompressionStream() { inflateEnd(&FState->Z); }
+
+int64_t TZDecompressionStream::Read(void* Buffer, int64_t Count) {
+  z_stream& z = FState->Z;
+  int64_t done = 0;
+  while (done < Count && !FState->Ended) {
+    const uInt room = static_cast<uInt>(std::min<int64_t>(Count - done, 1 << 30));
+    z.next_out = static_cast<Bytef*>(Buffer) + done;
+    z.avail_out = room;
+    const int status = inflate(&z, Z_NO_FLUSH);
+    done += room - z.avail_out;
+    if (status == Z_STREAM_END)
+      FState->Ended = true;
+    else if (status != Z_OK)
+      pngchunks::Fail(u"Error during decompression");
+  }
+  FState->Position += done;
+  return done;
+}
+
+int64_t TZDecompressionStream::Write(const void*, int64_t) { throw EWriteError(u"Stream write error"); }
+
+int64_t TZDecompressionStream::Seek(int64_t Offset, TSeekOrigin Origin) {
+  if (Offset != 0 || Origin != TSeekOrigin::soCurrent) throw EStreamError(u"Invalid stream operation");
+  return FState->Position;
+}
+
+void TZDecompressionStream::SetSize(int64_t) { throw EStreamError(u"Invalid stream operation"); }
 
 std::string TCustomDefinedChunk::GetChunkNameAsString() const {
   const TChunkName name = GetClassChunkName();

@@ -37,6 +37,24 @@ void ZCompress(const TMemoryStream& Data, TStream& Output, int Level);
 void ZDecompress(const void* Data, size_t Size, TStream& Output, size_t Limit = 0);
 void ZDecompress(const TMemoryStream& Data, TStream& Output, size_t Limit = 0);
 
+// Inflates zlib data as it is read, so rows need no buffer of the whole image; corrupt or truncated
+// data raises "Error during decompression". Only reading is supported.
+class TZDecompressionStream : public TStream {
+ public:
+  TZDecompressionStream(const void* Data, size_t Size);
+  ~TZDecompressionStream() override;
+  TZDecompressionStream(const TZDecompressionStream&) = delete;
+  TZDecompressionStream& operator=(const TZDecompressionStream&) = delete;
+  int64_t Read(void* Buffer, int64_t Count) override;
+  int64_t Write(const void* Buffer, int64_t Count) override;
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+  void SetSize(int64_t Size) override;
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> FState;
+};
+
 class TCustomChunk : public TObject {
  public:
   virtual ~TCustomChunk() = default;
