@@ -164,6 +164,25 @@ TEST(LineDrawing, GradientsNearTheAxesUseTheAxisRamps) {
   EXPECT_NE(at45.GetPixel(20, 10), 0xFF000000u);
 }
 
+TEST(LineDrawing, StippledLineKeepsTheBitmapsStep) {
+  TBitmap32 bitmap;
+  bitmap.SetSize(40, 20);
+  bitmap.Clear(0xFF000000u);
+  bitmap.SetStippleStep(0.5f);
+  TLine32 line;
+  line.SetPoints(StrokePoints({{4, 10}, {20, 10}, {30, 4}}));
+  line.SetEndStyle(TEndStyle::esRounded);
+  line.Draw(bitmap, 7, TArrayOfColor32{0xFFFF0000u, 0xFF00FF00u}, 1.0f);
+  EXPECT_EQ(bitmap.GetStippleStep(), 0.5f);
+  int red = 0, green = 0;
+  for (int i = 0; i < 800; ++i) {
+    red += (bitmap.GetBits()[i] & 0xFF0000u) > 0x800000u;
+    green += (bitmap.GetBits()[i] & 0xFF00u) > 0x8000u;
+  }
+  EXPECT_GT(red, 10);
+  EXPECT_GT(green, 10);
+}
+
 TEST(LineDrawing, GrowingDashesAndIntersections) {
   TArrayOfArrayOfFixedPoint polygons;
   GrowDashedLine({StrokePoints({{0, 0}, {10, 0}}), StrokePoints({{5, 5}})}, polygons, 2);

@@ -75,6 +75,8 @@ TEST(PngFiles, LoadingErrorsGiveTheirTexts) {
   const std::string good = Gray8(2, 2);
   std::string altered = good;
   altered[kSignature.size() + 8 + 2] ^= 1;  // a byte of the IHDR data
+  std::string badData = good;
+  badData[badData.size() - kIend.size() - 5] ^= 1;  // the last byte of the IDAT data
   std::string badIend = good;
   badIend.back() ^= 1;
   std::string wrongSignature = good;
@@ -94,6 +96,7 @@ TEST(PngFiles, LoadingErrorsGiveTheirTexts) {
       {"length past the end", ihdr + Be32(100) + "tEXt" + "abc", "Not a valid PNG file"},
       {"altered byte", altered, "CRC Error"},
       {"IEND CRC", badIend, "CRC Error"},
+      {"altered image data", badData, "CRC Error"},
       {"two gAMA", ihdr + gama + gama + kIend, "Gamma chunk defined twice!"},
       {"two pHYs", ihdr + phys + phys + kIend, "Several physical pixel dimenson chunks found"},
       {"ancillary", ihdr + Chunk("\xE1xYz", "") + kIend, "Unknown chunk is marked as ancillary"},
@@ -294,6 +297,54 @@ TEST(PngFiles, ContainerKeepsChunksAsSpecified) {
   nothing.Assign(empty);
   EXPECT_EQ(nothing.GetImageHeader().GetColorType(), 3);
   EXPECT_EQ(ErrorOf([&] { nothing.SaveToStream(written); }), "Image width and height must be above 0");
+}
+
+TEST(PngFiles, ChunkKindsKeepTheirValues) {
+  // A 300-entry palette loads; indices stay within the first 256 entries' tables.
+  std::string entries;
+  for (int i = 0; i < 300; ++i) entries += {static_cast<char>(i), static_cast<char>(i / 2), 7};
+  const auto big = Decode(PngFile(Ihdr(2, 1, 8, 3), Chunk("PLTE", entries), std::string("\0\xFF\x01", 3)));
+  EXPECT_EQ(big->GetBits()[0], 0xFFFF7F07u);
+  EXPECT_EQ(big->GetBits()[1], 0xFF010007u);
+
+  // An unknown chunk, tRNS of a truecolour image and zTXt survive a load and a save; the copies of
+  // another graphic are bound to its own header.
+  const std::string ztxt = Chunk("zTXt", std::string("Comment\0\0", 9) + Deflate("zipped"));
+  const std::string file = PngFile(Ihdr(1, 1, 8, 2), Chunk("tRNS", std::string("\0\1\0\2\0\3", 6)) + Chunk("prVt", "xyz") + ztxt,
+                                   std::string(4, '\0'));
+  TPortableNetworkGraphic32 graphic;
+  Load(graphic, file);
+  ASSERT_EQ(graphic.GetAdditionalChunkList().Count(), 2);
+  const auto& compressed = dynamic_cast<const TChunkPngCompressedText&>(graphic.GetAdditionalChunkList().GetChunk(1));
+  EXPECT_EQ(compressed.GetText(), "zipped");
+  EXPECT_EQ(compressed.GetChunkSize(), 9 + Deflate("zipped").size());
+  TMemoryStream saved;
+  graphic.SaveToStream(saved);
+  EXPECT_NE(saved.Data().find(Chunk("tRNS", std::string("\0\1\0\2\0\3", 6))), std::string::npos);
+  EXPECT_NE(saved.Data().find(Chunk("prVt", "xyz")), std::string::npos);
+  TPortableNetworkGraphic copy;
+  Load(copy, Gray8(1, 1));
+  TPortableNetworkGraphic32 textOnly;
+  Load(textOnly, PngFile(Ihdr(1, 1, 8, 0), ztxt, std::string(2, '\0')));
+  copy.Assign(textOnly);
+  const auto& bound = dynamic_cast<const TCustomDefinedChunkWithHeader&>(copy.GetAdditionalChunkList().GetChunk(0));
+  EXPECT_EQ(&bound.GetHeader(), &copy.GetImageHeader());
+
+  // sBIT follows a change of colour type where the values copy, and fails where they cannot.
+  TChunkPngImageHeader header;
+  header.SetColorType(6);
+  TChunkPngSignificantBits bits(&header);
+  dynamic_cast<TPngSignificantBitsFormat6&>(*bits.GetSignificantBits()).RedBits = 5;
+  header.SetColorType(2);
+  bits.HeaderChanged();
+  EXPECT_EQ(dynamic_cast<TPngSignificantBitsFormat23&>(*bits.GetSignificantBits()).RedBits, 5);
+  EXPECT_EQ(bits.GetChunkSize(), 3u);
+  header.SetColorType(4);
+  EXPECT_THROW(bits.HeaderChanged(), EConvertError);
+
+  TMemoryStream three(std::string("\x89PN", 3));
+  EXPECT_FALSE(TPortableNetworkGraphic::CanLoad(three));
+  EXPECT_EQ(three.GetPosition(), 0);
 }
 
 const char* const kPythonWriter = R"PY(
