@@ -116,16 +116,15 @@ void CutSide(TArrayOfFixedPoint& Side, const TArrayOfFixedPoint& Lt, const TArra
 }  // namespace strokes
 }  // namespace
 
-using strokes::Px;
 
 // Free operations.
 
 TFixedPoint GetPerpendicularPt(const TFixedPoint& P, const TFloatPoint& N, float d) {
-  return strokes::FixedAt(Px(P.X) + N.X * d, Px(P.Y) + N.Y * d);
+  return strokes::FixedAt(strokes::Px(P.X) + N.X * d, strokes::Px(P.Y) + N.Y * d);
 }
 
 TFixedPoint GetVectorPt(const TFixedPoint& P, const TFloatPoint& N, float d) {
-  return strokes::FixedAt(Px(P.X) - d * N.Y, Px(P.Y) + d * N.X);
+  return strokes::FixedAt(strokes::Px(P.X) - d * N.Y, strokes::Px(P.Y) + d * N.X);
 }
 
 TArrayOfFixedPoint BuildArc(const TFixedPoint& Pt, float Radius, float EndAngle, float StartAngle) {
@@ -135,7 +134,7 @@ TArrayOfFixedPoint BuildArc(const TFixedPoint& Pt, float Radius, float EndAngle,
   points.reserve(static_cast<size_t>(n));
   float a = StartAngle;
   for (int32_t k = 0; k < n; ++k, a += step)
-    points.push_back(strokes::FixedAt(Px(Pt.X) + Radius * std::cos(a), Px(Pt.Y) + Radius * std::sin(a)));
+    points.push_back(strokes::FixedAt(strokes::Px(Pt.X) + Radius * std::cos(a), strokes::Px(Pt.Y) + Radius * std::sin(a)));
   return points;
 }
 
@@ -169,7 +168,7 @@ TArrayOfFixedPoint GetArrowHeadPoints(const TFixedPoint& tip, const TFixedPoint&
               at(base, alpha - strokes::kPi - strokes::kPi / 6, q), at(base, alpha + strokes::kPi / 2, w)};
     }
     case TArrowHeadStyle::asCircle: {
-      const float x = static_cast<float>(Px(mid.X)), y = static_cast<float>(Px(mid.Y));
+      const float x = static_cast<float>(strokes::Px(mid.X)), y = static_cast<float>(strokes::Px(mid.Y));
       return GetEllipsePoints(FloatRect(x - half, y - half, x + half, y + half));
     }
     default: return {};
@@ -202,7 +201,7 @@ void TGrowBase::DoAddRight(int32_t Index, const TFixedPoint& Pt) {
 void TGrowBase::AddJoin(bool Left, int32_t Index, TJoinStyle Style, const TFixedPoint& Prev, const TFixedPoint& P,
                         const TFixedPoint& Next, const TFloatPoint& N0, const TFloatPoint& N1, float d, float RR) {
   const auto add = [&](const TFixedPoint& q) { Left ? DoAddLeft(Index, q) : DoAddRight(Index, q); };
-  const double px = Px(P.X), py = Px(P.Y);
+  const double px = strokes::Px(P.X), py = strokes::Px(P.Y);
   const float cross = (N0.X * N1.Y - N1.X * N0.Y) * d;
   const float c = N0.X * N1.X + N0.Y * N1.Y + 1;
   const auto offset = [&](const TFloatPoint& N) { return strokes::FixedAt(px + N.X * d, py + N.Y * d); };
@@ -563,7 +562,7 @@ void TLine32::Rotate(const TFloatPoint& origin, float radians) {
 void TLine32::Transform(const TFloatMatrix& m) {
   ForceRebuild();
   for (TFixedPoint& p : fLinePoints) {
-    const long double x = Px(p.X), y = Px(p.Y);
+    const long double x = strokes::Px(p.X), y = strokes::Px(p.Y);
     p = {RoundInt((m[2][0] + m[0][0] * x + m[1][0] * y) * 65536), RoundInt((m[2][1] + m[0][1] * x + m[1][1] * y) * 65536)};
   }
 }
@@ -788,7 +787,7 @@ void TLine32::DrawGradientRotated(TBitmap32& bitmap, float penWidth, const TArra
   TAffineTransformation transformation;
   transformation.SetSrcRect(FloatRect(0, 0, static_cast<float>(ramp.GetWidth()), static_cast<float>(ramp.GetHeight())));
   transformation.Translate(static_cast<float>(rotated.Left), static_cast<float>(rotated.Top));
-  transformation.Rotate(static_cast<float>(Px(centre.X)), static_cast<float>(Px(centre.Y)), radians * 180 / strokes::kPi);
+  transformation.Rotate(static_cast<float>(strokes::Px(centre.X)), static_cast<float>(strokes::Px(centre.Y)), radians * 180 / strokes::kPi);
   vl::Transform(pattern, ramp, transformation);
   Draw(bitmap, 0, pattern, edgeColor);
 }
@@ -846,7 +845,7 @@ void BuildDashedLine(const TArrayOfFixedPoint& pts, const TArrayOfFloat& dashes,
   const auto dashLine = [&](const TFixedPoint& p1, const TFixedPoint& p2) {
     const double length = strokes::Dist(p1, p2);
     if (length == 0) return;
-    const double ux = (Px(p2.X) - Px(p1.X)) / length, uy = (Px(p2.Y) - Px(p1.Y)) / length;
+    const double ux = (strokes::Px(p2.X) - strokes::Px(p1.X)) / length, uy = (strokes::Px(p2.Y) - strokes::Px(p1.Y)) / length;
     acc += length;
     while (acc > r) {
       const double back = acc - r;

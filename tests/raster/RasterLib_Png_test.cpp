@@ -342,6 +342,23 @@ TEST(PngFiles, ChunkKindsKeepTheirValues) {
   header.SetColorType(4);
   EXPECT_THROW(bits.HeaderChanged(), EConvertError);
 
+  // pCAL keeps its raw data, parameters included, and writes it back unchanged.
+  const std::string pcal = std::string("Depth\0\0\0\0\0\0\0\0\x0A\0\1m\0", 18) + "1.5";
+  TPortableNetworkGraphic32 calibrated;
+  Load(calibrated, PngFile(Ihdr(1, 1, 8, 0), Chunk("pCAL", pcal), std::string(2, '\0')));
+  const auto& calibrator = dynamic_cast<const TChunkPngPixelCalibrator&>(calibrated.GetAdditionalChunkList().GetChunk(0));
+  EXPECT_EQ(calibrator.CalibratorName, "Depth");
+  EXPECT_EQ(calibrator.UnitName, "m");
+  EXPECT_EQ(calibrator.GetChunkSize(), pcal.size());
+  TMemoryStream calibratedFile;
+  calibrated.SaveToStream(calibratedFile);
+  EXPECT_NE(calibratedFile.Data().find(Chunk("pCAL", pcal)), std::string::npos);
+
+  // Packed pixels are not reordered into Adam7 passes.
+  TPortableNetworkGraphic32 packed;
+  Load(packed, PngFile(Ihdr(8, 2, 1, 0), "", std::string(4, '\0')));
+  EXPECT_EQ(ErrorOf([&] { packed.SetInterlaceMethod(TInterlaceMethod::imAdam7); }), "Not yet implemented");
+
   TMemoryStream three(std::string("\x89PN", 3));
   EXPECT_FALSE(TPortableNetworkGraphic::CanLoad(three));
   EXPECT_EQ(three.GetPosition(), 0);
