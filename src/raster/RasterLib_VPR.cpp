@@ -30,6 +30,13 @@ inline void AddPiece(TScanLines& ScanLines, int32_t Y, float X1, float Y1, float
   ++line.Count;
 }
 
+// A contour with a coordinate that is not finite has no area to fill; it is left out.
+TArrayOfFloatPoint ClippedContour(const TArrayOfFloatPoint& Points, const TFloatRect& ClipRect) {
+  for (const TFloatPoint& p : Points)
+    if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return {};
+  return ClosePolygon(ClipPolygon(Points, ClipRect));
+}
+
 void RenderScanline(TScanLine& ScanLine, const TRenderSpanEvent& RenderProc, int32_t CX2, int32_t CX1,
                     float* Values) {
   if (ScanLine.Count <= 0) return;
@@ -195,10 +202,10 @@ void RenderPolyPolygon(const TArrayOfArrayOfFloatPoint& Points, const TFloatRect
   if (Points.empty()) return;
   vpr::TRoundDownGuard roundDown;
   TScanLines scanLines;
-  BuildScanLines(ClosePolygon(ClipPolygon(Points[0], ClipRect)), scanLines);
+  BuildScanLines(vpr::ClippedContour(Points[0], ClipRect), scanLines);
   for (size_t i = 1; i < Points.size(); ++i) {
     TScanLines more;
-    BuildScanLines(ClosePolygon(ClipPolygon(Points[i], ClipRect)), more);
+    BuildScanLines(vpr::ClippedContour(Points[i], ClipRect), more);
     MergeScanLines(more, scanLines);
   }
   const int32_t cx1 = Round(ClipRect.Left);

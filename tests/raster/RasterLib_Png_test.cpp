@@ -364,6 +364,38 @@ TEST(PngFiles, ChunkKindsKeepTheirValues) {
   EXPECT_EQ(three.GetPosition(), 0);
 }
 
+// Files assembled from random headers, palettes, transparency and image data, with valid CRCs:
+// each either decodes or fails with a PNG or stream error.
+TEST(PngFiles, RandomFilesDecodeOrFailCleanly) {
+  std::mt19937 random(404);
+  const auto bytes = [&](size_t n) {
+    std::string b(n, '\0');
+    for (char& c : b) c = static_cast<char>(random());
+    return b;
+  };
+  const uint8_t types[] = {0, 2, 3, 4, 6, 1};
+  const uint8_t depths[] = {1, 2, 4, 8, 16, 3};
+  int decoded = 0, failed = 0;
+  for (int n = 0; n < 300; ++n) {
+    const uint32_t w = random() % 12, h = random() % 12;
+    const std::string ihdr = Ihdr(w, h, depths[random() % 6], types[random() % 6], static_cast<uint8_t>(random() % 2));
+    std::string middle;
+    if (random() % 2) middle += Chunk("PLTE", bytes(3 * (random() % 20)));
+    if (random() % 2) middle += Chunk("tRNS", bytes(random() % 8));
+    if (random() % 4 == 0) middle += Chunk("gAMA", Be32(static_cast<uint32_t>(random() % 200000)));
+    std::string raw = bytes(random() % 700);
+    for (size_t i = 0; i < raw.size(); i += 1 + random() % 9) raw[i] = static_cast<char>(random() % 5);
+    try {
+      Decode(PngFile(ihdr, middle, raw));
+      ++decoded;
+    } catch (const Exception&) {
+      ++failed;
+    }
+  }
+  EXPECT_GT(decoded, 0);
+  EXPECT_GT(failed, 0);
+}
+
 const char* const kPythonWriter = R"PY(
 import png, random, sys, os
 out = sys.argv[1]

@@ -57,10 +57,11 @@ TEST(VectorRasteriser, RectangleCoverageInEitherDirection) {
   EXPECT_EQ(std::vector<float>(half.begin(), half.begin() + 4), (std::vector<float>{0, 0.5f, 0.5f, 0}));
 }
 
-TEST(VectorRasteriser, NothingForEmptyOutsideOrTwoPointPolygons) {
+TEST(VectorRasteriser, NothingForEmptyOutsideTwoPointOrNotFinitePolygons) {
   for (const TArrayOfArrayOfFloatPoint& polys :
        {TArrayOfArrayOfFloatPoint{}, TArrayOfArrayOfFloatPoint{Rect(20, 20, 30, 30)},
-        TArrayOfArrayOfFloatPoint{{{1, 1}, {3, 3}}}}) {
+        TArrayOfArrayOfFloatPoint{{{1, 1}, {3, 3}}},
+        TArrayOfArrayOfFloatPoint{{{1, 1}, {std::nanf(""), 5}, {6, 7}}, {{0, 0}, {INFINITY, 0}, {4, 4}}}}) {
     TBitmap32 bitmap;
     bitmap.SetSize(8, 8);
     bitmap.Clear(0xFF000000u);
