@@ -29,7 +29,8 @@ struct TConversion {
   TPoint operator()(const TFixedPoint& P) const {
     TFixedPoint q = P;
     if (Transformation) q = Transformation->Transform(P);
-    if (Mode == TAntialiasMode::amNone) return {(q.X + 127) / 256, (q.Y + 0x7FFF) / 65536};
+    if (Mode == TAntialiasMode::amNone)
+      return {static_cast<int32_t>((int64_t{q.X} + 127) / 256), static_cast<int32_t>((int64_t{q.Y} + 0x7FFF) / 65536)};
     return {ConvertValue(q.X), ConvertValue(q.Y)};
   }
   int32_t ConvertValue(TFixed V) const {
@@ -226,8 +227,9 @@ void RenderPolyPolygon(TCustomBitmap32& Bitmap, const TArrayOfArrayOfFixedPoint&
   if (Mode == TAntialiasMode::amNone) {
     edges.MinX = clip.Left * 256;
     edges.MaxX = clip.Right * 256 - 1;
-    first = std::clamp((bounds.Top + 0x7FFF) >> 16, clip.Top, clip.Bottom - 1);
-    last = std::clamp((bounds.Bottom + 0x7FFF) >> 16, clip.Top, clip.Bottom - 1);
+    const auto row = [](TFixed y) { return static_cast<int32_t>((int64_t{y} + 0x7FFF) >> 16); };
+    first = std::clamp(row(bounds.Top), clip.Top, clip.Bottom - 1);
+    last = std::clamp(row(bounds.Bottom), clip.Top, clip.Bottom - 1);
   } else {
     const int32_t s = AntialiasInfo(Mode).Shift;
     edges.MinX = clip.Left << s;
