@@ -178,7 +178,7 @@ void TPngNonInterlacedToAdam7Transcoder::Transcode() {
     uint8_t* row = FRowBuffer[0].data();
     ReadRow(row, bpr + 1);
     DecodeFilterRow(row[0], row, FRowBuffer[1].data(), b, bpr);
-    std::memcpy(&image[size_t{bpr} * static_cast<uint32_t>(y)], row + 1, bpr);
+    if (bpr > 0) std::memcpy(&image[size_t{bpr} * static_cast<uint32_t>(y)], row + 1, bpr);
     SwapRows();
   }
   FStream.SetPosition(0);
@@ -219,7 +219,7 @@ void TPngAdam7ToNonInterlacedTranscoder::Transcode() {
   std::fill(FRowBuffer[1].begin(), FRowBuffer[1].end(), 0);
   for (int32_t y = 0; y < height; ++y) {
     uint8_t* row = FRowBuffer[0].data();
-    std::memcpy(row + 1, &image[size_t{bpr} * static_cast<uint32_t>(y)], bpr);
+    if (bpr > 0) std::memcpy(row + 1, &image[size_t{bpr} * static_cast<uint32_t>(y)], bpr);
     WriteRow(row, bpr);
     SwapRows();
   }

@@ -365,7 +365,8 @@ TEST(PngFiles, ChunkKindsKeepTheirValues) {
 }
 
 // Files assembled from random headers, palettes, transparency and image data, with valid CRCs:
-// each either decodes or fails with a PNG or stream error.
+// each either decodes (after a change of interlacing or compression level) or fails with a PNG or
+// stream error.
 TEST(PngFiles, RandomFilesDecodeOrFailCleanly) {
   std::mt19937 random(404);
   const auto bytes = [&](size_t n) {
@@ -386,7 +387,14 @@ TEST(PngFiles, RandomFilesDecodeOrFailCleanly) {
     std::string raw = bytes(random() % 700);
     for (size_t i = 0; i < raw.size(); i += 1 + random() % 9) raw[i] = static_cast<char>(random() % 5);
     try {
-      Decode(PngFile(ihdr, middle, raw));
+      TPortableNetworkGraphic32 graphic;
+      Load(graphic, PngFile(ihdr, middle, raw));
+      if (n % 3 == 1) graphic.SetInterlaceMethod(graphic.GetInterlaceMethod() == TInterlaceMethod::imNone
+                                                     ? TInterlaceMethod::imAdam7
+                                                     : TInterlaceMethod::imNone);
+      if (n % 3 == 2) graphic.SetCompressionLevel(static_cast<uint8_t>(1 + n % 9));
+      TBitmap32 bitmap;
+      graphic.AssignTo(bitmap);
       ++decoded;
     } catch (const Exception&) {
       ++failed;
