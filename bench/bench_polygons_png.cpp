@@ -222,9 +222,9 @@ void BM_PngEncode_Photo(benchmark::State& state) { PngBenchmark(state, PhotoLike
 void BM_PngDecode_Photo(benchmark::State& state) { PngBenchmark(state, PhotoLike, false); }
 void BM_PngEncode_Flat(benchmark::State& state) { PngBenchmark(state, FlatColours, true); }
 void BM_PngDecode_Flat(benchmark::State& state) { PngBenchmark(state, FlatColours, false); }
-BENCHMARK(BM_PngEncode_Photo)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PngEncode_Photo)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PngDecode_Photo)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PngEncode_Flat)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_PngDecode_Flat)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PngEncode_Flat)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PngDecode_Flat)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -183,6 +183,7 @@ TColorChoice ChooseColorType(const TCustomBitmap32& Bitmap) {
   std::vector<TColor32>& colours = choice.Palette;
   const auto known = [&](TColor32 rgb) { return std::find(colours.begin(), colours.end(), rgb) != colours.end(); };
   for (size_t i = 0; i < count; ++i) {
+    if (i > 0 && bits[i] == bits[i - 1]) continue;  // a repeated pixel changes nothing
     const TColor32 c = bits[i], rgb = c & 0xFFFFFFu, a = c >> 24;
     const bool isGrey = ((rgb >> 16) & 0xFF) == ((rgb >> 8) & 0xFF) && (rgb & 0xFF) == ((rgb >> 8) & 0xFF);
     if (i == 0) {
