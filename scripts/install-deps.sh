@@ -16,6 +16,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2 fonts-urw-base35 fonts-noto-cjk lmodern t1utils
   locales
   tzdata
+  python3-png pngcheck libcairo2-dev libpng-dev
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "RasterLib_DrawingEx.h"
 
-#include "RasterLib_Math.h"
+#include <climits>
+#include <cmath>
 
 namespace vl {
 
@@ -14,11 +15,17 @@ struct TBounds4 {
 int XCode(int32_t x, const TBounds4& b) { return (x < b.MinX ? 1 : 0) | (x > b.MaxX ? 2 : 0); }
 int YCode(int32_t y, const TBounds4& b) { return (y < b.MinY ? 4 : 0) | (y > b.MaxY ? 8 : 0); }
 
+// V + A * B / C rounded half away from zero, in 64 bits so far-off points do not overflow.
+int32_t PlusMulDiv(int32_t V, int64_t A, int64_t B, int64_t C) {
+  const long double q = std::round(static_cast<long double>(A) * B / C) + V;
+  return q >= INT32_MAX ? INT32_MAX : q <= INT32_MIN ? INT32_MIN : static_cast<int32_t>(q);
+}
+
 // Moves a point onto the horizontal clip line it lies beyond.
 void ClipY(int32_t& x, int32_t& y, int& code, int32_t ox, int32_t oy, const TBounds4& b) {
   if (!(code & 12)) return;
   const int32_t yb = code < 8 ? b.MinY : b.MaxY;
-  x += MulDiv(yb - y, ox - x, oy - y);
+  x = PlusMulDiv(x, int64_t{yb} - y, int64_t{ox} - x, int64_t{oy} - y);
   y = yb;
   code = XCode(x, b);
 }
@@ -26,7 +33,7 @@ void ClipY(int32_t& x, int32_t& y, int& code, int32_t ox, int32_t oy, const TBou
 void ClipX(int32_t& x, int32_t& y, int code, int32_t ox, int32_t oy, const TBounds4& b) {
   if (code == 0) return;
   const int32_t xb = code == 1 ? b.MinX : b.MaxX;
-  y += MulDiv(xb - x, oy - y, ox - x);
+  y = PlusMulDiv(y, int64_t{xb} - x, int64_t{oy} - y, int64_t{ox} - x);
   x = xb;
 }
 

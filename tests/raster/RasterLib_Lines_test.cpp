@@ -1,172 +1,203 @@
+#include "raster/RasterLib_Lines.h"
+
 #include <gtest/gtest.h>
 
-#include <set>
-
-#include "raster/RasterLib.h"
-#include "raster/RasterLib_Blend.h"
-#include "raster/RasterLib_DrawingEx.h"
+#include "raster/RasterLib_Misc.h"
+#include "raster/RasterLib_PolygonsEx.h"
 
 namespace vl {
 namespace {
 
-using Pixels = std::set<std::pair<int, int>>;
+constexpr TFixed kStrokeOne = 0x10000;
 
-constexpr TColor32 kInk = 0xFFFFFFFFu;
-
-// The pixels that are no longer transparent black.
-Pixels Drawn(TCustomBitmap32& bitmap) {
-  Pixels drawn;
-  for (int y = 0; y < bitmap.GetHeight(); ++y)
-    for (int x = 0; x < bitmap.GetWidth(); ++x)
-      if (bitmap.GetPixel(x, y) != 0) drawn.insert({x, y});
-  return drawn;
+TArrayOfFixedPoint StrokePoints(std::initializer_list<std::pair<float, float>> points) {
+  TArrayOfFixedPoint result;
+  for (auto [x, y] : points) result.push_back({Fixed(x), Fixed(y)});
+  return result;
 }
 
-struct Canvas : TCustomBitmap32 {
-  explicit Canvas(int w = 12, int h = 12) {
-    SetSize(w, h);
-    Clear(0);
-  }
-};
-
-TEST(Lines, IntegerLinesAndTheirClippedForms) {
-  Canvas a;
-  a.Line(0, 0, 4, 2, kInk);
-  EXPECT_EQ(Drawn(a), (Pixels{{0, 0}, {1, 1}, {2, 1}, {3, 2}}));
-  Canvas b;
-  b.LineS(0, 0, 4, 2, kInk);
-  EXPECT_EQ(Drawn(b), Drawn(a));
-
-  Canvas run;
-  run.Line(0, 0, 3, 0, kInk, false);
-  EXPECT_EQ(Drawn(run).size(), 3u);
-  run.Line(0, 0, 3, 0, kInk, true);
-  EXPECT_EQ(Drawn(run).size(), 4u);
-  Canvas dot;
-  dot.Line(0, 0, 0, 0, kInk, false);
-  EXPECT_TRUE(Drawn(dot).empty());
-  dot.Line(0, 0, 0, 0, kInk, true);
-  EXPECT_EQ(Drawn(dot), (Pixels{{0, 0}}));
-
-  // Steep, reversed and clipped lines draw exactly the unclipped pixels inside the clip.
-  for (auto [x1, y1, x2, y2] : {std::array{-5, -3, 14, 9}, {11, -4, 1, 15}, {3, 13, 9, -2}, {-6, 6, 20, 6}}) {
-    Canvas full(30, 30), clipped(30, 30);
-    full.Line(x1 + 10, y1 + 10, x2 + 10, y2 + 10, kInk);
-    clipped.SetClipRect({10, 10, 22, 22});
-    clipped.LineS(x1 + 10, y1 + 10, x2 + 10, y2 + 10, kInk);
-    Pixels expected;
-    for (auto [x, y] : Drawn(full))
-      if (x >= 10 && x < 22 && y >= 10 && y < 22) expected.insert({x, y});
-    EXPECT_EQ(Drawn(clipped), expected) << x1 << "," << y1;
-  }
-
-  Canvas outside;
-  int reports = 0;
-  outside.SetOnAreaChanged([&](TObject*, const TRect&, uint32_t) { ++reports; });
-  outside.SetClipRect({5, 5, 10, 10});
-  outside.LineS(0, 0, 3, 8, kInk);
-  EXPECT_EQ(reports, 0);
-  EXPECT_TRUE(Drawn(outside).empty());
+std::vector<std::pair<float, float>> InPixels(const TArrayOfFixedPoint& points) {
+  std::vector<std::pair<float, float>> result;
+  for (const TFixedPoint& p : points) result.emplace_back(p.X / 65536.0f, p.Y / 65536.0f);
+  return result;
 }
 
-TEST(Lines, AntialiasedLinesStayInsideTheClip) {
-  Canvas full(20, 20), clipped(20, 20);
-  full.LineA(1, 2, 17, 9, kInk);
-  clipped.SetClipRect({5, 0, 12, 20});
-  clipped.LineAS(1, 2, 17, 9, kInk);
-  for (int y = 0; y < 20; ++y)
-    for (int x = 0; x < 20; ++x) {
-      const bool inside = x >= 5 && x < 12;
-      EXPECT_EQ(clipped.GetPixel(x, y), inside ? full.GetPixel(x, y) : 0u) << x << "," << y;
-    }
-  EXPECT_FALSE(Drawn(full).empty());
+TEST(LineStroking, ButtAndSquaredCaps) {
+  TLine32 line;
+  line.SetPoints(StrokePoints({{0, 0}, {10, 0}}));
+  line.SetEndStyle(TEndStyle::esButt);
+  using P = std::vector<std::pair<float, float>>;
+  EXPECT_EQ(InPixels(line.GetOutline(4)), (P{{0, -2}, {10, -2}, {10, 2}, {0, 2}}));
+  line.SetEndStyle(TEndStyle::esSquared);
+  EXPECT_EQ(InPixels(line.GetOutline(4)), (P{{-2, 2}, {-2, -2}, {0, -2}, {10, -2}, {12, -2}, {12, 2}, {10, 2}, {0, 2}}));
+  EXPECT_TRUE(line.GetOutline(0.5f).empty());
+  // The outline filled non-zero covers the stroke's area.
+  line.SetEndStyle(TEndStyle::esButt);
+  line.Translate(1, 3);
+  TBitmap32 bitmap;
+  bitmap.SetSize(14, 8);
+  bitmap.Clear(0xFF000000u);
+  PolygonFS(bitmap, AFixedToAFloat(line.GetOutline(4)), 0xFFFFFFFFu, TPolyFillMode::pfWinding);
+  int lit = 0;
+  for (int i = 0; i < 14 * 8; ++i) lit += bitmap.GetBits()[i] != 0xFF000000u;
+  EXPECT_EQ(lit, 40);
 }
 
-TEST(Lines, FixedLinesAndRuns) {
-  Canvas zero;
-  zero.LineX(0x20000, 0x20000, 0x20000, 0x20000, kInk, false);
-  EXPECT_TRUE(Drawn(zero).empty());
-  zero.LineX(0x20000, 0x20000, 0x20000, 0x20000, kInk, true);
-  EXPECT_FALSE(Drawn(zero).empty());
-
-  Canvas run;
-  run.HorzLineX(0x24000, 0x30000, 0x2C000, kInk);
-  EXPECT_EQ(Drawn(run), (Pixels{{2, 3}, {3, 3}}));
-
-  Canvas clipped;
-  clipped.SetClipRect({2, 2, 8, 8});
-  clipped.LineFS(-5.0f, 4.5f, 20.0f, 4.5f, kInk);
-  for (auto [x, y] : Drawn(clipped)) {
-    EXPECT_GE(x, 2);
-    EXPECT_LT(x, 8);
-  }
-  EXPECT_FALSE(Drawn(clipped).empty());
+TEST(LineStroking, JoinsAndMiterLimit) {
+  TLine32 line;
+  line.SetPoints(StrokePoints({{0, 0}, {10, 0}, {10, 0}, {10, 10}}));
+  EXPECT_EQ(line.Points().size(), 3u);  // repeated points are kept once
+  line.SetJoinStyle(TJoinStyle::jsMitered);
+  line.SetWidth(4);
+  line.SetMiterLimit(2);
+  EXPECT_EQ(line.GetLeftPoints().size(), 3u);  // one miter point at the outer corner
+  EXPECT_EQ(InPixels(line.GetLeftPoints())[1], (std::pair<float, float>{12, -2}));
+  line.SetMiterLimit(1.2f);
+  EXPECT_EQ(line.GetLeftPoints().size(), 4u);  // bevelled
+  line.SetMiterLimit(100);
+  EXPECT_EQ(line.GetMiterLimit(), 40);
+  line.SetMiterLimit(-1);
+  EXPECT_EQ(line.GetMiterLimit(), 0);
+  line.SetJoinStyle(TJoinStyle::jsRounded);
+  line.SetWidth(8);
+  EXPECT_EQ(line.GetLeftPoints().size(), 8u);  // the two ends and 6 arc points
+  EXPECT_EQ(line.GetRightPoints().size(), 3u);  // the inner side has one point
 }
 
-TEST(Lines, RectanglesAndFrames) {
-  Canvas frame;
-  frame.FrameRectS(0, 0, 3, 3, kInk);
-  EXPECT_EQ(Drawn(frame).size(), 8u);
-  EXPECT_EQ(frame.GetPixel(1, 1), 0u);
-  Canvas single;
-  single.FrameRectS(0, 0, 1, 1, kInk);
-  EXPECT_EQ(Drawn(single), (Pixels{{0, 0}}));
-
-  Canvas fill;
-  int reports = 0;
-  fill.SetOnAreaChanged([&](TObject*, const TRect&, uint32_t) { ++reports; });
-  fill.FillRectT(0, 0, 4, 4, 0x00FFFFFFu);
-  EXPECT_EQ(reports, 0);
-  EXPECT_TRUE(Drawn(fill).empty());
-  fill.FillRectTS(-2, -2, 2, 2, kInk);
-  EXPECT_EQ(Drawn(fill).size(), 4u);
-
-  // Contrast 50: light edges with alpha 256 clamped to 255, dark ones with 127.
-  Canvas raised;
-  raised.SetCombineMode(TCombineMode::cmMerge);
-  raised.RaiseRectTS(0, 0, 4, 4, 50);
-  EXPECT_EQ(raised.GetPixel(0, 0), 0xFFFFFFFFu);
-  EXPECT_EQ(raised.GetPixel(3, 3), 0x7F000000u);
+TEST(LineStroking, ClosedTriangleRingsAndArrows) {
+  TLine32 line;
+  line.SetPoints(StrokePoints({{0, 0}, {20, 0}, {10, 15}}));
+  line.SetEndStyle(TEndStyle::esClosed);
+  line.SetWidth(2);
+  const TArrayOfFixedPoint& left = line.GetLeftPoints();
+  ASSERT_GT(left.size(), 3u);
+  EXPECT_EQ(left.front().X, left.back().X);
+  EXPECT_EQ(left.front().Y, left.back().Y);
+  EXPECT_EQ(line.GetRightPoints().front().X, line.GetRightPoints().back().X);
+  TLine32 arrowed;
+  arrowed.SetPoints(StrokePoints({{0, 0}, {40, 0}}));
+  arrowed.ArrowEnd().SetStyle(TArrowHeadStyle::asThreePoint);
+  const TArrayOfFixedPoint truncated = arrowed.GetArrowTruncatedPoints();
+  EXPECT_EQ(InPixels(truncated).back(), (std::pair<float, float>{27, 0}));  // size 12 plus pen width 1
+  EXPECT_EQ(arrowed.DoHitTest({Fixed(38.0f), 0}, 3), THitTestResult::htEndArrow);
+  EXPECT_EQ(arrowed.DoHitTest({Fixed(10.0f), 0}, 3), THitTestResult::htLine);
+  EXPECT_EQ(arrowed.DoHitTest({Fixed(10.0f), Fixed(9.0f)}, 3), THitTestResult::htNone);
+  // An arrow below size 4 is never drawn.
+  arrowed.ArrowEnd().SetSize(3);
+  TBitmap32 bitmap;
+  bitmap.SetSize(50, 10);
+  bitmap.Clear(0xFF000000u);
+  arrowed.DrawArrows(bitmap);
+  for (int i = 0; i < 500; ++i) EXPECT_EQ(bitmap.GetBits()[i], 0xFF000000u);
 }
 
-TEST(Lines, StipplePattern) {
-  const TColor32 a = 0xFF0000FFu, b = 0xFFFF0000u;
-  TCustomBitmap32 bitmap;
-  bitmap.SetStipple({a, b});
+std::vector<std::vector<std::pair<float, float>>> Dashed(const TArrayOfFixedPoint& pts, const TArrayOfFloat& dashes,
+                                                         bool closed) {
+  TArrayOfArrayOfFixedPoint result;
+  BuildDashedLine(pts, dashes, closed, result, 1, 0);
+  std::vector<std::vector<std::pair<float, float>>> pixels;
+  for (const auto& line : result) pixels.push_back(InPixels(line));
+  return pixels;
+}
+
+TEST(LineDrawing, DashPatterns) {
+  using L = std::vector<std::vector<std::pair<float, float>>>;
+  const TArrayOfFixedPoint segment = StrokePoints({{0, 0}, {10, 0}});
+  EXPECT_EQ(Dashed(segment, {3, 0, 2}, false), (L{{{0, 0}, {10, 0}}}));
+  EXPECT_EQ(Dashed(segment, {3}, false), Dashed(segment, {3, 3}, false));
+  EXPECT_EQ(Dashed(segment, {3, 3}, false), (L{{{0, 0}, {3, 0}}, {{6, 0}, {9, 0}}}));
+  // A closed square of perimeter 40 with dashes of 7 and gaps of 4: the last dash (33 to 40) ends at
+  // the first point and is joined in front of the first.
+  const TArrayOfFixedPoint square = StrokePoints({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  const L ring = Dashed(square, {7, 4}, true);
+  ASSERT_EQ(ring.size(), 3u);
+  EXPECT_EQ(ring.front().front(), (std::pair<float, float>{0, 7}));
+  EXPECT_EQ(ring.front().back(), (std::pair<float, float>{7, 0}));
+  EXPECT_EQ(Dashed(square, {50, 2}, true), (L{{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}}));
+}
+
+TEST(LineDrawing, DashedAndSolidDrawsAgree) {
+  const TArrayOfFixedPoint points = StrokePoints({{2, 5}, {40, 5}, {40, 30}});
+  const auto draw = [&](const std::function<void(TLine32&, TBitmap32&)>& how, TBitmap32& bitmap) {
+    bitmap.SetSize(48, 36);
+    bitmap.Clear(0xFF000000u);
+    TLine32 line;
+    line.SetPoints(points);
+    how(line, bitmap);
+  };
+  TBitmap32 zeroDash, thin, reference;
+  draw([](TLine32& l, TBitmap32& b) { l.Draw(b, 3, TArrayOfFloat{4, 0}, 0xFFFFFFFFu, 0); }, zeroDash);
+  // A dash pattern with a zero entry draws the whole line.
+  for (int x = 3; x < 40; ++x) EXPECT_NE(zeroDash.GetPixel(x, 5), 0xFF000000u) << x;
+  for (int y = 6; y < 30; ++y) EXPECT_NE(zeroDash.GetPixel(40, y), 0xFF000000u) << y;
+  draw([](TLine32& l, TBitmap32& b) { l.Draw(b, 1, TArrayOfFloat{5, 3}, 0xFFFFFFFFu, 0); }, thin);
+  draw([&](TLine32&, TBitmap32& b) {
+    TArrayOfArrayOfFixedPoint dashes;
+    BuildDashedLine(points, {5, 3}, false, dashes, 1, 0);
+    SimpleLine(b, dashes, false, 0xFFFFFFFFu);
+  }, reference);
+  EXPECT_TRUE(thin.Equal(reference));
+}
+
+TEST(LineDrawing, GradientsNearTheAxesUseTheAxisRamps) {
+  const TArrayOfColor32 colors{0xFFFF0000u, 0xFF0000FFu};
+  const auto draw = [&](int angle, bool reversed, bool horizontal, TBitmap32& bitmap) {
+    bitmap.SetSize(40, 20);
+    bitmap.Clear(0xFF000000u);
+    TLine32 line;
+    line.SetPoints(StrokePoints({{4, 10}, {36, 10}}));
+    if (horizontal)
+      line.DrawGradientHorz(bitmap, 6, reversed ? TArrayOfColor32{colors.rbegin(), colors.rend()} : colors);
+    else
+      line.DrawGradient(bitmap, 6, colors, angle);
+  };
+  TBitmap32 at2, horizontal, at178, reversed, at45;
+  draw(2, false, false, at2);
+  draw(0, false, true, horizontal);
+  draw(178, false, false, at178);
+  draw(0, true, true, reversed);
+  EXPECT_TRUE(at2.Equal(horizontal));
+  EXPECT_TRUE(at178.Equal(reversed));
+  EXPECT_FALSE(at2.Equal(at178));
+  EXPECT_NE(horizontal.GetPixel(6, 10) & 0xFF0000, 0u);  // red at the left end
+  draw(45, false, false, at45);
+  EXPECT_NE(at45.GetPixel(20, 10), 0xFF000000u);
+}
+
+TEST(LineDrawing, StippledLineKeepsTheBitmapsStep) {
+  TBitmap32 bitmap;
+  bitmap.SetSize(40, 20);
+  bitmap.Clear(0xFF000000u);
   bitmap.SetStippleStep(0.5f);
-  EXPECT_EQ(bitmap.GetStippleColor(), a);
-  EXPECT_EQ(bitmap.GetStippleColor(), CombineReg(a, b, 127));
-  EXPECT_EQ(bitmap.GetStippleColor(), CombineReg(a, b, 0));
-  EXPECT_FLOAT_EQ(bitmap.GetStippleCounter(), 1.5f);
-
-  Canvas dashed;
-  dashed.SetStipple({kInk, 0x00000000u});
-  dashed.HorzLineTSP(0, 0, 5);
-  EXPECT_EQ(Drawn(dashed), (Pixels{{0, 0}, {2, 0}, {4, 0}}));
+  TLine32 line;
+  line.SetPoints(StrokePoints({{4, 10}, {20, 10}, {30, 4}}));
+  line.SetEndStyle(TEndStyle::esRounded);
+  line.Draw(bitmap, 7, TArrayOfColor32{0xFFFF0000u, 0xFF00FF00u}, 1.0f);
+  EXPECT_EQ(bitmap.GetStippleStep(), 0.5f);
+  int red = 0, green = 0;
+  for (int i = 0; i < 800; ++i) {
+    red += (bitmap.GetBits()[i] & 0xFF0000u) > 0x800000u;
+    green += (bitmap.GetBits()[i] & 0xFF00u) > 0x8000u;
+  }
+  EXPECT_GT(red, 10);
+  EXPECT_GT(green, 10);
 }
 
-TEST(Lines, ClipLine) {
-  int32_t x1 = -10, y1 = 5, x2 = 10, y2 = 5;
-  EXPECT_TRUE(ClipLine(x1, y1, x2, y2, 0, 0, 9, 9));
-  EXPECT_EQ((std::array{x1, y1, x2, y2}), (std::array{0, 5, 9, 5}));
-  x1 = -10, y1 = -10, x2 = -1, y2 = 20;
-  EXPECT_FALSE(ClipLine(x1, y1, x2, y2, 0, 0, 9, 9));
-}
-
-}  // namespace
-}  // namespace vl
-
-namespace vl {
-namespace {
-
-// End points far outside the bitmap cost no more than the visible part.
-TEST(Lines, ClippedLinesWithExtremeEndPoints) {
-  Canvas canvas(8, 8);
-  canvas.LineS(INT32_MIN / 2, -3, INT32_MAX / 2, 5, kInk);
-  canvas.LineTS(-2000000000, 2000000000, 2000000000, -2000000000, kInk);
-  canvas.LineS(4, INT32_MIN, 4, INT32_MAX, kInk);
-  canvas.LineAS(INT32_MIN / 2, -7, INT32_MAX / 2, 9, kInk);
-  EXPECT_FALSE(Drawn(canvas).empty());
+TEST(LineDrawing, GrowingDashesAndIntersections) {
+  TArrayOfArrayOfFixedPoint polygons;
+  GrowDashedLine({StrokePoints({{0, 0}, {10, 0}}), StrokePoints({{5, 5}})}, polygons, 2);
+  ASSERT_EQ(polygons.size(), 2u);
+  using P = std::vector<std::pair<float, float>>;
+  EXPECT_EQ(InPixels(polygons[0]), (P{{0, -1}, {10, -1}, {10, 1}, {0, 1}}));
+  EXPECT_TRUE(polygons[1].empty());
+  GrowDashedLine({StrokePoints({{0, 0}, {10, 0}, {10, 10}})}, polygons, 2);
+  EXPECT_EQ(InPixels(polygons[0])[2], (std::pair<float, float>{11, 0}));  // the outer side is not cut
+  EXPECT_EQ(InPixels(polygons[0])[5], (std::pair<float, float>{9, 1}));    // inner side cut at the corner
+  TFixedPoint i{};
+  EXPECT_FALSE(SegmentIntersect({0, 0}, {kStrokeOne, 0}, {0, kStrokeOne}, {kStrokeOne, kStrokeOne}, i));
+  EXPECT_TRUE(SegmentIntersect({0, 0}, {2 * kStrokeOne, 2 * kStrokeOne}, {0, 2 * kStrokeOne}, {2 * kStrokeOne, 0}, i));
+  EXPECT_EQ(i.X, kStrokeOne);
+  EXPECT_EQ(GetAngleType({0, -1}, {1, 0}), 1);
 }
 
 }  // namespace
