@@ -17,9 +17,17 @@ TEST_F(RendererCore, progress_is_reported_every_256_commands) {
   for (int i = 0; i < 300; ++i) content += "1 w\n";
   ASSERT_TRUE(Open(content));
   document->GetPages()->GetPageAttributes(0)->GetPdfContentStream()->GetPostScriptList();
-  std::vector<int32_t> percents;
-  progress->SetOnProgressDetail([&](TObject*, int32_t APercent, bool&) { percents.push_back(APercent); });
+  struct TRecorder : TPdfProgressObject {
+    std::vector<int32_t> Percents;
+    bool RaiseProgressDetailEvent(int32_t APercent) override {
+      Percents.push_back(APercent);
+      return TPdfProgressObject::RaiseProgressDetailEvent(APercent);
+    }
+  };
+  auto recorder = std::make_shared<TRecorder>();
+  progress = recorder;
   ASSERT_EQ(RenderOpened(), "");
+  const std::vector<int32_t>& percents = recorder->Percents;
   // Page set-up, start of the list, commands 0 and 256, end of the page.
   EXPECT_EQ(percents, (std::vector<int32_t>{0, 0, 0, 85, 0}));
 }
