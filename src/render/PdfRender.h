@@ -22,6 +22,7 @@ class TBitmap32;
 class TPdfArray;
 class TPdfBaseObject;
 class TPdfDictionary;
+class TPdfImageParams;
 class TPdfObjectManager;
 class TPdfObjResourceDictionary;
 class TPdfOutputDevice;
@@ -261,6 +262,16 @@ class TPdfRenderer {
   // Images.
   void InlineImage(TPSObjectWrapper& ACommand);
   void doImage(const UnicodeString& AName, TPdfStream& AStream);
+  void RenderImage(TPdfStream& AStream, int32_t AWidth, int32_t AHeight, int32_t ABits,
+                   TPsCustomColorSpace* AColorSpace, TMaskType AMaskType, bool AInterpolate, bool AIsInline,
+                   const UnicodeString& AName, TPsRenderingIntent AIntent);
+  void DrawImage(TPdfStream& AStream, int32_t AWidth, int32_t AHeight, int32_t ABits, TPsCustomColorSpace* AColorSpace,
+                 TMaskType AMaskType, bool AInterpolate, bool AIsInline, const UnicodeString& AName,
+                 TPsRenderingIntent AIntent);
+  void FillImageParams(TPdfImageParams& AParams, TPdfStream& AStream, int32_t AWidth, int32_t AHeight,
+                       TMaskType AMaskType, bool AInterpolate, const UnicodeString& AName, TPsRenderingIntent AIntent);
+  // Decodes the explicit or soft mask; a mask without size turns the kind into mtNoMask.
+  void FillMask(TPdfStream& AStream, TMaskType& AMaskType, int32_t& ABits, TBitmap32& AMask);
   void DoUpdateDisplay();
 
   int32_t FImageResolution = 100;

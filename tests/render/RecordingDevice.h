@@ -1,6 +1,7 @@
 #pragma once
 // A device that writes one line per call it receives, for the render tests and render_trace.
 // Drawing calls carry device-space positions; paths are written in user space with the CTM.
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -49,7 +50,11 @@ class TRecordingDevice : public TPdfOutputDevice {
   bool Print = false;
   bool RecordUpdates = true;
   bool MarkedContent = false;
+  // False keeps counts only.
+  bool KeepLines = true;
   int32_t DrawCharCount = 0;
+  int32_t SequencesOpened = 0;
+  int32_t SequencesClosed = 0;
 
   TRecordingDevice() { FPageIndex = 0; }
   void SetOutputFormat(TPdfOutputFormat AFormat) { FOutputFormat = AFormat; }
@@ -156,13 +161,18 @@ class TRecordingDevice : public TPdfOutputDevice {
     Add("MarkedContentPointProps " + ATag + (dynamic_cast<TPdfDictionary*>(AProps) ? " dict" : " name"));
   }
   void BeginMarkedContentSequence(TPSGraphicState&, const RawByteString& ATag) override {
+    ++SequencesOpened;
     Add("BeginMarkedContentSequence " + ATag);
   }
   void BeginMarkedContentSequenceProps(TPSGraphicState&, const RawByteString& ATag, TPdfBaseObject*,
                                        bool ADisabled) override {
+    ++SequencesOpened;
     Add("BeginMarkedContentSequenceProps " + ATag + (ADisabled ? " disabled" : ""));
   }
-  void EndMarkedContentSequence(TPSGraphicState&) override { Add("EndMarkedContentSequence"); }
+  void EndMarkedContentSequence(TPSGraphicState&) override {
+    ++SequencesClosed;
+    Add("EndMarkedContentSequence");
+  }
   bool IncludeMarkedContent() override { return MarkedContent; }
   void BeginFormXObject(TPSGraphicState&, int32_t, int32_t) override { Add("BeginFormXObject"); }
   void EndFormXObject(TPSGraphicState&) override { Add("EndFormXObject"); }
@@ -174,6 +184,7 @@ class TRecordingDevice : public TPdfOutputDevice {
     return text;
   }
   void Add(std::string ALine) {
+    if (!KeepLines) return;
     if (Print)
       std::printf("%s\n", ALine.c_str());
     else

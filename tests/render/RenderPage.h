@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pdf/core/PDF.Annotations.h"
+#include "pdf/core/PDF.ContentStreamInterface.h"
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.Page.h"
 #include "pdf/core/PDF.PageTree.h"
