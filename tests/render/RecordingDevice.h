@@ -59,6 +59,7 @@ class TRecordingDevice : public TPdfOutputDevice {
   TRecordingDevice() { FPageIndex = 0; }
   void SetOutputFormat(TPdfOutputFormat AFormat) { FOutputFormat = AFormat; }
   void SetSupportsSoftmask(bool Value) { FSupportsSoftmask = Value; }
+  void SetSupportsRotation(bool Value) { FSupportsRotation = Value; }
   void SetNeedsReverseMapping(bool Value) { FNeedsReverseMapping = Value; }
 
   // The lines that begin with the prefix.

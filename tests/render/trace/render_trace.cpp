@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/PdfProgress.h"
 #include "render/RecordingDevice.h"
 #include "render/RenderPage.h"
 #include "render/TestFonts.h"
@@ -45,6 +46,9 @@ int main(int argc, char** argv) {
   nothing.SetRenderImages(false);
   TPdfOutputDevice& device = null ? nothing : static_cast<TPdfOutputDevice&>(recorder);
   TPdfRenderer renderer(&device, document.GetPdfObjectManager(), std::make_shared<test::TFakeFontManager>());
+  auto progress = std::make_shared<TPdfProgressObject>();
+  progress->SetOnError([](TObject*, const UnicodeString& AText) { std::printf("error event: %s\n", StringToUTF8(AText).c_str()); });
+  renderer.SetProgress(progress);
   const int32_t count = document.GetPageCount();
   int64_t commands = 0;
   for (int32_t i = page > 0 ? page - 1 : 0; i < (page > 0 ? std::min(page, count) : count); ++i) {
