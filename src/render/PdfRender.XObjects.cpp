@@ -7,6 +7,10 @@
 #include "platform/ErrorCodes.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/PdfProgress.h"
+#include "graphic/PdfImageParams.h"
+#include "platform/TransformUtils.h"
+#include "render/PDF.BitmapOutputDevice.h"
+#include "render/PDF.ImageRenderer.h"
 #include "render/PDF.OutputDevice.h"
 #include "render/PS.GraphicState.h"
 #include "render/PS.ObjectCommands.h"
@@ -289,9 +293,67 @@ void TPdfRenderer::DoForm1(TPSObjectList& AList, TPdfDictionary* AResources, TPd
   finish();
 }
 
-// Forms under a soft mask on a device without soft masks are drawn into a bitmap by the
-// page-image device; until that device exists there is nothing to draw them with.
-void TPdfRenderer::RenderFormToImage(TPdfStream& /*AForm*/) {}
+// A form under a soft mask on a device without soft masks arrives as one bitmap drawn by the
+// page-image device, trimmed of its transparent margin.
+void TPdfRenderer::RenderFormToImage(TPdfStream& AForm) {
+  TPdfRect box;
+  if (!AForm.GetDictionary()->LookupRect(u"BBox", box)) return;
+  const TPdfRect formRect = TransformPdfRect(box, FGraphicState->GetCTM());
+  const TBounds& page = FGraphicState->GetPageBounds();
+  TPdfRect rect{std::max(formRect.Left, page.Left), std::max(formRect.Top, page.Top),
+                std::min(formRect.Right, page.Right), std::min(formRect.Bottom, page.Bottom)};
+  const TOutputDeviceClass deviceClass = FindOutputDeviceClass(TPdfOutputFormat::ofBitmap32);
+  std::unique_ptr<TPdfOutputDevice> created = deviceClass ? deviceClass() : nullptr;
+  auto* device = dynamic_cast<TBitmap32OutputDeviceBase*>(created.get());
+  if (!device || !FPdfResourceManager || !CheckNestingDepth()) return;
+  TBitmap32 bitmap;
+  {
+    device->Assign(*FOutputDev);
+    device->SetPageClipRect({page.Left, page.Top, page.Right, page.Bottom});
+    device->FBackdropColor = 0x1FFFFFFFu;
+    TPdfRenderer child(device, FPdfObjectManager, FPdfFontManager);
+    child.Assign(*this);
+    child.FResources = FResources;
+    const std::unique_ptr<TPSGraphicState> saved = FGraphicState->Copy();
+    auto* softMask = dynamic_cast<TPdfDictionary*>(
+        Resolved(FPdfResourceManager->GetPdfSofmaskResourceObjectByID(FGraphicState->GetSoftmaskResourceID())));
+    TPdfStream* group = nullptr;
+    if (!softMask || !softMask->LookupStream(u"G", group) || !group) return;
+    const TPdfRect groupRect = GetBoundsFromXObject(group);
+    rect = {std::max(rect.Left, groupRect.Left), std::max(rect.Top, groupRect.Top),
+            std::min(rect.Right, groupRect.Right), std::min(rect.Bottom, groupRect.Bottom)};
+    const int64_t width = static_cast<int64_t>(rect.Right - rect.Left + 0.5);
+    const int64_t height = static_cast<int64_t>(rect.Bottom - rect.Top + 0.5);
+    if (width <= 0 || height <= 0 || width * height > MaxImagePixels) return;
+    bitmap.SetSize(static_cast<int32_t>(width), static_cast<int32_t>(height));
+    bitmap.Clear(0);
+    device->SetBitmap32(&bitmap);
+    device->Initialize();
+    device->BeginPage(*child.FGraphicState, page, 0, 1.0, 1.0);
+    device->SetPageOffset(-rect.Left, -rect.Top);
+    device->UpdateAll(*child.FGraphicState);
+    child.DoSoftMask(softMask);
+    child.FGraphicState->Assign(*saved);
+    device->UpdateAll(*child.FGraphicState);
+    child.doForm(AForm);
+    device->EndPage(FImageOnSideCounter);
+  }
+  TRect border;
+  const int32_t trim = GetTransparentImageBorder(bitmap, border);
+  if (trim == 2) return;
+  if (trim == 1) {
+    const int32_t width = bitmap.GetWidth(), height = bitmap.GetHeight();
+    CutBitmap(bitmap, border);
+    rect.Left += border.Left;
+    rect.Top += border.Top;
+    rect.Right -= width - border.Right;
+    rect.Bottom -= height - border.Bottom;
+  }
+  TPdfImageParams params;
+  params.SetBounds(TBounds(rect.Left, rect.Top, rect.Right, rect.Bottom));
+  params.GetTransformParams().SetTransformType(TTransformParamsType::ttNoTransform);
+  FOutputDev->DrawBitmap(*FGraphicState, bitmap, params);
+}
 
 void TPdfRenderer::DoRenderPostscript(TPSObjectList* AList, TPdfDictionary* AResources, const TCTM& AMatrix,
                                       const std::array<double, 4>& ARect, bool AClip) {

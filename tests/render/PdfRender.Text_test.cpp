@@ -287,6 +287,21 @@ TEST_F(SoftMasks, an_empty_mask_group_draws_a_square_beside_its_box) {
   EXPECT_LT(IndexOf("Fill"), IndexOf("EndSoftmaskGroup"));
 }
 
+TEST_F(SoftMasks, a_form_under_a_soft_mask_is_drawn_as_an_image_on_a_device_without_soft_masks) {
+  const std::string resources = "<< /ExtGState << /G << /SMask << /S /Alpha /G 5 0 R >> >> >> /XObject << /F 6 0 R >> >>";
+  const std::string mask = StreamObject("/Subtype /Form /Group << /S /Transparency >> /BBox [0 0 50 50]", "0 0 5 5 re f");
+  const std::string form = StreamObject("/Subtype /Form /BBox [0 0 20 20]", "0 0 20 20 re f");
+  ASSERT_EQ(Render("/G gs /F Do", resources, {mask, form}), "");
+  // The mask group itself reaches this device; the form goes to the page-image device, whose
+  // stand-in leaves its bitmap wholly transparent, so nothing arrives.
+  EXPECT_EQ(Count("Fill"), 1u);
+  EXPECT_EQ(Count("DrawBitmap"), 0u);
+  device.Lines.clear();
+  device.SetSupportsSoftmask(true);
+  ASSERT_EQ(Render("/G gs /F Do", resources, {mask, form}), "");
+  EXPECT_EQ(Count("Fill"), 2u);
+}
+
 TEST_F(SoftMasks, a_box_of_five_numbers_makes_no_call) {
   ASSERT_EQ(Render("/G gs", "<< /ExtGState << /G << /SMask << /S /Alpha /G 5 0 R >> >> >> >>",
                    {StreamObject("/Subtype /Form /Group << /S /Transparency >> /BBox [0 0 1 1 1]", "0 0 1 1 re f")}),
