@@ -109,6 +109,10 @@ void BM_RendererAgainstMutool(benchmark::State& state) {
     state.counters["pdftotext_s"] = poppler;
     state.counters["ours_over_mutool"] = mutool > 0 ? ours / mutool : 0;
     state.counters["ours_over_pdftotext"] = poppler > 0 ? ours / poppler : 0;
+    std::printf("%lld files, %lld pages: ours %.2f s net (%.0f pages/s, %.0f commands/s), mutool trace %.2f s, "
+                "pdftotext %.2f s; ours / mutool trace = %.2f, ours / pdftotext = %.2f\n",
+                compared, pages, ours, ours > 0 ? pages / ours : 0, ours > 0 ? commands / ours : 0, mutool, poppler,
+                mutool > 0 ? ours / mutool : 0, poppler > 0 ? ours / poppler : 0);
     if (mutool > 0 && ours > mutool) state.SkipWithError("slower than mutool trace");
   }
   fs::remove(blank);

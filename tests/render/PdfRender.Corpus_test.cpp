@@ -31,7 +31,7 @@ void WalkFile(const std::filesystem::path& AFile, TCorpusWalkTally& ATally) {
   TRecordingDevice device;
   device.KeepLines = false;
   device.MarkedContent = true;
-  TPdfRenderer renderer(&device, document.GetPdfObjectManager(), std::make_shared<TFakeFontManager>());
+  TPdfRenderer renderer(&device, document.GetPdfObjectManager(), TestFontManager(document.GetPdfFontManager()));
   renderer.SetProgress(progress);
   for (int32_t page = 0; page < document.GetPageCount(); ++page) {
     errors = 0;

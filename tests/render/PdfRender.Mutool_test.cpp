@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int MutoolShards = 2;
+constexpr int MutoolShards = 6;
 
 // The copy without /Annots, written to standard output as hexadecimal digits.
 constexpr const char* StripAnnotsScript = R"(
@@ -154,6 +154,7 @@ std::vector<std::pair<size_t, size_t>> MatchGlyphs(const TPageGlyphs& A, const T
 struct TMutoolTally {
   int64_t Glyphs = 0, Agree = 0, UnicodeCompared = 0, UnicodeAgree = 0;
   int VerticalOurs = 0, VerticalMutool = 0;
+  bool RealFonts = false;
   std::vector<std::pair<int64_t, std::string>> PageDifferences;
 };
 
@@ -172,7 +173,8 @@ void CompareWithMutool(const std::string& ACopy, const std::string& AName, TMuto
   TPdfDocument document;
   if (!document.OpenDocument(UTF8ToString(ACopy), true)) return;
   TGlyphCollector collector;
-  TPdfRenderer renderer(&collector, document.GetPdfObjectManager(), std::make_shared<TFakeFontManager>());
+  ATally.RealFonts = HasRealFontLayer(document.GetPdfFontManager());
+  TPdfRenderer renderer(&collector, document.GetPdfObjectManager(), TestFontManager(document.GetPdfFontManager()));
   for (int32_t page = 0; page < document.GetPageCount() && static_cast<size_t>(page) < theirs.size(); ++page) {
     const size_t before = collector.Pages.size();
     RenderPdfPage(document, page, renderer, collector);
@@ -220,6 +222,14 @@ TEST_P(RendererMutool, corpus_glyph_positions_agree_with_mutool_trace) {
               static_cast<long long>(tally.UnicodeCompared));
   std::printf("vertical glyphs left out: ours %d, mutool %d\n", tally.VerticalOurs, tally.VerticalMutool);
   std::sort(tally.PageDifferences.rbegin(), tally.PageDifferences.rend());
+  // The font layer's test double reads widths only and takes codes for Unicode: the figures are
+  // held to their thresholds once the document's own font manager gives the fonts.
+  if (tally.RealFonts) {
+    EXPECT_GE(tally.Agree, tally.Glyphs * 98 / 100);
+    EXPECT_GE(tally.UnicodeAgree, tally.UnicodeCompared * 97 / 100);
+  } else {
+    std::printf("fonts: test double of the font layer, thresholds not applied\n");
+  }
   for (size_t i = 0; i < tally.PageDifferences.size() && i < 10; ++i)
     std::printf("  %lld differences: %s\n", static_cast<long long>(tally.PageDifferences[i].first),
                 tally.PageDifferences[i].second.c_str());

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.FontInterface.h"
@@ -174,5 +175,16 @@ class TFakeFontManager : public IFontManager {
     return fonts;
   }
 };
+
+// The document's font manager once the font layer stands behind it; until then (the plain
+// interface is the stand-in) the manager above.
+inline bool HasRealFontLayer(const std::shared_ptr<IFontManager>& AManager) {
+  return AManager && typeid(*AManager) != typeid(IFontManager);
+}
+
+inline std::shared_ptr<IFontManager> TestFontManager(const std::shared_ptr<IFontManager>& ADocumentManager) {
+  if (HasRealFontLayer(ADocumentManager)) return ADocumentManager;
+  return std::make_shared<TFakeFontManager>();
+}
 
 }  // namespace vl::test

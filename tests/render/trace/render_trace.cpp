@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   TPdfOutputDevice nothing;
   nothing.SetRenderImages(false);
   TPdfOutputDevice& device = null ? nothing : static_cast<TPdfOutputDevice&>(recorder);
-  TPdfRenderer renderer(&device, document.GetPdfObjectManager(), std::make_shared<test::TFakeFontManager>());
+  TPdfRenderer renderer(&device, document.GetPdfObjectManager(), test::TestFontManager(document.GetPdfFontManager()));
   auto progress = std::make_shared<TPdfProgressObject>();
   progress->SetOnError([](TObject*, const UnicodeString& AText) { std::printf("error event: %s\n", StringToUTF8(AText).c_str()); });
   renderer.SetProgress(progress);
