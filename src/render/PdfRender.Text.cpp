@@ -114,7 +114,7 @@ void TPdfRenderer::ShowText(TPSObjectWrapper& ACommand) {
     DoShowText(text);
   } catch (const std::exception& error) {
     throw Exception(Format(u"Fehler beim Anzeigen von Text (%s).", {BytesToWide(text)}) + u"\r\n" +
-                    UTF8ToString(error.what()));
+                    ExceptionMessage(error));
   }
 }
 

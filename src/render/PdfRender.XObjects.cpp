@@ -58,7 +58,7 @@ void TPdfRenderer::InitFonts(TPdfObjResourceDictionary* AResources, int32_t APag
     FFontResources = FPdfFontManager->AddFontResource(AResources, APageNumber, std::move(AInherited));
   } catch (const std::exception& error) {
     throw Exception(Format(u"Fehler beim Initialisieren der Schriftenliste (Seite %d).\r\nFehlermeldung: %s",
-                           {APageNumber, UTF8ToString(error.what())}));
+                           {APageNumber, ExceptionMessage(error)}));
   }
   FOutputDev->SetFontResources(FFontResources);
   if (FPdfFontManager->GetHasFontInstallError()) FHasFontInstallError = true;

@@ -138,6 +138,8 @@ void TPdfRenderer::Undefined(TPSObjectWrapper& ACommand) {
   FProgress->RaiseErrorEvent(Format(u"Unbekannter Postscript-Befehl: %s", {BytesToWide(ACommand.GetAsString())}));
 }
 
+static_assert(static_cast<size_t>(TPostScriptCommand::psMarkedContentPointProps) == 74, "one handler per kind");
+
 const std::array<TPdfRenderer::THandler, 75>& TPdfRenderer::DispatchTable() {
   using P = TPostScriptCommand;
   static const std::array<THandler, 75> table = [] {
