@@ -48,6 +48,18 @@ enum class TPdfAnnotationType : uint8_t {
   atProjection, atRichMedia, atRedact
 };
 
+// The subtype name compared without regard to letter case; atUnknown for any other name.
+inline TPdfAnnotationType GetAnnotationType(std::u16string_view ASubtype) {
+  static constexpr std::u16string_view Names[] = {
+      u"Text", u"Link", u"FreeText", u"Line", u"Square", u"Circle", u"PolyLine", u"Polygon", u"Highlight",
+      u"Underline", u"Squiggly", u"StrikeOut", u"Stamp", u"Caret", u"Ink", u"Popup", u"FileAttachment", u"Sound",
+      u"Movie", u"Widget", u"Screen", u"PrinterMark", u"TrapNet", u"Watermark", u"3D", u"Projection",
+      u"RichMedia", u"Redact"};
+  for (size_t i = 0; i < std::size(Names); ++i)
+    if (SameText(ASubtype, Names[i])) return static_cast<TPdfAnnotationType>(i + 1);
+  return TPdfAnnotationType::atUnknown;
+}
+
 enum class TPdfAnnotationFlag : uint8_t {
   afInvisible, afHidden, afPrint, afNoZoom, afNoRotate, afNoView, afReadOnly, afLocked, afToggleNoView,
   afLockedContents

@@ -156,6 +156,12 @@ class TPSGraphicState : public TPsGraphicStateBase {
   double GetPageHeight() const { return FPageHeight; }
   int32_t GetPageRotation() const { return FPageRotation; }
   const TCTM& GetTextMatrix() const { return FTextMatrix; }
+  const TCTM& GetTextlineMatrix() const { return FTextlineMatrix; }
+  // Puts back matrices kept from GetTextMatrix and GetTextlineMatrix.
+  void RestoreTextMatrices(const TCTM& ATextMatrix, const TCTM& ATextlineMatrix) {
+    SetTextMatrix(ATextlineMatrix);
+    FTextMatrix = ATextMatrix;
+  }
   double GetCurrentX() const { return FcurX; }
   void SetCurrentX(double Value) { FcurX = Value; }
   double GetCurrentY() const { return FcurY; }

@@ -25,6 +25,9 @@ class IFontOCR;
 class TFontOcrDataList;
 enum class TFontOCRMode;
 enum class TFontOcrResult;
+class TPdfDictionary;
+class TPdfObjResourceDictionary;
+class TPSObjectList;
 
 enum class TWritingMode : uint8_t { wmHorizontal, wmVertical };
 
@@ -44,6 +47,24 @@ class TUnicodeWithEntry {
 // How display codes turn back into Unicode text.
 enum class TCmapToUnicodeMapOption : uint8_t { umoReplaceNonUnicodeLigatures, umoReplaceAllLigatures };
 using TCmapToUnicodeMapOptions = TSet<TCmapToUnicodeMapOption>;
+
+// What the renderer reads of a Type 3 font: the glyph procedures by character code, the font
+// matrix, the glyph box and the resources of the procedures.
+class IType3Glyphs {
+ public:
+  virtual ~IType3Glyphs() = default;
+  virtual TCTM GetFontMatrix() = 0;
+  // Left, top, right, bottom in glyph space.
+  virtual TBounds GetBBox() = 0;
+  // The largest height the procedures declare with "d1", in glyph space.
+  virtual double GetMaxGlyphHeight() = 0;
+  virtual TPdfDictionary* GetResourceDict() = 0;
+  virtual bool GetResourcesInitialized() = 0;
+  virtual void SetResourcesInitialized(bool Value) = 0;
+  virtual bool HasGlyph(int32_t ACharcode) = 0;
+  // The parsed procedure of the code's glyph; nothing when the glyph has no procedure stream.
+  virtual TPSObjectList* GetGlyphProcedure(int32_t ACharcode) = 0;
+};
 
 // One font in use: what the renderer asks while it shows text (widths in thousandths of text
 // space), and the metrics and names the page model reads. Items compare fonts by identity.
@@ -133,6 +154,8 @@ class IFontItem {
   virtual void FontOCR() {}
   // The font subsystem's item object, or nothing for other implementations.
   virtual TPdfFontItem* GetPdfFontItem() { return nullptr; }
+  // Nothing for fonts that are not Type 3.
+  virtual IType3Glyphs* GetType3Glyphs() { return nullptr; }
 };
 
 // The fonts of one resource dictionary.
@@ -201,6 +224,15 @@ class IFontManager {
   virtual void SetOnFontsChanged(TNotifyEvent /*AProc*/) {}
   virtual void SetOnFontInstallEvent(TFontInstallEvent /*AProc*/) {}
   virtual void SetOnInstallFontOcrLanguageEvent(TInstallFontOcrLanguageEvent /*AProc*/) {}
+  // The fonts of a resource dictionary, with the inherited set behind them; APageNumber is 1-based.
+  virtual std::shared_ptr<IFonts> AddFontResource(TPdfObjResourceDictionary* /*AResources*/, int32_t /*APageNumber*/,
+                                                  std::shared_ptr<IFonts> AInheritedFonts) {
+    return AInheritedFonts;
+  }
+  // The standard font that stands in for a font the resources lack; made once per manager.
+  virtual std::shared_ptr<IFontItem> GetMissingFont() { return nullptr; }
+  // A font of the document could not be installed.
+  virtual bool GetHasFontInstallError() { return false; }
 };
 
 using TFontManagerFactory = std::function<std::shared_ptr<IFontManager>()>;

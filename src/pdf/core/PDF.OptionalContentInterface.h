@@ -23,6 +23,10 @@ class TPdfOptionalContent : public TPdfDictionary {
   }
   TApplicationUsage GetApplicationUsage() const { return FApplicationUsage; }
 
+  // False only for a group the default configuration switches off, or a membership dictionary
+  // whose groups and policy make it invisible.
+  bool IsOptionalContentVisible(TPdfBaseObject* AObject);
+
  private:
   TApplicationUsage FApplicationUsage = TApplicationUsage::auViewOC;
 };

@@ -1,0 +1,239 @@
+// The text state, text positioning and the glyph loop.
+#include <cmath>
+
+#include "platform/KV_SysExceptions.h"
+#include "platform/KV_SysUtils.h"
+#include "render/PDF.OutputDevice.h"
+#include "render/PS.GraphicState.h"
+#include "render/PS.TextCommands.h"
+#include "render/PdfRender.h"
+
+namespace vl {
+
+namespace {
+
+constexpr int32_t TextNoUnicode = 16777215;
+constexpr int32_t TextSkipGlyph = -1;
+
+}  // namespace
+
+void TPdfRenderer::BeginText(TPSObjectWrapper&) {
+  FGraphicState->SetTextMatrix(1, 0, 0, 1, 0, 0);
+  FFontChanged = true;
+  FOutputDev->BeginText(*FGraphicState);
+  FOutputDev->UpdateTextMat(*FGraphicState);
+  FOutputDev->UpdateTextPos(*FGraphicState);
+}
+
+void TPdfRenderer::EndText(TPSObjectWrapper&) {
+  if (!FOutputDev->IsSuppressedContent()) FOutputDev->EndText(*FGraphicState);
+}
+
+void TPdfRenderer::SetCharSpacing(TPSObjectWrapper& ACommand) {
+  FGraphicState->SetCharacterSpacing(static_cast<TPSCharacterSpacing&>(ACommand).GetCharacterSpacing());
+  FOutputDev->UpdateCharSpace(*FGraphicState);
+}
+
+void TPdfRenderer::SetWordSpacing(TPSObjectWrapper& ACommand) {
+  FGraphicState->SetWordSpacing(static_cast<TPSTextSetWordSpacing&>(ACommand).GetWordSpacing());
+  FOutputDev->UpdateWordSpace(*FGraphicState);
+}
+
+void TPdfRenderer::SetHorizScaling(TPSObjectWrapper& ACommand) {
+  FGraphicState->SetHorizScaling(static_cast<TPSTextSetScaling&>(ACommand).GetHorizontalScaling());
+  FOutputDev->UpdateHorizScaling(*FGraphicState);
+}
+
+void TPdfRenderer::SetTextLeading(TPSObjectWrapper& ACommand) {
+  FGraphicState->SetTextLeading(static_cast<TPSTextSetLeading&>(ACommand).GetTextLeading());
+}
+
+void TPdfRenderer::SetTextRise(TPSObjectWrapper& ACommand) {
+  FGraphicState->SetTextRise(static_cast<TPSTextSetRise&>(ACommand).GetTextRise());
+  FOutputDev->UpdateRise(*FGraphicState);
+}
+
+void TPdfRenderer::SetTextRender(TPSObjectWrapper& ACommand) {
+  const int32_t mode = static_cast<TPSTextSetRenderingMode&>(ACommand).GetTextRendering();
+  FGraphicState->SetTextRender(mode);
+  FOutputDev->UpdateTextRender(*FGraphicState);
+  if (mode == 1 || mode == 2 || mode == 5 || mode == 6) FOutputDev->UpdateFont(*FGraphicState);
+}
+
+void TPdfRenderer::SetFont(TPSObjectWrapper& ACommand) {
+  const auto& command = static_cast<TPSTextSetFont&>(ACommand);
+  const UnicodeString name = BytesToWide(command.GetFontName());
+  std::shared_ptr<IFontItem> font = FFontResources ? FFontResources->GetFontByName(name) : nullptr;
+  if (!font && FPdfFontManager) font = FPdfFontManager->GetMissingFont();
+  if (!font) return;
+  AddToLocalResources(u"Font", name);
+  FGraphicState->SetFont(std::move(font), command.GetFontSize());
+  FFontChanged = true;
+  FOutputDev->UpdateFont(*FGraphicState);
+}
+
+void TPdfRenderer::DoTextMove(double tx, double ty) {
+  FGraphicState->TextMoveTo(tx, ty);
+  FOutputDev->UpdateTextPos(*FGraphicState);
+}
+
+void TPdfRenderer::TextMove(TPSObjectWrapper& ACommand) {
+  const TPsPoint offset = static_cast<TPSTextMovePosition&>(ACommand).GetOffset();
+  DoTextMove(offset.X, offset.Y);
+}
+
+void TPdfRenderer::TextMoveSet(TPSObjectWrapper& ACommand) {
+  const TPsPoint offset = static_cast<TPSNextLineLeading&>(ACommand).GetOffset();
+  FGraphicState->SetTextLeading(-offset.Y);
+  DoTextMove(offset.X, offset.Y);
+}
+
+void TPdfRenderer::TextNextLine(TPSObjectWrapper&) { DoTextMove(0, -FGraphicState->GetTextLeading()); }
+
+void TPdfRenderer::SetTextMatrix(TPSObjectWrapper& ACommand) {
+  const auto& m = static_cast<TPSTextSetMatrix&>(ACommand);
+  FGraphicState->SetTextMatrix(m.GetValue(0), m.GetValue(1), m.GetValue(2), m.GetValue(3), m.GetValue(4), m.GetValue(5));
+  FOutputDev->UpdateTextMat(*FGraphicState);
+  FOutputDev->UpdateTextPos(*FGraphicState);
+  FFontChanged = true;
+}
+
+// Without a font the first font of the resources stands in at size 1.
+bool TPdfRenderer::EnsureFont(const char16_t* AMessage) {
+  if (FGraphicState->GetFont()) return false;
+  if (!FFontResources || FFontResources->GetCount() == 0) throw Exception(AMessage);
+  FGraphicState->SetFont(FFontResources->GetItem(0), 1);
+  return true;
+}
+
+void TPdfRenderer::ShowText(TPSObjectWrapper& ACommand) {
+  if (!FOutputDev->GetRenderText()) return;
+  const RawByteString& text = static_cast<TPSTextShowPosition&>(ACommand).GetText();
+  EnsureFont(u"Keine Schrift für Textanzeige definiert.");
+  try {
+    DoShowText(text);
+  } catch (const std::exception& error) {
+    throw Exception(Format(u"Fehler beim Anzeigen von Text (%s).", {BytesToWide(text)}) + u"\r\n" +
+                    ExceptionMessage(error));
+  }
+}
+
+void TPdfRenderer::MoveShowText(TPSObjectWrapper& ACommand) {
+  if (!FOutputDev->GetRenderText()) return;
+  DoTextMove(0, -FGraphicState->GetTextLeading());
+  if (FGraphicState->GetFont()) DoShowText(static_cast<TPSTextNextLine&>(ACommand).GetText());
+}
+
+void TPdfRenderer::MoveSetShowText(TPSObjectWrapper& ACommand) {
+  if (!FOutputDev->GetRenderText()) return;
+  const auto& command = static_cast<TPSTextNextLineShowSpacing&>(ACommand);
+  FGraphicState->SetWordSpacing(command.GetWordSpacing());
+  FGraphicState->SetCharacterSpacing(command.GetCharacterSpacing());
+  FGraphicState->TextMoveTo(0, -FGraphicState->GetTextLeading());
+  FOutputDev->UpdateWordSpace(*FGraphicState);
+  FOutputDev->UpdateCharSpace(*FGraphicState);
+  FOutputDev->UpdateTextPos(*FGraphicState);
+  if (FGraphicState->GetFont()) DoShowText(command.GetText());
+}
+
+void TPdfRenderer::ShowSpaceText(TPSObjectWrapper& ACommand) {
+  if (!FOutputDev->GetRenderText()) return;
+  if (EnsureFont(u"Keine Schrift für Textanzeige definiert (Show/Space).")) FFontChanged = true;
+  const bool horizontal = FGraphicState->GetFont()->GetWritingMode() == TWritingMode::wmHorizontal;
+  const double k = FGraphicState->GetFontSize() * 0.001 * (horizontal ? FGraphicState->GetHorizScaling() : 1.0);
+  const auto& command = static_cast<TPSTextExt&>(ACommand);
+  double tx = 0, ty = 0;
+  for (int32_t i = 0; i < command.GetCount(); ++i) {
+    const TPSTextItem& item = *command.GetItem(i);
+    if (item.GlyphOffset != 0) {
+      (horizontal ? tx : ty) = -item.GlyphOffset * k;
+      FGraphicState->TextShift(tx, ty);
+      FOutputDev->UpdateTextShift(*FGraphicState, item.GlyphOffset);
+    }
+    DoShowText(item.Text);
+  }
+}
+
+void TPdfRenderer::DoShowText(const RawByteString& S) {
+  if (FFontChanged) {
+    FOutputDev->UpdateFont(*FGraphicState);
+    FFontChanged = false;
+  }
+  std::shared_ptr<IFontItem> font = FGraphicState->GetFont();
+  if (!font) return;
+  if (font->GetFonttype() == TPdfFontType::ftType3) {
+    RenderType3Text(S, font);
+    return;
+  }
+  FOutputDev->BeginString(*FGraphicState);
+  try {
+    ShowGlyphs(S, *font);
+  } catch (...) {
+    FOutputDev->EndString(*FGraphicState);
+    throw;
+  }
+  FOutputDev->EndString(*FGraphicState);
+}
+
+// A glyph the font gives no Unicode for is not drawn but still takes its room, so the glyphs
+// after it stand where the PDF puts them.
+void TPdfRenderer::ShowGlyphs(const RawByteString& S, IFontItem& AFont) {
+  const double tc = FGraphicState->GetCharacterSpacing();
+  const bool vertical = AFont.GetWritingMode() == TWritingMode::wmVertical;
+  double rx = 0, ry = 0;
+  FGraphicState->TextTransformDelta(vertical ? FGraphicState->GetTextRise() : 0,
+                                    vertical ? 0 : FGraphicState->GetTextRise(), rx, ry);
+  const int32_t length = static_cast<int32_t>(S.size());
+  for (int32_t p = 1; p <= length;) {
+    const int32_t start = p;
+    int32_t code = 0, bytes = 0, unicode = 0;
+    double pdfWidth = 0, fontWidth = 0;
+    AFont.GetCharacterInfo(S, p, code, bytes, unicode, pdfWidth, fontWidth);
+    if (p <= start) p = start + 1;
+    std::shared_ptr<IFontItem> original;
+    if (unicode == TextNoUnicode) {
+      original = AFont.GetIsSystemFont() ? AFont.GetOriginalFont() : nullptr;
+      if (original) {
+        int32_t again = start;
+        original->GetCharacterInfo(S, again, code, bytes, unicode, pdfWidth, fontWidth);
+      } else {
+        unicode = TextSkipGlyph;
+      }
+    }
+    IFontItem& glyphFont = original ? *original : AFont;
+    if (unicode != TextSkipGlyph) {
+      if (FOutputDev->GetNeedsReverseMapping()) glyphFont.RememberUsedMapping(code, bytes, unicode, pdfWidth, fontWidth);
+      if (unicode == 32) glyphFont.SetSpaceCharInfo(code, bytes, pdfWidth, fontWidth);
+    }
+    const double tw = code == 32 && bytes == 1 ? FGraphicState->GetWordSpacing() : 0;
+    double sx = 0, sy = 0, v = 0;
+    if (vertical) {
+      const double s = std::fabs(FGraphicState->GetFontSize()) / 1000.0;
+      double w1y = 0, vx = 0, vy = 0, dx = 0, dy = 0;
+      glyphFont.GetVerticalDisplacement(code, w1y, vx, vy);
+      FGraphicState->TextTransformDelta(vx * s, vy * s, dx, dy);
+      sx = -dx / 2;
+      sy = -dy;
+      v = -w1y * s;
+    }
+    if (unicode != TextSkipGlyph && !FOutputDev->IsSuppressedContent()) {
+      const TCTM& tm = FGraphicState->GetTextMatrix();
+      const double x = tm[4] + sx + rx, y = tm[5] + sy + ry;
+      if (original) {
+        std::shared_ptr<IFontItem> current = FGraphicState->GetFont();
+        const double size = FGraphicState->GetFontSize();
+        FGraphicState->SetFont(original, size);
+        FOutputDev->DrawChar(*FGraphicState, x, y, code, bytes, unicode, static_cast<int32_t>(fontWidth));
+        FGraphicState->SetFont(current, size);
+      } else {
+        FOutputDev->DrawChar(*FGraphicState, x, y, code, bytes, unicode, static_cast<int32_t>(fontWidth));
+      }
+    }
+    if (vertical)
+      FGraphicState->TextShift(0, -(v + tc + tw));
+    else
+      FGraphicState->TextShift((pdfWidth * FGraphicState->GetFontSize() * 0.001 + tc + tw) * FGraphicState->GetHorizScaling(), 0);
+  }
+}
+
+}  // namespace vl

@@ -1,0 +1,312 @@
+#pragma once
+// The interpreter: executes a command list against an output device, keeping the graphics state
+// on the way. Forms, soft-mask groups and Type 3 glyph procedures run in child renderers.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "pdf/core/PDF.FontInterface.h"
+#include "pdf/core/PDF.Objects.h"
+#include "platform/KV_GraphicTypes.h"
+#include "platform/PdfTypes.h"
+#include "raster/RasterLib.h"
+#include "render/PS.CommandList.h"
+
+namespace vl {
+
+class IPdfProgress;
+class TBitmap32;
+class TPdfArray;
+class TPdfBaseObject;
+class TPdfDictionary;
+class TPdfImageParams;
+class TPdfObjectManager;
+class TPdfObjResourceDictionary;
+class TPdfOutputDevice;
+class TPdfReference;
+class TPdfResourceManager;
+class TPdfStream;
+class TPsCustomColorSpace;
+class TPSGraphicState;
+class TPsGraphicStateBase;
+class TPSPath;
+class TPSInLineImage;
+
+enum class TMarkedContentRenderMode : uint8_t { mcrUnknown, mcrAbort, mcrRender };
+
+// The identity unless the array holds exactly six numbers.
+void ConvertArrayObjToCTM(TPdfArray* AArray, TCTM& ACTM);
+// A value above 1 gives 1, below 0 gives 0.
+double AdjustRange(double AValue);
+// The "Matrix" of the soft mask's "G" stream, the identity without one.
+TCTM GetSoftmaskCTM(TPdfDictionary* ASoftMask);
+// One point array per subpath, curves flattened, in user space.
+TArrayOfArrayOfFloatPoint ConvertPsPathToFloatPointArray(const TPSPath& APath, const TCTM& ACTM);
+
+// The process-wide lock of page interpretation.
+std::recursive_mutex& RendererLock();
+
+class TPdfRenderer {
+ public:
+  // Child renderers (forms, soft-mask groups, Type 3 glyphs) nest at most this deep.
+  static constexpr int32_t MaxNestingDepth = 64;
+  static constexpr int32_t MaxImagesPerPage = 10000;
+
+  TPdfRenderer(TPdfOutputDevice* ADevice, TPdfObjectManager* APdfObjectManager,
+               std::shared_ptr<IFontManager> APdfFontManager);
+  ~TPdfRenderer();
+  TPdfRenderer(const TPdfRenderer&) = delete;
+  TPdfRenderer& operator=(const TPdfRenderer&) = delete;
+
+  void PaintContent(TPSObjectList* AContent, const TPdfRect& AMediaBox, const TPdfRect& ACropBox, int32_t Rotate,
+                    TPdfBaseObject* APageGroupObj);
+  void Display(TPSObjectList* AList);
+  void RenderAnnotation(TPdfBaseObject* AObj);
+  void RenderAnnotationAppearance(TPdfStream* AAppearance, const TCTM& ACTM);
+  void EndPage();
+  // Makes this new renderer a child of the given one.
+  void Assign(TPdfRenderer& AParent);
+  void AssignToParentRenderer(TPdfRenderer& AChild);
+  void SetInitialContentStreamGraphicState(const TPsGraphicStateBase& AState);
+  void SetTransparencyGroup(TPdfBaseObject* AGroup);
+  void DoSoftMask(TPdfDictionary* ASoftMask);
+  void InitFonts(TPdfObjResourceDictionary* AResources, int32_t APageNumber, std::shared_ptr<IFonts> AInherited);
+
+  // Resource lookup along the FParentResources chain.
+  TPdfBaseObject* GetResourceObj(const UnicodeString& AName, const UnicodeString& ACategory, bool AResolve);
+  TPdfReference* GetResourceObjRef(const UnicodeString& AName, const UnicodeString& ACategory);
+  TPdfBaseObject* GetColorSpaceResourceObj(const UnicodeString& AName);
+  TPdfDictionary* GetExtGStateResourceObj(const UnicodeString& AName);
+  TPdfBaseObject* GetShadingResourceObj(const UnicodeString& AName);
+  TPdfBaseObject* GetPatternResourceObj(const UnicodeString& AName);
+  TPdfStream* GetXObjectResourceObj(const UnicodeString& AName);
+  TPdfBaseObject* GetPropertiesResourceObj(const UnicodeString& AName);
+  void AddToLocalResources(const UnicodeString& ACategory, UnicodeString AName);
+  static void CopyLocalUsedResourcesToLocalResourceDict(const std::set<UnicodeString>& AUsed,
+                                                        TPdfObjResourceDictionary* ASource, TPdfDictionary* ADest);
+  TPdfRect GetBoundsFromXObject(TPdfStream* AStream);
+  TBounds GetTransformedBoundsRect();
+
+  TPSGraphicState* GetGraphicState() const { return FGraphicState.get(); }
+  TPdfOutputDevice* GetOutputDev() const { return FOutputDev; }
+  void SetOutputDev(TPdfOutputDevice* Value) { FOutputDev = Value; }
+  TPdfObjResourceDictionary* GetResources() const { return FResources; }
+  void SetResources(TPdfObjResourceDictionary* Value) { FResources = Value; }
+  const std::shared_ptr<IFonts>& GetFontResources() const { return FFontResources; }
+  void SetFontResources(std::shared_ptr<IFonts> Value) { FFontResources = std::move(Value); }
+  TPdfResourceManager* GetPdfResourceManager() const { return FPdfResourceManager; }
+  void SetPdfResourceManager(TPdfResourceManager* Value) { FPdfResourceManager = Value; }
+  const std::shared_ptr<IPdfProgress>& GetProgress() const { return FProgress; }
+  void SetProgress(std::shared_ptr<IPdfProgress> Value) { FProgress = std::move(Value); }
+  double GetScaleX() const { return FScaleX; }
+  void SetScaleX(double Value) { FScaleX = Value; }
+  double GetScaleY() const { return FScaleY; }
+  void SetScaleY(double Value) { FScaleY = Value; }
+  const TPdfRect& GetPageClipRect() const { return FPageClipRect; }
+  void SetPageClipRect(const TPdfRect& Value) { FPageClipRect = Value; }
+  bool GetApplySelectionRect() const { return FApplySelectionRect; }
+  void SetApplySelectionRect(bool Value) { FApplySelectionRect = Value; }
+  int32_t GetPageRotation() const { return FPageRotation; }
+  int32_t GetImageOnSideCounter() const { return FImageOnSideCounter; }
+  int32_t GetIgnoreUndef() const { return FIgnoreUndef; }
+  bool GetCancelOnMaxImageCount() const { return FCancelOnMaxImageCount; }
+  void SetCancelOnMaxImageCount(bool Value) { FCancelOnMaxImageCount = Value; }
+  int32_t GetImageResolution() const { return FImageResolution; }
+  void SetImageResolution(int32_t Value) { FImageResolution = Value; }
+  bool GetHasFontInstallError() const { return FHasFontInstallError; }
+  const std::set<UnicodeString>& GetUsedLocalResources() const { return FUsedLocalResources; }
+  const TCTM& GetBaseMatrix() const { return FBaseMatrix; }
+  void SetOnUpdateDisplay(std::function<void(TPdfRenderer&)> Value) { FOnUpdateDisplay = std::move(Value); }
+  void SetProgressiveDisplay(bool Value) { FProgressiveDisplay = Value; }
+  TMarkedContentRenderMode GetMarkedContentRenderMode();
+
+ private:
+  using THandler = void (TPdfRenderer::*)(TPSObjectWrapper&);
+  static const std::array<THandler, 75>& DispatchTable();
+  void Execute(TPSObjectWrapper& ACommand);
+  bool ReportProgress(int32_t AIndex, int32_t ACount);
+  void CloseOpenMarkedContent();
+  bool EnterLock(std::unique_lock<std::recursive_mutex>& ALock);
+  void SetUpPage(const TPdfRect& AMediaBox, const TPdfRect& ACropBox, int32_t Rotate);
+  bool AdaptPageTransparency(TPdfDictionary* AGroup);
+  // True when the run may go one level deeper; else reports the skipped run.
+  bool CheckNestingDepth();
+
+  // Graphics state.
+  void GraphicStateSave();
+  void GraphicStateRestore();
+  void SaveInitalContentGraphicState();
+  void RestoreInitialContentGraphicState();
+  void RegisterExtendedGraphicState();
+  void ConcatCTM(TPSObjectWrapper& ACommand);
+  void SetDash(TPSObjectWrapper& ACommand);
+  void SetFlatness(TPSObjectWrapper& ACommand);
+  void SetLineJoin(TPSObjectWrapper& ACommand);
+  void SetLineCap(TPSObjectWrapper& ACommand);
+  void SetMiterLimit(TPSObjectWrapper& ACommand);
+  void SetLineWidth(TPSObjectWrapper& ACommand);
+  void SetRenderIntent(TPSObjectWrapper& ACommand);
+  void SetExtGraphicState(TPSObjectWrapper& ACommand);
+  void SaveCommand(TPSObjectWrapper&) { GraphicStateSave(); }
+  void RestoreCommand(TPSObjectWrapper&) { GraphicStateRestore(); }
+  void ApplyExtGStateLines(TPdfDictionary& AExtGState);
+  void ApplyExtGStateOverprint(TPdfDictionary& AExtGState);
+  void ApplyExtGStateFunctions(TPdfDictionary& AExtGState);
+  void ApplyExtGStateTransparency(TPdfDictionary& AExtGState);
+  void ApplyExtGStateSoftMask(TPdfDictionary& AExtGState);
+
+  // Paths.
+  void MoveTo(TPSObjectWrapper& ACommand);
+  void LineTo(TPSObjectWrapper& ACommand);
+  void CurveTo(TPSObjectWrapper& ACommand);
+  void CurveTo1(TPSObjectWrapper& ACommand);
+  void CurveTo2(TPSObjectWrapper& ACommand);
+  void ClosePath(TPSObjectWrapper& ACommand);
+  void Rectangle(TPSObjectWrapper& ACommand);
+  void EndPath(TPSObjectWrapper& ACommand);
+  void Stroke(TPSObjectWrapper& ACommand);
+  void CloseStroke(TPSObjectWrapper& ACommand);
+  void Fill(TPSObjectWrapper& ACommand);
+  void EOFill(TPSObjectWrapper& ACommand);
+  void FillStroke(TPSObjectWrapper& ACommand);
+  void EOFillStroke(TPSObjectWrapper& ACommand);
+  void CloseFillStroke(TPSObjectWrapper& ACommand);
+  void CloseEOFillStroke(TPSObjectWrapper& ACommand);
+  void Clip(TPSObjectWrapper& ACommand);
+  void EOClip(TPSObjectWrapper& ACommand);
+  void ShFill(TPSObjectWrapper& ACommand);
+  void PaintPath(bool AFill, bool AStroke, bool AEvenOdd, bool AClose);
+  void PaintFill(bool AEvenOdd);
+  void PaintStroke();
+  void DoEndPath();
+  bool BeginFillStrokeTransparencyGroup();
+  void EndFillStrokeTransparencyGroup();
+  void SetFillAlphaAndBlend(double AAlpha, TPdfBlendMode ABlendMode);
+  void DoPatternFill(bool AEvenOdd);
+  void DoPatternStroke();
+  void DoRenderShading(TPsCustomShading* AShading, const TBounds& ABounds, const UnicodeString& AName);
+  TBounds GetShadingBounds(TPsCustomShading* AShading, TPdfBaseObject* AShadingObj);
+
+  // Text.
+  void BeginText(TPSObjectWrapper& ACommand);
+  void EndText(TPSObjectWrapper& ACommand);
+  void SetCharSpacing(TPSObjectWrapper& ACommand);
+  void SetWordSpacing(TPSObjectWrapper& ACommand);
+  void SetHorizScaling(TPSObjectWrapper& ACommand);
+  void SetTextLeading(TPSObjectWrapper& ACommand);
+  void SetFont(TPSObjectWrapper& ACommand);
+  void SetTextRender(TPSObjectWrapper& ACommand);
+  void SetTextRise(TPSObjectWrapper& ACommand);
+  void TextMove(TPSObjectWrapper& ACommand);
+  void TextMoveSet(TPSObjectWrapper& ACommand);
+  void SetTextMatrix(TPSObjectWrapper& ACommand);
+  void TextNextLine(TPSObjectWrapper& ACommand);
+  void ShowText(TPSObjectWrapper& ACommand);
+  void MoveShowText(TPSObjectWrapper& ACommand);
+  void MoveSetShowText(TPSObjectWrapper& ACommand);
+  void ShowSpaceText(TPSObjectWrapper& ACommand);
+  void DoTextMove(double tx, double ty);
+  bool EnsureFont(const char16_t* AMessage);
+  void DoShowText(const RawByteString& S);
+  void ShowGlyphs(const RawByteString& S, IFontItem& AFont);
+  void RenderType3Text(const RawByteString& S, const std::shared_ptr<IFontItem>& AFont);
+  void RenderType3Glyph(TPSObjectList* AList, TPdfDictionary* AResources, const TCTM& AGlyphMatrix,
+                        const TBounds& ABox);
+
+  // Colour.
+  void SetFillGray(TPSObjectWrapper& ACommand);
+  void SetStrokeGray(TPSObjectWrapper& ACommand);
+  void SetFillRGBColor(TPSObjectWrapper& ACommand);
+  void SetStrokeRGBColor(TPSObjectWrapper& ACommand);
+  void SetFillCMYKColor(TPSObjectWrapper& ACommand);
+  void SetStrokeCMYKColor(TPSObjectWrapper& ACommand);
+  void SetFillColorSpace(TPSObjectWrapper& ACommand);
+  void SetStrokeColorSpace(TPSObjectWrapper& ACommand);
+  void SetFillColor(TPSObjectWrapper& ACommand);
+  void SetStrokeColor(TPSObjectWrapper& ACommand);
+  void SetICCColorSpace(TPSObjectWrapper& ACommand);
+  void SetDeviceColor(bool AStroke, TPsColorSpaceType AType, std::initializer_list<double> AComponents);
+  void SetColorSpaceByName(bool AStroke, const RawByteString& AOperand);
+  void StoreColor(bool AStroke, const TPsColor& AColor);
+
+  // Marked content and compatibility sections.
+  void MarkedContentPoint(TPSObjectWrapper& ACommand);
+  void MarkedContentPointProps(TPSObjectWrapper& ACommand);
+  void BeginMarkedContentSequence(TPSObjectWrapper& ACommand);
+  void BeginMarkedContentSequenceProps(TPSObjectWrapper& ACommand);
+  void EndMarkedContent(TPSObjectWrapper& ACommand);
+  void BeginIgnoreUndef(TPSObjectWrapper& ACommand);
+  void EndIgnoreUndef(TPSObjectWrapper& ACommand);
+  void Type3Metrics(TPSObjectWrapper&) {}
+  void Undefined(TPSObjectWrapper& ACommand);
+  bool IsContentDisabled(TPdfBaseObject* AOptionalContent);
+  void OpenMarkedContent(bool ASent) { FMarkedContentSent.push_back(ASent); }
+
+  // External objects and forms.
+  void InvokeXObject(TPSObjectWrapper& ACommand);
+  bool IsExecuting(const TPdfObjectID& AID) const;
+  void DrawXObject(const UnicodeString& AName, TPdfStream& AStream, TPdfReference* AReference);
+  void doForm(TPdfStream& AForm);
+  void doForm1(TPdfStream& AForm, TPdfArray* AMatrix, TPdfArray* ABBox);
+  void DoForm1(TPSObjectList& AList, TPdfDictionary* AResources, TPdfArray* AMatrix, TPdfArray* ABBox,
+               TPdfDictionary* AGroup, TPdfDictionary* AOC, TPdfDictionary* APieceInfo);
+  void RenderFormToImage(TPdfStream& AForm);
+  void DoRenderPostscript(TPSObjectList* AList, TPdfDictionary* AResources, const TCTM& AMatrix,
+                          const std::array<double, 4>& ARect, bool AClip);
+  void ClipToRectangle(TPSGraphicState& AState, double x0, double y0, double x1, double y1);
+  void ResetGroupCompositing(TPdfRenderer& AChild);
+
+  // Images.
+  void InlineImage(TPSObjectWrapper& ACommand);
+  void doImage(const UnicodeString& AName, TPdfStream& AStream);
+  void RenderImage(TPdfStream& AStream, int32_t AWidth, int32_t AHeight, int32_t ABits,
+                   TPsCustomColorSpace* AColorSpace, TMaskType AMaskType, bool AInterpolate, bool AIsInline,
+                   const UnicodeString& AName, TPsRenderingIntent AIntent);
+  void DrawImage(TPdfStream& AStream, int32_t AWidth, int32_t AHeight, int32_t ABits, TPsCustomColorSpace* AColorSpace,
+                 TMaskType AMaskType, bool AInterpolate, bool AIsInline, const UnicodeString& AName,
+                 TPsRenderingIntent AIntent);
+  void FillImageParams(TPdfImageParams& AParams, TPdfStream& AStream, int32_t AWidth, int32_t AHeight,
+                       TMaskType AMaskType, bool AInterpolate, const UnicodeString& AName, TPsRenderingIntent AIntent);
+  // Decodes the explicit or soft mask; a mask without size turns the kind into mtNoMask.
+  void FillMask(TPdfStream& AStream, TMaskType& AMaskType, int32_t& ABits, TBitmap32& AMask);
+  void DoUpdateDisplay();
+
+  int32_t FImageResolution = 100;
+  std::unique_ptr<TPSGraphicState> FGraphicState;
+  std::unique_ptr<TPsGraphicStateBase> FInitialContentStreamGraphicState;
+  bool FFontChanged = false;
+  int32_t FIgnoreUndef = 0;
+  TPdfOutputDevice* FOutputDev;
+  TPdfObjResourceDictionary* FResources = nullptr;
+  std::shared_ptr<IFonts> FFontResources;
+  TPdfPaintOptions FPaintOptions{TPdfPaintOption::paShowWidgets};
+  TCTM FBaseMatrix{1, 0, 0, 1, 0, 0};
+  double FScaleX = 1.0;
+  double FScaleY = 1.0;
+  TPdfRect FPageClipRect;
+  bool FApplySelectionRect = false;
+  TFloatPoint FMediaBoxOffset{0, 0};
+  int32_t FPageRotation = 0;
+  bool FProgressiveDisplay = false;
+  std::shared_ptr<IPdfProgress> FProgress;
+  bool FForceProgress = true;
+  int32_t FImageOnSideCounter = 0;
+  bool FCancelOnMaxImageCount = true;
+  TPdfObjectManager* FPdfObjectManager;
+  std::shared_ptr<IFontManager> FPdfFontManager;
+  TPdfResourceManager* FPdfResourceManager = nullptr;
+  std::set<UnicodeString> FUsedLocalResources;
+  std::function<void(TPdfRenderer&)> FOnUpdateDisplay;
+  TMarkedContentRenderMode FMarkedContentRenderMode = TMarkedContentRenderMode::mcrUnknown;
+  // One flag per open sequence of this run: whether its opening operator sent a Begin.
+  std::vector<bool> FMarkedContentSent;
+  std::vector<TPdfObjectID>* FFormExecutionStack = nullptr;
+  int32_t FRenderType3Char = 0;
+  bool FHasFontInstallError = false;
+  int32_t FNestingDepth = 0;
+};
+
+}  // namespace vl

@@ -1,0 +1,214 @@
+// The image road, the codec choice, resampling and masks, with a test codec that paints one colour.
+#include <gtest/gtest.h>
+
+#include "pdf/core/PDF.Stream.h"
+#include "raster/RasterLib.h"
+#include "render/PDF.ImageCodec.h"
+#include "render/PDF.ImageRenderer.h"
+#include "render/RenderFixture.h"
+
+namespace vl::test {
+namespace {
+
+// What the last test codec saw.
+struct TCodecRecord {
+  std::vector<TStreamFilter> Filters;
+  TStreamFilter Registered = TStreamFilter::sfUnknown;
+  int Decoded = 0;
+};
+
+TCodecRecord& CodecRecord() {
+  static TCodecRecord record;
+  return record;
+}
+
+template <TStreamFilter Filter>
+class TOneColourCodec : public TPdfCustomImageCodec {
+ protected:
+  bool DoDecodeImage() override {
+    TCodecRecord& record = CodecRecord();
+    record.Filters.clear();
+    TPdfStreamFilterList* filters = FPdfStream->GetFilterList();
+    for (int32_t i = 0; filters && i < filters->GetCount(); ++i) record.Filters.push_back(filters->GetFilter(i)->GetFilterType());
+    record.Registered = Filter;
+    ++record.Decoded;
+    FBitmap->Clear(0xFF336699u);
+    return true;
+  }
+};
+
+class ImageRoad : public TRenderFixture {
+ protected:
+  void SetUp() override {
+    TRenderFixture::SetUp();
+    CodecRecord() = {};
+    RegisterImageCodec(TStreamFilter::sfFlate, CreateImageCodec<TOneColourCodec<TStreamFilter::sfFlate>>);
+    device.SetSupportsRotation(true);
+  }
+  void TearDown() override {
+    UnregisterImageCodec(TStreamFilter::sfFlate);
+    UnregisterImageCodec(TStreamFilter::sfJBig2);
+  }
+
+  static std::string Image(const std::string& AEntries) {
+    return StreamObject("/Type /XObject /Subtype /Image /ColorSpace /DeviceRGB /BitsPerComponent 8 " + AEntries, "xyz");
+  }
+
+  // Draws the image XObject under the matrix.
+  std::string DrawImage(const std::string& AEntries, const std::string& AMatrix = "10 0 0 10 0 0",
+                        const std::vector<std::string>& AMore = {}) {
+    std::vector<std::string> objects = {Image(AEntries)};
+    objects.insert(objects.end(), AMore.begin(), AMore.end());
+    return Render("q " + AMatrix + " cm /I Do Q", "<< /XObject << /I 5 0 R >> >>", objects);
+  }
+};
+
+TEST_F(ImageRoad, width_zero_draws_nothing_and_W_stands_for_Width) {
+  ASSERT_EQ(DrawImage("/Width 0 /Height 20"), "");
+  EXPECT_EQ(Count("DrawBitmap"), 0u);
+  device.Lines.clear();
+  ASSERT_EQ(DrawImage("/W 20 /H 20"), "");
+  ASSERT_EQ(Count("DrawBitmap"), 1u);
+  EXPECT_EQ(device.With("DrawBitmap")[0].rfind("DrawBitmap 20x20 mask 0 method 0", 0), 0u) << device.With("DrawBitmap")[0];
+  EXPECT_EQ(renderer->GetImageOnSideCounter(), 1);
+  EXPECT_EQ(Count("EndPage images 1"), 1u);
+}
+
+TEST_F(ImageRoad, the_mask_kind) {
+  const std::string mask = StreamObject("/Subtype /Image /Width 20 /Height 20 /ColorSpace /DeviceGray /BitsPerComponent 8", "m");
+  struct TCase {
+    std::string Entries;
+    int Kind;
+  };
+  for (const TCase& c : {TCase{"/SMask 6 0 R /Mask 6 0 R", 4}, TCase{"/Mask 6 0 R", 2}, TCase{"/Mask [0 1 0 1 0 1]", 3},
+                         TCase{"/ImageMask true /SMask 6 0 R", 1}}) {
+    device.Lines.clear();
+    ASSERT_EQ(DrawImage("/Width 20 /Height 20 " + c.Entries, "10 0 0 10 0 0", {mask}), "");
+    ASSERT_EQ(Count("DrawBitmap"), 1u) << c.Entries;
+    EXPECT_NE(device.With("DrawBitmap")[0].find(" mask " + std::to_string(c.Kind) + " "), std::string::npos)
+        << c.Entries << ": " << device.With("DrawBitmap")[0];
+  }
+}
+
+TEST_F(ImageRoad, a_soft_mask_without_width_leaves_the_image_unmasked) {
+  const std::string mask = StreamObject("/Subtype /Image /Width 0 /Height 20 /ColorSpace /DeviceGray /BitsPerComponent 8", "m");
+  ASSERT_EQ(DrawImage("/Width 20 /Height 20 /SMask 6 0 R", "10 0 0 10 0 0", {mask}), "");
+  ASSERT_EQ(Count("DrawBitmap"), 1u);
+  EXPECT_NE(device.With("DrawBitmap")[0].find(" mask 0 "), std::string::npos) << device.With("DrawBitmap")[0];
+}
+
+TEST_F(ImageRoad, small_images_are_decoded_at_once_on_a_delaying_device) {
+  device.SetDelayedImageRendering(true);
+  ASSERT_EQ(DrawImage("/Width 8 /Height 7"), "");
+  EXPECT_EQ(device.With("DrawBitmap")[0].rfind("DrawBitmap 40x35 mask 0 method 0", 0), 0u) << device.With("DrawBitmap")[0];
+  device.Lines.clear();
+  ASSERT_EQ(DrawImage("/Width 8 /Height 8"), "");
+  EXPECT_EQ(device.With("DrawBitmap")[0].rfind("DrawBitmap none mask 0 method 1", 0), 0u) << device.With("DrawBitmap")[0];
+  EXPECT_EQ(CodecRecord().Decoded, 1);
+}
+
+TEST_F(ImageRoad, the_image_intent_wins_over_the_graphics_state) {
+  ASSERT_EQ(DrawImage("/Width 20 /Height 20 /Intent /Saturation"), "");
+  const int saturation = static_cast<int>(TPsRenderingIntent::riSaturation);
+  EXPECT_NE(device.With("DrawBitmap")[0].find(" intent " + std::to_string(saturation) + " "), std::string::npos);
+}
+
+TEST_F(ImageRoad, images_beyond_ten_thousand_are_skipped_with_one_message) {
+  std::vector<std::string> statuses;
+  progress->SetOnStatusDetail([&](TObject*, const UnicodeString& AText) {
+    if (AText == u"Export von Bildern wird für aktuelle Seite abgebrochen") statuses.push_back(StringToUTF8(AText));
+  });
+  std::string content;
+  for (int i = 0; i < TPdfRenderer::MaxImagesPerPage + 2; ++i) content += "/I Do\n";
+  ASSERT_EQ(Render(content, "<< /XObject << /I 5 0 R >> >>", {Image("/Width 16 /Height 16")}), "");
+  EXPECT_EQ(Count("DrawBitmap"), static_cast<size_t>(TPdfRenderer::MaxImagesPerPage));
+  EXPECT_EQ(statuses.size(), 1u);
+  EXPECT_EQ(CodecRecord().Decoded, 1);  // the decoded bitmap is cached
+}
+
+TEST_F(ImageRoad, inline_image_filters_run_in_the_written_order) {
+  ASSERT_EQ(Render("q 10 0 0 10 0 0 cm BI /W 20 /H 20 /CS /RGB /BPC 8 /F [/A85 /RL] ID abc EI Q"), "");
+  ASSERT_EQ(Count("DrawBitmap"), 1u);
+  EXPECT_EQ(CodecRecord().Filters, (std::vector<TStreamFilter>{TStreamFilter::sfASCII85, TStreamFilter::sfRunLength}));
+}
+
+TEST_F(ImageRoad, an_icc_based_inline_image_draws_nothing_and_reports_nothing) {
+  const std::string profile = StreamObject("/N 3", "profile");
+  ASSERT_EQ(Render("BI /W 20 /H 20 /CS /C /BPC 8 ID abc EI", "<< /ColorSpace << /C [/ICCBased 5 0 R] >> >>", {profile}), "");
+  EXPECT_EQ(Count("DrawBitmap"), 0u);
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ImageRoad, the_codec_is_chosen_by_the_filters) {
+  RegisterImageCodec(TStreamFilter::sfJBig2, CreateImageCodec<TOneColourCodec<TStreamFilter::sfJBig2>>);
+  ASSERT_EQ(DrawImage("/Width 20 /Height 20 /Filter [/JBIG2Decode /DCTDecode]"), "");
+  EXPECT_EQ(CodecRecord().Registered, TStreamFilter::sfJBig2);
+  ASSERT_EQ(DrawImage("/Width 20 /Height 20 /Filter /LZWDecode"), "");
+  EXPECT_EQ(CodecRecord().Registered, TStreamFilter::sfFlate);
+  device.Lines.clear();
+  ASSERT_EQ(DrawImage("/Width 20 /Height 20 /Filter /DCTDecode"), "");
+  EXPECT_EQ(Count("DrawBitmap"), 0u);
+  EXPECT_EQ(errors, (std::vector<std::string>{"Nicht unterstützte Methode für Dekodierung von Bildern (Filtername: \"DCT\")"}));
+}
+
+TEST_F(ImageRoad, extreme_proportions_are_resampled_to_the_device_size) {
+  ASSERT_EQ(DrawImage("/Width 20 /Height 25000", "20 0 0 250 0 0"), "");
+  EXPECT_EQ(device.With("DrawBitmap")[0].rfind("DrawBitmap 21x251 ", 0), 0u) << device.With("DrawBitmap")[0];
+  device.Lines.clear();
+  ASSERT_EQ(DrawImage("/Width 20 /Height 20000", "20 0 0 250 0 0"), "");
+  EXPECT_EQ(device.With("DrawBitmap")[0].rfind("DrawBitmap 20x20000 ", 0), 0u) << device.With("DrawBitmap")[0];
+}
+
+TEST_F(ImageRoad, small_images_grow_fivefold_with_their_dpi) {
+  ASSERT_EQ(DrawImage("/Width 15 /Height 100"), "");
+  const std::string line = device.With("DrawBitmap")[0];
+  EXPECT_EQ(line.rfind("DrawBitmap 75x500 ", 0), 0u) << line;
+  EXPECT_NE(line.find(" dpi 360 "), std::string::npos) << line;
+}
+
+TEST_F(ImageRoad, an_explicit_mask_larger_than_the_image_enlarges_it) {
+  const std::string mask = StreamObject("/Subtype /Image /Width 200 /Height 200 /ImageMask true", "m");
+  ASSERT_EQ(DrawImage("/Width 100 /Height 100 /Mask 6 0 R", "10 0 0 10 0 0", {mask}), "");
+  const std::string line = device.With("DrawBitmap")[0];
+  EXPECT_EQ(line.rfind("DrawBitmap 200x200 mask 2 ", 0), 0u) << line;
+  EXPECT_NE(line.find(" source 200x200 "), std::string::npos) << line;
+}
+
+TEST_F(ImageRoad, a_huge_image_is_refused_before_anything_is_allocated) {
+  ASSERT_EQ(DrawImage("/Width 70000 /Height 70000"), "");
+  EXPECT_EQ(Count("DrawBitmap"), 0u);
+  EXPECT_EQ(errors, (std::vector<std::string>{"Bild konnte nicht erzeugt werden (70000 x 70000 Pixel)."}));
+}
+
+TEST(ImageCodecs, filter_names_and_the_error_image) {
+  EXPECT_EQ(StreamFilterToString(TStreamFilter::sfUnknown), u"Unbekannt");
+  EXPECT_EQ(StreamFilterToString(static_cast<TStreamFilter>(11)), u"Unbekannt");
+  EXPECT_EQ(StreamFilterToString(TStreamFilter::sfCrypt), u"Crypt");
+  EXPECT_EQ(StreamFilterToString(TStreamFilter::sfJBig2), u"JBig2");
+  TOneColourCodec<TStreamFilter::sfFlate> codec;
+  std::vector<UnicodeString> messages;
+  codec.FProgress->SetOnError([&](TObject*, const UnicodeString& AText) { messages.push_back(AText); });
+  TBitmap32 bitmap;
+  bitmap.SetSize(1, 1);
+  codec.FBitmap = &bitmap;
+  codec.ShowErrorImage(TStreamFilter::sfFlate, u"");
+  EXPECT_EQ(*bitmap.GetPixelPtr(0, 0), 0xFFFF0000u);
+  EXPECT_TRUE(messages.empty());
+  bitmap.SetSize(5, 5);
+  codec.ShowErrorImage(TStreamFilter::sfFlate, u"kaputt");
+  EXPECT_EQ(*bitmap.GetPixelPtr(1, 2), 0xFFFFFFFFu);
+  EXPECT_EQ(*bitmap.GetPixelPtr(2, 2), 0xFFFF0000u);
+  EXPECT_EQ(messages, (std::vector<UnicodeString>{u"Flate-Dekoding Fehler: kaputt"}));
+}
+
+TEST(ImageMasking, a_stencil_without_black_ends_opaque) {
+  TPdfImageRenderer renderer(nullptr, nullptr, nullptr, false, nullptr);
+  TBitmap32 bitmap;
+  bitmap.SetSize(2, 2);
+  bitmap.Clear(0x00FFFFFFu);
+  renderer.DoStencilMasking(bitmap);
+  EXPECT_EQ(*bitmap.GetPixelPtr(1, 1), 0xFFFFFFFFu);
+}
+
+}  // namespace
+}  // namespace vl::test

@@ -1,0 +1,241 @@
+// Glyph positions and Unicode values of the corpus against mutool trace, both reading a copy of
+// each file without its annotations.
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <future>
+#include <map>
+#include <unordered_map>
+
+#include "TestSupport.h"
+#include "platform/KV_Utils.h"
+#include "render/RecordingDevice.h"
+#include "render/RenderPage.h"
+#include "render/TestFonts.h"
+
+namespace vl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int MutoolShards = 6;
+
+// The copy without /Annots, written to standard output as hexadecimal digits.
+constexpr const char* StripAnnotsScript = R"(
+import sys, io, pikepdf
+try:
+    pdf = pikepdf.open(sys.argv[1])
+    for page in pdf.pages:
+        if '/Annots' in page.obj:
+            del page.obj.Annots
+    out = io.BytesIO()
+    pdf.save(out)
+    sys.stdout.write(out.getvalue().hex())
+except Exception:
+    pass
+)";
+
+struct TGlyph {
+  int64_t X = 0;
+  int64_t Y = 0;
+  int32_t Unicode = -1;  // mutool: the one character, or -1 when it is not one character
+  bool operator==(const TGlyph& B) const { return X == B.X && Y == B.Y; }
+};
+
+using TPageGlyphs = std::vector<TGlyph>;
+
+int64_t MutoolRound(double AValue) { return std::llround(AValue * 100); }
+
+// Every DrawChar of horizontal text, in device space; vertical glyphs are counted apart.
+class TGlyphCollector : public TPdfOutputDevice {
+ public:
+  std::vector<TPageGlyphs> Pages;
+  int Vertical = 0;
+
+  TGlyphCollector() { RenderType3Options = {TRenderType3Option::roRenderAsText}; }
+  void BeginPage(TPSGraphicState&, const TBounds&, int32_t, double, double) override { Pages.emplace_back(); }
+  void DrawChar(TPSGraphicState& S, double X, double Y, int32_t, int32_t, int32_t AUnicode, int32_t) override {
+    if (S.GetFont() && S.GetFont()->GetWritingMode() == TWritingMode::wmVertical) {
+      ++Vertical;
+      return;
+    }
+    double x = 0, y = 0;
+    S.Transform(X, Y, x, y);
+    if (!Pages.empty()) Pages.back().push_back({MutoolRound(x), MutoolRound(y), AUnicode});
+  }
+};
+
+int32_t MutoolSingleCharacter(const char* AUtf8) {
+  const UnicodeString text = UTF8ToString(AUtf8);
+  if (text.size() == 1) return text[0];
+  if (text.size() == 2 && text[0] >= 0xD800 && text[0] < 0xDC00) return 0x10000 + ((text[0] - 0xD800) << 10) + (text[1] - 0xDC00);
+  return -1;
+}
+
+std::vector<TPageGlyphs> MutoolGlyphs(const std::string& AXml, int& AVertical) {
+  std::vector<TPageGlyphs> pages;
+  pugi::xml_document xml;
+  if (!xml.load_buffer(AXml.data(), AXml.size())) return pages;
+  static const std::vector<std::string> textElements = {"fill_text", "stroke_text", "clip_text", "clip_stroke_text",
+                                                         "ignore_text"};
+  for (pugi::xpath_node pageNode : xml.select_nodes("//page")) {
+    const pugi::xml_node page = pageNode.node();
+    TPageGlyphs& glyphs = pages.emplace_back();
+    for (pugi::xpath_node found : page.select_nodes(".//*")) {
+      const pugi::xml_node text = found.node();
+      if (std::find(textElements.begin(), textElements.end(), text.name()) == textElements.end()) continue;
+      double m[6] = {1, 0, 0, 1, 0, 0};
+      std::sscanf(text.attribute("transform").value(), "%lf %lf %lf %lf %lf %lf", &m[0], &m[1], &m[2], &m[3], &m[4], &m[5]);
+      for (pugi::xml_node span : text.children("span")) {
+        const bool vertical = std::string(span.attribute("wmode").value()) == "1";
+        for (pugi::xml_node g : span.children("g")) {
+          if (vertical) {
+            ++AVertical;
+            continue;
+          }
+          const double x = g.attribute("x").as_double(), y = g.attribute("y").as_double();
+          const TGlyph glyph{MutoolRound(m[0] * x + m[2] * y + m[4]), MutoolRound(m[1] * x + m[3] * y + m[5]),
+                             MutoolSingleCharacter(g.attribute("unicode").value())};
+          // A further character of the glyph before it.
+          if (!g.attribute("glyph") && !glyphs.empty() && glyphs.back() == glyph) {
+            glyphs.back().Unicode = -1;
+            continue;
+          }
+          glyphs.push_back(glyph);
+        }
+      }
+    }
+  }
+  return pages;
+}
+
+// Index pairs of a longest common subsequence of positions (greedy for very long pages).
+std::vector<std::pair<size_t, size_t>> MatchGlyphs(const TPageGlyphs& A, const TPageGlyphs& B) {
+  std::vector<std::pair<size_t, size_t>> pairs;
+  size_t head = 0;
+  while (head < A.size() && head < B.size() && A[head] == B[head]) pairs.emplace_back(head, head), ++head;
+  size_t tailA = A.size(), tailB = B.size();
+  while (tailA > head && tailB > head && A[tailA - 1] == B[tailB - 1]) --tailA, --tailB;
+  const size_t n = tailA - head, m = tailB - head;
+  if (n * m <= 4000000) {
+    std::vector<uint32_t> table((n + 1) * (m + 1), 0);
+    auto at = [&](size_t i, size_t j) -> uint32_t& { return table[i * (m + 1) + j]; };
+    for (size_t i = n; i-- > 0;)
+      for (size_t j = m; j-- > 0;)
+        at(i, j) = A[head + i] == B[head + j] ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
+    for (size_t i = 0, j = 0; i < n && j < m;) {
+      if (A[head + i] == B[head + j])
+        pairs.emplace_back(head + i++, head + j++);
+      else if (at(i + 1, j) >= at(i, j + 1))
+        ++i;
+      else
+        ++j;
+    }
+  } else {
+    std::unordered_multimap<int64_t, size_t> positions;
+    for (size_t j = head; j < tailB; ++j) positions.emplace(B[j].X * 1000003 + B[j].Y, j);
+    size_t last = head;
+    for (size_t i = head; i < tailA; ++i) {
+      size_t best = SIZE_MAX;
+      auto [from, to] = positions.equal_range(A[i].X * 1000003 + A[i].Y);
+      for (auto it = from; it != to; ++it)
+        if (it->second >= last && it->second < best && B[it->second] == A[i]) best = it->second;
+      if (best != SIZE_MAX) pairs.emplace_back(i, best), last = best + 1;
+    }
+  }
+  for (size_t k = 0; tailA + k < A.size(); ++k) pairs.emplace_back(tailA + k, tailB + k);
+  return pairs;
+}
+
+struct TMutoolTally {
+  int64_t Glyphs = 0, Agree = 0, UnicodeCompared = 0, UnicodeAgree = 0;
+  int VerticalOurs = 0, VerticalMutool = 0;
+  bool RealFonts = false;
+  std::vector<std::pair<int64_t, std::string>> PageDifferences;
+};
+
+std::string MutoolStrippedCopy(const fs::path& AFile, const fs::path& ADir) {
+  const TProgramResult copy = RunReferenceTool({"/usr/bin/python3", "-c", StripAnnotsScript, AFile.string()}, AFile);
+  if (copy.ExitCode != 0 || copy.Output.empty()) return {};
+  const fs::path target = ADir / (AFile.stem().string() + ".pdf");
+  std::ofstream(target, std::ios::binary) << DecodeHexToBin(copy.Output);
+  return target.string();
+}
+
+void CompareWithMutool(const std::string& ACopy, const std::string& AName, TMutoolTally& ATally) {
+  const TProgramResult trace = RunReferenceTool({"mutool", "trace", ACopy}, ACopy);
+  if (trace.ExitCode != 0) return;
+  const std::vector<TPageGlyphs> theirs = MutoolGlyphs(trace.Output, ATally.VerticalMutool);
+  TPdfDocument document;
+  if (!document.OpenDocument(UTF8ToString(ACopy), true)) return;
+  TGlyphCollector collector;
+  ATally.RealFonts = HasRealFontLayer(document.GetPdfFontManager());
+  TPdfRenderer renderer(&collector, document.GetPdfObjectManager(), TestFontManager(document.GetPdfFontManager()));
+  for (int32_t page = 0; page < document.GetPageCount() && static_cast<size_t>(page) < theirs.size(); ++page) {
+    const size_t before = collector.Pages.size();
+    RenderPdfPage(document, page, renderer, collector);
+    if (collector.Pages.size() == before) collector.Pages.emplace_back();
+    const TPageGlyphs& ours = collector.Pages.back();
+    const TPageGlyphs& reference = theirs[static_cast<size_t>(page)];
+    const auto pairs = MatchGlyphs(reference, ours);
+    ATally.Glyphs += static_cast<int64_t>(reference.size());
+    ATally.Agree += static_cast<int64_t>(pairs.size());
+    for (auto [i, j] : pairs)
+      if (reference[i].Unicode >= 0 && reference[i].Unicode != 0xFFFD) {
+        ++ATally.UnicodeCompared;
+        if (reference[i].Unicode == ours[j].Unicode) ++ATally.UnicodeAgree;
+      }
+    const int64_t differences = static_cast<int64_t>(reference.size() + ours.size() - 2 * pairs.size());
+    if (differences > 0) ATally.PageDifferences.emplace_back(differences, AName + " page " + std::to_string(page + 1));
+  }
+  ATally.VerticalOurs += collector.Vertical;
+}
+
+class RendererMutool : public ::testing::TestWithParam<int> {};
+
+TEST_P(RendererMutool, corpus_glyph_positions_agree_with_mutool_trace) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (RunProgram({"mutool", "-v"}, true).ExitCode < 0) GTEST_SKIP() << "no mutool";
+  if (RunProgram({"/usr/bin/python3", "-c", "import pikepdf"}).ExitCode != 0) GTEST_SKIP() << "no pikepdf";
+  const std::vector<fs::path> files = CorpusShard(GetParam(), MutoolShards);
+  const fs::path dir = ScratchDir("render_mutool_" + std::to_string(GetParam()));
+  std::vector<std::string> copies(files.size());
+  std::vector<std::future<void>> workers;
+  std::atomic<size_t> next{0};
+  for (int w = 0; w < 3; ++w)
+    workers.push_back(std::async(std::launch::async, [&] {
+      for (size_t i; (i = next++) < files.size();) {
+        copies[i] = MutoolStrippedCopy(files[i], dir);
+        if (!copies[i].empty()) RunReferenceTool({"mutool", "trace", copies[i]}, copies[i]);
+      }
+    }));
+  for (auto& worker : workers) worker.get();
+  TMutoolTally tally;
+  for (size_t i = 0; i < files.size(); ++i)
+    if (!copies[i].empty()) CompareWithMutool(copies[i], files[i].filename().string(), tally);
+  std::printf("glyphs: %lld of %lld agree\n", static_cast<long long>(tally.Agree), static_cast<long long>(tally.Glyphs));
+  std::printf("unicode: %lld of %lld agree\n", static_cast<long long>(tally.UnicodeAgree),
+              static_cast<long long>(tally.UnicodeCompared));
+  std::printf("vertical glyphs left out: ours %d, mutool %d\n", tally.VerticalOurs, tally.VerticalMutool);
+  std::sort(tally.PageDifferences.rbegin(), tally.PageDifferences.rend());
+  // The font layer's test double reads widths only and takes codes for Unicode: the figures are
+  // held to their thresholds once the document's own font manager gives the fonts.
+  if (tally.RealFonts) {
+    EXPECT_GE(tally.Agree, tally.Glyphs * 98 / 100);
+    EXPECT_GE(tally.UnicodeAgree, tally.UnicodeCompared * 97 / 100);
+  } else {
+    std::printf("fonts: test double of the font layer, thresholds not applied\n");
+  }
+  for (size_t i = 0; i < tally.PageDifferences.size() && i < 10; ++i)
+    std::printf("  %lld differences: %s\n", static_cast<long long>(tally.PageDifferences[i].first),
+                tally.PageDifferences[i].second.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, RendererMutool, ::testing::Range(0, MutoolShards));
+
+}  // namespace
+}  // namespace vl::test
