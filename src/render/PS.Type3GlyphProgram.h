@@ -10,6 +10,7 @@ class TPSType3GlyphProgram : public TType3GlyphProgram {
   explicit TPSType3GlyphProgram(TMemoryStream& AData);
   int32_t GetCommandCount() const override;
   bool GetCacheDeviceBox(double& ALowerLefty, double& AUpperRighty) const override;
+  TPSObjectList* GetCommands() override { return &FParser.GetObjectList(); }
   TPostScriptParser& GetParser() { return FParser; }
 
  private:

@@ -49,6 +49,7 @@ class TType3LeadingOperator : public TType3GlyphProgram {
     AUpperRighty = FUpperRighty;
     return FD1;
   }
+  TPSObjectList* GetCommands() override { return nullptr; }
 
  private:
   bool FD1 = false;
@@ -170,6 +171,12 @@ TType3Glyph* TType3GlyphCache::GetGlyphByCharcode(int32_t ACharcode) {
   TType3Glyph* glyph = Find(name);
   if (glyph) glyph->Initialize();
   return glyph;
+}
+
+TPSObjectList* TType3GlyphCache::GetGlyphProcedure(int32_t ACharcode) {
+  TType3Glyph* glyph = GetGlyphByCharcode(ACharcode);
+  TType3GlyphProgram* program = glyph ? glyph->GetPostscriptList() : nullptr;
+  return program ? program->GetCommands() : nullptr;
 }
 
 int32_t TType3GlyphCache::TextWidth(const UnicodeString& AText) const {

@@ -19,6 +19,8 @@ class TType3GlyphProgram {
   virtual int32_t GetCommandCount() const = 0;
   // Whether the first command is d1, with its operands.
   virtual bool GetCacheDeviceBox(double& ALowerLefty, double& AUpperRighty) const = 0;
+  // The commands the renderer executes.
+  virtual TPSObjectList* GetCommands() = 0;
 };
 
 using TType3GlyphParserFactory = std::function<std::unique_ptr<TType3GlyphProgram>(TMemoryStream& AData)>;
@@ -58,7 +60,7 @@ class TType3Glyph {
   TPdfStream* FStreamObj;
 };
 
-class TType3GlyphCache {
+class TType3GlyphCache : public IType3Glyphs {
  public:
   void Clear();
   int32_t Count() const { return static_cast<int32_t>(FGlyphList.size()); }
@@ -70,13 +72,17 @@ class TType3GlyphCache {
   UnicodeString AsString() const;
   void Assign(const TType3GlyphCache& /*ASource*/) {}
 
-  const TCTM& GetFontMatrix() const { return FFontMatrix; }
-  const TBounds& GetBBox() const { return FBBox; }
-  double GetMaxGlyphHeight() const { return FMaxGlyphHeight; }
   const UnicodeString& GetName() const { return FName; }
-  TPdfDictionary* GetResourceDict() const { return FResourceDict; }
-  bool GetResourcesInitialized() const { return FResourcesInitialized; }
-  void SetResourcesInitialized(bool Value) { FResourcesInitialized = Value; }
+
+  // IType3Glyphs
+  TCTM GetFontMatrix() override { return FFontMatrix; }
+  TBounds GetBBox() override { return FBBox; }
+  double GetMaxGlyphHeight() override { return FMaxGlyphHeight; }
+  TPdfDictionary* GetResourceDict() override { return FResourceDict; }
+  bool GetResourcesInitialized() override { return FResourcesInitialized; }
+  void SetResourcesInitialized(bool Value) override { FResourcesInitialized = Value; }
+  bool HasGlyph(int32_t ACharcode) override { return GetGlyphByCharcode(ACharcode) != nullptr; }
+  TPSObjectList* GetGlyphProcedure(int32_t ACharcode) override;
 
  private:
   UnicodeString FName;

@@ -428,4 +428,6 @@ std::unique_ptr<TPdfReference> TDocumentFontReferenceList::GetFontDictRef(const 
   return result;
 }
 
+IType3Glyphs* TPdfFontItem::GetType3Glyphs() { return FType3GlyphCache; }
+
 }  // namespace vl

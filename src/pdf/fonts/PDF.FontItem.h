@@ -45,6 +45,7 @@ class TPdfFontItem : public IFontItem {
   double GetAvgWidth() override { return FAvgWidth; }
   double GetSpaceCharWidth() override { return FSpaceFontCharWidth * 0.001; }
   TType3GlyphCache* GetType3GlyphCache() override { return FType3GlyphCache; }
+  IType3Glyphs* GetType3Glyphs() override;
   int32_t GetLinegap() override { return FlineGap; }
   int32_t GetUnitsPerEM() override { return FUnitsPerEM; }
   bool GetIsTrueTypeFont() override { return FBaseFont->GetIsTrueType(); }

@@ -11,6 +11,7 @@
 #include "fonts/TTFsfnt.h"
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.ObjectManager.h"
+#include "pdf/core/PDF.ResourceDictionary.h"
 #include "pdf/core/PDF.Stream.h"
 #include "platform/PdfProgress.h"
 #include "platform/TempFileManager.h"
@@ -94,6 +95,11 @@ int32_t TPdfFontManager::StepPercent(int32_t AStep, int32_t ACount) {
 }
 
 // ---------------------------------------------------------------- loading a resource's fonts
+
+std::shared_ptr<IFonts> TPdfFontManager::AddFontResource(TPdfObjResourceDictionary* AResources, int32_t,
+                                                         std::shared_ptr<IFonts> AInheritedFonts) {
+  return AddFontResource(static_cast<TPdfDictionary*>(AResources), AInheritedFonts);
+}
 
 std::shared_ptr<IFonts> TPdfFontManager::AddFontResource(TPdfDictionary* AResourceDict,
                                                          const std::shared_ptr<IFonts>& AInheritedFonts) {

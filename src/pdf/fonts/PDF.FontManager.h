@@ -85,6 +85,9 @@ class TPdfFontManager : public IPdfFontManager, public std::enable_shared_from_t
     FOnInstallFontOcrLanguage = std::move(AProc);
   }
 
+  std::shared_ptr<IFonts> AddFontResource(TPdfObjResourceDictionary* AResources, int32_t APageNumber,
+                                          std::shared_ptr<IFonts> AInheritedFonts) override;
+
   // IPdfFontManager
   std::shared_ptr<IFonts> AddFontResource(TPdfDictionary* AResourceDict) override {
     return AddFontResource(AResourceDict, nullptr);
