@@ -321,12 +321,11 @@ void TTrueTypeSfntWrapper::DoSaveToStream(TStream& AStream) {
   FTableList.SortByTableIndex();
   // Each table in its own buffer, written after the records without being gathered first: fonts of
   // many megabytes are copied as few times as possible.
-  std::vector<std::pair<TttCustomTable*, TMemoryStream>> buffers(FTableList.size());
+  std::vector<TMemoryStream> buffers(FTableList.size());
   uint32_t gathered = 0;
   for (size_t i = 0; i < FTableList.size(); ++i) {
     TttCustomTable* t = FTableList[i];
-    TMemoryStream& buffer = buffers[i].second;
-    buffers[i].first = t;
+    TMemoryStream& buffer = buffers[i];
     t->SaveToStream(buffer);
     t->FLength = static_cast<int32_t>(buffer.GetSize());
     if (t->FLength == 0) {
@@ -351,7 +350,7 @@ void TTrueTypeSfntWrapper::DoSaveToStream(TStream& AStream) {
   const int64_t end = dataStart + gathered;
   AStream.SetSize(end);  // one allocation for a stream in memory
   AStream.WriteString(records);
-  for (auto& [table, buffer] : buffers) {
+  for (TMemoryStream& buffer : buffers) {
     AStream.WriteString(buffer.Data());
     buffer.Clear();
   }
