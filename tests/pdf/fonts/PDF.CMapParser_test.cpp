@@ -118,9 +118,10 @@ TEST(CMapParser, UsecmapCycleEnds) {
                  CMapText("/CycleB usecmap\n1 begincidrange\n<01> <01> 10\nendcidrange"));
   WriteFileBytes(UTF8ToString((dir / "CycleB").string()),
                  CMapText("/CycleA usecmap\n1 begincidrange\n<02> <02> 20\nendcidrange"));
+  const UnicodeString shared_folder = ExternalCMaps().GetCMapDirectory();  // restored for later tests
   ExternalCMaps().SetCMapDirectory(UTF8ToString(dir.string()));
   TCMap map = ParseCMapText(CMapText("/CycleA usecmap"));
-  ExternalCMaps().SetCMapDirectory(u"");
+  ExternalCMaps().SetCMapDirectory(shared_folder);
   EXPECT_EQ(map.GetMappedCharCode(1), 10);
   EXPECT_EQ(map.GetMappedCharCode(2), 20);
 }

@@ -232,6 +232,7 @@ TEST(Encoding, UsedMappingsAnswerFirst) {
 TEST(Encoding, CompositeFontWithoutProgram) {
   const auto dir = test::ScratchDir("encoding_cmaps");
   WriteFileBytes(UTF8ToString((dir / "Test-UCS2").string()), "1 beginbfchar\n<0099> <0063>\nendbfchar\n");
+  const UnicodeString shared_folder = ExternalCMaps().GetCMapDirectory();  // restored for later tests
   ExternalCMaps().SetCMapDirectory(UTF8ToString(dir.string()));
 
   TPdfEncoding encoding(nullptr, nullptr);
@@ -249,7 +250,7 @@ TEST(Encoding, CompositeFontWithoutProgram) {
   EXPECT_EQ(encoding.GetUnicode(0x41, 0x99), 0x62);  // by code
   encoding.SetToUnicodeMap(u"Test-UCS2");
   EXPECT_EQ(encoding.GetUnicode(0x41, 0x99), 0x63);  // by CID
-  ExternalCMaps().SetCMapDirectory(u"");
+  ExternalCMaps().SetCMapDirectory(shared_folder);
 }
 
 TEST(Encoding, MoreProbableRecognitionKeepsTheCode) {
