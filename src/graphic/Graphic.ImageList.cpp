@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/KV_Strings.h"
+#include "raster/RasterLib_PngBitmap32.h"
 
 namespace vl {
 
@@ -153,6 +154,25 @@ bool TPdfImage::SaveBMPToFile(const UnicodeString& AFileName) {
   try {
     TFileStream file(AFileName, TFileMode::fmCreate);
     return SaveBMPToStream(file);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TPdfImage::SavePNGToStream(TStream& AStream) {
+  TBitmap32 bitmap;
+  if (!GetBitmap(bitmap)) return false;
+  TPortableNetworkGraphic32 png;
+  png.Assign(bitmap);
+  png.SaveToStream(AStream);
+  AStream.Seek(0, TSeekOrigin::soBeginning);
+  return true;
+}
+
+bool TPdfImage::SavePNGToFile(const UnicodeString& AFileName) {
+  try {
+    TFileStream file(AFileName, TFileMode::fmCreate);
+    return SavePNGToStream(file);
   } catch (...) {
     return false;
   }

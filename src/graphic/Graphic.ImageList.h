@@ -34,6 +34,9 @@ class TPdfImage : public TCustomGraphic {
   bool SaveBitmap(const TBitmap32& ABitmap);
   bool SaveBMPToStream(TStream& Stream);
   bool SaveBMPToFile(const UnicodeString& AFileName);
+  // Errors of the PNG writer pass to the caller.
+  bool SavePNGToStream(TStream& AStream);
+  bool SavePNGToFile(const UnicodeString& AFileName);
 
   TPdfImageParams& GetImageParams() { return *FImageParams; }
 

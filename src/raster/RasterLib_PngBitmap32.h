@@ -9,7 +9,7 @@
 
 namespace vl {
 
-using TProgressEvent = std::function<void(TObject* Sender, float Percent)>;
+using TPngProgressEvent = std::function<void(TObject* Sender, float Percent)>;
 
 class TCustomPngNonInterlacedDecoder : public TCustomPngDecoder {
  public:
@@ -63,8 +63,8 @@ class TPortableNetworkGraphic32 : public TPortableNetworkGraphic {
   // Decodes into the bitmap's rows; the bitmap must already hold the image's size.
   virtual void DrawToBitmap32(TCustomBitmap32& Bitmap);
 
-  const TProgressEvent& GetProgress() const { return FProgressEvent; }
-  void SetProgress(TProgressEvent Value) { FProgressEvent = std::move(Value); }
+  const TPngProgressEvent& GetProgress() const { return FProgressEvent; }
+  void SetProgress(TPngProgressEvent Value) { FProgressEvent = std::move(Value); }
   // The bKGD colour, opaque; 0 without the chunk.
   TColor32 GetBackground() const;
 
@@ -73,7 +73,7 @@ class TPortableNetworkGraphic32 : public TPortableNetworkGraphic {
   virtual PColor32 RasterLibScanlineProgress(TObject* Bitmap, int32_t Y);
 
  private:
-  TProgressEvent FProgressEvent;
+  TPngProgressEvent FProgressEvent;
 };
 
 }  // namespace vl

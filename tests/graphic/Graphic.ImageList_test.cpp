@@ -3,7 +3,9 @@
 
 #include <filesystem>
 
+#include "TestSupport.h"
 #include "graphic/Graphic.ImageList.h"
+#include "raster/RasterLib_PngBitmap32.h"
 
 namespace vl {
 namespace {
@@ -50,6 +52,29 @@ TEST(ImageList, StoredPixelsComeBackExactly) {
   EXPECT_EQ(bmp.GetSize(), 54 + 4 * 6);
   TPdfImage unstored(&list);
   EXPECT_FALSE(unstored.GetBitmap(back));
+}
+
+TEST(ImageList, PngFileHoldsThePixels) {
+  TPdfImageList list;
+  auto bitmap = Filled(4, 3, 0xFF336699u);
+  bitmap->SetPixel(1, 2, 0x40FF0000u);
+  TPdfImageParams params;
+  TPdfImage* image = list.AddImage(bitmap.get(), {0, 0, 4, 3}, {0, 0, 4, 3}, 1, nullptr, nullptr, nullptr, params);
+  const auto file = test::ScratchDir("image_png") / "item.png";
+  ASSERT_TRUE(image->SavePNGToFile(UTF8ToString(file.string())));
+  EXPECT_EQ(test::RunProgram({"pngcheck", "-q", file.string()}).ExitCode, 0);
+  TPortableNetworkGraphic32 png;
+  png.LoadFromFile(UTF8ToString(file.string()));
+  TBitmap32 back;
+  png.AssignTo(back);
+  ASSERT_EQ(back.GetWidth(), 4);
+  ASSERT_EQ(back.GetHeight(), 3);
+  for (int32_t y = 0; y < 3; ++y)
+    for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(back.GetPixel(x, y), bitmap->GetPixel(x, y)) << x << "," << y;
+  TPdfImage unstored(&list);
+  TMemoryStream empty;
+  EXPECT_FALSE(unstored.SavePNGToStream(empty));
+  EXPECT_EQ(empty.GetSize(), 0);
 }
 
 TEST(ImageList, TemporaryFileIsPrivateAndCleanedUp) {
