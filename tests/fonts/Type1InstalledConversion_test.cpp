@@ -2,6 +2,7 @@
 // with the same glyph names and codes and with Type 2 widths equal to the Type 1 widths.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -34,6 +35,41 @@ std::map<std::string, FT_Fixed> FreeTypeAdvances(const test::FreeTypeLibrary& fr
   return advances;
 }
 
+struct Type1RenderedGlyph {
+  int left = 0, top = 0, width = 0, rows = 0;
+  std::vector<uint8_t> pixels;
+  uint8_t At(int x, int y) const {  // x, y in the glyph's own pixel grid of the pen origin
+    const int column = x - left, row = top - y;
+    return column >= 0 && column < width && row >= 0 && row < rows ? pixels[static_cast<size_t>(row * width + column)] : 0;
+  }
+};
+
+Type1RenderedGlyph Type1Render(FT_Face face, FT_UInt index) {
+  Type1RenderedGlyph glyph;
+  if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0) return glyph;
+  const FT_Bitmap& bitmap = face->glyph->bitmap;
+  glyph.left = face->glyph->bitmap_left;
+  glyph.top = face->glyph->bitmap_top;
+  glyph.width = static_cast<int>(bitmap.width);
+  glyph.rows = static_cast<int>(bitmap.rows);
+  for (int r = 0; r < glyph.rows; ++r)
+    for (int c = 0; c < glyph.width; ++c) glyph.pixels.push_back(bitmap.buffer[r * bitmap.pitch + c]);
+  return glyph;
+}
+
+// At most 1 % of the pixels of the two bitmaps' joint box differ by more than a quarter of the range.
+bool Type1RendersAlike(const Type1RenderedGlyph& a, const Type1RenderedGlyph& b) {
+  const int box_left = std::min(a.left, b.left), box_right = std::max(a.left + a.width, b.left + b.width);
+  const int box_bottom = std::min(a.top - a.rows, b.top - b.rows), box_top = std::max(a.top, b.top);
+  int64_t total = 0, differing = 0;
+  for (int y = box_top; y > box_bottom; --y)
+    for (int x = box_left; x < box_right; ++x) {
+      ++total;
+      if (std::abs(a.At(x, y) - b.At(x, y)) > 64) ++differing;
+    }
+  return differing * 100 <= total;
+}
+
 }  // namespace
 
 class Type1InstalledConversion : public ::testing::TestWithParam<int> {};
@@ -42,7 +78,7 @@ TEST_P(Type1InstalledConversion, ConvertsToCff) {
   const std::vector<test::InstalledType1Font> fonts = test::InstalledType1Fonts();
   if (fonts.empty()) GTEST_SKIP() << "fonts-urw-base35 and lmodern are not installed";
   test::FreeTypeLibrary freetype;
-  int not_embedable = 0, converted = 0, glyphs = 0, widths_agree = 0;
+  int not_embedable = 0, converted = 0, glyphs = 0, widths_agree = 0, rendered = 0, rendered_alike = 0, inked = 0;
   for (size_t k = static_cast<size_t>(GetParam()); k < fonts.size(); k += kConversionShards) {
     if (fonts[k].program.extension() == ".pfb" && fonts[k].urw) continue;  // the same programs as the .t1 files
     const std::string name = fonts[k].program.filename().string();
@@ -80,9 +116,31 @@ TEST_P(Type1InstalledConversion, ConvertsToCff) {
       if (mine == width->second) ++widths_agree;
       else ADD_FAILURE() << name << " " << glyph << " width " << mine << " != " << width->second;
     }
+    // Every eighth glyph rendered at 64 px from both programs.
+    FT_Face original = freetype.Open(file.GetDecodedStream()->Data(), 0);
+    FT_Face cff_face = freetype.Open(cff.GetDecodedStream()->Data(), 0);
+    if (original != nullptr && cff_face != nullptr) {
+      FT_Set_Pixel_Sizes(original, 0, 64);
+      FT_Set_Pixel_Sizes(cff_face, 0, 64);
+      for (FT_Long g = 1; g < cff_face->num_glyphs; g += 8) {
+        char glyph_name[128] = {};
+        FT_Get_Glyph_Name(cff_face, static_cast<FT_UInt>(g), glyph_name, sizeof glyph_name);
+        const FT_UInt source = FT_Get_Name_Index(original, glyph_name);
+        ++rendered;
+        const Type1RenderedGlyph expected_glyph = Type1Render(original, source);
+        if (!expected_glyph.pixels.empty()) ++inked;
+        if (Type1RendersAlike(expected_glyph, Type1Render(cff_face, static_cast<FT_UInt>(g)))) ++rendered_alike;
+        else std::printf("  %s %s renders differently\n", name.c_str(), glyph_name);
+      }
+    }
+    if (original != nullptr) FT_Done_Face(original);
+    if (cff_face != nullptr) FT_Done_Face(cff_face);
   }
   std::printf("shard %d: %d fonts converted, %d with FIsPdfEmbedable false; Type 2 widths: %d of %d glyphs agree\n",
               GetParam(), converted, not_embedable, widths_agree, glyphs);
+  std::printf("shard %d: converted glyphs: %d of %d match (%d drawn)\n", GetParam(), rendered_alike, rendered, inked);
+  EXPECT_GE(inked * 2, rendered);
+  EXPECT_GE(rendered_alike * 100, rendered * 99);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, Type1InstalledConversion, ::testing::Range(0, kConversionShards));
