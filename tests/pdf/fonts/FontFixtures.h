@@ -136,4 +136,12 @@ inline std::string HexString(const std::string& ABytes) {
   return text + ">";
 }
 
+// A Type 1 program in clear text that defines the font "T" with the given /Encoding lines and no
+// Private dictionary or glyphs.
+inline std::string Type1ProgramText(const std::string& AEncoding) {
+  return "%!PS-AdobeFont-1.0: T 001\n10 dict begin\n/FontName /T def\n/FontType 1 def\n/PaintType 0 def\n"
+         "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n/FontBBox {0 0 1000 1000} readonly def\n" +
+         AEncoding + "currentdict end\ndup /FontName get exch definefont pop\n";
+}
+
 }  // namespace vl::test

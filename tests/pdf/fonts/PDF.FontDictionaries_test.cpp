@@ -88,8 +88,9 @@ TEST(SimpleFonts, Type1CProgramNameAndType1ProgramAsArial) {
   const int32_t descriptor = fixture.Add("<< /Type /FontDescriptor /Flags 32 /FontFile3 " + std::to_string(program) + " 0 R >>");
   const int32_t cff_font = fixture.Add("<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+My#20Font#281#29 /FontDescriptor " +
                                        std::to_string(descriptor) + " 0 R >>");
-  const int32_t type1 = fixture.AddStream("/Length1 10", "%!PS-AdobeFont-1.0: T\n/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} for\n"
-                                                          "dup 12 /fi put\ndup 65 /A put\nreadonly def\ncurrentfile eexec\n");
+  const int32_t type1 = fixture.AddStream(
+      "/Length1 10", test::Type1ProgramText("/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} for\n"
+                                            "dup 12 /fi put\ndup 65 /A put\nreadonly def\n"));
   const int32_t type1_descriptor = fixture.Add("<< /Type /FontDescriptor /Flags 32 /FontFile " + std::to_string(type1) + " 0 R >>");
   const int32_t tex = fixture.Add("<< /Type /Font /Subtype /Type1 /BaseFont /QWERTY+CMR10 /FontDescriptor " +
                                   std::to_string(type1_descriptor) + " 0 R >>");
@@ -117,7 +118,7 @@ TEST(SimpleFonts, Type1CProgramNameAndType1ProgramAsArial) {
 
 TEST(SimpleFonts, FontFile3HoldingType1IsRenamed) {
   TPdfFixture fixture;
-  const int32_t program = fixture.AddStream("/Subtype /Type1C", "%!PS-AdobeFont-1.0: T\n/Encoding StandardEncoding def\n");
+  const int32_t program = fixture.AddStream("/Subtype /Type1C", test::Type1ProgramText("/Encoding StandardEncoding def\n"));
   const int32_t descriptor = fixture.Add("<< /Type /FontDescriptor /FontFile3 " + std::to_string(program) + " 0 R >>");
   const int32_t font = fixture.Add("<< /Type /Font /Subtype /Type1 /BaseFont /T1 /FontDescriptor " + std::to_string(descriptor) + " 0 R >>");
   fixture.SetResources("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");

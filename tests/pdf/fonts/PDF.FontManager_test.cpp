@@ -138,7 +138,7 @@ TEST(FontManager, ResourcesAndInheritedFonts) {
 }
 
 TEST(FontManager, SubtypesChooseTheClass) {
-  const std::string type1 = "%!PS-AdobeFont-1.0: T\n/Encoding StandardEncoding def\n";
+  const std::string type1 = test::Type1ProgramText("/Encoding StandardEncoding def\n");
   TPdfFixture fixture;
   fixture.Add("<< /Type /Font /BaseFont /Helvetica >>");
   fixture.Add("<< /Type /Font /Subtype /OpenType /BaseFont /Helvetica >>");
