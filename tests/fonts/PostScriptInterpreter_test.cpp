@@ -191,7 +191,9 @@ TEST(PsInterpreter, Programs) {
   for (const auto& c : cases) {
     const RunResult run = RunProgramText(c.program);
     EXPECT_EQ(run.result, c.result) << c.program;
-    if (c.stack != "*") EXPECT_EQ(run.stack, c.stack) << c.program;
+    if (c.stack != "*") {
+      EXPECT_EQ(run.stack, c.stack) << c.program;
+    }
   }
 }
 

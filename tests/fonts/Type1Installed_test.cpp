@@ -146,7 +146,9 @@ struct WidthCount {
 void CheckAgainstAfm(const TType1FontProgram& p, const AfmFile& afm, const std::string& font, WidthCount& widths) {
   EXPECT_EQ(StringToUTF8(p.FFontName), afm.keys.at("FontName")) << font;
   for (const auto& [key, value] : {std::pair{"FamilyName", p.FFamilyName}, {"FullName", p.FFullName}, {"Weight", p.FWeight}})
-    if (afm.keys.count(key)) EXPECT_EQ(StringToUTF8(value), Strip(afm.keys.at(key))) << font << " " << key;
+    if (afm.keys.count(key)) {
+      EXPECT_EQ(StringToUTF8(value), Strip(afm.keys.at(key))) << font << " " << key;
+    }
   EXPECT_EQ(p.FItalicAngle, static_cast<int32_t>(std::trunc(std::stod(afm.keys.at("ItalicAngle"))))) << font;
   EXPECT_EQ(NumbersText(StringToUTF8(p.FFontBBox.AsString())), NumbersText(afm.keys.at("FontBBox"))) << font;
 
@@ -242,7 +244,9 @@ TEST(Type1Installed, ProgramsAgreeWithAfmAndDisasm) {
     }
     const std::string stem = font.program.stem().string();
     if (font.urw) {
-      if (urw_summaries.count(stem)) EXPECT_EQ(urw_summaries[stem], summary) << stem << " .t1 and .pfb";
+      if (urw_summaries.count(stem)) {
+        EXPECT_EQ(urw_summaries[stem], summary) << stem << " .t1 and .pfb";
+      }
       urw_summaries[stem] = summary;
     }
   }

@@ -19,7 +19,9 @@ TEST(Annotation, ClassesByType) {
   EXPECT_EQ(choice->FAnnotationType, T::gatWidget);
   for (int type = 1; type <= static_cast<int>(T::gatRedact); ++type) {
     const auto make = GetAnnotationClass(static_cast<T>(type), TWidgetFieldType::wftButton);
-    if (make) EXPECT_EQ(make()->FAnnotationType, static_cast<T>(type)) << type;
+    if (make) {
+      EXPECT_EQ(make()->FAnnotationType, static_cast<T>(type)) << type;
+    }
   }
   EXPECT_FALSE(IsMarkupAnnotation(T::gatPopup));
   EXPECT_TRUE(IsMarkupAnnotation(T::gatRedact));

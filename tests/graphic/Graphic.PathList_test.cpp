@@ -41,7 +41,9 @@ TEST(PathList, IdenticalFillsKeepTheLaterOneUnlessDrawnInARow) {
     AddFill(list, RectShapes(0, 0, 100, 50), c.Second);
     std::vector<int32_t> discarded;
     EXPECT_EQ(Survivors(list, &discarded), c.Kept) << c.First << " " << c.Second;
-    if (c.Kept.size() == 1) EXPECT_EQ(discarded, std::vector<int32_t>{c.First});
+    if (c.Kept.size() == 1) {
+      EXPECT_EQ(discarded, std::vector<int32_t>{c.First});
+    }
   }
 }
 
