@@ -140,13 +140,7 @@ bool BuildArcCorners(const TPdfShapes& shapes, const std::vector<double>& a, TPd
     const TPdfPoint end = p < n ? shapes[p].StartPoint : shapes[0].StartPoint;
     const int32_t d = RoundInt(a[k - 1]) % 360;
     const TPdfPoint ctrl = (d == 0 || d == 180) ? TPdfPoint{end.X, start.Y} : TPdfPoint{start.X, end.Y};
-    TPdfShape corner;
-    corner.LineType = TPdfLineType::ltBezier;
-    corner.StartPoint = start;
-    corner.StartCtrlPoint = ctrl;
-    corner.EndCtrlPoint = ctrl;
-    corner.EndPoint = end;
-    corners.push_back(corner);
+    corners.push_back({TPdfLineType::ltBezier, start, ctrl, ctrl, end});
     k = p + 1;
   }
   return corners.size() == 4;

@@ -46,12 +46,11 @@ TArrayOfFloatPoint PathSubPathPoints(const TPSSubPath& ASub, float AScale) {
     if (ASub.getCurve(j) && j + 2 < n) {
       const double sx = ASub.getX(j - 1), sy = ASub.getY(j - 1);
       if (j == 1) points[0] = PathBezierDirectionAdjust(sx, sy, ASub.getX(j), ASub.getY(j));
-      TPdfShape curve;
-      curve.LineType = TPdfLineType::ltBezier;
-      curve.StartPoint = {sx, sy};
-      curve.StartCtrlPoint = {ASub.getX(j), ASub.getY(j)};
-      curve.EndCtrlPoint = {ASub.getX(j + 1), ASub.getY(j + 1)};
-      curve.EndPoint = {ASub.getX(j + 2), ASub.getY(j + 2)};
+      const TPdfShape curve{TPdfLineType::ltBezier,
+                            {sx, sy},
+                            {ASub.getX(j), ASub.getY(j)},
+                            {ASub.getX(j + 1), ASub.getY(j + 1)},
+                            {ASub.getX(j + 2), ASub.getY(j + 2)}};
       TPdfBezierPoints flattened;
       BezierToPoints(curve, flattened, AScale);
       for (size_t k = 1; k < flattened.size(); ++k)

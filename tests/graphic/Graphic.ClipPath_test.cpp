@@ -108,12 +108,7 @@ TEST(ClipPathCmd, TextClipIsNoRectangleAndHasTheTextsBounds) {
 
 TEST(ClipPathCmd, BoundsOfCurvesAndOutlines) {
   TPdfClipPath curve;
-  TPdfShape bezier;
-  bezier.LineType = TPdfLineType::ltBezier;
-  bezier.StartPoint = {0, 0};
-  bezier.StartCtrlPoint = {0, 10};
-  bezier.EndCtrlPoint = {10, 10};
-  bezier.EndPoint = {10, 0};
+  const TPdfShape bezier{TPdfLineType::ltBezier, {0, 0}, {0, 10}, {10, 10}, {10, 0}};
   curve.SetClipPath({bezier});
   const TPdfRect r = curve.GetDimRect();
   EXPECT_NEAR(r.Bottom, 7.5, 0.1);  // the curve's top point, not its control points

@@ -7,20 +7,11 @@
 namespace vl::test {
 
 inline TPdfShape LineShape(double x1, double y1, double x2, double y2) {
-  TPdfShape s;
-  s.StartPoint = {x1, y1};
-  s.EndPoint = {x2, y2};
-  return s;
+  return {TPdfLineType::ltLine, {x1, y1}, {}, {}, {x2, y2}};
 }
 
 inline TPdfShape BezierShape(TPdfPoint p0, TPdfPoint p1, TPdfPoint p2, TPdfPoint p3) {
-  TPdfShape s;
-  s.LineType = TPdfLineType::ltBezier;
-  s.StartPoint = p0;
-  s.StartCtrlPoint = p1;
-  s.EndCtrlPoint = p2;
-  s.EndPoint = p3;
-  return s;
+  return {TPdfLineType::ltBezier, p0, p1, p2, p3};
 }
 
 inline TPdfShapes RectShapes(double l, double t, double r, double b) {
