@@ -1,5 +1,6 @@
 #include "Graphic.ShapeIntersect.h"
 
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -34,13 +35,6 @@ bool SiNearAnyEnd(const TPdfPoint& p, const TPdfShape& s, double tolerance) {
   return IsSamePoint(p, s.StartPoint, tolerance) || IsSamePoint(p, s.EndPoint, tolerance);
 }
 
-TPdfPoint SiBezierAt(const TPdfShape& s, double t) {
-  const double u = 1 - t;
-  const double w0 = u * u * u, w1 = 3 * t * u * u, w2 = 3 * t * t * u, w3 = t * t * t;
-  return {w0 * s.StartPoint.X + w1 * s.StartCtrlPoint.X + w2 * s.EndCtrlPoint.X + w3 * s.EndPoint.X,
-          w0 * s.StartPoint.Y + w1 * s.StartCtrlPoint.Y + w2 * s.EndCtrlPoint.Y + w3 * s.EndPoint.Y};
-}
-
 // A point on the line counts as below it (greater y), or left of a vertical line.
 bool SiSameSide(const TPdfPoint& p, const TPdfPoint& q, const TPdfLine& line) {
   const TPdfPoint& s = line.StartPoint;
@@ -48,18 +42,6 @@ bool SiSameSide(const TPdfPoint& p, const TPdfPoint& q, const TPdfLine& line) {
   if (dx == 0) return (p.X <= s.X) == (q.X <= s.X);
   const double m = dy / dx;
   return (s.Y + (p.X - s.X) * m <= p.Y) == (s.Y + (q.X - s.X) * m <= q.Y);
-}
-
-// A vertex between two consecutive shapes of the first list gives the same point at the end of one
-// and at the start of the next; such pairs go, in the aligned positions of a scan from the back.
-void SiDeleteDoubles(TPdfInterceptPoints& points) {
-  for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(points.size()) - 1; i >= 1; i -= 2) {
-    const TPdfInterceptPoint& cur = points[static_cast<size_t>(i)];
-    const TPdfInterceptPoint& prev = points[static_cast<size_t>(i - 1)];
-    if (IsSamePoint(cur.Point, prev.Point, kVertexTolerance) && cur.PosOne.Index == prev.PosOne.Index + 1 &&
-        1 - (prev.PosOne.Value - cur.PosOne.Value) < 0.01)
-      points.erase(points.begin() + (i - 1), points.begin() + (i + 1));
-  }
 }
 
 bool SiIsCrossingPair(const TPdfShapes& shapes1, const TPdfShapes& shapes2, const TPdfPoints& poly,
@@ -79,6 +61,34 @@ bool SiIsCrossingPair(const TPdfShapes& shapes1, const TPdfShapes& shapes2, cons
              PtInPolygonEvenOdd(shapes1[static_cast<size_t>(b.PosOne.Index)].EndPoint, poly);
     default:
       return false;
+  }
+}
+
+bool SiNearEnd(double v) { return std::fabs(v) < 1e-4 || std::fabs(v - 1) < 1e-4; }
+
+// A vertex of the second list on the inside of a shape of the first gives the end of one shape and
+// the start of the next at one position. The sort may leave them the other way round, and the vertex
+// where the second list closes always comes so; end before start lets the pair be recognised.
+void SiOrderVertexPairs(TPdfInterceptPoints& points) {
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    TPdfInterceptPoint &a = points[i], &b = points[i + 1];
+    if (a.PosOne.Index == b.PosOne.Index && std::fabs(a.PosOne.Value - b.PosOne.Value) < 1e-4 &&
+        !SiNearEnd(a.PosOne.Value) && std::fabs(a.PosTwo.Value) < 1e-4 && std::fabs(b.PosTwo.Value - 1) < 1e-4)
+      std::swap(a, b);
+  }
+}
+
+// A vertex between two consecutive shapes of the first list gives the same point at the end of one
+// and at the start of the next; such pairs go, in the aligned positions of a scan from the back,
+// unless the first list crosses the second there.
+void SiDeleteDoubles(const TPdfShapes& shapes1, const TPdfShapes& shapes2, const TPdfPoints& poly,
+                     TPdfInterceptPoints& points) {
+  for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(points.size()) - 1; i >= 1; i -= 2) {
+    const TPdfInterceptPoint& cur = points[static_cast<size_t>(i)];
+    const TPdfInterceptPoint& prev = points[static_cast<size_t>(i - 1)];
+    if (IsSamePoint(cur.Point, prev.Point, kVertexTolerance) && cur.PosOne.Index == prev.PosOne.Index + 1 &&
+        1 - (prev.PosOne.Value - cur.PosOne.Value) < 0.01 && !SiIsCrossingPair(shapes1, shapes2, poly, prev, cur))
+      points.erase(points.begin() + (i - 1), points.begin() + (i + 1));
   }
 }
 
@@ -155,10 +165,11 @@ bool PointAtShapeBounds(const TPdfPoint& Point, const TPdfShape& Shape1, const T
 void CheckBoundIntercepts(const TPdfShapes& Shapes1, const TPdfShapes& Shapes2, TPdfInterceptPoints& Points) {
   if (Points.empty()) return;
   SortInterceptPoints(Points);
-  SiDeleteDoubles(Points);
-  if (Points.empty()) return;
+  SiOrderVertexPairs(Points);
   TPdfPoints poly;
   ShapesToPoints(Shapes2, poly);
+  SiDeleteDoubles(Shapes1, Shapes2, poly, Points);
+  if (Points.empty()) return;
   size_t i = 0;
   while (i + 1 < Points.size()) {
     if (SiIsCrossingPair(Shapes1, Shapes2, poly, Points[i], Points[i + 1]))
@@ -169,11 +180,18 @@ void CheckBoundIntercepts(const TPdfShapes& Shapes1, const TPdfShapes& Shapes2, 
   Points.pop_back();
 }
 
+TPdfPoint GetBezierPoint(const TPdfShape& Shape, double T) {
+  const double u = 1 - T;
+  const double w0 = u * u * u, w1 = 3 * T * u * u, w2 = 3 * T * T * u, w3 = T * T * T;
+  return {w0 * Shape.StartPoint.X + w1 * Shape.StartCtrlPoint.X + w2 * Shape.EndCtrlPoint.X + w3 * Shape.EndPoint.X,
+          w0 * Shape.StartPoint.Y + w1 * Shape.StartCtrlPoint.Y + w2 * Shape.EndCtrlPoint.Y + w3 * Shape.EndPoint.Y};
+}
+
 void GetLineFromShape(const TPdfShape& Shape, TPdfLine& Line, double T) {
   if (Shape.LineType == TPdfLineType::ltLine)
     Line = {Shape.StartPoint, Shape.EndPoint};
   else
-    Line = {SiBezierAt(Shape, T - 0.1), SiBezierAt(Shape, T + 0.1)};
+    Line = {GetBezierPoint(Shape, T - 0.1), GetBezierPoint(Shape, T + 0.1)};
 }
 
 }  // namespace vl

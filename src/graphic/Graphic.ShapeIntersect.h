@@ -27,6 +27,8 @@ bool PointAtShapeBounds(const TPdfPoint& Point, const TPdfShape& Shape1, const T
 // Points are intersections at shape ends of Shapes1 with Shapes2; what is left of them is sorted along
 // Shapes1 and holds one point per vertex at which the two lists cross.
 void CheckBoundIntercepts(const TPdfShapes& Shapes1, const TPdfShapes& Shapes2, TPdfInterceptPoints& Points);
+// The point of a curve at parameter T, also beyond 0..1.
+TPdfPoint GetBezierPoint(const TPdfShape& Shape, double T);
 // The direction of a shape at parameter T: a line itself, a curve's chord from T - 0.1 to T + 0.1.
 void GetLineFromShape(const TPdfShape& Shape, TPdfLine& Line, double T);
 

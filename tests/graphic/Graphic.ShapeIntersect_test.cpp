@@ -10,6 +10,7 @@ namespace {
 
 using test::BezierShape;
 using test::LineShape;
+using test::Polyline;
 using test::RectShapes;
 
 const TPdfPoints kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
@@ -153,8 +154,10 @@ TEST(ShapeIntersections, ClippingModeReducesVertexPoints) {
     size_t count;
   };
   const Case cases[] = {
-      {"drawn vertex on a clip edge, aligned: both points go",
-       {LineShape(2, -5, 5, 0), LineShape(5, 0, 8, 5)}, square, 0},
+      {"drawn vertex on a clip edge, crossing", {LineShape(2, -5, 5, 0), LineShape(5, 0, 8, 5)}, square, 1},
+      {"drawn vertex on a clip edge, touching", {LineShape(2, -5, 5, 0), LineShape(5, 0, 8, -5)}, square, 0},
+      {"drawn line through the clip's closing vertex",
+       {LineShape(20, 0, 0, 0)}, Polyline({{18, 0}, {10, 8}, {2, 0}, {10, -8}}, true), 2},
       {"clip vertex on a drawn line, crossing",
        {LineShape(0, 5, 20, 5)}, {LineShape(5, 0, 10, 5), LineShape(10, 5, 5, 10), LineShape(5, 10, 5, 0)}, 2},
       {"clip vertex on a drawn line, touching",
@@ -170,7 +173,7 @@ TEST(ShapeIntersections, ClippingModeReducesVertexPoints) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Intersect(c.path, c.clip, kShapeIntersectClipping).size(), c.count);
   }
-  const auto entering = Intersect(cases[5].path, square, kShapeIntersectClipping);
+  const auto entering = Intersect(cases[7].path, square, kShapeIntersectClipping);
   ASSERT_EQ(entering.size(), 1u);
   EXPECT_EQ(entering[0].Point.X, 0);
   EXPECT_EQ(entering[0].PosOne.Index, 0);
