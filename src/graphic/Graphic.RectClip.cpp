@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Graphic.Path.h"
+#include "Graphic.ShapeIntersect.h"
 
 namespace vl {
 
@@ -55,29 +56,11 @@ bool RcClipSides(TPdfRect& rp, const TPdfRect& rc) {
 
 // --- coincident lines
 
-struct TCpHit {
-  bool Meets = false;
-  TPdfPoint Point;
-};
-
-// The segment intersection that reports collinear overlapping segments as meeting.
-TCpHit CpIntersect(const TPdfPoint& p1, const TPdfPoint& p2, const TPdfPoint& q1, const TPdfPoint& q2,
-                   bool& collinear) {
-  collinear = false;
-  const double d = (q2.Y - q1.Y) * (p2.X - p1.X) - (q2.X - q1.X) * (p2.Y - p1.Y);
-  const double na = (q2.X - q1.X) * (p1.Y - q1.Y) - (q2.Y - q1.Y) * (p1.X - q1.X);
-  const double nb = (p2.X - p1.X) * (p1.Y - q1.Y) - (p2.Y - p1.Y) * (p1.X - q1.X);
-  if (!std::isfinite(d) || !std::isfinite(na) || !std::isfinite(nb)) return {};
-  if (d == 0) {
-    const bool overlapX = std::max(p1.X, p2.X) >= std::min(q1.X, q2.X) && std::min(p1.X, p2.X) <= std::max(q1.X, q2.X);
-    const bool overlapY = std::max(p1.Y, p2.Y) >= std::min(q1.Y, q2.Y) && std::min(p1.Y, p2.Y) <= std::max(q1.Y, q2.Y);
-    collinear = na == 0 && nb == 0 && overlapX && overlapY;
-    return {collinear, {0, 0}};
-  }
+// A crossing or touch, ends included; parallel segments meet only when collinear and overlapping.
+bool CpMeets(const TPdfPoint& p1, const TPdfPoint& p2, const TPdfPoint& q1, const TPdfPoint& q2, bool& collinear) {
+  collinear = SegmentsOverlapCollinear(p1, p2, q1, q2);
   TPdfInterceptPoint hit;
-  // The same rule as for shape intersections, ends included.
-  if (!IntersectSegments(p1, p2, q1, q2, true, hit)) return {};
-  return {true, hit.Point};
+  return collinear || IntersectSegments(p1, p2, q1, q2, true, hit);
 }
 
 bool CpSameOrOppositeAngle(const TPdfShape& a, const TPdfShape& b) {
@@ -145,20 +128,20 @@ bool CoincidentPath(TPdfShapes& Path, const TPdfShapes& Clip, double HalfLineWid
   for (const TPdfShape& edge : Clip) {
     if (edge.LineType != TPdfLineType::ltLine) continue;
     bool collinear = false;
-    const TCpHit hit = CpIntersect(line.StartPoint, line.EndPoint, edge.StartPoint, edge.EndPoint, collinear);
+    const bool meets = CpMeets(line.StartPoint, line.EndPoint, edge.StartPoint, edge.EndPoint, collinear);
     // Only a collinear overlap counts, not a crossing that happens to lie at the origin.
-    if (hit.Meets && collinear) {
+    if (collinear) {
       CpCutToEdge(line, GetShapeBounds(edge), true);
       Path[0] = line;
       return true;
     }
-    if (hit.Meets || HalfLineWidth == 0 || !CpSameOrOppositeAngle(line, edge)) continue;
+    if (meets || HalfLineWidth == 0 || !CpSameOrOppositeAngle(line, edge)) continue;
     TPdfRect band = GetShapeBounds(line);
     band.Top -= HalfLineWidth;
     band.Bottom += HalfLineWidth;
     bool unused = false;
-    if (CpIntersect(edge.StartPoint, edge.EndPoint, {band.Right, band.Top}, {band.Right, band.Bottom}, unused).Meets ||
-        CpIntersect(edge.StartPoint, edge.EndPoint, {band.Left, band.Bottom}, {band.Left, band.Top}, unused).Meets) {
+    if (CpMeets(edge.StartPoint, edge.EndPoint, {band.Right, band.Top}, {band.Right, band.Bottom}, unused) ||
+        CpMeets(edge.StartPoint, edge.EndPoint, {band.Left, band.Bottom}, {band.Left, band.Top}, unused)) {
       CpCutToEdge(line, GetShapeBounds(edge), false);
       Path[0] = line;
       return true;

@@ -1,5 +1,6 @@
 #include "Graphic.ShapeIntersect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -100,6 +101,15 @@ bool RectsOverlapWithSlack(const TPdfRect& A, const TPdfRect& B, double Slack) {
   const bool vertical =
       (B.Top >= A.Top - Slack && B.Top <= A.Bottom + Slack) || (A.Top >= B.Top - Slack && A.Top <= B.Bottom + Slack);
   return horizontal && vertical;
+}
+
+bool SegmentsOverlapCollinear(const TPdfPoint& P1, const TPdfPoint& P2, const TPdfPoint& Q1, const TPdfPoint& Q2) {
+  const double d = (Q2.Y - Q1.Y) * (P2.X - P1.X) - (Q2.X - Q1.X) * (P2.Y - P1.Y);
+  const double na = (Q2.X - Q1.X) * (P1.Y - Q1.Y) - (Q2.Y - Q1.Y) * (P1.X - Q1.X);
+  const double nb = (P2.X - P1.X) * (P1.Y - Q1.Y) - (P2.Y - P1.Y) * (P1.X - Q1.X);
+  if (d != 0 || na != 0 || nb != 0) return false;
+  return std::max(P1.X, P2.X) >= std::min(Q1.X, Q2.X) && std::min(P1.X, P2.X) <= std::max(Q1.X, Q2.X) &&
+         std::max(P1.Y, P2.Y) >= std::min(Q1.Y, Q2.Y) && std::min(P1.Y, P2.Y) <= std::max(Q1.Y, Q2.Y);
 }
 
 void GetShapesIntersections(const TPdfShapes& Shapes1, const TPdfShapes& Shapes2, uint8_t Mode,

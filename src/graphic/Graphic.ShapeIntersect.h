@@ -15,6 +15,9 @@ constexpr uint8_t kShapeIntersectClipping = 2;  // reduced to one point per cros
 // Both rectangles widened by Slack share a point on each axis.
 bool RectsOverlapWithSlack(const TPdfRect& A, const TPdfRect& B, double Slack);
 
+// Parallel segments on one line whose extents overlap on both axes.
+bool SegmentsOverlapCollinear(const TPdfPoint& P1, const TPdfPoint& P2, const TPdfPoint& Q1, const TPdfPoint& Q2);
+
 // PosOne lies on Shapes1, PosTwo on Shapes2.
 void GetShapesIntersections(const TPdfShapes& Shapes1, const TPdfShapes& Shapes2, uint8_t Mode,
                             TPdfInterceptPoints& Points);
