@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "Graphic.Hollowspaces.h"
 #include "Graphic.Path.h"
 #include "Graphic.ShapeIntersect.h"
 
@@ -52,6 +53,18 @@ void UniteRunning(TPdfRect& running, const TPdfRect& next) {
     running = next;
   else if (!IsZeroRect(next))
     running = UnionPdfRect(running, next);
+}
+
+// The clip modes and the fill rules share their ordinals.
+TPathFillRule ClipModeFillRule(TGraphicClipMode mode) {
+  switch (mode) {
+    case TGraphicClipMode::gcmWinding:
+      return TPathFillRule::pfrWinding;
+    case TGraphicClipMode::gcmEvenOdd:
+      return TPathFillRule::pfrEvenOdd;
+    default:
+      return TPathFillRule::pfrNone;
+  }
 }
 
 }  // namespace
@@ -170,11 +183,101 @@ TPdfRect TPdfClipPathCmd::GetDimRect() const {
 
 TPdfClipPath* TPdfClipPathCmd::GetItem(int32_t Index) const { return FClipList.at(static_cast<size_t>(Index)); }
 
+void TPdfClipPathCmd::Clear() {
+  FClipList.clear();
+  FIsCmdClipCalculated = false;
+  FCmdClippingShapes.clear();
+  FHollowSpaceRects.clear();
+}
+
+void TPdfClipPathCmd::AddClipPath(TPdfClipPath* ClipPath) {
+  FClipList.push_back(ClipPath);
+  FIsCmdClipCalculated = false;
+}
+
+bool TPdfClipPathCmd::GetCmdClippingShapes(const TPdfShapesList*& ClippingShapes) {
+  if (!FIsCmdClipCalculated) {
+    FCmdClippingShapes.clear();
+    FHollowSpaceRects.clear();
+    for (const TPdfClipPath* clip : FClipList)
+      if (clip->GetHasClipPath()) FCmdClippingShapes.push_back({clip->GetClipPath(), true});
+    ProcessHollowSpaces();
+    FIsCmdClipCalculated = true;
+  }
+  ClippingShapes = &FCmdClippingShapes;
+  return !FCmdClippingShapes.empty();
+}
+
+void TPdfClipPathCmd::ProcessHollowSpaces() {
+  FHollowSpaceRects.clear();
+  if (FCmdClippingShapes.empty()) return;
+  THollowspaceRecs recs;
+  GetHollowspacePaths(FCmdClippingShapes, ClipModeFillRule(FClipMode), recs, nullptr);
+  for (size_t j = 0; j < FCmdClippingShapes.size(); ++j) {
+    const bool isHole = std::any_of(recs.begin(), recs.end(), [j](const THollowspaceRec& r) {
+      return r.InPathIndex == static_cast<int32_t>(j);
+    });
+    if (isHole) FHollowSpaceRects.push_back(GetShapesBounds(FCmdClippingShapes[j].Shapes));
+  }
+  ConnectHollowSpacePaths(FCmdClippingShapes, std::move(recs), u"Clip0", nullptr);
+}
+
 // TPdfObjectClipPath
 
 void TPdfObjectClipPath::Assign(const TPdfObjectClipPath& PdfObjectClipPath) {
   FObjectClipPath = PdfObjectClipPath.FObjectClipPath;
   FParent = PdfObjectClipPath.FParent;
+  InvalidatePathClip();
+}
+
+void TPdfObjectClipPath::Clear() {
+  FObjectClipPath.clear();
+  InvalidatePathClip();
+}
+
+void TPdfObjectClipPath::AddClipPathCmd(TPdfClipPathCmd* ClipPathCmd) {
+  FObjectClipPath.push_back(ClipPathCmd);
+  InvalidatePathClip();
+}
+
+void TPdfObjectClipPath::InvalidatePathClip() {
+  FIsPathClipCalculated = false;
+  FPathClippingShapes.clear();
+  FHollowSpaceRects.clear();
+}
+
+bool TPdfObjectClipPath::GetPathClippingShapes(const TPdfShapesListArray*& ClippingShapes) {
+  if (!FIsPathClipCalculated) {
+    InvalidatePathClip();
+    const std::vector<const TPdfObjectClipPath*> chain = ParentChain();
+    for (size_t i = chain.size(); i-- > 0;) {
+      for (TPdfClipPathCmd* cmd : chain[i]->FObjectClipPath) {
+        const TPdfShapesList* shapes = nullptr;
+        if (!cmd->GetCmdClippingShapes(shapes)) continue;
+        FPathClippingShapes.push_back(*shapes);
+        const TPdfRectArray& rects = cmd->GetHollowSpaceRects();
+        FHollowSpaceRects.insert(FHollowSpaceRects.end(), rects.begin(), rects.end());
+      }
+    }
+    FIsPathClipCalculated = true;
+  }
+  ClippingShapes = &FPathClippingShapes;
+  return !FPathClippingShapes.empty();
+}
+
+bool TPdfObjectClipPath::EliminateHollowSpacesFromPaths(TPdfShapesList& APaths) const {
+  if (APaths.empty() || !FIsPathClipCalculated || FHollowSpaceRects.empty()) return false;
+  constexpr double slack = 2;
+  auto inHole = [this](const TPdfShapesSubPath& path) {
+    const TPdfRect box = GetShapesBounds(path.Shapes);
+    return std::any_of(FHollowSpaceRects.begin(), FHollowSpaceRects.end(), [&box](const TPdfRect& r) {
+      return box.Left >= r.Left - slack && box.Right <= r.Right + slack && box.Top >= r.Top - slack &&
+             box.Bottom <= r.Bottom + slack;
+    });
+  };
+  if (std::none_of(APaths.begin(), APaths.end(), inHole)) return false;
+  APaths.erase(std::remove_if(APaths.begin(), APaths.end(), inHole), APaths.end());
+  return true;
 }
 
 std::vector<const TPdfObjectClipPath*> TPdfObjectClipPath::ParentChain() const {
