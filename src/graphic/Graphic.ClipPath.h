@@ -106,10 +106,10 @@ class TPdfObjectClipPath {
   TPdfClipPathCmd* GetList(int32_t Index) const { return FObjectClipPath[static_cast<size_t>(Index)]; }
   TPdfObjectClipPath* GetParent() const { return FParent; }
   void SetParent(TPdfObjectClipPath* Value) { FParent = Value; }
-
- private:
   // This object and its parents, outermost last; a cycle ends it.
   std::vector<const TPdfObjectClipPath*> ParentChain() const;
+
+ private:
   bool IsRectGivenParent(const TPdfRect* parentRect, TPdfRect& ClipRect) const;
   TPdfRect DimRectGivenParent(const TPdfRect& parentRect);
 
