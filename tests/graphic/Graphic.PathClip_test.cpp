@@ -2,12 +2,15 @@
 // lines on clip edges and the whole clipping of a path against the clip in force.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "PathTestSupport.h"
 #include "graphic/Graphic.FillClip.h"
 #include "graphic/Graphic.PathClip.h"
 #include "graphic/Graphic.PathIntersect.h"
+#include "graphic/Graphic.PointInPolygon.h"
 #include "graphic/Graphic.RectClip.h"
 #include "graphic/Graphic.ShapeIntersect.h"
 #include "graphic/Graphic.StrokeClip.h"
@@ -342,6 +345,61 @@ TEST(PathClipping, EveryClipListRestricts) {
   const TPdfShapesListArray twoRegions{{{RectShapes(0, 0, 10, 10), true}, {RectShapes(20, 0, 30, 10), true}}};
   ClipPath({{{LineShape(-5, 5, 35, 5)}, false}}, twoRegions, TPathType::ptStroke, 0, result);
   EXPECT_EQ(result.size(), 2u);
+}
+
+// Random convex polygons against random convex clips, both orientations: the filled result covers
+// what lies inside both, measured on a grid of sample points.
+// Vertices at sorted angles on a circle: a convex polygon.
+TPdfShapes PcRandomConvex(std::mt19937& rng, bool reversed) {
+  std::uniform_real_distribution<double> centre(30, 70), radius(10, 35), angle(0, 2 * M_PI);
+  const double cx = centre(rng), cy = centre(rng), r = radius(rng);
+  std::vector<double> angles(3 + rng() % 5);
+  for (double& a : angles) a = angle(rng);
+  std::sort(angles.begin(), angles.end());
+  if (reversed) std::reverse(angles.begin(), angles.end());
+  TPdfPoints corners;
+  for (double a : angles) corners.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+  TPdfShapes shapes;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const TPdfPoint &p = corners[i], &q = corners[(i + 1) % corners.size()];
+    shapes.push_back(LineShape(p.X, p.Y, q.X, q.Y));
+  }
+  return shapes;
+}
+
+// Cases of random convex polygons whose filled result differs from the overlap on at most 1 % of the
+// sample points that lie in either.
+int PcAgreeingRandomFills(int cases) {
+  std::mt19937 rng(26);
+  int agree = 0;
+  for (int i = 0; i < cases; ++i) {
+    const TPdfShapes path = PcRandomConvex(rng, rng() % 2), clip = PcRandomConvex(rng, rng() % 2);
+    const TPdfShapesList result = Clip(path, clip, TPathType::ptFill);
+    TPdfPoints pathPoly, clipPoly;
+    ShapesToPoints(path, pathPoly);
+    ShapesToPoints(clip, clipPoly);
+    std::vector<TPdfPoints> outlines;
+    for (const TPdfShapesSubPath& piece : result) {
+      outlines.emplace_back();
+      ShapesToPoints(piece.Shapes, outlines.back());
+    }
+    int differing = 0, inside = 0;
+    for (double y = 0.25; y < 100; y += 0.5) {
+      for (double x = 0.25; x < 100; x += 0.5) {
+        const bool expected = PtInPolygonEvenOdd({x, y}, pathPoly) && PtInPolygonEvenOdd({x, y}, clipPoly);
+        const bool got = std::any_of(outlines.begin(), outlines.end(),
+                                     [&](const TPdfPoints& o) { return PtInPolygonEvenOdd({x, y}, o); });
+        inside += expected || got;
+        differing += expected != got;
+      }
+    }
+    if (differing <= std::max(2, inside / 100)) ++agree;
+  }
+  return agree;
+}
+
+TEST(PathClipping, RandomConvexFillsCoverTheOverlap) {
+  EXPECT_EQ(PcAgreeingRandomFills(200), 200);
 }
 
 }  // namespace
