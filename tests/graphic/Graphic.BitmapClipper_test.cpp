@@ -162,5 +162,21 @@ TEST(BitmapClipper, SimpleTransformAndZeroScale) {
   }
 }
 
+// Rotated by 90 degrees: the bitmap's rows run along the page's x axis.
+TEST(BitmapClipper, RotatedImage) {
+  TPdfDeviceTransformParams device;
+  device.FillTransformParams({0, 0, 200, 100}, 0, 1, 1, {0, 0}, {1, 0, 0, 1, 0, 0});
+  TPdfTransformParams image;
+  image.FillTransformParams({0, 50, -100, 0, 110, 20});  // device rectangle (10, 30)-(110, 80)
+  ASSERT_EQ(image.GetTransformType(), TTransformParamsType::ttSimpleTransform);
+  TBitmapClipFixture f;
+  f.clipper->SetDeviceTransformParams(&device);
+  TPdfObjectClipPath* clip = f.Object(TGraphicClipMode::gcmWinding, {{{10, 30, 60, 80}, kBcCW}});
+  TBounds bounds(10, 30, 110, 80);
+  ASSERT_EQ(f.clipper->ClipBitmap(f.bitmap, &image, clip, true, bounds), TBitmapClipResult::bcrClipped);
+  EXPECT_EQ(f.Row(2), "##########");
+  EXPECT_EQ(f.Row(7), "..........");
+}
+
 }  // namespace
 }  // namespace vl

@@ -347,8 +347,6 @@ TEST(PathClipping, EveryClipListRestricts) {
   EXPECT_EQ(result.size(), 2u);
 }
 
-// Random convex polygons against random convex clips, both orientations: the filled result covers
-// what lies inside both, measured on a grid of sample points.
 // Vertices at sorted angles on a circle: a convex polygon.
 TPdfShapes PcRandomConvex(std::mt19937& rng, bool reversed) {
   std::uniform_real_distribution<double> centre(30, 70), radius(10, 35), angle(0, 2 * M_PI);
@@ -398,6 +396,8 @@ int PcAgreeingRandomFills(int cases) {
   return agree;
 }
 
+// Random convex polygons against random convex clips, both orientations: the filled result covers
+// what lies inside both, measured on a grid of sample points.
 TEST(PathClipping, RandomConvexFillsCoverTheOverlap) {
   EXPECT_EQ(PcAgreeingRandomFills(200), 200);
 }
