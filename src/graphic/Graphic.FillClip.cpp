@@ -190,7 +190,8 @@ class TFillClipWalk {
       AddSplitShapeToList(FPath, from.Index, TFcSplitKind::fskFromLast, from.Value, 1);
       from = {from.Index + 1, 0};
     }
-    for (int32_t k = std::max(from.Index, 0); k < std::min(to.Index, PieceCount()); ++k) AddShapeToList(FPath[static_cast<size_t>(k)], false);
+    for (int32_t k = std::max(from.Index, 0); k < std::min(to.Index, PieceCount()); ++k)
+      AddShapeToList(FPath[static_cast<size_t>(k)], false);
     AddSplitShapeToList(FPath, to.Index, TFcSplitKind::fskToNext, 0, to.Value);
   }
 
@@ -201,8 +202,8 @@ class TFillClipWalk {
     if (FReverse) {
       if (from.Value < 1) {
         if (to.Index == from.Index) {
-          AddSplitShapeToList(FClip, from.Index, closing ? TFcSplitKind::fskBackLastToStart : TFcSplitKind::fskLastToNext,
-                              from.Value, to.Value);
+          const TFcSplitKind kind = closing ? TFcSplitKind::fskBackLastToStart : TFcSplitKind::fskLastToNext;
+          AddSplitShapeToList(FClip, from.Index, kind, from.Value, to.Value);
           return;
         }
         AddSplitShapeToList(FClip, from.Index, TFcSplitKind::fskBackFromLast, from.Value, 0);
@@ -210,7 +211,8 @@ class TFillClipWalk {
       }
       for (int32_t k = from.Index; k != to.Index; k = k == 0 ? n - 1 : k - 1)
         AddShapeToList(FClip[static_cast<size_t>(k)], true);
-      AddSplitShapeToList(FClip, to.Index, closing ? TFcSplitKind::fskToStart : TFcSplitKind::fskBackToNext, 1, to.Value);
+      const TFcSplitKind kind = closing ? TFcSplitKind::fskToStart : TFcSplitKind::fskBackToNext;
+      AddSplitShapeToList(FClip, to.Index, kind, 1, to.Value);
       return;
     }
     if (from.Value > 0) {
@@ -222,7 +224,8 @@ class TFillClipWalk {
       AddSplitShapeToList(FClip, from.Index, TFcSplitKind::fskFromLast, from.Value, 1);
       from = {from.Index == n - 1 ? 0 : from.Index + 1, 0};
     }
-    for (int32_t k = from.Index; k != to.Index; k = k == n - 1 ? 0 : k + 1) AddShapeToList(FClip[static_cast<size_t>(k)], false);
+    for (int32_t k = from.Index; k != to.Index; k = k == n - 1 ? 0 : k + 1)
+      AddShapeToList(FClip[static_cast<size_t>(k)], false);
     AddSplitShapeToList(FClip, to.Index, closing ? TFcSplitKind::fskToStart : TFcSplitKind::fskToNext, 0, to.Value);
   }
 

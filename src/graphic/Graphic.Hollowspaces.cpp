@@ -174,7 +174,8 @@ void HsConnectHollowSpaceShapes(TPdfShapesList& subPaths, const THollowspaceRec&
     joined.push_back({TPdfLineType::ltLine, po, {}, {}, pi});
     if (rec.InPathDirection == rec.OutPathDirection) {
       // The hole must run against the outline.
-      for (size_t k = 0; k < inner.size(); ++k) joined.push_back(HsReversed(inner[(ni + inner.size() - 1 - k) % inner.size()]));
+      for (size_t k = 0; k < inner.size(); ++k)
+        joined.push_back(HsReversed(inner[(ni + inner.size() - 1 - k) % inner.size()]));
     } else {
       for (size_t k = 0; k < inner.size(); ++k) joined.push_back(inner[(ni + k) % inner.size()]);
     }
