@@ -4,6 +4,10 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "Graphic.Hollowspaces.h"
+#include "Graphic.Path.h"
+#include "Graphic.ShapeIntersect.h"
+
 namespace vl {
 
 namespace {
@@ -26,14 +30,6 @@ TPdfRect OrderedRect(const TPdfRect& r) {
           std::max(r.Top, r.Bottom)};
 }
 
-bool ClipRectsOverlap(const TPdfRect& a, const TPdfRect& r) {
-  const bool horizontal = (r.Left >= a.Left - kOverlapSlack && r.Left <= a.Right + kOverlapSlack) ||
-                          (a.Left >= r.Left - kOverlapSlack && a.Left <= r.Right + kOverlapSlack);
-  const bool vertical = (r.Top >= a.Top - kOverlapSlack && r.Top <= a.Bottom + kOverlapSlack) ||
-                        (a.Top >= r.Top - kOverlapSlack && a.Top <= r.Bottom + kOverlapSlack);
-  return horizontal && vertical;
-}
-
 TPdfRect IntersectClipRects(const TPdfRect& a, const TPdfRect& r) {
   return {std::max(a.Left, r.Left), std::max(a.Top, r.Top), std::min(a.Right, r.Right),
           std::min(a.Bottom, r.Bottom)};
@@ -46,7 +42,7 @@ bool IntersectRunning(TPdfRect& running, const TPdfRect& next) {
     return true;
   }
   if (IsZeroRect(next)) return true;
-  if (!ClipRectsOverlap(running, next)) return false;
+  if (!RectsOverlapWithSlack(running, next, kOverlapSlack)) return false;
   running = IntersectClipRects(running, next);
   return true;
 }
@@ -59,14 +55,16 @@ void UniteRunning(TPdfRect& running, const TPdfRect& next) {
     running = UnionPdfRect(running, next);
 }
 
-TPdfRect ShapeBox(const TPdfShape& shape) {
-  if (shape.LineType == TPdfLineType::ltLine)
-    return OrderedRect({shape.StartPoint.X, shape.StartPoint.Y, shape.EndPoint.X, shape.EndPoint.Y});
-  TPdfBezierPoints points;
-  BezierToPoints(shape, points);
-  TPdfRect box{2147483647.0, 2147483647.0, -2147483647.0, -2147483647.0};
-  for (const TPdfBezierPoint& p : points) box = UnionPdfRect(box, {p.Point.X, p.Point.Y, p.Point.X, p.Point.Y});
-  return box;
+// The clip modes and the fill rules share their ordinals.
+TPathFillRule ClipModeFillRule(TGraphicClipMode mode) {
+  switch (mode) {
+    case TGraphicClipMode::gcmWinding:
+      return TPathFillRule::pfrWinding;
+    case TGraphicClipMode::gcmEvenOdd:
+      return TPathFillRule::pfrEvenOdd;
+    default:
+      return TPathFillRule::pfrNone;
+  }
 }
 
 }  // namespace
@@ -119,7 +117,7 @@ TPdfRect TPdfClipPath::GetDimRect() const {
   TPdfRect result;
   switch (FClipPathType) {
     case TPdfClipPathType::cptPath:
-      for (const TPdfShape& shape : FClipPath) UniteRunning(result, ShapeBox(shape));
+      for (const TPdfShape& shape : FClipPath) UniteRunning(result, GetShapeBounds(shape));
       break;
     case TPdfClipPathType::cptRect:
       result = FClipRect;
@@ -160,7 +158,7 @@ bool TPdfClipPathCmd::IsRect(TPdfRect& ClipRect) const {
     if (IsZeroRect(running)) {
       running = r;
     } else {
-      if (!IsZeroRect(r) && !ClipRectsOverlap(running, r)) return false;
+      if (!IsZeroRect(r) && !RectsOverlapWithSlack(running, r, kOverlapSlack)) return false;
       running = IntersectClipRects(running, r);
     }
   }
@@ -185,11 +183,101 @@ TPdfRect TPdfClipPathCmd::GetDimRect() const {
 
 TPdfClipPath* TPdfClipPathCmd::GetItem(int32_t Index) const { return FClipList.at(static_cast<size_t>(Index)); }
 
+void TPdfClipPathCmd::Clear() {
+  FClipList.clear();
+  FIsCmdClipCalculated = false;
+  FCmdClippingShapes.clear();
+  FHollowSpaceRects.clear();
+}
+
+void TPdfClipPathCmd::AddClipPath(TPdfClipPath* ClipPath) {
+  FClipList.push_back(ClipPath);
+  FIsCmdClipCalculated = false;
+}
+
+bool TPdfClipPathCmd::GetCmdClippingShapes(const TPdfShapesList*& ClippingShapes) {
+  if (!FIsCmdClipCalculated) {
+    FCmdClippingShapes.clear();
+    FHollowSpaceRects.clear();
+    for (const TPdfClipPath* clip : FClipList)
+      if (clip->GetHasClipPath()) FCmdClippingShapes.push_back({clip->GetClipPath(), true});
+    ProcessHollowSpaces();
+    FIsCmdClipCalculated = true;
+  }
+  ClippingShapes = &FCmdClippingShapes;
+  return !FCmdClippingShapes.empty();
+}
+
+void TPdfClipPathCmd::ProcessHollowSpaces() {
+  FHollowSpaceRects.clear();
+  if (FCmdClippingShapes.empty()) return;
+  THollowspaceRecs recs;
+  GetHollowspacePaths(FCmdClippingShapes, ClipModeFillRule(FClipMode), recs, nullptr);
+  for (size_t j = 0; j < FCmdClippingShapes.size(); ++j) {
+    const bool isHole = std::any_of(recs.begin(), recs.end(), [j](const THollowspaceRec& r) {
+      return r.InPathIndex == static_cast<int32_t>(j);
+    });
+    if (isHole) FHollowSpaceRects.push_back(GetShapesBounds(FCmdClippingShapes[j].Shapes));
+  }
+  ConnectHollowSpacePaths(FCmdClippingShapes, std::move(recs), u"Clip0", nullptr);
+}
+
 // TPdfObjectClipPath
 
 void TPdfObjectClipPath::Assign(const TPdfObjectClipPath& PdfObjectClipPath) {
   FObjectClipPath = PdfObjectClipPath.FObjectClipPath;
   FParent = PdfObjectClipPath.FParent;
+  InvalidatePathClip();
+}
+
+void TPdfObjectClipPath::Clear() {
+  FObjectClipPath.clear();
+  InvalidatePathClip();
+}
+
+void TPdfObjectClipPath::AddClipPathCmd(TPdfClipPathCmd* ClipPathCmd) {
+  FObjectClipPath.push_back(ClipPathCmd);
+  InvalidatePathClip();
+}
+
+void TPdfObjectClipPath::InvalidatePathClip() {
+  FIsPathClipCalculated = false;
+  FPathClippingShapes.clear();
+  FHollowSpaceRects.clear();
+}
+
+bool TPdfObjectClipPath::GetPathClippingShapes(const TPdfShapesListArray*& ClippingShapes) {
+  if (!FIsPathClipCalculated) {
+    InvalidatePathClip();
+    const std::vector<const TPdfObjectClipPath*> chain = ParentChain();
+    for (size_t i = chain.size(); i-- > 0;) {
+      for (TPdfClipPathCmd* cmd : chain[i]->FObjectClipPath) {
+        const TPdfShapesList* shapes = nullptr;
+        if (!cmd->GetCmdClippingShapes(shapes)) continue;
+        FPathClippingShapes.push_back(*shapes);
+        const TPdfRectArray& rects = cmd->GetHollowSpaceRects();
+        FHollowSpaceRects.insert(FHollowSpaceRects.end(), rects.begin(), rects.end());
+      }
+    }
+    FIsPathClipCalculated = true;
+  }
+  ClippingShapes = &FPathClippingShapes;
+  return !FPathClippingShapes.empty();
+}
+
+bool TPdfObjectClipPath::EliminateHollowSpacesFromPaths(TPdfShapesList& APaths) const {
+  if (APaths.empty() || !FIsPathClipCalculated || FHollowSpaceRects.empty()) return false;
+  constexpr double slack = 2;
+  auto inHole = [this](const TPdfShapesSubPath& path) {
+    const TPdfRect box = GetShapesBounds(path.Shapes);
+    return std::any_of(FHollowSpaceRects.begin(), FHollowSpaceRects.end(), [&box](const TPdfRect& r) {
+      return box.Left >= r.Left - slack && box.Right <= r.Right + slack && box.Top >= r.Top - slack &&
+             box.Bottom <= r.Bottom + slack;
+    });
+  };
+  if (std::none_of(APaths.begin(), APaths.end(), inHole)) return false;
+  APaths.erase(std::remove_if(APaths.begin(), APaths.end(), inHole), APaths.end());
+  return true;
 }
 
 std::vector<const TPdfObjectClipPath*> TPdfObjectClipPath::ParentChain() const {

@@ -51,14 +51,18 @@ class TPdfClipPath {
 
 class TPdfClipPathCmd {
  public:
-  void Clear() { FClipList.clear(); }
-  void AddClipPath(TPdfClipPath* ClipPath) { FClipList.push_back(ClipPath); }
+  void Clear();
+  void AddClipPath(TPdfClipPath* ClipPath);
   // Same mode and the very same clip path objects in the same order.
   bool IsEqual(const TPdfClipPathCmd& APdfClipPathCmd) const;
   // Rectangles of one command are intersected.
   bool IsRect(TPdfRect& ClipRect) const;
   bool HasCurvedClipPath() const;
   TPdfRect GetDimRect() const;
+  // One closed sub-path per clip path with an outline, holes joined to their outlines; cached until the
+  // command changes. ClippingShapes points at the cache. True when there is a sub-path.
+  bool GetCmdClippingShapes(const TPdfShapesList*& ClippingShapes);
+  const TPdfRectArray& GetHollowSpaceRects() const { return FHollowSpaceRects; }
 
   int32_t GetCount() const { return static_cast<int32_t>(FClipList.size()); }
   TPdfClipPath* GetItem(int32_t Index) const;  // raises std::out_of_range
@@ -67,15 +71,20 @@ class TPdfClipPathCmd {
   void SetClipMode(TGraphicClipMode Value) { FClipMode = Value; }
 
  private:
+  void ProcessHollowSpaces();
+
   std::vector<TPdfClipPath*> FClipList;  // owned by the page's clip path list
   TGraphicClipMode FClipMode = TGraphicClipMode::gcmNone;
+  bool FIsCmdClipCalculated = false;
+  TPdfShapesList FCmdClippingShapes;
+  TPdfRectArray FHollowSpaceRects;
 };
 
 class TPdfObjectClipPath {
  public:
   void Assign(const TPdfObjectClipPath& PdfObjectClipPath);
-  void Clear() { FObjectClipPath.clear(); }
-  void AddClipPathCmd(TPdfClipPathCmd* ClipPathCmd) { FObjectClipPath.push_back(ClipPathCmd); }
+  void Clear();
+  void AddClipPathCmd(TPdfClipPathCmd* ClipPathCmd);
 
   bool IsRect(TPdfRect& ClipRect) const;
   bool IsRect() const;
@@ -86,22 +95,32 @@ class TPdfObjectClipPath {
   bool IsEqual(const TPdfObjectClipPath& APdfObjectClipPath) const;
   // Cached on the first call: an object clip path is complete before anything asks.
   TPdfRect GetDimRect();
+  // One shape list per command, the parents' commands first; cached until the object changes.
+  // ClippingShapes points at the cache. True when there is a list.
+  bool GetPathClippingShapes(const TPdfShapesListArray*& ClippingShapes);
+  // Removes the sub-paths lying in a hole of the clip (widened by 2); needs the clipping shapes first.
+  bool EliminateHollowSpacesFromPaths(TPdfShapesList& APaths) const;
 
   int32_t GetCount() const { return static_cast<int32_t>(FObjectClipPath.size()); }
   TPdfClipPathCmd* GetItem(int32_t Index) const;  // raises std::out_of_range
   TPdfClipPathCmd* GetList(int32_t Index) const { return FObjectClipPath[static_cast<size_t>(Index)]; }
   TPdfObjectClipPath* GetParent() const { return FParent; }
   void SetParent(TPdfObjectClipPath* Value) { FParent = Value; }
-
- private:
   // This object and its parents, outermost last; a cycle ends it.
   std::vector<const TPdfObjectClipPath*> ParentChain() const;
+
+ private:
   bool IsRectGivenParent(const TPdfRect* parentRect, TPdfRect& ClipRect) const;
   TPdfRect DimRectGivenParent(const TPdfRect& parentRect);
+
+  void InvalidatePathClip();
 
   std::vector<TPdfClipPathCmd*> FObjectClipPath;  // owned by the page's command list
   TPdfObjectClipPath* FParent = nullptr;
   TPdfRect FDimRect;
+  bool FIsPathClipCalculated = false;
+  TPdfShapesListArray FPathClippingShapes;
+  TPdfRectArray FHollowSpaceRects;
 };
 
 class TPdfClipPathList {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GraphicTestSupport.h"
+#include "PathTestSupport.h"
 #include "graphic/Graphic.ClipPath.h"
 
 namespace vl {
@@ -170,6 +171,77 @@ TEST(ObjectClipPath, LongAndCyclicParentChains) {
   EXPECT_FALSE(inner->HasClippathCmd(other));
   EXPECT_FALSE(inner->HasCurvedClipPath());
   EXPECT_TRUE(outermost->IsRect());
+}
+
+// Clipping shapes: one closed sub-path per clip path with an outline, holes joined and recorded.
+TEST(ClippingShapes, CommandsGiveTheirOutlines) {
+  TClipFixture f;
+  TPdfClipPathCmd text;
+  text.AddClipPath(f.clips.AddTextClipPath(std::make_unique<TPdfTextList>()));
+  const TPdfShapesList* shapes = nullptr;
+  EXPECT_FALSE(text.GetCmdClippingShapes(shapes));
+  ASSERT_NE(shapes, nullptr);
+  EXPECT_TRUE(shapes->empty());
+
+  TPdfClipPathCmd rects;
+  TPdfClipPath* bare = f.clips.AddClipRect({0, 0, 10, 10}, kCW);
+  rects.AddClipPath(bare);
+  EXPECT_FALSE(rects.GetCmdClippingShapes(shapes));
+  TPdfClipPath* outlined = f.clips.AddClipRect({20, 0, 30, 10}, kCW);
+  outlined->SetClipPath(test::RectShapes(20, 0, 30, 10));
+  rects.AddClipPath(outlined);  // invalidates the cache
+  ASSERT_TRUE(rects.GetCmdClippingShapes(shapes));
+  ASSERT_EQ(shapes->size(), 1u);
+  EXPECT_TRUE((*shapes)[0].IsClosed);
+  EXPECT_EQ((*shapes)[0].Shapes[0].StartPoint.X, 20);
+
+  TPdfObjectClipPath* object = f.Object({&text});
+  const TPdfShapesListArray* lists = nullptr;
+  EXPECT_FALSE(object->GetPathClippingShapes(lists));
+}
+
+TEST(ClippingShapes, ParentsFirstAndHolesJoinedOnce) {
+  TClipFixture f;
+  TPdfClipPathCmd ringCmd;
+  ringCmd.SetClipMode(TGraphicClipMode::gcmEvenOdd);
+  ringCmd.AddClipPath(f.clips.AddClipPath(test::RectShapes(0, 0, 100, 100)));
+  ringCmd.AddClipPath(f.clips.AddClipPath(test::RectShapes(40, 40, 60, 60)));
+  TPdfClipPathCmd* ring = f.commands.AddClipPathCmd(ringCmd);
+  TPdfClipPathCmd* triangle = f.commands.AddClipPathCmd();
+  triangle->AddClipPath(f.clips.AddClipPath(Triangle()));
+  TPdfObjectClipPath* parent = f.Object({ring});
+  TPdfObjectClipPath* child = f.Object({triangle}, parent);
+
+  TPdfShapesList paths{{test::RectShapes(39, 39, 61, 61), true}, {test::RectShapes(37, 40, 60, 60), true},
+                       {test::RectShapes(1, 1, 5, 5), true}};
+  EXPECT_FALSE(child->EliminateHollowSpacesFromPaths(paths));  // before the shapes are asked for
+
+  const TPdfShapesListArray* lists = nullptr;
+  ASSERT_TRUE(child->GetPathClippingShapes(lists));
+  ASSERT_EQ(lists->size(), 2u);
+  ASSERT_EQ((*lists)[0].size(), 1u);  // the hole joined into the outline
+  EXPECT_EQ((*lists)[0][0].Shapes.size(), 10u);
+  EXPECT_EQ((*lists)[1][0].Shapes.size(), 3u);
+  ASSERT_EQ(ring->GetHollowSpaceRects().size(), 1u);
+  EXPECT_EQ(ring->GetHollowSpaceRects()[0].Left, 40);
+
+  // Overhanging the hole by 1 goes, by 3 stays.
+  ASSERT_TRUE(child->EliminateHollowSpacesFromPaths(paths));
+  ASSERT_EQ(paths.size(), 2u);
+  EXPECT_EQ(paths[0].Shapes[0].StartPoint.X, 37);
+  TPdfShapesList inside{{test::RectShapes(45, 45, 50, 50), false}};
+  EXPECT_TRUE(child->EliminateHollowSpacesFromPaths(inside));
+  EXPECT_TRUE(inside.empty());
+
+  // The command's shapes are computed once, also for a second object sharing it.
+  const TPdfShapesList* first = nullptr;
+  ring->GetCmdClippingShapes(first);
+  TPdfObjectClipPath* other = f.Object({ring});
+  ASSERT_TRUE(other->GetPathClippingShapes(lists));
+  EXPECT_EQ((*lists)[0][0].Shapes.size(), 10u);
+  other->AddClipPathCmd(triangle);
+  ASSERT_TRUE(other->GetPathClippingShapes(lists));
+  EXPECT_EQ(lists->size(), 2u);
 }
 
 }  // namespace

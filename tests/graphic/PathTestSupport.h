@@ -1,5 +1,6 @@
 #pragma once
 // Builders for path items: lines, Beziers, rectangles and paths made from them.
+#include <initializer_list>
 #include <memory>
 
 #include "graphic/Graphic.PathList.h"
@@ -12,6 +13,18 @@ inline TPdfShape LineShape(double x1, double y1, double x2, double y2) {
 
 inline TPdfShape BezierShape(TPdfPoint p0, TPdfPoint p1, TPdfPoint p2, TPdfPoint p3) {
   return {TPdfLineType::ltBezier, p0, p1, p2, p3};
+}
+
+// Lines through the points, with a closing line on request.
+inline TPdfShapes Polyline(std::initializer_list<TPdfPoint> points, bool close = false) {
+  TPdfShapes shapes;
+  const TPdfPoint* prev = nullptr;
+  for (const TPdfPoint& p : points) {
+    if (prev) shapes.push_back(LineShape(prev->X, prev->Y, p.X, p.Y));
+    prev = &p;
+  }
+  if (close) shapes.push_back(LineShape(prev->X, prev->Y, points.begin()->X, points.begin()->Y));
+  return shapes;
 }
 
 inline TPdfShapes RectShapes(double l, double t, double r, double b) {

@@ -1,0 +1,21 @@
+#pragma once
+// Clipping settled by comparisons when the piece or the clip outline is an axis-parallel rectangle,
+// and straight lines that lie on a clip edge.
+#include "platform/ExportTypes.h"
+#include "platform/PdfGraphic.h"
+
+namespace vl {
+
+// True when the shapes form an axis-parallel rectangle (zero-length lines ignored); Rect is the box
+// of the shapes either way.
+bool CanShapesAsRect(const TPdfShapes& Shapes, TPdfRect& Rect);
+// True: the pair is settled and Shapes is the visible part of Path (maybe empty). False: the general
+// clipping must run; Shapes is empty.
+bool ClipShapesRect(const TPdfShapes& Path, const TPdfShapes& Clip, TPathType PathType, TPdfShapes& Shapes);
+
+// True when Path's first shape, taken as a straight line, lies on a straight edge of Clip (within
+// HalfLineWidth above or below for a parallel edge); that shape is then the line cut to the edge.
+bool CoincidentPath(TPdfShapes& Path, const TPdfShapes& Clip, double HalfLineWidth);
+void ReduceLineXOrY(double& Lo, double& Hi, double Min, double Max);
+
+}  // namespace vl
