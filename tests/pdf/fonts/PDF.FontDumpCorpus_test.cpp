@@ -175,8 +175,9 @@ void CompareText(const std::string& AFile, const std::vector<std::vector<Unicode
     const bool agrees = common >= 0.95 * static_cast<double>(longer);
     ACounts.pages_agree += agrees;
     const std::vector<UnicodeString> our_chars = Characters(ours), their_chars = Characters(theirs);
-    ACounts.char_pages_agree +=
+    const bool chars_agree =
         CommonCount(our_chars, their_chars) >= 0.95 * static_cast<double>(std::max(our_chars.size(), their_chars.size()));
+    ACounts.char_pages_agree += chars_agree;
     if (agrees) continue;
     std::vector<UnicodeString> missing = theirs, extra = ours;
     std::sort(missing.begin(), missing.end());
@@ -185,7 +186,7 @@ void CompareText(const std::string& AFile, const std::vector<std::vector<Unicode
     std::set_difference(missing.begin(), missing.end(), extra.begin(), extra.end(), std::back_inserter(only_theirs));
     std::set_difference(extra.begin(), extra.end(), missing.begin(), missing.end(), std::back_inserter(only_ours));
     std::string text = AFile + " page " + std::to_string(p + 1) + ": " + std::to_string(common) + " of " +
-                       std::to_string(longer) + "; missing:";
+                       std::to_string(longer) + (chars_agree ? " (characters agree)" : "") + "; missing:";
     for (size_t i = 0; i < std::min<size_t>(only_theirs.size(), 8); ++i) text += " " + StringToUTF8(only_theirs[i]);
     text += "; extra:";
     for (size_t i = 0; i < std::min<size_t>(only_ours.size(), 8); ++i) text += " " + StringToUTF8(only_ours[i]);
