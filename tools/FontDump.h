@@ -77,7 +77,8 @@ inline TFontRow DescribeFont(TPdfDictionary& AFont) {
   AFont.LookupName(u"Subtype", subtype);
   row.Name = AFont.LookupName(u"BaseFont", base) ? Utf8(base) : "[none]";
   row.Subset = IsSubsetName(base);
-  row.Unicode = AFont.ContainsKey(u"ToUnicode");
+  TPdfStream* to_unicode = nullptr;
+  row.Unicode = AFont.LookupStream(u"ToUnicode", to_unicode);  // a CMap stream; a name such as /Identity-H is none
   TPdfBaseObject* encoding = AFont.LookupAndResolve(u"Encoding");
   if (subtype == u"Type0") {
     TPdfArray* descendants = AFont.LookupArray(u"DescendantFonts");
@@ -113,9 +114,12 @@ inline TFontRow DescribeFont(TPdfDictionary& AFont) {
     row.Type = cff ? "Type 1C" : "Type 1";
   }
   if (open_type) row.Type += " (OT)";
-  if (auto* name = ObjectAs<TPdfName>(encoding, TPdfObjectType::otName)) {
+  auto* name = ObjectAs<TPdfName>(encoding, TPdfObjectType::otName);
+  static const std::set<UnicodeString> base_encodings{u"WinAnsiEncoding", u"MacRomanEncoding", u"MacExpertEncoding",
+                                                      u"StandardEncoding"};
+  if (name && base_encodings.count(name->GetName())) {
     UnicodeString text = name->GetName();
-    if (text.size() > 8 && text.substr(text.size() - 8) == u"Encoding") text.resize(text.size() - 8);
+    text.resize(text.size() - 8);
     row.Encoding = Utf8(text);
   } else if (auto* dict = ObjectAs<TPdfDictionary>(encoding, TPdfObjectType::otDictionary)) {
     UnicodeString base_encoding;
