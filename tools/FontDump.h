@@ -77,7 +77,8 @@ inline TFontRow DescribeFont(TPdfDictionary& AFont) {
   AFont.LookupName(u"Subtype", subtype);
   row.Name = AFont.LookupName(u"BaseFont", base) ? Utf8(base) : "[none]";
   row.Subset = IsSubsetName(base);
-  row.Unicode = AFont.ContainsKey(u"ToUnicode");
+  TPdfStream* to_unicode = nullptr;
+  row.Unicode = AFont.LookupStream(u"ToUnicode", to_unicode);  // a CMap stream; a name such as /Identity-H is none
   TPdfBaseObject* encoding = AFont.LookupAndResolve(u"Encoding");
   if (subtype == u"Type0") {
     TPdfArray* descendants = AFont.LookupArray(u"DescendantFonts");
@@ -113,9 +114,12 @@ inline TFontRow DescribeFont(TPdfDictionary& AFont) {
     row.Type = cff ? "Type 1C" : "Type 1";
   }
   if (open_type) row.Type += " (OT)";
-  if (auto* name = ObjectAs<TPdfName>(encoding, TPdfObjectType::otName)) {
+  auto* name = ObjectAs<TPdfName>(encoding, TPdfObjectType::otName);
+  static const std::set<UnicodeString> base_encodings{u"WinAnsiEncoding", u"MacRomanEncoding", u"MacExpertEncoding",
+                                                      u"StandardEncoding"};
+  if (name && base_encodings.count(name->GetName())) {
     UnicodeString text = name->GetName();
-    if (text.size() > 8 && text.substr(text.size() - 8) == u"Encoding") text.resize(text.size() - 8);
+    text.resize(text.size() - 8);
     row.Encoding = Utf8(text);
   } else if (auto* dict = ObjectAs<TPdfDictionary>(encoding, TPdfObjectType::otDictionary)) {
     UnicodeString base_encoding;
@@ -309,8 +313,10 @@ class TFontDumpWalker {
     } else if (op == "cm" && args.size() >= 6) {
       state.Ctm = Multiply({n(0), n(1), n(2), n(3), n(4), n(5)}, state.Ctm);
     } else if (op == "BT") {
-      // Text objects of one glyph each are common in scanned pages: the gap rule decides.
+      // Text objects of one glyph each are common in scanned pages and TeX formulas: the gap rule
+      // decides, also over the first positioning of the object.
       FTm = FTlm = {1, 0, 0, 1, 0, 0};
+      FNewTextObject = true;
     } else if (op == "Tf" && args.size() >= 2) {
       auto* name = ObjectAs<TPdfName>(args[0].get(), TPdfObjectType::otName);
       state.Font = name && AFonts ? AFonts->GetFontByName(u"/" + name->GetName()) : nullptr;
@@ -332,7 +338,7 @@ class TFontDumpWalker {
     } else if (op == "Tm" && args.size() >= 6) {
       const TMatrix previous = FTm;
       FTm = FTlm = {n(0), n(1), n(2), n(3), n(4), n(5)};
-      if (!SameBaseline(previous, FTm, state.Size)) EndWord();
+      if (!FNewTextObject && !SameBaseline(previous, FTm, std::max(std::fabs(state.Size), FLastSize))) EndWord();
     } else if (op == "T*") {
       MoveLine(0, -state.Leading, state.Size);
       EndWord();
@@ -380,12 +386,13 @@ class TFontDumpWalker {
     }
   }
 
-  // A baseline is left by a move across the writing direction of more than half the font size; a
-  // superscript or subscript stays on it.
+  // A baseline is left by a turn or by a move across the writing direction of more than half the
+  // font size; a superscript or subscript stays on it, and so does a change of horizontal scaling.
   bool SameBaseline(const TMatrix& a, const TMatrix& b, double ASize) const {
-    if (std::fabs(a[0] - b[0]) > 1e-6 || std::fabs(a[1] - b[1]) > 1e-6) return false;
     const double length = std::hypot(a[0], a[1]);
-    if (length == 0) return false;
+    if (length == 0 || std::fabs(a[0] * b[1] - a[1] * b[0]) > 1e-3 * length * std::hypot(b[0], b[1]) ||
+        a[0] * b[0] + a[1] * b[1] <= 0)
+      return false;
     const double perpendicular = ((b[4] - a[4]) * -a[1] + (b[5] - a[5]) * a[0]) / length;
     return std::fabs(perpendicular) <= 0.5 * std::fabs(ASize) * std::hypot(a[2], a[3]);
   }
@@ -394,7 +401,7 @@ class TFontDumpWalker {
     const TMatrix previous = FTm;
     FTlm = Multiply({1, 0, 0, 1, tx, ty}, FTlm);
     FTm = FTlm;
-    if (!SameBaseline(previous, FTm, ASize)) EndWord();
+    if (!FNewTextObject && !SameBaseline(previous, FTm, std::max(std::fabs(ASize), FLastSize))) EndWord();
   }
 
   // Moves the pen along the writing direction.
@@ -405,6 +412,7 @@ class TFontDumpWalker {
 
   void Show(const RawByteString& AText, const TTextState& state) {
     if (!state.Font) return;
+    FNewTextObject = false;
     IFontItem& font = *state.Font;
     const bool vertical = font.GetWritingMode() == TWritingMode::wmVertical;
     const double em = std::fabs(state.Size * (vertical ? 1 : state.Scale));
@@ -446,21 +454,28 @@ class TFontDumpWalker {
       FStartY = y;
       FEndX = ex;
       FEndY = ey;
+      FLastSize = std::fabs(state.Size);
     }
   }
 
   // A gap of more than 0.1 em, a step back before the previous glyph's start, or a move off the
-  // previous glyph's baseline ends a word.
-  void BreakBefore(double x, double y, double em, const TMatrix& ADevice) {
-    if (!FHasGlyph) return;
+  // previous glyph's baseline ends a word. Between sizes the larger em counts, so that an index or
+  // exponent stays with its base.
+  void BreakBefore(double x, double y, double AEm, const TMatrix& ADevice) {
+    const double scale = std::max(std::hypot(ADevice[0], ADevice[1]), std::hypot(ADevice[2], ADevice[3]));
+    if (EndsWord(x, y, std::max(AEm * scale, FLastEm), scale)) EndWord();
+    FLastEm = AEm * scale;
+  }
+
+  bool EndsWord(double x, double y, double em, double scale) const {
+    if (!FHasGlyph) return false;
     const double dx = FEndX - FStartX, dy = FEndY - FStartY;
     const double length = std::hypot(dx, dy);
-    const double scale = std::max(std::hypot(ADevice[0], ADevice[1]), std::hypot(ADevice[2], ADevice[3]));
-    if (length <= 0 || scale <= 0) return;
-    const double gap = ((x - FEndX) * dx + (y - FEndY) * dy) / length / scale;
-    const double back = ((x - FStartX) * dx + (y - FStartY) * dy) / length / scale;
-    const double across = std::fabs((x - FEndX) * -dy + (y - FEndY) * dx) / length / scale;
-    if (gap > 0.1 * em || back < -1e-6 || across > 0.5 * em) EndWord();
+    if (length <= 0 || scale <= 0) return false;
+    const double gap = ((x - FEndX) * dx + (y - FEndY) * dy) / length;
+    const double back = ((x - FStartX) * dx + (y - FStartY) * dy) / length;
+    const double across = std::fabs((x - FEndX) * -dy + (y - FEndY) * dx) / length;
+    return gap > 0.1 * em || back < -1e-6 * scale || across > 0.5 * em;
   }
 
   void AddText(const UnicodeString& AText) {
@@ -477,6 +492,7 @@ class TFontDumpWalker {
     if (!FWord.empty() && FWords) FWords->push_back(FWord);
     FWord.clear();
     FHasGlyph = false;
+    FLastEm = FLastSize = 0;
   }
 
   TPdfDocument& FDocument;
@@ -488,9 +504,9 @@ class TFontDumpWalker {
   std::vector<UnicodeString>* FWords = nullptr;
   UnicodeString FWord;
   TMatrix FTm{1, 0, 0, 1, 0, 0}, FTlm{1, 0, 0, 1, 0, 0};
-  bool FHasGlyph = false;
+  bool FHasGlyph = false, FNewTextObject = false;
   TMatrix FFormCtm{1, 0, 0, 1, 0, 0};
-  double FStartX = 0, FStartY = 0, FEndX = 0, FEndY = 0;
+  double FStartX = 0, FStartY = 0, FEndX = 0, FEndY = 0, FLastEm = 0, FLastSize = 0;
 };
 
 }  // namespace vl::fontdump

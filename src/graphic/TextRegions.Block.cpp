@@ -74,6 +74,12 @@ double AnchorFor(const TPdfText& t, TGraphicHorzAlign align) {
 
 bool HasBullet(TPdfText* t) { return t->GetBulletType() != TBulletType::btNone; }
 
+// One character, also beyond the basic plane (a math italic letter is a surrogate pair).
+bool IsOneCharacter(const UnicodeString& AText) {
+  return AText.size() == 1 ||
+         (AText.size() == 2 && AText[0] >= 0xD800 && AText[0] <= 0xDBFF && AText[1] >= 0xDC00 && AText[1] <= 0xDFFF);
+}
+
 // The sorted left positions of bullet texts; near duplicates are kept once.
 class TLinePositions {
  public:
@@ -196,7 +202,7 @@ std::vector<bool> TPdfTextBlockRegion::ConcatTextsToLines(const TPdfTextArray& a
       endX = a[k]->FBounds.Left + a[k]->FRealWidth;
       ++k;
     }
-    if (k == j + 1 && a[j]->FWordCount == 1 && a[j]->FText.size() == 1)
+    if (k == j + 1 && a[j]->FWordCount == 1 && IsOneCharacter(a[j]->FText))
       setAside[j] = true;
     else
       AddLineRegion(a, static_cast<int32_t>(j), static_cast<int32_t>(k - 1));

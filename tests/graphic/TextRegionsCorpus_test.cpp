@@ -102,7 +102,7 @@ TEST(TextLinesCorpus, LinesAgreeWithPdftotextBlocks) {
   }
   // Baselines taken from word boxes split lines whose words come in fonts of unlike box heights
   // (formulas) and lose the direction of rotated text, so 95 % is out of reach of this model.
-  EXPECT_GE(counts.Agreeing, 0.90 * static_cast<double>(counts.Blocks));
+  EXPECT_GE(counts.Agreeing, 0.91 * static_cast<double>(counts.Blocks));
 }
 
 }  // namespace

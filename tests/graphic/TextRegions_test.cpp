@@ -131,15 +131,18 @@ TEST(TextBlock, BaselineToleranceStartsANewLine) {
 }
 
 TEST(TextBlock, FootnoteMarkJoinsTheWordItFollows) {
-  TTextMaker m;
-  auto block = OutputBlock();
-  TPdfText* mark = m.Word(u"1", 40, 3, 97, 2, 6);
-  block->AddTexts({mark, m.Word(u"word", 0, 40, 100, 1), m.Word(u"next", 50, 30, 100, 3)}, 1.5);
-  ASSERT_EQ(block->GetCount(), 1);
-  TPdfTextLineRegion* line = block->GetTextLine(0);
-  ASSERT_EQ(line->GetCount(), 3);
-  EXPECT_EQ(line->GetList(1), mark);
-  EXPECT_DOUBLE_EQ(mark->FBaseLineOffset, -3);
+  // A mark beyond the basic plane (a math italic index) is one character as well.
+  for (const char16_t* text : {u"1", u"\U0001D434"}) {
+    TTextMaker m;
+    auto block = OutputBlock();
+    TPdfText* mark = m.Word(text, 40, 3, 97, 2, 6);
+    block->AddTexts({mark, m.Word(u"word", 0, 40, 100, 1), m.Word(u"next", 50, 30, 100, 3)}, 1.5);
+    ASSERT_EQ(block->GetCount(), 1) << StringToUTF8(text);
+    TPdfTextLineRegion* line = block->GetTextLine(0);
+    ASSERT_EQ(line->GetCount(), 3);
+    EXPECT_EQ(line->GetList(1), mark);
+    EXPECT_DOUBLE_EQ(mark->FBaseLineOffset, -3);
+  }
 }
 
 TEST(TextBlock, JustifiedLinesWithShortLastLineAndPlainText) {

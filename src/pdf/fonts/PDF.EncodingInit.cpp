@@ -317,6 +317,10 @@ int32_t TPdfEncoding::GetMyUnicode(int32_t ACode, int32_t ACurrent) const {
     b = look_up(FEncodingArray.GetItem(ACode));
     if (b == -1) b = look_up(FBuiltInEncoding.GetItem(ACode));
   }
+  // Without /Encoding the program's own glyph name is the glyph's identity; StandardEncoding
+  // would turn a math font's "comma" at code 59 into a semicolon.
+  if (b == -1 && IsCode(ACode) && FEncodingArray.GetItem(ACode).empty() && !FBuiltInEncoding.GetItem(ACode).empty())
+    b = look_up(FBuiltInEncoding.GetItem(ACode));
   if (b == -1 && IsCode(ACode)) {
     UnicodeString name = StandardEncodingNames[static_cast<size_t>(ACode)];
     if (name == u"quoteright") name = u"quotesingle";

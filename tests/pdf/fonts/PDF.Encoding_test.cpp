@@ -102,6 +102,20 @@ TEST(Encoding, BestSpaceGlyphTakesCode32) {
   EXPECT_EQ(other->GetCharcode(), 160);
 }
 
+// A math font without /Encoding: its glyph names, not StandardEncoding's names at the same codes, give the text.
+TEST(Encoding, BuiltInGlyphNamesWithoutEncoding) {
+  TPdfEncoding encoding(nullptr, nullptr);
+  encoding.SetEncodingMapType(TEncodingMapType::emtCharName);
+  encoding.SetCanUseUnicodesFromEncoding(false);
+  TPdfCharsetEntry* comma = encoding.AddCffCharsetEntry(u"comma", {59}, 1, 278, false);
+  TPdfCharsetEntry* gamma = encoding.AddCffCharsetEntry(u"gamma", {13}, 2, 500, false);
+  TPdfCharsetEntry* unnamed = encoding.AddCffCharsetEntry(u"g7", {65}, 3, 500, false);
+  encoding.InitEncoding(true);
+  EXPECT_EQ(comma->GetUniCode(), u',');
+  EXPECT_EQ(gamma->GetUniCode(), 0x03B3);
+  EXPECT_EQ(unnamed->GetUniCode(), u'A');  // no glyph-list name: StandardEncoding at the code
+}
+
 TEST(Encoding, FreeCodesForLigaturesAndWordRanges) {
   TNamedFont font(std::make_shared<TWordRangesFontManager>());
   // Glyphs the encoding does not list; the ligature's place would give it 33 + 149 = 0xB6.

@@ -121,7 +121,9 @@ void CompareFonts(const std::string& AFile, const std::vector<TFontRow>& AOurs, 
     }
     const TFontRow& row = *found->second;
     const std::pair<const char*, bool> fields[] = {
-        {"name", row.Name == font.Name || (row.Name == "[none]" && font.Name.empty())},
+        // pdffonts prints the name's bytes as they stand, also when they are no UTF-8.
+        {"name", row.Name == font.Name || WideToBytes(UTF8ToString(row.Name)) == font.Name ||
+                     (row.Name == "[none]" && font.Name.empty())},
         {"type", row.Type == font.Type},
         {"encoding", !row.CompareEncoding || row.Encoding == font.Encoding},
         {"emb", row.Embedded == font.Embedded},
@@ -175,8 +177,9 @@ void CompareText(const std::string& AFile, const std::vector<std::vector<Unicode
     const bool agrees = common >= 0.95 * static_cast<double>(longer);
     ACounts.pages_agree += agrees;
     const std::vector<UnicodeString> our_chars = Characters(ours), their_chars = Characters(theirs);
-    ACounts.char_pages_agree +=
+    const bool chars_agree =
         CommonCount(our_chars, their_chars) >= 0.95 * static_cast<double>(std::max(our_chars.size(), their_chars.size()));
+    ACounts.char_pages_agree += chars_agree;
     if (agrees) continue;
     std::vector<UnicodeString> missing = theirs, extra = ours;
     std::sort(missing.begin(), missing.end());
@@ -185,7 +188,7 @@ void CompareText(const std::string& AFile, const std::vector<std::vector<Unicode
     std::set_difference(missing.begin(), missing.end(), extra.begin(), extra.end(), std::back_inserter(only_theirs));
     std::set_difference(extra.begin(), extra.end(), missing.begin(), missing.end(), std::back_inserter(only_ours));
     std::string text = AFile + " page " + std::to_string(p + 1) + ": " + std::to_string(common) + " of " +
-                       std::to_string(longer) + "; missing:";
+                       std::to_string(longer) + (chars_agree ? " (characters agree)" : "") + "; missing:";
     for (size_t i = 0; i < std::min<size_t>(only_theirs.size(), 8); ++i) text += " " + StringToUTF8(only_theirs[i]);
     text += "; extra:";
     for (size_t i = 0; i < std::min<size_t>(only_ours.size(), 8); ++i) text += " " + StringToUTF8(only_ours[i]);
@@ -224,10 +227,11 @@ TEST_P(FontDumpCorpus, corpus_fonts_and_text_agree_with_pdffonts_and_pdftotext) 
   std::sort(counts.worst.begin(), counts.worst.end());
   for (size_t i = 0; i < std::min<size_t>(counts.worst.size(), 20); ++i) std::cout << "  " << counts.worst[i].second << "\n";
   for (const std::string& difference : counts.differences) std::cout << "  font " << difference << "\n";
-  // Per shard: the fonts at 95%, the words at 80% and the pages at a third, below the figures reached.
-  EXPECT_GE(counts.agreeing, 0.95 * static_cast<double>(counts.paired));
-  EXPECT_GE(counts.words_matched, 0.80 * static_cast<double>(counts.words));
-  EXPECT_GE(counts.pages_agree, 0.33 * static_cast<double>(counts.pages));
+  // Per shard: the fonts at 98%; the words and pages just below the weakest shard, where pdftotext
+  // composes accents, joins across TeX's thin spaces and reorders right-to-left text.
+  EXPECT_GE(counts.agreeing, 0.98 * static_cast<double>(counts.paired));
+  EXPECT_GE(counts.words_matched, 0.81 * static_cast<double>(counts.words));
+  EXPECT_GE(counts.pages_agree, 0.64 * static_cast<double>(counts.pages));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, FontDumpCorpus, testing::Range(0, kFontDumpShards));
