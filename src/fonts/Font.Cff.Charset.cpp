@@ -1,6 +1,7 @@
 #include "Font.Cff.Charset.h"
 
 #include <algorithm>
+#include <charconv>
 #include <unordered_set>
 
 #include "Font.Cff.Tables.h"
@@ -9,6 +10,16 @@
 namespace vl {
 
 namespace {
+
+// "CID_" and the decimal number, made without the general formatter: a CID-keyed font names every
+// one of its glyphs so.
+UnicodeString CffCidName(uint16_t cid) {
+  char digits[8];
+  const char* end = std::to_chars(digits, digits + sizeof digits, cid).ptr;
+  UnicodeString name(u"CID_");
+  name.append(static_cast<const char*>(digits), end);
+  return name;
+}
 
 constexpr uint8_t kEncodingSupplementFlag = 0x80;
 constexpr int32_t kMaxEncodedCodes = 255;
@@ -136,7 +147,7 @@ void TCffCharSetData::LoadStrings(const TCffStringIndex& StringIndex, bool IsCid
     TCffCharSetEntry* entry = FCharset->GetCharsetEntry(i);
     if (entry->FSID == 0xFFFF) continue;
     if (IsCidFont)
-      entry->FCharname = u"CID_" + IntToStr(entry->FSID);
+      entry->FCharname = CffCidName(entry->FSID);
     else if (entry->FCharname.empty() && entry->FSID >= CffStandardStringCount)
       entry->FCharname = StringIndex.GetCffString(entry->FSID);
   }

@@ -18,12 +18,6 @@ std::string ReadIndexItemBytes(TStream& stream, int32_t size) {
   return bytes;
 }
 
-uint32_t ReadOffsetOfSize(TStream& stream, uint8_t off_size) {
-  uint32_t value = 0;
-  for (uint8_t i = 0; i < off_size; ++i) value = (value << 8) | CffReadCard8(stream);
-  return value;
-}
-
 void WriteOffsetOfSize(TStream& stream, uint32_t value, uint8_t off_size) {
   for (int shift = (off_size - 1) * 8; shift >= 0; shift -= 8) CffWriteCard8(stream, static_cast<uint8_t>(value >> shift));
 }
@@ -87,9 +81,17 @@ bool TCffIndexData::LoadOffsetValues(TStream& stream) {
   if (array_size > s - p) return false;
   FOffsets.assign(size_t{count} + 1, 0);
   FDataStart = p + array_size - 1;
+  // One read for the whole array: the offsets of a large font number tens of thousands.
+  std::string bytes(static_cast<size_t>(array_size), '\0');
+  stream.ReadBuffer(bytes.data(), array_size);
+  const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
   for (uint32_t& offset : FOffsets) {
-    offset = ReadOffsetOfSize(stream, off_size);
-    if (int64_t{offset} + p >= s) return false;
+    for (uint8_t i = 0; i < off_size; ++i) offset = (offset << 8) | *b++;
+    if (int64_t{offset} + p >= s) {
+      // Positioned as after reading offset by offset up to the one that fails.
+      stream.SetPosition(p + (b - reinterpret_cast<const uint8_t*>(bytes.data())));
+      return false;
+    }
   }
   return true;
 }

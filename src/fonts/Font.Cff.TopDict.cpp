@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "Font.Type1Charstring.h"
 #include "Font.Type2Charstring.h"
@@ -63,6 +64,19 @@ void CheckStemSnap(TCffDelta& delta) {
       return;
     }
 }
+
+// The subroutine tables of the Private DICTs, each made at the first glyph it serves.
+class TCffLocalSubrTables {
+ public:
+  const TType2Subrs& For(const TCffPrivateDictData& priv) {
+    auto it = FTables.find(&priv);
+    if (it == FTables.end()) it = FTables.emplace(&priv, TType2Subrs(priv.FLocalSubrs.GetSubrs())).first;
+    return it->second;
+  }
+
+ private:
+  std::unordered_map<const TCffPrivateDictData*, TType2Subrs> FTables;
+};
 
 TFloatMatrix CffMatrixOf(const TRealArray& m) {
   const auto f = [&m](int32_t i) { return static_cast<float>(m.GetItem(i)); };
@@ -722,14 +736,16 @@ int64_t TCffTopDictData::GetCharstringReadBudget(const TCffSubrIndex& GlobalSubr
 
 void TCffTopDictData::ComputeType2Widths(const TCffSubrIndex& GlobalSubrs) {
   TType2Charstring charstring;
+  const TType2Subrs global(GlobalSubrs.GetSubrs());
+  TCffLocalSubrTables locals;
   int64_t budget = GetCharstringReadBudget(GlobalSubrs);
   for (int32_t i = 0; i < FCharSet->GetCount(); ++i) {
     TCffCharSetEntry* entry = FCharSet->GetCharsetEntry(i);
     const TCffPrivateDictData& priv = GetPrivateDictFor(i);
     charstring.Clear();
     charstring.SetReadLimit(std::min(budget, TType2Charstring::DefaultReadLimit));
-    const bool ok = charstring.LoadMetricsFromStream(entry->FCharstring.get(), priv.FDefaultWidthX, priv.FNominalWidthX,
-                                                     &priv.FLocalSubrs.GetSubrs(), &GlobalSubrs.GetSubrs());
+    const bool ok = charstring.LoadMetricsFromStream(*entry->FCharstring, priv.FDefaultWidthX, priv.FNominalWidthX,
+                                                     locals.For(priv), global);
     budget = std::max<int64_t>(0, budget - charstring.GetBytesRead());
     entry->FCharWidth = ok ? charstring.GetWidth() : priv.FDefaultWidthX;
     entry->FIsSpaceChar = ok && charstring.IsSpaceCharacter();
@@ -769,13 +785,15 @@ void TCffTopDictData::ComputeCharacterWidths(const TCffSubrIndex& GlobalSubrs) {
 bool TCffTopDictData::RepairCharstrings(const TCffSubrIndex& GlobalSubrs) {
   if (FCharStringType != 2) return false;
   TType2Charstring charstring;
+  const TType2Subrs global(GlobalSubrs.GetSubrs());
+  TCffLocalSubrTables locals;
   int64_t budget = GetCharstringReadBudget(GlobalSubrs);
   for (int32_t i = 0; i < FCharSet->GetCount(); ++i) {
     const TCffPrivateDictData& priv = GetPrivateDictFor(i);
     charstring.Clear();
     charstring.SetReadLimit(std::min(budget, TType2Charstring::DefaultReadLimit));
-    const bool ok = charstring.RepairCharstring(FCharSet->GetCharsetEntry(i)->FCharstring.get(), priv.FDefaultWidthX,
-                                                priv.FNominalWidthX, &priv.FLocalSubrs.GetSubrs(), &GlobalSubrs.GetSubrs());
+    const bool ok = charstring.RepairCharstring(*FCharSet->GetCharsetEntry(i)->FCharstring, priv.FDefaultWidthX,
+                                                priv.FNominalWidthX, locals.For(priv), global);
     budget = std::max<int64_t>(0, budget - charstring.GetBytesRead());
     if (!ok) return false;
   }

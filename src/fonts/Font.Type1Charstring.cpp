@@ -1,6 +1,9 @@
 #include "Font.Type1Charstring.h"
 
+#include <algorithm>
+#include <new>
 #include <unordered_map>
+#include <utility>
 
 #include "Font.Cff.Dict.h"
 #include "Font.Cff.Tables.h"
@@ -41,7 +44,48 @@ int32_t T1TakenArgumentCount(uint16_t code) {
   }
 }
 
+// Free blocks of one size class, per thread, given back to the system when the thread ends.
+class TType1BlockList {
+ public:
+  ~TType1BlockList() {
+    while (FHead != nullptr) ::operator delete(std::exchange(FHead, FHead->Next));
+  }
+  void* Take(size_t size) { return FHead == nullptr ? ::operator new(size) : std::exchange(FHead, FHead->Next); }
+  void Give(void* block) { FHead = new (block) TFreeBlock{FHead}; }
+
+ private:
+  struct TFreeBlock {
+    TFreeBlock* Next;
+  };
+  TFreeBlock* FHead = nullptr;
+};
+
+constexpr size_t kT1BlockGranule = 16;
+constexpr size_t kT1BlockClasses = 4;
+
+// The lists of the thread; initial-exec spares a call into the dynamic linker at every node.
+__attribute__((tls_model("initial-exec"))) thread_local TType1BlockList t1_block_lists[kT1BlockClasses];
+
+// The list for blocks of the size's class, or null for sizes the lists do not keep.
+TType1BlockList* T1BlockListFor(size_t size) {
+  TType1BlockList* const lists = t1_block_lists;
+  const size_t index = (size + kT1BlockGranule - 1) / kT1BlockGranule;
+  return index >= 1 && index <= kT1BlockClasses ? &lists[index - 1] : nullptr;
+}
+
+size_t T1BlockSize(size_t size) { return (size + kT1BlockGranule - 1) / kT1BlockGranule * kT1BlockGranule; }
+
 }  // namespace
+
+void* TType1Node::operator new(size_t size) {
+  TType1BlockList* list = T1BlockListFor(size);
+  return list == nullptr ? ::operator new(size) : list->Take(T1BlockSize(size));
+}
+
+void TType1Node::operator delete(void* block, size_t size) {
+  if (TType1BlockList* list = T1BlockListFor(size)) list->Give(block);
+  else ::operator delete(block);
+}
 
 int32_t TType1Arg::DoGetIntValue() const { return CffTruncToInt32(FValue); }
 
@@ -76,15 +120,15 @@ void TType1ArgumentStack::SetItem(int32_t i, TType1NodePtr node) {
   FArgumentStack[static_cast<size_t>(i)] = std::move(node);
 }
 
-std::vector<TType1NodePtr> TType1ArgumentStack::TakeBottom(int32_t n) {
-  std::vector<TType1NodePtr> nodes;
-  for (int32_t i = 1; i <= n && i < FTop; ++i) nodes.push_back(std::move(FArgumentStack[static_cast<size_t>(i)]));
+void TType1ArgumentStack::TakeBottom(int32_t n, TType1Op& op) {
+  op.ReserveArgs(static_cast<size_t>(std::max(0, std::min(n, FTop - 1))));
+  for (int32_t i = 1; i <= n && i < FTop; ++i) op.AddArg(std::move(FArgumentStack[static_cast<size_t>(i)]));
   Clear();
-  return nodes;
 }
 
 void TType1ArgumentStack::Clear() {
-  for (auto& slot : FArgumentStack) slot.reset();
+  // Slots above the top are empty: Pop moves out of them.
+  for (int32_t i = 1; i < FTop; ++i) FArgumentStack[static_cast<size_t>(i)].reset();
   FTop = 1;
 }
 
@@ -152,7 +196,7 @@ bool TType1Charstring::RecLoadFromStream(const std::string& data, const TFontLis
 bool TType1Charstring::AddCharstringOp(uint16_t code, int32_t n, TType1ArgumentStack& stack, TType1OpList& list) {
   if (stack.GetCount() < n) return false;
   auto op = std::make_unique<TType1Op>(code);
-  for (auto& node : stack.TakeBottom(n)) op->AddArg(std::move(node));
+  stack.TakeBottom(n, *op);
   if (code == kT1Hsbw) FWidth = op->GetArgument(1)->GetIntValue();
   if (code == kT1Sbw) FWidth = op->GetArgument(2)->GetIntValue();
   list.AddOp(std::move(op));
@@ -242,7 +286,7 @@ bool TType1Charstring::AddSeacOp(const TFontLists& lists, TType1ArgumentStack& s
   const auto glyph_count = static_cast<int32_t>(lists.Charstrings.size());
   if (base < 0 || accent < 0 || base >= glyph_count || accent >= glyph_count) return false;
   auto op = std::make_unique<TType1Op>(kT1Seac);
-  for (auto& node : stack.TakeBottom(3)) op->AddArg(std::move(node));
+  stack.TakeBottom(3, *op);
   for (const int32_t component : {accent, base}) {
     auto component_list = std::make_unique<TType1OpList>();
     if (component > 0) {

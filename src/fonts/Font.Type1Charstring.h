@@ -20,6 +20,10 @@ class TType1CharstringException : public Exception {
 class TType1Node {
  public:
   virtual ~TType1Node() = default;
+  // A read makes and frees a node for every number and operator: the blocks are kept for reuse by
+  // the thread, as the general allocator would take most of the time.
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size);
   int32_t GetIntValue() const { return DoGetIntValue(); }
 
  protected:
@@ -45,6 +49,7 @@ class TType1Op : public TType1Node {
   explicit TType1Op(uint16_t op) : FOperator(op) {}
   uint16_t GetMyOperator() const { return FOperator; }
   void AddArg(TType1NodePtr node) { FArgList.push_back(std::move(node)); }
+  void ReserveArgs(size_t n) { FArgList.reserve(n); }
   TType1Node* GetArgument(int32_t i) const { return FArgList[static_cast<size_t>(i)].get(); }
   int32_t GetArgCount() const { return static_cast<int32_t>(FArgList.size()); }
   void Clear() { FArgList.clear(); }
@@ -77,8 +82,8 @@ class TType1ArgumentStack {
   TType1NodePtr Pop();
   TType1Node* GetItem(int32_t i) const;
   void SetItem(int32_t i, TType1NodePtr node);
-  // Hands the nodes of positions 1 to n to the caller and frees the rest.
-  std::vector<TType1NodePtr> TakeBottom(int32_t n);
+  // Hands the nodes of positions 1 to n to the operator as its arguments and frees the rest.
+  void TakeBottom(int32_t n, TType1Op& op);
   void Clear();
   int32_t GetCount() const { return FTop - 1; }
 

@@ -89,12 +89,21 @@ bool TType1EmbeddedFont::LoadEmbeddedCFF(TPdfStream* stream) {
     FEmbeddedFontType = TPdfFontType::ftType1C;
     if (FCffFont.LoadFromStream(decoded)) return true;
     FCffFont.Clear();
-    return false;
+    // Some writers put a whole OpenType or TrueType font under these subtypes; its data decide.
+    if (!IsTrueTypeFont(decoded) || !LoadEmbeddedOpenType(decoded)) {
+      FEmbeddedFontType = TPdfFontType::ftType1C;
+      return false;
+    }
+    return true;
   }
-  if (!SameText(subtype, u"OpenType")) return false;
+  return SameText(subtype, u"OpenType") && LoadEmbeddedOpenType(decoded);
+}
+
+bool TType1EmbeddedFont::LoadEmbeddedOpenType(TMemoryStream& decoded) {
   FEmbeddedFontType = TPdfFontType::ftOpenType;
   try {
     TTrueTypeSfntWrapper check;
+    decoded.SetPosition(0);
     check.LoadFromStream(decoded);
     return true;
   } catch (const std::exception&) {

@@ -37,6 +37,8 @@ class TType1EmbeddedFont {
   TCffFont& GetCffFont() { return FCffFont; }
 
  private:
+  // Checks the data with the sfnt reader: ftOpenType on success, else ftUnknownFont.
+  bool LoadEmbeddedOpenType(TMemoryStream& decoded);
   void ConvertType1FontToCff();
   bool ConvertCharstrings();
   void KeepType1Charstrings();

@@ -50,7 +50,7 @@ bool IsStemOperator(uint16_t code) {
 }
 
 // Argument count of a path operator, without a width.
-bool PathArgCountValid(uint16_t code, int32_t n) {
+inline bool PathArgCountValid(uint16_t code, int32_t n) {
   switch (code) {
     case kT2Rmoveto: return n == 2;
     case kT2Hmoveto: case kT2Vmoveto: return n == 1;
@@ -107,6 +107,14 @@ bool WriteT2Argument(TStream& target, const TType2Node& node) {
 
 int32_t TType2Arg::DoGetIntValue() const { return CffTruncToInt32(Value); }
 
+TType2Subrs::TType2Subrs(const TStreamArray& subrs) : FBias(CffSubrBias(subrs.GetCount())) {
+  FEnds.reserve(static_cast<size_t>(subrs.GetCount()));
+  for (int32_t i = 0; i < subrs.GetCount(); ++i) {
+    FData += subrs.GetItem(i)->Data();
+    FEnds.push_back(FData.size());
+  }
+}
+
 // --- TType2ArgumentStack ---
 
 bool TType2ArgumentStack::Pop(TType2Arg& arg) {
@@ -121,7 +129,7 @@ void TType2Charstring::Clear() {
   FType2OpList.Clear();
   FWidth = 0;
   FParseState = TCharStringParseState::cs_width;
-  FBias = FGBias = FNumHints = 0;
+  FNumHints = 0;
   FDefaultWidth = FNominalWidth = 0;
   FLocalSubrs = FGlobalSubrs = nullptr;
   FSubrNesting = 0;
@@ -134,87 +142,98 @@ void TType2Charstring::Clear() {
 
 bool TType2Charstring::LoadFromStream(TMemoryStream* ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
                                       const TStreamArray* ALocalSubrs, const TStreamArray* AGlobalSubrs) {
-  return Load(ACharstring, ADefaultWidth, ANominalWidth, ALocalSubrs, AGlobalSubrs, &FType2OpList);
+  if (ACharstring == nullptr || ALocalSubrs == nullptr || AGlobalSubrs == nullptr) return false;
+  return Load(*ACharstring, ADefaultWidth, ANominalWidth, TType2Subrs(*ALocalSubrs), TType2Subrs(*AGlobalSubrs),
+              &FType2OpList);
 }
 
 bool TType2Charstring::LoadMetricsFromStream(TMemoryStream* ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
                                              const TStreamArray* ALocalSubrs, const TStreamArray* AGlobalSubrs) {
+  if (ACharstring == nullptr || ALocalSubrs == nullptr || AGlobalSubrs == nullptr) return false;
+  return Load(*ACharstring, ADefaultWidth, ANominalWidth, TType2Subrs(*ALocalSubrs), TType2Subrs(*AGlobalSubrs), nullptr);
+}
+
+bool TType2Charstring::LoadMetricsFromStream(const TMemoryStream& ACharstring, int32_t ADefaultWidth,
+                                             int32_t ANominalWidth, const TType2Subrs& ALocalSubrs,
+                                             const TType2Subrs& AGlobalSubrs) {
   return Load(ACharstring, ADefaultWidth, ANominalWidth, ALocalSubrs, AGlobalSubrs, nullptr);
 }
 
-bool TType2Charstring::Load(TMemoryStream* ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
-                            const TStreamArray* ALocalSubrs, const TStreamArray* AGlobalSubrs, TType2OpList* list) {
-  if (ACharstring == nullptr || ALocalSubrs == nullptr || AGlobalSubrs == nullptr) return false;
+bool TType2Charstring::Load(const TMemoryStream& ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
+                            const TType2Subrs& ALocalSubrs, const TType2Subrs& AGlobalSubrs, TType2OpList* list) {
   FDefaultWidth = ADefaultWidth;
   FNominalWidth = ANominalWidth;
-  FLocalSubrs = ALocalSubrs;
-  FGlobalSubrs = AGlobalSubrs;
+  FLocalSubrs = &ALocalSubrs;
+  FGlobalSubrs = &AGlobalSubrs;
   FNumHints = 0;
   FWidth = ADefaultWidth;
-  FBias = CffSubrBias(ALocalSubrs->GetCount());
-  FGBias = CffSubrBias(AGlobalSubrs->GetCount());
   FParseState = TCharStringParseState::cs_width;
   FSubrNesting = 0;
   FCharstringHasWidthEntry = FNeedsRepair = false;
   FBytesRead = 0;
-  if (ACharstring->GetSize() > kT2MaxCharstringSize || ALocalSubrs->GetCount() > kT2MaxSubrCount ||
-      AGlobalSubrs->GetCount() > kT2MaxSubrCount)
+  if (ACharstring.Data().size() > size_t{kT2MaxCharstringSize} || ALocalSubrs.GetCount() > kT2MaxSubrCount ||
+      AGlobalSubrs.GetCount() > kT2MaxSubrCount)
     return false;
   FArgumentStack.Clear();
-  const bool ok = RecLoadFromStream(ACharstring->Data(), list);
+  const bool ok = RecLoadFromStream(ACharstring.Data(), list);
   FArgumentStack.Clear();
   return ok && FParseState == TCharStringParseState::cs_endchar;
 }
 
-inline bool TType2Charstring::RecLoadFromStream(const std::string& data, TType2OpList* list) {
+bool TType2Charstring::RecLoadFromStream(std::string_view data, TType2OpList* list) {
   FBytesRead += static_cast<int64_t>(data.size());
   if (FBytesRead > FReadLimit) return false;
-  TReadCursor cursor{&data, 0};
-  const size_t size = data.size();
+  const auto* p = reinterpret_cast<const uint8_t*>(data.data());
+  const uint8_t* const end = p + data.size();
   bool ok = false;
-  while (cursor.Pos < size) {
-    const auto b = static_cast<uint8_t>(data[cursor.Pos++]);
-    if (b >= 32 && b <= 246) {
-      ok = FArgumentStack.Push(b - 139, true);  // the common one-byte number, read here for speed
-    } else if (b == kT2ShortInt || b >= 32) {
-      ok = ReadNumber(cursor, b);
-    } else if (b != kT2Escape) {
-      ok = IsPathOperator(b) ? ReadPath(b, list) : ReadOperator(cursor, b, list);
-    } else {
-      ok = cursor.Pos < size &&
-           ReadOperator(cursor, static_cast<uint16_t>(kT2Dotsection + static_cast<uint8_t>(data[cursor.Pos++])), list);
+  while (p < end) {
+    if (static_cast<uint8_t>(*p - 32) <= 246 - 32) {
+      // The common one-byte numbers, read here for speed.
+      p = FArgumentStack.PushSmallIntegers(p, end);
+      if (p == nullptr) return false;
+      ok = true;
+      continue;
     }
+    const uint8_t b = *p++;
+    // The readers below move their own position, which keeps p out of memory in this loop.
+    const uint8_t* q = p;
+    if (b == kT2ShortInt || b >= 32) {
+      ok = ReadNumber(q, end, b);
+    } else if (b != kT2Escape) {
+      ok = IsPathOperator(b) ? ReadPath(b, list) : ReadOperator(q, end, b, list);
+    } else {
+      ok = q < end && ReadOperator(q, end, static_cast<uint16_t>(kT2Dotsection + *q++), list);
+    }
+    p = q;
     if (!ok) break;
   }
   return ok;
 }
 
-inline bool TType2Charstring::ReadNumber(TReadCursor& cursor, uint8_t b) {
-  const std::string& data = *cursor.Data;
-  const size_t following = b == kT2ShortInt ? 2 : b == 255 ? 4 : 1;
+bool TType2Charstring::ReadNumber(const uint8_t*& p, const uint8_t* end, uint8_t b) {
+  const ptrdiff_t following = b == kT2ShortInt ? 2 : b == 255 ? 4 : 1;
   // The forms with following bytes need one byte more in the data than they take.
-  if (data.size() <= cursor.Pos + following) return false;
-  const auto byte_at = [&](size_t k) { return static_cast<uint8_t>(data[cursor.Pos + k]); };
+  if (end - p <= following) return false;
   double value = 0;
   bool is_int = true;
   if (b >= 247 && b <= 250) {
-    value = (b - 247) * 256 + byte_at(0) + 108;
+    value = (b - 247) * 256 + p[0] + 108;
   } else if (b >= 251 && b <= 254) {
-    value = -(b - 251) * 256 - byte_at(0) - 108;
+    value = -(b - 251) * 256 - p[0] - 108;
   } else if (b == kT2ShortInt) {
-    value = static_cast<int16_t>((byte_at(0) << 8) | byte_at(1));
+    value = static_cast<int16_t>((p[0] << 8) | p[1]);
   } else {
-    const uint32_t bits = (uint32_t{byte_at(0)} << 24) | (uint32_t{byte_at(1)} << 16) | (uint32_t{byte_at(2)} << 8) | byte_at(3);
+    const uint32_t bits = (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
     value = static_cast<int32_t>(bits) / 65536.0;
     is_int = false;
   }
-  cursor.Pos += following;
+  p += following;
   return FArgumentStack.Push(value, is_int);
 }
 
-inline void TType2Charstring::Advance(TCharStringParseState state) { FParseState = std::max(FParseState, state); }
+void TType2Charstring::Advance(TCharStringParseState state) { FParseState = std::max(FParseState, state); }
 
-inline void TType2Charstring::NoteOperator(uint16_t code, int32_t n) {
+void TType2Charstring::NoteOperator(uint16_t code, int32_t n) {
   if (FSubrNesting != 0) return;
   if (FOperatorCount > 0 && !FLastIsStem) FStemsBeforeLast = false;
   ++FOperatorCount;
@@ -239,7 +258,7 @@ void TType2Charstring::AppendOperator(uint16_t code, int32_t first, TType2OpList
 }
 
 template <typename TOp>
-inline int32_t TType2Charstring::ReadStackClearing(uint16_t code, bool width_possible, TType2OpList* list, TOp** made) {
+int32_t TType2Charstring::ReadStackClearing(uint16_t code, bool width_possible, TType2OpList* list, TOp** made) {
   const int32_t first = width_possible && FParseState == TCharStringParseState::cs_width ? TakeWidth() : 1;
   const int32_t n = FArgumentStack.GetCount() - first + 1;
   NoteOperator(code, n);
@@ -248,7 +267,7 @@ inline int32_t TType2Charstring::ReadStackClearing(uint16_t code, bool width_pos
   return n;
 }
 
-inline bool TType2Charstring::ReadHint(uint16_t code, TCharStringParseState last_state, TCharStringParseState after,
+bool TType2Charstring::ReadHint(uint16_t code, TCharStringParseState last_state, TCharStringParseState after,
                                 TType2OpList* list) {
   const int32_t count = FArgumentStack.GetCount();
   if (!T2InStates(FParseState, TCharStringParseState::cs_width, last_state) || count < 2) return false;
@@ -259,7 +278,7 @@ inline bool TType2Charstring::ReadHint(uint16_t code, TCharStringParseState last
   return true;
 }
 
-inline bool TType2Charstring::ReadMask(TReadCursor& cursor, uint16_t code, TType2OpList* list) {
+bool TType2Charstring::ReadMask(const uint8_t*& p, const uint8_t* end, uint16_t code, TType2OpList* list) {
   using S = TCharStringParseState;
   const bool hintmask = code == kT2Hintmask;
   if (hintmask ? !T2InStates(FParseState, S::cs_width, S::cs_path) : !T2InStates(FParseState, S::cs_hstem, S::cs_cntrmask))
@@ -271,10 +290,10 @@ inline bool TType2Charstring::ReadMask(TReadCursor& cursor, uint16_t code, TType
   if (n % 2 != 0 || (n > 0 && state_before > S::cs_vstemhm)) return false;
   FNumHints += n / 2;
   if (FNumHints <= 0) return false;
-  const size_t bytes = static_cast<size_t>(FNumHints + 7) / 8;
-  if (cursor.Data->size() <= cursor.Pos + bytes) return false;
-  if (mask != nullptr) mask->FMaskValues = cursor.Data->substr(cursor.Pos, bytes);
-  cursor.Pos += bytes;
+  const auto bytes = static_cast<ptrdiff_t>(FNumHints + 7) / 8;
+  if (end - p <= bytes) return false;
+  if (mask != nullptr) mask->FMaskValues.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(bytes));
+  p += bytes;
   if (hintmask)
     Advance(S::cs_hintmask);
   else
@@ -282,7 +301,7 @@ inline bool TType2Charstring::ReadMask(TReadCursor& cursor, uint16_t code, TType
   return true;
 }
 
-inline bool TType2Charstring::ReadPath(uint16_t code, TType2OpList* list) {
+bool TType2Charstring::ReadPath(uint16_t code, TType2OpList* list) {
   using S = TCharStringParseState;
   const bool moveto = code == kT2Rmoveto || code == kT2Hmoveto || code == kT2Vmoveto;
   if (moveto ? !T2InStates(FParseState, S::cs_width, S::cs_path) : FParseState != S::cs_path) return false;
@@ -294,7 +313,7 @@ inline bool TType2Charstring::ReadPath(uint16_t code, TType2OpList* list) {
   return true;
 }
 
-inline bool TType2Charstring::ReadEndchar(TType2OpList* list) {
+bool TType2Charstring::ReadEndchar(TType2OpList* list) {
   using S = TCharStringParseState;
   if (FParseState != S::cs_width && FParseState != S::cs_hstem && FParseState != S::cs_path) return false;
   const int32_t n = ReadStackClearing<TType2Op>(kT2Endchar, FArgumentStack.GetCount() % 2 == 1, list);
@@ -303,16 +322,16 @@ inline bool TType2Charstring::ReadEndchar(TType2OpList* list) {
   return true;
 }
 
-inline bool TType2Charstring::ReadSubrCall(uint16_t code, TType2OpList* list) {
+bool TType2Charstring::ReadSubrCall(uint16_t code, TType2OpList* list) {
   TType2Arg top;
   if (!FArgumentStack.Pop(top)) return false;
   const bool global = code == kT2Callgsubr;
-  const TStreamArray& subrs = global ? *FGlobalSubrs : *FLocalSubrs;
-  const int64_t index = int64_t{CffTruncToInt32(top.Value)} + (global ? FGBias : FBias);
-  if (index < 0 || index >= subrs.GetCount() || subrs.GetItem(static_cast<int32_t>(index)) == nullptr) return false;
+  const TType2Subrs& subrs = global ? *FGlobalSubrs : *FLocalSubrs;
+  const int64_t index = int64_t{CffTruncToInt32(top.Value)} + subrs.GetBias();
+  if (index < 0 || index >= subrs.GetCount()) return false;
   if (++FSubrNesting > kT2MaxNesting) return false;
   std::unique_ptr<TType2OpList> subr_list = list == nullptr ? nullptr : std::make_unique<TType2OpList>();
-  if (!RecLoadFromStream(subrs.GetItem(static_cast<int32_t>(index))->Data(), subr_list.get())) return false;
+  if (!RecLoadFromStream(subrs.GetItem(static_cast<int32_t>(index)), subr_list.get())) return false;
   --FSubrNesting;
   NoteOperator(code, 1);
   if (list == nullptr) return true;
@@ -329,20 +348,20 @@ inline bool TType2Charstring::ReadSubrCall(uint16_t code, TType2OpList* list) {
   return true;
 }
 
-inline bool TType2Charstring::ReadPlain(uint16_t code, TType2OpList* list) {
+bool TType2Charstring::ReadPlain(uint16_t code, TType2OpList* list) {
   NoteOperator(code, 0);
   if (list != nullptr) list->AddOp(std::make_unique<TType2Op>(code));
   return true;
 }
 
-inline bool TType2Charstring::ReadOperator(TReadCursor& cursor, uint16_t code, TType2OpList* list) {
+bool TType2Charstring::ReadOperator(const uint8_t*& p, const uint8_t* end, uint16_t code, TType2OpList* list) {
   using S = TCharStringParseState;
   switch (code) {
     case kT2Hstem: return ReadHint(code, S::cs_hstemhm, S::cs_hstem, list);
     case kT2Hstemhm: return ReadHint(code, S::cs_hstemhm, S::cs_hstemhm, list);
     case kT2Vstem: return ReadHint(code, S::cs_vstemhm, S::cs_vstem, list);
     case kT2Vstemhm: return ReadHint(code, S::cs_vstemhm, S::cs_vstemhm, list);
-    case kT2Hintmask: case kT2Cntrmask: return ReadMask(cursor, code, list);
+    case kT2Hintmask: case kT2Cntrmask: return ReadMask(p, end, code, list);
     case kT2Endchar: return ReadEndchar(list);
     case kT2Callsubr: case kT2Callgsubr: return ReadSubrCall(code, list);
     case kT2Return: return ReadPlain(code, list);
@@ -365,15 +384,21 @@ bool TType2Charstring::IsSpaceCharacter() const {
 
 bool TType2Charstring::RepairCharstring(TMemoryStream* ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
                                         const TStreamArray* ALocalSubrs, const TStreamArray* AGlobalSubrs) {
+  if (ACharstring == nullptr || ALocalSubrs == nullptr || AGlobalSubrs == nullptr) return false;
+  return RepairCharstring(*ACharstring, ADefaultWidth, ANominalWidth, TType2Subrs(*ALocalSubrs), TType2Subrs(*AGlobalSubrs));
+}
+
+bool TType2Charstring::RepairCharstring(TMemoryStream& ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
+                                        const TType2Subrs& ALocalSubrs, const TType2Subrs& AGlobalSubrs) {
   FRepairOptions = {TType2CharstringRepairOption::t2cro_RemoveDotSection};
   // Operators are kept only for the few charstrings that are rewritten.
-  if (!LoadMetricsFromStream(ACharstring, ADefaultWidth, ANominalWidth, ALocalSubrs, AGlobalSubrs)) return false;
+  if (!Load(ACharstring, ADefaultWidth, ANominalWidth, ALocalSubrs, AGlobalSubrs, nullptr)) return false;
   if (!FNeedsRepair) return true;
-  if (!LoadFromStream(ACharstring, ADefaultWidth, ANominalWidth, ALocalSubrs, AGlobalSubrs)) return false;
+  if (!Load(ACharstring, ADefaultWidth, ANominalWidth, ALocalSubrs, AGlobalSubrs, &FType2OpList)) return false;
   TMemoryStream rewritten;
   if (!WriteCharstring(FType2OpList, rewritten)) return false;
-  ACharstring->Data() = rewritten.Data();
-  ACharstring->SetPosition(0);
+  ACharstring.Data() = rewritten.Data();
+  ACharstring.SetPosition(0);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ArrayTypes.h"
@@ -99,6 +100,22 @@ class TType2ArgumentStack {
     slot.FIsIntVal = is_int;
     return true;
   }
+  // Pushes the one-byte numbers (32 to 246) from p on and answers the position behind them, or null
+  // when the stack overflows. The top is kept in a register for the run.
+  const uint8_t* PushSmallIntegers(const uint8_t* p, const uint8_t* end) {
+    int32_t top = FTop;
+    for (; p < end && static_cast<uint8_t>(*p - 32) <= 246 - 32; ++p) {
+      if (top > Capacity) {
+        FTop = top;
+        return nullptr;
+      }
+      TType2Arg& slot = FArgumentStack[static_cast<size_t>(top++)];
+      slot.Value = *p - 139;
+      slot.FIsIntVal = true;
+    }
+    FTop = top;
+    return p;
+  }
   bool Pop(TType2Arg& arg);
   // Position 1 is the bottom; unchecked.
   const TType2Arg& GetItem(int32_t index) const { return FArgumentStack[static_cast<size_t>(index)]; }
@@ -108,6 +125,24 @@ class TType2ArgumentStack {
  private:
   int32_t FTop = 1;
   std::array<TType2Arg, Capacity + 1> FArgumentStack;
+};
+
+// The data of a subroutine array, copied once into one block for the many glyphs that read it: the
+// streams of the array lie far apart in memory.
+class TType2Subrs {
+ public:
+  explicit TType2Subrs(const TStreamArray& subrs);
+  int32_t GetCount() const { return static_cast<int32_t>(FEnds.size()); }
+  std::string_view GetItem(int32_t i) const {
+    const size_t start = i == 0 ? 0 : FEnds[static_cast<size_t>(i) - 1];
+    return std::string_view(FData).substr(start, FEnds[static_cast<size_t>(i)] - start);
+  }
+  int32_t GetBias() const { return FBias; }
+
+ private:
+  std::string FData;
+  std::vector<size_t> FEnds;
+  int32_t FBias;
 };
 
 enum class TCharStringParseState {
@@ -127,9 +162,13 @@ class TType2Charstring {
   // Reads as LoadFromStream does but keeps no operators: for the width and the space test alone.
   bool LoadMetricsFromStream(TMemoryStream* ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
                              const TStreamArray* ALocalSubrs, const TStreamArray* AGlobalSubrs);
+  bool LoadMetricsFromStream(const TMemoryStream& ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
+                             const TType2Subrs& ALocalSubrs, const TType2Subrs& AGlobalSubrs);
   // Loads without dotsection and rewrites the charstring in place when it held one.
   bool RepairCharstring(TMemoryStream* ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
                         const TStreamArray* ALocalSubrs, const TStreamArray* AGlobalSubrs);
+  bool RepairCharstring(TMemoryStream& ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
+                        const TType2Subrs& ALocalSubrs, const TType2Subrs& AGlobalSubrs);
   bool IsSpaceCharacter() const;
   int32_t GetWidth() const { return FWidth; }
   const TType2OpList& GetOpList() const { return FType2OpList; }
@@ -141,16 +180,14 @@ class TType2Charstring {
   static constexpr int64_t DefaultReadLimit = int64_t{1} << 19;
 
  private:
-  struct TReadCursor {
-    const std::string* Data;
-    size_t Pos;
-  };
   // A null list reads without keeping operators.
-  bool Load(TMemoryStream* ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth, const TStreamArray* ALocalSubrs,
-            const TStreamArray* AGlobalSubrs, TType2OpList* list);
-  bool RecLoadFromStream(const std::string& data, TType2OpList* list);
-  bool ReadNumber(TReadCursor& cursor, uint8_t b);
-  bool ReadOperator(TReadCursor& cursor, uint16_t code, TType2OpList* list);
+  bool Load(const TMemoryStream& ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth, const TType2Subrs& ALocalSubrs,
+            const TType2Subrs& AGlobalSubrs, TType2OpList* list);
+  bool RecLoadFromStream(std::string_view data, TType2OpList* list);
+  // The readers of numbers and masks take their bytes from p, which they move past them; end is
+  // the end of the data being read.
+  bool ReadNumber(const uint8_t*& p, const uint8_t* end, uint8_t b);
+  bool ReadOperator(const uint8_t*& p, const uint8_t* end, uint16_t code, TType2OpList* list);
   // Takes every argument, the width first where one may stand; appends a TOp node when the list is kept.
   // Answers the count without the width.
   template <typename TOp>
@@ -160,7 +197,7 @@ class TType2Charstring {
   template <typename TOp>
   void AppendOperator(uint16_t code, int32_t first, TType2OpList& list, TOp** made);
   bool ReadHint(uint16_t code, TCharStringParseState last_state, TCharStringParseState after, TType2OpList* list);
-  bool ReadMask(TReadCursor& cursor, uint16_t code, TType2OpList* list);
+  bool ReadMask(const uint8_t*& p, const uint8_t* end, uint16_t code, TType2OpList* list);
   bool ReadPath(uint16_t code, TType2OpList* list);
   bool ReadEndchar(TType2OpList* list);
   bool ReadSubrCall(uint16_t code, TType2OpList* list);
@@ -174,11 +211,10 @@ class TType2Charstring {
   TType2OpList FType2OpList;
   int32_t FWidth = 0;
   TCharStringParseState FParseState = TCharStringParseState::cs_width;
-  int32_t FBias = 0, FGBias = 0;
   int32_t FNumHints = 0;
   int32_t FDefaultWidth = 0, FNominalWidth = 0;
-  const TStreamArray* FLocalSubrs = nullptr;
-  const TStreamArray* FGlobalSubrs = nullptr;
+  const TType2Subrs* FLocalSubrs = nullptr;
+  const TType2Subrs* FGlobalSubrs = nullptr;
   TType2ArgumentStack FArgumentStack;
   int32_t FSubrNesting = 0;
   bool FCharstringHasWidthEntry = false;

@@ -63,7 +63,7 @@ bool TPLScanner::InputAtEnd() { return FInput == nullptr || FInput->GetPosition(
 void TPLScanner::ReadLine() {
   FLine.clear();
   uint8_t line_end = 0;
-  char chunk[4096];
+  char chunk[256];  // lines are short: a larger read is copied and given back for every line
   for (;;) {
     const int64_t got = FInput->Read(chunk, sizeof chunk);
     if (got <= 0) break;

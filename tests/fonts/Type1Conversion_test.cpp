@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "Font.Type1Converter.h"
 #include "Font.Type1Embedded.h"
 #include "Font.Type1Parser.h"
@@ -176,6 +178,25 @@ TEST(Type1EmbeddedFont, Conversion) {
   EXPECT_TRUE(embedded.LoadEmbeddedFontFile(TPdfFontType::ftType1C, type1c.get()));
   EXPECT_EQ(embedded.GetEmbeddedFontType(), TPdfFontType::ftType1C);
   EXPECT_EQ(embedded.GetFontBBox().GetItem(3), 898);
+}
+
+// Writers that put a whole OpenType or TrueType font under the CFF subtypes: the data decide.
+TEST(Type1EmbeddedFont, SfntUnderCffSubtypeLoadsAsOpenType) {
+  const std::pair<const char*, const char16_t*> cases[] = {
+      {"/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", u"Type1C"},
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", u"CIDFontType0C"},
+  };
+  for (const auto& [path, subtype] : cases) {
+    if (!std::filesystem::exists(path)) continue;
+    TType1EmbeddedFont font;
+    auto file = FontFileStream(ReadFileBytes(UTF8ToString(path)), subtype);
+    EXPECT_TRUE(font.LoadEmbeddedFontFile(TPdfFontType::ftType1C, file.get())) << path;
+    EXPECT_EQ(font.GetEmbeddedFontType(), TPdfFontType::ftOpenType) << path;
+  }
+  TType1EmbeddedFont broken;
+  auto file = FontFileStream(std::string("OTTO") + std::string(60, '\0'), u"Type1C");
+  EXPECT_FALSE(broken.LoadEmbeddedFontFile(TPdfFontType::ftType1C, file.get()));
+  EXPECT_EQ(broken.GetEmbeddedFontType(), TPdfFontType::ftType1C);
 }
 
 TEST(Type1EmbeddedFont, UnconvertibleGlyphKeepsType1Charstrings) {

@@ -2,6 +2,7 @@
 // compared with FreeType opening the same decoded bytes, and the fonts found checked against pdffonts.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -37,7 +38,7 @@ std::set<int> PdffontsType1(const std::filesystem::path& pdf) {
 }
 
 struct FontFile {
-  int font_object;
+  int font_object;  // as pdffonts lists it: a descendant font under its Type 0 parent
   std::string kind;  // "FontFile" or "FontFile3"
   TPdfStream* stream;
 };
@@ -45,17 +46,28 @@ struct FontFile {
 // The FontFile and FontFile3 streams of the font dictionaries held as indirect objects.
 std::vector<FontFile> FontFilesOf(TPdfObjectManagerImpl& manager) {
   std::vector<FontFile> files;
+  std::map<TPdfDictionary*, int> parents;  // descendant font -> its Type 0 font
+  std::vector<std::pair<int, TPdfDictionary*>> fonts;
   for (const TPdfObjectID& id : manager.GetObjectIDs()) {
     try {
       auto reference = TPdfReference::CreateReference(id, nullptr, &manager);
       auto* font = dynamic_cast<TPdfDictionary*>(reference->Resolve(TLoadContext::lcNormal, nullptr));
-      if (font == nullptr || !font->ContainsKey(u"FontDescriptor")) continue;
+      if (font == nullptr) continue;
+      if (TPdfArray* descendants = font->LookupArray(u"DescendantFonts"))
+        if (TPdfDictionary* descendant = descendants->GetDictionaryValue(0)) parents.emplace(descendant, id.ObjectID);
+      if (font->ContainsKey(u"FontDescriptor")) fonts.emplace_back(id.ObjectID, font);
+    } catch (const Exception&) {
+    }
+  }
+  for (const auto& [number, font] : fonts) {
+    try {
       auto* descriptor = dynamic_cast<TPdfDictionary*>(font->LookupAndResolve(u"FontDescriptor"));
       if (descriptor == nullptr) continue;
+      const auto parent = parents.find(font);
       for (const char16_t* kind : {u"FontFile", u"FontFile3"}) {
         TPdfStream* stream = nullptr;
         if (descriptor->LookupStream(kind, stream) && stream != nullptr)
-          files.push_back({id.ObjectID, StringToUTF8(kind), stream});
+          files.push_back({parent == parents.end() ? number : parent->second, StringToUTF8(kind), stream});
       }
     } catch (const Exception&) {
     }
@@ -86,7 +98,7 @@ TEST_P(Type1EmbeddedCorpus, FontFilesLoad) {
   const auto pdfs = test::CorpusPdfFiles();
   if (pdfs.empty()) GTEST_SKIP() << "corpus absent";
   test::FreeTypeLibrary freetype;
-  int type1 = 0, loaded = 0, opened = 0, agreed = 0, missed = 0, fontfile3 = 0, fontfile3_loaded = 0;
+  int type1 = 0, loaded = 0, opened = 0, agreed = 0, missed = 0, fontfile3 = 0, fontfile3_loaded = 0, fontfile3_rejected = 0;
   std::vector<std::string> differences, unloaded, missed_fonts;
   for (const auto& pdf : test::CorpusShard(GetParam(), kType1Shards)) {
     TPdfObjectManagerImpl manager;
@@ -105,8 +117,15 @@ TEST_P(Type1EmbeddedCorpus, FontFilesLoad) {
         file.stream->GetDictionary()->LookupName(u"Subtype", subtype);
         if (subtype != u"Type1C" && subtype != u"CIDFontType0C" && subtype != u"OpenType") continue;
         ++fontfile3;
-        if (font.LoadEmbeddedFontFile(TPdfFontType::ftType1C, file.stream)) ++fontfile3_loaded;
-        else unloaded.push_back(pdf.filename().string() + " object " + std::to_string(file.font_object));
+        if (font.LoadEmbeddedFontFile(TPdfFontType::ftType1C, file.stream)) {
+          ++fontfile3_loaded;
+          continue;
+        }
+        FT_Face face = freetype.Open(*data, 0);
+        unloaded.push_back(pdf.filename().string() + " object " + std::to_string(file.font_object) +
+                           (face == nullptr ? " (FreeType rejects it too)" : ""));
+        if (face == nullptr) ++fontfile3_rejected;
+        else FT_Done_Face(face);
         continue;
       }
       ++type1;
@@ -140,6 +159,8 @@ TEST_P(Type1EmbeddedCorpus, FontFilesLoad) {
   for (const std::string& d : missed_fonts) std::printf("  missed: %s\n", d.c_str());
   // The bar holds for the whole corpus; a shard of some forty fonts may hold one difference.
   EXPECT_TRUE(agreed * 100 >= opened * 98 || opened - agreed <= 1);
+  EXPECT_EQ(missed, 0);
+  EXPECT_EQ(fontfile3_loaded + fontfile3_rejected, fontfile3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, Type1EmbeddedCorpus, ::testing::Range(0, kType1Shards));
