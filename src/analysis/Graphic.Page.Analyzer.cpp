@@ -239,8 +239,7 @@ void TGraphicPageAnalyzer::InsertSplittedByZOrder(TCustomGraphicRegion& AInvisib
 void TGraphicPageAnalyzer::FinalizeOutput() {
   if (!FProgress->RaiseProgressDetailEvent(0)) return;
   TGraphicObjects& objects = *FPage->GetGraphicObjects();
-  objects.FRegionList->ShiftRegionsToParent(objects.FGroupList->GetCount());
-  if (!FIsTagAnalyze) objects.FRegionList->ReplaceSegmentRegions();
+  // SHIFT-REGIONS
   if (!Editor_InsertInvisibleObjects()) return;
   objects.InsertTextAnnotations();
   SortRegions();

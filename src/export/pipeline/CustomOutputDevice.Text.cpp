@@ -5,6 +5,7 @@
 #include "Output.Conversion.h"
 #include "analysis/Graphic.Page.h"
 #include "graphic/Graphic.TextList.h"
+#include "pdf/colour/PsColorRender.h"
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.ExtGState.h"
 #include "pdf/core/PDF.ResourceManager.h"
