@@ -3,6 +3,8 @@
 // structure analysis, text lines, top-left order): it records every hook call and the text lines
 // of each page, and its file is a dump of those lines.
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,12 @@ inline std::vector<std::string>& RecordedJobCalls() {
   return calls;
 }
 
+// The document page numbers begun by recording exporters, in order.
+inline std::vector<int32_t>& RecordedDocPages() {
+  static std::vector<int32_t> pages;
+  return pages;
+}
+
 class TRecordingExporter : public TCustomOutputDevice {
  public:
   TRecordingExporter() { FOutputFormat = TPdfOutputFormat::ofTxt; }
@@ -35,6 +43,20 @@ class TRecordingExporter : public TCustomOutputDevice {
   bool PerPage = false;
   // Raised inside DoSaveToFile after a part of the file is written.
   bool FailOnSave = false;
+  // The 1-based document page whose characters raise while it is rendered; 0 for none.
+  int32_t ThrowOnPage = 0;
+  // Called at each page end, before the page is analysed.
+  std::function<void(TRecordingExporter&)> OnPageEnd;
+
+  void DrawChar(TPSGraphicState& AGraphicState, double X, double Y, int32_t CharCode, int32_t NumCharcodeBytes,
+                int32_t Unicode, int32_t CharWidth) override {
+    if (FPageIndex + 1 == ThrowOnPage) throw std::runtime_error("broken glyph");
+    TCustomOutputDevice::DrawChar(AGraphicState, X, Y, CharCode, NumCharcodeBytes, Unicode, CharWidth);
+  }
+  void EndPage(int32_t AImageCount) override {
+    if (OnPageEnd) OnPageEnd(*this);
+    TCustomOutputDevice::EndPage(AImageCount);
+  }
 
   void DoInitPreprocessing(TListProcesses& /*AListProcesses*/, TOutputTypes& /*AOutputTypes*/) override {
     FPage->SetOutputFormat(TPdfOutputFormat::ofTxt);
@@ -44,7 +66,10 @@ class TRecordingExporter : public TCustomOutputDevice {
   }
   void DoBeginDocument() override { Calls.push_back("BeginDocument"); }
   void DoEndDocument() override { Calls.push_back("EndDocument"); }
-  void DoBeginPage(int32_t APageNo) override { Calls.push_back("BeginPage " + std::to_string(APageNo)); }
+  void DoBeginPage(int32_t APageNo) override {
+    Calls.push_back("BeginPage " + std::to_string(APageNo));
+    RecordedDocPages().push_back(FPageIndex + 1);
+  }
   void DoEndPage(int32_t APageNo) override { Calls.push_back("EndPage " + std::to_string(APageNo)); }
   void DoBeginPass(TRenderPass APassNo) override { Calls.push_back("BeginPass " + std::to_string(int(APassNo))); }
   void DoEndPass(TRenderPass APassNo) override { Calls.push_back("EndPass " + std::to_string(int(APassNo))); }
@@ -97,7 +122,8 @@ class TRecordingExporter : public TCustomOutputDevice {
 
 // The recording exporter as the device of the text format, configured by the options event as the
 // text option frame would.
-inline void UseRecordingExporter(TExportProducer& AProducer, bool AInvisibleTexts = false) {
+inline void UseRecordingExporter(TExportProducer& AProducer, bool AInvisibleTexts = false,
+                                 std::function<void(TRecordingExporter&)> AConfigure = nullptr) {
   static const bool registered = [] {
     RegisterOutputDevice(TPdfOutputFormat::ofTxt, CreateOutputDevice<TRecordingExporter>);
     return true;
@@ -106,8 +132,9 @@ inline void UseRecordingExporter(TExportProducer& AProducer, bool AInvisibleText
   AProducer.SetOutputFormat(TPdfOutputFormat::ofTxt);
   AProducer.SetOptions({TExportProducerOption::epoIgnorePermissions});
   AProducer.GetSettings().ProcessInvisibleTexts = AInvisibleTexts;
-  AProducer.OnSetDeviceOptions = [](TObject*, TCustomOutputDevice& ADevice) {
+  AProducer.OnSetDeviceOptions = [AConfigure](TObject*, TCustomOutputDevice& ADevice) {
     ADevice.InitPreprocessing(TStructureAnalyze::saNone, {TOutputType::otText}, false, false);
+    if (AConfigure) AConfigure(static_cast<TRecordingExporter&>(ADevice));
     return true;
   };
 }
