@@ -89,7 +89,7 @@ TEST_F(ExportContent, ACharacterAboveTheBasicPlaneStaysOneCharacter) {
   const fs::path file = Write("math.pdf", pdf);
   Add(file);
   EXPECT_TRUE(Run());
-  EXPECT_EQ(DumpOf(file), "B\xF0\x9D\x90\x80" "B\n");
+  EXPECT_EQ(DumpOf(file), "B\xF0\x9D\x90\x80" "B\n\f");
 }
 
 TEST_F(ExportContent, TextOfHiddenOptionalContentReachesNoRegion) {
@@ -104,7 +104,7 @@ TEST_F(ExportContent, TextOfHiddenOptionalContentReachesNoRegion) {
   const fs::path file = Write("layers.pdf", pdf);
   Add(file);
   EXPECT_TRUE(Run());
-  EXPECT_EQ(DumpOf(file), "Visible\nAfter\n");
+  EXPECT_EQ(DumpOf(file), "Visible\nAfter\n\f");
 }
 
 }  // namespace vl::test
