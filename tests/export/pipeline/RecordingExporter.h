@@ -1,7 +1,7 @@
 #pragma once
 // A test exporter on the device base in the page-layout configuration of the text export (no
-// structure analysis, text lines, top-left order): it records every hook call and the text lines
-// of each page, and its file is a dump of those lines.
+// structure analysis, text lines, top-left order, white text made black, words joined): it
+// records every hook call and the text lines of each page, and its file is a dump of those lines.
 #include <fstream>
 #include <functional>
 #include <stdexcept>
@@ -58,7 +58,9 @@ class TRecordingExporter : public TCustomOutputDevice {
     TCustomOutputDevice::EndPage(AImageCount);
   }
 
-  void DoInitPreprocessing(TListProcesses& /*AListProcesses*/, TOutputTypes& /*AOutputTypes*/) override {
+  void DoInitPreprocessing(TListProcesses& AListProcesses, TOutputTypes& /*AOutputTypes*/) override {
+    AListProcesses.Include(TListProcess::lpTextWhiteToBlack);
+    AListProcesses.Include(TListProcess::lpTextConcatWords);
     FPage->SetOutputFormat(TPdfOutputFormat::ofTxt);
     FPage->SetOutputSort(TItemSort::isTopLeft);
     FPage->SetTextRegionMerge(TTextRegionMerge::trmBlocksTab);
