@@ -6,7 +6,6 @@
 #include "analysis/Graphic.Page.h"
 #include "analysis/Graphic.Segment.h"
 #include "analysis/Graphic.SegmentBuilder.Normal.h"
-#include "analysis/Graphic.SegmentBuilder.Tagged.h"
 #include "analysis/RegionBuilder.h"
 #include "graphic/GroupRegions.h"
 
@@ -62,28 +61,20 @@ void TGraphicPageAnalyzer::SetPage(TGraphicPage& Value) {
   if (transparency->FIsPageTransparencyGroup) FPageTransparencyGroup = transparency;
 }
 
+// The tagged segment builder is not built yet: tagged pages are cut into segments as untagged ones.
 void TGraphicPageAnalyzer::CalcSegments() {
-  FIsTagAnalyze = FPage->GetStructureAnalyze() == TStructureAnalyze::saTaggedPdf &&
-                  FPage->GetPageStructTree()->GetCount() > 0;
+  FIsTagAnalyze = false;
   FSegmentList->Clear();
-  CreateSegments(FIsTagAnalyze);
-  if (FIsTagAnalyze && FSegmentList->GetCount() == 0) {
-    FIsTagAnalyze = false;
-    CreateSegments(false);
-  }
+  CreateSegments();
   // The segment classifiers are not built yet: segments keep the output types they were given.
 }
 
-void TGraphicPageAnalyzer::CreateSegments(bool ATagged) {
+void TGraphicPageAnalyzer::CreateSegments() {
   if (Aborted()) return;
-  std::unique_ptr<TCustomSegmentBuilder> builder;
-  if (ATagged)
-    builder = std::make_unique<TTaggedPDFSegmentBuilder>();
-  else
-    builder = std::make_unique<TNormalSegmentBuilder>();
-  builder->Initialize(FPage, FSegmentList.get());
-  builder->Execute();
-  builder->Merge();
+  TNormalSegmentBuilder builder;
+  builder.Initialize(FPage, FSegmentList.get());
+  builder.Execute();
+  builder.Merge();
 }
 
 // The column builder is not built yet, so the page has no columns of its own.

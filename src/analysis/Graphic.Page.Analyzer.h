@@ -43,7 +43,7 @@ class TGraphicPageAnalyzer {
 
  private:
   bool Aborted() const { return FProgress->GetAborted(); }
-  void CreateSegments(bool ATagged);
+  void CreateSegments();
   bool BuildRegions();
   bool Editor_InsertDuplicates();
   bool Editor_InsertInvisibleObjects();
