@@ -1,0 +1,96 @@
+#pragma once
+// The segment builder of untagged pages and the edge arrays its cuts work on: each collected item
+// contributes a min and a max record to an x and a y array ordered by position, so that a run of
+// an array is a band of the page and a gap between the open edges is white space.
+#include <cstdint>
+
+#include "analysis/Graphic.SegmentBuilder.h"
+#include "platform/ArrayTypes.h"
+#include "platform/ExportTypes.h"
+
+namespace vl {
+
+// An inclusive index range into one of the edge arrays.
+struct XYRange {
+  int32_t First = 2147483647;
+  int32_t Last = -2147483647;
+  XYRange() = default;
+  XYRange(int32_t AFirst, int32_t ALast) : First(AFirst), Last(ALast) {}
+};
+
+struct XYRect {
+  XYRange X;
+  XYRange Y;
+  XYRect() = default;
+  XYRect(const XYRange& AX, const XYRange& AY) : X(AX), Y(AY) {}
+};
+
+struct Section {
+  TSegmentExtractionType ExtractionType = TSegmentExtractionType::setNone;
+  TPdfRect Rect;
+  XYRange Range;
+  TColor BackgroundColor = clNone;
+  int32_t MinZOrder = -1;
+  Section() = default;
+  Section(const TPdfRect& ARect, const XYRange& ARange) : Rect(ARect), Range(ARange) {}
+};
+
+// First < Last, both inside the array.
+bool IsValidRange(const XYRange& ARange, const TXYArray& AArray);
+
+class TNormalSegmentBuilder : public TCustomSegmentBuilder {
+ public:
+  TNormalSegmentBuilder();
+
+  bool PageToSegment();
+  bool BuildPageSegment();
+  TPdfRect GetGraphicRect(TCustomGraphic* Graphic);
+  bool FillObjectArrays();
+  bool ObjectsToArrays();
+  static void SortMinArray(TXYArray& AArray);
+  static void SortMaxArray(TXYArray& AArray);
+  void InsertMaxToMinArray(TXYArray& AMinArray, TXYArray& AMaxArray, TXYArray& AResult);
+  void FillIndexArrays();
+  TPdfPoint CalculateOffset() const;
+  static double GetArrayOffset(const TXYArray& AArray);
+  TCustomGraphic* GetRecordGraphic(int32_t ZOrder);
+  static int32_t GetArrayIndex(const TIntegerDynArray& AIndexArray, int32_t ZOrder);
+  static int32_t GetFirstUnassigned(const XYRange& ARange, const TXYArray& AArray);
+  static int32_t GetLastUnassigned(const XYRange& ARange, const TXYArray& AArray);
+  TPdfRect GetRectDimension(const XYRect& R);
+  bool GraphicInRect(int32_t ZOrder, const TPdfRect& R);
+  void SetGraphicAssigned(int32_t YIndex);
+
+  // Segment creation and group segments.
+  TPdfUntaggedSegment* CreateSegment(const Section& S);
+  void CreateGroupForSegment(TPdfUntaggedSegment* Segment, TPdfGroupType AKind, const XYRect& R);
+  void RangeToArray(TXYArray& AArray, TIntegerDynArray& AMinIndex, TIntegerDynArray& AMaxIndex, int32_t ZOrder,
+                    const XYRange& ARange);
+  TSegmentExtractionType VerifySegmentExtractionType(TPdfUntaggedSegment* Segment);
+  bool RemoveGroupFromSegment(TCustomGraphic* Placeholder);
+  void VectorGroupGraphicsToSegment(TPdfUntaggedSegment* Segment);
+  void SplitAtGroups(TPdfUntaggedSegment* Segment);
+
+  // Grouping of small images and paths, and the recursive cut.
+  void GroupImagesAndPaths();
+  void SegmentatePage();
+
+  TXYArray FObjXArray;
+  TXYArray FObjYArray;
+  TIntegerDynArray FarrMinX;
+  TIntegerDynArray FarrMinY;
+  TIntegerDynArray FarrMaxX;
+  TIntegerDynArray FarrMaxY;
+  TPdfPoint FOffset;
+  int32_t FWhiteSpaceX = 0;
+  int32_t FWhiteSpaceY = 0;
+  double FToleranceSmall = 2.0;
+  double FToleranceExt = 4.0;
+
+ protected:
+  void DoInitialize() override;
+  void DoExecute() override;
+  void DoMerge() override;
+};
+
+}  // namespace vl

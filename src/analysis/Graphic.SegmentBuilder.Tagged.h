@@ -1,0 +1,33 @@
+#pragma once
+// The segment builder of tagged pages: one segment per block element of the structure tree, and
+// further segments of the content no element claims.
+#include <cstdint>
+
+#include "analysis/Graphic.SegmentBuilder.h"
+#include "graphic/Graphic.PageStructTree.h"
+#include "platform/ArrayTypes.h"
+
+namespace vl {
+
+class TTaggedPDFSegmentBuilder : public TCustomSegmentBuilder {
+ public:
+  TTaggedPDFSegmentBuilder();
+
+  void AssignTaggedGraphicsToSegments();
+  void BuildTaggedSegmentsRec(TCustomPageStructElement* AElement);
+  bool BuildTaggedSegment(TPageStructElement* AElement);
+  void MarkAssignedGraphics(bool Value);
+  void AssignUntaggedGraphicsToSegments();
+  void SplitTaggedSegmentZOrder();
+  void BuildUntaggedSegmentsRec(int32_t AStartIndex);
+
+  TIntegerDynArray FarrContentIds;
+  int32_t FarrContentIdsIndex = 0;
+
+ protected:
+  void DoInitialize() override;
+  void DoExecute() override;
+  void DoMerge() override;
+};
+
+}  // namespace vl

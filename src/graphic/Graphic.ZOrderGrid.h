@@ -1,0 +1,82 @@
+#pragma once
+// A coarse grid of one-inch cells over the page and an array of all items in drawing order,
+// peeled into stacking layers: they answer which items lie near a rectangle and whether something
+// was drawn between two items. Built for one preprocessing step and freed after it.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "graphic/Graphic.Elements.h"
+#include "platform/PdfProgress.h"
+
+namespace vl {
+
+class TPdfTextList;
+class TPdfGroupList;
+
+struct TGridData {
+  std::vector<TCustomGraphic*> GraphicItems;
+  std::vector<bool> GraphicItemInGrid;
+  std::vector<TPdfRect> GraphicItemDimRect;
+  int32_t GraphicItemIndex = 0;
+  int32_t GraphicItemCount = 0;
+  int32_t MinZorder = -1;
+  int32_t MaxZorder = -1;
+  bool HasItems = false;
+};
+
+struct TZOrderData {
+  TCustomGraphic* GraphicItem = nullptr;
+  TRect CellRect;  // columns Left..Right and rows Top..Bottom of the cells the item touches
+  int32_t Layer = -1;
+  bool IsRemoved = false;
+};
+
+class TGraphicZOrderGrid {
+ public:
+  static constexpr double CellSize = 72.0;
+
+  TGraphicZOrderGrid(const TPdfRect& APageRect, std::shared_ptr<IPdfProgress> AProgress);
+  // A page rectangle that gives less than one column or row has no grid.
+  bool IsEmpty() const { return FCols <= 0 || FRows <= 0; }
+
+  void InitGrid();
+  void FillCellCount(TCustomGraphicList& List);
+  void FillGroupsCellCount(TPdfGroupList& List);
+  void CreateArrays();
+  void FillGrid(TCustomGraphicList& List);
+  void FillGroupsToGrid(TPdfGroupList& List);
+  void ComputeGridMinAndMaxZorder();
+  void FillZOrderArray(TCustomGraphicList& Chars, TCustomGraphicList& Paths, TPdfGroupList& Groups,
+                       TCustomGraphicList& Images);
+  void ComputeLayer();
+  void SetInGridFlag();
+  // All steps in their order.
+  void Build(TCustomGraphicList& Chars, TCustomGraphicList& Paths, TPdfGroupList& Groups,
+             TCustomGraphicList& Images);
+
+  bool IsOverlappingItemBetween(TCustomGraphic* A, TCustomGraphic* B, const TRect& CellRect);
+  // Drops the removed texts from the array and deletes them from Chars.
+  void RefreshZorderArray(TPdfTextList& Chars);
+
+  TRect GetCellRectByDimRect(const TPdfRect& R) const;
+  static TPdfRect GetVisibleRect(TCustomGraphic& Item);
+  // Nil outside the grid.
+  TGridData* GetCell(int32_t Col, int32_t Row);
+
+  int32_t FCols = 0;
+  int32_t FRows = 0;
+  std::vector<TGridData> FGrid;
+  std::vector<TZOrderData> FZOrderArray;
+
+ private:
+  void ComputeCellMinAndMaxZorder(TGridData& Cell);
+  void CountItem(TCustomGraphic& Item);
+  void StoreItem(TCustomGraphic& Item);
+  bool IsFreeEntry(const TZOrderData& Entry);
+  void ReleaseEntry(const TZOrderData& Entry);
+
+  std::shared_ptr<IPdfProgress> FProgress;
+};
+
+}  // namespace vl
