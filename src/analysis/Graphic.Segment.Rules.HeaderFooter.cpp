@@ -1,9 +1,9 @@
 #include <cmath>
 
 #include "analysis/Graphic.Page.h"
-#include "analysis/Segment.Rules.h"
-#include "analysis/Segment.TextTests.h"
-#include "analysis/Segments.h"
+#include "analysis/Graphic.Segment.Rules.h"
+#include "analysis/Graphic.Segment.TextTests.h"
+#include "analysis/Graphic.Segment.h"
 #include "graphic/Graphic.Text.h"
 
 namespace vl {
@@ -66,7 +66,7 @@ void THeaderFooterSegmentRule::ScoreCandidate() {
   CheckIndicator(FTextCount < 4, 3);
   CheckIndicator(Absolut(TGraphicType::gtText, 1) > 2 * FTextLineCount, 4);
   CheckIndicator(Proportion(TGraphicType::gtText, 2) > 0.5, 2);
-  if (!FSegment->FBorders.IsEmpty()) {
+  if (!FSegment->FBorders.Empty()) {
     CheckIndicator(FSegment->FBorders.Contains(TPdfSegmentBorder::sbStrokeFrame), 3);
     CheckIndicator(FSegment->FBorders.Contains(TPdfSegmentBorder::sbFillFrame), 1);
   }
@@ -158,7 +158,7 @@ void THeaderOrFooterSegmentRule::DoExecute() {
   if (!InHeaderOrFooter()) return;
   CheckIndicator(FSegment->GetProbability(FCheckedType) < 5, -5);
   const TPdfSegmentBorders borders = FSegment->FBorders;
-  if (borders.IsEmpty()) return;
+  if (borders.Empty()) return;
   const bool header = FCheckedType == TOutputType::otHeader;
   const TPdfSegmentBorder near = header ? TPdfSegmentBorder::sbBottom : TPdfSegmentBorder::sbTop;
   const TPdfSegmentBorder far = header ? TPdfSegmentBorder::sbTop : TPdfSegmentBorder::sbBottom;

@@ -4,6 +4,7 @@
 // footer).
 #include <cstdint>
 
+#include "analysis/Graphic.Segment.h"
 #include "platform/ExportTypes.h"
 #include "platform/KV_GraphicTypes.h"
 #include "platform/KV_Strings.h"

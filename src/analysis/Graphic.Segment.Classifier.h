@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/Segment.Rules.h"
+#include "analysis/Graphic.Segment.Rules.h"
 #include "graphic/Graphic.TextList.h"
 #include "platform/ExportTypes.h"
 #include "platform/PdfProgress.h"

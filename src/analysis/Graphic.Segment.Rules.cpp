@@ -1,11 +1,11 @@
-#include "analysis/Segment.Rules.h"
+#include "analysis/Graphic.Segment.Rules.h"
 
 #include <cmath>
 #include <cstdlib>
 
 #include "analysis/Graphic.Page.h"
-#include "analysis/Segment.TextTests.h"
-#include "analysis/Segments.h"
+#include "analysis/Graphic.Segment.TextTests.h"
+#include "analysis/Graphic.Segment.h"
 #include "graphic/Graphic.Path.h"
 #include "graphic/Graphic.Text.h"
 #include "graphic/GroupRegions.h"

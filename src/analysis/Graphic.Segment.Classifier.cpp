@@ -1,11 +1,11 @@
-#include "analysis/Segment.Classifier.h"
+#include "analysis/Graphic.Segment.Classifier.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "analysis/Graphic.Page.h"
-#include "analysis/Segment.TextTests.h"
-#include "analysis/Segments.h"
+#include "analysis/Graphic.Segment.TextTests.h"
+#include "analysis/Graphic.Segment.h"
 #include "graphic/Graphic.Path.h"
 
 namespace vl {
@@ -48,7 +48,7 @@ TPdfUntaggedSegmentClassifier::~TPdfUntaggedSegmentClassifier() = default;
 
 void TPdfUntaggedSegmentClassifier::DoInitialize(TGraphicPage* Page) {
   FPageScaleY = Page->FScaleY;
-  FSegmentTexts.SetUseCharSpacing(Page->FGraphicObjects->FCharList.GetUseCharSpacing());
+  FSegmentTexts.SetUseCharSpacing(Page->FGraphicObjects->FCharList->GetUseCharSpacing());
   FSegmentTexts.SetProgress(FProgress);
   FillRuleList(Page);
 }
@@ -110,7 +110,7 @@ void TPdfUntaggedSegmentClassifier::ClassifySegments() {
 
 bool TPdfUntaggedSegmentClassifier::GetSegmentTextsAsList() {
   FSegmentTexts.Clear();
-  FSegment->ExtractTexts(&FSegmentTexts, true);
+  FSegment->ExtractTexts(FSegmentTexts, true);
   if (FSegmentTexts.GetCount() == 0) return false;
   FSegmentTexts.SetPageRotation(FSegment->FPageRotation);
   if (FSegmentTexts.GetUseCharSpacing()) {
@@ -322,6 +322,45 @@ void TPdfUntaggedSegmentClassifier::DoMerge() {
   for (int32_t i = 0; i < FSegmentList->GetCount(); ++i)
     if (auto* segment = dynamic_cast<TPdfUntaggedSegment*>(FSegmentList->GetList(i))) PruneToOutputTypes(*segment);
   FSegmentList->MergeUntaggedAfterClassify();
+}
+
+}  // namespace vl
+
+namespace vl {
+
+namespace {
+
+TOutputType OutputTypeOfStructure(TStructElementType Type) {
+  switch (Type) {
+    case TStructElementType::setTOC: return TOutputType::otTOC;
+    case TStructElementType::setIndex: return TOutputType::otIndex;
+    case TStructElementType::setHeading:
+    case TStructElementType::setHeadingLevel1:
+    case TStructElementType::setHeadingLevel2:
+    case TStructElementType::setHeadingLevel3:
+    case TStructElementType::setHeadingLevel4:
+    case TStructElementType::setHeadingLevel5:
+    case TStructElementType::setHeadingLevel6:
+    case TStructElementType::setParagraph: return TOutputType::otText;
+    case TStructElementType::setList: return TOutputType::otList;
+    case TStructElementType::setTable: return TOutputType::otTable;
+    default: return TOutputType::otNone;
+  }
+}
+
+}  // namespace
+
+void TPdfTaggedSegmentClassifier::DoExecute() {
+  for (int32_t i = 0; i < FSegmentList->GetCount(); ++i) {
+    TPdfCustomSegment* segment = FSegmentList->GetList(i);
+    if (segment->IsExplicitOutput()) continue;
+    auto* tagged = dynamic_cast<TPdfTaggedSegment*>(segment);
+    TOutputType type = TOutputType::otNone;
+    if (tagged != nullptr && tagged->FStructElement != nullptr)
+      type = OutputTypeOfStructure(tagged->FStructElement->GetStructureType());
+    if (!FOutputTypes.Contains(type)) type = TOutputType::otNone;
+    segment->SetExplicitOutputType(type);
+  }
 }
 
 }  // namespace vl

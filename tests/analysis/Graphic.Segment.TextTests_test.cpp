@@ -1,4 +1,4 @@
-#include "analysis/Segment.TextTests.h"
+#include "analysis/Graphic.Segment.TextTests.h"
 
 #include <gtest/gtest.h>
 
