@@ -6,6 +6,7 @@
 #include "analysis/Graphic.Page.h"
 #include "analysis/Graphic.Segment.TextTests.h"
 #include "analysis/Graphic.Segment.h"
+#include "analysis/Graphic.SegmentRects.h"
 #include "graphic/Graphic.Path.h"
 
 namespace vl {
@@ -15,11 +16,6 @@ namespace {
 constexpr int32_t kClassifierOutputTypeCount = 11;
 
 TPdfRect ClassifierEmptyRect() { return TPdfRect{2147483647.0, 2147483647.0, -2147483647.0, -2147483647.0}; }
-
-bool ClassifierRectInside(const TPdfRect& inner, const TPdfRect& outer, double t) {
-  return inner.Left - outer.Left >= -t && inner.Right - outer.Right <= t && inner.Top - outer.Top >= -t &&
-         inner.Bottom - outer.Bottom <= t;
-}
 
 int32_t ClassifierPercent(int32_t done, int32_t count) {
   if (count <= 0) return 0;
@@ -132,7 +128,7 @@ void TPdfUntaggedSegmentClassifier::EliminateHiddenTexts() {
     const int32_t pathZ = path->GetZOrder();
     for (int32_t k = FSegmentTexts.GetCount() - 1; k >= 0; --k) {
       TCustomGraphic* text = FSegmentTexts.GetList(k);
-      if (text->GetZOrder() <= pathZ && ClassifierRectInside(text->GetDimRect(), pathRect, 0.001))
+      if (text->GetZOrder() <= pathZ && RectInsideWithin(text->GetDimRect(), pathRect, 0.001))
         FSegmentTexts.DeleteItem(k);
     }
   }

@@ -5,6 +5,7 @@
 
 #include "analysis/Graphic.Page.h"
 #include "analysis/Graphic.Segment.h"
+#include "analysis/Graphic.SegmentRects.h"
 #include "graphic/Graphic.ImageList.h"
 #include "graphic/Graphic.Path.h"
 #include "graphic/Graphic.Text.h"
@@ -14,9 +15,6 @@ namespace vl {
 namespace {
 
 constexpr int32_t kIndicatorStepsPerSegment = 15;
-
-double IndicatorWidth(const TPdfRect& r) { return r.Right - r.Left; }
-double IndicatorHeight(const TPdfRect& r) { return r.Bottom - r.Top; }
 
 // The three positions of an item on one axis: low edge, centre, high edge.
 std::array<double, 3> AlignPositions(const TPdfRect& r, bool vertical) {
@@ -99,13 +97,13 @@ void TPdfUntaggedSegment::UpdateAligns(TGraphicType AGraphicType, int32_t& ACoun
                         form == (AVertical ? TVisualForm::vfVertLine : TVisualForm::vfHorzLine);
       if (!fits || path->SameColor(GetIgnoredPathColor())) continue;
     } else if (AGraphicType == TGraphicType::gtImage) {
-      if (IndicatorWidth(r) < 2 || IndicatorHeight(r) < 2) continue;
+      if (RectWidth(r) < 2 || RectHeight(r) < 2) continue;
     }
     common = candidates.empty() ? r : UnionPdfRect(common, r);
     candidates.push_back(item);
   }
   if (candidates.size() < 2) return;
-  if (AGraphicType == TGraphicType::gtPath && (IndicatorWidth(common) < 50 || IndicatorHeight(common) < 30)) return;
+  if (AGraphicType == TGraphicType::gtPath && (RectWidth(common) < 50 || RectHeight(common) < 30)) return;
 
   TAlignArray& target = AVertical ? FVertAlignArray : FHorzAlignArray;
   std::array<std::vector<TCustomGraphic*>, 3> matches;
@@ -152,7 +150,7 @@ void TPdfUntaggedSegment::InsertAlign(TAlignArray& AArray, const TAlignInfo& AIn
 void TPdfUntaggedSegment::UpdateBorders(double AScale) {
   if (GetCount() == 0 || FList[0]->FGraphicType != TGraphicType::gtPath) return;
   const TPdfRect r = GetDimRect();
-  if (IndicatorWidth(r) < 2 || IndicatorHeight(r) < 2) return;
+  if (RectWidth(r) < 2 || RectHeight(r) < 2) return;
   TPdfShapes outline;
   PdfRectToShapes(r, outline);
   for (TPdfSegmentBorder kind : {TPdfSegmentBorder::sbStrokeFrame, TPdfSegmentBorder::sbFillFrame}) {
@@ -179,9 +177,9 @@ void TPdfUntaggedSegment::BuildBorders(const TPdfShapes& Pieces, TPdfSegmentBord
   const double lengthShare = 0.8 * AScale;
   const double edgeTolerance = 0.1 * AScale;
   const auto checkLine = [&](const TPdfPoint& start, const TPdfPoint& end) {
-    if (start.Y == end.Y && std::fabs(end.X - start.X) / IndicatorWidth(r) > lengthShare)
+    if (start.Y == end.Y && std::fabs(end.X - start.X) / RectWidth(r) > lengthShare)
       FBorders.Include(std::fabs(start.Y - r.Top) < edgeTolerance ? TPdfSegmentBorder::sbTop : TPdfSegmentBorder::sbBottom);
-    else if (start.X == end.X && std::fabs(end.Y - start.Y) / IndicatorHeight(r) > lengthShare)
+    else if (start.X == end.X && std::fabs(end.Y - start.Y) / RectHeight(r) > lengthShare)
       FBorders.Include(std::fabs(start.X - r.Left) < edgeTolerance ? TPdfSegmentBorder::sbLeft : TPdfSegmentBorder::sbRight);
   };
   TPdfPoint start = Pieces[0].StartPoint, end = Pieces[0].EndPoint;
@@ -236,9 +234,9 @@ void TPdfUntaggedSegment::UpdateGraphicsInfoItem(TGraphicType AGraphicType) {
         ++info.SpecialCount;
     } else {
       const TPdfRect ir = item->GetDimRect();
-      if (IndicatorWidth(ir) > 1 && IndicatorHeight(ir) > 1) ++info.Count;
-      if (info.SpecialCount == 0 && std::fabs(IndicatorWidth(ir) - IndicatorWidth(r)) < 0.1 &&
-          std::fabs(IndicatorHeight(ir) - IndicatorHeight(r)) < 0.1)
+      if (RectWidth(ir) > 1 && RectHeight(ir) > 1) ++info.Count;
+      if (info.SpecialCount == 0 && std::fabs(RectWidth(ir) - RectWidth(r)) < 0.1 &&
+          std::fabs(RectHeight(ir) - RectHeight(r)) < 0.1)
         info.SpecialCount = 1;
     }
   }

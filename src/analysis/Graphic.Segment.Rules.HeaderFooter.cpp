@@ -4,6 +4,7 @@
 #include "analysis/Graphic.Segment.Rules.h"
 #include "analysis/Graphic.Segment.TextTests.h"
 #include "analysis/Graphic.Segment.h"
+#include "analysis/Graphic.SegmentRects.h"
 #include "graphic/Graphic.Text.h"
 
 namespace vl {
@@ -28,8 +29,6 @@ class THeaderScoreTransfer {
   TPdfUntaggedSegment& FSegment;
   int32_t FStart;
 };
-
-double HeaderRectWidth(const TPdfRect& r) { return r.Right - r.Left; }
 
 }  // namespace
 
@@ -76,7 +75,7 @@ void THeaderFooterSegmentRule::CheckLogo() {
   if (!CheckIndicator(Absolut(TGraphicType::gtImage, 0) == 1, 1)) return;
   const TPdfRect segmentRect = FSegment->GetDimRect();
   if (Absolut(TGraphicType::gtImage, 2) == 1) {
-    CheckIndicator(HeaderRectWidth(segmentRect) > 1.5 * FHalfPageWidth, -10);
+    CheckIndicator(RectWidth(segmentRect) > 1.5 * FHalfPageWidth, -10);
     return;
   }
   for (TCustomGraphic* item : FSegment->FList) {
@@ -100,7 +99,7 @@ void THeaderFooterSegmentRule::DoAnalyzeText(const TTextInfo& TextInfo) {
   const double tolerance = 0.1 * FPage->FScaleX;
   if (!CheckIndicator(std::fabs(r.Right - segmentRect.Right) <= tolerance, 2))
     CheckIndicator(std::fabs(r.Left - segmentRect.Left) <= tolerance, 2);
-  if (HeaderRectWidth(r) > FHalfPageWidth) ++FTextRuleCount;
+  if (RectWidth(r) > FHalfPageWidth) ++FTextRuleCount;
   if (CheckIndicator(text.FFontSize > std::nearbyint(14 * FPage->FScaleY), -3))
     CheckIndicator(text.FFontSize > 20 * FPage->FScaleY, -10);
   CheckIndicator(TextInfo.IsListBullet, -5);

@@ -6,6 +6,8 @@
 #include "analysis/Graphic.Page.h"
 #include "analysis/Graphic.Segment.TextTests.h"
 #include "analysis/Graphic.Segment.h"
+#include "analysis/Graphic.SegmentRects.h"
+#include "graphic/Graphic.Objects.h"
 #include "graphic/Graphic.Path.h"
 #include "graphic/Graphic.Text.h"
 #include "graphic/GroupRegions.h"
@@ -13,15 +15,6 @@
 namespace vl {
 
 namespace {
-
-double RuleRectWidth(const TPdfRect& r) { return r.Right - r.Left; }
-
-// The classifier's touch test of two rectangles.
-bool RuleRectsTouch(const TPdfRect& a, const TPdfRect& b, double t) {
-  const bool x = (a.Left - t <= b.Left && b.Left <= a.Right + t) || (b.Left - t <= a.Left && a.Left <= b.Right + t);
-  const bool y = (a.Top - t <= b.Top && b.Top <= a.Bottom + t) || (b.Top - t <= a.Top && a.Top <= b.Bottom + t);
-  return x && y;
-}
 
 int32_t RoundThird(int32_t count) { return static_cast<int32_t>(std::nearbyint(count / 3.0)); }
 
@@ -32,7 +25,7 @@ bool IsWhiteBackground(TColor Color) { return (Color & 0xFFFFFF) == 0xFFFFFF; }
 void TCustomSegmentRule::Initialize(TGraphicPage* AGraphicPage, TOutputTypes OutputTypes) {
   FRuleRegions = OutputTypes;
   FPage = AGraphicPage;
-  FHalfPageWidth = RuleRectWidth(AGraphicPage->FPageRect) * 0.5;
+  FHalfPageWidth = RectWidth(AGraphicPage->FPageRect) * 0.5;
 }
 
 void TCustomSegmentRule::AnalyzeText(const TTextInfo& TextInfo) {
@@ -132,7 +125,7 @@ void TTOCSegmentRule::DoExecute() {
 // Text
 
 void TTextSegmentRule::DoAnalyzeText(const TTextInfo& TextInfo) {
-  if (RuleRectWidth(TextInfo.PdfText->GetDimRect()) > FHalfPageWidth) ++FTextRuleCount;
+  if (RectWidth(TextInfo.PdfText->GetDimRect()) > FHalfPageWidth) ++FTextRuleCount;
   CheckIndicator(TextInfo.IsListBullet, -3);
 }
 
@@ -202,7 +195,7 @@ int32_t TListSegmentRule::PathsListTextsOverlap() {
   if (FTextRuleCount == 0 || Absolut(TGraphicType::gtPath, 0) < FTextRuleCount) return 0;
   int32_t count = 0;
   for (TCustomGraphic* item : FSegment->FList)
-    if (item->FGraphicType == TGraphicType::gtPath && RuleRectsTouch(item->GetDimRect(), FListTextsRect, 0.0001))
+    if (item->FGraphicType == TGraphicType::gtPath && RectsOverlap(item->GetDimRect(), FListTextsRect, 0.0001))
       ++count;
   return count;
 }
