@@ -50,7 +50,7 @@ void TNormalSegmentBuilder::CalcChartSection(const XYRect& P, int32_t& I, Sectio
     if (!rec.IsMin || !rec.Unassigned || rec.GraphicType != TGraphicType::gtImage || !GraphicInRect(rec.ZOrder, q))
       continue;
     auto* image = dynamic_cast<TPdfImage*>(GetRecordGraphic(rec.ZOrder));
-    if (image == nullptr || !image->FImageParams || image->FImageParams->FMaskType != TMaskType::mtNoMask) continue;
+    if (image == nullptr || !image->FImageParams || image->FImageParams->GetMaskType() != TMaskType::mtNoMask) continue;
     const TPdfRect d = image->GetDimRect();
     if (RectWidth(d) < 100 || RectHeight(d) < 100 || OverlapsAny(d, L)) continue;
     const int32_t last = GetArrayIndex(FarrMaxY, rec.ZOrder);
