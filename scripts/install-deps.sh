@@ -17,6 +17,7 @@ packages=(
   locales
   tzdata
   python3-png pngcheck libcairo2-dev libpng-dev
+  libpcre2-dev
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "graphic/Graphic.Objects.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace vl {
 
@@ -80,15 +81,121 @@ void TGraphicObjects::SetProgress(std::shared_ptr<IPdfProgress> Value) {
   FImageList->FProgress = FProgress;
 }
 
-bool TGraphicObjects::PreprocessLists(TPdfOutputFormat, const TPdfRect&) { return false; }
+namespace {
 
-void TGraphicObjects::InsertTextAnnotations() {}
+// Sets the events of the text and path lists back to none on every way out.
+class TPreprocessEventGuard {
+ public:
+  explicit TPreprocessEventGuard(TGraphicObjects& AObjects) : FObjects(AObjects) {}
+  ~TPreprocessEventGuard() {
+    FObjects.FCharList->FOnDiscardedItem = nullptr;
+    FObjects.FPathList->FOnDiscardedItem = nullptr;
+    FObjects.FTextList->SetOnMergeBaselineOffsetItems(nullptr);
+  }
+  TPreprocessEventGuard(const TPreprocessEventGuard&) = delete;
+  TPreprocessEventGuard& operator=(const TPreprocessEventGuard&) = delete;
 
-void TGraphicObjects::DiscardedItemEvent(TObject*, TCustomGraphic*) {}
+ private:
+  TGraphicObjects& FObjects;
+};
 
-void TGraphicObjects::CharlistMergeBaselineOffsetItemsEvent(TObject*, TCustomGraphic*, TCustomGraphic*,
-                                                            bool& CanMerge) {
+bool ConcatsEqualFonts(TPdfOutputFormat AFormat) {
+  using enum TPdfOutputFormat;
+  return AFormat == ofRTF || AFormat == ofXLS || AFormat == ofDXF || AFormat == ofPPT || AFormat == ofHTML;
+}
+
+TPdfRect ObjectsBoundsToRect(const TBounds& B) { return {B.Left, B.Top, B.Left + B.Width, B.Top + B.Height}; }
+
+}  // namespace
+
+bool TGraphicObjects::ForceDimRectCalculation(TPdfRect& AUnion) {
+  if (!FPathList->CalculateGeometricForms()) return false;
+  AUnion = FCharList->GetDimRect();
+  AUnion = UnionPdfRect(AUnion, FPathList->GetDimRect());
+  AUnion = UnionPdfRect(AUnion, FImageList->GetDimRect());
+  AUnion = UnionPdfRect(AUnion, FAnnotationList->GetDimRect());
+  return true;
+}
+
+void TGraphicObjects::ConnectDiscardEvents(bool AConnect) {
+  TDiscardedItemEvent handler;
+  if (AConnect) handler = [this](TObject* Sender, TCustomGraphic* Item) { DiscardedItemEvent(Sender, Item); };
+  FCharList->FOnDiscardedItem = handler;
+  FPathList->FOnDiscardedItem = handler;
+}
+
+bool TGraphicObjects::PreprocessLists(TPdfOutputFormat AFormat, const TPdfRect& APageRect) {
+  TPreprocessEventGuard guard(*this);
+  FProgress->RaiseStatusDetailEvent(u"Strukturanalyse wird vorbereitet....");
+  TPdfRect pageItems;
+  if (!ForceDimRectCalculation(pageItems) || IsZeroRect(pageItems) || FProgress->GetAborted()) return false;
+  FCharList->FillRotationInfo();
+  OptimizeGraphicItems(AFormat, APageRect);
+  ConnectDiscardEvents(AFormat == TPdfOutputFormat::ofPdf);
+  FCharList->SetConcatEqualFont(ConcatsEqualFonts(AFormat));
+  if (!FCharList->ProcessCharList(FListProcesses)) return false;
+  AssignAnnotations(AFormat);
+  if (!RunListProcesses()) return false;
+  FTextList->SetOnMergeBaselineOffsetItems(nullptr);
+  ConnectDiscardEvents(false);
+  if (FListProcesses.Contains(TListProcess::lpTextDecorateHyperlinks)) AutoAddHyperlinksToTexts();
+  if (AFormat == TPdfOutputFormat::ofPdf && FDuplicatedTextList->GetCount() > 0 &&
+      !FDuplicatedTextList->ProcessDuplicates(FListProcesses))
+    return false;
+  return !FProgress->GetAborted();
+}
+
+bool TGraphicObjects::RunListProcesses() {
+  FTextList.reset(static_cast<TPdfTextList*>(FCharList->Clone().release()));
+  FTextList->SetOnMergeBaselineOffsetItems(
+      [this](TObject* Sender, TCustomGraphic* CurItem, TCustomGraphic* NextItem, bool& CanMerge) {
+        CharlistMergeBaselineOffsetItemsEvent(Sender, CurItem, NextItem, CanMerge);
+      });
+  return FTextList->ProcessList(FListProcesses) && FPathList->ProcessList(FListProcesses) &&
+         FImageList->ProcessList(FListProcesses) && FAnnotationList->ProcessList(FListProcesses);
+}
+
+void TGraphicObjects::InsertTextAnnotations() {
+  if (!FListProcesses.Contains(TListProcess::lpInsertAnnotations)) return;
+  for (TCustomGraphic* item : std::vector<TCustomGraphic*>(FAnnotationList->FList)) {
+    auto* widget = dynamic_cast<TCustomWidgetAnnotation*>(item);
+    if (!widget || widget->FAnnotationType != TGraphicAnnotationType::gatWidget ||
+        widget->FFieldProperties.FFieldType != TWidgetFieldType::wftText)
+      continue;
+    auto region = std::make_unique<TCustomGraphicRegion>();
+    region->Add(widget);
+    FRegionList->Add(region.release());
+  }
+}
+
+void TGraphicObjects::DiscardedItemEvent(TObject*, TCustomGraphic* Item) {
+  if (!Item) return;
+  if (Item->FGraphicType == TGraphicType::gtText)
+    FDuplicatedTextList->Add(Item->Clone().release());
+  else if (Item->FGraphicType == TGraphicType::gtPath)
+    FDuplicatedPathList->Add(Item->Clone().release());
+}
+
+void TGraphicObjects::CharlistMergeBaselineOffsetItemsEvent(TObject*, TCustomGraphic* CurItem,
+                                                            TCustomGraphic* NextItem, bool& CanMerge) {
   CanMerge = true;
+  if (FPathList->GetCount() == 0 || !CurItem || !NextItem) return;
+  auto* cur = dynamic_cast<TPdfText*>(CurItem);
+  auto* next = dynamic_cast<TPdfText*>(NextItem);
+  if (!cur || !next) return;
+  const TPdfRect r = UnionPdfRect(ObjectsBoundsToRect(cur->FBounds), ObjectsBoundsToRect(next->FBounds));
+  const int64_t zLow = int64_t{std::min(cur->GetMaxZOrder(), next->GetMaxZOrder())} + 1;
+  const int64_t zHigh = int64_t{std::max(cur->GetZOrder(), next->GetZOrder())} - 1;
+  FPathList->SortZOrder();
+  for (TCustomGraphic* path : FPathList->FList) {
+    const int32_t z = path->GetZOrder();
+    if (z < zLow) continue;
+    if (z > zHigh) break;
+    if (RectsOverlap(path->GetDimRect(), r, 0.0001)) {
+      CanMerge = false;
+      return;
+    }
+  }
 }
 
 }  // namespace vl

@@ -21,6 +21,7 @@
 namespace vl {
 
 class TGraphicZOrderGrid;
+class TLinkPattern;
 
 // Called for each automatic hyperlink with the new link annotation as sender.
 using TCreateLinkAnnotationActionEvent = std::function<void(TObject* Sender, const UnicodeString& AActionString)>;
@@ -87,11 +88,12 @@ class TGraphicObjects : public TObject {
  private:
   // The union of the four lists' rectangles after the path forms are known; false when stopped.
   bool ForceDimRectCalculation(TPdfRect& AUnion);
-  bool RunListProcesses(TPdfOutputFormat AFormat);
+  // The phrase list made from the characters, then the list processes of every list.
+  bool RunListProcesses();
   void ConnectDiscardEvents(bool AConnect);
   bool IsVisible(TCustomGraphic& Item, const TPdfRect& APageRect);
-  bool ProcessURLHyperlink(TPdfText& Text);
-  void ProcessMailtoHyperlink(TPdfText& Text);
+  bool ProcessURLHyperlink(TLinkPattern& APattern, TPdfText& Text);
+  void ProcessMailtoHyperlink(TLinkPattern& APattern, TPdfText& Text);
   void AddHyperlinksForText(const UnicodeString& AAnnotationText, const UnicodeString& APrefix, TPdfText& Text);
 };
 

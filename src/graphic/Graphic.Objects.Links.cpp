@@ -1,0 +1,163 @@
+// Annotations attached to the items they cover, and web and e-mail addresses in texts made links.
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "graphic/Graphic.Objects.h"
+#include "platform/KV_Strings.h"
+
+namespace vl {
+
+namespace {
+
+constexpr char16_t LinksWebPattern[] =
+    uR"((?i)((FTP|HTTP|HTTPS)://|www\.)([\w\d\-]+(\.[\w\d\-]+)+)(:\d\d?\d?\d?\d?)?(((/[%+\w\d\-\\\.]*)+)*)(\?[^\s=&]+=[^\s=&]+(&[^\s=&]+=[^\s=&]+)*)?(#[\w\d\-%+]+)?)";
+constexpr char16_t LinksMailPattern[] = uR"([_a-zA-Z\d\-\.]+@[_a-zA-Z\d\-]+(\.[_a-zA-Z\d\-]+)+)";
+// Bounds the backtracking of one search, so that no text can stall the page.
+constexpr uint32_t LinksMatchLimit = 1000000;
+
+}  // namespace
+
+struct TLinksCodeFree {
+  void operator()(pcre2_code* p) const { pcre2_code_free(p); }
+};
+struct TLinksMatchDataFree {
+  void operator()(pcre2_match_data* p) const { pcre2_match_data_free(p); }
+};
+struct TLinksContextFree {
+  void operator()(pcre2_match_context* p) const { pcre2_match_context_free(p); }
+};
+
+// One compiled pattern and its match state.
+class TLinkPattern {
+ public:
+  explicit TLinkPattern(const char16_t* APattern) {
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    FCode.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(APattern), PCRE2_ZERO_TERMINATED, PCRE2_UTF, &error,
+                              &offset, nullptr));
+    if (!FCode) throw std::runtime_error("link pattern");
+    FMatchData.reset(pcre2_match_data_create_from_pattern(FCode.get(), nullptr));
+    FContext.reset(pcre2_match_context_create(nullptr));
+    pcre2_set_match_limit(FContext.get(), LinksMatchLimit);
+    pcre2_set_depth_limit(FContext.get(), LinksMatchLimit);
+  }
+
+  // Every match from left to right; none when the text is no valid UTF-16 or a search hits the limit.
+  std::vector<UnicodeString> Matches(const UnicodeString& AText) {
+    std::vector<UnicodeString> result;
+    PCRE2_SIZE start = 0;
+    while (start < AText.size()) {
+      const int rc = pcre2_match(FCode.get(), reinterpret_cast<PCRE2_SPTR>(AText.data()), AText.size(), start, 0,
+                                 FMatchData.get(), FContext.get());
+      if (rc == PCRE2_ERROR_NOMATCH) break;
+      if (rc < 0) return {};
+      const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(FMatchData.get());
+      if (ovector[1] <= ovector[0]) break;
+      result.push_back(AText.substr(ovector[0], ovector[1] - ovector[0]));
+      start = ovector[1];
+    }
+    return result;
+  }
+
+ private:
+  std::unique_ptr<pcre2_code, TLinksCodeFree> FCode;
+  std::unique_ptr<pcre2_match_data, TLinksMatchDataFree> FMatchData;
+  std::unique_ptr<pcre2_match_context, TLinksContextFree> FContext;
+};
+
+namespace {
+
+double LinksNormalAngle(double AAngle) {
+  if (!std::isfinite(AAngle)) return AAngle;
+  AAngle = std::fmod(AAngle, 360.0);
+  return AAngle < 0 ? AAngle + 360.0 : AAngle;
+}
+
+int32_t LinksTextTolerance(const TPdfRect& R) {
+  const double t = std::nearbyint((R.Bottom - R.Top) / 5);
+  if (!(t > -1e6 && t < 1e6)) return 0;
+  return static_cast<int32_t>(t);
+}
+
+bool StartsWithScheme(const UnicodeString& AMatch) {
+  for (const char16_t* scheme : {u"ftp://", u"http://", u"https://"}) {
+    const UnicodeString s(scheme);
+    if (AMatch.size() >= s.size() && SameText(AMatch.substr(0, s.size()), s)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void TGraphicObjects::AssignAnnotations(TPdfOutputFormat AFormat) {
+  if (FAnnotationList->GetCount() == 0) return;
+  FAnnotationList->SortTopLeft();
+  AssignLinksToList(*FImageList, 10);
+  AssignLinksToList(*FPathList, 5);
+  AssignAnnotationsToTexts(AFormat);
+}
+
+void TGraphicObjects::AssignLinksToList(TCustomGraphicList& List, int32_t ATolerance) {
+  for (TCustomGraphic* item : List.FList)
+    if (TCustomGraphic* link =
+            FAnnotationList->FindAnnotByPosition({TGraphicAnnotationType::gatLink}, item->GetDimRect(), ATolerance))
+      item->FLinkAnnotation = link;
+}
+
+void TGraphicObjects::AssignAnnotationsToTexts(TPdfOutputFormat AFormat) {
+  using enum TGraphicAnnotationType;
+  const TGraphicAnnotationTypes wanted = AFormat == TPdfOutputFormat::ofWord
+      ? TGraphicAnnotationTypes{gatTextComment, gatLink, gatHighlight, gatUnderline, gatSquiggly, gatStrikeOut}
+      : TGraphicAnnotationTypes{gatLink, gatHighlight, gatUnderline, gatStrikeOut};
+  for (TCustomGraphic* item : FCharList->FList) {
+    auto* text = static_cast<TPdfText*>(item);
+    TPdfRect r = text->GetDimRect();
+    const int32_t tolerance = LinksTextTolerance(r);
+    if (LinksNormalAngle(FCharList->FPageRotation + text->FFontInfo.FAngle) == 0) r.Bottom = text->FBaseLine.Y;
+    if (TCustomGraphicAnnotation* annotation = FAnnotationList->FindAnnotByPosition(wanted, r, tolerance))
+      text->AddAnnotationAttribute(annotation, annotation->FAnnotationType, annotation->FColor, u"");
+  }
+}
+
+void TGraphicObjects::AutoAddHyperlinksToTexts() {
+  if (FTextList->GetCount() == 0) return;
+  try {
+    TLinkPattern web(LinksWebPattern);
+    TLinkPattern mail(LinksMailPattern);
+    for (TCustomGraphic* item : std::vector<TCustomGraphic*>(FTextList->FList)) {
+      auto* text = static_cast<TPdfText*>(item);
+      if (text->FText.empty() || text->FLinkAnnotation) continue;
+      if (!ProcessURLHyperlink(web, *text)) ProcessMailtoHyperlink(mail, *text);
+    }
+  } catch (...) {
+  }
+}
+
+bool TGraphicObjects::ProcessURLHyperlink(TLinkPattern& APattern, TPdfText& Text) {
+  const std::vector<UnicodeString> matches = APattern.Matches(Text.FText);
+  for (const UnicodeString& match : matches)
+    AddHyperlinksForText(match, StartsWithScheme(match) ? u"" : u"http://", Text);
+  return !matches.empty();
+}
+
+void TGraphicObjects::ProcessMailtoHyperlink(TLinkPattern& APattern, TPdfText& Text) {
+  for (const UnicodeString& match : APattern.Matches(Text.FText))
+    AddHyperlinksForText(match, LowerCase(match).find(u"mailto:") != UnicodeString::npos ? u"" : u"mailto:", Text);
+}
+
+void TGraphicObjects::AddHyperlinksForText(const UnicodeString& AAnnotationText, const UnicodeString& APrefix,
+                                           TPdfText& Text) {
+  const TPdfRect r = Text.GetDimRect();
+  TCustomGraphicAnnotation* link =
+      FAnnotationList->AddAnnotation(TGraphicAnnotationType::gatLink, TWidgetFieldType::wftUnknown,
+                                     TBounds(r.Left, r.Top, r.Right, r.Bottom), Text.GetZOrder(), nullptr, nullptr);
+  if (FOnCreateLinkAction) FOnCreateLinkAction(link, APrefix + AAnnotationText);
+  Text.AddAnnotationAttribute(link, TGraphicAnnotationType::gatLink, link->FColor, AAnnotationText);
+}
+
+}  // namespace vl
