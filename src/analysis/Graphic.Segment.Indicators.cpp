@@ -192,7 +192,10 @@ void TPdfUntaggedSegment::BuildBorders(const TPdfShapes& Pieces, TPdfSegmentBord
     const double pStart = horizontal ? p.StartPoint.X : p.StartPoint.Y;
     const double pEnd = horizontal ? p.EndPoint.X : p.EndPoint.Y;
     const bool ascending = cEnd >= cStart;
-    const bool continues = sameOrientation && (ascending ? pStart - cEnd <= edgeTolerance : cEnd - pStart <= edgeTolerance);
+    // A parallel piece on another line (the opposite side) does not continue this one.
+    const bool sameLine = std::fabs(horizontal ? p.StartPoint.Y - start.Y : p.StartPoint.X - start.X) <= edgeTolerance;
+    const bool continues = sameOrientation && sameLine &&
+                           (ascending ? pStart - cEnd <= edgeTolerance : cEnd - pStart <= edgeTolerance);
     if (continues) {
       const double farther = ascending ? std::max(cEnd, pEnd) : std::min(cEnd, pEnd);
       (horizontal ? end.X : end.Y) = farther;
