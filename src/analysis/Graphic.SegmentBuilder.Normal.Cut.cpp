@@ -1,5 +1,5 @@
-// The recursive cut of an untagged page along white gaps, after the page-covering and page-border
-// items are set aside; the section criteria run on every piece no gap divides.
+// The recursive cut of an untagged page along white gaps, after the page-covering items are set
+// aside; the section criteria run on every piece no gap divides.
 #include <algorithm>
 #include <cmath>
 
@@ -60,56 +60,9 @@ void TNormalSegmentBuilder::SegmentatePage() {
   FProgress->RaiseProgressDetailEvent(0);
 }
 
-void TNormalSegmentBuilder::ExtractPageDimRectSegments() {
-  FBuilderGraphics->SortZOrder();
-  if (FBuilderMode != TBuilderMode::bmNormal) return;
-  const TPdfRect& page = FPageRect;
-  // Outside the page, around it on all sides, or covering it.
-  const auto isBorderItem = [&](TCustomGraphic* item, int32_t& kind) {
-    TPdfRect r;
-    if (!ClippedDimRect(item, r)) return false;
-    if (r.Left >= page.Right || r.Right <= page.Left || r.Top >= page.Bottom || r.Bottom <= page.Top)
-      kind = 1;
-    else if (r.Left < page.Left && r.Right > page.Right && r.Top < page.Top && r.Bottom > page.Bottom)
-      kind = 2;
-    else if (r.Left - page.Left <= FToleranceSamePos && r.Top - page.Top <= FToleranceSamePos &&
-             page.Bottom - r.Bottom <= FToleranceSamePos && page.Right - r.Right <= FToleranceSamePos)
-      kind = 3;
-    else
-      return false;
-    return true;
-  };
-  const auto addBorderSegment = [&](int32_t first, int32_t last, bool allPaths) {
-    if (first < 0 || first > last || last >= FBuilderGraphics->GetCount()) return;
-    auto seg = std::make_unique<TPdfUntaggedSegment>();
-    for (int32_t k = last; k >= first; --k) {
-      seg->Add(FBuilderGraphics->GetList(k));
-      FBuilderGraphics->DeleteItem(k);
-    }
-    const TOutputType type = allPaths ? TOutputType::otGroup : TOutputType::otNone;
-    seg->SetExplicitOutputType(type);
-    TPdfUntaggedSegment* added = seg.get();
-    AddSegmentToList(std::move(seg));
-    if (allPaths) CreateGroupForSegment(added, TPdfGroupType::grtVector, XYRect());
-  };
-  int32_t kind = 0, count = FBuilderGraphics->GetCount(), low = 0;
-  bool lowPaths = true;
-  while (low < count && isBorderItem(FBuilderGraphics->GetList(low), kind)) {
-    lowPaths = lowPaths && FBuilderGraphics->GetList(low)->FGraphicType == TGraphicType::gtPath;
-    ++low;
-  }
-  addBorderSegment(0, low - 1, lowPaths);
-  FBuilderGraphics->SortZOrder();
-  count = FBuilderGraphics->GetCount();
-  int32_t high = count - 1;
-  bool highPaths = true;
-  while (high >= 0 && isBorderItem(FBuilderGraphics->GetList(high), kind)) {
-    highPaths = highPaths && kind == 1 && FBuilderGraphics->GetList(high)->FGraphicType == TGraphicType::gtPath;
-    --high;
-  }
-  addBorderSegment(high + 1, count - 1, highPaths);
-  FBuilderGraphics->SortZOrder();
-}
+// Page-border items stay in the cut: items outside the page form segments of their own there, and
+// a page-covering item is taken out by ExtractPageObjectRectSegments.
+void TNormalSegmentBuilder::ExtractPageDimRectSegments() { FBuilderGraphics->SortZOrder(); }
 
 void TNormalSegmentBuilder::ExtractPageObjectRectSegments() {
   if (FProgress->GetAborted() || FBuilderMode != TBuilderMode::bmNormal || FBuilderGraphics->GetCount() == 0) return;
