@@ -18,6 +18,7 @@ packages=(
   tzdata
   python3-png pngcheck libcairo2-dev libpng-dev
   libpcre2-dev
+  libreoffice-writer-nogui
 )
 
 missing=()

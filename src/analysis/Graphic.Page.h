@@ -20,6 +20,18 @@ class TGraphicPage : public TObject {
   TGraphicPage& operator=(const TGraphicPage&) = delete;
 
   void SetProgress(std::shared_ptr<IPdfProgress> Value);
+  // Empties the item lists and the structure tree; geometry, numbering and options stay.
+  void ClearContent();
+  void ResetOutputPageNo() { FOutputPageNmb = 0; }
+  // Before a document page is rendered; a second pass over the same page keeps its output number.
+  void NextPage(int32_t ADocumentPageNo, int32_t ADocPageCount, bool IsSingePageExport);
+  // PageBox and RangeBox read as Left, Top, Right, Bottom; Rotate as the document states it.
+  void InitPage(const TBounds& PageBox, const TBounds& RangeBox, bool IsMediaBox, int32_t Rotate, double AScaleX,
+                double AScaleY);
+  // The list preprocessing, then the layout analysis into the region list.
+  void Analyze();
+  // At most one image and nothing else.
+  bool GetLooksScanned() const;
 
   int32_t GetDocPageNmb() const { return FDocPageNmb; }
   int32_t GetDocPageCount() const { return FDocPageCount; }
@@ -66,6 +78,9 @@ class TGraphicPage : public TObject {
   double FScaleX = 1.0;
   double FScaleY = 1.0;
   std::shared_ptr<IPdfProgress> FProgress;
+
+ private:
+  void CalcDimensionAndRange(const TPdfRect& APageBox, const TPdfRect& ARangeBox, int32_t ARotate, bool IsMediaBox);
 };
 
 }  // namespace vl

@@ -1,6 +1,6 @@
 #pragma once
-// Status texts through the translation catalogue. No catalogue is loaded yet, so texts pass
-// through untranslated.
+// Status texts through the gettext catalogue of the text domain "vellicor". German is the source
+// language, so without a catalogue texts pass through unchanged.
 #include <initializer_list>
 #include <string_view>
 

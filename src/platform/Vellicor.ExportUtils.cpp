@@ -36,3 +36,50 @@ UnicodeString DoubleToStr(double value) {
 uint8_t GetProductType() { return 0; }
 
 }  // namespace vl
+
+namespace vl {
+
+namespace {
+
+bool ExportUtilsHolds(const TStringVector& AList, const UnicodeString& AText) {
+  return std::find(AList.begin(), AList.end(), AText) != AList.end();
+}
+
+void ExportUtilsAppendMissing(const TStringVector& ASource, TStringVector& ATarget) {
+  for (const UnicodeString& file : ASource)
+    if (!ExportUtilsHolds(ATarget, file)) ATarget.push_back(file);
+}
+
+}  // namespace
+
+void TExportedFiles::Clear() {
+  FProcessedDocuments.clear();
+  FAdditionalExportedFiles.clear();
+}
+
+void TExportedFiles::Add(const UnicodeString& ADocumentFileName, const TStringVector* AdditionalFiles) {
+  const bool known = std::any_of(FProcessedDocuments.begin(), FProcessedDocuments.end(),
+                                 [&](const UnicodeString& file) { return SameText(file, ADocumentFileName); });
+  if (!known) FProcessedDocuments.push_back(ADocumentFileName);
+  if (AdditionalFiles) ExportUtilsAppendMissing(*AdditionalFiles, FAdditionalExportedFiles[ADocumentFileName]);
+}
+
+void TExportedFiles::GetDocumentFiles(TStringVector& AFilesDst) const {
+  ExportUtilsAppendMissing(FProcessedDocuments, AFilesDst);
+}
+
+bool TExportedFiles::GetAdditionalFiles(const UnicodeString& ADocumentFileName, TStringVector& AFilesDst) const {
+  const auto found = FAdditionalExportedFiles.find(ADocumentFileName);
+  if (found == FAdditionalExportedFiles.end()) return false;
+  ExportUtilsAppendMissing(found->second, AFilesDst);
+  return true;
+}
+
+void TExportedFiles::GetAllFiles(TStringVector& AFilesDst) const {
+  for (const UnicodeString& file : FProcessedDocuments) {
+    AFilesDst.push_back(file);
+    GetAdditionalFiles(file, AFilesDst);
+  }
+}
+
+}  // namespace vl

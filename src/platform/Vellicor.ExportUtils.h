@@ -1,6 +1,9 @@
 #pragma once
-// Number text for coordinates and sizes in text-based output files, and the product variant.
+// Number text for coordinates and sizes in text-based output files, the product variant, and the
+// record of the files an export job wrote.
 #include <cstdint>
+#include <map>
+#include <vector>
 
 #include "KV_Strings.h"
 
@@ -12,5 +15,26 @@ UnicodeString DoubleToStr(double value);
 
 // The product variant fixed at build time; this system is variant 0.
 uint8_t GetProductType();
+
+using TStringVector = std::vector<UnicodeString>;
+
+// The output file of each input document, once each (letter case ignored), with the further files
+// written for it (kept under the exact spelling given).
+class TExportedFiles {
+ public:
+  void Clear();
+  void Add(const UnicodeString& ADocumentFileName, const TStringVector* AdditionalFiles = nullptr);
+  // Appends the recorded output files that AFilesDst does not hold yet.
+  void GetDocumentFiles(TStringVector& AFilesDst) const;
+  // False when nothing is recorded for that output file.
+  bool GetAdditionalFiles(const UnicodeString& ADocumentFileName, TStringVector& AFilesDst) const;
+  // Each output file (unchecked), then its additional files that AFilesDst does not hold yet.
+  void GetAllFiles(TStringVector& AFilesDst) const;
+  int32_t GetDocumentCount() const { return static_cast<int32_t>(FProcessedDocuments.size()); }
+
+ private:
+  TStringVector FProcessedDocuments;
+  std::map<UnicodeString, TStringVector> FAdditionalExportedFiles;
+};
 
 }  // namespace vl

@@ -22,6 +22,11 @@ class TPdfOptionalContent : public TPdfDictionary {
     return 0;
   }
   TApplicationUsage GetApplicationUsage() const { return FApplicationUsage; }
+  // The number of entries of /OCGs.
+  int32_t GetOCGCount() {
+    TPdfArray* groups = LookupArray(u"OCGs");
+    return groups ? groups->GetCount() : 0;
+  }
 
   // False only for a group the default configuration switches off, or a membership dictionary
   // whose groups and policy make it invisible.

@@ -1,0 +1,319 @@
+#include "Graphic.Page.Analyzer.h"
+
+#include <cmath>
+#include <unordered_set>
+
+#include "analysis/Graphic.Page.h"
+#include "analysis/Graphic.Segment.h"
+#include "analysis/Graphic.SegmentBuilder.Normal.h"
+#include "analysis/Graphic.SegmentBuilder.Tagged.h"
+#include "analysis/RegionBuilder.h"
+#include "graphic/GroupRegions.h"
+
+namespace vl {
+
+namespace {
+
+constexpr const char16_t* kAnalyzerDuplicatesStatus = u"Strukturanalyse: Einfügen von Duplikaten...";
+
+int32_t AnalyzerPercent(double share) {
+  if (share < 0) return 0;
+  if (share >= 1) return 100;
+  return static_cast<int32_t>(std::nearbyint(share * 100));
+}
+
+bool AnalyzerRangesOverlap(double a1, double a2, double b1, double b2) {
+  return (a1 - 0.0001 <= b1 && b1 <= a2 + 0.0001) || (b1 - 0.0001 <= a1 && a1 <= b2 + 0.0001);
+}
+
+bool AnalyzerRectsOverlap(const TPdfRect& A, const TPdfRect& B) {
+  return AnalyzerRangesOverlap(A.Left, A.Right, B.Left, B.Right) &&
+         AnalyzerRangesOverlap(A.Top, A.Bottom, B.Top, B.Bottom);
+}
+
+TCustomGraphicRegion* AnalyzerAsRegion(TCustomGraphic* AItem) {
+  return AItem->FGraphicType == TGraphicType::gtRegion ? static_cast<TCustomGraphicRegion*>(AItem) : nullptr;
+}
+
+TPdfGroupType AnalyzerGroupType(TPdfCustomGroupRegion* AGroup) {
+  return AGroup ? AGroup->FGroupType : TPdfGroupType::grtNone;
+}
+
+}  // namespace
+
+TGraphicPageAnalyzer::TGraphicPageAnalyzer()
+    : FProgress(std::make_shared<TPdfProgressObject>()), FSegmentList(std::make_unique<TPdfSegmentList>()) {}
+
+TGraphicPageAnalyzer::~TGraphicPageAnalyzer() = default;
+
+void TGraphicPageAnalyzer::SetPage(TGraphicPage& Value) {
+  FPage = &Value;
+  FProgress = Value.GetProgress();
+  FSegmentList->Clear();
+  FSegmentList->SetGraphicPage(&Value);
+  FSegmentList->SetPageRotation(Value.GetRotation());
+  FPageTransparencyGroup = nullptr;
+  TPdfGroupList& groups = *Value.GetGraphicObjects()->FGroupList;
+  if (groups.GetCount() == 0) return;
+  groups.SortZOrder();
+  TPdfCustomGroupRegion* first = groups.GetList(0);
+  if (first->FGroupType != TPdfGroupType::grtTransparency) return;
+  auto* transparency = static_cast<TTransparencyGroupRegion*>(first);
+  if (transparency->FIsPageTransparencyGroup) FPageTransparencyGroup = transparency;
+}
+
+void TGraphicPageAnalyzer::CalcSegments() {
+  FIsTagAnalyze = FPage->GetStructureAnalyze() == TStructureAnalyze::saTaggedPdf &&
+                  FPage->GetPageStructTree()->GetCount() > 0;
+  FSegmentList->Clear();
+  CreateSegments(FIsTagAnalyze);
+  if (FIsTagAnalyze && FSegmentList->GetCount() == 0) {
+    FIsTagAnalyze = false;
+    CreateSegments(false);
+  }
+  // The segment classifiers are not built yet: segments keep the output types they were given.
+}
+
+void TGraphicPageAnalyzer::CreateSegments(bool ATagged) {
+  if (Aborted()) return;
+  std::unique_ptr<TCustomSegmentBuilder> builder;
+  if (ATagged)
+    builder = std::make_unique<TTaggedPDFSegmentBuilder>();
+  else
+    builder = std::make_unique<TNormalSegmentBuilder>();
+  builder->Initialize(FPage, FSegmentList.get());
+  builder->Execute();
+  builder->Merge();
+}
+
+// The column builder is not built yet, so the page has no columns of its own.
+void TGraphicPageAnalyzer::CalcColumns() { FPageColumns.clear(); }
+
+TPageColumns TGraphicPageAnalyzer::GetDimRectColumns(const TPdfRect& ARect) const {
+  TPageColumns columns;
+  for (const TPageColumn& column : FPageColumns)
+    if (column.ZOrderGroup == -1 && AnalyzerRangesOverlap(column.Pos, column.Pos, ARect.Left, ARect.Right) &&
+        AnalyzerRangesOverlap(column.Top, column.Bottom, ARect.Top, ARect.Bottom))
+      columns.push_back(column);
+  return columns;
+}
+
+TPageColumns TGraphicPageAnalyzer::GetZOrderColumns(int32_t AZOrderGroup) const {
+  TPageColumns columns;
+  for (const TPageColumn& column : FPageColumns)
+    if (column.ZOrderGroup == AZOrderGroup) columns.push_back(column);
+  return columns;
+}
+
+void TGraphicPageAnalyzer::CalcRegions() {
+  if (BuildRegions()) Editor_InsertDuplicates();
+}
+
+bool TGraphicPageAnalyzer::BuildRegions() {
+  if (!FProgress->RaiseProgressDetailEvent(0) || FSegmentList->GetCount() == 0) return false;
+  FSegmentList->SortZOrder();
+  const bool background = FSegmentList->GetList(0)->GetOutputType() == TOutputType::otBackground;
+  const int32_t count = FSegmentList->GetCount();
+  for (int32_t i = 0; i < count; ++i) {
+    if (!FProgress->RaiseProgressDetailEvent(AnalyzerPercent(static_cast<double>(i + 1) / count))) return false;
+    FProgress->RaiseStatusDetailEvent(u"Strukturanalyse: Klassifizierung wird ausgewertet...");
+    TPdfCustomSegment& segment = *FSegmentList->GetList(i);
+    const TOutputType type = segment.GetOutputType();
+    const TPdfGroupType group = AnalyzerGroupType(segment.FGroupRegion);
+    TPageColumns columns;
+    const bool noColumns = group == TPdfGroupType::grtSoftmask || type == TOutputType::otHeader ||
+                           type == TOutputType::otFooter || type == TOutputType::otTable ||
+                           type == TOutputType::otBackground;
+    if (!noColumns) {
+      if (group == TPdfGroupType::grtTransparency || group == TPdfGroupType::grtSegment)
+        columns = GetZOrderColumns(segment.FGroupRegion->GetZOrder());
+      else
+        columns = GetDimRectColumns(segment.GetDimRect());
+    }
+    std::unique_ptr<TPdfCustomRegionBuilder> builder = CreateRegionBuilder(type, *FPage);
+    builder->Initialize(segment, std::move(columns), background);
+    builder->Execute();
+    builder->AppendRegionColumns(FPageColumns);
+  }
+  FProgress->RaiseStatusDetailEvent({});
+  return FProgress->RaiseProgressDetailEvent(0);
+}
+
+std::unique_ptr<TCustomGraphicRegion> TGraphicPageAnalyzer::RegionOverItems(TCustomGraphicList& AItems) {
+  TCustomGraphicRegionList& regions = *FPage->GetGraphicObjects()->FRegionList;
+  const int32_t before = regions.GetCount();
+  auto owned = std::make_unique<TPdfUntaggedSegment>();
+  TPdfUntaggedSegment& segment = *owned;
+  for (TCustomGraphic* item : AItems.FList) segment.Add(item);
+  segment.SetPageRotation(FPage->GetRotation());
+  segment.FPageDim = FPage->GetDimRect();
+  FSegmentList->Add(std::move(owned));
+  std::unique_ptr<TPdfCustomRegionBuilder> builder = CreateRegionBuilder(TOutputType::otNone, *FPage);
+  builder->Initialize(segment, GetDimRectColumns(segment.GetDimRect()), false);
+  builder->Execute();
+  if (Aborted() || before == 0 || regions.GetCount() <= before) return nullptr;
+  std::unique_ptr<TCustomGraphicRegion> region(regions.GetList(before));
+  regions.FList.erase(regions.FList.begin() + before);
+  regions.ResetListProperties();
+  return region;
+}
+
+bool TGraphicPageAnalyzer::Editor_InsertDuplicates() {
+  TGraphicObjects& objects = *FPage->GetGraphicObjects();
+  if (objects.FDuplicatedTextList->GetCount() == 0 && objects.FDuplicatedPathList->GetCount() == 0) return true;
+  FProgress->RaiseStatusDetailEvent(kAnalyzerDuplicatesStatus);
+  FProgress->RaiseProgressDetailEvent(0);
+  const int32_t count = objects.FRegionList->GetCount();
+  TCustomGraphicList duplicates;
+  for (TCustomGraphic* item : objects.FDuplicatedTextList->FList) duplicates.Add(item);
+  for (TCustomGraphic* item : objects.FDuplicatedPathList->FList) duplicates.Add(item);
+  if (std::unique_ptr<TCustomGraphicRegion> region = RegionOverItems(duplicates); region && region->GetCount() > 0)
+    InsertDuplicateRegionItems(*region, count);
+  FProgress->RaiseStatusDetailEvent({});
+  return FProgress->RaiseProgressDetailEvent(0);
+}
+
+void TGraphicPageAnalyzer::InsertDuplicateRegionItems(TCustomGraphicRegion& ADuplicates, int32_t ARegionCount) {
+  FProgress->RaiseStatusDetailEvent(kAnalyzerDuplicatesStatus);
+  TCustomGraphicRegionList& regions = *FPage->GetGraphicObjects()->FRegionList;
+  regions.SortZOrder();
+  for (int32_t i = 0; i < ARegionCount && i < regions.GetCount(); ++i) regions.GetList(i)->SortZOrder();
+  ADuplicates.SortZOrder();
+  const int32_t first = regions.GetList(0)->FRegionType == TRegionType::rtBackground ? 1 : 0;
+  const int32_t count = ADuplicates.GetCount();
+  for (int32_t r = 0; r < count; ++r) {
+    if (r % 10 == 0 && !FProgress->RaiseProgressDetailEvent(AnalyzerPercent(static_cast<double>(r) / count))) return;
+    TCustomGraphic* item = ADuplicates.GetList(r);
+    TCustomGraphicRegion* region = AnalyzerAsRegion(item);
+    int32_t target = -1;
+    if (item->FGraphicType == TGraphicType::gtPath || (region && region->FRegionType == TRegionType::rtTextBlock)) {
+      const TPdfRect rect = item->GetDimRect();
+      for (int32_t i = first; i < ARegionCount && i < regions.GetCount(); ++i) {
+        TCustomGraphicRegion* candidate = regions.GetList(i);
+        if (candidate->FRegionType == TRegionType::rtBackground || !AnalyzerRectsOverlap(candidate->GetDimRect(), rect))
+          continue;
+        if (target == -1 || candidate->GetZOrder() < item->GetZOrder()) target = i;
+      }
+    }
+    if (target == -1) target = first;
+    if (target >= regions.GetCount()) return;
+    TCustomGraphicRegion& destination = *regions.GetList(target);
+    destination.Add(region ? item->Clone().release() : item);
+  }
+}
+
+bool TGraphicPageAnalyzer::Editor_InsertInvisibleObjects() {
+  TCustomGraphicList& invisibles = *FPage->GetGraphicObjects()->FInvisibleObjectsList;
+  if (invisibles.GetCount() == 0) return true;
+  FProgress->RaiseStatusDetailEvent(kAnalyzerDuplicatesStatus);
+  FProgress->RaiseProgressDetailEvent(0);
+  if (std::unique_ptr<TCustomGraphicRegion> region = RegionOverItems(invisibles); region && region->GetCount() > 0)
+    InsertSplittedByZOrder(*region);
+  FProgress->RaiseStatusDetailEvent({});
+  return FProgress->RaiseProgressDetailEvent(0);
+}
+
+void TGraphicPageAnalyzer::InsertSplittedByZOrder(TCustomGraphicRegion& AInvisibles) {
+  FProgress->RaiseStatusDetailEvent(kAnalyzerDuplicatesStatus);
+  TCustomGraphicRegionList& regions = *FPage->GetGraphicObjects()->FRegionList;
+  TCustomGraphicList working;
+  for (TCustomGraphic* item : AInvisibles.FList) working.Add(item);
+  const std::unordered_set<TCustomGraphic*> pageRegions(regions.FList.begin(), regions.FList.end());
+  for (TCustomGraphic* region : regions.FList) working.Add(region);
+  working.SortZOrder();
+  for (int32_t i = 0; i < working.GetCount();) {
+    if (pageRegions.count(working.GetList(i))) {
+      ++i;
+      continue;
+    }
+    auto run = std::make_unique<TCustomGraphicRegion>();
+    run->SetPageRotation(FPage->GetRotation());
+    for (; i < working.GetCount() && !pageRegions.count(working.GetList(i)); ++i) {
+      TCustomGraphic* item = working.GetList(i);
+      run->Add(item->FGraphicType == TGraphicType::gtRegion ? item->Clone().release() : item);
+    }
+    regions.Add(run.release());
+  }
+}
+
+void TGraphicPageAnalyzer::FinalizeOutput() {
+  if (!FProgress->RaiseProgressDetailEvent(0)) return;
+  TGraphicObjects& objects = *FPage->GetGraphicObjects();
+  // SHIFT-REGIONS
+  if (!Editor_InsertInvisibleObjects()) return;
+  objects.InsertTextAnnotations();
+  SortRegions();
+  AssignPageTransparencyGroup();
+}
+
+void TGraphicPageAnalyzer::SortRegions() {
+  FProgress->RaiseStatusDetailEvent({});
+  if (!FProgress->RaiseProgressDetailEvent(0)) return;
+  if (FPage->GetOutputSort() == TItemSort::isTopLeft) ExtractRegions();
+  TCustomGraphicRegionList& regions = *FPage->GetGraphicObjects()->FRegionList;
+  for (int32_t i = 0; i < regions.GetCount(); ++i) SortRegionRec(*regions.GetList(i));
+  if (!Aborted()) SortList(regions);
+}
+
+void TGraphicPageAnalyzer::ExtractRegions() {
+  TCustomGraphicRegionList& regions = *FPage->GetGraphicObjects()->FRegionList;
+  std::vector<TCustomGraphicRegion*> present;
+  for (int32_t i = 0; i < regions.GetCount(); ++i) present.push_back(regions.GetList(i));
+  for (TCustomGraphicRegion* region : present) {
+    const TRegionType type = region->FRegionType;
+    if (type != TRegionType::rtNone && type != TRegionType::rtHeader && type != TRegionType::rtFooter) continue;
+    for (int32_t j = 0; j < region->GetCount();) {
+      TCustomGraphic* item = region->GetList(j);
+      if (item->FGraphicType != TGraphicType::gtRegion) {
+        ++j;
+        continue;
+      }
+      region->FList.erase(region->FList.begin() + j);
+      regions.Add(item);
+    }
+    region->ResetListProperties();
+    if (region->GetCount() == 0) {
+      int32_t index = -1;
+      for (int32_t k = 0; k < regions.GetCount(); ++k)
+        if (regions.GetList(k) == region) index = k;
+      if (index >= 0) regions.DeleteItem(index);
+    }
+  }
+}
+
+void TGraphicPageAnalyzer::SortRegionRec(TCustomGraphicRegion& ARegion) {
+  switch (ARegion.FRegionType) {
+    case TRegionType::rtTextLine:
+    case TRegionType::rtTextBlock:
+    case TRegionType::rtList:
+    case TRegionType::rtBackground:
+      return;
+    default:
+      break;
+  }
+  for (TCustomGraphic* item : ARegion.FList)
+    if (TCustomGraphicRegion* nested = AnalyzerAsRegion(item)) SortRegionRec(*nested);
+  SortList(ARegion);
+}
+
+void TGraphicPageAnalyzer::SortList(TCustomGraphicList& AList) {
+  if (FPage->GetOutputSort() == TItemSort::isZOrder)
+    AList.SortZOrder();
+  else if (FPage->GetOutputSort() == TItemSort::isTopLeft)
+    AList.SortTopLeft();
+}
+
+void TGraphicPageAnalyzer::AssignPageTransparencyGroup() {
+  if (!FPageTransparencyGroup) return;
+  std::unique_ptr<TCustomGraphic> owned = FPageTransparencyGroup->Clone();
+  auto* wrapper = static_cast<TPdfCustomGroupRegion*>(owned.get());
+  // The copy keeps the group's settings and holds the page's regions alone.
+  wrapper->Clear();
+  TCustomGraphicRegionList& regions = *FPage->GetGraphicObjects()->FRegionList;
+  for (TCustomGraphic* region : regions.FList) wrapper->Add(region);
+  regions.FList.clear();
+  regions.ResetListProperties();
+  regions.Add(owned.release());
+}
+
+}  // namespace vl

@@ -1,0 +1,128 @@
+#pragma once
+// Region builders: each turns one classified segment into one region of the page's region list,
+// its texts joined into text blocks or text lines.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "analysis/PageColumn.h"
+#include "graphic/Graphic.Elements.h"
+#include "graphic/TextRegions.h"
+#include "platform/ExportTypes.h"
+#include "platform/PdfProgress.h"
+
+namespace vl {
+
+class TGraphicPage;
+class TPdfCustomSegment;
+class TPdfCustomGroupRegion;
+class TPdfTextList;
+
+// A text block while texts are merged.
+struct TTextBlock {
+  TPdfRect DimRect;
+  TPdfTextArray Texts;  // not owned
+  double Rotation = 0;
+  int32_t ZOrder = 0;
+  int32_t MaxZOrder = 0;
+  double BaseLine = 0;
+  UnicodeString Content;
+  int32_t LineCount = 0;
+};
+using TTextBlocks = std::vector<TTextBlock>;
+
+class TPdfCustomRegionBuilder {
+ public:
+  explicit TPdfCustomRegionBuilder(TGraphicPage& APage);
+  virtual ~TPdfCustomRegionBuilder();
+  TPdfCustomRegionBuilder(const TPdfCustomRegionBuilder&) = delete;
+  TPdfCustomRegionBuilder& operator=(const TPdfCustomRegionBuilder&) = delete;
+
+  void Initialize(TPdfCustomSegment& ASegment, TPageColumns AColumns, bool HasBackground);
+  void Execute();
+  // Merges the columns the builder found in the segment into the page's, in sorted places.
+  void AppendRegionColumns(TPageColumns& PageColumns);
+
+  bool FColumnsCalculated = false;
+  TPageColumns FRegionColumns;
+
+ protected:
+  virtual void DoExecute() = 0;
+  std::unique_ptr<TCustomGraphicRegion> CreateRegion();
+  bool IsRegionGraphic(const TCustomGraphic& AItem) const;
+  bool Aborted() const { return FProgress->GetAborted(); }
+
+  std::unique_ptr<TCustomGraphicRegion> FOwnedRegion;
+  TCustomGraphicRegion* FRegion = nullptr;  // the region being filled: FOwnedRegion or a nested group
+  TPdfCustomSegment* FSegment = nullptr;  // not owned
+  TGraphicPage& FPage;
+  std::shared_ptr<IPdfProgress> FProgress;
+  TPdfCustomGroupRegion* FCurrentGroupRegion = nullptr;  // the segment's own group, not a copy
+  bool FPageHasBackground = false;
+};
+
+class TPdfNormalRegionBuilder : public TPdfCustomRegionBuilder {
+ public:
+  using TPdfCustomRegionBuilder::TPdfCustomRegionBuilder;
+  ~TPdfNormalRegionBuilder() override;
+
+ protected:
+  void DoExecute() override;
+  virtual bool FillSegmentTexts();
+  virtual void UnassignedGraphicsToRegion();
+  bool CommonRegionBuilding();
+  bool SegmentTextsToRegions();
+  void SplitTextBlocks();
+  bool BuildTextBlocks();
+  // One block per text line.
+  void ConcatTextsToLines(TTextBlocks& ABlocks);
+  void CreateTextBlockRegions(TTextBlocks& ABlocks);
+
+  std::unique_ptr<TPdfTextList> FSegmentTexts;  // does not own its texts
+};
+
+// Tables of contents, headers, footers, text and indexes take the normal way.
+class TPdfTOCRegionBuilder : public TPdfNormalRegionBuilder {
+  using TPdfNormalRegionBuilder::TPdfNormalRegionBuilder;
+};
+class TPdfHeaderRegionBuilder : public TPdfNormalRegionBuilder {
+  using TPdfNormalRegionBuilder::TPdfNormalRegionBuilder;
+};
+class TPdfFooterRegionBuilder : public TPdfNormalRegionBuilder {
+  using TPdfNormalRegionBuilder::TPdfNormalRegionBuilder;
+};
+class TPdfTextRegionBuilder : public TPdfNormalRegionBuilder {
+  using TPdfNormalRegionBuilder::TPdfNormalRegionBuilder;
+};
+class TPdfIndexRegionBuilder : public TPdfNormalRegionBuilder {
+  using TPdfNormalRegionBuilder::TPdfNormalRegionBuilder;
+};
+
+class TPdfGroupRegionBuilder : public TPdfNormalRegionBuilder {
+ public:
+  using TPdfNormalRegionBuilder::TPdfNormalRegionBuilder;
+
+ protected:
+  void DoExecute() override;
+  bool FillSegmentTexts() override;
+  void UnassignedGraphicsToRegion() override;
+
+ private:
+  void BuildGroupRegionRec(TCustomGraphicRegion& ARegion, TPdfCustomGroupRegion& ASource, bool ANested);
+
+  std::vector<TCustomGraphic*> FTextGraphics;   // not owned
+  std::vector<TCustomGraphic*> FOtherGraphics;  // not owned
+};
+
+class TPdfBackgroundRegionBuilder : public TPdfCustomRegionBuilder {
+ public:
+  using TPdfCustomRegionBuilder::TPdfCustomRegionBuilder;
+
+ protected:
+  void DoExecute() override;
+};
+
+// The builder for the output type; types the page does not ask for get the normal builder.
+std::unique_ptr<TPdfCustomRegionBuilder> CreateRegionBuilder(TOutputType AOutputType, TGraphicPage& APage);
+
+}  // namespace vl

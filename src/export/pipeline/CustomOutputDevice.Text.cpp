@@ -1,0 +1,277 @@
+// The device's mirror of the graphics state and the collection of drawn characters.
+#include <cmath>
+
+#include "CustomOutputDevice.h"
+#include "Output.Conversion.h"
+#include "analysis/Graphic.Page.h"
+#include "graphic/Graphic.TextList.h"
+#include "pdf/colour/PsColorRender.h"
+#include "pdf/core/PDF.Document.h"
+#include "pdf/core/PDF.ExtGState.h"
+#include "pdf/core/PDF.ResourceManager.h"
+#include "pdf/fonts/PDF.FontManager.h"
+#include "render/PS.GraphicState.h"
+
+namespace vl {
+
+namespace {
+
+constexpr double kTextPi = 3.14159265358979323846;
+
+double DashLengthInDevice(double x, double a, double b) {
+  if (std::fabs(x) < 0.001) return 0;
+  const double p = x * a, q = x * b;
+  if (std::fabs(p) > 0.001 && std::fabs(q) > 0.001) return std::sqrt(std::fabs(p * q));
+  if (std::fabs(p) < 0.001 && std::fabs(q) < 0.001) return 1;
+  if (std::fabs(q) < 0.001) return std::fabs(p);
+  if (std::fabs(p) < 0.001) return std::fabs(q);
+  return 1;
+}
+
+TPostscriptColor TextPatternAsBlack(const TPostscriptColor& AColor) {
+  if (AColor.ColorSpaceType != TColorSpaceType::csPattern) return AColor;
+  TPostscriptColor black;
+  black.ColorSpaceType = TColorSpaceType::csDeviceGray;
+  black.ResourceID = -1;
+  black.ColorComponents = 1;
+  return black;
+}
+
+TPostscriptColor NoTextColor() {
+  TPostscriptColor none;
+  none.RGB = clNone;
+  none.ColorSpaceType = TColorSpaceType::csDeviceRgb;
+  none.ResourceID = -1;
+  return none;
+}
+
+}  // namespace
+
+TPostscriptColor TCustomOutputDevice::StateColor(const TPSGraphicState& AGraphicState, bool AFill) const {
+  TPostscriptColor color;
+  TPsCustomColorSpace* space = AFill ? AGraphicState.GetFillColorSpace() : AGraphicState.GetStrokeColorSpace();
+  const TPsColor& value = AFill ? AGraphicState.GetFillColor() : AGraphicState.GetStrokeColor();
+  const int32_t resource =
+      AFill ? AGraphicState.GetFillColorSpaceResourceID() : AGraphicState.GetStrokeColorSpaceResourceID();
+  ConvertPsColorToPostscriptColor(FColorRenderer, value, space, color, resource);
+  if (!FColorRenderer) color.RGB = 0;
+  return color;
+}
+
+void TCustomOutputDevice::UpdateTextTransformParams(const TPSGraphicState& AGraphicState) {
+  const TCTM& t = AGraphicState.GetTextMatrix();
+  const TCTM& u = AGraphicState.GetUserCTM();
+  TCTM m{t[0] * u[0] + t[1] * u[2], t[0] * u[1] + t[1] * u[3], t[2] * u[0] + t[3] * u[2],
+         t[2] * u[1] + t[3] * u[3], t[4] * u[0] + t[5] * u[2] + u[4], t[4] * u[1] + t[5] * u[3] + u[5]};
+  m[0] *= FDeviceTransformParams.GetScaleX();
+  m[1] *= FDeviceTransformParams.GetScaleX();
+  m[2] *= FDeviceTransformParams.GetScaleY();
+  m[3] *= FDeviceTransformParams.GetScaleY();
+  FTextTransformParams.FillTransformParams(m);
+  const bool simple = FTextTransformParams.GetTransformType() == TTransformParamsType::ttSimpleTransform;
+  TCTM stored = FTextTransformParams.GetMatrix();
+  if (AGraphicState.GetFontSize() < 0) {
+    if (simple) {
+      FTextTransformParams.SetFlipY(!FTextTransformParams.GetFlipY());
+      FTextTransformParams.SetFlipX(!FTextTransformParams.GetFlipX());
+    }
+    for (size_t i = 0; i < 4; ++i) stored[i] = -stored[i];
+  }
+  if (AGraphicState.GetHorizScaling() < 0) {
+    if (simple) FTextTransformParams.SetFlipX(!FTextTransformParams.GetFlipX());
+    stored[0] = -stored[0];
+    stored[1] = -stored[1];
+  }
+  FTextTransformParams.SetMatrix(stored);
+}
+
+void TCustomOutputDevice::UpdateFont(TPSGraphicState& AGraphicState) {
+  UpdateTextTransformParams(AGraphicState);
+  const int32_t mode = AGraphicState.GetTextRender() & 7;
+  if (mode == 3 || mode == 7) return;
+  const TPostscriptColor fill = StateColor(AGraphicState, true);
+  const TPostscriptColor stroke = StateColor(AGraphicState, false);
+  TPostscriptColor fontColor = fill, outlineColor = NoTextColor();
+  if (mode == 1 || mode == 5) fontColor = outlineColor = stroke;
+  if (mode == 2 || mode == 6) outlineColor = stroke;
+  FTextState.FFontColor = TextPatternAsBlack(fontColor);
+  FTextState.FFontOutlineColor = TextPatternAsBlack(outlineColor);
+}
+
+void TCustomOutputDevice::UpdateFillColor(TPSGraphicState& AGraphicState) {
+  FPathState.FFillColor = StateColor(AGraphicState, true);
+  UpdateFont(AGraphicState);
+}
+
+void TCustomOutputDevice::UpdateStrokeColor(TPSGraphicState& AGraphicState) {
+  FPathState.FStrokeColor = StateColor(AGraphicState, false);
+  UpdateFont(AGraphicState);
+}
+
+void TCustomOutputDevice::UpdateLineWidth(TPSGraphicState& AGraphicState) {
+  FPathState.FLineWidth = AGraphicState.GetTransformedLineWidth();
+}
+
+void TCustomOutputDevice::UpdateLineJoin(TPSGraphicState& AGraphicState) {
+  const auto value = static_cast<uint8_t>(AGraphicState.GetLineJoinStyle());
+  FPathState.FLineJoinStyle = value <= 2 ? static_cast<TOutlineJoinStyle>(value) : TOutlineJoinStyle::ojsMiterJoin;
+}
+
+void TCustomOutputDevice::UpdateLineCap(TPSGraphicState& AGraphicState) {
+  const auto value = static_cast<uint8_t>(AGraphicState.GetLineCapStyle());
+  FPathState.FLineCapStyle = value <= 2 ? static_cast<TOutlineCapStyle>(value) : TOutlineCapStyle::ocsButtCap;
+}
+
+void TCustomOutputDevice::UpdateMiterLimit(TPSGraphicState& AGraphicState) {
+  FPathState.FMiterLimit = AGraphicState.GetMiterLimit();
+}
+
+void TCustomOutputDevice::UpdateLineDash(TPSGraphicState& AGraphicState) {
+  const TDash& source = AGraphicState.GetLineDash();
+  const TCTM& ctm = AGraphicState.GetCTM();
+  TDash dash;
+  for (float length : source.Pattern) dash.Pattern.push_back(static_cast<float>(DashLengthInDevice(length, ctm[0], ctm[1])));
+  dash.Phase = static_cast<float>(DashLengthInDevice(source.Phase, ctm[0], ctm[1]));
+  FPathState.SetDash(dash);
+}
+
+void TCustomOutputDevice::UpdateBlendMode(TPSGraphicState& AGraphicState) {
+  const auto value = static_cast<uint8_t>(AGraphicState.GetBlendMode());
+  FPathState.FBlendMode =
+      value >= 1 && value <= 16 ? static_cast<TGraphicBlendMode>(value) : TGraphicBlendMode::gbmNormal;
+}
+
+void TCustomOutputDevice::UpdateTransferFunctions(TPSGraphicState& AGraphicState) {
+  if (FColorRenderer) FColorRenderer->SetTransferFunctions(AGraphicState.TransferFuncs);
+}
+
+void TCustomOutputDevice::UpdateCTM(TPSGraphicState& AGraphicState, double, double, double, double, double,
+                                    double) {
+  UpdateTextTransformParams(AGraphicState);
+  UpdateLineWidth(AGraphicState);
+}
+
+void TCustomOutputDevice::UpdateTextMat(TPSGraphicState& AGraphicState) { UpdateTextTransformParams(AGraphicState); }
+
+void TCustomOutputDevice::UpdateHorizScaling(TPSGraphicState& AGraphicState) {
+  UpdateTextTransformParams(AGraphicState);
+}
+
+void TCustomOutputDevice::EndText(TPSGraphicState& /*AGraphicState*/) {
+  if (FCurrentClippingText->GetCount() > 0) SetTextClipPath();
+}
+
+TMarkedContent* TCustomOutputDevice::GetMarkedContent() {
+  return FPage->GetGraphicObjects()->FMarkedContentList->CurrentMarkedContent();
+}
+
+bool TCustomOutputDevice::ClipRangeDropsGlyph(const TBounds& ABox) const {
+  if (FPage->GetOutputFormat() == TPdfOutputFormat::ofPdf) return false;
+  const TPdfRect& clip = FPage->GetPageClipRect();
+  return ABox.Left > clip.Right || ABox.Top > clip.Bottom || ABox.Left + ABox.Width < clip.Left ||
+         ABox.Top + ABox.Height < clip.Top;
+}
+
+void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, double Y, int32_t /*CharCode*/,
+                                   int32_t /*NumCharcodeBytes*/, int32_t Unicode, int32_t CharWidth) {
+  if (!FFillObjectLists) return;
+  const int32_t mode = AGraphicState.GetTextRender();
+  const bool visible = !(mode == 7 || (mode == 3 && !FProcessInvisibleText));
+  const bool toList = FProcessText && visible && Unicode != 32;
+  const bool toClip = mode >= 4 && mode <= 7 && Unicode != 32;
+  if (!toList && !toClip) return;
+  double baseX = 0, baseY = 0;
+  AGraphicState.Transform(X, Y, baseX, baseY);
+  const double size = AGraphicState.GetFontSize();
+  double fontSize = std::fabs(FTextTransformParams.GetScaleY() * size);
+  const double realWidth = std::fabs(size * FTextTransformParams.GetScaleX()) * CharWidth * 0.001 *
+                           std::fabs(AGraphicState.GetHorizScaling());
+  const bool skewed = !FSupportsSkewing && FTextTransformParams.GetIsSkewed() &&
+                      std::fabs(FTextTransformParams.GetSkewY()) > 0.0001;
+  if (skewed) fontSize = std::fabs(fontSize * std::cos(FTextTransformParams.GetSkewAngleY() * kTextPi / 180));
+  double ascender = 905, descender = -212;
+  if (const auto& font = AGraphicState.GetFont()) {
+    ascender = font->GetAscender();
+    descender = font->GetDescender();
+    if (FTextTransformParams.GetTransformType() != TTransformParamsType::ttSimpleTransform) {
+      ascender = AGraphicState.TextTransformDeltaNorm(0, ascender);
+      descender = -AGraphicState.TextTransformDeltaNorm(0, descender);
+    } else {
+      ascender *= FTextTransformParams.GetScaleY();
+      descender *= FTextTransformParams.GetScaleY();
+      if (FTextTransformParams.GetFlipY()) std::swap(ascender, descender);
+    }
+  }
+  const double alpha = NormalizeAngle(FPage->GetRotation() + FTextTransformParams.GetRotation());
+  TBounds box{baseX, baseY, std::fabs(realWidth), fontSize};
+  if (ascender - descender != 0 && fontSize != 0) {
+    const double above = std::fabs(fontSize * ascender / (ascender - descender));
+    box.Left = baseX - above * std::sin(alpha * kTextPi / 180);
+    box.Top = baseY - above * std::cos(alpha * kTextPi / 180);
+  }
+  if (ClipRangeDropsGlyph(box)) return;
+  UpdateTextState(AGraphicState);
+  UnicodeString text;
+  AppendCodePoint(text, Unicode >= 0 && Unicode <= 0x10FFFF ? static_cast<uint32_t>(Unicode) : 0xFFFD);
+  const TPdfPoint baseline{baseX, baseY};
+  if (toList) {
+    TPdfText* item = FPage->GetGraphicObjects()->FCharList->AddText(
+        text, FTextState, box, baseline, fontSize, realWidth, GetZOrder(), GetMarkedContent(), FCurrGroupRegion,
+        FTextTransformParams);
+    if (!toClip) SetClipPathForGraphicItem(*item);
+    if (!FSupportsSkewing) {
+      if (std::fabs(FTextTransformParams.GetSkewY()) > 0.0001) item->FFontInfo.FFontStyles.Include(TFontStyle::fsItalic);
+      item->FTransformParams.SetSkewX(0);
+      item->FTransformParams.SetSkewY(0);
+    }
+  }
+  if (toClip)
+    FCurrentClippingText->AddText(text, FTextState, box, baseline, fontSize, realWidth, GetZOrder(),
+                                  GetMarkedContent(), FCurrGroupRegion, FTextTransformParams);
+}
+
+void TCustomOutputDevice::UpdateTextState(const TPSGraphicState& AGraphicState) {
+  FTextState.FOutlineWidth = AGraphicState.GetTransformedLineWidth();
+  FTextState.FFillOpacity = AGraphicState.GetConstantAlphaFill();
+  FTextState.FStrokeOpacity = AGraphicState.GetConstantAlphaStroke();
+  FTextState.FHorizScaling = AGraphicState.GetHorizScaling();
+  if (const auto& font = AGraphicState.GetFont()) {
+    FTextState.FFont = font;
+    UnicodeString name;
+    GetWinFontName(font, FTextState.GetUseOrginalFontName(), name);
+    font->SetWinFontName(name);
+  } else {
+    FTextState.FFont = FPage->GetGraphicObjects()->FCharList->GetDefaultFontItem();
+  }
+  const double tw = AGraphicState.GetWordSpacing();
+  FTextState.FWordSpacing = AGraphicState.GetHorizScaling() * AGraphicState.TextTransformDeltaNorm(tw, 0);
+  if (tw < 0) FTextState.FWordSpacing = -FTextState.FWordSpacing;
+  FTextState.FTextRender = AGraphicState.GetTextRender();
+  FTextState.FExtStateId = -1;
+  FTextState.FIsExtStateEminent = false;
+  FTextState.FSoftmaskResourceID = -1;
+  if (FPage->GetOutputFormat() != TPdfOutputFormat::ofPdf) return;
+  const int32_t extState = AGraphicState.GetExtendedGraphicStateID();
+  if (extState != -1) {
+    FTextState.FExtStateId = extState;
+    if (FDocument)
+      if (TPSExtendedGraphicState* state = FDocument->GetPdfResourceManager()->GetExtendedGraphicState(extState))
+        FTextState.FIsExtStateEminent = state->IsOutputEminent();
+  }
+  FTextState.FSoftmaskResourceID = AGraphicState.GetSoftmaskResourceID();
+}
+
+void TCustomOutputDevice::CreateCharListDefaultFontItem() {
+  TPdfTextList& chars = *FPage->GetGraphicObjects()->FCharList;
+  if (chars.GetDefaultFontItem() || !FDocument) return;
+  auto manager = PdfFontManagerOf(FDocument->GetPdfFontManager());
+  if (!manager) return;
+  std::shared_ptr<IFontItem> font = manager->CreateStandardFontItem(u"DefaultFontRes", FTextState.GetDefaultFont());
+  if (!font) return;
+  UnicodeString name;
+  GetWinFontName(font, FTextState.GetUseOrginalFontName(), name);
+  font->SetWinFontName(name);
+  chars.SetDefaultFontItem(font);
+}
+
+}  // namespace vl

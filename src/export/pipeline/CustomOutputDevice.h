@@ -1,0 +1,235 @@
+#pragma once
+// The base of every export device: it turns what the renderer draws into the page model of the
+// page under analysis, analyses the page at its end and hands the regions and annotations to the
+// exporter's hooks (the virtual operations beginning with Do).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "graphic/Graphic.Path.h"
+#include "graphic/Graphic.Text.h"
+#include "platform/ExportTypes.h"
+#include "platform/TempFileManager.h"
+#include "platform/TransformParams.h"
+#include "platform/Vellicor.ExportUtils.h"
+#include "render/PDF.OutputDevice.h"
+
+namespace vl {
+
+class TGraphicPage;
+class TPdfTextList;
+class TMarkedContent;
+class TPdfObjectClipPath;
+class TPdfCustomGroupRegion;
+class TCustomGraphic;
+class TCustomGraphicRegion;
+class TBitmap32;
+class TPdfImageParams;
+
+// (Sender, the written file, the further files written with it)
+using TFileProcessedEvent =
+    std::function<void(TObject* Sender, const UnicodeString& AFileName, const TStringVector& AdditionalFiles)>;
+// (Sender, state, image, parameters, Handled in and out)
+using TImageProcessingEvent = std::function<void(TObject* Sender, TPSGraphicState& AGraphicState, TBitmap32& AImage,
+                                                 TPdfImageParams& AImageParams, bool& Handled)>;
+// (Sender, 1-based document page number, Aborted out: render the page again for OCR or tracing)
+using TScannedPageEvent = std::function<void(TObject* Sender, int32_t APageIndex, bool& Aborted)>;
+
+struct TRangeProgress {
+  int32_t SectionMin = 0;
+  int32_t SectionMax = 100;
+  int32_t CurrentStep = 0;
+  int32_t StepCount = 0;
+};
+
+// The clips of the open graphics-state levels.
+class TPdfObjectClipPathStack {
+ public:
+  void Clear() { FList.clear(); }
+  bool IsEmpty() const { return FList.empty(); }
+  void Push(TPdfObjectClipPath* APdfObjectClipPath, int32_t ALayer) { FList.push_back({APdfObjectClipPath, ALayer}); }
+  TPdfObjectClipPath* Pop();
+  TPdfObjectClipPath* Top() const { return FList.empty() ? nullptr : FList.back().FPdfObjectClipPath; }
+  int32_t GetTopLayer() const { return FList.empty() ? -1 : FList.back().FLayer; }
+
+ private:
+  struct TPdfObjectClipPathStackItem {
+    TPdfObjectClipPath* FPdfObjectClipPath;  // not owned
+    int32_t FLayer;
+  };
+  std::vector<TPdfObjectClipPathStackItem> FList;
+};
+
+class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
+ public:
+  TCustomOutputDevice();
+  ~TCustomOutputDevice() override;
+
+  void SetProgress(std::shared_ptr<IPdfProgress> AProgress) override;
+  void UpdateRenderOptions();
+  void InitPreprocessing(TStructureAnalyze StructAnalyze, TOutputTypes StructTypes, bool ConcatImages,
+                         bool AlignTexts);
+  void SetTextFontOptions(bool UseOrgFont, const UnicodeString& AFont);
+  void StartDocument() override;
+  void EndDocument() override;
+  // The exporter writes a temporary file beside the target, which replaces the target only when
+  // the exporter returned normally; a failure leaves the old file as it was.
+  void SaveToFile(const UnicodeString& AFilename);
+  void BeginPage(TPSGraphicState& AGraphicState, const TBounds& APageBounds, int32_t Rotate, double AScaleX,
+                 double AScaleY) override;
+  void EndPage(int32_t AImageCount) override;
+  void BeginPass(TRenderPass PassNo);
+  void EndPass() { DoEndPass(FPassNo); }
+  double GetPageScaleFactor(double APageWidth, double APageHeight) {
+    return DoGetPageScaleFactor(APageWidth, APageHeight);
+  }
+  void ClearPageObjects();
+  void WritePage();
+  int32_t GetPageTextRotation();
+  void SetTempFilePath(const UnicodeString& APath) { FTempFileManager.CreateTempPath(APath); }
+  void UpdateTextTransformParams(const TPSGraphicState& AGraphicState);
+  bool IsFirstOutputPage();
+  void AddDeviceMessage(const UnicodeString& AText);
+  void AddAdditionalExportFile(const UnicodeString& AFileName) { FAdditionalExportedFiles.push_back(AFileName); }
+  void RaiseProcessedFileEvent(const UnicodeString& AFileName);
+  void WriterProgressInitialize(int32_t ASteps);
+  void WriterProgressFinalize();
+  void WriterProgressSectionBegin(int32_t ASteps);
+  bool WriterProgressSectionStep();
+  void WriterProgressSectionEnd();
+  static bool IsSoftmaskRegion(TCustomGraphic* AItem);
+  void GetNextZOrderOCR(TObject* Sender, int32_t& Value) { Value = GetZOrder(); }
+
+  // Graphics state and text collection.
+  void SaveState(TPSGraphicState& AGraphicState) override;
+  void RestoreState(TPSGraphicState& AGraphicState) override;
+  void UpdateCTM(TPSGraphicState& AGraphicState, double m11, double m12, double m21, double m22, double m31,
+                 double m32) override;
+  void UpdateLineDash(TPSGraphicState& AGraphicState) override;
+  void UpdateLineJoin(TPSGraphicState& AGraphicState) override;
+  void UpdateLineCap(TPSGraphicState& AGraphicState) override;
+  void UpdateMiterLimit(TPSGraphicState& AGraphicState) override;
+  void UpdateLineWidth(TPSGraphicState& AGraphicState) override;
+  void UpdateFillColor(TPSGraphicState& AGraphicState) override;
+  void UpdateStrokeColor(TPSGraphicState& AGraphicState) override;
+  void UpdateBlendMode(TPSGraphicState& AGraphicState) override;
+  void UpdateTransferFunctions(TPSGraphicState& AGraphicState) override;
+  void EndText(TPSGraphicState& AGraphicState) override;
+  void UpdateFont(TPSGraphicState& AGraphicState) override;
+  void UpdateTextMat(TPSGraphicState& AGraphicState) override;
+  void UpdateHorizScaling(TPSGraphicState& AGraphicState) override;
+  void DrawChar(TPSGraphicState& AGraphicState, double X, double Y, int32_t CharCode, int32_t NumCharcodeBytes,
+                int32_t Unicode, int32_t CharWidth) override;
+  void Clip(TPSGraphicState& AGraphicState) override { SetClipPath(AGraphicState, TGraphicClipMode::gcmWinding); }
+  void EoClip(TPSGraphicState& AGraphicState) override { SetClipPath(AGraphicState, TGraphicClipMode::gcmEvenOdd); }
+
+  // Marked content.
+  void MarkedContentPoint(TPSGraphicState& AGraphicState, const RawByteString& ATagName) override;
+  void MarkedContentPointProps(TPSGraphicState& AGraphicState, const RawByteString& ATagName,
+                               TPdfBaseObject* AProperties) override;
+  void BeginMarkedContentSequence(TPSGraphicState& AGraphicState, const RawByteString& ATagName) override;
+  void BeginMarkedContentSequenceProps(TPSGraphicState& AGraphicState, const RawByteString& ATagName,
+                                       TPdfBaseObject* AProperties, bool AContentDisabled) override;
+  void EndMarkedContentSequence(TPSGraphicState& AGraphicState) override;
+  bool IsSuppressedContent() override { return DoIsSuppressedContent(); }
+  bool IncludeMarkedContent() override;
+
+  TGraphicPage& GetPage() const { return *FPage; }
+  bool GetFillObjectLists() const { return FFillObjectLists; }
+  void SetFillObjectLists(bool Value) { FFillObjectLists = Value; }
+  const UnicodeString& GetOriginalFileName() const { return FOriginalFileName; }
+  void SetOriginalFileName(const UnicodeString& Value) { FOriginalFileName = Value; }
+  const UnicodeString& GetOutputDirectory() const { return FOutputDirectory; }
+  void SetOutputDirectory(const UnicodeString& Value) { FOutputDirectory = Value; }
+  const TStringVector& GetAdditionalExportedFiles() const { return FAdditionalExportedFiles; }
+  const TStringVector& GetDeviceMessages() const { return FDeviceMessages; }
+  bool GetTwoPass() const { return FTwoPass; }
+  void SetTwoPass(bool Value) { FTwoPass = Value; }
+  TRenderPass GetPassNo() const { return FPassNo; }
+  TPdfCustomGroupRegion* GetCurrGroupRegion() const { return FCurrGroupRegion; }
+  const TPdfDeviceTransformParams& GetDeviceTransformParams() const { return FDeviceTransformParams; }
+  const std::shared_ptr<IFontItem>& GetDefaultFont() const { return FDefaultFontItem; }
+  TPdfObjectClipPath* GetPdfObjectClipPath() const { return FPdfObjectClipPath; }
+  void SetOnProcessedFile(TFileProcessedEvent Value) { FOnProcessedFile = std::move(Value); }
+  const TImageProcessingEvent& GetOnProcessImage() const { return FOnProcessImage; }
+  void SetOnProcessImage(TImageProcessingEvent Value) { FOnProcessImage = std::move(Value); }
+  const TScannedPageEvent& GetOnScannedPage() const { return FOnScannedPage; }
+  void SetOnScannedPage(TScannedPageEvent Value) { FOnScannedPage = std::move(Value); }
+
+  // Hooks of the exporters.
+  virtual void DoUpdateRenderOptions() {}
+  virtual void DoInitPreprocessing(TListProcesses& /*AListProcesses*/, TOutputTypes& /*AOutputTypes*/) {}
+  virtual void DoBeginDocument() {}
+  virtual void DoEndDocument() {}
+  virtual void DoBeginPage(int32_t /*APageNo*/) {}
+  virtual void DoEndPage(int32_t /*APageNo*/) {}
+  virtual double DoGetPageScaleFactor(double /*APageWidth*/, double /*APageHeight*/) { return 1.0; }
+  virtual void DoBeginPass(TRenderPass /*APassNo*/) {}
+  virtual void DoEndPass(TRenderPass /*APassNo*/) {}
+  virtual void DoSaveToFile(const UnicodeString& /*AFilename*/) {}
+  virtual void DoWriteMargin() {}
+  virtual void DoWriteSoftmaskRegion(TCustomGraphicRegion& /*ARegion*/) {}
+  virtual void DoWriteRegionListBefore() {}
+  virtual void DoWriteRegionListAfter() {}
+  virtual void DoWriteRegion(TCustomGraphicRegion& /*ARegion*/) {}
+  virtual void DoWriteAnnotation(TCustomGraphic& /*AAnnotation*/) {}
+  virtual bool DoIsSuppressedContent();
+  virtual bool DoWriteSubPaths();
+  virtual UnicodeString GetOutputFileExtension() = 0;
+  virtual bool SavePerPage() { return false; }
+
+ protected:
+  int32_t GetZOrder() { return FZOrder++; }
+  TMarkedContent* GetMarkedContent();
+  void SetClipPathForGraphicItem(TCustomGraphic& AItem);
+
+  std::unique_ptr<TGraphicPage> FPage;
+  bool FFillObjectLists = true;
+  int32_t FZOrder = 0;
+  TPdfPathState FPathState;
+  TTextState FTextState;
+  TPdfCustomGroupRegion* FCurrGroupRegion = nullptr;  // groups are not collected yet
+  bool FSupportsSkewing = false;
+  TPdfTransformParams FTextTransformParams;
+
+ private:
+  void UpdateTextState(const TPSGraphicState& AGraphicState);
+  void CreateCharListDefaultFontItem();
+  TPostscriptColor StateColor(const TPSGraphicState& AGraphicState, bool AFill) const;
+  bool ClipRangeDropsGlyph(const TBounds& ABox) const;
+  void ResetObjectClipState();
+  TPdfObjectClipPath* GetObjectClipPath();
+  void SetClipPath(TPSGraphicState& AGraphicState, TGraphicClipMode AClipMode);
+  void SetTextClipPath();
+  void FillPageStructTree();
+  bool EndPageCollected(int32_t AImageCount);
+  void WriteRegionList();
+  void WriteSoftmaskRegions(TCustomGraphicRegion& ARegion);
+  void WriteAnnotations();
+  TMarkedContent* BeginMarkedContent(const RawByteString& ATagName, bool ADisabled, TPdfBaseObject* AProperties,
+                                     bool ASequence);
+
+  UnicodeString FOriginalFileName;
+  UnicodeString FOutputDirectory;
+  TStringVector FAdditionalExportedFiles;
+  TStringVector FDeviceMessages;
+  std::unique_ptr<TPdfTextList> FCurrentClippingText;
+  bool FTwoPass = false;
+  TRenderPass FPassNo = TRenderPass::rpFirstPass;
+  TPdfDeviceTransformParams FDeviceTransformParams;
+  std::vector<TRangeProgress> FWriterProgressStack;  // the current range last
+  int32_t FPdfObjectClipPathLayer = 0;
+  std::shared_ptr<IFontItem> FDefaultFontItem;
+  // The exporter's choice, given to the page again at every page start: the analysis of a page may
+  // switch its own off.
+  TStructureAnalyze FStructureAnalyze = TStructureAnalyze::saAnalyzePP;
+  TFileProcessedEvent FOnProcessedFile;
+  TImageProcessingEvent FOnProcessImage;
+  TScannedPageEvent FOnScannedPage;
+  TTempFileManager FTempFileManager;
+  TPdfObjectClipPath* FPdfObjectClipPath = nullptr;  // owned by the page's object clip path list
+  TPdfObjectClipPathStack FObjectClipPathStack;
+};
+
+}  // namespace vl

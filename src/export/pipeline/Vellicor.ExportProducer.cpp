@@ -1,0 +1,410 @@
+#include "Vellicor.ExportProducer.h"
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "CustomOutputDevice.h"
+#include "analysis/Graphic.Page.h"
+#include "pdf/colour/PsColorRender.h"
+#include "pdf/core/PDF.Annotations.h"
+#include "pdf/core/PDF.Catalog.h"
+#include "pdf/core/PDF.ContentStreamInterface.h"
+#include "pdf/core/PDF.Document.h"
+#include "pdf/core/PDF.NumberTree.h"
+#include "pdf/core/PDF.Page.h"
+#include "pdf/core/PDF.PageTree.h"
+#include "pdf/core/PDF.SecurityInterface.h"
+#include "platform/KV_System.Platform.h"
+#include "platform/KV_SystemUtils.h"
+#include "platform/SecurityBookmark.h"
+#include "platform/TranslateFmtStr.h"
+#include "render/PdfRender.h"
+
+namespace vl {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+UnicodeString ProducerWithDelimiter(const UnicodeString& AFolder) {
+  return !AFolder.empty() && AFolder.back() == u'/' ? AFolder : AFolder + u'/';
+}
+
+UnicodeString ProducerWithoutDelimiter(const UnicodeString& AFolder) {
+  UnicodeString folder = AFolder;
+  while (folder.size() > 1 && folder.back() == u'/') folder.pop_back();
+  return folder;
+}
+
+UnicodeString ProducerFileNamePart(const UnicodeString& APath) {
+  const size_t slash = APath.find_last_of(u'/');
+  return slash == UnicodeString::npos ? APath : APath.substr(slash + 1);
+}
+
+bool ProducerFileExists(const UnicodeString& APath) {
+  std::error_code ignored;
+  return fs::exists(fs::path(StringToUTF8(APath)), ignored);
+}
+
+// A whole integer, -1 for anything else.
+int32_t ProducerRangeNumber(const UnicodeString& AText) {
+  if (AText.empty()) return -1;
+  size_t start = AText[0] == u'-' || AText[0] == u'+' ? 1 : 0;
+  if (start == AText.size() || AText.size() > 10) return -1;
+  for (size_t i = start; i < AText.size(); ++i)
+    if (AText[i] < u'0' || AText[i] > u'9') return -1;
+  return StrToIntDef(AText, -1);
+}
+
+void ProducerAppendRange(const UnicodeString& AToken, int32_t APageCount, std::vector<int32_t>& APages) {
+  const size_t dash = AToken.find(u'-');
+  if (dash == UnicodeString::npos) return;
+  const int32_t first = std::max(ProducerRangeNumber(AToken.substr(0, dash)), 1);
+  int32_t last = ProducerRangeNumber(AToken.substr(dash + 1));
+  if (last > APageCount) last = APageCount;
+  for (int32_t page = first; page <= last; ++page) APages.push_back(page);
+}
+
+UnicodeString ProducerQuoted(const UnicodeString& AText) {
+  UnicodeString quoted = u"'";
+  for (char16_t c : AText) {
+    quoted += c;
+    if (c == u'\'') quoted += c;
+  }
+  return quoted + u"'";
+}
+
+bool ProducerNameCharReplaced(char16_t c) {
+  switch (c) {
+    case u'"': case u'&': case u'*': case u',': case u'/': case u':':
+    case u';': case u'<': case u'>': case u'?': case u'\\': case u'|':
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+TExportProducer::TExportProducer()
+    : FOutputDirectory(SystemPlatform().GetTempPath()),
+      FFontManager(CreatePdfFontManager()),
+      FProgress(std::make_shared<TPdfProgressObject>()) {
+  FFontManagerConfig.OnFontInstallEvent = [this](TObject* Sender, const UnicodeString& AFontname,
+                                                 const UnicodeString& AFontFile, TPdfFontType AFontType) {
+    if (OnInstallFont) OnInstallFont(Sender, AFontname, AFontFile, AFontType);
+  };
+  FProgress->SetOnStatusDetail([this](TObject*, const UnicodeString& AMsg) {
+    if (!FCancelFlag) DoStatusDetail(AMsg);
+  });
+  FProgress->SetOnProgressDetail([this](TObject*, int32_t Percent, bool& Abort) {
+    DoProgressDetail(Percent, 100);
+    Abort = FCancelFlag;
+  });
+  FProgress->SetOnProgressTotal([this](TObject*, int32_t Percent, bool& Abort) {
+    DoProgressTotal(Percent, 100);
+    Abort = FCancelFlag;
+  });
+  FProgress->SetOnError([this](TObject*, const UnicodeString& AMsg) { DoError(AMsg); });
+}
+
+TExportProducer::~TExportProducer() = default;
+
+bool TExportProducer::Execute() {
+  FCancelFlag = false;
+  FProgress->ResetAbortFlag();
+  FDocumentStatus.assign(static_cast<size_t>(FInputFiles.GetCount()), TDocumentStatus::dsPending);
+  FJobOutputNames.clear();
+  DoStatusDetail(TranslateFormat(u"Vellicor Version %s", {GetBuildInfo(UnicodeString())}));
+  DoProgressDetail(0, 0);
+  DoProgressTotal(0, 0);
+  FExportedFiles.Clear();
+  const UnicodeString folder = ProducerWithoutDelimiter(FOutputDirectory);
+  SecurityBookmark().BeginAccess(folder, false);
+  struct TFolderAccess {
+    UnicodeString Folder;
+    ~TFolderAccess() { SecurityBookmark().EndAccess(Folder); }
+  } access{folder};
+  for (int32_t i = 0; i < FInputFiles.GetCount() && !FCancelFlag; ++i) {
+    const TDocumentItem& item = FInputFiles.GetItem(i);
+    SecurityBookmark().BeginAccess(item.FFileName, true);
+    FCurrentInputFile = item.FFileName;
+    if (OnNextFile) OnNextFile(this, item.FFileName);
+    DoProgressTotal(i + 1, FInputFiles.GetCount());
+    DoForcedStatusTotal(TranslateFormat(u"Bearbeite %s", {ProducerQuoted(item.GetDisplayname())}));
+    bool goOn = false;
+    try {
+      goOn = ProcessFile(item.FFileName, item.FPageRange, FDocumentStatus[static_cast<size_t>(i)]);
+    } catch (...) {
+      SecurityBookmark().EndAccess(item.FFileName);
+      throw;
+    }
+    SecurityBookmark().EndAccess(item.FFileName);
+    if (!goOn) break;
+  }
+  DoProgressDetail(0, 0);
+  DoProgressTotal(0, 0);
+  for (TDocumentStatus status : FDocumentStatus)
+    if (status != TDocumentStatus::dsConverted) return false;
+  return true;
+}
+
+void TExportProducer::CancelExport() {
+  FCancelFlag = true;
+  FProgress->SetAbortFlag();
+  const UnicodeString text = TranslateText(u"Abbruchanforderung");
+  DoForcedStatusDetail(text);
+  DoForcedStatusTotal(text);
+}
+
+void TExportProducer::ReportDocumentError(const UnicodeString& AText) {
+  DoError(ProducerFileNamePart(FCurrentInputFile) + u": " + AText);
+}
+
+bool TExportProducer::ProcessFile(const UnicodeString& APath, const UnicodeString& ARange, TDocumentStatus& AStatus) {
+  AStatus = TDocumentStatus::dsFailed;
+  std::error_code ignored;
+  fs::create_directories(fs::path(StringToUTF8(ProducerWithoutDelimiter(FOutputDirectory))), ignored);
+  try {
+    TPdfDocument document;
+    if (!InitializeDocument(document, APath)) return !FCancelFlag;
+    const std::vector<int32_t> pages = GetPages(ARange, document.GetPageCount());
+    if (pages.empty()) {
+      ReportDocumentError(TranslateFormat(u"Der Seitenbereich '%s' wählt keine Seite aus.", {ARange}));
+      return true;
+    }
+    TOutputDeviceClass deviceClass = FindOutputDeviceClass(FOutputFormat);
+    std::unique_ptr<TPdfOutputDevice> created = deviceClass ? deviceClass() : nullptr;
+    auto* device = dynamic_cast<TCustomOutputDevice*>(created.get());
+    if (!device) {
+      ReportDocumentError(TranslateText(u"Für das Ausgabeformat ist kein Exportmodul vorhanden."));
+      return true;
+    }
+    if (!SetDeviceOptions(*device)) return false;
+    return RenderDocument(document, *device, pages, AStatus);
+  } catch (const std::exception& error) {
+    ReportDocumentError(UTF8ToString(error.what()));
+    return !FCancelFlag;
+  }
+}
+
+bool TExportProducer::InitializeDocument(TPdfDocument& ADocument, const UnicodeString& APath) {
+  ADocument.SetProgress(FProgress);
+  TPasswordHandler& passwords = *ADocument.GetPasswordHandler();
+  passwords.SetOnPassword([this](TObject*, UnicodeString& Password, bool& Cancel) {
+    DocumentPasswordEvent(Password, Cancel);
+  });
+  passwords.SetOnRequestRecipientCertificate(
+      [this](TObject*, const TRawByteStringList& ARecipientList, bool& CertFound, bool& Cancel) {
+        DocumentGetCertificateEvent(ARecipientList, CertFound, Cancel);
+      });
+  // Fonts that have to be installed stay in the private folder the configuration names.
+  FFontManagerConfig.ExtractSubsets = FSettings.ExtractSubset;
+  FFontManagerConfig.CheckMsWordUnicodeRanges = FOutputFormat == TPdfOutputFormat::ofWord;
+  FFontManagerConfig.ReplaceSubsetFont =
+      FOutputFormat != TPdfOutputFormat::ofImage && FOutputFormat != TPdfOutputFormat::ofThumb &&
+      FOutputFormat != TPdfOutputFormat::ofBitmap32 && FSettings.ReplaceSubset;
+  FFontManagerConfig.InstallFonts = FSettings.InstallFonts;
+  FFontManagerConfig.InstallPrivate = false;
+  ADocument.SetFontManagerConfig(FFontManagerConfig);
+  ADocument.SetDisplayProfileFilename(u"sRGB");
+  if (!ADocument.OpenDocument(APath, true)) {
+    ReportDocumentError(ADocument.GetLastError().empty() ? TranslateText(u"Die Datei kann nicht geöffnet werden.")
+                                                         : ADocument.GetLastError());
+    return false;
+  }
+  TPdfUserAccessPrivileges required;
+  if (!FOptions.Contains(TExportProducerOption::epoIgnorePermissions))
+    required.Include(TPdfUserAccessPrivilege::uaCopyContent);
+  if (!ADocument.AuthenticateWithPermissions(required)) {
+    // A declined password request sets the shared abort flag; only a cancelled job keeps it.
+    if (!FCancelFlag) FProgress->ResetAbortFlag();
+    ReportDocumentError(TranslateText(u"Kennwort ungültig oder Zugriff nicht erlaubt."));
+    return false;
+  }
+  ADocument.GetPages()->InitPageTree();
+  return ADocument.GetIsOpen();
+}
+
+std::vector<int32_t> TExportProducer::GetPages(const UnicodeString& ARange, int32_t APageCount) {
+  std::vector<int32_t> pages;
+  pages.reserve(static_cast<size_t>(std::max(APageCount, 0)));
+  if (ARange.empty()) {
+    for (int32_t page = 1; page <= APageCount; ++page) pages.push_back(page);
+    return pages;
+  }
+  UnicodeString rest;
+  for (char16_t c : ARange)
+    if (c != u' ') rest += c;
+  rest = Trim(rest);
+  while (!rest.empty()) {
+    size_t end = rest.find(u',');
+    if (end == UnicodeString::npos) end = rest.find(u';');
+    const UnicodeString token = rest.substr(0, end);
+    rest = end == UnicodeString::npos ? UnicodeString() : Trim(rest.substr(end + 1));
+    const int32_t value = ProducerRangeNumber(token);
+    if (value == -1)
+      ProducerAppendRange(token, APageCount, pages);
+    else if (value >= 1 && value <= APageCount)
+      pages.push_back(value);
+  }
+  return pages;
+}
+
+UnicodeString TExportProducer::GetOutputFile(const UnicodeString& ADocumentPath, const UnicodeString& AExtension,
+                                             int32_t APageNo) const {
+  UnicodeString name = ProducerFileNamePart(ADocumentPath);
+  if (const size_t dot = name.find_last_of(u'.'); dot != UnicodeString::npos) {
+    const UnicodeString extension = name.substr(dot);
+    name.erase(name.find(extension), extension.size());
+  }
+  for (char16_t& c : name)
+    if (ProducerNameCharReplaced(c)) c = u'_';
+  if (APageNo != -1) name += TranslateFormat(u"_SEITE%d", {APageNo});
+  return ProducerWithDelimiter(FOutputDirectory) + name + AExtension;
+}
+
+bool TExportProducer::SetDeviceOptions(TCustomOutputDevice& ADevice) {
+  return OnSetDeviceOptions && OnSetDeviceOptions(this, ADevice);
+}
+
+bool TExportProducer::ClaimOutputName(const UnicodeString& APath) {
+  if (FJobOutputNames.insert(APath).second) return true;
+  ReportDocumentError(TranslateFormat(
+      u"Die Ausgabedatei %s entsteht in diesem Auftrag schon aus einem anderen Dokument und wird nicht überschrieben.",
+      {ProducerFileNamePart(APath)}));
+  return false;
+}
+
+bool TExportProducer::SaveOutputFile(const UnicodeString& APath, bool AMayCancel) {
+  if (!ProducerFileExists(APath)) return true;
+  if (!FSettings.PromptReplace || !OnFileAskOverwrite || OnFileAskOverwrite(this, APath)) return true;
+  if (FInputFiles.GetCount() == 1 && FExportedFiles.GetDocumentCount() == 0 && AMayCancel) CancelExport();
+  return false;
+}
+
+bool TExportProducer::RenderDocument(TPdfDocument& ADocument, TCustomOutputDevice& ADevice,
+                                     const std::vector<int32_t>& APages, TDocumentStatus& AStatus) {
+  const bool perPage =
+      (APages.size() >= 2 || (APages.size() == 1 && ADocument.GetPageCount() > 1)) && ADevice.SavePerPage();
+  const UnicodeString file = GetOutputFile(FCurrentInputFile, ADevice.GetOutputFileExtension(), -1);
+  if (!perPage && (!ClaimOutputName(file) || !SaveOutputFile(file, true))) return !FProgress->GetAborted();
+  TPdfRenderer renderer(&ADevice, ADocument.GetPdfObjectManager(), ADocument.GetPdfFontManager());
+  renderer.SetPdfResourceManager(ADocument.GetPdfResourceManager());
+  renderer.SetProgress(FProgress);
+  InitializeDevice(ADocument, ADevice);
+  if (!perPage) ADevice.StartDocument();
+  ADevice.BeginPass(TRenderPass::rpFirstPass);
+  ProcessDocumentPass(ADocument, renderer, ADevice, perPage, APages);
+  ADevice.EndPass();
+  if (!perPage) ADevice.EndDocument();
+  if (FCancelFlag) return false;
+  if (OnDeviceWarnings && !ADevice.GetDeviceMessages().empty()) OnDeviceWarnings(this, ADevice.GetDeviceMessages());
+  if (!perPage) SaveDeviceFile(ADevice, file);
+  AStatus = TDocumentStatus::dsConverted;
+  return true;
+}
+
+void TExportProducer::SaveDeviceFile(TCustomOutputDevice& ADevice, const UnicodeString& AFile) {
+  ADevice.SaveToFile(AFile);
+  if (ProducerFileExists(AFile)) FExportedFiles.Add(AFile);
+}
+
+void TExportProducer::InitializeDevice(TPdfDocument& ADocument, TCustomOutputDevice& ADevice) {
+  ADevice.SetDocument(&ADocument);
+  ADevice.SetProgress(ADocument.GetProgress());
+  ADevice.SetColorRenderer(dynamic_cast<TColorRenderer*>(ADocument.GetColorRenderer()));
+  ADevice.SetProcessInvisibleText(FSettings.ProcessInvisibleTexts);
+  ADevice.SetOriginalFileName(ProducerFileNamePart(ADocument.GetFileName()));
+  ADevice.SetOutputDirectory(FOutputDirectory);
+  ADevice.SetOnProcessedFile([this](TObject*, const UnicodeString& AFileName, const TStringVector& AdditionalFiles) {
+    FExportedFiles.Add(AFileName, &AdditionalFiles);
+  });
+  // The OCR engine is not available here.
+  ADevice.SetUseOCR(false);
+  ADevice.SetOnProcessImage(nullptr);
+  ADevice.UpdateRenderOptions();
+}
+
+void TExportProducer::ProcessDocumentPass(TPdfDocument& ADocument, TPdfRenderer& ARenderer,
+                                          TCustomOutputDevice& ADevice, bool APerPage,
+                                          const std::vector<int32_t>& APages) {
+  const int32_t count = ADocument.GetPageCount();
+  const auto listed = static_cast<int32_t>(APages.size());
+  TPdfPageLabels* labels = ADocument.GetCatalog() ? ADocument.GetCatalog()->GetPageLabels() : nullptr;
+  int32_t previous = 0;
+  for (int32_t i = 0; i < listed && !FCancelFlag; ++i) {
+    const int32_t page = APages[static_cast<size_t>(i)];
+    if (page > previous + 1)
+      DoStatusTotal(TranslateFormat(u"Seite %d bis %d übersprungen.", {previous + 1, page - 1}));
+    previous = page;
+    UnicodeString label = labels ? labels->PageName(page - 1) : UnicodeString();
+    if (label.empty()) label = IntToStr(page);
+    DoProgressTotal(i + 1, listed);
+    DoForcedStatusTotal(TranslateFormat(u"Bearbeite Seite %s", {label}));
+    UnicodeString pageFile;
+    if (APerPage) {
+      pageFile = GetOutputFile(FCurrentInputFile, ADevice.GetOutputFileExtension(), page);
+      if (!ClaimOutputName(pageFile) || !SaveOutputFile(pageFile, i == listed - 1)) {
+        if (FProgress->CheckAbort()) return;
+        continue;
+      }
+      ADevice.StartDocument();
+    }
+    ADevice.SetPageIndex(page - 1);
+    ADevice.GetPage().NextPage(page, count, APerPage || listed == 1);
+    ProcessPage(ADocument, ARenderer, ADevice, page - 1);
+    if (APerPage) {
+      ADevice.EndDocument();
+      if (!FProgress->GetAborted()) SaveDeviceFile(ADevice, pageFile);
+    }
+  }
+}
+
+void TExportProducer::ProcessPage(TPdfDocument& ADocument, TPdfRenderer& ARenderer, TCustomOutputDevice& ADevice,
+                                  int32_t AIndex) {
+  TPdfObjPageAttributes* page = ADocument.GetPages()->GetPageAttributes(AIndex);
+  TPdfCustomContentStream* content = page->GetPdfContentStream();
+  TPSObjectList* commands = content ? content->GetPostScriptList() : nullptr;
+  page->InitResources();
+  ARenderer.SetResources(page->GetResources());
+  const bool crop = !ADevice.RenderToMediaBox;
+  const double scale = ADevice.GetPageScaleFactor(page->GetPageWidth(crop), page->GetPageHeight(crop));
+  ARenderer.SetScaleX(scale);
+  ARenderer.SetScaleY(scale);
+  ARenderer.SetPageClipRect({});
+  TBounds media, cropBox;
+  page->GetMediaBox(media);
+  page->GetCropBox(cropBox);
+  ARenderer.SetOutputDev(&ADevice);
+  try {
+    TPdfBaseObject* group = page->Lookup(u"Group");
+    ARenderer.SetTransparencyGroup(group);
+    if (commands)
+      ARenderer.PaintContent(commands, {media.Left, media.Top, media.Right, media.Bottom},
+                             {cropBox.Left, cropBox.Top, cropBox.Right, cropBox.Bottom}, page->getPageRotate(),
+                             group);
+    if (IAnnotations* annotations = page->GetAnnotations())
+      for (int32_t i = 0; i < annotations->GetCount(); ++i) ARenderer.RenderAnnotation(annotations->GetAnnotationDict(i));
+  } catch (const std::exception& error) {
+    DoError(TranslateFormat(u"Fehler beim Rendern der Seite: %s", {UTF8ToString(error.what())}));
+  }
+  ARenderer.EndPage();
+}
+
+void TExportProducer::DocumentPasswordEvent(UnicodeString& Password, bool& Cancel) {
+  if (OnNeedPassword) OnNeedPassword(this, FCurrentInputFile, Password, Cancel);
+}
+
+void TExportProducer::DocumentGetCertificateEvent(const TRawByteStringList& ARecipientList, bool& CertFound,
+                                                  bool& Cancel) {
+  if (OnNeedCertificate) {
+    Cancel = !OnNeedCertificate(this, FCurrentInputFile, nullptr, ARecipientList, CertFound);
+  } else {
+    CertFound = false;
+    Cancel = true;
+  }
+}
+
+}  // namespace vl

@@ -1,0 +1,143 @@
+#pragma once
+// One export job: every document of the input list is opened, its page range is read, the device
+// of the output format renders the listed pages, and the output files are written, one per
+// document or one per page. A document that fails is reported and the job goes on.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "DocumentList.h"
+#include "pdf/core/PDF.FontInterface.h"
+#include "platform/ExportTypes.h"
+#include "platform/PdfProgress.h"
+#include "platform/RawByteStringList.h"
+#include "platform/Vellicor.ExportUtils.h"
+
+namespace vl {
+
+class TCustomOutputDevice;
+class TPdfDocument;
+class TPdfRenderer;
+class IPkiInterface;
+
+// What the job reads of the shell's settings; the caller fills it.
+struct TExportSettings {
+  bool PromptReplace = true;
+  bool UseTagInfo = true;
+  bool ProcessInvisibleTexts = false;
+  bool ExtractSubset = true;
+  bool ReplaceSubset = true;
+  bool InstallFonts = true;
+};
+
+enum class TExportProducerOption : uint8_t { epoIgnorePermissions };
+using TExportProducerOptions = TSet<TExportProducerOption>;
+
+// The outcome of one input document; dsPending for documents the job did not reach.
+enum class TDocumentStatus : uint8_t { dsPending, dsConverted, dsFailed };
+
+using TPositionProgressEvent = std::function<void(TObject* Sender, int32_t APosition, int32_t AMax)>;
+using TDeviceWarningsEvent = std::function<void(TObject* Sender, const TStringVector& AMessages)>;
+// (Sender, document, password in and out, AddPasswd in and out: true when the user gives none)
+using TNeedPasswordEvent =
+    std::function<bool(TObject* Sender, const UnicodeString& AFilename, UnicodeString& Password, bool& AddPasswd)>;
+using TNeedCertificateEvent = std::function<bool(TObject* Sender, const UnicodeString& AFilename,
+                                                 IPkiInterface* APkiInterface, const TRawByteStringList& ARecipients,
+                                                 bool& CertFound)>;
+using TDeviceOptionsEvent = std::function<bool(TObject* Sender, TCustomOutputDevice& ADevice)>;
+using TFileEvent = std::function<void(TObject* Sender, const UnicodeString& AFileName)>;
+// True: the existing file may be replaced once the new one is complete.
+using TFileAskOverwriteEvent = std::function<bool(TObject* Sender, const UnicodeString& AFileName)>;
+
+class TExportProducer : public TObject {
+ public:
+  TExportProducer();
+  ~TExportProducer() override;
+
+  // True when every document was converted; GetDocumentStatus tells them apart.
+  bool Execute();
+  // From any thread, also from inside an event handler.
+  void CancelExport();
+
+  TDocumentList& GetInputFiles() { return FInputFiles; }
+  const UnicodeString& GetOutputDirectory() const { return FOutputDirectory; }
+  void SetOutputDirectory(const UnicodeString& Value) { FOutputDirectory = Value; }
+  const TExportedFiles& GetExportedFiles() const { return FExportedFiles; }
+  TPdfOutputFormat GetOutputFormat() const { return FOutputFormat; }
+  void SetOutputFormat(TPdfOutputFormat Value) { FOutputFormat = Value; }
+  TExportProducerOptions GetOptions() const { return FOptions; }
+  void SetOptions(TExportProducerOptions Value) { FOptions = Value; }
+  TExportSettings& GetSettings() { return FSettings; }
+  bool GetCancelFlag() const { return FCancelFlag; }
+  // One entry per input document of the last job.
+  const std::vector<TDocumentStatus>& GetDocumentStatus() const { return FDocumentStatus; }
+
+  TStatusEvent OnStatusDetail, OnForcedStatusDetail, OnStatusTotal, OnForcedStatusTotal, OnError;
+  TPositionProgressEvent OnProgressDetail, OnProgressTotal;
+  TDeviceWarningsEvent OnDeviceWarnings;
+  TNeedPasswordEvent OnNeedPassword;
+  TNeedCertificateEvent OnNeedCertificate;
+  TDeviceOptionsEvent OnSetDeviceOptions;
+  TFileAskOverwriteEvent OnFileAskOverwrite;
+  TFileEvent OnNextFile;
+  TFontInstallEvent OnInstallFont;
+
+  // The page numbers the range text selects on a document of APageCount pages, in text order.
+  static std::vector<int32_t> GetPages(const UnicodeString& ARange, int32_t APageCount);
+  // The output file of the document in the output folder; APageNo -1 for the whole document.
+  UnicodeString GetOutputFile(const UnicodeString& ADocumentPath, const UnicodeString& AExtension,
+                              int32_t APageNo) const;
+
+ private:
+  // False ends the job.
+  bool ProcessFile(const UnicodeString& APath, const UnicodeString& ARange, TDocumentStatus& AStatus);
+  bool InitializeDocument(TPdfDocument& ADocument, const UnicodeString& APath);
+  bool SetDeviceOptions(TCustomOutputDevice& ADevice);
+  bool RenderDocument(TPdfDocument& ADocument, TCustomOutputDevice& ADevice, const std::vector<int32_t>& APages,
+                      TDocumentStatus& AStatus);
+  bool SaveOutputFile(const UnicodeString& APath, bool AMayCancel);
+  bool ClaimOutputName(const UnicodeString& APath);
+  void InitializeDevice(TPdfDocument& ADocument, TCustomOutputDevice& ADevice);
+  void ProcessDocumentPass(TPdfDocument& ADocument, TPdfRenderer& ARenderer, TCustomOutputDevice& ADevice,
+                           bool APerPage, const std::vector<int32_t>& APages);
+  void ProcessPage(TPdfDocument& ADocument, TPdfRenderer& ARenderer, TCustomOutputDevice& ADevice,
+                   int32_t AIndex);
+  void SaveDeviceFile(TCustomOutputDevice& ADevice, const UnicodeString& AFile);
+  void ReportDocumentError(const UnicodeString& AText);
+
+  void DoStatusDetail(const UnicodeString& AMsg) { Raise(OnStatusDetail, AMsg); }
+  void DoStatusTotal(const UnicodeString& AMsg) { Raise(OnStatusTotal, AMsg); }
+  void DoForcedStatusDetail(const UnicodeString& AMsg) { Raise(OnForcedStatusDetail, AMsg); }
+  void DoForcedStatusTotal(const UnicodeString& AMsg) { Raise(OnForcedStatusTotal, AMsg); }
+  void DoError(const UnicodeString& AMsg) { Raise(OnError, AMsg); }
+  void DoProgressDetail(int32_t APosition, int32_t AMax) {
+    if (OnProgressDetail) OnProgressDetail(this, APosition, AMax);
+  }
+  void DoProgressTotal(int32_t APosition, int32_t AMax) {
+    if (OnProgressTotal) OnProgressTotal(this, APosition, AMax);
+  }
+  void Raise(const TStatusEvent& AEvent, const UnicodeString& AMsg) {
+    if (AEvent) AEvent(this, AMsg);
+  }
+  void DocumentPasswordEvent(UnicodeString& Password, bool& Cancel);
+  void DocumentGetCertificateEvent(const TRawByteStringList& ARecipientList, bool& CertFound, bool& Cancel);
+
+  TDocumentList FInputFiles;
+  UnicodeString FCurrentInputFile;
+  UnicodeString FOutputDirectory;
+  TExportedFiles FExportedFiles;
+  TPdfOutputFormat FOutputFormat = TPdfOutputFormat::ofTxt;
+  TExportProducerOptions FOptions;
+  TExportSettings FSettings;
+  std::atomic<bool> FCancelFlag{false};
+  TFontManagerConfig FFontManagerConfig;
+  std::shared_ptr<IFontManager> FFontManager;
+  std::shared_ptr<IPdfProgress> FProgress;
+  std::vector<TDocumentStatus> FDocumentStatus;
+  std::set<UnicodeString> FJobOutputNames;  // output files claimed in this job
+};
+
+}  // namespace vl

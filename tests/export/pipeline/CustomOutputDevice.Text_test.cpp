@@ -1,0 +1,150 @@
+#include "DeviceFixture.h"
+#include "graphic/Graphic.ClipPath.h"
+#include "pdf/colour/PsColorSpace.h"
+
+namespace vl::test {
+
+class DeviceText : public DeviceFixture {};
+
+TEST_F(DeviceText, RenderModesDecideWhichGlyphsBecomeItemsAndClippingGlyphs) {
+  struct TCase {
+    int32_t Mode;
+    bool Invisible;
+    bool ProcessText;
+    int32_t Unicode;
+    int32_t Items;
+    int32_t TextClips;
+  };
+  const TCase cases[] = {
+      {0, false, true, 'A', 1, 0},  {0, false, true, ' ', 0, 0},  {4, false, true, ' ', 0, 0},
+      {7, true, true, 'A', 0, 1},   {3, false, true, 'A', 0, 0},  {3, true, true, 'A', 1, 0},
+      {4, false, true, 'A', 1, 1},  {5, false, false, 'A', 0, 1}, {6, false, true, 'A', 1, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Mode * 1000 + c.Unicode);
+    Device.SetProcessInvisibleText(c.Invisible);
+    Device.SetRenderText(c.ProcessText);
+    BeginPage();
+    SetFont(nullptr, 10);
+    State->SetTextRender(c.Mode);
+    Draw(20, 50, c.Unicode);
+    Device.EndText(*State);
+    EXPECT_EQ(Chars().GetCount(), c.Items);
+    int32_t textClips = 0;
+    for (int32_t i = 0; i < Objects().FClipPathList->GetCount(); ++i)
+      textClips += Objects().FClipPathList->GetItem(i)->GetClipPathType() == TPdfClipPathType::cptText;
+    EXPECT_EQ(textClips, c.TextClips);
+  }
+}
+
+TEST_F(DeviceText, WithoutAFontTheBoxStandsOn905And212) {
+  BeginPage();
+  SetFont(nullptr, 10);
+  Draw(20, 50, 'A', 600);
+  ASSERT_EQ(Chars().GetCount(), 1);
+  TPdfText& item = *Chars().GetText(0);
+  EXPECT_NEAR(item.FFontSize, 10, 1e-9);
+  EXPECT_NEAR(item.FBounds.Height, 10, 1e-9);
+  EXPECT_NEAR(item.FBounds.Width, 6, 1e-9);
+  EXPECT_NEAR(item.FBaseLine.Y - item.FBounds.Top, 10 * 905.0 / 1117.0, 1e-9);
+  EXPECT_NEAR(item.FBounds.Left, item.FBaseLine.X, 1e-9);
+  EXPECT_EQ(item.FText, u"A");
+}
+
+TEST_F(DeviceText, AGlyphBeyondTheClipRangeIsDroppedAndOneTouchingItStays) {
+  BeginPage();
+  SetFont(nullptr, 10);
+  Draw(200.5, 50, 'R');  // wholly right of the range
+  Draw(20, -20, 'B');    // wholly below it (y grows downwards on the page)
+  Draw(-5, 50, 'T', 500);  // its right edge touches the range's left edge
+  ASSERT_EQ(Chars().GetCount(), 1);
+  EXPECT_EQ(Chars().GetText(0)->FText, u"T");
+}
+
+TEST_F(DeviceText, PageRotation90WithTextRotation270GivesAnUprightBox) {
+  BeginPage(270);  // /Rotate 270 is a page rotation of 90
+  ASSERT_EQ(Device.GetPage().GetRotation(), 90);
+  State->SetTextMatrix(0, -1, 1, 0, 0, 0);
+  SetFont(nullptr, 10);
+  Draw(50, 50, 'A');
+  ASSERT_EQ(Chars().GetCount(), 1);
+  TPdfText& item = *Chars().GetText(0);
+  EXPECT_NEAR(NormalizeAngle(90 + item.FTransformParams.GetRotation()), 0, 1e-6);
+  EXPECT_NEAR(item.FBounds.Left, item.FBaseLine.X, 1e-6);
+  EXPECT_LT(item.FBounds.Top, item.FBaseLine.Y);
+}
+
+TEST_F(DeviceText, APatternFillColourForTextIsBlackDeviceGray) {
+  BeginPage();
+  std::unique_ptr<TPsCustomColorSpace> pattern = CreateColorSpace(TPsColorSpaceType::cstPattern, nullptr);
+  State->SetFillColorSpace(pattern.get());
+  Device.UpdateFillColor(*State);
+  SetFont(nullptr, 10);
+  Draw(20, 50, 'A');
+  ASSERT_EQ(Chars().GetCount(), 1);
+  const TPostscriptColor color = Chars().GetText(0)->FFontInfo.FColor;
+  const TColor rgb = color.RGB;
+  const int32_t resource = color.ResourceID;
+  const int32_t components = color.ColorComponents;
+  EXPECT_EQ(color.ColorSpaceType, TColorSpaceType::csDeviceGray);
+  EXPECT_EQ(rgb, 0u);
+  EXPECT_EQ(resource, -1);
+  EXPECT_EQ(components, 1);
+  State->SetFillColorSpace(nullptr);
+}
+
+TEST_F(DeviceText, InvisibleModesKeepTheColoursOfThePreviousText) {
+  Device.SetProcessInvisibleText(true);
+  BeginPage();
+  std::unique_ptr<TPsCustomColorSpace> rgb = CreateColorSpace(TPsColorSpaceType::cstDeviceRgb, nullptr);
+  State->SetFillColorSpace(rgb.get());
+  Device.UpdateFillColor(*State);
+  State->SetTextRender(3);
+  std::unique_ptr<TPsCustomColorSpace> pattern = CreateColorSpace(TPsColorSpaceType::cstPattern, nullptr);
+  State->SetFillColorSpace(pattern.get());
+  Device.UpdateFillColor(*State);
+  SetFont(nullptr, 10);
+  Draw(20, 50, 'A');
+  ASSERT_EQ(Chars().GetCount(), 1);
+  EXPECT_EQ(Chars().GetText(0)->FFontInfo.FColor.ColorSpaceType, TColorSpaceType::csDeviceRgb);
+  State->SetFillColorSpace(nullptr);
+}
+
+TEST_F(DeviceText, ACharacterAboveTheBasicPlaneIsOneSurrogatePair) {
+  BeginPage();
+  SetFont(nullptr, 10);
+  Draw(20, 50, 0x1D400);
+  ASSERT_EQ(Chars().GetCount(), 1);
+  EXPECT_EQ(Chars().GetText(0)->FText, (UnicodeString{char16_t(0xD835), char16_t(0xDC00)}));
+}
+
+TEST_F(DeviceText, ZOrdersFollowTheDrawingOrderAndClipGlyphsTakeTheirOwn) {
+  BeginPage();
+  SetFont(nullptr, 10);
+  Draw(20, 50, 'A');
+  State->SetTextRender(4);
+  Draw(30, 50, 'B');
+  Draw(40, 50, 'C');
+  ASSERT_EQ(Chars().GetCount(), 3);
+  EXPECT_EQ(Chars().GetText(0)->GetZOrder(), 0);
+  EXPECT_EQ(Chars().GetText(1)->GetZOrder(), 1);
+  EXPECT_EQ(Chars().GetText(2)->GetZOrder(), 3);
+}
+
+TEST_F(DeviceText, DashesAreCarriedIntoDeviceUnits) {
+  BeginPage();
+  struct TCase {
+    TCTM Ctm;
+    float Dash;
+    float Expected;
+  };
+  const TCase cases[] = {{{1, 0, 0, 1, 0, 0}, 0.0005f, 0}, {{2, 0, 0, 2, 0, 0}, 3, 6}, {{0, 1, -1, 0, 0, 0}, 3, 3}};
+  for (const TCase& c : cases) {
+    State->SetCTM(c.Ctm);
+    State->SetDash({{c.Dash}, 0});
+    Device.UpdateLineDash(*State);
+    EXPECT_NEAR(Device.PathState().FDash.Pattern.at(0), c.Expected, 1e-4);
+  }
+}
+
+}  // namespace vl::test
