@@ -5,6 +5,7 @@
 
 #include "analysis/Graphic.Page.h"
 #include "analysis/Graphic.Segment.h"
+#include "graphic/Graphic.Objects.h"
 
 namespace vl {
 
@@ -89,9 +90,7 @@ int CompareRectsTopLeft(const TPdfRect& A, const TPdfRect& B) {
   return A.Left > B.Left ? 1 : -1;
 }
 
-bool SegmentRectsTouch(const TPdfRect& A, const TPdfRect& B) {
-  return MergeRangesTouch(A.Left, A.Right, B.Left, B.Right) && MergeRangesTouch(A.Top, A.Bottom, B.Top, B.Bottom);
-}
+bool SegmentRectsTouch(const TPdfRect& A, const TPdfRect& B) { return RectsOverlap(A, B, 0.0001); }
 
 bool SegmentRectInside(const TPdfRect& Inner, const TPdfRect& Outer) {
   return MergeInside(Inner.Left, Inner.Top, Outer) && MergeInside(Inner.Right, Inner.Top, Outer) &&

@@ -193,10 +193,21 @@ class TCustomGraphicRegionList : public TCustomGraphicList {
   TCustomGraphicRegionList() { FFreeObjects = true; }
 
   std::unique_ptr<TCustomGraphic> Clone() override;
+  void Clear() override;
   using TCustomGraphicList::Assign;
   void Assign(TCustomGraphicRegionList& Source) { TCustomGraphicList::Assign(Source); }
   TCustomGraphicRegion* GetItem(int32_t Index) const;
   TCustomGraphicRegion* GetList(int32_t Index) const;
+
+  // At the end of a page: group regions replace their placeholders in the other regions, then
+  // regions lying in another's z-order range and area move into it.
+  void ShiftRegionsToParent(int32_t AGroupCount);
+  void SortByGroups();
+  void GroupRegionsToParent();
+  void NestedRegionsToParent();
+
+  // Group regions that no placeholder claimed, kept until the list is cleared.
+  std::vector<std::unique_ptr<TCustomGraphic>> FUnclaimedGroups;
 };
 
 }  // namespace vl
