@@ -82,6 +82,7 @@ TEST(SegmentCut, GapsMustExceedTheWhiteSpaceOfThePage) {
 
 TEST(SegmentCut, PageCoveringFillDrawnFirstIsASegmentOfItsOwn) {
   TAnalysisPage page;
+  page.Page.FOutputTypes.Exclude(TOutputType::otBackground);  // else it is the page's background
   TPdfPath* cover = page.Rect({0, 0, 595, 842}, 0, TPathType::ptFill, 0xFFEEDD);
   TPdfText* text = page.Text(u"on the cover", 50, 100, 1);
   BuildSegments(page);
@@ -287,8 +288,9 @@ TEST(SegmentGroups, TouchingThinLinesDrawnTopDown) {
 
 TEST(SegmentGroups, APieceOfPathsBecomesAVectorGroup) {
   TAnalysisPage page;
-  TPdfPath* a = page.Line(100, 100, 300, 200, 0);
-  TPdfPath* b = page.Line(100, 200, 300, 100, 1);
+  // A V: neither line covers the other, which would set it aside as covering everything.
+  TPdfPath* a = page.Line(100, 100, 200, 200, 0);
+  TPdfPath* b = page.Line(200, 200, 300, 100, 1);
   BuildSegments(page);
   TPdfCustomSegment* drawing = SegmentHolding(page, a);
   ASSERT_NE(drawing, nullptr);
