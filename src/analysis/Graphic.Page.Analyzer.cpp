@@ -239,7 +239,7 @@ void TGraphicPageAnalyzer::InsertSplittedByZOrder(TCustomGraphicRegion& AInvisib
 void TGraphicPageAnalyzer::FinalizeOutput() {
   if (!FProgress->RaiseProgressDetailEvent(0)) return;
   TGraphicObjects& objects = *FPage->GetGraphicObjects();
-  // SHIFT-REGIONS
+  objects.FRegionList->ShiftRegionsToParent(objects.FGroupList->GetCount());
   if (!Editor_InsertInvisibleObjects()) return;
   objects.InsertTextAnnotations();
   SortRegions();

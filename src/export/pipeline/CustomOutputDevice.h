@@ -99,7 +99,7 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   bool WriterProgressSectionStep();
   void WriterProgressSectionEnd();
   static bool IsSoftmaskRegion(TCustomGraphic* AItem);
-  void GetNextZOrderOCR(TObject* Sender, int32_t& Value) { Value = GetZOrder(); }
+  void GetNextZOrderOCR(TObject* /*Sender*/, int32_t& Value) { Value = GetZOrder(); }
 
   // Graphics state and text collection.
   void SaveState(TPSGraphicState& AGraphicState) override;

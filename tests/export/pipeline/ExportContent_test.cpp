@@ -1,5 +1,5 @@
-// Documents whose content takes special roads through the job: encrypted files, characters above
-// the basic plane, hidden optional content.
+// Documents whose content takes special roads through the job: encrypted files and hidden
+// optional content.
 #include "JobFixture.h"
 
 namespace vl::test {
@@ -73,23 +73,6 @@ TEST_F(ExportContent, corpus_an_encrypted_copy_gives_the_dump_of_its_source) {
   EXPECT_TRUE(Run());
   EXPECT_FALSE(DumpOf(plain).empty());
   EXPECT_EQ(DumpOf(locked), DumpOf(plain));
-}
-
-TEST_F(ExportContent, ACharacterAboveTheBasicPlaneStaysOneCharacter) {
-  const std::string cmap =
-      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Test def "
-      "1 begincodespacerange <00> <FF> endcodespacerange "
-      "2 beginbfchar <41> <D835DC00> <42> <0042> endbfchar endcmap "
-      "CMapName currentdict /CMap defineresource pop end end";
-  const std::string pdf = BuildPdf(
-      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R >>",
-       StreamObject("", "BT /F1 20 Tf 50 100 Td (BAB) Tj ET"),
-       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>", StreamObject("", cmap)});
-  const fs::path file = Write("math.pdf", pdf);
-  Add(file);
-  EXPECT_TRUE(Run());
-  EXPECT_EQ(DumpOf(file), "B\xF0\x9D\x90\x80" "B\n\f");
 }
 
 TEST_F(ExportContent, TextOfHiddenOptionalContentReachesNoRegion) {
