@@ -60,6 +60,10 @@ void TNormalSegmentBuilder::DoInitialize() {
 
 void TNormalSegmentBuilder::DoExecute() {
   if (IsZeroRect(FPageRect)) FPageRect = {0, 0, 595, 842};
+  if (FGraphicPage->FStructureAnalyze != TStructureAnalyze::saNone) {
+    FBuilderMode = TBuilderMode::bmGrouping;
+    GroupImagesAndPaths();
+  }
   FBuilderMode = TBuilderMode::bmGrouped;
   ExtractGroupedSegments();
   if (FProgress->GetAborted()) return;
@@ -69,9 +73,12 @@ void TNormalSegmentBuilder::DoExecute() {
     if (!BuildPageSegment()) return;
   }
   FBuilderMode = TBuilderMode::bmNormal;
-  // Until the page is cut along white space, every page is made one segment.
-  if (PageToSegment()) FGraphicPage->FStructureAnalyze = TStructureAnalyze::saNone;
-  BuildPageSegment();
+  if (PageToSegment()) {
+    FGraphicPage->FStructureAnalyze = TStructureAnalyze::saNone;
+    BuildPageSegment();
+  } else {
+    SegmentatePage();
+  }
   FProgress->RaiseStatusDetailEvent(u"");
 }
 

@@ -1,0 +1,205 @@
+// Documents of known layout, written as flat ODF and set into PDF by LibreOffice, analysed in the
+// text-flow configuration of the text export: running headers and footers, two columns, and the
+// same columns from a tagged PDF.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "SegmentAnalysisRun.h"
+#include "pdf/security/PDF.Crypto.h"
+#include "platform/KV_Utils.h"
+
+namespace vl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kTaggedFilter = "pdf:writer_pdf_Export:{\"UseTaggedPDF\":{\"type\":\"boolean\",\"value\":\"true\"}}";
+
+std::string FodtDocument(const std::string& AStyles, const std::string& AMasterPage, const std::string& ABody) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+         "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+         "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+         "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+         "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
+         "<office:font-face-decls><style:font-face style:name=\"Liberation Serif\" "
+         "svg:font-family=\"'Liberation Serif'\" style:font-family-generic=\"roman\"/></office:font-face-decls>\n"
+         "<office:styles><style:default-style style:family=\"paragraph\">"
+         "<style:paragraph-properties fo:margin-bottom=\"0.3cm\"/>"
+         "<style:text-properties style:font-name=\"Liberation Serif\" fo:font-size=\"11pt\" fo:hyphenate=\"false\" "
+         "fo:language=\"en\" fo:country=\"US\"/></style:default-style></office:styles>\n"
+         "<office:automatic-styles>" + AStyles + "</office:automatic-styles>\n"
+         "<office:master-styles>" + AMasterPage + "</office:master-styles>\n"
+         "<office:body><office:text>\n" + ABody + "</office:text></office:body></office:document>\n";
+}
+
+// Words of paragraph p: "w<p>k<k>", unique in the document.
+std::string ParagraphText(int32_t p, int32_t words) {
+  std::string text;
+  for (int32_t k = 0; k < words; ++k) text += (k ? " w" : "w") + std::to_string(p) + "k" + std::to_string(k);
+  return text;
+}
+
+int32_t ParagraphOfWord(const std::string& word) {
+  if (word.size() < 4 || word[0] != 'w') return -1;
+  const size_t k = word.find('k');
+  return k == std::string::npos ? -1 : std::atoi(word.substr(1, k - 1).c_str());
+}
+
+// LibreOffice's PDF of the document, kept in the build tree by the digest of source and filter.
+fs::path ConvertedPdf(const std::string& AFodt, const std::string& AFilter) {
+  const fs::path cache = ScratchDir("segment-groundtruth").parent_path() / "segment-groundtruth-cache";
+  const std::string key = StringToUTF8(EncodeBinToHexStr(crypto::Sha256(AFodt + AFilter)));
+  const fs::path pdf = cache / (key + ".pdf");
+  if (fs::exists(pdf)) return pdf;
+  const fs::path work = cache / ("work-" + key);
+  fs::create_directories(work);
+  std::ofstream(work / "doc.fodt", std::ios::binary) << AFodt;
+  const fs::path profile = fs::absolute(cache / "soffice-profile");
+  RunProgram({"soffice", "--headless", "-env:UserInstallation=file://" + profile.string(), "--convert-to", AFilter,
+              "--outdir", work.string(), (work / "doc.fodt").string()});
+  if (!fs::exists(work / "doc.pdf")) return {};
+  fs::rename(work / "doc.pdf", pdf);
+  fs::remove_all(work);
+  return pdf;
+}
+
+std::string HeaderFooterDocument() {
+  const std::string styles =
+      "<style:page-layout style:name=\"pm1\"><style:page-layout-properties fo:page-width=\"21cm\" "
+      "fo:page-height=\"29.7cm\" fo:margin-top=\"1.5cm\" fo:margin-bottom=\"1.5cm\" fo:margin-left=\"2cm\" "
+      "fo:margin-right=\"2cm\"/><style:header-style><style:header-footer-properties fo:min-height=\"0.6cm\" "
+      "fo:margin-bottom=\"0.8cm\"/></style:header-style><style:footer-style><style:header-footer-properties "
+      "fo:min-height=\"0.6cm\" fo:margin-top=\"0.8cm\"/></style:footer-style></style:page-layout>"
+      "<style:style style:name=\"Break\" style:family=\"paragraph\"><style:paragraph-properties "
+      "fo:break-before=\"page\"/></style:style>";
+  const std::string master =
+      "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\">"
+      "<style:header><text:p>Seite <text:page-number text:select-page=\"current\">1</text:page-number></text:p>"
+      "</style:header><style:footer><text:p><text:page-number text:select-page=\"current\">1</text:page-number>/"
+      "<text:page-count>6</text:page-count></text:p></style:footer></style:master-page>";
+  std::string body;
+  for (int32_t p = 1; p <= 6; ++p)
+    body += std::string(p == 1 ? "<text:p>" : "<text:p text:style-name=\"Break\">") + ParagraphText(p, 120) +
+            "</text:p>\n";
+  return FodtDocument(styles, master, body);
+}
+
+std::string TwoColumnDocument() {
+  const std::string styles =
+      "<style:style style:name=\"Cols\" style:family=\"section\"><style:section-properties>"
+      "<style:columns fo:column-count=\"2\" fo:column-gap=\"1cm\"/></style:section-properties></style:style>"
+      "<style:style style:name=\"ColBreak\" style:family=\"paragraph\"><style:paragraph-properties "
+      "fo:break-before=\"column\"/></style:style>";
+  std::string body = "<text:section text:style-name=\"Cols\" text:name=\"Columns\">\n";
+  for (int32_t p = 1; p <= 10; ++p)
+    body += std::string(p == 6 ? "<text:p text:style-name=\"ColBreak\">" : "<text:p>") + ParagraphText(p, 30) +
+            "</text:p>\n";
+  return FodtDocument(styles, "", body + "</text:section>\n");
+}
+
+bool HasWord(const TAnalysedSegment& segment, const std::string& word) {
+  return std::find(segment.Words.begin(), segment.Words.end(), word) != segment.Words.end();
+}
+
+class SegmentGroundTruth : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (RunProgram({"soffice", "--version"}).ExitCode != 0) GTEST_SKIP() << "LibreOffice is not installed";
+    Out = ScratchDir(std::string("segment_groundtruth_") +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+  std::vector<TAnalysedPage> AnalyseDocument(const fs::path& APdf, TStructureAnalyze AAnalysis, bool AMerge = true) {
+    bool succeeded = false;
+    auto pages = test::AnalyseDocument(APdf, AAnalysis, Out, AMerge, &succeeded);
+    EXPECT_TRUE(succeeded);
+    return pages;
+  }
+  fs::path Out;
+};
+
+TEST_F(SegmentGroundTruth, groundtruth_running_header_and_footer_on_every_page) {
+  const fs::path pdf = ConvertedPdf(HeaderFooterDocument(), "pdf");
+  ASSERT_FALSE(pdf.empty()) << "LibreOffice made no PDF";
+  const auto pages = AnalyseDocument(pdf, TStructureAnalyze::saAnalyzePP);
+  ASSERT_EQ(pages.size(), 6u);
+  int32_t good = 0;
+  for (size_t n = 0; n < pages.size(); ++n) {
+    const std::string footer = std::to_string(n + 1) + "/6";
+    bool header = false, footerFound = false;
+    for (const TAnalysedSegment& segment : pages[n]) {
+      header = header || (HasWord(segment, "Seite") && segment.OutputType == TOutputType::otHeader);
+      footerFound = footerFound || (HasWord(segment, footer) && segment.OutputType == TOutputType::otFooter);
+    }
+    EXPECT_TRUE(header) << "page " << n + 1;
+    EXPECT_TRUE(footerFound) << "page " << n + 1;
+    if (!header || !footerFound)
+      for (const TAnalysedSegment& segment : pages[n])
+        std::printf("  type %d rect %.1f %.1f %.1f %.1f words %zu first %s\n", int(segment.OutputType),
+                    segment.Rect.Left, segment.Rect.Top, segment.Rect.Right, segment.Rect.Bottom,
+                    segment.Words.size(), segment.Words.empty() ? "" : segment.Words[0].c_str());
+    if (header && footerFound) ++good;
+  }
+  std::printf("header and footer: %d of 6 pages\n", good);
+  EXPECT_EQ(good, 6);
+}
+
+// Paragraphs 1 to 5 stand in the first column, 6 to 10 in the second.
+void ExpectColumnsApart(const std::vector<TAnalysedPage>& pages) {
+  for (const TAnalysedPage& page : pages)
+    for (const TAnalysedSegment& segment : page) {
+      std::set<int32_t> columns;
+      for (const std::string& word : segment.Words)
+        if (const int32_t p = ParagraphOfWord(word); p > 0) columns.insert(p <= 5 ? 1 : 2);
+      EXPECT_LE(columns.size(), 1u) << "a segment holds words of both columns";
+    }
+}
+
+// The segments as the builders made them: the merges of the segment list join side-by-side columns
+// and the paragraphs of one parent element drawn one after the other, by design.
+TEST_F(SegmentGroundTruth, groundtruth_two_columns_stay_apart) {
+  const fs::path pdf = ConvertedPdf(TwoColumnDocument(), "pdf");
+  ASSERT_FALSE(pdf.empty()) << "LibreOffice made no PDF";
+  const auto pages = AnalyseDocument(pdf, TStructureAnalyze::saAnalyzePP, false);
+  ASSERT_FALSE(pages.empty());
+  ExpectColumnsApart(pages);
+}
+
+TEST_F(SegmentGroundTruth, groundtruth_tagged_paragraphs_are_one_segment_each) {
+  const fs::path pdf = ConvertedPdf(TwoColumnDocument(), kTaggedFilter);
+  ASSERT_FALSE(pdf.empty()) << "LibreOffice made no PDF";
+  const TProgramResult info = RunProgram({"pdfinfo", pdf.string()});
+  const size_t tagged = info.Output.find("Tagged:");
+  ASSERT_NE(tagged, std::string::npos) << info.Output;
+  ASSERT_EQ(info.Output.substr(tagged, info.Output.find('\n', tagged) - tagged).find("yes") == std::string::npos, false)
+      << info.Output;
+  const auto pages = AnalyseDocument(pdf, TStructureAnalyze::saTaggedPdf, false);
+  int32_t whole = 0, total = 0;
+  for (const TAnalysedPage& page : pages) {
+    // The segments each paragraph's words went to on this page.
+    std::map<int32_t, std::set<size_t>> segmentsOf;
+    std::map<size_t, std::set<int32_t>> paragraphsIn;
+    for (size_t s = 0; s < page.size(); ++s)
+      for (const std::string& word : page[s].Words)
+        if (const int32_t p = ParagraphOfWord(word); p > 0) {
+          segmentsOf[p].insert(s);
+          paragraphsIn[s].insert(p);
+        }
+    for (const auto& [paragraph, segments] : segmentsOf) {
+      ++total;
+      if (segments.size() == 1 && paragraphsIn[*segments.begin()].size() == 1) ++whole;
+    }
+  }
+  std::printf("tagged: %d of %d paragraphs\n", whole, total);
+  EXPECT_GT(total, 0);
+  EXPECT_EQ(whole, total);
+}
+
+}  // namespace
+}  // namespace vl::test

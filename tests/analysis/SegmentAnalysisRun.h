@@ -1,0 +1,106 @@
+#pragma once
+// Runs documents through the export job with the recording exporter in the text-flow
+// configuration of the text export, and at the end of each page analyses it as the page analyzer
+// does: builder, merges, classifier. What each page's segments hold is recorded by word.
+#include <cctype>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "analysis/Graphic.Segment.Classifier.h"
+#include "analysis/Graphic.SegmentBuilder.Normal.h"
+#include "analysis/Graphic.SegmentBuilder.Tagged.h"
+#include "export/pipeline/JobFixture.h"
+
+namespace vl::test {
+
+struct TAnalysedSegment {
+  TOutputType OutputType = TOutputType::otNone;
+  TPdfRect Rect;
+  std::vector<std::string> Words;
+};
+using TAnalysedPage = std::vector<TAnalysedSegment>;
+
+inline const TOutputTypes kTextFlowTypes{TOutputType::otHeader, TOutputType::otFooter, TOutputType::otText,
+                                         TOutputType::otBackground, TOutputType::otColumn, TOutputType::otGroup};
+
+// The letters, digits and slashes of a text, cut at everything else.
+inline std::vector<std::string> WordsOf(const UnicodeString& AText) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : StringToUTF8(AText) + " ") {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '/') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  return words;
+}
+
+// Builds, merges and classifies the page's segments as the page analyzer does; without AMerge the
+// segments stay as the builder cut them.
+inline TAnalysedPage AnalysePage(TGraphicPage& APage, bool AMerge) {
+  TAnalysedPage result;
+  if (!APage.GetGraphicObjects()->PreprocessLists(APage.GetOutputFormat(), APage.FPageRect)) return result;
+  TPdfSegmentList segments;
+  segments.SetGraphicPage(&APage);
+  segments.SetPageRotation(APage.GetRotation());
+  bool tagged = APage.FStructureAnalyze == TStructureAnalyze::saTaggedPdf && APage.FPageStructTree->GetCount() > 0;
+  const auto build = [&](bool ATagged) {
+    std::unique_ptr<TCustomSegmentBuilder> builder;
+    if (ATagged)
+      builder = std::make_unique<TTaggedPDFSegmentBuilder>();
+    else
+      builder = std::make_unique<TNormalSegmentBuilder>();
+    builder->Initialize(&APage, &segments);
+    builder->Execute();
+    if (AMerge) builder->Merge();
+  };
+  build(tagged);
+  if (tagged && APage.FStructureAnalyze == TStructureAnalyze::saNone) tagged = false;
+  if (tagged && segments.GetCount() == 0) {
+    tagged = false;
+    build(false);
+  }
+  if (AMerge && segments.GetCount() > 0 && APage.FStructureAnalyze != TStructureAnalyze::saNone) {
+    auto classifier = CreateClassifier(tagged);
+    classifier->Initialize(&APage, &segments);
+    classifier->Execute();
+    classifier->Merge();
+  }
+  for (int32_t i = 0; i < segments.GetCount(); ++i) {
+    TPdfCustomSegment& segment = *segments.GetList(i);
+    TAnalysedSegment info{segment.GetOutputType(), segment.GetDimRect(), {}};
+    for (TCustomGraphic* item : segment.FList)
+      if (item->FGraphicType == TGraphicType::gtText)
+        for (const std::string& word : WordsOf(static_cast<TPdfText*>(item)->FText)) info.Words.push_back(word);
+    result.push_back(std::move(info));
+  }
+  return result;
+}
+
+// The analysed pages of one document run through the export job with the structure analysis
+// given; the exporter itself then has nothing left to write.
+inline std::vector<TAnalysedPage> AnalyseDocument(const std::filesystem::path& APdf, TStructureAnalyze AAnalysis,
+                                                  const std::filesystem::path& AOut, bool AMerge = true,
+                                                  bool* ASucceeded = nullptr) {
+  std::vector<TAnalysedPage> pages;
+  TExportProducer producer;
+  UseRecordingExporter(producer, false, [&pages, AAnalysis, AMerge](TRecordingExporter& ADevice) {
+    ADevice.InitPreprocessing(AAnalysis, kTextFlowTypes, false, false);
+    ADevice.OnPageEnd = [&pages, AMerge](TRecordingExporter& AExporter) {
+      pages.push_back(AnalysePage(AExporter.GetPage(), AMerge));
+      AExporter.GetPage().GetGraphicObjects()->Clear();
+    };
+  });
+  producer.GetSettings().PromptReplace = false;
+  producer.SetOutputDirectory(UTF8ToString(AOut.string()));
+  producer.GetInputFiles().Add(UTF8ToString(APdf.string()));
+  const bool succeeded = producer.Execute();
+  if (ASucceeded) *ASucceeded = succeeded;
+  return pages;
+}
+
+}  // namespace vl::test
