@@ -106,6 +106,19 @@ class TPdfUntaggedSegment : public TPdfCustomSegment {
 
  protected:
   std::unique_ptr<TPdfCustomSegment> DoCloneSegment() override;
+
+  // Classify indicators of one graphic type (the segment sorted with that type first).
+ public:
+  // ACount counts the lines in the array and grows by each line added.
+  void UpdateAligns(TGraphicType AGraphicType, int32_t& ACount, bool AVertical, double ATolerance);
+  void UpdateBorders(double AScale);
+  void UpdateGraphicsInfoItem(TGraphicType AGraphicType);
+  // The colour paths are not counted in: the background colour, white without one.
+  TColor GetIgnoredPathColor() const;
+
+ private:
+  void InsertAlign(TAlignArray& AArray, const TAlignInfo& AInfo);
+  void BuildBorders(const TPdfShapes& Pieces, TPdfSegmentBorder AFrameKind, double AScale);
 };
 
 class TPdfTaggedSegment : public TPdfCustomSegment {

@@ -3,8 +3,10 @@
 // contributes a min and a max record to an x and a y array ordered by position, so that a run of
 // an array is a band of the page and a gap between the open edges is white space.
 #include <cstdint>
+#include <vector>
 
 #include "analysis/Graphic.SegmentBuilder.h"
+#include "graphic/Graphic.Path.h"
 #include "platform/ArrayTypes.h"
 #include "platform/ExportTypes.h"
 
@@ -91,6 +93,57 @@ class TNormalSegmentBuilder : public TCustomSegmentBuilder {
   void DoInitialize() override;
   void DoExecute() override;
   void DoMerge() override;
+
+  // Segment creation, the recursive cut and its section criteria.
+ public:
+  void ExtractPageDimRectSegments();
+  void ExtractPageObjectRectSegments();
+  // Cuts the piece and every piece cut from it, depth first with an explicit stack.
+  void ByWhiteSpaceRec(const XYRect& R);
+  int32_t GetWhiteSpaceIndex(bool AxisX, Section& S);
+  void SegmentateUnassignedGraphics();
+
+  bool CanSeparateSection(Section& S, const XYRect& P);
+  bool GraphicOverlapSection(TCustomGraphic* Graphic, Section& S);
+  static bool ShapesOverlapRect(const TPdfShapesList& Shapes, const TPdfRect& R);
+  bool AddOverlapAtTop(Section& S, const XYRange& YR);
+  bool AddOverlapAtBottom(Section& S, const XYRange& YR);
+  bool AddOverlapAtLeftRight(Section& S, const XYRange& YR);
+
+  void ByChartImage(const XYRect& P);
+  void CalcChartSection(const XYRect& P, int32_t& I, Section& S, const TPdfRectArray& L);
+  bool IsValidChartSection(const Section& S, const XYRect& P);
+
+  void ByBackgroundColor(const XYRect& P);
+  void CalcBGSection(const XYRect& P, int32_t& I, Section& S, const TPdfRectArray& L);
+  bool BGGraphicIsInside(int32_t I, const XYRange& YR);
+  bool BGLeftTopOverlap(const Section& S, const XYRect& P);
+  bool IsValidBGSection(Section& S, const XYRect& P);
+
+  void ByBorder(const XYRect& P);
+  bool GetBorderTop(Section& S);
+  bool GetBorderBottom(Section& S, const XYRange& YR);
+  void RoundedBorderSection(TPdfPath* APath, const Section& S);
+
+  void ByWhitePathFill(const XYRect& P);
+
+ private:
+  // Removes the items from FBuilderGraphics in one pass, keeping the order of the rest.
+  void RemoveBuilderGraphics(const std::vector<TCustomGraphic*>& Items);
+  // The segment whose group the placeholder stands for, or null.
+  TPdfCustomSegment* FindGroupSegment(TPdfCustomGroupRegion* Placeholder);
+  // One split of SplitAtGroups; the segment that took the rest, or null.
+  TPdfUntaggedSegment* SplitAtGroupsOnce(TPdfUntaggedSegment* Segment);
+  void DissolveLonePlaceholders(TPdfUntaggedSegment& Segment, int32_t Kept);
+  void CutPiece(const XYRect& R, std::vector<XYRect>& Pending);
+  // The rectangle of an item from the edge arrays; false when it has no x record.
+  bool ArrayRect(int32_t ZOrder, TPdfRect& R) const;
+  TPdfPath* RecordPath(const TXYRecord& Rec);
+  TPdfPath* RecordAsBGPath(int32_t I, const TPdfRect& Q, const XYRect& P, const TPdfRectArray& L);
+  int32_t ExtendSectionHorz(Section& C, const TPdfRect& Q, int32_t& I, const XYRect& P, const TPdfRectArray& L);
+  bool ExtendSectionVert(Section& C, const TPdfRect& Q, int32_t& I, const XYRect& P, const TPdfRectArray& L);
+  bool BGSectionOverlapped(Section& S, const XYRect& P);
+  void ApplyBorderBackground(TPdfUntaggedSegment* Segment);
 };
 
 }  // namespace vl

@@ -28,6 +28,13 @@ class TTaggedPDFSegmentBuilder : public TCustomSegmentBuilder {
   void DoInitialize() override;
   void DoExecute() override;
   void DoMerge() override;
+
+  // The ids used for a segment during one pass.
+ private:
+  bool InContentIdArray(int32_t Id) const;
+  void AddContentIdToArray(int32_t Id);
+  // Moves the items drawn with the id, and the group clones holding such content, into Segment.
+  void TakeContentOfId(TPdfTaggedSegment& Segment, int32_t Id);
 };
 
 }  // namespace vl

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "Graphic.Path.h"
+#include "Graphic.ShapeIntersect.h"
+
 namespace vl {
 
 namespace {
@@ -26,14 +29,6 @@ TPdfRect OrderedRect(const TPdfRect& r) {
           std::max(r.Top, r.Bottom)};
 }
 
-bool ClipRectsOverlap(const TPdfRect& a, const TPdfRect& r) {
-  const bool horizontal = (r.Left >= a.Left - kOverlapSlack && r.Left <= a.Right + kOverlapSlack) ||
-                          (a.Left >= r.Left - kOverlapSlack && a.Left <= r.Right + kOverlapSlack);
-  const bool vertical = (r.Top >= a.Top - kOverlapSlack && r.Top <= a.Bottom + kOverlapSlack) ||
-                        (a.Top >= r.Top - kOverlapSlack && a.Top <= r.Bottom + kOverlapSlack);
-  return horizontal && vertical;
-}
-
 TPdfRect IntersectClipRects(const TPdfRect& a, const TPdfRect& r) {
   return {std::max(a.Left, r.Left), std::max(a.Top, r.Top), std::min(a.Right, r.Right),
           std::min(a.Bottom, r.Bottom)};
@@ -46,7 +41,7 @@ bool IntersectRunning(TPdfRect& running, const TPdfRect& next) {
     return true;
   }
   if (IsZeroRect(next)) return true;
-  if (!ClipRectsOverlap(running, next)) return false;
+  if (!RectsOverlapWithSlack(running, next, kOverlapSlack)) return false;
   running = IntersectClipRects(running, next);
   return true;
 }
@@ -57,16 +52,6 @@ void UniteRunning(TPdfRect& running, const TPdfRect& next) {
     running = next;
   else if (!IsZeroRect(next))
     running = UnionPdfRect(running, next);
-}
-
-TPdfRect ShapeBox(const TPdfShape& shape) {
-  if (shape.LineType == TPdfLineType::ltLine)
-    return OrderedRect({shape.StartPoint.X, shape.StartPoint.Y, shape.EndPoint.X, shape.EndPoint.Y});
-  TPdfBezierPoints points;
-  BezierToPoints(shape, points);
-  TPdfRect box{2147483647.0, 2147483647.0, -2147483647.0, -2147483647.0};
-  for (const TPdfBezierPoint& p : points) box = UnionPdfRect(box, {p.Point.X, p.Point.Y, p.Point.X, p.Point.Y});
-  return box;
 }
 
 }  // namespace
@@ -119,7 +104,7 @@ TPdfRect TPdfClipPath::GetDimRect() const {
   TPdfRect result;
   switch (FClipPathType) {
     case TPdfClipPathType::cptPath:
-      for (const TPdfShape& shape : FClipPath) UniteRunning(result, ShapeBox(shape));
+      for (const TPdfShape& shape : FClipPath) UniteRunning(result, GetShapeBounds(shape));
       break;
     case TPdfClipPathType::cptRect:
       result = FClipRect;
@@ -160,7 +145,7 @@ bool TPdfClipPathCmd::IsRect(TPdfRect& ClipRect) const {
     if (IsZeroRect(running)) {
       running = r;
     } else {
-      if (!IsZeroRect(r) && !ClipRectsOverlap(running, r)) return false;
+      if (!IsZeroRect(r) && !RectsOverlapWithSlack(running, r, kOverlapSlack)) return false;
       running = IntersectClipRects(running, r);
     }
   }

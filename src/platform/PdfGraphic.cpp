@@ -85,8 +85,8 @@ bool IsInner(double v) { return v > kLow && v < kHigh; }
 bool NearZero(double v) { return v > -kLow && v < kLow; }
 bool NearOne(double v) { return v > kHigh && v < kBeyondOne; }
 
-// The intersection of P1P2 with Q1Q2, with the parameter on each. A point at a segment end counts
-// only with includeEnds, and then lies exactly on that end.
+}  // namespace
+
 bool IntersectSegments(const TPdfPoint& p1, const TPdfPoint& p2, const TPdfPoint& q1, const TPdfPoint& q2,
                        bool includeEnds, TPdfInterceptPoint& hit) {
   const double d = (q2.Y - q1.Y) * (p2.X - p1.X) - (q2.X - q1.X) * (p2.Y - p1.Y);
@@ -115,6 +115,8 @@ bool IntersectSegments(const TPdfPoint& p1, const TPdfPoint& p2, const TPdfPoint
   }
   return includeEnds;
 }
+
+namespace {
 
 // A parameter on flattened segment k mapped to the curve parameter.
 double CurveParameter(const TPdfBezierPoints& points, size_t k, double onSegment) {

@@ -77,6 +77,10 @@ void SortInterceptPoints(TPdfInterceptPoints& points);
 // 1 or 2: the two consecutive intersections meet at a segment boundary of the first or the second
 // path; 3: at the boundaries of both; 0: neither.
 int GetBoundIntercept(const TPdfInterceptPoint& i1, const TPdfInterceptPoint& i2);
+// The intersection of P1P2 with Q1Q2, with the parameter on each; parallel segments never meet. A
+// point at a segment end counts only with includeEnds, and then lies exactly on that end.
+bool IntersectSegments(const TPdfPoint& p1, const TPdfPoint& p2, const TPdfPoint& q1, const TPdfPoint& q2,
+                       bool includeEnds, TPdfInterceptPoint& hit);
 // Intersections found at segment ends count only with includeEnds. Both Index fields are 0.
 void GetInterceptPointLineBezier(const TPdfLine& line, const TPdfShape& curve, bool includeEnds,
                                  TPdfInterceptPoints& points);

@@ -1,0 +1,362 @@
+#include "analysis/Graphic.Segment.Classifier.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/Graphic.Page.h"
+#include "analysis/Graphic.Segment.TextTests.h"
+#include "analysis/Graphic.Segment.h"
+#include "analysis/Graphic.SegmentRects.h"
+#include "graphic/Graphic.Path.h"
+
+namespace vl {
+
+namespace {
+
+constexpr int32_t kClassifierOutputTypeCount = 11;
+
+TPdfRect ClassifierEmptyRect() { return TPdfRect{2147483647.0, 2147483647.0, -2147483647.0, -2147483647.0}; }
+
+int32_t ClassifierPercent(int32_t done, int32_t count) {
+  if (count <= 0) return 0;
+  return std::clamp(static_cast<int32_t>(std::nearbyint(100.0 * done / count)), 0, 100);
+}
+
+}  // namespace
+
+void TPdfCustomSegmentClassifier::Initialize(TGraphicPage* CurrentPage, TPdfSegmentList* ASegmentList) {
+  FSegmentList = ASegmentList;
+  FOutputTypes = CurrentPage->FOutputTypes;
+  FProgress = CurrentPage->FProgress;
+  DoInitialize(CurrentPage);
+}
+
+std::unique_ptr<TPdfCustomSegmentClassifier> CreateClassifier(bool Tagged) {
+  if (Tagged) return std::make_unique<TPdfTaggedSegmentClassifier>();
+  return std::make_unique<TPdfUntaggedSegmentClassifier>();
+}
+
+// Untagged
+
+TPdfUntaggedSegmentClassifier::TPdfUntaggedSegmentClassifier() { FSegmentTexts.FFreeObjects = true; }
+
+TPdfUntaggedSegmentClassifier::~TPdfUntaggedSegmentClassifier() = default;
+
+void TPdfUntaggedSegmentClassifier::DoInitialize(TGraphicPage* Page) {
+  FPageScaleY = Page->FScaleY;
+  FSegmentTexts.SetUseCharSpacing(Page->FGraphicObjects->FCharList->GetUseCharSpacing());
+  FSegmentTexts.SetProgress(FProgress);
+  FillRuleList(Page);
+}
+
+void TPdfUntaggedSegmentClassifier::FillRuleList(TGraphicPage* Page) {
+  FRuleTypes = Page->FOutputTypes;
+  if (FRuleTypes.Contains(TOutputType::otTOC) || FRuleTypes.Contains(TOutputType::otTable) ||
+      FRuleTypes.Contains(TOutputType::otList)) {
+    FRuleTypes.Include(TOutputType::otTOC);
+    FRuleTypes.Include(TOutputType::otTable);
+    FRuleTypes.Include(TOutputType::otList);
+  }
+  FRuleList.clear();
+  if (FRuleTypes.Contains(TOutputType::otHeader) || FRuleTypes.Contains(TOutputType::otFooter))
+    FRuleList.push_back(std::make_unique<THeaderFooterSegmentRule>());
+  for (int32_t k = 0; k < kClassifierOutputTypeCount; ++k) {
+    const auto type = static_cast<TOutputType>(k);
+    if (!FRuleTypes.Contains(type)) continue;
+    std::unique_ptr<TCustomSegmentRule> rule;
+    switch (type) {
+      case TOutputType::otTOC: rule = std::make_unique<TTOCSegmentRule>(); break;
+      case TOutputType::otHeader: rule = std::make_unique<THeaderSegmentRule>(); break;
+      case TOutputType::otFooter: rule = std::make_unique<TFooterSegmentRule>(); break;
+      case TOutputType::otText: rule = std::make_unique<TTextSegmentRule>(); break;
+      case TOutputType::otList: rule = std::make_unique<TListSegmentRule>(); break;
+      case TOutputType::otIndex: rule = std::make_unique<TIndexSegmentRule>(); break;
+      default: break;
+    }
+    if (rule) FRuleList.push_back(std::move(rule));
+  }
+  for (auto& rule : FRuleList) rule->Initialize(Page, FRuleTypes);
+}
+
+void TPdfUntaggedSegmentClassifier::DoExecute() {
+  FSegmentList->SetClassifyIndicators();
+  if (!FProgress->RaiseProgressDetailEvent(0)) return;
+  FProgress->RaiseStatusDetailEvent(u"Strukturanalyse: Klassifizierung von Segmenten...");
+  ClassifySegments();
+  FProgress->RaiseProgressDetailEvent(0);
+  FProgress->RaiseStatusDetailEvent(u"");
+}
+
+void TPdfUntaggedSegmentClassifier::ClassifySegments() {
+  FSegmentList->SortTopLeft();
+  const int32_t count = FSegmentList->GetCount();
+  for (int32_t i = 0; i < count; ++i) {
+    if (!FProgress->RaiseProgressDetailEvent(ClassifierPercent(i + 1, count))) return;
+    FSegment = dynamic_cast<TPdfUntaggedSegment*>(FSegmentList->GetList(i));
+    if (FSegment == nullptr || FSegment->IsExplicitOutput()) continue;
+    for (auto& rule : FRuleList) {
+      rule->FSegment = FSegment;
+      rule->ResetTextProperties();
+    }
+    ClassifySegmentTexts();
+    ClassifySegmentImages();
+    for (auto& rule : FRuleList) rule->Execute();
+  }
+}
+
+bool TPdfUntaggedSegmentClassifier::GetSegmentTextsAsList() {
+  FSegmentTexts.Clear();
+  FSegment->ExtractTexts(FSegmentTexts, true);
+  if (FSegmentTexts.GetCount() == 0) return false;
+  FSegmentTexts.SetPageRotation(FSegment->FPageRotation);
+  if (FSegmentTexts.GetUseCharSpacing()) {
+    FSegmentTexts.SetUseCharSpacing(false);
+    FSegmentTexts.ProcessList(TListProcesses{TListProcess::lpTextConcatWords});
+  }
+  EliminateHiddenTexts();
+  return !FProgress->GetAborted();
+}
+
+void TPdfUntaggedSegmentClassifier::EliminateHiddenTexts() {
+  FSegmentTexts.SortZOrder();
+  FSegment->SortGraphicType(TGraphicType::gtPath);
+  for (TCustomGraphic* item : FSegment->FList) {
+    if (item->FGraphicType != TGraphicType::gtPath) break;
+    auto* path = static_cast<TPdfPath*>(item);
+    if (path->FPathType == TPathType::ptStroke) continue;
+    const TPdfRect pathRect = path->GetDimRect();
+    const int32_t pathZ = path->GetZOrder();
+    for (int32_t k = FSegmentTexts.GetCount() - 1; k >= 0; --k) {
+      TCustomGraphic* text = FSegmentTexts.GetList(k);
+      if (text->GetZOrder() <= pathZ && RectInsideWithin(text->GetDimRect(), pathRect, 0.001))
+        FSegmentTexts.DeleteItem(k);
+    }
+  }
+}
+
+void TPdfUntaggedSegmentClassifier::ClassifySegmentTexts() {
+  if (!GetSegmentTextsAsList()) return;
+  FSegmentTexts.SortAngleBaselineLeft(true, 0.01);
+  int32_t numberCount = 0, rotatedCount = 0, overlapCount = 0;
+  double previousBaseline = -1;
+  std::vector<TPdfText*> line;
+  TPdfRect lineRect = ClassifierEmptyRect();
+  const int32_t count = FSegmentTexts.GetCount();
+  for (int32_t k = 0; k < count; ++k) {
+    TPdfText* text = FSegmentTexts.GetText(k);
+    if (AreSimilarColors(text->FFontInfo.FColor.RGB, FSegment->FBackgroundColor)) continue;
+    const bool isNumber = TextContainsNumber(text->FText);
+    if (isNumber) ++numberCount;
+    const double angle = NormalizeAngle(FSegmentTexts.FPageRotation + text->FFontInfo.FAngle);
+    if (std::fabs(angle) > 1) {
+      rotatedCount = count - k - 1;
+      break;
+    }
+    const TPdfRect r = text->GetDimRect();
+    if (text->FBaseLine.Y - previousBaseline > FPageScaleY) {
+      bool vertLine = false;
+      if (!line.empty()) {
+        if (r.Top < previousBaseline) {
+          if (r.Left > lineRect.Right) vertLine = VertLineBetween(lineRect, r);
+          if (!vertLine) ++overlapCount;
+        }
+        if (!vertLine) ClassifyTextLine(line);
+      }
+      if (!vertLine) {
+        line.clear();
+        lineRect = ClassifierEmptyRect();
+      }
+      previousBaseline = text->FBaseLine.Y;
+    }
+    TTextInfo info;
+    info.PdfText = text;
+    info.IsFirstOfLine = line.empty() || r.Left < lineRect.Left;
+    info.IsNumber = isNumber;
+    info.IsListBullet = info.IsFirstOfLine && text->FBulletType != TBulletType::btNone;
+    for (auto& rule : FRuleList) rule->AnalyzeText(info);
+    line.push_back(text);
+    lineRect = UnionPdfRect(lineRect, r);
+  }
+  ClassifyTextLine(line);
+  for (auto& rule : FRuleList) rule->SetTextProperties(numberCount, rotatedCount, overlapCount);
+}
+
+void TPdfUntaggedSegmentClassifier::ClassifyTextLine(const std::vector<TPdfText*>& Items) {
+  if (Items.empty()) return;
+  TTextLineInfo info;
+  TPdfText* previous = Items[0];
+  info.OutputType = previous->FBulletType != TBulletType::btNone ? TOutputType::otList : TOutputType::otNone;
+  info.LineText = previous->FText;
+  info.WordCount = previous->FWordCount;
+  TPdfRect r0 = previous->GetDimRect();
+  info.DimRect = r0;
+  int32_t vertLineCount = 0;
+  for (size_t k = 1; k < Items.size(); ++k) {
+    TPdfText* text = Items[k];
+    const TPdfRect r = text->GetDimRect();
+    if (text->FBulletType != TBulletType::btNone) info.OutputType = TOutputType::otList;
+    info.LineText += u'\t';
+    info.LineText += text->FText;
+    const double gap = r.Left - previous->GetDimRect().Right;
+    const double tabWidth = GetTabWidth(*previous);
+    if (gap > tabWidth) {
+      ++info.TabCount;
+      if (gap > 5 * tabWidth) ++info.ColCount;
+    }
+    if (VertLineBetween(r0, r)) ++vertLineCount;
+    r0.Right = r.Right;
+    info.WordCount += text->FWordCount;
+    info.DimRect = UnionPdfRect(info.DimRect, r);
+    previous = text;
+  }
+  if (info.OutputType == TOutputType::otList && info.TabCount > 3) info.OutputType = TOutputType::otNone;
+  if (info.OutputType == TOutputType::otNone && vertLineCount == 0) {
+    if (IsTypicTOCTextline(Items, info.LineText))
+      info.OutputType = TOutputType::otTOC;
+    else if (IsTypicIndexTextLine(Items))
+      info.OutputType = TOutputType::otIndex;
+  }
+  info.TextsCount = static_cast<int32_t>(Items.size());
+  for (auto& rule : FRuleList) rule->AnalyzeTextLine(info);
+}
+
+void TPdfUntaggedSegmentClassifier::ClassifySegmentImages() {
+  if (FSegment->GetAbsolut(TGraphicType::gtImage, 0) == 0) return;
+  FSegment->SortGraphicType(TGraphicType::gtImage);
+  for (TCustomGraphic* item : FSegment->FList) {
+    if (item->FGraphicType != TGraphicType::gtImage) break;
+    const TPdfRect r = item->GetDimRect();
+    for (auto& rule : FRuleList) rule->AnalyzeImageDimRect(r);
+  }
+}
+
+bool TPdfUntaggedSegmentClassifier::VertLineBetween(const TPdfRect& RectA, const TPdfRect& RectB) {
+  FSegment->SortGraphicType(TGraphicType::gtPath);
+  const auto between = [&](double x, const TPdfRect& pr) {
+    return RectA.Right < x && x < RectB.Left && pr.Top < RectA.Top && pr.Bottom > RectA.Bottom;
+  };
+  for (TCustomGraphic* item : FSegment->FList) {
+    if (item->FGraphicType != TGraphicType::gtPath) break;
+    auto* path = static_cast<TPdfPath*>(item);
+    const TPdfRect pr = path->GetDimRect();
+    const TVisualForm form = path->GetVisualForm();
+    if (form == TVisualForm::vfVertLine && between((pr.Left + pr.Right) / 2, pr)) return true;
+    if ((form == TVisualForm::vfRect || form == TVisualForm::vfRoundedRect) &&
+        (between(pr.Left, pr) || between(pr.Right, pr)))
+      return true;
+  }
+  return false;
+}
+
+bool TPdfUntaggedSegmentClassifier::IsTypicTOCTextline(const std::vector<TPdfText*>& Items,
+                                                       const UnicodeString& LineText) {
+  const TPagePosition pos = FSegment->FPagePos;
+  if (Items.size() < 2 || pos == TPagePosition::ppHeader || pos == TPagePosition::ppFooter ||
+      !IsWhiteBackground(FSegment->FBackgroundColor))
+    return false;
+  TPdfRect lineRect = Items[0]->GetDimRect();
+  for (TPdfText* text : Items) lineRect = UnionPdfRect(lineRect, text->GetDimRect());
+  lineRect.Bottom = Items[0]->FBaseLine.Y;
+  UnicodeString s = LineText;
+  if (IsTOC_TextDotText(s) || IsTOC_TextPathText(s, lineRect) || IsTOC_TextSpaceText(Items, s))
+    return IsTOCPageNumberText(s);
+  return false;
+}
+
+bool TPdfUntaggedSegmentClassifier::IsTOC_TextPathText(UnicodeString& S, const TPdfRect& LR) {
+  const TPdfRect segmentRect = FSegment->GetDimRect();
+  if (LR.Right - LR.Left <= 0.8 * (segmentRect.Right - segmentRect.Left)) return false;
+  int32_t found = 0;
+  for (TCustomGraphic* item : FSegment->FList) {
+    if (item->FGraphicType != TGraphicType::gtPath) continue;
+    auto* path = static_cast<TPdfPath*>(item);
+    if (path->GetVisualForm() != TVisualForm::vfHorzLine) continue;
+    const TPdfRect pr = path->GetDimRect();
+    if (pr.Bottom > LR.Bottom && pr.Top < LR.Bottom + 6 && pr.Left >= LR.Left - 8 && pr.Right <= LR.Right + 8)
+      ++found;
+  }
+  const int32_t tab = GetLastTabPos(S);
+  if (found != 1 || tab < 0) return false;
+  S = S.substr(static_cast<size_t>(tab) + 1);
+  DeleteSpaces(S);
+  return true;
+}
+
+bool TPdfUntaggedSegmentClassifier::IsTOC_TextSpaceText(const std::vector<TPdfText*>& Items, UnicodeString& S) {
+  TPdfText* last = Items.back();
+  TPdfText* previous = Items[Items.size() - 2];
+  if (last->GetDimRect().Left - previous->GetDimRect().Right <= 2.0 / 3.0 * previous->FBounds.Height) return false;
+  S = last->FText;
+  DeleteSpaces(S);
+  return true;
+}
+
+bool TPdfUntaggedSegmentClassifier::IsTypicIndexTextLine(const std::vector<TPdfText*>& Items) {
+  if (Items.size() < 2) return false;
+  UnicodeString first = Items[0]->FText;
+  return IsIndexLetterOrDecimal(u'(', u')', first) || IsIndexLetterOrDecimal(u'[', u']', first);
+}
+
+void TPdfUntaggedSegmentClassifier::PruneToOutputTypes(TPdfUntaggedSegment& Segment) {
+  // Each round removes one type's score or its explicit choice, so the types bound the rounds.
+  for (int32_t round = 0; round <= 2 * kClassifierOutputTypeCount; ++round) {
+    const TOutputType type = Segment.GetOutputType();
+    if (type == TOutputType::otNone || FOutputTypes.Contains(type)) return;
+    if (Segment.IsExplicitOutput()) {
+      Segment.SetExplicitOutputType(TOutputType::otNone);
+      return;
+    }
+    if (Segment.GetProbability(type) == 0)
+      Segment.FExplicitOutputType = TOutputType::otNone;
+    else
+      Segment.AddProbability(type, static_cast<int16_t>(-Segment.GetProbability(type)));
+  }
+  Segment.SetExplicitOutputType(TOutputType::otNone);
+}
+
+void TPdfUntaggedSegmentClassifier::DoMerge() {
+  for (int32_t i = 0; i < FSegmentList->GetCount(); ++i)
+    if (auto* segment = dynamic_cast<TPdfUntaggedSegment*>(FSegmentList->GetList(i))) PruneToOutputTypes(*segment);
+  FSegmentList->MergeUntaggedAfterClassify();
+}
+
+}  // namespace vl
+
+namespace vl {
+
+namespace {
+
+TOutputType OutputTypeOfStructure(TStructElementType Type) {
+  switch (Type) {
+    case TStructElementType::setTOC: return TOutputType::otTOC;
+    case TStructElementType::setIndex: return TOutputType::otIndex;
+    case TStructElementType::setHeading:
+    case TStructElementType::setHeadingLevel1:
+    case TStructElementType::setHeadingLevel2:
+    case TStructElementType::setHeadingLevel3:
+    case TStructElementType::setHeadingLevel4:
+    case TStructElementType::setHeadingLevel5:
+    case TStructElementType::setHeadingLevel6:
+    case TStructElementType::setParagraph: return TOutputType::otText;
+    case TStructElementType::setList: return TOutputType::otList;
+    case TStructElementType::setTable: return TOutputType::otTable;
+    default: return TOutputType::otNone;
+  }
+}
+
+}  // namespace
+
+void TPdfTaggedSegmentClassifier::DoExecute() {
+  for (int32_t i = 0; i < FSegmentList->GetCount(); ++i) {
+    TPdfCustomSegment* segment = FSegmentList->GetList(i);
+    if (segment->IsExplicitOutput()) continue;
+    auto* tagged = dynamic_cast<TPdfTaggedSegment*>(segment);
+    TOutputType type = TOutputType::otNone;
+    if (tagged != nullptr && tagged->FStructElement != nullptr)
+      type = OutputTypeOfStructure(tagged->FStructElement->GetStructureType());
+    if (!FOutputTypes.Contains(type)) type = TOutputType::otNone;
+    segment->SetExplicitOutputType(type);
+  }
+}
+
+}  // namespace vl

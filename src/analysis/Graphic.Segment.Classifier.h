@@ -1,0 +1,83 @@
+#pragma once
+// The classifiers that give each segment of a page its output type: tagged segments by their
+// structure type, untagged ones by the scores of the segment rules.
+#include <memory>
+#include <vector>
+
+#include "analysis/Graphic.Segment.Rules.h"
+#include "graphic/Graphic.TextList.h"
+#include "platform/ExportTypes.h"
+#include "platform/PdfProgress.h"
+
+namespace vl {
+
+class TGraphicPage;
+class TPdfSegmentList;
+class TPdfUntaggedSegment;
+
+class TPdfCustomSegmentClassifier {
+ public:
+  virtual ~TPdfCustomSegmentClassifier() = default;
+  TPdfCustomSegmentClassifier() = default;
+  TPdfCustomSegmentClassifier(const TPdfCustomSegmentClassifier&) = delete;
+  TPdfCustomSegmentClassifier& operator=(const TPdfCustomSegmentClassifier&) = delete;
+
+  void Initialize(TGraphicPage* CurrentPage, TPdfSegmentList* ASegmentList);
+  void Execute() { DoExecute(); }
+  void Merge() { DoMerge(); }
+
+  TPdfSegmentList* FSegmentList = nullptr;
+  TOutputTypes FOutputTypes;
+  std::shared_ptr<IPdfProgress> FProgress = std::make_shared<TPdfProgressObject>();
+
+ protected:
+  virtual void DoInitialize(TGraphicPage* Page) = 0;
+  virtual void DoExecute() = 0;
+  virtual void DoMerge() = 0;
+};
+
+class TPdfUntaggedSegmentClassifier : public TPdfCustomSegmentClassifier {
+ public:
+  TPdfUntaggedSegmentClassifier();
+  ~TPdfUntaggedSegmentClassifier() override;
+
+  // Texts and text lines of the segment being classified.
+  bool VertLineBetween(const TPdfRect& RectA, const TPdfRect& RectB);
+  bool IsTypicTOCTextline(const std::vector<TPdfText*>& Items, const UnicodeString& LineText);
+  bool IsTypicIndexTextLine(const std::vector<TPdfText*>& Items);
+  bool IsTOC_TextPathText(UnicodeString& S, const TPdfRect& LR);
+  bool IsTOC_TextSpaceText(const std::vector<TPdfText*>& Items, UnicodeString& S);
+
+  double FPageScaleY = 1;
+  TOutputTypes FRuleTypes;
+  std::vector<std::unique_ptr<TCustomSegmentRule>> FRuleList;
+  TPdfUntaggedSegment* FSegment = nullptr;
+  TPdfTextList FSegmentTexts;
+
+ protected:
+  void DoInitialize(TGraphicPage* Page) override;
+  void DoExecute() override;
+  void DoMerge() override;
+
+ private:
+  void FillRuleList(TGraphicPage* Page);
+  void ClassifySegments();
+  bool GetSegmentTextsAsList();
+  void EliminateHiddenTexts();
+  void ClassifySegmentTexts();
+  void ClassifyTextLine(const std::vector<TPdfText*>& Items);
+  void ClassifySegmentImages();
+  // The best exported type of the segment, or otNone.
+  void PruneToOutputTypes(TPdfUntaggedSegment& Segment);
+};
+
+class TPdfTaggedSegmentClassifier : public TPdfCustomSegmentClassifier {
+ protected:
+  void DoInitialize(TGraphicPage*) override {}
+  void DoExecute() override;
+  void DoMerge() override {}
+};
+
+std::unique_ptr<TPdfCustomSegmentClassifier> CreateClassifier(bool Tagged);
+
+}  // namespace vl

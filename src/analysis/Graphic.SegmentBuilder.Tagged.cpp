@@ -1,0 +1,227 @@
+#include "analysis/Graphic.SegmentBuilder.Tagged.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "analysis/Graphic.Page.h"
+#include "graphic/Graphic.MarkedContent.h"
+
+namespace vl {
+
+namespace {
+
+bool MakesTaggedSegment(TStructElementType type) {
+  switch (type) {
+    case TStructElementType::setTOC:
+    case TStructElementType::setIndex:
+    case TStructElementType::setHeading:
+    case TStructElementType::setHeadingLevel1:
+    case TStructElementType::setHeadingLevel2:
+    case TStructElementType::setHeadingLevel3:
+    case TStructElementType::setHeadingLevel4:
+    case TStructElementType::setHeadingLevel5:
+    case TStructElementType::setHeadingLevel6:
+    case TStructElementType::setParagraph:
+    case TStructElementType::setList:
+    case TStructElementType::setTable:
+    case TStructElementType::setFigure: return true;
+    default: return false;
+  }
+}
+
+// The items of List drawn with the marked-content id, in list order.
+std::vector<TCustomGraphic*> ItemsWithContentId(TCustomGraphicList& List, int32_t Id) {
+  const UnicodeString id = BytesToWide(std::to_string(Id));
+  std::vector<TCustomGraphic*> result;
+  for (TCustomGraphic* item : List.FList)
+    if (item->FMarkedContent != nullptr && SameText(item->FMarkedContent->PropertyValue(u"MCID"), id))
+      result.push_back(item);
+  return result;
+}
+
+// Pushes the children of an element so that they come off the stack in their order.
+void PushChildren(std::vector<TCustomPageStructElement*>& stack, TCustomPageStructElement* element) {
+  for (int32_t k = element->GetCount() - 1; k >= 0; --k) stack.push_back(element->GetList(k));
+}
+
+}  // namespace
+
+TTaggedPDFSegmentBuilder::TTaggedPDFSegmentBuilder() { FBuilderType = TBuilderType::btTagged; }
+
+void TTaggedPDFSegmentBuilder::DoInitialize() { FBuilderMode = TBuilderMode::bmMarkedContent; }
+
+void TTaggedPDFSegmentBuilder::DoMerge() { FSegmentList->MergeTaggedAfterBuild(); }
+
+void TTaggedPDFSegmentBuilder::DoExecute() {
+  TGraphicPageStructTree* tree = FGraphicPage->GetPageStructTree();
+  if (tree == nullptr || tree->GetCount() == 0) return;
+  FBuilderMode = TBuilderMode::bmGrouped;
+  ExtractGroupedSegments();
+  FBuilderMode = TBuilderMode::bmMarkedContent;
+  AssignTaggedGraphicsToSegments();
+  FBuilderMode = TBuilderMode::bmUnassignedByTag;
+  MarkAssignedGraphics(true);
+  try {
+    AssignUntaggedGraphicsToSegments();
+  } catch (...) {
+    MarkAssignedGraphics(false);
+    throw;
+  }
+  MarkAssignedGraphics(false);
+}
+
+void TTaggedPDFSegmentBuilder::AssignTaggedGraphicsToSegments() {
+  if (!CollectGraphics(TGraphicTypes{TGraphicType::gtText, TGraphicType::gtPath, TGraphicType::gtImage,
+                                     TGraphicType::gtRegion}))
+    return;
+  ExtractBackgroundSegments();
+  if (FProgress->GetAborted()) return;
+  FProgressCount = FBuilderGraphics->GetCount();
+  if (FProgressCount == 0) return;
+  FProgressCounter = 0;
+  FarrContentIds.clear();
+  FarrContentIdsIndex = 0;
+  TGraphicPageStructTree* tree = FGraphicPage->GetPageStructTree();
+  for (int32_t k = 0; k < tree->GetCount(); ++k) BuildTaggedSegmentsRec(tree->GetList(k));
+  FarrContentIds.clear();
+  FarrContentIdsIndex = 0;
+  for (int32_t k = FBuilderGraphics->GetCount() - 1; k >= 0; --k)
+    if (FBuilderGraphics->GetList(k)->FGraphicType == TGraphicType::gtRegion) DropBuilderGraphic(k);
+}
+
+void TTaggedPDFSegmentBuilder::BuildTaggedSegmentsRec(TCustomPageStructElement* AElement) {
+  std::vector<TCustomPageStructElement*> stack{AElement};
+  while (!stack.empty()) {
+    auto* element = dynamic_cast<TPageStructElement*>(stack.back());
+    stack.pop_back();
+    if (element == nullptr) continue;
+    if (MakesTaggedSegment(element->GetStructureType()) && BuildTaggedSegment(element)) continue;
+    PushChildren(stack, element);
+  }
+}
+
+bool TTaggedPDFSegmentBuilder::InContentIdArray(int32_t Id) const {
+  for (int32_t k = FarrContentIdsIndex - 1; k >= 0; --k)
+    if (FarrContentIds[static_cast<size_t>(k)] == Id) return true;
+  return false;
+}
+
+void TTaggedPDFSegmentBuilder::AddContentIdToArray(int32_t Id) {
+  if (static_cast<int32_t>(FarrContentIds.size()) == FarrContentIdsIndex)
+    FarrContentIds.resize(FarrContentIds.size() + 50, -1);
+  FarrContentIds[static_cast<size_t>(FarrContentIdsIndex++)] = Id;
+}
+
+bool TTaggedPDFSegmentBuilder::BuildTaggedSegment(TPageStructElement* AElement) {
+  auto segment = std::make_unique<TPdfTaggedSegment>();
+  std::vector<TCustomPageStructElement*> stack{AElement};
+  while (!stack.empty()) {
+    auto* element = dynamic_cast<TPageStructElement*>(stack.back());
+    stack.pop_back();
+    if (element == nullptr) continue;
+    const int32_t id = element->FMarkedContentID;
+    if (id != -1 && !InContentIdArray(id)) {
+      TakeContentOfId(*segment, id);
+      AddContentIdToArray(id);
+    }
+    PushChildren(stack, element);
+  }
+  if (segment->GetCount() == 0) return false;
+  segment->FStructElement = AElement;
+  AddSegmentToList(std::move(segment));
+  return true;
+}
+
+void TTaggedPDFSegmentBuilder::TakeContentOfId(TPdfTaggedSegment& Segment, int32_t Id) {
+  std::vector<TCustomGraphic*> taken = ItemsWithContentId(*FBuilderGraphics, Id);
+  FBuilderGraphics->SortGraphicType(TGraphicType::gtRegion);
+  for (TCustomGraphic* item : FBuilderGraphics->FList) {
+    if (item->FGraphicType != TGraphicType::gtRegion) break;
+    if (std::find(taken.begin(), taken.end(), item) == taken.end() && IsGroupWithMarkedContentChilds(item, Id))
+      taken.push_back(item);
+  }
+  for (TCustomGraphic* item : taken) Segment.Add(item);
+  auto& list = FBuilderGraphics->FList;
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&](TCustomGraphic* g) { return std::find(taken.begin(), taken.end(), g) != taken.end(); }),
+             list.end());
+  FBuilderGraphics->ResetListProperties();
+}
+
+void TTaggedPDFSegmentBuilder::MarkAssignedGraphics(bool Value) {
+  TPdfGroupList& groups = *FGraphicPage->FGraphicObjects->FGroupList;
+  for (int32_t i = 0; i < FSegmentList->GetCount(); ++i) {
+    for (TCustomGraphic* item : FSegmentList->GetList(i)->FList) {
+      TCustomGraphic* group = item->FGraphicType == TGraphicType::gtRegion ? groups.GetItemByZOrder(item->GetZOrder())
+                                                                           : nullptr;
+      (group != nullptr ? group : item)->FRegionAssigned = Value;
+    }
+  }
+}
+
+void TTaggedPDFSegmentBuilder::AssignUntaggedGraphicsToSegments() {
+  if (FSegmentList->GetCount() == 0 ||
+      !CollectGraphics(TGraphicTypes{TGraphicType::gtText, TGraphicType::gtPath, TGraphicType::gtImage,
+                                     TGraphicType::gtRegion}))
+    return;
+  ExtractBackgroundSegments();
+  if (FProgress->GetAborted()) return;
+  FProgressCount = FBuilderGraphics->GetCount();
+  FProgressCounter = 0;
+  if (FBuilderGraphics->GetCount() == 0) return;
+  SplitTaggedSegmentZOrder();
+  BuildUntaggedSegmentsRec(0);
+}
+
+void TTaggedPDFSegmentBuilder::SplitTaggedSegmentZOrder() {
+  const int32_t count = FSegmentList->GetCount();
+  std::vector<TPdfCustomSegment*> segments(FSegmentList->FList.size());
+  for (int32_t i = 0; i < count; ++i) segments[static_cast<size_t>(i)] = FSegmentList->GetList(i);
+  for (TPdfCustomSegment* segment : segments) {
+    if (segment->FBase != TSegmentBase::sbTagged || segment->GetCount() == 0) continue;
+    const auto unclaimedBetween = [&] {
+      return FBuilderGraphics->IsItemZOrderBetween(segment->GetZOrder(), segment->GetMaxZOrder());
+    };
+    if (!unclaimedBetween()) continue;
+    int32_t k = 0;
+    while (k < segment->GetCount() - 1) {
+      if (segment->GetList(k + 1)->GetZOrder() - segment->GetList(k)->GetMaxZOrder() == 1 || !unclaimedBetween()) {
+        ++k;
+        continue;
+      }
+      auto part = std::make_unique<TPdfTaggedSegment>();
+      part->FStructElement = static_cast<TPdfTaggedSegment*>(segment)->FStructElement;
+      for (int32_t m = k; m >= 0; --m) part->Add(segment->GetList(m));
+      FProgressCounter -= part->GetCount();
+      AddSegmentToList(std::move(part));
+      segment->DeleteItemRange(0, k + 1);
+      k = 1;
+    }
+  }
+}
+
+void TTaggedPDFSegmentBuilder::BuildUntaggedSegmentsRec(int32_t AStartIndex) {
+  // One run per pass instead of one call per run: the runs can be as many as the items.
+  int32_t start = AStartIndex;
+  while (start < FBuilderGraphics->GetCount()) {
+    auto segment = std::make_unique<TPdfTaggedSegment>();
+    segment->Add(FBuilderGraphics->GetList(start));
+    int32_t next = FBuilderGraphics->GetCount();
+    for (int32_t i = start; i < FBuilderGraphics->GetCount() - 1; ++i) {
+      TCustomGraphic* a = FBuilderGraphics->GetList(i);
+      TCustomGraphic* b = FBuilderGraphics->GetList(i + 1);
+      const bool drawnApart = b->GetZOrder() - a->GetMaxZOrder() != 1 &&
+                              FSegmentList->IsItemZOrderBetween(a->GetMaxZOrder(), b->GetZOrder());
+      if (drawnApart || FSegmentList->IsItemRectBetween(a->GetDimRect(), b->GetDimRect())) {
+        next = i + 1;
+        break;
+      }
+      segment->Add(b);
+    }
+    AddSegmentToList(std::move(segment));
+    start = next;
+  }
+}
+
+}  // namespace vl

@@ -1,0 +1,33 @@
+#pragma once
+// The points where two shape lists meet, with their positions on both lists, and the reduction of
+// points at shape ends to one point per vertex at which the lists cross.
+#include <cstdint>
+
+#include "platform/PdfGraphic.h"
+
+namespace vl {
+
+// Modes of GetShapesIntersections: how points at shape ends are treated.
+constexpr uint8_t kShapeIntersectInterior = 0;  // not reported: proper crossings only
+constexpr uint8_t kShapeIntersectAll = 1;       // reported like any other point
+constexpr uint8_t kShapeIntersectClipping = 2;  // reduced to one point per crossing vertex
+
+// Both rectangles widened by Slack share a point on each axis.
+bool RectsOverlapWithSlack(const TPdfRect& A, const TPdfRect& B, double Slack);
+
+// PosOne lies on Shapes1, PosTwo on Shapes2.
+void GetShapesIntersections(const TPdfShapes& Shapes1, const TPdfShapes& Shapes2, uint8_t Mode,
+                            TPdfInterceptPoints& Points);
+// The points where two shapes meet, both Index fields 0; Box1 and Box2 are the shapes' boxes.
+// Identical shapes meet at the first one's start and end.
+bool ExistsShapeIntersectPoint(const TPdfShape& Shape1, const TPdfShape& Shape2, const TPdfRect& Box1,
+                               const TPdfRect& Box2, bool IncludeEnds, TPdfInterceptPoints& Points);
+bool PointAtShapeBounds(const TPdfPoint& Point, const TPdfShape& Shape1, const TPdfShape& Shape2);
+
+// Points are intersections at shape ends of Shapes1 with Shapes2; what is left of them is sorted along
+// Shapes1 and holds one point per vertex at which the two lists cross.
+void CheckBoundIntercepts(const TPdfShapes& Shapes1, const TPdfShapes& Shapes2, TPdfInterceptPoints& Points);
+// The direction of a shape at parameter T: a line itself, a curve's chord from T - 0.1 to T + 0.1.
+void GetLineFromShape(const TPdfShape& Shape, TPdfLine& Line, double T);
+
+}  // namespace vl

@@ -1,0 +1,197 @@
+#include "analysis/Graphic.Segment.Classifier.h"
+
+#include <gtest/gtest.h>
+
+#include "AnalysisTestSupport.h"
+
+namespace vl {
+namespace {
+
+using test::TAnalysisPage;
+
+// Scores the page's segments with the rules of the output types given.
+void Classify(TAnalysisPage& page, TOutputTypes wanted) {
+  page.Page.FOutputTypes = wanted;
+  page.Segments.SetGraphicPage(&page.Page);
+  auto classifier = CreateClassifier(false);
+  classifier->Initialize(&page.Page, &page.Segments);
+  classifier->Execute();
+}
+
+// Indicators
+
+TEST(SegmentIndicators, LeftAlignmentBeatsAnEqualNumberOfCentredTexts) {
+  TAnalysisPage page;
+  TPdfText* first = page.Text(u"first line", 100, 100, 0, 12, 100);
+  TPdfText* left1 = page.Text(u"left two", 100, 120, 1, 12, 60);
+  TPdfText* left2 = page.Text(u"left three", 100, 140, 2, 12, 80);
+  TPdfText* centre1 = page.Text(u"centred", 110, 160, 3, 12, 80);
+  TPdfText* centre2 = page.Text(u"centred too", 130, 180, 4, 12, 40);
+  TPdfUntaggedSegment* segment = page.Segment(TPagePosition::ppMain, first, left1, left2, centre1, centre2);
+  page.Segments.SetGraphicPage(&page.Page);
+  page.Segments.SetClassifyIndicators();
+  EXPECT_EQ(first->FHorzAlign, TGraphicHorzAlign::ghaLeft);
+  EXPECT_EQ(left2->FHorzAlign, TGraphicHorzAlign::ghaLeft);
+  EXPECT_EQ(centre2->FHorzAlign, TGraphicHorzAlign::ghaCenter);
+  ASSERT_FALSE(segment->FHorzAlignArray.empty());
+  EXPECT_EQ(segment->FHorzAlignArray[0].GetHorzAlign(), TGraphicHorzAlign::ghaLeft);
+  EXPECT_EQ(segment->FHorzAlignArray[0].AlignCount, 3);
+  EXPECT_TRUE(segment->FVertAlignArray.empty());  // texts are never aligned vertically
+  EXPECT_EQ(segment->GetAbsolut(TGraphicType::gtText, 0), 5);
+  EXPECT_EQ(segment->GetAbsolut(TGraphicType::gtText, 1), 5);
+}
+
+TEST(SegmentIndicators, FramesAndBorderLines) {
+  {
+    TAnalysisPage page;
+    TPdfPath* fill = page.Rect({0, 0, 200, 100}, 0, TPathType::ptFill, 0xCCCCCC);
+    TPdfUntaggedSegment* segment = page.Segment(TPagePosition::ppMain, fill, page.Text(u"inside", 20, 50, 1));
+    page.Segments.SetGraphicPage(&page.Page);
+    page.Segments.SetClassifyIndicators();
+    EXPECT_EQ(segment->FBorders, TPdfSegmentBorders{TPdfSegmentBorder::sbFillFrame});
+  }
+  {
+    TAnalysisPage page;
+    TPdfUntaggedSegment* segment =
+        page.Segment(TPagePosition::ppMain, page.Line(0, 0, 200, 0, 0, 0), page.Line(0, 0, 0, 100, 1, 0),
+                     page.Line(0, 100, 200, 100, 2, 0), page.Text(u"inside", 20, 50, 3));
+    page.Segments.SetGraphicPage(&page.Page);
+    page.Segments.SetClassifyIndicators();
+    EXPECT_EQ(segment->FBorders, (TPdfSegmentBorders{TPdfSegmentBorder::sbTop, TPdfSegmentBorder::sbLeft,
+                                                     TPdfSegmentBorder::sbBottom, TPdfSegmentBorder::sbStrokeFrame}));
+  }
+  {
+    // Two parallel sides stay two sides.
+    TAnalysisPage page;
+    TPdfUntaggedSegment* segment =
+        page.Segment(TPagePosition::ppMain, page.Line(0, 0, 200, 0, 0, 0), page.Line(0, 0, 0, 100, 1, 0),
+                     page.Line(200, 0, 200, 100, 2, 0), page.Text(u"inside", 20, 50, 3));
+    page.Segments.SetGraphicPage(&page.Page);
+    page.Segments.SetClassifyIndicators();
+    EXPECT_TRUE(segment->FBorders.Contains(TPdfSegmentBorder::sbRight));
+    EXPECT_TRUE(segment->FBorders.Contains(TPdfSegmentBorder::sbStrokeFrame));
+  }
+}
+
+// Rules
+
+TEST(SegmentRules, OneListLineWithItsBulletAtTheLeftEdge) {
+  TAnalysisPage page;
+  TPdfText* bullet = page.Text(u"- first item of the list", 50, 100, 0);
+  bullet->FBulletType = TBulletType::btUnnumbered;
+  TPdfUntaggedSegment* segment = page.Segment(TPagePosition::ppMain, bullet);
+  Classify(page, TOutputTypes{TOutputType::otList, TOutputType::otGroup});
+  EXPECT_EQ(segment->GetProbability(TOutputType::otList), 5 + 20 + 3);
+}
+
+TEST(SegmentRules, AFewListLinesAmongManyAreNoList) {
+  TAnalysisPage page(595, 6200);
+  TPdfUntaggedSegment* segment = page.Segment(TPagePosition::ppMain, page.Text(u"start", 50, 12, 0));
+  for (int32_t line = 1; line < 500; ++line) {
+    TPdfText* text = page.Text(u"a line of the body", 50, 12.0 + 12 * line, line);
+    if (line <= 21) text->FBulletType = TBulletType::btUnnumbered;
+    segment->Add(text);
+  }
+  Classify(page, TOutputTypes{TOutputType::otList, TOutputType::otGroup});
+  EXPECT_EQ(segment->FProbabilities[static_cast<size_t>(TOutputType::otList)], -10);
+  EXPECT_EQ(segment->GetProbability(TOutputType::otText), 5);  // the text score was not positive
+}
+
+int32_t TocScore(int32_t pageNumber, int32_t pageCount) {
+  TAnalysisPage page;
+  page.Page.FDocPageNmb = pageNumber;
+  page.Page.FDocPageCount = pageCount;
+  TPdfUntaggedSegment* segment = page.Segment(TPagePosition::ppMain);
+  const char16_t* titles[] = {u"Introduction.....", u"Background.......", u"Conclusion......."};
+  for (int32_t line = 0; line < 3; ++line) {
+    segment->Add(page.Text(titles[line], 50, 100.0 + 20 * line, 2 * line, 12, 400));
+    segment->Add(page.Text(u"12", 460, 100.0 + 20 * line, 2 * line + 1, 12, 12));
+  }
+  Classify(page, TOutputTypes{TOutputType::otTOC, TOutputType::otGroup});
+  return segment->GetProbability(TOutputType::otTOC);
+}
+
+TEST(SegmentRules, TableOfContentsEarlyInALongDocument) {
+  const int32_t lines = 3 * 3, fewLines = 5, main = 3;
+  EXPECT_EQ(TocScore(2, 9), lines + 3 + 5 + fewLines + main);
+  EXPECT_EQ(TocScore(4, 9), lines + 3 + fewLines + main);
+  EXPECT_EQ(TocScore(2, 5), lines + fewLines + main);
+}
+
+int32_t HeaderScoreOf(const std::u16string& text) {
+  TAnalysisPage page;
+  TPdfUntaggedSegment* segment = page.Segment(TPagePosition::ppHeader, page.Text(text, 50, 30, 0));
+  Classify(page, TOutputTypes{TOutputType::otHeader, TOutputType::otGroup});
+  EXPECT_EQ(segment->GetProbability(TOutputType::otFooter), 0);  // the footer starts 25 lower
+  return segment->GetProbability(TOutputType::otHeader);
+}
+
+TEST(SegmentRules, PageLabelsDatesAndTimesInTheHeader) {
+  const int32_t plain = HeaderScoreOf(u"Hallo Welt");
+  EXPECT_EQ(HeaderScoreOf(u"Seite 5") - plain, 5);
+  const int32_t word = HeaderScoreOf(u"abcdefgh");
+  EXPECT_EQ(HeaderScoreOf(u"12:30") - word, 2);
+  EXPECT_EQ(HeaderScoreOf(u"12.05.2020") - word, 3);
+  EXPECT_EQ(HeaderScoreOf(u"12.2020") - word, 0);
+  EXPECT_EQ(HeaderScoreOf(u"12.05.20201") - word, 0);
+}
+
+TEST(SegmentRules, RuleLineUnderAHeaderAndFullWidthLogos) {
+  const auto headerScore = [](bool withRule) {
+    TAnalysisPage page;
+    TPdfUntaggedSegment* segment = page.Segment(TPagePosition::ppHeader, page.Text(u"Annual report", 50, 30, 0));
+    if (withRule) segment->Add(page.Line(50, 40, 545, 40, 1, 0));
+    Classify(page, TOutputTypes{TOutputType::otHeader, TOutputType::otFooter, TOutputType::otGroup});
+    return segment->GetProbability(TOutputType::otHeader);
+  };
+  EXPECT_EQ(headerScore(true) - headerScore(false), 5);
+
+  const auto logoScore = [](double width) {
+    TAnalysisPage page;
+    TPdfUntaggedSegment* segment = page.Segment(TPagePosition::ppHeader, page.Image({20, 10, 20 + width, 60}, 0));
+    // Without the header rule, whose penalty for low scores would hide the logo's points.
+    Classify(page, TOutputTypes{TOutputType::otFooter, TOutputType::otGroup});
+    return segment->FProbabilities[static_cast<size_t>(TOutputType::otHeader)];
+  };
+  EXPECT_EQ(logoScore(500) - logoScore(100), -10);
+}
+
+// Classification
+
+TEST(SegmentClassification, ARotatedTextEndsTheTextWalk) {
+  TAnalysisPage page;
+  TPdfText* bullet = page.Text(u"- item", 50, 100, 0);
+  bullet->FBulletType = TBulletType::btUnnumbered;
+  TPdfText* rotated = page.Text(u"turned", 300, 300, 1);
+  rotated->FFontInfo.FAngle = 90;
+  TPdfText* upsideDown = page.Text(u"upside down", 300, 400, 2);
+  upsideDown->FFontInfo.FAngle = 180;
+  TPdfUntaggedSegment* segment = page.Segment(TPagePosition::ppMain, bullet, rotated, upsideDown);
+  Classify(page, TOutputTypes{TOutputType::otList, TOutputType::otGroup});
+  // One list line; the text after the first rotated one counts as rotated.
+  EXPECT_EQ(segment->GetProbability(TOutputType::otList), 5 + 20 + 3 - 1);
+}
+
+TEST(SegmentClassification, TaggedSegmentsTakeTheirStructureType) {
+  TAnalysisPage page;
+  TPageStructElement paragraph(nullptr);
+  paragraph.FStructureType = TStructElementType::setParagraph;
+  TPageStructElement list(nullptr);
+  list.FStructureType = TStructElementType::setList;
+  auto* a = new TPdfTaggedSegment();
+  a->FStructElement = &paragraph;
+  auto* b = new TPdfTaggedSegment();
+  b->FStructElement = &list;
+  page.Segments.Add(a);
+  page.Segments.Add(b);
+  page.Page.FOutputTypes = TOutputTypes{TOutputType::otList, TOutputType::otGroup};
+  auto classifier = CreateClassifier(true);
+  classifier->Initialize(&page.Page, &page.Segments);
+  classifier->Execute();
+  EXPECT_EQ(a->GetOutputType(), TOutputType::otNone);
+  EXPECT_TRUE(a->IsExplicitOutput());
+  EXPECT_EQ(b->GetOutputType(), TOutputType::otList);
+}
+
+}  // namespace
+}  // namespace vl
