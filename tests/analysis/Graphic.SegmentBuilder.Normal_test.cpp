@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "AnalysisTestSupport.h"
@@ -202,6 +203,7 @@ TEST(SegmentSections, FramesOfOneRectangleOrFourLines) {
 }
 
 TEST(SegmentSections, WhitePanelHoldingTwoParagraphs) {
+  // The background colour and the item count of each white panel segment.
   const auto panels = [](const TPdfRect& panel) {
     TAnalysisPage page;
     page.Text(u"Text above the panel", 50, 95, 0, 12, 200);
@@ -209,12 +211,12 @@ TEST(SegmentSections, WhitePanelHoldingTwoParagraphs) {
     page.Text(u"first paragraph", 60, 120, 2, 12, 30);
     page.Text(u"second paragraph", 60, 150, 3, 12, 30);
     BuildSegments(page);
-    return SegmentsOf(page, TSegmentExtractionType::setWhitePath);
+    std::vector<std::pair<TColor, int32_t>> found;
+    for (TPdfCustomSegment* segment : SegmentsOf(page, TSegmentExtractionType::setWhitePath))
+      found.emplace_back(segment->FBackgroundColor, segment->GetCount());
+    return found;
   };
-  const auto found = panels({50, 100, 300, 300});
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0]->FBackgroundColor, 0xFFFFFFu);
-  EXPECT_EQ(found[0]->GetCount(), 3);
+  EXPECT_EQ(panels({50, 100, 300, 300}), (std::vector<std::pair<TColor, int32_t>>{{0xFFFFFF, 3}}));
   EXPECT_TRUE(panels({50, 100, 99, 300}).empty());  // 49 x 200
 }
 

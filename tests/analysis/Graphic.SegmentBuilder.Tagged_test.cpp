@@ -21,7 +21,7 @@ class TaggedPage : public ::testing::Test {
     TPdfText* text = Page.Text(u"word", 50 + 40.0 * (z % 10), 100 + 20.0 * (z / 10), z);
     if (id >= 0) {
       Contents.push_back(std::make_unique<TMarkedContent>(nullptr, TMarkedContentType::mcSequence));
-      Contents.back()->Properties = u"/MCID " + BytesToWide(std::to_string(id));
+      Contents.back()->Properties = u"/MCID " + BytesToWide(std::to_string(id)) + u"\n";
       text->FMarkedContent = Contents.back().get();
     }
     return text;
@@ -77,16 +77,11 @@ TEST_F(TaggedPage, ADocumentElementPassesItsParagraphsOn) {
 }
 
 TEST_F(TaggedPage, UnclaimedTextsDrawnInsideAParagraphSplitIt) {
-  Text(1, 0);
-  Text(1, 1);
-  Text(-1, 2);
-  Text(-1, 3);
-  Text(1, 4);
-  Text(1, 5);
+  for (int32_t z : {0, 1, 5, 6}) Text(1, z);
+  for (int32_t z : {2, 3, 4}) Text(-1, z);
   Element(Root(), TStructElementType::setParagraph, 1);
   Build();
-  EXPECT_EQ(SegmentSizes(), (std::vector<int32_t>{2, 2, 2}));
-  Page.Segments.SortZOrder();
+  ASSERT_EQ(SegmentSizes(), (std::vector<int32_t>{2, 3, 2}));
   EXPECT_EQ(static_cast<TPdfTaggedSegment*>(Page.Segments.GetList(1))->FStructElement, nullptr);
 }
 
