@@ -16,8 +16,16 @@ bool IsSegmentContentType(TGraphicType AType) {
 
 // ---- TPdfCustomSegment --------------------------------------------------------------------------
 
+TPdfCustomSegment::~TPdfCustomSegment() {
+  if (FFreeObjects || FSharesItems) return;
+  for (TCustomGraphic* item : FList)
+    if (item->FGraphicType == TGraphicType::gtRegion) delete item;
+  FList.clear();
+}
+
 void TPdfCustomSegment::Assign(TPdfCustomSegment& Source) {
   TCustomGraphicList::Assign(Source);
+  FSharesItems = true;
   FBase = Source.FBase;
   FExtractionType = Source.FExtractionType;
   FPageDim = Source.FPageDim;
@@ -89,6 +97,7 @@ void TPdfCustomSegment::CloneItemsInto(TPdfCustomSegment& Copy) {
   for (TCustomGraphic* item : FList)
     if (IsSegmentContentType(item->FGraphicType)) Copy.Add(item->Clone().release());
   Copy.FFreeObjects = true;
+  Copy.FSharesItems = false;
 }
 
 // ---- TPdfUntaggedSegment ------------------------------------------------------------------------

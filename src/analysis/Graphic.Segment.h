@@ -49,9 +49,14 @@ struct TGraphicInfoItem {
 // Indexed by gtText, gtPath, gtImage (entry = graphic type - 1).
 using TGraphicInfoArray = std::array<TGraphicInfoItem, 3>;
 
+// A segment owns the group placeholders (region items, clones made by a builder) it holds and frees
+// them with itself, unless it shares its items through Assign; whoever moves a placeholder out of a
+// segment removes it from the segment's list. Its other items belong to the page's lists, or to
+// the segment when FFreeObjects is set.
 class TPdfCustomSegment : public TCustomGraphicList {
  public:
   TPdfCustomSegment() = default;
+  ~TPdfCustomSegment() override;
 
   using TCustomGraphicList::Assign;
   // Shares the source's items without owning them; the otNone score is not copied.
@@ -81,6 +86,9 @@ class TPdfCustomSegment : public TCustomGraphicList {
   virtual std::unique_ptr<TPdfCustomSegment> DoCloneSegment() = 0;
   // Gives Copy, assigned from this segment, clones of the texts, paths and images, which it owns.
   void CloneItemsInto(TPdfCustomSegment& Copy);
+
+ private:
+  bool FSharesItems = false;  // an Assign copy: the placeholders belong to the source
 };
 
 class TPdfUntaggedSegment : public TPdfCustomSegment {

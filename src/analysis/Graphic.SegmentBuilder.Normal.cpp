@@ -1,11 +1,317 @@
 #include "analysis/Graphic.SegmentBuilder.Normal.h"
 
+#include <cmath>
+
+#include "analysis/Graphic.Page.h"
+#include "graphic/Graphic.Path.h"
+
 namespace vl {
 
-TNormalSegmentBuilder::TNormalSegmentBuilder() { FBuilderType = TBuilderType::btUntagged; }
+namespace {
 
-void TNormalSegmentBuilder::DoInitialize() {}
-void TNormalSegmentBuilder::DoExecute() {}
-void TNormalSegmentBuilder::DoMerge() {}
+constexpr int32_t NormalMaxSmallItems = 1000;
+
+double NormalAngle(double AAngle) {
+  if (!std::isfinite(AAngle)) return AAngle;
+  AAngle = std::fmod(AAngle, 360.0);
+  return AAngle < 0 ? AAngle + 360.0 : AAngle;
+}
+
+// The percentage of Index out of Count, as the builders report it.
+int32_t NormalPercent(int32_t Index, int32_t Count) {
+  if (Count == 0) return 0;
+  const float q = static_cast<float>(Index) / static_cast<float>(Count);
+  return q < 0 ? 0 : q >= 1 ? 100 : static_cast<int32_t>(std::nearbyint(q * 100));
+}
+
+// Ascending MinPos; positions within 0.001 by z-order, ascending or descending.
+void NormalSortRecords(TXYArray& AArray, bool ZOrderAscending) {
+  if (AArray.size() < 2) return;
+  std::vector<TXYRecord*> records;
+  records.reserve(AArray.size());
+  for (TXYRecord& record : AArray) records.push_back(&record);
+  QuickSortItems(records, 0, static_cast<int32_t>(records.size()) - 1, [ZOrderAscending](TXYRecord* a, TXYRecord* b) {
+    if (std::fabs(a->MinPos - b->MinPos) >= 0.001) return a->MinPos < b->MinPos ? -1 : 1;
+    return ZOrderAscending ? CompareInt(a->ZOrder, b->ZOrder) : CompareInt(b->ZOrder, a->ZOrder);
+  });
+  TXYArray sorted;
+  sorted.reserve(AArray.size());
+  for (TXYRecord* record : records) sorted.push_back(*record);
+  AArray = std::move(sorted);
+}
+
+}  // namespace
+
+bool IsValidRange(const XYRange& ARange, const TXYArray& AArray) {
+  return ARange.First < ARange.Last && ARange.First >= 0 &&
+         static_cast<int64_t>(ARange.Last) <= static_cast<int64_t>(AArray.size()) - 1;
+}
+
+TNormalSegmentBuilder::TNormalSegmentBuilder() {
+  FBuilderType = TBuilderType::btUntagged;
+  FBuilderMode = TBuilderMode::bmNormal;
+}
+
+void TNormalSegmentBuilder::DoInitialize() {
+  FBuilderMode = TBuilderMode::bmNormal;
+  FToleranceExt *= FGraphicPage->FScaleY;
+  FToleranceSmall *= FGraphicPage->FScaleY;
+}
+
+void TNormalSegmentBuilder::DoExecute() {
+  if (IsZeroRect(FPageRect)) FPageRect = {0, 0, 595, 842};
+  FBuilderMode = TBuilderMode::bmGrouped;
+  ExtractGroupedSegments();
+  if (FProgress->GetAborted()) return;
+  FProgress->RaiseStatusDetailEvent(u"Strukturanalyse: Bildung von Segmenten...");
+  if (FGraphicPage->FOutputFormat == TPdfOutputFormat::ofPdf) {
+    FBuilderMode = TBuilderMode::bmOCGDisabled;
+    if (!BuildPageSegment()) return;
+  }
+  FBuilderMode = TBuilderMode::bmNormal;
+  // Until the page is cut along white space, every page is made one segment.
+  if (PageToSegment()) FGraphicPage->FStructureAnalyze = TStructureAnalyze::saNone;
+  BuildPageSegment();
+  FProgress->RaiseStatusDetailEvent(u"");
+}
+
+void TNormalSegmentBuilder::DoMerge() {
+  FSegmentList->SetPagePositions();
+  FSegmentList->MergeUntaggedAfterBuild(false);
+}
+
+bool TNormalSegmentBuilder::PageToSegment() {
+  if (FGraphicPage->FStructureAnalyze == TStructureAnalyze::saNone) return true;
+  CollectGraphics({TGraphicType::gtImage});
+  if (FBuilderGraphics->GetCount() > NormalMaxSmallItems) return true;
+  CollectGraphics({TGraphicType::gtPath});
+  if (FBuilderGraphics->GetCount() <= NormalMaxSmallItems) return false;
+  int32_t small = 0;
+  for (TCustomGraphic* item : FBuilderGraphics->FList) {
+    auto* path = static_cast<TPdfPath*>(item);
+    const TVisualForm form = path->GetVisualForm();
+    if (path->GetDiameter() <= 2 ||
+        (form != TVisualForm::vfHorzLine && form != TVisualForm::vfVertLine && form != TVisualForm::vfRect))
+      if (++small > NormalMaxSmallItems) return true;
+  }
+  return false;
+}
+
+bool TNormalSegmentBuilder::BuildPageSegment() {
+  const bool ok = FProgress->RaiseProgressDetailEvent(0);
+  if (!ok) return false;
+  const bool normal = FBuilderMode == TBuilderMode::bmNormal;
+  TGraphicTypes types{TGraphicType::gtText, TGraphicType::gtPath, TGraphicType::gtImage};
+  if (normal) types.Include(TGraphicType::gtRegion);
+  if (!CollectGraphics(types)) return ok;
+  FProgressCount = FBuilderGraphics->GetCount();
+  FProgressCounter = 0;
+  auto segment = std::make_unique<TPdfUntaggedSegment>();
+  for (TCustomGraphic* item : FBuilderGraphics->FList) segment->Add(item);
+  // The group clones now belong to the segment.
+  FBuilderGraphics->Clear();
+  segment->SetExplicitOutputType(TOutputType::otNone);
+  AddSegmentToList(std::move(segment));
+  return FProgress->RaiseProgressDetailEvent(0);
+}
+
+TPdfRect TNormalSegmentBuilder::GetGraphicRect(TCustomGraphic* Graphic) {
+  if (!Graphic) return {};
+  TPdfRect r = Graphic->GetDimRect();
+  if (auto* text = dynamic_cast<TPdfText*>(Graphic)) {
+    if (NormalAngle(FGraphicPage->FRotation + text->FFontInfo.FAngle) == 0) r.Bottom = text->FBaseLine.Y;
+  } else if (auto* path = dynamic_cast<TPdfPath*>(Graphic)) {
+    const TGeometricForm form = path->GetGeometricForm();
+    if (path->FPathType == TPathType::ptFill || form == TGeometricForm::gfPointLine) return r;
+    const double h = path->FOutline.LineWidth / 2;
+    const bool shrinkY = r.Top > 0.01 && r.Bottom < FPageRect.Bottom - 0.01;
+    const bool shrinkX = r.Left > 0.01 && r.Right < FPageRect.Right - 0.01;
+    if (form != TGeometricForm::gfVertLine && shrinkY) {
+      r.Top += h;
+      r.Bottom -= h;
+    }
+    if (form != TGeometricForm::gfHorzLine && shrinkX) {
+      r.Left += h;
+      r.Right -= h;
+    }
+  } else {
+    return r;
+  }
+  // Text drawn upside down has its baseline above its top: the rectangle is put in order.
+  return {std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right), std::max(r.Top, r.Bottom)};
+}
+
+// ---- edge arrays ----------------------------------------------------------------------------------
+
+void TNormalSegmentBuilder::SortMinArray(TXYArray& AArray) { NormalSortRecords(AArray, true); }
+
+void TNormalSegmentBuilder::SortMaxArray(TXYArray& AArray) { NormalSortRecords(AArray, false); }
+
+bool TNormalSegmentBuilder::ObjectsToArrays() {
+  FBuilderGraphics->SortZOrder();
+  int32_t n = FBuilderGraphics->GetCount();
+  TXYArray minX(static_cast<size_t>(n)), maxX(static_cast<size_t>(n)), minY(static_cast<size_t>(n)),
+      maxY(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n;) {
+    if (i % 10 == 0 && !FProgress->RaiseProgressDetailEvent(NormalPercent(i, n))) return false;
+    TCustomGraphic* item = FBuilderGraphics->GetList(i);
+    const TPdfRect r = GetGraphicRect(item);
+    if (r.Left - r.Right > 0.01 || r.Top - r.Bottom > 0.01) {
+      DropBuilderGraphic(i);
+      --n;
+      continue;
+    }
+    const int32_t z = item->GetZOrder();
+    const TGraphicType type = item->FGraphicType;
+    const auto k = static_cast<size_t>(i);
+    minX[k] = {z, type, r.Left, r.Right, true, true};
+    maxX[k] = {z, type, r.Right, -1.0, false, true};
+    minY[k] = {z, type, r.Top, r.Bottom, true, true};
+    maxY[k] = {z, type, r.Bottom, -1.0, false, true};
+    ++i;
+  }
+  for (TXYArray* a : {&minX, &maxX, &minY, &maxY}) a->resize(static_cast<size_t>(n));
+  InsertMaxToMinArray(minX, maxX, FObjXArray);
+  InsertMaxToMinArray(minY, maxY, FObjYArray);
+  return n > 0;
+}
+
+void TNormalSegmentBuilder::InsertMaxToMinArray(TXYArray& AMinArray, TXYArray& AMaxArray, TXYArray& AResult) {
+  SortMinArray(AMinArray);
+  SortMaxArray(AMaxArray);
+  const int32_t maxZ = FBuilderGraphics->GetCount() > 0 ? FBuilderGraphics->GetMaxZOrder() : -1;
+  std::vector<bool> opened(static_cast<size_t>(std::max(maxZ, 0)) + 1, false);
+  const auto isOpen = [&opened](int32_t z) { return z >= 0 && static_cast<size_t>(z) < opened.size() && opened[z]; };
+  const auto open = [&opened](int32_t z) {
+    if (z >= 0 && static_cast<size_t>(z) < opened.size()) opened[static_cast<size_t>(z)] = true;
+  };
+  AResult.clear();
+  AResult.reserve(AMinArray.size() + AMaxArray.size());
+  size_t j = 0, i = 0;
+  while (j < AMinArray.size() && i < AMaxArray.size()) {
+    const TXYRecord m = AMinArray[j], M = AMaxArray[i];
+    if (M.MinPos - m.MinPos < 0.01 && isOpen(M.ZOrder)) {
+      AResult.push_back(M);
+      ++i;
+      while (i < AMaxArray.size() && AMaxArray[i].MinPos - M.MinPos <= 0.01 && AMaxArray[i].MinPos <= m.MinPos &&
+             isOpen(AMaxArray[i].ZOrder))
+        AResult.push_back(AMaxArray[i++]);
+      continue;
+    }
+    AResult.push_back(m);
+    open(m.ZOrder);
+    ++j;
+    while (j < AMinArray.size() && AMinArray[j].MinPos - m.MinPos <= 0.01) {
+      open(AMinArray[j].ZOrder);
+      AResult.push_back(AMinArray[j++]);
+    }
+    if (j == AMinArray.size()) {
+      while (i < AMaxArray.size()) AResult.push_back(AMaxArray[i++]);
+      break;
+    }
+  }
+  for (size_t k = 0; k < AResult.size(); ++k) {
+    if (!AResult[k].IsMin) continue;
+    for (size_t back = k; back-- > 0;)
+      if (AResult[back].ZOrder == AResult[k].ZOrder) {
+        std::swap(AResult[back], AResult[k]);
+        break;
+      }
+  }
+}
+
+void TNormalSegmentBuilder::FillIndexArrays() {
+  const int32_t last = FBuilderGraphics->GetCount() > 0
+                           ? FBuilderGraphics->GetList(FBuilderGraphics->GetCount() - 1)->GetZOrder()
+                           : -1;
+  const size_t n = static_cast<size_t>(std::max(last, -1) + 1);
+  for (TIntegerDynArray* a : {&FarrMinX, &FarrMaxX, &FarrMinY, &FarrMaxY}) a->assign(n, -1);
+  const auto fill = [n](const TXYArray& records, TIntegerDynArray& mins, TIntegerDynArray& maxs) {
+    for (size_t k = 0; k < records.size(); ++k) {
+      const int32_t z = records[k].ZOrder;
+      if (z < 0 || static_cast<size_t>(z) >= n) continue;
+      (records[k].IsMin ? mins : maxs)[static_cast<size_t>(z)] = static_cast<int32_t>(k);
+    }
+  };
+  fill(FObjXArray, FarrMinX, FarrMaxX);
+  fill(FObjYArray, FarrMinY, FarrMaxY);
+}
+
+bool TNormalSegmentBuilder::FillObjectArrays() {
+  if (FBuilderGraphics->GetCount() == 0 || !FProgress->RaiseProgressDetailEvent(0)) return false;
+  FProgress->RaiseStatusDetailEvent(u"Strukturanalyse: Objekte werden eingelesen...");
+  FBuilderGraphics->SortZOrder();
+  if (!ObjectsToArrays()) return false;
+  FBuilderGraphics->SortZOrder();
+  FillIndexArrays();
+  return FProgress->RaiseProgressDetailEvent(0);
+}
+
+// ---- lookups --------------------------------------------------------------------------------------
+
+double TNormalSegmentBuilder::GetArrayOffset(const TXYArray& AArray) {
+  if (AArray.empty()) return 0;
+  const double v = AArray.front().MinPos;
+  return v > 0 ? 0 : -v;
+}
+
+TPdfPoint TNormalSegmentBuilder::CalculateOffset() const {
+  return {GetArrayOffset(FObjXArray), GetArrayOffset(FObjYArray)};
+}
+
+TCustomGraphic* TNormalSegmentBuilder::GetRecordGraphic(int32_t ZOrder) {
+  return FBuilderGraphics->GetItemByZOrder(ZOrder);
+}
+
+int32_t TNormalSegmentBuilder::GetArrayIndex(const TIntegerDynArray& AIndexArray, int32_t ZOrder) {
+  return ZOrder >= 0 && static_cast<size_t>(ZOrder) < AIndexArray.size() ? AIndexArray[static_cast<size_t>(ZOrder)]
+                                                                          : -1;
+}
+
+int32_t TNormalSegmentBuilder::GetFirstUnassigned(const XYRange& ARange, const TXYArray& AArray) {
+  for (int32_t k = std::max(ARange.First, 0); k <= ARange.Last && static_cast<size_t>(k) < AArray.size(); ++k)
+    if (AArray[static_cast<size_t>(k)].IsMin && AArray[static_cast<size_t>(k)].Unassigned) return k;
+  return -1;
+}
+
+int32_t TNormalSegmentBuilder::GetLastUnassigned(const XYRange& ARange, const TXYArray& AArray) {
+  const int32_t last = std::min<int64_t>(ARange.Last, static_cast<int64_t>(AArray.size()) - 1);
+  for (int32_t k = last; k >= ARange.First && k >= 0; --k)
+    if (!AArray[static_cast<size_t>(k)].IsMin && AArray[static_cast<size_t>(k)].Unassigned) return k;
+  return -1;
+}
+
+TPdfRect TNormalSegmentBuilder::GetRectDimension(const XYRect& R) {
+  if (!IsValidRange(R.X, FObjXArray) || !IsValidRange(R.Y, FObjYArray)) return {};
+  const int32_t a = GetFirstUnassigned(R.X, FObjXArray), b = GetLastUnassigned(R.X, FObjXArray);
+  const int32_t c = GetFirstUnassigned(R.Y, FObjYArray), d = GetLastUnassigned(R.Y, FObjYArray);
+  if (a < 0 || b < 0 || c < 0 || d < 0) return {};
+  return {FObjXArray[static_cast<size_t>(a)].MinPos + FOffset.X, FObjYArray[static_cast<size_t>(c)].MinPos + FOffset.Y,
+          FObjXArray[static_cast<size_t>(b)].MinPos + FOffset.X, FObjYArray[static_cast<size_t>(d)].MinPos + FOffset.Y};
+}
+
+bool TNormalSegmentBuilder::GraphicInRect(int32_t ZOrder, const TPdfRect& R) {
+  int32_t k = GetArrayIndex(FarrMinX, ZOrder);
+  if (k < 0 || static_cast<size_t>(k) >= FObjXArray.size()) return false;
+  const TXYRecord& x = FObjXArray[static_cast<size_t>(k)];
+  if (!(x.MinPos + FOffset.X - R.Left > -0.01 && x.MaxPos + FOffset.X - R.Right < 0.01)) return false;
+  k = GetArrayIndex(FarrMinY, ZOrder);
+  if (k < 0 || static_cast<size_t>(k) >= FObjYArray.size()) return true;
+  const TXYRecord& y = FObjYArray[static_cast<size_t>(k)];
+  return y.MinPos + FOffset.Y - R.Top > -0.01 && y.MaxPos + FOffset.Y - R.Bottom < 0.01;
+}
+
+void TNormalSegmentBuilder::SetGraphicAssigned(int32_t YIndex) {
+  if (YIndex < 0 || static_cast<size_t>(YIndex) >= FObjYArray.size()) return;
+  TXYRecord& record = FObjYArray[static_cast<size_t>(YIndex)];
+  record.Unassigned = false;
+  const int32_t z = record.ZOrder;
+  const auto assign = [](TXYArray& records, int32_t index) {
+    if (index >= 0 && static_cast<size_t>(index) < records.size()) records[static_cast<size_t>(index)].Unassigned = false;
+  };
+  assign(FObjYArray, GetArrayIndex(FarrMaxY, z));
+  assign(FObjXArray, GetArrayIndex(FarrMinX, z));
+  assign(FObjXArray, GetArrayIndex(FarrMaxX, z));
+}
 
 }  // namespace vl

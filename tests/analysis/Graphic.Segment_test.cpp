@@ -77,8 +77,7 @@ TEST(Segment, StatisticsAnswerMinusOneOutsideTheirRange) {
 TEST(Segment, CloneDropsRegionsAndOwnsItsOwnCopies) {
   TItems items;
   TTestItem* path = items.Add({0, 0, 10, 10}, 0);
-  TTransparencyGroupRegion region;
-  auto segment = SegmentOf({path, &region});
+  auto segment = SegmentOf({path, new TTransparencyGroupRegion()});  // the segment owns its placeholders
   segment->FHorzAlignArray.push_back({5, TGraphicType::gtText, 2, 1});
   segment->AddProbability(TOutputType::otText, 30);
   std::unique_ptr<TCustomGraphic> clone = segment->Clone();

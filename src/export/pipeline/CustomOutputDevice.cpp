@@ -90,6 +90,7 @@ void TCustomOutputDevice::InitPreprocessing(TStructureAnalyze StructAnalyze, TOu
   }
   FPage->GetGraphicObjects()->FListProcesses = flags;
   FPage->SetOutputTypes(types);
+  FStructureAnalyze = StructAnalyze;
   FPage->SetStructureAnalyze(StructAnalyze);
 }
 
@@ -138,6 +139,7 @@ void TCustomOutputDevice::BeginPage(TPSGraphicState& AGraphicState, const TBound
     attributes->GetMediaBox(pageBox);
   else
     attributes->GetCropBox(pageBox);
+  FPage->SetStructureAnalyze(FStructureAnalyze);
   FPage->InitPage(pageBox, {FPageClipRect.Left, FPageClipRect.Top, FPageClipRect.Right, FPageClipRect.Bottom},
                   RenderToMediaBox, Rotate, AScaleX, AScaleY);
   bool skip = FPassNo == TRenderPass::rpScannedPage;

@@ -221,6 +221,9 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   std::vector<TRangeProgress> FWriterProgressStack;  // the current range last
   int32_t FPdfObjectClipPathLayer = 0;
   std::shared_ptr<IFontItem> FDefaultFontItem;
+  // The exporter's choice, given to the page again at every page start: the analysis of a page may
+  // switch its own off.
+  TStructureAnalyze FStructureAnalyze = TStructureAnalyze::saAnalyzePP;
   TFileProcessedEvent FOnProcessedFile;
   TImageProcessingEvent FOnProcessImage;
   TScannedPageEvent FOnScannedPage;

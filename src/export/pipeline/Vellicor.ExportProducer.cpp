@@ -379,8 +379,8 @@ void TExportProducer::ProcessPage(TPdfDocument& ADocument, TPdfRenderer& ARender
   page->GetCropBox(cropBox);
   ARenderer.SetOutputDev(&ADevice);
   try {
+    // The renderer takes the page's transparency group with the content.
     TPdfBaseObject* group = page->Lookup(u"Group");
-    ARenderer.SetTransparencyGroup(group);
     if (commands)
       ARenderer.PaintContent(commands, {media.Left, media.Top, media.Right, media.Bottom},
                              {cropBox.Left, cropBox.Top, cropBox.Right, cropBox.Bottom}, page->getPageRotate(),

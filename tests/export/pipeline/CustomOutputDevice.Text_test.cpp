@@ -93,6 +93,23 @@ TEST_F(DeviceText, APatternFillColourForTextIsBlackDeviceGray) {
   State->SetFillColorSpace(nullptr);
 }
 
+TEST_F(DeviceText, InvisibleModesKeepTheColoursOfThePreviousText) {
+  Device.SetProcessInvisibleText(true);
+  BeginPage();
+  std::unique_ptr<TPsCustomColorSpace> rgb = CreateColorSpace(TPsColorSpaceType::cstDeviceRgb, nullptr);
+  State->SetFillColorSpace(rgb.get());
+  Device.UpdateFillColor(*State);
+  State->SetTextRender(3);
+  std::unique_ptr<TPsCustomColorSpace> pattern = CreateColorSpace(TPsColorSpaceType::cstPattern, nullptr);
+  State->SetFillColorSpace(pattern.get());
+  Device.UpdateFillColor(*State);
+  SetFont(nullptr, 10);
+  Draw(20, 50, 'A');
+  ASSERT_EQ(Chars().GetCount(), 1);
+  EXPECT_EQ(Chars().GetText(0)->FFontInfo.FColor.ColorSpaceType, TColorSpaceType::csDeviceRgb);
+  State->SetFillColorSpace(nullptr);
+}
+
 TEST_F(DeviceText, ACharacterAboveTheBasicPlaneIsOneSurrogatePair) {
   BeginPage();
   SetFont(nullptr, 10);

@@ -87,6 +87,15 @@ TEST_F(DeviceLifeCycle, AScannedPageTakenForOcrIsBegunOnceAndEndedOnce) {
                                                          "RegionListAfter", "EndPage 1"}));
 }
 
+TEST_F(DeviceLifeCycle, EveryPageStartsWithTheExportersStructureAnalysis) {
+  Device.InitPreprocessing(TStructureAnalyze::saTaggedPdf, {}, false, false);
+  StartPage(1);
+  Device.GetPage().SetStructureAnalyze(TStructureAnalyze::saNone);  // as a page made one segment does
+  Device.EndPage(0);
+  StartPage(2);
+  EXPECT_EQ(Device.GetPage().GetStructureAnalyze(), TStructureAnalyze::saTaggedPdf);
+}
+
 TEST_F(DeviceLifeCycle, ACancelledPageIsNeitherWrittenNorEnded) {
   StartPage();
   Device.GetProgress()->SetAbortFlag();

@@ -9,43 +9,11 @@
 #include <vector>
 
 #include "RecordingExporter.h"
+#include "TextPdfs.h"
 #include "TestSupport.h"
 #include "render/RenderPage.h"
 
 namespace vl::test {
-
-// A document of Helvetica text, one entry of lines per page (A4 portrait), 14 points apart.
-inline std::string TextPdf(const std::vector<std::vector<std::string>>& APages) {
-  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
-  std::string kids;
-  for (size_t page = 0; page < APages.size(); ++page) {
-    const size_t pageObject = objects.size() + 1;
-    kids += std::to_string(pageObject) + " 0 R ";
-    std::string content = "BT /F1 11 Tf 72 770 Td 14 TL\n";
-    for (const std::string& line : APages[page]) content += "(" + line + ") Tj T*\n";
-    content += "ET";
-    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 << /Type "
-                      "/Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> >> >> /Contents " +
-                      std::to_string(pageObject + 1) + " 0 R >>");
-    objects.push_back(StreamObject("", content));
-  }
-  objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(APages.size()) + " >>";
-  return BuildPdf(objects);
-}
-
-// Pages of "Seite N Zeile M" lines.
-inline std::string NumberedPdf(int APages, int ALines = 2) {
-  std::vector<std::vector<std::string>> pages(static_cast<size_t>(APages));
-  for (int p = 0; p < APages; ++p)
-    for (int l = 0; l < ALines; ++l)
-      pages[static_cast<size_t>(p)].push_back("Seite " + std::to_string(p + 1) + " Zeile " + std::to_string(l + 1));
-  return TextPdf(pages);
-}
-
-inline std::string ReadFileBytes(const std::filesystem::path& AFile) {
-  std::ifstream in(AFile, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class JobFixture : public ::testing::Test {
  protected:

@@ -100,12 +100,12 @@ class TRecordingExporter : public TCustomOutputDevice {
   const TTextState& TextState() const { return FTextState; }
   using TCustomOutputDevice::SetClipPathForGraphicItem;
 
-  // The pages' lines, one a line, a form feed before every page but the first.
+  // The pages' lines, one a line, each page ended by a form feed.
   std::string Dump() const {
     std::string text;
-    for (size_t page = 0; page < PageLines.size(); ++page) {
-      if (page > 0) text += '\f';
-      for (const UnicodeString& line : PageLines[page]) text += StringToUTF8(line) + "\n";
+    for (const std::vector<UnicodeString>& page : PageLines) {
+      for (const UnicodeString& line : page) text += StringToUTF8(line) + "\n";
+      text += '\f';
     }
     return text;
   }

@@ -1,0 +1,57 @@
+// A 200-page document through the export job in the page-layout configuration with the recording
+// exporter, against pdftotext -cropbox -layout on the same file in the same run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "TestSupport.h"
+#include "export/pipeline/RecordingExporter.h"
+#include "export/pipeline/TextPdfs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double ExportJobSeconds(const std::function<void()>& ATask) {
+  const auto start = std::chrono::steady_clock::now();
+  ATask();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// 200 pages of 50 lines of twelve words each.
+std::string ExportJobDocument() {
+  std::vector<std::vector<std::string>> pages(200);
+  for (size_t p = 0; p < pages.size(); ++p)
+    for (int l = 0; l < 50; ++l) {
+      std::string line;
+      for (int w = 0; w < 12; ++w) line += "word" + std::to_string((p * 50 + l) * 12 + w) + " ";
+      pages[p].push_back(line);
+    }
+  return vl::test::TextPdf(pages);
+}
+
+void BM_ExportJobAgainstPdftotext(benchmark::State& state) {
+  const fs::path dir = vl::test::ScratchDir("bench_export_job");
+  const fs::path file = dir / "long.pdf";
+  std::ofstream(file, std::ios::binary) << ExportJobDocument();
+  for (auto _ : state) {
+    vl::TExportProducer producer;
+    vl::test::UseRecordingExporter(producer);
+    producer.GetSettings().PromptReplace = false;
+    producer.SetOutputDirectory(vl::UTF8ToString((dir / "out").string()));
+    producer.GetInputFiles().Add(vl::UTF8ToString(file.string()));
+    const double ours = ExportJobSeconds([&] { producer.Execute(); });
+    const double poppler = ExportJobSeconds(
+        [&] { vl::test::RunProgram({"pdftotext", "-cropbox", "-layout", file.string(), (dir / "out.txt").string()}); });
+    state.counters["pages_per_s"] = 200 / ours;
+    state.counters["ours_over_pdftotext"] = ours / poppler;
+    std::printf("export job: %.1f pages/s (%.2f s), pdftotext %.2f s; ours / pdftotext = %.2fx\n", 200 / ours, ours,
+                poppler, ours / poppler);
+  }
+}
+
+BENCHMARK(BM_ExportJobAgainstPdftotext)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include "analysis/RegionBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include "analysis/Graphic.Page.Analyzer.h"
+#include "analysis/Graphic.Page.h"
+#include "analysis/Graphic.Segment.h"
+#include "graphic/PageObjectsTestSupport.h"
+
+namespace vl {
+
+namespace {
+
+void BuilderTestLines(TCustomGraphicRegion& ARegion, std::vector<UnicodeString>& ALines) {
+  if (ARegion.FRegionType == TRegionType::rtTextLine) {
+    ALines.push_back(static_cast<TPdfTextLineRegion&>(ARegion).GetAsUnicodeText());
+    return;
+  }
+  for (TCustomGraphic* item : ARegion.FList)
+    if (item->FGraphicType == TGraphicType::gtRegion) BuilderTestLines(static_cast<TCustomGraphicRegion&>(*item), ALines);
+}
+
+class RegionBuilding : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Page.InitPage({0, 0, 612, 792}, {0, 0, 612, 792}, true, 0, 1, 1);
+    Page.SetOutputFormat(TPdfOutputFormat::ofTxt);
+    Page.SetTextRegionMerge(TTextRegionMerge::trmBlocksTab);
+    Page.SetOutputSort(TItemSort::isTopLeft);
+  }
+
+  void Build(TOutputType AType = TOutputType::otNone) {
+    for (TCustomGraphic* item : Page.GetGraphicObjects()->FCharList->FList) Segment.Add(item);
+    std::unique_ptr<TPdfCustomRegionBuilder> builder = CreateRegionBuilder(AType, Page);
+    builder->Initialize(Segment, {}, false);
+    builder->Execute();
+  }
+
+  std::vector<UnicodeString> Lines() {
+    std::vector<UnicodeString> lines;
+    TCustomGraphicRegionList& regions = *Page.GetGraphicObjects()->FRegionList;
+    for (int32_t i = 0; i < regions.GetCount(); ++i) BuilderTestLines(*regions.GetList(i), lines);
+    return lines;
+  }
+
+  TGraphicPage Page;
+  test::TPageObjectsBuilder Items{*Page.GetGraphicObjects()};
+  TPdfUntaggedSegment Segment;
+};
+
+}  // namespace
+
+TEST_F(RegionBuilding, WithBlocksTabALastWordOnANewLineIsALineOfItsOwn) {
+  Items.Text(u"Hello", 72, 100, 0);
+  Items.Text(u"World", 110, 100, 1);
+  Items.Text(u"End", 72, 130, 2);
+  Build();
+  EXPECT_EQ(Lines(), (std::vector<UnicodeString>{u"Hello World", u"End"}));
+  for (TCustomGraphic* item : Page.GetGraphicObjects()->FCharList->FList) EXPECT_TRUE(item->FRegionAssigned);
+}
+
+TEST_F(RegionBuilding, ASegmentWhoseItemsWereAllAssignedGivesNoRegion) {
+  Items.Text(u"Hello", 72, 100, 0)->FRegionAssigned = true;
+  Items.Rect({10, 10, 50, 50}, 1)->FRegionAssigned = true;
+  Segment.Add(Page.GetGraphicObjects()->FPathList->GetList(0));
+  Build();
+  EXPECT_EQ(Page.GetGraphicObjects()->FRegionList->GetCount(), 0);
+}
+
+TEST_F(RegionBuilding, OtherItemsJoinTheRegionAndHeadersComeOutAsHeaderRegions) {
+  Items.Text(u"Title", 72, 40, 0);
+  Items.Rect({10, 10, 50, 50}, 1);
+  Segment.Add(Page.GetGraphicObjects()->FPathList->GetList(0));
+  Segment.SetExplicitOutputType(TOutputType::otHeader);
+  Page.SetOutputTypes({TOutputType::otHeader});
+  Build(TOutputType::otHeader);
+  ASSERT_EQ(Page.GetGraphicObjects()->FRegionList->GetCount(), 1);
+  TCustomGraphicRegion& region = *Page.GetGraphicObjects()->FRegionList->GetList(0);
+  EXPECT_EQ(region.FRegionType, TRegionType::rtHeader);
+  EXPECT_EQ(region.GetCount(), 2);
+}
+
+TEST_F(RegionBuilding, WithoutTextMergeTextsStayOutsideTheRegion) {
+  Page.SetTextRegionMerge(TTextRegionMerge::trmNone);
+  Items.Text(u"Hello", 72, 100, 0);
+  Build();
+  EXPECT_EQ(Page.GetGraphicObjects()->FRegionList->GetCount(), 0);
+}
+
+TEST(RegionBuilderColumns, BuilderColumnsGoIntoSortedPlaces) {
+  struct TProbe : TPdfNormalRegionBuilder {
+    using TPdfNormalRegionBuilder::TPdfNormalRegionBuilder;
+  };
+  TGraphicPage page;
+  TProbe builder(page);
+  auto column = [](double pos, double top) {
+    TPageColumn c;
+    c.Pos = pos;
+    c.Top = top;
+    c.Bottom = top + 100;
+    return c;
+  };
+  TPageColumns pageColumns{column(100.0, 0), column(100.0, 200), column(300, 0)};
+  builder.FColumnsCalculated = true;
+  builder.FRegionColumns = {column(100.05, 100), column(100.2, 0)};
+  builder.AppendRegionColumns(pageColumns);
+  ASSERT_EQ(pageColumns.size(), 5u);
+  EXPECT_EQ(pageColumns[1].Pos, 100.05);
+  EXPECT_EQ(pageColumns[3].Pos, 100.2);
+  EXPECT_TRUE(builder.FRegionColumns.empty());
+
+  TPageColumns empty;
+  builder.FRegionColumns = {column(5, 0)};
+  builder.AppendRegionColumns(empty);
+  EXPECT_EQ(empty.size(), 1u);
+}
+
+TEST_F(RegionBuilding, AHeaderHoldingOnlyRegionsMovesThemUpWhenSortedByPosition) {
+  auto header = std::make_unique<TPdfHeaderRegion>();
+  for (int i = 0; i < 2; ++i) {
+    auto nested = std::make_unique<TCustomGraphicRegion>();
+    nested->Add(Items.Text(i == 0 ? u"B" : u"A", 72, i == 0 ? 200 : 100, i));
+    header->Add(nested.release());
+  }
+  Page.GetGraphicObjects()->FRegionList->Add(header.release());
+  TGraphicPageAnalyzer analyzer;
+  analyzer.SetPage(Page);
+  analyzer.FinalizeOutput();
+  TCustomGraphicRegionList& regions = *Page.GetGraphicObjects()->FRegionList;
+  ASSERT_EQ(regions.GetCount(), 2);
+  EXPECT_EQ(regions.GetList(0)->FRegionType, TRegionType::rtNone);
+  EXPECT_EQ(static_cast<TPdfText*>(regions.GetList(0)->GetList(0))->FText, u"A");
+}
+
+TEST_F(RegionBuilding, APageThatIsOneTransparencyGroupEndsWithOneRegionWrappingAll) {
+  auto group = std::make_unique<TTransparencyGroupRegion>();
+  group->FIsPageTransparencyGroup = true;
+  group->SetGroupZOrder(0);
+  Page.GetGraphicObjects()->FGroupList->Add(group.release());
+  for (int i = 0; i < 3; ++i) {
+    auto region = std::make_unique<TCustomGraphicRegion>();
+    region->Add(Items.Text(u"T", 72, 100 + 30 * i, i + 1));
+    Page.GetGraphicObjects()->FRegionList->Add(region.release());
+  }
+  TGraphicPageAnalyzer analyzer;
+  analyzer.SetPage(Page);
+  analyzer.FinalizeOutput();
+  TCustomGraphicRegionList& regions = *Page.GetGraphicObjects()->FRegionList;
+  ASSERT_EQ(regions.GetCount(), 1);
+  EXPECT_EQ(regions.GetList(0)->FRegionType, TRegionType::rtGroup);
+  EXPECT_EQ(static_cast<TPdfCustomGroupRegion*>(regions.GetList(0))->FGroupType, TPdfGroupType::grtTransparency);
+  EXPECT_EQ(regions.GetList(0)->GetCount(), 3);
+}
+
+}  // namespace vl

@@ -1,0 +1,93 @@
+// Documents whose content takes special roads through the job: encrypted files and hidden
+// optional content.
+#include "JobFixture.h"
+
+namespace vl::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ExportContent : public JobFixture {
+ protected:
+  std::string DumpOf(const fs::path& AFile) {
+    return ReadFileBytes(Out / (AFile.stem().string() + ".dump"));
+  }
+  // The copy encrypted by qpdf with the user password "user"; empty when qpdf failed.
+  fs::path Encrypted(const fs::path& ASource) {
+    const fs::path target = Dir / ("locked-" + ASource.filename().string());
+    RunProgram({"qpdf", "--encrypt", "user", "owner", "256", "--", ASource.string(), target.string()});
+    return fs::exists(target) ? target : fs::path();
+  }
+  void AnswerPassword(const char16_t* APassword) {
+    Producer.OnNeedPassword = [APassword](TObject*, const UnicodeString&, UnicodeString& Password, bool& AddPasswd) {
+      if (APassword) Password = APassword;
+      AddPasswd = APassword == nullptr;
+      return true;
+    };
+  }
+};
+
+}  // namespace
+
+TEST_F(ExportContent, AnEncryptedDocumentOpensWithTheUserPasswordAndFailsWithoutIt) {
+  const fs::path plain = Write("plain.pdf", NumberedPdf(2));
+  const fs::path locked = Encrypted(plain);
+  ASSERT_FALSE(locked.empty());
+  Add(plain);
+  Add(locked);
+  AnswerPassword(u"user");
+  EXPECT_TRUE(Run());
+  EXPECT_FALSE(DumpOf(plain).empty());
+  EXPECT_EQ(DumpOf(locked), DumpOf(plain));
+
+  for (const char16_t* answer : {u"wrong", static_cast<const char16_t*>(nullptr)}) {
+    fs::remove_all(Out);
+    Errors.clear();
+    Producer.GetInputFiles().Clear();
+    Add(locked);
+    Add(plain);
+    AnswerPassword(answer);
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(Producer.GetDocumentStatus()[0], TDocumentStatus::dsFailed);
+    EXPECT_EQ(Producer.GetDocumentStatus()[1], TDocumentStatus::dsConverted);
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_NE(Errors[0].find("locked-plain.pdf"), std::string::npos);
+    EXPECT_FALSE(fs::exists(Out / "locked-plain.dump"));
+  }
+}
+
+TEST_F(ExportContent, corpus_an_encrypted_copy_gives_the_dump_of_its_source) {
+  const std::vector<fs::path> files = CorpusPdfFiles();
+  auto sample = std::find_if(files.begin(), files.end(), [](const fs::path& file) {
+    return file.parent_path().filename() == "py-pdf-sample-files" && file.filename().string().find("004-pdflatex-4-pages") == 0;
+  });
+  if (sample == files.end()) GTEST_SKIP() << "no corpus";
+  const fs::path plain = Dir / sample->filename();
+  fs::copy_file(*sample, plain);
+  const fs::path locked = Encrypted(plain);
+  ASSERT_FALSE(locked.empty());
+  Add(plain);
+  Add(locked);
+  AnswerPassword(u"user");
+  EXPECT_TRUE(Run());
+  EXPECT_FALSE(DumpOf(plain).empty());
+  EXPECT_EQ(DumpOf(locked), DumpOf(plain));
+}
+
+TEST_F(ExportContent, TextOfHiddenOptionalContentReachesNoRegion) {
+  const std::string pdf = BuildPdf(
+      {"<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [6 0 R] /D << /OFF [6 0 R] >> >> >>",
+       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 5 0 R >> "
+       "/Properties << /oc1 6 0 R >> >> /Contents 4 0 R >>",
+       StreamObject("", "BT /F1 12 Tf 20 150 Td (Visible) Tj ET /OC /oc1 BDC BT /F1 12 Tf 20 100 Td (Hidden) Tj ET "
+                        "/Span BDC BT /F1 12 Tf 20 80 Td (Nested) Tj ET EMC EMC BT /F1 12 Tf 20 50 Td (After) Tj ET"),
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>", "<< /Type /OCG /Name (Layer) >>"});
+  const fs::path file = Write("layers.pdf", pdf);
+  Add(file);
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(DumpOf(file), "Visible\nAfter\n\f");
+}
+
+}  // namespace vl::test

@@ -1,0 +1,100 @@
+// A text of known words, set by LibreOffice into a PDF, comes back through the export job in
+// reading order.
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+#include "JobFixture.h"
+#include "WordCompare.h"
+#include "pdf/security/PDF.Crypto.h"
+#include "platform/KV_Utils.h"
+
+namespace vl::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Fourteen paragraphs of unique words (a letter word and a running number), about two pages.
+std::vector<std::string> GroundTruthParagraphs() {
+  static const char* const stems[] = {"river", "stone", "maple", "cloud", "ember", "quartz", "harbor", "lantern",
+                                      "meadow", "copper", "violet", "falcon", "timber", "silver", "orchard"};
+  std::vector<std::string> paragraphs;
+  int number = 1;
+  for (int p = 0; p < 14; ++p) {
+    std::string text;
+    for (int w = 0; w < 70; ++w, ++number) {
+      if (w > 0) text += ' ';
+      text += stems[(number * 7) % 15] + std::to_string(number);
+    }
+    paragraphs.push_back(text);
+  }
+  return paragraphs;
+}
+
+std::string GroundTruthFodt(const std::vector<std::string>& AParagraphs) {
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+      "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+      "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+      "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
+      "<office:font-face-decls><style:font-face style:name=\"Liberation Serif\" "
+      "svg:font-family=\"'Liberation Serif'\" style:font-family-generic=\"roman\"/></office:font-face-decls>\n"
+      "<office:styles><style:default-style style:family=\"paragraph\">"
+      "<style:paragraph-properties fo:margin-bottom=\"0.25cm\"/>"
+      "<style:text-properties style:font-name=\"Liberation Serif\" fo:font-size=\"11pt\" fo:hyphenate=\"false\" "
+      "fo:language=\"en\" fo:country=\"US\"/></style:default-style></office:styles>\n"
+      "<office:body><office:text>\n";
+  for (const std::string& paragraph : AParagraphs) xml += "<text:p>" + paragraph + "</text:p>\n";
+  return xml + "</office:text></office:body></office:document>\n";
+}
+
+// LibreOffice's PDF of the text, kept in the build tree by the digest of the source.
+fs::path GroundTruthPdf(const std::string& AFodt) {
+  const char* tests = std::getenv("VELLICOR_TEST_TMP");
+  const fs::path cache = fs::path(tests && *tests ? tests : fs::temp_directory_path().string()) / "groundtruth";
+  const std::string key = StringToUTF8(EncodeBinToHexStr(crypto::Sha256(AFodt)));
+  const fs::path pdf = cache / (key + ".pdf");
+  if (fs::exists(pdf)) return pdf;
+  const fs::path work = cache / ("work-" + key);
+  fs::create_directories(work);
+  std::ofstream(work / "text.fodt", std::ios::binary) << AFodt;
+  const fs::path profile = fs::absolute(cache / "soffice-profile-export-pipeline");
+  RunProgram({"soffice", "--headless", "-env:UserInstallation=file://" + profile.string(), "--convert-to", "pdf",
+              "--outdir", work.string(), (work / "text.fodt").string()});
+  if (!fs::exists(work / "text.pdf")) return {};
+  fs::rename(work / "text.pdf", pdf);
+  fs::remove_all(work);
+  return pdf;
+}
+
+}  // namespace
+
+TEST(ExportGroundTruth, groundtruth_words_come_back_in_reading_order) {
+  if (RunProgram({"soffice", "--version"}).ExitCode != 0) GTEST_SKIP() << "LibreOffice is not installed";
+  const std::vector<std::string> paragraphs = GroundTruthParagraphs();
+  const fs::path pdf = GroundTruthPdf(GroundTruthFodt(paragraphs));
+  ASSERT_FALSE(pdf.empty()) << "LibreOffice made no PDF";
+  std::vector<std::string> expected;
+  for (const std::string& paragraph : paragraphs)
+    for (const std::string& word : Words(paragraph)) expected.push_back(word);
+
+  const fs::path out = ScratchDir("export_groundtruth");
+  TExportProducer producer;
+  UseRecordingExporter(producer);
+  producer.SetOutputDirectory(UTF8ToString(out.string()));
+  producer.GetInputFiles().Add(UTF8ToString(pdf.string()));
+  ASSERT_TRUE(producer.Execute());
+  const std::string dump = ReadFileBytes(out / (pdf.stem().string() + ".dump"));
+  EXPECT_EQ(SplitPages(dump).size(), 2u);
+  const std::vector<std::string> ours = Words(dump);
+  const double similarity =
+      1.0 - static_cast<double>(WordEditDistance(ours, expected)) / static_cast<double>(expected.size());
+  std::cout << "ground truth: word-sequence similarity " << similarity << " over " << expected.size() << " words\n";
+  EXPECT_GE(similarity, 0.99);
+}
+
+}  // namespace vl::test

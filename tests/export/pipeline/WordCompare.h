@@ -1,0 +1,82 @@
+#pragma once
+// Words of page texts and their agreement: multiset F1 and the word-level edit distance.
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/KV_Strings.h"
+
+namespace vl::test {
+
+// The pages of a text with form feeds between (or after) them.
+inline std::vector<std::string> SplitPages(const std::string& AText) {
+  std::vector<std::string> pages(1);
+  for (char c : AText) {
+    if (c == '\f')
+      pages.emplace_back();
+    else
+      pages.back() += c;
+  }
+  if (!AText.empty() && AText.back() == '\f') pages.pop_back();
+  if (AText.empty()) pages.clear();
+  return pages;
+}
+
+inline bool IsWordSpace(char16_t c) {
+  return c == u' ' || (c >= u'\t' && c <= u'\r') || c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0x0085;
+}
+
+// Maximal runs of characters that are not white space, the ligatures U+FB00 to U+FB06 expanded.
+inline std::vector<std::string> Words(const std::string& AText) {
+  static const char16_t* const expansions[] = {u"ff", u"fi", u"fl", u"ffi", u"ffl", u"st", u"st"};
+  std::vector<std::string> words;
+  UnicodeString word;
+  auto flush = [&] {
+    if (!word.empty()) words.push_back(StringToUTF8(word));
+    word.clear();
+  };
+  for (char16_t c : UTF8ToString(AText)) {
+    if (IsWordSpace(c))
+      flush();
+    else if (c >= 0xFB00 && c <= 0xFB06)
+      word += expansions[c - 0xFB00];
+    else
+      word += c;
+  }
+  flush();
+  return words;
+}
+
+// 2 |A ∩ B| / (|A| + |B|) over the word multisets; 1 when both are empty.
+inline double WordF1(const std::vector<std::string>& A, const std::vector<std::string>& B) {
+  if (A.empty() && B.empty()) return 1;
+  std::map<std::string, int> counts;
+  for (const std::string& w : A) ++counts[w];
+  size_t common = 0;
+  for (const std::string& w : B)
+    if (auto it = counts.find(w); it != counts.end() && it->second > 0) {
+      --it->second;
+      ++common;
+    }
+  return 2.0 * static_cast<double>(common) / static_cast<double>(A.size() + B.size());
+}
+
+// Insertions, deletions and substitutions of one word each cost 1.
+inline size_t WordEditDistance(const std::vector<std::string>& A, const std::vector<std::string>& B) {
+  std::vector<size_t> row(B.size() + 1);
+  for (size_t j = 0; j <= B.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= A.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= B.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (A[i - 1] == B[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[B.size()];
+}
+
+}  // namespace vl::test
