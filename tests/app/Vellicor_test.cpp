@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "export/pipeline/JobFixture.h"
+#include "export/pipeline/TextPdfs.h"
 
 namespace vl::test {
 namespace {
