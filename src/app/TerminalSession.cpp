@@ -132,6 +132,7 @@ void TTerminalSession::ConnectEvents() {
   FProducer.OnNextFile = [this](TObject*, const UnicodeString& AFileName) {
     ++FDocument;
     FDocumentName = SessionBaseName(AFileName);
+    FPasswordStates.clear();  // the limits hold per document of the list
     FPage = FPages = FPercent = 0;
     DrawProgress();
   };

@@ -45,7 +45,7 @@ class TTerminalSession {
     bool FileTried = false;
     int Prompts = 0;
   };
-  std::map<UnicodeString, TPasswordState> FPasswordStates;
+  std::map<UnicodeString, TPasswordState> FPasswordStates;  // of the current document
 
   int FDocument = 0;
   std::string FDocumentName;
