@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 
-.PHONY: all build test test-build test-run bench fuzz deps clean
+.PHONY: all build test test-build test-run bench fuzz deps clean demo demo-sample
 
 all: build
 
@@ -31,6 +31,19 @@ fuzz: deps
 	CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DVELLICOR_FUZZ=ON
 	cmake --build build/fuzz -j $(JOBS) --target fuzzers
 	bash scripts/run-fuzz.sh build/fuzz $(FUZZ_SECONDS)
+
+# The bundled sample converted in both modes, in UTF-8.
+demo: build
+	rm -rf build/demo
+	build/release/vellicor --export --quiet --overwrite yes --encoding utf8 --mode layout -o build/demo/layout resources/demo/sample.pdf
+	build/release/vellicor --export --quiet --overwrite yes --encoding utf8 --mode flow -o build/demo/flow resources/demo/sample.pdf
+	@echo "== page layout: build/demo/layout/sample.txt"; head -n 40 build/demo/layout/sample.txt
+	@echo "== text flow: build/demo/flow/sample.txt"; head -n 40 build/demo/flow/sample.txt
+
+# Remakes resources/demo/sample.pdf from its source:
+#   soffice --headless -env:UserInstallation=file://$(CURDIR)/build/soffice-profile --convert-to pdf --outdir resources/demo resources/demo/sample.fodt
+demo-sample:
+	soffice --headless -env:UserInstallation=file://$(CURDIR)/build/soffice-profile --convert-to pdf --outdir resources/demo resources/demo/sample.fodt
 
 clean:
 	rm -rf build

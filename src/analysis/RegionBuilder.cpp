@@ -158,11 +158,12 @@ void TPdfNormalRegionBuilder::SplitTextBlocks() {
 }
 
 bool TPdfNormalRegionBuilder::BuildTextBlocks() {
-  // The block merging that follows columns comes with the full text-block machinery; until then
-  // only the line road builds blocks.
-  if (FPage.GetTextRegionMerge() != TTextRegionMerge::trmBlocksTab) return false;
+  FTextMerge = TTextMerge::tmNone;
   TTextBlocks blocks;
-  ConcatTextsToLines(blocks);
+  if (FPage.GetTextRegionMerge() == TTextRegionMerge::trmBlocksColumn)
+    ConcatTextsToBlocks(blocks);
+  else if (FPage.GetTextRegionMerge() == TTextRegionMerge::trmBlocksTab)
+    ConcatTextsToLines(blocks);
   if (blocks.empty()) return false;
   CreateTextBlockRegions(blocks);
   return true;

@@ -79,6 +79,43 @@ class TPdfNormalRegionBuilder : public TPdfCustomRegionBuilder {
   void CreateTextBlockRegions(TTextBlocks& ABlocks);
 
   std::unique_ptr<TPdfTextList> FSegmentTexts;  // does not own its texts
+
+  // Text blocks over several lines that respect columns and drawing order (RegionBuilder.Blocks.cpp).
+ protected:
+  enum class TTextMerge : uint8_t { tmNone, tmBaseLineZOrder, tmBaseLine, tmMultilineZOrder, tmMultiLineBaseline, tmFinished };
+  struct TDimRectZ {
+    TPdfRect DimRect;
+    int32_t ZOrder = 0;
+  };
+  void ConcatTextsToBlocks(TTextBlocks& ABlocks);
+  void ConcatTextsToBlocksUnrotated(TTextBlocks& ABlocks);
+  void ConcatTextsToBlocksRotated(TTextBlocks& ABlocks);
+  TPdfRect AddToTextBlocks(int32_t AFrom, int32_t ATo, bool AUnrotated, TTextBlocks& ABlocks);
+  bool RunMergePass(TTextBlocks& ABlocks, bool ARotated);
+  bool CanMergeBlocksUnrotated(const TTextBlock& A, const TTextBlock& B);
+  bool CanMergeBlockTextsUnrotated(const TTextBlock& A, const TTextBlock& B) const;
+  bool CanMergeBlocksRotated(const TTextBlocks& ABlocks, const std::vector<bool>& AMerged, size_t ACur, size_t AIndex,
+                             const TTextBlock& A);
+  bool CanMergeBlockTexts(const TTextBlock& A, const TTextBlock& B) const;
+  bool IsDifferentMarkedContent(const TPdfText& A, const TPdfText& B) const;
+  void MergeBlocks(TTextBlock& A, const TTextBlock& B) const;
+  static void SortTextBlocksBaselineLeft(TTextBlocks& ABlocks);
+  static void SortTextBlocksZOrder(TTextBlocks& ABlocks);
+  // Obstacles between two blocks; each test is true when they must stay apart.
+  void FillRectsWithZOrderArray();
+  void InsertBlocksToDimRectArray(const TTextBlocks& ABlocks);
+  void FillZOrderArray(int32_t AFrom, int32_t ATo, const TPdfRect& R);
+  bool IsGraphicBetween(int32_t AZOrder, const TPdfRect& R);
+  bool IsZOrderBetween(int32_t Z1, int32_t Z2, const TPdfRect& R);
+  bool IsDimRectBetween(const TTextBlock& A, const TTextBlock& B) const;
+  bool IsColumnBetween(const TTextBlock& A, const TTextBlock& B) const;
+  bool IsColumnBetweenBlocks(const TPageColumn& C, const TTextBlock& A, const TTextBlock& B, bool AHorzGap,
+                             double AGapStart, double AGapEnd) const;
+  bool IsBlockBetween(const TTextBlocks& ABlocks, const TTextBlock& A, size_t AIndex, size_t ACur) const;
+
+  TTextMerge FTextMerge = TTextMerge::tmNone;
+  std::vector<int32_t> FZOrderArray;
+  std::vector<TDimRectZ> FDimRectArray;
 };
 
 // Tables of contents, headers, footers, text and indexes take the normal way.

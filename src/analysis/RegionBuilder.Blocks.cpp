@@ -1,0 +1,454 @@
+// Text blocks of several lines: texts are merged stage by stage, on one baseline first, then line
+// over line, as long as no column, graphic or other block lies between them.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "RegionBuilder.h"
+#include "analysis/Graphic.Page.h"
+#include "analysis/Graphic.Segment.h"
+#include "graphic/Graphic.MarkedContent.h"
+#include "graphic/Graphic.Objects.h"
+#include "graphic/Graphic.TextList.h"
+#include "graphic/GroupRegions.h"
+
+namespace vl {
+
+namespace {
+
+int32_t BlocksPercent(size_t APos, size_t ACount) {
+  return ACount == 0 ? 0 : static_cast<int32_t>(std::nearbyint(100.0 * static_cast<double>(APos) / ACount));
+}
+
+// The ranges overlap with their ends widened by the tolerance.
+bool BlocksRangesOverlap(double A1, double A2, double B1, double B2, double T) {
+  return (A1 - T <= B1 && B1 <= A2 + T) || (B1 - T <= A1 && A1 <= B2 + T);
+}
+
+bool BlocksRectsOverlap(const TPdfRect& A, const TPdfRect& B, double T) {
+  return BlocksRangesOverlap(A.Left, A.Right, B.Left, B.Right, T) &&
+         BlocksRangesOverlap(A.Top, A.Bottom, B.Top, B.Bottom, T);
+}
+
+// Overlap that reaches more than 2 units into the other range.
+bool BlocksInsetOverlap(double E1, double E2, double U1, double U2) {
+  return (E1 + 2 <= U1 && U1 <= E2 - 2) || (U1 + 2 <= E1 && E1 <= U2 - 2);
+}
+
+bool BlocksRectsInsetOverlap(const TPdfRect& E, const TPdfRect& U) {
+  return BlocksInsetOverlap(E.Left, E.Right, U.Left, U.Right) && BlocksInsetOverlap(E.Top, E.Bottom, U.Top, U.Bottom);
+}
+
+bool BlocksRectContains(const TPdfRect& E, const TPdfRect& U) {
+  const double t = 0.001;
+  return E.Left - t <= U.Left && U.Right <= E.Right + t && E.Top - t <= U.Top && U.Bottom <= E.Bottom + t;
+}
+
+bool BlocksConsecutive(const TTextBlock& A, const TTextBlock& B) { return B.ZOrder - A.MaxZOrder == 1; }
+
+}  // namespace
+
+void TPdfNormalRegionBuilder::ConcatTextsToBlocks(TTextBlocks& ABlocks) {
+  if (!FProgress->RaiseProgressDetailEvent(0) || FSegmentTexts->GetCount() == 0) return;
+  FProgress->RaiseStatusDetailEvent(u"Strukturanalyse: Zusammenfassung von Texten...");
+  FillRectsWithZOrderArray();
+  const int32_t last = FSegmentTexts->GetCount() - 1;
+  const int32_t k = FSegmentTexts->SortAngleZOrder(true);
+  if (k >= 0) {
+    TTextBlocks unrotated;
+    const TPdfRect united = AddToTextBlocks(0, k, true, unrotated);
+    FillZOrderArray(k + 1, last, united);
+    ConcatTextsToBlocksUnrotated(unrotated);
+    ABlocks.insert(ABlocks.end(), unrotated.begin(), unrotated.end());
+    if (k == last || !FProgress->RaiseProgressDetailEvent(0)) return;
+    InsertBlocksToDimRectArray(unrotated);
+  }
+  TTextBlocks rotated;
+  const TPdfRect united = AddToTextBlocks(k + 1, last, false, rotated);
+  FillZOrderArray(0, k, united);
+  ConcatTextsToBlocksRotated(rotated);
+  ABlocks.insert(ABlocks.end(), rotated.begin(), rotated.end());
+}
+
+TPdfRect TPdfNormalRegionBuilder::AddToTextBlocks(int32_t AFrom, int32_t ATo, bool AUnrotated, TTextBlocks& ABlocks) {
+  TPdfRect united{2147483647.0, 2147483647.0, -2147483647.0, -2147483647.0};
+  for (int32_t i = AFrom; i <= ATo; ++i) {
+    TPdfText* text = FSegmentTexts->GetText(i);
+    const TPdfRect rect = text->GetDimRect();
+    united = {std::min(united.Left, rect.Left), std::min(united.Top, rect.Top), std::max(united.Right, rect.Right),
+              std::max(united.Bottom, rect.Bottom)};
+    TTextBlock block;
+    block.DimRect = rect;
+    if (AUnrotated) block.DimRect.Bottom = text->FBaseLine.Y;
+    block.Texts.push_back(text);
+    block.Rotation = NormalizeAngle(FSegment->FPageRotation + text->FFontInfo.FAngle);
+    block.ZOrder = text->GetZOrder();
+    block.MaxZOrder = text->GetMaxZOrder();
+    block.BaseLine = text->FBaseLine.Y;
+    block.Content = text->FText;
+    block.LineCount = 1;
+    ABlocks.push_back(std::move(block));
+  }
+  return united;
+}
+
+void TPdfNormalRegionBuilder::ConcatTextsToBlocksUnrotated(TTextBlocks& ABlocks) {
+  for (TTextMerge stage : {TTextMerge::tmBaseLineZOrder, TTextMerge::tmBaseLine, TTextMerge::tmMultilineZOrder,
+                           TTextMerge::tmMultiLineBaseline}) {
+    FTextMerge = stage;
+    if (ABlocks.size() < 2) break;
+    const bool byBaseline = stage == TTextMerge::tmBaseLine || stage == TTextMerge::tmMultiLineBaseline;
+    if (byBaseline) SortTextBlocksBaselineLeft(ABlocks);
+    const bool goOn = RunMergePass(ABlocks, false);
+    if (byBaseline) SortTextBlocksZOrder(ABlocks);
+    if (!goOn) break;
+  }
+  FTextMerge = TTextMerge::tmFinished;
+}
+
+void TPdfNormalRegionBuilder::ConcatTextsToBlocksRotated(TTextBlocks& ABlocks) {
+  if (ABlocks.size() >= 2) RunMergePass(ABlocks, true);
+}
+
+// One pass: each block takes the blocks that directly follow it while they may merge; false when
+// told to stop.
+bool TPdfNormalRegionBuilder::RunMergePass(TTextBlocks& ABlocks, bool ARotated) {
+  std::vector<bool> merged(ABlocks.size(), false);
+  bool goOn = true;
+  for (size_t cur = 0; cur + 1 < ABlocks.size();) {
+    const size_t steps = ARotated ? ABlocks.size() - 1 : ABlocks.size();
+    if (!FProgress->RaiseProgressDetailEvent(BlocksPercent(cur, steps))) {
+      goOn = false;
+      break;
+    }
+    TTextBlock grown = ABlocks[cur];
+    size_t i = cur + 1;
+    for (; i < ABlocks.size(); ++i) {
+      const bool may = ARotated ? CanMergeBlocksRotated(ABlocks, merged, cur, i, grown)
+                                : CanMergeBlocksUnrotated(grown, ABlocks[i]) &&
+                                      (FTextMerge != TTextMerge::tmMultilineZOrder ||
+                                       !IsBlockBetween(ABlocks, grown, i, cur));
+      if (!may) break;
+      MergeBlocks(grown, ABlocks[i]);
+      merged[i] = true;
+    }
+    if (i > cur + 1) ABlocks[cur] = std::move(grown);
+    cur = i;
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < ABlocks.size(); ++i) {
+    if (merged[i]) continue;
+    if (kept != i) ABlocks[kept] = std::move(ABlocks[i]);
+    ++kept;
+  }
+  ABlocks.resize(kept);
+  return goOn;
+}
+
+bool TPdfNormalRegionBuilder::CanMergeBlocksUnrotated(const TTextBlock& A, const TTextBlock& B) {
+  const bool consecutive = BlocksConsecutive(A, B);
+  const bool sameLine = FTextMerge == TTextMerge::tmBaseLineZOrder || FTextMerge == TTextMerge::tmBaseLine;
+  const TPdfRect& a = A.DimRect;
+  const TPdfRect& b = B.DimRect;
+  bool stacked = false;
+  if (b.Bottom < a.Top) {
+    const bool aligned = std::fabs(a.Left - b.Left) < 0.1 || std::fabs(a.Right - b.Right) < 0.1 ||
+                         ((b.Left > a.Left) == (b.Right < a.Right));
+    stacked = FTextMerge == TTextMerge::tmMultilineZOrder && consecutive && A.LineCount == 1 && B.LineCount == 1 &&
+              aligned;
+    if (!stacked) return false;
+  }
+  const bool overlap = a.Top <= b.Bottom && a.Bottom > b.Top;
+  if (overlap != sameLine) return false;
+  if (IsColumnBetween(A, B)) return false;
+  if (!consecutive && IsZOrderBetween(A.ZOrder, B.ZOrder, UnionPdfRect(a, b))) return false;
+  if (sameLine) {
+    if (consecutive && b.Right < a.Left && a.Left - b.Right > 300) return false;
+    if (!consecutive && (b.Right < a.Left || b.Left - a.Right > 300)) return false;
+  } else if ((stacked && a.Top - b.Bottom > 100) || (!stacked && b.Top - a.Bottom > 100)) {
+    return false;
+  }
+  return !IsDimRectBetween(A, B) && CanMergeBlockTextsUnrotated(A, B);
+}
+
+bool TPdfNormalRegionBuilder::IsDifferentMarkedContent(const TPdfText& A, const TPdfText& B) const {
+  if (A.FMarkedContent == B.FMarkedContent) return false;
+  const bool optional = (A.FMarkedContent && A.FMarkedContent->Name == u"OC") ||
+                        (B.FMarkedContent && B.FMarkedContent->Name == u"OC");
+  return optional && !(FSegment->FBase == TSegmentBase::sbTagged && FSegment->GetOutputType() == TOutputType::otList);
+}
+
+bool TPdfNormalRegionBuilder::CanMergeBlockTextsUnrotated(const TTextBlock& A, const TTextBlock& B) const {
+  if (A.Texts.empty() || B.Texts.empty() || !CanMergeTextsToRegion(A.Texts.front(), B.Texts.front())) return false;
+  if (FPage.GetOutputFormat() == TPdfOutputFormat::ofPdf &&
+      FPage.GetStructureAnalyze() == TStructureAnalyze::saTaggedPdf &&
+      IsDifferentMarkedContent(*A.Texts.front(), *B.Texts.front()))
+    return false;
+  if (FTextMerge == TTextMerge::tmMultilineZOrder || FTextMerge == TTextMerge::tmMultiLineBaseline) return true;
+  const double scaleY = FPage.GetScaleY() == 0 ? 1 : FPage.GetScaleY();
+  bool baseline = false;
+  for (size_t i = 0; i < A.Texts.size() && !baseline; ++i)
+    for (size_t j = 0; j < B.Texts.size() && !baseline; ++j)
+      baseline = std::fabs(A.Texts[i]->FBaseLine.Y - B.Texts[j]->FBaseLine.Y) / scaleY <= 1.5;
+  if (!baseline) return false;
+  if (!BlocksRectsOverlap(A.DimRect, B.DimRect, 0.1)) return true;
+  TPdfText* x = B.Texts.front();
+  const TPdfRect xRect = x->GetDimRect();
+  for (TPdfText* t : A.Texts) {
+    if (!BlocksRectsOverlap(t->GetDimRect(), xRect, 0.1)) continue;
+    TPdfText* left = t->FBounds.Left < x->FBounds.Left ? t : x;
+    TPdfText* right = left == t ? x : t;
+    const double gap = right->FBounds.Left - (left->FBounds.Left + left->FBounds.Width);
+    if (gap < 0 && std::fabs(gap) > 0.1 * left->FHorizScaling * left->FFontSize * 2 + std::fabs(left->FCharSpacing))
+      return false;
+  }
+  return true;
+}
+
+bool TPdfNormalRegionBuilder::CanMergeBlockTexts(const TTextBlock& A, const TTextBlock& B) const {
+  if (A.Texts.empty() || B.Texts.empty()) return false;
+  TPdfText* a = A.Texts.front();
+  TPdfText* b = B.Texts.front();
+  if (FPage.GetOutputFormat() == TPdfOutputFormat::ofPdf && a->FMarkedContent != b->FMarkedContent) return false;
+  return CanMergeTextsToRegion(a, b) && std::fabs(a->FFontInfo.FAngle - b->FFontInfo.FAngle) < 1 &&
+         std::fabs(a->FFontSize - b->FFontSize) <= 2;
+}
+
+bool TPdfNormalRegionBuilder::CanMergeBlocksRotated(const TTextBlocks& ABlocks, const std::vector<bool>& AMerged,
+                                                    size_t ACur, size_t AIndex, const TTextBlock& A) {
+  const TTextBlock& B = ABlocks[AIndex];
+  const TPdfText* a = A.Texts.front();
+  const TPdfText* b = B.Texts.front();
+  const int32_t angleA = a->FRotationInfo ? a->FRotationInfo->FAngle : 0;
+  const int32_t angleB = b->FRotationInfo ? b->FRotationInfo->FAngle : 0;
+  if (angleA != angleB) return false;
+  const TPdfRect united = UnionPdfRect(A.DimRect, B.DimRect);
+  if (B.ZOrder - A.MaxZOrder > 1 && IsZOrderBetween(A.ZOrder, B.MaxZOrder, united)) return false;
+  if (IsDimRectBetween(A, B) || !CanMergeBlockTexts(A, B)) return false;
+  for (size_t c = ACur + 1; c < ABlocks.size(); ++c) {
+    if (c == AIndex || AMerged[c] || !BlocksRectsOverlap(ABlocks[c].DimRect, united, 0.1)) continue;
+    if (!CanMergeBlockTexts(A, ABlocks[c]) || !CanMergeBlockTexts(B, ABlocks[c])) return false;
+  }
+  return true;
+}
+
+void TPdfNormalRegionBuilder::MergeBlocks(TTextBlock& A, const TTextBlock& B) const {
+  A.DimRect = UnionPdfRect(A.DimRect, B.DimRect);
+  A.ZOrder = std::min(A.ZOrder, B.ZOrder);
+  A.MaxZOrder = std::max(A.MaxZOrder, B.MaxZOrder);
+  A.Texts.insert(A.Texts.end(), B.Texts.begin(), B.Texts.end());
+  A.BaseLine = std::max(A.BaseLine, B.BaseLine);
+  A.Content += B.Content;
+  if (FTextMerge == TTextMerge::tmMultilineZOrder || FTextMerge == TTextMerge::tmMultiLineBaseline)
+    A.LineCount += B.LineCount;
+}
+
+void TPdfNormalRegionBuilder::SortTextBlocksBaselineLeft(TTextBlocks& ABlocks) {
+  std::stable_sort(ABlocks.begin(), ABlocks.end(), [](const TTextBlock& A, const TTextBlock& B) {
+    if (std::fabs(A.BaseLine - B.BaseLine) > 0.5) return A.BaseLine < B.BaseLine;
+    if (std::fabs(A.DimRect.Left - B.DimRect.Left) <= 0.01) return A.ZOrder < B.ZOrder;
+    return A.DimRect.Left < B.DimRect.Left;
+  });
+}
+
+void TPdfNormalRegionBuilder::SortTextBlocksZOrder(TTextBlocks& ABlocks) {
+  std::stable_sort(ABlocks.begin(), ABlocks.end(),
+                   [](const TTextBlock& A, const TTextBlock& B) { return A.ZOrder < B.ZOrder; });
+}
+
+void TPdfNormalRegionBuilder::FillRectsWithZOrderArray() {
+  FDimRectArray.clear();
+  for (TCustomGraphic* item : FSegment->FList) {
+    if (!IsRegionGraphic(*item)) continue;
+    const bool segmentGroup = item->FGraphicType == TGraphicType::gtRegion &&
+                              static_cast<TCustomGraphicRegion*>(item)->FRegionType == TRegionType::rtGroup &&
+                              static_cast<TPdfCustomGroupRegion*>(item)->FGroupType == TPdfGroupType::grtSegment;
+    if (item->FGraphicType == TGraphicType::gtPath || item->FGraphicType == TGraphicType::gtImage || segmentGroup)
+      FDimRectArray.push_back({item->GetDimRect(), item->GetZOrder()});
+  }
+  for (TCustomGraphic* item : FRegion->FList) {
+    if (item->FGraphicType == TGraphicType::gtRegion &&
+        static_cast<TCustomGraphicRegion*>(item)->FRegionType == TRegionType::rtBackground)
+      continue;
+    FDimRectArray.push_back({item->GetDimRect(), item->GetZOrder()});
+  }
+  if (FRegion->FRegionType == TRegionType::rtGroup && FCurrentGroupRegion)
+    for (TCustomGraphic* item : FCurrentGroupRegion->FList)
+      FDimRectArray.push_back({item->GetDimRect(), item->GetZOrder()});
+  std::stable_sort(FDimRectArray.begin(), FDimRectArray.end(),
+                   [](const TDimRectZ& A, const TDimRectZ& B) { return A.ZOrder < B.ZOrder; });
+}
+
+void TPdfNormalRegionBuilder::InsertBlocksToDimRectArray(const TTextBlocks& ABlocks) {
+  for (const TTextBlock& block : ABlocks) FDimRectArray.push_back({block.DimRect, block.ZOrder});
+}
+
+void TPdfNormalRegionBuilder::FillZOrderArray(int32_t AFrom, int32_t ATo, const TPdfRect& R) {
+  FZOrderArray.clear();
+  for (TCustomGraphic* item : FSegment->FList)
+    if (item->FGraphicType != TGraphicType::gtText && IsRegionGraphic(*item) &&
+        BlocksRectsOverlap(item->GetDimRect(), R, 0.0001))
+      FZOrderArray.push_back(item->GetZOrder());
+  for (int32_t i = AFrom; i <= ATo; ++i)
+    if (BlocksRectsOverlap(FSegmentTexts->GetText(i)->GetDimRect(), R, 0.0001))
+      FZOrderArray.push_back(FSegmentTexts->GetText(i)->GetZOrder());
+  if (FRegion->FRegionType == TRegionType::rtGroup && FCurrentGroupRegion) {
+    for (TCustomGraphic* item : FCurrentGroupRegion->FList)
+      if (BlocksRectsOverlap(item->GetDimRect(), R, 0.0001)) FZOrderArray.push_back(item->GetZOrder());
+  } else if (FSegment->GetOutputType() == TOutputType::otTable) {
+    for (TCustomGraphic* item : FRegion->FList)
+      if (item->FGraphicType == TGraphicType::gtRegion &&
+          static_cast<TCustomGraphicRegion*>(item)->FRegionType == TRegionType::rtTable &&
+          BlocksRectsOverlap(item->GetDimRect(), R, 0.0001)) {
+        FZOrderArray.push_back(item->GetZOrder());
+        FZOrderArray.push_back(item->GetMaxZOrder());
+      }
+  }
+  std::sort(FZOrderArray.begin(), FZOrderArray.end());
+}
+
+// A path counts only where it touches the area; anything else drawn in between always counts.
+bool TPdfNormalRegionBuilder::IsGraphicBetween(int32_t AZOrder, const TPdfRect& R) {
+  TCustomGraphic* item = FSegment->GetItemByZOrder(AZOrder);
+  if (!item) return false;
+  return item->FGraphicType != TGraphicType::gtPath || BlocksRectsOverlap(item->GetDimRect(), R, 0.0001);
+}
+
+bool TPdfNormalRegionBuilder::IsZOrderBetween(int32_t Z1, int32_t Z2, const TPdfRect& R) {
+  if (FZOrderArray.empty()) return false;
+  const int32_t lo = std::min(Z1, Z2), hi = std::max(Z1, Z2);
+  const auto inside = [&](int32_t z) { return z > lo && z < hi; };
+  if (inside(FZOrderArray.front()) && IsGraphicBetween(FZOrderArray.front(), R)) return true;
+  if (inside(FZOrderArray.back()) && IsGraphicBetween(FZOrderArray.back(), R)) return true;
+  size_t low = 0, high = FZOrderArray.size() - 1;
+  while (high - low > 1) {
+    const size_t mid = (low + high) / 2;
+    const int32_t z = FZOrderArray[mid];
+    if (z < lo) {
+      low = mid;
+    } else if (z > hi) {
+      high = mid;
+    } else {
+      if (IsGraphicBetween(z, R)) return true;
+      for (size_t i = mid; i-- > low && FZOrderArray[i] > lo;)
+        if (IsGraphicBetween(FZOrderArray[i], R)) return true;
+      for (size_t i = mid + 1; i <= high && FZOrderArray[i] < hi; ++i)
+        if (IsGraphicBetween(FZOrderArray[i], R)) return true;
+      break;
+    }
+  }
+  if (FSegment->GetOutputType() == TOutputType::otTable)
+    for (TCustomGraphic* item : FRegion->FList)
+      if (item->FGraphicType == TGraphicType::gtRegion &&
+          static_cast<TCustomGraphicRegion*>(item)->FRegionType == TRegionType::rtTable && item->GetZOrder() < lo &&
+          item->GetMaxZOrder() > hi)
+        return true;
+  return false;
+}
+
+bool TPdfNormalRegionBuilder::IsDimRectBetween(const TTextBlock& A, const TTextBlock& B) const {
+  if (FDimRectArray.empty()) return false;
+  const TPdfRect united = UnionPdfRect(A.DimRect, B.DimRect);
+  const int32_t zMin = std::min(A.ZOrder, B.ZOrder);
+  const bool lenient = FTextMerge == TTextMerge::tmMultilineZOrder && BlocksConsecutive(A, B);
+  for (const TDimRectZ& entry : FDimRectArray) {
+    if (entry.ZOrder < zMin || !BlocksRectsInsetOverlap(entry.DimRect, united)) continue;
+    if (BlocksRectContains(entry.DimRect, united)) continue;
+    if (!lenient) return true;
+    if (BlocksRectsInsetOverlap(entry.DimRect, A.DimRect) && BlocksRectsInsetOverlap(entry.DimRect, B.DimRect))
+      return true;
+  }
+  return false;
+}
+
+bool TPdfNormalRegionBuilder::IsColumnBetween(const TTextBlock& A, const TTextBlock& B) const {
+  if (FRegionColumns.empty()) return false;
+  const TPdfRect& a = A.DimRect;
+  const TPdfRect& b = B.DimRect;
+  const double gapStart = a.Left < b.Left ? a.Right : b.Right;
+  const double gapEnd = a.Left < b.Left ? b.Left : a.Left;
+  const bool hGap = gapEnd - gapStart > 0;
+  const bool vGap = std::min(a.Bottom, b.Bottom) < std::max(a.Top, b.Top);
+  if (!hGap && !vGap) return false;
+  const TPdfRect united = UnionPdfRect(a, b);
+  for (const TPageColumn& column : FRegionColumns) {
+    if (column.Top > united.Bottom || column.Bottom < united.Top) continue;
+    if (IsColumnBetweenBlocks(column, A, B, hGap, gapStart, gapEnd)) return true;
+  }
+  return false;
+}
+
+bool TPdfNormalRegionBuilder::IsColumnBetweenBlocks(const TPageColumn& C, const TTextBlock& A, const TTextBlock& B,
+                                                    bool AHorzGap, double AGapStart, double AGapEnd) const {
+  const TPdfRect& a = A.DimRect;
+  const TPdfRect& b = B.DimRect;
+  const TPdfRect united = UnionPdfRect(a, b);
+  const double colTol = 2 * FPage.GetScaleX();
+  if (AHorzGap && C.Pos > AGapStart - 0.5 && C.Pos < AGapEnd + 0.5 && C.Top < united.Bottom && C.Bottom > united.Top)
+    return true;
+  const bool vGap = std::min(a.Bottom, b.Bottom) < std::max(a.Top, b.Top);
+  if (!vGap || C.Pos - united.Left < 0.01 || united.Right - C.Pos < 0.01) return false;
+  const bool besideA = C.Top < a.Bottom && C.Bottom > a.Top;
+  const bool besideB = C.Top < b.Bottom && C.Bottom > b.Top;
+  if (besideA == besideB) return false;
+  if (!AHorzGap && BlocksConsecutive(A, B)) {
+    if (std::max(a.Left, b.Left) < C.Pos && C.Pos < std::min(a.Right, b.Right)) return false;
+    if (a.Left < b.Left && a.Top < b.Top && C.Pos < b.Left + 0.01) return false;
+    const auto closeLastStage = [&] {
+      const double lineHeight = (a.Bottom - a.Top) / std::max(A.LineCount, 1) * 0.5;
+      return FTextMerge == TTextMerge::tmMultiLineBaseline &&
+             std::min(std::fabs(a.Right - b.Right), std::fabs(a.Left - b.Left)) < 0.5 && b.Top - a.Bottom < lineHeight;
+    };
+    if (C.ObjectAlign == TGraphicHorzAlign::ghaCenter) {
+      const TPdfRect& s = besideA ? a : b;
+      if (C.Top - s.Top > 0.5 || s.Bottom - C.Bottom > 0.5) return false;
+      if (C.PosAlign == TGraphicHorzAlign::ghaLeft) {
+        if (!(s.Left > C.Pos - 0.01)) return false;
+      } else if (C.PosAlign == TGraphicHorzAlign::ghaRight) {
+        if (!(C.Pos > s.Right - 0.01)) return false;
+      } else {
+        return false;
+      }
+    } else if (C.ObjectAlign == TGraphicHorzAlign::ghaBlock && C.PosAlign == TGraphicHorzAlign::ghaLeft) {
+      if (a.Left > C.Pos - 0.01 && b.Left > C.Pos - 0.01 && std::fabs(a.Right - b.Right) < colTol) return false;
+      if (closeLastStage()) return false;
+    } else if (C.ObjectAlign == TGraphicHorzAlign::ghaBlock && C.PosAlign == TGraphicHorzAlign::ghaRight) {
+      if (a.Right < C.Pos + 0.01 && b.Right < C.Pos + 0.01 && std::fabs(a.Left - b.Left) < colTol) return false;
+      if (A.LineCount > 1 && a.Top < b.Top && std::fabs(a.Left - b.Left) < 0.5 && a.Right - b.Right > colTol &&
+          b.Bottom - b.Top > b.Top - a.Bottom)
+        return false;
+      if (closeLastStage()) return false;
+    }
+    if ((std::fabs(a.Left - b.Left) < colTol && std::fabs(C.Pos - a.Left) < colTol) ||
+        (std::fabs(a.Right - b.Right) < colTol && std::fabs(C.Pos - a.Right) < colTol))
+      return false;
+  }
+  switch (C.ObjectAlign) {
+    case TGraphicHorzAlign::ghaLeft:
+      return C.Pos - (besideA ? b.Left : a.Left) > colTol;
+    case TGraphicHorzAlign::ghaRight:
+      return C.Pos - (besideA ? b.Right : a.Right) > colTol;
+    case TGraphicHorzAlign::ghaCenter:
+    case TGraphicHorzAlign::ghaBlock:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TPdfNormalRegionBuilder::IsBlockBetween(const TTextBlocks& ABlocks, const TTextBlock& A, size_t AIndex,
+                                             size_t ACur) const {
+  if (AIndex <= ACur || AIndex >= ABlocks.size()) return false;
+  const TTextBlock& B = ABlocks[AIndex];
+  const TPdfRect united = UnionPdfRect(A.DimRect, B.DimRect);
+  const double top = std::min(A.DimRect.Top, B.DimRect.Top), bottom = std::max(A.DimRect.Bottom, B.DimRect.Bottom);
+  for (size_t i = 0; i < ABlocks.size(); ++i) {
+    if (i >= ACur && i <= AIndex) continue;
+    const TPdfRect& r = ABlocks[i].DimRect;
+    if (BlocksRectsOverlap(r, united, 0.0001) && r.Bottom > top && r.Bottom < bottom) return true;
+  }
+  return false;
+}
+
+}  // namespace vl
+

@@ -1,0 +1,32 @@
+#pragma once
+// The command line of the program: the files to convert and the choices of the export.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "export/pipeline/TxtFormatOptions.h"
+#include "export/pipeline/Vellicor.ExportProducer.h"
+
+namespace vl {
+
+enum class TOverwriteChoice { ocYes, ocNo, ocAsk };
+
+struct TCommandLine {
+  std::vector<std::string> Files;
+  std::string OutputDir = ".";
+  TTxtFormatOptions TxtOptions;
+  TExportSettings Settings;
+  std::string Pages;
+  std::optional<TOverwriteChoice> Overwrite;  // unset: ask on a terminal, else no
+  std::string PasswordFile;
+  bool Quiet = false;
+  bool Verbose = false;
+  bool Help = false;
+};
+
+// The usage error of a bad command line, or nothing.
+std::optional<std::string> ParseCommandLine(const std::vector<std::string>& AArgs, TCommandLine& ALine);
+
+extern const char* const CommandLineHelp;
+
+}  // namespace vl

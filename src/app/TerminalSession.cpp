@@ -1,0 +1,223 @@
+#include "TerminalSession.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "platform/KV_Strings.h"
+
+namespace vl {
+
+namespace {
+
+int SessionWakeFd = -1;
+
+void SessionOnInterrupt(int) {
+  if (SessionWakeFd >= 0) {
+    const char byte = 'i';
+    [[maybe_unused]] const ssize_t written = write(SessionWakeFd, &byte, 1);
+  }
+}
+
+std::string SessionBaseName(const UnicodeString& AFile) {
+  return std::filesystem::path(StringToUTF8(AFile)).filename().string();
+}
+
+// A line from the terminal with echo off; false at the end of input.
+bool SessionReadHidden(std::string& ALine) {
+  termios saved{};
+  const bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (terminal) {
+    termios quiet = saved;
+    quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  }
+  ALine.clear();
+  bool got = false;
+  for (char c; read(STDIN_FILENO, &c, 1) == 1;) {
+    got = true;
+    if (c == '\n') break;
+    ALine += c;
+  }
+  if (terminal) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+  std::fputs("\n", stderr);
+  return got;
+}
+
+}  // namespace
+
+TTerminalSession::TTerminalSession(const TCommandLine& ALine, TExportProducer& AProducer)
+    : FLine(ALine), FProducer(AProducer) {
+  FStdinTerminal = isatty(STDIN_FILENO) != 0;
+  FProgressLine = isatty(STDERR_FILENO) != 0 && !ALine.Quiet && !ALine.Verbose;
+  int ends[2];
+  if (pipe(ends) == 0) {
+    FWakeRead = ends[0];
+    FWakeWrite = ends[1];
+    fcntl(FWakeWrite, F_SETFD, FD_CLOEXEC);
+    fcntl(FWakeRead, F_SETFD, FD_CLOEXEC);
+    SessionWakeFd = FWakeWrite;
+    struct sigaction action {};
+    action.sa_handler = SessionOnInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    FWatcher = std::thread([this] { WatchInterrupts(); });
+  }
+  ConnectEvents();
+}
+
+TTerminalSession::~TTerminalSession() {
+  if (FWatcher.joinable()) {
+    const char byte = 'q';
+    [[maybe_unused]] const ssize_t written = write(FWakeWrite, &byte, 1);
+    FWatcher.join();
+  }
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+  SessionWakeFd = -1;
+  if (FWakeRead >= 0) close(FWakeRead);
+  if (FWakeWrite >= 0) close(FWakeWrite);
+}
+
+// The signal handler only wakes this thread; cancelling takes locks a handler must not take.
+void TTerminalSession::WatchInterrupts() {
+  for (;;) {
+    char byte = 0;
+    const ssize_t got = read(FWakeRead, &byte, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got != 1 || byte == 'q') return;
+    if (!FInterrupted.exchange(true)) FProducer.CancelExport();
+  }
+}
+
+bool TTerminalSession::LoadPasswordFile(std::string& AError) {
+  if (FLine.PasswordFile.empty()) return true;
+  std::ifstream in(FLine.PasswordFile, std::ios::binary);
+  if (!in) {
+    AError = "cannot read the password file '" + FLine.PasswordFile + "'";
+    return false;
+  }
+  std::getline(in, FPassword);
+  if (!FPassword.empty() && FPassword.back() == '\r') FPassword.pop_back();
+  FHasPasswordFile = true;
+  return true;
+}
+
+void TTerminalSession::ConnectEvents() {
+  auto status = [this](TObject*, const UnicodeString& AMsg) {
+    if (FLine.Verbose) PrintLine(StringToUTF8(AMsg));
+  };
+  FProducer.OnStatusTotal = status;
+  FProducer.OnForcedStatusTotal = [this](TObject*, const UnicodeString& AMsg) {
+    if (AMsg.rfind(u"Bearbeite Seite", 0) == 0) {
+      FPage = FLastPagePos;
+      FPages = FLastPageMax;
+      FPercent = 0;
+      DrawProgress();
+    }
+    if (FLine.Verbose) PrintLine(StringToUTF8(AMsg));
+  };
+  FProducer.OnError = [this](TObject*, const UnicodeString& AMsg) { PrintLine("vellicor: " + StringToUTF8(AMsg)); };
+  FProducer.OnDeviceWarnings = [this](TObject*, const TStringVector& AMessages) {
+    for (const UnicodeString& message : AMessages) PrintLine("vellicor: " + StringToUTF8(message));
+  };
+  FProducer.OnNextFile = [this](TObject*, const UnicodeString& AFileName) {
+    ++FDocument;
+    FDocumentName = SessionBaseName(AFileName);
+    FPasswordStates.clear();  // the limits hold per document of the list
+    FPage = FPages = FPercent = 0;
+    DrawProgress();
+  };
+  FProducer.OnProgressTotal = [this](TObject*, int32_t APosition, int32_t AMax) {
+    FLastPagePos = APosition;
+    FLastPageMax = AMax;
+  };
+  FProducer.OnProgressDetail = [this](TObject*, int32_t APosition, int32_t) {
+    if (APosition != FPercent && APosition > 0) {
+      FPercent = APosition;
+      DrawProgress();
+    }
+  };
+  FProducer.OnNeedPassword = [this](TObject*, const UnicodeString& AFileName, UnicodeString& APassword,
+                                    bool& ACancel) { return AnswerPassword(AFileName, APassword, ACancel); };
+  FProducer.OnFileAskOverwrite = [this](TObject*, const UnicodeString& AFileName) { return AskOverwrite(AFileName); };
+}
+
+// Error and status lines never mix with the progress line.
+void TTerminalSession::PrintLine(const std::string& AText) {
+  if (FProgressLine && FDrawnWidth > 0) {
+    std::fputs("\r\x1b[K", stderr);
+    FDrawnWidth = 0;
+  }
+  std::fputs((AText + "\n").c_str(), stderr);
+  DrawProgress();
+}
+
+void TTerminalSession::DrawProgress() {
+  if (!FProgressLine || FDocument == 0) return;
+  std::string line = "document " + std::to_string(FDocument) + " of " +
+                     std::to_string(FProducer.GetInputFiles().GetCount()) + ": " + FDocumentName;
+  if (FPages > 0) line += ", page " + std::to_string(FPage) + " of " + std::to_string(FPages);
+  line += ", " + std::to_string(FPercent) + " %";
+  std::fputs(("\r\x1b[K" + line).c_str(), stderr);
+  std::fflush(stderr);
+  FDrawnWidth = line.size();
+}
+
+void TTerminalSession::Finish() {
+  if (FProgressLine && FDrawnWidth > 0) std::fputs("\r\x1b[K", stderr);
+  FDrawnWidth = 0;
+  FProgressLine = false;
+}
+
+// The file's password is offered once per document; a refused one ends the requests for it, and
+// the prompt is offered at most three times.
+bool TTerminalSession::AnswerPassword(const UnicodeString& AFileName, UnicodeString& APassword, bool& ACancel) {
+  TPasswordState& state = FPasswordStates[AFileName];
+  ACancel = true;
+  if (FHasPasswordFile) {
+    if (state.FileTried) return false;
+    state.FileTried = true;
+    APassword = UTF8ToString(FPassword);
+    ACancel = false;
+    return true;
+  }
+  if (!FStdinTerminal || state.Prompts >= 3 || FInterrupted) return false;
+  ++state.Prompts;
+  if (FDrawnWidth > 0) std::fputs("\r\x1b[K", stderr);
+  FDrawnWidth = 0;
+  std::fputs(("Password for '" + SessionBaseName(AFileName) + "': ").c_str(), stderr);
+  std::fflush(stderr);
+  std::string typed;
+  if (!SessionReadHidden(typed) || FInterrupted) return false;
+  APassword = UTF8ToString(typed);
+  ACancel = false;
+  return true;
+}
+
+bool TTerminalSession::AskOverwrite(const UnicodeString& AFileName) {
+  const TOverwriteChoice choice =
+      FLine.Overwrite.value_or(FStdinTerminal ? TOverwriteChoice::ocAsk : TOverwriteChoice::ocNo);
+  bool replace = choice == TOverwriteChoice::ocYes;
+  if (choice == TOverwriteChoice::ocAsk && FStdinTerminal) {
+    if (FDrawnWidth > 0) std::fputs("\r\x1b[K", stderr);
+    FDrawnWidth = 0;
+    std::fputs(("'" + StringToUTF8(AFileName) + "' exists. Replace it? [y/N] ").c_str(), stderr);
+    std::fflush(stderr);
+    std::string answer;
+    for (char c; read(STDIN_FILENO, &c, 1) == 1 && c != '\n';) answer += c;
+    replace = answer == "y" || answer == "Y" || answer == "yes";
+  }
+  if (!replace) PrintLine("vellicor: '" + StringToUTF8(AFileName) + "' exists and was kept; that output is skipped");
+  return replace;
+}
+
+}  // namespace vl

@@ -1,0 +1,57 @@
+#pragma once
+// The export job's events on the terminal: errors, status and progress, the overwrite question,
+// the password of encrypted documents, and Ctrl-C.
+#include <atomic>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "CommandLine.h"
+
+namespace vl {
+
+class TTerminalSession {
+ public:
+  TTerminalSession(const TCommandLine& ALine, TExportProducer& AProducer);
+  ~TTerminalSession();
+  TTerminalSession(const TTerminalSession&) = delete;
+  TTerminalSession& operator=(const TTerminalSession&) = delete;
+
+  // False with a message when the password file cannot be read.
+  bool LoadPasswordFile(std::string& AError);
+  bool Interrupted() const { return FInterrupted; }
+  // Clears the progress line.
+  void Finish();
+
+ private:
+  void ConnectEvents();
+  void WatchInterrupts();
+  void PrintLine(const std::string& AText);
+  void DrawProgress();
+  bool AnswerPassword(const UnicodeString& AFileName, UnicodeString& APassword, bool& ACancel);
+  bool AskOverwrite(const UnicodeString& AFileName);
+
+  const TCommandLine& FLine;
+  TExportProducer& FProducer;
+  bool FProgressLine = false;
+  bool FStdinTerminal = false;
+  std::atomic<bool> FInterrupted{false};
+  std::thread FWatcher;
+  int FWakeRead = -1, FWakeWrite = -1;
+
+  std::string FPassword;  // from the password file; never printed
+  bool FHasPasswordFile = false;
+  struct TPasswordState {
+    bool FileTried = false;
+    int Prompts = 0;
+  };
+  std::map<UnicodeString, TPasswordState> FPasswordStates;  // of the current document
+
+  int FDocument = 0;
+  std::string FDocumentName;
+  int FPage = 0, FPages = 0, FPercent = 0;
+  int FLastPagePos = 0, FLastPageMax = 0;
+  size_t FDrawnWidth = 0;
+};
+
+}  // namespace vl

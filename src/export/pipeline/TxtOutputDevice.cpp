@@ -1,0 +1,424 @@
+#include "TxtOutputDevice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+
+#include "analysis/Graphic.Page.h"
+#include "graphic/Graphic.Annotation.h"
+#include "graphic/TextRegions.h"
+#include "platform/KV_Strings.h"
+#include "platform/PdfUtils.h"
+
+namespace vl {
+
+namespace {
+
+// Rounds to the nearest integer, halves to even.
+int32_t TxtRound(double AValue) { return static_cast<int32_t>(std::nearbyint(AValue)); }
+
+bool TxtIsWhiteSpace(char16_t C) { return C == u' ' || C == u'\t' || C == u'\r' || C == u'\n' || C == 0xA0; }
+
+UnicodeString TxtTrim(const UnicodeString& AText) {
+  size_t first = 0, last = AText.size();
+  while (first < last && TxtIsWhiteSpace(AText[first])) ++first;
+  while (last > first && TxtIsWhiteSpace(AText[last - 1])) --last;
+  return AText.substr(first, last - first);
+}
+
+bool TxtIsLeaderChar(char16_t C) { return C == u'*' || C == u'-' || C == u'.' || C == u'_'; }
+
+std::vector<TPdfText*> TxtLineItems(TPdfTextLineRegion& ALine) {
+  std::vector<TPdfText*> items;
+  for (int32_t i = 0; i < ALine.GetCount(); ++i)
+    if (ALine.GetList(i)->FGraphicType == TGraphicType::gtText) items.push_back(ALine.GetList(i));
+  return items;
+}
+
+// The line items are all leaders of one character, or blank.
+bool TxtIsDotItems(const std::vector<TPdfText*>& AItems) {
+  char16_t leader = 0;
+  for (size_t i = 0; i < AItems.size(); ++i) {
+    const UnicodeString text = TxtTrim(AItems[i]->GetAsUnicodeText());
+    if (i == 0 && !text.empty()) leader = text[0];
+    if (text.empty()) continue;
+    if (!TxtIsLeaderChar(leader)) return false;
+    for (char16_t c : text)
+      if (c != leader) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TTxtOutputDevice::TTxtOutputDevice() {
+  FOutputFormat = TPdfOutputFormat::ofTxt;
+  FDelayedImageRendering = true;
+}
+
+void TTxtOutputDevice::SetCharsPerRow(int32_t Value) {
+  if (Value > 0) FCharsPerRow = Value;
+}
+
+void TTxtOutputDevice::SetRowsPerPage(int32_t Value) {
+  if (Value > 0) FRowsPerPage = Value;
+}
+
+void TTxtOutputDevice::DoUpdateRenderOptions() {
+  const bool textFlow = !IsLayout();
+  FProcessStrokes = textFlow;
+  FProcessFills = textFlow;
+  FProcessImages = textFlow;
+  RenderPatterns = TPdfPatternRenderType::prtNone;
+  RenderShadings = TPdfShadingRenderType::srtNone;
+  RenderType3Options = {TRenderType3Option::roRenderAsText};
+}
+
+void TTxtOutputDevice::DoInitPreprocessing(TListProcesses& AListProcesses, TOutputTypes& AOutputTypes) {
+  FPage->SetOutputFormat(TPdfOutputFormat::ofTxt);
+  FPage->SetOutputSort(TItemSort::isTopLeft);
+  AListProcesses.Include(TListProcess::lpTextWhiteToBlack);
+  AListProcesses.Include(TListProcess::lpTextConcatWords);
+  AOutputTypes.Include(TOutputType::otHeader);
+  AOutputTypes.Include(TOutputType::otFooter);
+  AOutputTypes.Include(TOutputType::otText);
+  if (IsLayout()) {
+    FPage->SetTextRegionMerge(TTextRegionMerge::trmBlocksTab);
+    return;
+  }
+  AOutputTypes.Include(TOutputType::otBackground);
+  AOutputTypes.Include(TOutputType::otColumn);
+  AListProcesses.Include(TListProcess::lpTextDecorateHighLights);
+  FPage->SetTextRegionMerge(TTextRegionMerge::trmBlocksColumn);
+}
+
+void TTxtOutputDevice::WriteStr(const UnicodeString& AText) {
+  if (AText.empty()) return;
+  switch (FEncoding) {
+    case TTxtCharacterEncoding::teUnicode:
+      for (char16_t unit : AText) {
+        FPageStream += static_cast<char>(unit & 0xFF);
+        FPageStream += static_cast<char>(unit >> 8);
+      }
+      break;
+    case TTxtCharacterEncoding::teUnicodeBigEndian:
+      for (char16_t unit : AText) {
+        FPageStream += static_cast<char>(unit >> 8);
+        FPageStream += static_cast<char>(unit & 0xFF);
+      }
+      break;
+    case TTxtCharacterEncoding::teUTF8:
+      FPageStream += StringToUTF8(AText);
+      break;
+    case TTxtCharacterEncoding::teANSI:
+      FPageStream += StringToWin1252(AText);
+      break;
+  }
+}
+
+void TTxtOutputDevice::WriteLineBreaks(int32_t ACount) {
+  for (int32_t i = 0; i < ACount; ++i) WriteStr(u"\r\n");
+}
+
+void TTxtOutputDevice::DoBeginDocument() {
+  FOutputStream.clear();
+  FPageStream.clear();
+  switch (FEncoding) {
+    case TTxtCharacterEncoding::teUnicode:
+      FPageStream = "\xFF\xFE";
+      break;
+    case TTxtCharacterEncoding::teUnicodeBigEndian:
+      FPageStream = "\xFE\xFF";
+      break;
+    case TTxtCharacterEncoding::teUTF8:
+      FPageStream = "\xEF\xBB\xBF";
+      break;
+    case TTxtCharacterEncoding::teANSI:
+      break;
+  }
+}
+
+void TTxtOutputDevice::DoEndDocument() { FOutputStream = FPageStream; }
+
+void TTxtOutputDevice::DoBeginPage(int32_t /*APageNo*/) {
+  if (!IsFirstOutputPage()) {
+    if (!IsLayout() && !FStripEmptyLines) WriteLineBreaks(3);
+    WriteStr(u"\f");
+  }
+  FLastTextMaxZOrder = -1;
+}
+
+void TTxtOutputDevice::DoEndPage(int32_t /*APageNo*/) {
+  if (!IsLayout()) {
+    DeleteLastSpace();
+    return;
+  }
+  if (FStripEmptyLines) {
+    WriteLineBreaks(1);
+    return;
+  }
+  const int32_t rows = TxtRound(FPage->GetDimRect().Bottom * FFactorY);
+  if (rows - 1 >= FCurrentPos.Y) WriteLineBreaks(rows - FCurrentPos.Y);
+}
+
+// A trailing space goes as a whole code unit: one byte in the 8-bit encodings, two in UTF-16.
+void TTxtOutputDevice::DeleteLastSpace() {
+  const size_t size = FPageStream.size();
+  switch (FEncoding) {
+    case TTxtCharacterEncoding::teANSI:
+    case TTxtCharacterEncoding::teUTF8:
+      if (size > 0 && FPageStream[size - 1] == ' ') FPageStream.pop_back();
+      break;
+    case TTxtCharacterEncoding::teUnicode:
+      if (size >= 4 && FPageStream.compare(size - 2, 2, std::string(" \0", 2)) == 0) FPageStream.resize(size - 2);
+      break;
+    case TTxtCharacterEncoding::teUnicodeBigEndian:
+      if (size >= 4 && FPageStream.compare(size - 2, 2, std::string("\0 ", 2)) == 0) FPageStream.resize(size - 2);
+      break;
+  }
+}
+
+void TTxtOutputDevice::DoSaveToFile(const UnicodeString& AFilename) {
+  std::ofstream out(StringToUTF8(AFilename), std::ios::binary | std::ios::trunc);
+  out.write(FOutputStream.data(), static_cast<std::streamsize>(FOutputStream.size()));
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + StringToUTF8(AFilename));
+}
+
+void TTxtOutputDevice::DoWriteMargin() {
+  if (!IsLayout()) return;
+  FCurrentPos = {};
+  const TPdfRect dim = FPage->GetGraphicObjects()->FRegionList->GetDimRect();
+  const double width = dim.Right - dim.Left, height = dim.Bottom - dim.Top;
+  FFactorX = std::fabs(width) < 0.01 ? 1.0 : FCharsPerRow / width;
+  FFactorY = std::fabs(height) < 0.01 ? 1.0 : FRowsPerPage / height;
+  FLineFactor = (65 - FRowsPerPage) * 0.5 + 1.5;
+}
+
+void TTxtOutputDevice::DoWriteRegion(TCustomGraphicRegion& ARegion) { WriteRegion(ARegion); }
+
+void TTxtOutputDevice::WriteRegion(TCustomGraphicRegion& ARegion) {
+  if (IsSoftmaskRegion(&ARegion)) return;
+  switch (ARegion.FRegionType) {
+    case TRegionType::rtTextLine:
+      if (IsLayout())
+        WriteTextLinePageLayout(static_cast<TPdfTextLineRegion&>(ARegion));
+      else
+        WriteTextLineTextFlow(static_cast<TPdfTextLineRegion&>(ARegion));
+      break;
+    case TRegionType::rtTextBlock:
+      WriteTextBlock(static_cast<TPdfTextBlockRegion&>(ARegion));
+      break;
+    case TRegionType::rtColumn:
+      WriteColumns(ARegion);
+      return;
+    default:
+      WriteElements(ARegion);
+      return;
+  }
+  FLastTextMaxZOrder = ARegion.GetMaxZOrder();
+}
+
+void TTxtOutputDevice::WriteElements(TCustomGraphicList& AList) {
+  for (int32_t i = 0; i < AList.GetCount(); ++i) {
+    TCustomGraphic* item = AList.GetList(i);
+    switch (item->FGraphicType) {
+      case TGraphicType::gtText:
+        WriteStr(static_cast<TPdfText*>(item)->FText);
+        FLastTextMaxZOrder = item->GetMaxZOrder();
+        break;
+      case TGraphicType::gtAnnotation:
+        WriteAnnotation(*item);
+        break;
+      case TGraphicType::gtRegion:
+        WriteRegion(*static_cast<TCustomGraphicRegion*>(item));
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+UnicodeString TTxtOutputDevice::ProcessSpecialChars(const UnicodeString& AText) {
+  UnicodeString result = AText;
+  for (size_t i = 0; i + 1 < result.size(); ++i)
+    if (result[i] == 0x093F) {
+      std::swap(result[i], result[i + 1]);
+      ++i;
+    }
+  return result;
+}
+
+bool TTxtOutputDevice::IsDotLine(TPdfTextLineRegion& ALine) { return TxtIsDotItems(TxtLineItems(ALine)); }
+
+UnicodeString TTxtOutputDevice::ExtendDotTextLayout(const UnicodeString& AText, const TPdfRect& ARect) const {
+  const int32_t n = TxtRound((ARect.Right - ARect.Left) * FFactorX) - static_cast<int32_t>(AText.size());
+  if (n <= 0 || AText.empty()) return AText;
+  return AText + UnicodeString(static_cast<size_t>(n), AText[0]);
+}
+
+// Line breaks up to the row of a line top; AStripOneBreak gives a single break for a gap.
+void TTxtOutputDevice::MoveToLayoutRow(double ATop, bool AStripOneBreak) {
+  const int32_t row = TxtRound(ATop * FFactorY);
+  if (row > FCurrentPos.Y) {
+    WriteLineBreaks(AStripOneBreak ? 1 : row - FCurrentPos.Y);
+    FCurrentPos.Y = row;
+  } else {
+    WriteLineBreaks(1);
+    ++FCurrentPos.Y;
+  }
+}
+
+// Indentation is written in full, also when it is wider than a row.
+void TTxtOutputDevice::WriteLayoutItems(const std::vector<TPdfText*>& AItems, double ATop, bool ADotLine) {
+  UnicodeString line;
+  for (TPdfText* item : AItems) {
+    UnicodeString text = ProcessSpecialChars(item->GetAsUnicodeText());
+    if (ADotLine) text = ExtendDotTextLayout(text, item->GetDimRect());
+    const int32_t pad = TxtRound(item->GetDimRect().Left * FFactorX) - static_cast<int32_t>(line.size());
+    if (pad >= 1) line.append(static_cast<size_t>(pad), u' ');
+    line += text + u" ";
+  }
+  if (!line.empty()) line.pop_back();
+  MoveToLayoutRow(ATop, FStripEmptyLines && !TxtTrim(line).empty());
+  WriteStr(line);
+}
+
+void TTxtOutputDevice::WriteTextLinePageLayout(TPdfTextLineRegion& ALine) {
+  WriteLayoutItems(TxtLineItems(ALine), ALine.GetDimRect().Top, IsDotLine(ALine));
+}
+
+void TTxtOutputDevice::WriteTextLineTextFlow(TPdfTextLineRegion& ALine) {
+  if (IsDotLine(ALine)) return;
+  WriteStr(ProcessSpecialChars(ALine.GetAsUnicodeText()));
+  WriteStr(FTextFlowCrLf ? u"\r\n" : u" ");
+}
+
+void TTxtOutputDevice::WriteTextBlock(TPdfTextBlockRegion& ABlock) {
+  if (!IsLayout() && FDeHyphenate) {
+    WriteDeHyphenatedBlock(ABlock);
+  } else if (!IsLayout() || FRowsPerPage == 65) {
+    WriteElements(ABlock);
+    if (!IsLayout() && !FTextFlowCrLf) WriteLineBreaks(1);
+  } else {
+    WriteRebuildLinesLayout(ABlock);
+  }
+}
+
+namespace {
+
+// The last item of one line and the first of the next are parts of one word.
+bool TxtIsSameWord(TPdfText& A, TPdfText& B, double ABlockRotation) {
+  if (A.FBaseLine.Y - B.FBaseLine.Y > 0.01) return false;
+  double gap;
+  if (ABlockRotation != 0)
+    gap = B.ComputeUnrotatedBoundsBaseline().Left - A.ComputeUnrotatedBoundsBaseline().Left - A.FRealWidth;
+  else
+    gap = B.GetDimRect().Left - A.GetDimRect().Right;
+  return std::fabs(gap) < A.FHorizScaling * 0.1 * A.FFontSize;
+}
+
+}  // namespace
+
+void TTxtOutputDevice::WriteDeHyphenatedBlock(TPdfTextBlockRegion& ABlock) {
+  UnicodeString prev;
+  TPdfText* prevLast = nullptr;
+  for (int32_t i = 0; i < ABlock.GetCount(); ++i) {
+    TCustomGraphic* item = ABlock.GetList(i);
+    if (item->FGraphicType == TGraphicType::gtRegion &&
+        static_cast<TCustomGraphicRegion*>(item)->FRegionType == TRegionType::rtTextLine) {
+      auto& line = static_cast<TPdfTextLineRegion&>(*item);
+      const std::vector<TPdfText*> items = TxtLineItems(line);
+      if (items.empty()) continue;
+      UnicodeString u = ProcessSpecialChars(line.GetAsUnicodeText());
+      if (DeHyphenateLines(prev, u))
+        WriteStr(prev);
+      else if (!prev.empty())
+        WriteStr(prevLast && TxtIsSameWord(*prevLast, *items.front(), ABlock.FRotation) ? prev : prev + u" ");
+      prev = u;
+      prevLast = items.back();
+    } else {
+      WriteStr(prev + u" ");
+      prev.clear();
+    }
+  }
+  WriteStr(prev);
+  WriteLineBreaks(1);
+}
+
+void TTxtOutputDevice::WriteRebuildLinesLayout(TPdfTextBlockRegion& ABlock) {
+  bool mergeable = ABlock.FRotation <= 1 && ABlock.GetCount() > 0;
+  for (int32_t i = 0; mergeable && i < ABlock.GetCount(); ++i)
+    mergeable = ABlock.GetList(i)->FGraphicType == TGraphicType::gtRegion &&
+                static_cast<TCustomGraphicRegion*>(ABlock.GetList(i))->FRegionType == TRegionType::rtTextLine;
+  if (!mergeable) {
+    WriteElements(ABlock);
+    return;
+  }
+  const int32_t count = ABlock.GetCount();
+  for (int32_t i = 0; i < count;) {
+    TPdfTextLineRegion& first = *ABlock.GetTextLineList(i);
+    const double base = first.GetBaseline().Y;
+    std::vector<TPdfText*> items = TxtLineItems(first);
+    double top = first.GetDimRect().Top, bottom = first.GetDimRect().Bottom;
+    int32_t r = i + 1;
+    for (; r < count; ++r) {
+      TPdfTextLineRegion& next = *ABlock.GetTextLineList(r);
+      const TPdfRect nextRect = next.GetDimRect();
+      if (next.GetBaseline().Y - base > FLineFactor || bottom < nextRect.Top) break;
+      std::vector<TPdfText*> joined = items;
+      for (TPdfText* text : TxtLineItems(next)) joined.push_back(text);
+      std::stable_sort(joined.begin(), joined.end(),
+                       [](TPdfText* a, TPdfText* b) { return a->GetDimRect().Left < b->GetDimRect().Left; });
+      bool overlap = false;
+      for (size_t k = 1; k < joined.size() && !overlap; ++k) {
+        const TPdfRect left = joined[k - 1]->GetDimRect(), right = joined[k]->GetDimRect();
+        overlap = right.Right > left.Left && right.Left < left.Right;
+      }
+      if (overlap) break;
+      items = std::move(joined);
+      top = std::min(top, nextRect.Top);
+      bottom = std::max(bottom, nextRect.Bottom);
+    }
+    WriteLayoutItems(items, top, TxtIsDotItems(items));
+    FLastTextMaxZOrder = std::max(FLastTextMaxZOrder, ABlock.GetMaxZOrder());
+    i = r;
+  }
+}
+
+void TTxtOutputDevice::WriteAnnotation(TCustomGraphic& AAnnotation) {
+  if (!FFormFieldContents) return;
+  auto& annotation = static_cast<TCustomGraphicAnnotation&>(AAnnotation);
+  if (annotation.FAnnotationType != TGraphicAnnotationType::gatWidget) return;
+  auto& widget = static_cast<TCustomWidgetAnnotation&>(annotation);
+  if (widget.FWidgetFieldType != TWidgetFieldType::wftText) return;
+  if (annotation.FFlags.Contains(TGraphicAnnotationFlag::gafInvisible) ||
+      annotation.FFlags.Contains(TGraphicAnnotationFlag::gafHidden) ||
+      annotation.FFlags.Contains(TGraphicAnnotationFlag::gafNoView))
+    return;
+  const UnicodeString value = ProcessSpecialChars(widget.FFieldProperties.FFieldValue);
+  if (value.empty()) return;
+  if (!IsLayout()) {
+    WriteStr(value);
+    return;
+  }
+  const TPdfRect rect = annotation.GetDimRect();
+  const int32_t indent = std::max(0, TxtRound(rect.Left * FFactorX));
+  const UnicodeString line = UnicodeString(static_cast<size_t>(indent), u' ') + value;
+  MoveToLayoutRow(rect.Top, FStripEmptyLines);
+  WriteStr(line);
+  FCurrentPos.X = static_cast<int32_t>(line.size());
+}
+
+void TTxtOutputDevice::WriteColumns(TCustomGraphicRegion& AColumns) { WriteElements(AColumns); }
+
+void RegisterTxtOutputDevice() {
+  static const bool registered = [] {
+    RegisterOutputDevice(TPdfOutputFormat::ofTxt, CreateOutputDevice<TTxtOutputDevice>);
+    return true;
+  }();
+  (void)registered;
+}
+
+}  // namespace vl

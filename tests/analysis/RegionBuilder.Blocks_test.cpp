@@ -1,0 +1,130 @@
+// Text blocks of text flow: which texts the merge stages join, and what keeps them apart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "analysis/Graphic.Page.h"
+#include "analysis/Graphic.Segment.h"
+#include "analysis/RegionBuilder.h"
+#include "graphic/PageObjectsTestSupport.h"
+
+namespace vl {
+namespace {
+
+// The merge stages alone, without the later split of blocks by line alignment.
+class TMergeOnlyBuilder : public TPdfNormalRegionBuilder {
+ public:
+  using TPdfNormalRegionBuilder::TPdfNormalRegionBuilder;
+
+ protected:
+  void DoExecute() override { CommonRegionBuilding(); }
+};
+
+// One page of collected items, turned into text-flow blocks by the region builder.
+struct TBlocksPage {
+  TBlocksPage() {
+    Page.InitPage({0, 0, 612, 792}, {0, 0, 612, 792}, true, 0, 1, 1);
+    Page.SetOutputFormat(TPdfOutputFormat::ofTxt);
+    Page.SetTextRegionMerge(TTextRegionMerge::trmBlocksColumn);
+    Page.SetOutputSort(TItemSort::isTopLeft);
+  }
+
+  // The blocks built from every collected item, each as its lines joined by " / ".
+  std::vector<std::string> Blocks(TPageColumns AColumns = {}) {
+    TGraphicObjects& objects = *Page.GetGraphicObjects();
+    for (TCustomGraphicList* list : std::initializer_list<TCustomGraphicList*>{
+             objects.FCharList.get(), objects.FPathList.get(), objects.FImageList.get()})
+      for (TCustomGraphic* item : list->FList) Segment.Add(item);
+    TMergeOnlyBuilder builder(Page);
+    builder.Initialize(Segment, std::move(AColumns), false);
+    builder.Execute();
+    std::vector<std::string> blocks;
+    TCustomGraphicRegionList& regions = *objects.FRegionList;
+    for (int32_t r = 0; r < regions.GetCount(); ++r)
+      for (TCustomGraphic* item : regions.GetList(r)->FList) {
+        if (item->FGraphicType != TGraphicType::gtRegion) continue;
+        auto& block = static_cast<TPdfTextBlockRegion&>(*item);
+        std::string text;
+        for (int32_t l = 0; l < block.GetCount(); ++l)
+          text += (l ? " / " : "") + StringToUTF8(block.GetTextLineList(l)->GetAsUnicodeText());
+        blocks.push_back(text);
+      }
+    return blocks;
+  }
+
+  TGraphicPage Page;
+  test::TPageObjectsBuilder Items{*Page.GetGraphicObjects()};
+  TPdfUntaggedSegment Segment;
+};
+
+using TBlockList = std::vector<std::string>;
+
+TEST(TextFlowBlocks, WordsOnOneBaselineFarApartMergeOnlyWhenConsecutive) {
+  struct Case {
+    double Gap;
+    bool Consecutive;
+    bool Merged;
+  } cases[] = {{250, true, true}, {250, false, true}, {350, true, true}, {350, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Gap) + (c.Consecutive ? " consecutive" : " apart in drawing order"));
+    TBlocksPage fresh;
+    fresh.Items.Text(u"Alpha", 72, 100, 0);
+    fresh.Items.Text(u"Omega", 102 + c.Gap, 100, c.Consecutive ? 1 : 5);
+    const TBlockList blocks = fresh.Blocks();
+    EXPECT_EQ(blocks.size(), c.Merged ? 1u : 2u) << ::testing::PrintToString(blocks);
+  }
+}
+
+TEST(TextFlowBlocks, ALineDrawnAboveItsPredecessorJoinsItWithinAHundredUnits) {
+  for (const auto& [distance, merged] : {std::pair{80.0, true}, std::pair{120.0, false}}) {
+    TBlocksPage fresh;
+    // The lower line's top lies 9 above its baseline; the upper block ends at its baseline.
+    fresh.Items.Text(u"Lower", 72, 400, 0);
+    fresh.Items.Text(u"Upper", 72, 391 - distance, 1);
+    EXPECT_EQ(fresh.Blocks().size(), merged ? 1u : 2u) << distance;
+  }
+}
+
+TEST(TextFlowBlocks, WordsOverlappingMoreThanTwiceATenthOfTheFontSizeStayApart) {
+  // Font size 12: 2.4 units of overlap are allowed.
+  for (const auto& [overlap, merged] : {std::pair{2.0, true}, std::pair{3.0, false}}) {
+    TBlocksPage fresh;
+    fresh.Items.Text(u"Alpha", 72, 100, 0);
+    fresh.Items.Text(u"Omega", 102 - overlap, 100, 1);
+    EXPECT_EQ(fresh.Blocks().size(), merged ? 1u : 2u) << overlap;
+  }
+}
+
+TEST(TextFlowBlocks, AnImageDrawnBetweenKeepsWordsApartAndAnUntouchedPathDoesNot) {
+  for (bool image : {false, true}) {
+    TBlocksPage fresh;
+    fresh.Items.Text(u"Alpha", 72, 100, 0);
+    if (image)
+      fresh.Items.Image({300, 300, 340, 340}, 1);
+    else
+      fresh.Items.Rect({300, 300, 340, 340}, 1);
+    fresh.Items.Text(u"Omega", 200, 100, 2);
+    fresh.Items.Text(u"Far", 400, 500, 3);
+    const TBlockList blocks = fresh.Blocks();
+    EXPECT_EQ(std::count(blocks.begin(), blocks.end(), "Alpha Omega"), image ? 0 : 1)
+        << ::testing::PrintToString(blocks);
+  }
+}
+
+TEST(TextFlowBlocks, AColumnBetweenKeepsBlocksOnItsTwoSidesApart) {
+  for (bool column : {false, true}) {
+    TBlocksPage fresh;
+    fresh.Items.Text(std::u16string(30, u'a'), 100, 100, 0);
+    fresh.Items.Text(std::u16string(30, u'b'), 320, 130, 1);
+    TPageColumns columns;
+    if (column) columns.push_back({300, 0, 792, TGraphicHorzAlign::ghaLeft, 0, 0.5, TGraphicType::gtText, -1, false,
+                                   TGraphicHorzAlign::ghaLeft});
+    EXPECT_EQ(fresh.Blocks(columns).size(), column ? 2u : 1u);
+  }
+}
+
+}  // namespace
+}  // namespace vl

@@ -1,0 +1,108 @@
+// The text export over the corpus: every file converts or fails alone, and the words of text flow
+// agree with pdftotext's.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "export/pipeline/TextPdfs.h"
+#include "export/pipeline/TxtFormatOptions.h"
+#include "export/pipeline/TxtOutputDevice.h"
+#include "export/pipeline/Vellicor.ExportProducer.h"
+#include "export/pipeline/WordCompare.h"
+
+namespace vl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int CorpusTxtShards = 8;
+
+struct CorpusTxtJob {
+  std::vector<TDocumentStatus> Statuses;
+  fs::path Out;
+};
+
+// One job over the files in one mode, UTF-8, every error collected.
+CorpusTxtJob RunCorpusTxtJob(const std::vector<fs::path>& AFiles, TTxtDocumentType AMode, bool AInvisible,
+                             const std::string& AName) {
+  RegisterTxtOutputDevice();
+  CorpusTxtJob job;
+  job.Out = ScratchDir(AName);
+  TExportProducer producer;
+  producer.SetOutputFormat(TPdfOutputFormat::ofTxt);
+  producer.SetOutputDirectory(UTF8ToString(job.Out.string()));
+  producer.GetSettings().ProcessInvisibleTexts = AInvisible;
+  for (const fs::path& file : AFiles) producer.GetInputFiles().Add(UTF8ToString(file.string()), u"", 0, true);
+  TTxtFormatOptions options;
+  options.FDocumentType = AMode;
+  options.FEncoding = TTxtCharacterEncoding::teUTF8;
+  producer.OnSetDeviceOptions = [&options, &producer](TObject*, TCustomOutputDevice& ADevice) {
+    return OptionsToDevice(options, producer.GetSettings().UseTagInfo, static_cast<TTxtOutputDevice&>(ADevice));
+  };
+  producer.Execute();
+  job.Statuses = producer.GetDocumentStatus();
+  return job;
+}
+
+class TxtCorpusShard : public ::testing::TestWithParam<int> {};
+
+TEST_P(TxtCorpusShard, EveryFileConvertsInBothModesOrFailsAlone) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const std::vector<fs::path> files = CorpusShard(GetParam(), CorpusTxtShards);
+  for (TTxtDocumentType mode : {TTxtDocumentType::txtLayout, TTxtDocumentType::txtTextFlow}) {
+    const CorpusTxtJob job =
+        RunCorpusTxtJob(files, mode, false, "txt_corpus_" + std::to_string(GetParam()) + "_" + std::to_string(int(mode)));
+    ASSERT_EQ(job.Statuses.size(), files.size());
+    size_t converted = 0;
+    for (TDocumentStatus status : job.Statuses) {
+      EXPECT_NE(status, TDocumentStatus::dsPending) << "the job stopped early";
+      converted += status == TDocumentStatus::dsConverted;
+    }
+    std::printf("%s, shard %d: converted: %zu of %zu files\n", mode == TTxtDocumentType::txtLayout ? "layout" : "text flow",
+                GetParam(), converted, files.size());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, TxtCorpusShard, ::testing::Range(0, CorpusTxtShards));
+
+// The files of the two collections that pdftotext converts, with its text.
+std::vector<std::pair<fs::path, std::string>> CorpusTxtReferenceFiles() {
+  std::vector<std::pair<fs::path, std::string>> files;
+  for (const fs::path& file : CorpusPdfFiles()) {
+    const std::string collection = file.parent_path().filename().string();
+    if (collection != "py-pdf-sample-files" && collection != "pdfplumber-tests") continue;
+    const TProgramResult reference =
+        RunReferenceTool({"pdftotext", "-cropbox", "-enc", "UTF-8", file.string(), "-"}, file);
+    if (reference.ExitCode == 0 && !Words(reference.Output).empty()) files.emplace_back(file, reference.Output);
+  }
+  return files;
+}
+
+TEST(TxtCorpus, DISABLED_TextFlowWordsAgreeWithPdftotext) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const auto references = CorpusTxtReferenceFiles();
+  std::vector<fs::path> files;
+  for (const auto& [file, text] : references) files.push_back(file);
+  const CorpusTxtJob job = RunCorpusTxtJob(files, TTxtDocumentType::txtTextFlow, true, "txt_corpus_agree");
+  size_t agree = 0;
+  std::string others;
+  for (size_t i = 0; i < references.size(); ++i) {
+    const fs::path output = job.Out / (references[i].first.stem().string() + ".txt");
+    std::string text = ReadFileBytes(output);
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    const double f1 = WordF1(Words(text), Words(references[i].second));
+    if (f1 >= 0.98)
+      ++agree;
+    else
+      others += "  " + references[i].first.filename().string() + ": F1 " + std::to_string(f1) + "\n";
+  }
+  std::printf("text flow: %zu of %zu files agree\n%s", agree, references.size(), others.c_str());
+  EXPECT_GE(agree * 10, references.size() * 9);
+}
+
+}  // namespace
+}  // namespace vl::test

@@ -1,0 +1,160 @@
+// The program as a user runs it: output files, exit statuses, page ranges, passwords and Ctrl-C.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestSupport.h"
+#include "export/pipeline/TextPdfs.h"
+
+namespace vl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class VellicorCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Dir = ScratchDir(std::string("app_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Out = Dir / "out";
+  }
+
+  fs::path Write(const std::string& AName, const std::string& AContent) {
+    const fs::path file = Dir / AName;
+    std::ofstream(file, std::ios::binary) << AContent;
+    return file;
+  }
+
+  // Runs vellicor --export with UTF-8 output into Out; standard input is /dev/null.
+  TProgramResult Run(std::vector<std::string> AArgs) {
+    std::vector<std::string> args = {VELLICOR_PROGRAM, "--export", "--encoding", "utf8", "-o", Out.string()};
+    args.insert(args.end(), AArgs.begin(), AArgs.end());
+    return RunProgram(args, true, "/dev/null");
+  }
+
+  std::string Text(const std::string& AName) { return ReadFileBytes(Out / AName); }
+
+  fs::path Dir, Out;
+};
+
+TEST_F(VellicorCommand, ConvertsEveryFileAndGoesOnAfterAnUnreadableOne) {
+  const fs::path a = Write("a.pdf", NumberedPdf(1)), b = Write("b.pdf", NumberedPdf(2));
+  const fs::path c = Write("c.pdf", "this is no PDF file");
+  TProgramResult both = Run({a.string(), b.string()});
+  EXPECT_EQ(both.ExitCode, 0) << both.Output;
+  EXPECT_NE(Text("a.txt").find("Seite 1 Zeile 1"), std::string::npos);
+  EXPECT_NE(Text("b.txt").find("Seite 2 Zeile 2"), std::string::npos);
+  fs::remove_all(Out);
+  TProgramResult withBad = Run({a.string(), c.string(), b.string()});
+  EXPECT_EQ(withBad.ExitCode, 1);
+  EXPECT_EQ(std::count(withBad.Output.begin(), withBad.Output.end(), '\n'), 1) << withBad.Output;
+  EXPECT_NE(withBad.Output.find("c.pdf"), std::string::npos);
+  EXPECT_TRUE(fs::exists(Out / "a.txt"));
+  EXPECT_TRUE(fs::exists(Out / "b.txt"));
+  EXPECT_FALSE(fs::exists(Out / "c.txt"));
+}
+
+TEST_F(VellicorCommand, UsageErrorsExitWithTwo) {
+  const fs::path a = Write("a.pdf", NumberedPdf(1));
+  TProgramResult docx = Run({"--format", "docx", a.string()});
+  EXPECT_EQ(docx.ExitCode, 2);
+  EXPECT_NE(docx.Output.find("format not available"), std::string::npos);
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--password", "geheim", a.string()}, {"--mode", "columns", a.string()}, {"--bogus", a.string()}, {}}) {
+    TProgramResult result = Run(args);
+    EXPECT_EQ(result.ExitCode, 2) << result.Output;
+    EXPECT_EQ(result.Output.find("geheim"), std::string::npos);
+  }
+  EXPECT_FALSE(fs::exists(Out / "a.txt"));
+}
+
+TEST_F(VellicorCommand, PagesSelectsTheRangeOfEveryFile) {
+  const fs::path file = Write("five.pdf", NumberedPdf(5, 1));
+  for (const std::string mode : {"layout", "flow"}) {
+    fs::remove_all(Out);
+    ASSERT_EQ(Run({"--mode", mode, "--pages", "2-4,7", file.string()}).ExitCode, 0);
+    const std::string text = Text("five.txt");
+    for (int page = 1; page <= 5; ++page)
+      EXPECT_EQ(text.find("Seite " + std::to_string(page)) != std::string::npos, page >= 2 && page <= 4)
+          << mode << " page " << page << "\n" << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 2);
+  }
+  fs::remove_all(Out);
+  EXPECT_EQ(Run({"--pages", "0,9", file.string()}).ExitCode, 1);
+  EXPECT_FALSE(fs::exists(Out / "five.txt"));
+}
+
+TEST_F(VellicorCommand, ExistingOutputIsKeptWithoutOverwrite) {
+  const fs::path a = Write("a.pdf", NumberedPdf(1));
+  fs::create_directories(Out);
+  std::ofstream(Out / "a.txt") << "old";
+  EXPECT_EQ(Run({"--overwrite", "no", a.string()}).ExitCode, 1);
+  EXPECT_EQ(Text("a.txt"), "old");
+  EXPECT_EQ(Run({a.string()}).ExitCode, 1) << "standard input is no terminal: no is the default";
+  EXPECT_EQ(Text("a.txt"), "old");
+  EXPECT_EQ(Run({"--overwrite", "yes", a.string()}).ExitCode, 0);
+  EXPECT_NE(Text("a.txt"), "old");
+}
+
+TEST_F(VellicorCommand, EncryptedCopyConvertsWithThePasswordFile) {
+  const fs::path plain = Write("plain.pdf", NumberedPdf(2));
+  const fs::path locked = Dir / "locked.pdf";
+  ASSERT_EQ(RunProgram({"qpdf", "--encrypt", "user", "owner", "256", "--", plain.string(), locked.string()}).ExitCode,
+            0);
+  const fs::path right = Write("right.txt", "user\n"), wrong = Write("wrong.txt", "falsch\n");
+  ASSERT_EQ(Run({plain.string()}).ExitCode, 0);
+  TProgramResult unlocked = Run({"--password-file", right.string(), locked.string()});
+  ASSERT_EQ(unlocked.ExitCode, 0) << unlocked.Output;
+  EXPECT_EQ(Text("locked.txt"), Text("plain.txt"));
+  fs::remove(Out / "locked.txt");
+  TProgramResult refused = Run({"--password-file", wrong.string(), locked.string()});
+  EXPECT_EQ(refused.ExitCode, 1);
+  EXPECT_EQ(refused.Output.find("falsch"), std::string::npos) << "the password is never shown";
+  EXPECT_FALSE(fs::exists(Out / "locked.txt"));
+  TProgramResult none = Run({locked.string()});
+  EXPECT_EQ(none.ExitCode, 1) << "no terminal and no password file: no password";
+}
+
+TEST_F(VellicorCommand, CorpusPasswordFileOpensTheLibreOfficeSample) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const fs::path file =
+      CorpusDir() / "py-pdf-sample-files" / "005-libreoffice-writer-password_libreoffice-writer-password.pdf";
+  if (!fs::exists(file)) GTEST_SKIP() << "sample absent";
+  const fs::path password = Write("password.txt", "openpassword\n");
+  TProgramResult result = Run({"--password-file", password.string(), file.string()});
+  EXPECT_EQ(result.ExitCode, 0) << result.Output;
+  EXPECT_GT(fs::file_size(Out / (file.stem().string() + ".txt")), 3u);
+}
+
+TEST_F(VellicorCommand, InterruptCancelsAndLeavesTheOldOutput) {
+  std::vector<std::vector<std::string>> pages(3000, std::vector<std::string>(40, "Lange Zeile mit vielen Worten"));
+  const fs::path file = Write("long.pdf", TextPdf(pages));
+  fs::create_directories(Out);
+  std::ofstream(Out / "long.txt") << "old";
+  std::vector<std::string> args = {VELLICOR_PROGRAM, "--export", "--overwrite", "yes", "-o", Out.string(), file.string()};
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  kill(pid, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_EQ(Text("long.txt"), "old");
+  for (const auto& entry : fs::directory_iterator(Out))
+    EXPECT_EQ(entry.path().filename(), "long.txt") << "a partial file was left";
+}
+
+}  // namespace
+}  // namespace vl::test
