@@ -20,8 +20,12 @@ test-build: deps
 	cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DVELLICOR_SANITIZE=ON
 	cmake --build build/asan -j $(JOBS)
 
+# A small quarantine lets freed memory be reused soon and kept, which saves the system time of fresh
+# pages; use after free is still caught within the last 16 MB freed.
+TEST_ASAN_OPTIONS = detect_leaks=1:abort_on_error=0:quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1
+
 test-run:
-	cd build/asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	cd build/asan && ASAN_OPTIONS=$(TEST_ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 900
 
 bench: build

@@ -1,28 +1,40 @@
 #!/usr/bin/env bash
 # Times what CI does on a two-core machine: a clean clone of HEAD, the sanitizer build and every test,
-# restricted to two processors. Prints the wall time of the build and of the tests, and the ten slowest
-# tests. CCACHE_DISABLE=1 in the environment times a build that reuses nothing.
+# restricted to two processors. Prints the wall time and the processor time (user + system) of the
+# build and of the tests, and the ten slowest tests. The clone lies in a fresh folder, so ccache finds
+# nothing of earlier builds in it and the figures are those of a first CI run.
+# Usage: scripts/ci-time.sh [processors]   (default "0,1"; logs stay in the printed folder on failure)
 set -euo pipefail
+cpus=${1:-0,1}
 top=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/vellicor-ci-time.XXXXXX")
-trap 'rm -rf "$work"' EXIT
 git clone -q "$top" "$work/vellicor"
 # The clone finds the corpus where a checkout beside shared/ would.
 [ -d "$top/../shared" ] && ln -s "$(cd "$top/../shared" && pwd)" "$work/shared"
 cd "$work/vellicor"
 bash scripts/install-deps.sh
-run() { taskset -c 0,1 make --no-print-directory "$@" JOBS=2; }
-start=$(date +%s)
-run test-build > "$work/build.log" 2>&1 || { tail -50 "$work/build.log"; exit 1; }
-built=$(date +%s)
+jobs=$(taskset -c "$cpus" nproc)
+
+# Runs one make target on the chosen processors; writes "wall user system" seconds to $work/<target>.time.
+timed() {
+  local TIMEFORMAT='%R %U %S'
+  { time taskset -c "$cpus" make --no-print-directory "$1" JOBS="$jobs" > "$work/$1.log" 2>&1; } 2> "$work/$1.time"
+}
+report() {
+  awk -v what="$2:" '{ printf "%-6s %6.0f s wall, %6.0f s processor (user %.0f + system %.0f)\n", what, $1, $2 + $3, $2, $3 }' \
+    "$work/$1.time"
+}
+
 status=0
-run test-run > "$work/test.log" 2>&1 || status=$?
-done=$(date +%s)
-tail -3 "$work/test.log"
-echo "build: $((built - start)) s"
-echo "tests: $((done - built)) s"
-echo "total: $((done - start)) s"
+timed test-build || { tail -50 "$work/test-build.log"; echo "logs: $work"; exit 1; }
+timed test-run || status=$?
+tail -3 "$work/test-run.log"
+report test-build build
+report test-run tests
+cat "$work/test-build.time" "$work/test-run.time" |
+  awk '{ wall += $1; cpu += $2 + $3 } END { printf "total:  %6.0f s wall (%.1f min), %6.0f s processor\n", wall, wall / 60, cpu }'
 echo "slowest tests:"
-grep -E '^ *[0-9]+/[0-9]+ Test +#' "$work/test.log" | sed -E 's/.* Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/' |
-  sort -rn | head -10
+{ grep -E '^ *[0-9]+/[0-9]+ Test +#' "$work/test-run.log" || true; } |
+  sed -E 's/.* Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/' | sort -rn | head -10 || true
+if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "logs: $work"; fi
 exit $status

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -49,12 +50,13 @@ inline std::vector<std::filesystem::path> CorpusPdfFiles() {
   return files;
 }
 
-// The corpus files of one of `shards` shards: the largest file goes to the shard with the fewest bytes
-// so far, so that the shards take a like time.
-inline std::vector<std::filesystem::path> CorpusShard(int shard, int shards) {
+// The files of one of `shards` shards: the largest file goes to the shard with the fewest bytes so far,
+// so that the shards take a like time.
+inline std::vector<std::filesystem::path> BalancedShard(const std::vector<std::filesystem::path>& files, int shard,
+                                                        int shards) {
   namespace fs = std::filesystem;
   std::vector<std::pair<uintmax_t, fs::path>> sized;
-  for (const fs::path& file : CorpusPdfFiles()) sized.emplace_back(fs::file_size(file), file);
+  for (const fs::path& file : files) sized.emplace_back(fs::file_size(file), file);
   std::stable_sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<uintmax_t> load(static_cast<size_t>(shards), 0);
   std::vector<fs::path> mine;
@@ -65,6 +67,42 @@ inline std::vector<std::filesystem::path> CorpusShard(int shard, int shards) {
   }
   std::sort(mine.begin(), mine.end());
   return mine;
+}
+
+// The corpus files of one of `shards` shards balanced by size.
+inline std::vector<std::filesystem::path> CorpusShard(int shard, int shards) {
+  return BalancedShard(CorpusPdfFiles(), shard, shards);
+}
+
+// The figures of all shards of a sharded test, summed, once every shard of this build of the test
+// program has reported; none before. Each shard keeps its figures in the build tree, stamped with the
+// program's build time, so that the last shard to finish sees them all.
+inline std::optional<std::vector<int64_t>> SummedShardFigures(const std::string& test, int shard, int shards,
+                                                              const std::vector<int64_t>& figures) {
+  namespace fs = std::filesystem;
+  const char* base = std::getenv("VELLICOR_TEST_TMP");
+  const fs::path dir = fs::path(base && *base ? base : fs::temp_directory_path().string()) / "shard-figures";
+  fs::create_directories(dir);
+  const auto stamp = std::to_string(fs::last_write_time("/proc/self/exe").time_since_epoch().count());
+  const auto name = [&](int k) { return dir / (test + "-" + std::to_string(k)); };
+  {
+    std::ofstream out(name(shard).string() + ".part");
+    out << stamp;
+    for (int64_t f : figures) out << ' ' << f;
+  }
+  fs::rename(name(shard).string() + ".part", name(shard));
+  std::vector<int64_t> sums(figures.size(), 0);
+  for (int k = 0; k < shards; ++k) {
+    std::ifstream in(name(k));
+    std::string got;
+    if (!(in >> got) || got != stamp) return std::nullopt;
+    for (int64_t& sum : sums) {
+      int64_t value = 0;
+      if (!(in >> value)) return std::nullopt;
+      sum += value;
+    }
+  }
+  return sums;
 }
 
 // A fresh, empty scratch folder for one test.
@@ -123,9 +161,46 @@ inline TProgramResult RunProgram(std::vector<std::string> args, bool with_errors
   return result;
 }
 
+// An exclusive lock on a file for the scope: test programs that ctest runs side by side wait for
+// each other instead of doing the same work twice.
+class ScopedFileLock {
+ public:
+  explicit ScopedFileLock(const std::filesystem::path& path) : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    if (fd_ >= 0)
+      while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+  }
+  ~ScopedFileLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  ScopedFileLock(const ScopedFileLock&) = delete;
+  ScopedFileLock& operator=(const ScopedFileLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+// The entry written by StoreReferenceAnswer, when there is one.
+inline std::optional<TProgramResult> StoredReferenceAnswer(const std::filesystem::path& entry) {
+  std::ifstream stored{entry, std::ios::binary};
+  if (!stored) return std::nullopt;
+  TProgramResult result;
+  stored >> result.ExitCode;
+  stored.get();
+  result.Output.assign(std::istreambuf_iterator<char>(stored), {});
+  return result;
+}
+
+inline void StoreReferenceAnswer(const std::filesystem::path& entry, const TProgramResult& result) {
+  const std::filesystem::path part = entry.string() + "." + std::to_string(getpid());
+  std::ofstream(part, std::ios::binary) << result.ExitCode << '\n' << result.Output;
+  std::filesystem::rename(part, entry);  // readers see whole entries only
+}
+
 // Runs a reference tool whose answer depends only on the arguments and on one input file's bytes.
 // The answer is kept under the build tree's test folder ($VELLICOR_TEST_TMP) by a digest of both, so
-// no tool runs twice on the same file; without that folder the tool simply runs.
+// no tool runs twice on the same file, also when test programs ask at once; without that folder the
+// tool simply runs.
 inline TProgramResult RunReferenceTool(std::vector<std::string> args, const std::filesystem::path& file,
                                        bool with_errors = false) {
   namespace fs = std::filesystem;
@@ -137,19 +212,12 @@ inline TProgramResult RunReferenceTool(std::vector<std::string> args, const std:
   for (const std::string& arg : args) key += '\0' + (arg == file.string() ? std::string("<input>") : arg);
   key += with_errors ? "\1" : "\0";
   const fs::path entry = cache / StringToUTF8(EncodeBinToHexStr(crypto::Sha256(key)));
-  if (std::ifstream stored{entry, std::ios::binary}) {
-    TProgramResult result;
-    stored >> result.ExitCode;
-    stored.get();
-    result.Output.assign(std::istreambuf_iterator<char>(stored), {});
-    return result;
-  }
-  TProgramResult result = RunProgram(std::move(args), with_errors);
-  if (result.ExitCode < 0) return result;  // not started: nothing worth keeping
+  if (std::optional<TProgramResult> stored = StoredReferenceAnswer(entry)) return *stored;
   fs::create_directories(cache);
-  const fs::path part = entry.string() + "." + std::to_string(getpid());
-  std::ofstream(part, std::ios::binary) << result.ExitCode << '\n' << result.Output;
-  fs::rename(part, entry);  // whole entries only, also when test programs race
+  const ScopedFileLock lock(entry.string() + ".lock");
+  if (std::optional<TProgramResult> stored = StoredReferenceAnswer(entry)) return *stored;  // computed meanwhile
+  TProgramResult result = RunProgram(std::move(args), with_errors);
+  if (result.ExitCode >= 0) StoreReferenceAnswer(entry, result);  // not started: nothing worth keeping
   return result;
 }
 

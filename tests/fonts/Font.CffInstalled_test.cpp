@@ -146,21 +146,62 @@ TEST(CffInstalled, NotoCjkFontsCorpus) {
 
 namespace {
 
-// ttx's dump of one font's "CFF " table, cached in the build tree by the file's content.
-std::string TtxDump(const TInstalledCff& item, size_t member) {
-  const auto cache = std::filesystem::path(std::getenv("VELLICOR_TEST_TMP") ? std::getenv("VELLICOR_TEST_TMP")
-                                                                             : std::filesystem::temp_directory_path().string()) /
-                     "ttx-cache";
-  std::filesystem::create_directories(cache);
-  const auto out = cache / (std::to_string(std::hash<std::string>{}(item.Data)) + "-" + std::to_string(member) + ".ttx");
-  if (!std::filesystem::exists(out)) {
-    const auto partial = out.string() + ".part";
-    const TProgramResult run =
-        RunProgram({"ttx", "-q", "-t", "CFF ", "-y", std::to_string(member), "-o", partial, item.File.string()}, true);
-    if (run.ExitCode != 0) return {};
-    std::filesystem::rename(partial, out);
-  }
-  return ReadFileBytes(UTF8ToString(out.string()));
+// fontTools' reading of one font's "CFF " table, in ttx's XML form but limited to what the checks
+// compare: ttx itself also disassembles every charstring, which for a CJK font takes the better part
+// of a minute and a 100 MB dump.
+constexpr const char* CffDictsScript = R"(
+import sys
+from xml.sax.saxutils import quoteattr
+from fontTools.ttLib import TTFont
+
+def text(value):
+    if isinstance(value, (list, tuple)):
+        return " ".join(text(v) for v in value)
+    return repr(value) if isinstance(value, float) else str(value)
+
+def element(name, value, indent):
+    if value is not None:
+        print("%s<%s value=%s/>" % (indent, name, quoteattr(text(value))))
+
+def private(priv, indent):
+    print(indent + "<Private>")
+    for key in ("BlueValues", "StdHW", "StdVW", "defaultWidthX", "nominalWidthX"):
+        element(key, getattr(priv, key, None), indent + "  ")
+    subrs = getattr(priv, "Subrs", None)
+    if subrs is not None:
+        print(indent + "  <Subrs>" + "<CharString/>" * len(subrs) + "</Subrs>")
+    print(indent + "</Private>")
+
+font = TTFont(sys.argv[1], fontNumber=int(sys.argv[2]), lazy=True)
+cff = font["CFF "].cff
+name = cff.fontNames[0]
+top = cff[name]
+print('<ttFont><CFF><CFFFont name=%s>' % quoteattr(name))
+element("FontMatrix", top.FontMatrix, "  ")
+element("FontBBox", top.FontBBox, "  ")
+cid = hasattr(top, "ROS")
+print("  <CharStrings>")
+for gid, glyph in enumerate(top.charset):
+    selector = ' fdSelectIndex="%d"' % top.FDSelect[gid] if cid else ""
+    print("    <CharString name=%s%s/>" % (quoteattr(glyph), selector))
+print("  </CharStrings>")
+if cid:
+    print("  <FDArray>")
+    for fd in top.FDArray:
+        print("    <FontDict>")
+        element("FontName", getattr(fd, "FontName", None), "      ")
+        private(fd.Private, "      ")
+        print("    </FontDict>")
+    print("  </FDArray>")
+else:
+    private(top.Private, "  ")
+print("</CFFFont></CFF></ttFont>")
+)";
+
+std::string FontToolsCffDicts(const TInstalledCff& item, size_t member) {
+  const TProgramResult run =
+      RunReferenceTool({"/usr/bin/python3", "-c", CffDictsScript, item.File.string(), std::to_string(member)}, item.File);
+  return run.ExitCode == 0 ? run.Output : std::string();
 }
 
 std::vector<double> Numbers(const char* text) {
@@ -247,7 +288,7 @@ void CheckAgainstTtx(const std::vector<TInstalledCff>& tables) {
   for (const auto& item : tables) {
     const auto dirs = SfntFontDirectories(item.Data);
     const size_t member = static_cast<size_t>(std::find(dirs.begin(), dirs.end(), item.Directory) - dirs.begin());
-    const std::string xml = TtxDump(item, member);
+    const std::string xml = FontToolsCffDicts(item, member);
     ASSERT_FALSE(xml.empty()) << item.File;
     TMemoryStream stream(item.Data.substr(item.Table.Offset, item.Table.Length));
     TCffFont font;
@@ -263,13 +304,15 @@ void CheckAgainstTtx(const std::vector<TInstalledCff>& tables) {
 
 TEST(CffInstalled, UrwFontsAgreeWithTtxCorpus) {
   const auto tables = InstalledCffTables("/usr/share/fonts/opentype/urw-base35", ".otf");
-  if (tables.empty() || RunProgram({"ttx", "--version"}).ExitCode != 0) GTEST_SKIP() << "fonts or ttx missing";
+  if (tables.empty() || RunProgram({"/usr/bin/python3", "-c", "import fontTools"}).ExitCode != 0)
+    GTEST_SKIP() << "fonts or fontTools missing";
   CheckAgainstTtx(tables);
 }
 
 TEST(CffInstalled, NotoCjkFontsAgreeWithTtxCorpus) {
   const auto tables = InstalledCffTables("/usr/share/fonts/opentype/noto", ".ttc");
-  if (tables.empty() || RunProgram({"ttx", "--version"}).ExitCode != 0) GTEST_SKIP() << "fonts or ttx missing";
+  if (tables.empty() || RunProgram({"/usr/bin/python3", "-c", "import fontTools"}).ExitCode != 0)
+    GTEST_SKIP() << "fonts or fontTools missing";
   CheckAgainstTtx(tables);
 }
 

@@ -106,37 +106,6 @@ inline const std::string& MemberFileBytes(const FontMember& member) {
   return bytes;
 }
 
-// The figures of all shards of a sharded test, summed, once every shard of this build of the test
-// program has reported; none before. Each shard keeps its figures in the build tree, stamped with the
-// program's build time, so that the last shard to finish sees them all.
-inline std::optional<std::vector<int64_t>> SummedShardFigures(const std::string& test, int shard, int shards,
-                                                              const std::vector<int64_t>& figures) {
-  namespace fs = std::filesystem;
-  const char* base = std::getenv("VELLICOR_TEST_TMP");
-  const fs::path dir = fs::path(base && *base ? base : fs::temp_directory_path().string()) / "shard-figures";
-  fs::create_directories(dir);
-  const auto stamp = std::to_string(fs::last_write_time("/proc/self/exe").time_since_epoch().count());
-  const auto name = [&](int k) { return dir / (test + "-" + std::to_string(k)); };
-  {
-    std::ofstream out(name(shard).string() + ".part");
-    out << stamp;
-    for (int64_t f : figures) out << ' ' << f;
-  }
-  fs::rename(name(shard).string() + ".part", name(shard));
-  std::vector<int64_t> sums(figures.size(), 0);
-  for (int k = 0; k < shards; ++k) {
-    std::ifstream in(name(k));
-    std::string got;
-    if (!(in >> got) || got != stamp) return std::nullopt;
-    for (int64_t& sum : sums) {
-      int64_t value = 0;
-      if (!(in >> value)) return std::nullopt;
-      sum += value;
-    }
-  }
-  return sums;
-}
-
 // Charmaps FreeType makes up (no format, platform 7) and variation sequences, which map no codes.
 inline bool IsComparableCharmap(FT_CharMap charmap) {
   const FT_Long format = FT_Get_CMap_Format(charmap);

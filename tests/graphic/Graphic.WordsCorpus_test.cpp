@@ -80,35 +80,50 @@ void CheckPage(const test::TStextPage& page, const std::vector<TToolWord>& words
   }
 }
 
-TEST(WordsCorpus, WordsAndPhrasesAgreeWithPdftotext) {
-  VL_SKIP_WITHOUT_CORPUS();
-  TCounts counts;
+constexpr int WordsShards = 3;
+
+// The *.pdf files of the folders whose pages carry plain running text.
+std::vector<fs::path> TextFolderFiles() {
+  std::vector<fs::path> files;
   for (const char* folder : {"py-pdf-sample-files", "pdfplumber-tests"}) {
     const fs::path dir = test::CorpusDir() / folder;
     if (!fs::is_directory(dir)) continue;
-    std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(dir))
       if (entry.path().extension() == ".pdf") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
-      const auto pages = test::ReadStextPages(test::CachedToolOutput(test::StextArgs(), file));
-      const auto words = test::ReadPdftotextWords(test::CachedToolOutput({"pdftotext", "-bbox", "{input}", "-"}, file));
-      const auto layout =
-          test::ReadPdftotextWords(test::CachedToolOutput({"pdftotext", "-bbox-layout", "{input}", "-"}, file));
-      const size_t n = std::min({pages.size(), words.size(), layout.size()});
-      for (size_t p = 0; p < n; ++p) {
-        if (words[p].empty() || !pages[p].Unrotated) continue;
-        CheckPage(pages[p], words[p], layout[p], file.filename().string() + " page " + std::to_string(p + 1), counts);
-      }
+  }
+  return files;
+}
+
+class WordsCorpus : public ::testing::TestWithParam<int> {};
+
+TEST_P(WordsCorpus, WordsAndPhrasesAgreeWithPdftotext) {
+  VL_SKIP_WITHOUT_CORPUS();
+  TCounts counts;
+  for (const fs::path& file : test::BalancedShard(TextFolderFiles(), GetParam(), WordsShards)) {
+    const auto pages = test::ReadStextPages(test::CachedToolOutput(test::StextArgs(), file));
+    // The layout output holds the same words as plain -bbox, grouped in lines: one run serves both.
+    const auto layout =
+        test::ReadPdftotextWords(test::CachedToolOutput({"pdftotext", "-bbox-layout", "{input}", "-"}, file));
+    const size_t n = std::min(pages.size(), layout.size());
+    for (size_t p = 0; p < n; ++p) {
+      if (layout[p].empty() || !pages[p].Unrotated) continue;
+      CheckPage(pages[p], layout[p], layout[p], file.filename().string() + " page " + std::to_string(p + 1), counts);
     }
   }
-  if (counts.words == 0) GTEST_SKIP() << "no page with words (mutool or pdftotext missing?)";
-  std::cout << "words: " << counts.agreeing << " of " << counts.words << " pdftotext words agree\n";
-  std::cout << "phrases: " << counts.withinLine << " of " << counts.phrases << " lie within one pdftotext line\n";
   for (const std::string& page : counts.weakPages) std::cout << "  under 90 %: " << page << "\n";
-  EXPECT_GE(counts.agreeing, 0.95 * static_cast<double>(counts.words));
-  EXPECT_GE(counts.withinLine, 0.90 * static_cast<double>(counts.phrases));
+  // The bars hold for the whole corpus, which the last shard to finish sees.
+  const auto total = test::SummedShardFigures("words-corpus", GetParam(), WordsShards,
+                                              {counts.agreeing, counts.words, counts.withinLine, counts.phrases});
+  if (!total) return;
+  const std::vector<int64_t>& t = *total;
+  if (t[1] == 0) GTEST_SKIP() << "no page with words (mutool or pdftotext missing?)";
+  std::cout << "words: " << t[0] << " of " << t[1] << " pdftotext words agree\n";
+  std::cout << "phrases: " << t[2] << " of " << t[3] << " lie within one pdftotext line\n";
+  EXPECT_GE(t[0], 0.95 * static_cast<double>(t[1]));
+  EXPECT_GE(t[2], 0.90 * static_cast<double>(t[3]));
 }
+
+INSTANTIATE_TEST_SUITE_P(corpus, WordsCorpus, ::testing::Range(0, WordsShards));
 
 }  // namespace
 }  // namespace vl

@@ -75,10 +75,14 @@ void CheckBlock(pugi::xml_node block, const std::string& where, TBlockCounts& co
     counts.Differing.push_back(where);
 }
 
-TEST(TextLinesCorpus, LinesAgreeWithPdftotextBlocks) {
+constexpr int TextLinesShards = 3;
+
+class TextLinesCorpus : public testing::TestWithParam<int> {};
+
+TEST_P(TextLinesCorpus, LinesAgreeWithPdftotextBlocks) {
   VL_SKIP_WITHOUT_CORPUS();
   TBlockCounts counts;
-  for (const fs::path& file : test::CorpusPdfFiles()) {
+  for (const fs::path& file : test::CorpusShard(GetParam(), TextLinesShards)) {
     const std::string xhtml = test::CachedToolOutput({"pdftotext", "-bbox-layout", "{input}", "-"}, file);
     pugi::xml_document doc;
     if (xhtml.empty() || !doc.load_buffer(xhtml.data(), xhtml.size())) continue;
@@ -91,8 +95,7 @@ TEST(TextLinesCorpus, LinesAgreeWithPdftotextBlocks) {
                                  std::to_string(number++), counts);
     }
   }
-  if (counts.Blocks == 0) GTEST_SKIP() << "no blocks (pdftotext missing?)";
-  std::cout << "lines: " << counts.Agreeing << " of " << counts.Blocks << " blocks agree\n";
+  std::cout << "lines (shard " << GetParam() << "): " << counts.Agreeing << " of " << counts.Blocks << " blocks agree\n";
   for (size_t i = 0; i < counts.Differing.size(); ++i) {
     if (i == 40) {
       std::cout << "  ... and " << counts.Differing.size() - i << " more\n";
@@ -102,8 +105,15 @@ TEST(TextLinesCorpus, LinesAgreeWithPdftotextBlocks) {
   }
   // Baselines taken from word boxes split lines whose words come in fonts of unlike box heights
   // (formulas) and lose the direction of rotated text, so 95 % is out of reach of this model.
-  EXPECT_GE(counts.Agreeing, 0.91 * static_cast<double>(counts.Blocks));
+  // The bar holds for the whole corpus, which the last shard to finish sees.
+  const auto total = test::SummedShardFigures("text-lines", GetParam(), TextLinesShards, {counts.Agreeing, counts.Blocks});
+  if (!total) return;
+  if ((*total)[1] == 0) GTEST_SKIP() << "no blocks (pdftotext missing?)";
+  std::cout << "lines: " << (*total)[0] << " of " << (*total)[1] << " blocks agree\n";
+  EXPECT_GE((*total)[0], 0.91 * static_cast<double>((*total)[1]));
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, TextLinesCorpus, testing::Range(0, TextLinesShards));
 
 }  // namespace
 }  // namespace vl

@@ -21,6 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int ContentParserShards = 4;
+
 // One line per page: the operator names, "PARSE-ERROR" when pikepdf cannot parse the page; a
 // first line "OPEN-FAILED" when it cannot open the file.
 constexpr const char* ReferenceScript = R"(
@@ -39,24 +41,8 @@ for page in pdf.pages:
         print("READ-ERROR")
 )";
 
-fs::path CacheFile(const fs::path& APdf) {
-  std::ifstream in(APdf, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const char* tmp = std::getenv("VELLICOR_TEST_TMP");
-  const fs::path dir = fs::path(tmp && *tmp ? tmp : fs::temp_directory_path().string()) / "pikepdf_operators";
-  fs::create_directories(dir);
-  return dir / (std::to_string(std::hash<std::string>{}(bytes + ReferenceScript)) + ".txt");
-}
-
 std::vector<std::string> ReferencePages(const fs::path& APdf) {
-  const fs::path cache = CacheFile(APdf);
-  std::string output;
-  if (std::ifstream cached(cache); cached) {
-    output.assign((std::istreambuf_iterator<char>(cached)), std::istreambuf_iterator<char>());
-  } else {
-    output = test::RunProgram({"/usr/bin/python3", "-c", ReferenceScript, APdf.string()}).Output;
-    std::ofstream(cache) << output;
-  }
+  const std::string output = test::RunReferenceTool({"/usr/bin/python3", "-c", ReferenceScript, APdf.string()}, APdf).Output;
   std::vector<std::string> lines;
   std::istringstream stream(output);
   for (std::string line; std::getline(stream, line);) lines.push_back(line);
@@ -180,14 +166,16 @@ void CompareFile(const fs::path& APdf, const std::vector<std::string>& AReferenc
   }
 }
 
-TEST(ContentParserCorpus, corpus_operators_agree_with_pikepdf_and_written_form_is_stable) {
+class ContentParserCorpus : public ::testing::TestWithParam<int> {};
+
+TEST_P(ContentParserCorpus, corpus_operators_agree_with_pikepdf_and_written_form_is_stable) {
   VL_SKIP_WITHOUT_CORPUS();
   if (test::RunProgram({"/usr/bin/python3", "-c", "import pikepdf"}).ExitCode != 0) GTEST_SKIP() << "no pikepdf";
-  const std::vector<fs::path> files = test::CorpusPdfFiles();
+  const std::vector<fs::path> files = test::CorpusShard(GetParam(), ContentParserShards);
   std::vector<std::vector<std::string>> references(files.size());
   std::vector<std::future<void>> workers;
   std::atomic<size_t> next{0};
-  for (int w = 0; w < 4; ++w)
+  for (int w = 0; w < 2; ++w)
     workers.push_back(std::async(std::launch::async, [&] {
       for (size_t i; (i = next++) < files.size();) references[i] = ReferencePages(files[i]);
     }));
@@ -195,14 +183,21 @@ TEST(ContentParserCorpus, corpus_operators_agree_with_pikepdf_and_written_form_i
 
   TCorpusTally tally;
   for (size_t i = 0; i < files.size(); ++i) CompareFile(files[i], references[i], tally);
-  std::printf("content: %d of %d pages agree (%d pages pikepdf could not parse left out)\n", tally.Agree,
-              tally.Compared, tally.Skipped);
+  std::printf("content (shard %d): %d of %d pages agree (%d pages pikepdf could not parse left out)\n", GetParam(),
+              tally.Agree, tally.Compared, tally.Skipped);
   std::printf("round trip: %d of %d pages agree\n", tally.StableWrites, tally.Written);
   for (size_t i = 0; i < tally.Differences.size() && i < 40; ++i) std::printf("  %s\n", tally.Differences[i].c_str());
-  ASSERT_GT(tally.Compared, 0);
-  EXPECT_GE(tally.Agree * 100, tally.Compared * 99);
   EXPECT_EQ(tally.StableWrites, tally.Written);
+  // The bar holds for the whole corpus, which the last shard to finish sees.
+  const auto total = test::SummedShardFigures("content-parser", GetParam(), ContentParserShards, {tally.Agree, tally.Compared});
+  if (!total) return;
+  const auto [agree, compared] = std::pair((*total)[0], (*total)[1]);
+  std::printf("content: %lld of %lld pages agree\n", static_cast<long long>(agree), static_cast<long long>(compared));
+  ASSERT_GT(compared, 0);
+  EXPECT_GE(agree * 100, compared * 99);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, ContentParserCorpus, ::testing::Range(0, ContentParserShards));
 
 }  // namespace
 }  // namespace vl

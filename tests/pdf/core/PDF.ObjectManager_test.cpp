@@ -413,10 +413,14 @@ bool IsKnownFileError(const UnicodeString& AMessage) {
   return false;
 }
 
-TEST(ObjectManager_corpus, EveryFileOpensAndEveryObjectReads) {
+constexpr int ObjectManagerShards = 3;
+
+class ObjectManager_corpus : public testing::TestWithParam<int> {};
+
+TEST_P(ObjectManager_corpus, EveryFileOpensAndEveryObjectReads) {
   VL_SKIP_WITHOUT_CORPUS();
   int opened = 0, failed = 0;
-  for (const fs::path& file : test::CorpusPdfFiles()) {
+  for (const fs::path& file : test::CorpusShard(GetParam(), ObjectManagerShards)) {
     SCOPED_TRACE(file.string());
     TPdfObjectManagerImpl manager;
     try {
@@ -435,6 +439,8 @@ TEST(ObjectManager_corpus, EveryFileOpensAndEveryObjectReads) {
   }
   std::cout << opened << " opened, " << failed << " failed with a file error\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, ObjectManager_corpus, testing::Range(0, ObjectManagerShards));
 
 }  // namespace
 }  // namespace vl

@@ -37,11 +37,13 @@ void OurLines(TPdfOutlineNode* node, int depth, std::vector<std::string>& lines)
   }
 }
 
-// Opens each corpus file that qpdf reads cleanly and finds an outline in; returns the count.
+constexpr int OutlineShards = 3;
+
+// Opens each file of the shard that qpdf reads cleanly and finds an outline in; returns the count.
 template <typename Check>
-int ForEachOutlineFile(Check check) {
+int ForEachOutlineFile(int shard, Check check) {
   int files = 0;
-  for (const auto& file : test::CorpusPdfFiles()) {
+  for (const auto& file : test::CorpusShard(shard, OutlineShards)) {
     const json qpdf = test::QpdfJson(file, false);
     if (!qpdf.is_object() || test::QpdfSaysEncrypted(qpdf) || !qpdf.contains("outlines")) continue;
     const json& outlines = qpdf["outlines"];
@@ -61,16 +63,26 @@ int ForEachOutlineFile(Check check) {
   return files;
 }
 
-TEST(Outline_corpus, AgreesWithQpdf) {
+// The count of one shard, summed over all shards once the last one has finished.
+std::optional<int64_t> AllShards(const std::string& test, int shard, int64_t count) {
+  const auto total = test::SummedShardFigures(test, shard, OutlineShards, {count});
+  return total ? std::optional<int64_t>((*total)[0]) : std::nullopt;
+}
+
+class Outline_corpus : public testing::TestWithParam<int> {};
+
+TEST_P(Outline_corpus, AgreesWithQpdf) {
   VL_SKIP_WITHOUT_CORPUS();
   if (test::RunProgram({"qpdf", "--version"}).ExitCode != 0) GTEST_SKIP() << "qpdf absent";
-  const int files = ForEachOutlineFile([](TPdfDictionary&, TPdfOutlineTree& tree, const json& outlines) {
+  const int files = ForEachOutlineFile(GetParam(), [](TPdfDictionary&, TPdfOutlineTree& tree, const json& outlines) {
     std::vector<std::string> expected, actual;
     QpdfLines(outlines, 0, expected);
     OurLines(tree.GetRootNode()->GetFirstNode(), 0, actual);
     EXPECT_EQ(actual, expected);
   });
-  EXPECT_GT(files, 0) << "no corpus file with an outline";
+  if (const auto all = AllShards("outline-files", GetParam(), files)) {
+    EXPECT_GT(*all, 0) << "no corpus file with an outline";
+  }
 }
 
 // The object number of the page a destination array (or a dictionary's "D" array) starts with.
@@ -93,11 +105,11 @@ void QpdfDestinationPages(const json& items, std::map<int32_t, int32_t>& pages) 
 }
 
 // Items whose "Dest" names a destination: the names dictionary finds the page qpdf resolves.
-TEST(Outline_corpus, NamedDestinationsAgreeWithQpdf) {
+TEST_P(Outline_corpus, NamedDestinationsAgreeWithQpdf) {
   VL_SKIP_WITHOUT_CORPUS();
   if (test::RunProgram({"qpdf", "--version"}).ExitCode != 0) GTEST_SKIP() << "qpdf absent";
   int named = 0;
-  ForEachOutlineFile([&](TPdfDictionary& catalog, TPdfOutlineTree& tree, const json& outlines) {
+  ForEachOutlineFile(GetParam(), [&](TPdfDictionary& catalog, TPdfOutlineTree& tree, const json& outlines) {
     std::map<int32_t, int32_t> expected;
     QpdfDestinationPages(outlines, expected);
     TPdfNamesDictionary names;
@@ -121,8 +133,12 @@ TEST(Outline_corpus, NamedDestinationsAgreeWithQpdf) {
       }
     }
   });
-  EXPECT_GT(named, 0) << "no outline item with a named destination";
+  if (const auto all = AllShards("outline-named", GetParam(), named)) {
+    EXPECT_GT(*all, 0) << "no outline item with a named destination";
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, Outline_corpus, testing::Range(0, OutlineShards));
 
 }  // namespace
 }  // namespace vl

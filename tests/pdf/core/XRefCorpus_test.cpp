@@ -111,11 +111,15 @@ void ReadCompressedObjects(TMemoryStream& file, const XRefMap& map) {
   }
 }
 
-TEST(XRef_corpus, SectionsMatchQpdf) {
+constexpr int XRefShards = 3;
+
+class XRef_corpus : public testing::TestWithParam<int> {};
+
+TEST_P(XRef_corpus, SectionsMatchQpdf) {
   VL_SKIP_WITHOUT_CORPUS();
   if (test::RunProgram({"qpdf", "--version"}).ExitCode != 0) GTEST_SKIP() << "qpdf absent";
-  int compared = 0;
-  for (const auto& file : test::CorpusPdfFiles()) {
+  int64_t compared = 0;
+  for (const auto& file : test::CorpusShard(GetParam(), XRefShards)) {
     std::string bytes = ReadFileBytes(UTF8ToString(file.string()));
     if (bytes.rfind("%PDF-", 0) != 0) continue;  // positions would be relative to a later header
     XRefMap expected;
@@ -148,8 +152,12 @@ TEST(XRef_corpus, SectionsMatchQpdf) {
     if (stream.Data().find("/Encrypt") == std::string::npos) ReadCompressedObjects(stream, expected);
     ++compared;
   }
-  EXPECT_GT(compared, 0);
+  if (const auto all = test::SummedShardFigures("xref-corpus", GetParam(), XRefShards, {compared})) {
+    EXPECT_GT((*all)[0], 0);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, XRef_corpus, testing::Range(0, XRefShards));
 
 }  // namespace
 }  // namespace vl
