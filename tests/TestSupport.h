@@ -221,6 +221,31 @@ inline TProgramResult RunReferenceTool(std::vector<std::string> args, const std:
   return result;
 }
 
+// LibreOffice's PDF of a flat ODF text, converted with the filter and kept in the build tree by the
+// digest of both; empty when no PDF came out. soffice cannot run twice on one profile, so all
+// conversions share one profile under a lock.
+inline std::filesystem::path LibreOfficePdf(const std::string& fodt, const std::string& filter = "pdf") {
+  namespace fs = std::filesystem;
+  const char* tests = std::getenv("VELLICOR_TEST_TMP");
+  const fs::path cache = fs::path(tests && *tests ? tests : fs::temp_directory_path().string()) / "libreoffice";
+  const std::string key = StringToUTF8(EncodeBinToHexStr(crypto::Sha256(fodt + '\0' + filter)));
+  const fs::path pdf = cache / (key + ".pdf");
+  if (fs::exists(pdf)) return pdf;
+  fs::create_directories(cache);
+  const ScopedFileLock lock(cache / "soffice.lock");
+  if (fs::exists(pdf)) return pdf;
+  const fs::path work = cache / ("work-" + key);
+  fs::create_directories(work);
+  std::ofstream(work / "doc.fodt", std::ios::binary) << fodt;
+  const fs::path profile = fs::absolute(cache / "profile");
+  RunProgram({"soffice", "--headless", "-env:UserInstallation=file://" + profile.string(), "--convert-to", filter,
+              "--outdir", work.string(), (work / "doc.fodt").string()});
+  if (!fs::exists(work / "doc.pdf")) return {};
+  fs::rename(work / "doc.pdf", pdf);
+  fs::remove_all(work);
+  return pdf;
+}
+
 // pdfinfo's document summary with every page's boxes: one run per file serves every test that reads it.
 inline TProgramResult PdfInfoWithBoxes(const std::filesystem::path& file) {
   return RunReferenceTool({"pdfinfo", "-box", "-f", "1", "-l", "2147483647", file.string()}, file);

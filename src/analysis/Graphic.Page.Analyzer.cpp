@@ -5,7 +5,9 @@
 
 #include "analysis/Graphic.Page.h"
 #include "analysis/Graphic.Segment.h"
+#include "analysis/Graphic.Segment.Classifier.h"
 #include "analysis/Graphic.SegmentBuilder.Normal.h"
+#include "analysis/Graphic.SegmentBuilder.Tagged.h"
 #include "analysis/RegionBuilder.h"
 #include "graphic/GroupRegions.h"
 
@@ -61,20 +63,37 @@ void TGraphicPageAnalyzer::SetPage(TGraphicPage& Value) {
   if (transparency->FIsPageTransparencyGroup) FPageTransparencyGroup = transparency;
 }
 
-// The tagged segment builder is not built yet: tagged pages are cut into segments as untagged ones.
 void TGraphicPageAnalyzer::CalcSegments() {
-  FIsTagAnalyze = false;
+  TGraphicPageStructTree* tree = FPage->GetPageStructTree();
+  FIsTagAnalyze = FPage->GetStructureAnalyze() == TStructureAnalyze::saTaggedPdf && tree && tree->GetCount() > 0;
   FSegmentList->Clear();
-  CreateSegments();
-  // The segment classifiers are not built yet: segments keep the output types they were given.
+  CreateSegments(FIsTagAnalyze);
+  if (FIsTagAnalyze && FSegmentList->GetCount() == 0) {
+    FIsTagAnalyze = false;
+    CreateSegments(false);
+  }
+  ClassifySegments(FIsTagAnalyze);
 }
 
-void TGraphicPageAnalyzer::CreateSegments() {
+void TGraphicPageAnalyzer::CreateSegments(bool Tagged) {
   if (Aborted()) return;
-  TNormalSegmentBuilder builder;
-  builder.Initialize(FPage, FSegmentList.get());
-  builder.Execute();
-  builder.Merge();
+  std::unique_ptr<TCustomSegmentBuilder> builder;
+  if (Tagged)
+    builder = std::make_unique<TTaggedPDFSegmentBuilder>();
+  else
+    builder = std::make_unique<TNormalSegmentBuilder>();
+  builder->Initialize(FPage, FSegmentList.get());
+  builder->Execute();
+  builder->Merge();
+}
+
+void TGraphicPageAnalyzer::ClassifySegments(bool Tagged) {
+  if (Aborted() || FSegmentList->GetCount() == 0 || FPage->GetStructureAnalyze() == TStructureAnalyze::saNone)
+    return;
+  std::unique_ptr<TPdfCustomSegmentClassifier> classifier = CreateClassifier(Tagged);
+  classifier->Initialize(FPage, FSegmentList.get());
+  classifier->Execute();
+  classifier->Merge();
 }
 
 // The column builder is not built yet, so the page has no columns of its own.

@@ -43,7 +43,8 @@ class TGraphicPageAnalyzer {
 
  private:
   bool Aborted() const { return FProgress->GetAborted(); }
-  void CreateSegments();
+  void CreateSegments(bool Tagged);
+  void ClassifySegments(bool Tagged);
   bool BuildRegions();
   bool Editor_InsertDuplicates();
   bool Editor_InsertInvisibleObjects();

@@ -52,24 +52,6 @@ int32_t ParagraphOfWord(const std::string& word) {
   return k == std::string::npos ? -1 : std::atoi(word.substr(1, k - 1).c_str());
 }
 
-// LibreOffice's PDF of the document, kept in the build tree by the digest of source and filter.
-fs::path ConvertedPdf(const std::string& AFodt, const std::string& AFilter) {
-  const fs::path cache = ScratchDir("segment-groundtruth").parent_path() / "segment-groundtruth-cache";
-  const std::string key = StringToUTF8(EncodeBinToHexStr(crypto::Sha256(AFodt + AFilter)));
-  const fs::path pdf = cache / (key + ".pdf");
-  if (fs::exists(pdf)) return pdf;
-  const fs::path work = cache / ("work-" + key);
-  fs::create_directories(work);
-  std::ofstream(work / "doc.fodt", std::ios::binary) << AFodt;
-  const fs::path profile = fs::absolute(cache / "soffice-profile");
-  RunProgram({"soffice", "--headless", "-env:UserInstallation=file://" + profile.string(), "--convert-to", AFilter,
-              "--outdir", work.string(), (work / "doc.fodt").string()});
-  if (!fs::exists(work / "doc.pdf")) return {};
-  fs::rename(work / "doc.pdf", pdf);
-  fs::remove_all(work);
-  return pdf;
-}
-
 std::string HeaderFooterDocument() {
   const std::string styles =
       "<style:page-layout style:name=\"pm1\"><style:page-layout-properties fo:page-width=\"21cm\" "
@@ -125,7 +107,7 @@ class SegmentGroundTruth : public ::testing::Test {
 };
 
 TEST_F(SegmentGroundTruth, groundtruth_running_header_and_footer_on_every_page) {
-  const fs::path pdf = ConvertedPdf(HeaderFooterDocument(), "pdf");
+  const fs::path pdf = test::LibreOfficePdf(HeaderFooterDocument(), "pdf");
   ASSERT_FALSE(pdf.empty()) << "LibreOffice made no PDF";
   const auto pages = AnalyseDocument(pdf, TStructureAnalyze::saAnalyzePP);
   ASSERT_EQ(pages.size(), 6u);
@@ -164,7 +146,7 @@ void ExpectColumnsApart(const std::vector<TAnalysedPage>& pages) {
 // The segments as the builders made them: the merges of the segment list join side-by-side columns
 // and the paragraphs of one parent element drawn one after the other, by design.
 TEST_F(SegmentGroundTruth, groundtruth_two_columns_stay_apart) {
-  const fs::path pdf = ConvertedPdf(TwoColumnDocument(), "pdf");
+  const fs::path pdf = test::LibreOfficePdf(TwoColumnDocument(), "pdf");
   ASSERT_FALSE(pdf.empty()) << "LibreOffice made no PDF";
   const auto pages = AnalyseDocument(pdf, TStructureAnalyze::saAnalyzePP, false);
   ASSERT_FALSE(pages.empty());
@@ -172,7 +154,7 @@ TEST_F(SegmentGroundTruth, groundtruth_two_columns_stay_apart) {
 }
 
 TEST_F(SegmentGroundTruth, groundtruth_tagged_paragraphs_are_one_segment_each) {
-  const fs::path pdf = ConvertedPdf(TwoColumnDocument(), kTaggedFilter);
+  const fs::path pdf = test::LibreOfficePdf(TwoColumnDocument(), kTaggedFilter);
   ASSERT_FALSE(pdf.empty()) << "LibreOffice made no PDF";
   const TProgramResult info = RunProgram({"pdfinfo", pdf.string()});
   const size_t tagged = info.Output.find("Tagged:");

@@ -52,31 +52,12 @@ std::string GroundTruthFodt(const std::vector<std::string>& AParagraphs) {
   return xml + "</office:text></office:body></office:document>\n";
 }
 
-// LibreOffice's PDF of the text, kept in the build tree by the digest of the source.
-fs::path GroundTruthPdf(const std::string& AFodt) {
-  const char* tests = std::getenv("VELLICOR_TEST_TMP");
-  const fs::path cache = fs::path(tests && *tests ? tests : fs::temp_directory_path().string()) / "groundtruth";
-  const std::string key = StringToUTF8(EncodeBinToHexStr(crypto::Sha256(AFodt)));
-  const fs::path pdf = cache / (key + ".pdf");
-  if (fs::exists(pdf)) return pdf;
-  const fs::path work = cache / ("work-" + key);
-  fs::create_directories(work);
-  std::ofstream(work / "text.fodt", std::ios::binary) << AFodt;
-  const fs::path profile = fs::absolute(cache / "soffice-profile-export-pipeline");
-  RunProgram({"soffice", "--headless", "-env:UserInstallation=file://" + profile.string(), "--convert-to", "pdf",
-              "--outdir", work.string(), (work / "text.fodt").string()});
-  if (!fs::exists(work / "text.pdf")) return {};
-  fs::rename(work / "text.pdf", pdf);
-  fs::remove_all(work);
-  return pdf;
-}
-
 }  // namespace
 
 TEST(ExportGroundTruth, groundtruth_words_come_back_in_reading_order) {
   if (RunProgram({"soffice", "--version"}).ExitCode != 0) GTEST_SKIP() << "LibreOffice is not installed";
   const std::vector<std::string> paragraphs = GroundTruthParagraphs();
-  const fs::path pdf = GroundTruthPdf(GroundTruthFodt(paragraphs));
+  const fs::path pdf = test::LibreOfficePdf(GroundTruthFodt(paragraphs));
   ASSERT_FALSE(pdf.empty()) << "LibreOffice made no PDF";
   std::vector<std::string> expected;
   for (const std::string& paragraph : paragraphs)
