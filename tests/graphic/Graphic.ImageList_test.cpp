@@ -78,6 +78,9 @@ TEST(ImageList, PngFileHoldsThePixels) {
 }
 
 TEST(ImageList, TemporaryFileIsPrivateAndCleanedUp) {
+  // Other test programs running at the same time share the default root and keep its folder in use.
+  const std::string root = test::ScratchDir("image_list_temp_root").string();
+  test::ScopedEnv tmpdir("TMPDIR", root.c_str());
   UnicodeString file, folder;
   {
     TPdfImageList list;
