@@ -101,10 +101,6 @@ class TPdfUntaggedSegment : public TPdfCustomSegment {
   // Count (0), AlignedCount (1) or SpecialCount (2) of one graphic type; -1 for anything else.
   int32_t GetAbsolut(TGraphicType AGraphicType, int32_t Index) const;
   double GetProportion(TGraphicType AGraphicType, int32_t Index) const;
-  // Classify indicators.
-  void UpdateAligns();
-  void UpdateBorders();
-  void UpdateGraphicsInfoItem();
 
   TPagePosition FPagePos = TPagePosition::ppUndefined;
   TPdfSegmentBorders FBorders;
