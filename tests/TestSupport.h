@@ -221,6 +221,29 @@ inline TProgramResult RunReferenceTool(std::vector<std::string> args, const std:
   return result;
 }
 
+// A flat ODF text in Liberation Serif 11 pt without hyphenation; styles and master page are left
+// out when empty.
+inline std::string FodtDocument(const std::string& body, const std::string& paragraph_gap,
+                                const std::string& styles = {}, const std::string& master_page = {}) {
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+      "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+      "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+      "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
+      "<office:font-face-decls><style:font-face style:name=\"Liberation Serif\" "
+      "svg:font-family=\"'Liberation Serif'\" style:font-family-generic=\"roman\"/></office:font-face-decls>\n"
+      "<office:styles><style:default-style style:family=\"paragraph\">"
+      "<style:paragraph-properties fo:margin-bottom=\"" + paragraph_gap + "\"/>"
+      "<style:text-properties style:font-name=\"Liberation Serif\" fo:font-size=\"11pt\" fo:hyphenate=\"false\" "
+      "fo:language=\"en\" fo:country=\"US\"/></style:default-style></office:styles>\n";
+  if (!styles.empty()) xml += "<office:automatic-styles>" + styles + "</office:automatic-styles>\n";
+  if (!master_page.empty()) xml += "<office:master-styles>" + master_page + "</office:master-styles>\n";
+  return xml + "<office:body><office:text>\n" + body + "</office:text></office:body></office:document>\n";
+}
+
 // LibreOffice's PDF of a flat ODF text, converted with the filter and kept in the build tree by the
 // digest of both; empty when no PDF came out. soffice cannot run twice on one profile, so all
 // conversions share one profile under a lock.

@@ -20,25 +20,6 @@ namespace fs = std::filesystem;
 
 const char* const kTaggedFilter = "pdf:writer_pdf_Export:{\"UseTaggedPDF\":{\"type\":\"boolean\",\"value\":\"true\"}}";
 
-std::string FodtDocument(const std::string& AStyles, const std::string& AMasterPage, const std::string& ABody) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-         "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-         "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-         "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
-         "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
-         "<office:font-face-decls><style:font-face style:name=\"Liberation Serif\" "
-         "svg:font-family=\"'Liberation Serif'\" style:font-family-generic=\"roman\"/></office:font-face-decls>\n"
-         "<office:styles><style:default-style style:family=\"paragraph\">"
-         "<style:paragraph-properties fo:margin-bottom=\"0.3cm\"/>"
-         "<style:text-properties style:font-name=\"Liberation Serif\" fo:font-size=\"11pt\" fo:hyphenate=\"false\" "
-         "fo:language=\"en\" fo:country=\"US\"/></style:default-style></office:styles>\n"
-         "<office:automatic-styles>" + AStyles + "</office:automatic-styles>\n"
-         "<office:master-styles>" + AMasterPage + "</office:master-styles>\n"
-         "<office:body><office:text>\n" + ABody + "</office:text></office:body></office:document>\n";
-}
-
 // Words of paragraph p: "w<p>k<k>", unique in the document.
 std::string ParagraphText(int32_t p, int32_t words) {
   std::string text;
@@ -70,7 +51,7 @@ std::string HeaderFooterDocument() {
   for (int32_t p = 1; p <= 6; ++p)
     body += std::string(p == 1 ? "<text:p>" : "<text:p text:style-name=\"Break\">") + ParagraphText(p, 120) +
             "</text:p>\n";
-  return FodtDocument(styles, master, body);
+  return test::FodtDocument(body, "0.3cm", styles, master);
 }
 
 std::string TwoColumnDocument() {
@@ -83,7 +64,7 @@ std::string TwoColumnDocument() {
   for (int32_t p = 1; p <= 10; ++p)
     body += std::string(p == 6 ? "<text:p text:style-name=\"ColBreak\">" : "<text:p>") + ParagraphText(p, 30) +
             "</text:p>\n";
-  return FodtDocument(styles, "", body + "</text:section>\n");
+  return test::FodtDocument(body + "</text:section>\n", "0.3cm", styles);
 }
 
 bool HasWord(const TAnalysedSegment& segment, const std::string& word) {

@@ -33,23 +33,9 @@ std::vector<std::string> GroundTruthParagraphs() {
 }
 
 std::string GroundTruthFodt(const std::vector<std::string>& AParagraphs) {
-  std::string xml =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-      "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-      "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-      "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
-      "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
-      "<office:font-face-decls><style:font-face style:name=\"Liberation Serif\" "
-      "svg:font-family=\"'Liberation Serif'\" style:font-family-generic=\"roman\"/></office:font-face-decls>\n"
-      "<office:styles><style:default-style style:family=\"paragraph\">"
-      "<style:paragraph-properties fo:margin-bottom=\"0.25cm\"/>"
-      "<style:text-properties style:font-name=\"Liberation Serif\" fo:font-size=\"11pt\" fo:hyphenate=\"false\" "
-      "fo:language=\"en\" fo:country=\"US\"/></style:default-style></office:styles>\n"
-      "<office:body><office:text>\n";
-  for (const std::string& paragraph : AParagraphs) xml += "<text:p>" + paragraph + "</text:p>\n";
-  return xml + "</office:text></office:body></office:document>\n";
+  std::string body;
+  for (const std::string& paragraph : AParagraphs) body += "<text:p>" + paragraph + "</text:p>\n";
+  return test::FodtDocument(body, "0.25cm");
 }
 
 }  // namespace
