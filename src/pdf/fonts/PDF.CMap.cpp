@@ -409,7 +409,11 @@ void TCMap::SaveToStream(TStream& AStream) {
 
 void TCMap::SaveToUnicodeToStream(TStream& AStream) {
   SaveCMapText(AStream, "beginbfrange", "endbfrange", [](const TCodeRangeEntry& range) {
-    return range.MapLigature.empty() ? "<" + Hex(range.MapCode, 4) + ">" : WideToBytes(ConvertLigatureHex(range.MapLigature));
+    if (!range.MapLigature.empty()) return WideToBytes(ConvertLigatureHex(range.MapLigature));
+    if (range.MapCode <= 0xFFFF || range.MapCode > 0x10FFFF) return "<" + Hex(range.MapCode, 4) + ">";
+    UnicodeString pair;  // a character beyond the first plane, as its surrogate pair
+    AppendCodePoint(pair, static_cast<uint32_t>(range.MapCode));
+    return WideToBytes(ConvertLigatureHex(pair));
   });
 }
 

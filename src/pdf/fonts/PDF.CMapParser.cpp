@@ -75,8 +75,26 @@ uint32_t BoundOf(TPdfBaseObject* AObject) {
   return static_cast<uint32_t>(value);
 }
 
-// UTF-16 text in a range destination: four or more bytes, an even number.
-bool IsTextDestination(const RawByteString& ABytes) { return ABytes.size() >= 4 && ABytes.size() % 2 == 0; }
+// The code point of a destination that is one UTF-16 surrogate pair; -1 for any other.
+int32_t SurrogatePairValue(const RawByteString& ABytes) {
+  if (ABytes.size() != 4) return -1;
+  const auto unit = [&](size_t i) { return static_cast<uint8_t>(ABytes[i]) << 8 | static_cast<uint8_t>(ABytes[i + 1]); };
+  const int32_t high = unit(0), low = unit(2);
+  if (high < 0xD800 || high > 0xDBFF || low < 0xDC00 || low > 0xDFFF) return -1;
+  return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+}
+
+// UTF-16 text of several characters in a range destination: four or more bytes, an even number,
+// and not a single character written as a surrogate pair.
+bool IsTextDestination(const RawByteString& ABytes) {
+  return ABytes.size() >= 4 && ABytes.size() % 2 == 0 && SurrogatePairValue(ABytes) == -1;
+}
+
+// A string destination that is one character: its value, a surrogate pair read as its code point.
+int32_t CharacterValue(const RawByteString& ABytes) {
+  const int32_t pair = SurrogatePairValue(ABytes);
+  return pair != -1 ? pair : BytesValue(ABytes);
+}
 
 // Each pair of bytes one UTF-16 unit.
 UnicodeString TextOf(const RawByteString& ABytes) {
@@ -247,12 +265,12 @@ void TCMapParser::ParseBFChars(TCMap& ACMap, const char* AEndWord) {
     UnicodeString ligature;
     if (TPdfString* text = AsString(destination.get())) {
       const RawByteString& bytes = text->GetTextAsByteString();
-      if (bytes.size() >= 4) {
+      if (IsTextDestination(bytes)) {
         UnicodeString hex = EncodeBinToHexStr(bytes);
         ligature = ConvertLigatureStr(hex);
         ReplaceLigature(hex);
       }
-      if (ligature.empty()) target = BytesValue(bytes);
+      if (ligature.empty()) target = CharacterValue(bytes);
     } else if (destination->GetObjectType() == TPdfObjectType::otNumber) {
       target = static_cast<TPdfNumber*>(destination.get())->GetAsInteger();
     }
@@ -279,7 +297,7 @@ void TCMapParser::ParseBFRange(TCMap& ACMap, const char* AEndWord) {
       if (IsTextDestination(bytes)) {
         AddTextRange(ACMap, start.Value, end, start.Bytes, TextOf(bytes));
       } else if (bytes.size() <= 4) {
-        target = BytesValue(bytes);
+        target = CharacterValue(bytes);
       }
     } else if (destination->GetObjectType() == TPdfObjectType::otArray) {
       auto* targets = static_cast<TPdfArray*>(destination.get());
@@ -292,7 +310,7 @@ void TCMapParser::ParseBFRange(TCMap& ACMap, const char* AEndWord) {
         if (IsTextDestination(bytes)) {
           AddTextRange(ACMap, code, code, start.Bytes, TextOf(bytes));
         } else {
-          ACMap.AddCodeRange(code, code, start.Bytes, BytesValue(bytes));
+          ACMap.AddCodeRange(code, code, start.Bytes, CharacterValue(bytes));
         }
       }
     }

@@ -230,10 +230,10 @@ int32_t TPdfEncoding::GetCID(int32_t ACharcode) const {
   return FCMap->GetMappedCharCode(ACharcode);
 }
 
-// Values beyond one UTF-16 unit give none; such characters live on as ligature text.
+// Values beyond the last code point give none.
 int32_t TPdfEncoding::ToUnicodeValue(int32_t ACode) const {
   const int32_t value = FPdfToUniCodeMap ? FPdfToUniCodeMap->GetUniCode(ACode) : -1;
-  return value > 0xFFFF ? -1 : value;
+  return value > 0x10FFFF ? -1 : value;
 }
 
 bool TPdfEncoding::GetUnicode(int32_t ACharcode, int32_t ACID, int32_t& AUnicode) const {

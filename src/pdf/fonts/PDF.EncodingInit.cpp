@@ -327,7 +327,7 @@ int32_t TPdfEncoding::GetMyUnicode(int32_t ACode, int32_t ACurrent) const {
     b = look_up(name);
     if (b == -1) b = 46;
   }
-  if (b > 0xFFFF) b = -1;
+  if (b > 0x10FFFF) b = -1;
   if (ACurrent == -1 || ACurrent == b) return b;
   const int32_t c = last_name ? GlyphUnicode(*last_name) : -1;
   const auto score = [&](int32_t x) { return (x == c ? 2 : 0) + (x == ACode ? 1 : 0); };

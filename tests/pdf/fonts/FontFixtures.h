@@ -90,9 +90,10 @@ inline UnicodeString DecodeText(IFontItem& AFont, const RawByteString& AText) {
     int32_t code = 0, bytes = 1, unicode = -1;
     double pdf = 0, font = 0;
     AFont.GetCharacterInfo(AText, position, code, bytes, unicode, pdf, font);
-    if (unicode >= 0 && unicode <= 0xFFFF)
-      text += AFont.MappedCodeStringToUnicodeString(UnicodeString(1, static_cast<char16_t>(unicode)),
-                                                    {TCmapToUnicodeMapOption::umoReplaceNonUnicodeLigatures});
+    if (unicode < 0 || unicode > 0x10FFFF) continue;
+    UnicodeString shown;  // as a device keeps it
+    AppendCodePoint(shown, static_cast<uint32_t>(unicode));
+    text += AFont.MappedCodeStringToUnicodeString(shown, {TCmapToUnicodeMapOption::umoReplaceNonUnicodeLigatures});
   }
   return text;
 }

@@ -35,8 +35,9 @@ TEST(CMapParser, RangeBlockDestinations) {
       "1 begincidrange\n<0100> <01FF> 500\nendcidrange"));
   EXPECT_EQ(map.GetLigature(1), u"fi");
   EXPECT_EQ(map.GetMappedCharCode(1), -1);
-  EXPECT_EQ(map.GetLigature(0x20), u"\U0001D400");
-  EXPECT_EQ(map.GetLigature(0x21), u"\U0001D401");
+  EXPECT_EQ(map.GetMappedCharCode(0x20), 0x1D400);
+  EXPECT_EQ(map.GetMappedCharCode(0x21), 0x1D401);
+  EXPECT_EQ(map.GetLigature(0x21), u"");
   EXPECT_EQ(map.GetMappedCharCode(0x0C), 0x43);
   EXPECT_EQ(map.GetMappedCharCode(0x0D), -1);
   EXPECT_EQ(map.GetMappedCharCode(0x32), 0x63);
@@ -44,6 +45,28 @@ TEST(CMapParser, RangeBlockDestinations) {
   EXPECT_EQ(map.GetMappedCharCode(0x51), 0x616264);  // three bytes are no text but a value
   EXPECT_EQ(map.GetMappedCharCode(0x01FF), 755);
   EXPECT_EQ(map.NumDefinedCharCodes(), 1 + 2 + 3 + 3 + 1 + 2 + 256);
+}
+
+// A surrogate pair is one character, in every kind of destination; several characters are text.
+TEST(CMapParser, SurrogatePairDestinationIsOneCharacter) {
+  const struct {
+    const char* block;
+    int32_t code, target;
+    std::u16string ligature;
+  } cases[] = {
+      {"1 beginbfchar\n<41> <D835DC00>\nendbfchar", 0x41, 0x1D400, u""},
+      {"1 beginbfchar\n<0041> <DBFFDFFF>\nendbfchar", 0x41, 0x10FFFF, u""},
+      {"1 beginbfrange\n<41> <43> <D835DFFF>\nendbfrange", 0x43, 0x1D801, u""},
+      {"1 beginbfrange\n<41> <42> [<0041> <D83DDE00>]\nendbfrange", 0x42, 0x1F600, u""},
+      {"1 beginbfchar\n<41> <D835DC00D835DC01>\nendbfchar", 0x41, -1, u"\U0001D400\U0001D401"},
+      {"1 beginbfchar\n<41> <0041D835DC00>\nendbfchar", 0x41, -1, u"A\U0001D400"},
+      {"1 beginbfchar\n<41> <DC00D835>\nendbfchar", 0x41, -1, u"\xDC00\xD835"},
+  };
+  for (const auto& c : cases) {
+    TCMap map = ParseCMapText(CMapText(c.block));
+    EXPECT_EQ(map.GetUniCode(c.code), c.target) << c.block;
+    EXPECT_EQ(map.GetLigature(c.code), c.ligature) << c.block;
+  }
 }
 
 TEST(CMapParser, EmptyArrayEndsTheRangeBlock) {

@@ -40,7 +40,7 @@ TEST(CMap, WritersFormatTargetsAndLigatures) {
   map.AddCodeRange(0x0001, 0x0001, 2, -1);
   EXPECT_EQ(ToUnicodeText(map),
             "begincmap\n1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n3 beginbfrange\n"
-            "<0001> <0001> <FFFFFFFF>\n<0002> <0002> <00660069>\n<0003> <0003> <1D400>\nendbfrange\nendcmap\r\n");
+            "<0001> <0001> <FFFFFFFF>\n<0002> <0002> <00660069>\n<0003> <0003> <D835DC00>\nendbfrange\nendcmap\r\n");
   TMemoryStream cid;
   map.SaveToStream(cid);
   EXPECT_NE(cid.Data().find("3 begincidrange\n<0001> <0001> -1\n<0002> <0002> -1\n<0003> <0003> 119808\nendcidrange\n"),

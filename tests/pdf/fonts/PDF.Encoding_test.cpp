@@ -207,8 +207,9 @@ TEST(Encoding, Type3FontAsText) {
   EXPECT_EQ(encoding.GetCharsetEntry(65)->GetMappedCharcode(), 65);
   EXPECT_EQ(encoding.GetCharsetEntry(66)->GetMappedCharcode(), 66);
   EXPECT_EQ(encoding.GetCharsetEntry(67)->GetMappedCharcode(), 0x63);
-  EXPECT_EQ(encoding.GetCharsetEntry(68)->GetMappedCharcode(), 68);
-  EXPECT_EQ(encoding.GetToUnicodeCmap()->GetLigature(68), u"\U0001D400");
+  EXPECT_EQ(encoding.GetCharsetEntry(68)->GetMappedCharcode(), 0x1D400);
+  EXPECT_EQ(encoding.GetUnicode(68, 68), 0x1D400);
+  EXPECT_EQ(encoding.GetToUnicodeCmap()->GetLigature(68), u"");
 }
 
 TEST(Encoding, UsedMappingsAnswerFirst) {

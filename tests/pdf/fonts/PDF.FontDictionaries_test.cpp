@@ -283,6 +283,51 @@ TEST(CompositeFonts, NonEmbeddedEucCMapUsesTheCollectionMap) {
   EXPECT_EQ(bytes, 2);
 }
 
+// A /ToUnicode destination of one surrogate pair is that one character, whatever the font kind.
+TEST(ToUnicodeMaps, OneCharacterBeyondTheFirstPlane) {
+  const std::string simple_map =
+      "begincmap\n1 begincodespacerange <00> <FF> endcodespacerange\n"
+      "2 beginbfchar <41> <D835DC00> <42> <D835DC00D835DC01> endbfchar\nendcmap";
+  const std::string composite_map =
+      "begincmap\n1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+      "1 beginbfrange <0024> <0025> <D835DC00> endbfrange\nendcmap";
+  const std::string liberation = test::ReadFileBytes("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
+  struct TCase {
+    const char* Kind;
+    std::string Font;  // object 7 is the map, object 8 a program where the font has one
+    std::string Program;
+    RawByteString Shown;
+    std::u16string Text;
+  };
+  const TCase cases[] = {
+      {"standard font", "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 7 0 R >>", "", "AC", u"\U0001D400C"},
+      {"embedded TrueType",
+       "<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+LiberationSans /FirstChar 32 /LastChar 122 /ToUnicode 7 0 R"
+       " /FontDescriptor 9 0 R >>",
+       test::InstalledTrueTypeWithUnicodeCmapOnly(), "ABC", u"\U0001D400\U0001D400\U0001D401C"},
+      {"Type 3",
+       "<< /Type /Font /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FontBBox [0 0 1000 1000] /CharProcs << /A 8 0 R"
+       " /C 8 0 R >> /Encoding << /Differences [65 /A 67 /C] >> /FirstChar 65 /LastChar 67 /Widths [500 0 500]"
+       " /ToUnicode 7 0 R >>",
+       "500 0 d0", "AC", u"\U0001D400C"},
+      {"embedded CIDFontType2",
+       CidFont("10 0 R", "/Encoding /Identity-H /ToUnicode 7 0 R"), liberation, RawByteString("\0\x24\0\x25", 4),
+       u"\U0001D400\U0001D401"},
+  };
+  for (const TCase& c : cases) {
+    TPdfFixture fixture;
+    const int32_t font = fixture.Add(c.Font);
+    fixture.AddStream("", c.Kind == std::string("embedded CIDFontType2") ? composite_map : simple_map);
+    fixture.AddStream("/Length1 " + std::to_string(c.Program.size()), c.Program);
+    fixture.Add("<< /Type /FontDescriptor /Flags 4 /FontFile2 8 0 R >>");
+    fixture.Add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ABCDEF+Test /CIDSystemInfo << /Registry (Adobe)"
+                " /Ordering (Identity) /Supplement 0 >> /FontDescriptor 9 0 R >>");
+    fixture.SetResources("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
+    TOpenedFixture opened(fixture);
+    EXPECT_EQ(test::DecodeText(*opened.Fonts()->GetItem(0), c.Shown), c.Text) << c.Kind;
+  }
+}
+
 TEST(Type3Fonts, MatrixBoxNamesAndGlyphHeights) {
   struct TCase {
     const char* Box;
