@@ -458,9 +458,9 @@ class TFontDumpWalker {
     }
   }
 
-  // A gap of more than 0.1 em, a step back before the previous glyph's start, or a move off the
-  // previous glyph's baseline ends a word. Between sizes the larger em counts, so that an index or
-  // exponent stays with its base.
+  // A gap of more than 0.15 em of the previous glyph, a step back before the previous glyph's
+  // start, or a move off the previous glyph's baseline ends a word. Across a change of size the
+  // larger em counts for the baseline, so that an index or exponent stays with its base.
   void BreakBefore(double x, double y, double AEm, const TMatrix& ADevice) {
     const double scale = std::max(std::hypot(ADevice[0], ADevice[1]), std::hypot(ADevice[2], ADevice[3]));
     if (EndsWord(x, y, std::max(AEm * scale, FLastEm), scale)) EndWord();
@@ -475,7 +475,7 @@ class TFontDumpWalker {
     const double gap = ((x - FEndX) * dx + (y - FEndY) * dy) / length;
     const double back = ((x - FStartX) * dx + (y - FStartY) * dy) / length;
     const double across = std::fabs((x - FEndX) * -dy + (y - FEndY) * dx) / length;
-    return gap > 0.1 * em || back < -1e-6 * scale || across > 0.5 * em;
+    return gap > 0.15 * FLastEm || back < -1e-6 * scale || across > 0.5 * em;
   }
 
   void AddText(const UnicodeString& AText) {
