@@ -513,24 +513,22 @@ class TFontDumpWalker {
     FLastSize = AGlyph.Size;
   }
 
-  // A gap of more than 0.15 em of the previous glyph, a step back before the previous glyph's
-  // start, or a move off the previous glyph's baseline ends a word. Across a change of size the
-  // larger em counts for the baseline, so that an index or exponent stays with its base.
+  // A gap of more than 0.15 em of the previous glyph, an overlap of more than 0.2 em of it, or a
+  // move off its baseline ends a word. Across a change of size the larger em counts for the
+  // baseline, so that an index or exponent stays with its base.
   void BreakBefore(double x, double y, double AEm, const TMatrix& ADevice) {
-    const double scale = Scale(ADevice);
-    if (EndsWord(x, y, std::max(AEm * scale, FLastEm), scale)) EndWord();
-    FLastEm = AEm * scale;
+    if (EndsWord(x, y, std::max(AEm * Scale(ADevice), FLastEm))) EndWord();
+    FLastEm = AEm * Scale(ADevice);
   }
 
-  bool EndsWord(double x, double y, double em, double scale) const {
+  bool EndsWord(double x, double y, double em) const {
     if (!FHasGlyph) return false;
     const double dx = FEndX - FStartX, dy = FEndY - FStartY;
     const double length = std::hypot(dx, dy);
-    if (length <= 0 || scale <= 0) return false;
+    if (length <= 0) return false;
     const double gap = ((x - FEndX) * dx + (y - FEndY) * dy) / length;
-    const double back = ((x - FStartX) * dx + (y - FStartY) * dy) / length;
     const double across = std::fabs((x - FEndX) * -dy + (y - FEndY) * dx) / length;
-    return gap > 0.15 * FLastEm || back < -1e-6 * scale || across > 0.5 * em;
+    return gap > 0.15 * FLastEm || gap < -0.2 * FLastEm || across > 0.5 * em;
   }
 
   void AddText(const UnicodeString& AText) {

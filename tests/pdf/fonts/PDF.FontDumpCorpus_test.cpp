@@ -76,6 +76,25 @@ UnicodeString FontDumpExpandLigatures(const UnicodeString& AText) {
   return result;
 }
 
+bool FontDumpIsBidiControl(char16_t c) {
+  return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool FontDumpIsRightToLeft(char16_t c) {
+  return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+}
+
+// A word as both sides are compared: ligatures expanded, without directional marks, and a
+// right-to-left word in one order whichever way it was shown (pdftotext reorders some of them).
+UnicodeString FontDumpComparable(const UnicodeString& AWord) {
+  UnicodeString word;
+  for (char16_t c : FontDumpExpandLigatures(AWord))
+    if (!FontDumpIsBidiControl(c)) word += c;
+  if (std::none_of(word.begin(), word.end(), FontDumpIsRightToLeft)) return word;
+  const UnicodeString reversed(word.rbegin(), word.rend());
+  return std::min(word, reversed);
+}
+
 // The size of the multiset intersection.
 template <typename T>
 int64_t CommonCount(std::vector<T> a, std::vector<T> b) {
@@ -162,13 +181,14 @@ void CompareText(const std::string& AFile, const std::vector<std::vector<Unicode
   for (size_t p = 0; p < pages.size(); ++p) {
     std::vector<UnicodeString> theirs;
     for (const std::string& word : FontDumpSplit(pages[p])) {
-      const UnicodeString expanded = FontDumpExpandLigatures(UTF8ToString(word));
-      for (const std::string& part : FontDumpSplit(StringToUTF8(expanded))) theirs.push_back(UTF8ToString(part));
+      const UnicodeString comparable = FontDumpComparable(UTF8ToString(word));
+      for (const std::string& part : FontDumpSplit(StringToUTF8(comparable))) theirs.push_back(UTF8ToString(part));
     }
     if (theirs.empty()) continue;
     std::vector<UnicodeString> ours;
     if (p < AOurs.size())
-      for (const UnicodeString& word : AOurs[p]) ours.push_back(FontDumpExpandLigatures(word));
+      for (const UnicodeString& word : AOurs[p])
+        if (UnicodeString comparable = FontDumpComparable(word); !comparable.empty()) ours.push_back(comparable);
     const int64_t common = CommonCount(ours, theirs);
     const size_t longer = std::max(ours.size(), theirs.size());
     ++ACounts.pages;
