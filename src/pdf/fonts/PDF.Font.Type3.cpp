@@ -122,7 +122,11 @@ bool TType3Glyph::Initialize() {
 
 // ---------------------------------------------------------------- cache
 
-void TType3GlyphCache::Clear() { FGlyphList.clear(); }
+void TType3GlyphCache::Clear() {
+  FGlyphList.clear();
+  FGlyphsByNameHash.clear();
+  FGlyphsByCode.clear();
+}
 
 void TType3GlyphCache::Initialize(TPdfDictFontType3& AFont) {
   Clear();
@@ -154,22 +158,24 @@ void TType3GlyphCache::Initialize(TPdfDictFontType3& AFont) {
   for (const auto& glyph : FGlyphList) {
     glyph->Initialize();
     FMaxGlyphHeight = std::max(FMaxGlyphHeight, glyph->GetHeight());
+    FGlyphsByNameHash.emplace(glyph->GetNameHash(), glyph.get());
   }
 }
 
 TType3Glyph* TType3GlyphCache::Find(const UnicodeString& ACharacterName) const {
-  const uint32_t hash = Type3GlyphNameHash(ACharacterName);
-  for (const auto& glyph : FGlyphList)
-    if (glyph->GetNameHash() == hash && glyph->GetCharName() == ACharacterName) return glyph.get();
+  const auto [begin, end] = FGlyphsByNameHash.equal_range(Type3GlyphNameHash(ACharacterName));
+  for (auto it = begin; it != end; ++it)
+    if (it->second->GetCharName() == ACharacterName) return it->second;  // names are /CharProcs keys, so unique
   return nullptr;
 }
 
 TType3Glyph* TType3GlyphCache::GetGlyphByCharcode(int32_t ACharcode) {
   if (!FEncoding) return nullptr;
+  if (const auto known = FGlyphsByCode.find(ACharcode); known != FGlyphsByCode.end()) return known->second;
   const UnicodeString name = FEncoding->GetCharacterName(ACharcode);
-  if (name.empty()) return nullptr;
-  TType3Glyph* glyph = Find(name);
+  TType3Glyph* glyph = name.empty() ? nullptr : Find(name);
   if (glyph) glyph->Initialize();
+  FGlyphsByCode.emplace(ACharcode, glyph);
   return glyph;
 }
 

@@ -3,6 +3,7 @@
 // procedures, each parsed into a command list by the content parser the renderer registers.
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "PDF.Font.Base.h"
@@ -88,6 +89,9 @@ class TType3GlyphCache : public IType3Glyphs {
   UnicodeString FName;
   TPdfEncoding* FEncoding = nullptr;
   std::vector<std::unique_ptr<TType3Glyph>> FGlyphList;
+  std::unordered_multimap<uint32_t, TType3Glyph*> FGlyphsByNameHash;
+  // Each code's glyph (or none) once looked up: the renderer asks twice per shown glyph.
+  std::unordered_map<int32_t, TType3Glyph*> FGlyphsByCode;
   TCTM FFontMatrix{1, 0, 0, 1, 0, 0};
   TBounds FBBox;
   double FMaxGlyphHeight = 0;

@@ -361,5 +361,28 @@ TEST(Type3Fonts, MatrixBoxNamesAndGlyphHeights) {
   EXPECT_EQ(TType3GlyphCache().AsString(), u"");
 }
 
+TEST(Type3Fonts, GlyphsByCodeAndByName) {
+  TOneFont one("<< /Type /Font /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FontBBox [0 0 1000 1000]"
+               " /CharProcs << /A 7 0 R /B 7 0 R >> /Encoding << /Differences [65 /A /B /A 70 /C] >> /FirstChar 65"
+               " /LastChar 70 /Widths [500 500 500 0 0 500] >>",
+               {""});
+  one.fixture.SetStream(7, "500 0 d0 0 0 m");
+  TOpenedFixture opened(one.fixture);
+  TType3GlyphCache& cache = static_cast<TPdfDictFontType3*>(opened.BaseFont(opened.Fonts()->GetItem(0)))->GetGlyphCache();
+  const struct {
+    int32_t Code;
+    const char16_t* Name;  // nullptr: no glyph
+  } cases[] = {{65, u"A"}, {66, u"B"}, {67, u"A"}, {68, nullptr}, {70, nullptr}, {65, u"A"}, {68, nullptr}};
+  for (const auto& c : cases) {
+    TType3Glyph* glyph = cache.GetGlyphByCharcode(c.Code);
+    EXPECT_EQ(glyph, c.Name ? cache.Find(c.Name) : nullptr) << c.Code;
+    EXPECT_EQ(cache.HasGlyph(c.Code), c.Name != nullptr) << c.Code;
+    EXPECT_EQ(cache.GetGlyphProcedure(c.Code) != nullptr, c.Name != nullptr) << c.Code;
+  }
+  ASSERT_NE(cache.Find(u"B"), nullptr);
+  EXPECT_EQ(cache.Find(u"B")->GetCharName(), u"B");
+  EXPECT_EQ(cache.Find(u"C"), nullptr);
+}
+
 }  // namespace
 }  // namespace vl
