@@ -5,7 +5,6 @@
 // benchmark.
 #include <cmath>
 #include <map>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -431,104 +430,47 @@ class TFontDumpWalker {
         font.GetVerticalDisplacement(code, w1y, vx, vy);
         advance = -w1y / 1000 * state.Size - spacing;  // ty = w1y * size + spacing, downwards
       }
-      TPlacedGlyph glyph;
-      glyph.Device = Multiply(FTm, state.Ctm);
-      Apply(glyph.Device, 0, 0, glyph.X, glyph.Y);
+      const TMatrix device = Multiply(FTm, state.Ctm);
+      double x = 0, y = 0;
+      Apply(device, 0, 0, x, y);
+      UnicodeString text;
       if (FCollectText && unicode >= 0 && unicode <= 0x10FFFF) {
         UnicodeString mapped;
         AppendCodePoint(mapped, static_cast<uint32_t>(unicode));
-        glyph.Text = font.MappedCodeStringToUnicodeString(mapped, {TCmapToUnicodeMapOption::umoReplaceNonUnicodeLigatures});
+        text = font.MappedCodeStringToUnicodeString(mapped, {TCmapToUnicodeMapOption::umoReplaceNonUnicodeLigatures});
       }
+      BreakBefore(x, y, em, device);
       Advance(advance, state);
-      Apply(Multiply(FTm, state.Ctm), 0, 0, glyph.EndX, glyph.EndY);
-      glyph.Em = em;
-      glyph.Size = std::fabs(state.Size);
-      Place(glyph);
+      double ex = 0, ey = 0;
+      Apply(Multiply(FTm, state.Ctm), 0, 0, ex, ey);
+      AddText(text);
+      FHasGlyph = true;
+      FStartX = x;
+      FStartY = y;
+      FEndX = ex;
+      FEndY = ey;
+      FLastSize = std::fabs(state.Size);
     }
   }
 
-  struct TPlacedGlyph {
-    UnicodeString Text;
-    TMatrix Device{};
-    double X = 0, Y = 0, EndX = 0, EndY = 0, Em = 0, Size = 0;
-  };
-
-  // The combining mark of a spacing accent that is set over the following letter; 0 for others.
-  static char16_t CombiningMarkOf(const UnicodeString& AText) {
-    static const std::map<char16_t, char16_t> marks = {
-        {0x0060, 0x0300}, {0x00B4, 0x0301}, {0x02C6, 0x0302}, {0x02DC, 0x0303}, {0x00AF, 0x0304},
-        {0x02C9, 0x0304}, {0x02D8, 0x0306}, {0x02D9, 0x0307}, {0x00A8, 0x0308}, {0x02DA, 0x030A},
-        {0x02DD, 0x030B}, {0x02C7, 0x030C}, {0x00B8, 0x0327}};
-    const auto found = AText.size() == 1 ? marks.find(AText[0]) : marks.end();
-    return found == marks.end() ? 0 : found->second;
-  }
-
-  // Whether an accent shown just before a letter stands over it, centre over centre.
-  static bool StandsOver(const TPlacedGlyph& AAccent, const TPlacedGlyph& ABase) {
-    if (ABase.Text.empty() || CombiningMarkOf(ABase.Text) || ABase.Text[0] == u' ') return false;
-    double dx = ABase.EndX - ABase.X, dy = ABase.EndY - ABase.Y;
-    const double length = std::hypot(dx, dy);
-    if (length <= 0) return false;
-    dx /= length;
-    dy /= length;
-    const double cx = (AAccent.X + AAccent.EndX - ABase.X - ABase.EndX) / 2;
-    const double cy = (AAccent.Y + AAccent.EndY - ABase.Y - ABase.EndY) / 2;
-    const double em = std::max(AAccent.Em * Scale(AAccent.Device), ABase.Em * Scale(ABase.Device));
-    return std::fabs(cx * dx + cy * dy) <= 0.175 * em && std::fabs(cx * -dy + cy * dx) <= em;
-  }
-
-  static double Scale(const TMatrix& ADevice) {
-    return std::max(std::hypot(ADevice[0], ADevice[1]), std::hypot(ADevice[2], ADevice[3]));
-  }
-
-  // pdftotext joins an accent shown before the letter it stands over into that letter, followed by
-  // the combining mark; an accent waits for the next glyph to tell.
-  void Place(const TPlacedGlyph& AGlyph) {
-    if (FAccent) {
-      const TPlacedGlyph accent = *FAccent;
-      FAccent.reset();
-      if (StandsOver(accent, AGlyph)) {
-        TPlacedGlyph accented = AGlyph;
-        accented.Text += CombiningMarkOf(accent.Text);
-        Commit(accented);
-        return;
-      }
-      Commit(accent);
-    }
-    if (CombiningMarkOf(AGlyph.Text)) {
-      FAccent = AGlyph;
-      return;
-    }
-    Commit(AGlyph);
-  }
-
-  void Commit(const TPlacedGlyph& AGlyph) {
-    BreakBefore(AGlyph.X, AGlyph.Y, AGlyph.Em, AGlyph.Device);
-    AddText(AGlyph.Text);
-    FHasGlyph = true;
-    FStartX = AGlyph.X;
-    FStartY = AGlyph.Y;
-    FEndX = AGlyph.EndX;
-    FEndY = AGlyph.EndY;
-    FLastSize = AGlyph.Size;
-  }
-
-  // A gap of more than 0.15 em of the previous glyph, an overlap of more than 0.2 em of it, or a
-  // move off its baseline ends a word. Across a change of size the larger em counts for the
-  // baseline, so that an index or exponent stays with its base.
+  // A gap of more than 0.1 em, a step back before the previous glyph's start, or a move off the
+  // previous glyph's baseline ends a word. Between sizes the larger em counts, so that an index or
+  // exponent stays with its base.
   void BreakBefore(double x, double y, double AEm, const TMatrix& ADevice) {
-    if (EndsWord(x, y, std::max(AEm * Scale(ADevice), FLastEm))) EndWord();
-    FLastEm = AEm * Scale(ADevice);
+    const double scale = std::max(std::hypot(ADevice[0], ADevice[1]), std::hypot(ADevice[2], ADevice[3]));
+    if (EndsWord(x, y, std::max(AEm * scale, FLastEm), scale)) EndWord();
+    FLastEm = AEm * scale;
   }
 
-  bool EndsWord(double x, double y, double em) const {
+  bool EndsWord(double x, double y, double em, double scale) const {
     if (!FHasGlyph) return false;
     const double dx = FEndX - FStartX, dy = FEndY - FStartY;
     const double length = std::hypot(dx, dy);
-    if (length <= 0) return false;
+    if (length <= 0 || scale <= 0) return false;
     const double gap = ((x - FEndX) * dx + (y - FEndY) * dy) / length;
+    const double back = ((x - FStartX) * dx + (y - FStartY) * dy) / length;
     const double across = std::fabs((x - FEndX) * -dy + (y - FEndY) * dx) / length;
-    return gap > 0.15 * FLastEm || gap < -0.2 * FLastEm || across > 0.5 * em;
+    return gap > 0.1 * em || back < -1e-6 * scale || across > 0.5 * em;
   }
 
   void AddText(const UnicodeString& AText) {
@@ -542,11 +484,6 @@ class TFontDumpWalker {
   }
 
   void EndWord() {
-    if (FAccent) {
-      const TPlacedGlyph accent = *FAccent;
-      FAccent.reset();
-      Commit(accent);
-    }
     if (!FWord.empty() && FWords) FWords->push_back(FWord);
     FWord.clear();
     FHasGlyph = false;
@@ -563,7 +500,6 @@ class TFontDumpWalker {
   UnicodeString FWord;
   TMatrix FTm{1, 0, 0, 1, 0, 0}, FTlm{1, 0, 0, 1, 0, 0};
   bool FHasGlyph = false, FNewTextObject = false;
-  std::optional<TPlacedGlyph> FAccent;
   TMatrix FFormCtm{1, 0, 0, 1, 0, 0};
   double FStartX = 0, FStartY = 0, FEndX = 0, FEndY = 0, FLastEm = 0, FLastSize = 0;
 };
