@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/ListRegion.h"
 #include "analysis/Graphic.Page.h"
 #include "analysis/Graphic.Segment.h"
 #include "graphic/GroupRegions.h"
@@ -321,8 +322,10 @@ std::unique_ptr<TPdfCustomRegionBuilder> CreateRegionBuilder(TOutputType AOutput
       return std::make_unique<TPdfIndexRegionBuilder>(APage);
     case TOutputType::otGroup:
       return std::make_unique<TPdfGroupRegionBuilder>(APage);
+    case TOutputType::otList:
+      return std::make_unique<TPdfListRegionBuilder>(APage);
     default:
-      // Tables and lists have no builders of their own yet.
+      // Tables have no builder of their own yet.
       return std::make_unique<TPdfNormalRegionBuilder>(APage);
   }
 }
