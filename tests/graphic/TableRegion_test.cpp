@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "graphic/GroupRegions.h"
 #include "graphic/TextRegionTestSupport.h"
 
 namespace vl {
@@ -170,6 +171,37 @@ TEST(TableModel, BorderNormalisationNeedsExactEquality) {
   EXPECT_EQ(table->GetTableBorder(TBorderAnchor::baLeft).FStyle, TTableBorderStyle::tbsNone);
   EXPECT_EQ(table->FRows->GetRow(1)->GetRowBorder(TBorderAnchor::baLeft).FOpacity, 0.5f);
   EXPECT_TRUE(table->GetCell(0, 1)->IsBorderedOverRow(TBorderAnchor::baLeft));
+}
+
+TEST(TableModel, PlaceholderInACellIsReplacedByItsGroup) {
+  std::vector<std::unique_ptr<test::TTestItem>> items;
+  auto item = [&items](int32_t z) {
+    items.push_back(std::make_unique<test::TTestItem>(TPdfRect{0, 0, 10, 10}, z));
+    return items.back().get();
+  };
+  TCustomGraphicRegionList list;
+  auto* group = new TPdfSegmentGroupRegion();
+  group->SetGroupZOrder(3);
+  group->SetGroupMaxZOrder(5);
+  group->Add(item(3));
+  list.Add(group);
+  auto table = GridTable({0, 100}, {0, 20});
+  TCellContent& content = *table->GetCell(0, 0)->FContent;
+  content.FFreeObjects = false;  // the test keeps the plain items
+  content.Add(item(7));
+  auto* placeholder = new TPdfSegmentGroupRegion();
+  placeholder->SetGroupZOrder(3);
+  placeholder->SetGroupMaxZOrder(5);
+  content.Add(placeholder);
+  content.Add(item(1));
+  auto* region = new TCustomGraphicRegion();  // the table builder's region holds its tables
+  region->Add(table.release());
+  list.Add(region);
+  list.ShiftRegionsToParent(1);
+  ASSERT_EQ(content.GetCount(), 3);
+  EXPECT_EQ(content.GetList(1), group);
+  EXPECT_EQ(content.GetList(0)->GetZOrder(), 1);
+  EXPECT_EQ(list.GetCount(), 1);
 }
 
 }  // namespace vl
