@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/ListRegion.h"
+#include "analysis/TableRegionBuilder.h"
 #include "analysis/Graphic.Page.h"
 #include "analysis/Graphic.Segment.h"
 #include "graphic/GroupRegions.h"
@@ -324,8 +325,9 @@ std::unique_ptr<TPdfCustomRegionBuilder> CreateRegionBuilder(TOutputType AOutput
       return std::make_unique<TPdfGroupRegionBuilder>(APage);
     case TOutputType::otList:
       return std::make_unique<TPdfListRegionBuilder>(APage);
+    case TOutputType::otTable:
+      return std::make_unique<TPdfTableRegionBuilder>(APage);
     default:
-      // Tables have no builder of their own yet.
       return std::make_unique<TPdfNormalRegionBuilder>(APage);
   }
 }
