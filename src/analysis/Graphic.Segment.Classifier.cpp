@@ -71,6 +71,9 @@ void TPdfUntaggedSegmentClassifier::FillRuleList(TGraphicPage* Page) {
       case TOutputType::otText: rule = std::make_unique<TTextSegmentRule>(); break;
       case TOutputType::otList: rule = std::make_unique<TListSegmentRule>(); break;
       case TOutputType::otIndex: rule = std::make_unique<TIndexSegmentRule>(); break;
+      case TOutputType::otTable:
+        if (Page->FOutputTypes.Contains(TOutputType::otTable)) rule = std::make_unique<TTableSegmentRule>();
+        break;
       default: break;
     }
     if (rule) FRuleList.push_back(std::move(rule));

@@ -135,6 +135,31 @@ class TIndexSegmentRule : public TCustomSegmentRule {
   void DoAnalyzeTextLine(const TTextLineInfo& TextlineInfo) override;
 };
 
+// Many short aligned texts, numbers, tab gaps and rulings spread over the area make a table; long
+// running lines, big fonts, bullets, big images and sparse areas speak against it.
+class TTableSegmentRule : public TCustomSegmentRule {
+ public:
+  TTableSegmentRule() : TCustomSegmentRule(TOutputType::otTable) {}
+
+  // Every 200 x 200 cell of the segment holds a ruling, a shape or an image.
+  bool ClusteredContent();
+  bool GraphicInCluster(TCustomGraphic* Graphic, const TPdfRect& Cell);
+
+ protected:
+  void DoExecute() override;
+  void DoAnalyzeText(const TTextInfo& TextInfo) override;
+  void DoAnalyzeTextLine(const TTextLineInfo& TextlineInfo) override;
+  void DoAnalyzeImageDimRect(const TPdfRect& DimRect) override;
+
+ private:
+  bool IsFramed() const;
+  void RemoveTableScore();
+  bool ExecutePathlessRules();
+  bool ExecutePathRules();
+  void ExecuteTextRules();
+  void ExecuteImageRules();
+};
+
 // Scores header and footer candidates alike: every change of the header score is added to the
 // footer score too.
 class THeaderFooterSegmentRule : public TCustomSegmentRule {

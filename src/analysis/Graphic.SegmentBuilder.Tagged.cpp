@@ -30,7 +30,13 @@ bool MakesTaggedSegment(TStructElementType type) {
   }
 }
 
-// The items of List drawn with the marked-content id, in list order.
+// Pushes the children of an element so that they come off the stack in their order.
+void PushChildren(std::vector<TCustomPageStructElement*>& stack, TCustomPageStructElement* element) {
+  for (int32_t k = element->GetCount() - 1; k >= 0; --k) stack.push_back(element->GetList(k));
+}
+
+}  // namespace
+
 std::vector<TCustomGraphic*> ItemsWithContentId(TCustomGraphicList& List, int32_t Id) {
   const UnicodeString id = BytesToWide(std::to_string(Id));
   std::vector<TCustomGraphic*> result;
@@ -39,13 +45,6 @@ std::vector<TCustomGraphic*> ItemsWithContentId(TCustomGraphicList& List, int32_
       result.push_back(item);
   return result;
 }
-
-// Pushes the children of an element so that they come off the stack in their order.
-void PushChildren(std::vector<TCustomPageStructElement*>& stack, TCustomPageStructElement* element) {
-  for (int32_t k = element->GetCount() - 1; k >= 0; --k) stack.push_back(element->GetList(k));
-}
-
-}  // namespace
 
 TTaggedPDFSegmentBuilder::TTaggedPDFSegmentBuilder() { FBuilderType = TBuilderType::btTagged; }
 

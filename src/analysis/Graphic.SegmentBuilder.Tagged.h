@@ -2,12 +2,16 @@
 // The segment builder of tagged pages: one segment per block element of the structure tree, and
 // further segments of the content no element claims.
 #include <cstdint>
+#include <vector>
 
 #include "analysis/Graphic.SegmentBuilder.h"
 #include "graphic/Graphic.PageStructTree.h"
 #include "platform/ArrayTypes.h"
 
 namespace vl {
+
+// The items of List drawn with the marked-content id, in list order.
+std::vector<TCustomGraphic*> ItemsWithContentId(TCustomGraphicList& List, int32_t Id);
 
 class TTaggedPDFSegmentBuilder : public TCustomSegmentBuilder {
  public:

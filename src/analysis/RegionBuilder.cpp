@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/ListRegion.h"
+#include "analysis/TableRegionBuilder.h"
 #include "analysis/Graphic.Page.h"
 #include "analysis/Graphic.Segment.h"
 #include "graphic/GroupRegions.h"
@@ -321,8 +323,11 @@ std::unique_ptr<TPdfCustomRegionBuilder> CreateRegionBuilder(TOutputType AOutput
       return std::make_unique<TPdfIndexRegionBuilder>(APage);
     case TOutputType::otGroup:
       return std::make_unique<TPdfGroupRegionBuilder>(APage);
+    case TOutputType::otList:
+      return std::make_unique<TPdfListRegionBuilder>(APage);
+    case TOutputType::otTable:
+      return std::make_unique<TPdfTableRegionBuilder>(APage);
     default:
-      // Tables and lists have no builders of their own yet.
       return std::make_unique<TPdfNormalRegionBuilder>(APage);
   }
 }

@@ -5,6 +5,7 @@
 #include "graphic/Graphic.Elements.h"
 #include "graphic/Graphic.Objects.h"
 #include "graphic/GroupRegions.h"
+#include "graphic/TableRegion.h"
 
 namespace vl {
 
@@ -48,6 +49,12 @@ class TGroupPlacing {
     for (int32_t index = 0; index < n;) {
       TCustomGraphic* item = R.GetList(index);
       if (item->FGraphicType != TGraphicType::gtRegion) return;
+      if (static_cast<TCustomGraphicRegion*>(item)->FRegionType == TRegionType::rtTable) {
+        ReplaceInTableCells(static_cast<TTableElement&>(*item));
+        if (Done()) return;
+        ++index;
+        continue;
+      }
       TPdfCustomGroupRegion* placeholder = NestingGroupOf(item);
       if (!placeholder || (!AllGroups && placeholder->FGroupRegion)) {
         ++index;
@@ -66,6 +73,14 @@ class TGroupPlacing {
       Settle();
       if (Done()) return;
     }
+  }
+
+  void ReplaceInTableCells(TTableElement& ATable) {
+    for (auto& row : ATable.FRowList)
+      for (auto& cell : row->FCellList) {
+        ReplaceInRegionRec(*cell->FContent, true);
+        cell->FContent->SortZOrder();
+      }
   }
 
   // The groups no placeholder took go to the list's keeping.

@@ -1,0 +1,215 @@
+#include <cmath>
+
+#include "analysis/Graphic.Page.h"
+#include "analysis/Graphic.Segment.Rules.h"
+#include "analysis/Graphic.Segment.h"
+#include "analysis/Graphic.SegmentRects.h"
+#include "graphic/Graphic.Objects.h"
+#include "graphic/Graphic.Path.h"
+#include "graphic/Graphic.ShapeIntersect.h"
+#include "graphic/Graphic.Text.h"
+
+namespace vl {
+
+namespace {
+
+int16_t TableRuleRound(double v) { return static_cast<int16_t>(std::nearbyint(v)); }
+
+bool TableRuleSurrounds(const TPdfRect& R, const TPdfRect& Cell) {
+  return R.Left < Cell.Left && R.Right > Cell.Right && R.Top < Cell.Top && R.Bottom > Cell.Bottom &&
+         RectWidth(R) - RectWidth(Cell) > 2 && (R.Bottom - R.Top) - (Cell.Bottom - Cell.Top) > 2;
+}
+
+}  // namespace
+
+bool TTableSegmentRule::IsFramed() const {
+  return FSegment->FBorders.Contains(TPdfSegmentBorder::sbStrokeFrame) ||
+         FSegment->FBorders.Contains(TPdfSegmentBorder::sbFillFrame);
+}
+
+void TTableSegmentRule::RemoveTableScore() {
+  FSegment->AddProbability(TOutputType::otTable, static_cast<int16_t>(-FSegment->GetProbability(TOutputType::otTable)));
+}
+
+void TTableSegmentRule::DoAnalyzeText(const TTextInfo& TextInfo) {
+  const TPdfText& text = *TextInfo.PdfText;
+  if (!IsFramed()) {
+    CheckIndicator(RectWidth(TextInfo.PdfText->GetDimRect()) > FHalfPageWidth, -1);
+    if (text.FWordCount > 5) ++FTextRuleCount;
+  }
+  const double n = std::nearbyint(20 * FPage->FScaleY);
+  if (CheckIndicator(text.FFontSize > n, -3)) CheckIndicator(text.FFontSize > 2 * n, -5);
+  CheckIndicator(text.FLinkAnnotation != nullptr, -1);
+  CheckIndicator(TextInfo.IsFirstOfLine && TextInfo.IsNumber, 1);
+}
+
+void TTableSegmentRule::DoAnalyzeTextLine(const TTextLineInfo& TextlineInfo) {
+  if (!CheckIndicator(TextlineInfo.OutputType == TOutputType::otTOC, -5) &&
+      !CheckIndicator(TextlineInfo.OutputType == TOutputType::otIndex, -2))
+    CheckIndicator(TextlineInfo.OutputType == TOutputType::otList, -2);
+  if (CheckIndicator(TextlineInfo.WordCount > 20, -1) || IsFramed()) return;
+  if (TextlineInfo.WordCount <= 1 || TextlineInfo.TextsCount <= 1) {
+    CheckIndicator(true, -2);
+    ++FTextlineRuleCount;
+    return;
+  }
+  if (TextlineInfo.WordCount > 2 && TextlineInfo.TabCount > 0) {
+    CheckIndicator(true, 1);
+    if (!CheckIndicator(TextlineInfo.ColCount > 2 || TextlineInfo.ColCount == TextlineInfo.TabCount, 1) &&
+        TextlineInfo.ColCount == 0 && TextlineInfo.TabCount < 2)
+      ++FTextlineRuleCount;
+    return;
+  }
+  if (CheckIndicator(RectWidth(TextlineInfo.DimRect) > FHalfPageWidth, -2)) ++FTextlineRuleCount;
+}
+
+void TTableSegmentRule::DoAnalyzeImageDimRect(const TPdfRect& DimRect) {
+  const double w = RectWidth(DimRect), h = DimRect.Bottom - DimRect.Top;
+  if (CheckIndicator(w < 5 && h < 5, -1)) return;
+  const TPdfRect s = FSegment->GetDimRect();
+  const double sw = RectWidth(s), sh = s.Bottom - s.Top;
+  CheckIndicator(sw > 0 && w / sw > 0.3, -5);
+  CheckIndicator(sh > 0 && h / sh > 0.5, -5);
+}
+
+void TTableSegmentRule::DoExecute() {
+  if (SegmentHasGroups() || FTextCount < 5 || FTextLineCount < 2 || FWordCount > 1000 ||
+      Absolut(TGraphicType::gtImage, 2) == 1) {
+    RemoveTableScore();
+    return;
+  }
+  if (Absolut(TGraphicType::gtPath, 0) <= 1) {
+    if (!ExecutePathlessRules()) RemoveTableScore();
+    return;
+  }
+  if (!ExecutePathRules()) {
+    RemoveTableScore();
+    return;
+  }
+  ExecuteTextRules();
+  ExecuteImageRules();
+  if (FRuleRegions.Contains(TOutputType::otHeader) || FRuleRegions.Contains(TOutputType::otFooter)) {
+    const TPdfRect s = FSegment->GetDimRect();
+    CheckIndicator(HasWhiteBackground() && s.Bottom - s.Top < 40 * FPage->FScaleY, -5);
+    if (InHeaderOrFooter() && CheckIndicator(Absolut(TGraphicType::gtPath, 2) < 5, -5))
+      CheckIndicator(Absolut(TGraphicType::gtPath, 2) < 3, -3);
+  }
+  CheckIndicator(FSegment->FBorders.Contains(TPdfSegmentBorder::sbStrokeFrame), 3);
+  CheckIndicator(!ClusteredContent(), -20);
+}
+
+bool TTableSegmentRule::ExecutePathlessRules() {
+  const double lines = FTextLineCount;
+  if (FTextLinesOverlapCount / lines > 0.2 || FTextlineRuleCount / lines > 0.5) return false;
+  CheckIndicator(InHeaderOrFooter(), -5);
+  CheckIndicator(FSegment->FHorzAlignArray.size() > 10, -10);
+  CheckIndicator(Proportion(TGraphicType::gtText, 1) > 0.8, 5);
+  CheckIndicator(Proportion(TGraphicType::gtText, 2) > 0.7, 5);
+  CheckIndicator(true, static_cast<int16_t>(-TableRuleRound(FTextRuleCount / 3.0)));
+  if (!CheckIndicator(FTextIsNumberCount < FTextLineCount, -10))
+    CheckIndicator(true, TableRuleRound(FTextIsNumberCount / 5.0));
+  return true;
+}
+
+bool TTableSegmentRule::ExecutePathRules() {
+  const int32_t q = Absolut(TGraphicType::gtPath, 2);
+  const double share = Proportion(TGraphicType::gtPath, 2);
+  if (!CheckIndicator(share > 0.7, 3) && CheckIndicator(share < 0.3, -4) && Absolut(TGraphicType::gtPath, 0) > 50)
+    return false;
+  if (q > 0 && !CheckIndicator(static_cast<double>(Absolut(TGraphicType::gtPath, 1)) / q > 0.7, 5))
+    CheckIndicator(Proportion(TGraphicType::gtPath, 1) < 0.7, -5);
+  if (q <= 5) {
+    const double lines = FTextLineCount;
+    if (FTextlineRuleCount / lines > 0.5) return false;
+    if (std::nearbyint(FTextCount / lines) >= 3) {
+      const double e = std::max(lines - 2, 1.0);
+      int32_t columns = 0;
+      for (const TAlignInfo& a : FSegment->FHorzAlignArray)
+        if (a.AlignType == TGraphicType::gtText && a.AlignCount / e > 0.7) ++columns;
+      if (columns / e < 0.7) return false;
+    }
+  } else if (CheckIndicator(q < 150, 5)) {
+    CheckIndicator(FTextCount > 50 && q > 50, 10);
+  }
+  return true;
+}
+
+void TTableSegmentRule::ExecuteTextRules() {
+  if (!CheckIndicator(FTextCount > 10, 3)) return;
+  CheckIndicator(FTextLineCount > 3, 3);
+  CheckIndicator(static_cast<double>(FTextLinesOverlapCount) / FTextLineCount > 0.3, -10);
+  if (!CheckIndicator(Proportion(TGraphicType::gtText, 1) > 0.7, 2))
+    CheckIndicator(Proportion(TGraphicType::gtText, 1) < 0.3, -4);
+  CheckIndicator(true, static_cast<int16_t>(-FTextIsRotatedCount));
+  CheckIndicator(Proportion(TGraphicType::gtText, 2) < 0.5, -4);
+  CheckIndicator(true, static_cast<int16_t>(-TableRuleRound(FTextRuleCount / 3.0)));
+  CheckIndicator(true, TableRuleRound(FTextIsNumberCount / 5.0));
+}
+
+void TTableSegmentRule::ExecuteImageRules() {
+  const int32_t n = Absolut(TGraphicType::gtImage, 0);
+  if (!CheckIndicator(n > 2, -2)) return;
+  auto aligned = [n](const TAlignArray& arr) {
+    int32_t sum = 0;
+    for (const TAlignInfo& a : arr) {
+      if (a.AlignType != TGraphicType::gtImage) continue;
+      sum += a.AlignCount;
+      if (static_cast<double>(sum) / n > 0.5) return true;
+    }
+    return false;
+  };
+  if (aligned(FSegment->FHorzAlignArray) || aligned(FSegment->FVertAlignArray))
+    CheckIndicator(true, static_cast<int16_t>(Absolut(TGraphicType::gtImage, 1)));
+  else
+    CheckIndicator(true, -3);
+}
+
+bool TTableSegmentRule::GraphicInCluster(TCustomGraphic* Graphic, const TPdfRect& Cell) {
+  const TPdfRect r = Graphic->GetDimRect();
+  if (!RectsOverlap(r, Cell, 0.0001)) return false;
+  if (Graphic->FGraphicType == TGraphicType::gtImage) return !TableRuleSurrounds(r, Cell);
+  if (Graphic->FGraphicType != TGraphicType::gtPath) return false;
+  auto* path = static_cast<TPdfPath*>(Graphic);
+  if (path->SameColor(FSegment->FBackgroundColor)) return false;
+  switch (path->GetVisualForm()) {
+    case TVisualForm::vfHorzLine:
+    case TVisualForm::vfVertLine:
+      return true;
+    case TVisualForm::vfRect:
+    case TVisualForm::vfRoundedRect:
+      return !TableRuleSurrounds(r, Cell);
+    case TVisualForm::vfUnknown:
+    case TVisualForm::vfPointLine:
+      return false;
+    default: {
+      TPdfShapes outline;
+      PdfRectToShapes(Cell, outline);
+      for (const TPdfShapesSubPath& sub : path->FShapesList) {
+        TPdfInterceptPoints points;
+        GetShapesIntersections(sub.Shapes, outline, kShapeIntersectInterior, points);
+        if (!points.empty()) return true;
+      }
+      return false;
+    }
+  }
+}
+
+bool TTableSegmentRule::ClusteredContent() {
+  const TPdfRect r = FSegment->GetDimRect();
+  const int32_t cols = static_cast<int32_t>(std::nearbyint(RectWidth(r) / 200));
+  const int32_t rows = static_cast<int32_t>(std::nearbyint((r.Bottom - r.Top) / 200));
+  for (int32_t y = 0; y < rows; ++y)
+    for (int32_t x = 0; x < cols; ++x) {
+      const TPdfRect cell{r.Left + x * 200.0, r.Top + y * 200.0, r.Left + (x + 1) * 200.0, r.Top + (y + 1) * 200.0};
+      bool found = false;
+      for (TCustomGraphic* item : FSegment->FList)
+        if (GraphicInCluster(item, cell)) {
+          found = true;
+          break;
+        }
+      if (!found) return false;
+    }
+  return true;
+}
+
+}  // namespace vl

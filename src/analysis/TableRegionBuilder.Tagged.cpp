@@ -1,0 +1,119 @@
+#include <algorithm>
+
+#include "analysis/Graphic.Page.h"
+#include "analysis/Graphic.SegmentBuilder.Tagged.h"
+#include "analysis/TableRegionBuilder.h"
+#include "graphic/Graphic.PathList.h"
+#include "analysis/Graphic.Segment.h"
+#include "graphic/Graphic.PageStructTree.h"
+
+namespace vl {
+
+void TPdfTableRegionBuilder::BuildTableTagged() {
+  FTaggedRect = TPdfRect{2147483647.0, 2147483647.0, -2147483647.0, -2147483647.0};
+  FTaggedItems.clear();
+  FTable = std::make_unique<TTableElement>();
+  TPageStructElement* element = static_cast<TPdfTaggedSegment*>(FSegment)->FStructElement;
+  for (int32_t k = 0; k < element->GetCount(); ++k) RecBuildTable(element->GetElement(k));
+  if (!FTable->FRowList.empty()) {
+    SetTableGridPositions();
+    FTable->FColumns->Initialize();
+    NormalizeTable();
+    if (FTable->FColumns->GetCount() > 0) {
+      FRegion->Add(FTable.release());
+      return;
+    }
+  }
+  // The words of a discarded table go to the text blocks instead of vanishing.
+  for (TCustomGraphic* item : FTaggedItems) item->FRegionAssigned = false;
+  FTable.reset();
+}
+
+void TPdfTableRegionBuilder::RecBuildTable(TCustomPageStructElement* AElement) {
+  auto* element = dynamic_cast<TPageStructElement*>(AElement);
+  if (!element) return;
+  switch (element->GetStructureType()) {
+    case TStructElementType::setTableRow:
+    case TStructElementType::setTableHeaderRowGroup:
+    case TStructElementType::setTableBodyRowGroup:
+    case TStructElementType::setTableFooterRowGroup: {
+      auto row = std::make_unique<TTableRow>(FTable.get(), 0);
+      if (RecBuildRows(element, *row)) FTable->AddRow(std::move(row));
+      return;
+    }
+    default:
+      for (int32_t k = 0; k < element->GetCount(); ++k) RecBuildTable(element->GetElement(k));
+  }
+}
+
+bool TPdfTableRegionBuilder::RecBuildRows(TCustomPageStructElement* AElement, TTableRow& ARow) {
+  auto* element = dynamic_cast<TPageStructElement*>(AElement);
+  if (!element) return false;
+  const TStructElementType type = element->GetStructureType();
+  if (type == TStructElementType::setTableHeaderCell || type == TStructElementType::setTableDataCell) {
+    auto cell = std::make_unique<TTableCell>(&ARow);
+    RecBuildCells(element, *cell);
+    if (cell->FContent->GetCount() == 0) return false;
+    ARow.AddCell(std::move(cell));
+    return true;
+  }
+  bool any = false;
+  for (int32_t k = 0; k < element->GetCount(); ++k) any = RecBuildRows(element->GetElement(k), ARow) || any;
+  return any;
+}
+
+void TPdfTableRegionBuilder::RecBuildCells(TCustomPageStructElement* AElement, TTableCell& ACell) {
+  auto* element = dynamic_cast<TPageStructElement*>(AElement);
+  if (!element) return;
+  if (element->FMarkedContentID != -1) {
+    for (TCustomGraphic* item : ItemsWithContentId(*FSegment, element->FMarkedContentID)) {
+      item->FRegionAssigned = true;
+      FTaggedItems.push_back(item);
+      std::unique_ptr<TCustomGraphic> clone = item->Clone();
+      const TPdfRect r = clone->GetDimRect();
+      FTaggedRect.Left = std::min(FTaggedRect.Left, r.Left);
+      FTaggedRect.Top = std::min(FTaggedRect.Top, r.Top);
+      FTaggedRect.Right = std::max(FTaggedRect.Right, r.Right);
+      FTaggedRect.Bottom = std::max(FTaggedRect.Bottom, r.Bottom);
+      ACell.AddGraphic(clone.release());
+    }
+  }
+  for (int32_t k = 0; k < element->GetCount(); ++k) RecBuildCells(element->GetElement(k), ACell);
+}
+
+void TPdfTableRegionBuilder::SetTableGridPositions() {
+  if (FTable->FRowList.empty()) return;
+  const TPdfRect& u = FTaggedRect;
+  float r = static_cast<float>(u.Top);
+  TTableRow* previousRow = FTable->FRowList.front().get();
+  for (size_t i = 0; i < FTable->FRowList.size(); ++i) {
+    TTableRow& row = *FTable->FRowList[i];
+    if (row.FCellList.empty()) continue;
+    float x = static_cast<float>(u.Left);
+    TPdfRect box{2147483647.0, 2147483647.0, -2147483647.0, -2147483647.0};
+    TTableCell* previousCell = row.FCellList.front().get();
+    for (size_t j = 0; j < row.FCellList.size(); ++j) {
+      TTableCell& cell = *row.FCellList[j];
+      const TPdfRect c = cell.FContent->GetDimRect();
+      box = UnionPdfRect(box, c);
+      if (j > 0) {
+        x = static_cast<float>(c.Left);
+        previousCell->FCellWidth = x - previousCell->FCellLeft;
+      }
+      cell.FCellLeft = x;
+      previousCell = &cell;
+    }
+    TTableCell& last = *row.FCellList.back();
+    last.FCellWidth = static_cast<float>(u.Right) - last.FCellLeft;
+    if (i > 0) {
+      r = static_cast<float>(box.Top);
+      previousRow->FRowHeight = r - previousRow->FRowTop;
+    }
+    row.FRowTop = r;
+    previousRow = &row;
+  }
+  TTableRow& lastRow = *FTable->FRowList.back();
+  lastRow.FRowHeight = static_cast<float>(u.Bottom) - lastRow.FRowTop;
+}
+
+}  // namespace vl

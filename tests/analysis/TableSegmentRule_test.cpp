@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "analysis/AnalysisTestSupport.h"
+#include "analysis/Graphic.Segment.Rules.h"
+
+namespace vl {
+
+namespace {
+
+// A rule over a segment whose indicators are set by hand; the segment starts with some table points.
+struct TableRuleRun {
+  test::TAnalysisPage page;
+  TPdfUntaggedSegment* segment = page.Segment(TPagePosition::ppMain);
+  TTableSegmentRule rule;
+
+  explicit TableRuleRun(TOutputTypes wanted = TOutputTypes{TOutputType::otTable}, int16_t points = 10) {
+    rule.Initialize(&page.Page, wanted);
+    rule.FSegment = segment;
+    segment->AddProbability(TOutputType::otTable, points);
+  }
+  int32_t Score() {
+    rule.Execute();
+    return segment->GetProbability(TOutputType::otTable);
+  }
+};
+
+}  // namespace
+
+TEST(TableSegmentRule, FourTextsAreNeverATable) {
+  for (const auto& [texts, score] : {std::pair{4, 0}, std::pair{5, 11}}) {
+    TableRuleRun run;
+    run.rule.FTextCount = texts;
+    run.rule.FTextLineCount = 2;
+    run.rule.FTextIsNumberCount = 5;
+    EXPECT_EQ(run.Score(), score) << texts;
+  }
+}
+
+TEST(TableSegmentRule, EveryGridCellNeedsARulingOrShape) {
+  struct Case {
+    const char* name;
+    TPdfRect area;
+    bool lineInEachCell;
+    bool clustered;
+  };
+  for (const Case& c : {Case{"two cells, both ruled", {0, 0, 400, 200}, true, true},
+                        Case{"two cells, one only texts", {0, 0, 400, 200}, false, false},
+                        Case{"180 x 150 is one cell", {0, 0, 180, 150}, false, true}}) {
+    TableRuleRun run;
+    run.segment->Add(run.page.Text(u"a", c.area.Left, c.area.Top + 20, 1));
+    run.segment->Add(run.page.Text(u"b", c.area.Right - 20, c.area.Bottom - 5, 2));
+    run.segment->Add(run.page.Line(c.area.Left, 50, c.area.Left + 150, 50, 3));
+    if (c.lineInEachCell) run.segment->Add(run.page.Line(250, 60, 390, 60, 4));
+    EXPECT_EQ(run.rule.ClusteredContent(), c.clustered) << c.name;
+  }
+  TableRuleRun empty;
+  empty.segment->Add(empty.page.Text(u"only text", 0, 100, 1));
+  empty.segment->Add(empty.page.Text(u"here", 150, 250, 2));
+  EXPECT_FALSE(empty.rule.ClusteredContent());
+}
+
+TEST(TableSegmentRule, FewRulingsInTheHeaderZoneCostPoints) {
+  auto score = [](TPagePosition pos, int32_t rulings) {
+    TableRuleRun run(TOutputTypes{TOutputType::otTable, TOutputType::otHeader}, 100);
+    run.segment->FPagePos = pos;
+    run.segment->FGraphicInfoArray[1].Count = 10;
+    run.segment->FGraphicInfoArray[1].SpecialCount = rulings;
+    run.rule.FTextCount = 5;
+    run.rule.FTextLineCount = 2;
+    return run.Score();
+  };
+  for (const auto& [rulings, loss] : {std::pair{6, 0}, std::pair{4, 5}, std::pair{2, 8}}) {
+    const int32_t main = score(TPagePosition::ppMain, rulings);
+    const int32_t header = score(TPagePosition::ppHeader, rulings);
+    EXPECT_EQ(main - header, loss) << rulings;
+  }
+}
+
+}  // namespace vl
