@@ -1,6 +1,7 @@
 # ctest entries of a GoogleTest program, listed when ctest starts. Each corpus test is an entry of its own,
 # so that heavy walks and their shards run side by side; the other tests of a suite share one entry and
-# one process, which saves the sanitizer's start-up per test. A failing entry's output names its case.
+# one process, which saves the sanitizer's start-up per test, as the entry "<program>:<suite>" (suites of
+# one name may lie in two programs). A failing entry's output names its case.
 set(VELLICOR_TEST_ENTRIES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestEntries.cmake)
 
 function(vellicor_add_tests target)
@@ -11,7 +12,8 @@ function(vellicor_add_tests target)
 set(VELLICOR_TEST_LIST [==[${list_file}]==])
 set(VELLICOR_TEST_ENVIRONMENT [==[VELLICOR_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp]==])
 set(VELLICOR_TEST_WORKDIR [==[${CMAKE_BINARY_DIR}]==])
-if(NOT EXISTS \"\${VELLICOR_TEST_LIST}\" OR \"\${VELLICOR_TEST_PROGRAM}\" IS_NEWER_THAN \"\${VELLICOR_TEST_LIST}\")
+if(NOT EXISTS \"\${VELLICOR_TEST_LIST}\" OR \"\${VELLICOR_TEST_PROGRAM}\" IS_NEWER_THAN \"\${VELLICOR_TEST_LIST}\"
+   OR [==[${VELLICOR_TEST_ENTRIES_SCRIPT}]==] IS_NEWER_THAN \"\${VELLICOR_TEST_LIST}\")
   include([==[${VELLICOR_TEST_ENTRIES_SCRIPT}]==])
   vellicor_write_test_entries()
 endif()
@@ -45,6 +47,7 @@ function(vellicor_write_test_entries)
     endif()
   endforeach()
 
+  get_filename_component(program "${VELLICOR_TEST_PROGRAM}" NAME)
   set(out "")
   set(common "ENVIRONMENT [==[${VELLICOR_TEST_ENVIRONMENT}]==] WORKING_DIRECTORY [==[${VELLICOR_TEST_WORKDIR}]==]")
   foreach(suite IN LISTS suites)
@@ -74,8 +77,8 @@ function(vellicor_write_test_entries)
         list(JOIN alone ":" excluded)
         string(APPEND filter "-${excluded}")
       endif()
-      string(APPEND out "add_test([==[${suite}]==] [==[${VELLICOR_TEST_PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
-        "set_tests_properties([==[${suite}]==] PROPERTIES ${common})\n")
+      string(APPEND out "add_test([==[${program}:${suite}]==] [==[${VELLICOR_TEST_PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
+        "set_tests_properties([==[${program}:${suite}]==] PROPERTIES ${common})\n")
     endif()
   endforeach()
   file(WRITE "${VELLICOR_TEST_LIST}" "${out}")
