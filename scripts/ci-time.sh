@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Times what CI does on a two-core machine: a clean clone of HEAD, the sanitizer build and every test,
 # restricted to two processors. Prints the wall time and the processor time (user + system) of the
-# build and of the tests, and the ten slowest tests. The clone lies in a fresh folder, so ccache finds
-# nothing of earlier builds in it and the figures are those of a first CI run.
-# Usage: scripts/ci-time.sh [processors]   (default "0,1"; logs stay in the printed folder on failure)
+# build and of the tests, and the ten slowest tests. By default the clone gets empty caches (ccache and
+# the reference tools' answers), so the figures are those of a first CI run; with --warm it uses the
+# user's caches, as a CI run does on a machine where a build and `make test` ran before.
+# Usage: scripts/ci-time.sh [--warm] [processors]   (default "0,1"; logs stay in the printed folder on failure)
 set -euo pipefail
+warm=0
+[ "${1:-}" = --warm ] && { warm=1; shift; }
 cpus=${1:-0,1}
 top=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/vellicor-ci-time.XXXXXX")
 git clone -q "$top" "$work/vellicor"
 # The clone finds the corpus where a checkout beside shared/ would.
 [ -d "$top/../shared" ] && ln -s "$(cd "$top/../shared" && pwd)" "$work/shared"
+if [ "$warm" -eq 0 ]; then
+  export XDG_CACHE_HOME="$work/cache" CCACHE_DIR="$work/cache/ccache"
+fi
 cd "$work/vellicor"
 bash scripts/install-deps.sh
 jobs=$(taskset -c "$cpus" nproc)

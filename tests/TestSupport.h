@@ -16,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pdf/security/PDF.Crypto.h"
@@ -25,13 +26,29 @@ extern char** environ;
 
 namespace vl::test {
 
+// The source tree, as the CMake cache of the build tree that holds the running program names it; empty
+// when there is none. Read at run time, so that no compiled file depends on where the tree lies.
+inline const std::string& SourceDir() {
+  static const std::string dir = [] {
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    std::ifstream cache(exe.parent_path() / "CMakeCache.txt");
+    const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
+    for (std::string line; std::getline(cache, line);)
+      if (line.rfind(key, 0) == 0) return line.substr(key.size());
+    return std::string();
+  }();
+  return dir;
+}
+
 // The corpus folder: $VELLICOR_CORPUS, else ../shared/corpus/pdf beside the source tree; empty when absent.
 inline std::filesystem::path CorpusDir() {
   namespace fs = std::filesystem;
   if (const char* env = std::getenv("VELLICOR_CORPUS"); env && *env) {
     return fs::is_directory(env) ? fs::path(env) : fs::path();
   }
-  const fs::path dir = fs::path(VELLICOR_SOURCE_DIR) / ".." / "shared" / "corpus" / "pdf";
+  if (SourceDir().empty()) return {};
+  const fs::path dir = fs::path(SourceDir()) / ".." / "shared" / "corpus" / "pdf";
   return fs::is_directory(dir) ? fs::canonical(dir) : fs::path();
 }
 
@@ -180,44 +197,94 @@ class ScopedFileLock {
   int fd_;
 };
 
+// The folder of answers that outlive a build tree: $XDG_CACHE_HOME/vellicor, else ~/.cache/vellicor, so
+// that a fresh clone on the same machine finds them; the build tree's test folder without either.
+inline std::filesystem::path ReferenceCacheDir() {
+  namespace fs = std::filesystem;
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return fs::path(xdg) / "vellicor";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".cache" / "vellicor";
+  const char* tests = std::getenv("VELLICOR_TEST_TMP");
+  return tests && *tests ? fs::path(tests) : fs::path();
+}
+
+// What a tool's answers depend on besides its arguments and input: its program file and the installed
+// packages, whose libraries, modules and fonts it loads.
+inline std::string ReferenceToolIdentity(const std::string& program) {
+  namespace fs = std::filesystem;
+  fs::path found = program;
+  if (program.find('/') == std::string::npos) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+      if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) {
+        found = fs::path(dir) / program;
+        break;
+      }
+  }
+  std::string identity;
+  for (const fs::path& file : {found, fs::path("/var/lib/dpkg/status")}) {
+    std::error_code error;
+    const fs::path real = fs::canonical(file, error);
+    const auto size = fs::file_size(real, error);
+    const auto time = fs::last_write_time(real, error).time_since_epoch().count();
+    identity += real.string() + '\0' + std::to_string(size) + '\0' + std::to_string(time) + '\0';
+  }
+  return identity;
+}
+
+// The answers keep the input's path as this mark, so that an answer found for the same bytes at
+// another path names that path.
+inline constexpr std::string_view kReferenceInputMark{"\0<reference input>\0", 19};
+
+inline void ReplaceEveryOccurrence(std::string& text, std::string_view from, std::string_view to) {
+  if (from.empty()) return;
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
 // The entry written by StoreReferenceAnswer, when there is one.
-inline std::optional<TProgramResult> StoredReferenceAnswer(const std::filesystem::path& entry) {
+inline std::optional<TProgramResult> StoredReferenceAnswer(const std::filesystem::path& entry,
+                                                           const std::string& input) {
   std::ifstream stored{entry, std::ios::binary};
   if (!stored) return std::nullopt;
   TProgramResult result;
   stored >> result.ExitCode;
   stored.get();
   result.Output.assign(std::istreambuf_iterator<char>(stored), {});
+  ReplaceEveryOccurrence(result.Output, kReferenceInputMark, input);
   return result;
 }
 
-inline void StoreReferenceAnswer(const std::filesystem::path& entry, const TProgramResult& result) {
+inline void StoreReferenceAnswer(const std::filesystem::path& entry, const TProgramResult& result,
+                                 const std::string& input) {
+  std::string output = result.Output;
+  ReplaceEveryOccurrence(output, input, kReferenceInputMark);
   const std::filesystem::path part = entry.string() + "." + std::to_string(getpid());
-  std::ofstream(part, std::ios::binary) << result.ExitCode << '\n' << result.Output;
+  std::ofstream(part, std::ios::binary) << result.ExitCode << '\n' << output;
   std::filesystem::rename(part, entry);  // readers see whole entries only
 }
 
-// Runs a reference tool whose answer depends only on the arguments and on one input file's bytes.
-// The answer is kept under the build tree's test folder ($VELLICOR_TEST_TMP) by a digest of both, so
-// no tool runs twice on the same file, also when test programs ask at once; without that folder the
-// tool simply runs.
+// Runs a reference tool whose answer depends only on the tool, the arguments and one input file's
+// bytes. The answer is kept in ReferenceCacheDir() by a digest of all three, so no tool runs twice on
+// the same file, also when test programs ask at once or a later run of a fresh clone asks again.
 inline TProgramResult RunReferenceTool(std::vector<std::string> args, const std::filesystem::path& file,
                                        bool with_errors = false) {
   namespace fs = std::filesystem;
-  const char* tests = std::getenv("VELLICOR_TEST_TMP");
+  const fs::path dir = ReferenceCacheDir();
   std::ifstream input(file, std::ios::binary);
-  if (!tests || !*tests || !input) return RunProgram(std::move(args), with_errors);
-  const fs::path cache = fs::path(tests) / "reference-answers";
+  if (dir.empty() || args.empty() || !input) return RunProgram(std::move(args), with_errors);
+  const fs::path cache = dir / "reference-answers";
   std::string key(std::istreambuf_iterator<char>(input), {});
   for (const std::string& arg : args) key += '\0' + (arg == file.string() ? std::string("<input>") : arg);
   key += with_errors ? "\1" : "\0";
+  key += ReferenceToolIdentity(args[0]);
   const fs::path entry = cache / StringToUTF8(EncodeBinToHexStr(crypto::Sha256(key)));
-  if (std::optional<TProgramResult> stored = StoredReferenceAnswer(entry)) return *stored;
+  if (std::optional<TProgramResult> stored = StoredReferenceAnswer(entry, file.string())) return *stored;
   fs::create_directories(cache);
   const ScopedFileLock lock(entry.string() + ".lock");
-  if (std::optional<TProgramResult> stored = StoredReferenceAnswer(entry)) return *stored;  // computed meanwhile
+  if (std::optional<TProgramResult> stored = StoredReferenceAnswer(entry, file.string())) return *stored;
   TProgramResult result = RunProgram(std::move(args), with_errors);
-  if (result.ExitCode >= 0) StoreReferenceAnswer(entry, result);  // not started: nothing worth keeping
+  if (result.ExitCode >= 0) StoreReferenceAnswer(entry, result, file.string());  // not started: nothing worth keeping
   return result;
 }
 
@@ -244,14 +311,15 @@ inline std::string FodtDocument(const std::string& body, const std::string& para
   return xml + "<office:body><office:text>\n" + body + "</office:text></office:body></office:document>\n";
 }
 
-// LibreOffice's PDF of a flat ODF text, converted with the filter and kept in the build tree by the
-// digest of both; empty when no PDF came out. soffice cannot run twice on one profile, so all
-// conversions share one profile under a lock.
+// LibreOffice's PDF of a flat ODF text, converted with the filter and kept in ReferenceCacheDir() by the
+// digest of both and of LibreOffice's identity; empty when no PDF came out. soffice cannot run twice on
+// one profile, so all conversions share one profile under a lock.
 inline std::filesystem::path LibreOfficePdf(const std::string& fodt, const std::string& filter = "pdf") {
   namespace fs = std::filesystem;
-  const char* tests = std::getenv("VELLICOR_TEST_TMP");
-  const fs::path cache = fs::path(tests && *tests ? tests : fs::temp_directory_path().string()) / "libreoffice";
-  const std::string key = StringToUTF8(EncodeBinToHexStr(crypto::Sha256(fodt + '\0' + filter)));
+  const fs::path dir = ReferenceCacheDir();
+  const fs::path cache = (dir.empty() ? fs::temp_directory_path() : dir) / "libreoffice";
+  const std::string key =
+      StringToUTF8(EncodeBinToHexStr(crypto::Sha256(fodt + '\0' + filter + '\0' + ReferenceToolIdentity("soffice"))));
   const fs::path pdf = cache / (key + ".pdf");
   if (fs::exists(pdf)) return pdf;
   fs::create_directories(cache);
@@ -341,6 +409,8 @@ class ScopedCommaLocale {
 };
 
 }  // namespace vl::test
+
+#define VELLICOR_SOURCE_DIR (::vl::test::SourceDir().c_str())
 
 #define VL_SKIP_WITHOUT_CORPUS()                                              \
   do {                                                                        \

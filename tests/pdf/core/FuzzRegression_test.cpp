@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "fuzz/DocumentRoad.h"
 
 namespace vl {
@@ -14,7 +15,7 @@ namespace {
 
 std::vector<std::filesystem::path> Findings(const std::string& target) {
   std::vector<std::filesystem::path> files;
-  const auto dir = std::filesystem::path(VELLICOR_SOURCE_DIR) / "tests" / "fuzz" / "regressions" / target;
+  const auto dir = std::filesystem::path(test::SourceDir()) / "tests" / "fuzz" / "regressions" / target;
   if (std::filesystem::is_directory(dir))
     for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path());
   return files;

@@ -64,7 +64,8 @@ struct TQpdfView {
 
 TQpdfView QpdfView(const std::filesystem::path& pdf) {
   TQpdfView view;
-  const test::TProgramResult run = RunQpdf({"--json=2", "--json-stream-data=inline", "--decode-level=generalized", pdf.string()});
+  const test::TProgramResult run = test::RunReferenceTool(
+      {"qpdf", "--json=2", "--json-stream-data=inline", "--decode-level=generalized", pdf.string()}, pdf);
   view.exitCode = run.ExitCode;
   if (run.ExitCode != 0 && run.ExitCode != 3) return view;
   const auto json = nlohmann::json::parse(run.Output, nullptr, false);
@@ -228,9 +229,11 @@ TEST_P(PdfReaderCorpus, OpensEveryFileAndDecodesStreamsAsQpdf) {
     TCorpusFile file(pdf, tally);
     file.Check();
     file.CheckTruncated();
-    // The same content once more as a linearized file with cross-reference and object streams.
+    // The same content once more as a linearized file with cross-reference and object streams; its
+    // identifier comes from the content, so that qpdf's answer on the copy is kept too.
     if (file.IsClean() &&
-        RunQpdf({"--linearize", "--object-streams=generate", pdf.string(), rewritten.string()}).ExitCode == 0)
+        RunQpdf({"--linearize", "--object-streams=generate", "--deterministic-id", pdf.string(), rewritten.string()})
+                .ExitCode == 0)
       TCorpusFile(rewritten, rewrittenTally, pdf.filename().string() + " rewritten", true).Check();
   }
   Report(tally, "");

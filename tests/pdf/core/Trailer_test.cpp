@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "ObjectTestSupport.h"
 #include "PDF.SaveContext.h"
 #include "PDF.SecurityInterface.h"
 #include "PDF.Trailer.h"
@@ -14,13 +15,6 @@
 namespace vl {
 namespace {
 
-std::string Saved(TPdfBaseObject& object) {
-  TMemoryStream out;
-  TPdfSaveContext context;
-  object.SaveToStream(out, context);
-  return out.Data();
-}
-
 TEST(DictTrailer, IdIsWrittenAsTwoCopiesOfTheFirst) {
   TPdfDictTrailer trailer(nullptr);
   auto id = std::make_unique<TPdfArray>();
@@ -28,7 +22,8 @@ TEST(DictTrailer, IdIsWrittenAsTwoCopiesOfTheFirst) {
   id->AddString(RawByteString("zz"));
   trailer.Add(u"ID", std::move(id));
   trailer.AddInteger(u"Size", 3);
-  const std::string text = Saved(trailer);
+  TPdfSaveContext context;
+  const std::string text = test::Saved(trailer, context);
   EXPECT_NE(text.find("/ID[<01AB><01AB>]"), std::string::npos) << text;
   EXPECT_EQ(trailer.GetTrailerId(), (TBytes{0x01, 0xAB}));
   EXPECT_EQ(trailer.GetSize(), 3);
