@@ -13,6 +13,7 @@
 #include "PDF.XRefEntries.h"
 #include "platform/KV_SystemUtils.h"
 #include "platform/PdfProgress.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -111,6 +112,9 @@ void TPdfObjectManagerImpl::AddSecurity(TSecurityParams* ASecurityParams, TPassw
   AdjustSecurityParams(*ASecurityParams);
   const UnicodeString filter = ASecurityParams->GetFilter();
   if (!filter.empty() && !SameText(filter, u"None")) {
+    // Encryption asked for must never end in a file saved in clear.
+    if (ASecurityParams->GetEncryptionMethod() == TEncryptionMethod::emNoEncryption)
+      throw Exception(Format(u"Keine Verschlüsselungsmethode für Version %d.%d", {FMajorVersion, FMinorVersion}));
     const TPdfSecurityHandlerClass handlerClass = FindSecurityHandlerClass(filter);
     if (!handlerClass) throw EUnsupportedSecurityHandlerException(filter);
     FSecurityHandler = handlerClass();
@@ -159,6 +163,7 @@ void TPdfObjectManagerImpl::DecryptDocument() {
 }
 
 TEncryptionMethod TPdfObjectManagerImpl::GetBestEncryptionMethod() {
+  if (FMajorVersion >= 2) return TEncryptionMethod::emAES_256;
   if (FMinorVersion <= 0) return TEncryptionMethod::emNoEncryption;
   if (FMinorVersion <= 3) return TEncryptionMethod::emRC4_40;
   if (FMinorVersion <= 5) return TEncryptionMethod::emRC4_128;
