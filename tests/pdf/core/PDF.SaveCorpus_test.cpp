@@ -69,8 +69,9 @@ std::vector<TRtSavedPage> RtReadPages(TPdfDocument& document) {
 }
 
 // pdftotext's text of each page (form feeds end the pages).
-std::vector<std::string> RtPopplerPages(const fs::path& file) {
-  const std::string text = test::RunProgram({"pdftotext", "-q", file.string(), "-"}).Output;
+std::vector<std::string> RtPopplerPages(const fs::path& file, bool source = false) {
+  const std::vector<std::string> args = {"pdftotext", "-q", file.string(), "-"};
+  const std::string text = source ? test::RunReferenceTool(args, file).Output : test::RunProgram(args).Output;
   std::vector<std::string> pages;
   std::string page;
   for (char c : text) {
@@ -168,13 +169,10 @@ TEST_P(SaveCorpus, corpus_saved_files_round_trip) {
       continue;
     }
     document.CloseDocument();
-    const int clean = test::RunReferenceTool({"qpdf", "--check", file.string()}, file, true).Output.find("WARNING") ==
-                              std::string::npos &&
-                          test::RunReferenceTool({"qpdf", "--check", file.string()}, file, true).ExitCode == 0
-                      ? 0
-                      : 1;
+    const test::TProgramResult check = test::RunReferenceTool({"qpdf", "--check", file.string()}, file, true);
+    const int clean = check.ExitCode == 0 && check.Output.find("WARNING") == std::string::npos ? 0 : 1;
     ++sources[clean];
-    const std::vector<std::string> text = RtPopplerPages(file);
+    const std::vector<std::string> text = RtPopplerPages(file, true);
     std::ifstream in(file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     for (int v = 0; v < 4; ++v) {
