@@ -81,7 +81,8 @@ double OwnSaveSeconds(const fs::path& AFile, vl::TPdfSaveOptions AOptions) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void RunAgainstQpdf(benchmark::State& state, vl::TPdfSaveOptions AOptions, std::vector<std::string> AQpdfArgs) {
+void RunAgainstQpdf(benchmark::State& state, const char* AName, vl::TPdfSaveOptions AOptions,
+                    std::vector<std::string> AQpdfArgs) {
   const fs::path& file = ThousandPageFile();
   double ours = 0;
   for (auto _ : state) ours = OwnSaveSeconds(file, AOptions);
@@ -95,14 +96,14 @@ void RunAgainstQpdf(benchmark::State& state, vl::TPdfSaveOptions AOptions, std::
   state.counters["ours_s"] = ours;
   state.counters["qpdf_s"] = qpdf;
   state.counters["ours_over_qpdf"] = qpdf > 0 ? ours / qpdf : 0;
-  std::printf("%s: %.3f s, qpdf %.3f s, ratio %.2f\n", state.name().c_str(), ours, qpdf, qpdf > 0 ? ours / qpdf : 0);
+  std::printf("%s: %.3f s, qpdf %.3f s, ratio %.2f\n", AName, ours, qpdf, qpdf > 0 ? ours / qpdf : 0);
 }
 
-void BM_FullSave1000Pages(benchmark::State& state) { RunAgainstQpdf(state, {}, {}); }
+void BM_FullSave1000Pages(benchmark::State& state) { RunAgainstQpdf(state, "full save", {}, {}); }
 BENCHMARK(BM_FullSave1000Pages)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_ObjectStreamSave1000Pages(benchmark::State& state) {
-  RunAgainstQpdf(state, {vl::TPdfSaveOption::soCompressObjectStreams, vl::TPdfSaveOption::soCompressXRef},
+  RunAgainstQpdf(state, "object-stream save", {vl::TPdfSaveOption::soCompressObjectStreams, vl::TPdfSaveOption::soCompressXRef},
                  {"--object-streams=generate"});
 }
 BENCHMARK(BM_ObjectStreamSave1000Pages)->Iterations(3)->Unit(benchmark::kMillisecond);
