@@ -17,7 +17,7 @@ packages=(
   locales
   tzdata
   python3-png pngcheck libcairo2-dev libpng-dev
-  libpcre2-dev
+  libpcre2-dev uuid-dev
   libreoffice-writer-nogui
 )
 

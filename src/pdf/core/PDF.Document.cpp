@@ -6,6 +6,7 @@
 #include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.ColorRendererInterface.h"
 #include "pdf/core/PDF.ContentStreamInterface.h"
+#include "pdf/core/PDF.DictInfo.h"
 #include "pdf/core/PDF.FontInterface.h"
 #include "pdf/core/PDF.OutputIntents.h"
 #include "pdf/core/PDF.PageTree.h"
@@ -259,6 +260,7 @@ bool TPdfDocument::CloseDocument() {
 bool TPdfDocument::CloseOwnedParts() {
   try {
     FCatalog->Clear();
+    FPdfDictInfo.reset();
     FPdfResourceManager->Clear();
     FPageTree->Clear();
     FPdfObjectManager->CloseDocument();

@@ -4,11 +4,13 @@
 // and reports what kind of document it is.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/core/PDF.Observer.h"
+#include "platform/KV_Set.h"
 #include "platform/KV_Strings.h"
 #include "platform/PdfTypes.h"
 
@@ -46,6 +48,24 @@ class TPdfVersion {
   bool FModified = false;
 };
 
+enum class TPdfSaveOption : uint8_t {
+  soIncrementalUpdate,
+  soCompressXRef,
+  soCompressObjectStreams,
+  soCompressStreams,
+  soLinearize,
+  soRemoveUnusedObjects,
+  soPreserveOriginal,
+  soRemoveTags,
+  soPDFA1AConform,
+  soPDFA1BConform,
+  soPDFX1AConform,
+};
+using TPdfSaveOptions = TSet<TPdfSaveOption>;
+
+class TPdfSaveContext;
+class TPdfDictInfo;
+
 class TPdfDocument : public TObject {
  public:
   // Reason 0 after a successful open, 1 when an open document starts closing, 2 at destruction.
@@ -67,6 +87,28 @@ class TPdfDocument : public TObject {
   bool CloseDocument();
   // Reads every object of the file; neither closes a document nor sets FileName.
   void LoadFromFile(const UnicodeString& AFileName);
+
+  // Writes into a new file beside the target that replaces the target only once it is complete.
+  void SaveToFile(const UnicodeString& AFileName, TPdfSaveOptions AOptions);
+  bool SaveToStream(TStream* AStream, TPdfSaveContext* ASaveContext, TPdfSaveOptions AOptions);
+  void Decrypt();
+  // An empty document of no pages with the information of a new document.
+  void NewDocument();
+  // Answers the new page's index.
+  int32_t NewPage(int32_t AWidth, int32_t AHeight);
+  TPdfObjPageAttributes* InsertPage(int32_t AIndex, int32_t AWidth, int32_t AHeight);
+  void InsertExistingPage(int32_t APosition, TPdfObjPageAttributes* APage);
+  void MovePage(int32_t ASource, int32_t ADestination);
+  void DeletePage(int32_t AIndex);
+  // Copies the page into the destination at the index; the map of source to destination object
+  // numbers makes objects shared by several pages be copied once. Nothing when it cannot be copied.
+  TPdfObjPageAttributes* CopyPageTo(TPdfObjPageAttributes* ASourcePage, TPdfDocument* ADestination,
+                                    std::map<int32_t, int32_t>& AMap, int32_t ADestIndex);
+  // False at the first index that is no page, after copying the pages before it.
+  bool AppendPagesTo(TPdfDocument* ADestination, const std::vector<int32_t>& APageIndices);
+  // Created from the file's information dictionary on first request.
+  TPdfDictInfo* GetDocumentInfo();
+  void AddSecurity(TSecurityParams* ASecurityParams);
 
   bool Authenticate();
   bool AuthenticateWithPermissions(const TPdfUserAccessPrivileges& ARequiredPermissions);
@@ -144,6 +186,11 @@ class TPdfDocument : public TObject {
   TPdfConformanceLevel DeclaredConformanceLevel();
   void FinishOpen();
   bool CloseOwnedParts();
+  bool UseIncrementalSave(TPdfSaveOptions AOptions);
+  void RaiseVersionForCompression(TPdfSaveOptions AOptions);
+  void HandOverChanges(TPdfSaveOptions AOptions);
+  void CheckPageTreeBeforeSave();
+  bool WriteDocument(TStream* AStream, TPdfSaveContext* ASaveContext, TPdfSaveOptions AOptions, bool AIncremental);
 
   UnicodeString FFileName;
   UnicodeString FLastError;
@@ -157,6 +204,7 @@ class TPdfDocument : public TObject {
   std::unique_ptr<TPdfResourceManager> FPdfResourceManager;
   std::unique_ptr<TCustomColorRenderer> FColorRenderer;
   std::unique_ptr<TPdfPageTree> FPageTree;
+  std::unique_ptr<TPdfDictInfo> FPdfDictInfo;
   bool FNeedsFullSave = false;
   std::unique_ptr<TPasswordHandler> FPasswordHandler;
   TObserver<int32_t> FObserver;

@@ -13,6 +13,7 @@
 #include "PDF.XRefEntries.h"
 #include "platform/KV_SystemUtils.h"
 #include "platform/PdfProgress.h"
+#include "platform/TranslateFmtStr.h"
 
 namespace vl {
 
@@ -101,18 +102,27 @@ void TPdfObjectManagerImpl::AddSecurity(TSecurityParams* ASecurityParams, TPassw
   if (!ASecurityParams) return;
   std::lock_guard guard(ObjectManagerLock());
   if (!FAllObjectsLoaded) ReadAllObjects();
+  const UnicodeString filter = ASecurityParams->GetFilter();
+  const bool encrypts = !filter.empty() && !SameText(filter, u"None");
+  TPdfSecurityHandlerClass handlerClass = nullptr;
+  if (encrypts) {
+    // Checked before the old security goes, so that a refused request leaves the document as it was.
+    handlerClass = FindSecurityHandlerClass(filter);
+    if (!handlerClass) throw EUnsupportedSecurityHandlerException(filter);
+    const TEncryptionMethod method = ASecurityParams->GetEncryptionMethod();
+    if ((method == TEncryptionMethod::emDocCompatible ? GetBestEncryptionMethod() : method) ==
+        TEncryptionMethod::emNoEncryption)
+      throw Exception(Format(u"Keine Verschlüsselungsmethode für Version %d.%d", {FMajorVersion, FMinorVersion}));
+  }
   if (FSecurityHandler) DecryptDocument();
-  if (SameText(ASecurityParams->GetFilter(), u"Standard")) {
+  if (SameText(filter, u"Standard")) {
     if (FFileID.empty()) CreateNewFileID();
     ASecurityParams->SetFileID(FFileID);
   }
   FSecurityHandler.reset();
   if (FTokenizer) FTokenizer->SetSecurityHandler(nullptr);
   AdjustSecurityParams(*ASecurityParams);
-  const UnicodeString filter = ASecurityParams->GetFilter();
-  if (!filter.empty() && !SameText(filter, u"None")) {
-    const TPdfSecurityHandlerClass handlerClass = FindSecurityHandlerClass(filter);
-    if (!handlerClass) throw EUnsupportedSecurityHandlerException(filter);
+  if (encrypts) {
     FSecurityHandler = handlerClass();
     FSecurityHandler->Initialize(ASecurityParams);
     FSecurityHandler->FProgress = FProgress;
@@ -159,6 +169,7 @@ void TPdfObjectManagerImpl::DecryptDocument() {
 }
 
 TEncryptionMethod TPdfObjectManagerImpl::GetBestEncryptionMethod() {
+  if (FMajorVersion >= 2) return TEncryptionMethod::emAES_256;
   if (FMinorVersion <= 0) return TEncryptionMethod::emNoEncryption;
   if (FMinorVersion <= 3) return TEncryptionMethod::emRC4_40;
   if (FMinorVersion <= 5) return TEncryptionMethod::emRC4_128;

@@ -19,7 +19,6 @@ namespace vl {
 
 namespace {
 const char16_t kDamagedRepairing[] = u"Datei ist beschädigt und wird repariert..";
-const char16_t kNotSupportedYet[] = u"Speichern wird noch nicht unterstützt";
 }  // namespace
 
 std::recursive_mutex& ObjectManagerLock() {
@@ -245,12 +244,6 @@ void TPdfObjectManagerImpl::InstallHandlerEvents() {
     FProgress->RaiseProgressDetailEvent(percent);
   });
 }
-
-// Saving is built later; until then a save reports failure clearly instead of writing a partial file.
-bool TPdfObjectManagerImpl::SaveDocument(TStream*, TPdfSaveContext*) { throw Exception(kNotSupportedYet); }
-bool TPdfObjectManagerImpl::SaveDocumentLinearized(TStream*, TPdfSaveContext*) { throw Exception(kNotSupportedYet); }
-bool TPdfObjectManagerImpl::SaveFDFDocument(TStream*, TPdfSaveContext*) { throw Exception(kNotSupportedYet); }
-bool TPdfObjectManagerImpl::SaveUpdate(TStream*, TPdfSaveContext*) { throw Exception(kNotSupportedYet); }
 
 void TPdfObjectManagerImpl::InvalidateLastUpdate() {
   std::lock_guard guard(ObjectManagerLock());

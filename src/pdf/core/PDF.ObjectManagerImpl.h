@@ -161,6 +161,15 @@ class TPdfObjectManagerImpl : public TPdfObjectManager {
   TPdfObjectStream* GetObjectStream(TXRef* AEntry, void* LoadContextObj);
   void AuthenticateForObjectStream();
 
+  void PrepareSaveContext(TPdfSaveContext& AContext);
+  void AddSaveReferences(TPdfDictTrailer& ATrailer);
+  void SaveDocumentTree(TPdfDictTrailer& ATrailer, TStream& AStream, TPdfSaveContext& AContext);
+  void SaveXRefSection(TPdfDictTrailer& ATrailer, TPdfXRefSection& ASection, TStream& AStream,
+                       TPdfSaveContext& AContext);
+  void ListGapsAsFree(TPdfXRefSection& ASection);
+  // Packs the objects reachable from the catalog into new object streams.
+  void ApplyV1_5_Compression(TPdfDictTrailer& ATrailer);
+
   void EndStatusStep();
   void ObjectDamagedEvent(TObject* Sender, bool IsRepaired);
   void CheckCancelled();

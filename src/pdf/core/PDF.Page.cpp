@@ -339,6 +339,25 @@ TMemoryStream* TPdfObjPageAttributes::GetContentStream() { return GetPdfContentS
 
 bool TPdfObjPageAttributes::GetIsPageEmty() { return GetContentStream()->GetSize() == 0; }
 
+void TPdfObjPageAttributes::InitEmptyPage(int32_t AWidth, int32_t AHeight) {
+  if (!ContainsKey(u"Type")) AddName(u"Type", u"Page");
+  auto media = std::make_unique<TPdfArray>();
+  for (int32_t value : {0, 0, AWidth, AHeight}) media->AddInteger(value);
+  Add(u"MediaBox", std::move(media));
+  AddInteger(u"Rotate", 0);
+  FContentStream.reset();
+  DeleteKey(u"Contents");
+  InitContent();
+  auto resources = std::make_unique<TPdfObjResourceDictionary>(FPdfObjectManager, FPdfFontManager);
+  auto procSet = std::make_unique<TPdfArray>();
+  procSet->AddName(u"PDF");
+  resources->Add(u"ProcSet", std::move(procSet));
+  resources->AddDictionary(u"Font");
+  Add(u"Resources", FPdfObjectManager->AddObjectRef(resources.release()));
+  FResources.reset();
+  SetModified(true);
+}
+
 void TPdfObjPageAttributes::ClearContent() {
   if (FContentStream) FContentStream->ClearContent();
   FContentStream.reset();

@@ -95,6 +95,8 @@ class TPdfObjPageAttributes : public TPdfDictPageNode {
 
   void InitResources();
   TPdfObjResourceDictionary* GetResources();
+  // The resource object when it was built, else nothing.
+  TPdfObjResourceDictionary* GetLoadedResources() const { return FResources.get(); }
   TPdfFonts* GetFonts();
   void InitContent(bool AForce = false);
   // The page's content as one stream.
@@ -103,6 +105,8 @@ class TPdfObjPageAttributes : public TPdfDictPageNode {
   TMemoryStream* GetContentStream();
   bool GetIsPageEmty();
   void ClearContent();
+  // An empty page of that size with new empty contents and resources.
+  void InitEmptyPage(int32_t AWidth, int32_t AHeight);
   // Prepares resources and content once; runs the open action through OnOpenPageAction.
   void Open();
   // Frees content and resources, which are built again on the next request.

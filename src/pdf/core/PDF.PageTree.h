@@ -38,6 +38,21 @@ class TPdfPageTree {
   // Forgets the list and the root node; frees nothing.
   void Clear();
   void Rotate(int32_t AIndex, int32_t AAngle);
+  // A new empty page at the end or at the index; raises for an index beyond the end.
+  TPdfObjPageAttributes* AddPage();
+  TPdfObjPageAttributes* InsertPage(int32_t AIndex);
+  // A page object that has its object number already.
+  void InsertExistingPage(int32_t AIndex, TPdfObjPageAttributes* APage);
+  // The page object stays in the store.
+  bool Delete(int32_t AIndex);
+  TPdfObjPageAttributes* RemovePage(int32_t AIndex);
+  void MovePage(int32_t ASource, int32_t ADestination);
+  // A regular tree of at most ten kids per node, every page at the same depth.
+  void RebuildPageTree();
+  // Writes the changed pages' content and resources back into their dictionaries.
+  void PrepareWriting();
+  // Every annotation gets a unique "NM" and a "Rect".
+  void Add_NM_Enties();
   // Whether the tree's structure and counts agree with the list.
   bool CheckTreeIsValid();
   // Whether no node has more than 20 kids.
@@ -85,6 +100,12 @@ class TPdfPageTree {
   TNode* Retype(TPdfDictionary* ANode, std::unique_ptr<TNode> ATyped);
   std::unique_ptr<TPdfObjPageAttributes> NewPage();
   void MarkRepaired();
+  void CheckInsertIndex(int32_t AIndex);
+  void InsertAt(int32_t AIndex, TPdfObjPageAttributes* APage, std::unique_ptr<TPdfReference> ARef);
+  TPdfDictPageNode* CurrentNodeOfLevel(std::vector<TPdfDictPageNode*>& ALevels, size_t ALevel);
+  int32_t StoreCounts(TPdfDictionary* ANode, int32_t ADepth);
+  void WritePageContent(TPdfObjPageAttributes& APage);
+  void WritePageResources(TPdfObjPageAttributes& APage);
   bool CheckNode(TPdfDictionary* ANode, int32_t& APageCount, int32_t ADepth);
   bool CheckBalance(TPdfDictionary* ANode, int32_t ADepth);
 

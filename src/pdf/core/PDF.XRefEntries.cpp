@@ -473,6 +473,28 @@ void TXRefEntries::RemoveUnusedObjects(TPdfDictionary* ATrailer) {
   });
 }
 
+void TXRefEntries::SaveReachableObjects(TPdfDictionary* ATrailer, TPdfXRefSection& AXRefSection, TStream& AStream,
+                                        TPdfSaveContext& ASaveContext) {
+  std::unordered_set<const TPdfBaseObject*> visited;
+  const int64_t total = std::max<int64_t>(GetTrailerSize(), 1);
+  int64_t written = 0;
+  Walk(
+      ATrailer,
+      [&](TPdfReference* ref) -> TPdfBaseObject* {
+        TPdfBaseObject* target = ref->Resolve(TLoadContext::lcSingleStepResolve, nullptr);
+        if (!target || !visited.insert(target).second) return nullptr;
+        TXRef* entry = FindEntry(ref->GetObjectID(), ref->GetGenerationID());
+        if (!entry || entry->RefType == TXRefType::xtFree) return target;
+        AXRefSection.AddXRefEntry(entry);
+        SaveIndirectObject(*entry, AStream, ASaveContext);
+        if (++written % 256 == 0 && !FProgress->RaiseProgressDetailEvent(Percent(written, total)))
+          throw Exception(u"Benutzerabbruch");
+        return target;
+      },
+      [](TPdfStream*) {});
+  if (FProgress->GetAborted()) throw Exception(u"Benutzerabbruch");
+}
+
 void TXRefEntries::SaveMainCrossRefSection(TPdfXRefSection& AXRefSection, int32_t ACurrentUpdateNumber) {
   AXRefSection.Clear();
   std::vector<std::pair<int32_t, int32_t>> collected;

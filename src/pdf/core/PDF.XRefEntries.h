@@ -99,6 +99,10 @@ class TXRefEntries {
 
   void SaveIndirectObject(TXRef& AXrefEntry, TStream& AStream, TPdfSaveContext& ASaveContext);
   void SaveUpdate(TPdfXRefSection& AXRefSection) const;
+  // Writes every object reachable from the trailer once, each before the objects it refers to, and
+  // lists its entry in the section; an abort raises.
+  void SaveReachableObjects(TPdfDictionary* ATrailer, TPdfXRefSection& AXRefSection, TStream& AStream,
+                            TPdfSaveContext& ASaveContext);
   void SaveMainCrossRefSection(TPdfXRefSection& AXRefSection, int32_t ACurrentUpdateNumber);
   void ResetModified();
   void InvalidateLastUpdate(int32_t ALastUpdateNumber);

@@ -547,8 +547,9 @@ TEST(ObjectManagerLifecycleTest, BestEncryptionMethodFollowsTheMinorVersion) {
     manager.SetPdfVersion(1, minor);
     EXPECT_EQ(manager.GetBestEncryptionMethod(), method) << minor;
   }
+  // A 2.x document gets the strongest method, whatever its minor version.
   manager.SetPdfVersion(2, 0);
-  EXPECT_EQ(manager.GetBestEncryptionMethod(), TEncryptionMethod::emNoEncryption);
+  EXPECT_EQ(manager.GetBestEncryptionMethod(), TEncryptionMethod::emAES_256);
 }
 
 TEST(ObjectManagerLifecycleTest, UnencryptedDocumentAuthenticatesAndLoadsInfo) {

@@ -1,0 +1,271 @@
+// Saving a document to a file or a stream, and putting encryption on it or taking it off.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+#include "pdf/core/PDF.Catalog.h"
+#include "pdf/core/PDF.DictInfo.h"
+#include "pdf/core/PDF.Document.h"
+#include "pdf/core/PDF.PageTree.h"
+#include "pdf/core/PDF.SaveContext.h"
+#include "pdf/core/PDF.SecurityInterface.h"
+#include "platform/KV_Classes.h"
+#include "platform/KV_SysUtils.h"
+#include "platform/PDF.Platform.h"
+#include "platform/PdfProgress.h"
+#include "platform/TranslateFmtStr.h"
+
+namespace vl {
+
+namespace {
+
+const char16_t kSavingStatus[] = u"Dokument wird gespeichert...";
+const char16_t kNotWritten[] = u"Datei %s konnte nicht geschrieben werden";
+
+struct TFileIdentity {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+};
+
+bool StatFile(const UnicodeString& AName, TFileIdentity& AIdentity, mode_t* AMode = nullptr) {
+  struct stat info {};
+  if (AName.empty() || ::stat(StringToUTF8(AName).c_str(), &info) != 0) return false;
+  AIdentity = {info.st_dev, info.st_ino};
+  if (AMode) *AMode = info.st_mode & 07777;
+  return true;
+}
+
+bool SameFileOnDisk(const UnicodeString& A, const UnicodeString& B) {
+  TFileIdentity a, b;
+  return StatFile(A, a) && StatFile(B, b) && a.Device == b.Device && a.Inode == b.Inode;
+}
+
+// "report.PDF" becomes "report.original.pdf"; a name without that ending gets it appended.
+UnicodeString OriginalCopyName(const UnicodeString& AFileName) {
+  const size_t slash = AFileName.find_last_of(u'/');
+  const size_t nameStart = slash == UnicodeString::npos ? 0 : slash + 1;
+  const bool endsInPdf = AFileName.size() >= nameStart + 4 && SameText(AFileName.substr(AFileName.size() - 4), u".pdf");
+  const UnicodeString stem = endsInPdf ? AFileName.substr(0, AFileName.size() - 4) : AFileName;
+  return stem + u".original.pdf";
+}
+
+void KeepOriginalCopy(const UnicodeString& AFileName) {
+  const UnicodeString copy = OriginalCopyName(AFileName);
+  TFileStream input(AFileName, TFileMode::fmOpenRead);
+  std::unique_ptr<TFileStream> output;
+  try {
+    output = std::make_unique<TFileStream>(copy, TFileMode::fmCreateNew);
+  } catch (const EStreamError&) {
+    return;  // an existing copy stays as it is
+  }
+  output->CopyFrom(input, 0);
+}
+
+UnicodeString FolderOf(const UnicodeString& AFileName) {
+  const size_t slash = AFileName.find_last_of(u'/');
+  return slash == UnicodeString::npos ? UnicodeString(u"./") : AFileName.substr(0, slash + 1);
+}
+
+// A new file of mode 0600 in the target's folder, created exclusively under a name nobody uses.
+std::unique_ptr<TFileStream> CreateFileBeside(const UnicodeString& ATarget, UnicodeString& AName) {
+  std::random_device random;
+  const size_t slash = ATarget.find_last_of(u'/');
+  const UnicodeString base = slash == UnicodeString::npos ? ATarget : ATarget.substr(slash + 1);
+  for (int attempt = 0;; ++attempt) {
+    AName = FolderOf(ATarget) + u"." + base + u"." + IntToHex(random(), 8) + u".tmp";
+    try {
+      return std::make_unique<TFileStream>(AName, TFileMode::fmCreateNew, 0600);
+    } catch (const EStreamError&) {
+      TFileIdentity taken;
+      if (!StatFile(AName, taken) || attempt >= 100) throw;
+    }
+  }
+}
+
+// Gives the file the target's mode and puts its bytes on the disk before it replaces the target.
+bool SyncFile(const UnicodeString& AName, mode_t AMode) {
+  const int fd = ::open(StringToUTF8(AName).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool done = ::fchmod(fd, AMode) == 0 && ::fsync(fd) == 0;
+  ::close(fd);
+  return done;
+}
+
+// Removes the half-written file unless it was renamed over the target.
+struct TPendingFile {
+  UnicodeString Name;
+  bool Kept = false;
+  ~TPendingFile() {
+    if (!Kept && !Name.empty()) ::unlink(StringToUTF8(Name).c_str());
+  }
+};
+
+}  // namespace
+
+void TPdfDocument::SaveToFile(const UnicodeString& AFileName, TPdfSaveOptions AOptions) {
+  if (FProgress->GetAborted()) return;
+  if (!GetIsOpen()) throw Exception(u"Document is not open");
+  TFileIdentity existing;
+  mode_t mode = 0644;
+  const bool targetExists = StatFile(AFileName, existing, &mode);
+  if (!targetExists) {
+    AOptions.Exclude(TPdfSaveOption::soIncrementalUpdate);
+    FNeedsFullSave = true;
+  }
+  const bool sameFile = targetExists && SameFileOnDisk(AFileName, FFileName);
+  if (!sameFile) FNeedsFullSave = true;
+  if (sameFile && AOptions.Contains(TPdfSaveOption::soPreserveOriginal)) KeepOriginalCopy(FFileName);
+
+  TPendingFile pending;
+  TMemoryStream buffer;
+  {
+    std::unique_ptr<TFileStream> output = CreateFileBeside(AFileName, pending.Name);
+    TPdfSaveContext context;
+    const bool written = SaveToStream(&buffer, &context, AOptions);
+    if (!written || FProgress->GetAborted()) return;
+    buffer.SetPosition(0);
+    output->CopyFrom(buffer, 0);
+  }
+  if (!SyncFile(pending.Name, mode)) throw Exception(Format(kNotWritten, {AFileName}));
+  if (std::rename(StringToUTF8(pending.Name).c_str(), StringToUTF8(AFileName).c_str()) != 0)
+    throw Exception(Format(kNotWritten, {AFileName}));
+  pending.Kept = true;
+  FFileName = AFileName;
+  FPdfObjectManager->SetFileName(AFileName);
+}
+
+bool TPdfDocument::UseIncrementalSave(TPdfSaveOptions AOptions) {
+  return AOptions.Contains(TPdfSaveOption::soIncrementalUpdate) && !GetIsRepaired() && !FNeedsFullSave &&
+         !GetIsEncrypted();
+}
+
+// Cross-reference and object streams need 1.5; a 2.x document stays as it is.
+void TPdfDocument::RaiseVersionForCompression(TPdfSaveOptions AOptions) {
+  if (!AOptions.Contains(TPdfSaveOption::soCompressXRef) && !AOptions.Contains(TPdfSaveOption::soCompressObjectStreams))
+    return;
+  if (FVersion->GetMajor() == 1 && FVersion->GetMinor() < 5) FVersion->SetMinor(5);
+}
+
+void TPdfDocument::CheckPageTreeBeforeSave() {
+  bool rebuild = false;
+  if (!FPageTree->CheckTreeIsValid()) {
+    FNeedsFullSave = true;
+    PDFPlatform().DebugPrint(u"Invalid PageTree -> RebuildPageTree");
+    rebuild = true;
+  } else if (FPageTree->GetPageCount() > 100 && !FPageTree->CheckTreeIsBalanced()) {
+    PDFPlatform().DebugPrint(u"Unbalanced PageTree -> RebuildPageTree");
+    rebuild = true;
+  }
+  if (rebuild) FPageTree->RebuildPageTree();
+}
+
+void TPdfDocument::HandOverChanges(TPdfSaveOptions AOptions) {
+  if (FPdfDictInfo && FPdfDictInfo->GetModified()) FPdfDictInfo->SetModified();
+  if (AOptions.Contains(TPdfSaveOption::soRemoveTags)) FCatalog->DeleteStructureTree();
+  if (FCatalog->GetModified()) FPdfObjectManager->SetCatalog(FCatalog.get());
+  if (FPdfDictInfo && FPdfDictInfo->GetModified()) FPdfObjectManager->SetDocumentInfo(FPdfDictInfo.get());
+  FPdfObjectManager->SetPdfVersion(FVersion->GetMajor(), FVersion->GetMinor());
+  if (FPdfObjectManager->GetFileID().empty()) FPdfObjectManager->CreateNewFileID();
+}
+
+bool TPdfDocument::WriteDocument(TStream* AStream, TPdfSaveContext* ASaveContext, TPdfSaveOptions AOptions,
+                                 bool AIncremental) {
+  if (ASaveContext) {
+    ASaveContext->SetCompressXRef(AOptions.Contains(TPdfSaveOption::soCompressXRef));
+    ASaveContext->SetCompressToObjectStream(AOptions.Contains(TPdfSaveOption::soCompressObjectStreams));
+    ASaveContext->CompressUncompressedStreams = AOptions.Contains(TPdfSaveOption::soCompressStreams);
+  }
+  if (AOptions.Contains(TPdfSaveOption::soRemoveUnusedObjects)) {
+    if (AIncremental) throw Exception(u"Removing objects can only be done for non incremental updates.");
+    FProgress->RaiseStatusDetailEvent(u"Nicht verwendete Objekte werden entfernt..");
+  }
+  if (AOptions.Contains(TPdfSaveOption::soLinearize) && !GetIsEncrypted())
+    return FPdfObjectManager->SaveDocumentLinearized(AStream, ASaveContext);
+  if (AIncremental) return FPdfObjectManager->SaveUpdate(AStream, ASaveContext);
+  return FPdfObjectManager->SaveDocument(AStream, ASaveContext);
+}
+
+bool TPdfDocument::SaveToStream(TStream* AStream, TPdfSaveContext* ASaveContext, TPdfSaveOptions AOptions) {
+  FProgress->RaiseStatusDetailEventSaveMessage(kSavingStatus);
+  FProgress->RaiseProgressDetailEvent(0);
+  FProgress->ResetAbortFlag();
+  struct TRestoreStatus {
+    IPdfProgress& Progress;
+    ~TRestoreStatus() {
+      Progress.RaiseProgressDetailEvent(0);
+      Progress.RaiseStatusDetailEventRestoreMessage();
+    }
+  } restore{*FProgress};
+
+  if (FPageTree->GetPageCount() > 0) CheckPageTreeBeforeSave();
+  const bool incremental = UseIncrementalSave(AOptions);
+  FPageTree->SetProgress(FProgress);
+  FProgress->RaiseStatusDetailEventSaveMessage(kSavingStatus);
+  FPageTree->PrepareWriting();
+  FProgress->RaiseStatusDetailEventRestoreMessage();
+  if (FProgress->GetAborted()) return false;
+  RaiseVersionForCompression(AOptions);
+  HandOverChanges(AOptions);
+  if (FProgress->GetAborted()) return false;
+  bool written = WriteDocument(AStream, ASaveContext, AOptions, incremental);
+  if (FProgress->GetAborted()) return false;
+  if (written || !incremental) {
+    FCatalog->SetModified(false);
+    if (FPdfDictInfo) FPdfDictInfo->SetModified(false);
+  }
+  FNeedsFullSave = false;
+  return written;
+}
+
+void TPdfDocument::Decrypt() {
+  FProgress->RaiseStatusDetailEvent(u"Dokument wird entschlüsselt..");
+  FProgress->RaiseProgressDetailEvent(0);
+  FProgress->ResetAbortFlag();
+  FPdfObjectManager->DecryptDocument();
+}
+
+namespace {
+
+// The lowest minor version of 1.x that the asked-for standard encryption needs.
+int32_t NeededMinorVersion(TSecurityParams& AParams) {
+  using P = TPdfUserAccessPrivilege;
+  int32_t needed = 1;
+  if (AParams.GetEncryptMetadata()) {
+    const TPdfUserAccessPrivileges privileges = AParams.GetUserPermissions();
+    for (P privilege : {P::uaFillFormFields, P::uaExtractTextGraphic, P::uaAssembleDoc, P::uaPrintHighQuality})
+      if (privileges.Contains(privilege)) needed = 4;
+  } else {
+    needed = 5;
+  }
+  switch (AParams.GetEncryptionMethod()) {
+    case TEncryptionMethod::emRC4_128: return std::max(needed, 4);
+    case TEncryptionMethod::emAES_128: return 6;
+    case TEncryptionMethod::emAES_256: return 7;
+    default: return needed;
+  }
+}
+
+}  // namespace
+
+void TPdfDocument::AddSecurity(TSecurityParams* ASecurityParams) {
+  if (!ASecurityParams) return;
+  if (SameText(ASecurityParams->GetFilter(), u"Standard")) {
+    const int32_t needed = NeededMinorVersion(*ASecurityParams);
+    if (FVersion->GetMajor() == 1 && FVersion->GetMinor() < needed) {
+      FVersion->SetMinor(needed);
+      FPdfObjectManager->SetPdfVersion(FVersion->GetMajor(), FVersion->GetMinor());
+    }
+  }
+  try {
+    FPdfObjectManager->AddSecurity(ASecurityParams, FPasswordHandler.get());
+  } catch (const Exception& error) {
+    FLastError = error.Message();
+    throw Exception(Format(u"Fehler beim Hinzufügen von Sicherheitseinstellungen: %s", {error.Message()}));
+  }
+}
+
+}  // namespace vl
