@@ -193,7 +193,7 @@ void PngBenchmark(benchmark::State& state, void (*make)(TBitmap32&), bool encode
   for (int y = 0; y < kImageSize; ++y) peerRows[static_cast<size_t>(y)] = &peerPixels[4u * kImageSize * static_cast<size_t>(y)];
   TBitmap32 back;
   back.SetSize(kImageSize, kImageSize);
-  double ours = 0, peer = 0;
+  double ours = 0, peer = 0, peerOnOurFile = 0;
   for (auto _ : state) {
     if (encode) {
       ours += Seconds([&] {
@@ -211,9 +211,12 @@ void PngBenchmark(benchmark::State& state, void (*make)(TBitmap32&), bool encode
         g.AssignTo(back);
       });
       peer += Seconds([&] { LibpngDecode(peerFile, peerRows); });
+      peerOnOurFile += Seconds([&] { LibpngDecode(file.Data(), peerRows); });
     }
   }
   Report(state, ours, peer, 4.0 * kImageSize * kImageSize / 1e6, "MB/s");
+  // Inflating depends on the data: the filters each encoder chose make the two files differ.
+  if (!encode) state.counters["ratio_same_file"] = ours / peerOnOurFile;
   state.counters["file_KB"] = static_cast<double>(file.Data().size()) / 1024;
   state.counters["peer_file_KB"] = static_cast<double>(peerFile.size()) / 1024;
 }

@@ -51,7 +51,7 @@ double OwnLoadSeconds(const std::string& bytes) {
   int64_t sum = 0;
   for (vl::TMemoryStream* glyph : charstrings) {
     vl::TType1Charstring charstring;
-    charstring.LoadFromStream(glyph, charstrings, names, subrs);
+    charstring.LoadMetricsFromStream(glyph, charstrings, names, subrs);
     sum += charstring.GetWidth();
   }
   benchmark::DoNotOptimize(sum);

@@ -764,7 +764,7 @@ void TCffTopDictData::ComputeType1Widths(const TCffSubrIndex& GlobalSubrs) {
     charstring.Clear();
     charstring.SetReadLimit(std::min(budget, TType1Charstring::DefaultReadLimit));
     try {
-      charstring.LoadFromStream(entry->FCharstring.get(), charstrings, names, FPrivateDict->FLocalSubrs.GetSubrs());
+      charstring.LoadMetricsFromStream(entry->FCharstring.get(), charstrings, names, FPrivateDict->FLocalSubrs.GetSubrs());
       entry->FCharWidth = charstring.GetWidth();
       entry->FIsSpaceChar = charstring.IsSpaceCharacter();
     } catch (const TType1CharstringException&) {

@@ -1,12 +1,12 @@
 #include "Font.Type1Charstring.h"
 
 #include <algorithm>
-#include <new>
 #include <unordered_map>
 #include <utility>
 
 #include "Font.Cff.Dict.h"
 #include "Font.Cff.Tables.h"
+#include "Font.Type1BlockPool.h"
 
 namespace vl {
 
@@ -44,48 +44,11 @@ int32_t T1TakenArgumentCount(uint16_t code) {
   }
 }
 
-// Free blocks of one size class, per thread, given back to the system when the thread ends.
-class TType1BlockList {
- public:
-  ~TType1BlockList() {
-    while (FHead != nullptr) ::operator delete(std::exchange(FHead, FHead->Next));
-  }
-  void* Take(size_t size) { return FHead == nullptr ? ::operator new(size) : std::exchange(FHead, FHead->Next); }
-  void Give(void* block) { FHead = new (block) TFreeBlock{FHead}; }
-
- private:
-  struct TFreeBlock {
-    TFreeBlock* Next;
-  };
-  TFreeBlock* FHead = nullptr;
-};
-
-constexpr size_t kT1BlockGranule = 16;
-constexpr size_t kT1BlockClasses = 4;
-
-// The lists of the thread; initial-exec spares a call into the dynamic linker at every node.
-__attribute__((tls_model("initial-exec"))) thread_local TType1BlockList t1_block_lists[kT1BlockClasses];
-
-// The list for blocks of the size's class, or null for sizes the lists do not keep.
-TType1BlockList* T1BlockListFor(size_t size) {
-  TType1BlockList* const lists = t1_block_lists;
-  const size_t index = (size + kT1BlockGranule - 1) / kT1BlockGranule;
-  return index >= 1 && index <= kT1BlockClasses ? &lists[index - 1] : nullptr;
-}
-
-size_t T1BlockSize(size_t size) { return (size + kT1BlockGranule - 1) / kT1BlockGranule * kT1BlockGranule; }
-
 }  // namespace
 
-void* TType1Node::operator new(size_t size) {
-  TType1BlockList* list = T1BlockListFor(size);
-  return list == nullptr ? ::operator new(size) : list->Take(T1BlockSize(size));
-}
+void* TType1Node::operator new(size_t size) { return Type1PoolAllocate(size); }
 
-void TType1Node::operator delete(void* block, size_t size) {
-  if (TType1BlockList* list = T1BlockListFor(size)) list->Give(block);
-  else ::operator delete(block);
-}
+void TType1Node::operator delete(void* block, size_t size) { Type1PoolFree(block, size); }
 
 int32_t TType1Arg::DoGetIntValue() const { return CffTruncToInt32(FValue); }
 
@@ -126,6 +89,22 @@ void TType1ArgumentStack::TakeBottom(int32_t n, TType1Op& op) {
   Clear();
 }
 
+void TType1ArgumentStack::PushValue(int32_t value) {
+  if (FTop > Capacity) throw TType1CharstringException(kT1Overflow);
+  FValues[static_cast<size_t>(FTop++)] = value;
+}
+
+int32_t TType1ArgumentStack::PopValue() {
+  if (FTop <= 1) throw TType1CharstringException(kT1Underflow);
+  return FValues[static_cast<size_t>(--FTop)];
+}
+
+int32_t TType1ArgumentStack::GetValue(int32_t i) const {
+  if (i < 1) throw TType1CharstringException(kT1Underflow);
+  if (i >= FTop) throw TType1CharstringException(kT1Overflow);
+  return FValues[static_cast<size_t>(i)];
+}
+
 void TType1ArgumentStack::Clear() {
   // Slots above the top are empty: Pop moves out of them.
   for (int32_t i = 1; i < FTop; ++i) FArgumentStack[static_cast<size_t>(i)].reset();
@@ -136,28 +115,40 @@ void TType1ArgumentStack::Clear() {
 
 void TType1Charstring::Clear() {
   FPsOperandStack.clear();
+  FPsOperandValues.clear();
   FOpList.Clear();
   FBytesRead = 0;
 }
 
 void TType1Charstring::LoadFromStream(const TMemoryStream* CharStream, const std::vector<TMemoryStream*>& Type1Charstrings,
                                       const std::vector<UnicodeString>& Type1Charnames, const TStreamArray& Subrs) {
+  Load(CharStream, {Type1Charstrings, Type1Charnames, Subrs, CharStream}, true);
+}
+
+void TType1Charstring::LoadMetricsFromStream(const TMemoryStream* CharStream,
+                                             const std::vector<TMemoryStream*>& Type1Charstrings,
+                                             const std::vector<UnicodeString>& Type1Charnames, const TStreamArray& Subrs) {
+  Load(CharStream, {Type1Charstrings, Type1Charnames, Subrs, CharStream}, false);
+}
+
+void TType1Charstring::Load(const TMemoryStream* CharStream, const TFontLists& lists, bool keep_operators) {
   FNestedCallCount = 0;
   FIsValid = false;
   FBytesRead = 0;
+  FKeptOperators = keep_operators;
+  FOperatorCount = 0;
   if (CharStream == nullptr) return;
-  const TFontLists lists{Type1Charstrings, Type1Charnames, Subrs, CharStream};
-  FIsValid = LoadFromStreamInternal(CharStream->Data(), lists, FOpList, false);
+  FIsValid = LoadFromStreamInternal(CharStream->Data(), lists, keep_operators ? &FOpList : nullptr, false);
 }
 
-bool TType1Charstring::LoadFromStreamInternal(const std::string& data, const TFontLists& lists, TType1OpList& list,
+bool TType1Charstring::LoadFromStreamInternal(const std::string& data, const TFontLists& lists, TType1OpList* list,
                                               bool in_seac) {
   TType1ArgumentStack stack;
   return RecLoadFromStream(data, lists, stack, list, in_seac);
 }
 
 bool TType1Charstring::RecLoadFromStream(const std::string& data, const TFontLists& lists, TType1ArgumentStack& stack,
-                                         TType1OpList& list, bool in_seac) {
+                                         TType1OpList* list, bool in_seac) {
   FBytesRead += static_cast<int64_t>(data.size());
   if (FBytesRead > FReadLimit) return false;
   size_t pos = 0;
@@ -188,33 +179,70 @@ bool TType1Charstring::RecLoadFromStream(const std::string& data, const TFontLis
       value = b <= 250 ? (b - 247) * 256 + byte_at(0) + 108 : -(b - 251) * 256 - byte_at(0) - 108;
       pos += 1;
     }
-    stack.Push(std::make_unique<TType1Arg>(value));
+    if (list != nullptr)
+      stack.Push(std::make_unique<TType1Arg>(value));
+    else
+      stack.PushValue(CffTruncToInt32(value));
   }
   return true;
 }
 
-bool TType1Charstring::AddCharstringOp(uint16_t code, int32_t n, TType1ArgumentStack& stack, TType1OpList& list) {
+int32_t TType1Charstring::PopInt(TType1ArgumentStack& stack, bool nodes) {
+  return nodes ? stack.Pop()->GetIntValue() : stack.PopValue();
+}
+
+int32_t TType1Charstring::IntAt(const TType1ArgumentStack& stack, int32_t i, bool nodes) {
+  return nodes ? stack.GetItem(i)->GetIntValue() : stack.GetValue(i);
+}
+
+void TType1Charstring::NoteOperator(uint16_t code, bool in_seac) {
+  if (in_seac) return;  // a component's operators belong to its own list
+  if (FOperatorCount < 2) FFirstOperators[static_cast<size_t>(FOperatorCount)] = code;
+  ++FOperatorCount;
+}
+
+void TType1Charstring::AddOp(TType1OpList* list, std::unique_ptr<TType1Op> op, uint16_t code, bool in_seac) {
+  if (list != nullptr)
+    list->AddOp(op ? std::move(op) : std::make_unique<TType1Op>(code));
+  else
+    NoteOperator(code, in_seac);
+}
+
+bool TType1Charstring::AddCharstringOp(uint16_t code, int32_t n, TType1ArgumentStack& stack, TType1OpList* list,
+                                       bool in_seac) {
   if (stack.GetCount() < n) return false;
+  // The width is the operator's second argument for hsbw and its third for sbw.
+  const int32_t width_position = code == kT1Hsbw ? 2 : code == kT1Sbw ? 3 : 0;
+  if (list == nullptr) {
+    if (width_position > 0) FWidth = stack.GetValue(width_position);
+    stack.Clear();
+    NoteOperator(code, in_seac);
+    return true;
+  }
   auto op = std::make_unique<TType1Op>(code);
   stack.TakeBottom(n, *op);
-  if (code == kT1Hsbw) FWidth = op->GetArgument(1)->GetIntValue();
-  if (code == kT1Sbw) FWidth = op->GetArgument(2)->GetIntValue();
-  list.AddOp(std::move(op));
+  if (width_position > 0) FWidth = op->GetArgument(width_position - 1)->GetIntValue();
+  list->AddOp(std::move(op));
   return true;
 }
 
 bool TType1Charstring::ReadOperator(uint16_t code, const TFontLists& lists, TType1ArgumentStack& stack,
-                                    TType1OpList& list, bool in_seac) {
+                                    TType1OpList* list, bool in_seac) {
   const int32_t taken = T1TakenArgumentCount(code);
-  if (taken >= 0) return AddCharstringOp(code, taken, stack, list);
+  if (taken >= 0) return AddCharstringOp(code, taken, stack, list, in_seac);
   switch (code) {
     case kT1Callsubr: return AddCallOp(lists, stack, list, in_seac);
     case kT1Return:
-      list.AddOp(std::make_unique<TType1Op>(code));
+      AddOp(list, nullptr, code, in_seac);
       return true;
     case kT1Seac: return AddSeacOp(lists, stack, list, in_seac);
     case kT1Div: {
       if (stack.GetCount() < 2) return false;
+      if (list == nullptr) {
+        const int64_t divisor = stack.PopValue(), dividend = stack.PopValue();
+        stack.PushValue(divisor == 0 ? 0 : CffTruncToInt32(static_cast<double>(dividend / divisor)));
+        return true;
+      }
       auto op = std::make_unique<TType1Op>(code);
       op->AddArg(stack.Pop());
       op->AddArg(stack.Pop());
@@ -222,9 +250,9 @@ bool TType1Charstring::ReadOperator(uint16_t code, const TFontLists& lists, TTyp
       return true;
     }
     case kT1Callothersubr:
-      AddCallOtherOp(stack, list);
+      AddCallOtherOp(stack, list, in_seac);
       return true;
-    case kT1Pop: return AddPopNumber(stack, list);
+    case kT1Pop: return AddPopNumber(stack, list, in_seac);
     case 0: case 15:
       stack.Clear();
       return false;
@@ -234,37 +262,58 @@ bool TType1Charstring::ReadOperator(uint16_t code, const TFontLists& lists, TTyp
   }
 }
 
-bool TType1Charstring::AddCallOp(const TFontLists& lists, TType1ArgumentStack& stack, TType1OpList& list,
+bool TType1Charstring::AddCallOp(const TFontLists& lists, TType1ArgumentStack& stack, TType1OpList* list,
                                  bool in_seac) {
   if (stack.GetCount() == 0) return false;
-  const int32_t index = stack.Pop()->GetIntValue();
+  const int32_t index = PopInt(stack, list != nullptr);
   if (index < 0 || index >= lists.Subrs.GetCount() || lists.Subrs.GetItem(index) == nullptr) return false;
   if (++FNestedCallCount > kT1MaxNesting) return false;
   const bool ok = RecLoadFromStream(lists.Subrs.GetItem(index)->Data(), lists, stack, list, in_seac);
   --FNestedCallCount;
-  list.AddOp(std::make_unique<TType1Op>(kT1Callsubr));
+  AddOp(list, nullptr, kT1Callsubr, in_seac);
   return ok;
 }
 
-void TType1Charstring::AddCallOtherOp(TType1ArgumentStack& stack, TType1OpList& list) {
+void TType1Charstring::AddCallOtherOp(TType1ArgumentStack& stack, TType1OpList* list, bool in_seac) {
   FPsOperandStack.clear();
-  auto op = std::make_unique<TType1Op>(kT1Callothersubr);
-  TType1NodePtr number = stack.Pop();
-  const int32_t othersubr = number->GetIntValue();
-  op->AddArg(std::move(number));
-  if (othersubr == kT1HintReplacement) {
-    stack.Pop();
-    stack.Pop();
-    FPsOperandStack.push_back(std::make_unique<TType1Arg>(kT1HintReplacement));
+  FPsOperandValues.clear();
+  const bool nodes = list != nullptr;
+  auto op = nodes ? std::make_unique<TType1Op>(kT1Callothersubr) : nullptr;
+  int32_t othersubr = 0;
+  if (nodes) {
+    TType1NodePtr number = stack.Pop();
+    othersubr = number->GetIntValue();
+    op->AddArg(std::move(number));
   } else {
-    const int32_t count = stack.Pop()->GetIntValue();
-    for (int32_t k = 0; k < count; ++k) FPsOperandStack.push_back(stack.Pop());
+    othersubr = stack.PopValue();
   }
-  list.AddOp(std::move(op));
+  if (othersubr == kT1HintReplacement) {
+    PopInt(stack, nodes);
+    PopInt(stack, nodes);
+    if (nodes)
+      FPsOperandStack.push_back(std::make_unique<TType1Arg>(kT1HintReplacement));
+    else
+      FPsOperandValues.push_back(kT1HintReplacement);
+  } else {
+    const int32_t count = PopInt(stack, nodes);
+    for (int32_t k = 0; k < count; ++k) {
+      if (nodes)
+        FPsOperandStack.push_back(stack.Pop());
+      else
+        FPsOperandValues.push_back(stack.PopValue());
+    }
+  }
+  AddOp(list, std::move(op), kT1Callothersubr, in_seac);
 }
 
-bool TType1Charstring::AddPopNumber(TType1ArgumentStack& stack, TType1OpList& list) {
-  list.AddOp(std::make_unique<TType1Op>(kT1Pop));
+bool TType1Charstring::AddPopNumber(TType1ArgumentStack& stack, TType1OpList* list, bool in_seac) {
+  AddOp(list, nullptr, kT1Pop, in_seac);
+  if (list == nullptr) {
+    if (FPsOperandValues.empty()) return false;
+    stack.PushValue(FPsOperandValues.back());
+    FPsOperandValues.pop_back();
+    return true;
+  }
   if (FPsOperandStack.empty()) return false;
   TType1NodePtr value = std::move(FPsOperandStack.back());
   FPsOperandStack.pop_back();
@@ -272,12 +321,12 @@ bool TType1Charstring::AddPopNumber(TType1ArgumentStack& stack, TType1OpList& li
   return true;
 }
 
-bool TType1Charstring::AddSeacOp(const TFontLists& lists, TType1ArgumentStack& stack, TType1OpList& list,
+bool TType1Charstring::AddSeacOp(const TFontLists& lists, TType1ArgumentStack& stack, TType1OpList* list,
                                  bool in_seac) {
   // A component may not compose again: that would let seac recurse without bound.
   if (in_seac || stack.GetCount() < 5) return false;
-  const int32_t base_code = stack.GetItem(4)->GetIntValue();
-  const int32_t accent_code = stack.GetItem(5)->GetIntValue();
+  const int32_t base_code = IntAt(stack, 4, list != nullptr);
+  const int32_t accent_code = IntAt(stack, 5, list != nullptr);
   stack.SetItem(4, nullptr);
   stack.SetItem(5, nullptr);
   if (base_code < 0 || base_code > 255 || accent_code < 0 || accent_code > 255) return false;
@@ -285,18 +334,21 @@ bool TType1Charstring::AddSeacOp(const TFontLists& lists, TType1ArgumentStack& s
   const int32_t accent = StandardCodePosition(lists.Charnames, accent_code);
   const auto glyph_count = static_cast<int32_t>(lists.Charstrings.size());
   if (base < 0 || accent < 0 || base >= glyph_count || accent >= glyph_count) return false;
-  auto op = std::make_unique<TType1Op>(kT1Seac);
-  stack.TakeBottom(3, *op);
+  auto op = list != nullptr ? std::make_unique<TType1Op>(kT1Seac) : nullptr;
+  if (op)
+    stack.TakeBottom(3, *op);
+  else
+    stack.Clear();
   for (const int32_t component : {accent, base}) {
-    auto component_list = std::make_unique<TType1OpList>();
+    auto component_list = op ? std::make_unique<TType1OpList>() : nullptr;
     if (component > 0) {
       const TMemoryStream* charstring = lists.Charstrings[static_cast<size_t>(component)];
       if (charstring == nullptr || charstring == lists.Glyph) return false;
-      if (!LoadFromStreamInternal(charstring->Data(), lists, *component_list, true)) return false;
+      if (!LoadFromStreamInternal(charstring->Data(), lists, component_list.get(), true)) return false;
     }
-    op->AddArg(std::move(component_list));
+    if (op) op->AddArg(std::move(component_list));
   }
-  list.AddOp(std::move(op));
+  AddOp(list, std::move(op), kT1Seac, in_seac);
   return true;
 }
 
@@ -316,6 +368,9 @@ int32_t TType1Charstring::StandardCodePosition(const std::vector<UnicodeString>&
 }
 
 bool TType1Charstring::IsSpaceCharacter() const {
+  if (!FKeptOperators)
+    return (FOperatorCount == 1 && FFirstOperators[0] == kT1Endchar) ||
+           (FOperatorCount == 2 && FFirstOperators[0] == kT1Hsbw && FFirstOperators[1] == kT1Endchar);
   const auto code_at = [this](int32_t i) {
     const auto* op = dynamic_cast<const TType1Op*>(FOpList.GetOperator(i));
     return op == nullptr ? -1 : op->GetMyOperator();

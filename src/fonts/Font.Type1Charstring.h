@@ -20,8 +20,7 @@ class TType1CharstringException : public Exception {
 class TType1Node {
  public:
   virtual ~TType1Node() = default;
-  // A read makes and frees a node for every number and operator: the blocks are kept for reuse by
-  // the thread, as the general allocator would take most of the time.
+  // A read makes and frees a node for every number and operator: the blocks come from the pool.
   static void* operator new(size_t size);
   static void operator delete(void* block, size_t size);
   int32_t GetIntValue() const { return DoGetIntValue(); }
@@ -86,10 +85,16 @@ class TType1ArgumentStack {
   void TakeBottom(int32_t n, TType1Op& op);
   void Clear();
   int32_t GetCount() const { return FTop - 1; }
+  // A read that keeps no operators keeps the integer values of its arguments alone, with the same
+  // checks; their positions hold no node.
+  void PushValue(int32_t value);
+  int32_t PopValue();
+  int32_t GetValue(int32_t i) const;
 
  private:
   int32_t FTop = 1;
   std::array<TType1NodePtr, Capacity + 1> FArgumentStack;
+  std::array<int32_t, Capacity + 1> FValues{};
 };
 
 class TType1Charstring {
@@ -98,6 +103,10 @@ class TType1Charstring {
   // Type1Charstrings and Type1Charnames list all glyphs of the font in the same order.
   void LoadFromStream(const TMemoryStream* CharStream, const std::vector<TMemoryStream*>& Type1Charstrings,
                       const std::vector<UnicodeString>& Type1Charnames, const TStreamArray& Subrs);
+  // Reads as LoadFromStream does but keeps no operators: for the width, the space test and the
+  // validity alone.
+  void LoadMetricsFromStream(const TMemoryStream* CharStream, const std::vector<TMemoryStream*>& Type1Charstrings,
+                             const std::vector<UnicodeString>& Type1Charnames, const TStreamArray& Subrs);
   bool IsSpaceCharacter() const;
   int32_t GetWidth() const { return FWidth; }
   bool GetIsValid() const { return FIsValid; }
@@ -115,25 +124,37 @@ class TType1Charstring {
     const TStreamArray& Subrs;
     const TMemoryStream* Glyph;  // the glyph being read, which no seac component may be
   };
-  bool LoadFromStreamInternal(const std::string& data, const TFontLists& lists, TType1OpList& list, bool in_seac);
+  void Load(const TMemoryStream* CharStream, const TFontLists& lists, bool keep_operators);
+  // A null list reads without keeping operators.
+  bool LoadFromStreamInternal(const std::string& data, const TFontLists& lists, TType1OpList* list, bool in_seac);
   bool RecLoadFromStream(const std::string& data, const TFontLists& lists, TType1ArgumentStack& stack,
-                         TType1OpList& list, bool in_seac);
-  bool ReadOperator(uint16_t code, const TFontLists& lists, TType1ArgumentStack& stack, TType1OpList& list,
+                         TType1OpList* list, bool in_seac);
+  bool ReadOperator(uint16_t code, const TFontLists& lists, TType1ArgumentStack& stack, TType1OpList* list,
                     bool in_seac);
-  bool AddCharstringOp(uint16_t code, int32_t n, TType1ArgumentStack& stack, TType1OpList& list);
-  bool AddCallOp(const TFontLists& lists, TType1ArgumentStack& stack, TType1OpList& list, bool in_seac);
-  void AddCallOtherOp(TType1ArgumentStack& stack, TType1OpList& list);
-  bool AddPopNumber(TType1ArgumentStack& stack, TType1OpList& list);
-  bool AddSeacOp(const TFontLists& lists, TType1ArgumentStack& stack, TType1OpList& list, bool in_seac);
+  bool AddCharstringOp(uint16_t code, int32_t n, TType1ArgumentStack& stack, TType1OpList* list, bool in_seac);
+  bool AddCallOp(const TFontLists& lists, TType1ArgumentStack& stack, TType1OpList* list, bool in_seac);
+  void AddCallOtherOp(TType1ArgumentStack& stack, TType1OpList* list, bool in_seac);
+  bool AddPopNumber(TType1ArgumentStack& stack, TType1OpList* list, bool in_seac);
+  bool AddSeacOp(const TFontLists& lists, TType1ArgumentStack& stack, TType1OpList* list, bool in_seac);
+  // Appends the operator to the list, or notes what IsSpaceCharacter asks of the charstring's own
+  // operators when none is kept.
+  void AddOp(TType1OpList* list, std::unique_ptr<TType1Op> op, uint16_t code, bool in_seac);
+  void NoteOperator(uint16_t code, bool in_seac);
+  static int32_t PopInt(TType1ArgumentStack& stack, bool nodes);
+  static int32_t IntAt(const TType1ArgumentStack& stack, int32_t i, bool nodes);
   // Position of the first glyph named as the StandardEncoding code's character, or -1.
   int32_t StandardCodePosition(const std::vector<UnicodeString>& names, int32_t code);
 
   TType1OpList FOpList;
   int32_t FNestedCallCount = 0;
   std::vector<TType1NodePtr> FPsOperandStack;
+  std::vector<int32_t> FPsOperandValues;  // the same without nodes
   int32_t FWidth = 0;
   bool FIsValid = false;
   int64_t FReadLimit = DefaultReadLimit, FBytesRead = 0;
+  bool FKeptOperators = true;
+  int32_t FOperatorCount = 0;
+  std::array<uint16_t, 2> FFirstOperators{};
   // The positions of StandardCodePosition, kept while the same name list is given: seac asks for
   // them glyph after glyph, and searching the list each time would take the square of its length.
   const std::vector<UnicodeString>* FIndexedNames = nullptr;

@@ -322,7 +322,7 @@ void TType1EmbeddedFont::KeepType1Charstrings() {
   charset.Clear();
   for (size_t i = 0; i < charstrings.size(); ++i) {
     TType1Charstring check;
-    check.LoadFromStream(charstrings[i], charstrings, names, local.GetSubrs());
+    check.LoadMetricsFromStream(charstrings[i], charstrings, names, local.GetSubrs());
     if (!check.GetIsValid()) {
       charstrings[i]->Clear();
       charstrings[i]->WriteString("\x0e");

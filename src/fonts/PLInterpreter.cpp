@@ -1,5 +1,6 @@
 #include "PLInterpreter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -115,10 +116,39 @@ TPLResult TPLObjectVMArray::Put(int32_t i, TPLObjectPtr value) {
   return TPLResult::plrSuccess;
 }
 
+int64_t TPLNameIndex::Find(const TPLNameKey& key, const std::vector<TPLObjectDictEntry>& entries) const {
+  if (FSlots.empty()) return -1;
+  const size_t mask = FSlots.size() - 1;
+  for (size_t i = key.Hash & mask;; i = (i + 1) & mask) {
+    const TSlot& slot = FSlots[i];
+    if (slot.Position == 0) return -1;
+    if (slot.Hash == key.Hash &&
+        static_cast<const TPLObjectName&>(*entries[slot.Position - 1].FKey).FValue == key.Text)
+      return static_cast<int64_t>(slot.Position - 1);
+  }
+}
+
+void TPLNameIndex::Insert(size_t hash, size_t position) {
+  if ((FCount + 1) * 2 > FSlots.size()) Grow();
+  const size_t mask = FSlots.size() - 1;
+  size_t i = hash & mask;
+  while (FSlots[i].Position != 0) i = (i + 1) & mask;
+  FSlots[i] = {hash, position + 1};
+  ++FCount;
+}
+
+void TPLNameIndex::Grow() {
+  std::vector<TSlot> old = std::move(FSlots);
+  FSlots.assign(std::max<size_t>(16, old.size() * 2), TSlot{0, 0});
+  FCount = 0;
+  for (const TSlot& slot : old)
+    if (slot.Position != 0) Insert(slot.Hash, slot.Position - 1);
+}
+
 TPLObjectDictEntry* TPLObjectVMDictionary::Lookup(const TPLObject& key) {
   if (key.GetObjectType() == TPLObjectType::pltName) {
-    const auto found = FNameIndex.find(static_cast<const TPLObjectName&>(key).FValue);
-    return found == FNameIndex.end() ? nullptr : &FList[found->second];
+    const int64_t found = FNameIndex.Find(static_cast<const TPLObjectName&>(key).Key(), FList);
+    return found < 0 ? nullptr : &FList[static_cast<size_t>(found)];
   }
   for (TPLObjectDictEntry& entry : FList)
     if (key.IsEqual(*entry.FKey)) return &entry;
@@ -132,7 +162,7 @@ void TPLObjectVMDictionary::Add(TPLObjectPtr key, TPLObjectPtr value) {
     return;
   }
   if (key->GetObjectType() == TPLObjectType::pltName)
-    FNameIndex.emplace(static_cast<const TPLObjectName&>(*key).FValue, FList.size());
+    FNameIndex.Insert(static_cast<const TPLObjectName&>(*key).Key().Hash, FList.size());
   FList.push_back({std::move(key), std::move(value)});
 }
 
@@ -270,11 +300,12 @@ TPLObjectVMDictionary* TPsInterpreter::CreateVMDictionary() {
   return result;
 }
 
-TPLObjectVMString* TPsInterpreter::CreateVMString(const std::string& text) {
+TPLObjectVMString* TPsInterpreter::CreateVMString(std::string text) {
   auto storage = std::make_unique<TPLObjectVMString>();
-  storage->FString = text;
+  const auto bytes = static_cast<int64_t>(text.size());
+  storage->FString = std::move(text);
   TPLObjectVMString* result = storage.get();
-  RegisterStorage(std::move(storage), static_cast<int64_t>(text.size()));
+  RegisterStorage(std::move(storage), bytes);
   return result;
 }
 
@@ -361,19 +392,17 @@ TPLResult TPsInterpreter::ExecuteName(const TPLObjectName& name) {
 }
 
 TPLResult TPsInterpreter::ExecuteArray(const TPLObjectArray& array) {
-  FExecutionStack.Push(array.Copy());
-  // The elements are taken through the pushed copy: the procedure may replace its own storage.
-  const auto& running = static_cast<const TPLObjectArray&>(*FExecutionStack.Top());
+  // The elements are taken through a copy of the handle: the procedure may replace its own storage.
+  // Only files are looked for on the execution stack, so a procedure is not pushed there.
+  const TPLObjectArray running(array);
   TPLResult result = TPLResult::plrSuccess;
   for (int32_t i = 0; i < running.FCount && result == TPLResult::plrSuccess; ++i) {
     TPLObject* element = nullptr;
     result = running.Get(i, element);
-    if (result == TPLResult::plrSuccess) {
-      TPLObjectPtr held = element->Copy();  // the element may be replaced while it runs
-      result = ExecuteObjectDirect(*held);
-    }
+    // No element needs to be held: each kind takes what it uses from the element before running
+    // anything that could replace it.
+    if (result == TPLResult::plrSuccess) result = ExecuteObjectDirect(*element);
   }
-  FExecutionStack.Pop();
   return result;
 }
 
@@ -438,10 +467,14 @@ TPLResult TPsInterpreter::ExecuteToken(int32_t token, std::vector<TPLObjectPtr>&
     case plTokenName:
     case plTokenArrayStart:
     case plTokenArrayEnd: {
-      auto name = std::make_unique<TPLObjectName>(text);
-      name->SetExecuteable(true);
-      if (depth > 0) return PushToken(std::move(name), procedure_stack, depth);
-      return ExecuteName(*name);
+      if (depth > 0) {
+        auto name = std::make_unique<TPLObjectName>(text);
+        name->SetExecuteable(true);
+        return PushToken(std::move(name), procedure_stack, depth);
+      }
+      TPLObjectName name(text);
+      name.SetExecuteable(true);
+      return ExecuteName(name);
     }
     case plTokenProcStart:
       if (depth >= MaxExecutionDepth) return TPLResult::plrLimitCheck;

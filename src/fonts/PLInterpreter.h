@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
+#include "Font.Type1BlockPool.h"
 #include "KV_Classes.h"
 #include "PLScanner.h"
 
@@ -30,7 +31,7 @@ void Type1Decrypt(std::string& bytes, uint16_t key);
 class TPLObject;
 using TPLObjectPtr = std::unique_ptr<TPLObject>;
 
-class TPLObject {
+class TPLObject : public TType1Pooled {
  public:
   explicit TPLObject(TPLObjectType type) : FObjectType(type) {}
   virtual ~TPLObject() = default;
@@ -88,6 +89,34 @@ struct TPLObjectDictEntry {
   TPLObjectPtr FValue;
 };
 
+// The hash of a name, computed once when the name is made and carried by its copies.
+inline size_t PLNameHash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
+struct TPLNameKey {
+  std::string_view Text;
+  size_t Hash;
+};
+
+struct TPLObjectDictEntry;
+
+// Positions of a dictionary's name keys, by open addressing over a power-of-two table: a name is
+// looked up in every dictionary of the stack, and a modulo per probe would cost more than the rest.
+class TPLNameIndex {
+ public:
+  // The position of the entry whose key is the name, or -1.
+  int64_t Find(const TPLNameKey& key, const std::vector<TPLObjectDictEntry>& entries) const;
+  void Insert(size_t hash, size_t position);
+
+ private:
+  struct TSlot {
+    size_t Hash;
+    size_t Position;  // plus one; 0 marks an empty slot
+  };
+  void Grow();
+  std::vector<TSlot> FSlots;
+  size_t FCount = 0;
+};
+
 class TPLObjectVMDictionary : public TPLVMObject {
  public:
   // The entry whose key IsEqual the key, or none.
@@ -99,7 +128,7 @@ class TPLObjectVMDictionary : public TPLVMObject {
   TPLAccessType FAccessType = TPLAccessType::plaUnlimited;
 
  private:
-  std::unordered_map<std::string, size_t> FNameIndex;  // positions of the name keys
+  TPLNameIndex FNameIndex;
 };
 
 class TPLObjectVMFile : public TPLVMObject {
@@ -133,9 +162,13 @@ class TPLObjectBoolean : public TPLObjectOf<TPLObjectBoolean, TPLObjectType::plt
 // Name texts are kept as the bytes of the program.
 class TPLObjectName : public TPLObjectOf<TPLObjectName, TPLObjectType::pltName> {
  public:
-  explicit TPLObjectName(std::string value) : FValue(std::move(value)) {}
+  explicit TPLObjectName(std::string value) : FValue(std::move(value)), FHash(PLNameHash(FValue)) {}
   bool IsEqual(const TPLObject& other) const override;
+  TPLNameKey Key() const { return {FValue, FHash}; }
   std::string FValue;
+
+ private:
+  size_t FHash;
 };
 
 class TPLObjectNull : public TPLObjectOf<TPLObjectNull, TPLObjectType::pltNull> {
@@ -244,7 +277,7 @@ class TPsInterpreter {
 
   TPLObjectVMArray* CreateVMArray(int32_t n);
   TPLObjectVMDictionary* CreateVMDictionary();
-  TPLObjectVMString* CreateVMString(const std::string& text);
+  TPLObjectVMString* CreateVMString(std::string text);
   TPLObjectVMString* CreateVMString(int32_t length);
   TPLObjectVMFile* CreateVMFile(TStream* stream);
   TPLObject* LookupDictEntry(const TPLObject& key) const { return FDictionaryStack.LookupDictEntry(key); }

@@ -565,7 +565,7 @@ TPLResult TPsInterpreter::BuiltInFileOperator_readstring() {
   if (storage.FString.empty()) return TPLResult::plrRangeCheck;
   FMemStream.Clear();
   FScanner.get_binary_data(FMemStream, static_cast<int64_t>(storage.FString.size()));
-  storage.FString = FMemStream.Data();
+  storage.FString.swap(FMemStream.Data());  // the buffer is cleared before its next use
   if (const TPLResult result = PushChecked(std::move(string)); result != plOK) return result;
   return PushChecked(std::make_unique<TPLObjectBoolean>(true));
 }

@@ -409,13 +409,13 @@ void TPortableNetworkGraphic32::AssignTo(TCustomBitmap32& Destination) {
 
 void TPortableNetworkGraphic32::DrawToBitmap32(TCustomBitmap32& Bitmap) {
   if (FImageHeader.GetCompressionMethod() != 0) throw EPngError(u"Compression method not supported!");
-  CheckImageDataSize();
+  const uint64_t needed = CheckImageDataSize();
   TMemoryStream joined;
   if (FDataChunkList.Count() != 1) CopyImageData(joined);
   const std::string& data = FDataChunkList.Count() == 1
                                 ? static_cast<const TChunkPngImageData&>(FDataChunkList.GetChunk(0)).Data().Data()
                                 : joined.Data();
-  TZDecompressionStream raw(data.data(), data.size());
+  TZDecompressionStream raw(data.data(), data.size(), needed);
   const bool adam7 = FImageHeader.GetInterlaceMethod() == TInterlaceMethod::imAdam7;
   if (FImageHeader.GetInterlaceMethod() > TInterlaceMethod::imAdam7) throw EPngError(u"Unsupported Format");
   const auto factory = adam7 ? pngbitmap::DecoderFor<true>(FImageHeader.GetColorType(), FImageHeader.GetBitDepth())

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "KV_DateUtils.h"
 
@@ -145,35 +146,58 @@ void ZDecompress(const TMemoryStream& Data, TStream& Output, size_t Limit) {
   ZDecompress(Data.Data().data(), Data.Data().size(), Output, Limit);
 }
 
+// Inflating row by row would leave the last 258 bytes of every row to zlib's slow path, so the data
+// are inflated in blocks and handed out from there.
 struct TZDecompressionStream::TState {
   z_stream Z{};
+  std::vector<Bytef> Block = std::vector<Bytef>(pngchunks::kZBlockSize * 2);
+  size_t Begin = 0, End = 0;
+  uint64_t Left = 0;  // bytes that may still be inflated
   int64_t Position = 0;
-  bool Ended = false;
+  bool Ended = false, Failed = false;
 };
 
-TZDecompressionStream::TZDecompressionStream(const void* Data, size_t Size) : FState(std::make_unique<TState>()) {
+TZDecompressionStream::TZDecompressionStream(const void* Data, size_t Size, uint64_t Limit)
+    : FState(std::make_unique<TState>()) {
   if (inflateInit(&FState->Z) != Z_OK) pngchunks::Fail(u"Error during decompression");
   FState->Z.next_in = static_cast<Bytef*>(const_cast<void*>(Data));
   FState->Z.avail_in = static_cast<uInt>(Size);
+  FState->Left = Limit == 0 ? UINT64_MAX : Limit;
 }
 
 TZDecompressionStream::~TZDecompressionStream() { inflateEnd(&FState->Z); }
 
+void TZDecompressionStream::Refill() {
+  TState& s = *FState;
+  z_stream& z = s.Z;
+  s.Begin = s.End = 0;
+  const uInt room = static_cast<uInt>(std::min<uint64_t>(s.Block.size(), s.Left));
+  z.next_out = s.Block.data();
+  z.avail_out = room;
+  const int status = inflate(&z, Z_NO_FLUSH);
+  s.End = room - z.avail_out;
+  s.Left -= s.End;
+  s.Failed = status != Z_OK && status != Z_STREAM_END;
+  s.Ended = status == Z_STREAM_END || s.Left == 0;
+}
+
 int64_t TZDecompressionStream::Read(void* Buffer, int64_t Count) {
-  z_stream& z = FState->Z;
+  TState& s = *FState;
   int64_t done = 0;
-  while (done < Count && !FState->Ended) {
-    const uInt room = static_cast<uInt>(std::min<int64_t>(Count - done, 1 << 30));
-    z.next_out = static_cast<Bytef*>(Buffer) + done;
-    z.avail_out = room;
-    const int status = inflate(&z, Z_NO_FLUSH);
-    done += room - z.avail_out;
-    if (status == Z_STREAM_END)
-      FState->Ended = true;
-    else if (status != Z_OK)
-      pngchunks::Fail(u"Error during decompression");
+  while (done < Count) {
+    if (s.Begin == s.End) {
+      if (s.Failed) pngchunks::Fail(u"Error during decompression");
+      if (s.Ended) break;
+      Refill();
+      continue;
+    }
+    const size_t n = static_cast<size_t>(std::min<int64_t>(Count - done, static_cast<int64_t>(s.End - s.Begin)));
+    std::memcpy(static_cast<Bytef*>(Buffer) + done, s.Block.data() + s.Begin, n);
+    s.Begin += n;
+    done += static_cast<int64_t>(n);
   }
-  FState->Position += done;
+  if (s.Begin == s.End && s.Failed) pngchunks::Fail(u"Error during decompression");
+  s.Position += done;
   return done;
 }
 

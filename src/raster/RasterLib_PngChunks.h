@@ -38,10 +38,11 @@ void ZDecompress(const void* Data, size_t Size, TStream& Output, size_t Limit = 
 void ZDecompress(const TMemoryStream& Data, TStream& Output, size_t Limit = 0);
 
 // Inflates zlib data as it is read, so rows need no buffer of the whole image; corrupt or truncated
-// data raises "Error during decompression". Only reading is supported.
+// data raises "Error during decompression" once a read reaches it. No more than Limit bytes are
+// inflated (0: no limit). Only reading is supported.
 class TZDecompressionStream : public TStream {
  public:
-  TZDecompressionStream(const void* Data, size_t Size);
+  TZDecompressionStream(const void* Data, size_t Size, uint64_t Limit = 0);
   ~TZDecompressionStream() override;
   TZDecompressionStream(const TZDecompressionStream&) = delete;
   TZDecompressionStream& operator=(const TZDecompressionStream&) = delete;
@@ -51,6 +52,7 @@ class TZDecompressionStream : public TStream {
   void SetSize(int64_t Size) override;
 
  private:
+  void Refill();
   struct TState;
   std::unique_ptr<TState> FState;
 };

@@ -41,6 +41,56 @@ void ApplyFilter(uint8_t Type, const uint8_t* Raw, const uint8_t* Prev, uint32_t
   }
 }
 
+// Decoding with the pixel size known at compile time: the left pixel stays in registers instead of
+// being read back from the row just written.
+inline uint8_t PaethOf(int Left, int Above, int UpperLeft) {
+  const int pa = std::abs(Above - UpperLeft), pb = std::abs(Left - UpperLeft), pc = std::abs(Left + Above - 2 * UpperLeft);
+  return static_cast<uint8_t>(pa <= pb && pa <= pc ? Left : pb <= pc ? Above : UpperLeft);
+}
+
+template <uint32_t B, uint8_t Type>
+void UnfilterPixels(uint8_t* Row, const uint8_t* Prev, uint32_t n) {
+  uint8_t* p = Row + 1;
+  const uint8_t* q = Prev + 1;
+  if constexpr (Type == 2) {
+    for (uint32_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(p[i] + q[i]);
+    return;
+  }
+  uint8_t left[B], upperLeft[B];
+  for (uint32_t k = 0; k < B; ++k) {
+    if (Type == 3) p[k] = static_cast<uint8_t>(p[k] + (q[k] >> 1));
+    if (Type == 4) p[k] = static_cast<uint8_t>(p[k] + q[k]);
+    left[k] = p[k];
+    upperLeft[k] = q[k];
+  }
+  uint32_t i = B;
+  for (; i + B <= n; i += B)
+    for (uint32_t k = 0; k < B; ++k) {
+      const uint8_t above = q[i + k];
+      if (Type == 1) left[k] = static_cast<uint8_t>(p[i + k] + left[k]);
+      if (Type == 3) left[k] = static_cast<uint8_t>(p[i + k] + ((left[k] + above) >> 1));
+      if (Type == 4) left[k] = static_cast<uint8_t>(p[i + k] + PaethOf(left[k], above, upperLeft[k]));
+      upperLeft[k] = above;
+      p[i + k] = left[k];
+    }
+  for (; i < n; ++i) {
+    const uint32_t predictor = Type == 1   ? p[i - B]
+                               : Type == 3 ? (p[i - B] + uint32_t{q[i]}) / 2
+                                           : PaethOf(p[i - B], q[i], q[i - B]);
+    p[i] = static_cast<uint8_t>(p[i] + predictor);
+  }
+}
+
+template <uint32_t B>
+void UnfilterRow(uint8_t Type, uint8_t* Row, const uint8_t* Prev, uint32_t n) {
+  switch (Type) {
+    case 1: return UnfilterPixels<B, 1>(Row, Prev, n);
+    case 2: return UnfilterPixels<B, 2>(Row, Prev, n);
+    case 3: return UnfilterPixels<B, 3>(Row, Prev, n);
+    default: return UnfilterPixels<B, 4>(Row, Prev, n);
+  }
+}
+
 }  // namespace pngcoder
 }  // namespace
 
@@ -121,7 +171,17 @@ void TCustomPngCoder::DecodeFilterRow(uint8_t FilterType, uint8_t* CurrentRow, c
                                       uint32_t BytesPerPixel, uint32_t BytesInRow) {
   if (FilterType == 0) return;
   if (FilterType > 4) throw EPngError(u"Unsupported Filter");
-  pngcoder::ApplyFilter<false>(FilterType, CurrentRow, PreviousRow, BytesPerPixel, BytesInRow, CurrentRow);
+  if (BytesInRow < BytesPerPixel)
+    return pngcoder::ApplyFilter<false>(FilterType, CurrentRow, PreviousRow, BytesPerPixel, BytesInRow, CurrentRow);
+  switch (BytesPerPixel) {
+    case 1: return pngcoder::UnfilterRow<1>(FilterType, CurrentRow, PreviousRow, BytesInRow);
+    case 2: return pngcoder::UnfilterRow<2>(FilterType, CurrentRow, PreviousRow, BytesInRow);
+    case 3: return pngcoder::UnfilterRow<3>(FilterType, CurrentRow, PreviousRow, BytesInRow);
+    case 4: return pngcoder::UnfilterRow<4>(FilterType, CurrentRow, PreviousRow, BytesInRow);
+    case 6: return pngcoder::UnfilterRow<6>(FilterType, CurrentRow, PreviousRow, BytesInRow);
+    case 8: return pngcoder::UnfilterRow<8>(FilterType, CurrentRow, PreviousRow, BytesInRow);
+    default: pngcoder::ApplyFilter<false>(FilterType, CurrentRow, PreviousRow, BytesPerPixel, BytesInRow, CurrentRow);
+  }
 }
 
 void TCustomPngCoder::EncodeFilterRow(const uint8_t* CurrentRow, const uint8_t* PreviousRow, uint32_t BytesPerPixel,

@@ -149,4 +149,50 @@ TEST(Type1Charstring, Seac) {
   EXPECT_FALSE(f.Load(Bytes({139, 139, 204, 0xF7, 0x56, 12, 6})));  // four arguments
 }
 
+// The read without operators answers as the full read does, also where either raises.
+TEST(Type1Charstring, MetricsReadAgreesWithTheFullRead) {
+  TType1Fixture f;
+  f.AddGlyph(u".notdef", Bytes({14}));
+  f.AddGlyph(u"A", Bytes({139, 0xF8, 0xEC, 13, 14}));
+  f.AddGlyph(u"acute", Bytes({139, 139, 13, 14}));
+  f.subrs.SetCount(4);
+  f.subrs.GetItem(0)->Data() = Bytes({139, 189, 13, 11});
+  f.subrs.GetItem(3)->Data() = Bytes({139, 200, 13, 11});
+  const std::string cases[] = {
+      Bytes({139, 189, 13, 14}),                                  // hsbw endchar: a space
+      Bytes({139, 139, 189, 139, 12, 7, 14}),                      // sbw
+      Bytes({14}),                                                 // endchar alone
+      Bytes({139, 0xFA, 0x7C, 142, 12, 12, 13, 14}),               // div gives the width
+      Bytes({139, 0xFA, 0x7C, 139, 12, 12, 13, 14}),               // div by 0
+      Bytes({139, 10, 14}),                                        // width from a subroutine
+      Bytes({144, 140, 142, 12, 16, 12, 17, 10, 14}),              // hint replacement
+      Bytes({139, 139, 140, 12, 16, 12, 17, 12, 17, 13, 14}),      // othersubr values popped back
+      Bytes({139, 139, 139, 204, 0xF7, 0x56, 12, 6}),              // seac
+      Bytes({139, 139, 204, 0xF7, 0x56, 12, 6}),                   // seac short of arguments
+      Bytes({139, 189, 13, 139, 139, 5, 14}),                      // a path: no space
+      Bytes({139, 139, 2, 14}), Bytes({0, 14}), Bytes({139, 13}), Bytes({255, 0xFF, 0xFF}),
+      std::string(25, static_cast<char>(139)), Bytes({12, 16}), Bytes({12, 17, 14})};
+  for (const std::string& bytes : cases) {
+    TMemoryStream stream(bytes);
+    std::string full_error, metrics_error;
+    TType1Charstring full, metrics;
+    try {
+      full.LoadFromStream(&stream, f.charstrings, f.names, f.subrs);
+    } catch (const TType1CharstringException& e) {
+      full_error = StringToUTF8(e.Message());
+    }
+    try {
+      metrics.LoadMetricsFromStream(&stream, f.charstrings, f.names, f.subrs);
+    } catch (const TType1CharstringException& e) {
+      metrics_error = StringToUTF8(e.Message());
+    }
+    const std::string label = ::testing::PrintToString(bytes);
+    EXPECT_EQ(metrics_error, full_error) << label;
+    EXPECT_EQ(metrics.GetIsValid(), full.GetIsValid()) << label;
+    EXPECT_EQ(metrics.GetWidth(), full.GetWidth()) << label;
+    EXPECT_EQ(metrics.IsSpaceCharacter(), full.IsSpaceCharacter()) << label;
+    EXPECT_EQ(metrics.GetBytesRead(), full.GetBytesRead()) << label;
+  }
+}
+
 }  // namespace
