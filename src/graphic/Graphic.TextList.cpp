@@ -144,9 +144,8 @@ void TPdfTextList::SortListSection(int32_t First, int32_t Last, double AMaxBaseL
       });
       break;
     case 2:
-      SortItemsExactOrder(FList, First, Last, [](TCustomGraphic* a, TCustomGraphic* b) {
-        return CompareAngleOffsetLeft(AsText(a), AsText(b));
-      });
+      QuickSortItems(FList, First, Last,
+                     [](TCustomGraphic* a, TCustomGraphic* b) { return CompareAngleOffsetLeft(AsText(a), AsText(b)); });
       break;
     case 3:
       QuickSortItems(FList, First, Last,
