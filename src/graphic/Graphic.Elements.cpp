@@ -239,8 +239,13 @@ void TCustomGraphicList::SortPointer() {
 }
 
 void TCustomGraphicList::SortZOrder() {
-  SortBy(TItemSort::isZOrder,
-         [](TCustomGraphic* a, TCustomGraphic* b) { return CompareInt(a->GetZOrder(), b->GetZOrder()); });
+  if (FCurrentSort == TItemSort::isZOrder) return;
+  if (FList.size() > 1)
+    SortItemsExactOrder(FList, 0, GetCount() - 1, [](TCustomGraphic* a, TCustomGraphic* b) {
+      return CompareInt(a->GetZOrder(), b->GetZOrder());
+    });
+  FCurrentSort = TItemSort::isZOrder;
+  FSortedType = TGraphicType::gtNone;
 }
 
 void TCustomGraphicList::SortGraphicType(TGraphicType GraphicType) {

@@ -108,6 +108,16 @@ void QuickSortItems(std::vector<T*>& items, int32_t L, int32_t R, const Compare&
   }
 }
 
+// For an exact order (no tolerances, so transitive): a section whose neighbours are all strictly
+// in order is already the only sorted arrangement, and the quicksort is skipped.
+template <typename T, typename Compare>
+void SortItemsExactOrder(std::vector<T*>& items, int32_t L, int32_t R, const Compare& compare) {
+  bool ascending = true;
+  for (int32_t i = L; i < R && ascending; ++i)
+    ascending = compare(items[static_cast<size_t>(i)], items[static_cast<size_t>(i) + 1]) < 0;
+  if (!ascending) QuickSortItems(items, L, R, compare);
+}
+
 int CompareSign(double value);
 int CompareInt(int64_t a, int64_t b);
 

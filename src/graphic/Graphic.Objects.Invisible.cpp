@@ -105,12 +105,14 @@ void TGraphicObjects::CombineDoubleClippedText(TGraphicZOrderGrid& Grid, TPdfOut
   bool marked = false;
   for (TZOrderData& entry : Grid.FZOrderArray) {
     auto* a = entry.GraphicItem;
-    if (a->FGraphicType != TGraphicType::gtText) continue;
+    // Only a clipped text can be drawn twice under two clips.
+    if (a->FGraphicType != TGraphicType::gtText || !a->FObjectClipPath) continue;
     const TGridData* cell = Grid.GetCell(entry.CellRect.Left, entry.CellRect.Top);
     if (!cell) continue;
+    const int32_t z = a->GetZOrder();
     for (size_t i = 0; i < static_cast<size_t>(cell->GraphicItemIndex); ++i) {
       TCustomGraphic* b = cell->GraphicItems[i];
-      if (b == a || b->FGraphicType != TGraphicType::gtText || b->GetZOrder() <= a->GetZOrder() ||
+      if (b == a || cell->GraphicItemZOrder[i] <= z || b->FGraphicType != TGraphicType::gtText ||
           !IsDoubleClippedText(static_cast<TPdfText*>(a), static_cast<TPdfText*>(b)) ||
           Grid.IsOverlappingItemBetween(a, b, entry.CellRect))
         continue;

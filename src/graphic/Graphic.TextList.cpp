@@ -18,8 +18,9 @@ int32_t RoundedAngle(double angle) { return static_cast<int32_t>(std::nearbyint(
 // One character out of "*-._", repeated: a leader of a table of contents.
 bool IsLeaderText(const TPdfText* item) {
   const UnicodeString& text = item->FText;
-  if (item->FWordCount != 1 || text.empty() || UnicodeString(u"*-._").find(text[0]) == UnicodeString::npos)
-    return false;
+  if (item->FWordCount != 1 || text.empty()) return false;
+  const char16_t first = text[0];
+  if (first != u'*' && first != u'-' && first != u'.' && first != u'_') return false;
   return std::all_of(text.begin(), text.end(), [&](char16_t c) { return c == text[0]; });
 }
 
@@ -29,7 +30,7 @@ int CompareBaseLineLeft(TPdfText* a, TPdfText* b, double maxBaseLineDiff) {
   if (a == b) return 0;
   if (std::fabs(a->FBaseLine.Y - b->FBaseLine.Y) > maxBaseLineDiff) return a->FBaseLine.Y < b->FBaseLine.Y ? -1 : 1;
   const double lx = a->FBounds.Left, rx = b->FBounds.Left, lw = a->FRealWidth, rw = b->FRealWidth;
-  if ((IsLeaderText(a) || IsLeaderText(b)) && std::fabs(lx - rx) <= 1.0) return CompareZOrderOfTexts(a, b);
+  if (std::fabs(lx - rx) <= 1.0 && (IsLeaderText(a) || IsLeaderText(b))) return CompareZOrderOfTexts(a, b);
   if (std::fabs(lx - rx) < 0.01) {
     if (std::fabs(lw) < 0.01) return -1;
     if (std::fabs(rw) < 0.01) return 1;
@@ -135,7 +136,7 @@ void TPdfTextList::SortListSection(int32_t First, int32_t Last, double AMaxBaseL
       if (First == 0 && Last == n - 1)
         SortZOrder();
       else
-        QuickSortItems(FList, First, Last, CompareZOrderOfTexts);
+        SortItemsExactOrder(FList, First, Last, CompareZOrderOfTexts);
       return;
     case 1:
       QuickSortItems(FList, First, Last, [AMaxBaseLineDiff](TCustomGraphic* a, TCustomGraphic* b) {

@@ -91,10 +91,12 @@ void TGraphicZOrderGrid::StoreItem(TCustomGraphic& Item) {
         cell.GraphicItems.resize(at + 1);
         cell.GraphicItemInGrid.resize(at + 1);
         cell.GraphicItemDimRect.resize(at + 1);
+        cell.GraphicItemZOrder.resize(at + 1);
       }
       cell.GraphicItems[at] = &Item;
       cell.GraphicItemInGrid[at] = true;
       cell.GraphicItemDimRect[at] = visible;
+      cell.GraphicItemZOrder[at] = Item.GetZOrder();
       ++cell.GraphicItemIndex;
     }
 }
@@ -117,6 +119,7 @@ void TGraphicZOrderGrid::CreateArrays() {
     cell.GraphicItems.assign(n, nullptr);
     cell.GraphicItemInGrid.assign(n, false);
     cell.GraphicItemDimRect.assign(n, TPdfRect{});
+    cell.GraphicItemZOrder.assign(n, 0);
     cell.HasItems = true;
   }
 }
@@ -162,76 +165,60 @@ void TGraphicZOrderGrid::FillZOrderArray(TCustomGraphicList& Chars, TCustomGraph
     for (TCustomGraphic* item : list->FList) FZOrderArray.push_back({item, GetCellRectByDimRect(item->GetDimRect())});
 }
 
-bool TGraphicZOrderGrid::IsFreeEntry(const TZOrderData& Entry) {
+int32_t TGraphicZOrderGrid::LayerOfEntry(const TZOrderData& Entry,
+                                         const std::unordered_map<TCustomGraphic*, int32_t>& Layers) {
   const TPdfRect v = GetVisibleRect(*Entry.GraphicItem);
   const int32_t z = Entry.GraphicItem->GetZOrder();
+  int32_t layer = 0;
   for (int32_t row = Entry.CellRect.Top; row <= Entry.CellRect.Bottom; ++row)
     for (int32_t col = Entry.CellRect.Left; col <= Entry.CellRect.Right; ++col) {
       const TGridData* cell = GetCell(col, row);
       if (!cell || !cell->HasItems || cell->MinZorder >= z) continue;
-      for (size_t i = 0; i < static_cast<size_t>(cell->GraphicItemIndex); ++i)
-        if (cell->GraphicItemInGrid[i] && cell->GraphicItems[i]->GetZOrder() < z &&
-            RectsOverlap(cell->GraphicItemDimRect[i], v, 0.1))
-          return false;
+      for (size_t i = 0; i < static_cast<size_t>(cell->GraphicItemIndex); ++i) {
+        if (cell->GraphicItemZOrder[i] >= z || !RectsOverlap(cell->GraphicItemDimRect[i], v, 0.1)) continue;
+        const auto below = Layers.find(cell->GraphicItems[i]);
+        if (below != Layers.end()) layer = std::max(layer, below->second + 1);
+      }
     }
-  return true;
+  return layer;
 }
 
-void TGraphicZOrderGrid::ReleaseEntry(const TZOrderData& Entry) {
-  for (int32_t row = Entry.CellRect.Top; row <= Entry.CellRect.Bottom; ++row)
-    for (int32_t col = Entry.CellRect.Left; col <= Entry.CellRect.Right; ++col) {
-      TGridData* cell = GetCell(col, row);
-      if (!cell) continue;
-      for (size_t i = 0; i < static_cast<size_t>(cell->GraphicItemIndex); ++i)
-        if (cell->GraphicItems[i] == Entry.GraphicItem && cell->GraphicItemInGrid[i]) {
-          cell->GraphicItemInGrid[i] = false;
-          break;
-        }
-      ComputeCellMinAndMaxZorder(*cell);
-    }
-}
-
-void TGraphicZOrderGrid::ComputeLayer() {
-  if (FZOrderArray.empty()) return;
+void TGraphicZOrderGrid::SortZOrderArray() {
   std::vector<TZOrderData*> sorted;
   sorted.reserve(FZOrderArray.size());
   for (TZOrderData& entry : FZOrderArray) sorted.push_back(&entry);
-  QuickSortItems(sorted, 0, static_cast<int32_t>(sorted.size()) - 1, [](TZOrderData* a, TZOrderData* b) {
+  SortItemsExactOrder(sorted, 0, static_cast<int32_t>(sorted.size()) - 1, [](TZOrderData* a, TZOrderData* b) {
     return CompareInt(a->GraphicItem->GetZOrder(), b->GraphicItem->GetZOrder());
   });
   std::vector<TZOrderData> ordered;
   ordered.reserve(sorted.size());
   for (TZOrderData* entry : sorted) ordered.push_back(*entry);
   FZOrderArray = std::move(ordered);
+}
 
+// Peeling the page into layers: an item lies one layer above the highest item drawn before it that
+// it overlaps. In drawing order every such item has its layer already, so one pass does.
+void TGraphicZOrderGrid::ComputeLayer() {
+  if (FZOrderArray.empty()) return;
+  SortZOrderArray();
   const bool reports = FZOrderArray.size() > GridProgressItems;
   if (reports) FProgress->RaiseStatusDetailEvent(u"Bereinigen von Objekten... ");
-  std::vector<size_t> pending(FZOrderArray.size());
-  for (size_t i = 0; i < pending.size(); ++i) pending[i] = i;
-  size_t assigned = 0;
+  std::unordered_map<TCustomGraphic*, int32_t> layers;
+  layers.reserve(FZOrderArray.size());
   bool stopped = false;
-  for (int32_t layer = 0; !pending.empty(); ++layer) {
-    std::vector<size_t> pass, rest;
-    for (size_t index : pending) {
-      TZOrderData& entry = FZOrderArray[index];
-      if (entry.Layer == -1 && IsFreeEntry(entry)) {
-        entry.Layer = layer;
-        pass.push_back(index);
-      } else {
-        rest.push_back(index);
-      }
-    }
+  for (size_t index = 0; index < FZOrderArray.size(); ++index) {
+    TZOrderData& entry = FZOrderArray[index];
+    entry.Layer = LayerOfEntry(entry, layers);
+    layers[entry.GraphicItem] = entry.Layer;
+    const size_t assigned = index + 1;
+    if (assigned % GridProgressItems != 0 && assigned != FZOrderArray.size()) continue;
     if (FProgress->GetAborted()) return;
-    for (size_t index : pass) ReleaseEntry(FZOrderArray[index]);
-    pending = std::move(rest);
-    assigned += pass.size();
-    if (reports) {
-      const auto percent = static_cast<int32_t>(
-          std::nearbyint(100.0 * static_cast<double>(assigned) / static_cast<double>(FZOrderArray.size())));
-      if (!FProgress->RaiseProgressDetailEvent(percent)) {
-        stopped = true;
-        break;
-      }
+    if (!reports) continue;
+    const auto percent = static_cast<int32_t>(
+        std::nearbyint(100.0 * static_cast<double>(assigned) / static_cast<double>(FZOrderArray.size())));
+    if (!FProgress->RaiseProgressDetailEvent(percent)) {
+      stopped = true;
+      break;
     }
   }
   if (!stopped) FProgress->RaiseStatusDetailEvent(u"");
@@ -270,7 +257,7 @@ bool TGraphicZOrderGrid::IsOverlappingItemBetween(TCustomGraphic* A, TCustomGrap
       const TGridData* cell = GetCell(col, row);
       if (!cell) continue;
       for (size_t i = 0; i < static_cast<size_t>(cell->GraphicItemIndex); ++i) {
-        const int32_t z = cell->GraphicItems[i]->GetZOrder();
+        const int32_t z = cell->GraphicItemZOrder[i];
         if (z <= zLo || z >= zHi) continue;
         const TPdfRect& vx = cell->GraphicItemDimRect[i];
         if (!RectsOverlap(vx, vLo, -0.1)) continue;

@@ -4,6 +4,7 @@
 // was drawn between two items. Built for one preprocessing step and freed after it.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "graphic/Graphic.Elements.h"
@@ -18,6 +19,7 @@ struct TGridData {
   std::vector<TCustomGraphic*> GraphicItems;
   std::vector<bool> GraphicItemInGrid;
   std::vector<TPdfRect> GraphicItemDimRect;
+  std::vector<int32_t> GraphicItemZOrder;
   int32_t GraphicItemIndex = 0;
   int32_t GraphicItemCount = 0;
   int32_t MinZorder = -1;
@@ -73,8 +75,8 @@ class TGraphicZOrderGrid {
   void ComputeCellMinAndMaxZorder(TGridData& Cell);
   void CountItem(TCustomGraphic& Item);
   void StoreItem(TCustomGraphic& Item);
-  bool IsFreeEntry(const TZOrderData& Entry);
-  void ReleaseEntry(const TZOrderData& Entry);
+  void SortZOrderArray();
+  int32_t LayerOfEntry(const TZOrderData& Entry, const std::unordered_map<TCustomGraphic*, int32_t>& Layers);
 
   std::shared_ptr<IPdfProgress> FProgress;
 };

@@ -82,6 +82,20 @@ TEST(ZOrderGrid, OverlappingItemsFormLayers) {
     EXPECT_LT(grid.FZOrderArray[i - 1].GraphicItem->GetZOrder(), grid.FZOrderArray[i].GraphicItem->GetZOrder());
 }
 
+TEST(ZOrderGrid, AnItemLiesOneLayerAboveTheHighestItemItOverlaps) {
+  TGridPage page;
+  // A chain a-b-c, d over a and c, e over a only, f over nothing drawn before it.
+  TTestItem* a = page.Add(page.Paths, {100, 100, 140, 140}, 0);
+  TTestItem* b = page.Add(page.Paths, {130, 100, 170, 140}, 1);
+  TTestItem* c = page.Add(page.Paths, {160, 100, 200, 140}, 2);
+  TTestItem* d = page.Add(page.Paths, {110, 130, 190, 160}, 3);
+  TTestItem* e = page.Add(page.Paths, {90, 90, 105, 105}, 4);
+  TTestItem* f = page.Add(page.Paths, {300, 300, 310, 310}, 5);
+  const TGraphicZOrderGrid grid = page.Build();
+  const std::pair<TTestItem*, int32_t> expected[] = {{a, 0}, {b, 1}, {c, 2}, {d, 3}, {e, 1}, {f, 0}};
+  for (const auto& [item, layer] : expected) EXPECT_EQ(page.LayerOf(grid, item), layer) << item->GetZOrder();
+}
+
 TEST(ZOrderGrid, SoftMaskAndType3GroupsStayOutOfTheCells) {
   TGridPage page;
   auto* mask = new TSoftmaskGroupRegion();
