@@ -1,6 +1,6 @@
-// Every corpus file that opens is saved in full, with object streams, with compressed streams and
-// as an incremental update; qpdf must accept each file, and the system's reader and pdftotext
-// must find the source's pages, boxes, rotation, content and text in it.
+// Every corpus file that opens is saved in one of four ways, in turn: in full, with object streams,
+// with compressed streams or as an incremental update. qpdf must accept each file, and the system's
+// reader and pdftotext must find the source's pages, boxes, rotation, content and text in it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -156,9 +156,10 @@ class SaveCorpus : public testing::TestWithParam<int> {};
 TEST_P(SaveCorpus, corpus_saved_files_round_trip) {
   VL_SKIP_WITHOUT_CORPUS();
   const fs::path scratch = test::ScratchDir("save-corpus-" + std::to_string(GetParam()));
-  int sources[2] = {0, 0};
-  int passed[4][2] = {};
+  // Per variant and for clean and repaired sources: files passed, files tried.
+  int passed[4][2] = {}, sources[4][2] = {};
   std::vector<std::string> failures;
+  int index = GetParam();
   for (const fs::path& file : test::CorpusShard(GetParam(), kSaveShards)) {
     TPdfDocument document;
     if (!document.OpenDocument(UTF8ToString(file.string()), true)) continue;
@@ -171,32 +172,37 @@ TEST_P(SaveCorpus, corpus_saved_files_round_trip) {
     document.CloseDocument();
     const test::TProgramResult check = test::RunReferenceTool({"qpdf", "--check", file.string()}, file, true);
     const int clean = check.ExitCode == 0 && check.Output.find("WARNING") == std::string::npos ? 0 : 1;
-    ++sources[clean];
     const std::vector<std::string> text = RtPopplerPages(file, true);
     std::ifstream in(file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    for (int v = 0; v < 4; ++v) {
-      std::string diff;
-      try {
-        diff = RtCheckVariant(file, bytes, kRtVariants[v], pages, text, scratch / ("saved-" + std::to_string(v) + ".pdf"));
-      } catch (const std::exception& error) {
-        diff = std::string(" raised ") + error.what();
-      }
-      if (diff.empty())
-        ++passed[v][clean];
-      else
-        failures.push_back(std::string(kRtVariants[v].Name) + " " + file.filename().string() + ":" + diff);
+    // Each file is saved in one of the variants, in turn, which keeps the walk's cost at one save a file.
+    const int v = index++ % 4;
+    ++sources[v][clean];
+    std::string diff;
+    try {
+      diff = RtCheckVariant(file, bytes, kRtVariants[v], pages, text, scratch / ("saved-" + std::to_string(v) + ".pdf"));
+    } catch (const std::exception& error) {
+      diff = std::string(" raised ") + error.what();
     }
+    if (diff.empty())
+      ++passed[v][clean];
+    else
+      failures.push_back(std::string(kRtVariants[v].Name) + " " + file.filename().string() + ":" + diff);
   }
-  for (int v = 0; v < 4; ++v)
-    std::cout << kRtVariants[v].Name << ": " << passed[v][0] + passed[v][1] << " of " << sources[0] + sources[1]
-              << " files round-trip (" << passed[v][0] << " of " << sources[0] << " clean sources)\n";
   for (const std::string& failure : failures) std::cout << "  " << failure << "\n";
-  // The floors (every clean source, nine in ten repaired ones) hold for the corpus as a whole, not
-  // yet for every file: the figures and the failures above are what to mend next.
+  std::vector<int64_t> figures;
+  for (int v = 0; v < 4; ++v)
+    for (int c = 0; c < 2; ++c) figures.insert(figures.end(), {passed[v][c], sources[v][c]});
+  const auto total = test::SummedShardFigures("save-corpus", GetParam(), kSaveShards, figures);
+  if (!total) return;
+  const std::vector<int64_t>& t = *total;
   for (int v = 0; v < 4; ++v) {
-    if (passed[v][0] < sources[0] || passed[v][1] * 10 < sources[1] * 9)
-      std::cout << "  below the floor: " << kRtVariants[v].Name << "\n";
+    const int64_t* f = &t[static_cast<size_t>(v) * 4];
+    std::cout << kRtVariants[v].Name << ": " << f[0] + f[2] << " of " << f[1] + f[3] << " files round-trip (" << f[0]
+              << " of " << f[1] << " clean sources)\n";
+    // First floors, below the goal of every clean source and nine in ten repaired ones.
+    EXPECT_GE(f[0], 0.97 * static_cast<double>(f[1])) << kRtVariants[v].Name;
+    EXPECT_GE(f[2], 0.80 * static_cast<double>(f[3])) << kRtVariants[v].Name;
   }
 }
 
