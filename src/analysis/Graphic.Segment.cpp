@@ -18,8 +18,9 @@ bool IsSegmentContentType(TGraphicType AType) {
 
 TPdfCustomSegment::~TPdfCustomSegment() {
   if (FFreeObjects || FSharesItems) return;
+  // A region item that a region took belongs to the region list from then on.
   for (TCustomGraphic* item : FList)
-    if (item->FGraphicType == TGraphicType::gtRegion) delete item;
+    if (item->FGraphicType == TGraphicType::gtRegion && !item->FRegionAssigned) delete item;
   FList.clear();
 }
 

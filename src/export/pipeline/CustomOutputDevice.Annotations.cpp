@@ -8,6 +8,7 @@
 #include "fonts/Font.System.h"
 #include "graphic/Graphic.Annotation.h"
 #include "graphic/Graphic.MarkedContent.h"
+#include "graphic/Graphic.TextRuns.h"
 #include "pdf/colour/PsColorSpace.Device.h"
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.Document.h"
@@ -35,17 +36,8 @@ uint8_t AnnotComponent(double v) { return AnnotClampToByte(static_cast<float>(v 
 
 TColor AnnotRGB(uint8_t r, uint8_t g, uint8_t b) { return r + g * 256u + b * 65536u; }
 
-TPostscriptColor AnnotNoColor() {
-  TPostscriptColor color;
-  color.RGB = clNone;
-  color.ColorSpaceType = TColorSpaceType::csDeviceRgb;
-  color.ResourceID = -1;
-  color.ColorComponents = 3;
-  return color;
-}
-
 TPostscriptColor AnnotColor(TPdfBaseObject* AObject) {
-  TPostscriptColor color = AnnotNoColor();
+  TPostscriptColor color = NoPostscriptColor();
   auto* array = ObjectAs<TPdfArray>(AObject ? AObject->GetAsObject() : nullptr, TPdfObjectType::otArray);
   if (!array) return color;
   const int32_t count = array->GetCount();
