@@ -64,7 +64,18 @@ std::vector<TCorpusField> CorpusTextFields() {
 
 // The text of the file in the mode, white space collapsed; empty when the job wrote nothing.
 std::string FieldsExportedText(const fs::path& AFile, TTxtDocumentType AMode, const fs::path& AOut) {
-  RegisterTxtOutputDevice();
+  // The recording exporter of other tests of this program may hold the text format: the text
+  // device goes first for this job.
+  const TOutputDeviceClass other = FindOutputDeviceClass(TPdfOutputFormat::ofTxt);
+  if (other) UnregisterOutputDevice(other);
+  RegisterOutputDevice(TPdfOutputFormat::ofTxt, CreateOutputDevice<TTxtOutputDevice>);
+  struct TRestore {
+    TOutputDeviceClass Other;
+    ~TRestore() {
+      UnregisterOutputDevice(CreateOutputDevice<TTxtOutputDevice>);
+      if (Other) RegisterOutputDevice(TPdfOutputFormat::ofTxt, Other);
+    }
+  } restore{other};
   TExportProducer producer;
   producer.SetOutputFormat(TPdfOutputFormat::ofTxt);
   producer.SetOutputDirectory(UTF8ToString(AOut.string()));
