@@ -249,6 +249,8 @@ void TGraphicPageAnalyzer::InsertSplittedByZOrder(TCustomGraphicRegion& AInvisib
 void TGraphicPageAnalyzer::FinalizeOutput() {
   if (!FProgress->RaiseProgressDetailEvent(0)) return;
   TGraphicObjects& objects = *FPage->GetGraphicObjects();
+  // The nesting frees group placeholders that the segments still list.
+  FSegmentList->Clear();
   objects.FRegionList->ShiftRegionsToParent(objects.FGroupList->GetCount());
   if (!Editor_InsertInvisibleObjects()) return;
   objects.InsertTextAnnotations();

@@ -17,7 +17,12 @@ bool IsSegmentContentType(TGraphicType AType) {
 // ---- TPdfCustomSegment --------------------------------------------------------------------------
 
 TPdfCustomSegment::~TPdfCustomSegment() {
-  if (FFreeObjects || FSharesItems) return;
+  if (FSharesItems) return;
+  // A region item that a region took belongs to the region list from then on.
+  std::erase_if(FList, [](TCustomGraphic* item) {
+    return item->FGraphicType == TGraphicType::gtRegion && item->FRegionAssigned;
+  });
+  if (FFreeObjects) return;
   for (TCustomGraphic* item : FList)
     if (item->FGraphicType == TGraphicType::gtRegion) delete item;
   FList.clear();

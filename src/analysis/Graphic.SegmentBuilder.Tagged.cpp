@@ -221,6 +221,10 @@ void TTaggedPDFSegmentBuilder::BuildUntaggedSegmentsRec(int32_t AStartIndex) {
     AddSegmentToList(std::move(segment));
     start = next;
   }
+  // The segments own the items now; the builder must not free its group copies among them.
+  auto& list = FBuilderGraphics->FList;
+  list.erase(list.begin() + std::min<std::ptrdiff_t>(AStartIndex, static_cast<std::ptrdiff_t>(list.size())), list.end());
+  FBuilderGraphics->ResetListProperties();
 }
 
 }  // namespace vl

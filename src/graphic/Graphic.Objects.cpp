@@ -104,6 +104,12 @@ bool ConcatsEqualFonts(TPdfOutputFormat AFormat) {
   return AFormat == ofRTF || AFormat == ofXLS || AFormat == ofDXF || AFormat == ofPPT || AFormat == ofHTML;
 }
 
+bool DecoratesTexts(TPdfOutputFormat AFormat) {
+  using enum TPdfOutputFormat;
+  return AFormat != ofImage && AFormat != ofXML && AFormat != ofWin && AFormat != ofBitmap32 &&
+         AFormat != ofThumbVector && AFormat != ofSVG && AFormat != ofEPUB;
+}
+
 TPdfRect ObjectsBoundsToRect(const TBounds& B) { return {B.Left, B.Top, B.Left + B.Width, B.Top + B.Height}; }
 
 }  // namespace
@@ -135,6 +141,7 @@ bool TGraphicObjects::PreprocessLists(TPdfOutputFormat AFormat, const TPdfRect& 
   FCharList->SetConcatEqualFont(ConcatsEqualFonts(AFormat));
   if (!FCharList->ProcessCharList(FListProcesses)) return false;
   AssignAnnotations(AFormat);
+  if (DecoratesTexts(AFormat)) AssignPathsToTexts(AFormat);
   if (!RunListProcesses()) return false;
   FTextList->SetOnMergeBaselineOffsetItems(nullptr);
   ConnectDiscardEvents(false);
@@ -142,6 +149,9 @@ bool TGraphicObjects::PreprocessLists(TPdfOutputFormat AFormat, const TPdfRect& 
   if (AFormat == TPdfOutputFormat::ofPdf && FDuplicatedTextList->GetCount() > 0 &&
       !FDuplicatedTextList->ProcessDuplicates(FListProcesses))
     return false;
+  if (AFormat != TPdfOutputFormat::ofTxt && AFormat != TPdfOutputFormat::ofImage && AFormat != TPdfOutputFormat::ofPdf &&
+      FTextList->GetCount() > 0)
+    CreatePathsForDotTextLines();
   return !FProgress->GetAborted();
 }
 

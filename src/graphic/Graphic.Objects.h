@@ -58,6 +58,10 @@ class TGraphicObjects : public TObject {
   void AssignLinksToList(TCustomGraphicList& List, int32_t ATolerance);
   void AssignAnnotationsToTexts(TPdfOutputFormat AFormat);
   void AutoAddHyperlinksToTexts();
+  // Paths drawn as underlines, strike-outs and highlights become attributes of their texts.
+  void AssignPathsToTexts(TPdfOutputFormat AFormat);
+  // Texts that are only a run of dashes or underscores become line paths.
+  void CreatePathsForDotTextLines();
 
   // Invisible and double-clipped content.
   void OptimizeGraphicItems(TPdfOutputFormat AFormat, const TPdfRect& APageRect);

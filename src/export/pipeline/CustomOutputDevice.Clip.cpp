@@ -23,28 +23,6 @@ void ClipCloseSubPath(TPdfShapes& AShapes) {
   AShapes.push_back(closing);
 }
 
-TPdfRect ClipShapesBounds(const TPdfShapes& AShapes) {
-  TPdfRect r{AShapes.front().StartPoint.X, AShapes.front().StartPoint.Y, AShapes.front().StartPoint.X,
-             AShapes.front().StartPoint.Y};
-  auto take = [&r](const TPdfPoint& p) {
-    r.Left = std::min(r.Left, p.X);
-    r.Right = std::max(r.Right, p.X);
-    r.Top = std::min(r.Top, p.Y);
-    r.Bottom = std::max(r.Bottom, p.Y);
-  };
-  for (const TPdfShape& shape : AShapes) {
-    if (shape.LineType == TPdfLineType::ltBezier) {
-      TPdfBezierPoints points;
-      BezierToPoints(shape, points);
-      for (const TPdfBezierPoint& point : points) take(point.Point);
-    } else {
-      take(shape.StartPoint);
-      take(shape.EndPoint);
-    }
-  }
-  return r;
-}
-
 bool ClipCoversRect(const TPdfRect& AOuter, const TPdfRect& AInner, double tx, double ty) {
   const double xs[2] = {AInner.Left, AInner.Right}, ys[2] = {AInner.Top, AInner.Bottom};
   for (double x : xs)
@@ -100,7 +78,7 @@ void TCustomOutputDevice::SetClipPath(TPSGraphicState& AGraphicState, TGraphicCl
     ClipCloseSubPath(subPath.Shapes);
     TPdfClipPath* clip = nullptr;
     if (ShapesIsRect(subPath.Shapes, 0.01)) {
-      TPdfRect r = ClipShapesBounds(subPath.Shapes);
+      TPdfRect r = GetShapesBounds(subPath.Shapes);
       if (ClipCoversRect(r, page, 1, 1)) {
         if (shapes.size() == 1) return;
         r = page;

@@ -5,7 +5,9 @@
 
 #include "CustomOutputDevice.h"
 #include "analysis/Graphic.Page.h"
+#include "graphic/Graphic.MarkedContent.h"
 #include "graphic/GroupRegions.h"
+#include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.OptionalContentInterface.h"
@@ -36,15 +38,23 @@ void TCustomOutputDevice::BeginMarkedContentSequence(TPSGraphicState& /*AGraphic
   if (FFillObjectLists) BeginMarkedContent(ATagName, DoIsSuppressedContent(), nullptr, true);
 }
 
-void TCustomOutputDevice::BeginMarkedContentSequenceProps(TPSGraphicState& /*AGraphicState*/,
+void TCustomOutputDevice::BeginMarkedContentSequenceProps(TPSGraphicState& AGraphicState,
                                                           const RawByteString& ATagName,
                                                           TPdfBaseObject* AProperties, bool AContentDisabled) {
   if (!FFillObjectLists) return;
-  BeginMarkedContent(ATagName, AContentDisabled, AProperties ? AProperties->GetAsObject() : nullptr, true);
+  TMarkedContent* item =
+      BeginMarkedContent(ATagName, AContentDisabled, AProperties ? AProperties->GetAsObject() : nullptr, true);
+  if (item && AProperties && AProperties->GetObjectType() == TPdfObjectType::otDictionary &&
+      item->PropertyValue(u"Type") == u"/Pagination")
+    BeginPaginationGroup(AGraphicState, static_cast<TPdfDictionary*>(AProperties));
 }
 
-void TCustomOutputDevice::EndMarkedContentSequence(TPSGraphicState& /*AGraphicState*/) {
-  if (FFillObjectLists) FPage->GetGraphicObjects()->FMarkedContentList->EndMarkedContent();
+void TCustomOutputDevice::EndMarkedContentSequence(TPSGraphicState& AGraphicState) {
+  if (!FFillObjectLists) return;
+  TMarkedContentList& list = *FPage->GetGraphicObjects()->FMarkedContentList;
+  const bool pagination = list.IsLastSequencePagination();
+  list.EndMarkedContent();
+  if (pagination) EndPaginationGroup(AGraphicState);
 }
 
 bool TCustomOutputDevice::IncludeMarkedContent() {

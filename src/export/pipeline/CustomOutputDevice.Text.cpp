@@ -247,18 +247,9 @@ void TCustomOutputDevice::UpdateTextState(const TPSGraphicState& AGraphicState) 
   FTextState.FWordSpacing = AGraphicState.GetHorizScaling() * AGraphicState.TextTransformDeltaNorm(tw, 0);
   if (tw < 0) FTextState.FWordSpacing = -FTextState.FWordSpacing;
   FTextState.FTextRender = AGraphicState.GetTextRender();
-  FTextState.FExtStateId = -1;
-  FTextState.FIsExtStateEminent = false;
-  FTextState.FSoftmaskResourceID = -1;
-  if (FPage->GetOutputFormat() != TPdfOutputFormat::ofPdf) return;
-  const int32_t extState = AGraphicState.GetExtendedGraphicStateID();
-  if (extState != -1) {
-    FTextState.FExtStateId = extState;
-    if (FDocument)
-      if (TPSExtendedGraphicState* state = FDocument->GetPdfResourceManager()->GetExtendedGraphicState(extState))
-        FTextState.FIsExtStateEminent = state->IsOutputEminent();
-  }
-  FTextState.FSoftmaskResourceID = AGraphicState.GetSoftmaskResourceID();
+  PdfExtendedState(AGraphicState, FTextState.FExtStateId, FTextState.FIsExtStateEminent);
+  FTextState.FSoftmaskResourceID =
+      FPage->GetOutputFormat() == TPdfOutputFormat::ofPdf ? AGraphicState.GetSoftmaskResourceID() : -1;
 }
 
 void TCustomOutputDevice::CreateCharListDefaultFontItem() {

@@ -54,8 +54,13 @@ TPdfObjectClipPath* TPdfObjectClipPathStack::Pop() {
 }
 
 TCustomOutputDevice::TCustomOutputDevice()
-    : FPage(std::make_unique<TGraphicPage>()), FCurrentClippingText(std::make_unique<TPdfTextList>()) {
+    : FPage(std::make_unique<TGraphicPage>()),
+      FCurrentClippingText(std::make_unique<TPdfTextList>()),
+      FBitmapClipper(vl::GetBitmapClipper()) {
   SetProgress(std::make_shared<TPdfProgressObject>());
+  FPage->GetGraphicObjects()->FOnCreateLinkAction = [this](TObject* Sender, const UnicodeString& AActionString) {
+    CreateLinkAnnotationAction(Sender, AActionString);
+  };
 }
 
 TCustomOutputDevice::~TCustomOutputDevice() = default;
@@ -153,10 +158,16 @@ void TCustomOutputDevice::BeginPage(TPSGraphicState& AGraphicState, const TBound
   FDeviceTransformParams.FillTransformParams(
       {APageBounds.Left, APageBounds.Top, APageBounds.Right, APageBounds.Bottom}, Rotate, AScaleX, AScaleY, {0, 0},
       AGraphicState.InitCtm);
+  if (FBitmapClipper) {
+    FBitmapClipper->SetDeviceTransformParams(&FDeviceTransformParams);
+    FBitmapClipper->SetPageClipRect(FPage->GetPageClipRect());
+    FBitmapClipper->SetApplySelectionRect(FApplySelectionRect);
+  }
   if (!skip) DoBeginPage(FPage->GetOutputPageNmb());
 }
 
 void TCustomOutputDevice::EndPage(int32_t AImageCount) {
+  while (FCurrGroupRegion) EndOfGroupRegion();
   bool stop = FProgress->GetAborted();
   if (!stop && FFillObjectLists) {
     if (FPage->GetOutputFormat() == TPdfOutputFormat::ofThumb && FZOrder > 0) {
@@ -194,8 +205,9 @@ bool TCustomOutputDevice::EndPageCollected(int32_t AImageCount) {
 
 void TCustomOutputDevice::ClearPageObjects() {
   FZOrder = 0;
-  FPage->ClearContent();
+  FGroupStack.clear();
   FCurrGroupRegion = nullptr;
+  FPage->ClearContent();
 }
 
 void TCustomOutputDevice::WritePage() {

@@ -7,7 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "graphic/Graphic.BitmapClipper.h"
 #include "graphic/Graphic.Path.h"
+#include "graphic/PdfImageParams.h"
+#include "pdf/interactive/PDF.ActionHandler.h"
 #include "graphic/Graphic.Text.h"
 #include "platform/ExportTypes.h"
 #include "platform/TempFileManager.h"
@@ -26,6 +29,14 @@ class TCustomGraphic;
 class TCustomGraphicRegion;
 class TBitmap32;
 class TPdfImageParams;
+class TPdfDictionary;
+class TPdfArray;
+class TPdfCustomAction;
+class TPdfDestination;
+class TPdfSoundAction;
+class TCustomGraphicAnnotation;
+class TCustomWidgetAnnotation;
+enum class TPaginationSubType : uint8_t;
 
 // (Sender, the written file, the further files written with it)
 using TFileProcessedEvent =
@@ -60,6 +71,9 @@ class TPdfObjectClipPathStack {
   };
   std::vector<TPdfObjectClipPathStackItem> FList;
 };
+
+// The on-page test of paths and images: both spans overlap, widened by 0.0001.
+bool RectOnClipRange(const TPdfRect& ARect, const TPdfRect& AClip);
 
 class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
  public:
@@ -135,6 +149,58 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   bool IsSuppressedContent() override { return DoIsSuppressedContent(); }
   bool IncludeMarkedContent() override;
 
+  // Paths.
+  void Stroke(TPSGraphicState& AGraphicState) override;
+  void Fill(TPSGraphicState& AGraphicState) override { FillOrStroke(AGraphicState, 1); }
+  void EoFill(TPSGraphicState& AGraphicState) override { FillOrStroke(AGraphicState, 2); }
+  void FillStroke(TPSGraphicState& AGraphicState) override { FillAndStroke(AGraphicState, 1); }
+  void EoFillStroke(TPSGraphicState& AGraphicState) override { FillAndStroke(AGraphicState, 2); }
+
+  // Images.
+  void DrawBitmap(TPSGraphicState& GraphicState, TBitmap32& Image, const TPdfImageParams& ImageParams) override;
+  // Pixels of the key colour become fully transparent; their colour stays.
+  static void ChromaKey(TBitmap32& ABitmap, TColor32 AKey);
+  TCustomDeviceClipper* GetBitmapClipper() const { return FBitmapClipper.get(); }
+
+  // Group regions.
+  void BeginShadingGroup(TPsCustomShading* AShading, const TBounds& ShadingBounds, int32_t AResourceID,
+                         const TPdfTransformParams& TransformParams) override;
+  void EndShadingGroup() override { EndOfGroupRegion(); }
+  void BeginTilingPatternGroup(TPSGraphicState& AGraphicState, TPSTilingPattern* APattern,
+                               const TBounds& PatternBounds, const TPostscriptColor& PatternFillColor,
+                               int32_t AResourceID, const TPdfTransformParams& TransformParams) override;
+  void BeginShadingPatternGroup(TPSGraphicState& AGraphicState, TPSShadingPattern* APattern,
+                                const TBounds& PatternBounds, int32_t AResourceID,
+                                const TPdfTransformParams& TransformParams) override;
+  void EndPatternGroup() override { EndOfGroupRegion(); }
+  void BeginTransparencyGroup(TPSGraphicState& AGraphicState, const TBounds& ABounds, TPdfDictionary* AGroupDict,
+                              int32_t AExtGraphicStateID, bool IsPageGroup) override;
+  void EndTransparencyGroup(TPSGraphicState& AGraphicState) override;
+  void BeginSoftmaskGroup(TPSGraphicState& AGraphicState, const TBounds& ABounds, bool Alpha,
+                          int32_t TransferFunctionResourceID, const TPostscriptColor& ABackdropColor,
+                          int32_t AResourceId) override;
+  void EndSoftmaskGroup(TPSGraphicState& /*AGraphicState*/) override { EndOfGroupRegion(); }
+  void BeginType3Group(TPSGraphicState& AGraphicState, const TBounds& ABounds) override;
+  void EndType3Group() override;
+  void BeginType3CharGroup(TPSGraphicState& AGraphicState, IFontItem* AType3Font, int32_t ACharCode, double ALeft,
+                           double ABaseLine) override;
+  void EndType3CharGroup() override { EndType3Group(); }
+  void BeginFormXObject(TPSGraphicState& AGraphicState, int32_t AOCGID, int32_t APieceInfoID) override;
+  void EndFormXObject(TPSGraphicState& AGraphicState) override;
+  void BeginVectorGroup(const TBounds& ABounds);
+  void EndVectorGroup() { EndOfGroupRegion(); }
+  void BeginPaginationGroup(TPSGraphicState& AGraphicState, TPdfDictionary* Obj);
+  void EndPaginationGroup(TPSGraphicState& AGraphicState);
+  static TPaginationSubType StringToPaginationSubType(const UnicodeString& AName);
+
+  // Annotations and form fields.
+  void DrawAnnotation(TPSGraphicState& AGraphicState, TPdfAnnotationType AnnotType, const TBounds& ADestRect,
+                      TPdfDictionary* Obj) override;
+  void CreateLinkAnnotationAction(TObject* Sender, const UnicodeString& AActionString);
+  // The document's action and form handler; not owned. Without one every answer is none.
+  void SetActionHandler(TPdfActionHandler* Value) { FActionHandler = Value; }
+  TPdfActionHandler& GetActionHandler() const;
+
   TGraphicPage& GetPage() const { return *FPage; }
   bool GetFillObjectLists() const { return FFillObjectLists; }
   void SetFillObjectLists(bool Value) { FFillObjectLists = Value; }
@@ -181,6 +247,8 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
 
  protected:
   int32_t GetZOrder() { return FZOrder++; }
+  // The extended state's id and weight as items record them: only PDF output keeps them.
+  void PdfExtendedState(const TPSGraphicState& AGraphicState, int32_t& AId, bool& AEminent) const;
   TMarkedContent* GetMarkedContent();
   void SetClipPathForGraphicItem(TCustomGraphic& AItem);
 
@@ -189,7 +257,7 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   int32_t FZOrder = 0;
   TPdfPathState FPathState;
   TTextState FTextState;
-  TPdfCustomGroupRegion* FCurrGroupRegion = nullptr;  // groups are not collected yet
+  TPdfCustomGroupRegion* FCurrGroupRegion = nullptr;
   bool FSupportsSkewing = false;
   TPdfTransformParams FTextTransformParams;
 
@@ -204,6 +272,37 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   void SetTextClipPath();
   void FillPageStructTree();
   bool EndPageCollected(int32_t AImageCount);
+  // Paths.
+  void FillOrStroke(TPSGraphicState& AGraphicState, int32_t AFillRule);
+  void FillAndStroke(TPSGraphicState& AGraphicState, int32_t AFillRule);
+  bool PathOnPage(const TPdfShapesList& AShapes) const;
+  void UpdatePathState(const TPSGraphicState& AGraphicState);
+  void ProcessFill(TPdfShapesList& AShapes, TPathType APathType, int32_t AFillRule);
+  void ProcessPath(TPdfShapesList& AShapes, TPathType APathType, int32_t AFillRule);
+  void ProcessPathWithPathType(TPdfShapesList& AShapes, TPathType APathType, const TPdfShapesListArray* AClip);
+  void ClipPathShapesList(TPdfShapesList& AShapes, const TPdfShapesListArray& AClipShapes, bool ARange);
+  // Images.
+  bool ImageOnPage(const TPdfRect& ABounds) const;
+  TPdfRect ClippedImageRect(const TPdfRect& ABounds) const;
+  bool RunImageEvent(TPSGraphicState& AGraphicState, TBitmap32& AImage, const TPdfImageParams& AImageParams);
+  static bool MaskBitmap(TBitmap32& ABitmap, TMaskType AMaskType, const TPdfRect& ABounds);
+  // Groups.
+  void OpenGroup(std::unique_ptr<TPdfCustomGroupRegion> AGroup, const TPdfRect& ARect);
+  void EndOfGroupRegion();
+  TPdfRect GroupClipBox(TPSGraphicState& AGraphicState) const;
+  bool ExtStateSignificant(int32_t AExtStateID) const;
+  bool TransparencyGroupNeeded(TPdfCustomGroupRegion& AGroup);
+  void DissolveTransparencyGroup();
+  bool ReopenType3Group(const TPdfRect& AClipBox);
+  TPdfCustomGroupRegion* InnermostPaginationGroup() const;
+  // Annotations.
+  void ReadAnnotationProperties(TCustomGraphicAnnotation& AItem, TPdfDictionary& Obj);
+  void ReadKindProperties(TCustomGraphicAnnotation& AItem, TPdfAnnotationType AnnotType, const TBounds& ADestRect,
+                          TPdfDictionary& Obj, TPSGraphicState& AGraphicState);
+  void ReadPathAnnotation(TCustomGraphicAnnotation& AItem, TPdfAnnotationType AnnotType, const TBounds& ADestRect,
+                          TPdfDictionary& Obj);
+  void ReadWidget(TCustomWidgetAnnotation& AItem, TPdfDictionary& Obj);
+  void ReadMedia(TCustomGraphicAnnotation& AItem, TPdfDictionary& Obj);
   void WriteRegionList();
   void WriteSoftmaskRegions(TCustomGraphicRegion& ARegion);
   void WriteAnnotations();
@@ -230,6 +329,12 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   TTempFileManager FTempFileManager;
   TPdfObjectClipPath* FPdfObjectClipPath = nullptr;  // owned by the page's object clip path list
   TPdfObjectClipPathStack FObjectClipPathStack;
+  std::unique_ptr<TCustomDeviceClipper> FBitmapClipper;
+  // The open groups, outermost first; owned while open.
+  std::vector<std::unique_ptr<TPdfCustomGroupRegion>> FGroupStack;
+  // The popups drawn for the annotation in hand, so that a /Parent chain cannot recurse without end.
+  std::vector<TPdfDictionary*> FPopupChain;
+  TPdfActionHandler* FActionHandler = nullptr;
 };
 
 }  // namespace vl

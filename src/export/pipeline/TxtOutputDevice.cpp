@@ -80,6 +80,8 @@ void TTxtOutputDevice::DoInitPreprocessing(TListProcesses& AListProcesses, TOutp
   FPage->SetOutputSort(TItemSort::isTopLeft);
   AListProcesses.Include(TListProcess::lpTextWhiteToBlack);
   AListProcesses.Include(TListProcess::lpTextConcatWords);
+  // Without it the text-field widgets never reach a region and their values are not written.
+  if (FFormFieldContents) AListProcesses.Include(TListProcess::lpInsertAnnotations);
   AOutputTypes.Include(TOutputType::otHeader);
   AOutputTypes.Include(TOutputType::otFooter);
   AOutputTypes.Include(TOutputType::otText);
