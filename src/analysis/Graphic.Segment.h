@@ -12,6 +12,7 @@
 #include "graphic/Graphic.TextList.h"
 #include "graphic/GroupRegions.h"
 #include "platform/ExportTypes.h"
+#include "platform/PdfGraphic.h"
 #include "platform/PdfProgress.h"
 
 namespace vl {

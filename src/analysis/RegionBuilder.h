@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/PageColumn.h"
+#include "analysis/SplitlineBuilder.h"
 #include "graphic/Graphic.Elements.h"
 #include "graphic/TextRegions.h"
 #include "platform/ExportTypes.h"
@@ -112,10 +113,13 @@ class TPdfNormalRegionBuilder : public TPdfCustomRegionBuilder {
   bool IsColumnBetweenBlocks(const TPageColumn& C, const TTextBlock& A, const TTextBlock& B, bool AHorzGap,
                              double AGapStart, double AGapEnd) const;
   bool IsBlockBetween(const TTextBlocks& ABlocks, const TTextBlock& A, size_t AIndex, size_t ACur) const;
+  bool IsSplitLineBetween(const TTextBlock& A, const TTextBlock& B) const;
+  void BuildSplitlines();
 
   TTextMerge FTextMerge = TTextMerge::tmNone;
   std::vector<int32_t> FZOrderArray;
   std::vector<TDimRectZ> FDimRectArray;
+  TSplitLines FSplitLines;
 };
 
 // Tables of contents, headers, footers, text and indexes take the normal way.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "graphic/ColumnRegions.h"
 #include "graphic/Graphic.Elements.h"
 #include "graphic/Graphic.Objects.h"
 #include "graphic/GroupRegions.h"
@@ -48,6 +49,12 @@ class TGroupPlacing {
     for (int32_t index = 0; index < n;) {
       TCustomGraphic* item = R.GetList(index);
       if (item->FGraphicType != TGraphicType::gtRegion) return;
+      if (auto* columns = dynamic_cast<TPdfColumnRegion*>(item)) {
+        ReplaceInColumnRegion(*columns);
+        if (Done()) return;
+        ++index;
+        continue;
+      }
       TPdfCustomGroupRegion* placeholder = NestingGroupOf(item);
       if (!placeholder || (!AllGroups && placeholder->FGroupRegion)) {
         ++index;
@@ -66,6 +73,15 @@ class TGroupPlacing {
       Settle();
       if (Done()) return;
     }
+  }
+
+  void ReplaceInColumnRegion(TPdfColumnRegion& AColumns) {
+    ReplaceInRegionRec(AColumns, true);
+    for (const auto& column : AColumns.FColumnItems.FColList) {
+      ReplaceInRegionRec(*column->FContent, true);
+      column->FContent->SortTopLeft();
+    }
+    AColumns.SortTopLeft();
   }
 
   // The groups no placeholder took go to the list's keeping.
