@@ -50,6 +50,8 @@ class TPdfCustomRegionBuilder {
  protected:
   virtual void DoExecute() = 0;
   std::unique_ptr<TCustomGraphicRegion> CreateRegion();
+  // The segment's own columns, found over its items and the region built so far.
+  void CalculateRegionColumns();
   bool IsRegionGraphic(const TCustomGraphic& AItem) const;
   bool Aborted() const { return FProgress->GetAborted(); }
 
