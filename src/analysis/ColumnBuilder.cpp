@@ -292,18 +292,20 @@ void TColumnBuilder::BuildTextRegion() {
 int32_t TColumnBuilder::InsertColumn(const TPageColumn& C, int32_t AStart) {
   if (C.Pos < 0 || C.Pos > FPageRect.Right) return -1;
   auto index = static_cast<int32_t>(FSectionCols.size());
-  for (int32_t i = std::max(AStart, 0); i < static_cast<int32_t>(FSectionCols.size()); ++i) {
-    const TPageColumn& e = FSectionCols[static_cast<size_t>(i)];
-    const bool samePos = std::fabs(e.Pos - C.Pos) < FHorzEqualPos;
-    const bool sameTop = std::fabs(e.Top - C.Top) < FVertEqualPos;
-    if ((!samePos && e.Pos > C.Pos) || (samePos && !sameTop && e.Top > C.Top) ||
-        (samePos && sameTop && std::fabs(e.Bottom - C.Bottom) > FVertEqualPos && e.Bottom > C.Bottom)) {
+  for (int32_t i = std::max(AStart, 0); i < static_cast<int32_t>(FSectionCols.size()); ++i)
+    if (ColumnSortsAfter(FSectionCols[static_cast<size_t>(i)], C)) {
       index = i;
       break;
     }
-  }
   FSectionCols.insert(FSectionCols.begin() + index, C);
   return index;
+}
+
+bool TColumnBuilder::ColumnSortsAfter(const TPageColumn& E, const TPageColumn& C) const {
+  const bool samePos = std::fabs(E.Pos - C.Pos) < FHorzEqualPos;
+  const bool sameTop = std::fabs(E.Top - C.Top) < FVertEqualPos;
+  return (!samePos && E.Pos > C.Pos) || (samePos && !sameTop && E.Top > C.Top) ||
+         (samePos && sameTop && std::fabs(E.Bottom - C.Bottom) > FVertEqualPos && E.Bottom > C.Bottom);
 }
 
 int32_t TColumnBuilder::BuildColumn(double APos, double ATop, double ABottom, TGraphicHorzAlign APosAlign,
@@ -350,11 +352,18 @@ int32_t TColumnBuilder::ResultColIndexOfPos(int32_t AStart, double X) const {
 
 void TColumnBuilder::AppendColumns() {
   if (FSectionCols.empty()) return;
-  int32_t start = 0;
+  // Each result column goes where InsertColumn would put it, searching on from the one before: a
+  // merge of the two sorted stores.
+  TPageColumns merged;
+  merged.reserve(FSectionCols.size() + FResultCols.size());
+  size_t next = 0;
   for (const TPageColumn& column : FResultCols) {
-    const int32_t index = InsertColumn(column, start);
-    if (index >= 0) start = index + 1;
+    if (column.Pos < 0 || column.Pos > FPageRect.Right) continue;
+    while (next < FSectionCols.size() && !ColumnSortsAfter(FSectionCols[next], column)) merged.push_back(FSectionCols[next++]);
+    merged.push_back(column);
   }
+  merged.insert(merged.end(), FSectionCols.begin() + static_cast<std::ptrdiff_t>(next), FSectionCols.end());
+  FSectionCols = std::move(merged);
   FResultCols = FSectionCols;
 }
 

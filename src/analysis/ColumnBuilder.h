@@ -78,6 +78,7 @@ class TColumnBuilder {
   void CalcColumnsOverTexts();
   void BuildTextRegion();
   int32_t InsertColumn(const TPageColumn& C, int32_t AStart);
+  bool ColumnSortsAfter(const TPageColumn& E, const TPageColumn& C) const;
   int32_t BuildColumn(double APos, double ATop, double ABottom, TGraphicHorzAlign APosAlign,
                       TGraphicHorzAlign AObjectAlign, int32_t AZOrder);
   void RemoveSectionColumn(int32_t AIndex);

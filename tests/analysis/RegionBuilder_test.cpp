@@ -163,11 +163,10 @@ TEST_F(RegionBuilding, ATableSegmentKeepsItsOwnColumnsApartAndHandsThemOn) {
     Page.GetGraphicObjects()->FCharList->Clear();
     Segment.Clear();
     Page.SetTextRegionMerge(TTextRegionMerge::trmBlocksColumn);
-    int32_t z = 0;
-    for (int row = 0; row < 6; ++row) {
-      Items.Text(u"Alphabetical" + std::u16string(1, u'0' + row), 72, 100 + 14 * row, z++);
-      Items.Text(u"Bibliography" + std::u16string(1, u'0' + row), 300, 100 + 14 * row, z++);
-    }
+    // Drawn column by column, as table cells often are.
+    for (int row = 0; row < 6; ++row) Items.Text(u"Alphabetical" + std::u16string(1, u'0' + row), 72, 100 + 14 * row, row);
+    for (int row = 0; row < 6; ++row)
+      Items.Text(u"Bibliography" + std::u16string(1, u'0' + row), 300, 100 + 14 * row, 6 + row);
     for (TCustomGraphic* item : Page.GetGraphicObjects()->FCharList->FList) Segment.Add(item);
     Segment.SetExplicitOutputType(type);
     std::unique_ptr<TPdfCustomRegionBuilder> builder = CreateRegionBuilder(type, Page);
