@@ -3,6 +3,8 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "analysis/ColumnBuilder.h"
+#include "analysis/ColumnRegion.h"
 #include "analysis/Graphic.Page.h"
 #include "analysis/Graphic.Segment.h"
 #include "analysis/Graphic.Segment.Classifier.h"
@@ -96,8 +98,44 @@ void TGraphicPageAnalyzer::ClassifySegments(bool Tagged) {
   classifier->Merge();
 }
 
-// The column builder is not built yet, so the page has no columns of its own.
-void TGraphicPageAnalyzer::CalcColumns() { FPageColumns.clear(); }
+void TGraphicPageAnalyzer::CalcColumns() {
+  FPageColumns.clear();
+  const TTextRegionMerge merge = FPage->GetTextRegionMerge();
+  if (merge == TTextRegionMerge::trmNone || merge == TTextRegionMerge::trmBlocksTab ||
+      FPage->GetStructureAnalyze() == TStructureAnalyze::saNone || !FProgress->RaiseProgressDetailEvent(0))
+    return;
+  {
+    TColumnBuilder builder;
+    builder.Initialize(*FPage, *FSegmentList);
+    builder.Execute();
+    builder.GetColumns(FPageColumns);
+  }
+  FProgress->RaiseProgressDetailEvent(0);
+  FProgress->RaiseStatusDetailEvent({});
+}
+
+void TGraphicPageAnalyzer::BuildColumnRegions() {
+  if (Aborted()) return;
+  FProgress->RaiseStatusDetailEvent(u"Strukturanalyse: Einordnung in Spalten...");
+  TCustomGraphicRegionList& regions = *FPage->GetGraphicObjects()->FRegionList;
+  for (int32_t i = 0; i < regions.GetCount(); ++i) {
+    TCustomGraphicRegion* region = regions.GetList(i);
+    if (region->FRegionType != TRegionType::rtGroup) continue;
+    const TPdfGroupType group = static_cast<TPdfCustomGroupRegion*>(region)->FGroupType;
+    if (group == TPdfGroupType::grtTransparency || group == TPdfGroupType::grtSegment)
+      GraphicsToColumnRegions(*region, region->GetZOrder());
+  }
+  if (!FIsTagAnalyze) regions.ShiftRegionsToParent(FPage->GetGraphicObjects()->FGroupList->GetCount());
+  GraphicsToColumnRegions(regions, -1);
+}
+
+void TGraphicPageAnalyzer::GraphicsToColumnRegions(TCustomGraphicList& AList, int32_t AZOrderGroup) {
+  const TPageColumns columns = GetZOrderColumns(AZOrderGroup);
+  if (columns.empty()) return;
+  TColumnRegionProducer producer;
+  producer.Initialize(AList, columns, FPage->GetOutputSort(), FPage->GetScaleX());
+  producer.Execute();
+}
 
 TPageColumns TGraphicPageAnalyzer::GetDimRectColumns(const TPdfRect& ARect) const {
   TPageColumns columns;
@@ -251,7 +289,10 @@ void TGraphicPageAnalyzer::FinalizeOutput() {
   TGraphicObjects& objects = *FPage->GetGraphicObjects();
   // The nesting frees group placeholders that the segments still list.
   FSegmentList->Clear();
-  objects.FRegionList->ShiftRegionsToParent(objects.FGroupList->GetCount());
+  if (FPage->GetOutputTypes().Contains(TOutputType::otColumn) && !FPageColumns.empty())
+    BuildColumnRegions();
+  else
+    objects.FRegionList->ShiftRegionsToParent(objects.FGroupList->GetCount());
   if (!Editor_InsertInvisibleObjects()) return;
   objects.InsertTextAnnotations();
   SortRegions();

@@ -46,6 +46,8 @@ class TGraphicPageAnalyzer {
   void CreateSegments(bool Tagged);
   void ClassifySegments(bool Tagged);
   bool BuildRegions();
+  void BuildColumnRegions();
+  void GraphicsToColumnRegions(TCustomGraphicList& AList, int32_t AZOrderGroup);
   bool Editor_InsertDuplicates();
   bool Editor_InsertInvisibleObjects();
   // The region the plain builder makes of the items, taken out of the region list; none when

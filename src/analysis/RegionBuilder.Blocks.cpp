@@ -93,6 +93,7 @@ TPdfRect TPdfNormalRegionBuilder::AddToTextBlocks(int32_t AFrom, int32_t ATo, bo
 }
 
 void TPdfNormalRegionBuilder::ConcatTextsToBlocksUnrotated(TTextBlocks& ABlocks) {
+  BuildSplitlines();
   for (TTextMerge stage : {TTextMerge::tmBaseLineZOrder, TTextMerge::tmBaseLine, TTextMerge::tmMultilineZOrder,
                            TTextMerge::tmMultiLineBaseline}) {
     FTextMerge = stage;
@@ -165,7 +166,8 @@ bool TPdfNormalRegionBuilder::CanMergeBlocksUnrotated(const TTextBlock& A, const
   if (sameLine) {
     if (consecutive && b.Right < a.Left && a.Left - b.Right > 300) return false;
     if (!consecutive && (b.Right < a.Left || b.Left - a.Right > 300)) return false;
-  } else if ((stacked && a.Top - b.Bottom > 100) || (!stacked && b.Top - a.Bottom > 100)) {
+  } else if ((stacked && a.Top - b.Bottom > 100) || (!stacked && b.Top - a.Bottom > 100) ||
+             IsSplitLineBetween(A, B)) {
     return false;
   }
   return !IsDimRectBetween(A, B) && CanMergeBlockTextsUnrotated(A, B);
@@ -446,6 +448,40 @@ bool TPdfNormalRegionBuilder::IsBlockBetween(const TTextBlocks& ABlocks, const T
     if (i >= ACur && i <= AIndex) continue;
     const TPdfRect& r = ABlocks[i].DimRect;
     if (BlocksRectsOverlap(r, united, 0.0001) && r.Bottom > top && r.Bottom < bottom) return true;
+  }
+  return false;
+}
+
+void TPdfNormalRegionBuilder::BuildSplitlines() {
+  FSplitLines.clear();
+  TRegionSplitLineBuilder builder;
+  builder.Initialize(FSegment, FSegment->FBackgroundColor, FPage.GetScaleX());
+  builder.Execute();
+  builder.GetSplitLines(FSplitLines);
+}
+
+bool TPdfNormalRegionBuilder::IsSplitLineBetween(const TTextBlock& A, const TTextBlock& B) const {
+  if (FSplitLines.empty()) return false;
+  const TTextBlock& upper = A.DimRect.Top < B.DimRect.Top ? A : B;
+  const TTextBlock& lower = &upper == &A ? B : A;
+  const TPdfRect& u = upper.DimRect;
+  const TPdfRect& l = lower.DimRect;
+  const double lineHeight = (u.Bottom - u.Top) / std::max(upper.LineCount, 1);
+  if (u.Bottom > l.Top) return false;
+  const double spanStart = std::min(A.DimRect.Left, B.DimRect.Left);
+  const double spanEnd = std::max(A.DimRect.Right, B.DimRect.Right);
+  const int32_t zMin = std::min(A.ZOrder, B.ZOrder);
+  const bool lenient = FTextMerge == TTextMerge::tmMultiLineBaseline && BlocksConsecutive(A, B);
+  const double innerLeft = std::max(A.DimRect.Left, B.DimRect.Left);
+  const double innerRight = std::min(A.DimRect.Right, B.DimRect.Right);
+  for (const TSplitLine& line : FSplitLines) {
+    if (line.ZOrder < zMin) continue;
+    if (line.Pos > l.Top + 0.01) return false;
+    if (line.Pos < u.Bottom - 0.01) continue;
+    if (line.Line.EndPoint.X <= spanStart || line.Line.StartPoint.X >= spanEnd) continue;
+    const bool beside = line.Line.EndPoint.X < innerLeft || line.Line.StartPoint.X > innerRight;
+    if (lenient && beside && l.Top - u.Bottom < lineHeight) continue;
+    return true;
   }
   return false;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/ColumnBuilder.h"
 #include "analysis/ListRegion.h"
 #include "analysis/TableRegionBuilder.h"
 #include "analysis/Graphic.Page.h"
@@ -85,6 +86,42 @@ bool TPdfCustomRegionBuilder::IsRegionGraphic(const TCustomGraphic& AItem) const
   return FRegion->FRegionType != TRegionType::rtGroup || AItem.FGroupRegion == FCurrentGroupRegion;
 }
 
+void TPdfCustomRegionBuilder::CalculateRegionColumns() {
+  FRegionColumns.clear();
+  const TTextRegionMerge merge = FPage.GetTextRegionMerge();
+  if (!FProgress->RaiseProgressDetailEvent(0) || merge == TTextRegionMerge::trmNone ||
+      merge == TTextRegionMerge::trmBlocksTab)
+    return;
+  std::unique_ptr<TPdfCustomSegment> working;
+  if (FSegment->FBase == TSegmentBase::sbUntagged)
+    working = std::make_unique<TPdfUntaggedSegment>();
+  else
+    working = std::make_unique<TPdfTaggedSegment>();
+  working->TPdfCustomSegment::Assign(*FSegment);
+  working->FList.clear();
+  working->SetExplicitOutputType(TOutputType::otNone);
+  for (TCustomGraphic* item : FRegion->FList) working->Add(item);
+  for (TCustomGraphic* item : FSegment->FList)
+    if (IsRegionGraphic(*item)) working->Add(item);
+  if (working->GetCount() > 0) {
+    TPdfSegmentList list;
+    list.FFreeObjects = false;
+    list.Add(working.get());
+    {
+      TColumnBuilder builder;
+      builder.Initialize(FPage, list);
+      builder.Execute();
+      builder.GetColumns(FRegionColumns);
+    }
+    list.FList.clear();
+    FColumnsCalculated = !FRegionColumns.empty();
+    FProgress->RaiseProgressDetailEvent(0);
+    FProgress->RaiseStatusDetailEvent({});
+  }
+  // The working segment only lent the items.
+  working->FList.clear();
+}
+
 void TPdfCustomRegionBuilder::AppendRegionColumns(TPageColumns& PageColumns) {
   if (!FColumnsCalculated || FRegionColumns.empty()) return;
   if (PageColumns.empty()) {
@@ -124,7 +161,9 @@ bool TPdfNormalRegionBuilder::SegmentTextsToRegions() {
   FSegmentTexts->FFreeObjects = false;
   FSegmentTexts->SetProgress(FProgress);
   FSegmentTexts->SetPageRotation(FSegment->FPageRotation);
-  const bool built = FillSegmentTexts() && BuildTextBlocks();
+  bool built = FillSegmentTexts();
+  if (built && FSegment->GetOutputType() == TOutputType::otTable) CalculateRegionColumns();
+  built = built && BuildTextBlocks();
   FSegmentTexts.reset();
   return built;
 }

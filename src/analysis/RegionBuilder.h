@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/PageColumn.h"
+#include "analysis/SplitlineBuilder.h"
 #include "graphic/Graphic.Elements.h"
 #include "graphic/TextRegions.h"
 #include "platform/ExportTypes.h"
@@ -49,6 +50,8 @@ class TPdfCustomRegionBuilder {
  protected:
   virtual void DoExecute() = 0;
   std::unique_ptr<TCustomGraphicRegion> CreateRegion();
+  // The segment's own columns, found over its items and the region built so far.
+  void CalculateRegionColumns();
   bool IsRegionGraphic(const TCustomGraphic& AItem) const;
   bool Aborted() const { return FProgress->GetAborted(); }
 
@@ -112,10 +115,13 @@ class TPdfNormalRegionBuilder : public TPdfCustomRegionBuilder {
   bool IsColumnBetweenBlocks(const TPageColumn& C, const TTextBlock& A, const TTextBlock& B, bool AHorzGap,
                              double AGapStart, double AGapEnd) const;
   bool IsBlockBetween(const TTextBlocks& ABlocks, const TTextBlock& A, size_t AIndex, size_t ACur) const;
+  bool IsSplitLineBetween(const TTextBlock& A, const TTextBlock& B) const;
+  void BuildSplitlines();
 
   TTextMerge FTextMerge = TTextMerge::tmNone;
   std::vector<int32_t> FZOrderArray;
   std::vector<TDimRectZ> FDimRectArray;
+  TSplitLines FSplitLines;
 };
 
 // Tables of contents, headers, footers, text and indexes take the normal way.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "graphic/ColumnRegions.h"
 #include "graphic/Graphic.Elements.h"
 #include "graphic/Graphic.Objects.h"
 #include "graphic/GroupRegions.h"
@@ -49,8 +50,7 @@ class TGroupPlacing {
     for (int32_t index = 0; index < n;) {
       TCustomGraphic* item = R.GetList(index);
       if (item->FGraphicType != TGraphicType::gtRegion) return;
-      if (static_cast<TCustomGraphicRegion*>(item)->FRegionType == TRegionType::rtTable) {
-        ReplaceInTableCells(static_cast<TTableElement&>(*item));
+      if (ReplaceInContainer(*item)) {
         if (Done()) return;
         ++index;
         continue;
@@ -75,12 +75,32 @@ class TGroupPlacing {
     }
   }
 
+  // Tables and column regions hold their content in cells and columns.
+  bool ReplaceInContainer(TCustomGraphic& AItem) {
+    if (static_cast<TCustomGraphicRegion&>(AItem).FRegionType == TRegionType::rtTable)
+      ReplaceInTableCells(static_cast<TTableElement&>(AItem));
+    else if (auto* columns = dynamic_cast<TPdfColumnRegion*>(&AItem))
+      ReplaceInColumnRegion(*columns);
+    else
+      return false;
+    return true;
+  }
+
   void ReplaceInTableCells(TTableElement& ATable) {
     for (auto& row : ATable.FRowList)
       for (auto& cell : row->FCellList) {
         ReplaceInRegionRec(*cell->FContent, true);
         cell->FContent->SortZOrder();
       }
+  }
+
+  void ReplaceInColumnRegion(TPdfColumnRegion& AColumns) {
+    ReplaceInRegionRec(AColumns, true);
+    for (const auto& column : AColumns.FColumnItems.FColList) {
+      ReplaceInRegionRec(*column->FContent, true);
+      column->FContent->SortTopLeft();
+    }
+    AColumns.SortTopLeft();
   }
 
   // The groups no placeholder took go to the list's keeping.

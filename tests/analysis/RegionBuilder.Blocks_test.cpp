@@ -126,5 +126,28 @@ TEST(TextFlowBlocks, AColumnBetweenKeepsBlocksOnItsTwoSidesApart) {
   }
 }
 
+TEST(TextFlowBlocks, ABackgroundBehindTwoLinesJoinsThemAndARuleBetweenThemDoesNot) {
+  // The upper line's block ends at its baseline, y = 100; the lower one starts at y = 105.
+  struct Case {
+    const char* Name;
+    TPdfRect Graphic;
+    bool Behind;
+    bool Merged;
+  } cases[] = {{"background behind both", {60, 80, 320, 130}, true, true},
+               {"rule across the gap", {72, 102, 300, 102.4}, false, false},
+               {"rule 0.005 below the upper block", {72, 100.005, 300, 100.4}, false, false},
+               {"rule 0.02 above the upper block's bottom", {72, 99.98, 300, 100.3}, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TBlocksPage fresh;
+    fresh.Items.Rect(c.Graphic, c.Behind ? 0 : 3, TPathType::ptFill, c.Behind ? 0xEEEEEE : 0);
+    fresh.Items.Text(u"Alpha", 72, 100, 1);
+    fresh.Items.Text(u"Omega", 72, 114, 2);
+    const TBlockList blocks = fresh.Blocks();
+    EXPECT_EQ(std::count(blocks.begin(), blocks.end(), "Alpha / Omega"), c.Merged ? 1 : 0)
+        << ::testing::PrintToString(blocks);
+  }
+}
+
 }  // namespace
 }  // namespace vl

@@ -153,3 +153,32 @@ TEST_F(RegionBuilding, APageThatIsOneTransparencyGroupEndsWithOneRegionWrappingA
 }
 
 }  // namespace vl
+
+namespace vl {
+
+TEST_F(RegionBuilding, ATableSegmentKeepsItsOwnColumnsApartAndHandsThemOn) {
+  for (TOutputType type : {TOutputType::otText, TOutputType::otTable}) {
+    SCOPED_TRACE(type == TOutputType::otTable ? "table" : "text");
+    Page.GetGraphicObjects()->FRegionList->Clear();
+    Page.GetGraphicObjects()->FCharList->Clear();
+    Segment.Clear();
+    Page.SetTextRegionMerge(TTextRegionMerge::trmBlocksColumn);
+    // Drawn column by column, as table cells often are.
+    for (int row = 0; row < 6; ++row) Items.Text(u"Alphabetical" + std::u16string(1, u'0' + row), 72, 100 + 14 * row, row);
+    for (int row = 0; row < 6; ++row)
+      Items.Text(u"Bibliography" + std::u16string(1, u'0' + row), 300, 100 + 14 * row, 6 + row);
+    for (TCustomGraphic* item : Page.GetGraphicObjects()->FCharList->FList) Segment.Add(item);
+    Segment.SetExplicitOutputType(type);
+    std::unique_ptr<TPdfCustomRegionBuilder> builder = CreateRegionBuilder(type, Page);
+    builder->Initialize(Segment, {}, false);
+    builder->Execute();
+    TPageColumns pageColumns;
+    builder->AppendRegionColumns(pageColumns);
+    const std::vector<UnicodeString> lines = Lines();
+    const bool joined = std::find(lines.begin(), lines.end(), u"Alphabetical0 Bibliography0") != lines.end();
+    EXPECT_EQ(joined, type == TOutputType::otText);
+    EXPECT_EQ(pageColumns.empty(), type == TOutputType::otText);
+  }
+}
+
+}  // namespace vl

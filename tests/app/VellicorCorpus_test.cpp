@@ -101,7 +101,8 @@ TEST(TxtCorpus, TextFlowWordsAgreeWithPdftotext) {
       others += "  " + references[i].first.filename().string() + ": F1 " + std::to_string(f1) + "\n";
   }
   std::printf("text flow: %zu of %zu files agree\n%s", agree, references.size(), others.c_str());
-  // The aim is 90 %. Until page columns are found, lines of two columns on one baseline run together.
+  // The aim is 90 %. Most files that differ are right-to-left text, form-field and annotation
+  // appearances, text clipped away, or a file whose permissions forbid extraction.
   EXPECT_GE(agree * 10, references.size() * 7);
 }
 

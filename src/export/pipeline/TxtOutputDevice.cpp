@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "analysis/Graphic.Page.h"
+#include "graphic/ColumnRegions.h"
 #include "graphic/Graphic.Annotation.h"
 #include "graphic/TextRegions.h"
 #include "platform/KV_Strings.h"
@@ -413,7 +414,82 @@ void TTxtOutputDevice::WriteAnnotation(TCustomGraphic& AAnnotation) {
   FCurrentPos.X = static_cast<int32_t>(line.size());
 }
 
-void TTxtOutputDevice::WriteColumns(TCustomGraphicRegion& AColumns) { WriteElements(AColumns); }
+namespace {
+
+// The lowest and highest z-order of the regions; none gives an empty range.
+std::pair<int32_t, int32_t> TxtZOrderRange(const std::vector<TCustomGraphic*>& ARegions) {
+  std::pair<int32_t, int32_t> range{INT32_MAX, INT32_MIN};
+  for (TCustomGraphic* region : ARegions) {
+    range.first = std::min(range.first, region->GetZOrder());
+    range.second = std::max(range.second, region->GetMaxZOrder());
+  }
+  return range;
+}
+
+}  // namespace
+
+void TTxtOutputDevice::WriteColumns(TCustomGraphicRegion& AColumns) {
+  auto* columns = dynamic_cast<TPdfColumnRegion*>(&AColumns);
+  if (!columns) {
+    WriteElements(AColumns);
+    return;
+  }
+  const std::vector<TCustomGraphic*> ownTexts = CollectTextRegions(*columns);
+  const TPdfRect r = GetMaxRectTextRec(*columns);
+  if (!HasTextRect(r)) {
+    WriteColumnItems(*columns);
+    return;
+  }
+  std::vector<TCustomGraphic*> columnTexts;
+  TPdfRect c{2147483647.0, 2147483647.0, -2147483647.0, -2147483647.0};
+  for (const auto& column : columns->FColumnItems.FColList) {
+    const std::vector<TCustomGraphic*> texts = CollectTextRegions(*column->FContent);
+    columnTexts.insert(columnTexts.end(), texts.begin(), texts.end());
+    c = UnionPdfRect(c, GetMaxRectTextRec(*column->FContent));
+  }
+  const auto writeOwn = [&] {
+    TCustomGraphicRegion own;
+    own.Assign(*columns);
+    own.SortZOrder();
+    WriteElements(own);
+    own.FList.clear();
+  };
+  const auto paragraphBreak = [&] {
+    if (!FTextFlowCrLf) WriteLineBreaks(1);
+  };
+  if (columnTexts.empty()) {
+    writeOwn();
+    return;
+  }
+  const bool ownFirst = r.Bottom < c.Top || c.Left > r.Right;
+  const bool columnsFirst = !ownFirst && (r.Top > c.Bottom || r.Left > c.Right);
+  const auto own = TxtZOrderRange(ownTexts), cols = TxtZOrderRange(columnTexts);
+  if (ownFirst || (!columnsFirst && own.second < cols.first)) {
+    writeOwn();
+    paragraphBreak();
+    WriteColumnItems(*columns);
+  } else if (columnsFirst || cols.second < own.first) {
+    WriteColumnItems(*columns);
+    paragraphBreak();
+    writeOwn();
+  } else {
+    TCustomGraphicList all;
+    for (TCustomGraphic* text : ownTexts) all.Add(text);
+    for (TCustomGraphic* text : columnTexts) all.Add(text);
+    all.SortZOrder();
+    WriteElements(all);
+  }
+}
+
+void TTxtOutputDevice::WriteColumnItems(TPdfColumnRegion& AColumns) {
+  std::vector<TColumnItem*> order;
+  for (const auto& column : AColumns.FColumnItems.FColList) order.push_back(column.get());
+  // The second column continues the text written last while the first one comes later.
+  if (order.size() == 2 && order[1]->FContent->GetZOrder() - FLastTextMaxZOrder == 1 &&
+      order[0]->GetGraphicZOrder(TGraphicType::gtText) > FLastTextMaxZOrder)
+    std::swap(order[0], order[1]);
+  for (TColumnItem* column : order) WriteElements(*column->FContent);
+}
 
 void RegisterTxtOutputDevice() {
   static const bool registered = [] {

@@ -11,6 +11,7 @@ namespace vl {
 
 class TPdfTextLineRegion;
 class TPdfTextBlockRegion;
+class TPdfColumnRegion;
 class TPdfText;
 
 class TTxtOutputDevice : public TCustomOutputDevice {
@@ -66,6 +67,7 @@ class TTxtOutputDevice : public TCustomOutputDevice {
   void WriteTextBlock(TPdfTextBlockRegion& ABlock);
   void WriteDeHyphenatedBlock(TPdfTextBlockRegion& ABlock);
   void WriteColumns(TCustomGraphicRegion& AColumns);
+  void WriteColumnItems(TPdfColumnRegion& AColumns);
   void WriteAnnotation(TCustomGraphic& AAnnotation);
   void WriteElements(TCustomGraphicList& AList);
   void WriteRegion(TCustomGraphicRegion& ARegion);

@@ -11,6 +11,7 @@
 #include "analysis/Graphic.Page.h"
 #include "export/pipeline/TxtFormatOptions.h"
 #include "export/pipeline/TxtOutputDevice.h"
+#include "graphic/ColumnRegions.h"
 #include "graphic/Graphic.Objects.h"
 #include "graphic/TextRegions.h"
 
@@ -228,6 +229,57 @@ TEST(TxtOutputDevice, DeHyphenationJoinsListedHyphensOnly) {
     const std::string out =
         f.Write({{TxtMakeBlock({{{c.FirstLineEnd, 72, 100, 120}}, {{u"Ple", 72, 114, 90}, {u"text", 95, 114, 120}}})}});
     EXPECT_EQ(out, "\xEF\xBB\xBF" + StringToUTF8(c.Expected) + "\r\n");
+  }
+}
+
+// A column region of the own blocks and one block per column.
+TPdfColumnRegion* TxtMakeColumns(const std::vector<TCustomGraphicRegion*>& AOwn,
+                                 const std::vector<TCustomGraphicRegion*>& AColumns) {
+  auto* region = new TPdfColumnRegion();
+  for (TCustomGraphicRegion* own : AOwn) region->Add(own);
+  for (TCustomGraphicRegion* content : AColumns) {
+    region->FColumnItems.FColList.push_back(std::make_unique<TColumnItem>());
+    region->FColumnItems.FColList.back()->FContent->Add(content);
+  }
+  return region;
+}
+
+TEST(TxtOutputDevice, TextFlowWritesOwnTextAboveOrBelowTheColumnsInItsPlace) {
+  struct Case {
+    const char* Name;
+    double OwnTop;
+    const char* Expected;
+  } cases[] = {{"title above", 50, "Title \r\n\r\nLeft \r\nRight \r\n"},
+               {"footnote below", 400, "Left \r\nRight \r\n\r\nTitle \r\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TxtDeviceFixture f;
+    f.Device.SetEncoding(TTxtCharacterEncoding::teUTF8);
+    f.Device.SetDocumentType(TTxtDocumentType::txtTextFlow);
+    f.Device.SetTextFlowCrLf(false);
+    const std::string out = f.Write({{TxtMakeColumns({TxtMakeBlock({{{u"Title", 72, c.OwnTop, 300, 1}}})},
+                                                     {TxtMakeBlock({{{u"Left", 72, 100, 250, 2}}}),
+                                                      TxtMakeBlock({{{u"Right", 320, 100, 500, 3}}})})}});
+    EXPECT_EQ(out, std::string("\xEF\xBB\xBF") + c.Expected);
+  }
+}
+
+TEST(TxtOutputDevice, TheSecondColumnGoesFirstWhenItContinuesTheTextWrittenLast) {
+  struct Case {
+    int32_t SecondZOrder;
+    const char* Expected;
+  } cases[] = {{10, "Lead\r\nRight\r\nLeft\r\n"}, {30, "Lead\r\nLeft\r\nRight\r\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.SecondZOrder);
+    TxtDeviceFixture f;
+    f.Device.SetEncoding(TTxtCharacterEncoding::teUTF8);
+    f.Device.SetDocumentType(TTxtDocumentType::txtTextFlow);
+    f.Device.SetTextFlowCrLf(true);
+    const std::string out =
+        f.Write({{TxtMakeLine({{u"Lead", 72, 500, 200, 9}}),
+                  TxtMakeColumns({}, {TxtMakeLine({{u"Left", 72, 100, 250, 20}}),
+                                      TxtMakeLine({{u"Right", 320, 100, 500, c.SecondZOrder}})})}});
+    EXPECT_EQ(out, std::string("\xEF\xBB\xBF") + c.Expected);
   }
 }
 

@@ -1,0 +1,129 @@
+// Column regions made of a region list and its column lines: which lines separate columns, what
+// goes into each column, what stays in the region itself, and how regions around it are split.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "analysis/ColumnRegion.h"
+#include "graphic/GraphicTestSupport.h"
+
+namespace vl {
+namespace {
+
+using test::TTestItem;
+
+struct TProducerPage {
+  TTestItem* Item(TPdfRect r, int32_t z) {
+    Items.push_back(std::make_unique<TTestItem>(r, z, TGraphicType::gtPath));
+    return Items.back().get();
+  }
+  // A text block of one item.
+  TCustomGraphicRegion* Block(TPdfRect r, int32_t z, TCustomGraphicList& AInto) {
+    auto* block = new TCustomGraphicRegion();
+    block->FRegionType = TRegionType::rtTextBlock;
+    block->Add(Item(r, z));
+    AInto.Add(block);
+    return block;
+  }
+  // Two columns of two blocks each, 72 to 280 and 320 to 528, between y 100 and 300.
+  TCustomGraphicRegion* TwoColumns() {
+    auto* text = new TCustomGraphicRegion();
+    List.Add(text);
+    Block({72, 100, 280, 190}, 10, *text);
+    Block({72, 200, 260, 300}, 11, *text);
+    Block({320, 100, 528, 190}, 12, *text);
+    Block({320, 200, 500, 300}, 13, *text);
+    return text;
+  }
+  static TPageColumn Line(double APos, int32_t AZOrder) {
+    return {APos, 100, 300, TGraphicHorzAlign::ghaLeft, AZOrder, 0.5, TGraphicType::gtText, -1, false,
+            TGraphicHorzAlign::ghaLeft};
+  }
+  TPdfColumnRegion* Produce(const TPageColumns& AColumns, TItemSort ASort = TItemSort::isTopLeft) {
+    TColumnRegionProducer producer;
+    producer.Initialize(List, AColumns, ASort, 1);
+    producer.Execute();
+    for (TCustomGraphic* item : List.FList)
+      if (auto* region = dynamic_cast<TPdfColumnRegion*>(item)) return region;
+    return nullptr;
+  }
+  std::vector<std::unique_ptr<TTestItem>> Items;
+  TCustomGraphicRegionList List;
+};
+
+int32_t ContentCount(TPdfColumnRegion& ARegion, int32_t AColumn) {
+  return ARegion.FColumnItems.GetColumn(AColumn)->FContent->GetCount();
+}
+
+TEST(ColumnRegionProducer, TwoLeftEdgesGiveTwoColumnsAndALoneLineNone) {
+  {
+    TProducerPage page;
+    page.TwoColumns();
+    TPdfColumnRegion* region = page.Produce({TProducerPage::Line(72, 10), TProducerPage::Line(320, 12)});
+    ASSERT_NE(region, nullptr);
+    ASSERT_EQ(region->FColumnItems.GetCount(), 2);
+    EXPECT_EQ(ContentCount(*region, 0), 2);
+    EXPECT_EQ(ContentCount(*region, 1), 2);
+    EXPECT_EQ(region->FColumnItems.GetColumn(1)->FLeft, 320);
+    EXPECT_EQ(page.List.GetCount(), 1);  // the emptied text region is gone
+  }
+  {
+    TProducerPage page;
+    page.TwoColumns();
+    EXPECT_EQ(page.Produce({TProducerPage::Line(72, 10)}), nullptr);
+    EXPECT_EQ(page.List.GetCount(), 1);
+    EXPECT_EQ(page.List.GetList(0)->GetCount(), 4);
+  }
+}
+
+TEST(ColumnRegionProducer, AGraphicSpanningBothColumnsStaysInTheRegionItself) {
+  TProducerPage page;
+  TCustomGraphicRegion* text = page.TwoColumns();
+  TTestItem* rule = page.Item({100, 194, 450, 196}, 20);
+  text->Add(rule);
+  TPdfColumnRegion* region = page.Produce({TProducerPage::Line(72, 10), TProducerPage::Line(320, 12)});
+  ASSERT_NE(region, nullptr);
+  EXPECT_EQ(region->FList, (std::vector<TCustomGraphic*>{rule}));
+  EXPECT_EQ(ContentCount(*region, 0) + ContentCount(*region, 1), 4);
+}
+
+TEST(ColumnRegionProducer, AHeadingAtTheTopOfTheSecondColumnLeavesItWhenSortedTopLeft) {
+  for (TItemSort sort : {TItemSort::isTopLeft, TItemSort::isZOrder}) {
+    TProducerPage page;
+    TCustomGraphicRegion* text = page.TwoColumns();
+    TCustomGraphicRegion* heading = page.Block({320, 60, 500, 80}, 30, *text);
+    TPageColumns lines = {TProducerPage::Line(72, 10), TProducerPage::Line(320, 12)};
+    lines[1].Top = 60;
+    TPdfColumnRegion* region = page.Produce(lines, sort);
+    ASSERT_NE(region, nullptr);
+    const bool left = std::find(page.List.FList.begin(), page.List.FList.end(), region) != page.List.FList.end() &&
+                      ContentCount(*region, 1) == 2;
+    EXPECT_EQ(left, sort == TItemSort::isTopLeft);
+    const bool inRegion = std::find(region->FList.begin(), region->FList.end(), heading) != region->FList.end();
+    const auto& column = region->FColumnItems.GetColumn(1)->FContent->FList;
+    const bool inColumn = std::find(column.begin(), column.end(), heading) != column.end();
+    EXPECT_EQ(inColumn, sort != TItemSort::isTopLeft);
+    EXPECT_FALSE(inRegion && inColumn);
+  }
+}
+
+TEST(ColumnRegionProducer, ARegionReachingAboveAndBelowIsSplitAroundTheColumns) {
+  TProducerPage page;
+  TCustomGraphicRegion* text = page.TwoColumns();
+  TTestItem* above = page.Item({72, 20, 528, 30}, 1);
+  TTestItem* below = page.Item({72, 500, 528, 510}, 40);
+  text->Add(above);
+  text->Add(below);
+  TPdfColumnRegion* region = page.Produce({TProducerPage::Line(72, 10), TProducerPage::Line(320, 12)});
+  ASSERT_NE(region, nullptr);
+  ASSERT_EQ(page.List.GetCount(), 3);
+  EXPECT_EQ(page.List.GetList(2), region);  // the column regions come last
+  std::vector<std::vector<TCustomGraphic*>> others;
+  for (int32_t i = 0; i < 2; ++i) others.push_back(page.List.GetList(i)->FList);
+  EXPECT_NE(std::find(others.begin(), others.end(), std::vector<TCustomGraphic*>{above}), others.end());
+  EXPECT_NE(std::find(others.begin(), others.end(), std::vector<TCustomGraphic*>{below}), others.end());
+}
+
+}  // namespace
+}  // namespace vl
