@@ -1,8 +1,6 @@
 // Opening a one-page PDF with 20 MB of content, parsing it into commands and writing them back,
 // against qpdf normalising the same content in one run.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <zlib.h>
 
 #include <chrono>
@@ -12,13 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "KV_Classes.h"
 #include "PDF.ContentStream.h"
 #include "PDF.Document.h"
 #include "PDF.Page.h"
 #include "PDF.PageTree.h"
-
-extern char** environ;
 
 namespace {
 
@@ -49,37 +46,11 @@ const fs::path& BenchFile() {
         "<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]/Resources<<>>/Contents 4 0 R>>",
         "<</Filter/FlateDecode/Length " + std::to_string(stream.size()) + ">>\nstream\n" + stream + "\nendstream",
     };
-    std::string file = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-      offsets.push_back(file.size());
-      file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = file.size();
-    file += "xref\n0 5\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-      char line[32];
-      std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-      file += line;
-    }
-    file += "trailer\n<</Size 5/Root 1 0 R>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     const fs::path out = fs::temp_directory_path() / "vellicor_bench_content.pdf";
-    std::ofstream(out, std::ios::binary) << file;
+    std::ofstream(out, std::ios::binary) << bench::PdfFromObjects(objects);
     return out;
   }();
   return path;
-}
-
-double RunSeconds(std::vector<std::string> AArgs) {
-  std::vector<char*> argv;
-  for (auto& arg : AArgs) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_ContentParseAndWriteAgainstQpdf(benchmark::State& state) {
@@ -101,7 +72,7 @@ void BM_ContentParseAndWriteAgainstQpdf(benchmark::State& state) {
     benchmark::DoNotOptimize(written.Data().data());
   }
   const fs::path out = fs::temp_directory_path() / "vellicor_bench_content_qpdf.pdf";
-  const double qpdf = RunSeconds({"qpdf", "--qdf", "--normalize-content=y", file.string(), out.string()});
+  const double qpdf = bench::RunSeconds({"qpdf", "--qdf", "--normalize-content=y", file.string(), out.string()});
   fs::remove(out);
   state.counters["content_MB_per_s"] = static_cast<double>(bytes) / (1 << 20) / ours;
   state.counters["commands_per_s"] = static_cast<double>(commands) / ours;

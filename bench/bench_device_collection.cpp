@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BenchSupport.h"
 #include "TestSupport.h"
 #include "export/pipeline/RecordingExporter.h"
 #include "render/RenderPage.h"
@@ -16,12 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-double CollectionSeconds(const std::function<void()>& ATask) {
-  const auto start = std::chrono::steady_clock::now();
-  ATask();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 std::string CollectionNumber(double v) {
   char text[32];
@@ -87,8 +82,8 @@ void RunCollection(benchmark::State& state, const std::string& AName, const std:
     producer.GetSettings().PromptReplace = false;
     producer.SetOutputDirectory(vl::UTF8ToString((dir / "out").string()));
     producer.GetInputFiles().Add(vl::UTF8ToString(file.string()));
-    const double ours = CollectionSeconds([&] { producer.Execute(); });
-    const double poppler = CollectionSeconds(
+    const double ours = bench::SecondsOf([&] { producer.Execute(); });
+    const double poppler = bench::SecondsOf(
         [&] { vl::test::RunProgram({"pdftoppm", "-r", "72", "-gray", file.string(), (dir / AName).string()}); });
     state.counters["ours_over_pdftoppm"] = ours / poppler;
     std::printf("%s: job %.3f s, pdftoppm %.3f s; ours / pdftoppm = %.2fx\n", AName.c_str(), ours, poppler,

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "BenchSupport.h"
 #include "TestSupport.h"
 #include "export/pipeline/RecordingExporter.h"
 #include "export/pipeline/TextPdfs.h"
@@ -13,12 +14,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-double ExportJobSeconds(const std::function<void()>& ATask) {
-  const auto start = std::chrono::steady_clock::now();
-  ATask();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // 200 pages of 50 lines of twelve words each.
 std::string ExportJobDocument() {
@@ -42,8 +37,8 @@ void BM_ExportJobAgainstPdftotext(benchmark::State& state) {
     producer.GetSettings().PromptReplace = false;
     producer.SetOutputDirectory(vl::UTF8ToString((dir / "out").string()));
     producer.GetInputFiles().Add(vl::UTF8ToString(file.string()));
-    const double ours = ExportJobSeconds([&] { producer.Execute(); });
-    const double poppler = ExportJobSeconds(
+    const double ours = bench::SecondsOf([&] { producer.Execute(); });
+    const double poppler = bench::SecondsOf(
         [&] { vl::test::RunProgram({"pdftotext", "-cropbox", "-layout", file.string(), (dir / "out.txt").string()}); });
     state.counters["pages_per_s"] = 200 / ours;
     state.counters["ours_over_pdftotext"] = ours / poppler;

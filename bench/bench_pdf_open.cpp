@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "KV_Classes.h"
 #include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/core/PDF.Objects.h"
@@ -16,35 +17,20 @@
 
 namespace {
 
-// Objects 1 catalog, 2 page tree, then page and content stream pairs; a classic xref table.
+// Objects 1 catalog, 2 page tree, then page and content stream pairs.
 std::string PagesFile(int pages, int streamBytes) {
-  std::string file = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-  std::vector<size_t> offsets;
-  auto add = [&](const std::string& body) {
-    offsets.push_back(file.size());
-    file += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-  };
-  add("<</Type/Catalog/Pages 2 0 R>>");
+  std::vector<std::string> objects{"<</Type/Catalog/Pages 2 0 R>>"};
   std::string kids;
   for (int i = 0; i < pages; ++i) kids += std::to_string(3 + 2 * i) + " 0 R ";
-  add("<</Type/Pages/Count " + std::to_string(pages) + "/Kids[" + kids + "]>>");
+  objects.push_back("<</Type/Pages/Count " + std::to_string(pages) + "/Kids[" + kids + "]>>");
   std::string content = "BT /F1 12 Tf 72 712 Td (Hello) Tj ET\n";
   while (static_cast<int>(content.size()) < streamBytes) content += "0 0 m 612 792 l S\n";
   content.resize(static_cast<size_t>(streamBytes));
   for (int i = 0; i < pages; ++i) {
-    add("<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]/Contents " + std::to_string(4 + 2 * i) + " 0 R>>");
-    add("<</Length " + std::to_string(content.size()) + ">>stream\n" + content + "\nendstream");
+    objects.push_back("<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]/Contents " + std::to_string(4 + 2 * i) + " 0 R>>");
+    objects.push_back("<</Length " + std::to_string(content.size()) + ">>stream\n" + content + "\nendstream");
   }
-  const size_t xref = file.size();
-  file += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-  char line[24];
-  for (size_t offset : offsets) {
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-    file += line;
-  }
-  file += "trailer\n<</Size " + std::to_string(offsets.size() + 1) + "/Root 1 0 R>>\nstartxref\n" +
-          std::to_string(xref) + "\n%%EOF\n";
-  return file;
+  return bench::PdfFromObjects(objects);
 }
 
 void Open(vl::TPdfObjectManager& manager, vl::TMemoryStream& source) {

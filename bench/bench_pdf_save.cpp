@@ -1,8 +1,6 @@
 // Saving a 1,000-page document in full and with object streams, each timed against qpdf doing the
 // same with the same file in the same run.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
@@ -11,62 +9,34 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "KV_Classes.h"
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.SaveContext.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Objects 1 catalog, 2 page tree, then page and content stream pairs; a classic xref table.
+// Objects 1 catalog, 2 page tree, then page and content stream pairs.
 const fs::path& ThousandPageFile() {
   static const fs::path path = [] {
-    std::string file = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-    std::vector<size_t> offsets;
-    auto add = [&](const std::string& body) {
-      offsets.push_back(file.size());
-      file += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-    };
     constexpr int kPages = 1000;
-    add("<</Type/Catalog/Pages 2 0 R>>");
+    std::vector<std::string> objects{"<</Type/Catalog/Pages 2 0 R>>"};
     std::string kids;
     for (int i = 0; i < kPages; ++i) kids += std::to_string(3 + 2 * i) + " 0 R ";
-    add("<</Type/Pages/Count " + std::to_string(kPages) + "/Kids[" + kids + "]>>");
+    objects.push_back("<</Type/Pages/Count " + std::to_string(kPages) + "/Kids[" + kids + "]>>");
     for (int i = 0; i < kPages; ++i) {
       const std::string content = "BT /F1 12 Tf 72 712 Td (Page " + std::to_string(i + 1) + ") Tj ET\n";
-      add("<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]/Resources<</Font<</F1<</Type/Font/Subtype/Type1"
-          "/BaseFont/Helvetica>>>>>>/Contents " + std::to_string(4 + 2 * i) + " 0 R>>");
-      add("<</Length " + std::to_string(content.size()) + ">>stream\n" + content + "\nendstream");
+      objects.push_back("<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]/Resources<</Font<</F1<</Type/Font"
+                        "/Subtype/Type1/BaseFont/Helvetica>>>>>>/Contents " + std::to_string(4 + 2 * i) + " 0 R>>");
+      objects.push_back("<</Length " + std::to_string(content.size()) + ">>stream\n" + content + "\nendstream");
     }
-    const size_t xref = file.size();
-    file += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-    char line[24];
-    for (size_t offset : offsets) {
-      std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-      file += line;
-    }
-    file += "trailer\n<</Size " + std::to_string(offsets.size() + 1) + "/Root 1 0 R>>\nstartxref\n" +
-            std::to_string(xref) + "\n%%EOF\n";
     const fs::path out = fs::temp_directory_path() / "vellicor_bench_save_1000.pdf";
-    std::ofstream(out, std::ios::binary) << file;
+    std::ofstream(out, std::ios::binary) << bench::PdfFromObjects(objects);
     return out;
   }();
   return path;
-}
-
-double RunSeconds(std::vector<std::string> AArgs) {
-  std::vector<char*> argv;
-  for (auto& arg : AArgs) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Open and save, as qpdf opens and writes.
@@ -91,7 +61,7 @@ void RunAgainstQpdf(benchmark::State& state, const char* AName, vl::TPdfSaveOpti
   args.insert(args.end(), AQpdfArgs.begin(), AQpdfArgs.end());
   args.push_back(file.string());
   args.push_back(out.string());
-  const double qpdf = RunSeconds(args);
+  const double qpdf = bench::RunSeconds(args);
   fs::remove(out);
   state.counters["ours_s"] = ours;
   state.counters["qpdf_s"] = qpdf;

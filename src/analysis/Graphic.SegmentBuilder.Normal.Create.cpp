@@ -102,6 +102,7 @@ TPdfUntaggedSegment* TNormalSegmentBuilder::CreateSegment(const Section& S) {
   if (count == 1 && AsGroup(seg->GetList(0)) != nullptr) {
     TCustomGraphic* single = seg->GetList(0);
     if (RemoveGroupFromSegment(single)) {
+      seg->FList.clear();  // the segment must not look at the group once it is gone
       delete single;
       return nullptr;
     }

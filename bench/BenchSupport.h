@@ -1,0 +1,56 @@
+// What several benchmarks share: the wall time of a task or of a program, and small PDF files
+// written from their objects.
+#pragma once
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace bench {
+
+inline double SecondsOf(const std::function<void()>& ATask) {
+  const auto start = std::chrono::steady_clock::now();
+  ATask();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Starts the program without a shell and waits for it; -1 when it cannot be started.
+inline double RunSeconds(std::vector<std::string> AArgs) {
+  std::vector<char*> argv;
+  for (auto& arg : AArgs) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A PDF of the objects, numbered from 1 with object 1 the catalog, and a classic xref table.
+inline std::string PdfFromObjects(const std::vector<std::string>& AObjects) {
+  std::string file = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < AObjects.size(); ++i) {
+    offsets.push_back(file.size());
+    file += std::to_string(i + 1) + " 0 obj\n" + AObjects[i] + "\nendobj\n";
+  }
+  const size_t xref = file.size();
+  file += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+  char line[24];
+  for (size_t offset : offsets) {
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+    file += line;
+  }
+  return file + "trailer\n<</Size " + std::to_string(offsets.size() + 1) + "/Root 1 0 R>>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+}
+
+}  // namespace bench
