@@ -121,7 +121,7 @@ bool AnnotValueText(TPdfBaseObject* AValue, UnicodeString& AText) {
       return true;
     }
     case TPdfObjectType::otString:
-      AText = static_cast<TPdfString*>(value)->GetText();
+      AText = static_cast<TPdfString*>(value)->GetTextAsUnicode();
       return true;
     case TPdfObjectType::otName:
       AText = static_cast<TPdfName*>(value)->GetName();
@@ -137,9 +137,9 @@ bool AnnotValueText(TPdfBaseObject* AValue, UnicodeString& AText) {
 void AnnotFieldProperties(TPdfDictionary* AField, TWidgetFieldProperties& AProperties) {
   for (TPdfDictionary* d : AnnotParentChain(AField)) {
     UnicodeString text;
-    if (d->LookupString(u"T", text) && !text.empty())
+    if (d->LookupUnicodeString(u"T", text) && !text.empty())
       AProperties.FFieldName = AProperties.FFieldName.empty() ? text : AProperties.FFieldName + u"." + text;
-    if (d->LookupString(u"TU", text)) AProperties.FAlternateFieldName = text;
+    if (d->LookupUnicodeString(u"TU", text)) AProperties.FAlternateFieldName = text;
     int32_t q = 0;
     if (d->LookupInteger(u"Q", q)) AProperties.FAlignment = AnnotAlignment(q);
     UnicodeString ownType;
@@ -332,7 +332,7 @@ void AnnotPaperMetaData(TPdfDictionary* APmd, TWidgetPaperMetaData& AData) {
   int32_t integer = 0;
   UnicodeString text;
   if (APmd->LookupReal(u"Resolution", real)) AData.SetResolution(real);
-  if (APmd->LookupString(u"Caption", text)) AData.SetCaption(text);
+  if (APmd->LookupUnicodeString(u"Caption", text)) AData.SetCaption(text);
   if (APmd->LookupName(u"Symbology", text)) AData.SetSymbology(text);
   if (APmd->LookupReal(u"Width", real)) AData.SetWidth(real);
   if (APmd->LookupReal(u"Height", real)) AData.SetHeight(real);
@@ -380,9 +380,9 @@ void TCustomOutputDevice::DrawAnnotation(TPSGraphicState& AGraphicState, TPdfAnn
 void TCustomOutputDevice::ReadAnnotationProperties(TCustomGraphicAnnotation& AItem, TPdfDictionary& Obj) {
   AItem.FObjectID = Obj.GetObjectID();
   if (FDocument) AItem.FResourceID = FDocument->GetPdfResourceManager()->AddAnnotationResource(&Obj);
-  if (!Obj.LookupString(u"NM", AItem.FName))
+  if (!Obj.LookupUnicodeString(u"NM", AItem.FName))
     AItem.FName = u"Annot" + IntToStr(FPage->GetGraphicObjects()->FAnnotationList->GetCount());
-  Obj.LookupString(u"Contents", AItem.FContents);
+  Obj.LookupUnicodeString(u"Contents", AItem.FContents);
   Obj.LookupName(u"AS", AItem.FAppearanceState);
   UnicodeString text;
   if (Obj.LookupString(u"M", text)) AItem.FModificationDate = PdfStringToDateUTC(text);
@@ -420,11 +420,11 @@ void TCustomOutputDevice::ReadAnnotationProperties(TCustomGraphicAnnotation& AIt
   if (!IsMarkupAnnotation(AItem.FAnnotationType)) return;
   auto& markup = static_cast<TCustomMarkupAnnotation&>(AItem);
   if (Obj.LookupString(u"CreationDate", text)) markup.FCreationDate = PdfStringToDateUTC(text);
-  Obj.LookupString(u"T", markup.FTitle);
+  Obj.LookupUnicodeString(u"T", markup.FTitle);
   double opacity = 0;
   if (Obj.LookupReal(u"CA", opacity)) markup.FOpacity = AnnotAdjustRange(opacity);
-  Obj.LookupString(u"RC", markup.FRichText);
-  Obj.LookupString(u"Subj", markup.FSubject);
+  Obj.LookupUnicodeString(u"RC", markup.FRichText);
+  Obj.LookupUnicodeString(u"Subj", markup.FSubject);
   if (TPdfDictionary* popup = Obj.LookupDictionary(u"Popup"))
     if (popup->GetObjectID() != AItem.FObjectID) markup.FPopupObjectID = popup->GetObjectID();
 }
@@ -524,7 +524,7 @@ void TCustomOutputDevice::ReadKindProperties(TCustomGraphicAnnotation& AItem, TP
       ReadWidget(static_cast<TCustomWidgetAnnotation&>(AItem), Obj);
       break;
     case TGraphicAnnotationType::gatScreen:
-      Obj.LookupString(u"T", static_cast<TScreenAnnotation&>(AItem).FTitle);
+      Obj.LookupUnicodeString(u"T", static_cast<TScreenAnnotation&>(AItem).FTitle);
       break;
     case TGraphicAnnotationType::gatMovieAnnot:
     case TGraphicAnnotationType::gatRichMedia:
@@ -539,7 +539,7 @@ void TCustomOutputDevice::ReadKindProperties(TCustomGraphicAnnotation& AItem, TP
         for (int32_t i = 0; i < 3; ++i) ic->GetDoubleValue(i, c[i]);
         redact.InteriorColor = AnnotRGB(AnnotComponent(c[0]), AnnotComponent(c[1]), AnnotComponent(c[2]));
       }
-      Obj.LookupString(u"OverlayText", redact.OverlayText);
+      Obj.LookupUnicodeString(u"OverlayText", redact.OverlayText);
       RawByteString da;
       if (Obj.LookupByteString(u"DA", da)) redact.OverlayTextAppearance = BytesToWide(da);
       Obj.LookupBoolean(u"Repeat", redact.RepeatOverlayText);
@@ -639,7 +639,7 @@ void TCustomOutputDevice::ReadWidget(TCustomWidgetAnnotation& AItem, TPdfDiction
   AnnotFieldProperties(&Obj, properties);
   TPdfDictionary* mk = Obj.LookupDictionary(u"MK");
   if (mk) {
-    mk->LookupString(u"CA", properties.FFieldValue);
+    mk->LookupUnicodeString(u"CA", properties.FFieldValue);
     TPdfArray* colour = mk->LookupArray(u"BG");
     if (colour && colour->GetCount() > 0) properties.FBackgroundColor = AnnotColor(colour);
     colour = mk->LookupArray(u"BC");
@@ -657,9 +657,9 @@ void TCustomOutputDevice::ReadWidget(TCustomWidgetAnnotation& AItem, TPdfDiction
         button.FButtonType = TButtonFieldType::bftCheckbox;
       AnnotNameValues(&Obj, button.FNamesValues);
       if (mk) {
-        mk->LookupString(u"CA", button.FNormalCaption);
-        mk->LookupString(u"RC", button.FRolloverCaption);
-        mk->LookupString(u"DC", button.FDownCaption);
+        mk->LookupUnicodeString(u"CA", button.FNormalCaption);
+        mk->LookupUnicodeString(u"RC", button.FRolloverCaption);
+        mk->LookupUnicodeString(u"DC", button.FDownCaption);
       }
       break;
     }

@@ -180,6 +180,19 @@ TEST_F(DeviceAnnotations, TextFieldValuesAreConvertedByKindAndAParentCycleEnds) 
   EXPECT_EQ(field->FFieldProperties.FFieldValue, u"42");
 }
 
+TEST_F(DeviceAnnotations, FieldNamesValuesAndContentsAreReadAsTextStrings) {
+  TPdfDictionary field;
+  field.AddName(u"FT", u"Tx");
+  field.AddUnicodeString(u"T", u"Straße");
+  field.AddUnicodeString(u"V", u"Lucía 中");
+  field.AddUnicodeString(u"Contents", u"€ note");
+  auto* item = static_cast<TTextFieldAnnotation*>(Draw(TPdfAnnotationType::atWidget, &field));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->FFieldProperties.FFieldName, u"Straße");
+  EXPECT_EQ(item->FFieldProperties.FFieldValue, u"Lucía 中");
+  EXPECT_EQ(item->FContents, u"€ note");
+}
+
 TEST_F(DeviceAnnotations, APopupWithAParentAddsTheParentsItemAndAParentCycleEnds) {
   TPdfDictionary note, popup;
   note.AddString(u"Contents", u"parent text");
