@@ -639,7 +639,8 @@ void TCustomOutputDevice::ReadWidget(TCustomWidgetAnnotation& AItem, TPdfDiction
   AnnotFieldProperties(&Obj, properties);
   TPdfDictionary* mk = Obj.LookupDictionary(u"MK");
   if (mk) {
-    mk->LookupUnicodeString(u"CA", properties.FFieldValue);
+    // A lookup clears its result, so an MK without CA must not read into the value.
+    if (UnicodeString caption; mk->LookupUnicodeString(u"CA", caption)) properties.FFieldValue = caption;
     TPdfArray* colour = mk->LookupArray(u"BG");
     if (colour && colour->GetCount() > 0) properties.FBackgroundColor = AnnotColor(colour);
     colour = mk->LookupArray(u"BC");

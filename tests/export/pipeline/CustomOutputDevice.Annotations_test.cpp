@@ -180,12 +180,13 @@ TEST_F(DeviceAnnotations, TextFieldValuesAreConvertedByKindAndAParentCycleEnds) 
   EXPECT_EQ(field->FFieldProperties.FFieldValue, u"42");
 }
 
-TEST_F(DeviceAnnotations, FieldNamesValuesAndContentsAreReadAsTextStrings) {
+TEST_F(DeviceAnnotations, FieldTextsAreReadAsTextStringsAndACaptionlessMkKeepsTheValue) {
   TPdfDictionary field;
   field.AddName(u"FT", u"Tx");
   field.AddUnicodeString(u"T", u"Straße");
   field.AddUnicodeString(u"V", u"Lucía 中");
   field.AddUnicodeString(u"Contents", u"€ note");
+  field.Add(u"MK", std::make_unique<TPdfDictionary>());  // no caption: the value stays
   auto* item = static_cast<TTextFieldAnnotation*>(Draw(TPdfAnnotationType::atWidget, &field));
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->FFieldProperties.FFieldName, u"Straße");
