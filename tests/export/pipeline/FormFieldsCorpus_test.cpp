@@ -128,9 +128,7 @@ TEST(FormFieldsCorpus, corpus_text_field_values_reach_the_text_export) {
   }
   std::printf("fields: %d of %d found\n%s", found, visible, missed.c_str());
   ASSERT_GT(visible, 0);
-  // The aim is 90 %. Most missed values stand in widgets whose region the text device does not
-  // reach yet; this floor catches a fall below today's 20 %.
-  EXPECT_GE(found * 5, visible);
+  EXPECT_GE(found * 10, visible * 9);
 }
 
 }  // namespace vl::test
