@@ -10,8 +10,8 @@
 #include <fstream>
 
 #include "BenchSupport.h"
+#include "RecordingJobBench.h"
 #include "TestSupport.h"
-#include "export/pipeline/RecordingExporter.h"
 #include "render/RenderPage.h"
 
 namespace {
@@ -77,12 +77,7 @@ void RunCollection(benchmark::State& state, const std::string& AName, const std:
   const fs::path file = dir / (AName + ".pdf");
   std::ofstream(file, std::ios::binary) << APdf;
   for (auto _ : state) {
-    vl::TExportProducer producer;
-    vl::test::UseRecordingExporter(producer);
-    producer.GetSettings().PromptReplace = false;
-    producer.SetOutputDirectory(vl::UTF8ToString((dir / "out").string()));
-    producer.GetInputFiles().Add(vl::UTF8ToString(file.string()));
-    const double ours = bench::SecondsOf([&] { producer.Execute(); });
+    const double ours = bench::RecordingJobSeconds(file, dir / "out");
     const double poppler = bench::SecondsOf(
         [&] { vl::test::RunProgram({"pdftoppm", "-r", "72", "-gray", file.string(), (dir / AName).string()}); });
     state.counters["ours_over_pdftoppm"] = ours / poppler;

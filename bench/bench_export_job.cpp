@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "BenchSupport.h"
+#include "RecordingJobBench.h"
 #include "TestSupport.h"
-#include "export/pipeline/RecordingExporter.h"
 #include "export/pipeline/TextPdfs.h"
 
 namespace {
@@ -32,12 +32,7 @@ void BM_ExportJobAgainstPdftotext(benchmark::State& state) {
   const fs::path file = dir / "long.pdf";
   std::ofstream(file, std::ios::binary) << ExportJobDocument();
   for (auto _ : state) {
-    vl::TExportProducer producer;
-    vl::test::UseRecordingExporter(producer);
-    producer.GetSettings().PromptReplace = false;
-    producer.SetOutputDirectory(vl::UTF8ToString((dir / "out").string()));
-    producer.GetInputFiles().Add(vl::UTF8ToString(file.string()));
-    const double ours = bench::SecondsOf([&] { producer.Execute(); });
+    const double ours = bench::RecordingJobSeconds(file, dir / "out");
     const double poppler = bench::SecondsOf(
         [&] { vl::test::RunProgram({"pdftotext", "-cropbox", "-layout", file.string(), (dir / "out.txt").string()}); });
     state.counters["pages_per_s"] = 200 / ours;

@@ -7,6 +7,7 @@
 #include <map>
 #include <regex>
 
+#include "ManagerFixtures.h"
 #include "PdfFixtures.h"
 #include "TestSupport.h"
 #include "pdf/core/PDF.Collections.h"
@@ -24,14 +25,8 @@ using test::AddMinimalDocument;
 using test::MinimalTrailer;
 using test::PdfBuilder;
 
-struct OmsSaveFixture {
-  explicit OmsSaveFixture(const std::string& bytes) : source(bytes), manager(std::make_unique<TPdfObjectManagerImpl>()) {
-    opened = manager->OpenDocument(&source, {}, nullptr);
-  }
-  TPdfDictionary* Dict(int32_t number) {
-    auto ref = TPdfReference::CreateReference(number, nullptr, manager.get(), 0);
-    return dynamic_cast<TPdfDictionary*>(ref->GetAsObject());
-  }
+struct OmsSaveFixture : test::TOpenedManager {
+  using TOpenedManager::TOpenedManager;
   std::string Full(bool objectStreams = false) {
     TMemoryStream out;
     TPdfSaveContext context;
@@ -46,17 +41,8 @@ struct OmsSaveFixture {
     return out.Data();
   }
 
-  TMemoryStream source;
-  std::unique_ptr<TPdfObjectManagerImpl> manager;
-  bool opened = false;
   bool saved = false;
 };
-
-std::string OmsSaveMinimalFile(PdfBuilder& b, const std::string& trailer = MinimalTrailer()) {
-  const int64_t xref = b.XRefTable();
-  b.Trailer(trailer).StartXRef(xref);
-  return b.Data();
-}
 
 fs::path OmsWriteScratch(const std::string& name, const std::string& bytes) {
   static const fs::path dir = test::ScratchDir("object-manager-save");
@@ -129,7 +115,7 @@ TEST(ObjectManagerSaveTest, FullSaveLeavesOutObjectsNoLongerReferenced) {
       .Obj(3, "<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]>>")
       .Obj(4, "<</Title(Fixture)>>")
       .Obj(5, "<</Marker(only-from-catalog)>>");
-  OmsSaveFixture doc(OmsSaveMinimalFile(b, "<</Size 6/Root 1 0 R/Info 4 0 R>>"));
+  OmsSaveFixture doc(test::MinimalFileFrom(b, "<</Size 6/Root 1 0 R/Info 4 0 R>>"));
   ASSERT_TRUE(doc.opened);
   doc.Dict(1)->DeleteKey(u"Extra");
   const std::string out = doc.Full();
@@ -142,7 +128,7 @@ TEST(ObjectManagerSaveTest, FullSaveLeavesOutObjectsNoLongerReferenced) {
 TEST(ObjectManagerSaveTest, AbortedFullSaveAnswersFalse) {
   PdfBuilder b;
   AddMinimalDocument(b);
-  OmsSaveFixture doc(OmsSaveMinimalFile(b));
+  OmsSaveFixture doc(test::MinimalFileFrom(b));
   ASSERT_TRUE(doc.opened);
   auto progress = std::make_shared<TPdfProgressObject>();
   doc.manager->SetProgress(progress);
@@ -154,7 +140,7 @@ TEST(ObjectManagerSaveTest, AbortedFullSaveAnswersFalse) {
 TEST(ObjectManagerSaveTest, UnchangedDocumentWritesNoUpdate) {
   PdfBuilder b;
   AddMinimalDocument(b);
-  OmsSaveFixture doc(OmsSaveMinimalFile(b));
+  OmsSaveFixture doc(test::MinimalFileFrom(b));
   ASSERT_TRUE(doc.opened);
   EXPECT_EQ(doc.Update(), "");
   EXPECT_FALSE(doc.saved);
@@ -169,7 +155,7 @@ struct OmsUpdateCase {
 std::string OmsTableSource() {
   PdfBuilder b;
   AddMinimalDocument(b);
-  return OmsSaveMinimalFile(b);
+  return test::MinimalFileFrom(b);
 }
 
 std::string OmsStreamSource() {
@@ -225,7 +211,7 @@ TEST(ObjectManagerSaveTest, IncrementalUpdateAppendsToTheSourceInItsKindOfSectio
 TEST(ObjectManagerSaveTest, UpdateOfASourceWithBytesBeforeItsHeaderIsAFullSave) {
   PdfBuilder b("%PDF-1.4\n", "junk before the header\n");
   AddMinimalDocument(b);
-  OmsSaveFixture doc(OmsSaveMinimalFile(b));
+  OmsSaveFixture doc(test::MinimalFileFrom(b));
   ASSERT_TRUE(doc.opened);
   doc.Dict(1)->SetModified(true);
   const std::string out = doc.Update();
@@ -245,7 +231,7 @@ TEST(ObjectManagerSaveTest, ObjectStreamsHoldAHundredPackableObjectsEach) {
       .StreamObj(5, "", "stream data")
       .Obj(7, "<</Generation 1>>", 1);
   for (int n = 10; n < 260; ++n) b.Obj(n, "<</Item " + std::to_string(n) + ">>");
-  OmsSaveFixture doc(OmsSaveMinimalFile(b, "<</Size 260/Root 1 0 R/Info 4 0 R>>"));
+  OmsSaveFixture doc(test::MinimalFileFrom(b, "<</Size 260/Root 1 0 R/Info 4 0 R>>"));
   ASSERT_TRUE(doc.opened);
   const std::string out = doc.Full(true);
   ASSERT_TRUE(doc.saved);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <iostream>
 
+#include "ManagerFixtures.h"
 #include "PdfFixtures.h"
 #include "TestSupport.h"
 #include "pdf/core/PDF.Collections.h"
@@ -23,32 +24,8 @@ using test::AddMinimalDocument;
 using test::MinimalTrailer;
 using test::PdfBuilder;
 
-// A manager reading a document from memory.
-struct OpenedDocument {
-  explicit OpenedDocument(const std::string& bytes) : source(bytes), manager(std::make_unique<TPdfObjectManagerImpl>()) {
-    opened = manager->OpenDocument(&source, {}, nullptr);
-  }
-  // As a reference resolves it, so objects missing from the cross-reference are searched for.
-  TPdfDictionary* Dict(int32_t number) {
-    auto ref = TPdfReference::CreateReference(number, nullptr, manager.get(), 0);
-    return dynamic_cast<TPdfDictionary*>(ref->GetAsObject());
-  }
-  UnicodeString Type(int32_t number) {
-    TPdfDictionary* dict = Dict(number);
-    return dict ? dict->GetType() : UnicodeString(u"<none>");
-  }
-
-  TMemoryStream source;
-  std::unique_ptr<TPdfObjectManagerImpl> manager;
-  bool opened = false;
-};
-
-// The objects written so far with a table and the minimal trailer.
-std::string MinimalFileFrom(PdfBuilder& b) {
-  const int64_t xref = b.XRefTable();
-  b.Trailer(MinimalTrailer()).StartXRef(xref);
-  return b.Data();
-}
+using OpenedDocument = test::TOpenedManager;
+using test::MinimalFileFrom;
 
 std::string MinimalFile(PdfBuilder b = PdfBuilder()) {
   AddMinimalDocument(b);
