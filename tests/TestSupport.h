@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pdf/security/PDF.Crypto.h"
+#include "platform/PDF.Crypto.h"
 #include "platform/KV_Utils.h"
 
 extern char** environ;

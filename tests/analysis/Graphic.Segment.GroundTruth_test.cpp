@@ -10,7 +10,7 @@
 #include <set>
 
 #include "SegmentAnalysisRun.h"
-#include "pdf/security/PDF.Crypto.h"
+#include "platform/PDF.Crypto.h"
 #include "platform/KV_Utils.h"
 
 namespace vl::test {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "pdf/core/PDF.Collections.h"
-#include "pdf/security/PDF.Crypto.h"
+#include "platform/PDF.Crypto.h"
 #include "platform/PdfFontEncode.h"
 #include "platform/PdfProgress.h"
 

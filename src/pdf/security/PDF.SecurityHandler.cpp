@@ -5,7 +5,7 @@
 
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.Objects.h"
-#include "pdf/security/PDF.Crypto.h"
+#include "platform/PDF.Crypto.h"
 #include "platform/KV_Classes.h"
 #include "platform/PdfProgress.h"
 

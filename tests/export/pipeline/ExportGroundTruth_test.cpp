@@ -6,7 +6,7 @@
 
 #include "JobFixture.h"
 #include "WordCompare.h"
-#include "pdf/security/PDF.Crypto.h"
+#include "platform/PDF.Crypto.h"
 #include "platform/KV_Utils.h"
 
 namespace vl::test {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pdf/core/PDF.Objects.h"
-#include "pdf/security/PDF.Crypto.h"
+#include "platform/PDF.Crypto.h"
 #include "platform/KV_Classes.h"
 #include "SecurityTestSupport.h"
 

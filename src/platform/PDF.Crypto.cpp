@@ -1,4 +1,4 @@
-#include "pdf/security/PDF.Crypto.h"
+#include "platform/PDF.Crypto.h"
 
 #include <openssl/evp.h>
 #include <openssl/provider.h>
