@@ -181,8 +181,9 @@ void TPdfExternalCMaps::RegisterDirectory(const UnicodeString& ADirectory, int32
 void TPdfExternalCMaps::RegisterArchive() {
   if (FCMapArchive.empty() || GetFileSize(FCMapArchive) == 0) return;
   try {
-    TZipReader archive(FCMapArchive);
-    for (int32_t i = 0; i < archive.GetCount(); ++i) Register(archive.GetName(i));
+    TZippyReader archive;
+    archive.Open(new TFileStream(FCMapArchive, TFileMode::fmOpenRead), true);
+    for (int32_t i = 0; i < archive.GetFileList().Count(); ++i) Register(archive.GetFileList()[i].Name);
   } catch (const Exception&) {
   }
 }
@@ -196,9 +197,13 @@ std::unique_ptr<TPdfStream> TPdfExternalCMaps::LoadCMap(const UnicodeString& ANa
     if (auto text = FindInFolder(fs::path(StringToUTF8(FCMapDir)), AName, 0)) return StreamOf(*text);
   if (FCMapArchive.empty() || GetFileSize(FCMapArchive) == 0) return nullptr;
   try {
-    TZipReader archive(FCMapArchive);
-    const int32_t index = archive.IndexOf(AName);
-    if (index >= 0 && archive.GetSize(index) > 0) return StreamOf(archive.Read(index));
+    TZippyReader archive;
+    archive.Open(new TFileStream(FCMapArchive, TFileMode::fmOpenRead), true);
+    const TZipFileInfo* entry = archive.GetFileList().Find(AName);
+    if (!entry || entry->UncompressedSize == 0) return nullptr;
+    RawByteString text = archive.GetFile(*entry)->ReadAll();
+    // A damaged entry yields fewer bytes than its directory promises.
+    if (text.size() == entry->UncompressedSize) return StreamOf(text);
   } catch (const Exception&) {
   }
   return nullptr;

@@ -32,7 +32,7 @@ TEST(ExternalCMaps, FolderTreeAndArchive) {
                               {"Zipped", "zipped"},
                               {"Empty", ""},
                               {"../Outside", "x"},
-                              {"Lying", "short", false, uint64_t{1} << 33}}));
+                              {"Lying", "short", false, uint32_t{1} << 30}}));
   WriteFileBytes(Path(dir / "Outside"), "outside");
 
   TPdfExternalCMaps store;
