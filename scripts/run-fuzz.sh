@@ -19,6 +19,8 @@ for target in "$build"/${FUZZ_TARGETS:-fuzz_*}; do
   [ -d "$findings" ] && seeds+=("$findings")
   # Type 1 programs seed the font program target.
   [ "$name" = fuzz_type1_font ] && [ -d /usr/share/fonts/X11/Type1 ] && seeds=(/usr/share/fonts/X11/Type1)
+  # Targets of other inputs than PDF files bring their own seeds.
+  [ -d "$top/tests/fuzz/seeds/$name" ] && seeds=("$top/tests/fuzz/seeds/$name")
   echo "== $name for ${seconds}s"
   "$target" -max_total_time="$seconds" -max_len=262144 -timeout=20 -rss_limit_mb=2048 \
     -artifact_prefix="$work/$name-" "$work/$name" "${seeds[@]}" || status=$?

@@ -138,9 +138,9 @@ struct TProgramResult {
 };
 
 // Runs a program by its argument vector (args[0] is looked up in PATH), never through a shell;
-// standard input comes from the file when one is named.
+// standard input comes from the file when one is named, and it runs in working_dir when one is named.
 inline TProgramResult RunProgram(std::vector<std::string> args, bool with_errors = false,
-                                 const std::string& input_file = {}) {
+                                 const std::string& input_file = {}, const std::string& working_dir = {}) {
   TProgramResult result;
   int ends[2];
   if (args.empty() || pipe(ends) != 0) return result;
@@ -152,6 +152,7 @@ inline TProgramResult RunProgram(std::vector<std::string> args, bool with_errors
   else
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   if (!input_file.empty()) posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input_file.c_str(), O_RDONLY, 0);
+  if (!working_dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, working_dir.c_str());
   posix_spawn_file_actions_addclose(&actions, ends[0]);
   posix_spawn_file_actions_addclose(&actions, ends[1]);
   std::vector<char*> argv;
