@@ -1,11 +1,7 @@
 // Saving a document to a file or a stream, and putting encryption on it or taking it off.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <random>
 
 #include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.DictInfo.h"
@@ -14,6 +10,7 @@
 #include "pdf/core/PDF.SaveContext.h"
 #include "pdf/core/PDF.SecurityInterface.h"
 #include "platform/KV_Classes.h"
+#include "platform/KV_ReplacingFile.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/PDF.Platform.h"
 #include "platform/PdfProgress.h"
@@ -31,11 +28,10 @@ struct TFileIdentity {
   ino_t Inode = 0;
 };
 
-bool StatFile(const UnicodeString& AName, TFileIdentity& AIdentity, mode_t* AMode = nullptr) {
+bool StatFile(const UnicodeString& AName, TFileIdentity& AIdentity) {
   struct stat info {};
   if (AName.empty() || ::stat(StringToUTF8(AName).c_str(), &info) != 0) return false;
   AIdentity = {info.st_dev, info.st_ino};
-  if (AMode) *AMode = info.st_mode & 07777;
   return true;
 }
 
@@ -65,53 +61,13 @@ void KeepOriginalCopy(const UnicodeString& AFileName) {
   output->CopyFrom(input, 0);
 }
 
-UnicodeString FolderOf(const UnicodeString& AFileName) {
-  const size_t slash = AFileName.find_last_of(u'/');
-  return slash == UnicodeString::npos ? UnicodeString(u"./") : AFileName.substr(0, slash + 1);
-}
-
-// A new file of mode 0600 in the target's folder, created exclusively under a name nobody uses.
-std::unique_ptr<TFileStream> CreateFileBeside(const UnicodeString& ATarget, UnicodeString& AName) {
-  std::random_device random;
-  const size_t slash = ATarget.find_last_of(u'/');
-  const UnicodeString base = slash == UnicodeString::npos ? ATarget : ATarget.substr(slash + 1);
-  for (int attempt = 0;; ++attempt) {
-    AName = FolderOf(ATarget) + u"." + base + u"." + IntToHex(random(), 8) + u".tmp";
-    try {
-      return std::make_unique<TFileStream>(AName, TFileMode::fmCreateNew, 0600);
-    } catch (const EStreamError&) {
-      TFileIdentity taken;
-      if (!StatFile(AName, taken) || attempt >= 100) throw;
-    }
-  }
-}
-
-// Gives the file the target's mode and puts its bytes on the disk before it replaces the target.
-bool SyncFile(const UnicodeString& AName, mode_t AMode) {
-  const int fd = ::open(StringToUTF8(AName).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool done = ::fchmod(fd, AMode) == 0 && ::fsync(fd) == 0;
-  ::close(fd);
-  return done;
-}
-
-// Removes the half-written file unless it was renamed over the target.
-struct TPendingFile {
-  UnicodeString Name;
-  bool Kept = false;
-  ~TPendingFile() {
-    if (!Kept && !Name.empty()) ::unlink(StringToUTF8(Name).c_str());
-  }
-};
-
 }  // namespace
 
 void TPdfDocument::SaveToFile(const UnicodeString& AFileName, TPdfSaveOptions AOptions) {
   if (FProgress->GetAborted()) return;
   if (!GetIsOpen()) throw Exception(u"Document is not open");
   TFileIdentity existing;
-  mode_t mode = 0644;
-  const bool targetExists = StatFile(AFileName, existing, &mode);
+  const bool targetExists = StatFile(AFileName, existing);
   if (!targetExists) {
     AOptions.Exclude(TPdfSaveOption::soIncrementalUpdate);
     FNeedsFullSave = true;
@@ -120,20 +76,14 @@ void TPdfDocument::SaveToFile(const UnicodeString& AFileName, TPdfSaveOptions AO
   if (!sameFile) FNeedsFullSave = true;
   if (sameFile && AOptions.Contains(TPdfSaveOption::soPreserveOriginal)) KeepOriginalCopy(FFileName);
 
-  TPendingFile pending;
+  TReplacingFile output(AFileName);
   TMemoryStream buffer;
-  {
-    std::unique_ptr<TFileStream> output = CreateFileBeside(AFileName, pending.Name);
-    TPdfSaveContext context;
-    const bool written = SaveToStream(&buffer, &context, AOptions);
-    if (!written || FProgress->GetAborted()) return;
-    buffer.SetPosition(0);
-    output->CopyFrom(buffer, 0);
-  }
-  if (!SyncFile(pending.Name, mode)) throw Exception(Format(kNotWritten, {AFileName}));
-  if (std::rename(StringToUTF8(pending.Name).c_str(), StringToUTF8(AFileName).c_str()) != 0)
-    throw Exception(Format(kNotWritten, {AFileName}));
-  pending.Kept = true;
+  TPdfSaveContext context;
+  const bool written = SaveToStream(&buffer, &context, AOptions);
+  if (!written || FProgress->GetAborted()) return;
+  buffer.SetPosition(0);
+  output.Stream().CopyFrom(buffer, 0);
+  if (!output.Commit()) throw Exception(Format(kNotWritten, {AFileName}));
   FFileName = AFileName;
   FPdfObjectManager->SetFileName(AFileName);
 }

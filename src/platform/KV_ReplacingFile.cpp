@@ -1,0 +1,66 @@
+#include "KV_ReplacingFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+
+#include "KV_SysUtils.h"
+
+namespace vl {
+
+namespace {
+
+constexpr int kReplacingNameAttempts = 100;
+
+UnicodeString FolderOfTarget(const UnicodeString& AFileName) {
+  const size_t slash = AFileName.find_last_of(u'/');
+  return slash == UnicodeString::npos ? UnicodeString(u"./") : AFileName.substr(0, slash + 1);
+}
+
+bool ExistsAsAnything(const UnicodeString& AName) {
+  struct stat info {};
+  return ::lstat(StringToUTF8(AName).c_str(), &info) == 0;
+}
+
+}  // namespace
+
+TReplacingFile::TReplacingFile(const UnicodeString& ATarget) : FTarget(ATarget) {
+  std::random_device random;
+  const size_t slash = ATarget.find_last_of(u'/');
+  const UnicodeString base = slash == UnicodeString::npos ? ATarget : ATarget.substr(slash + 1);
+  for (int attempt = 0;; ++attempt) {
+    FName = FolderOfTarget(ATarget) + u"." + base + u"." + IntToHex(random(), 8) + u".tmp";
+    try {
+      FStream = std::make_unique<TFileStream>(FName, TFileMode::fmCreateNew, 0600);
+      return;
+    } catch (const EStreamError&) {
+      if (!ExistsAsAnything(FName) || attempt >= kReplacingNameAttempts) {
+        FName.clear();
+        throw;
+      }
+    }
+  }
+}
+
+TReplacingFile::~TReplacingFile() {
+  FStream.reset();
+  if (!FCommitted && !FName.empty()) ::unlink(StringToUTF8(FName).c_str());
+}
+
+bool TReplacingFile::Commit() {
+  FStream.reset();
+  struct stat target {};
+  const mode_t mode = ::stat(StringToUTF8(FTarget).c_str(), &target) == 0 ? (target.st_mode & 07777) : 0644;
+  const int fd = ::open(StringToUTF8(FName).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  ::close(fd);
+  if (!synced || std::rename(StringToUTF8(FName).c_str(), StringToUTF8(FTarget).c_str()) != 0) return false;
+  FCommitted = true;
+  return true;
+}
+
+}  // namespace vl

@@ -1,0 +1,37 @@
+#include "Office.Platform.h"
+
+#include <cstdio>
+
+#include "fonts/Font.Platform.h"
+
+namespace vl {
+
+namespace {
+
+std::unique_ptr<TOfficePlatform> MakeLinuxOfficePlatform() { return std::make_unique<TOfficePlatformLinux>(); }
+
+}  // namespace
+
+TOfficePlatformClass ActualOfficePlatformClass = MakeLinuxOfficePlatform;
+
+TOfficePlatform& OfficePlatform() {
+  static const std::unique_ptr<TOfficePlatform> platform = ActualOfficePlatformClass();
+  return *platform;
+}
+
+void TOfficePlatform::DebugPrint(std::u16string_view AFormat, std::initializer_list<TVarRec> AArgs) {
+  DebugPrint(Format(AFormat, AArgs));
+}
+
+void TOfficePlatformLinux::DebugPrint(const UnicodeString& AText) { std::printf("%s\n", StringToUTF8(AText).c_str()); }
+
+bool TOfficePlatformLinux::SaveFontToStream(const UnicodeString& AFontName, TStream& AStream) {
+  const std::unique_ptr<TStream> font = FontPlatform().LoadFontFromSystem(AFontName, TFontStyles());
+  if (!font) return false;
+  const int64_t size = font->GetSize();
+  font->SetPosition(0);
+  if (size > 0) AStream.CopyFrom(*font, size);
+  return true;
+}
+
+}  // namespace vl

@@ -1,0 +1,34 @@
+#pragma once
+// What the office writers ask of the platform: the bytes of an installed font for embedding, and
+// debug lines.
+#include <initializer_list>
+#include <memory>
+
+#include "platform/KV_Classes.h"
+
+namespace vl {
+
+class TOfficePlatform {
+ public:
+  virtual ~TOfficePlatform() = default;
+  virtual void DebugPrint(const UnicodeString& AText) = 0;
+  void DebugPrint(std::u16string_view AFormat, std::initializer_list<TVarRec> AArgs);
+  // The font file of the regular style, copied from its start to the stream's position; false (the
+  // stream untouched) when the system has no such font.
+  virtual bool SaveFontToStream(const UnicodeString& AFontName, TStream& AStream) = 0;
+};
+
+class TOfficePlatformLinux : public TOfficePlatform {
+ public:
+  using TOfficePlatform::DebugPrint;
+  void DebugPrint(const UnicodeString& AText) override;
+  bool SaveFontToStream(const UnicodeString& AFontName, TStream& AStream) override;
+};
+
+using TOfficePlatformClass = std::unique_ptr<TOfficePlatform> (*)();
+extern TOfficePlatformClass ActualOfficePlatformClass;
+
+// The process-wide instance, created on first use.
+TOfficePlatform& OfficePlatform();
+
+}  // namespace vl
