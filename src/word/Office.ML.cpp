@@ -4,15 +4,7 @@
 
 namespace vl {
 
-namespace {
-
-constexpr size_t kInitialChildCapacity = 100;
-
-}  // namespace
-
-TCustomOfficeMLList::TCustomOfficeMLList(TOfficeMLType AType) : TCustomOfficeML(AType) {
-  FList.reserve(kInitialChildCapacity);
-}
+TCustomOfficeMLList::TCustomOfficeMLList(TOfficeMLType AType) : TCustomOfficeML(AType) {}
 
 TCustomOfficeMLList::~TCustomOfficeMLList() { Clear(); }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "WordML.Document.h"
 #include "WordML.Shapes.h"
@@ -11,8 +10,6 @@
 namespace vl {
 
 namespace {
-
-using TShapeVisitor = std::function<void(TWordMLShape&)>;
 
 // The children a walk enters: sections hold paragraphs, frames and tables; frames paragraphs and
 // tables; rows cells; cells paragraphs; paragraphs runs. Text boxes and groups are not entered.
@@ -29,16 +26,19 @@ bool EntersChild(TOfficeMLType AParent, TOfficeMLType AChild) {
 }
 
 // The shapes a writer numbers, in writing order; paragraphs and runs hold them.
-void VisitShapes(TCustomOfficeML& ANode, const TShapeVisitor& AVisit) {
-  if (auto* table = As<TWordMLTable>(&ANode)) {
-    for (auto& row : table->FRows) VisitShapes(*row, AVisit);
+template <typename TVisit>
+void VisitShapes(TCustomOfficeML& ANode, TVisit& AVisit) {
+  if (ANode.FMLType == TOfficeMLType::mltTable) {
+    for (auto& row : static_cast<TWordMLTable&>(ANode).FRows) VisitShapes(*row, AVisit);
     return;
   }
-  auto* list = As<TCustomOfficeMLList>(&ANode);
-  if (!list) return;
   const bool holdsShapes = ANode.FMLType == TOfficeMLType::mltParagraph || ANode.FMLType == TOfficeMLType::mltRun;
-  for (int32_t i = 0; i < list->GetCount(); ++i) {
-    TCustomOfficeML& child = *list->GetList(i);
+  const bool entered = ANode.FMLType == TOfficeMLType::mltSection || ANode.FMLType == TOfficeMLType::mltPositionFrame ||
+                       ANode.FMLType == TOfficeMLType::mltTableRow || ANode.FMLType == TOfficeMLType::mltTableCell;
+  if (!holdsShapes && !entered) return;
+  auto& list = static_cast<TCustomOfficeMLList&>(ANode);
+  for (int32_t i = 0; i < list.GetCount(); ++i) {
+    TCustomOfficeML& child = *list.GetList(i);
     if (holdsShapes && child.FMLType == TOfficeMLType::mltShape)
       AVisit(static_cast<TWordMLShape&>(child));
     else if (EntersChild(ANode.FMLType, child.FMLType))
@@ -161,23 +161,17 @@ int32_t TZOrderMap::MapZorder(int32_t AZOrder) {
   return 0;
 }
 
-int32_t ComputeShapeCount(TCustomOfficeML& ANode) {
-  int32_t count = 0;
-  VisitShapes(ANode, [&](TWordMLShape&) { ++count; });
-  return count;
-}
-
-void FillZOrderMap(TCustomOfficeML& ANode, TZOrderMapArray& AEntries, int32_t& AIndex) {
-  VisitShapes(ANode, [&](TWordMLShape& shape) {
-    if (AIndex >= 0 && static_cast<size_t>(AIndex) < AEntries.size()) AEntries[static_cast<size_t>(AIndex)].ZOrder = shape.FZIndex;
-    ++AIndex;
-  });
+void FillZOrderMap(TCustomOfficeML& ANode, TZOrderMapArray& AEntries) {
+  auto filler = [&](TWordMLShape& shape) { AEntries.push_back({shape.FZIndex, 0, false}); };
+  VisitShapes(ANode, filler);
 }
 
 void PrepareGroupedShapes(TCustomOfficeML& ANode, const TWordMLSectionProperties& ASectionProperties) {
-  VisitShapes(ANode, [&](TWordMLShape& shape) {
-    if (auto* group = As<TWordMLShapeGroup>(&shape)) PrepareShapeGroup(*group, ASectionProperties);
-  });
+  auto preparer = [&](TWordMLShape& shape) {
+    if (shape.FShapeType == TWMLShapeType::wmlShapeType_Group)
+      PrepareShapeGroup(static_cast<TWordMLShapeGroup&>(shape), ASectionProperties);
+  };
+  VisitShapes(ANode, preparer);
 }
 
 void PrepareShapeGroup(TWordMLShapeGroup& AGroup, const TWordMLSectionProperties& ASectionProperties) {
@@ -195,11 +189,8 @@ void ComputeDocumentZOrderMap(TWordMLDocument& ADocument) {
   std::vector<TZOrderMap> maps;
   int32_t behindTotal = 0;
   for (const auto& page : pages) {
-    int32_t count = 0;
-    for (TWordMLSection* section : page) count += ComputeShapeCount(*section);
-    TZOrderMapArray entries(static_cast<size_t>(count));
-    int32_t index = 0;
-    for (TWordMLSection* section : page) FillZOrderMap(*section, entries, index);
+    TZOrderMapArray entries;
+    for (TWordMLSection* section : page) FillZOrderMap(*section, entries);
     behindTotal += static_cast<int32_t>(std::count_if(entries.begin(), entries.end(), [](const auto& e) { return e.ZOrder < 0; }));
     maps.emplace_back(std::move(entries));
   }

@@ -43,10 +43,9 @@ class TZOrderMap {
 // Twips of a length in points, truncated toward zero.
 int32_t PointToTwip(double AValue);
 
-// The shapes a writer numbers, in writing order, below a section, frame, paragraph, run, table,
-// row or cell: not those inside text boxes, and a group counts as one.
-int32_t ComputeShapeCount(TCustomOfficeML& ANode);
-void FillZOrderMap(TCustomOfficeML& ANode, TZOrderMapArray& AEntries, int32_t& AIndex);
+// Appends an entry for each shape a writer numbers, in writing order, below a section, frame,
+// paragraph, run, table, row or cell: not those inside text boxes, and a group counts as one.
+void FillZOrderMap(TCustomOfficeML& ANode, TZOrderMapArray& AEntries);
 // Prepares every group among those shapes.
 void PrepareGroupedShapes(TCustomOfficeML& ANode, const TWordMLSectionProperties& ASectionProperties);
 
