@@ -148,16 +148,16 @@ void TRelationships::Delete(const UnicodeString& AID) {
   if (index >= 0) Delete(index);
 }
 
-int32_t TRelationships::IndexOf(const UnicodeString& AID) const {
+int32_t TRelationships::IndexOfField(UnicodeString TRelationshipItem::*AField, const UnicodeString& AValue) const {
   for (size_t i = 0; i < FList.size(); ++i)
-    if (SameText(FList[i]->FID, AID)) return static_cast<int32_t>(i);
+    if (SameText((*FList[i]).*AField, AValue)) return static_cast<int32_t>(i);
   return -1;
 }
 
+int32_t TRelationships::IndexOf(const UnicodeString& AID) const { return IndexOfField(&TRelationshipItem::FID, AID); }
+
 int32_t TRelationships::IndexOfType(const UnicodeString& AType) const {
-  for (size_t i = 0; i < FList.size(); ++i)
-    if (SameText(FList[i]->FType, AType)) return static_cast<int32_t>(i);
-  return -1;
+  return IndexOfField(&TRelationshipItem::FType, AType);
 }
 
 void TRelationships::SortByID() {

@@ -75,6 +75,8 @@ class TRelationships {
   void LoadFromStream(TStream& AStream);
 
  private:
+  int32_t IndexOfField(UnicodeString TRelationshipItem::*AField, const UnicodeString& AValue) const;
+
   std::vector<std::unique_ptr<TRelationshipItem>> FList;
 };
 
