@@ -19,7 +19,7 @@ packages=(
   python3-png pngcheck libcairo2-dev libpng-dev
   libpcre2-dev uuid-dev
   libreoffice-writer-nogui
-  zip unzip libxml2-utils
+  zip unzip libxml2-utils python3-docx
 )
 
 missing=()

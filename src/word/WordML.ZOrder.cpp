@@ -47,8 +47,8 @@ void VisitShapes(TCustomOfficeML& ANode, TVisit& AVisit) {
 }
 
 int32_t GroupedPosition(double AValue, bool AFromPage, bool AFromMargin, int32_t AMargin, int32_t AUnchanged) {
-  if (AFromPage) return PointToTwip(AValue);
-  if (AFromMargin) return PointToTwip(AValue) + AMargin;
+  if (AFromPage) return zorder::PointToTwip(AValue);
+  if (AFromMargin) return zorder::PointToTwip(AValue) + AMargin;
   return AUnchanged;
 }
 
@@ -59,8 +59,8 @@ void SetGroupCoordinates(TWordMLShapeGroup& AGroup, const TWordMLSectionProperti
   AGroup.FCoordOriginY = GroupedPosition(AGroup.FTop, AGroup.FTopPosition == TCssTopPosition::cssTopPosition_Page,
                                          AGroup.FTopPosition == TCssTopPosition::cssTopPosition_Margin,
                                          AProperties.FMarginTop, AGroup.FCoordOriginY);
-  AGroup.FCoordSizeX = PointToTwip(AGroup.FWidth);
-  AGroup.FCoordSizeY = PointToTwip(AGroup.FHeight);
+  AGroup.FCoordSizeX = zorder::PointToTwip(AGroup.FWidth);
+  AGroup.FCoordSizeY = zorder::PointToTwip(AGroup.FHeight);
 }
 
 void PrepareMembers(TWordMLShapeGroup& AGroup, const TWordMLSectionProperties& AProperties, double AOpacity) {
@@ -80,8 +80,8 @@ void PrepareMembers(TWordMLShapeGroup& AGroup, const TWordMLSectionProperties& A
         GroupedPosition(member->FTop, member->FTopPosition == TCssTopPosition::cssTopPosition_Page,
                         member->FTopPosition == TCssTopPosition::cssTopPosition_Margin, AProperties.FMarginTop,
                         member->FGroupedTop);
-    member->FGroupedWidth = PointToTwip(member->FWidth);
-    member->FGroupedHeight = PointToTwip(member->FHeight);
+    member->FGroupedWidth = zorder::PointToTwip(member->FWidth);
+    member->FGroupedHeight = zorder::PointToTwip(member->FHeight);
     member->FLeftPosition = TCssLeftPosition::cssLeftPosition_Page;
     member->FTopPosition = TCssTopPosition::cssTopPosition_Page;
     member->FLeft = member->FTop = member->FWidth = member->FHeight = 0;
@@ -113,8 +113,8 @@ std::vector<TWordMLSection*> BodySections(TWordMLDocument& ADocument) {
 
 }  // namespace
 
-int32_t PointToTwip(double AValue) {
-  const double twips = std::trunc(AValue * 20);
+int32_t TruncateToInt32(double AValue) {
+  const double twips = std::trunc(AValue);
   if (!(twips > INT32_MIN)) return std::isnan(twips) ? 0 : INT32_MIN;
   return twips < INT32_MAX ? static_cast<int32_t>(twips) : INT32_MAX;
 }

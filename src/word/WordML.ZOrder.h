@@ -40,8 +40,13 @@ class TZOrderMap {
   int32_t FBehindTextCount = 0;
 };
 
+// Toward zero, held to the int32 range; NaN gives 0.
+int32_t TruncateToInt32(double AValue);
+
+namespace zorder {
 // Twips of a length in points, truncated toward zero.
-int32_t PointToTwip(double AValue);
+inline int32_t PointToTwip(double AValue) { return TruncateToInt32(AValue * 20); }
+}  // namespace zorder
 
 // Appends an entry for each shape a writer numbers, in writing order, below a section, frame,
 // paragraph, run, table, row or cell: not those inside text boxes, and a group counts as one.

@@ -162,8 +162,8 @@ TEST(ShapeGroups, MembersMoveIntoTheGroupsSpace) {
   // A second save converts no member twice: their sizes are gone.
   document.PrepareGroupedShapes();
   EXPECT_EQ(member->FGroupedLeft, 1817);
-  EXPECT_EQ(PointToTwip(-1.99), -39);
-  EXPECT_EQ(PointToTwip(1e300), INT32_MAX);
+  EXPECT_EQ(zorder::PointToTwip(-1.99), -39);
+  EXPECT_EQ(zorder::PointToTwip(1e300), INT32_MAX);
 }
 
 }  // namespace

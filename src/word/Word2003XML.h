@@ -1,0 +1,259 @@
+#pragma once
+// The writer of the Word model as one Word 2003 XML file, and the base of the DOCX writer, which
+// switches the markup to the Word 2007 spellings. The value helpers below are shared with the readers.
+// Markup is built as UTF-8 bytes; model text reaches it only through EncodeText.
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "Office.Document.h"
+#include "Office.Utils.h"
+#include "WordML.Properties.h"
+#include "WordML.Shapes.h"
+#include "platform/KV_DateUtils.h"
+
+namespace vl {
+
+class TWordMLAnnotation;
+class TWordMLAnnotationComment;
+class TWordMLBody;
+class TWordMLCustomTableBorderProperties;
+class TWordMLFieldTag;
+class TWordMLFormField;
+class TWordMLHyperLink;
+class TWordMLListDefLevel;
+class TWordMLListDefinition;
+class TWordMLListReference;
+class TWordMLLists;
+class TWordMLParagraph;
+class TWordMLParagraphContent;
+class TWordMLPositionFrame;
+class TWordMLRun;
+class TWordMLRunContent;
+class TWordMLSection;
+class TWordMLShapeGroup;
+class TWordMLStyle;
+class TWordMLStyles;
+class TWordMLTable;
+class TWordMLTableBorderProperties;
+class TWordMLTableCell;
+class TWordMLTableCellMarginProperties;
+class TWordMLTableCellProperties;
+class TWordMLTableProperties;
+class TWordMLTableRow;
+class TWordMLTableRowProperties;
+class TWordMLShadingProperties;
+class TWordMLComplexFieldBeginTag;
+class TWordMLComplexTextField;
+class TWordMLCheckBoxFormField;
+class TOfficeMLFont;
+class TOfficeMLFontCollection;
+
+// Units and values.
+inline double TwipToPoint(int32_t ATwips) { return ATwips / 20.0; }
+int32_t PointToTwip(double APoints);
+int32_t PointToHalfPoint(double APoints);
+int32_t EighthPointToTwip(int32_t AValue);
+int32_t TwipToEightPoint(int32_t AValue);
+// Into 0..359.
+int32_t NormalizeAngle(int32_t AValue);
+// Two decimals, "." whatever the locale: 0.75, 12.50.
+RawByteString FormatDouble(double AValue);
+// A trailing "f" divides by 65536; what is no number gives 0.
+double GetDoubleValue(std::u16string_view AText);
+double GetPercentOrDoubleValue(std::u16string_view AText);
+// Points of "…pt", "…in", "…mm" or "0"; any other unit gives 0.
+double GetMetricValue(std::u16string_view AText);
+inline bool ConvertWordMLBoolToBool(std::u16string_view AText) { return AText == u"t"; }
+inline bool ConvertWordMLOnOffToBool(std::u16string_view AText) { return AText == u"on"; }
+inline const char* ConvertBoolToWordMLOnOff(bool AValue) { return AValue ? "on" : "off"; }
+// "yyyy-mm-ddThh:nn:ssZ" as the value stands, without a time-zone shift.
+RawByteString ConvertDateTimeToWordMLDateTimeStr(TDateTime AValue);
+// Fields that are no number count as 0; a date or time that does not exist raises EConvertError.
+TDateTime ConvertWordMLDateTimeStrToDateTime(std::u16string_view AText);
+const char* ArrowTypeToString(TVMLStrokeArrowType AValue);
+// Lines of 76 characters joined by a line feed.
+RawByteString Base64EncodeString(std::string_view AData);
+// Characters outside the alphabet (line breaks) are skipped.
+RawByteString Base64DecodeString(std::string_view AText);
+// The sixteen highlight colours by their names in Word 2003 XML (wofXml) or DOCX (woDocX).
+TColor HighLightValueToColor(std::u16string_view AName, TOfficeOutputFormat AFormat);
+RawByteString ColorToHighLightValue(TColor AColor, TOfficeOutputFormat AFormat);
+// UTF-8 with the XML escapes; control characters other than tab, LF and CR are dropped, U+FFFE and
+// U+FFFF become spaces and a lone surrogate U+FFFD.
+RawByteString EncodeText(std::u16string_view AText);
+
+// The VML path text: command letters, coordinates in twips, "e" at the end.
+RawByteString GetPathStr(const TVMLPath& APath);
+// Whether bytes were stored for the picture.
+bool HasPictureBytes(const TWordMLPicture& APicture);
+
+enum class TMarkupCompatibility : uint8_t { mcWord2003, mcWord2007 };
+
+// Change groups of the property writers: a writer emits one element per group that differs from the
+// defaults, and nothing when none does.
+enum TChangedParagraphGroup : uint32_t {
+  cpgBold = 1u << 0,
+  cpgSpacing = 1u << 1,
+  cpgIndent = 1u << 2,
+  cpgTabs = 1u << 3,
+  cpgRunProperties = 1u << 4,
+  cpgFrame = 1u << 5,
+  cpgAlignment = 1u << 6,
+  cpgList = 1u << 7,
+  cpgShading = 1u << 8,
+};
+enum TChangedRunGroup : uint32_t {
+  crgItalic = 1u << 0,
+  crgBold = 1u << 1,
+  crgStrike = 1u << 2,
+  crgStrikeDouble = 1u << 3,
+  crgShadow = 1u << 4,
+  crgUnderline = 1u << 5,
+  crgColor = 1u << 6,
+  crgSpacing = 1u << 7,
+  crgPosition = 1u << 8,
+  crgFonts = 1u << 9,
+  crgSize = 1u << 10,
+  crgStyle = 1u << 11,
+  crgVerticalAlign = 1u << 12,
+  crgHorzScaling = 1u << 13,
+  crgHighlight = 1u << 14,
+  crgShading = 1u << 15,
+};
+
+class TWord2003XMLFiler : public TCustomWordFiler {
+ public:
+  TWord2003XMLFiler();
+  ~TWord2003XMLFiler() override;
+
+  // The 2003 spelling, or the 2007 one in DOCX markup.
+  const char* WriteMarkup(const char* AWord2003Text, const char* AWord2007Text) const {
+    return FMarkupCompatibility == TMarkupCompatibility::mcWord2003 ? AWord2003Text : AWord2007Text;
+  }
+  // The stacking value written for a shape: mapped through the current section's z-order map.
+  int32_t GetZorder(int32_t AZOrder) const;
+  // The "wordml://N" name of a picture data id; empty when its bytes were not written.
+  RawByteString GetBinaryDataName(int32_t AID) const;
+  RawByteString AddBinaryDataName(int32_t AID);
+
+  uint32_t GetChangedParagraphProperties(const TWordMLParagraphProperties& AProperties) const;
+  uint32_t GetChangedRunProperties(const TWordMLRunProperties& AProperties) const;
+  bool GetChangedListProperties(const TWordMLListProperties& AProperties) const;
+  bool GetChangedSectionColumns(const TWordMLSectionProperties& AProperties) const;
+
+  TMarkupCompatibility FMarkupCompatibility = TMarkupCompatibility::mcWord2003;
+  bool FNeedAuxNameSpace = false;
+  bool FNeedOfficeNameSpace = false;
+  bool FNeedVMLPrefix = false;
+  bool FNeedAMLPrefix = false;
+
+ protected:
+  void DoWriteMLItem(TCustomOfficeML& AItem, TStream& AStream) override;
+  virtual void WriteImageData(TWordMLPicture& APicture, TStream& AStream);
+  virtual void WriteHyperLink(TWordMLHyperLink& AHyperLink, TStream& AStream);
+  virtual void WriteAnnotationComment(TWordMLAnnotationComment& AComment, TStream& AStream);
+
+  // Resets the state of one document write.
+  void BeginDocument(TWordMLDocument& ADocument);
+  void WriteDocument(TWordMLDocument& ADocument, TStream& AStream);
+  RawByteString DocumentHead() const;
+
+  // Body, sections, paragraphs, runs.
+  void WriteBody(TWordMLBody& ABody, TStream& AStream);
+  void WriteSection(TWordMLSection& ASection, TStream& AStream);
+  void WriteParagraph(TWordMLParagraph& AParagraph, TStream& AStream);
+  void WriteParagraphContent(TWordMLParagraphContent& AContent, TStream& AStream);
+  void WriteRun(TWordMLRun& ARun, TStream& AStream);
+  void WriteRunContent(TWordMLRunContent& AContent, TStream& AStream);
+  void WriteText(const UnicodeString& AText, TStream& AStream);
+  void WritePositionFrame(TWordMLPositionFrame& AFrame, TStream& AStream);
+
+  // Properties.
+  void WriteSectionProperties(const TWordMLSectionProperties& AProperties, TStream& AStream);
+  void WriteParagraphProperties(const TWordMLParagraphProperties& AProperties, TStream& AStream);
+  void WriteRunProperties(const TWordMLRunProperties& AProperties, TStream& AStream);
+  RawByteString ListProperties(const TWordMLListProperties& AProperties) const;
+  RawByteString FrameProperties(const TWordMLFrameProperties& AFrame) const;
+  void WriteTabList(TWordMLTabList& ATabs, TStream& AStream);
+  void WriteTab(const TWordMLTabItem& ATab, TStream& AStream);
+
+  // Tables.
+  void WriteTable(TWordMLTable& ATable, TStream& AStream);
+  void WriteTableRow(TWordMLTableRow& ARow, TStream& AStream);
+  void WriteTableCell(TWordMLTableCell& ACell, TStream& AStream);
+  void WriteCustomTableProperties(TCustomOfficeML& AProperties, TStream& AStream);
+  void WriteTableProperties(const TWordMLTableProperties& AProperties, TStream& AStream);
+  void WriteTableRowProperties(const TWordMLTableRowProperties& AProperties, TStream& AStream);
+  void WriteTableCellProperties(const TWordMLTableCellProperties& AProperties, TStream& AStream);
+  RawByteString CustomTableBorderProperties(const TWordMLCustomTableBorderProperties& ABorder);
+  RawByteString TableCellMarginProperties(const TWordMLTableCellMarginProperties& AMargin) const;
+  RawByteString ShadingProperties(const TWordMLShadingProperties& AShading) const;
+  RawByteString TablePosition(const TWordMLTableProperties& AProperties) const;
+
+  // Shapes.
+  void WriteShape(TWordMLShape& AShape, TStream& AStream);
+  RawByteString ShapeStartTag(TWordMLShape& AShape);
+  RawByteString ShapeStyle(const TWordMLShape& AShape) const;
+  RawByteString FillProperties(const TWordMLShape& AShape);
+  RawByteString StrokeProperties(const TWordMLShape& AShape) const;
+  void WriteShapeGroup(TWordMLShapeGroup& AGroup, TStream& AStream);
+  void WriteTextBox(TWordMLTextBox& ATextBox, TStream& AStream);
+  void WriteVMLTextPathElement(const TVMLTextPath& ATextPath, TStream& AStream);
+  void WritePictureData(TWordMLPicture& APicture, TStream& AStream);
+  void WriteBinaryData(int32_t AID, TStream& AData, TStream& AStream);
+
+  // Fields and annotations.
+  void WriteAnnotation(TWordMLAnnotation& AAnnotation, TStream& AStream);
+  void WriteAnnotationBookmarkStart(const TWordMLAnnotation& AAnnotation, TStream& AStream);
+  void WriteAnnotationBookmarkEnd(const TWordMLAnnotation& AAnnotation, TStream& AStream);
+  void WriteAnnotationCommentStart(const TWordMLAnnotation& AAnnotation, TStream& AStream);
+  void WriteAnnotationCommentEnd(const TWordMLAnnotation& AAnnotation, TStream& AStream);
+  // The id of the comment range of that name; -1 when none started.
+  int32_t CommentID(const UnicodeString& AName) const;
+  void WriteFormField(TWordMLFormField& AField, TStream& AStream);
+  void WriteComplexTextField(TWordMLComplexTextField& AField, TStream& AStream);
+  void WriteCheckBoxFormField(TWordMLCheckBoxFormField& AField, TStream& AStream);
+  void WriteFieldTag(TWordMLFieldTag& ATag, TStream& AStream);
+
+  // What precedes the body.
+  void WriteOfficeProperties(const TWordMLOfficeProperties& AProperties, TStream& AStream);
+  void WriteDocumentProperties(const TWordMLDocumentProperties& AProperties, TStream& AStream);
+  void WriteDocumentBackgroundProperties(const TWordMLDocumentBackGroundProperties& ABackground,
+                                         TStream& AStream);
+  void WriteFonts(TOfficeMLFontCollection& AFonts, TStream& AStream);
+  void WriteFont(const TOfficeMLFont& AFont, TStream& AStream);
+  void WriteLists(TWordMLLists& ALists, TStream& AStream);
+  // The definitions, then the references.
+  void WriteListItems(TWordMLLists& ALists, TStream& AStream);
+  void WriteListDefinition(TWordMLListDefinition& ADefinition, TStream& AStream);
+  void WriteListReference(const TWordMLListReference& AReference, TStream& AStream);
+  void WriteListDefLevel(TWordMLListDefLevel& ALevel, TStream& AStream);
+  void WriteStyles(TWordMLStyles& AStyles, TStream& AStream);
+  void WriteStyle(TWordMLStyle& AStyle, TStream& AStream);
+
+  std::unordered_map<int32_t, RawByteString> FBinaryDataIDNameDict;  // picture data id -> name
+  TWordMLSection* FCurrentSection = nullptr;  // borrowed, while a section is written
+  bool FWriteSectionProperties = false;
+  bool FIsLastSection = false;
+  TWordMLSectionProperties FDefaultSectionProperties;
+  TWordMLSectionProperties FCurrentSectionProperties;
+  int32_t FCurrentAnnotationID = 0;
+  std::unordered_map<UnicodeString, int32_t> FBookmarkIDs;  // started bookmarks by name
+  std::unordered_set<UnicodeString> FEndedBookmarks;
+  std::unordered_map<UnicodeString, int32_t> FCommentIDs;  // the latest comment range of each name
+  struct TCurrentBorders {
+    const TWordMLTableBorderProperties* LeftBorder = nullptr;
+    const TWordMLTableBorderProperties* RightBorder = nullptr;
+    const TWordMLTableBorderProperties* TopBorder = nullptr;
+    const TWordMLTableBorderProperties* BottomBorder = nullptr;
+    const TWordMLTableBorderProperties* InsideVBorder = nullptr;
+  };
+  TCurrentBorders FCurrentRowBorder;
+  TCurrentBorders FCurrentCellBorder;  // InsideVBorder unused
+  const TWordMLFrameProperties* FCurrentPositionFrame = nullptr;  // borrowed, while a frame is written
+  TWordMLShapeGroup* FCurrentShapeGroup = nullptr;                // borrowed, while its members are written
+};
+
+}  // namespace vl
