@@ -14,9 +14,24 @@ std::unique_ptr<TOfficePlatform> MakeLinuxOfficePlatform() { return std::make_un
 
 TOfficePlatformClass ActualOfficePlatformClass = MakeLinuxOfficePlatform;
 
+namespace {
+
+std::unique_ptr<TOfficePlatform>& PlatformInstance() {
+  static std::unique_ptr<TOfficePlatform> platform;
+  return platform;
+}
+
+}  // namespace
+
 TOfficePlatform& OfficePlatform() {
-  static const std::unique_ptr<TOfficePlatform> platform = ActualOfficePlatformClass();
+  std::unique_ptr<TOfficePlatform>& platform = PlatformInstance();
+  if (!platform) platform = ActualOfficePlatformClass();
   return *platform;
+}
+
+std::unique_ptr<TOfficePlatform> SetOfficePlatform(std::unique_ptr<TOfficePlatform> APlatform) {
+  std::swap(PlatformInstance(), APlatform);
+  return APlatform;
 }
 
 void TOfficePlatform::DebugPrint(std::u16string_view AFormat, std::initializer_list<TVarRec> AArgs) {

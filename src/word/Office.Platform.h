@@ -30,5 +30,7 @@ extern TOfficePlatformClass ActualOfficePlatformClass;
 
 // The process-wide instance, created on first use.
 TOfficePlatform& OfficePlatform();
+// Puts another platform in its place (null: made again on next use); returns the one it replaces.
+std::unique_ptr<TOfficePlatform> SetOfficePlatform(std::unique_ptr<TOfficePlatform> APlatform);
 
 }  // namespace vl
