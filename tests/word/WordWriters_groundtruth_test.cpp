@@ -1,0 +1,785 @@
+// A sample set of Word documents built in code, saved as DOCX and as Word 2003 XML, and read back by
+// independent tools: xmllint, the package check, LibreOffice (text and HTML) and python-docx.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+
+#include "TestSupport.h"
+#include "word/Office.Platform.h"
+#include "word/Word2003XML.h"
+#include "word/WordML.Document.h"
+#include "word/WordML.Fields.h"
+#include "word/WordML.Styles.h"
+#include "word/WordML.Tables.h"
+#include "word/ZIPPackage.h"
+#include "platform/KV_Utils.h"
+#include "platform/PDF.Crypto.h"
+
+namespace vl {
+namespace {
+
+namespace fs = std::filesystem;
+
+const TDateTime kFixedTime = 45000.375;  // 15 March 2023, 09:00 UTC
+
+std::string FromHex(std::string_view AHex) {
+  std::string bytes;
+  for (size_t i = 0; i + 1 < AHex.size(); i += 2) bytes += static_cast<char>(std::stoi(std::string(AHex.substr(i, 2)), nullptr, 16));
+  return bytes;
+}
+
+// An 8 x 8 red PNG and an 8 x 8 blue JPEG.
+const std::string& PngBytes() {
+  static const std::string bytes = FromHex(
+      "89504e470d0a1a0a0000000d4948445200000008000000080103000000fec12cc800000003504c5445cc3333747456d80000000b49444154"
+      "08d7636040050000100001a1c521c10000000049454e44ae426082");
+  return bytes;
+}
+
+const std::string& JpegBytes() {
+  static const std::string bytes = FromHex(
+      "ffd8ffe000104a46494600010100000100010000ffdb0043000302020302020303030304030304050805050404050a070706080c0a0c0c0b"
+      "0a0b0b0d0e12100d0e110e0b0b1016101113141515150c0f171816141812141514ffdb00430103040405040509050509140d0b0d141414"
+      "14141414141414141414141414141414141414141414141414141414141414141414141414141414141414141414141414ffc000110800"
+      "08000803011100021101031101ffc40014000100000000000000000000000000000007ffc40014100100000000000000000000000000"
+      "000000ffc4001501010100000000000000000000000000000708ffc40014110100000000000000000000000000000000ffda000c0301"
+      "0002110311003f002f540247ffd9");
+  return bytes;
+}
+
+struct TSample {
+  std::string Name;
+  std::unique_ptr<TWordDocument> Document;
+  bool EmbedsFont = false;
+};
+
+TWordDocument& NewSample(std::vector<TSample>& ASamples, const std::string& AName) {
+  ASamples.push_back({AName, std::make_unique<TWordDocument>()});
+  TWordDocument& word = *ASamples.back().Document;
+  word.NewDocument();
+  TWordMLCoreProperties& core = word.FDocument->GetCoreProperties();
+  core.FCreatedUTC = kFixedTime;
+  core.FTitle = UTF8ToString(AName + " sample");
+  core.FAuthor = u"Vellicor Tests";
+  return word;
+}
+
+TWordMLRun* AddText(TWordMLParagraph& AParagraph, const UnicodeString& AText) {
+  TWordMLRun* run = AParagraph.AddRun();
+  run->AddText()->Text = AText;
+  return run;
+}
+
+void SetPage(TWordMLSection& ASection, int32_t AWidth, int32_t AHeight, bool ALandscape) {
+  ASection.FProperties.FPageWidth = ALandscape ? AHeight : AWidth;
+  ASection.FProperties.FPageHeight = ALandscape ? AWidth : AHeight;
+  if (ALandscape) ASection.FProperties.FOrientation = TWMLPageOrientation::wmlPageOrientationLandscape;
+  ASection.FProperties.FMarginLeft = 1134;
+  ASection.FProperties.FMarginRight = 850;
+}
+
+void AddPages(std::vector<TSample>& ASamples) {
+  TWordDocument& word = NewSample(ASamples, "pages");
+  TWordMLBody& body = *word.FDocument->FBody;
+  const struct {
+    int32_t Width, Height;
+    bool Landscape;
+    const char16_t* Text;
+  } pages[] = {{11906, 16838, false, u"An A4 page in portrait."},
+               {12240, 15840, false, u"A US letter page in portrait."},
+               {12240, 15840, true, u"A US letter page in landscape."}};
+  for (const auto& page : pages) {
+    TWordMLSection* section = body.AddSection();
+    SetPage(*section, page.Width, page.Height, page.Landscape);
+    AddText(*section->AddParagraph(), page.Text);
+    AddText(*section->AddParagraph(), u"Second paragraph of the page.");
+  }
+}
+
+void AddFormatting(std::vector<TSample>& ASamples) {
+  TWordDocument& word = NewSample(ASamples, "formatting");
+  TWordMLBody& body = *word.FDocument->FBody;
+  TWordMLParagraph* paragraph = body.AddParagraph();
+  const std::function<void(TWordMLRunProperties&)> formats[] = {
+      [](TWordMLRunProperties& p) { p.FBold = true; },
+      [](TWordMLRunProperties& p) { p.FItalic = true; },
+      [](TWordMLRunProperties& p) { p.FUnderlineStyle = TWMLUnderlineStyle::wmlULStyle_Single; },
+      [](TWordMLRunProperties& p) { p.FUnderlineStyle = TWMLUnderlineStyle::wmlULStyle_WavyDouble; },
+      [](TWordMLRunProperties& p) { p.FStrike = true; },
+      [](TWordMLRunProperties& p) { p.FStrikeDouble = true; },
+      [](TWordMLRunProperties& p) { p.FShadow = true; },
+      [](TWordMLRunProperties& p) { p.FColor = 0x0000C0; },
+      [](TWordMLRunProperties& p) { p.FSpacing = 20; },
+      [](TWordMLRunProperties& p) { p.FPosition = 6; },
+      [](TWordMLRunProperties& p) { p.FHorzScaling = 150; },
+      [](TWordMLRunProperties& p) { p.FFont = u"Liberation Serif"; },
+      [](TWordMLRunProperties& p) { p.FFontSize = 28; },
+      [](TWordMLRunProperties& p) { p.FSuperSubscript = TWMLVerticalAlignRunType::wmlVerticalAlignRunType_Superscript; },
+      [](TWordMLRunProperties& p) { p.FSuperSubscript = TWMLVerticalAlignRunType::wmlVerticalAlignRunType_Subscript; },
+      [](TWordMLRunProperties& p) { p.FHighLightColor = 0x00FFFF; },
+      [](TWordMLRunProperties& p) { p.FShadingColor = 0xE0E0E0; },
+      [](TWordMLRunProperties& p) {
+        p.FBold = p.FItalic = true;
+        p.FFontSize = 22;
+        p.FFontAscii = u"Liberation Sans";
+      },
+  };
+  int index = 0;
+  for (const auto& format : formats) format(AddText(*paragraph, u"run" + IntToStr(index++) + u" ")->FProperties);
+
+  TWordMLParagraph* tabs = body.AddParagraph();
+  tabs->AddTab()->FPosition = 2000;
+  TWordMLTabItem* right = tabs->AddTab();
+  right->FPosition = 6000;
+  right->FTabType = TWMLTabJcValue::wmlTabJcValue_Right;
+  TWordMLRun* run = AddText(*tabs, u"left");
+  run->AddBreak(TWMLBreakKind::wmlBreakKind_Tab);
+  run->AddText()->Text = u"middle";
+  run->AddBreak(TWMLBreakKind::wmlBreakKind_Tab);
+  run->AddText()->Text = u"right";
+
+  TWordMLParagraph* centred = body.AddParagraph();
+  centred->FProperties.FAlignment = TWMLJcValueType::wmlJcValueType_Center;
+  centred->FProperties.FSpacing.FBefore = 240;
+  centred->FProperties.FIndentLeft = 720;
+  AddText(*centred, u"Centred and indented.");
+  AddText(*body.AddParagraph(), u"Before the page break.")->AddBreak(TWMLBreakKind::wmlBreakKind_Page);
+  AddText(*body.AddParagraph(), u"After the page break.");
+  TWordMLSection* columns = body.AddSection(TWMLSectionType::wmlSectionType_Continuous);
+  columns->FProperties.FColsNum = 2;
+  AddText(*columns->AddParagraph(), u"First column.");
+  TWordMLRun* second = columns->AddParagraph()->AddRun();
+  second->AddBreak(TWMLBreakKind::wmlBreakKind_Column);
+  second->AddText()->Text = u"Second column.";
+}
+
+// A 3 x 4 table: borders, a shaded header, a span over two columns and a merge down two rows.
+void AddTable(std::vector<TSample>& ASamples) {
+  TWordDocument& word = NewSample(ASamples, "table");
+  TWordMLBody& body = *word.FDocument->FBody;
+  AddText(*body.AddParagraph(), u"The table follows.");
+  TWordMLTable* table = body.AddTable();
+  TWordMLTableProperties& properties = table->FTableProperties;
+  for (TWordMLTableBorderProperties* border :
+       {&properties.FTopBorder, &properties.FLeftBorder, &properties.FBottomBorder, &properties.FRightBorder,
+        &properties.FInsideHBorder, &properties.FInsideVBorder}) {
+    border->FLineWidth = 10;
+    border->FAutoColor = false;
+  }
+  for (int c = 0; c < 4; ++c) table->AddColumn()->FWidth = 2000;
+  const char16_t* texts[3][4] = {{u"Name", u"Value", u"Unit", u"Note"},
+                                 {u"Length", u"12", u"m", u"merged"},
+                                 {u"Spanned over two", nullptr, u"kg", nullptr}};
+  for (int r = 0; r < 3; ++r) {
+    TWordMLTableRow* row = table->AddRow();
+    for (int c = 0; c < 4; ++c) {
+      if (r == 2 && c == 1) continue;  // covered by the span
+      TWordMLTableCell* cell = row->AddCell();
+      cell->FProperties.FWidth = r == 2 && c == 0 ? 4000 : 2000;
+      cell->FProperties.FWidthRule = TWMLTableWidthPropertyType::wmlTableWidthPropertyType_Twips;
+      if (r == 0) {
+        cell->FProperties.FShadingProperties.FShadingType = TWMLShadingType::wmlShadingType_Clear;
+        cell->FProperties.FShadingProperties.FFillColor = 0xD0D0D0;
+      }
+      if (r == 2 && c == 0) cell->FProperties.FGridSpan = 2;
+      if (c == 3 && r >= 1)
+        cell->FProperties.FVMerge = r == 1 ? TWMLVMergeType::wmlVMergeType_ReStart : TWMLVMergeType::wmlVMergeType_Continue;
+      TWordMLParagraph* paragraph = cell->AddParagraph();
+      if (texts[r][c]) AddText(*paragraph, texts[r][c]);
+    }
+  }
+  AddText(*body.AddParagraph(), u"After the table.");
+}
+
+void AddLists(std::vector<TSample>& ASamples) {
+  TWordDocument& word = NewSample(ASamples, "lists");
+  TWordMLDocument& document = *word.FDocument;
+  const struct {
+    TWMLNumberingFormat Format;
+    const char16_t* Text;
+    const char16_t* Font;
+  } kinds[] = {{TWMLNumberingFormat::wmlNumberFormat_Bullet, u"\u2022", u"Symbol"},
+               {TWMLNumberingFormat::wmlNumberFormat_Decimal, u"%1.", u"Liberation Serif"}};
+  for (const auto& kind : kinds) {
+    TWordMLListDefinition* definition = nullptr;
+    int32_t reference = 0;
+    document.FLists->AddList(definition, reference);
+    for (int level = 0; level < 3; ++level) {
+      TWordMLListDefLevel* definition_level = definition->FDefLevels.AddLevel();
+      definition_level->FLevelIndex = level;
+      definition_level->FNumberFormat = kind.Format;
+      definition_level->FText = kind.Text;
+      definition_level->FParagraphProperties.FIndentLeft = 720 * (level + 1);
+      definition_level->FParagraphProperties.FIndentFirstLine = -360;
+      if (kind.Format == TWMLNumberingFormat::wmlNumberFormat_Bullet) definition_level->FRunProperties.FFont = kind.Font;
+    }
+    definition->FullFillLevels();
+    for (int item = 0; item < 4; ++item) {
+      const int level = item < 3 ? item : 0;
+      TWordMLParagraph* paragraph = document.FBody->AddParagraph();
+      TWordMLListProperties& list = paragraph->FProperties.FListProperties;
+      list.FNestingLevel = level;
+      list.FReferenceId = reference;
+      list.FItemCharacter = kind.Text;
+      list.FFontName = kind.Font;
+      paragraph->FProperties.FIndentLeft = 720 * (level + 1);
+      paragraph->FProperties.FIndentFirstLine = -360;
+      AddText(*paragraph, u"Item on level " + IntToStr(level + 1));
+    }
+  }
+}
+
+void AddShapes(std::vector<TSample>& ASamples) {
+  TWordDocument& word = NewSample(ASamples, "shapes");
+  TWordMLBody& body = *word.FDocument->FBody;
+  TWordMLParagraph* paragraph = body.AddParagraph();
+  AddText(*paragraph, u"Shapes and pictures.");
+  TWordMLTextBox* box = paragraph->AddTextBox();
+  box->FLeft = 20, box->FTop = 40, box->FWidth = 150, box->FHeight = 60;
+  box->SetStrokeColor(0x000000);
+  AddText(*box->AddParagraph(), u"Text in a box");
+  TWordMLRect* rect = paragraph->AddRect();
+  rect->FLeft = 200, rect->FTop = 40, rect->FWidth = 80, rect->FHeight = 40;
+  rect->SetFillColor(0x00C0FF);
+  TWordMLLine* line = paragraph->AddLine();
+  line->FLeft = 20, line->FTop = 120, line->FWidth = 200, line->FHeight = 0;
+  line->SetStrokeColor(0xFF0000);
+  TWordMLEllipse* ellipse = paragraph->AddEllipse();
+  ellipse->FLeft = 300, ellipse->FTop = 40, ellipse->FWidth = 50, ellipse->FHeight = 50;
+  ellipse->SetFillColor(0x00FF00);
+  TWordMLPath* path = paragraph->AddPath();
+  path->FLeft = 20, path->FTop = 140, path->FWidth = 50, path->FHeight = 50;
+  path->FPath.MoveTo(0, 0);
+  path->FPath.LineTo(50, 0);
+  path->FPath.LineTo(25, 50);
+  path->FPath.ClosePath();
+  path->SetStrokeColor(0x800000);
+  TWordMLShapeGroup* group = paragraph->AddShapeGroup();
+  group->FLeft = 100, group->FTop = 140, group->FWidth = 100, group->FHeight = 50;
+  TWordMLRect* member = group->AddRect();
+  member->FLeft = 100, member->FTop = 140, member->FWidth = 40, member->FHeight = 20;
+  member->SetFillColor(0x808080);
+  TWordMLEllipse* round = group->AddEllipse();
+  round->FLeft = 150, round->FTop = 150, round->FWidth = 30, round->FHeight = 30;
+  for (const auto& [bytes, format] :
+       {std::pair{&PngBytes(), TWordMLPictureFormat::wpfPNG}, std::pair{&JpegBytes(), TWordMLPictureFormat::wpfJPEG}}) {
+    TWordMLParagraph* holder = body.AddParagraph();
+    TWordMLPicture* picture = holder->AddPicture();
+    TMemoryStream stream(*bytes);
+    picture->LoadFromStream(stream);
+    picture->FPictureFormat = format;
+    picture->FWidth = picture->FHeight = 36;
+    picture->FWrapType = TWMLShapeWrapType::wmlShapeWrapType_Wrap;
+    AddText(*holder, u"Picture beside its text.");
+  }
+}
+
+void AddLinks(std::vector<TSample>& ASamples) {
+  TWordDocument& word = NewSample(ASamples, "links");
+  TWordMLBody& body = *word.FDocument->FBody;
+  TWordMLParagraph* target = body.AddParagraph();
+  target->AddBookmarkStart(u"target");
+  AddText(*target, u"The bookmarked paragraph.");
+  target->AddBookmarkEnd(u"target");
+  TWordMLParagraph* links = body.AddParagraph();
+  AddText(*links, u"Visit ");
+  TWordMLHyperLink* external = links->AddHyperLink();
+  external->FDestination = u"https://example.org/search?q=word&lang=en";
+  external->AddRun()->AddText()->Text = u"the example site";
+  AddText(*links, u" or go ");
+  TWordMLHyperLink* internal = links->AddHyperLink();
+  internal->FBookmark = u"target";
+  internal->AddRun()->AddText()->Text = u"back to the top";
+  AddText(*links, u".");
+  TWordMLParagraph* commented = body.AddParagraph();
+  TWordMLAnnotationCommentStart* start = commented->AddCommentStart();
+  AddText(*commented, u"A commented sentence.");
+  commented->AddCommentEnd(start->FName);
+  TWordMLAnnotationComment* comment = commented->AddRun()->AddCommentAnnotation();
+  comment->FName = start->FName;
+  comment->FAuthor = u"Reviewer";
+  comment->FInitials = u"R";
+  comment->FCreateDate = kFixedTime;
+  AddText(*comment->FContent.AddParagraph(), u"A remark on it.");
+  TWordMLParagraph* fields = body.AddParagraph();
+  AddText(*fields, u"Name: ");
+  TWordMLComplexTextField* text = fields->AddComplexTextField();
+  text->FFieldname = u"Name";
+  text->FStandardText = u"Jane";
+  text->FFieldContent.AddRun()->AddText()->Text = u"Jane";
+  AddText(*fields, u" agreed: ");
+  TWordMLCheckBoxFormField* box = fields->AddCheckBoxFormField();
+  box->FFieldname = u"Agreed";
+  box->FChecked = true;
+}
+
+void AddScripts(std::vector<TSample>& ASamples) {
+  TWordDocument& word = NewSample(ASamples, "scripts");
+  TWordMLBody& body = *word.FDocument->FBody;
+  for (const char16_t* text : {u"Umlaute: \u00E4 \u00F6 \u00FC \u00DF \u00C4\u00D6\u00DC",
+                               u"Greek: \u0391\u03B8\u03AE\u03BD\u03B1 \u03BA\u03B1\u03B9 \u03BB\u03CC\u03B3\u03BF\u03C2",
+                               u"CJK: \u6F22\u5B57\u3068\u304B\u306A \uD55C\uAD6D\uC5B4", u"Emoji: \U0001F600 \U0001F30D",
+                               u"Specials: a < b > c & \"d\" 'e'"})
+    AddText(*body.AddParagraph(), text);
+}
+
+void AddEmbeddedFont(std::vector<TSample>& ASamples) {
+  TWordDocument& word = NewSample(ASamples, "font");
+  ASamples.back().EmbedsFont = true;
+  TOfficeMLFont* font = word.FDocument->FFonts->AddFont();
+  font->FFontName = u"DejaVu Sans";
+  font->FEmbedded = true;
+  AddText(*word.FDocument->FBody->AddParagraph(), u"Set in the embedded DejaVu Sans.")->FProperties.FFont =
+      u"DejaVu Sans";
+}
+
+std::vector<TSample> SampleSet() {
+  std::vector<TSample> samples;
+  AddPages(samples);
+  AddFormatting(samples);
+  AddTable(samples);
+  AddLists(samples);
+  AddShapes(samples);
+  AddLinks(samples);
+  AddScripts(samples);
+  AddEmbeddedFont(samples);
+  return samples;
+}
+
+// The model's side of the comparisons.
+
+std::string Collapse(const std::string& AText) {
+  std::string out;
+  bool space = false;
+  for (char c : AText) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      space = !out.empty();
+      continue;
+    }
+    if (space) out += ' ';
+    space = false;
+    out += c;
+  }
+  return out;
+}
+
+std::string RunText(TWordMLRun& ARun) {
+  std::string text;
+  for (int32_t i = 0; i < ARun.GetCount(); ++i) {
+    TCustomOfficeML* item = ARun.GetList(i);
+    if (auto* part = As<TWordMLText>(item)) text += StringToUTF8(part->Text);
+    if (auto* content = As<TWordMLRunContentBreak>(item))
+      if (content->FBreakKind == TWMLBreakKind::wmlBreakKind_Tab || content->FBreakKind == TWMLBreakKind::wmlBreakKind_CRLF)
+        text += ' ';
+  }
+  return text;
+}
+
+// The text runs of a paragraph in order: its own, those of text-field results and, when asked, of
+// hyperlinks.
+std::vector<TWordMLRun*> ParagraphRuns(TWordMLParagraph& AParagraph, bool AWithHyperlinks) {
+  std::vector<TWordMLRun*> runs;
+  for (int32_t i = 0; i < AParagraph.GetCount(); ++i) {
+    TCustomOfficeML* item = AParagraph.GetList(i);
+    if (auto* run = As<TWordMLRun>(item)) runs.push_back(run);
+    if (auto* link = As<TWordMLHyperLink>(item); link && AWithHyperlinks)
+      for (int32_t j = 0; j < link->GetCount(); ++j) runs.push_back(static_cast<TWordMLRun*>(link->GetList(j)));
+    if (auto* field = As<TWordMLComplexTextField>(item))
+      for (int32_t j = 0; j < field->FFieldContent.GetCount(); ++j)
+        runs.push_back(static_cast<TWordMLRun*>(field->FFieldContent.GetList(j)));
+  }
+  return runs;
+}
+
+std::string ParagraphText(TWordMLParagraph& AParagraph, bool AWithHyperlinks) {
+  std::string text;
+  for (TWordMLRun* run : ParagraphRuns(AParagraph, AWithHyperlinks)) text += RunText(*run);
+  return Collapse(text);
+}
+
+struct TModelLine {
+  std::string Text;
+  bool InList = false;  // a text export puts the item's label before it
+};
+
+// One line per body or cell paragraph, in document order, as a text export lists them.
+void CollectLines(TCustomOfficeMLList& AList, std::vector<TModelLine>& ALines) {
+  for (int32_t i = 0; i < AList.GetCount(); ++i) {
+    TCustomOfficeML* item = AList.GetList(i);
+    if (auto* paragraph = As<TWordMLParagraph>(item))
+      ALines.push_back({ParagraphText(*paragraph, true), paragraph->FProperties.FListProperties.FNestingLevel >= 0});
+    if (auto* frame = As<TWordMLPositionFrame>(item)) CollectLines(*frame, ALines);
+    if (auto* section = As<TWordMLSection>(item)) CollectLines(*section, ALines);
+    if (auto* table = As<TWordMLTable>(item))
+      for (int32_t r = 0; r < table->GetRowCount(); ++r)
+        for (int32_t c = 0; c < table->GetRow(r)->GetCount(); ++c)
+          CollectLines(*static_cast<TWordMLTableCell*>(table->GetRow(r)->GetList(c)), ALines);
+  }
+}
+
+std::vector<TModelLine> ModelLines(TWordDocument& ADocument) {
+  std::vector<TModelLine> lines;
+  CollectLines(*ADocument.FDocument->FBody, lines);
+  return lines;
+}
+
+// The text of a grid of cells: a span repeated over its columns, a merged cell's text in each row.
+std::vector<std::vector<std::string>> TableGrid(TWordMLTable& ATable) {
+  std::vector<std::vector<std::string>> grid;
+  for (int32_t r = 0; r < ATable.GetRowCount(); ++r) {
+    std::vector<std::string> row;
+    TWordMLTableRow& model_row = *ATable.GetRow(r);
+    for (int32_t c = 0; c < model_row.GetCount(); ++c) {
+      auto& cell = *static_cast<TWordMLTableCell*>(model_row.GetList(c));
+      std::vector<TModelLine> lines;
+      CollectLines(cell, lines);
+      std::string text;
+      for (const TModelLine& line : lines) text += (text.empty() ? "" : " ") + line.Text;
+      for (int32_t span = 0; span < cell.FProperties.FGridSpan; ++span) {
+        const size_t column = row.size();
+        const bool continued = cell.FProperties.FVMerge == TWMLVMergeType::wmlVMergeType_Continue;
+        row.push_back(continued && !grid.empty() && column < grid.back().size() ? grid.back()[column] : text);
+      }
+    }
+    grid.push_back(row);
+  }
+  return grid;
+}
+
+// What python-docx should answer, in the lines of docx_values.py.
+std::vector<std::string> ModelValues(const TSample& ASample) {
+  const auto line = [](std::initializer_list<std::string> AFields) {
+    std::string text;
+    for (const std::string& field : AFields) text += (text.empty() ? "" : "\t") + field;
+    return text;
+  };
+  std::vector<std::string> values{"file " + ASample.Name + ".docx"};
+  TWordMLDocument& document = *ASample.Document->FDocument;
+  std::vector<std::string> sections;
+  std::vector<TWordMLTable*> tables;
+  int paragraph_index = 0;
+  for (int32_t s = 0; s < document.FBody->GetCount(); ++s) {
+    auto& section = *static_cast<TWordMLSection*>(document.FBody->GetList(s));
+    const TWordMLSectionProperties& page = section.FProperties;
+    sections.push_back(line({"section", std::to_string(page.FPageWidth * 635), std::to_string(page.FPageHeight * 635),
+                             page.FOrientation == TWMLPageOrientation::wmlPageOrientationLandscape ? "1" : "0",
+                             std::to_string(page.FMarginLeft * 635), std::to_string(page.FMarginRight * 635),
+                             std::to_string(page.FMarginTop * 635), std::to_string(page.FMarginBottom * 635)}));
+    for (int32_t i = 0; i < section.GetCount(); ++i) {
+      if (auto* table = As<TWordMLTable>(section.GetList(i))) tables.push_back(table);
+      auto* paragraph = As<TWordMLParagraph>(section.GetList(i));
+      if (!paragraph) continue;
+      const std::string index = std::to_string(paragraph_index++);
+      values.push_back(line({"paragraph", index, ParagraphText(*paragraph, false)}));
+      for (TWordMLRun* run : ParagraphRuns(*paragraph, false)) {
+        const std::string text = Collapse(RunText(*run));
+        if (text.empty()) continue;
+        const TWordMLRunProperties& p = run->FProperties;
+        const UnicodeString& font = p.FFont.empty() ? p.FFontAscii : p.FFont;
+        values.push_back(line({"run", index, text,
+                               std::string(p.FBold ? "B" : "-") + (p.FItalic ? "I" : "-") +
+                                   (p.FUnderlineStyle != TWMLUnderlineStyle::wmlULStyle_None ? "U" : "-"),
+                               p.FFontSize ? std::to_string(p.FFontSize * 6350) : "None",
+                               font.empty() ? "None" : StringToUTF8(font)}));
+      }
+    }
+  }
+  values.insert(values.end(), sections.begin(), sections.end());
+  const TWordMLCoreProperties& core = document.GetCoreProperties();
+  values.push_back(line({"core", StringToUTF8(core.FTitle), StringToUTF8(core.FAuthor)}));
+  for (size_t t = 0; t < tables.size(); ++t) {
+    const auto grid = TableGrid(*tables[t]);
+    values.push_back(line({"table", std::to_string(t), std::to_string(grid.size()),
+                           std::to_string(tables[t]->GetColumnCount())}));
+    for (size_t r = 0; r < grid.size(); ++r) {
+      std::string cells;
+      for (size_t c = 0; c < grid[r].size(); ++c) cells += (c ? "|" : "") + grid[r][c];
+      values.push_back(line({"cells", std::to_string(t), std::to_string(r), cells}));
+    }
+  }
+  return values;
+}
+
+// Tools.
+
+std::vector<std::string> Lines(const std::string& AText) {
+  std::vector<std::string> lines;
+  std::istringstream stream(AText);
+  for (std::string text; std::getline(stream, text);) {
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    lines.push_back(text);
+  }
+  return lines;
+}
+
+// LibreOffice's conversions of the files, one start for all that are not cached yet; the answers are
+// kept by the bytes of each file and the conversion.
+std::map<fs::path, std::string> LibreOfficeConversions(const std::vector<fs::path>& AFiles,
+                                                       const std::vector<std::string>& AFilter,
+                                                       const std::string& AOutputExtension) {
+  const fs::path root = test::ReferenceCacheDir().empty() ? fs::temp_directory_path() : test::ReferenceCacheDir();
+  const fs::path cache = root / "libreoffice";
+  fs::create_directories(cache);
+  std::string conversion;
+  for (const std::string& arg : AFilter) conversion += arg + '\0';
+  conversion += test::ReferenceToolIdentity("soffice");
+  std::map<fs::path, fs::path> answers;
+  std::vector<std::pair<fs::path, std::string>> missing;
+  for (const fs::path& file : AFiles) {
+    const std::string key = StringToUTF8(EncodeBinToHexStr(
+        crypto::Sha256(ReadFileBytes(UTF8ToString(file.string())) + '\0' + conversion)));
+    answers[file] = cache / (key + "." + AOutputExtension);
+    if (!fs::exists(answers[file])) missing.emplace_back(file, key);
+  }
+  if (!missing.empty()) {
+    const test::ScopedFileLock lock(cache / "soffice.lock");
+    const fs::path work = cache / ("word-work-" + std::to_string(getpid()));
+    fs::create_directories(work);
+    std::vector<std::string> args{"soffice", "--headless",
+                                  "-env:UserInstallation=file://" + fs::absolute(cache / "profile").string()};
+    args.insert(args.end(), AFilter.begin(), AFilter.end());
+    args.insert(args.end(), {"--outdir", work.string()});
+    for (const auto& [file, key] : missing) {
+      const fs::path copy = work / (key + file.extension().string());
+      fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+      args.push_back(copy.string());
+    }
+    test::RunProgram(args);
+    for (const auto& [file, key] : missing)
+      if (fs::exists(work / (key + "." + AOutputExtension)))
+        fs::rename(work / (key + "." + AOutputExtension), answers[file]);
+    fs::remove_all(work);
+  }
+  std::map<fs::path, std::string> texts;
+  for (const auto& [file, answer] : answers)
+    texts[file] = fs::exists(answer) ? ReadFileBytes(UTF8ToString(answer.string())) : std::string();
+  return texts;
+}
+
+class WordWritersGroundTruth : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    FDir = test::ScratchDir("word_writers_groundtruth");
+    FSamples = std::make_unique<std::vector<TSample>>(SampleSet());
+    for (TSample& sample : *FSamples) {
+      sample.Document->SaveAsDocX(UTF8ToString((FDir / (sample.Name + ".docx")).string()));
+      sample.Document->SaveAsXml(UTF8ToString((FDir / (sample.Name + ".xml")).string()));
+    }
+  }
+  static void TearDownTestSuite() { FSamples.reset(); }
+
+  static std::vector<fs::path> Files(const std::string& AExtension) {
+    std::vector<fs::path> files;
+    for (const TSample& sample : *FSamples) files.push_back(FDir / (sample.Name + AExtension));
+    return files;
+  }
+
+  static inline fs::path FDir;
+  static inline std::unique_ptr<std::vector<TSample>> FSamples;
+};
+
+TEST_F(WordWritersGroundTruth, EveryPartIsWellFormedXml) {
+  std::vector<fs::path> parts = Files(".xml");
+  fs::create_directories(FDir / "parts");
+  for (const fs::path& file : Files(".docx")) {
+    TZIPPackage package;
+    package.LoadFromFile(UTF8ToString(file.string()));
+    for (int32_t i = 0; i < package.GetCount(); ++i) {
+      const std::string name = StringToUTF8(package.GetName(i));
+      if (!name.ends_with(".xml") && !name.ends_with(".rels")) continue;
+      std::string flat = file.stem().string() + "_" + name;
+      std::replace(flat.begin(), flat.end(), '/', '_');
+      package.Read(package.GetName(i), UTF8ToString((FDir / "parts" / flat).string()));
+      parts.push_back(FDir / "parts" / flat);
+    }
+  }
+  for (const fs::path& part : parts) {
+    const test::TProgramResult result = test::RunProgram({"xmllint", "--noout", part.string()}, true);
+    EXPECT_EQ(result.ExitCode, 0) << part << ": " << result.Output;
+  }
+  EXPECT_GT(parts.size(), 50u);
+}
+
+TEST_F(WordWritersGroundTruth, PackagesConform) {
+  std::vector<std::string> args{"/usr/bin/python3",
+                                (fs::path(test::SourceDir()) / "tests" / "word" / "opc_package_check.py").string()};
+  for (const fs::path& file : Files(".docx")) args.push_back(file.string());
+  const test::TProgramResult result = test::RunProgram(args, true);
+  std::printf("%s", result.Output.c_str());
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_NE(result.Output.find("packages: " + std::to_string(FSamples->size()) + " of " +
+                               std::to_string(FSamples->size()) + " conform"),
+            std::string::npos);
+}
+
+// Paragraph by paragraph against LibreOffice's plain text.
+void CompareText(const std::string& AFormat, const std::vector<TSample>& ASamples,
+                 const std::map<fs::path, std::string>& ATexts, const fs::path& ADir, const std::string& AExtension,
+                 double AMinimum) {
+  size_t agree = 0;
+  size_t total = 0;
+  std::string differences;
+  for (const TSample& sample : ASamples) {
+    std::string text = ATexts.at(ADir / (sample.Name + AExtension));
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    std::vector<std::string> found;
+    for (const std::string& line : Lines(text)) found.push_back(Collapse(line));
+    const std::vector<TModelLine> expected = ModelLines(*sample.Document);
+    for (size_t i = 0; i < expected.size(); ++i) {
+      ++total;
+      const std::string& text = expected[i].Text;
+      const bool labelled = expected[i].InList && i < found.size() && found[i].ends_with(" " + text) &&
+                            found[i].find(' ') == found[i].size() - text.size() - 1;
+      if (i < found.size() && (found[i] == text || labelled))
+        ++agree;
+      else
+        differences += sample.Name + " line " + std::to_string(i) + ": model \"" + text + "\", LibreOffice \"" +
+                       (i < found.size() ? found[i] : "<none>") + "\"\n";
+    }
+  }
+  std::printf("%s paragraphs: %zu of %zu agree\n%s", AFormat.c_str(), agree, total, differences.c_str());
+  EXPECT_GE(static_cast<double>(agree), AMinimum * static_cast<double>(total)) << differences;
+}
+
+TEST_F(WordWritersGroundTruth, LibreOfficeReadsTheText) {
+  CompareText("DOCX", *FSamples, LibreOfficeConversions(Files(".docx"), {"--convert-to", "txt:Text"}, "txt"), FDir,
+              ".docx", 1.0);
+  CompareText("Word 2003 XML", *FSamples,
+              LibreOfficeConversions(Files(".xml"), {"--infilter=MS Word 2003 XML", "--convert-to", "txt:Text"}, "txt"),
+              FDir, ".xml", 0.95);
+}
+
+TEST_F(WordWritersGroundTruth, PythonDocxReadsTheValues) {
+  std::vector<std::string> args{"/usr/bin/python3", (fs::path(test::SourceDir()) / "tests" / "word" / "docx_values.py").string()};
+  for (const fs::path& file : Files(".docx")) args.push_back(file.string());
+  const test::TProgramResult result = test::RunProgram(args, true);
+  ASSERT_EQ(result.ExitCode, 0) << result.Output;
+  const std::vector<std::string> found = Lines(result.Output);
+  std::vector<std::string> expected;
+  for (const TSample& sample : *FSamples)
+    for (std::string& value : ModelValues(sample)) expected.push_back(std::move(value));
+  const std::multiset<std::string> answers(found.begin(), found.end());
+  size_t agree = 0;
+  std::string differences;
+  for (const std::string& value : expected) {
+    if (answers.count(value))
+      ++agree;
+    else
+      differences += "model: " + value + "\n";
+  }
+  std::printf("values: %zu of %zu agree\n%s", agree, expected.size(), differences.c_str());
+  EXPECT_EQ(agree, expected.size()) << differences << "python-docx:\n" << result.Output;
+  EXPECT_EQ(found.size(), expected.size()) << result.Output;
+}
+
+// Every node below the given one, tables and text-box contents included.
+void VisitNodes(TCustomOfficeML& ANode, const std::function<void(TCustomOfficeML&)>& AVisit) {
+  AVisit(ANode);
+  if (auto* table = As<TWordMLTable>(&ANode))
+    for (int32_t r = 0; r < table->GetRowCount(); ++r) VisitNodes(*table->GetRow(r), AVisit);
+  if (auto* list = As<TCustomOfficeMLList>(&ANode))
+    for (int32_t i = 0; i < list->GetCount(); ++i) VisitNodes(*list->GetList(i), AVisit);
+}
+
+size_t CountOf(const std::string& AText, const std::string& APart) {
+  size_t count = 0;
+  for (size_t at = AText.find(APart); at != std::string::npos; at = AText.find(APart, at + 1)) ++count;
+  return count;
+}
+
+// The spans of a table's cells as HTML attributes: a grid span as colspan, a merge as rowspan.
+std::vector<std::string> SpanAttributes(TWordMLTable& ATable) {
+  std::vector<std::string> spans;
+  for (int32_t r = 0; r < ATable.GetRowCount(); ++r) {
+    int32_t column = 0;
+    for (int32_t c = 0; c < ATable.GetRow(r)->GetCount(); ++c) {
+      const TWordMLTableCellProperties& cell = ATable.GetRow(r)->GetCell(c)->FProperties;
+      if (cell.FGridSpan > 1) spans.push_back("colspan=\"" + std::to_string(cell.FGridSpan) + "\"");
+      if (cell.FVMerge == TWMLVMergeType::wmlVMergeType_ReStart) {
+        int32_t rows = 1;
+        for (int32_t below = r + 1; below < ATable.GetRowCount(); ++below) {
+          int32_t at = 0;
+          bool continued = false;
+          for (int32_t k = 0; k < ATable.GetRow(below)->GetCount(); ++k) {
+            const TWordMLTableCellProperties& next = ATable.GetRow(below)->GetCell(k)->FProperties;
+            if (at == column) continued = next.FVMerge == TWMLVMergeType::wmlVMergeType_Continue;
+            at += next.FGridSpan;
+          }
+          if (!continued) break;
+          ++rows;
+        }
+        spans.push_back("rowspan=\"" + std::to_string(rows) + "\"");
+      }
+      column += cell.FGridSpan;
+    }
+  }
+  return spans;
+}
+
+TEST_F(WordWritersGroundTruth, LibreOfficeShowsTablesPicturesAndLinks) {
+  const auto pages = LibreOfficeConversions(Files(".docx"), {"--convert-to", "html"}, "html");
+  size_t agree = 0;
+  size_t total = 0;
+  std::string differences;
+  const auto check = [&](bool AAgrees, const std::string& AWhat) {
+    ++total;
+    if (AAgrees)
+      ++agree;
+    else
+      differences += AWhat + "\n";
+  };
+  for (const TSample& sample : *FSamples) {
+    const std::string& html = pages.at(FDir / (sample.Name + ".docx"));
+    std::vector<TWordMLTable*> tables;
+    std::map<std::string, size_t> pictures;  // by their size in pixels, as LibreOffice gives it
+    std::vector<UnicodeString> links;
+    VisitNodes(*sample.Document->FDocument->FBody, [&](TCustomOfficeML& ANode) {
+      if (auto* table = As<TWordMLTable>(&ANode)) tables.push_back(table);
+      if (auto* picture = As<TWordMLPicture>(&ANode); picture && HasPictureBytes(*picture))
+        ++pictures["width=\"" + std::to_string(std::lround(picture->FWidth * 4 / 3)) + "\" height=\"" +
+                   std::to_string(std::lround(picture->FHeight * 4 / 3)) + "\""];
+      if (auto* link = As<TWordMLHyperLink>(&ANode); link && !link->FDestination.empty())
+        links.push_back(link->FDestination);
+    });
+    std::vector<std::string> html_tables;
+    for (size_t at = html.find("<table"); at != std::string::npos; at = html.find("<table", at + 1))
+      html_tables.push_back(html.substr(at, html.find("</table>", at) - at));
+    for (size_t t = 0; t < tables.size(); ++t) {
+      bool spans_shown = t < html_tables.size();
+      for (const std::string& span : SpanAttributes(*tables[t]))
+        spans_shown = spans_shown && html_tables[t].find(span) != std::string::npos;
+      check(spans_shown, sample.Name + ": table " + std::to_string(t) + " without the model's spans");
+    }
+    // Other shapes come as images too; a picture is known by its size.
+    for (const auto& [size, count] : pictures)
+      check(CountOf(html, size + "/>") == count, sample.Name + ": " + std::to_string(CountOf(html, size + "/>")) +
+                                                     " images of " + size + " for " + std::to_string(count) +
+                                                     " pictures");
+    for (const UnicodeString& link : links)
+      check(html.find("href=\"" + EncodeText(link) + "\"") != std::string::npos,
+            sample.Name + ": no link to " + StringToUTF8(link));
+  }
+  std::printf("tables: %zu of %zu agree\n%s", agree, total, differences.c_str());
+  EXPECT_EQ(agree, total) << differences;
+  EXPECT_GE(total, 3u);
+}
+
+TEST_F(WordWritersGroundTruth, SavingAgainGivesTheSameBytes) {
+  for (const TSample& sample : *FSamples) {
+    for (const std::string extension : {".docx", ".xml"}) {
+      if (sample.EmbedsFont && extension == ".docx") continue;  // a fresh font key each time
+      const UnicodeString again = UTF8ToString((FDir / (sample.Name + "_again" + extension)).string());
+      sample.Document->SaveAs(again);
+      EXPECT_EQ(ReadFileBytes(again), ReadFileBytes(UTF8ToString((FDir / (sample.Name + extension)).string())))
+          << sample.Name << extension;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vl
