@@ -8,6 +8,7 @@
 #include "WordML.Fields.h"
 #include "WordML.Styles.h"
 #include "ZIPPackage.h"
+#include "fonts/BufferedStream.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/PDF.Crypto.h"
 
@@ -272,13 +273,18 @@ void TDocXFiler::WriteFontTable(TOfficeMLFontCollection& AFonts) {
 }
 
 void TDocXFiler::WriteMainDocument(TWordMLDocument& ADocument) {
-  TMemoryStream text(DocumentRoot());
-  text.Seek(0, TSeekOrigin::soEnd);
-  if (ADocument.FDocumentProperties->FDisplayBackGroundShape)
-    WriteDocumentBackgroundProperties(*ADocument.FBackGroundProperties, text);
-  DoWriteMLItem(*ADocument.FBody, text);
-  WriteString("</w:document>", text);
-  FPackage->Write(u"word/", u"document.xml", text);
+  // The body is the one part that grows with the document: it goes to a private file, not memory.
+  TPrivateTempFile file;
+  {
+    TBufferedStream text(&file.Stream(), false);
+    WriteString(DocumentRoot(), text);
+    if (ADocument.FDocumentProperties->FDisplayBackGroundShape)
+      WriteDocumentBackgroundProperties(*ADocument.FBackGroundProperties, text);
+    DoWriteMLItem(*ADocument.FBody, text);
+    WriteString("</w:document>", text);
+    text.Flush();
+  }
+  FPackage->Write(u"word/", u"document.xml", file.Stream());
   FPackage->FContentTypes.Add(u"/word/document.xml", WordContentType("document.main"));
   FPackage->FRelationships.Add(RelationshipType("officeDocument"), u"word/document.xml", u"");
 }

@@ -63,32 +63,39 @@ int32_t DateField(std::u16string_view AText, size_t AStart, size_t ALength) {
   return value;
 }
 
-void AppendUTF8(RawByteString& AOut, uint32_t ACode) {
+char* PutUTF8(char* AOut, uint32_t ACode) {
   if (ACode < 0x800) {
-    AOut += static_cast<char>(0xC0 | (ACode >> 6));
+    *AOut++ = static_cast<char>(0xC0 | (ACode >> 6));
   } else if (ACode < 0x10000) {
-    AOut += static_cast<char>(0xE0 | (ACode >> 12));
-    AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
+    *AOut++ = static_cast<char>(0xE0 | (ACode >> 12));
+    *AOut++ = static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
   } else {
-    AOut += static_cast<char>(0xF0 | (ACode >> 18));
-    AOut += static_cast<char>(0x80 | ((ACode >> 12) & 0x3F));
-    AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
+    *AOut++ = static_cast<char>(0xF0 | (ACode >> 18));
+    *AOut++ = static_cast<char>(0x80 | ((ACode >> 12) & 0x3F));
+    *AOut++ = static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
   }
-  AOut += static_cast<char>(0x80 | (ACode & 0x3F));
+  *AOut++ = static_cast<char>(0x80 | (ACode & 0x3F));
+  return AOut;
 }
 
-void AppendEscapedAscii(RawByteString& AOut, char16_t AChar) {
+char* PutText(char* AOut, std::string_view AText) {
+  std::memcpy(AOut, AText.data(), AText.size());
+  return AOut + AText.size();
+}
+
+char* PutEscapedAscii(char* AOut, char16_t AChar) {
   switch (AChar) {
-    case u'\t': AOut += "&#x9;"; break;
-    case u'\n': AOut += "&#xA;"; break;
-    case u'\r': AOut += "&#xD;"; break;
-    case u'"': AOut += "&quot;"; break;
-    case u'&': AOut += "&amp;"; break;
-    case u'\'': AOut += "&apos;"; break;
-    case u'<': AOut += "&lt;"; break;
-    case u'>': AOut += "&gt;"; break;
+    case u'\t': return PutText(AOut, "&#x9;");
+    case u'\n': return PutText(AOut, "&#xA;");
+    case u'\r': return PutText(AOut, "&#xD;");
+    case u'"': return PutText(AOut, "&quot;");
+    case u'&': return PutText(AOut, "&amp;");
+    case u'\'': return PutText(AOut, "&apos;");
+    case u'<': return PutText(AOut, "&lt;");
+    case u'>': return PutText(AOut, "&gt;");
     default:
-      if (AChar >= 0x20) AOut += static_cast<char>(AChar);
+      if (AChar >= 0x20) *AOut++ = static_cast<char>(AChar);
+      return AOut;
   }
 }
 
@@ -234,12 +241,13 @@ RawByteString ColorToHighLightValue(TColor AColor, TOfficeOutputFormat AFormat) 
 }
 
 RawByteString EncodeText(std::u16string_view AText) {
-  RawByteString out;
-  out.reserve(AText.size() + AText.size() / 8);
+  // At most six bytes for one code unit ("&quot;"); written in place, then cut to size.
+  RawByteString out(AText.size() * 6, '\0');
+  char* put = out.data();
   for (size_t i = 0; i < AText.size(); ++i) {
     uint32_t code = AText[i];
     if (code < 0x80) {
-      AppendEscapedAscii(out, static_cast<char16_t>(code));
+      put = PutEscapedAscii(put, static_cast<char16_t>(code));
       continue;
     }
     if (code >= 0xD800 && code <= 0xDBFF && i + 1 < AText.size() && AText[i + 1] >= 0xDC00 &&
@@ -248,13 +256,23 @@ RawByteString EncodeText(std::u16string_view AText) {
     } else if (code >= 0xD800 && code <= 0xDFFF) {
       code = 0xFFFD;
     } else if (code == 0xFFFE || code == 0xFFFF) {
-      out += ' ';
+      *put++ = ' ';
       continue;
     }
-    AppendUTF8(out, code);
+    put = PutUTF8(put, code);
   }
+  out.resize(static_cast<size_t>(put - out.data()));
   return out;
 }
+
+TPrivateTempFile::TPrivateTempFile() : FTempFiles(std::make_unique<TTempFileManager>()) {
+  const UnicodeString name = FTempFiles->CreateTempFile(u".tmp");
+  if (name.empty()) throw EFCreateError(u"Die temporäre Datei kann nicht erstellt werden");
+  FStream = std::make_unique<TFileStream>(name, TFileMode::fmOpenReadWrite);
+}
+
+// The stream is closed before the manager removes the file.
+TPrivateTempFile::~TPrivateTempFile() { FStream.reset(); }
 
 // The filer.
 
@@ -335,10 +353,8 @@ void TWord2003XMLFiler::WriteDocument(TWordMLDocument& ADocument, TStream& AStre
   BeginDocument(ADocument);
   // The root declares only the namespaces in use, known once the content is written: it goes to a
   // private file first, removed on every way out.
-  TTempFileManager temp_files;
-  const UnicodeString body_name = temp_files.CreateTempFile(u".tmp");
-  if (body_name.empty()) throw EFCreateError(u"Die temporäre Datei kann nicht erstellt werden");
-  TFileStream body_file(body_name, TFileMode::fmOpenReadWrite);
+  TPrivateTempFile temp_file;
+  TStream& body_file = temp_file.Stream();
   {
     TBufferedStream body(&body_file, false);
     WriteOfficeProperties(*ADocument.FOfficeProperties, body);

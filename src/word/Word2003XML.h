@@ -3,6 +3,7 @@
 // switches the markup to the Word 2007 spellings. The value helpers below are shared with the readers.
 // Markup is built as UTF-8 bytes; model text reaches it only through EncodeText.
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -15,6 +16,7 @@
 
 namespace vl {
 
+class TTempFileManager;
 class TWordMLAnnotation;
 class TWordMLAnnotationComment;
 class TWordMLBody;
@@ -88,6 +90,21 @@ RawByteString EncodeText(std::u16string_view AText);
 RawByteString GetPathStr(const TVMLPath& APath);
 // Whether bytes were stored for the picture.
 bool HasPictureBytes(const TWordMLPicture& APicture);
+
+// A file of this user's private temporary folder, created exclusively with mode 0600 and removed
+// with the object, whatever happened; markup too large to be held in memory goes there first.
+class TPrivateTempFile {
+ public:
+  TPrivateTempFile();  // raises EFCreateError
+  ~TPrivateTempFile();
+  TPrivateTempFile(const TPrivateTempFile&) = delete;
+  TPrivateTempFile& operator=(const TPrivateTempFile&) = delete;
+  TStream& Stream() { return *FStream; }
+
+ private:
+  std::unique_ptr<TTempFileManager> FTempFiles;
+  std::unique_ptr<TFileStream> FStream;
+};
 
 enum class TMarkupCompatibility : uint8_t { mcWord2003, mcWord2007 };
 
