@@ -10,6 +10,7 @@
 #include <set>
 
 #include "TestSupport.h"
+#include "word/DocXFiler.h"
 #include "word/Office.Platform.h"
 #include "word/Word2003XML.h"
 #include "word/WordML.Document.h"
@@ -779,6 +780,27 @@ TEST_F(WordWritersGroundTruth, SavingAgainGivesTheSameBytes) {
           << sample.Name << extension;
     }
   }
+}
+
+TEST_F(WordWritersGroundTruth, TheEmbeddedFontIsTheInstalledDejaVuSans) {
+  const test::TProgramResult installed = test::RunProgram({"fc-match", "-f", "%{file}", "DejaVu Sans"});
+  ASSERT_EQ(installed.ExitCode, 0);
+  TZIPPackage package;
+  package.LoadFromFile(UTF8ToString((FDir / "font.docx").string()));
+  TMemoryStream table;
+  package.Read(u"word/fontTable.xml", table);
+  const std::smatch key = [&] {
+    std::smatch match;
+    std::regex_search(table.Data(), match, std::regex("w:fontKey=\"(\\{[0-9A-F-]{36}\\})\""));
+    return match;
+  }();
+  ASSERT_EQ(key.size(), 2u) << table.Data();
+  TMemoryStream font;
+  package.Read(u"word/fonts/font1.odttf", font);
+  std::string restored = font.Data();
+  ObfuscateFont(restored, UTF8ToString(key[1].str()));
+  EXPECT_EQ(restored, ReadFileBytes(UTF8ToString(installed.Output)));
+  EXPECT_NE(font.Data().substr(0, 32), restored.substr(0, 32));
 }
 
 }  // namespace
