@@ -44,7 +44,7 @@ void CivilFromDays(int64_t z, TDateTimeParts& p) {
 }
 
 void CheckRange(TDateTime value) {
-  if (!std::isfinite(value) || value < MinDateTime || value >= MaxDateTime)
+  if (!IsValidDateTime(value))
     throw EConvertError(u"Ungültiges Argument für Datumscodierung");
 }
 
@@ -79,6 +79,10 @@ bool TryEncodeTime(int hour, int minute, int second, int msec, TDateTime& value)
   value = ((hour * 60 + minute) * 60 + second) * 1000.0 + msec;
   value /= MSecsPerDay;
   return true;
+}
+
+bool IsValidDateTime(TDateTime value) {
+  return std::isfinite(value) && value >= MinDateTime && value < MaxDateTime;
 }
 
 TDateTimeParts DecodeDateTime(TDateTime value) {

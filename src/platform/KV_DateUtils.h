@@ -19,6 +19,8 @@ bool TryEncodeDate(int year, int month, int day, TDateTime& value);
 bool TryEncodeTime(int hour, int minute, int second, int msec, TDateTime& value);
 // Raises EConvertError for a value outside the years 1-9999 or not finite.
 TDateTimeParts DecodeDateTime(TDateTime value);
+// Whether DecodeDateTime takes the value.
+bool IsValidDateTime(TDateTime value);
 
 TDateTime NowUTC();
 TDateTime Now();  // local time

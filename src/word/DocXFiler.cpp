@@ -194,10 +194,10 @@ void TDocXFiler::WriteCoreProperties(const TWordMLCoreProperties& AProperties) {
   AppendLine(text, "dc:description", EncodeText(AProperties.FDescription));
   AppendLine(text, "cp:lastModifiedBy", EncodeText(AProperties.FLastAuthor));
   AppendLine(text, "cp:category", EncodeText(AProperties.FCategory));
-  if (AProperties.FCreatedUTC != 0)
+  if (AProperties.FCreatedUTC != 0 && IsValidDateTime(AProperties.FCreatedUTC))
     text += "<dcterms:created xsi:type=\"dcterms:W3CDTF\">" + CoreDateTime(AProperties.FCreatedUTC) +
             "</dcterms:created>\r\n";
-  if (AProperties.FModifiedUTC != 0)
+  if (AProperties.FModifiedUTC != 0 && IsValidDateTime(AProperties.FModifiedUTC))
     text += "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">" + CoreDateTime(AProperties.FModifiedUTC) +
             "</dcterms:modified>\r\n";
   WritePart(u"docProps/", u"core.xml", text + "</cp:coreProperties>");
@@ -338,7 +338,8 @@ void TDocXFiler::WriteAnnotationComment(TWordMLAnnotationComment& AComment, TStr
     WriteString("<w:comments" + Declare("r", kRelNamespace) + Declare("w", kMainNamespace) + ">\r\n", comments);
   RawByteString tag = "<w:comment w:id=\"" + std::to_string(CommentID(AComment.FName)) + "\" w:author=\"" +
                       EncodeText(AComment.FAuthor) + "\"";
-  if (AComment.FCreateDate != 0) tag += " w:date=\"" + ConvertDateTimeToWordMLDateTimeStr(AComment.FCreateDate) + "\"";
+  if (AComment.FCreateDate != 0 && IsValidDateTime(AComment.FCreateDate))
+    tag += " w:date=\"" + ConvertDateTimeToWordMLDateTimeStr(AComment.FCreateDate) + "\"";
   WriteString(tag + " w:initials=\"" + EncodeText(AComment.FInitials) + "\">", comments);
   WriteMLChildItems(AComment.FContent, comments);
   WriteString("</w:comment>", comments);

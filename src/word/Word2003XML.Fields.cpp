@@ -127,7 +127,8 @@ void TWord2003XMLFiler::WriteAnnotationComment(TWordMLAnnotationComment& ACommen
   RawByteString tag = "<aml:annotation aml:id=\"" + std::to_string(CommentID(AComment.FName)) +
                       "\" w:type=\"Word.Comment\"";
   if (!AComment.FAuthor.empty()) tag += " aml:author=\"" + EncodeText(AComment.FAuthor) + "\"";
-  tag += " aml:createdate=\"" + ConvertDateTimeToWordMLDateTimeStr(AComment.FCreateDate) + "\"";
+  if (IsValidDateTime(AComment.FCreateDate))
+    tag += " aml:createdate=\"" + ConvertDateTimeToWordMLDateTimeStr(AComment.FCreateDate) + "\"";
   if (!AComment.FInitials.empty()) tag += " w:initials=\"" + EncodeText(AComment.FInitials) + "\"";
   WriteString(tag + ">", AStream);
   if (AComment.FContent.GetCount() > 0) {

@@ -22,7 +22,7 @@ void AppendOfficeInt(RawByteString& AText, const char* AName, int32_t AValue) {
 }
 
 void AppendOfficeDate(RawByteString& AText, const char* AName, TDateTime AValue) {
-  if (AValue != 0)
+  if (AValue != 0 && IsValidDateTime(AValue))
     AText += RawByteString("<o:") + AName + ">" + ConvertDateTimeToWordMLDateTimeStr(AValue) + "</o:" + AName + ">";
 }
 

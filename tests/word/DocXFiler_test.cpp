@@ -2,6 +2,8 @@
 // parts shared by equal pictures, obfuscated embedded fonts, hyperlinks and comments.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "TestSupport.h"
 #include "word/DocXFiler.h"
 #include "word/Office.Platform.h"
@@ -228,6 +230,26 @@ TEST(DocXFiler, HyperlinksCommentsAndLists) {
       << numbering;
   EXPECT_TRUE(Contains(numbering, "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num></w:numbering>"));
   EXPECT_TRUE(Contains(saved.Part("[Content_Types].xml"), "/word/numbering.xml"));
+}
+
+TEST(DocXFiler, DatesOutsideTheCalendarAreLeftOut) {
+  TDocXDocument document;
+  document.Word.FDocument->GetCoreProperties().FCreatedUTC = 1e12;
+  document.Word.FDocument->GetCoreProperties().FModifiedUTC = std::nan("");
+  TWordMLAnnotationCommentStart* start = document.Paragraph->AddCommentStart();
+  document.Paragraph->AddCommentEnd(start->FName);
+  TWordMLAnnotationComment* comment = document.Paragraph->AddRun()->AddCommentAnnotation();
+  comment->FName = start->FName;
+  comment->FCreateDate = -1e9;
+  TSavedPackage saved(document.Word);
+  EXPECT_FALSE(Contains(saved.Part("docProps/core.xml"), "dcterms:"));
+  EXPECT_FALSE(Contains(saved.Part("word/comments.xml"), "w:date"));
+  const UnicodeString xml = UTF8ToString((test::ScratchDir("docx_filer") / "dates.xml").string());
+  document.Word.SaveAsXml(xml);
+  const std::string text = ReadFileBytes(xml);
+  EXPECT_FALSE(Contains(text, "<o:Created>"));
+  EXPECT_FALSE(Contains(text, "aml:createdate"));
+  EXPECT_TRUE(Contains(text, "w:type=\"Word.Comment\""));
 }
 
 }  // namespace
