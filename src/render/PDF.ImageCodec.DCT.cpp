@@ -77,12 +77,6 @@ TJpegOutcome DecodeJpegRows(const std::string& AData, std::string& ARows, TJpegR
   return TJpegOutcome::joDecoded;
 }
 
-TPsColorSpaceType DeviceSpaceFor(int32_t AComponents) {
-  return AComponents == 1 ? TPsColorSpaceType::cstDeviceGray
-         : AComponents == 3 ? TPsColorSpaceType::cstDeviceRgb
-                            : TPsColorSpaceType::cstDeviceCmyk;
-}
-
 void InvertColours(TBitmap32& ABitmap) {
   TColor32* bits = ABitmap.GetBits();
   const int64_t count = int64_t{ABitmap.GetWidth()} * ABitmap.GetHeight();

@@ -133,6 +133,12 @@ int32_t ImageComponents(TPsCustomColorSpace* ASpace) {
   return ASpace->GetColorComponents();
 }
 
+TPsColorSpaceType DeviceSpaceFor(int32_t AComponents) {
+  return AComponents >= 4 ? TPsColorSpaceType::cstDeviceCmyk
+         : AComponents == 3 ? TPsColorSpaceType::cstDeviceRgb
+                            : TPsColorSpaceType::cstDeviceGray;
+}
+
 int32_t TPdfImageStream::RenderImageStencilMask(TBitmap32& ABitmap, bool AInverted) {
   ABitmap.Clear(0x00FFFFFFu);
   const std::string& data = FStream.Data();

@@ -12,6 +12,7 @@ class TColorRenderer;
 class TMemoryStream;
 class TPdfArray;
 class TPsCustomColorSpace;
+enum class TPsColorSpaceType : uint8_t;
 
 struct TMaskRange {
   double RangeFrom = 0;
@@ -28,6 +29,9 @@ TMaskRanges UnitRanges(TMaskRanges ARanges);
 inline constexpr int32_t MaxImageComponents = 8;
 // The samples of one pixel: 1 for a Separation space, else the space's component count.
 int32_t ImageComponents(TPsCustomColorSpace* ASpace);
+
+// The device space for a pixel of that many components: grey below 3, RGB for 3, CMYK above.
+TPsColorSpaceType DeviceSpaceFor(int32_t AComponents);
 
 // The row work's progress: a percentage, and whether to stop.
 using TImageRowProgress = std::function<void(int32_t APercent, bool& AAbort)>;

@@ -13,8 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using TPixelFunction = std::function<TColor32(int32_t X, int32_t Y)>;
-
 // Bilevel source pixels with runs of many lengths; black where the function says so.
 TColor32 FaxPixel(int32_t X, int32_t Y) {
   const bool black = ((X * X + 3 * Y) / 37 + X / 7 + (Y / 5) * (X / 11)) % 3 == 0 && (X < 400 || X > 2500);
@@ -26,23 +24,6 @@ TColor32 ColourPixel(int32_t X, int32_t Y) {
 }
 
 TColor32 GreyPixel(int32_t X, int32_t Y) { return 0xFF000000u | 0x010101u * ((X * 3 + Y * 2) & 0xFF); }
-
-// A PBM (P4), PGM (P5) or PPM (P6) file of the pixels.
-std::string Pnm(char AKind, int32_t AWidth, int32_t AHeight, const TPixelFunction& APixel) {
-  std::string file = std::string("P") + AKind + "\n" + std::to_string(AWidth) + " " + std::to_string(AHeight) + "\n";
-  if (AKind != '4') file += "255\n";
-  for (int32_t y = 0; y < AHeight; ++y) {
-    std::string row(AKind == '4' ? static_cast<size_t>(AWidth + 7) / 8 : 0, '\0');
-    for (int32_t x = 0; x < AWidth; ++x) {
-      const TColor32 c = APixel(x, y);
-      if (AKind == '4' && (c & 0xFFFFFF) == 0) row[static_cast<size_t>(x / 8)] |= static_cast<char>(0x80 >> (x % 8));
-      if (AKind == '5') row.push_back(static_cast<char>(c & 0xFF));
-      if (AKind == '6') row += {static_cast<char>(c >> 16), static_cast<char>(c >> 8), static_cast<char>(c)};
-    }
-    file += row;
-  }
-  return file;
-}
 
 // A binary PGM or PPM as written by djpeg, into a bitmap.
 bool ReadPnm(const fs::path& AFile, TBitmap32& ABitmap) {
@@ -175,6 +156,20 @@ TEST_F(ImageFixtures, jpeg_images_decode_as_djpeg_does) {
     const std::vector<TDecodedImage> images = DecodeAndCompare(pdf, 45);
     ASSERT_EQ(images.size(), 1u) << what;
     ExpectPixels(images[0], 97, 53, [&](int32_t x, int32_t y) { return *expected.GetPixelPtr(x, y); }, "JPEG " + what);
+  }
+}
+
+TEST_F(ImageFixtures, jpeg_2000_images_decode_to_their_source) {
+  for (const auto& [kind, pixel] : {std::pair<char, TPixelFunction>{'6', ColourPixel}, {'5', GreyPixel}}) {
+    const std::string what = kind == '6' ? "colour" : "grey";
+    const fs::path source = dir / (kind == '6' ? "source.ppm" : "source.pgm"), jp2 = dir / "image.jp2";
+    WriteFile(source, Pnm(kind, 97, 53, pixel));
+    ASSERT_TRUE(RunsWell({"opj_compress", "-i", source.string(), "-o", jp2.string()})) << what;
+    const fs::path pdf = dir / ("jpx-" + what + ".pdf");
+    ASSERT_TRUE(RunsWell({"img2pdf", "-o", pdf.string(), jp2.string()})) << what;
+    const std::vector<TDecodedImage> images = DecodeAndCompare(pdf, INFINITY);
+    ASSERT_EQ(images.size(), 1u) << what;
+    ExpectPixels(images[0], 97, 53, pixel, "JPEG 2000 " + what);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,25 @@ inline double PixelPsnr(const TBitmap32& A, const TBitmap32& B) {
     }
   if (squares == 0) return INFINITY;
   return 10 * std::log10(255.0 * 255.0 / (squares / (3.0 * count)));
+}
+
+using TPixelFunction = std::function<TColor32(int32_t X, int32_t Y)>;
+
+// A PBM (P4), PGM (P5) or PPM (P6) file of the pixels.
+inline std::string Pnm(char AKind, int32_t AWidth, int32_t AHeight, const TPixelFunction& APixel) {
+  std::string file = std::string("P") + AKind + "\n" + std::to_string(AWidth) + " " + std::to_string(AHeight) + "\n";
+  if (AKind != '4') file += "255\n";
+  for (int32_t y = 0; y < AHeight; ++y) {
+    std::string row(AKind == '4' ? static_cast<size_t>(AWidth + 7) / 8 : 0, '\0');
+    for (int32_t x = 0; x < AWidth; ++x) {
+      const TColor32 c = APixel(x, y);
+      if (AKind == '4' && (c & 0xFFFFFF) == 0) row[static_cast<size_t>(x / 8)] |= static_cast<char>(0x80 >> (x % 8));
+      if (AKind == '5') row.push_back(static_cast<char>(c & 0xFF));
+      if (AKind == '6') row += {static_cast<char>(c >> 16), static_cast<char>(c >> 8), static_cast<char>(c)};
+    }
+    file += row;
+  }
+  return file;
 }
 
 inline void WriteFile(const std::filesystem::path& AFile, const std::string& ABytes) {
