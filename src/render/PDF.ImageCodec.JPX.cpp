@@ -116,6 +116,7 @@ bool ReadJpeg2000DIB(TMemoryStream& AStream, TPsCustomColorSpace* AColorSpace, c
   if (J2K_GetVersion() < J2KRecordVersion) return false;
   TJ2KImage image;
   image.Version = J2KRecordVersion;
+  if (AColorSpace && AColorSpace->GetColorSpaceType() == TPsColorSpaceType::cstIndexed) image.Flags = J2KFlagKeepIndexes;
   const std::string& data = AStream.Data();
   if (const int32_t error = J2K_OpenMemory(reinterpret_cast<const uint8_t*>(data.data()), data.size(), image)) {
     AErrorText = Format(u"J2K_OpenMemory2: Errorcode %d", {error});

@@ -221,6 +221,7 @@ int32_t J2K_OpenMemory(const uint8_t* AData, size_t ASize, TJ2KImage& AImage) {
   F.SetInfoHandler(codec, Quiet, nullptr);
   opj_dparameters_t parameters;
   F.SetDefaultDecoderParameters(&parameters);
+  if (AImage.Flags & J2KFlagKeepIndexes) parameters.flags |= OPJ_DPARAMETERS_IGNORE_PCLR_CMAP_CDEF_FLAG;
   TMemorySource source{AData, ASize};
   opj_stream_t* stream = F.StreamCreate(1 << 16, OPJ_TRUE);
   F.StreamSetUserData(stream, &source, nullptr);

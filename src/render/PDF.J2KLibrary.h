@@ -25,6 +25,9 @@ struct TJ2KImage {
 
 // A one-component image (a palette) that decodes to three colour bytes per pixel.
 inline constexpr uint32_t J2KFlagColourOutput = 4;
+// Set by the caller before opening: the samples are palette indexes of the caller's own palette,
+// so the code stream's palette and channel definitions are not applied.
+inline constexpr uint32_t J2KFlagKeepIndexes = 0x100;
 inline constexpr int32_t J2KRecordVersion = 33;
 
 // Loads the library and resolves its functions; false when it cannot be loaded.

@@ -78,6 +78,46 @@ TEST_F(JPXImages, the_code_stream_sets_the_size_and_grey_decode_inverts) {
   EXPECT_EQ(inverted.ProgressCalls, 0);
 }
 
+// A JP2 file of one component with a palette box: the code stream's own colours.
+std::string WithPalette(std::string AJp2, const std::string& AColours) {
+  auto box = [](const std::string& AType, const std::string& AData) {
+    const uint32_t size = static_cast<uint32_t>(AData.size() + 8);
+    return std::string{static_cast<char>(size >> 24), static_cast<char>(size >> 16), static_cast<char>(size >> 8),
+                       static_cast<char>(size)} + AType + AData;
+  };
+  const size_t header = AJp2.find("jp2h") - 4, colr = AJp2.find("colr");
+  AJp2[colr + 4 + 6] = 16;  // sRGB, for the palette's colours
+  const std::string entries = std::string{0, static_cast<char>(AColours.size() / 3), 3, 7, 7, 7} + AColours;
+  const std::string mapping = {0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 1, 2};
+  const std::string boxes = box("pclr", entries) + box("cmap", mapping);
+  uint32_t size = 0;
+  for (int i = 0; i < 4; ++i) size = (size << 8) | static_cast<uint8_t>(AJp2[header + i]);
+  size += static_cast<uint32_t>(boxes.size());
+  for (int i = 0; i < 4; ++i) AJp2[header + i] = static_cast<char>(size >> (24 - 8 * i));
+  return AJp2.insert(header + size - boxes.size(), boxes);
+}
+
+TEST_F(JPXImages, an_indexed_space_takes_the_samples_as_its_indexes_not_the_code_streams_palette) {
+  const std::string code =
+      WithPalette(Compressed(Pnm('5', 4, 4, [](int32_t x, int32_t) { return 0xFF000000u | 0x010101u * x; }), ".jp2", true),
+                  std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\x80\x80\x80", 12));
+  TJ2KImage probe;
+  ASSERT_EQ(J2K_OpenMemory(reinterpret_cast<const uint8_t*>(code.data()), code.size(), probe), 0);
+  J2K_Close(probe);
+  const auto palette = ObjAs<TPdfArray>("[/Indexed /DeviceRGB 3 <000000FFFFFF00FFFFFFFF00>]");
+  const std::unique_ptr<TPsCustomColorSpace> indexed = ParseColorSpace(palette.get(), nullptr, {});
+  const std::unique_ptr<TPdfStream> stream = EncodedStream("<< /Width 4 /Height 4 /Filter /JPXDecode >>", code);
+  const TDecodedImage ours = DecodeStreamImage(*stream, indexed.get());
+  ASSERT_TRUE(ours.Decoded);
+  EXPECT_EQ(std::vector<TColor32>(ours.Bitmap->GetBits(), ours.Bitmap->GetBits() + 4),
+            (std::vector<TColor32>{0xFF000000u, 0xFFFFFFFFu, 0xFF00FFFFu, 0xFFFFFF00u}));
+  // Without a colour space of its own the image shows the code stream's palette.
+  const TDecodedImage own = DecodeStreamImage(*stream, nullptr);
+  ASSERT_TRUE(own.Decoded);
+  EXPECT_EQ(std::vector<TColor32>(own.Bitmap->GetBits(), own.Bitmap->GetBits() + 4),
+            (std::vector<TColor32>{0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF808080u}));
+}
+
 TEST_F(JPXImages, without_the_library_every_image_reports_and_paints_the_error_image) {
   const std::string code = Compressed(Pnm('5', 8, 8, [](int32_t x, int32_t y) { return 0xFF000000u | 0x010101u * (x * 30 + y); }), ".jp2", true);
   SetJP2LibName("libvellicor-missing-openjp2.so.7");
