@@ -176,6 +176,20 @@ int32_t TPdfImageStream::Render(TPsCustomColorSpace* AColorSpace, TBitmap32& ABi
   std::vector<uint8_t> current, previous;
   if (png) current.assign(std::min(rowBytes, data.size()), 0), previous.assign(current.size(), 0);
   const TRenderScope scope(*AColorSpace);
+  // One component of whole-byte-fraction samples, without a predictor or a key: the pixels of all
+  // sample values, computed once.
+  const bool byLookup = n == 1 && !tiff && !keyed && 8 % bits == 0;
+  std::vector<TColor32> lookup;
+  if (byLookup)
+    for (uint32_t key = 0; key <= sampleMask; ++key) {
+      TPsColor color;
+      color.Values[0] = tables[0][key];
+      lookup.push_back(Color32(FColorRender ? FColorRender->RenderColor(AColorSpace, color) : AColorSpace->RenderColor(color)));
+    }
+  std::vector<TColor32> patterns;
+  if (byLookup && bits == 1)
+    for (uint32_t byte = 0; byte < 256; ++byte)
+      for (int32_t k = 7; k >= 0; --k) patterns.push_back(lookup[(byte >> k) & 1]);
   TPsColor last;
   TColor32 lastPixel = 0;
   bool haveLast = false;
@@ -204,6 +218,25 @@ int32_t TPdfImageStream::Render(TPsCustomColorSpace* AColorSpace, TBitmap32& ABi
     }
     position += available;
     TColor32* line = ABitmap.GetScanLine(rows);
+    if (byLookup && bits == 1) {
+      // Eight pixels per sample byte, from the byte's pattern of the two colours.
+      const int32_t whole = std::min<int64_t>(width / 8, static_cast<int64_t>(available));
+      for (int32_t b = 0; b < whole; ++b) std::memcpy(line + 8 * b, &patterns[8 * size_t{row[b]}], 8 * sizeof(TColor32));
+      for (int32_t x = 8 * whole; x < width; ++x) {
+        const auto at = static_cast<size_t>(x / 8);
+        line[x] = lookup[at < available ? (row[at] >> (7 - x % 8)) & 1 : 0];
+      }
+      continue;
+    }
+    if (byLookup) {
+      const int32_t perByte = 8 / bits;
+      for (int32_t x = 0; x < width;) {
+        const auto at = static_cast<size_t>(x / perByte);
+        const uint32_t byte = at < available ? row[at] : 0u;
+        for (int32_t k = 1; k <= perByte && x < width; ++k, ++x) line[x] = lookup[(byte >> (8 - bits * k)) & sampleMask];
+      }
+      continue;
+    }
     std::array<uint32_t, MaxImageComponents> sums{};
     uint64_t bit = 0;
     for (int32_t x = 0; x < width; ++x) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "pdf/core/PDF.Filters.h"
 #include "platform/KV_SysUtils.h"
@@ -351,6 +352,41 @@ int32_t TTiffDecoder::LookChar() {
   return static_cast<int32_t>(FBlack ? byte ^ 0xFFu : byte);
 }
 
+bool TTiffDecoder::AppendRow(std::string& AOutput, int32_t ARowBytes) {
+  if (FDataEnded || !DecodeRow()) {
+    FDataEnded = true;
+    FA0 = 0;
+    FCodingLine[0] = FColumns;
+    return false;
+  }
+  // The white runs are the even ones, from each changing element to the next; they are the 1 bits.
+  const size_t at = AOutput.size();
+  AOutput.append(static_cast<size_t>(ARowBytes), '\0');
+  auto* bytes = reinterpret_cast<uint8_t*>(AOutput.data() + at);
+  for (size_t i = 0; FCodingLine[i] < FColumns; i += 2) {
+    const int32_t from = FCodingLine[i], to = std::min(FCodingLine[i + 1], FColumns);
+    if (from < to) {
+      const int32_t first = from / 8, last = (to - 1) / 8;
+      const auto head = static_cast<uint8_t>(0xFFu >> (from % 8));
+      const auto tail = static_cast<uint8_t>(0xFFu << (7 - (to - 1) % 8));
+      if (first == last) {
+        bytes[first] |= head & tail;
+      } else {
+        bytes[first] |= head;
+        std::memset(bytes + first + 1, 0xFF, static_cast<size_t>(last - first - 1));
+        bytes[last] |= tail;
+      }
+    }
+    if (to >= FColumns) break;  // the row's end; what lies beyond it is of earlier rows
+  }
+  if (FBlack)
+    for (int32_t i = 0; i < ARowBytes; ++i) bytes[i] = static_cast<uint8_t>(~bytes[i]);
+  // The row is given out whole: the next call decodes the next row, with this one as reference.
+  FA0 = 0;
+  while (FCodingLine[static_cast<size_t>(FA0)] < FColumns) ++FA0;
+  return true;
+}
+
 void TTiffDecoder::LoadFromStream(TMemoryStream& AStream) {
   FInputStream = &AStream;
   const bool progress = FProgress && AStream.GetSize() > 500;
@@ -361,12 +397,20 @@ void TTiffDecoder::LoadFromStream(TMemoryStream& AStream) {
   const int32_t copies = FBitsPerComponent == 24 ? 3 : 1;
   if (FBitsPerComponent != 1 && FBitsPerComponent != 8 && FBitsPerComponent != 24) return;
   const auto limit = static_cast<size_t>(GetMaxDecodedStreamSize());
+  // Room for every row up front, so that the rows are not copied as the data grow; memory that is
+  // reserved but never written is never touched.
+  output.reserve(std::min({static_cast<size_t>(std::max(FRows, 0)) * static_cast<size_t>(rowBytes) * copies, limit,
+                           size_t{1} << 28}));
   for (int32_t row = 0; row < FRows && !FDataEnded; ++row) {
     if (progress) {
       FProgress->RaiseProgressDetailEvent(static_cast<int32_t>(std::nearbyint(100.0 * row / FRows)));
       if (FProgress->GetAborted()) return;
     }
     if (output.size() + static_cast<size_t>(rowBytes) * copies > limit) break;
+    if (FBitsPerComponent == 1) {
+      if (!AppendRow(output, rowBytes)) break;
+      continue;
+    }
     for (int32_t i = 0; i < rowBytes; ++i) {
       const int32_t byte = LookChar();
       if (byte < 0) break;

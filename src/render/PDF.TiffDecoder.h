@@ -60,6 +60,9 @@ class TTiffDecoder {
   void AddChange(int64_t APosition);
   void AdvanceB1();
   void NextRun();
+  // Decodes the next row and appends it as ARowBytes bytes of 1-bit samples; false when no row is
+  // left.
+  bool AppendRow(std::string& AOutput, int32_t ARowBytes);
 
   TMemoryStream* FInputStream = nullptr;
   TMemoryStream FOutputStream;
