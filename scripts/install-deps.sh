@@ -18,6 +18,8 @@ packages=(
   tzdata
   python3-png pngcheck libcairo2-dev libpng-dev
   libpcre2-dev uuid-dev
+  libjpeg62-turbo-dev libopenjp2-7-dev libopenjp2-7 jbig2dec
+  libtiff-tools libjpeg-turbo-progs libopenjp2-tools img2pdf
   libreoffice-writer-nogui
   zip unzip libxml2-utils python3-docx
 )

@@ -70,6 +70,12 @@ int64_t TMemoryStream::Read(void* buffer, int64_t count) {
 int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
   if (count <= 0) return 0;
   const auto end = static_cast<size_t>(position_ + count);
+  if (static_cast<size_t>(position_) == data_.size()) {
+    // Writing at the end appends, without first filling the new room with zeros.
+    data_.append(static_cast<const char*>(buffer), static_cast<size_t>(count));
+    position_ += count;
+    return count;
+  }
   if (end > data_.size()) data_.resize(end);
   std::memcpy(data_.data() + position_, buffer, static_cast<size_t>(count));
   position_ += count;

@@ -1,9 +1,13 @@
 #include "KV_Process.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <system_error>
 #include <thread>
 
@@ -43,6 +47,37 @@ int32_t StartDetachedProgram(const std::string& program, const std::vector<std::
     // No thread for the reaper: the child stays a zombie until we exit, which is harmless.
   }
   return 0;
+}
+
+int32_t RunProgramAndWait(const std::string& APath, const std::vector<std::string>& AArgs, int32_t ATimeoutMs,
+                          const std::function<bool()>& AStop) {
+  std::vector<char*> argv;
+  argv.reserve(AArgs.size() + 2);
+  argv.push_back(const_cast<char*>(APath.c_str()));
+  for (const std::string& arg : AArgs) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+  pid_t pid = 0;
+  const int error = posix_spawn(&pid, APath.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ATimeoutMs);
+  int status = 0;
+  for (std::chrono::microseconds pause{100};; pause = std::min(pause * 2, std::chrono::microseconds{20000})) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) return -1;
+    if (std::chrono::steady_clock::now() > deadline || (AStop && AStop())) {
+      kill(pid, SIGKILL);
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      return -1;
+    }
+    std::this_thread::sleep_for(pause);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int32_t LaunchOpener(const std::string& opener, const UnicodeString& uri) {

@@ -3,9 +3,13 @@
 #include <map>
 #include <mutex>
 
+#include "pdf/core/PDF.Collections.h"
+#include "pdf/core/PDF.Stream.h"
+#include "pdf/colour/PsColorSpace.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/PdfProgress.h"
 #include "raster/RasterLib.h"
+#include "render/PDF.ImageStream.h"
 
 namespace vl {
 
@@ -66,6 +70,47 @@ void TPdfCustomImageCodec::ShowErrorImage(TStreamFilter AFilter, const UnicodeSt
   FBitmap->FrameRectS(0, 0, w, h, red);
   FBitmap->Line(0, 0, w - 1, h - 1, red);
   FBitmap->Line(0, h - 1, w - 1, 0, red);
+}
+
+TPdfArray* TPdfCustomImageCodec::ImageDecodeArray() {
+  TPdfDictionary& dictionary = *FPdfStream->GetDictionary();
+  TPdfBaseObject* decode = dictionary.LookupAndResolve(u"Decode");
+  if (!decode) decode = dictionary.LookupAndResolve(u"D");
+  return dynamic_cast<TPdfArray*>(decode);
+}
+
+TPdfDictionary* TPdfCustomImageCodec::ImageDecodeParams() {
+  TPdfDictionary& dictionary = *FPdfStream->GetDictionary();
+  TPdfBaseObject* params = dictionary.LookupAndResolve(u"DecodeParms");
+  if (!params) params = dictionary.LookupAndResolve(u"DP");
+  if (auto* array = dynamic_cast<TPdfArray*>(params))
+    for (int32_t i = 0; i < array->GetCount(); ++i)
+      if (auto* element = dynamic_cast<TPdfDictionary*>(array->GetResolvedItem(i))) return element;
+  return dynamic_cast<TPdfDictionary*>(params);
+}
+
+void TPdfCustomImageCodec::PrepareImageStream(TPdfImageStream& AImage) {
+  AImage.SetDecodeArray(ImageDecodeArray());
+  if (FMaskType == TMaskType::mtColorKey)
+    AImage.SetColorKeyMaskArray(dynamic_cast<TPdfArray*>(FPdfStream->GetDictionary()->LookupAndResolve(u"Mask")));
+  AImage.SetColorRender(FColorRenderer);
+  if (FBitmap->GetWidth() > 400 || FBitmap->GetHeight() > 400)
+    AImage.SetOnProgress([this](int32_t APercent, bool& AAbort) { CodecProgress(APercent, AAbort); });
+}
+
+bool TPdfCustomImageCodec::RenderImageStream(TPdfImageStream& AImage, TPsCustomColorSpace* ASpace,
+                                             int32_t ABitsPerComponent, TStreamFilter AFilter) {
+  if (const int32_t components = ImageComponents(ASpace); components > MaxImageComponents) {
+    CodecError(Format(u"Bilder mit %d Farbkomponenten werden nicht unterstützt.", {components}), AFilter);
+    return false;
+  }
+  return CheckRenderedRows(AImage.Render(ASpace, *FBitmap, ABitsPerComponent), AFilter);
+}
+
+bool TPdfCustomImageCodec::CheckRenderedRows(int32_t ARows, TStreamFilter AFilter) {
+  if (ARows < FBitmap->GetHeight())
+    CodecError(Format(u"Die Bilddaten reichen für %d von %d Zeilen.", {ARows, FBitmap->GetHeight()}), AFilter);
+  return ARows > 0;
 }
 
 }  // namespace vl

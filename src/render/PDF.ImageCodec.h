@@ -12,6 +12,9 @@ namespace vl {
 
 class IPdfProgress;
 class TBitmap32;
+class TPdfArray;
+class TPdfDictionary;
+class TPdfImageStream;
 class TColorRenderer;
 class TPdfStream;
 class TPsCustomColorSpace;
@@ -54,6 +57,20 @@ class TPdfCustomImageCodec {
 
  protected:
   virtual bool DoDecodeImage() = 0;
+
+  // The image dictionary's "Decode", else "D"; nothing when it is not an array.
+  TPdfArray* ImageDecodeArray();
+  // "DecodeParms", else "DP", resolved; an array stands for its first dictionary.
+  TPdfDictionary* ImageDecodeParams();
+  // The Decode ranges, the colour key of a colour-keyed image, the colour renderer and, for
+  // bitmaps above 400 pixels in one direction, the row progress.
+  void PrepareImageStream(TPdfImageStream& AImage);
+  // Renders the samples through the space. A shortfall of rows is reported; false when no row
+  // was rendered or the space has more components than a colour holds.
+  bool RenderImageStream(TPdfImageStream& AImage, TPsCustomColorSpace* ASpace, int32_t ABitsPerComponent,
+                         TStreamFilter AFilter);
+  // Reports rows missing from the bitmap; false when there are none at all.
+  bool CheckRenderedRows(int32_t ARows, TStreamFilter AFilter);
 };
 
 using TPdfImageCodecClass = std::unique_ptr<TPdfCustomImageCodec> (*)();

@@ -8,8 +8,10 @@
 #include <set>
 #include <vector>
 
+#include "pdf/core/PDF.ColorServices.h"
 #include "pdf/core/PDF.FontInterface.h"
 #include "pdf/core/PDF.Objects.h"
+#include "platform/ExportTypes.h"
 #include "platform/KV_GraphicTypes.h"
 #include "platform/PdfTypes.h"
 #include "raster/RasterLib.h"

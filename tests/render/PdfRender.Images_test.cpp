@@ -46,9 +46,17 @@ class ImageRoad : public TRenderFixture {
     device.SetSupportsRotation(true);
   }
   void TearDown() override {
-    UnregisterImageCodec(TStreamFilter::sfFlate);
-    UnregisterImageCodec(TStreamFilter::sfJBig2);
+    for (const auto& [filter, codec] : registered) codec ? RegisterImageCodec(filter, codec) : UnregisterImageCodec(filter);
   }
+
+ private:
+  // The codecs of the system, back in place after each test.
+  const std::vector<std::pair<TStreamFilter, TPdfImageCodecClass>> registered = {
+      {TStreamFilter::sfFlate, FindImageCodecClass(TStreamFilter::sfFlate)},
+      {TStreamFilter::sfJBig2, FindImageCodecClass(TStreamFilter::sfJBig2)},
+      {TStreamFilter::sfDCT, FindImageCodecClass(TStreamFilter::sfDCT)}};
+
+ protected:
 
   static std::string Image(const std::string& AEntries) {
     return StreamObject("/Type /XObject /Subtype /Image /ColorSpace /DeviceRGB /BitsPerComponent 8 " + AEntries, "xyz");
@@ -146,6 +154,7 @@ TEST_F(ImageRoad, the_codec_is_chosen_by_the_filters) {
   ASSERT_EQ(DrawImage("/Width 20 /Height 20 /Filter /LZWDecode"), "");
   EXPECT_EQ(CodecRecord().Registered, TStreamFilter::sfFlate);
   device.Lines.clear();
+  UnregisterImageCodec(TStreamFilter::sfDCT);
   ASSERT_EQ(DrawImage("/Width 20 /Height 20 /Filter /DCTDecode"), "");
   EXPECT_EQ(Count("DrawBitmap"), 0u);
   EXPECT_EQ(errors, (std::vector<std::string>{"Nicht unterstützte Methode für Dekodierung von Bildern (Filtername: \"DCT\")"}));

@@ -46,6 +46,8 @@ inline std::string BoundsText(const TBounds& B) {
 class TRecordingDevice : public TPdfOutputDevice {
  public:
   std::vector<std::string> Lines;
+  // The last bitmap drawn, while lines are kept.
+  TBitmap32 LastBitmap;
   // Writes the lines to standard output as they come instead of keeping them.
   bool Print = false;
   bool RecordUpdates = true;
@@ -146,6 +148,7 @@ class TRecordingDevice : public TPdfOutputDevice {
   }
   void EndType3CharGroup() override { Add("EndType3CharGroup"); }
   void DrawBitmap(TPSGraphicState&, TBitmap32& AImage, const TPdfImageParams& P) override {
+    if (KeepLines) LastBitmap.Assign(AImage);
     Add("DrawBitmap " + (AImage.Empty() ? std::string("none") : std::to_string(AImage.GetWidth()) + "x" +
                                                                  std::to_string(AImage.GetHeight())) +
         " mask " + std::to_string(static_cast<int>(P.GetMaskType())) + " method " +

@@ -1,0 +1,423 @@
+#include "render/PDF.TiffDecoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "pdf/core/PDF.Filters.h"
+#include "platform/KV_SysUtils.h"
+#include "platform/PdfProgress.h"
+
+namespace vl {
+
+namespace {
+
+// A code word as its bits, and the run length or mode it stands for.
+struct TFaxCode {
+  const char* Bits;
+  int32_t Value;
+};
+
+// T.4 terminating and make-up codes of white runs.
+constexpr TFaxCode WhiteCodes[] = {
+    {"00110101", 0},     {"000111", 1},       {"0111", 2},         {"1000", 3},         {"1011", 4},
+    {"1100", 5},         {"1110", 6},         {"1111", 7},         {"10011", 8},        {"10100", 9},
+    {"00111", 10},       {"01000", 11},       {"001000", 12},      {"000011", 13},      {"110100", 14},
+    {"110101", 15},      {"101010", 16},      {"101011", 17},      {"0100111", 18},     {"0001100", 19},
+    {"0001000", 20},     {"0010111", 21},     {"0000011", 22},     {"0000100", 23},     {"0101000", 24},
+    {"0101011", 25},     {"0010011", 26},     {"0100100", 27},     {"0011000", 28},     {"00000010", 29},
+    {"00000011", 30},    {"00011010", 31},    {"00011011", 32},    {"00010010", 33},    {"00010011", 34},
+    {"00010100", 35},    {"00010101", 36},    {"00010110", 37},    {"00010111", 38},    {"00101000", 39},
+    {"00101001", 40},    {"00101010", 41},    {"00101011", 42},    {"00101100", 43},    {"00101101", 44},
+    {"00000100", 45},    {"00000101", 46},    {"00001010", 47},    {"00001011", 48},    {"01010010", 49},
+    {"01010011", 50},    {"01010100", 51},    {"01010101", 52},    {"00100100", 53},    {"00100101", 54},
+    {"01011000", 55},    {"01011001", 56},    {"01011010", 57},    {"01011011", 58},    {"01001010", 59},
+    {"01001011", 60},    {"00110010", 61},    {"00110011", 62},    {"00110100", 63},    {"11011", 64},
+    {"10010", 128},      {"010111", 192},     {"0110111", 256},    {"00110110", 320},   {"00110111", 384},
+    {"01100100", 448},   {"01100101", 512},   {"01101000", 576},   {"01100111", 640},   {"011001100", 704},
+    {"011001101", 768},  {"011010010", 832},  {"011010011", 896},  {"011010100", 960},  {"011010101", 1024},
+    {"011010110", 1088}, {"011010111", 1152}, {"011011000", 1216}, {"011011001", 1280}, {"011011010", 1344},
+    {"011011011", 1408}, {"010011000", 1472}, {"010011001", 1536}, {"010011010", 1600}, {"011000", 1664},
+    {"010011011", 1728}};
+
+// T.4 terminating and make-up codes of black runs.
+constexpr TFaxCode BlackCodes[] = {
+    {"0000110111", 0},      {"010", 1},             {"11", 2},              {"10", 3},
+    {"011", 4},             {"0011", 5},            {"0010", 6},            {"00011", 7},
+    {"000101", 8},          {"000100", 9},          {"0000100", 10},        {"0000101", 11},
+    {"0000111", 12},        {"00000100", 13},       {"00000111", 14},       {"000011000", 15},
+    {"0000010111", 16},     {"0000011000", 17},     {"0000001000", 18},     {"00001100111", 19},
+    {"00001101000", 20},    {"00001101100", 21},    {"00000110111", 22},    {"00000101000", 23},
+    {"00000010111", 24},    {"00000011000", 25},    {"000011001010", 26},   {"000011001011", 27},
+    {"000011001100", 28},   {"000011001101", 29},   {"000001101000", 30},   {"000001101001", 31},
+    {"000001101010", 32},   {"000001101011", 33},   {"000011010010", 34},   {"000011010011", 35},
+    {"000011010100", 36},   {"000011010101", 37},   {"000011010110", 38},   {"000011010111", 39},
+    {"000001101100", 40},   {"000001101101", 41},   {"000011011010", 42},   {"000011011011", 43},
+    {"000001010100", 44},   {"000001010101", 45},   {"000001010110", 46},   {"000001010111", 47},
+    {"000001100100", 48},   {"000001100101", 49},   {"000001010010", 50},   {"000001010011", 51},
+    {"000000100100", 52},   {"000000110111", 53},   {"000000111000", 54},   {"000000100111", 55},
+    {"000000101000", 56},   {"000001011000", 57},   {"000001011001", 58},   {"000000101011", 59},
+    {"000000101100", 60},   {"000001011010", 61},   {"000001100110", 62},   {"000001100111", 63},
+    {"0000001111", 64},     {"000011001000", 128},  {"000011001001", 192},  {"000001011011", 256},
+    {"000000110011", 320},  {"000000110100", 384},  {"000000110101", 448},  {"0000001101100", 512},
+    {"0000001101101", 576}, {"0000001001010", 640}, {"0000001001011", 704}, {"0000001001100", 768},
+    {"0000001001101", 832}, {"0000001110010", 896}, {"0000001110011", 960}, {"0000001110100", 1024},
+    {"0000001110101", 1088}, {"0000001110110", 1152}, {"0000001110111", 1216}, {"0000001010010", 1280},
+    {"0000001010011", 1344}, {"0000001010100", 1408}, {"0000001010101", 1472}, {"0000001011010", 1536},
+    {"0000001011011", 1600}, {"0000001100100", 1664}, {"0000001100101", 1728}};
+
+// The extended make-up codes that both colours share.
+constexpr TFaxCode ExtendedCodes[] = {
+    {"00000001000", 1792}, {"00000001100", 1856},  {"00000001101", 1920},  {"000000010010", 1984},
+    {"000000010011", 2048}, {"000000010100", 2112}, {"000000010101", 2176}, {"000000010110", 2240},
+    {"000000010111", 2304}, {"000000011100", 2368}, {"000000011101", 2432}, {"000000011110", 2496},
+    {"000000011111", 2560}};
+
+enum TTwoDimMode { tdPass, tdHorizontal, tdVertical0, tdRight1, tdLeft1, tdRight2, tdLeft2, tdRight3, tdLeft3 };
+
+// The two-dimensional mode codes of T.4 and T.6.
+constexpr TFaxCode ModeCodes[] = {{"0001", tdPass},    {"001", tdHorizontal}, {"1", tdVertical0},
+                                  {"011", tdRight1},   {"010", tdLeft1},      {"000011", tdRight2},
+                                  {"000010", tdLeft2}, {"0000011", tdRight3}, {"0000010", tdLeft3}};
+
+constexpr int32_t EndOfLineCode = 0x001;      // 000000000001
+constexpr int32_t EndOfBlockCode = 0x001001;  // two end-of-line codes
+constexpr int32_t MaxColumns = 1 << 20;
+
+// Every look-ahead of ABits bits that begins with one of the codes.
+template <size_t Size>
+std::array<TFaxCodeEntry, Size> CodeTable(int32_t ABits, std::initializer_list<std::pair<const TFaxCode*, size_t>> ALists) {
+  std::array<TFaxCodeEntry, Size> table{};
+  for (const auto& [codes, count] : ALists)
+    for (size_t i = 0; i < count; ++i) {
+      const std::string_view bits = codes[i].Bits;
+      uint32_t value = 0;
+      for (char bit : bits) value = value * 2 + (bit == '1');
+      const int32_t free = ABits - static_cast<int32_t>(bits.size());
+      for (uint32_t k = value << free; k < (value + 1) << free; ++k)
+        table[k] = {static_cast<int8_t>(bits.size()), static_cast<int16_t>(codes[i].Value)};
+    }
+  return table;
+}
+
+const auto& WhiteTable() {
+  static const auto table = CodeTable<4096>(12, {{WhiteCodes, std::size(WhiteCodes)}, {ExtendedCodes, std::size(ExtendedCodes)}});
+  return table;
+}
+
+const auto& BlackTable() {
+  static const auto table = CodeTable<8192>(13, {{BlackCodes, std::size(BlackCodes)}, {ExtendedCodes, std::size(ExtendedCodes)}});
+  return table;
+}
+
+const auto& ModeTable() {
+  static const auto table = CodeTable<128>(7, {{ModeCodes, std::size(ModeCodes)}});
+  return table;
+}
+
+// The data ran out inside a row; never leaves the decoder.
+struct TFaxDataEnd {};
+
+}  // namespace
+
+TTiffDecoder::TTiffDecoder(std::shared_ptr<IPdfProgress> AProgress) : FProgress(std::move(AProgress)) {}
+
+void TTiffDecoder::Reset() {
+  if (FColumns < 1 || FColumns > MaxColumns)
+    throw Exception(Format(u"Ungültige Spaltenzahl (%d) in CCITTFax stream", {FColumns}));
+  FStreamPosition = 0;
+  FStreamSize = FInputStream ? FInputStream->GetSize() : 0;
+  FOutputStream.Clear();
+  FRow = 0;
+  FNextLine2D = FEncoding < 0;
+  FDataEnded = false;
+  FInputBuf = 0;
+  FInputBits = 0;
+  // Room for a changing element per pixel, the row's end and the reference line's two sentinels.
+  FCodingLine.assign(static_cast<size_t>(FColumns) + 4, 0);
+  FRefLine.assign(static_cast<size_t>(FColumns) + 6, 0);
+  FCodingLine[1] = FColumns;
+  FRefLine[2] = FColumns;
+  FA0 = 1;
+  FB1 = 0;
+  FOutputBits = 0;
+}
+
+int32_t TTiffDecoder::LookBits(int32_t ACount) {
+  const std::string& data = FInputStream->Data();
+  while (FInputBits < ACount) {
+    if (InputExhausted()) {
+      if (FInputBits == 0) return -1;
+      return static_cast<int32_t>((FInputBuf << (ACount - FInputBits)) & ((1u << ACount) - 1));
+    }
+    FInputBuf = (FInputBuf << 8) | static_cast<uint8_t>(data[static_cast<size_t>(FStreamPosition++)]);
+    FInputBits += 8;
+  }
+  return static_cast<int32_t>((FInputBuf >> (FInputBits - ACount)) & ((1u << ACount) - 1));
+}
+
+int32_t TTiffDecoder::ReadCode(const TFaxCodeEntry* ATable, int32_t ABits, const char16_t* AInvalid) {
+  const int32_t code = LookBits(ABits);
+  // A code cut off by the end of the data ends the data, not the image.
+  if (code < 0) throw TFaxDataEnd{};
+  const TFaxCodeEntry entry = ATable[static_cast<size_t>(code)];
+  if (entry.Length > FInputBits || (entry.Length <= 0 && FInputBits < ABits)) throw TFaxDataEnd{};
+  if (entry.Length <= 0) throw Exception(Format(AInvalid, {code}));
+  EatBits(entry.Length);
+  return entry.Value;
+}
+
+int32_t TTiffDecoder::GetTwoDimCode() {
+  return ReadCode(ModeTable().data(), 7, u"Bad two dim code (%d) in CCITTFax stream");
+}
+
+int32_t TTiffDecoder::GetWhiteCode() {
+  return ReadCode(WhiteTable().data(), 12, u"Bad white code (%d) in CCITTFax stream");
+}
+
+int32_t TTiffDecoder::GetBlackCode() {
+  return ReadCode(BlackTable().data(), 13, u"Bad black code (%d) in CCITTFax stream");
+}
+
+int32_t TTiffDecoder::ReadRun(bool AWhite) {
+  int64_t run = 0;
+  for (;;) {
+    const int32_t code = AWhite ? GetWhiteCode() : GetBlackCode();
+    run += code;
+    if (code < 64) break;
+  }
+  return static_cast<int32_t>(std::min<int64_t>(run, FColumns));
+}
+
+void TTiffDecoder::AddChange(int64_t APosition) {
+  const int64_t position = std::clamp<int64_t>(APosition, FCodingLine[static_cast<size_t>(FA0)], FColumns);
+  // A row of more changes than pixels ends where it stands.
+  if (static_cast<size_t>(FA0) + 2 >= FCodingLine.size()) {
+    FCodingLine[static_cast<size_t>(FA0)] = FColumns;
+    return;
+  }
+  FCodingLine[static_cast<size_t>(++FA0)] = static_cast<int32_t>(position);
+}
+
+void TTiffDecoder::AdvanceB1() {
+  const int32_t last = static_cast<int32_t>(FRefLine.size()) - 3;
+  while (FB1 < last && FRefLine[static_cast<size_t>(FB1)] <= FCodingLine[static_cast<size_t>(FA0)] &&
+         FRefLine[static_cast<size_t>(FB1)] < FColumns)
+    FB1 += 2;
+}
+
+void TTiffDecoder::DecodeTwoDimRow(bool& ADamaged) {
+  size_t end = 0;
+  while (FCodingLine[end] < FColumns) ++end;
+  std::copy_n(FCodingLine.begin(), end + 1, FRefLine.begin());
+  std::fill(FRefLine.begin() + static_cast<std::ptrdiff_t>(end) + 1, FRefLine.end(), FColumns);
+  FB1 = 1;
+  FA0 = 0;
+  FCodingLine[0] = 0;
+  int64_t start = 0;
+  auto ref = [this](int32_t AIndex) { return FRefLine[static_cast<size_t>(AIndex)]; };
+  while (FCodingLine[static_cast<size_t>(FA0)] < FColumns) {
+    const int32_t mode = GetTwoDimCode();
+    switch (mode) {
+      case tdPass:
+        if (ref(FB1) < FColumns) {
+          start = ref(FB1 + 1);
+          FB1 += 2;
+        }
+        break;
+      case tdHorizontal: {
+        const bool white = FA0 % 2 == 0;
+        const int32_t first = ReadRun(white), second = ReadRun(!white);
+        if (first + second > 0) {
+          AddChange(start + first);
+          AddChange(int64_t{FCodingLine[static_cast<size_t>(FA0)]} + second);
+          start = FCodingLine[static_cast<size_t>(FA0)];
+          AdvanceB1();
+        }
+        break;
+      }
+      case tdVertical0:
+      case tdRight1:
+      case tdRight2:
+      case tdRight3: {
+        const int32_t d = mode == tdVertical0 ? 0 : mode == tdRight1 ? 1 : mode == tdRight2 ? 2 : 3;
+        AddChange(int64_t{ref(FB1)} + d);
+        start = FCodingLine[static_cast<size_t>(FA0)];
+        if (ref(FB1) < FColumns) {
+          ++FB1;
+          AdvanceB1();
+        }
+        break;
+      }
+      case tdLeft1:
+      case tdLeft2:
+      case tdLeft3: {
+        const int32_t d = mode == tdLeft1 ? 1 : mode == tdLeft2 ? 2 : 3;
+        AddChange(int64_t{ref(FB1)} - d);
+        start = FCodingLine[static_cast<size_t>(FA0)];
+        FB1 = FB1 > 0 ? FB1 - 1 : FB1 + 1;
+        AdvanceB1();
+        break;
+      }
+      default:
+        ADamaged = true;
+        return;
+    }
+  }
+}
+
+void TTiffDecoder::DecodeOneDimRow() {
+  FA0 = 0;
+  FCodingLine[0] = 0;
+  for (bool white = true; FCodingLine[static_cast<size_t>(FA0)] < FColumns; white = !white)
+    AddChange(int64_t{FCodingLine[static_cast<size_t>(FA0)]} + ReadRun(white));
+}
+
+void TTiffDecoder::SkipToNextLine() {
+  int32_t code = 0;
+  do {
+    EatBits(1);
+    code = LookBits(13);
+  } while (code >= 0 && (code >> 1) != EndOfLineCode);
+  // The next row reads the end-of-line code and its tag bit itself where it expects them.
+  if (FEncoding < 0) EatBits(12);
+}
+
+bool TTiffDecoder::DecodeRow() {
+  if (FEncoding < 0 && FByteAlign) FInputBits -= FInputBits % 8;
+  // Only fill bits are left: the data has ended.
+  if (InputExhausted() && (FInputBuf & ((1u << FInputBits) - 1)) == 0) return false;
+  if (LookBits(24) == EndOfBlockCode) return false;
+  if (FEncoding >= 0) {
+    if (FByteAlign && !FEndOfLine) FInputBits -= FInputBits % 8;
+    int32_t code = LookBits(12);
+    for (; code == 0; code = LookBits(12)) EatBits(1);
+    if (code == EndOfLineCode) EatBits(12);
+    if (FEncoding > 0) {
+      FNextLine2D = LookBits(1) == 0;
+      EatBits(1);
+    }
+  }
+  bool damaged = false;
+  try {
+    if (FNextLine2D) {
+      DecodeTwoDimRow(damaged);
+    } else {
+      DecodeOneDimRow();
+    }
+  } catch (const TFaxDataEnd&) {
+    // The row shows what was decoded of it; no row follows.
+    FDataEnded = true;
+    if (FA0 == 0) return false;
+  }
+  if (FCodingLine[static_cast<size_t>(FA0)] < FColumns) {
+    AddChange(FColumns);
+    damaged = true;
+  }
+  if (damaged && !FDataEnded) SkipToNextLine();
+  FA0 = 0;
+  FOutputBits = FCodingLine[1] - FCodingLine[0];
+  NextRun();
+  ++FRow;
+  return true;
+}
+
+void TTiffDecoder::NextRun() {
+  while (FOutputBits == 0 && FCodingLine[static_cast<size_t>(FA0)] < FColumns) {
+    ++FA0;
+    if (FCodingLine[static_cast<size_t>(FA0)] < FColumns)
+      FOutputBits = FCodingLine[static_cast<size_t>(FA0) + 1] - FCodingLine[static_cast<size_t>(FA0)];
+  }
+}
+
+int32_t TTiffDecoder::LookChar() {
+  if (FCodingLine[static_cast<size_t>(FA0)] >= FColumns) {
+    if (FDataEnded || !DecodeRow()) {
+      FDataEnded = true;
+      FA0 = 0;
+      FCodingLine[0] = FColumns;
+      return -1;
+    }
+  }
+  uint32_t byte = 0;
+  int32_t free = 8;
+  while (free > 0 && FCodingLine[static_cast<size_t>(FA0)] < FColumns) {
+    const int32_t taken = std::min(free, FOutputBits);
+    if (FA0 % 2 == 0) byte |= ((0xFFu >> (8 - taken)) << (free - taken)) & 0xFFu;
+    free -= taken;
+    FOutputBits -= taken;
+    NextRun();
+  }
+  return static_cast<int32_t>(FBlack ? byte ^ 0xFFu : byte);
+}
+
+bool TTiffDecoder::AppendRow(std::string& AOutput, int32_t ARowBytes) {
+  if (FDataEnded || !DecodeRow()) {
+    FDataEnded = true;
+    FA0 = 0;
+    FCodingLine[0] = FColumns;
+    return false;
+  }
+  // The white runs are the even ones, from each changing element to the next; they are the 1 bits.
+  const size_t at = AOutput.size();
+  AOutput.append(static_cast<size_t>(ARowBytes), '\0');
+  auto* bytes = reinterpret_cast<uint8_t*>(AOutput.data() + at);
+  for (size_t i = 0; FCodingLine[i] < FColumns; i += 2) {
+    const int32_t from = FCodingLine[i], to = std::min(FCodingLine[i + 1], FColumns);
+    if (from < to) {
+      const int32_t first = from / 8, last = (to - 1) / 8;
+      const auto head = static_cast<uint8_t>(0xFFu >> (from % 8));
+      const auto tail = static_cast<uint8_t>(0xFFu << (7 - (to - 1) % 8));
+      if (first == last) {
+        bytes[first] |= head & tail;
+      } else {
+        bytes[first] |= head;
+        std::memset(bytes + first + 1, 0xFF, static_cast<size_t>(last - first - 1));
+        bytes[last] |= tail;
+      }
+    }
+    if (to >= FColumns) break;  // the row's end; what lies beyond it is of earlier rows
+  }
+  if (FBlack)
+    for (int32_t i = 0; i < ARowBytes; ++i) bytes[i] = static_cast<uint8_t>(~bytes[i]);
+  // The row is given out whole: the next call decodes the next row, with this one as reference.
+  FA0 = 0;
+  while (FCodingLine[static_cast<size_t>(FA0)] < FColumns) ++FA0;
+  return true;
+}
+
+void TTiffDecoder::LoadFromStream(TMemoryStream& AStream) {
+  FInputStream = &AStream;
+  const bool progress = FProgress && AStream.GetSize() > 500;
+  if (progress) FProgress->RaiseStatusDetailEvent(u"Bilddaten werden konvertiert...");
+  Reset();
+  std::string& output = FOutputStream.Data();
+  const int32_t rowBytes = FBitsPerComponent == 1 ? (FColumns - 1) / 8 + 1 : FColumns;
+  const int32_t copies = FBitsPerComponent == 24 ? 3 : 1;
+  if (FBitsPerComponent != 1 && FBitsPerComponent != 8 && FBitsPerComponent != 24) return;
+  const auto limit = static_cast<size_t>(GetMaxDecodedStreamSize());
+  // Room for every row up front, so that the rows are not copied as the data grow; memory that is
+  // reserved but never written is never touched.
+  output.reserve(std::min({static_cast<size_t>(std::max(FRows, 0)) * static_cast<size_t>(rowBytes) * copies, limit,
+                           size_t{1} << 28}));
+  for (int32_t row = 0; row < FRows && !FDataEnded; ++row) {
+    if (progress) {
+      FProgress->RaiseProgressDetailEvent(static_cast<int32_t>(std::nearbyint(100.0 * row / FRows)));
+      if (FProgress->GetAborted()) return;
+    }
+    if (output.size() + static_cast<size_t>(rowBytes) * copies > limit) break;
+    if (FBitsPerComponent == 1) {
+      if (!AppendRow(output, rowBytes)) break;
+      continue;
+    }
+    for (int32_t i = 0; i < rowBytes; ++i) {
+      const int32_t byte = LookChar();
+      if (byte < 0) break;
+      output.append(static_cast<size_t>(copies), static_cast<char>(byte));
+    }
+  }
+  if (progress) FProgress->RaiseProgressDetailEvent(0);
+}
+
+}  // namespace vl

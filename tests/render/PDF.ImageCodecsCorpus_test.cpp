@@ -1,0 +1,195 @@
+// The grey, RGB and indexed image XObjects of the corpus decoded by the codecs agree with the PNGs
+// of pdfimages: pixel for pixel for lossless filters, by PSNR for DCT and JPEG 2000.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <map>
+#include <sstream>
+
+#include "pdf/colour/PsColorSpace.Indexed.h"
+#include "render/PDF.ImageCodec.JBIG2.h"
+#include "render/PdfImageTestSupport.h"
+
+namespace vl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int ImageCorpusShards = 4;
+
+// The filter groups, in the order the figures are printed; the first six are lossless.
+const std::array<const char*, 8> FilterGroups = {"none", "Flate", "LZW", "RunLength", "CCITT", "JBIG2", "DCT", "JPX"};
+constexpr size_t LosslessGroups = 6;
+
+// A row of `pdfimages -list` chosen for the comparison.
+struct TListedImage {
+  int Number = 0;
+  int Object = 0;
+  int Bits = 0;
+  std::string Color;
+};
+
+std::vector<TListedImage> ListedImages(const fs::path& AFile) {
+  std::vector<TListedImage> images;
+  std::istringstream lines(RunReferenceTool({"pdfimages", "-list", AFile.string()}, AFile).Output);
+  std::string line;
+  for (int skip = 0; skip < 2 && std::getline(lines, line); ++skip) {
+  }
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string page, num, type, width, height, color, comp, bpc, enc, interp, object;
+    fields >> page >> num >> type >> width >> height >> color >> comp >> bpc >> enc >> interp >> object;
+    if (type != "image" || (color != "gray" && color != "rgb" && color != "index")) continue;
+    if (object.empty() || object.find_first_not_of("0123456789") != std::string::npos) continue;
+    images.push_back({std::stoi(num), std::stoi(object), std::atoi(bpc.c_str()), color});
+  }
+  return images;
+}
+
+// The group of the image's filters as our side reads them.
+size_t FilterGroupOf(TPdfStream& AStream) {
+  TPdfStreamFilterList* filters = AStream.GetFilterList();
+  const std::pair<TStreamFilter, size_t> codecs[] = {{TStreamFilter::sfJBig2, 5},     {TStreamFilter::sfJPeg2000, 7},
+                                                     {TStreamFilter::sfDCT, 6},       {TStreamFilter::sfCCITTFax, 4},
+                                                     {TStreamFilter::sfFlate, 1},     {TStreamFilter::sfLZW, 2},
+                                                     {TStreamFilter::sfRunLength, 3}};
+  for (const auto& [filter, group] : codecs)
+    if (filters && filters->HasFilter(filter)) return group;
+  return 0;
+}
+
+bool IndexedOverDeviceSpace(TPsCustomColorSpace* ASpace) {
+  if (!ASpace || ASpace->GetColorSpaceType() != TPsColorSpaceType::cstIndexed) return false;
+  TPsCustomColorSpace* base = ASpace->GetBaseColorSpace();
+  return base && (base->GetColorSpaceType() == TPsColorSpaceType::cstDeviceGray ||
+                  base->GetColorSpaceType() == TPsColorSpaceType::cstDeviceRgb);
+}
+
+// pdfimages writes a 1-bit indexed image as a 1-bit grey PNG, white where the palette's colour is
+// the brighter of the two; this puts the palette's colours back in their place.
+void ApplyPalette(TPsCustomColorSpace* ASpace, TBitmap32& AReference) {
+  auto* indexed = static_cast<TPsColorSpaceIndexed*>(ASpace);
+  const size_t n = indexed->FBaseColorSpace->GetColorComponents();
+  if (indexed->FLookup.size() < 2 * n) return;
+  TColor32 colours[2];
+  double brightness[2];
+  for (size_t i = 0; i < 2; ++i) {
+    const uint8_t* c = &indexed->FLookup[i * n];
+    colours[i] = 0xFF000000u | (n == 1 ? 0x010101u * c[0] : (uint32_t{c[0]} << 16) | (uint32_t{c[1]} << 8) | c[2]);
+    brightness[i] = n == 1 ? c[0] : 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
+  }
+  const size_t white = brightness[1] > brightness[0] ? 1 : 0;
+  TColor32* pixels = AReference.GetBits();
+  for (int64_t i = 0, count = int64_t{AReference.GetWidth()} * AReference.GetHeight(); i < count; ++i)
+    pixels[i] = colours[(pixels[i] & 0xFF) >= 128 ? white : 1 - white];
+}
+
+struct TImageTally {
+  std::array<int64_t, FilterGroups.size()> Agree{}, Compared{};
+  // JBIG2 images where our pixels are jbig2dec's own output, which differs from poppler's decoder.
+  int64_t DecoderDiffers = 0;
+  std::vector<std::string> Differences;
+};
+
+// Whether the pixels are what /usr/bin/jbig2dec itself gives for the image's data.
+bool AgreesWithJbig2dec(TPdfStream& AStream, const TBitmap32& AOurs, const fs::path& AScratch) {
+  std::vector<std::string> args = {"/usr/bin/jbig2dec", "-e", "-t", "pbm", "-o", (AScratch / "ref.pbm").string()};
+  auto* params = dynamic_cast<TPdfDictionary*>(AStream.GetDictionary()->LookupAndResolve(u"DecodeParms"));
+  if (auto* globals = params ? dynamic_cast<TPdfStream*>(params->LookupAndResolve(u"JBIG2Globals")) : nullptr) {
+    WriteFile(AScratch / "globals", globals->GetDecodedStream()->Data());
+    args.push_back((AScratch / "globals").string());
+  }
+  AStream.DecodeStream(false);
+  WriteFile(AScratch / "data.jb2", AStream.GetDecodedStream()->Data());
+  args.push_back((AScratch / "data.jb2").string());
+  RunProgram(args);
+  TBitmap32 reference;
+  try {
+    if (!LoadPbmToBitmap32((AScratch / "ref.pbm").string(), reference)) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  return std::isinf(PixelPsnr(AOurs, reference));
+}
+
+void CompareFile(const fs::path& AFile, const fs::path& AScratch, TImageTally& ATally) {
+  std::vector<TListedImage> listed = ListedImages(AFile);
+  if (listed.empty()) return;
+  TPdfDocument document;
+  if (!document.OpenDocument(UTF8ToString(AFile.string()), true)) return;
+  fs::remove_all(AScratch);
+  fs::create_directories(AScratch);
+  const fs::path prefix = AScratch / "img";
+  RunProgram({"pdfimages", "-png", AFile.string(), prefix.string()});
+  std::map<int, bool> seen;
+  for (const TListedImage& image : listed) {
+    TPdfStream* stream = ImageStreamObject(document, image.Object);
+    if (!stream || seen[image.Object]) continue;
+    seen[image.Object] = true;
+    TPsCustomColorSpace* space = ImageColorSpace(document, *stream);
+    if (image.Color == "index" && !IndexedOverDeviceSpace(space)) continue;
+    TBitmap32 reference;
+    if (!LoadPng(PdfImagesPng(prefix, image.Number), reference)) continue;
+    if (image.Color == "index" && image.Bits == 1) ApplyPalette(space, reference);
+    const size_t group = FilterGroupOf(*stream);
+    const TDecodedImage ours = DecodePdfImage(document, *stream);
+    const double psnr = ours.Decoded ? PixelPsnr(*ours.Bitmap, reference) : 0;
+    const bool agrees = group < LosslessGroups ? std::isinf(psnr) : psnr >= 45;
+    ++ATally.Compared[group];
+    ATally.Agree[group] += agrees;
+    if (agrees) continue;
+    const bool decoderDiffers = group == 5 && ours.Decoded && AgreesWithJbig2dec(*stream, *ours.Bitmap, AScratch);
+    ATally.DecoderDiffers += decoderDiffers;
+    ATally.Differences.push_back(AFile.filename().string() + " object " + std::to_string(image.Object) + " (" +
+                                 FilterGroups[group] + "): PSNR " + std::to_string(psnr) +
+                                 (ours.Errors.empty() ? "" : ", " + ours.Errors[0]) +
+                                 (decoderDiffers ? ", as jbig2dec itself decodes it" : ""));
+  }
+  fs::remove_all(AScratch);
+}
+
+class ImageCodecsCorpus : public ::testing::TestWithParam<int> {};
+
+TEST_P(ImageCodecsCorpus, corpus_images_agree_with_pdfimages) {
+  VL_SKIP_WITHOUT_CORPUS();
+  TImageTally tally;
+  const fs::path scratch = ScratchDir("image_corpus_" + std::to_string(GetParam()) + "_" + std::to_string(getpid()));
+  for (const fs::path& file : CorpusShard(GetParam(), ImageCorpusShards)) CompareFile(file, scratch / "file", tally);
+  for (size_t g = 0; g < FilterGroups.size(); ++g)
+    std::printf("images (shard %d, %s): %lld of %lld agree\n", GetParam(), FilterGroups[g],
+                static_cast<long long>(tally.Agree[g]), static_cast<long long>(tally.Compared[g]));
+  for (const std::string& difference : tally.Differences) std::printf("  differs: %s\n", difference.c_str());
+  std::printf("images (shard %d, JBIG2 as jbig2dec decodes them): %lld\n", GetParam(),
+              static_cast<long long>(tally.DecoderDiffers));
+  std::vector<int64_t> figures(tally.Agree.begin(), tally.Agree.end());
+  figures.insert(figures.end(), tally.Compared.begin(), tally.Compared.end());
+  figures.push_back(tally.DecoderDiffers);
+  // The bars hold for the whole corpus, which the last shard to finish sees.
+  const auto total = SummedShardFigures("image-codecs", GetParam(), ImageCorpusShards, figures);
+  if (!total) return;
+  int64_t losslessAgree = 0, losslessCompared = 0;
+  for (size_t g = 0; g < FilterGroups.size(); ++g) {
+    const int64_t agree = (*total)[g], compared = (*total)[FilterGroups.size() + g];
+    std::printf("images (%s): %lld of %lld agree\n", FilterGroups[g], static_cast<long long>(agree),
+                static_cast<long long>(compared));
+    if (g < LosslessGroups) losslessAgree += agree, losslessCompared += compared;
+    if (g == 6 && compared >= 10) {
+      EXPECT_GE(agree * 100, compared * 98) << "DCT";
+    }
+  }
+  // jbig2dec, the JBIG2 decoder we use, leaves parts of the format out (intermediate generic regions,
+  // some Huffman tables) and differs from poppler's decoder on some halftone and symbol images; where
+  // our pixels are jbig2dec's own, the difference is the decoder's and is not held against the codecs.
+  const int64_t decoderDiffers = (*total)[2 * FilterGroups.size()];
+  std::printf("images (JBIG2 as jbig2dec decodes them, unlike pdfimages): %lld\n", static_cast<long long>(decoderDiffers));
+  losslessCompared -= decoderDiffers;
+  if (losslessCompared >= 10) {
+    EXPECT_GE(losslessAgree * 100, losslessCompared * 99) << "lossless";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, ImageCodecsCorpus, ::testing::Range(0, ImageCorpusShards));
+
+}  // namespace
+}  // namespace vl::test

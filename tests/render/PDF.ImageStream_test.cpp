@@ -1,0 +1,135 @@
+// Sample unpacking: bit depths, predictors, Decode arrays, colour keys and stencil masks.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "render/ImageCodecTestSupport.h"
+#include "render/PDF.ImageStream.h"
+
+namespace vl::test {
+namespace {
+
+struct TUnpacked {
+  int32_t Rows = 0;
+  std::vector<TColor32> Pixels;
+};
+
+TUnpacked Unpack(TPsCustomColorSpace& ASpace, int32_t ABits, int32_t AWidth, int32_t AHeight, const std::string& AData,
+                 const std::function<void(TPdfImageStream&)>& ASetUp = {}) {
+  TMemoryStream data(AData);
+  TPdfImageStream image(data, AWidth);
+  if (ASetUp) ASetUp(image);
+  TBitmap32 bitmap;
+  bitmap.SetSize(AWidth, AHeight);
+  TUnpacked result;
+  result.Rows = image.Render(&ASpace, bitmap, ABits);
+  result.Pixels.assign(bitmap.GetBits(), bitmap.GetBits() + AWidth * AHeight);
+  return result;
+}
+
+std::vector<TColor32> Greys(std::initializer_list<uint8_t> AValues) {
+  std::vector<TColor32> pixels;
+  for (uint8_t v : AValues) pixels.push_back(0xFF000000u | v * 0x010101u);
+  return pixels;
+}
+
+TEST(ImageSamples, bit_depths_and_predictors) {
+  const auto gray = CreateColorSpace(TPsColorSpaceType::cstDeviceGray);
+  const auto rgb = CreateColorSpace(TPsColorSpaceType::cstDeviceRgb);
+  struct TCase {
+    const char* Name;
+    TPsCustomColorSpace* Space;
+    int32_t Bits, Width, Height;
+    std::string Data;
+    int32_t Predictor;
+    std::vector<TColor32> Expected;
+  };
+  const TCase cases[] = {
+      {"2-bit grey", gray.get(), 2, 4, 1, "\x1B", 0, Greys({0, 85, 170, 255})},
+      {"4-bit RGB", rgb.get(), 4, 1, 1, "\xF0\x00", 0, {0xFFF00000u}},
+      {"16-bit high byte", gray.get(), 16, 1, 1, "\x12\x34", 0, Greys({0x12})},
+      {"1-bit rows of one byte", gray.get(), 1, 3, 2, std::string("\xBF\x40", 2), 0, Greys({255, 0, 255, 0, 255, 0})},
+      {"1-bit whole bytes and a tail", gray.get(), 1, 11, 1, "\xA5\xC0", 0,
+       Greys({255, 0, 255, 0, 0, 255, 0, 255, 255, 255, 0})},
+      {"1-bit row cut short", gray.get(), 1, 12, 1, "\xFF", 0, Greys({255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0, 0})},
+      {"TIFF predictor", rgb.get(), 8, 2, 1, std::string("\x0A\x14\x1E\x01\x01\x01", 6), 2, {0xFF0A141Eu, 0xFF0B151Fu}},
+      {"PNG Up", gray.get(), 8, 2, 2, std::string("\x00\x0A\x14\x02\x01\x02", 6), 15, Greys({10, 20, 11, 22})},
+      {"PNG Up at 1 bit", gray.get(), 1, 8, 2, std::string("\x00\xF0\x02\x0F", 4), 15,
+       Greys({255, 255, 255, 255, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255})},
+  };
+  for (const TCase& c : cases) {
+    const TUnpacked got = Unpack(*c.Space, c.Bits, c.Width, c.Height, c.Data,
+                                 [&](TPdfImageStream& AImage) { AImage.SetPredictorValue(c.Predictor); });
+    EXPECT_EQ(got.Pixels, c.Expected) << c.Name;
+    EXPECT_EQ(got.Rows, c.Height) << c.Name;
+  }
+}
+
+TEST(ImageSamples, four_bit_cmyk_is_not_scaled) {
+  const auto cmyk = CreateColorSpace(TPsColorSpaceType::cstDeviceCmyk);
+  const TUnpacked got = Unpack(*cmyk, 4, 1, 1, std::string("\xF0\x00", 2));
+  EXPECT_EQ(got.Pixels[0], Color32(cmyk->RenderColor(Color({15, 0, 0, 0}))));
+}
+
+TEST(ImageSamples, decode_arrays_and_colour_keys) {
+  const auto gray = CreateColorSpace(TPsColorSpaceType::cstDeviceGray);
+  const std::string data("\x00\x80\xFF", 3);
+  auto with = [&](const std::string& ADecode, const std::string& AMask) {
+    return Unpack(*gray, 8, 3, 1, data, [&](TPdfImageStream& AImage) {
+             const auto decode = Obj(ADecode.empty() ? "null" : ADecode);
+             const auto mask = Obj(AMask.empty() ? "null" : AMask);
+             AImage.SetDecodeArray(dynamic_cast<TPdfArray*>(decode.get()));
+             AImage.SetColorKeyMaskArray(dynamic_cast<TPdfArray*>(mask.get()));
+           }).Pixels;
+  };
+  EXPECT_EQ(with("[1 0]", ""), Greys({255, 127, 0}));
+  EXPECT_EQ(with("[0 2]", ""), Greys({0, 128, 255}));
+  EXPECT_EQ(with("", "[0 0]"), (std::vector<TColor32>{0x00000000u, 0xFF808080u, 0xFFFFFFFFu}));
+  // The key applies to the samples as stored, before Decode.
+  EXPECT_EQ(with("[1 0]", "[0 0]"), (std::vector<TColor32>{0x00FFFFFFu, 0xFF7F7F7Fu, 0xFF000000u}));
+}
+
+TEST(ImageSamples, indexed_decode_ranges_are_index_ranges) {
+  std::string lookup = "FF000000FF000000FF";
+  for (int i = 0; i < 12; ++i) lookup += "000000";
+  const auto palette = ObjAs<TPdfArray>("[/Indexed /DeviceRGB 15 <" + lookup + "00FFFF>]");
+  const std::unique_ptr<TPsCustomColorSpace> indexed = ParseColorSpace(palette.get(), nullptr, {});
+  TPsCustomColorSpace* space = indexed.get();
+  ASSERT_NE(space, nullptr);
+  auto decoded = [&](int32_t ABits, const std::string& AData, const std::string& ADecode) {
+    return Unpack(*space, ABits, 2, 1, AData, [&](TPdfImageStream& AImage) {
+             const auto decode = ObjAs<TPdfArray>(ADecode);
+             AImage.SetDecodeArray(decode.get());
+           }).Pixels;
+  };
+  EXPECT_EQ(decoded(8, std::string("\x00\x01", 2), "[0 255]"), (std::vector<TColor32>{0xFFFF0000u, 0xFF00FF00u}));
+  EXPECT_EQ(decoded(4, std::string("\xF2", 1), "[15 0]"), (std::vector<TColor32>{0xFFFF0000u, 0xFF000000u}));
+}
+
+TEST(ImageSamples, short_data_ends_at_the_last_row_it_holds) {
+  const auto gray = CreateColorSpace(TPsColorSpaceType::cstDeviceGray);
+  EXPECT_EQ(Unpack(*gray, 8, 2, 3, "\x10\x20\x30").Rows, 2);
+  EXPECT_EQ(Unpack(*gray, 8, 2, 3, "").Rows, 0);
+  const auto many = ObjAs<TPdfArray>(
+      "[/DeviceN [/A /B /C /D /E /F /G /H /I] /DeviceGray << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >>]");
+  EXPECT_EQ(Unpack(*ParseColorSpace(many.get(), nullptr, {}), 8, 1, 1, std::string(9, '\0')).Rows, 0);
+}
+
+TEST(ImageSamples, stencil_rows_take_whole_bytes) {
+  TMemoryStream data(std::string("\x80\x40\xFF\xC0", 4));
+  TPdfImageStream image(data, 10);
+  TBitmap32 bitmap;
+  bitmap.SetSize(10, 3);
+  for (bool inverted : {false, true}) {
+    EXPECT_EQ(image.RenderImageStencilMask(bitmap, inverted), 2);
+    const TColor32 painted = 0xFF000000u, clear = 0x00FFFFFFu;
+    EXPECT_EQ(*bitmap.GetPixelPtr(0, 0), inverted ? painted : clear);
+    EXPECT_EQ(*bitmap.GetPixelPtr(1, 0), inverted ? clear : painted);
+    EXPECT_EQ(*bitmap.GetPixelPtr(9, 0), inverted ? painted : clear);  // the second byte's top bits
+    EXPECT_EQ(*bitmap.GetPixelPtr(8, 1), inverted ? painted : clear);
+    EXPECT_EQ(*bitmap.GetPixelPtr(3, 2), clear);  // beyond the data nothing is painted
+  }
+}
+
+}  // namespace
+}  // namespace vl::test
