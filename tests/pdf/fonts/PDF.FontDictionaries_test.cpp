@@ -268,6 +268,27 @@ TEST(CompositeFonts, CodeKeyedToUnicodeThroughACMapThatIsNoIdentity) {
   EXPECT_EQ(test::DecodeText(*opened.Fonts()->GetItem(0), "A"), u"X");
 }
 
+// /ToUnicode /Identity-H, a name where a stream belongs: the codes are their own Unicode values, also
+// for a font whose installed namesake would otherwise lend its glyph order.
+TEST(CompositeFonts, ToUnicodeNamedIdentityGivesTheCodes) {
+  const std::string program = test::ReadFileBytes("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
+  for (const bool embedded : {true, false}) {
+    TPdfFixture fixture;
+    std::string descriptor_entries = "/Flags 32";
+    if (embedded) descriptor_entries += " /FontFile2 " + std::to_string(fixture.AddStream("", program)) + " 0 R";
+    const int32_t descriptor = fixture.Add("<< /Type /FontDescriptor " + descriptor_entries + " >>");
+    const int32_t cid = fixture.Add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /TimesNewRomanPS-BoldMT /CIDSystemInfo"
+                                    " << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
+                                    std::to_string(descriptor) + " 0 R >>");
+    const int32_t font = fixture.Add("<< /Type /Font /Subtype /Type0 /BaseFont /TimesNewRomanPS-BoldMT /Encoding /Identity-H"
+                                     " /ToUnicode /Identity-H /DescendantFonts [" + std::to_string(cid) + " 0 R] >>");
+    fixture.SetResources("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
+    TOpenedFixture opened(fixture);
+    EXPECT_EQ(test::DecodeText(*opened.Fonts()->GetItem(0), std::string("\0V\0\xFD\1\x1B", 6)), u"V\u00FD\u011B")
+        << (embedded ? "embedded" : "not embedded");
+  }
+}
+
 TEST(CompositeFonts, NonEmbeddedEucCMapUsesTheCollectionMap) {
   TOneFont one(CidFont("7 0 R", "/Encoding /EUC-H"),
                {"<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Ryumin-Light /CIDSystemInfo << /Registry (Adobe)"
