@@ -289,6 +289,22 @@ TEST(CompositeFonts, ToUnicodeNamedIdentityGivesTheCodes) {
   }
 }
 
+// Without a program or a /ToUnicode map the codes are glyph numbers of the installed font that serves the name,
+// here through the alias that puts Liberation Serif in place of Times New Roman.
+TEST(CompositeFonts, NonEmbeddedIdentityFontReadsTheAliasedInstalledFont) {
+  TPdfFixture fixture;
+  const int32_t descriptor = fixture.Add("<< /Type /FontDescriptor /FontName /TimesNewRoman /Flags 34 >>");
+  const int32_t cid = fixture.Add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /TimesNewRoman /CIDSystemInfo"
+                                  " << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
+                                  std::to_string(descriptor) + " 0 R >>");
+  const int32_t font = fixture.Add("<< /Type /Font /Subtype /Type0 /BaseFont /TimesNewRoman /Encoding /Identity-H"
+                                   " /DescendantFonts [" + std::to_string(cid) + " 0 R] >>");
+  fixture.SetResources("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
+  TOpenedFixture opened(fixture);
+  EXPECT_EQ(test::DecodeText(*opened.Fonts()->GetItem(0), std::string("\0\x39\0\x52\0\x4F\0\x58\0\x50\0\x48\0\x56", 14)),
+            u"Volumes");
+}
+
 TEST(CompositeFonts, NonEmbeddedEucCMapUsesTheCollectionMap) {
   TOneFont one(CidFont("7 0 R", "/Encoding /EUC-H"),
                {"<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Ryumin-Light /CIDSystemInfo << /Registry (Adobe)"
@@ -302,6 +318,23 @@ TEST(CompositeFonts, NonEmbeddedEucCMapUsesTheCollectionMap) {
   item->GetCharacterInfo("\xA4\xA2", position, code, bytes, unicode, pdf, font);
   EXPECT_EQ(position, 3);
   EXPECT_EQ(bytes, 2);
+}
+
+// Differences names that neither the glyph list nor the program knows reach the glyph of their /ToUnicode value.
+TEST(TrueTypeFonts, UnknownGlyphNameFindsTheGlyphOfItsUnicode) {
+  TPdfFixture fixture;
+  const std::string program = test::InstalledTrueTypeWithUnicodeCmapOnly();
+  const int32_t file = fixture.AddStream("/Length1 " + std::to_string(program.size()), program);
+  const int32_t descriptor = fixture.Add("<< /Type /FontDescriptor /Flags 32 /FontFile2 " + std::to_string(file) + " 0 R >>");
+  const int32_t map = fixture.AddStream("", "begincmap\n1 begincodespacerange <00> <FF> endcodespacerange\n"
+                                            "1 beginbfchar <41> <0042> endbfchar\nendcmap");
+  const int32_t font = fixture.Add(
+      "<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+LiberationSans /FirstChar 65 /LastChar 67 /Widths [667 556 556]"
+      " /Encoding << /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [65 /g5167 /g2 /C] >> /ToUnicode " +
+      std::to_string(map) + " 0 R /FontDescriptor " + std::to_string(descriptor) + " 0 R >>");
+  fixture.SetResources("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
+  TOpenedFixture opened(fixture);
+  EXPECT_EQ(test::DecodeText(*opened.Fonts()->GetItem(0), "ABC"), u"BC");
 }
 
 // A /ToUnicode destination of one surrogate pair is that one character, whatever the font kind.
