@@ -63,6 +63,23 @@ TEST(FontDictionaryBase, SaveEncodingAgainstWinAnsi) {
   EXPECT_EQ(encoding->LookupArray(u"Differences")->GetAsString(), u"[128 /name 200 /x1 /x2]");
 }
 
+// Without /Widths a standard font takes its metrics by name; a code the encoding leaves undefined takes no room.
+TEST(FontDictionaryBase, StandardFontWidthsByName) {
+  TOneFont one("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [66 /snowman /.notdef] >> >>");
+  TOpenedFixture opened(one.fixture);
+  std::shared_ptr<IFontItem> item = opened.Fonts()->GetItem(0);
+  const struct {
+    char Code;
+    double Width;
+  } cases[] = {{'A', 667}, {'B', 600}, {'C', 0}, {'\0', 0}};
+  for (const auto& c : cases) {
+    int32_t position = 1, code = 0, bytes = 0, unicode = 0;
+    double pdf = -1, font = 0;
+    item->GetCharacterInfo(RawByteString(1, c.Code), position, code, bytes, unicode, pdf, font);
+    EXPECT_EQ(pdf, c.Width) << int(c.Code);
+  }
+}
+
 TEST(FontDictionaryBase, SubsetNamesWithSuffix) {
   struct TCase {
     const char16_t *Name, *Suffix, *Expected;
