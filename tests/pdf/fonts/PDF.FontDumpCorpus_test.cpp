@@ -274,7 +274,12 @@ TEST(FontDumpKnownFiles, corpus_files_with_known_text) {
                          {"test_pdfs_noembed-jis7.pdf", {u"ABC", u"あいうえお", u"123"}},
                          {"test_pdfs_noembed-eucjp.pdf", {u"あいうえお"}},
                          {"test_pdfs_text_clip_cff_cid.pdf", {u"ABC123"}},
-                         {"test_pdfs_mmtype1.pdf", {u"MMType1", u"font"}}};
+                         {"test_pdfs_mmtype1.pdf", {u"MMType1", u"font"}},
+                         {"test_pdfs_issue11578_reduced.pdf", {u"Volumes"}},
+                         {"test_pdfs_issue6127.pdf", {u"remplir", u"conditions", u"permettant"}},
+                         {"test_pdfs_issue13316_reduced.pdf", {u"开", u"票", u"通", u"知", u"单"}},
+                         {"test_pdfs_bug1650302_reduced.pdf", {u"Výbava", u"přání"}},
+                         {"test_pdfs_operator-in-TJ-array.pdf", {u"Grandes", u"Financements"}}};
   for (const TCase& c : cases) {
     const fs::path file = test::CorpusDir() / "pdfjs" / c.File;
     if (!fs::exists(file)) continue;
