@@ -287,19 +287,25 @@ TEST(CompositeFonts, CodeKeyedToUnicodeThroughACMapThatIsNoIdentity) {
 
 // /ToUnicode /Identity-H, a name where a stream belongs: the codes are their own Unicode values, also
 // for a font whose installed namesake would otherwise lend its glyph order.
+// An Identity-H composite font named ABase over a TrueType descendant; the descriptor holds ADescriptorEntries.
+void AddIdentityTrueTypeFont(TPdfFixture& AFixture, const std::string& ABase, const std::string& ADescriptorEntries,
+                             const std::string& AType0Extra) {
+  const int32_t descriptor = AFixture.Add("<< /Type /FontDescriptor " + ADescriptorEntries + " >>");
+  const int32_t cid = AFixture.Add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + ABase +
+                                   " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+                                   " /FontDescriptor " + std::to_string(descriptor) + " 0 R >>");
+  const int32_t font = AFixture.Add("<< /Type /Font /Subtype /Type0 /BaseFont /" + ABase + " /Encoding /Identity-H " +
+                                    AType0Extra + " /DescendantFonts [" + std::to_string(cid) + " 0 R] >>");
+  AFixture.SetResources("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
+}
+
 TEST(CompositeFonts, ToUnicodeNamedIdentityGivesTheCodes) {
   const std::string program = test::ReadFileBytes("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
   for (const bool embedded : {true, false}) {
     TPdfFixture fixture;
     std::string descriptor_entries = "/Flags 32";
     if (embedded) descriptor_entries += " /FontFile2 " + std::to_string(fixture.AddStream("", program)) + " 0 R";
-    const int32_t descriptor = fixture.Add("<< /Type /FontDescriptor " + descriptor_entries + " >>");
-    const int32_t cid = fixture.Add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /TimesNewRomanPS-BoldMT /CIDSystemInfo"
-                                    " << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
-                                    std::to_string(descriptor) + " 0 R >>");
-    const int32_t font = fixture.Add("<< /Type /Font /Subtype /Type0 /BaseFont /TimesNewRomanPS-BoldMT /Encoding /Identity-H"
-                                     " /ToUnicode /Identity-H /DescendantFonts [" + std::to_string(cid) + " 0 R] >>");
-    fixture.SetResources("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
+    AddIdentityTrueTypeFont(fixture, "TimesNewRomanPS-BoldMT", descriptor_entries, "/ToUnicode /Identity-H");
     TOpenedFixture opened(fixture);
     EXPECT_EQ(test::DecodeText(*opened.Fonts()->GetItem(0), std::string("\0V\0\xFD\1\x1B", 6)), u"V\u00FD\u011B")
         << (embedded ? "embedded" : "not embedded");
@@ -310,13 +316,7 @@ TEST(CompositeFonts, ToUnicodeNamedIdentityGivesTheCodes) {
 // here through the alias that puts Liberation Serif in place of Times New Roman.
 TEST(CompositeFonts, NonEmbeddedIdentityFontReadsTheAliasedInstalledFont) {
   TPdfFixture fixture;
-  const int32_t descriptor = fixture.Add("<< /Type /FontDescriptor /FontName /TimesNewRoman /Flags 34 >>");
-  const int32_t cid = fixture.Add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /TimesNewRoman /CIDSystemInfo"
-                                  " << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
-                                  std::to_string(descriptor) + " 0 R >>");
-  const int32_t font = fixture.Add("<< /Type /Font /Subtype /Type0 /BaseFont /TimesNewRoman /Encoding /Identity-H"
-                                   " /DescendantFonts [" + std::to_string(cid) + " 0 R] >>");
-  fixture.SetResources("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
+  AddIdentityTrueTypeFont(fixture, "TimesNewRoman", "/FontName /TimesNewRoman /Flags 34", "");
   TOpenedFixture opened(fixture);
   EXPECT_EQ(test::DecodeText(*opened.Fonts()->GetItem(0), std::string("\0\x39\0\x52\0\x4F\0\x58\0\x50\0\x48\0\x56", 14)),
             u"Volumes");
