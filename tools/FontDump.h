@@ -357,6 +357,7 @@ class TFontDumpWalker {
       auto* array = ObjectAs<TPdfArray>(args[0].get(), TPdfObjectType::otArray);
       for (int32_t i = 0; array && i < array->GetCount(); ++i) {
         TPdfBaseObject* item = array->GetItem(i);
+        if (IsOperator(item)) continue;
         if (auto* text = ObjectAs<TPdfString>(item, TPdfObjectType::otString)) {
           Show(text->GetTextAsByteString(), state);
         } else if (auto* number = ObjectAs<TPdfNumber>(item, TPdfObjectType::otNumber)) {

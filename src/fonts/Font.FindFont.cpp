@@ -94,6 +94,28 @@ void EraseAll(UnicodeString& AText, std::u16string_view APart) {
   for (size_t at; (at = AText.find(APart)) != UnicodeString::npos;) AText.erase(at, APart.size());
 }
 
+// The family for the name, else for the name without "bold" (adding bold) or without "italic" (adding italic).
+template <typename TFind>
+bool FindStyled(UnicodeString ALower, TFind AFind, UnicodeString& AResult, TFontStyles& AStyles) {
+  const auto take = [&](const UnicodeString& key, TFontStyles styles) {
+    UnicodeString family = AFind(key);
+    if (family.empty()) return false;
+    AResult = std::move(family);
+    AStyles = styles;
+    return true;
+  };
+  if (take(ALower, {})) return true;
+  if (ALower.find(u"bold") != UnicodeString::npos) {
+    EraseAll(ALower, u"bold");
+    return take(ALower, kB);
+  }
+  if (ALower.find(u"italic") != UnicodeString::npos) {
+    EraseAll(ALower, u"italic");
+    return take(ALower, kI);
+  }
+  return false;
+}
+
 }  // namespace
 
 const std::map<UnicodeString, UnicodeString>& TFontSubstitution::Families() {
@@ -101,6 +123,13 @@ const std::map<UnicodeString, UnicodeString>& TFontSubstitution::Families() {
     for (const UnicodeString& family : FPlatform.ScreenFonts()) FFamilies[FamilyKey(family)] = family;
   });
   return FFamilies;
+}
+
+UnicodeString TFontSubstitution::ConfiguredFamily(const UnicodeString& AKey) {
+  std::lock_guard<std::mutex> guard(FConfiguredLock);
+  auto it = FConfigured.find(AKey);
+  if (it == FConfigured.end()) it = FConfigured.emplace(AKey, FPlatform.ConfiguredFamily(AKey)).first;
+  return it->second;
 }
 
 bool TFontSubstitution::FindWinFont(const UnicodeString& AFontName, const UnicodeString& AEncodingName,
@@ -120,22 +149,12 @@ bool TFontSubstitution::FindWinFont(const UnicodeString& AFontName, const Unicod
     }
   }
   const auto& families = Families();
-  const auto lookUp = [&](const UnicodeString& key, TFontStyles styles) {
+  const auto installed = [&](const UnicodeString& key) {
     auto it = families.find(key);
-    if (it == families.end()) return false;
-    AResult = it->second;
-    AStyles = styles;
-    return true;
+    return it == families.end() ? UnicodeString() : it->second;
   };
-  UnicodeString lower = LowerCase(s);
-  if (lookUp(lower, {})) return true;
-  if (lower.find(u"bold") != UnicodeString::npos) {
-    EraseAll(lower, u"bold");
-    if (lookUp(lower, kB)) return true;
-  } else if (lower.find(u"italic") != UnicodeString::npos) {
-    EraseAll(lower, u"italic");
-    if (lookUp(lower, kI)) return true;
-  }
+  const UnicodeString lower = LowerCase(s);
+  if (FindStyled(lower, installed, AResult, AStyles)) return true;
   for (const TSubstitution& row : SubstitutionTable()) {
     if (SameText(s, row.Name)) {
       AResult = row.Installed;
@@ -143,6 +162,9 @@ bool TFontSubstitution::FindWinFont(const UnicodeString& AFontName, const Unicod
       return true;
     }
   }
+  // Names that neither list knows may still be served by the platform, e.g. through a metric-compatible alias.
+  if (FindStyled(lower, [this](const UnicodeString& key) { return ConfiguredFamily(key); }, AResult, AStyles))
+    return true;
   if (AEncodingName == u"GBK-EUC-H") {
     AResult = u"Arial Unicode MS";
     return true;

@@ -16,10 +16,13 @@ class TFontSubstitution {
 
  private:
   const std::map<UnicodeString, UnicodeString>& Families();
+  UnicodeString ConfiguredFamily(const UnicodeString& AKey);
 
   TFontPlatform& FPlatform;
   std::once_flag FBuilt;
   std::map<UnicodeString, UnicodeString> FFamilies;
+  std::mutex FConfiguredLock;
+  std::map<UnicodeString, UnicodeString> FConfigured;
 };
 
 // Through the process-wide font platform.

@@ -258,6 +258,11 @@ bool TFontPlatformLinux::IsOpenTypeFont(const UnicodeString& AFontname) {
   return file && (file->Format == u"TrueType" || file->Format == u"CFF");
 }
 
+UnicodeString TFontPlatformLinux::ConfiguredFamily(const UnicodeString& AFamily) {
+  const auto file = FindFontFile(AFamily, {});
+  return file ? file->Family : UnicodeString();
+}
+
 UnicodeString TFontPlatformLinux::GetPostscriptName(const UnicodeString& AFontname) {
   const auto file = FindFontFile(AFontname, {});
   return file ? file->PostscriptName : UnicodeString();

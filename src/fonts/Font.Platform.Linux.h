@@ -48,6 +48,7 @@ class TFontPlatformLinux : public TFontPlatform {
   }
   bool IsTrueTypeFont(const UnicodeString& AFontname) override;
   bool IsOpenTypeFont(const UnicodeString& AFontname) override;
+  UnicodeString ConfiguredFamily(const UnicodeString& AFamily) override;
 
   // The PostScript name of the installed font, empty when the name is not installed.
   UnicodeString GetPostscriptName(const UnicodeString& AFontname);

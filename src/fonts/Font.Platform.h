@@ -72,6 +72,9 @@ class TFontPlatform {
                                   int32_t ALastChar, std::vector<int32_t>& Widths) = 0;
   virtual bool IsTrueTypeFont(const UnicodeString& AFontname) = 0;
   virtual bool IsOpenTypeFont(const UnicodeString& AFontname) = 0;
+  // The installed family that the platform's font configuration serves in place of a family it lacks
+  // (a metric-compatible alias), or empty.
+  virtual UnicodeString ConfiguredFamily(const UnicodeString&) { return {}; }
 
  protected:
   virtual bool DoRegisterFont(const UnicodeString& AURI, TFontScope AScope) = 0;

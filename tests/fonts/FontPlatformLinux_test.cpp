@@ -68,6 +68,8 @@ TEST(FontPlatformLinux, WholeFilesByNameAndStyle) {
   EXPECT_NE(FcMatch("Arial").find("LiberationSans"), std::string::npos);
   EXPECT_NE(FcMatch("Helvetica").find("NimbusSans-Regular"), std::string::npos);
   EXPECT_FALSE(FcMatch("No Such Font").empty());
+  EXPECT_EQ(FontPlatform().ConfiguredFamily(u"timesnewroman"), u"Liberation Serif");
+  EXPECT_EQ(FontPlatform().ConfiguredFamily(u"No Such Font"), u"");
   EXPECT_EQ(FontPlatform().LoadFontFromSystem(u"No Such Font", {}), nullptr);
   TStringList urls;
   EXPECT_FALSE(FontPlatform().GetFontUrls(u"No Such Font", {}, urls));

@@ -6,11 +6,16 @@
 namespace vl {
 namespace {
 
-// A font platform that knows only a fixed family list.
+// A font platform that knows only a fixed family list and serves a few more names through aliases.
 class TStandInPlatform : public TFontPlatform {
  public:
-  explicit TStandInPlatform(TStringList families) : FFamilies(std::move(families)) {}
+  explicit TStandInPlatform(TStringList families, std::map<UnicodeString, UnicodeString> aliases = {})
+      : FFamilies(std::move(families)), FAliases(std::move(aliases)) {}
   const TStringList& ScreenFonts() override { return FFamilies; }
+  UnicodeString ConfiguredFamily(const UnicodeString& AFamily) override {
+    auto it = FAliases.find(AFamily);
+    return it == FAliases.end() ? UnicodeString() : it->second;
+  }
   int32_t ScreenPixelsPerInch() override { return 96; }
   int32_t GetFontIndexInTTC(const UnicodeString&, TFontStyles) override { return 0; }
   bool GetFontUrls(const UnicodeString&, TFontStyles, TStringList&) override { return false; }
@@ -33,6 +38,7 @@ class TStandInPlatform : public TFontPlatform {
 
  private:
   TStringList FFamilies;
+  std::map<UnicodeString, UnicodeString> FAliases;
 };
 
 TEST(FontSubstitution, NormalizedNames) {
@@ -42,7 +48,8 @@ TEST(FontSubstitution, NormalizedNames) {
 }
 
 TEST(FontSubstitution, FindWinFontCases) {
-  TStandInPlatform platform({u"Arial", u"Times New Roman", u"DejaVu Sans"});
+  TStandInPlatform platform({u"Arial", u"Times New Roman", u"DejaVu Sans"},
+                            {{u"cambria", u"Caladea"}, {u"arialmt", u"Liberation Sans"}});
   TFontSubstitution substitution(platform);
   struct Case {
     const char16_t* name;
@@ -58,6 +65,9 @@ TEST(FontSubstitution, FindWinFontCases) {
       {u"dejavu-sans", u"", true, u"DejaVu Sans", {}},
       {u"HelveticaBoldOblique", u"", true, u"Arial", {TFontStyle::fsBold, TFontStyle::fsItalic}},
       {u"gothicbbbmedium", u"", true, u"MS Mincho", {}},
+      {u"Cambria", u"", true, u"Caladea", {}},
+      {u"ABCDEF+Cambria,Bold", u"", true, u"Caladea", {TFontStyle::fsBold}},
+      {u"Cambria-Italic", u"", true, u"Caladea", {TFontStyle::fsItalic}},
       {u"Unmatched", u"GBK-EUC-H", true, u"Arial Unicode MS", {}},
       {u"Unmatched", u"", false, u"", {}},
       {u"", u"", false, u"", {}},

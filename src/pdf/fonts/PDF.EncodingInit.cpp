@@ -245,6 +245,8 @@ void TPdfEncoding::AttachPdfCodes(const std::unordered_map<int32_t, TPdfCharsetE
     } else if (FTTCmap == T_tt_cmap_type::cmt_3_1) {
       entry = by_font_code(GlyphUnicode(name));
       if (!entry) entry = by_name(name);
+      // A name that neither the glyph list nor the program knows: the glyph of the code's /ToUnicode value.
+      if (!entry) entry = by_font_code(ToUnicodeValue(k));
     } else if (FTTCmap == T_tt_cmap_type::cmt_1_0) {
       entry = by_font_code(GetMacOSRomanCode(name));
       if (!entry) entry = by_name(name);

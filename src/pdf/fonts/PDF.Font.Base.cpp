@@ -311,7 +311,11 @@ void TPdfDictBaseFont::LoadBase14FontWidths(const UnicodeString& ABase14Fontname
   const TPdfBuiltInFont* font = BuiltInFonts().BuiltInFontByName(ABase14Fontname);
   if (!font) return;
   if (AWidths.GetCount() < 256) AWidths.SetCount(256);
-  for (int32_t code = 0; code < 256; ++code) AWidths.SetItem(code, font->GetCharWidth(AEncoding.GetItem(code)));
+  for (int32_t code = 0; code < 256; ++code) {
+    const UnicodeString& name = AEncoding.GetItem(code);
+    // A code that the encoding leaves undefined draws nothing and takes no room.
+    AWidths.SetItem(code, name.empty() || name == u".notdef" ? 0 : font->GetCharWidth(name));
+  }
 }
 
 void TPdfDictBaseFont::SaveSimpleFontWidthArray(const TIntArray& AWidthArray) {

@@ -334,18 +334,40 @@ bool TPdfDictFontType0::DoLoadFont(TPdfDictionary* AFontDict) {
   TPdfStream* to_unicode = nullptr;
   if (AFontDict->LookupStream(u"ToUnicode", to_unicode)) FUnicodeMap = to_unicode;
   encoding.ReadToUnicodeCMap(FUnicodeMap);
+  UnicodeString to_unicode_name;
+  if (!FUnicodeMap && AFontDict->LookupName(u"ToUnicode", to_unicode_name) &&
+      (to_unicode_name == u"Identity-H" || to_unicode_name == u"Identity-V"))
+    ReadIdentityUnicodeMap();
   return true;
 }
 
+// Producers that name /ToUnicode /Identity-H instead of giving a stream mean two-byte codes that are
+// their own Unicode values.
+void TPdfDictFontType0::ReadIdentityUnicodeMap() {
+  TCMap map;
+  map.AddCodeSpaceRange(0, 0xFFFF, 2);
+  map.AddCodeRange(0, 0xFFFF, 2, 0);
+  UseUnicodeMap(map);
+  FIdentityUnicodeMap = true;
+}
+
+void TPdfDictFontType0::UseUnicodeMap(TCMap& AMap) {
+  AMap.Optimize();
+  TPdfStream stream;
+  AMap.SaveToStream(*stream.GetDecodedStream());
+  GetFontEncoding().ReadToUnicodeCMap(&stream);
+}
+
 bool TPdfDictFontType0::WantsNamedUnicodeMap() {
-  if (FDescendantFont->GetFontFile()) return !FUnicodeMap;
+  if (FDescendantFont->GetFontFile()) return !HasDocumentUnicodeMap();
   bool wanted = false;
   if (!FSystemFont) {
     const bool identity = FCmapName == u"Identity-H" || FCmapName == u"Identity-V";
     const bool standard = Type0IsStandardCollection(FDescendantFont->GetRegistry(), FDescendantFont->GetOrdering());
     // A collection of no standard map cannot improve on the document's own map.
-    wanted = standard || (!identity && !FUnicodeMap);
-    if (identity && !standard) {
+    wanted = standard || (!identity && !HasDocumentUnicodeMap());
+    // The document's own map names the characters; the installed font's glyph order only guesses.
+    if (identity && !standard && !HasDocumentUnicodeMap()) {
       UnicodeString family;
       TFontStyles styles;
       if (FindWinFont(FBaseFontName, family, styles)) CreateCmapFromFontmapping();
@@ -400,10 +422,7 @@ void TPdfDictFontType0::CreateCmapFromFontmapping() {
     if (g < glyphs && static_cast<size_t>(g) < mapping.size() && !mapping[static_cast<size_t>(g)].empty())
       map.AddCodeRange(c, c, 2, mapping[static_cast<size_t>(g)].front());
   }
-  map.Optimize();
-  TPdfStream stream;
-  map.SaveToStream(*stream.GetDecodedStream());
-  GetFontEncoding().ReadToUnicodeCMap(&stream);
+  UseUnicodeMap(map);
 }
 
 void TPdfDictFontType0::CheckForDifferentPdfFontWidth() {

@@ -103,6 +103,9 @@ class TPdfDictFontType0 : public TPdfDictBaseFont {
   UnicodeString ValidateSubtype(const UnicodeString& ASubtype, TPdfDictionary* ACidFontDict,
                                 TPdfDictionary* ADescriptor) const;
   bool WantsNamedUnicodeMap();
+  bool HasDocumentUnicodeMap() const { return FUnicodeMap || FIdentityUnicodeMap; }
+  void ReadIdentityUnicodeMap();
+  void UseUnicodeMap(TCMap& AMap);
   void CreateCmapFromFontmapping();
   void CheckForDifferentPdfFontWidth();
 
@@ -110,6 +113,7 @@ class TPdfDictFontType0 : public TPdfDictBaseFont {
   UnicodeString FCmapName;
   TPdfStream* FCmapStream = nullptr;
   TPdfStream* FUnicodeMap = nullptr;
+  bool FIdentityUnicodeMap = false;
 };
 
 }  // namespace vl

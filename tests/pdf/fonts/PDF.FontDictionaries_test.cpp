@@ -63,6 +63,23 @@ TEST(FontDictionaryBase, SaveEncodingAgainstWinAnsi) {
   EXPECT_EQ(encoding->LookupArray(u"Differences")->GetAsString(), u"[128 /name 200 /x1 /x2]");
 }
 
+// Without /Widths a standard font takes its metrics by name; a code the encoding leaves undefined takes no room.
+TEST(FontDictionaryBase, StandardFontWidthsByName) {
+  TOneFont one("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [66 /snowman /.notdef] >> >>");
+  TOpenedFixture opened(one.fixture);
+  std::shared_ptr<IFontItem> item = opened.Fonts()->GetItem(0);
+  const struct {
+    char Code;
+    double Width;
+  } cases[] = {{'A', 667}, {'B', 600}, {'C', 0}, {'\0', 0}};
+  for (const auto& c : cases) {
+    int32_t position = 1, code = 0, bytes = 0, unicode = 0;
+    double pdf = -1, font = 0;
+    item->GetCharacterInfo(RawByteString(1, c.Code), position, code, bytes, unicode, pdf, font);
+    EXPECT_EQ(pdf, c.Width) << int(c.Code);
+  }
+}
+
 TEST(FontDictionaryBase, SubsetNamesWithSuffix) {
   struct TCase {
     const char16_t *Name, *Suffix, *Expected;
@@ -268,6 +285,43 @@ TEST(CompositeFonts, CodeKeyedToUnicodeThroughACMapThatIsNoIdentity) {
   EXPECT_EQ(test::DecodeText(*opened.Fonts()->GetItem(0), "A"), u"X");
 }
 
+// /ToUnicode /Identity-H, a name where a stream belongs: the codes are their own Unicode values, also
+// for a font whose installed namesake would otherwise lend its glyph order.
+// An Identity-H composite font named ABase over a TrueType descendant; the descriptor holds ADescriptorEntries.
+void AddIdentityTrueTypeFont(TPdfFixture& AFixture, const std::string& ABase, const std::string& ADescriptorEntries,
+                             const std::string& AType0Extra) {
+  const int32_t descriptor = AFixture.Add("<< /Type /FontDescriptor " + ADescriptorEntries + " >>");
+  const int32_t cid = AFixture.Add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + ABase +
+                                   " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+                                   " /FontDescriptor " + std::to_string(descriptor) + " 0 R >>");
+  const int32_t font = AFixture.Add("<< /Type /Font /Subtype /Type0 /BaseFont /" + ABase + " /Encoding /Identity-H " +
+                                    AType0Extra + " /DescendantFonts [" + std::to_string(cid) + " 0 R] >>");
+  AFixture.SetResources("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
+}
+
+TEST(CompositeFonts, ToUnicodeNamedIdentityGivesTheCodes) {
+  const std::string program = test::ReadFileBytes("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
+  for (const bool embedded : {true, false}) {
+    TPdfFixture fixture;
+    std::string descriptor_entries = "/Flags 32";
+    if (embedded) descriptor_entries += " /FontFile2 " + std::to_string(fixture.AddStream("", program)) + " 0 R";
+    AddIdentityTrueTypeFont(fixture, "TimesNewRomanPS-BoldMT", descriptor_entries, "/ToUnicode /Identity-H");
+    TOpenedFixture opened(fixture);
+    EXPECT_EQ(test::DecodeText(*opened.Fonts()->GetItem(0), std::string("\0V\0\xFD\1\x1B", 6)), u"V\u00FD\u011B")
+        << (embedded ? "embedded" : "not embedded");
+  }
+}
+
+// Without a program or a /ToUnicode map the codes are glyph numbers of the installed font that serves the name,
+// here through the alias that puts Liberation Serif in place of Times New Roman.
+TEST(CompositeFonts, NonEmbeddedIdentityFontReadsTheAliasedInstalledFont) {
+  TPdfFixture fixture;
+  AddIdentityTrueTypeFont(fixture, "TimesNewRoman", "/FontName /TimesNewRoman /Flags 34", "");
+  TOpenedFixture opened(fixture);
+  EXPECT_EQ(test::DecodeText(*opened.Fonts()->GetItem(0), std::string("\0\x39\0\x52\0\x4F\0\x58\0\x50\0\x48\0\x56", 14)),
+            u"Volumes");
+}
+
 TEST(CompositeFonts, NonEmbeddedEucCMapUsesTheCollectionMap) {
   TOneFont one(CidFont("7 0 R", "/Encoding /EUC-H"),
                {"<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Ryumin-Light /CIDSystemInfo << /Registry (Adobe)"
@@ -281,6 +335,23 @@ TEST(CompositeFonts, NonEmbeddedEucCMapUsesTheCollectionMap) {
   item->GetCharacterInfo("\xA4\xA2", position, code, bytes, unicode, pdf, font);
   EXPECT_EQ(position, 3);
   EXPECT_EQ(bytes, 2);
+}
+
+// Differences names that neither the glyph list nor the program knows reach the glyph of their /ToUnicode value.
+TEST(TrueTypeFonts, UnknownGlyphNameFindsTheGlyphOfItsUnicode) {
+  TPdfFixture fixture;
+  const std::string program = test::InstalledTrueTypeWithUnicodeCmapOnly();
+  const int32_t file = fixture.AddStream("/Length1 " + std::to_string(program.size()), program);
+  const int32_t descriptor = fixture.Add("<< /Type /FontDescriptor /Flags 32 /FontFile2 " + std::to_string(file) + " 0 R >>");
+  const int32_t map = fixture.AddStream("", "begincmap\n1 begincodespacerange <00> <FF> endcodespacerange\n"
+                                            "1 beginbfchar <41> <0042> endbfchar\nendcmap");
+  const int32_t font = fixture.Add(
+      "<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+LiberationSans /FirstChar 65 /LastChar 67 /Widths [667 556 556]"
+      " /Encoding << /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [65 /g5167 /g2 /C] >> /ToUnicode " +
+      std::to_string(map) + " 0 R /FontDescriptor " + std::to_string(descriptor) + " 0 R >>");
+  fixture.SetResources("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
+  TOpenedFixture opened(fixture);
+  EXPECT_EQ(test::DecodeText(*opened.Fonts()->GetItem(0), "ABC"), u"BC");
 }
 
 // A /ToUnicode destination of one surrogate pair is that one character, whatever the font kind.

@@ -247,10 +247,10 @@ TEST_P(FontDumpCorpus, corpus_fonts_and_text_agree_with_pdffonts_and_pdftotext) 
   std::sort(counts.worst.begin(), counts.worst.end());
   for (size_t i = 0; i < std::min<size_t>(counts.worst.size(), 20); ++i) std::cout << "  " << counts.worst[i].second << "\n";
   for (const std::string& difference : counts.differences) std::cout << "  font " << difference << "\n";
-  // Per shard: the fonts at 98%; the words and pages just below the weakest shard, where pdftotext
+  // Per shard: the fonts at 99%; the words and pages just below the weakest shard, where pdftotext
   // composes accents, joins across TeX's thin spaces, prints the codes of glyphs without Unicode
   // and shows mirrored and vertical text glyph by glyph.
-  EXPECT_GE(counts.agreeing, 0.98 * static_cast<double>(counts.paired));
+  EXPECT_GE(counts.agreeing, 0.99 * static_cast<double>(counts.paired));
   EXPECT_GE(counts.words_matched, 0.81 * static_cast<double>(counts.words));
   EXPECT_GE(counts.pages_agree, 0.64 * static_cast<double>(counts.pages));
 }
@@ -274,7 +274,12 @@ TEST(FontDumpKnownFiles, corpus_files_with_known_text) {
                          {"test_pdfs_noembed-jis7.pdf", {u"ABC", u"あいうえお", u"123"}},
                          {"test_pdfs_noembed-eucjp.pdf", {u"あいうえお"}},
                          {"test_pdfs_text_clip_cff_cid.pdf", {u"ABC123"}},
-                         {"test_pdfs_mmtype1.pdf", {u"MMType1", u"font"}}};
+                         {"test_pdfs_mmtype1.pdf", {u"MMType1", u"font"}},
+                         {"test_pdfs_issue11578_reduced.pdf", {u"Volumes"}},
+                         {"test_pdfs_issue6127.pdf", {u"remplir", u"conditions", u"permettant"}},
+                         {"test_pdfs_issue13316_reduced.pdf", {u"开", u"票", u"通", u"知", u"单"}},
+                         {"test_pdfs_bug1650302_reduced.pdf", {u"Výbava", u"přání"}},
+                         {"test_pdfs_operator-in-TJ-array.pdf", {u"Grandes", u"Financements"}}};
   for (const TCase& c : cases) {
     const fs::path file = test::CorpusDir() / "pdfjs" / c.File;
     if (!fs::exists(file)) continue;

@@ -31,6 +31,7 @@ TEST(FontDumpWords, GapsStepsBackAndSizes) {
       {"BT /F1 10 Tf 72 100 Td (a) Tj /F1 20 Tf [-120 (b)] TJ ET", {u"a", u"b"}},
       {"BT /F1 10 Tf 72 100 Td (a) Tj 0 6 Td (b) Tj ET", {u"a", u"b"}},  // off the baseline
       {"BT /F1 10 Tf 72 100 Td (e\\264) Tj ET", {u"e\u00B4"}},  // an accent is text as shown
+      {"BT /F1 10 Tf 72 100 Td [(a) Tc (b)] TJ ET", {u"ab"}},     // a stray operator in the array shows nothing
   };
   for (const auto& c : cases) {
     const std::vector<UnicodeString> words = WordsOfContent(c.Content);
