@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "KV_SysExceptions.h"
+#include "XlsBaseRecord.h"
 
 namespace vl::xls {
 
@@ -101,6 +102,36 @@ int32_t CompareMemOrdinal(const uint8_t* a, size_t length_a, const uint8_t* b, s
   if (length_a != length_b) return length_a < length_b ? -1 : 1;
   const int order = length_a == 0 ? 0 : std::memcmp(a, b, length_a);
   return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+void ReadMem(TxBaseRecord*& record, int32_t& position, uint8_t* target, size_t target_offset, size_t count,
+             IRecordSource* source) {
+  while (count > 0) {
+    const size_t size = record->Data().size();
+    if (position < 0 || static_cast<size_t>(position) > size) XlsMessages::ThrowException(XlsErr::xeReadRecord);
+    if (static_cast<size_t>(position) == size) {
+      if (TxBaseRecord* next = record->Continue()) {
+        record = next;
+        position = 0;
+        continue;
+      }
+      int32_t id = 0;
+      TBytes data;
+      if (!source || !source->NextRecord(id, data) || id != record->Id) XlsMessages::ThrowException(XlsErr::xeReadRecord);
+      record = TxBaseRecord::AppendContinuation(*record, id, std::move(data));
+      position = id == 2150 ? 14 : 0;
+      continue;
+    }
+    const size_t n = std::min(count, size - static_cast<size_t>(position));
+    if (target) std::memcpy(target + target_offset, record->Data().data() + position, n);
+    position += static_cast<int32_t>(n);
+    target_offset += n;
+    count -= n;
+  }
+}
+
+void ReadMem(TxBaseRecord*& record, int32_t& position, TBytes& target) {
+  ReadMem(record, position, target.data(), 0, target.size());
 }
 
 }  // namespace BitOps

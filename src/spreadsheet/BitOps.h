@@ -1,7 +1,6 @@
 #pragma once
 // Little-endian fields of byte arrays, bounded counters inside records, byte comparisons and the
 // reading of record data that continues over several records.
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +8,8 @@
 #include "WbMessages.h"
 
 namespace vl::xls {
+
+class TxBaseRecord;
 
 // The records that follow a record in its file, one at a time.
 class IRecordSource {
@@ -46,42 +47,12 @@ int32_t CompareMemOrdinal(const uint8_t* a, size_t length_a, const uint8_t* b, s
 
 // Reads `count` bytes of a record's data into target + target_offset (skipped without a target),
 // moving on through the record's continuation chain and then through the source, whose next record is
-// taken when it has the record's id and appended to the chain. `record` and `position` follow the
-// reading; xeReadRecord when the records end first.
-//
-// TRecord gives Id, Data, Continue (the next record of the chain or none) and
-// TRecord::AppendContinuation (last record, id, data), which returns the appended record.
-template <typename TRecord>
-void ReadMem(TRecord*& record, int32_t& position, uint8_t* target, size_t target_offset, size_t count,
-             IRecordSource* source = nullptr) {
-  while (count > 0) {
-    const size_t size = record->Data.size();
-    if (position < 0 || static_cast<size_t>(position) > size) XlsMessages::ThrowException(XlsErr::xeReadRecord);
-    if (static_cast<size_t>(position) == size) {
-      if (record->Continue) {
-        record = record->Continue;
-        position = 0;
-        continue;
-      }
-      int32_t id = 0;
-      TBytes data;
-      if (!source || !source->NextRecord(id, data) || id != record->Id) XlsMessages::ThrowException(XlsErr::xeReadRecord);
-      record = TRecord::AppendContinuation(*record, id, std::move(data));
-      position = id == 2150 ? 14 : 0;
-      continue;
-    }
-    const size_t n = std::min(count, size - static_cast<size_t>(position));
-    if (target) std::copy_n(record->Data.begin() + position, n, target + target_offset);
-    position += static_cast<int32_t>(n);
-    target_offset += n;
-    count -= n;
-  }
-}
-
-template <typename TRecord>
-void ReadMem(TRecord*& record, int32_t& position, TBytes& target) {
-  ReadMem(record, position, target.data(), 0, target.size());
-}
+// taken when it has the record's id and appended to the chain (a 2150 record is read from offset 14).
+// `record` and `position` follow the reading; xeReadRecord when the records end first.
+void ReadMem(TxBaseRecord*& record, int32_t& position, uint8_t* target, size_t target_offset, size_t count,
+             IRecordSource* source = nullptr);
+// As many bytes as the target holds.
+void ReadMem(TxBaseRecord*& record, int32_t& position, TBytes& target);
 
 }  // namespace BitOps
 

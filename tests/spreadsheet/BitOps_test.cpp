@@ -5,26 +5,12 @@
 #include "BitOps.h"
 #include "KV_SysExceptions.h"
 #include "WbStreams.h"
+#include "XlsBaseRecord.h"
 
 using namespace vl;
 using namespace vl::xls;
 
 namespace {
-
-// A record with a continuation chain, as the record model keeps it.
-struct TChainRecord {
-  TChainRecord(int32_t id, TBytes data) : Id(id), Data(std::move(data)) {}
-  int32_t Id = 0;
-  TBytes Data;
-  TChainRecord* Continue = nullptr;
-  std::unique_ptr<TChainRecord> Owned;
-
-  static TChainRecord* AppendContinuation(TChainRecord& last, int32_t id, TBytes data) {
-    last.Owned = std::make_unique<TChainRecord>(id, std::move(data));
-    last.Continue = last.Owned.get();
-    return last.Continue;
-  }
-};
 
 class TListSource : public IRecordSource {
  public:
@@ -41,7 +27,7 @@ class TListSource : public IRecordSource {
   size_t next_ = 0;
 };
 
-XlsErr ReadError(TChainRecord* record, int32_t position, size_t count, IRecordSource* source = nullptr) {
+XlsErr ReadError(TxBaseRecord* record, int32_t position, size_t count, IRecordSource* source = nullptr) {
   try {
     BitOps::ReadMem(record, position, nullptr, 0, count, source);
   } catch (const EDudiDurXlsAdapterException& e) {
@@ -121,13 +107,13 @@ TEST(BitOps, ByteComparisons) {
 }
 
 TEST(BitOps, ReadMemFollowsTheContinuationChain) {
-  TChainRecord first{0x00FC, {1, 2, 3, 4}};
-  TChainRecord::AppendContinuation(first, 0x003C, {5, 6, 7, 8, 9, 10, 11, 12});
-  TChainRecord* record = &first;
+  TxBaseRecord first(0x00FC, {1, 2, 3, 4});
+  TxBaseRecord::AppendContinuation(first, 0x003C, {5, 6, 7, 8, 9, 10, 11, 12});
+  TxBaseRecord* record = &first;
   int32_t position = 0;
   TBytes target(12, 0);
   BitOps::ReadMem(record, position, target.data(), 2, 10);
-  EXPECT_EQ(record, first.Continue);
+  EXPECT_EQ(record, first.Continue());
   EXPECT_EQ(position, 6);
   EXPECT_EQ(target, (TBytes{0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 
@@ -139,24 +125,24 @@ TEST(BitOps, ReadMemFollowsTheContinuationChain) {
 }
 
 TEST(BitOps, ReadMemTakesFurtherRecordsOfTheSameIdFromTheSource) {
-  TChainRecord first{2150, {1, 2}};
+  TxBaseRecord first(2150, {1, 2});
   TBytes header(14, 0xEE);
   header.push_back(3);
   TListSource source({{2150, header}});
-  TChainRecord* record = &first;
+  TxBaseRecord* record = &first;
   int32_t position = 0;
   TBytes target(3);
   BitOps::ReadMem(record, position, target.data(), 0, 3, &source);
   EXPECT_EQ(target, (TBytes{1, 2, 3}));  // a 2150 record is read from position 14
   EXPECT_EQ(position, 15);
-  ASSERT_NE(first.Continue, nullptr);
-  EXPECT_EQ(first.Continue->Id, 2150);
+  ASSERT_NE(first.Continue(), nullptr);
+  EXPECT_EQ(first.Continue()->Id, 2150);
 
-  TChainRecord other{0x00EB, {1}};
+  TxBaseRecord other(0x00EB, {1});
   TListSource wrong_id({{0x003C, {2}}});
   EXPECT_EQ(ReadError(&other, 1, 1, &wrong_id), XlsErr::xeReadRecord);
   TListSource short_header({{2150, {1, 2}}});
-  TChainRecord picture{2150, {}};
+  TxBaseRecord picture(2150, {});
   EXPECT_EQ(ReadError(&picture, 0, 1, &short_header), XlsErr::xeReadRecord);
 }
 
