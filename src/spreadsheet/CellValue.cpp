@@ -31,8 +31,8 @@ int32_t CompareKinds(const TCellValue& lhs, const TCellValue& rhs) {
     case TCellType::StringValue: {
       if (rhs.IsNumber()) return 1;
       if (!rhs.IsString()) return -1;
-      const UnicodeString& a = lhs.AsString().Text();
-      const UnicodeString& b = rhs.AsString().Text();
+      const UnicodeString a = lhs.AsString().Text();
+      const UnicodeString b = rhs.AsString().Text();
       if (a.size() == 1 && b.size() == 1 && a[0] < 32) return static_cast<int32_t>(a[0]) - static_cast<int32_t>(b[0]);
       return LocaleCompare(TRegionalSettings::CurrentCulture(), a, b, true);
     }

@@ -82,8 +82,8 @@ bool GetAttr(std::u16string_view tag, size_t& i, UnicodeString& name, UnicodeStr
 constexpr int32_t kHtmlSizePoints[] = {8, 9, 12, 14, 18, 24, 34};
 
 // A "size" attribute; false when the value is no number.
-bool ApplyHtmlSize(std::u16string_view value, bool sizes_in_twips, TWbFont& font) {
-  value = Trim(value);
+bool ApplyHtmlSize(std::u16string_view attribute, bool sizes_in_twips, TWbFont& font) {
+  const UnicodeString value = Trim(attribute);
   double number = 0;
   if (value.empty() || !TryStrToFloat(value, number) || !std::isfinite(number)) return false;
   if (sizes_in_twips) {

@@ -12,7 +12,7 @@
 
 using namespace vl;
 using namespace vl::xls;
-using vl::xls::test::ExpectRaised;
+using vl::xls::fixture::ExpectRaised;
 
 namespace {
 

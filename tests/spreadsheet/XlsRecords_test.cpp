@@ -10,7 +10,7 @@
 
 using namespace vl;
 using namespace vl::xls;
-using vl::xls::test::ExpectRaised;
+using vl::xls::fixture::ExpectRaised;
 
 namespace {
 
@@ -143,7 +143,7 @@ TEST(XlsRecords, StringsAcrossContinuations) {
 }
 
 TEST(XlsRecords, ExcelStringByteForms) {
-  xls::test::TFontListDouble fonts;
+  xls::fixture::TFontListDouble fonts;
   const struct {
     int32_t LengthSize;
     UnicodeString Text;

@@ -11,7 +11,7 @@
 #include "WbMessages.h"
 #include "WorkbookColors.h"
 
-namespace vl::xls::test {
+namespace vl::xls::fixture {
 
 struct TRaised {
   int32_t Code = -1;  // -1: nothing raised
@@ -52,4 +52,4 @@ class TFontListDouble : public IWorkbookFonts {
   std::vector<TWbFont> fonts_;
 };
 
-}  // namespace vl::xls::test
+}  // namespace vl::xls::fixture
