@@ -136,6 +136,9 @@ TEST(XlsColors, ExcelColours) {
   const TExcelColor accent = TExcelColor::FromTheme(TThemeColor::Accent1);
   EXPECT_EQ(accent.GetBiff8ColorIndex(nullptr, TAutomaticColor::None),
             accent.GetBiff8ColorIndex(&workbook, TAutomaticColor::None));
+  EXPECT_EQ(red.GetPxlColorIndex(nullptr), 2);  // palette index 3, 0-based
+  EXPECT_EQ(TExcelColor::FromIndex(5).GetPxlColorIndex(&workbook), 4);
+  EXPECT_EQ(TExcelColor::Get_Automatic().GetPxlColorIndex(&workbook), 255);
 }
 
 TEST(XlsColors, GradientStopsAndEquality) {
