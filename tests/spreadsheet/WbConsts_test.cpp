@@ -2,18 +2,13 @@
 
 #include "WbConsts.h"
 #include "WbMessages.h"
+#include "XlsTestSupport.h"
 
 using namespace vl;
 using namespace vl::xls;
+using vl::xls::fixture::ScopedExcelVersion;
 
 namespace {
-
-// Selects a generation for one test and restores the start value.
-class ScopedExcelVersion {
- public:
-  explicit ScopedExcelVersion(TExcelVersion version) { SetExcelVersion(version); }
-  ~ScopedExcelVersion() { SetExcelVersion(TExcelVersion::evExcel2007); }
-};
 
 WbErr RowError(int64_t row) {
   try {

@@ -8,6 +8,7 @@
 
 #include "KV_Strings.h"
 #include "RichString.h"
+#include "WbConsts.h"
 #include "WbMessages.h"
 #include "WorkbookColors.h"
 
@@ -36,6 +37,13 @@ inline void ExpectRaised(const std::function<void()>& call, int32_t code, const 
   EXPECT_EQ(raised.Code, code) << raised.Message;
   for (const std::string& text : texts) EXPECT_NE(raised.Message.find(text), std::string::npos) << raised.Message;
 }
+
+// Selects a generation for one test and restores the start value.
+class ScopedExcelVersion {
+ public:
+  explicit ScopedExcelVersion(TExcelVersion version) { SetExcelVersion(version); }
+  ~ScopedExcelVersion() { SetExcelVersion(TExcelVersion::evExcel2007); }
+};
 
 // A font list that appends every font it has not seen.
 class TFontListDouble : public IWorkbookFonts {
