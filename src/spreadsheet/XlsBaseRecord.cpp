@@ -52,6 +52,11 @@ void TBaseRecord::SaveToPxl(TPxlStream&, int32_t, TPxlSaveData&) const {}
 
 int32_t TBaseRecord::CompareTo(const TBaseRecord&) const { return 0; }
 
+void TBaseRecord::ReleaseRec(TBaseRecord*& record) {
+  if (record) record->ReleaseRecVirt();
+  record = nullptr;
+}
+
 TxBaseRecord::TxBaseRecord(int32_t id, TBytes data, std::shared_ptr<TContinueRecord> continuation)
     : Id(id), data_(std::make_shared<TBytes>(std::move(data))), continue_(std::move(continuation)) {}
 

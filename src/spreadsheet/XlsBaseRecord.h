@@ -51,6 +51,10 @@ class TBaseRecord {
   // The copy for a sheet copy; none for none.
   static std::unique_ptr<TBaseRecord> Clone(const TBaseRecord* record, const TSheetInfo* info);
 
+  // Frees a record that a cell slot held; records shared by many slots stay.
+  static void ReleaseRec(TBaseRecord*& record);
+  virtual void ReleaseRecVirt() { delete this; }
+
   virtual std::unique_ptr<TBaseRecord> DoCopyTo(const TSheetInfo* info) const = 0;
   // A copy of the same class that shares what the record holds.
   virtual std::unique_ptr<TBaseRecord> MemberwiseClone() const = 0;

@@ -2,11 +2,13 @@
 // What the spreadsheet tests share: the raised message of a call, and workbook doubles.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "KV_Strings.h"
+#include "OpenXmlWriter.h"
 #include "RichString.h"
 #include "WbConsts.h"
 #include "WbMessages.h"
@@ -58,6 +60,30 @@ class TFontListDouble : public IWorkbookFonts {
 
  private:
   std::vector<TWbFont> fonts_;
+};
+
+// Writes what it is given as text: t="b"<v>1</v>.
+class TXmlTextDouble : public TOpenXmlWriter {
+ public:
+  void WriteAtt(std::u16string_view name, std::u16string_view text) override {
+    Text += StringToUTF8(name) + "=\"" + StringToUTF8(text) + "\"";
+  }
+  void WriteElement(std::u16string_view name, std::u16string_view value) override { Element(name, StringToUTF8(value)); }
+  void WriteElement(std::u16string_view name, double value) override {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    Element(name, buffer);
+  }
+  void WriteElement(std::u16string_view name, bool value) override { Element(name, value ? "1" : "0"); }
+  void WriteRichText(std::u16string_view name, const TRichString& text, const IWorkbookFonts*) override {
+    Element(name, StringToUTF8(text.Text()));
+  }
+  std::string Text;
+
+ private:
+  void Element(std::u16string_view name, const std::string& value) {
+    Text += "<" + StringToUTF8(name) + ">" + value + "</" + StringToUTF8(name) + ">";
+  }
 };
 
 }  // namespace vl::xls::fixture
