@@ -50,9 +50,7 @@ void WriteMulHeader(IDataStream& stream, TSaveData& save, int32_t id, int32_t to
 }  // namespace
 
 void TBaseRowColRecord::IncRef(int32_t& value, int32_t delta, int32_t max, XlsErr message) {
-  const int64_t result = int64_t{value} + delta;
-  if (result < 0 || result > max) XlsMessages::ThrowException(message, {result + 1, int64_t{max} + 1});
-  value = static_cast<int32_t>(result);
+  BitOps::IncWord(value, delta, max, message);
 }
 
 TCellValue TCellRecord::GetValue(const IWorkbookFonts*) const { return {}; }
