@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "RecordLists.h"
 #include "RowColLists.h"
 #include "XlsTestSupport.h"
 
@@ -158,4 +159,27 @@ TEST(RowColLists, SavingOutsideBiff8Raises) {
   run.Add(Number(255, 1));
   run.Add(Number(256, 1));
   ExpectRaised([&] { run.SaveToStream(stream, save, 0); }, 50);
+}
+
+TEST(RowColLists, RecordListsAndValueComparer) {
+  TMiscRecordList list;
+  list.Add(std::make_unique<TxBaseRecord>(0x0A, TBytes{1, 2}));
+  EXPECT_FALSE(list.Sorted());
+  list.Sort();
+  list.Insert(0, std::make_unique<TxBaseRecord>(0x0B, TBytes{}));
+  EXPECT_TRUE(list.Sorted());
+  EXPECT_EQ(list.Get_TotalSize(), 10);
+  EXPECT_EQ(list.Get_TotalSizeNoHeaders(), 2);
+  ExpectRaised([&] { list.CopyFrom(&list, nullptr); }, 0);
+  TMiscRecordList copy;
+  copy.CopyFrom(&list, nullptr);
+  static_cast<TxBaseRecord*>(list.Get_Item(1))->SetWord(0, 0x0909);
+  EXPECT_EQ(static_cast<TxBaseRecord*>(copy.Get_Item(1))->GetWord(0), 0x0201);
+
+  const auto& comparer = TObjectCaseInsensitiveComparer::Instance();
+  EXPECT_EQ(comparer.Compare(TCellValue(u"abc"), TCellValue(u"ABC")), 0);
+  EXPECT_TRUE(comparer.Equals(TCellValue(u"abc"), TCellValue(u"ABC")));
+  EXPECT_EQ(comparer.GetHashCode(TCellValue(u"abc")), comparer.GetHashCode(TCellValue(u"ABC")));
+  EXPECT_LT(comparer.Compare(TCellValue(1.0), TCellValue(u"a")), 0);  // kinds 1 and 3
+  EXPECT_FALSE(comparer.Equals(TCellValue(1.0), TCellValue(true)));
 }
