@@ -24,7 +24,11 @@ class TPxlStream {
   TBytes bytes_;
 };
 
+class IWorkbookColors;
+
 // The context of one Pocket Excel save.
-struct TPxlSaveData {};
+struct TPxlSaveData {
+  const IWorkbookColors* Workbook = nullptr;
+};
 
 }  // namespace vl::xls

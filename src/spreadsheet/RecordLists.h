@@ -31,12 +31,22 @@ class TBaseRecordList {
     records_.insert(records_.begin() + index, std::move(record));
     OnAdd(records_[static_cast<size_t>(index)].get(), index);
   }
+  // Replaces the record at the position, freeing the old one.
+  void Set_Item(int32_t index, std::unique_ptr<T> record) {
+    auto& slot = records_.at(static_cast<size_t>(index));
+    if (slot) OnDelete(slot.get(), index);
+    slot = std::move(record);
+    if (slot) OnAdd(slot.get(), index);
+  }
+  // Takes the record out; the slot stays empty.
+  virtual std::unique_ptr<T> NilRecord(int32_t index) { return std::move(records_.at(static_cast<size_t>(index))); }
   virtual void Delete(int32_t index) {
-    OnDelete(Get_Item(index), index);
+    if (T* record = Get_Item(index)) OnDelete(record, index);
     records_.erase(records_.begin() + index);
   }
   virtual void Clear() {
-    for (int32_t i = Get_Count(); i-- > 0;) OnDelete(records_[static_cast<size_t>(i)].get(), i);
+    for (int32_t i = Get_Count(); i-- > 0;)
+      if (T* record = records_[static_cast<size_t>(i)].get()) OnDelete(record, i);
     records_.clear();
   }
   virtual void Sort() {

@@ -21,12 +21,12 @@ void CheckBodyField(const TBytes& data, size_t offset, size_t width) {
 
 }  // namespace
 
-TSaveData::TSaveData(const void* xls, TBorderList* borders, const ISaveGlobals* globals, uint8_t error_actions,
+TSaveData::TSaveData(const IWorkbookColors* xls, TBorderList* borders, const ISaveGlobals* globals, uint8_t error_actions,
                      int32_t biff_version)
     : ErrorActions(error_actions), Xls(xls), BorderList(borders), Globals(globals), XlsBiffVersion(biff_version),
       CellXFOffset{0} {}
 
-TSaveData::TSaveData(const void* xls, TBorderList* borders, const ISaveGlobals* globals, bool repeatable,
+TSaveData::TSaveData(const IWorkbookColors* xls, TBorderList* borders, const ISaveGlobals* globals, bool repeatable,
                      uint8_t excluded, uint8_t error_actions, int32_t biff_version)
     : TSaveData(xls, borders, globals, error_actions, biff_version) {
   Repeatable = repeatable;

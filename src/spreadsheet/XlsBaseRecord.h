@@ -13,6 +13,7 @@ namespace vl::xls {
 
 struct TSheetInfo;  // the sheet-copy context of the cell layer
 class TBorderList;
+class IWorkbookColors;
 
 // What a save reads of the workbook globals.
 class ISaveGlobals {
@@ -24,7 +25,7 @@ class ISaveGlobals {
 // The context of one save, handed to every record.
 struct TSaveData {
   uint8_t ErrorActions = 0;  // bit 0: too many manual page breaks raise
-  const void* Xls = nullptr;  // the workbook object being saved
+  const IWorkbookColors* Xls = nullptr;  // the workbook being saved
   const void* SavingSheet = nullptr;
   TBorderList* BorderList = nullptr;
   const ISaveGlobals* Globals = nullptr;
@@ -35,9 +36,9 @@ struct TSaveData {
   std::vector<int32_t> CellXFOffset;
 
   TSaveData() = default;
-  TSaveData(const void* xls, TBorderList* borders, const ISaveGlobals* globals, uint8_t error_actions,
+  TSaveData(const IWorkbookColors* xls, TBorderList* borders, const ISaveGlobals* globals, uint8_t error_actions,
             int32_t biff_version);
-  TSaveData(const void* xls, TBorderList* borders, const ISaveGlobals* globals, bool repeatable, uint8_t excluded,
+  TSaveData(const IWorkbookColors* xls, TBorderList* borders, const ISaveGlobals* globals, bool repeatable, uint8_t excluded,
             uint8_t error_actions, int32_t biff_version);
   // The file XF index of a cell XF: 0 for none, 15 for XF 0, else after the style XFs and the
   // default XFs written for missing styles.
