@@ -62,7 +62,7 @@ class TBaseRecordList {
     records_.reserve(records_.size() + other->records_.size());
     for (int32_t i = 0; i < other->Get_Count(); ++i) {
       records_.push_back(CloneRecord(other->Get_Item(i), info));
-      OnAdd(records_.back().get(), i);
+      if (T* copy = records_.back().get()) OnAdd(copy, Get_Count() - 1);
     }
   }
   virtual int64_t Get_TotalSize() const {

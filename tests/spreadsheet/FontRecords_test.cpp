@@ -213,3 +213,13 @@ TEST(FontRecord, SavesRecordsAndRefusesBadNames) {
   ExpectRaised([&] { TFontRecord(TFontRecord::kId, cut); }, 4);
   ExpectRaised([&] { TFontRecord(TFontRecord::kId, TBytes(10)); }, 4);
 }
+
+TEST(FontRecordList, CopiedFontsAreCachedAtTheirNewIndexes) {
+  TFontRecordList source, target;
+  source.AddFont(NamedFont(u"B"));
+  target.AddFont(NamedFont(u"A"));  // builds the cache
+  target.CopyFrom(&source, nullptr);
+  EXPECT_EQ(target.AddFont(NamedFont(u"B")), 1);
+  EXPECT_EQ(target.Get_Count(), 2);
+  ExpectRaised([&] { target.CopyFrom(&target, nullptr); }, 0);
+}
