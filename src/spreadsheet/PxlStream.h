@@ -18,6 +18,11 @@ class TPxlStream {
     Write16(static_cast<uint16_t>(text.size()));
     for (char16_t c : text) Write16(c);
   }
+  // A 16-bit count and one byte per character (the low byte).
+  void WriteString8(std::u16string_view text) {
+    Write16(static_cast<uint16_t>(text.size()));
+    for (char16_t c : text) WriteByte(static_cast<uint8_t>(c));
+  }
   const TBytes& Bytes() const { return bytes_; }
 
  private:

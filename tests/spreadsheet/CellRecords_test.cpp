@@ -65,7 +65,9 @@ TEST(CellRecords, RKEncoding) {
     const bool encoded = TRKRecord::EncodeRK(rk, c.Value);
     EXPECT_EQ(encoded, c.RK != -1) << c.Value;
     if (!encoded) continue;
-    if (c.RK != -2) EXPECT_EQ(static_cast<uint32_t>(rk), static_cast<uint32_t>(c.RK)) << c.Value;
+    if (c.RK != -2) {
+      EXPECT_EQ(static_cast<uint32_t>(rk), static_cast<uint32_t>(c.RK)) << c.Value;
+    }
     EXPECT_EQ(TRKRecord::GetValue(rk), c.Value == 0 ? 0 : c.Value) << c.Value;
   }
   EXPECT_EQ(TRKRecord::GetValue((-1 << 2) + 2), -1);

@@ -37,7 +37,9 @@ std::vector<std::pair<int, int>> Records(const TBaseRowColRecordList& row, const
     records.emplace_back(id, length);
     at += 4 + static_cast<size_t>(length);
   }
-  if (size) EXPECT_EQ(row.TotalRangeSize(range), static_cast<int64_t>(bytes.size()));
+  if (size) {
+    EXPECT_EQ(row.TotalRangeSize(range), static_cast<int64_t>(bytes.size()));
+  }
   return records;
 }
 

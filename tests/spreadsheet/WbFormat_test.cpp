@@ -52,7 +52,9 @@ TEST(WbFormat, LineAndFillEquality) {
   };
   for (const auto& c : lines) {
     EXPECT_EQ(c.A == c.B, c.Equal);
-    if (c.Equal) EXPECT_EQ(c.A.GetHashCode(), c.B.GetHashCode());
+    if (c.Equal) {
+      EXPECT_EQ(c.A.GetHashCode(), c.B.GetHashCode());
+    }
   }
 
   const struct {
@@ -68,7 +70,9 @@ TEST(WbFormat, LineAndFillEquality) {
   };
   for (const auto& c : fills) {
     EXPECT_EQ(c.A == c.B, c.Equal);
-    if (c.Equal) EXPECT_EQ(c.A.GetHashCode(), c.B.GetHashCode());
+    if (c.Equal) {
+      EXPECT_EQ(c.A.GetHashCode(), c.B.GetHashCode());
+    }
   }
 }
 
