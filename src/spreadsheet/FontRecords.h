@@ -70,6 +70,7 @@ class TFontRecord : public TBaseRecord {
   bool Reusable() const { return reusable_; }
   void Set_Reusable(bool reusable) { reusable_ = reusable; }
   int32_t CopiedFontIndex() const { return copied_font_index_; }
+  TColorIndexCache& ColorCache() const { return color_cache_; }
   void Set_CopiedFontIndex(int32_t index) { copied_font_index_ = index; }
 
  private:

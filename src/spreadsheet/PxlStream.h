@@ -30,10 +30,12 @@ class TPxlStream {
 };
 
 class IWorkbookColors;
+class IXlsFormatGlobals;
 
 // The context of one Pocket Excel save.
 struct TPxlSaveData {
   const IWorkbookColors* Workbook = nullptr;
+  const IXlsFormatGlobals* Globals = nullptr;  // the lists that XF records index
 };
 
 }  // namespace vl::xls

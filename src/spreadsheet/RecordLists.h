@@ -32,7 +32,7 @@ class TBaseRecordList {
     OnAdd(records_[static_cast<size_t>(index)].get(), index);
   }
   // Replaces the record at the position, freeing the old one.
-  void Set_Item(int32_t index, std::unique_ptr<T> record) {
+  virtual void Set_Item(int32_t index, std::unique_ptr<T> record) {
     auto& slot = records_.at(static_cast<size_t>(index));
     if (slot) OnDelete(slot.get(), index);
     slot = std::move(record);
@@ -92,6 +92,8 @@ class TBaseRecordList {
   }
   virtual void OnAdd(T*, int32_t) {}
   virtual void OnDelete(T*, int32_t) {}
+  // The slot itself, for lists that keep their own bookkeeping on a replacement.
+  std::unique_ptr<T>& SlotAt(int32_t index) { return records_.at(static_cast<size_t>(index)); }
 
  private:
   TComparer comparer_;

@@ -14,12 +14,15 @@ namespace vl::xls {
 struct TSheetInfo;  // the sheet-copy context of the cell layer
 class TBorderList;
 class IWorkbookColors;
+class IXlsFormatGlobals;
 
 // What a save reads of the workbook globals.
 class ISaveGlobals {
  public:
   virtual ~ISaveGlobals() = default;
   virtual int32_t StyleXFCount() const = 0;
+  // The format lists, which XF records read while they are written; none when the globals keep none.
+  virtual const IXlsFormatGlobals* Get_FormatGlobals() const { return nullptr; }
 };
 
 // The context of one save, handed to every record.
