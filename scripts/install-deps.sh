@@ -19,7 +19,7 @@ packages=(
   python3-png pngcheck libcairo2-dev libpng-dev
   libpcre2-dev uuid-dev
   libreoffice-writer-nogui
-  python3-openpyxl python3-xlrd python3-webcolors
+  python3-openpyxl python3-xlrd python3-webcolors libreoffice-calc-nogui
 )
 
 missing=()
