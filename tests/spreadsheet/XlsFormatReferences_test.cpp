@@ -510,3 +510,213 @@ TEST(XlsFormatReferences, groundtruth_cells_and_formats_agree_with_xlrd) {
   std::printf("xls formats: %d of %d agree\n", agree, total);
   EXPECT_EQ(agree, total);
 }
+
+namespace {
+
+// LibreOffice's conversion of the workbook with the filter, kept in the reference cache by the digest of the
+// workbook, the filter and LibreOffice's identity; empty when nothing came out.
+std::filesystem::path GtLibreOffice(const std::string& xls, const std::string& filter, const std::string& extension) {
+  namespace fs = std::filesystem;
+  const fs::path dir = test::ReferenceCacheDir();
+  const fs::path cache = (dir.empty() ? fs::temp_directory_path() : dir) / "libreoffice";
+  const std::string key = StringToUTF8(
+      EncodeBinToHexStr(crypto::Sha256(xls + '\0' + filter + '\0' + test::ReferenceToolIdentity("soffice"))));
+  const fs::path result = cache / (key + extension);
+  if (fs::exists(result)) return result;
+  fs::create_directories(cache);
+  const test::ScopedFileLock lock(cache / "soffice.lock");
+  if (fs::exists(result)) return result;
+  const fs::path work = cache / ("work-" + key);
+  fs::remove_all(work);
+  fs::create_directories(work);
+  std::ofstream(work / "book.xls", std::ios::binary) << xls;
+  const fs::path profile = fs::absolute(cache / "profile");
+  test::RunProgram({"soffice", "--headless", "-env:UserInstallation=file://" + profile.string(), "--convert-to", filter,
+                    "--outdir", work.string(), (work / "book.xls").string()});
+  for (const auto& entry : fs::directory_iterator(work))
+    if (entry.path().extension() == extension) {
+      fs::rename(entry.path(), result);
+      break;
+    }
+  fs::remove_all(work);
+  return fs::exists(result) ? result : fs::path();
+}
+
+std::vector<std::vector<std::string>> GtCsv(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+      const char c = line[i];
+      if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') fields.back() += '"', ++i;
+      else if (c == '"') quoted = !quoted;
+      else if (c == ',' && !quoted) fields.emplace_back();
+      else if (c != '\r') fields.back() += c;
+    }
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+const char* const kGtOpenpyxlScript = R"PY(
+import sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+sheet = book.worksheets[0]
+def text(value):
+    return '-' if value is None else str(value).encode('utf-8').hex() or '-'
+for row in sheet.iter_rows():
+    for cell in row:
+        if cell.value is None and not cell.has_style:
+            continue
+        f, fill, b, a = cell.font, cell.fill, cell.border, cell.alignment
+        colour = fill.fgColor.rgb if fill.fill_type and isinstance(fill.fgColor.rgb, str) else None
+        fields = [cell.row - 1, cell.column - 1, text(f.name), text('%g' % f.sz if f.sz else None), int(bool(f.b)),
+                  int(bool(f.i)), text(f.u), int(bool(f.strike)), text(fill.fill_type), text(colour),
+                  text(b.left.style), text(b.right.style), text(b.top.style), text(b.bottom.style),
+                  text(cell.number_format.replace('"', '')), text(a.horizontal or 'general'), text(a.vertical or 'bottom'),
+                  int(a.textRotation or 0), int(bool(a.wrapText)), int(a.indent or 0), int(bool(a.shrinkToFit))]
+        print('cell', ' '.join(str(x) for x in fields))
+for merged in sheet.merged_cells.ranges:
+    print('merge', merged.coord)
+)PY";
+
+std::string GtText(const std::string& value) { return GtHex(UTF8ToString(value)); }
+
+// What openpyxl reads of LibreOffice's XLSX for the format, in the script's order.
+TGtFields GtExpectedXlsx(const TWbFormat& f) {
+  static const char* kUnderlines[] = {nullptr, "single", "double", "singleAccounting", "doubleAccounting"};
+  static const char* kPatterns[] = {nullptr,      nullptr,          "solid",         "mediumGray",     "darkGray",
+                                    "lightGray",  "darkHorizontal", "darkVertical",  "darkDown",       "darkUp",
+                                    "darkGrid",   "darkTrellis",    "lightHorizontal", "lightVertical", "lightDown",
+                                    "lightUp",    "lightGrid",      "lightTrellis",  "gray125",        "gray0625"};
+  static const char* kLines[] = {nullptr,  "thin",   "medium",        "dashed",     "dotted",
+                                 "thick",  "double", "hair",          "mediumDashed", "dashDot",
+                                 "mediumDashDot", "dashDotDot", "mediumDashDotDot", "slantDashDot"};
+  static const char* kHorizontal[] = {"general", "left", "center", "right", "fill", "justify", "centerContinuous",
+                                      "distributed"};
+  static const char* kVertical[] = {"top", "center", "bottom", "justify", "distributed"};
+  auto text = [](const char* value) { return value ? GtText(value) : std::string("-"); };
+  TGtFields fields;
+  char size[16];
+  std::snprintf(size, sizeof size, "%g", f.Font.Size / 20.0);
+  fields.emplace_back("font name", GtHex(f.Font.Name));
+  fields.emplace_back("font size", GtText(size));
+  fields.emplace_back("bold", f.Font.Style.Contains(TWbFontStyle::Bold) ? "1" : "0");
+  fields.emplace_back("italic", f.Font.Style.Contains(TWbFontStyle::Italic) ? "1" : "0");
+  fields.emplace_back("underline", text(kUnderlines[static_cast<int>(f.Font.Underline)]));
+  fields.emplace_back("strike", f.Font.Style.Contains(TWbFontStyle::StrikeOut) ? "1" : "0");
+  const int pattern = static_cast<int>(f.FillPattern.Pattern);
+  fields.emplace_back("fill type", text(pattern < 20 ? kPatterns[pattern] : nullptr));
+  std::string colour = "-";
+  if (pattern >= 2 && pattern < 20) {
+    const std::string rgb = GtColor(f.FillPattern.FgColor, 0);
+    std::string upper = "FF";
+    for (char c : rgb) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    colour = GtText(upper);
+  }
+  fields.emplace_back("fill colour", colour);
+  for (const TWbOneBorder* line : {&f.Borders.Left, &f.Borders.Right, &f.Borders.Top, &f.Borders.Bottom})
+    fields.emplace_back("border", text(kLines[static_cast<int>(line->Style)]));
+  std::string format = f.Format.empty() ? "General" : StringToUTF8(f.Format);
+  std::erase(format, '"');
+  fields.emplace_back("number format", GtText(format));
+  fields.emplace_back("horizontal", text(kHorizontal[static_cast<int>(f.HAlignment)]));
+  fields.emplace_back("vertical", text(kVertical[static_cast<int>(f.VAlignment)]));
+  fields.emplace_back("rotation", std::to_string(f.Rotation));
+  fields.emplace_back("wrap", f.WrapText ? "1" : "0");
+  fields.emplace_back("indent", std::to_string(f.Indent));
+  fields.emplace_back("shrink", f.ShrinkToFit ? "1" : "0");
+  return fields;
+}
+
+// A field as text for the listing: the hex-encoded ones decoded.
+std::string GtReadable(const std::string& field) {
+  if (field.size() < 2 || field.size() % 2 || field.find_first_not_of("0123456789abcdef") != std::string::npos) return field;
+  std::string text;
+  for (size_t i = 0; i < field.size(); i += 2) text += static_cast<char>(std::stoi(field.substr(i, 2), nullptr, 16));
+  return "\"" + text + "\"";
+}
+
+bool GtHasLibreOffice() { return test::RunProgram({"soffice", "--version"}).ExitCode == 0; }
+
+}  // namespace
+
+TEST(XlsFormatReferences, groundtruth_displayed_values_agree_with_libreoffice) {
+  if (!GtHasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+  TGtWorkbook book;
+  const std::filesystem::path csv = GtLibreOffice(
+      book.Stream(), "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true,false,false,-1", ".csv");
+  ASSERT_FALSE(csv.empty());
+  const auto rows = GtCsv(csv);
+  auto shown = [&](size_t r, size_t c) { return r < rows.size() && c < rows[r].size() ? rows[r][c] : "<none>"; };
+  int agree = 0, total = 0;
+  auto check = [&](size_t r, size_t c, const std::string& expected) {
+    ++total;
+    if (shown(r, c) == expected) ++agree;
+    else ADD_FAILURE() << "row " << r << " col " << c << ": LibreOffice shows " << shown(r, c) << ", expected " << expected;
+  };
+  const char* first[] = {"1", "2", "3", "4", "5", "0.01", "123456789", "", "1234.5678", "1E+301", "-0.5"};
+  for (size_t c = 0; c < std::size(first); ++c) check(0, c, first[c]);
+  const char* errors[] = {"#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A"};
+  for (size_t c = 0; c < std::size(errors); ++c) check(1, c + 2, errors[c]);
+  check(3, 0, "7");
+  for (size_t i = 0; i < book.cases.size(); ++i)
+    for (size_t c = 0; c < 2; ++c) check(TGtWorkbook::kFirstCaseRow + i, c, book.cases[i].Shown);
+  std::printf("xls shown by LibreOffice: %d of %d agree\n", agree, total);
+  EXPECT_EQ(agree, total);
+}
+
+TEST(XlsFormatReferences, groundtruth_formats_agree_with_libreoffice) {
+  if (!GtHasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (test::RunProgram({"/usr/bin/python3", "-c", "import openpyxl"}).ExitCode != 0) GTEST_SKIP() << "openpyxl absent";
+  TGtWorkbook book;
+  const std::filesystem::path xlsx = GtLibreOffice(book.Stream(), "xlsx", ".xlsx");
+  ASSERT_FALSE(xlsx.empty());
+  const test::TProgramResult result =
+      test::RunReferenceTool({"/usr/bin/python3", "-c", kGtOpenpyxlScript, xlsx.string()}, xlsx);
+  ASSERT_EQ(result.ExitCode, 0) << result.Output;
+  std::map<std::pair<int, int>, std::vector<std::string>> cells;
+  std::vector<std::string> merges;
+  std::istringstream lines(result.Output);
+  for (std::string line; std::getline(lines, line);) {
+    const std::vector<std::string> words = GtSplit(line);
+    if (words.size() > 3 && words[0] == "cell")
+      cells[{std::stoi(words[1]), std::stoi(words[2])}] = std::vector<std::string>(words.begin() + 3, words.end());
+    else if (words.size() == 2 && words[0] == "merge")
+      merges.push_back(words[1]);
+  }
+
+  int agree = 0, total = 0;
+  std::map<std::string, int> differences;
+  std::string listing;
+  for (size_t i = 0; i < book.cases.size(); ++i) {
+    const TGtFields expected = GtExpectedXlsx(book.cases[i].Format);
+    const auto found = cells.find({TGtWorkbook::kFirstCaseRow + static_cast<int>(i), 0});
+    for (size_t k = 0; k < expected.size(); ++k) {
+      ++total;
+      const std::string got =
+          found != cells.end() && k < found->second.size() ? found->second[k] : std::string("<none>");
+      if (got == expected[k].second) {
+        ++agree;
+        continue;
+      }
+      ++differences[expected[k].first];
+      listing += "  " + book.cases[i].Name + ", " + expected[k].first + ": LibreOffice " + GtReadable(got) +
+                 ", expected " + GtReadable(expected[k].second) + "\n";
+    }
+  }
+  std::sort(merges.begin(), merges.end());
+  const int last = book.LastRow();
+  std::vector<std::string> expected_merges = {"A" + std::to_string(last) + ":C" + std::to_string(last + 1), "B3:D3"};
+  std::sort(expected_merges.begin(), expected_merges.end());
+  ++total;
+  if (merges == expected_merges) ++agree;
+  else listing += "  merged ranges: " + testing::PrintToString(merges) + "\n";
+
+  std::printf("xls via LibreOffice: %d of %d agree\n", agree, total);
+  for (const auto& [field, count] : differences) std::printf("  %s: %d differ\n", field.c_str(), count);
+  std::printf("%s", listing.c_str());
+  EXPECT_GE(agree * 100, total * 95);
+}
