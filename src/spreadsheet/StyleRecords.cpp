@@ -189,6 +189,12 @@ TWbFormat TBuiltInStyles::GetDefaultStyle(int32_t id, int32_t) {
   return format;
 }
 
+TStyleExRecord::TStyleExRecord(int32_t id, TBytes data) : TxBaseRecord(id, std::move(data)) {
+  const size_t size = Data().size();
+  if (size < 18 || (!(Data()[12] & 1) && 18 + 2 * static_cast<size_t>(GetWord(16)) > size))
+    XlsMessages::ThrowException(XlsErr::xeExcelInvalid);
+}
+
 uint8_t TStyleExRecord::Byte(size_t offset) const {
   if (offset >= Data().size()) throw ERangeError(u"Range check error");
   return Data()[offset];

@@ -31,8 +31,8 @@ TWbFormat GetDefaultStyle(int32_t id, int32_t level);
 class TStyleExRecord : public TxBaseRecord {
  public:
   static constexpr int32_t kId = 0x0892;
-  TStyleExRecord(int32_t id, TBytes data) : TxBaseRecord(id, std::move(data)) {}
-  // Flags and bytes past the end of a short body raise ERangeError.
+  // xeExcelInvalid for a body shorter than its fixed part, or than the name it announces.
+  TStyleExRecord(int32_t id, TBytes data);
   bool Get_IsBuiltIn() const { return Byte(12) & 1; }
   bool Get_Hidden() const { return Byte(12) & 2; }
   bool Get_CustomBuitIn() const { return Byte(12) & 4; }

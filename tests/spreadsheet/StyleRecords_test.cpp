@@ -255,6 +255,9 @@ TEST(StyleRecord, ReadsStyleAndStyleExBodies) {
   styles.SetStyle(u"aéz", 5);
   EXPECT_FALSE(styles.GetItem(0)->Get_NeedsStyleEx());
 
-  EXPECT_THROW(TStyleExRecord(TStyleExRecord::kId, TBytes(12)).Get_Hidden(), ERangeError);
+  ExpectRaised([] { TStyleExRecord(TStyleExRecord::kId, TBytes(17)); }, 4);
+  TBytes cut = StyleExBody(0, 0, 0, u"abc", {});
+  cut.resize(22);  // the name announces three characters
+  ExpectRaised([&] { TStyleExRecord(TStyleExRecord::kId, cut); }, 4);
   EXPECT_TRUE(TStyleExRecord(TStyleExRecord::kId, StyleExBody(0, 0, 0, u"x", TBytes(7000))).Get_XFProps().empty());
 }
