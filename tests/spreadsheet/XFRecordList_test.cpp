@@ -311,3 +311,34 @@ TEST(XFRecordList, UsedColorsAndPaletteOptimizing) {
   EXPECT_EQ(globals.colors_.GetColorPalette(5).ToArgb(), theme.ToArgb());
   EXPECT_EQ(globals.colors_.GetColorPalette(6).ToArgb(), static_cast<int32_t>(0xFF0A0B0C));
 }
+
+TEST(XFRecordList, MergesPocketExcelXFs) {
+  TFormatGlobalsDouble source, target;
+  source.AddNormal();
+  target.AddNormal();
+  TWbBorders lines = TWbBorders::Create();
+  lines.SetAllBorders(TWbBorderStyle::Dotted, TExcelColor::FromIndex(5));
+  const int32_t border = source.Borders().Add(lines);
+  TXFRecordList pocket;
+  pocket.Add(std::make_unique<TXFRecord>(0, 1, 0, border, false, 0, THWbAlignment::Left, TVWbAlignment::Top, true, false,
+                                         false, false, false, 0, 0, 0, false, TLinkedStyle::Create()));
+  pocket.Add(std::make_unique<TXFRecord>(2, 233, 0, 0, false, 0, THWbAlignment::Left, TVWbAlignment::Top, true, false,
+                                         false, false, false, 0, 0, 0, false, TLinkedStyle::Create()));
+  source.NumberFormats().SetBucket(std::make_unique<TFormatRecord>(u"0.0##", 233));
+  const int32_t before = target.CellXF().Get_Count();
+  target.CellXF().MergeFromPxlXF(pocket, 2, source, target);
+  EXPECT_EQ(pocket.Get_Count(), 0);
+  ASSERT_EQ(target.CellXF().Get_Count(), before + 2);
+  const TXFRecord& first = *target.CellXF().Get_Item(before);
+  const TXFRecord& second = *target.CellXF().Get_Item(before + 1);
+  EXPECT_EQ(first.FontIndex, 0);
+  EXPECT_EQ(second.FontIndex, 5);  // 2 + 2 is above 3: one more for the missing font index 4
+  EXPECT_EQ(target.NumberFormats().Format(first.FormatIndex), u"0.00");
+  EXPECT_EQ(target.NumberFormats().Format(second.FormatIndex), u"0.0##");
+  EXPECT_TRUE(target.Borders().Get_Item(first.BorderIndex).Equals(lines));
+  TXFRecord probe = second;
+  probe.InvalidateCachedHashCode();
+  int32_t found = -1;
+  EXPECT_TRUE(target.CellXF().FindFormat(probe, found));
+  EXPECT_EQ(found, before + 1);
+}
