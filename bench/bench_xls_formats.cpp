@@ -3,6 +3,9 @@
 // times ("growth" is the time per format of the larger run over that of the smaller one).
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -25,15 +28,14 @@ TWbFormat Nth(int i) {
   return format;
 }
 
-// Seconds per format for adding kFormats formats over `distinct` values and saving the block.
+// Seconds per format for adding kFormats formats over `distinct` values and saving the block. Each format is
+// made where it is added, as the export makes the format of each cell it writes.
 double SecondsPerFormat(int distinct) {
-  std::vector<TWbFormat> formats;
-  for (int i = 0; i < distinct; ++i) formats.push_back(Nth(i));
   const auto start = std::chrono::steady_clock::now();
   fixture::TFormatGlobalsDouble globals;
   globals.AddNormal();
   for (int i = 0; i < kFormats; ++i) {
-    auto record = std::make_unique<TXFRecord>(formats[static_cast<size_t>(i % distinct)], false, globals, true);
+    auto record = std::make_unique<TXFRecord>(Nth(i % distinct), false, globals, true);
     int32_t position = -1;
     if (!globals.CellXF().FindFormat(*record, position)) globals.CellXF().Add(std::move(record));
   }
@@ -47,12 +49,19 @@ double SecondsPerFormat(int distinct) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kFormats;
 }
 
+// The fastest of the iterations counts: other work on the machine only ever adds time. Freed memory stays with
+// the process, so that the runs after the first measure the work and not the page faults of fresh memory, which
+// grow with the memory the run holds and cost a virtual machine far more than the work.
 void BM_XlsFormats(benchmark::State& state) {
-  double small = 0, large = 0;
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  double small = 1e9, large = 1e9;
   for (auto _ : state) {
-    small = SecondsPerFormat(400);
-    large = SecondsPerFormat(3998);  // with the Normal style and the standard cell XF: the 4,000 XFs of BIFF8
-    state.SetIterationTime(small + large);
+    const double a = SecondsPerFormat(400);
+    const double b = SecondsPerFormat(3998);  // with the Normal style and the standard cell XF: BIFF8's 4,000 XFs
+    small = std::min(small, a);
+    large = std::min(large, b);
+    state.SetIterationTime(a + b);
   }
   state.counters["ns_per_format_400"] = small * 1e9;
   state.counters["ns_per_format_4000"] = large * 1e9;
@@ -60,6 +69,6 @@ void BM_XlsFormats(benchmark::State& state) {
   std::printf("xls formats: %.0f ns per format over 400 distinct, %.0f ns over 4,000, growth %.2f\n", small * 1e9,
               large * 1e9, small > 0 ? large / small : 0);
 }
-BENCHMARK(BM_XlsFormats)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XlsFormats)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -237,9 +237,11 @@ int32_t TColorTransform::CompareTo(const TColorTransform& other) const {
 }
 
 TDrawingColor::TDrawingColor() {
-  const TUIColor white = TUIColor::FromArgb(255, 255, 255);
-  hsl_ = THSLColor::Create(white);
-  scrgb_ = TScRGBColor::Create(white);
+  // White in every form, converted once: colour caches make many of these.
+  static const THSLColor white_hsl = THSLColor::Create(TUIColor::FromArgb(255, 255, 255));
+  static const TScRGBColor white_scrgb = TScRGBColor::Create(TUIColor::FromArgb(255, 255, 255));
+  hsl_ = white_hsl;
+  scrgb_ = white_scrgb;
 }
 
 TDrawingColor TDrawingColor::Create(TDrawingColorType kind, THSLColor hsl, TScRGBColor scrgb, int64_t rgb,

@@ -185,7 +185,9 @@ int32_t TExcelColor::GetBiff8ColorIndex(const IWorkbookColors* workbook, TAutoma
   cache.PaletteVersion = workbook ? workbook->GetColorPaletteVersion() : 0;
   cache.Argb = ToColor(workbook).ToArgb();
   cache.PaletteIndex = index - 7;
-  if (kind_ == TColorType::Theme && workbook) cache.ThemeColor = workbook->GetColorTheme(theme_);
+  cache.ThemeColor = kind_ == TColorType::Theme && workbook
+                         ? std::make_shared<const TDrawingColor>(workbook->GetColorTheme(theme_))
+                         : nullptr;
   return index;
 }
 
@@ -282,7 +284,8 @@ bool TColorIndexCache::ColorIsValid(const TColorIndexCache& cache, const TExcelC
   if (!workbook || workbook->GetColorPaletteVersion() != cache.PaletteVersion) return false;
   const int32_t index = cache.PaletteIndex <= 0 ? cache.PaletteIndex + 8 : cache.PaletteIndex;
   if (index < 1 || index > 56 || !cache.Color.Equals(color)) return false;
-  if (color.ColorType() == TColorType::Theme && !workbook->GetColorTheme(color.Get_Theme()).Equals(cache.ThemeColor))
+  if (color.ColorType() == TColorType::Theme &&
+      (!cache.ThemeColor || !workbook->GetColorTheme(color.Get_Theme()).Equals(*cache.ThemeColor)))
     return false;
   return workbook->GetColorPalette(index).ToArgb() == cache.Argb;
 }

@@ -2,6 +2,7 @@
 // The colours of the cell-format model: automatic, RGB, theme colour with tint, and palette index,
 // resolved against a workbook's palette and theme colour scheme.
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "DrawingColor.h"
@@ -100,7 +101,7 @@ class TExcelColor {
 struct TColorIndexCache {
   TExcelColor Color;
   int32_t Argb = 0;
-  TDrawingColor ThemeColor;
+  std::shared_ptr<const TDrawingColor> ThemeColor;  // the scheme's colour, for theme colours only
   int32_t PaletteIndex = -9;
   int32_t PaletteVersion = -1;
 

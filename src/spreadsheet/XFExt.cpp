@@ -154,7 +154,9 @@ void CacheTrueColor(const TExcelColor& old_color, const IWorkbookColors* colors,
   cache.PaletteVersion = colors ? colors->GetColorPaletteVersion() : 0;
   cache.Argb = old_color.ToColor(colors).ToArgb();
   cache.PaletteIndex = old_color.RawIndex();
-  if (new_color.ColorType() == TColorType::Theme && colors) cache.ThemeColor = colors->GetColorTheme(new_color.Get_Theme());
+  cache.ThemeColor = new_color.ColorType() == TColorType::Theme && colors
+                         ? std::make_shared<const TDrawingColor>(colors->GetColorTheme(new_color.Get_Theme()))
+                         : nullptr;
 }
 
 }  // namespace
@@ -272,6 +274,7 @@ void TXFRecord::AddExt(const TXFExtRecord& record, IXlsFormatGlobals& globals) {
   TWbBorders borders = globals.Borders().Get_Item(BorderIndex).Clone();
   TWbFillPattern fill = globals.Patterns().Get_Item(PatternIndex).Clone();
   const IWorkbookColors* colors = globals.Colors();
+  TXFColorCaches& caches = caches_.Get();
   auto take = [&](TExcelColor& target, TColorIndexCache& cache, const TXFExtProp& prop) {
     if (prop.Data.size() < 16) XlsMessages::ThrowException(XlsErr::xeExcelInvalid);
     const TExcelColor color = TExcelColor::FromBiff8(prop.Data, 0);
@@ -283,20 +286,20 @@ void TXFRecord::AddExt(const TXFExtRecord& record, IXlsFormatGlobals& globals) {
   for (int32_t i = 0; i < count; ++i) {
     const TXFExtProp prop = record.GetProp(position);
     switch (prop.Type) {
-      case kExtFg: take(fill.FgColor, caches_.Fg, prop); break;
-      case kExtBg: take(fill.BgColor, caches_.Bg, prop); break;
+      case kExtFg: take(fill.FgColor, caches.Fg, prop); break;
+      case kExtBg: take(fill.BgColor, caches.Bg, prop); break;
       case kExtGradient:
         if (auto gradient = TBiff8GradientConverter::FromBiff8(prop.Data, 0)) {
           if (!gradient->Get_Stops().empty())
-            CacheTrueColor(fill.FgColor, colors, caches_.Fg, gradient->Get_Stops().front().Color);
+            CacheTrueColor(fill.FgColor, colors, caches.Fg, gradient->Get_Stops().front().Color);
           fill.Set_Gradient(gradient);
         }
         break;
-      case kExtTop: take(borders.Top.Color, caches_.Top, prop); break;
-      case kExtBottom: take(borders.Bottom.Color, caches_.Bottom, prop); break;
-      case kExtLeft: take(borders.Left.Color, caches_.Left, prop); break;
-      case kExtRight: take(borders.Right.Color, caches_.Right, prop); break;
-      case kExtDiagonal: take(borders.Diagonal.Color, caches_.Diagonal, prop); break;
+      case kExtTop: take(borders.Top.Color, caches.Top, prop); break;
+      case kExtBottom: take(borders.Bottom.Color, caches.Bottom, prop); break;
+      case kExtLeft: take(borders.Left.Color, caches.Left, prop); break;
+      case kExtRight: take(borders.Right.Color, caches.Right, prop); break;
+      case kExtDiagonal: take(borders.Diagonal.Color, caches.Diagonal, prop); break;
       case kExtFontColor:
       case kExtFontScheme: {
         TFontRecordList& fonts = globals.Fonts();

@@ -369,6 +369,7 @@ TBytes TXFRecord::SaveToBiff8(TSaveData& save, const std::vector<int32_t>* style
   const TWbBorders& borders = border_list.Get_Item(BorderIndex);
   const TWbFillPattern& fill = globals.Patterns().Get_Item(PatternIndex);
   const IWorkbookColors* workbook = save.Xls;
+  TXFColorCaches& caches = caches_.Get();
 
   TBytes body(kXFBodySize);
   TXFDat dat(body);
@@ -391,11 +392,11 @@ TBytes TXFRecord::SaveToBiff8(TSaveData& save, const std::vector<int32_t>* style
   auto line = [](const TWbOneBorder& one) { return static_cast<uint32_t>(one.Style) & 0x0F; };
   dat.Set_Options10(static_cast<uint16_t>(line(borders.Left) + line(borders.Right) * 16 + line(borders.Top) * 256 +
                                           line(borders.Bottom) * 4096));
-  const uint32_t left = XFColorIndex(borders.Left.Color, workbook, caches_.Left, borders.Left.Style);
-  const uint32_t right = XFColorIndex(borders.Right.Color, workbook, caches_.Right, borders.Right.Style);
-  const uint32_t top = XFColorIndex(borders.Top.Color, workbook, caches_.Top, borders.Top.Style);
-  const uint32_t bottom = XFColorIndex(borders.Bottom.Color, workbook, caches_.Bottom, borders.Bottom.Style);
-  const uint32_t diagonal = XFColorIndex(borders.Diagonal.Color, workbook, caches_.Diagonal, borders.Diagonal.Style);
+  const uint32_t left = XFColorIndex(borders.Left.Color, workbook, caches.Left, borders.Left.Style);
+  const uint32_t right = XFColorIndex(borders.Right.Color, workbook, caches.Right, borders.Right.Style);
+  const uint32_t top = XFColorIndex(borders.Top.Color, workbook, caches.Top, borders.Top.Style);
+  const uint32_t bottom = XFColorIndex(borders.Bottom.Color, workbook, caches.Bottom, borders.Bottom.Style);
+  const uint32_t diagonal = XFColorIndex(borders.Diagonal.Color, workbook, caches.Diagonal, borders.Diagonal.Style);
   dat.Set_Options12(static_cast<uint16_t>(left + right * 128 + (static_cast<uint32_t>(borders.DiagonalStyle) & 3) * 16384));
 
   TWbPatternStyle pattern = fill.Pattern;
@@ -412,9 +413,9 @@ TBytes TXFRecord::SaveToBiff8(TSaveData& save, const std::vector<int32_t>* style
       fg = gradient->Get_Stops().front().Color;
   }
   const uint32_t fg_index =
-      static_cast<uint32_t>(fg.GetBiff8ColorIndex(workbook, GetDefaultFgAutoColor(fill.Pattern), caches_.Fg)) & 0x7F;
+      static_cast<uint32_t>(fg.GetBiff8ColorIndex(workbook, GetDefaultFgAutoColor(fill.Pattern), caches.Fg)) & 0x7F;
   const uint32_t bg_index =
-      static_cast<uint32_t>(bg.GetBiff8ColorIndex(workbook, GetDefaultBgAutoColor(fill.Pattern), caches_.Bg)) & 0x7F;
+      static_cast<uint32_t>(bg.GetBiff8ColorIndex(workbook, GetDefaultBgAutoColor(fill.Pattern), caches.Bg)) & 0x7F;
   dat.Set_Options18(static_cast<uint16_t>(fg_index + bg_index * 128 + (PivotButton ? 16384u : 0u)));
 
   const uint32_t w8 = std::min<uint32_t>(Alignment.Indent, 15) + (Alignment.ShrinkToFit ? 16u : 0u) +

@@ -71,6 +71,27 @@ struct TXFColorCaches {
   TColorIndexCache Fg, Bg, Left, Top, Right, Bottom, Diagonal;
 };
 
+// The caches, made on the first use, so that the many XFs only compared stay small; a copy takes its own.
+class TXFColorCacheBox {
+ public:
+  TXFColorCacheBox() = default;
+  TXFColorCacheBox(const TXFColorCacheBox& other) : caches_(Copy(other)) {}
+  TXFColorCacheBox& operator=(const TXFColorCacheBox& other) {
+    if (this != &other) caches_ = Copy(other);
+    return *this;
+  }
+  TXFColorCaches& Get() {
+    if (!caches_) caches_ = std::make_unique<TXFColorCaches>();
+    return *caches_;
+  }
+
+ private:
+  static std::unique_ptr<TXFColorCaches> Copy(const TXFColorCacheBox& other) {
+    return other.caches_ ? std::make_unique<TXFColorCaches>(*other.caches_) : nullptr;
+  }
+  std::unique_ptr<TXFColorCaches> caches_;
+};
+
 class TXFRecord : public TBaseRecord {
  public:
   static constexpr int32_t kId = 0x00E0;
@@ -170,7 +191,7 @@ class TXFRecord : public TBaseRecord {
 
   int32_t id_ = kId;
   mutable int32_t cached_hash_ = 0;
-  mutable TXFColorCaches caches_;
+  mutable TXFColorCacheBox caches_;
 };
 
 }  // namespace vl::xls
