@@ -93,6 +93,8 @@ TEST(XFRecordList, RandomChangesKeepTheCacheRight) {
   std::mt19937 random(20261217);
   TXFRecordList list;
   constexpr int32_t kValues = 8;
+  std::vector<std::unique_ptr<TXFRecord>> probes;
+  for (int32_t value = 0; value < kValues; ++value) probes.push_back(FontXF(value));
   int32_t wrong = 0;
   for (int step = 0; step < 100000; ++step) {
     const int32_t count = list.Get_Count();
@@ -107,8 +109,7 @@ TEST(XFRecordList, RandomChangesKeepTheCacheRight) {
     } else {
       list.Add(FontXF(font));
     }
-    for (int32_t value = 0; value < kValues; ++value) {
-      const auto probe = FontXF(value);
+    for (const auto& probe : probes) {
       int32_t position = -1;
       const bool found = list.FindFormat(*probe, position);
       bool any = false;
