@@ -22,6 +22,7 @@ packages=(
   libtiff-tools libjpeg-turbo-progs libopenjp2-tools img2pdf
   libreoffice-writer-nogui
   zip unzip libxml2-utils python3-docx
+  python3-openpyxl python3-xlrd python3-webcolors libreoffice-calc-nogui
 )
 
 missing=()

@@ -23,5 +23,6 @@ class EAssertionFailed : public Exception { public: using Exception::Exception; 
 class EExternalException : public Exception { public: using Exception::Exception; };
 class EIntfCastError : public Exception { public: using Exception::Exception; };
 class ESafecallException : public Exception { public: using Exception::Exception; };
+class EResNotFound : public Exception { public: using Exception::Exception; };
 
 }  // namespace vl

@@ -1,0 +1,155 @@
+#include "StrOps.h"
+
+#include "BitOps.h"
+#include "KV_SysExceptions.h"
+#include "WbMessages.h"
+#include "XlsBaseRecord.h"
+
+namespace vl::xls::StrOps {
+
+namespace {
+
+int64_t CheckedAdd(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) throw EIntOverflow(u"Integer overflow");
+  return sum;
+}
+
+int64_t CheckedMul(int64_t a, int64_t b) {
+  int64_t product = 0;
+  if (__builtin_mul_overflow(a, b, &product)) throw EIntOverflow(u"Integer overflow");
+  return product;
+}
+
+struct TStringHeader {
+  int64_t Count = 0;
+  uint8_t Flags = 0;
+  int64_t Runs = 0, Extended = 0;
+  size_t Position = 0;  // of the characters
+  bool Ended = false;   // nothing after the count
+};
+
+// `lenient`: fields that do not fit count as empty instead of raising.
+TStringHeader ReadHeader(bool wide_count, const TBytes& bytes, size_t position, bool use_count, int64_t count,
+                         bool lenient) {
+  TStringHeader header;
+  header.Position = position;
+  if (use_count) {
+    header.Count = count;
+  } else if (wide_count) {
+    header.Count = BitOps::GetWord(bytes, position);
+    header.Position += 2;
+  } else {
+    if (position >= bytes.size()) throw ERangeError(u"Range check error");
+    header.Count = bytes[position];
+    header.Position += 1;
+  }
+  if (header.Position >= bytes.size()) {
+    if (!lenient) throw ERangeError(u"Range check error");
+    header.Ended = true;
+    return header;
+  }
+  header.Flags = bytes[header.Position++];
+  const auto fits = [&](size_t width) { return bytes.size() - header.Position >= width; };
+  if (header.Flags & 8) {
+    if (!lenient || fits(2)) header.Runs = BitOps::GetWord(bytes, header.Position);
+    header.Position += 2;
+  }
+  if (header.Flags & 4) {
+    if (!lenient || fits(4)) header.Extended = BitOps::GetCardinal(bytes, header.Position);
+    header.Position += 4;
+  }
+  return header;
+}
+
+int64_t SizeOf(const TStringHeader& header, size_t start) {
+  int64_t size = static_cast<int64_t>(header.Position - start);
+  size = CheckedAdd(size, CheckedMul(header.Count, (header.Flags & 1) ? 2 : 1));
+  size = CheckedAdd(size, CheckedMul(header.Runs, 4));
+  return CheckedAdd(size, header.Extended);
+}
+
+UnicodeString Utf16Le(const TBytes& bytes, size_t start, size_t count) {
+  UnicodeString text;
+  text.reserve(count);
+  for (size_t i = 0; i < count; ++i)
+    text += static_cast<char16_t>(bytes[start + 2 * i] | (bytes[start + 2 * i + 1] << 8));
+  return text;
+}
+
+}  // namespace
+
+int64_t GetStrLen(bool wide_count, const TBytes& bytes, size_t position, bool use_count, int64_t count) {
+  return SizeOf(ReadHeader(wide_count, bytes, position, use_count, count, false), position);
+}
+
+std::pair<UnicodeString, int64_t> GetSimpleString(bool wide_count, const TBytes& bytes, size_t position,
+                                                  bool use_count, int64_t count) {
+  const TStringHeader header = ReadHeader(wide_count, bytes, position, use_count, count, true);
+  if (header.Ended) return {UnicodeString(), static_cast<int64_t>(header.Position - position)};
+  const size_t available = header.Position < bytes.size() ? bytes.size() - header.Position : 0;
+  const size_t wanted = header.Count < 0 ? 0 : static_cast<size_t>(header.Count);
+  UnicodeString text = (header.Flags & 1) ? Utf16Le(bytes, header.Position, std::min(wanted, available / 2))
+                                          : UnCompressUnicode(bytes, header.Position, wanted);
+  return {std::move(text), SizeOf(header, position)};
+}
+
+void ReadStr(TxBaseRecord*& record, int32_t& position, UnicodeString& text, int64_t count, uint8_t& option_flags,
+             uint8_t& current_flags) {
+  while (static_cast<int64_t>(text.size()) < count) {
+    const TBytes* body = &record->Data();
+    if (position < 0 || static_cast<size_t>(position) > body->size()) XlsMessages::ThrowException(XlsErr::xeReadRecord);
+    if (static_cast<size_t>(position) == body->size()) {
+      TxBaseRecord* next = record->Continue();
+      if (!next || next->Data().empty()) XlsMessages::ThrowException(XlsErr::xeReadRecord);
+      const uint8_t previous = current_flags;
+      record = next;
+      body = &record->Data();
+      current_flags = (*body)[0];
+      position = 1;
+      if ((current_flags & 1) && !(option_flags & 1)) option_flags = previous | 1;
+    }
+    const size_t width = (current_flags & 1) ? 2 : 1;
+    const size_t remaining = body->size() - static_cast<size_t>(position);
+    const size_t characters = std::min(static_cast<size_t>(count) - text.size(), remaining / width);
+    if (characters == 0) XlsMessages::ThrowException(XlsErr::xeReadRecord);  // half a character left
+    text += width == 2 ? Utf16Le(*body, static_cast<size_t>(position), characters)
+                       : UnCompressUnicode(*body, static_cast<size_t>(position), characters);
+    position += static_cast<int32_t>(characters * width);
+  }
+}
+
+bool CompressUnicode(std::u16string_view text, TBytes& destination, size_t position) {
+  if (position > destination.size() || text.size() > destination.size() - position) throw ERangeError(u"Range check error");
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] > 0xFF) return false;
+    destination[position + i] = static_cast<uint8_t>(text[i]);
+  }
+  return true;
+}
+
+bool CompressBestUnicode(std::u16string_view text, TBytes& destination, size_t position) {
+  if (position > destination.size() || text.size() > destination.size() - position) throw ERangeError(u"Range check error");
+  bool fitted = true;
+  for (size_t i = 0; i < text.size(); ++i) {
+    fitted = fitted && text[i] <= 0xFF;
+    destination[position + i] = text[i] <= 0xFF ? static_cast<uint8_t>(text[i]) : uint8_t{'?'};
+  }
+  return fitted;
+}
+
+bool IsWide(std::u16string_view text) {
+  for (char16_t c : text)
+    if (c > 0xFF) return true;
+  return false;
+}
+
+UnicodeString UnCompressUnicode(const TBytes& bytes, size_t start, size_t count) {
+  if (start >= bytes.size()) return {};
+  count = std::min(count, bytes.size() - start);
+  UnicodeString text(count, u'\0');
+  for (size_t i = 0; i < count; ++i) text[i] = bytes[start + i];
+  return text;
+}
+
+}  // namespace vl::xls::StrOps
