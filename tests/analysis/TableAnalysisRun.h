@@ -8,6 +8,7 @@
 
 #include "analysis/ListRegion.h"
 #include "export/pipeline/JobFixture.h"
+#include "graphic/ColumnRegions.h"
 #include "graphic/TableRegion.h"
 
 namespace vl::test {
@@ -89,6 +90,9 @@ inline void RecordTablesAndLists(TCustomGraphicRegion& ARegion, int32_t APage, T
   for (TCustomGraphic* item : ARegion.FList)
     if (item->FGraphicType == TGraphicType::gtRegion)
       RecordTablesAndLists(static_cast<TCustomGraphicRegion&>(*item), APage, ADocument);
+  if (auto* columns = dynamic_cast<TPdfColumnRegion*>(&ARegion))
+    for (auto& column : columns->FColumnItems.FColList)
+      if (column->FContent) RecordTablesAndLists(*column->FContent, APage, ADocument);
 }
 
 // The tables and lists of every page of the document, analysed with the structure analysis given.
