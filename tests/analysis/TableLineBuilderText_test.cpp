@@ -1,0 +1,130 @@
+#include "analysis/TableLineBuilderText.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "analysis/AnalysisTestSupport.h"
+#include "graphic/Graphic.TextList.h"
+
+namespace vl {
+
+// The text builder over the page's texts, all of them in one segment, as the table builder hands
+// them over.
+class GridFromText : public ::testing::Test {
+ protected:
+  void SetUp() override { Texts.FFreeObjects = false; }
+
+  TPdfText* Text(const std::u16string& text, double left, double baseLine, double width = -1) {
+    TPdfText* item = Page.Text(text, left, baseLine, Z++, 12, width);
+    Segment.Add(item);
+    Texts.Add(item);
+    return item;
+  }
+
+  // Labels at 50 and right-aligned numbers ending at 300, one row every 20 from 100.
+  void LabelsAndNumbers(int32_t rows) {
+    const std::u16string labels[] = {u"Apples", u"Pears", u"Plums", u"Cherries", u"Grapes", u"Lemons"};
+    const std::u16string numbers[] = {u"1,234", u"56", u"789", u"10", u"2,002", u"3"};
+    for (int32_t r = 0; r < rows; ++r) {
+      Text(labels[r], 50, 100 + 20 * r);
+      const double width = 6.0 * static_cast<double>(numbers[r].size());
+      Text(numbers[r], 300 - width, 100 + 20 * r);
+    }
+  }
+
+  TTableLineBuilderText& Builder() {
+    if (!FBuilder) {
+      FBuilder = std::make_unique<TTableLineBuilderText>();
+      FBuilder->Initialize(&Segment, &Page.Page, nullptr);
+      FBuilder->SetGraphics(&Texts);
+    }
+    return *FBuilder;
+  }
+
+  // The column search alone, before rows and clean-up.
+  const TTableLines& ColumnSearch() {
+    TTableLineBuilderText& b = Builder();
+    b.FTextRegion = std::make_unique<TPdfTextBlockRegion>();
+    b.BuildTextRegion();
+    b.CalcColumnsOverTextAligns();
+    return b.FTextColLines;
+  }
+
+  test::TAnalysisPage Page;
+  TPdfUntaggedSegment Segment;
+  TPdfTextList Texts;
+  int32_t Z = 0;
+  std::unique_ptr<TTableLineBuilderText> FBuilder;
+};
+
+TEST_F(GridFromText, LabelsThenRightAlignedNumbersGiveThreeColumnLines) {
+  LabelsAndNumbers(3);
+  const TTableLines& lines = ColumnSearch();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].BorderSide, TBorderSide::bsLeft);
+  EXPECT_FLOAT_EQ(lines[0].MinPos, 49.5f);
+  EXPECT_EQ(lines[1].BorderSide, TBorderSide::bsLeft);
+  EXPECT_FLOAT_EQ(lines[1].MinPos, 300 - 30 - 1.0f);  // the widest number starts at 270
+  EXPECT_EQ(lines[2].BorderSide, TBorderSide::bsRight);
+  EXPECT_FLOAT_EQ(lines[2].MinPos, 300.5f);
+  for (const TTableLine& l : lines) {
+    EXPECT_EQ(l.Source, TTableLineSource::tsText);
+    EXPECT_EQ(l.MinPos, l.MaxPos);
+  }
+  // Every text of a column carries the alignment it was recognised by.
+  EXPECT_EQ(Texts.GetText(0)->FHorzAlign, TGraphicHorzAlign::ghaLeft);
+}
+
+TEST_F(GridFromText, AlignmentInTwoLinesGivesNoColumnLine) {
+  LabelsAndNumbers(2);
+  EXPECT_TRUE(ColumnSearch().empty());
+  EXPECT_FALSE(Builder().Execute());
+}
+
+TEST_F(GridFromText, StraddlingTextSplitsTheColumnLine) {
+  for (int32_t r = 0; r < 7; ++r) {
+    Text(u"label", 50, 100 + 20 * r);
+    if (r == 3)
+      Text(u"a long straddling text", 150, 100 + 20 * r, 110);
+    else
+      Text(u"value", 200, 100 + 20 * r);
+  }
+  std::vector<TTableLine> at200;
+  for (const TTableLine& l : ColumnSearch())
+    if (l.MinPos == 199.5f) at200.push_back(l);
+  ASSERT_EQ(at200.size(), 2u);
+  // Neither piece covers the straddling line, whose box runs from 151 to 163.
+  EXPECT_LT(at200[0].ValueTo, 151);
+  EXPECT_GT(at200[1].ValueFrom, 163);
+}
+
+TEST_F(GridFromText, UnderscoresWiderThanHalfTheTableBecomeABottomRow) {
+  LabelsAndNumbers(2);
+  TPdfText* rule = Text(u"______________________________", 60, 130);  // 180 wide, between the rows
+  for (int32_t r = 2; r < 5; ++r) {
+    Text(u"Item", 50, 100 + 20 * r + 20);
+    Text(u"42", 288, 100 + 20 * r + 20);
+  }
+  ASSERT_TRUE(Builder().Execute());
+  bool found = false;
+  for (const TTableLine& l : Builder().Rows())
+    found = found || (l.BorderSide == TBorderSide::bsBottom && l.MinPos == static_cast<float>(rule->FBaseLine.Y) &&
+                      l.ValueFrom == 60.0f && l.ValueTo == 240.0f);
+  EXPECT_TRUE(found);
+  // The grid is closed on all four sides.
+  EXPECT_EQ(Builder().Rows().front().Source, TTableLineSource::tsBorderLine);
+  EXPECT_EQ(Builder().Cols().back().Source, TTableLineSource::tsBorderLine);
+}
+
+TEST_F(GridFromText, WithoutTextColumnsThePathGridStandsForSmallBlocks) {
+  EXPECT_FALSE(Builder().Execute());  // no texts at all
+  for (int32_t r = 0; r < 3; ++r) Text(u"turned", 50, 100 + 20 * r)->FFontInfo.FAngle = 90;
+  for (float x : {10.0f, 100.0f, 200.0f})
+    Builder().Cols().push_back(TTableLine{x, x + 1, -1, -1, 0, 300, TBorderSide::bsLeft, TTableLineSource::tsStroke, 1});
+  EXPECT_TRUE(Builder().Execute());
+  Builder().Cols().pop_back();
+  EXPECT_FALSE(Builder().Execute());
+}
+
+}  // namespace vl
