@@ -42,6 +42,8 @@ class TPdfTableRegionBuilder : public TPdfNormalRegionBuilder {
   TPdfRect GetGraphicDimRect(TCustomGraphic& Item) const;
   // A character counts inside when more than one character width of it lies within R.
   static bool TextInRect(TPdfText* Text, const TPdfRect& R);
+  // One table from the top of the row lines; AStop is the row line where it ends.
+  bool CreateTable(int32_t& AStop);
   void NormalizeTable();
   void NormalizeCellFillsToBackground();
 
@@ -87,7 +89,6 @@ class TPdfTableRegionBuilder : public TPdfNormalRegionBuilder {
   void BuildTableRegion();
   void ReplaceTextAndPaths();
   bool TableHasBackground();
-  bool CreateTable(int32_t& AStop);
   void BuildTableGroup(bool ATagged);
 
   // Borders (TableRegionBuilder.Cells.cpp).
