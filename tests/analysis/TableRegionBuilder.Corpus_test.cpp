@@ -27,13 +27,6 @@ fs::path TabulaDir() {
   return fs::is_directory(dir) ? fs::canonical(dir) : fs::path();
 }
 
-std::string Squeezed(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (!std::isspace(static_cast<unsigned char>(c))) out += c;
-  return out;
-}
-
 // Each document analysed once per test program.
 const TRecordedDocument& Analysed(const std::string& name) {
   static std::map<std::string, TRecordedDocument> done;
@@ -95,17 +88,17 @@ std::vector<std::vector<std::string>> ReadCsv(const fs::path& file) {
   return rows;
 }
 
-std::vector<std::string> NonEmptySqueezed(const std::vector<std::string>& fields) {
+std::vector<std::string> NonEmptySqueezedText(const std::vector<std::string>& fields) {
   std::vector<std::string> out;
   for (const std::string& f : fields)
-    if (std::string s = Squeezed(f); !s.empty()) out.push_back(s);
+    if (std::string s = SqueezedText(f); !s.empty()) out.push_back(s);
   return out;
 }
 
 bool RowHasRun(const std::vector<TRecordedCell>& row, const std::vector<std::string>& wanted) {
   std::vector<std::string> cells;
   for (const TRecordedCell& cell : row)
-    if (std::string s = Squeezed(cell.Text); !s.empty()) cells.push_back(s);
+    if (std::string s = SqueezedText(cell.Text); !s.empty()) cells.push_back(s);
   return std::search(cells.begin(), cells.end(), wanted.begin(), wanted.end()) != cells.end();
 }
 
@@ -158,7 +151,7 @@ TEST(TableCorpus, RuledTablesAgreeCellByCell) {
       std::vector<std::string> wanted;
       for (const nlohmann::json& row : data)
         for (const nlohmann::json& cell : row)
-          if (std::string s = Squeezed(cell.value("text", "")); !s.empty()) wanted.push_back(s);
+          if (std::string s = SqueezedText(cell.value("text", "")); !s.empty()) wanted.push_back(s);
       const TRecordedTable* best = nullptr;
       size_t bestShared = 0;
       for (const TRecordedTable& table : document.Tables) {
@@ -166,7 +159,7 @@ TEST(TableCorpus, RuledTablesAgreeCellByCell) {
         size_t shared = 0;
         for (const auto& row : table.Rows)
           for (const TRecordedCell& cell : row)
-            if (std::string s = Squeezed(cell.Text); !s.empty() && std::count(wanted.begin(), wanted.end(), s)) ++shared;
+            if (std::string s = SqueezedText(cell.Text); !s.empty() && std::count(wanted.begin(), wanted.end(), s)) ++shared;
         if (!best || shared > bestShared) {
           best = &table;
           bestShared = shared;
@@ -176,9 +169,9 @@ TEST(TableCorpus, RuledTablesAgreeCellByCell) {
       if (best)
         for (size_t r = 0; r < data.size(); ++r)
           for (size_t c = 0; c < data[r].size(); ++c) {
-            const std::string want = Squeezed(data[r][c].value("text", ""));
+            const std::string want = SqueezedText(data[r][c].value("text", ""));
             const TRecordedCell* cell = CoveringCell(*best, r, static_cast<int32_t>(c));
-            if (!want.empty() && cell && Squeezed(cell->Text) == want) ++matched;
+            if (!want.empty() && cell && SqueezedText(cell->Text) == want) ++matched;
           }
       const bool ok = best && best->Rows.size() == data.size() && best->Columns == static_cast<int32_t>(data[0].size()) &&
                       matched * 10 >= wanted.size() * 9;
@@ -203,7 +196,7 @@ TEST(TableCorpus, CsvRowsAppearInTableRows) {
     const TRecordedDocument& document = Analysed(std::string(name) + ".pdf");
     int fileAgree = 0, fileTotal = 0;
     for (const std::vector<std::string>& fields : ReadCsv(TabulaDir() / (kTabulaPrefix + "csv_" + name + ".csv"))) {
-      const std::vector<std::string> wanted = NonEmptySqueezed(fields);
+      const std::vector<std::string> wanted = NonEmptySqueezedText(fields);
       if (wanted.empty()) continue;
       ++fileTotal;
       const bool found = std::any_of(document.Tables.begin(), document.Tables.end(), [&wanted](const TRecordedTable& t) {
