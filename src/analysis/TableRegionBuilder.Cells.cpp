@@ -75,7 +75,7 @@ int32_t TPdfTableRegionBuilder::QuickFindTableRow(const TPdfRect& R) const {
     const int32_t mid = (lo + hi) / 2;
     const TTableRow& row = *FTable->FRowList[static_cast<size_t>(mid)];
     float top = row.FRowTop, height = row.FRowHeight;
-    GetMaxDimensions(FRowLines, top, height);
+    GetMaxDimensions(FRowLines, top, height, &FRowIndex);
     if (y < top) {
       hi = mid;
       continue;
@@ -94,7 +94,7 @@ int32_t TPdfTableRegionBuilder::QuickFindTableRow(const TPdfRect& R) const {
   }
   const TTableRow& found = *FTable->FRowList[static_cast<size_t>(result)];
   float top = found.FRowTop, height = found.FRowHeight;
-  GetMaxDimensions(FRowLines, top, height);
+  GetMaxDimensions(FRowLines, top, height, &FRowIndex);
   if (result == 0 && top > R.Top) return -1;
   if (result == n - 1 && top + height < R.Bottom) return -1;
   return result;
@@ -210,7 +210,7 @@ bool TPdfTableRegionBuilder::PosOnCellBorder(TBorderAnchor Anchor) {
   const TTableRow& row = *c.FParentRow;
   if (Anchor == TBorderAnchor::baTop || Anchor == TBorderAnchor::baBottom) {
     float top = row.FRowTop, height = row.FRowHeight;
-    GetMaxDimensions(FRowLines, top, height);
+    GetMaxDimensions(FRowLines, top, height, &FRowIndex);
     if (Anchor == TBorderAnchor::baTop) return top <= b.Top && b.Top - 0.01 <= row.FRowTop + (row.FRowTop - top);
     return GetNextRowTop(row) <= b.Bottom && b.Bottom <= top + height;
   }
@@ -234,7 +234,7 @@ bool TPdfTableRegionBuilder::SizeOverCellSide(TBorderAnchor Anchor, const TPdfRe
                                 width > 0.9;
   }
   float top = row.FRowTop, height = row.FRowHeight;
-  GetMinDimensions(FRowLines, top, height);
+  GetMinDimensions(FRowLines, top, height, &FRowIndex);
   if (height == 0) return false;
   return (std::min(B.Bottom, static_cast<double>(top + height)) - std::max(B.Top, static_cast<double>(top))) / height > 0.9;
 }

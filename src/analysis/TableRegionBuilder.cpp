@@ -67,43 +67,75 @@ void TPdfTableRegionBuilder::CalcVirtualPositions(TTableLines& Lines) {
         i + 1 < Lines.size() ? Lines[i + 1].VirtualPos - Lines[i].VirtualPos : Lines[i].MaxPos - Lines[i].MinPos;
 }
 
-void TPdfTableRegionBuilder::GetMinDimensions(const TTableLines& Lines, float& Pos, float& Size) {
-  for (size_t i = 0; i < Lines.size(); ++i) {
-    const TTableLine& l = Lines[i];
-    if (l.VirtualPos != Pos) continue;
-    Pos = l.MaxPos;
-    if (l.VirtualSize != Size) return;
-    if (i + 1 < Lines.size()) {
-      Size = Lines[i + 1].MinPos - Pos;
-    } else {
-      Pos = l.MinPos;
-      Size = l.MaxPos - l.MinPos;
-    }
-    return;
+void TTableLineIndex::Build(const TTableLines& ALines) {
+  FEntries.clear();
+  FEntries.reserve(ALines.size());
+  for (size_t i = 0; i < ALines.size(); ++i) {
+    if (std::isnan(ALines[i].VirtualPos)) return Clear();  // no order: Find walks the lines
+    FEntries.emplace_back(ALines[i].VirtualPos, static_cast<int32_t>(i));
   }
+  std::sort(FEntries.begin(), FEntries.end());
+  FData = ALines.data();
+  FSize = ALines.size();
 }
 
-void TPdfTableRegionBuilder::GetMaxDimensions(const TTableLines& Lines, float& Pos, float& Size) {
-  for (size_t i = 0; i < Lines.size(); ++i) {
-    const TTableLine& l = Lines[i];
-    if (l.VirtualPos != Pos) continue;
+void TTableLineIndex::Clear() {
+  FEntries.clear();
+  FData = nullptr;
+  FSize = 0;
+}
+
+int32_t TTableLineIndex::Find(const TTableLines& ALines, float APos, const float* ASize) const {
+  if (ALines.empty() || ALines.data() != FData || ALines.size() != FSize) {
+    for (size_t i = 0; i < ALines.size(); ++i)
+      if (ALines[i].VirtualPos == APos && (!ASize || ALines[i].VirtualSize == *ASize)) return static_cast<int32_t>(i);
+    return -1;
+  }
+  auto it = std::lower_bound(FEntries.begin(), FEntries.end(), APos,
+                             [](const std::pair<float, int32_t>& e, float pos) { return e.first < pos; });
+  for (; it != FEntries.end() && it->first == APos; ++it)
+    if (!ASize || ALines[static_cast<size_t>(it->second)].VirtualSize == *ASize) return it->second;
+  return -1;
+}
+
+void TPdfTableRegionBuilder::GetMinDimensions(const TTableLines& Lines, float& Pos, float& Size,
+                                              const TTableLineIndex* Index) {
+  const int32_t found = Index ? Index->Find(Lines, Pos) : TTableLineIndex().Find(Lines, Pos);
+  if (found < 0) return;
+  const auto i = static_cast<size_t>(found);
+  const TTableLine& l = Lines[i];
+  Pos = l.MaxPos;
+  if (l.VirtualSize != Size) return;
+  if (i + 1 < Lines.size()) {
+    Size = Lines[i + 1].MinPos - Pos;
+  } else {
     Pos = l.MinPos;
-    if (l.VirtualSize != Size) return;
-    Size = (i + 1 < Lines.size() ? Lines[i + 1].MaxPos : l.MaxPos) - Pos;
-    return;
+    Size = l.MaxPos - l.MinPos;
   }
 }
 
-float TPdfTableRegionBuilder::GetNextLinePos(const TTableLines& Lines, float Pos, float Size) {
-  for (size_t i = 0; i < Lines.size(); ++i)
-    if (Lines[i].VirtualPos == Pos && Lines[i].VirtualSize == Size)
-      return i + 1 < Lines.size() ? Lines[i + 1].MinPos : Lines[i].MaxPos;
-  return Pos + Size;
+void TPdfTableRegionBuilder::GetMaxDimensions(const TTableLines& Lines, float& Pos, float& Size,
+                                              const TTableLineIndex* Index) {
+  const int32_t found = Index ? Index->Find(Lines, Pos) : TTableLineIndex().Find(Lines, Pos);
+  if (found < 0) return;
+  const auto i = static_cast<size_t>(found);
+  const TTableLine& l = Lines[i];
+  Pos = l.MinPos;
+  if (l.VirtualSize != Size) return;
+  Size = (i + 1 < Lines.size() ? Lines[i + 1].MaxPos : l.MaxPos) - Pos;
+}
+
+float TPdfTableRegionBuilder::GetNextLinePos(const TTableLines& Lines, float Pos, float Size,
+                                             const TTableLineIndex* Index) {
+  const int32_t found = Index ? Index->Find(Lines, Pos, &Size) : TTableLineIndex().Find(Lines, Pos, &Size);
+  if (found < 0) return Pos + Size;
+  const auto i = static_cast<size_t>(found);
+  return i + 1 < Lines.size() ? Lines[i + 1].MinPos : Lines[i].MaxPos;
 }
 
 bool TPdfTableRegionBuilder::CalcColumnsInRow(const TTableRow& Row, TTableLines& Lines) const {
   float top = Row.FRowTop, height = Row.FRowHeight;
-  GetMinDimensions(FRowLines, top, height);
+  GetMinDimensions(FRowLines, top, height, &FRowIndex);
   if (height <= 0) return false;
   Lines.clear();
   for (const TTableLine& c : FColLines)
@@ -116,7 +148,7 @@ bool TPdfTableRegionBuilder::CalcMergedColumnsInRow(const TTableRow& Row, TTable
   const size_t entryCount = FColLines.size();
   for (;;) {
     float top = Row.FRowTop, height = Row.FRowHeight;
-    GetMinDimensions(FRowLines, top, height);
+    GetMinDimensions(FRowLines, top, height, &FRowIndex);
     if (height <= 0) return false;
     Lines.clear();
     std::vector<size_t> indices;
@@ -198,6 +230,7 @@ void TPdfTableRegionBuilder::BuildTableRegion() {
   ReplaceTextAndPaths();
   CalcVirtualPositions(FRowLines);
   CalcVirtualPositions(FColLines);
+  FRowIndex.Build(FRowLines);
   FAssignedCount = 0;
   FHasBackgroundFill = TableHasBackground();
   for (;;) {
@@ -212,7 +245,9 @@ void TPdfTableRegionBuilder::BuildTableRegion() {
     else
       FRowLines.clear();
     if (FRowLines.empty() || Aborted()) break;
+    FRowIndex.Build(FRowLines);
   }
+  FRowIndex.Clear();
   FProgress->RaiseStatusDetailEvent({});
 }
 

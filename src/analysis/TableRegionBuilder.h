@@ -19,6 +19,23 @@ namespace vl {
 class TCustomPageStructElement;
 class TPdfPathList;
 
+// The first line at each virtual position of a set of lines, so that the lines of large tables are
+// found again without a walk over all of them. It answers for the lines it was built from (the same
+// storage and count) until they change; for any other lines Find walks them.
+class TTableLineIndex {
+ public:
+  void Build(const TTableLines& ALines);
+  void Clear();
+  // The first line whose VirtualPos equals APos and, when ASize is given, whose VirtualSize equals
+  // it too; -1 without one.
+  int32_t Find(const TTableLines& ALines, float APos, const float* ASize = nullptr) const;
+
+ private:
+  std::vector<std::pair<float, int32_t>> FEntries;  // by position, then by line
+  const TTableLine* FData = nullptr;
+  size_t FSize = 0;
+};
+
 class TPdfTableRegionBuilder : public TPdfNormalRegionBuilder {
  public:
   using TPdfNormalRegionBuilder::TPdfNormalRegionBuilder;
@@ -26,12 +43,16 @@ class TPdfTableRegionBuilder : public TPdfNormalRegionBuilder {
 
   static void CalcVirtualPositions(TTableLines& Lines);
   // The space between the line at Pos and the next one.
-  static void GetMinDimensions(const TTableLines& Lines, float& Pos, float& Size);
+  static void GetMinDimensions(const TTableLines& Lines, float& Pos, float& Size,
+                               const TTableLineIndex* Index = nullptr);
   // From the near edge of the line at Pos to the far edge of the next one.
-  static void GetMaxDimensions(const TTableLines& Lines, float& Pos, float& Size);
+  static void GetMaxDimensions(const TTableLines& Lines, float& Pos, float& Size,
+                               const TTableLineIndex* Index = nullptr);
   // The near edge of the line after the one at Pos and Size; Pos + Size without such a line.
-  static float GetNextLinePos(const TTableLines& Lines, float Pos, float Size);
-  float GetNextRowTop(const TTableRow& Row) const { return GetNextLinePos(FRowLines, Row.FRowTop, Row.FRowHeight); }
+  static float GetNextLinePos(const TTableLines& Lines, float Pos, float Size, const TTableLineIndex* Index = nullptr);
+  float GetNextRowTop(const TTableRow& Row) const {
+    return GetNextLinePos(FRowLines, Row.FRowTop, Row.FRowHeight, &FRowIndex);
+  }
   static float GetNextCellLeft(const TTableCell& Cell, const TTableLines& Lines) {
     return GetNextLinePos(Lines, Cell.FCellLeft, Cell.FCellWidth);
   }
@@ -57,6 +78,7 @@ class TPdfTableRegionBuilder : public TPdfNormalRegionBuilder {
 
   TTableLines FColLines;
   TTableLines FRowLines;
+  TTableLineIndex FRowIndex;  // of FRowLines while their tables are built
   std::unique_ptr<TTableElement> FTable;
   TPdfPath* FBorderPath = nullptr;  // the candidate border; none while fills are tested
   TVisualForm FBorderForm = TVisualForm::vfUnknown;  // the form the candidate is treated as
