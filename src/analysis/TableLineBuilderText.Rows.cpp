@@ -433,6 +433,31 @@ void TTableLineBuilderText::ReduceTextColumns() {
                       (after >= 0 && std::fabs(FColLines[static_cast<size_t>(after)].MinPos - pos) <= 0.5f);
     if (near) FTextColLines.erase(FTextColLines.begin() + k);
   }
+  DeleteTextColumnsBesideRulings();
+}
+
+// A right edge of texts with a path column line after it, or a left edge with one before it, and
+// no text in between over the line's extent: the ruling already bounds the column, and the text
+// line would only add an empty column beside it.
+void TTableLineBuilderText::DeleteTextColumnsBesideRulings() {
+  for (size_t i = FTextColLines.size(); i-- > 0;) {
+    const auto k = static_cast<int32_t>(i);
+    const TTableLine& t = FTextColLines[i];
+    TPdfRect between{};
+    if (t.BorderSide == TBorderSide::bsRight) {
+      const int32_t after = GetNextColumnIndex(FColLines, k, false);
+      if (after < 0) continue;
+      between = TPdfRect{t.MaxPos, t.ValueFrom, FColLines[static_cast<size_t>(after)].MinPos, t.ValueTo};
+    } else if (t.BorderSide == TBorderSide::bsLeft) {
+      const int32_t before = GetLastColumnIndex(FColLines, k, false);
+      if (before < 0) continue;
+      between = TPdfRect{FColLines[static_cast<size_t>(before)].MaxPos, t.ValueFrom, t.MinPos, t.ValueTo};
+    } else {
+      continue;
+    }
+    if (between.Right < between.Left || IsTextInRect(between)) continue;
+    FTextColLines.erase(FTextColLines.begin() + k);
+  }
 }
 
 void TTableLineBuilderText::ExtendColsToRows(TTableLine& L) {

@@ -126,6 +126,8 @@ class TTableLineBuilderText : public TCustomTableLineBuilder {
   int32_t AdjustColGroup(int32_t First, int32_t Last);
   void SetStateForPosition(TBooleanDynArray& Flags, bool Value, float X) const;
   void CheckStateForCol(int32_t I, bool HasPath, TBooleanDynArray& Flags);
+  // Deletes the text column lines that separate no text from the ruling beside them.
+  void DeleteTextColumnsBesideRulings();
   bool TextColsToPathCol(int32_t P, const TTableLine& A, const TTableLine& B);
   double GetLastTextPos(double X);
   void ExtendColsToRows(TTableLine& L);

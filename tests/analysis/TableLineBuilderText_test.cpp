@@ -33,6 +33,16 @@ class GridFromText : public ::testing::Test {
     }
   }
 
+  // Labels right-aligned at 150 and numbers right-aligned at 300, one row every 20 from 100.
+  void RightAlignedLabelsAndNumbers() {
+    const std::u16string labels[] = {u"Apples", u"Pears", u"Plums", u"Cherries"};
+    const std::u16string numbers[] = {u"1,234", u"56", u"789", u"10"};
+    for (int32_t r = 0; r < 4; ++r) {
+      Text(labels[r], 150 - 6.0 * static_cast<double>(labels[r].size()), 100 + 20 * r);
+      Text(numbers[r], 300 - 6.0 * static_cast<double>(numbers[r].size()), 100 + 20 * r);
+    }
+  }
+
   TTableLineBuilderText& Builder() {
     if (!FBuilder) {
       FBuilder = std::make_unique<TTableLineBuilderText>();
@@ -125,6 +135,29 @@ TEST_F(GridFromText, WithoutTextColumnsThePathGridStandsForSmallBlocks) {
   EXPECT_TRUE(Builder().Execute());
   Builder().Cols().pop_back();
   EXPECT_FALSE(Builder().Execute());
+}
+
+TEST_F(GridFromText, RightEdgeBeforeARulingAddsNoColumn) {
+  RightAlignedLabelsAndNumbers();
+  // Without rulings the right edge of the labels separates them from the numbers.
+  Builder().Cols().push_back(TTableLine{40, 41, -1, -1, 80, 170, TBorderSide::bsLeft, TTableLineSource::tsStroke, 1});
+  ASSERT_TRUE(Builder().Execute());
+  auto textLineAt = [this](float from, float to) {
+    for (const TTableLine& l : Builder().Cols())
+      if (l.Source == TTableLineSource::tsText && l.MinPos > from && l.MinPos < to) return true;
+    return false;
+  };
+  EXPECT_TRUE(textLineAt(150, 151));
+  // A ruling at 160 bounds the labels; no empty column is made between their edge and the ruling.
+  FBuilder.reset();
+  for (TCustomGraphic* item : Texts.FList) item->FHorzAlign = TGraphicHorzAlign::ghaNone;
+  for (float x : {40.0f, 160.0f, 320.0f})
+    Builder().Cols().push_back(
+        TTableLine{x, x + 1, -1, -1, 80, 170, TBorderSide::bsLeft, TTableLineSource::tsStroke, 1});
+  for (float y : {80.0f, 170.0f})
+    Builder().Rows().push_back(TTableLine{y, y + 1, -1, -1, 40, 321, TBorderSide::bsTop, TTableLineSource::tsStroke, 1});
+  ASSERT_TRUE(Builder().Execute());
+  EXPECT_FALSE(textLineAt(150, 160));
 }
 
 }  // namespace vl
