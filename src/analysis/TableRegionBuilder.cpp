@@ -98,9 +98,18 @@ int32_t TTableLineIndex::Find(const TTableLines& ALines, float APos, const float
   return -1;
 }
 
+namespace {
+
+// The first line at Pos (and Size, when given), through the index when there is one.
+int32_t TableLineAt(const TTableLines& ALines, float APos, const TTableLineIndex* AIndex, const float* ASize = nullptr) {
+  return AIndex ? AIndex->Find(ALines, APos, ASize) : TTableLineIndex().Find(ALines, APos, ASize);
+}
+
+}  // namespace
+
 void TPdfTableRegionBuilder::GetMinDimensions(const TTableLines& Lines, float& Pos, float& Size,
                                               const TTableLineIndex* Index) {
-  const int32_t found = Index ? Index->Find(Lines, Pos) : TTableLineIndex().Find(Lines, Pos);
+  const int32_t found = TableLineAt(Lines, Pos, Index);
   if (found < 0) return;
   const auto i = static_cast<size_t>(found);
   const TTableLine& l = Lines[i];
@@ -116,7 +125,7 @@ void TPdfTableRegionBuilder::GetMinDimensions(const TTableLines& Lines, float& P
 
 void TPdfTableRegionBuilder::GetMaxDimensions(const TTableLines& Lines, float& Pos, float& Size,
                                               const TTableLineIndex* Index) {
-  const int32_t found = Index ? Index->Find(Lines, Pos) : TTableLineIndex().Find(Lines, Pos);
+  const int32_t found = TableLineAt(Lines, Pos, Index);
   if (found < 0) return;
   const auto i = static_cast<size_t>(found);
   const TTableLine& l = Lines[i];
@@ -127,7 +136,7 @@ void TPdfTableRegionBuilder::GetMaxDimensions(const TTableLines& Lines, float& P
 
 float TPdfTableRegionBuilder::GetNextLinePos(const TTableLines& Lines, float Pos, float Size,
                                              const TTableLineIndex* Index) {
-  const int32_t found = Index ? Index->Find(Lines, Pos, &Size) : TTableLineIndex().Find(Lines, Pos, &Size);
+  const int32_t found = TableLineAt(Lines, Pos, Index, &Size);
   if (found < 0) return Pos + Size;
   const auto i = static_cast<size_t>(found);
   return i + 1 < Lines.size() ? Lines[i + 1].MinPos : Lines[i].MaxPos;

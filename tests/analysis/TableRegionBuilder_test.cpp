@@ -282,15 +282,21 @@ TEST_F(UntaggedTableBuilding, PdfOutputGathersTheAreaIntoATableGroup) {
   EXPECT_TRUE(filled);
 }
 
+// Row lines at 0, 20, 40 and 60 across 0..100, and column lines at 0 and 100 down to AColumnsTo.
+void TableRowsGrid(TPdfTableRegionBuilder& ABuilder, float AColumnsTo) {
+  for (float y : {0.0f, 20.0f, 40.0f, 60.0f})
+    ABuilder.FRowLines.push_back(TTableLine{y, y, -1, -1, 0, 100, TBorderSide::bsTop, TTableLineSource::tsStroke, 1});
+  for (float x : {0.0f, 100.0f})
+    ABuilder.FColLines.push_back(
+        TTableLine{x, x, -1, -1, 0, AColumnsTo, TBorderSide::bsLeft, TTableLineSource::tsStroke, 1});
+  TPdfTableRegionBuilder::CalcVirtualPositions(ABuilder.FRowLines);
+  TPdfTableRegionBuilder::CalcVirtualPositions(ABuilder.FColLines);
+}
+
 TEST(TableRows, ItemInTheLastFifthOfARowReachingBeyondGoesToTheNext) {
   test::TAnalysisPage page;
   TPdfTableRegionBuilder builder(page.Page);
-  for (float y : {0.0f, 20.0f, 40.0f, 60.0f})
-    builder.FRowLines.push_back(TTableLine{y, y, -1, -1, 0, 100, TBorderSide::bsTop, TTableLineSource::tsStroke, 1});
-  for (float x : {0.0f, 100.0f})
-    builder.FColLines.push_back(TTableLine{x, x, -1, -1, 0, 60, TBorderSide::bsLeft, TTableLineSource::tsStroke, 1});
-  TPdfTableRegionBuilder::CalcVirtualPositions(builder.FRowLines);
-  TPdfTableRegionBuilder::CalcVirtualPositions(builder.FColLines);
+  TableRowsGrid(builder, 60);
   int32_t stop = 0;
   ASSERT_TRUE(builder.CreateTable(stop));
   EXPECT_EQ(stop, 3);
@@ -298,17 +304,34 @@ TEST(TableRows, ItemInTheLastFifthOfARowReachingBeyondGoesToTheNext) {
   EXPECT_EQ(builder.QuickFindTableRow({10, 30, 50, 45}), 1);
   EXPECT_EQ(builder.QuickFindTableRow({10, 25, 50, 35}), 1);
   EXPECT_EQ(builder.QuickFindTableRow({10, -5, 50, 10}), -1);  // above the table
+  // Through the index of the row lines the answers stay the same.
+  builder.FRowIndex.Build(builder.FRowLines);
+  EXPECT_EQ(builder.QuickFindTableRow({10, 37, 50, 45}), 2);
+  EXPECT_EQ(builder.QuickFindTableRow({10, 30, 50, 45}), 1);
+  EXPECT_EQ(builder.QuickFindTableRow({10, -5, 50, 10}), -1);
+}
+
+TEST(TableRows, LineIndexFindsTheFirstLineAtAPositionAndWalksLinesItWasNotBuiltFrom) {
+  TTableLines lines;
+  for (float y : {0.0f, 20.0f, 20.0f, 40.0f})
+    lines.push_back(TTableLine{y, y, -1, -1, 0, 100, TBorderSide::bsTop, TTableLineSource::tsStroke, 1});
+  TPdfTableRegionBuilder::CalcVirtualPositions(lines);  // the first line at 20 gets size 0, the second 20
+  TTableLineIndex index;
+  index.Build(lines);
+  EXPECT_EQ(index.Find(lines, 20), 1);
+  const float size = 20;
+  EXPECT_EQ(index.Find(lines, 20, &size), 2);
+  EXPECT_EQ(index.Find(lines, 30), -1);
+  // Lines of another count are walked, not looked up.
+  lines.erase(lines.begin());
+  EXPECT_EQ(index.Find(lines, 20), 0);
+  EXPECT_EQ(index.Find(lines, 0), -1);
 }
 
 TEST(TableRows, BandWithoutColumnsEndsTheTableAndOneRowIsNoTable) {
   test::TAnalysisPage page;
   TPdfTableRegionBuilder builder(page.Page);
-  for (float y : {0.0f, 20.0f, 40.0f, 60.0f})
-    builder.FRowLines.push_back(TTableLine{y, y, -1, -1, 0, 100, TBorderSide::bsTop, TTableLineSource::tsStroke, 1});
-  for (float x : {0.0f, 100.0f})
-    builder.FColLines.push_back(TTableLine{x, x, -1, -1, 0, 40, TBorderSide::bsLeft, TTableLineSource::tsStroke, 1});
-  TPdfTableRegionBuilder::CalcVirtualPositions(builder.FRowLines);
-  TPdfTableRegionBuilder::CalcVirtualPositions(builder.FColLines);
+  TableRowsGrid(builder, 40);
   int32_t stop = 0;
   ASSERT_TRUE(builder.CreateTable(stop));
   EXPECT_EQ(stop, 2);
