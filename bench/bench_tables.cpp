@@ -5,8 +5,12 @@
 // tables, so the analysis is compared with itself: with four times the cells the time may grow at
 // most six times. A grid whose row gaps are crossed by more than 30 column rules is no table grid,
 // so the 80 x 40 page ends as text; a ruled grid of 160 x 20 shows the growth of a table that is
-// built.
+// built. The ratios are printed twice: with the C library's heap, which hands freed memory back to
+// the kernel so that every large page faults its memory in afresh, and with a heap that keeps it,
+// which leaves the analysis alone.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -148,15 +152,25 @@ void BM_Ratios(benchmark::State& AState) {
   const TBenchPair pairs[] = {{"ruled grid", 40, 20, 80, 40, true},
                               {"ruled grid", 40, 20, 160, 20, true},
                               {"aligned numbers", 200, 10, 400, 20, false}};
-  for (auto _ : AState) {
+  auto runPairs = [&pairs](const char* AHeap) {
+    std::printf("%s:\n", AHeap);
     for (const TBenchPair& pair : pairs) {
       int32_t small = 0, large = 0;
       const double t1 = BenchOnce(pair.Rows, pair.Columns, pair.Ruled, small);
       const double t2 = BenchOnce(pair.LargeRows, pair.LargeColumns, pair.Ruled, large);
-      std::printf("%s %d x %d (%d cells): %.1f ms, %d table(s); %d x %d (%d cells): %.1f ms, %d table(s); ratio %.2f\n",
+      std::printf("  %s %d x %d (%d cells): %.1f ms, %d table(s); %d x %d (%d cells): %.1f ms, %d table(s); ratio %.2f\n",
                   pair.Name, pair.Rows, pair.Columns, pair.Rows * pair.Columns, 1000 * t1, small, pair.LargeRows,
                   pair.LargeColumns, pair.LargeRows * pair.LargeColumns, 1000 * t2, large, t2 / t1);
     }
+  };
+  for (auto _ : AState) {
+    runPairs("heap as the C library keeps it");
+    // Freed memory stays with the process: the kernel's faulting in of fresh pages for every large
+    // page, which grows with the page's memory and the machine's load, is left out.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_TOP_PAD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    runPairs("heap that keeps freed memory");
   }
 }
 
