@@ -129,10 +129,8 @@ std::string Describe(const TRecordedTable& table) {
 
 }  // namespace
 
-// Two results of the tagged export are known to differ and are printed but not required: LibreOffice
-// tags the tab-stop table as paragraphs, so the tags say it is text; and it puts each list label in
-// marked content of its own, so a numbered label is never joined to its line and never marked as a
-// bullet, which leaves the nested numbered items out of the list.
+// One result of the tagged export is printed but not required: LibreOffice tags the tab-stop table
+// as paragraphs, so the tags say it is text.
 TEST(TableGroundTruth, groundtruth_tables_and_lists_of_plain_and_tagged_exports) {
   if (RunProgram({"soffice", "--version"}).ExitCode != 0) GTEST_SKIP() << "LibreOffice is not installed";
   const std::string fodt = TableListDocument();
@@ -165,8 +163,8 @@ TEST(TableGroundTruth, groundtruth_tables_and_lists_of_plain_and_tagged_exports)
     ++listsTotal;
     const bool listAgrees = std::any_of(document.Lists.begin(), document.Lists.end(), ListAgrees);
     if (listAgrees) ++listsAgree;
-    else report << "  " << kind << " list not found" << (tagged ? " (known: labels in marked content of their own)" : "") << "\n";
-    EXPECT_TRUE(listAgrees || tagged) << kind << " list";
+    else report << "  " << kind << " list not found\n";
+    EXPECT_TRUE(listAgrees) << kind << " list";
     for (const TRecordedList& list : document.Lists) {
       report << "  " << kind << " list:";
       for (const TRecordedListItem& item : list.Items) report << " [" << item.Level << " " << item.Text << "]";
