@@ -438,26 +438,50 @@ void TTableLineBuilderText::ReduceTextColumns() {
 
 // A right edge of texts with a path column line after it, or a left edge with one before it, and
 // no text in between over the line's extent: the ruling already bounds the column, and the text
-// line would only add an empty column beside it.
+// line would only add an empty column beside it. It stays where it stands between texts in a row
+// that the ruling does not reach.
 void TTableLineBuilderText::DeleteTextColumnsBesideRulings() {
   for (size_t i = FTextColLines.size(); i-- > 0;) {
     const auto k = static_cast<int32_t>(i);
     const TTableLine& t = FTextColLines[i];
     TPdfRect between{};
+    float ruling = 0;
     if (t.BorderSide == TBorderSide::bsRight) {
       const int32_t after = GetNextColumnIndex(FColLines, k, false);
       if (after < 0) continue;
-      between = TPdfRect{t.MaxPos, t.ValueFrom, FColLines[static_cast<size_t>(after)].MinPos, t.ValueTo};
+      ruling = FColLines[static_cast<size_t>(after)].MinPos;
+      between = TPdfRect{t.MaxPos, t.ValueFrom, ruling, t.ValueTo};
     } else if (t.BorderSide == TBorderSide::bsLeft) {
       const int32_t before = GetLastColumnIndex(FColLines, k, false);
       if (before < 0) continue;
-      between = TPdfRect{FColLines[static_cast<size_t>(before)].MaxPos, t.ValueFrom, t.MinPos, t.ValueTo};
+      ruling = FColLines[static_cast<size_t>(before)].MaxPos;
+      between = TPdfRect{ruling, t.ValueFrom, t.MinPos, t.ValueTo};
     } else {
       continue;
     }
-    if (between.Right < between.Left || IsTextInRect(between)) continue;
+    if (between.Right < between.Left || IsTextInRect(between) || SeparatesTextsBesideRuling(t, ruling)) continue;
     FTextColLines.erase(FTextColLines.begin() + k);
   }
+}
+
+bool TTableLineBuilderText::SeparatesTextsBesideRuling(const TTableLine& T, float ARuling) {
+  for (int32_t i = 0; i < LineCount(); ++i) {
+    TPdfTextLineRegion& line = Line(i);
+    const TPdfRect r = line.GetDimRect();
+    if (r.Bottom <= T.ValueFrom || r.Top >= T.ValueTo) continue;
+    const bool ruled = std::any_of(FColLines.begin(), FColLines.end(), [&](const TTableLine& c) {
+      return std::fabs(c.MinPos - ARuling) <= 1 && c.ValueFrom <= r.Top + 0.5 && c.ValueTo >= r.Bottom - 0.5;
+    });
+    if (ruled) continue;
+    bool left = false, right = false;
+    for (int32_t k = 0; k < line.GetCount(); ++k) {
+      const TPdfRect t = line.GetList(k)->GetDimRect();
+      left = left || t.Right <= T.MinPos + 0.5;
+      right = right || t.Left >= T.MaxPos - 0.5;
+    }
+    if (left && right) return true;
+  }
+  return false;
 }
 
 void TTableLineBuilderText::ExtendColsToRows(TTableLine& L) {

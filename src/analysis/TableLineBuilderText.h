@@ -128,6 +128,8 @@ class TTableLineBuilderText : public TCustomTableLineBuilder {
   void CheckStateForCol(int32_t I, bool HasPath, TBooleanDynArray& Flags);
   // Deletes the text column lines that separate no text from the ruling beside them.
   void DeleteTextColumnsBesideRulings();
+  // Whether a line of texts that the ruling at ARuling does not reach has texts on both sides of T.
+  bool SeparatesTextsBesideRuling(const TTableLine& T, float ARuling);
   bool TextColsToPathCol(int32_t P, const TTableLine& A, const TTableLine& B);
   double GetLastTextPos(double X);
   void ExtendColsToRows(TTableLine& L);

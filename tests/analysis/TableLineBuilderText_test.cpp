@@ -158,6 +158,21 @@ TEST_F(GridFromText, RightEdgeBeforeARulingAddsNoColumn) {
     Builder().Rows().push_back(TTableLine{y, y + 1, -1, -1, 40, 321, TBorderSide::bsTop, TTableLineSource::tsStroke, 1});
   ASSERT_TRUE(Builder().Execute());
   EXPECT_FALSE(textLineAt(150, 160));
+  // A ruling that reaches only the first row, and cannot be carried down past a long number that
+  // crosses its place, leaves the edge to separate the rows below.
+  FBuilder.reset();
+  for (TCustomGraphic* item : Texts.FList) item->FHorzAlign = TGraphicHorzAlign::ghaNone;
+  Text(u"123,456,789", 155, 180, 145);
+  Text(u"Figs", 150 - 24, 180);
+  for (float x : {40.0f, 320.0f})
+    Builder().Cols().push_back(
+        TTableLine{x, x + 1, -1, -1, 80, 190, TBorderSide::bsLeft, TTableLineSource::tsStroke, 1});
+  Builder().Cols().insert(Builder().Cols().begin() + 1,
+                          TTableLine{160, 161, -1, -1, 80, 106, TBorderSide::bsLeft, TTableLineSource::tsStroke, 1});
+  for (float y : {80.0f, 106.0f, 190.0f})
+    Builder().Rows().push_back(TTableLine{y, y + 1, -1, -1, 40, 321, TBorderSide::bsTop, TTableLineSource::tsStroke, 1});
+  ASSERT_TRUE(Builder().Execute());
+  EXPECT_TRUE(textLineAt(150, 151));
 }
 
 }  // namespace vl
