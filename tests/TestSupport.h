@@ -312,6 +312,10 @@ inline std::string FodtDocument(const std::string& body, const std::string& para
   return xml + "<office:body><office:text>\n" + body + "</office:text></office:body></office:document>\n";
 }
 
+// The filter of LibreOffice's tagged PDF export.
+inline const char* const kLibreOfficeTaggedPdf =
+    "pdf:writer_pdf_Export:{\"UseTaggedPDF\":{\"type\":\"boolean\",\"value\":\"true\"}}";
+
 // LibreOffice's PDF of a flat ODF text, converted with the filter and kept in ReferenceCacheDir() by the
 // digest of both and of LibreOffice's identity; empty when no PDF came out. soffice cannot run twice on
 // one profile, so all conversions share one profile under a lock.

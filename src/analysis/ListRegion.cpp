@@ -348,7 +348,13 @@ TBulletType TPdfListRegionBuilder::GetTextLineBulletType(TPdfTextBlockRegion& AB
   if (line->FRegionType != TRegionType::rtTextLine || line->GetCount() < 2) return TBulletType::btNone;
   FCurrentLine = line;
   FCurrentBullet = line->GetList(0);
-  return FCurrentBullet->GetBulletType();
+  // A tagged list draws each label in marked content of its own, so building the words never
+  // joined the label to its line and never marked a numbering as bullet; it is judged here.
+  TPdfText* label = FCurrentBullet;
+  if (label->GetBulletType() == TBulletType::btNone && FSegment && FSegment->FBase == TSegmentBase::sbTagged &&
+      label->FMarkedContent != line->GetList(1)->FMarkedContent)
+    label->FBulletType = label->ComputeBulletType();
+  return label->GetBulletType();
 }
 
 void TPdfListRegionBuilder::SearchListsRec(TPdfTextBlockRegion& ABlock, int32_t& I, TListItem* AParent) {

@@ -12,7 +12,25 @@ namespace vl {
 
 namespace {
 
-// Line shapes add their end points, curves the points of their flattening; no shapes give zero.
+bool TablePathPolylineEdgesOk(const TPdfShapes& Shapes) {
+  int32_t slanted = 0;
+  for (const TPdfShape& s : Shapes) {
+    if (s.LineType != TPdfLineType::ltLine) return false;
+    const TGeometricForm form = GetShapeLineGeometricForm(s, 0.01);
+    if (form == TGeometricForm::gfHorzLine || form == TGeometricForm::gfVertLine) continue;
+    if (form != TGeometricForm::gfSlantLine || ++slanted > 2) return false;
+  }
+  return true;
+}
+
+bool TablePathPointInRect(double x, double y, const TPdfRect& r) {
+  return x - r.Left >= -0.001 && x - r.Right <= 0.001 && y - r.Top >= -0.001 && y - r.Bottom <= 0.001;
+}
+
+int32_t TableMatrixClamp(int32_t v, int32_t size) { return v < 0 ? 0 : (v > size - 1 ? size - 1 : v); }
+
+}  // namespace
+
 TPdfRect TablePathShapesRect(const TPdfShapes& Shapes) {
   if (Shapes.empty()) return TPdfRect{};
   TPdfRect r{2147483647.0, 2147483647.0, -2147483647.0, -2147483647.0};
@@ -34,25 +52,6 @@ TPdfRect TablePathShapesRect(const TPdfShapes& Shapes) {
   }
   return r;
 }
-
-bool TablePathPolylineEdgesOk(const TPdfShapes& Shapes) {
-  int32_t slanted = 0;
-  for (const TPdfShape& s : Shapes) {
-    if (s.LineType != TPdfLineType::ltLine) return false;
-    const TGeometricForm form = GetShapeLineGeometricForm(s, 0.01);
-    if (form == TGeometricForm::gfHorzLine || form == TGeometricForm::gfVertLine) continue;
-    if (form != TGeometricForm::gfSlantLine || ++slanted > 2) return false;
-  }
-  return true;
-}
-
-bool TablePathPointInRect(double x, double y, const TPdfRect& r) {
-  return x - r.Left >= -0.001 && x - r.Right <= 0.001 && y - r.Top >= -0.001 && y - r.Bottom <= 0.001;
-}
-
-int32_t TableMatrixClamp(int32_t v, int32_t size) { return v < 0 ? 0 : (v > size - 1 ? size - 1 : v); }
-
-}  // namespace
 
 TTableLineBuilderPath::~TTableLineBuilderPath() = default;
 

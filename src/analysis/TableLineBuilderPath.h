@@ -24,6 +24,10 @@ inline constexpr uint32_t PathMatrixOtherConsumed = 2147483643;
 // Larger matrices are not built: the segment then gets no polyline lines.
 inline constexpr int64_t PathMatrixMaxCells = 16'000'000;
 
+// The box of the shapes: line shapes add their end points, curves the points of their
+// flattening; no shapes give the zero rectangle.
+TPdfRect TablePathShapesRect(const TPdfShapes& Shapes);
+
 struct TPathMatrixBox {
   int32_t X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
 };

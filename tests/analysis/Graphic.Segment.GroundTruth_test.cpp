@@ -18,8 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kTaggedFilter = "pdf:writer_pdf_Export:{\"UseTaggedPDF\":{\"type\":\"boolean\",\"value\":\"true\"}}";
-
 // Words of paragraph p: "w<p>k<k>", unique in the document.
 std::string ParagraphText(int32_t p, int32_t words) {
   std::string text;
@@ -135,7 +133,7 @@ TEST_F(SegmentGroundTruth, groundtruth_two_columns_stay_apart) {
 }
 
 TEST_F(SegmentGroundTruth, groundtruth_tagged_paragraphs_are_one_segment_each) {
-  const fs::path pdf = test::LibreOfficePdf(TwoColumnDocument(), kTaggedFilter);
+  const fs::path pdf = test::LibreOfficePdf(TwoColumnDocument(), kLibreOfficeTaggedPdf);
   ASSERT_FALSE(pdf.empty()) << "LibreOffice made no PDF";
   const TProgramResult info = RunProgram({"pdfinfo", pdf.string()});
   const size_t tagged = info.Output.find("Tagged:");

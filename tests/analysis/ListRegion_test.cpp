@@ -4,6 +4,7 @@
 
 #include "analysis/Graphic.Page.h"
 #include "analysis/Graphic.Segment.h"
+#include "graphic/Graphic.MarkedContent.h"
 #include "graphic/PageObjectsTestSupport.h"
 #include "pdf/core/PDF.FontInterface.h"
 
@@ -50,11 +51,12 @@ class ListBuilding : public ::testing::Test {
     }
   }
 
-  std::vector<TPdfListRegion*> Build() {
-    for (TCustomGraphic* item : Page.GetGraphicObjects()->FCharList->FList) Segment.Add(item);
-    Segment.SetExplicitOutputType(TOutputType::otList);
+  std::vector<TPdfListRegion*> Build(TPdfCustomSegment* ASegment = nullptr) {
+    TPdfCustomSegment& segment = ASegment ? *ASegment : Segment;
+    for (TCustomGraphic* item : Page.GetGraphicObjects()->FCharList->FList) segment.Add(item);
+    segment.SetExplicitOutputType(TOutputType::otList);
     std::unique_ptr<TPdfCustomRegionBuilder> builder = CreateRegionBuilder(TOutputType::otList, Page);
-    builder->Initialize(Segment, {}, false);
+    builder->Initialize(segment, {}, false);
     builder->Execute();
     std::vector<TPdfListRegion*> lists;
     CollectLists(*Page.GetGraphicObjects()->FRegionList, lists);
@@ -98,6 +100,32 @@ TEST_F(ListBuilding, NumberedItemsAndTheirStart) {
     EXPECT_EQ(line->GetAsText(), u"item text");
     EXPECT_DOUBLE_EQ(items.FListTextIndent, 90);
   }
+}
+
+TEST_F(ListBuilding, TaggedLabelsInMarkedContentOfTheirOwnAreNumbered) {
+  // Numbers that building the words left unmarked, each text in marked content of its own.
+  std::vector<std::unique_ptr<TMarkedContent>> contents;
+  TPdfTaggedSegment tagged, shared;
+  auto build = [&](TPdfCustomSegment& segment, bool ownContent) {
+    for (TPdfCustomSegment* s : {static_cast<TPdfCustomSegment*>(&tagged), static_cast<TPdfCustomSegment*>(&shared),
+                                 static_cast<TPdfCustomSegment*>(&Segment)})
+      s->Clear();
+    Page.ClearContent();
+    Lines({{u"1.", TBulletType::btNone, 72}, {u"2.", TBulletType::btNone, 72}});
+    contents.push_back(std::make_unique<TMarkedContent>(nullptr, TMarkedContentType::mcSequence));
+    for (TCustomGraphic* item : Page.GetGraphicObjects()->FCharList->FList) {
+      if (ownContent) contents.push_back(std::make_unique<TMarkedContent>(nullptr, TMarkedContentType::mcSequence));
+      static_cast<TPdfText*>(item)->FMarkedContent = contents.back().get();
+    }
+    return Build(&segment);
+  };
+  const std::vector<TPdfListRegion*> lists = build(tagged, true);
+  ASSERT_EQ(lists.size(), 1u);
+  EXPECT_EQ(lists[0]->FListItems->FBulletType, TBulletType::btNumbered);
+  EXPECT_EQ(lists[0]->FListItems->GetCount(), 2);
+  // Sharing the marked content of their line, or in an untagged segment, they stay text.
+  EXPECT_TRUE(build(shared, false).empty());
+  EXPECT_TRUE(build(Segment, true).empty());
 }
 
 TEST_F(ListBuilding, RepeatedNumberStartsASecondList) {

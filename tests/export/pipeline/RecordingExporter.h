@@ -47,6 +47,8 @@ class TRecordingExporter : public TCustomOutputDevice {
   int32_t ThrowOnPage = 0;
   // Called at each page end, before the page is analysed.
   std::function<void(TRecordingExporter&)> OnPageEnd;
+  // Called with every region written, after its lines are recorded.
+  std::function<void(TCustomGraphicRegion&)> OnRegion;
 
   void DrawChar(TPSGraphicState& AGraphicState, double X, double Y, int32_t CharCode, int32_t NumCharcodeBytes,
                 int32_t Unicode, int32_t CharWidth) override {
@@ -85,6 +87,7 @@ class TRecordingExporter : public TCustomOutputDevice {
   void DoWriteRegion(TCustomGraphicRegion& ARegion) override {
     Calls.push_back("Region " + std::to_string(int(ARegion.FRegionType)));
     CollectLines(ARegion, PageLines.back());
+    if (OnRegion) OnRegion(ARegion);
   }
   void DoWriteAnnotation(TCustomGraphic& AAnnotation) override {
     Calls.push_back("Annotation");

@@ -1,0 +1,513 @@
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/Graphic.Page.h"
+#include "analysis/Graphic.Segment.h"
+#include "analysis/TableLineBuilderText.h"
+#include "graphic/Graphic.TextList.h"
+#include "platform/KV_Strings.h"
+
+namespace vl {
+
+namespace {
+
+constexpr double kTextGridFar = 2147483648.0;
+
+int32_t LineFirstZOrder(TPdfTextLineRegion& L) { return L.GetCount() > 0 ? L.GetList(0)->GetZOrder() : L.GetZOrder(); }
+
+bool TextGridPercentOk(TCustomTableLineBuilder& B, size_t I, size_t N) {
+  return B.SectionProgress(N == 0 ? 0 : std::clamp(static_cast<double>(I) / static_cast<double>(N), 0.0, 1.0) * 100);
+}
+
+}  // namespace
+
+void TTableLineBuilderText::AddRow(TBorderSide Side, float Pos, float From, float To, int32_t Z) {
+  FRowLines.push_back(BuildTableLine(Side, TTableLineSource::tsText, Pos, Pos, From, To, Z));
+}
+
+bool TTableLineBuilderText::HasRowBetween(double A, double B) const {
+  return std::any_of(FRowLines.begin(), FRowLines.end(),
+                     [A, B](const TTableLine& L) { return L.MinPos >= A && L.MinPos <= B; });
+}
+
+bool TTableLineBuilderText::HasBaselinesBetween(double Bottom, double Top) {
+  for (int32_t i = 0; i < LineCount(); ++i) {
+    if (LineBaseline(Line(i)) <= Bottom) continue;
+    return LineBaseline(Line(i)) <= Top && i + 1 < LineCount() && LineBaseline(Line(i + 1)) < Top;
+  }
+  return false;
+}
+
+bool TTableLineBuilderText::HasBaselineBeside(TPdfTextLineRegion& L) {
+  const double top = LineTop(L), baseline = LineBaseline(L);
+  const UnicodeString text = LowerCase(L.GetAsText());
+  for (int32_t i = 0; i < LineCount(); ++i) {
+    TPdfTextLineRegion& other = Line(i);
+    if (LineBaseline(other) <= top) continue;
+    if (LineTop(other) >= baseline) return false;
+    if (LowerCase(other.GetAsText()) != text) return true;
+  }
+  return false;
+}
+
+bool TTableLineBuilderText::IsTextTopBetween(double A, double B) {
+  for (int32_t i = 0; i < LineCount(); ++i) {
+    const double top = LineTop(Line(i));
+    if (top > A && top < B) return true;
+  }
+  return false;
+}
+
+void TTableLineBuilderText::GetRowIndizes(int32_t& First, int32_t& Last) {
+  First = 0;
+  Last = LineCount() - 1;
+  double b = FRowLines.empty() ? kTextGridFar : FRowLines.front().MinPos;
+  double c = FRowLines.empty() ? -kTextGridFar : FRowLines.back().MaxPos;
+  const TPdfRect block = FTextRegion->GetDimRect();
+  if (block.Bottom - c >= 50) return;
+  const size_t n = FTextColLines.size();
+  if (n > 2)
+    for (size_t k = 1; k + 1 < n; ++k) {
+      const TTableLine& t = FTextColLines[k];
+      bool sameFrom = false, sameTo = false;
+      for (size_t j = 0; j < n; ++j) {
+        if (j == k) continue;
+        sameFrom = sameFrom || std::fabs(FTextColLines[j].ValueFrom - t.ValueFrom) <= 2;
+        sameTo = sameTo || std::fabs(FTextColLines[j].ValueTo - t.ValueTo) <= 2;
+      }
+      if (sameFrom) b = std::min(b, static_cast<double>(t.ValueFrom) + 2);
+      if (sameTo) c = std::max(c, static_cast<double>(t.ValueTo) - 2);
+    }
+  int32_t i = 0;
+  while (i < LineCount() && !(LineBaseline(Line(i)) > b)) ++i;
+  if (i == LineCount()) return;
+  First = i;
+  for (int32_t k = i + 1; k < LineCount(); ++k) {
+    const TPdfRect r = Line(k).GetDimRect();
+    if (r.Top > c && block.Right - r.Right > 2) {
+      Last = k - 1;
+      return;
+    }
+  }
+}
+
+void TTableLineBuilderText::InsertZOrderRows(int32_t First, int32_t Last, float From, float To) {
+  TPdfTextList texts;
+  texts.FFreeObjects = false;
+  texts.SetPageRotation(FSegment ? FSegment->FPageRotation : FTextList->FPageRotation);
+  for (int32_t i = First; i <= Last; ++i)
+    for (int32_t k = 0; k < Line(i).GetCount(); ++k) texts.Add(Line(i).GetList(k));
+  const int32_t lastUnrotated = texts.SortAngleZOrder(false);
+  if (lastUnrotated < 1) return;
+  TPdfTextBlockRegion block;
+  block.Initialize(0, FParentPage->GetScaleY(), FParentPage->GetRotation(), false);
+  TPdfTextArray unrotated;
+  for (int32_t i = 0; i <= lastUnrotated; ++i) unrotated.push_back(texts.GetText(i));
+  block.AddTexts(unrotated, 1.5);
+  if (block.GetCount() < 2) return;
+  block.SortZOrder();
+  block.FFreeObjects = true;
+  for (int32_t k = 0; k + 1 < block.GetCount();) {
+    TPdfTextLineRegion& a = *block.GetTextLineList(k);
+    TPdfTextLineRegion& b = *block.GetTextLineList(k + 1);
+    if (std::fabs(LineBaseline(a) - LineBaseline(b)) <= 0.1 && b.GetZOrder() == a.GetMaxZOrder() + 1) {
+      for (TCustomGraphic* text : a.FList) b.Add(text);
+      b.SortListLeftTop();
+      b.ResetListProperties();
+      block.DeleteItem(k);
+    } else {
+      ++k;
+    }
+  }
+  block.FFreeObjects = false;
+  const int32_t count = block.GetCount();
+  std::vector<bool> separator(static_cast<size_t>(count), false);
+  for (int32_t k = 0; k < count; ++k) {
+    TPdfTextLineRegion& line = *block.GetTextLineList(k);
+    const TPdfRect r = line.GetDimRect();
+    if (!IsDotLine(line) || r.Right - r.Left <= (To - From) / 2) continue;
+    AddRow(TBorderSide::bsBottom, static_cast<float>(LineBaseline(line)), static_cast<float>(r.Left),
+           static_cast<float>(r.Right), line.GetZOrder());
+    separator[static_cast<size_t>(k)] = true;
+  }
+  int32_t w = 0;
+  while (w < count && separator[static_cast<size_t>(w)]) ++w;
+  for (int32_t d = w + 1; d < count && w < count;) {
+    if (!TextGridPercentOk(*this, static_cast<size_t>(d), static_cast<size_t>(count))) return;
+    if (separator[static_cast<size_t>(d)]) {
+      w = d + 1;
+      d += 2;
+      continue;
+    }
+    TPdfTextLineRegion& lw = *block.GetTextLineList(w);
+    TPdfTextLineRegion& ld = *block.GetTextLineList(d);
+    const double p = LineBaseline(lw), top = LineTop(ld);
+    const TPdfRect rw = lw.GetDimRect(), rd = ld.GetDimRect();
+    if (p < top && rd.Left < rw.Right && rd.Right > rw.Left) {
+      if (HasBaselinesBetween(rw.Bottom, top)) {
+        if (!HasBaselineBeside(ld)) AddRow(TBorderSide::bsTop, static_cast<float>(top - 2), From, To, ld.GetZOrder());
+      } else if (!HasBaselineBeside(lw) && !HasRowBetween(p, top)) {
+        AddRow(TBorderSide::bsBottom, static_cast<float>(p + (top - p) / 2), From, To, lw.GetZOrder());
+      }
+      w = d;
+    }
+    ++d;
+  }
+}
+
+void TTableLineBuilderText::InsertTextRows() {
+  if (!SetSectionProgressRange(10) || LineCount() == 0) return;
+  double from = kTextGridFar, to = 0;
+  for (const TTableLine& r : FRowLines) {
+    from = std::min(from, static_cast<double>(r.ValueFrom));
+    to = std::max(to, static_cast<double>(r.ValueTo));
+  }
+  for (const TTableLines* lines : {&FColLines, &FTextColLines})
+    if (!lines->empty()) {
+      from = std::min(from, static_cast<double>(lines->front().MinPos));
+      to = std::max(to, static_cast<double>(lines->back().MaxPos));
+    }
+  const auto f = static_cast<float>(from), t = static_cast<float>(to);
+  int32_t first = 0, last = 0;
+  GetRowIndizes(first, last);
+  if (last < first) return;
+  TPdfTextLineRegion& firstLine = Line(first);
+  if (!HasRowBetween(-kTextGridFar, LineTop(firstLine)))
+    AddRow(TBorderSide::bsTop, static_cast<float>(LineTop(firstLine) - 0.1), f, t, LineFirstZOrder(firstLine));
+  InsertZOrderRows(first, last, f, t);
+  if (FProgress->GetAborted()) return;
+  TPdfTextLineRegion& lastLine = Line(last);
+  if (!HasRowBetween(LineBaseline(lastLine), kTextGridFar))
+    AddRow(TBorderSide::bsBottom, static_cast<float>(LineBaseline(lastLine) + 0.1), f, t, LineFirstZOrder(lastLine));
+  QuickSortTableLines(FRowLines);
+}
+
+int32_t TTableLineBuilderText::GetLastColumnIndex(TTableLines& Lines, int32_t K, bool TextArray) {
+  const TTableLine& t = FTextColLines[static_cast<size_t>(K)];
+  int32_t lastLeft = -1;
+  int32_t result = -1;
+  for (int32_t i = 0; i < static_cast<int32_t>(Lines.size()); ++i) {
+    if (TextArray && i == K) break;
+    const TTableLine& l = Lines[static_cast<size_t>(i)];
+    if (!(l.MinPos < t.MinPos + 2)) break;
+    lastLeft = i;
+    if (l.ValueFrom < t.ValueTo && l.ValueTo > t.ValueFrom) result = i;
+  }
+  if (result >= 0 || lastLeft < 0) return result;
+  TTableLine& border = Lines[static_cast<size_t>(lastLeft)];
+  const bool leftmost = std::none_of(FTextColLines.begin(), FTextColLines.end(),
+                                     [&t](const TTableLine& L) { return L.MinPos < t.MinPos; });
+  if (border.Source != TTableLineSource::tsBorderLine || !leftmost) return -1;
+  Lines.front().ValueFrom = std::min(Lines.front().ValueFrom, FTextColLines.front().ValueFrom);
+  border.ValueTo = std::max(border.ValueTo, t.ValueTo);
+  return lastLeft;
+}
+
+int32_t TTableLineBuilderText::GetNextColumnIndex(TTableLines& Lines, int32_t K, bool TextArray) {
+  const TTableLine& t = FTextColLines[static_cast<size_t>(K)];
+  int32_t lastRight = -1;
+  for (int32_t i = TextArray ? K + 1 : 0; i < static_cast<int32_t>(Lines.size()); ++i) {
+    const TTableLine& l = Lines[static_cast<size_t>(i)];
+    if (!(l.MinPos + 2 > t.MaxPos)) continue;
+    if (l.ValueFrom < t.ValueTo && l.ValueTo > t.ValueFrom) return i;
+    lastRight = i;
+  }
+  if (lastRight < 0) return -1;
+  TTableLine& border = Lines[static_cast<size_t>(lastRight)];
+  if (border.Source != TTableLineSource::tsBorderLine || FTextColLines.back().MaxPos > t.MaxPos) return -1;
+  border.ValueFrom = std::min(border.ValueFrom, t.ValueFrom);
+  Lines.back().ValueTo = std::max(Lines.back().ValueTo, FTextColLines.back().ValueTo);
+  return lastRight;
+}
+
+bool TTableLineBuilderText::IsIndentCol(const TTableLine& T, const TTableLine& N, double Left, double Right) {
+  if (N.BorderSide != T.BorderSide || N.ValueFrom > T.ValueFrom - 0.1f || N.ValueTo < T.ValueTo + 0.1f) return false;
+  const TPdfRect gap{Left, T.ValueFrom + 0.1, Right, T.ValueTo - 0.1};
+  for (int32_t i = 0; i < LineCount(); ++i)
+    if (RectsOverlap(Line(i).GetDimRect(), gap, 0.0001)) return false;
+  return true;
+}
+
+void TTableLineBuilderText::RemoveIndentCols() {
+  const auto n = static_cast<int32_t>(FTextColLines.size());
+  if (n <= 1) return;
+  TBooleanDynArray drop;
+  InitUnusedLines(drop, FTextColLines.size());
+  for (int32_t k = n - 1; k >= 1; --k) {
+    const TTableLine& t = FTextColLines[static_cast<size_t>(k)];
+    if (t.BorderSide != TBorderSide::bsLeft) continue;
+    const int32_t j = GetLastColumnIndex(FTextColLines, k, true);
+    if (j >= 0 && IsIndentCol(t, FTextColLines[static_cast<size_t>(j)], FTextColLines[static_cast<size_t>(j)].MaxPos, t.MinPos))
+      drop[static_cast<size_t>(k)] = true;
+  }
+  for (int32_t k = 0; k + 1 < n; ++k) {
+    const TTableLine& t = FTextColLines[static_cast<size_t>(k)];
+    if (t.BorderSide != TBorderSide::bsRight) continue;
+    const int32_t j = GetNextColumnIndex(FTextColLines, k, true);
+    if (j >= 0 && IsIndentCol(t, FTextColLines[static_cast<size_t>(j)], t.MaxPos, FTextColLines[static_cast<size_t>(j)].MinPos))
+      drop[static_cast<size_t>(k)] = true;
+  }
+  DeleteUnusedLines(FTextColLines, drop);
+}
+
+int32_t TTableLineBuilderText::AdjustColGroup(int32_t First, int32_t Last) {
+  const float minPos = FTextColLines[static_cast<size_t>(First)].MinPos;
+  const float maxPos = FTextColLines[static_cast<size_t>(Last)].MaxPos;
+  for (int32_t m = First; m <= Last; ++m) {
+    FTextColLines[static_cast<size_t>(m)].MinPos = minPos;
+    FTextColLines[static_cast<size_t>(m)].MaxPos = maxPos;
+  }
+  std::vector<bool> absorbed(static_cast<size_t>(Last - First + 1), false);
+  bool merged = true;
+  while (merged) {
+    merged = false;
+    for (int32_t a = First; a <= Last && !merged; ++a) {
+      if (absorbed[static_cast<size_t>(a - First)]) continue;
+      TTableLine& la = FTextColLines[static_cast<size_t>(a)];
+      for (int32_t b = a + 1; b <= Last && !merged; ++b) {
+        if (absorbed[static_cast<size_t>(b - First)]) continue;
+        const TTableLine& lb = FTextColLines[static_cast<size_t>(b)];
+        if (lb.ValueTo > la.ValueFrom - 5 && lb.ValueFrom < la.ValueTo + 5) {
+          la.ValueFrom = std::min(la.ValueFrom, lb.ValueFrom);
+          la.ValueTo = std::max(la.ValueTo, lb.ValueTo);
+          absorbed[static_cast<size_t>(b - First)] = true;
+          merged = true;
+        }
+      }
+    }
+  }
+  int32_t deleted = 0;
+  for (int32_t m = Last; m >= First; --m)
+    if (absorbed[static_cast<size_t>(m - First)]) {
+      FTextColLines.erase(FTextColLines.begin() + m);
+      ++deleted;
+    }
+  return deleted;
+}
+
+void TTableLineBuilderText::AdjustColsWithBorderSide(TBorderSide Side) {
+  if (FTextColLines.size() < 2) return;
+  int32_t i = 0;
+  while (i < static_cast<int32_t>(FTextColLines.size())) {
+    if (FTextColLines[static_cast<size_t>(i)].BorderSide != Side) {
+      ++i;
+      continue;
+    }
+    const float groupMax = FTextColLines[static_cast<size_t>(i)].MaxPos;
+    int32_t last = i;
+    while (last + 1 < static_cast<int32_t>(FTextColLines.size()) &&
+           FTextColLines[static_cast<size_t>(last) + 1].BorderSide == Side &&
+           FTextColLines[static_cast<size_t>(last) + 1].MinPos - groupMax <= 2)
+      ++last;
+    i = last > i ? last + 1 - AdjustColGroup(i, last) : i + 1;
+  }
+}
+
+void TTableLineBuilderText::AdjustCols() {
+  RemoveIndentCols();
+  AdjustColsWithBorderSide(TBorderSide::bsLeft);
+  AdjustColsWithBorderSide(TBorderSide::bsRight);
+}
+
+void TTableLineBuilderText::SetStateForPosition(TBooleanDynArray& Flags, bool Value, float X) const {
+  for (size_t i = 0; i < FTextColLines.size(); ++i) {
+    if (FTextColLines[i].MinPos > X) break;
+    if (FTextColLines[i].MinPos == X) Flags[i] = Value;
+  }
+}
+
+bool TTableLineBuilderText::TextColsToPathCol(int32_t P, const TTableLine& A, const TTableLine& B) {
+  const TTableLine path = FColLines[static_cast<size_t>(P)];
+  float top = std::min(A.ValueFrom, B.ValueFrom);
+  float bottom = std::max(A.ValueTo, B.ValueTo);
+  if (path.ValueFrom <= top + 2 && path.ValueTo >= bottom - 2) return true;
+  for (const TTableLine& row : FRowLines) {
+    if (row.MinPos < top) top = row.MinPos;
+    if (row.MinPos > bottom) {
+      bottom = row.MinPos;
+      break;
+    }
+  }
+  if (FSegment) {
+    const TPdfRect strip{path.MinPos, top + 2.0, path.MinPos, bottom - 2.0};
+    for (TCustomGraphic* item : FSegment->FList)
+      if (item->FGraphicType != TGraphicType::gtPath && RectsOverlap(item->GetDimRect(), strip, 0.0001)) return false;
+  }
+  for (size_t f = 0; f < FColLines.size(); ++f) {
+    if (std::fabs(FColLines[f].MinPos - path.MinPos) > 0.5f) continue;
+    FColLines[f].ValueFrom = std::min(FColLines[f].ValueFrom, top);
+    FColLines[f].ValueTo = std::max(FColLines[f].ValueTo, bottom);
+    while (f + 1 < FColLines.size() && std::fabs(FColLines[f + 1].MinPos - path.MinPos) <= 0.5f)
+      FColLines.erase(FColLines.begin() + static_cast<std::ptrdiff_t>(f) + 1);
+    break;
+  }
+  return true;
+}
+
+double TTableLineBuilderText::GetLastTextPos(double X) {
+  double result = FTextList->GetDimRect().Left;
+  for (TCustomGraphic* item : FTextList->FList) {
+    const TPdfRect r = item->GetDimRect();
+    if (r.Left < X) result = std::max(result, r.Right);
+  }
+  return result;
+}
+
+void TTableLineBuilderText::CheckStateForCol(int32_t I, bool HasPath, TBooleanDynArray& Flags) {
+  const TTableLine t = FTextColLines[static_cast<size_t>(I)];
+  const int32_t n = GetLastColumnIndex(FTextColLines, I, true);
+  if (n < 0) return;
+  const int32_t p = GetLastColumnIndex(FColLines, I, false);
+  const int32_t r = GetNextColumnIndex(FTextColLines, I, true);
+  const TTableLine nl = FTextColLines[static_cast<size_t>(n)];
+  if (nl.ZOrder == t.ZOrder) {
+    const int32_t p2 = GetNextColumnIndex(FColLines, I, false);
+    if (p2 >= 0 && r >= 0 && FTextColLines[static_cast<size_t>(r)].MinPos > FColLines[static_cast<size_t>(p2)].MaxPos &&
+        TextColsToPathCol(p2, FTextColLines[static_cast<size_t>(r)], t))
+      SetStateForPosition(Flags, true, t.MinPos);
+    return;
+  }
+  if (t.BorderSide != TBorderSide::bsLeft) {
+    if (nl.BorderSide == TBorderSide::bsRight) SetStateForPosition(Flags, false, nl.MinPos);
+    return;
+  }
+  if (nl.BorderSide != TBorderSide::bsRight) {
+    if (!(HasPath && p >= 0 && FColLines[static_cast<size_t>(p)].MaxPos - 2 < nl.MinPos))
+      SetStateForPosition(Flags, false, nl.MinPos);
+    return;
+  }
+  if (IsTextInRect(TPdfRect{nl.MaxPos, t.ValueFrom, t.MinPos, t.ValueTo})) return;
+  if (r >= 0 && FTextColLines[static_cast<size_t>(r)].ZOrder == t.ZOrder) {
+    SetStateForPosition(Flags, true, t.MinPos);
+    SetStateForPosition(Flags, false, nl.MinPos);
+    return;
+  }
+  SetStateForPosition(Flags, true, nl.MinPos);
+  if (p >= 0 && FColLines[static_cast<size_t>(p)].MaxPos > nl.MinPos && FColLines[static_cast<size_t>(p)].MinPos < t.MaxPos)
+    SetStateForPosition(Flags, true, t.MinPos);
+}
+
+void TTableLineBuilderText::ReduceTextColumns() {
+  if (!SetSectionProgressRange(20)) return;
+  TBooleanDynArray drop;
+  InitUnusedLines(drop, FTextColLines.size());
+  const TPdfRect block = FTextRegion->GetDimRect();
+  const double limit = 4 * FParentPage->GetScaleX();
+  const size_t count = FTextColLines.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (!TextGridPercentOk(*this, i, count > 1 ? count - 1 : 0)) return;
+    const auto k = static_cast<int32_t>(i);
+    const TTableLine t = FTextColLines[i];
+    const int32_t p = GetLastColumnIndex(FColLines, k, false);
+    const int32_t n = GetLastColumnIndex(FTextColLines, k, true);
+    if (p >= 0 && n >= 0) {
+      const TTableLine nl = FTextColLines[static_cast<size_t>(n)];
+      if (FColLines[static_cast<size_t>(p)].MaxPos - 2 > nl.MinPos) {
+        if (TextColsToPathCol(p, t, nl) && nl.BorderSide == TBorderSide::bsRight && t.BorderSide == TBorderSide::bsLeft)
+          SetStateForPosition(drop, true, nl.MinPos);
+        SetStateForPosition(drop, true, t.MinPos);
+      } else {
+        CheckStateForCol(k, true, drop);
+      }
+    } else if (p >= 0) {
+      if (t.BorderSide == TBorderSide::bsLeft &&
+          !(t.MinPos - block.Left >= limit && GetLastTextPos(t.MinPos) >= FColLines[static_cast<size_t>(p)].MinPos))
+        SetStateForPosition(drop, true, t.MinPos);
+    } else if (n >= 0) {
+      CheckStateForCol(k, false, drop);
+    }
+  }
+  if (count > 0) {
+    const TTableLine& t = FTextColLines.back();
+    if (t.BorderSide == TBorderSide::bsRight && std::fabs(block.Right - t.MaxPos) <= limit &&
+        GetNextColumnIndex(FColLines, static_cast<int32_t>(count) - 1, false) >= 0)
+      drop.back() = true;
+  }
+  DeleteUnusedLines(FTextColLines, drop);
+  for (size_t i = FTextColLines.size(); i-- > 0;) {
+    const auto k = static_cast<int32_t>(i);
+    const float pos = FTextColLines[i].MinPos;
+    const int32_t before = GetLastColumnIndex(FColLines, k, false);
+    const int32_t after = GetNextColumnIndex(FColLines, k, false);
+    const bool near = (before >= 0 && std::fabs(FColLines[static_cast<size_t>(before)].MaxPos - pos) <= 0.5f) ||
+                      (after >= 0 && std::fabs(FColLines[static_cast<size_t>(after)].MinPos - pos) <= 0.5f);
+    if (near) FTextColLines.erase(FTextColLines.begin() + k);
+  }
+  DeleteTextColumnsBesideRulings();
+}
+
+// A right edge of texts with a path column line after it, or a left edge with one before it, and
+// no text in between over the line's extent: the ruling already bounds the column, and the text
+// line would only add an empty column beside it. It stays where it stands between texts in a row
+// that the ruling does not reach.
+void TTableLineBuilderText::DeleteTextColumnsBesideRulings() {
+  for (size_t i = FTextColLines.size(); i-- > 0;) {
+    const auto k = static_cast<int32_t>(i);
+    const TTableLine& t = FTextColLines[i];
+    TPdfRect between{};
+    float ruling = 0;
+    if (t.BorderSide == TBorderSide::bsRight) {
+      const int32_t after = GetNextColumnIndex(FColLines, k, false);
+      if (after < 0) continue;
+      ruling = FColLines[static_cast<size_t>(after)].MinPos;
+      between = TPdfRect{t.MaxPos, t.ValueFrom, ruling, t.ValueTo};
+    } else if (t.BorderSide == TBorderSide::bsLeft) {
+      const int32_t before = GetLastColumnIndex(FColLines, k, false);
+      if (before < 0) continue;
+      ruling = FColLines[static_cast<size_t>(before)].MaxPos;
+      between = TPdfRect{ruling, t.ValueFrom, t.MinPos, t.ValueTo};
+    } else {
+      continue;
+    }
+    if (between.Right < between.Left || IsTextInRect(between) || SeparatesTextsBesideRuling(t, ruling)) continue;
+    FTextColLines.erase(FTextColLines.begin() + k);
+  }
+}
+
+bool TTableLineBuilderText::SeparatesTextsBesideRuling(const TTableLine& T, float ARuling) {
+  for (int32_t i = 0; i < LineCount(); ++i) {
+    TPdfTextLineRegion& line = Line(i);
+    const TPdfRect r = line.GetDimRect();
+    if (r.Bottom <= T.ValueFrom || r.Top >= T.ValueTo) continue;
+    const bool ruled = std::any_of(FColLines.begin(), FColLines.end(), [&](const TTableLine& c) {
+      return std::fabs(c.MinPos - ARuling) <= 1 && c.ValueFrom <= r.Top + 0.5 && c.ValueTo >= r.Bottom - 0.5;
+    });
+    if (ruled) continue;
+    bool left = false, right = false;
+    for (int32_t k = 0; k < line.GetCount(); ++k) {
+      const TPdfRect t = line.GetList(k)->GetDimRect();
+      left = left || t.Right <= T.MinPos + 0.5;
+      right = right || t.Left >= T.MaxPos - 0.5;
+    }
+    if (left && right) return true;
+  }
+  return false;
+}
+
+void TTableLineBuilderText::ExtendColsToRows(TTableLine& L) {
+  for (size_t r = 0; r + 1 < FRowLines.size(); ++r) {
+    const float f = FRowLines[r].MinPos, g = FRowLines[r + 1].MinPos;
+    if (L.ValueFrom > f && L.ValueFrom < g) {
+      if (!IsTextTopBetween(f, L.ValueFrom - 2)) L.ValueFrom = f;
+    } else if (L.ValueTo > f && L.ValueTo < g) {
+      if (!IsTextTopBetween(L.ValueTo + 2, g)) L.ValueTo = g;
+      return;
+    }
+  }
+}
+
+void TTableLineBuilderText::InsertTextColumns() {
+  if (!SetSectionProgressRange(6)) return;
+  for (TTableLine& t : FTextColLines) {
+    if (FRowLines.size() > 1) {
+      t.ValueFrom = std::max(t.ValueFrom, FRowLines.front().MinPos);
+      t.ValueTo = std::min(t.ValueTo, FRowLines.back().MaxPos);
+      ExtendColsToRows(t);
+    }
+    FColLines.push_back(BuildTableLine(t.BorderSide, t.Source, t.MinPos, t.MinPos, t.ValueFrom, t.ValueTo, t.ZOrder));
+  }
+  QuickSortTableLines(FColLines);
+  SectionProgress(100);
+}
+
+}  // namespace vl

@@ -1,0 +1,138 @@
+#pragma once
+// The grid of a table drawn without (or with too few) rules, from the alignment of its texts:
+// columns from left edges, right edges or centres that line up over several text lines, rows
+// from the baselines and gaps of the text lines, both fitted to the grid the paths gave.
+#include <cstdint>
+#include <memory>
+
+#include "analysis/TableLineBuilder.h"
+#include "graphic/TextRegions.h"
+#include "platform/ExportTypes.h"
+#include "platform/KV_GraphicTypes.h"
+#include "platform/KV_Set.h"
+
+namespace vl {
+
+class TPdfTextList;
+
+// An alignment column of the text grid.
+struct TTextAlign {
+  double Pos = 0;  // the edge the column line is drawn on
+  TGraphicHorzAlign HorzAlign = TGraphicHorzAlign::ghaNone;  // ghaLeft or ghaRight: the side Pos describes
+  TGraphicHorzAlign BaseAlign = TGraphicHorzAlign::ghaNone;  // how the column was recognised
+  double BlockPos = 0;  // the opposite edge
+  int32_t LineStart = 0;
+  int32_t LineEnd = 0;
+  int32_t SkipStart = 0;
+  int32_t SkipEnd = 0;
+  int32_t LineCount = 0;
+  TPdfRect DimRect;  // its bottom is the lowest baseline
+  int32_t ZOrder = 0;
+};
+
+class TTableLineBuilderText : public TCustomTableLineBuilder {
+ public:
+  TTableLineBuilderText() = default;
+  ~TTableLineBuilderText() override;
+
+  using TAlignFlags = TSet<TGraphicHorzAlign>;
+  // The evidence for one candidate edge.
+  struct TPosInfo {
+    double Pos = 0;
+    TGraphicHorzAlign Align = TGraphicHorzAlign::ghaNone;
+    int32_t LineCount = 0;
+    int32_t RunLength = 0;
+    int32_t MaxRunLength = 0;
+    int32_t WideGapCount = 0;
+    int32_t ZOrderJumpCount = 0;
+    int32_t CrossCount = 0;
+    int32_t CrossChangeCount = 0;
+  };
+  enum class TLinePos : uint8_t { lpText, lpOutside, lpShifted, lpBlocked };
+
+  // The text lines of the segment, trimmed of leading and trailing lines without tab gaps.
+  void BuildTextRegion();
+  void CalcColumnsOverTextAligns();
+  static bool IsDotLine(TPdfTextLineRegion& Line);
+  bool IsTextInRect(const TPdfRect& R);
+
+  // Rows, column clean-up, reduction against ruled columns and insertion (TableLineBuilderText.Rows.cpp).
+  void InsertTextRows();
+  void AdjustCols();
+  void ReduceTextColumns();
+  void InsertTextColumns();
+
+  TPdfTextList* FTextList = nullptr;  // not owned
+  std::unique_ptr<TPdfTextBlockRegion> FTextRegion;
+  TTableLines FTextColLines;
+  TTextAlign FTextAlign;
+  double FWordSpaceDiff = 3;
+
+ protected:
+  bool DoExecute() override;
+  TCustomGraphicList* DoGetGraphics() override;
+  void DoSetGraphics(TCustomGraphicList* Value) override;
+
+ private:
+  struct TLineWalk;
+  int32_t LineCount() const { return FTextRegion->GetCount(); }
+  TPdfTextLineRegion& Line(int32_t I) const { return *FTextRegion->GetTextLineList(I); }
+  static double LineBaseline(TPdfTextLineRegion& L) { return L.GetBaseline().Y; }
+  static double LineTop(TPdfTextLineRegion& L) { return L.GetDimRect().Top; }
+  bool IsTabularLine(TPdfTextLineRegion& L);
+  void TrimTextRegion();
+  bool IsRotated(TPdfText& Text) const;
+  TPdfText* GetNextText(int32_t From, int32_t& Next);
+
+  // Column search.
+  bool GetTextColumnAlign(int32_t& Index);
+  void ComparePos(TPosInfo& Left, TPosInfo& Right, TPosInfo& Centre, int32_t& N);
+  void CompareLine(TPdfTextLineRegion& L, TPosInfo* Infos, TAlignFlags& Matches, TAlignFlags& Cross,
+                   bool& Participates);
+  TGraphicHorzAlign ComparePositions(const TPosInfo& Left, const TPosInfo& Right, const TPosInfo& Centre,
+                                     double PhraseLeft, double PhraseRight) const;
+  static void IncPosLineInfo(TPosInfo& Info, TAlignFlags& Flags);
+  static void DecPosInfo(TPosInfo& Info, const TAlignFlags& Flags);
+  static void CheckTabAndZOrder(TPosInfo& Info, TPdfText* Previous, TPdfText* Next);
+  TGraphicHorzAlign EvaluatePos(const TPosInfo& Left, const TPosInfo& Right, const TPosInfo& Centre, int32_t N);
+  TGraphicHorzAlign AddedAlign(const TPosInfo& Info, const TPosInfo& Centre, int32_t N, bool OnlyStrong);
+  void SetNewTextAlign(const TPosInfo& Info, int32_t Index);
+  void AcceptColumnText(TPdfText& Text, TGraphicHorzAlign Mark, TPdfRect& U, int32_t& Z);
+  void CloseLastLeftColumn(const TTextAlign& Last);
+
+  // Column lines of one alignment column (TableLineBuilderText.Lines.cpp).
+  bool BuildTablelines();
+  bool ExistsTextColPos() const;
+  void GetNextTableLineSection();
+  TLinePos GetLinePos(int32_t I, double& Shift);
+  void LinePosToTextAlign(int32_t I, TLinePos Kind, TLineWalk& Walk);
+  bool IsPathRowBetween(double Y1, double Y2, double X, float& Pos) const;
+  void AddSeparationTableline(const TTextAlign& Previous);
+  void AddTextColLine(TBorderSide Side, float Pos, float From, float To, int32_t Z);
+
+  // Helpers of the late steps.
+  void AddRow(TBorderSide Side, float Pos, float From, float To, int32_t Z);
+  bool HasRowBetween(double A, double B) const;
+  bool HasBaselinesBetween(double Bottom, double Top);
+  bool HasBaselineBeside(TPdfTextLineRegion& L);
+  bool IsTextTopBetween(double A, double B);
+  void GetRowIndizes(int32_t& First, int32_t& Last);
+  void InsertZOrderRows(int32_t First, int32_t Last, float From, float To);
+  int32_t GetLastColumnIndex(TTableLines& Lines, int32_t K, bool TextArray);
+  int32_t GetNextColumnIndex(TTableLines& Lines, int32_t K, bool TextArray);
+  void RemoveIndentCols();
+  bool IsIndentCol(const TTableLine& T, const TTableLine& N, double Left, double Right);
+  void AdjustColsWithBorderSide(TBorderSide Side);
+  int32_t AdjustColGroup(int32_t First, int32_t Last);
+  void SetStateForPosition(TBooleanDynArray& Flags, bool Value, float X) const;
+  void CheckStateForCol(int32_t I, bool HasPath, TBooleanDynArray& Flags);
+  // Deletes the text column lines that separate no text from the ruling beside them.
+  void DeleteTextColumnsBesideRulings();
+  // Whether a line of texts that the ruling at ARuling does not reach has texts on both sides of T.
+  bool SeparatesTextsBesideRuling(const TTableLine& T, float ARuling);
+  bool TextColsToPathCol(int32_t P, const TTableLine& A, const TTableLine& B);
+  double GetLastTextPos(double X);
+  void ExtendColsToRows(TTableLine& L);
+};
+
+}  // namespace vl
