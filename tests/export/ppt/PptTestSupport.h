@@ -6,6 +6,7 @@
 
 #include "KV_Classes.h"
 #include "KV_SysUtils.h"
+#include "PPT.Records.Base.h"
 
 namespace vl::ppt::test {
 
@@ -46,6 +47,17 @@ std::string Saved(T& record) {
   TMemoryStream stream;
   record.SaveToStream(stream);
   return stream.Data();
+}
+
+// The record tree that the bytes hold as T; nullptr when it has another class.
+template <class T>
+std::unique_ptr<T> LoadAs(const std::string& bytes) {
+  TMemoryStream stream(bytes);
+  std::unique_ptr<TCustomRecord> record = LoadRecord(stream);
+  auto* typed = dynamic_cast<T*>(record.get());
+  if (!typed) return nullptr;
+  record.release();
+  return std::unique_ptr<T>(typed);
 }
 
 // The message of the exception that the action raises as E, or "<no error>" / "<other error>".

@@ -21,19 +21,11 @@ void TFieldAtom::SaveToStream(TStream& Stream) {
   TUnknownAtom::SaveToStream(Stream);
 }
 
+// Saving extends the body to the minimum size, so every kind counts at least that; a growing atom also
+// keeps the zero bytes.
 uint32_t TFieldAtom::DoGetRecordSize() {
-  const uint32_t size = static_cast<uint32_t>(Data.size());
-  switch (SizeKind()) {
-    case TAtomSizeKind::askFixed:
-    case TAtomSizeKind::askAtLeast:
-      return std::max(size, MinSize());
-    case TAtomSizeKind::askGrowing:
-      if (Data.empty()) Data.assign(MinSize(), 0);
-      return static_cast<uint32_t>(Data.size());
-    case TAtomSizeKind::askBody:
-      break;
-  }
-  return size;
+  if (SizeKind() == TAtomSizeKind::askGrowing && Data.empty()) Data.assign(MinSize(), 0);
+  return std::max(static_cast<uint32_t>(Data.size()), MinSize());
 }
 
 uint8_t GetU8(const TBytes& Data, size_t Offset) { return Offset < Data.size() ? Data[Offset] : 0; }

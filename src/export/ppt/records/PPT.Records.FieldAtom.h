@@ -14,7 +14,7 @@ enum class TAtomSizeKind {
   askFixed,    // the minimum size (or the body, when a loaded one is longer)
   askGrowing,  // an empty body first becomes the minimum size of zero bytes
   askAtLeast,  // the body, but never below the minimum size
-  askBody,     // the body as it stands
+  askBody,     // the body as it stands (at least the minimum size, which saving extends it to)
 };
 
 class TFieldAtom : public TUnknownAtom {
