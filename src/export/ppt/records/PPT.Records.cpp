@@ -143,9 +143,11 @@ void TCurrentUserAtom::LoadFromStream(TStream& Stream, const TRecordHeader& Head
     UserName = Win1252ToString(std::string(name.begin(), name.end()));
   }
   ReadBytes(Stream, 4);
-  if (n > 0) UserName = BytesToUnicode(ReadBytes(Stream, 2u * n));
-  // The whole record as written: header, the counted part and the UTF-16 copy of the name.
-  IsPowerPoint = Stream.GetSize() == static_cast<int64_t>(8 + GetRecordSize() + 2 * UserName.size()) &&
+  // Other programs may leave out the UTF-16 copy of the name.
+  const bool has_copy = n > 0 && Stream.GetSize() - Stream.GetPosition() >= 2 * int64_t{n};
+  if (has_copy) UserName = BytesToUnicode(ReadBytes(Stream, 2u * n));
+  // The whole record as written: header, the counted part and, when present, the UTF-16 copy.
+  IsPowerPoint = Stream.GetSize() == static_cast<int64_t>(8 + GetRecordSize() + (has_copy ? 2 * n : 0)) &&
                  DocumentType != TDocumentType::dtUnknown && UserName.size() <= 255;
 }
 

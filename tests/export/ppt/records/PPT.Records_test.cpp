@@ -33,6 +33,10 @@ TEST(FileStructureRecords, CurrentUserStream) {
   EXPECT_EQ(loaded->UserName, u"D");
   EXPECT_EQ(loaded->DocumentType, TDocumentType::dtPowerPoint);
   EXPECT_TRUE(loaded->IsPowerPoint);
+  // Other programs leave out the UTF-16 copy.
+  auto without_copy = LoadAs<TCurrentUserAtom>(stream.substr(0, stream.size() - 2));
+  EXPECT_EQ(without_copy->UserName, u"D");
+  EXPECT_TRUE(without_copy->IsPowerPoint);
   std::string small = Saved(none);
   EXPECT_EQ(ErrorOf([&] { LoadAs<TCurrentUserAtom>(small); }), "Current User Atom too small (24 Bytes)");
   // A name length above 512 counts as none.
