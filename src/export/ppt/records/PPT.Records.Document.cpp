@@ -9,45 +9,24 @@ namespace vl::ppt {
 
 // TDocumentAtom
 
-TDocumentAtom::TDocumentAtom() {
-  RecordType = rtDocumentAtom;
+TDocumentAtom::TDocumentAtom() : TFieldAtom(rtDocumentAtom, 40, TAtomSizeKind::askBody) {
   Info = 1;
   SlideSize.X = 5760;
   SlideSize.Y = 4320;
-}
-
-void TDocumentAtom::DecodeFields() {
-  SlideSize.X = GetI32(Data, 0);
-  SlideSize.Y = GetI32(Data, 4);
-  NotesSize.X = GetI32(Data, 8);
-  NotesSize.Y = GetI32(Data, 12);
-  ServerZoomFrom = GetU32(Data, 16);
-  ServerZoomTo = GetU32(Data, 20);
-  NotesMasterPersist = GetU32(Data, 24);
-  HandoutMasterPersist = GetU32(Data, 28);
-  FirstSlideNum = GetU16(Data, 32);
-  SlideSizeType = GetU16(Data, 34);
-  SaveWithFonts = Data[36] != 0;
-  OmitTitlePlace = Data[37] != 0;
-  RightToLeft = Data[38] != 0;
-  CommentVisibility = Data[39] != 0;
-}
-
-void TDocumentAtom::EncodeFields() {
-  PutU32(Data, 0, static_cast<uint32_t>(SlideSize.X));
-  PutU32(Data, 4, static_cast<uint32_t>(SlideSize.Y));
-  PutU32(Data, 8, static_cast<uint32_t>(NotesSize.X));
-  PutU32(Data, 12, static_cast<uint32_t>(NotesSize.Y));
-  PutU32(Data, 16, ServerZoomFrom);
-  PutU32(Data, 20, ServerZoomTo);
-  PutU32(Data, 24, NotesMasterPersist);
-  PutU32(Data, 28, HandoutMasterPersist);
-  PutU16(Data, 32, FirstSlideNum);
-  PutU16(Data, 34, SlideSizeType);
-  Data[36] = SaveWithFonts;
-  Data[37] = OmitTitlePlace;
-  Data[38] = RightToLeft;
-  Data[39] = CommentVisibility;
+  Field(0, SlideSize.X);
+  Field(4, SlideSize.Y);
+  Field(8, NotesSize.X);
+  Field(12, NotesSize.Y);
+  Field(16, ServerZoomFrom);
+  Field(20, ServerZoomTo);
+  Field(24, NotesMasterPersist);
+  Field(28, HandoutMasterPersist);
+  Field(32, FirstSlideNum);
+  Field(34, SlideSizeType);
+  Field(36, SaveWithFonts);
+  Field(37, OmitTitlePlace);
+  Field(38, RightToLeft);
+  Field(39, CommentVisibility);
 }
 
 UnicodeString TDocumentAtom::AsString() {
@@ -140,21 +119,17 @@ TExObjList* TPPtEnvironment::GetExternalObjects() { return FindAs<TExObjList>(rt
 // TFontEntityAtom
 
 void TFontEntityAtom::DecodeFields() {
+  TFieldAtom::DecodeFields();
   FontName = GetFixedText(Data, 0, 32);
-  lfCharSet = Data[64];
   IsSubSet = (Data[65] & 1) != 0;
-  FontType = Data[66];
-  lfPitchAndFamily = Data[67];
 }
 
 void TFontEntityAtom::EncodeFields() {
   Data.assign(68, 0);
   if (FontName.size() > 32) FontName.resize(32);
   PutFixedText(Data, 0, 32, FontName);
-  Data[64] = lfCharSet;
   Data[65] = IsSubSet ? 1 : 0;
-  Data[66] = FontType;
-  Data[67] = lfPitchAndFamily;
+  TFieldAtom::EncodeFields();
 }
 
 UnicodeString TFontEntityAtom::AsString() {
@@ -171,17 +146,9 @@ UnicodeString TFontEntityAtom::AsString() {
 
 // TColorSchemeAtom
 
-TColorSchemeAtom::TColorSchemeAtom() {
-  RecordType = 2032;
+TColorSchemeAtom::TColorSchemeAtom() : TFieldAtom(rtColorSchemeAtom, 32, TAtomSizeKind::askFixed) {
   Info = 0x0010;
-}
-
-void TColorSchemeAtom::DecodeFields() {
-  for (size_t i = 0; i < 8; ++i) *Colors[i] = GetU32(Data, 4 * i);
-}
-
-void TColorSchemeAtom::EncodeFields() {
-  for (size_t i = 0; i < 8; ++i) PutU32(Data, 4 * i, *Colors[i]);
+  for (size_t i = 0; i < 8; ++i) Field(4 * i, *Colors[i]);
 }
 
 UnicodeString TColorSchemeAtom::AsString() {
@@ -196,17 +163,13 @@ UnicodeString TColorSchemeAtom::AsString() {
 // TSlidePersistAtom
 
 void TSlidePersistAtom::DecodeFields() {
-  ReferenceID = GetU32(Data, 0);
+  TFieldAtom::DecodeFields();
   HasShapesOtherThanPlaceholders = (GetU32(Data, 4) & 4) != 0;
-  NumberOfTexts = GetI32(Data, 8);
-  SlideID = GetI32(Data, 12);
 }
 
 void TSlidePersistAtom::EncodeFields() {
-  PutU32(Data, 0, ReferenceID);
+  TFieldAtom::EncodeFields();
   PutU32(Data, 4, HasShapesOtherThanPlaceholders ? 4 : 0);
-  PutU32(Data, 8, static_cast<uint32_t>(NumberOfTexts));
-  PutU32(Data, 12, static_cast<uint32_t>(SlideID));
   PutU32(Data, 16, 0);
 }
 

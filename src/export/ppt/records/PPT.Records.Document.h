@@ -36,24 +36,12 @@ class TDocumentAtom : public TFieldAtom {
   bool RightToLeft = false;
   bool CommentVisibility = false;
   UnicodeString AsString() override;
-
- protected:
-  uint32_t MinSize() const override { return 40; }
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askBody; }
-  void DecodeFields() override;
-  void EncodeFields() override;
 };
 
 class TEndDocumentAtom : public TFieldAtom {
  public:
-  TEndDocumentAtom() { RecordType = rtEndDocumentAtom; }
+  TEndDocumentAtom() : TFieldAtom(rtEndDocumentAtom, 0, TAtomSizeKind::askBody) {}
   UnicodeString AsString() override { return u"End document"; }
-
- protected:
-  uint32_t MinSize() const override { return 0; }
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askBody; }
-  void DecodeFields() override {}
-  void EncodeFields() override {}
 };
 
 class TDocumentContainer : public TCustomRecordContainer {
@@ -99,7 +87,11 @@ class TPPtEnvironment : public TCustomRecordContainer {
 
 class TFontEntityAtom : public TFieldAtom {
  public:
-  TFontEntityAtom() { RecordType = 4023; }
+  TFontEntityAtom() : TFieldAtom(4023, 68, TAtomSizeKind::askFixed) {
+    Field(64, lfCharSet);
+    Field(66, FontType);
+    Field(67, lfPitchAndFamily);
+  }
   UnicodeString FontName;
   uint8_t lfCharSet = 0;
   bool IsSubSet = false;
@@ -108,8 +100,7 @@ class TFontEntityAtom : public TFieldAtom {
   UnicodeString AsString() override;
 
  protected:
-  uint32_t MinSize() const override { return 68; }
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askFixed; }
+  // Saving clears the body to 68 bytes.
   uint32_t DoGetRecordSize() override { return 68; }
   void DecodeFields() override;
   void EncodeFields() override;
@@ -128,12 +119,6 @@ class TColorSchemeAtom : public TFieldAtom {
   TColor AccentAndFollowingHyperlinkColor = 0xB2B2B2;
   UnicodeString AsString() override;
 
- protected:
-  uint32_t MinSize() const override { return 32; }
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askFixed; }
-  void DecodeFields() override;
-  void EncodeFields() override;
-
  private:
   TColor* Colors[8] = {&BackgroundColor, &TextAndLinesColor, &ShadowsColor, &TitleTextColor,
                        &FillColor, &AccentColor, &AccentAndHyperlinkColor, &AccentAndFollowingHyperlinkColor};
@@ -141,7 +126,11 @@ class TColorSchemeAtom : public TFieldAtom {
 
 class TSlidePersistAtom : public TFieldAtom {
  public:
-  TSlidePersistAtom() { RecordType = rtSlidePersistAtom; }
+  TSlidePersistAtom() : TFieldAtom(rtSlidePersistAtom, 20, TAtomSizeKind::askFixed) {
+    Field(0, ReferenceID);
+    Field(8, NumberOfTexts);
+    Field(12, SlideID);
+  }
   uint32_t ReferenceID = 0;
   bool HasShapesOtherThanPlaceholders = false;
   int32_t NumberOfTexts = 0;
@@ -149,8 +138,6 @@ class TSlidePersistAtom : public TFieldAtom {
   UnicodeString AsString() override;
 
  protected:
-  uint32_t MinSize() const override { return 20; }
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askFixed; }
   void DecodeFields() override;
   void EncodeFields() override;
 };
@@ -188,15 +175,9 @@ class TBinaryTagContainer : public TCustomRecordContainer {
 
 class TSrKinsokuAtom : public TFieldAtom {
  public:
-  TSrKinsokuAtom() { RecordType = 4050; }
+  TSrKinsokuAtom() : TFieldAtom(4050, 4, TAtomSizeKind::askBody) { Field(0, Level); }
   int32_t Level = 1;
   UnicodeString AsString() override;
-
- protected:
-  uint32_t MinSize() const override { return 4; }
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askBody; }
-  void DecodeFields() override { Level = GetI32(Data, 0); }
-  void EncodeFields() override { PutU32(Data, 0, static_cast<uint32_t>(Level)); }
 };
 
 }  // namespace vl::ppt

@@ -6,10 +6,10 @@
 
 namespace vl::ppt {
 
-UnicodeString TExObjListAtom::AsString() { return TUnknownAtom::AsString() + Format(u"ObjectSeed: %d", {Value}); }
-UnicodeString TExObjRefAtom::AsString() { return Format(u"ExternalObjectID: %d", {Value}); }
-UnicodeString TExHyperlinkAtom::AsString() { return Format(u"ObjectID: %d", {Value}); }
-UnicodeString TSoundCollAtom::AsString() { return TUnknownAtom::AsString() + Format(u"ObjectIdSeed: %d", {Value}); }
+UnicodeString TExObjListAtom::AsString() { return TUnknownAtom::AsString() + Format(u"ObjectSeed: %d", {ObjectSeed}); }
+UnicodeString TExObjRefAtom::AsString() { return Format(u"ExternalObjectID: %d", {ExternalObjectID}); }
+UnicodeString TExHyperlinkAtom::AsString() { return Format(u"ObjectID: %d", {ObjectID}); }
+UnicodeString TSoundCollAtom::AsString() { return TUnknownAtom::AsString() + Format(u"ObjectIdSeed: %d", {ObjectIdSeed}); }
 
 UnicodeString TExHyperlinkFlags::AsString() {
   return TUnknownAtom::AsString() + Format(u"Flags: %d", {Flags}) + u"\r\n";
@@ -114,32 +114,12 @@ TSoundData* TSound::GetSoundData() {
 
 // Media
 
-void TExMediaAtom::DecodeFields() {
-  ExObjId = GetU32(Data, 0);
-  Flags = GetU32(Data, 4);
-}
-
-void TExMediaAtom::EncodeFields() {
-  PutU32(Data, 0, ExObjId);
-  PutU32(Data, 4, Flags);
-}
-
 UnicodeString TExMediaAtom::AsString() {
   UnicodeString flags;
   if (Flags & 1) flags += u" Loop continuously";
   if (Flags & 2) flags += u" Rewind after play";
   if (Flags & 4) flags += u" Media is a narration";
   return TUnknownAtom::AsString() + Format(u"ExObjId: %d; Flags: %s (%d)", {ExObjId, Trim(flags), Flags});
-}
-
-void TExWAVAudioEmbeddedAtom::DecodeFields() {
-  SoundID = GetI32(Data, 0);
-  SoundLength = GetI32(Data, 4);
-}
-
-void TExWAVAudioEmbeddedAtom::EncodeFields() {
-  PutU32(Data, 0, static_cast<uint32_t>(SoundID));
-  PutU32(Data, 4, static_cast<uint32_t>(SoundLength));
 }
 
 UnicodeString TExWAVAudioEmbeddedAtom::AsString() {
@@ -163,21 +143,13 @@ int32_t TExWAVAudioEmbedded::AddSoundReference(int32_t ASoundID, int32_t ASoundL
 }
 
 void TExOleObjAtom::DecodeFields() {
-  DrawAspect = GetU32(Data, 0);
+  TFieldAtom::DecodeFields();
   OLEType = static_cast<TOLEType>(GetU32(Data, 4));
-  objID = GetI32(Data, 8);
-  SubType = GetU32(Data, 12);
-  objStgDataRef = GetU32(Data, 16);
-  IsBlank = Data[20] != 0;
 }
 
 void TExOleObjAtom::EncodeFields() {
-  PutU32(Data, 0, DrawAspect);
+  TFieldAtom::EncodeFields();
   PutU32(Data, 4, static_cast<uint32_t>(OLEType));
-  PutU32(Data, 8, static_cast<uint32_t>(objID));
-  PutU32(Data, 12, SubType);
-  PutU32(Data, 16, objStgDataRef);
-  Data[20] = IsBlank;
 }
 
 UnicodeString TExOleObjAtom::AsString() {
@@ -197,20 +169,6 @@ UnicodeString TExOleObjAtom::AsString() {
 UnicodeString TExOleObjStg::AsString() {
   return Format(u"LzwCompressed: %s; Decompressed-Length: %d", {BoolText(GetInstance() == 1), GetU32(Data, 0)}) +
          u"\r\n" + TUnknownAtom::AsString();
-}
-
-void TExEmbedAtom::DecodeFields() {
-  FollowColorScheme = GetI32(Data, 0);
-  CantLockServerB = Data[4] != 0;
-  noSizeToServerB = Data[5] != 0;
-  IsTable = Data[6] != 0;
-}
-
-void TExEmbedAtom::EncodeFields() {
-  PutU32(Data, 0, static_cast<uint32_t>(FollowColorScheme));
-  Data[4] = CantLockServerB;
-  Data[5] = noSizeToServerB;
-  Data[6] = IsTable;
 }
 
 UnicodeString TExEmbedAtom::AsString() {
@@ -234,20 +192,16 @@ TPPTHyperlinkType HyperlinkTypeOfByte(uint8_t AByte) {
 }  // namespace
 
 void TInteractiveInfoAtom::DecodeFields() {
-  SoundRef = GetU32(Data, 0);
-  ExHyperlinkID = GetU32(Data, 4);
+  TFieldAtom::DecodeFields();
   ActionType = static_cast<TPPTInteractiveAction>(Data[8]);
-  OLEVerb = Data[9];
   JumpType = static_cast<TPPTInteractiveJumpTable>(Data[10]);
   Flags = TInteractiveFlags::FromBits(Data[11] & 0xF);
   HyperlinkType = HyperlinkTypeOfByte(Data[12]);
 }
 
 void TInteractiveInfoAtom::EncodeFields() {
-  PutU32(Data, 0, SoundRef);
-  PutU32(Data, 4, ExHyperlinkID);
+  TFieldAtom::EncodeFields();
   Data[8] = static_cast<uint8_t>(ActionType);
-  Data[9] = OLEVerb;
   Data[10] = static_cast<uint8_t>(JumpType);
   Data[11] = static_cast<uint8_t>(Flags.Bits() & 0xF);
   Data[12] = kHyperlinkTypeBytes[static_cast<size_t>(HyperlinkType)];
@@ -271,16 +225,6 @@ UnicodeString TInteractiveInfoAtom::AsString() {
                  ExHyperlinkID, static_cast<int>(HyperlinkType), flags});
 }
 
-void TTxInteractiveInfoAtom::DecodeFields() {
-  StartPos = GetU32(Data, 0);
-  EndPos = GetU32(Data, 4);
-}
-
-void TTxInteractiveInfoAtom::EncodeFields() {
-  PutU32(Data, 0, StartPos);
-  PutU32(Data, 4, EndPos);
-}
-
 UnicodeString TTxInteractiveInfoAtom::AsString() {
   return Trim(TUnknownAtom::AsString()) + u"\r\n" + Format(u"StartPos: %d; EndPos: %d", {StartPos, EndPos});
 }
@@ -292,36 +236,34 @@ constexpr uint32_t AnimationFlagBit(int AFlag) { return uint32_t{1} << (2 * AFla
 
 }  // namespace
 
+TAnimationInfoAtom::TAnimationInfoAtom() : TFieldAtom(4081, 26, TAtomSizeKind::askGrowing) {
+  Field(0, DimColor);
+  Field(8, SoundRef);
+  Field(12, DelayTime);
+  Field(16, OrderID);
+  Field(18, SlideCount);
+  Field(20, BuildType);
+  Field(21, FlyMethod);
+  Field(22, FlyDirection);
+  Field(23, AfterEffect);
+  Field(24, SubEffect);
+  Field(25, OleVerb);
+}
+
 void TAnimationInfoAtom::DecodeFields() {
-  DimColor = GetU32(Data, 0);
+  TFieldAtom::DecodeFields();
   const uint32_t word = GetU32(Data, 4);
   Flags = {};
   for (int k = 0; k < 8; ++k)
     if (word & AnimationFlagBit(k)) Flags.Include(static_cast<TAnimationFlag>(k));
-  SoundRef = GetU32(Data, 8);
-  DelayTime = GetI32(Data, 12);
-  OrderID = GetI16(Data, 16);
-  SlideCount = GetU16(Data, 18);
-  BuildType = Data[20];
-  FlyMethod = Data[21];
-  FlyDirection = Data[22];
-  AfterEffect = Data[23];
-  SubEffect = Data[24];
-  OleVerb = Data[25];
 }
 
 void TAnimationInfoAtom::EncodeFields() {
+  TFieldAtom::EncodeFields();
   uint32_t word = 0;
   for (int k = 0; k < 8; ++k)
     if (Flags.Contains(static_cast<TAnimationFlag>(k))) word |= AnimationFlagBit(k);
-  PutU32(Data, 0, DimColor);
   PutU32(Data, 4, word);
-  PutU32(Data, 8, SoundRef);
-  PutU32(Data, 12, static_cast<uint32_t>(DelayTime));
-  PutU16(Data, 16, static_cast<uint16_t>(OrderID));
-  PutU16(Data, 18, SlideCount);
-  const uint8_t bytes[] = {BuildType, FlyMethod, FlyDirection, AfterEffect, SubEffect, OleVerb};
-  std::copy(std::begin(bytes), std::end(bytes), Data.begin() + 20);
 }
 
 UnicodeString TAnimationInfoAtom::AsString() {

@@ -17,28 +17,11 @@ constexpr uint16_t rtSound = 2022;
 constexpr uint16_t rtSoundData = 2023;
 constexpr uint16_t rtExMediaAtom = 4100;
 
-// A field atom of one 32-bit field at offset 0.
-class TInt32Atom : public TFieldAtom {
+class TExObjListAtom : public TFieldAtom {
  public:
-  int32_t Value = 0;
-
- protected:
-  uint32_t MinSize() const override { return 4; }
-  void DecodeFields() override { Value = GetI32(Data, 0); }
-  void EncodeFields() override { PutU32(Data, 0, static_cast<uint32_t>(Value)); }
-};
-
-class TExObjListAtom : public TInt32Atom {
- public:
-  TExObjListAtom() {
-    RecordType = rtExObjListAtom;
-    Value = 1;
-  }
-  int32_t& ObjectSeed = Value;
+  TExObjListAtom() : TFieldAtom(rtExObjListAtom, 4, TAtomSizeKind::askFixed) { Field(0, ObjectSeed); }
+  int32_t ObjectSeed = 1;
   UnicodeString AsString() override;
-
- protected:
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askFixed; }
 };
 
 class TExHyperlink;
@@ -53,27 +36,18 @@ class TExObjList : public TCustomRecordContainer {
   UnicodeString AsString() override;
 };
 
-class TExObjRefAtom : public TInt32Atom {
+class TExObjRefAtom : public TFieldAtom {
  public:
-  TExObjRefAtom() {
-    RecordType = 3009;
-    Value = 1;
-  }
-  int32_t& ExternalObjectID = Value;
+  TExObjRefAtom() : TFieldAtom(3009, 4, TAtomSizeKind::askAtLeast) { Field(0, ExternalObjectID); }
+  int32_t ExternalObjectID = 1;
   UnicodeString AsString() override;
-
- protected:
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askAtLeast; }
 };
 
-class TExHyperlinkAtom : public TInt32Atom {
+class TExHyperlinkAtom : public TFieldAtom {
  public:
-  TExHyperlinkAtom() { RecordType = rtExHyperlinkAtom; }
-  int32_t& ObjectID = Value;
+  TExHyperlinkAtom() : TFieldAtom(rtExHyperlinkAtom, 4, TAtomSizeKind::askFixed) { Field(0, ObjectID); }
+  int32_t ObjectID = 0;
   UnicodeString AsString() override;
-
- protected:
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askFixed; }
 };
 
 // Containers whose string atoms are told apart by their instance.
@@ -114,30 +88,18 @@ class TExHyperlink9 : public TStringsContainer {
 
 class TExHyperlinkFlags : public TFieldAtom {
  public:
-  TExHyperlinkFlags() { RecordType = 4120; }
+  TExHyperlinkFlags() : TFieldAtom(4120, 4, TAtomSizeKind::askFixed) { Field(0, Flags); }
   uint32_t Flags = 0;
   UnicodeString AsString() override;
-
- protected:
-  uint32_t MinSize() const override { return 4; }
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askFixed; }
-  void DecodeFields() override { Flags = GetU32(Data, 0); }
-  void EncodeFields() override { PutU32(Data, 0, Flags); }
 };
 
 // Sounds
 
-class TSoundCollAtom : public TInt32Atom {
+class TSoundCollAtom : public TFieldAtom {
  public:
-  TSoundCollAtom() {
-    RecordType = rtSoundCollAtom;
-    Value = 1;
-  }
-  int32_t& ObjectIdSeed = Value;
+  TSoundCollAtom() : TFieldAtom(rtSoundCollAtom, 4, TAtomSizeKind::askGrowing) { Field(0, ObjectIdSeed); }
+  int32_t ObjectIdSeed = 1;
   UnicodeString AsString() override;
-
- protected:
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askGrowing; }
 };
 
 class TSoundCollectionContainer : public TCustomRecordContainer {
@@ -169,16 +131,13 @@ class TSound : public TStringsContainer {
 
 class TExMediaAtom : public TFieldAtom {
  public:
-  TExMediaAtom() { RecordType = rtExMediaAtom; }
+  TExMediaAtom() : TFieldAtom(rtExMediaAtom, 8, TAtomSizeKind::askGrowing) {
+    Field(0, ExObjId);
+    Field(4, Flags);
+  }
   uint32_t ExObjId = 0;
   uint32_t Flags = 0;  // bit 0 loop, bit 1 rewind, bit 2 narration
   UnicodeString AsString() override;
-
- protected:
-  uint32_t MinSize() const override { return 8; }
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askGrowing; }
-  void DecodeFields() override;
-  void EncodeFields() override;
 };
 
 class TExMCIMovieContainer : public TCustomRecordContainer {
@@ -192,16 +151,13 @@ class TExVideoContainer : public TCustomRecordContainer {
 
 class TExWAVAudioEmbeddedAtom : public TFieldAtom {
  public:
-  TExWAVAudioEmbeddedAtom() { RecordType = 4115; }
+  TExWAVAudioEmbeddedAtom() : TFieldAtom(4115, 8, TAtomSizeKind::askGrowing) {
+    Field(0, SoundID);
+    Field(4, SoundLength);
+  }
   int32_t SoundID = 0;
   int32_t SoundLength = 0;  // milliseconds
   UnicodeString AsString() override;
-
- protected:
-  uint32_t MinSize() const override { return 8; }
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askGrowing; }
-  void DecodeFields() override;
-  void EncodeFields() override;
 };
 
 class TExWAVAudioEmbedded : public TCustomRecordContainer {
@@ -215,7 +171,13 @@ enum class TOLEType : uint32_t { otEmbedded, otLinked, otControl };
 
 class TExOleObjAtom : public TFieldAtom {
  public:
-  TExOleObjAtom() { RecordType = 4035; }
+  TExOleObjAtom() : TFieldAtom(4035, 21, TAtomSizeKind::askGrowing) {
+    Field(0, DrawAspect);
+    Field(8, objID);
+    Field(12, SubType);
+    Field(16, objStgDataRef);
+    Field(20, IsBlank);
+  }
   uint32_t DrawAspect = 0;
   TOLEType OLEType = TOLEType::otEmbedded;
   int32_t objID = 0;
@@ -225,8 +187,6 @@ class TExOleObjAtom : public TFieldAtom {
   UnicodeString AsString() override;
 
  protected:
-  uint32_t MinSize() const override { return 21; }
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askGrowing; }
   void DecodeFields() override;
   void EncodeFields() override;
 };
@@ -244,18 +204,17 @@ class TExEmbedContainer : public TCustomRecordContainer {
 
 class TExEmbedAtom : public TFieldAtom {
  public:
-  TExEmbedAtom() { RecordType = 4045; }
+  TExEmbedAtom() : TFieldAtom(4045, 7, TAtomSizeKind::askBody) {
+    Field(0, FollowColorScheme);
+    Field(4, CantLockServerB);
+    Field(5, noSizeToServerB);
+    Field(6, IsTable);
+  }
   int32_t FollowColorScheme = 0;
   bool CantLockServerB = false;
   bool noSizeToServerB = false;
   bool IsTable = false;
   UnicodeString AsString() override;
-
- protected:
-  uint32_t MinSize() const override { return 7; }
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askBody; }
-  void DecodeFields() override;
-  void EncodeFields() override;
 };
 
 // Interaction
@@ -281,7 +240,11 @@ class TInteractiveInfoContainer : public TCustomRecordContainer {
 
 class TInteractiveInfoAtom : public TFieldAtom {
  public:
-  TInteractiveInfoAtom() { RecordType = 4083; }
+  TInteractiveInfoAtom() : TFieldAtom(4083, 16, TAtomSizeKind::askGrowing) {
+    Field(0, SoundRef);
+    Field(4, ExHyperlinkID);
+    Field(9, OLEVerb);
+  }
   uint32_t SoundRef = 0;
   uint32_t ExHyperlinkID = 0;
   TPPTInteractiveAction ActionType = TPPTInteractiveAction::iaNoAction;
@@ -292,24 +255,19 @@ class TInteractiveInfoAtom : public TFieldAtom {
   UnicodeString AsString() override;
 
  protected:
-  uint32_t MinSize() const override { return 16; }
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askGrowing; }
   void DecodeFields() override;
   void EncodeFields() override;
 };
 
 class TTxInteractiveInfoAtom : public TFieldAtom {
  public:
-  TTxInteractiveInfoAtom() { RecordType = 4063; }
+  TTxInteractiveInfoAtom() : TFieldAtom(4063, 8, TAtomSizeKind::askFixed) {
+    Field(0, StartPos);
+    Field(4, EndPos);
+  }
   uint32_t StartPos = 0;
   uint32_t EndPos = 0;
   UnicodeString AsString() override;
-
- protected:
-  uint32_t MinSize() const override { return 8; }
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askFixed; }
-  void DecodeFields() override;
-  void EncodeFields() override;
 };
 
 enum class TAnimationFlag { afReverse, afAutomatic, afSound, afStopSound, afPlay, afSynchronous, afHide, afAnimateBg };
@@ -322,7 +280,7 @@ class TAnimationInfoContainer : public TCustomRecordContainer {
 
 class TAnimationInfoAtom : public TFieldAtom {
  public:
-  TAnimationInfoAtom() { RecordType = 4081; }
+  TAnimationInfoAtom();
   TColor DimColor = 0x07000000;
   TAnimationFlags Flags;
   uint32_t SoundRef = 0;
@@ -333,8 +291,6 @@ class TAnimationInfoAtom : public TFieldAtom {
   UnicodeString AsString() override;
 
  protected:
-  uint32_t MinSize() const override { return 26; }
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askGrowing; }
   void DecodeFields() override;
   void EncodeFields() override;
 };

@@ -1,18 +1,24 @@
 #include "PPT.Records.FieldAtom.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "KV_SysUtils.h"
 
 namespace vl::ppt {
 
+TFieldAtom::TFieldAtom(uint16_t ARecordType, uint32_t AMinSize, TAtomSizeKind ASizeKind, uint32_t ADecodeLength)
+    : FMinSize(AMinSize), FSizeKind(ASizeKind), FDecodeLength(ADecodeLength ? ADecodeLength : AMinSize) {
+  RecordType = ARecordType;
+}
+
 void TFieldAtom::LoadFromStream(TStream& Stream, const TRecordHeader& Header) {
   TUnknownAtom::LoadFromStream(Stream, Header);
-  if (Data.size() >= DecodeLength()) DecodeFields();
+  if (Data.size() >= FDecodeLength) DecodeFields();
 }
 
 void TFieldAtom::EnsureMinSize() {
-  if (Data.size() < MinSize()) Data.resize(MinSize(), 0);
+  if (Data.size() < FMinSize) Data.resize(FMinSize, 0);
 }
 
 void TFieldAtom::SaveToStream(TStream& Stream) {
@@ -21,11 +27,45 @@ void TFieldAtom::SaveToStream(TStream& Stream) {
   TUnknownAtom::SaveToStream(Stream);
 }
 
+void TFieldAtom::DecodeFields() {
+  for (const auto& [offset, field] : FFields) {
+    std::visit(
+        [&, at = offset](auto* value) {
+          using T = std::remove_pointer_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, bool>)
+            *value = GetU8(Data, at) != 0;
+          else if constexpr (sizeof(T) == 1)
+            *value = GetU8(Data, at);
+          else if constexpr (sizeof(T) == 2)
+            *value = static_cast<T>(GetU16(Data, at));
+          else
+            *value = static_cast<T>(GetU32(Data, at));
+        },
+        field);
+  }
+}
+
+void TFieldAtom::EncodeFields() {
+  for (const auto& [offset, field] : FFields) {
+    std::visit(
+        [&, at = offset](auto* value) {
+          using T = std::remove_pointer_t<decltype(value)>;
+          if constexpr (sizeof(T) == 1)
+            PutU8(Data, at, static_cast<uint8_t>(*value));
+          else if constexpr (sizeof(T) == 2)
+            PutU16(Data, at, static_cast<uint16_t>(*value));
+          else
+            PutU32(Data, at, static_cast<uint32_t>(*value));
+        },
+        field);
+  }
+}
+
 // Saving extends the body to the minimum size, so every kind counts at least that; a growing atom also
 // keeps the zero bytes.
 uint32_t TFieldAtom::DoGetRecordSize() {
-  if (SizeKind() == TAtomSizeKind::askGrowing && Data.empty()) Data.assign(MinSize(), 0);
-  return std::max(static_cast<uint32_t>(Data.size()), MinSize());
+  if (FSizeKind == TAtomSizeKind::askGrowing && Data.empty()) Data.assign(FMinSize, 0);
+  return std::max(static_cast<uint32_t>(Data.size()), FMinSize);
 }
 
 uint8_t GetU8(const TBytes& Data, size_t Offset) { return Offset < Data.size() ? Data[Offset] : 0; }

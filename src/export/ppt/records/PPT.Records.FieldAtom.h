@@ -3,6 +3,8 @@
 // loading decodes them from a long enough body, saving writes them back into it, so bytes that no field
 // covers survive.
 #include <cstdint>
+#include <variant>
+#include <vector>
 
 #include "ExportTypes.h"
 #include "PPT.Records.Base.h"
@@ -23,13 +25,26 @@ class TFieldAtom : public TUnknownAtom {
   void SaveToStream(TStream& Stream) override;
 
  protected:
-  virtual uint32_t MinSize() const = 0;
-  virtual uint32_t DecodeLength() const { return MinSize(); }
-  virtual TAtomSizeKind SizeKind() const = 0;
-  virtual void DecodeFields() = 0;
-  virtual void EncodeFields() = 0;
+  // The body is decoded from ADecodeLength bytes on (0: from the minimum size on).
+  TFieldAtom(uint16_t ARecordType, uint32_t AMinSize, TAtomSizeKind ASizeKind, uint32_t ADecodeLength = 0);
+  // Enters a member as the field at the offset; its width is the member's.
+  template <class T>
+  void Field(size_t AOffset, T& AValue) {
+    FFields.push_back({AOffset, &AValue});
+  }
+  // The entered fields; classes with fields of other kinds decode and encode them after these.
+  virtual void DecodeFields();
+  virtual void EncodeFields();
   uint32_t DoGetRecordSize() override;
   void EnsureMinSize();
+  uint32_t MinSize() const { return FMinSize; }
+
+ private:
+  using TFieldRef = std::variant<bool*, uint8_t*, int16_t*, uint16_t*, int32_t*, uint32_t*>;
+  uint32_t FMinSize;
+  TAtomSizeKind FSizeKind;
+  uint32_t FDecodeLength;
+  std::vector<std::pair<size_t, TFieldRef>> FFields;
 };
 
 // Little-endian values in a body; reads beyond its end give 0, writes grow it.

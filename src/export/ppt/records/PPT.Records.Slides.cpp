@@ -42,16 +42,16 @@ UnicodeString TSSlideLayoutAtom::AsString() const {
 
 // TSlideAtom
 
-TSlideAtom::TSlideAtom() {
-  RecordType = rtSlideAtom;
+TSlideAtom::TSlideAtom() : TFieldAtom(rtSlideAtom, 24, TAtomSizeKind::askFixed, 22) {
   Info = 2;
+  Field(0, FLayout.GeometricLayout);
+  for (size_t i = 0; i < FLayout.PlaceholderID.size(); ++i) Field(4 + i, FLayout.PlaceholderID[i]);
+  Field(12, MasterID);
+  Field(16, NotesID);
 }
 
 void TSlideAtom::DecodeFields() {
-  FLayout.GeometricLayout = GetI32(Data, 0);
-  std::copy(Data.begin() + 4, Data.begin() + 12, FLayout.PlaceholderID.begin());
-  MasterID = GetI32(Data, 12);
-  NotesID = GetI32(Data, 16);
+  TFieldAtom::DecodeFields();
   const uint16_t flags = GetU16(Data, 20);
   FollowMasterObjects = flags & 1;
   FollowMasterScheme = flags & 2;
@@ -59,10 +59,7 @@ void TSlideAtom::DecodeFields() {
 }
 
 void TSlideAtom::EncodeFields() {
-  PutU32(Data, 0, static_cast<uint32_t>(FLayout.GeometricLayout));
-  std::copy(FLayout.PlaceholderID.begin(), FLayout.PlaceholderID.end(), Data.begin() + 4);
-  PutU32(Data, 12, static_cast<uint32_t>(MasterID));
-  PutU32(Data, 16, static_cast<uint32_t>(NotesID));
+  TFieldAtom::EncodeFields();
   PutU16(Data, 20, FollowMasterWord(FollowMasterObjects, FollowMasterScheme, FollowMasterBackground));
   PutU16(Data, 22, 0);
 }
@@ -79,7 +76,7 @@ UnicodeString TSlideAtom::AsString() {
 // TNotesAtom
 
 void TNotesAtom::DecodeFields() {
-  SlideID = GetI32(Data, 0);
+  TFieldAtom::DecodeFields();
   const uint16_t flags = GetU16(Data, 4);
   FollowMasterObjects = flags & 1;
   FollowMasterScheme = flags & 2;
@@ -87,7 +84,7 @@ void TNotesAtom::DecodeFields() {
 }
 
 void TNotesAtom::EncodeFields() {
-  PutU32(Data, 0, static_cast<uint32_t>(SlideID));
+  TFieldAtom::EncodeFields();
   PutU16(Data, 4, FollowMasterWord(FollowMasterObjects, FollowMasterScheme, FollowMasterBackground));
 }
 
@@ -100,36 +97,12 @@ UnicodeString TNotesAtom::AsString() {
 
 // TSlideViewInfoAtom
 
-void TSlideViewInfoAtom::DecodeFields() {
-  ShowGuides = Data[0] != 0;
-  SnapToGrid = Data[1] != 0;
-  SnapToShape = Data[2] != 0;
-}
-
-void TSlideViewInfoAtom::EncodeFields() {
-  Data[0] = ShowGuides;
-  Data[1] = SnapToGrid;
-  Data[2] = SnapToShape;
-}
-
 UnicodeString TSlideViewInfoAtom::AsString() {
   return Format(u"ShowGuides: %s; SnapToGrid: %s; SnapToShape: %s",
                 {BoolNumberText(ShowGuides), BoolNumberText(SnapToGrid), BoolNumberText(SnapToShape)});
 }
 
 // TOEPlaceholderAtom
-
-void TOEPlaceholderAtom::DecodeFields() {
-  PlacementID = GetI32(Data, 0);
-  PlaceholderID = Data[4];
-  PlaceholderSize = Data[5];
-}
-
-void TOEPlaceholderAtom::EncodeFields() {
-  PutU32(Data, 0, static_cast<uint32_t>(PlacementID));
-  Data[4] = PlaceholderID;
-  Data[5] = PlaceholderSize;
-}
 
 UnicodeString TOEPlaceholderAtom::AsString() {
   static const char16_t* const kIDs[] = {

@@ -34,9 +34,6 @@ class TSlideAtom : public TFieldAtom {
   UnicodeString AsString() override;
 
  protected:
-  uint32_t MinSize() const override { return 24; }
-  uint32_t DecodeLength() const override { return 22; }
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askFixed; }
   void DecodeFields() override;
   void EncodeFields() override;
 
@@ -46,7 +43,7 @@ class TSlideAtom : public TFieldAtom {
 
 class TNotesAtom : public TFieldAtom {
  public:
-  TNotesAtom() { RecordType = 1009; }
+  TNotesAtom() : TFieldAtom(1009, 6, TAtomSizeKind::askBody) { Field(0, SlideID); }
   int32_t SlideID = 0;
   bool FollowMasterObjects = false;
   bool FollowMasterScheme = false;
@@ -54,25 +51,21 @@ class TNotesAtom : public TFieldAtom {
   UnicodeString AsString() override;
 
  protected:
-  uint32_t MinSize() const override { return 6; }
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askBody; }
   void DecodeFields() override;
   void EncodeFields() override;
 };
 
 class TSlideViewInfoAtom : public TFieldAtom {
  public:
-  TSlideViewInfoAtom() { RecordType = 1022; }
+  TSlideViewInfoAtom() : TFieldAtom(1022, 3, TAtomSizeKind::askBody) {
+    Field(0, ShowGuides);
+    Field(1, SnapToGrid);
+    Field(2, SnapToShape);
+  }
   bool ShowGuides = false;
   bool SnapToGrid = false;
   bool SnapToShape = false;
   UnicodeString AsString() override;
-
- protected:
-  uint32_t MinSize() const override { return 3; }
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askBody; }
-  void DecodeFields() override;
-  void EncodeFields() override;
 };
 
 enum class TPlaceHolderID : uint8_t {
@@ -85,17 +78,15 @@ enum class TPlaceHolderSize : uint8_t { phsFullSize, phsHalfSize, phsQuarterSize
 
 class TOEPlaceholderAtom : public TFieldAtom {
  public:
-  TOEPlaceholderAtom() { RecordType = 3011; }
+  TOEPlaceholderAtom() : TFieldAtom(3011, 6, TAtomSizeKind::askBody) {
+    Field(0, PlacementID);
+    Field(4, PlaceholderID);
+    Field(5, PlaceholderSize);
+  }
   int32_t PlacementID = 0;
   uint8_t PlaceholderID = 0;    // a TPlaceHolderID, kept as read
   uint8_t PlaceholderSize = 0;  // a TPlaceHolderSize, kept as read
   UnicodeString AsString() override;
-
- protected:
-  uint32_t MinSize() const override { return 6; }
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askBody; }
-  void DecodeFields() override;
-  void EncodeFields() override;
 };
 
 class TPPDrawing : public TCustomRecordContainer {

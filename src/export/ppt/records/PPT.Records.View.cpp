@@ -4,27 +4,7 @@
 
 namespace vl::ppt {
 
-void TGPointAtom::DecodeFields() {
-  X = GetI32(Data, 0);
-  Y = GetI32(Data, 4);
-}
-
-void TGPointAtom::EncodeFields() {
-  PutU32(Data, 0, static_cast<uint32_t>(X));
-  PutU32(Data, 4, static_cast<uint32_t>(Y));
-}
-
 UnicodeString TGPointAtom::AsString() { return Format(u"X: %d; Y: %d", {X, Y}); }
-
-void TGRatioAtom::DecodeFields() {
-  Numerator = GetI32(Data, 0);
-  Denumerator = GetI32(Data, 4);
-}
-
-void TGRatioAtom::EncodeFields() {
-  PutU32(Data, 0, static_cast<uint32_t>(Numerator));
-  PutU32(Data, 4, static_cast<uint32_t>(Denumerator));
-}
 
 UnicodeString TGRatioAtom::AsString() {
   UnicodeString text = Format(u"Numerator: %d; Denumerator: %d", {Numerator, Denumerator});
@@ -34,16 +14,6 @@ UnicodeString TGRatioAtom::AsString() {
 
 UnicodeString TGScalingAtom::AsString() {
   return Format(u"X-Axis scaling: %s; Y-Axis scaling: %s", {XAxisScaling.AsString(), YAxisScaling.AsString()});
-}
-
-void TGuideAtom::DecodeFields() {
-  GuideType = GetI32(Data, 0);
-  Position = GetI32(Data, 4);
-}
-
-void TGuideAtom::EncodeFields() {
-  PutU32(Data, 0, static_cast<uint32_t>(GuideType));
-  PutU32(Data, 4, static_cast<uint32_t>(Position));
 }
 
 UnicodeString TGuideAtom::AsString() { return Format(u"GuideType: %d; Position: %d", {GuideType, Position}); }
@@ -57,21 +27,13 @@ UnicodeString TNormalViewSetInfoAtom::AsString() {
 TDocInfoAtomFlags TSSDocInfoAtom::GetFlags() const { return TDocInfoAtomFlags::FromBits(iFlags & 0x1FF); }
 
 void TSSDocInfoAtom::DecodeFields() {
-  PenColor = GetU32(Data, 0);
-  RestartTime = GetI32(Data, 4);
-  StartSlide = GetI16(Data, 8);
-  EndSlide = GetI16(Data, 10);
+  TFieldAtom::DecodeFields();
   NamedShow = Trim(GetFixedText(Data, 12, 32));
-  iFlags = GetU32(Data, 76);
 }
 
 void TSSDocInfoAtom::EncodeFields() {
-  PutU32(Data, 0, PenColor);
-  PutU32(Data, 4, static_cast<uint32_t>(RestartTime));
-  PutU16(Data, 8, static_cast<uint16_t>(StartSlide));
-  PutU16(Data, 10, static_cast<uint16_t>(EndSlide));
+  TFieldAtom::EncodeFields();
   PutFixedText(Data, 12, 32, NamedShow);
-  PutU32(Data, 76, iFlags);
 }
 
 UnicodeString TSSDocInfoAtom::AsString() {
@@ -92,22 +54,10 @@ void THeadersFootersAtom::LoadFromStream(TStream& Stream, const TRecordHeader& H
   if (Data.size() == 4) DecodeFields();
 }
 
-void THeadersFootersAtom::DecodeFields() {
-  FormatID = GetI16(Data, 0);
-  Flags = GetU16(Data, 2);
-}
-
-void THeadersFootersAtom::EncodeFields() {
-  PutU16(Data, 0, static_cast<uint16_t>(FormatID));
-  PutU16(Data, 2, Flags);
-}
-
 UnicodeString THeadersFootersAtom::AsString() {
   return Format(u"FormatID: %d; Flags: %d", {FormatID, Flags}) + u"\r\n";
 }
 
-void TPlaceholderPositionAtom::DecodeFields() { Position = GetI32(Data, 0); }
-void TPlaceholderPositionAtom::EncodeFields() { PutU32(Data, 0, static_cast<uint32_t>(Position)); }
 UnicodeString TPlaceholderPositionAtom::AsString() { return Format(u"Position: %d", {Position}); }
 
 }  // namespace vl::ppt

@@ -7,31 +7,25 @@ namespace vl::ppt {
 
 class TGPointAtom : public TFieldAtom {
  public:
-  TGPointAtom() { RecordType = 3034; }
+  TGPointAtom() : TFieldAtom(3034, 8, TAtomSizeKind::askBody) {
+    Field(0, X);
+    Field(4, Y);
+  }
   int32_t X = 0;
   int32_t Y = 0;
   UnicodeString AsString() override;
-
- protected:
-  uint32_t MinSize() const override { return 8; }
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askBody; }
-  void DecodeFields() override;
-  void EncodeFields() override;
 };
 
 // Not registered: a part of the scaling atom.
 class TGRatioAtom : public TFieldAtom {
  public:
-  TGRatioAtom() { RecordType = 3031; }
+  TGRatioAtom() : TFieldAtom(3031, 8, TAtomSizeKind::askBody) {
+    Field(0, Numerator);
+    Field(4, Denumerator);
+  }
   int32_t Numerator = 0;
   int32_t Denumerator = 0;
   UnicodeString AsString() override;
-
- protected:
-  uint32_t MinSize() const override { return 8; }
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askBody; }
-  void DecodeFields() override;
-  void EncodeFields() override;
 };
 
 // Keeps its body only; the two ratios are not decoded.
@@ -44,16 +38,13 @@ class TGScalingAtom : public TUnknownAtom {
 
 class TGuideAtom : public TFieldAtom {
  public:
-  TGuideAtom() { RecordType = 1019; }
+  TGuideAtom() : TFieldAtom(1019, 8, TAtomSizeKind::askBody) {
+    Field(0, GuideType);
+    Field(4, Position);
+  }
   int32_t GuideType = 0;
   int32_t Position = 0;
   UnicodeString AsString() override;
-
- protected:
-  uint32_t MinSize() const override { return 8; }
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askBody; }
-  void DecodeFields() override;
-  void EncodeFields() override;
 };
 
 // Keeps its body only; the view fields hold their defaults.
@@ -86,7 +77,13 @@ using TDocInfoAtomFlags = TSet<TDocInfoAtomFlag>;
 
 class TSSDocInfoAtom : public TFieldAtom {
  public:
-  TSSDocInfoAtom() { RecordType = 1025; }
+  TSSDocInfoAtom() : TFieldAtom(1025, 80, TAtomSizeKind::askBody) {
+    Field(0, PenColor);
+    Field(4, RestartTime);
+    Field(8, StartSlide);
+    Field(10, EndSlide);
+    Field(76, iFlags);
+  }
   TColor PenColor = 255;
   int32_t RestartTime = -1;
   int16_t StartSlide = 0;
@@ -97,25 +94,21 @@ class TSSDocInfoAtom : public TFieldAtom {
   UnicodeString AsString() override;
 
  protected:
-  uint32_t MinSize() const override { return 80; }
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askBody; }
   void DecodeFields() override;
   void EncodeFields() override;
 };
 
+// Decoded only from a body of exactly 4 bytes.
 class THeadersFootersAtom : public TFieldAtom {
  public:
-  THeadersFootersAtom() { RecordType = 4058; }
+  THeadersFootersAtom() : TFieldAtom(4058, 4, TAtomSizeKind::askBody) {
+    Field(0, FormatID);
+    Field(2, Flags);
+  }
   int16_t FormatID = 0;
   uint16_t Flags = 0;
   void LoadFromStream(TStream& Stream, const TRecordHeader& Header) override;
   UnicodeString AsString() override;
-
- protected:
-  uint32_t MinSize() const override { return 4; }
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askBody; }
-  void DecodeFields() override;
-  void EncodeFields() override;
 };
 
 // The position of a date, footer or slide-number field in its text.
@@ -125,23 +118,22 @@ class TPlaceholderPositionAtom : public TFieldAtom {
   UnicodeString AsString() override;
 
  protected:
-  uint32_t MinSize() const override { return 4; }
-  TAtomSizeKind SizeKind() const override { return TAtomSizeKind::askBody; }
-  void DecodeFields() override;
-  void EncodeFields() override;
+  explicit TPlaceholderPositionAtom(uint16_t ARecordType) : TFieldAtom(ARecordType, 4, TAtomSizeKind::askBody) {
+    Field(0, Position);
+  }
 };
 
 class TSlideNumberMCAtom : public TPlaceholderPositionAtom {
  public:
-  TSlideNumberMCAtom() { RecordType = 4056; }
+  TSlideNumberMCAtom() : TPlaceholderPositionAtom(4056) {}
 };
 class TGenericDateMCAtom : public TPlaceholderPositionAtom {
  public:
-  TGenericDateMCAtom() { RecordType = 4088; }
+  TGenericDateMCAtom() : TPlaceholderPositionAtom(4088) {}
 };
 class TFooterMCAtom : public TPlaceholderPositionAtom {
  public:
-  TFooterMCAtom() { RecordType = 4090; }
+  TFooterMCAtom() : TPlaceholderPositionAtom(4090) {}
 };
 
 }  // namespace vl::ppt
