@@ -4,6 +4,7 @@
 
 #include "ElCompoundFile.Errors.h"
 #include "PPT.Records.Base.h"
+#include "PPT.Records.Document.h"
 #include "PPT.Records.Names.h"
 #include "export/ppt/PptTestSupport.h"
 
@@ -111,6 +112,16 @@ TEST(RecordBase, AssignMakesAnIndependentDeepCopy) {
   source.reset();
   EXPECT_EQ(Hex(Saved(copy)), Hex(expected));
   EXPECT_EQ(copy.GetItem(0)->Parent, &copy);
+
+  // A field atom's copy takes the decoded fields too, not only the bytes it last loaded.
+  TDocumentAtom document;
+  document.SlideSize.X = 100;
+  document.FirstSlideNum = 7;
+  TDocumentAtom document_copy;
+  document_copy.Assign(document);
+  EXPECT_EQ(document_copy.SlideSize.X, 100);
+  EXPECT_EQ(document_copy.FirstSlideNum, 7);
+  EXPECT_EQ(Hex(Saved(document_copy)), Hex(Saved(document)));
 }
 
 TEST(RecordBase, HostileSizesAndNesting) {
