@@ -120,35 +120,30 @@ void TElCompoundFileStorageEntry::CheckNewName(const UnicodeString& AName) const
   GetStorage().CheckWritable();
 }
 
-TElCompoundFileStreamEntry* TElCompoundFileStorageEntry::CreateStream(const UnicodeString& AName) {
+template <class T>
+T* TElCompoundFileStorageEntry::CreateChild(const UnicodeString& AName, uint8_t AObjectType) {
   CheckNewName(AName);
   TElCompoundFileStorage& storage = GetStorage();
   const uint32_t sid = storage.GetNewSID();
-  auto entry = std::make_unique<TElCompoundFileStreamEntry>(storage, sid);
-  TElCompoundFileStreamEntry* raw = entry.get();
+  auto entry = std::make_unique<T>(storage, sid);
+  T* raw = entry.get();
   raw->FName = AName;
   raw->FDirEntry.SetName(AName);
-  raw->FDirEntry.ObjectType = 2;
-  raw->FDirEntry.StartingSector = ENDOFCHAIN;
+  raw->FDirEntry.ObjectType = AObjectType;
   raw->FChanged = true;
   storage.SetEntry(sid, std::move(entry));
   AddChild(raw);
   return raw;
 }
 
+TElCompoundFileStreamEntry* TElCompoundFileStorageEntry::CreateStream(const UnicodeString& AName) {
+  TElCompoundFileStreamEntry* stream = CreateChild<TElCompoundFileStreamEntry>(AName, 2);
+  stream->FDirEntry.StartingSector = ENDOFCHAIN;
+  return stream;
+}
+
 TElCompoundFileStorageEntry* TElCompoundFileStorageEntry::CreateSubStorage(const UnicodeString& AName) {
-  CheckNewName(AName);
-  TElCompoundFileStorage& storage = GetStorage();
-  const uint32_t sid = storage.GetNewSID();
-  auto entry = std::make_unique<TElCompoundFileStorageEntry>(storage, sid);
-  TElCompoundFileStorageEntry* raw = entry.get();
-  raw->FName = AName;
-  raw->FDirEntry.SetName(AName);
-  raw->FDirEntry.ObjectType = 1;
-  raw->FChanged = true;
-  storage.SetEntry(sid, std::move(entry));
-  AddChild(raw);
-  return raw;
+  return CreateChild<TElCompoundFileStorageEntry>(AName, 1);
 }
 
 TElCompoundFileStreamEntry* TElCompoundFileStorageEntry::GetStream(const UnicodeString& AName) {

@@ -188,6 +188,8 @@ class TElCompoundFileStorageEntry : public TElCompoundFileCustomEntry {
 
  private:
   void CheckNewName(const UnicodeString& AName) const;
+  template <class T>
+  T* CreateChild(const UnicodeString& AName, uint8_t AObjectType);
   void RotateLeft(TElCompoundFileCustomEntry* X);
   void RotateRight(TElCompoundFileCustomEntry* X);
   void InsertFixup(TElCompoundFileCustomEntry* Z);

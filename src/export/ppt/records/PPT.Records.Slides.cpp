@@ -10,6 +10,12 @@ uint16_t FollowMasterWord(bool AObjects, bool AScheme, bool ABackground) {
   return static_cast<uint16_t>((AObjects ? 1 : 0) | (AScheme ? 2 : 0) | (ABackground ? 4 : 0));
 }
 
+void ReadFollowMasterWord(uint16_t AWord, bool& AObjects, bool& AScheme, bool& ABackground) {
+  AObjects = AWord & 1;
+  AScheme = AWord & 2;
+  ABackground = AWord & 4;
+}
+
 }  // namespace
 
 UnicodeString TSSlideLayoutAtom::AsString() const {
@@ -52,10 +58,7 @@ TSlideAtom::TSlideAtom() : TFieldAtom(rtSlideAtom, 24, TAtomSizeKind::askFixed, 
 
 void TSlideAtom::DecodeFields() {
   TFieldAtom::DecodeFields();
-  const uint16_t flags = GetU16(Data, 20);
-  FollowMasterObjects = flags & 1;
-  FollowMasterScheme = flags & 2;
-  FollowMasterBackground = flags & 4;
+  ReadFollowMasterWord(GetU16(Data, 20), FollowMasterObjects, FollowMasterScheme, FollowMasterBackground);
 }
 
 void TSlideAtom::EncodeFields() {
@@ -77,10 +80,7 @@ UnicodeString TSlideAtom::AsString() {
 
 void TNotesAtom::DecodeFields() {
   TFieldAtom::DecodeFields();
-  const uint16_t flags = GetU16(Data, 4);
-  FollowMasterObjects = flags & 1;
-  FollowMasterScheme = flags & 2;
-  FollowMasterBackground = flags & 4;
+  ReadFollowMasterWord(GetU16(Data, 4), FollowMasterObjects, FollowMasterScheme, FollowMasterBackground);
 }
 
 void TNotesAtom::EncodeFields() {

@@ -75,6 +75,7 @@ TEST(RecordRoadGroundTruth, RecordTreesOfRealPresentationsSaveBack) {
   if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
   const std::vector<fs::path> files = Presentations();
   ASSERT_EQ(files.size(), 3u);
+  int exact = 0, persisted = 0, stable = 0, trees = 0;
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
     TDocumentRoad road;
@@ -91,8 +92,10 @@ TEST(RecordRoadGroundTruth, RecordTreesOfRealPresentationsSaveBack) {
         for (int32_t k = 0; k < block.GetEntries(g)->GetCount(); ++k) {
           TPersistEntry* entry = block.GetEntries(g)->GetEntry(k);
           const std::string saved = SavedBytes(*entry->Item);
-          EXPECT_EQ(saved, road.Stream.Data().substr(static_cast<size_t>(entry->Offset), saved.size()))
-              << "persist id " << entry->RefID;
+          const bool same = saved == road.Stream.Data().substr(static_cast<size_t>(entry->Offset), saved.size());
+          EXPECT_TRUE(same) << "persist id " << entry->RefID;
+          exact += same;
+          ++persisted;
         }
       }
     }
@@ -106,8 +109,12 @@ TEST(RecordRoadGroundTruth, RecordTreesOfRealPresentationsSaveBack) {
       std::unique_ptr<TCustomRecord> reloaded = LoadRecord(again);
       EXPECT_EQ(SavedBytes(*reloaded), first) << "top-level record " << i;
       EXPECT_FALSE(records.GetItem(i)->AsString().empty());
+      stable += SavedBytes(*reloaded) == first;
+      ++trees;
     }
   }
+  std::printf("byte for byte: %d of %d persisted records; typed reload: %d of %d trees\n", exact, persisted, stable,
+              trees);
 }
 
 // The PDF's page count and words, as pdfinfo and pdftotext give them.
