@@ -201,7 +201,7 @@ void TPowerPointRecords::LoadFromPersistBlock(TStream& Stream) {
   TRecordHeader header;
   if (!ReadRecordHeader(Stream, header)) throw EReadError(u"Stream-Lesefehler");
   FPersistBlock.LoadFromStream(Stream, header);
-  // The records of a sound stream do not overlap, so together they hold at most the stream's bytes.
+  // The records of a well-formed stream do not overlap, so together they hold at most the stream's bytes.
   int64_t loaded = 0;
   for (int32_t g = 0; g < FPersistBlock.GetCount(); ++g) {
     TPersistEntries* group = FPersistBlock.GetEntries(g);

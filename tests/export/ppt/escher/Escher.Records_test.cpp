@@ -75,6 +75,10 @@ TEST(EscherRecords, ShapesAndAnchors) {
   shape.SetShapeType(202);
   EXPECT_EQ(shape.GetInstance(), 202);
   EXPECT_TRUE(shape.Flags.Contains(TEscherShapeFlag::sfHasShapetype));
+  TEscherShape group;
+  group.ShapeID = 1024;
+  group.Flags = {TEscherShapeFlag::sfGroup, TEscherShapeFlag::sfPatriarch};
+  EXPECT_EQ(Hex(Saved(group)), "02 00 0A F0 08 00 00 00 00 04 00 00 05 00 00 00");
 
   auto anchor = LoadAs<TEscherClientAnchor>(Bytes("00 00 10 F0 08 00 00 00 10 00 20 00 30 00 40 00"));
   EXPECT_TRUE(anchor->ShortRecord);
