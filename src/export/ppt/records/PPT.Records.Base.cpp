@@ -42,6 +42,16 @@ void CheckBodyFits(TStream& Stream, uint32_t Size) {
   if (Size > Stream.GetSize() - Stream.GetPosition()) throw EReadError(u"Stream-Lesefehler");
 }
 
+// The target loads what the source saves: a copy of the bytes and of every field and child they hold.
+void LoadSavedCopy(TCustomRecord& Target, const TCustomRecord& Source) {
+  TMemoryStream copy;
+  const_cast<TCustomRecord&>(Source).SaveToStream(copy);
+  copy.SetPosition(0);
+  TRecordHeader header;
+  ReadRecordHeader(copy, header);
+  Target.LoadFromStream(copy, header);
+}
+
 }  // namespace
 
 bool ReadRecordHeader(TStream& Stream, TRecordHeader& Header) {
@@ -81,7 +91,7 @@ UnicodeString TCustomRecord::AsString() { return u"--"; }
 
 void TUnknownAtom::Assign(const TCustomRecord& Source) {
   TCustomRecord::Assign(Source);
-  if (const auto* atom = dynamic_cast<const TUnknownAtom*>(&Source)) Data = atom->Data;
+  if (dynamic_cast<const TUnknownAtom*>(&Source)) LoadSavedCopy(*this, Source);
 }
 
 void TUnknownAtom::LoadFromStream(TStream& Stream, const TRecordHeader& Header) {
@@ -191,14 +201,7 @@ uint32_t TCustomRecordContainer::DoGetRecordSize() {
 
 void TCustomRecordContainer::Assign(const TCustomRecord& Source) {
   TCustomRecord::Assign(Source);
-  auto* container = dynamic_cast<const TCustomRecordContainer*>(&Source);
-  if (!container) return;
-  TMemoryStream copy;
-  const_cast<TCustomRecordContainer*>(container)->SaveToStream(copy);
-  copy.SetPosition(0);
-  TRecordHeader header;
-  ReadRecordHeader(copy, header);
-  LoadFromStream(copy, header);
+  if (dynamic_cast<const TCustomRecordContainer*>(&Source)) LoadSavedCopy(*this, Source);
 }
 
 void TCustomRecordContainer::LoadFromStream(TStream& Stream, const TRecordHeader& Header) {

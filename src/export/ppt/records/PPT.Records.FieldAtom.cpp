@@ -12,20 +12,6 @@ TFieldAtom::TFieldAtom(uint16_t ARecordType, uint32_t AMinSize, TAtomSizeKind AS
   RecordType = ARecordType;
 }
 
-void TFieldAtom::Assign(const TCustomRecord& Source) {
-  auto* atom = dynamic_cast<const TFieldAtom*>(&Source);
-  if (!atom) {
-    TUnknownAtom::Assign(Source);
-    return;
-  }
-  TMemoryStream copy;
-  const_cast<TFieldAtom*>(atom)->SaveToStream(copy);
-  copy.SetPosition(0);
-  TRecordHeader header;
-  ReadRecordHeader(copy, header);
-  LoadFromStream(copy, header);
-}
-
 void TFieldAtom::LoadFromStream(TStream& Stream, const TRecordHeader& Header) {
   TUnknownAtom::LoadFromStream(Stream, Header);
   if (Data.size() >= FDecodeLength) DecodeFields();

@@ -21,8 +21,6 @@ enum class TAtomSizeKind {
 
 class TFieldAtom : public TUnknownAtom {
  public:
-  // From another field atom, its fields come along as its saved body.
-  void Assign(const TCustomRecord& Source) override;
   void LoadFromStream(TStream& Stream, const TRecordHeader& Header) override;
   void SaveToStream(TStream& Stream) override;
 

@@ -79,6 +79,10 @@ TEST(EscherRecords, ShapesAndAnchors) {
   group.ShapeID = 1024;
   group.Flags = {TEscherShapeFlag::sfGroup, TEscherShapeFlag::sfPatriarch};
   EXPECT_EQ(Hex(Saved(group)), "02 00 0A F0 08 00 00 00 00 04 00 00 05 00 00 00");
+  TEscherShape copy;  // a copy takes the fields, not only the bytes last built
+  copy.Assign(group);
+  EXPECT_EQ(copy.ShapeID, 1024);
+  EXPECT_EQ(Hex(Saved(copy)), Hex(Saved(group)));
 
   auto anchor = LoadAs<TEscherClientAnchor>(Bytes("00 00 10 F0 08 00 00 00 10 00 20 00 30 00 40 00"));
   EXPECT_TRUE(anchor->ShortRecord);
