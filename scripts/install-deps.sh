@@ -20,7 +20,7 @@ packages=(
   libpcre2-dev uuid-dev
   libjpeg62-turbo-dev libopenjp2-7-dev libopenjp2-7 jbig2dec
   libtiff-tools libjpeg-turbo-progs libopenjp2-tools img2pdf
-  libreoffice-writer-nogui
+  libreoffice-writer-nogui libreoffice-impress-nogui python3-olefile
   zip unzip libxml2-utils python3-docx
   python3-openpyxl python3-xlrd python3-webcolors libreoffice-calc-nogui
 )

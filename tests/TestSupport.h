@@ -316,30 +316,38 @@ inline std::string FodtDocument(const std::string& body, const std::string& para
 inline const char* const kLibreOfficeTaggedPdf =
     "pdf:writer_pdf_Export:{\"UseTaggedPDF\":{\"type\":\"boolean\",\"value\":\"true\"}}";
 
-// LibreOffice's PDF of a flat ODF text, converted with the filter and kept in ReferenceCacheDir() by the
-// digest of both and of LibreOffice's identity; empty when no PDF came out. soffice cannot run twice on
-// one profile, so all conversions share one profile under a lock.
-inline std::filesystem::path LibreOfficePdf(const std::string& fodt, const std::string& filter = "pdf") {
+// LibreOffice's conversion of a document (the bytes of a file with the given extension) with the filter
+// (whose first part before ":" is the result's extension), kept in ReferenceCacheDir() by the digest of
+// the document, the filter and LibreOffice's identity; empty when nothing came out. soffice cannot run
+// twice on one profile, so all conversions share one profile under a lock.
+inline std::filesystem::path LibreOfficeConvert(const std::string& document, const std::string& extension,
+                                                const std::string& filter) {
   namespace fs = std::filesystem;
   const fs::path dir = ReferenceCacheDir();
   const fs::path cache = (dir.empty() ? fs::temp_directory_path() : dir) / "libreoffice";
-  const std::string key =
-      StringToUTF8(EncodeBinToHexStr(crypto::Sha256(fodt + '\0' + filter + '\0' + ReferenceToolIdentity("soffice"))));
-  const fs::path pdf = cache / (key + ".pdf");
-  if (fs::exists(pdf)) return pdf;
+  const std::string target_extension = filter.substr(0, filter.find(':'));
+  const std::string key = StringToUTF8(
+      EncodeBinToHexStr(crypto::Sha256(document + '\0' + filter + '\0' + ReferenceToolIdentity("soffice"))));
+  const fs::path result = cache / (key + "." + target_extension);
+  if (fs::exists(result)) return result;
   fs::create_directories(cache);
   const ScopedFileLock lock(cache / "soffice.lock");
-  if (fs::exists(pdf)) return pdf;
+  if (fs::exists(result)) return result;
   const fs::path work = cache / ("work-" + key);
   fs::create_directories(work);
-  std::ofstream(work / "doc.fodt", std::ios::binary) << fodt;
+  std::ofstream(work / ("doc." + extension), std::ios::binary) << document;
   const fs::path profile = fs::absolute(cache / "profile");
   RunProgram({"soffice", "--headless", "-env:UserInstallation=file://" + profile.string(), "--convert-to", filter,
-              "--outdir", work.string(), (work / "doc.fodt").string()});
-  if (!fs::exists(work / "doc.pdf")) return {};
-  fs::rename(work / "doc.pdf", pdf);
+              "--outdir", work.string(), (work / ("doc." + extension)).string()});
+  if (!fs::exists(work / ("doc." + target_extension))) return {};
+  fs::rename(work / ("doc." + target_extension), result);
   fs::remove_all(work);
-  return pdf;
+  return result;
+}
+
+// LibreOffice's PDF of a flat ODF text, converted with the filter.
+inline std::filesystem::path LibreOfficePdf(const std::string& fodt, const std::string& filter = "pdf") {
+  return LibreOfficeConvert(fodt, "fodt", filter);
 }
 
 // pdfinfo's document summary with every page's boxes: one run per file serves every test that reads it.

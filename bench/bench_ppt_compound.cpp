@@ -1,0 +1,136 @@
+// Compound files written and read back at two scales, and presentation streams of many records loaded
+// and saved. Ten times the streams, bytes or records should cost about ten times the time: the counters
+// "scale_*" give the larger run's best time over the smaller one's (at most about 12; the 10,000 records
+// fit in the processor's cache and the 100,000 do not, which alone costs about 1.5 times per record).
+// Reading a file from disk is also timed against python3-olefile on the same file in the same run:
+// "ratio_read" is our time over olefile's.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "BenchSupport.h"
+#include "ElCompoundFile.h"
+#include "PPT.Records.Slides.h"
+#include "PPT.Records.h"
+#include "TestSupport.h"
+
+namespace {
+
+void WriteStreams(vl::TElCompoundFileStorage& storage, int streams, size_t total) {
+  const std::string data(total / static_cast<size_t>(streams), 'x');
+  for (int i = 0; i < streams; ++i) {
+    auto* stream = storage.GetRootEntry()->CreateStream(u"stream" + vl::IntToStr(i))->GetVirtualStream();
+    stream->WriteString(data);
+    stream->Close();
+  }
+}
+
+size_t ReadStreams(vl::TElCompoundFileStorage& storage) {
+  size_t read = 0;
+  for (auto* e = storage.GetRootEntry()->GetFirstChild(); e; e = storage.GetRootEntry()->GetNextEntry(e)) {
+    auto* stream = static_cast<vl::TElCompoundFileStreamEntry*>(e)->GetVirtualStream();
+    read += stream->ReadAll().size();
+    stream->Close(false);
+  }
+  return read;
+}
+
+// Writes the streams into a file in memory and reads every one back.
+double CompoundSeconds(int streams, size_t total) {
+  return bench::SecondsOf([&] {
+    vl::TMemoryStream file;
+    {
+      vl::TElCompoundFileStorage storage;
+      storage.CreateNew(&file);
+      WriteStreams(storage, streams, total);
+    }
+    file.SetPosition(0);
+    vl::TElCompoundFileStorage storage;
+    storage.Open(&file, false, true);
+    benchmark::DoNotOptimize(ReadStreams(storage));
+  });
+}
+
+const char kOlefilePeer[] = R"(
+import sys, time, olefile
+start = time.perf_counter()
+ole = olefile.OleFileIO(sys.argv[1])
+total = sum(len(ole.openstream(name).read()) for name in ole.listdir())
+ole.close()
+print(time.perf_counter() - start, total)
+)";
+
+// A "PowerPoint Document" stream of new slides (15 records each), followed through its persist directory,
+// loaded and saved.
+double RecordSeconds(int records) {
+  vl::ppt::TPowerPointRecords slides;
+  for (int i = 0; i < records / 15; ++i) slides.AddSlideContainer(std::make_unique<vl::ppt::TSlideContainer>(), i + 1);
+  vl::TMemoryStream bytes;
+  slides.SaveToStream(bytes);
+  const int64_t directory = bytes.GetPosition();
+  slides.GetPersistBlock().SaveToStream(bytes);
+  return bench::SecondsOf([&] {
+    bytes.SetPosition(directory);
+    vl::ppt::TPowerPointRecords loaded;
+    loaded.LoadFromPersistBlock(bytes);
+    vl::TMemoryStream saved;
+    loaded.SaveToStream(saved);
+    benchmark::DoNotOptimize(saved.GetSize());
+  });
+}
+
+void BM_CompoundFileScaling(benchmark::State& state) {
+  double small = 1e9, large = 1e9;
+  for (auto _ : state) {
+    small = std::min(small, CompoundSeconds(100, 10u << 20));
+    large = std::min(large, CompoundSeconds(1000, 100u << 20));
+  }
+  state.counters["MBps_10MB"] = 10 / small;
+  state.counters["MBps_100MB"] = 100 / large;
+  state.counters["scale_compound"] = large / small;
+}
+
+void BM_CompoundFileReadAgainstOlefile(benchmark::State& state) {
+  const std::string file = "/tmp/bench_ppt_compound_" + std::to_string(getpid()) + ".ole";
+  {
+    vl::TElCompoundFileStorage storage;
+    storage.CreateNew(vl::UTF8ToString(file));
+    WriteStreams(storage, 100, 10u << 20);
+  }
+  double ours = 0, theirs = 0;
+  for (auto _ : state) {
+    ours += bench::SecondsOf([&] {
+      vl::TElCompoundFileStorage storage;
+      storage.Open(vl::UTF8ToString(file), true);
+      benchmark::DoNotOptimize(ReadStreams(storage));
+    });
+    const vl::test::TProgramResult peer = vl::test::RunProgram({"/usr/bin/python3", "-c", kOlefilePeer, file});
+    double seconds = 0;
+    if (std::sscanf(peer.Output.c_str(), "%lf", &seconds) != 1) state.SkipWithError("olefile failed");
+    theirs += seconds;
+  }
+  std::remove(file.c_str());
+  const double megabytes = 10.0 * static_cast<double>(state.iterations());
+  state.counters["MBps_read"] = megabytes / ours;
+  state.counters["olefile_MBps_read"] = megabytes / theirs;
+  state.counters["ratio_read"] = ours / theirs;
+}
+
+void BM_RecordScaling(benchmark::State& state) {
+  double small = 1e9, large = 1e9;
+  for (auto _ : state) {
+    small = std::min(small, RecordSeconds(10000));
+    large = std::min(large, RecordSeconds(100000));
+  }
+  state.counters["records_per_s"] = 100000 / large;
+  state.counters["scale_records"] = large / small;
+}
+
+}  // namespace
+
+BENCHMARK(BM_CompoundFileScaling)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CompoundFileReadAgainstOlefile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecordScaling)->Unit(benchmark::kMillisecond)->Iterations(5);
