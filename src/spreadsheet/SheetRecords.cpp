@@ -7,17 +7,8 @@
 
 namespace vl::xls {
 
-namespace {
-
-TBytes Extended(TBytes data, size_t size) {
-  if (data.size() < size) data.resize(size, 0);
-  return data;
-}
-
-}  // namespace
-
 TGutsRecord::TGutsRecord(int32_t id, TBytes data, std::shared_ptr<TContinueRecord> continuation)
-    : TxBaseRecord(id, Extended(std::move(data), 8), std::move(continuation)) {}
+    : TxBaseRecord(id, ExtendedBody(std::move(data), 8), std::move(continuation)) {}
 
 void TGutsRecord::SetLevel(size_t width_offset, size_t level_offset, int32_t level) {
   if (level <= 0) {
@@ -33,7 +24,7 @@ void TGutsRecord::SetLevel(size_t width_offset, size_t level_offset, int32_t lev
 }
 
 TDefaultRowHeightRecord::TDefaultRowHeightRecord(int32_t id, TBytes data, std::shared_ptr<TContinueRecord> continuation)
-    : TxBaseRecord(id, Extended(std::move(data), 4), std::move(continuation)) {}
+    : TxBaseRecord(id, ExtendedBody(std::move(data), 4), std::move(continuation)) {}
 
 void TDefaultRowHeightRecord::SaveToPxl(TPxlStream& stream, int32_t, TPxlSaveData&) const {
   stream.WriteByte(0x25);
@@ -89,7 +80,7 @@ void TDefColWidthRecord::SaveToPxl(TPxlStream& stream, int32_t width) {
 }
 
 TDimensionsRecord::TDimensionsRecord(int32_t id, TBytes data, std::shared_ptr<TContinueRecord> continuation)
-    : TxBaseRecord(id, Extended(std::move(data), 14), std::move(continuation)) {}
+    : TxBaseRecord(id, ExtendedBody(std::move(data), 14), std::move(continuation)) {}
 
 TSheetExtRecord::TSheetExtRecord(int32_t id, const TBytes& data) : id_(id) {
   if (data.size() >= 18) tab_color_ = TExcelColor::FromBiff8ColorIndex(BitOps::GetWord(data, 16) & 0x7F);

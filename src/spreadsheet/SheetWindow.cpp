@@ -12,11 +12,6 @@ namespace vl::xls {
 
 namespace {
 
-TBytes Extended(TBytes data, size_t size) {
-  if (data.size() < size) data.resize(size, 0);
-  return data;
-}
-
 TExcelColor AutomaticGridColor() { return TExcelColor::FromBiff8ColorIndex(64); }
 
 }  // namespace
@@ -89,7 +84,7 @@ TPlvRecord::TPlvRecord(int32_t zoom, bool show_whitespace, bool show_ruler, bool
   Data()[14] = static_cast<uint8_t>((page_layout ? 0x01 : 0) | (show_ruler ? 0x02 : 0) | (show_whitespace ? 0 : 0x04));
 }
 
-TPlvRecord::TPlvRecord(int32_t id, TBytes data) : TxBaseRecord(id, Extended(std::move(data), 16)) {}
+TPlvRecord::TPlvRecord(int32_t id, TBytes data) : TxBaseRecord(id, ExtendedBody(std::move(data), 16)) {}
 
 void TPlvRecord::SetFlag(uint8_t bit, bool on) {
   uint8_t& flags = Data()[14];
@@ -98,7 +93,7 @@ void TPlvRecord::SetFlag(uint8_t bit, bool on) {
 
 TSCLRecord::TSCLRecord(int32_t zoom) : TxBaseRecord(kId, TBytes(4, 0)) { Set_Zoom(zoom); }
 
-TSCLRecord::TSCLRecord(int32_t id, TBytes data) : TxBaseRecord(id, Extended(std::move(data), 4)) {}
+TSCLRecord::TSCLRecord(int32_t id, TBytes data) : TxBaseRecord(id, ExtendedBody(std::move(data), 4)) {}
 
 int32_t TSCLRecord::Get_Zoom() const {
   const int32_t denominator = GetWord(2);
