@@ -1,8 +1,8 @@
 #include "ColumnInfo.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "ExcelMetrics.h"
 #include "KV_SysExceptions.h"
 #include "SheetRecords.h"
 #include "WbConsts.h"
@@ -243,10 +243,7 @@ bool TColInfoList::UsesStdWidth256() const {
 int32_t TColInfoList::Get_DefColWidth() const {
   if (dialog_sheet_) return 256;
   if (UsesStdWidth256()) return standard_width_;
-  const int32_t chars = default_width_ < 0 ? 8 : default_width_;
-  if (chars == 8) return TColInfo::kDefaultWidth;
-  if (chars == 10) return 2925;
-  return static_cast<int32_t>(std::nearbyint((chars + 0.43) * 256 * 1.09));
+  return TExcelMetrics::DefColWidthAdapt(default_width_ < 0 ? 8 : default_width_);
 }
 
 void TColInfoList::Set_DefColWidth(int32_t width) {
@@ -258,12 +255,7 @@ void TColInfoList::Set_DefColWidth(int32_t width) {
     return;
   }
   standard_width_ = -1;
-  if (width == TColInfo::kDefaultWidth)
-    default_width_ = 8;
-  else if (width == 2925)
-    default_width_ = 10;
-  else
-    default_width_ = static_cast<int32_t>(std::nearbyint(width / 256.0 / 1.09 - 0.43));
+  default_width_ = TExcelMetrics::InverseDefColWidthAdapt(width);
 }
 
 void TColInfoList::ChangeStandardWidth(int32_t width, bool take_new_width) {
