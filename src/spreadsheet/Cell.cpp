@@ -6,6 +6,7 @@
 #include "BitOps.h"
 #include "ExcelString.h"
 #include "KV_SysExceptions.h"
+#include "SharedStrings.h"
 #include "WbMessages.h"
 
 namespace vl::xls {
@@ -53,6 +54,8 @@ bool TCell::Get_AllowCopyOnOnlyFormula() const {
   const auto* record = dynamic_cast<const TBaseRowColRecord*>(Get_AsCell());
   return !IsRK() && record && record->Get_AllowCopyOnOnlyFormula();
 }
+
+TSSTEntry* TCell::Get_AsLabel() const { return IsRK() ? nullptr : dynamic_cast<TSSTEntry*>(Get_AsCell()); }
 
 TCellValue TCell::GetValue(const IWorkbookFonts* workbook) const {
   if (IsRK()) return TRKRecord::GetValue(RK());

@@ -36,6 +36,8 @@ class TCell {
   bool Get_IsCell() const { return IsRK() || dynamic_cast<TCellRecord*>(Get_AsCell()); }
   bool Get_IsBlank() const { return !IsRK() && Get_AsCell() == TBlankRecord::Shared(); }
   bool Get_AllowCopyOnOnlyFormula() const;
+  // The shared-string entry of a string cell, else none.
+  TSSTEntry* Get_AsLabel() const;
   bool Get_IsEmpty() const { return first_ == 0 && second_ == 0; }
   bool Get_NullValue() const { return !IsRK() && second_ == 0; }
   bool Get_HasValue() const { return !Get_NullValue(); }

@@ -7,6 +7,7 @@
 
 #include "CellValue.h"
 #include "OpenXmlWriter.h"
+#include "WbMessages.h"
 #include "XlsBaseRecord.h"
 
 namespace vl::xls {

@@ -218,7 +218,7 @@ void TBaseRowColList::Insert(int32_t row, std::unique_ptr<TBaseRowColRecordList>
 void TBaseRowColList::RemoveAt(int32_t row) { rows_.erase(rows_.begin() + row); }
 
 void TBaseRowColList::AddRow(std::unique_ptr<TBaseRowColRecordList> list, int32_t row) {
-  while (Get_Count() < row) rows_.push_back(CreateRecord(0));
+  if (Get_Count() < row) rows_.resize(static_cast<size_t>(row));
   rows_.push_back(std::move(list));
 }
 
@@ -237,7 +237,11 @@ void TBaseRowColList::CopyFrom(const TBaseRowColList* source, const TSheetInfo* 
   if (source == this) XlsMessages::ThrowException(XlsErr::xeInternalError);
   if (!source) return;
   for (const auto& row : source->rows_) {
-    std::unique_ptr<TBaseRowColRecordList> copy = CreateRecord(row ? row->Get_Count() : 0);
+    if (!row) {
+      rows_.emplace_back();
+      continue;
+    }
+    std::unique_ptr<TBaseRowColRecordList> copy = CreateRecord(row->Get_Count());
     copy->CopyFrom(row.get(), info);
     rows_.push_back(std::move(copy));
   }

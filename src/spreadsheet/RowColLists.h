@@ -99,7 +99,7 @@ class TCellAndRowRecordList : public TCellRecordList {
   uint32_t column_span_ = 0;
 };
 
-// The rows of a sheet; entry i is row i.
+// The rows of a sheet; entry i is row i, and a row that was never filled is an empty entry.
 class TBaseRowColList {
  public:
   virtual ~TBaseRowColList() = default;
@@ -114,7 +114,7 @@ class TBaseRowColList {
   virtual void Clear() { rows_.clear(); }
   // Takes the row's list out; the entry stays empty.
   std::unique_ptr<TBaseRowColRecordList> NilRecord(int32_t row) { return std::move(rows_.at(static_cast<size_t>(row))); }
-  // Appends the list as the given row, after empty rows up to it.
+  // Appends the list as the given row, after empty entries up to it.
   void AddRow(std::unique_ptr<TBaseRowColRecordList> list, int32_t row);
   int32_t LastRowCapacity(int32_t row) const;
   int32_t CopiedRow(int32_t row) const;
@@ -126,6 +126,9 @@ class TBaseRowColList {
   virtual int64_t TotalSizeAll() const;
   virtual int64_t TotalRangeSize(const TXlsCellRange& range) const;
   int64_t TotalSizeNoHeaders() const;
+
+ protected:
+  std::unique_ptr<TBaseRowColRecordList>& Entry(int32_t row) { return rows_.at(static_cast<size_t>(row)); }
 
  private:
   std::vector<std::unique_ptr<TBaseRowColRecordList>> rows_;

@@ -126,6 +126,11 @@ uint16_t TRecordHeader::Get_Size() const {
 
 void TRecordHeader::RaiseExcelInvalid() { XlsMessages::ThrowException(XlsErr::xeExcelInvalid); }
 
+TBytes ExtendedBody(TBytes data, size_t size) {
+  if (data.size() < size) data.resize(size, 0);
+  return data;
+}
+
 bool IsContinueId(int32_t id) {
   return id == 0x003C || id == 0x043C || id == 0x0812 || id == 0x0875 || id == 0x087F || id == 0x089F;
 }

@@ -131,6 +131,9 @@ struct TRecordHeader {
   [[noreturn]] static void RaiseExcelInvalid();
 };
 
+// A read body at least `size` bytes long: a shorter one is extended with zeros.
+TBytes ExtendedBody(TBytes data, size_t size);
+
 // The ids that continue the record before them.
 bool IsContinueId(int32_t id);
 

@@ -12,9 +12,11 @@
 
 namespace vl::xls::fixture {
 
-class TFormatGlobalsDouble : public IXlsFormatGlobals {
+// Base is IXlsFormatGlobals or an interface that extends it.
+template <class Base = IXlsFormatGlobals>
+class TFormatGlobalsOf : public Base {
  public:
-  TFormatGlobalsDouble() { patterns_.EnsureRequiredFills(); }
+  TFormatGlobalsOf() { patterns_.EnsureRequiredFills(); }
 
   TFontRecordList& Fonts() const override { return fonts_; }
   TFormatRecordList& NumberFormats() const override { return formats_; }
@@ -75,5 +77,7 @@ class TFormatGlobalsDouble : public IXlsFormatGlobals {
   mutable TBorderList borders_;
   mutable TPatternList patterns_;
 };
+
+using TFormatGlobalsDouble = TFormatGlobalsOf<>;
 
 }  // namespace vl::xls::fixture

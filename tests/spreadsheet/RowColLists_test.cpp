@@ -128,10 +128,12 @@ TEST(RowColLists, RunsBecomeMulRecords) {
 
 TEST(RowColLists, RowsOfASheet) {
   TSheetRows rows;
-  rows.AddRow(std::make_unique<TCellAndRowRecordList>(0), 3);
-  EXPECT_EQ(rows.Get_Count(), 4);
+  rows.AddRow(std::make_unique<TCellAndRowRecordList>(0), 2);
+  EXPECT_EQ(rows.Get_Count(), 3);
+  EXPECT_EQ(rows.Get_Item(1), nullptr);  // never filled: no list
   rows.Get_Item(2)->Add(Number(0, 1));
   rows.Get_Item(2)->Add(Number(1, 2));
+  rows.AddRow(std::make_unique<TCellAndRowRecordList>(0), 3);
   EXPECT_EQ(rows.LastRowCapacity(3), 2);
   EXPECT_EQ(rows.CopiedRow(2), 2);
   EXPECT_EQ(rows.CopiedRow(9), 0);

@@ -11,24 +11,10 @@ using namespace vl;
 using namespace vl::xls;
 using vl::xls::fixture::ExpectRaised;
 using vl::xls::fixture::TFormatGlobalsDouble;
+using vl::xls::fixture::TWrittenRecord;
+using vl::xls::fixture::WrittenRecords;
 
 namespace {
-
-struct TWrittenRecord {
-  uint16_t Id;
-  TBytes Body;
-};
-
-std::vector<TWrittenRecord> Records(const TBytes& bytes) {
-  std::vector<TWrittenRecord> records;
-  for (size_t at = 0; at + 4 <= bytes.size();) {
-    const uint16_t id = BitOps::GetWord(bytes, at), size = BitOps::GetWord(bytes, at + 2);
-    records.push_back({id, TBytes(bytes.begin() + static_cast<ptrdiff_t>(at + 4),
-                                  bytes.begin() + static_cast<ptrdiff_t>(at + 4 + size))});
-    at += 4 + size;
-  }
-  return records;
-}
 
 // An XF that differs from the others of its value only by its font index.
 std::unique_ptr<TXFRecord> FontXF(int32_t font) {
@@ -47,7 +33,7 @@ std::vector<TWrittenRecord> SaveAll(TFormatGlobalsDouble& globals, TSaveData& sa
   TMemoryDataStream stream;
   globals.StyleXF().SaveAllToStream(stream, save, globals.CellXF());
   if (written) *written = static_cast<int64_t>(stream.Bytes().size());
-  return Records(stream.Bytes());
+  return WrittenRecords(stream.Bytes());
 }
 
 TWbFormat Indented(uint8_t indent) {
@@ -134,7 +120,7 @@ TEST(XFRecordList, WritesOnlyNormalWithStandardOutlines) {
   TMemoryDataStream outline;
   uint32_t unused = 0;
   TXFRecord::SaveDefaultOutline(outline, unused);
-  for (size_t n = 1; n <= 14; ++n) EXPECT_EQ(records[n].Body, Records(outline.Bytes())[0].Body) << n;
+  for (size_t n = 1; n <= 14; ++n) EXPECT_EQ(records[n].Body, WrittenRecords(outline.Bytes())[0].Body) << n;
   EXPECT_EQ(save.CellXFOffset, std::vector<int32_t>{14});
   EXPECT_EQ(save.GetBiff8FromCellXF(1), 16);
   EXPECT_EQ(records[16].Body, globals.CellXF().Get_Item(1)->SaveToBiff8(save, &save.StyleXFMap));

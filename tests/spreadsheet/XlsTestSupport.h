@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BitOps.h"
 #include "KV_Strings.h"
 #include "OpenXmlWriter.h"
 #include "RichString.h"
@@ -38,6 +39,23 @@ inline void ExpectRaised(const std::function<void()>& call, int32_t code, const 
   const TRaised raised = RaisedBy(call);
   EXPECT_EQ(raised.Code, code) << raised.Message;
   for (const std::string& text : texts) EXPECT_NE(raised.Message.find(text), std::string::npos) << raised.Message;
+}
+
+struct TWrittenRecord {
+  uint16_t Id;
+  TBytes Body;
+};
+
+// The records of a written record stream.
+inline std::vector<TWrittenRecord> WrittenRecords(const TBytes& bytes) {
+  std::vector<TWrittenRecord> records;
+  for (size_t at = 0; at + 4 <= bytes.size();) {
+    const uint16_t id = BitOps::GetWord(bytes, at), size = BitOps::GetWord(bytes, at + 2);
+    records.push_back({id, TBytes(bytes.begin() + static_cast<ptrdiff_t>(at + 4),
+                                  bytes.begin() + static_cast<ptrdiff_t>(at + 4 + size))});
+    at += 4 + size;
+  }
+  return records;
 }
 
 // Selects a generation for one test and restores the start value.

@@ -1,0 +1,114 @@
+#pragma once
+// The cell store of a sheet: values, formats, row records and heights by 0-based row and column, the
+// used range, and the BIFF8 DIMENSIONS, ROW and cell records in blocks of 32 rows.
+#include <cstdint>
+#include <memory>
+
+#include "CellAddress.h"
+#include "ColumnInfo.h"
+#include "RowColLists.h"
+#include "WorkbookGlobals.h"
+
+namespace vl::xls {
+
+class TGutsRecord;
+
+class TCellList : public TBaseRowColList {
+ public:
+  // The globals must outlive the store: its string cells refer to their table. Sheet and column
+  // information may be absent.
+  TCellList(IWorkbookGlobals& globals, TColInfoList* col_info, const ICellSheet* sheet, bool flag = false);
+  ~TCellList() override { Clear(); }
+
+  std::unique_ptr<TBaseRowColRecordList> CreateRecord(int32_t capacity) const override {
+    return std::make_unique<TCellAndRowRecordList>(capacity);
+  }
+  void Clear() override;
+  // The row's list; none for a row that holds nothing.
+  TCellAndRowRecordList* Cells(int32_t row) const;
+  IWorkbookGlobals& Get_Globals() const { return globals_; }
+  bool Get_Dates1904() const { return globals_.Dates1904(); }
+
+  // XF -1 keeps the cell's format, or takes the default of the position.
+  void SetValue(int32_t row, int32_t col, const TCellValue& value, int32_t xf);
+  void SetValue(int32_t row, int32_t col, const UnicodeString& text, int32_t xf) { SetValue(row, col, TCellValue(text), xf); }
+  void SetValue(int32_t row, int32_t col, const TRichString& text, int32_t xf) { SetValue(row, col, TCellValue(text), xf); }
+  void SetValue(int32_t row, int32_t col, double number, int32_t xf);
+  // The record of a value, none when no cell is to exist; the caller owns it.
+  TBaseRecord* CreateCellRecord(int32_t row, int32_t col, int32_t xf, int32_t default_xf, const TCellValue& value);
+  void SetFormat(int32_t row, int32_t col, int32_t xf);
+  // Stores a ready slot; with `only_values` a formula there keeps its formula.
+  void AddRecord(const TCell& cell, int32_t row, bool only_values = false);
+  // The slots of a MULRK or MULBLANK record.
+  void AddMultipleCells(TMultipleValueRecord& source);
+
+  // Index -1 finds the cell by column, else it is the slot position in the row.
+  void GetValue(int32_t row, int32_t col, int32_t& xf, TCellValue& value, int32_t index = -1) const;
+  int32_t GetXFFormat(int32_t row, int32_t col, int32_t index = -1) const;
+  TCell GetCell(int32_t row, int32_t col) const;
+  void ClearCell(int32_t row, int32_t col);
+  // Copy modes: 0 and 4 every cell, 1 and 3 formulas only, 2 nothing, 5 formats only.
+  void CopyCell(const TCellList& source, int32_t source_row, int32_t source_col, int32_t dest_row, int32_t dest_col,
+                int32_t copy_mode);
+  // The XF of another workbook's cell in this one.
+  void FixCopyFormat(const IWorkbookGlobals* source, int32_t source_xf, int32_t& dest_xf) const;
+
+  // Rows.
+  using TBaseRowColList::AddRow;
+  bool HasRow(int32_t row) const;
+  int32_t DefRowHeightVisual() const;
+  std::unique_ptr<TRowRecord> CreateDefaultRow() const { return std::make_unique<TRowRecord>(DefRowHeightVisual()); }
+  void AddRow(int32_t row);
+  void AddRowRecord(int32_t row, std::unique_ptr<TRowRecord> record);
+  TRowRecord* RowRecord(int32_t row) const;
+  void FixRows(int32_t from_row);
+  void DeleteEmptyRowRecords(int32_t default_height, int32_t default_flags);
+  int32_t RowOptions(int32_t row) const;
+  void SetRowOptions(int32_t row, int32_t options);
+  int32_t RowHeight(int32_t row, bool hidden_is_zero) const;
+  void SetRowHeight(int32_t row, int32_t height);
+  void AutoRowHeight(int32_t row, bool automatic);
+  bool IsAutoRowHeight(int32_t row) const;
+  void CollapseRows(int32_t row, int32_t level, int32_t mode, bool collapse);
+  void CalcRowGuts(TGutsRecord& guts) const;
+  void KeepRowsTogeher(int32_t first_row, int32_t end_row, int32_t level, bool replace);
+  int32_t GetKeepRowsTogeher(int32_t row) const;
+  bool HasKeepRowsTogether() const;
+  void BreakPages(int32_t row, int32_t count);
+  void MarkRowForAutofit(int32_t row, bool autofit, double adjustment, int32_t fixed, int32_t min_height,
+                         int32_t max_height, bool merged);
+  bool IsRowMarkedForAutofit(int32_t row) const;
+  int32_t MinFormattedCol() const { return col_info_ ? col_info_->MinFormattedCol() : -1; }
+  int32_t MaxFormattedCol() const { return col_info_ ? col_info_->MaxFormattedCol() : -1; }
+
+  // The used range, 0-based and inclusive; it also refreshes the column spans of the 16-row groups.
+  TXlsCellRange UsedRange() const;
+  void CalcUsedRange(TXlsCellRange& range) const;
+  int32_t Get_ColCount() const;
+  static constexpr int32_t Get_DimensionsSize() { return 18; }
+  // Saves the used range for the null range.
+  void SaveToStream(IDataStream& stream, TSaveData& save, const TXlsCellRange& range) const override;
+  void SaveRangeToStream(IDataStream& stream, TSaveData& save, const TXlsCellRange& range) const;
+  static void WriteDimensions(IDataStream& stream, const TXlsCellRange& range);
+  int64_t TotalSizeAll() const override { return TBaseRowColList::TotalSizeAll() + Get_DimensionsSize(); }
+  int64_t TotalRangeSize(const TXlsCellRange& range) const override;
+
+  static void CheckRowAndCol(int32_t row, int32_t col);
+
+ private:
+  int32_t DefaultXF(int32_t row, int32_t col) const;
+  // Stores the slot or removes the cell: the common end of every value written.
+  void StoreSlot(int32_t row, int32_t col, bool has_record, const TCell& slot);
+  TCellAndRowRecordList* EnsuredRow(int32_t row);
+  void CopyFmt(const TCellList& source, int32_t source_row, int32_t source_col, int32_t dest_row, int32_t dest_col);
+  // The row and the slot position named by a column or an index; false when there is no such cell.
+  bool Locate(int32_t row, int32_t col, int32_t index, const TCellAndRowRecordList*& list, int32_t& position) const;
+
+  IWorkbookGlobals& globals_;
+  TColInfoList* col_info_;
+  const ICellSheet* sheet_;
+  bool flag_;
+  int32_t last_added_row_ = -1;
+};
+
+}  // namespace vl::xls

@@ -1,0 +1,288 @@
+// The cell store: values by kind, formats of empty positions, copies between workbooks, rows and their
+// heights, the used range and the BIFF8 row blocks.
+#include <gtest/gtest.h>
+
+#include "BitOps.h"
+#include "CellList.h"
+#include "DataStream.h"
+#include "WorkbookGlobalsDouble.h"
+#include "XlsTestSupport.h"
+
+using namespace vl;
+using namespace vl::xls;
+using vl::xls::fixture::ExpectRaised;
+using vl::xls::fixture::TCellSheetDouble;
+using vl::xls::fixture::TWorkbookGlobalsDouble;
+
+namespace {
+
+struct TStore {
+  TWorkbookGlobalsDouble globals;
+  TColInfoList columns;
+  TCellSheetDouble sheet;
+  TCellList cells{globals, &columns, &sheet};
+};
+
+TWbFormat BoldFormat() {
+  TWbFormat format = TWbFormat::CreateStandard2007();
+  format.Font.Style.Include(TWbFontStyle::Bold);
+  return format;
+}
+
+std::vector<int32_t> RecordIds(const TBytes& stream) {
+  std::vector<int32_t> ids;
+  for (const auto& record : vl::xls::fixture::WrittenRecords(stream)) ids.push_back(record.Id);
+  return ids;
+}
+
+TEST(CellList, values_become_records_by_kind) {
+  TStore store;
+  TCellList& cells = store.cells;
+  cells.SetValue(0, 0, 1.5, -1);
+  cells.SetValue(0, 1, 0.123456789, -1);
+  cells.SetValue(0, 2, TCellValue(true), -1);
+  cells.SetValue(0, 3, TCellValue(TWbFormulaErrorValue::ErrNA), -1);
+  cells.SetValue(0, 4, UnicodeString(u"text"), -1);
+  cells.SetValue(0, 5, TCellValue::CreateDateTime(TDateTime(36526.5)), -1);
+  EXPECT_TRUE(cells.GetCell(0, 0).IsRK());
+  EXPECT_NE(dynamic_cast<TNumberRecord*>(cells.GetCell(0, 1).Get_AsCell()), nullptr);
+  EXPECT_NE(cells.GetCell(0, 4).Get_AsLabel(), nullptr);
+  const std::vector<TCellValue> expected = {1.5,  0.123456789, true, TWbFormulaErrorValue::ErrNA, u"text",
+                                            36526.5};
+  for (int32_t col = 0; col < 6; ++col) {
+    int32_t xf = -2;
+    TCellValue value;
+    cells.GetValue(0, col, xf, value);
+    EXPECT_EQ(value, expected[static_cast<size_t>(col)]) << col;
+    EXPECT_EQ(xf, 0);
+  }
+  // A text overwritten keeps its entry until the save drops it.
+  cells.SetValue(0, 4, 7.0, -1);
+  EXPECT_EQ(store.globals.SST().Get_Count(), 1);
+  store.globals.SST().FixRefs();
+  EXPECT_EQ(store.globals.SST().Get_Count(), 0);
+  ExpectRaised([&] { cells.SetValue(0, 6, TCellValue(TFormula::Create(u"=A1")), -1); }, 89);
+  EXPECT_FALSE(cells.GetCell(0, 6).Get_HasValue());
+}
+
+TEST(CellList, empty_values_keep_or_drop_the_cell_by_its_format) {
+  TStore store;
+  TCellList& cells = store.cells;
+  const struct {
+    int32_t ExistingXF;  // -1: no cell there
+    int32_t GivenXF;
+    bool Stays;
+    int32_t XF;
+  } cases[] = {{0, -1, false, -1}, {5, -1, true, 5}, {-1, 5, true, 5}, {-1, -1, false, -1}, {3, 0, false, -1}};
+  int32_t col = 0;
+  for (const auto& c : cases) {
+    if (c.ExistingXF >= 0) cells.SetValue(1, col, 4.0, c.ExistingXF);
+    cells.SetValue(1, col, UnicodeString(), c.GivenXF);
+    EXPECT_EQ(cells.GetCell(1, col).Get_HasValue(), c.Stays) << col;
+    EXPECT_EQ(cells.GetXFFormat(1, col), c.XF) << col;
+    if (c.Stays) {
+      EXPECT_TRUE(cells.GetCell(1, col).Get_IsBlank());
+    }
+    ++col;
+  }
+  store.globals.allow_empty_strings = true;
+  cells.SetValue(1, 9, UnicodeString(), -1);
+  EXPECT_NE(cells.GetCell(1, 9).Get_AsLabel(), nullptr);
+
+  cells.SetFormat(2, 0, -1);
+  EXPECT_FALSE(cells.HasRow(2));
+  cells.SetValue(2, 0, 1.0, 4);
+  cells.SetFormat(2, 0, -1);
+  EXPECT_EQ(cells.GetXFFormat(2, 0), 0);
+  cells.SetFormat(2, 1, 6);
+  EXPECT_TRUE(cells.GetCell(2, 1).Get_IsBlank());
+}
+
+TEST(CellList, row_and_column_formats_are_the_default_of_their_positions) {
+  TStore store;
+  TCellList& cells = store.cells;
+  cells.AddRowRecord(3, std::make_unique<TRowRecord>(7, true, 255, false, false, false, 0, false, false, false));
+  cells.SetValue(3, 2, 1.0, -1);
+  EXPECT_EQ(cells.GetXFFormat(3, 2), 7);
+  cells.SetValue(3, 2, TCellValue(), 7);
+  EXPECT_FALSE(cells.GetCell(3, 2).Get_HasValue());
+  store.columns.SetColFormat(4, 4, 9);
+  cells.SetValue(5, 4, TCellValue(), 9);
+  EXPECT_EQ(cells.GetXFFormat(5, 4), -1);  // no fallback to the column here
+  cells.SetValue(5, 4, 2.0, -1);
+  EXPECT_EQ(cells.GetXFFormat(5, 4), 9);
+}
+
+TEST(CellList, rows_and_columns_outside_the_grid_are_refused) {
+  TStore store;
+  TCellList& cells = store.cells;
+  ExpectRaised([&] { cells.SetValue(1048576, 0, 1.0, -1); }, 37, {"1048576"});
+  ExpectRaised([&] { cells.SetValue(0, 16384, 1.0, -1); }, 38, {"16384"});
+  ExpectRaised([&] { cells.SetFormat(-1, 0, 1); }, 37);
+  int32_t xf = 0;
+  TCellValue value;
+  ExpectRaised([&] { cells.GetValue(0, -1, xf, value); }, 38);
+  cells.SetValue(0, 0, 1.0, -1);
+  ExpectRaised([&] { cells.GetValue(0, 7, xf, value, 1); }, 38, {"7"});
+  cells.GetValue(0, 99, xf, value, 0);
+  EXPECT_EQ(value, TCellValue(1.0));
+  cells.GetValue(70, 2, xf, value);
+  EXPECT_EQ(xf, -1);
+  EXPECT_TRUE(value.IsEmpty());
+  {
+    const vl::xls::fixture::ScopedExcelVersion version(TExcelVersion::evExcel97);
+    ExpectRaised([&] { cells.SetValue(65536, 0, 1.0, -1); }, 37);
+    ExpectRaised([&] { cells.SetValue(0, 256, 1.0, -1); }, 38);
+  }
+}
+
+TEST(CellList, one_value_in_the_last_row_builds_no_other_rows) {
+  TStore store;
+  store.cells.SetValue(1048575, 3, 1.0, -1);
+  EXPECT_EQ(store.cells.Get_Count(), 1048576);
+  EXPECT_EQ(store.cells.Cells(1000), nullptr);
+  EXPECT_EQ(store.cells.RowHeight(1000, false), -1);
+  const TXlsCellRange used = store.cells.UsedRange();
+  EXPECT_EQ(used, TXlsCellRange::Create(1048575, 3, 1048575, 3));
+}
+
+TEST(CellList, copies_keep_texts_runs_and_formats_across_workbooks) {
+  TStore source, dest;
+  const int32_t bold = source.globals.AddFormat(BoldFormat());
+  const TRTFRunList runs = {TRTFRun::Create(1, TWbFont::Create(u"Arial", 240, TExcelColor::FromIndex(3), {},
+                                                                TWbUnderline::Single, 0, 0, TFontScheme::None))};
+  source.cells.SetValue(0, 0, TRichString(u"rich text", runs), bold);
+  source.cells.SetValue(0, 1, 2.5, -1);
+  dest.globals.AddFormat(TWbFormat::CreateStandard2007());
+  for (int32_t col = 0; col < 3; ++col) dest.cells.CopyCell(source.cells, 0, col, 4, col + 1, 0);
+  TSSTEntry* copied = dest.cells.GetCell(4, 1).Get_AsLabel();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_NE(copied, source.cells.GetCell(0, 0).Get_AsLabel());
+  EXPECT_EQ(copied->References(), 1);
+  int32_t xf = 0;
+  TCellValue value;
+  dest.cells.GetValue(4, 1, xf, value);
+  EXPECT_EQ(value.AsString(), TRichString(u"rich text", runs));
+  const TWbFormat format = dest.globals.CellXF().Get_Item(xf)->WbFormat(
+      dest.globals.Styles(), dest.globals.Fonts(), dest.globals.Patterns(), dest.globals.Borders(),
+      dest.globals.NumberFormats());
+  EXPECT_TRUE(format.Font.Style.Contains(TWbFontStyle::Bold));
+  EXPECT_TRUE(dest.cells.GetCell(4, 2).IsRK());
+  EXPECT_TRUE(dest.cells.HasRow(4));
+
+  // Within one workbook the entry is shared; formats-only copies make formatted blanks.
+  source.cells.CopyCell(source.cells, 0, 0, 1, 0, 0);
+  EXPECT_EQ(source.cells.GetCell(1, 0).Get_AsLabel(), source.cells.GetCell(0, 0).Get_AsLabel());
+  source.cells.CopyCell(source.cells, 0, 0, 2, 5, 5);
+  EXPECT_TRUE(source.cells.GetCell(2, 5).Get_IsBlank());
+  EXPECT_EQ(source.cells.GetXFFormat(2, 5), bold);
+  source.cells.CopyCell(source.cells, 0, 0, 2, 6, 2);
+  EXPECT_FALSE(source.cells.GetCell(2, 6).Get_HasValue());
+  source.cells.CopyCell(source.cells, 0, 1, 2, 7, 1);  // numbers do not copy with formulas only
+  EXPECT_FALSE(source.cells.GetCell(2, 7).Get_HasValue());
+}
+
+TEST(CellList, new_rows_take_the_sheet_default_height_and_heights_are_bounded) {
+  TStore store;
+  store.sheet.default_row_height = std::make_unique<TDefaultRowHeightRecord>();
+  store.sheet.default_row_height->Set_Height(300);
+  store.cells.SetValue(0, 0, 1.0, -1);
+  EXPECT_EQ(store.cells.RowHeight(0, false), 300);
+  TWorkbookGlobalsDouble globals;
+  TCellList bare(globals, nullptr, nullptr);
+  bare.SetValue(0, 0, 1.0, -1);
+  EXPECT_EQ(bare.RowHeight(0, false), 255);
+
+  TCellList& cells = store.cells;
+  cells.SetRowHeight(2, 9000);
+  EXPECT_EQ(cells.RowHeight(2, false), 8192);
+  EXPECT_FALSE(cells.IsAutoRowHeight(2));
+  EXPECT_EQ(cells.RowHeight(40, false), -1);
+  cells.AutoRowHeight(41, true);
+  EXPECT_FALSE(cells.HasRow(41));
+  EXPECT_TRUE(cells.IsAutoRowHeight(41));
+  cells.SetRowOptions(3, TRowRecord::kHidden | 2);
+  EXPECT_EQ(cells.RowHeight(3, true), 0);
+  EXPECT_EQ(cells.RowOptions(3), 256 + 0x22);
+  TGutsRecord guts;
+  cells.CalcRowGuts(guts);
+  EXPECT_EQ(guts.Get_RowLevel(), 3);
+}
+
+TEST(CellList, keep_together_levels_and_empty_row_records) {
+  TStore store;
+  TCellList& cells = store.cells;
+  cells.KeepRowsTogeher(0, 5, 0, false);
+  EXPECT_FALSE(cells.HasKeepRowsTogether());
+  EXPECT_EQ(cells.Get_Count(), 0);
+  cells.KeepRowsTogeher(2, 5, 2, false);
+  cells.KeepRowsTogeher(3, 4, 1, false);
+  EXPECT_EQ(cells.GetKeepRowsTogeher(3), 2);
+  cells.BreakPages(5, 1);  // row 5 does not keep level 2
+  EXPECT_EQ(cells.GetKeepRowsTogeher(4), 0);
+
+  TStore rows;
+  rows.cells.AddRow(1);
+  rows.cells.SetRowHeight(2, 500);
+  rows.cells.AddRow(3);
+  rows.cells.AddRecord(TCell::Create(0, 0, 1), 5);  // cells without a row record
+  rows.cells.AddRow(6);
+  rows.cells.DeleteEmptyRowRecords(255, 0);
+  EXPECT_EQ(rows.cells.Get_Count(), 6);
+  EXPECT_FALSE(rows.cells.HasRow(1));
+  EXPECT_TRUE(rows.cells.HasRow(2));
+  EXPECT_TRUE(rows.cells.HasRow(5));
+}
+
+TEST(CellList, used_range_takes_cells_merges_and_formatted_columns) {
+  TStore store;
+  TCellList& cells = store.cells;
+  EXPECT_EQ(cells.UsedRange(), TXlsCellRange::Create(0, 0, -1, 0));
+  cells.SetValue(1, 1, 1.0, -1);
+  cells.SetValue(9, 3, 1.0, -1);
+  EXPECT_EQ(cells.UsedRange(), TXlsCellRange::Create(1, 1, 9, 3));
+  auto merged = std::make_unique<TMergedCells>();
+  merged->MergeCells(19, 4, 20, 5);
+  store.sheet.merged.Add(std::move(merged));
+  EXPECT_EQ(cells.UsedRange(), TXlsCellRange::Create(1, 1, 20, 5));
+  store.columns.SetColFormat(10, 10, 3);
+  EXPECT_EQ(cells.UsedRange(), TXlsCellRange::Create(1, 1, 20, 10));
+
+  TStore formatted_only;
+  formatted_only.columns.SetColFormat(10, 10, 3);
+  EXPECT_EQ(formatted_only.cells.UsedRange().Left, 0);
+  EXPECT_EQ(formatted_only.cells.UsedRange().Right, 10);
+
+  TStore one;
+  one.cells.SetValue(0, 7, 1.0, -1);
+  EXPECT_EQ(one.cells.Get_ColCount(), 8);
+}
+
+TEST(CellList, saves_dimensions_then_row_blocks_of_32_rows) {
+  TStore store;
+  TCellList& cells = store.cells;
+  for (int32_t row = 0; row < 40; ++row) cells.SetValue(row, row % 3, row * 1.0, -1);
+  TMemoryDataStream stream;
+  TSaveData save = store.globals.SaveData();
+  cells.SaveToStream(stream, save, TXlsCellRange::Null());
+  std::vector<int32_t> expected = {0x0200};
+  for (int32_t block : {32, 8}) {
+    for (int32_t i = 0; i < block; ++i) expected.push_back(0x0208);
+    for (int32_t i = 0; i < block; ++i) expected.push_back(0x027E);
+  }
+  EXPECT_EQ(RecordIds(stream.Bytes()), expected);
+  const TBytes bytes = stream.Bytes();
+  EXPECT_EQ(BitOps::GetCardinal(bytes, 8), 40u);  // last row + 1
+  EXPECT_EQ(BitOps::GetWord(bytes, 14), 3);      // last column + 1
+  // Each ROW record carries the span of its 16-row group.
+  EXPECT_EQ(BitOps::GetWord(bytes, 18 + 6), 0);
+  EXPECT_EQ(BitOps::GetWord(bytes, 18 + 8), 3);
+  EXPECT_EQ(cells.TotalRangeSize(TXlsCellRange::Create(0, 0, 100, 255)),
+            static_cast<int64_t>(bytes.size()));
+
+  TMemoryDataStream far;
+  TCellList::WriteDimensions(far, TXlsCellRange::Create(3, 300, 70000, 400));
+  EXPECT_EQ(far.Bytes(), (TBytes{0x00, 0x02, 14, 0, 3, 0, 0, 0, 0, 0, 1, 0, 0xFF, 0, 0, 1, 0, 0}));
+}
+
+}  // namespace
