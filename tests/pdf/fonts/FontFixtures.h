@@ -98,6 +98,9 @@ inline UnicodeString DecodeText(IFontItem& AFont, const RawByteString& AText) {
   return text;
 }
 
+// Debian's fonts-liberation2.
+inline constexpr char kLiberationSansPath[] = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+
 inline std::string ReadFileBytes(const std::string& APath) {
   std::ifstream in(APath, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
