@@ -115,6 +115,7 @@ std::shared_ptr<IFonts> TPdfFontManager::AddFontResource(TPdfDictionary* AResour
     FreeTempFontItems(all);
     return std::make_shared<TPdfFontList>();
   }
+  if (FReplaceSubsetFont) ReplaceSubsetWithStandardFont(all);
   TItemList unique;
   std::set<TPdfDictBaseFont*> seen;
   for (const auto& item : all)

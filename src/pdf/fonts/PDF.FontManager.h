@@ -20,6 +20,7 @@ namespace vl {
 class IPdfProgress;
 class TPdfDictFontType1;
 class TPdfReference;
+struct TSubsetReplaceContext;
 
 // The manager's full interface; the document core knows the part it derives from.
 class IPdfFontManager : public IFontManager {
@@ -186,6 +187,12 @@ class TPdfFontManager : public IPdfFontManager, public std::enable_shared_from_t
   void RepairEncodingOf(TPdfFontItem& AItem);
   void SaveFontfiles(TItemList& AItems);
   void InstallItem(TPdfFontItem& AItem);
+  void ReplaceSubsetWithStandardFont(TItemList& AList);
+  // The replacement item of a subset, or nothing when it stays.
+  std::shared_ptr<IFontItem> ReplaceSubsetItem(const TSubsetReplaceContext& AContext,
+                                               const std::shared_ptr<IFontItem>& AItem);
+  void ReplaceFontProgress(int32_t ACount, int32_t AIndex);
+  void ReplaceFontSubProgress(int32_t ACount, int32_t AIndex);
   bool WriteFontFile(const UnicodeString& AExtension, const std::string& ABytes, UnicodeString& AName,
                      UnicodeString& AFileName, bool& ACreated);
   TFontScope RegistrationScope() const;
@@ -225,6 +232,7 @@ class TPdfFontManager : public IPdfFontManager, public std::enable_shared_from_t
   TInstallFontOcrLanguageEvent FOnInstallFontOcrLanguage;
   bool FHasFontInstallError = false;
   std::vector<uint32_t> FRegisteredMemFonts;
+  int32_t FProgressMin = 0, FProgressMax = 0;
   std::set<TPdfDictBaseFont*> FFailedItems;  // base fonts whose preparation raised
   int32_t FDirectFontCounter = 0;
   int32_t FLoadedFontCount = 0;
