@@ -239,7 +239,7 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
 
   const TttGlyf& ownGlyf = *AEmbedded.GetGlyf();
   const TttGlyf& theirGlyf = *AInstalled.GetGlyf();
-  bool anyOutline = false;
+  bool anyMatched = false;  // a font none of whose codes reach a glyph would lose its text
   for (int32_t g = 0; g < embeddedCount; ++g) {
     if ((g & kPollMask) == 0 && FContext.Aborted()) return false;
     TGlyphMappingData& record = AMapping[static_cast<size_t>(g)];
@@ -253,7 +253,7 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
       }
     } else if (!cids.empty()) {
       const TGidToCidMapping& entry = cids[static_cast<size_t>(g)];
-      record.CharCodes.push_back(entry.Cid);
+      if (entry.Cid >= 0) record.CharCodes.push_back(entry.Cid);
       record.CharCodes.insert(record.CharCodes.end(), entry.SupplementalCIDs.begin(), entry.SupplementalCIDs.end());
     }
     if (ownGlyf.IsEmptyGlyph(g)) {
@@ -262,7 +262,6 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
       record.Unicodes = {32};
       continue;
     }
-    anyOutline = true;
     if (record.CharCodes.empty()) {
       record.GlyphIndex = 0;
       record.GlyphWidth = 0;
@@ -294,6 +293,7 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
       if (g == 0) continue;
       return false;
     }
+    anyMatched = true;
     record.GlyphIndex = match;
     record.GlyphWidth = AdvanceOf(AInstalled, match);
     record.Unicodes = installedMapping[static_cast<size_t>(match)];
@@ -302,7 +302,7 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
       AKeepOriginal = true;
     }
   }
-  return anyOutline;
+  return anyMatched;
 }
 
 std::unique_ptr<TPdfDictBaseFont> TTrueTypeSubsetReplacer::CreateType0Font(TPdfDictBaseFont& ABaseFont,
