@@ -398,11 +398,7 @@ std::unique_ptr<TPdfDictBaseFont> TTrueTypeSubsetReplacer::CreateType0Font(TPdfD
       toUnicode.AddCodeRange(code.CharCode, code.CharCode, 1, value);
     }
   }
-  auto descendants = std::make_unique<TPdfArray>();
-  descendants->Add(std::move(descendant));
-  type0->Add(u"DescendantFonts", std::move(descendants));
-  type0->Add(u"ToUnicode", CMapStream(toUnicode));
-  return LoadReplacementFont(FContext, std::move(type0));
+  return LoadReplacementFont(FContext, std::move(type0), std::move(descendant), toUnicode);
 }
 
 }  // namespace vl

@@ -198,11 +198,7 @@ std::unique_ptr<TPdfDictBaseFont> TType1SubsetReplacer::CreateType0Font(
   type0->AddName(u"Subtype", u"Type0");
   type0->AddName(u"BaseFont", program.FFamilyName);
   type0->Add(u"Encoding", CMapStream(identity));
-  auto descendants = std::make_unique<TPdfArray>();
-  descendants->Add(std::move(descendant));
-  type0->Add(u"DescendantFonts", std::move(descendants));
-  type0->Add(u"ToUnicode", CMapStream(toUnicode));
-  return LoadReplacementFont(FContext, std::move(type0));
+  return LoadReplacementFont(FContext, std::move(type0), std::move(descendant), toUnicode);
 }
 
 }  // namespace vl

@@ -42,7 +42,12 @@ std::unique_ptr<TPdfDictionary> IdentitySystemInfo() {
 }
 
 std::unique_ptr<TPdfDictBaseFont> LoadReplacementFont(const TSubsetReplaceContext& AContext,
-                                                      std::unique_ptr<TPdfDictionary> AType0Dict) {
+                                                      std::unique_ptr<TPdfDictionary> AType0Dict,
+                                                      std::unique_ptr<TPdfDictionary> ADescendant, TCMap& AToUnicode) {
+  auto descendants = std::make_unique<TPdfArray>();
+  descendants->Add(std::move(ADescendant));
+  AType0Dict->Add(u"DescendantFonts", std::move(descendants));
+  AType0Dict->Add(u"ToUnicode", CMapStream(AToUnicode));
   TPdfDictionary* dict = AType0Dict.get();
   AContext.ObjectManager->AddTempObject(AType0Dict.release());
   if (AContext.Aborted()) return nullptr;

@@ -30,9 +30,11 @@ TCMap OneByteIdentityCMap();
 std::unique_ptr<TPdfStream> CMapStream(TCMap& ACMap);
 // "Adobe", "Identity", 0.
 std::unique_ptr<TPdfDictionary> IdentitySystemInfo();
-// Hands the dictionary tree to the object manager as a temporary object and loads it as a system
-// font; nothing once cancellation is reported.
+// Completes the composite font with its descendant and ToUnicode map, hands the dictionary tree to
+// the object manager as a temporary object and loads it as a system font; nothing once cancellation
+// is reported.
 std::unique_ptr<TPdfDictBaseFont> LoadReplacementFont(const TSubsetReplaceContext& AContext,
-                                                      std::unique_ptr<TPdfDictionary> AType0Dict);
+                                                      std::unique_ptr<TPdfDictionary> AType0Dict,
+                                                      std::unique_ptr<TPdfDictionary> ADescendant, TCMap& AToUnicode);
 
 }  // namespace vl
