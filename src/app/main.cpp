@@ -8,6 +8,7 @@
 #include "CommandLine.h"
 #include "TerminalSession.h"
 #include "export/pipeline/TxtOutputDevice.h"
+#include "pdf/fonts/PDF.FontManager.h"
 #include "platform/KV_Strings.h"
 
 namespace {
@@ -42,10 +43,13 @@ int RunExport(const vl::TCommandLine& ALine) {
     converted = producer.Execute();
   } catch (const std::exception& failure) {
     session.Finish();
+    TPdfFontManager().UnRegisterFonts();
     std::fprintf(stderr, "vellicor: %s\n", failure.what());
     return session.Interrupted() ? ExitCancelled : ExitFailed;
   }
   session.Finish();
+  // Font files registered for the conversion are unregistered and deleted, as the window does on closing.
+  TPdfFontManager().UnRegisterFonts();
   if (session.Interrupted()) return ExitCancelled;
   for (TDocumentStatus status : producer.GetDocumentStatus())
     if (status != TDocumentStatus::dsConverted) converted = false;

@@ -78,12 +78,6 @@ void TPdfFontManager::SetFontInstallDirectory(const UnicodeString& AFontDir) {
   if (FFontInstallDirectory.empty() || FFontInstallDirectory.back() != u'/') FFontInstallDirectory += u'/';
 }
 
-void TPdfFontManager::SetPrivateFontsDirectory(const UnicodeString& AFontDir) {
-  const UnicodeString trimmed = Trim(AFontDir);
-  if (trimmed.empty() || trimmed == u"/") return;
-  FPrivateFontInstallDirectory = AFontDir;
-}
-
 bool TPdfFontManager::Aborted() const { return FProgress->GetAborted(); }
 
 int32_t TPdfFontManager::StepPercent(int32_t AStep, int32_t ACount) {
@@ -121,6 +115,7 @@ std::shared_ptr<IFonts> TPdfFontManager::AddFontResource(TPdfDictionary* AResour
     FreeTempFontItems(all);
     return std::make_shared<TPdfFontList>();
   }
+  if (FReplaceSubsetFont) ReplaceSubsetWithStandardFont(all);
   TItemList unique;
   std::set<TPdfDictBaseFont*> seen;
   for (const auto& item : all)
@@ -315,24 +310,6 @@ void TPdfFontManager::RepairEncodingOf(TPdfFontItem& AItem) {
   if (base->HasInitState(TBasefontInitState::bisInitEncoding)) return;
   base->GetFontEncoding().InitEncoding(base->GetIsSubset());
   base->AddInitState(TBasefontInitState::bisInitEncoding);
-}
-
-// Writing font programs to files is not part of this system yet: the step records the installed
-// font that shows each base font.
-void TPdfFontManager::SaveFontfiles(TItemList& AItems) {
-  FProgress->RaiseProgressDetailEvent(0);
-  for (size_t i = 0; i < AItems.size(); ++i) {
-    if (Aborted()) break;
-    TPdfFontItem* item = AItems[i]->GetPdfFontItem();
-    TPdfDictBaseFont* base = item->GetBaseFont();
-    if (!base->HasInitState(TBasefontInitState::bisInstalled)) {
-      base->GetFontEncoding().SetInstalledFont(item->GetWinFontName());
-      base->AddInitState(TBasefontInitState::bisInstalled);
-    }
-    FProgress->RaiseProgressDetailEvent(StepPercent(static_cast<int32_t>(i) + 1, static_cast<int32_t>(AItems.size())));
-  }
-  FProgress->RaiseStatusDetailEvent(u"");
-  FProgress->RaiseProgressDetailEvent(0);
 }
 
 // ---------------------------------------------------------------- fonts outside resources

@@ -3,12 +3,15 @@
 // loaded base font per PDF object and prepares each once, and hands out standard and missing-font
 // items.
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
 #include <vector>
 
 #include "PDF.FontItem.h"
+#include "fonts/Font.Platform.h"
+#include "fonts/FontData.h"
 #include "fonts/FontOCRIntf.h"
 #include "pdf/core/PDF.FontInterface.h"
 
@@ -17,6 +20,7 @@ namespace vl {
 class IPdfProgress;
 class TPdfDictFontType1;
 class TPdfReference;
+struct TSubsetReplaceContext;
 
 // The manager's full interface; the document core knows the part it derives from.
 class IPdfFontManager : public IFontManager {
@@ -49,6 +53,11 @@ class IPdfFontManager : public IFontManager {
   virtual void SetInstallFontsFromMem(bool AValue) = 0;
   virtual void SetCheckMsWordUnicodeRanges(bool AValue) = 0;
   virtual void SetOnFontDamaged(TFontDamagedEvent AProc) = 0;
+  virtual void UnRegisterFont(const UnicodeString& AFontname) = 0;
+  // Every font file registered in this process, by any manager.
+  virtual void UnRegisterFonts() = 0;
+  virtual void GetRegisteredFonts(std::vector<UnicodeString>& ARegisteredFonts) = 0;
+  virtual void SendFontsChangedEvent() = 0;
 };
 
 // The full interface of a document's manager, or nothing for the core's stand-in.
@@ -123,6 +132,24 @@ class TPdfFontManager : public IPdfFontManager, public std::enable_shared_from_t
   void SetInstallFontsFromMem(bool AValue) override { FInstallFontsFromMem = AValue; }
   void SetCheckMsWordUnicodeRanges(bool AValue) override { FCheckMsWordUnicodeRanges = AValue; }
   void SetOnFontDamaged(TFontDamagedEvent AProc) override { FOnFontDamaged = std::move(AProc); }
+  void UnRegisterFont(const UnicodeString& AFontname) override;
+  void UnRegisterFonts() override;
+  void GetRegisteredFonts(std::vector<UnicodeString>& ARegisteredFonts) override;
+  void SendFontsChangedEvent() override;
+
+  // Font files: writes one item's program, repaired, and registers it when installing is on.
+  void SaveFontfile(TPdfFontItem& AItem);
+  void SaveFontfile(TPdfDictBaseFont& ABaseFont, TPdfFontType AFontType, TMemoryStream& AStream, UnicodeString& AFileName);
+  // Registers a file with the font platform only.
+  bool RegisterFont(const UnicodeString& AFileName);
+  // Registers a written file and records it; ACreated: this process wrote it.
+  bool RegisterFont(const UnicodeString& AFontName, const UnicodeString& ADisplayName, TPdfFontType AFontType,
+                    const UnicodeString& AFileName, bool ACreated);
+  bool RegisterFontFromMem(TMemoryStream& AStream);
+  // The file name, without folder and extension, for a font name.
+  static UnicodeString FontFileBaseName(UnicodeString AName);
+  static void FillFontData(TPdfDictBaseFont& ABaseFont, TPdfFontType AFontType, TFontData& AData);
+  static void RepairPdfFont(TMemoryStream& AStream, TPdfFontType AFontType, TFontData& AData);
 
   // The next subset tag after this name's: AAAAAA, AAAAAB, ... ZZZZZZ.
   UnicodeString CreateBaseFontname(const UnicodeString& AName, bool AIsSubset);
@@ -159,6 +186,18 @@ class TPdfFontManager : public IPdfFontManager, public std::enable_shared_from_t
   void PrepareEncodingOf(TPdfFontItem& AItem);
   void RepairEncodingOf(TPdfFontItem& AItem);
   void SaveFontfiles(TItemList& AItems);
+  void InstallItem(TPdfFontItem& AItem);
+  void ReplaceSubsetWithStandardFont(TItemList& AList);
+  // The replacement item of a subset, or nothing when it stays.
+  std::shared_ptr<IFontItem> ReplaceSubsetItem(const TSubsetReplaceContext& AContext,
+                                               const std::shared_ptr<IFontItem>& AItem);
+  void ReplaceFontProgress(int32_t ACount, int32_t AIndex);
+  void ReplaceFontSubProgress(int32_t ACount, int32_t AIndex);
+  bool WriteFontFile(const UnicodeString& AExtension, const std::string& ABytes, UnicodeString& AName,
+                     UnicodeString& AFileName, bool& ACreated);
+  TFontScope RegistrationScope() const;
+  void RegisterPrivateFonts(const std::filesystem::path& AFolder);
+  bool RegisterRepairedCopy(const std::filesystem::path& AFile);
   void ReportFontError(TPdfFontItem* AItem, const std::exception& AError);
   void FreeTempFontItems(TItemList& AList);
   void AddInheritedFonts(TPdfFontList& AResult, const std::shared_ptr<IFonts>& AInherited) const;
@@ -192,6 +231,8 @@ class TPdfFontManager : public IPdfFontManager, public std::enable_shared_from_t
   TFontDamagedEvent FOnFontDamaged;
   TInstallFontOcrLanguageEvent FOnInstallFontOcrLanguage;
   bool FHasFontInstallError = false;
+  std::vector<uint32_t> FRegisteredMemFonts;
+  int32_t FProgressMin = 0, FProgressMax = 0;
   std::set<TPdfDictBaseFont*> FFailedItems;  // base fonts whose preparation raised
   int32_t FDirectFontCounter = 0;
   int32_t FLoadedFontCount = 0;

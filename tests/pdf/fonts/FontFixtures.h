@@ -70,6 +70,8 @@ struct TOpenedFixture {
   explicit TOpenedFixture(const TPdfFixture& AFixture) : Source(AFixture.Build()) {
     Opened = Document.OpenDocument(&Source);
     Manager = PdfFontManagerOf(Document.GetPdfFontManager());
+    // The fixtures embed installed fonts, which the replacement would otherwise swap for them.
+    Manager->SetReplaceSubsetFont(false);
     Manager->GetProgress()->SetOnError([this](TObject*, const UnicodeString& AText) { Errors.push_back(AText); });
   }
   TPdfObjResourceDictionary* Resources() { return Document.GetPages()->GetPageAttributes(0)->GetResources(); }
@@ -97,6 +99,9 @@ inline UnicodeString DecodeText(IFontItem& AFont, const RawByteString& AText) {
   }
   return text;
 }
+
+// Debian's fonts-liberation2.
+inline constexpr char kLiberationSansPath[] = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
 inline std::string ReadFileBytes(const std::string& APath) {
   std::ifstream in(APath, std::ios::binary);

@@ -1,0 +1,404 @@
+#include "PDF.SubsetReplace.TrueType.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "PDF.CIDWidths.h"
+#include "PDF.CMap.h"
+#include "PDF.Font.Type0.h"
+#include "PDF.GlyphNames.h"
+#include "PDF.StandardFonts.h"
+#include "fonts/Font.System.h"
+#include "fonts/TTFsfnt.h"
+#include "pdf/core/PDF.Collections.h"
+#include "pdf/core/PDF.Stream.h"
+#include "platform/PdfProgress.h"
+#include "platform/TranslateFmtStr.h"
+
+namespace vl {
+
+namespace {
+
+constexpr int32_t kFlagForceBold = 262144, kFlagItalic = 64;
+constexpr int32_t kPollMask = 0xFF;
+
+int32_t AdvanceOf(TTrueTypeSfntWrapper& AFont, int32_t AGlyph) { return AFont.GetHmtx()->GetMetric(AGlyph) & 0xFFFF; }
+
+int32_t GlyphCountOf(TTrueTypeSfntWrapper& AFont) { return AFont.GetGlyf()->FGlyphCount; }
+
+TCustomCMapItem* FindFirst(TttCmap& ACmap, std::initializer_list<std::pair<int32_t, int32_t>> APairs,
+                           std::pair<int32_t, int32_t>* AFound = nullptr) {
+  for (const auto& pair : APairs)
+    if (TCustomCMapItem* item = ACmap.FindCmap(pair.first, pair.second)) {
+      if (AFound) *AFound = pair;
+      return item;
+    }
+  return nullptr;
+}
+
+TGlyphToCmapCodesMapping ExportAll(TCustomCMapItem* ASubtable, int32_t AGlyphCount) {
+  TGlyphToCmapCodesMapping mapping;
+  if (ASubtable && AGlyphCount > 0) ASubtable->ExportMapping(mapping, 0, AGlyphCount - 1);
+  mapping.resize(static_cast<size_t>(std::max(AGlyphCount, 0)));
+  return mapping;
+}
+
+bool IsType0TrueType(TPdfDictBaseFont& ABaseFont) {
+  auto* type0 = dynamic_cast<TPdfDictFontType0*>(&ABaseFont);
+  return type0 && dynamic_cast<TCIDFontType2*>(type0->GetDescendantFont());
+}
+
+int32_t TruncScaled(double AValue) { return AValue > -2147483648.0 && AValue < 2147483648.0 ? static_cast<int32_t>(std::trunc(AValue)) : 0; }
+
+// The Unicode of each simple-font code whose PDF width is not 0, for the embedded subtable kind.
+std::array<int32_t, 256> CodeUnicodes(TPdfDictBaseFont& ABaseFont, TTrueTypeSfntWrapper& AEmbedded,
+                                      TCustomCMapItem* ASubtable, std::pair<int32_t, int32_t> AKind,
+                                      const TGlyphToCmapCodesMapping& AEmbeddedMapping) {
+  std::array<int32_t, 256> unicodes{};
+  TPdfEncoding& encoding = ABaseFont.GetFontEncoding();
+  TStringArray& names = encoding.GetEncodingArray();
+  const bool unicodeKind = AKind == std::pair<int32_t, int32_t>{3, 1} || AKind == std::pair<int32_t, int32_t>{0, 3};
+  const bool macKind = AKind == std::pair<int32_t, int32_t>{1, 0};
+  for (int32_t code = 0; code < 256 && code < names.GetCount(); ++code) {
+    const UnicodeString& name = names.GetItem(code);
+    int32_t value = 0;
+    if (unicodeKind) {
+      value = NameUnicodeMapper().GetUnicode(name);
+      if ((value <= 0 || ASubtable->CharacterCodeToGlyphIndex(value) <= 0) && name != u".notdef" && !name.empty()) {
+        const int32_t glyph = AEmbedded.GetPost()->GetGlyphIndex(name);
+        if (glyph >= 0 && static_cast<size_t>(glyph) < AEmbeddedMapping.size() && !AEmbeddedMapping[static_cast<size_t>(glyph)].empty())
+          value = AEmbeddedMapping[static_cast<size_t>(glyph)].front();
+      }
+    } else if (macKind) {
+      value = GetMacRomanCode(name);
+    }
+    if (encoding.GetWidths().GetItem(code) == 0) value = 0;
+    unicodes[static_cast<size_t>(code)] = value > 0 ? value : 0;
+  }
+  return unicodes;
+}
+
+}  // namespace
+
+bool CreateTrueTypeCmapTableFromPostTable(TTrueTypeSfntWrapper& AFont, TStringArray& AEncodingArray) {
+  TttPost& post = *AFont.GetPost();
+  if (post.FVersion != 0x00020000 || post.GetNameCount() == 0) return false;
+  std::map<UnicodeString, int32_t> lastCode;
+  for (int32_t code = 1; code < AEncodingArray.GetCount(); ++code)
+    if (!AEncodingArray.GetItem(code).empty()) lastCode[AEncodingArray.GetItem(code)] = code;
+  TCharCodeGlyphIndexList pairs, small;
+  for (int32_t glyph = 0; glyph < post.GetNameCount(); ++glyph) {
+    const auto found = lastCode.find(post.GetGlyphname(glyph));
+    if (found == lastCode.end()) continue;
+    pairs.Add(found->second, glyph, 0);
+    if (glyph < 256) small.Add(found->second, glyph, 0);
+  }
+  if (pairs.GetCount() == 0) return false;
+  TttCmap& cmap = *AFont.GetCmap();
+  cmap.Clear();
+  cmap.Add_3_1_Map(pairs);
+  cmap.Add_1_0_Map(small);
+  return true;
+}
+
+std::vector<TGidToCidMapping> TTrueTypeSubsetReplacer::LoadGidToCidMapping(TPdfDictBaseFont& ABaseFont,
+                                                                            int32_t AGlyphCount) {
+  std::vector<TGidToCidMapping> map(static_cast<size_t>(std::max(AGlyphCount, 0)));
+  auto* type0 = static_cast<TPdfDictFontType0*>(&ABaseFont);
+  auto* cid = static_cast<TCIDFontType2*>(type0->GetDescendantFont());
+  if (TMemoryStream* stream = cid->GetCidToGidStream()) {
+    const std::string& data = stream->Data();
+    for (size_t c = 0; c + 1 < data.size(); c += 2) {
+      const int32_t glyph = (static_cast<uint8_t>(data[c]) << 8) | static_cast<uint8_t>(data[c + 1]);
+      if (glyph == 0 || glyph >= AGlyphCount) continue;
+      TGidToCidMapping& entry = map[static_cast<size_t>(glyph)];
+      if (entry.Cid < 0)
+        entry.Cid = static_cast<int32_t>(c / 2);
+      else
+        entry.SupplementalCIDs.push_back(static_cast<int32_t>(c / 2));
+    }
+  } else {
+    for (int32_t g = 0; g < AGlyphCount; ++g) map[static_cast<size_t>(g)].Cid = g;
+  }
+  if (TCMap* reverse = ABaseFont.GetFontEncoding().GetReverseCmap())
+    for (TGidToCidMapping& entry : map)
+      if (entry.Cid >= 0 && reverse->GetMappedCharCode(entry.Cid) < 0) entry.Cid = -1;
+  return map;
+}
+
+bool TTrueTypeSubsetReplacer::CanReplace(TPdfDictBaseFont& ABaseFont, std::unique_ptr<TPdfDictBaseFont>& ANewFont,
+                                         bool& AKeepOriginal) {
+  ANewFont.reset();
+  try {
+    return ReplaceSubset(ABaseFont, ANewFont, AKeepOriginal);
+  } catch (const std::exception&) {
+    ANewFont.reset();
+    return false;
+  }
+}
+
+bool TTrueTypeSubsetReplacer::ReplaceSubset(TPdfDictBaseFont& ABaseFont, std::unique_ptr<TPdfDictBaseFont>& ANewFont,
+                                            bool& AKeepOriginal) {
+  const bool type0 = ABaseFont.GetFontType() == TPdfFontType::ftType0;
+  if (!ABaseFont.GetFontFile() || (!type0 && ABaseFont.GetFontType() != TPdfFontType::ftTrueType)) return false;
+  TTrueTypeSfntWrapper embedded;
+  embedded.GetCmap()->FIgnoreErrors = type0;
+  TMemoryStream* program = ABaseFont.GetFontFile()->GetDecodedStream();
+  program->SetPosition(0);
+  embedded.LoadFromStream(*program);
+  std::vector<UnicodeString> names;
+  const auto addName = [&](const UnicodeString& AName) {
+    const UnicodeString name = RemoveSubsetTag(AName);
+    if (name.empty()) return;
+    for (const UnicodeString& known : names)
+      if (SameText(known, name)) return;
+    names.push_back(name);
+  };
+  addName(embedded.GetName()->GetName(TNameType::ntFullFontName));
+  addName(embedded.GetName()->GetName(TNameType::ntPostscriptName));
+  addName(ABaseFont.GetFontName());
+  addName(ABaseFont.GetFontFamily());
+  TSystemFontList candidates;
+  GetSystemFonts().FindTrueTypeFonts(names, embedded.GetOS2()->FPanose, embedded.GetHhea()->FAscender,
+                                     embedded.GetHhea()->FDescender, embedded.GetHead()->FUnitsPerEm, candidates);
+  bool found = false;
+  for (size_t i = 0; i < candidates.size() && !found; ++i) {
+    TSystemFont& candidate = *candidates[i];
+    FContext.Progress->RaiseStatusDetailEvent(
+        TranslateFormat(u"Vergleiche %s mit %s", {ABaseFont.GetFontName(), candidate.GetName()}) + u" ...");
+    if (FContext.SubProgress) FContext.SubProgress(static_cast<int32_t>(candidates.size()), static_cast<int32_t>(i) + 1);
+    for (TFontStyles styles : {TFontStyles{}, TFontStyles{TFontStyle::fsBold}, TFontStyles{TFontStyle::fsItalic},
+                               TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic}})
+      if (IsSubsetOfSystemFont(ABaseFont, embedded, candidate, styles, ANewFont, AKeepOriginal)) {
+        found = true;
+        break;
+      }
+  }
+  FContext.Progress->RaiseStatusDetailEvent(u"");
+  return found;
+}
+
+bool TTrueTypeSubsetReplacer::IsSubsetOfSystemFont(TPdfDictBaseFont& ABaseFont, TTrueTypeSfntWrapper& AEmbedded,
+                                                   TSystemFont& ACandidate, TFontStyles AStyles,
+                                                   std::unique_ptr<TPdfDictBaseFont>& ANewFont, bool& AKeepOriginal) {
+  TTrueTypeSfntWrapper installed;
+  if (!installed.LoadFromSystem(ACandidate.GetName(), AStyles)) return false;
+  std::vector<TGlyphMappingData> mapping;
+  if (!CompareGlyphs(ABaseFont, AEmbedded, installed, mapping, AKeepOriginal)) return false;
+  ANewFont = CreateType0Font(ABaseFont, ACandidate, AStyles, installed, mapping);
+  return true;
+}
+
+bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTypeSfntWrapper& AEmbedded,
+                                            TTrueTypeSfntWrapper& AInstalled, std::vector<TGlyphMappingData>& AMapping,
+                                            bool& AKeepOriginal) {
+  const int32_t embeddedCount = GlyphCountOf(AEmbedded), installedCount = GlyphCountOf(AInstalled);
+  AMapping.assign(static_cast<size_t>(std::max(embeddedCount, 0)), TGlyphMappingData());
+  if (AEmbedded.GetHmtx()->GetNumGlyphs() < embeddedCount || AInstalled.GetHmtx()->GetNumGlyphs() < installedCount)
+    return false;
+  const bool simple = ABaseFont.GetFontEncoding().GetEncodingType() == TEncodingType::etSimpleFontEncoding;
+  bool symbolic = ABaseFont.GetFontFlags().Contains(TFontDescriptorFlag::ffSymbolic);
+  TttCmap& cmap = *AEmbedded.GetCmap();
+  std::pair<int32_t, int32_t> kind{-1, -1};
+  TCustomCMapItem* own = symbolic ? FindFirst(cmap, {{3, 0}}, &kind) : nullptr;
+  if (!own && (own = FindFirst(cmap, {{3, 1}, {0, 3}, {0, 1}}, &kind))) symbolic = false;
+  if (!own) own = FindFirst(cmap, {{1, 0}}, &kind);
+  if (!own && simple) {
+    if (!CreateTrueTypeCmapTableFromPostTable(AEmbedded, ABaseFont.GetFontEncoding().GetEncodingArray())) return false;
+    own = FindFirst(cmap, {{3, 1}}, &kind);
+    if (!own) return false;
+  }
+  FSymbolic = symbolic;
+  const TGlyphToCmapCodesMapping ownMapping = ExportAll(own, embeddedCount);
+  TttCmap& installedCmap = *AInstalled.GetCmap();
+  TCustomCMapItem* theirs = symbolic ? FindFirst(installedCmap, {{3, 0}}) : nullptr;
+  if (!theirs) theirs = FindFirst(installedCmap, {{3, 1}, {0, 3}, {0, 1}, {3, 0}});
+  if (!theirs) return false;
+  const TGlyphToCmapCodesMapping installedMapping = ExportAll(theirs, installedCount);
+
+  std::vector<std::vector<int32_t>> codesOfGlyph(static_cast<size_t>(std::max(embeddedCount, 0)));
+  if (simple && !symbolic && own) {
+    const std::array<int32_t, 256> unicodes = CodeUnicodes(ABaseFont, AEmbedded, own, kind, ownMapping);
+    for (int32_t code = 1; code < 256; ++code) {
+      const int32_t value = unicodes[static_cast<size_t>(code)];
+      if (value == 0) continue;
+      const int32_t glyph = own->CharacterCodeToGlyphIndex(value);
+      if (glyph >= 0 && glyph < embeddedCount) codesOfGlyph[static_cast<size_t>(glyph)].push_back(code);
+    }
+  }
+  std::vector<TGidToCidMapping> cids;
+  if (!simple && IsType0TrueType(ABaseFont)) cids = LoadGidToCidMapping(ABaseFont, embeddedCount);
+
+  std::vector<std::pair<int32_t, int32_t>> byWidth;  // (advance, glyph), sorted
+  byWidth.reserve(static_cast<size_t>(installedCount));
+  for (int32_t h = 0; h < installedCount; ++h) byWidth.emplace_back(AdvanceOf(AInstalled, h), h);
+  std::sort(byWidth.begin(), byWidth.end());
+  int32_t space = installedCmap.GetGlyphIndex(32);
+  if (space < 0 || space >= installedCount) space = 0;
+
+  const TttGlyf& ownGlyf = *AEmbedded.GetGlyf();
+  const TttGlyf& theirGlyf = *AInstalled.GetGlyf();
+  bool anyMatched = false;  // a font none of whose codes reach a glyph would lose its text
+  for (int32_t g = 0; g < embeddedCount; ++g) {
+    if ((g & kPollMask) == 0 && FContext.Aborted()) return false;
+    TGlyphMappingData& record = AMapping[static_cast<size_t>(g)];
+    if (simple) {
+      if (symbolic) {
+        const std::vector<int32_t>& codes = ownMapping[static_cast<size_t>(g)];
+        if (!codes.empty()) record.CharCodes.push_back(codes.front() & 0xFF);
+        else if (g == 0) record.CharCodes.push_back(0);
+      } else {
+        record.CharCodes = codesOfGlyph[static_cast<size_t>(g)];
+      }
+    } else if (!cids.empty()) {
+      const TGidToCidMapping& entry = cids[static_cast<size_t>(g)];
+      if (entry.Cid >= 0) record.CharCodes.push_back(entry.Cid);
+      record.CharCodes.insert(record.CharCodes.end(), entry.SupplementalCIDs.begin(), entry.SupplementalCIDs.end());
+    }
+    if (ownGlyf.IsEmptyGlyph(g)) {
+      record.GlyphIndex = space;
+      record.GlyphWidth = AdvanceOf(AInstalled, space);
+      record.Unicodes = {32};
+      continue;
+    }
+    if (record.CharCodes.empty()) {
+      record.GlyphIndex = 0;
+      record.GlyphWidth = 0;
+      continue;
+    }
+    if (g >= installedCount) return false;
+    const int32_t advance = AdvanceOf(AEmbedded, g);
+    int32_t match = -1;
+    if (advance == AdvanceOf(AInstalled, g) &&
+        (ownGlyf.CompareGlyphsBinary(g, theirGlyf, g) || ownGlyf.EqualContours(g, theirGlyf, g)))
+      match = g;
+    if (match < 0) {
+      const auto first = std::lower_bound(byWidth.begin(), byWidth.end(), std::make_pair(advance, -1));
+      const auto last = std::upper_bound(byWidth.begin(), byWidth.end(), std::make_pair(advance, installedCount));
+      for (int pass = 0; pass < 3 && match < 0; ++pass)
+        for (auto it = first; it != last; ++it) {
+          if (((it - byWidth.begin()) & kPollMask) == 0 && FContext.Aborted()) return false;
+          const int32_t h = it->second;
+          const bool equal = pass == 0   ? ownGlyf.CompareGlyphsBinary(g, theirGlyf, h)
+                             : pass == 1 ? ownGlyf.EqualContours(g, theirGlyf, h)
+                                         : ownGlyf.SimilarContours(g, theirGlyf, h);
+          if (equal) {
+            match = h;
+            break;
+          }
+        }
+    }
+    if (match < 0) {
+      if (g == 0) continue;
+      return false;
+    }
+    anyMatched = true;
+    record.GlyphIndex = match;
+    record.GlyphWidth = AdvanceOf(AInstalled, match);
+    record.Unicodes = installedMapping[static_cast<size_t>(match)];
+    if (record.Unicodes.empty()) {
+      record.Unicodes = {kUnmappedReplacementUnicode};
+      AKeepOriginal = true;
+    }
+  }
+  return anyMatched;
+}
+
+std::unique_ptr<TPdfDictBaseFont> TTrueTypeSubsetReplacer::CreateType0Font(TPdfDictBaseFont& ABaseFont,
+                                                                          TSystemFont& ACandidate, TFontStyles AStyles,
+                                                                          TTrueTypeSfntWrapper& AInstalled,
+                                                                          const std::vector<TGlyphMappingData>& AMapping) {
+  std::vector<TCharcodeMappingData> codes;
+  for (const TGlyphMappingData& glyph : AMapping)
+    for (int32_t code : glyph.CharCodes) codes.push_back({glyph.GlyphIndex, glyph.GlyphWidth, code, glyph.Unicodes});
+  std::stable_sort(codes.begin(), codes.end(), [](const auto& a, const auto& b) { return a.CharCode < b.CharCode; });
+  const TttHead& head = *AInstalled.GetHead();
+  const double s = head.FUnitsPerEm > 0 ? 1000.0 / head.FUnitsPerEm : 1.0;
+  const int32_t u = head.FUnitsPerEm > 0 ? head.FUnitsPerEm : 1000;
+
+  auto descriptor = std::make_unique<TPdfDictionary>();
+  descriptor->AddName(u"Type", u"FontDescriptor");
+  descriptor->AddName(u"FontName", ACandidate.GetName());
+  descriptor->AddInteger(u"Flags", (AStyles.Contains(TFontStyle::fsBold) ? kFlagForceBold : 0) +
+                                       (AStyles.Contains(TFontStyle::fsItalic) ? kFlagItalic : 0));
+  descriptor->AddRect(u"FontBBox", TRect{TruncScaled(head.FXMin * s + 0.5), TruncScaled(head.FYMax * s + 0.5),
+                                         TruncScaled(head.FXMax * s + 0.5), TruncScaled(head.FYMin * s + 0.5)});
+  descriptor->AddInteger(u"Ascent", TruncScaled(ACandidate.FAscent * s));
+  descriptor->AddInteger(u"Descent", TruncScaled(ACandidate.FDescent * s));
+  const int32_t metrics = std::min(AInstalled.GetHmtx()->GetNumHorizMetrics(), AInstalled.GetHmtx()->GetNumGlyphs());
+  double sum = 0;
+  for (int32_t i = 0; i < metrics; ++i) sum += AdvanceOf(AInstalled, i);
+  descriptor->AddInteger(u"AvgWidth", metrics > 0 ? TruncScaled(sum / metrics * s + 0.5) : 0);
+
+  // The most frequent width is the default; the smaller of equally frequent ones wins.
+  std::map<int32_t, int32_t> frequency;
+  for (const TGlyphMappingData& glyph : AMapping)
+    if (glyph.GlyphWidth != -1) ++frequency[glyph.GlyphWidth];
+  int32_t fallback = 0, best = 0;
+  for (const auto& [width, count] : frequency)
+    if (count > best) best = count, fallback = width;
+  const auto pdfWidth = [u](int32_t AWidth) { return static_cast<int32_t>(std::ceil(static_cast<double>(AWidth) / u * 1000)); };
+  TCIDWidths widths;
+  for (const TCharcodeMappingData& code : codes)
+    if (code.CharCode != -1 && code.GlyphWidth != -1 && code.GlyphWidth != fallback)
+      widths.Add(code.CharCode, code.CharCode, pdfWidth(code.GlyphWidth));
+  auto w = std::make_unique<TPdfArray>();
+  widths.SaveToPdfArray(*w, pdfWidth(fallback));
+
+  auto descendant = std::make_unique<TPdfDictionary>();
+  descendant->AddName(u"Type", u"Font");
+  descendant->AddName(u"Subtype", u"CIDFontType2");
+  descendant->AddName(u"BaseFont", ACandidate.GetName());
+  descendant->Add(u"CIDSystemInfo", IdentitySystemInfo());
+  descendant->Add(u"FontDescriptor", std::move(descriptor));
+  descendant->AddInteger(u"DW", pdfWidth(fallback));
+  if (w->GetCount() > 0) descendant->Add(u"W", std::move(w));
+
+  auto type0 = std::make_unique<TPdfDictionary>();
+  type0->AddName(u"Type", u"Font");
+  type0->AddName(u"Subtype", u"Type0");
+  type0->AddName(u"BaseFont", ACandidate.GetName());
+  TCMap toUnicode;
+  if (auto* composite = dynamic_cast<TPdfDictFontType0*>(&ABaseFont)) {
+    if (!composite->GetCmapName().empty())
+      type0->AddName(u"Encoding", composite->GetCmapName());
+    else if (TPdfStream* stream = composite->GetCmapStream()) {
+      auto copy = std::make_unique<TPdfStream>();
+      copy->GetDecodedStream()->Data() = stream->GetDecodedStream()->Data();
+      copy->SetDecoded(true);
+      type0->Add(u"Encoding", std::move(copy));
+    } else {
+      type0->AddName(u"Encoding", u"Identity-H");
+    }
+    toUnicode.AddCodeSpaceRange(0, 0xFFFF, 2);
+    if (TCMap* encoding = ABaseFont.GetFontEncoding().GetCmap()) {
+      const std::vector<int32_t> cidOfCode = encoding->FillMappingToArray();
+      for (size_t code = 0; code < cidOfCode.size(); ++code) {
+        if (cidOfCode[code] < 0) continue;
+        const auto found = std::lower_bound(codes.begin(), codes.end(), cidOfCode[code],
+                                            [](const TCharcodeMappingData& c, int32_t cid) { return c.CharCode < cid; });
+        if (found == codes.end() || found->CharCode != cidOfCode[code] || found->Unicodes.empty()) continue;
+        toUnicode.AddCodeRange(static_cast<int32_t>(code), static_cast<int32_t>(code), 2, found->Unicodes.front());
+      }
+      toUnicode.Optimize();
+    }
+  } else {
+    TCMap identity = OneByteIdentityCMap();
+    type0->Add(u"Encoding", CMapStream(identity));
+    toUnicode.AddCodeSpaceRange(0, 0xFF, 1);
+    TStringArray& names = ABaseFont.GetFontEncoding().GetEncodingArray();
+    for (const TCharcodeMappingData& code : codes) {
+      if (code.CharCode < 0 || code.CharCode > 255 || code.Unicodes.empty()) continue;
+      int32_t value = code.Unicodes.front();
+      if (!FSymbolic && code.Unicodes.size() > 1 && code.CharCode > 0) {
+        const int32_t named = NameUnicodeMapper().GetUnicode(names.GetItem(code.CharCode));
+        if (std::find(code.Unicodes.begin(), code.Unicodes.end(), named) != code.Unicodes.end()) value = named;
+      }
+      toUnicode.AddCodeRange(code.CharCode, code.CharCode, 1, value);
+    }
+  }
+  return LoadReplacementFont(FContext, std::move(type0), std::move(descendant), toUnicode);
+}
+
+}  // namespace vl

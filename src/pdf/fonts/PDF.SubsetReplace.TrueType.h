@@ -1,0 +1,65 @@
+#pragma once
+// Replacement of an embedded TrueType or CIDFontType2 subset by an installed TrueType font that
+// holds the very same glyphs, found glyph by glyph.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "PDF.SubsetReplace.h"
+
+namespace vl {
+
+class TSystemFont;
+class TTrueTypeSfntWrapper;
+class TttCmap;
+class TPdfEncoding;
+
+// Unicode of a glyph that the installed font has but maps to no code: text takes it from the
+// original font.
+inline constexpr int32_t kUnmappedReplacementUnicode = 0xFFFFFF;
+
+struct TGlyphMappingData {
+  int32_t GlyphIndex = -1;  // in the installed font
+  int32_t GlyphWidth = -1;  // installed advance width, font units
+  std::vector<int32_t> CharCodes;
+  std::vector<int32_t> Unicodes;
+};
+
+struct TCharcodeMappingData {
+  int32_t GlyphIndex = -1, GlyphWidth = -1, CharCode = -1;
+  std::vector<int32_t> Unicodes;
+};
+
+struct TGidToCidMapping {
+  int32_t Cid = -1;
+  std::vector<int32_t> SupplementalCIDs;
+};
+
+// A format 4 (3,1) and a format 0 (1,0) subtable from the post table's glyph names looked up in the
+// encoding's code names; false when no glyph gets a code.
+bool CreateTrueTypeCmapTableFromPostTable(TTrueTypeSfntWrapper& AFont, TStringArray& AEncodingArray);
+
+class TTrueTypeSubsetReplacer {
+ public:
+  explicit TTrueTypeSubsetReplacer(const TSubsetReplaceContext& AContext) : FContext(AContext) {}
+  // AKeepOriginal turns true when a matched glyph has no code in the installed font; any failure
+  // gives false and no font.
+  bool CanReplace(TPdfDictBaseFont& ABaseFont, std::unique_ptr<TPdfDictBaseFont>& ANewFont, bool& AKeepOriginal);
+  // Matches every glyph of the embedded program in the installed font.
+  bool CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTypeSfntWrapper& AEmbedded, TTrueTypeSfntWrapper& AInstalled,
+                     std::vector<TGlyphMappingData>& AMapping, bool& AKeepOriginal);
+  static std::vector<TGidToCidMapping> LoadGidToCidMapping(TPdfDictBaseFont& ABaseFont, int32_t AGlyphCount);
+
+ private:
+  bool ReplaceSubset(TPdfDictBaseFont& ABaseFont, std::unique_ptr<TPdfDictBaseFont>& ANewFont, bool& AKeepOriginal);
+  bool IsSubsetOfSystemFont(TPdfDictBaseFont& ABaseFont, TTrueTypeSfntWrapper& AEmbedded, TSystemFont& ACandidate,
+                            TFontStyles AStyles, std::unique_ptr<TPdfDictBaseFont>& ANewFont, bool& AKeepOriginal);
+  std::unique_ptr<TPdfDictBaseFont> CreateType0Font(TPdfDictBaseFont& ABaseFont, TSystemFont& ACandidate,
+                                                    TFontStyles AStyles, TTrueTypeSfntWrapper& AInstalled,
+                                                    const std::vector<TGlyphMappingData>& AMapping);
+
+  TSubsetReplaceContext FContext;
+  bool FSymbolic = false;  // of the last comparison
+};
+
+}  // namespace vl
