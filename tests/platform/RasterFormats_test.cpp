@@ -264,12 +264,12 @@ TEST(IncrementalBitmap, OutsideReadersAgree) {
     ++total;
     const std::string size = std::to_string(f.w) + " " + std::to_string(f.h);
     const std::string mode = f.bits == 1 ? "1" : f.bits == 8 ? "L" : "RGB";
-    const bool identify_ok = test::RunProgram({kIdentify, "-format", "%w %h %z", f.file.string()}).Output ==
+    const bool identify_ok = test::RunReferenceTool({kIdentify, "-format", "%w %h %z", f.file.string()}, f.file).Output ==
                              size + " " + (f.bits == 1 ? "1" : "8");
     const bool pil_ok = pil.Output.find(f.file.string() + " " + size + " " + mode + "\n") != std::string::npos &&
                         FromRgb(ReadFileBytes(BmpPath(f.file.string() + ".pil"))) == f.expected;
     const bool convert_ok =
-        FromRgb(test::RunProgram({kConvert, f.file.string(), "-depth", "8", "rgb:-"}).Output) == f.expected;
+        FromRgb(test::RunReferenceTool({kConvert, f.file.string(), "-depth", "8", "rgb:-"}, f.file).Output) == f.expected;
     EXPECT_TRUE(identify_ok && pil_ok && convert_ok)
         << f.file << " identify " << identify_ok << " PIL " << pil_ok << " convert " << convert_ok;
     agree += identify_ok && pil_ok && convert_ok;
@@ -286,9 +286,10 @@ TEST(IncrementalBitmap, OutsideReadersAgree) {
         std::vector<std::string> args = {kConvert, "-size", std::to_string(w) + "x" + std::to_string(h), "-depth", "8",
                                          "rgb:" + rgb.string()};
         args.insert(args.end(), options[o].begin(), options[o].end());
-        args.push_back(prefix + out.string());
-        test::RunProgram(args);
-        const TPixels reference = FromRgb(test::RunProgram({kConvert, out.string(), "-depth", "8", "rgb:-"}).Output);
+        args.push_back(prefix + "-");
+        WriteFileBytes(BmpPath(out), test::RunReferenceTool(args, rgb).Output);
+        const TPixels reference =
+            FromRgb(test::RunReferenceTool({kConvert, out.string(), "-depth", "8", "rgb:-"}, out).Output);
         const TPixels read = ReadBmp(ReadFileBytes(BmpPath(out)), TOrder::roTopDown);
         const bool same = !read.empty() && read == reference;
         EXPECT_TRUE(same) << out << " header " << U32At(ReadFileBytes(BmpPath(out)), 14);
