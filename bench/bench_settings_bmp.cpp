@@ -45,12 +45,14 @@ class TBenchItems : public vl::TCollection {
   TBenchItems() : vl::TCollection([] { return std::make_unique<TBenchItem>(); }) {}
 };
 
-// Best of three runs of the task, in seconds.
-double BestOf3(const std::function<void()>& ATask) {
+// The best of some runs of the task, in seconds.
+double BestOf(int ARuns, const std::function<void()>& ATask) {
   double best = 1e30;
-  for (int i = 0; i < 3; ++i) best = std::min(best, bench::SecondsOf(ATask));
+  for (int i = 0; i < ARuns; ++i) best = std::min(best, bench::SecondsOf(ATask));
   return best;
 }
+
+double BestOf3(const std::function<void()>& ATask) { return BestOf(3, ATask); }
 
 // The load time of a stored collection of that many items.
 double LoadSeconds(int AItems) {
@@ -63,7 +65,8 @@ double LoadSeconds(int AItems) {
   }
   vl::TMemoryStream stream;
   vl::TXmlProperty(&items, u"Documents").SaveToStream(stream);
-  return BestOf3([&] {
+  // Short runs on a busy machine: the best of many.
+  return BestOf(15, [&] {
     stream.SetPosition(0);
     TBenchItems loaded;
     vl::TXmlProperty(&loaded, u"Documents").LoadFromStream(stream);

@@ -75,21 +75,20 @@ void TIncrementalWindowsBitmap::InitializeWrite(TStream* ADestination, int32_t A
 void TIncrementalWindowsBitmap::ConvertRowToFile(const uint8_t* APixels, int32_t ACount) {
   std::fill(FOutputRow.begin(), FOutputRow.end(), 0);
   uint8_t* out = FOutputRow.data();
-  for (int32_t x = 0; x < ACount; ++x) {
-    const uint8_t* pixel = APixels + 4 * static_cast<size_t>(x);  // blue, green, red, alpha
-    switch (FOutputBitCount) {
-      case 1:
+  const uint8_t* pixel = APixels;  // blue, green, red, alpha
+  switch (FOutputBitCount) {
+    case 1:
+      for (int32_t x = 0; x < ACount; ++x, pixel += 4)
         if (pixel[0] > 128) out[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-        break;
-      case 8:
-        out[x] = pixel[0];
-        break;
-      case 24:
-        std::copy(pixel, pixel + 3, out + 3 * static_cast<size_t>(x));
-        break;
-      default:
-        std::copy(pixel, pixel + 3, out + 4 * static_cast<size_t>(x));
-    }
+      break;
+    case 8:
+      for (int32_t x = 0; x < ACount; ++x, pixel += 4) out[x] = pixel[0];
+      break;
+    case 24:
+      for (int32_t x = 0; x < ACount; ++x, pixel += 4, out += 3) std::copy(pixel, pixel + 3, out);
+      break;
+    default:
+      for (int32_t x = 0; x < ACount; ++x, pixel += 4, out += 4) std::copy(pixel, pixel + 3, out);
   }
 }
 
