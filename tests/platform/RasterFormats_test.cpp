@@ -282,7 +282,7 @@ TEST(IncrementalBitmap, OutsideReadersAgree) {
     for (const std::string prefix : {"BMP3:", "BMP:"}) {
       for (size_t o = 0; o < options.size(); ++o) {
         ++total;
-        const fs::path out = dir / ("im" + std::to_string(w) + "_" + std::to_string(o) + "_" + prefix.substr(0, 4) + ".bmp");
+        const fs::path out = dir / ("im" + std::to_string(w) + "_" + std::to_string(o) + "_" + prefix.substr(0, prefix.size() - 1) + ".bmp");
         std::vector<std::string> args = {kConvert, "-size", std::to_string(w) + "x" + std::to_string(h), "-depth", "8",
                                          "rgb:" + rgb.string()};
         args.insert(args.end(), options[o].begin(), options[o].end());
