@@ -14,9 +14,6 @@ namespace {
 constexpr int32_t kBmpHeaderSize = 54;
 constexpr int32_t kBmpInfoSize = 40;
 
-uint32_t BmpU32(const uint8_t* p) {
-  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
 uint16_t BmpU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 void BmpPut32(uint8_t* p, uint32_t v) {
@@ -112,22 +109,22 @@ bool TIncrementalWindowsBitmap::ReadHeader(TStream* AStream) {
   std::array<uint8_t, kBmpHeaderSize> h{};
   if (AStream->Read(h.data(), kBmpHeaderSize) != kBmpHeaderSize) return false;
   const int32_t bits = BmpU16(&h[28]);
-  const int64_t info_size = BmpU32(&h[14]);
-  if (h[0] != 'B' || h[1] != 'M' || BmpU32(&h[6]) != 0 || BmpU16(&h[26]) != 1 || BmpU32(&h[30]) != 0 ||
+  const int64_t info_size = LittleEndianU32(&h[14]);
+  if (h[0] != 'B' || h[1] != 'M' || LittleEndianU32(&h[6]) != 0 || BmpU16(&h[26]) != 1 || LittleEndianU32(&h[30]) != 0 ||
       !IsBmpDepth(bits) || info_size < kBmpInfoSize)
     return false;
-  const int32_t width = static_cast<int32_t>(BmpU32(&h[18]));
-  const int32_t stored_height = static_cast<int32_t>(BmpU32(&h[22]));
+  const int32_t width = static_cast<int32_t>(LittleEndianU32(&h[18]));
+  const int32_t stored_height = static_cast<int32_t>(LittleEndianU32(&h[22]));
   if (width <= 0 || stored_height == 0 || stored_height == std::numeric_limits<int32_t>::min()) return false;
 
   int64_t colors = 0;
   if (bits <= 8) {
-    colors = BmpU32(&h[46]);
+    colors = LittleEndianU32(&h[46]);
     if (colors == 0) colors = int64_t{1} << bits;
     if (colors > (int64_t{1} << bits)) return false;
   }
   const int64_t table_at = 14 + info_size;
-  const int64_t pixels_at = BmpU32(&h[10]);
+  const int64_t pixels_at = LittleEndianU32(&h[10]);
   const int64_t row_size = RowSize(width, bits);
   if (table_at + 4 * colors > size || pixels_at < kBmpHeaderSize || pixels_at + row_size > size) return false;
   std::vector<uint8_t> table(static_cast<size_t>(4 * colors));

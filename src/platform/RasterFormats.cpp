@@ -31,10 +31,6 @@ UnicodeString RunningProgramName() {
   return length > 0 ? UTF8ToString(std::string_view(buffer.data(), static_cast<size_t>(length))) : UnicodeString();
 }
 
-uint32_t LittleU32(const uint8_t* p) {
-  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
-
 bool AllAlphaZero(const TBitmap32& ABitmap) {
   const TColor32* pixel = ABitmap.GetBits();
   const int64_t count = int64_t{ABitmap.GetWidth()} * ABitmap.GetHeight();
@@ -122,10 +118,10 @@ bool TBMPRasterFormat::GetImageProperties(TStream& AStream, int32_t, TRasterImag
   std::array<uint8_t, 14 + 40> header{};
   if (AStream.Read(header.data(), 14) != 14 || header[0] != 'B' || header[1] != 'M') return false;
   const int64_t info_size = AStream.Read(header.data() + 14, 40);
-  const int64_t stored_size = info_size >= 4 ? LittleU32(&header[14]) : 0;
+  const int64_t stored_size = info_size >= 4 ? LittleEndianU32(&header[14]) : 0;
   if (info_size < 40 || stored_size < 40 || stored_size > AStream.GetSize() - 14) return false;
-  AProperties.Width = static_cast<int32_t>(LittleU32(&header[18]));
-  AProperties.Height = static_cast<int32_t>(LittleU32(&header[22]));
+  AProperties.Width = static_cast<int32_t>(LittleEndianU32(&header[18]));
+  AProperties.Height = static_cast<int32_t>(LittleEndianU32(&header[22]));
   AProperties.Pages = 1;
   AProperties.XResolution = AProperties.YResolution = 96;
   AProperties.Orientation = TRasterImageOrientation::rioNotSpecified;
