@@ -16,7 +16,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2 fonts-urw-base35 fonts-noto-cjk lmodern t1utils
   locales
   tzdata
-  python3-png pngcheck libcairo2-dev libpng-dev
+  python3-png python3-pil pngcheck libcairo2-dev libpng-dev
   libpcre2-dev uuid-dev
   libjpeg62-turbo-dev libopenjp2-7-dev libopenjp2-7 jbig2dec
   libtiff-tools libjpeg-turbo-progs libopenjp2-tools img2pdf

@@ -53,7 +53,7 @@ TFontPlatformLinux::~TFontPlatformLinux() {
   FcFini();
 }
 
-const TStringList& TFontPlatformLinux::ScreenFonts() {
+const TFontNameList& TFontPlatformLinux::ScreenFonts() {
   std::call_once(FScreenFontsOnce, [this] {
     std::lock_guard<std::recursive_mutex> guard(FLock);
     FcPattern* pattern = FcPatternCreate();
@@ -150,7 +150,7 @@ int32_t TFontPlatformLinux::GetFontIndexInTTC(const UnicodeString& AFontname, TF
   return file ? file->Index : 0;
 }
 
-bool TFontPlatformLinux::GetFontUrls(const UnicodeString& AFontname, TFontStyles AFontStyles, TStringList& FontUrls) {
+bool TFontPlatformLinux::GetFontUrls(const UnicodeString& AFontname, TFontStyles AFontStyles, TFontNameList& FontUrls) {
   const auto file = FindFontFile(AFontname, AFontStyles);
   if (!file) return false;
   FontUrls.push_back(file->FileName);

@@ -27,10 +27,10 @@ class TFontPlatformLinux : public TFontPlatform {
   TFontPlatformLinux();
   ~TFontPlatformLinux() override;
 
-  const TStringList& ScreenFonts() override;
+  const TFontNameList& ScreenFonts() override;
   int32_t ScreenPixelsPerInch() override { return 96; }
   int32_t GetFontIndexInTTC(const UnicodeString& AFontname, TFontStyles AFontStyles) override;
-  bool GetFontUrls(const UnicodeString& AFontname, TFontStyles AFontStyles, TStringList& FontUrls) override;
+  bool GetFontUrls(const UnicodeString& AFontname, TFontStyles AFontStyles, TFontNameList& FontUrls) override;
   std::unique_ptr<TStream> LoadFontFromSystem(const UnicodeString& AFontname, TFontStyles AFontStyles) override;
   std::unique_ptr<TStream> LoadTTCFontFromSystem(const UnicodeString& AFontname, TFontStyles AFontStyles) override;
   std::unique_ptr<TStream> LoadFontTableFromSystem(const UnicodeString& AFontname, TFontStyles AFontStyles,
@@ -69,7 +69,7 @@ class TFontPlatformLinux : public TFontPlatform {
   std::recursive_mutex FLock;
   FT_Library FLibrary = nullptr;
   std::once_flag FScreenFontsOnce;
-  TStringList FFonts;
+  TFontNameList FFonts;
   std::map<UnicodeString, TFontMetrics> FMetricsDictionary;
   std::set<std::string> FApplicationFonts;
   UnicodeString FFontFolder = u"/usr/share/fonts/truetype/msttcorefonts";

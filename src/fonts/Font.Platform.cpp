@@ -34,19 +34,19 @@ bool TFontPlatform::UnRegisterFont(const UnicodeString& AURI, TFontScope AScope)
   return done;
 }
 
-bool TFontPlatform::RegisterFonts(const TStringList& AURIList, TFontScope AScope) {
+bool TFontPlatform::RegisterFonts(const TFontNameList& AURIList, TFontScope AScope) {
   bool all = true;
   for (const UnicodeString& uri : AURIList) all = RegisterFont(uri, AScope) && all;
   return all;
 }
 
-bool TFontPlatform::UnRegisterFonts(const TStringList& AURIList, TFontScope AScope) {
+bool TFontPlatform::UnRegisterFonts(const TFontNameList& AURIList, TFontScope AScope) {
   bool all = true;
   for (const UnicodeString& uri : AURIList) all = UnRegisterFont(uri, AScope) && all;
   return all;
 }
 
-void TFontPlatform::GetRegisterFontUrls(TStringList& ADstList) const {
+void TFontPlatform::GetRegisterFontUrls(TFontNameList& ADstList) const {
   ADstList.insert(ADstList.end(), FRegisteredFonts.begin(), FRegisteredFonts.end());
 }
 

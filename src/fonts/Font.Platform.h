@@ -30,7 +30,7 @@ struct TFontMetrics {
   int32_t fomLastChar = 0;
 };
 
-using TStringList = std::vector<UnicodeString>;
+using TFontNameList = std::vector<UnicodeString>;
 
 class TFontPlatform {
  public:
@@ -44,15 +44,15 @@ class TFontPlatform {
   // A path is forgotten only when the platform really unregistered it.
   bool UnRegisterFont(const UnicodeString& AURI, TFontScope AScope);
   // Every path is tried; true only when all succeeded. An exception ends the loop.
-  bool RegisterFonts(const TStringList& AURIList, TFontScope AScope);
-  bool UnRegisterFonts(const TStringList& AURIList, TFontScope AScope);
-  void GetRegisterFontUrls(TStringList& ADstList) const;
+  bool RegisterFonts(const TFontNameList& AURIList, TFontScope AScope);
+  bool UnRegisterFonts(const TFontNameList& AURIList, TFontScope AScope);
+  void GetRegisterFontUrls(TFontNameList& ADstList) const;
 
   // Owned by the platform object.
-  virtual const TStringList& ScreenFonts() = 0;
+  virtual const TFontNameList& ScreenFonts() = 0;
   virtual int32_t ScreenPixelsPerInch() = 0;
   virtual int32_t GetFontIndexInTTC(const UnicodeString& AFontname, TFontStyles AFontStyles) = 0;
-  virtual bool GetFontUrls(const UnicodeString& AFontname, TFontStyles AFontStyles, TStringList& FontUrls) = 0;
+  virtual bool GetFontUrls(const UnicodeString& AFontname, TFontStyles AFontStyles, TFontNameList& FontUrls) = 0;
   // New streams positioned at 0 that the caller frees, or none.
   virtual std::unique_ptr<TStream> LoadFontFromSystem(const UnicodeString& AFontname, TFontStyles AFontStyles) = 0;
   virtual std::unique_ptr<TStream> LoadTTCFontFromSystem(const UnicodeString& AFontname, TFontStyles AFontStyles) = 0;
@@ -81,7 +81,7 @@ class TFontPlatform {
   virtual bool DoUnRegisterFont(const UnicodeString& AURI, TFontScope AScope) = 0;
 
  private:
-  TStringList FRegisteredFonts;
+  TFontNameList FRegisteredFonts;
 };
 
 // Makes the platform object of this system.

@@ -14,6 +14,11 @@ namespace {
 
 UnicodeString SystemReason() { return UTF8ToString(std::strerror(errno)); }
 
+void CheckListIndex(int32_t AIndex, size_t ACount) {
+  if (AIndex < 0 || static_cast<size_t>(AIndex) >= ACount)
+    throw EListError(Format(u"Listenindex überschreitet das Maximum (%d)", {AIndex}));
+}
+
 }  // namespace
 
 int64_t TStream::GetSize() {
@@ -172,6 +177,36 @@ std::string ReadFileBytes(const UnicodeString& file_name) {
 void WriteFileBytes(const UnicodeString& file_name, std::string_view bytes) {
   TFileStream f(file_name, TFileMode::fmCreate);
   f.WriteString(bytes);
+}
+
+int32_t TStringList::Add(const UnicodeString& AString) {
+  FStrings.push_back(AString);
+  return GetCount() - 1;
+}
+
+const UnicodeString& TStringList::operator[](int32_t AIndex) const {
+  CheckListIndex(AIndex, FStrings.size());
+  return FStrings[static_cast<size_t>(AIndex)];
+}
+
+UnicodeString& TStringList::operator[](int32_t AIndex) {
+  CheckListIndex(AIndex, FStrings.size());
+  return FStrings[static_cast<size_t>(AIndex)];
+}
+
+TCollectionItem* TCollection::Add() {
+  FItems.push_back(FItemFactory());
+  return FItems.back().get();
+}
+
+void TCollection::Delete(int32_t AIndex) {
+  CheckListIndex(AIndex, FItems.size());
+  FItems.erase(FItems.begin() + AIndex);
+}
+
+TCollectionItem* TCollection::GetItems(int32_t AIndex) const {
+  CheckListIndex(AIndex, FItems.size());
+  return FItems[static_cast<size_t>(AIndex)].get();
 }
 
 }  // namespace vl

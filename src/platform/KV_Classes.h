@@ -1,8 +1,13 @@
 #pragma once
-// Byte streams with 64-bit positions: the base class, memory and file streams.
+// Byte streams with 64-bit positions: the base class, memory and file streams. Objects whose published
+// properties are stored, string lists and owned collections.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "KV_Object.h"
 #include "KV_SysUtils.h"
 
 namespace vl {
@@ -111,5 +116,49 @@ class TFileStream : public TStream {
 
 std::string ReadFileBytes(const UnicodeString& file_name);  // raises EFOpenError
 void WriteFileBytes(const UnicodeString& file_name, std::string_view bytes);
+
+class TPropertyTable;
+
+// An object whose published properties can be listed, stored and loaded (Korvald.Storage.h).
+class TPersistent : public TObject {
+ public:
+  // The class's published properties, sorted by name; nullptr for a class without any.
+  virtual const TPropertyTable* GetPropertyTable() const { return nullptr; }
+};
+
+// Strings in the order they were added.
+class TStringList : public TPersistent {
+ public:
+  int32_t Add(const UnicodeString& AString);
+  void Clear() { FStrings.clear(); }
+  int32_t GetCount() const { return static_cast<int32_t>(FStrings.size()); }
+  // Raises EListError for an index out of range.
+  const UnicodeString& operator[](int32_t AIndex) const;
+  UnicodeString& operator[](int32_t AIndex);
+
+ private:
+  std::vector<UnicodeString> FStrings;
+};
+
+class TCollectionItem : public TPersistent {};
+
+// Items that the collection owns, made by the item factory it was created with.
+class TCollection : public TPersistent {
+ public:
+  using TItemFactory = std::function<std::unique_ptr<TCollectionItem>()>;
+  explicit TCollection(TItemFactory AItemFactory) : FItemFactory(std::move(AItemFactory)) {}
+
+  // A new item at the end.
+  TCollectionItem* Add();
+  // Raises EListError for an index out of range.
+  void Delete(int32_t AIndex);
+  void Clear() { FItems.clear(); }
+  int32_t GetCount() const { return static_cast<int32_t>(FItems.size()); }
+  TCollectionItem* GetItems(int32_t AIndex) const;
+
+ private:
+  TItemFactory FItemFactory;
+  std::vector<std::unique_ptr<TCollectionItem>> FItems;
+};
 
 }  // namespace vl

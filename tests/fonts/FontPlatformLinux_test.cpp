@@ -37,7 +37,7 @@ TEST(FontPlatformLinux, ScreenFontsAndSystemFontsMatchFontconfigFamilies) {
   std::istringstream lines(test::RunProgram({"fc-list", "-f", "%{family[0]}\n"}).Output);
   for (std::string line; std::getline(lines, line);)
     if (!line.empty()) families.insert(line);
-  const TStringList& screen = FontPlatform().ScreenFonts();
+  const TFontNameList& screen = FontPlatform().ScreenFonts();
   EXPECT_EQ(&screen, &FontPlatform().ScreenFonts());
   EXPECT_NE(std::find(screen.begin(), screen.end(), u"DejaVu Sans"), screen.end());
   TSystemFonts& system = GetSystemFonts();
@@ -71,7 +71,7 @@ TEST(FontPlatformLinux, WholeFilesByNameAndStyle) {
   EXPECT_EQ(FontPlatform().ConfiguredFamily(u"timesnewroman"), u"Liberation Serif");
   EXPECT_EQ(FontPlatform().ConfiguredFamily(u"No Such Font"), u"");
   EXPECT_EQ(FontPlatform().LoadFontFromSystem(u"No Such Font", {}), nullptr);
-  TStringList urls;
+  TFontNameList urls;
   EXPECT_FALSE(FontPlatform().GetFontUrls(u"No Such Font", {}, urls));
   EXPECT_EQ(FontPlatform().GetFontMetrics(u"No Such Font", {}).fomEMSquare, 0);
 }
@@ -146,7 +146,7 @@ TEST(FontPlatformLinux, RegistrationForThisProcessOnly) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), u"Font file not found: \"" + UTF8ToString(missing.string()) + u"\"");
   }
-  TStringList registered;
+  TFontNameList registered;
   platform.GetRegisterFontUrls(registered);
   EXPECT_EQ(std::count(registered.begin(), registered.end(), fontPath), 1);
   // The second path fails; the third is still tried.

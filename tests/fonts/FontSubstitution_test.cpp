@@ -9,16 +9,16 @@ namespace {
 // A font platform that knows only a fixed family list and serves a few more names through aliases.
 class TStandInPlatform : public TFontPlatform {
  public:
-  explicit TStandInPlatform(TStringList families, std::map<UnicodeString, UnicodeString> aliases = {})
+  explicit TStandInPlatform(TFontNameList families, std::map<UnicodeString, UnicodeString> aliases = {})
       : FFamilies(std::move(families)), FAliases(std::move(aliases)) {}
-  const TStringList& ScreenFonts() override { return FFamilies; }
+  const TFontNameList& ScreenFonts() override { return FFamilies; }
   UnicodeString ConfiguredFamily(const UnicodeString& AFamily) override {
     auto it = FAliases.find(AFamily);
     return it == FAliases.end() ? UnicodeString() : it->second;
   }
   int32_t ScreenPixelsPerInch() override { return 96; }
   int32_t GetFontIndexInTTC(const UnicodeString&, TFontStyles) override { return 0; }
-  bool GetFontUrls(const UnicodeString&, TFontStyles, TStringList&) override { return false; }
+  bool GetFontUrls(const UnicodeString&, TFontStyles, TFontNameList&) override { return false; }
   std::unique_ptr<TStream> LoadFontFromSystem(const UnicodeString&, TFontStyles) override { return nullptr; }
   std::unique_ptr<TStream> LoadTTCFontFromSystem(const UnicodeString&, TFontStyles) override { return nullptr; }
   std::unique_ptr<TStream> LoadFontTableFromSystem(const UnicodeString&, TFontStyles, uint32_t) override { return nullptr; }
@@ -37,7 +37,7 @@ class TStandInPlatform : public TFontPlatform {
   bool DoUnRegisterFont(const UnicodeString& AURI, TFontScope) override { return AURI.find(u"bad") == UnicodeString::npos; }
 
  private:
-  TStringList FFamilies;
+  TFontNameList FFamilies;
   std::map<UnicodeString, UnicodeString> FAliases;
 };
 
@@ -116,14 +116,14 @@ TEST(FontSubstitution, TrueTypeCandidatesByScore) {
 TEST(FontPlatformService, RegistrationListFollowsTheAnswers) {
   TStandInPlatform platform({});
   EXPECT_FALSE(platform.RegisterFonts({u"/a.ttf", u"/bad.ttf", u"/c.ttf"}, TFontScope::fsGlobal));
-  TStringList registered;
+  TFontNameList registered;
   platform.GetRegisterFontUrls(registered);
-  EXPECT_EQ(registered, (TStringList{u"/a.ttf", u"/c.ttf"}));
+  EXPECT_EQ(registered, (TFontNameList{u"/a.ttf", u"/c.ttf"}));
   EXPECT_FALSE(platform.UnRegisterFont(u"/bad.ttf", TFontScope::fsGlobal));
   EXPECT_TRUE(platform.UnRegisterFont(u"/a.ttf", TFontScope::fsGlobal));
   registered = {u"kept"};
   platform.GetRegisterFontUrls(registered);
-  EXPECT_EQ(registered, (TStringList{u"kept", u"/c.ttf"}));
+  EXPECT_EQ(registered, (TFontNameList{u"kept", u"/c.ttf"}));
 }
 
 }  // namespace

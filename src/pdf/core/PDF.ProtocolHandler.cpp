@@ -1,6 +1,7 @@
 #include "PDF.ProtocolHandler.h"
 
 #include "fonts/BufferedStream.h"
+#include "platform/SecurityBookmark.h"
 
 namespace vl {
 
@@ -53,8 +54,18 @@ std::unique_ptr<TStream> TStreamProtocolHandler::DoCreateStream() {
 std::unique_ptr<TStream> TFileProtocolHandler::DoCreateStream() {
   UnicodeString path = GetURI();
   if (StartsText(path, kFilePrefix)) path.erase(0, kFilePrefix.size());
-  // A missing file is an error here: opening for reading must never create one.
-  return std::make_unique<TBufferedStream>(std::make_unique<TFileStream>(path, TFileMode::fmOpenRead));
+  // A missing file is an error here: opening for reading must never create one. The access that a
+  // bookmark grants is needed only while the file is opened.
+  SecurityBookmark().BeginAccess(path, false);
+  std::unique_ptr<TFileStream> file;
+  try {
+    file = std::make_unique<TFileStream>(path, TFileMode::fmOpenRead);
+  } catch (...) {
+    SecurityBookmark().EndAccess(path);
+    throw;
+  }
+  SecurityBookmark().EndAccess(path);
+  return std::make_unique<TBufferedStream>(std::move(file));
 }
 
 void RegisterProtocolHandler(TProtocolHandlerClass AHandlerClass, const UnicodeString& AProtocol) {

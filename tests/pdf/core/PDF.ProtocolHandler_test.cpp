@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "../../platform/FakeAccessService.h"
 #include "TestSupport.h"
 
 namespace vl {
@@ -78,6 +79,26 @@ TEST(ProtocolHandlerTest, CancelSetsTheFlag) {
   EXPECT_FALSE(handler.GetCancelled());
   handler.Cancel();
   EXPECT_TRUE(handler.GetCancelled());
+}
+
+// The access a bookmark grants is started once and stopped once around the open, also when it fails.
+TEST(ProtocolHandlerTest, FileIsOpenedBetweenBeginAndEndAccess) {
+  const fs::path path = WriteScratchFile("protocol_handler_access", "%PDF-1.4");
+  const fs::path missing = path.parent_path() / "missing.pdf";
+  test::ScopedFakeSandbox sandbox;
+  for (const fs::path& file : {path, missing}) {
+    const UnicodeString name = UTF8ToString(file.string());
+    SecurityBookmark().GetBookmarks().Add(name, BookmarkToHexStr("BM:" + file.string()));
+    TFileProtocolHandler handler(u"file://" + name, true);
+    if (file == path) {
+      EXPECT_EQ(ReadAllFrom(handler.GetStream()), "%PDF-1.4");
+    } else {
+      EXPECT_THROW(handler.GetStream(), EFOpenError);
+      EXPECT_FALSE(fs::exists(missing));
+    }
+    EXPECT_EQ(sandbox.Counts->Started[u"file://" + name], 1);
+    EXPECT_EQ(sandbox.Counts->Stopped[u"file://" + name], 1);
+  }
 }
 
 }  // namespace
