@@ -64,6 +64,60 @@ int CompareAngleOffsetLeft(TPdfText* a, TPdfText* b) {
   return result;
 }
 
+// The order of CompareAngleOffsetLeft as plain keys, made once per item instead of once per comparison.
+struct TAngleOffsetLeftKey {
+  int32_t Major = 0;  // the rounded angle, or the line
+  int64_t Offset = 0;
+  bool Descending = false;  // offsets run downwards beyond 180 degrees
+  float Left = 0;
+  int32_t ZOrder = 0;
+  TCustomGraphic* Item = nullptr;
+
+  bool operator<(const TAngleOffsetLeftKey& b) const {
+    if (Major != b.Major) return Major < b.Major;
+    if (Offset != b.Offset) return (Offset < b.Offset) != Descending;
+    if (Left != b.Left) return Left < b.Left;
+    return ZOrder < b.ZOrder;
+  }
+  bool SameKey(const TAngleOffsetLeftKey& b) const {
+    return Major == b.Major && Offset == b.Offset && Left == b.Left && ZOrder == b.ZOrder;
+  }
+};
+
+// Sorts the section as CompareAngleOffsetLeft does when its keys are all distinct: the order is then
+// total, so its one sorted arrangement is the quicksort's too. False, leaving the list as it was, when
+// two items tie, a left edge is not a number or the items mix lines with angles: the quicksort decides.
+bool SortByAngleOffsetLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t First, int32_t Last) {
+  std::vector<TAngleOffsetLeftKey> keys;
+  keys.reserve(static_cast<size_t>(Last - First + 1));
+  const int32_t pageRotation = GetCurrentPageRotation();
+  bool byLine = false;
+  for (int32_t i = First; i <= Last; ++i) {
+    TCustomGraphic* item = AList[static_cast<size_t>(i)];
+    const TPdfTextRotationInfo* info = AsText(item)->FRotationInfo.get();
+    if (!info || std::isnan(info->FUnrotatedLeft)) return false;
+    if (i == First) byLine = info->FLineID != -1;
+    if (byLine != (info->FLineID != -1)) return false;
+    TAngleOffsetLeftKey key;
+    if (byLine) {
+      key.Major = info->FLineID;
+    } else {
+      key.Major = RoundedAngle(info->FAngle + pageRotation);
+      key.Offset = info->FOffset;
+      key.Descending = key.Major > 180;
+    }
+    key.Left = info->FUnrotatedLeft;
+    key.ZOrder = info->FZOrder;
+    key.Item = item;
+    keys.push_back(key);
+  }
+  std::sort(keys.begin(), keys.end());
+  for (size_t i = 1; i < keys.size(); ++i)
+    if (keys[i - 1].SameKey(keys[i])) return false;
+  for (size_t i = 0; i < keys.size(); ++i) AList[static_cast<size_t>(First) + i] = keys[i].Item;
+  return true;
+}
+
 int CompareAngleZOrder(TPdfText* a, TPdfText* b) {
   const TPdfTextRotationInfo* ra = a->FRotationInfo.get();
   const TPdfTextRotationInfo* rb = b->FRotationInfo.get();
@@ -144,8 +198,9 @@ void TPdfTextList::SortListSection(int32_t First, int32_t Last, double AMaxBaseL
       });
       break;
     case 2:
-      QuickSortItems(FList, First, Last,
-                     [](TCustomGraphic* a, TCustomGraphic* b) { return CompareAngleOffsetLeft(AsText(a), AsText(b)); });
+      if (!SortByAngleOffsetLeftKeys(FList, First, Last))
+        QuickSortItems(FList, First, Last,
+                       [](TCustomGraphic* a, TCustomGraphic* b) { return CompareAngleOffsetLeft(AsText(a), AsText(b)); });
       break;
     case 3:
       QuickSortItems(FList, First, Last,
