@@ -1,6 +1,8 @@
 #include "graphic/Graphic.ZOrderGrid.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <unordered_set>
 
 #include "graphic/Graphic.ClipPath.h"
@@ -36,6 +38,142 @@ int32_t GridCellCount(double Extent) {
 bool GridCornerInside(double X, double Y, const TPdfRect& R) {
   return X >= R.Left - 0.1 && X <= R.Right + 0.1 && Y >= R.Top - 0.1 && Y <= R.Bottom + 0.1;
 }
+
+// What the layer pass reads of the grid, cell by cell: the slots filed by the corner where their
+// rectangle, widened by the overlap tolerance, starts, in a raster of boxes, and by z-order within a
+// box. A slot that overlaps a rectangle within the tolerance starts at most the cell's widest (highest)
+// slot before it, so a few boxes hold all candidates; large and unbounded slots are always read. The
+// overlap test itself stays as it is.
+class TLayerIndex {
+ public:
+  explicit TLayerIndex(TGraphicZOrderGrid& AGrid) : FGrid(AGrid) {
+    for (const TZOrderData& entry : AGrid.FZOrderArray) FItems.push_back(entry.GraphicItem);
+    std::sort(FItems.begin(), FItems.end(), std::less<>());
+    FItems.erase(std::unique(FItems.begin(), FItems.end()), FItems.end());
+    FLayers.assign(FItems.size(), -1);
+    const size_t cells = AGrid.FGrid.size();
+    FCells.resize(cells);
+    std::vector<TSlot> slots;
+    std::vector<int32_t> boxOf;
+    for (size_t c = 0; c < cells; ++c) {
+      const TGridData& grid = AGrid.FGrid[c];
+      TCell& cell = FCells[c];
+      cell.Col = static_cast<int32_t>(c % static_cast<size_t>(AGrid.FCols));
+      cell.Row = static_cast<int32_t>(c / static_cast<size_t>(AGrid.FCols));
+      slots.clear();
+      for (size_t i = 0; i < static_cast<size_t>(grid.GraphicItemIndex); ++i)
+        slots.push_back({grid.GraphicItemDimRect[i], grid.GraphicItemZOrder[i], Number(grid.GraphicItems[i])});
+      if (slots.empty()) continue;
+      std::stable_sort(slots.begin(), slots.end(), [](const TSlot& a, const TSlot& b) { return a.ZOrder < b.ZOrder; });
+      boxOf.assign(slots.size(), -1);
+      for (size_t k = 0; k < slots.size(); ++k) {
+        const TSpan x = SpanOf(slots[k].Rect.Left, slots[k].Rect.Right), y = SpanOf(slots[k].Rect.Top, slots[k].Rect.Bottom);
+        if (!x.IsSmall() || !y.IsSmall()) continue;
+        cell.MaxWidth = std::max(cell.MaxWidth, x.High - x.Low);
+        cell.MaxHeight = std::max(cell.MaxHeight, y.High - y.Low);
+        boxOf[k] = Box(Local(y.Low, cell.Row), Local(x.Low, cell.Col));
+      }
+      cell.BoxStart.assign(Boxes * Boxes + 1, 0);
+      for (int32_t box : boxOf)
+        if (box >= 0) ++cell.BoxStart[static_cast<size_t>(box) + 1];
+      for (size_t b = 1; b < cell.BoxStart.size(); ++b) cell.BoxStart[b] += cell.BoxStart[b - 1];
+      std::vector<size_t> fill(cell.BoxStart.begin(), cell.BoxStart.end() - 1);
+      cell.Filed.resize(cell.BoxStart.back());
+      for (size_t k = 0; k < slots.size(); ++k) {
+        if (boxOf[k] >= 0)
+          cell.Filed[fill[static_cast<size_t>(boxOf[k])]++] = slots[k];
+        else
+          cell.Large.push_back(slots[k]);
+      }
+    }
+  }
+
+  // One above the highest layer among the items drawn before the entry's item that share a cell with
+  // it and overlap it.
+  int32_t LayerOf(const TZOrderData& Entry) const {
+    const TPdfRect v = TGraphicZOrderGrid::GetVisibleRect(*Entry.GraphicItem);
+    const int32_t z = Entry.GraphicItem->GetZOrder();
+    const TSpan x = SpanOf(v.Left, v.Right), y = SpanOf(v.Top, v.Bottom);
+    const bool bounded = std::isfinite(x.Low) && std::isfinite(x.High) && std::isfinite(y.Low) && std::isfinite(y.High);
+    int32_t layer = 0;
+    const auto visit = [&](const TSlot* first, const TSlot* last) {
+      for (const TSlot* slot = first; slot != last; ++slot) {
+        if (slot->ZOrder >= z) break;
+        if (slot->Item < 0 || !RectsOverlap(slot->Rect, v, Tolerance)) continue;
+        const int32_t below = FLayers[static_cast<size_t>(slot->Item)];
+        if (below >= 0) layer = std::max(layer, below + 1);
+      }
+    };
+    for (int32_t row = Entry.CellRect.Top; row <= Entry.CellRect.Bottom; ++row)
+      for (int32_t col = Entry.CellRect.Left; col <= Entry.CellRect.Right; ++col) {
+        const TGridData* grid = FGrid.GetCell(col, row);
+        if (!grid || !grid->HasItems || grid->MinZorder >= z) continue;
+        const TCell& cell = FCells[static_cast<size_t>(grid - FGrid.FGrid.data())];
+        visit(cell.Large.data(), cell.Large.data() + cell.Large.size());
+        if (cell.Filed.empty()) continue;
+        const int32_t rowLow = bounded ? Local(Reach(y.Low, cell.MaxHeight), row) : 0;
+        const int32_t rowHigh = bounded ? Local(y.High, row) : Boxes - 1;
+        const int32_t colLow = bounded ? Local(Reach(x.Low, cell.MaxWidth), col) : 0;
+        const int32_t colHigh = bounded ? Local(x.High, col) : Boxes - 1;
+        for (int32_t r = rowLow; r <= rowHigh; ++r)
+          for (int32_t q = colLow; q <= colHigh; ++q) {
+            const auto box = static_cast<size_t>(Box(r, q));
+            visit(cell.Filed.data() + cell.BoxStart[box], cell.Filed.data() + cell.BoxStart[box + 1]);
+          }
+      }
+    return layer;
+  }
+
+  void Assign(TCustomGraphic* AItem, int32_t ALayer) {
+    if (const int32_t n = Number(AItem); n >= 0) FLayers[static_cast<size_t>(n)] = ALayer;
+  }
+
+ private:
+  static constexpr double Tolerance = 0.1;
+  static constexpr int32_t Boxes = 12;  // per cell side
+  static constexpr double BoxSize = TGraphicZOrderGrid::CellSize / Boxes;
+  static constexpr double SmallSize = TGraphicZOrderGrid::CellSize / 3;
+
+  struct TSlot {
+    TPdfRect Rect;
+    int32_t ZOrder;
+    int32_t Item;  // the item's place in FItems, -1 for none
+  };
+  struct TSpan {
+    double Low, High;
+    bool IsSmall() const { return std::isfinite(Low) && std::isfinite(High) && High - Low <= SmallSize; }
+  };
+  struct TCell {
+    int32_t Col = 0, Row = 0;
+    double MaxWidth = 0, MaxHeight = 0;  // of the filed slots, widened
+    std::vector<TSlot> Filed;            // box by box, each by z-order
+    std::vector<size_t> BoxStart;
+    std::vector<TSlot> Large;  // by z-order
+  };
+
+  // Either order of the edges, widened by the tolerance on both sides.
+  static TSpan SpanOf(double A, double B) { return {std::min(A, B) - Tolerance, std::max(A, B) + Tolerance}; }
+  static int32_t Box(int32_t ARow, int32_t ACol) { return ARow * Boxes + ACol; }
+  // The lowest start of a slot at most ASize long that reaches ALow, with room for rounding.
+  static double Reach(double ALow, double ASize) {
+    return ALow - ASize - 1e-9 * (1 + std::fabs(ALow) + ASize);
+  }
+  // The box of a coordinate along the cell's row or column, the nearest one outside it.
+  static int32_t Local(double AValue, int32_t ACellIndex) {
+    const double box = std::floor(AValue / BoxSize) - static_cast<double>(ACellIndex) * Boxes;
+    return static_cast<int32_t>(std::clamp(box, 0.0, Boxes - 1.0));
+  }
+
+  int32_t Number(TCustomGraphic* AItem) const {
+    const auto at = std::lower_bound(FItems.begin(), FItems.end(), AItem, std::less<>());
+    return at != FItems.end() && *at == AItem ? static_cast<int32_t>(at - FItems.begin()) : -1;
+  }
+
+  TGraphicZOrderGrid& FGrid;
+  std::vector<TCustomGraphic*> FItems;  // the items of the z-order array, by address
+  std::vector<int32_t> FLayers;         // by place in FItems, -1 before the item has one
+  std::vector<TCell> FCells;
+};
 
 }  // namespace
 
@@ -165,31 +303,12 @@ void TGraphicZOrderGrid::FillZOrderArray(TCustomGraphicList& Chars, TCustomGraph
     for (TCustomGraphic* item : list->FList) FZOrderArray.push_back({item, GetCellRectByDimRect(item->GetDimRect())});
 }
 
-int32_t TGraphicZOrderGrid::LayerOfEntry(const TZOrderData& Entry,
-                                         const std::unordered_map<TCustomGraphic*, int32_t>& Layers) {
-  const TPdfRect v = GetVisibleRect(*Entry.GraphicItem);
-  const int32_t z = Entry.GraphicItem->GetZOrder();
-  int32_t layer = 0;
-  for (int32_t row = Entry.CellRect.Top; row <= Entry.CellRect.Bottom; ++row)
-    for (int32_t col = Entry.CellRect.Left; col <= Entry.CellRect.Right; ++col) {
-      const TGridData* cell = GetCell(col, row);
-      if (!cell || !cell->HasItems || cell->MinZorder >= z) continue;
-      for (size_t i = 0; i < static_cast<size_t>(cell->GraphicItemIndex); ++i) {
-        if (cell->GraphicItemZOrder[i] >= z || !RectsOverlap(cell->GraphicItemDimRect[i], v, 0.1)) continue;
-        const auto below = Layers.find(cell->GraphicItems[i]);
-        if (below != Layers.end()) layer = std::max(layer, below->second + 1);
-      }
-    }
-  return layer;
-}
-
 void TGraphicZOrderGrid::SortZOrderArray() {
   std::vector<TZOrderData*> sorted;
   sorted.reserve(FZOrderArray.size());
   for (TZOrderData& entry : FZOrderArray) sorted.push_back(&entry);
-  SortItemsExactOrder(sorted, 0, static_cast<int32_t>(sorted.size()) - 1, [](TZOrderData* a, TZOrderData* b) {
-    return CompareInt(a->GraphicItem->GetZOrder(), b->GraphicItem->GetZOrder());
-  });
+  SortItemsByIntegerKey(sorted, 0, static_cast<int32_t>(sorted.size()) - 1,
+                        [](TZOrderData* entry) { return entry->GraphicItem->GetZOrder(); });
   std::vector<TZOrderData> ordered;
   ordered.reserve(sorted.size());
   for (TZOrderData* entry : sorted) ordered.push_back(*entry);
@@ -203,13 +322,12 @@ void TGraphicZOrderGrid::ComputeLayer() {
   SortZOrderArray();
   const bool reports = FZOrderArray.size() > GridProgressItems;
   if (reports) FProgress->RaiseStatusDetailEvent(u"Bereinigen von Objekten... ");
-  std::unordered_map<TCustomGraphic*, int32_t> layers;
-  layers.reserve(FZOrderArray.size());
+  TLayerIndex layers(*this);
   bool stopped = false;
   for (size_t index = 0; index < FZOrderArray.size(); ++index) {
     TZOrderData& entry = FZOrderArray[index];
-    entry.Layer = LayerOfEntry(entry, layers);
-    layers[entry.GraphicItem] = entry.Layer;
+    entry.Layer = layers.LayerOf(entry);
+    layers.Assign(entry.GraphicItem, entry.Layer);
     const size_t assigned = index + 1;
     if (assigned % GridProgressItems != 0 && assigned != FZOrderArray.size()) continue;
     if (FProgress->GetAborted()) return;

@@ -28,6 +28,7 @@ void TColorRenderer::Finalize() {
     if (FOutputIntentProfileHandle) cms->CloseProfile(FOutputIntentProfileHandle);
   }
   FTransformHandle = FDisplayProfileHandle = FOutputIntentProfileHandle = nullptr;
+  FTransformPending = false;
   FCmsOutputProfile.IccOutputProfile = nullptr;
   FNumChannels = 0;
   FTransferFuncs = {};
@@ -67,13 +68,22 @@ bool TColorRenderer::Initialize(const UnicodeString& ADisplayProfileName, TMemor
   }
   if (!FOutputIntentProfileHandle) return false;
   FCmsOutputProfile.IccOutputProfile = FOutputIntentProfileHandle;
-  CreateRendererTransform();
+  FTransformPending = true;
+  FTransformCompensatesBlackPoint = FBlackPointCompensation;
   return true;
+}
+
+void* TColorRenderer::Transform() {
+  if (FTransformPending) {
+    FTransformPending = false;
+    CreateRendererTransform();
+  }
+  return FTransformHandle;
 }
 
 void TColorRenderer::CreateRendererTransform() {
   const TLittleCms* cms = LittleCms();
-  const cmsUInt32Number flags = FBlackPointCompensation ? cmsFLAGS_BLACKPOINTCOMPENSATION : 0;
+  const cmsUInt32Number flags = FTransformCompensatesBlackPoint ? cmsFLAGS_BLACKPOINTCOMPENSATION : 0;
   cmsUInt32Number input_format = 0;
   switch (cms->GetColorSpace(FOutputIntentProfileHandle)) {
     case cmsSigCmykData:
@@ -97,10 +107,10 @@ TColor TColorRenderer::RenderColor(TPsCustomColorSpace* AColorSpace, const TPsCo
   TColor color;
   if (FIsDeviceRGB && AColorSpace->GetColorSpaceType() == TPsColorSpaceType::cstDeviceRgb) {
     color = AColorSpace->RenderColor(AInputColor);
-  } else if (FTransformHandle) {
+  } else if (void* transform = Transform()) {
     TColorValues values{};
     const int32_t count = AColorSpace->TransformColor(AInputColor, values);
-    color = count == FNumChannels ? RenderThroughTransform(FTransformHandle, values) : AColorSpace->RenderColor(AInputColor);
+    color = count == FNumChannels ? RenderThroughTransform(transform, values) : AColorSpace->RenderColor(AInputColor);
   } else {
     color = AColorSpace->RenderColor(AInputColor);
   }
