@@ -26,21 +26,49 @@ bool IsLeaderText(const TPdfText* item) {
 
 int CompareZOrderOfTexts(TCustomGraphic* a, TCustomGraphic* b) { return CompareInt(a->GetZOrder(), b->GetZOrder()); }
 
-int CompareBaseLineLeft(TPdfText* a, TPdfText* b, double maxBaseLineDiff) {
-  if (a == b) return 0;
-  if (std::fabs(a->FBaseLine.Y - b->FBaseLine.Y) > maxBaseLineDiff) return a->FBaseLine.Y < b->FBaseLine.Y ? -1 : 1;
-  const double lx = a->FBounds.Left, rx = b->FBounds.Left, lw = a->FRealWidth, rw = b->FRealWidth;
-  if (std::fabs(lx - rx) <= 1.0 && (IsLeaderText(a) || IsLeaderText(b))) return CompareZOrderOfTexts(a, b);
+// The fields the baseline-then-left order reads, gathered once per item into one compact array.
+struct TBaseLineLeftKey {
+  double BaseLine, Left, Width;
+  int32_t ZOrder;
+  bool Leader;
+  TCustomGraphic* Item;
+};
+
+// Baselines further apart than the tolerance decide; on one baseline the left edges do, except that
+// leaders, items starting together and items ending where the other starts go by z-order or width.
+int CompareBaseLineLeftKeys(const TBaseLineLeftKey* a, const TBaseLineLeftKey* b, double maxBaseLineDiff) {
+  if (a->Item == b->Item) return 0;
+  if (std::fabs(a->BaseLine - b->BaseLine) > maxBaseLineDiff) return a->BaseLine < b->BaseLine ? -1 : 1;
+  const double lx = a->Left, rx = b->Left, lw = a->Width, rw = b->Width;
+  if (std::fabs(lx - rx) <= 1.0 && (a->Leader || b->Leader)) return CompareInt(a->ZOrder, b->ZOrder);
   if (std::fabs(lx - rx) < 0.01) {
     if (std::fabs(lw) < 0.01) return -1;
     if (std::fabs(rw) < 0.01) return 1;
-    return CompareZOrderOfTexts(a, b);
+    return CompareInt(a->ZOrder, b->ZOrder);
   }
   const bool apart = std::fabs(lx - rx) > 0.01;
   if (apart && lw < 0 && std::fabs(lx + lw - rx) < 0.01) return -1;
   if (rw < 0 && std::fabs(rx + rw - lx) < 0.01) return 1;
-  if (!apart) return CompareZOrderOfTexts(a, b);
+  if (!apart) return CompareInt(a->ZOrder, b->ZOrder);
   return lx < rx ? -1 : 1;
+}
+
+// The tolerance quicksort, run on the gathered fields rather than on the items.
+void SortByBaseLineLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t First, int32_t Last, double AMaxBaseLineDiff) {
+  const auto count = static_cast<size_t>(Last - First + 1);
+  std::vector<TBaseLineLeftKey> keys(count);
+  std::vector<TBaseLineLeftKey*> order(count);
+  for (size_t i = 0; i < count; ++i) {
+    TCustomGraphic* item = AList[static_cast<size_t>(First) + i];
+    const TPdfText* text = AsText(item);
+    keys[i] = {text->FBaseLine.Y, text->FBounds.Left, text->FRealWidth, item->GetZOrder(), IsLeaderText(text), item};
+    order[i] = &keys[i];
+  }
+  QuickSortItems(order, 0, static_cast<int32_t>(count) - 1,
+                 [AMaxBaseLineDiff](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) {
+                   return CompareBaseLineLeftKeys(a, b, AMaxBaseLineDiff);
+                 });
+  for (size_t i = 0; i < count; ++i) AList[static_cast<size_t>(First) + i] = order[i]->Item;
 }
 
 int CompareAngleOffsetLeft(TPdfText* a, TPdfText* b) {
@@ -193,9 +221,7 @@ void TPdfTextList::SortListSection(int32_t First, int32_t Last, double AMaxBaseL
         SortItemsExactOrder(FList, First, Last, CompareZOrderOfTexts);
       return;
     case 1:
-      QuickSortItems(FList, First, Last, [AMaxBaseLineDiff](TCustomGraphic* a, TCustomGraphic* b) {
-        return CompareBaseLineLeft(AsText(a), AsText(b), AMaxBaseLineDiff);
-      });
+      SortByBaseLineLeftKeys(FList, First, Last, AMaxBaseLineDiff);
       break;
     case 2:
       if (!SortByAngleOffsetLeftKeys(FList, First, Last))

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "graphic/Graphic.Recycler.h"
 #include "pdf/core/PDF.FontInterface.h"
 #include "platform/ExportTypes.h"
 #include "platform/KV_GraphicTypes.h"
@@ -51,7 +52,7 @@ class TPdfTextAttributes {
   TGraphicAnnotationType FAnnotationType = TGraphicAnnotationType::gatUnknown;
 };
 
-class TPdfTextRunProperties {
+class TPdfTextRunProperties : public TRecycled<TPdfTextRunProperties> {
  public:
   TPdfTextRunProperties();
   void Assign(const TPdfTextRunProperties& ARunProperties);
@@ -85,7 +86,7 @@ class TPdfTextRunProperties {
 };
 
 // Runs in text order, not overlapping, covering the text from its first character.
-class TPdfTextRunPropertiesList {
+class TPdfTextRunPropertiesList : public TRecycled<TPdfTextRunPropertiesList> {
  public:
   TPdfTextRunPropertiesList() = default;
   TPdfTextRunPropertiesList(const TPdfTextRunPropertiesList&) = delete;
