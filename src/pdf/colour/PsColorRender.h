@@ -51,6 +51,8 @@ class TColorRenderer : public TCustomColorRenderer {
   // The transform, made on first use with the settings of Initialize: a text export never needs it.
   void* Transform();
   void CreateRendererTransform();
+  // The components the transform takes, from the output intent profile; 0 when none is made.
+  int32_t TransformChannels() const;
   TColor ApplyTransferAndGray(TColor AColor) const;
 };
 
