@@ -123,9 +123,13 @@ class TPdfText : public TCustomGraphic, public TRecycled<TPdfText> {
   // Runs
   void FillRunProperties(int32_t ACharIndex, TPdfTextRunProperties& ARunProperties);
   void FillRunPropertiesList(TPdfTextRunPropertiesList* RunPropertiesList);
+  // The item's own runs, or AScratch filled with its one run.
+  const TPdfTextRunPropertiesList& RunPropertiesListOrFill(TPdfTextRunPropertiesList& AScratch);
   void InternalFillRunProperties(TPdfTextRunProperties& ARunProperties);
   // A single run folds into the item.
   void SetRunPropertiesList(const TPdfTextRunPropertiesList& List);
+  // The same, taking the runs of List, which is left empty.
+  void TakeRunPropertiesList(TPdfTextRunPropertiesList& List);
   void AddAttribute(TAttributeKind AKind, const TPdfRect& ARect, const TPostscriptColor& AColor, bool IsWave,
                     bool IsEnd);
   void AddAnnotationAttribute(TCustomGraphic* AAnnotation, TGraphicAnnotationType AAnnotationType,

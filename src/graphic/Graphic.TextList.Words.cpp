@@ -74,10 +74,10 @@ void TPdfTextList::ConcatItemsZOrder(int32_t First, int32_t Last) {
       if (dx >= 0) {
         const double diff = dx - c->FRealWidth;
         if (back > 0 || x->GetZOrder() != int64_t{c->GetMaxZOrder()} + 1 || !CanMergeItems(c, x, diff)) break;
-        x->FillRunPropertiesList(&xRuns);
+        const TPdfTextRunPropertiesList& xOwn = x->RunPropertiesListOrFill(xRuns);
         if (merged == 0) c->FillRunPropertiesList(&cRuns);
         MergeItems(c, x, diff);
-        cRuns.Append(xRuns, FConcatMerge, diff, FDefaultFontItem);
+        cRuns.Append(xOwn, FConcatMerge, diff, FDefaultFontItem);
         ++merged;
         ++k;
       } else if (merged == 0 && (back == 0 || dx <= leftmost)) {
@@ -93,7 +93,7 @@ void TPdfTextList::ConcatItemsZOrder(int32_t First, int32_t Last) {
     if (merged > 0) {
       items->DeleteItemRange(i + 1, merged);
       e -= merged;
-      c->SetRunPropertiesList(cRuns);
+      c->TakeRunPropertiesList(cRuns);
       c->CalcDimRect();
       if (resume != -1 && IsWordMerge()) {
         i = resume;
@@ -130,16 +130,16 @@ int32_t TPdfTextList::ConcatItemsZOrderReverse(TGraphicListGapView& AItems, int3
       TPdfText* x = text(k);
       const double diff = PositionOf(x, rotated) - PositionOf(c, rotated) - c->FRealWidth;
       if (c->GetZOrder() != int64_t{x->GetMaxZOrder()} + 1 || !CanMergeItems(c, x, diff)) break;
-      x->FillRunPropertiesList(&xRuns);
+      const TPdfTextRunPropertiesList& xOwn = x->RunPropertiesListOrFill(xRuns);
       if (joined == 0) c->FillRunPropertiesList(&cRuns);
       MergeItems(c, x, diff);
-      cRuns.Append(xRuns, FConcatMerge, diff, FDefaultFontItem);
+      cRuns.Append(xOwn, FConcatMerge, diff, FDefaultFontItem);
       ++joined;
       --k;
     }
     if (joined > 0) {
       AItems.DeleteItemRange(p - joined, joined);
-      c->SetRunPropertiesList(cRuns);
+      c->TakeRunPropertiesList(cRuns);
       c->CalcDimRect();
       total += joined;
     }

@@ -94,6 +94,7 @@ class TPdfTextRunPropertiesList : public TRecycled<TPdfTextRunPropertiesList> {
 
   void Clear() { FRunList.clear(); }
   void Assign(const TPdfTextRunPropertiesList& ARunPropertiesList);
+  void Swap(TPdfTextRunPropertiesList& AOther) { FRunList.swap(AOther.FRunList); }
   int32_t GetCount() const { return static_cast<int32_t>(FRunList.size()); }
   TPdfTextRunProperties* GetItem(int32_t Index) const;  // raises std::out_of_range
   TPdfTextRunProperties* GetList(int32_t Index) const { return FRunList[static_cast<size_t>(Index)].get(); }
