@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <unordered_set>
 
@@ -53,18 +54,29 @@ class TLayerIndex {
     FLayers.assign(FItems.size(), -1);
     const size_t cells = AGrid.FGrid.size();
     FCells.resize(cells);
-    std::vector<TSlot> slots;
+    std::vector<TSlot> read, slots;
+    std::vector<uint64_t> order;
     std::vector<int32_t> boxOf;
+    std::vector<size_t> fill;
     for (size_t c = 0; c < cells; ++c) {
       const TGridData& grid = AGrid.FGrid[c];
       TCell& cell = FCells[c];
       cell.Col = static_cast<int32_t>(c % static_cast<size_t>(AGrid.FCols));
       cell.Row = static_cast<int32_t>(c / static_cast<size_t>(AGrid.FCols));
+      cell.LargeBegin = cell.LargeEnd = FLarge.size();
+      const auto count = static_cast<size_t>(grid.GraphicItemIndex);
+      if (count == 0) continue;
+      // By z-order, equal ones in the order of the cell (a stable sort).
+      read.clear();
+      order.clear();
+      for (size_t i = 0; i < count; ++i) {
+        read.push_back({grid.GraphicItemDimRect[i], grid.GraphicItemZOrder[i], Number(grid.GraphicItems[i])});
+        const auto z = static_cast<uint64_t>(static_cast<int64_t>(grid.GraphicItemZOrder[i]) - INT32_MIN);
+        order.push_back(z << 32 | i);
+      }
+      std::sort(order.begin(), order.end());
       slots.clear();
-      for (size_t i = 0; i < static_cast<size_t>(grid.GraphicItemIndex); ++i)
-        slots.push_back({grid.GraphicItemDimRect[i], grid.GraphicItemZOrder[i], Number(grid.GraphicItems[i])});
-      if (slots.empty()) continue;
-      std::stable_sort(slots.begin(), slots.end(), [](const TSlot& a, const TSlot& b) { return a.ZOrder < b.ZOrder; });
+      for (uint64_t key : order) slots.push_back(read[static_cast<size_t>(key & 0xFFFFFFFFu)]);
       boxOf.assign(slots.size(), -1);
       for (size_t k = 0; k < slots.size(); ++k) {
         const TSpan x = SpanOf(slots[k].Rect.Left, slots[k].Rect.Right), y = SpanOf(slots[k].Rect.Top, slots[k].Rect.Bottom);
@@ -73,18 +85,24 @@ class TLayerIndex {
         cell.MaxHeight = std::max(cell.MaxHeight, y.High - y.Low);
         boxOf[k] = Box(Local(y.Low, cell.Row), Local(x.Low, cell.Col));
       }
-      cell.BoxStart.assign(Boxes * Boxes + 1, 0);
+      // Box b of the cell holds FFiled[FBoxStart[cell.BoxBase + b] .. FBoxStart[cell.BoxBase + b + 1]).
+      cell.BoxBase = FBoxStart.size();
+      FBoxStart.resize(FBoxStart.size() + Boxes * Boxes + 1, 0);
+      size_t* start = FBoxStart.data() + cell.BoxBase;
+      start[0] = FFiled.size();
       for (int32_t box : boxOf)
-        if (box >= 0) ++cell.BoxStart[static_cast<size_t>(box) + 1];
-      for (size_t b = 1; b < cell.BoxStart.size(); ++b) cell.BoxStart[b] += cell.BoxStart[b - 1];
-      std::vector<size_t> fill(cell.BoxStart.begin(), cell.BoxStart.end() - 1);
-      cell.Filed.resize(cell.BoxStart.back());
+        if (box >= 0) ++start[static_cast<size_t>(box) + 1];
+      for (size_t box = 1; box <= Boxes * Boxes; ++box) start[box] += start[box - 1];
+      fill.assign(start, start + Boxes * Boxes);
+      FFiled.resize(start[Boxes * Boxes]);
+      cell.HasFiled = start[Boxes * Boxes] > start[0];
       for (size_t k = 0; k < slots.size(); ++k) {
         if (boxOf[k] >= 0)
-          cell.Filed[fill[static_cast<size_t>(boxOf[k])]++] = slots[k];
+          FFiled[fill[static_cast<size_t>(boxOf[k])]++] = slots[k];
         else
-          cell.Large.push_back(slots[k]);
+          FLarge.push_back(slots[k]);
       }
+      cell.LargeEnd = FLarge.size();
     }
   }
 
@@ -109,8 +127,9 @@ class TLayerIndex {
         const TGridData* grid = FGrid.GetCell(col, row);
         if (!grid || !grid->HasItems || grid->MinZorder >= z) continue;
         const TCell& cell = FCells[static_cast<size_t>(grid - FGrid.FGrid.data())];
-        visit(cell.Large.data(), cell.Large.data() + cell.Large.size());
-        if (cell.Filed.empty()) continue;
+        visit(FLarge.data() + cell.LargeBegin, FLarge.data() + cell.LargeEnd);
+        if (!cell.HasFiled) continue;
+        const size_t* start = FBoxStart.data() + cell.BoxBase;
         const int32_t rowLow = bounded ? Local(Reach(y.Low, cell.MaxHeight), row) : 0;
         const int32_t rowHigh = bounded ? Local(y.High, row) : Boxes - 1;
         const int32_t colLow = bounded ? Local(Reach(x.Low, cell.MaxWidth), col) : 0;
@@ -118,7 +137,7 @@ class TLayerIndex {
         for (int32_t r = rowLow; r <= rowHigh; ++r)
           for (int32_t q = colLow; q <= colHigh; ++q) {
             const auto box = static_cast<size_t>(Box(r, q));
-            visit(cell.Filed.data() + cell.BoxStart[box], cell.Filed.data() + cell.BoxStart[box + 1]);
+            visit(FFiled.data() + start[box], FFiled.data() + start[box + 1]);
           }
       }
     return layer;
@@ -146,9 +165,9 @@ class TLayerIndex {
   struct TCell {
     int32_t Col = 0, Row = 0;
     double MaxWidth = 0, MaxHeight = 0;  // of the filed slots, widened
-    std::vector<TSlot> Filed;            // box by box, each by z-order
-    std::vector<size_t> BoxStart;
-    std::vector<TSlot> Large;  // by z-order
+    size_t BoxBase = 0;                  // the cell's box starts in FBoxStart
+    bool HasFiled = false;
+    size_t LargeBegin = 0, LargeEnd = 0;  // the cell's large slots in FLarge, by z-order
   };
 
   // Either order of the edges, widened by the tolerance on both sides.
@@ -173,6 +192,9 @@ class TLayerIndex {
   std::vector<TCustomGraphic*> FItems;  // the items of the z-order array, by address
   std::vector<int32_t> FLayers;         // by place in FItems, -1 before the item has one
   std::vector<TCell> FCells;
+  std::vector<TSlot> FFiled;  // cell by cell, box by box, each by z-order
+  std::vector<size_t> FBoxStart;
+  std::vector<TSlot> FLarge;
 };
 
 }  // namespace
