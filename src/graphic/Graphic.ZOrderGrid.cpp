@@ -48,16 +48,19 @@ bool GridCornerInside(double X, double Y, const TPdfRect& R) {
 class TLayerIndex {
  public:
   explicit TLayerIndex(TGraphicZOrderGrid& AGrid) : FGrid(AGrid) {
-    for (const TZOrderData& entry : AGrid.FZOrderArray) FItems.push_back(entry.GraphicItem);
-    std::sort(FItems.begin(), FItems.end(), std::less<>());
-    FItems.erase(std::unique(FItems.begin(), FItems.end()), FItems.end());
-    FLayers.assign(FItems.size(), -1);
+    NumberItems(AGrid.FZOrderArray);
     const size_t cells = AGrid.FGrid.size();
     FCells.resize(cells);
+    size_t total = 0;
+    for (const TGridData& grid : AGrid.FGrid) total += static_cast<size_t>(grid.GraphicItemIndex);
+    FFiled.reserve(total);
+    FLarge.reserve(total);
+    FBoxStart.reserve(cells * (Boxes * Boxes + 1));
     std::vector<TSlot> read, slots;
     std::vector<uint64_t> order;
     std::vector<int32_t> boxOf;
     std::vector<size_t> fill;
+    std::vector<uint32_t> place;
     for (size_t c = 0; c < cells; ++c) {
       const TGridData& grid = AGrid.FGrid[c];
       TCell& cell = FCells[c];
@@ -94,14 +97,16 @@ class TLayerIndex {
         if (box >= 0) ++start[static_cast<size_t>(box) + 1];
       for (size_t box = 1; box <= Boxes * Boxes; ++box) start[box] += start[box - 1];
       fill.assign(start, start + Boxes * Boxes);
-      FFiled.resize(start[Boxes * Boxes]);
       cell.HasFiled = start[Boxes * Boxes] > start[0];
+      // The slots are placed through their indices, so each is written once.
+      place.resize(start[Boxes * Boxes] - start[0]);
       for (size_t k = 0; k < slots.size(); ++k) {
         if (boxOf[k] >= 0)
-          FFiled[fill[static_cast<size_t>(boxOf[k])]++] = slots[k];
+          place[fill[static_cast<size_t>(boxOf[k])]++ - start[0]] = static_cast<uint32_t>(k);
         else
           FLarge.push_back(slots[k]);
       }
+      for (uint32_t k : place) FFiled.push_back(slots[k]);
       cell.LargeEnd = FLarge.size();
     }
   }
@@ -156,7 +161,11 @@ class TLayerIndex {
   struct TSlot {
     TPdfRect Rect;
     int32_t ZOrder;
-    int32_t Item;  // the item's place in FItems, -1 for none
+    int32_t Item;  // the item's number, -1 for none
+  };
+  struct TNumbered {
+    TCustomGraphic* Item;
+    int32_t Number;
   };
   struct TSpan {
     double Low, High;
@@ -183,14 +192,34 @@ class TLayerIndex {
     return static_cast<int32_t>(std::clamp(box, 0.0, Boxes - 1.0));
   }
 
-  int32_t Number(TCustomGraphic* AItem) const {
-    const auto at = std::lower_bound(FItems.begin(), FItems.end(), AItem, std::less<>());
-    return at != FItems.end() && *at == AItem ? static_cast<int32_t>(at - FItems.begin()) : -1;
+  // The distinct items are numbered in the order of the array. Every slot asks for its item's number,
+  // so they sit in an open-addressing table keyed by address.
+  void NumberItems(const std::vector<TZOrderData>& AEntries) {
+    FNumberBits = 4;
+    while ((size_t{1} << FNumberBits) < 2 * AEntries.size()) ++FNumberBits;
+    FNumbers.assign(size_t{1} << FNumberBits, {nullptr, -1});
+    int32_t count = 0;
+    for (const TZOrderData& entry : AEntries) {
+      TNumbered& at = NumberSlot(entry.GraphicItem);
+      if (!at.Item) at = {entry.GraphicItem, count++};
+    }
+    FLayers.assign(static_cast<size_t>(count), -1);
+  }
+  TNumbered& NumberSlot(TCustomGraphic* AItem) {
+    const size_t mask = FNumbers.size() - 1;
+    auto at = static_cast<size_t>((reinterpret_cast<uintptr_t>(AItem) * 0x9E3779B97F4A7C15ull) >> (64 - FNumberBits));
+    while (FNumbers[at].Item && FNumbers[at].Item != AItem) at = (at + 1) & mask;
+    return FNumbers[at];
+  }
+  int32_t Number(TCustomGraphic* AItem) {
+    const TNumbered& at = NumberSlot(AItem);
+    return at.Item ? at.Number : -1;
   }
 
   TGraphicZOrderGrid& FGrid;
-  std::vector<TCustomGraphic*> FItems;  // the items of the z-order array, by address
-  std::vector<int32_t> FLayers;         // by place in FItems, -1 before the item has one
+  std::vector<TNumbered> FNumbers;
+  int32_t FNumberBits = 4;
+  std::vector<int32_t> FLayers;  // by item number, -1 before the item has one
   std::vector<TCell> FCells;
   std::vector<TSlot> FFiled;  // cell by cell, box by box, each by z-order
   std::vector<size_t> FBoxStart;
