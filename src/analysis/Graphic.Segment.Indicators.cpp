@@ -1,7 +1,10 @@
 // The classify indicators of untagged segments: alignment lines, border lines and frames, and
 // item statistics per graphic type.
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "analysis/Graphic.Page.h"
 #include "analysis/Graphic.Segment.h"
@@ -106,16 +109,39 @@ void TPdfUntaggedSegment::UpdateAligns(TGraphicType AGraphicType, int32_t& ACoun
   if (AGraphicType == TGraphicType::gtPath && (RectWidth(common) < 50 || RectHeight(common) < 30)) return;
 
   TAlignArray& target = AVertical ? FVertAlignArray : FHorzAlignArray;
-  std::array<std::vector<TCustomGraphic*>, 3> matches;
+  // Each candidate is compared with the later ones whose position of a kind lies within the
+  // tolerance; the positions of each kind sorted find them, the exact test decides.
+  std::vector<std::array<double, 3>> positionsOf;
+  positionsOf.reserve(candidates.size());
+  for (TCustomGraphic* item : candidates) positionsOf.push_back(AlignPositions(item->GetDimRect(), AVertical));
+  std::array<std::vector<std::pair<double, size_t>>, 3> sorted;
+  for (size_t kind = 0; kind < 3; ++kind) {
+    for (size_t j = 0; j < candidates.size(); ++j)
+      if (!std::isnan(positionsOf[j][kind])) sorted[kind].emplace_back(positionsOf[j][kind], j);
+    std::sort(sorted[kind].begin(), sorted[kind].end());
+  }
+  using TWindow = std::pair<std::vector<std::pair<double, size_t>>::const_iterator,
+                            std::vector<std::pair<double, size_t>>::const_iterator>;
   for (size_t i = 0; i < candidates.size(); ++i) {
-    const auto positions = AlignPositions(candidates[i]->GetDimRect(), AVertical);
-    for (auto& list : matches) list.clear();
-    for (size_t j = i + 1; j < candidates.size(); ++j) {
-      const auto other = AlignPositions(candidates[j]->GetDimRect(), AVertical);
-      for (size_t kind = 0; kind < 3; ++kind)
-        if (std::fabs(positions[kind] - other[kind]) <= ATolerance) matches[kind].push_back(candidates[j]);
+    const auto& positions = positionsOf[i];
+    std::array<TWindow, 3> windows;
+    std::array<size_t, 3> counts{};
+    const auto matches = [&](size_t kind, const std::pair<double, size_t>& other) {
+      return other.second > i && std::fabs(positions[kind] - other.first) <= ATolerance;
+    };
+    for (size_t kind = 0; kind < 3; ++kind) {
+      const double p = positions[kind], slack = 1e-9 * (1 + std::fabs(p) + ATolerance);
+      const auto& byPosition = sorted[kind];
+      if (std::isnan(p)) {
+        windows[kind] = {byPosition.end(), byPosition.end()};
+        continue;
+      }
+      auto first = std::lower_bound(byPosition.begin(), byPosition.end(), std::make_pair(p - ATolerance - slack, size_t{0}));
+      auto last = first;
+      for (; last != byPosition.end() && last->first <= p + ATolerance + slack; ++last) counts[kind] += matches(kind, *last);
+      windows[kind] = {first, last};
     }
-    const size_t n0 = matches[0].size(), n1 = matches[1].size(), n2 = matches[2].size();
+    const size_t n0 = counts[0], n1 = counts[1], n2 = counts[2];
     if (n0 + n1 + n2 == 0) continue;
     const size_t kind = (n0 >= n1 && n0 >= n2) ? 0 : (n1 >= n2 ? 1 : 2);
     const auto mark = static_cast<uint8_t>(kind + 1);  // left/top, centre, right/bottom
@@ -126,11 +152,12 @@ void TPdfUntaggedSegment::UpdateAligns(TGraphicType AGraphicType, int32_t& ACoun
         item->FHorzAlign = static_cast<TGraphicHorzAlign>(mark);
     };
     markItem(candidates[i]);
-    for (TCustomGraphic* item : matches[kind]) markItem(item);
+    for (auto at = windows[kind].first; at != windows[kind].second; ++at)
+      if (matches(kind, *at)) markItem(candidates[at->second]);
     TAlignInfo info;
     info.Position = positions[kind];
     info.AlignType = AGraphicType;
-    info.AlignCount = static_cast<int32_t>(matches[kind].size()) + 1;
+    info.AlignCount = static_cast<int32_t>(counts[kind]) + 1;
     info.Align = mark;
     InsertAlign(target, info);
     ++ACount;

@@ -1,6 +1,9 @@
 #include "analysis/Graphic.SegmentBuilder.Normal.h"
 
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
 
 #include "analysis/Graphic.Page.h"
 #include "graphic/Graphic.Path.h"
@@ -217,14 +220,17 @@ void TNormalSegmentBuilder::InsertMaxToMinArray(TXYArray& AMinArray, TXYArray& A
       break;
     }
   }
+  // A min record trades places with the nearest record of its item before it. Such an exchange keeps
+  // the z-order at every place, so that nearest record is known from the start.
+  std::vector<size_t> previous(AResult.size(), SIZE_MAX);
+  std::unordered_map<int32_t, size_t> lastAt;
+  lastAt.reserve(AResult.size());
   for (size_t k = 0; k < AResult.size(); ++k) {
-    if (!AResult[k].IsMin) continue;
-    for (size_t back = k; back-- > 0;)
-      if (AResult[back].ZOrder == AResult[k].ZOrder) {
-        std::swap(AResult[back], AResult[k]);
-        break;
-      }
+    auto [at, fresh] = lastAt.try_emplace(AResult[k].ZOrder, k);
+    if (!fresh) previous[k] = std::exchange(at->second, k);
   }
+  for (size_t k = 0; k < AResult.size(); ++k)
+    if (AResult[k].IsMin && previous[k] != SIZE_MAX) std::swap(AResult[previous[k]], AResult[k]);
 }
 
 void TNormalSegmentBuilder::FillIndexArrays() {

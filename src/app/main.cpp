@@ -1,4 +1,6 @@
 // vellicor: converts PDF files; `vellicor --export [options] FILE...` runs without a window.
+#include <malloc.h>
+
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
@@ -56,9 +58,18 @@ int RunExport(const vl::TCommandLine& ALine) {
   return converted ? ExitConverted : ExitFailed;
 }
 
+// Every page's model is freed when the page is written: the freed memory stays with the process for
+// the next page instead of going back to the system and being faulted in again.
+void KeepFreedMemory() {
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_TOP_PAD, 16 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepFreedMemory();
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");
   vl::TCommandLine line;

@@ -80,6 +80,15 @@ std::optional<TInstalledFontFile> TFontPlatformLinux::FindFontFile(const Unicode
                                                                    TFontStyles AFontStyles) {
   if (Trim(AFontname).empty()) return std::nullopt;
   std::lock_guard<std::recursive_mutex> guard(FLock);
+  const int styles =
+      (AFontStyles.Contains(TFontStyle::fsBold) ? 1 : 0) | (AFontStyles.Contains(TFontStyle::fsItalic) ? 2 : 0);
+  const auto key = std::make_pair(AFontname, styles);
+  if (auto it = FFontFiles.find(key); it != FFontFiles.end()) return it->second;
+  return FFontFiles[key] = MatchFontFile(AFontname, AFontStyles);
+}
+
+std::optional<TInstalledFontFile> TFontPlatformLinux::MatchFontFile(const UnicodeString& AFontname,
+                                                                    TFontStyles AFontStyles) {
   FcPattern* pattern = FcPatternCreate();
   const std::string name = StringToUTF8(AFontname);
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
@@ -287,6 +296,7 @@ bool TFontPlatformLinux::DoRegisterFont(const UnicodeString& AURI, TFontScope) {
   FT_Done_Face(face);
   if (!FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str()))) return false;
   FApplicationFonts.insert(path.string());
+  FFontFiles.clear();
   return true;
 }
 
@@ -297,6 +307,7 @@ bool TFontPlatformLinux::DoUnRegisterFont(const UnicodeString& AURI, TFontScope)
     throw Exception(u"The font file is not registered in the specified scope: " + Quoted(path));
   // fontconfig forgets application fonts only all at once: add back the ones that stay.
   FcConfigAppFontClear(nullptr);
+  FFontFiles.clear();
   for (const std::string& other : FApplicationFonts)
     FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(other.c_str()));
   return true;

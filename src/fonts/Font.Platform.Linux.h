@@ -55,6 +55,7 @@ class TFontPlatformLinux : public TFontPlatform {
   // A FreeType face that the caller releases with FT_Done_Face, or none. The size has no effect.
   FT_Face GetReferenceForFont(const UnicodeString& AFontname, TFontStyles AFontStyles, int32_t ASize);
   // The installed file of the name and styles; an unknown name and fontconfig's last-resort default give none.
+  // Answers are kept until the application fonts change.
   std::optional<TInstalledFontFile> FindFontFile(const UnicodeString& AFontname, TFontStyles AFontStyles);
   // Styles other than regular that the family has: bold, italic (a bold italic member adds neither).
   TFontStyles GetFamilyStyles(const UnicodeString& AFamily);
@@ -65,12 +66,14 @@ class TFontPlatformLinux : public TFontPlatform {
 
  private:
   FT_Face OpenFace(const TInstalledFontFile& AFile);
+  std::optional<TInstalledFontFile> MatchFontFile(const UnicodeString& AFontname, TFontStyles AFontStyles);
 
   std::recursive_mutex FLock;
   FT_Library FLibrary = nullptr;
   std::once_flag FScreenFontsOnce;
   TFontNameList FFonts;
   std::map<UnicodeString, TFontMetrics> FMetricsDictionary;
+  std::map<std::pair<UnicodeString, int>, std::optional<TInstalledFontFile>> FFontFiles;  // by name, bold and italic
   std::set<std::string> FApplicationFonts;
   UnicodeString FFontFolder = u"/usr/share/fonts/truetype/msttcorefonts";
 };

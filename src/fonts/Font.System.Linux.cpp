@@ -16,7 +16,12 @@ void TLinuxSystemFonts::Initialize() {
   TSystemFonts::Initialize();
   TFontPlatformLinux* platform = Platform();
   if (!platform) return;
-  for (const UnicodeString& family : platform->ScreenFonts()) Add(family, platform->GetPostscriptName(family));
+  for (const UnicodeString& family : platform->ScreenFonts()) AddDeferred(family);
+}
+
+void TLinuxSystemFonts::LoadDeferredFont(TSystemFont& AFont) {
+  if (TFontPlatformLinux* platform = Platform()) AFont.FPostscriptName = platform->GetPostscriptName(AFont.FName);
+  InitializeFont(AFont);
 }
 
 void TLinuxSystemFonts::InitializeFont(TSystemFont& AFont) {

@@ -12,6 +12,9 @@ class TLinuxSystemFonts : public TSystemFonts {
   void InitializeFont(TSystemFont& AFont) override;
   TFontStyles GetAvailableStyles(TSystemFont& AFont) override;
 
+ protected:
+  void LoadDeferredFont(TSystemFont& AFont) override;
+
  private:
   TFontPlatformLinux* Platform() const;
 };

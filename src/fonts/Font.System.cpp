@@ -68,9 +68,24 @@ TSystemFont::TOpenTypeFontMetrics* TSystemFont::GetOpenTypeFontMetrics(TFontStyl
 TSystemFont* TSystemFonts::Add(const UnicodeString& AFamilyName, const UnicodeString& APostscriptName) {
   FList.push_back(std::make_unique<TSystemFont>(this, AFamilyName, APostscriptName));
   TSystemFont* font = FList.back().get();
-  InitializeFont(*font);
+  std::call_once(font->FDetailsOnce, [&] { InitializeFont(*font); });
   if (FInitialized) SortByName();
   return font;
+}
+
+TSystemFont* TSystemFonts::AddDeferred(const UnicodeString& AFamilyName) {
+  FList.push_back(std::make_unique<TSystemFont>(this, AFamilyName, UnicodeString()));
+  if (FInitialized) SortByName();
+  return FList.back().get();
+}
+
+TSystemFont* TSystemFonts::Ready(TSystemFont* AFont) const {
+  if (AFont) std::call_once(AFont->FDetailsOnce, [&] { const_cast<TSystemFonts*>(this)->LoadDeferredFont(*AFont); });
+  return AFont;
+}
+
+void TSystemFonts::ReadyAll() const {
+  for (const auto& f : FList) Ready(f.get());
 }
 
 TSystemFont* TSystemFonts::Add(const UnicodeString& AFamilyName, TSystemFontType AFontType,
@@ -86,9 +101,11 @@ void TSystemFonts::SortByName() {
   });
 }
 
+TSystemFont* TSystemFonts::GetFont(int32_t Index) const { return Ready(FList[static_cast<size_t>(Index)].get()); }
+
 TSystemFont* TSystemFonts::GetFontByName(const UnicodeString& AName) const {
   for (const auto& f : FList)
-    if (f->FName == AName) return f.get();
+    if (f->FName == AName) return Ready(f.get());
   return nullptr;
 }
 
@@ -99,6 +116,7 @@ TFontStyles TSystemFonts::GetAvailableFontStyles(const UnicodeString& AFontname)
 
 void TSystemFonts::AssignTo(std::vector<std::pair<UnicodeString, TSystemFont*>>& ADest) const {
   ADest.clear();
+  ReadyAll();
   for (const auto& f : FList) ADest.emplace_back(f->FName, f.get());
 }
 
@@ -116,6 +134,7 @@ void TSystemFonts::FindTrueTypeFonts(std::vector<UnicodeString>& ANameList, cons
                                      int32_t AHHeaDescender, int32_t AUnitsPerEm, TSystemFontList& FontList) const {
   FontList.clear();
   for (UnicodeString& e : ANameList) e = NormalizeFontName(e);
+  ReadyAll();
   std::vector<std::pair<int32_t, TSystemFont*>> candidates;
   for (const auto& f : FList) {
     if (f->FFontType != TSystemFontType::sftTrueType && f->FFontType != TSystemFontType::sftTrueTypeOpenType) continue;
@@ -136,6 +155,7 @@ void TSystemFonts::FindType1Fonts(const UnicodeString& AName, TSystemFontList& F
   FontList.clear();
   if (AName.empty()) return;
   const UnicodeString n = NormalizeFontName(AName);
+  ReadyAll();
   for (const auto& f : FList) {
     if (f->FFontType != TSystemFontType::sftPostscriptOpenType && f->FFontType != TSystemFontType::sftType1) continue;
     if (SameText(NormalizeFontName(f->FName), n) ||
@@ -147,11 +167,13 @@ void TSystemFonts::FindType1Fonts(const UnicodeString& AName, TSystemFontList& F
 void TSystemFonts::FillFontNames(std::vector<std::pair<UnicodeString, TSystemFont*>>& AFonts,
                                  TSystemFontTypes AFontTypes) const {
   AFonts.clear();
+  ReadyAll();
   for (const auto& f : FList)
     if (AFontTypes.Contains(f->FFontType)) AFonts.emplace_back(f->FName, f.get());
 }
 
 UnicodeString TSystemFonts::FindFamilyName(const UnicodeString& AFontName) const {
+  ReadyAll();
   for (const auto& f : FList)
     if (f->FPostscriptName == AFontName) return f->FName;
   return AFontName;

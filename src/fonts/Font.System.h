@@ -43,7 +43,9 @@ class TSystemFont {
   int32_t FHHeaAscent = 0, FHHeaDescent = 0, FUnitsPerEM = 0;
 
  private:
+  friend class TSystemFonts;
   TSystemFonts* FOwner;
+  std::once_flag FDetailsOnce;
   std::mutex FLock;
   bool FHasAvailableStyles = false;
   TFontStyles FAvailableStyles;
@@ -59,7 +61,7 @@ class TSystemFonts {
   void Clear() { FList.clear(); }
   TSystemFont* Add(const UnicodeString& AFamilyName, const UnicodeString& APostscriptName);
   TSystemFont* Add(const UnicodeString& AFamilyName, TSystemFontType AFontType, const UnicodeString& APostscriptName);
-  TSystemFont* GetFont(int32_t Index) const { return FList[static_cast<size_t>(Index)].get(); }
+  TSystemFont* GetFont(int32_t Index) const;
   int32_t GetCount() const { return static_cast<int32_t>(FList.size()); }
   TSystemFont* GetFontByName(const UnicodeString& AName) const;
   TFontStyles GetAvailableFontStyles(const UnicodeString& AFontname) const;
@@ -81,7 +83,15 @@ class TSystemFonts {
 
   bool FInitialized = false;
 
+ protected:
+  // An entry whose details LoadDeferredFont gives when the entry is first handed out: most
+  // conversions ask for a few families only.
+  TSystemFont* AddDeferred(const UnicodeString& AFamilyName);
+  virtual void LoadDeferredFont(TSystemFont& AFont) { InitializeFont(AFont); }
+
  private:
+  TSystemFont* Ready(TSystemFont* AFont) const;
+  void ReadyAll() const;
   void SortByName();
   std::vector<std::unique_ptr<TSystemFont>> FList;
 };

@@ -201,6 +201,41 @@ void TCustomGraphicList::DeleteItemRange(int32_t Index, int32_t Count) {
   ResetListProperties();
 }
 
+// TGraphicListGapView
+
+void TGraphicListGapView::DeleteItemRange(int32_t Index, int32_t Count) {
+  if (Index < 0 || Index >= GetCount()) return;
+  Count = std::min(Count, GetCount() - Index);
+  if (Count <= 0) return;
+  const auto first = static_cast<size_t>(Index), count = static_cast<size_t>(Count);
+  MoveGap(first + count);
+  if (FList.FFreeObjects)
+    for (size_t i = first; i < first + count; ++i) delete FList.FList[i];
+  FGapStart = first;
+  FGapLength += count;
+  FList.ResetListProperties();
+}
+
+void TGraphicListGapView::MoveGap(size_t AStart) {
+  std::vector<TCustomGraphic*>& items = FList.FList;
+  if (AStart > FGapStart)
+    std::move(items.begin() + static_cast<std::ptrdiff_t>(FGapStart + FGapLength),
+              items.begin() + static_cast<std::ptrdiff_t>(AStart + FGapLength),
+              items.begin() + static_cast<std::ptrdiff_t>(FGapStart));
+  else if (AStart < FGapStart)
+    std::move_backward(items.begin() + static_cast<std::ptrdiff_t>(AStart),
+                       items.begin() + static_cast<std::ptrdiff_t>(FGapStart),
+                       items.begin() + static_cast<std::ptrdiff_t>(FGapStart + FGapLength));
+  FGapStart = AStart;
+}
+
+void TGraphicListGapView::Close() {
+  const auto count = static_cast<size_t>(GetCount());
+  MoveGap(count);
+  FList.FList.resize(count);
+  FGapLength = 0;
+}
+
 int32_t TCustomGraphicList::FindZOrderIndex(int32_t ZOrder) {
   if (FCurrentSort != TItemSort::isZOrder) SortZOrder();
   int32_t lo = -1, hi = GetCount();
@@ -241,9 +276,7 @@ void TCustomGraphicList::SortPointer() {
 void TCustomGraphicList::SortZOrder() {
   if (FCurrentSort == TItemSort::isZOrder) return;
   if (FList.size() > 1)
-    SortItemsExactOrder(FList, 0, GetCount() - 1, [](TCustomGraphic* a, TCustomGraphic* b) {
-      return CompareInt(a->GetZOrder(), b->GetZOrder());
-    });
+    SortItemsByIntegerKey(FList, 0, GetCount() - 1, [](TCustomGraphic* item) { return item->GetZOrder(); });
   FCurrentSort = TItemSort::isZOrder;
   FSortedType = TGraphicType::gtNone;
 }

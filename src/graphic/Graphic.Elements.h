@@ -2,6 +2,7 @@
 // The base classes of the page model: a page item, a list of items (itself an item, with bounds and
 // a z-order range computed from its items), a region (a list with a region type) and the page's list
 // of output regions. Lists sort in eleven orders, find items by z-order and test what lies between.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -118,6 +119,31 @@ void SortItemsExactOrder(std::vector<T*>& items, int32_t L, int32_t R, const Com
   if (!ascending) QuickSortItems(items, L, R, compare);
 }
 
+// For an order by one integer key: where no two items share a key the sorted arrangement is the
+// only one, so a library sort on the keys gives the quicksort's result; where keys repeat, the
+// quicksort decides between them.
+template <typename T, typename Key>
+void SortItemsByIntegerKey(std::vector<T*>& items, int32_t L, int32_t R, const Key& key) {
+  if (L >= R) return;
+  bool ascending = true;
+  for (int32_t i = L; i < R && ascending; ++i)
+    ascending = key(items[static_cast<size_t>(i)]) < key(items[static_cast<size_t>(i) + 1]);
+  if (ascending) return;
+  std::vector<std::pair<int64_t, T*>> keyed;
+  keyed.reserve(static_cast<size_t>(R - L + 1));
+  for (int32_t i = L; i <= R; ++i) keyed.emplace_back(key(items[static_cast<size_t>(i)]), items[static_cast<size_t>(i)]);
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 1; i < keyed.size(); ++i)
+    if (keyed[i - 1].first == keyed[i].first) {
+      SortItemsExactOrder(items, L, R, [&key](T* a, T* b) {
+        const int64_t ka = key(a), kb = key(b);
+        return ka < kb ? -1 : (ka > kb ? 1 : 0);
+      });
+      return;
+    }
+  for (size_t i = 0; i < keyed.size(); ++i) items[static_cast<size_t>(L) + i] = keyed[i].second;
+}
+
 int CompareSign(double value);
 int CompareInt(int64_t a, int64_t b);
 
@@ -182,6 +208,33 @@ class TCustomGraphicList : public TCustomGraphic {
   void SortByEdges(TItemSort order, double TPdfRect::*first, bool firstAscending, double TPdfRect::*second,
                    bool secondAscending);
   int32_t FindZOrderIndex(int32_t ZOrder);
+};
+
+// A list while runs of its items are deleted one after another: the freed slots gather in a gap
+// that moves to each place of deletion, so that a deletion costs the distance from the one before
+// instead of the rest of the list. The list holds the gap until the view ends.
+class TGraphicListGapView {
+ public:
+  explicit TGraphicListGapView(TCustomGraphicList& AList) : FList(AList) {}
+  ~TGraphicListGapView() { Close(); }
+  TGraphicListGapView(const TGraphicListGapView&) = delete;
+  TGraphicListGapView& operator=(const TGraphicListGapView&) = delete;
+
+  int32_t GetCount() const { return static_cast<int32_t>(FList.FList.size() - FGapLength); }
+  TCustomGraphic* GetList(int32_t Index) const {
+    const auto i = static_cast<size_t>(Index);
+    return FList.FList[i < FGapStart ? i : i + FGapLength];
+  }
+  // As TCustomGraphicList::DeleteItemRange.
+  void DeleteItemRange(int32_t Index, int32_t Count);
+
+ private:
+  void MoveGap(size_t AStart);
+  void Close();
+
+  TCustomGraphicList& FList;
+  size_t FGapStart = 0;
+  size_t FGapLength = 0;
 };
 
 class TCustomGraphicRegion : public TCustomGraphicList {

@@ -117,6 +117,7 @@ int32_t GetCurrentPageRotation() { return currentPageRotationOfThread; }
 void SetCurrentPageRotation(int32_t Value) { currentPageRotationOfThread = Value; }
 
 double NormalizeAngle(double value) {
+  if (value >= 0 && value < 360.0) return value;  // what the remainder gives, without computing it
   if (!std::isfinite(value)) return 0;
   value = std::fmod(value, 360.0);
   if (value < 0) value += 360.0;
@@ -417,6 +418,12 @@ void TPdfText::FillRunPropertiesList(TPdfTextRunPropertiesList* RunPropertiesLis
   RunPropertiesList->AddRunProperties(0, static_cast<int32_t>(FText.size()) - 1, std::move(run));
 }
 
+const TPdfTextRunPropertiesList& TPdfText::RunPropertiesListOrFill(TPdfTextRunPropertiesList& AScratch) {
+  if (FRunProperties) return *FRunProperties;
+  FillRunPropertiesList(&AScratch);
+  return AScratch;
+}
+
 void TPdfText::InternalFillRunProperties(TPdfTextRunProperties& run) {
   run.FCharacterSpacing = static_cast<float>(FCharSpacing);
   run.FWinFontname = FFontInfo.GetWinFontName();
@@ -448,6 +455,17 @@ void TPdfText::SetRunPropertiesList(const TPdfTextRunPropertiesList& List) {
   auto copy = std::make_unique<TPdfTextRunPropertiesList>();
   copy->Assign(List);
   FRunProperties = std::move(copy);
+}
+
+void TPdfText::TakeRunPropertiesList(TPdfTextRunPropertiesList& List) {
+  if (List.GetCount() == 1) {
+    SetRunPropertiesList(List);
+  } else {
+    auto taken = std::make_unique<TPdfTextRunPropertiesList>();
+    taken->Swap(List);
+    FRunProperties = std::move(taken);
+  }
+  List.Clear();
 }
 
 void TPdfText::AddAttribute(TAttributeKind AKind, const TPdfRect& ARect, const TPostscriptColor& AColor, bool IsWave,

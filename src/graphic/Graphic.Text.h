@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "graphic/Graphic.Elements.h"
+#include "graphic/Graphic.Recycler.h"
 #include "graphic/Graphic.TextRuns.h"
 #include "pdf/core/PDF.FontInterface.h"
 #include "platform/TransformParams.h"
@@ -76,7 +77,7 @@ class TPdfFontInfo {
   UnicodeString FWinFontname;
 };
 
-class TPdfTextRotationInfo {
+class TPdfTextRotationInfo : public TRecycled<TPdfTextRotationInfo> {
  public:
   TPdfTextRotationInfo() = default;
   explicit TPdfTextRotationInfo(TPdfText& AOwner);
@@ -97,7 +98,7 @@ enum class TBulletType : uint8_t {
   btNone, btStrictNone, btUnnumbered, btNumbered, btUpperRoman, btLowerRoman, btUpperLetter, btLowerLetter
 };
 
-class TPdfText : public TCustomGraphic {
+class TPdfText : public TCustomGraphic, public TRecycled<TPdfText> {
  public:
   TPdfText() { FGraphicType = TGraphicType::gtText; }
 
@@ -122,9 +123,13 @@ class TPdfText : public TCustomGraphic {
   // Runs
   void FillRunProperties(int32_t ACharIndex, TPdfTextRunProperties& ARunProperties);
   void FillRunPropertiesList(TPdfTextRunPropertiesList* RunPropertiesList);
+  // The item's own runs, or AScratch filled with its one run.
+  const TPdfTextRunPropertiesList& RunPropertiesListOrFill(TPdfTextRunPropertiesList& AScratch);
   void InternalFillRunProperties(TPdfTextRunProperties& ARunProperties);
   // A single run folds into the item.
   void SetRunPropertiesList(const TPdfTextRunPropertiesList& List);
+  // The same, taking the runs of List, which is left empty.
+  void TakeRunPropertiesList(TPdfTextRunPropertiesList& List);
   void AddAttribute(TAttributeKind AKind, const TPdfRect& ARect, const TPostscriptColor& AColor, bool IsWave,
                     bool IsEnd);
   void AddAnnotationAttribute(TCustomGraphic* AAnnotation, TGraphicAnnotationType AAnnotationType,

@@ -1,5 +1,7 @@
 // Character clean-up of the text list: duplicates, bullets, umlauts, white text, character spacing.
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 #include "Graphic.TextList.h"
 
@@ -67,15 +69,26 @@ void TPdfTextList::DiscardDuplicatedText() {
 
 void TPdfTextList::DiscardDuplicatedSection(int32_t First, int32_t Last, bool Rotated, std::vector<int32_t>& Marks,
                                             const std::vector<int32_t>& SavedZOrders, bool& Found) {
+  if (First > Last) return;
+  // Only items of the same text are ever compared: each item links to the next one of its text.
+  std::vector<int32_t> nextSameText(static_cast<size_t>(Last - First + 1));
+  std::unordered_map<std::u16string_view, int32_t> following;
+  following.reserve(nextSameText.size());
+  for (int32_t b = Last; b >= First; --b) {
+    int32_t& next = following.try_emplace(GetText(b)->FText, Last + 1).first->second;
+    nextSameText[static_cast<size_t>(b - First)] = next;
+    next = b;
+  }
   int32_t visited = 0;
   for (int32_t a = First; a <= Last; ++a) {
     if (Marks[static_cast<size_t>(a)] == -1) continue;
     if (++visited % 1000 == 0 && !ReportProgress(a, GetCount())) return;
     TPdfText* A = GetText(a);
     const double xA = PositionOf(A, Rotated);
-    for (int32_t b = a + 1; b <= Last; ++b) {
+    for (int32_t b = nextSameText[static_cast<size_t>(a - First)]; b <= Last;
+         b = nextSameText[static_cast<size_t>(b - First)]) {
       TPdfText* B = GetText(b);
-      if (Marks[static_cast<size_t>(b)] == -1 || B->FText != A->FText) continue;
+      if (Marks[static_cast<size_t>(b)] == -1) continue;
       if (!Rotated && std::fabs(A->FBounds.Top - B->FBounds.Top) * 4 > B->FBounds.Height) break;
       if (Rotated && LineIdOf(B) != LineIdOf(A)) break;
       bool renderPair = false;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "Graphic.TextList.h"
 
@@ -52,9 +53,11 @@ void TPdfTextList::ConcatItemsZOrder(int32_t First, int32_t Last) {
   FProgress->RaiseStatusDetailEvent(MergeStatusText(FConcatMerge));
   const bool rotated = IsRotatedMerge();
   int32_t i = First, e = Last, resume = -1, lastPercent = 0;
+  std::optional<TGraphicListGapView> items(std::in_place, *this);
+  const auto text = [&items](int32_t index) { return static_cast<TPdfText*>(items->GetList(index)); };
   while (i < e) {
     if (!ReportChangedProgress(i - First, Last - First, lastPercent)) break;
-    TPdfText* c = GetText(i);
+    TPdfText* c = text(i);
     if (c->GetBulletType() != TBulletType::btNone) {
       ++i;
       continue;
@@ -63,7 +66,7 @@ void TPdfTextList::ConcatItemsZOrder(int32_t First, int32_t Last) {
     double leftmost = 2147483647.0;
     TPdfTextRunPropertiesList cRuns, xRuns;
     while (k <= e) {
-      TPdfText* x = GetText(k);
+      TPdfText* x = text(k);
       const bool otherLine = rotated ? WordLineIdOf(x) != WordLineIdOf(c)
                                      : std::fabs(x->FBaseLine.Y - c->FBaseLine.Y) > 0.01;
       if (otherLine) break;
@@ -71,10 +74,10 @@ void TPdfTextList::ConcatItemsZOrder(int32_t First, int32_t Last) {
       if (dx >= 0) {
         const double diff = dx - c->FRealWidth;
         if (back > 0 || x->GetZOrder() != int64_t{c->GetMaxZOrder()} + 1 || !CanMergeItems(c, x, diff)) break;
-        x->FillRunPropertiesList(&xRuns);
+        const TPdfTextRunPropertiesList& xOwn = x->RunPropertiesListOrFill(xRuns);
         if (merged == 0) c->FillRunPropertiesList(&cRuns);
-        MergeItems(i, k, diff);
-        cRuns.Append(xRuns, FConcatMerge, diff, FDefaultFontItem);
+        MergeItems(c, x, diff);
+        cRuns.Append(xOwn, FConcatMerge, diff, FDefaultFontItem);
         ++merged;
         ++k;
       } else if (merged == 0 && (back == 0 || dx <= leftmost)) {
@@ -88,9 +91,9 @@ void TPdfTextList::ConcatItemsZOrder(int32_t First, int32_t Last) {
       }
     }
     if (merged > 0) {
-      DeleteItemRange(i + 1, merged);
+      items->DeleteItemRange(i + 1, merged);
       e -= merged;
-      c->SetRunPropertiesList(cRuns);
+      c->TakeRunPropertiesList(cRuns);
       c->CalcDimRect();
       if (resume != -1 && IsWordMerge()) {
         i = resume;
@@ -98,13 +101,14 @@ void TPdfTextList::ConcatItemsZOrder(int32_t First, int32_t Last) {
         continue;
       }
     } else if (back > 0) {
-      const int32_t m = ConcatItemsZOrderReverse(i, i + back);
+      const int32_t m = ConcatItemsZOrderReverse(*items, i, i + back);
       i = i + back - m;
       e -= m;
       if (m == back) i = std::max(First, i - 2);
     }
     ++i;
   }
+  items.reset();
   if (!IsWordMerge())
     for (int32_t j = First; j < e; ++j)
       if (GetText(j)->GetBulletType() == TBulletType::btLowerLetter &&
@@ -113,28 +117,29 @@ void TPdfTextList::ConcatItemsZOrder(int32_t First, int32_t Last) {
   FinishProgress();
 }
 
-int32_t TPdfTextList::ConcatItemsZOrderReverse(int32_t First, int32_t Last) {
-  if (First < 0 || First >= Last || Last > GetCount() - 1) return 0;
+int32_t TPdfTextList::ConcatItemsZOrderReverse(TGraphicListGapView& AItems, int32_t First, int32_t Last) {
+  if (First < 0 || First >= Last || Last > AItems.GetCount() - 1) return 0;
   const bool rotated = IsRotatedMerge();
+  const auto text = [&AItems](int32_t index) { return static_cast<TPdfText*>(AItems.GetList(index)); };
   int32_t total = 0, p = Last;
   while (First < p && !FProgress->GetAborted()) {
-    TPdfText* c = GetText(p);
+    TPdfText* c = text(p);
     int32_t k = p - 1, joined = 0;
     TPdfTextRunPropertiesList cRuns, xRuns;
     while (k >= First) {
-      TPdfText* x = GetText(k);
+      TPdfText* x = text(k);
       const double diff = PositionOf(x, rotated) - PositionOf(c, rotated) - c->FRealWidth;
       if (c->GetZOrder() != int64_t{x->GetMaxZOrder()} + 1 || !CanMergeItems(c, x, diff)) break;
-      x->FillRunPropertiesList(&xRuns);
+      const TPdfTextRunPropertiesList& xOwn = x->RunPropertiesListOrFill(xRuns);
       if (joined == 0) c->FillRunPropertiesList(&cRuns);
-      MergeItems(p, k, diff);
-      cRuns.Append(xRuns, FConcatMerge, diff, FDefaultFontItem);
+      MergeItems(c, x, diff);
+      cRuns.Append(xOwn, FConcatMerge, diff, FDefaultFontItem);
       ++joined;
       --k;
     }
     if (joined > 0) {
-      DeleteItemRange(p - joined, joined);
-      c->SetRunPropertiesList(cRuns);
+      AItems.DeleteItemRange(p - joined, joined);
+      c->TakeRunPropertiesList(cRuns);
       c->CalcDimRect();
       total += joined;
     }
@@ -143,9 +148,7 @@ int32_t TPdfTextList::ConcatItemsZOrderReverse(int32_t First, int32_t Last) {
   return total;
 }
 
-void TPdfTextList::MergeItems(int32_t CurIndex, int32_t NextIndex, double Diff) {
-  TPdfText* c = GetText(CurIndex);
-  TPdfText* x = GetText(NextIndex);
+void TPdfTextList::MergeItems(TPdfText* c, TPdfText* x, double Diff) {
   double d = Diff;
   if (IsRotatedMerge() && x->FRotationInfo) d = Diff * std::cos(x->FRotationInfo->FAngle * std::numbers::pi / 180.0);
   if (IsWordMerge()) {

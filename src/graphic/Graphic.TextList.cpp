@@ -26,21 +26,49 @@ bool IsLeaderText(const TPdfText* item) {
 
 int CompareZOrderOfTexts(TCustomGraphic* a, TCustomGraphic* b) { return CompareInt(a->GetZOrder(), b->GetZOrder()); }
 
-int CompareBaseLineLeft(TPdfText* a, TPdfText* b, double maxBaseLineDiff) {
-  if (a == b) return 0;
-  if (std::fabs(a->FBaseLine.Y - b->FBaseLine.Y) > maxBaseLineDiff) return a->FBaseLine.Y < b->FBaseLine.Y ? -1 : 1;
-  const double lx = a->FBounds.Left, rx = b->FBounds.Left, lw = a->FRealWidth, rw = b->FRealWidth;
-  if (std::fabs(lx - rx) <= 1.0 && (IsLeaderText(a) || IsLeaderText(b))) return CompareZOrderOfTexts(a, b);
+// The fields the baseline-then-left order reads, gathered once per item into one compact array.
+struct TBaseLineLeftKey {
+  double BaseLine, Left, Width;
+  int32_t ZOrder;
+  bool Leader;
+  TCustomGraphic* Item;
+};
+
+// Baselines further apart than the tolerance decide; on one baseline the left edges do, except that
+// leaders, items starting together and items ending where the other starts go by z-order or width.
+int CompareBaseLineLeftKeys(const TBaseLineLeftKey* a, const TBaseLineLeftKey* b, double maxBaseLineDiff) {
+  if (a->Item == b->Item) return 0;
+  if (std::fabs(a->BaseLine - b->BaseLine) > maxBaseLineDiff) return a->BaseLine < b->BaseLine ? -1 : 1;
+  const double lx = a->Left, rx = b->Left, lw = a->Width, rw = b->Width;
+  if (std::fabs(lx - rx) <= 1.0 && (a->Leader || b->Leader)) return CompareInt(a->ZOrder, b->ZOrder);
   if (std::fabs(lx - rx) < 0.01) {
     if (std::fabs(lw) < 0.01) return -1;
     if (std::fabs(rw) < 0.01) return 1;
-    return CompareZOrderOfTexts(a, b);
+    return CompareInt(a->ZOrder, b->ZOrder);
   }
   const bool apart = std::fabs(lx - rx) > 0.01;
   if (apart && lw < 0 && std::fabs(lx + lw - rx) < 0.01) return -1;
   if (rw < 0 && std::fabs(rx + rw - lx) < 0.01) return 1;
-  if (!apart) return CompareZOrderOfTexts(a, b);
+  if (!apart) return CompareInt(a->ZOrder, b->ZOrder);
   return lx < rx ? -1 : 1;
+}
+
+// The tolerance quicksort, run on the gathered fields rather than on the items.
+void SortByBaseLineLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t First, int32_t Last, double AMaxBaseLineDiff) {
+  const auto count = static_cast<size_t>(Last - First + 1);
+  std::vector<TBaseLineLeftKey> keys(count);
+  std::vector<TBaseLineLeftKey*> order(count);
+  for (size_t i = 0; i < count; ++i) {
+    TCustomGraphic* item = AList[static_cast<size_t>(First) + i];
+    const TPdfText* text = AsText(item);
+    keys[i] = {text->FBaseLine.Y, text->FBounds.Left, text->FRealWidth, item->GetZOrder(), IsLeaderText(text), item};
+    order[i] = &keys[i];
+  }
+  QuickSortItems(order, 0, static_cast<int32_t>(count) - 1,
+                 [AMaxBaseLineDiff](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) {
+                   return CompareBaseLineLeftKeys(a, b, AMaxBaseLineDiff);
+                 });
+  for (size_t i = 0; i < count; ++i) AList[static_cast<size_t>(First) + i] = order[i]->Item;
 }
 
 int CompareAngleOffsetLeft(TPdfText* a, TPdfText* b) {
@@ -62,6 +90,60 @@ int CompareAngleOffsetLeft(TPdfText* a, TPdfText* b) {
   if (result == 0) result = CompareSign(static_cast<double>(ra->FUnrotatedLeft) - rb->FUnrotatedLeft);
   if (result == 0) result = CompareInt(ra->FZOrder, rb->FZOrder);
   return result;
+}
+
+// The order of CompareAngleOffsetLeft as plain keys, made once per item instead of once per comparison.
+struct TAngleOffsetLeftKey {
+  int32_t Major = 0;  // the rounded angle, or the line
+  int64_t Offset = 0;
+  bool Descending = false;  // offsets run downwards beyond 180 degrees
+  float Left = 0;
+  int32_t ZOrder = 0;
+  TCustomGraphic* Item = nullptr;
+
+  bool operator<(const TAngleOffsetLeftKey& b) const {
+    if (Major != b.Major) return Major < b.Major;
+    if (Offset != b.Offset) return (Offset < b.Offset) != Descending;
+    if (Left != b.Left) return Left < b.Left;
+    return ZOrder < b.ZOrder;
+  }
+  bool SameKey(const TAngleOffsetLeftKey& b) const {
+    return Major == b.Major && Offset == b.Offset && Left == b.Left && ZOrder == b.ZOrder;
+  }
+};
+
+// Sorts the section as CompareAngleOffsetLeft does when its keys are all distinct: the order is then
+// total, so its one sorted arrangement is the quicksort's too. False, leaving the list as it was, when
+// two items tie, a left edge is not a number or the items mix lines with angles: the quicksort decides.
+bool SortByAngleOffsetLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t First, int32_t Last) {
+  std::vector<TAngleOffsetLeftKey> keys;
+  keys.reserve(static_cast<size_t>(Last - First + 1));
+  const int32_t pageRotation = GetCurrentPageRotation();
+  bool byLine = false;
+  for (int32_t i = First; i <= Last; ++i) {
+    TCustomGraphic* item = AList[static_cast<size_t>(i)];
+    const TPdfTextRotationInfo* info = AsText(item)->FRotationInfo.get();
+    if (!info || std::isnan(info->FUnrotatedLeft)) return false;
+    if (i == First) byLine = info->FLineID != -1;
+    if (byLine != (info->FLineID != -1)) return false;
+    TAngleOffsetLeftKey key;
+    if (byLine) {
+      key.Major = info->FLineID;
+    } else {
+      key.Major = RoundedAngle(info->FAngle + pageRotation);
+      key.Offset = info->FOffset;
+      key.Descending = key.Major > 180;
+    }
+    key.Left = info->FUnrotatedLeft;
+    key.ZOrder = info->FZOrder;
+    key.Item = item;
+    keys.push_back(key);
+  }
+  std::sort(keys.begin(), keys.end());
+  for (size_t i = 1; i < keys.size(); ++i)
+    if (keys[i - 1].SameKey(keys[i])) return false;
+  for (size_t i = 0; i < keys.size(); ++i) AList[static_cast<size_t>(First) + i] = keys[i].Item;
+  return true;
 }
 
 int CompareAngleZOrder(TPdfText* a, TPdfText* b) {
@@ -139,13 +221,12 @@ void TPdfTextList::SortListSection(int32_t First, int32_t Last, double AMaxBaseL
         SortItemsExactOrder(FList, First, Last, CompareZOrderOfTexts);
       return;
     case 1:
-      QuickSortItems(FList, First, Last, [AMaxBaseLineDiff](TCustomGraphic* a, TCustomGraphic* b) {
-        return CompareBaseLineLeft(AsText(a), AsText(b), AMaxBaseLineDiff);
-      });
+      SortByBaseLineLeftKeys(FList, First, Last, AMaxBaseLineDiff);
       break;
     case 2:
-      QuickSortItems(FList, First, Last,
-                     [](TCustomGraphic* a, TCustomGraphic* b) { return CompareAngleOffsetLeft(AsText(a), AsText(b)); });
+      if (!SortByAngleOffsetLeftKeys(FList, First, Last))
+        QuickSortItems(FList, First, Last,
+                       [](TCustomGraphic* a, TCustomGraphic* b) { return CompareAngleOffsetLeft(AsText(a), AsText(b)); });
       break;
     case 3:
       QuickSortItems(FList, First, Last,

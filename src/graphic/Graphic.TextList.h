@@ -56,9 +56,9 @@ class TPdfTextList : public TCustomGraphicList {
   // Words and phrases.
   void ConcatTexts(TTextMerge MergeType, bool RotatedOnly);
   void ConcatItemsZOrder(int32_t First, int32_t Last);
-  int32_t ConcatItemsZOrderReverse(int32_t First, int32_t Last);
+  int32_t ConcatItemsZOrderReverse(TGraphicListGapView& AItems, int32_t First, int32_t Last);
   bool CanMergeItems(TPdfText* Cur, TPdfText* Next, double Diff);
-  void MergeItems(int32_t CurIndex, int32_t NextIndex, double Diff);
+  void MergeItems(TPdfText* Cur, TPdfText* Next, double Diff);
 
   // Superscripts, subscripts and initials.
   void ConcatItemBaselineOffset(int32_t First, int32_t Last);

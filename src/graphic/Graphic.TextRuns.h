@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "graphic/Graphic.Recycler.h"
 #include "pdf/core/PDF.FontInterface.h"
 #include "platform/ExportTypes.h"
 #include "platform/KV_GraphicTypes.h"
@@ -51,7 +52,7 @@ class TPdfTextAttributes {
   TGraphicAnnotationType FAnnotationType = TGraphicAnnotationType::gatUnknown;
 };
 
-class TPdfTextRunProperties {
+class TPdfTextRunProperties : public TRecycled<TPdfTextRunProperties> {
  public:
   TPdfTextRunProperties();
   void Assign(const TPdfTextRunProperties& ARunProperties);
@@ -85,7 +86,7 @@ class TPdfTextRunProperties {
 };
 
 // Runs in text order, not overlapping, covering the text from its first character.
-class TPdfTextRunPropertiesList {
+class TPdfTextRunPropertiesList : public TRecycled<TPdfTextRunPropertiesList> {
  public:
   TPdfTextRunPropertiesList() = default;
   TPdfTextRunPropertiesList(const TPdfTextRunPropertiesList&) = delete;
@@ -93,6 +94,7 @@ class TPdfTextRunPropertiesList {
 
   void Clear() { FRunList.clear(); }
   void Assign(const TPdfTextRunPropertiesList& ARunPropertiesList);
+  void Swap(TPdfTextRunPropertiesList& AOther) { FRunList.swap(AOther.FRunList); }
   int32_t GetCount() const { return static_cast<int32_t>(FRunList.size()); }
   TPdfTextRunProperties* GetItem(int32_t Index) const;  // raises std::out_of_range
   TPdfTextRunProperties* GetList(int32_t Index) const { return FRunList[static_cast<size_t>(Index)].get(); }

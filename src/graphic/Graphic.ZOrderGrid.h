@@ -4,7 +4,6 @@
 // was drawn between two items. Built for one preprocessing step and freed after it.
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "graphic/Graphic.Elements.h"
@@ -76,7 +75,6 @@ class TGraphicZOrderGrid {
   void CountItem(TCustomGraphic& Item);
   void StoreItem(TCustomGraphic& Item);
   void SortZOrderArray();
-  int32_t LayerOfEntry(const TZOrderData& Entry, const std::unordered_map<TCustomGraphic*, int32_t>& Layers);
 
   std::shared_ptr<IPdfProgress> FProgress;
 };

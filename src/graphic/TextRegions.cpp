@@ -186,6 +186,23 @@ UnicodeString TPdfTextLineRegion::LineText(bool AUnicode) {
   return result;
 }
 
+UnicodeString TPdfTextLineRegion::GetAsUnicodeText(const std::vector<UnicodeString>& AItemTexts) {
+  const bool rotated = NormalizeAngle(FPageRotation + FRotation) > 1;
+  UnicodeString result;
+  TPdfText* previous = nullptr;
+  size_t index = 0;
+  for (TCustomGraphic* item : FList) {
+    if (item->FGraphicType != TGraphicType::gtText) continue;
+    TPdfText* text = static_cast<TPdfText*>(item);
+    if (previous && TextGap(*previous, *text, rotated) > 0.13 * previous->FHorizScaling * previous->FFontSize)
+      result += u' ';
+    result += index < AItemTexts.size() ? AItemTexts[index] : text->GetAsUnicodeText();
+    ++index;
+    previous = text;
+  }
+  return result;
+}
+
 void TPdfTextLineRegion::GetFormattedText(UnicodeString& TextWithTabs, TPdfTextRunPropertiesList& RunPropertiesList,
                                           const std::shared_ptr<IFontItem>& ASpaceCharFont) {
   TextWithTabs.clear();

@@ -60,6 +60,8 @@ class TPdfTextLineRegion : public TPdfCustomTextRegion {
   double ComputeRealWidth();
   UnicodeString GetAsText() { return LineText(false); }
   UnicodeString GetAsUnicodeText() { return LineText(true); }
+  // The same from the Unicode texts of the line's text items, in their order.
+  UnicodeString GetAsUnicodeText(const std::vector<UnicodeString>& AItemTexts);
   void GetFormattedText(UnicodeString& TextWithTabs, TPdfTextRunPropertiesList& RunPropertiesList,
                         const std::shared_ptr<IFontItem>& ASpaceCharFont);
   void SortListLeftTop();

@@ -236,13 +236,16 @@ TColor32 LightenRegAll(TColor32 C, int32_t Amount) {
   return PerColour(Alpha(C), [&](int s) { return Sat(static_cast<int32_t>(Ch(C, s)) + Amount); });
 }
 
+// i * j / 255 and i * 255 / j rounded to the nearest, halves to even, in integers: a product's
+// remainder never makes an exact half, a quotient's may.
 void MakeMergeTables() {
   for (uint32_t i = 0; i < 256; ++i) {
     for (uint32_t j = 1; j < 256; ++j) {
-      ProductTable[j][i] = static_cast<uint8_t>(
-          std::nearbyint(static_cast<long double>(i * j) * static_cast<long double>(0.00392156862745098)));
-      QuotientTable[j][i] =
-          static_cast<uint8_t>(static_cast<uint32_t>(std::nearbyint(static_cast<long double>(i * 255) / j)) & 0xFFu);
+      const uint32_t product = i * j, productFloor = product / 255;
+      ProductTable[j][i] = static_cast<uint8_t>(2 * (product % 255) > 255 ? productFloor + 1 : productFloor);
+      const uint32_t scaled = i * 255, quotient = scaled / j, twice = 2 * (scaled % j);
+      const uint32_t rounded = twice > j ? quotient + 1 : (twice == j ? quotient + (quotient & 1) : quotient);
+      QuotientTable[j][i] = static_cast<uint8_t>(rounded & 0xFFu);
     }
   }
 }

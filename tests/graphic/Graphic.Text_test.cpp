@@ -54,6 +54,18 @@ TEST(TextState, FontInfoWithFont) {
   EXPECT_FALSE(info.IsEqual(&other));
 }
 
+TEST(TextItem, NormalizedAngles) {
+  struct TCase {
+    double In, Out;
+  };
+  for (const TCase& c : {TCase{0, 0}, TCase{359.5, 359.5}, TCase{360, 0}, TCase{-90, 270}, TCase{450, 90},
+                         TCase{-360, 0}, TCase{-1e-17, 0}, TCase{720.25, 0.25}})
+    EXPECT_EQ(NormalizeAngle(c.In), c.Out) << c.In;
+  EXPECT_TRUE(std::signbit(NormalizeAngle(-0.0)));  // the remainder keeps the sign of a zero
+  EXPECT_EQ(NormalizeAngle(std::nan("")), 0);
+  EXPECT_EQ(NormalizeAngle(-INFINITY), 0);
+}
+
 TEST(TextItem, DimRectUnderRotation) {
   struct Case {
     const char* name;

@@ -237,9 +237,11 @@ void TCustomOutputDevice::UpdateTextState(const TPSGraphicState& AGraphicState) 
   FTextState.FHorizScaling = AGraphicState.GetHorizScaling();
   if (const auto& font = AGraphicState.GetFont()) {
     FTextState.FFont = font;
-    UnicodeString name;
-    GetWinFontName(font, FTextState.GetUseOrginalFontName(), name);
-    font->SetWinFontName(name);
+    if (font->GetWinFontName().empty()) {
+      UnicodeString name;
+      GetWinFontName(font, FTextState.GetUseOrginalFontName(), name);
+      font->SetWinFontName(name);
+    }
   } else {
     FTextState.FFont = FPage->GetGraphicObjects()->FCharList->GetDefaultFontItem();
   }

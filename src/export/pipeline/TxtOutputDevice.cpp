@@ -38,10 +38,10 @@ std::vector<TPdfText*> TxtLineItems(TPdfTextLineRegion& ALine) {
 }
 
 // The line items are all leaders of one character, or blank.
-bool TxtIsDotItems(const std::vector<TPdfText*>& AItems) {
+bool TxtIsDotTexts(const std::vector<UnicodeString>& ATexts) {
   char16_t leader = 0;
-  for (size_t i = 0; i < AItems.size(); ++i) {
-    const UnicodeString text = TxtTrim(AItems[i]->GetAsUnicodeText());
+  for (size_t i = 0; i < ATexts.size(); ++i) {
+    const UnicodeString text = TxtTrim(ATexts[i]);
     if (i == 0 && !text.empty()) leader = text[0];
     if (text.empty()) continue;
     if (!TxtIsLeaderChar(leader)) return false;
@@ -49,6 +49,13 @@ bool TxtIsDotItems(const std::vector<TPdfText*>& AItems) {
       if (c != leader) return false;
   }
   return true;
+}
+
+std::vector<UnicodeString> TxtItemTexts(const std::vector<TPdfText*>& AItems) {
+  std::vector<UnicodeString> texts;
+  texts.reserve(AItems.size());
+  for (TPdfText* item : AItems) texts.push_back(item->GetAsUnicodeText());
+  return texts;
 }
 
 }  // namespace
@@ -253,7 +260,7 @@ UnicodeString TTxtOutputDevice::ProcessSpecialChars(const UnicodeString& AText) 
   return result;
 }
 
-bool TTxtOutputDevice::IsDotLine(TPdfTextLineRegion& ALine) { return TxtIsDotItems(TxtLineItems(ALine)); }
+bool TTxtOutputDevice::IsDotLine(TPdfTextLineRegion& ALine) { return TxtIsDotTexts(TxtItemTexts(TxtLineItems(ALine))); }
 
 UnicodeString TTxtOutputDevice::ExtendDotTextLayout(const UnicodeString& AText, const TPdfRect& ARect) const {
   const int32_t n = TxtRound((ARect.Right - ARect.Left) * FFactorX) - static_cast<int32_t>(AText.size());
@@ -274,11 +281,14 @@ void TTxtOutputDevice::MoveToLayoutRow(double ATop, bool AStripOneBreak) {
 }
 
 // Indentation is written in full, also when it is wider than a row.
-void TTxtOutputDevice::WriteLayoutItems(const std::vector<TPdfText*>& AItems, double ATop, bool ADotLine) {
+void TTxtOutputDevice::WriteLayoutItems(const std::vector<TPdfText*>& AItems, double ATop) {
+  const std::vector<UnicodeString> texts = TxtItemTexts(AItems);
+  const bool dotLine = TxtIsDotTexts(texts);
   UnicodeString line;
-  for (TPdfText* item : AItems) {
-    UnicodeString text = ProcessSpecialChars(item->GetAsUnicodeText());
-    if (ADotLine) text = ExtendDotTextLayout(text, item->GetDimRect());
+  for (size_t i = 0; i < AItems.size(); ++i) {
+    TPdfText* item = AItems[i];
+    UnicodeString text = ProcessSpecialChars(texts[i]);
+    if (dotLine) text = ExtendDotTextLayout(text, item->GetDimRect());
     const int32_t pad = TxtRound(item->GetDimRect().Left * FFactorX) - static_cast<int32_t>(line.size());
     if (pad >= 1) line.append(static_cast<size_t>(pad), u' ');
     line += text + u" ";
@@ -289,12 +299,13 @@ void TTxtOutputDevice::WriteLayoutItems(const std::vector<TPdfText*>& AItems, do
 }
 
 void TTxtOutputDevice::WriteTextLinePageLayout(TPdfTextLineRegion& ALine) {
-  WriteLayoutItems(TxtLineItems(ALine), ALine.GetDimRect().Top, IsDotLine(ALine));
+  WriteLayoutItems(TxtLineItems(ALine), ALine.GetDimRect().Top);
 }
 
 void TTxtOutputDevice::WriteTextLineTextFlow(TPdfTextLineRegion& ALine) {
-  if (IsDotLine(ALine)) return;
-  WriteStr(ProcessSpecialChars(ALine.GetAsUnicodeText()));
+  const std::vector<UnicodeString> texts = TxtItemTexts(TxtLineItems(ALine));
+  if (TxtIsDotTexts(texts)) return;
+  WriteStr(ProcessSpecialChars(ALine.GetAsUnicodeText(texts)));
   WriteStr(FTextFlowCrLf ? u"\r\n" : u" ");
 }
 
@@ -384,7 +395,7 @@ void TTxtOutputDevice::WriteRebuildLinesLayout(TPdfTextBlockRegion& ABlock) {
       top = std::min(top, nextRect.Top);
       bottom = std::max(bottom, nextRect.Bottom);
     }
-    WriteLayoutItems(items, top, TxtIsDotItems(items));
+    WriteLayoutItems(items, top);
     FLastTextMaxZOrder = std::max(FLastTextMaxZOrder, ABlock.GetMaxZOrder());
     i = r;
   }

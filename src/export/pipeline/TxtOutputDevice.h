@@ -59,7 +59,8 @@ class TTxtOutputDevice : public TCustomOutputDevice {
   void WriteLineBreaks(int32_t ACount);
   void DeleteLastSpace();
   UnicodeString ExtendDotTextLayout(const UnicodeString& AText, const TPdfRect& ARect) const;
-  void WriteLayoutItems(const std::vector<TPdfText*>& AItems, double ATop, bool ADotLine);
+  // A dot line (leaders only) is drawn out to the items' widths.
+  void WriteLayoutItems(const std::vector<TPdfText*>& AItems, double ATop);
   void MoveToLayoutRow(double ATop, bool AStripOneBreak);
   void WriteTextLinePageLayout(TPdfTextLineRegion& ALine);
   void WriteTextLineTextFlow(TPdfTextLineRegion& ALine);

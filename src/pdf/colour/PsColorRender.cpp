@@ -28,6 +28,7 @@ void TColorRenderer::Finalize() {
     if (FOutputIntentProfileHandle) cms->CloseProfile(FOutputIntentProfileHandle);
   }
   FTransformHandle = FDisplayProfileHandle = FOutputIntentProfileHandle = nullptr;
+  FTransformPending = false;
   FCmsOutputProfile.IccOutputProfile = nullptr;
   FNumChannels = 0;
   FTransferFuncs = {};
@@ -67,22 +68,46 @@ bool TColorRenderer::Initialize(const UnicodeString& ADisplayProfileName, TMemor
   }
   if (!FOutputIntentProfileHandle) return false;
   FCmsOutputProfile.IccOutputProfile = FOutputIntentProfileHandle;
-  CreateRendererTransform();
+  FTransformPending = true;
+  FTransformCompensatesBlackPoint = FBlackPointCompensation;
   return true;
+}
+
+void* TColorRenderer::Transform() {
+  if (FTransformPending) {
+    FTransformPending = false;
+    CreateRendererTransform();
+  }
+  return FTransformHandle;
+}
+
+int32_t TColorRenderer::TransformChannels() const {
+  const TLittleCms* cms = LittleCms();
+  if (!cms || !FOutputIntentProfileHandle) return 0;
+  switch (cms->GetColorSpace(FOutputIntentProfileHandle)) {
+    case cmsSigCmykData:
+      return 4;
+    case cmsSigGrayData:
+      return 1;
+    case cmsSigRgbData:
+      return 3;
+    default:
+      return 0;
+  }
 }
 
 void TColorRenderer::CreateRendererTransform() {
   const TLittleCms* cms = LittleCms();
-  const cmsUInt32Number flags = FBlackPointCompensation ? cmsFLAGS_BLACKPOINTCOMPENSATION : 0;
+  const cmsUInt32Number flags = FTransformCompensatesBlackPoint ? cmsFLAGS_BLACKPOINTCOMPENSATION : 0;
   cmsUInt32Number input_format = 0;
-  switch (cms->GetColorSpace(FOutputIntentProfileHandle)) {
-    case cmsSigCmykData:
+  switch (TransformChannels()) {
+    case 4:
       input_format = TYPE_CMYK_8, FNumChannels = 4;
       break;
-    case cmsSigGrayData:
+    case 1:
       input_format = TYPE_GRAY_8, FNumChannels = 1;
       break;
-    case cmsSigRgbData:
+    case 3:
       input_format = TYPE_RGB_8, FNumChannels = 3;
       break;
     default:
@@ -97,10 +122,13 @@ TColor TColorRenderer::RenderColor(TPsCustomColorSpace* AColorSpace, const TPsCo
   TColor color;
   if (FIsDeviceRGB && AColorSpace->GetColorSpaceType() == TPsColorSpaceType::cstDeviceRgb) {
     color = AColorSpace->RenderColor(AInputColor);
-  } else if (FTransformHandle) {
+  } else if (const int32_t channels = FTransformPending ? TransformChannels() : (FTransformHandle ? FNumChannels : 0);
+             channels > 0) {
+    // Colours of another number of components go past the transform: it is made for the first that fits.
     TColorValues values{};
     const int32_t count = AColorSpace->TransformColor(AInputColor, values);
-    color = count == FNumChannels ? RenderThroughTransform(FTransformHandle, values) : AColorSpace->RenderColor(AInputColor);
+    void* transform = count == channels ? Transform() : nullptr;
+    color = transform ? RenderThroughTransform(transform, values) : AColorSpace->RenderColor(AInputColor);
   } else {
     color = AColorSpace->RenderColor(AInputColor);
   }

@@ -30,7 +30,7 @@ class TColorRenderer : public TCustomColorRenderer {
   bool GetGrayScale() const override { return FGrayScale; }
   void SetGrayScale(bool Value) override { FGrayScale = Value; }
   void LoadDefaultDisplayProfile();
-  int32_t GetNumChannels() const { return FTransformHandle ? FNumChannels : 0; }
+  int32_t GetNumChannels() { return Transform() ? FNumChannels : 0; }
   const UnicodeString& GetDisplayProfileName() const { return FDisplayProfileName; }
 
   void* FDisplayProfileHandle = nullptr;
@@ -44,9 +44,15 @@ class TColorRenderer : public TCustomColorRenderer {
   TPdfTransferFunctions FTransferFuncs{};
   bool FIsDeviceRGB = false;
   TColorCache FCache;
+  bool FTransformPending = false;
+  bool FTransformCompensatesBlackPoint = false;
 
  private:
+  // The transform, made on first use with the settings of Initialize: a text export never needs it.
+  void* Transform();
   void CreateRendererTransform();
+  // The components the transform takes, from the output intent profile; 0 when none is made.
+  int32_t TransformChannels() const;
   TColor ApplyTransferAndGray(TColor AColor) const;
 };
 

@@ -91,8 +91,11 @@ void TXRefEntries::FreeEntry(TXRef* AEntry) {
 }
 
 void TXRefEntries::Clear() {
-  ForEachCurrent([this](TXRef* entry) { FreeEntry(entry); });
-  std::fill(FEntries.begin(), FEntries.end(), nullptr);
+  if (FLinked > 0) {
+    ForEachCurrent([this](TXRef* entry) { FreeEntry(entry); });
+    std::fill(FEntries.begin(), FEntries.end(), nullptr);
+    FLinked = 0;
+  }
   FIndex.clear();
   FFirstFreeObjectID = 1;
 }
@@ -104,6 +107,7 @@ void TXRefEntries::LinkAtHead(TXRef* AEntry) {
   if (head) head->FPrevInBucket = AEntry;
   head = AEntry;
   FIndex[AEntry->ObjectID] = AEntry;
+  ++FLinked;
 }
 
 void TXRefEntries::Unlink(TXRef* AEntry) {
@@ -114,6 +118,7 @@ void TXRefEntries::Unlink(TXRef* AEntry) {
   if (AEntry->FNext) AEntry->FNext->FPrevInBucket = AEntry->FPrevInBucket;
   AEntry->FNext = AEntry->FPrevInBucket = nullptr;
   FIndex.erase(AEntry->ObjectID);
+  --FLinked;
 }
 
 void TXRefEntries::ReplaceInChain(TXRef* AOld, TXRef* ANew) {
@@ -597,6 +602,7 @@ void TXRefEntries::RenumberObjects(const std::vector<TRenumberEntry>& ARenumberL
   // Rebuild the chains, keeping each bucket's order.
   std::fill(FEntries.begin(), FEntries.end(), nullptr);
   FIndex.clear();
+  FLinked = 0;
   for (auto it = all.rbegin(); it != all.rend(); ++it) LinkAtHead(*it);
   FFirstFreeObjectID = highest + 1;
   BuildFreeList(1);

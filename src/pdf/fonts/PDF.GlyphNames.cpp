@@ -1,6 +1,5 @@
 #include "PDF.GlyphNames.h"
 
-#include <algorithm>
 
 #include "platform/KV_Utils.h"
 
@@ -29,13 +28,6 @@ int32_t FourHexDigits(std::u16string_view digits) {
   return value;
 }
 
-int32_t LookupGlyphList(std::u16string_view AName) {
-  const std::vector<TGlyphListRow>& rows = GlyphList();
-  const auto found = std::lower_bound(rows.begin(), rows.end(), AName,
-                                      [](const TGlyphListRow& row, std::u16string_view name) { return std::u16string_view(row.Name) < name; });
-  return found != rows.end() && found->Name == AName ? found->Unicode : -1;
-}
-
 }  // namespace
 
 const std::vector<TGlyphListRow>& GlyphList() {
@@ -47,6 +39,8 @@ const std::vector<TGlyphListRow>& GlyphList() {
 
 TNameUnicodeMapper::TNameUnicodeMapper() : FUnicodeMap(0x10000, -1) {
   const std::vector<TGlyphListRow>& rows = GlyphList();
+  FValueByName.reserve(rows.size());
+  for (const TGlyphListRow& row : rows) FValueByName.emplace(row.Name, row.Unicode);
   for (size_t i = 0; i < rows.size(); ++i) {
     const int32_t value = rows[i].Unicode;
     if (value < 0 || value > 0xFFFF) continue;
@@ -64,7 +58,8 @@ int32_t TNameUnicodeMapper::GetUnicode(std::u16string_view AName) const {
   }
   const size_t dot = AName.find(u'.');
   if (dot != std::u16string_view::npos && dot > 0) AName = AName.substr(0, dot);
-  return LookupGlyphList(AName);
+  const auto found = FValueByName.find(AName);
+  return found != FValueByName.end() ? found->second : -1;
 }
 
 UnicodeString TNameUnicodeMapper::GetGlyphName(int32_t Unicode) const {

@@ -3,6 +3,7 @@
 // ligature names made of parts joined by "_".
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/KV_Strings.h"
@@ -32,6 +33,7 @@ class TNameUnicodeMapper {
 
  private:
   std::vector<int32_t> FUnicodeMap;  // row of GlyphList() by value, -1 for none
+  std::unordered_map<std::u16string_view, int32_t> FValueByName;  // GlyphList() by name
 };
 
 // The shared mapper, built on first use and read-only afterwards.
