@@ -1,4 +1,5 @@
 // "Do", form XObjects, the nested runs of command lists and the font set-up of resources.
+#include "export/image/Bitmap32ImageConv.h"
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/core/PDF.ResourceDictionary.h"
@@ -346,8 +347,8 @@ void TPdfRenderer::RenderFormToImage(TPdfStream& AForm) {
     CutBitmap(bitmap, border);
     rect.Left += border.Left;
     rect.Top += border.Top;
-    rect.Right -= width - border.Right;
-    rect.Bottom -= height - border.Bottom;
+    rect.Right -= width - 1 - border.Right;
+    rect.Bottom -= height - 1 - border.Bottom;
   }
   TPdfImageParams params;
   params.SetBounds(TBounds(rect.Left, rect.Top, rect.Right, rect.Bottom));

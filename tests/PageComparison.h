@@ -1,0 +1,113 @@
+#pragma once
+// Page renderings compared with a reference renderer run as a black box (pdftoppm, mutool draw):
+// both images are compared on their common top-left area by the mean absolute difference of R, G
+// and B (0-255) and by the share of pixels where some channel differs by more than 64.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "raster/RasterLib.h"
+
+namespace vl::test {
+
+struct TRgbImage {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  std::vector<uint8_t> Rgb;  // three bytes a pixel, rows from the top
+};
+
+// A binary 8-bit PPM (P6).
+inline bool ParsePpm(const std::string& AData, TRgbImage& AImage) {
+  int width = 0, height = 0, maxValue = 0, consumed = 0;
+  if (std::sscanf(AData.c_str(), "P6 %d %d %d%n", &width, &height, &maxValue, &consumed) != 3 || maxValue != 255 ||
+      width <= 0 || height <= 0)
+    return false;
+  const size_t start = static_cast<size_t>(consumed) + 1, size = size_t{3} * width * height;
+  if (AData.size() < start + size) return false;
+  AImage.Width = width;
+  AImage.Height = height;
+  AImage.Rgb.assign(AData.begin() + static_cast<std::ptrdiff_t>(start),
+                    AData.begin() + static_cast<std::ptrdiff_t>(start + size));
+  return true;
+}
+
+// The red, green and blue of a bitmap; alpha is left out.
+inline TRgbImage RgbOfBitmap(TBitmap32& ABitmap) {
+  TRgbImage image;
+  image.Width = ABitmap.GetWidth();
+  image.Height = ABitmap.GetHeight();
+  image.Rgb.reserve(size_t{3} * image.Width * image.Height);
+  for (int32_t y = 0; y < image.Height; ++y)
+    for (int32_t x = 0; x < image.Width; ++x) {
+      const TColor32 c = ABitmap.GetPixel(x, y);
+      image.Rgb.insert(image.Rgb.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+    }
+  return image;
+}
+
+struct TPageDifference {
+  bool SizeAgrees = false;  // widths and heights differ by at most one pixel
+  double Mean = 0;          // mean |ours - reference| over R, G and B, 0-255
+  double Share = 0;         // share of pixels with a channel differing by more than 64
+  int64_t Pixels = 0;       // compared pixels
+};
+
+inline TPageDifference ComparePages(const TRgbImage& AOurs, const TRgbImage& AReference) {
+  TPageDifference d;
+  d.SizeAgrees = std::abs(AOurs.Width - AReference.Width) <= 1 && std::abs(AOurs.Height - AReference.Height) <= 1;
+  const int32_t w = std::min(AOurs.Width, AReference.Width), h = std::min(AOurs.Height, AReference.Height);
+  if (w <= 0 || h <= 0) return d;
+  int64_t sum = 0, differing = 0;
+  for (int32_t y = 0; y < h; ++y) {
+    const uint8_t* a = AOurs.Rgb.data() + size_t{3} * y * AOurs.Width;
+    const uint8_t* b = AReference.Rgb.data() + size_t{3} * y * AReference.Width;
+    for (int32_t x = 0; x < 3 * w; x += 3) {
+      int largest = 0;
+      for (int c = 0; c < 3; ++c) {
+        const int diff = std::abs(int(a[x + c]) - int(b[x + c]));
+        sum += diff;
+        largest = std::max(largest, diff);
+      }
+      if (largest > 64) ++differing;
+    }
+  }
+  d.Pixels = int64_t{w} * h;
+  d.Mean = double(sum) / (3.0 * double(d.Pixels));
+  d.Share = double(differing) / double(d.Pixels);
+  return d;
+}
+
+// The bars of agreement: pages with text allow for the replaced fonts.
+inline bool PagesAgree(const TPageDifference& D, bool AWithText) {
+  return D.SizeAgrees && D.Pixels > 0 && D.Mean <= (AWithText ? 6.0 : 3.0) && D.Share <= (AWithText ? 0.06 : 0.02);
+}
+
+// pdftoppm's rendering of one page (from 1) of the crop box without annotations; cached by the input.
+inline bool PdftoppmPage(const std::filesystem::path& AFile, int32_t APage, int32_t ADpi, TRgbImage& AImage) {
+  const std::string page = std::to_string(APage);
+  const TProgramResult result = RunReferenceTool({"pdftoppm", "-r", std::to_string(ADpi), "-cropbox", "-hide-annotations",
+                                                  "-f", page, "-l", page, "-singlefile", AFile.string()},
+                                                 AFile);
+  return result.ExitCode == 0 && ParsePpm(result.Output, AImage);
+}
+
+// mutool's rendering of one page (from 1), which follows the ISO formulas of the non-separable blend modes.
+inline bool MutoolPage(const std::filesystem::path& AFile, int32_t APage, int32_t ADpi, TRgbImage& AImage) {
+  const TProgramResult result = RunReferenceTool(
+      {"mutool", "draw", "-q", "-r", std::to_string(ADpi), "-c", "rgb", "-F", "ppm", "-o", "-", AFile.string(),
+       std::to_string(APage)},
+      AFile);
+  return result.ExitCode == 0 && ParsePpm(result.Output, AImage);
+}
+
+inline std::string DescribeDifference(const TPageDifference& D) {
+  char text[96];
+  std::snprintf(text, sizeof text, "mean %.2f, share %.2f %%%s", D.Mean, 100 * D.Share, D.SizeAgrees ? "" : ", size differs");
+  return text;
+}
+
+}  // namespace vl::test
