@@ -35,6 +35,15 @@ inline bool ParsePpm(const std::string& AData, TRgbImage& AImage) {
   return true;
 }
 
+// Writes a binary 8-bit PPM, to look at a difference.
+inline bool WritePpm(const std::filesystem::path& AFile, const TRgbImage& AImage) {
+  std::FILE* f = std::fopen(AFile.string().c_str(), "wb");
+  if (!f) return false;
+  std::fprintf(f, "P6\n%d %d\n255\n", AImage.Width, AImage.Height);
+  const bool written = std::fwrite(AImage.Rgb.data(), 1, AImage.Rgb.size(), f) == AImage.Rgb.size();
+  return std::fclose(f) == 0 && written;
+}
+
 // The red, green and blue of a bitmap; alpha is left out.
 inline TRgbImage RgbOfBitmap(TBitmap32& ABitmap) {
   TRgbImage image;

@@ -1,12 +1,51 @@
 // Text: glyph outlines of the installed font that stands for the PDF font, filled, stroked or
 // collected for a clip by the text rendering mode.
+#include <algorithm>
 #include <cmath>
 
 #include "export/image/PDF.Bitmap32OutputDevice.h"
+#include "fonts/Font.FindFont.h"
 #include "pdf/core/PDF.FontInterface.h"
 #include "render/PS.GraphicState.h"
 
 namespace vl {
+
+namespace {
+
+// The base font name without the "_<object>_<id>" that the font manager appends to subsets.
+UnicodeString PlainBaseFontName(UnicodeString AName) {
+  for (int i = 0; i < 2; ++i) {
+    const size_t bar = AName.rfind(u'_');
+    if (bar == UnicodeString::npos || bar == 0 || bar + 1 == AName.size() ||
+        !std::all_of(AName.begin() + static_cast<std::ptrdiff_t>(bar + 1), AName.end(),
+                     [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+      break;
+    AName.erase(bar);
+  }
+  return AName;
+}
+
+}  // namespace
+
+// A font that no installed font stands for (an embedded subset that nothing installed) is drawn
+// with the installed font its base name suggests, else with the standard font of its kind, as a
+// platform text service does for a name it does not know.
+void TBitmap32OutputDevice::UpdateSubstituteFont() {
+  UnicodeString name;
+  TFontStyles styles = FCurrentFont->GetFontStyles();
+  TFontStyles implied;
+  if (FindWinFont(PlainBaseFontName(FCurrentFont->GetBasefontname()), name, implied)) {
+    for (TFontStyle style : {TFontStyle::fsBold, TFontStyle::fsItalic})
+      if (implied.Contains(style)) styles.Include(style);
+  } else if (FCurrentFont->GetIsFixedPitch() || FCurrentFont->GetFontFlags().Contains(TFontDescriptorFlag::ffFixedPitch)) {
+    name = u"Courier";
+  } else if (FCurrentFont->GetFontFlags().Contains(TFontDescriptorFlag::ffSerif)) {
+    name = u"Times";
+  } else {
+    name = u"Helvetica";
+  }
+  FGlyphOutlineCache->UpdateFont(name, styles);
+}
 
 void TBitmap32OutputDevice::UpdateFont(TPSGraphicState& AGraphicState) {
   FCurrentFont = AGraphicState.GetFont();
@@ -17,6 +56,8 @@ void TBitmap32OutputDevice::UpdateFont(TPSGraphicState& AGraphicState) {
   }
   if (FCurrentFont->GetFontID() != FFontID) {
     FGlyphOutlineCache->UpdateFont(FCurrentFont->GetWinFontName(), FCurrentFont->GetFontStyles());
+    if (FGlyphOutlineCache->GetHasFont() && !FGlyphOutlineCache->GetHasPlatformFont())
+      UpdateSubstituteFont();
     FFontID = FCurrentFont->GetFontID();
   }
   if (FFontSize != AGraphicState.GetFontSize()) {

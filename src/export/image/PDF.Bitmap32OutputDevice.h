@@ -162,6 +162,7 @@ class TBitmap32OutputDevice : public TBitmap32OutputDeviceBase {
 
   // Text.
   void DrawGlyphOutline(TPSGraphicState& AGraphicState, const TArrayOfArrayOfFloatPoint& AOutline, int32_t AMode);
+  void UpdateSubstituteFont();
   TGlyphOutline GlyphOutline(int32_t CharCode, int32_t Unicode);
 
   // Groups and masks.

@@ -40,6 +40,8 @@ class TCustomGlyphOutlineCache {
   virtual void UpdateFont(const UnicodeString& AFontName, TFontStyles AFontStyles);
   virtual void ResetFont() {}
   virtual bool GetGlyphMetrics(int32_t AUnicode, int32_t& AdvanceWidth, int32_t& VerticalHeight);
+  // Whether the platform gave a font for the last UpdateFont; the base has no platform.
+  virtual bool GetHasPlatformFont() const { return false; }
   void Clear();
   bool GetHasFont() const { return FHasFont; }
   // The length of a bucket's chain.
@@ -83,6 +85,7 @@ class TGlyphOutlineCacheFreeType : public TCustomGlyphOutlineCache {
   bool GetGlyphMetrics(int32_t AUnicode, int32_t& AdvanceWidth, int32_t& VerticalHeight) override;
   // How many faces UpdateFont has opened.
   int32_t GetFacesOpened() const { return FFacesOpened; }
+  bool GetHasPlatformFont() const override { return FFontRef != nullptr; }
 
  private:
   void ReleaseFace();
