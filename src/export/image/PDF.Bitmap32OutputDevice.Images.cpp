@@ -70,6 +70,7 @@ void TBitmap32OutputDevice::DrawBitmap(TPSGraphicState& GraphicState, TBitmap32&
     DrawBitmapTransformed(image, ImageParams, w, h);
     return;
   }
+  ++FEnlargedImageCount;
   TBitmap32 enlarged;
   enlarged.SetSize(5 * w, 5 * h);
   enlarged.Clear(0);

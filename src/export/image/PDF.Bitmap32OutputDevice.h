@@ -107,6 +107,10 @@ class TBitmap32OutputDevice : public TBitmap32OutputDeviceBase {
   }
   bool GetUseRectAsTextline() const { return FUseRectAsTextline; }
   TPdfBlendFunctions2& GetBlendFunctions() { return FPdfBlendFunctions; }
+  // The current path as polygons in user space, curves flattened with their lead-in and lead-out points.
+  TArrayOfArrayOfFloatPoint ConvertPsPathToFloatPointArray(TPSGraphicState& AGraphicState) const;
+  // Small images drawn from a fivefold copy so far.
+  int32_t GetEnlargedImageCount() const { return FEnlargedImageCount; }
 
   // Settings written by callers before rendering.
   TBitmap32OutputRenderQuality FRenderQuality = TBitmap32OutputRenderQuality::rqHigh;
@@ -132,7 +136,6 @@ class TBitmap32OutputDevice : public TBitmap32OutputDeviceBase {
   void SetOffsetTransforms();
 
   // Paths and fills (single-precision matrices applied, points range-checked).
-  TArrayOfArrayOfFloatPoint ConvertPsPathToFloatPointArray(TPSGraphicState& AGraphicState) const;
   // Points mapped into pixels; a subpath with a point that is not finite or out of range is dropped.
   static TArrayOfArrayOfFloatPoint MapPolygons(const TArrayOfArrayOfFloatPoint& APolygons, const TMatrix& AMatrix);
   void FillPath(TPSGraphicState& AGraphicState, TPolyFillMode AMode);
@@ -229,6 +232,7 @@ class TBitmap32OutputDevice : public TBitmap32OutputDeviceBase {
   int32_t FSkippedMasks = 0;
   bool FNestingReported = false;
   std::vector<TFixed> FSpanValues;
+  int32_t FEnlargedImageCount = 0;
 };
 
 }  // namespace vl

@@ -79,10 +79,12 @@ void TPdfPageRender::Render(int32_t APageIndex, TBitmap32& ABitmap, bool ATransp
   renderer.SetScaleX(scale);
   renderer.SetScaleY(scale);
   renderer.SetResources(page.GetResources());
+  if (FOnDeviceReady) FOnDeviceReady(device);
   TPdfCustomContentStream* content = page.GetPdfContentStream();
   renderer.PaintContent(content ? content->GetPostScriptList() : nullptr, RectOf(media),
                         RectOf(FLimitToCropBox ? crop : media), page.getPageRotate(), page.Lookup(u"Group"));
   renderer.EndPage();
+  if (FOnPageEnded) FOnPageEnded(device);
   if (direct) return;
   if (ABitmap.Empty()) {
     ABitmap.Assign(scratch);

@@ -1,12 +1,14 @@
 #pragma once
 // Pages, annotation appearances and page thumbnails as bitmaps, in one call each.
 #include <cstdint>
+#include <functional>
 
 #include "platform/PdfTypes.h"
 #include "raster/RasterLib.h"
 
 namespace vl {
 
+class TBitmap32OutputDevice;
 class TPdfDictionary;
 class TPdfDocument;
 
@@ -23,6 +25,9 @@ class TPdfPageRender {
   bool FLimitToCropBox = true;
   TPdfShadingRenderType FShadingRenderType = TPdfShadingRenderType::srtNone;
   TPdfPatternRenderType FPatternRenderType = TPdfPatternRenderType::prtNone;
+  // Called with the device before the content is painted, and after the page has ended.
+  std::function<void(TBitmap32OutputDevice&)> FOnDeviceReady;
+  std::function<void(TBitmap32OutputDevice&)> FOnPageEnded;
 };
 
 // Serialises all appearance rendering in the process.

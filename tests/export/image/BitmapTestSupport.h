@@ -2,11 +2,15 @@
 // Small documents rendered into bitmaps, and pixel access for the checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "export/image/PDF.Bitmap32OutputDevice.h"
 #include "export/image/PDF.PageRender.h"
 #include "platform/PdfProgress.h"
 #include "render/RenderPage.h"
@@ -17,6 +21,19 @@ inline int Red(TColor32 c) { return (c >> 16) & 0xFF; }
 inline int Green(TColor32 c) { return (c >> 8) & 0xFF; }
 inline int Blue(TColor32 c) { return c & 0xFF; }
 inline int Alpha(TColor32 c) { return c >> 24; }
+// Whether a pixel is white within two units in every channel.
+inline bool IsWhite(TColor32 c) { return Red(c) >= 253 && Green(c) >= 253 && Blue(c) >= 253; }
+inline int MaxChannelDifference(TColor32 a, TColor32 b) {
+  return std::max({std::abs(Red(a) - Red(b)), std::abs(Green(a) - Green(b)), std::abs(Blue(a) - Blue(b))});
+}
+// The largest channel difference between two bitmaps of one size; 256 when the sizes differ.
+inline int MaxDifference(TBitmap32& A, TBitmap32& B) {
+  if (A.GetWidth() != B.GetWidth() || A.GetHeight() != B.GetHeight()) return 256;
+  int most = 0;
+  for (int32_t y = 0; y < A.GetHeight(); ++y)
+    for (int32_t x = 0; x < A.GetWidth(); ++x) most = std::max(most, MaxChannelDifference(A.GetPixel(x, y), B.GetPixel(x, y)));
+  return most;
+}
 
 // A page of the given box, resources and content; the further objects from 5 on.
 inline std::string BoxPagePdf(const std::string& AContent, const std::string& AResources = "<< >>",
@@ -36,6 +53,8 @@ class TBitmapFixture : public ::testing::Test {
  protected:
   std::unique_ptr<TPdfDocument> document;
   std::vector<std::string> errors;
+  // Passed to the page renderer by Render.
+  std::function<void(TBitmap32OutputDevice&)> onDeviceReady, onPageEnded;
 
   bool Open(const std::string& APdf) {
     static int counter = 0;
@@ -57,7 +76,10 @@ class TBitmapFixture : public ::testing::Test {
       ADD_FAILURE() << "not opened";
       return bitmap;
     }
-    TPdfPageRender(document.get()).Render(0, *bitmap, ATransparent, ADpi);
+    TPdfPageRender render(document.get());
+    render.FOnDeviceReady = onDeviceReady;
+    render.FOnPageEnded = onPageEnded;
+    render.Render(0, *bitmap, ATransparent, ADpi);
     return bitmap;
   }
 
