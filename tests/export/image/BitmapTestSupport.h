@@ -23,6 +23,15 @@ inline int Blue(TColor32 c) { return c & 0xFF; }
 inline int Alpha(TColor32 c) { return c >> 24; }
 // Whether a pixel is white within two units in every channel.
 inline bool IsWhite(TColor32 c) { return Red(c) >= 253 && Green(c) >= 253 && Blue(c) >= 253; }
+// Painted: not white and not transparent.
+inline bool Painted(TColor32 c) { return !IsWhite(c) && Alpha(c) > 0; }
+// Painted pixels within the rectangle, right and bottom edges excluded.
+inline int64_t PaintedIn(TBitmap32& B, TRect R) {
+  int64_t n = 0;
+  for (int32_t y = R.Top; y < R.Bottom; ++y)
+    for (int32_t x = R.Left; x < R.Right; ++x) n += Painted(B.GetPixel(x, y)) ? 1 : 0;
+  return n;
+}
 inline int MaxChannelDifference(TColor32 a, TColor32 b) {
   return std::max({std::abs(Red(a) - Red(b)), std::abs(Green(a) - Green(b)), std::abs(Blue(a) - Blue(b))});
 }

@@ -11,16 +11,6 @@
 namespace vl::test {
 namespace {
 
-// Painted: darker than white by more than a few units in some channel.
-bool Painted(TColor32 c) { return !IsWhite(c) && Alpha(c) > 0; }
-
-int64_t PaintedPixels(TBitmap32& B, TRect R) {
-  int64_t n = 0;
-  for (int32_t y = R.Top; y < R.Bottom; ++y)
-    for (int32_t x = R.Left; x < R.Right; ++x) n += Painted(B.GetPixel(x, y)) ? 1 : 0;
-  return n;
-}
-
 // A device drawing onto a transparent bitmap, user space = pixels (y down), no page clip.
 struct TDirectDevice {
   TBitmap32 target;
@@ -89,7 +79,7 @@ TEST_F(BitmapDevice, PageClipOnlyWhenTheClipRectangleIsSmallerThanThePage) {
 
 TEST_F(BitmapDevice, OnePointSubpathDrawsNothingTwoEqualPointsAMark) {
   auto dot = RenderContent("4 w 1 J 0 G 50 50 m S");
-  EXPECT_EQ(PaintedPixels(*dot, {40, 40, 60, 60}), 0);
+  EXPECT_EQ(PaintedIn(*dot, {40, 40, 60, 60}), 0);
   auto mark = RenderContent("4 w 1 J 0 G 50 50 m 50 50 l S");
   EXPECT_TRUE(Painted(mark->GetPixel(50, 50)));
 }
@@ -375,7 +365,7 @@ TEST_F(BitmapDevice, AGroupOutsideThePageLeavesItUnchanged) {
       "1 0 0 1 500 500 cm /X Do", "<< /XObject << /X 5 0 R >> >>",
       {StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency >>",
                     "0 g 0 0 100 100 re f")}));
-  EXPECT_EQ(PaintedPixels(*page, {0, 0, 200, 100}), 0);
+  EXPECT_EQ(PaintedIn(*page, {0, 0, 200, 100}), 0);
 }
 
 // A page filled red under the soft mask of group 5, then an unmasked blue square at the right.
