@@ -368,6 +368,21 @@ TEST_F(BitmapDevice, AGroupOutsideThePageLeavesItUnchanged) {
   EXPECT_EQ(PaintedIn(*page, {0, 0, 200, 100}), 0);
 }
 
+TEST_F(BitmapDevice, GroupsNestedBeyondTheBoundAreDrawnWithoutAGroupAndReportedOnce) {
+  TDirectDevice d(20, 20);
+  auto progress = std::make_shared<TPdfProgressObject>();
+  int reported = 0;
+  progress->SetOnError([&](TObject*, const UnicodeString&) { ++reported; });
+  d.device.SetProgress(progress);
+  const int depth = TBitmap32OutputDevice::MaxGroupDepth + 10;
+  for (int i = 0; i < depth; ++i) d.device.BeginTransparencyGroup(d.state, TBounds(0, 0, 20, 20), nullptr, -1, false);
+  d.Rect(0, 0, 10, 10);
+  d.device.Fill(d.state);
+  for (int i = 0; i < depth; ++i) d.device.EndTransparencyGroup(d.state);
+  EXPECT_EQ(reported, 1);
+  EXPECT_EQ(d.Covered({0, 0, 20, 20}), 100);
+}
+
 // A page filled red under the soft mask of group 5, then an unmasked blue square at the right.
 std::string MaskedPage(const std::string& AMask, const std::string& AGroupContent, const std::string& ABBox,
                        const std::string& AAfter = "") {
