@@ -66,6 +66,13 @@ TArrayOfArrayOfFloatPoint Translated(const TArrayOfArrayOfFloatPoint& APolygons,
   return result;
 }
 
+bool SameCommands(const TClippathStackItem& A, const TClippathStackItem& B) {
+  if (A.GetCount() != B.GetCount()) return false;
+  for (int32_t i = 0; i < A.GetCount(); ++i)
+    if (!A.GetItem(i).IsEqual(B.GetItem(i))) return false;
+  return true;
+}
+
 }  // namespace
 
 void TBitmap32OutputDevice::ProcessClip() {
@@ -78,13 +85,23 @@ void TBitmap32OutputDevice::ProcessClip() {
   if (FClipValues.size() != size) {
     FClipValues.assign(size, 0);
     FClipValuesRect = {};
+    FProcessedClip.reset();
   }
   TClippathStackItem& top = FClippathstack.Top();
   if (top.GetCount() == 0) return;
-  const std::unique_ptr<TClippathStackItem> copy = top.Clone();
+  std::unique_ptr<TClippathStackItem> copy = top.Clone();
   OptimizeClippath(*copy);
+  // The coverage of the same commands at the same offset is still in place.
+  if (FProcessedClip && FProcessedOffset.X == FTransparencyGroupOffset.X &&
+      FProcessedOffset.Y == FTransparencyGroupOffset.Y && SameCommands(*FProcessedClip, *copy)) {
+    FHasClipPath = copy->GetCount() > 0;
+    if (FHasClipPath && copy->GetIsRect()) FBitmap32->SetClipRect(FClipValuesRect);
+    return;
+  }
   ZeroRect(FClipValues, W, FClipValuesRect);
   FClipValuesRect = {};
+  FProcessedClip = copy->Clone();
+  FProcessedOffset = FTransparencyGroupOffset;
   if (copy->GetCount() == 0) return;
   const TFloatRect b = copy->GetBounds();
   const TFloatPoint o = FTransparencyGroupOffset;

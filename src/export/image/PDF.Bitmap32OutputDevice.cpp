@@ -59,7 +59,10 @@ bool TBitmap32OutputDevice::SizeBitmap(TBitmap32& ABitmap, int64_t AWidth, int64
 
 void TBitmap32OutputDevice::Initialize() {
   const int32_t w = FBitmap32->GetWidth(), h = FBitmap32->GetHeight();
-  FClipValues.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  // The coverage array is made by the first clip that needs it.
+  FClipValues.clear();
+  FClipValuesRect = {};
+  FProcessedClip.reset();
   FPdfBlendFunctions.SetMaxLineLength(w);
   FPdfBlendFunctions.SetConstantAlpha(65536);
   FPdfBlendFunctions.SetIsolated(false);

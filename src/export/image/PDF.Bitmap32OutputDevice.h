@@ -215,6 +215,9 @@ class TBitmap32OutputDevice : public TBitmap32OutputDeviceBase {
   TBitmap32 FClipBitmap;
   std::vector<TFixed> FClipValues;
   TRect FClipValuesRect;  // outside it every coverage value is 0
+  // The commands and offset FClipValues was last built from.
+  std::unique_ptr<TClippathStackItem> FProcessedClip;
+  TFloatPoint FProcessedOffset;
   bool FClipPathChanged = false;
   TArrayOfArrayOfFloatPoint FClipTextOutlines;
   TFillLineEvent FRenderImageCallback;

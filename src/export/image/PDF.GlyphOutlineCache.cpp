@@ -152,21 +152,31 @@ TFontPlatformLinux* LinuxFontPlatform() { return dynamic_cast<TFontPlatformLinux
 
 }  // namespace
 
-TGlyphOutlineCacheFreeType::~TGlyphOutlineCacheFreeType() { ReleaseFace(); }
-
-void TGlyphOutlineCacheFreeType::ReleaseFace() {
-  if (FFontRef) FT_Done_Face(FFontRef);
-  FFontRef = nullptr;
+TGlyphOutlineCacheFreeType::~TGlyphOutlineCacheFreeType() {
+  ReleaseFace();
+  for (auto& [key, face] : FFaces)
+    if (face) FT_Done_Face(face);
 }
+
+// The current face stays open for a later font of the same name and styles.
+void TGlyphOutlineCacheFreeType::ReleaseFace() { FFontRef = nullptr; }
 
 void TGlyphOutlineCacheFreeType::UpdateFont(const UnicodeString& AFontName, TFontStyles AFontStyles) {
   ReleaseFace();
   FHasFont = !Trim(AFontName).empty();
   if (!FHasFont) return;
+  const uint8_t styles = static_cast<uint8_t>((AFontStyles.Contains(TFontStyle::fsBold) ? 1 : 0) |
+                                              (AFontStyles.Contains(TFontStyle::fsItalic) ? 2 : 0));
+  const auto key = std::make_pair(AFontName, styles);
+  if (auto found = FFaces.find(key); found != FFaces.end()) {
+    FFontRef = found->second;
+    return;
+  }
   if (TFontPlatformLinux* platform = LinuxFontPlatform()) {
     FFontRef = platform->GetReferenceForFont(AFontName, AFontStyles, 1000);
     if (FFontRef) ++FFacesOpened;
   }
+  FFaces[key] = FFontRef;
 }
 
 TGlyphOutline TGlyphOutlineCacheFreeType::AddOutline(int32_t AFontID, int32_t AUnicode, const UnicodeString&,

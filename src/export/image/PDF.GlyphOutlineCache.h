@@ -3,6 +3,8 @@
 // value, in glyph units (1000 per em, y up); the FreeType form reads them from installed fonts.
 #include <array>
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <memory>
 
 #include "platform/KV_GraphicTypes.h"
@@ -83,7 +85,7 @@ class TGlyphOutlineCacheFreeType : public TCustomGlyphOutlineCache {
                            TFontStyles AFontStyles) override;
   void UpdateFont(const UnicodeString& AFontName, TFontStyles AFontStyles) override;
   bool GetGlyphMetrics(int32_t AUnicode, int32_t& AdvanceWidth, int32_t& VerticalHeight) override;
-  // How many faces UpdateFont has opened.
+  // How many faces UpdateFont has opened; a face opened once serves every later font of its name and styles.
   int32_t GetFacesOpened() const { return FFacesOpened; }
   bool GetHasPlatformFont() const override { return FFontRef != nullptr; }
 
@@ -91,6 +93,8 @@ class TGlyphOutlineCacheFreeType : public TCustomGlyphOutlineCache {
   void ReleaseFace();
   FT_Face FFontRef = nullptr;
   int32_t FFacesOpened = 0;
+  // The faces opened so far (none when the platform had none), by name and styles.
+  std::map<std::pair<UnicodeString, uint8_t>, FT_Face> FFaces;
 };
 
 std::unique_ptr<TCustomGlyphOutlineCache> CreateGlyphOutlineCache();

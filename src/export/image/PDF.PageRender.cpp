@@ -60,6 +60,8 @@ void TPdfPageRender::Render(int32_t APageIndex, TBitmap32& ABitmap, bool ATransp
   const int32_t width = static_cast<int32_t>(w), height = static_cast<int32_t>(h);
   if (width == 0 || height == 0) return;
   TBitmap32 scratch;
+  // An empty bitmap would take a copy of the scratch bitmap: it is drawn into directly instead.
+  if (ABitmap.Empty()) ABitmap.SetSize(width, height);
   const bool direct = ABitmap.GetWidth() == width && ABitmap.GetHeight() == height;
   TBitmap32& target = direct ? ABitmap : scratch;
   if (!direct) scratch.SetSize(width, height);
@@ -86,10 +88,6 @@ void TPdfPageRender::Render(int32_t APageIndex, TBitmap32& ABitmap, bool ATransp
   renderer.EndPage();
   if (FOnPageEnded) FOnPageEnded(device);
   if (direct) return;
-  if (ABitmap.Empty()) {
-    ABitmap.Assign(scratch);
-    return;
-  }
   auto resampler = std::make_unique<TKernelResampler>();
   resampler->SetKernel(std::make_unique<TLanczosKernel>());
   scratch.SetResampler(std::move(resampler));
