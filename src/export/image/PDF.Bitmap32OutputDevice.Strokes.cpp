@@ -142,6 +142,22 @@ void TBitmap32OutputDevice::DrawPolyline(const TArrayOfFixedPoint& APoints, floa
     FillPolygons(MapPolygons({AFixedToAFloat(outline)}, toPixels), TPolyFillMode::pfWinding, FStrokeFiller);
 }
 
+TEndStyle TBitmap32OutputDevice::SetLineStyle(TPSGraphicState& AGraphicState) {
+  FLine32.SetJoinStyle(JoinStyleOf(AGraphicState.GetLineJoinStyle()));
+  FLine32.SetMiterLimit(static_cast<float>(AGraphicState.GetMiterLimit()));
+  return EndStyleOf(AGraphicState.GetLineCapStyle());
+}
+
+namespace {
+
+// Text outlines are all closed; a path's polygons beyond its subpaths are not stroked.
+size_t StrokedCount(const TPSPath* APath, const TArrayOfArrayOfFloatPoint& APolygons, bool AIsText) {
+  if (AIsText) return APolygons.size();
+  return std::min(APolygons.size(), APath ? static_cast<size_t>(APath->getNumSubpaths()) : 0);
+}
+
+}  // namespace
+
 void TBitmap32OutputDevice::StrokeInternal(TPSGraphicState& AGraphicState, TArrayOfArrayOfFloatPoint APolygons,
                                            bool AIsText) {
   const double w = AGraphicState.GetLineWidth();
@@ -162,12 +178,9 @@ void TBitmap32OutputDevice::StrokeInternal(TPSGraphicState& AGraphicState, TArra
   }
   const bool hairline = w == 0;
   const float width = static_cast<float>(std::max(w * f, 1.0));
-  FLine32.SetJoinStyle(JoinStyleOf(AGraphicState.GetLineJoinStyle()));
-  FLine32.SetMiterLimit(static_cast<float>(AGraphicState.GetMiterLimit()));
-  const TEndStyle cap = EndStyleOf(AGraphicState.GetLineCapStyle());
+  const TEndStyle cap = SetLineStyle(AGraphicState);
   const TPSPath* path = AGraphicState.GetPath();
-  const size_t count =
-      AIsText ? APolygons.size() : std::min(APolygons.size(), path ? static_cast<size_t>(path->getNumSubpaths()) : 0);
+  const size_t count = StrokedCount(path, APolygons, AIsText);
   const TDash& dash = AGraphicState.GetLineDash();
   const bool solid = dash.Pattern.empty() || (dash.Pattern.size() == 2 && dash.Pattern[1] == 0);
   if (solid) {
@@ -200,12 +213,9 @@ void TBitmap32OutputDevice::StrokeInPixels(TPSGraphicState& AGraphicState, const
   const TFloatRect box{-margin, -margin,
                        static_cast<float>(std::min<double>(FBitmap32->GetWidth() + margin, MaxStrokeCoordinate)),
                        static_cast<float>(std::min<double>(FBitmap32->GetHeight() + margin, MaxStrokeCoordinate))};
-  FLine32.SetJoinStyle(JoinStyleOf(AGraphicState.GetLineJoinStyle()));
-  FLine32.SetMiterLimit(static_cast<float>(AGraphicState.GetMiterLimit()));
-  const TEndStyle cap = EndStyleOf(AGraphicState.GetLineCapStyle());
+  const TEndStyle cap = SetLineStyle(AGraphicState);
   const TPSPath* path = AGraphicState.GetPath();
-  const size_t count =
-      AIsText ? APolygons.size() : std::min(APolygons.size(), path ? static_cast<size_t>(path->getNumSubpaths()) : 0);
+  const size_t count = StrokedCount(path, APolygons, AIsText);
   const TMatrix saved = FLineTransform;
   FLineTransform = TMatrix();
   for (size_t k = 0; k < count; ++k) {

@@ -58,7 +58,7 @@ bool TBitmap32OutputDevice::SizeBitmap(TBitmap32& ABitmap, int64_t AWidth, int64
 }
 
 void TBitmap32OutputDevice::Initialize() {
-  const int32_t w = FBitmap32->GetWidth(), h = FBitmap32->GetHeight();
+  const int32_t w = FBitmap32->GetWidth();
   // The coverage array is made by the first clip that needs it.
   FClipValues.clear();
   FClipValuesRect = {};
@@ -364,28 +364,48 @@ int32_t SpanLength(const TBitmap32& ABitmap, int32_t DstX, int32_t DstY, int32_t
 
 }  // namespace
 
+// A fill or stroke span carries coverage and draws Color; an image span carries its source pixels.
+void TBitmap32OutputDevice::CompositeSpan(bool AInGroup, PColor32 Dst, int32_t DstX, int32_t DstY, int32_t Length,
+                                          const uint32_t* AlphaValues, const TColor32* Source, TColor32 Color) {
+  Length = SpanLength(*FBitmap32, DstX, DstY, Length);
+  if (Length == 0 || (!AlphaValues && !Source) || (AInGroup && !FTransparencyGroup)) return;
+  SetSpanMasks(DstX, DstY, Length, AlphaValues, AInGroup);
+  if (AInGroup)
+    GroupComposite(Dst, DstX, DstY, Length, Source, Color);
+  else if (Source)
+    FPdfBlendFunctions.CompositeBasic(Dst, Length, Source);
+  else
+    FPdfBlendFunctions.CompositeBasic(Dst, Length, Color);
+}
+
 void TBitmap32OutputDevice::BasicFill(PColor32 Dst, int32_t DstX, int32_t DstY, int32_t Length,
                                       const uint32_t* AlphaValues) {
-  Length = SpanLength(*FBitmap32, DstX, DstY, Length);
-  if (Length == 0 || !AlphaValues) return;
-  SetSpanMasks(DstX, DstY, Length, AlphaValues, false);
-  FPdfBlendFunctions.CompositeBasic(Dst, Length, FFillColor32);
+  if (AlphaValues) CompositeSpan(false, Dst, DstX, DstY, Length, AlphaValues, nullptr, FFillColor32);
 }
 
 void TBitmap32OutputDevice::BasicStroke(PColor32 Dst, int32_t DstX, int32_t DstY, int32_t Length,
                                         const uint32_t* AlphaValues) {
-  Length = SpanLength(*FBitmap32, DstX, DstY, Length);
-  if (Length == 0 || !AlphaValues) return;
-  SetSpanMasks(DstX, DstY, Length, AlphaValues, false);
-  FPdfBlendFunctions.CompositeBasic(Dst, Length, FStrokeColor32);
+  if (AlphaValues) CompositeSpan(false, Dst, DstX, DstY, Length, AlphaValues, nullptr, FStrokeColor32);
 }
 
 void TBitmap32OutputDevice::BasicImage(PColor32 Dst, int32_t DstX, int32_t DstY, int32_t Length,
                                        const uint32_t* Source) {
-  Length = SpanLength(*FBitmap32, DstX, DstY, Length);
-  if (Length == 0 || !Source) return;
-  SetSpanMasks(DstX, DstY, Length, nullptr, false);
-  FPdfBlendFunctions.CompositeBasic(Dst, Length, Source);
+  if (Source) CompositeSpan(false, Dst, DstX, DstY, Length, nullptr, Source, 0);
+}
+
+void TBitmap32OutputDevice::GroupFill(PColor32 Dst, int32_t DstX, int32_t DstY, int32_t Length,
+                                      const uint32_t* AlphaValues) {
+  if (AlphaValues) CompositeSpan(true, Dst, DstX, DstY, Length, AlphaValues, nullptr, FFillColor32);
+}
+
+void TBitmap32OutputDevice::GroupStroke(PColor32 Dst, int32_t DstX, int32_t DstY, int32_t Length,
+                                        const uint32_t* AlphaValues) {
+  if (AlphaValues) CompositeSpan(true, Dst, DstX, DstY, Length, AlphaValues, nullptr, FStrokeColor32);
+}
+
+void TBitmap32OutputDevice::GroupImage(PColor32 Dst, int32_t DstX, int32_t DstY, int32_t Length,
+                                       const uint32_t* Source) {
+  if (Source) CompositeSpan(true, Dst, DstX, DstY, Length, nullptr, Source, 0);
 }
 
 void TBitmap32OutputDevice::GroupComposite(PColor32 Dst, int32_t DstX, int32_t DstY, int32_t Length,
@@ -403,30 +423,6 @@ void TBitmap32OutputDevice::GroupComposite(PColor32 Dst, int32_t DstX, int32_t D
     FPdfBlendFunctions.CompositeGroup(Dst, Length, alpha, shape, under, Source);
   else
     FPdfBlendFunctions.CompositeGroup(Dst, Length, alpha, shape, under, Color);
-}
-
-void TBitmap32OutputDevice::GroupFill(PColor32 Dst, int32_t DstX, int32_t DstY, int32_t Length,
-                                      const uint32_t* AlphaValues) {
-  Length = SpanLength(*FBitmap32, DstX, DstY, Length);
-  if (!FTransparencyGroup || Length == 0 || !AlphaValues) return;
-  SetSpanMasks(DstX, DstY, Length, AlphaValues, true);
-  GroupComposite(Dst, DstX, DstY, Length, nullptr, FFillColor32);
-}
-
-void TBitmap32OutputDevice::GroupStroke(PColor32 Dst, int32_t DstX, int32_t DstY, int32_t Length,
-                                        const uint32_t* AlphaValues) {
-  Length = SpanLength(*FBitmap32, DstX, DstY, Length);
-  if (!FTransparencyGroup || Length == 0 || !AlphaValues) return;
-  SetSpanMasks(DstX, DstY, Length, AlphaValues, true);
-  GroupComposite(Dst, DstX, DstY, Length, nullptr, FStrokeColor32);
-}
-
-void TBitmap32OutputDevice::GroupImage(PColor32 Dst, int32_t DstX, int32_t DstY, int32_t Length,
-                                       const uint32_t* Source) {
-  Length = SpanLength(*FBitmap32, DstX, DstY, Length);
-  if (!FTransparencyGroup || Length == 0 || !Source) return;
-  SetSpanMasks(DstX, DstY, Length, nullptr, true);
-  GroupComposite(Dst, DstX, DstY, Length, Source, 0);
 }
 
 namespace {

@@ -149,6 +149,8 @@ class TBitmap32OutputDevice : public TBitmap32OutputDeviceBase {
   void GroupFill(PColor32 Dst, int32_t DstX, int32_t DstY, int32_t Length, const uint32_t* AlphaValues);
   void GroupStroke(PColor32 Dst, int32_t DstX, int32_t DstY, int32_t Length, const uint32_t* AlphaValues);
   void GroupImage(PColor32 Dst, int32_t DstX, int32_t DstY, int32_t Length, const uint32_t* Source);
+  void CompositeSpan(bool AInGroup, PColor32 Dst, int32_t DstX, int32_t DstY, int32_t Length,
+                     const uint32_t* AlphaValues, const TColor32* Source, TColor32 Color);
   void GroupComposite(PColor32 Dst, int32_t DstX, int32_t DstY, int32_t Length, const TColor32* Source, TColor32 Color);
   void SetCallbacks(bool AGroup);
 
@@ -162,6 +164,8 @@ class TBitmap32OutputDevice : public TBitmap32OutputDeviceBase {
   void StrokeInternal(TPSGraphicState& AGraphicState, TArrayOfArrayOfFloatPoint APolygons, bool AIsText);
   void DrawPolyline(const TArrayOfFixedPoint& APoints, float AWidth, TEndStyle AEndStyle, bool AHairline);
   void StrokeInPixels(TPSGraphicState& AGraphicState, const TArrayOfArrayOfFloatPoint& APolygons, bool AIsText);
+  // Sets the builder's join and miter limit and gives the cap.
+  TEndStyle SetLineStyle(TPSGraphicState& AGraphicState);
 
   // Text.
   void DrawGlyphOutline(TPSGraphicState& AGraphicState, const TArrayOfArrayOfFloatPoint& AOutline, int32_t AMode);

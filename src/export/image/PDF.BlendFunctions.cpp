@@ -222,13 +222,13 @@ inline TColor32 Mix(const TColor32Fixed& Cb, const TColor32Fixed& Cs, TFixed T, 
 
 }  // namespace
 
-void TPdfBlendFunctions2::CompositeBasic(TColor32* DstLine, int32_t DstLength, TColor32 Color) {
+// Source(i) gives the source colour of pixel i and its alpha after the span's opacity.
+template <typename TSource>
+void TPdfBlendFunctions2::CompositeBasicSpan(TColor32* DstLine, int32_t DstLength, TSource Source) {
   const int32_t n = PrepareSpan(DstLength);
-  const TColor32Fixed cs = Unpack(Color);
   const bool normal = FBlendFunction == BlendNormal;
-  const TFixed* a = FAlphaValues.data();
   for (int32_t i = 0; i < n; ++i) {
-    const TFixed as = a[i];
+    const auto [cs, as] = Source(i);
     if (as <= 0) continue;
     const TColor32Fixed cb = Unpack(DstLine[i]);
     const TFixed ar = cb.A + as - Mul(cb.A, as);
@@ -240,22 +240,37 @@ void TPdfBlendFunctions2::CompositeBasic(TColor32* DstLine, int32_t DstLength, T
   }
 }
 
-void TPdfBlendFunctions2::CompositeBasic(TColor32* DstLine, int32_t DstLength, const TColor32* SrcLine) {
+template <typename TSource>
+void TPdfBlendFunctions2::CompositeGroupSpan(TColor32* DstLine, int32_t DstLength, TFixed* GroupAlpha,
+                                             TFixed* GroupShape, const TColor32* GroupBackDrop, TSource Source) {
   const int32_t n = PrepareSpan(DstLength);
   const bool normal = FBlendFunction == BlendNormal;
-  const TFixed* a = FAlphaValues.data();
   for (int32_t i = 0; i < n; ++i) {
-    const TColor32Fixed cs = Unpack(SrcLine[i]);
-    const TFixed as = a[i] == One ? cs.A : Mul(cs.A, a[i]);
+    const auto [cs, as] = Source(i);
+    const TFixed fs = FShapeValues[static_cast<size_t>(i)];
+    GroupShape[i] = fs + GroupShape[i] - Mul(fs, GroupShape[i]);
+    const TFixed ag = as + GroupAlpha[i] - Mul(as, GroupAlpha[i]);
+    GroupAlpha[i] = ag;
+    const TFixed a0 = FIsolated ? 0 : AlphaOf(GroupBackDrop[i]);
+    const TFixed ai = ag + a0 - Mul(ag, a0);
     if (as <= 0) continue;
-    const TColor32Fixed cb = Unpack(DstLine[i]);
-    const TFixed ar = cb.A + as - Mul(cb.A, as);
-    if (ar <= 0) {
+    if (ai <= 0) {
       DstLine[i] = 0;
       continue;
     }
-    DstLine[i] = Mix(cb, normal ? cs : Blend(cs, cb, cb.A), Div(as, ar), ar);
+    const TColor32Fixed prev = Unpack(DstLine[i]);
+    DstLine[i] = Mix(prev, normal ? cs : Blend(cs, prev, prev.A), Div(as, ai), ai);
   }
+}
+
+void TPdfBlendFunctions2::CompositeBasic(TColor32* DstLine, int32_t DstLength, TColor32 Color) {
+  const TColor32Fixed cs = Unpack(Color);
+  CompositeBasicSpan(DstLine, DstLength,
+                     [&](int32_t i) { return std::pair{cs, FAlphaValues[static_cast<size_t>(i)]}; });
+}
+
+void TPdfBlendFunctions2::CompositeBasic(TColor32* DstLine, int32_t DstLength, const TColor32* SrcLine) {
+  CompositeBasicSpan(DstLine, DstLength, [&](int32_t i) { return SourceWithOpacity(SrcLine[i], i); });
 }
 
 void TPdfBlendFunctions2::CompositeGroup(TColor32* DstLine, int32_t DstLength, TFixed* GroupAlpha, TFixed* GroupShape,
@@ -264,47 +279,21 @@ void TPdfBlendFunctions2::CompositeGroup(TColor32* DstLine, int32_t DstLength, T
     CompositeGroupKnockout(DstLine, DstLength, GroupAlpha, GroupShape, GroupBackDrop, Color);
     return;
   }
-  const int32_t n = PrepareSpan(DstLength);
   const TColor32Fixed cs = Unpack(Color);
-  const bool normal = FBlendFunction == BlendNormal;
-  for (int32_t i = 0; i < n; ++i) {
-    const TFixed as = FAlphaValues[static_cast<size_t>(i)], fs = FShapeValues[static_cast<size_t>(i)];
-    GroupShape[i] = fs + GroupShape[i] - Mul(fs, GroupShape[i]);
-    const TFixed ag = as + GroupAlpha[i] - Mul(as, GroupAlpha[i]);
-    GroupAlpha[i] = ag;
-    const TFixed a0 = FIsolated ? 0 : AlphaOf(GroupBackDrop[i]);
-    const TFixed ai = ag + a0 - Mul(ag, a0);
-    if (as <= 0) continue;
-    if (ai <= 0) {
-      DstLine[i] = 0;
-      continue;
-    }
-    const TColor32Fixed prev = Unpack(DstLine[i]);
-    DstLine[i] = Mix(prev, normal ? cs : Blend(cs, prev, prev.A), Div(as, ai), ai);
-  }
+  CompositeGroupSpan(DstLine, DstLength, GroupAlpha, GroupShape, GroupBackDrop,
+                     [&](int32_t i) { return std::pair{cs, FAlphaValues[static_cast<size_t>(i)]}; });
 }
 
 void TPdfBlendFunctions2::CompositeGroup(TColor32* DstLine, int32_t DstLength, TFixed* GroupAlpha, TFixed* GroupShape,
                                          const TColor32* GroupBackDrop, const TColor32* SrcLine) {
-  const int32_t n = PrepareSpan(DstLength);
-  const bool normal = FBlendFunction == BlendNormal;
-  for (int32_t i = 0; i < n; ++i) {
-    const TColor32Fixed cs = Unpack(SrcLine[i]);
-    const TFixed opacity = FAlphaValues[static_cast<size_t>(i)], fs = FShapeValues[static_cast<size_t>(i)];
-    const TFixed as = opacity == One ? cs.A : Mul(cs.A, opacity);
-    GroupShape[i] = fs + GroupShape[i] - Mul(fs, GroupShape[i]);
-    const TFixed ag = as + GroupAlpha[i] - Mul(as, GroupAlpha[i]);
-    GroupAlpha[i] = ag;
-    const TFixed a0 = FIsolated ? 0 : AlphaOf(GroupBackDrop[i]);
-    const TFixed ai = ag + a0 - Mul(ag, a0);
-    if (as <= 0) continue;
-    if (ai <= 0) {
-      DstLine[i] = 0;
-      continue;
-    }
-    const TColor32Fixed prev = Unpack(DstLine[i]);
-    DstLine[i] = Mix(prev, normal ? cs : Blend(cs, prev, prev.A), Div(as, ai), ai);
-  }
+  CompositeGroupSpan(DstLine, DstLength, GroupAlpha, GroupShape, GroupBackDrop,
+                     [&](int32_t i) { return SourceWithOpacity(SrcLine[i], i); });
+}
+
+std::pair<TColor32Fixed, TFixed> TPdfBlendFunctions2::SourceWithOpacity(TColor32 Source, int32_t Index) const {
+  const TColor32Fixed cs = Unpack(Source);
+  const TFixed opacity = FAlphaValues[static_cast<size_t>(Index)];
+  return {cs, opacity == One ? cs.A : Mul(cs.A, opacity)};
 }
 
 void TPdfBlendFunctions2::CompositeGroupKnockout(TColor32* DstLine, int32_t ALength, TFixed* GroupAlpha,

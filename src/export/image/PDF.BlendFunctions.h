@@ -3,6 +3,7 @@
 // pixel, a constant alpha, the sixteen blend modes, groups (isolated, knockout), backdrop removal
 // and compositing onto an opaque colour. All in 16.16 fixed point.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/PdfTypes.h"
@@ -61,6 +62,12 @@ class TPdfBlendFunctions2 {
   void SetValues(std::vector<TFixed>& ATarget, bool& AHas, const TFixed* AValues, const uint32_t* ARasterValues,
                  int32_t ALength);
   TColor32Fixed Blend(const TColor32Fixed& S, const TColor32Fixed& B, TFixed AlphaB) const;
+  std::pair<TColor32Fixed, TFixed> SourceWithOpacity(TColor32 Source, int32_t Index) const;
+  template <typename TSource>
+  void CompositeBasicSpan(TColor32* DstLine, int32_t DstLength, TSource Source);
+  template <typename TSource>
+  void CompositeGroupSpan(TColor32* DstLine, int32_t DstLength, TFixed* GroupAlpha, TFixed* GroupShape,
+                          const TColor32* GroupBackDrop, TSource Source);
   void CompositeGroupKnockout(TColor32* DstLine, int32_t ALength, TFixed* GroupAlpha, TFixed* GroupShape,
                               const TColor32* GroupBackDrop, TColor32 Color);
 
