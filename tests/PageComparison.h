@@ -65,16 +65,20 @@ struct TPageDifference {
   int64_t Pixels = 0;       // compared pixels
 };
 
-inline TPageDifference ComparePages(const TRgbImage& AOurs, const TRgbImage& AReference) {
+// Our pixel (x, y) against the reference's (x + dx, y + dy), leaving out a border of the given width.
+inline TPageDifference ComparePages(const TRgbImage& AOurs, const TRgbImage& AReference, int32_t dx = 0, int32_t dy = 0,
+                                    int32_t ABorder = 0) {
   TPageDifference d;
   d.SizeAgrees = std::abs(AOurs.Width - AReference.Width) <= 1 && std::abs(AOurs.Height - AReference.Height) <= 1;
   const int32_t w = std::min(AOurs.Width, AReference.Width), h = std::min(AOurs.Height, AReference.Height);
-  if (w <= 0 || h <= 0) return d;
+  const int32_t x0 = std::max(ABorder, -dx), x1 = std::min(w - ABorder, w - dx);
+  const int32_t y0 = std::max(ABorder, -dy), y1 = std::min(h - ABorder, h - dy);
+  if (x1 <= x0 || y1 <= y0) return d;
   int64_t sum = 0, differing = 0;
-  for (int32_t y = 0; y < h; ++y) {
+  for (int32_t y = y0; y < y1; ++y) {
     const uint8_t* a = AOurs.Rgb.data() + size_t{3} * y * AOurs.Width;
-    const uint8_t* b = AReference.Rgb.data() + size_t{3} * y * AReference.Width;
-    for (int32_t x = 0; x < 3 * w; x += 3) {
+    const uint8_t* b = AReference.Rgb.data() + size_t{3} * (y + dy) * AReference.Width + 3 * dx;
+    for (int32_t x = 3 * x0; x < 3 * x1; x += 3) {
       int largest = 0;
       for (int c = 0; c < 3; ++c) {
         const int diff = std::abs(int(a[x + c]) - int(b[x + c]));
@@ -84,10 +88,23 @@ inline TPageDifference ComparePages(const TRgbImage& AOurs, const TRgbImage& ARe
       if (largest > 64) ++differing;
     }
   }
-  d.Pixels = int64_t{w} * h;
+  d.Pixels = int64_t{x1 - x0} * (y1 - y0);
   d.Mean = double(sum) / (3.0 * double(d.Pixels));
   d.Share = double(differing) / double(d.Pixels);
   return d;
+}
+
+// For renderings whose tile phases and shading edges round differently: the reference shifted by
+// up to one pixel each way, the outer pixel border left out; the smallest mean counts.
+inline TPageDifference ComparePagesWithShift(const TRgbImage& AOurs, const TRgbImage& AReference) {
+  TPageDifference best;
+  bool first = true;
+  for (int32_t dy = -1; dy <= 1; ++dy)
+    for (int32_t dx = -1; dx <= 1; ++dx) {
+      const TPageDifference d = ComparePages(AOurs, AReference, dx, dy, 1);
+      if (d.Pixels > 0 && (first || d.Mean < best.Mean)) best = d, first = false;
+    }
+  return best;
 }
 
 // The bars of agreement: pages with text allow for the replaced fonts.

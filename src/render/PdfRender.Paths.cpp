@@ -1,4 +1,5 @@
 // Path construction, painting, clipping and the shading operator.
+#include <algorithm>
 #include <cmath>
 
 #include "pdf/core/PDF.Collections.h"
@@ -82,6 +83,48 @@ TArrayOfArrayOfFloatPoint ConvertPsPathToFloatPointArray(const TPSPath& APath, c
   for (int32_t i = 0; i < APath.getNumSubpaths(); ++i)
     result.push_back(PathSubPathPoints(*APath.SubpathList(i), static_cast<float>(scale)));
   return result;
+}
+
+TJoinStyle JoinStyleOf(TPdfLineJoinStyle AJoin) {
+  switch (AJoin) {
+    case TPdfLineJoinStyle::ljRoundJoin: return TJoinStyle::jsRounded;
+    case TPdfLineJoinStyle::ljBevelJoin: return TJoinStyle::jsBevelled;
+    default: return TJoinStyle::jsMitered;
+  }
+}
+
+TEndStyle EndStyleOf(TPdfLineCapStyle ACap) {
+  switch (ACap) {
+    case TPdfLineCapStyle::bsRoundCap: return TEndStyle::esRounded;
+    case TPdfLineCapStyle::bsSquareCap: return TEndStyle::esSquared;
+    default: return TEndStyle::esButt;
+  }
+}
+
+void TPdfRenderer::ReplacePathWithOutlinePath() {
+  TLine32 line;
+  line.SetJoinStyle(JoinStyleOf(FGraphicState->GetLineJoinStyle()));
+  line.SetMiterLimit(static_cast<float>(FGraphicState->GetMiterLimit()));
+  const TEndStyle cap = EndStyleOf(FGraphicState->GetLineCapStyle());
+  const TPSPath& path = *FGraphicState->GetPath();
+  const TArrayOfArrayOfFloatPoint polygons = ConvertPsPathToFloatPointArray(path, FGraphicState->GetCTM());
+  line.SetWidth(static_cast<float>(std::max(FGraphicState->GetLineWidth(), 1.0)));
+  auto outlinePath = std::make_unique<TPSPath>();
+  const size_t count = std::min(polygons.size(), static_cast<size_t>(path.getNumSubpaths()));
+  for (size_t i = 0; i < count; ++i) {
+    try {
+      line.SetEndStyle(path.SubpathList(static_cast<int32_t>(i))->IsClosed() ? TEndStyle::esClosed : cap);
+      line.SetPoints(AFloatToAFixed(polygons[i]));
+      const TArrayOfFloatPoint outline = AFixedToAFloat(line.GetOutline());
+      if (outline.size() < 2) continue;
+      outlinePath->MoveTo(outline[0].X, outline[0].Y);
+      for (size_t k = 1; k < outline.size(); ++k) outlinePath->LineTo(outline[k].X, outline[k].Y);
+      outlinePath->Close();
+    } catch (const std::exception&) {
+      line.Clear();
+    }
+  }
+  FGraphicState->SetPath(std::move(outlinePath));
 }
 
 void TPdfRenderer::MoveTo(TPSObjectWrapper& ACommand) {
@@ -254,12 +297,6 @@ void TPdfRenderer::EndFillStrokeTransparencyGroup() {
   FOutputDev->EndTransparencyGroup(*FGraphicState);
   SetFillAlphaAndBlend(alpha, blend);
 }
-
-// Patterns and shadings are painted by a later part of the renderer; until then nothing is drawn.
-void TPdfRenderer::DoPatternFill(bool /*AEvenOdd*/) {}
-void TPdfRenderer::DoPatternStroke() {}
-void TPdfRenderer::DoRenderShading(TPsCustomShading* /*AShading*/, const TBounds& /*ABounds*/,
-                                   const UnicodeString& /*AName*/) {}
 
 TBounds TPdfRenderer::GetShadingBounds(TPsCustomShading* AShading, TPdfBaseObject* AShadingObj) {
   const TBounds& page = FGraphicState->GetPageBounds();

@@ -13,6 +13,7 @@
 #include "platform/KV_GraphicTypes.h"
 #include "platform/PdfTypes.h"
 #include "raster/RasterLib.h"
+#include "raster/RasterLib_Lines.h"
 #include "render/PS.CommandList.h"
 
 namespace vl {
@@ -29,7 +30,16 @@ class TPdfOutputDevice;
 class TPdfReference;
 class TPdfResourceManager;
 class TPdfStream;
+class TPSAxialShading;
+class TPsColorSpacePattern;
+class TPSCustomPatchShading;
 class TPsCustomColorSpace;
+class TPsFreeFormTriangleShading;
+class TPSFunctionShading;
+class TPSRadialShading;
+class TPSTilingPattern;
+struct TPSPatch;
+struct TPostscriptColor;
 class TPSGraphicState;
 class TPsGraphicStateBase;
 class TPSPath;
@@ -45,6 +55,9 @@ double AdjustRange(double AValue);
 TCTM GetSoftmaskCTM(TPdfDictionary* ASoftMask);
 // One point array per subpath, curves flattened, in user space.
 TArrayOfArrayOfFloatPoint ConvertPsPathToFloatPointArray(const TPSPath& APath, const TCTM& ACTM);
+// The line stroker's join and end style for PDF's line join and cap.
+TJoinStyle JoinStyleOf(TPdfLineJoinStyle AJoin);
+TEndStyle EndStyleOf(TPdfLineCapStyle ACap);
 
 // The process-wide lock of page interpretation.
 std::recursive_mutex& RendererLock();
@@ -54,6 +67,9 @@ class TPdfRenderer {
   // Child renderers (forms, soft-mask groups, Type 3 glyphs) nest at most this deep.
   static constexpr int32_t MaxNestingDepth = 64;
   static constexpr int32_t MaxImagesPerPage = 10000;
+  // A tiling pattern copies at most this many cells, a shading draws at most this many pieces.
+  static constexpr int64_t MaxTilingCells = 10000000;
+  static constexpr int64_t MaxShadingPieces = 4000000;
 
   TPdfRenderer(TPdfOutputDevice* ADevice, TPdfObjectManager* APdfObjectManager,
                std::shared_ptr<IFontManager> APdfFontManager);
@@ -189,6 +205,44 @@ class TPdfRenderer {
   void DoPatternStroke();
   void DoRenderShading(TPsCustomShading* AShading, const TBounds& ABounds, const UnicodeString& AName);
   TBounds GetShadingBounds(TPsCustomShading* AShading, TPdfBaseObject* AShadingObj);
+  // Replaces the current path by the outline of its stroke, in user space.
+  void ReplacePathWithOutlinePath();
+
+  // Tiling patterns.
+  void DoTilingPatternFill(TPSCustomPattern* APattern, bool AStroke, bool AEvenOdd);
+  void GetPatternColor(bool AStroke, TPostscriptColor& AColor);
+  // The pattern matrix followed by the CTM of the initial content-stream graphics state.
+  TCTM PatternToDeviceMatrix(const TCTM& APatternMatrix) const;
+  TBounds ComputePatternBBox(const TCTM& APatternToDevice, const TBounds& AClip) const;
+  void DrawPatternToBitmap(TPSTilingPattern& APattern, TPsColorSpacePattern& ASpace, const TBounds& APatternRect,
+                           const TBounds& AClip);
+  void DrawPatternCellToBitmap(TPSTilingPattern& APattern, TPsColorSpacePattern& ASpace, TBitmap32& ACell);
+  TCTM ComputeUnrotatedUserCTMFromDeviceBounds(const TBounds& ABounds) const;
+
+  // Shadings.
+  void DoShadingPatternFill(TPSCustomPattern* APattern, bool AStroke, bool AEvenOdd);
+  void DoShFillBitmap(TPsCustomShading* AShading, const UnicodeString& AName, TPdfImageParams& AParams,
+                      TBounds& ABounds, TBitmap32& ABitmap);
+  void DoShFillDrawToOutputDevice(TPsCustomShading* AShading, const UnicodeString& AName);
+  void DoShading(TPsCustomShading* AShading, const UnicodeString& AName, TPdfOutputDevice& ADevice,
+                 const TBounds& AUserBounds);
+  void doFunctionShFill(TPSFunctionShading& AShading, TPdfOutputDevice& ADevice);
+  // The colours of the corners (xa, ya), (xa, yb), (xb, ya), (xb, yb) in this order.
+  void doFunctionShFill1(TPSFunctionShading& AShading, const std::array<TPsColor, 4>& AColors,
+                         TPdfOutputDevice& ADevice, int32_t ADepth, double xa, double ya, double xb, double yb);
+  void doAxialShFill(TPSAxialShading& AShading, const TBounds& AUserBounds, TPdfOutputDevice& ADevice);
+  void doRadialShFill(TPSRadialShading& AShading, const TBounds& AUserBounds, TPdfOutputDevice& ADevice);
+  void doFreeFormTriangleShFill(TPsFreeFormTriangleShading& AShading, TPdfOutputDevice& ADevice);
+  void GouraudFillTriangle(const TPsColor& cA, const TPsColor& cB, TPdfOutputDevice& ADevice, int32_t ADepth,
+                           int32_t N, const TPsColor& cC, double xA, double yA, double xB, double yB, double xC,
+                           double yC);
+  void doPatchMeshShFill(TPSCustomPatchShading& AShading, TPdfOutputDevice& ADevice);
+  void FillPatch(const TPSPatch& APatch, int32_t N, TPdfOutputDevice& ADevice, TPSCustomPatchShading& AShading,
+                 double ATolerance, int32_t ADepth, int32_t K);
+  void doCoonPatchShFillOld(TPSCustomPatchShading& AShading, TPdfOutputDevice& ADevice);
+  // One solid piece of a shading: the current path filled in the colour, then cleared. False once
+  // the shading has used up its pieces.
+  bool FillShadingPiece(TPdfOutputDevice& ADevice, const TPsColor& AColor);
 
   // Text.
   void BeginText(TPSObjectWrapper& ACommand);
@@ -256,6 +310,9 @@ class TPdfRenderer {
   void RenderFormToImage(TPdfStream& AForm);
   void DoRenderPostscript(TPSObjectList* AList, TPdfDictionary* AResources, const TCTM& AMatrix,
                           const std::array<double, 4>& ARect, bool AClip);
+  // Renders the stream into the bitmap, sized to the device box of the rectangle under the matrix.
+  void DoRenderPostscriptStreamToBitmap(TPdfStream& AStream, TPdfDictionary* AResources, const TCTM& AMatrix,
+                                        const TBounds& ARect, TBitmap32& ABitmap);
   void ClipToRectangle(TPSGraphicState& AState, double x0, double y0, double x1, double y1);
   void ResetGroupCompositing(TPdfRenderer& AChild);
 
@@ -307,6 +364,9 @@ class TPdfRenderer {
   int32_t FRenderType3Char = 0;
   bool FHasFontInstallError = false;
   int32_t FNestingDepth = 0;
+  // The pieces of the shading being drawn, and whether its bound was reached.
+  int64_t FShadingPieces = 0;
+  bool FShadingStopped = false;
 };
 
 }  // namespace vl

@@ -7,6 +7,7 @@
 #include "raster/RasterLib_Misc.h"
 #include "raster/RasterLib_VectorUtils.h"
 #include "render/PS.GraphicState.h"
+#include "render/PdfRender.h"
 
 namespace vl {
 
@@ -35,22 +36,6 @@ bool FitsStrokeSpace(const TArrayOfArrayOfFloatPoint& APolygons) {
     for (const TFloatPoint& p : polygon)
       if (!(std::fabs(p.X) <= MaxStrokeCoordinate && std::fabs(p.Y) <= MaxStrokeCoordinate)) return false;
   return true;
-}
-
-TJoinStyle JoinStyleOf(TPdfLineJoinStyle AJoin) {
-  switch (AJoin) {
-    case TPdfLineJoinStyle::ljRoundJoin: return TJoinStyle::jsRounded;
-    case TPdfLineJoinStyle::ljBevelJoin: return TJoinStyle::jsBevelled;
-    default: return TJoinStyle::jsMitered;
-  }
-}
-
-TEndStyle EndStyleOf(TPdfLineCapStyle ACap) {
-  switch (ACap) {
-    case TPdfLineCapStyle::bsRoundCap: return TEndStyle::esRounded;
-    case TPdfLineCapStyle::bsSquareCap: return TEndStyle::esSquared;
-    default: return TEndStyle::esButt;
-  }
 }
 
 // The pieces of a polyline inside the rectangle (Liang-Barsky on each segment).

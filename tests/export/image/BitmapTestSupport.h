@@ -64,6 +64,8 @@ class TBitmapFixture : public ::testing::Test {
   std::vector<std::string> errors;
   // Passed to the page renderer by Render.
   std::function<void(TBitmap32OutputDevice&)> onDeviceReady, onPageEnded;
+  TPdfShadingRenderType shadingRenderType = TPdfShadingRenderType::srtNone;
+  TPdfPatternRenderType patternRenderType = TPdfPatternRenderType::prtNone;
 
   bool Open(const std::string& APdf) {
     static int counter = 0;
@@ -88,6 +90,8 @@ class TBitmapFixture : public ::testing::Test {
     TPdfPageRender render(document.get());
     render.FOnDeviceReady = onDeviceReady;
     render.FOnPageEnded = onPageEnded;
+    render.FShadingRenderType = shadingRenderType;
+    render.FPatternRenderType = patternRenderType;
     render.Render(0, *bitmap, ATransparent, ADpi);
     return bitmap;
   }
