@@ -313,7 +313,9 @@ TBounds TPdfRenderer::GetShadingBounds(TPsCustomShading* AShading, TPdfBaseObjec
   }
   TBounds geometry;
   if (!AShading->GetShadingGeometryBBox(geometry)) return page;
-  const TBounds clipped = GetMinimumBounds(TransformBounds(geometry, FGraphicState->GetCTM()), page);
+  // The geometry box comes as left, top, width and height.
+  const TBounds box(geometry.Left, geometry.Top, geometry.Left + geometry.Width, geometry.Top + geometry.Height);
+  const TBounds clipped = GetMinimumBounds(TransformBounds(box, FGraphicState->GetCTM()), page);
   return GetMinimumBounds(clipped, FGraphicState->GetClipBBox());
 }
 

@@ -427,12 +427,14 @@ void TPdfRenderer::doRadialShFill(TPSRadialShading& AShading, const TBounds& U, 
   if (x0 == x1 && y0 == y1) {
     nested = true;
   } else if (r0 != r1) {
+    // sz is where the radius is 0, the apex of the cone. One circle lies inside the other when the
+    // radii differ by at least the distance of the centres; the sine of the cone's half angle is
+    // that ratio. Taken from the apex (r0 over the apex's distance from c0) the same values become
+    // 0 / 0 when r0 is 0.
     sz = -r0 / (r1 - r0);
-    const double zx = x0 + sz * (x1 - x0) - x0, zy = y0 + sz * (y1 - y0) - y0;
-    nested = r0 * r0 >= zx * zx + zy * zy;
-    double q = std::sqrt(zx * zx + zy * zy);
-    if (q != 0) q = r0 / q;
-    theta = q == 0 ? 0 : std::asin(std::clamp(q, -1.0, 1.0));
+    const double q = std::fabs(r1 - r0) / std::hypot(x1 - x0, y1 - y0);
+    nested = q >= 1;
+    theta = std::asin(std::min(q, 1.0));
     if (r0 > r1) theta = -theta;
   }
   const double alpha = nested ? 0 : std::atan2(y1 - y0, x1 - x0);

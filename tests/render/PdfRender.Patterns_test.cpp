@@ -248,17 +248,26 @@ class Shadings : public TRenderFixture {
 
 TEST_F(Shadings, the_image_route_draws_one_bitmap_in_device_space) {
   device.RenderShadings = TPdfShadingRenderType::srtImage;
-  ASSERT_EQ(Render("/Sh sh", Shading("/ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 200 0] "
-                                     "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >>")),
-            "");
-  ASSERT_EQ(Count("DrawBitmap"), 1u);
-  const std::string line = device.With("DrawBitmap")[0];
-  EXPECT_EQ(line.rfind("DrawBitmap 200x100 ", 0), 0u) << line;
-  EXPECT_NE(line.find("bounds 0 0 200 100 "), std::string::npos) << line;
-  EXPECT_NE(line.find("name <shading image> object -1 transform 2"), std::string::npos) << line;
-  EXPECT_EQ(Count("Fill"), 0u);
-  // Every pixel the shading touched is opaque.
-  for (int32_t x : {0, 100, 199}) EXPECT_EQ(device.LastBitmap.GetPixel(x, 50) >> 24, 0xFFu);
+  const std::string function = "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >>";
+  struct TCase {
+    std::string Entries, Size, Bounds;
+  } cases[] = {
+      {"/ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 200 0] " + function, "200x100", "0 0 200 100"},
+      // Without extension the strips end at the axis' end points; the rest is cut away.
+      {"/ShadingType 2 /ColorSpace /DeviceRGB /Coords [50.5 0 150 0] " + function, "100x100", "50 0 150 100"},
+  };
+  for (const TCase& c : cases) {
+    device.Lines.clear();
+    ASSERT_EQ(Render("/Sh sh", Shading(c.Entries)), "");
+    ASSERT_EQ(Count("DrawBitmap"), 1u) << c.Entries;
+    const std::string line = device.With("DrawBitmap")[0];
+    EXPECT_EQ(line.rfind("DrawBitmap " + c.Size + " ", 0), 0u) << line;
+    EXPECT_NE(line.find("bounds " + c.Bounds + " "), std::string::npos) << line;
+    EXPECT_NE(line.find("name <shading image> object -1 transform 2"), std::string::npos) << line;
+    EXPECT_EQ(Count("Fill"), 0u);
+    // Every pixel the shading touched is opaque, the half-covered left column too.
+    for (int32_t x : {0, 50, 99}) EXPECT_EQ(device.LastBitmap.GetPixel(x, 30) >> 24, 0xFFu) << c.Entries << " at " << x;
+  }
 }
 
 TEST_F(Shadings, function_shadings_split_until_uniform_at_least_once_and_at_most_six_times) {

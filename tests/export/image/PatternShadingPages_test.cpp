@@ -79,6 +79,9 @@ std::vector<TShadingPage> ShadingPages() {
                    "<< /Shading << /Sh << /ShadingType 3 /ColorSpace /DeviceRGB /Coords [150 100 10 150 100 70] "
                    "/Extend [true true] "
                    "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0.9 0.2] /C1 [0.2 0.3 0.8] /N 1 >> >> >> >>"});
+  pages.push_back({"radial shading from a point outside the circle, not extended", "/Sh sh",
+                   "<< /Shading << /Sh << /ShadingType 3 /ColorSpace /DeviceRGB /Coords [240 100 0 130 100 60] "
+                   "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0.2 0.1] /C1 [0.1 0.3 0.9] /N 1 >> >> >> >>"});
   pages.push_back({"function-based shading, type 4 function", "/Sh sh",
                    "<< /Shading << /Sh << /ShadingType 1 /ColorSpace /DeviceRGB /Domain [0 1 0 1] "
                    "/Matrix [300 0 0 200 0 0] /Function 5 0 R >> >> >>",
@@ -134,6 +137,22 @@ TEST_F(PatternShadingPages, pages_agree_with_pdftoppm_within_a_pixel) {
   std::printf("shading and pattern pages: %d of %zu agree\n", agreeing, pages.size());
   EXPECT_EQ(agreeing, static_cast<int>(pages.size())) << failures;
   EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(PatternShadingPages, a_stroke_with_a_shading_pattern_shows_the_shading_inside_its_outline_only) {
+  shadingRenderType = TPdfShadingRenderType::srtImage;
+  patternRenderType = TPdfPatternRenderType::prtImage;
+  std::unique_ptr<TBitmap32> page = RenderContent(
+      "/Pattern CS /P SCN 10 w 20 50 m 180 50 l S", "<< /Pattern << /P 5 0 R >> >>",
+      {"<< /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 200 0] "
+       "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> >>"});
+  // The line runs at device row 50, five units to each side.
+  for (int32_t y : {46, 50, 53}) EXPECT_FALSE(IsWhite(page->GetPixel(100, y))) << y;
+  for (int32_t y : {40, 60}) EXPECT_TRUE(IsWhite(page->GetPixel(100, y))) << y;
+  EXPECT_TRUE(IsWhite(page->GetPixel(10, 50)));
+  // Red at the left end, blue at the right.
+  EXPECT_GT((page->GetPixel(25, 50) >> 16) & 0xFF, 200u);
+  EXPECT_GT(page->GetPixel(175, 50) & 0xFF, 200u);
 }
 
 }  // namespace
