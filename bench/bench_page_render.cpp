@@ -92,4 +92,52 @@ void BM_PageRenderAgainstPdftoppm(benchmark::State& state) {
 
 BENCHMARK(BM_PageRenderAgainstPdftoppm)->Iterations(1)->Unit(benchmark::kSecond);
 
+// A page holding one Coons mesh of 10 x 10 patches over the page, each corner its own colour.
+std::string CoonsMeshPdf() {
+  std::string data;
+  auto put16 = [&](int v) { data += {char((v >> 8) & 0xFF), char(v & 0xFF)}; };
+  for (int p = 0; p < 100; ++p) {
+    const int x = (p % 10) * 60, y = (p / 10) * 78;
+    data += char(0);
+    const int points[12][2] = {{x, y},           {x - 8, y + 26},  {x + 8, y + 52},  {x, y + 78},
+                               {x + 20, y + 86}, {x + 40, y + 70}, {x + 60, y + 78}, {x + 68, y + 52},
+                               {x + 52, y + 26}, {x + 60, y},      {x + 40, y - 8},  {x + 20, y + 8}};
+    for (const auto& point : points) {
+      put16(point[0] + 10);
+      put16(point[1] + 10);
+    }
+    for (int c = 0; c < 4; ++c) data += {char((p * 37 + c * 90) & 0xFF), char((p * 11 + c * 60) & 0xFF), char((c * 70) & 0xFF)};
+  }
+  const std::string mesh = "<< /ShadingType 6 /ColorSpace /DeviceRGB /BitsPerCoordinate 16 /BitsPerComponent 8 "
+                           "/BitsPerFlag 8 /Decode [0 65535 0 65535 0 1 0 1 0 1] /Length " +
+                           std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+  return bench::PdfFromObjects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                                "/Resources << /Shading << /Sh 5 0 R >> >> >>",
+                                "<< /Length 6 >>\nstream\n/Sh sh\nendstream", mesh});
+}
+
+// Reports its time only: no Debian program draws a mesh alone.
+void BM_CoonsMeshRender(benchmark::State& state) {
+  const fs::path file = vl::test::ScratchDir("bench_page_render") / "coons_mesh.pdf";
+  std::ofstream(file, std::ios::binary) << CoonsMeshPdf();
+  for (auto _ : state) {
+    vl::TPdfDocument document;
+    if (!document.OpenDocument(vl::UTF8ToString(file.string()), true)) {
+      state.SkipWithError("the document did not open");
+      return;
+    }
+    const double seconds = bench::SecondsOf([&] {
+      vl::TPdfPageRender render(&document);
+      render.FShadingRenderType = vl::TPdfShadingRenderType::srtImage;
+      vl::TBitmap32 bitmap;
+      render.Render(0, bitmap, false, 150);
+    });
+    state.counters["render_s"] = seconds;
+    std::printf("a Coons mesh of 100 patches at 150 dpi: %.3f s\n", seconds);
+  }
+}
+
+BENCHMARK(BM_CoonsMeshRender)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 }  // namespace

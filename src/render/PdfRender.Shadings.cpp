@@ -166,17 +166,7 @@ void TPdfRenderer::DoShFillDrawToOutputDevice(TPsCustomShading* AShading, const 
   if (!AShading->FColorSpace) return;
   GraphicStateSave();
   try {
-    std::array<double, 4> box{};
-    if (ShadingBox(*AShading, box)) {
-      FGraphicState->ClearPath();
-      RectanglePath(*FGraphicState, box);
-      FGraphicState->Clip();
-      FOutputDev->Clip(*FGraphicState);
-      FGraphicState->ClearPath();
-    }
-    FGraphicState->SetFillColorSpace(AShading->FColorSpace);
-    if (FPdfResourceManager) FGraphicState->SetFillColorSpaceResourceID(FPdfResourceManager->GetResourceID(AShading->FColorSpace));
-    DoShading(AShading, AName, *FOutputDev, FGraphicState->GetUserClipBBox());
+    ClipAndShade(AShading, AName, *FOutputDev, nullptr);
   } catch (...) {
     GraphicStateRestore();
     throw;
@@ -195,8 +185,6 @@ void TPdfRenderer::DoShFillBitmap(TPsCustomShading* AShading, const UnicodeStrin
                                       {static_cast<int64_t>(width), static_cast<int64_t>(height)}));
     return;
   }
-  std::array<double, 4> box{};
-  const bool hasBox = ShadingBox(*AShading, box);
   const TOutputDeviceClass deviceClass = FindOutputDeviceClass(TPdfOutputFormat::ofBitmap32);
   std::unique_ptr<TPdfOutputDevice> created = deviceClass ? deviceClass() : nullptr;
   auto* device = dynamic_cast<TBitmap32OutputDeviceBase*>(created.get());
@@ -216,16 +204,7 @@ void TPdfRenderer::DoShFillBitmap(TPsCustomShading* AShading, const UnicodeStrin
     ctm[5] -= ABounds.Top;
     FGraphicState->SetCTM(ctm);
     device->UpdateCTM(*FGraphicState);
-    if (hasBox) {
-      FGraphicState->ClearPath();
-      RectanglePath(*FGraphicState, box);
-      FGraphicState->Clip();
-      device->Clip(*FGraphicState);
-      FGraphicState->ClearPath();
-    }
-    FGraphicState->SetFillColorSpace(AShading->FColorSpace);
-    if (FPdfResourceManager) FGraphicState->SetFillColorSpaceResourceID(FPdfResourceManager->GetResourceID(AShading->FColorSpace));
-    DoShading(AShading, AName, *device, user);
+    ClipAndShade(AShading, AName, *device, &user);
   } catch (...) {
     FGraphicState->Restore();
     throw;
@@ -249,6 +228,22 @@ void TPdfRenderer::DoShFillBitmap(TPsCustomShading* AShading, const UnicodeStrin
   AParams.SetImageName(u"<shading image>");
   AParams.SetBounds(ABounds);
   AParams.GetTransformParams().SetTransformType(TTransformParamsType::ttNoTransform);
+}
+
+void TPdfRenderer::ClipAndShade(TPsCustomShading* AShading, const UnicodeString& AName, TPdfOutputDevice& ADevice,
+                                const TBounds* AUserBounds) {
+  std::array<double, 4> box{};
+  if (ShadingBox(*AShading, box)) {
+    FGraphicState->ClearPath();
+    RectanglePath(*FGraphicState, box);
+    FGraphicState->Clip();
+    ADevice.Clip(*FGraphicState);
+    FGraphicState->ClearPath();
+  }
+  FGraphicState->SetFillColorSpace(AShading->FColorSpace);
+  if (FPdfResourceManager)
+    FGraphicState->SetFillColorSpaceResourceID(FPdfResourceManager->GetResourceID(AShading->FColorSpace));
+  DoShading(AShading, AName, ADevice, AUserBounds ? *AUserBounds : FGraphicState->GetUserClipBBox());
 }
 
 void TPdfRenderer::DoShading(TPsCustomShading* AShading, const UnicodeString&, TPdfOutputDevice& ADevice,

@@ -356,6 +356,13 @@ void TPdfRenderer::RenderFormToImage(TPdfStream& AForm) {
   FOutputDev->DrawBitmap(*FGraphicState, bitmap, params);
 }
 
+void TPdfRenderer::BeginNestedRun(TPdfRenderer& AChild, TPdfObjResourceDictionary& AResources,
+                                  TPdfDictionary* ASource) {
+  AChild.Assign(*this);
+  if (ASource) AResources.Assign(ASource, false);
+  AChild.FResources = &AResources;
+}
+
 void TPdfRenderer::DoRenderPostscript(TPSObjectList* AList, TPdfDictionary* AResources, const TCTM& AMatrix,
                                       const std::array<double, 4>& ARect, bool AClip) {
   if (!AList || !CheckNestingDepth()) return;
@@ -368,9 +375,7 @@ void TPdfRenderer::DoRenderPostscript(TPSObjectList* AList, TPdfDictionary* ARes
     FForceProgress = true;
   };
   try {
-    child.Assign(*this);
-    if (AResources) resources.Assign(AResources, false);
-    child.FResources = &resources;
+    BeginNestedRun(child, resources, AResources);
     child.FGraphicState->SetCTM(AMatrix);
     FOutputDev->UpdateCTM(*child.FGraphicState);
     if (AClip) ClipToRectangle(*child.FGraphicState, ARect[0], ARect[3], ARect[2], ARect[1]);
@@ -414,9 +419,7 @@ void TPdfRenderer::DoRenderPostscriptStreamToBitmap(TPdfStream& AStream, TPdfDic
     FForceProgress = true;
   };
   try {
-    child.Assign(*this);
-    if (AResources) resources.Assign(AResources, false);
-    child.FResources = &resources;
+    BeginNestedRun(child, resources, AResources);
     if (FOutputDev->GetRenderText()) child.InitFonts(&resources, FOutputDev->GetPageIndex() + 1, FFontResources);
     const TBounds box = TransformBounds(ARect, AMatrix);
     const double width = std::ceil(box.Right - box.Left), height = std::ceil(box.Bottom - box.Top);

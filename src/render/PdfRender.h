@@ -224,6 +224,10 @@ class TPdfRenderer {
   void DoShFillBitmap(TPsCustomShading* AShading, const UnicodeString& AName, TPdfImageParams& AParams,
                       TBounds& ABounds, TBitmap32& ABitmap);
   void DoShFillDrawToOutputDevice(TPsCustomShading* AShading, const UnicodeString& AName);
+  // Clips the device to the shading's "BBox" and draws the shading on it in the shading's colour
+  // space; without user bounds the clip box after that clip serves.
+  void ClipAndShade(TPsCustomShading* AShading, const UnicodeString& AName, TPdfOutputDevice& ADevice,
+                    const TBounds* AUserBounds);
   void DoShading(TPsCustomShading* AShading, const UnicodeString& AName, TPdfOutputDevice& ADevice,
                  const TBounds& AUserBounds);
   void doFunctionShFill(TPSFunctionShading& AShading, TPdfOutputDevice& ADevice);
@@ -314,6 +318,8 @@ class TPdfRenderer {
   void DoRenderPostscriptStreamToBitmap(TPdfStream& AStream, TPdfDictionary* AResources, const TCTM& AMatrix,
                                         const TBounds& ARect, TBitmap32& ABitmap);
   void ClipToRectangle(TPSGraphicState& AState, double x0, double y0, double x1, double y1);
+  // A child run: the child copies this renderer's state and uses a copy of the resources.
+  void BeginNestedRun(TPdfRenderer& AChild, TPdfObjResourceDictionary& AResources, TPdfDictionary* ASource);
   void ResetGroupCompositing(TPdfRenderer& AChild);
 
   // Images.
