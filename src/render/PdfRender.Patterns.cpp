@@ -96,7 +96,8 @@ void TPdfRenderer::GetPatternColor(bool AStroke, TPostscriptColor& AColor) {
   const int32_t id =
       AStroke ? FGraphicState->GetStrokeColorSpaceResourceID() : FGraphicState->GetFillColorSpaceResourceID();
   if (space && space->FUnderlyingColorSpace)
-    ConvertPsColorToPostscriptColor(FOutputDev->GetColorRenderer(), FGraphicState->GetFillColor(),
+    ConvertPsColorToPostscriptColor(FOutputDev->GetColorRenderer(),
+                                    AStroke ? FGraphicState->GetStrokeColor() : FGraphicState->GetFillColor(),
                                     space->FUnderlyingColorSpace, AColor, id);
 }
 
@@ -110,14 +111,23 @@ TBounds TPdfRenderer::ComputePatternBBox(const TCTM& APatternToDevice, const TBo
 void TPdfRenderer::DoTilingPatternFill(TPSCustomPattern* APattern, bool AStroke, bool AEvenOdd) {
   auto& pattern = static_cast<TPSTilingPattern&>(*APattern);
   if (std::fabs(pattern.FXStep) < MinPatternStep || std::fabs(pattern.FYStep) < MinPatternStep) return;
-  auto* space = dynamic_cast<TPsColorSpacePattern*>(FGraphicState->GetFillColorSpace());
+  // A stroke takes the stroke's pattern space and colour, and paints within the outline of the
+  // stroke.
+  auto* space = dynamic_cast<TPsColorSpacePattern*>(AStroke ? FGraphicState->GetStrokeColorSpace()
+                                                             : FGraphicState->GetFillColorSpace());
   if (!space) return;
+  std::unique_ptr<TPSPath> kept;
+  if (AStroke) {
+    kept = FGraphicState->GetPath()->Copy();
+    ReplacePathWithOutlinePath();
+  }
   FGraphicState->Save();
   FOutputDev->SaveState(*FGraphicState);
   auto restore = [&] {
     FGraphicState->Restore();
     FOutputDev->RestoreState(*FGraphicState);
     FOutputDev->UpdateAll(*FGraphicState);
+    if (kept) FGraphicState->SetPath(std::move(kept));
   };
   try {
     TPostscriptColor color{};
@@ -135,7 +145,7 @@ void TPdfRenderer::DoTilingPatternFill(TPSCustomPattern* APattern, bool AStroke,
           FOutputDev->GetOutputFormat() == TPdfOutputFormat::ofPdf)
         FOutputDev->Fill(*FGraphicState);
       const TBounds rect = ComputePatternBBox(PatternToDeviceMatrix(pattern.FMatrix), clip);
-      DrawPatternToBitmap(pattern, *space, rect, clip);
+      DrawPatternToBitmap(pattern, *space, rect, clip, AStroke);
     } catch (...) {
       FOutputDev->EndPatternGroup();
       throw;
@@ -149,12 +159,12 @@ void TPdfRenderer::DoTilingPatternFill(TPSCustomPattern* APattern, bool AStroke,
 }
 
 void TPdfRenderer::DrawPatternToBitmap(TPSTilingPattern& APattern, TPsColorSpacePattern& ASpace,
-                                       const TBounds& APatternRect, const TBounds& AClip) {
+                                       const TBounds& APatternRect, const TBounds& AClip, bool AStroke) {
   const double xs = std::fabs(APattern.FXStep), ys = std::fabs(APattern.FYStep);
   if (xs < MinPatternStep || ys < MinPatternStep) return;
   TBitmap32 cell;
   cell.SetDrawMode(TDrawMode::dmOpaque);
-  DrawPatternCellToBitmap(APattern, ASpace, cell);
+  DrawPatternCellToBitmap(APattern, ASpace, cell, AStroke);
   // A cell that drew nothing leaves the tiling transparent: nothing would be drawn.
   if (cell.Empty() || AllTransparent(cell)) return;
   const double width = std::trunc(AClip.Right - AClip.Left), height = std::trunc(AClip.Bottom - AClip.Top);
@@ -236,12 +246,12 @@ TCTM TPdfRenderer::ComputeUnrotatedUserCTMFromDeviceBounds(const TBounds& ABound
 }
 
 void TPdfRenderer::DrawPatternCellToBitmap(TPSTilingPattern& APattern, TPsColorSpacePattern& ASpace,
-                                           TBitmap32& ACell) {
+                                           TBitmap32& ACell, bool AStroke) {
   const bool uncoloured = APattern.FPaintType == TPsPaintType::PtUncoloredPattern;
   TPsCustomColorSpace* underlying = ASpace.FUnderlyingColorSpace;
   if (uncoloured && !underlying) return;
   if (!APattern.FContentStream) return;
-  const TPsColor components = FGraphicState->GetFillColor();
+  const TPsColor components = AStroke ? FGraphicState->GetStrokeColor() : FGraphicState->GetFillColor();
   GraphicStateSave();
   SaveInitalContentGraphicState();
   auto finish = [&] {

@@ -214,9 +214,11 @@ class TPdfRenderer {
   // The pattern matrix followed by the CTM of the initial content-stream graphics state.
   TCTM PatternToDeviceMatrix(const TCTM& APatternMatrix) const;
   TBounds ComputePatternBBox(const TCTM& APatternToDevice, const TBounds& AClip) const;
+  // A stroke's cell takes the stroke colour.
   void DrawPatternToBitmap(TPSTilingPattern& APattern, TPsColorSpacePattern& ASpace, const TBounds& APatternRect,
-                           const TBounds& AClip);
-  void DrawPatternCellToBitmap(TPSTilingPattern& APattern, TPsColorSpacePattern& ASpace, TBitmap32& ACell);
+                           const TBounds& AClip, bool AStroke);
+  void DrawPatternCellToBitmap(TPSTilingPattern& APattern, TPsColorSpacePattern& ASpace, TBitmap32& ACell,
+                               bool AStroke);
   TCTM ComputeUnrotatedUserCTMFromDeviceBounds(const TBounds& ABounds) const;
 
   // Shadings.

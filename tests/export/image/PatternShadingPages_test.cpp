@@ -155,5 +155,33 @@ TEST_F(PatternShadingPages, a_stroke_with_a_shading_pattern_shows_the_shading_in
   EXPECT_GT(page->GetPixel(175, 50) & 0xFF, 200u);
 }
 
+TEST_F(PatternShadingPages, a_stroke_with_a_tiling_pattern_paints_the_outline_of_the_stroke) {
+  patternRenderType = TPdfPatternRenderType::prtImage;
+  struct TCase {
+    const char* Name;
+    std::string Content, Resources, Pattern;
+    TColor32 Colour;
+  } cases[] = {
+      {"coloured", "/Pattern CS /P SCN 8 w 40 20 120 60 re S", "<< /Pattern << /P 5 0 R >> >>",
+       "/PaintType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10", 0xFFFF0000u},
+      // The fill colour space is not a pattern space; the stroke's components give the colour.
+      {"uncoloured", "0 0 0 rg /Cs CS 0 0 1 /P SCN 8 w 40 20 120 60 re S",
+       "<< /ColorSpace << /Cs [/Pattern /DeviceRGB] >> /Pattern << /P 5 0 R >> >>",
+       "/PaintType 2 /BBox [0 0 10 10] /XStep 10 /YStep 10", 0xFF0000FFu},
+  };
+  for (const TCase& c : cases) {
+    const std::string cell = c.Colour == 0xFFFF0000u ? "1 0 0 rg 0 0 10 10 re f" : "0 0 10 10 re f";
+    std::unique_ptr<TBitmap32> page = RenderContent(
+        c.Content, c.Resources,
+        {StreamObject("/PatternType 1 /TilingType 1 /Resources << >> " + c.Pattern, cell)});
+    // The rectangle's left side runs at x = 40, its bottom at device row 80. An opaque fill leaves
+    // alpha 254 in the cell, and the tiled bitmap is composited at 255/256 again.
+    for (const auto& [x, y] : {std::pair{40, 50}, {38, 30}, {100, 80}, {100, 83}})
+      EXPECT_LE(MaxChannelDifference(page->GetPixel(x, y), c.Colour), 6) << c.Name << " at " << x << ", " << y;
+    for (const auto& [x, y] : {std::pair{100, 50}, {30, 50}, {100, 90}})
+      EXPECT_TRUE(IsWhite(page->GetPixel(x, y))) << c.Name << " at " << x << ", " << y;
+  }
+}
+
 }  // namespace
 }  // namespace vl::test
