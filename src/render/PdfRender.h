@@ -272,6 +272,8 @@ class TPdfRenderer {
   bool EnsureFont(const char16_t* AMessage);
   void DoShowText(const RawByteString& S);
   void ShowGlyphs(const RawByteString& S, IFontItem& AFont);
+  void ShowString(const RawByteString& S, IFontItem& AFont);
+  void ShowPatternText(const RawByteString& S, IFontItem& AFont);
   void RenderType3Text(const RawByteString& S, const std::shared_ptr<IFontItem>& AFont);
   void RenderType3Glyph(TPSObjectList* AList, TPdfDictionary* AResources, const TCTM& AGlyphMatrix,
                         const TBounds& ABox);

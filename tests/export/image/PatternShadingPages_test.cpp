@@ -183,5 +183,31 @@ TEST_F(PatternShadingPages, a_stroke_with_a_tiling_pattern_paints_the_outline_of
   }
 }
 
+TEST_F(PatternShadingPages, text_filled_with_a_pattern_shows_the_pattern_in_its_glyphs) {
+  patternRenderType = TPdfPatternRenderType::prtImage;
+  // Red cells fill "HHH"; the text object goes on with a blue "HHH" in a plain colour.
+  std::unique_ptr<TBitmap32> page = RenderContent(
+      "BT /F1 40 Tf 10 30 Td /Pattern cs /P scn (HHH) Tj 0 0 1 rg (HHH) Tj ET",
+      "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> >> "
+      "/Pattern << /P 5 0 R >> >>",
+      {StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources << >>",
+                    "1 0 0 rg 0 0 10 10 re f")});
+  int64_t red = 0, blue = 0, other = 0;
+  for (int32_t y = 0; y < page->GetHeight(); ++y)
+    for (int32_t x = 0; x < page->GetWidth(); ++x) {
+      const TColor32 c = page->GetPixel(x, y);
+      if (IsWhite(c)) continue;
+      if (Red(c) > 200 && Blue(c) < 60) ++red;
+      else if (Blue(c) > 200 && Red(c) < 60) ++blue;
+      else if (Red(c) < 100 && Blue(c) < 100) ++other;  // dark: drawn without the pattern
+    }
+  EXPECT_GT(red, 300);
+  EXPECT_GT(blue, 300);
+  EXPECT_EQ(other, 0);
+  // The first string's glyphs only: the space between its letters stays white.
+  EXPECT_GT(red, blue / 2);
+  EXPECT_LT(red, 2 * blue);
+}
+
 }  // namespace
 }  // namespace vl::test
