@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pdf/core/PDF.Catalog.h"
+#include "pdf/core/PDF.Document.h"
+#include "pdf/core/PDF.OptionalContentInterface.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/PdfGraphic.h"
 #include "platform/PdfProgress.h"
@@ -92,7 +95,31 @@ void TBitmap32OutputDevice::Initialize() {
   FSoftmaskLine.assign(static_cast<size_t>(w), 0);
   FSkippedGroups = FSkippedMasks = 0;
   FNestingReported = false;
+  FMarkedSequences.clear();
+  FHiddenSequences = 0;
   SetCallbacks(false);
+}
+
+bool TBitmap32OutputDevice::IncludeMarkedContent() {
+  TPdfOptionalContent* content =
+      FDocument && FDocument->GetCatalog() ? FDocument->GetCatalog()->GetOCProperties() : nullptr;
+  return content && content->GetOCGCount() > 0;
+}
+
+void TBitmap32OutputDevice::BeginMarkedContentSequence(TPSGraphicState&, const RawByteString&) {
+  FMarkedSequences.push_back(false);
+}
+
+void TBitmap32OutputDevice::BeginMarkedContentSequenceProps(TPSGraphicState&, const RawByteString&, TPdfBaseObject*,
+                                                            bool AContentDisabled) {
+  FMarkedSequences.push_back(AContentDisabled);
+  if (AContentDisabled) ++FHiddenSequences;
+}
+
+void TBitmap32OutputDevice::EndMarkedContentSequence(TPSGraphicState&) {
+  if (FMarkedSequences.empty()) return;
+  if (FMarkedSequences.back()) --FHiddenSequences;
+  FMarkedSequences.pop_back();
 }
 
 void TBitmap32OutputDevice::SetCallbacks(bool AGroup) {

@@ -94,7 +94,13 @@ class TBitmap32OutputDevice : public TBitmap32OutputDeviceBase {
 
   // The current drawing target.
   TBitmap32* GetBitmap32() const { return FBitmap32; }
-  bool IsSuppressedContent() override { return FSkippedMasks > 0; }
+  bool IsSuppressedContent() override { return FSkippedMasks > 0 || FHiddenSequences > 0; }
+  // Optional content switched off in the document hides what its sequences draw.
+  bool IncludeMarkedContent() override;
+  void BeginMarkedContentSequence(TPSGraphicState& AGraphicState, const RawByteString& ATagName) override;
+  void BeginMarkedContentSequenceProps(TPSGraphicState& AGraphicState, const RawByteString& ATagName,
+                                       TPdfBaseObject* AProperties, bool AContentDisabled) override;
+  void EndMarkedContentSequence(TPSGraphicState& AGraphicState) override;
   TCustomGlyphOutlineCache& GetGlyphOutlineCache() const { return *FGlyphOutlineCache; }
   const TSoftmaskCache& GetSoftmaskCache() const { return FSoftmaskCache; }
   TClippathStack& GetClippathStack() { return FClippathstack; }
@@ -238,6 +244,10 @@ class TBitmap32OutputDevice : public TBitmap32OutputDeviceBase {
   int32_t FSkippedGroups = 0;
   int32_t FSkippedMasks = 0;
   bool FNestingReported = false;
+  // Open marked-content sequences, true for those of disabled optional content, and how many of
+  // them are true.
+  std::vector<bool> FMarkedSequences;
+  int32_t FHiddenSequences = 0;
   std::vector<TFixed> FSpanValues;
   int32_t FEnlargedImageCount = 0;
 };

@@ -143,6 +143,29 @@ TEST_F(PageRender, TwoThreadsGiveThePixelsOfOneAfterTheOther) {
   for (int i = 0; i < 2; ++i) EXPECT_EQ(MaxDifference(*sequential[i], *parallel[i]), 0) << i;
 }
 
+// Groups 5 (on) and 6 (off): what a sequence or a form of the off group draws stays hidden, also
+// past a nested sequence of its own, and drawing resumes after its end.
+TEST_F(PageRender, OptionalContentSwitchedOffIsNotDrawn) {
+  const std::string content =
+      "/OC /On BDC 0 0 1 rg 0 0 30 30 re f EMC "
+      "/OC /Off BDC 1 0 0 rg 40 0 30 30 re f /Span BMC EMC 80 0 30 30 re f EMC "
+      "0 1 0 rg 120 0 30 30 re f /Fm Do";
+  const std::string pdf = BuildPdf(
+      {"<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [5 0 R 6 0 R] /D << /OFF [6 0 R] >> >> >>",
+       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources << /Properties "
+       "<< /On 5 0 R /Off 6 0 R >> /XObject << /Fm 7 0 R >> >> >>",
+       StreamObject("", content), "<< /Type /OCG /Name (On) >>", "<< /Type /OCG /Name (Off) >>",
+       StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 200 100] /OC 6 0 R", "0 0 0 rg 160 0 30 30 re f")});
+  std::unique_ptr<TBitmap32> page = Render(pdf);
+  const int32_t row = 85;  // 15 points above the bottom
+  EXPECT_GT(Blue(page->GetPixel(15, row)), 250);
+  EXPECT_LT(Red(page->GetPixel(15, row)), 5);
+  for (int32_t x : {55, 95, 175}) EXPECT_EQ(page->GetPixel(x, row), 0xFFFFFFFFu) << x;
+  EXPECT_LT(Red(page->GetPixel(135, row)), 5);
+  EXPECT_GT(Green(page->GetPixel(135, row)), 250);
+}
+
 // ---------------------------------------------------------------- annotations and thumbnails
 
 class AnnotationRender : public TBitmapFixture {
