@@ -101,6 +101,22 @@ TEndStyle EndStyleOf(TPdfLineCapStyle ACap) {
   }
 }
 
+void AddMappedRectangle(TPSGraphicState& AState, const TCTM& AMatrix, double X0, double Y0, double X1, double Y1) {
+  const TCTM& m = AMatrix;
+  auto corner = [&](double x, double y, bool first) {
+    const double px = m[0] * x + m[2] * y + m[4], py = m[1] * x + m[3] * y + m[5];
+    if (first)
+      AState.MoveTo(px, py);
+    else
+      AState.LineTo(px, py);
+  };
+  corner(X0, Y0, true);
+  corner(X1, Y0, false);
+  corner(X1, Y1, false);
+  corner(X0, Y1, false);
+  AState.ClosePath();
+}
+
 void TPdfRenderer::ReplacePathWithOutlinePath() {
   TLine32 line;
   line.SetJoinStyle(JoinStyleOf(FGraphicState->GetLineJoinStyle()));

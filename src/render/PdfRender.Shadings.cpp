@@ -309,19 +309,7 @@ void TPdfRenderer::doFunctionShFill1(TPSFunctionShading& AShading, const std::ar
       SameColor(C[0], C[1], n) && SameColor(C[1], C[2], n) && SameColor(C[2], C[3], n) && SameColor(C[3], C[0], n);
   if ((uniform && ADepth > 0) || ADepth == MaxShadingDepth) {
     const TPsColor color = AShading.GetColor((xa + xb) / 2, (ya + yb) / 2);
-    const TCTM& m = AShading.FMatrix;
-    auto corner = [&](double x, double y, bool first) {
-      const double px = m[0] * x + m[2] * y + m[4], py = m[1] * x + m[3] * y + m[5];
-      if (first)
-        FGraphicState->MoveTo(px, py);
-      else
-        FGraphicState->LineTo(px, py);
-    };
-    corner(xa, ya, true);
-    corner(xb, ya, false);
-    corner(xb, yb, false);
-    corner(xa, yb, false);
-    FGraphicState->ClosePath();
+    AddMappedRectangle(*FGraphicState, AShading.FMatrix, xa, ya, xb, yb);
     if (ADevice.IsSuppressedContent())
       FGraphicState->ClearPath();
     else

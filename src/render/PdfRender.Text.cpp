@@ -213,18 +213,7 @@ void TPdfRenderer::ShowPatternText(const RawByteString& S, IFontItem& AFont) {
       const double x0 = std::min(0.0, ex) - margin, x1 = std::max(0.0, ex) + margin;
       const double y0 = std::min(0.0, ey) - margin + rise, y1 = std::max(0.0, ey) + margin + rise;
       FGraphicState->ClearPath();
-      auto corner = [&](double x, double y, bool first) {
-        const double px = m[0] * x + m[2] * y + m[4], py = m[1] * x + m[3] * y + m[5];
-        if (first)
-          FGraphicState->MoveTo(px, py);
-        else
-          FGraphicState->LineTo(px, py);
-      };
-      corner(x0, y0, true);
-      corner(x1, y0, false);
-      corner(x1, y1, false);
-      corner(x0, y1, false);
-      FGraphicState->ClosePath();
+      AddMappedRectangle(*FGraphicState, m, x0, y0, x1, y1);
       DoPatternFill(false);
     }
   } catch (...) {

@@ -58,6 +58,8 @@ TArrayOfArrayOfFloatPoint ConvertPsPathToFloatPointArray(const TPSPath& APath, c
 // The line stroker's join and end style for PDF's line join and cap.
 TJoinStyle JoinStyleOf(TPdfLineJoinStyle AJoin);
 TEndStyle EndStyleOf(TPdfLineCapStyle ACap);
+// Adds the closed rectangle (X0, Y0)-(X1, Y1), mapped by the matrix, to the state's path.
+void AddMappedRectangle(TPSGraphicState& AState, const TCTM& AMatrix, double X0, double Y0, double X1, double Y1);
 
 // The process-wide lock of page interpretation.
 std::recursive_mutex& RendererLock();
