@@ -29,6 +29,25 @@ bool GroupPixelRect(const TBounds& B, const TFloatPoint& O, double& L, double& T
   return true;
 }
 
+uint8_t LuminosityByte(TColor32 C) {
+  return static_cast<uint8_t>((77 * ((C >> 16) & 0xFF) + 151 * ((C >> 8) & 0xFF) + 28 * (C & 0xFF)) >> 8);
+}
+
+// The mask's value where its group does not reach: nothing for an alpha mask, the backdrop's luminosity otherwise.
+uint8_t BackdropMaskValue(const TSoftmaskStackItem& AItem) {
+  return AItem.FIsAlpha ? 0 : LuminosityByte(Color32(AItem.FBackdropColor.RGB));
+}
+
+std::array<uint8_t, 256> TransferTable(TPdfCustomFunction& ATransfer) {
+  std::array<uint8_t, 256> table{};
+  for (int32_t v = 0; v < 256; ++v) {
+    std::array<uint8_t, 8> in{static_cast<uint8_t>(v)}, out{};
+    ATransfer.Transform(std::span<const uint8_t>(in.data(), 1), std::span<uint8_t>(out.data(), out.size()));
+    table[static_cast<size_t>(v)] = out[0];
+  }
+  return table;
+}
+
 }  // namespace
 
 void TBitmap32OutputDevice::BeginTransparencyGroup(TPSGraphicState& AGraphicState, const TBounds& ABounds,
@@ -191,8 +210,15 @@ void TBitmap32OutputDevice::EndSoftmaskGroup(TPSGraphicState& AGraphicState) {
   while (top->FTransparencyGroup && !top->FEndedGroup && FTransparencyGroup) EndTargetGroup(&AGraphicState);
   const std::unique_ptr<TSoftmaskStackItem> item = FSoftmaskStack.Pop();
   if (!item->FEndedGroup || item->FEndedGroup->FGroupBitmap->Empty()) return;
-  FCurrentSoftmask = FSoftmaskCache.Add(AGraphicState.GetSoftmaskResourceID(), CreateSoftMask(*item),
-                                        item->FSoftmaskRect, item->FIsAlpha);
+  std::vector<uint8_t> mask = CreateSoftMask(*item);
+  uint8_t outside = BackdropMaskValue(*item);
+  if (item->FTransferFunction) {
+    const std::array<uint8_t, 256> table = TransferTable(*item->FTransferFunction);
+    for (uint8_t& b : mask) b = table[b];
+    outside = table[outside];
+  }
+  FCurrentSoftmask = FSoftmaskCache.Add(AGraphicState.GetSoftmaskResourceID(), std::move(mask), item->FSoftmaskRect,
+                                        item->FIsAlpha, outside);
   RecomputeOpaque();
 }
 
@@ -211,19 +237,9 @@ std::vector<uint8_t> TBitmap32OutputDevice::CreateSoftMask(TSoftmaskStackItem& A
       FPdfBlendFunctions.CompositeGroupWithBackground(row, w, backdrop);
       for (int32_t x = 0; x < w; ++x) {
         const TColor32 c = row[x];
-        mask[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
-            static_cast<uint8_t>((77 * ((c >> 16) & 0xFF) + 151 * ((c >> 8) & 0xFF) + 28 * (c & 0xFF)) >> 8);
+        mask[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = LuminosityByte(c);
       }
     }
-  }
-  if (TPdfCustomFunction* transfer = AItem.FTransferFunction) {
-    std::array<uint8_t, 256> table{};
-    for (int32_t v = 0; v < 256; ++v) {
-      std::array<uint8_t, 8> in{static_cast<uint8_t>(v)}, out{};
-      transfer->Transform(std::span<const uint8_t>(in.data(), 1), std::span<uint8_t>(out.data(), out.size()));
-      table[static_cast<size_t>(v)] = out[0];
-    }
-    for (uint8_t& b : mask) b = table[b];
   }
   return mask;
 }
@@ -241,15 +257,16 @@ void TBitmap32OutputDevice::FillSoftmaskLine(int32_t X, int32_t Y, int32_t Lengt
   TFixed* line = FSoftmaskLine.data() + X;
   const TRect& M = FCurrentSoftmask->FSoftmaskRect;
   const std::vector<uint8_t>& bytes = FCurrentSoftmask->FSoftmask;
+  const TFixed outside = static_cast<TFixed>(FCurrentSoftmask->FOutside) << 8;
   if (Y < M.Top || Y > M.Bottom) {
-    std::fill(line, line + Length, 0);
+    std::fill(line, line + Length, outside);
     return;
   }
   const size_t rowStart = static_cast<size_t>(Y - M.Top) * static_cast<size_t>(M.Right - M.Left + 1);
   for (int32_t i = 0; i < Length; ++i) {
     const int32_t c = X + i;
     const size_t at = rowStart + static_cast<size_t>(c - M.Left);
-    line[i] = c < M.Left || c > M.Right || at >= bytes.size() ? 0 : static_cast<TFixed>(bytes[at]) << 8;
+    line[i] = c < M.Left || c > M.Right || at >= bytes.size() ? outside : static_cast<TFixed>(bytes[at]) << 8;
   }
 }
 

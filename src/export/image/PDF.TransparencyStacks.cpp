@@ -16,13 +16,15 @@ std::unique_ptr<TSoftmaskStackItem> TSoftmaskStack::Pop() {
   return top;
 }
 
-TSoftmaskCacheItem* TSoftmaskCache::Add(int32_t AId, std::vector<uint8_t> AMask, const TRect& ARect, bool AIsAlpha) {
+TSoftmaskCacheItem* TSoftmaskCache::Add(int32_t AId, std::vector<uint8_t> AMask, const TRect& ARect, bool AIsAlpha,
+                                        uint8_t AOutside) {
   std::unique_ptr<TSoftmaskCacheItem>& slot = FDictionary[AId];
   if (!slot) {
     slot = std::make_unique<TSoftmaskCacheItem>();
     slot->FIsAlpha = AIsAlpha;
     slot->FSoftmaskRect = ARect;
     slot->FSoftmask = std::move(AMask);
+    slot->FOutside = AOutside;
   }
   return slot.get();
 }

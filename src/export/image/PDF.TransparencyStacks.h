@@ -68,12 +68,14 @@ struct TSoftmaskCacheItem {
   TRect FSoftmaskRect;  // edges included
   // One byte per pixel of the rectangle, row-major.
   std::vector<uint8_t> FSoftmask;
+  uint8_t FOutside = 0;  // the value outside the rectangle
 };
 
 class TSoftmaskCache {
  public:
   // The item already stored under the id, unchanged, else a new one.
-  TSoftmaskCacheItem* Add(int32_t AId, std::vector<uint8_t> AMask, const TRect& ARect, bool AIsAlpha);
+  TSoftmaskCacheItem* Add(int32_t AId, std::vector<uint8_t> AMask, const TRect& ARect, bool AIsAlpha,
+                          uint8_t AOutside);
   TSoftmaskCacheItem* Lookup(int32_t AId) const;
   int32_t GetCount() const { return static_cast<int32_t>(FDictionary.size()); }
   void Clear() { FDictionary.clear(); }

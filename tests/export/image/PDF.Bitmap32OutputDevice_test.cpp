@@ -393,7 +393,9 @@ std::string MaskedPage(const std::string& AMask, const std::string& AGroupConten
                                   AGroupContent)});
 }
 
-TEST_F(BitmapDevice, SoftMasksHideWhatTheirGroupDoesNotShowAndEverythingOutsideTheirRectangle) {
+// Outside its rectangle a mask takes the value of its backdrop: none for alpha, the luminosity of /BC otherwise,
+// both through the transfer function.
+TEST_F(BitmapDevice, SoftMasksHideWhatTheirGroupDoesNotShowAndTakeTheirBackdropOutsideTheirRectangle) {
   struct {
     const char* name;
     std::string pdf;
@@ -402,7 +404,14 @@ TEST_F(BitmapDevice, SoftMasksHideWhatTheirGroupDoesNotShowAndEverythingOutsideT
       {"luminosity, black backdrop", MaskedPage("/S /Luminosity", "1 g 0 0 100 100 re f", "[0 0 200 100]"), true, false},
       {"alpha", MaskedPage("/S /Alpha", "0 g 0 0 100 100 re f", "[0 0 200 100]"), true, false},
       {"luminosity, white backdrop, outside the rectangle",
-       MaskedPage("/S /Luminosity /BC [1]", "0 0 m", "[0 0 100 100]"), true, false},
+       MaskedPage("/S /Luminosity /BC [1]", "0 0 m", "[0 0 100 100]"), true, true},
+      {"luminosity, black backdrop, outside the rectangle",
+       MaskedPage("/S /Luminosity", "1 g 0 0 100 100 re f", "[0 0 100 100]"), true, false},
+      {"alpha, outside the rectangle", MaskedPage("/S /Alpha", "0 g 0 0 100 100 re f", "[0 0 100 100]"), true, false},
+      {"alpha inverted by a function dictionary",
+       MaskedPage("/S /Alpha /TR << /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >>", "0 g 0 0 100 100 re f",
+                  "[0 0 100 100]"),
+       false, true},
       {"/SMask /None", MaskedPage("/S /Alpha", "0 0 m", "[0 0 200 100]", "/N gs 0.9 0.2 0.2 rg 100 0 100 100 re f"),
        false, true},
   };
