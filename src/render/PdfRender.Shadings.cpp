@@ -38,6 +38,14 @@ bool SameColor(const TPsColor& A, const TPsColor& B, int32_t ACount) {
   return IsSamePSColor(A, B, ACount, 1.0f / 256);
 }
 
+// Whether the triangle's device box is at most one pixel wide and high.
+bool WithinOnePixel(const TCTM& M, double xA, double yA, double xB, double yB, double xC, double yC) {
+  const double px[3] = {M[0] * xA + M[2] * yA, M[0] * xB + M[2] * yB, M[0] * xC + M[2] * yC};
+  const double py[3] = {M[1] * xA + M[3] * yA, M[1] * xB + M[3] * yB, M[1] * xC + M[3] * yC};
+  return std::max({px[0], px[1], px[2]}) - std::min({px[0], px[1], px[2]}) <= 1 &&
+         std::max({py[0], py[1], py[2]}) - std::min({py[0], py[1], py[2]}) <= 1;
+}
+
 // (a + b) shr 1 over the first count components; the others are those of A.
 TPsColor MeanColor(const TPsColor& A, const TPsColor& B, int32_t ACount) {
   TPsColor mean = A;
@@ -204,11 +212,14 @@ void TPdfRenderer::DoShFillBitmap(TPsCustomShading* AShading, const UnicodeStrin
     ctm[5] -= ABounds.Top;
     FGraphicState->SetCTM(ctm);
     device->UpdateCTM(*FGraphicState);
+    FShadingIntoBitmap = true;
     ClipAndShade(AShading, AName, *device, &user);
   } catch (...) {
+    FShadingIntoBitmap = false;
     FGraphicState->Restore();
     throw;
   }
+  FShadingIntoBitmap = false;
   FGraphicState->Restore();
   TRect border;
   if (GetTransparentImageBorder(ABitmap, border) == 1) {
@@ -556,7 +567,8 @@ void TPdfRenderer::GouraudFillTriangle(const TPsColor& cA, const TPsColor& cB, T
                                        int32_t ADepth, int32_t N, const TPsColor& cC, double xA, double yA, double xB,
                                        double yB, double xC, double yC) {
   if (FShadingStopped || FProgress->GetAborted()) return;
-  if ((SameColor(cA, cB, N) && SameColor(cB, cC, N)) || ADepth == MaxShadingDepth) {
+  if ((SameColor(cA, cB, N) && SameColor(cB, cC, N)) || ADepth == MaxShadingDepth ||
+      (FShadingIntoBitmap && WithinOnePixel(FGraphicState->GetCTM(), xA, yA, xB, yB, xC, yC))) {
     FGraphicState->MoveTo(xA, yA);
     FGraphicState->LineTo(xB, yB);
     FGraphicState->LineTo(xC, yC);

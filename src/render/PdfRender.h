@@ -379,6 +379,8 @@ class TPdfRenderer {
   // The pieces of the shading being drawn, and whether its bound was reached.
   int64_t FShadingPieces = 0;
   bool FShadingStopped = false;
+  // While a shading is drawn into its own bitmap, triangles stop dividing below a pixel.
+  bool FShadingIntoBitmap = false;
 };
 
 }  // namespace vl
