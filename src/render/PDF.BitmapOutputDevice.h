@@ -1,8 +1,6 @@
 #pragma once
-// What the renderer reaches of the page-image device, which draws into a 32-bit bitmap, and the
-// two bitmap helpers it uses on the result. The page-image subsystem registers the real device
-// under ofBitmap32; until then a device that draws nothing stands there, and every bitmap counts
-// as wholly transparent.
+// What the renderer reaches of the bitmap device, which draws into a 32-bit bitmap; the device
+// itself is registered under ofBitmap32 by the page-image subsystem.
 #include "raster/RasterLib.h"
 #include "render/PDF.OutputDevice.h"
 
@@ -19,10 +17,5 @@ class TBitmap32OutputDeviceBase : public TPdfOutputDevice {
   virtual void SetPageOffset(double dx, double dy) = 0;
   TColor32 FBackdropColor = 0;
 };
-
-// 0: no fully transparent margin; 1: one, ARect then holds the rest; 2: every pixel transparent.
-inline int32_t GetTransparentImageBorder(TBitmap32& /*ABitmap*/, TRect& /*ARect*/) { return 2; }
-// Crops the bitmap to the rectangle in place.
-inline void CutBitmap(TBitmap32& /*ABitmap*/, const TRect& /*ARect*/) {}
 
 }  // namespace vl

@@ -181,6 +181,8 @@ class TPSGraphicState : public TPsGraphicStateBase {
   void Clip();
   void GetClipBBox(double& cxMin, double& cyMin, double& cxMax, double& cyMax) const;
   const TBounds& GetClipBBox() const { return FClipBBox; }
+  // For a nested run on a bitmap of its own: the clip box starts as the bitmap.
+  void SetClipBBox(const TBounds& ABox) { FClipBBox = ABox; }
   // The clip box brought back into user space; all zero under a singular CTM.
   TBounds GetUserClipBBox() const;
   // One subpath of four corners (five when closed) forming an axis-parallel device rectangle.

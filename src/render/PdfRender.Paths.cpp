@@ -1,4 +1,5 @@
 // Path construction, painting, clipping and the shading operator.
+#include <algorithm>
 #include <cmath>
 
 #include "pdf/core/PDF.Collections.h"
@@ -82,6 +83,64 @@ TArrayOfArrayOfFloatPoint ConvertPsPathToFloatPointArray(const TPSPath& APath, c
   for (int32_t i = 0; i < APath.getNumSubpaths(); ++i)
     result.push_back(PathSubPathPoints(*APath.SubpathList(i), static_cast<float>(scale)));
   return result;
+}
+
+TJoinStyle JoinStyleOf(TPdfLineJoinStyle AJoin) {
+  switch (AJoin) {
+    case TPdfLineJoinStyle::ljRoundJoin: return TJoinStyle::jsRounded;
+    case TPdfLineJoinStyle::ljBevelJoin: return TJoinStyle::jsBevelled;
+    default: return TJoinStyle::jsMitered;
+  }
+}
+
+TEndStyle EndStyleOf(TPdfLineCapStyle ACap) {
+  switch (ACap) {
+    case TPdfLineCapStyle::bsRoundCap: return TEndStyle::esRounded;
+    case TPdfLineCapStyle::bsSquareCap: return TEndStyle::esSquared;
+    default: return TEndStyle::esButt;
+  }
+}
+
+void AddMappedRectangle(TPSGraphicState& AState, const TCTM& AMatrix, double X0, double Y0, double X1, double Y1) {
+  const TCTM& m = AMatrix;
+  auto corner = [&](double x, double y, bool first) {
+    const double px = m[0] * x + m[2] * y + m[4], py = m[1] * x + m[3] * y + m[5];
+    if (first)
+      AState.MoveTo(px, py);
+    else
+      AState.LineTo(px, py);
+  };
+  corner(X0, Y0, true);
+  corner(X1, Y0, false);
+  corner(X1, Y1, false);
+  corner(X0, Y1, false);
+  AState.ClosePath();
+}
+
+void TPdfRenderer::ReplacePathWithOutlinePath() {
+  TLine32 line;
+  line.SetJoinStyle(JoinStyleOf(FGraphicState->GetLineJoinStyle()));
+  line.SetMiterLimit(static_cast<float>(FGraphicState->GetMiterLimit()));
+  const TEndStyle cap = EndStyleOf(FGraphicState->GetLineCapStyle());
+  const TPSPath& path = *FGraphicState->GetPath();
+  const TArrayOfArrayOfFloatPoint polygons = ConvertPsPathToFloatPointArray(path, FGraphicState->GetCTM());
+  line.SetWidth(static_cast<float>(std::max(FGraphicState->GetLineWidth(), 1.0)));
+  auto outlinePath = std::make_unique<TPSPath>();
+  const size_t count = std::min(polygons.size(), static_cast<size_t>(path.getNumSubpaths()));
+  for (size_t i = 0; i < count; ++i) {
+    try {
+      line.SetEndStyle(path.SubpathList(static_cast<int32_t>(i))->IsClosed() ? TEndStyle::esClosed : cap);
+      line.SetPoints(AFloatToAFixed(polygons[i]));
+      const TArrayOfFloatPoint outline = AFixedToAFloat(line.GetOutline());
+      if (outline.size() < 2) continue;
+      outlinePath->MoveTo(outline[0].X, outline[0].Y);
+      for (size_t k = 1; k < outline.size(); ++k) outlinePath->LineTo(outline[k].X, outline[k].Y);
+      outlinePath->Close();
+    } catch (const std::exception&) {
+      line.Clear();
+    }
+  }
+  FGraphicState->SetPath(std::move(outlinePath));
 }
 
 void TPdfRenderer::MoveTo(TPSObjectWrapper& ACommand) {
@@ -255,12 +314,6 @@ void TPdfRenderer::EndFillStrokeTransparencyGroup() {
   SetFillAlphaAndBlend(alpha, blend);
 }
 
-// Patterns and shadings are painted by a later part of the renderer; until then nothing is drawn.
-void TPdfRenderer::DoPatternFill(bool /*AEvenOdd*/) {}
-void TPdfRenderer::DoPatternStroke() {}
-void TPdfRenderer::DoRenderShading(TPsCustomShading* /*AShading*/, const TBounds& /*ABounds*/,
-                                   const UnicodeString& /*AName*/) {}
-
 TBounds TPdfRenderer::GetShadingBounds(TPsCustomShading* AShading, TPdfBaseObject* AShadingObj) {
   const TBounds& page = FGraphicState->GetPageBounds();
   auto* dictionary = dynamic_cast<TPdfDictionary*>(AShadingObj);
@@ -276,7 +329,9 @@ TBounds TPdfRenderer::GetShadingBounds(TPsCustomShading* AShading, TPdfBaseObjec
   }
   TBounds geometry;
   if (!AShading->GetShadingGeometryBBox(geometry)) return page;
-  const TBounds clipped = GetMinimumBounds(TransformBounds(geometry, FGraphicState->GetCTM()), page);
+  // The geometry box comes as left, top, width and height.
+  const TBounds box(geometry.Left, geometry.Top, geometry.Left + geometry.Width, geometry.Top + geometry.Height);
+  const TBounds clipped = GetMinimumBounds(TransformBounds(box, FGraphicState->GetCTM()), page);
   return GetMinimumBounds(clipped, FGraphicState->GetClipBBox());
 }
 

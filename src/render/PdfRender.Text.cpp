@@ -1,4 +1,5 @@
 // The text state, text positioning and the glyph loop.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/KV_SysExceptions.h"
@@ -165,14 +166,75 @@ void TPdfRenderer::DoShowText(const RawByteString& S) {
     RenderType3Text(S, font);
     return;
   }
+  const int32_t mode = FGraphicState->GetTextRender();
+  const TPsCustomColorSpace* fill = FGraphicState->GetFillColorSpace();
+  if ((mode == 0 || mode == 2) && fill && fill->GetColorSpaceType() == TPsColorSpaceType::cstPattern &&
+      FGraphicState->GetFillPattern() && FOutputDev->GetOutputFormat() == TPdfOutputFormat::ofBitmap32 &&
+      FOutputDev->RenderPatterns != TPdfPatternRenderType::prtNone) {
+    ShowPatternText(S, *font);
+    return;
+  }
+  ShowString(S, *font);
+}
+
+void TPdfRenderer::ShowString(const RawByteString& S, IFontItem& AFont) {
   FOutputDev->BeginString(*FGraphicState);
   try {
-    ShowGlyphs(S, *font);
+    ShowGlyphs(S, AFont);
   } catch (...) {
     FOutputDev->EndString(*FGraphicState);
     throw;
   }
   FOutputDev->EndString(*FGraphicState);
+}
+
+// Glyphs filled with a pattern on the bitmap device: the glyphs become a clip, through which the
+// pattern fills the clip box; a stroke of the outlines follows for mode 2.
+void TPdfRenderer::ShowPatternText(const RawByteString& S, IFontItem& AFont) {
+  const int32_t mode = FGraphicState->GetTextRender();
+  const TCTM textMatrix = FGraphicState->GetTextMatrix(), lineMatrix = FGraphicState->GetTextlineMatrix();
+  std::unique_ptr<TPSPath> path = FGraphicState->GetPath()->Copy();
+  GraphicStateSave();
+  try {
+    FGraphicState->SetTextRender(7);
+    FOutputDev->BeginText(*FGraphicState);
+    ShowString(S, AFont);
+    FOutputDev->EndText(*FGraphicState);
+    // The fill covers the string: from its start to its end in text space, widened by one and a
+    // half font sizes for the glyphs' extent.
+    const TCTM& m = textMatrix;
+    const TCTM end = FGraphicState->GetTextMatrix();
+    const double det = m[0] * m[3] - m[1] * m[2];
+    if (det != 0 && std::isfinite(det)) {
+      const double ux = end[4] - m[4], uy = end[5] - m[5];
+      const double ex = (m[3] * ux - m[2] * uy) / det, ey = (m[0] * uy - m[1] * ux) / det;
+      const double margin = 1.5 * std::fabs(FGraphicState->GetFontSize()) * std::max(1.0, FGraphicState->GetHorizScaling());
+      const double rise = FGraphicState->GetTextRise();
+      const double x0 = std::min(0.0, ex) - margin, x1 = std::max(0.0, ex) + margin;
+      const double y0 = std::min(0.0, ey) - margin + rise, y1 = std::max(0.0, ey) + margin + rise;
+      FGraphicState->ClearPath();
+      AddMappedRectangle(*FGraphicState, m, x0, y0, x1, y1);
+      DoPatternFill(false);
+    }
+  } catch (...) {
+    GraphicStateRestore();
+    FGraphicState->SetPath(std::move(path));
+    FOutputDev->BeginText(*FGraphicState);
+    throw;
+  }
+  GraphicStateRestore();
+  FGraphicState->SetPath(std::move(path));
+  FOutputDev->BeginText(*FGraphicState);
+  if (mode != 2) return;
+  FGraphicState->RestoreTextMatrices(textMatrix, lineMatrix);
+  FGraphicState->SetTextRender(1);
+  try {
+    ShowString(S, AFont);
+  } catch (...) {
+    FGraphicState->SetTextRender(mode);
+    throw;
+  }
+  FGraphicState->SetTextRender(mode);
 }
 
 // A glyph the font gives no Unicode for is not drawn but still takes its room, so the glyphs

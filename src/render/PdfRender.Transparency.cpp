@@ -71,7 +71,8 @@ void TPdfRenderer::DoSoftMask(TPdfDictionary* ASoftMask) {
   int32_t transferID = -1;
   TPdfBaseObject* transfer = ASoftMask->LookupAndResolve(u"TR2");
   if (!transfer) transfer = ASoftMask->LookupAndResolve(u"TR");
-  if (dynamic_cast<TPdfStream*>(transfer) && FPdfResourceManager) FPdfResourceManager->AddFunctionResource(transfer, transferID);
+  if ((dynamic_cast<TPdfStream*>(transfer) || dynamic_cast<TPdfDictionary*>(transfer)) && FPdfResourceManager)
+    FPdfResourceManager->AddFunctionResource(transfer, transferID);
   TPsCustomColorSpace* space = nullptr;
   int32_t spaceID = -1;
   if (TPdfBaseObject* cs = group->LookupAndResolve(u"CS"); cs && FPdfResourceManager) {

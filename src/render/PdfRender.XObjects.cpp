@@ -1,4 +1,5 @@
 // "Do", form XObjects, the nested runs of command lists and the font set-up of resources.
+#include "export/image/Bitmap32ImageConv.h"
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/core/PDF.ResourceDictionary.h"
@@ -346,13 +347,20 @@ void TPdfRenderer::RenderFormToImage(TPdfStream& AForm) {
     CutBitmap(bitmap, border);
     rect.Left += border.Left;
     rect.Top += border.Top;
-    rect.Right -= width - border.Right;
-    rect.Bottom -= height - border.Bottom;
+    rect.Right -= width - 1 - border.Right;
+    rect.Bottom -= height - 1 - border.Bottom;
   }
   TPdfImageParams params;
   params.SetBounds(TBounds(rect.Left, rect.Top, rect.Right, rect.Bottom));
   params.GetTransformParams().SetTransformType(TTransformParamsType::ttNoTransform);
   FOutputDev->DrawBitmap(*FGraphicState, bitmap, params);
+}
+
+void TPdfRenderer::BeginNestedRun(TPdfRenderer& AChild, TPdfObjResourceDictionary& AResources,
+                                  TPdfDictionary* ASource) {
+  AChild.Assign(*this);
+  if (ASource) AResources.Assign(ASource, false);
+  AChild.FResources = &AResources;
 }
 
 void TPdfRenderer::DoRenderPostscript(TPSObjectList* AList, TPdfDictionary* AResources, const TCTM& AMatrix,
@@ -367,14 +375,78 @@ void TPdfRenderer::DoRenderPostscript(TPSObjectList* AList, TPdfDictionary* ARes
     FForceProgress = true;
   };
   try {
-    child.Assign(*this);
-    if (AResources) resources.Assign(AResources, false);
-    child.FResources = &resources;
+    BeginNestedRun(child, resources, AResources);
     child.FGraphicState->SetCTM(AMatrix);
     FOutputDev->UpdateCTM(*child.FGraphicState);
     if (AClip) ClipToRectangle(*child.FGraphicState, ARect[0], ARect[3], ARect[2], ARect[1]);
     child.FGraphicState->ClearPath();
     child.Display(AList);
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+// A tiling cell: the stream drawn by the page-image device into a bitmap of its own, whose pixel
+// (0, 0) is the top-left corner of the rectangle's device box.
+void TPdfRenderer::DoRenderPostscriptStreamToBitmap(TPdfStream& AStream, TPdfDictionary* AResources,
+                                                    const TCTM& AMatrix, const TBounds& ARect, TBitmap32& ABitmap) {
+  if (!CheckNestingDepth()) return;
+  TPostScriptParser parser(FPdfObjectManager, FPdfFontManager);
+  parser.SetProgress(FProgress);
+  try {
+    TXObjectProgressOff quiet(*FProgress);
+    if (TMemoryStream* data = AStream.GetDecodedStream()) {
+      data->SetPosition(0);
+      parser.LoadFromStream(*data);
+    }
+  } catch (const std::exception&) {
+    return;
+  }
+  if (parser.GetObjectList().GetCount() == 0) return;
+  const TOutputDeviceClass deviceClass = FindOutputDeviceClass(TPdfOutputFormat::ofBitmap32);
+  std::unique_ptr<TPdfOutputDevice> created = deviceClass ? deviceClass() : nullptr;
+  auto* device = dynamic_cast<TBitmap32OutputDeviceBase*>(created.get());
+  if (!device) return;
+  device->Assign(*FOutputDev);
+  TPdfRenderer child(device, FPdfObjectManager, FPdfFontManager);
+  TPdfObjResourceDictionary resources(FPdfObjectManager, FPdfFontManager);
+  GraphicStateSave();
+  TXObjectProgressOff quiet(*FProgress);
+  auto finish = [&] {
+    GraphicStateRestore();
+    FForceProgress = true;
+  };
+  try {
+    BeginNestedRun(child, resources, AResources);
+    if (FOutputDev->GetRenderText()) child.InitFonts(&resources, FOutputDev->GetPageIndex() + 1, FFontResources);
+    const TBounds box = TransformBounds(ARect, AMatrix);
+    const double width = std::ceil(box.Right - box.Left), height = std::ceil(box.Bottom - box.Top);
+    if (width > 0 && height > 0) {
+      if (width * height > static_cast<double>(MaxImagePixels)) {
+        FProgress->RaiseErrorEvent(Format(u"Bild konnte nicht erzeugt werden (%d x %d Pixel).",
+                                          {static_cast<int64_t>(width), static_cast<int64_t>(height)}));
+      } else {
+        ABitmap.SetSize(static_cast<int32_t>(width), static_cast<int32_t>(height));
+        ABitmap.Clear(0);
+        device->SetBitmap32(&ABitmap);
+        device->Initialize();
+        TCTM shifted = AMatrix;
+        shifted[4] -= box.Left;
+        shifted[5] -= box.Top;
+        TPSGraphicState& state = *child.FGraphicState;
+        state.SetCTM(shifted);
+        // The cell is its own page: its clip box is the bitmap, and patterns inside it are placed
+        // in its space.
+        state.SetClipBBox(TBounds(0, 0, width, height));
+        child.SetInitialContentStreamGraphicState(state);
+        device->UpdateAll(state);
+        child.ClipToRectangle(state, ARect.Left, ARect.Bottom, ARect.Right, ARect.Top);
+        child.Display(&parser.GetObjectList());
+        AssignToParentRenderer(child);
+      }
+    }
   } catch (...) {
     finish();
     throw;

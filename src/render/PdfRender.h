@@ -15,6 +15,7 @@
 #include "platform/KV_GraphicTypes.h"
 #include "platform/PdfTypes.h"
 #include "raster/RasterLib.h"
+#include "raster/RasterLib_Lines.h"
 #include "render/PS.CommandList.h"
 
 namespace vl {
@@ -31,7 +32,16 @@ class TPdfOutputDevice;
 class TPdfReference;
 class TPdfResourceManager;
 class TPdfStream;
+class TPSAxialShading;
+class TPsColorSpacePattern;
+class TPSCustomPatchShading;
 class TPsCustomColorSpace;
+class TPsFreeFormTriangleShading;
+class TPSFunctionShading;
+class TPSRadialShading;
+class TPSTilingPattern;
+struct TPSPatch;
+struct TPostscriptColor;
 class TPSGraphicState;
 class TPsGraphicStateBase;
 class TPSPath;
@@ -47,6 +57,11 @@ double AdjustRange(double AValue);
 TCTM GetSoftmaskCTM(TPdfDictionary* ASoftMask);
 // One point array per subpath, curves flattened, in user space.
 TArrayOfArrayOfFloatPoint ConvertPsPathToFloatPointArray(const TPSPath& APath, const TCTM& ACTM);
+// The line stroker's join and end style for PDF's line join and cap.
+TJoinStyle JoinStyleOf(TPdfLineJoinStyle AJoin);
+TEndStyle EndStyleOf(TPdfLineCapStyle ACap);
+// Adds the closed rectangle (X0, Y0)-(X1, Y1), mapped by the matrix, to the state's path.
+void AddMappedRectangle(TPSGraphicState& AState, const TCTM& AMatrix, double X0, double Y0, double X1, double Y1);
 
 // The process-wide lock of page interpretation.
 std::recursive_mutex& RendererLock();
@@ -56,6 +71,9 @@ class TPdfRenderer {
   // Child renderers (forms, soft-mask groups, Type 3 glyphs) nest at most this deep.
   static constexpr int32_t MaxNestingDepth = 64;
   static constexpr int32_t MaxImagesPerPage = 10000;
+  // A tiling pattern copies at most this many cells, a shading draws at most this many pieces.
+  static constexpr int64_t MaxTilingCells = 10000000;
+  static constexpr int64_t MaxShadingPieces = 4000000;
 
   TPdfRenderer(TPdfOutputDevice* ADevice, TPdfObjectManager* APdfObjectManager,
                std::shared_ptr<IFontManager> APdfFontManager);
@@ -191,6 +209,50 @@ class TPdfRenderer {
   void DoPatternStroke();
   void DoRenderShading(TPsCustomShading* AShading, const TBounds& ABounds, const UnicodeString& AName);
   TBounds GetShadingBounds(TPsCustomShading* AShading, TPdfBaseObject* AShadingObj);
+  // Replaces the current path by the outline of its stroke, in user space.
+  void ReplacePathWithOutlinePath();
+
+  // Tiling patterns.
+  void DoTilingPatternFill(TPSCustomPattern* APattern, bool AStroke, bool AEvenOdd);
+  void GetPatternColor(bool AStroke, TPostscriptColor& AColor);
+  // The pattern matrix followed by the CTM of the initial content-stream graphics state.
+  TCTM PatternToDeviceMatrix(const TCTM& APatternMatrix) const;
+  TBounds ComputePatternBBox(const TCTM& APatternToDevice, const TBounds& AClip) const;
+  // A stroke's cell takes the stroke colour.
+  void DrawPatternToBitmap(TPSTilingPattern& APattern, TPsColorSpacePattern& ASpace, const TBounds& APatternRect,
+                           const TBounds& AClip, bool AStroke);
+  void DrawPatternCellToBitmap(TPSTilingPattern& APattern, TPsColorSpacePattern& ASpace, TBitmap32& ACell,
+                               bool AStroke);
+  TCTM ComputeUnrotatedUserCTMFromDeviceBounds(const TBounds& ABounds) const;
+
+  // Shadings.
+  void DoShadingPatternFill(TPSCustomPattern* APattern, bool AStroke, bool AEvenOdd);
+  void DoShFillBitmap(TPsCustomShading* AShading, const UnicodeString& AName, TPdfImageParams& AParams,
+                      TBounds& ABounds, TBitmap32& ABitmap);
+  void DoShFillDrawToOutputDevice(TPsCustomShading* AShading, const UnicodeString& AName);
+  // Clips the device to the shading's "BBox" and draws the shading on it in the shading's colour
+  // space; without user bounds the clip box after that clip serves.
+  void ClipAndShade(TPsCustomShading* AShading, const UnicodeString& AName, TPdfOutputDevice& ADevice,
+                    const TBounds* AUserBounds);
+  void DoShading(TPsCustomShading* AShading, const UnicodeString& AName, TPdfOutputDevice& ADevice,
+                 const TBounds& AUserBounds);
+  void doFunctionShFill(TPSFunctionShading& AShading, TPdfOutputDevice& ADevice);
+  // The colours of the corners (xa, ya), (xa, yb), (xb, ya), (xb, yb) in this order.
+  void doFunctionShFill1(TPSFunctionShading& AShading, const std::array<TPsColor, 4>& AColors,
+                         TPdfOutputDevice& ADevice, int32_t ADepth, double xa, double ya, double xb, double yb);
+  void doAxialShFill(TPSAxialShading& AShading, const TBounds& AUserBounds, TPdfOutputDevice& ADevice);
+  void doRadialShFill(TPSRadialShading& AShading, const TBounds& AUserBounds, TPdfOutputDevice& ADevice);
+  void doFreeFormTriangleShFill(TPsFreeFormTriangleShading& AShading, TPdfOutputDevice& ADevice);
+  void GouraudFillTriangle(const TPsColor& cA, const TPsColor& cB, TPdfOutputDevice& ADevice, int32_t ADepth,
+                           int32_t N, const TPsColor& cC, double xA, double yA, double xB, double yB, double xC,
+                           double yC);
+  void doPatchMeshShFill(TPSCustomPatchShading& AShading, TPdfOutputDevice& ADevice);
+  void FillPatch(const TPSPatch& APatch, int32_t N, TPdfOutputDevice& ADevice, TPSCustomPatchShading& AShading,
+                 double ATolerance, int32_t ADepth, int32_t K);
+  void doCoonPatchShFillOld(TPSCustomPatchShading& AShading, TPdfOutputDevice& ADevice);
+  // One solid piece of a shading: the current path filled in the colour, then cleared. False once
+  // the shading has used up its pieces.
+  bool FillShadingPiece(TPdfOutputDevice& ADevice, const TPsColor& AColor);
 
   // Text.
   void BeginText(TPSObjectWrapper& ACommand);
@@ -214,6 +276,8 @@ class TPdfRenderer {
   bool EnsureFont(const char16_t* AMessage);
   void DoShowText(const RawByteString& S);
   void ShowGlyphs(const RawByteString& S, IFontItem& AFont);
+  void ShowString(const RawByteString& S, IFontItem& AFont);
+  void ShowPatternText(const RawByteString& S, IFontItem& AFont);
   void RenderType3Text(const RawByteString& S, const std::shared_ptr<IFontItem>& AFont);
   void RenderType3Glyph(TPSObjectList* AList, TPdfDictionary* AResources, const TCTM& AGlyphMatrix,
                         const TBounds& ABox);
@@ -258,7 +322,12 @@ class TPdfRenderer {
   void RenderFormToImage(TPdfStream& AForm);
   void DoRenderPostscript(TPSObjectList* AList, TPdfDictionary* AResources, const TCTM& AMatrix,
                           const std::array<double, 4>& ARect, bool AClip);
+  // Renders the stream into the bitmap, sized to the device box of the rectangle under the matrix.
+  void DoRenderPostscriptStreamToBitmap(TPdfStream& AStream, TPdfDictionary* AResources, const TCTM& AMatrix,
+                                        const TBounds& ARect, TBitmap32& ABitmap);
   void ClipToRectangle(TPSGraphicState& AState, double x0, double y0, double x1, double y1);
+  // A child run: the child copies this renderer's state and uses a copy of the resources.
+  void BeginNestedRun(TPdfRenderer& AChild, TPdfObjResourceDictionary& AResources, TPdfDictionary* ASource);
   void ResetGroupCompositing(TPdfRenderer& AChild);
 
   // Images.
@@ -309,6 +378,11 @@ class TPdfRenderer {
   int32_t FRenderType3Char = 0;
   bool FHasFontInstallError = false;
   int32_t FNestingDepth = 0;
+  // The pieces of the shading being drawn, and whether its bound was reached.
+  int64_t FShadingPieces = 0;
+  bool FShadingStopped = false;
+  // While a shading is drawn into its own bitmap, triangles stop dividing below a pixel.
+  bool FShadingIntoBitmap = false;
 };
 
 }  // namespace vl

@@ -292,10 +292,11 @@ TEST_F(SoftMasks, a_form_under_a_soft_mask_is_drawn_as_an_image_on_a_device_with
   const std::string mask = StreamObject("/Subtype /Form /Group << /S /Transparency >> /BBox [0 0 50 50]", "0 0 5 5 re f");
   const std::string form = StreamObject("/Subtype /Form /BBox [0 0 20 20]", "0 0 20 20 re f");
   ASSERT_EQ(Render("/G gs /F Do", resources, {mask, form}), "");
-  // The mask group itself reaches this device; the form goes to the page-image device, whose
-  // stand-in leaves its bitmap wholly transparent, so nothing arrives.
+  // The mask group itself reaches this device; the form goes to the bitmap device and arrives as
+  // one image, trimmed to what the mask lets through.
   EXPECT_EQ(Count("Fill"), 1u);
-  EXPECT_EQ(Count("DrawBitmap"), 0u);
+  ASSERT_EQ(Count("DrawBitmap"), 1u);
+  EXPECT_EQ(device.With("DrawBitmap")[0].rfind("DrawBitmap 5x5 ", 0), 0u) << device.With("DrawBitmap")[0];
   device.Lines.clear();
   device.SetSupportsSoftmask(true);
   ASSERT_EQ(Render("/G gs /F Do", resources, {mask, form}), "");

@@ -55,8 +55,11 @@ class TRecordingDevice : public TPdfOutputDevice {
   // False keeps counts only.
   bool KeepLines = true;
   int32_t DrawCharCount = 0;
+  int64_t FillCount = 0;
   int32_t SequencesOpened = 0;
   int32_t SequencesClosed = 0;
+  // A copy of the bitmap of the last DrawBitmap.
+  TBitmap32 LastBitmap;
 
   TRecordingDevice() { FPageIndex = 0; }
   void SetOutputFormat(TPdfOutputFormat AFormat) { FOutputFormat = AFormat; }
@@ -108,7 +111,10 @@ class TRecordingDevice : public TPdfOutputDevice {
   void UpdateTextPos(TPSGraphicState&) override { Update("UpdateTextPos"); }
   void UpdateTextShift(TPSGraphicState&, double Shift) override { Update("UpdateTextShift " + Num(Shift)); }
   void Stroke(TPSGraphicState& S) override { Paint("Stroke", S); }
-  void Fill(TPSGraphicState& S) override { Paint("Fill", S); }
+  void Fill(TPSGraphicState& S) override {
+    ++FillCount;
+    Paint("Fill", S);
+  }
   void EoFill(TPSGraphicState& S) override { Paint("EoFill", S); }
   void FillStroke(TPSGraphicState& S) override { Paint("FillStroke", S); }
   void EoFillStroke(TPSGraphicState& S) override { Paint("EoFillStroke", S); }
@@ -155,8 +161,24 @@ class TRecordingDevice : public TPdfOutputDevice {
         std::to_string(static_cast<int>(P.GetRenderingMethod())) + " intent " +
         std::to_string(static_cast<int>(P.GetRenderingIntent())) + " source " + std::to_string(P.GetSourceWidth()) +
         "x" + std::to_string(P.GetSourceHeight()) + " dpi " + std::to_string(P.GetDpiX()) + " bounds " +
-        BoundsText(P.GetBounds()) + (AImage.Empty() ? "" : " pixel " + std::to_string(*AImage.GetPixelPtr(0, 0))));
+        BoundsText(P.GetBounds()) + (AImage.Empty() ? "" : " pixel " + std::to_string(*AImage.GetPixelPtr(0, 0))) +
+        " name " + StringToUTF8(P.GetImageName()) + " object " + std::to_string(P.GetImageObjectID()) + " transform " +
+        std::to_string(static_cast<int>(P.GetTransformParams().GetTransformType())));
+    LastBitmap.Assign(AImage);
   }
+  void BeginShadingGroup(TPsCustomShading*, const TBounds& B, int32_t, const TPdfTransformParams&) override {
+    Add("BeginShadingGroup " + BoundsText(B));
+  }
+  void EndShadingGroup() override { Add("EndShadingGroup"); }
+  void BeginTilingPatternGroup(TPSGraphicState&, TPSTilingPattern*, const TBounds& B, const TPostscriptColor&, int32_t,
+                               const TPdfTransformParams&) override {
+    Add("BeginTilingPatternGroup " + BoundsText(B));
+  }
+  void BeginShadingPatternGroup(TPSGraphicState&, TPSShadingPattern*, const TBounds& B, int32_t,
+                                const TPdfTransformParams&) override {
+    Add("BeginShadingPatternGroup " + BoundsText(B));
+  }
+  void EndPatternGroup() override { Add("EndPatternGroup"); }
   void DrawAnnotation(TPSGraphicState&, TPdfAnnotationType AType, const TBounds& B, TPdfDictionary*) override {
     Add("DrawAnnotation " + std::to_string(static_cast<int>(AType)) + " " + BoundsText(B));
   }
@@ -195,9 +217,10 @@ class TRecordingDevice : public TPdfOutputDevice {
       Lines.push_back(std::move(ALine));
   }
   void Update(std::string ALine) {
-    if (RecordUpdates) Add(std::move(ALine));
+    if (RecordUpdates && KeepLines) Add(std::move(ALine));
   }
   void Paint(const char* AName, TPSGraphicState& S) {
+    if (!KeepLines) return;
     const TPdfRect box = S.GetPath()->GetPathBoundingRect(S);
     Add(std::string(AName) + " ctm " + MatrixText(S.GetCTM()) + " box " + Num(box.Left) + " " + Num(box.Top) + " " +
         Num(box.Right) + " " + Num(box.Bottom) + " path" + PathText(S));

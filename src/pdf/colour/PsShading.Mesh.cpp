@@ -48,6 +48,16 @@ TMeshDecode ReadMeshDecode(TPdfArray* ADecode, int32_t ABitsPerCoordinate, int32
 constexpr int kPatchGridIndex[16] = {0, 1, 2, 3, 7, 11, 15, 14, 13, 12, 8, 4, 5, 6, 10, 9};
 constexpr int kPatchColorIndex[4] = {0, 1, 3, 2};
 
+// A Coons patch gives its boundary only; the inner points of the equivalent tensor-product patch
+// follow from it, so that a split patch keeps the Coons surface.
+void SetCoonsInnerPoints(std::array<double, 16>& P) {
+  auto p = [&](int r, int c) { return P[static_cast<size_t>(4 * r + c)]; };
+  P[5] = (-4 * p(0, 0) + 6 * (p(0, 1) + p(1, 0)) - 2 * (p(0, 3) + p(3, 0)) + 3 * (p(3, 1) + p(1, 3)) - p(3, 3)) / 9;
+  P[6] = (-4 * p(0, 3) + 6 * (p(0, 2) + p(1, 3)) - 2 * (p(0, 0) + p(3, 3)) + 3 * (p(3, 2) + p(1, 0)) - p(3, 0)) / 9;
+  P[9] = (-4 * p(3, 0) + 6 * (p(3, 1) + p(2, 0)) - 2 * (p(3, 3) + p(0, 0)) + 3 * (p(0, 1) + p(2, 3)) - p(0, 3)) / 9;
+  P[10] = (-4 * p(3, 3) + 6 * (p(3, 2) + p(2, 3)) - 2 * (p(3, 0) + p(0, 3)) + 3 * (p(0, 2) + p(2, 0)) - p(0, 0)) / 9;
+}
+
 }  // namespace
 
 // ---- common stream part ----------------------------------------------------------------------
@@ -252,6 +262,10 @@ void TPSCustomPatchShading::ParsePatchMeshes(TPdfBaseObject* AShadingObj, int32_
       patch.Y[static_cast<size_t>(kPatchGridIndex[k])] = record.Coords[static_cast<size_t>(k)].Y;
     }
     for (int k = 0; k < 4; ++k) patch.Color[static_cast<size_t>(kPatchColorIndex[k])] = record.Colors[static_cast<size_t>(k)];
+    if (points == 12) {
+      SetCoonsInnerPoints(patch.X);
+      SetCoonsInnerPoints(patch.Y);
+    }
     FPatches.push_back(patch);
   }
 }

@@ -1,0 +1,143 @@
+// The first pages of the corpus rendered at 72 dpi against pdftoppm. Pages with images, patterns or
+// shadings are counted apart, without a bar.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <set>
+
+#include "PageComparison.h"
+#include "TestSupport.h"
+#include "export/image/PDF.PageRender.h"
+#include "pdf/core/PDF.Collections.h"
+#include "pdf/core/PDF.Document.h"
+#include "pdf/core/PDF.Page.h"
+#include "pdf/core/PDF.PageTree.h"
+#include "pdf/core/PDF.Stream.h"
+
+namespace vl::test {
+namespace {
+
+constexpr int CorpusRenderShards = 8;
+constexpr int PagesPerFile = 3;
+// Means in steps of 1/4 up to 64, then one bin for everything above.
+constexpr int MeanBins = 257;
+
+struct TGroupFigures {
+  int64_t Pages = 0;
+  int64_t Within = 0;  // mean difference of at most 6
+  std::array<int64_t, MeanBins> Bins{};
+
+  void Add(double AMean) {
+    ++Pages;
+    if (AMean <= 6) ++Within;
+    ++Bins[static_cast<size_t>(std::min(AMean * 4, double(MeanBins - 1)))];
+  }
+  void AppendTo(std::vector<int64_t>& AFigures) const {
+    AFigures.push_back(Pages);
+    AFigures.push_back(Within);
+    AFigures.insert(AFigures.end(), Bins.begin(), Bins.end());
+  }
+  static TGroupFigures From(const std::vector<int64_t>& AFigures, size_t AAt) {
+    TGroupFigures g;
+    g.Pages = AFigures[AAt];
+    g.Within = AFigures[AAt + 1];
+    std::copy_n(AFigures.begin() + static_cast<std::ptrdiff_t>(AAt + 2), MeanBins, g.Bins.begin());
+    return g;
+  }
+  // The upper edge of the bin holding the given share of the pages.
+  double Percentile(double AShare) const {
+    int64_t seen = 0;
+    for (int i = 0; i < MeanBins; ++i) {
+      seen += Bins[static_cast<size_t>(i)];
+      if (double(seen) >= AShare * double(Pages)) return (i + 1) / 4.0;
+    }
+    return MeanBins / 4.0;
+  }
+  void Print(const char* AGroup) const {
+    std::printf("%s pages: %lld of %lld within a mean difference of 6 (median %.2f, 90th percentile %.2f)\n", AGroup,
+                static_cast<long long>(Within), static_cast<long long>(Pages), Percentile(0.5), Percentile(0.9));
+  }
+};
+
+// Whether the resources, or those of the forms they draw, hold patterns or shadings.
+bool UsesPatternsOrShadings(TPdfDictionary* AResources, std::set<TPdfBaseObject*>& AVisited, int ADepth) {
+  if (!AResources || ADepth > 16 || !AVisited.insert(AResources).second) return false;
+  for (const char16_t* key : {u"Pattern", u"Shading"})
+    if (auto* entries = dynamic_cast<TPdfDictionary*>(AResources->LookupAndResolve(key)); entries && entries->GetCount() > 0)
+      return true;
+  auto* xobjects = dynamic_cast<TPdfDictionary*>(AResources->LookupAndResolve(u"XObject"));
+  if (!xobjects) return false;
+  std::vector<UnicodeString> keys;
+  for (const auto& entry : xobjects->GetDictionary()) keys.push_back(entry.first);
+  for (const UnicodeString& key : keys) {
+    auto* form = dynamic_cast<TPdfStream*>(xobjects->LookupAndResolve(key));
+    if (form && UsesPatternsOrShadings(form->GetDictionary()->LookupDictionary(u"Resources"), AVisited, ADepth + 1))
+      return true;
+  }
+  return false;
+}
+
+bool ListsImages(const std::filesystem::path& AFile, int32_t APage) {
+  const std::string page = std::to_string(APage);
+  const TProgramResult list = RunReferenceTool({"pdfimages", "-list", "-f", page, "-l", page, AFile.string()}, AFile);
+  return std::count(list.Output.begin(), list.Output.end(), '\n') > 2;
+}
+
+class PageRenderCorpus : public ::testing::TestWithParam<int> {};
+
+TEST_P(PageRenderCorpus, corpus_pages_agree_with_pdftoppm) {
+  VL_SKIP_WITHOUT_CORPUS();
+  TGroupFigures plain, apart;
+  for (const std::filesystem::path& file : CorpusShard(GetParam(), CorpusRenderShards)) {
+    TPdfDocument document;
+    if (!document.OpenDocument(UTF8ToString(file.string()), true)) continue;
+    const int32_t pages = std::min(document.GetPageCount(), PagesPerFile);
+    for (int32_t page = 0; page < pages; ++page) {
+      TRgbImage reference;
+      if (!PdftoppmPage(file, page + 1, 72, reference)) continue;
+      TPdfPageRender render(&document);
+      render.FShadingRenderType = TPdfShadingRenderType::srtImage;
+      render.FPatternRenderType = TPdfPatternRenderType::prtImage;
+      TBitmap32 ours;
+      bool special = ListsImages(file, page + 1);
+      try {
+        std::set<TPdfBaseObject*> visited;
+        TPdfObjPageAttributes* attributes = document.GetPages()->GetPageAttributes(page);
+        special = special ||
+                  UsesPatternsOrShadings(dynamic_cast<TPdfDictionary*>(attributes->LookupInheritableAndResolve(u"Resources")),
+                                         visited, 0);
+        render.Render(page, ours, false, 72);
+      } catch (const std::exception&) {
+      }
+      const TRgbImage rgb = RgbOfBitmap(ours);
+      const TPageDifference difference = ComparePages(rgb, reference);
+      const double mean = difference.SizeAgrees && difference.Pixels > 0 ? difference.Mean : 255;
+      (special ? apart : plain).Add(mean);
+      if (mean > 6 && std::getenv("VELLICOR_RENDER_REPORT"))
+        std::printf("  %s page %d: %s%s\n", file.filename().string().c_str(), page + 1,
+                    DescribeDifference(difference).c_str(), special ? " (apart)" : "");
+      // Both renderings of each such page, to look at.
+      if (const char* dump = std::getenv("VELLICOR_RENDER_DUMP"); mean > 6 && dump) {
+        const std::string stem = file.stem().string() + "-" + std::to_string(page + 1);
+        WritePpm(std::filesystem::path(dump) / (stem + "-ours.ppm"), rgb);
+        WritePpm(std::filesystem::path(dump) / (stem + "-reference.ppm"), reference);
+      }
+    }
+  }
+  std::vector<int64_t> figures;
+  plain.AppendTo(figures);
+  apart.AppendTo(figures);
+  const auto sums = SummedShardFigures("page_render_corpus", GetParam(), CorpusRenderShards, figures);
+  if (!sums) return;
+  const TGroupFigures allPlain = TGroupFigures::From(*sums, 0), allApart = TGroupFigures::From(*sums, MeanBins + 2);
+  allPlain.Print("without images, patterns or shadings:");
+  allApart.Print("with images, patterns or shadings:");
+  EXPECT_GE(allPlain.Within * 100, allPlain.Pages * 65) << "fewer than 65 % of the pages agree";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, PageRenderCorpus, ::testing::Range(0, CorpusRenderShards));
+
+}  // namespace
+}  // namespace vl::test
