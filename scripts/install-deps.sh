@@ -23,7 +23,7 @@ packages=(
   libreoffice-writer-nogui libreoffice-impress-nogui python3-olefile
   zip unzip libxml2-utils python3-docx
   python3-openpyxl python3-xlrd python3-webcolors libreoffice-calc-nogui
-  python3-pil fonts-crosextra-carlito fonts-crosextra-caladea
+  fonts-crosextra-carlito fonts-crosextra-caladea
 )
 
 missing=()
