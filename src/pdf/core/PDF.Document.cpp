@@ -257,8 +257,22 @@ bool TPdfDocument::CloseDocument() {
   return result;
 }
 
+TPdfActionHandler* TPdfDocument::GetActionHandler() {
+  if (!FActionHandler && InteractiveFactories().ActionHandler) FActionHandler = InteractiveFactories().ActionHandler(this);
+  return FActionHandler.get();
+}
+
+TPdfCustomFormHandler* TPdfDocument::GetFormHandler() {
+  if (!FFormHandler) {
+    if (InteractiveFactories().FormHandler) FFormHandler = InteractiveFactories().FormHandler(this);
+    if (!FFormHandler) FFormHandler = std::make_unique<TPdfCustomFormHandler>();
+  }
+  return FFormHandler.get();
+}
+
 bool TPdfDocument::CloseOwnedParts() {
   try {
+    FFormHandler.reset();
     FCatalog->Clear();
     FPdfDictInfo.reset();
     FPdfResourceManager->Clear();
