@@ -10,6 +10,7 @@
 #include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.DictInfo.h"
 #include "pdf/core/PDF.Document.h"
+#include "pdf/core/PDF.InteractiveInterface.h"
 #include "pdf/core/PDF.PageTree.h"
 #include "pdf/core/PDF.SaveContext.h"
 #include "pdf/core/PDF.SecurityInterface.h"
@@ -209,6 +210,8 @@ bool TPdfDocument::SaveToStream(TStream* AStream, TPdfSaveContext* ASaveContext,
   FProgress->RaiseStatusDetailEventRestoreMessage();
   if (FProgress->GetAborted()) return false;
   RaiseVersionForCompression(AOptions);
+  if (const auto& fix = InteractiveFactories().FixBeforeSave)
+    fix(*this, AOptions.Contains(TPdfSaveOption::soPDFA1AConform) || AOptions.Contains(TPdfSaveOption::soPDFA1BConform));
   HandOverChanges(AOptions);
   if (FProgress->GetAborted()) return false;
   bool written = WriteDocument(AStream, ASaveContext, AOptions, incremental);

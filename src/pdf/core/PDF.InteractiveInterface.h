@@ -1,7 +1,7 @@
 #pragma once
-// What the document holds of the interactive folder: its action handler and its form handler. The
-// interactive folder registers their makers at start-up; until then the stand-in form handler
-// answers nothing and there is no action handler.
+// What the document holds of the interactive folder: its action handler, its form handler and the
+// repairs a save makes first. The interactive folder registers them at start-up; until then the
+// stand-in form handler answers nothing, there is no action handler and a save repairs nothing.
 #include <functional>
 
 #include "pdf/core/PDF.RegisteredObject.h"
@@ -25,6 +25,8 @@ class TPdfCustomFormHandler {
 struct TInteractiveFactories {
   std::function<TRegisteredPtr<TPdfActionHandler>(TPdfDocument* ADocument)> ActionHandler;
   std::function<std::unique_ptr<TPdfCustomFormHandler>(TPdfDocument* ADocument)> FormHandler;
+  // Repairs what the syntax rules (with APdfA also PDF/A-1) allow to repair; true when all passed.
+  std::function<bool(TPdfDocument& ADocument, bool APdfA)> FixBeforeSave;
 };
 
 inline TInteractiveFactories& InteractiveFactories() {
