@@ -270,8 +270,14 @@ TPdfCustomFormHandler* TPdfDocument::GetFormHandler() {
   return FFormHandler.get();
 }
 
+TSignatureCollection* TPdfDocument::GetSignatures() {
+  if (!FSignatures && InteractiveFactories().Signatures) FSignatures = InteractiveFactories().Signatures(this);
+  return FSignatures.get();
+}
+
 bool TPdfDocument::CloseOwnedParts() {
   try {
+    FSignatures.reset();
     FFormHandler.reset();
     FCatalog->Clear();
     FPdfDictInfo.reset();

@@ -158,6 +158,9 @@ class TPdfDocument : public TObject {
   TPdfActionHandler* GetActionHandler();
   // Made on first request; the stand-in without the interactive folder.
   TPdfCustomFormHandler* GetFormHandler();
+  // Made and read on first request; none without the interactive folder. New fields added to it
+  // are written by the next save.
+  TSignatureCollection* GetSignatures();
   // Copies the given handler's settings and events.
   void SetPasswordHandler(const TPasswordHandler& Value);
   const std::shared_ptr<IPdfProgress>& GetProgress() const { return FProgress; }
@@ -216,6 +219,7 @@ class TPdfDocument : public TObject {
   TOnLinearizeEvent FOnLinearize;
   TRegisteredPtr<TPdfActionHandler> FActionHandler = NoRegisteredObject<TPdfActionHandler>();
   std::unique_ptr<TPdfCustomFormHandler> FFormHandler;
+  TRegisteredPtr<TSignatureCollection> FSignatures = NoRegisteredObject<TSignatureCollection>();
 };
 
 }  // namespace vl

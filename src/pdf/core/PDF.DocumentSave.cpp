@@ -210,6 +210,7 @@ bool TPdfDocument::SaveToStream(TStream* AStream, TPdfSaveContext* ASaveContext,
   FProgress->RaiseStatusDetailEventRestoreMessage();
   if (FProgress->GetAborted()) return false;
   RaiseVersionForCompression(AOptions);
+  if (const auto& write = InteractiveFactories().WriteNewSignatures; write && FSignatures) write(*FSignatures, *this);
   if (const auto& fix = InteractiveFactories().FixBeforeSave)
     fix(*this, AOptions.Contains(TPdfSaveOption::soPDFA1AConform) || AOptions.Contains(TPdfSaveOption::soPDFA1BConform));
   HandOverChanges(AOptions);

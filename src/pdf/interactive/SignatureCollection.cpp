@@ -6,6 +6,7 @@
 #include "pdf/core/PDF.Annotations.h"
 #include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.Document.h"
+#include "pdf/core/PDF.InteractiveInterface.h"
 #include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/core/PDF.Page.h"
 #include "pdf/core/PDF.PageTree.h"
@@ -625,5 +626,64 @@ void TSignatureCollection::Initialize(TPdfDocument& ADocument) {
     FProgress->RaiseProgressDetailEvent(0);
   }
 }
+
+void WriteNewSignatures(TSignatureCollection& ASignatures, TPdfDocument& ADocument) {
+  TPdfObjectManager& manager = *ADocument.GetPdfObjectManager();
+  TPdfCatalog& catalog = *ADocument.GetCatalog();
+  const int32_t pages = ADocument.GetPageCount();
+  for (int32_t i = 0; i < ASignatures.GetCount(); ++i) {
+    TSignatureItem& item = ASignatures.GetItem(i);
+    if (!item.GetIsNew() || item.GetWritten()) continue;
+    TPdfObjPageAttributes* page = nullptr;
+    if (item.GetVisibility() != TSignatureVisibility::svInvisible && pages > 0) {
+      const int32_t number = item.GetVisibility() == TSignatureVisibility::svLastPage ? pages : item.GetPageNumber();
+      page = ADocument.GetPages()->GetPageAttributes(std::clamp(number, 1, pages) - 1);
+    }
+    item.SetPage(page);
+    item.SetPdfObjectManager(&manager);
+    std::unique_ptr<TPdfReference> widget = manager.AddObjectRef(new TPdfDictionary());
+    item.SaveToDictionary(*AsDictionary(Resolved(widget.get())), catalog);
+    if (page) {
+      TPdfArray* annots = page->LookupArray(u"Annots");
+      if (!annots) {
+        page->Add(u"Annots", std::make_unique<TPdfArray>());
+        annots = page->LookupArray(u"Annots");
+      }
+      annots->Add(widget->Clone());
+      page->SetModified(true);
+    }
+    TPdfDictionary* form = catalog.GetAcroForm();
+    if (!form) {
+      catalog.Add(u"AcroForm", manager.AddObjectRef(new TPdfDictionary()));
+      form = catalog.GetAcroForm();
+    }
+    TPdfArray* fields = form->LookupArray(u"Fields");
+    if (!fields) {
+      form->Add(u"Fields", std::make_unique<TPdfArray>());
+      fields = form->LookupArray(u"Fields");
+    }
+    fields->Add(std::move(widget));
+    form->SetModified(true);
+    catalog.SetModified(true);
+    manager.SetModified();
+    item.SetWritten();
+  }
+}
+
+namespace {
+
+const bool kSignaturesRegistered = [] {
+  InteractiveFactories().Signatures = [](TPdfDocument* ADocument) {
+    auto signatures = std::make_unique<TSignatureCollection>(
+        ADocument->GetPdfObjectManager(), ADocument->GetPdfFontManager(),
+        ADocument->GetCatalog() ? ADocument->GetCatalog()->GetAcroForm() : nullptr);
+    if (ADocument->GetIsOpen() && ADocument->GetIsAuthenticated()) signatures->Initialize(*ADocument);
+    return MakeRegistered(std::move(signatures));
+  };
+  InteractiveFactories().WriteNewSignatures = WriteNewSignatures;
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace vl

@@ -125,6 +125,9 @@ class TSignatureItem : public TObject {
   void SetAnnotID(int32_t AValue) { FAnnotID = AValue; }
   void SetAcroForm(TPdfDictionary* AValue) { FAcroForm = AValue; }
   void SetPdfObjectManager(TPdfObjectManager* AValue) { FPdfObjectManager = AValue; }
+  // Set once the item's field is in the document, so that a second save adds it no more.
+  bool GetWritten() const { return FWritten; }
+  void SetWritten() { FWritten = true; }
 
   TPdfSignaturType GetSignaturType() const { return FSignaturType; }
   bool GetIsNew() const { return FIsNew; }
@@ -187,6 +190,7 @@ class TSignatureItem : public TObject {
   TDateTime FSigningTimeUTC;
   UnicodeString FFontName = u"Helvetica";
   int32_t FAnnotID = -1;
+  bool FWritten = false;
   TPdfDictionary* FSignatureDictionary = nullptr;  // the document's
   TSignatureReferenceList FSigRefList;
   std::unique_ptr<TPdfAppearance> FAppearance;
@@ -236,5 +240,10 @@ class TSignatureCollection : public TObject {
   bool FInitialized = false;
   std::vector<std::unique_ptr<TSignatureItem>> FItems;
 };
+
+// Adds the new, not yet written fields of the list to the document: invisible ones to the form
+// only, visible ones also to the annotations of their page (the last page for svLastPage; the
+// item's page for svAllPages as well).
+void WriteNewSignatures(TSignatureCollection& ASignatures, TPdfDocument& ADocument);
 
 }  // namespace vl

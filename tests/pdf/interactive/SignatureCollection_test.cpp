@@ -233,5 +233,32 @@ TEST(SignatureCollection, WrittenFieldReadsBack) {
   EXPECT_NE(reread.GetCatalog()->LookupDictionary(u"Perms"), nullptr);
 }
 
+// The document's own list: a new field added to it is written by the save, once, and the saved file
+// lists it again.
+TEST(SignatureCollection, DocumentWritesItsNewFields) {
+  const fs::path dir = test::ScratchDir("signature_document");
+  TPdfDocument document;
+  document.NewDocument();
+  for (int i = 0; i < 3; ++i) document.NewPage(300, 300);
+  TSignatureCollection* signatures = document.GetSignatures();
+  ASSERT_NE(signatures, nullptr);
+  EXPECT_EQ(signatures->GetCount(), 0);
+  TSignatureItem& visible = signatures->AddNew(TSignatureHandlerType::shtX509, TSignatureHandlerSubtype::shsDetached);
+  visible.SetVisibility(TSignatureVisibility::svLastPage);
+  visible.SetSignername(u"Erika");
+  signatures->AddNew(TSignatureHandlerType::shtX509, TSignatureHandlerSubtype::shsDetached);
+  document.SaveToFile(UTF8ToString((dir / "first.pdf").string()), {});
+  document.SaveToFile(UTF8ToString((dir / "second.pdf").string()), {});
+  TPdfDocument saved;
+  ASSERT_TRUE(saved.OpenDocument(UTF8ToString((dir / "second.pdf").string()), true));
+  TSignatureCollection* found = saved.GetSignatures();
+  ASSERT_NE(found, nullptr);
+  ASSERT_EQ(found->GetCount(), 2) << "written once";
+  EXPECT_EQ(found->GetItem(0).GetPageNumber(), 3);
+  EXPECT_EQ(found->GetItem(0).GetSignername(), u"Erika");
+  EXPECT_EQ(found->GetItem(1).GetPageNumber(), -1) << "invisible: in the form only";
+  EXPECT_EQ(found->GetItem(1).GetSignername(), u"Nicht zugewiesen");
+}
+
 }  // namespace
 }  // namespace vl
