@@ -56,6 +56,12 @@ UnicodeString JoinName(const UnicodeString& AParent, const UnicodeString& AOwn) 
   return AOwn.empty() ? AParent : AParent + u"." + AOwn;
 }
 
+// Whether the fields below one with the full name AName can carry the full name AFull.
+bool LeadsTo(const UnicodeString& AName, const UnicodeString& AFull) {
+  return AName.empty() || (AFull.size() > AName.size() && AFull[AName.size()] == u'.' &&
+                           AFull.compare(0, AName.size(), AName) == 0);
+}
+
 bool IsWidget(TPdfDictionary* ADictionary) {
   UnicodeString subtype;
   return ADictionary && ADictionary->LookupName(u"Subtype", subtype) && subtype == u"Widget";
@@ -266,6 +272,7 @@ TPdfDictionary* TPdfAcroFormHandler::GetFieldDictByName(const UnicodeString& ANa
       if (!guard.Enter(field, ADepth)) continue;
       const UnicodeString name = JoinName(AParent, TextOf(field, u"T"));
       if (name == AName) return field;
+      if (!LeadsTo(name, AName)) continue;
       if (TPdfDictionary* found = walk(field->LookupArray(u"Kids"), name, ADepth + 1)) return found;
     }
     return nullptr;
