@@ -1,18 +1,17 @@
 #include "pdf/interactive/FDFDocument.h"
 
-#include <openssl/x509.h>
-
-#include <chrono>
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <sstream>
+#include <unordered_set>
 
 #include <pugixml.hpp>
 
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.Filters.h"
 #include "pdf/core/PDF.ObjectManager.h"
+#include "pdf/interactive/PDF.CertificateNames.h"
+#include "pdf/security/PDF.Crypto.h"
 #include "platform/KV_DateUtils.h"
 #include "platform/KV_Strings.h"
 #include "platform/KV_SysUtils.h"
@@ -55,24 +54,6 @@ UnicodeString ValueText(TPdfBaseObject* AValue) {
   if (auto* text = dynamic_cast<TPdfString*>(value)) return text->GetTextAsUnicode();
   if (auto* name = dynamic_cast<TPdfName*>(value)) return name->GetName();
   return value->GetAsString();
-}
-
-// Subject entries of a DER certificate in UTF-8; empty when unreadable.
-UnicodeString SubjectEntry(const std::string& ADer, int ANid) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(ADer.data());
-  X509* certificate = d2i_X509(nullptr, &bytes, static_cast<long>(ADer.size()));
-  if (!certificate) return {};
-  UnicodeString result;
-  X509_NAME* subject = X509_get_subject_name(certificate);
-  const int index = subject ? X509_NAME_get_index_by_NID(subject, ANid, -1) : -1;
-  if (index >= 0) {
-    unsigned char* utf8 = nullptr;
-    const int length = ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(X509_NAME_get_entry(subject, index)));
-    if (length > 0) result = UTF8ToString(std::string_view(reinterpret_cast<char*>(utf8), length));
-    OPENSSL_free(utf8);
-  }
-  X509_free(certificate);
-  return result;
 }
 
 constexpr std::pair<TFDFTrustState, int32_t> kTrustBits[] = {
@@ -284,13 +265,14 @@ TFDFField& TFDFField::operator=(TFDFField&& ASource) noexcept {
 
 void TFDFFields::LoadFromArray(TPdfArray* AArray) {
   Clear();
+  std::unordered_set<const TPdfDictionary*> seen;
   std::function<void(TPdfArray*, const UnicodeString&, int32_t)> visit = [&](TPdfArray* AKids,
                                                                              const UnicodeString& AParent,
                                                                              int32_t ADepth) {
     if (!AKids || ADepth > kMaxFdfFieldDepth) return;
     for (int32_t i = 0; i < AKids->GetCount(); ++i) {
       TPdfDictionary* field = AsDictionary(AKids->GetResolvedItem(i));
-      if (!field) continue;
+      if (!field || !seen.insert(field).second) continue;
       UnicodeString name = AParent;
       UnicodeString partial;
       const bool named = field->LookupUnicodeString(u"T", partial);
@@ -327,15 +309,16 @@ void TPPKAddressEntry::LoadFromDictionary(TPdfDictionary& ADictionary) {
       if (certificates->GetByteStringValue(i, der) && !der.empty()) FCertificates.push_back(der);
     }
     if (certificates->GetCount() == 1 && !FCertificates.empty()) {
-      if (Trim(FCommonName).empty()) FCommonName = SubjectEntry(FCertificates[0], NID_commonName);
-      if (Trim(FContact).empty()) FContact = SubjectEntry(FCertificates[0], NID_pkcs9_emailAddress);
-      if (Trim(FOrganization).empty()) FOrganization = SubjectEntry(FCertificates[0], NID_organizationName);
+      const std::string& der = FCertificates[0];
+      if (Trim(FCommonName).empty()) FCommonName = CertificateSubjectEntry(der, TCertificateName::cnCommonName);
+      if (Trim(FContact).empty()) FContact = CertificateSubjectEntry(der, TCertificateName::cnEmailAddress);
+      if (Trim(FOrganization).empty()) FOrganization = CertificateSubjectEntry(der, TCertificateName::cnOrganization);
     }
   }
   RawByteString single;
   if (ADictionary.LookupByteString(u"Cert", single) && !single.empty()) {
     FCertificates.push_back(single);
-    FContact = SubjectEntry(single, NID_commonName);
+    FContact = CertificateSubjectEntry(single, TCertificateName::cnCommonName);
   }
   FTrust = TFDFTrustStates{TFDFTrustState::tsSigning, TFDFTrustState::tsAuthenticDocuments,
                            TFDFTrustState::tsDynamicContent, TFDFTrustState::tsJavaScript,
@@ -667,13 +650,8 @@ bool TFDFDocument::IsAssociatedPDF(const UnicodeString& APdfFileName) {
 }
 
 TBytes TFDFDocument::CreateNewFileID() {
-  std::mt19937 random(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-  std::uniform_int_distribution<int32_t> below(0, 0x7FFFFFFE);
-  UnicodeString text;
-  while (text.size() <= 15) text += IntToStr(below(random)) + FCatalog->FFileName;
-  TBytes id;
-  for (size_t i = 0; i < 16; ++i) id.push_back(static_cast<uint8_t>(text[i] & 0xFF));
-  return id;
+  const RawByteString bytes = crypto::RandomBytes(16);
+  return TBytes(bytes.begin(), bytes.end());
 }
 
 }  // namespace vl

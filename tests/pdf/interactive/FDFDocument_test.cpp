@@ -74,7 +74,7 @@ TEST(FDFDocument, NestedFieldsLoadDottedAndSaveFlat) {
   WriteFile(dir / "in.fdf",
             Objects("%FDF-1.2\n", {{1, "<</FDF<</F(sub\\\\form.pdf)/ID[<0A0B><0C0D>]/Fields[2 0 R 4 0 R]>>>>"},
                                    {2, "<</T(a)/Kids[<</T(b)/V(one)>> <</T(c)/V/Two>> <</Kids[<</T(d)/V(three)>>]>>]>>"},
-                                   {4, "<</V(lost)>>"}}));
+                                   {4, "<</V(lost)/Kids[4 0 R 4 0 R 4 0 R]>>"}}));
   TFDFDocument data;
   data.LoadFromFile(Name(dir / "in.fdf"));
   EXPECT_EQ(FieldNames(data), (std::vector<UnicodeString>{u"a.b", u"a.c", u"a.d"}));
@@ -95,6 +95,15 @@ TEST(FDFDocument, NestedFieldsLoadDottedAndSaveFlat) {
   TPdfArray* ids = fdf->LookupArray(u"ID");
   ASSERT_NE(ids, nullptr);
   EXPECT_EQ(ids->GetCount(), 2);
+  data.SaveToFile(Name(dir / "again.fdf"), TAcrobatProcessingOption::poPrompt);
+  TFDFDocument again;
+  again.LoadFromFile(Name(dir / "again.fdf"));
+  TPdfArray* againIds = again.GetCatalog().LookupDictionary(u"FDF")->LookupArray(u"ID");
+  ASSERT_NE(againIds, nullptr);
+  RawByteString first, second;
+  ASSERT_TRUE(ids->GetByteStringValue(1, first) && againIds->GetByteStringValue(1, second));
+  EXPECT_NE(first, second) << "a new identifier for each file";
+  EXPECT_EQ(second.size(), 16u);
   EXPECT_EQ(back.GetCatalog().FFileID, (TBytes{0x0A, 0x0B}));
   EXPECT_EQ(back.GetCatalog().LookupIntegerDef(u"Ff", 0), 2) << "prompt";
   EXPECT_EQ(FileBytes(dir / "out.fdf").substr(0, 8), "%FDF-1.2");
