@@ -189,8 +189,10 @@ void WriteUtf8(TStream& AStream, const std::string& AText) {
   AStream.Write(AText.data(), static_cast<int64_t>(AText.size()));
 }
 
+// Quoted when it holds the separator or a line break, which would otherwise end the row.
 UnicodeString CsvCell(const UnicodeString& AText, char16_t ASeparator) {
-  if (AText.find(ASeparator) == UnicodeString::npos) return AText;
+  const char16_t special[] = {ASeparator, u'\r', u'\n', u'\0'};
+  if (AText.find_first_of(special) == UnicodeString::npos) return AText;
   UnicodeString quoted = u"'";
   for (char16_t c : AText) {
     if (c == u'\'') quoted += u'\'';

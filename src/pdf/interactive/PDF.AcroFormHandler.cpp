@@ -103,6 +103,28 @@ void ForEachKid(TPdfDictionary* AField, const std::function<void(TPdfDictionary*
     if (TPdfDictionary* kid = AsDictionary(kids->GetResolvedItem(i))) AVisit(kid);
 }
 
+std::vector<TPdfDictionary*> DictionariesOf(TPdfArray* AArray) {
+  std::vector<TPdfDictionary*> items;
+  for (int32_t i = 0; AArray && i < AArray->GetCount(); ++i)
+    if (TPdfDictionary* item = AsDictionary(AArray->GetResolvedItem(i))) items.push_back(item);
+  return items;
+}
+
+// The entries of /Fields, each replaced by its topmost named ancestor where a file lists a kid
+// there instead of its field; each once.
+std::vector<TPdfDictionary*> TopFields(TPdfArray* AFields) {
+  std::vector<TPdfDictionary*> tops;
+  std::unordered_set<TPdfDictionary*> listed;
+  for (TPdfDictionary* field : DictionariesOf(AFields)) {
+    TTreeGuard guard;
+    TPdfDictionary* top = field;
+    for (int32_t depth = 0; guard.Enter(top, depth) && ParentOf(top) && ParentOf(top)->ContainsKey(u"T"); ++depth)
+      top = ParentOf(top);
+    if (listed.insert(top).second) tops.push_back(top);
+  }
+  return tops;
+}
+
 void SetState(TPdfDictionary* AWidget, const UnicodeString& AState) {
   AWidget->AddName(u"AS", AState);
   AWidget->SetModified(true);
@@ -265,19 +287,18 @@ TPdfDictionary* TPdfAcroFormHandler::GetFieldDictByName(const UnicodeString& ANa
   TPdfArray* fields = form ? form->LookupArray(u"Fields") : nullptr;
   if (!fields) return nullptr;
   TTreeGuard guard;
-  std::function<TPdfDictionary*(TPdfArray*, const UnicodeString&, int32_t)> walk =
-      [&](TPdfArray* AArray, const UnicodeString& AParent, int32_t ADepth) -> TPdfDictionary* {
-    for (int32_t i = 0; AArray && i < AArray->GetCount(); ++i) {
-      TPdfDictionary* field = AsDictionary(AArray->GetResolvedItem(i));
+  std::function<TPdfDictionary*(const std::vector<TPdfDictionary*>&, const UnicodeString&, int32_t)> walk =
+      [&](const std::vector<TPdfDictionary*>& AFields, const UnicodeString& AParent, int32_t ADepth) -> TPdfDictionary* {
+    for (TPdfDictionary* field : AFields) {
       if (!guard.Enter(field, ADepth)) continue;
       const UnicodeString name = JoinName(AParent, TextOf(field, u"T"));
       if (name == AName) return field;
       if (!LeadsTo(name, AName)) continue;
-      if (TPdfDictionary* found = walk(field->LookupArray(u"Kids"), name, ADepth + 1)) return found;
+      if (TPdfDictionary* found = walk(DictionariesOf(field->LookupArray(u"Kids")), name, ADepth + 1)) return found;
     }
     return nullptr;
   };
-  return walk(fields, u"", 0);
+  return walk(TopFields(fields), u"", 0);
 }
 
 bool TPdfAcroFormHandler::IsField(TPdfDictionary* ADictionary) {
@@ -821,20 +842,19 @@ void TPdfAcroFormHandler::ExportToFDF(TFDFDocument* AFDFDocument) {
   TPdfDictionary* form = ExistingForm();
   TPdfArray* fields = form ? form->LookupArray(u"Fields") : nullptr;
   TTreeGuard guard;
-  std::function<void(TPdfArray*, const UnicodeString&, int32_t)> walk = [&](TPdfArray* AArray,
-                                                                            const UnicodeString& AParent,
-                                                                            int32_t ADepth) {
-    for (int32_t i = 0; AArray && i < AArray->GetCount(); ++i) {
-      TPdfDictionary* field = AsDictionary(AArray->GetResolvedItem(i));
+  std::function<void(const std::vector<TPdfDictionary*>&, const UnicodeString&, int32_t)> walk =
+      [&](const std::vector<TPdfDictionary*>& AFields, const UnicodeString& AParent, int32_t ADepth) {
+    for (TPdfDictionary* field : AFields) {
       if (!guard.Enter(field, ADepth)) continue;
       const UnicodeString name = JoinName(AParent, TextOf(field, u"T"));
-      const bool exported = !(field->LookupIntegerDef(u"Ff", 0) & kFfNoExport);
+      // A kid without a name of its own is a widget of its field, whatever /V it carries.
+      const bool exported = field->ContainsKey(u"T") && !(field->LookupIntegerDef(u"Ff", 0) & kFfNoExport);
       if (exported && GetFieldType(field) != TFormFieldType::fftSignature)
         if (TPdfBaseObject* value = field->Lookup(u"V")) catalog.FFields.Add(name, value, false);
-      walk(field->LookupArray(u"Kids"), name, ADepth + 1);
+      walk(DictionariesOf(field->LookupArray(u"Kids")), name, ADepth + 1);
     }
   };
-  walk(fields, u"", 0);
+  walk(TopFields(fields), u"", 0);
 }
 
 // Form fonts.

@@ -120,9 +120,11 @@ TEST(FDFDocument, SaveFormatByExtension) {
   data.GetCatalog().FFields.Add(u"it's", new TPdfString(UnicodeString(u"Grüße 'n")), true);
   data.GetCatalog().FFields.Add(u"n;ame", new TPdfName(u"On"), true);
   data.GetCatalog().FFields.Add(u"empty", nullptr, false);
+  data.GetCatalog().FFields.Add(u"lines", new TPdfString(UnicodeString(u"a\rb")), true);
   data.SaveToFile(Name(dir / "values.TXT"), TAcrobatProcessingOption::poDoNotDelete);
-  EXPECT_EQ(FileBytes(dir / "values.TXT"),
-            "\xEF\xBB\xBFName;Value\nfirst;'x;y'\nit's;Gr\xC3\xBC\xC3\x9F" "e 'n\n'n;ame';On\nempty;\n");
+  EXPECT_EQ(FileBytes(dir / "values.TXT"), "\xEF\xBB\xBFName;Value\nfirst;'x;y'\nit's;Gr\xC3\xBC\xC3\x9F"
+                                           "e 'n\n'n;ame';On\nempty;\nlines;'a\rb'\n");
+  data.GetCatalog().FFields.FList.pop_back();
   for (const char* name : {"plain.pdf", "noextension"}) {
     data.SaveToFile(Name(dir / "deeper" / name), TAcrobatProcessingOption::poDoNotDelete);
     EXPECT_EQ(FileBytes(dir / "deeper" / name).substr(0, 5), "%FDF-") << name << ": the folder is made";

@@ -68,6 +68,18 @@ TEST(AcroFormHandler, TerminalFieldsAndFullNames) {
   EXPECT_EQ(handler.TerminalFieldCount(), 1);
 }
 
+TEST(AcroFormHandler, WidgetsListedAmongTheFieldsLeadToTheirField) {
+  TForm form({{4, "<</Fields[10 0 R 11 0 R]>>"},
+              {10, "<</Type/Annot/Subtype/Widget/Parent 12 0 R/AS/Off>>"},
+              {11, "<</Type/Annot/Subtype/Widget/Parent 12 0 R/AS/a>>"},
+              {12, "<</T(veg)/FT/Btn/Ff 49152/V/a/Kids[10 0 R 11 0 R]>>"}});
+  EXPECT_EQ(form.Handler->GetFieldDictByName(u"veg"), form.Dict(12));
+  TFDFDocument data;
+  form.Handler->ExportToFDF(&data);
+  ASSERT_EQ(data.GetCatalog().FFields.GetCount(), 1) << "the field once, for both widgets";
+  EXPECT_EQ(data.GetCatalog().FFields.GetItem(0).FFieldName, u"veg");
+}
+
 TEST(AcroFormHandler, FieldTypesByFlags) {
   TForm form({{4, "<</Fields[]>>"},
               {10, "<</FT/Btn/Ff 32768/Kids[]>>"}, {11, "<</FT/Btn/Ff 32768>>"}, {12, "<</FT/Btn>>"},
@@ -148,8 +160,9 @@ TEST(AcroFormHandler, ResetAndImport) {
   TForm form({{4, "<</Fields[10 0 R 11 0 R 12 0 R 13 0 R]>>"},
               {10, "<</T(a)/FT/Tx/V(x)/DV(y)>>"},
               {11, "<</T(b)/FT/Tx/V(x)/DV(y)>>"},
-              {12, "<</T(c)/FT/Tx/V(x)>>"},
-              {13, "<</T(k)/FT/Btn/V/On/Type/Annot/Subtype/Widget/AS/On>>"}});
+              {12, "<</T(c)/FT/Tx/V(x)/Kids[14 0 R]>>"},
+              {13, "<</T(k)/FT/Btn/V/On/Type/Annot/Subtype/Widget/AS/On>>"},
+              {14, "<</Parent 12 0 R/Type/Annot/Subtype/Widget/V(stray)>>"}});
   TPdfAcroFormHandler& handler = *form.Handler;
   TPdfResetFormAction reset;
   reset.FFieldMethod = TFieldMethod::fmExclude;
@@ -173,7 +186,7 @@ TEST(AcroFormHandler, ResetAndImport) {
   handler.ExportToFDF(&data);
   std::vector<UnicodeString> names;
   for (const TFDFField& field : fields.FList) names.push_back(field.FFieldName);
-  EXPECT_EQ(names, (std::vector<UnicodeString>{u"a", u"b", u"c"}));
+  EXPECT_EQ(names, (std::vector<UnicodeString>{u"a", u"b", u"c"})) << "a widget's stray /V is not exported";
 }
 
 TEST(AcroFormHandler, ForceConsistencyDropsStrayFieldsAndWidgets) {

@@ -1,10 +1,12 @@
 // The forms of the corpus against qpdf and pdftk: every widget qpdf lists leads to the field of the
 // same full name, kind, flags and value, and that name finds the field again; the document's answers
-// on appearances and XFA agree with qpdf and pdfinfo.
+// on appearances and XFA agree with qpdf and pdfinfo; the exported form data agree with pdftk's and
+// read back from CSV.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -12,6 +14,7 @@
 #include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.ObjectManager.h"
+#include "pdf/interactive/FDFDocument.h"
 #include "pdf/interactive/PDF.AcroFormHandler.h"
 
 namespace vl {
@@ -230,6 +233,116 @@ TEST_P(Forms_corpus, FieldsAgreeWithQpdf) {
                 static_cast<long long>((*all)[4]));
     EXPECT_GT((*all)[1], 0);
     EXPECT_EQ((*all)[0], (*all)[1]);
+  }
+}
+
+using TPairs = std::multiset<std::pair<std::string, std::string>>;
+
+// The text of a string or name value; none for other kinds.
+std::optional<std::string> ValueText(TPdfBaseObject* AValue) {
+  AValue = Resolved(AValue);
+  if (auto* string = dynamic_cast<TPdfString*>(AValue)) return StringToUTF8(string->GetTextAsUnicode());
+  if (auto* name = dynamic_cast<TPdfName*>(AValue)) return StringToUTF8(name->GetName());
+  if (!AValue || dynamic_cast<TPdfNull*>(AValue)) return std::string();
+  return std::nullopt;
+}
+
+// The pairs both exports can be held to: not empty, no multiple selection, no signature, and no
+// radio button whose field has /Opt (pdftk writes the option's text for those).
+TPairs ComparablePairs(TFDFDocument& AData, TPdfAcroFormHandler& AHandler) {
+  TPairs pairs;
+  for (const TFDFField& item : AData.GetCatalog().FFields.FList) {
+    const std::optional<std::string> value = ValueText(item.FFieldValue);
+    if (!value || value->empty()) continue;
+    TPdfDictionary* field = AHandler.GetFieldDictByName(item.FFieldName);
+    const TFormFieldType type = AHandler.GetFieldType(field);
+    if (type == TFormFieldType::fftSignature) continue;
+    const bool radio = type == TFormFieldType::fftRadioButton || type == TFormFieldType::fftRadioGroup;
+    if (radio && field->LookupInheritable(u"Opt")) continue;
+    pairs.emplace(StringToUTF8(item.FFieldName), *value);
+  }
+  return pairs;
+}
+
+TPairs Missing(const TPairs& AFrom, const TPairs& AIn) {
+  TPairs missing;
+  std::set_difference(AFrom.begin(), AFrom.end(), AIn.begin(), AIn.end(), std::inserter(missing, missing.end()));
+  return missing;
+}
+
+void LoadFile(TFDFDocument& AData, const std::filesystem::path& AFile) {
+  AData.LoadFromFile(UTF8ToString(AFile.string()));
+}
+
+// The rows of a CSV file as the csv module of Python reads them with our separator and quote.
+json PythonCsvRows(const std::filesystem::path& AFile) {
+  const test::TProgramResult run = test::RunProgram(
+      {"/usr/bin/python3", "-c",
+       "import csv, json, sys\n"
+       "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline=''), delimiter=';', quotechar=\"'\"))\n"
+       "print(json.dumps(rows))\n",
+       AFile.string()});
+  return json::parse(run.Output, nullptr, false);
+}
+
+// Our CSV against the exported pairs; values that open with a quote and hold no separator are left
+// out, since a CSV reader takes that quote as the start of a quoted cell.
+std::vector<std::string> CsvDifferences(TFDFDocument& AData, const std::filesystem::path& AFile) {
+  std::vector<std::string> differences;
+  const json rows = PythonCsvRows(AFile);
+  if (!rows.is_array() || rows.empty() || rows[0] != json::array({"Name", "Value"})) return {"no header"};
+  size_t row = 1;
+  for (const TFDFField& item : AData.GetCatalog().FFields.FList) {
+    const std::optional<std::string> value = ValueText(item.FFieldValue);
+    if (value && !value->empty() && (*value)[0] == '\'' && value->find(';') == std::string::npos) return differences;
+    if (row >= rows.size()) return {"rows missing"};
+    const json& cells = rows[row++];
+    const std::string name = StringToUTF8(item.FFieldName);
+    if (cells.size() != 2 || cells[0] != name || (value && cells[1] != *value))
+      differences.push_back(cells.dump() + " for " + name + "=" + value.value_or("?"));
+  }
+  if (row != rows.size()) differences.push_back("rows left over");
+  return differences;
+}
+
+TEST_P(Forms_corpus, FormDataAgreeWithPdftk) {
+  const std::filesystem::path dir = test::ScratchDir("forms_data_" + std::to_string(GetParam()));
+  int64_t agree = 0, total = 0, csvFiles = 0, csvAgree = 0;
+  ForEachFormFile(GetParam(), [&](TFormFile& AForm) {
+    TFDFDocument exported;
+    AForm.FHandler->ExportToFDF(&exported);
+    exported.SaveToFile(UTF8ToString((dir / "ours.fdf").string()), TAcrobatProcessingOption::poDoNotDelete);
+    exported.SaveToFile(UTF8ToString((dir / "ours.csv").string()), TAcrobatProcessingOption::poDoNotDelete);
+    const test::TProgramResult pdftk =
+        test::RunReferenceTool({"pdftk", AForm.FFile.string(), "generate_fdf", "output", "-"}, AForm.FFile);
+    if (pdftk.ExitCode != 0) return;
+    std::ofstream(dir / "pdftk.fdf", std::ios::binary) << pdftk.Output;
+    TFDFDocument ours, theirs;
+    LoadFile(ours, dir / "ours.fdf");
+    LoadFile(theirs, dir / "pdftk.fdf");
+    const TPairs our = ComparablePairs(ours, *AForm.FHandler), their = ComparablePairs(theirs, *AForm.FHandler);
+    const TPairs missing = Missing(their, our), extra = Missing(our, their);
+    total += static_cast<int64_t>(their.size());
+    agree += static_cast<int64_t>(their.size() - missing.size());
+    for (const auto& [name, value] : missing)
+      std::printf("%s: pdftk %s=%s\n", AForm.FFile.filename().c_str(), name.c_str(), value.c_str());
+    for (const auto& [name, value] : extra)
+      std::printf("%s: ours %s=%s\n", AForm.FFile.filename().c_str(), name.c_str(), value.c_str());
+
+    const std::vector<std::string> csv = CsvDifferences(exported, dir / "ours.csv");
+    ++csvFiles;
+    csvAgree += csv.empty();
+    for (const std::string& difference : csv)
+      std::printf("%s: CSV %s\n", AForm.FFile.filename().c_str(), difference.c_str());
+  });
+  if (const auto all = test::SummedShardFigures("forms-data", GetParam(), kFormShards,
+                                                {agree, total, csvAgree, csvFiles})) {
+    std::printf("form data: %lld of %lld pairs agree; CSV read back on %lld of %lld files\n",
+                static_cast<long long>((*all)[0]), static_cast<long long>((*all)[1]),
+                static_cast<long long>((*all)[2]), static_cast<long long>((*all)[3]));
+    EXPECT_GT((*all)[1], 0);
+    EXPECT_GE((*all)[0] * 100, (*all)[1] * 95) << "at least 95 in 100";
+    EXPECT_EQ((*all)[2], (*all)[3]);
   }
 }
 
