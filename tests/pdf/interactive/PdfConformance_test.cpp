@@ -12,6 +12,7 @@
 #include "pdf/core/PdfFixtures.h"
 #include "pdf/core/DocumentFixtures.h"
 #include "pdf/core/PDF.Catalog.h"
+#include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.Page.h"
 #include "pdf/core/PDF.PageTree.h"
 #include "pdf/core/PDF.Stream.h"
@@ -259,6 +260,46 @@ TEST(PdfConformance, SaveRepairsTheCatalog) {
   EXPECT_EQ(saved.GetCatalog()->LookupUnicodeStringDef(u"Lang", u""), u"en");
   if (test::RunProgram({"qpdf", "--version"}).ExitCode == 0)
     EXPECT_EQ(test::RunProgram({"qpdf", "--check", target.string()}, true).ExitCode, 0);
+}
+
+// A PDF/A-1b file given a JavaScript name tree and optional content, saved with the PDF/A option:
+// the save drops both and keeps the file's PDF/A identification.
+TEST(PdfConformance, PdfASaveDropsJavaScriptAndOptionalContent) {
+  const fs::path source = test::CorpusDir() / "py-pdf-sample-files" / "021-pdfa_crazyones-pdfa.pdf";
+  if (!fs::exists(source)) GTEST_SKIP() << "corpus file absent";
+  if (test::RunProgram({"pdfinfo", "-v"}, true).ExitCode < 0) GTEST_SKIP() << "pdfinfo absent";
+  const fs::path dir = test::ScratchDir("conformance_pdfa_save");
+  const fs::path prepared = dir / "prepared.pdf", saved = dir / "saved.pdf";
+  const test::TProgramResult pikepdf = test::RunProgram(
+      {"/usr/bin/python3", "-c",
+       "import sys, pikepdf\n"
+       "p = pikepdf.open(sys.argv[1])\n"
+       "js = p.make_indirect(pikepdf.Dictionary(S=pikepdf.Name.JavaScript, JS=pikepdf.String(\"app.alert(1);\")))\n"
+       "p.Root.Names = pikepdf.Dictionary(JavaScript=pikepdf.Dictionary(Names=pikepdf.Array([pikepdf.String('a'), js])))\n"
+       "g = p.make_indirect(pikepdf.Dictionary(Type=pikepdf.Name.OCG, Name=pikepdf.String('Layer')))\n"
+       "p.Root.OCProperties = pikepdf.Dictionary(OCGs=[g], D=pikepdf.Dictionary(Order=[g]))\n"
+       "p.save(sys.argv[2])\n",
+       source.string(), prepared.string()},
+      true);
+  if (pikepdf.ExitCode != 0) GTEST_SKIP() << "pikepdf absent: " << pikepdf.Output;
+  ASSERT_NE(test::RunProgram({"pdfinfo", prepared.string()}).Output.find("JavaScript:      yes"), std::string::npos);
+
+  TPdfDocument document;
+  ASSERT_TRUE(document.OpenDocument(UTF8ToString(prepared.string()), true));
+  document.SaveToFile(UTF8ToString(saved.string()), {TPdfSaveOption::soPDFA1BConform});
+
+  EXPECT_NE(test::RunProgram({"pdfinfo", saved.string()}).Output.find("JavaScript:      no"), std::string::npos);
+  const std::string meta = test::RunProgram({"pdfinfo", "-meta", saved.string()}).Output;
+  EXPECT_NE(meta.find("pdfaid:part=\"1\""), std::string::npos);
+  EXPECT_NE(meta.find("pdfaid:conformance=\"B\""), std::string::npos);
+  EXPECT_EQ(test::RunProgram({"qpdf", "--check", saved.string()}, true).ExitCode, 0);
+  const test::TProgramResult catalog = test::RunProgram(
+      {"/usr/bin/python3", "-c",
+       "import sys, pikepdf\n"
+       "r = pikepdf.open(sys.argv[1]).Root\n"
+       "print('/OCProperties' in r, '/Names' in r and '/JavaScript' in r.Names)\n",
+       saved.string()});
+  EXPECT_EQ(catalog.Output, "False False\n");
 }
 
 }  // namespace
