@@ -464,17 +464,20 @@ void TSignatureItem::SaveToDictionary(TPdfDictionary& AAnnotDict, TPdfDictionary
   if (FVisibility == TSignatureVisibility::svInvisible) flags |= 1;
   if (FNoZoom) flags |= 8;
   if (FNoRotate) flags |= 16;
-  int32_t rotate = 0, pageSize = 0;
+  int32_t rotate = 0, pageWidth = 0, pageHeight = 0;
   if (FPageHandle) {
     rotate = FPageHandle->getPageRotate();
-    pageSize = static_cast<int32_t>(std::nearbyint(FPageHandle->GetPageWidth(true)));
+    // The page's size before it is turned.
+    const bool turned = NormalizeAngle(rotate) == 90 || NormalizeAngle(rotate) == 270;
+    pageWidth = static_cast<int32_t>(std::nearbyint(turned ? FPageHandle->GetPageHeight(true) : FPageHandle->GetPageWidth(true)));
+    pageHeight = static_cast<int32_t>(std::nearbyint(turned ? FPageHandle->GetPageWidth(true) : FPageHandle->GetPageHeight(true)));
   }
   int32_t x = 0, y = 0;
   ComputeSignaturePosition(x, y);
   const bool visible = FVisibility != TSignatureVisibility::svInvisible;
   TRect box = visible ? TRect{x, y, x + FWidth, y + FHeight} : TRect{};
   TRect widget = box;
-  RotateRect(box, rotate, pageSize, pageSize, widget);
+  RotateRect(box, rotate, pageWidth, pageHeight, widget);
   AAnnotDict.AddName(u"Type", u"Annot");
   AAnnotDict.AddName(u"Subtype", u"Widget");
   AAnnotDict.AddName(u"FT", u"Sig");

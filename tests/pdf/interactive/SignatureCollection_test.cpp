@@ -2,9 +2,14 @@
 // drawn and written so that qpdf and pdftotext read them and the scan finds them again.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <regex>
+
 #include "TestSupport.h"
 #include "pdf/core/DocumentFixtures.h"
 #include "pdf/core/PDF.Catalog.h"
+#include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/core/PDF.Page.h"
 #include "pdf/core/PDF.PageTree.h"
@@ -258,6 +263,158 @@ TEST(SignatureCollection, DocumentWritesItsNewFields) {
   EXPECT_EQ(found->GetItem(0).GetSignername(), u"Erika");
   EXPECT_EQ(found->GetItem(1).GetPageNumber(), -1) << "invisible: in the form only";
   EXPECT_EQ(found->GetItem(1).GetSignername(), u"Nicht zugewiesen");
+}
+
+// The normalised box of the first annotation of the first page, and the page's height.
+std::pair<TPdfRect, double> WidgetBox(const fs::path& AFile) {
+  TPdfDocument document;
+  TPdfRect box{}, page{};
+  if (!document.OpenDocument(UTF8ToString(AFile.string()), true)) return {box, 0};
+  TPdfObjPageAttributes* attributes = document.GetPages()->GetPageAttributes(0);
+  attributes->LookupRect(u"MediaBox", page);
+  TPdfArray* annots = attributes->LookupArray(u"Annots");
+  if (TPdfDictionary* widget = annots ? AsDictionary(annots->GetResolvedItem(0)) : nullptr) widget->LookupRect(u"Rect", box);
+  return {TPdfRect{std::min(box.Left, box.Right), std::max(box.Top, box.Bottom), std::max(box.Left, box.Right),
+                   std::min(box.Top, box.Bottom)},
+          std::abs(page.Top - page.Bottom)};
+}
+
+// The pixel of pdftoppm at 72 dpi at a point of the displayed page, from a one-pixel PPM.
+std::array<int, 3> PopplerPixel(const fs::path& AFile, int AX, int AY) {
+  const std::string ppm = test::RunProgram({"pdftoppm", "-r", "72", "-x", std::to_string(AX), "-y", std::to_string(AY),
+                                            "-W", "1", "-H", "1", AFile.string()}).Output;
+  if (ppm.size() < 3) return {-1, -1, -1};
+  const std::string_view pixel = std::string_view(ppm).substr(ppm.size() - 3);
+  return {static_cast<unsigned char>(pixel[0]), static_cast<unsigned char>(pixel[1]),
+          static_cast<unsigned char>(pixel[2])};
+}
+
+// A certification with signer, reason, image, border and background saved into a corpus file
+// without a form: qpdf finds the field, its lock and the catalog's permissions; poppler reads its
+// text inside the box and paints its background.
+TEST(SignatureCollection, NewCertificationInACorpusFile) {
+  const fs::path source = test::CorpusDir() / "py-pdf-sample-files" / "001-trivial_minimal-document.pdf";
+  if (!fs::exists(source)) GTEST_SKIP() << "corpus file absent";
+  if (test::RunProgram({"pdftoppm", "-v"}, true).ExitCode < 0) GTEST_SKIP() << "poppler absent";
+  const fs::path target = test::ScratchDir("signature_corpus") / "certified.pdf";
+  {
+    TPdfDocument document;
+    ASSERT_TRUE(document.OpenDocument(UTF8ToString(source.string()), true));
+    ASSERT_EQ(document.GetCatalog()->GetAcroForm(), nullptr);
+    TSignatureItem& item = document.GetSignatures()->AddNewMDP();
+    item.SetVisibility(TSignatureVisibility::svPage);
+    item.SetPageNumber(1);
+    item.SetXOffset(100);
+    item.SetYOffset(100);
+    item.SetWidth(240);
+    item.SetHeight(80);
+    item.SetSignername(u"Erika Mustermann");
+    item.SetSigningReason(u"Freigabe");
+    item.SetBackgroundColor(0x00C0E0FF);  // red 255, green 224, blue 192
+    item.SetGraphicAlignLeft(false);
+    item.FSetBorder = true;
+    TPdfImageData image;
+    image.FWidth = image.FHeight = 2;
+    image.FData = RawByteString(12, '\x40');
+    item.AddImage(image);
+    document.SaveToFile(UTF8ToString(target.string()), {});
+  }
+  EXPECT_EQ(test::RunProgram({"qpdf", "--check", target.string()}, true).ExitCode, 0);
+  EXPECT_NE(test::RunProgram({"pdfinfo", target.string()}).Output.find("Form:            AcroForm"), std::string::npos);
+
+  const nlohmann::json qpdf =
+      nlohmann::json::parse(test::RunProgram({"qpdf", "--json=2", "--json-key=qpdf", target.string()}).Output)["qpdf"][1];
+  const auto object = [&](const nlohmann::json& AValue) -> nlohmann::json {
+    if (!AValue.is_string() || AValue.get<std::string>().find(" R") == std::string::npos) return AValue;
+    return qpdf.value("obj:" + AValue.get<std::string>(), nlohmann::json::object()).value("value", nlohmann::json());
+  };
+  nlohmann::json widget, catalog;
+  for (const auto& [key, entry] : qpdf.items()) {
+    const nlohmann::json& value = entry.value("value", nlohmann::json());
+    if (!value.is_object()) continue;
+    if (value.value("/FT", "") == "/Sig") widget = value;
+    if (value.value("/Type", "") == "/Catalog") catalog = value;
+  }
+  ASSERT_TRUE(widget.is_object());
+  EXPECT_EQ(widget.value("/T", ""), "u:Signature1");
+  EXPECT_EQ(widget.value("/F", 0), 132);
+  const nlohmann::json signature = object(widget["/V"]);
+  ASSERT_TRUE(signature.is_object() && signature["/Reference"].is_array());
+  EXPECT_EQ(object(signature["/Reference"][0]).value("/TransformMethod", ""), "/DocMDP");
+  const nlohmann::json lock = object(widget["/Lock"]);
+  EXPECT_EQ(lock.value("/Type", ""), "/SigFieldLock");
+  EXPECT_EQ(lock.value("/Action", ""), "/Include");
+  EXPECT_EQ(lock["/Fields"], nlohmann::json::array({"u:Signature1"}));
+  EXPECT_EQ(object(catalog["/Perms"]).value("/DocMDP", nlohmann::json()), widget["/V"]);
+
+  const auto [box, pageHeight] = WidgetBox(target);
+  const int left = static_cast<int>(box.Left), top = static_cast<int>(pageHeight - box.Top);
+  const std::string text =
+      test::RunProgram({"pdftotext", "-x", std::to_string(left), "-y", std::to_string(top), "-W",
+                        std::to_string(static_cast<int>(box.Right - box.Left)), "-H",
+                        std::to_string(static_cast<int>(box.Top - box.Bottom)), target.string(), "-"})
+          .Output;
+  EXPECT_NE(text.find("Digital unterschrieben von"), std::string::npos) << text;
+  EXPECT_NE(text.find("Erika Mustermann"), std::string::npos) << text;
+  const std::array<int, 3> pixel = PopplerPixel(target, static_cast<int>(box.Left) + 2,
+                                                static_cast<int>(pageHeight - box.Bottom) - 2);
+  const std::array<int, 3> background{255, 224, 192};
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(pixel[c], background[c], 2) << "channel " << c;
+}
+
+// On turned pages the widget lies where it was placed on the page as shown, and the words of its
+// appearance lie inside its box.
+TEST(SignatureCollection, AppearanceStaysInsideTheBoxOnTurnedPages) {
+  if (test::RunProgram({"pdftotext", "-v"}, true).ExitCode < 0) GTEST_SKIP() << "pdftotext absent";
+  const fs::path dir = test::ScratchDir("signature_turned");
+  constexpr double kWidth = 300, kHeight = 400;
+  for (int rotate : {0, 90, 180, 270}) {
+    SCOPED_TRACE(rotate);
+    const fs::path target = dir / ("turned" + std::to_string(rotate) + ".pdf");
+    {
+      TPdfDocument document;
+      document.NewDocument();
+      document.NewPage(kWidth, kHeight);
+      if (rotate) document.GetPages()->GetPageAttributes(0)->AddInteger(u"Rotate", rotate);
+      TSignatureItem& item = document.GetSignatures()->AddNewMDP();
+      item.SetVisibility(TSignatureVisibility::svPage);
+      item.SetPageNumber(1);
+      item.SetXOffset(40);
+      item.SetYOffset(60);
+      item.SetWidth(180);
+      item.SetHeight(70);
+      item.SetSignername(u"Erika Mustermann");
+      document.SaveToFile(UTF8ToString(target.string()), {});
+    }
+    const TPdfRect box = WidgetBox(target).first;
+    // The box's corners on the shown page, whose origin is its upper-left corner.
+    const auto shown = [&](double AX, double AY) -> std::pair<double, double> {
+      switch (rotate) {
+        case 0: return {AX, kHeight - AY};
+        case 90: return {AY, AX};
+        case 180: return {kWidth - AX, AY};
+        default: return {kHeight - AY, kWidth - AX};
+      }
+    };
+    const auto [x1, y1] = shown(box.Left, box.Bottom);
+    const auto [x2, y2] = shown(box.Right, box.Top);
+    const double minX = std::min(x1, x2), maxX = std::max(x1, x2), minY = std::min(y1, y2), maxY = std::max(y1, y2);
+    const double shownHeight = rotate == 90 || rotate == 270 ? kWidth : kHeight;
+    EXPECT_NEAR(minX, 40, 1) << "placed where asked on the page as shown";
+    EXPECT_NEAR(maxX, 220, 1);
+    EXPECT_NEAR(maxY, shownHeight - 60, 1);
+    EXPECT_NEAR(minY, shownHeight - 130, 1);
+    const std::string html = test::RunProgram({"pdftotext", "-bbox", target.string(), "-"}).Output;
+    const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    int words = 0;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it, ++words) {
+      const double wx1 = std::stod((*it)[1]), wy1 = std::stod((*it)[2]), wx2 = std::stod((*it)[3]), wy2 = std::stod((*it)[4]);
+      EXPECT_TRUE(wx1 >= minX - 1 && wx2 <= maxX + 1 && wy1 >= minY - 1 && wy2 <= maxY + 1)
+          << (*it)[5] << " at " << wx1 << "," << wy1 << "-" << wx2 << "," << wy2 << " outside " << minX << "," << minY
+          << "-" << maxX << "," << maxY;
+    }
+    EXPECT_GT(words, 2) << html;
+  }
 }
 
 }  // namespace
