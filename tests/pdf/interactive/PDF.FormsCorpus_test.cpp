@@ -1,12 +1,13 @@
 // The forms of the corpus against qpdf and pdftk: every widget qpdf lists leads to the field of the
 // same full name, kind, flags and value, and that name finds the field again; the document's answers
 // on appearances and XFA agree with qpdf and pdfinfo; the exported form data agree with pdftk's and
-// read back from CSV.
+// read back from CSV; imported values are saved so that pdftk reads them.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -343,6 +344,77 @@ TEST_P(Forms_corpus, FormDataAgreeWithPdftk) {
     EXPECT_GT((*all)[1], 0);
     EXPECT_GE((*all)[0] * 100, (*all)[1] * 95) << "at least 95 in 100";
     EXPECT_EQ((*all)[2], (*all)[3]);
+  }
+}
+
+// pdftk's FieldName and FieldValue pairs.
+std::map<std::string, std::string> PdftkValues(const std::string& ADump) {
+  std::map<std::string, std::string> values;
+  std::istringstream lines(ADump);
+  std::string name;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("FieldName: ", 0) == 0) name = line.substr(11);
+    else if (line.rfind("FieldValue: ", 0) == 0) values[name] = line.substr(12);
+  }
+  return values;
+}
+
+// The first state of a widget's normal appearance other than Off.
+std::string OnState(TPdfDictionary* AWidget) {
+  TPdfDictionary* appearance = AWidget ? AWidget->LookupDictionary(u"AP") : nullptr;
+  TPdfDictionary* normal = appearance ? appearance->LookupDictionary(u"N") : nullptr;
+  if (!normal) return {};
+  for (const auto& [key, value] : normal->GetDictionary())
+    if (key != u"Off") return StringToUTF8(key);
+  return {};
+}
+
+// New values for every text field and check box, imported from form data and saved in full: qpdf
+// finds the file sound, pdftk reads the new values and pdfinfo still sees the form.
+TEST_P(Forms_corpus, ImportedValuesAreSaved) {
+  const std::filesystem::path dir = test::ScratchDir("forms_import_" + std::to_string(GetParam()));
+  int64_t agree = 0, total = 0;
+  ForEachFormFile(GetParam(), [&](TFormFile& AForm) {
+    TFDFDocument data;
+    data.New();
+    std::map<std::string, std::string> expected;
+    TPdfObjectManager& objects = *AForm.FDocument.GetPdfObjectManager();
+    for (const json& entry : AForm.FQpdf["acroform"]["fields"]) {
+      const std::string name = entry.value("fullname", "");
+      if (expected.count(name) || (entry.value("fieldflags", 0) & 1)) continue;  // read-only
+      if (entry.value("istext", false)) {
+        expected[name] = "Wert " + std::to_string(expected.size() + 1);
+        data.GetCatalog().FFields.Add(UTF8ToString(name), new TPdfString(UTF8ToString(expected[name])), true);
+      } else if (entry.value("ischeckbox", false)) {
+        const std::string on =
+            OnState(AsDictionary(Resolved(objects.GetObjectByID(ObjectNumber(entry["annotation"]["object"]), 0))));
+        if (on.empty()) continue;
+        expected[name] = on;
+        data.GetCatalog().FFields.Add(UTF8ToString(name), new TPdfName(UTF8ToString(on)), true);
+      }
+    }
+    if (expected.empty()) return;
+    const std::filesystem::path values = dir / "values.fdf", saved = dir / "saved.pdf";
+    data.SaveToFile(UTF8ToString(values.string()), TAcrobatProcessingOption::poDoNotDelete);
+    EXPECT_GT(AForm.FHandler->ImportData(UTF8ToString(values.string())), 0);
+    AForm.FDocument.SaveToFile(UTF8ToString(saved.string()), {});
+    EXPECT_EQ(test::RunProgram({"qpdf", "--check", saved.string()}, true).ExitCode, 0);
+    EXPECT_EQ(PdfinfoForm(saved), PdfinfoForm(AForm.FFile));
+    const std::map<std::string, std::string> read =
+        PdftkValues(test::RunProgram({"pdftk", saved.string(), "dump_data_fields_utf8"}).Output);
+    for (const auto& [name, value] : expected) {
+      ++total;
+      const auto found = read.find(name);
+      if (found != read.end() && found->second == value) ++agree;
+      else std::printf("%s %s: %s for %s\n", AForm.FFile.filename().c_str(), name.c_str(),
+                       found == read.end() ? "-" : found->second.c_str(), value.c_str());
+    }
+  });
+  if (const auto all = test::SummedShardFigures("forms-import", GetParam(), kFormShards, {agree, total})) {
+    std::printf("imported values: %lld of %lld read back by pdftk\n", static_cast<long long>((*all)[0]),
+                static_cast<long long>((*all)[1]));
+    EXPECT_GT((*all)[1], 0);
+    EXPECT_GE((*all)[0] * 100, (*all)[1] * 95) << "at least 95 in 100";
   }
 }
 
