@@ -55,6 +55,9 @@ class TSystemPlatform {
   virtual UnicodeString GetTempFileName() = 0;
   // The program's version text (the file name is not used).
   virtual UnicodeString GetBuildInfo(const UnicodeString& file_name) = 0;
+  // Plays a complete WAV image held in memory without blocking; false when nothing plays. No sound
+  // service is wired on this platform yet.
+  virtual bool PlaySoundMem(const void* /*memory*/, int64_t /*size*/, uint32_t /*flags*/) { return false; }
 
   // Whether width x height pixels exceed the screen.
   bool IsLargeSize(int32_t width, int32_t height);

@@ -1,7 +1,7 @@
 // Marked content, optional content and compatibility sections.
 #include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.Document.h"
-#include "pdf/core/PDF.OptionalContentInterface.h"
+#include "pdf/interactive/PDF.OptionalContent.h"
 #include "render/PDF.OutputDevice.h"
 #include "render/PS.GraphicState.h"
 #include "render/PS.ObjectCommands.h"

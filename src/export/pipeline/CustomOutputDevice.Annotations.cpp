@@ -353,7 +353,9 @@ bool AnnotFormatKeepsMedia(TPdfOutputFormat AFormat) {
 
 TPdfActionHandler& TCustomOutputDevice::GetActionHandler() const {
   static TPdfActionHandler none;
-  return FActionHandler ? *FActionHandler : none;
+  if (FActionHandler) return *FActionHandler;
+  TPdfActionHandler* own = FDocument ? FDocument->GetActionHandler() : nullptr;
+  return own ? *own : none;
 }
 
 void TCustomOutputDevice::DrawAnnotation(TPSGraphicState& AGraphicState, TPdfAnnotationType AnnotType,
@@ -619,7 +621,8 @@ void TCustomOutputDevice::ReadWidget(TCustomWidgetAnnotation& AItem, TPdfDiction
     TDA_Params params;
     ParseDefaultAppeareance(FDocument, da, params);
     if (params.HasFont) {
-      UnicodeString font = GetActionHandler().GetFontnameFromResourceName(params.FontPsName);
+      UnicodeString font = FDocument ? FDocument->GetFormHandler()->GetFontnameFromResourceName(params.FontPsName)
+                                     : UnicodeString();
       if (font.empty()) font = u"Arial";
       if (GetSystemFonts().GetFontType(font) != TSystemFontType::sftUnknown) AItem.FDefaultAppearance.Fontname = font;
     }
@@ -729,9 +732,9 @@ void TCustomOutputDevice::ReadMedia(TCustomGraphicAnnotation& AItem, TPdfDiction
 void TCustomOutputDevice::CreateLinkAnnotationAction(TObject* Sender, const UnicodeString& AActionString) {
   auto* item = dynamic_cast<TCustomGraphicAnnotation*>(Sender);
   if (!item) return;
-  if (const int32_t named = GetActionHandler().StrToNamedActionType(AActionString); named != 0) {
+  if (const TPdfNamedActionType named = StrToNamedActionType(AActionString); named != TPdfNamedActionType::naUnknown) {
     auto action = std::make_unique<TPdfNamedAction>();
-    action->FNamedAction = named;
+    action->SetNamedActionType(named);
     item->FAction = std::move(action);
   } else {
     auto action = std::make_unique<TPdfURIAction>();

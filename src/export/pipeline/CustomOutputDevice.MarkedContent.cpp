@@ -10,7 +10,7 @@
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.Document.h"
-#include "pdf/core/PDF.OptionalContentInterface.h"
+#include "pdf/interactive/PDF.OptionalContent.h"
 #include "pdf/core/PDF.StructTree.h"
 #include "platform/PdfProgress.h"
 

@@ -288,8 +288,7 @@ void TPdfCatalog::SetPageMode(TPdfPageMode Value) {
 
 TPdfOptionalContent* TPdfCatalog::GetOCProperties() {
   if (!FOptionalContent && LookupDictionary(u"OCProperties")) {
-    FOptionalContent = std::make_unique<TPdfOptionalContent>();
-    FOptionalContent->Initialize(Lookup(u"OCProperties"), TApplicationUsage::auViewOC);
+    FOptionalContent = CreateOptionalContent(Lookup(u"OCProperties"), TApplicationUsage::auViewOC);
   }
   return FOptionalContent.get();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pdf/core/PDF.Collections.h"
+#include "pdf/core/PDF.RegisteredObject.h"
 
 namespace vl {
 
@@ -231,7 +232,7 @@ class TPdfCatalog : public TPdfDictionary {
   std::unique_ptr<TPdfViewerPreferences> FViewerPreferences;
   std::unique_ptr<TPdfCollection> FCollection;
   std::unique_ptr<TPdfStructTree> FStructTree;
-  std::unique_ptr<TPdfOptionalContent> FOptionalContent;
+  TRegisteredPtr<TPdfOptionalContent> FOptionalContent = NoRegisteredObject<TPdfOptionalContent>();
   std::unique_ptr<TPdfOutputIntents> FOutputIntents;
   std::unique_ptr<TPdfMetaData> FMetaData;
   int32_t FStructTreePageIndex = -1;

@@ -257,8 +257,28 @@ bool TPdfDocument::CloseDocument() {
   return result;
 }
 
+TPdfActionHandler* TPdfDocument::GetActionHandler() {
+  if (!FActionHandler && InteractiveFactories().ActionHandler) FActionHandler = InteractiveFactories().ActionHandler(this);
+  return FActionHandler.get();
+}
+
+TPdfCustomFormHandler* TPdfDocument::GetFormHandler() {
+  if (!FFormHandler) {
+    if (InteractiveFactories().FormHandler) FFormHandler = InteractiveFactories().FormHandler(this);
+    if (!FFormHandler) FFormHandler = std::make_unique<TPdfCustomFormHandler>();
+  }
+  return FFormHandler.get();
+}
+
+TSignatureCollection* TPdfDocument::GetSignatures() {
+  if (!FSignatures && InteractiveFactories().Signatures) FSignatures = InteractiveFactories().Signatures(this);
+  return FSignatures.get();
+}
+
 bool TPdfDocument::CloseOwnedParts() {
   try {
+    FSignatures.reset();
+    FFormHandler.reset();
     FCatalog->Clear();
     FPdfDictInfo.reset();
     FPdfResourceManager->Clear();

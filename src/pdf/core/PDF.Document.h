@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "pdf/core/PDF.InteractiveInterface.h"
 #include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/core/PDF.Observer.h"
 #include "platform/KV_Set.h"
@@ -153,6 +154,13 @@ class TPdfDocument : public TObject {
   TPdfResourceManager* GetPdfResourceManager() const { return FPdfResourceManager.get(); }
   TCustomColorRenderer* GetColorRenderer() const { return FColorRenderer.get(); }
   TPasswordHandler* GetPasswordHandler() const { return FPasswordHandler.get(); }
+  // Made on first request; none without the interactive folder.
+  TPdfActionHandler* GetActionHandler();
+  // Made on first request; the stand-in without the interactive folder.
+  TPdfCustomFormHandler* GetFormHandler();
+  // Made and read on first request; none without the interactive folder. New fields added to it
+  // are written by the next save.
+  TSignatureCollection* GetSignatures();
   // Copies the given handler's settings and events.
   void SetPasswordHandler(const TPasswordHandler& Value);
   const std::shared_ptr<IPdfProgress>& GetProgress() const { return FProgress; }
@@ -209,6 +217,9 @@ class TPdfDocument : public TObject {
   std::unique_ptr<TPasswordHandler> FPasswordHandler;
   TObserver<int32_t> FObserver;
   TOnLinearizeEvent FOnLinearize;
+  TRegisteredPtr<TPdfActionHandler> FActionHandler = NoRegisteredObject<TPdfActionHandler>();
+  std::unique_ptr<TPdfCustomFormHandler> FFormHandler;
+  TRegisteredPtr<TSignatureCollection> FSignatures = NoRegisteredObject<TSignatureCollection>();
 };
 
 }  // namespace vl

@@ -6,6 +6,7 @@
 #include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.DictInfo.h"
 #include "pdf/core/PDF.Document.h"
+#include "pdf/core/PDF.InteractiveInterface.h"
 #include "pdf/core/PDF.PageTree.h"
 #include "pdf/core/PDF.SaveContext.h"
 #include "pdf/core/PDF.SecurityInterface.h"
@@ -159,6 +160,9 @@ bool TPdfDocument::SaveToStream(TStream* AStream, TPdfSaveContext* ASaveContext,
   FProgress->RaiseStatusDetailEventRestoreMessage();
   if (FProgress->GetAborted()) return false;
   RaiseVersionForCompression(AOptions);
+  if (const auto& write = InteractiveFactories().WriteNewSignatures; write && FSignatures) write(*FSignatures, *this);
+  if (const auto& fix = InteractiveFactories().FixBeforeSave)
+    fix(*this, AOptions.Contains(TPdfSaveOption::soPDFA1AConform) || AOptions.Contains(TPdfSaveOption::soPDFA1BConform));
   HandOverChanges(AOptions);
   if (FProgress->GetAborted()) return false;
   bool written = WriteDocument(AStream, ASaveContext, AOptions, incremental);

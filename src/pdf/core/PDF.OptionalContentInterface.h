@@ -1,39 +1,37 @@
 #pragma once
-// What the catalog uses of the optional-content model of the interactive subsystem: an object
-// holding a copy of the "OCProperties" entries. Until that subsystem exists nothing is read from
-// the groups and all content counts as visible; its own class replaces this one.
+// How the catalog makes the optional-content model of the interactive folder (its class is in
+// pdf/interactive/PDF.OptionalContent.h). Without a registered maker there is no model and all
+// content is visible.
 #include <cstdint>
+#include <functional>
 
-#include "pdf/core/PDF.Collections.h"
+#include "pdf/core/PDF.RegisteredObject.h"
 
 namespace vl {
 
+class TPdfBaseObject;
+class TPdfOptionalContent;
+
 enum class TApplicationUsage : uint8_t { auViewOC, auPrintOC, auExportOC };
 
-class TPdfOptionalContent : public TPdfDictionary {
- public:
-  // Copies the entries when the object resolves to a dictionary; ends unmodified; answers 0.
-  int32_t Initialize(TPdfBaseObject* AProperties, TApplicationUsage AUsage) {
-    Clear();
-    FApplicationUsage = AUsage;
-    TPdfBaseObject* resolved = AProperties ? AProperties->GetAsObject() : nullptr;
-    if (auto* properties = dynamic_cast<TPdfDictionary*>(resolved)) Assign(properties, false);
-    SetModified(false);
-    return 0;
-  }
-  TApplicationUsage GetApplicationUsage() const { return FApplicationUsage; }
-  // The number of entries of /OCGs.
-  int32_t GetOCGCount() {
-    TPdfArray* groups = LookupArray(u"OCGs");
-    return groups ? groups->GetCount() : 0;
-  }
+using TOptionalContentFactory =
+    std::function<TRegisteredPtr<TPdfOptionalContent>(TPdfBaseObject* AProperties, TApplicationUsage AUsage)>;
 
-  // False only for a group the default configuration switches off, or a membership dictionary
-  // whose groups and policy make it invisible.
-  bool IsOptionalContentVisible(TPdfBaseObject* AObject);
+inline TOptionalContentFactory& OptionalContentFactory() {
+  static TOptionalContentFactory factory;
+  return factory;
+}
 
- private:
-  TApplicationUsage FApplicationUsage = TApplicationUsage::auViewOC;
-};
+// Filled by the interactive folder at start-up.
+inline void RegisterOptionalContentFactory(TOptionalContentFactory AFactory) {
+  OptionalContentFactory() = std::move(AFactory);
+}
+
+// The model, initialised for the usage; none without a registered maker.
+inline TRegisteredPtr<TPdfOptionalContent> CreateOptionalContent(TPdfBaseObject* AProperties,
+                                                                 TApplicationUsage AUsage) {
+  if (const TOptionalContentFactory& factory = OptionalContentFactory()) return factory(AProperties, AUsage);
+  return NoRegisteredObject<TPdfOptionalContent>();
+}
 
 }  // namespace vl

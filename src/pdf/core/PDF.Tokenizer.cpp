@@ -507,7 +507,10 @@ std::unique_ptr<TPdfBaseObject> TPdfTokenizer::LoadObject(const TParseContext& A
 }
 
 std::unique_ptr<TPdfDictionary> TPdfTokenizer::AsAnnotation(std::unique_ptr<TPdfDictionary> ADictionary) {
+  // Choosing the class may read the widget's parent from the same file.
+  const int64_t position = Position();
   std::unique_ptr<TPdfDictionary> annotation = CreateAnnotation(*ADictionary, FPdfObjectManager, FPdfFontManager);
+  FStream->SetPosition(position);
   if (!annotation) return ADictionary;
   return annotation;
 }

@@ -7,20 +7,6 @@ namespace vl::test {
 
 namespace {
 
-// Answers for the actions that the document does not read yet.
-class TTestActionHandler : public TPdfActionHandler {
- public:
-  std::unique_ptr<TPdfCustomAction> ParseActionObject(TPdfBaseObject* AActionObject) override {
-    auto* action = AsDictionary(AActionObject ? AActionObject->GetAsObject() : nullptr);
-    UnicodeString uri;
-    if (!action || !action->LookupString(u"URI", uri)) return nullptr;
-    auto result = std::make_unique<TPdfURIAction>();
-    result->FURI = uri;
-    return result;
-  }
-  int32_t StrToNamedActionType(const UnicodeString& AText) override { return AText == u"NextPage" ? 3 : 0; }
-};
-
 std::unique_ptr<TPdfArray> Numbers(std::initializer_list<double> AValues) {
   auto array = std::make_unique<TPdfArray>();
   for (double v : AValues) array->Add(TPdfNumber::CreateAsSingle(static_cast<float>(v)));
@@ -51,7 +37,7 @@ class DeviceAnnotations : public DeviceFixture {
   }
   TCustomGraphicAnnotation* Square(TPdfDictionary& ADict) { return Draw(TPdfAnnotationType::atSquare, &ADict); }
 
-  TTestActionHandler Actions;
+  TPdfActionHandler Actions;
 };
 
 TEST_F(DeviceAnnotations, AnnotationsOutsideTheClipAreDroppedAndTouchingOnesKept) {

@@ -8,7 +8,7 @@
 #include "pdf/core/PDF.NameTree.h"
 #include "pdf/core/PDF.NumberTree.h"
 #include "pdf/core/PDF.ObjectManager.h"
-#include "pdf/core/PDF.OptionalContentInterface.h"
+#include "pdf/interactive/PDF.OptionalContent.h"
 #include "pdf/core/PDF.Outline.h"
 
 namespace vl {
