@@ -55,9 +55,9 @@ UnicodeString FileNameOf(TPdfDictionary& ADictionary) {
   UnicodeString name;
   if (auto* string = dynamic_cast<TPdfString*>(value)) {
     name = string->GetText();
-  } else if (TPdfDictionary* spec = AsDictionary(value)) {
+  } else if (TPdfDictionary* file_spec = AsDictionary(value)) {
     for (const char16_t* key : {u"UF", u"F", u"Win", u"DOS"})
-      if (auto* entry = dynamic_cast<TPdfString*>(spec->LookupAndResolve(key))) {
+      if (auto* entry = dynamic_cast<TPdfString*>(file_spec->LookupAndResolve(key))) {
         name = entry->GetTextAsUnicode();
         break;
       }
@@ -506,9 +506,9 @@ void TPdfActionHandler::SaveActionDictionary(TPdfCustomAction* AAction, TPdfDict
   if (!AAction || !AActionDict || AAction->FActionType == TPdfActionType::atUnknown) return;
   AActionDict->AddName(u"S", GetActionName(AAction->FActionType));
   auto fileSpec = [AActionDict](const UnicodeString& AName) {
-    TPdfDictionary* spec = AActionDict->AddDictionary(u"F");
-    spec->AddName(u"FS", u"URL");
-    spec->AddString(u"F", AName);
+    TPdfDictionary* url_file = AActionDict->AddDictionary(u"F");
+    url_file->AddName(u"FS", u"URL");
+    url_file->AddString(u"F", AName);
   };
   switch (AAction->FActionType) {
     case TPdfActionType::atGoTo:
