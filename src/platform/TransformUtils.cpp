@@ -43,4 +43,9 @@ TPdfRect NormalizeRect(const TPdfRect& rect) {
   return r;
 }
 
+int32_t NormalizeAngle(int32_t angle) {
+  angle %= 360;
+  return angle < 0 ? angle + 360 : angle;
+}
+
 }  // namespace vl

@@ -1,5 +1,7 @@
 #pragma once
 // Rectangles transformed by a PDF matrix.
+#include <cstdint>
+
 #include "KV_GraphicTypes.h"
 
 namespace vl {
@@ -10,5 +12,7 @@ TPdfRect TransformPdfRect(const TPdfRect& rect, const TCTM& matrix);
 TBounds TransformBounds(const TBounds& bounds, const TCTM& matrix);
 // Left <= Right and Top <= Bottom, by swapping.
 TPdfRect NormalizeRect(const TPdfRect& rect);
+// A whole angle in degrees, into 0..359.
+int32_t NormalizeAngle(int32_t angle);
 
 }  // namespace vl

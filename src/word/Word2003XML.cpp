@@ -118,11 +118,6 @@ int32_t EighthPointToTwip(int32_t AValue) { return TruncateToInt32(AValue * 2.5 
 
 int32_t TwipToEightPoint(int32_t AValue) { return TruncateToInt32(AValue / 2.5 + 0.5); }
 
-int32_t NormalizeAngle(int32_t AValue) {
-  const int32_t angle = AValue % 360;
-  return angle < 0 ? angle + 360 : angle;
-}
-
 RawByteString FormatDouble(double AValue) {
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::isfinite(AValue) ? AValue : 0.0,

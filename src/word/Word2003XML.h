@@ -13,6 +13,7 @@
 #include "WordML.Properties.h"
 #include "WordML.Shapes.h"
 #include "platform/KV_DateUtils.h"
+#include "platform/TransformUtils.h"
 
 namespace vl {
 
@@ -58,8 +59,6 @@ int32_t PointToTwip(double APoints);
 int32_t PointToHalfPoint(double APoints);
 int32_t EighthPointToTwip(int32_t AValue);
 int32_t TwipToEightPoint(int32_t AValue);
-// Into 0..359.
-int32_t NormalizeAngle(int32_t AValue);
 // Two decimals, "." whatever the locale: 0.75, 12.50.
 RawByteString FormatDouble(double AValue);
 // A trailing "f" divides by 65536; what is no number gives 0.

@@ -58,8 +58,6 @@ class TRecordingDevice : public TPdfOutputDevice {
   int64_t FillCount = 0;
   int32_t SequencesOpened = 0;
   int32_t SequencesClosed = 0;
-  // A copy of the bitmap of the last DrawBitmap.
-  TBitmap32 LastBitmap;
 
   TRecordingDevice() { FPageIndex = 0; }
   void SetOutputFormat(TPdfOutputFormat AFormat) { FOutputFormat = AFormat; }
@@ -164,7 +162,6 @@ class TRecordingDevice : public TPdfOutputDevice {
         BoundsText(P.GetBounds()) + (AImage.Empty() ? "" : " pixel " + std::to_string(*AImage.GetPixelPtr(0, 0))) +
         " name " + StringToUTF8(P.GetImageName()) + " object " + std::to_string(P.GetImageObjectID()) + " transform " +
         std::to_string(static_cast<int>(P.GetTransformParams().GetTransformType())));
-    LastBitmap.Assign(AImage);
   }
   void BeginShadingGroup(TPsCustomShading*, const TBounds& B, int32_t, const TPdfTransformParams&) override {
     Add("BeginShadingGroup " + BoundsText(B));

@@ -194,18 +194,18 @@ void SaveList(TZIPPackage& zip, const UnicodeString& folder, const UnicodeString
   zip.Write(folder, name, stream);
 }
 
-void WriteTestPackage(const TTestPackage& package, const fs::path& file) {
+void WriteTestPackage(const TTestPackage& layout, const fs::path& file) {
   TZIPPackage zip;
   zip.SaveToFile(U(file));
   TMemoryStream mime("application/test");
   zip.WriteUncompressed(u"", u"mimetype", mime);
   zip.FContentTypes.Add(u"/mimetype", u"text/plain");
-  for (const auto& [name, data] : package.Parts) {
+  for (const auto& [name, data] : layout.Parts) {
     TMemoryStream source(data);
     zip.Write(u"", UTF8ToString(name), source);
   }
   zip.FContentTypes.AddDefault(u"bin", u"application/octet-stream");
-  if (package.PngDefault) zip.FContentTypes.AddDefault(u"png", u"image/png");
+  if (layout.PngDefault) zip.FContentTypes.AddDefault(u"png", u"image/png");
   zip.FContentTypes.Add(u"/word/document.xml", UTF8ToString(kWordMain));
   zip.FContentTypes.Add(u"/docProps/core.xml", u"application/vnd.openxmlformats-package.core-properties+xml");
   SaveList(zip, u"", u"[Content_Types].xml", zip.FContentTypes);
@@ -220,17 +220,17 @@ void WriteTestPackage(const TTestPackage& package, const fs::path& file) {
   document.Add(UnicodeString(kRelationshipTypes) + u"hyperlink", u"http://example.com/?a=1&amp;b=2", u"")
       .FTargetMode = TTargetMode::tmExternal;
   document.Add(UnicodeString(kRelationshipTypes) + u"custom", u"../\u00E4/\u00FC.xml", u"");
-  if (package.DanglingTarget) document.Add(UnicodeString(kRelationshipTypes) + u"styles", u"styles.xml", u"");
-  if (package.DuplicateId) document.Add(UnicodeString(kRelationshipTypes) + u"custom", u"part1.xml", u"rId1");
+  if (layout.DanglingTarget) document.Add(UnicodeString(kRelationshipTypes) + u"styles", u"styles.xml", u"");
+  if (layout.DuplicateId) document.Add(UnicodeString(kRelationshipTypes) + u"custom", u"part1.xml", u"rId1");
   SaveList(zip, u"word/_rels/", u"document.xml.rels", document);
   zip.Close();
 }
 
 TEST(ZIPPackageGroundTruth, groundtruth_outside_readers_accept_the_package) {
   const fs::path dir = test::ScratchDir("zip_package_groundtruth");
-  const TTestPackage package = StandardTestPackage();
+  const TTestPackage layout = StandardTestPackage();
   const fs::path file = dir / "package.docx";
-  WriteTestPackage(package, file);
+  WriteTestPackage(layout, file);
 
   const test::TProgramResult unzip = test::RunProgram({"unzip", "-t", file.string()}, true);
   EXPECT_EQ(unzip.ExitCode, 0) << unzip.Output;
@@ -240,11 +240,11 @@ TEST(ZIPPackageGroundTruth, groundtruth_outside_readers_accept_the_package) {
   std::vector<std::string> names;
   for (std::string name, size, md5; lines >> name >> size >> md5;) names.push_back(name);
   std::vector<std::string> expected{"mimetype"};
-  for (const auto& part : package.Parts) expected.push_back(part.first);
+  for (const auto& part : layout.Parts) expected.push_back(part.first);
   for (const char* list : {"[Content_Types].xml", "_rels/.rels", "word/_rels/document.xml.rels"}) expected.push_back(list);
   EXPECT_EQ(names, expected);
   EXPECT_EQ(OwnListing(file), python);
-  for (const auto& [name, data] : package.Parts) {
+  for (const auto& [name, data] : layout.Parts) {
     TZIPPackage package;
     package.LoadFromFile(U(file));
     TMemoryStream read;
@@ -267,8 +267,8 @@ TEST(ZIPPackageGroundTruth, groundtruth_outside_readers_accept_the_package) {
 TEST(ZIPPackageGroundTruth, groundtruth_package_check_tells_conforming_from_broken_packages) {
   const fs::path dir = test::ScratchDir("zip_package_check");
   std::vector<std::string> files;
-  const auto write = [&](const std::string& name, TTestPackage package) {
-    WriteTestPackage(package, dir / name);
+  const auto write = [&](const std::string& name, TTestPackage layout) {
+    WriteTestPackage(layout, dir / name);
     files.push_back((dir / name).string());
   };
   TTestPackage small = StandardTestPackage();

@@ -6,7 +6,7 @@
 
 #include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.Document.h"
-#include "pdf/core/PDF.OptionalContentInterface.h"
+#include "pdf/interactive/PDF.OptionalContent.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/PdfGraphic.h"
 #include "platform/PdfProgress.h"

@@ -9,6 +9,7 @@
 
 #include "PDF.Font.Base.h"
 #include "pdf/core/PDF.FontInterface.h"
+#include "pdf/core/PDF.Objects.h"
 
 namespace vl {
 

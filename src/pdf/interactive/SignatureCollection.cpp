@@ -61,11 +61,6 @@ TPdfRect Ordered(const TRect& ARect) {
 
 }  // namespace
 
-int32_t NormalizeAngle(int32_t AAngle) {
-  AAngle %= 360;
-  return AAngle < 0 ? AAngle + 360 : AAngle;
-}
-
 void RotateRect(const TRect& ARect, int32_t AAngle, int32_t APageWidth, int32_t APageHeight, TRect& AResult) {
   const int32_t angle = NormalizeAngle(AAngle);
   if (angle == 0) {

@@ -11,6 +11,7 @@
 #include "platform/KV_GraphicTypes.h"
 #include "platform/KV_Object.h"
 #include "platform/PdfTypes.h"
+#include "platform/TransformUtils.h"
 
 namespace vl {
 
@@ -29,8 +30,6 @@ class TStream;
 
 enum class TSignatureVisibility : uint8_t { svInvisible, svPage, svAllPages, svLastPage };
 
-// The angle in 0 to 359.
-int32_t NormalizeAngle(int32_t AAngle);
 // The rectangle (Left, Top = lower, Right, Bottom = upper) as a page turned by the angle shows it;
 // APageWidth and APageHeight are the unturned page's. Other angles than 0, 90, 180, 270 leave AResult.
 void RotateRect(const TRect& ARect, int32_t AAngle, int32_t APageWidth, int32_t APageHeight, TRect& AResult);

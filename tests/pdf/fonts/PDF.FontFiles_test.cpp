@@ -211,7 +211,7 @@ TEST(FontFiles, PrivateFontFoldersAreRegisteredWithoutTouchingTheFiles) {
   WriteBytes(folder / "lonely.pfb", ReadFileBytes("/usr/share/fonts/X11/Type1/C059-Bold.pfb"));
   manager.SetPrivateFontsDirectory(UTF8ToString(folder.string()));
   EXPECT_EQ(manager.GetPrivateFontInstallDirectory(), UTF8ToString(folder.string()));
-  TStringList urls;
+  TFontNameList urls;
   FontPlatform().GetRegisterFontUrls(urls);
   const auto registered = [&](const fs::path& APath) {
     return std::find(urls.begin(), urls.end(), UTF8ToString(APath.string())) != urls.end();
