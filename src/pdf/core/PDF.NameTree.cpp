@@ -455,6 +455,26 @@ bool HasPdfExtension(const UnicodeString& file_name) {
 
 }  // namespace
 
+bool TEmbeddedFilesTree::GetEntries(TPdfNameTreeNodeNameEntries& entries) {
+  entries.clear();
+  try {
+    ForEachEntry([&](const TPdfNameTreeNodeNameEntry& entry) {
+      entries.push_back(entry);
+      return true;
+    });
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+TPdfStream* TEmbeddedFilesTree::DataStream(TPdfDictionary* file_specification) {
+  TPdfDictionary* embedded = file_specification ? file_specification->LookupDictionary(u"EF") : nullptr;
+  TPdfStream* data = nullptr;
+  if (!embedded || !(embedded->LookupStream(u"UF", data) || embedded->LookupStream(u"F", data))) return nullptr;
+  return data;
+}
+
 bool TEmbeddedFilesTree::GetFiles(TEmbeddedFileEntries& files) {
   files.clear();
   if (!HasNodes()) return false;
@@ -518,9 +538,8 @@ bool TEmbeddedFilesTree::SaveToStream(TPdfBaseObject* file_specification, TStrea
   if (!filespec) return false;
   if (!filespec->LookupDictionary(u"EF"))
     if (TPdfDictionary* annotation_file = filespec->LookupDictionary(u"FS")) filespec = annotation_file;
-  TPdfDictionary* embedded = filespec->LookupDictionary(u"EF");
-  TPdfStream* data = nullptr;
-  if (!embedded || !(embedded->LookupStream(u"UF", data) || embedded->LookupStream(u"F", data))) return false;
+  TPdfStream* data = DataStream(filespec);
+  if (!data) return false;
   TMemoryStream* decoded = data->GetDecodedStream();
   if (!decoded) return false;
   decoded->SetPosition(0);
