@@ -7,6 +7,7 @@
 #include "pdf/core/PDF.ColorRendererInterface.h"
 #include "pdf/core/PDF.ContentStreamInterface.h"
 #include "pdf/core/PDF.DictInfo.h"
+#include "pdf/core/PDF.EmbeddedFiles.h"
 #include "pdf/core/PDF.FontInterface.h"
 #include "pdf/core/PDF.OutputIntents.h"
 #include "pdf/core/PDF.PageTree.h"

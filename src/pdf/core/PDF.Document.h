@@ -66,6 +66,11 @@ using TPdfSaveOptions = TSet<TPdfSaveOption>;
 
 class TPdfSaveContext;
 class TPdfDictInfo;
+class TPdfEmbeddedFile;
+class TPdfOutlineNode;
+class TPdfDestination;
+class TPdfBaseObject;
+struct TPdfObjectID;
 
 class TPdfDocument : public TObject {
  public:
@@ -107,8 +112,25 @@ class TPdfDocument : public TObject {
                                     std::map<int32_t, int32_t>& AMap, int32_t ADestIndex);
   // False at the first index that is no page, after copying the pages before it.
   bool AppendPagesTo(TPdfDocument* ADestination, const std::vector<int32_t>& APageIndices);
+  // The source's outline items whose pages the map holds, appended to this document's outline.
+  bool AppendOutline(TPdfDocument* ASourceDocument, std::map<int32_t, int32_t>& APageMap);
+  // The source's form when this document has none.
+  bool AppendAcroForm(TPdfDocument* ASourceDocument, std::map<int32_t, int32_t>& AMap);
+  // A deep copy into this document: referenced objects become new indirect objects, each once.
+  std::unique_ptr<TPdfBaseObject> ClonePdfObject(TPdfBaseObject* AObject);
+  // A new item under the parent node (the outline root without one), made when missing; the node
+  // is the caller's.
+  std::unique_ptr<TPdfOutlineNode> AddOutline(TPdfOutlineNode* AParentNode, const UnicodeString& ATitle,
+                                              const TPdfDestination* ADestination);
+  void DeleteAnnotation(int32_t APageIndex, const TPdfObjectID& AObjectID);
+  // The copy of the source's annotation on the page; the invalid identifier when there is none.
+  TPdfObjectID ImportAnnotation(int32_t APageIndex, const TPdfObjectID& AObjectID, TPdfDocument* ASourceDocument);
+  TPdfObjectID InsertOrCopyAnnotation(int32_t APageIndex, const TPdfObjectID& AObjectID);
+  TPdfDictionary* AddNewAnnotation(int32_t APageIndex);
   // Created from the file's information dictionary on first request.
   TPdfDictInfo* GetDocumentInfo();
+  // The model of the document's attachments, made on first request.
+  TPdfEmbeddedFile* GetEmbededdFiles();
   void AddSecurity(TSecurityParams* ASecurityParams);
 
   bool Authenticate();
@@ -220,6 +242,8 @@ class TPdfDocument : public TObject {
   TRegisteredPtr<TPdfActionHandler> FActionHandler = NoRegisteredObject<TPdfActionHandler>();
   std::unique_ptr<TPdfCustomFormHandler> FFormHandler;
   TRegisteredPtr<TSignatureCollection> FSignatures = NoRegisteredObject<TSignatureCollection>();
+  // Last, so that it goes first, while the document still stands.
+  std::unique_ptr<TPdfEmbeddedFile> FEmbeddedFiles;
 };
 
 }  // namespace vl

@@ -107,6 +107,11 @@ void TPdfDocument::CheckPageTreeBeforeSave() {
     FNeedsFullSave = true;
     PDFPlatform().DebugPrint(u"Invalid PageTree -> RebuildPageTree");
     rebuild = true;
+  } else if (FPdfObjectManager->GetRootReference()->GetObjectID() <= 0) {
+    // A repair that found pages but no catalog: the saved file gets both.
+    FNeedsFullSave = true;
+    if (!FCatalog->ContainsKey(u"Type")) FCatalog->AddName(u"Type", u"Catalog");
+    rebuild = true;
   } else if (FPageTree->GetPageCount() > 100 && !FPageTree->CheckTreeIsBalanced()) {
     PDFPlatform().DebugPrint(u"Unbalanced PageTree -> RebuildPageTree");
     rebuild = true;

@@ -85,7 +85,11 @@ void TPdfNameTreeNode::AddNames() {
   for (int32_t i = 0; i + 1 < names->GetCount(); i += 2) {
     TPdfString* key = AsPdfString(names->GetResolvedItem(i));
     if (!key) continue;
-    FNames.push_back({key->GetTextAsByteString(), key->GetText(), names->GetResolvedItem(i + 1)});
+    // A key with a byte-order mark (as Add writes them) is named by its Unicode text.
+    const RawByteString& bytes = key->GetTextAsByteString();
+    const bool unicode = bytes.size() >= 2 && ((bytes[0] == '\xFE' && bytes[1] == '\xFF') ||
+                                               (bytes[0] == '\xFF' && bytes[1] == '\xFE'));
+    FNames.push_back({bytes, unicode ? key->GetTextAsUnicode() : key->GetText(), names->GetResolvedItem(i + 1)});
   }
 }
 
@@ -419,10 +423,15 @@ bool TPdfCustomNameTree::Add(const UnicodeString& name, TPdfBaseObject* value) {
   const RawByteString key = EncodePdfUnicodeString(name);
   if (LookupKey(key)) return false;
   std::unique_ptr<TPdfBaseObject> copy = value->Clone();
+  // Cached misses and hits would hide the change.
+  FCache.clear();
   return FRoot->Add(key, copy, false);
 }
 
-bool TPdfCustomNameTree::Delete(const RawByteString& key) { return FRoot && FRoot->Delete(key); }
+bool TPdfCustomNameTree::Delete(const RawByteString& key) {
+  FCache.clear();
+  return FRoot && FRoot->Delete(key);
+}
 
 // --- TEmbeddedFilesTree ---
 
@@ -445,6 +454,26 @@ bool HasPdfExtension(const UnicodeString& file_name) {
 }
 
 }  // namespace
+
+bool TEmbeddedFilesTree::GetEntries(TPdfNameTreeNodeNameEntries& entries) {
+  entries.clear();
+  try {
+    ForEachEntry([&](const TPdfNameTreeNodeNameEntry& entry) {
+      entries.push_back(entry);
+      return true;
+    });
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+TPdfStream* TEmbeddedFilesTree::DataStream(TPdfDictionary* file_specification) {
+  TPdfDictionary* embedded = file_specification ? file_specification->LookupDictionary(u"EF") : nullptr;
+  TPdfStream* data = nullptr;
+  if (!embedded || !(embedded->LookupStream(u"UF", data) || embedded->LookupStream(u"F", data))) return nullptr;
+  return data;
+}
 
 bool TEmbeddedFilesTree::GetFiles(TEmbeddedFileEntries& files) {
   files.clear();
@@ -509,9 +538,8 @@ bool TEmbeddedFilesTree::SaveToStream(TPdfBaseObject* file_specification, TStrea
   if (!filespec) return false;
   if (!filespec->LookupDictionary(u"EF"))
     if (TPdfDictionary* annotation_file = filespec->LookupDictionary(u"FS")) filespec = annotation_file;
-  TPdfDictionary* embedded = filespec->LookupDictionary(u"EF");
-  TPdfStream* data = nullptr;
-  if (!embedded || !(embedded->LookupStream(u"UF", data) || embedded->LookupStream(u"F", data))) return false;
+  TPdfStream* data = DataStream(filespec);
+  if (!data) return false;
   TMemoryStream* decoded = data->GetDecodedStream();
   if (!decoded) return false;
   decoded->SetPosition(0);

@@ -13,6 +13,7 @@
 namespace vl {
 
 class TStream;
+class TPdfStream;
 
 enum class TNameTreeNodeType : uint8_t { nttRoot, nttIntermediate, nttLeaf };
 
@@ -157,6 +158,10 @@ using TEmbeddedFileEntries = std::vector<TEmbeddedFileEntry>;
 
 class TEmbeddedFilesTree : public TPdfCustomNameTree {
  public:
+  // Every entry, depth first; false when the walk fails.
+  bool GetEntries(TPdfNameTreeNodeNameEntries& entries);
+  // The "EF" dictionary's "UF" stream, else its "F" stream.
+  static TPdfStream* DataStream(TPdfDictionary* file_specification);
   bool GetFiles(TEmbeddedFileEntries& files);
   bool GetFiles(std::vector<UnicodeString>& names);
   int32_t GetCount();

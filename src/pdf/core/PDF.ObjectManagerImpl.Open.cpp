@@ -77,6 +77,12 @@ bool IsIntegerValue(TPdfBaseObject* AObject, int64_t AValue) {
   return number && number->GetIsInteger() && number->GetAsInteger() == AValue;
 }
 
+// The linearization version, which many writers give as 1.0.
+bool IsLinearizationVersion(TPdfBaseObject* AObject) {
+  auto* number = dynamic_cast<TPdfNumber*>(AObject);
+  return number && (number->GetIsInteger() ? number->GetAsInteger() == 1 : number->GetAsSingle() == 1.0);
+}
+
 }  // namespace
 
 bool TPdfObjectManagerImpl::OpenDocument(const UnicodeString& AURI, bool AReadOnly) {
@@ -157,7 +163,7 @@ std::unique_ptr<TPdfBaseObject> TPdfObjectManagerImpl::ProbeLinearization(bool A
     int32_t number = 0, generation = 0, start = 0;
     object = FTokenizer->FindNextIndirectObject(number, generation, start);
     auto* dict = dynamic_cast<TPdfDictionary*>(object.get());
-    if (dict && IsIntegerValue(dict->Lookup(u"Linearized"), 1) &&
+    if (dict && IsLinearizationVersion(dict->Lookup(u"Linearized")) &&
         IsIntegerValue(dict->Lookup(u"L"), stream->GetSize())) {
       FLinearizationEnd = stream->GetPosition();
       FLinearizationInfo = std::make_unique<TPdfLinearization>(this);

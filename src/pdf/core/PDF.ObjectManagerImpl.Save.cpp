@@ -75,6 +75,7 @@ bool TPdfObjectManagerImpl::SaveDocument(TStream* AStream, TPdfSaveContext* ASav
   FObjectStreamList.clear();
   FEntries->RemoveV1_5Compression();
   FEntries->RemovePreviousVersion();
+  UnlinkUnusedObjects(trailer);
   FEntries->RemoveUnusedObjects(&trailer);
   if (context.GetCompressToObjectStream()) {
     context.SetCompressXRef(true);

@@ -21,6 +21,7 @@ class TPdfXRefTableList;
 class TPdfXRefSection;
 class TXRefEntries;
 class TXRef;
+class TPdfArray;
 
 // The one lock shared by all object managers of the process; operations of one manager call
 // each other while holding it.
@@ -167,6 +168,15 @@ class TPdfObjectManagerImpl : public TPdfObjectManager {
   void SaveXRefSection(TPdfDictTrailer& ATrailer, TPdfXRefSection& ASection, TStream& AStream,
                        TPdfSaveContext& AContext);
   void ListGapsAsFree(TPdfXRefSection& ASection);
+  // Cuts the links to pages that are gone and unused form default fonts of the program's own.
+  void UnlinkUnusedObjects(TPdfDictionary& ATrailer);
+
+ public:
+  // The destination array of a name in a "Dests" tree.
+  static bool GetDestinationArrayFromDestinationString(TPdfDictionary* ADests, const RawByteString& AName,
+                                                       TPdfArray*& ADestination);
+
+ private:
   // Packs the objects reachable from the catalog into new object streams.
   void ApplyV1_5_Compression(TPdfDictTrailer& ATrailer);
 

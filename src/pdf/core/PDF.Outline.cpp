@@ -1,7 +1,10 @@
 #include "pdf/core/PDF.Outline.h"
 
 #include <cmath>
+#include <unordered_set>
 #include <vector>
+
+#include "pdf/core/PDF.ObjectManager.h"
 
 namespace vl {
 
@@ -19,6 +22,59 @@ uint32_t ComponentByte(TPdfArray& components, int32_t index) {
   const double scaled = std::nearbyint(value * 255);
   if (!(scaled > 0)) return 0;
   return scaled >= 255 ? 255 : static_cast<uint32_t>(scaled);
+}
+
+// Insert marks at most this many siblings of the new item modified.
+constexpr int32_t MaxMarkedSiblings = 1000;
+
+std::unique_ptr<TPdfReference> ReferenceTo(TPdfDictionary& AObject, TPdfObjectManager* AManager) {
+  return TPdfReference::CreateReference(AObject.GetObjectID(), &AObject, AManager, AObject.GetGenerationID());
+}
+
+// The entry when it is a reference, else a new reference to what it stands for.
+std::unique_ptr<TPdfBaseObject> LinkCopy(TPdfDictionary& AOwner, const char16_t* AKey, TPdfDictionary& ATarget,
+                                         TPdfObjectManager* AManager) {
+  if (auto* reference = ObjectAs<TPdfReference>(AOwner.Lookup(AKey), TPdfObjectType::otReference))
+    return reference->Clone();
+  return ReferenceTo(ATarget, AManager);
+}
+
+// The item before AItem when following AKey from AStart; false when the chain breaks or cycles first.
+bool ChainNeighbour(TPdfDictionary* AStart, const char16_t* AKey, const TPdfDictionary& AItem,
+                    TPdfDictionary*& ANeighbour) {
+  std::unordered_set<const TPdfDictionary*> seen;
+  for (TPdfDictionary* current = AStart; seen.insert(current).second;) {
+    TPdfDictionary* next = AsDictionary(current->LookupReadable(AKey));
+    if (!next) return false;
+    if (next == &AItem) {
+      ANeighbour = current;
+      return true;
+    }
+    current = next;
+  }
+  return false;
+}
+
+// The neighbour takes the item's link under AKey, or loses its own when the item has none.
+void PassLink(TPdfDictionary* ANeighbour, const char16_t* AKey, TPdfDictionary& AItem) {
+  if (!ANeighbour) return;
+  if (TPdfBaseObject* link = AItem.Lookup(AKey))
+    ANeighbour->Add(AKey, link->Clone());
+  else
+    ANeighbour->DeleteKey(AKey);
+  ANeighbour->SetModified(true);
+}
+
+// Each "Count" from the parent up moves one step toward 0.
+void CountDownAncestors(TPdfDictionary& AParent) {
+  std::unordered_set<const TPdfDictionary*> seen;
+  for (TPdfDictionary* node = &AParent; node && seen.insert(node).second;
+       node = AsDictionary(node->LookupReadable(u"Parent"))) {
+    int32_t count = 0;
+    if (!node->LookupInteger(u"Count", count) || count == 0) continue;
+    node->AddInteger(u"Count", count > 0 ? count - 1 : count + 1);
+    node->SetModified(true);
+  }
 }
 
 }  // namespace
@@ -68,6 +124,23 @@ void TPdfOutlineNode::Initialize() {
   if (!FDictionary) return;
   FNextNode = LinkedNode(u"Next", FParentNode, FDepth);
   FFirstNode = LinkedNode(u"First", this, FDepth + 1);
+}
+
+std::unique_ptr<TPdfOutlineNode> TPdfOutlineNode::RemoveFromTree(TPdfOutlineTree& ATree) {
+  std::unique_ptr<TPdfOutlineNode> owned;
+  if (ATree.FRootNode.get() == this) {
+    owned = std::move(ATree.FRootNode);
+  } else if (FParentNode && !FDetached) {
+    std::unique_ptr<TPdfOutlineNode>* link = &FParentNode->FFirstNode;
+    while (*link && link->get() != this) link = &(*link)->FNextNode;
+    if (*link) {
+      owned = std::move(*link);
+      *link = std::move(FNextNode);
+    }
+  }
+  ReleaseLinks();
+  FParentNode = nullptr;
+  return owned;
 }
 
 void TPdfOutlineNode::Clear() {
@@ -136,6 +209,7 @@ void TPdfOutlineNode::SetColor(TColor value) {
   for (int shift = 0; shift <= 16; shift += 8)
     components->AddNumber(static_cast<float>(((value >> shift) & 0xFF) / 255.0));
   FDictionary->Add(u"C", std::move(components));
+  FDictionary->SetModified(true);
 }
 
 TFontStyles TPdfOutlineNode::GetFontStyles() {
@@ -151,6 +225,7 @@ void TPdfOutlineNode::SetFontStyles(const TFontStyles& value) {
   if (!FDictionary) return;
   FDictionary->AddInteger(u"F", (value.Contains(TFontStyle::fsItalic) ? 1 : 0) +
                                     (value.Contains(TFontStyle::fsBold) ? 2 : 0));
+  FDictionary->SetModified(true);
 }
 
 int32_t TPdfOutlineNode::GetCount() { return FDictionary ? FDictionary->LookupIntegerDef(u"Count", 0) : 0; }
@@ -169,5 +244,79 @@ void TPdfOutlineTree::Initialize(TPdfBaseObject* root_object) {
 void TPdfOutlineTree::Clear() { FRootNode.reset(); }
 
 bool TPdfOutlineTree::HasNodes() { return FRootNode && FRootNode->GetCount() > 0; }
+
+std::unique_ptr<TPdfOutlineNode> TPdfOutlineTree::Insert(TPdfOutlineNode* AParentNode, TPdfDictionary* AItem,
+                                                         TPdfObjectManager* APdfObjectManager) {
+  TPdfOutlineNode* parentNode = AParentNode ? AParentNode : FRootNode.get();
+  TPdfDictionary* parent = parentNode ? parentNode->GetDictionary() : nullptr;
+  if (!parent || !AItem) return nullptr;
+  // Only the root outlives the reading again below, so only it may stay the node's parent.
+  TPdfOutlineNode* keptParent = parentNode == FRootNode.get() ? parentNode : nullptr;
+  std::unique_ptr<TPdfOutlineNode> node(new TPdfOutlineNode(
+      AItem, keptParent, std::make_shared<TPdfOutlineNode::TLoadedItems>(), parentNode->FDepth + 1));
+  node->FDetached = true;
+
+  AItem->Add(u"Parent", ReferenceTo(*parent, APdfObjectManager));
+  // A closed item's negative count grows away from 0.
+  const int32_t count = parent->LookupIntegerDef(u"Count", 0);
+  parent->AddInteger(u"Count", count < 0 ? count - 1 : count + 1);
+  if (!AsDictionary(parent->LookupReadable(u"First"))) parent->Add(u"First", ReferenceTo(*AItem, APdfObjectManager));
+  if (TPdfDictionary* last = AsDictionary(parent->LookupReadable(u"Last"))) {
+    last->Add(u"Next", ReferenceTo(*AItem, APdfObjectManager));
+    last->SetModified(true);
+    AItem->Add(u"Prev", LinkCopy(*parent, u"Last", *last, APdfObjectManager));
+  }
+  parent->Add(u"Last", ReferenceTo(*AItem, APdfObjectManager));
+  parent->SetModified(true);
+  AItem->SetModified(true);
+  TPdfDictionary* sibling = AsDictionary(parent->LookupReadable(u"First"));
+  for (int32_t i = 0; sibling && i < MaxMarkedSiblings; ++i) {
+    sibling->SetModified(true);
+    sibling = AsDictionary(sibling->LookupReadable(u"Next"));
+  }
+  if (FRootNode) FRootNode->Clear();
+  return node;
+}
+
+bool TPdfOutlineTree::DeleteOutline(TPdfOutlineNode* ANode) {
+  TPdfDictionary* item = ANode ? ANode->GetDictionary() : nullptr;
+  TPdfDictionary* parent = item ? AsDictionary(item->LookupReadable(u"Parent")) : nullptr;
+  if (!parent) return false;
+  // Children are nodes only down to the depth limit, which bounds this recursion.
+  while (TPdfOutlineNode* child = ANode->GetFirstNode())
+    if (!DeleteOutline(child)) break;
+  if (!UnlinkItem(*item, *parent)) return false;
+  std::unique_ptr<TPdfOutlineNode> owned = ANode->RemoveFromTree(*this);
+  return true;
+}
+
+bool TPdfOutlineTree::UnlinkItem(TPdfDictionary& AItem, TPdfDictionary& AParent) {
+  TPdfDictionary* first = AsDictionary(AParent.LookupReadable(u"First"));
+  TPdfDictionary* last = AsDictionary(AParent.LookupReadable(u"Last"));
+  if (!first || !last) return false;
+  TPdfDictionary* predecessor = nullptr;
+  TPdfDictionary* successor = nullptr;
+  if (first != &AItem && !ChainNeighbour(first, u"Next", AItem, predecessor)) return false;
+  if (last != &AItem && !ChainNeighbour(last, u"Prev", AItem, successor)) return false;
+  if (predecessor && AsDictionary(AItem.LookupReadable(u"Prev")) != predecessor) return false;
+  if (successor && AsDictionary(AItem.LookupReadable(u"Next")) != successor) return false;
+
+  PassLink(predecessor, u"Next", AItem);
+  PassLink(successor, u"Prev", AItem);
+  const auto replaceEnd = [&](const char16_t* AEnd, const char16_t* ALink) {
+    if (TPdfBaseObject* link = AItem.Lookup(ALink)) {
+      AParent.Add(AEnd, link->Clone());
+    } else {
+      AParent.DeleteKey(u"First");
+      AParent.DeleteKey(u"Last");
+    }
+  };
+  if (first == &AItem) replaceEnd(u"First", u"Next");
+  if (last == &AItem) replaceEnd(u"Last", u"Prev");
+  AParent.SetModified(true);
+  CountDownAncestors(AParent);
+  for (const char16_t* key : {u"Next", u"Prev", u"Parent"}) AItem.DeleteKey(key);
+  return true;
+}
 
 }  // namespace vl

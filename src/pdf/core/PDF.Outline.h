@@ -11,6 +11,9 @@
 
 namespace vl {
 
+class TPdfObjectManager;
+class TPdfOutlineTree;
+
 // Items below this depth are not read: an absurdly deep outline ends there.
 constexpr int32_t MaxOutlineDepth = 1000;
 
@@ -44,6 +47,7 @@ class TPdfOutlineNode {
   int32_t GetCount();
 
  private:
+  friend class TPdfOutlineTree;
   // The item dictionaries that have nodes in one loaded tree.
   using TLoadedItems = std::unordered_set<const TPdfDictionary*>;
 
@@ -51,6 +55,9 @@ class TPdfOutlineNode {
                   int32_t depth);
   std::unique_ptr<TPdfOutlineNode> LinkedNode(const char16_t* key, TPdfOutlineNode* parent, int32_t depth);
   void ReleaseLinks();
+  // Takes the node out of the loaded sibling chain; the caller gets its ownership when the tree
+  // had it.
+  std::unique_ptr<TPdfOutlineNode> RemoveFromTree(TPdfOutlineTree& ATree);
 
   bool FInitialized = false;
   TPdfDictionary* FDictionary = nullptr;
@@ -59,6 +66,8 @@ class TPdfOutlineNode {
   TPdfOutlineNode* FParentNode = nullptr;
   std::shared_ptr<TLoadedItems> FLoaded;
   bool FRegistered = false;
+  // Made by Insert and owned by its caller, outside the loaded tree.
+  bool FDetached = false;
   int32_t FDepth = 0;
 };
 
@@ -76,7 +85,19 @@ class TPdfOutlineTree {
   bool HasNodes();
   TPdfOutlineNode* GetRootNode() const { return FRootNode.get(); }
 
+  // Links the item, an indirect object of the document, as the last child of the parent (the root
+  // without one). The node made for it is the caller's and stays outside the loaded tree, which is
+  // read again on next access.
+  std::unique_ptr<TPdfOutlineNode> Insert(TPdfOutlineNode* AParentNode, TPdfDictionary* AItem,
+                                          TPdfObjectManager* APdfObjectManager);
+  // Removes the item with its children from the dictionaries and frees its node when the tree
+  // owns it; false when the links of the item and its parent disagree, which leaves it in place.
+  bool DeleteOutline(TPdfOutlineNode* ANode);
+
  private:
+  friend class TPdfOutlineNode;
+  bool UnlinkItem(TPdfDictionary& AItem, TPdfDictionary& AParent);
+
   std::unique_ptr<TPdfOutlineNode> FRootNode;
 };
 

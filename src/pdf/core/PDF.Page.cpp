@@ -6,6 +6,7 @@
 
 #include "pdf/core/PDF.Annotations.h"
 #include "pdf/core/PDF.ContentStreamInterface.h"
+#include "pdf/core/PDF.ImageData.h"
 #include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/core/PDF.ResourceDictionary.h"
 #include "platform/KV_SysUtils.h"
@@ -392,6 +393,15 @@ int32_t TPdfObjPageAttributes::FontCount() {
   TPdfDictionary* resources = LookupDictionary(u"Resources");
   TPdfDictionary* fonts = resources ? resources->LookupDictionary(u"Font") : nullptr;
   return fonts ? fonts->GetCount() : 0;
+}
+
+void TPdfObjPageAttributes::EmbedThumbnail(const TPdfImageData& AImageData) {
+  if (LookupAndResolve(u"Thumb") || !FPdfObjectManager) return;
+  auto* thumbnail = new TPdfStream();
+  AImageData.StoreEncoded(*thumbnail);
+  Add(u"Thumb", FPdfObjectManager->AddObjectRef(thumbnail));
+  SetModified(true);
+  FPdfObjectManager->SetModified();
 }
 
 void TPdfObjPageAttributes::RemoveThumbnail() {

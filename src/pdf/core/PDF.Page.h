@@ -10,6 +10,8 @@
 
 namespace vl {
 
+class TPdfImageData;
+
 class IPdfProgress;
 class IFontManager;
 class IAnnotations;
@@ -116,6 +118,9 @@ class TPdfObjPageAttributes : public TPdfDictPageNode {
   int32_t AnnotationCount();
   // Entries of the page's own "Font" resources, without inheritance.
   int32_t FontCount();
+  // The image data as the page's "Thumb", stored as its filter encoded it; nothing when the page
+  // has a thumbnail.
+  void EmbedThumbnail(const TPdfImageData& AImageData);
   void RemoveThumbnail();
   // A form XObject of the resources, or an "Artifact" sequence of the content, marked as header,
   // footer or watermark (or as the given kind).

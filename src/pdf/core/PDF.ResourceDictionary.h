@@ -11,6 +11,8 @@ namespace vl {
 
 class TPdfObjectManager;
 class IFontManager;
+class TPdfImageData;
+class TFontPlatform;
 
 class TPdfObjResourceDictionary : public TPdfDictionary {
  public:
@@ -65,6 +67,16 @@ class TPdfObjResourceDictionary : public TPdfDictionary {
   // The XObject dictionary of Resources, or of a form XObject reached from it, that holds Name.
   static TPdfDictionary* FindFormResource(TPdfDictionary* Resources, const UnicodeString& Name);
 
+  // The image (with its alpha plane as "SMask") under the name, in the form's XObject dictionary
+  // that defines the name already, else in this one; false when the name holds no stream.
+  bool AddImage(const UnicodeString& AResourceName, const TPdfImageData& APdfImageData);
+  // A standard font under the resource name; nothing when the name is taken.
+  TPdfDictionary* AddBase14Font(const UnicodeString& AFontName, const UnicodeString& AResourceName);
+  // An installed font embedded under the resource name; nothing when the name is taken, the
+  // platform does not know the font or no widths can be had. The platform is the system's without one.
+  TPdfDictionary* EmbeddOpenTypeFont(const UnicodeString& AFontName, const UnicodeString& AResourceName,
+                                     TFontPlatform* APlatform = nullptr);
+
  protected:
   std::unique_ptr<TPdfBaseObject> DoGetClassInstance() override;
   void DoAssign(TPdfBaseObject* source) override;
@@ -76,6 +88,11 @@ class TPdfObjResourceDictionary : public TPdfDictionary {
   TPdfDictionary* CreateNewCategoryDict(const UnicodeString& key, TPdfDictionary* existing, bool& initialized);
   void RemoveCategoryDict(const UnicodeString& key, bool& initialized);
   static UnicodeString UniqueName(TPdfDictionary* category, const char16_t* format);
+  // The "Font" dictionary, added direct when missing.
+  TPdfDictionary* FontCategory();
+  // The font registered and stored under the name, loaded by the font manager; the font reached
+  // through the new entry.
+  TPdfDictionary* StoreFont(TPdfDictionary* AFont, const UnicodeString& AResourceName);
 
   std::unique_ptr<TPdfFonts> FPdfFonts;
   TPdfObjectManager* FPdfObjectManager;

@@ -143,9 +143,9 @@ void TPdfAnnotationLayer::AddPostscript(const RawByteString& APsCommands, const 
 }
 
 RawByteString TPdfAnnotationLayer::ImageContent(TPdfDictionary& AResources, TPdfObjectManager& AManager) const {
-  if (!FImageData || FImageData->GetIsEmpty() || Width(FGraphicBBox) <= 0) return {};
+  if (!FImageData || FImageData->IsEmpty() || Width(FGraphicBBox) <= 0) return {};
   const double w = Width(FGraphicBBox), h = Height(FGraphicBBox);
-  const double iw = FImageData->FWidth, ih = FImageData->FHeight;
+  const double iw = FImageData->GetWidth(), ih = FImageData->GetHeight();
   double sx = w, sy = h;
   int32_t up = 0, right = 0;
   if (h / w > ih / iw) {
@@ -155,16 +155,8 @@ RawByteString TPdfAnnotationLayer::ImageContent(TPdfDictionary& AResources, TPdf
     sx = h / ih * iw;
     right = RoundEven((w - sx) / 2);
   }
-  auto image = std::make_unique<TPdfStream>();
-  TPdfDictionary& dictionary = *image->GetDictionary();
-  dictionary.AddName(u"Type", u"XObject");
-  dictionary.AddName(u"Subtype", u"Image");
-  dictionary.AddInteger(u"Width", FImageData->FWidth);
-  dictionary.AddInteger(u"Height", FImageData->FHeight);
-  dictionary.AddInteger(u"BitsPerComponent", FImageData->FBitsPerComponent);
-  dictionary.AddName(u"ColorSpace", FImageData->FColorSpace);
-  if (!FImageData->FFilter.empty()) dictionary.AddName(u"Filter", FImageData->FFilter);
-  image->GetPdfStream()->Data() = FImageData->FData;
+  auto image = std::make_unique<TPdfObjXObjectDictionary>();
+  image->AssignImage(*FImageData);
   TPdfDictionary* forms = AResources.LookupDictionary(u"XObject");
   if (!forms) forms = AResources.AddDictionary(u"XObject");
   forms->Add(u"IM1", AManager.AddObjectRef(image.release()));

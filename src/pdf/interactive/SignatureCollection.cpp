@@ -434,7 +434,7 @@ void TSignatureItem::SaveAppearance(TPdfDictionary& AApDict, const TRect& ASigRe
   AApDict.Add(u"N", std::move(reference));
   const int32_t w = FWidth, h = FHeight;
   const TRect full{2, h - 2, w - 2, 2};
-  const bool image = !FPdfImageData.GetIsEmpty();
+  const bool image = !FPdfImageData.IsEmpty();
   const TRect leftHalf = image ? TRect{2, h - 2, w / 2 - 1, 2} : full;
   const TRect rightHalf = image ? TRect{w / 2 + 1, h - 2, w - 2, 2} : full;
   TPdfAppearance& appearance = *FAppearance;

@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "fuzz/DocumentRoad.h"
+#include "fuzz/SaveRoad.h"
 
 namespace vl {
 namespace {
@@ -33,6 +34,16 @@ TEST(FuzzRegression, document_findings_open_and_read_every_page) {
     SCOPED_TRACE(file.filename().string());
     const std::string data = FindingBytes(file);
     fuzz::RunDocumentRoad(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+  }
+}
+
+TEST(FuzzRegression, save_findings_reopen_with_their_page_count) {
+  const auto files = Findings("fuzz_pdf_save");
+  ASSERT_FALSE(files.empty());
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    const std::string data = FindingBytes(file);
+    EXPECT_TRUE(fuzz::RunSaveRoad(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
   }
 }
 

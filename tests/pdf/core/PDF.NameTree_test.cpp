@@ -9,6 +9,7 @@
 #include "TestObjectManager.h"
 #include "pdf/core/PDF.Stream.h"
 #include "platform/KV_Classes.h"
+#include "platform/PdfUtils.h"
 #include "TreeFileFixture.h"
 
 namespace vl {
@@ -146,6 +147,14 @@ TEST(NameTree, LargeTreesCacheLookups) {
   EXPECT_EQ(IntegerOf(large_tree.LookupKey("late")), 77);
   large_tree.Initialize(large.get());
   EXPECT_EQ(IntegerOf(large_tree.Lookup(u"late")), 77);
+
+  // Add and Delete forget the cache: a name added after a miss is found, a deleted one is gone.
+  EXPECT_EQ(large_tree.Lookup(u"added"), nullptr);
+  std::unique_ptr<TPdfNumber> value = TPdfNumber::CreateAsInteger(5);
+  ASSERT_TRUE(large_tree.Add(u"added", value.get()));
+  EXPECT_EQ(IntegerOf(large_tree.Lookup(u"added")), 5);
+  ASSERT_TRUE(large_tree.Delete(EncodePdfUnicodeString(u"added")));
+  EXPECT_EQ(large_tree.Lookup(u"added"), nullptr);
 
   auto small = make_tree(10);
   TPdfCustomNameTree small_tree;

@@ -342,7 +342,18 @@ TEST(ObjectManagerOpenTest, OpensByFileNameAndLoadsEverything) {
   EXPECT_EQ(page->GetType(), u"Page");
 }
 
-TEST(ObjectManagerOpenTest, LinearizationNeedsTheRightLength) {
+TEST(ObjectManagerOpenTest, LinearizationNeedsTheRightLengthAndVersion) {
+  // The version as many writers give it, and one that is no linearization.
+  for (const char* version : {"1.0", "2"}) {
+    PdfBuilder b;
+    b.Obj(9, std::string("<</Linearized ") + version + "/L LLLLLLLLLL/N 1/O 3/E 100/H[100 20]/T 500>>");
+    std::string file = MinimalFile(b);
+    std::string length = std::to_string(file.size());
+    length.resize(10, ' ');
+    file.replace(file.find("LLLLLLLLLL"), 10, length);
+    OpenedDocument doc(file);
+    EXPECT_EQ(doc.manager->IsLinearized(), std::string(version) == "1.0") << version;
+  }
   for (bool rightLength : {true, false}) {
     SCOPED_TRACE(rightLength);
     PdfBuilder b;

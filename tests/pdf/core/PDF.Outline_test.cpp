@@ -197,5 +197,91 @@ TEST_F(OutlineFile, AbsurdDepthAndLengthStayBounded) {
   EXPECT_EQ(flat.GetRootNode(), nullptr);
 }
 
+// The number of the object an entry refers to, 0 when it is no reference.
+int RefNumber(TPdfDictionary* item, const char16_t* key) {
+  auto* reference = ObjectAs<TPdfReference>(item->Lookup(key), TPdfObjectType::otReference);
+  return reference ? reference->GetObjectID() : 0;
+}
+
+TEST_F(OutlineFile, InsertLinksItemsAtTheEndAndCounts) {
+  TPdfDictionary* outlines = Item(1, nullptr);
+  TPdfOutlineTree tree;
+  tree.Initialize(outlines);
+  std::unique_ptr<TPdfOutlineNode> first = tree.Insert(nullptr, Item(2, u"A"), &manager);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(RefNumber(outlines, u"First"), 2);
+  EXPECT_EQ(RefNumber(outlines, u"Last"), 2);
+  EXPECT_EQ(outlines->LookupIntegerDef(u"Count", 0), 1);
+  EXPECT_EQ(first->GetParentNode(), tree.GetRootNode());
+
+  TPdfDictionary* second = Item(3, u"B");
+  tree.Insert(nullptr, second, &manager);
+  TPdfDictionary* a = outlines->LookupDictionary(u"First");
+  EXPECT_EQ(RefNumber(a, u"Next"), 3);
+  EXPECT_EQ(RefNumber(second, u"Prev"), 2);
+  EXPECT_EQ(RefNumber(second, u"Parent"), 1);
+  EXPECT_EQ(RefNumber(outlines, u"Last"), 3);
+  EXPECT_EQ(outlines->LookupIntegerDef(u"Count", 0), 2);
+  EXPECT_TRUE(a->GetModified() && second->GetModified() && outlines->GetModified());
+  EXPECT_EQ(Titles(tree), (std::vector<std::string>{"A", "B"}));
+
+  // A closed parent's count grows away from 0.
+  a->AddInteger(u"Count", -3);
+  std::unique_ptr<TPdfOutlineNode> child = tree.Insert(first.get(), Item(4, u"C"), &manager);
+  EXPECT_EQ(a->LookupIntegerDef(u"Count", 0), -4);
+  EXPECT_EQ(child->GetParentNode(), nullptr) << "only the root outlives the reading again";
+  EXPECT_EQ(Titles(tree), (std::vector<std::string>{"A", "  C", "B"}));
+}
+
+TEST_F(OutlineFile, DeleteRelinksNeighboursAndCountsDown) {
+  TPdfDictionary* outlines = Item(1, nullptr);
+  TPdfOutlineTree tree;
+  tree.Initialize(outlines);
+  for (int n = 2; n <= 4; ++n) tree.Insert(nullptr, Item(n, n == 2 ? u"A" : n == 3 ? u"B" : u"C"), &manager);
+  TPdfDictionary* b = outlines->LookupDictionary(u"First")->LookupDictionary(u"Next");
+  std::unique_ptr<TPdfOutlineNode> kid =
+      tree.Insert(tree.GetRootNode()->GetFirstNode()->GetNextNode(), Item(6, u"kid"), &manager);
+  b->AddInteger(u"Count", -3);
+  for (TPdfDictionary* d : {outlines, b}) d->SetModified(false);
+
+  // The only child of a closed item: the item loses First and Last, and -3 becomes -2.
+  TPdfOutlineNode* kidNode = tree.GetRootNode()->GetFirstNode()->GetNextNode()->GetFirstNode();
+  ASSERT_TRUE(kidNode);
+  ASSERT_TRUE(tree.DeleteOutline(kidNode));
+  EXPECT_FALSE(b->ContainsKey(u"First") || b->ContainsKey(u"Last"));
+  EXPECT_EQ(b->LookupIntegerDef(u"Count", 0), -2);
+  EXPECT_EQ(outlines->LookupIntegerDef(u"Count", 0), 2) << "3 moved one step toward 0";
+  EXPECT_TRUE(b->GetModified());
+
+  // The middle item: its neighbours are joined and the chain reads A, C.
+  ASSERT_TRUE(tree.DeleteOutline(tree.GetRootNode()->GetFirstNode()->GetNextNode()));
+  TPdfDictionary* a = outlines->LookupDictionary(u"First");
+  EXPECT_EQ(RefNumber(a, u"Next"), 4);
+  EXPECT_EQ(RefNumber(outlines->LookupDictionary(u"Last"), u"Prev"), 2);
+  EXPECT_TRUE(a->GetModified() && outlines->GetModified());
+  EXPECT_FALSE(b->ContainsKey(u"Parent") || b->ContainsKey(u"Next"));
+  EXPECT_EQ(Titles(tree), (std::vector<std::string>{"A", "C"}));
+}
+
+TEST_F(OutlineFile, DeleteStopsOnChainsThatDisagree) {
+  TPdfDictionary* outlines = Item(1, nullptr);
+  Item(2, u"A");
+  Item(3, u"B");
+  Item(4, u"stray");
+  Link(1, u"First", 2);
+  Link(1, u"Last", 3);
+  Link(2, u"Next", 2);  // a cycle that never reaches the item
+  Link(3, u"Prev", 3);
+  for (int n = 2; n <= 4; ++n) Link(n, u"Parent", 1);
+  outlines->AddInteger(u"Count", 2);
+
+  TPdfOutlineTree tree;
+  tree.Initialize(outlines);
+  TPdfOutlineNode stray(manager.LoadIndirectObject(manager.Ref(4).get(), TLoadContext::lcNormal, nullptr), nullptr);
+  EXPECT_FALSE(tree.DeleteOutline(&stray));
+  EXPECT_EQ(outlines->LookupIntegerDef(u"Count", 0), 2);
+  EXPECT_FALSE(tree.DeleteOutline(nullptr));
+}
+
 }  // namespace
 }  // namespace vl

@@ -145,8 +145,12 @@ std::string RtCheckVariant(const fs::path& source, const std::string& sourceByte
     if (text[i] != expectedText[i]) diff += " text of page " + std::to_string(i + 1);
   if (text.size() != expectedText.size()) diff += " text pages " + std::to_string(text.size());
   if (variant.Incremental) {
-    const std::string info = test::RunProgram({"pdfinfo", target.string()}).Output;
+    const std::string info = test::RunProgram({"pdfinfo", "-f", "1", "-l", "1", target.string()}).Output;
     if (info.find("Prüfbericht") == std::string::npos) diff += " title";
+    const size_t rot = info.find("Page    1 rot:");
+    if (!expected.empty() && (rot == std::string::npos ||
+                              std::atoi(info.c_str() + rot + 14) != (expected[0].Rotate + 90) % 360))
+      diff += " pdfinfo rotation of page 1";
   }
   return diff;
 }

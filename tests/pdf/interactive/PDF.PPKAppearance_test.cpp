@@ -12,6 +12,7 @@
 #include "pdf/core/PDF.PageTree.h"
 #include "pdf/core/PDF.Stream.h"
 #include "pdf/interactive/PDF.PPKAppearance.h"
+#include "raster/RasterLib_PngChunks.h"
 
 namespace vl {
 namespace {
@@ -77,9 +78,11 @@ TEST(PPKAppearance, TextSizeFromHeightOrWidth) {
 TEST(PPKAppearance, ImageBackgroundBorderAndLogo) {
   TPdfAnnotationLayer image;
   TPdfImageData data;
-  data.FWidth = 200;
-  data.FHeight = 100;
-  data.FData = std::string(200 * 100 * 3, '\x7f');
+  data.SetWidth(200);
+  data.SetHeight(100);
+  data.SetImageFilter(TStreamFilter::sfFlate);
+  const std::string samples(200 * 100 * 3, '\x7f');
+  ZCompress(samples.data(), samples.size(), *data.GetImageData(), 9);
   image.AddImage(data, {0, 100, 100, 0});
   const TWrittenLayer drawn(image);
   EXPECT_EQ(drawn.Content, "q 100 0 0 50 0.0 25 cm /IM1 Do Q ");

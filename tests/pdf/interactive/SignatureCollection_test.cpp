@@ -15,6 +15,7 @@
 #include "pdf/core/PDF.PageTree.h"
 #include "pdf/interactive/PdfSignature.h"
 #include "pdf/interactive/SignatureCollection.h"
+#include "raster/RasterLib_PngChunks.h"
 
 namespace vl {
 namespace {
@@ -314,8 +315,11 @@ TEST(SignatureCollection, NewCertificationInACorpusFile) {
     item.SetGraphicAlignLeft(false);
     item.FSetBorder = true;
     TPdfImageData image;
-    image.FWidth = image.FHeight = 2;
-    image.FData = RawByteString(12, '\x40');
+    image.SetWidth(2);
+    image.SetHeight(2);
+    image.SetImageFilter(TStreamFilter::sfFlate);
+    const std::string samples(12, '\x40');
+    ZCompress(samples.data(), samples.size(), *image.GetImageData(), 9);
     item.AddImage(image);
     document.SaveToFile(UTF8ToString(target.string()), {});
   }
