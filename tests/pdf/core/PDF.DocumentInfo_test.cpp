@@ -99,7 +99,7 @@ std::string InfoAnnotationFiles(const fs::path& file) {
   for (int32_t page = 0; page < document.GetPageCount(); ++page) {
     TPdfEmbeddedFile::TFileList files;
     document.GetEmbededdFiles()->GetEmbeddedFileAnnotations(page, files);
-    for (const auto& spec : files) names += StringToUTF8(spec->GetName()) + ";";
+    for (const auto& file_spec : files) names += StringToUTF8(file_spec->GetName()) + ";";
   }
   return names;
 }

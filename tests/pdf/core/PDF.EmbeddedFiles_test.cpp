@@ -67,7 +67,7 @@ TEST(EmbeddedFilesCorpus, ListsAndExtractsAsPdfdetach) {
     ASSERT_TRUE(document.OpenDocument(file.u16string()));
     auto files = AttachEverything(document);
     std::vector<std::string> names;
-    for (const auto& spec : files) names.push_back(StringToUTF8(spec->GetName()));
+    for (const auto& file_spec : files) names.push_back(StringToUTF8(file_spec->GetName()));
     EXPECT_EQ(names, AttachDetachNames(file));
 
     for (size_t i = 0; i < files.size(); ++i) {
@@ -172,9 +172,9 @@ TEST(EmbeddedFiles, LargeFilesAreStoredWithoutFilter) {
     fs::resize_file(file, static_cast<uintmax_t>(size));
     ASSERT_TRUE(model.AddFile(file.u16string(), u""));
     TEmbeddedFilesTree* tree = opened->Document->GetCatalog()->GetNames()->GetEmbeddedFiles();
-    TPdfDictionary* spec = AsDictionary(tree->LookupKey(EncodePdfUnicodeString(file.filename().u16string())));
-    ASSERT_TRUE(spec);
-    TPdfStream* data = TEmbeddedFilesTree::DataStream(spec);
+    TPdfDictionary* file_spec = AsDictionary(tree->LookupKey(EncodePdfUnicodeString(file.filename().u16string())));
+    ASSERT_TRUE(file_spec);
+    TPdfStream* data = TEmbeddedFilesTree::DataStream(file_spec);
     EXPECT_EQ(data->GetFilterList()->HasFilter(TStreamFilter::sfFlate), size < 52428800) << size;
     EXPECT_EQ(data->GetDictionary()->LookupDictionary(u"Params")->LookupIntegerDef(u"Size", 0), size);
   }
