@@ -135,6 +135,7 @@ TEST_P(PageRenderCorpus, corpus_pages_agree_with_pdftoppm) {
   allPlain.Print("without images, patterns or shadings:");
   allApart.Print("with images, patterns or shadings:");
   EXPECT_GE(allPlain.Within * 100, allPlain.Pages * 65) << "fewer than 65 % of the pages agree";
+  EXPECT_GE(allApart.Within * 100, allApart.Pages * 40) << "fewer than 40 % of the pages with images, patterns or shadings agree";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, PageRenderCorpus, ::testing::Range(0, CorpusRenderShards));
