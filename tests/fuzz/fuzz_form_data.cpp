@@ -31,16 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input = ScratchFile(xml ? ".xfdf" : ".fdf");
   std::ofstream(input, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   vl::TFDFDocument document;
+  const std::string output = ScratchFile(".out.fdf");
   try {
     document.LoadFromFile(vl::UTF8ToString(input));
+    vl::TMemoryStream xfdf, csv;
+    document.SaveXFDF(xfdf);
+    document.SaveCSV(csv);
+    document.SaveToFile(vl::UTF8ToString(output), vl::TAcrobatProcessingOption::poDelete);
   } catch (const vl::Exception&) {
     return 0;
   }
-  vl::TMemoryStream xfdf, csv;
-  document.SaveXFDF(xfdf);
-  document.SaveCSV(csv);
-  const std::string output = ScratchFile(".out.fdf");
-  document.SaveToFile(vl::UTF8ToString(output), vl::TAcrobatProcessingOption::poDelete);
   vl::TFDFDocument reread;
   reread.LoadFromFile(vl::UTF8ToString(output));
   if (NamedFields(reread) != NamedFields(document)) __builtin_trap();

@@ -242,6 +242,8 @@ bool TPdfObjectManagerImpl::SaveFDFDocument(TStream* AStream, TPdfSaveContext* A
   if (!FAllObjectsLoaded && !ReadAllObjects()) return false;
   WriteSaveHeader(*AStream, "%FDF-", FMajorVersion, FMinorVersion);
   PrepareSaveContext(context);
+  // A load cut short (an encrypted file without its password) leaves nothing to write.
+  if (FProgress->GetAborted()) return false;
   TPdfXRefTableList sections(this, FPdfFontManager);
   sections.SetProgress(FProgress);
   TPdfXRefSection& section = *sections.Add();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_set>
 
 #include "PDF.Collections.h"
@@ -235,13 +236,15 @@ bool TXRefEntries::Remove(int32_t AObjectID, int32_t AGenerationID, int32_t ACur
     BuildFreeList(ACurrentUpdateNumber);
     return false;
   }
+  // A damaged file can carry any generation; the next one stays in range.
+  const int32_t nextGeneration = AGenerationID < INT32_MAX ? AGenerationID + 1 : AGenerationID;
   if (current->UpdateNumber == ACurrentUpdateNumber) {
     current->RefType = TXRefType::xtFree;
-    current->GenerationID = AGenerationID + 1;
+    current->GenerationID = nextGeneration;
     current->ReplaceDirectObject(nullptr);
     return true;
   }
-  auto* freed = new TXRef(TXRefType::xtFree, nullptr, 0, 0, AGenerationID + 1, AObjectID);
+  auto* freed = new TXRef(TXRefType::xtFree, nullptr, 0, 0, nextGeneration, AObjectID);
   Add(freed, ACurrentUpdateNumber);  // keeps the current entry as the older version
   return true;
 }

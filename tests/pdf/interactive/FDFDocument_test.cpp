@@ -141,6 +141,16 @@ TEST(FDFDocument, SaveFormatByExtension) {
   EXPECT_THROW(data.SaveToFile(Name(unwritable / "sub" / "a.fdf"), TAcrobatProcessingOption::poDelete), Exception);
 }
 
+TEST(FDFDocument, AFileThatNeedsAPasswordDoesNotSaveAsAnEmptyFdf) {
+  const fs::path dir = test::ScratchDir("fdf_locked");
+  ASSERT_EQ(test::RunProgram({"qpdf", "--empty", "--encrypt", "user", "owner", "256", "--", (dir / "locked.fdf").string()})
+                .ExitCode,
+            0);
+  TFDFDocument data;
+  data.LoadFromFile(Name(dir / "locked.fdf"));
+  EXPECT_THROW(data.SaveToFile(Name(dir / "saved.fdf"), TAcrobatProcessingOption::poDelete), Exception);
+}
+
 TEST(FDFDocument, XfdfFindsItsPdfByIdentifierAndReadsAnnotations) {
   const fs::path dir = test::ScratchDir("fdf_xfdf");
   const std::vector<std::pair<int, std::string>> pdf = {{1, "<</Type/Catalog/Pages 2 0 R>>"},
