@@ -528,8 +528,17 @@ void TFDFDocument::LoadXFDF(const UnicodeString& AFileName) {
     for (pugi::xml_node field : fields.children("field")) {
       const UnicodeString name = FromXml(field.attribute("name").value());
       if (Trim(name).empty()) continue;
-      const UnicodeString value = FromXml(field.child("value").child_value());
-      catalog.FFields.Add(name, new TPdfString(EncodePdfUnicodeString(value)), true);
+      std::vector<UnicodeString> values;
+      for (pugi::xml_node value : field.children("value")) values.push_back(FromXml(value.child_value()));
+      if (values.size() < 2) {
+        const UnicodeString value = values.empty() ? UnicodeString() : values[0];
+        catalog.FFields.Add(name, new TPdfString(EncodePdfUnicodeString(value)), true);
+        continue;
+      }
+      auto* selection = new TPdfArray();
+      for (const UnicodeString& value : values)
+        selection->Add(std::make_unique<TPdfString>(EncodePdfUnicodeString(value)));
+      catalog.FFields.Add(name, selection, true);
     }
   }
   if (pugi::xml_node annotations = root.child("annots"); annotations.first_child())
@@ -616,12 +625,22 @@ void TFDFDocument::SaveXFDF(TStream& AStream) {
   for (const TFDFField& field : FCatalog->FFields.FList) {
     pugi::xml_node item = fields.append_child("field");
     item.append_attribute("name") = StringToUTF8(field.FFieldName).c_str();
+    // A multiple selection gives one value element per selected item.
+    if (auto* selection = dynamic_cast<TPdfArray*>(Resolved(field.FFieldValue))) {
+      for (int32_t i = 0; i < selection->GetCount(); ++i)
+        item.append_child("value").text() = StringToUTF8(ValueText(selection->GetItem(i))).c_str();
+      continue;
+    }
     pugi::xml_node value = item.append_child("value");
     if (field.FFieldValue) value.text() = StringToUTF8(ValueText(field.FFieldValue)).c_str();
   }
   std::ostringstream text;
   xml.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
-  WriteUtf8(AStream, text.str());
+  // XML readers turn a raw carriage return into a line feed; a character reference keeps it.
+  std::string written = text.str();
+  for (size_t at = written.find('\r'); at != std::string::npos; at = written.find('\r', at))
+    written.replace(at, 1, "&#13;");
+  WriteUtf8(AStream, written);
 }
 
 void TFDFDocument::SaveCSV(TStream& AStream) {

@@ -151,6 +151,34 @@ TEST(FDFDocument, AFileThatNeedsAPasswordDoesNotSaveAsAnEmptyFdf) {
   EXPECT_THROW(data.SaveToFile(Name(dir / "saved.fdf"), TAcrobatProcessingOption::poDelete), Exception);
 }
 
+// XML readers turn a raw carriage return into a line feed, and a multiple selection needs one value
+// element per item: both must read back as they were.
+TEST(FDFDocument, XfdfKeepsCarriageReturnsAndSelections) {
+  const fs::path dir = test::ScratchDir("fdf_xfdf_values");
+  TFDFDocument data;
+  data.New();
+  data.GetCatalog().FFields.Add(u"lines", new TPdfString(UnicodeString(u"a\rb\r\nc")), true);
+  auto* selection = new TPdfArray();
+  selection->AddString(UnicodeString(u"oracle"));
+  selection->AddString(UnicodeString(u"db2"));
+  data.GetCatalog().FFields.Add(u"picked", selection, true);
+  data.SaveToFile(Name(dir / "values.xfdf"), TAcrobatProcessingOption::poDoNotDelete);
+  const std::string written = FileBytes(dir / "values.xfdf");
+  EXPECT_NE(written.find("<value>a&#13;b&#13;\nc</value>"), std::string::npos) << written;
+  EXPECT_NE(written.find("<value>oracle</value>"), std::string::npos) << written;
+
+  TFDFDocument back;
+  back.LoadFromFile(Name(dir / "values.xfdf"));
+  ASSERT_EQ(back.GetCatalog().FFields.GetCount(), 2);
+  EXPECT_EQ(FieldText(back.GetCatalog().FFields.GetItem(0)), u"a\rb\r\nc");
+  auto* picked = dynamic_cast<TPdfArray*>(back.GetCatalog().FFields.GetItem(1).FFieldValue);
+  ASSERT_NE(picked, nullptr);
+  ASSERT_EQ(picked->GetCount(), 2);
+  UnicodeString second;
+  ASSERT_TRUE(picked->GetUnicodeStringValue(1, second));
+  EXPECT_EQ(second, u"db2");
+}
+
 TEST(FDFDocument, XfdfFindsItsPdfByIdentifierAndReadsAnnotations) {
   const fs::path dir = test::ScratchDir("fdf_xfdf");
   const std::vector<std::pair<int, std::string>> pdf = {{1, "<</Type/Catalog/Pages 2 0 R>>"},

@@ -1,13 +1,15 @@
 // The forms of the corpus against qpdf and pdftk: every widget qpdf lists leads to the field of the
 // same full name, kind, flags and value, and that name finds the field again; the document's answers
 // on appearances and XFA agree with qpdf and pdfinfo; the exported form data agree with pdftk's and
-// read back from CSV; imported values are saved so that pdftk reads them.
+// read back from CSV, and pdftk reads them after filling the file with our FDF and XFDF; imported
+// values are saved so that pdftk reads them.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -347,15 +349,29 @@ TEST_P(Forms_corpus, FormDataAgreeWithPdftk) {
   }
 }
 
-// pdftk's FieldName and FieldValue pairs.
+// pdftk's FieldValue entries by FieldName; the lines of a value that spans several are joined.
+std::map<std::string, std::vector<std::string>> PdftkValueLists(const std::string& ADump) {
+  std::map<std::string, std::vector<std::string>> values;
+  std::istringstream lines(ADump);
+  const std::regex entry("^(---|Field[A-Za-z]*: ?)");
+  std::string name;
+  std::string* value = nullptr;
+  for (std::string line; std::getline(lines, line);) {
+    if (value && !std::regex_search(line, entry)) {
+      *value += "\n" + line;
+      continue;
+    }
+    value = nullptr;
+    if (line.rfind("FieldName: ", 0) == 0) name = line.substr(11);
+    else if (line.rfind("FieldValue: ", 0) == 0) value = &values[name].emplace_back(line.substr(12));
+  }
+  return values;
+}
+
+// pdftk's FieldName and FieldValue pairs, the last value of each.
 std::map<std::string, std::string> PdftkValues(const std::string& ADump) {
   std::map<std::string, std::string> values;
-  std::istringstream lines(ADump);
-  std::string name;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("FieldName: ", 0) == 0) name = line.substr(11);
-    else if (line.rfind("FieldValue: ", 0) == 0) values[name] = line.substr(12);
-  }
+  for (const auto& [name, lines] : PdftkValueLists(ADump)) values[name] = lines.back();
   return values;
 }
 
@@ -412,6 +428,103 @@ TEST_P(Forms_corpus, ImportedValuesAreSaved) {
   });
   if (const auto all = test::SummedShardFigures("forms-import", GetParam(), kFormShards, {agree, total})) {
     std::printf("imported values: %lld of %lld read back by pdftk\n", static_cast<long long>((*all)[0]),
+                static_cast<long long>((*all)[1]));
+    EXPECT_GT((*all)[1], 0);
+    EXPECT_GE((*all)[0] * 100, (*all)[1] * 95) << "at least 95 in 100";
+  }
+}
+
+// The exported values of the text, check-box and choice fields, by name; an array gives its elements.
+std::map<std::string, std::vector<std::string>> FillableValues(TFDFDocument& AData, TPdfAcroFormHandler& AHandler) {
+  std::map<std::string, std::vector<std::string>> values;
+  for (const TFDFField& item : AData.GetCatalog().FFields.FList) {
+    const std::string kind = OurKind(AHandler.GetFieldType(AHandler.GetFieldDictByName(item.FFieldName)));
+    if (kind != "text" && kind != "check box" && kind != "choice") continue;
+    std::vector<std::string>& value = values[StringToUTF8(item.FFieldName)];
+    if (auto* array = dynamic_cast<TPdfArray*>(Resolved(item.FFieldValue))) {
+      for (int32_t i = 0; i < array->GetCount(); ++i)
+        if (const std::optional<std::string> element = ValueText(array->GetItem(i))) value.push_back(*element);
+    } else if (const std::optional<std::string> text = ValueText(item.FFieldValue)) {
+      value.push_back(*text);
+    }
+  }
+  return values;
+}
+
+// Our FDF with the date of writing and the new instance identifier pinned, so that the same export
+// gives the same bytes and pdftk's cached answer is found again.
+void PinVolatileBytes(const std::filesystem::path& AFile) {
+  std::ifstream input(AFile, std::ios::binary);
+  std::string bytes(std::istreambuf_iterator<char>(input), {});
+  input.close();
+  for (const char* pattern : {R"(/M\s*\(D:(\d{14}))", R"(/ID\s*\[\s*<[0-9A-Fa-f]*>\s*<([0-9A-Fa-f]*)>)"}) {
+    std::smatch match;
+    if (std::regex_search(bytes, match, std::regex(pattern)))
+      bytes.replace(static_cast<size_t>(match.position(1)), static_cast<size_t>(match.length(1)),
+                    std::string(static_cast<size_t>(match.length(1)), '1'));
+  }
+  std::ofstream(AFile, std::ios::binary) << bytes;
+}
+
+// pdftk's values after it filled the file with the form data; none when it refused.
+std::optional<std::map<std::string, std::vector<std::string>>> PdftkFilledValues(const std::filesystem::path& APdf,
+                                                                                 const std::filesystem::path& AData) {
+  const test::TProgramResult filled =
+      test::RunReferenceTool({"pdftk", APdf.string(), "fill_form", AData.string(), "output", "-"}, AData);
+  if (filled.ExitCode != 0) return std::nullopt;
+  const std::filesystem::path output = AData.string() + ".pdf";
+  std::ofstream(output, std::ios::binary) << filled.Output;
+  const test::TProgramResult dump = test::RunReferenceTool({"pdftk", output.string(), "dump_data_fields_utf8"}, output);
+  if (dump.ExitCode != 0) return std::nullopt;
+  return PdftkValueLists(dump.Output);
+}
+
+// Whether pdftk fills the file with the form data it generates itself.
+bool PdftkFillsOwnData(const std::filesystem::path& APdf, const std::filesystem::path& ADir) {
+  const test::TProgramResult generated =
+      test::RunReferenceTool({"pdftk", APdf.string(), "generate_fdf", "output", "-"}, APdf);
+  if (generated.ExitCode != 0) return false;
+  const std::filesystem::path data = ADir / (APdf.stem().string() + ".pdftk.fdf");
+  std::ofstream(data, std::ios::binary) << generated.Output;
+  return PdftkFilledValues(APdf, data).has_value();
+}
+
+// pdftk fills each file with our FDF and with our XFDF and must then read our exported values.
+TEST_P(Forms_corpus, FilledValuesAgreeWithPdftk) {
+  const std::filesystem::path dir = test::ScratchDir("forms_fill_" + std::to_string(GetParam()));
+  int64_t agree = 0, total = 0;
+  ForEachFormFile(GetParam(), [&](TFormFile& AForm) {
+    TFDFDocument exported;
+    AForm.FHandler->ExportToFDF(&exported);
+    const auto expected = FillableValues(exported, *AForm.FHandler);
+    if (expected.empty()) return;
+    for (const char* format : {"fdf", "xfdf"}) {
+      const std::filesystem::path data = dir / (AForm.FFile.stem().string() + "." + format);
+      exported.SaveToFile(UTF8ToString(data.string()), TAcrobatProcessingOption::poDoNotDelete);
+      PinVolatileBytes(data);
+      const auto read = PdftkFilledValues(AForm.FFile, data);
+      if (!read && !PdftkFillsOwnData(AForm.FFile, dir)) {
+        std::printf("%s %s: pdftk fails on its own form data too; not counted\n", AForm.FFile.filename().c_str(),
+                    format);
+        continue;
+      }
+      if (!read) std::printf("%s %s: pdftk fails\n", AForm.FFile.filename().c_str(), format);
+      for (const auto& [name, values] : expected) {
+        ++total;
+        const std::vector<std::string>* got = nullptr;
+        if (read)
+          if (const auto found = read->find(name); found != read->end()) got = &found->second;
+        if (got && *got == values) {
+          ++agree;
+          continue;
+        }
+        std::printf("%s %s %s: %s for %s\n", AForm.FFile.filename().c_str(), format, name.c_str(),
+                    got ? json(*got).dump().c_str() : "-", json(values).dump().c_str());
+      }
+    }
+  });
+  if (const auto all = test::SummedShardFigures("forms-fill", GetParam(), kFormShards, {agree, total})) {
+    std::printf("filled: %lld of %lld values agree\n", static_cast<long long>((*all)[0]),
                 static_cast<long long>((*all)[1]));
     EXPECT_GT((*all)[1], 0);
     EXPECT_GE((*all)[0] * 100, (*all)[1] * 95) << "at least 95 in 100";
