@@ -251,6 +251,9 @@ bool TPdfObjectManagerImpl::SaveFDFDocument(TStream* AStream, TPdfSaveContext* A
   if (!FUpdateList.empty()) trailer.Assign(FUpdateList.front().get());
   AddSaveReferences(trailer);
   if (!FFileID.empty()) trailer.AddID(FFileID);
+  // Objects read from object streams are written as plain objects: this save writes no object stream.
+  FObjectStreamList.clear();
+  FEntries->RemoveV1_5Compression();
   FEntries->SaveMainCrossRefSection(section, GetUpdateCount());
   sections.SaveToStream(*AStream, context);
   FEntries->ResetModified();

@@ -151,6 +151,23 @@ TEST(FDFDocument, AFileThatNeedsAPasswordDoesNotSaveAsAnEmptyFdf) {
   EXPECT_THROW(data.SaveToFile(Name(dir / "saved.fdf"), TAcrobatProcessingOption::poDelete), Exception);
 }
 
+// Objects of an object stream are written whole: the FDF save writes no object stream.
+TEST(FDFDocument, ObjectsReadFromAnObjectStreamSaveAsObjects) {
+  const fs::path dir = test::ScratchDir("fdf_object_streams");
+  ASSERT_EQ(test::RunProgram({"qpdf", "--empty", "--object-streams=generate", "--force-version=1.5",
+                              (dir / "packed.fdf").string()})
+                .ExitCode,
+            0);
+  TFDFDocument data;
+  data.LoadFromFile(Name(dir / "packed.fdf"));
+  data.SaveToFile(Name(dir / "saved.fdf"), TAcrobatProcessingOption::poDelete);
+  const std::string written = FileBytes(dir / "saved.fdf");
+  EXPECT_EQ(written.find("/ObjStm"), std::string::npos);
+  TFDFDocument back;
+  EXPECT_NO_THROW(back.LoadFromFile(Name(dir / "saved.fdf")));
+  EXPECT_NE(back.GetCatalog().LookupDictionary(u"FDF"), nullptr);
+}
+
 // XML readers turn a raw carriage return into a line feed, and a multiple selection needs one value
 // element per item: both must read back as they were.
 TEST(FDFDocument, XfdfKeepsCarriageReturnsAndSelections) {
