@@ -47,7 +47,7 @@ bool IsFileAttachment(TPdfDictionary* AAnnotation) {
 
 }  // namespace
 
-// --- file specifications ---
+// --- file dictionaries ---
 
 TPdfEmbeddedFile::TEmbeddedFile::~TEmbeddedFile() {
   if (TPdfEmbeddedFile* model = Model()) model->RemoveEmbeddedNamedFileForID(FID);
@@ -154,10 +154,10 @@ TEmbeddedFilesTree* TPdfEmbeddedFile::EmbeddedFilesTree() {
   return FDocument->GetCatalog()->GetNames()->GetEmbeddedFiles();
 }
 
-void TPdfEmbeddedFile::ReadFileSpecification(TPdfBaseObject* AObject, TFileSpecification& ASpecification) {
+void TPdfEmbeddedFile::ReadFileEntry(TPdfBaseObject* AObject, TFileSpecification& AFile) {
   TPdfBaseObject* object = Resolved(AObject);
   if (auto* text = ObjectAs<TPdfString>(object, TPdfObjectType::otString)) {
-    ASpecification.FName = text->GetTextAsUnicode();
+    AFile.FName = text->GetTextAsUnicode();
     return;
   }
   TPdfDictionary* file_spec = AsDictionary(object);
@@ -165,26 +165,26 @@ void TPdfEmbeddedFile::ReadFileSpecification(TPdfBaseObject* AObject, TFileSpeci
   for (const char16_t* key : {u"UF", u"F"}) {
     UnicodeString path;
     if (!file_spec->LookupUnicodeString(key, path) || IsBlank(path)) continue;
-    ASpecification.FPath = path;
-    ASpecification.FName = LastPathComponent(path);
+    AFile.FPath = path;
+    AFile.FName = LastPathComponent(path);
     break;
   }
-  file_spec->LookupUnicodeString(u"Desc", ASpecification.FDescription);
+  file_spec->LookupUnicodeString(u"Desc", AFile.FDescription);
   TPdfDictionary* embedded = file_spec->LookupDictionary(u"EF");
   std::unique_ptr<TPdfDictionary> stream;
   if (!embedded || !(embedded->LookupStreamDictionary(u"UF", stream) || embedded->LookupStreamDictionary(u"F", stream)))
     return;
   double length = 0;
-  if (stream->LookupReal(u"Length", length)) ASpecification.FCompressedSize = static_cast<int64_t>(length);
+  if (stream->LookupReal(u"Length", length)) AFile.FCompressedSize = static_cast<int64_t>(length);
   TPdfDictionary* params = stream->LookupDictionary(u"Params");
   if (!params) return;
   UnicodeString date;
-  if (params->LookupString(u"CreationDate", date)) ASpecification.FCreationDate = PdfStringToDateUTC(date);
-  if (params->LookupString(u"ModDate", date)) ASpecification.FModificationDate = PdfStringToDateUTC(date);
+  if (params->LookupString(u"CreationDate", date)) AFile.FCreationDate = PdfStringToDateUTC(date);
+  if (params->LookupString(u"ModDate", date)) AFile.FModificationDate = PdfStringToDateUTC(date);
   double size = 0;
   if (params->LookupReal(u"Size", size) && size >= 0 && size < 9e18)
-    ASpecification.FUncompressedSize = static_cast<int64_t>(size);
-  ASpecification.FEncrypted = IsCryptFilter(stream->LookupReadable(u"Filter"));
+    AFile.FUncompressedSize = static_cast<int64_t>(size);
+  AFile.FEncrypted = IsCryptFilter(stream->LookupReadable(u"Filter"));
 }
 
 void TPdfEmbeddedFile::GetEmbeddedFiles(TFileList& AList) {
@@ -196,7 +196,7 @@ void TPdfEmbeddedFile::GetEmbeddedFiles(TFileList& AList) {
     const int32_t id = FIDCounter++;
     std::unique_ptr<TEmbeddedFile> file(new TEmbeddedFile(FSelf, id, entry.Key));
     FNamedIDObjectMap[id] = entry.NameObject;
-    ReadFileSpecification(entry.NameObject, *file);
+    ReadFileEntry(entry.NameObject, *file);
     AList.push_back(std::move(file));
   }
 }
@@ -228,7 +228,7 @@ std::unique_ptr<TPdfEmbeddedFile::TEmbeddedFile> TPdfEmbeddedFile::GetEmbeddedFi
   const int32_t id = FIDCounter++;
   std::unique_ptr<TEmbeddedFile> file(new TEmbeddedFile(FSelf, id, AKey));
   FNamedIDObjectMap[id] = value;
-  ReadFileSpecification(value, *file);
+  ReadFileEntry(value, *file);
   return file;
 }
 
@@ -246,7 +246,7 @@ void TPdfEmbeddedFile::GetEmbeddedFileAnnotations(int32_t APageIndex, TFileList&
     const int32_t id = FIDCounter++;
     std::unique_ptr<TEmbeddedFileAnnotation> file(new TEmbeddedFileAnnotation(FSelf, id, FPdfPage));
     FAnnotIDObjectMap[id] = annotation;
-    ReadFileSpecification(fileSpec, *file);
+    ReadFileEntry(fileSpec, *file);
     annotation->LookupUnicodeString(u"Contents", file->FDescription);
     AList.push_back(std::move(file));
   }
@@ -340,7 +340,7 @@ TEmbeddedFilesTree* TPdfEmbeddedFile::InitEmbeddedFilesDict() {
   return tree;
 }
 
-std::unique_ptr<TPdfReference> TPdfEmbeddedFile::NewFileSpecification(const UnicodeString& AFileName,
+std::unique_ptr<TPdfReference> TPdfEmbeddedFile::NewFileDictionary(const UnicodeString& AFileName,
                                                                        const UnicodeString& ADescription) {
   const UnicodeString name = LastPathComponent(AFileName);
   struct statx status {};
@@ -395,14 +395,14 @@ bool TPdfEmbeddedFile::AddFile(const UnicodeString& AFileName, const UnicodeStri
   if (EmbeddedFilesTree()->GetEntries(entries))
     for (const TPdfNameTreeNodeNameEntry& entry : entries)
       if (entry.Key == key || entry.Name == name) return false;
-  std::unique_ptr<TPdfReference> file_spec = NewFileSpecification(AFileName, ADescription);
+  std::unique_ptr<TPdfReference> file_spec = NewFileDictionary(AFileName, ADescription);
   return file_spec && InitEmbeddedFilesDict()->Add(name, file_spec.get());
 }
 
 bool TPdfEmbeddedFile::FillFileAttachmentAnnotation(TPdfDictionary* AAnnotation, const UnicodeString& AFileName,
                                                     const UnicodeString& ADescription) {
   if (!AAnnotation || !FDocument) return false;
-  std::unique_ptr<TPdfReference> file_spec = NewFileSpecification(AFileName, ADescription);
+  std::unique_ptr<TPdfReference> file_spec = NewFileDictionary(AFileName, ADescription);
   if (!file_spec) return false;
   AAnnotation->Add(u"FS", std::move(file_spec));
   AAnnotation->SetModified(true);

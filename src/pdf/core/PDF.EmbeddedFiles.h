@@ -118,7 +118,7 @@ class TPdfEmbeddedFile {
   void AddObserver(const void* AOwner, TObserverCallback ACallback);
   void RemoveObserver(const void* AOwner);
 
-  // Writes the decoded data of a file specification (or of the "FS" of a file attachment
+  // Writes the decoded data of a file dictionary (or of the "FS" of a file attachment
   // annotation); raises ExceptionAuthFailed or ExceptionSaveFailed.
   void SaveAsFileForFileSpecDict(TPdfDictionary* AFileSpec, const UnicodeString& AFileName);
   // The file name's last component after "/" or "\\"; empty for "." and "..".
@@ -131,9 +131,9 @@ class TPdfEmbeddedFile {
   TEmbeddedFilesTree* EmbeddedFilesTree();
   // Makes the catalog's "Names" and "EmbeddedFiles" dictionaries when missing.
   TEmbeddedFilesTree* InitEmbeddedFilesDict();
-  void ReadFileSpecification(TPdfBaseObject* AObject, TFileSpecification& ASpecification);
-  // A new indirect file specification of the file; nothing when it cannot be read.
-  std::unique_ptr<TPdfReference> NewFileSpecification(const UnicodeString& AFileName,
+  void ReadFileEntry(TPdfBaseObject* AObject, TFileSpecification& AFile);
+  // A new indirect file dictionary ("Filespec") of the file; nothing when it cannot be read.
+  std::unique_ptr<TPdfReference> NewFileDictionary(const UnicodeString& AFileName,
                                                       const UnicodeString& ADescription);
   TPdfDictionary* GetFileAnnotDict(int32_t AID);
   void SetDescriptionForNamedFileID(int32_t AID, const UnicodeString& AText);

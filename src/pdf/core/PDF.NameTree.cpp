@@ -468,8 +468,8 @@ bool TEmbeddedFilesTree::GetEntries(TPdfNameTreeNodeNameEntries& entries) {
   return true;
 }
 
-TPdfStream* TEmbeddedFilesTree::DataStream(TPdfDictionary* file_specification) {
-  TPdfDictionary* embedded = file_specification ? file_specification->LookupDictionary(u"EF") : nullptr;
+TPdfStream* TEmbeddedFilesTree::DataStream(TPdfDictionary* file_dict) {
+  TPdfDictionary* embedded = file_dict ? file_dict->LookupDictionary(u"EF") : nullptr;
   TPdfStream* data = nullptr;
   if (!embedded || !(embedded->LookupStream(u"UF", data) || embedded->LookupStream(u"F", data))) return nullptr;
   return data;
@@ -533,8 +533,8 @@ bool TEmbeddedFilesTree::SaveToStream(TStream& stream, int32_t index) {
   return SaveToStream(files[static_cast<size_t>(index)].Obj, stream);
 }
 
-bool TEmbeddedFilesTree::SaveToStream(TPdfBaseObject* file_specification, TStream& stream) {
-  TPdfDictionary* filespec = AsDictionary(Resolved(file_specification));
+bool TEmbeddedFilesTree::SaveToStream(TPdfBaseObject* file_dict, TStream& stream) {
+  TPdfDictionary* filespec = AsDictionary(Resolved(file_dict));
   if (!filespec) return false;
   if (!filespec->LookupDictionary(u"EF"))
     if (TPdfDictionary* annotation_file = filespec->LookupDictionary(u"FS")) filespec = annotation_file;
@@ -552,9 +552,9 @@ bool TEmbeddedFilesTree::SaveToFile(const UnicodeString& target_file_name, const
   return SaveToStream(target, file_name);
 }
 
-bool TEmbeddedFilesTree::SaveToFile(TPdfBaseObject* file_specification, const UnicodeString& file_name) {
+bool TEmbeddedFilesTree::SaveToFile(TPdfBaseObject* file_dict, const UnicodeString& file_name) {
   TFileStream target(file_name, TFileMode::fmCreate);
-  return SaveToStream(file_specification, target);
+  return SaveToStream(file_dict, target);
 }
 
 TPdfNameTreeNode* TEmbeddedFilesTree::AddFile(const UnicodeString&) { return nullptr; }

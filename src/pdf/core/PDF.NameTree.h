@@ -161,7 +161,7 @@ class TEmbeddedFilesTree : public TPdfCustomNameTree {
   // Every entry, depth first; false when the walk fails.
   bool GetEntries(TPdfNameTreeNodeNameEntries& entries);
   // The "EF" dictionary's "UF" stream, else its "F" stream.
-  static TPdfStream* DataStream(TPdfDictionary* file_specification);
+  static TPdfStream* DataStream(TPdfDictionary* file_dict);
   bool GetFiles(TEmbeddedFileEntries& files);
   bool GetFiles(std::vector<UnicodeString>& names);
   int32_t GetCount();
@@ -171,9 +171,9 @@ class TEmbeddedFilesTree : public TPdfCustomNameTree {
   bool SaveToStream(TStream& stream, const UnicodeString& file_name);
   bool SaveToStream(TStream& stream, int32_t index);
   // The decoded data of the filespec dictionary's embedded file stream.
-  static bool SaveToStream(TPdfBaseObject* file_specification, TStream& stream);
+  static bool SaveToStream(TPdfBaseObject* file_dict, TStream& stream);
   bool SaveToFile(const UnicodeString& target_file_name, const UnicodeString& file_name);
-  static bool SaveToFile(TPdfBaseObject* file_specification, const UnicodeString& file_name);
+  static bool SaveToFile(TPdfBaseObject* file_dict, const UnicodeString& file_name);
   // Adding attachments goes through the embedded-files model; this adds nothing.
   TPdfNameTreeNode* AddFile(const UnicodeString& file_name);
 };
