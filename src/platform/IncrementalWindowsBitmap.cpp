@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "../fonts/BufferedStream.h"
+#include "KV_Utils.h"
 
 namespace vl {
 
@@ -13,8 +14,6 @@ namespace {
 
 constexpr int32_t kBmpHeaderSize = 54;
 constexpr int32_t kBmpInfoSize = 40;
-
-uint16_t BmpU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 void BmpPut32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
@@ -108,9 +107,9 @@ bool TIncrementalWindowsBitmap::ReadHeader(TStream* AStream) {
   AStream->SetPosition(0);
   std::array<uint8_t, kBmpHeaderSize> h{};
   if (AStream->Read(h.data(), kBmpHeaderSize) != kBmpHeaderSize) return false;
-  const int32_t bits = BmpU16(&h[28]);
+  const int32_t bits = LittleEndianU16(&h[28]);
   const int64_t info_size = LittleEndianU32(&h[14]);
-  if (h[0] != 'B' || h[1] != 'M' || LittleEndianU32(&h[6]) != 0 || BmpU16(&h[26]) != 1 || LittleEndianU32(&h[30]) != 0 ||
+  if (h[0] != 'B' || h[1] != 'M' || LittleEndianU32(&h[6]) != 0 || LittleEndianU16(&h[26]) != 1 || LittleEndianU32(&h[30]) != 0 ||
       !IsBmpDepth(bits) || info_size < kBmpInfoSize)
     return false;
   const int32_t width = static_cast<int32_t>(LittleEndianU32(&h[18]));

@@ -10,11 +10,6 @@ namespace vl {
 
 using TColor32 = uint32_t;
 
-// A little-endian 32-bit field of a file header.
-inline uint32_t LittleEndianU32(const uint8_t* p) {
-  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
-
 enum class TIncrementalWindowsBitmapRowOrder { roTopDown, roBottomUp };
 
 class TIncrementalWindowsBitmap {

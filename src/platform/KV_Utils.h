@@ -27,6 +27,15 @@ RawByteString LWToLEString(uint32_t value);
 RawByteString LWToBEString(uint32_t value);
 uint16_t SwapEndian(uint16_t value);
 uint32_t SwapEndian(uint32_t value);
+// Unsigned little-endian fields of a byte buffer.
+inline uint16_t LittleEndianU16(const void* at) {
+  const auto* p = static_cast<const uint8_t*>(at);
+  return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+inline uint32_t LittleEndianU32(const void* at) {
+  const auto* p = static_cast<const uint8_t*>(at);
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
 
 inline bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }

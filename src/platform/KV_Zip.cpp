@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "KV_SysExceptions.h"
+#include "KV_Utils.h"
 
 namespace vl {
 
@@ -41,11 +42,6 @@ const char16_t kCp437High[128] = {
     0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
     0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
     0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
-
-uint16_t ZipLe16(const char* p) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(p[0]) | static_cast<uint8_t>(p[1]) << 8);
-}
-uint32_t ZipLe32(const char* p) { return uint32_t{ZipLe16(p)} | uint32_t{ZipLe16(p + 2)} << 16; }
 
 // A little-endian record under construction.
 class TZipRecord {
@@ -485,15 +481,15 @@ bool TZippyReader::ReadCentralDirectory() {
     const int64_t at = tailSize - kZipEndRecordSize - comment;
     if (at < 0) break;
     const char* p = tail.data() + at;
-    if (ZipLe32(p) == kZipEndSignature && ZipLe16(p + 20) == comment) {
+    if (LittleEndianU32(p) == kZipEndSignature && LittleEndianU16(p + 20) == comment) {
       record = at;
       break;
     }
   }
   if (record < 0) return false;
   FDirectoryEnd = FArchiveSize - tailSize + record;
-  const int64_t count = ZipLe16(tail.data() + record + 10);
-  const int64_t offset = ZipLe32(tail.data() + record + 16);
+  const int64_t count = LittleEndianU16(tail.data() + record + 10);
+  const int64_t offset = LittleEndianU32(tail.data() + record + 16);
   if (offset > FDirectoryEnd || count * kZipCentralHeaderSize > FDirectoryEnd - offset) return false;
 
   int64_t at = offset;
@@ -502,21 +498,21 @@ bool TZippyReader::ReadCentralDirectory() {
     if (at + kZipCentralHeaderSize > FDirectoryEnd) return false;
     FStream->SetPosition(at);
     FStream->ReadBuffer(header, kZipCentralHeaderSize);
-    if (ZipLe32(header) != kZipCentralSignature) return false;
-    const int64_t nameLength = ZipLe16(header + 28);
-    const int64_t skipped = int64_t{ZipLe16(header + 30)} + ZipLe16(header + 32);
+    if (LittleEndianU32(header) != kZipCentralSignature) return false;
+    const int64_t nameLength = LittleEndianU16(header + 28);
+    const int64_t skipped = int64_t{LittleEndianU16(header + 30)} + LittleEndianU16(header + 32);
     if (at + kZipCentralHeaderSize + nameLength + skipped > FDirectoryEnd) return false;
     std::string name(static_cast<size_t>(nameLength), '\0');
     FStream->ReadBuffer(name.data(), nameLength);
     auto info = std::make_unique<TZipFileInfo>();
-    info->Name = DecodeZipName(name, (ZipLe16(header + 8) & kZipUtf8Flag) != 0);
-    info->CompressionMethod = ZipLe16(header + 10);
-    info->DateTime = DecodeDosDateTime(ZipLe16(header + 14), ZipLe16(header + 12));
-    info->CRC32 = ZipLe32(header + 16);
-    info->CompressedSize = ZipLe32(header + 20);
-    info->UncompressedSize = ZipLe32(header + 24);
-    info->ExternalAttributes = ZipLe32(header + 38);
-    info->LocalHeaderOffset = ZipLe32(header + 42);
+    info->Name = DecodeZipName(name, (LittleEndianU16(header + 8) & kZipUtf8Flag) != 0);
+    info->CompressionMethod = LittleEndianU16(header + 10);
+    info->DateTime = DecodeDosDateTime(LittleEndianU16(header + 14), LittleEndianU16(header + 12));
+    info->CRC32 = LittleEndianU32(header + 16);
+    info->CompressedSize = LittleEndianU32(header + 20);
+    info->UncompressedSize = LittleEndianU32(header + 24);
+    info->ExternalAttributes = LittleEndianU32(header + 38);
+    info->LocalHeaderOffset = LittleEndianU32(header + 42);
     if (info->LocalHeaderOffset + kZipLocalHeaderSize > FDirectoryEnd || info->CompressedSize > FArchiveSize)
       return false;
     FFileList.Add(std::move(info));
@@ -535,8 +531,8 @@ std::unique_ptr<TStream> TZippyReader::GetFile(const TZipFileInfo& AInfo) {
   if (offset + kZipLocalHeaderSize > FArchiveSize) throw EZipError(kInvalidLocalHeader);
   FStream->SetPosition(offset);
   FStream->ReadBuffer(header, kZipLocalHeaderSize);
-  if (ZipLe32(header) != kZipLocalSignature) throw EZipError(kInvalidLocalHeader);
-  const int64_t dataStart = offset + kZipLocalHeaderSize + ZipLe16(header + 26) + ZipLe16(header + 28);
+  if (LittleEndianU32(header) != kZipLocalSignature) throw EZipError(kInvalidLocalHeader);
+  const int64_t dataStart = offset + kZipLocalHeaderSize + LittleEndianU16(header + 26) + LittleEndianU16(header + 28);
   if (dataStart + AInfo.CompressedSize > FArchiveSize) throw EZipError(kInvalidLocalHeader);
   const int64_t size = std::min<int64_t>(AInfo.UncompressedSize, kMaxZipEntrySize);
   if (AInfo.CompressionMethod == 0)

@@ -7,6 +7,7 @@
 
 #include "IncrementalWindowsBitmap.h"
 #include "KV_ReplacingFile.h"
+#include "KV_Utils.h"
 #include "raster/RasterLib.h"
 
 namespace vl {
