@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "KV_SysUtils.h"
+#include "KV_Utils.h"
 
 namespace vl {
 
@@ -14,9 +15,7 @@ constexpr uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE
 constexpr uint8_t kEarlySignature[8] = {0x0E, 0x11, 0xFC, 0x0D, 0xD0, 0xCF, 0x11, 0xE0};
 constexpr uint32_t kMaxRegularSector = 0xFFFFFFFA;
 
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Get32(const uint8_t* p) { return Get16(p) | static_cast<uint32_t>(Get16(p + 2)) << 16; }
-uint64_t Get64(const uint8_t* p) { return Get32(p) | static_cast<uint64_t>(Get32(p + 4)) << 32; }
+uint64_t Get64(const uint8_t* p) { return LittleEndianU32(p) | static_cast<uint64_t>(LittleEndianU32(p + 4)) << 32; }
 void Put16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v);
   p[1] = static_cast<uint8_t>(v >> 8);
@@ -42,23 +41,23 @@ TSBCompoundFileHeader TSBCompoundFileHeader::Decode(const uint8_t* b) {
   TSBCompoundFileHeader h;
   std::copy(b, b + 8, h.Signature.begin());
   std::copy(b + 8, b + 24, h.CLSID.begin());
-  h.MinorVersion = Get16(b + 24);
-  h.MajorVersion = Get16(b + 26);
-  h.ByteOrder = Get16(b + 28);
-  h.SectorShift = Get16(b + 30);
-  h.MiniSectorShift = Get16(b + 32);
-  h.Reserved1 = Get16(b + 34);
-  h.Reserved2 = Get32(b + 36);
-  h.DirectorySectorsCount = Get32(b + 40);
-  h.FATSectorsCount = Get32(b + 44);
-  h.FirstDirectorySector = Get32(b + 48);
-  h.TransactionSignatureNumber = Get32(b + 52);
-  h.MiniStreamCutoffSize = Get32(b + 56);
-  h.FirstMiniFATSector = Get32(b + 60);
-  h.MiniFATSectorsCount = Get32(b + 64);
-  h.FirstDIFATSector = Get32(b + 68);
-  h.DIFATSectorsCount = Get32(b + 72);
-  for (size_t i = 0; i < 109; ++i) h.DIFAT[i] = Get32(b + 76 + 4 * i);
+  h.MinorVersion = LittleEndianU16(b + 24);
+  h.MajorVersion = LittleEndianU16(b + 26);
+  h.ByteOrder = LittleEndianU16(b + 28);
+  h.SectorShift = LittleEndianU16(b + 30);
+  h.MiniSectorShift = LittleEndianU16(b + 32);
+  h.Reserved1 = LittleEndianU16(b + 34);
+  h.Reserved2 = LittleEndianU32(b + 36);
+  h.DirectorySectorsCount = LittleEndianU32(b + 40);
+  h.FATSectorsCount = LittleEndianU32(b + 44);
+  h.FirstDirectorySector = LittleEndianU32(b + 48);
+  h.TransactionSignatureNumber = LittleEndianU32(b + 52);
+  h.MiniStreamCutoffSize = LittleEndianU32(b + 56);
+  h.FirstMiniFATSector = LittleEndianU32(b + 60);
+  h.MiniFATSectorsCount = LittleEndianU32(b + 64);
+  h.FirstDIFATSector = LittleEndianU32(b + 68);
+  h.DIFATSectorsCount = LittleEndianU32(b + 72);
+  for (size_t i = 0; i < 109; ++i) h.DIFAT[i] = LittleEndianU32(b + 76 + 4 * i);
   return h;
 }
 
@@ -86,18 +85,18 @@ void TSBCompoundFileHeader::Encode(uint8_t* b) const {
 
 TSBCompoundFileDirectoryEntry TSBCompoundFileDirectoryEntry::Decode(const uint8_t* b) {
   TSBCompoundFileDirectoryEntry e;
-  for (size_t i = 0; i < 32; ++i) e.Name[i] = static_cast<char16_t>(Get16(b + 2 * i));
-  e.NameLength = Get16(b + 64);
+  for (size_t i = 0; i < 32; ++i) e.Name[i] = static_cast<char16_t>(LittleEndianU16(b + 2 * i));
+  e.NameLength = LittleEndianU16(b + 64);
   e.ObjectType = b[66];
   e.ColorFlag = b[67];
-  e.LeftSiblingID = Get32(b + 68);
-  e.RightSiblingID = Get32(b + 72);
-  e.ChildID = Get32(b + 76);
+  e.LeftSiblingID = LittleEndianU32(b + 68);
+  e.RightSiblingID = LittleEndianU32(b + 72);
+  e.ChildID = LittleEndianU32(b + 76);
   std::copy(b + 80, b + 96, e.CLSID.begin());
-  e.StateBits = Get32(b + 96);
+  e.StateBits = LittleEndianU32(b + 96);
   e.CreationTime = Get64(b + 100);
   e.ModifiedTime = Get64(b + 108);
-  e.StartingSector = Get32(b + 116);
+  e.StartingSector = LittleEndianU32(b + 116);
   e.StreamSize = Get64(b + 120);
   return e;
 }
@@ -470,10 +469,10 @@ void TElCompoundFileStorage::ReadTables() {
     if (FDIFATSectors.size() > FHeader.DIFATSectorsCount)
       throw EElCompoundFileStructureError(u"Invalid number of DIFAT sectors");
     for (size_t k = 0; k + 1 < per_sector; ++k) {
-      const uint32_t fat = Get32(sector.data() + 4 * k);
+      const uint32_t fat = LittleEndianU32(sector.data() + 4 * k);
       if (fat != FREESECT) FFATSectors.push_back(fat);
     }
-    next = Get32(sector.data() + FSectorSize - 4);
+    next = LittleEndianU32(sector.data() + FSectorSize - 4);
   }
   if (FDIFATSectors.size() != FHeader.DIFATSectorsCount)
     throw EElCompoundFileStructureError(u"Invalid number of DIFAT sectors");
@@ -482,7 +481,7 @@ void TElCompoundFileStorage::ReadTables() {
   for (size_t i = 0; i < FFATSectors.size(); ++i) {
     if (FFATSectors[i] >= FSectorsInFile || !ReadAt(SectorOffset(FFATSectors[i]), sector.data(), FSectorSize))
       throw EElCompoundFileReadError(Numbered(u"Failed to read FAT sector (%d)", FFATSectors[i]));
-    for (size_t k = 0; k < per_sector; ++k) FFAT[i * per_sector + k] = Get32(sector.data() + 4 * k);
+    for (size_t k = 0; k < per_sector; ++k) FFAT[i * per_sector + k] = LittleEndianU32(sector.data() + 4 * k);
   }
   FFATSectorChanged.assign(FFATSectors.size(), false);
 
@@ -494,7 +493,7 @@ void TElCompoundFileStorage::ReadTables() {
   for (size_t i = 0; i < mini_fat_chain.size(); ++i) {
     if (!ReadAt(SectorOffset(mini_fat_chain[i]), sector.data(), FSectorSize))
       throw EElCompoundFileReadError(Numbered(u"Failed to read Mini FAT sector (%d)", mini_fat_chain[i]));
-    for (size_t k = 0; k < per_sector; ++k) FMiniFAT[i * per_sector + k] = Get32(sector.data() + 4 * k);
+    for (size_t k = 0; k < per_sector; ++k) FMiniFAT[i * per_sector + k] = LittleEndianU32(sector.data() + 4 * k);
   }
   FMiniFATSectorChanged.assign(mini_fat_chain.size(), false);
 

@@ -3,30 +3,11 @@
 #include <cstring>
 
 #include "KV_SysUtils.h"
+#include "KV_Utils.h"
 
 namespace vl {
 
 namespace {
-
-void Append32(RawByteString& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out += static_cast<char>(v >> (8 * i));
-}
-
-uint32_t Get32(const RawByteString& in, size_t at) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(in[at + static_cast<size_t>(i)]);
-  return v;
-}
-
-uint16_t Get16(const RawByteString& in, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(in[at]) | static_cast<uint8_t>(in[at + 1]) << 8);
-}
-
-RawByteString Le32(uint32_t v) {
-  RawByteString out;
-  Append32(out, v);
-  return out;
-}
 
 const TPropertySetGUID kZeroGUID{};
 
@@ -49,15 +30,21 @@ bool TPropertySet::Add(int32_t AType, int32_t AID, RawByteString AData) {
   return true;
 }
 
-bool TPropertySet::Add_I2(int16_t AValue, int32_t AID) { return Add(2, AID, Le32(static_cast<uint32_t>(int32_t{AValue}))); }
-bool TPropertySet::Add_I4(int32_t AValue, int32_t AID) { return Add(3, AID, Le32(static_cast<uint32_t>(AValue))); }
-bool TPropertySet::AddBool(bool AValue, int32_t AID) { return Add(11, AID, Le32(AValue ? 0xFFFFFFFF : 0)); }
-bool TPropertySet::Add_DWORD(uint32_t AValue, int32_t AType, int32_t AID) { return Add(AType, AID, Le32(AValue)); }
+bool TPropertySet::Add_I2(int16_t AValue, int32_t AID) {
+  return Add(2, AID, LWToLEString(static_cast<uint32_t>(int32_t{AValue})));
+}
+bool TPropertySet::Add_I4(int32_t AValue, int32_t AID) {
+  return Add(3, AID, LWToLEString(static_cast<uint32_t>(AValue)));
+}
+bool TPropertySet::AddBool(bool AValue, int32_t AID) { return Add(11, AID, LWToLEString(AValue ? 0xFFFFFFFF : 0)); }
+bool TPropertySet::Add_DWORD(uint32_t AValue, int32_t AType, int32_t AID) {
+  return Add(AType, AID, LWToLEString(AValue));
+}
 bool TPropertySet::Add_Unknown(int32_t AID, int32_t AType) { return Add(AType, AID, {}); }
 
 bool TPropertySet::AddFileTime(int32_t AID, int64_t AValue) {
   const auto value = static_cast<uint64_t>(AValue);
-  return Add(64, AID, Le32(static_cast<uint32_t>(value)) + Le32(static_cast<uint32_t>(value >> 32)));
+  return Add(64, AID, LWToLEString(static_cast<uint32_t>(value)) + LWToLEString(static_cast<uint32_t>(value >> 32)));
 }
 
 bool TPropertySet::Add_CLSID(int32_t AID, const TPropertySetGUID& AValue) {
@@ -67,7 +54,7 @@ bool TPropertySet::Add_CLSID(int32_t AID, const TPropertySetGUID& AValue) {
 bool TPropertySet::AddAnsiString(const RawByteString& AText, int32_t AType, int32_t AID) {
   RawByteString text = AText;
   if (text.empty() || text.back() != '\0') text += '\0';
-  RawByteString data = Le32(static_cast<uint32_t>(text.size())) + text;
+  RawByteString data = LWToLEString(static_cast<uint32_t>(text.size())) + text;
   data.resize((data.size() + 3) / 4 * 4, '\0');
   return Add(AType, AID, std::move(data));
 }
@@ -78,21 +65,21 @@ bool TPropertySet::SaveToStream(TStream* AStream) const {
   RawByteString values;
   RawByteString pairs;
   for (const rProperty& property : PropertyList) {
-    Append32(pairs, static_cast<uint32_t>(property.PropertyID));
-    Append32(pairs, static_cast<uint32_t>(8 + 8 * n + values.size()));
-    Append32(values, static_cast<uint32_t>(property.iType));
+    pairs += LWToLEString(static_cast<uint32_t>(property.PropertyID));
+    pairs += LWToLEString(static_cast<uint32_t>(8 + 8 * n + values.size()));
+    values += LWToLEString(static_cast<uint32_t>(property.iType));
     values += property.pData;
   }
-  RawByteString section = Le32(static_cast<uint32_t>(8 + pairs.size() + values.size())) +
-                          Le32(static_cast<uint32_t>(n)) + pairs + values;
+  RawByteString section = LWToLEString(static_cast<uint32_t>(8 + pairs.size() + values.size())) +
+                          LWToLEString(static_cast<uint32_t>(n)) + pairs + values;
   RawByteString header;
   header += "\xFE\xFF";
   header += std::string(2, '\0');
-  Append32(header, 0x00020106);
+  header += LWToLEString(0x00020106);
   header += RawByteString(kZeroGUID.begin(), kZeroGUID.end());
-  Append32(header, 1);
+  header += LWToLEString(1);
   header += RawByteString(FFormatID.begin(), FFormatID.end());
-  Append32(header, 48);
+  header += LWToLEString(48);
   AStream->SetSize(0);
   AStream->SetPosition(0);
   AStream->WriteString(header + section);
@@ -107,13 +94,13 @@ bool TPropertySet::LoadFromStream(TStream* AStream) {
   if (AStream->Read(header.data(), 48) != 48) return false;
   std::copy(header.begin() + 8, header.begin() + 24, FPropertyCLSID.begin());
   std::copy(header.begin() + 28, header.begin() + 44, FFormatID.begin());
-  const int64_t offset = Get32(header, 44);
+  const int64_t offset = LittleEndianU32(header.data() + 44);
   const int64_t size = AStream->GetSize();
   if (size < offset + 4) return false;
   AStream->SetPosition(offset);
   RawByteString length(4, '\0');
   AStream->ReadBuffer(length.data(), 4);
-  const int64_t section_size = Get32(length, 0);
+  const int64_t section_size = LittleEndianU32(length.data());
   if (section_size > size - offset) return false;
   RawByteString section(static_cast<size_t>(section_size), '\0');
   AStream->SetPosition(offset);
@@ -127,38 +114,38 @@ bool TPropertySet::LoadSection(const RawByteString& ASection) {
   if (ASection.empty()) return true;
   const size_t size = ASection.size();
   if (size < 8) return false;
-  const uint64_t n = Get32(ASection, 4);
+  const uint64_t n = LittleEndianU32(ASection.data() + 4);
   if (8 + 8 * n > size) return false;
   for (size_t i = 0; i < n; ++i) {
-    const auto id = static_cast<int32_t>(Get32(ASection, 8 + 8 * i));
-    const size_t at = Get32(ASection, 12 + 8 * i);
+    const auto id = static_cast<int32_t>(LittleEndianU32(ASection.data() + 8 + 8 * i));
+    const size_t at = LittleEndianU32(ASection.data() + 12 + 8 * i);
     if (at > size || size - at < 4) return false;
-    const auto type = static_cast<int32_t>(Get32(ASection, at));
+    const auto type = static_cast<int32_t>(LittleEndianU32(ASection.data() + at));
     const size_t data = at + 4, left = size - data;
     const auto needs = [&](size_t bytes) { return left >= bytes; };
     switch (type) {
       case 2:
         if (!needs(2)) return false;
-        Add_I2(static_cast<int16_t>(Get16(ASection, data)), id);
+        Add_I2(static_cast<int16_t>(LittleEndianU16(ASection.data() + data)), id);
         break;
       case 3:
         if (!needs(4)) return false;
-        Add_I4(static_cast<int32_t>(Get32(ASection, data)), id);
+        Add_I4(static_cast<int32_t>(LittleEndianU32(ASection.data() + data)), id);
         break;
       case 11:
         if (!needs(2)) return false;
-        AddBool(Get16(ASection, data) == 0xFFFF, id);
+        AddBool(LittleEndianU16(ASection.data() + data) == 0xFFFF, id);
         break;
       case 30: {
         if (!needs(4)) return false;
-        const uint64_t length = Get32(ASection, data);
+        const uint64_t length = LittleEndianU32(ASection.data() + data);
         if (length > left - 4) return false;
         AddAnsiString(length == 0 ? RawByteString() : ASection.substr(data + 4, static_cast<size_t>(length - 1)), 30, id);
         break;
       }
       case 64:
         if (!needs(8)) return false;
-        AddFileTime(id, static_cast<int64_t>(Get32(ASection, data) | uint64_t{Get32(ASection, data + 4)} << 32));
+        AddFileTime(id, static_cast<int64_t>(LittleEndianU32(ASection.data() + data) | uint64_t{LittleEndianU32(ASection.data() + data + 4)} << 32));
         break;
       case 72: {
         if (!needs(16)) return false;
@@ -181,10 +168,10 @@ void TPropertySet::EnumProperties_Variant(void* AUserData, const TEnumPropertyVa
   for (const rProperty& p : PropertyList) {
     switch (p.iType) {
       case 2:
-        ACallback(p.iType, p.PropertyID, AUserData, static_cast<int16_t>(Get16(p.pData, 0)));
+        ACallback(p.iType, p.PropertyID, AUserData, static_cast<int16_t>(LittleEndianU16(p.pData.data())));
         break;
       case 3:
-        ACallback(p.iType, p.PropertyID, AUserData, static_cast<int32_t>(Get32(p.pData, 0)));
+        ACallback(p.iType, p.PropertyID, AUserData, static_cast<int32_t>(LittleEndianU32(p.pData.data())));
         break;
       case 8:
       case 30: {
@@ -193,11 +180,11 @@ void TPropertySet::EnumProperties_Variant(void* AUserData, const TEnumPropertyVa
         break;
       }
       case 11:
-        ACallback(p.iType, p.PropertyID, AUserData, Get16(p.pData, 0) == 0xFFFF);
+        ACallback(p.iType, p.PropertyID, AUserData, LittleEndianU16(p.pData.data()) == 0xFFFF);
         break;
       case 64:
         ACallback(p.iType, p.PropertyID, AUserData,
-                  static_cast<int64_t>(Get32(p.pData, 0) | uint64_t{Get32(p.pData, 4)} << 32));
+                  static_cast<int64_t>(LittleEndianU32(p.pData.data()) | uint64_t{LittleEndianU32(p.pData.data() + 4)} << 32));
         break;
       default:
         break;

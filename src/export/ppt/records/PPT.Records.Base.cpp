@@ -5,6 +5,7 @@
 
 #include "ElCompoundFile.Errors.h"
 #include "KV_SysUtils.h"
+#include "KV_Utils.h"
 
 namespace vl::ppt {
 
@@ -57,9 +58,9 @@ void LoadSavedCopy(TCustomRecord& Target, const TCustomRecord& Source) {
 bool ReadRecordHeader(TStream& Stream, TRecordHeader& Header) {
   uint8_t b[8];
   if (Stream.Read(b, 8) != 8) return false;
-  Header.Info = static_cast<uint16_t>(b[0] | b[1] << 8);
-  Header.RecordType = static_cast<uint16_t>(b[2] | b[3] << 8);
-  Header.Size = static_cast<uint32_t>(b[4] | b[5] << 8 | b[6] << 16) | static_cast<uint32_t>(b[7]) << 24;
+  Header.Info = LittleEndianU16(b);
+  Header.RecordType = LittleEndianU16(b + 2);
+  Header.Size = LittleEndianU32(b + 4);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include "ElCompoundFile.Errors.h"
 #include "KV_System.Platform.h"
 #include "KV_SysUtils.h"
+#include "KV_Utils.h"
 #include "PPT.Records.ExObjects.h"
 #include "PPT.Records.FieldAtom.h"
 #include "PPT.Records.Slides.h"
@@ -25,7 +26,7 @@ void WriteU32(TStream& Stream, uint32_t Value) {
 bool ReadU32(TStream& Stream, uint32_t& Value) {
   uint8_t b[4];
   if (Stream.Read(b, 4) != 4) return false;
-  Value = static_cast<uint32_t>(b[0] | b[1] << 8 | b[2] << 16) | static_cast<uint32_t>(b[3]) << 24;
+  Value = LittleEndianU32(b);
   return true;
 }
 
