@@ -1,10 +1,13 @@
 // "Do", form XObjects, the nested runs of command lists and the font set-up of resources.
+#include <optional>
+
 #include "export/image/Bitmap32ImageConv.h"
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/core/PDF.ResourceDictionary.h"
 #include "pdf/core/PDF.ResourceManager.h"
 #include "pdf/core/PDF.Stream.h"
+#include "pdf/fonts/PDF.FontManager.h"
 #include "platform/ErrorCodes.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/PdfProgress.h"
@@ -63,6 +66,15 @@ void TPdfRenderer::InitFonts(TPdfObjResourceDictionary* AResources, int32_t APag
   }
   FOutputDev->SetFontResources(FFontResources);
   if (FPdfFontManager->GetHasFontInstallError()) FHasFontInstallError = true;
+}
+
+// A nested run's fonts load without the font manager's progress display.
+void TPdfRenderer::InitChildFonts(TPdfRenderer& AChild, TPdfObjResourceDictionary* AResources) {
+  auto* fonts = dynamic_cast<IPdfFontManager*>(FPdfFontManager.get());
+  const std::shared_ptr<IPdfProgress> fontProgress = fonts ? fonts->GetProgress() : nullptr;
+  std::optional<TXObjectProgressOff> quiet;
+  if (fontProgress) quiet.emplace(*fontProgress);
+  AChild.InitFonts(AResources, FOutputDev->GetPageIndex() + 1, FFontResources);
 }
 
 bool TPdfRenderer::IsExecuting(const TPdfObjectID& AID) const {
@@ -255,7 +267,7 @@ void TPdfRenderer::DoForm1(TPSObjectList& AList, TPdfDictionary* AResources, TPd
       child.SetInitialContentStreamGraphicState(*FInitialContentStreamGraphicState);
     }
     if (FOutputDev->GetRenderText())
-      child.InitFonts(child.FResources, FOutputDev->GetPageIndex() + 1, FFontResources);
+      InitChildFonts(child, child.FResources);
     std::vector<double> m;
     if (XObjectNumbers(AMatrix, 6, m)) {
       child.FGraphicState->ConcatCTM(m[0], m[1], m[2], m[3], m[4], m[5]);
@@ -420,7 +432,7 @@ void TPdfRenderer::DoRenderPostscriptStreamToBitmap(TPdfStream& AStream, TPdfDic
   };
   try {
     BeginNestedRun(child, resources, AResources);
-    if (FOutputDev->GetRenderText()) child.InitFonts(&resources, FOutputDev->GetPageIndex() + 1, FFontResources);
+    if (FOutputDev->GetRenderText()) InitChildFonts(child, &resources);
     const TBounds box = TransformBounds(ARect, AMatrix);
     const double width = std::ceil(box.Right - box.Left), height = std::ceil(box.Bottom - box.Top);
     if (width > 0 && height > 0) {

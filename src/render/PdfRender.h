@@ -322,6 +322,7 @@ class TPdfRenderer {
   void RenderFormToImage(TPdfStream& AForm);
   void DoRenderPostscript(TPSObjectList* AList, TPdfDictionary* AResources, const TCTM& AMatrix,
                           const std::array<double, 4>& ARect, bool AClip);
+  void InitChildFonts(TPdfRenderer& AChild, TPdfObjResourceDictionary* AResources);
   // Renders the stream into the bitmap, sized to the device box of the rectangle under the matrix.
   void DoRenderPostscriptStreamToBitmap(TPdfStream& AStream, TPdfDictionary* AResources, const TCTM& AMatrix,
                                         const TBounds& ARect, TBitmap32& ABitmap);

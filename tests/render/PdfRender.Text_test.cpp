@@ -174,6 +174,30 @@ TEST_F(Forms, matrix_and_bounding_box) {
   EXPECT_EQ(errors, (std::vector<std::string>{"Ungültige Form BBox."}));
 }
 
+// Records every switch of the progress display.
+class TShowProgressRecorder : public TPdfProgressObject {
+ public:
+  std::vector<bool> Switches;
+  void ShowProgress(bool Show) override {
+    Switches.push_back(Show);
+    TPdfProgressObject::ShowProgress(Show);
+  }
+};
+
+TEST_F(Forms, form_fonts_load_with_the_font_managers_progress_display_off) {
+  ASSERT_TRUE(Open("/A Do", "<< /XObject << /A 5 0 R >> >>",
+                   {Form("/BBox [0 0 10 10] /Resources << /Font << >> >>", "0 0 1 1 re f")}));
+  const std::shared_ptr<IFontManager> fonts = document->GetPdfFontManager();
+  if (!HasRealFontLayer(fonts)) GTEST_SKIP() << "no font layer";
+  auto recorder = std::make_shared<TShowProgressRecorder>();
+  fonts->SetProgress(recorder);
+  TPdfRenderer real(&device, document->GetPdfObjectManager(), fonts);
+  real.SetProgress(progress);
+  ASSERT_EQ(RenderPdfPage(*document, 0, real, device), "");
+  EXPECT_EQ(recorder->Switches, (std::vector<bool>{false, true}));
+  EXPECT_EQ(Count("Fill"), 1u);
+}
+
 TEST_F(Forms, an_unknown_form_type_ends_the_page) {
   const std::string message = Render("/A Do", "<< /XObject << /A 5 0 R >> >>", {Form("/FormType 2 /BBox [0 0 1 1]", "")});
   EXPECT_EQ(message.rfind("Unbekannter Formtyp 2: ", 0), 0u) << message;
