@@ -10,6 +10,8 @@
 #include <set>
 
 #include "SegmentAnalysisRun.h"
+#include "graphic/ColumnRegions.h"
+#include "graphic/TextRegions.h"
 #include "platform/PDF.Crypto.h"
 #include "platform/KV_Utils.h"
 
@@ -63,6 +65,49 @@ std::string TwoColumnDocument() {
     body += std::string(p == 6 ? "<text:p text:style-name=\"ColBreak\">" : "<text:p>") + ParagraphText(p, 30) +
             "</text:p>\n";
   return test::FodtDocument(body + "</text:section>\n", "0.3cm", styles);
+}
+
+// Paragraph 2 on a light grey background, paragraph 4 in a border, and a rule (an empty paragraph
+// with a bottom border) between paragraphs 6 and 7, which otherwise touch.
+std::string DecoratedParagraphsDocument() {
+  const std::string styles =
+      "<style:style style:name=\"Grey\" style:family=\"paragraph\"><style:paragraph-properties "
+      "fo:background-color=\"#f0f0f0\"/></style:style>"
+      "<style:style style:name=\"Box\" style:family=\"paragraph\"><style:paragraph-properties "
+      "fo:border=\"0.06pt solid #000000\" fo:padding=\"0.1cm\"/></style:style>"
+      "<style:style style:name=\"Tight\" style:family=\"paragraph\"><style:paragraph-properties "
+      "fo:margin-top=\"0cm\" fo:margin-bottom=\"0cm\"/></style:style>"
+      "<style:style style:name=\"Rule\" style:family=\"paragraph\"><style:paragraph-properties "
+      "fo:margin-top=\"0cm\" fo:margin-bottom=\"0cm\" fo:border-bottom=\"0.06pt solid #000000\" "
+      "fo:padding=\"0cm\"/><style:text-properties "
+      "fo:font-size=\"4pt\"/></style:style>";
+  std::string body;
+  for (int32_t p = 1; p <= 7; ++p) {
+    const char* style = p == 2   ? " text:style-name=\"Grey\""
+                        : p == 4 ? " text:style-name=\"Box\""
+                        : p >= 6 ? " text:style-name=\"Tight\""
+                                 : "";
+    body += std::string("<text:p") + style + ">" + ParagraphText(p, 40) + "</text:p>\n";
+    if (p == 6) body += "<text:p text:style-name=\"Rule\"/>\n";
+  }
+  return test::FodtDocument(body, "0.3cm", styles);
+}
+
+// The paragraphs whose words a text block holds, for every text block written.
+void RecordBlockParagraphs(TCustomGraphicRegion& ARegion, std::vector<std::set<int32_t>>& ABlocks) {
+  if (auto* block = dynamic_cast<TPdfTextBlockRegion*>(&ARegion)) {
+    std::set<int32_t>& paragraphs = ABlocks.emplace_back();
+    for (int32_t l = 0; l < block->GetCount(); ++l)
+      for (const std::string& word : WordsOf(block->GetTextLineList(l)->GetAsUnicodeText()))
+        if (const int32_t p = ParagraphOfWord(word); p > 0) paragraphs.insert(p);
+    return;
+  }
+  for (TCustomGraphic* item : ARegion.FList)
+    if (item->FGraphicType == TGraphicType::gtRegion)
+      RecordBlockParagraphs(static_cast<TCustomGraphicRegion&>(*item), ABlocks);
+  if (auto* columns = dynamic_cast<TPdfColumnRegion*>(&ARegion))
+    for (auto& column : columns->FColumnItems.FColList)
+      if (column->FContent) RecordBlockParagraphs(*column->FContent, ABlocks);
 }
 
 bool HasWord(const TAnalysedSegment& segment, const std::string& word) {
@@ -160,6 +205,48 @@ TEST_F(SegmentGroundTruth, groundtruth_tagged_paragraphs_are_one_segment_each) {
   std::printf("tagged: %d of %d paragraphs\n", whole, total);
   EXPECT_GT(total, 0);
   EXPECT_EQ(whole, total);
+}
+
+TEST_F(SegmentGroundTruth, groundtruth_paragraph_background_border_and_rule) {
+  const fs::path pdf = test::LibreOfficePdf(DecoratedParagraphsDocument(), "pdf");
+  ASSERT_FALSE(pdf.empty()) << "LibreOffice made no PDF";
+  const auto pages = AnalyseDocument(pdf, TStructureAnalyze::saAnalyzePP);
+  ASSERT_EQ(pages.size(), 1u);
+  std::set<std::string> grey;
+  bool border = false;
+  for (const TAnalysedSegment& segment : pages[0]) {
+    // The border criterion runs before the background one and takes a filled rectangle as a frame
+    // whose colour becomes the background.
+    if (segment.BackgroundColor == 0xF0F0F0 && (segment.ExtractionType == TSegmentExtractionType::setColorPath ||
+                                                segment.ExtractionType == TSegmentExtractionType::setBorder))
+      grey.insert(segment.Words.begin(), segment.Words.end());
+    if (segment.ExtractionType == TSegmentExtractionType::setBorder)
+      border = border || std::any_of(segment.Words.begin(), segment.Words.end(),
+                                     [](const std::string& w) { return ParagraphOfWord(w) == 4; });
+  }
+  std::set<std::string> second;
+  for (const std::string& word : WordsOf(UTF8ToString(ParagraphText(2, 40)))) second.insert(word);
+  EXPECT_EQ(grey, second) << "the grey segment holds exactly the words of paragraph 2";
+  EXPECT_TRUE(border) << "the bordered paragraph is a border segment";
+
+  // The text export's blocks, in the text-flow configuration.
+  std::vector<std::set<int32_t>> blocks;
+  TExportProducer producer;
+  UseRecordingExporter(producer, false, [&blocks](TRecordingExporter& ADevice) {
+    ADevice.InitPreprocessing(TStructureAnalyze::saAnalyzePP, kTextFlowTypes, false, false);
+    ADevice.OnRegion = [&blocks](TCustomGraphicRegion& ARegion) { RecordBlockParagraphs(ARegion, blocks); };
+  });
+  producer.GetSettings().PromptReplace = false;
+  producer.SetOutputDirectory(UTF8ToString(Out.string()));
+  producer.GetInputFiles().Add(UTF8ToString(pdf.string()));
+  ASSERT_TRUE(producer.Execute());
+  bool six = false, seven = false;
+  for (const std::set<int32_t>& paragraphs : blocks) {
+    EXPECT_FALSE(paragraphs.count(6) && paragraphs.count(7)) << "the rule keeps paragraphs 6 and 7 apart";
+    six = six || paragraphs.count(6);
+    seven = seven || paragraphs.count(7);
+  }
+  EXPECT_TRUE(six && seven);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ struct TAnalysedSegment {
   TOutputType OutputType = TOutputType::otNone;
   TPdfRect Rect;
   std::vector<std::string> Words;
+  TSegmentExtractionType ExtractionType = TSegmentExtractionType::setNone;
+  TColor BackgroundColor = clNone;
 };
 using TAnalysedPage = std::vector<TAnalysedSegment>;
 
@@ -72,7 +74,8 @@ inline TAnalysedPage AnalysePage(TGraphicPage& APage, bool AMerge) {
   }
   for (int32_t i = 0; i < segments.GetCount(); ++i) {
     TPdfCustomSegment& segment = *segments.GetList(i);
-    TAnalysedSegment info{segment.GetOutputType(), segment.GetDimRect(), {}};
+    TAnalysedSegment info{segment.GetOutputType(), segment.GetDimRect(), {}, segment.FExtractionType,
+                          segment.FBackgroundColor};
     for (TCustomGraphic* item : segment.FList)
       if (item->FGraphicType == TGraphicType::gtText)
         for (const std::string& word : WordsOf(static_cast<TPdfText*>(item)->FText)) info.Words.push_back(word);
