@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <sstream>
 
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include "Font.DFont.h"
 #include "Font.Platform.Linux.h"
@@ -53,6 +57,29 @@ TEST(FontPlatformLinux, ScreenFontsAndSystemFontsMatchFontconfigFamilies) {
   EXPECT_EQ(metrics->UnitsPerEm, 2048);
   EXPECT_GT(metrics->SpaceFontCharWidth, 0);
   EXPECT_EQ(system.GetOpenTypeFontMetrics(u"No Such Font", {}), nullptr);
+}
+
+// The installed fonts' metrics are read from their table directories; they must be FreeType's.
+TEST(FontPlatformLinux, SystemFontMetricsAgreeWithFreeType) {
+  auto& platform = dynamic_cast<TFontPlatformLinux&>(FontPlatform());
+  TSystemFonts& system = GetSystemFonts();
+  int compared = 0;
+  for (int32_t i = 0; i < system.GetCount(); ++i) {
+    const TSystemFont& font = *system.GetFont(i);
+    FT_Face face = platform.GetReferenceForFont(font.FName, {}, 1000);
+    if (!face) continue;
+    auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+    if (hhea && face->units_per_EM > 0) {
+      ++compared;
+      EXPECT_EQ(font.FUnitsPerEM, face->units_per_EM) << StringToUTF8(font.FName);
+      EXPECT_EQ(font.FHHeaAscent, hhea->Ascender) << StringToUTF8(font.FName);
+      EXPECT_EQ(font.FHHeaDescent, hhea->Descender) << StringToUTF8(font.FName);
+      EXPECT_EQ(font.FAscent, static_cast<int32_t>(std::nearbyint(face->ascender * 1000.0 / face->units_per_EM))) << StringToUTF8(font.FName);
+      EXPECT_EQ(font.FDescent, static_cast<int32_t>(std::nearbyint(-face->descender * 1000.0 / face->units_per_EM))) << StringToUTF8(font.FName);
+    }
+    FT_Done_Face(face);
+  }
+  EXPECT_GT(compared, 0);
 }
 
 TEST(FontPlatformLinux, WholeFilesByNameAndStyle) {
