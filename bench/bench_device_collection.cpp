@@ -3,6 +3,7 @@
 // interprets and clips the same content while it renders it, runs on the same files in the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -72,24 +73,30 @@ std::string ImagePage() {
                         "<< /XObject << /Im1 5 0 R >> >>");
 }
 
+// Each side's best of five runs, interleaved, so that a busy machine does not decide the ratio.
 void RunCollection(benchmark::State& state, const std::string& AName, const std::string& APdf) {
   const fs::path dir = vl::test::ScratchDir("bench_device_collection");
   const fs::path file = dir / (AName + ".pdf");
   std::ofstream(file, std::ios::binary) << APdf;
   for (auto _ : state) {
-    const double ours = bench::RecordingJobSeconds(file, dir / "out");
-    const double poppler = bench::SecondsOf(
-        [&] { vl::test::RunProgram({"pdftoppm", "-r", "72", "-gray", file.string(), (dir / AName).string()}); });
+    double ours = 1e9, poppler = 1e9;
+    for (int run = 0; run < 5; ++run) {
+      ours = std::min(ours, bench::RecordingJobSeconds(file, dir / "out"));
+      poppler = std::min(poppler, bench::SecondsOf([&] {
+        vl::test::RunProgram({"pdftoppm", "-r", "72", "-gray", file.string(), (dir / AName).string()});
+      }));
+    }
     state.counters["ours_over_pdftoppm"] = ours / poppler;
-    std::printf("%s: job %.3f s, pdftoppm %.3f s; ours / pdftoppm = %.2fx\n", AName.c_str(), ours, poppler,
+    std::printf("%s: job %.3f s, pdftoppm %.3f s (best of 5); ours / pdftoppm = %.2fx\n", AName.c_str(), ours, poppler,
                 ours / poppler);
+    if (ours > 2 * poppler) state.SkipWithError("more than twice pdftoppm's time");
   }
 }
 
 void BM_CollectPathsAgainstPdftoppm(benchmark::State& state) { RunCollection(state, "paths", PathsPage()); }
 void BM_CollectImageAgainstPdftoppm(benchmark::State& state) { RunCollection(state, "image", ImagePage()); }
 
-BENCHMARK(BM_CollectPathsAgainstPdftoppm)->Iterations(3)->Unit(benchmark::kSecond);
-BENCHMARK(BM_CollectImageAgainstPdftoppm)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_CollectPathsAgainstPdftoppm)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_CollectImageAgainstPdftoppm)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
