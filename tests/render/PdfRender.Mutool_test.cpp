@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <future>
 #include <map>
@@ -39,16 +40,30 @@ except Exception:
     pass
 )";
 
+// Positions in ten-thousandths; two glyphs agree when they lie within 0.01 on both axes. Rounding
+// both sides to 0.01 instead would part positions a ten-thousandth apart that straddle a rounding
+// edge: mutool computes in single precision, and its positions differ from ours by up to 0.001.
+constexpr int64_t MutoolTolerance = 100;
+
 struct TGlyph {
   int64_t X = 0;
   int64_t Y = 0;
   int32_t Unicode = -1;  // mutool: the one character, or -1 when it is not one character
-  bool operator==(const TGlyph& B) const { return X == B.X && Y == B.Y; }
+  bool operator==(const TGlyph& B) const {
+    return std::llabs(X - B.X) <= MutoolTolerance && std::llabs(Y - B.Y) <= MutoolTolerance;
+  }
 };
 
 using TPageGlyphs = std::vector<TGlyph>;
 
-int64_t MutoolRound(double AValue) { return std::llround(AValue * 100); }
+int64_t MutoolRound(double AValue) { return std::llround(AValue * 10000); }
+
+// The tolerance cell of a coordinate: glyphs that agree lie in the same or a neighbouring cell.
+int64_t MutoolCell(int64_t AValue) {
+  return AValue >= 0 ? AValue / MutoolTolerance : -((-AValue + MutoolTolerance - 1) / MutoolTolerance);
+}
+
+int64_t MutoolCellKey(int64_t AX, int64_t AY) { return AX * 1000003 + AY; }
 
 // Every DrawChar of horizontal text, in device space; vertical glyphs are counted apart.
 class TGlyphCollector : public TPdfOutputDevice {
@@ -137,13 +152,16 @@ std::vector<std::pair<size_t, size_t>> MatchGlyphs(const TPageGlyphs& A, const T
     }
   } else {
     std::unordered_multimap<int64_t, size_t> positions;
-    for (size_t j = head; j < tailB; ++j) positions.emplace(B[j].X * 1000003 + B[j].Y, j);
+    for (size_t j = head; j < tailB; ++j) positions.emplace(MutoolCellKey(MutoolCell(B[j].X), MutoolCell(B[j].Y)), j);
     size_t last = head;
     for (size_t i = head; i < tailA; ++i) {
       size_t best = SIZE_MAX;
-      auto [from, to] = positions.equal_range(A[i].X * 1000003 + A[i].Y);
-      for (auto it = from; it != to; ++it)
-        if (it->second >= last && it->second < best && B[it->second] == A[i]) best = it->second;
+      for (int64_t dx = -1; dx <= 1; ++dx)
+        for (int64_t dy = -1; dy <= 1; ++dy) {
+          auto [from, to] = positions.equal_range(MutoolCellKey(MutoolCell(A[i].X) + dx, MutoolCell(A[i].Y) + dy));
+          for (auto it = from; it != to; ++it)
+            if (it->second >= last && it->second < best && B[it->second] == A[i]) best = it->second;
+        }
       if (best != SIZE_MAX) pairs.emplace_back(i, best), last = best + 1;
     }
   }
@@ -223,11 +241,9 @@ TEST_P(RendererMutool, corpus_glyph_positions_agree_with_mutool_trace) {
   std::printf("vertical glyphs left out: ours %d, mutool %d\n", tally.VerticalOurs, tally.VerticalMutool);
   std::sort(tally.PageDifferences.rbegin(), tally.PageDifferences.rend());
   // The font layer's test double reads widths only and takes codes for Unicode: the figures are
-  // held to their thresholds once the document's own font manager gives the fonts. Widths are whole
-  // thousandths of the em, so fractional /Widths (pdfTeX writes 277.8) drift by more than the 0.01
-  // of the match along a line.
+  // held to their thresholds once the document's own font manager gives the fonts.
   if (tally.RealFonts) {
-    EXPECT_GE(tally.Agree, tally.Glyphs * 97 / 100);
+    EXPECT_GE(tally.Agree, tally.Glyphs * 98 / 100);
     EXPECT_GE(tally.UnicodeAgree, tally.UnicodeCompared * 97 / 100);
   } else {
     std::printf("fonts: test double of the font layer, thresholds not applied\n");
