@@ -7,6 +7,7 @@
 
 #include "ExcelMetrics.h"
 #include "UBreakList.h"
+#include "UDrawingWorkbook.h"
 #include "XlsAdapter_UEscherRecords.h"
 
 namespace vl::xls::fixture {
@@ -49,6 +50,35 @@ class TSheetSizesDouble : public IRowColSize {
   int32_t Get_ScreenScaling() const override { return 100; }
   void Set_ScreenScaling(int32_t) override {}
 };
+
+// Sheets "Sheet1", "Sheet2", … whose external-sheet index is the sheet's 0-based number; index 99 is
+// another workbook's.
+class TDrawingWorkbookDouble : public IDrawingWorkbook {
+ public:
+  int32_t Sheets = 3;
+
+  int32_t Get_SheetCount() const override { return Sheets; }
+  UnicodeString GetSheetName(int32_t sheet) const override { return u"Sheet" + IntToStr(sheet); }
+  int32_t GetExternSheet(const UnicodeString& sheet_name) override {
+    return sheet_name.size() > 5 ? sheet_name[5] - u'1' : 0;
+  }
+  int32_t GetSheetOfExternSheet(int32_t extern_sheet) const override { return extern_sheet == 99 ? 0 : extern_sheet + 1; }
+  bool IsExternalWorkbook(int32_t extern_sheet) const override { return extern_sheet == 99; }
+  bool GetNamedRange(int32_t name_index, int32_t& top, int32_t& left, int32_t& bottom, int32_t& right,
+                     int32_t& sheet) const override {
+    if (name_index != 1) return false;
+    top = 2, left = 1, bottom = 4, right = 1, sheet = 2;
+    return true;
+  }
+  UnicodeString GetNameText(int32_t name_index) const override { return name_index == 1 ? u"Items" : u""; }
+  uint32_t GetLongColorPalette(int32_t, uint32_t default_color) const override { return default_color; }
+};
+
+inline TBytes Join(std::initializer_list<TBytes> parts) {
+  TBytes joined;
+  for (const TBytes& part : parts) joined.insert(joined.end(), part.begin(), part.end());
+  return joined;
+}
 
 // A BIFF8 record of the given id holding the bytes, cut into CONTINUE records of `chunk` bytes.
 inline std::unique_ptr<TxBaseRecord> RecordRun(int32_t id, const TBytes& bytes, size_t chunk = MaxDrawingRecordData) {

@@ -8,6 +8,7 @@
 #include "UImageUtils.h"
 #include "UXlsBlipStore.h"
 #include "spreadsheet/XlsTestSupport.h"
+#include "spreadsheet/drawing/DrawingDoubles.h"
 
 using namespace vl;
 using namespace vl::xls;
@@ -16,11 +17,6 @@ using namespace vl::xls::fixture;
 namespace {
 
 const TBytes kPngSignature = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
-
-TBytes Join(TBytes a, const TBytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 // A 3 × 2 BMP file of 24 or 32 bits per pixel.
 TBytes Bmp(int bits) {
@@ -57,7 +53,7 @@ TEST(ImageUtils, SignaturesNeedOneMoreByte) {
       {{'G', 'I', 'F'}, TXlsImgType::Unrecognised},
       {{'G', 'I', 'F', '8'}, TXlsImgType::Gif},
       {kPngSignature, TXlsImgType::Unrecognised},
-      {Join(kPngSignature, {0}), TXlsImgType::Png},
+      {Join({kPngSignature, {0}}), TXlsImgType::Png},
       {{0xFF, 0xD8, 0xFF, 0xE0}, TXlsImgType::Jpeg},
       {{0xD7, 0xCD, 0xC6, 0x9A, 0}, TXlsImgType::Wmf},
       {{1, 0, 9, 0, 0, 3, 0}, TXlsImgType::Unrecognised},  // a WMF without the placeable key
@@ -75,11 +71,11 @@ TEST(ImageUtils, SignaturesNeedOneMoreByte) {
 }
 
 TEST(ImageUtils, OleHeadersAreStrippedWhereAPictureFollowsClosely) {
-  const TBytes png = Join(kPngSignature, {1, 2, 3});
+  const TBytes png = Join({kPngSignature, {1, 2, 3}});
   auto ole = [&](uint16_t length_word, size_t gap) {
     TBytes data = {0x15, 0x1C, uint8_t(length_word), uint8_t(length_word >> 8)};
     data.resize(size_t(length_word > 0 ? length_word - 1 : 0) + gap, 0);
-    return Join(data, png);
+    return Join({data, png});
   };
   EXPECT_EQ(TImageUtils::StripOLEHeader(ole(20, 0)), png);
   EXPECT_EQ(TImageUtils::StripOLEHeader(ole(20, 511)), png);

@@ -22,12 +22,6 @@ TBytes Record(int32_t pre, int32_t type, const TBytes& body) {
   return bytes;
 }
 
-TBytes Join(std::initializer_list<TBytes> parts) {
-  TBytes joined;
-  for (const TBytes& part : parts) joined.insert(joined.end(), part.begin(), part.end());
-  return joined;
-}
-
 TBytes Filler(size_t count, uint8_t seed = 1) {
   TBytes bytes(count);
   for (size_t i = 0; i < count; ++i) bytes[i] = uint8_t(seed + i * 7);
