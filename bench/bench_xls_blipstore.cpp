@@ -8,11 +8,10 @@
 #include <chrono>
 #include <cstdio>
 
-#include "DataStream.h"
-#include "UBreakList.h"
 #include "UEscherDwgRecords.h"
 #include "UImageUtils.h"
 #include "UXlsBlipStore.h"
+#include "spreadsheet/drawing/DrawingDoubles.h"
 
 namespace {
 
@@ -42,15 +41,8 @@ double SecondsPerPicture(int pictures) {
     }
   root.DataSize = root.LoadedSize = uint32_t(root.TotalSizeNoSplit() - 8);
   group.BStore->FixBSEPositions();
-  TBreakList breaks({}, 0);
-  int32_t next_pos = 0, pending = MsoDrawingGroupRecordId;
-  int64_t real_size = 0;
-  root.SplitRecords(nullptr, next_pos, 0, ContinueRecordId, &breaks, pending, real_size);
-  breaks.Add(0, next_pos);
-  TMemoryDataStream stream;
-  TSaveData save;
-  root.SaveToStream(stream, save, breaks);
-  benchmark::DoNotOptimize(stream.Data().size());
+  const fixture::TSavedTree saved = fixture::SaveTree(root);
+  benchmark::DoNotOptimize(saved.Stream.size());
   if (group.BStore->Get_Count() != pictures) std::printf("store holds %d entries, not %d\n", group.BStore->Get_Count(), pictures);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / pictures;
 }

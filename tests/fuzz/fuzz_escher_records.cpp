@@ -14,6 +14,7 @@
 #include "UXlsBlipStore.h"
 #include "XlsAdapter_UEscherRecords.h"
 #include "XlsAdapter_UXlsClientData.h"
+#include "../spreadsheet/drawing/DrawingDoubles.h"
 
 using namespace vl;
 using namespace vl::xls;
@@ -54,23 +55,11 @@ class TLoader : public IObjRecordLoader {
 };
 
 void SaveAgain(const TEscherRecord& root, const TBytes& loaded) {
-  TBreakList breaks({}, 0);
-  int32_t next_pos = 0, pending = MsoDrawingGroupRecordId;
-  int64_t real_size = 0;
-  root.SplitRecords(nullptr, next_pos, 0, ContinueRecordId, &breaks, pending, real_size);
-  breaks.Add(0, next_pos);
-  TMemoryDataStream stream;
-  TSaveData save;
-  root.SaveToStream(stream, save, breaks);
-  const TBytes written = stream.Bytes();
-  if (int64_t(written.size()) != real_size) abort();
-  TBytes escher;
-  for (size_t at = 0; at + 4 <= written.size();) {
-    const size_t length = size_t(written[at + 2] | written[at + 3] << 8);
-    if (length > size_t(MaxDrawingRecordData)) abort();
-    escher.insert(escher.end(), written.begin() + ptrdiff_t(at + 4), written.begin() + ptrdiff_t(at + 4 + length));
-    at += 4 + length;
-  }
+  const fixture::TSavedTree saved = fixture::SaveTree(root);
+  if (int64_t(saved.Stream.size()) != saved.RealSize) abort();
+  for (const fixture::TWrittenRecordSize& record : saved.Records)
+    if (record.Size > MaxDrawingRecordData) abort();
+  const TBytes& escher = saved.Escher;
   if (escher.size() > loaded.size() || !std::equal(escher.begin(), escher.end(), loaded.begin())) abort();
 }
 

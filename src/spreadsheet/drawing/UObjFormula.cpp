@@ -109,6 +109,10 @@ UnicodeString SheetOf(const TObjToken& token, const IDrawingWorkbook* workbook, 
   return valid ? workbook->GetSheetName(sheet) : UnicodeString();
 }
 
+bool IsReference(const TObjToken& token) {
+  return token.Kind != TObjTokenKind::Name && token.Kind != TObjTokenKind::Table;
+}
+
 // Moves one coordinate for inserted (count > 0) or deleted (count < 0) lines from `first` on.
 void Shift(int32_t& value, int32_t first, int32_t count) {
   if (value < first) return;
@@ -230,26 +234,24 @@ bool TObjTokenList::HasExternRefs(const IDrawingWorkbook* workbook) const {
 }
 
 void TObjTokenList::InsertRows(int32_t first, int32_t count, int32_t left, int32_t right) {
-  for (TObjToken& token : tokens_) {
-    if (token.Kind == TObjTokenKind::Name || token.Kind == TObjTokenKind::Table) continue;
-    if (token.Col2 < left || token.Col1 > right) continue;
-    Shift(token.Row1, first, count);
-    Shift(token.Row2, first, count);
-  }
+  for (TObjToken& token : tokens_)
+    if (IsReference(token) && token.Col2 >= left && token.Col1 <= right) {
+      Shift(token.Row1, first, count);
+      Shift(token.Row2, first, count);
+    }
 }
 
 void TObjTokenList::InsertColumns(int32_t first, int32_t count, int32_t top, int32_t bottom) {
-  for (TObjToken& token : tokens_) {
-    if (token.Kind == TObjTokenKind::Name || token.Kind == TObjTokenKind::Table) continue;
-    if (token.Row2 < top || token.Row1 > bottom) continue;
-    Shift(token.Col1, first, count);
-    Shift(token.Col2, first, count);
-  }
+  for (TObjToken& token : tokens_)
+    if (IsReference(token) && token.Row2 >= top && token.Row1 <= bottom) {
+      Shift(token.Col1, first, count);
+      Shift(token.Col2, first, count);
+    }
 }
 
 void TObjTokenList::MoveRange(const TXlsCellRange& range, int32_t row_offset, int32_t col_offset) {
   for (TObjToken& token : tokens_) {
-    if (token.Kind == TObjTokenKind::Name || token.Kind == TObjTokenKind::Table) continue;
+    if (!IsReference(token)) continue;
     if (!range.Contains(token.Row1, token.Col1) || !range.Contains(token.Row2, token.Col2)) continue;
     token.Row1 += row_offset, token.Row2 += row_offset;
     token.Col1 += col_offset, token.Col2 += col_offset;
