@@ -1,0 +1,62 @@
+#pragma once
+// One drawing object as callers see it: identity, placement, text, options, geometry, theme font
+// and, for a group, its children.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "KV_Classes.h"
+#include "UClientAnchor.h"
+#include "UDrawingRichString.h"
+#include "UShapeDef.h"
+#include "UShapeOptions.h"
+#include "UShapeTypes.h"
+
+namespace vl::xls {
+
+class TShapeProperties;
+using IShapePropertiesPtr = std::shared_ptr<TShapeProperties>;
+
+class TShapeProperties {
+ public:
+  int64_t ShapeId = 0;
+  TDrawingRichString Text;
+  int32_t TextFlags = 0;
+  int32_t TextRotation = 0;
+  bool RotateTextWithShape = false;
+  bool FlipH = false, FlipV = false;
+  TClientAnchor Anchor;
+  TShapeType ShapeType = kShapeNotPrimitive;
+  TObjectType ObjectType = TObjectType::Undefined;
+  UnicodeString ShapeName;
+  UnicodeString ObjectPathAbsolute;  // "\0\2\": child positions, each followed by a backslash
+  IShapeOptionListPtr ShapeOptions;
+  bool Print = true, Visible = true;
+  IShapeGeomPtr ShapeGeom;
+  IShapeFontPtr ShapeThemeFont;
+  bool IsActiveX = false, IsInternal = false;
+  int32_t zOrder = 0;
+
+  TRichString TextAsRichString(const IDrawingWorkbook* workbook) const;
+  const IShapePropertiesPtr& Children(int32_t index) const;  // 1-based; ERangeError outside
+  void AddChild(const IShapePropertiesPtr& child) { children_.push_back(child); }
+  int32_t Get_ChildrenCount() const { return static_cast<int32_t>(children_.size()); }
+  // A deep copy that shares nothing either side can change.
+  IShapePropertiesPtr Clone() const;
+  UnicodeString GetAlternateText() const;
+  // The picture of a texture fill with its size in points, or nothing.
+  std::unique_ptr<TMemoryStream> GetTextureImageStream(IDrawingWorkbook& workbook, double& width, double& height) const;
+
+  UnicodeString Get_ObjectPath() const;
+  UnicodeString Get_ObjectPathShapeId() const;
+  // A group read from a file keeps its own options and anchor in its first child.
+  IShapeOptionListPtr Get_NestedOptions() const;
+  TClientAnchor Get_NestedAnchor() const;
+
+ private:
+  std::vector<IShapePropertiesPtr> children_;
+};
+
+IShapePropertiesPtr TShapeProperties_Create();
+
+}  // namespace vl::xls
