@@ -90,12 +90,16 @@ UnicodeString TShapeGuide::NameOrValue() {
 IShapeGuidePtr TShapeGuide::Clone(TShapeGeom& geometry, TGuideCopies& copies) const {
   if (!name_.empty())
     if (IShapeGuidePtr target = geometry.FindGuide(name_, false)) return target;
+  // Only guides over other guides can be shared within a graph or stand in a circle.
+  if (!HasArguments()) return std::make_shared<TShapeGuide>(name_, formula_ ? formula_->Clone(geometry, copies) : nullptr);
   if (auto it = copies.find(this); it != copies.end()) return it->second;
   auto copy = std::make_shared<TShapeGuide>(name_, nullptr);
   copies[this] = copy;
-  if (formula_) copy->SetFmla(formula_->Clone(geometry, copies));
+  copy->SetFmla(formula_->Clone(geometry, copies));
   return copy;
 }
+
+bool TShapeGuide::HasArguments() const { return dynamic_cast<const T1ArgShapeFormula*>(formula_.get()) != nullptr; }
 
 void TShapeGuide::SetCachedValue(const TGuideEvalKey& key, double value) {
   cache_key_ = key.Id();
@@ -109,7 +113,7 @@ UnicodeString TShapeGuide::ToString() const {
 bool TShapeGuide::Equals(const IShapeGuide& other, TGuideMatch& match) const {
   const auto* guide = dynamic_cast<const TShapeGuide*>(&other);
   if (!guide || guide->name_ != name_) return false;
-  if (this == guide || !match.insert({this, guide}).second) return true;
+  if (this == guide || (HasArguments() && !match.insert({this, guide}).second)) return true;
   if (!formula_ || !guide->formula_) return !formula_ && !guide->formula_;
   return formula_->Equals(*guide->formula_, match);
 }

@@ -2,10 +2,9 @@
 // Geometry of shapes: guides and their formulas, the built-in size guides, and preset or custom
 // geometries with adjust values, handles, connection sites, a text rectangle and paths.
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
+#include <unordered_set>
 #include <unordered_map>
 #include <vector>
 
@@ -32,13 +31,18 @@ class TGuideEvalKey {
   std::shared_ptr<int64_t> spent_;
 };
 
+struct TGuidePairHash {
+  size_t operator()(const std::pair<const void*, const void*>& pair) const {
+    return std::hash<const void*>()(pair.first) * 31 + std::hash<const void*>()(pair.second);
+  }
+};
 // Pairs of guides already taken as equal while two guide graphs are compared, so that circles end.
-using TGuideMatch = std::set<std::pair<const void*, const void*>>;
+using TGuideMatch = std::unordered_set<std::pair<const void*, const void*>, TGuidePairHash>;
 
 class IShapeGuide;
 using IShapeGuidePtr = std::shared_ptr<IShapeGuide>;
 // Source guide to its copy while one geometry is cloned, so that shared and circular guides stay so.
-using TGuideCopies = std::map<const IShapeGuide*, IShapeGuidePtr>;
+using TGuideCopies = std::unordered_map<const IShapeGuide*, IShapeGuidePtr>;
 
 class IShapeGuide {
  public:
@@ -81,6 +85,7 @@ class TShapeGuide : public IShapeGuide {
   static bool EqualsIntf(const IShapeGuide* a, const IShapeGuide* b, TGuideMatch& match);
 
  private:
+  bool HasArguments() const;
   UnicodeString name_;
   std::unique_ptr<TShapeFormula> formula_;
   double cached_ = 0;

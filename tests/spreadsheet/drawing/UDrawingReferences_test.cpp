@@ -184,16 +184,18 @@ ops = {
 }
 axes = [0, 1, -1]
 special = [(a * 12345, b * 678901, c * 5400000) for a in axes for b in axes for c in axes]
+out = []
 for name, op in ops.items():
     for i in range(10000):
         x, y, z = special[i] if i < len(special) else [random.randint(-10**7, 10**7) for _ in range(3)]
-        if name == 'tan' and (y / 60000.0) % 180 == 90:
-            print(name, x, y, z, 'undefined')
-            continue
-        try:
-            print(name, x, y, z, repr(float(op(x, y, z))))
-        except (ZeroDivisionError, ValueError):
-            print(name, x, y, z, 'undefined')
+        value = 'undefined'
+        if not (name == 'tan' and (y / 60000.0) % 180 == 90):
+            try:
+                value = repr(float(op(x, y, z)))
+            except (ZeroDivisionError, ValueError):
+                pass
+        out.append('%s %d %d %d %s' % (name, x, y, z, value))
+print('\n'.join(out))
 )";
 
 std::unique_ptr<TShapeFormula> Operator(const std::string& name, std::vector<IShapeGuidePtr> args) {
