@@ -36,21 +36,14 @@ const TThemeFont* IDrawingWorkbook::GetThemeFont(int32_t scheme) const {
   return scheme == 1 ? &fonts->Get_MinorFont() : &fonts->Get_MajorFont();
 }
 
-const IFillStylePtr& TFillStyleList::Get_Item(int32_t index) const {
+template <typename Style>
+const typename TStyleList<Style>::TStylePtr& TStyleList<Style>::Get_Item(int32_t index) const {
   CheckIndex(index, Get_Count());
   return items_[static_cast<size_t>(index)];
 }
 
-IFillStylePtr TFillStyleList::GetRealFillStyle(int32_t index, const TDrawingColor& color) const {
-  const IFillStylePtr& style = Get_Item(index);
-  return style ? style->ReplacePhClr(color) : nullptr;
-}
-
-std::unique_ptr<TFillStyleList> TFillStyleList::Clone() const {
-  auto copy = std::make_unique<TFillStyleList>();
-  for (const IFillStylePtr& style : items_) copy->Add(style ? style->Clone() : nullptr);
-  return copy;
-}
+template class TStyleList<IFillStyle>;
+template class TStyleList<TLineStyle>;
 
 bool TFillStyleList::IsStandard(bool background) const {
   if (items_.size() >= 4) return false;
@@ -90,22 +83,6 @@ IFillStylePtr TFillStyleList::GetDefaultBkFillStyle(int32_t index) {
                       {Stop(0, {Tint(0.8), SatMod(3)}), Stop(1, {Shade(0.3), SatMod(2)})});
     default: return TNoFill_Create();
   }
-}
-
-const ILineStylePtr& TLineStyleList::Get_Item(int32_t index) const {
-  CheckIndex(index, Get_Count());
-  return items_[static_cast<size_t>(index)];
-}
-
-IFillStylePtr TLineStyleList::GetRealFillStyle(int32_t index, const TDrawingColor& color) const {
-  const ILineStylePtr& style = Get_Item(index);
-  return style ? style->ReplacePhClr(color) : nullptr;
-}
-
-std::unique_ptr<TLineStyleList> TLineStyleList::Clone() const {
-  auto copy = std::make_unique<TLineStyleList>();
-  for (const ILineStylePtr& style : items_) copy->Add(style ? style->Clone() : nullptr);
-  return copy;
 }
 
 ILineStylePtr TLineStyleList::GetDefaultLineStyle(int32_t index) {

@@ -12,33 +12,43 @@
 
 namespace vl::xls {
 
-class TFillStyleList {
+// An ordered list of theme styles; an entry may be empty.
+template <typename Style>
+class TStyleList {
  public:
-  void Add(const IFillStylePtr& style) { items_.push_back(style); }
+  using TStylePtr = std::shared_ptr<const Style>;
+  void Add(const TStylePtr& style) { items_.push_back(style); }
   int32_t Get_Count() const { return static_cast<int32_t>(items_.size()); }
-  const IFillStylePtr& Get_Item(int32_t index) const;  // EArgumentOutOfRange outside the list
-  // The style with its placeholder colour replaced; none for an empty entry.
-  IFillStylePtr GetRealFillStyle(int32_t index, const TDrawingColor& color) const;
-  std::unique_ptr<TFillStyleList> Clone() const;
+  const TStylePtr& Get_Item(int32_t index) const;  // ERangeError outside the list
+  // The style's fill with its placeholder colour replaced; none for an empty entry.
+  IFillStylePtr GetRealFillStyle(int32_t index, const TDrawingColor& color) const {
+    const TStylePtr& style = Get_Item(index);
+    return style ? style->ReplacePhClr(color) : nullptr;
+  }
+
+ protected:
+  template <typename List>
+  std::unique_ptr<List> CloneAs() const {
+    auto copy = std::make_unique<List>();
+    for (const TStylePtr& style : items_)
+      copy->Add(style ? std::static_pointer_cast<const Style>(style->Clone()) : nullptr);
+    return copy;
+  }
+  std::vector<TStylePtr> items_;
+};
+
+class TFillStyleList : public TStyleList<IFillStyle> {
+ public:
+  std::unique_ptr<TFillStyleList> Clone() const { return CloneAs<TFillStyleList>(); }
   bool IsStandard(bool background) const;
   static IFillStylePtr GetDefaultFillStyle(int32_t index);
   static IFillStylePtr GetDefaultBkFillStyle(int32_t index);
-
- private:
-  std::vector<IFillStylePtr> items_;
 };
 
-class TLineStyleList {
+class TLineStyleList : public TStyleList<TLineStyle> {
  public:
-  void Add(const ILineStylePtr& style) { items_.push_back(style); }
-  int32_t Get_Count() const { return static_cast<int32_t>(items_.size()); }
-  const ILineStylePtr& Get_Item(int32_t index) const;
-  IFillStylePtr GetRealFillStyle(int32_t index, const TDrawingColor& color) const;
-  std::unique_ptr<TLineStyleList> Clone() const;
+  std::unique_ptr<TLineStyleList> Clone() const { return CloneAs<TLineStyleList>(); }
   static ILineStylePtr GetDefaultLineStyle(int32_t index);
-
- private:
-  std::vector<ILineStylePtr> items_;
 };
 
 // The effect styles as the XML they were read as; empty in a new theme.
