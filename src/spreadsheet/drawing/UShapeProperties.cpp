@@ -34,14 +34,25 @@ TRichString TShapeProperties::TextAsRichString(const IDrawingWorkbook* workbook)
   return Text.IsNull() ? TRichString() : Text.ToRichString(workbook, ShapeThemeFont.get());
 }
 
-const IShapePropertiesPtr& TShapeProperties::Children(int32_t index) const {
-  if (index < 1 || index > Get_ChildrenCount()) throw ERangeError(u"Argument out of range");
-  return children_[static_cast<size_t>(index - 1)];
+void TShapePropertiesList::Insert(int32_t index, const IShapePropertiesPtr& item) {
+  if (index < 0 || index > Get_Count()) throw ERangeError(u"Argument out of range");
+  items_.insert(items_.begin() + index, item);
+}
+
+const IShapePropertiesPtr& TShapePropertiesList::Get_Item(int32_t index) const {
+  if (index < 0 || index >= Get_Count()) throw ERangeError(u"Argument out of range");
+  return items_[static_cast<size_t>(index)];
+}
+
+TShapePropertiesList TShapePropertiesList::Clone() const {
+  TShapePropertiesList copy;
+  for (const IShapePropertiesPtr& item : items_) copy.Add(item->Clone());
+  return copy;
 }
 
 IShapePropertiesPtr TShapeProperties::Clone() const {
   auto copy = std::make_shared<TShapeProperties>(*this);
-  for (IShapePropertiesPtr& child : copy->children_) child = child->Clone();
+  copy->children_ = children_.Clone();
   if (ShapeOptions) copy->ShapeOptions = ShapeOptions->Clone();
   if (ShapeGeom) copy->ShapeGeom = ShapeGeom->Clone();
   if (ShapeThemeFont) copy->ShapeThemeFont = ShapeThemeFont->Clone();
@@ -89,13 +100,13 @@ UnicodeString TShapeProperties::Get_ObjectPath() const {
 UnicodeString TShapeProperties::Get_ObjectPathShapeId() const { return u"|" + Convert::ToString(ShapeId); }
 
 IShapeOptionListPtr TShapeProperties::Get_NestedOptions() const {
-  if (Anchor.HasValue() || children_.empty()) return ShapeOptions;
-  return children_.front()->Get_NestedOptions();
+  if (Anchor.HasValue() || children_.Get_Count() == 0) return ShapeOptions;
+  return children_.Get_Item(0)->Get_NestedOptions();
 }
 
 TClientAnchor TShapeProperties::Get_NestedAnchor() const {
-  if (Anchor.IsNull() && children_.size() >= 2 && children_.front()->ShapeType == kShapeNotPrimitive)
-    return children_.front()->Anchor;
+  if (Anchor.IsNull() && children_.Get_Count() >= 2 && children_.Get_Item(0)->ShapeType == kShapeNotPrimitive)
+    return children_.Get_Item(0)->Anchor;
   return Anchor;
 }
 

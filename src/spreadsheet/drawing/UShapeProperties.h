@@ -17,6 +17,34 @@ namespace vl::xls {
 class TShapeProperties;
 using IShapePropertiesPtr = std::shared_ptr<TShapeProperties>;
 
+// An ordered list of shape properties.
+class TShapePropertiesList {
+ public:
+  void Add(const IShapePropertiesPtr& item) { items_.push_back(item); }
+  void Insert(int32_t index, const IShapePropertiesPtr& item);  // ERangeError outside 0 to Count
+  // The index when found, else the complement of where the item belongs.
+  template <typename Compare>
+  int32_t BinarySearch(const IShapePropertiesPtr& item, Compare compare) const {
+    int32_t low = 0, high = Get_Count() - 1;
+    while (low <= high) {
+      const int32_t mid = low + (high - low) / 2;
+      const int32_t order = compare(items_[static_cast<size_t>(mid)], item);
+      if (order == 0) return mid;
+      if (order < 0)
+        low = mid + 1;
+      else
+        high = mid - 1;
+    }
+    return ~low;
+  }
+  int32_t Get_Count() const { return static_cast<int32_t>(items_.size()); }
+  const IShapePropertiesPtr& Get_Item(int32_t index) const;  // 0-based; ERangeError outside
+  TShapePropertiesList Clone() const;
+
+ private:
+  std::vector<IShapePropertiesPtr> items_;
+};
+
 class TShapeProperties {
  public:
   int64_t ShapeId = 0;
@@ -38,9 +66,9 @@ class TShapeProperties {
   int32_t zOrder = 0;
 
   TRichString TextAsRichString(const IDrawingWorkbook* workbook) const;
-  const IShapePropertiesPtr& Children(int32_t index) const;  // 1-based; ERangeError outside
-  void AddChild(const IShapePropertiesPtr& child) { children_.push_back(child); }
-  int32_t Get_ChildrenCount() const { return static_cast<int32_t>(children_.size()); }
+  const IShapePropertiesPtr& Children(int32_t index) const { return children_.Get_Item(index - 1); }  // 1-based
+  void AddChild(const IShapePropertiesPtr& child) { children_.Add(child); }
+  int32_t Get_ChildrenCount() const { return children_.Get_Count(); }
   // A deep copy that shares nothing either side can change.
   IShapePropertiesPtr Clone() const;
   UnicodeString GetAlternateText() const;
@@ -54,7 +82,7 @@ class TShapeProperties {
   TClientAnchor Get_NestedAnchor() const;
 
  private:
-  std::vector<IShapePropertiesPtr> children_;
+  TShapePropertiesList children_;
 };
 
 IShapePropertiesPtr TShapeProperties_Create();

@@ -65,6 +65,26 @@ TEST(ShapeProperties, GroupsAndClones) {
   EXPECT_NE(clone->ShapeGeom.get(), group->ShapeGeom.get());
 }
 
+TEST(ShapeProperties, ListKeptInOrderByBinarySearch) {
+  TShapePropertiesList list;
+  auto by_id = [](const IShapePropertiesPtr& a, const IShapePropertiesPtr& b) {
+    return a->ShapeId < b->ShapeId ? -1 : (a->ShapeId > b->ShapeId ? 1 : 0);
+  };
+  for (int64_t id : {5, 1, 9, 3}) {
+    auto item = TShapeProperties_Create();
+    item->ShapeId = id;
+    const int32_t at = list.BinarySearch(item, by_id);
+    ASSERT_LT(at, 0);
+    list.Insert(~at, item);
+  }
+  std::vector<int64_t> ids;
+  for (int32_t i = 0; i < list.Get_Count(); ++i) ids.push_back(list.Get_Item(i)->ShapeId);
+  EXPECT_EQ(ids, (std::vector<int64_t>{1, 3, 5, 9}));
+  EXPECT_EQ(list.BinarySearch(list.Get_Item(2), by_id), 2);
+  EXPECT_NE(list.Clone().Get_Item(0).get(), list.Get_Item(0).get());
+  EXPECT_THROW(list.Get_Item(4), ERangeError);
+}
+
 TEST(ShapeProperties, TexturePictures) {
   fixture::TDrawingWorkbookDouble workbook;
   auto shape = TShapeProperties_Create();
