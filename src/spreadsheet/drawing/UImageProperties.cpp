@@ -26,6 +26,30 @@ TImageProperties::TImageProperties(const TClientAnchor& anchor, const UnicodeStr
   defaults_to_locked_aspect_ratio_ = true;
 }
 
+TImageProperties::TImageProperties(const TImagePropertiesValues& v)
+    : Anchor(v.KeepAnchor ? v.Anchor : v.Anchor.Clone()), ShapeName(v.ShapeName), AltText(v.AltText) {
+  SetCropArea(v.CropArea);
+  FileName = v.FileName;
+  TransparentColor = v.TransparentColor;
+  Brightness = v.Brightness;
+  Contrast = v.Contrast;
+  Gamma = v.Gamma;
+  Lock = v.Lock;
+  Print = v.Print;
+  Published = v.Published;
+  Disabled = v.Disabled;
+  DefaultSize = v.DefaultSize;
+  AutoFill = v.AutoFill;
+  AutoLine = v.AutoLine;
+  AutoPic = v.AutoPic;
+  Macro = v.Macro;
+  PreferRelativeSize = v.PreferRelativeSize;
+  LockAspectRatio = v.LockAspectRatio;
+  BiLevel = v.BiLevel;
+  Grayscale = v.Grayscale;
+  defaults_to_locked_aspect_ratio_ = true;
+}
+
 void TImageProperties::CloneInto(TImageProperties& copy) const {
   if (BlipFill) copy.BlipFill = std::static_pointer_cast<const TBlipFill>(BlipFill->Clone());
   if (Anchor.HasValue()) copy.Anchor = Anchor.Clone();
@@ -73,6 +97,14 @@ IImagePropertiesPtr TImageProperties_Create(const TClientAnchor& anchor, const U
 IImagePropertiesPtr TImageProperties_Create(const TClientAnchor& anchor, const UnicodeString& file_name,
                                             const UnicodeString& shape_name) {
   return std::make_shared<TImageProperties>(anchor, file_name, shape_name);
+}
+
+}  // namespace vl::xls
+
+namespace vl::xls {
+
+IImagePropertiesPtr TImageProperties_Create(const TImagePropertiesValues& values) {
+  return std::make_shared<TImageProperties>(values);
 }
 
 }  // namespace vl::xls

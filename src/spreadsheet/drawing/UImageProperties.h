@@ -41,10 +41,25 @@ class TBaseImageProperties {
 class TImageProperties;
 using IImagePropertiesPtr = std::shared_ptr<TImageProperties>;
 
+// Every member of image properties, in the order the loaders give them.
+struct TImagePropertiesValues {
+  TClientAnchor Anchor;
+  bool KeepAnchor = false;  // stored as it is instead of a clone
+  TCropArea CropArea;
+  UnicodeString FileName, ShapeName;
+  int64_t TransparentColor = -1;
+  int32_t Brightness = 0, Contrast = 65536, Gamma = 0;
+  bool Lock = true, Print = true, Published = false, Disabled = false, DefaultSize = false;
+  bool AutoFill = false, AutoLine = false, AutoPic = false;
+  UnicodeString AltText, Macro;
+  bool PreferRelativeSize = true, LockAspectRatio = true, BiLevel = false, Grayscale = false;
+};
+
 class TImageProperties : public TBaseImageProperties {
  public:
   TImageProperties() { SetCropArea(TCropArea::Null()); }
   TImageProperties(const TClientAnchor& anchor, const UnicodeString& file_name, const UnicodeString& shape_name = {});
+  explicit TImageProperties(const TImagePropertiesValues& values);
 
   std::shared_ptr<TBaseImageProperties> Clone() const override;
   bool Equals(const TBaseImageProperties& other) const override;
@@ -67,5 +82,6 @@ class TImageProperties : public TBaseImageProperties {
 IImagePropertiesPtr TImageProperties_Create(const TClientAnchor& anchor, const UnicodeString& file_name);
 IImagePropertiesPtr TImageProperties_Create(const TClientAnchor& anchor, const UnicodeString& file_name,
                                             const UnicodeString& shape_name);
+IImagePropertiesPtr TImageProperties_Create(const TImagePropertiesValues& values);
 
 }  // namespace vl::xls

@@ -28,6 +28,15 @@ TObjectProperties::TObjectProperties(const TClientAnchor& anchor, const UnicodeS
   LockAspectRatio = false;
 }
 
+TObjectProperties::TObjectProperties(const TImagePropertiesValues& values, std::unique_ptr<TObjectTextProperties> text,
+                                     bool auto_size, bool hidden, IShapeFillPtr fill, IShapeLinePtr border,
+                                     bool object3d)
+    : TImageProperties(values), TextProperties(text ? std::move(text) : TObjectTextProperties::Create()),
+      AutoSize(auto_size), Hidden(hidden), Object3D(object3d), ShapeFill(std::move(fill)),
+      ShapeBorder(std::move(border)), Children(std::make_unique<std::vector<IObjectPropertiesPtr>>()) {
+  defaults_to_locked_aspect_ratio_ = false;
+}
+
 // Owned members are cloned; shared values are cloned by Clone, not here.
 TObjectProperties::TObjectProperties(const TObjectProperties& o)
     : TImageProperties(o), TextProperties(o.TextProperties ? o.TextProperties->Clone() : nullptr), AutoSize(o.AutoSize),
@@ -73,6 +82,12 @@ IObjectPropertiesPtr TObjectProperties_Create() { return std::make_shared<TObjec
 
 IObjectPropertiesPtr TObjectProperties_Create(const TClientAnchor& anchor, const UnicodeString& shape_name) {
   return std::make_shared<TObjectProperties>(anchor, shape_name);
+}
+
+IObjectPropertiesPtr TObjectProperties_Create(const TImagePropertiesValues& values,
+                                              std::unique_ptr<TObjectTextProperties> text, bool auto_size, bool hidden,
+                                              const IShapeFillPtr& fill, const IShapeLinePtr& border, bool object3d) {
+  return std::make_shared<TObjectProperties>(values, std::move(text), auto_size, hidden, fill, border, object3d);
 }
 
 }  // namespace vl::xls

@@ -63,6 +63,9 @@ class TObjectProperties : public TImageProperties {
   TObjectProperties();
   // Neither text properties nor a child list, as the workbook API's buttons start.
   TObjectProperties(const TClientAnchor& anchor, const UnicodeString& shape_name);
+  // As the loaders build them: every image member, then the text and shape members; an empty child list.
+  TObjectProperties(const TImagePropertiesValues& values, std::unique_ptr<TObjectTextProperties> text, bool auto_size,
+                    bool hidden, IShapeFillPtr fill, IShapeLinePtr border, bool object3d);
   TObjectProperties(const TObjectProperties& other);
 
   std::shared_ptr<TBaseImageProperties> Clone() const override;
@@ -104,5 +107,8 @@ class TObjectProperties : public TImageProperties {
 
 IObjectPropertiesPtr TObjectProperties_Create();
 IObjectPropertiesPtr TObjectProperties_Create(const TClientAnchor& anchor, const UnicodeString& shape_name);
+IObjectPropertiesPtr TObjectProperties_Create(const TImagePropertiesValues& values,
+                                              std::unique_ptr<TObjectTextProperties> text, bool auto_size, bool hidden,
+                                              const IShapeFillPtr& fill, const IShapeLinePtr& border, bool object3d);
 
 }  // namespace vl::xls

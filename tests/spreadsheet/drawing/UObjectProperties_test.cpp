@@ -129,6 +129,20 @@ TEST(ImageProperties, DefaultsEqualityAndMoves) {
   other->Macro = u"Run";
   EXPECT_FALSE(image->Equals(*other));
 
+  TImagePropertiesValues values;
+  values.Anchor = Anchor(2, 3, 5, 8);
+  values.CropArea = TCropArea::Null();
+  values.Macro = u"Run";
+  values.LockAspectRatio = false;
+  auto full = TImageProperties_Create(values);
+  EXPECT_TRUE(full->Get_DefaultsToLockedAspectRatio());
+  EXPECT_TRUE(full->Get_CropArea().EqualValues(TCropArea::Create()));
+  EXPECT_EQ(full->Macro, u"Run");
+  auto loaded = TObjectProperties_Create(values, nullptr, true, false, nullptr, TShapeLine_Create(), false);
+  EXPECT_TRUE(loaded->TextProperties && loaded->Children && loaded->AutoSize && loaded->ShapeBorder);
+  EXPECT_FALSE(loaded->Get_DefaultsToLockedAspectRatio());
+  EXPECT_TRUE(loaded->Anchor == values.Anchor);
+
   auto moved = image->Inc();
   EXPECT_TRUE(moved->Anchor == Anchor(3, 4, 6, 9));
   EXPECT_TRUE(image->Anchor == Anchor(2, 3, 5, 8));
