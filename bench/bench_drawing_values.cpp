@@ -41,7 +41,7 @@ double FreeformSeconds(int points) {
   return Seconds(start);
 }
 
-double RichStringSeconds(const fixture::TDrawingWorkbookDouble& workbook, int runs) {
+double RichStringSeconds(const fixture::TDrawingValuesWorkbookDouble& workbook, int runs) {
   UnicodeString text;
   TRTFRunList formats;
   for (int i = 0; i < runs; ++i) {
@@ -64,7 +64,7 @@ double RichStringSeconds(const fixture::TDrawingWorkbookDouble& workbook, int ru
 void BM_DrawingValues(benchmark::State& state) {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
-  const fixture::TDrawingWorkbookDouble workbook;
+  const fixture::TDrawingValuesWorkbookDouble workbook;
   double geometry_small = 1e9, geometry_large = 1e9, text_small = 1e9, text_large = 1e9;
   for (auto _ : state) {
     geometry_small = std::min(geometry_small, FreeformSeconds(10000));

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "KV_SysExceptions.h"
-#include "UDrawingWorkbook.h"
+#include "UDrawingValuesWorkbook.h"
 #include "UTheme.h"
 #include "WbConvert.h"
 
@@ -11,9 +11,9 @@ namespace vl::xls {
 
 namespace {
 
-const IWorkbookColors* ColorsOf(const IDrawingWorkbook* workbook) { return workbook ? workbook->Colors() : nullptr; }
+const IWorkbookColors* ColorsOf(const IDrawingValuesWorkbook* workbook) { return workbook ? workbook->Colors() : nullptr; }
 
-TExcelColor ResolvedColor(const TDrawingColor& color, const IDrawingWorkbook* workbook) {
+TExcelColor ResolvedColor(const TDrawingColor& color, const IDrawingValuesWorkbook* workbook) {
   uint8_t r = 0, g = 0, b = 0;
   color.GetComponents(ColorsOf(workbook), r, g, b);
   return TExcelColor::FromArgb(0xFF000000u | (uint32_t{r} << 16) | (uint32_t{g} << 8) | b);
@@ -29,14 +29,14 @@ TRTFRunList CalcRTFRunArray(const TRichString& text) {
   return runs;
 }
 
-TDrawingTextProperties PieceProperties(const TRTFRun& run, const IDrawingWorkbook* workbook,
+TDrawingTextProperties PieceProperties(const TRTFRun& run, const IDrawingValuesWorkbook* workbook,
                                        const TDrawingTextProperties& defaults) {
   return run.Font.IsNull() ? defaults : TDrawingRichString::GetTextProps(run.Font, workbook, defaults);
 }
 
 // The runs of one line [start, start + length) between the boundaries from `index` on.
 std::vector<TDrawingTextRun> GetRuns(const UnicodeString& text, const TRTFRunList& bounds, size_t& index, int32_t start,
-                                     int32_t length, const IDrawingWorkbook* workbook,
+                                     int32_t length, const IDrawingValuesWorkbook* workbook,
                                      const TDrawingTextProperties& defaults) {
   std::vector<TDrawingTextRun> runs;
   if (index > 0) --index;
@@ -63,7 +63,7 @@ UnicodeString GetFontName(const TWbFont& font) {
   }
 }
 
-void ApplyTypeface(const TNullableThemeTextFont& typeface, const IDrawingWorkbook* workbook, TWbFont& font) {
+void ApplyTypeface(const TNullableThemeTextFont& typeface, const IDrawingValuesWorkbook* workbook, TWbFont& font) {
   if (!typeface) return;
   font.Name = TThemeTextFont::TypefaceName(typeface->Typeface, workbook);
   font.Scheme = TThemeTextFont::Get_Scheme(typeface->Typeface);
@@ -119,7 +119,7 @@ int32_t TDrawingRichString::CompareTo(const TDrawingRichString& other) const {
   return 0;
 }
 
-TDrawingRichString TDrawingRichString::FromRichString(const TRichString& text, const IDrawingWorkbook* workbook,
+TDrawingRichString TDrawingRichString::FromRichString(const TRichString& text, const IDrawingValuesWorkbook* workbook,
                                                       const TDrawingRichString& template_text,
                                                       TDrawingAlignment alignment) {
   if (text.Text().empty() && alignment == TDrawingAlignment::Left) return Null();
@@ -149,7 +149,7 @@ TDrawingRichString TDrawingRichString::FromRichString(const TRichString& text, c
   return TDrawingRichString(std::move(paragraphs));
 }
 
-TDrawingTextProperties TDrawingRichString::GetTextProps(const TWbFont& font, const IDrawingWorkbook* workbook,
+TDrawingTextProperties TDrawingRichString::GetTextProps(const TWbFont& font, const IDrawingValuesWorkbook* workbook,
                                                         const TDrawingTextProperties& defaults) {
   const TUIColor color = font.Color.ToColor(ColorsOf(workbook));
   const IFillStylePtr fill = TSolidFill_Create(TDrawingColor::FromRgb(color.Get_R(), color.Get_G(), color.Get_B()));
@@ -190,7 +190,7 @@ uint8_t TDrawingRichString::GetFontFamily(TPitchFamily pitch_family) {
 }
 
 TRTFRun TDrawingRichString::GetRTFRun(int32_t position, const TDrawingTextProperties& properties,
-                                      const IShapeFont* shape_font, const IDrawingWorkbook* workbook) {
+                                      const IShapeFont* shape_font, const IDrawingValuesWorkbook* workbook) {
   TWbFont font = workbook ? workbook->Get_GetDefaultFont()
                           : TWbFont::Create(u"Tahoma", 160, TExcelColor::FromArgb(0xFF000000u), {}, TWbUnderline::None,
                                             0, 0, TFontScheme::None);
@@ -220,7 +220,7 @@ TRTFRun TDrawingRichString::GetRTFRun(int32_t position, const TDrawingTextProper
   return TRTFRun::Create(position, font);
 }
 
-TRichString TDrawingRichString::ToRichString(const IDrawingWorkbook* workbook, const IShapeFont* shape_font) const {
+TRichString TDrawingRichString::ToRichString(const IDrawingValuesWorkbook* workbook, const IShapeFont* shape_font) const {
   UnicodeString text;
   TRTFRunList runs;
   for (size_t i = 0; i < paragraphs_.size(); ++i) {
@@ -234,7 +234,7 @@ TRichString TDrawingRichString::ToRichString(const IDrawingWorkbook* workbook, c
   return TRichString::CreateWithoutCopy(text, std::move(runs));
 }
 
-TRTFRun TDrawingRichString::FirstRun(const IDrawingWorkbook* workbook, const IShapeFont* shape_font) const {
+TRTFRun TDrawingRichString::FirstRun(const IDrawingValuesWorkbook* workbook, const IShapeFont* shape_font) const {
   if (IsNull()) return TRTFRun::Create(-1, TWbFont::Null());
   const TDrawingTextParagraph& first = paragraphs_.front();
   const TDrawingTextProperties& properties =

@@ -9,7 +9,7 @@
 
 namespace vl::xls {
 
-class IDrawingWorkbook;
+class IDrawingValuesWorkbook;
 
 class TDrawingRichString {
  public:
@@ -38,23 +38,23 @@ class TDrawingRichString {
 
   // A paragraph per line of the cell text, runs cut at the formatting runs. The template's first
   // paragraph, when there is one, lends its formatting.
-  static TDrawingRichString FromRichString(const TRichString& text, const IDrawingWorkbook* workbook,
+  static TDrawingRichString FromRichString(const TRichString& text, const IDrawingValuesWorkbook* workbook,
                                            const TDrawingRichString& template_text, TDrawingAlignment alignment);
-  static TDrawingRichString FromRichString(const TRichString& text, const IDrawingWorkbook* workbook,
+  static TDrawingRichString FromRichString(const TRichString& text, const IDrawingValuesWorkbook* workbook,
                                            TDrawingAlignment alignment) {
     return FromRichString(text, workbook, Null(), alignment);
   }
-  TDrawingRichString ReplaceText(const TRichString& text, const IDrawingWorkbook* workbook) const {
+  TDrawingRichString ReplaceText(const TRichString& text, const IDrawingValuesWorkbook* workbook) const {
     return FromRichString(text, workbook, *this, TDrawingAlignment::Left);
   }
-  TRichString ToRichString(const IDrawingWorkbook* workbook, const IShapeFont* shape_font) const;
+  TRichString ToRichString(const IDrawingValuesWorkbook* workbook, const IShapeFont* shape_font) const;
   // The run of the first character; first character -1 and the null font when there is none.
-  TRTFRun FirstRun(const IDrawingWorkbook* workbook, const IShapeFont* shape_font) const;
+  TRTFRun FirstRun(const IDrawingValuesWorkbook* workbook, const IShapeFont* shape_font) const;
 
-  static TDrawingTextProperties GetTextProps(const TWbFont& font, const IDrawingWorkbook* workbook,
+  static TDrawingTextProperties GetTextProps(const TWbFont& font, const IDrawingValuesWorkbook* workbook,
                                              const TDrawingTextProperties& defaults);
   static TRTFRun GetRTFRun(int32_t position, const TDrawingTextProperties& properties, const IShapeFont* shape_font,
-                           const IDrawingWorkbook* workbook);
+                           const IDrawingValuesWorkbook* workbook);
   static uint8_t GetFontFamily(TPitchFamily pitch_family);
 
  private:

@@ -73,7 +73,7 @@ bool TObjectProperties::Equals(const TBaseImageProperties& other) const {
          Hidden == o.Hidden && Object3D == o.Object3D;
 }
 
-TRichString TObjectProperties::GetRichText(const IDrawingWorkbook* workbook) const {
+TRichString TObjectProperties::GetRichText(const IDrawingValuesWorkbook* workbook) const {
   if (RichText.IsNull()) return TRichString();
   return RichText.ToRichString(workbook, ShapeProperties ? ShapeProperties->ShapeThemeFont.get() : nullptr);
 }

@@ -77,7 +77,7 @@ class TObjectProperties : public TImageProperties {
   void Set_ShapeBorder(const IShapeLinePtr& line) { ShapeBorder = line; }
   TDrawingPoint GetChOffs() const { return ChildOffset.value_or(Offset); }
   TUISize GetChExt() const { return ChildExtent.value_or(Extent); }
-  TRichString GetRichText(const IDrawingWorkbook* workbook) const;
+  TRichString GetRichText(const IDrawingValuesWorkbook* workbook) const;
 
   std::unique_ptr<TObjectTextProperties> TextProperties;
   bool AutoSize = false;

@@ -2,13 +2,13 @@
 
 #include "HashCoder.h"
 #include "KV_SysExceptions.h"
-#include "UDrawingWorkbook.h"
+#include "UDrawingValuesWorkbook.h"
 
 namespace vl::xls {
 
 namespace {
 
-const IThemeFormatScheme& FormatScheme(const IDrawingWorkbook& workbook) {
+const IThemeFormatScheme& FormatScheme(const IDrawingValuesWorkbook& workbook) {
   static const IThemeFormatSchemePtr none = TThemeFormatScheme_Create();
   const IThemePtr theme = workbook.GetThemeNoClone();
   return theme ? *theme->Get_Elements()->Get_FormatScheme() : *none;
@@ -26,7 +26,7 @@ int32_t CheckedAdd(int32_t a, int32_t b) {
 
 }  // namespace
 
-IFillStylePtr TShapeFill::GetFill(const IDrawingWorkbook& workbook) const {
+IFillStylePtr TShapeFill::GetFill(const IDrawingValuesWorkbook& workbook) const {
   if (fill_) return fill_;
   const IThemeFormatScheme& scheme = FormatScheme(workbook);
   return GetThemeFill(use_theme_bk_ ? scheme.Get_BkFillStyleList() : scheme.Get_FillStyleList());
@@ -68,7 +68,7 @@ IShapeLinePtr TShapeLine::Clone() const {
   return std::make_shared<TShapeLine>(has_line_, line_ ? line_->Clone() : nullptr, theme_color_, theme_style_);
 }
 
-IFillStylePtr TShapeLine::GetLineFill(const IDrawingWorkbook& workbook) const {
+IFillStylePtr TShapeLine::GetLineFill(const IDrawingValuesWorkbook& workbook) const {
   if (line_ && line_->Get_Fill()) return line_->Get_Fill();
   return GetFill(FormatScheme(workbook).Get_LineStyleList());
 }
@@ -79,7 +79,7 @@ IFillStylePtr TShapeLine::GetFill(const TLineStyleList& list) const {
   return TLineStyleList::GetDefaultLineStyle(theme_style_)->ReplacePhClr(*theme_color_);
 }
 
-ILineStylePtr TShapeLine::ThemeLineStyle(const IDrawingWorkbook& workbook) const {
+ILineStylePtr TShapeLine::ThemeLineStyle(const IDrawingValuesWorkbook& workbook) const {
   const TLineStyleList& list = FormatScheme(workbook).Get_LineStyleList();
   if (theme_style_ >= list.Get_Count()) return TLineStyleList::GetDefaultLineStyle(theme_style_);
   const ILineStylePtr& style = list.Get_Item(theme_style_);
@@ -87,30 +87,30 @@ ILineStylePtr TShapeLine::ThemeLineStyle(const IDrawingWorkbook& workbook) const
 }
 
 template <typename Get>
-auto TShapeLine::Effective(const IDrawingWorkbook& workbook, Get get) const {
+auto TShapeLine::Effective(const IDrawingValuesWorkbook& workbook, Get get) const {
   if (line_)
     if (auto value = get(*line_)) return value;
   const ILineStylePtr theme = ThemeLineStyle(workbook);
   return theme ? get(*theme) : decltype(get(*theme)){};
 }
 
-int32_t TShapeLine::GetWidth(const IDrawingWorkbook& workbook, int32_t default_width) const {
+int32_t TShapeLine::GetWidth(const IDrawingValuesWorkbook& workbook, int32_t default_width) const {
   return Effective(workbook, [](const TLineStyle& s) { return s.Get_Width(); }).value_or(default_width);
 }
 
-TLineDashing TShapeLine::GetDashing(const IDrawingWorkbook& workbook) const {
+TLineDashing TShapeLine::GetDashing(const IDrawingValuesWorkbook& workbook) const {
   return Effective(workbook, [](const TLineStyle& s) { return s.Get_Dashing(); }).value_or(TLineDashing::Solid);
 }
 
-TLineJoin TShapeLine::GetJoin(const IDrawingWorkbook& workbook) const {
+TLineJoin TShapeLine::GetJoin(const IDrawingValuesWorkbook& workbook) const {
   return Effective(workbook, [](const TLineStyle& s) { return s.Get_Join(); }).value_or(TLineJoin::Miter);
 }
 
-TLineArrow TShapeLine::GetHeadArrow(const IDrawingWorkbook& workbook) const {
+TLineArrow TShapeLine::GetHeadArrow(const IDrawingValuesWorkbook& workbook) const {
   return Effective(workbook, [](const TLineStyle& s) { return s.Get_HeadArrow(); }).value_or(TLineArrow::GetNone());
 }
 
-TLineArrow TShapeLine::GetTailArrow(const IDrawingWorkbook& workbook) const {
+TLineArrow TShapeLine::GetTailArrow(const IDrawingValuesWorkbook& workbook) const {
   return Effective(workbook, [](const TLineStyle& s) { return s.Get_TailArrow(); }).value_or(TLineArrow::GetNone());
 }
 

@@ -9,7 +9,7 @@
 
 namespace vl::xls {
 
-class IDrawingWorkbook;
+class IDrawingValuesWorkbook;
 
 class IShapeFill;
 using IShapeFillPtr = std::shared_ptr<IShapeFill>;
@@ -19,7 +19,7 @@ class IShapeFill {
   virtual ~IShapeFill() = default;
   virtual IShapeFillPtr Clone() const = 0;
   // The explicit fill, else the theme's style; HasFill is the caller's to check.
-  virtual IFillStylePtr GetFill(const IDrawingWorkbook& workbook) const = 0;
+  virtual IFillStylePtr GetFill(const IDrawingValuesWorkbook& workbook) const = 0;
   virtual IFillStylePtr GetThemeFill(const TFillStyleList& list) const = 0;
   // The "idx" of "fillRef": 0 without fill, else the style + 1, plus 1000 for the background list.
   virtual int32_t GetIdx() const = 0;
@@ -44,7 +44,7 @@ class TShapeFill : public IShapeFill {
       : has_fill_(has_fill), fill_(std::move(fill)), theme_color_(std::move(theme_color)), theme_style_(theme_style),
         use_theme_bk_(use_theme_bk) {}
   IShapeFillPtr Clone() const override { return std::make_shared<TShapeFill>(*this); }
-  IFillStylePtr GetFill(const IDrawingWorkbook& workbook) const override;
+  IFillStylePtr GetFill(const IDrawingValuesWorkbook& workbook) const override;
   IFillStylePtr GetThemeFill(const TFillStyleList& list) const override;
   int32_t GetIdx() const override;
   bool Get_HasFill() const override { return has_fill_; }
@@ -79,13 +79,13 @@ class IShapeLine {
  public:
   virtual ~IShapeLine() = default;
   virtual IShapeLinePtr Clone() const = 0;
-  virtual IFillStylePtr GetLineFill(const IDrawingWorkbook& workbook) const = 0;
+  virtual IFillStylePtr GetLineFill(const IDrawingValuesWorkbook& workbook) const = 0;
   virtual IFillStylePtr GetFill(const TLineStyleList& list) const = 0;
-  virtual int32_t GetWidth(const IDrawingWorkbook& workbook, int32_t default_width) const = 0;
-  virtual TLineDashing GetDashing(const IDrawingWorkbook& workbook) const = 0;
-  virtual TLineJoin GetJoin(const IDrawingWorkbook& workbook) const = 0;
-  virtual TLineArrow GetHeadArrow(const IDrawingWorkbook& workbook) const = 0;
-  virtual TLineArrow GetTailArrow(const IDrawingWorkbook& workbook) const = 0;
+  virtual int32_t GetWidth(const IDrawingValuesWorkbook& workbook, int32_t default_width) const = 0;
+  virtual TLineDashing GetDashing(const IDrawingValuesWorkbook& workbook) const = 0;
+  virtual TLineJoin GetJoin(const IDrawingValuesWorkbook& workbook) const = 0;
+  virtual TLineArrow GetHeadArrow(const IDrawingValuesWorkbook& workbook) const = 0;
+  virtual TLineArrow GetTailArrow(const IDrawingValuesWorkbook& workbook) const = 0;
   virtual int32_t GetIdx() const = 0;
   virtual bool Get_HasLine() const = 0;
   virtual void Set_HasLine(bool value) = 0;
@@ -104,13 +104,13 @@ class TShapeLine : public IShapeLine {
   TShapeLine(bool has_line, ILineStylePtr line, std::optional<TDrawingColor> theme_color, int32_t theme_style)
       : has_line_(has_line), line_(std::move(line)), theme_color_(std::move(theme_color)), theme_style_(theme_style) {}
   IShapeLinePtr Clone() const override;
-  IFillStylePtr GetLineFill(const IDrawingWorkbook& workbook) const override;
+  IFillStylePtr GetLineFill(const IDrawingValuesWorkbook& workbook) const override;
   IFillStylePtr GetFill(const TLineStyleList& list) const override;
-  int32_t GetWidth(const IDrawingWorkbook& workbook, int32_t default_width) const override;
-  TLineDashing GetDashing(const IDrawingWorkbook& workbook) const override;
-  TLineJoin GetJoin(const IDrawingWorkbook& workbook) const override;
-  TLineArrow GetHeadArrow(const IDrawingWorkbook& workbook) const override;
-  TLineArrow GetTailArrow(const IDrawingWorkbook& workbook) const override;
+  int32_t GetWidth(const IDrawingValuesWorkbook& workbook, int32_t default_width) const override;
+  TLineDashing GetDashing(const IDrawingValuesWorkbook& workbook) const override;
+  TLineJoin GetJoin(const IDrawingValuesWorkbook& workbook) const override;
+  TLineArrow GetHeadArrow(const IDrawingValuesWorkbook& workbook) const override;
+  TLineArrow GetTailArrow(const IDrawingValuesWorkbook& workbook) const override;
   int32_t GetIdx() const override;
   bool Get_HasLine() const override { return has_line_; }
   void Set_HasLine(bool value) override { has_line_ = value; }
@@ -126,8 +126,8 @@ class TShapeLine : public IShapeLine {
  private:
   // The explicit line when it has the member, else the theme's line style of ThemeStyle.
   template <typename Get>
-  auto Effective(const IDrawingWorkbook& workbook, Get get) const;
-  ILineStylePtr ThemeLineStyle(const IDrawingWorkbook& workbook) const;
+  auto Effective(const IDrawingValuesWorkbook& workbook, Get get) const;
+  ILineStylePtr ThemeLineStyle(const IDrawingValuesWorkbook& workbook) const;
 
   bool has_line_;
   ILineStylePtr line_;

@@ -1,7 +1,7 @@
 #include "UShapeProperties.h"
 
 #include "KV_SysExceptions.h"
-#include "UDrawingWorkbook.h"
+#include "UDrawingValuesWorkbook.h"
 #include "WbConvert.h"
 
 namespace vl::xls {
@@ -20,7 +20,7 @@ int32_t PictureKindOfInstance(uint16_t instance) {
   }
 }
 
-bool GetEmbeddedBlip(IDrawingWorkbook& workbook, const TBytes& bytes, TStream& stream) {
+bool GetEmbeddedBlip(IDrawingValuesWorkbook& workbook, const TBytes& bytes, TStream& stream) {
   if (bytes.size() < 4) return false;
   const int32_t kind = PictureKindOfInstance(static_cast<uint16_t>((bytes[0] | (bytes[1] << 8)) >> 4));
   if (kind < 0) return false;
@@ -30,7 +30,7 @@ bool GetEmbeddedBlip(IDrawingWorkbook& workbook, const TBytes& bytes, TStream& s
 
 }  // namespace
 
-TRichString TShapeProperties::TextAsRichString(const IDrawingWorkbook* workbook) const {
+TRichString TShapeProperties::TextAsRichString(const IDrawingValuesWorkbook* workbook) const {
   return Text.IsNull() ? TRichString() : Text.ToRichString(workbook, ShapeThemeFont.get());
 }
 
@@ -69,7 +69,7 @@ UnicodeString TShapeProperties::GetAlternateText() const {
   return options->AsUnicodeString(kOptWordArtRtfText, ShapeName);
 }
 
-std::unique_ptr<TMemoryStream> TShapeProperties::GetTextureImageStream(IDrawingWorkbook& workbook, double& width,
+std::unique_ptr<TMemoryStream> TShapeProperties::GetTextureImageStream(IDrawingValuesWorkbook& workbook, double& width,
                                                                        double& height) const {
   width = height = 0;
   if (!ShapeOptions) return nullptr;

@@ -65,7 +65,7 @@ class TShapeProperties {
   bool IsActiveX = false, IsInternal = false;
   int32_t zOrder = 0;
 
-  TRichString TextAsRichString(const IDrawingWorkbook* workbook) const;
+  TRichString TextAsRichString(const IDrawingValuesWorkbook* workbook) const;
   const IShapePropertiesPtr& Children(int32_t index) const { return children_.Get_Item(index - 1); }  // 1-based
   void AddChild(const IShapePropertiesPtr& child) { children_.Add(child); }
   int32_t Get_ChildrenCount() const { return children_.Get_Count(); }
@@ -73,7 +73,7 @@ class TShapeProperties {
   IShapePropertiesPtr Clone() const;
   UnicodeString GetAlternateText() const;
   // The picture of a texture fill with its size in points, or nothing.
-  std::unique_ptr<TMemoryStream> GetTextureImageStream(IDrawingWorkbook& workbook, double& width, double& height) const;
+  std::unique_ptr<TMemoryStream> GetTextureImageStream(IDrawingValuesWorkbook& workbook, double& width, double& height) const;
 
   UnicodeString Get_ObjectPath() const;
   UnicodeString Get_ObjectPathShapeId() const;

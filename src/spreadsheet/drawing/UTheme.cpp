@@ -1,7 +1,7 @@
 #include "UTheme.h"
 
 #include "KV_SysExceptions.h"
-#include "UDrawingWorkbook.h"
+#include "UDrawingValuesWorkbook.h"
 
 namespace vl::xls {
 
@@ -29,7 +29,7 @@ void CheckIndex(int32_t index, int32_t count) {
 
 }  // namespace
 
-const TThemeFont* IDrawingWorkbook::GetThemeFont(int32_t scheme) const {
+const TThemeFont* IDrawingValuesWorkbook::GetThemeFont(int32_t scheme) const {
   const IThemePtr theme = GetThemeNoClone();
   if (!theme || (scheme != 1 && scheme != 2)) return nullptr;
   const IThemeFontSchemePtr& fonts = theme->Get_Elements()->Get_FontScheme();

@@ -2,7 +2,7 @@
 
 #include "HashCoder.h"
 #include "WbStrings.h"
-#include "UDrawingWorkbook.h"
+#include "UDrawingValuesWorkbook.h"
 #include "WbConvert.h"
 
 namespace vl::xls {
@@ -83,7 +83,7 @@ std::optional<TThemeTextFont> TThemeTextFont::GetThemeFontFromTypeFace(std::u16s
   return std::nullopt;
 }
 
-UnicodeString TThemeTextFont::TypefaceName(const UnicodeString& typeface, const IDrawingWorkbook* workbook) {
+UnicodeString TThemeTextFont::TypefaceName(const UnicodeString& typeface, const IDrawingValuesWorkbook* workbook) {
   const TFontScheme scheme = Get_Scheme(typeface);
   if (typeface.empty() || !workbook || scheme == TFontScheme::None) return typeface;
   const auto found = GetThemeFontFromTypeFace(typeface, workbook->GetThemeFont(static_cast<int32_t>(scheme)));

@@ -13,7 +13,7 @@
 
 namespace vl::xls {
 
-class IDrawingWorkbook;
+class IDrawingValuesWorkbook;
 class TThemeFont;
 
 using TPitchFamily = uint8_t;
@@ -33,7 +33,7 @@ struct TThemeTextFont {
   static TFontScheme Get_Scheme(std::u16string_view typeface);
   static std::optional<TThemeTextFont> GetThemeFontFromTypeFace(std::u16string_view typeface, const TThemeFont* font);
   // The name to show: a theme reference resolved through the workbook's theme, any other typeface as it is.
-  static UnicodeString TypefaceName(const UnicodeString& typeface, const IDrawingWorkbook* workbook);
+  static UnicodeString TypefaceName(const UnicodeString& typeface, const IDrawingValuesWorkbook* workbook);
   static bool EqualTypeFace(std::u16string_view a, std::u16string_view b) { return a == b; }
   bool IsStandard(std::u16string_view name) const;
   int32_t CompareTo(const TThemeTextFont& other) const;

@@ -1,13 +1,23 @@
 #pragma once
-// A workbook for the drawing values: the default theme, a default font, the standard palette, and
-// pictures kept in memory.
-#include "UDrawingWorkbook.h"
+// A workbook for the drawing values: one sheet, the default theme, a default font, black palette
+// colours, and pictures kept in memory.
+#include "UDrawingValuesWorkbook.h"
 #include "UTheme.h"
 
 namespace vl::xls::fixture {
 
-class TDrawingWorkbookDouble : public IDrawingWorkbook, public IWorkbookColors {
+class TDrawingValuesWorkbookDouble : public IDrawingValuesWorkbook, public IWorkbookColors {
  public:
+  // One sheet, no names.
+  int32_t Get_SheetCount() const override { return 1; }
+  UnicodeString GetSheetName(int32_t) const override { return u"Sheet1"; }
+  int32_t GetExternSheet(const UnicodeString&) override { return 0; }
+  int32_t GetSheetOfExternSheet(int32_t) const override { return 1; }
+  bool IsExternalWorkbook(int32_t) const override { return false; }
+  bool GetNamedRange(int32_t, int32_t&, int32_t&, int32_t&, int32_t&, int32_t&) const override { return false; }
+  UnicodeString GetNameText(int32_t) const override { return {}; }
+  uint32_t GetLongColorPalette(int32_t, uint32_t default_color) const override { return default_color; }
+
   std::shared_ptr<ITheme> GetThemeNoClone() const override { return theme; }
   TWbFont Get_GetDefaultFont() const override { return default_font; }
   const IWorkbookColors* Colors() const override { return this; }

@@ -94,7 +94,7 @@ TEST(DrawingRichString, EmptyTextsAndAlignment) {
 }
 
 TEST(DrawingRichString, FontsBackAndForth) {
-  fixture::TDrawingWorkbookDouble workbook;
+  fixture::TDrawingValuesWorkbookDouble workbook;
   TWbFont minor = BoldFont();
   minor.Size = 220;
   minor.Scheme = TFontScheme::Minor;
@@ -130,7 +130,7 @@ TWbFont FontAt(const TRichString& text, int32_t position, const TWbFont& base) {
 }
 
 TEST(DrawingRichString, RandomCellTextsSurviveTheRoundTrip) {
-  fixture::TDrawingWorkbookDouble workbook;
+  fixture::TDrawingValuesWorkbookDouble workbook;
   const TWbFont base = workbook.default_font;
   std::mt19937 random(37);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };

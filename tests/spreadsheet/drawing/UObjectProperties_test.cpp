@@ -86,7 +86,7 @@ TEST(ShapeProperties, ListKeptInOrderByBinarySearch) {
 }
 
 TEST(ShapeProperties, TexturePictures) {
-  fixture::TDrawingWorkbookDouble workbook;
+  fixture::TDrawingValuesWorkbookDouble workbook;
   auto shape = TShapeProperties_Create();
   shape->ShapeOptions = TShapeOptionList_Create();
   double width = -1, height = -1;

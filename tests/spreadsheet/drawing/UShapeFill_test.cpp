@@ -10,7 +10,7 @@ namespace {
 const TDrawingColor kAccent1 = TDrawingColor::FromTheme(TThemeColor::Accent1);
 
 TEST(ShapeFill, ReferencesAndIndexes) {
-  fixture::TDrawingWorkbookDouble workbook;
+  fixture::TDrawingValuesWorkbookDouble workbook;
   auto solid = TSolidFill_Create(TDrawingColor::FromRgb(1, 2, 3));
   auto unfilled = TShapeFill_Create(false, solid);
   EXPECT_EQ(unfilled->GetFill(workbook), solid);
@@ -34,7 +34,7 @@ TEST(ShapeFill, ReferencesAndIndexes) {
 }
 
 TEST(ShapeLine, MembersFromTheLineOrTheTheme) {
-  fixture::TDrawingWorkbookDouble workbook;
+  fixture::TDrawingValuesWorkbookDouble workbook;
   auto black = TShapeLine_Create();
   ASSERT_TRUE(black->Get_LineStyle());
   EXPECT_FALSE(black->Get_LineStyle()->Get_Width().has_value());

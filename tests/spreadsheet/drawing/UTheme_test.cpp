@@ -12,7 +12,7 @@ TEST(ThemeFonts, SchemesAndTypefaces) {
   EXPECT_EQ(TThemeTextFont::Get_Scheme(u"+mn-cs"), TFontScheme::Minor);
   EXPECT_EQ(TThemeTextFont::Get_Scheme(u"+MN-LT"), TFontScheme::None);
   EXPECT_EQ(TThemeTextFont::Get_Scheme(u"Arial"), TFontScheme::None);
-  fixture::TDrawingWorkbookDouble workbook;
+  fixture::TDrawingValuesWorkbookDouble workbook;
   EXPECT_EQ(TThemeTextFont::TypefaceName(u"+mn-lt", &workbook), u"Calibri");
   EXPECT_EQ(TThemeTextFont::TypefaceName(u"+mj-lt", &workbook), u"Cambria");
   EXPECT_EQ(TThemeTextFont::TypefaceName(u"+mj-ea", &workbook), u"");
