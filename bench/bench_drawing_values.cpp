@@ -67,9 +67,15 @@ void BM_DrawingValues(benchmark::State& state) {
   const fixture::TDrawingValuesWorkbookDouble workbook;
   double geometry_small = 1e9, geometry_large = 1e9, text_small = 1e9, text_large = 1e9;
   for (auto _ : state) {
-    geometry_small = std::min(geometry_small, FreeformSeconds(10000));
+    // Ten runs of the small input take as long as one of the large: both meet the machine's other work alike.
+    double geometry = 0, text = 0;
+    for (int i = 0; i < 10; ++i) {
+      geometry += FreeformSeconds(10000);
+      text += RichStringSeconds(workbook, 1000);
+    }
+    geometry_small = std::min(geometry_small, geometry / 10);
+    text_small = std::min(text_small, text / 10);
     geometry_large = std::min(geometry_large, FreeformSeconds(100000));
-    text_small = std::min(text_small, RichStringSeconds(workbook, 1000));
     text_large = std::min(text_large, RichStringSeconds(workbook, 10000));
     state.SetIterationTime(geometry_small + geometry_large + text_small + text_large);
   }

@@ -1,5 +1,6 @@
 #include "UDrawingRichString.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "KV_SysExceptions.h"
@@ -23,6 +24,7 @@ TExcelColor ResolvedColor(const TDrawingColor& color, const IDrawingValuesWorkbo
 TRTFRunList CalcRTFRunArray(const TRichString& text) {
   TRTFRunList runs;
   const TRTFRunList& source = text.GetRuns();
+  runs.reserve(source.size() + 2);
   if (source.empty() || source.front().FirstChar != 0) runs.push_back(TRTFRun::Create(0, TWbFont::Null()));
   runs.insert(runs.end(), source.begin(), source.end());
   if (runs.back().FirstChar < text.Length()) runs.push_back(TRTFRun::Create(text.Length(), TWbFont::Null()));
@@ -137,6 +139,7 @@ TDrawingRichString TDrawingRichString::FromRichString(const TRichString& text, c
   const TRTFRunList bounds = CalcRTFRunArray(text);
   std::vector<TDrawingTextParagraph> paragraphs;
   const UnicodeString& chars = text.Text();
+  paragraphs.reserve(static_cast<size_t>(std::count(chars.begin(), chars.end(), u'\n')) + 1);
   size_t index = 1;
   int32_t start = 0;
   while (true) {
@@ -221,8 +224,15 @@ TRTFRun TDrawingRichString::GetRTFRun(int32_t position, const TDrawingTextProper
 }
 
 TRichString TDrawingRichString::ToRichString(const IDrawingValuesWorkbook* workbook, const IShapeFont* shape_font) const {
+  size_t length = paragraphs_.size(), run_count = 0;
+  for (const TDrawingTextParagraph& p : paragraphs_) {
+    length += p.Get_Text().size();
+    run_count += p.Runs().size();
+  }
   UnicodeString text;
   TRTFRunList runs;
+  text.reserve(length);
+  runs.reserve(run_count);
   for (size_t i = 0; i < paragraphs_.size(); ++i) {
     if (i) text += u'\n';
     for (const TDrawingTextRun& run : paragraphs_[i].Runs()) {
