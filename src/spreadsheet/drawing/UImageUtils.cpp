@@ -21,7 +21,32 @@ bool StartsWithBM(const TBytes& data, size_t offset) {
   return data.size() >= offset + 2 && data[offset] == 'B' && data[offset + 1] == 'M';
 }
 
-TBytes BitmapToPng(const TBytes& bmp) {
+// A 32-bit bitmap whose colour masks are the plain blue, green, red (and alpha) bytes, as writers of
+// alpha bitmaps store it, in the uncompressed form with a 40-byte header that the reader takes.
+TBytes UncompressedBitmap(const TBytes& bmp) {
+  constexpr size_t info = BmpFileHeader;
+  if (bmp.size() < info + 40 || BitOps::GetWord(bmp, info + 14) != 32) return bmp;
+  const uint32_t header_size = BitOps::GetCardinal(bmp, info), compression = BitOps::GetCardinal(bmp, info + 16);
+  if (compression != 3 && compression != 6) return bmp;
+  const size_t masks = header_size >= 52 ? info + 40 : info + header_size;
+  if (bmp.size() < masks + 12 || BitOps::GetCardinal(bmp, masks) != 0x00FF0000 ||
+      BitOps::GetCardinal(bmp, masks + 4) != 0x0000FF00 || BitOps::GetCardinal(bmp, masks + 8) != 0x000000FF)
+    return bmp;
+  const uint32_t pixels = BitOps::GetCardinal(bmp, 10);
+  if (pixels > bmp.size()) return bmp;
+  TBytes plain(bmp.begin(), bmp.begin() + info + 40);
+  BitOps::SetCardinal(plain, info, 40);
+  BitOps::SetCardinal(plain, info + 16, 0);
+  BitOps::SetCardinal(plain, info + 32, 0);  // no colour table
+  BitOps::SetCardinal(plain, info + 36, 0);
+  BitOps::SetCardinal(plain, 10, int64_t(plain.size()));
+  plain.insert(plain.end(), bmp.begin() + pixels, bmp.end());
+  BitOps::SetCardinal(plain, 2, int64_t(plain.size()));
+  return plain;
+}
+
+TBytes BitmapToPng(const TBytes& file) {
+  const TBytes bmp = UncompressedBitmap(file);
   TMemoryStream source(std::string(bmp.begin(), bmp.end()));
   TBitmap32 bitmap;
   TBMPRasterFormat().LoadImageFromStream(source, bitmap, 1, 0);

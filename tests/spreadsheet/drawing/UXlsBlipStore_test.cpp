@@ -36,6 +36,20 @@ TBytes Bmp(int bits) {
   return file;
 }
 
+// The same with the colour masks of an alpha bitmap after a 40-byte header.
+TBytes BitfieldsBmp() {
+  TBytes file = Bmp(32);
+  BitOps::SetCardinal(file, 30, 3);
+  TBytes masks(12);
+  BitOps::SetCardinal(masks, 0, 0x00FF0000);
+  BitOps::SetCardinal(masks, 4, 0x0000FF00);
+  BitOps::SetCardinal(masks, 8, 0x000000FF);
+  file.insert(file.begin() + 54, masks.begin(), masks.end());
+  BitOps::SetCardinal(file, 10, 66);
+  BitOps::SetCardinal(file, 2, int64_t(file.size()));
+  return file;
+}
+
 TBytes Picture(TXlsImgType kind, size_t length, uint8_t seed) {
   TBytes data = kind == TXlsImgType::Png ? kPngSignature : TBytes{0xFF, 0xD8, 0xFF, 0xE0};
   for (size_t i = data.size(); i < length; ++i) data.push_back(uint8_t(seed + i * 13));
@@ -97,6 +111,10 @@ TEST(ImageUtils, BitmapsConvertByTheirDepthAndPath) {
     EXPECT_EQ(kind == TXlsImgType::Bmp, stays_bmp) << bits << keep;
     EXPECT_EQ(TImageUtils::GetImageType(data), kind) << bits << keep;
   }
+  TBytes bitfields = BitfieldsBmp();
+  TXlsImgType bitfields_kind = TXlsImgType::Bmp;
+  TImageUtils::CheckImgValid(bitfields, bitfields_kind, true);
+  EXPECT_EQ(bitfields_kind, TXlsImgType::Png);
   TBytes gif = {'G', 'I', 'F', '8', '9', 'a', 0, 0};
   TXlsImgType kind = TXlsImgType::Gif;
   ExpectRaised([&] { TImageUtils::CheckImgValid(gif, kind, false); }, 44, {"Image is invalid."});
