@@ -30,11 +30,11 @@ const std::vector<std::vector<std::vector<int>>> kWorkbooks = {
 };
 
 const char* kMakeFixtures = R"(
-import sys, random
+import ast, sys, random
 from openpyxl import Workbook
 from openpyxl.drawing.image import Image
 from PIL import Image as Pil
-out, spec = sys.argv[1], eval(sys.argv[2])
+out, layout = sys.argv[1], ast.literal_eval(sys.argv[2])
 random.seed(7)
 def picture(size, name):
     if size == 0:
@@ -49,7 +49,7 @@ def picture(size, name):
     return path
 wb = Workbook()
 wb.remove(wb.active)
-for s, sizes in enumerate(spec):
+for s, sizes in enumerate(layout):
     ws = wb.create_sheet('S%d' % (s + 1))
     for i, size in enumerate(sizes):
         ws.add_image(Image(picture(size, 'pic%d' % size)), 'B%d' % (2 + 12 * i))
@@ -143,14 +143,14 @@ TEST(DrawingRecordsGroundtruth, LibreOfficeDrawingGroupsAndObjRecords) {
   size_t agree = 0, total = 0;
   for (size_t k = 0; k < kWorkbooks.size(); ++k) {
     const fs::path dir = ScratchDir("xls_drawing_groundtruth_" + std::to_string(k));
-    std::string spec = "[";
+    std::string layout = "[";
     for (const auto& sheet : kWorkbooks[k]) {
-      spec += "[";
-      for (int size : sheet) spec += std::to_string(size) + ",";
-      spec += "],";
+      layout += "[";
+      for (int size : sheet) layout += std::to_string(size) + ",";
+      layout += "],";
     }
-    spec += "]";
-    const TProgramResult made = RunProgram({"/usr/bin/python3", "-c", kMakeFixtures, dir.string(), spec}, true);
+    layout += "]";
+    const TProgramResult made = RunProgram({"/usr/bin/python3", "-c", kMakeFixtures, dir.string(), layout}, true);
     ASSERT_EQ(made.ExitCode, 0) << made.Output;
     const TBytes xlsx = FileBytes(dir / "book.xlsx");
     const fs::path xls = LibreOfficeConvert(std::string(xlsx.begin(), xlsx.end()), "xlsx", "xls");
