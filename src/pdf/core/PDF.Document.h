@@ -116,6 +116,23 @@ class TPdfDocument : public TObject {
   bool AppendOutline(TPdfDocument* ASourceDocument, std::map<int32_t, int32_t>& APageMap);
   // The source's form when this document has none.
   bool AppendAcroForm(TPdfDocument* ASourceDocument, std::map<int32_t, int32_t>& AMap);
+  // A second document for handing resources over: a new document of one page for exports; for imports
+  // the given document (left to its owner) or a new one owned here.
+  TPdfDocument* CreateExportPdfFile();
+  void ReleaseExportPdfFile();
+  // False without an export document.
+  bool SaveExportFile(const UnicodeString& AFileName);
+  TPdfDocument* CreateImportPdfFile(TPdfDocument* ADocument = nullptr);
+  void ReleaseImportPdfFile();
+  void LoadImportPdfFile(const UnicodeString& AFileName);
+  // Through the resource manager into the export document (empty name without one) and from the import
+  // document (false without one).
+  UnicodeString ExportImageResource(int32_t AObjectID, int32_t AGenerationID);
+  UnicodeString ExportPatternResource(TPdfBaseObject* APatternObj);
+  UnicodeString ExportShadingResource(TPdfBaseObject* AShadingObj);
+  bool ImportImageResource(const UnicodeString& AResourcename, int32_t& AImageObjectID, int32_t& AImageGenID);
+  bool ImportPatternResource(const UnicodeString& AResourcename, TPdfDictionary*& APatternObj);
+  bool ImportShadingResource(const UnicodeString& AResourcename, TPdfDictionary*& AShadingObj);
   // A deep copy into this document: referenced objects become new indirect objects, each once.
   std::unique_ptr<TPdfBaseObject> ClonePdfObject(TPdfBaseObject* AObject);
   // A new item under the parent node (the outline root without one), made when missing; the node
@@ -242,6 +259,9 @@ class TPdfDocument : public TObject {
   TRegisteredPtr<TPdfActionHandler> FActionHandler = NoRegisteredObject<TPdfActionHandler>();
   std::unique_ptr<TPdfCustomFormHandler> FFormHandler;
   TRegisteredPtr<TSignatureCollection> FSignatures = NoRegisteredObject<TSignatureCollection>();
+  std::unique_ptr<TPdfDocument> FExportDocument;
+  std::unique_ptr<TPdfDocument> FOwnedImportDocument;
+  TPdfDocument* FImportDocument = nullptr;
   // Last, so that it goes first, while the document still stands.
   std::unique_ptr<TPdfEmbeddedFile> FEmbeddedFiles;
 };

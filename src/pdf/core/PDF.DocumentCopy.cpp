@@ -9,6 +9,7 @@
 #include "pdf/core/PDF.Page.h"
 #include "pdf/core/PDF.PageTree.h"
 #include "pdf/core/PDF.ResourceDictionary.h"
+#include "pdf/core/PDF.ResourceManager.h"
 
 namespace vl {
 
@@ -277,6 +278,74 @@ TPdfObjectID TPdfDocument::InsertOrCopyAnnotation(int32_t APageIndex, const TPdf
     return page.GetAnnotations()->AddAnnotationDict(annotation) ? annotation->GetID() : TPdfObjectID::InvalidID();
   std::unique_ptr<TPdfBaseObject> clone = DetachedAnnotation(annotation, true);
   return AddCopiedAnnotation(page, ClonePdfObject(clone.get()));
+}
+
+// ---- resources handed to a second document ------------------------------------------------------
+
+TPdfDocument* TPdfDocument::CreateExportPdfFile() {
+  FExportDocument = std::make_unique<TPdfDocument>();
+  FExportDocument->NewDocument();
+  FExportDocument->NewPage(612, 792);
+  FExportDocument->GetPages()->GetPageAttributes(0)->GetResources()->SetModified(true);
+  return FExportDocument.get();
+}
+
+void TPdfDocument::ReleaseExportPdfFile() { FExportDocument.reset(); }
+
+bool TPdfDocument::SaveExportFile(const UnicodeString& AFileName) {
+  if (!FExportDocument) return false;
+  FExportDocument->SaveToFile(AFileName, {});
+  return true;
+}
+
+TPdfDocument* TPdfDocument::CreateImportPdfFile(TPdfDocument* ADocument) {
+  ReleaseImportPdfFile();
+  if (!ADocument) {
+    FOwnedImportDocument = std::make_unique<TPdfDocument>();
+    ADocument = FOwnedImportDocument.get();
+  }
+  FImportDocument = ADocument;
+  return FImportDocument;
+}
+
+void TPdfDocument::ReleaseImportPdfFile() {
+  FImportDocument = nullptr;
+  FOwnedImportDocument.reset();
+}
+
+void TPdfDocument::LoadImportPdfFile(const UnicodeString& AFileName) {
+  if (FImportDocument) FImportDocument->LoadFromFile(AFileName);
+}
+
+UnicodeString TPdfDocument::ExportImageResource(int32_t AObjectID, int32_t AGenerationID) {
+  return FExportDocument ? FPdfResourceManager->ExportImageResource(FExportDocument.get(), AObjectID, AGenerationID)
+                         : UnicodeString();
+}
+
+UnicodeString TPdfDocument::ExportPatternResource(TPdfBaseObject* APatternObj) {
+  return FExportDocument ? FPdfResourceManager->ExportPatternResource(FExportDocument.get(), APatternObj)
+                         : UnicodeString();
+}
+
+UnicodeString TPdfDocument::ExportShadingResource(TPdfBaseObject* AShadingObj) {
+  return FExportDocument ? FPdfResourceManager->ExportShadingResource(FExportDocument.get(), AShadingObj)
+                         : UnicodeString();
+}
+
+bool TPdfDocument::ImportImageResource(const UnicodeString& AResourcename, int32_t& AImageObjectID,
+                                       int32_t& AImageGenID) {
+  return FImportDocument &&
+         FPdfResourceManager->ImportImageResource(FImportDocument, AResourcename, AImageObjectID, AImageGenID);
+}
+
+bool TPdfDocument::ImportPatternResource(const UnicodeString& AResourcename, TPdfDictionary*& APatternObj) {
+  APatternObj = nullptr;
+  return FImportDocument && FPdfResourceManager->ImportPatternResource(FImportDocument, AResourcename, APatternObj);
+}
+
+bool TPdfDocument::ImportShadingResource(const UnicodeString& AResourcename, TPdfDictionary*& AShadingObj) {
+  AShadingObj = nullptr;
+  return FImportDocument && FPdfResourceManager->ImportShadingResource(FImportDocument, AResourcename, AShadingObj);
 }
 
 }  // namespace vl

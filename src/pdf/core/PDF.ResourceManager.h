@@ -5,6 +5,7 @@
 // decoded image bitmaps are kept in a cache file of the document's own.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -17,8 +18,11 @@
 
 namespace vl {
 
+class TPdfArray;
 class TPdfBaseObject;
 class TPdfDictionary;
+class TPdfDocument;
+class TPdfReference;
 class TPdfStream;
 class TPdfObjectManager;
 class TPsGraphicStateParams;
@@ -270,6 +274,36 @@ class TPdfResourceManager {
   int32_t AddInlineImageResource(TPdfStream* APdfImageObj, const TCustomBitmap32& ABitmap);
   bool GetInlineImageBitmap(int32_t AResourceID, TCustomBitmap32& ABitmap) const;
 
+  // Resources handed to the first page of another document: a copy rebuilt from the keys each kind
+  // needs, never referring back here. Exports answer the new resource name (empty when nothing was
+  // exported); imports reuse an earlier import that compares equal.
+  UnicodeString ExportImageResource(TPdfDocument* ADstPdfDoc, int32_t AObjectID, int32_t AGenerationID);
+  UnicodeString ExportPatternResource(TPdfDocument* ADstPdfDoc, TPdfBaseObject* APatternObj);
+  UnicodeString ExportShadingResource(TPdfDocument* ADstPdfDoc, TPdfBaseObject* AShadingObj);
+  bool ImportImageResource(TPdfDocument* AImportDocument, const UnicodeString& AResourcename,
+                           int32_t& AImageObjectID, int32_t& AImageGenID);
+  // The pattern or shading is the imported dictionary, owned by this document.
+  bool ImportPatternResource(TPdfDocument* AImportDocument, const UnicodeString& AResourcename,
+                             TPdfDictionary*& APatternObj);
+  bool ImportShadingResource(TPdfDocument* AImportDocument, const UnicodeString& AResourcename,
+                             TPdfDictionary*& AShadingObj);
+
+  // Earlier imports that compare equal; the references are the caller's.
+  std::unique_ptr<TPdfReference> FindColorSpace(TPdfBaseObject* AObject);
+  std::unique_ptr<TPdfReference> FindFunction(TPdfBaseObject* AObject);
+  std::unique_ptr<TPdfReference> FindImage(TPdfStream* AStream);
+  TPdfDictionary* FindPattern(TPdfDictionary* ADictionary);
+  TPdfDictionary* FindShading(TPdfBaseObject* AObject);
+
+  // Structural equality: true only where equality can be shown.
+  static UnicodeString GetColorspaceFamily(TPdfBaseObject* AObject);
+  static bool CompareColorSpace(TPdfBaseObject* A, TPdfBaseObject* B);
+  static bool ComparePdfFunction(TPdfBaseObject* A, TPdfBaseObject* B);
+  static bool CompareImages(TPdfStream* A, TPdfStream* B);
+  static bool ComparePatterns(TPdfDictionary* A, TPdfDictionary* B);
+  static bool CompareShadings(TPdfBaseObject* A, TPdfBaseObject* B);
+  static bool CompareStreams(TPdfStream* A, TPdfStream* B);
+
  private:
   using TObjectNumbers = std::vector<std::pair<int32_t, int32_t>>;
   using TInlineImageBucket = std::vector<std::unique_ptr<TPdfInlineImageResource>>;
@@ -285,6 +319,36 @@ class TPdfResourceManager {
   TPdfImageResource* FindImageEntry(TPdfStream* APdfImageObj) const;
   void CloseImageResStream();
   void ClearInlineImages();
+
+  // The copies of the exchange; AImport is true when copying into this document.
+  std::unique_ptr<TPdfStream> CopyImageResource(TPdfStream* ASource, TPdfObjectManager* AManager, bool AImport);
+  std::unique_ptr<TPdfDictionary> CopyPatternResource(TPdfDictionary* ASource, TPdfObjectManager* AManager,
+                                                      bool AImport);
+  std::unique_ptr<TPdfDictionary> CopyShadingResource(TPdfBaseObject* ASource, TPdfObjectManager* AManager,
+                                                      bool AImport);
+  std::unique_ptr<TPdfBaseObject> CopyColorSpaceIndirect(TPdfBaseObject* AObject, TPdfObjectManager* AManager,
+                                                         bool AImport);
+  std::unique_ptr<TPdfBaseObject> CopyColorSpaceResource(TPdfBaseObject* AObject, TPdfObjectManager* AManager,
+                                                         bool AImport);
+  std::unique_ptr<TPdfArray> CopyIccBased(TPdfArray* ASource, TPdfObjectManager* AManager);
+  std::unique_ptr<TPdfArray> CopyIndexed(TPdfArray* ASource, TPdfObjectManager* AManager, bool AImport);
+  std::unique_ptr<TPdfArray> CopySeparation(TPdfArray* ASource, TPdfObjectManager* AManager, bool AImport);
+  std::unique_ptr<TPdfArray> CopyDeviceN(TPdfArray* ASource, TPdfObjectManager* AManager, bool AImport);
+  std::unique_ptr<TPdfReference> CopyDeviceNAttributes(TPdfDictionary* ASource, TPdfObjectManager* AManager,
+                                                       bool AImport);
+  std::unique_ptr<TPdfBaseObject> CopyTintTransform(TPdfBaseObject* ATint, TPdfObjectManager* AManager,
+                                                    bool ALookAmongImports);
+  // Registers the new object in the manager's document and, when importing, records its numbers.
+  std::unique_ptr<TPdfReference> RegisterCopy(TPdfObjectManager* AManager, std::unique_ptr<TPdfBaseObject> ACopy,
+                                              TObjectNumbers* AImported);
+  // The dictionary under the name in the category of the import document's first page: an earlier import
+  // that compares equal, else a registered copy.
+  TPdfDictionary* ImportNamedDictionary(TPdfDocument* AImportDocument, const char16_t* ACategory,
+                                        const UnicodeString& AResourcename, TObjectNumbers& AImported,
+                                        const std::function<TPdfDictionary*(TPdfDictionary*)>& AFind,
+                                        const std::function<std::unique_ptr<TPdfBaseObject>(TPdfDictionary*)>& ACopy);
+  std::unique_ptr<TPdfReference> FindIn(const TObjectNumbers& AImported, TPdfBaseObject* AObject,
+                                        bool (*ACompare)(TPdfBaseObject*, TPdfBaseObject*));
 
   int32_t FCurrentResourceID = 1;
   TPdfObjectManager* FPdfObjectManager = nullptr;
