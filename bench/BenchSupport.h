@@ -2,10 +2,12 @@
 // written from their objects.
 #pragma once
 
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -15,10 +17,28 @@ extern char** environ;
 
 namespace bench {
 
+// Freed memory stays with the process, as the program keeps it between pages: the runs after the first
+// measure the work, not the kernel faulting in fresh pages, which grows with the memory a run holds and
+// costs a loaded virtual machine far more than the work.
+inline void KeepFreedMemory() {
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_TOP_PAD, 256 << 20);
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+}
+
 inline double SecondsOf(const std::function<void()>& ATask) {
   const auto start = std::chrono::steady_clock::now();
   ATask();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The processor time of the calling thread: what other work on a loaded machine adds is left out.
+inline double CpuSecondsOf(const std::function<void()>& ATask) {
+  timespec start{}, end{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+  ATask();
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+  return static_cast<double>(end.tv_sec - start.tv_sec) + 1e-9 * static_cast<double>(end.tv_nsec - start.tv_nsec);
 }
 
 // Starts the program without a shell and waits for it; -1 when it cannot be started.

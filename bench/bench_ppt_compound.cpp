@@ -1,7 +1,8 @@
 // Compound files written and read back at two scales, and presentation streams of many records loaded
 // and saved. Ten times the streams, bytes or records should cost about ten times the time: the counters
-// "scale_*" give the larger run's best time over the smaller one's (at most about 12; the 10,000 records
-// fit in the processor's cache and the 100,000 do not, which alone costs about 1.5 times per record).
+// "scale_*" give the larger run's best time over the smaller one's, for records in processor time (at
+// most about 12; the 10,000 records fit in the processor's cache and the 100,000 do not, which alone
+// costs about 1.5 times per record).
 // Reading a file from disk is also timed against python3-olefile on the same file in the same run:
 // "ratio_read" is our time over olefile's.
 #include <benchmark/benchmark.h>
@@ -72,7 +73,7 @@ double RecordSeconds(int records) {
   slides.SaveToStream(bytes);
   const int64_t directory = bytes.GetPosition();
   slides.GetPersistBlock().SaveToStream(bytes);
-  return bench::SecondsOf([&] {
+  return bench::CpuSecondsOf([&] {
     bytes.SetPosition(directory);
     vl::ppt::TPowerPointRecords loaded;
     loaded.LoadFromPersistBlock(bytes);
@@ -120,6 +121,7 @@ void BM_CompoundFileReadAgainstOlefile(benchmark::State& state) {
 }
 
 void BM_RecordScaling(benchmark::State& state) {
+  bench::KeepFreedMemory();
   double small = 1e9, large = 1e9;
   for (auto _ : state) {
     small = std::min(small, RecordSeconds(10000));
