@@ -1,7 +1,8 @@
 // The layout analysis of a page: the untagged segmentation (grouping, the recursive cut and its
 // section criteria) and the classification of the segments, on synthetic pages of n and 2n items
 // (n = 2,000 texts, 1,000 paths, 500 images), so that a step growing faster than n log n shows as
-// a time per page that more than doubles.
+// a time per page that more than doubles; and both steps on every page of pdfplumber-tests/ in the
+// text-flow configuration, against pdftotext -bbox-layout cutting the same files into blocks.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,6 +10,8 @@
 #include <memory>
 
 #include "../tests/analysis/AnalysisTestSupport.h"
+#include "../tests/analysis/SegmentAnalysisRun.h"
+#include "BenchSupport.h"
 #include "analysis/Graphic.Segment.Classifier.h"
 #include "analysis/Graphic.SegmentBuilder.Normal.h"
 
@@ -86,7 +89,35 @@ void BM_Classification(benchmark::State& state) {
   }
 }
 
+std::vector<std::filesystem::path> PdfplumberFiles() {
+  std::vector<std::filesystem::path> files;
+  for (const std::filesystem::path& file : test::CorpusPdfFiles())
+    if (file.parent_path().filename() == "pdfplumber-tests") files.push_back(file);
+  return files;
+}
+
+void BM_CorpusAnalysisAgainstPdftotext(benchmark::State& state) {
+  const std::vector<std::filesystem::path> files = PdfplumberFiles();
+  if (files.empty()) return state.SkipWithError("no corpus");
+  const std::filesystem::path out = test::ScratchDir("bench_segmentation_corpus");
+  for (auto _ : state) {
+    test::TAnalysisSeconds ours;
+    size_t pages = 0;
+    for (const std::filesystem::path& file : files)
+      pages += test::AnalyseDocument(file, TStructureAnalyze::saAnalyzePP, out, true, nullptr, &ours).size();
+    double poppler = 0;
+    for (const std::filesystem::path& file : files)
+      poppler += bench::RunSeconds({"pdftotext", "-bbox-layout", file.string(), (out / "blocks.html").string()});
+    const double analysis = ours.Segmentation + ours.Classification;
+    state.counters["ours_over_pdftotext"] = analysis / poppler;
+    std::printf("pdfplumber-tests, %zu files, %zu pages: segmentation %.2f s, classification %.2f s, "
+                "pdftotext -bbox-layout %.2f s; ours / pdftotext = %.2fx\n",
+                files.size(), pages, ours.Segmentation, ours.Classification, poppler, analysis / poppler);
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_CorpusAnalysisAgainstPdftotext)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Segmentation)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Classification)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

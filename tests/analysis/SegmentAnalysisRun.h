@@ -3,6 +3,7 @@
 // configuration of the text export, and at the end of each page analyses it as the page analyzer
 // does: builder, merges, classifier. What each page's segments hold is recorded by word.
 #include <cctype>
+#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,11 +42,25 @@ inline std::vector<std::string> WordsOf(const UnicodeString& AText) {
   return words;
 }
 
+// The seconds spent building and merging segments and classifying them, summed over pages.
+struct TAnalysisSeconds {
+  double Segmentation = 0, Classification = 0;
+};
+
+// Adds the seconds since AStart to ASum and restarts the clock.
+inline void AddSecondsSince(std::chrono::steady_clock::time_point& AStart, double& ASum) {
+  const auto now = std::chrono::steady_clock::now();
+  ASum += std::chrono::duration<double>(now - AStart).count();
+  AStart = now;
+}
+
 // Builds, merges and classifies the page's segments as the page analyzer does; without AMerge the
-// segments stay as the builder cut them.
-inline TAnalysedPage AnalysePage(TGraphicPage& APage, bool AMerge) {
+// segments stay as the builder cut them. ASeconds, when given, receives the time of both steps.
+inline TAnalysedPage AnalysePage(TGraphicPage& APage, bool AMerge, TAnalysisSeconds* ASeconds = nullptr) {
   TAnalysedPage result;
   if (!APage.GetGraphicObjects()->PreprocessLists(APage.GetOutputFormat(), APage.FPageRect)) return result;
+  auto clock = std::chrono::steady_clock::now();
+  double segmentation = 0, classification = 0;
   TPdfSegmentList segments;
   segments.SetGraphicPage(&APage);
   segments.SetPageRotation(APage.GetRotation());
@@ -66,11 +81,17 @@ inline TAnalysedPage AnalysePage(TGraphicPage& APage, bool AMerge) {
     tagged = false;
     build(false);
   }
+  AddSecondsSince(clock, segmentation);
   if (AMerge && segments.GetCount() > 0 && APage.FStructureAnalyze != TStructureAnalyze::saNone) {
     auto classifier = CreateClassifier(tagged);
     classifier->Initialize(&APage, &segments);
     classifier->Execute();
     classifier->Merge();
+  }
+  AddSecondsSince(clock, classification);
+  if (ASeconds) {
+    ASeconds->Segmentation += segmentation;
+    ASeconds->Classification += classification;
   }
   for (int32_t i = 0; i < segments.GetCount(); ++i) {
     TPdfCustomSegment& segment = *segments.GetList(i);
@@ -88,13 +109,13 @@ inline TAnalysedPage AnalysePage(TGraphicPage& APage, bool AMerge) {
 // given; the exporter itself then has nothing left to write.
 inline std::vector<TAnalysedPage> AnalyseDocument(const std::filesystem::path& APdf, TStructureAnalyze AAnalysis,
                                                   const std::filesystem::path& AOut, bool AMerge = true,
-                                                  bool* ASucceeded = nullptr) {
+                                                  bool* ASucceeded = nullptr, TAnalysisSeconds* ASeconds = nullptr) {
   std::vector<TAnalysedPage> pages;
   TExportProducer producer;
-  UseRecordingExporter(producer, false, [&pages, AAnalysis, AMerge](TRecordingExporter& ADevice) {
+  UseRecordingExporter(producer, false, [&pages, AAnalysis, AMerge, ASeconds](TRecordingExporter& ADevice) {
     ADevice.InitPreprocessing(AAnalysis, kTextFlowTypes, false, false);
-    ADevice.OnPageEnd = [&pages, AMerge](TRecordingExporter& AExporter) {
-      pages.push_back(AnalysePage(AExporter.GetPage(), AMerge));
+    ADevice.OnPageEnd = [&pages, AMerge, ASeconds](TRecordingExporter& AExporter) {
+      pages.push_back(AnalysePage(AExporter.GetPage(), AMerge, ASeconds));
       AExporter.GetPage().GetGraphicObjects()->Clear();
     };
   });

@@ -391,6 +391,9 @@ void TExportProducer::ProcessPage(TPdfDocument& ADocument, TPdfRenderer& ARender
     DoError(TranslateFormat(u"Fehler beim Rendern der Seite: %s", {UTF8ToString(error.what())}));
   }
   ARenderer.EndPage();
+  // The page's parsed content is read again from the document when asked for: a long document
+  // would otherwise keep every page's commands until it is closed.
+  page->ClearContent();
 }
 
 void TExportProducer::DocumentPasswordEvent(UnicodeString& Password, bool& Cancel) {
