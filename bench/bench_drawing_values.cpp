@@ -4,12 +4,10 @@
 // ("growth"); no Debian program builds these values alone.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
+#include "BenchSupport.h"
 #include "UDrawingRichString.h"
 #include "UShapeDef.h"
 #include "spreadsheet/drawing/DrawingWorkbookDouble.h"
@@ -19,26 +17,22 @@ namespace {
 using namespace vl;
 using namespace vl::xls;
 
-double Seconds(const std::chrono::steady_clock::time_point& start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 TShapePoint Point(int i) { return TShapePoint::Create(TShapeGuide_Const(i % 977), TShapeGuide_Const(i % 613)); }
 
 double FreeformSeconds(int points) {
-  const auto start = std::chrono::steady_clock::now();
-  IShapeGeomPtr geometry = TShapeGeom_Create(u"");
-  auto path = std::make_unique<TShapePath>();
-  path->Width = 977;
-  path->Height = 613;
-  path->Actions.push_back(std::make_unique<TShapeActionMoveTo>(Point(0)));
-  for (int i = 1; i + 2 < points; i += 3)
-    path->Actions.push_back(std::make_unique<TShapeActionCubicBezierTo>(std::vector{Point(i), Point(i + 1), Point(i + 2)}));
-  path->Actions.push_back(std::make_unique<TShapeActionClose>());
-  geometry->PathList().push_back(std::move(path));
-  IShapeGeomPtr clone = geometry->Clone();
-  if (!geometry->Equals(*clone)) std::printf("drawing values: clone differs\n");
-  return Seconds(start);
+  return bench::CpuSecondsOf([points] {
+    IShapeGeomPtr geometry = TShapeGeom_Create(u"");
+    auto path = std::make_unique<TShapePath>();
+    path->Width = 977;
+    path->Height = 613;
+    path->Actions.push_back(std::make_unique<TShapeActionMoveTo>(Point(0)));
+    for (int i = 1; i + 2 < points; i += 3)
+      path->Actions.push_back(std::make_unique<TShapeActionCubicBezierTo>(std::vector{Point(i), Point(i + 1), Point(i + 2)}));
+    path->Actions.push_back(std::make_unique<TShapeActionClose>());
+    geometry->PathList().push_back(std::move(path));
+    IShapeGeomPtr clone = geometry->Clone();
+    if (!geometry->Equals(*clone)) std::printf("drawing values: clone differs\n");
+  });
 }
 
 double RichStringSeconds(const fixture::TDrawingValuesWorkbookDouble& workbook, int runs) {
@@ -51,19 +45,18 @@ double RichStringSeconds(const fixture::TDrawingValuesWorkbookDouble& workbook, 
                                                       TWbUnderline::None, 2, 0, TFontScheme::None)));
     text += i % 10 == 9 ? u"word\n" : u"word ";
   }
-  const auto start = std::chrono::steady_clock::now();
-  const TRichString source(text, formats);
-  const TRichString back =
-      TDrawingRichString::FromRichString(source, &workbook, TDrawingAlignment::Left).ToRichString(&workbook, nullptr);
-  benchmark::DoNotOptimize(back.RTFRunCount());
-  return Seconds(start);
+  return bench::CpuSecondsOf([&] {
+    const TRichString source(text, formats);
+    const TRichString back =
+        TDrawingRichString::FromRichString(source, &workbook, TDrawingAlignment::Left).ToRichString(&workbook, nullptr);
+    benchmark::DoNotOptimize(back.RTFRunCount());
+  });
 }
 
-// The fastest iteration counts; freed memory stays with the process, so that later runs measure the work and
-// not the page faults of fresh memory.
+// The fastest iteration counts, in processor time; freed memory stays with the process, so that later runs
+// measure the work and not the page faults of fresh memory.
 void BM_DrawingValues(benchmark::State& state) {
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  bench::KeepFreedMemory();
   const fixture::TDrawingValuesWorkbookDouble workbook;
   double geometry_small = 1e9, geometry_large = 1e9, text_small = 1e9, text_large = 1e9;
   for (auto _ : state) {
