@@ -2,6 +2,7 @@
 // block, whose lines must be the block's lines.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iostream>
 
 #include "StextCharReader.h"
@@ -20,13 +21,51 @@ struct TBlockCounts {
   std::vector<std::string> Differing;
 };
 
+struct TWordBox {
+  double X0, Y0, X1, Y1;
+};
+
+TWordBox BoxOf(pugi::xml_node word) {
+  return {word.attribute("xMin").as_double(), word.attribute("yMin").as_double(), word.attribute("xMax").as_double(),
+          word.attribute("yMax").as_double()};
+}
+
+// The turn of a block's text: 0, 90 (read upwards) or 270 (read downwards). pdftotext writes the
+// boxes of turned text in page space, where its lines run vertically; the first line of two or
+// more words tells, else a tall word of several letters with the order of the lines.
+int32_t BlockTurn(pugi::xml_node block) {
+  std::vector<TWordBox> firsts;
+  bool tall = false;
+  for (pugi::xml_node line : block.children("line")) {
+    std::vector<TWordBox> words;
+    for (pugi::xml_node word : line.children("word")) words.push_back(BoxOf(word));
+    if (words.empty()) continue;
+    firsts.push_back(words.front());
+    const TWordBox &a = words.front(), &b = words.back();
+    if (words.size() >= 2) {
+      const double dx = b.X0 - a.X0, dy = b.Y0 - a.Y0;
+      if (std::fabs(dx) >= 0.5 * std::fabs(dy)) return 0;
+      return dy < 0 ? 90 : 270;
+    }
+    tall = tall || (UTF8ToString(line.child("word").child_value()).size() >= 2 && a.Y1 - a.Y0 > 2 * (a.X1 - a.X0));
+  }
+  if (!tall) return 0;
+  return firsts.size() >= 2 && firsts.back().X0 < firsts.front().X0 ? 270 : 90;
+}
+
+// The box in the writing direction of the turned text.
+TWordBox Unturned(const TWordBox& b, int32_t ATurn) {
+  if (ATurn == 90) return {-b.Y1, b.X0, -b.Y0, b.X1};
+  if (ATurn == 270) return {b.Y0, -b.X1, b.Y1, -b.X0};
+  return b;
+}
+
 // A word box as a text item: baseline at 80 % of its height, the height as font size.
-TPdfText* WordText(test::TTextMaker& maker, pugi::xml_node word, int32_t z) {
-  const double x0 = word.attribute("xMin").as_double(), y0 = word.attribute("yMin").as_double();
-  const double x1 = word.attribute("xMax").as_double(), y1 = word.attribute("yMax").as_double();
-  const double h = y1 - y0;
-  TPdfText* text = maker.Word(UTF8ToString(word.child_value()), x0, x1 - x0, y0 + 0.8 * h, z, h);
-  text->FBounds.Top = y0;
+TPdfText* WordText(test::TTextMaker& maker, pugi::xml_node word, int32_t z, int32_t ATurn) {
+  const TWordBox b = Unturned(BoxOf(word), ATurn);
+  const double h = b.Y1 - b.Y0;
+  TPdfText* text = maker.Word(UTF8ToString(word.child_value()), b.X0, b.X1 - b.X0, b.Y0 + 0.8 * h, z, h);
+  text->FBounds.Top = b.Y0;
   text->FDimRect = TPdfRect();
   return text;
 }
@@ -60,10 +99,11 @@ void CheckBlock(pugi::xml_node block, const std::string& where, TBlockCounts& co
   TPdfTextArray words;
   TWordLines expected;
   int32_t z = 0;
+  const int32_t turn = BlockTurn(block);
   for (pugi::xml_node line : block.children("line")) {
     auto& texts = expected.emplace_back();
     for (pugi::xml_node word : line.children("word")) {
-      words.push_back(WordText(maker, word, z++));
+      words.push_back(WordText(maker, word, z++, turn));
       texts.push_back(words.back()->FText);
     }
   }
@@ -104,13 +144,13 @@ TEST_P(TextLinesCorpus, LinesAgreeWithPdftotextBlocks) {
     std::cout << "  differs: " << counts.Differing[i] << "\n";
   }
   // Baselines taken from word boxes split lines whose words come in fonts of unlike box heights
-  // (formulas) and lose the direction of rotated text, so 95 % is out of reach of this model.
+  // (formulas), so 95 % is out of reach of this model.
   // The bar holds for the whole corpus, which the last shard to finish sees.
   const auto total = test::SummedShardFigures("text-lines", GetParam(), TextLinesShards, {counts.Agreeing, counts.Blocks});
   if (!total) return;
   if ((*total)[1] == 0) GTEST_SKIP() << "no blocks (pdftotext missing?)";
   std::cout << "lines: " << (*total)[0] << " of " << (*total)[1] << " blocks agree\n";
-  EXPECT_GE((*total)[0], 0.91 * static_cast<double>((*total)[1]));
+  EXPECT_GE((*total)[0], 0.915 * static_cast<double>((*total)[1]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, TextLinesCorpus, testing::Range(0, TextLinesShards));

@@ -312,6 +312,15 @@ int32_t TPdfEncoding::MappedCodeToUnicode(int32_t AMappedCode) {
   return entry ? entry->GetUniCode() : -1;
 }
 
+// A /ToUnicode entry with an empty destination: the glyph (an accent or a piece of a word that
+// another glyph's entry spells out) has no text of its own.
+bool TPdfEncoding::ToUnicodeGivesNoText(const TPdfCharsetEntry& AEntry) const {
+  if (!FPdfToUniCodeMap || AEntry.GetCharcode() < 0) return false;
+  const int32_t code = FEncodingType == TEncodingType::etCIDFontEncoding ? CodeOfCid(AEntry.GetCharcode()) : AEntry.GetCharcode();
+  const TCodeRangeEntry* range = FPdfToUniCodeMap->GetCodeRanges().Lookup(code);
+  return range && range->MapCode == -1 && range->MapLigature.empty();
+}
+
 UnicodeString TPdfEncoding::MappedCodeStringToUnicodeString(const UnicodeString& MappedCodeStr,
                                                             TCmapToUnicodeMapOptions MapOptions) {
   InitReverseMapping();
@@ -322,6 +331,8 @@ UnicodeString TPdfEncoding::MappedCodeStringToUnicodeString(const UnicodeString&
     const TPdfCharsetEntry* entry = FUnicodeHashtable.LookupEntry(unit);
     if (!entry) {
       text += unit;
+    } else if (ToUnicodeGivesNoText(*entry)) {
+      continue;
     } else if (entry->GetLigatures().empty()) {
       if (entry->GetUniCode() == -1) {
         text += unit;

@@ -245,6 +245,7 @@ class TPdfEncoding {
   void CheckOcrCodes();
   int32_t ToUnicodeValue(int32_t ACode) const;
   int32_t CodeOfCid(int32_t ACid) const;
+  bool ToUnicodeGivesNoText(const TPdfCharsetEntry& AEntry) const;
 
   std::vector<std::unique_ptr<TPdfCharsetEntry>> FCharset;
   TCharsetHashTable FCharcodeHashtable;

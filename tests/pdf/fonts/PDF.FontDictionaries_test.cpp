@@ -312,6 +312,19 @@ TEST(CompositeFonts, ToUnicodeNamedIdentityGivesTheCodes) {
   }
 }
 
+// Shaped scripts map one glyph to a whole word and the word's other glyphs to an empty destination.
+TEST(CompositeFonts, EmptyToUnicodeDestinationGivesNoText) {
+  TPdfFixture fixture;
+  const int32_t program = fixture.AddStream("", test::ReadFileBytes(test::kLiberationSansPath));
+  const int32_t map = fixture.AddStream(
+      "", "begincmap\n1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+          "3 beginbfchar <0044> <0061> <0045> <> <0046> <006200630064> endbfchar\nendcmap");
+  AddIdentityTrueTypeFont(fixture, "ABCDEF+LiberationSans", "/Flags 32 /FontFile2 " + std::to_string(program) + " 0 R",
+                          "/ToUnicode " + std::to_string(map) + " 0 R");
+  TOpenedFixture opened(fixture);
+  EXPECT_EQ(test::DecodeText(*opened.Fonts()->GetItem(0), std::string("\0\x44\0\x45\0\x46", 6)), u"abcd");
+}
+
 // Without a program or a /ToUnicode map the codes are glyph numbers of the installed font that serves the name,
 // here through the alias that puts Liberation Serif in place of Times New Roman.
 TEST(CompositeFonts, NonEmbeddedIdentityFontReadsTheAliasedInstalledFont) {
