@@ -15,10 +15,12 @@
 namespace vl::xls {
 
 TCellList::TCellList(IWorkbookGlobals& globals, TColInfoList* col_info, const ICellSheet* sheet, bool flag)
-    : globals_(globals), col_info_(col_info), sheet_(sheet), flag_(flag) {}
+    : globals_(globals), col_info_(col_info), sheet_(sheet), flag_(flag),
+      formula_cache_(FormulaEngine().CreateFormulaCache()) {}
 
 void TCellList::Clear() {
   TBaseRowColList::Clear();
+  formula_cache_->Clear();
   last_added_row_ = -1;
 }
 
@@ -85,7 +87,7 @@ void TCellList::SetValue(int32_t row, int32_t col, double number, int32_t xf) {
     StoreSlot(row, col, true, TCell::Create(col, xf, new TNumberRecord(number)));
 }
 
-TBaseRecord* TCellList::CreateCellRecord(int32_t, int32_t, int32_t xf, int32_t default_xf, const TCellValue& value) {
+TBaseRecord* TCellList::CreateCellRecord(int32_t row, int32_t col, int32_t xf, int32_t default_xf, const TCellValue& value) {
   switch (value.Kind()) {
     case TCellType::Empty:
       return xf != default_xf ? TBlankRecord::Shared() : nullptr;
@@ -106,9 +108,12 @@ TBaseRecord* TCellList::CreateCellRecord(int32_t, int32_t, int32_t xf, int32_t d
       return TBoolErrRecord::FromBoolean(value.AsBoolean()).release();
     case TCellType::Error:
       return TBoolErrRecord::FromError(static_cast<uint8_t>(value.AsError())).release();
-    case TCellType::Formula:
-      // No formula engine is registered: every formula text is rejected.
-      XlsMessages::ThrowException(XlsErr::xeInvalidFormula, {value.AsFormula().Text});
+    case TCellType::Formula: {
+      const TFormula formula = value.AsFormula();
+      const IFormulaEngine& engine = FormulaEngine();
+      TFormulaTokens tokens = engine.Parse(formula.Text, row, col);
+      return engine.CreateFormulaRecord(row, col, std::move(tokens), formula.Result, Get_Dates1904()).release();
+    }
   }
   return nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include "CellAddress.h"
 #include "ColumnInfo.h"
+#include "FormulaEngine.h"
 #include "RowColLists.h"
 #include "WorkbookGlobals.h"
 
@@ -21,12 +22,13 @@ class TCellList : public TBaseRowColList {
   ~TCellList() override { Clear(); }
 
   std::unique_ptr<TBaseRowColRecordList> CreateRecord(int32_t capacity) const override {
-    return std::make_unique<TCellAndRowRecordList>(capacity);
+    return std::make_unique<TCellAndRowRecordList>(capacity, formula_cache_.get());
   }
   void Clear() override;
   // The row's list; none for a row that holds nothing.
   TCellAndRowRecordList* Cells(int32_t row) const;
   IWorkbookGlobals& Get_Globals() const { return globals_; }
+  IFormulaCache& FormulaCache() const { return *formula_cache_; }
   bool Get_Dates1904() const { return globals_.Dates1904(); }
 
   // XF -1 keeps the cell's format, or takes the default of the position.
@@ -109,6 +111,7 @@ class TCellList : public TBaseRowColList {
   const ICellSheet* sheet_;
   bool flag_;
   int32_t last_added_row_ = -1;
+  std::unique_ptr<IFormulaCache> formula_cache_;
 };
 
 }  // namespace vl::xls

@@ -5,6 +5,7 @@
 #include "BitOps.h"
 #include "CellList.h"
 #include "DataStream.h"
+#include "FormulaEngineDouble.h"
 #include "WorkbookGlobalsDouble.h"
 #include "XlsTestSupport.h"
 
@@ -12,6 +13,7 @@ using namespace vl;
 using namespace vl::xls;
 using vl::xls::fixture::ExpectRaised;
 using vl::xls::fixture::TCellSheetDouble;
+using vl::xls::fixture::TRegisteredFormulaEngine;
 using vl::xls::fixture::TWorkbookGlobalsDouble;
 
 namespace {
@@ -286,3 +288,33 @@ TEST(CellList, saves_dimensions_then_row_blocks_of_32_rows) {
 }
 
 }  // namespace
+
+TEST(CellList, formula_cells_are_known_to_the_formula_cache_while_stored) {
+  TRegisteredFormulaEngine engine;
+  TStore store;
+  TCellList& cells = store.cells;
+  cells.SetValue(0, 0, TCellValue(TFormula::Create(u"=1+1", TSingleFormulaValue::FromNumber(2))), 3);
+  cells.SetValue(4, 2, TCellValue(TFormula::Create(u"=A1")), -1);
+  const TFormulaRecord* formula = cells.GetCell(0, 0).Get_AsFormula();
+  ASSERT_NE(formula, nullptr);
+  EXPECT_EQ(formula->Tokens().at(0).Text, u"=1+1");
+  EXPECT_EQ(formula->CachedValue(), TSingleFormulaValue::FromNumber(2));
+  EXPECT_EQ(cells.GetCell(0, 0).Get_XF(), 3);
+  EXPECT_TRUE(cells.GetCell(0, 0).Get_AllowCopyOnOnlyFormula());
+  EXPECT_EQ(engine->known.size(), 2u);
+  EXPECT_EQ(cells.GetCell(4, 2).Get_AsLabel(), nullptr);
+
+  // A text that does not parse leaves the cell as it was.
+  ExpectRaised([&] { cells.SetValue(0, 0, TCellValue(TFormula::Create(u"=BAD")), -1); }, 89);
+  EXPECT_EQ(cells.GetCell(0, 0).Get_AsFormula(), formula);
+  // Overwritten, cleared and copied formulas leave and enter the cache with their cells.
+  cells.SetValue(0, 0, 5.0, -1);
+  EXPECT_EQ(engine->known.size(), 1u);
+  cells.CopyCell(cells, 4, 2, 6, 0, 1);
+  EXPECT_EQ(engine->known.size(), 2u);
+  EXPECT_NE(cells.GetCell(6, 0).Get_AsFormula(), cells.GetCell(4, 2).Get_AsFormula());
+  cells.ClearCell(4, 2);
+  EXPECT_EQ(engine->known.size(), 1u);
+  cells.Clear();
+  EXPECT_TRUE(engine->known.empty());
+}
