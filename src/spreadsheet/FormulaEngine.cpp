@@ -35,17 +35,17 @@ class TNoFormulaEngine : public IFormulaEngine {
   }
 };
 
-std::shared_ptr<const IFormulaEngine>& Registered() {
+std::shared_ptr<const IFormulaEngine>& RegisteredEngine() {
   static std::shared_ptr<const IFormulaEngine> engine = std::make_shared<TNoFormulaEngine>();
   return engine;
 }
 
 }  // namespace
 
-const IFormulaEngine& FormulaEngine() { return *Registered(); }
+const IFormulaEngine& FormulaEngine() { return *RegisteredEngine(); }
 
 void RegisterFormulaEngine(std::shared_ptr<const IFormulaEngine> engine) {
-  Registered() = engine ? std::move(engine) : std::make_shared<TNoFormulaEngine>();
+  RegisteredEngine() = engine ? std::move(engine) : std::make_shared<TNoFormulaEngine>();
 }
 
 }  // namespace vl::xls
