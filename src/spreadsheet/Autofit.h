@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CellAddress.h"
+#include "ExcelMetrics.h"
 #include "PlatformFont.h"
 #include "RichString.h"
 #include "WbFormat.h"
@@ -59,15 +60,19 @@ class TRenderFactory {
 };
 inline TRenderFactory& RenderFactory() { return TRenderFactory::Get(); }
 
-// What the calculators ask of the workbook; rows and columns 1-based.
-class IAutofitWorkbook {
+// What autofit asks of the workbook; rows and columns 1-based, heights in twips, widths in 1/256 of a
+// character.
+class IAutofitWorkbook : public IRowColSize {
  public:
-  virtual ~IAutofitWorkbook() = default;
   // The merged range holding the cell, else the cell alone.
   virtual TXlsCellRange CellMergedBounds(int32_t row, int32_t col) const = 0;
-  virtual int32_t GetRowHeight(int32_t row, bool hidden_is_zero) const = 0;  // twips
-  virtual int32_t GetColWidth(int32_t col, bool hidden_is_zero) const = 0;   // 1/256 of a character
   virtual double Get_CellMarginFactor() const = 0;
+  // The text as shown.
+  virtual TRichString GetStringFromCell(int32_t row, int32_t col) const = 0;
+  // The XF that applies, from the cell, its row or its column.
+  virtual int32_t GetCellVisibleFormat(int32_t row, int32_t col) const = 0;
+  virtual void SetColWidthInternal(int32_t col, int32_t width) = 0;
+  virtual int32_t Get_RowCount() const = 0;
 };
 
 // The size a merged range's text needs (1-based range).

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "Autofit.h"
 #include "FontRecords.h"
 #include "SharedStrings.h"
 #include "SheetRecords.h"
 #include "WbConsts.h"
+#include "WbConvert.h"
 #include "WbDateTime.h"
 #include "WbMessages.h"
 #include "XFRecordList.h"
@@ -529,6 +531,160 @@ void TCellList::SaveRangeToStream(IDataStream& stream, TSaveData& save, const TX
 
 int64_t TCellList::TotalRangeSize(const TXlsCellRange& range) const {
   return TBaseRowColList::TotalRangeSize(range) + Get_DimensionsSize();
+}
+
+namespace {
+
+// The row (column) of a merged range that grows in modes 1 to 10.
+int32_t GetCellToGrow(int32_t first, int32_t last, TAutofitMerged mode) {
+  if (mode == 1) return last;
+  if (mode >= 2 && mode <= 5) return std::max(first, last - (mode - 1));
+  if (mode == 6) return first;
+  if (mode >= 7 && mode <= 10) return std::min(last, first + (mode - 6));
+  TWbMessages::ThrowException(WbErr::feInternalError);
+}
+
+// The settings of a mark replace those of the run where they are given.
+TAutofitSettings MarkedSettings(TAutofitSettings settings, double adjustment, int32_t fixed, int32_t minimum,
+                                int32_t maximum) {
+  if (!settings.OnlyMarked) return settings;
+  if (adjustment > 0) settings.Adjustment = adjustment;
+  if (fixed != 0) settings.AdjustmentFixed = fixed;
+  if (minimum != 0) settings.Minimum = minimum;
+  if (maximum != 0) settings.Maximum = maximum;
+  return settings;
+}
+
+// The fitted size after the adjustment and within the limits (negative limits already replaced).
+int64_t AdjustedSize(int64_t size, const TAutofitSettings& s) {
+  if (s.Adjustment != 1 && s.Adjustment >= 0) size = static_cast<int64_t>(WbMath::Round(s.Adjustment * size));
+  int64_t result = size + s.AdjustmentFixed;
+  if (s.Maximum > 0 && s.Maximum < result) result = s.Maximum;
+  if (result < s.Minimum) result = s.Minimum;
+  return result;
+}
+
+// What a range needs beyond the sizes it has, spread as its mode says: (position, extra) pairs.
+std::vector<std::pair<int32_t, int32_t>> Growth(int32_t first, int32_t last, int32_t missing, TAutofitMerged mode) {
+  if (mode != 11) return {{GetCellToGrow(first, last, mode), missing}};
+  const int32_t count = last - first + 1, share = missing / count;
+  std::vector<std::pair<int32_t, int32_t>> growth;
+  for (int32_t i = first; i < last; ++i) growth.emplace_back(i, share);
+  growth.emplace_back(last, missing - share * (count - 1));
+  return growth;
+}
+
+}  // namespace
+
+void TCellList::ResizeRow(const TRowRecord& settings_record, TRowRecord& record, int32_t height,
+                          const TAutofitSettings& run) const {
+  TAutofitSettings s = MarkedSettings(run, settings_record.AutofitAdjustment, settings_record.AutofitAdjustmentFixed,
+                                      settings_record.AutofitMinHeight, settings_record.AutofitMaxHeight);
+  if (s.Minimum < 0) s.Minimum = record.Height();
+  if (s.Maximum < 0) s.Maximum = record.Height();
+  record.Set_Height(static_cast<int32_t>(std::min<int64_t>(AdjustedSize(height, s), 8192)));
+  if (!run.KeepAutomatic) record.ManualHeight();
+}
+
+void TCellList::RecalcRowHeights(IAutofitWorkbook& workbook, int32_t first_col, int32_t last_col, int32_t first_row,
+                                 int32_t last_row, bool include_manual_rows, const TAutofitSettings& settings) {
+  TRowHeightCalc calc(globals_);
+  std::vector<TMultipleCellAutofit> merged;
+  const double col_mult = TExcelMetrics::ColMultDisplay(workbook) * 100 / 72;
+  const double row_mult = TExcelMetrics::RowMultDisplay(workbook) * 100 / 72;
+  for (int32_t row = std::max(first_row, 0); row <= std::min(last_row, Get_Count() - 1); ++row) {
+    TCellAndRowRecordList* list = Cells(row);
+    TRowRecord* record = list ? list->RowRecord() : nullptr;
+    if (!record || !(include_manual_rows || record->IsAutoHeight())) continue;
+    if (settings.OnlyMarked && !record->MarkForAutofit() && !record->HasMergedCell()) continue;
+    int32_t height = calc.CalcCellHeight(row + 1, -1, &merged, col_mult, row_mult, workbook, record->Get_XF(),
+                                         TRichString());
+    for (int32_t i = 0; i < list->Get_Count(); ++i) {
+      const TCell& cell = list->Get_Item(i);
+      if (cell.Get_Col() < first_col || (last_col >= 0 && cell.Get_Col() > last_col)) continue;
+      const TRichString text = workbook.GetStringFromCell(row + 1, cell.Get_Col() + 1);
+      if (text.Text().empty()) continue;
+      height = std::max(height, calc.CalcCellHeight(row + 1, cell.Get_Col() + 1, &merged, col_mult, row_mult,
+                                                    workbook, cell.Get_XF(), text));
+    }
+    if (!settings.OnlyMarked || record->MarkForAutofit()) ResizeRow(*record, *record, height, settings);
+  }
+  if (settings.MergedMode != 0) FixCellsWithMergedRows(workbook, merged, settings);
+}
+
+void TCellList::FixCellsWithMergedRows(IAutofitWorkbook& workbook, const std::vector<TMultipleCellAutofit>& merged,
+                                       const TAutofitSettings& settings) {
+  for (const TMultipleCellAutofit& entry : merged) {
+    int64_t sum = 0;
+    for (int32_t row = entry.Range.Top; row <= entry.Range.Bottom; ++row) {
+      const TRowRecord* record = RowRecord(row - 1);
+      if (!record || !record->IsHidden() || record->GetRowOutlineLevel() > 0) sum += workbook.GetRowHeight(row, false);
+    }
+    if (sum >= entry.Size) continue;
+    const int32_t missing = static_cast<int32_t>(entry.Size - sum);
+    for (const auto& [row, extra] : Growth(entry.Range.Top, entry.Range.Bottom, missing, settings.MergedMode)) {
+      AddRow(entry.Range.Top - 1);
+      AddRow(row - 1);
+      TRowRecord& target = *RowRecord(row - 1);
+      ResizeRow(*RowRecord(entry.Range.Top - 1), target, std::max(0, target.Height() + extra), settings);
+    }
+  }
+}
+
+void TCellList::ResizeCol(IAutofitWorkbook& workbook, int32_t col, int32_t target_col, int32_t width,
+                          const TAutofitSettings& run) const {
+  TAutofitSettings s = run;
+  if (col_info_) {
+    double adjustment = 0;
+    int32_t fixed = 0, minimum = 0, maximum = 0;
+    col_info_->GetAutofitInfo(col, adjustment, fixed, minimum, maximum);
+    s = MarkedSettings(run, adjustment, fixed, minimum, maximum);
+  }
+  const int32_t current = workbook.GetColWidth(target_col + 1, false);
+  if (s.Minimum < 0) s.Minimum = current;
+  if (s.Maximum < 0) s.Maximum = current;
+  const int64_t result = std::min<int64_t>(AdjustedSize(width, s), 0xFFFF);
+  if (result > 0) workbook.SetColWidthInternal(target_col + 1, static_cast<int32_t>(result));
+}
+
+void TCellList::RecalcColWidths(IAutofitWorkbook& workbook, int32_t first_row, int32_t last_row, int32_t first_col,
+                                int32_t last_col, bool ignore_strings, const TAutofitSettings& settings) {
+  TColWidthCalc calc(globals_);
+  std::vector<TMultipleCellAutofit> merged;
+  const double col_mult = TExcelMetrics::ColMultDisplay(workbook) * 100 / 72;
+  const double row_mult = TExcelMetrics::RowMultDisplay(workbook) * 100 / 72;
+  const int32_t row_count = workbook.Get_RowCount();
+  const int32_t end_row = last_row + 1 < 1 || last_row + 1 > row_count ? row_count : last_row + 1;
+  for (int32_t col = first_col; col <= last_col; ++col) {
+    if (settings.OnlyMarked && !(col_info_ && col_info_->MarkedOrMerged(col))) continue;
+    int32_t width = 0;
+    for (int32_t row = end_row; row >= std::max(first_row + 1, 1); --row) {
+      const TCell cell = GetCell(row - 1, col);
+      if (cell.Get_IsEmpty()) continue;
+      if (ignore_strings && cell.Get_AsLabel()) continue;
+      const TRichString text = workbook.GetStringFromCell(row, col + 1);
+      if (text.Text().empty()) continue;
+      width = std::max(width, calc.CalcCellWidth(row, col + 1, &merged, col_mult, row_mult, workbook,
+                                                 workbook.GetCellVisibleFormat(row, col + 1), text));
+    }
+    if (!settings.OnlyMarked || (col_info_ && col_info_->ColNeedsAutofit(col))) ResizeCol(workbook, col, col, width, settings);
+  }
+  if (settings.MergedMode != 0) FixCellsWithMergedCols(workbook, merged, settings);
+}
+
+void TCellList::FixCellsWithMergedCols(IAutofitWorkbook& workbook, const std::vector<TMultipleCellAutofit>& merged,
+                                       const TAutofitSettings& settings) const {
+  for (const TMultipleCellAutofit& entry : merged) {
+    int64_t sum = 0;
+    for (int32_t col = entry.Range.Left; col <= entry.Range.Right; ++col) {
+      const int32_t options = col_info_ ? col_info_->GetColOptions(col - 1) : 0;
+      if (!(options & TColInfo::kHidden) || (options >> 8 & 7) > 0) sum += workbook.GetColWidth(col, false);
+    }
+    if (sum >= entry.Size) continue;
+    const int32_t missing = static_cast<int32_t>(entry.Size - sum);
+    for (const auto& [col, extra] : Growth(entry.Range.Left, entry.Range.Right, missing, settings.MergedMode))
+      ResizeCol(workbook, entry.Range.Left - 1, col - 1, std::max(0, workbook.GetColWidth(col, false) + extra), settings);
+  }
 }
 
 }  // namespace vl::xls

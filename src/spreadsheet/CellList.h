@@ -3,6 +3,7 @@
 // used range, and the BIFF8 DIMENSIONS, ROW and cell records in blocks of 32 rows.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "CellAddress.h"
 #include "ColumnInfo.h"
@@ -13,6 +14,22 @@
 namespace vl::xls {
 
 class TGutsRecord;
+class IAutofitWorkbook;
+struct TMultipleCellAutofit;
+
+// How merged ranges take part in autofit: 0 not at all; 1 the last row (column) grows, 2 to 5 the
+// second to fifth from the last; 6 the first, 7 to 10 the second to fifth; 11 all evenly.
+using TAutofitMerged = int32_t;
+
+// What an autofit run changes; sizes in twips or 1/256 of a character, 0 for a limit not given and a
+// negative limit for the current size.
+struct TAutofitSettings {
+  bool KeepAutomatic = false;  // rows only: fitted heights stay automatic
+  bool OnlyMarked = false;     // only marked rows or columns, with the settings stored with the marks
+  double Adjustment = 1;
+  int32_t AdjustmentFixed = 0, Minimum = 0, Maximum = 0;
+  TAutofitMerged MergedMode = 0;
+};
 
 class TCellList : public TBaseRowColList {
  public:
@@ -80,6 +97,11 @@ class TCellList : public TBaseRowColList {
   void MarkRowForAutofit(int32_t row, bool autofit, double adjustment, int32_t fixed, int32_t min_height,
                          int32_t max_height, bool merged);
   bool IsRowMarkedForAutofit(int32_t row) const;
+  // 0-based bounds; a last column (row) below 0 has no limit.
+  void RecalcRowHeights(IAutofitWorkbook& workbook, int32_t first_col, int32_t last_col, int32_t first_row,
+                        int32_t last_row, bool include_manual_rows, const TAutofitSettings& settings);
+  void RecalcColWidths(IAutofitWorkbook& workbook, int32_t first_row, int32_t last_row, int32_t first_col,
+                       int32_t last_col, bool ignore_strings, const TAutofitSettings& settings);
   int32_t MinFormattedCol() const { return col_info_ ? col_info_->MinFormattedCol() : -1; }
   int32_t MaxFormattedCol() const { return col_info_ ? col_info_->MaxFormattedCol() : -1; }
 
@@ -99,6 +121,14 @@ class TCellList : public TBaseRowColList {
 
  private:
   int32_t DefaultXF(int32_t row, int32_t col) const;
+  void ResizeRow(const TRowRecord& settings_record, TRowRecord& record, int32_t height,
+                 const TAutofitSettings& settings) const;
+  void ResizeCol(IAutofitWorkbook& workbook, int32_t col, int32_t target_col, int32_t width,
+                 const TAutofitSettings& settings) const;
+  void FixCellsWithMergedRows(IAutofitWorkbook& workbook, const std::vector<TMultipleCellAutofit>& merged,
+                              const TAutofitSettings& settings);
+  void FixCellsWithMergedCols(IAutofitWorkbook& workbook, const std::vector<TMultipleCellAutofit>& merged,
+                              const TAutofitSettings& settings) const;
   // Stores the slot or removes the cell: the common end of every value written.
   void StoreSlot(int32_t row, int32_t col, bool has_record, const TCell& slot);
   TCellAndRowRecordList* EnsuredRow(int32_t row);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Autofit.h"
+#include "AutofitWorkbookDouble.h"
 #include "ExcelMetrics.h"
 #include "FormatGlobalsDouble.h"
 #include "RenderEngine.h"
@@ -14,24 +15,13 @@ using namespace vl::xls;
 
 namespace {
 
-// Columns of 2560 units, rows of 300 twips, A1:A2 and B1:C1 merged.
-class TAutofitWorkbookDouble : public IAutofitWorkbook {
- public:
-  TXlsCellRange CellMergedBounds(int32_t row, int32_t col) const override {
-    if (col == 1 && row <= 2) return TXlsCellRange::Create(1, 1, 2, 1);
-    if (row == 1 && (col == 2 || col == 3)) return TXlsCellRange::Create(1, 2, 1, 3);
-    return TXlsCellRange::Create(row, col, row, col);
-  }
-  int32_t GetRowHeight(int32_t, bool) const override { return 300; }
-  int32_t GetColWidth(int32_t, bool) const override { return 2560; }
-  double Get_CellMarginFactor() const override { return 1.0; }
-};
-
 struct TFixture {
   fixture::TFormatGlobalsDouble globals;
-  TAutofitWorkbookDouble workbook;
+  fixture::TAutofitWorkbookDouble workbook;
   int32_t plain = 0, wrapped = 0, rotated = 0, upright = 0;
   TFixture() {
+    // A1:A2 and B1:C1 merged.
+    workbook.merged = {TXlsCellRange::Create(1, 1, 2, 1), TXlsCellRange::Create(1, 2, 1, 3)};
     globals.AddNormal();
     TWbFormat format = TWbFormat::CreateStandard2007();
     plain = globals.AddFormat(format);

@@ -2,6 +2,12 @@
 // heights, the used range and the BIFF8 row blocks.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <map>
+
+#include "Autofit.h"
+#include "AutofitWorkbookDouble.h"
 #include "BitOps.h"
 #include "CellList.h"
 #include "DataStream.h"
@@ -317,4 +323,99 @@ TEST(CellList, formula_cells_are_known_to_the_formula_cache_while_stored) {
   EXPECT_EQ(engine->known.size(), 1u);
   cells.Clear();
   EXPECT_TRUE(engine->known.empty());
+}
+
+namespace {
+
+// A store whose rows 0..4 are 300 twips high with automatic heights.
+struct TAutofitStore : TStore {
+  vl::xls::fixture::TAutofitWorkbookDouble workbook{&cells};
+  TAutofitStore() {
+    for (int32_t row = 0; row < 5; ++row) {
+      cells.SetRowHeight(row, 300);
+      cells.AutoRowHeight(row, true);
+    }
+  }
+  void FitRows(const TAutofitSettings& settings) { cells.RecalcRowHeights(workbook, 0, -1, 0, 4, false, settings); }
+};
+
+}  // namespace
+
+TEST(CellList, row_autofit_applies_adjustment_and_limits) {
+  // Calibri 11 measures 296 twips through Carlito.
+  const int32_t measured = TExcelMetrics::GetRowHeightInPixels(TWbFormat::CreateStandard2007().Font);
+  ASSERT_EQ(measured, 296);
+  struct {
+    double Adjustment;
+    int32_t Minimum, Maximum, Height;
+  } const cases[] = {{1.1, 0, 0, 326}, {1.1, 0, 320, 320}, {1.1, 400, 0, 400}, {1, 0, 0, 296}, {0.5, -1, 0, 300}};
+  for (const auto& c : cases) {
+    TAutofitStore store;
+    store.cells.SetValue(1, 0, 5.0, -1);
+    TAutofitSettings settings;
+    settings.Adjustment = c.Adjustment, settings.Minimum = c.Minimum, settings.Maximum = c.Maximum;
+    store.FitRows(settings);
+    EXPECT_EQ(store.cells.RowHeight(1, false), c.Height) << c.Adjustment << " " << c.Minimum << " " << c.Maximum;
+    EXPECT_FALSE(store.cells.IsAutoRowHeight(1));
+  }
+  // Only marked rows, with the settings of their marks; heights can stay automatic.
+  TAutofitStore marked;
+  marked.cells.SetValue(2, 0, 5.0, -1);
+  marked.cells.SetValue(3, 0, 5.0, -1);
+  marked.cells.MarkRowForAutofit(3, true, 2, 10, 0, 0, false);
+  TAutofitSettings only;
+  only.OnlyMarked = true, only.KeepAutomatic = true;
+  marked.FitRows(only);
+  EXPECT_EQ(marked.cells.RowHeight(2, false), 300);
+  EXPECT_EQ(marked.cells.RowHeight(3, false), 2 * measured + 10);
+  EXPECT_TRUE(marked.cells.IsAutoRowHeight(3));
+}
+
+TEST(CellList, merged_texts_grow_the_rows_their_mode_names) {
+  const UnicodeString text = u"a text long enough to need many lines in one narrow column of the sheet";
+  for (const int32_t mode : {1, 6, 7, 11}) {
+    TAutofitStore store;
+    TWbFormat wrapped = TWbFormat::CreateStandard2007();
+    wrapped.WrapText = true;
+    const int32_t xf = store.globals.AddFormat(wrapped);
+    store.cells.SetValue(1, 0, text, xf);
+    store.workbook.merged = {TXlsCellRange::Create(2, 1, 4, 1)};  // rows 1..3, 0-based
+    // What the range needs, as the calculator reports it.
+    TRowHeightCalc calc(store.globals);
+    TMultipleCellAutofitList needed;
+    calc.CalcCellHeight(2, 1, &needed, TExcelMetrics::ColMultDisplay(store.workbook) * 100 / 72,
+                        TExcelMetrics::RowMultDisplay(store.workbook) * 100 / 72, store.workbook, xf, TRichString(text));
+    ASSERT_EQ(needed.size(), 1u);
+    const int32_t row_height = TExcelMetrics::GetRowHeightInPixels(wrapped.Font);  // every row is fitted first
+    const int32_t missing = needed[0].Size - 3 * row_height;
+    ASSERT_GT(missing, 3);
+    TAutofitSettings settings;
+    settings.MergedMode = mode, settings.KeepAutomatic = true;
+    store.FitRows(settings);
+    std::array<int32_t, 3> grown{};
+    for (int32_t i = 0; i < 3; ++i) grown[static_cast<size_t>(i)] = store.cells.RowHeight(1 + i, false) - row_height;
+    const int32_t share = missing / 3;
+    const std::map<int32_t, std::array<int32_t, 3>> expected = {
+        {1, {0, 0, missing}}, {6, {missing, 0, 0}}, {7, {0, missing, 0}}, {11, {share, share, missing - 2 * share}}};
+    EXPECT_EQ(grown, expected.at(mode)) << mode;
+  }
+}
+
+TEST(CellList, column_autofit_sets_the_width_of_the_longest_text) {
+  TAutofitStore store;
+  store.cells.SetValue(0, 2, 12345.678, -1);
+  store.cells.SetValue(3, 2, 1.0, -1);
+  store.cells.SetValue(3, 4, 1.0, -1);
+  TAutofitSettings settings;
+  store.cells.RecalcColWidths(store.workbook, 0, -1, 2, 3, false, settings);
+  TPlatformFont calibri = TExcelFont::CreateFont(u"Calibri", {}, 11);
+  const double col_mult = TExcelMetrics::ColMultDisplay(store.workbook) * 100 / 72;
+  EXPECT_EQ(store.workbook.widths.at(3),
+            static_cast<int32_t>(std::ceil((4 * 0.72 + calibri.TextWidth(u"12345.678", 72)) * col_mult)));
+  EXPECT_EQ(store.workbook.widths.count(4), 0u);  // an empty column is not narrowed to nothing
+  EXPECT_EQ(store.workbook.widths.count(5), 0u);  // outside the columns fitted
+  settings.OnlyMarked = true;
+  store.workbook.widths.clear();
+  store.cells.RecalcColWidths(store.workbook, 0, -1, 2, 3, false, settings);
+  EXPECT_TRUE(store.workbook.widths.empty());
 }
