@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Autofit.h"
+#include "BitOps.h"
 #include "FontRecords.h"
 #include "SharedStrings.h"
 #include "SheetRecords.h"
@@ -685,6 +686,232 @@ void TCellList::FixCellsWithMergedCols(IAutofitWorkbook& workbook, const std::ve
     for (const auto& [col, extra] : Growth(entry.Range.Left, entry.Range.Right, missing, settings.MergedMode))
       ResizeCol(workbook, entry.Range.Left - 1, col - 1, std::max(0, workbook.GetColWidth(col, false) + extra), settings);
   }
+}
+
+namespace {
+
+bool SpansWholeRows(const TXlsCellRange& range) { return range.Left <= 0 && range.Right >= TWbConsts::Get_Max_Columns(); }
+bool SpansWholeCols(const TXlsCellRange& range) { return range.Top <= 0 && range.Bottom >= TWbConsts::Get_Max_Rows(); }
+
+bool Admits(const TCell& cell, int32_t copy_mode) {
+  if (copy_mode == 2) return false;
+  return (copy_mode != 1 && copy_mode != 3) || cell.Get_AllowCopyOnOnlyFormula();
+}
+
+// The copy of a cell at another column: a blank with its format when only formats are copied.
+TCell CopiedCell(const TCell& cell, int32_t col, int32_t copy_mode, const TSheetInfo* info) {
+  if (copy_mode == 5 && cell.Get_IsCell()) return TCell::CreateBlank(col, cell.Get_XF());
+  return cell.Clone(info, col);
+}
+
+// Stores the slot, freeing a cell already at its column.
+void Put(TBaseRowColRecordList& row, const TCell& cell) { row.Add(cell); }
+
+}  // namespace
+
+void TCellList::ForEachInRange(const TXlsCellRange& range,
+                               const std::function<void(TCellAndRowRecordList&, int32_t)>& visit) {
+  for (int32_t row = std::min(range.Bottom, Get_Count() - 1); row >= std::max(range.Top, 0); --row) {
+    TCellAndRowRecordList* list = Cells(row);
+    if (!list) continue;
+    for (int32_t i = list->Get_Count(); i-- > 0;) {
+      const int32_t col = list->Get_Item(i).Get_Col();
+      if (col >= range.Left && col <= range.Right) visit(*list, i);
+    }
+  }
+}
+
+void TCellList::ClearRange(const TXlsCellRange& range) {
+  ForEachInRange(range, [](TCellAndRowRecordList& list, int32_t i) { list.RemoveAt(i); });
+}
+
+void TCellList::ClearDataButNoFormats(const TXlsCellRange& range) {
+  ForEachInRange(range, [](TCellAndRowRecordList& list, int32_t i) {
+    const TCell& cell = list.Get_Item(i);
+    if (!cell.Get_IsBlank()) list.Replace(i, TCell::CreateBlank(cell.Get_Col(), cell.Get_XF()));
+  });
+}
+
+void TCellList::ClearFormats(const TXlsCellRange& range) {
+  ForEachInRange(range, [](TCellAndRowRecordList& list, int32_t i) {
+    if (list.Get_Item(i).Get_IsBlank())
+      list.RemoveAt(i);
+    else
+      list.SetXF(i, 0);
+  });
+}
+
+void TCellList::ArrangeInsertRange(const TXlsCellRange& range, int32_t, const TSheetInfo* info, int32_t col_count) {
+  if (col_count != 0 && (!info || (info->InsSheet == info->FormulaSheet && info->InsSheet >= 0))) {
+    const int64_t shift = int64_t{col_count} * range.ColCount();
+    for (int32_t row = std::max(range.Top, 0); row <= std::min(range.Bottom, Get_Count() - 1); ++row) {
+      TCellAndRowRecordList* list = Cells(row);
+      if (!list) continue;
+      for (int32_t i = list->Get_Count(); i-- > 0;) {
+        const int32_t col = list->Get_Item(i).Get_Col();
+        if (col < range.Left) continue;
+        int32_t moved = col;
+        BitOps::IncWord(moved, shift, TWbConsts::Get_Max_Columns(), XlsErr::xeTooManyColumns);
+        list->SetCol(i, moved);
+      }
+    }
+  }
+  if (col_info_ && info && SpansWholeCols(range) && col_count != 0) col_info_->ArrangeInsertCols(range, col_count, *info);
+}
+
+void TCellList::InsertCopiedRows(const TXlsCellRange& source, int32_t dest_row, int32_t dest_col, int32_t row_count,
+                                 int32_t copy_mode, const TSheetInfo* info) {
+  const bool whole_rows = SpansWholeRows(source), below = source.Top >= dest_row;
+  int32_t position = dest_row, offset = 0;
+  for (int32_t k = 0; k < row_count; ++k) {
+    for (int32_t row = source.Top; row <= source.Bottom; ++row) {
+      if (row + offset >= Get_Count() && position >= Get_Count()) {
+        const int32_t remaining = source.Bottom - row + 1;
+        position += remaining;
+        if (below) offset += remaining;
+        break;
+      }
+      const TCellAndRowRecordList* from = Cells(row + offset);
+      std::unique_ptr<TBaseRowColRecordList> copy = CreateRecord(from ? from->Get_Count() : 0);
+      if (from && copy_mode != 2) {
+        if (whole_rows) copy->UpdateCopy(from, info, true);
+        for (int32_t i = 0; i < from->Get_Count(); ++i) {
+          const TCell& cell = from->Get_Item(i);
+          if (cell.Get_Col() < source.Left || cell.Get_Col() > source.Right || !Admits(cell, copy_mode)) continue;
+          Put(*copy, CopiedCell(cell, cell.Get_Col() + dest_col - source.Left, copy_mode, info));
+        }
+      }
+      if (copy->HasData() || position < Get_Count()) {
+        if (position >= Get_Count())
+          TBaseRowColList::AddRow(std::move(copy), position);
+        else
+          Insert(position, std::move(copy));
+      }
+      ++position;
+      if (below) ++offset;
+    }
+  }
+}
+
+void TCellList::InsertCopiedCols(const TXlsCellRange& source, int32_t dest_row, int32_t dest_col, int32_t col_count,
+                                 int32_t copy_mode, const TSheetInfo* info) {
+  const int32_t offset = source.Left >= dest_col ? col_count * source.ColCount() : 0;
+  int32_t dest = dest_col;
+  for (int32_t k = 0; k < col_count; ++k) {
+    for (int32_t col = source.Left; col <= source.Right; ++col, ++dest) {
+      if (copy_mode == 2) continue;
+      for (int32_t row = std::max(source.Top, 0); row <= std::min(source.Bottom, Get_Count() - 1); ++row) {
+        const TCellAndRowRecordList* from = Cells(row);
+        int32_t index = 0;
+        if (!from || !from->Find(col + offset, index) || !Admits(from->Get_Item(index), copy_mode)) continue;
+        const TCell copy = CopiedCell(from->Get_Item(index), dest, copy_mode, info);
+        Put(*EnsuredRow(dest_row + row - source.Top), copy);
+      }
+    }
+  }
+}
+
+void TCellList::InsertAndCopyRange(const TXlsCellRange& source, int32_t insert_mode, int32_t dest_row,
+                                   int32_t dest_col, int32_t row_count, int32_t col_count, int32_t copy_mode,
+                                   const TSheetInfo* info) {
+  ArrangeInsertRange(source.OffsetForIns(dest_row, dest_col, insert_mode), row_count, info, col_count);
+  if (row_count > 0) {
+    InsertCopiedRows(source, dest_row, dest_col, row_count, copy_mode, info);
+    if (!SpansWholeRows(source))
+      FixInsertedRowOffsets(dest_row, dest_col, row_count * source.RowCount(), dest_col + source.ColCount() - 1);
+  }
+  if (col_count > 0) {
+    InsertCopiedCols(source, dest_row, dest_col, col_count, copy_mode, info);
+    if (col_info_ && SpansWholeCols(source) && copy_mode != 2) {
+      TXlsCellRange columns = source;
+      if (columns.Left >= dest_col) columns = columns.Offset(columns.Top, columns.Left + col_count * source.ColCount());
+      col_info_->CopyCols(columns, dest_col, col_count);
+    }
+  }
+  FixRows(dest_row);
+}
+
+void TCellList::MoveRowsUp(int32_t first_row, int32_t left, int32_t count, int32_t right, bool inside) {
+  for (int32_t row = first_row + count; row < Get_Count(); ++row) {
+    TCellAndRowRecordList* from = Cells(row);
+    if (!from) continue;
+    TCellAndRowRecordList* to = EnsuredRow(row - count);
+    if (!inside) to->UpdateRow(from);
+    for (int32_t i = from->Get_Count(); i-- > 0;) {
+      TCell cell = from->Get_Item(i);
+      const bool in_band = cell.Get_Col() >= left && cell.Get_Col() <= right;
+      if (in_band != inside) continue;
+      from->DeleteAndNotDestroy(i);
+      if (int32_t at = 0; to->Find(cell.Get_Col(), at))
+        cell.FreeRec();
+      else
+        to->Insert(at, cell);
+    }
+  }
+}
+
+void TCellList::FixInsertedRowOffsets(int32_t first_row, int32_t left, int32_t count, int32_t right) {
+  if (left <= 0 && right >= TWbConsts::Get_Max_Columns()) return;
+  MoveRowsUp(first_row, left, count, right, false);
+  while (Get_Count() > 0 && (!Cells(Get_Count() - 1) || !Cells(Get_Count() - 1)->HasData()))
+    TBaseRowColList::RemoveAt(Get_Count() - 1);
+}
+
+void TCellList::DeleteRange(const TXlsCellRange& range, int32_t row_count, int32_t col_count, const TSheetInfo* info) {
+  const int32_t rows = row_count * range.RowCount();
+  if (row_count > 0) {
+    const int32_t end = std::min(range.Top + rows, Get_Count());
+    if (!SpansWholeRows(range)) {
+      ClearRange(TXlsCellRange::Create(range.Top, range.Left, end - 1, range.Right));
+    } else {
+      BreakPages(range.Top, row_count);
+      for (int32_t row = end - 1; row >= range.Top; --row) TBaseRowColList::RemoveAt(row);
+    }
+  }
+  if (col_count > 0) ClearRange(range);
+  ArrangeInsertRange(range, -row_count, info, -col_count);
+  if (row_count > 0 && !SpansWholeRows(range)) MoveRowsUp(range.Top, range.Left, rows, range.Right, true);
+  if (row_count > 0) FixRows(range.Top);
+}
+
+void TCellList::MoveRange(const TXlsCellRange& range, int32_t new_row, int32_t new_col, const TSheetInfo* info) {
+  const bool down = range.Top < new_row;
+  const int32_t row_shift = new_row - range.Top, col_shift = new_col - range.Left;
+  const TXlsCellRange dest = range.Offset(new_row, new_col);
+  const bool cell_wise = !SpansWholeRows(range) || new_col != 0;
+  for (int32_t k = 0; k < range.RowCount(); ++k) {
+    const int32_t source_row = down ? range.Bottom - k : range.Top + k, target_row = source_row + row_shift;
+    if (source_row < 0 || target_row < 0) continue;
+    if (!cell_wise) {
+      std::unique_ptr<TBaseRowColRecordList> moved =
+          source_row < Get_Count() && Get_Item(source_row) ? NilRecord(source_row) : CreateRecord(0);
+      if (source_row < Get_Count()) Entry(source_row) = CreateRecord(0);
+      if (target_row < Get_Count())
+        Entry(target_row) = std::move(moved);
+      else
+        TBaseRowColList::AddRow(std::move(moved), target_row);
+      continue;
+    }
+    TCellAndRowRecordList* from = Cells(source_row);
+    if (!from && !Cells(target_row)) continue;
+    TCellAndRowRecordList* to = EnsuredRow(target_row);
+    from = Cells(source_row);
+    const bool target_in_source = range.HasRow(target_row);
+    for (int32_t i = to->Get_Count(); i-- > 0;) {
+      const int32_t col = to->Get_Item(i).Get_Col();
+      if (dest.HasCol(col) && !(target_in_source && range.HasCol(col))) to->RemoveAt(i);
+    }
+    if (!from) continue;
+    std::vector<TCell> taken;
+    for (int32_t i = from->Get_Count(); i-- > 0;) {
+      if (!range.HasCol(from->Get_Item(i).Get_Col())) continue;
+      taken.push_back(from->Get_Item(i));
+      from->DeleteAndNotDestroy(i);
+    }
+    for (const TCell& cell : taken) Put(*to, cell.IncCol(col_shift));
+  }
+  (void)info;
+  FixRows(new_row);
 }
 
 }  // namespace vl::xls

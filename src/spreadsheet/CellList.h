@@ -2,6 +2,7 @@
 // The cell store of a sheet: values, formats, row records and heights by 0-based row and column, the
 // used range, and the BIFF8 DIMENSIONS, ROW and cell records in blocks of 32 rows.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -119,6 +120,21 @@ class TCellList : public TBaseRowColList {
 
   static void CheckRowAndCol(int32_t row, int32_t col);
 
+  // Range operations, 0-based; the workbook object checks the ranges first. Copy modes as for CopyCell,
+  // 2 making room only; insert mode 3 puts the destination at row 0, mode 2 at column 0.
+  void InsertAndCopyRange(const TXlsCellRange& source, int32_t insert_mode, int32_t dest_row, int32_t dest_col,
+                          int32_t row_count, int32_t col_count, int32_t copy_mode, const TSheetInfo* info);
+  // Counts of 1 remove the range's rows or columns and close the gap.
+  void DeleteRange(const TXlsCellRange& range, int32_t row_count, int32_t col_count, const TSheetInfo* info);
+  // Overwrites what lies at the destination.
+  void MoveRange(const TXlsCellRange& range, int32_t new_row, int32_t new_col, const TSheetInfo* info);
+  // Shifts the cells right of the range's left column by the column count times its width (negative:
+  // left); xeTooManyColumns past the last column.
+  void ArrangeInsertRange(const TXlsCellRange& range, int32_t row_count, const TSheetInfo* info, int32_t col_count);
+  void ClearRange(const TXlsCellRange& range);
+  void ClearDataButNoFormats(const TXlsCellRange& range);
+  void ClearFormats(const TXlsCellRange& range);
+
  private:
   int32_t DefaultXF(int32_t row, int32_t col) const;
   void ResizeRow(const TRowRecord& settings_record, TRowRecord& record, int32_t height,
@@ -127,6 +143,15 @@ class TCellList : public TBaseRowColList {
                  const TAutofitSettings& settings) const;
   void FixCellsWithMergedRows(IAutofitWorkbook& workbook, const std::vector<TMultipleCellAutofit>& merged,
                               const TAutofitSettings& settings);
+  // Moves cells outside (after an insertion) or inside (after a deletion) the columns up by `count` rows.
+  void MoveRowsUp(int32_t first_row, int32_t left, int32_t count, int32_t right, bool inside);
+  void FixInsertedRowOffsets(int32_t first_row, int32_t left, int32_t count, int32_t right);
+  void InsertCopiedRows(const TXlsCellRange& source, int32_t dest_row, int32_t dest_col, int32_t row_count,
+                        int32_t copy_mode, const TSheetInfo* info);
+  void InsertCopiedCols(const TXlsCellRange& source, int32_t dest_row, int32_t dest_col, int32_t col_count,
+                        int32_t copy_mode, const TSheetInfo* info);
+  // Each cell of the range, rows and cells from the last.
+  void ForEachInRange(const TXlsCellRange& range, const std::function<void(TCellAndRowRecordList&, int32_t)>& visit);
   void FixCellsWithMergedCols(IAutofitWorkbook& workbook, const std::vector<TMultipleCellAutofit>& merged,
                               const TAutofitSettings& settings) const;
   // Stores the slot or removes the cell: the common end of every value written.

@@ -419,3 +419,97 @@ TEST(CellList, column_autofit_sets_the_width_of_the_longest_text) {
   store.cells.RecalcColWidths(store.workbook, 0, -1, 2, 3, false, settings);
   EXPECT_TRUE(store.workbook.widths.empty());
 }
+
+namespace {
+
+using TGrid = std::map<std::pair<int32_t, int32_t>, double>;
+
+// Every number of the store by 0-based row and column; blanks read as -1.
+TGrid Numbers(const TCellList& cells) {
+  TGrid grid;
+  for (int32_t row = 0; row < cells.Get_Count(); ++row) {
+    const TCellAndRowRecordList* list = cells.Cells(row);
+    for (int32_t i = 0; list && i < list->Get_Count(); ++i) {
+      int32_t xf = 0;
+      TCellValue value;
+      cells.GetValue(row, 0, xf, value, i);
+      grid[{row, list->Get_Item(i).Get_Col()}] = value.IsNumber() ? value.AsNumber() : -1;
+    }
+  }
+  return grid;
+}
+
+// The number row × 100 + column at each cell.
+void Fill(TCellList& cells, int32_t rows, int32_t cols) {
+  for (int32_t row = 0; row < rows; ++row)
+    for (int32_t col = 0; col < cols; ++col) cells.SetValue(row, col, row * 100.0 + col, -1);
+}
+
+const int32_t kMaxCol = 16383;
+
+}  // namespace
+
+TEST(CellList, inserted_copies_of_rows_push_the_rows_below_down) {
+  TStore store;
+  Fill(store.cells, 8, 2);
+  store.cells.SetRowHeight(5, 400);
+  store.cells.InsertAndCopyRange(TXlsCellRange::Create(5, 0, 6, kMaxCol), 0, 5, 0, 2, 0, 0, nullptr);
+  TGrid expected;
+  for (int32_t row = 0; row < 12; ++row) {
+    const int32_t source = row < 5 ? row : row < 9 ? 5 + (row - 5) % 2 : row - 4;
+    for (int32_t col = 0; col < 2; ++col) expected[{row, col}] = source * 100.0 + col;
+  }
+  EXPECT_EQ(Numbers(store.cells), expected);
+  for (int32_t row : {5, 7, 9}) EXPECT_EQ(store.cells.RowHeight(row, false), 400) << row;
+  EXPECT_NE(store.cells.RowHeight(10, false), 400);
+
+  // Columns 2..3 only: the band's cells move down, the others stay in their rows.
+  TStore band;
+  Fill(band.cells, 8, 5);
+  band.cells.InsertAndCopyRange(TXlsCellRange::Create(5, 2, 6, 3), 0, 5, 2, 1, 0, 0, nullptr);
+  const TGrid grid = Numbers(band.cells);
+  EXPECT_EQ(grid.at({5, 2}), 502);
+  EXPECT_EQ(grid.at({6, 3}), 603);
+  EXPECT_EQ(grid.at({7, 2}), 502);
+  EXPECT_EQ(grid.at({9, 3}), 703);
+  EXPECT_EQ(grid.at({5, 0}), 500);
+  EXPECT_EQ(grid.at({7, 4}), 704);
+  EXPECT_EQ(grid.count({8, 0}), 0u);
+
+  // Formats only: blanks that keep the format.
+  TStore formats;
+  const int32_t bold = formats.globals.AddFormat(BoldFormat());
+  formats.cells.SetValue(0, 0, 1.0, bold);
+  formats.cells.InsertAndCopyRange(TXlsCellRange::Create(0, 0, 0, 0), 0, 0, 3, 0, 1, 5, nullptr);
+  EXPECT_TRUE(formats.cells.GetCell(0, 3).Get_IsBlank());
+  EXPECT_EQ(formats.cells.GetCell(0, 3).Get_XF(), bold);
+  EXPECT_EQ(Numbers(formats.cells).at({0, 0}), 1);
+}
+
+TEST(CellList, deleted_and_moved_ranges_close_and_overwrite) {
+  TStore store;
+  Fill(store.cells, 11, 6);
+  store.cells.DeleteRange(TXlsCellRange::Create(0, 1, 9, 2), 0, 1, nullptr);
+  TGrid grid = Numbers(store.cells);
+  EXPECT_EQ(grid.at({4, 3}), 405);
+  EXPECT_EQ(grid.count({4, 5}), 0u);
+  EXPECT_EQ(grid.at({10, 5}), 1005);  // outside the rows
+  const TGrid before = Numbers(store.cells);
+  store.cells.DeleteRange(TXlsCellRange::Create(50, 0, 60, kMaxCol), 1, 0, nullptr);
+  EXPECT_EQ(Numbers(store.cells), before);
+
+  // A move down by one row over itself moves every cell once; the destination is overwritten.
+  TStore moved;
+  Fill(moved.cells, 4, 3);
+  moved.cells.MoveRange(TXlsCellRange::Create(0, 0, 2, 1), 1, 0, nullptr);
+  grid = Numbers(moved.cells);
+  EXPECT_EQ(grid.count({0, 0}), 0u);
+  EXPECT_EQ(grid.at({1, 0}), 0);
+  EXPECT_EQ(grid.at({3, 1}), 201);
+  EXPECT_EQ(grid.at({3, 2}), 302);
+
+  TStore edge;
+  edge.cells.SetValue(0, kMaxCol, 1.0, -1);
+  ExpectRaised([&] { edge.cells.InsertAndCopyRange(TXlsCellRange::Create(0, 0, 0, 0), 0, 0, 0, 0, 1, 2, nullptr); },
+               50, {"16385", "16384"});
+}
