@@ -120,6 +120,24 @@ class TCellList : public TBaseRowColList {
 
   static void CheckRowAndCol(int32_t row, int32_t col);
 
+  // Formula cells (0-based). Tokens make the cell a formula with an empty cached result.
+  void SetValue(int32_t row, int32_t col, TFormulaTokens tokens, int32_t xf);
+  // Every cell of the span points at the top-left one, which holds the formula in its ARRAY record.
+  void AddArrayFmla(int32_t row, int32_t col, int32_t xf, const TFormula& formula);
+  // Every cell of the table points at its top-left one, which holds the TABLE record.
+  void AddWhatIfTable(const TXlsCellRange& range, const TCellAddress& row_input, const TCellAddress& col_input,
+                      int32_t xf);
+  // The 1-based table range and inputs of a table formula at the position; the null range otherwise.
+  void GetTable(int32_t row, int32_t col, TCellAddress& row_input, TCellAddress& col_input,
+                TXlsCellRange& range) const;
+  // Over the numbers in 1-based ranges: all 0 when there is none.
+  void GetRangeStatistics(const std::vector<TXlsCellRange>& ranges, double& minimum, double& maximum,
+                          int64_t& count, double& sum) const;
+  // The numbers of the ranges with their sum; with `duplicates` also the 1-based positions of values seen
+  // more than once, texts compared in any case.
+  void GetListOfValues(const std::vector<TXlsCellRange>& ranges, std::vector<double>* values, double& sum,
+                       std::vector<TCellAddress>* duplicates) const;
+
   // Range operations, 0-based; the workbook object checks the ranges first. Copy modes as for CopyCell,
   // 2 making room only; insert mode 3 puts the destination at row 0, mode 2 at column 0.
   void InsertAndCopyRange(const TXlsCellRange& source, int32_t insert_mode, int32_t dest_row, int32_t dest_col,
@@ -151,6 +169,11 @@ class TCellList : public TBaseRowColList {
   void InsertCopiedCols(const TXlsCellRange& source, int32_t dest_row, int32_t dest_col, int32_t col_count,
                         int32_t copy_mode, const TSheetInfo* info);
   // Each cell of the range, rows and cells from the last.
+  // The formula cell at the position, none when it holds no formula.
+  TFormulaRecord* FormulaAt(int32_t row, int32_t col) const;
+  // The numbers, or with `all` every value, of the cells inside 1-based ranges, with their 1-based position.
+  void VisitValues(const std::vector<TXlsCellRange>& ranges, bool all,
+                   const std::function<void(const TCellValue&, int32_t row, int32_t col)>& visit) const;
   void ForEachInRange(const TXlsCellRange& range, const std::function<void(TCellAndRowRecordList&, int32_t)>& visit);
   void FixCellsWithMergedCols(IAutofitWorkbook& workbook, const std::vector<TMultipleCellAutofit>& merged,
                               const TAutofitSettings& settings) const;
