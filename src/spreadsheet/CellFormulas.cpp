@@ -74,12 +74,7 @@ void CalcTableFlags(const TCellAddress& row_input, const TCellAddress& col_input
 }
 
 void TCellList::SetValue(int32_t row, int32_t col, TFormulaTokens tokens, int32_t xf) {
-  CheckRowAndCol(row, col);
-  AddRow(row);
-  if (xf < 0) {
-    const TCell existing = GetCell(row, col);
-    xf = existing.Get_HasValue() ? existing.Get_XF() : DefaultXF(row, col);
-  }
+  xf = PrepareCell(row, col, xf);
   std::unique_ptr<TFormulaRecord> record =
       FormulaEngine().CreateFormulaRecord(row, col, std::move(tokens), {}, Get_Dates1904());
   StoreSlot(row, col, true, TCell::Create(col, xf, record.release()));

@@ -76,13 +76,16 @@ void TCellList::SetValue(int32_t row, int32_t col, const TCellValue& value, int3
   StoreSlot(row, col, record != nullptr, record ? TCell::Create(col, xf, record) : TCell());
 }
 
-void TCellList::SetValue(int32_t row, int32_t col, double number, int32_t xf) {
+int32_t TCellList::PrepareCell(int32_t row, int32_t col, int32_t xf) {
   CheckRowAndCol(row, col);
   AddRow(row);
-  if (xf < 0) {
-    const TCell existing = GetCell(row, col);
-    xf = existing.Get_HasValue() ? existing.Get_XF() : DefaultXF(row, col);
-  }
+  if (xf >= 0) return xf;
+  const TCell existing = GetCell(row, col);
+  return existing.Get_HasValue() ? existing.Get_XF() : DefaultXF(row, col);
+}
+
+void TCellList::SetValue(int32_t row, int32_t col, double number, int32_t xf) {
+  xf = PrepareCell(row, col, xf);
   int32_t rk = 0;
   if (TRKRecord::EncodeRK(rk, number))
     StoreSlot(row, col, true, TCell::Create(col, xf, rk));
@@ -536,6 +539,11 @@ int64_t TCellList::TotalRangeSize(const TXlsCellRange& range) const {
 
 namespace {
 
+// Width units and twips per point of the screen.
+std::pair<double, double> AutofitMultipliers(IAutofitWorkbook& workbook) {
+  return {TExcelMetrics::ColMultDisplay(workbook) * 100 / 72, TExcelMetrics::RowMultDisplay(workbook) * 100 / 72};
+}
+
 // The row (column) of a merged range that grows in modes 1 to 10.
 int32_t GetCellToGrow(int32_t first, int32_t last, TAutofitMerged mode) {
   if (mode == 1) return last;
@@ -591,8 +599,7 @@ void TCellList::RecalcRowHeights(IAutofitWorkbook& workbook, int32_t first_col, 
                                  int32_t last_row, bool include_manual_rows, const TAutofitSettings& settings) {
   TRowHeightCalc calc(globals_);
   std::vector<TMultipleCellAutofit> merged;
-  const double col_mult = TExcelMetrics::ColMultDisplay(workbook) * 100 / 72;
-  const double row_mult = TExcelMetrics::RowMultDisplay(workbook) * 100 / 72;
+  const auto [col_mult, row_mult] = AutofitMultipliers(workbook);
   for (int32_t row = std::max(first_row, 0); row <= std::min(last_row, Get_Count() - 1); ++row) {
     TCellAndRowRecordList* list = Cells(row);
     TRowRecord* record = list ? list->RowRecord() : nullptr;
@@ -652,8 +659,7 @@ void TCellList::RecalcColWidths(IAutofitWorkbook& workbook, int32_t first_row, i
                                 int32_t last_col, bool ignore_strings, const TAutofitSettings& settings) {
   TColWidthCalc calc(globals_);
   std::vector<TMultipleCellAutofit> merged;
-  const double col_mult = TExcelMetrics::ColMultDisplay(workbook) * 100 / 72;
-  const double row_mult = TExcelMetrics::RowMultDisplay(workbook) * 100 / 72;
+  const auto [col_mult, row_mult] = AutofitMultipliers(workbook);
   const int32_t row_count = workbook.Get_RowCount();
   const int32_t end_row = last_row + 1 < 1 || last_row + 1 > row_count ? row_count : last_row + 1;
   for (int32_t col = first_col; col <= last_col; ++col) {

@@ -155,6 +155,8 @@ class TCellList : public TBaseRowColList {
 
  private:
   int32_t DefaultXF(int32_t row, int32_t col) const;
+  // Checks the position and ensures its row; the XF to use there.
+  int32_t PrepareCell(int32_t row, int32_t col, int32_t xf);
   void ResizeRow(const TRowRecord& settings_record, TRowRecord& record, int32_t height,
                  const TAutofitSettings& settings) const;
   void ResizeCol(IAutofitWorkbook& workbook, int32_t col, int32_t target_col, int32_t width,
