@@ -5,6 +5,7 @@
 #include "Biff8Utils.h"
 #include "BitOps.h"
 #include "ExcelString.h"
+#include "FormulaEngine.h"
 #include "KV_SysExceptions.h"
 #include "SharedStrings.h"
 #include "WbMessages.h"
@@ -53,6 +54,10 @@ void TCell::FreeRec() {
 bool TCell::Get_AllowCopyOnOnlyFormula() const {
   const auto* record = dynamic_cast<const TBaseRowColRecord*>(Get_AsCell());
   return !IsRK() && record && record->Get_AllowCopyOnOnlyFormula();
+}
+
+TFormulaRecord* TCell::Get_AsFormula() const {
+  return IsRK() ? nullptr : dynamic_cast<TFormulaRecord*>(Get_AsCell());
 }
 
 TSSTEntry* TCell::Get_AsLabel() const { return IsRK() ? nullptr : dynamic_cast<TSSTEntry*>(Get_AsCell()); }

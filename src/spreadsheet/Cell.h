@@ -8,6 +8,7 @@
 namespace vl::xls {
 
 class TSSTEntry;  // an entry of the shared string table
+class TFormulaRecord;
 
 class TCell {
  public:
@@ -36,6 +37,7 @@ class TCell {
   bool Get_IsCell() const { return IsRK() || dynamic_cast<TCellRecord*>(Get_AsCell()); }
   bool Get_IsBlank() const { return !IsRK() && Get_AsCell() == TBlankRecord::Shared(); }
   bool Get_AllowCopyOnOnlyFormula() const;
+  TFormulaRecord* Get_AsFormula() const;
   // The shared-string entry of a string cell, else none.
   TSSTEntry* Get_AsLabel() const;
   bool Get_IsEmpty() const { return first_ == 0 && second_ == 0; }

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "Autofit.h"
+#include "BitOps.h"
 #include "FontRecords.h"
 #include "SharedStrings.h"
 #include "SheetRecords.h"
 #include "WbConsts.h"
+#include "WbConvert.h"
 #include "WbDateTime.h"
 #include "WbMessages.h"
 #include "XFRecordList.h"
@@ -15,10 +18,12 @@
 namespace vl::xls {
 
 TCellList::TCellList(IWorkbookGlobals& globals, TColInfoList* col_info, const ICellSheet* sheet, bool flag)
-    : globals_(globals), col_info_(col_info), sheet_(sheet), flag_(flag) {}
+    : globals_(globals), col_info_(col_info), sheet_(sheet), flag_(flag),
+      formula_cache_(FormulaEngine().CreateFormulaCache()) {}
 
 void TCellList::Clear() {
   TBaseRowColList::Clear();
+  formula_cache_->Clear();
   last_added_row_ = -1;
 }
 
@@ -71,13 +76,16 @@ void TCellList::SetValue(int32_t row, int32_t col, const TCellValue& value, int3
   StoreSlot(row, col, record != nullptr, record ? TCell::Create(col, xf, record) : TCell());
 }
 
-void TCellList::SetValue(int32_t row, int32_t col, double number, int32_t xf) {
+int32_t TCellList::PrepareCell(int32_t row, int32_t col, int32_t xf) {
   CheckRowAndCol(row, col);
   AddRow(row);
-  if (xf < 0) {
-    const TCell existing = GetCell(row, col);
-    xf = existing.Get_HasValue() ? existing.Get_XF() : DefaultXF(row, col);
-  }
+  if (xf >= 0) return xf;
+  const TCell existing = GetCell(row, col);
+  return existing.Get_HasValue() ? existing.Get_XF() : DefaultXF(row, col);
+}
+
+void TCellList::SetValue(int32_t row, int32_t col, double number, int32_t xf) {
+  xf = PrepareCell(row, col, xf);
   int32_t rk = 0;
   if (TRKRecord::EncodeRK(rk, number))
     StoreSlot(row, col, true, TCell::Create(col, xf, rk));
@@ -85,7 +93,7 @@ void TCellList::SetValue(int32_t row, int32_t col, double number, int32_t xf) {
     StoreSlot(row, col, true, TCell::Create(col, xf, new TNumberRecord(number)));
 }
 
-TBaseRecord* TCellList::CreateCellRecord(int32_t, int32_t, int32_t xf, int32_t default_xf, const TCellValue& value) {
+TBaseRecord* TCellList::CreateCellRecord(int32_t row, int32_t col, int32_t xf, int32_t default_xf, const TCellValue& value) {
   switch (value.Kind()) {
     case TCellType::Empty:
       return xf != default_xf ? TBlankRecord::Shared() : nullptr;
@@ -106,9 +114,12 @@ TBaseRecord* TCellList::CreateCellRecord(int32_t, int32_t, int32_t xf, int32_t d
       return TBoolErrRecord::FromBoolean(value.AsBoolean()).release();
     case TCellType::Error:
       return TBoolErrRecord::FromError(static_cast<uint8_t>(value.AsError())).release();
-    case TCellType::Formula:
-      // No formula engine is registered: every formula text is rejected.
-      XlsMessages::ThrowException(XlsErr::xeInvalidFormula, {value.AsFormula().Text});
+    case TCellType::Formula: {
+      const TFormula formula = value.AsFormula();
+      const IFormulaEngine& engine = FormulaEngine();
+      TFormulaTokens tokens = engine.Parse(formula.Text, row, col);
+      return engine.CreateFormulaRecord(row, col, std::move(tokens), formula.Result, Get_Dates1904()).release();
+    }
   }
   return nullptr;
 }
@@ -524,6 +535,389 @@ void TCellList::SaveRangeToStream(IDataStream& stream, TSaveData& save, const TX
 
 int64_t TCellList::TotalRangeSize(const TXlsCellRange& range) const {
   return TBaseRowColList::TotalRangeSize(range) + Get_DimensionsSize();
+}
+
+namespace {
+
+// Width units and twips per point of the screen.
+std::pair<double, double> AutofitMultipliers(IAutofitWorkbook& workbook) {
+  return {TExcelMetrics::ColMultDisplay(workbook) * 100 / 72, TExcelMetrics::RowMultDisplay(workbook) * 100 / 72};
+}
+
+// The row (column) of a merged range that grows in modes 1 to 10.
+int32_t GetCellToGrow(int32_t first, int32_t last, TAutofitMerged mode) {
+  if (mode == 1) return last;
+  if (mode >= 2 && mode <= 5) return std::max(first, last - (mode - 1));
+  if (mode == 6) return first;
+  if (mode >= 7 && mode <= 10) return std::min(last, first + (mode - 6));
+  TWbMessages::ThrowException(WbErr::feInternalError);
+}
+
+// The settings of a mark replace those of the run where they are given.
+TAutofitSettings MarkedSettings(TAutofitSettings settings, double adjustment, int32_t fixed, int32_t minimum,
+                                int32_t maximum) {
+  if (!settings.OnlyMarked) return settings;
+  if (adjustment > 0) settings.Adjustment = adjustment;
+  if (fixed != 0) settings.AdjustmentFixed = fixed;
+  if (minimum != 0) settings.Minimum = minimum;
+  if (maximum != 0) settings.Maximum = maximum;
+  return settings;
+}
+
+// The fitted size after the adjustment and within the limits (negative limits already replaced).
+int64_t AdjustedSize(int64_t size, const TAutofitSettings& s) {
+  if (s.Adjustment != 1 && s.Adjustment >= 0) size = static_cast<int64_t>(WbMath::Round(s.Adjustment * size));
+  int64_t result = size + s.AdjustmentFixed;
+  if (s.Maximum > 0 && s.Maximum < result) result = s.Maximum;
+  if (result < s.Minimum) result = s.Minimum;
+  return result;
+}
+
+// What a range needs beyond the sizes it has, spread as its mode says: (position, extra) pairs.
+std::vector<std::pair<int32_t, int32_t>> Growth(int32_t first, int32_t last, int32_t missing, TAutofitMerged mode) {
+  if (mode != 11) return {{GetCellToGrow(first, last, mode), missing}};
+  const int32_t count = last - first + 1, share = missing / count;
+  std::vector<std::pair<int32_t, int32_t>> growth;
+  for (int32_t i = first; i < last; ++i) growth.emplace_back(i, share);
+  growth.emplace_back(last, missing - share * (count - 1));
+  return growth;
+}
+
+}  // namespace
+
+void TCellList::ResizeRow(const TRowRecord& settings_record, TRowRecord& record, int32_t height,
+                          const TAutofitSettings& run) const {
+  TAutofitSettings s = MarkedSettings(run, settings_record.AutofitAdjustment, settings_record.AutofitAdjustmentFixed,
+                                      settings_record.AutofitMinHeight, settings_record.AutofitMaxHeight);
+  if (s.Minimum < 0) s.Minimum = record.Height();
+  if (s.Maximum < 0) s.Maximum = record.Height();
+  record.Set_Height(static_cast<int32_t>(std::min<int64_t>(AdjustedSize(height, s), 8192)));
+  if (!run.KeepAutomatic) record.ManualHeight();
+}
+
+void TCellList::RecalcRowHeights(IAutofitWorkbook& workbook, int32_t first_col, int32_t last_col, int32_t first_row,
+                                 int32_t last_row, bool include_manual_rows, const TAutofitSettings& settings) {
+  TRowHeightCalc calc(globals_);
+  std::vector<TMultipleCellAutofit> merged;
+  const auto [col_mult, row_mult] = AutofitMultipliers(workbook);
+  for (int32_t row = std::max(first_row, 0); row <= std::min(last_row, Get_Count() - 1); ++row) {
+    TCellAndRowRecordList* list = Cells(row);
+    TRowRecord* record = list ? list->RowRecord() : nullptr;
+    if (!record || !(include_manual_rows || record->IsAutoHeight())) continue;
+    if (settings.OnlyMarked && !record->MarkForAutofit() && !record->HasMergedCell()) continue;
+    int32_t height = calc.CalcCellHeight(row + 1, -1, &merged, col_mult, row_mult, workbook, record->Get_XF(),
+                                         TRichString());
+    for (int32_t i = 0; i < list->Get_Count(); ++i) {
+      const TCell& cell = list->Get_Item(i);
+      if (cell.Get_Col() < first_col || (last_col >= 0 && cell.Get_Col() > last_col)) continue;
+      const TRichString text = workbook.GetStringFromCell(row + 1, cell.Get_Col() + 1);
+      if (text.Text().empty()) continue;
+      height = std::max(height, calc.CalcCellHeight(row + 1, cell.Get_Col() + 1, &merged, col_mult, row_mult,
+                                                    workbook, cell.Get_XF(), text));
+    }
+    if (!settings.OnlyMarked || record->MarkForAutofit()) ResizeRow(*record, *record, height, settings);
+  }
+  if (settings.MergedMode != 0) FixCellsWithMergedRows(workbook, merged, settings);
+}
+
+void TCellList::FixCellsWithMergedRows(IAutofitWorkbook& workbook, const std::vector<TMultipleCellAutofit>& merged,
+                                       const TAutofitSettings& settings) {
+  for (const TMultipleCellAutofit& entry : merged) {
+    int64_t sum = 0;
+    for (int32_t row = entry.Range.Top; row <= entry.Range.Bottom; ++row) {
+      const TRowRecord* record = RowRecord(row - 1);
+      if (!record || !record->IsHidden() || record->GetRowOutlineLevel() > 0) sum += workbook.GetRowHeight(row, false);
+    }
+    if (sum >= entry.Size) continue;
+    const int32_t missing = static_cast<int32_t>(entry.Size - sum);
+    for (const auto& [row, extra] : Growth(entry.Range.Top, entry.Range.Bottom, missing, settings.MergedMode)) {
+      AddRow(entry.Range.Top - 1);
+      AddRow(row - 1);
+      TRowRecord& target = *RowRecord(row - 1);
+      ResizeRow(*RowRecord(entry.Range.Top - 1), target, std::max(0, target.Height() + extra), settings);
+    }
+  }
+}
+
+void TCellList::ResizeCol(IAutofitWorkbook& workbook, int32_t col, int32_t target_col, int32_t width,
+                          const TAutofitSettings& run) const {
+  TAutofitSettings s = run;
+  if (col_info_) {
+    double adjustment = 0;
+    int32_t fixed = 0, minimum = 0, maximum = 0;
+    col_info_->GetAutofitInfo(col, adjustment, fixed, minimum, maximum);
+    s = MarkedSettings(run, adjustment, fixed, minimum, maximum);
+  }
+  const int32_t current = workbook.GetColWidth(target_col + 1, false);
+  if (s.Minimum < 0) s.Minimum = current;
+  if (s.Maximum < 0) s.Maximum = current;
+  const int64_t result = std::min<int64_t>(AdjustedSize(width, s), 0xFFFF);
+  if (result > 0) workbook.SetColWidthInternal(target_col + 1, static_cast<int32_t>(result));
+}
+
+void TCellList::RecalcColWidths(IAutofitWorkbook& workbook, int32_t first_row, int32_t last_row, int32_t first_col,
+                                int32_t last_col, bool ignore_strings, const TAutofitSettings& settings) {
+  TColWidthCalc calc(globals_);
+  std::vector<TMultipleCellAutofit> merged;
+  const auto [col_mult, row_mult] = AutofitMultipliers(workbook);
+  const int32_t row_count = workbook.Get_RowCount();
+  const int32_t end_row = last_row + 1 < 1 || last_row + 1 > row_count ? row_count : last_row + 1;
+  for (int32_t col = first_col; col <= last_col; ++col) {
+    if (settings.OnlyMarked && !(col_info_ && col_info_->MarkedOrMerged(col))) continue;
+    int32_t width = 0;
+    for (int32_t row = end_row; row >= std::max(first_row + 1, 1); --row) {
+      const TCell cell = GetCell(row - 1, col);
+      if (cell.Get_IsEmpty()) continue;
+      if (ignore_strings && cell.Get_AsLabel()) continue;
+      const TRichString text = workbook.GetStringFromCell(row, col + 1);
+      if (text.Text().empty()) continue;
+      width = std::max(width, calc.CalcCellWidth(row, col + 1, &merged, col_mult, row_mult, workbook,
+                                                 workbook.GetCellVisibleFormat(row, col + 1), text));
+    }
+    if (!settings.OnlyMarked || (col_info_ && col_info_->ColNeedsAutofit(col))) ResizeCol(workbook, col, col, width, settings);
+  }
+  if (settings.MergedMode != 0) FixCellsWithMergedCols(workbook, merged, settings);
+}
+
+void TCellList::FixCellsWithMergedCols(IAutofitWorkbook& workbook, const std::vector<TMultipleCellAutofit>& merged,
+                                       const TAutofitSettings& settings) const {
+  for (const TMultipleCellAutofit& entry : merged) {
+    int64_t sum = 0;
+    for (int32_t col = entry.Range.Left; col <= entry.Range.Right; ++col) {
+      const int32_t options = col_info_ ? col_info_->GetColOptions(col - 1) : 0;
+      if (!(options & TColInfo::kHidden) || (options >> 8 & 7) > 0) sum += workbook.GetColWidth(col, false);
+    }
+    if (sum >= entry.Size) continue;
+    const int32_t missing = static_cast<int32_t>(entry.Size - sum);
+    for (const auto& [col, extra] : Growth(entry.Range.Left, entry.Range.Right, missing, settings.MergedMode))
+      ResizeCol(workbook, entry.Range.Left - 1, col - 1, std::max(0, workbook.GetColWidth(col, false) + extra), settings);
+  }
+}
+
+namespace {
+
+bool SpansWholeRows(const TXlsCellRange& range) { return range.Left <= 0 && range.Right >= TWbConsts::Get_Max_Columns(); }
+bool SpansWholeCols(const TXlsCellRange& range) { return range.Top <= 0 && range.Bottom >= TWbConsts::Get_Max_Rows(); }
+
+bool Admits(const TCell& cell, int32_t copy_mode) {
+  if (copy_mode == 2) return false;
+  return (copy_mode != 1 && copy_mode != 3) || cell.Get_AllowCopyOnOnlyFormula();
+}
+
+// The copy of a cell at another column: a blank with its format when only formats are copied.
+TCell CopiedCell(const TCell& cell, int32_t col, int32_t copy_mode, const TSheetInfo* info) {
+  if (copy_mode == 5 && cell.Get_IsCell()) return TCell::CreateBlank(col, cell.Get_XF());
+  return cell.Clone(info, col);
+}
+
+// Stores the slot, freeing a cell already at its column.
+void Put(TBaseRowColRecordList& row, const TCell& cell) { row.Add(cell); }
+
+}  // namespace
+
+void TCellList::ForEachInRange(const TXlsCellRange& range,
+                               const std::function<void(TCellAndRowRecordList&, int32_t)>& visit) {
+  for (int32_t row = std::min(range.Bottom, Get_Count() - 1); row >= std::max(range.Top, 0); --row) {
+    TCellAndRowRecordList* list = Cells(row);
+    if (!list) continue;
+    for (int32_t i = list->Get_Count(); i-- > 0;) {
+      const int32_t col = list->Get_Item(i).Get_Col();
+      if (col >= range.Left && col <= range.Right) visit(*list, i);
+    }
+  }
+}
+
+void TCellList::ClearRange(const TXlsCellRange& range) {
+  ForEachInRange(range, [](TCellAndRowRecordList& list, int32_t i) { list.RemoveAt(i); });
+}
+
+void TCellList::ClearDataButNoFormats(const TXlsCellRange& range) {
+  ForEachInRange(range, [](TCellAndRowRecordList& list, int32_t i) {
+    const TCell& cell = list.Get_Item(i);
+    if (!cell.Get_IsBlank()) list.Replace(i, TCell::CreateBlank(cell.Get_Col(), cell.Get_XF()));
+  });
+}
+
+void TCellList::ClearFormats(const TXlsCellRange& range) {
+  ForEachInRange(range, [](TCellAndRowRecordList& list, int32_t i) {
+    if (list.Get_Item(i).Get_IsBlank())
+      list.RemoveAt(i);
+    else
+      list.SetXF(i, 0);
+  });
+}
+
+void TCellList::ArrangeInsertRange(const TXlsCellRange& range, int32_t, const TSheetInfo* info, int32_t col_count) {
+  if (col_count != 0 && (!info || (info->InsSheet == info->FormulaSheet && info->InsSheet >= 0))) {
+    const int64_t shift = int64_t{col_count} * range.ColCount();
+    for (int32_t row = std::max(range.Top, 0); row <= std::min(range.Bottom, Get_Count() - 1); ++row) {
+      TCellAndRowRecordList* list = Cells(row);
+      if (!list) continue;
+      for (int32_t i = list->Get_Count(); i-- > 0;) {
+        const int32_t col = list->Get_Item(i).Get_Col();
+        if (col < range.Left) continue;
+        int32_t moved = col;
+        BitOps::IncWord(moved, shift, TWbConsts::Get_Max_Columns(), XlsErr::xeTooManyColumns);
+        list->SetCol(i, moved);
+      }
+    }
+  }
+  if (col_info_ && info && SpansWholeCols(range) && col_count != 0) col_info_->ArrangeInsertCols(range, col_count, *info);
+}
+
+void TCellList::InsertCopiedRows(const TXlsCellRange& source, int32_t dest_row, int32_t dest_col, int32_t row_count,
+                                 int32_t copy_mode, const TSheetInfo* info) {
+  const bool whole_rows = SpansWholeRows(source), below = source.Top >= dest_row;
+  int32_t position = dest_row, offset = 0;
+  for (int32_t k = 0; k < row_count; ++k) {
+    for (int32_t row = source.Top; row <= source.Bottom; ++row) {
+      if (row + offset >= Get_Count() && position >= Get_Count()) {
+        const int32_t remaining = source.Bottom - row + 1;
+        position += remaining;
+        if (below) offset += remaining;
+        break;
+      }
+      const TCellAndRowRecordList* from = Cells(row + offset);
+      std::unique_ptr<TBaseRowColRecordList> copy = CreateRecord(from ? from->Get_Count() : 0);
+      if (from && copy_mode != 2) {
+        if (whole_rows) copy->UpdateCopy(from, info, true);
+        for (int32_t i = 0; i < from->Get_Count(); ++i) {
+          const TCell& cell = from->Get_Item(i);
+          if (cell.Get_Col() < source.Left || cell.Get_Col() > source.Right || !Admits(cell, copy_mode)) continue;
+          Put(*copy, CopiedCell(cell, cell.Get_Col() + dest_col - source.Left, copy_mode, info));
+        }
+      }
+      if (copy->HasData() || position < Get_Count()) {
+        if (position >= Get_Count())
+          TBaseRowColList::AddRow(std::move(copy), position);
+        else
+          Insert(position, std::move(copy));
+      }
+      ++position;
+      if (below) ++offset;
+    }
+  }
+}
+
+void TCellList::InsertCopiedCols(const TXlsCellRange& source, int32_t dest_row, int32_t dest_col, int32_t col_count,
+                                 int32_t copy_mode, const TSheetInfo* info) {
+  const int32_t offset = source.Left >= dest_col ? col_count * source.ColCount() : 0;
+  int32_t dest = dest_col;
+  for (int32_t k = 0; k < col_count; ++k) {
+    for (int32_t col = source.Left; col <= source.Right; ++col, ++dest) {
+      if (copy_mode == 2) continue;
+      for (int32_t row = std::max(source.Top, 0); row <= std::min(source.Bottom, Get_Count() - 1); ++row) {
+        const TCellAndRowRecordList* from = Cells(row);
+        int32_t index = 0;
+        if (!from || !from->Find(col + offset, index) || !Admits(from->Get_Item(index), copy_mode)) continue;
+        const TCell copy = CopiedCell(from->Get_Item(index), dest, copy_mode, info);
+        Put(*EnsuredRow(dest_row + row - source.Top), copy);
+      }
+    }
+  }
+}
+
+void TCellList::InsertAndCopyRange(const TXlsCellRange& source, int32_t insert_mode, int32_t dest_row,
+                                   int32_t dest_col, int32_t row_count, int32_t col_count, int32_t copy_mode,
+                                   const TSheetInfo* info) {
+  ArrangeInsertRange(source.OffsetForIns(dest_row, dest_col, insert_mode), row_count, info, col_count);
+  if (row_count > 0) {
+    InsertCopiedRows(source, dest_row, dest_col, row_count, copy_mode, info);
+    if (!SpansWholeRows(source))
+      FixInsertedRowOffsets(dest_row, dest_col, row_count * source.RowCount(), dest_col + source.ColCount() - 1);
+  }
+  if (col_count > 0) {
+    InsertCopiedCols(source, dest_row, dest_col, col_count, copy_mode, info);
+    if (col_info_ && SpansWholeCols(source) && copy_mode != 2) {
+      TXlsCellRange columns = source;
+      if (columns.Left >= dest_col) columns = columns.Offset(columns.Top, columns.Left + col_count * source.ColCount());
+      col_info_->CopyCols(columns, dest_col, col_count);
+    }
+  }
+  FixRows(dest_row);
+}
+
+void TCellList::MoveRowsUp(int32_t first_row, int32_t left, int32_t count, int32_t right, bool inside) {
+  for (int32_t row = first_row + count; row < Get_Count(); ++row) {
+    TCellAndRowRecordList* from = Cells(row);
+    if (!from) continue;
+    TCellAndRowRecordList* to = EnsuredRow(row - count);
+    if (!inside) to->UpdateRow(from);
+    for (int32_t i = from->Get_Count(); i-- > 0;) {
+      TCell cell = from->Get_Item(i);
+      const bool in_band = cell.Get_Col() >= left && cell.Get_Col() <= right;
+      if (in_band != inside) continue;
+      from->DeleteAndNotDestroy(i);
+      if (int32_t at = 0; to->Find(cell.Get_Col(), at))
+        cell.FreeRec();
+      else
+        to->Insert(at, cell);
+    }
+  }
+}
+
+void TCellList::FixInsertedRowOffsets(int32_t first_row, int32_t left, int32_t count, int32_t right) {
+  if (left <= 0 && right >= TWbConsts::Get_Max_Columns()) return;
+  MoveRowsUp(first_row, left, count, right, false);
+  while (Get_Count() > 0 && (!Cells(Get_Count() - 1) || !Cells(Get_Count() - 1)->HasData()))
+    TBaseRowColList::RemoveAt(Get_Count() - 1);
+}
+
+void TCellList::DeleteRange(const TXlsCellRange& range, int32_t row_count, int32_t col_count, const TSheetInfo* info) {
+  const int32_t rows = row_count * range.RowCount();
+  if (row_count > 0) {
+    const int32_t end = std::min(range.Top + rows, Get_Count());
+    if (!SpansWholeRows(range)) {
+      ClearRange(TXlsCellRange::Create(range.Top, range.Left, end - 1, range.Right));
+    } else {
+      BreakPages(range.Top, row_count);
+      for (int32_t row = end - 1; row >= range.Top; --row) TBaseRowColList::RemoveAt(row);
+    }
+  }
+  if (col_count > 0) ClearRange(range);
+  ArrangeInsertRange(range, -row_count, info, -col_count);
+  if (row_count > 0 && !SpansWholeRows(range)) MoveRowsUp(range.Top, range.Left, rows, range.Right, true);
+  if (row_count > 0) FixRows(range.Top);
+}
+
+void TCellList::MoveRange(const TXlsCellRange& range, int32_t new_row, int32_t new_col, const TSheetInfo* info) {
+  const bool down = range.Top < new_row;
+  const int32_t row_shift = new_row - range.Top, col_shift = new_col - range.Left;
+  const TXlsCellRange dest = range.Offset(new_row, new_col);
+  const bool cell_wise = !SpansWholeRows(range) || new_col != 0;
+  for (int32_t k = 0; k < range.RowCount(); ++k) {
+    const int32_t source_row = down ? range.Bottom - k : range.Top + k, target_row = source_row + row_shift;
+    if (source_row < 0 || target_row < 0) continue;
+    if (!cell_wise) {
+      std::unique_ptr<TBaseRowColRecordList> moved =
+          source_row < Get_Count() && Get_Item(source_row) ? NilRecord(source_row) : CreateRecord(0);
+      if (source_row < Get_Count()) Entry(source_row) = CreateRecord(0);
+      if (target_row < Get_Count())
+        Entry(target_row) = std::move(moved);
+      else
+        TBaseRowColList::AddRow(std::move(moved), target_row);
+      continue;
+    }
+    TCellAndRowRecordList* from = Cells(source_row);
+    if (!from && !Cells(target_row)) continue;
+    TCellAndRowRecordList* to = EnsuredRow(target_row);
+    from = Cells(source_row);
+    const bool target_in_source = range.HasRow(target_row);
+    for (int32_t i = to->Get_Count(); i-- > 0;) {
+      const int32_t col = to->Get_Item(i).Get_Col();
+      if (dest.HasCol(col) && !(target_in_source && range.HasCol(col))) to->RemoveAt(i);
+    }
+    if (!from) continue;
+    std::vector<TCell> taken;
+    for (int32_t i = from->Get_Count(); i-- > 0;) {
+      if (!range.HasCol(from->Get_Item(i).Get_Col())) continue;
+      taken.push_back(from->Get_Item(i));
+      from->DeleteAndNotDestroy(i);
+    }
+    for (const TCell& cell : taken) Put(*to, cell.IncCol(col_shift));
+  }
+  (void)info;
+  FixRows(new_row);
 }
 
 }  // namespace vl::xls

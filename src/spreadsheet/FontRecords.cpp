@@ -52,15 +52,17 @@ TWbUnderline TFontDat::GetUnderline() const {
 
 UnicodeString TFontDat::GetName() const { return StrOps::GetSimpleString(false, data_, Get_StaticLength(), false, 0).first; }
 
-TFontRecord::TFontRecord(int32_t id, const TBytes& data) {
+TFontRecord::TFontRecord(int32_t id, const TBytes& data, const StrOps::TBiff5Encoding* encoding) {
   Init(id);
-  if (data.size() < TFontDat::Get_StaticLength() + 2 ||
-      StrOps::GetStrLen(false, data, TFontDat::Get_StaticLength(), false, 0) >
-          static_cast<int64_t>(data.size() - TFontDat::Get_StaticLength()))
-    XlsMessages::ThrowException(XlsErr::xeExcelInvalid);
+  const size_t name_at = TFontDat::Get_StaticLength();
+  const bool fits = encoding ? data.size() > name_at && data[name_at] <= data.size() - name_at - 1
+                             : data.size() >= name_at + 2 &&
+                                   StrOps::GetStrLen(false, data, name_at, false, 0) <=
+                                       static_cast<int64_t>(data.size() - name_at);
+  if (!fits) XlsMessages::ThrowException(XlsErr::xeExcelInvalid);
   TBytes body = data;
   const TFontDat dat(body);
-  font_.Name = dat.GetName();
+  font_.Name = encoding ? StrOps::GetBiff5String(false, data, name_at, encoding).first : dat.GetName();
   font_.Size = dat.Get_Height();
   font_.Color = TExcelColor::FromBiff8ColorIndex(dat.Get_ColorIndex());
   font_.Style = dat.GetStyle();

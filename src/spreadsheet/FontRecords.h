@@ -7,6 +7,7 @@
 
 #include "RecordLists.h"
 #include "RichString.h"
+#include "StrOps.h"
 #include "WbFormat.h"
 
 namespace vl::xls {
@@ -44,8 +45,9 @@ class TFontRecordList;
 class TFontRecord : public TBaseRecord {
  public:
   static constexpr int32_t kId = 0x0031;
-  // From a stored body; xeExcelInvalid when it is shorter than its fixed part and name.
-  TFontRecord(int32_t id, const TBytes& data);
+  // From a stored body, whose name an older file writes in its code page; xeExcelInvalid when it is
+  // shorter than its fixed part and name.
+  TFontRecord(int32_t id, const TBytes& data, const StrOps::TBiff5Encoding* encoding = nullptr);
   explicit TFontRecord(const TWbFont& font, bool reusable = true);
 
   TWbFont WbFont() const { return font_; }

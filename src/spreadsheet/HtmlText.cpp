@@ -69,15 +69,6 @@ void AppendDecoded(UnicodeString& out, std::u16string_view text) {
   }
 }
 
-UnicodeString HexColor(TUIColor color) {
-  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
-  UnicodeString text = u"#";
-  for (uint8_t part : {color.Get_R(), color.Get_G(), color.Get_B()}) {
-    text += kDigits[part >> 4];
-    text += kDigits[part & 15];
-  }
-  return text;
-}
 
 UnicodeString SpanStyle(const TWbFont& cell_font, const TWbFont& run_font, const IWorkbookColors* workbook,
                         const THtmlOptions& options) {
@@ -87,7 +78,7 @@ UnicodeString SpanStyle(const TWbFont& cell_font, const TWbFont& run_font, const
   if (run_font.Size != cell_font.Size && run_font.Size > 0)
     style += u"font-size: " + FloatToStr(std::round(run_font.Size * options.FontScale / 2) / 10) + u"pt; ";
   if (run_font.Color != cell_font.Color && !run_font.Color.Get_IsAutomatic())
-    style += u"color: " + HexColor(run_font.Color.ToColor(workbook)) + u"; ";
+    style += u"color: " + HtmlHexColor(run_font.Color.ToColor(workbook)) + u"; ";
   if (!style.empty()) style.pop_back();
   return style;
 }
@@ -144,6 +135,16 @@ UnicodeString FontChangeTags(const TWbFont& cell_font, const TWbFont& run_font, 
     if (run_font.Style.Contains(member) && !cell_font.Style.Contains(member)) open(name);
   if (run_font.Underline != TWbUnderline::None && cell_font.Underline == TWbUnderline::None) open(u"u");
   return tags;
+}
+
+UnicodeString HtmlHexColor(TUIColor color) {
+  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+  UnicodeString text = u"#";
+  for (uint8_t part : {color.Get_R(), color.Get_G(), color.Get_B()}) {
+    text += kDigits[part >> 4];
+    text += kDigits[part & 15];
+  }
+  return text;
 }
 
 }  // namespace vl::xls

@@ -27,6 +27,9 @@ THtmlSplit SplitHtml(std::u16string_view html);
 // &, <, >, " and ' as entities.
 UnicodeString EncodeHtml(std::u16string_view text);
 
+// "#" and six hexadecimal digits.
+UnicodeString HtmlHexColor(TUIColor color);
+
 enum class THtmlVersion : int32_t { Html32 = 0, Html401 = 1 };
 
 struct THtmlOptions {

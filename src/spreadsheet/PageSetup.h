@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "HeaderFooterHtml.h"
 #include "XlsBaseRecord.h"
 
 namespace vl::xls {
@@ -116,6 +117,10 @@ struct TPageHeaderFooterRecord {
   // xeHeaderFooterTooLong for 256 characters or more.
   static void SaveRecord(IDataStream& stream, int32_t id, const UnicodeString& text);
   static int32_t StandardSize(const UnicodeString& text);
+  // One section as HTML, with a span for every change of style.
+  static UnicodeString AsHtml(const THeaderFooterContext& context, const UnicodeString& section,
+                              const UnicodeString& image_html, const THeaderFooterFontEvent* font_event,
+                              THtmlVersion version);
 };
 struct THeaderFooterExtRecord {
   static constexpr int32_t kId = 0x089C;

@@ -327,21 +327,45 @@ bool TRangeValuesList::ClearRange(const TXlsCellRange& block) {
   return touched;
 }
 
-void TRangeValuesList::CopyRangeExclusive(const TXlsCellRange& source, int32_t dest_row, int32_t dest_col,
-                                          int32_t row_copies, int32_t col_copies) {
+namespace {
+
+// The source block where it stands after its copies were inserted.
+TXlsCellRange InsertedBlock(const TXlsCellRange& source, int32_t dest_row, int32_t dest_col, int32_t row_copies,
+                            int32_t col_copies) {
   const int32_t rows = source.RowCount(), cols = source.ColCount();
   TXlsCellRange block = source;
   if (block.Top >= dest_row) block.Top += row_copies * rows;
   if (block.Bottom >= dest_row) block.Bottom += row_copies * rows;
   if (block.Left >= dest_col) block.Left += col_copies * cols;
   if (block.Right >= dest_col) block.Right += col_copies * cols;
+  return block;
+}
+
+// A copy's bounds, raising 49 or 50 when they leave the sheet.
+TExcelRange CheckedRange(int64_t r1, int64_t c1, int64_t r2, int64_t c2) {
+  TExcelRange range;
+  BitOps::IncWord(range.R1, r1, TWbConsts::Get_Max_Rows(), XlsErr::xeTooManyRows);
+  BitOps::IncWord(range.R2, r2, TWbConsts::Get_Max_Rows(), XlsErr::xeTooManyRows);
+  BitOps::IncWord(range.C1, c1, TWbConsts::Get_Max_Columns(), XlsErr::xeTooManyColumns);
+  BitOps::IncWord(range.C2, c2, TWbConsts::Get_Max_Columns(), XlsErr::xeTooManyColumns);
+  return range;
+}
+
+TExcelRange Transposed(const TExcelRange& r) { return TExcelRange::Create(r.C1, r.R1, r.C2, r.R2); }
+
+}  // namespace
+
+void TCopyBounds::Widen(const TExcelRange& range) {
+  FirstRow = std::min(FirstRow, range.R1), LastRow = std::max(LastRow, range.R2);
+  FirstCol = std::min(FirstCol, range.C1), LastCol = std::max(LastCol, range.C2);
+}
+
+void TRangeValuesList::CopyRangeExclusive(const TXlsCellRange& source, int32_t dest_row, int32_t dest_col,
+                                          int32_t row_copies, int32_t col_copies) {
+  const int32_t rows = source.RowCount(), cols = source.ColCount();
+  const TXlsCellRange block = InsertedBlock(source, dest_row, dest_col, row_copies, col_copies);
   auto place = [&](const TExcelRange& r, int64_t row_delta, int64_t col_delta) {
-    TExcelRange copy = r;
-    BitOps::IncWord(copy.R1, row_delta, TWbConsts::Get_Max_Rows(), XlsErr::xeTooManyRows);
-    BitOps::IncWord(copy.R2, row_delta, TWbConsts::Get_Max_Rows(), XlsErr::xeTooManyRows);
-    BitOps::IncWord(copy.C1, col_delta, TWbConsts::Get_Max_Columns(), XlsErr::xeTooManyColumns);
-    BitOps::IncWord(copy.C2, col_delta, TWbConsts::Get_Max_Columns(), XlsErr::xeTooManyColumns);
-    AddAndMerge(copy);
+    AddAndMerge(CheckedRange(r.R1 + row_delta, r.C1 + col_delta, r.R2 + row_delta, r.C2 + col_delta));
   };
   const size_t count = ranges_.size();
   for (size_t i = 0; i < count; ++i) {
@@ -352,6 +376,80 @@ void TRangeValuesList::CopyRangeExclusive(const TXlsCellRange& source, int32_t d
     for (int32_t k = 0; k < col_copies; ++k)
       place(r, int64_t{dest_row} - block.Top, int64_t{dest_col} + int64_t{k} * cols - block.Left);
   }
+}
+
+bool TRangeValuesList::CopyIntersectRange(TExcelRange& range, const TXlsCellRange& block, int32_t dest_row,
+                                          int32_t dest_col, int32_t copies, bool shortcuts,
+                                          std::vector<TExcelRange>& out) const {
+  // Written for row copies; column copies come here transposed.
+  const int32_t rows = block.RowCount();
+  const int64_t inserted = int64_t{copies} * rows;
+  if (shortcuts && dest_col == block.Left) {
+    if (range.R2 == int64_t{dest_row} - 1 && range.R1 <= block.Top) {
+      range = CheckedRange(range.R1, range.C1, range.R2 + inserted, range.C2);
+      return true;
+    }
+    if (range.R1 == dest_row + inserted && range.R2 >= block.Bottom) {
+      range = CheckedRange(range.R1 - inserted, range.C1, range.R2, range.C2);
+      return true;
+    }
+  }
+  if (shortcuts && range.R1 < dest_row && range.R2 >= dest_row) return false;  // stretched by the insertion
+  const int64_t col_delta = int64_t{dest_col} - block.Left;
+  const int64_t c1 = std::max(range.C1, block.Left) + col_delta, c2 = std::min(range.C2, block.Right) + col_delta;
+  if (range.R1 <= block.Top && range.R2 >= block.Bottom) {
+    out.push_back(CheckedRange(dest_row, c1, dest_row + inserted - 1, c2));
+    return false;
+  }
+  const int32_t r1 = std::max(range.R1, block.Top) - block.Top, r2 = std::min(range.R2, block.Bottom) - block.Top;
+  for (int32_t k = 0; k < copies; ++k) {
+    const int64_t base = dest_row + int64_t{k} * rows;
+    out.push_back(CheckedRange(base + r1, c1, base + r2, c2));
+  }
+  return false;
+}
+
+std::vector<TExcelRange> TRangeValuesList::InclusiveCopies(const TXlsCellRange& source, int32_t dest_row,
+                                                           int32_t dest_col, int32_t row_copies, int32_t col_copies,
+                                                           bool shortcuts, TCopyBounds& bounds) {
+  const TXlsCellRange block = InsertedBlock(source, dest_row, dest_col, row_copies, col_copies);
+  std::vector<TExcelRange> all;
+  const size_t count = ranges_.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (!ranges_[i].Intersects(block)) continue;
+    std::vector<TExcelRange> copies;
+    if (row_copies > 0 && CopyIntersectRange(ranges_[i], block, dest_row, dest_col, row_copies, shortcuts, copies))
+      bounds.Widen(ranges_[i]);
+    if (col_copies > 0) {
+      TExcelRange turned = Transposed(ranges_[i]);
+      const size_t first = copies.size();
+      const bool extended = CopyIntersectRange(turned, block.Transpose(), dest_col, dest_row, col_copies, shortcuts,
+                                               copies);
+      for (size_t k = first; k < copies.size(); ++k) copies[k] = Transposed(copies[k]);
+      if (extended) {
+        ranges_[i] = Transposed(turned);
+        bounds.Widen(ranges_[i]);
+      }
+    }
+    for (const TExcelRange& copy : copies) {
+      bounds.Widen(copy);
+      if (shortcuts && !collect_copies_) AddAndMerge(copy);
+      else all.push_back(copy);
+    }
+  }
+  return all;
+}
+
+void TRangeValuesList::CopyRangeInclusive(const TXlsCellRange& source, int32_t dest_row, int32_t dest_col,
+                                          int32_t row_copies, int32_t col_copies, TCopyBounds& bounds) {
+  for (const TExcelRange& copy : InclusiveCopies(source, dest_row, dest_col, row_copies, col_copies, true, bounds))
+    AddAndMerge(copy);
+}
+
+void TRangeValuesList::CopyRangeInclusiveWithoutMerge(const TXlsCellRange& source, int32_t dest_row,
+                                                      int32_t dest_col, int32_t row_copies, int32_t col_copies,
+                                                      TCopyBounds& bounds) {
+  ranges_ = InclusiveCopies(source, dest_row, dest_col, row_copies, col_copies, false, bounds);
 }
 
 void TRangeEntry::InsertAndCopyRange(const TXlsCellRange& source, int32_t dest_row, int32_t dest_col,

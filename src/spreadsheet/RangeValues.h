@@ -1,6 +1,7 @@
 #pragma once
 // Lists of cell rectangles that follow inserted, deleted, copied and moved cells, and the merged cells
 // of a sheet with their MERGECELLS records.
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,6 +35,12 @@ struct TExcelRange {
   bool operator==(const TExcelRange& other) const {
     return R1 == other.R1 && R2 == other.R2 && C1 == other.C1 && C2 == other.C2;
   }
+};
+
+// The first and last row and column that copies touched; they only widen.
+struct TCopyBounds {
+  int32_t FirstRow = INT32_MAX, LastRow = -1, FirstCol = INT32_MAX, LastCol = -1;
+  void Widen(const TExcelRange& range);
 };
 
 class TRangeValuesList {
@@ -78,6 +85,13 @@ class TRangeValuesList {
   // Copies the ranges fully inside the source into its inserted copies.
   void CopyRangeExclusive(const TXlsCellRange& source, int32_t dest_row, int32_t dest_col, int32_t row_copies,
                           int32_t col_copies);
+  // Copies the ranges that share cells with the source, clipped to it, into its inserted copies; ranges
+  // that end just above or start just below aligned copies grow over them instead.
+  void CopyRangeInclusive(const TXlsCellRange& source, int32_t dest_row, int32_t dest_col, int32_t row_copies,
+                          int32_t col_copies, TCopyBounds& bounds);
+  // The list is replaced by the clipped copies alone.
+  void CopyRangeInclusiveWithoutMerge(const TXlsCellRange& source, int32_t dest_row, int32_t dest_col,
+                                      int32_t row_copies, int32_t col_copies, TCopyBounds& bounds);
 
   int32_t MaxRangesPerRecord() const { return max_per_record_; }
   bool AllowOneCell() const { return allow_one_cell_; }
@@ -101,6 +115,13 @@ class TRangeValuesList {
                    const TXlsCellRange& block, int32_t delta);
   // Cuts the parts outside the block off the range; the pieces are appended with the given mark.
   void IsolateBlock(size_t index, const TXlsCellRange& block, bool mark);
+  // The row copies of one range (block after the insertion); true when the range grew instead.
+  bool CopyIntersectRange(TExcelRange& range, const TXlsCellRange& block, int32_t dest_row, int32_t dest_col,
+                          int32_t copies, bool shortcuts, std::vector<TExcelRange>& out) const;
+  // The copies not yet merged in.
+  std::vector<TExcelRange> InclusiveCopies(const TXlsCellRange& source, int32_t dest_row, int32_t dest_col,
+                                           int32_t row_copies, int32_t col_copies, bool shortcuts,
+                                           TCopyBounds& bounds);
 
   std::vector<TExcelRange> ranges_;
   int32_t max_per_record_;

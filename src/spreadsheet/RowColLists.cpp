@@ -1,5 +1,6 @@
 #include "RowColLists.h"
 
+#include "FormulaEngine.h"
 #include "KV_SysExceptions.h"
 #include "WbConsts.h"
 #include "WbMessages.h"
@@ -128,6 +129,25 @@ bool TCellRecordList::GoNext(int32_t& index, TCell& next, TCell& current) const 
   ++index;
   if (index < Get_Count()) next = Get_Item(index);
   return index <= Get_Count();
+}
+
+namespace {
+
+TFormulaRecord* FormulaOf(const TCell& cell) {
+  TBaseRecord* record = cell.Get_AsCell();
+  return record && record->Get_GetId() == 0x0006 ? dynamic_cast<TFormulaRecord*>(record) : nullptr;
+}
+
+}  // namespace
+
+void TCellRecordList::OnAdd(const TCell& cell, int32_t) {
+  if (!formula_cache_) return;
+  if (TFormulaRecord* formula = FormulaOf(cell)) formula_cache_->Add(formula);
+}
+
+void TCellRecordList::OnDelete(const TCell& cell, int32_t) {
+  if (!formula_cache_) return;
+  if (TFormulaRecord* formula = FormulaOf(cell)) formula_cache_->Remove(formula);
 }
 
 int64_t TCellRecordList::SaveAndCalcRange(IDataStream* stream, TSaveData& save, const TXlsCellRange& range,

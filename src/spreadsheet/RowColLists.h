@@ -10,6 +10,8 @@
 
 namespace vl::xls {
 
+class IFormulaCache;
+
 // The cell slots of one row; the list owns their records.
 class TBaseRowColRecordList {
  public:
@@ -58,9 +60,12 @@ class TBaseRowColRecordList {
   std::vector<TCell> cells_;
 };
 
+// Cells of a row; its formula cells are known to the sheet's formula cache, when there is one.
 class TCellRecordList : public TBaseRowColRecordList {
  public:
-  using TBaseRowColRecordList::TBaseRowColRecordList;
+  explicit TCellRecordList(int32_t capacity, IFormulaCache* formula_cache = nullptr)
+      : TBaseRowColRecordList(capacity), formula_cache_(formula_cache) {}
+  ~TCellRecordList() override { Clear(); }
   // Writes the row's cells inside the range, or only sizes them without a stream; the bytes, headers included.
   int64_t SaveAndCalcRange(IDataStream* stream, TSaveData& save, const TXlsCellRange& range, int32_t row) const;
   void SaveRangeToStream(IDataStream& stream, TSaveData& save, const TXlsCellRange& range, int32_t row) const override {
@@ -72,6 +77,13 @@ class TCellRecordList : public TBaseRowColRecordList {
   virtual bool Get_CanJoinRecords() const { return false; }
   // Moves to the next slot; false once past the last.
   bool GoNext(int32_t& index, TCell& next, TCell& current) const;
+
+ protected:
+  void OnAdd(const TCell& cell, int32_t index) override;
+  void OnDelete(const TCell& cell, int32_t index) override;
+
+ private:
+  IFormulaCache* formula_cache_;
 };
 
 // A row of a sheet: its cells, its ROW record and the columns the ROW record names.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "BitOps.h"
+#include "PictureStandIn.h"
 #include "WbMessages.h"
 
 namespace vl::xls {
@@ -139,5 +140,104 @@ void TNotStorableRecord::SaveToStream(IDataStream&, TSaveData&, int32_t) const {
 int32_t TNotStorableRecord::TotalSize() const { TWbMessages::ThrowException(WbErr::feInternalError); }
 
 int32_t TNotStorableRecord::TotalSizeNoHeaders() const { TWbMessages::ThrowException(WbErr::feInternalError); }
+
+namespace {
+
+constexpr size_t kBkhimHeader = 8;
+
+TBytes BkhimHeader(size_t size) {
+  TBytes header = {0x09, 0x00, 0x01, 0x00, 0, 0, 0, 0};
+  BitOps::SetCardinal(header, 4, static_cast<int64_t>(size));
+  return header;
+}
+
+}  // namespace
+
+TBgPicRecord::TBgPicRecord(int32_t, const TContinueRecord* first_continue, const TBytes& data)
+    : is_biff8_data_(true), image_type_(PictureStandIn::kBmp) {
+  if (data.size() < kBkhimHeader) XlsMessages::ThrowException(XlsErr::xeExcelInvalid);
+  declared_size_ = size_t{BitOps::GetCardinal(data, 4)} + kBkhimHeader;
+  // Only the bytes present are kept: a declared size the chain cannot fill fails when the body is built.
+  auto picture = std::make_shared<TBytes>(data);
+  for (const TContinueRecord* block = first_continue; block; block = block->Continue()) {
+    if (picture->size() + block->Data().size() > declared_size_) XlsMessages::ThrowException(XlsErr::xeExcelInvalid);
+    picture->insert(picture->end(), block->Data().begin(), block->Data().end());
+  }
+  if (picture->size() > declared_size_) XlsMessages::ThrowException(XlsErr::xeExcelInvalid);
+  loaded_size_ = picture->size();
+  picture_ = std::move(picture);
+}
+
+TBgPicRecord::TBgPicRecord(int32_t image_type, std::shared_ptr<const TBytes> picture)
+    : picture_(std::move(picture)), loaded_size_(picture_->size()), declared_size_(picture_->size()),
+      image_type_(image_type) {}
+
+std::unique_ptr<TBaseRecord> TBgPicRecord::DoCopyTo(const TSheetInfo*) const {
+  auto copy = std::make_unique<TBgPicRecord>(image_type_, std::make_shared<const TBytes>(*picture_));
+  copy->is_biff8_data_ = is_biff8_data_;
+  copy->declared_size_ = declared_size_;
+  copy->loaded_size_ = loaded_size_;
+  return copy;
+}
+
+TBytes TBgPicRecord::BuildBody() const {
+  if (loaded_size_ != declared_size_) XlsMessages::ThrowException(XlsErr::xeExcelInvalid);
+  if (is_biff8_data_ && image_type_ == PictureStandIn::kBmp) return *picture_;
+  TBytes body;
+  if (image_type_ != PictureStandIn::kBmp || PictureStandIn::Is32BitBitmap(*picture_, 0)) {
+    int32_t type = PictureStandIn::kUnknown;
+    const TBytes bmp = PictureStandIn::ToBmp24(*picture_, type);
+    TBytes dib;
+    if (type != PictureStandIn::kBmp || !PictureStandIn::BmpToDibCoreHeader(bmp, dib)) return {};
+    body = BkhimHeader(dib.size());
+    body.insert(body.end(), dib.begin(), dib.end());
+  } else {
+    // A bitmap file of at most 24 bits per pixel becomes the core-header bitmap the reading side expects.
+    TBytes dib;
+    if (!PictureStandIn::BmpToDibCoreHeader(*picture_, dib)) return {};
+    body = BkhimHeader(dib.size());
+    body.insert(body.end(), dib.begin(), dib.end());
+  }
+  const TBytes file = PictureStandIn::DibToBmp(body, kBkhimHeader);
+  if (file.empty() || PictureStandIn::Is32BitBitmap(file, 0)) return {};
+  return body;
+}
+
+const TBytes& TBgPicRecord::SavedBody() const {
+  if (!saved_body_) saved_body_ = std::make_shared<const TBytes>(BuildBody());
+  return *saved_body_;
+}
+
+void TBgPicRecord::SaveToStream(IDataStream& stream, TSaveData&, int32_t) const {
+  const TBytes& body = SavedBody();
+  if (body.empty()) return;
+  size_t written = std::min<size_t>(body.size(), 8220);
+  stream.WriteHeader(kId, static_cast<uint16_t>(written));
+  stream.Write(body.data(), written);
+  while (written < body.size()) {
+    const size_t piece = std::min<size_t>(body.size() - written, 8212);
+    stream.WriteHeader(0x003C, static_cast<uint16_t>(piece));
+    stream.Write(body.data() + written, piece);
+    written += piece;
+  }
+}
+
+int32_t TBgPicRecord::TotalSize() const {
+  const size_t length = SavedBody().size();
+  if (length == 0) return 0;
+  const size_t continues = length <= 8220 ? 0 : (length - 8221) / 8212 + 1;
+  return static_cast<int32_t>(length + 4 + 4 * continues);
+}
+
+TBytes TBgPicRecord::GetXlsxData(int32_t& type) const {
+  if (!is_biff8_data_ && image_type_ != PictureStandIn::kBmp) {
+    type = image_type_;
+    return *picture_;
+  }
+  const TBytes bmp = is_biff8_data_ ? PictureStandIn::DibToBmp(*picture_, kBkhimHeader) : *picture_;
+  TBytes png = PictureStandIn::ToPng(bmp, type);
+  if (type == PictureStandIn::kUnknown) png.clear();
+  return png;
+}
 
 }  // namespace vl::xls

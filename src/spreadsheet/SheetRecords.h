@@ -131,6 +131,39 @@ class TSheetExtRecord : public TBaseRecord {
   bool not_published_ = false;
 };
 
+// BKHIM: the sheet's background picture, saved as a device-independent bitmap with a core header.
+class TBgPicRecord : public TBaseRecord {
+ public:
+  static constexpr int32_t kId = 0x00E9;
+  // A loaded body and its CONTINUE chain; xeExcelInvalid when they run past the declared size.
+  TBgPicRecord(int32_t id, const TContinueRecord* first_continue, const TBytes& data);
+  // A picture file of the type (4 bitmap, 8 unknown).
+  TBgPicRecord(int32_t image_type, std::shared_ptr<const TBytes> picture);
+
+  std::unique_ptr<TBaseRecord> DoCopyTo(const TSheetInfo* info) const override;
+  std::unique_ptr<TBaseRecord> MemberwiseClone() const override { return std::make_unique<TBgPicRecord>(*this); }
+  int32_t Get_GetId() const override { return kId; }
+  // xeExcelInvalid when loaded bytes fell short of the declared size.
+  void SaveToStream(IDataStream& stream, TSaveData& save, int32_t row) const override;
+  int32_t TotalSize() const override;
+  int32_t TotalSizeNoHeaders() const override { return static_cast<int32_t>(SavedBody().size()); }
+
+  // The picture as the XLSX part holds it: bitmaps as PNG; type 8 and no bytes when it cannot be shown.
+  TBytes GetXlsxData(int32_t& type) const;
+  int32_t ImageType() const { return image_type_; }
+
+ private:
+  const TBytes& SavedBody() const;
+  TBytes BuildBody() const;
+
+  std::shared_ptr<const TBytes> picture_;
+  mutable std::shared_ptr<const TBytes> saved_body_;
+  bool is_biff8_data_ = false;
+  size_t loaded_size_ = 0;
+  size_t declared_size_ = 0;  // of loaded data: the 8-byte header and the bitmap's declared size
+  int32_t image_type_ = 8;
+};
+
 // A loader's marker that is never saved, sized or copied.
 class TNotStorableRecord : public TBaseRecord {
  public:

@@ -1,6 +1,9 @@
 #include "StrOps.h"
 
+#include <algorithm>
+
 #include "BitOps.h"
+#include "ExcelString.h"
 #include "KV_SysExceptions.h"
 #include "WbMessages.h"
 #include "XlsBaseRecord.h"
@@ -150,6 +153,37 @@ UnicodeString UnCompressUnicode(const TBytes& bytes, size_t start, size_t count)
   UnicodeString text(count, u'\0');
   for (size_t i = 0; i < count; ++i) text[i] = bytes[start + i];
   return text;
+}
+
+std::pair<UnicodeString, int64_t> GetBiff5String(const TBytes& bytes, size_t position, int64_t count,
+                                                 const TBiff5Encoding* encoding) {
+  if (!encoding) return GetSimpleString(false, bytes, position, true, count);
+  const size_t available = position < bytes.size() ? bytes.size() - position : 0;
+  const size_t taken = std::min(available, static_cast<size_t>(std::max<int64_t>(count, 0)));
+  const std::string_view raw(reinterpret_cast<const char*>(bytes.data()) + std::min(position, bytes.size()), taken);
+  return {(*encoding)(raw), static_cast<int64_t>(taken)};
+}
+
+std::pair<UnicodeString, int64_t> GetBiff5String(bool wide_count, const TBytes& bytes, size_t position,
+                                                 const TBiff5Encoding* encoding) {
+  if (!encoding) return GetSimpleString(wide_count, bytes, position, false, 0);
+  const size_t field = wide_count ? 2 : 1;
+  if (position + field > bytes.size()) return {UnicodeString(), 0};
+  const int64_t count = wide_count ? BitOps::GetWord(bytes, position) : bytes[position];
+  auto [text, size] = GetBiff5String(bytes, position + field, count, encoding);
+  return {std::move(text), size + static_cast<int64_t>(field)};
+}
+
+TBytes GetBiff8StringFromBiff5(bool wide_count, const TBytes& body, size_t keep, size_t position,
+                               const TBiff5Encoding* encoding) {
+  if (body.empty()) return body;
+  const UnicodeString text = GetBiff5String(wide_count, body, position, encoding).first;
+  const TExcelString biff8 = TExcelString::Create(nullptr, 2, text);
+  TBytes result(body.begin(), body.begin() + static_cast<ptrdiff_t>(std::min(keep, body.size())));
+  const size_t at = result.size();
+  result.resize(at + static_cast<size_t>(biff8.TotalSize()));
+  biff8.CopyToPtr(result, at);
+  return result;
 }
 
 }  // namespace vl::xls::StrOps

@@ -221,7 +221,8 @@ TStyleRecord::TStyleRecord(const UnicodeString& name, int32_t xf, int32_t built_
     : Category(category), XF(xf), BuiltInId(built_in_id), Level(level), Hidden(hidden), CustomBuiltIn(custom_built_in),
       name_(ValidateName(name, true)) {}
 
-TStyleRecord::TStyleRecord(int32_t, const TBytes& data, const TBiff8XFMap* map) {
+TStyleRecord::TStyleRecord(int32_t, const TBytes& data, const TBiff8XFMap* map,
+                           const StrOps::TBiff5Encoding* encoding) {
   if (data.size() < 4) XlsMessages::ThrowException(XlsErr::xeExcelInvalid);
   const uint16_t word = BitOps::GetWord(data, 0);
   XF = word & 0x0FFF;
@@ -230,6 +231,9 @@ TStyleRecord::TStyleRecord(int32_t, const TBytes& data, const TBiff8XFMap* map) 
     BuiltInId = data[2];
     Level = data[3] == 255 ? -1 : data[3];
     name_ = TBuiltInStyles::GetName(BuiltInId, data[3]);
+  } else if (encoding) {
+    if (data[2] > data.size() - 3) XlsMessages::ThrowException(XlsErr::xeExcelInvalid);
+    name_ = StrOps::GetBiff5String(false, data, 2, encoding).first;
   } else {
     if (data.size() < 5 || StrOps::GetStrLen(true, data, 2, false, 0) > static_cast<int64_t>(data.size() - 2))
       XlsMessages::ThrowException(XlsErr::xeExcelInvalid);

@@ -8,6 +8,7 @@
 
 #include "CellRecords.h"
 #include "RecordLists.h"
+#include "StrOps.h"
 #include "WbFormat.h"
 #include "XlsBaseRecord.h"
 
@@ -52,8 +53,10 @@ class TStyleRecord : public TBaseRecord {
   // Messages 148 and 149 for an empty or too long name.
   TStyleRecord(const UnicodeString& name, int32_t xf, int32_t built_in_id, int32_t level, bool hidden,
                bool custom_built_in, int32_t category);
-  // From a STYLE body; xeExcelInvalid when it ends inside its fields.
-  TStyleRecord(int32_t id, const TBytes& data, const TBiff8XFMap* map);
+  // From a STYLE body, whose name an older file writes in its code page; xeExcelInvalid when it ends
+  // inside its fields.
+  TStyleRecord(int32_t id, const TBytes& data, const TBiff8XFMap* map,
+               const StrOps::TBiff5Encoding* encoding = nullptr);
   static std::unique_ptr<TStyleRecord> CreateBuiltIn(int32_t id, int32_t xf, int32_t level);
   static std::unique_ptr<TStyleRecord> CreateUserDefined(const UnicodeString& name, int32_t xf, bool hidden);
   static std::unique_ptr<TStyleRecord> CreateFromXlsx(const UnicodeString& name, int32_t xf, int32_t built_in_id,

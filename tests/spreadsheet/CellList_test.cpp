@@ -2,9 +2,16 @@
 // heights, the used range and the BIFF8 row blocks.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <map>
+
+#include "Autofit.h"
+#include "AutofitWorkbookDouble.h"
 #include "BitOps.h"
 #include "CellList.h"
 #include "DataStream.h"
+#include "FormulaEngineDouble.h"
 #include "WorkbookGlobalsDouble.h"
 #include "XlsTestSupport.h"
 
@@ -12,6 +19,7 @@ using namespace vl;
 using namespace vl::xls;
 using vl::xls::fixture::ExpectRaised;
 using vl::xls::fixture::TCellSheetDouble;
+using vl::xls::fixture::TRegisteredFormulaEngine;
 using vl::xls::fixture::TWorkbookGlobalsDouble;
 
 namespace {
@@ -286,3 +294,222 @@ TEST(CellList, saves_dimensions_then_row_blocks_of_32_rows) {
 }
 
 }  // namespace
+
+TEST(CellList, formula_cells_are_known_to_the_formula_cache_while_stored) {
+  TRegisteredFormulaEngine engine;
+  TStore store;
+  TCellList& cells = store.cells;
+  cells.SetValue(0, 0, TCellValue(TFormula::Create(u"=1+1", TSingleFormulaValue::FromNumber(2))), 3);
+  cells.SetValue(4, 2, TCellValue(TFormula::Create(u"=A1")), -1);
+  const TFormulaRecord* formula = cells.GetCell(0, 0).Get_AsFormula();
+  ASSERT_NE(formula, nullptr);
+  EXPECT_EQ(formula->Tokens().at(0).Text, u"=1+1");
+  EXPECT_EQ(formula->CachedValue(), TSingleFormulaValue::FromNumber(2));
+  EXPECT_EQ(cells.GetCell(0, 0).Get_XF(), 3);
+  EXPECT_TRUE(cells.GetCell(0, 0).Get_AllowCopyOnOnlyFormula());
+  EXPECT_EQ(engine->known.size(), 2u);
+  EXPECT_EQ(cells.GetCell(4, 2).Get_AsLabel(), nullptr);
+
+  // A text that does not parse leaves the cell as it was.
+  ExpectRaised([&] { cells.SetValue(0, 0, TCellValue(TFormula::Create(u"=BAD")), -1); }, 89);
+  EXPECT_EQ(cells.GetCell(0, 0).Get_AsFormula(), formula);
+  // Overwritten, cleared and copied formulas leave and enter the cache with their cells.
+  cells.SetValue(0, 0, 5.0, -1);
+  EXPECT_EQ(engine->known.size(), 1u);
+  cells.CopyCell(cells, 4, 2, 6, 0, 1);
+  EXPECT_EQ(engine->known.size(), 2u);
+  EXPECT_NE(cells.GetCell(6, 0).Get_AsFormula(), cells.GetCell(4, 2).Get_AsFormula());
+  cells.ClearCell(4, 2);
+  EXPECT_EQ(engine->known.size(), 1u);
+  cells.Clear();
+  EXPECT_TRUE(engine->known.empty());
+}
+
+namespace {
+
+// A store whose rows 0..4 are 300 twips high with automatic heights.
+struct TAutofitStore : TStore {
+  vl::xls::fixture::TAutofitWorkbookDouble workbook{&cells};
+  TAutofitStore() {
+    for (int32_t row = 0; row < 5; ++row) {
+      cells.SetRowHeight(row, 300);
+      cells.AutoRowHeight(row, true);
+    }
+  }
+  void FitRows(const TAutofitSettings& settings) { cells.RecalcRowHeights(workbook, 0, -1, 0, 4, false, settings); }
+};
+
+}  // namespace
+
+TEST(CellList, row_autofit_applies_adjustment_and_limits) {
+  // Calibri 11 measures 296 twips through Carlito.
+  const int32_t measured = TExcelMetrics::GetRowHeightInPixels(TWbFormat::CreateStandard2007().Font);
+  ASSERT_EQ(measured, 296);
+  struct {
+    double Adjustment;
+    int32_t Minimum, Maximum, Height;
+  } const cases[] = {{1.1, 0, 0, 326}, {1.1, 0, 320, 320}, {1.1, 400, 0, 400}, {1, 0, 0, 296}, {0.5, -1, 0, 300}};
+  for (const auto& c : cases) {
+    TAutofitStore store;
+    store.cells.SetValue(1, 0, 5.0, -1);
+    TAutofitSettings settings;
+    settings.Adjustment = c.Adjustment, settings.Minimum = c.Minimum, settings.Maximum = c.Maximum;
+    store.FitRows(settings);
+    EXPECT_EQ(store.cells.RowHeight(1, false), c.Height) << c.Adjustment << " " << c.Minimum << " " << c.Maximum;
+    EXPECT_FALSE(store.cells.IsAutoRowHeight(1));
+  }
+  // Only marked rows, with the settings of their marks; heights can stay automatic.
+  TAutofitStore marked;
+  marked.cells.SetValue(2, 0, 5.0, -1);
+  marked.cells.SetValue(3, 0, 5.0, -1);
+  marked.cells.MarkRowForAutofit(3, true, 2, 10, 0, 0, false);
+  TAutofitSettings only;
+  only.OnlyMarked = true, only.KeepAutomatic = true;
+  marked.FitRows(only);
+  EXPECT_EQ(marked.cells.RowHeight(2, false), 300);
+  EXPECT_EQ(marked.cells.RowHeight(3, false), 2 * measured + 10);
+  EXPECT_TRUE(marked.cells.IsAutoRowHeight(3));
+}
+
+TEST(CellList, merged_texts_grow_the_rows_their_mode_names) {
+  const UnicodeString text = u"a text long enough to need many lines in one narrow column of the sheet";
+  for (const int32_t mode : {1, 6, 7, 11}) {
+    TAutofitStore store;
+    TWbFormat wrapped = TWbFormat::CreateStandard2007();
+    wrapped.WrapText = true;
+    const int32_t xf = store.globals.AddFormat(wrapped);
+    store.cells.SetValue(1, 0, text, xf);
+    store.workbook.merged = {TXlsCellRange::Create(2, 1, 4, 1)};  // rows 1..3, 0-based
+    // What the range needs, as the calculator reports it.
+    TRowHeightCalc calc(store.globals);
+    TMultipleCellAutofitList needed;
+    calc.CalcCellHeight(2, 1, &needed, TExcelMetrics::ColMultDisplay(store.workbook) * 100 / 72,
+                        TExcelMetrics::RowMultDisplay(store.workbook) * 100 / 72, store.workbook, xf, TRichString(text));
+    ASSERT_EQ(needed.size(), 1u);
+    const int32_t row_height = TExcelMetrics::GetRowHeightInPixels(wrapped.Font);  // every row is fitted first
+    const int32_t missing = needed[0].Size - 3 * row_height;
+    ASSERT_GT(missing, 3);
+    TAutofitSettings settings;
+    settings.MergedMode = mode, settings.KeepAutomatic = true;
+    store.FitRows(settings);
+    std::array<int32_t, 3> grown{};
+    for (int32_t i = 0; i < 3; ++i) grown[static_cast<size_t>(i)] = store.cells.RowHeight(1 + i, false) - row_height;
+    const int32_t share = missing / 3;
+    const std::map<int32_t, std::array<int32_t, 3>> expected = {
+        {1, {0, 0, missing}}, {6, {missing, 0, 0}}, {7, {0, missing, 0}}, {11, {share, share, missing - 2 * share}}};
+    EXPECT_EQ(grown, expected.at(mode)) << mode;
+  }
+}
+
+TEST(CellList, column_autofit_sets_the_width_of_the_longest_text) {
+  TAutofitStore store;
+  store.cells.SetValue(0, 2, 12345.678, -1);
+  store.cells.SetValue(3, 2, 1.0, -1);
+  store.cells.SetValue(3, 4, 1.0, -1);
+  TAutofitSettings settings;
+  store.cells.RecalcColWidths(store.workbook, 0, -1, 2, 3, false, settings);
+  TPlatformFont calibri = TExcelFont::CreateFont(u"Calibri", {}, 11);
+  const double col_mult = TExcelMetrics::ColMultDisplay(store.workbook) * 100 / 72;
+  EXPECT_EQ(store.workbook.widths.at(3),
+            static_cast<int32_t>(std::ceil((4 * 0.72 + calibri.TextWidth(u"12345.678", 72)) * col_mult)));
+  EXPECT_EQ(store.workbook.widths.count(4), 0u);  // an empty column is not narrowed to nothing
+  EXPECT_EQ(store.workbook.widths.count(5), 0u);  // outside the columns fitted
+  settings.OnlyMarked = true;
+  store.workbook.widths.clear();
+  store.cells.RecalcColWidths(store.workbook, 0, -1, 2, 3, false, settings);
+  EXPECT_TRUE(store.workbook.widths.empty());
+}
+
+namespace {
+
+using TGrid = std::map<std::pair<int32_t, int32_t>, double>;
+
+// Every number of the store by 0-based row and column; blanks read as -1.
+TGrid Numbers(const TCellList& cells) {
+  TGrid grid;
+  for (int32_t row = 0; row < cells.Get_Count(); ++row) {
+    const TCellAndRowRecordList* list = cells.Cells(row);
+    for (int32_t i = 0; list && i < list->Get_Count(); ++i) {
+      int32_t xf = 0;
+      TCellValue value;
+      cells.GetValue(row, 0, xf, value, i);
+      grid[{row, list->Get_Item(i).Get_Col()}] = value.IsNumber() ? value.AsNumber() : -1;
+    }
+  }
+  return grid;
+}
+
+// The number row × 100 + column at each cell.
+void Fill(TCellList& cells, int32_t rows, int32_t cols) {
+  for (int32_t row = 0; row < rows; ++row)
+    for (int32_t col = 0; col < cols; ++col) cells.SetValue(row, col, row * 100.0 + col, -1);
+}
+
+const int32_t kMaxCol = 16383;
+
+}  // namespace
+
+TEST(CellList, inserted_copies_of_rows_push_the_rows_below_down) {
+  TStore store;
+  Fill(store.cells, 8, 2);
+  store.cells.SetRowHeight(5, 400);
+  store.cells.InsertAndCopyRange(TXlsCellRange::Create(5, 0, 6, kMaxCol), 0, 5, 0, 2, 0, 0, nullptr);
+  TGrid expected;
+  for (int32_t row = 0; row < 12; ++row) {
+    const int32_t source = row < 5 ? row : row < 9 ? 5 + (row - 5) % 2 : row - 4;
+    for (int32_t col = 0; col < 2; ++col) expected[{row, col}] = source * 100.0 + col;
+  }
+  EXPECT_EQ(Numbers(store.cells), expected);
+  for (int32_t row : {5, 7, 9}) EXPECT_EQ(store.cells.RowHeight(row, false), 400) << row;
+  EXPECT_NE(store.cells.RowHeight(10, false), 400);
+
+  // Columns 2..3 only: the band's cells move down, the others stay in their rows.
+  TStore band;
+  Fill(band.cells, 8, 5);
+  band.cells.InsertAndCopyRange(TXlsCellRange::Create(5, 2, 6, 3), 0, 5, 2, 1, 0, 0, nullptr);
+  const TGrid grid = Numbers(band.cells);
+  EXPECT_EQ(grid.at({5, 2}), 502);
+  EXPECT_EQ(grid.at({6, 3}), 603);
+  EXPECT_EQ(grid.at({7, 2}), 502);
+  EXPECT_EQ(grid.at({9, 3}), 703);
+  EXPECT_EQ(grid.at({5, 0}), 500);
+  EXPECT_EQ(grid.at({7, 4}), 704);
+  EXPECT_EQ(grid.count({8, 0}), 0u);
+
+  // Formats only: blanks that keep the format.
+  TStore formats;
+  const int32_t bold = formats.globals.AddFormat(BoldFormat());
+  formats.cells.SetValue(0, 0, 1.0, bold);
+  formats.cells.InsertAndCopyRange(TXlsCellRange::Create(0, 0, 0, 0), 0, 0, 3, 0, 1, 5, nullptr);
+  EXPECT_TRUE(formats.cells.GetCell(0, 3).Get_IsBlank());
+  EXPECT_EQ(formats.cells.GetCell(0, 3).Get_XF(), bold);
+  EXPECT_EQ(Numbers(formats.cells).at({0, 0}), 1);
+}
+
+TEST(CellList, deleted_and_moved_ranges_close_and_overwrite) {
+  TStore store;
+  Fill(store.cells, 11, 6);
+  store.cells.DeleteRange(TXlsCellRange::Create(0, 1, 9, 2), 0, 1, nullptr);
+  TGrid grid = Numbers(store.cells);
+  EXPECT_EQ(grid.at({4, 3}), 405);
+  EXPECT_EQ(grid.count({4, 5}), 0u);
+  EXPECT_EQ(grid.at({10, 5}), 1005);  // outside the rows
+  const TGrid before = Numbers(store.cells);
+  store.cells.DeleteRange(TXlsCellRange::Create(50, 0, 60, kMaxCol), 1, 0, nullptr);
+  EXPECT_EQ(Numbers(store.cells), before);
+
+  // A move down by one row over itself moves every cell once; the destination is overwritten.
+  TStore moved;
+  Fill(moved.cells, 4, 3);
+  moved.cells.MoveRange(TXlsCellRange::Create(0, 0, 2, 1), 1, 0, nullptr);
+  grid = Numbers(moved.cells);
+  EXPECT_EQ(grid.count({0, 0}), 0u);
+  EXPECT_EQ(grid.at({1, 0}), 0);
+  EXPECT_EQ(grid.at({3, 1}), 201);
+  EXPECT_EQ(grid.at({3, 2}), 302);
+
+  TStore edge;
+  edge.cells.SetValue(0, kMaxCol, 1.0, -1);
+  ExpectRaised([&] { edge.cells.InsertAndCopyRange(TXlsCellRange::Create(0, 0, 0, 0), 0, 0, 0, 0, 1, 2, nullptr); },
+               50, {"16385", "16384"});
+}

@@ -136,6 +136,16 @@ TEST(FontRecord, ReadsOnlyTheDefinedFieldValues) {
   }
 }
 
+TEST(FontRecord, OlderFilesNameTheFontInTheirCodePage) {
+  const StrOps::TBiff5Encoding cp1252 = [](std::string_view bytes) { return Win1252ToString(bytes); };
+  TBytes body = {0xC8, 0, 0, 0, 0x08, 0, 0x90, 0x01, 0, 0, 0, 0, 0, 0, 5, 'A', 'r', 'i', 'a', 0x80};
+  const TFontRecord font(TFontRecord::kId, body, &cp1252);
+  EXPECT_EQ(font.WbFont().Name, u"Aria\u20AC");
+  EXPECT_EQ(font.WbFont().Size, 200);
+  body[14] = 6;  // one byte more than the body holds
+  ExpectRaised([&] { TFontRecord(TFontRecord::kId, body, &cp1252); }, 4);
+}
+
 TEST(FontRecord, WritesTheBodyAndReadsItBack) {
   TWbFont font = NamedFont(u"Ünï", 240);
   font.Underline = TWbUnderline::Single;

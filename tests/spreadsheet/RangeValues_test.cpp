@@ -185,3 +185,41 @@ TEST(RangeValues, MovingCopyingAndClearing) {
   cleared.Clear();
   EXPECT_EQ(copy->GetRangeValueList().Get_Count(), 4);
 }
+
+// Validation-style lists: one-cell ranges kept, touching ranges joined, copies collected.
+TEST(RangeValues, InclusiveCopiesClipToTheSource) {
+  auto list_of = [](const TRanges& ranges) {
+    TRangeValuesList list(1026, true, false, true, true);
+    for (const auto& r : ranges) list.AddForced(TExcelRange::Create(r[0], r[1], r[2], r[3]));
+    return list;
+  };
+  // Source rows 0..1, columns 0..3, copied twice to row 10 (already inserted below the source).
+  const TXlsCellRange source = TXlsCellRange::Create(0, 0, 1, 3);
+  const TRanges before = {{0, 1, 1, 2}, {1, 0, 5, 5}, {0, 0, 9, 0}, {1, 3, 11, 3}, {20, 0, 21, 0}};
+  TRangeValuesList merged = list_of(before);
+  TCopyBounds bounds;
+  merged.CopyRangeInclusive(source, 10, 0, 2, 0, bounds);
+  // Whole rows give one copy over both copies, part rows one per copy clipped to the columns; the range
+  // ending just above the copies grows over them; the range reaching into them is left to the insertion.
+  EXPECT_EQ(RangesOf(merged), (TRanges{{0, 0, 13, 0}, {0, 1, 1, 2}, {1, 0, 5, 5}, {1, 3, 11, 3}, {10, 1, 13, 2},
+                                       {11, 0, 11, 3}, {13, 0, 13, 3}, {20, 0, 21, 0}}));
+  EXPECT_EQ((std::array{bounds.FirstRow, bounds.FirstCol, bounds.LastRow, bounds.LastCol}),
+            (std::array{0, 0, 13, 3}));
+
+  TRangeValuesList replaced = list_of(before);
+  TCopyBounds replaced_bounds;
+  replaced.CopyRangeInclusiveWithoutMerge(source, 10, 0, 2, 0, replaced_bounds);
+  EXPECT_EQ(RangesOf(replaced), (TRanges{{10, 0, 13, 0}, {10, 1, 13, 2}, {11, 0, 11, 3}, {11, 3, 11, 3}, {13, 0, 13, 3}, {13, 3, 13, 3}}));
+  EXPECT_EQ(replaced_bounds.FirstRow, 10);
+
+  // Column copies: rows 0..3, columns 0..1 copied once to column 5, aligned.
+  TRangeValuesList cols = list_of({{2, 0, 2, 4}, {0, 1, 3, 1}, {9, 0, 9, 9}});
+  TCopyBounds col_bounds;
+  cols.CopyRangeInclusive(TXlsCellRange::Create(0, 0, 3, 1), 0, 5, 0, 1, col_bounds);
+  EXPECT_EQ(RangesOf(cols), (TRanges{{0, 1, 3, 1}, {0, 6, 3, 6}, {2, 0, 2, 6}, {9, 0, 9, 9}}));
+  // Copies into a row one past the last one that the sheet has.
+  TRangeValuesList bottom = list_of({{1048575, 0, 1048575, 0}});
+  TCopyBounds unused;
+  ExpectRaised([&] { bottom.CopyRangeInclusive(TXlsCellRange::Create(1048575, 0, 1048575, 0), 1048576, 0, 1, 0, unused); },
+               49, {"1048577", "1048576"});
+}

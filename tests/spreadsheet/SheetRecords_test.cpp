@@ -1,8 +1,12 @@
 // Sheet-wide records: outline gutters, sheet flags, default widths and heights, and the tab colour.
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include "BitOps.h"
 #include "DataStream.h"
 #include "FormatGlobalsDouble.h"
+#include "PictureStandIn.h"
 #include "SheetRecords.h"
 #include "XlsTestSupport.h"
 
@@ -78,3 +82,98 @@ TEST(SheetRecords, TabColourWritesItsKindAndReadsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bitmap file of 2 × 2 pixels at 24 or 32 bits, bottom row first.
+TBytes BitmapFile(uint16_t bits) {
+  const uint32_t stride = 8, pixels = 54;  // 2 × 3 bytes padded, or 2 × 4
+  TBytes bmp(pixels + stride * 2, 0);
+  bmp[0] = 'B', bmp[1] = 'M';
+  BitOps::SetCardinal(bmp, 2, static_cast<int64_t>(bmp.size()));
+  BitOps::SetCardinal(bmp, 10, pixels);
+  BitOps::SetCardinal(bmp, 14, 40);
+  BitOps::SetCardinal(bmp, 18, 2);
+  BitOps::SetCardinal(bmp, 22, 2);
+  BitOps::SetWord(bmp, 26, 1);
+  BitOps::SetWord(bmp, 28, bits);
+  for (size_t i = pixels; i < bmp.size(); ++i) bmp[i] = static_cast<uint8_t>(0x30 + i);
+  return bmp;
+}
+
+// The BKHIM record read from a body of the length: its first 8220 bytes, then CONTINUE pieces of 8212.
+TBgPicRecord LoadedBkhim(size_t length, int64_t declared) {
+  TBytes body(length, 0);
+  BitOps::SetWord(body, 0, 9);
+  BitOps::SetWord(body, 2, 1);
+  BitOps::SetCardinal(body, 4, declared);
+  BitOps::SetCardinal(body, 8, 12);
+  BitOps::SetWord(body, 12, 1);
+  BitOps::SetWord(body, 14, 1);
+  BitOps::SetWord(body, 16, 1);
+  BitOps::SetWord(body, 18, 24);
+  const size_t first = std::min<size_t>(length, 8220);
+  TxBaseRecord head(TBgPicRecord::kId, TBytes(body.begin(), body.begin() + static_cast<ptrdiff_t>(first)));
+  TxBaseRecord* last = &head;
+  for (size_t at = first; at < length; at += 8212)
+    last = TxBaseRecord::AppendContinuation(*last, 0x003C, TBytes(body.begin() + static_cast<ptrdiff_t>(at),
+                                                               body.begin() + static_cast<ptrdiff_t>(std::min(length, at + 8212))));
+  return TBgPicRecord(TBgPicRecord::kId, head.Continue(), head.Data());
+}
+
+TBytes Saved(const TBaseRecord& record) {
+  TMemoryDataStream stream;
+  TSaveData save;
+  record.SaveToStream(stream, save, 0);
+  return stream.Bytes();
+}
+
+}  // namespace
+
+TEST(SheetRecords, BackgroundPicturesContinueAfter8220Bytes) {
+  for (const auto& [length, continues] : {std::pair{8220, 0}, {8221, 1}, {16433, 2}}) {
+    const TBgPicRecord picture = LoadedBkhim(static_cast<size_t>(length), length - 8);
+    const TBytes saved = Saved(picture);
+    const auto records = WrittenRecords(saved);
+    ASSERT_EQ(records.size(), static_cast<size_t>(continues + 1)) << length;
+    EXPECT_EQ(records[0].Id, 0x00E9);
+    if (continues) EXPECT_EQ(records.back().Id, 0x003C);
+    EXPECT_EQ(static_cast<size_t>(picture.TotalSize()), saved.size()) << length;
+  }
+  // Declared sizes that the bytes overrun, or that they do not fill.
+  vl::xls::fixture::ExpectRaised([] { LoadedBkhim(9000, 100); }, 4);
+  const TBgPicRecord short_of = LoadedBkhim(100, 500);
+  vl::xls::fixture::ExpectRaised([&] { Saved(short_of); }, 4);
+}
+
+TEST(SheetRecords, BackgroundPicturesAreCoreHeaderBitmapsInTheFileAndPngInXlsx) {
+  for (uint16_t bits : {24, 32}) {
+    const TBgPicRecord picture(PictureStandIn::kBmp, std::make_shared<const TBytes>(BitmapFile(bits)));
+    const TBytes saved = Saved(picture);
+    ASSERT_GE(saved.size(), 4u + 8 + 12) << bits;
+    const TBytes body(saved.begin() + 4, saved.end());
+    EXPECT_EQ(BitOps::GetCardinal(body, 4), body.size() - 8);
+    EXPECT_EQ(BitOps::GetCardinal(body, 8), 12u);                        // core header
+    EXPECT_EQ((std::array{BitOps::GetWord(body, 12), BitOps::GetWord(body, 14), BitOps::GetWord(body, 18)}),
+              (std::array<uint16_t, 3>{2, 2, 24}));
+    // Read back from the file, the picture is a PNG of the same size.
+    const TBgPicRecord loaded(TBgPicRecord::kId, nullptr, body);
+    int32_t type = 0;
+    const TBytes png = loaded.GetXlsxData(type);
+    EXPECT_EQ(type, PictureStandIn::kPng);
+    EXPECT_EQ(PictureStandIn::GetImageType(png), PictureStandIn::kPng);
+    const TBytes file = BitmapFile(24);
+    if (bits == 24) EXPECT_EQ(TBytes(body.begin() + 20, body.end()), TBytes(file.begin() + 54, file.end()));
+  }
+  int32_t type = 0;
+  const TBytes png = PictureStandIn::ToPng(BitmapFile(24), type);
+  const TBgPicRecord from_png(PictureStandIn::kPng, std::make_shared<const TBytes>(png));
+  EXPECT_EQ(from_png.GetXlsxData(type), png);
+  EXPECT_EQ(type, PictureStandIn::kPng);
+  const TBytes from_png_saved = Saved(from_png);
+  EXPECT_EQ(BitOps::GetWord(TBytes(from_png_saved.begin() + 4, from_png_saved.end()), 18), 24);
+  // What cannot be decoded writes nothing.
+  const TBgPicRecord unknown(PictureStandIn::kUnknown, std::make_shared<const TBytes>(TBytes{1, 2, 3}));
+  EXPECT_TRUE(Saved(unknown).empty());
+  EXPECT_EQ(unknown.TotalSize(), 0);
+}

@@ -233,6 +233,11 @@ TEST(StyleRecord, ReadsStyleAndStyleExBodies) {
   EXPECT_EQ(user.BuiltInId, -1);
   ExpectRaised([] { TStyleRecord(TStyleRecord::kId, TBytes{0x11, 0x00, 3, 0, 1, 'A', 0}, nullptr); }, 4);
   ExpectRaised([] { TStyleRecord(TStyleRecord::kId, TBytes{0x00, 0x80}, nullptr); }, 4);
+  // Older files name their styles in their code page, with an 8-bit byte count.
+  const StrOps::TBiff5Encoding cp1252 = [](std::string_view bytes) { return Win1252ToString(bytes); };
+  const TStyleRecord older(TStyleRecord::kId, TBytes{0x11, 0x00, 3, 'A', 0x80, 'z'}, nullptr, &cp1252);
+  EXPECT_EQ(older.Name(), u"A\u20ACz");
+  ExpectRaised([&] { TStyleRecord(TStyleRecord::kId, TBytes{0x11, 0x00, 4, 'A', 0x80, 'z'}, nullptr, &cp1252); }, 4);
 
   // STYLEEXT data joins the style of the same name only.
   const TBytes props = {0, 0, 0, 0, 0x2A};

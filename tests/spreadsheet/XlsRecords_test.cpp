@@ -111,6 +111,15 @@ TEST(XlsRecords, StringsAcrossContinuations) {
   EXPECT_EQ(StrOps::GetSimpleString(true, {3, 0, 0, 'a', 'b', 'c'}, 0, false, 0).first, u"abc");
   // A count far beyond the bytes is sized without overflow.
   EXPECT_EQ(StrOps::GetStrLen(true, {0xFF, 0xFF, 1}, 0, false, 0), 3 + 2 * 65535);
+  // Code-page strings of older files, and their BIFF8 form behind the bytes kept.
+  const StrOps::TBiff5Encoding cp1252 = [](std::string_view bytes) { return Win1252ToString(bytes); };
+  EXPECT_EQ(StrOps::GetBiff5String(true, {2, 0, 0x80, 'x'}, 0, &cp1252), std::make_pair(UnicodeString(u"\u20ACx"), int64_t{4}));
+  EXPECT_EQ(StrOps::GetBiff5String(false, {9, 'a', 'b'}, 0, &cp1252).first, u"ab");  // cut to the bytes there
+  EXPECT_EQ(StrOps::GetBiff5String(false, {2, 0, 'a', 'b'}, 0, nullptr).first, u"ab");
+  EXPECT_EQ(StrOps::GetBiff8StringFromBiff5(false, {7, 7, 2, 0x80, 'x'}, 2, &cp1252),
+            (TBytes{7, 7, 2, 0, 1, 0xAC, 0x20, 'x', 0}));
+  EXPECT_EQ(StrOps::GetBiff8StringFromBiff5(false, {7, 7, 2, 'a', 'b'}, 2, &cp1252), (TBytes{7, 7, 2, 0, 0, 'a', 'b'}));
+  EXPECT_TRUE(StrOps::GetBiff8StringFromBiff5(false, {}, 0, &cp1252).empty());
 
   // 4 single-byte characters, then 6 UTF-16 ones after a fresh flags byte.
   auto record = Chain({'a', 'b', 'c', 'd'}, {{1, 'e', 0, 'f', 0, 0xA3, 0x03, 'h', 0, 'i', 0, 'j', 0}});
