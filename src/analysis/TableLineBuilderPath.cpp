@@ -197,8 +197,8 @@ bool TTableLineBuilderPath::IsInsidePolyLine(const TPdfRect& R) const {
 
 bool TTableLineBuilderPath::FillPolylineMatrix() {
   FMatrixFilled = false;
-  InitMatrix();
-  if (FMatrix.Width <= 0) return false;
+  // The matrix covers the page from its origin: it is made only when a polyline goes into it.
+  std::vector<std::pair<TPdfRect, uint32_t>> entries;
   for (int32_t i = 0; i < FPathList->GetCount(); ++i) {
     TPdfPath* path = FPathList->GetPath(i);
     TPdfRect r;
@@ -206,15 +206,17 @@ bool TTableLineBuilderPath::FillPolylineMatrix() {
     if (!IsGridPath(path, TVisualForm::vfPolyLine, r, lw)) continue;
     const bool lowH = r.Bottom - r.Top < 4, lowW = r.Right - r.Left < 4;
     if (lowH && lowW) continue;
-    if (lowH || lowW) {
-      FillMatrix(r, PathMatrixThin);
-    } else {
-      if (HasEmbeddedPath(path)) continue;
-      FillMatrix(r, PathMatrixArea);
-    }
-    FMatrixFilled = true;
+    if (lowH || lowW)
+      entries.emplace_back(r, PathMatrixThin);
+    else if (!HasEmbeddedPath(path))
+      entries.emplace_back(r, PathMatrixArea);
   }
-  return FMatrixFilled;
+  if (entries.empty()) return false;
+  InitMatrix();
+  if (FMatrix.Width <= 0) return false;
+  for (const auto& [r, value] : entries) FillMatrix(r, value);
+  FMatrixFilled = true;
+  return true;
 }
 
 bool TTableLineBuilderPath::IsLinePos(int32_t X, int32_t Y, int32_t& Counter, bool& HasArea) const {

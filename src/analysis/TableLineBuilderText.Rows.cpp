@@ -38,6 +38,36 @@ bool TTableLineBuilderText::HasBaselinesBetween(double Bottom, double Top) {
   return false;
 }
 
+double TTableLineBuilderText::BaselineAbove(double Y) {
+  double above = -kTextGridFar;
+  for (int32_t i = 0; i < LineCount() && LineBaseline(Line(i)) < Y; ++i) above = LineBaseline(Line(i));
+  return above;
+}
+
+bool TTableLineBuilderText::ContinuesRuledCell(TPdfTextLineRegion& W, TPdfTextLineRegion& D) {
+  if (D.GetZOrder() != W.GetMaxZOrder() + 1 || IsTabularLine(D) || HasBaselineBeside(D)) return false;
+  TCustomGraphic* last = nullptr;
+  for (TCustomGraphic* text : W.FList)
+    if (!last || text->GetMaxZOrder() > last->GetMaxZOrder()) last = text;
+  const TPdfRect a = last->GetDimRect(), b = D.GetDimRect();
+  if (std::fabs(a.Left - b.Left) > FWordSpaceDiff && std::fabs(a.Right - b.Right) > FWordSpaceDiff &&
+      std::fabs((a.Left + a.Right) - (b.Left + b.Right)) / 2 > FWordSpaceDiff)
+    return false;
+  // Both rows around the gap must be rulings of the paths, not lines of the text grid.
+  const double y = LineBaseline(W);
+  const TTableLine* above = nullptr;
+  const TTableLine* below = nullptr;
+  const double top = D.GetDimRect().Top;
+  for (const TTableLine& r : FRowLines) {
+    if (r.MaxPos <= y && (!above || r.MaxPos > above->MaxPos)) above = &r;
+    if (r.MinPos >= top && (!below || r.MinPos < below->MinPos)) below = &r;
+  }
+  const auto ruling = [](const TTableLine* L) {
+    return L && L->Source != TTableLineSource::tsText && L->Source != TTableLineSource::tsBorderLine;
+  };
+  return ruling(above) && ruling(below);
+}
+
 bool TTableLineBuilderText::HasBaselineBeside(TPdfTextLineRegion& L) {
   const double top = LineTop(L), baseline = LineBaseline(L);
   const UnicodeString text = LowerCase(L.GetAsText());
@@ -145,8 +175,9 @@ void TTableLineBuilderText::InsertZOrderRows(int32_t First, int32_t Last, float 
     const TPdfRect rw = lw.GetDimRect(), rd = ld.GetDimRect();
     if (p < top && rd.Left < rw.Right && rd.Right > rw.Left) {
       if (HasBaselinesBetween(rw.Bottom, top)) {
-        if (!HasBaselineBeside(ld)) AddRow(TBorderSide::bsTop, static_cast<float>(top - 2), From, To, ld.GetZOrder());
-      } else if (!HasBaselineBeside(lw) && !HasRowBetween(p, top)) {
+        if (!HasBaselineBeside(ld) && !HasRowBetween(BaselineAbove(top), top))
+          AddRow(TBorderSide::bsTop, static_cast<float>(top - 2), From, To, ld.GetZOrder());
+      } else if (!HasBaselineBeside(lw) && !HasRowBetween(p, top) && !ContinuesRuledCell(lw, ld)) {
         AddRow(TBorderSide::bsBottom, static_cast<float>(p + (top - p) / 2), From, To, lw.GetZOrder());
       }
       w = d;

@@ -115,6 +115,11 @@ class TTableLineBuilderText : public TCustomTableLineBuilder {
   bool HasRowBetween(double A, double B) const;
   bool HasBaselinesBetween(double Bottom, double Top);
   bool HasBaselineBeside(TPdfTextLineRegion& L);
+  // The lowest baseline above Y; far above without one.
+  double BaselineAbove(double Y);
+  // Whether D, drawn straight after W and aligned with W's last text, without tab gaps and with no
+  // other text on its baseline, continues a cell between two rulings: a cell's wrapped text, not a row.
+  bool ContinuesRuledCell(TPdfTextLineRegion& W, TPdfTextLineRegion& D);
   bool IsTextTopBetween(double A, double B);
   void GetRowIndizes(int32_t& First, int32_t& Last);
   void InsertZOrderRows(int32_t First, int32_t Last, float From, float To);

@@ -17,6 +17,7 @@ bool TableCellsIsFill(const TPdfPath& Path) {
 }  // namespace
 
 void TPdfTableRegionBuilder::FillCells() {
+  FRowColumns.clear();
   const TPdfRect table = FTable->GetDimRect();
   const int32_t total = std::max(FSegment->GetCount(), 1);
   std::vector<TCustomGraphic*> placedGroups;
@@ -103,8 +104,8 @@ int32_t TPdfTableRegionBuilder::QuickFindTableRow(const TPdfRect& R) const {
 int32_t TPdfTableRegionBuilder::QuickFindTableCell(int32_t Row, const TPdfRect& R) const {
   const TTableRow& row = *FTable->FRowList[static_cast<size_t>(Row)];
   if (row.FCellList.empty()) return -1;
-  TTableLines lines;
-  if (!CalcColumnsInRow(row, lines)) return -1;
+  const TTableLines& lines = ColumnsInRow(row);
+  if (lines.empty()) return -1;
   const auto n = static_cast<int32_t>(row.FCellList.size());
   const auto x = static_cast<float>(R.Left);
   int32_t lo = 0, hi = n, result = 0;
@@ -214,8 +215,7 @@ bool TPdfTableRegionBuilder::PosOnCellBorder(TBorderAnchor Anchor) {
     if (Anchor == TBorderAnchor::baTop) return top <= b.Top && b.Top - 0.01 <= row.FRowTop + (row.FRowTop - top);
     return GetNextRowTop(row) <= b.Bottom && b.Bottom <= top + height;
   }
-  TTableLines lines;
-  CalcColumnsInRow(row, lines);
+  const TTableLines& lines = ColumnsInRow(row);
   float left = c.FCellLeft, width = c.FCellWidth;
   GetMaxDimensions(lines, left, width);
   if (Anchor == TBorderAnchor::baLeft) return b.Left + 0.01 >= left && b.Left - 0.01 <= c.FCellLeft + (c.FCellLeft - left);
@@ -226,8 +226,7 @@ bool TPdfTableRegionBuilder::SizeOverCellSide(TBorderAnchor Anchor, const TPdfRe
   const TTableCell& c = *FBorderCell;
   const TTableRow& row = *c.FParentRow;
   if (Anchor == TBorderAnchor::baTop || Anchor == TBorderAnchor::baBottom) {
-    TTableLines lines;
-    CalcColumnsInRow(row, lines);
+    const TTableLines& lines = ColumnsInRow(row);
     float left = c.FCellLeft, width = c.FCellWidth;
     GetMinDimensions(lines, left, width);
     return width > 0 && (std::min(B.Right, static_cast<double>(left + width)) - std::max(B.Left, static_cast<double>(left))) /
@@ -304,8 +303,9 @@ void TPdfTableRegionBuilder::SetPathToCellBorder(TPdfPath* Path, TBorderAnchor A
 TTableCell* TPdfTableRegionBuilder::GetBorderCellOfRow(int32_t ARowIndex) {
   if (ARowIndex < 0 || ARowIndex >= static_cast<int32_t>(FTable->FRowList.size())) return nullptr;
   TTableRow& row = *FTable->FRowList[static_cast<size_t>(ARowIndex)];
-  TTableLines lines;
-  if (row.FCellList.empty() || !CalcColumnsInRow(row, lines)) return nullptr;
+  if (row.FCellList.empty()) return nullptr;
+  const TTableLines& lines = ColumnsInRow(row);
+  if (lines.empty()) return nullptr;
   for (auto& cell : row.FCellList)
     if (GetNextCellLeft(*cell, lines) > FBorderRect.Left) return cell.get();
   TTableCell& last = *row.FCellList.back();

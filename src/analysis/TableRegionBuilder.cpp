@@ -153,6 +153,14 @@ bool TPdfTableRegionBuilder::CalcColumnsInRow(const TTableRow& Row, TTableLines&
   return !Lines.empty();
 }
 
+const TTableLines& TPdfTableRegionBuilder::ColumnsInRow(const TTableRow& Row) const {
+  auto found = FRowColumns.find(&Row);
+  if (found != FRowColumns.end()) return found->second;
+  TTableLines& lines = FRowColumns[&Row];
+  if (!CalcColumnsInRow(Row, lines)) lines.clear();
+  return lines;
+}
+
 bool TPdfTableRegionBuilder::CalcMergedColumnsInRow(const TTableRow& Row, TTableLines& Lines) {
   const size_t entryCount = FColLines.size();
   for (;;) {
@@ -374,6 +382,7 @@ void TPdfTableRegionBuilder::BuildTableGroup(bool ATagged) {
 }
 
 void TPdfTableRegionBuilder::NormalizeTable() {
+  FRowColumns.clear();
   if (Aborted()) return;
   const TPdfOutputFormat format = FPage.GetOutputFormat();
   if (format != TPdfOutputFormat::ofXLS && format != TPdfOutputFormat::ofExcel) FTable->NormalizeBorders();
@@ -384,6 +393,7 @@ void TPdfTableRegionBuilder::NormalizeTable() {
   FTable->NormalizeMargin();
   for (auto& row : FTable->FRowList)
     for (auto& cell : row->FCellList) cell->FContent->SortZOrder();
+  FRowColumns.clear();
 }
 
 }  // namespace vl

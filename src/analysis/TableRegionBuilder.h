@@ -7,6 +7,7 @@
 // ordinary text blocks.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/RegionBuilder.h"
@@ -57,6 +58,9 @@ class TPdfTableRegionBuilder : public TPdfNormalRegionBuilder {
     return GetNextLinePos(Lines, Cell.FCellLeft, Cell.FCellWidth);
   }
   bool CalcColumnsInRow(const TTableRow& Row, TTableLines& Lines) const;
+  // The column lines of CalcColumnsInRow, kept per row while a table's cells are filled and
+  // normalised, when neither the rows nor the column lines change; empty when there are none.
+  const TTableLines& ColumnsInRow(const TTableRow& Row) const;
   // As CalcColumnsInRow; lines whose middles lie less than 0.5 apart are merged for the whole segment.
   bool CalcMergedColumnsInRow(const TTableRow& Row, TTableLines& Lines);
   // The rectangle by which an item is placed into the grid.
@@ -79,6 +83,7 @@ class TPdfTableRegionBuilder : public TPdfNormalRegionBuilder {
   TTableLines FColLines;
   TTableLines FRowLines;
   TTableLineIndex FRowIndex;  // of FRowLines while their tables are built
+  mutable std::unordered_map<const TTableRow*, TTableLines> FRowColumns;  // of ColumnsInRow
   std::unique_ptr<TTableElement> FTable;
   TPdfPath* FBorderPath = nullptr;  // the candidate border; none while fills are tested
   TVisualForm FBorderForm = TVisualForm::vfUnknown;  // the form the candidate is treated as

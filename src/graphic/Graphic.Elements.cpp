@@ -310,10 +310,26 @@ void TCustomGraphicList::SortHasMarkedContent() {
 
 void TCustomGraphicList::SortByEdges(TItemSort order, double TPdfRect::*first, bool firstAscending,
                                      double TPdfRect::*second, bool secondAscending) {
-  SortBy(order, [=](TCustomGraphic* a, TCustomGraphic* b) {
-    const TPdfRect ra = a->GetDimRect(), rb = b->GetDimRect();
-    return CompareCoordinates(ra.*first - rb.*first, ra.*second - rb.*second, firstAscending, secondAscending, a, b);
-  });
+  if (FCurrentSort == order) return;
+  if (FList.size() > 1) {
+    // The rectangles are taken once: the quicksort compares each item many times.
+    struct TEdgeKey {
+      double First, Second;
+      TCustomGraphic* Item;
+    };
+    std::vector<TEdgeKey> keys;
+    keys.reserve(FList.size());
+    for (TCustomGraphic* item : FList) {
+      const TPdfRect r = item->GetDimRect();
+      keys.push_back({r.*first, r.*second, item});
+    }
+    QuickSortItems(keys, 0, GetCount() - 1, [=](const TEdgeKey& a, const TEdgeKey& b) {
+      return CompareCoordinates(a.First - b.First, a.Second - b.Second, firstAscending, secondAscending, a.Item, b.Item);
+    });
+    for (size_t i = 0; i < keys.size(); ++i) FList[i] = keys[i].Item;
+  }
+  FCurrentSort = order;
+  FSortedType = TGraphicType::gtNone;
 }
 
 void TCustomGraphicList::SortTopLeft() { SortByEdges(TItemSort::isTopLeft, &TPdfRect::Top, true, &TPdfRect::Left, true); }

@@ -82,11 +82,11 @@ using TGraphicCompare = std::function<int(TCustomGraphic* a, TCustomGraphic* b)>
 // loop, which keeps the depth logarithmic and gives the same order; the scans stay in range even
 // when a comparison is inconsistent (NaN coordinates).
 template <typename T, typename Compare>
-void QuickSortItems(std::vector<T*>& items, int32_t L, int32_t R, const Compare& compare) {
+void QuickSortItems(std::vector<T>& items, int32_t L, int32_t R, const Compare& compare) {
   while (L < R) {
     int32_t I = L, J = R, P = L + (R - L) / 2;
     do {
-      T* pivot = items[static_cast<size_t>(P)];
+      const T pivot = items[static_cast<size_t>(P)];
       while (I < R && compare(items[static_cast<size_t>(I)], pivot) < 0) ++I;
       while (J > L && compare(items[static_cast<size_t>(J)], pivot) > 0) --J;
       if (I <= J) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
 
 #include "analysis/AnalysisTestSupport.h"
@@ -173,6 +175,53 @@ TEST_F(GridFromText, RightEdgeBeforeARulingAddsNoColumn) {
     Builder().Rows().push_back(TTableLine{y, y + 1, -1, -1, 40, 321, TBorderSide::bsTop, TTableLineSource::tsStroke, 1});
   ASSERT_TRUE(Builder().Execute());
   EXPECT_TRUE(textLineAt(150, 151));
+}
+
+// Rulings at the given heights across 40 to 321, and column rulings at 40, 160 and 320.
+void RuleGrid(TTableLineBuilderText& B, std::initializer_list<float> Rows) {
+  for (float x : {40.0f, 160.0f, 320.0f})
+    B.Cols().push_back(TTableLine{x, x + 1, -1, -1, Rows.begin()[0], Rows.end()[-1] + 1, TBorderSide::bsLeft,
+                                  TTableLineSource::tsStroke, 1});
+  for (float y : Rows)
+    B.Rows().push_back(TTableLine{y, y + 1, -1, -1, 40, 321, TBorderSide::bsTop, TTableLineSource::tsStroke, 1});
+}
+
+bool TextRowBetween(const TTableLines& Rows, float From, float To) {
+  return std::any_of(Rows.begin(), Rows.end(), [From, To](const TTableLine& l) {
+    return l.Source == TTableLineSource::tsText && l.MinPos > From && l.MinPos < To;
+  });
+}
+
+TEST_F(GridFromText, WrappedCellBetweenRulingsStaysOneRow) {
+  const auto build = [this](bool ruled) {
+    FBuilder.reset();
+    for (TCustomGraphic* item : Texts.FList) item->FHorzAlign = TGraphicHorzAlign::ghaNone;
+    if (ruled) RuleGrid(Builder(), {80, 110, 140, 170, 200});
+    EXPECT_TRUE(Builder().Execute());
+    return Builder().Rows();
+  };
+  Text(u"Apples", 50, 100);
+  Text(u"1,234", 270, 100, 30);
+  Text(u"A long label", 50, 122);  // drawn right before its second line, nothing beside either
+  Text(u"continued", 50, 134);
+  Text(u"Plums", 50, 160);
+  Text(u"789", 282, 160, 18);
+  Text(u"Cherries", 50, 190);
+  Text(u"10", 288, 190, 12);
+  EXPECT_FALSE(TextRowBetween(build(true), 111, 140));
+  // Without rulings the lines are rows of their own.
+  EXPECT_TRUE(TextRowBetween(build(false), 122, 134));
+}
+
+TEST_F(GridFromText, LineDrawnBeforeTheLinesAboveItGetsNoRowUnderARuling) {
+  // Drawn first the top and the bottom line, then the two between; a ruling lies above the bottom one.
+  for (double y : {100.0, 190.0, 130.0, 160.0}) {
+    Text(u"label", 50, y);
+    Text(u"42", 288, y, 12);
+  }
+  RuleGrid(Builder(), {80, 172, 200});
+  ASSERT_TRUE(Builder().Execute());
+  EXPECT_FALSE(TextRowBetween(Builder().Rows(), 173, 190));
 }
 
 }  // namespace vl

@@ -182,9 +182,10 @@ TEST(TableCorpus, RuledTablesAgreeCellByCell) {
     }
   }
   std::printf("ruled tables: %d of %d agree\n%s", agree, total, report.str().c_str());
-  // A floor at what is reached; the aim is 5. Wrapped cells inside ruled rows still gain a row, and
-  // tables with few ruling paths whose wrapped cells make most lines non-rows fail the table rule.
-  EXPECT_GE(agree, 2);
+  // A floor at what is reached; the aim is 5. The two tables of AnimalSounds1 have four ruling
+  // paths, and their wrapped cells make most lines non-rows, so the table rule rejects them; the
+  // expected schools table has a column 1.6 wide at its left rule and lacks the last ruled row.
+  EXPECT_GE(agree, 4);
 }
 
 TEST(TableCorpus, CsvRowsAppearInTableRows) {
