@@ -1,0 +1,273 @@
+#include "pdf/security/pki/CertificateStorages.h"
+
+#include <openssl/crypto.h>
+#include <openssl/pem.h>
+#include <openssl/pkcs12.h>
+#include <openssl/pkcs7.h>
+#include <openssl/x509.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/ErrorCodes.h"
+
+namespace vl {
+
+namespace {
+
+constexpr std::uintmax_t kMaxCertificateFile = 16u << 20;
+
+enum class TCertFileFormat : uint8_t { cfUnknown, cfDer, cfPem, cfPfx, cfSpc };
+
+// What a certificate file gave: the certificate it is about, with its key where it has one, and
+// the others it carries.
+struct TLoadedCertificates {
+  std::shared_ptr<TX509Certificate> Main;
+  std::vector<std::shared_ptr<TX509Certificate>> Others;
+};
+
+struct TBioFree {
+  void operator()(BIO* bio) const { BIO_free(bio); }
+};
+using TBio = std::unique_ptr<BIO, TBioFree>;
+
+TBio MemoryBio(const RawByteString& AContent) {
+  return TBio(BIO_new_mem_buf(AContent.data(), static_cast<int>(AContent.size())));
+}
+
+// The password as libcrypto takes it; wiped when it goes.
+class TSecretText {
+ public:
+  explicit TSecretText(const UnicodeString& APassword) : FText(StringToUTF8(APassword)) {}
+  ~TSecretText() { OPENSSL_cleanse(FText.data(), FText.size()); }
+  TSecretText(const TSecretText&) = delete;
+  TSecretText& operator=(const TSecretText&) = delete;
+  const char* c_str() const { return FText.c_str(); }
+  int size() const { return static_cast<int>(FText.size()); }
+
+ private:
+  std::string FText;
+};
+
+RawByteString ReadCertificateFile(const UnicodeString& AFilename) {
+  const std::filesystem::path path(StringToUTF8(AFilename));
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) throw Exception(u"Datei nicht gefunden");
+  if (size > kMaxCertificateFile) throw Exception(u"Unbekanntes Format oder beschädigte Datei");
+  std::ifstream in(path, std::ios::binary);
+  RawByteString content(static_cast<size_t>(size), '\0');
+  if (!in.read(content.data(), static_cast<std::streamsize>(size))) throw Exception(u"Datei nicht lesbar");
+  return content;
+}
+
+bool IsPfx(const RawByteString& AContent) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(AContent.data());
+  PKCS12* pfx = d2i_PKCS12(nullptr, &bytes, static_cast<long>(AContent.size()));
+  PKCS12_free(pfx);
+  return pfx != nullptr;
+}
+
+bool IsDerCertificate(const RawByteString& AContent) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(AContent.data());
+  X509* certificate = d2i_X509(nullptr, &bytes, static_cast<long>(AContent.size()));
+  X509_free(certificate);
+  return certificate != nullptr;
+}
+
+bool IsSpc(const RawByteString& AContent) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(AContent.data());
+  PKCS7* message = d2i_PKCS7(nullptr, &bytes, static_cast<long>(AContent.size()));
+  const bool signed_data = message && PKCS7_type_is_signed(message);
+  PKCS7_free(message);
+  return signed_data;
+}
+
+TCertFileFormat DetectFormat(const RawByteString& AContent) {
+  if (AContent.find("-----BEGIN ") != RawByteString::npos) return TCertFileFormat::cfPem;
+  if (IsDerCertificate(AContent)) return TCertFileFormat::cfDer;
+  if (IsPfx(AContent)) return TCertFileFormat::cfPfx;
+  if (IsSpc(AContent)) return TCertFileFormat::cfSpc;
+  return TCertFileFormat::cfUnknown;
+}
+
+bool NeedsPassword(TCertFileFormat AFormat, const RawByteString& AContent) {
+  if (AFormat == TCertFileFormat::cfPfx) return true;
+  return AFormat == TCertFileFormat::cfPem && AContent.find("ENCRYPTED") != RawByteString::npos;
+}
+
+[[noreturn]] void FailPassword() { throw Exception(u"Ungültiges Passwort"); }
+
+TLoadedCertificates LoadPfx(const RawByteString& AContent, const UnicodeString& APassword) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(AContent.data());
+  std::unique_ptr<PKCS12, decltype(&PKCS12_free)> pfx(d2i_PKCS12(nullptr, &bytes, static_cast<long>(AContent.size())),
+                                                      &PKCS12_free);
+  if (!pfx) throw Exception(u"Unbekanntes Format oder beschädigte Datei");
+  const TSecretText password(APassword);
+  if (PKCS12_mac_present(pfx.get()) && !PKCS12_verify_mac(pfx.get(), password.c_str(), password.size())) FailPassword();
+  EVP_PKEY* key = nullptr;
+  X509* certificate = nullptr;
+  STACK_OF(X509)* others = nullptr;
+  if (!PKCS12_parse(pfx.get(), password.c_str(), &key, &certificate, &others)) FailPassword();
+  TLoadedCertificates loaded;
+  if (certificate) loaded.Main = std::make_shared<TX509Certificate>(certificate, key);
+  else EVP_PKEY_free(key);
+  for (int i = 0; i < sk_X509_num(others); ++i) {
+    X509* other = sk_X509_value(others, i);
+    X509_up_ref(other);
+    loaded.Others.push_back(std::make_shared<TX509Certificate>(other, nullptr));
+  }
+  sk_X509_pop_free(others, X509_free);
+  if (!loaded.Main && !loaded.Others.empty()) {
+    loaded.Main = loaded.Others.front();
+    loaded.Others.erase(loaded.Others.begin());
+  }
+  return loaded;
+}
+
+int PemPassword(char* buffer, int size, int, void* secret) {
+  const auto* password = static_cast<const TSecretText*>(secret);
+  if (password->size() > size) return -1;
+  std::copy(password->c_str(), password->c_str() + password->size(), buffer);
+  return password->size();
+}
+
+TLoadedCertificates LoadPem(const RawByteString& AContent, const UnicodeString& APassword) {
+  TLoadedCertificates loaded;
+  std::vector<std::shared_ptr<TX509Certificate>> certificates;
+  TBio bio = MemoryBio(AContent);
+  while (X509* certificate = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr))
+    certificates.push_back(std::make_shared<TX509Certificate>(certificate, nullptr));
+  if (certificates.empty()) throw Exception(u"Unbekanntes Format oder beschädigte Datei");
+  const TSecretText password(APassword);
+  bio = MemoryBio(AContent);
+  EVP_PKEY* key = PEM_read_bio_PrivateKey(bio.get(), nullptr, PemPassword, const_cast<TSecretText*>(&password));
+  if (!key && AContent.find("PRIVATE KEY-----") != RawByteString::npos) FailPassword();
+  for (const auto& certificate : certificates) {
+    if (!loaded.Main && key && certificate->SetPrivateKey(key))
+      loaded.Main = certificate;
+    else
+      loaded.Others.push_back(certificate);
+  }
+  EVP_PKEY_free(key);
+  if (!loaded.Main) {
+    loaded.Main = loaded.Others.front();
+    loaded.Others.erase(loaded.Others.begin());
+  }
+  return loaded;
+}
+
+TLoadedCertificates LoadSpc(const RawByteString& AContent) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(AContent.data());
+  std::unique_ptr<PKCS7, decltype(&PKCS7_free)> message(d2i_PKCS7(nullptr, &bytes, static_cast<long>(AContent.size())),
+                                                        &PKCS7_free);
+  STACK_OF(X509)* certificates = message && PKCS7_type_is_signed(message.get()) ? message->d.sign->cert : nullptr;
+  TLoadedCertificates loaded;
+  for (int i = 0; i < sk_X509_num(certificates); ++i) {
+    X509* certificate = sk_X509_value(certificates, i);
+    X509_up_ref(certificate);
+    auto item = std::make_shared<TX509Certificate>(certificate, nullptr);
+    if (loaded.Main) loaded.Others.push_back(item);
+    else loaded.Main = item;
+  }
+  if (!loaded.Main) throw Exception(u"Unbekanntes Format oder beschädigte Datei");
+  return loaded;
+}
+
+TLoadedCertificates LoadByFormat(TCertFileFormat AFormat, const RawByteString& AContent,
+                                 const UnicodeString& APassword) {
+  switch (AFormat) {
+    case TCertFileFormat::cfDer: return {TX509Certificate::FromDER(AContent), {}};
+    case TCertFileFormat::cfPem: return LoadPem(AContent, APassword);
+    case TCertFileFormat::cfPfx: return LoadPfx(AContent, APassword);
+    case TCertFileFormat::cfSpc: return LoadSpc(AContent);
+    case TCertFileFormat::cfUnknown: break;
+  }
+  throw Exception(u"Unbekanntes Format oder beschädigte Datei");
+}
+
+}  // namespace
+
+std::shared_ptr<TX509Certificate> TMemoryCertStorage::Find(const TX509Certificate& ACertificate) const {
+  for (const auto& stored : FCertificates)
+    if (stored->Equals(ACertificate)) return stored;
+  return nullptr;
+}
+
+void TCertificateStorageManager::Clear() {
+  FTemporaryStorage.Clear();
+  FFileStorage.Clear();
+}
+
+void TCertificateStorageManager::AddCertificates(const TMemoryCertStorage& AStorage) {
+  for (int32_t i = 0; i < AStorage.GetCount(); ++i)
+    if (!LookupCertificate(*AStorage.GetCertificate(i), false)) AddCertToStorage(*AStorage.GetCertificate(i), FTemporaryStorage);
+}
+
+RawByteString TCertificateStorageManager::AddCertificateFromFile(const UnicodeString& AFilename,
+                                                                 const UnicodeString& APassword,
+                                                                 TStorageType AStorageType) {
+  TLoadedCertificates loaded;
+  try {
+    RawByteString content = ReadCertificateFile(AFilename);
+    if (content.empty()) return {};
+    content = GetBinaryCertificate(content);
+    if (content.empty()) return {};
+    const std::filesystem::path path(StringToUTF8(AFilename));
+    TCertFileFormat format = path.extension() == ".pfx" ? TCertFileFormat::cfPfx : DetectFormat(content);
+    UnicodeString password = APassword;
+    if (password.empty() && NeedsPassword(format, content)) {
+      bool cancel = false;
+      FPasswordHandler.RequestPfxPassword(password, cancel);
+      if (cancel) return {};
+    }
+    loaded = LoadByFormat(format, content, password);
+    std::fill(password.begin(), password.end(), u'\0');
+  } catch (const std::exception& error) {
+    const auto* known = dynamic_cast<const Exception*>(&error);
+    throw Exception(Format(u"Fehler beim Laden des Zertifikats.\r\nFehlermeldung: %s",
+                           {known ? known->Message() : UTF8ToString(error.what())}));
+  }
+  if (AStorageType == TStorageType::stFile) AddCertToStorage(*loaded.Main, FFileStorage);
+  if (auto stored = FTemporaryStorage.Find(*loaded.Main); stored && loaded.Main->HasPrivateKey() && !stored->HasPrivateKey())
+    stored->SetPrivateKey(loaded.Main->PrivateKey());
+  else if (!stored)
+    AddCertToStorage(*loaded.Main, FTemporaryStorage);
+  for (const auto& other : loaded.Others)
+    if (!LookupCertificate(*other, false)) AddCertToStorage(*other, FTemporaryStorage);
+  return loaded.Main->GetDER();
+}
+
+std::vector<const TMemoryCertStorage*> TCertificateStorageManager::LookupOrder() const {
+  std::vector<const TMemoryCertStorage*> order{&FTemporaryStorage};
+  if (!FFileStorage.GetFileName().empty()) order.push_back(&FFileStorage);
+  return order;
+}
+
+std::shared_ptr<TX509Certificate> TCertificateStorageManager::LookupCertificate(const TX509Certificate& ACertificate,
+                                                                                bool ANeedPrivateKey) const {
+  for (const TMemoryCertStorage* storage : LookupOrder()) {
+    auto found = storage->Find(ACertificate);
+    if (found && (!ANeedPrivateKey || found->HasPrivateKey())) return found;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<TX509Certificate> TCertificateStorageManager::LookupCertificate(const TPkcs7Issuer& AIssuer,
+                                                                                bool ANeedPrivateKey) const {
+  for (const TMemoryCertStorage* storage : LookupOrder())
+    for (int32_t i = 0; i < storage->GetCount(); ++i) {
+      const auto& candidate = storage->GetCertificate(i);
+      if ((!ANeedPrivateKey || candidate->HasPrivateKey()) && MatchesIssuer(*candidate, AIssuer)) return candidate;
+    }
+  return nullptr;
+}
+
+void TCertificateStorageManager::LookupCertificatesFromIssuerList(const std::vector<TPkcs7Issuer>& AIssuers,
+                                                                  TMemoryCertStorage& ATarget,
+                                                                  bool ANeedPrivateKey) const {
+  for (const TPkcs7Issuer& issuer : AIssuers)
+    if (auto found = LookupCertificate(issuer, ANeedPrivateKey)) ATarget.Add(*found);
+}
+
+}  // namespace vl
