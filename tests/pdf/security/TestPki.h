@@ -23,7 +23,7 @@ inline std::filesystem::path TestPkiDir() {
   namespace fs = std::filesystem;
   static const fs::path dir = []() -> fs::path {
     const fs::path script = fs::path(SourceDir()) / "tests/pdf/security/pki/make-test-pki.sh";
-    const std::string text = TestPkiFileBytes(script);
+    const std::string text = TestPkiFileBytes(script) + TestPkiFileBytes(script.parent_path() / "make-test-chains.py");
     if (text.empty()) return {};
     const char* base = std::getenv("VELLICOR_TEST_TMP");
     const fs::path root = base && *base ? fs::path(base) : fs::temp_directory_path();

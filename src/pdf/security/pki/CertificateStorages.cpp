@@ -5,6 +5,7 @@
 #include <openssl/pkcs12.h>
 #include <openssl/pkcs7.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@ namespace vl {
 namespace {
 
 constexpr std::uintmax_t kMaxCertificateFile = 16u << 20;
+constexpr size_t kMaxChainDepth = 32;
 
 enum class TCertFileFormat : uint8_t { cfUnknown, cfDer, cfPem, cfPfx, cfSpc };
 
@@ -186,6 +188,18 @@ TLoadedCertificates LoadByFormat(TCertFileFormat AFormat, const RawByteString& A
   throw Exception(u"Unbekanntes Format oder beschädigte Datei");
 }
 
+bool UsageAllows(X509* ACandidate, TCertUsage AUsage) {
+  if (AUsage == TCertUsage::cuUnspecified) return true;
+  const uint32_t usage = X509_get_extension_flags(ACandidate) & EXFLAG_KUSAGE ? X509_get_key_usage(ACandidate) : 0;
+  return usage & (AUsage == TCertUsage::cuCertSign ? KU_KEY_CERT_SIGN : KU_CRL_SIGN);
+}
+
+bool KeyIdentifiersAgree(X509* ACertificate, X509* ACandidate) {
+  const ASN1_OCTET_STRING* subject_key = X509_get0_subject_key_id(ACandidate);
+  const ASN1_OCTET_STRING* authority_key = X509_get0_authority_key_id(ACertificate);
+  return !subject_key || !authority_key || ASN1_OCTET_STRING_cmp(subject_key, authority_key) == 0;
+}
+
 }  // namespace
 
 std::shared_ptr<TX509Certificate> TMemoryCertStorage::Find(const TX509Certificate& ACertificate) const {
@@ -261,6 +275,135 @@ std::shared_ptr<TX509Certificate> TCertificateStorageManager::LookupCertificate(
       if ((!ANeedPrivateKey || candidate->HasPrivateKey()) && MatchesIssuer(*candidate, AIssuer)) return candidate;
     }
   return nullptr;
+}
+
+// Two passes over the trusted roots, the file storage (when named) and the temporary storage; the
+// key identifiers must agree in the first pass, and in both when the issuer must sign certificates.
+std::shared_ptr<TX509Certificate> TCertificateStorageManager::FindIssuer(const TX509Certificate& ACertificate,
+                                                                         TCertUsage AUsage) const {
+  std::vector<const TMemoryCertStorage*> order{&FTrustedRoots.GetAllCertificates()};
+  if (!FFileStorage.GetFileName().empty()) order.push_back(&FFileStorage);
+  order.push_back(&FTemporaryStorage);
+  X509* certificate = ACertificate.Handle();
+  for (int pass = 0; pass < 2; ++pass)
+    for (const TMemoryCertStorage* storage : order)
+      for (int32_t i = 0; i < storage->GetCount(); ++i) {
+        const auto& candidate = storage->GetCertificate(i);
+        X509* issuer = candidate->Handle();
+        if (X509_NAME_cmp(X509_get_subject_name(issuer), X509_get_issuer_name(certificate)) != 0) continue;
+        const bool strict = pass == 0 || AUsage == TCertUsage::cuCertSign;
+        if (strict && !KeyIdentifiersAgree(certificate, issuer)) continue;
+        if (UsageAllows(issuer, AUsage)) return candidate;
+      }
+  return nullptr;
+}
+
+std::shared_ptr<TX509Certificate> TCertificateStorageManager::GetIssuerCertificate(const TX509Certificate& ACertificate,
+                                                                                   TCertUsage AUsage) const {
+  auto issuer = FindIssuer(ACertificate, AUsage);
+  if (!issuer && AUsage != TCertUsage::cuUnspecified) issuer = FindIssuer(ACertificate, TCertUsage::cuUnspecified);
+  return issuer;
+}
+
+void TCertificateStorageManager::BuildCertificateChain(const TX509Certificate& ACertificate,
+                                                       TMemoryCertStorage& AChain) const {
+  AChain.Add(ACertificate);
+  std::shared_ptr<TX509Certificate> current = AChain.GetCertificate(0);
+  while (!IsSelfSigned(current->Handle()) && static_cast<size_t>(AChain.GetCount()) < kMaxChainDepth) {
+    current = GetIssuerCertificate(*current, TCertUsage::cuCertSign);
+    if (!current || AChain.Find(*current)) break;
+    AChain.Add(*current);
+  }
+}
+
+void TCertificateStorageManager::BuildCertificateChain(const RawByteString& ACertificateDER,
+                                                       TRawByteStringList& AChain) const {
+  AChain.Clear();
+  TMemoryCertStorage chain;
+  BuildCertificateChain(*TX509Certificate::FromDER(ACertificateDER), chain);
+  for (int32_t i = 0; i < chain.GetCount(); ++i) AChain.Add(chain.GetCertificate(i)->GetDER());
+}
+
+bool TCertificateStorageManager::ChainStep(const std::shared_ptr<TX509Certificate>& ACertificate,
+                                           std::vector<std::shared_ptr<TX509Certificate>>& AChain,
+                                           std::shared_ptr<TX509Certificate>& ATrustAnchor) const {
+  std::vector<std::shared_ptr<TX509Certificate>> path{ACertificate};
+  bool complete = false;
+  while (path.size() <= kMaxChainDepth) {
+    const auto& current = path.back();
+    if (IsSelfSigned(current->Handle())) {
+      ATrustAnchor = current;
+      path.pop_back();
+      complete = true;
+      break;
+    }
+    auto issuer = GetIssuerCertificate(*current, TCertUsage::cuCertSign);
+    if (!issuer || std::any_of(path.begin(), path.end(), [&](const auto& seen) { return seen->Equals(*issuer); })) break;
+    path.push_back(issuer);
+  }
+  if (!complete && path.size() > kMaxChainDepth) path.pop_back();
+  AChain.insert(AChain.end(), path.rbegin(), path.rend());
+  return complete;
+}
+
+bool TCertificateStorageManager::BuildCertificateChainInternal(const TX509Certificate& ACertificate, bool AOnlyStored,
+                                                               std::vector<std::shared_ptr<TX509Certificate>>& AChain,
+                                                               std::shared_ptr<TX509Certificate>& ATrustAnchor) const {
+  AChain.clear();
+  ATrustAnchor.reset();
+  if (auto stored = LookupCertificate(ACertificate, false)) return ChainStep(stored, AChain, ATrustAnchor);
+  if (AOnlyStored) return false;
+  auto anchor = FTrustedRoots.GetAllCertificates().Find(ACertificate);
+  if (!anchor) return false;
+  if (IsSelfSigned(anchor->Handle())) {
+    ATrustAnchor = anchor;
+    return true;
+  }
+  return ChainStep(anchor, AChain, ATrustAnchor);
+}
+
+bool TCertificateStorageManager::ValidateCertificatePath(const TX509Certificate& ACertificate, TCertValidityModel AModel,
+                                                         TCertificateChainValidationInfo& AInfo,
+                                                         time_t AValidationTime) const {
+  if (AModel == TCertValidityModel::cvmShellModel) AValidationTime = std::time(nullptr);
+  std::vector<std::shared_ptr<TX509Certificate>> chain;
+  std::shared_ptr<TX509Certificate> anchor;
+  const bool built = BuildCertificateChainInternal(ACertificate, true, chain, anchor);
+  AInfo.Clear();
+  static constexpr TValidationModel kModels[] = {TValidationModel::vmChain, TValidationModel::vmShell,
+                                                 TValidationModel::vmHybrid, TValidationModel::vmSigG,
+                                                 TValidationModel::vmUnknown};
+  AInfo.FValidationModel = kModels[static_cast<size_t>(AModel)];
+  if (anchor) AInfo.FCertificateValidationInfoList.push_back({anchor->GetDER()});
+  for (const auto& certificate : chain) AInfo.FCertificateValidationInfoList.push_back({certificate->GetDER()});
+  if (!built) {
+    AInfo.CertificateStatus = TCertficateStatus::csIssuerCertNotFound;
+    return false;
+  }
+  const TPathValidationSettings settings{FExplicitPolicy, FInhibitAnyPolicy, FPolicyMappingInhibit, &FInitialPolicies};
+  TPathValidation validation(settings, AModel, AValidationTime);
+  if (!validation.Validate(*anchor, chain, AInfo)) return false;
+  if (!IsTrustedRootCertificate(*anchor)) {
+    AInfo.CertificateStatus = TCertficateStatus::csUntrustedRootCert;
+    return false;
+  }
+  return true;
+}
+
+bool TCertificateStorageManager::IsTrustedRootCertificate(const TX509Certificate& ACertificate) const {
+  return IsSelfSigned(ACertificate.Handle()) && FTrustedRoots.GetAllCertificates().Find(ACertificate) != nullptr;
+}
+
+void TCertificateStorageManager::SetInitialPolicies(const TPolicyList& APolicies) {
+  FInitialPolicies.Clear();
+  for (size_t i = 0; i < APolicies.GetCount(); ++i) FInitialPolicies.Add(APolicies.GetItem(i).ValidPolicy);
+  if (APolicies.GetCount() > 0) FExplicitPolicy = true;
+}
+
+void TCertificateStorageManager::UseDefaultPathValidationSettings() {
+  FExplicitPolicy = FInhibitAnyPolicy = FPolicyMappingInhibit = false;
+  FInitialPolicies.Clear();
+  FInitialPolicies.Add(kAnyPolicy);
 }
 
 void TCertificateStorageManager::LookupCertificatesFromIssuerList(const std::vector<TPkcs7Issuer>& AIssuers,

@@ -7,6 +7,7 @@
 
 #include "pdf/core/PDF.SecurityInterface.h"
 #include "pdf/security/pki/KV_CertificateUtils.h"
+#include "pdf/security/pki/PathValidation.h"
 
 namespace vl {
 
@@ -39,6 +40,22 @@ class TFileStorage : public TMemoryCertStorage {
 
 enum class TStorageType : uint8_t { stTemp, stFile };
 
+// What an issuer candidate must be allowed to sign, by its key-usage extension.
+enum class TCertUsage : uint8_t { cuUnspecified, cuCertSign, cuCRL_Sign };
+
+// The trusted root certificates; nothing is trusted that a host does not add.
+class TTrustedRootStorage {
+ public:
+  void AddCertificate(const TX509Certificate& ACertificate) {
+    if (!FAllCertificates.Find(ACertificate)) FAllCertificates.Add(ACertificate);
+  }
+  const TMemoryCertStorage& GetAllCertificates() const { return FAllCertificates; }
+  void Clear() { FAllCertificates.Clear(); }
+
+ private:
+  TMemoryCertStorage FAllCertificates;
+};
+
 class TCertificateStorageManager {
  public:
   TCertificateStorageManager() = default;
@@ -63,11 +80,43 @@ class TCertificateStorageManager {
   void LookupCertificatesFromIssuerList(const std::vector<TPkcs7Issuer>& AIssuers, TMemoryCertStorage& ATarget,
                                         bool ANeedPrivateKey) const;
 
+  // The first candidate of the storages whose subject is the certificate's issuer; see the .cpp.
+  std::shared_ptr<TX509Certificate> GetIssuerCertificate(const TX509Certificate& ACertificate, TCertUsage AUsage) const;
+  // End entity first, root included.
+  void BuildCertificateChain(const TX509Certificate& ACertificate, TMemoryCertStorage& AChain) const;
+  void BuildCertificateChain(const RawByteString& ACertificateDER, TRawByteStringList& AChain) const;
+  // The chain validation uses: from below the trust anchor down to the certificate. False when it
+  // breaks off, repeats or grows beyond 32; the certificates below a break stay in the chain.
+  bool BuildCertificateChainInternal(const TX509Certificate& ACertificate, bool AOnlyStored,
+                                     std::vector<std::shared_ptr<TX509Certificate>>& AChain,
+                                     std::shared_ptr<TX509Certificate>& ATrustAnchor) const;
+  // With the shell model the time is the current one. The chain goes into the info.
+  bool ValidateCertificatePath(const TX509Certificate& ACertificate, TCertValidityModel AModel,
+                               TCertificateChainValidationInfo& AInfo, time_t AValidationTime) const;
+  bool IsTrustedRootCertificate(const TX509Certificate& ACertificate) const;
+
+  // A non-empty list also asks for an explicit policy.
+  void SetInitialPolicies(const TPolicyList& APolicies);
+  void UseDefaultPathValidationSettings();
+  void SetExplicitPolicy(bool value) { FExplicitPolicy = value; }
+  void SetInhibitAnyPolicy(bool value) { FInhibitAnyPolicy = value; }
+  void SetPolicyMappingInhibit(bool value) { FPolicyMappingInhibit = value; }
+
+  TTrustedRootStorage& GetTrustedRoots() { return FTrustedRoots; }
   TMemoryCertStorage& GetTemporaryStorage() { return FTemporaryStorage; }
   TFileStorage& GetFileStorage() { return FFileStorage; }
 
  private:
   std::vector<const TMemoryCertStorage*> LookupOrder() const;
+  std::shared_ptr<TX509Certificate> FindIssuer(const TX509Certificate& ACertificate, TCertUsage AUsage) const;
+  bool ChainStep(const std::shared_ptr<TX509Certificate>& ACertificate, std::vector<std::shared_ptr<TX509Certificate>>& AChain,
+                 std::shared_ptr<TX509Certificate>& ATrustAnchor) const;
+
+  TTrustedRootStorage FTrustedRoots;
+  TPolicyList FInitialPolicies;
+  bool FExplicitPolicy = false;
+  bool FInhibitAnyPolicy = false;
+  bool FPolicyMappingInhibit = false;
 
   TMemoryCertStorage FTemporaryStorage;
   TFileStorage FFileStorage;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the test PKI in the folder given: a root and an intermediate CA, and the end entities
 # alice, bob and carol, each as key and certificate (PEM), certificate (DER) and PFX. The PFX
-# password is the first line of pfx-password. Nothing here names an address, so callers cache the
-# folder by this script's hash.
+# password is the first line of pfx-password; chains/ holds the path-validation matrix. Nothing here
+# names an address, so callers cache the folder by the hash of the two scripts.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 out=$1
 mkdir -p "$out"
 cd "$out"
@@ -53,4 +54,5 @@ for name in alice bob carol; do
   serial=$((serial + 1))
 done
 cat inter.pem root.pem > chain.pem
+/usr/bin/python3 "$here/make-test-chains.py" chains
 touch complete
