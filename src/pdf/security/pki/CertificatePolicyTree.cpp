@@ -172,12 +172,16 @@ void TPolicyTree::Intersect(const TPolicyList& UserInitialPolicies, int Depth) {
       if (node.GetChildNode(i)->FCertPolicy.ValidPolicy == kAnyPolicy) collect(*node.GetChildNode(i));
   };
   collect(*FRoot);
-  for (TCertPolicyNode* node : AllNodes(FRoot.get()))
-    if (node->FCertPolicy.ValidPolicy == kAnyPolicy)
-      DeleteChildrenWith(*node, [&](const TCertPolicyNode& child) {
+  // Pruned while walking, so that no freed node is visited.
+  std::function<void(TCertPolicyNode&)> prune = [&](TCertPolicyNode& node) {
+    if (node.FCertPolicy.ValidPolicy == kAnyPolicy)
+      DeleteChildrenWith(node, [&](const TCertPolicyNode& child) {
         const RawByteString& oid = child.FCertPolicy.ValidPolicy;
         return !InSet(valid, oid) && oid != kAnyPolicy;
       });
+    for (size_t i = 0; i < node.GetChildCount(); ++i) prune(*node.GetChildNode(i));
+  };
+  prune(*FRoot);
   TCertPolicyNode* any_parent = nullptr;
   for (const TPlacedNode& placed : NodesAtDepth(FRoot.get(), Depth))
     if (placed.Node->FCertPolicy.ValidPolicy == kAnyPolicy) {
