@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::uintmax_t kMaxCertificateFile = 16u << 20;
 constexpr size_t kMaxChainDepth = 32;
+constexpr std::uintmax_t kMaxCrlFile = 64u << 20;
 
 enum class TCertFileFormat : uint8_t { cfUnknown, cfDer, cfPem, cfPfx, cfSpc };
 
@@ -362,32 +363,39 @@ bool TCertificateStorageManager::BuildCertificateChainInternal(const TX509Certif
   return ChainStep(anchor, AChain, ATrustAnchor);
 }
 
-bool TCertificateStorageManager::ValidateCertificatePath(const TX509Certificate& ACertificate, TCertValidityModel AModel,
-                                                         TCertificateChainValidationInfo& AInfo,
-                                                         time_t AValidationTime) const {
-  if (AModel == TCertValidityModel::cvmShellModel) AValidationTime = std::time(nullptr);
-  std::vector<std::shared_ptr<TX509Certificate>> chain;
+bool TCertificateStorageManager::ValidatePathInternal(const TX509Certificate& ACertificate, TCertValidityModel AModel,
+                                                      TCertificateChainValidationInfo& AInfo, bool AOnlyStored,
+                                                      time_t AValidationTime,
+                                                      std::vector<std::shared_ptr<TX509Certificate>>& AChain) const {
   std::shared_ptr<TX509Certificate> anchor;
-  const bool built = BuildCertificateChainInternal(ACertificate, true, chain, anchor);
+  const bool built = BuildCertificateChainInternal(ACertificate, AOnlyStored, AChain, anchor);
   AInfo.Clear();
   static constexpr TValidationModel kModels[] = {TValidationModel::vmChain, TValidationModel::vmShell,
                                                  TValidationModel::vmHybrid, TValidationModel::vmSigG,
                                                  TValidationModel::vmUnknown};
   AInfo.FValidationModel = kModels[static_cast<size_t>(AModel)];
-  if (anchor) AInfo.FCertificateValidationInfoList.push_back({anchor->GetDER()});
-  for (const auto& certificate : chain) AInfo.FCertificateValidationInfoList.push_back({certificate->GetDER()});
+  if (anchor) AInfo.FCertificateValidationInfoList.push_back({anchor->GetDER(), {}, {}});
+  for (const auto& certificate : AChain) AInfo.FCertificateValidationInfoList.push_back({certificate->GetDER(), {}, {}});
   if (!built) {
     AInfo.CertificateStatus = TCertficateStatus::csIssuerCertNotFound;
     return false;
   }
   const TPathValidationSettings settings{FExplicitPolicy, FInhibitAnyPolicy, FPolicyMappingInhibit, &FInitialPolicies};
   TPathValidation validation(settings, AModel, AValidationTime);
-  if (!validation.Validate(*anchor, chain, AInfo)) return false;
+  if (!validation.Validate(*anchor, AChain, AInfo)) return false;
   if (!IsTrustedRootCertificate(*anchor)) {
     AInfo.CertificateStatus = TCertficateStatus::csUntrustedRootCert;
     return false;
   }
   return true;
+}
+
+bool TCertificateStorageManager::ValidateCertificatePath(const TX509Certificate& ACertificate, TCertValidityModel AModel,
+                                                         TCertificateChainValidationInfo& AInfo,
+                                                         time_t AValidationTime) const {
+  if (AModel == TCertValidityModel::cvmShellModel) AValidationTime = std::time(nullptr);
+  std::vector<std::shared_ptr<TX509Certificate>> chain;
+  return ValidatePathInternal(ACertificate, AModel, AInfo, true, AValidationTime, chain);
 }
 
 bool TCertificateStorageManager::IsTrustedRootCertificate(const TX509Certificate& ACertificate) const {
@@ -404,6 +412,76 @@ void TCertificateStorageManager::UseDefaultPathValidationSettings() {
   FExplicitPolicy = FInhibitAnyPolicy = FPolicyMappingInhibit = false;
   FInitialPolicies.Clear();
   FInitialPolicies.Add(kAnyPolicy);
+}
+
+bool TCertificateStorageManager::ValidateCertificatePathAndStatusCheck(const TX509Certificate& ACertificate,
+                                                                       TCertValidityModel AModel,
+                                                                       TCertificateChainValidationInfo& AInfo,
+                                                                       time_t AValidationTime, int ADepth) {
+  if (AModel == TCertValidityModel::cvmShellModel) AValidationTime = std::time(nullptr);
+  if (ADepth == 0) FFetchedCrls.clear();
+  std::vector<std::shared_ptr<TX509Certificate>> chain;
+  // The CRL issuers met on the way may be trust anchors themselves.
+  if (!ValidatePathInternal(ACertificate, AModel, AInfo, ADepth == 0, AValidationTime, chain)) return false;
+  TRevocationCheck check(*this, AModel, AValidationTime, ADepth);
+  return check.CertPathStatusCheck(chain, AInfo);
+}
+
+bool TCertificateStorageManager::Add_CRL(const RawByteString& ACrlDER, const UnicodeString& ASource) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(ACrlDER.data());
+  X509_CRL* crl = d2i_X509_CRL(nullptr, &bytes, static_cast<long>(ACrlDER.size()));
+  if (!crl) return false;
+  for (const TCrlEntry& known : FCrls)
+    if (known.DER == ACrlDER) {
+      X509_CRL_free(crl);
+      return true;
+    }
+  FCrls.push_back({std::shared_ptr<X509_CRL>(crl, X509_CRL_free), ACrlDER, ASource});
+  return true;
+}
+
+// Only http and https addresses are asked for; the answer lands in a new file of the private
+// temporary folder and is read from there.
+std::optional<TCrlEntry> TCertificateStorageManager::FetchCrl(const UnicodeString& AUrl) {
+  if (const auto known = FFetchedCrls.find(AUrl); known != FFetchedCrls.end()) return known->second;
+  std::optional<TCrlEntry>& result = FFetchedCrls[AUrl];
+  const bool web = AUrl.rfind(u"http://", 0) == 0 || AUrl.rfind(u"https://", 0) == 0;
+  if (!web || !FPkiHandler.GetOnCrlNeeded()) return result;
+  if (!FDownloads) FDownloads = std::make_unique<TTempFileManager>();
+  const UnicodeString target = FDownloads->CreateTempFile(u".crl");
+  if (target.empty()) return result;
+  bool success = false;
+  FPkiHandler.GetOnCrlNeeded()(AUrl, target, success);
+  if (!success) return result;
+  const std::filesystem::path path(StringToUTF8(target));
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size == 0 || size > kMaxCrlFile || std::filesystem::is_symlink(path, error)) return result;
+  std::ifstream in(path, std::ios::binary);
+  RawByteString der(static_cast<size_t>(size), '\0');
+  if (!in.read(der.data(), static_cast<std::streamsize>(size)) || !Add_CRL(der, AUrl)) return result;
+  for (const TCrlEntry& crl : FCrls)
+    if (crl.DER == der) result = crl;
+  return result;
+}
+
+std::shared_ptr<TX509Certificate> TCertificateStorageManager::GetCrlIssuerCertificate(
+    const X509_NAME* AIssuer, const ASN1_OCTET_STRING* AAuthorityKeyId) const {
+  std::vector<const TMemoryCertStorage*> order{&FTrustedRoots.GetAllCertificates()};
+  if (!FFileStorage.GetFileName().empty()) order.push_back(&FFileStorage);
+  order.push_back(&FTemporaryStorage);
+  for (const TMemoryCertStorage* storage : order)
+    for (int32_t i = 0; i < storage->GetCount(); ++i) {
+      X509* candidate = storage->GetCertificate(i)->Handle();
+      if (X509_get_version(candidate) == 2 && (X509_get_extension_flags(candidate) & EXFLAG_KUSAGE) &&
+          !(X509_get_key_usage(candidate) & KU_CRL_SIGN))
+        continue;
+      if (X509_NAME_cmp(X509_get_subject_name(candidate), AIssuer) != 0) continue;
+      const ASN1_OCTET_STRING* subject_key = X509_get0_subject_key_id(candidate);
+      if (AAuthorityKeyId && subject_key && ASN1_OCTET_STRING_cmp(AAuthorityKeyId, subject_key) != 0) continue;
+      return storage->GetCertificate(i);
+    }
+  return nullptr;
 }
 
 void TCertificateStorageManager::LookupCertificatesFromIssuerList(const std::vector<TPkcs7Issuer>& AIssuers,

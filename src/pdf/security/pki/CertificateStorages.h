@@ -8,6 +8,11 @@
 #include "pdf/core/PDF.SecurityInterface.h"
 #include "pdf/security/pki/KV_CertificateUtils.h"
 #include "pdf/security/pki/PathValidation.h"
+#include "pdf/security/pki/RevocationCheck.h"
+#include "pdf/security/PDF.PkiHandler.h"
+#include "platform/TempFileManager.h"
+#include <map>
+#include <optional>
 
 namespace vl {
 
@@ -94,6 +99,20 @@ class TCertificateStorageManager {
   bool ValidateCertificatePath(const TX509Certificate& ACertificate, TCertValidityModel AModel,
                                TCertificateChainValidationInfo& AInfo, time_t AValidationTime) const;
   bool IsTrustedRootCertificate(const TX509Certificate& ACertificate) const;
+  // The path, then every certificate of it by CRL; ADepth counts the CRL issuers validated on the way.
+  bool ValidateCertificatePathAndStatusCheck(const TX509Certificate& ACertificate, TCertValidityModel AModel,
+                                             TCertificateChainValidationInfo& AInfo, time_t AValidationTime,
+                                             int ADepth = 0);
+
+  // A CRL handed in (for example from a signature); false for bytes that are no CRL.
+  bool Add_CRL(const RawByteString& ACrlDER, const UnicodeString& ASource);
+  const std::vector<TCrlEntry>& GetCrls() const { return FCrls; }
+  // The CRL at an http or https address, fetched once per run through the hub's CRL event.
+  std::optional<TCrlEntry> FetchCrl(const UnicodeString& AUrl);
+  // A stored certificate that may have signed a CRL of that issuer.
+  std::shared_ptr<TX509Certificate> GetCrlIssuerCertificate(const X509_NAME* AIssuer,
+                                                            const ASN1_OCTET_STRING* AAuthorityKeyId) const;
+  void SetPkiHandler(const TPkiHandler& APkiHandler) { FPkiHandler.Assign(APkiHandler); }
 
   // A non-empty list also asks for an explicit policy.
   void SetInitialPolicies(const TPolicyList& APolicies);
@@ -108,11 +127,18 @@ class TCertificateStorageManager {
 
  private:
   std::vector<const TMemoryCertStorage*> LookupOrder() const;
+  bool ValidatePathInternal(const TX509Certificate& ACertificate, TCertValidityModel AModel,
+                            TCertificateChainValidationInfo& AInfo, bool AOnlyStored, time_t AValidationTime,
+                            std::vector<std::shared_ptr<TX509Certificate>>& AChain) const;
   std::shared_ptr<TX509Certificate> FindIssuer(const TX509Certificate& ACertificate, TCertUsage AUsage) const;
   bool ChainStep(const std::shared_ptr<TX509Certificate>& ACertificate, std::vector<std::shared_ptr<TX509Certificate>>& AChain,
                  std::shared_ptr<TX509Certificate>& ATrustAnchor) const;
 
   TTrustedRootStorage FTrustedRoots;
+  std::vector<TCrlEntry> FCrls;
+  std::map<UnicodeString, std::optional<TCrlEntry>> FFetchedCrls;
+  TPkiHandler FPkiHandler;
+  std::unique_ptr<TTempFileManager> FDownloads;
   TPolicyList FInitialPolicies;
   bool FExplicitPolicy = false;
   bool FInhibitAnyPolicy = false;

@@ -165,6 +165,65 @@ def main(out):
                                   san=[x509.DNSName("h.example")]).cert, [dn_exclude])
     with open(os.path.join(out, "cases.txt"), "w") as f:
         f.write("\n".join(cases) + "\n")
+    revocations(os.path.join(out, "revocation"))
+
+
+def distribution_point(url):
+    return x509.CRLDistributionPoints([x509.DistributionPoint([x509.UniformResourceIdentifier(url)], None, None, None)])
+
+
+def crl(issuer, entries, this_update=None, next_update=None):
+    builder = (x509.CertificateRevocationListBuilder().issuer_name(issuer.subject)
+               .last_update(this_update or NOW - DAY).next_update(next_update or NOW + 30 * DAY)
+               .add_extension(x509.CRLNumber(1), False))
+    for serial, reason, when in entries:
+        entry = x509.RevokedCertificateBuilder().serial_number(serial).revocation_date(when)
+        entry = entry.add_extension(x509.CRLReason(reason), False)
+        builder = builder.add_revoked_certificate(entry.build())
+    return builder.sign(issuer.key, hashes.SHA256())
+
+
+def revocations(out):
+    """A root and an intermediate that publish CRLs at crl.invalid; the leaves alice (good), bob
+    (superseded a day ago), carol (keyCompromise a day ago) and held (certificateHold)."""
+    os.makedirs(out, exist_ok=True)
+    root = make(name("O=Vellicor Test", "CN=Revocation Root"), None, 1, ca=True)
+    inter = make(name("O=Vellicor Test", "CN=Revocation Intermediate"), root, 2, ca=True)
+    inter.cert = sign_with_dp(inter, root, "http://crl.invalid/root.crl")
+    leaves = {}
+    for serial, label in enumerate(["alice", "bob", "carol", "held"], start=100):
+        leaf = make(name("O=Vellicor Test", "CN=" + label), inter, serial, ca=False, key_usage="user",
+                    not_before=NOW - 5 * DAY)
+        leaf.cert = sign_with_dp(leaf, inter, "http://crl.invalid/inter.crl")
+        leaves[label] = leaf
+    revoked_at = NOW - DAY
+    inter_crl = crl(inter, [(101, x509.ReasonFlags.superseded, revoked_at),
+                            (102, x509.ReasonFlags.key_compromise, revoked_at),
+                            (103, x509.ReasonFlags.certificate_hold, revoked_at)])
+    root_crl = crl(root, [])
+    files = {"root.pem": pem(root.cert), "inter.pem": pem(inter.cert),
+             "root.crl": root_crl.public_bytes(serialization.Encoding.DER),
+             "inter.crl": inter_crl.public_bytes(serialization.Encoding.DER),
+             "root-crl.pem": root_crl.public_bytes(serialization.Encoding.PEM),
+             "inter-crl.pem": inter_crl.public_bytes(serialization.Encoding.PEM)}
+    for label, leaf in leaves.items():
+        files[label + ".pem"] = pem(leaf.cert)
+    for file, data in files.items():
+        with open(os.path.join(out, file), "wb") as f:
+            f.write(data)
+
+
+def sign_with_dp(subject, issuer, url):
+    """The subject's certificate again, with a CRL distribution point."""
+    old = subject.cert
+    builder = (x509.CertificateBuilder().subject_name(old.subject).issuer_name(old.issuer)
+               .public_key(subject.key.public_key()).serial_number(old.serial_number)
+               .not_valid_before(getattr(old, "not_valid_before_utc", None) or old.not_valid_before)
+               .not_valid_after(getattr(old, "not_valid_after_utc", None) or old.not_valid_after))
+    for extension in old.extensions:
+        builder = builder.add_extension(extension.value, extension.critical)
+    builder = builder.add_extension(distribution_point(url), False)
+    return builder.sign(issuer.key, hashes.SHA256())
 
 
 if __name__ == "__main__":
