@@ -78,6 +78,22 @@ int32_t CertificateCount(TCertificateStorageManager& AManager) {
   return AManager.GetTemporaryStorage().GetCount() + AManager.GetFileStorage().GetCount();
 }
 
+// A signature of a precomputed digest with the certificate's key; empty when the key refuses.
+RawByteString SignDigest(const TX509Certificate& ASigner, const RawByteString& ADigest, const EVP_MD* AMd) {
+  std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new(ASigner.PrivateKey(), nullptr),
+                                                                  &EVP_PKEY_CTX_free);
+  size_t length = 0;
+  const auto* digest = reinterpret_cast<const unsigned char*>(ADigest.data());
+  if (!ctx || EVP_PKEY_sign_init(ctx.get()) != 1 || EVP_PKEY_CTX_set_signature_md(ctx.get(), AMd) != 1 ||
+      EVP_PKEY_sign(ctx.get(), nullptr, &length, digest, ADigest.size()) != 1)
+    return {};
+  RawByteString signature(length, '\0');
+  if (EVP_PKEY_sign(ctx.get(), reinterpret_cast<unsigned char*>(signature.data()), &length, digest, ADigest.size()) != 1)
+    return {};
+  signature.resize(length);
+  return signature;
+}
+
 struct TPkiRegistrar {
   TPkiRegistrar() { GlobalPki() = std::make_shared<TPki>(); }
   ~TPkiRegistrar() { GlobalPki().reset(); }
@@ -240,6 +256,37 @@ TKVError TPki::DecryptPkcs7(const RawByteString& APkcs7Msg, RawByteString& ADecr
   }
   if (result.Code != msgcode::kOk) throw ECertNotFoundException(MessageErrorToStr(result.Code));
   ADecryptedData = std::move(result.Content);
+  return TKVError::ceOK;
+}
+
+TKVError TPki::SignData(const RawByteString& ASigningCertificateDER, const RawByteString& AData, const RawByteString&,
+                        int32_t, RawByteString& ASignedData) {
+  ASignedData.clear();
+  if (ASigningCertificateDER.empty())
+    throw EKVException(TKVErrorClass::fu_PDF_Signing, u"Kein Zertifikat zugewiesen.", TKVError::ceNoCertificate);
+  if (AData.empty()) return TKVError::ceInvalidFormat;
+  const auto certificate = TX509Certificate::FromDER(ASigningCertificateDER);
+  std::shared_ptr<TX509Certificate> signer;
+  switch (FCertificateStorageManager->LookupSigningCert(*certificate, signer)) {
+    case TKVError::ceOK: break;
+    case TKVError::ceCertExpired:
+      throw EKVException(TKVErrorClass::fu_PDF_Signing, u"Zertifikat abgelaufen oder noch nicht gültig",
+                         TKVError::ceCertExpired);
+    default: {
+      const bool known = FCertificateStorageManager->LookupCertificate(*certificate, false) != nullptr;
+      const UnicodeString name = certificate->GetSubjectCommonName();
+      throw EKVException(TKVErrorClass::fu_PDF_Signing,
+                         Format(known ? u"Privater Schlüssel für \"%s\" nicht gefunden." : u"Zertifikat für \"%s\" nicht gefunden.",
+                                {name}),
+                         known ? TKVError::ceNoPrivateKey : TKVError::ceNoCertificate);
+    }
+  }
+  const RawByteString signature = SignDigest(*signer, AData, EVP_sha1());
+  if (signature.empty() || signature.size() > 0xFFFF) return TKVError::ceSigningFailed;
+  const size_t n = signature.size();
+  ASignedData = n < 256 ? RawByteString{'\x04', '\x81', static_cast<char>(n)}
+                        : RawByteString{'\x04', '\x82', static_cast<char>(n >> 8), static_cast<char>(n & 0xFF)};
+  ASignedData += signature;
   return TKVError::ceOK;
 }
 

@@ -35,6 +35,10 @@ class TPki : public TCustomPki {
   // Raises ECertNotFoundException when no key of the storages opens the envelope.
   TKVError DecryptPkcs7(const RawByteString& APkcs7Msg, RawByteString& ADecryptedData) override;
   TKVError DigestStream(TStream& AInputStream, const RawByteString& AHashAlgorithmOID, RawByteString& ADigest) override;
+  // An RSA signature of a SHA-1 digest, as an OCTET STRING with its length in the long form. The
+  // algorithm arguments are not used.
+  TKVError SignData(const RawByteString& ASigningCertificateDER, const RawByteString& AData,
+                    const RawByteString& ASignatureAlgorithmOID, int32_t AHashAlgorithm, RawByteString& ASignedData) override;
 
  private:
   TKVError DecryptFile(TStream& AInput, TStream& AOutput);

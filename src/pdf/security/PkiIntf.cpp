@@ -51,6 +51,12 @@ TKVError TCustomPki::DigestStream(TStream&, const RawByteString&, RawByteString&
   return TKVError::ceInternalError;
 }
 
+TKVError TCustomPki::SignData(const RawByteString&, const RawByteString&, const RawByteString&, int32_t,
+                              RawByteString& ASignedData) {
+  ASignedData.clear();
+  return TKVError::ceInternalError;
+}
+
 std::shared_ptr<IPkiInterface>& GlobalPki() {
   static std::shared_ptr<IPkiInterface> service = std::make_shared<TCustomPki>();
   return service;

@@ -73,6 +73,10 @@ class IPkiInterface {
   virtual TKVError DecryptPkcs7(const RawByteString& APkcs7Msg, RawByteString& ADecryptedData) = 0;
   virtual TKVError DigestStream(TStream& AInputStream, const RawByteString& AHashAlgorithmOID,
                                 RawByteString& ADigest) = 0;
+  // AHashAlgorithm: a libcrypto digest NID.
+  virtual TKVError SignData(const RawByteString& ASigningCertificateDER, const RawByteString& AData,
+                            const RawByteString& ASignatureAlgorithmOID, int32_t AHashAlgorithm,
+                            RawByteString& ASignedData) = 0;
 };
 
 // The base service: every operation answers ceInternalError with empty results.
@@ -102,6 +106,8 @@ class TCustomPki : public IPkiInterface {
   TKVError DecryptFilePkcs7(const UnicodeString&, const UnicodeString&) override { return TKVError::ceInternalError; }
   TKVError DecryptPkcs7(const RawByteString&, RawByteString& ADecryptedData) override;
   TKVError DigestStream(TStream&, const RawByteString&, RawByteString& ADigest) override;
+  TKVError SignData(const RawByteString&, const RawByteString&, const RawByteString&, int32_t,
+                    RawByteString& ASignedData) override;
 
  protected:
   std::shared_ptr<IPdfProgress> FProgress;

@@ -484,6 +484,22 @@ std::shared_ptr<TX509Certificate> TCertificateStorageManager::GetCrlIssuerCertif
   return nullptr;
 }
 
+TKVError TCertificateStorageManager::LookupSigningCert(const TX509Certificate& ACertificate,
+                                                       std::shared_ptr<TX509Certificate>& ASigningCert) {
+  ASigningCert = LookupCertificate(ACertificate, true);
+  if (!ASigningCert) {
+    bool access = false;
+    bool cancel = false;
+    FPasswordHandler.RequestPrivateKeyAccess(ACertificate.GetDER(), access, cancel);
+    return cancel ? TKVError::ceUserAbort : TKVError::ceNoPrivateKey;
+  }
+  time_t now = std::time(nullptr);
+  if (X509_cmp_time(X509_get0_notBefore(ASigningCert->Handle()), &now) > 0 ||
+      X509_cmp_time(X509_get0_notAfter(ASigningCert->Handle()), &now) < 0)
+    return TKVError::ceCertExpired;
+  return TKVError::ceOK;
+}
+
 void TCertificateStorageManager::LookupCertificatesFromIssuerList(const std::vector<TPkcs7Issuer>& AIssuers,
                                                                   TMemoryCertStorage& ATarget,
                                                                   bool ANeedPrivateKey) const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pdf/core/PDF.SecurityInterface.h"
+#include "platform/ErrorCodes.h"
 #include "pdf/security/pki/KV_CertificateUtils.h"
 #include "pdf/security/pki/PathValidation.h"
 #include "pdf/security/pki/RevocationCheck.h"
@@ -82,6 +83,9 @@ class TCertificateStorageManager {
   // Searched in the temporary storage, then the file storage (only when it has a name).
   std::shared_ptr<TX509Certificate> LookupCertificate(const TX509Certificate& ACertificate, bool ANeedPrivateKey) const;
   std::shared_ptr<TX509Certificate> LookupCertificate(const TPkcs7Issuer& AIssuer, bool ANeedPrivateKey) const;
+  // The stored copy with its key to sign with: ceOK, ceNoPrivateKey, ceNoCertificate, ceUserAbort
+  // or ceCertExpired (validity compared in UTC, both bounds inclusive).
+  TKVError LookupSigningCert(const TX509Certificate& ACertificate, std::shared_ptr<TX509Certificate>& ASigningCert);
   void LookupCertificatesFromIssuerList(const std::vector<TPkcs7Issuer>& AIssuers, TMemoryCertStorage& ATarget,
                                         bool ANeedPrivateKey) const;
 

@@ -280,3 +280,64 @@ TEST(PkiBase, AnswersInternalErrorAndRevocationSizes) {
 
 }  // namespace
 }  // namespace vl
+
+namespace vl {
+namespace {
+
+bool VerifiesSha1(const RawByteString& ACertificateDER, const RawByteString& ADigest, const RawByteString& ASignature) {
+  auto certificate = TX509Certificate::FromDER(ACertificateDER);
+  EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(X509_get0_pubkey(certificate->Handle()), nullptr);
+  const bool ok = ctx && EVP_PKEY_verify_init(ctx) == 1 && EVP_PKEY_CTX_set_signature_md(ctx, EVP_sha1()) == 1 &&
+                  EVP_PKEY_verify(ctx, reinterpret_cast<const unsigned char*>(ASignature.data()), ASignature.size(),
+                                  reinterpret_cast<const unsigned char*>(ADigest.data()), ADigest.size()) == 1;
+  EVP_PKEY_CTX_free(ctx);
+  return ok;
+}
+
+TEST(PkiSignData, WrapsTheRsaSignatureInALongFormOctetString) {
+  VL_REQUIRE_TEST_PKI();
+  const RawByteString digest = crypto::Sha1("signed bytes");
+  struct TCase {
+    const char* holder;
+    RawByteString prefix;
+  };
+  for (const TCase& c : {TCase{"dave", RawByteString("\x04\x81\x80", 3)}, TCase{"alice", RawByteString("\x04\x82\x01\x00", 4)}}) {
+    SCOPED_TRACE(c.holder);
+    TPki pki;
+    pki.GetCertStorageManager()->AddCertificateFromFile(test::TestPkiFile(std::string(c.holder) + ".p12"),
+                                                        test::TestPkiPassword());
+    const RawByteString certificate = test::TestPkiFileBytes(test::TestPkiDir() / (std::string(c.holder) + ".der"));
+    RawByteString signed_data;
+    ASSERT_EQ(pki.SignData(certificate, digest, {}, 0, signed_data), TKVError::ceOK);
+    ASSERT_EQ(signed_data.compare(0, c.prefix.size(), c.prefix), 0);
+    EXPECT_TRUE(VerifiesSha1(certificate, digest, signed_data.substr(c.prefix.size())));
+    EXPECT_EQ(pki.SignData(certificate, "", {}, 0, signed_data), TKVError::ceInvalidFormat);
+    EXPECT_EQ(pki.SignData(certificate, "not twenty bytes", {}, 0, signed_data), TKVError::ceSigningFailed);
+    EXPECT_TRUE(signed_data.empty());
+  }
+  TPki pki;
+  RawByteString signed_data;
+  try {
+    pki.SignData({}, digest, {}, 0, signed_data);
+    ADD_FAILURE() << "signed without a certificate";
+  } catch (const EKVException& error) {
+    EXPECT_EQ(error.Message(), u"Kein Zertifikat zugewiesen.");
+    EXPECT_EQ(error.GetErrorCode(), TKVError::ceNoCertificate);
+  }
+  try {
+    pki.SignData(test::TestPkiFileBytes(test::TestPkiDir() / "bob.der"), digest, {}, 0, signed_data);
+    ADD_FAILURE() << "signed without the key";
+  } catch (const EKVException& error) {
+    EXPECT_EQ(error.Message(), u"Zertifikat für \"bob\" nicht gefunden.");
+  }
+  pki.AddCertificateToStorage(test::TestPkiFileBytes(test::TestPkiDir() / "bob.der"));
+  try {
+    pki.SignData(test::TestPkiFileBytes(test::TestPkiDir() / "bob.der"), digest, {}, 0, signed_data);
+    ADD_FAILURE() << "signed without the key";
+  } catch (const EKVException& error) {
+    EXPECT_EQ(error.Message(), u"Privater Schlüssel für \"bob\" nicht gefunden.");
+  }
+}
+
+}  // namespace
+}  // namespace vl

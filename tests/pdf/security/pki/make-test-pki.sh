@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the test PKI in the folder given: a root and an intermediate CA, and the end entities
-# alice, bob and carol, each as key and certificate (PEM), certificate (DER) and PFX. The PFX
+# alice, bob and carol (and dave with a short key), each as key and certificate (PEM), certificate (DER) and PFX. The PFX
 # password is the first line of pfx-password; chains/ holds the path-validation matrix. Nothing here
 # names an address, so callers cache the folder by the hash of the two scripts.
 set -euo pipefail
@@ -26,7 +26,7 @@ subjectKeyIdentifier = hash
 authorityKeyIdentifier = keyid
 CNF
 
-key() { openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -out "$1.key" 2>/dev/null; }
+key() { openssl genpkey -algorithm RSA -pkeyopt "rsa_keygen_bits:${2:-2048}" -out "$1.key" 2>/dev/null; }
 
 # name, subject, issuer, extension section, serial
 issue() {
@@ -53,6 +53,9 @@ for name in alice bob carol; do
   cat "$name.pem" "$name.key" > "$name-with-key.pem"
   serial=$((serial + 1))
 done
+# dave signs with a 1024-bit key.
+key dave 1024 && issue dave "/O=Vellicor Test/CN=dave" inter user 32
+openssl pkcs12 -export -inkey dave.key -in dave.pem -name dave -passout file:pfx-password -out dave.p12
 cat inter.pem root.pem > chain.pem
 /usr/bin/python3 "$here/make-test-chains.py" chains
 touch complete
