@@ -132,7 +132,9 @@ void TPolicyTree::MapPolicies(const TPolicyMappings& AMappings, int Depth) {
   for (const auto& [issuer_domain, subject_domain] : AMappings)
     for (const TPlacedNode& placed : NodesAtDepth(FRoot.get(), Depth))
       if (placed.Node->FCertPolicy.ValidPolicy == issuer_domain) placed.Node->FCertPolicy.FExpectedPolicySet.clear();
-  for (const auto& [issuer_domain, subject_domain] : AMappings) {
+  for (const auto& mapping : AMappings) {
+    const RawByteString& issuer_domain = mapping.first;
+    const RawByteString& subject_domain = mapping.second;
     const std::vector<TPlacedNode> nodes = NodesAtDepth(FRoot.get(), Depth);
     const auto same = std::find_if(nodes.begin(), nodes.end(), [&](const TPlacedNode& placed) {
       return placed.Node->FCertPolicy.ValidPolicy == issuer_domain;
@@ -153,10 +155,10 @@ void TPolicyTree::MapPolicies(const TPolicyMappings& AMappings, int Depth) {
 
 void TPolicyTree::InhibitMapping(const TPolicyMappings& AMappings, int Depth) {
   if (!FRoot) return;
-  for (const auto& [issuer_domain, subject_domain] : AMappings)
+  for (const auto& mapping : AMappings)
     for (const TPlacedNode& placed : NodesAtDepth(FRoot.get(), Depth - 1))
       DeleteChildrenWith(*placed.Node,
-                         [&](const TCertPolicyNode& child) { return child.FCertPolicy.ValidPolicy == issuer_domain; });
+                         [&](const TCertPolicyNode& child) { return child.FCertPolicy.ValidPolicy == mapping.first; });
   DeleteEmptyChilds(Depth);
 }
 

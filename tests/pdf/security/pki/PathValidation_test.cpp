@@ -113,3 +113,58 @@ TEST(PathValidationMatrix, AgreesWithOpensslVerify) {
 
 }  // namespace
 }  // namespace vl
+
+namespace vl {
+namespace {
+
+// Cases where the validation departs from plain RFC 5280 on purpose, or where building must stop.
+TEST(PathValidationDepartures, ModelsCaTestsPoliciesAndChainsThatCannotBeBuilt) {
+  VL_REQUIRE_TEST_PKI();
+  const fs::path dir = test::TestPkiDir() / "chains" / "departures";
+  struct TCase {
+    const char* label;
+    TCertValidityModel model;
+    bool initial_policy;
+    S expected;
+  };
+  const TCase cases[] = {
+      {"issued-before-issuer", TCertValidityModel::cvmShellModel, false, S::csCertGood},
+      {"issued-before-issuer", TCertValidityModel::cvmChainModel, false, S::csBadValidityTime},
+      {"no-basic-constraints", TCertValidityModel::cvmShellModel, false, S::csInvalidCA},
+      {"no-policies", TCertValidityModel::cvmShellModel, false, S::csCertGood},
+      {"no-policies", TCertValidityModel::cvmShellModel, true, S::csInvalidPolicy},
+      {"too-deep", TCertValidityModel::cvmShellModel, false, S::csIssuerCertNotFound},
+      {"issuer-loop", TCertValidityModel::cvmShellModel, false, S::csIssuerCertNotFound},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.label) + (c.model == TCertValidityModel::cvmChainModel ? " chain" : " shell"));
+    TCertificateStorageManager manager;
+    manager.UseDefaultPathValidationSettings();
+    if (c.initial_policy) {
+      TPolicyList initial;
+      initial.Add(OidContent("1.3.6.1.4.1.55555.1.1"));
+      manager.SetInitialPolicies(initial);
+    }
+    for (const auto& root : PemCertificates(dir / c.label / "root.pem")) manager.GetTrustedRoots().AddCertificate(*root);
+    for (const auto& certificate : PemCertificates(dir / c.label / "untrusted.pem"))
+      manager.AddCertToStorage(*certificate, manager.GetTemporaryStorage());
+    const auto leaf = PemCertificates(dir / c.label / "cert.pem").front();
+    manager.AddCertToStorage(*leaf, manager.GetTemporaryStorage());
+    TCertificateChainValidationInfo info;
+    EXPECT_EQ(manager.ValidateCertificatePath(*leaf, c.model, info, std::time(nullptr)), c.expected == S::csCertGood);
+    EXPECT_EQ(info.CertificateStatus, c.expected);
+  }
+  // A self-signed end certificate that is stored: the trust anchor alone, an empty chain.
+  TCertificateStorageManager manager;
+  const auto root = PemCertificates(dir / "no-policies" / "root.pem").front();
+  manager.AddCertToStorage(*root, manager.GetTemporaryStorage());
+  std::vector<std::shared_ptr<TX509Certificate>> chain;
+  std::shared_ptr<TX509Certificate> anchor;
+  EXPECT_TRUE(manager.BuildCertificateChainInternal(*root, true, chain, anchor));
+  EXPECT_TRUE(chain.empty());
+  ASSERT_TRUE(anchor);
+  EXPECT_TRUE(anchor->Equals(*root));
+}
+
+}  // namespace
+}  // namespace vl

@@ -166,6 +166,57 @@ def main(out):
     with open(os.path.join(out, "cases.txt"), "w") as f:
         f.write("\n".join(cases) + "\n")
     revocations(os.path.join(out, "revocation"))
+    departures(os.path.join(out, "departures"), root)
+
+
+def write_pems(folder, **certificates):
+    os.makedirs(folder, exist_ok=True)
+    for file, chain in certificates.items():
+        with open(os.path.join(folder, file + ".pem"), "wb") as f:
+            f.write(b"".join(pem(c.cert) for c in chain))
+
+
+def departures(out, root):
+    """Chains where the validation departs from plain RFC 5280 or where building must stop."""
+    def ca(label, issuer, serial, **kw):
+        kw.setdefault("ca", True)
+        return make(name("O=Vellicor Test", "CN=" + label), issuer, serial, **kw)
+
+    def user(issuer, serial):
+        return make(name("O=Vellicor Test", "CN=user %d" % serial), issuer, serial, ca=False, key_usage="user")
+
+    early = ca("Issued Before Its Issuer", root, 300, not_before=NOW - 20 * DAY)
+    write_pems(os.path.join(out, "issued-before-issuer"), root=[root], untrusted=[early], cert=[user(early, 301)])
+    bare = ca("No Basic Constraints", root, 302, ca=None)
+    write_pems(os.path.join(out, "no-basic-constraints"), root=[root], untrusted=[bare], cert=[user(bare, 303)])
+    write_pems(os.path.join(out, "no-policies"), root=[root], untrusted=[], cert=[user(root, 304)])
+    chain, issuer = [], root
+    for depth in range(33):
+        issuer = ca("Depth %d" % depth, issuer, 400 + depth)
+        chain.append(issuer)
+    write_pems(os.path.join(out, "too-deep"), root=[root], untrusted=chain, cert=[user(issuer, 450)])
+    first_key, second_key = ec.generate_private_key(ec.SECP256R1()), ec.generate_private_key(ec.SECP256R1())
+    first = Ca(name("O=Vellicor Test", "CN=Loop A"), first_key, None)
+    second = Ca(name("O=Vellicor Test", "CN=Loop B"), second_key, None)
+    first_cert = make(first.subject, second, 460, ca=True)
+    second_cert = make(second.subject, first, 461, ca=True)
+    first_cert.key, second_cert.key = first_key, second_key
+    first_cert.cert = resign(first_cert.cert, first_key, second_key)
+    second_cert.cert = resign(second_cert.cert, second_key, first_key)
+    write_pems(os.path.join(out, "issuer-loop"), root=[root], untrusted=[first_cert, second_cert],
+               cert=[user(first_cert, 462)])
+
+
+def resign(old, subject_key, issuer_key):
+    """The certificate again for the given subject key, signed by the issuer key."""
+    builder = (x509.CertificateBuilder().subject_name(old.subject).issuer_name(old.issuer)
+               .public_key(subject_key.public_key()).serial_number(old.serial_number)
+               .not_valid_before(NOW - 10 * DAY).not_valid_after(NOW + 3650 * DAY))
+    for extension in old.extensions:
+        if isinstance(extension.value, (x509.SubjectKeyIdentifier, x509.AuthorityKeyIdentifier)):
+            continue
+        builder = builder.add_extension(extension.value, extension.critical)
+    return builder.sign(issuer_key, hashes.SHA256())
 
 
 def distribution_point(url):
