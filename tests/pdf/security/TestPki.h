@@ -8,7 +8,10 @@
 #include <functional>
 #include <string>
 
+#include <openssl/pem.h>
+
 #include "TestSupport.h"
+#include "pdf/security/pki/KV_CertificateUtils.h"
 #include "platform/KV_Strings.h"
 
 namespace vl::test {
@@ -45,6 +48,17 @@ inline UnicodeString TestPkiPassword() {
   std::string line = TestPkiFileBytes(TestPkiDir() / "pfx-password");
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   return UTF8ToString(line);
+}
+
+// Every certificate of a PEM file, in file order.
+inline std::vector<std::shared_ptr<TX509Certificate>> TestPkiPemCertificates(const std::filesystem::path& AFile) {
+  std::vector<std::shared_ptr<TX509Certificate>> certificates;
+  const std::string text = TestPkiFileBytes(AFile);
+  BIO* bio = BIO_new_mem_buf(text.data(), static_cast<int>(text.size()));
+  while (X509* certificate = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr))
+    certificates.push_back(std::make_shared<TX509Certificate>(certificate, nullptr));
+  BIO_free(bio);
+  return certificates;
 }
 
 #define VL_REQUIRE_TEST_PKI() \

@@ -9,15 +9,6 @@ namespace vl {
 
 namespace {
 
-RawByteString NameDER(const X509_NAME* AName) {
-  unsigned char* bytes = nullptr;
-  const int length = i2d_X509_NAME(AName, &bytes);
-  if (length <= 0) return {};
-  RawByteString out(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
-  OPENSSL_free(bytes);
-  return out;
-}
-
 bool SameName(const RawByteString& ALeft, const RawByteString& ARight) {
   const auto* left_bytes = reinterpret_cast<const unsigned char*>(ALeft.data());
   const auto* right_bytes = reinterpret_cast<const unsigned char*>(ARight.data());
@@ -75,9 +66,11 @@ RawByteString TX509Certificate::GetSerialNumber() const {
                        static_cast<size_t>(ASN1_STRING_length(serial)));
 }
 
-UnicodeString TX509Certificate::GetSubjectCommonName() const {
+UnicodeString TX509Certificate::GetSubjectCommonName() const { return GetSubjectEntry(NID_commonName); }
+
+UnicodeString TX509Certificate::GetSubjectEntry(int ANid) const {
   X509_NAME* subject = X509_get_subject_name(FCertificate);
-  const int index = subject ? X509_NAME_get_index_by_NID(subject, NID_commonName, -1) : -1;
+  const int index = subject ? X509_NAME_get_index_by_NID(subject, ANid, -1) : -1;
   if (index < 0) return {};
   unsigned char* utf8 = nullptr;
   const int length = ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(X509_NAME_get_entry(subject, index)));
@@ -93,6 +86,15 @@ bool TX509Certificate::SetPrivateKey(EVP_PKEY* AKey) {
   EVP_PKEY_free(FPrivateKey);
   FPrivateKey = AKey;
   return true;
+}
+
+RawByteString NameDER(const X509_NAME* AName) {
+  unsigned char* bytes = nullptr;
+  const int length = i2d_X509_NAME(AName, &bytes);
+  if (length <= 0) return {};
+  RawByteString out(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+  OPENSSL_free(bytes);
+  return out;
 }
 
 RawByteString EncodeIssuerAndSerial(const TPkcs7Issuer& AIssuer) {

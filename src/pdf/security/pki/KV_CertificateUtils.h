@@ -29,6 +29,8 @@ class TX509Certificate {
   // The content bytes of the serial number's INTEGER, as encoded.
   RawByteString GetSerialNumber() const;
   UnicodeString GetSubjectCommonName() const;
+  // The first subject entry of that attribute (a libcrypto NID) as text; empty without one.
+  UnicodeString GetSubjectEntry(int ANid) const;
   bool HasPrivateKey() const { return FPrivateKey != nullptr; }
   // Takes a reference when the key belongs to this certificate; false otherwise.
   bool SetPrivateKey(EVP_PKEY* AKey);
@@ -48,6 +50,8 @@ struct TPkcs7Issuer {
   RawByteString SerialNumber;
 };
 
+// The DER of a distinguished name; empty when it cannot be written.
+RawByteString NameDER(const X509_NAME* AName);
 // The DER of an IssuerAndSerialNumber SEQUENCE.
 RawByteString EncodeIssuerAndSerial(const TPkcs7Issuer& AIssuer);
 // The certificate is the one the identifier names.

@@ -50,15 +50,6 @@ TCms ParseEnvelope(std::string_view AMessage) {
   return cms;
 }
 
-RawByteString NameBytes(X509_NAME* AName) {
-  unsigned char* bytes = nullptr;
-  const int length = i2d_X509_NAME(AName, &bytes);
-  if (length <= 0) return {};
-  RawByteString out(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
-  OPENSSL_free(bytes);
-  return out;
-}
-
 std::vector<TPkcs7Issuer> RecipientsOf(CMS_ContentInfo* ACms) {
   std::vector<TPkcs7Issuer> recipients;
   STACK_OF(CMS_RecipientInfo)* infos = CMS_get0_RecipientInfos(ACms);
@@ -69,7 +60,7 @@ std::vector<TPkcs7Issuer> RecipientsOf(CMS_ContentInfo* ACms) {
     X509_NAME* issuer = nullptr;
     ASN1_INTEGER* serial = nullptr;
     if (!CMS_RecipientInfo_ktri_get0_signer_id(info, &key_id, &issuer, &serial) || !issuer || !serial) continue;
-    recipients.push_back({NameBytes(issuer), RawByteString(reinterpret_cast<const char*>(ASN1_STRING_get0_data(serial)),
+    recipients.push_back({NameDER(issuer), RawByteString(reinterpret_cast<const char*>(ASN1_STRING_get0_data(serial)),
                                                            static_cast<size_t>(ASN1_STRING_length(serial)))});
   }
   return recipients;

@@ -3,6 +3,8 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
+
 #include "pdf/security/pki/CertificateStorages.h"
 
 namespace vl {
@@ -53,28 +55,25 @@ std::vector<UnicodeString> PointUrls(const DIST_POINT* APoint) {
   return urls;
 }
 
-bool HasUnknownCriticalCrlExtension(X509_CRL* ACrl) {
-  const STACK_OF(X509_EXTENSION)* extensions = X509_CRL_get0_extensions(ACrl);
-  for (int i = 0; i < sk_X509_EXTENSION_num(extensions); ++i) {
-    X509_EXTENSION* extension = sk_X509_EXTENSION_value(extensions, i);
+// A critical extension that is none of the given ones.
+bool HasCriticalExtensionBeyond(const STACK_OF(X509_EXTENSION) * AExtensions, std::initializer_list<int> AKnown) {
+  for (int i = 0; i < sk_X509_EXTENSION_num(AExtensions); ++i) {
+    X509_EXTENSION* extension = sk_X509_EXTENSION_value(AExtensions, i);
     const int nid = OBJ_obj2nid(X509_EXTENSION_get_object(extension));
-    if (X509_EXTENSION_get_critical(extension) && nid != NID_issuing_distribution_point && nid != NID_delta_crl &&
-        nid != NID_crl_number && nid != NID_authority_key_identifier)
+    if (X509_EXTENSION_get_critical(extension) && std::find(AKnown.begin(), AKnown.end(), nid) == AKnown.end())
       return true;
   }
   return false;
 }
 
+bool HasUnknownCriticalCrlExtension(X509_CRL* ACrl) {
+  return HasCriticalExtensionBeyond(X509_CRL_get0_extensions(ACrl), {NID_issuing_distribution_point, NID_delta_crl,
+                                                                     NID_crl_number, NID_authority_key_identifier});
+}
+
 bool HasUnknownCriticalEntryExtension(X509_REVOKED* AEntry) {
-  const STACK_OF(X509_EXTENSION)* extensions = X509_REVOKED_get0_extensions(AEntry);
-  for (int i = 0; i < sk_X509_EXTENSION_num(extensions); ++i) {
-    X509_EXTENSION* extension = sk_X509_EXTENSION_value(extensions, i);
-    const int nid = OBJ_obj2nid(X509_EXTENSION_get_object(extension));
-    if (X509_EXTENSION_get_critical(extension) && nid != NID_crl_reason && nid != NID_invalidity_date &&
-        nid != NID_certificate_issuer && nid != NID_hold_instruction_code)
-      return true;
-  }
-  return false;
+  return HasCriticalExtensionBeyond(X509_REVOKED_get0_extensions(AEntry), {NID_crl_reason, NID_invalidity_date,
+                                                                           NID_certificate_issuer, NID_hold_instruction_code});
 }
 
 // The scope of an issuing distribution point: false when the certificate lies outside it.

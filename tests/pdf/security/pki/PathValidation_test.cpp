@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <openssl/objects.h>
-#include <openssl/pem.h>
 
 #include <filesystem>
 #include <fstream>
@@ -28,13 +27,7 @@ RawByteString OidContent(const std::string& ADotted) {
 }
 
 std::vector<std::shared_ptr<TX509Certificate>> PemCertificates(const fs::path& AFile) {
-  std::vector<std::shared_ptr<TX509Certificate>> certificates;
-  const std::string text = test::TestPkiFileBytes(AFile);
-  BIO* bio = BIO_new_mem_buf(text.data(), static_cast<int>(text.size()));
-  while (X509* certificate = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr))
-    certificates.push_back(std::make_shared<TX509Certificate>(certificate, nullptr));
-  BIO_free(bio);
-  return certificates;
+  return test::TestPkiPemCertificates(AFile);
 }
 
 // The class of openssl's verdict that ours must have.

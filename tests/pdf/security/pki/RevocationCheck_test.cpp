@@ -2,8 +2,6 @@
 // against openssl verify -crl_check_all, and the validation models' tolerance.
 #include <gtest/gtest.h>
 
-#include <openssl/pem.h>
-
 #include <filesystem>
 #include <map>
 
@@ -18,11 +16,7 @@ namespace fs = std::filesystem;
 using R = TRevocationStatus;
 
 std::shared_ptr<TX509Certificate> PemCertificate(const fs::path& AFile) {
-  const std::string text = test::TestPkiFileBytes(AFile);
-  BIO* bio = BIO_new_mem_buf(text.data(), static_cast<int>(text.size()));
-  X509* certificate = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
-  BIO_free(bio);
-  return certificate ? std::make_shared<TX509Certificate>(certificate, nullptr) : nullptr;
+  return test::TestPkiPemCertificates(AFile).at(0);
 }
 
 class CrlRevocation : public ::testing::Test {
