@@ -25,6 +25,8 @@ const char* const CommandLineHelp =
     "  --pages RANGE                   pages of every file, e.g. 1-3,7 (default: all)\n"
     "  --overwrite yes|no|ask          replace existing output files (default: ask on a terminal, else no)\n"
     "  --password-file FILE            the password of encrypted files is the file's first line\n"
+    "  --certificate FILE              opens files encrypted for this certificate (PFX, PKCS#12, PEM with key)\n"
+    "  --certificate-password-file FILE  the certificate's password is the file's first line\n"
     "  --quiet                         errors only\n"
     "  --verbose                       status lines and progress on standard error\n"
     "  --help                          this text\n"
@@ -114,6 +116,14 @@ const std::map<std::string, TValueFlag>& CommandValueFlags() {
          l.PasswordFile = v;
          return std::nullopt;
        }},
+      {"--certificate", [](const std::string& v, TCommandLine& l) -> std::optional<std::string> {
+         l.CertificateFile = v;
+         return std::nullopt;
+       }},
+      {"--certificate-password-file", [](const std::string& v, TCommandLine& l) -> std::optional<std::string> {
+         l.CertificatePasswordFile = v;
+         return std::nullopt;
+       }},
   };
   return flags;
 }
@@ -139,6 +149,8 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& AArg
       ALine.Help = true;
     } else if (arg == "--password") {
       return "a password is not taken on the command line; use --password-file FILE or the prompt";
+    } else if (arg == "--certificate-password") {
+      return "a password is not taken on the command line; use --certificate-password-file FILE or the prompt";
     } else {
       std::string value;
       bool inlineValue = false;

@@ -19,6 +19,8 @@ struct TCommandLine {
   std::string Pages;
   std::optional<TOverwriteChoice> Overwrite;  // unset: ask on a terminal, else no
   std::string PasswordFile;
+  std::string CertificateFile;          // PFX, PKCS#12 or PEM with its key
+  std::string CertificatePasswordFile;  // its password is the file's first line
   bool Quiet = false;
   bool Verbose = false;
   bool Help = false;

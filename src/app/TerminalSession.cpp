@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "pdf/security/PkiIntf.h"
 #include "platform/KV_Strings.h"
 
 namespace vl {
@@ -49,6 +50,14 @@ bool SessionReadHidden(std::string& ALine) {
   if (terminal) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
   std::fputs("\n", stderr);
   return got;
+}
+
+bool SessionReadFirstLine(const std::string& AFile, std::string& ALine) {
+  std::ifstream in(AFile, std::ios::binary);
+  if (!in) return false;
+  std::getline(in, ALine);
+  if (!ALine.empty() && ALine.back() == '\r') ALine.pop_back();
+  return true;
 }
 
 }  // namespace
@@ -99,15 +108,20 @@ void TTerminalSession::WatchInterrupts() {
 }
 
 bool TTerminalSession::LoadPasswordFile(std::string& AError) {
-  if (FLine.PasswordFile.empty()) return true;
-  std::ifstream in(FLine.PasswordFile, std::ios::binary);
-  if (!in) {
-    AError = "cannot read the password file '" + FLine.PasswordFile + "'";
-    return false;
+  if (!FLine.PasswordFile.empty()) {
+    if (!SessionReadFirstLine(FLine.PasswordFile, FPassword)) {
+      AError = "cannot read the password file '" + FLine.PasswordFile + "'";
+      return false;
+    }
+    FHasPasswordFile = true;
   }
-  std::getline(in, FPassword);
-  if (!FPassword.empty() && FPassword.back() == '\r') FPassword.pop_back();
-  FHasPasswordFile = true;
+  if (!FLine.CertificatePasswordFile.empty()) {
+    if (!SessionReadFirstLine(FLine.CertificatePasswordFile, FCertificatePassword)) {
+      AError = "cannot read the password file '" + FLine.CertificatePasswordFile + "'";
+      return false;
+    }
+    FHasCertificatePasswordFile = true;
+  }
   return true;
 }
 
@@ -148,6 +162,8 @@ void TTerminalSession::ConnectEvents() {
   };
   FProducer.OnNeedPassword = [this](TObject*, const UnicodeString& AFileName, UnicodeString& APassword,
                                     bool& ACancel) { return AnswerPassword(AFileName, APassword, ACancel); };
+  FProducer.OnNeedCertificate = [this](TObject*, const UnicodeString&, IPkiInterface*, const TRawByteStringList&,
+                                       bool& ACertFound) { return AnswerCertificate(ACertFound); };
   FProducer.OnFileAskOverwrite = [this](TObject*, const UnicodeString& AFileName) { return AskOverwrite(AFileName); };
 }
 
@@ -201,6 +217,52 @@ bool TTerminalSession::AnswerPassword(const UnicodeString& AFileName, UnicodeStr
   APassword = UTF8ToString(typed);
   ACancel = false;
   return true;
+}
+
+// The certificate file goes into the certificate service's storages once; each document that
+// asks is then told that a certificate is there.
+bool TTerminalSession::AnswerCertificate(bool& ACertFound) {
+  ACertFound = false;
+  if (FLine.CertificateFile.empty() || FCertificateState == TCertificateState::csFailed) return false;
+  if (FCertificateState == TCertificateState::csNotLoaded) {
+    const std::shared_ptr<IPkiInterface> pki = GlobalPki();
+    TPasswordHandler hub;
+    hub.SetOnPfxPassword(
+        [this](TObject*, UnicodeString& APassword, bool& ACancel) { AnswerCertificatePassword(APassword, ACancel); });
+    pki->SetPasswordHandler(hub);
+    FCertificateState = TCertificateState::csFailed;
+    try {
+      RawByteString certificate;
+      pki->AddCertificateFromFileToStorage(UTF8ToString(FLine.CertificateFile), u"", certificate);
+      if (certificate.empty()) {
+        PrintLine("vellicor: the certificate '" + FLine.CertificateFile + "' was not loaded");
+        return false;
+      }
+    } catch (const Exception& error) {
+      PrintLine("vellicor: " + StringToUTF8(error.Message()));
+      return false;
+    }
+    FCertificateState = TCertificateState::csLoaded;
+  }
+  ACertFound = true;
+  return true;
+}
+
+void TTerminalSession::AnswerCertificatePassword(UnicodeString& APassword, bool& ACancel) {
+  ACancel = true;
+  std::string typed;
+  if (FHasCertificatePasswordFile) {
+    typed = FCertificatePassword;
+  } else {
+    if (!FStdinTerminal || FInterrupted) return;
+    if (FDrawnWidth > 0) std::fputs("\r\x1b[K", stderr);
+    FDrawnWidth = 0;
+    std::fputs(("Password for '" + SessionBaseName(UTF8ToString(FLine.CertificateFile)) + "': ").c_str(), stderr);
+    std::fflush(stderr);
+    if (!SessionReadHidden(typed) || FInterrupted) return;
+  }
+  APassword = UTF8ToString(typed);
+  ACancel = false;
 }
 
 bool TTerminalSession::AskOverwrite(const UnicodeString& AFileName) {

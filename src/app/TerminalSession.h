@@ -17,7 +17,7 @@ class TTerminalSession {
   TTerminalSession(const TTerminalSession&) = delete;
   TTerminalSession& operator=(const TTerminalSession&) = delete;
 
-  // False with a message when the password file cannot be read.
+  // False with a message when a password file cannot be read.
   bool LoadPasswordFile(std::string& AError);
   bool Interrupted() const { return FInterrupted; }
   // Clears the progress line.
@@ -29,6 +29,8 @@ class TTerminalSession {
   void PrintLine(const std::string& AText);
   void DrawProgress();
   bool AnswerPassword(const UnicodeString& AFileName, UnicodeString& APassword, bool& ACancel);
+  bool AnswerCertificate(bool& ACertFound);
+  void AnswerCertificatePassword(UnicodeString& APassword, bool& ACancel);
   bool AskOverwrite(const UnicodeString& AFileName);
 
   const TCommandLine& FLine;
@@ -41,6 +43,9 @@ class TTerminalSession {
 
   std::string FPassword;  // from the password file; never printed
   bool FHasPasswordFile = false;
+  std::string FCertificatePassword;  // from the certificate's password file; never printed
+  bool FHasCertificatePasswordFile = false;
+  enum class TCertificateState { csNotLoaded, csLoaded, csFailed } FCertificateState = TCertificateState::csNotLoaded;
   struct TPasswordState {
     bool FileTried = false;
     int Prompts = 0;

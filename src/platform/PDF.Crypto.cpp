@@ -42,6 +42,7 @@ class TLegacyContext {
     OSSL_LIB_CTX_free(FContext);
   }
   const EVP_CIPHER* Rc4() const { return FRc4; }
+  OSSL_LIB_CTX* Context() const { return FContext; }
 
  private:
   OSSL_LIB_CTX* FContext;
@@ -50,10 +51,14 @@ class TLegacyContext {
   EVP_CIPHER* FRc4 = nullptr;
 };
 
-const EVP_CIPHER* Rc4Cipher() {
+TLegacyContext& LegacyContext() {
   static TLegacyContext context;
-  if (!context.Rc4()) Fail("RC4 is not available");
-  return context.Rc4();
+  return context;
+}
+
+const EVP_CIPHER* Rc4Cipher() {
+  if (!LegacyContext().Rc4()) Fail("RC4 is not available");
+  return LegacyContext().Rc4();
 }
 
 RawByteString RunCipher(const EVP_CIPHER* cipher, std::string_view key, std::string_view iv,
@@ -92,6 +97,7 @@ void CheckBlocks(std::string_view data) {
 }  // namespace
 
 RawByteString Md5(std::string_view data) { return Digest(EVP_md5(), data); }
+RawByteString Sha1(std::string_view data) { return Digest(EVP_sha1(), data); }
 RawByteString Sha256(std::string_view data) { return Digest(EVP_sha256(), data); }
 RawByteString Sha384(std::string_view data) { return Digest(EVP_sha384(), data); }
 RawByteString Sha512(std::string_view data) { return Digest(EVP_sha512(), data); }
@@ -120,6 +126,11 @@ RawByteString AesEcbEncrypt(std::string_view key, std::string_view data) {
 RawByteString AesEcbDecrypt(std::string_view key, std::string_view data) {
   CheckBlocks(data);
   return RunCipher(AesCipher(key, false), key, {}, data, false);
+}
+
+OSSL_LIB_CTX* LegacyLibraryContext() {
+  if (!LegacyContext().Context()) Fail("no library context");
+  return LegacyContext().Context();
 }
 
 RawByteString RandomBytes(size_t count) {

@@ -3,6 +3,8 @@
 // the ciphers never pad.
 #include <string_view>
 
+#include <openssl/types.h>
+
 #include "platform/KV_Strings.h"
 #include "platform/KV_SysUtils.h"
 
@@ -14,6 +16,7 @@ class ECryptoError : public Exception {
 };
 
 RawByteString Md5(std::string_view data);
+RawByteString Sha1(std::string_view data);
 RawByteString Sha256(std::string_view data);
 RawByteString Sha384(std::string_view data);
 RawByteString Sha512(std::string_view data);
@@ -26,6 +29,10 @@ RawByteString AesCbcEncrypt(std::string_view key, std::string_view iv, std::stri
 RawByteString AesCbcDecrypt(std::string_view key, std::string_view iv, std::string_view data);
 RawByteString AesEcbEncrypt(std::string_view key, std::string_view data);
 RawByteString AesEcbDecrypt(std::string_view key, std::string_view data);
+
+// The private library context with the default and legacy providers, for callers that need the
+// legacy algorithms (RC2 and RC4 content keys of PKCS#7 envelopes); never null.
+OSSL_LIB_CTX* LegacyLibraryContext();
 
 // From the system's cryptographic random generator.
 RawByteString RandomBytes(size_t count);

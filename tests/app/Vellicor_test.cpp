@@ -14,6 +14,9 @@
 
 #include "TestSupport.h"
 #include "export/pipeline/TextPdfs.h"
+#include "pdf/core/PDF.Document.h"
+#include "pdf/core/PDF.SecurityInterface.h"
+#include "pdf/security/TestPki.h"
 
 namespace vl::test {
 namespace {
@@ -121,6 +124,48 @@ TEST_F(VellicorCommand, EncryptedCopyConvertsWithThePasswordFile) {
   EXPECT_FALSE(fs::exists(Out / "locked.txt"));
   TProgramResult none = Run({locked.string()});
   EXPECT_EQ(none.ExitCode, 1) << "no terminal and no password file: no password";
+}
+
+// A copy encrypted for alice and bob opens with either one's PFX and its password file.
+TEST_F(VellicorCommand, CertificateEncryptedCopyConvertsWithTheRecipientsPfx) {
+  VL_REQUIRE_TEST_PKI();
+  const fs::path plain = Write("plain.pdf", NumberedPdf(2));
+  ASSERT_EQ(Run({plain.string()}).ExitCode, 0);
+  for (const TEncryptionMethod method : {TEncryptionMethod::emRC4_128, TEncryptionMethod::emAES_256}) {
+    const fs::path locked = Dir / "locked.pdf";
+    {
+      TPdfDocument document;
+      ASSERT_TRUE(document.OpenDocument(UTF8ToString(plain.string()), true));
+      TSecurityParams params;
+      params.Clear();
+      params.SetFilter(u"Adobe.PubSec");
+      params.SetEncryptionMethod(method);
+      params.AddRecipient(ReadFileBytes(TestPkiDir() / "alice.der"), 0xFFFFFFFC);
+      params.AddRecipient(ReadFileBytes(TestPkiDir() / "bob.der"), 0xFFFFFFF8);
+      document.AddSecurity(&params);
+      document.SaveToFile(UTF8ToString(locked.string()), {});
+    }
+    const std::string password = (TestPkiDir() / "pfx-password").string();
+    for (const char* holder : {"alice", "bob"}) {
+      TProgramResult opened = Run({"--certificate", (TestPkiDir() / (std::string(holder) + ".p12")).string(),
+                                   "--certificate-password-file", password, locked.string()});
+      EXPECT_EQ(opened.ExitCode, 0) << opened.Output;
+      EXPECT_EQ(Text("locked.txt"), Text("plain.txt"));
+      fs::remove(Out / "locked.txt");
+    }
+    TProgramResult carol = Run({"--certificate", (TestPkiDir() / "carol.p12").string(), "--certificate-password-file",
+                                password, locked.string()});
+    EXPECT_EQ(carol.ExitCode, 1) << carol.Output;
+    EXPECT_FALSE(fs::exists(Out / "locked.txt"));
+    const fs::path wrong = Write("wrong.txt", "falsches-Passwort\n");
+    TProgramResult refused = Run({"--certificate", (TestPkiDir() / "alice.p12").string(), "--certificate-password-file",
+                                  wrong.string(), locked.string()});
+    EXPECT_EQ(refused.ExitCode, 1);
+    EXPECT_NE(refused.Output.find("Ungültiges Passwort"), std::string::npos) << refused.Output;
+    EXPECT_EQ(refused.Output.find("falsches-Passwort"), std::string::npos) << "the password is never shown";
+    EXPECT_EQ(Run({locked.string()}).ExitCode, 1) << "no certificate: the file stays closed";
+    EXPECT_FALSE(fs::exists(Out / "locked.txt"));
+  }
 }
 
 TEST_F(VellicorCommand, CorpusPasswordFileOpensTheLibreOfficeSample) {

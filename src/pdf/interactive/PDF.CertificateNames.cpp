@@ -1,6 +1,9 @@
 #include "pdf/interactive/PDF.CertificateNames.h"
 
-#include <openssl/x509.h>
+#include <openssl/objects.h>
+
+#include "pdf/security/pki/KV_CertificateUtils.h"
+#include "platform/ErrorCodes.h"
 
 namespace vl {
 
@@ -18,20 +21,11 @@ int NidOf(TCertificateName AName) {
 }  // namespace
 
 UnicodeString CertificateSubjectEntry(const std::string& ADer, TCertificateName AName) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(ADer.data());
-  X509* certificate = d2i_X509(nullptr, &bytes, static_cast<long>(ADer.size()));
-  if (!certificate) return {};
-  UnicodeString result;
-  X509_NAME* subject = X509_get_subject_name(certificate);
-  const int index = subject ? X509_NAME_get_index_by_NID(subject, NidOf(AName), -1) : -1;
-  if (index >= 0) {
-    unsigned char* utf8 = nullptr;
-    const int length = ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(X509_NAME_get_entry(subject, index)));
-    if (length > 0) result = UTF8ToString(std::string_view(reinterpret_cast<char*>(utf8), length));
-    OPENSSL_free(utf8);
+  try {
+    return TX509Certificate::FromDER(ADer)->GetSubjectEntry(NidOf(AName));
+  } catch (const EKVException&) {
+    return {};
   }
-  X509_free(certificate);
-  return result;
 }
 
 }  // namespace vl

@@ -1,0 +1,101 @@
+#include "pdf/security/PkiIntf.h"
+
+#include <map>
+
+#include "platform/PdfProgress.h"
+#include "platform/TranslateFmtStr.h"
+
+namespace vl {
+
+UnicodeString TAdobeRevocationInformation::GetOtherInfoValue(int32_t index) const {
+  const UnicodeString& line = GetOtherInfoOID(index);
+  const size_t equals = line.find(u'=');
+  return equals == UnicodeString::npos ? UnicodeString() : line.substr(equals + 1);
+}
+
+bool TAdobeRevocationInformation::GetHasRevocationInfo() const {
+  return FCrlList.GetCount() > 0 || FOcspResponses.GetCount() > 0 || !FOtherInfo.empty();
+}
+
+int64_t TAdobeRevocationInformation::EstimateRevocationInfoSize() const {
+  if (!GetHasRevocationInfo()) return 0;
+  int64_t size = 2048;
+  for (int32_t i = 0; i < FCrlList.GetCount(); ++i) size += static_cast<int64_t>(FCrlList.GetItem(i).size());
+  for (int32_t i = 0; i < FOcspResponses.GetCount(); ++i) size += static_cast<int64_t>(FOcspResponses.GetItem(i).size());
+  for (int32_t i = 0; i < GetOtherInfoCount(); ++i)
+    size += static_cast<int64_t>(GetOtherInfoOID(i).size() + GetOtherInfoValue(i).size());
+  return size;
+}
+
+TCustomPki::TCustomPki() : FProgress(std::make_shared<TPdfProgressObject>()) {}
+
+TKVError TCustomPki::ComputeHashOverByteRanges(TStream&, const TByteRanges&, const RawByteString&,
+                                               RawByteString& ADigest) {
+  ADigest.clear();
+  return TKVError::ceInternalError;
+}
+
+TKVError TCustomPki::AddCertificateFromFileToStorage(const UnicodeString&, const UnicodeString&,
+                                                     RawByteString& ACertificateDER) {
+  ACertificateDER.clear();
+  return TKVError::ceInternalError;
+}
+
+TKVError TCustomPki::DecryptPkcs7(const RawByteString&, RawByteString& ADecryptedData) {
+  ADecryptedData.clear();
+  return TKVError::ceInternalError;
+}
+
+TKVError TCustomPki::DigestStream(TStream&, const RawByteString&, RawByteString& ADigest) {
+  ADigest.clear();
+  return TKVError::ceInternalError;
+}
+
+TKVError TCustomPki::SignData(const RawByteString&, const RawByteString&, const RawByteString&, int32_t,
+                              RawByteString& ASignedData) {
+  ASignedData.clear();
+  return TKVError::ceInternalError;
+}
+
+std::shared_ptr<IPkiInterface>& GlobalPki() {
+  static std::shared_ptr<IPkiInterface> service = std::make_shared<TCustomPki>();
+  return service;
+}
+
+UnicodeString MessageErrorToStr(int32_t Code) {
+  static const std::map<int32_t, const char16_t*> kTexts = {
+      {8193, u"Keine zu verschlüsselnde Daten gefunden."},
+      {8194, u"Kein Zertifikat gefunden"},
+      {8195, u"ERROR_KEY_DECRYPTION_FAILED"},
+      {8196, u"Puffer zu klein"},
+      {8197, u"ERROR_CONTENT_DECRYPTION_FAILED"},
+      {8198, u"Ungültiges Format"},
+      {8199, u"Keine Empfänger"},
+      {8200, u"Nicht unterstützter Algorithmus"},
+      {8201, u"Verschlüsselung fehlgeschlagen"},
+      {8202, u"Ungültige Schlüssellänge"},
+      {8203, u"Keine signierten Daten"},
+      {8204, u"Ungültige Signatur"},
+      {8205, u"Ungültige Signatur"},
+      {8206, u"Signiervorgang fehlgeschlagen"},
+      {8207, u"Interner Fehler"},
+      {8208, u"ERROR_INVALID_MAC"},
+      {8209, u"Nicht unterstützter Signaturtyp"},
+      {8210, u"ERROR_INVALID_COUNTERSIGNATURE"},
+      {8211, u"Signatur nicht gefunden"},
+      {8212, u"Signaturalgorithmus nicht unterstützt"},
+      {83969, u"Fehler bei Zeitstempel-Anfrage: Abbruch"},
+      {83970, u"Fehler bei Zeitstempel-Anfrage: Keine Antwort"},
+      {83971, u"Fehler bei Zeitstempel-Anfrage: Fehlerhafte Daten"},
+      {83972, u"Fehler bei Zeitstempel-Anfrage: Keine Zertifikate"},
+      {83973, u"Fehler bei Zeitstempel-Anfrage: Fehlerhafte Daten"},
+      {83974, u"Fehler bei Zeitstempel-Anfrage: Falscher Imprint-Wert"},
+      {83975, u"Fehler bei Zeitstempel-Anfrage: Falscher Nonce-Wert"},
+      {83976, u"Fehler bei Zeitstempel-Anfrage: Unerwartete Zertifikate"},
+  };
+  const auto found = kTexts.find(Code);
+  if (found != kTexts.end()) return TranslateText(found->second);
+  return TranslateFormat(u"Unbekannter Fehler: %d", {Code});
+}
+
+}  // namespace vl

@@ -1,0 +1,123 @@
+#pragma once
+// The certificate service as the rest of the system reaches it: one process-wide interface, a
+// base whose operations answer ceInternalError until the real service replaces it, and the texts
+// of the PKCS#7 and time-stamp error codes.
+#include <cstdint>
+#include <memory>
+
+#include "pdf/core/PDF.SecurityInterface.h"
+#include "platform/ErrorCodes.h"
+#include "platform/PdfTypes.h"
+#include "platform/RawByteStringList.h"
+
+namespace vl {
+
+class IPdfProgress;
+class TStream;
+class TCertificateStorageManager;
+
+struct TX509CertificateData {
+  UnicodeString FSubjectCommonName;
+};
+
+// Revocation data carried inside a signature.
+class TAdobeRevocationInformation {
+ public:
+  // The CRL and OCSP lists; the other lines stay.
+  void Clear() {
+    FCrlList.Clear();
+    FOcspResponses.Clear();
+  }
+  void AddCrlDER(const RawByteString& ACrl) { FCrlList.Add(ACrl); }
+  void AddOcspResponse(const RawByteString& AResponse) { FOcspResponses.Add(AResponse); }
+  int32_t GetCrlCount() const { return FCrlList.GetCount(); }
+  RawByteString GetCrl(int32_t index) const { return FCrlList.GetItem(index); }
+  int32_t GetOcspResponseCount() const { return FOcspResponses.GetCount(); }
+  RawByteString GetOcspResponseDER(int32_t index) const { return FOcspResponses.GetItem(index); }
+  int32_t GetOtherInfoCount() const { return static_cast<int32_t>(FOtherInfo.size()); }
+  const UnicodeString& GetOtherInfoOID(int32_t index) const { return FOtherInfo.at(static_cast<size_t>(index)); }
+  // The part after "=".
+  UnicodeString GetOtherInfoValue(int32_t index) const;
+  bool GetHasRevocationInfo() const;
+  // 0 without revocation information, else every item's length plus 2048.
+  int64_t EstimateRevocationInfoSize() const;
+
+  TRawByteStringList FCrlList;
+  TRawByteStringList FOcspResponses;
+  std::vector<UnicodeString> FOtherInfo;  // lines OID=value
+};
+
+class IPkiInterface {
+ public:
+  virtual ~IPkiInterface() = default;
+
+  virtual std::shared_ptr<IPdfProgress> GetProgress() = 0;
+  virtual void SetProgress(std::shared_ptr<IPdfProgress> AProgress) = 0;
+  // The service's own hub.
+  virtual TPasswordHandler& GetPasswordHandler() = 0;
+  virtual TCertificateStorageManager* GetCertStorageManager() = 0;
+  // Copies the events into the service's own hub.
+  virtual void SetPasswordHandler(const TPasswordHandler& APasswordHandler) = 0;
+  virtual TKVError ComputeHashOverByteRanges(TStream& AStream, const TByteRanges& AByteRanges,
+                                             const RawByteString& AHashAlgorithmOID, RawByteString& ADigest) = 0;
+  virtual TKVError GetCertificateData(const RawByteString& ACertificateDER, TX509CertificateData& ACertificateData) = 0;
+  virtual TKVError AddCertificateToStorage(const RawByteString& ACertificateDER) = 0;
+  virtual TKVError AddCertificateFromFileToStorage(const UnicodeString& ACertificateFile,
+                                                   const UnicodeString& APassword) = 0;
+  virtual TKVError AddCertificateFromFileToStorage(const UnicodeString& ACertificateFile,
+                                                   const UnicodeString& APassword, RawByteString& ACertificateDER) = 0;
+  virtual TKVError AddCertificateListToStorage(const TRawByteStringList& ACertificatesDER) = 0;
+  virtual TKVError EncryptFilePkcs7(const UnicodeString& AInputFilename, const UnicodeString& AOutputFilename,
+                                    const TRawByteStringList& ACertStorage, const RawByteString& ACryptAlgorithmOID) = 0;
+  virtual TKVError DecryptFilePkcs7(const UnicodeString& AInputFilename, const UnicodeString& AOutputFilename) = 0;
+  virtual TKVError DecryptPkcs7(const RawByteString& APkcs7Msg, RawByteString& ADecryptedData) = 0;
+  virtual TKVError DigestStream(TStream& AInputStream, const RawByteString& AHashAlgorithmOID,
+                                RawByteString& ADigest) = 0;
+  // AHashAlgorithm: a libcrypto digest NID.
+  virtual TKVError SignData(const RawByteString& ASigningCertificateDER, const RawByteString& AData,
+                            const RawByteString& ASignatureAlgorithmOID, int32_t AHashAlgorithm,
+                            RawByteString& ASignedData) = 0;
+};
+
+// The base service: every operation answers ceInternalError with empty results.
+class TCustomPki : public IPkiInterface {
+ public:
+  TCustomPki();
+
+  std::shared_ptr<IPdfProgress> GetProgress() final { return FProgress; }
+  void SetProgress(std::shared_ptr<IPdfProgress> AProgress) final { FProgress = std::move(AProgress); }
+  TPasswordHandler& GetPasswordHandler() final { return FPasswordHandler; }
+  void SetPasswordHandler(const TPasswordHandler& APasswordHandler) final { FPasswordHandler.Assign(APasswordHandler); }
+
+  TCertificateStorageManager* GetCertStorageManager() override { return nullptr; }
+  TKVError ComputeHashOverByteRanges(TStream&, const TByteRanges&, const RawByteString&, RawByteString& ADigest) override;
+  TKVError GetCertificateData(const RawByteString&, TX509CertificateData&) override { return TKVError::ceInternalError; }
+  TKVError AddCertificateToStorage(const RawByteString&) override { return TKVError::ceInternalError; }
+  TKVError AddCertificateFromFileToStorage(const UnicodeString&, const UnicodeString&) override {
+    return TKVError::ceInternalError;
+  }
+  TKVError AddCertificateFromFileToStorage(const UnicodeString&, const UnicodeString&,
+                                           RawByteString& ACertificateDER) override;
+  TKVError AddCertificateListToStorage(const TRawByteStringList&) override { return TKVError::ceInternalError; }
+  TKVError EncryptFilePkcs7(const UnicodeString&, const UnicodeString&, const TRawByteStringList&,
+                            const RawByteString&) override {
+    return TKVError::ceInternalError;
+  }
+  TKVError DecryptFilePkcs7(const UnicodeString&, const UnicodeString&) override { return TKVError::ceInternalError; }
+  TKVError DecryptPkcs7(const RawByteString&, RawByteString& ADecryptedData) override;
+  TKVError DigestStream(TStream&, const RawByteString&, RawByteString& ADigest) override;
+  TKVError SignData(const RawByteString&, const RawByteString&, const RawByteString&, int32_t,
+                    RawByteString& ASignedData) override;
+
+ protected:
+  std::shared_ptr<IPdfProgress> FProgress;
+  TPasswordHandler FPasswordHandler;
+};
+
+// The process-wide service; a TCustomPki until the certificate service is in place.
+std::shared_ptr<IPkiInterface>& GlobalPki();
+
+// The German text of an error code of the PKCS#7 message layer or the time-stamp client.
+UnicodeString MessageErrorToStr(int32_t Code);
+
+}  // namespace vl

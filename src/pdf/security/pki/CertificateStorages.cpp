@@ -1,0 +1,510 @@
+#include "pdf/security/pki/CertificateStorages.h"
+
+#include <openssl/crypto.h>
+#include <openssl/pem.h>
+#include <openssl/pkcs12.h>
+#include <openssl/pkcs7.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/ErrorCodes.h"
+
+namespace vl {
+
+namespace {
+
+constexpr std::uintmax_t kMaxCertificateFile = 16u << 20;
+constexpr size_t kMaxChainDepth = 32;
+constexpr std::uintmax_t kMaxCrlFile = 64u << 20;
+
+enum class TCertFileFormat : uint8_t { cfUnknown, cfDer, cfPem, cfPfx, cfSpc };
+
+// What a certificate file gave: the certificate it is about, with its key where it has one, and
+// the others it carries.
+struct TLoadedCertificates {
+  std::shared_ptr<TX509Certificate> Main;
+  std::vector<std::shared_ptr<TX509Certificate>> Others;
+};
+
+struct TBioFree {
+  void operator()(BIO* bio) const { BIO_free(bio); }
+};
+using TBio = std::unique_ptr<BIO, TBioFree>;
+
+TBio MemoryBio(const RawByteString& AContent) {
+  return TBio(BIO_new_mem_buf(AContent.data(), static_cast<int>(AContent.size())));
+}
+
+// The password as libcrypto takes it; wiped when it goes.
+class TSecretText {
+ public:
+  explicit TSecretText(const UnicodeString& APassword) : FText(StringToUTF8(APassword)) {}
+  ~TSecretText() { OPENSSL_cleanse(FText.data(), FText.size()); }
+  TSecretText(const TSecretText&) = delete;
+  TSecretText& operator=(const TSecretText&) = delete;
+  const char* c_str() const { return FText.c_str(); }
+  int size() const { return static_cast<int>(FText.size()); }
+
+ private:
+  std::string FText;
+};
+
+RawByteString ReadCertificateFile(const UnicodeString& AFilename) {
+  const std::filesystem::path path(StringToUTF8(AFilename));
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) throw Exception(u"Datei nicht gefunden");
+  if (size > kMaxCertificateFile) throw Exception(u"Unbekanntes Format oder beschädigte Datei");
+  std::ifstream in(path, std::ios::binary);
+  RawByteString content(static_cast<size_t>(size), '\0');
+  if (!in.read(content.data(), static_cast<std::streamsize>(size))) throw Exception(u"Datei nicht lesbar");
+  return content;
+}
+
+bool IsPfx(const RawByteString& AContent) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(AContent.data());
+  PKCS12* pfx = d2i_PKCS12(nullptr, &bytes, static_cast<long>(AContent.size()));
+  PKCS12_free(pfx);
+  return pfx != nullptr;
+}
+
+bool IsDerCertificate(const RawByteString& AContent) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(AContent.data());
+  X509* certificate = d2i_X509(nullptr, &bytes, static_cast<long>(AContent.size()));
+  X509_free(certificate);
+  return certificate != nullptr;
+}
+
+bool IsSpc(const RawByteString& AContent) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(AContent.data());
+  PKCS7* message = d2i_PKCS7(nullptr, &bytes, static_cast<long>(AContent.size()));
+  const bool signed_data = message && PKCS7_type_is_signed(message);
+  PKCS7_free(message);
+  return signed_data;
+}
+
+TCertFileFormat DetectFormat(const RawByteString& AContent) {
+  if (AContent.find("-----BEGIN ") != RawByteString::npos) return TCertFileFormat::cfPem;
+  if (IsDerCertificate(AContent)) return TCertFileFormat::cfDer;
+  if (IsPfx(AContent)) return TCertFileFormat::cfPfx;
+  if (IsSpc(AContent)) return TCertFileFormat::cfSpc;
+  return TCertFileFormat::cfUnknown;
+}
+
+bool NeedsPassword(TCertFileFormat AFormat, const RawByteString& AContent) {
+  if (AFormat == TCertFileFormat::cfPfx) return true;
+  return AFormat == TCertFileFormat::cfPem && AContent.find("ENCRYPTED") != RawByteString::npos;
+}
+
+[[noreturn]] void FailPassword() { throw Exception(u"Ungültiges Passwort"); }
+
+TLoadedCertificates LoadPfx(const RawByteString& AContent, const UnicodeString& APassword) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(AContent.data());
+  std::unique_ptr<PKCS12, decltype(&PKCS12_free)> pfx(d2i_PKCS12(nullptr, &bytes, static_cast<long>(AContent.size())),
+                                                      &PKCS12_free);
+  if (!pfx) throw Exception(u"Unbekanntes Format oder beschädigte Datei");
+  const TSecretText password(APassword);
+  if (PKCS12_mac_present(pfx.get()) && !PKCS12_verify_mac(pfx.get(), password.c_str(), password.size())) FailPassword();
+  EVP_PKEY* key = nullptr;
+  X509* certificate = nullptr;
+  STACK_OF(X509)* others = nullptr;
+  if (!PKCS12_parse(pfx.get(), password.c_str(), &key, &certificate, &others)) FailPassword();
+  TLoadedCertificates loaded;
+  if (certificate) loaded.Main = std::make_shared<TX509Certificate>(certificate, key);
+  else EVP_PKEY_free(key);
+  for (int i = 0; i < sk_X509_num(others); ++i) {
+    X509* other = sk_X509_value(others, i);
+    X509_up_ref(other);
+    loaded.Others.push_back(std::make_shared<TX509Certificate>(other, nullptr));
+  }
+  sk_X509_pop_free(others, X509_free);
+  if (!loaded.Main && !loaded.Others.empty()) {
+    loaded.Main = loaded.Others.front();
+    loaded.Others.erase(loaded.Others.begin());
+  }
+  return loaded;
+}
+
+int PemPassword(char* buffer, int size, int, void* secret) {
+  const auto* password = static_cast<const TSecretText*>(secret);
+  if (password->size() > size) return -1;
+  std::copy(password->c_str(), password->c_str() + password->size(), buffer);
+  return password->size();
+}
+
+TLoadedCertificates LoadPem(const RawByteString& AContent, const UnicodeString& APassword) {
+  TLoadedCertificates loaded;
+  std::vector<std::shared_ptr<TX509Certificate>> certificates;
+  TBio bio = MemoryBio(AContent);
+  while (X509* certificate = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr))
+    certificates.push_back(std::make_shared<TX509Certificate>(certificate, nullptr));
+  if (certificates.empty()) throw Exception(u"Unbekanntes Format oder beschädigte Datei");
+  const TSecretText password(APassword);
+  bio = MemoryBio(AContent);
+  EVP_PKEY* key = PEM_read_bio_PrivateKey(bio.get(), nullptr, PemPassword, const_cast<TSecretText*>(&password));
+  if (!key && AContent.find("PRIVATE KEY-----") != RawByteString::npos) FailPassword();
+  for (const auto& certificate : certificates) {
+    if (!loaded.Main && key && certificate->SetPrivateKey(key))
+      loaded.Main = certificate;
+    else
+      loaded.Others.push_back(certificate);
+  }
+  EVP_PKEY_free(key);
+  if (!loaded.Main) {
+    loaded.Main = loaded.Others.front();
+    loaded.Others.erase(loaded.Others.begin());
+  }
+  return loaded;
+}
+
+TLoadedCertificates LoadSpc(const RawByteString& AContent) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(AContent.data());
+  std::unique_ptr<PKCS7, decltype(&PKCS7_free)> message(d2i_PKCS7(nullptr, &bytes, static_cast<long>(AContent.size())),
+                                                        &PKCS7_free);
+  STACK_OF(X509)* certificates = message && PKCS7_type_is_signed(message.get()) ? message->d.sign->cert : nullptr;
+  TLoadedCertificates loaded;
+  for (int i = 0; i < sk_X509_num(certificates); ++i) {
+    X509* certificate = sk_X509_value(certificates, i);
+    X509_up_ref(certificate);
+    auto item = std::make_shared<TX509Certificate>(certificate, nullptr);
+    if (loaded.Main) loaded.Others.push_back(item);
+    else loaded.Main = item;
+  }
+  if (!loaded.Main) throw Exception(u"Unbekanntes Format oder beschädigte Datei");
+  return loaded;
+}
+
+TLoadedCertificates LoadByFormat(TCertFileFormat AFormat, const RawByteString& AContent,
+                                 const UnicodeString& APassword) {
+  switch (AFormat) {
+    case TCertFileFormat::cfDer: return {TX509Certificate::FromDER(AContent), {}};
+    case TCertFileFormat::cfPem: return LoadPem(AContent, APassword);
+    case TCertFileFormat::cfPfx: return LoadPfx(AContent, APassword);
+    case TCertFileFormat::cfSpc: return LoadSpc(AContent);
+    case TCertFileFormat::cfUnknown: break;
+  }
+  throw Exception(u"Unbekanntes Format oder beschädigte Datei");
+}
+
+bool UsageAllows(X509* ACandidate, TCertUsage AUsage) {
+  if (AUsage == TCertUsage::cuUnspecified) return true;
+  const uint32_t usage = X509_get_extension_flags(ACandidate) & EXFLAG_KUSAGE ? X509_get_key_usage(ACandidate) : 0;
+  return usage & (AUsage == TCertUsage::cuCertSign ? KU_KEY_CERT_SIGN : KU_CRL_SIGN);
+}
+
+bool KeyIdentifiersAgree(X509* ACertificate, X509* ACandidate) {
+  const ASN1_OCTET_STRING* subject_key = X509_get0_subject_key_id(ACandidate);
+  const ASN1_OCTET_STRING* authority_key = X509_get0_authority_key_id(ACertificate);
+  return !subject_key || !authority_key || ASN1_OCTET_STRING_cmp(subject_key, authority_key) == 0;
+}
+
+}  // namespace
+
+std::shared_ptr<TX509Certificate> TMemoryCertStorage::Find(const TX509Certificate& ACertificate) const {
+  for (const auto& stored : FCertificates)
+    if (stored->Equals(ACertificate)) return stored;
+  return nullptr;
+}
+
+void TCertificateStorageManager::Clear() {
+  FTemporaryStorage.Clear();
+  FFileStorage.Clear();
+}
+
+void TCertificateStorageManager::AddCertificates(const TMemoryCertStorage& AStorage) {
+  for (int32_t i = 0; i < AStorage.GetCount(); ++i)
+    if (!LookupCertificate(*AStorage.GetCertificate(i), false)) AddCertToStorage(*AStorage.GetCertificate(i), FTemporaryStorage);
+}
+
+RawByteString TCertificateStorageManager::AddCertificateFromFile(const UnicodeString& AFilename,
+                                                                 const UnicodeString& APassword,
+                                                                 TStorageType AStorageType) {
+  TLoadedCertificates loaded;
+  try {
+    RawByteString content = ReadCertificateFile(AFilename);
+    if (content.empty()) return {};
+    content = GetBinaryCertificate(content);
+    if (content.empty()) return {};
+    const std::filesystem::path path(StringToUTF8(AFilename));
+    TCertFileFormat format = path.extension() == ".pfx" ? TCertFileFormat::cfPfx : DetectFormat(content);
+    UnicodeString password = APassword;
+    if (password.empty() && NeedsPassword(format, content)) {
+      bool cancel = false;
+      FPasswordHandler.RequestPfxPassword(password, cancel);
+      if (cancel) return {};
+    }
+    loaded = LoadByFormat(format, content, password);
+    std::fill(password.begin(), password.end(), u'\0');
+  } catch (const std::exception& error) {
+    const auto* known = dynamic_cast<const Exception*>(&error);
+    throw Exception(Format(u"Fehler beim Laden des Zertifikats.\r\nFehlermeldung: %s",
+                           {known ? known->Message() : UTF8ToString(error.what())}));
+  }
+  if (AStorageType == TStorageType::stFile) AddCertToStorage(*loaded.Main, FFileStorage);
+  if (auto stored = FTemporaryStorage.Find(*loaded.Main); stored && loaded.Main->HasPrivateKey() && !stored->HasPrivateKey())
+    stored->SetPrivateKey(loaded.Main->PrivateKey());
+  else if (!stored)
+    AddCertToStorage(*loaded.Main, FTemporaryStorage);
+  for (const auto& other : loaded.Others)
+    if (!LookupCertificate(*other, false)) AddCertToStorage(*other, FTemporaryStorage);
+  return loaded.Main->GetDER();
+}
+
+std::vector<const TMemoryCertStorage*> TCertificateStorageManager::LookupOrder() const {
+  std::vector<const TMemoryCertStorage*> order{&FTemporaryStorage};
+  if (!FFileStorage.GetFileName().empty()) order.push_back(&FFileStorage);
+  return order;
+}
+
+std::shared_ptr<TX509Certificate> TCertificateStorageManager::LookupCertificate(const TX509Certificate& ACertificate,
+                                                                                bool ANeedPrivateKey) const {
+  for (const TMemoryCertStorage* storage : LookupOrder()) {
+    auto found = storage->Find(ACertificate);
+    if (found && (!ANeedPrivateKey || found->HasPrivateKey())) return found;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<TX509Certificate> TCertificateStorageManager::LookupCertificate(const TPkcs7Issuer& AIssuer,
+                                                                                bool ANeedPrivateKey) const {
+  for (const TMemoryCertStorage* storage : LookupOrder())
+    for (int32_t i = 0; i < storage->GetCount(); ++i) {
+      const auto& candidate = storage->GetCertificate(i);
+      if ((!ANeedPrivateKey || candidate->HasPrivateKey()) && MatchesIssuer(*candidate, AIssuer)) return candidate;
+    }
+  return nullptr;
+}
+
+// Two passes over the trusted roots, the file storage (when named) and the temporary storage; the
+// key identifiers must agree in the first pass, and in both when the issuer must sign certificates.
+std::shared_ptr<TX509Certificate> TCertificateStorageManager::FindIssuer(const TX509Certificate& ACertificate,
+                                                                         TCertUsage AUsage) const {
+  std::vector<const TMemoryCertStorage*> order{&FTrustedRoots.GetAllCertificates()};
+  if (!FFileStorage.GetFileName().empty()) order.push_back(&FFileStorage);
+  order.push_back(&FTemporaryStorage);
+  X509* certificate = ACertificate.Handle();
+  for (int pass = 0; pass < 2; ++pass)
+    for (const TMemoryCertStorage* storage : order)
+      for (int32_t i = 0; i < storage->GetCount(); ++i) {
+        const auto& candidate = storage->GetCertificate(i);
+        X509* issuer = candidate->Handle();
+        if (X509_NAME_cmp(X509_get_subject_name(issuer), X509_get_issuer_name(certificate)) != 0) continue;
+        const bool strict = pass == 0 || AUsage == TCertUsage::cuCertSign;
+        if (strict && !KeyIdentifiersAgree(certificate, issuer)) continue;
+        if (UsageAllows(issuer, AUsage)) return candidate;
+      }
+  return nullptr;
+}
+
+std::shared_ptr<TX509Certificate> TCertificateStorageManager::GetIssuerCertificate(const TX509Certificate& ACertificate,
+                                                                                   TCertUsage AUsage) const {
+  auto issuer = FindIssuer(ACertificate, AUsage);
+  if (!issuer && AUsage != TCertUsage::cuUnspecified) issuer = FindIssuer(ACertificate, TCertUsage::cuUnspecified);
+  return issuer;
+}
+
+void TCertificateStorageManager::BuildCertificateChain(const TX509Certificate& ACertificate,
+                                                       TMemoryCertStorage& AChain) const {
+  AChain.Add(ACertificate);
+  std::shared_ptr<TX509Certificate> current = AChain.GetCertificate(0);
+  while (!IsSelfSigned(current->Handle()) && static_cast<size_t>(AChain.GetCount()) < kMaxChainDepth) {
+    current = GetIssuerCertificate(*current, TCertUsage::cuCertSign);
+    if (!current || AChain.Find(*current)) break;
+    AChain.Add(*current);
+  }
+}
+
+void TCertificateStorageManager::BuildCertificateChain(const RawByteString& ACertificateDER,
+                                                       TRawByteStringList& AChain) const {
+  AChain.Clear();
+  TMemoryCertStorage chain;
+  BuildCertificateChain(*TX509Certificate::FromDER(ACertificateDER), chain);
+  for (int32_t i = 0; i < chain.GetCount(); ++i) AChain.Add(chain.GetCertificate(i)->GetDER());
+}
+
+bool TCertificateStorageManager::ChainStep(const std::shared_ptr<TX509Certificate>& ACertificate,
+                                           std::vector<std::shared_ptr<TX509Certificate>>& AChain,
+                                           std::shared_ptr<TX509Certificate>& ATrustAnchor) const {
+  std::vector<std::shared_ptr<TX509Certificate>> path{ACertificate};
+  bool complete = false;
+  while (path.size() <= kMaxChainDepth) {
+    const auto& current = path.back();
+    if (IsSelfSigned(current->Handle())) {
+      ATrustAnchor = current;
+      path.pop_back();
+      complete = true;
+      break;
+    }
+    auto issuer = GetIssuerCertificate(*current, TCertUsage::cuCertSign);
+    if (!issuer || std::any_of(path.begin(), path.end(), [&](const auto& seen) { return seen->Equals(*issuer); })) break;
+    path.push_back(issuer);
+  }
+  if (!complete && path.size() > kMaxChainDepth) path.pop_back();
+  AChain.insert(AChain.end(), path.rbegin(), path.rend());
+  return complete;
+}
+
+bool TCertificateStorageManager::BuildCertificateChainInternal(const TX509Certificate& ACertificate, bool AOnlyStored,
+                                                               std::vector<std::shared_ptr<TX509Certificate>>& AChain,
+                                                               std::shared_ptr<TX509Certificate>& ATrustAnchor) const {
+  AChain.clear();
+  ATrustAnchor.reset();
+  if (auto stored = LookupCertificate(ACertificate, false)) return ChainStep(stored, AChain, ATrustAnchor);
+  if (AOnlyStored) return false;
+  auto anchor = FTrustedRoots.GetAllCertificates().Find(ACertificate);
+  if (!anchor) return false;
+  if (IsSelfSigned(anchor->Handle())) {
+    ATrustAnchor = anchor;
+    return true;
+  }
+  return ChainStep(anchor, AChain, ATrustAnchor);
+}
+
+bool TCertificateStorageManager::ValidatePathInternal(const TX509Certificate& ACertificate, TCertValidityModel AModel,
+                                                      TCertificateChainValidationInfo& AInfo, bool AOnlyStored,
+                                                      time_t AValidationTime,
+                                                      std::vector<std::shared_ptr<TX509Certificate>>& AChain) const {
+  std::shared_ptr<TX509Certificate> anchor;
+  const bool built = BuildCertificateChainInternal(ACertificate, AOnlyStored, AChain, anchor);
+  AInfo.Clear();
+  static constexpr TValidationModel kModels[] = {TValidationModel::vmChain, TValidationModel::vmShell,
+                                                 TValidationModel::vmHybrid, TValidationModel::vmSigG,
+                                                 TValidationModel::vmUnknown};
+  AInfo.FValidationModel = kModels[static_cast<size_t>(AModel)];
+  if (anchor) AInfo.FCertificateValidationInfoList.push_back({anchor->GetDER(), {}, {}});
+  for (const auto& certificate : AChain) AInfo.FCertificateValidationInfoList.push_back({certificate->GetDER(), {}, {}});
+  if (!built) {
+    AInfo.CertificateStatus = TCertficateStatus::csIssuerCertNotFound;
+    return false;
+  }
+  const TPathValidationSettings settings{FExplicitPolicy, FInhibitAnyPolicy, FPolicyMappingInhibit, &FInitialPolicies};
+  TPathValidation validation(settings, AModel, AValidationTime);
+  if (!validation.Validate(*anchor, AChain, AInfo)) return false;
+  if (!IsTrustedRootCertificate(*anchor)) {
+    AInfo.CertificateStatus = TCertficateStatus::csUntrustedRootCert;
+    return false;
+  }
+  return true;
+}
+
+bool TCertificateStorageManager::ValidateCertificatePath(const TX509Certificate& ACertificate, TCertValidityModel AModel,
+                                                         TCertificateChainValidationInfo& AInfo,
+                                                         time_t AValidationTime) const {
+  if (AModel == TCertValidityModel::cvmShellModel) AValidationTime = std::time(nullptr);
+  std::vector<std::shared_ptr<TX509Certificate>> chain;
+  return ValidatePathInternal(ACertificate, AModel, AInfo, true, AValidationTime, chain);
+}
+
+bool TCertificateStorageManager::IsTrustedRootCertificate(const TX509Certificate& ACertificate) const {
+  return IsSelfSigned(ACertificate.Handle()) && FTrustedRoots.GetAllCertificates().Find(ACertificate) != nullptr;
+}
+
+void TCertificateStorageManager::SetInitialPolicies(const TPolicyList& APolicies) {
+  FInitialPolicies.Clear();
+  for (size_t i = 0; i < APolicies.GetCount(); ++i) FInitialPolicies.Add(APolicies.GetItem(i).ValidPolicy);
+  if (APolicies.GetCount() > 0) FExplicitPolicy = true;
+}
+
+void TCertificateStorageManager::UseDefaultPathValidationSettings() {
+  FExplicitPolicy = FInhibitAnyPolicy = FPolicyMappingInhibit = false;
+  FInitialPolicies.Clear();
+  FInitialPolicies.Add(kAnyPolicy);
+}
+
+bool TCertificateStorageManager::ValidateCertificatePathAndStatusCheck(const TX509Certificate& ACertificate,
+                                                                       TCertValidityModel AModel,
+                                                                       TCertificateChainValidationInfo& AInfo,
+                                                                       time_t AValidationTime, int ADepth) {
+  if (AModel == TCertValidityModel::cvmShellModel) AValidationTime = std::time(nullptr);
+  if (ADepth == 0) FFetchedCrls.clear();
+  std::vector<std::shared_ptr<TX509Certificate>> chain;
+  // The CRL issuers met on the way may be trust anchors themselves.
+  if (!ValidatePathInternal(ACertificate, AModel, AInfo, ADepth == 0, AValidationTime, chain)) return false;
+  TRevocationCheck check(*this, AModel, AValidationTime, ADepth);
+  return check.CertPathStatusCheck(chain, AInfo);
+}
+
+bool TCertificateStorageManager::Add_CRL(const RawByteString& ACrlDER, const UnicodeString& ASource) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(ACrlDER.data());
+  X509_CRL* crl = d2i_X509_CRL(nullptr, &bytes, static_cast<long>(ACrlDER.size()));
+  if (!crl) return false;
+  for (const TCrlEntry& known : FCrls)
+    if (known.DER == ACrlDER) {
+      X509_CRL_free(crl);
+      return true;
+    }
+  FCrls.push_back({std::shared_ptr<X509_CRL>(crl, X509_CRL_free), ACrlDER, ASource});
+  return true;
+}
+
+// Only http and https addresses are asked for; the answer lands in a new file of the private
+// temporary folder and is read from there.
+std::optional<TCrlEntry> TCertificateStorageManager::FetchCrl(const UnicodeString& AUrl) {
+  if (const auto known = FFetchedCrls.find(AUrl); known != FFetchedCrls.end()) return known->second;
+  std::optional<TCrlEntry>& result = FFetchedCrls[AUrl];
+  const bool web = AUrl.rfind(u"http://", 0) == 0 || AUrl.rfind(u"https://", 0) == 0;
+  if (!web || !FPkiHandler.GetOnCrlNeeded()) return result;
+  if (!FDownloads) FDownloads = std::make_unique<TTempFileManager>();
+  const UnicodeString target = FDownloads->CreateTempFile(u".crl");
+  if (target.empty()) return result;
+  bool success = false;
+  FPkiHandler.GetOnCrlNeeded()(AUrl, target, success);
+  if (!success) return result;
+  const std::filesystem::path path(StringToUTF8(target));
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size == 0 || size > kMaxCrlFile || std::filesystem::is_symlink(path, error)) return result;
+  std::ifstream in(path, std::ios::binary);
+  RawByteString der(static_cast<size_t>(size), '\0');
+  if (!in.read(der.data(), static_cast<std::streamsize>(size)) || !Add_CRL(der, AUrl)) return result;
+  for (const TCrlEntry& crl : FCrls)
+    if (crl.DER == der) result = crl;
+  return result;
+}
+
+std::shared_ptr<TX509Certificate> TCertificateStorageManager::GetCrlIssuerCertificate(
+    const X509_NAME* AIssuer, const ASN1_OCTET_STRING* AAuthorityKeyId) const {
+  std::vector<const TMemoryCertStorage*> order{&FTrustedRoots.GetAllCertificates()};
+  if (!FFileStorage.GetFileName().empty()) order.push_back(&FFileStorage);
+  order.push_back(&FTemporaryStorage);
+  for (const TMemoryCertStorage* storage : order)
+    for (int32_t i = 0; i < storage->GetCount(); ++i) {
+      X509* candidate = storage->GetCertificate(i)->Handle();
+      if (X509_get_version(candidate) == 2 && (X509_get_extension_flags(candidate) & EXFLAG_KUSAGE) &&
+          !(X509_get_key_usage(candidate) & KU_CRL_SIGN))
+        continue;
+      if (X509_NAME_cmp(X509_get_subject_name(candidate), AIssuer) != 0) continue;
+      const ASN1_OCTET_STRING* subject_key = X509_get0_subject_key_id(candidate);
+      if (AAuthorityKeyId && subject_key && ASN1_OCTET_STRING_cmp(AAuthorityKeyId, subject_key) != 0) continue;
+      return storage->GetCertificate(i);
+    }
+  return nullptr;
+}
+
+TKVError TCertificateStorageManager::LookupSigningCert(const TX509Certificate& ACertificate,
+                                                       std::shared_ptr<TX509Certificate>& ASigningCert) {
+  ASigningCert = LookupCertificate(ACertificate, true);
+  if (!ASigningCert) {
+    bool access = false;
+    bool cancel = false;
+    FPasswordHandler.RequestPrivateKeyAccess(ACertificate.GetDER(), access, cancel);
+    return cancel ? TKVError::ceUserAbort : TKVError::ceNoPrivateKey;
+  }
+  time_t now = std::time(nullptr);
+  if (X509_cmp_time(X509_get0_notBefore(ASigningCert->Handle()), &now) > 0 ||
+      X509_cmp_time(X509_get0_notAfter(ASigningCert->Handle()), &now) < 0)
+    return TKVError::ceCertExpired;
+  return TKVError::ceOK;
+}
+
+void TCertificateStorageManager::LookupCertificatesFromIssuerList(const std::vector<TPkcs7Issuer>& AIssuers,
+                                                                  TMemoryCertStorage& ATarget,
+                                                                  bool ANeedPrivateKey) const {
+  for (const TPkcs7Issuer& issuer : AIssuers)
+    if (auto found = LookupCertificate(issuer, ANeedPrivateKey)) ATarget.Add(*found);
+}
+
+}  // namespace vl

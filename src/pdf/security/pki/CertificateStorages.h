@@ -1,0 +1,156 @@
+#pragma once
+// The certificate storages and the storage manager behind the certificate service: a temporary
+// storage and a file storage, certificate files (PFX, PKCS#12, PEM, DER, PKCS#7 sets) loaded into
+// them, and the lookups by certificate and by PKCS#7 issuer record.
+#include <memory>
+#include <vector>
+
+#include "pdf/core/PDF.SecurityInterface.h"
+#include "platform/ErrorCodes.h"
+#include "pdf/security/pki/KV_CertificateUtils.h"
+#include "pdf/security/pki/PathValidation.h"
+#include "pdf/security/pki/RevocationCheck.h"
+#include "pdf/security/PDF.PkiHandler.h"
+#include "platform/TempFileManager.h"
+#include <map>
+#include <optional>
+
+namespace vl {
+
+// Certificates in memory; each storage holds its own copy.
+class TMemoryCertStorage {
+ public:
+  virtual ~TMemoryCertStorage() = default;
+  void Add(const TX509Certificate& ACertificate) { FCertificates.push_back(ACertificate.Clone()); }
+  int32_t GetCount() const { return static_cast<int32_t>(FCertificates.size()); }
+  const std::shared_ptr<TX509Certificate>& GetCertificate(int32_t index) const {
+    return FCertificates.at(static_cast<size_t>(index));
+  }
+  // The stored copy with the same encoding, or null.
+  std::shared_ptr<TX509Certificate> Find(const TX509Certificate& ACertificate) const;
+  void Clear() { FCertificates.clear(); }
+
+ private:
+  std::vector<std::shared_ptr<TX509Certificate>> FCertificates;
+};
+
+// A storage that remembers the file it was loaded from; consulted only while it has a name.
+class TFileStorage : public TMemoryCertStorage {
+ public:
+  const UnicodeString& GetFileName() const { return FFileName; }
+  void SetFileName(const UnicodeString& value) { FFileName = value; }
+
+ private:
+  UnicodeString FFileName;
+};
+
+enum class TStorageType : uint8_t { stTemp, stFile };
+
+// What an issuer candidate must be allowed to sign, by its key-usage extension.
+enum class TCertUsage : uint8_t { cuUnspecified, cuCertSign, cuCRL_Sign };
+
+// The trusted root certificates; nothing is trusted that a host does not add.
+class TTrustedRootStorage {
+ public:
+  void AddCertificate(const TX509Certificate& ACertificate) {
+    if (!FAllCertificates.Find(ACertificate)) FAllCertificates.Add(ACertificate);
+  }
+  const TMemoryCertStorage& GetAllCertificates() const { return FAllCertificates; }
+  void Clear() { FAllCertificates.Clear(); }
+
+ private:
+  TMemoryCertStorage FAllCertificates;
+};
+
+class TCertificateStorageManager {
+ public:
+  TCertificateStorageManager() = default;
+
+  // Empties the temporary and the file storage.
+  void Clear();
+  void SetPasswordHandler(const TPasswordHandler& APasswordHandler) { FPasswordHandler.Assign(APasswordHandler); }
+  TPasswordHandler& GetPasswordHandler() { return FPasswordHandler; }
+
+  void AddCertToStorage(const TX509Certificate& ACertificate, TMemoryCertStorage& AStorage) { AStorage.Add(ACertificate); }
+  // Those the manager does not hold yet go to the temporary storage.
+  void AddCertificates(const TMemoryCertStorage& AStorage);
+  // The certificate (with its key, where the file holds one) and any further certificates of the
+  // file go to the temporary storage, with stFile also to the file storage. Empty for an empty file
+  // or a cancelled password request; raises "Fehler beim Laden des Zertifikats..." otherwise.
+  RawByteString AddCertificateFromFile(const UnicodeString& AFilename, const UnicodeString& APassword,
+                                       TStorageType AStorageType = TStorageType::stTemp);
+
+  // Searched in the temporary storage, then the file storage (only when it has a name).
+  std::shared_ptr<TX509Certificate> LookupCertificate(const TX509Certificate& ACertificate, bool ANeedPrivateKey) const;
+  std::shared_ptr<TX509Certificate> LookupCertificate(const TPkcs7Issuer& AIssuer, bool ANeedPrivateKey) const;
+  // The stored copy with its key to sign with: ceOK, ceNoPrivateKey, ceNoCertificate, ceUserAbort
+  // or ceCertExpired (validity compared in UTC, both bounds inclusive).
+  TKVError LookupSigningCert(const TX509Certificate& ACertificate, std::shared_ptr<TX509Certificate>& ASigningCert);
+  void LookupCertificatesFromIssuerList(const std::vector<TPkcs7Issuer>& AIssuers, TMemoryCertStorage& ATarget,
+                                        bool ANeedPrivateKey) const;
+
+  // The first candidate of the storages whose subject is the certificate's issuer; see the .cpp.
+  std::shared_ptr<TX509Certificate> GetIssuerCertificate(const TX509Certificate& ACertificate, TCertUsage AUsage) const;
+  // End entity first, root included.
+  void BuildCertificateChain(const TX509Certificate& ACertificate, TMemoryCertStorage& AChain) const;
+  void BuildCertificateChain(const RawByteString& ACertificateDER, TRawByteStringList& AChain) const;
+  // The chain validation uses: from below the trust anchor down to the certificate. False when it
+  // breaks off, repeats or grows beyond 32; the certificates below a break stay in the chain.
+  bool BuildCertificateChainInternal(const TX509Certificate& ACertificate, bool AOnlyStored,
+                                     std::vector<std::shared_ptr<TX509Certificate>>& AChain,
+                                     std::shared_ptr<TX509Certificate>& ATrustAnchor) const;
+  // With the shell model the time is the current one. The chain goes into the info.
+  bool ValidateCertificatePath(const TX509Certificate& ACertificate, TCertValidityModel AModel,
+                               TCertificateChainValidationInfo& AInfo, time_t AValidationTime) const;
+  bool IsTrustedRootCertificate(const TX509Certificate& ACertificate) const;
+  // The path, then every certificate of it by CRL; ADepth counts the CRL issuers validated on the way.
+  bool ValidateCertificatePathAndStatusCheck(const TX509Certificate& ACertificate, TCertValidityModel AModel,
+                                             TCertificateChainValidationInfo& AInfo, time_t AValidationTime,
+                                             int ADepth = 0);
+
+  // A CRL handed in (for example from a signature); false for bytes that are no CRL.
+  bool Add_CRL(const RawByteString& ACrlDER, const UnicodeString& ASource);
+  const std::vector<TCrlEntry>& GetCrls() const { return FCrls; }
+  // The CRL at an http or https address, fetched once per run through the hub's CRL event.
+  std::optional<TCrlEntry> FetchCrl(const UnicodeString& AUrl);
+  // A stored certificate that may have signed a CRL of that issuer.
+  std::shared_ptr<TX509Certificate> GetCrlIssuerCertificate(const X509_NAME* AIssuer,
+                                                            const ASN1_OCTET_STRING* AAuthorityKeyId) const;
+  void SetPkiHandler(const TPkiHandler& APkiHandler) { FPkiHandler.Assign(APkiHandler); }
+
+  // A non-empty list also asks for an explicit policy.
+  void SetInitialPolicies(const TPolicyList& APolicies);
+  void UseDefaultPathValidationSettings();
+  void SetExplicitPolicy(bool value) { FExplicitPolicy = value; }
+  void SetInhibitAnyPolicy(bool value) { FInhibitAnyPolicy = value; }
+  void SetPolicyMappingInhibit(bool value) { FPolicyMappingInhibit = value; }
+
+  TTrustedRootStorage& GetTrustedRoots() { return FTrustedRoots; }
+  TMemoryCertStorage& GetTemporaryStorage() { return FTemporaryStorage; }
+  TFileStorage& GetFileStorage() { return FFileStorage; }
+
+ private:
+  std::vector<const TMemoryCertStorage*> LookupOrder() const;
+  bool ValidatePathInternal(const TX509Certificate& ACertificate, TCertValidityModel AModel,
+                            TCertificateChainValidationInfo& AInfo, bool AOnlyStored, time_t AValidationTime,
+                            std::vector<std::shared_ptr<TX509Certificate>>& AChain) const;
+  std::shared_ptr<TX509Certificate> FindIssuer(const TX509Certificate& ACertificate, TCertUsage AUsage) const;
+  bool ChainStep(const std::shared_ptr<TX509Certificate>& ACertificate, std::vector<std::shared_ptr<TX509Certificate>>& AChain,
+                 std::shared_ptr<TX509Certificate>& ATrustAnchor) const;
+
+  TTrustedRootStorage FTrustedRoots;
+  std::vector<TCrlEntry> FCrls;
+  std::map<UnicodeString, std::optional<TCrlEntry>> FFetchedCrls;
+  TPkiHandler FPkiHandler;
+  std::unique_ptr<TTempFileManager> FDownloads;
+  TPolicyList FInitialPolicies;
+  bool FExplicitPolicy = false;
+  bool FInhibitAnyPolicy = false;
+  bool FPolicyMappingInhibit = false;
+
+  TMemoryCertStorage FTemporaryStorage;
+  TFileStorage FFileStorage;
+  TPasswordHandler FPasswordHandler;
+};
+
+}  // namespace vl

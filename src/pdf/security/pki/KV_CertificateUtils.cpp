@@ -1,0 +1,149 @@
+#include "pdf/security/pki/KV_CertificateUtils.h"
+
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include "platform/ErrorCodes.h"
+
+namespace vl {
+
+namespace {
+
+bool SameName(const RawByteString& ALeft, const RawByteString& ARight) {
+  const auto* left_bytes = reinterpret_cast<const unsigned char*>(ALeft.data());
+  const auto* right_bytes = reinterpret_cast<const unsigned char*>(ARight.data());
+  X509_NAME* left = d2i_X509_NAME(nullptr, &left_bytes, static_cast<long>(ALeft.size()));
+  X509_NAME* right = d2i_X509_NAME(nullptr, &right_bytes, static_cast<long>(ARight.size()));
+  const bool same = left && right && X509_NAME_cmp(left, right) == 0;
+  X509_NAME_free(left);
+  X509_NAME_free(right);
+  return same;
+}
+
+constexpr std::string_view kPemBegin = "-----BEGIN CERTIFICATE-----\r\n";
+constexpr std::string_view kPemEnd = "\r\n-----END CERTIFICATE-----\r\n";
+constexpr size_t kMaxCertificateBytes = 8192;
+
+}  // namespace
+
+TX509Certificate::TX509Certificate(X509* ACertificate, EVP_PKEY* APrivateKey)
+    : FCertificate(ACertificate), FPrivateKey(APrivateKey) {
+  unsigned char* bytes = nullptr;
+  const int length = i2d_X509(FCertificate, &bytes);
+  if (length > 0) {
+    FDer.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+    OPENSSL_free(bytes);
+  }
+}
+
+TX509Certificate::~TX509Certificate() {
+  X509_free(FCertificate);
+  EVP_PKEY_free(FPrivateKey);
+}
+
+std::shared_ptr<TX509Certificate> TX509Certificate::FromDER(std::string_view ADer) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(ADer.data());
+  X509* certificate = ADer.empty() ? nullptr : d2i_X509(nullptr, &bytes, static_cast<long>(ADer.size()));
+  if (!certificate)
+    throw EKVException(TKVErrorClass::fu_Certificates, u"Ungültige Zertifikatdaten",
+                       TKVError::ceInvalidCertificateData);
+  return std::make_shared<TX509Certificate>(certificate, nullptr);
+}
+
+std::shared_ptr<TX509Certificate> TX509Certificate::Clone() const {
+  X509_up_ref(FCertificate);
+  if (FPrivateKey) EVP_PKEY_up_ref(FPrivateKey);
+  return std::make_shared<TX509Certificate>(FCertificate, FPrivateKey);
+}
+
+RawByteString TX509Certificate::GetIssuerDER() const { return NameDER(X509_get_issuer_name(FCertificate)); }
+
+RawByteString TX509Certificate::GetSubjectDER() const { return NameDER(X509_get_subject_name(FCertificate)); }
+
+RawByteString TX509Certificate::GetSerialNumber() const {
+  const ASN1_INTEGER* serial = X509_get0_serialNumber(FCertificate);
+  return RawByteString(reinterpret_cast<const char*>(ASN1_STRING_get0_data(serial)),
+                       static_cast<size_t>(ASN1_STRING_length(serial)));
+}
+
+UnicodeString TX509Certificate::GetSubjectCommonName() const { return GetSubjectEntry(NID_commonName); }
+
+UnicodeString TX509Certificate::GetSubjectEntry(int ANid) const {
+  X509_NAME* subject = X509_get_subject_name(FCertificate);
+  const int index = subject ? X509_NAME_get_index_by_NID(subject, ANid, -1) : -1;
+  if (index < 0) return {};
+  unsigned char* utf8 = nullptr;
+  const int length = ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(X509_NAME_get_entry(subject, index)));
+  if (length < 0) return {};
+  UnicodeString name = UTF8ToString(std::string_view(reinterpret_cast<const char*>(utf8), static_cast<size_t>(length)));
+  OPENSSL_free(utf8);
+  return name;
+}
+
+bool TX509Certificate::SetPrivateKey(EVP_PKEY* AKey) {
+  if (!AKey || X509_check_private_key(FCertificate, AKey) != 1) return false;
+  EVP_PKEY_up_ref(AKey);
+  EVP_PKEY_free(FPrivateKey);
+  FPrivateKey = AKey;
+  return true;
+}
+
+RawByteString NameDER(const X509_NAME* AName) {
+  unsigned char* bytes = nullptr;
+  const int length = i2d_X509_NAME(AName, &bytes);
+  if (length <= 0) return {};
+  RawByteString out(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+  OPENSSL_free(bytes);
+  return out;
+}
+
+RawByteString EncodeIssuerAndSerial(const TPkcs7Issuer& AIssuer) {
+  RawByteString serial = AIssuer.SerialNumber.empty() ? RawByteString(1, '\0') : AIssuer.SerialNumber;
+  return DerElement(0x30, AIssuer.IssuerDER + DerElement(0x02, serial));
+}
+
+bool MatchesIssuer(const TX509Certificate& ACertificate, const TPkcs7Issuer& AIssuer) {
+  return ACertificate.GetSerialNumber() == AIssuer.SerialNumber && SameName(ACertificate.GetIssuerDER(), AIssuer.IssuerDER);
+}
+
+RawByteString GetBinaryCertificate(const RawByteString& ACertificate) {
+  if (ACertificate.compare(0, kPemBegin.size(), kPemBegin) != 0) return ACertificate;
+  if (ACertificate.size() < kPemBegin.size() + kPemEnd.size() ||
+      ACertificate.compare(ACertificate.size() - kPemEnd.size(), kPemEnd.size(), kPemEnd) != 0)
+    return {};
+  return Base64DecodeCertificate(std::string_view(ACertificate)
+                                     .substr(kPemBegin.size(), ACertificate.size() - kPemBegin.size() - kPemEnd.size()));
+}
+
+RawByteString Base64DecodeCertificate(std::string_view AText) {
+  RawByteString text;
+  for (char c : AText)
+    if (c != '\r' && c != '\n') text += c;
+  if (text.empty() || text.size() % 4 != 0 || text.size() / 4 * 3 > kMaxCertificateBytes + 2) return {};
+  RawByteString out(text.size() / 4 * 3, '\0');
+  const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                     reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+  if (length < 0) return {};
+  size_t size = static_cast<size_t>(length);
+  for (size_t i = text.size(); i > 0 && text[i - 1] == '=' && size > 0; --i) --size;
+  if (size > kMaxCertificateBytes) return {};
+  out.resize(size);
+  return out;
+}
+
+RawByteString DerElement(uint8_t ATag, std::string_view AContent) {
+  RawByteString out(1, static_cast<char>(ATag));
+  const size_t length = AContent.size();
+  if (length < 0x80) {
+    out += static_cast<char>(length);
+  } else {
+    RawByteString digits;
+    for (size_t rest = length; rest; rest >>= 8) digits.insert(digits.begin(), static_cast<char>(rest & 0xFF));
+    out += static_cast<char>(0x80 | digits.size());
+    out += digits;
+  }
+  out.append(AContent);
+  return out;
+}
+
+}  // namespace vl

@@ -1,0 +1,68 @@
+#pragma once
+// X.509 certificates as the certificate layer holds them (over libcrypto), with the private key
+// when one is known, and the byte forms of certificates and of PKCS#7 recipient identifiers.
+#include <memory>
+#include <string_view>
+
+#include <openssl/types.h>
+
+#include "platform/KV_Strings.h"
+
+namespace vl {
+
+class TX509Certificate {
+ public:
+  // Takes over both references; the key may be null.
+  TX509Certificate(X509* ACertificate, EVP_PKEY* APrivateKey);
+  ~TX509Certificate();
+  TX509Certificate(const TX509Certificate&) = delete;
+  TX509Certificate& operator=(const TX509Certificate&) = delete;
+
+  // Raises EKVException (ceInvalidCertificateData) for bytes that are not one DER certificate.
+  static std::shared_ptr<TX509Certificate> FromDER(std::string_view ADer);
+  // A copy sharing the libcrypto objects.
+  std::shared_ptr<TX509Certificate> Clone() const;
+
+  const RawByteString& GetDER() const { return FDer; }
+  RawByteString GetIssuerDER() const;
+  RawByteString GetSubjectDER() const;
+  // The content bytes of the serial number's INTEGER, as encoded.
+  RawByteString GetSerialNumber() const;
+  UnicodeString GetSubjectCommonName() const;
+  // The first subject entry of that attribute (a libcrypto NID) as text; empty without one.
+  UnicodeString GetSubjectEntry(int ANid) const;
+  bool HasPrivateKey() const { return FPrivateKey != nullptr; }
+  // Takes a reference when the key belongs to this certificate; false otherwise.
+  bool SetPrivateKey(EVP_PKEY* AKey);
+  X509* Handle() const { return FCertificate; }
+  EVP_PKEY* PrivateKey() const { return FPrivateKey; }
+  bool Equals(const TX509Certificate& AOther) const { return FDer == AOther.FDer; }
+
+ private:
+  X509* FCertificate;
+  EVP_PKEY* FPrivateKey;
+  RawByteString FDer;
+};
+
+// A recipient or signer identifier of a PKCS#7 message: issuer name (DER) and serial number bytes.
+struct TPkcs7Issuer {
+  RawByteString IssuerDER;
+  RawByteString SerialNumber;
+};
+
+// The DER of a distinguished name; empty when it cannot be written.
+RawByteString NameDER(const X509_NAME* AName);
+// The DER of an IssuerAndSerialNumber SEQUENCE.
+RawByteString EncodeIssuerAndSerial(const TPkcs7Issuer& AIssuer);
+// The certificate is the one the identifier names.
+bool MatchesIssuer(const TX509Certificate& ACertificate, const TPkcs7Issuer& AIssuer);
+// The DER of a certificate in the CR LF armour of RFC 7468, or the bytes unchanged when they do not
+// begin with it; empty when the armour does not close.
+RawByteString GetBinaryCertificate(const RawByteString& ACertificate);
+// Base64 text (line breaks allowed) decoded; empty for text that is not Base64 or gives more than
+// 8192 bytes.
+RawByteString Base64DecodeCertificate(std::string_view AText);
+// A DER element: tag, definite length, content.
+RawByteString DerElement(uint8_t ATag, std::string_view AContent);
+
+}  // namespace vl

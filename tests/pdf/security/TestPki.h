@@ -1,0 +1,67 @@
+#pragma once
+// The test PKI of the certificate tests, made once per build tree by make-test-pki.sh and kept by the
+// script's hash; the certificate service loaded with the keys a test names.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <openssl/pem.h>
+
+#include "TestSupport.h"
+#include "pdf/security/pki/KV_CertificateUtils.h"
+#include "platform/KV_Strings.h"
+
+namespace vl::test {
+
+inline std::string TestPkiFileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The folder of the test PKI; empty when it cannot be made.
+inline std::filesystem::path TestPkiDir() {
+  namespace fs = std::filesystem;
+  static const fs::path dir = []() -> fs::path {
+    const fs::path script = fs::path(SourceDir()) / "tests/pdf/security/pki/make-test-pki.sh";
+    const std::string text = TestPkiFileBytes(script) + TestPkiFileBytes(script.parent_path() / "make-test-chains.py");
+    if (text.empty()) return {};
+    const char* base = std::getenv("VELLICOR_TEST_TMP");
+    const fs::path root = base && *base ? fs::path(base) : fs::temp_directory_path();
+    fs::create_directories(root);
+    const fs::path made = root / ("test-pki-" + std::to_string(std::hash<std::string>{}(text)));
+    ScopedFileLock lock(root / "test-pki.lock");
+    if (!fs::exists(made / "complete")) {
+      fs::remove_all(made);
+      if (RunProgram({"bash", script.string(), made.string()}, true).ExitCode != 0) return {};
+    }
+    return made;
+  }();
+  return dir;
+}
+
+inline UnicodeString TestPkiFile(const std::string& name) { return UTF8ToString((TestPkiDir() / name).string()); }
+
+inline UnicodeString TestPkiPassword() {
+  std::string line = TestPkiFileBytes(TestPkiDir() / "pfx-password");
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return UTF8ToString(line);
+}
+
+// Every certificate of a PEM file, in file order.
+inline std::vector<std::shared_ptr<TX509Certificate>> TestPkiPemCertificates(const std::filesystem::path& AFile) {
+  std::vector<std::shared_ptr<TX509Certificate>> certificates;
+  const std::string text = TestPkiFileBytes(AFile);
+  BIO* bio = BIO_new_mem_buf(text.data(), static_cast<int>(text.size()));
+  while (X509* certificate = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr))
+    certificates.push_back(std::make_shared<TX509Certificate>(certificate, nullptr));
+  BIO_free(bio);
+  return certificates;
+}
+
+#define VL_REQUIRE_TEST_PKI() \
+  if (::vl::test::TestPkiDir().empty()) GTEST_FAIL() << "the test PKI could not be made"
+
+}  // namespace vl::test

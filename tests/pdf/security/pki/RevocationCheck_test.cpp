@@ -1,0 +1,99 @@
+// Revocation by CRL: the distribution points' CRLs served from fixtures through the request hub,
+// against openssl verify -crl_check_all, and the validation models' tolerance.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "TestSupport.h"
+#include "pdf/security/TestPki.h"
+#include "pdf/security/pki/CertificateStorages.h"
+
+namespace vl {
+namespace {
+
+namespace fs = std::filesystem;
+using R = TRevocationStatus;
+
+std::shared_ptr<TX509Certificate> PemCertificate(const fs::path& AFile) {
+  return test::TestPkiPemCertificates(AFile).at(0);
+}
+
+class CrlRevocation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(test::TestPkiDir().empty()) << "the test PKI could not be made";
+    Dir = test::TestPkiDir() / "chains" / "revocation";
+    Manager.UseDefaultPathValidationSettings();
+    Manager.GetTrustedRoots().AddCertificate(*PemCertificate(Dir / "root.pem"));
+    Manager.AddCertToStorage(*PemCertificate(Dir / "inter.pem"), Manager.GetTemporaryStorage());
+    TPkiHandler hub;
+    hub.SetOnCrlNeeded([this](const UnicodeString& url, const UnicodeString& target, bool& success) {
+      ++Requests[StringToUTF8(url)];
+      const std::string prefix = "http://crl.invalid/";
+      const std::string address = StringToUTF8(url);
+      success = address.rfind(prefix, 0) == 0 &&
+                fs::copy_file(Dir / address.substr(prefix.size()), StringToUTF8(target),
+                              fs::copy_options::overwrite_existing);
+    });
+    Manager.SetPkiHandler(hub);
+  }
+
+  std::pair<bool, R> Check(const std::string& holder, TCertValidityModel model, time_t at = 0) {
+    const auto leaf = PemCertificate(Dir / (holder + ".pem"));
+    Manager.AddCertToStorage(*leaf, Manager.GetTemporaryStorage());
+    TCertificateChainValidationInfo info;
+    const bool good = Manager.ValidateCertificatePathAndStatusCheck(*leaf, model, info, at);
+    return {good, info.RevocationStatus};
+  }
+
+  fs::path Dir;
+  TCertificateStorageManager Manager;
+  std::map<std::string, int> Requests;
+};
+
+TEST_F(CrlRevocation, ShellModelAgreesWithOpenssl) {
+  int agree = 0, total = 0;
+  for (const std::string holder : {"alice", "bob", "carol", "held"}) {
+    const std::string theirs =
+        test::RunProgram({"openssl", "verify", "-crl_check_all", "-CAfile", (Dir / "root.pem").string(), "-untrusted",
+                          (Dir / "inter.pem").string(), "-CRLfile", (Dir / "root-crl.pem").string(), "-CRLfile",
+                          (Dir / "inter-crl.pem").string(), (Dir / (holder + ".pem")).string()},
+                         true)
+            .Output;
+    const bool openssl_good = theirs.find(": OK") != std::string::npos;
+    const bool openssl_revoked = theirs.find("error 23") != std::string::npos;
+    const auto [good, status] = Check(holder, TCertValidityModel::cvmShellModel);
+    ++total;
+    if ((openssl_good && good && status == R::rsCertGood) || (openssl_revoked && !good && status == R::rsCertRevoked))
+      ++agree;
+    else
+      ADD_FAILURE() << holder << ": openssl " << theirs;
+  }
+  std::printf("revocation: %d of %d agree\n", agree, total);
+  EXPECT_EQ(agree, total);
+  EXPECT_EQ(Requests["http://crl.invalid/inter.crl"], 1) << "a fetched CRL is held for later checks";
+  EXPECT_EQ(Requests["http://crl.invalid/root.crl"], 1);
+}
+
+TEST_F(CrlRevocation, ChainModelToleratesALaterRevocationButNotAKeyCompromise) {
+  const time_t three_days_ago = std::time(nullptr) - 3 * 86400;
+  EXPECT_EQ(Check("bob", TCertValidityModel::cvmChainModel, three_days_ago), std::make_pair(true, R::rsCertGood));
+  EXPECT_EQ(Check("held", TCertValidityModel::cvmChainModel, three_days_ago), std::make_pair(true, R::rsCertGood));
+  EXPECT_EQ(Check("carol", TCertValidityModel::cvmChainModel, three_days_ago), std::make_pair(false, R::rsCertRevoked));
+  EXPECT_EQ(Check("bob", TCertValidityModel::cvmShellModel, three_days_ago), std::make_pair(false, R::rsCertRevoked));
+}
+
+TEST_F(CrlRevocation, WithoutACrlTheStatusIsUndetermined) {
+  Manager.SetPkiHandler(TPkiHandler());
+  EXPECT_EQ(Check("alice", TCertValidityModel::cvmShellModel), std::make_pair(false, R::rsRevocationUndetermined));
+  // A CRL handed in serves as well as a fetched one.
+  ASSERT_TRUE(Manager.Add_CRL(test::TestPkiFileBytes(Dir / "inter.crl"), u"embedded"));
+  ASSERT_TRUE(Manager.Add_CRL(test::TestPkiFileBytes(Dir / "root.crl"), u"embedded"));
+  EXPECT_FALSE(Manager.Add_CRL("\x30\x03\x02\x01\x00", u"garbage"));
+  EXPECT_EQ(Check("alice", TCertValidityModel::cvmShellModel), std::make_pair(true, R::rsCertGood));
+  EXPECT_EQ(Check("carol", TCertValidityModel::cvmShellModel), std::make_pair(false, R::rsCertRevoked));
+}
+
+}  // namespace
+}  // namespace vl
