@@ -86,8 +86,6 @@ bool ReadBoolean(TPdfBaseObject* AObject, bool& AValue) {
   return value != nullptr;
 }
 
-bool CompareBoolArray(TPdfArray* A, TPdfArray* B) { return CompareArrays<bool>(A, B, ReadBoolean); }
-
 TPdfArray* ArrayEntry(TPdfDictionary* ADictionary, std::u16string_view AKey) {
   return ArrayOf(ADictionary->LookupAndResolve(AKey));
 }

@@ -51,11 +51,6 @@ TPdfDictionary* Category(TPdfDocument& ADocument, const char16_t* AName) {
   return AsDictionary(FirstPageResources(ADocument)->LookupAndResolve(AName));
 }
 
-std::string Saved(TPdfDocument& ADocument, const fs::path& AFile) {
-  ADocument.SaveToFile(UTF8ToString(AFile.string()), {});
-  return AFile.string();
-}
-
 TEST(ResourceExchangeTest, ExportedResourcesStandAloneInTheExportFile) {
   auto source = test::OpenBytes(ExchangeSource());
   ASSERT_TRUE(source->Opened);

@@ -129,7 +129,9 @@ TEST(SaveEncryptionTest, DocumentCompatibleMethodFollowsTheVersion) {
     const std::string shown =
         test::RunProgram({"qpdf", "--show-encryption", "--password-file=" + ownerFile.string(), target.string()}).Output;
     EXPECT_NE(shown.find(c.revision), std::string::npos) << shown;
-    if (c.header[5] == '1') EXPECT_EQ(params.GetPermissions() & 0xF00u, 0u);
+    if (c.header[5] == '1') {
+      EXPECT_EQ(params.GetPermissions() & 0xF00u, 0u);
+    }
   }
 }
 
