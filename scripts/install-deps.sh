@@ -24,6 +24,7 @@ packages=(
   zip unzip libxml2-utils python3-docx
   python3-openpyxl python3-xlrd python3-webcolors libreoffice-calc-nogui
   fonts-crosextra-carlito fonts-crosextra-caladea
+  file libwmf-bin
 )
 
 missing=()

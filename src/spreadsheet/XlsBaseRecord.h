@@ -35,6 +35,7 @@ struct TSaveData {
   bool Repeatable = false;  // the content hashed to identify a workbook
   uint8_t ExcludedRecords = 0;  // bit 0 WRITEACCESS, 1 selections, 2 WINDOW1, 3 BOF
   int32_t XlsBiffVersion = 0;
+  double ListBoxHeight = 0;  // of the list box whose OBJ record is being written; 0 for none
   std::vector<int32_t> StyleXFMap;
   std::vector<int32_t> CellXFOffset;
 

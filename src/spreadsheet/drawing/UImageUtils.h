@@ -1,0 +1,35 @@
+#pragma once
+// Picture bytes typed by their signature, OLE headers taken off, pictures the store cannot keep
+// converted to PNG, and device-independent bitmaps turned into BMP files and back.
+#include <cstdint>
+
+#include "KV_Classes.h"
+#include "KV_Strings.h"
+#include "XlsAdapter_UEscherRecords.h"
+
+namespace vl::xls {
+
+struct TImageUtils {
+  static TXlsImgType GetImageType(const TBytes& data, size_t offset = 0);
+  // From the stream's position, which is kept.
+  static TXlsImgType GetImageType(TStream& stream);
+  // Strictly more bytes after the offset than the signature has, and they begin with it.
+  static bool CompareHeader(const TBytes& data, const TBytes& signature, size_t offset);
+  static TBytes StripOLEHeader(const TBytes& data);
+  // Makes the picture storable; feInvalidImage when it stays unusable. keep_bitmaps keeps BMPs of
+  // at most 24 bits.
+  static void CheckImgValid(TBytes& data, TXlsImgType& kind, bool keep_bitmaps);
+  // The picture decoded and encoded again as PNG. Until other decoders exist only BMP converts; any
+  // other kind raises feInvalidImage. On failure data and kind are unchanged.
+  static TBytes ImgConvert(const TBytes& data, TXlsImgType& kind);
+  static bool Is32BitBitmap(const TBytes& data, size_t offset);
+  static int32_t CalcBitOfs(const TBytes& data, size_t offset);
+  static int32_t CalcBitsPerPixel(const TBytes& data, size_t offset);
+  static TBytes DibToBmp(const TBytes& data, size_t offset);
+  static bool BmpToDibCoreHeader(const TBytes& bmp, TStream& stream);
+  // The offset of the pixels from the start of a BMP file whose bitmap header is at offset: the file
+  // header, the bitmap header, its colour masks and its colour table.
+  static int64_t PixelDataOffset(const TBytes& data, size_t offset);
+};
+
+}  // namespace vl::xls
