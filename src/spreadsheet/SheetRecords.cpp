@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "BitOps.h"
-#include "PictureStandIn.h"
+#include "UImageUtils.h"
 #include "WbMessages.h"
 
 namespace vl::xls {
@@ -154,7 +154,7 @@ TBytes BkhimHeader(size_t size) {
 }  // namespace
 
 TBgPicRecord::TBgPicRecord(int32_t, const TContinueRecord* first_continue, const TBytes& data)
-    : is_biff8_data_(true), image_type_(PictureStandIn::kBmp) {
+    : is_biff8_data_(true), image_type_(TXlsImgType::Bmp) {
   if (data.size() < kBkhimHeader) XlsMessages::ThrowException(XlsErr::xeExcelInvalid);
   declared_size_ = size_t{BitOps::GetCardinal(data, 4)} + kBkhimHeader;
   // Only the bytes present are kept: a declared size the chain cannot fill fails when the body is built.
@@ -168,7 +168,7 @@ TBgPicRecord::TBgPicRecord(int32_t, const TContinueRecord* first_continue, const
   picture_ = std::move(picture);
 }
 
-TBgPicRecord::TBgPicRecord(int32_t image_type, std::shared_ptr<const TBytes> picture)
+TBgPicRecord::TBgPicRecord(TXlsImgType image_type, std::shared_ptr<const TBytes> picture)
     : picture_(std::move(picture)), loaded_size_(picture_->size()), declared_size_(picture_->size()),
       image_type_(image_type) {}
 
@@ -182,25 +182,19 @@ std::unique_ptr<TBaseRecord> TBgPicRecord::DoCopyTo(const TSheetInfo*) const {
 
 TBytes TBgPicRecord::BuildBody() const {
   if (loaded_size_ != declared_size_) XlsMessages::ThrowException(XlsErr::xeExcelInvalid);
-  if (is_biff8_data_ && image_type_ == PictureStandIn::kBmp) return *picture_;
-  TBytes body;
-  if (image_type_ != PictureStandIn::kBmp || PictureStandIn::Is32BitBitmap(*picture_, 0)) {
-    int32_t type = PictureStandIn::kUnknown;
-    const TBytes bmp = PictureStandIn::ToBmp24(*picture_, type);
-    TBytes dib;
-    if (type != PictureStandIn::kBmp || !PictureStandIn::BmpToDibCoreHeader(bmp, dib)) return {};
-    body = BkhimHeader(dib.size());
-    body.insert(body.end(), dib.begin(), dib.end());
-  } else {
-    // A bitmap file of at most 24 bits per pixel becomes the core-header bitmap the reading side expects.
-    TBytes dib;
-    if (!PictureStandIn::BmpToDibCoreHeader(*picture_, dib)) return {};
-    body = BkhimHeader(dib.size());
-    body.insert(body.end(), dib.begin(), dib.end());
+  if (is_biff8_data_ && image_type_ == TXlsImgType::Bmp) return *picture_;
+  // What cannot be decoded writes nothing.
+  try {
+    // Other pictures and bitmaps deeper than 24 bits are decoded first; the file holds a core-header bitmap.
+    const bool decode = image_type_ != TXlsImgType::Bmp || TImageUtils::Is32BitBitmap(*picture_, 0);
+    TMemoryStream dib;
+    if (!TImageUtils::BmpToDibCoreHeader(decode ? TImageUtils::ToBitmap24(*picture_) : *picture_, dib)) return {};
+    TBytes body = BkhimHeader(static_cast<size_t>(dib.GetSize()));
+    body.insert(body.end(), dib.Data().begin(), dib.Data().end());
+    return body;
+  } catch (const std::exception&) {
+    return {};
   }
-  const TBytes file = PictureStandIn::DibToBmp(body, kBkhimHeader);
-  if (file.empty() || PictureStandIn::Is32BitBitmap(file, 0)) return {};
-  return body;
 }
 
 const TBytes& TBgPicRecord::SavedBody() const {
@@ -229,15 +223,15 @@ int32_t TBgPicRecord::TotalSize() const {
   return static_cast<int32_t>(length + 4 + 4 * continues);
 }
 
-TBytes TBgPicRecord::GetXlsxData(int32_t& type) const {
-  if (!is_biff8_data_ && image_type_ != PictureStandIn::kBmp) {
-    type = image_type_;
-    return *picture_;
+TBytes TBgPicRecord::GetXlsxData(TXlsImgType& type) const {
+  type = image_type_;
+  if (!is_biff8_data_ && image_type_ != TXlsImgType::Bmp) return *picture_;
+  try {
+    return TImageUtils::ImgConvert(is_biff8_data_ ? TImageUtils::DibToBmp(*picture_, kBkhimHeader) : *picture_, type);
+  } catch (const std::exception&) {
+    type = TXlsImgType::Unrecognised;
+    return {};
   }
-  const TBytes bmp = is_biff8_data_ ? PictureStandIn::DibToBmp(*picture_, kBkhimHeader) : *picture_;
-  TBytes png = PictureStandIn::ToPng(bmp, type);
-  if (type == PictureStandIn::kUnknown) png.clear();
-  return png;
 }
 
 }  // namespace vl::xls

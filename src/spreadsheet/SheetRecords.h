@@ -9,6 +9,8 @@
 
 namespace vl::xls {
 
+enum class TXlsImgType : int32_t;  // in full in XlsAdapter_UEscherRecords.h
+
 // GUTS: gutter widths and the deepest row and column outline levels + 1.
 class TGutsRecord : public TxBaseRecord {
  public:
@@ -137,8 +139,8 @@ class TBgPicRecord : public TBaseRecord {
   static constexpr int32_t kId = 0x00E9;
   // A loaded body and its CONTINUE chain; xeExcelInvalid when they run past the declared size.
   TBgPicRecord(int32_t id, const TContinueRecord* first_continue, const TBytes& data);
-  // A picture file of the type (4 bitmap, 8 unknown).
-  TBgPicRecord(int32_t image_type, std::shared_ptr<const TBytes> picture);
+  // A picture file of the type.
+  TBgPicRecord(TXlsImgType image_type, std::shared_ptr<const TBytes> picture);
 
   std::unique_ptr<TBaseRecord> DoCopyTo(const TSheetInfo* info) const override;
   std::unique_ptr<TBaseRecord> MemberwiseClone() const override { return std::make_unique<TBgPicRecord>(*this); }
@@ -148,9 +150,10 @@ class TBgPicRecord : public TBaseRecord {
   int32_t TotalSize() const override;
   int32_t TotalSizeNoHeaders() const override { return static_cast<int32_t>(SavedBody().size()); }
 
-  // The picture as the XLSX part holds it: bitmaps as PNG; type 8 and no bytes when it cannot be shown.
-  TBytes GetXlsxData(int32_t& type) const;
-  int32_t ImageType() const { return image_type_; }
+  // The picture as the XLSX part holds it: bitmaps as PNG; Unrecognised and no bytes when it cannot be
+  // shown.
+  TBytes GetXlsxData(TXlsImgType& type) const;
+  TXlsImgType ImageType() const { return image_type_; }
 
  private:
   const TBytes& SavedBody() const;
@@ -161,7 +164,7 @@ class TBgPicRecord : public TBaseRecord {
   bool is_biff8_data_ = false;
   size_t loaded_size_ = 0;
   size_t declared_size_ = 0;  // of loaded data: the 8-byte header and the bitmap's declared size
-  int32_t image_type_ = 8;
+  TXlsImgType image_type_;
 };
 
 // A loader's marker that is never saved, sized or copied.

@@ -6,8 +6,8 @@
 #include "BitOps.h"
 #include "DataStream.h"
 #include "FormatGlobalsDouble.h"
-#include "PictureStandIn.h"
 #include "SheetRecords.h"
+#include "UImageUtils.h"
 #include "XlsTestSupport.h"
 
 using namespace vl;
@@ -148,7 +148,7 @@ TEST(SheetRecords, BackgroundPicturesContinueAfter8220Bytes) {
 
 TEST(SheetRecords, BackgroundPicturesAreCoreHeaderBitmapsInTheFileAndPngInXlsx) {
   for (uint16_t bits : {24, 32}) {
-    const TBgPicRecord picture(PictureStandIn::kBmp, std::make_shared<const TBytes>(BitmapFile(bits)));
+    const TBgPicRecord picture(TXlsImgType::Bmp, std::make_shared<const TBytes>(BitmapFile(bits)));
     const TBytes saved = Saved(picture);
     ASSERT_GE(saved.size(), 4u + 8 + 12) << bits;
     const TBytes body(saved.begin() + 4, saved.end());
@@ -158,22 +158,50 @@ TEST(SheetRecords, BackgroundPicturesAreCoreHeaderBitmapsInTheFileAndPngInXlsx) 
               (std::array<uint16_t, 3>{2, 2, 24}));
     // Read back from the file, the picture is a PNG of the same size.
     const TBgPicRecord loaded(TBgPicRecord::kId, nullptr, body);
-    int32_t type = 0;
+    TXlsImgType type = TXlsImgType::Unrecognised;
     const TBytes png = loaded.GetXlsxData(type);
-    EXPECT_EQ(type, PictureStandIn::kPng);
-    EXPECT_EQ(PictureStandIn::GetImageType(png), PictureStandIn::kPng);
+    EXPECT_EQ(type, TXlsImgType::Png);
+    EXPECT_EQ(TImageUtils::GetImageType(png), TXlsImgType::Png);
     const TBytes file = BitmapFile(24);
     if (bits == 24) EXPECT_EQ(TBytes(body.begin() + 20, body.end()), TBytes(file.begin() + 54, file.end()));
   }
-  int32_t type = 0;
-  const TBytes png = PictureStandIn::ToPng(BitmapFile(24), type);
-  const TBgPicRecord from_png(PictureStandIn::kPng, std::make_shared<const TBytes>(png));
+  TXlsImgType type = TXlsImgType::Bmp;
+  const TBytes png = TImageUtils::ImgConvert(BitmapFile(24), type);
+  const TBgPicRecord from_png(TXlsImgType::Png, std::make_shared<const TBytes>(png));
   EXPECT_EQ(from_png.GetXlsxData(type), png);
-  EXPECT_EQ(type, PictureStandIn::kPng);
+  EXPECT_EQ(type, TXlsImgType::Png);
   const TBytes from_png_saved = Saved(from_png);
   EXPECT_EQ(BitOps::GetWord(TBytes(from_png_saved.begin() + 4, from_png_saved.end()), 18), 24);
   // What cannot be decoded writes nothing.
-  const TBgPicRecord unknown(PictureStandIn::kUnknown, std::make_shared<const TBytes>(TBytes{1, 2, 3}));
+  const TBgPicRecord unknown(TXlsImgType::Unrecognised, std::make_shared<const TBytes>(TBytes{1, 2, 3}));
   EXPECT_TRUE(Saved(unknown).empty());
   EXPECT_EQ(unknown.TotalSize(), 0);
+}
+
+TEST(SheetRecords, BackgroundPicturesKeepTheirPaletteColours) {
+  // 2 × 2 pixels of 8 bits with two of the 256 colours stored: red and blue, bottom row first.
+  TBytes bmp(54 + 2 * 4 + 2 * 4, 0);
+  bmp[0] = 'B', bmp[1] = 'M';
+  BitOps::SetCardinal(bmp, 2, static_cast<int64_t>(bmp.size()));
+  BitOps::SetCardinal(bmp, 10, 62);
+  BitOps::SetCardinal(bmp, 14, 40);
+  BitOps::SetCardinal(bmp, 18, 2);
+  BitOps::SetCardinal(bmp, 22, 2);
+  BitOps::SetWord(bmp, 26, 1);
+  BitOps::SetWord(bmp, 28, 8);
+  BitOps::SetCardinal(bmp, 46, 2);
+  BitOps::SetCardinal(bmp, 54, 0x00FF0000);
+  BitOps::SetCardinal(bmp, 58, 0x000000FF);
+  bmp[63] = 1, bmp[66] = 1;
+  const TBytes saved = Saved(TBgPicRecord(TXlsImgType::Bmp, std::make_shared<const TBytes>(bmp)));
+  ASSERT_GE(saved.size(), 4u);
+  const TBytes body(saved.begin() + 4, saved.end());
+  EXPECT_EQ(body.size(), 8u + 12 + 256 * 3 + 2 * 4);
+  EXPECT_EQ(TBytes(body.begin() + 20, body.begin() + 26), (TBytes{0, 0, 0xFF, 0xFF, 0, 0}));
+  TXlsImgType type = TXlsImgType::Unrecognised;
+  const TBytes png = TBgPicRecord(TBgPicRecord::kId, nullptr, body).GetXlsxData(type);
+  ASSERT_EQ(type, TXlsImgType::Png);
+  const TBytes shown = TImageUtils::ToBitmap24(png);
+  EXPECT_EQ(TBytes(shown.begin() + 54, shown.end()),
+            (TBytes{0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF, 0, 0}));  // red, blue; blue, red
 }

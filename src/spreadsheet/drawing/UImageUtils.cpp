@@ -1,5 +1,7 @@
 #include "UImageUtils.h"
 
+#include <algorithm>
+
 #include "BitOps.h"
 #include "KV_SysExceptions.h"
 #include "RasterFormats.h"
@@ -45,16 +47,43 @@ TBytes UncompressedBitmap(const TBytes& bmp) {
   return plain;
 }
 
-TBytes BitmapToPng(const TBytes& file) {
-  const TBytes bmp = UncompressedBitmap(file);
+// The raster reader takes neither core headers nor colour masks.
+void LoadBitmapFile(const TBytes& file, TBitmap32& bitmap) {
+  const TBytes bmp = UncompressedBitmap(TImageUtils::CoreToInfoHeader(file));
   TMemoryStream source(std::string(bmp.begin(), bmp.end()));
-  TBitmap32 bitmap;
   TBMPRasterFormat().LoadImageFromStream(source, bitmap, 1, 0);
+}
+
+TBytes BitmapToPng(const TBytes& file) {
+  TBitmap32 bitmap;
+  LoadBitmapFile(file, bitmap);
   TPortableNetworkGraphic32 png;
   png.Assign(bitmap);
   TMemoryStream target;
   png.SaveToStream(target);
   return TBytes(target.Data().begin(), target.Data().end());
+}
+
+// Bottom row first, each row padded to four bytes.
+TBytes Bitmap24File(TBitmap32& bitmap) {
+  const size_t width = static_cast<size_t>(bitmap.GetWidth()), height = static_cast<size_t>(bitmap.GetHeight());
+  const size_t stride = (width * 3 + 3) & ~size_t{3}, pixels = BmpFileHeader + 40;
+  TBytes bmp(pixels + stride * height, 0);
+  bmp[0] = 'B', bmp[1] = 'M';
+  BitOps::SetCardinal(bmp, 2, static_cast<int64_t>(bmp.size()));
+  BitOps::SetCardinal(bmp, 10, static_cast<int64_t>(pixels));
+  BitOps::SetCardinal(bmp, 14, 40);
+  BitOps::SetCardinal(bmp, 18, static_cast<int64_t>(width));
+  BitOps::SetCardinal(bmp, 22, static_cast<int64_t>(height));
+  BitOps::SetWord(bmp, 26, 1);
+  BitOps::SetWord(bmp, 28, 24);
+  for (size_t y = 0; y < height; ++y) {
+    const TColor32* row = bitmap.GetScanLine(static_cast<int32_t>(height - 1 - y));
+    uint8_t* out = bmp.data() + pixels + y * stride;
+    for (size_t x = 0; x < width; ++x)
+      for (int shift : {0, 8, 16}) *out++ = static_cast<uint8_t>(row[x] >> shift);
+  }
+  return bmp;
 }
 
 }  // namespace
@@ -133,41 +162,84 @@ bool TImageUtils::Is32BitBitmap(const TBytes& data, size_t offset) {
 
 TBytes TImageUtils::DibToBmp(const TBytes& data, size_t offset) {
   RequireBytes(data, offset + 4);
-  const int64_t header_size = BitOps::GetCardinal(data, offset);
-  const int32_t bits = CalcBitsPerPixel(data, offset);
-  const int64_t palette = (bits < 24 ? int64_t{1} << bits : 0) * (header_size > 12 ? 4 : 3);
-  const int64_t pixel_offset = int64_t{BmpFileHeader} + header_size + palette;
-  const int64_t length = int64_t{BmpFileHeader} + static_cast<int64_t>(data.size() - offset);
-  if (pixel_offset > UINT32_MAX || length > UINT32_MAX) throw ERangeError(u"Range check error");
-  TBytes bmp(BmpFileHeader);
-  bmp[0] = 'B', bmp[1] = 'M';
-  BitOps::SetCardinal(bmp, 2, length);
-  BitOps::SetCardinal(bmp, 10, pixel_offset);
+  TBytes bmp = DibFileHeader(data, offset);
   bmp.insert(bmp.end(), data.begin() + static_cast<ptrdiff_t>(offset), data.end());
   return bmp;
 }
 
+TBytes TImageUtils::DibFileHeader(const TBytes& data, size_t offset) {
+  const int64_t pixels = PixelDataOffset(data, offset);
+  const int64_t length = int64_t{BmpFileHeader} + static_cast<int64_t>(data.size() - offset);
+  if (pixels > UINT32_MAX || length > UINT32_MAX) throw ERangeError(u"Range check error");
+  TBytes header(BmpFileHeader);
+  header[0] = 'B', header[1] = 'M';
+  BitOps::SetCardinal(header, 2, length);
+  BitOps::SetCardinal(header, 10, pixels);
+  return header;
+}
+
 bool TImageUtils::BmpToDibCoreHeader(const TBytes& bmp, TStream& stream) {
-  const int32_t header = CalcBitOfs(bmp, BmpFileHeader);
-  if (header < 12) return false;
-  if (header == 12) {
-    stream.WriteBuffer(bmp.data() + BmpFileHeader, static_cast<int64_t>(bmp.size() - BmpFileHeader));
-    return true;
-  }
-  RequireBytes(bmp, 30);
-  static const uint8_t core_size[4] = {12, 0, 0, 0};
-  stream.WriteBuffer(core_size, 4);
-  const int32_t width = BitOps::GetInt32(bmp, 18), height = BitOps::GetInt32(bmp, 22);
-  if (width < 0 || width >= 0x7FFF || height < 0 || height >= 0x7FFF) return false;
-  RequireBytes(bmp, BmpFileHeader + static_cast<size_t>(header));
-  TBytes core(8);
-  BitOps::SetWord(core, 0, width);
-  BitOps::SetWord(core, 2, height);
-  std::copy(bmp.begin() + 26, bmp.begin() + 30, core.begin() + 4);
-  stream.WriteBuffer(core.data(), 8);
-  const size_t pixels = BmpFileHeader + static_cast<size_t>(header);
-  stream.WriteBuffer(bmp.data() + pixels, static_cast<int64_t>(bmp.size() - pixels));
+  if (bmp.size() < BmpFileHeader + 12) return false;
+  const uint32_t header = BitOps::GetCardinal(bmp, BmpFileHeader);
+  const bool core = header == 12;
+  if ((!core && header < 40) || header > bmp.size() - BmpFileHeader) return false;
+  const int64_t width = core ? BitOps::GetWord(bmp, 18) : BitOps::GetInt32(bmp, 18);
+  const int64_t height = core ? BitOps::GetWord(bmp, 20) : BitOps::GetInt32(bmp, 22);
+  if (width < 0 || width > 32766 || height < 0 || height > 32766) return false;
+  if (!core && BitOps::GetCardinal(bmp, 30) != 0) return false;
+  const int64_t table_end = PixelDataOffset(bmp, BmpFileHeader), pixels = BitOps::GetCardinal(bmp, 10);
+  const int64_t size = static_cast<int64_t>(bmp.size());
+  if (table_end > size || pixels > size || pixels < table_end) return false;
+  // A core header's colour table has all 2^bits entries of three bytes, and none above 8 bits.
+  const int32_t bits = CalcBitsPerPixel(bmp, BmpFileHeader);
+  const size_t entries = bits <= 8 ? size_t{1} << bits : 0, entry = core ? 3 : 4, table = BmpFileHeader + header;
+  TBytes dib(12 + entries * 3, 0);
+  BitOps::SetCardinal(dib, 0, 12);
+  BitOps::SetWord(dib, 4, width);
+  BitOps::SetWord(dib, 6, height);
+  BitOps::SetWord(dib, 8, 1);
+  BitOps::SetWord(dib, 10, bits);
+  for (size_t i = 0; i < std::min(entries, (static_cast<size_t>(table_end) - table) / entry); ++i)
+    std::copy_n(bmp.begin() + static_cast<ptrdiff_t>(table + i * entry), 3, dib.begin() + static_cast<ptrdiff_t>(12 + i * 3));
+  stream.WriteBuffer(dib.data(), static_cast<int64_t>(dib.size()));
+  stream.WriteBuffer(bmp.data() + pixels, size - pixels);
   return true;
+}
+
+TBytes TImageUtils::CoreToInfoHeader(const TBytes& bmp) {
+  if (bmp.size() < BmpFileHeader + 12 || BitOps::GetCardinal(bmp, BmpFileHeader) != 12) return bmp;
+  const int64_t table = BmpFileHeader + 12, table_end = PixelDataOffset(bmp, BmpFileHeader);
+  const int64_t pixels = BitOps::GetCardinal(bmp, 10), size = static_cast<int64_t>(bmp.size());
+  if (table_end > size || pixels > size) return bmp;
+  const size_t entries = static_cast<size_t>(table_end - table) / 3, info_pixels = BmpFileHeader + 40 + entries * 4;
+  TBytes file(info_pixels, 0);
+  file[0] = 'B', file[1] = 'M';
+  BitOps::SetCardinal(file, 2, static_cast<int64_t>(info_pixels) + size - pixels);
+  BitOps::SetCardinal(file, 10, static_cast<int64_t>(info_pixels));
+  BitOps::SetCardinal(file, 14, 40);
+  BitOps::SetCardinal(file, 18, BitOps::GetWord(bmp, 18));
+  BitOps::SetCardinal(file, 22, BitOps::GetWord(bmp, 20));
+  BitOps::SetWord(file, 26, 1);
+  BitOps::SetWord(file, 28, BitOps::GetWord(bmp, 24));
+  for (size_t i = 0; i < entries; ++i)
+    std::copy_n(bmp.begin() + table + static_cast<ptrdiff_t>(i * 3), 3, file.begin() + static_cast<ptrdiff_t>(54 + i * 4));
+  file.insert(file.end(), bmp.begin() + pixels, bmp.end());
+  return file;
+}
+
+TBytes TImageUtils::ToBitmap24(const TBytes& data) {
+  TBitmap32 bitmap;
+  const TXlsImgType kind = GetImageType(data);
+  if (kind == TXlsImgType::Png) {
+    TMemoryStream source(std::string(data.begin(), data.end()));
+    TPortableNetworkGraphic32 png;
+    png.LoadFromStream(source);
+    png.AssignTo(bitmap);
+  } else if (kind == TXlsImgType::Bmp) {
+    LoadBitmapFile(data, bitmap);
+  }
+  if (bitmap.GetWidth() <= 0 || bitmap.GetHeight() <= 0) TWbMessages::ThrowException(WbErr::feInvalidImage);
+  return Bitmap24File(bitmap);
 }
 
 int64_t TImageUtils::PixelDataOffset(const TBytes& data, size_t offset) {

@@ -1,6 +1,7 @@
 #pragma once
 // Picture bytes typed by their signature, OLE headers taken off, pictures the store cannot keep
-// converted to PNG, and device-independent bitmaps turned into BMP files and back.
+// converted to PNG, PNG and BMP decoded into 24-bit BMP files, and device-independent bitmaps turned
+// into BMP files and back.
 #include <cstdint>
 
 #include "KV_Classes.h"
@@ -26,7 +27,18 @@ struct TImageUtils {
   static int32_t CalcBitOfs(const TBytes& data, size_t offset);
   static int32_t CalcBitsPerPixel(const TBytes& data, size_t offset);
   static TBytes DibToBmp(const TBytes& data, size_t offset);
+  // The 14-byte file header that makes a BMP file of the device-independent bitmap at the offset.
+  static TBytes DibFileHeader(const TBytes& data, size_t offset);
+  // The bitmap with a 12-byte core header; false, writing nothing, when the bitmap header is cut short
+  // or is neither a core header nor at least 40 bytes, the size lies outside 0 to 32766, or the pixels
+  // are compressed.
   static bool BmpToDibCoreHeader(const TBytes& bmp, TStream& stream);
+  // A BMP file with a 12-byte core header rewritten with the 40-byte header the raster reader takes;
+  // other files unchanged.
+  static TBytes CoreToInfoHeader(const TBytes& bmp);
+  // A PNG or BMP picture decoded and written again as a BMP file of 24 bits per pixel with a 40-byte
+  // header; feInvalidImage for other kinds and for pictures without pixels.
+  static TBytes ToBitmap24(const TBytes& data);
   // The offset of the pixels from the start of a BMP file whose bitmap header is at offset: the file
   // header, the bitmap header, its colour masks and its colour table.
   static int64_t PixelDataOffset(const TBytes& data, size_t offset);

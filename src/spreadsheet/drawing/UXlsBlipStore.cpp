@@ -110,14 +110,8 @@ void TEscherBSERecord::SaveGraphicToStream(const TBytes& data, size_t blip_offse
   if (data.size() < picture) throw ERangeError(u"Range check error");
   switch (kind) {
     case TXlsImgType::Bmp: {
-      const int64_t pixels = TImageUtils::PixelDataOffset(data, picture);
-      const int64_t file_size = static_cast<int64_t>(data.size() - picture) + 14;
-      if (pixels > UINT32_MAX || file_size > UINT32_MAX) throw ERangeError(u"Range check error");
-      TBytes header(14);
-      header[0] = 'B', header[1] = 'M';
-      BitOps::SetCardinal(header, 2, file_size);
-      BitOps::SetCardinal(header, 10, pixels);
-      stream->WriteBuffer(header.data(), 14);
+      const TBytes header = TImageUtils::DibFileHeader(data, picture);
+      stream->WriteBuffer(header.data(), static_cast<int64_t>(header.size()));
       WriteBytes(*stream, data, picture);
       break;
     }
