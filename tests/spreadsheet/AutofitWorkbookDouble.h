@@ -6,10 +6,11 @@
 
 #include "Autofit.h"
 #include "CellList.h"
+#include "SheetSizesDefaults.h"
 
 namespace vl::xls::fixture {
 
-class TAutofitWorkbookDouble : public IAutofitWorkbook {
+class TAutofitWorkbookDouble : public TSheetSizesDefaults<IAutofitWorkbook> {
  public:
   explicit TAutofitWorkbookDouble(const TCellList* cells = nullptr) : cells_(cells) {}
 
@@ -44,22 +45,6 @@ class TAutofitWorkbookDouble : public IAutofitWorkbook {
   }
   TCachedFontWidth GetCachedFont0() const override { return cached_; }
   void SetCachedFont0(const TCachedFontWidth& widths) override { cached_ = widths; }
-  int32_t Get_DefaultColWidth() const override { return 2560; }
-  void Set_DefaultColWidth(int32_t) override {}
-  bool Get_ShowFormulaText() const override { return false; }
-  void Set_ShowFormulaText(bool) override {}
-  TWbFont Get_GetDefaultFont() const override {
-    TWbFont font = TWbFont::Create();
-    font.Name = u"Calibri";
-    font.Size = 220;
-    return font;
-  }
-  double Get_WidthCorrection() const override { return 1.0; }
-  void Set_WidthCorrection(double) override {}
-  double Get_HeightCorrection() const override { return 1.0; }
-  void Set_HeightCorrection(double) override {}
-  int32_t Get_ScreenScaling() const override { return 100; }
-  void Set_ScreenScaling(int32_t) override {}
 
   std::vector<TXlsCellRange> merged;  // 1-based
   std::map<int32_t, int32_t> widths;  // 1-based column, set by autofit

@@ -9,6 +9,7 @@
 #include "UBreakList.h"
 #include "UDrawingWorkbook.h"
 #include "XlsAdapter_UEscherRecords.h"
+#include "../SheetSizesDefaults.h"
 
 namespace vl::xls::fixture {
 
@@ -17,7 +18,7 @@ struct TWrittenRecordSize {
 };
 
 // Rows of 300 twips (20 pixels) and columns of 2560 units (70 pixels with the default font), unless set.
-class TSheetSizesDouble : public IRowColSize {
+class TSheetSizesDouble : public TSheetSizesDefaults<IRowColSize> {
  public:
   std::map<int32_t, int32_t> RowTwips, ColUnits;  // 1-based
 
@@ -33,22 +34,6 @@ class TSheetSizesDouble : public IRowColSize {
   }
   TCachedFontWidth GetCachedFont0() const override { return {}; }
   void SetCachedFont0(const TCachedFontWidth&) override {}
-  int32_t Get_DefaultColWidth() const override { return 2560; }
-  void Set_DefaultColWidth(int32_t) override {}
-  bool Get_ShowFormulaText() const override { return false; }
-  void Set_ShowFormulaText(bool) override {}
-  TWbFont Get_GetDefaultFont() const override {
-    TWbFont font;
-    font.Name = u"Calibri";
-    font.Size = 220;
-    return font;
-  }
-  double Get_WidthCorrection() const override { return 1.0; }
-  void Set_WidthCorrection(double) override {}
-  double Get_HeightCorrection() const override { return 1.0; }
-  void Set_HeightCorrection(double) override {}
-  int32_t Get_ScreenScaling() const override { return 100; }
-  void Set_ScreenScaling(int32_t) override {}
 };
 
 // Sheets "Sheet1", "Sheet2", … whose external-sheet index is the sheet's 0-based number; index 99 is
