@@ -423,6 +423,14 @@ class TFontDumpWalker {
       double pdf_width = 0, font_width = 0;
       font.GetCharacterInfo(AText, position, code, bytes, unicode, pdf_width, font_width);
       if (position <= before) position = before + 1;
+      // As the renderer does, a replacement font reads the glyphs it cannot name from the original.
+      std::shared_ptr<IFontItem> original = font.GetIsSystemFont() ? font.GetOriginalFont() : nullptr;
+      if (unicode == kUnmappedReplacementUnicode && original) {
+        int32_t again = before;
+        original->GetCharacterInfo(AText, again, code, bytes, unicode, pdf_width, font_width);
+      } else {
+        original.reset();
+      }
       ++ShownCodes;
       const double spacing = state.CharSpacing + (bytes == 1 && code == 32 ? state.WordSpacing : 0);
       double advance = (pdf_width / 1000 * state.Size + spacing) * state.Scale;
@@ -438,7 +446,8 @@ class TFontDumpWalker {
       if (FCollectText && unicode >= 0 && unicode <= 0x10FFFF) {
         UnicodeString mapped;
         AppendCodePoint(mapped, static_cast<uint32_t>(unicode));
-        text = font.MappedCodeStringToUnicodeString(mapped, {TCmapToUnicodeMapOption::umoReplaceNonUnicodeLigatures});
+        text = (original ? *original : font)
+                   .MappedCodeStringToUnicodeString(mapped, {TCmapToUnicodeMapOption::umoReplaceNonUnicodeLigatures});
       }
       BreakBefore(x, y, em, device);
       Advance(advance, state);

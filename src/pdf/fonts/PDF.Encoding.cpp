@@ -230,10 +230,10 @@ int32_t TPdfEncoding::GetCID(int32_t ACharcode) const {
   return FCMap->GetMappedCharCode(ACharcode);
 }
 
-// Values beyond the last code point give none.
+// Values beyond the last code point give none, except the mark of a replacement glyph without one.
 int32_t TPdfEncoding::ToUnicodeValue(int32_t ACode) const {
   const int32_t value = FPdfToUniCodeMap ? FPdfToUniCodeMap->GetUniCode(ACode) : -1;
-  return value > 0x10FFFF ? -1 : value;
+  return value > 0x10FFFF && value != kUnmappedReplacementUnicode ? -1 : value;
 }
 
 bool TPdfEncoding::GetUnicode(int32_t ACharcode, int32_t ACID, int32_t& AUnicode) const {

@@ -20,6 +20,10 @@ class IPdfProgress;
 class TPdfObjectManager;
 class TPdfStream;
 
+// Unicode of a glyph that a replacement font has but maps to no code: text takes it from the
+// original font.
+inline constexpr int32_t kUnmappedReplacementUnicode = 0xFFFFFF;
+
 enum class TEncodingType : uint8_t { etUnknownEncoding, etSimpleFontEncoding, etCIDFontEncoding, etType3AsTextEncoding };
 enum class TEncodingMapType : uint8_t { emtUnknown, emtCharName, emtUnicode };
 enum class T_tt_cmap_type : uint8_t { cmt_unknown, cmt_3_1, cmt_3_0, cmt_1_0 };

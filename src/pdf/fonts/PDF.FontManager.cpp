@@ -120,9 +120,16 @@ std::shared_ptr<IFonts> TPdfFontManager::AddFontResource(TPdfDictionary* AResour
   std::set<TPdfDictBaseFont*> seen;
   for (const auto& item : all)
     if (seen.insert(BaseFontOf(item)).second) unique.push_back(item);
+  // The original font of a replacement shows the glyphs that the installed font cannot name.
+  TItemList originals;
+  for (const auto& item : all)
+    if (std::shared_ptr<IFontItem> original = item->GetOriginalFont(); original && seen.insert(BaseFontOf(original)).second)
+      originals.push_back(original);
+  TItemList prepared = unique;
+  prepared.insert(prepared.end(), originals.begin(), originals.end());
   FFailedItems.clear();
   const std::function<void()> steps[] = {
-      [&] { PrepareItems(unique, u"Schriftkodierung...", [this](TPdfFontItem& i) { PrepareEncodingOf(i); }, true); },
+      [&] { PrepareItems(prepared, u"Schriftkodierung...", [this](TPdfFontItem& i) { PrepareEncodingOf(i); }, true); },
       [&] { FCurrentOcrMode = FOcrMode; },
       [&] {
         if (FRenderType3Options.Contains(TRenderType3Option::roRenderAsText))
@@ -131,10 +138,10 @@ std::shared_ptr<IFonts> TPdfFontManager::AddFontResource(TPdfDictionary* AResour
               static_cast<TPdfDictFontType3*>(i.GetBaseFont())->PrepareRenderAsText();
           }, false);
       },
-      [&] { PrepareItems(unique, u"Schriftkodierung...", [this](TPdfFontItem& i) { RepairEncodingOf(i); }, true); },
+      [&] { PrepareItems(prepared, u"Schriftkodierung...", [this](TPdfFontItem& i) { RepairEncodingOf(i); }, true); },
       [&] {
         if (FNeedReverseMapping)
-          PrepareItems(unique, {}, [](TPdfFontItem& i) { i.GetBaseFont()->GetFontEncoding().InitReverseMapping(); }, false);
+          PrepareItems(prepared, {}, [](TPdfFontItem& i) { i.GetBaseFont()->GetFontEncoding().InitReverseMapping(); }, false);
       }};
   for (const auto& step : steps) {
     if (Aborted()) break;
@@ -156,6 +163,7 @@ std::shared_ptr<IFonts> TPdfFontManager::AddFontResource(TPdfDictionary* AResour
     item->GetPdfFontItem()->Initialize();
     result->AddFont(item);
   }
+  for (const auto& item : originals) item->GetPdfFontItem()->Initialize();
   AddInheritedFonts(*result, AInheritedFonts);
   return result;
 }

@@ -79,6 +79,13 @@ std::array<int32_t, 256> CodeUnicodes(TPdfDictBaseFont& ABaseFont, TTrueTypeSfnt
   return unicodes;
 }
 
+// Whether the document's ToUnicode map reads the code as several characters (a ligature, or a cluster
+// of a shaped script): one Unicode of the installed glyph cannot stand for them.
+bool ReadsAsSeveralCharacters(TPdfDictBaseFont& ABaseFont, int32_t ACode) {
+  const TCMap* map = ABaseFont.GetFontEncoding().GetToUnicodeCmap();
+  return map && !map->GetLigature(ACode).empty();
+}
+
 }  // namespace
 
 bool CreateTrueTypeCmapTableFromPostTable(TTrueTypeSfntWrapper& AFont, TStringArray& AEncodingArray) {
@@ -186,7 +193,7 @@ bool TTrueTypeSubsetReplacer::IsSubsetOfSystemFont(TPdfDictBaseFont& ABaseFont, 
   if (!installed.LoadFromSystem(ACandidate.GetName(), AStyles)) return false;
   std::vector<TGlyphMappingData> mapping;
   if (!CompareGlyphs(ABaseFont, AEmbedded, installed, mapping, AKeepOriginal)) return false;
-  ANewFont = CreateType0Font(ABaseFont, ACandidate, AStyles, installed, mapping);
+  ANewFont = CreateType0Font(ABaseFont, ACandidate, AStyles, installed, mapping, AKeepOriginal);
   return true;
 }
 
@@ -308,7 +315,8 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
 std::unique_ptr<TPdfDictBaseFont> TTrueTypeSubsetReplacer::CreateType0Font(TPdfDictBaseFont& ABaseFont,
                                                                           TSystemFont& ACandidate, TFontStyles AStyles,
                                                                           TTrueTypeSfntWrapper& AInstalled,
-                                                                          const std::vector<TGlyphMappingData>& AMapping) {
+                                                                          const std::vector<TGlyphMappingData>& AMapping,
+                                                                          bool& AKeepOriginal) {
   std::vector<TCharcodeMappingData> codes;
   for (const TGlyphMappingData& glyph : AMapping)
     for (int32_t code : glyph.CharCodes) codes.push_back({glyph.GlyphIndex, glyph.GlyphWidth, code, glyph.Unicodes});
@@ -359,6 +367,12 @@ std::unique_ptr<TPdfDictBaseFont> TTrueTypeSubsetReplacer::CreateType0Font(TPdfD
   type0->AddName(u"Type", u"Font");
   type0->AddName(u"Subtype", u"Type0");
   type0->AddName(u"BaseFont", ACandidate.GetName());
+  // Codes that the original font reads as several characters keep its text.
+  const auto unicodeOf = [&](int32_t ACode, int32_t AInstalledUnicode) {
+    if (!ReadsAsSeveralCharacters(ABaseFont, ACode)) return AInstalledUnicode;
+    AKeepOriginal = true;
+    return kUnmappedReplacementUnicode;
+  };
   TCMap toUnicode;
   if (auto* composite = dynamic_cast<TPdfDictFontType0*>(&ABaseFont)) {
     if (!composite->GetCmapName().empty())
@@ -379,7 +393,8 @@ std::unique_ptr<TPdfDictBaseFont> TTrueTypeSubsetReplacer::CreateType0Font(TPdfD
         const auto found = std::lower_bound(codes.begin(), codes.end(), cidOfCode[code],
                                             [](const TCharcodeMappingData& c, int32_t cid) { return c.CharCode < cid; });
         if (found == codes.end() || found->CharCode != cidOfCode[code] || found->Unicodes.empty()) continue;
-        toUnicode.AddCodeRange(static_cast<int32_t>(code), static_cast<int32_t>(code), 2, found->Unicodes.front());
+        toUnicode.AddCodeRange(static_cast<int32_t>(code), static_cast<int32_t>(code), 2,
+                               unicodeOf(static_cast<int32_t>(code), found->Unicodes.front()));
       }
       toUnicode.Optimize();
     }
@@ -395,7 +410,7 @@ std::unique_ptr<TPdfDictBaseFont> TTrueTypeSubsetReplacer::CreateType0Font(TPdfD
         const int32_t named = NameUnicodeMapper().GetUnicode(names.GetItem(code.CharCode));
         if (std::find(code.Unicodes.begin(), code.Unicodes.end(), named) != code.Unicodes.end()) value = named;
       }
-      toUnicode.AddCodeRange(code.CharCode, code.CharCode, 1, value);
+      toUnicode.AddCodeRange(code.CharCode, code.CharCode, 1, unicodeOf(code.CharCode, value));
     }
   }
   return LoadReplacementFont(FContext, std::move(type0), std::move(descendant), toUnicode);

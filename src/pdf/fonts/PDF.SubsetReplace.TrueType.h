@@ -14,10 +14,6 @@ class TTrueTypeSfntWrapper;
 class TttCmap;
 class TPdfEncoding;
 
-// Unicode of a glyph that the installed font has but maps to no code: text takes it from the
-// original font.
-inline constexpr int32_t kUnmappedReplacementUnicode = 0xFFFFFF;
-
 struct TGlyphMappingData {
   int32_t GlyphIndex = -1;  // in the installed font
   int32_t GlyphWidth = -1;  // installed advance width, font units
@@ -56,7 +52,8 @@ class TTrueTypeSubsetReplacer {
                             TFontStyles AStyles, std::unique_ptr<TPdfDictBaseFont>& ANewFont, bool& AKeepOriginal);
   std::unique_ptr<TPdfDictBaseFont> CreateType0Font(TPdfDictBaseFont& ABaseFont, TSystemFont& ACandidate,
                                                     TFontStyles AStyles, TTrueTypeSfntWrapper& AInstalled,
-                                                    const std::vector<TGlyphMappingData>& AMapping);
+                                                    const std::vector<TGlyphMappingData>& AMapping,
+                                                    bool& AKeepOriginal);
 
   TSubsetReplaceContext FContext;
   bool FSymbolic = false;  // of the last comparison

@@ -1,7 +1,7 @@
 // Subsets of the corpus replaced by installed fonts should show the same text as without replacement;
 // the pages that differ are listed, and the words of the pages must be kept.
-// Pages where a replaced font keeps the original for glyphs without a code are counted apart: their
-// text comes from the original font, which this walk does not ask.
+// Pages where a replaced font keeps the original for glyphs it cannot name are counted too: the walk
+// reads those glyphs from the original font.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -90,10 +90,7 @@ TEST_P(SubsetReplaceCorpus, corpus_replaced_subsets_keep_the_page_text) {
     for (size_t page = 0; page < replaced.PageWords.size() && page < replaced.ReplacedFonts.size(); ++page) {
       if (replaced.ReplacedFonts[page] == 0) continue;
       fonts += replaced.ReplacedFonts[page];
-      if (replaced.KeepsOriginal[page]) {
-        ++withOriginal;
-        continue;
-      }
+      if (replaced.KeepsOriginal[page]) ++withOriginal;
       ++pages;
       words += static_cast<int64_t>(plain.PageWords[page].size());
       kept += KeptWords(plain.PageWords[page], replaced.PageWords[page]);

@@ -145,9 +145,13 @@ TEST(SubsetReplace, UnmappedInstalledGlyphKeepsTheOriginal) {
   EXPECT_EQ(mapping[static_cast<size_t>(own)].Unicodes, std::vector<int32_t>{kUnmappedReplacementUnicode});
 }
 
-// A composite font over DejaVu Sans with identity CIDs and, optionally, a CIDToGIDMap.
-test::TPdfFixture CompositeFixture(const std::string& AProgram, const std::string& ACidToGid = {}) {
+// A composite font over DejaVu Sans with identity CIDs and, optionally, a CIDToGIDMap and a
+// ToUnicode map.
+test::TPdfFixture CompositeFixture(const std::string& AProgram, const std::string& ACidToGid = {},
+                                   const std::string& AToUnicode = {}) {
   test::TPdfFixture fixture;
+  std::string toUnicode;
+  if (!AToUnicode.empty()) toUnicode = " /ToUnicode " + std::to_string(fixture.AddStream("", AToUnicode)) + " 0 R";
   const int32_t program = fixture.AddStream("", AProgram);
   std::string map = "/CIDToGIDMap /Identity";
   if (!ACidToGid.empty()) map = "/CIDToGIDMap " + std::to_string(fixture.AddStream("", ACidToGid)) + " 0 R";
@@ -156,7 +160,7 @@ test::TPdfFixture CompositeFixture(const std::string& AProgram, const std::strin
                                   " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
                                   std::to_string(descriptor) + " 0 R >>");
   const int32_t type0 = fixture.Add("<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+DejaVuSans /Encoding /Identity-H "
-                                    "/DescendantFonts [" + std::to_string(cid) + " 0 R] >>");
+                                    "/DescendantFonts [" + std::to_string(cid) + " 0 R]" + toUnicode + " >>");
   fixture.SetResources("<< /Font << /F1 " + std::to_string(type0) + " 0 R >> >>");
   return fixture;
 }
@@ -187,6 +191,43 @@ TEST(SubsetReplace, CidsSharingAGlyphGiveItBothCodes) {
   EXPECT_EQ(cids[36].Cid, 3);
   EXPECT_EQ(cids[36].SupplementalCIDs, std::vector<int32_t>{5});
   EXPECT_EQ(cids[37].Cid, -1);
+}
+
+std::string Hex4(int32_t AValue) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(AValue));
+  return text;
+}
+
+// The document reads one glyph as a ligature and another as a letter with its vowel mark, as producers
+// of shaped scripts write clusters; one Unicode of the installed glyph would lose a character.
+TEST(SubsetReplace, CodesReadAsSeveralCharactersKeepTheirText) {
+  const std::string dejavu = test::ReadFileBytes(kDejaVuSans);
+  auto sfnt = LoadSfnt(dejavu);
+  const int32_t glyphA = sfnt->GetCmap()->GetGlyphIndex('A');
+  const std::string a = Hex4(glyphA), fi = Hex4(sfnt->GetCmap()->GetGlyphIndex(0xFB01)),
+                    hah = Hex4(sfnt->GetCmap()->GetGlyphIndex(0x062D));
+  const std::string toUnicode = "begincmap 1 begincodespacerange <0000> <FFFF> endcodespacerange 3 beginbfchar <" + a +
+                                "> <0041> <" + fi + "> <00660069> <" + hah + "> <062D064E> endbfchar endcmap";
+  test::TPdfFixture fixture = CompositeFixture(dejavu, {}, toUnicode);
+  fixture.SetContent("BT /F1 12 Tf 10 100 Td <" + a + fi + hah + "> Tj ET");
+  const std::vector<UnicodeString> expected = {u"Afi\u062D\u064E"};
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "replaced" : "plain");
+    test::TOpenedFixture opened(fixture);
+    opened.Manager->SetReplaceSubsetFont(replace);
+    std::shared_ptr<IFontItem> font = opened.Fonts()->GetItem(0);
+    ASSERT_EQ(opened.BaseFont(font)->GetIsSystemFont(), replace);
+    if (replace) {
+      EXPECT_NE(font->GetOriginalFont(), nullptr);
+      // A code read as one character comes from the installed font.
+      EXPECT_EQ(test::DecodeText(*font, {char(glyphA >> 8), char(glyphA & 0xFF)}), u"A");
+    }
+    fontdump::TFontDumpWalker walker(opened.Document);
+    walker.Walk();
+    ASSERT_EQ(walker.PageWords.size(), 1u);
+    EXPECT_EQ(walker.PageWords[0], expected);
+  }
 }
 
 TEST(SubsetReplace, FontWithoutCmapIsComparedThroughItsPostTable) {
