@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "BufferedStream.h"
 #include "Font.DFont.h"
@@ -41,7 +44,103 @@ int32_t Thousandths(double AValue, int32_t AUnitsPerEm) {
 
 UnicodeString Quoted(const std::filesystem::path& APath) { return u"\"" + UTF8ToString(APath.string()) + u"\""; }
 
+// fontconfig compares families without blanks and case; none when the name holds more than ASCII, whose
+// case folding is fontconfig's own.
+std::optional<std::string> FamilyKey(std::string_view AFamily) {
+  std::string key;
+  for (const char c : AFamily) {
+    if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+    if (c != ' ' && c != '\t') key += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return key;
+}
+
+// Matching weighs these before the family. For the family alone to decide between the fonts that carry it and
+// all others, the pattern names none of the first kind and at most one value of each flag, and some candidate
+// agrees with every flag it names.
+constexpr const char* KOutrankingObjects[] = {FC_FILE, FC_FONTFORMAT, FC_FOUNDRY, FC_CHARSET};
+constexpr const char* KOutrankingFlags[] = {FC_VARIABLE, FC_SCALABLE, FC_COLOR, FC_SYMBOL};
+
+bool AgreesOnFlags(FcPattern* APattern, FcPattern* AFont) {
+  for (const char* object : KOutrankingFlags) {
+    FcBool wanted = FcFalse, has = FcFalse;
+    if (FcPatternGetBool(APattern, object, 0, &wanted) != FcResultMatch) continue;
+    if (FcPatternGetBool(AFont, object, 0, &has) != FcResultMatch || has != wanted) return false;
+  }
+  return true;
+}
+
+bool IndexCanDecide(FcPattern* APattern) {
+  FcValue value;
+  for (const char* object : KOutrankingObjects)
+    if (FcPatternGet(APattern, object, 0, &value) == FcResultMatch) return false;
+  for (const char* object : KOutrankingFlags)
+    if (FcPatternGet(APattern, object, 1, &value) == FcResultMatch) return false;
+  return true;
+}
+
 }  // namespace
+
+// The installed fonts by family key, in fontconfig's order (system fonts, then application fonts), so that
+// matching a name scores only the fonts that carry it instead of every installed font.
+struct TFontPlatformLinux::TFamilyIndex {
+  FcConfig* Config = FcConfigReference(nullptr);
+  std::vector<FcPattern*> Fonts;
+  std::unordered_map<std::string, std::vector<size_t>> ByFamily;  // positions in Fonts, rising
+
+  TFamilyIndex() {
+    for (const FcSetName name : {FcSetSystem, FcSetApplication}) {
+      FcFontSet* fonts = Config ? FcConfigGetFonts(Config, name) : nullptr;
+      for (int i = 0; fonts && i < fonts->nfont; ++i) Add(fonts->fonts[i]);
+    }
+  }
+  ~TFamilyIndex() {
+    if (Config) FcConfigDestroy(Config);
+  }
+  TFamilyIndex(const TFamilyIndex&) = delete;
+  TFamilyIndex& operator=(const TFamilyIndex&) = delete;
+
+  void Add(FcPattern* AFont) {
+    std::set<std::string> keys;
+    FcChar8* family = nullptr;
+    for (int i = 0; FcPatternGetString(AFont, FC_FAMILY, i, &family) == FcResultMatch; ++i)
+      if (const auto key = FamilyKey(reinterpret_cast<const char*>(family))) keys.insert(*key);
+    for (const std::string& key : keys) ByFamily[key].push_back(Fonts.size());
+    Fonts.push_back(AFont);
+  }
+
+  // The fonts that carry one of the strongly bound families, in fontconfig's order; none when only a full
+  // match can tell.
+  std::optional<std::vector<FcPattern*>> Candidates(FcPattern* APattern) const {
+    if (!Config || !IndexCanDecide(APattern)) return std::nullopt;
+    std::set<size_t> found;
+    FcValue value;
+    FcValueBinding binding;
+    for (int i = 0; FcPatternGetWithBinding(APattern, FC_FAMILY, i, &value, &binding) == FcResultMatch; ++i) {
+      if (binding == FcValueBindingWeak || value.type != FcTypeString) continue;
+      const auto key = FamilyKey(reinterpret_cast<const char*>(value.u.s));
+      if (!key) return std::nullopt;
+      if (auto it = ByFamily.find(*key); it != ByFamily.end()) found.insert(it->second.begin(), it->second.end());
+    }
+    std::vector<FcPattern*> candidates;
+    for (const size_t position : found) candidates.push_back(Fonts[position]);
+    if (!candidates.empty() &&
+        std::none_of(candidates.begin(), candidates.end(), [&](FcPattern* f) { return AgreesOnFlags(APattern, f); }))
+      return std::nullopt;
+    return candidates;
+  }
+
+  FcPattern* Match(FcPattern* APattern) const {
+    const auto candidates = Candidates(APattern);
+    FcResult result = FcResultNoMatch;
+    if (!candidates) return FcFontMatch(Config, APattern, &result);
+    if (candidates->empty()) return nullptr;
+    FcFontSet set{static_cast<int>(candidates->size()), static_cast<int>(candidates->size()),
+                  const_cast<FcPattern**>(candidates->data())};
+    FcFontSet* sets[] = {&set};
+    return FcFontSetMatch(Config, sets, 1, APattern, &result);
+  }
+};
 
 TFontPlatformLinux::TFontPlatformLinux() {
   FcInit();
@@ -49,6 +148,7 @@ TFontPlatformLinux::TFontPlatformLinux() {
 }
 
 TFontPlatformLinux::~TFontPlatformLinux() {
+  FFamilyIndex.reset();
   if (FLibrary) FT_Done_FreeType(FLibrary);
   FcFini();
 }
@@ -95,11 +195,11 @@ std::optional<TInstalledFontFile> TFontPlatformLinux::MatchFontFile(const Unicod
   FcPatternAddInteger(pattern, FC_WEIGHT,
                       AFontStyles.Contains(TFontStyle::fsBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, AFontStyles.Contains(TFontStyle::fsItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  const TFamilyIndex& families = FamilyIndex();
+  FcConfigSubstitute(families.Config, pattern, FcMatchPattern);
   const std::set<UnicodeString> strong = StronglyBoundFamilies(pattern);
   FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = families.Match(pattern);
   FcPatternDestroy(pattern);
   if (!match) return std::nullopt;
   std::optional<TInstalledFontFile> found;
@@ -123,6 +223,16 @@ std::optional<TInstalledFontFile> TFontPlatformLinux::MatchFontFile(const Unicod
   }
   FcPatternDestroy(match);
   return found;
+}
+
+const TFontPlatformLinux::TFamilyIndex& TFontPlatformLinux::FamilyIndex() {
+  if (!FFamilyIndex) FFamilyIndex = std::make_unique<TFamilyIndex>();
+  return *FFamilyIndex;
+}
+
+void TFontPlatformLinux::ForgetInstalledFonts() {
+  FFontFiles.clear();
+  FFamilyIndex.reset();
 }
 
 TFontStyles TFontPlatformLinux::GetFamilyStyles(const UnicodeString& AFamily) {
@@ -296,7 +406,7 @@ bool TFontPlatformLinux::DoRegisterFont(const UnicodeString& AURI, TFontScope) {
   FT_Done_Face(face);
   if (!FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str()))) return false;
   FApplicationFonts.insert(path.string());
-  FFontFiles.clear();
+  ForgetInstalledFonts();
   return true;
 }
 
@@ -307,7 +417,7 @@ bool TFontPlatformLinux::DoUnRegisterFont(const UnicodeString& AURI, TFontScope)
     throw Exception(u"The font file is not registered in the specified scope: " + Quoted(path));
   // fontconfig forgets application fonts only all at once: add back the ones that stay.
   FcConfigAppFontClear(nullptr);
-  FFontFiles.clear();
+  ForgetInstalledFonts();
   for (const std::string& other : FApplicationFonts)
     FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(other.c_str()));
   return true;

@@ -1,6 +1,7 @@
 #pragma once
 // The font platform on Linux: fontconfig finds the installed fonts, FreeType reads them.
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -65,8 +66,12 @@ class TFontPlatformLinux : public TFontPlatform {
   bool DoUnRegisterFont(const UnicodeString& AURI, TFontScope AScope) override;
 
  private:
+  struct TFamilyIndex;
+
   FT_Face OpenFace(const TInstalledFontFile& AFile);
   std::optional<TInstalledFontFile> MatchFontFile(const UnicodeString& AFontname, TFontStyles AFontStyles);
+  const TFamilyIndex& FamilyIndex();
+  void ForgetInstalledFonts();
 
   std::recursive_mutex FLock;
   FT_Library FLibrary = nullptr;
@@ -74,6 +79,7 @@ class TFontPlatformLinux : public TFontPlatform {
   TFontNameList FFonts;
   std::map<UnicodeString, TFontMetrics> FMetricsDictionary;
   std::map<std::pair<UnicodeString, int>, std::optional<TInstalledFontFile>> FFontFiles;  // by name, bold and italic
+  std::unique_ptr<TFamilyIndex> FFamilyIndex;
   std::set<std::string> FApplicationFonts;
   UnicodeString FFontFolder = u"/usr/share/fonts/truetype/msttcorefonts";
 };

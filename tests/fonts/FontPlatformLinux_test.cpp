@@ -134,6 +134,70 @@ TEST(FontPlatformLinux, TablesMetricsAndCollections) {
   EXPECT_EQ(FontPlatform().GetFontFolder(), u"/usr/share/fonts/truetype/msttcorefonts");
 }
 
+// fontconfig's full match in this process: the file, index and first family, empty when the font found carries
+// neither the name nor an alias that the configuration binds strongly to it.
+std::string FullMatch(const std::string& family, bool bold, bool italic) {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  std::set<UnicodeString> strong;
+  FcValue value;
+  FcValueBinding binding;
+  for (int i = 0; FcPatternGetWithBinding(pattern, FC_FAMILY, i, &value, &binding) == FcResultMatch; ++i)
+    if (binding != FcValueBindingWeak) strong.insert(LowerCase(UTF8ToString(reinterpret_cast<const char*>(value.u.s))));
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  std::string answer;
+  FcChar8 *file = nullptr, *name = nullptr, *first = nullptr;
+  int index = 0;
+  bool carries = false;
+  for (int i = 0; match && FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+    carries = carries || strong.count(LowerCase(UTF8ToString(reinterpret_cast<const char*>(name))));
+  if (carries && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+      FcPatternGetString(match, FC_FAMILY, 0, &first) == FcResultMatch) {
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    answer = std::string(reinterpret_cast<const char*>(file)) + "|" + std::to_string(index & 0xFFFF) + "|" +
+             reinterpret_cast<const char*>(first);
+  }
+  if (match) FcPatternDestroy(match);
+  return answer;
+}
+
+TEST(FontPlatformLinux, EveryFamilyAndStyleFindsTheFileOfAFullMatch) {
+  std::set<std::string> names = {"Arial", "Helvetica", "Times New Roman", "Courier", "Symbol", "sans-serif",
+                                 "monospace", "dejavu sans", "DejaVuSans", "DEJAVU  SANS", "No Such Font",
+                                 "\xc3\x9cnicode Sans"};
+  FcPattern* all = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* fonts = FcFontList(nullptr, all, objects);
+  FcChar8* family = nullptr;
+  for (int i = 0; fonts && i < fonts->nfont; ++i)
+    for (int j = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, j, &family) == FcResultMatch; ++j)
+      names.insert(reinterpret_cast<const char*>(family));
+  if (fonts) FcFontSetDestroy(fonts);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(all);
+  ASSERT_GT(names.size(), 50u);
+  TFontPlatformLinux& platform = dynamic_cast<TFontPlatformLinux&>(FontPlatform());
+  int found = 0;
+  for (const std::string& name : names)
+    for (const int styles : {0, 1, 2, 3}) {
+      TFontStyles fontStyles;
+      if (styles & 1) fontStyles.Include(TFontStyle::fsBold);
+      if (styles & 2) fontStyles.Include(TFontStyle::fsItalic);
+      const auto file = platform.FindFontFile(UTF8ToString(name), fontStyles);
+      const std::string ours =
+          file ? StringToUTF8(file->FileName) + "|" + std::to_string(file->Index) + "|" + StringToUTF8(file->Family) : "";
+      EXPECT_EQ(ours, FullMatch(name, styles & 1, styles & 2)) << name << " styles " << styles;
+      found += file.has_value();
+    }
+  EXPECT_GT(found, 200);
+}
+
 // A fontconfig lookup of this process, independent of the platform's own answers.
 bool ProcessFindsFile(const std::string& path) {
   FcPattern* pattern = FcPatternCreate();
