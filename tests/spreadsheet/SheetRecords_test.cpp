@@ -137,7 +137,9 @@ TEST(SheetRecords, BackgroundPicturesContinueAfter8220Bytes) {
     const auto records = WrittenRecords(saved);
     ASSERT_EQ(records.size(), static_cast<size_t>(continues + 1)) << length;
     EXPECT_EQ(records[0].Id, 0x00E9);
-    if (continues) EXPECT_EQ(records.back().Id, 0x003C);
+    if (continues) {
+      EXPECT_EQ(records.back().Id, 0x003C);
+    }
     EXPECT_EQ(static_cast<size_t>(picture.TotalSize()), saved.size()) << length;
   }
   // Declared sizes that the bytes overrun, or that they do not fill.
@@ -163,7 +165,9 @@ TEST(SheetRecords, BackgroundPicturesAreCoreHeaderBitmapsInTheFileAndPngInXlsx) 
     EXPECT_EQ(type, TXlsImgType::Png);
     EXPECT_EQ(TImageUtils::GetImageType(png), TXlsImgType::Png);
     const TBytes file = BitmapFile(24);
-    if (bits == 24) EXPECT_EQ(TBytes(body.begin() + 20, body.end()), TBytes(file.begin() + 54, file.end()));
+    if (bits == 24) {
+      EXPECT_EQ(TBytes(body.begin() + 20, body.end()), TBytes(file.begin() + 54, file.end()));
+    }
   }
   TXlsImgType type = TXlsImgType::Bmp;
   const TBytes png = TImageUtils::ImgConvert(BitmapFile(24), type);

@@ -102,7 +102,9 @@ TEST(EscherRecords, UnknownRecordsLoadAcrossContinueRecordsAndSaveBackByteForByt
     for (size_t i = 0; i < saved.Records.size(); ++i) {
       EXPECT_EQ(saved.Records[i].Id, i == 0 ? MsoDrawingGroupRecordId : ContinueRecordId);
       EXPECT_LE(saved.Records[i].Size, MaxDrawingRecordData);
-      if (i + 1 < saved.Records.size()) EXPECT_EQ(saved.Records[i].Size, MaxDrawingRecordData);
+      if (i + 1 < saved.Records.size()) {
+        EXPECT_EQ(saved.Records[i].Size, MaxDrawingRecordData);
+      }
     }
   }
 }
