@@ -10,8 +10,6 @@
 // which leaves the analysis alone.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "../tests/analysis/AnalysisTestSupport.h"
+#include "BenchSupport.h"
 #include "analysis/Graphic.Segment.h"
 #include "analysis/RegionBuilder.h"
 #include "graphic/Graphic.TextList.h"
@@ -165,11 +164,7 @@ void BM_Ratios(benchmark::State& AState) {
   };
   for (auto _ : AState) {
     runPairs("heap as the C library keeps it");
-    // Freed memory stays with the process: the kernel's faulting in of fresh pages for every large
-    // page, which grows with the page's memory and the machine's load, is left out.
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_TOP_PAD, 256 << 20);
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    bench::KeepFreedMemory();
     runPairs("heap that keeps freed memory");
   }
 }

@@ -3,12 +3,11 @@
 // times ("growth" is the time per format of the larger run over that of the smaller one).
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 
+#include "BenchSupport.h"
 #include "DataStream.h"
 #include "spreadsheet/FormatGlobalsDouble.h"
 
@@ -49,12 +48,9 @@ double SecondsPerFormat(int distinct) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kFormats;
 }
 
-// The fastest of the iterations counts: other work on the machine only ever adds time. Freed memory stays with
-// the process, so that the runs after the first measure the work and not the page faults of fresh memory, which
-// grow with the memory the run holds and cost a virtual machine far more than the work.
+// The fastest of the iterations counts: other work on the machine only ever adds time.
 void BM_XlsFormats(benchmark::State& state) {
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  bench::KeepFreedMemory();
   double small = 1e9, large = 1e9;
   for (auto _ : state) {
     const double a = SecondsPerFormat(400);

@@ -15,8 +15,6 @@ namespace {
 
 constexpr size_t HeaderLength = 34;
 constexpr size_t InflateBuffer = 4192;
-constexpr uint32_t AdlerBase = 65521;
-constexpr size_t AdlerBlock = 5552;
 
 void Write32(TStream& stream, int64_t value) {
   TBytes bytes(4);
@@ -35,21 +33,9 @@ void RequireLength(const TBytes& data, size_t count) {
 int64_t TCompressor::MaxInflatedSize = int64_t{512} << 20;
 
 uint32_t TCompressor::Adler32(uint32_t adler, const TBytes& data, size_t offset, size_t count) {
-  uint32_t a = adler & 0xFFFF, b = adler >> 16;
-  if (offset > data.size()) offset = data.size();
+  offset = std::min(offset, data.size());
   count = std::min(count, data.size() - offset);
-  while (count > 0) {
-    const size_t block = std::min(count, AdlerBlock);
-    for (size_t i = 0; i < block; ++i) {
-      a += data[offset + i];
-      b += a;
-    }
-    a %= AdlerBase;
-    b %= AdlerBase;
-    offset += block;
-    count -= block;
-  }
-  return a | (b << 16);
+  return static_cast<uint32_t>(adler32_z(adler, data.data() + offset, count));
 }
 
 void TCompressor::WriteAdler32(const TBytes& data, size_t offset, TStream& stream) {
