@@ -100,6 +100,8 @@ bool NeedsNameEscape(char16_t c) {
   switch (c) {
     case 0x00: case 0x09: case 0x0A: case 0x0C: case 0x0D: case u' ': case u'%': case u'(': case u')':
     case u'/': case u'<': case u'>': case u'[': case u']': case u'{': case u'}':
+    // Readers take "#" as the start of an escape, so a bare one would change the name.
+    case u'#':
       return true;
     default:
       return false;

@@ -17,7 +17,7 @@ UnicodeString DateUTCToPdfString(TDateTime utc);
 TDateTime PdfStringToDateUTC(std::u16string_view text);
 
 UnicodeString RemoveSlash(std::u16string_view name);
-// Escapes the white-space and delimiter characters (and NUL) as #XX.
+// Escapes the white-space and delimiter characters, NUL and "#" as #XX.
 UnicodeString FormatName(std::u16string_view name);
 // Names stay unescaped for PDF 1.1.
 UnicodeString EncodePdfName(std::u16string_view name, int major_version, int minor_version);

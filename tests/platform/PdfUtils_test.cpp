@@ -81,13 +81,14 @@ TEST(PdfDates, PdfStringToDateUTCFallsBackToNow) {
   EXPECT_NEAR(PdfStringToDateUTC(u"D:20240230"), local_midnight - 5.5 / 24, HalfMilliSecond);
 }
 
-TEST(PdfNames, EscapesDelimitersExceptForPdf11) {
+TEST(PdfNames, EscapesDelimitersAndNumberSignsExceptForPdf11) {
   EXPECT_EQ(EncodePdfName(u"A B", 1, 7), u"A#20B");
   EXPECT_EQ(EncodePdfName(u"A B", 1, 1), u"A B");
-  EXPECT_EQ(EncodePdfName(u"A#B", 1, 7), u"A#B");
-  EXPECT_EQ(EncodePdfName(u"A#B C", 2, 0), u"A#B#20C");
+  EXPECT_EQ(EncodePdfName(u"A#B", 1, 7), u"A#23B");
+  EXPECT_EQ(EncodePdfName(u"A#B", 1, 1), u"A#B");
+  EXPECT_EQ(EncodePdfName(u"A#B C", 2, 0), u"A#23B#20C");
   EXPECT_EQ(FormatName(UnicodeString(u"\0\t\n\f\r ()/<>[]{}%#\u00E9", 18)),
-            u"#00#09#0A#0C#0D#20#28#29#2F#3C#3E#5B#5D#7B#7D#25#\u00E9");
+            u"#00#09#0A#0C#0D#20#28#29#2F#3C#3E#5B#5D#7B#7D#25#23\u00E9");
   EXPECT_EQ(RemoveSlash(u"/Type"), u"Type");
   EXPECT_EQ(RemoveSlash(u"Type"), u"Type");
   EXPECT_EQ(RemoveSlash(u""), u"");

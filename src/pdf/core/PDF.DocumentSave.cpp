@@ -90,8 +90,9 @@ void TPdfDocument::SaveToFile(const UnicodeString& AFileName, TPdfSaveOptions AO
 }
 
 bool TPdfDocument::UseIncrementalSave(TPdfSaveOptions AOptions) {
-  return AOptions.Contains(TPdfSaveOption::soIncrementalUpdate) && !GetIsRepaired() && !FNeedsFullSave &&
-         !GetIsEncrypted();
+  if (!AOptions.Contains(TPdfSaveOption::soIncrementalUpdate) || FNeedsFullSave || GetIsEncrypted()) return false;
+  // An update appended to a wrong cross-reference would leave it wrong; such a file is saved in full.
+  return !GetIsRepaired() && FPdfObjectManager->CrossReferenceIsSound();
 }
 
 // Cross-reference and object streams need 1.5; a 2.x document stays as it is.

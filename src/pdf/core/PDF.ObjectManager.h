@@ -112,6 +112,8 @@ class TPdfObjectManager : public TObject {
   virtual bool SaveFDFDocument(TStream* AStream, TPdfSaveContext* ASaveContext) = 0;
   virtual bool SaveUpdate(TStream* AStream, TPdfSaveContext* ASaveContext) = 0;
   virtual void InvalidateLastUpdate() = 0;
+  // False when the last startxref or an entry not read yet does not point at what it names.
+  virtual bool CrossReferenceIsSound() { return true; }
 
   virtual void AddSecurity(TSecurityParams* ASecurityParams, TPasswordHandler* APasswordHandler) = 0;
   virtual void GetSecurityParams(TSecurityParams* ASecurityParams) = 0;

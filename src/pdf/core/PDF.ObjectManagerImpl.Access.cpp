@@ -228,6 +228,22 @@ TPdfBaseObject* TPdfObjectManagerImpl::ReadUncompressedObject(TXRef* AEntry, TLo
   return StoreRead(AEntry, std::move(read), LoadContext);
 }
 
+bool TPdfObjectManagerImpl::CrossReferenceIsSound() {
+  std::lock_guard guard(ObjectManagerLock());
+  if (!OpenStream() || !GetStream()) return false;
+  TStream& stream = *GetStream();
+  const int64_t table = FindLastXRefTablePos(0);
+  char lead[4] = {};
+  stream.SetPosition(FStartPosition + table);
+  if (table < 0 || stream.Read(lead, 4) != 4 || (std::string_view(lead, 4) != "xref" && !IsDigit(lead[0])))
+    return false;
+  for (TXRef* entry : FEntries->UnreadStoredEntries()) {
+    const int64_t position = FStartPosition + entry->Offset;
+    if (position < 0 || !HeaderStandsAt(stream, position, *entry)) return false;
+  }
+  return true;
+}
+
 TPdfBaseObject* TPdfObjectManagerImpl::LoadIndirectObject(TPdfReference* IndirectObject, TLoadContext LoadContext,
                                                          void* LoadContextObj) {
   if (!IndirectObject) return nullptr;

@@ -81,6 +81,7 @@ class TPdfObjectManagerImpl : public TPdfObjectManager {
   bool SaveFDFDocument(TStream* AStream, TPdfSaveContext* ASaveContext) override;
   bool SaveUpdate(TStream* AStream, TPdfSaveContext* ASaveContext) override;
   void InvalidateLastUpdate() override;
+  bool CrossReferenceIsSound() override;
 
   void AddSecurity(TSecurityParams* ASecurityParams, TPasswordHandler* APasswordHandler) override;
   void GetSecurityParams(TSecurityParams* ASecurityParams) override;

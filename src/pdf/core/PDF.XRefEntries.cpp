@@ -161,6 +161,14 @@ int32_t TXRefEntries::GetEntryCount(int32_t AUpdateNumber) const {
   return count;
 }
 
+std::vector<TXRef*> TXRefEntries::UnreadStoredEntries() const {
+  std::vector<TXRef*> entries;
+  ForEachCurrent([&](TXRef* entry) {
+    if (entry->RefType == TXRefType::xtUncompressed && !entry->DirectObject) entries.push_back(entry);
+  });
+  return entries;
+}
+
 void TXRefEntries::SaveEntriesToList(std::vector<TXRef*>& AEntryList) const {
   AEntryList.reserve(BucketCount);
   ForEachCurrent([&](TXRef* entry) {

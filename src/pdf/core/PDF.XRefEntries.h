@@ -105,6 +105,8 @@ class TXRefEntries {
                             TPdfSaveContext& ASaveContext);
   void SaveMainCrossRefSection(TPdfXRefSection& AXRefSection, int32_t ACurrentUpdateNumber);
   void ResetModified();
+  // Current entries of objects stored uncompressed in the source and not read yet.
+  std::vector<TXRef*> UnreadStoredEntries() const;
   void InvalidateLastUpdate(int32_t ALastUpdateNumber);
   void BuildFreeList(int32_t ALastUpdateNumber);
   void RemovePreviousVersion();

@@ -14,6 +14,7 @@
 #include "pdf/core/PDF.DictInfo.h"
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.PageTree.h"
+#include "pdf/core/PDF.SaveContext.h"
 #include "pdf/core/PDF.SecurityInterface.h"
 #include "platform/KV_Classes.h"
 #include "platform/PdfProgress.h"
@@ -119,6 +120,32 @@ TEST(DocumentSaveTest, IncrementalSaveToANewNameWritesAFullFile) {
   EXPECT_NE(out.compare(0, SaveToReadBytes(source).size(), SaveToReadBytes(source)), 0);
   EXPECT_EQ(out.find("%%EOF"), out.rfind("%%EOF"));
   EXPECT_TRUE(SaveToQpdfChecks(target));
+}
+
+// An update appended to a cross-reference entry that points nowhere would keep the damage.
+TEST(DocumentSaveTest, IncrementalSaveOverAWrongCrossReferenceWritesAFullFile) {
+  const fs::path dir = test::ScratchDir("document-save-wrong-xref");
+  for (const bool wrong : {false, true}) {
+    std::string bytes = SaveToOnePageFile(2);
+    if (wrong) {
+      char entry[32];
+      std::snprintf(entry, sizeof entry, "%010zu 00000 n", bytes.find("6 0 obj"));
+      const size_t at = bytes.find(entry, bytes.find("xref"));
+      ASSERT_NE(at, std::string::npos);
+      bytes.replace(at, 10, "0000000000");
+    }
+    const auto opened = test::OpenBytes(bytes);
+    ASSERT_TRUE(opened->Opened);
+    opened->Document->GetDocumentInfo()->SetTitle(u"Update");
+    opened->Document->GetDocumentInfo()->SetModified(true);
+    TMemoryStream out;
+    TPdfSaveContext context;
+    ASSERT_TRUE(opened->Document->SaveToStream(&out, &context, {TPdfSaveOption::soIncrementalUpdate}));
+    EXPECT_EQ(out.Data().compare(0, bytes.size(), bytes) == 0, !wrong) << wrong;
+    const fs::path target = dir / (wrong ? "wrong.pdf" : "sound.pdf");
+    SaveToWriteBytes(target, out.Data());
+    EXPECT_TRUE(SaveToQpdfChecks(target)) << wrong;
+  }
 }
 
 TEST(DocumentSaveTest, PreserveOriginalKeepsACopyNamedAfterTheFilesOwnEnding) {

@@ -1,11 +1,12 @@
-// Every corpus file that opens is saved in one of four ways, in turn: in full, with object streams,
-// with compressed streams or as an incremental update. qpdf must accept each file, and the system's
-// reader and pdftotext must find the source's pages, boxes, rotation, content and text in it.
+// Every corpus file that opens is saved four ways: in full, with object streams, with compressed
+// streams and as an incremental update. qpdf must accept each file, and the system's reader and
+// pdftotext must find the source's pages, boxes, rotation, content and text in it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "TestSupport.h"
@@ -21,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSaveShards = 8;
+constexpr int kSaveShards = 16;
 
 struct TRtSavedPage {
   TBounds Media, Crop;
@@ -68,10 +69,12 @@ std::vector<TRtSavedPage> RtReadPages(TPdfDocument& document) {
   return pages;
 }
 
-// pdftotext's text of each page (form feeds end the pages).
-std::vector<std::string> RtPopplerPages(const fs::path& file, bool source = false) {
+// pdftotext's text of each page (form feeds end the pages); none when pdftotext cannot read the file.
+std::optional<std::vector<std::string>> RtPopplerPages(const fs::path& file, bool source = false) {
   const std::vector<std::string> args = {"pdftotext", "-q", file.string(), "-"};
-  const std::string text = source ? test::RunReferenceTool(args, file).Output : test::RunProgram(args).Output;
+  const test::TProgramResult result = source ? test::RunReferenceTool(args, file) : test::RunProgram(args);
+  if (result.ExitCode != 0) return std::nullopt;
+  const std::string& text = result.Output;
   std::vector<std::string> pages;
   std::string page;
   for (char c : text) {
@@ -88,7 +91,11 @@ std::vector<std::string> RtPopplerPages(const fs::path& file, bool source = fals
 std::string RtQpdfProblems(const fs::path& file) {
   const test::TProgramResult check = test::RunProgram({"qpdf", "--check", file.string()}, true);
   if (check.ExitCode == 0 && check.Output.find("WARNING") == std::string::npos) return {};
-  return " qpdf: " + check.Output.substr(0, 200);
+  std::string problems;
+  std::istringstream lines(check.Output);
+  for (std::string line; std::getline(lines, line) && problems.size() < 300;)
+    if (line.find("WARNING") != std::string::npos || line.find("rror") != std::string::npos) problems += " " + line;
+  return " qpdf:" + (problems.empty() ? " exit " + std::to_string(check.ExitCode) : problems);
 }
 
 int64_t RtSourceStartXRef(const std::string& bytes) {
@@ -98,11 +105,14 @@ int64_t RtSourceStartXRef(const std::string& bytes) {
 
 // What differs between the source and the saved file; empty when the round trip holds.
 std::string RtCheckVariant(const fs::path& source, const std::string& sourceBytes, const TRtVariant& variant,
-                         const std::vector<TRtSavedPage>& expected, const std::vector<std::string>& expectedText,
+                         const std::vector<TRtSavedPage>& expected,
+                         const std::optional<std::vector<std::string>>& expectedText,
                          const fs::path& target) {
   TPdfDocument document;
   if (!document.OpenDocument(UTF8ToString(source.string()), true)) return " source reopen failed";
-  const bool incremental = variant.Incremental && !document.GetIsRepaired() && !document.GetIsEncrypted();
+  // The save writes in full where the cross-reference is wrong, as for repaired files.
+  const bool incremental = variant.Incremental && !document.GetIsRepaired() && !document.GetIsEncrypted() &&
+                           document.GetPdfObjectManager()->CrossReferenceIsSound();
   if (variant.Incremental) {
     document.GetDocumentInfo()->SetTitle(u"Prüfbericht");
     document.GetDocumentInfo()->SetModified(true);
@@ -140,11 +150,16 @@ std::string RtCheckVariant(const fs::path& source, const std::string& sourceByte
     if (expected[i].ContentRead && pages[i].Content != expected[i].Content)
       diff += " content of page " + std::to_string(i + 1);
   }
-  const std::vector<std::string> text = RtPopplerPages(target);
-  for (size_t i = variant.Incremental ? 1 : 0; i < expectedText.size() && i < text.size(); ++i)
-    if (text[i] != expectedText[i]) diff += " text of page " + std::to_string(i + 1);
-  if (text.size() != expectedText.size()) diff += " text pages " + std::to_string(text.size());
-  if (variant.Incremental) {
+  // Where pdftotext cannot read the source, there is no text to compare with.
+  if (expectedText) {
+    const std::vector<std::string> text = RtPopplerPages(target).value_or(std::vector<std::string>{});
+    for (size_t i = variant.Incremental ? 1 : 0; i < expectedText->size() && i < text.size(); ++i)
+      if (text[i] != (*expectedText)[i]) diff += " text of page " + std::to_string(i + 1);
+    if (text.size() != expectedText->size()) diff += " text pages " + std::to_string(text.size());
+  }
+  // pdfinfo checks the update only where it can read the source.
+  if (variant.Incremental &&
+      test::RunReferenceTool({"pdfinfo", "-f", "1", "-l", "1", source.string()}, source).ExitCode == 0) {
     const std::string info = test::RunProgram({"pdfinfo", "-f", "1", "-l", "1", target.string()}).Output;
     if (info.find("Prüfbericht") == std::string::npos) diff += " title";
     const size_t rot = info.find("Page    1 rot:");
@@ -163,7 +178,6 @@ TEST_P(SaveCorpus, corpus_saved_files_round_trip) {
   // Per variant and for clean and repaired sources: files passed, files tried.
   int passed[4][2] = {}, sources[4][2] = {};
   std::vector<std::string> failures;
-  int index = GetParam();
   for (const fs::path& file : test::CorpusShard(GetParam(), kSaveShards)) {
     TPdfDocument document;
     if (!document.OpenDocument(UTF8ToString(file.string()), true)) continue;
@@ -176,22 +190,22 @@ TEST_P(SaveCorpus, corpus_saved_files_round_trip) {
     document.CloseDocument();
     const test::TProgramResult check = test::RunReferenceTool({"qpdf", "--check", file.string()}, file, true);
     const int clean = check.ExitCode == 0 && check.Output.find("WARNING") == std::string::npos ? 0 : 1;
-    const std::vector<std::string> text = RtPopplerPages(file, true);
+    const std::optional<std::vector<std::string>> text = RtPopplerPages(file, true);
     std::ifstream in(file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    // Each file is saved in one of the variants, in turn, which keeps the walk's cost at one save a file.
-    const int v = index++ % 4;
-    ++sources[v][clean];
-    std::string diff;
-    try {
-      diff = RtCheckVariant(file, bytes, kRtVariants[v], pages, text, scratch / ("saved-" + std::to_string(v) + ".pdf"));
-    } catch (const std::exception& error) {
-      diff = std::string(" raised ") + error.what();
+    for (int v = 0; v < 4; ++v) {
+      ++sources[v][clean];
+      std::string diff;
+      try {
+        diff = RtCheckVariant(file, bytes, kRtVariants[v], pages, text, scratch / ("saved-" + std::to_string(v) + ".pdf"));
+      } catch (const std::exception& error) {
+        diff = std::string(" raised ") + error.what();
+      }
+      if (diff.empty())
+        ++passed[v][clean];
+      else
+        failures.push_back(std::string(kRtVariants[v].Name) + " " + file.filename().string() + ":" + diff);
     }
-    if (diff.empty())
-      ++passed[v][clean];
-    else
-      failures.push_back(std::string(kRtVariants[v].Name) + " " + file.filename().string() + ":" + diff);
   }
   for (const std::string& failure : failures) std::cout << "  " << failure << "\n";
   std::vector<int64_t> figures;
@@ -204,9 +218,9 @@ TEST_P(SaveCorpus, corpus_saved_files_round_trip) {
     const int64_t* f = &t[static_cast<size_t>(v) * 4];
     std::cout << kRtVariants[v].Name << ": " << f[0] + f[2] << " of " << f[1] + f[3] << " files round-trip (" << f[0]
               << " of " << f[1] << " clean sources)\n";
-    // First floors, below the goal of every clean source and nine in ten repaired ones.
-    EXPECT_GE(f[0], 0.97 * static_cast<double>(f[1])) << kRtVariants[v].Name;
-    EXPECT_GE(f[2], 0.80 * static_cast<double>(f[3])) << kRtVariants[v].Name;
+    // Every source that qpdf passes cleanly, and nine in ten of the rest.
+    EXPECT_EQ(f[0], f[1]) << kRtVariants[v].Name;
+    EXPECT_GE(f[2], 0.90 * static_cast<double>(f[3])) << kRtVariants[v].Name;
   }
 }
 
