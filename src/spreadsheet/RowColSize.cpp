@@ -7,7 +7,7 @@ namespace vl::xls {
 
 namespace {
 
-int32_t ZeroBased(int32_t index) {
+int32_t ZeroBasedIndex(int32_t index) {
   int32_t result = 0;
   if (__builtin_sub_overflow(index, 1, &result)) throw EIntOverflow(u"Integer overflow");
   return result;
@@ -17,14 +17,14 @@ int32_t ZeroBased(int32_t index) {
 
 int32_t RowColSize::DefaultRowHeightVisual() const { return sheet_.VisualDefRowHeight(true); }
 
-bool RowColSize::IsEmptyRow(int32_t row) const { return !sheet_.Cells->HasRow(ZeroBased(row)); }
+bool RowColSize::IsEmptyRow(int32_t row) const { return !sheet_.Cells->HasRow(ZeroBasedIndex(row)); }
 
 int32_t RowColSize::GetRowHeight(int32_t row, bool hidden_is_zero) const {
-  return sheet_.GetRowHeight(ZeroBased(row), hidden_is_zero);
+  return sheet_.GetRowHeight(ZeroBasedIndex(row), hidden_is_zero);
 }
 
 int32_t RowColSize::GetColWidth(int32_t col, bool hidden_is_zero) const {
-  return sheet_.GetColWidth(ZeroBased(col), hidden_is_zero);
+  return sheet_.GetColWidth(ZeroBasedIndex(col), hidden_is_zero);
 }
 
 TCachedFontWidth RowColSize::GetCachedFont0() const { return sheet_.Globals().GetCachedFont0(); }

@@ -11,22 +11,22 @@ namespace {
 
 constexpr double kDefaultSideMargin = 0.7480314960629921;     // 1.9 cm
 constexpr double kDefaultTopBottomMargin = 0.984251968503937;  // 2.5 cm
-constexpr int32_t kCollapsed = 0x1000;
+constexpr int32_t kColCollapsed = 0x1000;
 
-std::unique_ptr<TMiscRecordList> CopyList(const std::unique_ptr<TMiscRecordList>& source, const TSheetInfo* info) {
+std::unique_ptr<TMiscRecordList> CopyKeptList(const std::unique_ptr<TMiscRecordList>& source, const TSheetInfo* info) {
   if (!source) return nullptr;
   auto copy = std::make_unique<TMiscRecordList>();
   copy->CopyFrom(source.get(), info);
   return copy;
 }
 
-int64_t ListSize(const std::unique_ptr<TMiscRecordList>& list) { return list ? list->Get_TotalSize() : 0; }
+int64_t KeptListSize(const std::unique_ptr<TMiscRecordList>& list) { return list ? list->Get_TotalSize() : 0; }
 
-void SaveList(const std::unique_ptr<TMiscRecordList>& list, IDataStream& stream, TSaveData& save) {
+void SaveKeptList(const std::unique_ptr<TMiscRecordList>& list, IDataStream& stream, TSaveData& save) {
   if (list) list->SaveToStream(stream, save, 0);
 }
 
-void SaveRecord(const TBaseRecord* record, IDataStream& stream, TSaveData& save) {
+void SaveIfPresent(const TBaseRecord* record, IDataStream& stream, TSaveData& save) {
   if (record) record->SaveToStream(stream, save, 0);
 }
 
@@ -97,19 +97,19 @@ void TSheet::CopySettingsFrom(const TSheet& source, const TSheetInfo* info) {
   SheetGlobals = source.SheetGlobals->Clone(info);
   PageSetup = source.PageSetup->Clone(info);
   BgPic = CloneRecordAs(source.BgPic.get(), info);
-  RecordsBeforeProtection = CopyList(source.RecordsBeforeProtection, info);
+  RecordsBeforeProtection = CopyKeptList(source.RecordsBeforeProtection, info);
   Protection = source.Protection->Clone(info);
-  Scenarios = CopyList(source.Scenarios, info);
-  SortAndFilter = CopyList(source.SortAndFilter, info);
+  Scenarios = CopyKeptList(source.Scenarios, info);
+  SortAndFilter = CopyKeptList(source.SortAndFilter, info);
   AutoFilterColumnCount = source.AutoFilterColumnCount;
-  DConn = CopyList(source.DConn, info);
+  DConn = CopyKeptList(source.DConn, info);
   Window = source.Window->Clone(info);
   LRng = TBaseRecord::Clone(source.LRng.get(), info);
-  QueryTables = CopyList(source.QueryTables, info);
+  QueryTables = CopyKeptList(source.QueryTables, info);
   Phonetic = TBaseRecord::Clone(source.Phonetic.get(), info);
-  RecordsAfterCodeName = CopyList(source.RecordsAfterCodeName, info);
+  RecordsAfterCodeName = CopyKeptList(source.RecordsAfterCodeName, info);
   SheetExt = CloneRecordAs(source.SheetExt.get(), info);
-  for (size_t i = 0; i < TrailingRecords.size(); ++i) TrailingRecords[i] = CopyList(source.TrailingRecords[i], info);
+  for (size_t i = 0; i < TrailingRecords.size(); ++i) TrailingRecords[i] = CopyKeptList(source.TrailingRecords[i], info);
 }
 
 void TSheet::CopyContentsFrom(const TSheet& source, const TSheetInfo* info) {
@@ -122,15 +122,15 @@ void TSheet::CopyContentsFrom(const TSheet& source, const TSheetInfo* info) {
   HeaderFooterDrawing = source.HeaderFooterDrawing->Clone(info);
   NoteList = std::make_unique<TNoteList>();
   NoteList->CopyFrom(source.NoteList.get(), info);
-  PivotViews = CopyList(source.PivotViews, info);
-  CustomViews = CopyList(source.CustomViews, info);
-  RecordsAfterCustomViews = CopyList(source.RecordsAfterCustomViews, info);
+  PivotViews = CopyKeptList(source.PivotViews, info);
+  CustomViews = CopyKeptList(source.CustomViews, info);
+  RecordsAfterCustomViews = CopyKeptList(source.RecordsAfterCustomViews, info);
   MergedCellsList = std::make_unique<TRangeList>();
   MergedCellsList->CopyFrom(source.MergedCellsList.get(), info);
-  ConditionalFormats = CopyList(source.ConditionalFormats, info);
-  HLinks = CopyList(source.HLinks, info);
-  DataValidations = CopyList(source.DataValidations, info);
-  RecordsBeforeTabColor = CopyList(source.RecordsBeforeTabColor, info);
+  ConditionalFormats = CopyKeptList(source.ConditionalFormats, info);
+  HLinks = CopyKeptList(source.HLinks, info);
+  DataValidations = CopyKeptList(source.DataValidations, info);
+  RecordsBeforeTabColor = CopyKeptList(source.RecordsBeforeTabColor, info);
 }
 
 std::unique_ptr<TSheet> TSheet::Clone(TSheetInfo& info, ISheetGlobals* dest_globals) const {
@@ -175,10 +175,10 @@ int64_t TSheet::TotalRangeSize(const TXlsCellRange& range) const {
 int64_t TSheet::FrontSize(const TXlsCellRange& range) const {
   const bool dialog = IsDialog();
   return AddSizes({Get_International() ? 6 : 0, globals_->CalcOptionsSize(), SheetGlobals->TotalSize(range),
-                   PageSetup->TotalSize(), dialog ? 0 : SizeOf(BgPic.get()), ListSize(RecordsBeforeProtection),
+                   PageSetup->TotalSize(), dialog ? 0 : SizeOf(BgPic.get()), KeptListSize(RecordsBeforeProtection),
                    dialog ? Protection->DialogSheetProtectSize() + 6 : Protection->FirstPartSize(),
-                   dialog ? 0 : ColInfo->TotalSizeNoStdWidth(range), IsWorksheet() ? ListSize(Scenarios) : 0,
-                   dialog ? 0 : ListSize(SortAndFilter)});
+                   dialog ? 0 : ColInfo->TotalSizeNoStdWidth(range), IsWorksheet() ? KeptListSize(Scenarios) : 0,
+                   dialog ? 0 : KeptListSize(SortAndFilter)});
 }
 
 int64_t TSheet::BackSize(const TXlsCellRange& range, const TSaveData* save) const {
@@ -186,18 +186,18 @@ int64_t TSheet::BackSize(const TXlsCellRange& range, const TSaveData* save) cons
   int64_t total = AddSizes({whole ? AddSizes({Drawing->TotalSize(), HeaderFooterDrawing->TotalSize(),
                                               NoteList->TotalSize(range)})
                                   : 0,
-                            worksheet ? ListSize(PivotViews) : 0, dialog ? 0 : ListSize(DConn),
-                            Window->TotalSize(dialog, save), whole ? ListSize(CustomViews) : 0});
+                            worksheet ? KeptListSize(PivotViews) : 0, dialog ? 0 : KeptListSize(DConn),
+                            Window->TotalSize(dialog, save), whole ? KeptListSize(CustomViews) : 0});
   if (!dialog) {
-    total = AddSizes({total, ListSize(RecordsAfterCustomViews), ColInfo->StandardWidthSize(), SizeOf(Phonetic.get())});
+    total = AddSizes({total, KeptListSize(RecordsAfterCustomViews), ColInfo->StandardWidthSize(), SizeOf(Phonetic.get())});
     if (worksheet)
-      total = AddSizes({total, MergedCellsList->TotalSize(range), SizeOf(LRng.get()), ListSize(QueryTables)});
+      total = AddSizes({total, MergedCellsList->TotalSize(range), SizeOf(LRng.get()), KeptListSize(QueryTables)});
     if (worksheet && whole)
-      total = AddSizes({total, ListSize(ConditionalFormats), ListSize(HLinks), ListSize(DataValidations)});
+      total = AddSizes({total, KeptListSize(ConditionalFormats), KeptListSize(HLinks), KeptListSize(DataValidations)});
   }
-  total = AddSizes({total, SizeOf(CodeName.get()), worksheet ? ListSize(RecordsAfterCodeName) : 0,
-                    dialog ? 0 : ListSize(RecordsBeforeTabColor), SizeOf(SheetExt.get()), Protection->SecondPartSize()});
-  for (const auto& list : TrailingRecords) total = AddSizes(total, ListSize(list));
+  total = AddSizes({total, SizeOf(CodeName.get()), worksheet ? KeptListSize(RecordsAfterCodeName) : 0,
+                    dialog ? 0 : KeptListSize(RecordsBeforeTabColor), SizeOf(SheetExt.get()), Protection->SecondPartSize()});
+  for (const auto& list : TrailingRecords) total = AddSizes(total, KeptListSize(list));
   return total;
 }
 
@@ -213,8 +213,8 @@ void TSheet::SaveGenericSheet(IDataStream& stream, TSaveData& save, const TXlsCe
   globals_->SaveCalcOptions(stream);
   SheetGlobals->SaveToStream(*Cells, *ColInfo, range, save, stream);
   PageSetup->SaveToStream(stream, save, TGuid{});
-  if (!dialog) SaveRecord(BgPic.get(), stream, save);
-  SaveList(RecordsBeforeProtection, stream, save);
+  if (!dialog) SaveIfPresent(BgPic.get(), stream, save);
+  SaveKeptList(RecordsBeforeProtection, stream, save);
   if (dialog) {
     Protection->SaveDialogSheetProtect(stream, save);
     ColInfo->SaveDefColWidth(stream);
@@ -222,39 +222,39 @@ void TSheet::SaveGenericSheet(IDataStream& stream, TSaveData& save, const TXlsCe
     Protection->SaveFirstPart(stream, save);
     ColInfo->SaveToStream(&stream, save, range);
   }
-  if (worksheet) SaveList(Scenarios, stream, save);
-  if (!dialog) SaveList(SortAndFilter, stream, save);
+  if (worksheet) SaveKeptList(Scenarios, stream, save);
+  if (!dialog) SaveKeptList(SortAndFilter, stream, save);
   Cells->SaveToStream(stream, save, range);
   if (whole) {
     Drawing->SaveToStream(stream, save);
     HeaderFooterDrawing->SaveToStream(stream, save);
     NoteList->SaveToStream(stream, save, range);
   }
-  if (worksheet) SaveList(PivotViews, stream, save);
-  if (!dialog) SaveList(DConn, stream, save);
+  if (worksheet) SaveKeptList(PivotViews, stream, save);
+  if (!dialog) SaveKeptList(DConn, stream, save);
   Window->SaveToStream(stream, save, dialog);
-  if (whole) SaveList(CustomViews, stream, save);
+  if (whole) SaveKeptList(CustomViews, stream, save);
   if (!dialog) {
-    SaveList(RecordsAfterCustomViews, stream, save);
+    SaveKeptList(RecordsAfterCustomViews, stream, save);
     ColInfo->SaveStandardWidth(stream);
     if (worksheet) {
       MergedCellsList->SaveToStream(stream, save, range);
-      SaveRecord(LRng.get(), stream, save);
-      SaveList(QueryTables, stream, save);
+      SaveIfPresent(LRng.get(), stream, save);
+      SaveKeptList(QueryTables, stream, save);
     }
-    SaveRecord(Phonetic.get(), stream, save);
+    SaveIfPresent(Phonetic.get(), stream, save);
     if (worksheet && whole) {
-      SaveList(ConditionalFormats, stream, save);
-      SaveList(HLinks, stream, save);
-      SaveList(DataValidations, stream, save);
+      SaveKeptList(ConditionalFormats, stream, save);
+      SaveKeptList(HLinks, stream, save);
+      SaveKeptList(DataValidations, stream, save);
     }
   }
-  SaveRecord(CodeName.get(), stream, save);
-  if (worksheet) SaveList(RecordsAfterCodeName, stream, save);
-  if (!dialog) SaveList(RecordsBeforeTabColor, stream, save);
-  SaveRecord(SheetExt.get(), stream, save);
+  SaveIfPresent(CodeName.get(), stream, save);
+  if (worksheet) SaveKeptList(RecordsAfterCodeName, stream, save);
+  if (!dialog) SaveKeptList(RecordsBeforeTabColor, stream, save);
+  SaveIfPresent(SheetExt.get(), stream, save);
   Protection->SaveSecondPart(stream, save);
-  for (const auto& list : TrailingRecords) SaveList(list, stream, save);
+  for (const auto& list : TrailingRecords) SaveKeptList(list, stream, save);
   Get_sEOF()->SaveToStream(stream, save, 0);
 }
 
@@ -588,12 +588,12 @@ void TSheet::CollapseCols(int32_t col, int32_t level, bool mark_collapsed, int32
   int32_t changed = options;
   if (column_level >= level) {
     changed |= TColInfo::kHidden;
-    if (mark_collapsed && mode == 1) changed |= kCollapsed;
-    if (mark_collapsed && mode == 2) changed &= ~kCollapsed;
+    if (mark_collapsed && mode == 1) changed |= kColCollapsed;
+    if (mark_collapsed && mode == 2) changed &= ~kColCollapsed;
   } else if (mark_collapsed && level == column_level + 1) {
-    changed = (changed & ~TColInfo::kHidden) | kCollapsed;
+    changed = (changed & ~TColInfo::kHidden) | kColCollapsed;
   } else {
-    changed &= ~(TColInfo::kHidden | kCollapsed);
+    changed &= ~(TColInfo::kHidden | kColCollapsed);
   }
   if (changed != options) ColInfo->SetColOptions(col, changed);
 }

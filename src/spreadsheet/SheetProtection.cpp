@@ -6,12 +6,12 @@ namespace vl::xls {
 
 namespace {
 
-void SaveAll(IDataStream& stream, TSaveData& save, std::initializer_list<const TBaseRecord*> records) {
+void SaveProtectRecords(IDataStream& stream, TSaveData& save, std::initializer_list<const TBaseRecord*> records) {
   for (const TBaseRecord* record : records)
     if (record) record->SaveToStream(stream, save, 0);
 }
 
-int64_t SizeOfAll(std::initializer_list<const TBaseRecord*> records) {
+int64_t ProtectRecordsSize(std::initializer_list<const TBaseRecord*> records) {
   int64_t total = 0;
   for (const TBaseRecord* record : records)
     if (record) total = AddSizes(total, record->TotalSize());
@@ -55,23 +55,23 @@ std::unique_ptr<TSheetProtection> TSheetProtection::Clone(const TSheetInfo* info
 }
 
 void TSheetProtection::SaveFirstPart(IDataStream& stream, TSaveData& save) const {
-  SaveAll(stream, save, {Protect.get(), ScenProtect.get(), ObjProtect.get(), Password.get()});
+  SaveProtectRecords(stream, save, {Protect.get(), ScenProtect.get(), ObjProtect.get(), Password.get()});
 }
 
 int64_t TSheetProtection::FirstPartSize() const {
-  return SizeOfAll({Protect.get(), ScenProtect.get(), ObjProtect.get(), Password.get()});
+  return ProtectRecordsSize({Protect.get(), ScenProtect.get(), ObjProtect.get(), Password.get()});
 }
 
 void TSheetProtection::SaveSecondPart(IDataStream& stream, TSaveData& save) const {
-  SaveAll(stream, save, {SheetProtect.get()});
+  SaveProtectRecords(stream, save, {SheetProtect.get()});
 }
 
-int64_t TSheetProtection::SecondPartSize() const { return SizeOfAll({SheetProtect.get()}); }
+int64_t TSheetProtection::SecondPartSize() const { return ProtectRecordsSize({SheetProtect.get()}); }
 
 void TSheetProtection::SaveDialogSheetProtect(IDataStream& stream, TSaveData& save) const {
-  SaveAll(stream, save, {Protect.get(), ObjProtect.get()});
+  SaveProtectRecords(stream, save, {Protect.get(), ObjProtect.get()});
 }
 
-int64_t TSheetProtection::DialogSheetProtectSize() const { return SizeOfAll({Protect.get(), ObjProtect.get()}); }
+int64_t TSheetProtection::DialogSheetProtectSize() const { return ProtectRecordsSize({Protect.get(), ObjProtect.get()}); }
 
 }  // namespace vl::xls

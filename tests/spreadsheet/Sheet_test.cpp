@@ -6,6 +6,8 @@
 
 #include "BitOps.h"
 #include "DataStream.h"
+#include "KV_SysExceptions.h"
+#include "RowColSize.h"
 #include "SheetGlobalsDouble.h"
 #include "Worksheet.h"
 #include "XlsTestSupport.h"
@@ -269,6 +271,22 @@ TEST(SheetRowsAndColumns, CollapsingHidesDeeperColumnsOnly) {
   const auto guts = std::find_if(records.begin(), records.end(), [](const auto& r) { return r.Id == 0x0080; });
   ASSERT_NE(guts, records.end());
   EXPECT_EQ(BitOps::GetWord(guts->Body, 6), 3);
+}
+
+TEST(SheetRowsAndColumns, SizesLentToTheDrawingLayerCountFromOne) {
+  TSheetFixture f;
+  f.sheet.SetRowHeight(0, 500);
+  f.sheet.SetColWidth(0, 3000);
+  RowColSize sizes(100, f.sheet, 1.0, 1.0);
+  EXPECT_EQ(sizes.GetRowHeight(1, false), 500);
+  EXPECT_EQ(sizes.GetRowHeight(2, false), 255);
+  EXPECT_EQ(sizes.GetColWidth(1, false), 3000);
+  EXPECT_FALSE(sizes.IsEmptyRow(1));
+  EXPECT_TRUE(sizes.IsEmptyRow(2));
+  EXPECT_THROW((void)sizes.GetRowHeight(INT32_MIN, false), EIntOverflow);
+  sizes.Set_ShowFormulaText(true);
+  EXPECT_TRUE(f.sheet.Window->Window2().Get_ShowFormulaText());
+  EXPECT_EQ(sizes.Get_GetDefaultFont().Name, u"Calibri");
 }
 
 }  // namespace
