@@ -155,6 +155,17 @@ TEST(SheetPageBreaks, FullWidthRowInsertionMovesBreaksAtAndBelowTheDestination) 
   EXPECT_EQ(f.sheet.SheetGlobals->HPageBreaks.Get_Item(1).Position, 10);
 }
 
+// A comment as its slot writes it: row, column and options come from the slot, the rest from the record.
+class TNoteDouble : public TBaseRecord {
+ public:
+  std::unique_ptr<TBaseRecord> DoCopyTo(const TSheetInfo*) const override { return MemberwiseClone(); }
+  std::unique_ptr<TBaseRecord> MemberwiseClone() const override { return std::make_unique<TNoteDouble>(); }
+  int32_t Get_GetId() const override { return 0x001C; }
+  void SaveToStream(IDataStream& stream, TSaveData&, int32_t) const override { stream.Write32(7); }
+  int32_t TotalSize() const override { return TotalSizeNoHeaders() + 4; }
+  int32_t TotalSizeNoHeaders() const override { return 10; }
+};
+
 // A sheet with every kind of content the export writes.
 void Fill(TSheet& sheet, fixture::TSheetGlobalsDouble& globals) {
   sheet.Cells->SetValue(0, 0, 1.0, -1);            // RK
@@ -184,6 +195,9 @@ void Fill(TSheet& sheet, fixture::TSheetGlobalsDouble& globals) {
   sheet.Set_Zoom(85);
   sheet.SetSheetTabColor(TExcelColor::FromArgb(0xFF336699));
   sheet.Set_CodeName(u"Data");
+  auto notes = sheet.NoteList->CreateRecord(1);
+  notes->Add(TCell::Create(1, 0, new TNoteDouble()));
+  sheet.NoteList->AddRow(std::move(notes), 2);
 }
 
 TEST(SheetSave, SizeEqualsTheBytesWrittenForWholeSheetsAndRanges) {
@@ -199,8 +213,14 @@ TEST(SheetSave, SizeEqualsTheBytesWrittenForWholeSheetsAndRanges) {
   for (uint16_t id : {0x00E5, 0x0041, 0x001B, 0x001A, 0x007D, 0x00FD, 0x0205, 0x00BE, 0x00A0, 0x0862, 0x01BA})
     EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << std::hex << "record " << id;
 
-  for (const TXlsCellRange& range : {TXlsCellRange::Create(0, 0, 3, 3), TXlsCellRange::Create(5, 1, 30, 2)})
-    EXPECT_EQ(f.sheet.TotalRangeSize(range), static_cast<int64_t>(f.Save(range).size()));
+  EXPECT_NE(std::find(ids.begin(), ids.end(), 0x001C), ids.end());
+
+  for (const TXlsCellRange& range : {TXlsCellRange::Create(0, 0, 3, 3), TXlsCellRange::Create(5, 1, 30, 2)}) {
+    const TBytes part = f.Save(range);
+    EXPECT_EQ(f.sheet.TotalRangeSize(range), static_cast<int64_t>(part.size()));
+    const std::vector<uint16_t> part_ids = RecordIds(part);
+    EXPECT_EQ(std::find(part_ids.begin(), part_ids.end(), 0x001C), part_ids.end()) << "notes stay out of ranges";
+  }
 }
 
 TEST(SheetRowsAndColumns, DefaultsWidthsAndHiddenColumns) {
