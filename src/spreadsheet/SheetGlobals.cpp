@@ -41,8 +41,8 @@ void TSheetGlobals::SaveToStream(const TCellList& cells, const TColInfoList& col
   SaveWordRecord(stream, TSheetWordId::PrintHeaders, PrintHeaders ? 1 : 0);
   SaveWordRecord(stream, TSheetWordId::PrintGridLines, PrintGridLines ? 1 : 0);
   SaveWordRecord(stream, TSheetWordId::GridSet, GridSet ? 1 : 0);
-  for (const TBaseRecord* record : {static_cast<const TBaseRecord*>(Guts.get()), static_cast<const TBaseRecord*>(DefRowHeight.get())})
-    if (record) record->SaveToStream(stream, save, 0);
+  if (Guts) Guts->SaveToStream(stream, save, 0);
+  if (DefRowHeight) DefRowHeight->SaveToStream(stream, save, 0);
   TWsBoolRecord::SaveWsBool(stream, WsBool);
   if (Sync) Sync->SaveToStream(stream, save, 0);
   if (Lpr) Lpr->SaveToStream(stream, save, 0);

@@ -142,6 +142,27 @@ TEST(SheetCopy, CopyHasNewGuidNoCodeNameAndIsNotSelected) {
   EXPECT_EQ(copy->TotalSize(), f.sheet.TotalSize() - 6 - f.sheet.CodeName->TotalSize());  // a break fewer
 }
 
+TEST(SheetCopy, SettingsCopiesTakeNoCellsAndClearedSheetsKeepGuidAndCodeName) {
+  TSheetFixture f;
+  f.sheet.Cells->SetValue(0, 0, 5.0, -1);
+  f.sheet.Set_Zoom(150);
+  f.sheet.Set_CodeName(u"Data");
+  f.sheet.ColInfo->Set_DefColWidth(3000);
+  TSheetInfo info;
+  const std::unique_ptr<TSheet> settings = f.sheet.CopyMiscData(info);
+  EXPECT_EQ(info.DestSheet, settings.get());
+  EXPECT_EQ(settings->Get_Zoom(), 150);
+  EXPECT_EQ(settings->ColInfo->Get_DefColWidth(), 3000);
+  EXPECT_FALSE(settings->Cells->HasRow(0));
+  EXPECT_EQ(settings->Cells->Get_Count(), 0);
+
+  const std::unique_ptr<TSheet> cleared = f.sheet.ClearValues();
+  EXPECT_EQ(cleared->Guid(), f.sheet.Guid());
+  EXPECT_EQ(cleared->Get_CodeName(), u"Data");
+  EXPECT_EQ(cleared->Cells->Get_Count(), 0);
+  EXPECT_EQ(cleared->Get_Zoom(), 100);
+}
+
 TEST(SheetPageBreaks, FullWidthRowInsertionMovesBreaksAtAndBelowTheDestination) {
   TSheetFixture f;
   f.sheet.SheetGlobals->HPageBreaks.AddBreak(2, 0, 255);
@@ -221,6 +242,20 @@ TEST(SheetSave, SizeEqualsTheBytesWrittenForWholeSheetsAndRanges) {
     const std::vector<uint16_t> part_ids = RecordIds(part);
     EXPECT_EQ(std::find(part_ids.begin(), part_ids.end(), 0x001C), part_ids.end()) << "notes stay out of ranges";
   }
+}
+
+TEST(SheetSave, DialogSheetsWriteTheirOwnRecordsWithTheirSize) {
+  TSheetFixture f;
+  Fill(f.sheet, f.globals);
+  f.sheet.SheetGlobals->WsBool.Dialog = true;
+  ASSERT_EQ(f.sheet.Get_SheetType(), TSheetType::stDialog);
+  f.sheet.SetSheetProtectionOptions(TSheetProtectionOptions{});
+  const TBytes bytes = f.Save();
+  EXPECT_EQ(f.sheet.TotalSize(), static_cast<int64_t>(bytes.size()));
+  const std::vector<uint16_t> ids = RecordIds(bytes);
+  for (uint16_t id : {0x00E5, 0x007D, 0x00A0, 0x00DD})
+    EXPECT_EQ(std::find(ids.begin(), ids.end(), id), ids.end()) << std::hex << "record " << id;
+  EXPECT_NE(std::find(ids.begin(), ids.end(), 0x0055), ids.end());
 }
 
 TEST(SheetRowsAndColumns, DefaultsWidthsAndHiddenColumns) {
