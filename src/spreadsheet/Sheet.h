@@ -17,7 +17,6 @@
 #include "SheetSection.h"
 #include "SheetWindow.h"
 #include "WbConsts.h"
-#include "WbUtils.h"
 
 namespace vl::xls {
 

@@ -106,6 +106,12 @@ TSheetSelection::TSheetSelection(const TSheetSelection& other) {
     if (other.panes_[i]) panes_[i] = other.panes_[i]->Clone();
 }
 
+TSheetSelection& TSheetSelection::operator=(const TSheetSelection& other) {
+  TSheetSelection copy(other);
+  panes_.swap(copy.panes_);
+  return *this;
+}
+
 bool TSheetSelection::MustSavePane(int32_t pane, const TWindow2Record& window, const TPaneRecord* pane_record) const {
   if (!ValidPane(pane) || !panes_[static_cast<size_t>(pane)]) return false;
   if (window.Get_IsFrozen()) return pane_record && pane == pane_record->ActivePaneForSelection();

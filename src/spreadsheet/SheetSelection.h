@@ -43,8 +43,6 @@ class TPaneSelection {
   const std::vector<TXlsCellRange>& GetSelection() const { return ranges_; }
   TCellAddress GetActiveCellBase1() const { return TCellAddress::Create(active_row_ + 1, active_col_ + 1); }
   int32_t GetActiveCellId() const { return active_range_index_; }
-  int32_t ActiveRow() const { return active_row_; }
-  int32_t ActiveCol() const { return active_col_; }
   // The size of the record that starts with the range at the position.
   int64_t ActualRecordSize(int32_t position) const;
   int64_t TotalSize(const TSaveData* save = nullptr) const;
@@ -61,7 +59,7 @@ class TSheetSelection {
  public:
   TSheetSelection() = default;
   TSheetSelection(const TSheetSelection& other);
-  TSheetSelection& operator=(const TSheetSelection&) = delete;
+  TSheetSelection& operator=(const TSheetSelection& other);
 
   std::unique_ptr<TSheetSelection> Clone() const { return std::make_unique<TSheetSelection>(*this); }
   // Whether the pane's selection is written with this window.

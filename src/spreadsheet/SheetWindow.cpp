@@ -206,10 +206,7 @@ std::unique_ptr<TWindow> TWindow::Clone(const TSheetInfo* info) const {
   copy->Plv = CloneRecordAs(Plv.get(), info);
   copy->Scl = CloneRecordAs(Scl.get(), info);
   copy->Pane = CloneRecordAs(Pane.get(), info);
-  for (int32_t pane = 0; pane < 4; ++pane)
-    if (const TPaneSelection* selection = Selection.Get_Pane(pane))
-      copy->Selection.Select(pane, selection->GetSelection(), selection->GetActiveCellId(), selection->ActiveCol(),
-                             selection->ActiveRow());
+  copy->Selection = Selection;
   copy->ZoomToFit = ZoomToFit;
   copy->FutureStorage.CopyFrom(&FutureStorage, info);
   return copy;
