@@ -131,4 +131,20 @@ bool TWbApplyFormat::IsEmptyWithBorders(bool with_borders) const {
   return !flags && Font.Get_IsEmpty() && FillPattern.Get_IsEmpty() && (!with_borders || Borders.Get_IsEmpty());
 }
 
+int32_t TWbApplyCellAlignment::GetHashCode() const {
+  int32_t bits = 0;
+  for (bool flag : {HAlignment, VAlignment, Rotation, WrapText, Indent, JustLast, ShrinkToFit, ReadingOrder, RelativeIndent})
+    bits = (bits << 1) | (flag ? 1 : 0);
+  return THashCoder::Of(int64_t{bits});
+}
+
+bool TWbOutsideBorders::Equals(const TWbOutsideBorders& other) const {
+  return Horizontal == other.Horizontal && HasHorizontal == other.HasHorizontal && Vertical == other.Vertical &&
+         HasVertical == other.HasVertical;
+}
+
+int32_t TWbOutsideBorders::GetHashCode() const {
+  return THashCoder::Combine({Horizontal.GetHashCode(), HasHorizontal ? 1 : 0, Vertical.GetHashCode(), HasVertical ? 1 : 0});
+}
+
 }  // namespace vl::xls

@@ -54,6 +54,32 @@ struct TWbApplyFillPattern {
   bool Get_IsEmpty() const { return !(Pattern || FgColor || BgColor || Gradient); }
 };
 
+// Which alignment members a differential format sets, so that a member set to its default is still written.
+struct TWbApplyCellAlignment {
+  bool HAlignment = false, VAlignment = false, Rotation = false, WrapText = false, Indent = false,
+       JustLast = false, ShrinkToFit = false, ReadingOrder = false, RelativeIndent = false;
+
+  static TWbApplyCellAlignment Create() { return {}; }
+  bool operator==(const TWbApplyCellAlignment&) const = default;
+  int32_t GetHashCode() const;
+};
+
+// The borders that only differential formats have: between the rows and between the columns of a range.
+class TWbOutsideBorders {
+ public:
+  static TWbOutsideBorders Create() { return {}; }
+  TWbOutsideBorders Clone() const { return *this; }
+  bool Equals(const TWbOutsideBorders& other) const;
+  bool operator==(const TWbOutsideBorders& other) const { return Equals(other); }
+  int32_t GetHashCode() const;
+  bool IsEmpty() const { return !HasHorizontal && !HasVertical; }
+
+  TWbOneBorder Horizontal;
+  bool HasHorizontal = false;
+  TWbOneBorder Vertical;
+  bool HasVertical = false;
+};
+
 struct TWbApplyFormat {
   bool Format = false, HAlignment = false, VAlignment = false, Locked = false, Hidden = false;
   bool ParentStyle = false;  // with the linked-part flags

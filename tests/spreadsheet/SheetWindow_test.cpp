@@ -4,7 +4,10 @@
 #include "DataStream.h"
 #include "FormatGlobalsDouble.h"
 #include "SheetWindow.h"
+#include "BitOps.h"
+#include "WbConsts.h"
 #include "XlsTestSupport.h"
+#include <functional>
 
 using namespace vl;
 using namespace vl::xls;
@@ -167,6 +170,151 @@ TEST(SheetWindow, SheetViewsGoThroughTheRecords) {
     EXPECT_EQ(ReadSheetView(window, plv.get()), c.View);
     EXPECT_EQ(scl->Get_Zoom(), c.Scl);
   }
+}
+
+// A window with its WINDOW2 and a selection in pane 3.
+struct TWindowFixture {
+  TWindow window;
+  TWindowFixture() {
+    window.EnsureRequiredRecords(false);
+    window.Selection.Select(3, {TXlsCellRange::Create(4, 2, 4, 2)}, 0, -1, -1);
+  }
+  std::vector<fixture::TWrittenRecord> Saved() const {
+    TSaveData save;
+    TMemoryDataStream stream;
+    window.SaveToStream(stream, save, false);
+    EXPECT_EQ(window.TotalSize(false), static_cast<int64_t>(stream.Bytes().size()));
+    return WrittenRecords(stream.Bytes());
+  }
+};
+
+TEST(Window, FreezingOneRowMovesTheSelectionToPaneZeroAndUnfreezingBack) {
+  TWindowFixture f;
+  f.window.FreezePanes(1, 0);
+  ASSERT_TRUE(f.window.Pane);
+  EXPECT_EQ(f.window.Pane->RowSplit, 1);
+  EXPECT_EQ(f.window.Pane->ColSplit, 0);
+  EXPECT_EQ(f.window.Pane->TopRow, 1);
+  EXPECT_EQ(f.window.Pane->ActivePane, 2);
+  EXPECT_TRUE(f.window.Window2().Get_IsFrozen() && f.window.Window2().Get_IsFrozenButNoSplit());
+  EXPECT_EQ(f.window.Selection.Get_Pane(3), nullptr);
+  ASSERT_NE(f.window.Selection.Get_Pane(0), nullptr);
+  EXPECT_EQ(f.window.Selection.GetActiveCellBase1(0).Row(), 5);
+  EXPECT_EQ(f.window.GetFrozenPanes().Row, 1);
+  EXPECT_EQ(f.window.GetActivePaneForSelection(), 2);
+
+  f.window.FreezePanes(0, 0);
+  EXPECT_FALSE(f.window.Pane);
+  EXPECT_FALSE(f.window.Window2().Get_IsFrozen());
+  ASSERT_NE(f.window.Selection.Get_Pane(3), nullptr);
+  EXPECT_EQ(f.window.Selection.Get_Pane(0), nullptr);
+  EXPECT_EQ(f.window.Selection.GetSelection(3), (std::vector{TXlsCellRange::Create(4, 2, 4, 2)}));
+}
+
+TEST(Window, SavedSelectionsFollowThePanes) {
+  struct Case {
+    const char* name;
+    std::function<void(TWindow&)> setup;
+    std::vector<int32_t> panes;  // of the SELECTION records, in order
+  };
+  const std::vector<Case> cases = {
+      {"no pane", [](TWindow&) {}, {3}},
+      {"frozen rows and columns", [](TWindow& w) {
+         w.FreezePanes(2, 1);
+         w.Selection.Select(0, {TXlsCellRange::Create(5, 5, 5, 5)}, 0, -1, -1);
+       }, {0}},
+      {"split both ways", [](TWindow& w) {
+         w.SplitWindow(300, 400);
+         for (int32_t pane : {0, 1, 2}) w.Selection.Select(pane, {TXlsCellRange::Create(pane, 0, pane, 0)}, 0, -1, -1);
+       }, {3, 1, 2, 0}},
+      {"split across only", [](TWindow& w) {
+         w.SplitWindow(0, 400);
+         for (int32_t pane : {0, 1, 2}) w.Selection.Select(pane, {TXlsCellRange::Create(pane, 0, pane, 0)}, 0, -1, -1);
+       }, {3, 2}},
+  };
+  for (const Case& c : cases) {
+    TWindowFixture f;
+    c.setup(f.window);
+    std::vector<int32_t> panes;
+    for (const auto& record : f.Saved())
+      if (record.Id == TBiff8SelectionRecord::kId) panes.push_back(record.Body[0]);
+    EXPECT_EQ(panes, c.panes) << c.name;
+  }
+}
+
+TEST(Window, LongSelectionsSplitIntoRecordsAndTheLargeGridContracts) {
+  TWindowFixture f;
+  std::vector<TXlsCellRange> ranges;
+  for (int32_t i = 0; i < 1368; ++i) ranges.push_back(TXlsCellRange::Create(i, 0, i, 1));
+  ranges.back() = TXlsCellRange::Create(0, 3, 1048575, 16383);
+  f.window.Selection.Select(3, ranges, 5, 1, 2);
+  std::vector<fixture::TWrittenRecord> selections;
+  for (const auto& record : f.Saved())
+    if (record.Id == TBiff8SelectionRecord::kId) selections.push_back(record);
+  ASSERT_EQ(selections.size(), 2u);
+  EXPECT_EQ(BitOps::GetWord(selections[0].Body, 7), 1367);
+  EXPECT_EQ(selections[0].Body.size(), 9u + 6 * 1367);
+  EXPECT_EQ(BitOps::GetWord(selections[1].Body, 7), 1);
+  EXPECT_EQ(BitOps::GetWord(selections[1].Body, 1), 2);  // the active cell repeats
+  EXPECT_EQ(BitOps::GetWord(selections[1].Body, 5), 5);
+  EXPECT_EQ(BitOps::GetWord(selections[1].Body, 11), 65535);
+  EXPECT_EQ(selections[1].Body[14], 255);
+
+  // Read back, the last row and column widen again.
+  TSheetSelection read;
+  for (auto& record : selections)
+    read.AddBiff8Record(std::make_unique<TBiff8SelectionRecord>(TBiff8SelectionRecord::kId, record.Body));
+  ASSERT_EQ(read.GetSelection(3).size(), 1368u);
+  EXPECT_EQ(read.GetSelection(3).back(), TXlsCellRange::Create(0, 3, TWbConsts::Get_Max_Rows(), TWbConsts::Get_Max_Columns()));
+
+  TWindowFixture beyond;
+  beyond.window.Selection.Select(3, {TXlsCellRange::Create(0, 0, 70000, 0)}, 0, -1, -1);
+  ExpectRaised([&] { beyond.Saved(); }, static_cast<int32_t>(XlsErr::xeTooManyRows));
+}
+
+TEST(Window, SelectionRecordsMustHoldTheRangesTheyCount) {
+  TBytes body = {3, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};  // 65535 ranges in 9 bytes
+  ExpectRaised([&] { TBiff8SelectionRecord(TBiff8SelectionRecord::kId, body); },
+               static_cast<int32_t>(XlsErr::xeExcelInvalid));
+  body[7] = 0;
+  body[8] = 0;
+  TSheetSelection selection;
+  selection.AddBiff8Record(std::make_unique<TBiff8SelectionRecord>(TBiff8SelectionRecord::kId, body));
+  body[0] = 7;
+  selection.AddBiff8Record(std::make_unique<TBiff8SelectionRecord>(TBiff8SelectionRecord::kId, body));
+  EXPECT_NE(selection.Get_Pane(3), nullptr);
+}
+
+TEST(Window, ZoomIsClampedAndPageBreakPreviewDefaultsToSixty) {
+  TWindowFixture f;
+  EXPECT_EQ(f.window.Get_Zoom(), 100);
+  f.window.Set_Zoom(5);
+  EXPECT_EQ(f.window.Get_Zoom(), 10);
+  EXPECT_EQ(f.window.Window2().SheetZoomNormalView, 10);
+  f.window.Set_Zoom(1000);
+  EXPECT_EQ(f.window.Get_Zoom(), 400);
+  f.window.SetSheetView(TSheetView::Create(TSheetViewType::PageBreakPreview, true, true, 0, 0, 0));
+  EXPECT_EQ(f.window.Get_Zoom(), 60);
+  EXPECT_EQ(f.window.GetViewType(), TSheetViewType::PageBreakPreview);
+  f.window.Set_Zoom(150);
+  EXPECT_EQ(f.window.Window2().SheetZoomPageBreakPreview, 150);
+}
+
+TEST(Window, ScrollingSetsTheFirstVisibleCellOfEachPane) {
+  TWindowFixture f;
+  f.window.SplitWindow(100, 200);
+  f.window.ScrollWindow(3, 4, 5);
+  f.window.ScrollWindow(0, 40, 50);
+  EXPECT_EQ(f.window.GetWindowScroll(1).Row, 4);
+  EXPECT_EQ(f.window.GetWindowScroll(1).Col, 50);
+  EXPECT_EQ(f.window.GetWindowScroll(2).Row, 40);
+  EXPECT_EQ(f.window.GetWindowScroll(2).Col, 5);
+  EXPECT_EQ(f.window.GetSplitWindow().Row, 100);
+  EXPECT_EQ(f.window.GetFrozenPanes().Row, 0);
+  f.window.Set_Selected(true);
+  const std::unique_ptr<TWindow> copy = f.window.Clone(nullptr);
+  EXPECT_FALSE(copy->Get_Selected());
+  EXPECT_EQ(copy->Selection.GetSelection(3), f.window.Selection.GetSelection(3));
 }
 
 }  // namespace

@@ -241,3 +241,23 @@ TEST(WbFormat, PartialBordersFillsAndFormats) {
   only_borders.Font.Scheme = true;
   EXPECT_FALSE(only_borders.Get_HasOnlyBorders());
 }
+
+TEST(WbOutsideBorders, FlagsCountInEqualityAndEmptiness) {
+  TWbOutsideBorders borders = TWbOutsideBorders::Create();
+  EXPECT_TRUE(borders.IsEmpty());
+  TWbOutsideBorders other = borders;
+  other.HasVertical = true;
+  EXPECT_FALSE(other == borders);
+  EXPECT_FALSE(other.IsEmpty());
+  borders.Horizontal = TWbOneBorder::Create(TWbBorderStyle::Thin, TExcelColor::FromArgb(0xFF000000));
+  borders.HasHorizontal = true;
+  const TWbOutsideBorders copy = borders.Clone();
+  EXPECT_TRUE(copy == borders);
+  EXPECT_EQ(copy.GetHashCode(), borders.GetHashCode());
+
+  TWbApplyCellAlignment apply = TWbApplyCellAlignment::Create();
+  TWbApplyCellAlignment rotation = apply;
+  rotation.Rotation = true;
+  EXPECT_NE(apply, rotation);
+  EXPECT_NE(apply.GetHashCode(), rotation.GetHashCode());
+}
