@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "BitOps.h"
+#include "SheetSection.h"
 #include "Biff8Utils.h"
 #include "WbConsts.h"
 #include "WbMessages.h"
@@ -197,6 +198,135 @@ void WriteSheetView(const TSheetView& view, TWindow2Record& window, std::unique_
                          : window.Flags & ~TWindow2Record::kPageBreakPreview;
   const int32_t zoom = preview ? view.ZoomPageBreakPreview : page_layout ? view.ZoomPageLayout : view.ZoomNormal;
   scl->Set_Zoom(zoom != 0 ? zoom : preview ? 60 : 100);
+}
+
+std::unique_ptr<TWindow> TWindow::Clone(const TSheetInfo* info) const {
+  auto copy = std::make_unique<TWindow>();
+  copy->Window2Record = CloneRecordAs(Window2Record.get(), info);
+  copy->Plv = CloneRecordAs(Plv.get(), info);
+  copy->Scl = CloneRecordAs(Scl.get(), info);
+  copy->Pane = CloneRecordAs(Pane.get(), info);
+  for (int32_t pane = 0; pane < 4; ++pane)
+    if (const TPaneSelection* selection = Selection.Get_Pane(pane))
+      copy->Selection.Select(pane, selection->GetSelection(), selection->GetActiveCellId(), selection->ActiveCol(),
+                             selection->ActiveRow());
+  copy->ZoomToFit = ZoomToFit;
+  copy->FutureStorage.CopyFrom(&FutureStorage, info);
+  return copy;
+}
+
+void TWindow::EnsureRequiredRecords(bool chart_sheet) {
+  if (!Window2Record) Window2Record = std::make_unique<TWindow2Record>(chart_sheet);
+}
+
+TWindow2Record& TWindow::Window2() const {
+  if (!Window2Record) XlsMessages::ThrowException(XlsErr::xeSectionNotLoaded);
+  return *Window2Record;
+}
+
+void TWindow::SaveToStream(IDataStream& stream, TSaveData& save, bool dialog) const {
+  Window2().SaveToStream(stream, save, 0);
+  if (!dialog) {
+    if (Plv) Plv->SaveToStream(stream, save, 0);
+    if (Scl) Scl->SaveToStream(stream, save, 0);
+  }
+  if (Pane) Pane->SaveToStream(stream, save, 0);
+  Selection.SaveToStream(stream, save, Window2(), Pane.get());
+}
+
+int64_t TWindow::TotalSize(bool dialog, const TSaveData* save) const {
+  return AddSizes({Window2().TotalSize(), dialog ? 0 : SizeOf(Plv.get()), dialog ? 0 : SizeOf(Scl.get()),
+                   SizeOf(Pane.get()), Selection.TotalSize(Window2(), Pane.get(), save)});
+}
+
+void TWindow::SaveToPxl(TPxlStream& stream, TPxlSaveData& save) const {
+  Window2().SaveToPxl(stream, 0, save);
+  if (Pane) Pane->SaveToPxl(stream, 0, save);
+  Selection.SaveToPxl(stream);
+}
+
+void TWindow::MergeFromPxl(TWindow& other) {
+  std::swap(Window2Record, other.Window2Record);
+  std::swap(Pane, other.Pane);
+}
+
+void TWindow::FreezePanes(int32_t rows, int32_t cols) {
+  TWindow2Record& window = Window2();
+  const bool frozen = rows > 0 || cols > 0;
+  window.Set_IsFrozen(frozen);
+  window.Set_IsFrozenButNoSplit(frozen);
+  if (!Pane && frozen) Selection.SwitchPanes(true);
+  if (Pane && !frozen) Selection.SwitchPanes(false);
+  AddOrRemovePane(frozen);
+  if (!Pane) return;
+  Pane->RowSplit = rows;
+  Pane->ColSplit = cols;
+  Pane->TopRow = std::max(Pane->TopRow, std::max(rows, 1));
+  Pane->LeftCol = std::max(Pane->LeftCol, std::max(cols, 1));
+  Pane->EnsureSelectedVisible();
+}
+
+void TWindow::SplitWindow(int32_t x, int32_t y) {
+  TWindow2Record& window = Window2();
+  window.Set_IsFrozen(false);
+  window.Set_IsFrozenButNoSplit(false);
+  AddOrRemovePane(x > 0 || y > 0);
+  if (!Pane) return;
+  Pane->ColSplit = x;
+  Pane->RowSplit = y;
+  Pane->TopRow = std::max(Pane->TopRow, 1);
+  Pane->LeftCol = std::max(Pane->LeftCol, 1);
+  Pane->EnsureSelectedVisible();
+}
+
+TCellRowAndCol TWindow::GetFrozenPanes() const {
+  if (Pane && Window2().Get_IsFrozen()) return TCellRowAndCol::Create(Pane->RowSplit, Pane->ColSplit);
+  return {};
+}
+
+TCellRowAndCol TWindow::GetSplitWindow() const {
+  if (Pane && !Window2().Get_IsFrozen()) return TCellRowAndCol::Create(Pane->ColSplit, Pane->RowSplit);
+  return {};
+}
+
+int32_t TWindow::GetActivePaneForSelection() const {
+  return Pane && Window2().Get_IsFrozen() ? Pane->ActivePaneForSelection() : 3;
+}
+
+void TWindow::AddOrRemovePane(bool on) {
+  if (on && !Pane) Pane = std::make_unique<TPaneRecord>();
+  if (!on) Pane.reset();
+}
+
+void TWindow::ScrollWindow(int32_t pane, int32_t row, int32_t col) {
+  TWindow2Record& window = Window2();
+  if (pane == 3 || pane == 1) window.TopRow = row;
+  if (pane == 3 || pane == 2) window.LeftCol = col;
+  if (!Pane) return;
+  if (pane == 2 || pane == 0) Pane->TopRow = row;
+  if (pane == 1 || pane == 0) Pane->LeftCol = col;
+}
+
+TCellRowAndCol TWindow::GetWindowScroll(int32_t pane) const {
+  const TWindow2Record& window = Window2();
+  TCellRowAndCol scroll;
+  if (pane == 3 || pane == 1) scroll.Row = window.TopRow;
+  else if (Pane && (pane == 2 || pane == 0)) scroll.Row = Pane->TopRow;
+  if (pane == 3 || pane == 2) scroll.Col = window.LeftCol;
+  else if (Pane && (pane == 1 || pane == 0)) scroll.Col = Pane->LeftCol;
+  return scroll;
+}
+
+void TWindow::Set_Zoom(int32_t zoom) {
+  if (!Scl) Scl = std::make_unique<TSCLRecord>(100);
+  Scl->Set_Zoom(zoom);
+  switch (GetViewType()) {
+    case TSheetViewType::Normal: Window2().Set_SheetZoomNormalView(zoom); break;
+    case TSheetViewType::PageBreakPreview: Window2().Set_SheetZoomPageBreakPreview(zoom); break;
+    case TSheetViewType::PageLayout:
+      if (Plv) Plv->Set_ZoomPageLayout(zoom);
+      break;
+  }
 }
 
 }  // namespace vl::xls

@@ -6,6 +6,8 @@
 
 #include "CellAddress.h"
 #include "ExcelColor.h"
+#include "RecordLists.h"
+#include "SheetSelection.h"
 #include "XlsBaseRecord.h"
 
 namespace vl::xls {
@@ -151,5 +153,54 @@ TSheetView ReadSheetView(const TWindow2Record& window, const TPlvRecord* plv);
 // Stores the view in the records, creating the page layout and zoom records when missing.
 void WriteSheetView(const TSheetView& view, TWindow2Record& window, std::unique_ptr<TPlvRecord>& plv,
                     std::unique_ptr<TSCLRecord>& scl);
+
+// The view records of one sheet and its selection; WINDOW2 exists once the required records are ensured.
+class TWindow {
+ public:
+  TWindow() = default;
+  TWindow(const TWindow&) = delete;
+  TWindow& operator=(const TWindow&) = delete;
+
+  std::unique_ptr<TWindow> Clone(const TSheetInfo* info) const;
+  // WINDOW2 with 10 data bytes for chart sheets, 18 for others, when missing.
+  void EnsureRequiredRecords(bool chart_sheet);
+  // WINDOW2; PLV and SCL unless a dialog sheet; PANE; the selection. xeSectionNotLoaded without WINDOW2.
+  void SaveToStream(IDataStream& stream, TSaveData& save, bool dialog) const;
+  int64_t TotalSize(bool dialog, const TSaveData* save = nullptr) const;
+  void SaveToPxl(TPxlStream& stream, TPxlSaveData& save) const;
+  // Takes the other window's WINDOW2 and PANE.
+  void MergeFromPxl(TWindow& other);
+  void AddFutureStorage(std::unique_ptr<TBaseRecord> record) { FutureStorage.Add(std::move(record)); }
+
+  // Frozen rows above and columns left of the split; none of either unfreezes.
+  void FreezePanes(int32_t rows, int32_t cols);
+  // Split positions; none of either removes the split.
+  void SplitWindow(int32_t x, int32_t y);
+  TCellRowAndCol GetFrozenPanes() const;
+  // (x, y) of a split that is not frozen, else (0, 0).
+  TCellRowAndCol GetSplitWindow() const;
+  int32_t GetActivePaneForSelection() const;
+  void AddOrRemovePane(bool on);
+  void ScrollWindow(int32_t pane, int32_t row, int32_t col);
+  TCellRowAndCol GetWindowScroll(int32_t pane) const;
+  TSheetView GetSheetView() const { return ReadSheetView(Window2(), Plv.get()); }
+  void SetSheetView(const TSheetView& view) { WriteSheetView(view, Window2(), Plv, Scl); }
+  TSheetViewType GetViewType() const { return GetSheetView().ViewType; }
+  int32_t Get_Zoom() const { return Scl ? Scl->Get_Zoom() : 100; }
+  // Kept within 10 to 400, and stored as the zoom of the current view.
+  void Set_Zoom(int32_t zoom);
+  bool Get_Selected() const { return Window2().Get_Selected(); }
+  void Set_Selected(bool on) { Window2().Set_Selected(on); }
+  // xeSectionNotLoaded without WINDOW2.
+  TWindow2Record& Window2() const;
+
+  std::unique_ptr<TWindow2Record> Window2Record;
+  std::unique_ptr<TPlvRecord> Plv;
+  std::unique_ptr<TSCLRecord> Scl;
+  std::unique_ptr<TPaneRecord> Pane;
+  TSheetSelection Selection;
+  bool ZoomToFit = false;
+  TMiscRecordList FutureStorage;
+};
 
 }  // namespace vl::xls
