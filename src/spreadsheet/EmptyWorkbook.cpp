@@ -159,7 +159,7 @@ std::unique_ptr<TWorkSheet> CreateEmptyWorksheet(TExcelFileFormat generation, IS
   auto sheet = std::make_unique<TWorkSheet>(globals, TSheet::NewGuid());
   sheet->EnsureRequiredRecords();
   sheet->Set_DefRowHeight(table.DefaultRowHeight);
-  sheet->ColInfo->Set_DefColWidth(table.DefaultColWidth);
+  sheet->ColInfo->Set_DefaultWidthChars(table.DefaultColWidth);
   if (table.OfficeMargins) {
     TPageSetup& page = *sheet->PageSetup;
     TSetupRecord& setup = *page.Setup;
@@ -174,7 +174,6 @@ std::unique_ptr<TWorkSheet> CreateEmptyWorksheet(TExcelFileFormat generation, IS
     page.LeftMargin = page.RightMargin = 0.7;
     page.TopMargin = page.BottomMargin = 0.75;
   }
-  sheet->Set_Selected(true);
   return sheet;
 }
 

@@ -49,6 +49,7 @@ std::unique_ptr<TWorkbook> TWorkbook::CreateEmpty(TExcelFileFormat generation, c
   auto workbook = std::make_unique<TWorkbook>(settings);
   workbook->globals_ = CreateEmptyGlobals(generation, settings);
   workbook->sheets_.Add(CreateEmptyWorksheet(generation, *workbook->globals_));
+  workbook->sheets_.Get_Item(0)->Set_Selected(true);
   workbook->loaded_ = true;
   return workbook;
 }
@@ -200,22 +201,22 @@ void TWorkbook::InsertSheets(int32_t source, TWorkbook* source_workbook, int32_t
     XlsMessages::ThrowException(XlsErr::xeInvalidSheetNumber, {position, 0, sheets_.Get_Count()});
   if (count <= 0) return;
   const int32_t flags = source >= 0 ? from.globals_->SheetOptionFlags(source) : 0;
-  // Copies inside the workbook take the sheet that was at the source before the new entries moved it.
-  if (&from == this && source >= position) source += count;
+  // Copies inside the workbook are of the sheet that was at the source before the new ones moved it.
+  const TSheet* source_sheet = source >= 0 ? from.sheets_.Get_Item(source) : nullptr;
   globals_->InsertSheets(position, flags, count, XlsMessages::GetString(XlsErr::xeSheetWord));
   const TExcelFileFormat generation = settings_ ? settings_->FileFormat : TExcelFileFormat::v2003;
   for (int32_t i = 0; i < count; ++i) {
-    if (source < 0) {
+    if (!source_sheet) {
       sheets_.Insert(position, CreateEmptyWorksheet(generation, *globals_));
       continue;
     }
     TSheetInfo info;
     info.SourceGlobals = from.globals_.get();
     info.DestGlobals = globals_.get();
-    info.SourceSheet = from.sheets_.Get_Item(source);
+    info.SourceSheet = source_sheet;
     info.DestCopiedGen = &globals_->CopiedGen;
     info.IncCopiedGen();
-    sheets_.Insert(position + i, from.sheets_.Get_Item(source)->Clone(info, globals_.get()));
+    sheets_.Insert(position + i, source_sheet->Clone(info, globals_.get()));
   }
 }
 
