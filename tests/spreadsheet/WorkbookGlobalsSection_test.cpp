@@ -91,6 +91,13 @@ TEST(WorkbookGlobals, options_create_and_drop_their_records) {
   ExpectRaised([&] { globals.DeleteSheets(0, 1); }, static_cast<int32_t>(XlsErr::xeDeleteSheetWithMacros));
 }
 
+TEST(WorkbookGlobals, a_sheet_offset_past_32_bits_is_refused) {
+  auto globals = CreateEmptyGlobals(TExcelFileFormat::v2003);
+  globals->SheetSetOffset(0, 0xFFFFFFFFLL);
+  EXPECT_EQ(globals->BoundSheets().Sheets.Get_Item(0)->GetOffset(), 0xFFFFFFFFLL);
+  ExpectRaised([&] { globals->SheetSetOffset(0, 0x100000000LL); }, static_cast<int32_t>(XlsErr::xeExcelInvalid));
+}
+
 TEST(WorkbookGlobals, format_reads_outside_the_lists_give_format_zero) {
   auto globals = CreateEmptyGlobals(TExcelFileFormat::v2007);
   EXPECT_EQ(globals->GetCellFormat(globals->CellXF().Get_Count()).Font.Name, u"Calibri");

@@ -22,7 +22,7 @@ inline int32_t CellFormatOf(TWorkbookGlobals& globals, const TWbFormat& format) 
 struct TSampleCell {
   int32_t Sheet, Row, Col;
   TCellValue Value;
-  std::string Text;  // as a spreadsheet program shows it in CSV
+  std::string Text;  // as LibreOffice's CSV export shows it: Booleans in the General format as numbers
   bool Bold = false;
 };
 
@@ -38,8 +38,8 @@ inline std::vector<TSampleCell> SampleCells() {
       {0, 2, 0, TCellValue(u"shared"), "shared"},
       {0, 1, 1, TCellValue(TRichString(u"rich text", runs)), "rich text"},
       {0, 1, 2, TCellValue(u"caf\u00E9 \u20AC"), "caf\xC3\xA9 \xE2\x82\xAC"},
-      {0, 2, 1, TCellValue(true), "TRUE"},
-      {0, 2, 2, TCellValue(false), "FALSE"},
+      {0, 2, 1, TCellValue(true), "1"},
+      {0, 2, 2, TCellValue(false), "0"},
       {0, 3, 0, TCellValue(TWbFormulaErrorValue::ErrDiv0), "#DIV/0!"},
       {0, 3, 1, TCellValue(TWbFormulaErrorValue::ErrNA), "#N/A"},
       {0, 5, 0, TCellValue(u"merged"), "merged"},

@@ -2,6 +2,7 @@
 // summary streams and read by outside readers: olefile, xlrd and LibreOffice's CSV export.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -22,15 +23,14 @@ std::string PyRepr(const std::string& text) { return "'" + text + "'"; }
 std::string XlrdValue(const TCellValue& value) {
   switch (value.Kind()) {
     case TCellType::Number: {
-      std::ostringstream out;
-      out.precision(17);
-      out << value.AsNumber();
-      std::string text = out.str();
+      char buffer[32];
+      const auto end = std::to_chars(buffer, buffer + sizeof buffer, value.AsNumber()).ptr;
+      std::string text(buffer, end);
       if (text.find_first_of(".e") == std::string::npos) text += ".0";
       return text;
     }
-    case TCellType::Boolean: return value.AsNumber() != 0 ? "1" : "0";
-    case TCellType::Error: return std::to_string(static_cast<int>(value.AsNumber()));
+    case TCellType::Boolean: return value.AsBoolean() ? "1" : "0";
+    case TCellType::Error: return std::to_string(static_cast<int>(value.AsError()));
     default: return PyRepr(Utf8(value.ToString().Text()));
   }
 }
@@ -55,15 +55,21 @@ bool Has(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-// The cell texts of LibreOffice's CSV export of each sheet, by sheet name.
-std::map<std::string, std::vector<std::vector<std::string>>> LibreOfficeSheets(const fs::path& file, const fs::path& dir) {
-  const fs::path profile = dir / "profile";
-  test::RunProgram({"soffice", "--headless", "-env:UserInstallation=file://" + fs::absolute(profile).string(),
-                    "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
-                    "--outdir", dir.string(), file.string()});
+// LibreOffice's CSV export of every sheet of the files, in one run; the files' CSVs land beside them.
+void LibreOfficeExport(const std::vector<fs::path>& files, const fs::path& dir) {
+  std::vector<std::string> args{"soffice", "--headless",
+                                "-env:UserInstallation=file://" + fs::absolute(dir / "profile").string(),
+                                "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+                                "--outdir", dir.string()};
+  for (const fs::path& file : files) args.push_back(file.string());
+  test::RunProgram(args);
+}
+
+// The cell texts of the CSV export of each sheet of the file, by sheet name.
+std::map<std::string, std::vector<std::vector<std::string>>> LibreOfficeSheets(const fs::path& file) {
   std::map<std::string, std::vector<std::vector<std::string>>> sheets;
   const std::string stem = file.stem().string() + "-";
-  for (const auto& entry : fs::directory_iterator(dir)) {
+  for (const auto& entry : fs::directory_iterator(file.parent_path())) {
     const std::string name = entry.path().filename().string();
     if (entry.path().extension() != ".csv" || name.rfind(stem, 0) != 0) continue;
     auto& rows = sheets[name.substr(stem.size(), name.size() - stem.size() - 4)];
@@ -92,14 +98,18 @@ struct TTally {
   }
 };
 
-void CheckWorkbook(const std::string& name, TWorkbook& workbook, bool filled, TTally& tally) {
-  const fs::path dir = test::ScratchDir("xls_groundtruth_" + name);
+fs::path WriteWorkbook(const fs::path& dir, const std::string& name, TWorkbook& workbook) {
   TMemoryDataStream stream;
   TWorkbookGlobals& globals = workbook.Globals();
   TSaveData save(&globals.WorkbookColors(), &globals.Borders(), &globals, 0, globals.BiffVersion());
   workbook.SaveToStream(stream, save);
   const fs::path file = dir / (name + ".xls");
   std::ofstream(file, std::ios::binary) << CompoundFileWithWorkbook(GenericOtherStreams(CurrentFileTime()), stream.Data());
+  return file;
+}
+
+void CheckWorkbook(const fs::path& file, const TWorkbook& workbook, bool filled, TTally& tally) {
+  const TWorkbookGlobals& globals = workbook.Globals();
 
   const test::TProgramResult read = test::RunProgram(
       {"/usr/bin/python3", (fs::path(test::SourceDir()) / "tests" / "spreadsheet" / "xls_readers.py").string(), file.string()},
@@ -115,7 +125,7 @@ void CheckWorkbook(const std::string& name, TWorkbook& workbook, bool filled, TT
     EXPECT_TRUE(Has(lines, "sheet " + PyRepr(Utf8(globals.GetSheetName(i))) + " visibility " + std::to_string(visibility)))
         << read.Output;
   }
-  const auto csv = LibreOfficeSheets(file, dir);
+  const auto csv = LibreOfficeSheets(file);
   EXPECT_EQ(csv.size(), static_cast<size_t>(globals.Get_SheetCount()));
   if (!filled) {
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("cell ", 0) == 0; }), 0);
@@ -147,17 +157,33 @@ void CheckWorkbook(const std::string& name, TWorkbook& workbook, bool filled, TT
 }
 
 TEST(WorkbookGroundTruth, groundtruth_outside_readers_read_the_workbooks_of_every_generation) {
-  TTally tally;
+  const fs::path dir = test::ScratchDir("xls_workbook_groundtruth");
+  struct TSample {
+    std::unique_ptr<TWorkbookFileSettings> Settings;
+    std::unique_ptr<TWorkbook> Workbook;
+    bool Filled;
+    fs::path File;
+  };
+  std::vector<TSample> samples;
   for (const TExcelFileFormat generation : {TExcelFileFormat::v2003, TExcelFileFormat::v2007, TExcelFileFormat::v2010,
                                             TExcelFileFormat::v2013, TExcelFileFormat::v2016}) {
-    const std::string name = "v" + std::to_string(static_cast<int>(generation));
-    SCOPED_TRACE(name);
-    TWorkbookFileSettings settings;
-    settings.FileFormat = generation;
-    auto empty = TWorkbook::CreateEmpty(generation, &settings);
-    CheckWorkbook(name + "_empty", *empty, false, tally);
-    auto filled = fixture::FilledWorkbook(generation, &settings);
-    CheckWorkbook(name + "_filled", *filled, true, tally);
+    for (const bool filled : {false, true}) {
+      TSample sample{std::make_unique<TWorkbookFileSettings>(), nullptr, filled, {}};
+      sample.Settings->FileFormat = generation;
+      sample.Workbook = filled ? fixture::FilledWorkbook(generation, sample.Settings.get())
+                               : TWorkbook::CreateEmpty(generation, sample.Settings.get());
+      const std::string name = "v" + std::to_string(static_cast<int>(generation)) + (filled ? "_filled" : "_empty");
+      sample.File = WriteWorkbook(dir, name, *sample.Workbook);
+      samples.push_back(std::move(sample));
+    }
+  }
+  std::vector<fs::path> files;
+  for (const TSample& sample : samples) files.push_back(sample.File);
+  LibreOfficeExport(files, dir);
+  TTally tally;
+  for (const TSample& sample : samples) {
+    SCOPED_TRACE(sample.File.filename().string());
+    CheckWorkbook(sample.File, *sample.Workbook, sample.Filled, tally);
   }
   std::printf("xls cells: %d of %d agree\n", tally.Agree, tally.Total);
   EXPECT_EQ(tally.Agree, tally.Total);
