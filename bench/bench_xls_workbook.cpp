@@ -19,7 +19,7 @@ double WorkbookSeconds(int sheets) {
   return bench::SecondsOf([&] {
     vl::xls::TWorkbookFileSettings settings;
     auto workbook = vl::xls::TWorkbook::CreateEmpty(vl::xls::TExcelFileFormat::v2003, &settings);
-    workbook->InsertSheets(-1, nullptr, sheets - 1, 1);
+    for (int32_t page = 1; page < sheets; ++page) workbook->InsertSheets(-1, nullptr, 1, page);
     for (int32_t i = 0; i < sheets; ++i) {
       vl::xls::TSheet& sheet = *workbook->Sheets().Get_Item(i);
       for (int32_t col = 0; col < 10; ++col) {
