@@ -149,6 +149,8 @@ class TWorkbookGlobals : public TBaseSection, public ISheetGlobals {
   int64_t TotalSheetSize(int32_t sheet) const;
   void SaveToStream(IDataStream& stream, TSaveData& save) const override;
   void SaveSheetToStream(IDataStream& stream, TSaveData& save, int32_t sheet) const;
+  // The globals have no range of their own: a range save writes them whole (SaveSheetToStream is the
+  // one-sheet form).
   void SaveRangeToStream(IDataStream& stream, TSaveData& save, const TXlsCellRange&) const override {
     SaveToStream(stream, save);
   }
