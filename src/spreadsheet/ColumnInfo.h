@@ -144,6 +144,8 @@ class TColInfoList {
   int32_t Get_DefColWidth() const;
   void Set_DefColWidth(int32_t width);
   int32_t DefaultWidthChars() const { return default_width_; }
+  // DEFCOLWIDTH as read or as a template holds it.
+  void Set_DefaultWidthChars(int32_t chars) { default_width_ = chars; }
   bool UsesStdWidth256() const;
   void Set_StandardWidth(int32_t width) { standard_width_ = width; }
   void Set_DialogSheet(bool dialog) { dialog_sheet_ = dialog; }

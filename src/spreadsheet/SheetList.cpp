@@ -1,5 +1,6 @@
 #include "SheetList.h"
 
+#include "BitOps.h"
 #include "ExcelString.h"
 #include "StrOps.h"
 #include "WbMessages.h"
@@ -121,6 +122,97 @@ int32_t TSheetNameList::GetSheet(const UnicodeString& name) const {
 int32_t TSheetNameList::Get_Item(const UnicodeString& name) const {
   const auto found = names_.find(Key(name));
   return found == names_.end() ? -1 : found->second;
+}
+
+void TBoundSheetList::AddFromFile(std::unique_ptr<TBoundSheetRecord> entry) {
+  Names.Add(&Sheets, Get_Count(), entry->Get_SheetName(), Get_Count());
+  Sheets.Add(std::move(entry));
+}
+
+void TBoundSheetList::InsertSheet(int32_t index, int32_t option_flags, const UnicodeString& base_name) {
+  CheckTabId();
+  if (!tab_ids_.empty()) {
+    tab_ids_.insert(tab_ids_.begin() + index, ++highest_tab_id_);
+    if (tab_ids_.size() > kMaxTabIds || highest_tab_id_ > kMaxTabId) {
+      tab_ids_.clear();
+      highest_tab_id_ = 0;
+    }
+  }
+  const UnicodeString name = Names.AddUniqueName(&Sheets, index, base_name, index);
+  Sheets.Insert(index, std::make_unique<TBoundSheetRecord>(option_flags, 0, name));
+}
+
+void TBoundSheetList::DeleteSheet(int32_t index) {
+  CheckTabId();
+  if (!tab_ids_.empty()) tab_ids_.erase(tab_ids_.begin() + index);
+  Names.DeleteSheet(Sheets.GetSheetName(index), &Sheets, index);
+  Sheets.Delete(index);
+}
+
+void TBoundSheetList::SetSheetName(int32_t index, const UnicodeString& name) {
+  const UnicodeString valid = TSheetNameList::MakeValidSheetName(name);
+  Names.Rename(Sheets.GetSheetName(index), valid);
+  Sheets.SetSheetName(index, valid);
+}
+
+void TBoundSheetList::AddTabIdFromFile(const TBytes& body) {
+  if (body.size() % 2 != 0) XlsMessages::ThrowException(XlsErr::xeExcelInvalid);
+  highest_tab_id_ = 0;
+  tab_ids_.reserve(tab_ids_.size() + body.size() / 2);
+  for (size_t at = 0; at < body.size(); at += 2) {
+    const uint32_t id = BitOps::GetWord(body, at);
+    if (id == 0) {
+      tab_ids_.clear();
+      highest_tab_id_ = 0;
+      return;
+    }
+    tab_ids_.push_back(id);
+    highest_tab_id_ = std::max(highest_tab_id_, id);
+  }
+}
+
+void TBoundSheetList::AddTabIdFromFile(uint32_t id) {
+  tab_ids_.push_back(id);
+  highest_tab_id_ = std::max(highest_tab_id_, id);
+}
+
+void TBoundSheetList::CheckTabId() {
+  if (tab_ids_.size() != static_cast<size_t>(Get_Count())) tab_ids_.clear();
+}
+
+uint32_t TBoundSheetList::GetTabId(int32_t index) {
+  CheckTabId();
+  return static_cast<size_t>(index) < tab_ids_.size() ? tab_ids_[static_cast<size_t>(index)]
+                                                       : static_cast<uint32_t>(index) + 1;
+}
+
+bool TBoundSheetList::TabIdsSaved() const {
+  return !tab_ids_.empty() && tab_ids_.size() <= kMaxTabIds && tab_ids_.size() == static_cast<size_t>(Get_Count());
+}
+
+int64_t TBoundSheetList::TabIdsTotalSize() const {
+  return TabIdsSaved() ? 4 + 2 * static_cast<int64_t>(tab_ids_.size()) : 0;
+}
+
+void TBoundSheetList::SaveTabIds(IDataStream& stream) const {
+  if (!TabIdsSaved()) return;
+  stream.WriteHeader(kTabIdId, static_cast<uint16_t>(2 * tab_ids_.size()));
+  for (const uint32_t id : tab_ids_) stream.Write16(static_cast<uint16_t>(id));
+}
+
+void TBoundSheetList::CheckSheet(int32_t sheet) const {
+  if (sheet < 0 || sheet >= Get_Count())
+    XlsMessages::ThrowException(XlsErr::xeInvalidSheetNumber, {sheet, 0, Get_Count() - 1});
+}
+
+int64_t TBoundSheetList::TotalRangeSize(int32_t sheet) const {
+  CheckSheet(sheet);
+  return Sheets.Get_Item(sheet)->TotalSize();
+}
+
+void TBoundSheetList::SaveRangeToStream(IDataStream& stream, TSaveData& save, int32_t sheet) const {
+  CheckSheet(sheet);
+  Sheets.Get_Item(sheet)->SaveToStream(stream, save, 0);
 }
 
 }  // namespace vl::xls

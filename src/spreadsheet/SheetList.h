@@ -1,9 +1,10 @@
 #pragma once
-// The workbook's sheet list: BOUNDSHEET8 records in tab order, and the index from sheet names to sheet
-// positions with the rules for valid and free names.
+// The workbook's sheet list: BOUNDSHEET8 records in tab order, the index from sheet names to sheet
+// positions with the rules for valid and free names, and the tab ids of the sheets.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "RecordLists.h"
 #include "WbConsts.h"
@@ -70,6 +71,49 @@ class TSheetNameList {
  private:
   static UnicodeString Key(const UnicodeString& name);
   std::unordered_map<UnicodeString, int32_t> names_;
+};
+
+// The workbook-level side of the sheets: one BOUNDSHEET entry per sheet, the name index and the tab ids
+// ("sheetId" in XLSX, TABID in BIFF8), which are either absent (the 1-based positions) or one per sheet.
+class TBoundSheetList {
+ public:
+  static constexpr int32_t kTabIdId = 0x013D;
+  static constexpr size_t kMaxTabIds = 4112;
+  static constexpr uint32_t kMaxTabId = 65534;
+
+  int32_t Get_Count() const { return Sheets.Get_Count(); }
+  // xeDuplicateSheetName for a name present.
+  void AddFromFile(std::unique_ptr<TBoundSheetRecord> entry);
+  // The base name with the first free number; the new entry has offset 0.
+  void InsertSheet(int32_t index, int32_t option_flags, const UnicodeString& base_name);
+  void DeleteSheet(int32_t index);
+  // Made valid first; xeDuplicateSheetName when another sheet has the name.
+  void SetSheetName(int32_t index, const UnicodeString& name);
+  int32_t FindSheet(const UnicodeString& name) const { return Names.Get_Item(name); }
+
+  // The 16-bit ids of a TABID body; a 0 drops them all; xeExcelInvalid for an odd length.
+  void AddTabIdFromFile(const TBytes& body);
+  void AddTabIdFromFile(uint32_t id);
+  void CheckTabId();
+  uint32_t GetTabId(int32_t index);
+  int32_t TabIdCount() const { return static_cast<int32_t>(tab_ids_.size()); }
+  int64_t TabIdsTotalSize() const;
+  void SaveTabIds(IDataStream& stream) const;
+
+  int64_t TotalSize() const { return Sheets.Get_TotalSize(); }
+  // xeInvalidSheetNumber for a sheet outside the list.
+  int64_t TotalRangeSize(int32_t sheet) const;
+  void SaveToStream(IDataStream& stream, TSaveData& save) const { Sheets.SaveToStream(stream, save, 0); }
+  void SaveRangeToStream(IDataStream& stream, TSaveData& save, int32_t sheet) const;
+
+  TSheetNameList Names;
+  TBoundSheetRecordList Sheets;
+
+ private:
+  bool TabIdsSaved() const;
+  void CheckSheet(int32_t sheet) const;
+  std::vector<uint32_t> tab_ids_;
+  uint32_t highest_tab_id_ = 0;
 };
 
 }  // namespace vl::xls

@@ -41,6 +41,8 @@ class TPropertySet {
   bool Add_LPSTR(const RawByteString& AText, int32_t AID) { return AddAnsiString(AText, 30, AID); }
   bool AddAnsiString(const RawByteString& AText, int32_t AType, int32_t AID);
   bool Add_Unknown(int32_t AID, int32_t AType);
+  // A value of any type, its data as written after the type word (vectors among them).
+  bool Add(int32_t AType, int32_t AID, RawByteString AData);
 
   bool SaveToStream(TStream* AStream) const;
   // False for a missing or short stream and for a section whose sizes, counts or offsets do not fit
@@ -55,7 +57,6 @@ class TPropertySet {
   std::vector<rProperty> PropertyList;
 
  private:
-  bool Add(int32_t AType, int32_t AID, RawByteString AData);
   bool LoadSection(const RawByteString& ASection);
 
   TPropertySetGUID FFormatID;
