@@ -198,7 +198,9 @@ double TLabelRecord::GetNumericValue(TCellType& kind, uint8_t& error) const {
 
 void TLabelRecord::SaveToXlsx(TOpenXmlWriter& writer, const IWorkbookFonts* workbook) const {
   writer.WriteAtt(u"t", u"inlineStr");
-  writer.WriteRichText(u"is", GetValue(workbook).AsString(), workbook);
+  writer.WriteStartElement(u"is", false);
+  writer.WriteRichText(GetValue(workbook).AsString(), workbook);
+  writer.WriteEndElement();
 }
 
 TCellValue TRStringRecord::GetValue(const IWorkbookFonts* workbook) const {

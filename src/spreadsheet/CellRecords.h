@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CellValue.h"
+#include "FutureStorage.h"
 #include "OpenXmlWriter.h"
 #include "WbMessages.h"
 #include "XlsBaseRecord.h"
@@ -160,11 +161,6 @@ class TBoolErrRecord : public TCellRecord {
  private:
   uint8_t value_ = 0;
   uint8_t is_error_ = 0;
-};
-
-// XML of a read XLSX row, written back after the row's cells.
-struct TFutureStorageRecord {
-  UnicodeString Xml;
 };
 
 class TRowRecord : public TBaseRowColRecord {

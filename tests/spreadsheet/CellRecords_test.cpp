@@ -8,7 +8,7 @@
 using namespace vl;
 using namespace vl::xls;
 using vl::xls::fixture::ExpectRaised;
-using vl::xls::fixture::TXmlTextDouble;
+using vl::xls::fixture::XlsxFragment;
 
 namespace {
 
@@ -20,9 +20,7 @@ TBytes Saved(const std::function<void(IDataStream&, TSaveData&)>& save) {
 }
 
 std::string Xlsx(const TCellRecord& record) {
-  TXmlTextDouble writer;
-  record.SaveToXlsx(writer, nullptr);
-  return writer.Text;
+  return XlsxFragment([&](TOpenXmlWriter& writer) { record.SaveToXlsx(writer, nullptr); });
 }
 
 // The 16 bytes of a ROW body with the given height, options and XF words.
@@ -77,11 +75,11 @@ TEST(CellRecords, RKEncoding) {
 TEST(CellRecords, ValuesAndTheirForms) {
   const TBoolErrRecord two(TBytes{0, 0, 0, 0, 0, 0, 2, 0});
   EXPECT_EQ(two.GetValue(nullptr), TCellValue(true));
-  EXPECT_EQ(Xlsx(two), "t=\"b\"<v>0</v>");
-  EXPECT_EQ(Xlsx(*TBoolErrRecord::FromBoolean(true)), "t=\"b\"<v>1</v>");
+  EXPECT_EQ(Xlsx(two), "<c t=\"b\"><v>0</v></c>");
+  EXPECT_EQ(Xlsx(*TBoolErrRecord::FromBoolean(true)), "<c t=\"b\"><v>1</v></c>");
   const TBoolErrRecord five(5, 1);
   EXPECT_EQ(five.GetValue(nullptr), TCellValue(TWbFormulaErrorValue::ErrNA));
-  EXPECT_EQ(Xlsx(five), "t=\"e\"<v>#N/A</v>");
+  EXPECT_EQ(Xlsx(five), "<c t=\"e\"><v>#N/A</v></c>");
   TCellType kind = TCellType::Empty;
   uint8_t error = 0;
   EXPECT_EQ(five.GetNumericValue(kind, error), 0);
@@ -94,8 +92,8 @@ TEST(CellRecords, ValuesAndTheirForms) {
   EXPECT_EQ(TBlankRecord::Shared()->TotalSize(), 10);
   EXPECT_EQ(Saved([](IDataStream& s, TSaveData& d) { TNumberRecord(1.0).SaveToStream(s, d, 0); }),
             (TBytes{0, 0, 0, 0, 0, 0, 0xF0, 0x3F}));
-  EXPECT_EQ(Xlsx(TNumberRecord(2.5)), "<v>2.5</v>");
-  EXPECT_EQ(Xlsx(*TBlankRecord::Shared()), "");
+  EXPECT_EQ(Xlsx(TNumberRecord(2.5)), "<c><v>2.5</v></c>");
+  EXPECT_EQ(Xlsx(*TBlankRecord::Shared()), "<c />");
   ExpectRaised([] { TNumberRecord record(TBytes(13)); }, static_cast<int32_t>(XlsErr::xeExcelInvalid));
 
   TPxlStream pxl;
@@ -206,10 +204,11 @@ TEST(CellRecords, Slots) {
     EXPECT_EQ(stream.Get_Position(), 0);
   }
 
-  TXmlTextDouble writer;
-  blank.SaveToXlsx(writer, nullptr);
-  rk.SaveToXlsx(writer, nullptr);
-  EXPECT_EQ(writer.Text, "<v>2.5</v>");
+  EXPECT_EQ(XlsxFragment([&](TOpenXmlWriter& writer) {
+              blank.SaveToXlsx(writer, nullptr);
+              rk.SaveToXlsx(writer, nullptr);
+            }),
+            "<c><v>2.5</v></c>");
 }
 
 TEST(CellRecords, RecordsOfReadFiles) {
@@ -221,7 +220,7 @@ TEST(CellRecords, RecordsOfReadFiles) {
   uint8_t error = 0;
   EXPECT_EQ(label.GetNumericValue(kind, error), 1);
   EXPECT_EQ(kind, TCellType::StringValue);
-  EXPECT_EQ(Xlsx(label), "t=\"inlineStr\"<is>hi</is>");
+  EXPECT_EQ(Xlsx(label), "<c t=\"inlineStr\"><is><t>hi</t></is></c>");
   EXPECT_EQ(Saved([&](IDataStream& s, TSaveData& d) { label.SaveToStream(s, d, 0); }), (TBytes{2, 0, 0, 'h', 'i'}));
 
   fixture::TFontListDouble fonts;

@@ -139,9 +139,8 @@ TEST(SharedStrings, an_entry_writes_its_save_index_as_labelsst_and_xlsx) {
   TSaveData save;
   TCell::Create(3, 0, entry).SaveToStream(stream, save, 1, 2);
   EXPECT_EQ(stream.Bytes(), (TBytes{0xFD, 0, 10, 0, 2, 0, 3, 0, 15, 0, 1, 0, 0, 0}));
-  vl::xls::fixture::TXmlTextDouble xml;
-  entry->SaveToXlsx(xml, nullptr);
-  EXPECT_EQ(xml.Text, "t=\"s\"<v>1</v>");
+  EXPECT_EQ(vl::xls::fixture::XlsxFragment([&](TOpenXmlWriter& writer) { entry->SaveToXlsx(writer, nullptr); }),
+            "<c t=\"s\"><v>1</v></c>");
   TCell copy = TCell::Create(3, 0, entry).Clone(nullptr);
   EXPECT_EQ(entry->References(), 2);
   copy.FreeRec();

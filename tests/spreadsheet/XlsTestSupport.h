@@ -9,6 +9,8 @@
 
 #include "BitOps.h"
 #include "KV_Strings.h"
+#include "KV_Classes.h"
+#include "KV_Zip.h"
 #include "OpenXmlWriter.h"
 #include "RichString.h"
 #include "WbConsts.h"
@@ -80,28 +82,42 @@ class TFontListDouble : public IWorkbookFonts {
   std::vector<TWbFont> fonts_;
 };
 
-// Writes what it is given as text: t="b"<v>1</v>.
-class TXmlTextDouble : public TOpenXmlWriter {
- public:
-  void WriteAtt(std::u16string_view name, std::u16string_view text) override {
-    Text += StringToUTF8(name) + "=\"" + StringToUTF8(text) + "\"";
+// The entries of a ZIP package in archive order, each name with its bytes.
+inline std::vector<std::pair<std::string, std::string>> PackageEntries(const std::string& package) {
+  TZippyReader zip;
+  zip.Open(new TMemoryStream(package), true);
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (int32_t i = 0; i < zip.GetFileList().Count(); ++i) {
+    const TZipFileInfo& info = zip.GetFileList()[i];
+    entries.emplace_back(StringToUTF8(info.Name), zip.GetFile(info)->ReadAll());
   }
-  void WriteElement(std::u16string_view name, std::u16string_view value) override { Element(name, StringToUTF8(value)); }
-  void WriteElement(std::u16string_view name, double value) override {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    Element(name, buffer);
-  }
-  void WriteElement(std::u16string_view name, bool value) override { Element(name, value ? "1" : "0"); }
-  void WriteRichText(std::u16string_view name, const TRichString& text, const IWorkbookFonts*) override {
-    Element(name, StringToUTF8(text.Text()));
-  }
-  std::string Text;
+  return entries;
+}
 
- private:
-  void Element(std::u16string_view name, const std::string& value) {
-    Text += "<" + StringToUTF8(name) + ">" + value + "</" + StringToUTF8(name) + ">";
+// The text of the one part that the function writes after `CreatePart` ("/p.xml"), without the byte-order
+// mark and the declaration.
+inline std::string XlsxPart(const std::function<void(TOpenXmlWriter&)>& write) {
+  TMemoryStream stream;
+  {
+    TOpenXmlWriter writer(stream, false);
+    writer.CreatePart(u"/p.xml", u"application/test+xml");
+    write(writer);
+    writer.Close();
   }
-};
+  std::string text = PackageEntries(stream.Data()).at(0).second;
+  const size_t root = text.find("?>");
+  return root == std::string::npos ? text : text.substr(root + 2);
+}
+
+// What the function writes inside the root "c", the root's namespace declaration left out: <c t="b"><v>1</v></c>.
+inline std::string XlsxFragment(const std::function<void(TOpenXmlWriter&)>& write) {
+  std::string text = XlsxPart([&](TOpenXmlWriter& writer) {
+    writer.WriteStartDocument(u"c", false);
+    write(writer);
+    writer.WriteEndDocument();
+  });
+  const std::string declaration = " xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+  return text.erase(text.find(declaration), declaration.size());
+}
 
 }  // namespace vl::xls::fixture

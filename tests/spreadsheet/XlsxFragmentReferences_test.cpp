@@ -1,12 +1,11 @@
-// The cell fragments of the XLSX form, in a minimal package that this harness builds around them, read
-// back by openpyxl and by LibreOffice.
+// The cell fragments of the XLSX form, in a minimal package around them with the shared strings and styles
+// of the test globals, read back by openpyxl and by LibreOffice.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
-#include <pugixml.hpp>
 #include <sstream>
 #include <tuple>
 
@@ -15,95 +14,29 @@
 #include "KV_Zip.h"
 #include "TestSupport.h"
 #include "WorkbookGlobalsDouble.h"
+#include "XlsxMinimalPackage.h"
 
 using namespace vl;
 using namespace vl::xls;
 
 namespace {
 
-// Writes one <c> element: attributes on it, values as its children.
-class TPugiCellWriter : public TOpenXmlWriter {
- public:
-  explicit TPugiCellWriter(pugi::xml_node cell) : cell_(cell) {}
-  void WriteAtt(std::u16string_view name, std::u16string_view text) override {
-    cell_.append_attribute(Utf8(name).c_str()) = Utf8(text).c_str();
-  }
-  void WriteElement(std::u16string_view name, std::u16string_view value) override {
-    cell_.append_child(Utf8(name).c_str()).text() = Utf8(value).c_str();
-  }
-  void WriteElement(std::u16string_view name, double value) override {
-    std::ostringstream text;
-    text.precision(17);
-    text << value;
-    cell_.append_child(Utf8(name).c_str()).text() = text.str().c_str();
-  }
-  void WriteElement(std::u16string_view name, bool value) override { WriteElement(name, value ? u"1" : u"0"); }
-  void WriteRichText(std::u16string_view, const TRichString&, const IWorkbookFonts*) override {}
-
- private:
-  static std::string Utf8(std::u16string_view text) { return StringToUTF8(text); }
-  pugi::xml_node cell_;
-};
-
-std::string Xml(const pugi::xml_document& document) {
-  std::ostringstream out;
-  document.save(out, "", pugi::format_raw);
-  return out.str();
-}
-
-// The sheet data from the store's accessors, and the strings in save order.
-std::string SheetXml(const TCellList& cells, const IWorkbookGlobals& globals) {
-  pugi::xml_document document;
-  pugi::xml_node data = document.append_child("worksheet");
-  data.append_attribute("xmlns") = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-  data = data.append_child("sheetData");
+// The rows and cells of the store, each cell through its own SaveToXlsx.
+void WriteSheetData(TOpenXmlWriter& writer, const TCellList& cells, const IWorkbookGlobals& globals) {
   for (int32_t row = 0; row < cells.Get_Count(); ++row) {
     if (!cells.HasRow(row)) continue;
-    pugi::xml_node row_node = data.append_child("row");
-    row_node.append_attribute("r") = row + 1;
+    writer.WriteStartElement(u"row", false);
+    writer.WriteAtt(u"r", row + 1);
     const TCellAndRowRecordList* list = cells.Cells(row);
     for (int32_t i = 0; i < list->Get_Count(); ++i) {
       const TCell& cell = list->Get_Item(i);
-      pugi::xml_node cell_node = row_node.append_child("c");
-      cell_node.append_attribute("r") =
-          StringToUTF8(TCellAddress::Create(row + 1, cell.Get_Col() + 1).CellRef()).c_str();
-      TPugiCellWriter writer(cell_node);
+      writer.WriteStartElement(u"c", false);
+      writer.WriteAtt(u"r", TCellAddress::Create(row + 1, cell.Get_Col() + 1).CellRef());
       cell.SaveToXlsx(writer, &globals.Fonts());
+      writer.WriteEndElement();
     }
+    writer.WriteEndElement();
   }
-  return Xml(document);
-}
-
-std::string SharedStringsXml(const std::vector<TSSTEntry*>& entries) {
-  pugi::xml_document document;
-  pugi::xml_node sst = document.append_child("sst");
-  sst.append_attribute("xmlns") = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-  for (const TSSTEntry* entry : entries) {
-    pugi::xml_node t = sst.append_child("si").append_child("t");
-    t.append_attribute("xml:space") = "preserve";
-    t.text() = StringToUTF8(entry->String().Text()).c_str();
-  }
-  return Xml(document);
-}
-
-std::string Package(const std::string& sheet, const std::string& strings) {
-  const std::pair<const char*, std::string> parts[] = {
-      {"[Content_Types].xml",
-       R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/><Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/></Types>)"},
-      {"_rels/.rels",
-       R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
-      {"xl/workbook.xml",
-       R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
-      {"xl/_rels/workbook.xml.rels",
-       R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>)"},
-      {"xl/worksheets/sheet1.xml", sheet},
-      {"xl/sharedStrings.xml", strings}};
-  TMemoryStream stream;
-  TZippyWriter zip;
-  zip.CreateZip(&stream, false);
-  for (const auto& [name, text] : parts) zip.Add(UTF8ToString(name)).Write(text.data(), static_cast<int64_t>(text.size()));
-  zip.Close();
-  return stream.Data();
 }
 
 // The fields of a CSV line without quotes (the values here hold no comma).
@@ -173,11 +106,11 @@ TEST(XlsxFragmentReferences, groundtruth_cell_values_agree_with_openpyxl_and_lib
   cells.SetFormat(4, 0, 1);  // a formatted blank holds no value
   number(40, 16383, 7);
 
-  int64_t total = 0;
-  const std::vector<TSSTEntry*> entries = globals.SST().PrepareToSave(false, total);
   const std::filesystem::path dir = test::ScratchDir("xlsx_fragments");
   const std::filesystem::path file = dir / "cells.xlsx";
-  const std::string package = Package(SheetXml(cells, globals), SharedStringsXml(entries));
+  const fixture::TXlsxSourceDouble source(globals);
+  const std::string package =
+      fixture::MinimalPackage(source, [&](TOpenXmlWriter& writer) { WriteSheetData(writer, cells, globals); });
   std::ofstream(file, std::ios::binary) << package;
   const test::TProgramResult result = test::RunProgram({"/usr/bin/python3", "-c", kOpenpyxlScript, file.string()});
   ASSERT_EQ(result.ExitCode, 0) << result.Output;
