@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config make ccache
+  cmake ninja-build g++ pkg-config make ccache lld
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpugixml-dev libssl-dev poppler-data
   clang libclang-rt-14-dev

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -208,22 +209,30 @@ inline std::filesystem::path ReferenceCacheDir() {
   return tests && *tests ? fs::path(tests) : fs::path();
 }
 
+// The program file that running the program by name would start; the name itself when PATH has none.
+inline std::filesystem::path FindProgram(const std::string& program) {
+  namespace fs = std::filesystem;
+  if (program.find('/') != std::string::npos) return program;
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');)
+    if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) return fs::path(dir) / program;
+  return program;
+}
+
+// Whether LibreOffice is installed. Looked up, not started: a start costs about a second of processor
+// time and waits while another soffice works on the default profile.
+inline bool HaveLibreOffice() {
+  static const bool found = FindProgram("soffice").has_parent_path();
+  return found;
+}
+
 // What a tool's answers depend on besides its arguments and input: its program file and the installed
 // packages, whose libraries, modules and fonts it loads.
 inline std::string ReferenceToolIdentity(const std::string& program) {
   namespace fs = std::filesystem;
-  fs::path found = program;
-  if (program.find('/') == std::string::npos) {
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-      if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) {
-        found = fs::path(dir) / program;
-        break;
-      }
-  }
   std::string identity;
-  for (const fs::path& file : {found, fs::path("/var/lib/dpkg/status")}) {
+  for (const fs::path& file : {FindProgram(program), fs::path("/var/lib/dpkg/status")}) {
     std::error_code error;
     const fs::path real = fs::canonical(file, error);
     const auto size = fs::file_size(real, error);
@@ -316,33 +325,70 @@ inline std::string FodtDocument(const std::string& body, const std::string& para
 inline const char* const kLibreOfficeTaggedPdf =
     "pdf:writer_pdf_Export:{\"UseTaggedPDF\":{\"type\":\"boolean\",\"value\":\"true\"}}";
 
-// LibreOffice's conversion of a document (the bytes of a file with the given extension) with the filter
-// (whose first part before ":" is the result's extension), kept in ReferenceCacheDir() by the digest of
-// the document, the filter and LibreOffice's identity; empty when nothing came out. soffice cannot run
-// twice on one profile, so all conversions share one profile under a lock.
-inline std::filesystem::path LibreOfficeConvert(const std::string& document, const std::string& extension,
-                                                const std::string& filter) {
+// One document for LibreOffice: its bytes, the extension of its file and the filter, whose first part
+// before ":" is the result's extension.
+struct TLibreOfficeJob {
+  std::string Document;
+  std::string Extension;
+  std::string Filter;
+};
+
+// LibreOffice's conversions of the documents, in their order, each kept in ReferenceCacheDir() by the
+// digest of the document, the filter and LibreOffice's identity; empty where nothing came out. Starting
+// soffice costs far more than a small conversion, so the documents not cached yet are converted with one
+// start per filter. soffice cannot run twice on one profile: all conversions share one profile under a lock.
+inline std::vector<std::filesystem::path> LibreOfficeConvertAll(const std::vector<TLibreOfficeJob>& jobs) {
   namespace fs = std::filesystem;
   const fs::path dir = ReferenceCacheDir();
   const fs::path cache = (dir.empty() ? fs::temp_directory_path() : dir) / "libreoffice";
-  const std::string target_extension = filter.substr(0, filter.find(':'));
-  const std::string key = StringToUTF8(
-      EncodeBinToHexStr(crypto::Sha256(document + '\0' + filter + '\0' + ReferenceToolIdentity("soffice"))));
-  const fs::path result = cache / (key + "." + target_extension);
-  if (fs::exists(result)) return result;
-  fs::create_directories(cache);
-  const ScopedFileLock lock(cache / "soffice.lock");
-  if (fs::exists(result)) return result;
-  const fs::path work = cache / ("work-" + key);
-  fs::create_directories(work);
-  std::ofstream(work / ("doc." + extension), std::ios::binary) << document;
-  const fs::path profile = fs::absolute(cache / "profile");
-  RunProgram({"soffice", "--headless", "-env:UserInstallation=file://" + profile.string(), "--convert-to", filter,
-              "--outdir", work.string(), (work / ("doc." + extension)).string()});
-  if (!fs::exists(work / ("doc." + target_extension))) return {};
-  fs::rename(work / ("doc." + target_extension), result);
-  fs::remove_all(work);
-  return result;
+  const std::string identity = ReferenceToolIdentity("soffice");
+  std::vector<fs::path> results;
+  std::vector<std::string> keys;
+  for (const TLibreOfficeJob& job : jobs) {
+    keys.push_back(StringToUTF8(EncodeBinToHexStr(crypto::Sha256(job.Document + '\0' + job.Filter + '\0' + identity))));
+    results.push_back(cache / (keys.back() + "." + job.Filter.substr(0, job.Filter.find(':'))));
+  }
+  const auto missing = [&](size_t k) { return !fs::exists(results[k]); };
+  std::vector<size_t> todo;
+  for (size_t k = 0; k < jobs.size(); ++k)
+    if (missing(k)) todo.push_back(k);
+  if (!todo.empty()) {
+    fs::create_directories(cache);
+    const ScopedFileLock lock(cache / "soffice.lock");
+    const fs::path work = cache / ("work-" + std::to_string(getpid()));
+    const fs::path profile = fs::absolute(cache / "profile");
+    std::set<std::string> filters;
+    for (size_t k : todo) filters.insert(jobs[k].Filter);
+    for (const std::string& filter : filters) {
+      fs::remove_all(work);
+      fs::create_directories(work / "in");
+      std::vector<std::string> args{"soffice", "--headless", "-env:UserInstallation=file://" + profile.string(),
+                                    "--convert-to", filter, "--outdir", (work / "out").string()};
+      std::set<std::string> written;
+      for (size_t k : todo) {
+        if (jobs[k].Filter != filter || !missing(k) || !written.insert(keys[k]).second) continue;
+        const fs::path input = work / "in" / (keys[k] + "." + jobs[k].Extension);
+        std::ofstream(input, std::ios::binary) << jobs[k].Document;
+        args.push_back(input.string());
+      }
+      if (written.empty()) continue;
+      RunProgram(args);
+      for (size_t k : todo) {
+        const fs::path made = work / "out" / results[k].filename();
+        if (jobs[k].Filter == filter && fs::exists(made)) fs::rename(made, results[k]);
+      }
+    }
+    fs::remove_all(work);
+  }
+  for (size_t k = 0; k < jobs.size(); ++k)
+    if (missing(k)) results[k].clear();
+  return results;
+}
+
+// LibreOffice's conversion of one document: see LibreOfficeConvertAll.
+inline std::filesystem::path LibreOfficeConvert(const std::string& document, const std::string& extension,
+                                                const std::string& filter) {
+  return LibreOfficeConvertAll({{document, extension, filter}}).front();
 }
 
 // LibreOffice's PDF of a flat ODF text, converted with the filter.

@@ -114,10 +114,23 @@ bool HasWord(const TAnalysedSegment& segment, const std::string& word) {
   return std::find(segment.Words.begin(), segment.Words.end(), word) != segment.Words.end();
 }
 
+// LibreOffice's plain PDF of one of the suite's documents; the first call converts all of them with
+// one start of LibreOffice.
+fs::path PlainPdf(const std::string& AFodt) {
+  static const bool batched = [] {
+    test::LibreOfficeConvertAll({{HeaderFooterDocument(), "fodt", "pdf"},
+                                 {TwoColumnDocument(), "fodt", "pdf"},
+                                 {DecoratedParagraphsDocument(), "fodt", "pdf"}});
+    return true;
+  }();
+  (void)batched;
+  return test::LibreOfficePdf(AFodt);
+}
+
 class SegmentGroundTruth : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (RunProgram({"soffice", "--version"}).ExitCode != 0) GTEST_SKIP() << "LibreOffice is not installed";
+    if (!test::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
     Out = ScratchDir(std::string("segment_groundtruth_") +
                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
@@ -131,7 +144,7 @@ class SegmentGroundTruth : public ::testing::Test {
 };
 
 TEST_F(SegmentGroundTruth, groundtruth_running_header_and_footer_on_every_page) {
-  const fs::path pdf = test::LibreOfficePdf(HeaderFooterDocument(), "pdf");
+  const fs::path pdf = PlainPdf(HeaderFooterDocument());
   ASSERT_FALSE(pdf.empty()) << "LibreOffice made no PDF";
   const auto pages = AnalyseDocument(pdf, TStructureAnalyze::saAnalyzePP);
   ASSERT_EQ(pages.size(), 6u);
@@ -170,7 +183,7 @@ void ExpectColumnsApart(const std::vector<TAnalysedPage>& pages) {
 // The segments as the builders made them: the merges of the segment list join side-by-side columns
 // and the paragraphs of one parent element drawn one after the other, by design.
 TEST_F(SegmentGroundTruth, groundtruth_two_columns_stay_apart) {
-  const fs::path pdf = test::LibreOfficePdf(TwoColumnDocument(), "pdf");
+  const fs::path pdf = PlainPdf(TwoColumnDocument());
   ASSERT_FALSE(pdf.empty()) << "LibreOffice made no PDF";
   const auto pages = AnalyseDocument(pdf, TStructureAnalyze::saAnalyzePP, false);
   ASSERT_FALSE(pages.empty());
@@ -208,7 +221,7 @@ TEST_F(SegmentGroundTruth, groundtruth_tagged_paragraphs_are_one_segment_each) {
 }
 
 TEST_F(SegmentGroundTruth, groundtruth_paragraph_background_border_and_rule) {
-  const fs::path pdf = test::LibreOfficePdf(DecoratedParagraphsDocument(), "pdf");
+  const fs::path pdf = PlainPdf(DecoratedParagraphsDocument());
   ASSERT_FALSE(pdf.empty()) << "LibreOffice made no PDF";
   const auto pages = AnalyseDocument(pdf, TStructureAnalyze::saAnalyzePP);
   ASSERT_EQ(pages.size(), 1u);

@@ -132,7 +132,7 @@ std::string Describe(const TRecordedTable& table) {
 // One result of the tagged export is printed but not required: LibreOffice tags the tab-stop table
 // as paragraphs, so the tags say it is text.
 TEST(TableGroundTruth, groundtruth_tables_and_lists_of_plain_and_tagged_exports) {
-  if (RunProgram({"soffice", "--version"}).ExitCode != 0) GTEST_SKIP() << "LibreOffice is not installed";
+  if (!test::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
   const std::string fodt = TableListDocument();
   int32_t tablesAgree = 0, tablesTotal = 0, listsAgree = 0, listsTotal = 0;
   std::ostringstream report;

@@ -234,7 +234,7 @@ std::vector<size_t> RelativeIndents(const std::vector<std::string>& ALines) {
 class VellicorGroundTruth : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (RunProgram({"soffice", "--version"}).ExitCode != 0) GTEST_SKIP() << "LibreOffice is not installed";
+    if (!test::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
     Dir = ScratchDir("app_groundtruth");
   }
 
@@ -257,11 +257,10 @@ class VellicorGroundTruth : public ::testing::Test {
 TEST_F(VellicorGroundTruth, groundtruth_reading_order_in_layout_and_text_flow) {
   const TSourceDocument docs[] = {MonospacedDocument(), HeadingsDocument(), TwoColumnPagesDocument(),
                                   TitledSectionDocument()};
-  std::vector<fs::path> pdfs;
-  for (const TSourceDocument& doc : docs) {
-    pdfs.push_back(test::LibreOfficePdf(doc.Fodt));
-    ASSERT_FALSE(pdfs.back().empty()) << "LibreOffice made no PDF";
-  }
+  std::vector<test::TLibreOfficeJob> jobs;
+  for (const TSourceDocument& doc : docs) jobs.push_back({doc.Fodt, "fodt", "pdf"});
+  const std::vector<fs::path> pdfs = test::LibreOfficeConvertAll(jobs);
+  for (const fs::path& pdf : pdfs) ASSERT_FALSE(pdf.empty()) << "LibreOffice made no PDF";
   int agree = 0, conversions = 0;
   const auto judge = [&](const std::string& AName, const std::vector<std::string>& AOurs, const TSourceDocument& ADoc) {
     const double similarity = Similarity(AOurs, ADoc.Words);

@@ -639,7 +639,7 @@ std::string GtReadable(const std::string& field) {
   return "\"" + text + "\"";
 }
 
-bool GtHasLibreOffice() { return test::RunProgram({"soffice", "--version"}).ExitCode == 0; }
+bool GtHasLibreOffice() { return test::HaveLibreOffice(); }
 
 }  // namespace
 

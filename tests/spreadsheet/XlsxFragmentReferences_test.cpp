@@ -125,7 +125,7 @@ TEST(XlsxFragmentReferences, groundtruth_cell_values_agree_with_openpyxl_and_lib
 
   // LibreOffice's CSV of the same package: raw values, numbers compared as numbers.
   size_t total_checks = expected.size();
-  if (test::RunProgram({"soffice", "--version"}).ExitCode == 0) {
+  if (test::HaveLibreOffice()) {
     const std::filesystem::path csv = test::LibreOfficeConvert(
         package, "xlsx", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false");
     ASSERT_FALSE(csv.empty());

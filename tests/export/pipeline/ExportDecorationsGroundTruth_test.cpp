@@ -88,7 +88,7 @@ void RecordDecorations(TCustomOutputDevice& ADevice, std::map<std::string, TDeco
 class ExportDecorationsGroundTruth : public JobFixture {};
 
 TEST_F(ExportDecorationsGroundTruth, groundtruth_underlined_and_struck_words_carry_their_attribute) {
-  if (RunProgram({"soffice", "--version"}).ExitCode != 0) GTEST_SKIP() << "LibreOffice is not installed";
+  if (!test::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
   std::map<std::string, TDecoration> expected;
   const fs::path pdf = LibreOfficePdf(DecorationsDocument(expected));
   ASSERT_FALSE(pdf.empty()) << "LibreOffice made no PDF";

@@ -41,7 +41,7 @@ std::string GroundTruthFodt(const std::vector<std::string>& AParagraphs) {
 }  // namespace
 
 TEST(ExportGroundTruth, groundtruth_words_come_back_in_reading_order) {
-  if (RunProgram({"soffice", "--version"}).ExitCode != 0) GTEST_SKIP() << "LibreOffice is not installed";
+  if (!test::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
   const std::vector<std::string> paragraphs = GroundTruthParagraphs();
   const fs::path pdf = test::LibreOfficePdf(GroundTruthFodt(paragraphs));
   ASSERT_FALSE(pdf.empty()) << "LibreOffice made no PDF";

@@ -139,10 +139,12 @@ bool DrawingGroupAgrees(const std::vector<TBiffRecord>& records, const fs::path&
 }
 
 TEST(DrawingRecordsGroundtruth, LibreOfficeDrawingGroupsAndObjRecords) {
-  if (RunProgram({"soffice", "--version"}).ExitCode != 0) GTEST_SKIP() << "LibreOffice is not installed";
-  size_t agree = 0, total = 0;
+  if (!test::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+  // The workbooks first, so that LibreOffice converts them all with one start.
+  std::vector<fs::path> dirs;
+  std::vector<TLibreOfficeJob> jobs;
   for (size_t k = 0; k < kWorkbooks.size(); ++k) {
-    const fs::path dir = ScratchDir("xls_drawing_groundtruth_" + std::to_string(k));
+    const fs::path dir = dirs.emplace_back(ScratchDir("xls_drawing_groundtruth_" + std::to_string(k)));
     std::string layout = "[";
     for (const auto& sheet : kWorkbooks[k]) {
       layout += "[";
@@ -153,7 +155,13 @@ TEST(DrawingRecordsGroundtruth, LibreOfficeDrawingGroupsAndObjRecords) {
     const TProgramResult made = RunProgram({"/usr/bin/python3", "-c", kMakeFixtures, dir.string(), layout}, true);
     ASSERT_EQ(made.ExitCode, 0) << made.Output;
     const TBytes xlsx = FileBytes(dir / "book.xlsx");
-    const fs::path xls = LibreOfficeConvert(std::string(xlsx.begin(), xlsx.end()), "xlsx", "xls");
+    jobs.push_back({std::string(xlsx.begin(), xlsx.end()), "xlsx", "xls"});
+  }
+  const std::vector<fs::path> converted = LibreOfficeConvertAll(jobs);
+  size_t agree = 0, total = 0;
+  for (size_t k = 0; k < kWorkbooks.size(); ++k) {
+    const fs::path& dir = dirs[k];
+    const fs::path& xls = converted[k];
     ASSERT_FALSE(xls.empty()) << "LibreOffice wrote no .xls";
     const fs::path stream = dir / "Workbook.bin";
     const TProgramResult taken = RunProgram({"/usr/bin/python3", "-c", kWorkbookStream, xls.string(), stream.string()}, true);

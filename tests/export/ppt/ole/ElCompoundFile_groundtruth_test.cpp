@@ -122,7 +122,7 @@ TEST(CompoundFileGroundTruth, OlefileReadsWhatTheStorageWrites) {
 
 TEST(CompoundFileGroundTruth, TheStorageReadsLibreOfficeFilesAsOlefileDoes) {
   if (!HaveOlefile()) GTEST_SKIP() << "python3-olefile is not installed";
-  if (test::RunProgram({"soffice", "--version"}).ExitCode != 0) GTEST_SKIP() << "LibreOffice is not installed";
+  if (!test::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
   const struct {
     std::string Document, Extension, Filter;
   } documents[] = {

@@ -44,11 +44,11 @@ std::vector<fs::path> Presentations() {
       {"Erste Folie mit Text", "Zweite Folie", "Dritte Folie \xE2\x82\xAC 5"},
       {"Eins", "Zwei", "Drei", "Vier", "F\xC3\xBCnf"},
       {"Einleitung in das Thema", "Schluss"}};
+  std::vector<vl::test::TLibreOfficeJob> jobs;
+  for (const auto& deck : decks) jobs.push_back({test::Presentation(deck, true), "fodp", "ppt"});
   std::vector<fs::path> files;
-  for (const auto& deck : decks) {
-    const fs::path file = vl::test::LibreOfficeConvert(test::Presentation(deck, true), "fodp", "ppt");
+  for (const fs::path& file : vl::test::LibreOfficeConvertAll(jobs))
     if (!file.empty()) files.push_back(file);
-  }
   return files;
 }
 
@@ -69,10 +69,8 @@ void FollowTheRoad(const fs::path& file, TDocumentRoad& road) {
   ASSERT_TRUE(road.UserEdit);
 }
 
-bool HaveLibreOffice() { return vl::test::RunProgram({"soffice", "--version"}).ExitCode == 0; }
-
 TEST(RecordRoadGroundTruth, RecordTreesOfRealPresentationsSaveBack) {
-  if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (!vl::test::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
   const std::vector<fs::path> files = Presentations();
   ASSERT_EQ(files.size(), 3u);
   int exact = 0, persisted = 0, stable = 0, trees = 0;
@@ -169,16 +167,21 @@ std::string Rewritten(const fs::path& file, const fs::path& target) {
 }
 
 TEST(RecordRoadGroundTruth, ARewrittenPresentationStillOpens) {
-  if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (!vl::test::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
   const fs::path dir = vl::test::ScratchDir("ppt_rewritten");
   const std::vector<fs::path> files = Presentations();
   ASSERT_EQ(files.size(), 3u);
+  // The originals' PDFs first, then the rewritten ones.
+  std::vector<vl::test::TLibreOfficeJob> jobs;
+  for (const fs::path& file : files) jobs.push_back({ReadFileBytes(UTF8ToString(file.string())), "ppt", "pdf"});
+  for (size_t k = 0; k < files.size(); ++k)
+    jobs.push_back({Rewritten(files[k], dir / ("rewritten" + std::to_string(k) + ".ppt")), "ppt", "pdf"});
+  const std::vector<fs::path> pdfs = vl::test::LibreOfficeConvertAll(jobs);
   int alike = 0;
   for (size_t k = 0; k < files.size(); ++k) {
     SCOPED_TRACE(files[k].string());
-    const std::string rewritten = Rewritten(files[k], dir / ("rewritten" + std::to_string(k) + ".ppt"));
-    const fs::path original_pdf = vl::test::LibreOfficeConvert(ReadFileBytes(UTF8ToString(files[k].string())), "ppt", "pdf");
-    const fs::path rewritten_pdf = vl::test::LibreOfficeConvert(rewritten, "ppt", "pdf");
+    const fs::path& original_pdf = pdfs[k];
+    const fs::path& rewritten_pdf = pdfs[files.size() + k];
     ASSERT_FALSE(original_pdf.empty());
     ASSERT_FALSE(rewritten_pdf.empty()) << "LibreOffice did not open the rewritten presentation";
     const std::string expected = PagesAndWords(original_pdf), got = PagesAndWords(rewritten_pdf);
