@@ -54,12 +54,14 @@ void TWord2003XMLFiler::ReadBody(TWordMLBody& ABody, const TXMLNode& ANode) {
       if (FCurrentSection) ReadSectionProperties(FCurrentSection->FProperties, child);
       ReadSectionProperties(ABody.FSectionProperties, child);
     } else if (prefix == FWordMLPrefix && name == "tbl") {
+      StartSectionAfterBreak(ABody);
       TWordMLTable* table = ABody.AddTable();
       FCurrentSection = ABody.FCurrentSection;
       ReadTable(*table, child);
     } else if (prefix == FWordMLAuxPrefix && name == "sect") {
       FCurrentSection = ABody.AddSection();
       ReadSection(*FCurrentSection, child);
+      FSectionEnded = false;
     } else if (prefix == FWordMLAuxPrefix && name == "pBdrGroup") {
       for (const TXMLNode& item : child.ChildNodes())
         if (item.Is(FWordMLPrefix, "p")) ReadBodyParagraph(ABody, item);
@@ -75,7 +77,16 @@ void TWord2003XMLFiler::ReadBody(TWordMLBody& ABody, const TXMLNode& ANode) {
   }
 }
 
+// Without section elements (as in DOCX) a paragraph's section properties end its section: what follows
+// opens the next one, so that the sections keep their own page set-up.
+void TWord2003XMLFiler::StartSectionAfterBreak(TWordMLBody& ABody) {
+  if (!FSectionEnded) return;
+  FSectionEnded = false;
+  ABody.AddSection();
+}
+
 void TWord2003XMLFiler::ReadBodyParagraph(TWordMLBody& ABody, const TXMLNode& ANode) {
+  StartSectionAfterBreak(ABody);
   TWordMLParagraph* paragraph = ABody.AddParagraph();
   FCurrentSection = ABody.FCurrentSection;
   ReadParagraph(*paragraph, ANode);

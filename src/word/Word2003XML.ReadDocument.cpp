@@ -124,6 +124,7 @@ void TWord2003XMLFiler::ReadDocument(TWordMLDocument& ADocument, const TXMLNode&
   FAnnotationNameIdDict.clear();
   FAnnotationIdNameDict.clear();
   FNestingDepth = 0;
+  FSectionEnded = false;
   try {
     for (const TXMLNode& child : ANode.ChildNodes()) {
       const std::string_view prefix = child.Prefix();

@@ -264,6 +264,7 @@ void TWord2003XMLFiler::ReadParagraphProperties(TWordMLParagraphProperties& APro
         if (!FCurrentSection) RaiseInvalidWordML();
         ReadSectionProperties(FCurrentSection->FProperties, child);
         FCurrentSection = nullptr;
+        FSectionEnded = true;
       } else if (ReadMarkup(name, "listPr", "numPr")) {
         ReadListProperties(AProperties.FListProperties, child);
       } else if (name == "spacing") {

@@ -282,6 +282,7 @@ class TWord2003XMLFiler : public TCustomWordFiler {
   void ReadBody(TWordMLBody& ABody, const TXMLNode& ANode);
   void ReadSection(TWordMLSection& ASection, const TXMLNode& ANode);
   void ReadBodyParagraph(TWordMLBody& ABody, const TXMLNode& ANode);
+  void StartSectionAfterBreak(TWordMLBody& ABody);
   void ReadHyperLink(TWordMLHyperLink& AHyperLink, const TXMLNode& ANode);
   void ReadPict(TWordMLRun& ARun, const TXMLNode& ANode);
   void ReadTableRow(TWordMLTableRow& ARow, const TXMLNode& ANode);
@@ -347,7 +348,8 @@ class TWord2003XMLFiler : public TCustomWordFiler {
   std::unordered_map<int32_t, UnicodeString> FAnnotationIdNameDict;
   std::vector<std::unique_ptr<TWordMLBinaryData>> FBinaryDataList;
   std::unordered_map<UnicodeString, int32_t> FBinaryDataNameIDDict;  // read back; FBinaryDataIDNameDict the other way
-  int32_t FNestingDepth = 0;  // of paragraphs, text boxes and groups inside each other
+  int32_t FNestingDepth = 0;
+  bool FSectionEnded = false;  // a paragraph's section properties closed the body's current section  // of paragraphs, text boxes and groups inside each other
 };
 
 }  // namespace vl
