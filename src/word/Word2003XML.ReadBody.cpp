@@ -201,7 +201,7 @@ void TWord2003XMLFiler::ReadTable(TWordMLTable& ATable, const TXMLNode& ANode) {
         if (!column.Is(FWordMLPrefix, "gridCol")) continue;
         TWordMLTableColumn& added = *ATable.AddColumn();
         for (const TXMLNode& attribute : column.AttributeNodes())
-          if (attribute.Is(FWordMLPrefix, "w")) added.FWidth = ReadInteger(attribute);
+          if (attribute.Is(FWordMLPrefix, "w")) ReadIntegerInto(added.FWidth, attribute);
       }
     } else if (name == "tr") {
       ReadTableRow(*ATable.AddRow(), child);

@@ -1,5 +1,7 @@
 // The load road of Word 2003 XML files, the dispatch over the root's children, and the readers of
 // fonts, lists, styles and tab stops.
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "Word2003XML.h"
@@ -20,10 +22,24 @@ TNestingGuard::TNestingGuard(int32_t& ADepth) : FDepth(ADepth) {
 }
 
 int32_t ReadInteger(std::u16string_view AText) {
-  const int64_t value = StrToInt64(AText);
-  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-    throw EConvertError(Format(u"'%s' is not a valid integer value", {UnicodeString(AText)}));
+  const auto fail = [&] { return EConvertError(Format(u"'%s' is not a valid integer value", {UnicodeString(AText)})); };
+  int64_t value = StrToInt64Def(AText, std::numeric_limits<int64_t>::min());
+  if (value == std::numeric_limits<int64_t>::min()) {
+    // Decimal fractions, as LibreOffice writes lengths in twips, round to the nearest whole number.
+    double number = 0;
+    const bool decimal = AText.find_first_not_of(u"+-0123456789.") == std::u16string_view::npos;
+    if (!decimal || !TryStrToFloat(AText, number) || !std::isfinite(number)) throw fail();
+    value = static_cast<int64_t>(std::clamp(std::round(number), -1e18, 1e18));
+  }
+  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) throw fail();
   return static_cast<int32_t>(value);
+}
+
+bool ReadIntegerInto(int32_t& AField, const TXMLNode& ANode) {
+  const std::optional<UnicodeString> value = ANode.NodeValue();
+  if (!value) return false;
+  AField = ReadInteger(*value);
+  return true;
 }
 
 TColor ReadHexColor(std::u16string_view AText) {
@@ -94,7 +110,7 @@ bool SameAsciiLower(std::string_view A, std::string_view B) {
 void ReadLevelValue(TWordMLListDefLevel& ALevel, const TXMLNode& AChild, const TXMLNode& AValue) {
   const std::string_view name = AChild.LocalName();
   if (name == "start") {
-    ALevel.FStartValue = ReadInteger(AValue);
+    ReadIntegerInto(ALevel.FStartValue, AValue);
   } else if (TWord2003XMLFiler::ReadMarkup(name, "nfc", "numFmt")) {
     ALevel.FNumberFormat = ListNumberFormat(AValue.RawValue());
   } else if (name == "lvlText") {
@@ -173,13 +189,13 @@ void TWord2003XMLFiler::ReadLists(TWordMLLists& ALists, const TXMLNode& ANode) {
         TWordMLListDefinition& definition = *ALists.FListDefs.AddListDef();
         TXMLNode id;
         if (SingleValue(child, id) && ReadMarkup(id.LocalName(), "listDefId", "abstractNumId"))
-          definition.FDefId = ReadInteger(id);
+          ReadIntegerInto(definition.FDefId, id);
         for (const TXMLNode& item : child.ChildNodes()) {
           if (item.LocalName() != "lvl") continue;
           TWordMLListDefLevel& level = *definition.FDefLevels.AddLevel();
           for (const TXMLNode& attribute : item.AttributeNodes()) {
             if (attribute.LocalName() != "ilvl") continue;
-            level.FLevelIndex = ReadInteger(attribute);
+            ReadIntegerInto(level.FLevelIndex, attribute);
             break;
           }
           for (const TXMLNode& part : item.ChildNodes()) {
@@ -193,12 +209,12 @@ void TWord2003XMLFiler::ReadLists(TWordMLLists& ALists, const TXMLNode& ANode) {
       } else if (ReadMarkup(name, "list", "num")) {
         TWordMLListReference& reference = *ALists.FListRefs.AddListRef();
         TXMLNode id;
-        if (SingleValue(child, id) && ReadMarkup(id.LocalName(), "ilfo", "numId")) reference.FReferenceIndex = ReadInteger(id);
+        if (SingleValue(child, id) && ReadMarkup(id.LocalName(), "ilfo", "numId")) ReadIntegerInto(reference.FReferenceIndex, id);
         const std::vector<TXMLNode> parts = child.ChildNodes();
         if (parts.size() == 1 && ReadMarkup(parts[0].LocalName(), "ilst", "abstractNumId")) {
           const std::vector<TXMLNode> attributes = parts[0].AttributeNodes();
           if (attributes.empty()) RaiseInvalidWordML();
-          reference.FListDefId = ReadInteger(attributes[0]);
+          ReadIntegerInto(reference.FListDefId, attributes[0]);
         }
       }
     }
@@ -270,7 +286,7 @@ void TWord2003XMLFiler::ReadTabs(TWordMLTabList& ATabs, const TXMLNode& ANode) {
       const std::string_view name = attribute.LocalName();
       const std::string_view value = attribute.RawValue();
       if (name == "pos") {
-        tab.FPosition = ReadInteger(attribute);
+        ReadIntegerInto(tab.FPosition, attribute);
       } else if (name == "val") {
         if (value == "left") tab.FTabType = TWMLTabJcValue::wmlTabJcValue_Left;
         else if (value == "center") tab.FTabType = TWMLTabJcValue::wmlTabJcValue_Center;

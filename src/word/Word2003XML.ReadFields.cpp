@@ -99,7 +99,7 @@ void TWord2003XMLFiler::ReadAnnotation(TWordMLAnnotation& AAnnotation, const TXM
       int32_t id = -1;
       for (const TXMLNode& attribute : ANode.AttributeNodes()) {
         if (attribute.Is(FWordMLPrefix, "name")) AAnnotation.FName = attribute.Text();
-        else if (attribute.Is(FWordAMLPrefix, "id")) id = ReadInteger(attribute);
+        else if (attribute.Is(FWordAMLPrefix, "id")) ReadIntegerInto(id, attribute);
       }
       if (id != -1) RegisterName(FAnnotationNameIdDict, FAnnotationIdNameDict, AAnnotation.FName, id);
       break;
@@ -108,7 +108,7 @@ void TWord2003XMLFiler::ReadAnnotation(TWordMLAnnotation& AAnnotation, const TXM
     case TWMLAnnotationType::wmlAnnotationType_CommentEnd: {
       int32_t id = -1;
       for (const TXMLNode& attribute : ANode.AttributeNodes())
-        if (attribute.Is(FWordAMLPrefix, "id")) id = ReadInteger(attribute);
+        if (attribute.Is(FWordAMLPrefix, "id")) ReadIntegerInto(id, attribute);
       if (id != -1) AAnnotation.FName = GetAnnotationNameById(id);
       break;
     }
@@ -123,7 +123,7 @@ void TWord2003XMLFiler::ReadAnnotComment(TWordMLAnnotationComment& AComment, con
   int32_t id = -1;
   for (const TXMLNode& attribute : ANode.AttributeNodes()) {
     if (attribute.Is(FWordMLPrefix, "initials")) AComment.FInitials = attribute.Text();
-    else if (attribute.Is(FWordAMLPrefix, "id")) id = ReadInteger(attribute);
+    else if (attribute.Is(FWordAMLPrefix, "id")) ReadIntegerInto(id, attribute);
     else if (attribute.Is(FWordAMLPrefix, "author")) AComment.FAuthor = attribute.Text();
     else if (attribute.Is(FWordAMLPrefix, "createdate"))
       AComment.FCreateDate = ConvertWordMLDateTimeStrToDateTime(attribute.Text());

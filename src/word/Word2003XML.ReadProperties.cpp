@@ -39,15 +39,15 @@ void ReadSpacingAttributes(TWordMLSpacingProperties& ASpacing, const TXMLNode& A
     const std::string_view name = attribute.LocalName();
     const std::string_view value = attribute.RawValue();
     if (name == "before") {
-      ASpacing.FBefore = ReadInteger(attribute);
+      ReadIntegerInto(ASpacing.FBefore, attribute);
     } else if (TWord2003XMLFiler::ReadMarkup(name, "before-autospacing", "beforeAutospacing")) {
       ASpacing.FBeforeAuto = true;
     } else if (name == "after") {
-      ASpacing.FAfter = ReadInteger(attribute);
+      ReadIntegerInto(ASpacing.FAfter, attribute);
     } else if (TWord2003XMLFiler::ReadMarkup(name, "after-autospacing", "afterAutospacing")) {
       ASpacing.FAfterAuto = true;
     } else if (name == "line") {
-      ASpacing.FLine = ReadInteger(attribute);
+      ReadIntegerInto(ASpacing.FLine, attribute);
     } else if (TWord2003XMLFiler::ReadMarkup(name, "line-rule", "lineRule")) {
       if (value == "exact") ASpacing.FLineRule = TWMLLineSpacingRule::wmlLineSpacingRule_Exact;
       else if (value == "auto") ASpacing.FLineRule = TWMLLineSpacingRule::wmlLineSpacingRule_Auto;
@@ -60,11 +60,12 @@ void ReadSpacingAttributes(TWordMLSpacingProperties& ASpacing, const TXMLNode& A
 void ReadIndentAttributes(TWordMLParagraphProperties& AProperties, const TXMLNode& ANode) {
   for (const TXMLNode& attribute : ANode.AttributeNodes()) {
     const std::string_view name = attribute.LocalName();
-    if (name == "left") AProperties.FIndentLeft = ReadInteger(attribute);
-    else if (name == "right") AProperties.FIndentRight = ReadInteger(attribute);
+    if (name == "left") ReadIntegerInto(AProperties.FIndentLeft, attribute);
+    else if (name == "right") ReadIntegerInto(AProperties.FIndentRight, attribute);
     else if (TWord2003XMLFiler::ReadMarkup(name, "first-line", "firstLine"))
-      AProperties.FIndentFirstLine = ReadInteger(attribute);
-    else if (name == "hanging") AProperties.FIndentFirstLine = -ReadInteger(attribute);
+      ReadIntegerInto(AProperties.FIndentFirstLine, attribute);
+    else if (int32_t hanging = 0; name == "hanging" && ReadIntegerInto(hanging, attribute))
+      AProperties.FIndentFirstLine = -hanging;
   }
 }
 
@@ -77,15 +78,15 @@ void ReadFrameAttributes(TWordMLFrameProperties& AFrame, const TXMLNode& ANode) 
     const std::string_view value = attribute.RawValue();
     if (name == "w") {
       AFrame.FWRule = TWMLFrameWRule::wmlFrameWRule_Exact;
-      AFrame.FWidth = ReadInteger(attribute);
+      ReadIntegerInto(AFrame.FWidth, attribute);
     } else if (name == "h") {
       if (AFrame.FHrule == TWMLHeightRuleType::wmlHeightRuleType_Auto)
         AFrame.FHrule = TWMLHeightRuleType::wmlHeightRuleType_AtLeast;
-      AFrame.FHeight = ReadInteger(attribute);
+      ReadIntegerInto(AFrame.FHeight, attribute);
     } else if (name == "x") {
-      AFrame.FPositionX = ReadInteger(attribute);
+      ReadIntegerInto(AFrame.FPositionX, attribute);
     } else if (name == "y") {
-      AFrame.FPositionY = ReadInteger(attribute);
+      ReadIntegerInto(AFrame.FPositionY, attribute);
     } else if (IsAnyCase(name, "hanchor")) {
       if (value == "page") AFrame.FAnchorH = TWMLHAnchorValue::wmlHAnchorValue_Page;
     } else if (IsAnyCase(name, "vanchor")) {
@@ -100,9 +101,9 @@ void ReadFrameAttributes(TWordMLFrameProperties& AFrame, const TXMLNode& ANode) 
     } else if (TWord2003XMLFiler::ReadMarkup(name, "h-rule", "hRule")) {
       if (value == "exact") AFrame.FHrule = TWMLHeightRuleType::wmlHeightRuleType_Exact;
     } else if (TWord2003XMLFiler::ReadMarkup(name, "hspace", "hSpace")) {
-      AFrame.FHSpace = ReadInteger(attribute);
+      ReadIntegerInto(AFrame.FHSpace, attribute);
     } else if (TWord2003XMLFiler::ReadMarkup(name, "vspace", "vSpace")) {
-      AFrame.FVSpace = ReadInteger(attribute);
+      ReadIntegerInto(AFrame.FVSpace, attribute);
     } else if (TWord2003XMLFiler::ReadMarkup(name, "y-align", "yAlign")) {
       if (value == "inline") AFrame.FYAlign = TWMLYAlginType::wmlYAlginType_Inline;
       else if (value == "top") AFrame.FYAlign = TWMLYAlginType::wmlYAlginType_Top;
@@ -221,9 +222,9 @@ void ReadTablePositionAttributes(TWordMLTableProperties& AProperties, const TXML
     const std::string_view name = attribute.LocalName();
     const std::string_view value = attribute.RawValue();
     if (name == "leftFromText") {
-      position.FLeftFromText = ReadInteger(attribute);
+      ReadIntegerInto(position.FLeftFromText, attribute);
     } else if (name == "rightFromText") {
-      position.FRightFromText = ReadInteger(attribute);
+      ReadIntegerInto(position.FRightFromText, attribute);
     } else if (name == "horzAnchor") {
       if (value == "page") position.FTableAnchorX = TWMLTableHorzAnchor::wmlTableHorzAnchor_Page;
       else if (value == "margin") position.FTableAnchorX = TWMLTableHorzAnchor::wmlTableHorzAnchor_PageMargin;
@@ -233,9 +234,9 @@ void ReadTablePositionAttributes(TWordMLTableProperties& AProperties, const TXML
       else if (TWord2003XMLFiler::ReadMarkup(value, "paragraph", "text"))
         position.FTableAnchorY = TWMLVAnchorValue::wmlVAnchorValue_Text;
     } else if (name == "tblpX") {
-      position.FTablePosX = ReadInteger(attribute);
+      ReadIntegerInto(position.FTablePosX, attribute);
     } else if (name == "tblpY") {
-      position.FTablePosY = ReadInteger(attribute);
+      ReadIntegerInto(position.FTablePosY, attribute);
     }
   }
 }
@@ -305,7 +306,7 @@ void TWord2003XMLFiler::ReadRunProperties(TWordMLRunProperties& AProperties, con
       } else if (name == "rStyle") {
         if (const TXMLNode style = ValAttribute(child)) AProperties.FStyle = style.Text();
       } else if (name == "sz") {
-        if (single) AProperties.FFontSize = ReadInteger(value);
+        if (single) ReadIntegerInto(AProperties.FFontSize, value);
       } else if (name == "strike") {
         AProperties.FStrike = true;
       } else if (name == "dstrike") {
@@ -315,9 +316,9 @@ void TWord2003XMLFiler::ReadRunProperties(TWordMLRunProperties& AProperties, con
       } else if (name == "color") {
         if (single && value.RawValue() != "auto") AProperties.FColor = ReadHexColor(value.Text());
       } else if (name == "spacing") {
-        if (single) AProperties.FSpacing = ReadInteger(value);
+        if (single) ReadIntegerInto(AProperties.FSpacing, value);
       } else if (name == "position") {
-        if (single) AProperties.FPosition = ReadInteger(value);
+        if (single) ReadIntegerInto(AProperties.FPosition, value);
       } else if (name == "vertAlign") {
         const TXMLNode align = ValAttribute(child);
         const std::string_view kind = align ? align.RawValue() : std::string_view();
@@ -327,7 +328,7 @@ void TWord2003XMLFiler::ReadRunProperties(TWordMLRunProperties& AProperties, con
         else if (kind == "subscript")
           AProperties.FSuperSubscript = TWMLVerticalAlignRunType::wmlVerticalAlignRunType_Subscript;
       } else if (name == "w") {
-        if (single) AProperties.FHorzScaling = ReadInteger(value);
+        if (single) ReadIntegerInto(AProperties.FHorzScaling, value);
       } else if (name == "highlight") {
         if (single) AProperties.FHighLightColor = HighLightValueToColor(value.Text(), FOutputFormat);
       } else if (name == "shd") {
@@ -344,8 +345,8 @@ void TWord2003XMLFiler::ReadListProperties(TWordMLListProperties& AProperties, c
       if (!SingleValue(child, value)) continue;
       const std::string_view prefix = child.Prefix();
       const std::string_view name = child.LocalName();
-      if (prefix == FWordMLPrefix && name == "ilvl") AProperties.FNestingLevel = ReadInteger(value);
-      else if (prefix == FWordMLPrefix && ReadMarkup(name, "ilfo", "numId")) AProperties.FReferenceId = ReadInteger(value);
+      if (prefix == FWordMLPrefix && name == "ilvl") ReadIntegerInto(AProperties.FNestingLevel, value);
+      else if (prefix == FWordMLPrefix && ReadMarkup(name, "ilfo", "numId")) ReadIntegerInto(AProperties.FReferenceId, value);
       else if (prefix == FWordMLAuxPrefix && name == "font") AProperties.FFontName = value.Text();
       else if (prefix == FWordMLAuxPrefix && name == "t") AProperties.FItemCharacter = value.Text();
     }
@@ -387,7 +388,7 @@ void TWord2003XMLFiler::ReadTableProperties(TWordMLTableProperties& AProperties,
       if (const TXMLNode type = WordMLAttribute(child, "type"); type && ReadMarkup(type.RawValue(), "Fixed", "fixed"))
         AProperties.FLayoutType = TWMLTableLayoutType::wmlTableLayoutType_Fixed;
     } else if (name == "tblInd") {
-      if (const TXMLNode width = WordMLAttribute(child, "w")) AProperties.FIndent = ReadInteger(width);
+      if (const TXMLNode width = WordMLAttribute(child, "w")) ReadIntegerInto(AProperties.FIndent, width);
       if (const TXMLNode type = WordMLAttribute(child, "type"))
         AProperties.FIndentType = WidthTypeOf(type.RawValue(), AProperties.FIndentType);
     } else if (name == "jc") {
@@ -409,7 +410,7 @@ void TWord2003XMLFiler::ReadTableRowProperties(TWordMLTableRowProperties& APrope
         if (!IsWordML(attribute)) continue;
         const std::string_view value = attribute.RawValue();
         if (attribute.LocalName() == "val") {
-          AProperties.FHeight = ReadInteger(attribute);
+          ReadIntegerInto(AProperties.FHeight, attribute);
         } else if (ReadMarkup(attribute.LocalName(), "h-rule", "hRule")) {
           if (value == "exact") AProperties.FHeightRuleType = TWMLHeightRuleType::wmlHeightRuleType_Exact;
           else if (value == "auto") AProperties.FHeightRuleType = TWMLHeightRuleType::wmlHeightRuleType_Auto;
@@ -432,7 +433,7 @@ void TWord2003XMLFiler::ReadTableCellProperties(TWordMLTableCellProperties& APro
     if (!IsWordML(child)) continue;
     const std::string_view name = child.LocalName();
     if (name == "tcW") {
-      if (const TXMLNode width = WordMLAttribute(child, "w")) AProperties.FWidth = ReadInteger(width);
+      if (const TXMLNode width = WordMLAttribute(child, "w")) ReadIntegerInto(AProperties.FWidth, width);
       if (const TXMLNode type = WordMLAttribute(child, "type")) {
         const std::string_view value = type.RawValue();
         AProperties.FWidthRule = value == "nil" ? TWMLTableWidthPropertyType::wmlTableWidthPropertyType_Twips
@@ -452,7 +453,7 @@ void TWord2003XMLFiler::ReadTableCellProperties(TWordMLTableCellProperties& APro
         if (target) ReadCustomTableBorderProperties(*target, border);
       }
     } else if (name == "gridSpan") {
-      if (const TXMLNode span = WordMLAttribute(child, "val")) AProperties.FGridSpan = ReadInteger(span);
+      if (const TXMLNode span = WordMLAttribute(child, "val")) ReadIntegerInto(AProperties.FGridSpan, span);
     } else if (ReadMarkup(name, "vmerge", "vMerge")) {
       AProperties.FVMerge = TWMLVMergeType::wmlVMergeType_Continue;
       if (const TXMLNode merge = WordMLAttribute(child, "val")) {
@@ -502,7 +503,7 @@ void TWord2003XMLFiler::ReadCustomTableBorderProperties(TWordMLCustomTableBorder
         break;
       }
     } else if (name == "sz") {
-      ABorder.FLineWidth = EighthPointToTwip(ReadInteger(attribute));
+      if (int32_t eighths = 0; ReadIntegerInto(eighths, attribute)) ABorder.FLineWidth = EighthPointToTwip(eighths);
     } else if (name == "color") {
       ABorder.FAutoColor = value == "auto";
       if (!ABorder.FAutoColor) ABorder.FColor = ReadHexColor(attribute.Text());
@@ -512,7 +513,7 @@ void TWord2003XMLFiler::ReadCustomTableBorderProperties(TWordMLCustomTableBorder
 
 void TWord2003XMLFiler::ReadTableCellMarginProperties(TWordMLTableCellMarginProperties& AMargin,
                                                       const TXMLNode& ANode) {
-  if (const TXMLNode width = WordMLAttribute(ANode, "w")) AMargin.FWidth = ReadInteger(width);
+  if (const TXMLNode width = WordMLAttribute(ANode, "w")) ReadIntegerInto(AMargin.FWidth, width);
   if (const TXMLNode type = WordMLAttribute(ANode, "type"); type && type.RawValue() == "dxa")
     AMargin.FWidthRule = TWMLTableWidthPropertyType::wmlTableWidthPropertyType_Twips;
 }

@@ -58,9 +58,9 @@ void ReadPageSize(TWordMLSectionProperties& AProperties, const TXMLNode& ANode) 
   for (const TXMLNode& attribute : ANode.AttributeNodes()) {
     const std::string_view name = attribute.LocalName();
     if (name == "w") {
-      AProperties.FPageWidth = ReadInteger(attribute);
+      ReadIntegerInto(AProperties.FPageWidth, attribute);
     } else if (name == "h") {
-      AProperties.FPageHeight = ReadInteger(attribute);
+      ReadIntegerInto(AProperties.FPageHeight, attribute);
     } else if (name == "orient") {
       const std::string_view value = attribute.RawValue();
       if (value == "portrait") AProperties.FOrientation = TWMLPageOrientation::wmlPageOrientationPortrait;
@@ -81,15 +81,15 @@ void ReadPageMargin(TWordMLSectionProperties& AProperties, const TXMLNode& ANode
                      : name == "footer" ? &AProperties.FFooter
                      : name == "gutter" ? &AProperties.FGutter
                                         : nullptr;
-    if (field) *field = ReadInteger(attribute);
+    if (field) ReadIntegerInto(*field, attribute);
   }
 }
 
 void ReadPageCols(TWordMLSectionProperties& AProperties, const TXMLNode& ANode) {
   for (const TXMLNode& attribute : ANode.AttributeNodes()) {
     const std::string_view name = attribute.LocalName();
-    if (name == "space") AProperties.FColsSpace = ReadInteger(attribute);
-    else if (name == "num") AProperties.FColsNum = ReadInteger(attribute);
+    if (name == "space") ReadIntegerInto(AProperties.FColsSpace, attribute);
+    else if (name == "num") ReadIntegerInto(AProperties.FColsNum, attribute);
     else if (name == "equalWidth") AProperties.FColsEqualWidth = ConvertWordMLOnOffToBool(attribute.Text());
     else if (name == "sep") AProperties.FColumnSeparator = ConvertWordMLOnOffToBool(attribute.Text());
   }
@@ -97,8 +97,8 @@ void ReadPageCols(TWordMLSectionProperties& AProperties, const TXMLNode& ANode) 
   for (const TXMLNode& child : ANode.ChildNodes()) {
     TWordMLColElement& column = *AProperties.FColumnList.AddColumn();
     for (const TXMLNode& attribute : child.AttributeNodes()) {
-      if (attribute.LocalName() == "w") column.FColWidth = ReadInteger(attribute);
-      else if (attribute.LocalName() == "space") column.FColSpace = ReadInteger(attribute);
+      if (attribute.LocalName() == "w") ReadIntegerInto(column.FColWidth, attribute);
+      else if (attribute.LocalName() == "space") ReadIntegerInto(column.FColSpace, attribute);
     }
   }
 }
@@ -117,8 +117,8 @@ void ReadView(TWordMLDocumentProperties& AProperties, const TXMLNode& ANode) {
 void ReadZoom(TWordMLDocumentProperties& AProperties, const TXMLNode& ANode) {
   for (const TXMLNode& attribute : ANode.AttributeNodes()) {
     if (attribute.LocalName() != "percent") continue;
-    const int32_t zoom = ReadInteger(attribute);
-    AProperties.FZoom = zoom < 10 || zoom > 500 ? 100 : zoom;
+    int32_t zoom = 0;
+    if (ReadIntegerInto(zoom, attribute)) AProperties.FZoom = zoom < 10 || zoom > 500 ? 100 : zoom;
   }
 }
 
@@ -196,7 +196,7 @@ void TWord2003XMLFiler::ReadSectionProperties(TWordMLSectionProperties& APropert
       } else if (name == "docGrid") {
         for (const TXMLNode& attribute : child.AttributeNodes())
           if (ReadMarkup(attribute.LocalName(), "line-pitch", "linePitch"))
-            AProperties.FDocGridLinePitch = ReadInteger(attribute);
+            ReadIntegerInto(AProperties.FDocGridLinePitch, attribute);
       } else if (name == "type") {
         ReadSectionType(AProperties, child);
       }

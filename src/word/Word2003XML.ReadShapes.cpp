@@ -291,7 +291,7 @@ void ReadFillElement(TVMLFillProperties& AFill, const TXMLNode& ANode) {
     } else if (name == "opacity") {
       AFill.FOpacity = GetDoubleValue(attribute.Text());
     } else if (name == "angle") {
-      AFill.FAngle = ReadInteger(attribute);
+      ReadIntegerInto(AFill.FAngle, attribute);
     } else if (name == "rotate") {
       AFill.FRotate = ConvertWordMLBoolToBool(attribute.Text());
     } else if (name == "focusposition" || name == "focussize") {

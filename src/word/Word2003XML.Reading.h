@@ -35,9 +35,10 @@ class TNestingGuard {
   int32_t& FDepth;
 };
 
-// A decimal 32-bit integer; anything else raises EConvertError.
+// A decimal 32-bit integer, a decimal fraction rounded; anything else raises EConvertError.
 int32_t ReadInteger(std::u16string_view AText);
-inline int32_t ReadInteger(const TXMLNode& ANode) { return ReadInteger(ANode.Text()); }
+// The node's number into the field; an empty value, which LibreOffice writes for some, leaves the field.
+bool ReadIntegerInto(int32_t& AField, const TXMLNode& ANode);
 // RRGGBB as a model colour (red in the low byte); raises EConvertError for what is no hexadecimal.
 TColor ReadHexColor(std::u16string_view AText);
 // The value of the element's only attribute; false (the value untouched) for none or several.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -389,6 +391,218 @@ TEST(WordReadersGroundTruth, DocxReadsBackWhatItsWriterWrote) {
   // Parts that the reader does not read: the numbering, the comments and the settings; the styles part
   // that the DOCX writer writes is empty.
   CompareRoundTrip(".docx", {"formatting section1.columns", "^list", ".comment", "^zoom", "^style"});
+}
+
+std::string Escaped(const UnicodeString& AText) {
+  std::string text;
+  for (char c : StringToUTF8(AText)) {
+    if (c == '\\') text += "\\\\";
+    else if (c == '\t') text += "\\t";
+    else if (c == '\n') text += "\\n";
+    else text += c;
+  }
+  return text;
+}
+
+// The body paragraphs as python-docx gives them: the runs outside hyperlinks, a tab as "\t", a break as "\n".
+std::vector<std::string> BodyParagraphTexts(TWordDocument& AWord) {
+  std::vector<std::string> texts;
+  TWordMLBody& body = *AWord.FDocument->FBody;
+  for (int32_t s = 0; s < body.GetCount(); ++s) {
+    auto* section = As<TWordMLSection>(body.GetList(s));
+    for (int32_t i = 0; section && i < section->GetCount(); ++i) {
+      auto* paragraph = As<TWordMLParagraph>(section->GetList(i));
+      if (!paragraph) continue;
+      UnicodeString text;
+      for (int32_t r = 0; r < paragraph->GetCount(); ++r) {
+        auto* run = As<TWordMLRun>(paragraph->GetList(r));
+        for (int32_t k = 0; run && k < run->GetCount(); ++k) {
+          if (auto* piece = As<TWordMLText>(run->GetList(k))) text += piece->Text;
+          if (auto* brk = As<TWordMLRunContentBreak>(run->GetList(k)))
+            text += brk->FBreakKind == TWMLBreakKind::wmlBreakKind_Tab ? u"\t" : u"\n";
+        }
+      }
+      texts.push_back("paragraph " + Escaped(text));
+    }
+  }
+  return texts;
+}
+
+// Every paragraph in document order, table cells and hyperlink text included, split at line breaks, as
+// LibreOffice's plain text has them.
+void CollectLines(TCustomOfficeMLList& AList, std::vector<std::string>& ALines) {
+  for (int32_t i = 0; i < AList.GetCount(); ++i) {
+    TCustomOfficeML* item = AList.GetList(i);
+    if (auto* table = As<TWordMLTable>(item)) {
+      for (int32_t r = 0; r < table->GetRowCount(); ++r)
+        for (int32_t c = 0; c < table->GetRow(r)->GetCount(); ++c) CollectLines(*table->GetRow(r)->GetCell(c), ALines);
+      continue;
+    }
+    auto* paragraph = As<TWordMLParagraph>(item);
+    if (!paragraph) {
+      if (auto* section = As<TWordMLSection>(item)) CollectLines(*section, ALines);
+      continue;
+    }
+    UnicodeString text;
+    const std::function<void(TCustomOfficeMLList&)> add = [&](TCustomOfficeMLList& AParent) {
+      for (int32_t k = 0; k < AParent.GetCount(); ++k) {
+        TCustomOfficeML* piece = AParent.GetList(k);
+        if (auto* link = As<TWordMLHyperLink>(piece)) add(*link);
+        if (auto* run = As<TWordMLRun>(piece)) add(*run);
+        if (auto* words = As<TWordMLText>(piece)) text += words->Text;
+        if (auto* brk = As<TWordMLRunContentBreak>(piece)) {
+          if (brk->FBreakKind == TWMLBreakKind::wmlBreakKind_Tab) {
+            text += u"\t";
+          } else {
+            ALines.push_back("line " + Escaped(text));
+            text.clear();
+          }
+        }
+      }
+    };
+    add(*paragraph);
+    ALines.push_back("line " + Escaped(text));
+  }
+}
+
+std::vector<std::string> AllLines(TWordDocument& AWord) {
+  std::vector<std::string> lines;
+  CollectLines(*AWord.FDocument->FBody, lines);
+  return lines;
+}
+
+std::string PythonScript() { return (fs::path(test::SourceDir()) / "tests" / "word" / "docx_paragraphs.py").string(); }
+
+// python-docx's paragraph texts of one file.
+std::vector<std::string> PythonDocxTexts(const fs::path& AFile) {
+  const test::TProgramResult result = test::RunProgram({"/usr/bin/python3", PythonScript(), "text", AFile.string()}, true);
+  EXPECT_EQ(result.ExitCode, 0) << result.Output;
+  std::vector<std::string> lines;
+  size_t start = result.Output.find('\n');  // after "file NAME"
+  while (start != std::string::npos && start + 1 < result.Output.size()) {
+    const size_t end = result.Output.find('\n', start + 1);
+    lines.push_back(result.Output.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1));
+    start = end;
+  }
+  return lines;
+}
+
+// How many of the reference's lines the loaded file has at the same place.
+size_t CompareLines(const std::string& AName, const std::vector<std::string>& found, const std::vector<std::string>& AExpected) {
+  size_t agree = 0;
+  std::string differences;
+  for (size_t i = 0; i < AExpected.size(); ++i) {
+    const std::string got = i < found.size() ? found[i] : "(none)";
+    if (got == AExpected[i]) ++agree;
+    else differences += AName + " " + std::to_string(i) + ": read \"" + got + "\", reference \"" + AExpected[i] + "\"\n";
+  }
+  if (found.size() != AExpected.size()) differences += AName + ": " + std::to_string(found.size()) + " paragraphs read\n";
+  std::printf("%s paragraphs: %zu of %zu agree\n%s", AName.c_str(), agree, AExpected.size(), differences.c_str());
+  return agree;
+}
+
+double CompareParagraphs(const std::string& AName, const fs::path& AFile, const std::vector<std::string>& AExpected) {
+  TWordDocument word;
+  word.Open(UTF8ToString(AFile.string()));
+  const std::vector<std::string> found = BodyParagraphTexts(word);
+  const size_t agree = CompareLines(AName, found, AExpected);
+  return AExpected.empty() || found.size() != AExpected.size() ? 0 : static_cast<double>(agree) / AExpected.size();
+}
+
+std::string ReadFixture(const std::string& AName) {
+  std::ifstream file(fs::path(test::SourceDir()) / "tests" / "word" / AName, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+TEST(WordReadersGroundTruth, LibreOfficeFilesLoadWithTheirParagraphs) {
+  const std::string fixture = ReadFixture("reader_sample.fodt");
+  ASSERT_FALSE(fixture.empty());
+  const fs::path docx = test::LibreOfficeConvert(fixture, "fodt", "docx:MS Word 2007 XML");
+  const fs::path xml = test::LibreOfficeConvert(fixture, "fodt", "xml:MS Word 2003 XML");
+  ASSERT_FALSE(docx.empty());
+  ASSERT_FALSE(xml.empty());
+  const std::vector<std::string> expected = PythonDocxTexts(docx);
+  ASSERT_GE(expected.size(), 10u);
+  EXPECT_EQ(CompareParagraphs("LibreOffice DOCX", docx, expected), 1.0);
+}
+
+std::string ReadBytes(const fs::path& AFile) {
+  std::ifstream file(AFile, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// LibreOffice's plain text of a file: one line per paragraph, list labels left out.
+std::vector<std::string> LibreOfficeLines(const fs::path& AFile, const std::string& AExtension) {
+  const fs::path text = test::LibreOfficeConvert(ReadBytes(AFile), AExtension, "txt:Text");
+  EXPECT_FALSE(text.empty());
+  std::string lines = ReadBytes(text);
+  if (lines.rfind("\xEF\xBB\xBF", 0) == 0) lines.erase(0, 3);
+  std::vector<std::string> reference;
+  for (size_t start = 0; start < lines.size();) {
+    size_t end = lines.find('\n', start);
+    if (end == std::string::npos) end = lines.size();
+    std::string line = lines.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // A list label stands indented before the text: "    • " or "        1.1. ".
+    const size_t label = line.find_first_not_of(' ');
+    if (label != std::string::npos && label > 0) {
+      const size_t gap = line.find(' ', label);
+      line.erase(0, gap == std::string::npos ? line.size() : gap + 1);
+    }
+    reference.push_back("line " + Escaped(UTF8ToString(line)));
+    start = end + 1;
+  }
+  return reference;
+}
+
+// LibreOffice's Word 2003 XML files of the fixture and of the writers' samples, against LibreOffice's own
+// text of them: its export drops some content (tabs) and nests runs in runs, which are skipped.
+TEST(WordReadersGroundTruth, LibreOfficeWord2003XmlLoadsWithItsParagraphs) {
+  std::vector<std::pair<std::string, fs::path>> files{
+      {"fixture", test::LibreOfficeConvert(ReadFixture("reader_sample.fodt"), "fodt", "xml:MS Word 2003 XML")}};
+  for (TSample& sample : SampleSet()) {
+    const fs::path docx = ScratchFolder() / (sample.Name + "-for-libreoffice.docx");
+    sample.Document->SaveAsDocX(UTF8ToString(docx.string()));
+    files.emplace_back(sample.Name, test::LibreOfficeConvert(ReadBytes(docx), "docx", "xml:MS Word 2003 XML"));
+  }
+  size_t agree = 0, total = 0, loaded_agree = 0, loaded_total = 0;
+  for (const auto& [name, xml] : files) {
+    if (xml.empty()) {
+      std::printf("LibreOffice wrote no Word 2003 XML for %s\n", name.c_str());
+      continue;
+    }
+    const std::vector<std::string> reference = LibreOfficeLines(xml, "xml");
+    total += reference.size();
+    TWordDocument word;
+    try {
+      word.Open(UTF8ToString(xml.string()));
+    } catch (const std::exception& error) {
+      std::printf("LibreOffice Word 2003 XML %s fails to load: %s\n", name.c_str(), error.what());
+      continue;
+    }
+    const size_t agreeing = CompareLines("LibreOffice Word 2003 XML " + name, AllLines(word), reference);
+    agree += agreeing;
+    loaded_agree += agreeing;
+    loaded_total += reference.size();
+  }
+  std::printf("LibreOffice Word 2003 XML paragraphs: %zu of %zu agree, %zu of %zu in the files that load\n", agree, total,
+              loaded_agree, loaded_total);
+  // Files that give two pictures one name, or a bookmark and a comment one id, fail with the duplicate-key
+  // error, as the readers' rules have it; the bar holds for the files that load.
+  EXPECT_GT(loaded_total, 40u);
+  EXPECT_GE(loaded_agree, loaded_total * 90 / 100);
+}
+
+TEST(WordReadersGroundTruth, PythonDocxFilesLoadWithTheirParagraphs) {
+  const fs::path file = ScratchFolder() / "python-docx.docx";
+  ASSERT_EQ(test::RunProgram({"/usr/bin/python3", PythonScript(), "write", file.string()}, true).ExitCode, 0);
+  EXPECT_EQ(CompareParagraphs("python-docx", file, PythonDocxTexts(file)), 1.0);
+  TWordDocument word;
+  word.Open(UTF8ToString(file.string()));
+  const TWordMLBody& body = *word.FDocument->FBody;
+  ASSERT_EQ(body.GetCount(), 2) << "the landscape section is a section of its own";
+  EXPECT_EQ(static_cast<TWordMLSection*>(body.GetItem(1))->FProperties.FOrientation,
+            TWMLPageOrientation::wmlPageOrientationLandscape);
 }
 
 }  // namespace

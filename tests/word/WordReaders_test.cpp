@@ -2,6 +2,9 @@
 // both spellings, the failures each names, and hostile files.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <cstring>
 #include <fstream>
 
 #include "TestSupport.h"
@@ -389,6 +392,91 @@ TEST(WordReaders, DocxPartsAreFoundByContentType) {
   EXPECT_EQ(LoadFailure(WritePackage("bare.docx", {{"_rels/.rels", kRels}})),
             "Can not find file \"[Content_Types].xml\" in ZIP");
   EXPECT_NE(LoadFailure(WriteFile("not.docx", "no archive")), "");
+}
+
+// A ZIP archive by hand: each entry's bytes as given (deflated when the method is 8) and its declared sizes.
+struct THandEntry {
+  std::string Name;
+  std::string Data;
+  uint16_t Method;
+  uint32_t DeclaredSize;
+};
+
+void PutLittleEndian(std::string& AOut, uint64_t AValue, int ABytes) {
+  for (int i = 0; i < ABytes; ++i) AOut += static_cast<char>((AValue >> (8 * i)) & 0xFF);
+}
+
+std::string HandMadeZip(const std::vector<THandEntry>& AEntries) {
+  std::string archive, directory;
+  for (const THandEntry& entry : AEntries) {
+    const uint32_t offset = static_cast<uint32_t>(archive.size());
+    const auto header = [&](std::string& AOut, bool ACentral) {
+      PutLittleEndian(AOut, ACentral ? 0x02014b50 : 0x04034b50, 4);
+      if (ACentral) PutLittleEndian(AOut, 20, 2);
+      PutLittleEndian(AOut, 20, 2);
+      PutLittleEndian(AOut, 0, 2);
+      PutLittleEndian(AOut, entry.Method, 2);
+      PutLittleEndian(AOut, 0, 4);  // time and date
+      PutLittleEndian(AOut, entry.Method == 0 ? crc32(0, reinterpret_cast<const Bytef*>(entry.Data.data()), entry.Data.size()) : 0, 4);
+      PutLittleEndian(AOut, entry.Data.size(), 4);
+      PutLittleEndian(AOut, entry.DeclaredSize, 4);
+      PutLittleEndian(AOut, entry.Name.size(), 2);
+      PutLittleEndian(AOut, 0, 2);
+      if (ACentral) {
+        PutLittleEndian(AOut, 0, 6);  // comment length, disk, internal attributes
+        PutLittleEndian(AOut, 0, 4);  // external attributes
+        PutLittleEndian(AOut, offset, 4);
+      }
+      AOut += entry.Name;
+    };
+    header(archive, false);
+    archive += entry.Data;
+    header(directory, true);
+  }
+  const uint32_t directory_offset = static_cast<uint32_t>(archive.size());
+  archive += directory;
+  PutLittleEndian(archive, 0x06054b50, 4);
+  PutLittleEndian(archive, 0, 4);
+  PutLittleEndian(archive, AEntries.size(), 2);
+  PutLittleEndian(archive, AEntries.size(), 2);
+  PutLittleEndian(archive, directory.size(), 4);
+  PutLittleEndian(archive, directory_offset, 4);
+  PutLittleEndian(archive, 0, 2);
+  return archive;
+}
+
+// Raw deflate of the given number of zero bytes.
+std::string DeflatedZeros(uint64_t ACount) {
+  z_stream stream{};
+  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+  const std::string zeros(size_t{1} << 20, '\0');
+  std::string out;
+  char buffer[1 << 16];
+  for (uint64_t left = ACount;;) {
+    const size_t chunk = static_cast<size_t>(std::min<uint64_t>(left, zeros.size()));
+    left -= chunk;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+    stream.avail_in = static_cast<uInt>(chunk);
+    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      stream.next_out = reinterpret_cast<Bytef*>(buffer);
+      stream.avail_out = sizeof(buffer);
+      deflate(&stream, flush);
+      out.append(buffer, sizeof(buffer) - stream.avail_out);
+    } while (stream.avail_out == 0);
+    if (left == 0) break;
+  }
+  deflateEnd(&stream);
+  return out;
+}
+
+TEST(WordReaders, ZipBombEndsAtTheDeclaredSize) {
+  const std::string types = ContentTypes(Override("/word/document.xml", "wordprocessingml.document.main+xml"));
+  const std::string archive = HandMadeZip({{"[Content_Types].xml", types, 0, static_cast<uint32_t>(types.size())},
+                                           {"_rels/.rels", kRels, 0, static_cast<uint32_t>(std::strlen(kRels))},
+                                           {"word/document.xml", DeflatedZeros(uint64_t{4} << 30), 8, 10u << 20}});
+  const std::string failure = LoadFailure(WriteFile("bomb.docx", archive));
+  EXPECT_NE(failure, "") << "ten megabytes of zeros are no XML";
 }
 
 }  // namespace
