@@ -131,6 +131,50 @@ void TDocXFiler::DoWriteMLItem(TCustomOfficeML& AItem, TStream& AStream) {
     TWord2003XMLFiler::DoWriteMLItem(AItem, AStream);
 }
 
+void TDocXFiler::DoLoadDocument(TWordMLDocument& ADocument, const UnicodeString& AFilename) {
+  FDocument = &ADocument;
+  ADocument.Initialize();
+  TZIPPackage package;
+  FPackage = &package;
+  try {
+    package.LoadFromFile(AFilename);
+    TMemoryStream types;
+    package.Read(u"[Content_Types].xml", types);
+    package.FContentTypes.LoadFromStream(types);
+    TMemoryStream relationships;
+    package.Read(u"_rels/.rels", relationships);
+    package.FRelationships.LoadFromStream(relationships);
+    package.FRelationships.SortByID();
+    ReadPackagePart(UTF8ToString(RawByteString(kContentTypeBase) + "wordprocessingml.styles+xml"), "w:styles",
+                    [&](const TXMLNode& ARoot) { ReadStyles(*ADocument.FStyles, ARoot); });
+    ReadPackagePart(UTF8ToString(RawByteString(kContentTypeBase) + "wordprocessingml.document.main+xml"), "w:document",
+                    [&](const TXMLNode& ARoot) { ReadDocument(ADocument, ARoot); });
+    ReadPackagePart(UTF8ToString(RawByteString(kContentTypeBase) + "wordprocessingml.fontTable+xml"), "w:fonts",
+                    [&](const TXMLNode& ARoot) { ReadFonts(*ADocument.FFonts, ARoot); });
+    ReadPackagePart(u"application/vnd.openxmlformats-package.core-properties+xml", "cp:coreProperties",
+                    [&](const TXMLNode& ARoot) { ReadCoreProperties(ADocument.GetCoreProperties(), ARoot); });
+    ReadPackagePart(UTF8ToString(RawByteString(kContentTypeBase) + "extended-properties+xml"), "Properties",
+                    [&](const TXMLNode& ARoot) { ReadWordDocumentProperties(*ADocument.FDocumentProperties, ARoot); });
+  } catch (...) {
+    FPackage = nullptr;
+    FDocument = nullptr;
+    throw;
+  }
+  FPackage = nullptr;
+  FDocument = nullptr;
+}
+
+void TDocXFiler::ReadPackagePart(const UnicodeString& AContentType, const char* ARootName,
+                                 const std::function<void(const TXMLNode&)>& AReader) {
+  const UnicodeString part_name = FPackage->FContentTypes.FindPartName(AContentType);
+  if (part_name.empty()) return;
+  TMemoryStream part;
+  FPackage->Read(part_name, part);
+  TXMLDocument xml;
+  xml.LoadFromStream(part);
+  if (const TXMLNode root = xml.TopElement(ARootName)) AReader(root);
+}
+
 void TDocXFiler::WritePackage(TWordMLDocument& ADocument, TStream& AStream) {
   BeginDocument(ADocument);
   TZIPPackage package;

@@ -2,6 +2,7 @@
 // The writer of the Word model as a DOCX package: the body, fonts and lists in Word 2007 markup by
 // the Word 2003 XML writer's element writers, and around them the package parts, media parts for the
 // pictures (each picture's bytes once), obfuscated embedded fonts, comments and relationships.
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -25,11 +26,15 @@ class TDocXFiler : public TWord2003XMLFiler {
 
  protected:
   void DoWriteMLItem(TCustomOfficeML& AItem, TStream& AStream) override;
+  void DoLoadDocument(TWordMLDocument& ADocument, const UnicodeString& AFilename) override;
   void WriteImageData(TWordMLPicture& APicture, TStream& AStream) override;
   void WriteHyperLink(TWordMLHyperLink& AHyperLink, TStream& AStream) override;
   void WriteAnnotationComment(TWordMLAnnotationComment& AComment, TStream& AStream) override;
 
  private:
+  // The part that the content types name for the type, its root of that qualified name handed to the reader.
+  void ReadPackagePart(const UnicodeString& AContentType, const char* ARootName,
+                       const std::function<void(const TXMLNode&)>& AReader);
   void WritePackage(TWordMLDocument& ADocument, TStream& AStream);
   void WritePart(const UnicodeString& AFolder, const UnicodeString& AFileName, const RawByteString& AText);
   void WriteCoreProperties(const TWordMLCoreProperties& AProperties);

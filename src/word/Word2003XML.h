@@ -7,8 +7,10 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "Office.Document.h"
+#include "Office.XMLDom.h"
 #include "Office.Utils.h"
 #include "WordML.Properties.h"
 #include "WordML.Shapes.h"
@@ -52,6 +54,16 @@ class TWordMLComplexTextField;
 class TWordMLCheckBoxFormField;
 class TOfficeMLFont;
 class TOfficeMLFontCollection;
+class TWordMLTabList;
+class TWordMLTabItem;
+class TWordMLTextBox;
+class TWordMLOfficeProperties;
+class TWordMLDocumentProperties;
+class TOfficeMLProperties;
+class TWordMLParagraphStyle;
+class TWordMLCharacterStyle;
+class TWordMLTableStyle;
+enum class TWMLStyleType : uint8_t;
 
 // Units and values.
 inline double TwipToPoint(int32_t ATwips) { return ATwips / 20.0; }
@@ -148,6 +160,17 @@ class TWord2003XMLFiler : public TCustomWordFiler {
   const char* WriteMarkup(const char* AWord2003Text, const char* AWord2007Text) const {
     return FMarkupCompatibility == TMarkupCompatibility::mcWord2003 ? AWord2003Text : AWord2007Text;
   }
+  // Reading: the 2003 or the 2007 spelling, whatever the markup setting.
+  static bool ReadMarkup(std::string_view AValue, std::string_view AWord2003Text, std::string_view AWord2007Text) {
+    return AValue == AWord2003Text || AValue == AWord2007Text;
+  }
+  static constexpr std::string_view FWordMLPrefix = "w";
+  static constexpr std::string_view FWordMLAuxPrefix = "wx";
+  static constexpr std::string_view FWordMLOfficePrefix = "o";
+  static constexpr std::string_view FWordVMLPrefix = "v";
+  static constexpr std::string_view FWordAMLPrefix = "aml";
+  static constexpr std::string_view FWord10Prefix = "w10";
+
   // The stacking value written for a shape: mapped through the current section's z-order map.
   int32_t GetZorder(int32_t AZOrder) const;
   // The "wordml://N" name of a picture data id; empty when its bytes were not written.
@@ -167,6 +190,7 @@ class TWord2003XMLFiler : public TCustomWordFiler {
 
  protected:
   void DoWriteMLItem(TCustomOfficeML& AItem, TStream& AStream) override;
+  void DoLoadDocument(TWordMLDocument& ADocument, const UnicodeString& AFilename) override;
   virtual void WriteImageData(TWordMLPicture& APicture, TStream& AStream);
   virtual void WriteHyperLink(TWordMLHyperLink& AHyperLink, TStream& AStream);
   virtual void WriteAnnotationComment(TWordMLAnnotationComment& AComment, TStream& AStream);
@@ -233,6 +257,54 @@ class TWord2003XMLFiler : public TCustomWordFiler {
   void WriteCheckBoxFormField(TWordMLCheckBoxFormField& AField, TStream& AStream);
   void WriteFieldTag(TWordMLFieldTag& ATag, TStream& AStream);
 
+  void ReadDocument(TWordMLDocument& ADocument, const TXMLNode& ANode);
+  void ReadFonts(TOfficeMLFontCollection& AFonts, const TXMLNode& ANode);
+  void ReadLists(TWordMLLists& ALists, const TXMLNode& ANode);
+  void ReadStyles(TWordMLStyles& AStyles, const TXMLNode& ANode);
+  void ReadStyle(TWordMLStyle& AStyle, const TXMLNode& ANode);
+  void ReadStyleContent(TWordMLStyle& AStyle, std::string_view AType, const TXMLNode& ANode);
+  void ReadTabs(TWordMLTabList& ATabs, const TXMLNode& ANode);
+  void ReadOfficeProperties(TWordMLOfficeProperties& AProperties, const TXMLNode& ANode);
+  void ReadCoreProperties(TOfficeMLProperties& AProperties, const TXMLNode& ANode);
+  void ReadWordDocumentProperties(TWordMLDocumentProperties& AProperties, const TXMLNode& ANode);
+  void ReadSectionProperties(TWordMLSectionProperties& AProperties, const TXMLNode& ANode);
+  void ReadParagraphProperties(TWordMLParagraphProperties& AProperties, const TXMLNode& ANode);
+  void ReadRunProperties(TWordMLRunProperties& AProperties, const TXMLNode& ANode);
+  void ReadListProperties(TWordMLListProperties& AProperties, const TXMLNode& ANode);
+  void ReadTableProperties(TWordMLTableProperties& AProperties, const TXMLNode& ANode);
+  void ReadTableRowProperties(TWordMLTableRowProperties& AProperties, const TXMLNode& ANode);
+  void ReadTableCellProperties(TWordMLTableCellProperties& AProperties, const TXMLNode& ANode);
+  void ReadCustomTableBorderProperties(TWordMLCustomTableBorderProperties& ABorder, const TXMLNode& ANode);
+  void ReadTableCellMarginProperties(TWordMLTableCellMarginProperties& AMargin, const TXMLNode& ANode);
+  void ReadShadingAttributes(TWordMLShadingProperties& AProperties, const TXMLNode& ANode);
+  void ReadDocumentBackgroundProperties(TWordMLDocumentBackGroundProperties& AProperties, const TXMLNode& ANode);
+  void ReadBinData(const TXMLNode& ANode);
+  void ReadBody(TWordMLBody& ABody, const TXMLNode& ANode);
+  void ReadSection(TWordMLSection& ASection, const TXMLNode& ANode);
+  void ReadBodyParagraph(TWordMLBody& ABody, const TXMLNode& ANode);
+  void StartSectionAfterBreak(TWordMLBody& ABody);
+  void ReadHyperLink(TWordMLHyperLink& AHyperLink, const TXMLNode& ANode);
+  void ReadPict(TWordMLRun& ARun, const TXMLNode& ANode);
+  void ReadTableRow(TWordMLTableRow& ARow, const TXMLNode& ANode);
+  void ReadParagraph(TWordMLParagraph& AParagraph, const TXMLNode& ANode);
+  void ReadRun(TWordMLRun& ARun, const TXMLNode& ANode);
+  void ReadTable(TWordMLTable& ATable, const TXMLNode& ANode);
+  void ReadShape(TWordMLShape& AShape, const TXMLNode& ANode);
+  void ReadShapeAttributes(TWordMLShape& AShape, const TXMLNode& ANode);
+  void ReadShapeGroup(TWordMLShapeGroup& AGroup, const TXMLNode& ANode);
+  void ReadTextBox(TWordMLShape& AShape, const TXMLNode& ANode);
+  void ReadImageData(TWordMLShape& AShape, const TXMLNode& ANode);
+  void ReadAnnotation(TWordMLAnnotation& AAnnotation, const TXMLNode& ANode);
+  void ReadAnnotComment(TWordMLAnnotationComment& AComment, const TXMLNode& ANode);
+  void ReadComplexField(TWordMLRun& ARun, const TXMLNode& ANode);
+  void ReadInstructionText(TWordMLRun& ARun, const TXMLNode& ANode);
+  TWordMLStyle* GetStyle(const UnicodeString& AName, TWMLStyleType AType) const;
+  TWordMLStyle* GetParagraphStyle(const UnicodeString& AName) const;
+  void ApplyDefaultParagraphStyle(TWordMLParagraphProperties& AProperties) const;
+  TWordMLBinaryData* GetBinaryDataByID(int32_t AID) const;
+  UnicodeString GetAnnotationNameById(int32_t AID) const;
+
+
   // What precedes the body.
   void WriteOfficeProperties(const TWordMLOfficeProperties& AProperties, TStream& AStream);
   void WriteDocumentProperties(const TWordMLDocumentProperties& AProperties, TStream& AStream);
@@ -270,6 +342,14 @@ class TWord2003XMLFiler : public TCustomWordFiler {
   TCurrentBorders FCurrentCellBorder;  // InsideVBorder unused
   const TWordMLFrameProperties* FCurrentPositionFrame = nullptr;  // borrowed, while a frame is written
   TWordMLShapeGroup* FCurrentShapeGroup = nullptr;                // borrowed, while its members are written
+
+  // Reading state of one document.
+  std::unordered_map<UnicodeString, int32_t> FAnnotationNameIdDict;
+  std::unordered_map<int32_t, UnicodeString> FAnnotationIdNameDict;
+  std::vector<std::unique_ptr<TWordMLBinaryData>> FBinaryDataList;
+  std::unordered_map<UnicodeString, int32_t> FBinaryDataNameIDDict;  // read back; FBinaryDataIDNameDict the other way
+  int32_t FNestingDepth = 0;
+  bool FSectionEnded = false;  // a paragraph's section properties closed the body's current section  // of paragraphs, text boxes and groups inside each other
 };
 
 }  // namespace vl
