@@ -35,16 +35,20 @@ bool UsesTwips(const TWordMLTableCellMarginProperties& AMargin) {
 void TRtfFiler::WriteTable(TWordMLTable& ATable, TStream& AStream) {
   ++FNestedTableLevel;
   FCurrentRightCellBoundary = 0;
-  TWordMLTableProperties& table = ATable.FTableProperties;
+  const TWordMLTableProperties& table = ATable.FTableProperties;
   FCurrentTableAlignemt = table.FAlignment;
+  TCellMargins margins{&table.FLeftCellMargin, &table.FRightCellMargin, &table.FTopCellMargin,
+                       &table.FBottomCellMargin};
   if (const TWordMLTableStyle* normal = GetTableStyle(u"Normal Table")) {
     const TWordMLTableProperties& base = normal->FTableProperties;
-    for (auto [margin, source] : {std::pair{&table.FLeftCellMargin, &base.FLeftCellMargin},
-                                  std::pair{&table.FRightCellMargin, &base.FRightCellMargin},
-                                  std::pair{&table.FTopCellMargin, &base.FTopCellMargin},
-                                  std::pair{&table.FBottomCellMargin, &base.FBottomCellMargin}})
-      if (margin->FWidth == 0) margin->Assign(*source);
+    for (auto [margin, source] : {std::pair{&margins.Left, &base.FLeftCellMargin},
+                                  std::pair{&margins.Right, &base.FRightCellMargin},
+                                  std::pair{&margins.Top, &base.FTopCellMargin},
+                                  std::pair{&margins.Bottom, &base.FBottomCellMargin}})
+      if ((*margin)->FWidth == 0) *margin = source;
   }
+  const TCellMargins* outer_margins = FCurrentTableMargins;
+  FCurrentTableMargins = &margins;
   const int32_t rows = ATable.GetRowCount();
   for (int32_t r = 0; r < rows; ++r) {
     TWordMLTableRow& row = *ATable.GetRow(r);
@@ -67,6 +71,7 @@ void TRtfFiler::WriteTable(TWordMLTable& ATable, TStream& AStream) {
   }
   WriteString("\\pard", AStream);
   --FNestedTableLevel;
+  FCurrentTableMargins = outer_margins;
 }
 
 void TRtfFiler::WriteTableCell(TWordMLTableCell& ACell, TStream& AStream) {
@@ -99,7 +104,10 @@ RawByteString TRtfFiler::TableProperties(const TWordMLTableProperties& AProperti
   int32_t left = AProperties.FIndentType == TWMLTableWidthPropertyType::wmlTableWidthPropertyType_Auto
                      ? 0
                      : AProperties.FIndent;
-  if (AProperties.FLeftCellMargin.FWidth > 0) left -= AProperties.FLeftCellMargin.FWidth;
+  const TCellMargins own{&AProperties.FLeftCellMargin, &AProperties.FRightCellMargin, &AProperties.FTopCellMargin,
+                         &AProperties.FBottomCellMargin};
+  const TCellMargins& cell_margins = FCurrentTableMargins ? *FCurrentTableMargins : own;
+  if (cell_margins.Left->FWidth > 0) left -= cell_margins.Left->FWidth;
   if (left != 0) text += RtfKeyword("\\trleft", left);
   if (AProperties.FLayoutType == TWMLTableLayoutType::wmlTableLayoutType_AutoFit) text += "\\trAutoFit1";
   const TWordMLTableBorderProperties* borders[] = {&AProperties.FTopBorder,    &AProperties.FLeftBorder,
@@ -109,8 +117,8 @@ RawByteString TRtfFiler::TableProperties(const TWordMLTableProperties& AProperti
   for (const auto* border : borders) any_border = any_border || border->FLineWidth > 0;
   if (any_border)
     for (const auto* border : borders) text += BorderProperties(*border);
-  const TWordMLTableCellMarginProperties* margins[] = {&AProperties.FTopCellMargin, &AProperties.FLeftCellMargin,
-                                                       &AProperties.FBottomCellMargin, &AProperties.FRightCellMargin};
+  const TWordMLTableCellMarginProperties* margins[] = {cell_margins.Top, cell_margins.Left, cell_margins.Bottom,
+                                                       cell_margins.Right};
   bool any_margin = false;
   for (const auto* margin : margins) any_margin = any_margin || margin->FWidth > 0;
   if (any_margin)

@@ -212,6 +212,7 @@ void TRtfFiler::WriteDocument(TWordMLDocument& ADocument, TStream& AStream) {
   FCurrentShapeGroup = nullptr;
   FOpenComplexFields.clear();
   FCurrentComplexFieldBeginTag = nullptr;
+  FCurrentTableMargins = nullptr;
   FIsFirstPage = true;
   FDocumentStyles = ADocument.FStyles.get();
   struct TStylesReset {
@@ -633,33 +634,31 @@ void TRtfFiler::WriteRun(TWordMLRun& ARun, TStream& AStream) {
   WriteString("}", AStream);
 }
 
-void TRtfFiler::WriteRunProperties(TWordMLRunProperties& AProperties, TStream& AStream) {
+void TRtfFiler::WriteRunProperties(const TWordMLRunProperties& AProperties, TStream& AStream) {
   WriteString(RunProperties(AProperties), AStream);
 }
 
-RawByteString TRtfFiler::RunProperties(TWordMLRunProperties& AProperties) {
+RawByteString TRtfFiler::RunProperties(const TWordMLRunProperties& AProperties) {
+  const TWordMLRunProperties* fonts = &AProperties;
+  int32_t size = AProperties.FFontSize;
   if (const TWordMLParagraphStyle* normal = GetParagraphStyle(u"Normal")) {
     const TWordMLRunProperties& base = normal->FRunProperties;
-    if (AProperties.FFontSize == 0) AProperties.FFontSize = base.FFontSize;
+    if (size == 0) size = base.FFontSize;
     if (AProperties.FFont.empty() && AProperties.FFontAscii.empty() && AProperties.FFontHAnsi.empty() &&
-        AProperties.FFontFarEast.empty() && AProperties.FFontCS.empty()) {
-      AProperties.FFontAscii = base.FFontAscii;
-      AProperties.FFontHAnsi = base.FFontHAnsi;
-      AProperties.FFontFarEast = base.FFontFarEast;
-      AProperties.FFontCS = base.FFontCS;
-    }
+        AProperties.FFontFarEast.empty() && AProperties.FFontCS.empty())
+      fonts = &base;
   }
   RawByteString text;
   if (!AProperties.FStyle.empty() && !FWriteStyle) text += RtfKeyword("\\cs", GetStyleIndex(AProperties.FStyle, "character"));
   if (!AProperties.FFont.empty()) {
     text += RtfKeyword("\\f", GetFontIndex(AProperties.FFont));
   } else {
-    if (!AProperties.FFontAscii.empty()) text += RtfKeyword("\\loch\\f", GetFontIndex(AProperties.FFontAscii));
-    if (!AProperties.FFontHAnsi.empty()) text += RtfKeyword("\\hich\\f", GetFontIndex(AProperties.FFontHAnsi));
-    if (!AProperties.FFontFarEast.empty()) text += RtfKeyword("\\dbch\\f", GetFontIndex(AProperties.FFontFarEast));
+    if (!fonts->FFontAscii.empty()) text += RtfKeyword("\\loch\\f", GetFontIndex(fonts->FFontAscii));
+    if (!fonts->FFontHAnsi.empty()) text += RtfKeyword("\\hich\\f", GetFontIndex(fonts->FFontHAnsi));
+    if (!fonts->FFontFarEast.empty()) text += RtfKeyword("\\dbch\\f", GetFontIndex(fonts->FFontFarEast));
   }
   // A size of 0 would read as a zero-size font.
-  if (AProperties.FFontSize != 0) text += RtfKeyword("\\fs", AProperties.FFontSize);
+  if (size != 0) text += RtfKeyword("\\fs", size);
   if (AProperties.FBold) text += "\\b";
   if (AProperties.FItalic) text += "\\i";
   if (AProperties.FUnderlineStyle != TWMLUnderlineStyle::wmlULStyle_None) {

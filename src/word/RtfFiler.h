@@ -120,8 +120,10 @@ class TRtfFiler : public TCustomWordFiler {
   void WriteTabList(TWordMLTabList& ATabs, TStream& AStream);
   void WriteTab(const TWordMLTabItem& ATab, TStream& AStream);
   void WriteRun(TWordMLRun& ARun, TStream& AStream);
-  void WriteRunProperties(TWordMLRunProperties& AProperties, TStream& AStream);
-  RawByteString RunProperties(TWordMLRunProperties& AProperties);
+  void WriteRunProperties(const TWordMLRunProperties& AProperties, TStream& AStream);
+  // The size and fonts of the "Normal" paragraph style stand in for those the run lacks; the model
+  // stays as it is, so that a later save in another format is not changed by this one.
+  RawByteString RunProperties(const TWordMLRunProperties& AProperties);
   void WriteRunContent(TWordMLRunContent& AContent, TStream& AStream);
   void WriteHyperLink(TWordMLHyperLink& AHyperLink, TStream& AStream);
   void WritePositionFrame(TWordMLPositionFrame& AFrame, TStream& AStream);
@@ -130,6 +132,7 @@ class TRtfFiler : public TCustomWordFiler {
   void WriteTable(TWordMLTable& ATable, TStream& AStream);
   void WriteTableCell(TWordMLTableCell& ACell, TStream& AStream);
   void WriteCustomTableProperties(TCustomOfficeML& AProperties, TStream& AStream);
+  // With the cell margins of FCurrentTableMargins while a table is written.
   RawByteString TableProperties(const TWordMLTableProperties& AProperties);
   RawByteString TableRowProperties(const TWordMLTableRowProperties& AProperties) const;
   RawByteString TableCellProperties(const TWordMLTableCellProperties& AProperties);
@@ -189,6 +192,15 @@ class TRtfFiler : public TCustomWordFiler {
   const TWordMLComplexFieldBeginTag* FCurrentComplexFieldBeginTag = nullptr;  // the innermost open one
   TRtfCurrentRowBorder FCurrentRowBorder;
   TRtfCurrentCellBorder FCurrentCellBorder;
+  // Left, right, top, bottom: the table's own, or those of the "Normal Table" style where the table's
+  // are 0; null outside tables.
+  struct TCellMargins {
+    const TWordMLTableCellMarginProperties* Left;
+    const TWordMLTableCellMarginProperties* Right;
+    const TWordMLTableCellMarginProperties* Top;
+    const TWordMLTableCellMarginProperties* Bottom;
+  };
+  const TCellMargins* FCurrentTableMargins = nullptr;
   TWordMLShapeGroup* FCurrentShapeGroup = nullptr;  // borrowed, while its members are written
 };
 

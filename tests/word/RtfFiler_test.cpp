@@ -124,7 +124,7 @@ TEST(RtfFiler, FontAndColourNumbers) {
   EXPECT_TRUE(Has(rtf, "{\\stylesheet{\\*\\cs1\\f2\\cf3 Strong \\'C4;}}")) << rtf;
 }
 
-TEST(RtfFiler, NormalStyleFillsRunsAndListsHaveTheirTables) {
+TEST(RtfFiler, NormalStyleStandsInForRunsAndListsHaveTheirTables) {
   TTestDocument document;
   TWordMLParagraphStyle* normal = document.Document.FStyles->AddParagraphStyle();
   normal->FName = u"Normal";
@@ -157,8 +157,8 @@ TEST(RtfFiler, NormalStyleFillsRunsAndListsHaveTheirTables) {
   bulleted.FItemCharacter = u"\u00B7";
   bulleted.FFontName = u"Symbol";
   const std::string rtf = document.Rtf();
-  EXPECT_EQ(run->FProperties.FFontSize, 24);
-  EXPECT_EQ(run->FProperties.FFontAscii, u"Liberation Serif");
+  EXPECT_EQ(run->FProperties.FFontSize, 0) << "the model stays as it is";
+  EXPECT_EQ(run->FProperties.FFontAscii, u"");
   EXPECT_TRUE(Has(rtf, "{\\ltrchr\\loch\\f0\\fs24 item}")) << rtf;
   EXPECT_TRUE(Has(rtf, "{\\*\\listtable{\\list\\listsimple0{\\listlevel\\levelnfc0\\levelnfcn0\\leveljc0\\leveljcn0"
                        "\\levelfollow0\\levelstartat1\\levelspace360\\levelindent0{\\leveltext\\'02\\'00);}"
@@ -244,7 +244,7 @@ TEST(RtfFiler, TableRowsAndCells) {
   table.Table->GetRow(1)->FProperties.FHeight = 300;
   table.Cell(0, 2).FVMerge = TWMLVMergeType::wmlVMergeType_ReStart;
   table.Cell(1, 2).FVMerge = TWMLVMergeType::wmlVMergeType_Continue;
-  const std::string rtf = document.Rtf();
+  std::string rtf = document.Rtf();
   EXPECT_TRUE(Has(rtf, "\\trowd\\trleft100\\trAutoFit1\\clshdrawnil\\clftsWidth3\\clwWidth1000\\cellx1100"
                        "\\pard\\intbl{\\ltrchr x}\r\n\\cell"))
       << rtf;
@@ -256,6 +256,17 @@ TEST(RtfFiler, TableRowsAndCells) {
   EXPECT_FALSE(Has(rtf, "\\trpadd")) << rtf;
   EXPECT_FALSE(Has(rtf, "\\clbrdr")) << rtf;
   EXPECT_TRUE(Has(rtf, "\\row\r\n\\pard{\\ltrch\\sect}")) << rtf;
+
+  // The margins of a "Normal Table" style stand in for those of 0 width, the model's stay.
+  TWordMLTableStyle* normal = document.Document.FStyles->AddTableStyle();
+  normal->FName = u"Normal Table";
+  normal->FTableProperties.FTopCellMargin.FWidth = 50;
+  normal->FTableProperties.FLeftCellMargin.FWidth = 108;
+  properties.FLeftCellMargin.FWidth = 20;
+  rtf = document.Rtf();
+  EXPECT_TRUE(Has(rtf, "\\trowd\\trleft80\\trAutoFit1\\trpaddt50\\trpaddft3\\trpaddl20\\trpaddfl3\\clshdrawnil"))
+      << rtf;
+  EXPECT_EQ(properties.FTopCellMargin.FWidth, 0);
 }
 
 TEST(RtfFiler, TableBordersAndMargins) {
