@@ -8,6 +8,7 @@
 #include "WordML.Document.h"
 #include "WordML.Styles.h"
 #include "WordML.Tables.h"
+#include "fonts/BufferedStream.h"
 #include "platform/KV_DateUtils.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/KV_Utils.h"
@@ -219,9 +220,14 @@ void TRtfFiler::WriteDocument(TWordMLDocument& ADocument, TStream& AStream) {
     TWordMLStyles*& Styles;
     ~TStylesReset() { Styles = nullptr; }
   } reset{FDocumentStyles};
-  // Everything that numbers fonts and colours is rendered before their tables.
-  TMemoryStream body;
-  DoWriteMLItem(*ADocument.FBody, body);
+  // Everything that numbers fonts and colours is rendered before their tables; the body, with its
+  // picture bytes, in a private file rather than in memory, as the XML writer keeps its body.
+  TPrivateTempFile body_file;
+  {
+    TBufferedStream body(&body_file.Stream(), false);
+    DoWriteMLItem(*ADocument.FBody, body);
+    body.Flush();
+  }
   TMemoryStream lists;
   WriteLists(*ADocument.FLists, lists);
   TMemoryStream styles;
@@ -235,7 +241,8 @@ void TRtfFiler::WriteDocument(TWordMLDocument& ADocument, TStream& AStream) {
   WriteDocumentProperties(*ADocument.FDocumentProperties, AStream);
   if (ADocument.FDocumentProperties->FDisplayBackGroundShape)
     WriteDocumentBackground(*ADocument.FBackGroundProperties, AStream);
-  WriteString(body.Data(), AStream);
+  body_file.Stream().SetPosition(0);
+  AStream.CopyFrom(body_file.Stream(), 0);
   WriteString("}\r\n", AStream);
 }
 
