@@ -284,6 +284,8 @@ TEST(RtfFiler, TableBordersAndMargins) {
     border->FLineWidth = 4;
   first.FRightBorder.FLineStyle = TWMLTableBorderLineStyle::wmlTableBorderLineStyle_Double;
   TWordMLTableCellProperties& middle = table.Cell(0, 1);
+  for (auto* border : {&middle.FTopBorder, &middle.FBottomBorder, &middle.FRightBorder}) border->FLineWidth = 4;
+  middle.FRightBorder.FLineStyle = TWMLTableBorderLineStyle::wmlTableBorderLineStyle_Double;
   middle.FLeftBorder.FLineWidth = 12;
   middle.FLeftBorder.FAutoColor = false;
   middle.FLeftBorder.FColor = 0x0000FF;
@@ -292,8 +294,10 @@ TEST(RtfFiler, TableBordersAndMargins) {
                        "\\trbrdrb\\brdrs\\brdrw4\\trbrdrr\\brdrs\\brdrw4\\trbrdrh\\brdrs\\brdrw4\\trbrdrv\\brdrdb\\brdrw4"
                        "\\trpaddl108\\trpaddfl3\\clshdrawnil\\clftsWidth3\\clwWidth1000"))
       << rtf;
-  EXPECT_TRUE(Has(rtf, "\\cell\\clbrdrl\\brdrs\\brdrw12\\brdrcf1\\clshdrawnil\\clftsWidth3\\clwWidth2000")) << rtf;
-  EXPECT_EQ(Count(rtf, "\\clbrdr"), 1u) << rtf;
+  EXPECT_TRUE(Has(rtf, "\\cell\\clbrdrl\\brdrs\\brdrw12\\brdrcf1\\clbrdrt\\brdrs\\brdrw4\\clbrdrb\\brdrs\\brdrw4"
+                       "\\clbrdrr\\brdrdb\\brdrw4\\clshdrawnil\\clftsWidth3\\clwWidth2000"))
+      << rtf;
+  EXPECT_EQ(Count(rtf, "\\clbrdr"), 4u) << "the first cell's borders are the table's: " << rtf;
 }
 
 // Shapes.
