@@ -8,8 +8,6 @@ namespace vl {
 
 namespace {
 
-constexpr int32_t kMaxFieldLength = 32767;
-
 void AppendWord(RawByteString& AData, uint32_t AValue) {
   AData += static_cast<char>(AValue & 0xFF);
   AData += static_cast<char>((AValue >> 8) & 0xFF);

@@ -57,10 +57,6 @@ const char* BorderTag(const TWordMLCustomTableBorderProperties& ABorder) {
   return kCellTags[static_cast<size_t>(static_cast<const TWordMLCellBorderProperties&>(ABorder).FBorderPos)];
 }
 
-bool EqualBorders(const TWordMLCustomTableBorderProperties& A, const TWordMLCustomTableBorderProperties* B) {
-  return B && A.FLineStyle == B->FLineStyle && A.FLineWidth == B->FLineWidth && A.FColor == B->FColor;
-}
-
 }  // namespace
 
 void TWord2003XMLFiler::WriteTable(TWordMLTable& ATable, TStream& AStream) {

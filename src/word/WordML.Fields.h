@@ -40,6 +40,9 @@ enum class TWMLFieldBeginTagType : uint8_t {
 };
 enum class TWMLComplexFieldTextFormat : uint8_t { wmlComplexFieldTextFormat_None, wmlComplexFieldTextFormat_UpperCase };
 
+// The longest text a text form field takes; a longer maximum is none.
+constexpr int32_t kMaxFieldLength = 32767;
+
 class TWordMLFormField : public TCustomOfficeML {
  public:
   explicit TWordMLFormField(TWMLFieldType AType = TWMLFieldType::wmlFieldType_SimpleTextField)

@@ -4,6 +4,10 @@
 
 namespace vl {
 
+bool EqualBorders(const TWordMLCustomTableBorderProperties& A, const TWordMLCustomTableBorderProperties* B) {
+  return B && A.FLineStyle == B->FLineStyle && A.FLineWidth == B->FLineWidth && A.FColor == B->FColor;
+}
+
 void TWordMLCustomTableBorderProperties::Assign(const TWordMLCustomTableBorderProperties& ASource) {
   FLineStyle = ASource.FLineStyle;
   FLineWidth = ASource.FLineWidth;

@@ -101,6 +101,9 @@ class TWordMLCustomTableBorderProperties : public TWordMLCustomTableProperties {
   TColor FColor = 0;
 };
 
+// Line styles, widths and colours equal (not the automatic-colour flag); false against none.
+bool EqualBorders(const TWordMLCustomTableBorderProperties& A, const TWordMLCustomTableBorderProperties* B);
+
 class TWordMLTableBorderProperties : public TWordMLCustomTableBorderProperties {
  public:
   explicit TWordMLTableBorderProperties(TWMLTableBorderPosition APosition)

@@ -329,6 +329,29 @@ inline void AddEmbeddedFont(std::vector<TSample>& ASamples) {
       u"DejaVu Sans";
 }
 
+// Styles whose fonts and colours nothing else uses; the runs carry their own size and font.
+inline void AddStyles(std::vector<TSample>& ASamples) {
+  TWordDocument& word = NewSample(ASamples, "styles");
+  TWordMLStyles& styles = *word.FDocument->FStyles;
+  TWordMLParagraphStyle* normal = styles.AddParagraphStyle();
+  normal->FName = normal->FStyleID = u"Normal";
+  normal->FDefaultStyle = true;
+  normal->FRunProperties.FFontSize = 22;
+  normal->FRunProperties.FFontAscii = normal->FRunProperties.FFontHAnsi = u"Liberation Serif";
+  TWordMLCharacterStyle* emphasis = styles.AddCharacterStyle();
+  emphasis->FName = emphasis->FStyleID = u"Emphasis";
+  emphasis->FRunProperties.FItalic = true;
+  emphasis->FRunProperties.FColor = 0x800000;
+  emphasis->FRunProperties.FFont = u"Liberation Mono";
+  TWordMLParagraph* paragraph = word.FDocument->FBody->AddParagraph();
+  for (const auto& [text, style] : {std::pair{u"Plain and ", u""}, std::pair{u"emphasised", u"Emphasis"}}) {
+    TWordMLRunProperties& properties = AddText(*paragraph, text)->FProperties;
+    properties.FStyle = style;
+    properties.FFontSize = 24;
+    properties.FFont = u"Liberation Sans";
+  }
+}
+
 inline std::vector<TSample> SampleSet() {
   std::vector<TSample> samples;
   AddPages(samples);
@@ -339,6 +362,7 @@ inline std::vector<TSample> SampleSet() {
   AddLinks(samples);
   AddScripts(samples);
   AddEmbeddedFont(samples);
+  AddStyles(samples);
   return samples;
 }
 

@@ -1,5 +1,5 @@
-// A sample set of Word documents built in code, saved as DOCX and as Word 2003 XML, and read back by
-// independent tools: xmllint, the package check, LibreOffice (text and HTML) and python-docx.
+// A sample set of Word documents built in code, saved as DOCX, as Word 2003 XML and as RTF, and read
+// back by independent tools: xmllint, the package check, LibreOffice (text and HTML) and python-docx.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include <regex>
 #include <set>
 
+#include "RtfScan.h"
 #include "TestSupport.h"
 #include "WordSamples.h"
 #include "word/DocXFiler.h"
@@ -85,14 +86,17 @@ struct TModelLine {
   bool InList = false;  // a text export puts the item's label before it
 };
 
-// One line per body or cell paragraph, in document order, as a text export lists them.
-void CollectLines(TCustomOfficeMLList& AList, std::vector<TModelLine>& ALines) {
+// One line per body or cell paragraph, in document order, as a text export lists them. Reading RTF,
+// LibreOffice ends a paragraph at its page break, and the rest comes as a paragraph of its own.
+void CollectLines(TCustomOfficeMLList& AList, std::vector<TModelLine>& ALines, bool APageBreakEndsParagraph = false) {
   for (int32_t i = 0; i < AList.GetCount(); ++i) {
     TCustomOfficeML* item = AList.GetList(i);
-    if (auto* paragraph = As<TWordMLParagraph>(item))
+    if (auto* paragraph = As<TWordMLParagraph>(item)) {
       ALines.push_back({ParagraphText(*paragraph, true), paragraph->FProperties.FListProperties.FNestingLevel >= 0});
-    if (auto* frame = As<TWordMLPositionFrame>(item)) CollectLines(*frame, ALines);
-    if (auto* section = As<TWordMLSection>(item)) CollectLines(*section, ALines);
+      if (APageBreakEndsParagraph && paragraph->ContainsPageBreak()) ALines.push_back({});
+    }
+    if (auto* frame = As<TWordMLPositionFrame>(item)) CollectLines(*frame, ALines, APageBreakEndsParagraph);
+    if (auto* section = As<TWordMLSection>(item)) CollectLines(*section, ALines, APageBreakEndsParagraph);
     if (auto* table = As<TWordMLTable>(item))
       for (int32_t r = 0; r < table->GetRowCount(); ++r)
         for (int32_t c = 0; c < table->GetRow(r)->GetCount(); ++c)
@@ -100,9 +104,9 @@ void CollectLines(TCustomOfficeMLList& AList, std::vector<TModelLine>& ALines) {
   }
 }
 
-std::vector<TModelLine> ModelLines(TWordDocument& ADocument) {
+std::vector<TModelLine> ModelLines(TWordDocument& ADocument, bool APageBreakEndsParagraph) {
   std::vector<TModelLine> lines;
-  CollectLines(*ADocument.FDocument->FBody, lines);
+  CollectLines(*ADocument.FDocument->FBody, lines, APageBreakEndsParagraph);
   return lines;
 }
 
@@ -247,6 +251,7 @@ class WordWritersGroundTruth : public ::testing::Test {
     for (TSample& sample : *FSamples) {
       sample.Document->SaveAsDocX(UTF8ToString((FDir / (sample.Name + ".docx")).string()));
       sample.Document->SaveAsXml(UTF8ToString((FDir / (sample.Name + ".xml")).string()));
+      sample.Document->SaveAsRtf(UTF8ToString((FDir / (sample.Name + ".rtf")).string()));
     }
   }
   static void TearDownTestSuite() { FSamples.reset(); }
@@ -298,7 +303,7 @@ TEST_F(WordWritersGroundTruth, PackagesConform) {
 // Paragraph by paragraph against LibreOffice's plain text.
 void CompareText(const std::string& AFormat, const std::vector<TSample>& ASamples,
                  const std::map<fs::path, std::string>& ATexts, const fs::path& ADir, const std::string& AExtension,
-                 double AMinimum) {
+                 double AMinimum, bool APageBreakEndsParagraph = false) {
   size_t agree = 0;
   size_t total = 0;
   std::string differences;
@@ -307,7 +312,7 @@ void CompareText(const std::string& AFormat, const std::vector<TSample>& ASample
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     std::vector<std::string> found;
     for (const std::string& line : Lines(text)) found.push_back(Collapse(line));
-    const std::vector<TModelLine> expected = ModelLines(*sample.Document);
+    const std::vector<TModelLine> expected = ModelLines(*sample.Document, APageBreakEndsParagraph);
     for (size_t i = 0; i < expected.size(); ++i) {
       ++total;
       const std::string& text = expected[i].Text;
@@ -399,8 +404,9 @@ std::vector<std::string> SpanAttributes(TWordMLTable& ATable) {
   return spans;
 }
 
-TEST_F(WordWritersGroundTruth, LibreOfficeShowsTablesPicturesAndLinks) {
-  const auto pages = LibreOfficeConversions(Files(".docx"), {"--convert-to", "html"}, "html");
+// Tables with the model's spans, one image per picture and the external links in LibreOffice's HTML.
+void CompareHtml(const std::vector<TSample>& ASamples, const std::map<fs::path, std::string>& APages,
+                 const fs::path& ADir, const std::string& AExtension) {
   size_t agree = 0;
   size_t total = 0;
   std::string differences;
@@ -411,8 +417,8 @@ TEST_F(WordWritersGroundTruth, LibreOfficeShowsTablesPicturesAndLinks) {
     else
       differences += AWhat + "\n";
   };
-  for (const TSample& sample : *FSamples) {
-    const std::string& html = pages.at(FDir / (sample.Name + ".docx"));
+  for (const TSample& sample : ASamples) {
+    const std::string& html = APages.at(ADir / (sample.Name + AExtension));
     std::vector<TWordMLTable*> tables;
     std::map<std::string, size_t> pictures;  // by their size in pixels, as LibreOffice gives it
     std::vector<UnicodeString> links;
@@ -435,21 +441,24 @@ TEST_F(WordWritersGroundTruth, LibreOfficeShowsTablesPicturesAndLinks) {
     }
     // Other shapes come as images too; a picture is known by its size.
     for (const auto& [size, count] : pictures)
-      check(CountOf(html, size + "/>") == count, sample.Name + ": " + std::to_string(CountOf(html, size + "/>")) +
-                                                     " images of " + size + " for " + std::to_string(count) +
-                                                     " pictures");
+      check(CountOf(html, size) == count, sample.Name + ": " + std::to_string(CountOf(html, size)) + " images of " +
+                                              size + " for " + std::to_string(count) + " pictures");
     for (const UnicodeString& link : links)
       check(html.find("href=\"" + EncodeText(link) + "\"") != std::string::npos,
             sample.Name + ": no link to " + StringToUTF8(link));
   }
-  std::printf("tables: %zu of %zu agree\n%s", agree, total, differences.c_str());
+  std::printf("%s tables: %zu of %zu agree\n%s", AExtension.c_str(), agree, total, differences.c_str());
   EXPECT_EQ(agree, total) << differences;
   EXPECT_GE(total, 3u);
 }
 
+TEST_F(WordWritersGroundTruth, LibreOfficeShowsTablesPicturesAndLinks) {
+  CompareHtml(*FSamples, LibreOfficeConversions(Files(".docx"), {"--convert-to", "html"}, "html"), FDir, ".docx");
+}
+
 TEST_F(WordWritersGroundTruth, SavingAgainGivesTheSameBytes) {
   for (const TSample& sample : *FSamples) {
-    for (const std::string extension : {".docx", ".xml"}) {
+    for (const std::string extension : {".docx", ".xml", ".rtf"}) {
       if (sample.EmbedsFont && extension == ".docx") continue;  // a fresh font key each time
       const UnicodeString again = UTF8ToString((FDir / (sample.Name + "_again" + extension)).string());
       sample.Document->SaveAs(again);
@@ -478,6 +487,102 @@ TEST_F(WordWritersGroundTruth, TheEmbeddedFontIsTheInstalledDejaVuSans) {
   ObfuscateFont(restored, UTF8ToString(key[1].str()));
   EXPECT_EQ(restored, ReadFileBytes(UTF8ToString(installed.Output)));
   EXPECT_NE(font.Data().substr(0, 32), restored.substr(0, 32));
+}
+
+// RTF: the same sample set, read by LibreOffice as text, as HTML and, through its DOCX, by python-docx.
+
+TEST_F(WordWritersGroundTruth, RtfFilesPassTheTokenScan) {
+  for (const fs::path& file : Files(".rtf"))
+    EXPECT_EQ(test::RtfProblems(ReadFileBytes(UTF8ToString(file.string()))), "") << file;
+}
+
+TEST_F(WordWritersGroundTruth, LibreOfficeReadsTheRtfText) {
+  CompareText("RTF", *FSamples, LibreOfficeConversions(Files(".rtf"), {"--convert-to", "txt:Text"}, "txt"), FDir,
+              ".rtf", 1.0, true);
+}
+
+TEST_F(WordWritersGroundTruth, LibreOfficeShowsTheRtfTablesPicturesAndLinks) {
+  CompareHtml(*FSamples, LibreOfficeConversions(Files(".rtf"), {"--convert-to", "html"}, "html"), FDir, ".rtf");
+}
+
+// The non-empty body paragraphs without hyperlink text, the table cells and the hyperlinks, each line
+// led by the sample's name.
+std::vector<std::string> RtfModelValues(const TSample& ASample) {
+  std::vector<std::string> values;
+  for (const std::string& value : ModelValues(ASample)) {
+    if (value.rfind("paragraph\t", 0) == 0) {
+      const std::string text = value.substr(value.find('\t', 10) + 1);
+      if (!text.empty()) values.push_back(ASample.Name + "\tparagraph\t" + text);
+    } else if (value.rfind("table\t", 0) == 0 || value.rfind("cells\t", 0) == 0) {
+      values.push_back(ASample.Name + "\t" + value);
+    }
+  }
+  VisitNodes(*ASample.Document->FDocument->FBody, [&](TCustomOfficeML& ANode) {
+    auto* link = As<TWordMLHyperLink>(&ANode);
+    if (!link) return;
+    std::string text;
+    for (int32_t i = 0; i < link->GetCount(); ++i) text += RunText(*static_cast<TWordMLRun*>(link->GetList(i)));
+    const std::string target =
+        link->FDestination.empty() ? "#" + StringToUTF8(link->FBookmark) : StringToUTF8(link->FDestination);
+    values.push_back(ASample.Name + "\tlink\t" + target + "\t" + Collapse(text));
+  });
+  return values;
+}
+
+// The same lines from the two scripts' answers.
+std::vector<std::string> RtfFoundValues(const std::string& AValues, const std::string& ALinks) {
+  std::vector<std::string> found;
+  for (const std::string& answer : {AValues, ALinks}) {
+    std::string name;
+    for (const std::string& line : Lines(answer)) {
+      if (line.rfind("file ", 0) == 0) {
+        name = fs::path(line.substr(5)).stem().string();
+      } else if (line.rfind("paragraph\t", 0) == 0) {
+        const std::string text = line.substr(line.find('\t', 10) + 1);
+        if (!text.empty()) found.push_back(name + "\tparagraph\t" + text);
+      } else if (line.rfind("table\t", 0) == 0 || line.rfind("cells\t", 0) == 0 || line.rfind("link\t", 0) == 0) {
+        found.push_back(name + "\t" + line);
+      }
+    }
+  }
+  return found;
+}
+
+TEST_F(WordWritersGroundTruth, PythonDocxReadsTheRtfThroughLibreOffice) {
+  const auto converted = LibreOfficeConversions(Files(".rtf"), {"--convert-to", "docx:MS Word 2007 XML"}, "docx");
+  fs::create_directories(FDir / "rtf");
+  std::vector<std::string> files;
+  for (const TSample& sample : *FSamples) {
+    const fs::path docx = FDir / "rtf" / (sample.Name + ".docx");
+    WriteFileBytes(UTF8ToString(docx.string()), converted.at(FDir / (sample.Name + ".rtf")));
+    files.push_back(docx.string());
+  }
+  const auto run = [&](const char* AScript) {
+    std::vector<std::string> args{"/usr/bin/python3", (fs::path(test::SourceDir()) / "tests" / "word" / AScript).string()};
+    args.insert(args.end(), files.begin(), files.end());
+    const test::TProgramResult result = test::RunProgram(args, true);
+    EXPECT_EQ(result.ExitCode, 0) << result.Output;
+    return result.Output;
+  };
+  const std::vector<std::string> found = RtfFoundValues(run("docx_values.py"), run("docx_links.py"));
+  std::multiset<std::string> answers(found.begin(), found.end());
+  size_t agree = 0;
+  size_t expected = 0;
+  std::string differences;
+  for (const TSample& sample : *FSamples)
+    for (const std::string& value : RtfModelValues(sample)) {
+      ++expected;
+      if (const auto at = answers.find(value); at != answers.end()) {
+        ++agree;
+        answers.erase(at);
+      } else {
+        differences += "model: " + value + "\n";
+      }
+    }
+  for (const std::string& extra : answers) differences += "python-docx only: " + extra + "\n";
+  std::printf("RTF through LibreOffice's DOCX: values: %zu of %zu agree\n%s", agree, expected, differences.c_str());
+  EXPECT_EQ(agree, expected) << differences;
+  EXPECT_TRUE(answers.empty()) << differences;
 }
 
 }  // namespace
