@@ -2,11 +2,12 @@
 // same bytes and reading every advance; and the time of a conversion to CFF.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -28,8 +29,23 @@ const std::string& LargestLmodern() {
   return bytes;
 }
 
-double OwnLoadSeconds(const std::string& bytes) {
-  const auto start = std::chrono::steady_clock::now();
+// Wall and processor seconds of a task: the processor time is less disturbed by other programs.
+struct TTimes {
+  double Wall = 0, Cpu = 0;
+  TTimes& operator+=(const TTimes& other) {
+    Wall += other.Wall;
+    Cpu += other.Cpu;
+    return *this;
+  }
+};
+
+TTimes Measure(const std::function<void()>& task) {
+  TTimes times;
+  times.Wall = bench::SecondsOf([&] { times.Cpu = bench::CpuSecondsOf(task); });
+  return times;
+}
+
+void OwnLoad(const std::string& bytes) {
   vl::TType1FontProgram program;
   vl::TMemoryStream stream(bytes);
   program.LoadFromStream(stream);
@@ -55,11 +71,9 @@ double OwnLoadSeconds(const std::string& bytes) {
     sum += charstring.GetWidth();
   }
   benchmark::DoNotOptimize(sum);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double FreeTypeSeconds(const std::string& bytes) {
-  const auto start = std::chrono::steady_clock::now();
+void FreeTypeLoad(const std::string& bytes) {
   FT_Library library = nullptr;
   FT_Init_FreeType(&library);
   FT_Face face = nullptr;
@@ -69,22 +83,24 @@ double FreeTypeSeconds(const std::string& bytes) {
   benchmark::DoNotOptimize(advances.data());
   FT_Done_Face(face);
   FT_Done_FreeType(library);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_Type1LoadAndWidths(benchmark::State& state) {
   const std::string& bytes = LargestLmodern();
   if (bytes.empty()) return state.SkipWithError("lmodern is not installed");
-  double own = 0, peer = 0;
+  TTimes own, peer;
   for (auto _ : state) {
-    own += OwnLoadSeconds(bytes);
-    peer += FreeTypeSeconds(bytes);
+    own += Measure([&] { OwnLoad(bytes); });
+    peer += Measure([&] { FreeTypeLoad(bytes); });
   }
-  state.counters["ratio_to_freetype"] = own / peer;
-  std::printf("Type 1 load and widths: %.4f s, FreeType: %.4f s, ratio %.2f\n", own / state.iterations(),
-              peer / state.iterations(), own / peer);
+  state.counters["ratio_to_freetype"] = own.Wall / peer.Wall;
+  state.counters["cpu_ratio_to_freetype"] = own.Cpu / peer.Cpu;
+  const auto n = static_cast<double>(state.iterations());
+  std::printf("Type 1 load and widths: %.4f s (processor %.4f s), FreeType: %.4f s (processor %.4f s), ratio %.2f (processor %.2f)\n",
+              own.Wall / n, own.Cpu / n, peer.Wall / n, peer.Cpu / n, own.Wall / peer.Wall, own.Cpu / peer.Cpu);
 }
-BENCHMARK(BM_Type1LoadAndWidths)->Unit(benchmark::kMillisecond)->Iterations(5);
+// A run takes milliseconds: enough of them that one disturbed run does not decide the ratio.
+BENCHMARK(BM_Type1LoadAndWidths)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_Type1ConvertToCff(benchmark::State& state) {
   const std::string& bytes = LargestLmodern();

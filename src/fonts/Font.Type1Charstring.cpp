@@ -61,8 +61,10 @@ int32_t TType1Op::DoGetIntValue() const {
 
 // --- TType1ArgumentStack ---
 
+void TType1ArgumentStack::RaiseOverflow() { throw TType1CharstringException(kT1Overflow); }
+
 void TType1ArgumentStack::Push(TType1NodePtr node) {
-  if (FTop > Capacity) throw TType1CharstringException(kT1Overflow);
+  if (FTop > Capacity) RaiseOverflow();
   FArgumentStack[static_cast<size_t>(FTop++)] = std::move(node);
 }
 
@@ -87,11 +89,6 @@ void TType1ArgumentStack::TakeBottom(int32_t n, TType1Op& op) {
   op.ReserveArgs(static_cast<size_t>(std::max(0, std::min(n, FTop - 1))));
   for (int32_t i = 1; i <= n && i < FTop; ++i) op.AddArg(std::move(FArgumentStack[static_cast<size_t>(i)]));
   Clear();
-}
-
-void TType1ArgumentStack::PushValue(int32_t value) {
-  if (FTop > Capacity) throw TType1CharstringException(kT1Overflow);
-  FValues[static_cast<size_t>(FTop++)] = value;
 }
 
 int32_t TType1ArgumentStack::PopValue() {
@@ -166,7 +163,8 @@ bool TType1Charstring::RecLoadFromStream(const std::string& data, const TFontLis
       if (!ReadOperator(code, lists, stack, list, in_seac)) return false;
       continue;
     }
-    double value = 0;
+    // Every form is an integer.
+    int32_t value = 0;
     if (b <= 246) {
       value = b - 139;
     } else if (b == 255) {
@@ -182,7 +180,7 @@ bool TType1Charstring::RecLoadFromStream(const std::string& data, const TFontLis
     if (list != nullptr)
       stack.Push(std::make_unique<TType1Arg>(value));
     else
-      stack.PushValue(CffTruncToInt32(value));
+      stack.PushValue(value);
   }
   return true;
 }
@@ -215,7 +213,7 @@ bool TType1Charstring::AddCharstringOp(uint16_t code, int32_t n, TType1ArgumentS
   const int32_t width_position = code == kT1Hsbw ? 2 : code == kT1Sbw ? 3 : 0;
   if (list == nullptr) {
     if (width_position > 0) FWidth = stack.GetValue(width_position);
-    stack.Clear();
+    stack.ClearValues();
     NoteOperator(code, in_seac);
     return true;
   }
@@ -257,7 +255,10 @@ bool TType1Charstring::ReadOperator(uint16_t code, const TFontLists& lists, TTyp
       stack.Clear();
       return false;
     default:
-      stack.Clear();
+      if (list == nullptr)
+        stack.ClearValues();
+      else
+        stack.Clear();
       return true;
   }
 }

@@ -86,12 +86,17 @@ class TType1ArgumentStack {
   void Clear();
   int32_t GetCount() const { return FTop - 1; }
   // A read that keeps no operators keeps the integer values of its arguments alone, with the same
-  // checks; their positions hold no node.
-  void PushValue(int32_t value);
+  // checks; their positions hold no node, so emptying the stack needs no node freed.
+  void PushValue(int32_t value) {
+    if (FTop > Capacity) RaiseOverflow();
+    FValues[static_cast<size_t>(FTop++)] = value;
+  }
   int32_t PopValue();
   int32_t GetValue(int32_t i) const;
+  void ClearValues() { FTop = 1; }
 
  private:
+  [[noreturn]] static void RaiseOverflow();
   int32_t FTop = 1;
   std::array<TType1NodePtr, Capacity + 1> FArgumentStack;
   std::array<int32_t, Capacity + 1> FValues{};

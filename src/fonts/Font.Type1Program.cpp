@@ -50,10 +50,10 @@ void TType1CharstringsDict::Clear() {
   FCharstrings.Clear();
 }
 
-void TType1CharstringsDict::Assign(std::vector<UnicodeString> names, const std::vector<std::string>& charstrings) {
+void TType1CharstringsDict::Assign(std::vector<UnicodeString> names, std::vector<std::string> charstrings) {
   FCharNames = std::move(names);
   FCharstrings.SetCount(static_cast<int32_t>(charstrings.size()));
-  for (size_t i = 0; i < charstrings.size(); ++i) FCharstrings.GetItem(static_cast<int32_t>(i))->Data() = charstrings[i];
+  for (size_t i = 0; i < charstrings.size(); ++i) FCharstrings.GetItem(static_cast<int32_t>(i))->Data() = std::move(charstrings[i]);
 }
 
 void TType1CharstringsDict::DecodeCharstring(const TMemoryStream& charstring, TMemoryStream& out, int32_t lenIV) {
@@ -67,9 +67,11 @@ void TType1CharstringsDict::DecodeCharstring(const TMemoryStream& charstring, TM
     out.WriteString(cipher);
     return;
   }
-  std::string plain = cipher;
-  Type1Decrypt(plain, Type1CharstringKey);
-  out.WriteString(std::string_view(plain).substr(static_cast<size_t>(lenIV)));
+  std::string& plain = out.Data();
+  const size_t start = plain.size();
+  plain.resize(start + cipher.size() - static_cast<size_t>(lenIV));
+  Type1Decrypt(cipher, Type1CharstringKey, static_cast<size_t>(lenIV), plain.data() + start);
+  out.Seek(0, TSeekOrigin::soEnd);
 }
 
 TType1FontProgram::TType1FontProgram() {
@@ -161,7 +163,7 @@ bool TType1FontProgram::LoadPrivate(TPsInterpreter& interpreter) {
   std::vector<std::string> subrs;
   if (interpreter.LoadStringArray(u"Subrs", subrs)) {
     p.FSubrs.SetCount(static_cast<int32_t>(subrs.size()));
-    for (size_t i = 0; i < subrs.size(); ++i) p.FSubrs.GetItem(static_cast<int32_t>(i))->Data() = subrs[i];
+    for (size_t i = 0; i < subrs.size(); ++i) p.FSubrs.GetItem(static_cast<int32_t>(i))->Data() = std::move(subrs[i]);
   }
   return interpreter.UnselectDictionary();
 }
@@ -170,7 +172,7 @@ void TType1FontProgram::LoadCharStrings(TPsInterpreter& interpreter) {
   std::vector<UnicodeString> names;
   std::vector<std::string> charstrings;
   if (interpreter.LoadNameStringDictionary(u"CharStrings", names, charstrings) && names.size() == charstrings.size())
-    FCharstringsDict.Assign(std::move(names), charstrings);
+    FCharstringsDict.Assign(std::move(names), std::move(charstrings));
 }
 
 }  // namespace vl

@@ -41,7 +41,7 @@ class TType1CharstringsDict {
   static void DecodeCharstring(const TMemoryStream& charstring, TMemoryStream& out, int32_t lenIV);
   void DecodeCharstring(int32_t i, TMemoryStream& out, int32_t lenIV) const { DecodeCharstring(*GetCharstring(i), out, lenIV); }
   void Clear();
-  void Assign(std::vector<UnicodeString> names, const std::vector<std::string>& charstrings);
+  void Assign(std::vector<UnicodeString> names, std::vector<std::string> charstrings);
 
  private:
   std::vector<UnicodeString> FCharNames;

@@ -24,16 +24,6 @@ constexpr int32_t kT2MaxSubrCount = 65536;
 constexpr int32_t kT2MaxNesting = 10;
 constexpr int32_t kT2MaxWrittenHints = 96;
 
-bool IsArithmeticOperator(uint16_t code) {
-  switch (code - kT2Dotsection) {
-    case 3: case 4: case 5: case 9: case 10: case 11: case 12: case 14: case 15: case 18: case 20:
-    case 21: case 22: case 23: case 24: case 26: case 27: case 28: case 29: case 30:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool IsPathOperator(uint16_t code) {
   switch (code) {
     case kT2Rmoveto: case kT2Hmoveto: case kT2Vmoveto: case kT2Rlineto: case kT2Hlineto: case kT2Vlineto:
@@ -50,7 +40,7 @@ bool IsStemOperator(uint16_t code) {
 }
 
 // Argument count of a path operator, without a width.
-inline bool PathArgCountValid(uint16_t code, int32_t n) {
+constexpr bool PathArgCountValid(uint16_t code, int32_t n) {
   switch (code) {
     case kT2Rmoveto: return n == 2;
     case kT2Hmoveto: case kT2Vmoveto: return n == 1;
@@ -67,6 +57,20 @@ inline bool PathArgCountValid(uint16_t code, int32_t n) {
     case kT2Flex1: return n == 11;
     default: return false;
   }
+}
+
+// For each one-byte operator code, bit n is set when a path operator takes n arguments: one look-up
+// per operator instead of a switch.
+constexpr std::array<uint64_t, 32> kT2PathArgCounts = [] {
+  std::array<uint64_t, 32> masks{};
+  for (uint16_t code = 0; code < 32; ++code)
+    for (int32_t n = 0; n <= TType2ArgumentStack::Capacity; ++n)
+      if (PathArgCountValid(code, n)) masks[code] |= uint64_t{1} << n;
+  return masks;
+}();
+
+bool PathArgCountAccepted(uint16_t code, int32_t n) {
+  return code < kT2PathArgCounts.size() ? (kT2PathArgCounts[code] >> n) & 1 : PathArgCountValid(code, n);
 }
 
 bool T2InStates(TCharStringParseState state, TCharStringParseState first, TCharStringParseState last) {
@@ -123,6 +127,15 @@ bool TType2ArgumentStack::Pop(TType2Arg& arg) {
   return true;
 }
 
+bool TType2ArgumentStack::PopInteger(int32_t& value) {
+  TType2Arg top;
+  if (!Pop(top)) return false;
+  value = top.GetIntValue();
+  return true;
+}
+
+int32_t TType2ArgumentStack::GetInteger(int32_t index) const { return GetItem(index).GetIntValue(); }
+
 // --- TType2Charstring ---
 
 void TType2Charstring::Clear() {
@@ -175,77 +188,67 @@ bool TType2Charstring::Load(const TMemoryStream& ACharstring, int32_t ADefaultWi
       AGlobalSubrs.GetCount() > kT2MaxSubrCount)
     return false;
   FArgumentStack.Clear();
-  const bool ok = RecLoadFromStream(ACharstring.Data(), list);
+  FIntegerStack.Clear();
+  const bool ok = list != nullptr ? RecLoadFromStream<true>(ACharstring.Data(), list)
+                                  : RecLoadFromStream<false>(ACharstring.Data(), nullptr);
   FArgumentStack.Clear();
+  FIntegerStack.Clear();
   return ok && FParseState == TCharStringParseState::cs_endchar;
 }
 
+// Any step that fails fails the whole read, so the read stops there.
+template <bool Keep>
 bool TType2Charstring::RecLoadFromStream(std::string_view data, TType2OpList* list) {
   FBytesRead += static_cast<int64_t>(data.size());
-  if (FBytesRead > FReadLimit) return false;
+  if (FBytesRead > FReadLimit || data.empty()) return false;
+  auto& stack = Stack<Keep>();
   const auto* p = reinterpret_cast<const uint8_t*>(data.data());
   const uint8_t* const end = p + data.size();
-  bool ok = false;
   while (p < end) {
-    if (static_cast<uint8_t>(*p - 32) <= 246 - 32) {
-      // The common one-byte numbers, read here for speed.
-      p = FArgumentStack.PushSmallIntegers(p, end);
-      if (p == nullptr) return false;
-      ok = true;
+    const uint8_t b = *p++;
+    // Numbers; the forms with following bytes need one byte more in the data than they take.
+    if (b >= 32) {
+      bool pushed = false;
+      if (b <= 246) {
+        pushed = stack.PushInteger(b - 139);
+      } else if (b == 255) {
+        if (end - p <= 4) return false;
+        const uint32_t bits = (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+        pushed = stack.PushFixed(static_cast<int32_t>(bits));
+        p += 4;
+      } else {
+        if (end - p <= 1) return false;
+        pushed = stack.PushInteger(b <= 250 ? (b - 247) * 256 + *p + 108 : -(b - 251) * 256 - *p - 108);
+        ++p;
+      }
+      if (!pushed) return false;
       continue;
     }
-    const uint8_t b = *p++;
-    // The readers below move their own position, which keeps p out of memory in this loop.
-    const uint8_t* q = p;
-    if (b == kT2ShortInt || b >= 32) {
-      ok = ReadNumber(q, end, b);
-    } else if (b != kT2Escape) {
-      ok = IsPathOperator(b) ? ReadPath(b, list) : ReadOperator(q, end, b, list);
-    } else {
-      ok = q < end && ReadOperator(q, end, static_cast<uint16_t>(kT2Dotsection + *q++), list);
+    if (b == kT2ShortInt) {
+      if (end - p <= 2) return false;
+      if (!stack.PushInteger(static_cast<int16_t>((p[0] << 8) | p[1]))) return false;
+      p += 2;
+      continue;
     }
-    p = q;
-    if (!ok) break;
+    uint16_t code = b;
+    if (b == kT2Escape) {
+      if (p == end) return false;
+      code = static_cast<uint16_t>(kT2Dotsection + *p++);
+    }
+    if (!ReadOperator<Keep>(p, end, code, list)) return false;
   }
-  return ok;
-}
-
-bool TType2Charstring::ReadNumber(const uint8_t*& p, const uint8_t* end, uint8_t b) {
-  const ptrdiff_t following = b == kT2ShortInt ? 2 : b == 255 ? 4 : 1;
-  // The forms with following bytes need one byte more in the data than they take.
-  if (end - p <= following) return false;
-  double value = 0;
-  bool is_int = true;
-  if (b >= 247 && b <= 250) {
-    value = (b - 247) * 256 + p[0] + 108;
-  } else if (b >= 251 && b <= 254) {
-    value = -(b - 251) * 256 - p[0] - 108;
-  } else if (b == kT2ShortInt) {
-    value = static_cast<int16_t>((p[0] << 8) | p[1]);
-  } else {
-    const uint32_t bits = (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-    value = static_cast<int32_t>(bits) / 65536.0;
-    is_int = false;
-  }
-  p += following;
-  return FArgumentStack.Push(value, is_int);
+  return true;
 }
 
 void TType2Charstring::Advance(TCharStringParseState state) { FParseState = std::max(FParseState, state); }
 
-void TType2Charstring::NoteOperator(uint16_t code, int32_t n) {
-  if (FSubrNesting != 0) return;
+inline void TType2Charstring::NoteOperator(uint16_t code, int32_t n) {
+  // Once an operator other than a stem has a follower, the glyph is no space whatever follows.
+  if (FSubrNesting != 0 || !FStemsBeforeLast) return;
   if (FOperatorCount > 0 && !FLastIsStem) FStemsBeforeLast = false;
   ++FOperatorCount;
   FLastIsStem = code == kT2Hstem || code == kT2Vstem;
   FLastIsPlainEndchar = code == kT2Endchar && n == 0;
-}
-
-int32_t TType2Charstring::TakeWidth() {
-  FWidth = static_cast<int32_t>(
-      std::clamp<int64_t>(int64_t{CffTruncToInt32(FArgumentStack.GetItem(1).Value)} + FNominalWidth, INT32_MIN, INT32_MAX));
-  FCharstringHasWidthEntry = true;
-  return 2;
 }
 
 template <typename TOp>
@@ -257,42 +260,51 @@ void TType2Charstring::AppendOperator(uint16_t code, int32_t first, TType2OpList
   list.AddOp(std::move(op));
 }
 
-template <typename TOp>
+template <bool Keep, typename TOp>
 int32_t TType2Charstring::ReadStackClearing(uint16_t code, bool width_possible, TType2OpList* list, TOp** made) {
-  const int32_t first = width_possible && FParseState == TCharStringParseState::cs_width ? TakeWidth() : 1;
-  const int32_t n = FArgumentStack.GetCount() - first + 1;
+  auto& stack = Stack<Keep>();
+  int32_t first = 1;
+  if (width_possible && FParseState == TCharStringParseState::cs_width) {
+    // The bottom argument is the width.
+    FWidth = static_cast<int32_t>(std::clamp<int64_t>(int64_t{stack.GetInteger(1)} + FNominalWidth, INT32_MIN, INT32_MAX));
+    FCharstringHasWidthEntry = true;
+    first = 2;
+  }
+  const int32_t n = stack.GetCount() - first + 1;
   NoteOperator(code, n);
-  if (list != nullptr) AppendOperator<TOp>(code, first, *list, made);
-  FArgumentStack.Clear();
+  if constexpr (Keep) AppendOperator<TOp>(code, first, *list, made);
+  stack.Clear();
   return n;
 }
 
+template <bool Keep>
 bool TType2Charstring::ReadHint(uint16_t code, TCharStringParseState last_state, TCharStringParseState after,
                                 TType2OpList* list) {
-  const int32_t count = FArgumentStack.GetCount();
+  const int32_t count = Stack<Keep>().GetCount();
   if (!T2InStates(FParseState, TCharStringParseState::cs_width, last_state) || count < 2) return false;
-  const int32_t n = ReadStackClearing<TTypeHintOperator>(code, count % 2 == 1, list);
+  const int32_t n = ReadStackClearing<Keep, TTypeHintOperator>(code, count % 2 == 1, list);
   if (n % 2 != 0) return false;
   FNumHints += n / 2;
   Advance(after);
   return true;
 }
 
+template <bool Keep>
 bool TType2Charstring::ReadMask(const uint8_t*& p, const uint8_t* end, uint16_t code, TType2OpList* list) {
   using S = TCharStringParseState;
   const bool hintmask = code == kT2Hintmask;
   if (hintmask ? !T2InStates(FParseState, S::cs_width, S::cs_path) : !T2InStates(FParseState, S::cs_hstem, S::cs_cntrmask))
     return false;
   const S state_before = FParseState;
-  const int32_t count = FArgumentStack.GetCount();
+  const int32_t count = Stack<Keep>().GetCount();
   TTypeMaskOperator* mask = nullptr;
-  const int32_t n = ReadStackClearing<TTypeMaskOperator>(code, hintmask && count % 2 == 1, list, &mask);
+  const int32_t n = ReadStackClearing<Keep, TTypeMaskOperator>(code, hintmask && count % 2 == 1, list, &mask);
   if (n % 2 != 0 || (n > 0 && state_before > S::cs_vstemhm)) return false;
   FNumHints += n / 2;
   if (FNumHints <= 0) return false;
   const auto bytes = static_cast<ptrdiff_t>(FNumHints + 7) / 8;
   if (end - p <= bytes) return false;
-  if (mask != nullptr) mask->FMaskValues.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(bytes));
+  if constexpr (Keep) mask->FMaskValues.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(bytes));
   p += bytes;
   if (hintmask)
     Advance(S::cs_hintmask);
@@ -301,81 +313,95 @@ bool TType2Charstring::ReadMask(const uint8_t*& p, const uint8_t* end, uint16_t 
   return true;
 }
 
+template <bool Keep>
 bool TType2Charstring::ReadPath(uint16_t code, TType2OpList* list) {
   using S = TCharStringParseState;
   const bool moveto = code == kT2Rmoveto || code == kT2Hmoveto || code == kT2Vmoveto;
   if (moveto ? !T2InStates(FParseState, S::cs_width, S::cs_path) : FParseState != S::cs_path) return false;
   const int32_t width_count = code == kT2Rmoveto ? 3 : 2;
-  const bool width_possible = moveto && FArgumentStack.GetCount() == width_count;
-  const int32_t n = ReadStackClearing<TTypePathOperator>(code, width_possible, list);
-  if (!PathArgCountValid(code, n)) return false;
+  const bool width_possible = moveto && Stack<Keep>().GetCount() == width_count;
+  const int32_t n = ReadStackClearing<Keep, TTypePathOperator>(code, width_possible, list);
+  if (!PathArgCountAccepted(code, n)) return false;
   FParseState = S::cs_path;
   return true;
 }
 
+template <bool Keep>
 bool TType2Charstring::ReadEndchar(TType2OpList* list) {
   using S = TCharStringParseState;
   if (FParseState != S::cs_width && FParseState != S::cs_hstem && FParseState != S::cs_path) return false;
-  const int32_t n = ReadStackClearing<TType2Op>(kT2Endchar, FArgumentStack.GetCount() % 2 == 1, list);
+  const int32_t n = ReadStackClearing<Keep, TType2Op>(kT2Endchar, Stack<Keep>().GetCount() % 2 == 1, list);
   if (n != 0 && n != 4) return false;
   FParseState = S::cs_endchar;
   return true;
 }
 
+template <bool Keep>
 bool TType2Charstring::ReadSubrCall(uint16_t code, TType2OpList* list) {
-  TType2Arg top;
-  if (!FArgumentStack.Pop(top)) return false;
+  int32_t top = 0;
+  if (!Stack<Keep>().PopInteger(top)) return false;
   const bool global = code == kT2Callgsubr;
   const TType2Subrs& subrs = global ? *FGlobalSubrs : *FLocalSubrs;
-  const int64_t index = int64_t{CffTruncToInt32(top.Value)} + subrs.GetBias();
+  const int64_t index = int64_t{top} + subrs.GetBias();
   if (index < 0 || index >= subrs.GetCount()) return false;
   if (++FSubrNesting > kT2MaxNesting) return false;
-  std::unique_ptr<TType2OpList> subr_list = list == nullptr ? nullptr : std::make_unique<TType2OpList>();
-  if (!RecLoadFromStream(subrs.GetItem(static_cast<int32_t>(index)), subr_list.get())) return false;
-  --FSubrNesting;
-  NoteOperator(code, 1);
-  if (list == nullptr) return true;
-  std::unique_ptr<TType2Op> call;
-  if (global) {
-    auto gcall = std::make_unique<TTypeSubrOperator>(code);
-    gcall->FSubrNum = static_cast<int32_t>(index);
-    call = std::move(gcall);
+  const std::string_view data = subrs.GetItem(static_cast<int32_t>(index));
+  if constexpr (!Keep) {
+    if (!RecLoadFromStream<false>(data, nullptr)) return false;
+    --FSubrNesting;
+    NoteOperator(code, 1);
+    return true;
   } else {
-    call = std::make_unique<TType2Op>(code);
+    auto subr_list = std::make_unique<TType2OpList>();
+    if (!RecLoadFromStream<true>(data, subr_list.get())) return false;
+    --FSubrNesting;
+    NoteOperator(code, 1);
+    std::unique_ptr<TType2Op> call;
+    if (global) {
+      auto gcall = std::make_unique<TTypeSubrOperator>(code);
+      gcall->FSubrNum = static_cast<int32_t>(index);
+      call = std::move(gcall);
+    } else {
+      call = std::make_unique<TType2Op>(code);
+    }
+    call->AddArg(std::move(subr_list));
+    list->AddOp(std::move(call));
+    return true;
   }
-  call->AddArg(std::move(subr_list));
-  list->AddOp(std::move(call));
-  return true;
 }
 
+template <bool Keep>
 bool TType2Charstring::ReadPlain(uint16_t code, TType2OpList* list) {
   NoteOperator(code, 0);
-  if (list != nullptr) list->AddOp(std::make_unique<TType2Op>(code));
+  if constexpr (Keep) list->AddOp(std::make_unique<TType2Op>(code));
   return true;
 }
 
+// Arithmetic and storage operators, like every code without a rule here, fail the read.
+template <bool Keep>
 bool TType2Charstring::ReadOperator(const uint8_t*& p, const uint8_t* end, uint16_t code, TType2OpList* list) {
   using S = TCharStringParseState;
   switch (code) {
-    case kT2Hstem: return ReadHint(code, S::cs_hstemhm, S::cs_hstem, list);
-    case kT2Hstemhm: return ReadHint(code, S::cs_hstemhm, S::cs_hstemhm, list);
-    case kT2Vstem: return ReadHint(code, S::cs_vstemhm, S::cs_vstem, list);
-    case kT2Vstemhm: return ReadHint(code, S::cs_vstemhm, S::cs_vstemhm, list);
-    case kT2Hintmask: case kT2Cntrmask: return ReadMask(p, end, code, list);
-    case kT2Endchar: return ReadEndchar(list);
-    case kT2Callsubr: case kT2Callgsubr: return ReadSubrCall(code, list);
-    case kT2Return: return ReadPlain(code, list);
+    case kT2Rmoveto: case kT2Hmoveto: case kT2Vmoveto: case kT2Rlineto: case kT2Hlineto: case kT2Vlineto:
+    case kT2Rrcurveto: case kT2Rcurveline: case kT2Rlinecurve: case kT2Vvcurveto: case kT2Hhcurveto:
+    case kT2Vhcurveto: case kT2Hvcurveto: case kT2Hflex: case kT2Flex: case kT2Hflex1: case kT2Flex1:
+      return ReadPath<Keep>(code, list);
+    case kT2Hstem: return ReadHint<Keep>(code, S::cs_hstemhm, S::cs_hstem, list);
+    case kT2Hstemhm: return ReadHint<Keep>(code, S::cs_hstemhm, S::cs_hstemhm, list);
+    case kT2Vstem: return ReadHint<Keep>(code, S::cs_vstemhm, S::cs_vstem, list);
+    case kT2Vstemhm: return ReadHint<Keep>(code, S::cs_vstemhm, S::cs_vstemhm, list);
+    case kT2Hintmask: case kT2Cntrmask: return ReadMask<Keep>(p, end, code, list);
+    case kT2Endchar: return ReadEndchar<Keep>(list);
+    case kT2Callsubr: case kT2Callgsubr: return ReadSubrCall<Keep>(code, list);
+    case kT2Return: return ReadPlain<Keep>(code, list);
     case kT2Dotsection:
-      if (FParseState != S::cs_path || FArgumentStack.GetCount() != 0) return false;
-      if (!FRepairOptions.Contains(TType2CharstringRepairOption::t2cro_RemoveDotSection)) return ReadPlain(code, list);
+      if (FParseState != S::cs_path || Stack<Keep>().GetCount() != 0) return false;
+      if (!FRepairOptions.Contains(TType2CharstringRepairOption::t2cro_RemoveDotSection)) return ReadPlain<Keep>(code, list);
       FNeedsRepair = true;
       return true;
     default:
-      break;
+      return false;
   }
-  if (IsPathOperator(code)) return ReadPath(code, list);
-  if (!IsArithmeticOperator(code)) FArgumentStack.Clear();
-  return false;
 }
 
 bool TType2Charstring::IsSpaceCharacter() const {

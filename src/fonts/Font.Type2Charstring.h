@@ -100,31 +100,45 @@ class TType2ArgumentStack {
     slot.FIsIntVal = is_int;
     return true;
   }
-  // Pushes the one-byte numbers (32 to 246) from p on and answers the position behind them, or null
-  // when the stack overflows. The top is kept in a register for the run.
-  const uint8_t* PushSmallIntegers(const uint8_t* p, const uint8_t* end) {
-    int32_t top = FTop;
-    for (; p < end && static_cast<uint8_t>(*p - 32) <= 246 - 32; ++p) {
-      if (top > Capacity) {
-        FTop = top;
-        return nullptr;
-      }
-      TType2Arg& slot = FArgumentStack[static_cast<size_t>(top++)];
-      slot.Value = *p - 139;
-      slot.FIsIntVal = true;
-    }
-    FTop = top;
-    return p;
-  }
+  bool PushInteger(int32_t value) { return Push(value, true); }
+  bool PushFixed(int32_t bits) { return Push(bits / 65536.0, false); }
   bool Pop(TType2Arg& arg);
+  // The top's value truncated toward zero; false on an empty stack.
+  bool PopInteger(int32_t& value);
   // Position 1 is the bottom; unchecked.
   const TType2Arg& GetItem(int32_t index) const { return FArgumentStack[static_cast<size_t>(index)]; }
+  int32_t GetInteger(int32_t index) const;
   void Clear() { FTop = 1; }
   int32_t GetCount() const { return FTop - 1; }
 
  private:
   int32_t FTop = 1;
   std::array<TType2Arg, Capacity + 1> FArgumentStack;
+};
+
+// The stack of a read that keeps no operators: of an argument only its value truncated toward zero is
+// ever asked (as a width or a subroutine number), so that is all it holds.
+class TType2IntegerStack {
+ public:
+  bool PushInteger(int32_t value) {
+    if (FCount == TType2ArgumentStack::Capacity) return false;
+    FValues[++FCount] = value;
+    return true;
+  }
+  // A 16.16 value truncated toward zero, as integer division truncates.
+  bool PushFixed(int32_t bits) { return PushInteger(bits / 65536); }
+  bool PopInteger(int32_t& value) {
+    if (FCount == 0) return false;
+    value = FValues[FCount--];
+    return true;
+  }
+  int32_t GetInteger(int32_t index) const { return FValues[static_cast<size_t>(index)]; }
+  void Clear() { FCount = 0; }
+  int32_t GetCount() const { return static_cast<int32_t>(FCount); }
+
+ private:
+  size_t FCount = 0;  // not an int32_t, so that a store of a value cannot change it
+  std::array<int32_t, TType2ArgumentStack::Capacity + 1> FValues{};
 };
 
 // The data of a subroutine array, copied once into one block for the many glyphs that read it: the
@@ -183,24 +197,35 @@ class TType2Charstring {
   // A null list reads without keeping operators.
   bool Load(const TMemoryStream& ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth, const TType2Subrs& ALocalSubrs,
             const TType2Subrs& AGlobalSubrs, TType2OpList* list);
+  // Keep tells whether operators go into the list; the reads without it hold only integers.
+  template <bool Keep>
+  auto& Stack() {
+    if constexpr (Keep) return FArgumentStack;
+    else return FIntegerStack;
+  }
+  template <bool Keep>
   bool RecLoadFromStream(std::string_view data, TType2OpList* list);
-  // The readers of numbers and masks take their bytes from p, which they move past them; end is
-  // the end of the data being read.
-  bool ReadNumber(const uint8_t*& p, const uint8_t* end, uint8_t b);
+  // The readers of masks take their bytes from p, which they move past them; end is the end of the data
+  // being read.
+  template <bool Keep>
   bool ReadOperator(const uint8_t*& p, const uint8_t* end, uint16_t code, TType2OpList* list);
   // Takes every argument, the width first where one may stand; appends a TOp node when the list is kept.
   // Answers the count without the width.
-  template <typename TOp>
+  template <bool Keep, typename TOp>
   int32_t ReadStackClearing(uint16_t code, bool width_possible, TType2OpList* list, TOp** made = nullptr);
-  // The bottom argument as the width; answers the position of the first argument behind it.
-  int32_t TakeWidth();
   template <typename TOp>
   void AppendOperator(uint16_t code, int32_t first, TType2OpList& list, TOp** made);
+  template <bool Keep>
   bool ReadHint(uint16_t code, TCharStringParseState last_state, TCharStringParseState after, TType2OpList* list);
+  template <bool Keep>
   bool ReadMask(const uint8_t*& p, const uint8_t* end, uint16_t code, TType2OpList* list);
+  template <bool Keep>
   bool ReadPath(uint16_t code, TType2OpList* list);
+  template <bool Keep>
   bool ReadEndchar(TType2OpList* list);
+  template <bool Keep>
   bool ReadSubrCall(uint16_t code, TType2OpList* list);
+  template <bool Keep>
   bool ReadPlain(uint16_t code, TType2OpList* list);
   void Advance(TCharStringParseState state);
   // Keeps what IsSpaceCharacter asks of the operators appended to the charstring's own list.
@@ -216,6 +241,7 @@ class TType2Charstring {
   const TType2Subrs* FLocalSubrs = nullptr;
   const TType2Subrs* FGlobalSubrs = nullptr;
   TType2ArgumentStack FArgumentStack;
+  TType2IntegerStack FIntegerStack;
   int32_t FSubrNesting = 0;
   bool FCharstringHasWidthEntry = false;
   bool FNeedsRepair = false;

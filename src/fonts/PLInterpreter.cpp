@@ -156,6 +156,8 @@ TPLObjectDictEntry* TPLObjectVMDictionary::Lookup(const TPLObject& key) {
 }
 
 void TPLObjectVMDictionary::Add(TPLObjectPtr key, TPLObjectPtr value) {
+  if (FGenerations != nullptr && key->GetObjectType() == TPLObjectType::pltName)
+    ++FGenerations->BucketOf(static_cast<const TPLObjectName&>(*key).Key().Hash);
   if (TPLObjectDictEntry* entry = Lookup(*key)) {
     entry->FKey = std::move(key);
     entry->FValue = std::move(value);
@@ -234,6 +236,7 @@ TPLObjectPtr TPLDictionaryStack::Pop() {
   if (FList.size() < 4) return FList.empty() ? nullptr : FList.back()->Copy();
   TPLObjectPtr top = std::move(FList.back());
   FList.pop_back();
+  NoteChange();
   return top;
 }
 
@@ -268,7 +271,7 @@ TPsInterpreter::~TPsInterpreter() {
   // Handles go before the storage they point to.
   FOperandStack.Clear();
   FExecutionStack.Clear();
-  FDictionaryStack = TPLDictionaryStack();
+  FDictionaryStack = TPLDictionaryStack(&FLookupGenerations);
   FSystemDict.reset();
   FGlobalDict.reset();
   FUserDict.reset();
@@ -279,6 +282,7 @@ TPsInterpreter::~TPsInterpreter() {
 void TPsInterpreter::Clear() {
   FVMObjects.clear();
   FStorageBytes = 0;
+  ++FLookupGenerations.Stack;  // the values kept by names are gone
 }
 
 void TPsInterpreter::RegisterStorage(std::unique_ptr<TPLVMObject> storage, int64_t bytes) {
@@ -295,6 +299,7 @@ TPLObjectVMArray* TPsInterpreter::CreateVMArray(int32_t n) {
 
 TPLObjectVMDictionary* TPsInterpreter::CreateVMDictionary() {
   auto storage = std::make_unique<TPLObjectVMDictionary>();
+  storage->FGenerations = &FLookupGenerations;
   TPLObjectVMDictionary* result = storage.get();
   RegisterStorage(std::move(storage), 0);
   return result;
@@ -386,9 +391,14 @@ TPLResult TPsInterpreter::ExecuteObject(const TPLObject& object, bool direct) {
 
 TPLResult TPsInterpreter::ExecuteName(const TPLObjectName& name) {
   if (!name.GetExecuteable()) return PushChecked(name.Copy());
-  TPLObject* value = LookupDictEntry(name);
-  if (value == nullptr) return TPLResult::plrUndefined;
-  return ExecuteObject(*value, false);
+  TPLObjectName::TLookupCache& cache = name.FLookupCache;
+  const uint64_t bucket = FLookupGenerations.BucketOf(name.Key().Hash);
+  if (cache.Owner != &FLookupGenerations || cache.Stack != FLookupGenerations.Stack || cache.Bucket != bucket) {
+    TPLObject* value = LookupDictEntry(name);
+    if (value == nullptr) return TPLResult::plrUndefined;
+    cache = {&FLookupGenerations, FLookupGenerations.Stack, bucket, value};
+  }
+  return ExecuteObject(*cache.Value, false);
 }
 
 TPLResult TPsInterpreter::ExecuteArray(const TPLObjectArray& array) {

@@ -1,6 +1,7 @@
 #pragma once
 // The small PostScript interpreter that runs Type 1 font programs: objects with shared storage, the
 // operand, dictionary and execution stacks, the token loop over files, and the readers of its results.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +28,8 @@ enum class TPLResult {
 inline constexpr uint16_t Type1EexecKey = 55665;
 inline constexpr uint16_t Type1CharstringKey = 4330;
 void Type1Decrypt(std::string& bytes, uint16_t key);
+// Decrypts cipher into out, leaving out the first skip plain bytes; out may be cipher's own data.
+void Type1Decrypt(std::string_view cipher, uint16_t key, size_t skip, char* out);
 
 class TPLObject;
 using TPLObjectPtr = std::unique_ptr<TPLObject>;
@@ -99,6 +102,16 @@ struct TPLNameKey {
 
 struct TPLObjectDictEntry;
 
+// What the value of a name looked up through the dictionary stack depends on: the stack itself, and the
+// definitions of names with the same hash, counted per bucket of hashes. A name executed again and again
+// in a procedure keeps the value it found until one of them changes.
+struct TPLLookupGenerations {
+  static constexpr size_t BucketCount = 256;
+  uint64_t Stack = 1;
+  std::array<uint64_t, BucketCount> Buckets{};
+  uint64_t& BucketOf(size_t hash) { return Buckets[hash % BucketCount]; }
+};
+
 // Positions of a dictionary's name keys, by open addressing over a power-of-two table: a name is
 // looked up in every dictionary of the stack, and a modulo per probe would cost more than the rest.
 class TPLNameIndex {
@@ -126,6 +139,7 @@ class TPLObjectVMDictionary : public TPLVMObject {
   int32_t GetCount() const { return static_cast<int32_t>(FList.size()); }
   std::vector<TPLObjectDictEntry> FList;
   TPLAccessType FAccessType = TPLAccessType::plaUnlimited;
+  TPLLookupGenerations* FGenerations = nullptr;  // the interpreter's, told of every name defined
 
  private:
   TPLNameIndex FNameIndex;
@@ -166,6 +180,15 @@ class TPLObjectName : public TPLObjectOf<TPLObjectName, TPLObjectType::pltName> 
   bool IsEqual(const TPLObject& other) const override;
   TPLNameKey Key() const { return {FValue, FHash}; }
   std::string FValue;
+
+  // The value found by the last lookup through the dictionary stack, while the generations it was
+  // found under hold.
+  struct TLookupCache {
+    const TPLLookupGenerations* Owner = nullptr;
+    uint64_t Stack = 0, Bucket = 0;
+    TPLObject* Value = nullptr;
+  };
+  mutable TLookupCache FLookupCache;
 
  private:
   size_t FHash;
@@ -247,7 +270,11 @@ class TPLExecutionStack : public TPLOperandStack {
 
 class TPLDictionaryStack {
  public:
-  void Push(TPLObjectPtr dict) { FList.push_back(std::move(dict)); }
+  explicit TPLDictionaryStack(TPLLookupGenerations* generations = nullptr) : FGenerations(generations) {}
+  void Push(TPLObjectPtr dict) {
+    FList.push_back(std::move(dict));
+    NoteChange();
+  }
   TPLObjectDictionary* Top() const;
   // Leaves the three permanent dictionaries and then answers a new handle to the top.
   TPLObjectPtr Pop();
@@ -256,7 +283,11 @@ class TPLDictionaryStack {
   int32_t GetCount() const { return static_cast<int32_t>(FList.size()); }
 
  private:
+  void NoteChange() {
+    if (FGenerations != nullptr) ++FGenerations->Stack;
+  }
   std::vector<TPLObjectPtr> FList;
+  TPLLookupGenerations* FGenerations;
 };
 
 class TPsInterpreter {
@@ -376,7 +407,8 @@ class TPsInterpreter {
   TPLResult BuiltInFileOperator_eexec();
 
   TPLOperandStack FOperandStack;
-  TPLDictionaryStack FDictionaryStack;
+  TPLLookupGenerations FLookupGenerations;
+  TPLDictionaryStack FDictionaryStack{&FLookupGenerations};
   TPLExecutionStack FExecutionStack;
   std::vector<std::unique_ptr<TPLVMObject>> FVMObjects;
   std::vector<std::unique_ptr<TStream>> FOwnedStreams;  // decrypted parts run as files

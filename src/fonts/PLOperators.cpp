@@ -39,11 +39,13 @@ bool PLIsBlank(uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\
 
 }  // namespace
 
-void Type1Decrypt(std::string& bytes, uint16_t key) {
-  for (char& byte : bytes) {
-    const uint8_t cipher = static_cast<uint8_t>(byte);
-    byte = static_cast<char>(cipher ^ (key >> 8));
-    key = static_cast<uint16_t>((cipher + key) * 52845u + 22719u);
+void Type1Decrypt(std::string& bytes, uint16_t key) { Type1Decrypt(bytes, key, 0, bytes.data()); }
+
+void Type1Decrypt(std::string_view cipher, uint16_t key, size_t skip, char* out) {
+  for (size_t i = 0; i < cipher.size(); ++i) {
+    const auto c = static_cast<uint8_t>(cipher[i]);
+    if (i >= skip) out[i - skip] = static_cast<char>(c ^ (key >> 8));
+    key = static_cast<uint16_t>((c + key) * 52845u + 22719u);
   }
 }
 

@@ -79,7 +79,7 @@ void TPLScanner::ReadLine() {
   }
   if (InputAtEnd()) line_end = 0;
   FBuffer.push_back(line_end);
-  for (auto it = FLine.rbegin(); it != FLine.rend(); ++it) FBuffer.push_back(static_cast<uint8_t>(*it));
+  FBuffer.insert(FBuffer.end(), FLine.rbegin(), FLine.rend());
 }
 
 uint8_t TPLScanner::get_char() {

@@ -181,6 +181,10 @@ TEST(PsInterpreter, Programs) {
       {"1 dict executeonly", TPLResult::plrTypeCheck, ""},
       {"(k) 1 def", TPLResult::plrError, ""},
       {"/x 1 def /x load /x where exch pop /nothing where", TPLResult::plrSuccess, "1 true false"},
+      // A procedure run again finds what its names mean now: redefined, put, shadowed and uncovered.
+      {"/f {1} def /g {f} def g /f {2} def g", TPLResult::plrSuccess, "1 2"},
+      {"/x 1 def /p {x} def p currentdict /x 3 put p", TPLResult::plrSuccess, "1 3"},
+      {"/x 1 def /p {x} def p 1 dict begin p /x 2 def p end p", TPLResult::plrSuccess, "1 1 2 1"},
       {"[1 2 3] 1 [7 8] putinterval", TPLResult::plrSuccess, ""},
       {"3 array dup 1 [7 8] putinterval", TPLResult::plrSuccess, "[null 7 8]"},
       {"matrix 70000 string", TPLResult::plrLimitCheck, "[1 0 0 1 0 0]"},
