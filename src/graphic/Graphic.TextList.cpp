@@ -53,6 +53,33 @@ int CompareBaseLineLeftKeys(const TBaseLineLeftKey* a, const TBaseLineLeftKey* b
   return lx < rx ? -1 : 1;
 }
 
+// Where the baselines fall into groups, each no wider than the tolerance and further apart than it from
+// the next, and on each baseline the left edges lie more than 0.01 apart with no leader and no negative
+// width among the items, the comparison is a strict total order: its one sorted arrangement is the
+// quicksort's too. False, leaving the order as it was, when the keys do not allow it.
+bool SortByBaseLineGroups(std::vector<TBaseLineLeftKey*>& AOrder, double AMaxBaseLineDiff) {
+  for (const TBaseLineLeftKey* key : AOrder)
+    if (key->Leader || !std::isfinite(key->BaseLine) || !std::isfinite(key->Left) || !(key->Width >= 0)) return false;
+  std::vector<TBaseLineLeftKey*> sorted = AOrder;
+  std::sort(sorted.begin(), sorted.end(), [](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) {
+    return a->BaseLine < b->BaseLine;
+  });
+  for (size_t first = 0; first < sorted.size();) {
+    size_t last = first + 1;
+    while (last < sorted.size() && std::fabs(sorted[last]->BaseLine - sorted[last - 1]->BaseLine) <= AMaxBaseLineDiff)
+      ++last;
+    if (std::fabs(sorted[last - 1]->BaseLine - sorted[first]->BaseLine) > AMaxBaseLineDiff) return false;
+    const auto begin = sorted.begin() + static_cast<std::ptrdiff_t>(first);
+    std::sort(begin, sorted.begin() + static_cast<std::ptrdiff_t>(last),
+              [](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) { return a->Left < b->Left; });
+    for (size_t i = first + 1; i < last; ++i)
+      if (!(std::fabs(sorted[i]->Left - sorted[i - 1]->Left) > 0.01)) return false;
+    first = last;
+  }
+  AOrder = std::move(sorted);
+  return true;
+}
+
 // The tolerance quicksort, run on the gathered fields rather than on the items.
 void SortByBaseLineLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t First, int32_t Last, double AMaxBaseLineDiff) {
   const auto count = static_cast<size_t>(Last - First + 1);
@@ -64,10 +91,11 @@ void SortByBaseLineLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t First, 
     keys[i] = {text->FBaseLine.Y, text->FBounds.Left, text->FRealWidth, item->GetZOrder(), IsLeaderText(text), item};
     order[i] = &keys[i];
   }
-  QuickSortItems(order, 0, static_cast<int32_t>(count) - 1,
-                 [AMaxBaseLineDiff](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) {
-                   return CompareBaseLineLeftKeys(a, b, AMaxBaseLineDiff);
-                 });
+  if (!SortByBaseLineGroups(order, AMaxBaseLineDiff))
+    QuickSortItems(order, 0, static_cast<int32_t>(count) - 1,
+                   [AMaxBaseLineDiff](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) {
+                     return CompareBaseLineLeftKeys(a, b, AMaxBaseLineDiff);
+                   });
   for (size_t i = 0; i < count; ++i) AList[static_cast<size_t>(First) + i] = order[i]->Item;
 }
 

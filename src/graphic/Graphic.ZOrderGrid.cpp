@@ -349,12 +349,15 @@ void TGraphicZOrderGrid::ComputeGridMinAndMaxZorder() {
 void TGraphicZOrderGrid::FillZOrderArray(TCustomGraphicList& Chars, TCustomGraphicList& Paths,
                                          TPdfGroupList& Groups, TCustomGraphicList& Images) {
   FZOrderArray.clear();
+  FZOrderArraySorted = false;
   FZOrderArray.reserve(Chars.FList.size() + Paths.FList.size() + Groups.FList.size() + Images.FList.size());
   for (TCustomGraphicList* list : {&Chars, &Paths, static_cast<TCustomGraphicList*>(&Groups), &Images})
     for (TCustomGraphic* item : list->FList) FZOrderArray.push_back({item, GetCellRectByDimRect(item->GetDimRect())});
 }
 
 void TGraphicZOrderGrid::SortZOrderArray() {
+  if (FZOrderArraySorted) return;
+  FZOrderArraySorted = true;
   std::vector<TZOrderData*> sorted;
   sorted.reserve(FZOrderArray.size());
   for (TZOrderData& entry : FZOrderArray) sorted.push_back(&entry);
@@ -412,7 +415,7 @@ void TGraphicZOrderGrid::Build(TCustomGraphicList& Chars, TCustomGraphicList& Pa
   FillGrid(Images);
   ComputeGridMinAndMaxZorder();
   FillZOrderArray(Chars, Paths, Groups, Images);
-  ComputeLayer();
+  SortZOrderArray();
   SetInGridFlag();
 }
 

@@ -2,6 +2,8 @@
 // A coarse grid of one-inch cells over the page and an array of all items in drawing order,
 // peeled into stacking layers: they answer which items lie near a rectangle and whether something
 // was drawn between two items. Built for one preprocessing step and freed after it.
+// Nothing of the preprocessing reads the layers, so `Build` only sorts the array as the peeling
+// does; `ComputeLayer` peels on request, before any text has been removed.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -50,9 +52,11 @@ class TGraphicZOrderGrid {
   void ComputeGridMinAndMaxZorder();
   void FillZOrderArray(TCustomGraphicList& Chars, TCustomGraphicList& Paths, TPdfGroupList& Groups,
                        TCustomGraphicList& Images);
+  // Sorts the array by z-order once; the peeling and the later steps walk it in that order.
+  void SortZOrderArray();
   void ComputeLayer();
   void SetInGridFlag();
-  // All steps in their order.
+  // All steps in their order, the peeling left out.
   void Build(TCustomGraphicList& Chars, TCustomGraphicList& Paths, TPdfGroupList& Groups,
              TCustomGraphicList& Images);
 
@@ -74,9 +78,9 @@ class TGraphicZOrderGrid {
   void ComputeCellMinAndMaxZorder(TGridData& Cell);
   void CountItem(TCustomGraphic& Item);
   void StoreItem(TCustomGraphic& Item);
-  void SortZOrderArray();
 
   std::shared_ptr<IPdfProgress> FProgress;
+  bool FZOrderArraySorted = false;
 };
 
 }  // namespace vl

@@ -65,6 +65,32 @@ TEST(TextList, BaselineLeftOrder) {
   }
 }
 
+// Lines apart come out top to bottom and left to right whatever the drawing order; baselines that
+// chain within the tolerance without all lying within it keep the tolerance quicksort's order.
+TEST(TextList, BaselineLeftOrderOfSeveralItems) {
+  struct Case {
+    const char* name;
+    std::vector<TCharSpec> items;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {"two lines drawn out of order",
+       {{u"d", 10, 6, 12, 114, 0}, {u"a", 0, 6, 12, 100, 1}, {u"c", 0, 6, 12, 114, 2}, {u"b", 10, 6, 12, 100.004, 3}},
+       u"a|b|c|d|"},
+      {"baselines chained 0.008 apart",
+       {{u"a", 30, 6, 12, 100, 0}, {u"b", 20, 6, 12, 100.008, 1}, {u"c", 10, 6, 12, 100.016, 2},
+        {u"d", 0, 6, 12, 100.024, 3}},
+       u"c|b|a|d|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTextListBuilder b;
+    for (const TCharSpec& item : c.items) b.Add(item);
+    b.List.SortAngleBaselineLeft(true, 0.01);
+    EXPECT_EQ(JoinedTexts(b.List), c.expected);
+  }
+}
+
 TEST(TextList, MainTextRotation) {
   struct Case {
     int unrotated, rotated90, rotated180, rotated45, expected;

@@ -29,6 +29,11 @@ struct TGridPage {
     grid.Build(Chars, Paths, Groups, Images);
     return grid;
   }
+  TGraphicZOrderGrid Peeled() {
+    TGraphicZOrderGrid grid = Build();
+    grid.ComputeLayer();
+    return grid;
+  }
   int32_t LayerOf(const TGraphicZOrderGrid& grid, TCustomGraphic* item) {
     for (const TZOrderData& entry : grid.FZOrderArray)
       if (entry.GraphicItem == item) return entry.Layer;
@@ -72,7 +77,7 @@ TEST(ZOrderGrid, OverlappingItemsFormLayers) {
   TTestItem* second = page.Add(page.Paths, {150, 150, 250, 250}, 1);
   TTestItem* third = page.Add(page.Images, {50, 50, 120, 120}, 2, TGraphicType::gtImage);
   TTestItem* apart = page.Add(page.Chars, {400, 400, 420, 410}, 3, TGraphicType::gtText);
-  const TGraphicZOrderGrid grid = page.Build();
+  const TGraphicZOrderGrid grid = page.Peeled();
   EXPECT_EQ(page.LayerOf(grid, first), 0);
   EXPECT_EQ(page.LayerOf(grid, second), 1);
   EXPECT_EQ(page.LayerOf(grid, third), 1);
@@ -91,7 +96,7 @@ TEST(ZOrderGrid, AnItemLiesOneLayerAboveTheHighestItemItOverlaps) {
   TTestItem* d = page.Add(page.Paths, {110, 130, 190, 160}, 3);
   TTestItem* e = page.Add(page.Paths, {90, 90, 105, 105}, 4);
   TTestItem* f = page.Add(page.Paths, {300, 300, 310, 310}, 5);
-  const TGraphicZOrderGrid grid = page.Build();
+  const TGraphicZOrderGrid grid = page.Peeled();
   const std::pair<TTestItem*, int32_t> expected[] = {{a, 0}, {b, 1}, {c, 2}, {d, 3}, {e, 1}, {f, 0}};
   for (const auto& [item, layer] : expected) EXPECT_EQ(page.LayerOf(grid, item), layer) << item->GetZOrder();
 }
@@ -125,7 +130,7 @@ TEST(ZOrderGrid, StopDuringPeelingKeepsTheStatusLine) {
   page.Progress->SetOnProgressDetail([&page](TObject*, int32_t percent, bool&) {
     if (percent > 0) page.Progress->SetAbortFlag();
   });
-  page.Build();
+  page.Peeled();
   ASSERT_FALSE(status.empty());
   EXPECT_EQ(status.back(), u"Bereinigen von Objekten... ");
 }
