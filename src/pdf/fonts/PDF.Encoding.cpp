@@ -1,6 +1,7 @@
 #include "PDF.Encoding.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "PDF.CMapParser.h"
@@ -145,7 +146,17 @@ TPdfCharsetEntry* TPdfEncoding::AddTrueTypeCharsetEntry(const UnicodeString& ACh
                                                         const std::vector<int32_t>& Charcodes, int32_t GlyphIndex,
                                                         bool HasContours, double Width, bool IsSpaceChar) {
   TPdfCharsetEntry* entry = AddCharsetEntry();
-  entry->SetCharname(ACharname.empty() ? u"Char_" + IntToStr(GlyphIndex) : ACharname);
+  if (ACharname.empty()) {
+    char digits[16];
+    const char* begin = digits;
+    const char* end = std::to_chars(digits, digits + sizeof digits, GlyphIndex).ptr;
+    UnicodeString name;
+    name.reserve(5 + static_cast<size_t>(end - begin));
+    name.append(u"Char_").append(begin, end);
+    entry->SetCharname(std::move(name));
+  } else {
+    entry->SetCharname(ACharname);
+  }
   for (int32_t code : Charcodes) entry->AddFontFileCharcode(code);
   entry->SetGlyphIndex(GlyphIndex);
   entry->SetHasContours(HasContours);

@@ -32,7 +32,7 @@ enum class T_tt_cmap_type : uint8_t { cmt_unknown, cmt_3_1, cmt_3_0, cmt_1_0 };
 class TPdfCharsetEntry {
  public:
   const UnicodeString& GetCharname() const { return FCharname; }
-  void SetCharname(const UnicodeString& Value) { FCharname = Value; }
+  void SetCharname(UnicodeString Value) { FCharname = std::move(Value); }
   // The PDF codes (or CIDs) that select the glyph.
   const std::vector<int32_t>& GetCharcodes() const { return FCharcodeList; }
   int32_t GetCharcode() const { return FCharcodeList.empty() ? -1 : FCharcodeList.front(); }

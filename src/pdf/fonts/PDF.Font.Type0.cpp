@@ -220,19 +220,38 @@ void TCIDFontType2::DoAddCharSetToEncoding(TPdfEncoding& AEncoding) {
   }
   const int32_t glyphs = charset.GetCount();
   if (glyphs == 0) return;
-  std::vector<std::vector<int32_t>> cids;
+  // The CIDs of every glyph, in CID order: glyph g owns cids[first[g]] up to cids[first[g + 1]].
+  std::vector<int32_t> first;
+  std::vector<int32_t> cids;
   if (FCidToGidStream) {
-    cids.resize(static_cast<size_t>(glyphs));
     const std::string& map = FCidToGidStream->Data();
+    auto glyph_at = [&map](size_t c) { return static_cast<uint8_t>(map[c]) << 8 | static_cast<uint8_t>(map[c + 1]); };
+    first.assign(static_cast<size_t>(glyphs) + 1, 0);
     for (size_t c = 0; c + 1 < map.size(); c += 2) {
-      const int32_t glyph = static_cast<uint8_t>(map[c]) << 8 | static_cast<uint8_t>(map[c + 1]);
-      if (glyph != 0 && glyph < glyphs) cids[static_cast<size_t>(glyph)].push_back(static_cast<int32_t>(c / 2));
+      const int32_t glyph = glyph_at(c);
+      if (glyph != 0 && glyph < glyphs) ++first[static_cast<size_t>(glyph) + 1];
+    }
+    for (size_t g = 1; g < first.size(); ++g) first[g] += first[g - 1];
+    cids.resize(static_cast<size_t>(first.back()));
+    std::vector<int32_t> next(first.begin(), first.end() - 1);
+    for (size_t c = 0; c + 1 < map.size(); c += 2) {
+      const int32_t glyph = glyph_at(c);
+      if (glyph == 0 || glyph >= glyphs) continue;
+      int32_t& slot = next[static_cast<size_t>(glyph)];
+      cids[static_cast<size_t>(slot++)] = static_cast<int32_t>(c / 2);
     }
   }
+  std::vector<int32_t> codes;
   for (int32_t g = 0; g < glyphs; ++g) {
     TttCharsetEntry* e = charset.GetCharsetEntry(g);
-    std::vector<int32_t> codes{g};
-    if (FCidToGidStream) codes = cids[static_cast<size_t>(g)].empty() ? std::vector<int32_t>{0} : cids[static_cast<size_t>(g)];
+    if (!FCidToGidStream) {
+      codes.assign(1, g);
+    } else {
+      const auto begin = cids.begin() + first[static_cast<size_t>(g)];
+      const auto end = cids.begin() + first[static_cast<size_t>(g) + 1];
+      if (begin == end) codes.assign(1, 0);
+      else codes.assign(begin, end);
+    }
     AEncoding.AddTrueTypeCharsetEntry(e->GetCharname(), codes, g, e->GetHasContours(), e->GetWidth(),
                                       e->GetIsSpaceChar());
   }
