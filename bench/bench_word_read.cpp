@@ -45,14 +45,16 @@ std::string TargetOf(TRoad ARoad, int APages) {
 }
 
 // The seconds of one pass over the road; a load reads the file written before the clock starts.
+// The source model is freed before a load, so that the load does not run beside it.
 double RoadSeconds(TRoad ARoad, int APages) {
-  const std::unique_ptr<vl::TWordDocument> word = bench::BuildWordDocument(APages);
+  std::unique_ptr<vl::TWordDocument> word = bench::BuildWordDocument(APages);
   const vl::UnicodeString file = vl::UTF8ToString(TargetOf(ARoad, APages));
   if (ARoad == rdSaveRtf) return bench::CpuSecondsOf([&] { word->SaveAsRtf(file); });
   if (ARoad == rdLoadXml)
     word->SaveAsXml(file);
   else
     word->SaveAsDocX(file);
+  word.reset();
   vl::TWordDocument loaded;
   return bench::CpuSecondsOf([&] { loaded.Open(file); });
 }
