@@ -41,6 +41,22 @@ inline double CpuSecondsOf(const std::function<void()>& ATask) {
   return static_cast<double>(end.tv_sec - start.tv_sec) + 1e-9 * static_cast<double>(end.tv_nsec - start.tv_nsec);
 }
 
+// Wall and processor seconds of a task: the processor time is less disturbed by other programs.
+struct TTimes {
+  double Wall = 0, Cpu = 0;
+  TTimes& operator+=(const TTimes& other) {
+    Wall += other.Wall;
+    Cpu += other.Cpu;
+    return *this;
+  }
+};
+
+inline TTimes TimesOf(const std::function<void()>& ATask) {
+  TTimes times;
+  times.Wall = SecondsOf([&] { times.Cpu = CpuSecondsOf(ATask); });
+  return times;
+}
+
 // Starts the program without a shell and waits for it; -1 when it cannot be started.
 inline double RunSeconds(std::vector<std::string> AArgs) {
   std::vector<char*> argv;

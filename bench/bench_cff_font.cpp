@@ -6,13 +6,12 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
-#include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
 #include "../tests/fonts/CffTestSupport.h"
+#include "BenchSupport.h"
 #include "Font.Cff.h"
 
 namespace {
@@ -28,44 +27,20 @@ const std::string& NotoSerifCff() {
   return table;
 }
 
-// Wall and processor seconds of a task: the processor time is less disturbed by other programs.
-struct TTimes {
-  double Wall = 0, Cpu = 0;
-  TTimes& operator+=(const TTimes& other) {
-    Wall += other.Wall;
-    Cpu += other.Cpu;
-    return *this;
-  }
-};
-
-double CpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-template <typename TTask>
-TTimes Measure(TTask task) {
-  const auto wall = std::chrono::steady_clock::now();
-  const double cpu = CpuSeconds();
-  task();
-  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(), CpuSeconds() - cpu};
-}
-
 // The stream is made before the clock starts, as FreeType is given bytes already in memory. The font
 // is freed after the clock stops, as FreeType's face is freed within its time.
-TTimes OwnLoad(const std::string& table) {
+bench::TTimes OwnLoad(const std::string& table) {
   vl::TMemoryStream stream(table);
   vl::TCffFont font;
-  return Measure([&] {
+  return bench::TimesOf([&] {
     font.LoadFromStream(stream);
     font.ComputeCharacterWidths();
     benchmark::DoNotOptimize(font.GetTopDictData(0)->GetCharsetEntry(1)->FCharWidth);
   });
 }
 
-TTimes FreeTypeLoad(const std::string& table) {
-  return Measure([&] {
+bench::TTimes FreeTypeLoad(const std::string& table) {
+  return bench::TimesOf([&] {
     FT_Library library = nullptr;
     FT_Init_FreeType(&library);
     FT_Face face = nullptr;
@@ -81,7 +56,7 @@ TTimes FreeTypeLoad(const std::string& table) {
 void BM_CffLoadAndWidths(benchmark::State& state) {
   const std::string& table = NotoSerifCff();
   if (table.empty()) return state.SkipWithError("fonts-noto-cjk is not installed");
-  TTimes own, peer;
+  bench::TTimes own, peer;
   for (auto _ : state) {
     own += OwnLoad(table);
     peer += FreeTypeLoad(table);

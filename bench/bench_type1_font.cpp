@@ -29,22 +29,6 @@ const std::string& LargestLmodern() {
   return bytes;
 }
 
-// Wall and processor seconds of a task: the processor time is less disturbed by other programs.
-struct TTimes {
-  double Wall = 0, Cpu = 0;
-  TTimes& operator+=(const TTimes& other) {
-    Wall += other.Wall;
-    Cpu += other.Cpu;
-    return *this;
-  }
-};
-
-TTimes Measure(const std::function<void()>& task) {
-  TTimes times;
-  times.Wall = bench::SecondsOf([&] { times.Cpu = bench::CpuSecondsOf(task); });
-  return times;
-}
-
 void OwnLoad(const std::string& bytes) {
   vl::TType1FontProgram program;
   vl::TMemoryStream stream(bytes);
@@ -88,10 +72,10 @@ void FreeTypeLoad(const std::string& bytes) {
 void BM_Type1LoadAndWidths(benchmark::State& state) {
   const std::string& bytes = LargestLmodern();
   if (bytes.empty()) return state.SkipWithError("lmodern is not installed");
-  TTimes own, peer;
+  bench::TTimes own, peer;
   for (auto _ : state) {
-    own += Measure([&] { OwnLoad(bytes); });
-    peer += Measure([&] { FreeTypeLoad(bytes); });
+    own += bench::TimesOf([&] { OwnLoad(bytes); });
+    peer += bench::TimesOf([&] { FreeTypeLoad(bytes); });
   }
   state.counters["ratio_to_freetype"] = own.Wall / peer.Wall;
   state.counters["cpu_ratio_to_freetype"] = own.Cpu / peer.Cpu;

@@ -21,24 +21,6 @@ using namespace vl::xls;
 
 namespace {
 
-// The rows and cells of the store, each cell through its own SaveToXlsx.
-void WriteSheetData(TOpenXmlWriter& writer, const TCellList& cells, const IWorkbookGlobals& globals) {
-  for (int32_t row = 0; row < cells.Get_Count(); ++row) {
-    if (!cells.HasRow(row)) continue;
-    writer.WriteStartElement(u"row", false);
-    writer.WriteAtt(u"r", row + 1);
-    const TCellAndRowRecordList* list = cells.Cells(row);
-    for (int32_t i = 0; i < list->Get_Count(); ++i) {
-      const TCell& cell = list->Get_Item(i);
-      writer.WriteStartElement(u"c", false);
-      writer.WriteAtt(u"r", TCellAddress::Create(row + 1, cell.Get_Col() + 1).CellRef());
-      cell.SaveToXlsx(writer, &globals.Fonts());
-      writer.WriteEndElement();
-    }
-    writer.WriteEndElement();
-  }
-}
-
 // The fields of a CSV line without quotes (the values here hold no comma).
 std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> fields;
@@ -110,7 +92,7 @@ TEST(XlsxFragmentReferences, groundtruth_cell_values_agree_with_openpyxl_and_lib
   const std::filesystem::path file = dir / "cells.xlsx";
   const fixture::TXlsxSourceDouble source(globals);
   const std::string package =
-      fixture::MinimalPackage(source, [&](TOpenXmlWriter& writer) { WriteSheetData(writer, cells, globals); });
+      fixture::MinimalPackage(source, [&](TOpenXmlWriter& writer) { fixture::WriteSheetData(writer, cells, globals, false); });
   std::ofstream(file, std::ios::binary) << package;
   const test::TProgramResult result = test::RunProgram({"/usr/bin/python3", "-c", kOpenpyxlScript, file.string()});
   ASSERT_EQ(result.ExitCode, 0) << result.Output;

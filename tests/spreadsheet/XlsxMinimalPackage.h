@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "CellAddress.h"
+#include "CellList.h"
 #include "KV_Classes.h"
 #include "OpenXmlWriter.h"
 #include "WorkbookGlobals.h"
@@ -28,6 +30,26 @@ class TXlsxSourceDouble : public IXlsxWorkbookSource {
  private:
   IWorkbookGlobals& globals_;
 };
+
+// The rows and cells of the store, each cell through its own SaveToXlsx; `styled` writes each
+// cell's XF, for packages that have a styles part.
+inline void WriteSheetData(TOpenXmlWriter& writer, const TCellList& cells, const IWorkbookGlobals& globals, bool styled) {
+  for (int32_t row = 0; row < cells.Get_Count(); ++row) {
+    if (!cells.HasRow(row)) continue;
+    writer.WriteStartElement(u"row", false);
+    writer.WriteAtt(u"r", row + 1);
+    const TCellAndRowRecordList* list = cells.Cells(row);
+    for (int32_t i = 0; i < list->Get_Count(); ++i) {
+      const TCell& cell = list->Get_Item(i);
+      writer.WriteStartElement(u"c", false);
+      writer.WriteAtt(u"r", TCellAddress::Create(row + 1, cell.Get_Col() + 1).CellRef());
+      if (styled) writer.WriteAtt(u"s", cell.Get_XF(), 0);
+      cell.SaveToXlsx(writer, &globals.Fonts());
+      writer.WriteEndElement();
+    }
+    writer.WriteEndElement();
+  }
+}
 
 // The package bytes; `sheet_data` writes the children of <sheetData>.
 inline std::string MinimalPackage(const TXlsxSourceDouble& source, const std::function<void(TOpenXmlWriter&)>& sheet_data) {

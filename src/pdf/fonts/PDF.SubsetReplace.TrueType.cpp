@@ -20,7 +20,6 @@ namespace vl {
 
 namespace {
 
-constexpr int32_t kFlagForceBold = 262144, kFlagItalic = 64;
 constexpr int32_t kPollMask = 0xFF;
 
 int32_t AdvanceOf(TTrueTypeSfntWrapper& AFont, int32_t AGlyph) { return AFont.GetHmtx()->GetMetric(AGlyph) & 0xFFFF; }
@@ -328,8 +327,7 @@ std::unique_ptr<TPdfDictBaseFont> TTrueTypeSubsetReplacer::CreateType0Font(TPdfD
   auto descriptor = std::make_unique<TPdfDictionary>();
   descriptor->AddName(u"Type", u"FontDescriptor");
   descriptor->AddName(u"FontName", ACandidate.GetName());
-  descriptor->AddInteger(u"Flags", (AStyles.Contains(TFontStyle::fsBold) ? kFlagForceBold : 0) +
-                                       (AStyles.Contains(TFontStyle::fsItalic) ? kFlagItalic : 0));
+  descriptor->AddInteger(u"Flags", DescriptorStyleFlags(AStyles));
   descriptor->AddRect(u"FontBBox", TRect{TruncScaled(head.FXMin * s + 0.5), TruncScaled(head.FYMax * s + 0.5),
                                          TruncScaled(head.FXMax * s + 0.5), TruncScaled(head.FYMin * s + 0.5)});
   descriptor->AddInteger(u"Ascent", TruncScaled(ACandidate.FAscent * s));

@@ -14,14 +14,8 @@ namespace vl {
 
 namespace {
 
-constexpr int32_t kFlagForceBold = 262144, kFlagItalic = 64;
-
 bool ContainsAnyWord(const UnicodeString& AText, std::initializer_list<const char16_t*> AWords) {
   return std::any_of(AWords.begin(), AWords.end(), [&](const char16_t* w) { return AText.find(w) != UnicodeString::npos; });
-}
-
-int32_t StyleFlags(TFontStyles AStyles) {
-  return (AStyles.Contains(TFontStyle::fsBold) ? kFlagForceBold : 0) + (AStyles.Contains(TFontStyle::fsItalic) ? kFlagItalic : 0);
 }
 
 }  // namespace
@@ -164,7 +158,7 @@ std::unique_ptr<TPdfDictBaseFont> TType1SubsetReplacer::CreateType0Font(
   auto descriptor = std::make_unique<TPdfDictionary>();
   descriptor->AddName(u"Type", u"FontDescriptor");
   descriptor->AddName(u"FontName", ACandidate.GetName());
-  descriptor->AddInteger(u"Flags", StyleFlags(AStyles));
+  descriptor->AddInteger(u"Flags", DescriptorStyleFlags(AStyles));
   const TIntArray box = AInstalled.GetFontBBox();
   descriptor->AddRect(u"FontBBox", TRect{box.GetItem(0), box.GetItem(3), box.GetItem(2), box.GetItem(1)});
   descriptor->AddInteger(u"Ascent", ACandidate.FAscent);

@@ -19,6 +19,11 @@ UnicodeString RemoveSubsetTag(const UnicodeString& AName) {
   return AName.substr(7);
 }
 
+int32_t DescriptorStyleFlags(TFontStyles AStyles) {
+  constexpr int32_t kFlagForceBold = 262144, kFlagItalic = 64;
+  return (AStyles.Contains(TFontStyle::fsBold) ? kFlagForceBold : 0) + (AStyles.Contains(TFontStyle::fsItalic) ? kFlagItalic : 0);
+}
+
 TCMap OneByteIdentityCMap() {
   TCMap cmap;
   cmap.AddCodeSpaceRange(0, 0xFF, 1);

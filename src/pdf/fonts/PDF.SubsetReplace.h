@@ -24,6 +24,9 @@ struct TSubsetReplaceContext {
 // ABCDEF+Arial gives Arial; names without six capitals and "+" stay as they are.
 UnicodeString RemoveSubsetTag(const UnicodeString& AName);
 
+// The descriptor flags of a replacement's styles: ForceBold and Italic.
+int32_t DescriptorStyleFlags(TFontStyles AStyles);
+
 // Codes 00 to FF mapped to themselves.
 TCMap OneByteIdentityCMap();
 // A stream holding the CMap as the writer saves it.

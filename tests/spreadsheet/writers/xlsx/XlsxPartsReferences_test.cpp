@@ -45,24 +45,6 @@ struct TExpectedCell {
   std::vector<std::string> Fields;
 };
 
-void WriteSheetData(TOpenXmlWriter& writer, const TCellList& cells, const IWorkbookGlobals& globals) {
-  for (int32_t row = 0; row < cells.Get_Count(); ++row) {
-    if (!cells.HasRow(row)) continue;
-    writer.WriteStartElement(u"row", false);
-    writer.WriteAtt(u"r", row + 1);
-    const TCellAndRowRecordList* list = cells.Cells(row);
-    for (int32_t i = 0; i < list->Get_Count(); ++i) {
-      const TCell& cell = list->Get_Item(i);
-      writer.WriteStartElement(u"c", false);
-      writer.WriteAtt(u"r", TCellAddress::Create(row + 1, cell.Get_Col() + 1).CellRef());
-      writer.WriteAtt(u"s", cell.Get_XF(), 0);
-      cell.SaveToXlsx(writer, &globals.Fonts());
-      writer.WriteEndElement();
-    }
-    writer.WriteEndElement();
-  }
-}
-
 std::map<std::string, std::string> ReadCells(const std::string& output) {
   std::map<std::string, std::string> cells;
   std::istringstream lines(output);
@@ -181,7 +163,7 @@ TEST(XlsxPartsReferences, groundtruth_fonts_fills_borders_formats_and_runs_agree
 
   const fixture::TXlsxSourceDouble source(globals);
   const std::string package =
-      fixture::MinimalPackage(source, [&](TOpenXmlWriter& writer) { WriteSheetData(writer, cells, globals); });
+      fixture::MinimalPackage(source, [&](TOpenXmlWriter& writer) { fixture::WriteSheetData(writer, cells, globals, true); });
   const std::filesystem::path file = test::ScratchDir("xlsx_parts") / "formats.xlsx";
   std::ofstream(file, std::ios::binary) << package;
   if (test::RunProgram({"unzip", "-v"}).ExitCode == 0)
