@@ -142,18 +142,17 @@ std::string CsvCell(const std::map<std::string, std::vector<std::vector<std::str
   return found->second[row][col];
 }
 
-// Each cell's type, value and font as xlrd reads them, and its text in LibreOffice's CSV.
+// Each cell's type and value as xlrd reads them, with the font of the cell's format in the model, and its
+// text in LibreOffice's CSV.
 void CheckCells(const TLines& lines, const std::map<std::string, std::vector<std::vector<std::string>>>& csv,
                 const TWorkbook& workbook, const std::vector<fixture::TSampleCell>& cells, TTally& tally) {
   const TWorkbookGlobals& globals = workbook.Globals();
   for (const fixture::TSampleCell& cell : cells) {
-    int32_t xf = 0;
-    TCellValue value;
-    workbook.Sheets().Get_Item(cell.Sheet)->Cells->GetValue(cell.Row, cell.Col, xf, value);
+    const int32_t xf = workbook.Sheets().Get_Item(cell.Sheet)->Cells->GetXFFormat(cell.Row, cell.Col);
     const std::string font = Utf8(globals.GetCellFormat(xf).Font.Name);
     const std::string expected = "cell " + std::to_string(cell.Sheet) + " " + std::to_string(cell.Row) + " " +
-                                 std::to_string(cell.Col) + " " + std::to_string(XlrdType(value)) + " " +
-                                 XlrdValue(value) + " " + PyRepr(font);
+                                 std::to_string(cell.Col) + " " + std::to_string(XlrdType(cell.Value)) + " " +
+                                 XlrdValue(cell.Value) + " " + PyRepr(font);
     const bool in_xlrd = Has(lines, expected);
     EXPECT_TRUE(in_xlrd) << expected.substr(0, 200);
     tally.Count(in_xlrd);
@@ -442,6 +441,7 @@ void CheckFullWorkbook(const fs::path& file, const fs::path& xlsx, const TWorkbo
   const auto csv = LibreOfficeSheets(file);
   EXPECT_EQ(csv.size(), 3u);
   CheckCells(lines, csv, workbook, cells, tally);
+  EXPECT_EQ(LinesOf(lines, "cell").size(), cells.size());
   const test::TProgramResult headers = ReadWithXlrd({"--headers", xlsx.string()});
   const TLines header_lines = Lines(headers.Output);
   const std::vector<TFullSheetSpec> specs = FullSheetSpecs();
