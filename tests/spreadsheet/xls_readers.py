@@ -1,5 +1,7 @@
 #!/usr/bin/python3
-"""Reads a BIFF8 workbook with olefile and xlrd and prints what they find, one fact per line."""
+"""Reads a BIFF8 workbook with olefile and xlrd and prints what they find, one fact per line; the facts of
+a sheet name its index. A bare workbook stream has no compound file for olefile. With --headers it reads
+the header and footer texts of an .xlsx file with openpyxl instead."""
 import struct
 import sys
 
@@ -47,7 +49,7 @@ def document_parts(data):
     return pairs, titles
 
 
-def main(path):
+def compound_file_facts(path):
     ole = olefile.OleFileIO(path)
     print("streams", sorted("/".join(entry) for entry in ole.listdir()))
     summary = ole.getproperties("\x05SummaryInformation", convert_time=True)
@@ -56,21 +58,49 @@ def main(path):
     print("document codepage", document.get(1))
     pairs, titles = document_parts(ole.openstream("\x05DocumentSummaryInformation").read())
     print("heading pairs", ",".join(pairs), "titles", ",".join(titles))
+
+
+def sheet_facts(book, index, sheet):
+    print("sheet", index, repr(sheet.name), "visibility", sheet.visibility)
+    for row in range(sheet.nrows):
+        for col in range(sheet.ncols):
+            cell = sheet.cell(row, col)
+            if cell.ctype == xlrd.XL_CELL_EMPTY:
+                continue
+            font = book.font_list[book.xf_list[cell.xf_index].font_index].name
+            print("cell", index, row, col, cell.ctype, repr(cell.value), repr(font))
+    for (row, col), runs in sorted(sheet.rich_text_runlist_map.items()):
+        fonts = (book.font_list[font] for _, font in runs)
+        print("rich", index, row, col, " ".join("%d:%s:%d:%d" % (at, font.name, font.weight, font.italic)
+                                                for (at, _), font in zip(runs, fonts)))
+    for merged in sorted(sheet.merged_cells):
+        print("merged", index, *merged)
+    for col, info in sorted(sheet.colinfo_map.items()):
+        print("column", index, col, info.width, info.hidden, info.outline_level)
+    for row, info in sorted(sheet.rowinfo_map.items()):
+        print("row", index, row, info.height, info.hidden, info.outline_level)
+    print("defaults", index, sheet.default_row_height, sheet.defcolwidth, sheet.standardwidth)
+    print("window", index, sheet.panes_are_frozen, sheet.horz_split_pos, sheet.vert_split_pos, sheet.scl_mag_factor)
+
+
+def header_facts(path):
+    import openpyxl
+    for index, sheet in enumerate(openpyxl.load_workbook(path).worksheets):
+        print("header", index, sheet.oddHeader.center.text)
+        print("footer", index, sheet.oddFooter.center.text)
+
+
+def main(path):
+    with open(path, "rb") as file:
+        if file.read(8) == olefile.MAGIC:
+            compound_file_facts(path)
     book = xlrd.open_workbook(path, formatting_info=True)
-    for sheet in book.sheets():
-        print("sheet", repr(sheet.name), "visibility", sheet.visibility)
-        for row in range(sheet.nrows):
-            for col in range(sheet.ncols):
-                cell = sheet.cell(row, col)
-                if cell.ctype == xlrd.XL_CELL_EMPTY:
-                    continue
-                font = book.font_list[book.xf_list[cell.xf_index].font_index].name
-                print("cell", row, col, cell.ctype, repr(cell.value), repr(font))
-        for merged in sorted(sheet.merged_cells):
-            print("merged", *merged)
-        for col, info in sorted(sheet.colinfo_map.items()):
-            print("width", col, info.width)
+    for index, sheet in enumerate(book.sheets()):
+        sheet_facts(book, index, sheet)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if sys.argv[1] == "--headers":
+        header_facts(sys.argv[2])
+    else:
+        main(sys.argv[1])
