@@ -197,20 +197,20 @@ void CheckWorkbook(const fs::path& file, const TWorkbook& workbook, bool filled,
 constexpr int32_t kGridSide = 100;
 
 // Settings of a run of columns or of rows; -1 leaves one as it is.
-struct TRunSpec {
+struct TRunPlan {
   int32_t First, Last, Size, Hidden, Level;
 };
 
-struct TFullSheetSpec {
+struct TFullSheetPlan {
   UnicodeString Name;
   int32_t DefRowHeight, StandardWidth;  // -1 keeps the template's
   int32_t FrozenRows, FrozenCols, Zoom;
-  std::vector<TRunSpec> Columns, Rows;
+  std::vector<TRunPlan> Columns, Rows;
   std::vector<TXlsCellRange> Merged;
   UnicodeString Header, Footer;  // the centre sections
 };
 
-std::vector<TFullSheetSpec> FullSheetSpecs() {
+std::vector<TFullSheetPlan> FullSheetPlans() {
   const auto range = [](int32_t top, int32_t left, int32_t bottom, int32_t right) {
     return TXlsCellRange::Create(top, left, bottom, right);
   };
@@ -305,8 +305,8 @@ fixture::TSampleCell FullSheetCell(int32_t sheet, int32_t row, int32_t col) {
   }
 }
 
-bool Covered(const TFullSheetSpec& spec, int32_t row, int32_t col) {
-  for (const TXlsCellRange& range : spec.Merged)
+bool Covered(const TFullSheetPlan& plan, int32_t row, int32_t col) {
+  for (const TXlsCellRange& range : plan.Merged)
     if (row >= range.Top && row <= range.Bottom && col >= range.Left && col <= range.Right &&
         (row != range.Top || col != range.Left))
       return true;
@@ -316,47 +316,47 @@ bool Covered(const TFullSheetSpec& spec, int32_t row, int32_t col) {
 // The cells of the three sheets; the cells a merged range covers are blanks, and one text of sheet 1
 // is 8,000 characters long, its first 3,000 wide.
 std::vector<fixture::TSampleCell> FullWorkbookCells() {
-  const std::vector<TFullSheetSpec> specs = FullSheetSpecs();
+  const std::vector<TFullSheetPlan> plans = FullSheetPlans();
   std::vector<fixture::TSampleCell> cells;
-  for (int32_t sheet = 0; sheet < static_cast<int32_t>(specs.size()); ++sheet)
+  for (int32_t sheet = 0; sheet < static_cast<int32_t>(plans.size()); ++sheet)
     for (int32_t row = 0; row < kGridSide; ++row)
       for (int32_t col = 0; col < kGridSide; ++col)
-        cells.push_back(Covered(specs[sheet], row, col) ? fixture::TSampleCell{sheet, row, col, TCellValue(), "", true}
+        cells.push_back(Covered(plans[sheet], row, col) ? fixture::TSampleCell{sheet, row, col, TCellValue(), "", true}
                                                         : FullSheetCell(sheet, row, col));
   cells[50 * kGridSide + 50] = TextCell(0, 50, 50, TCellValue(LongText(3000, true, 0) + LongText(5000, false, 0)));
   return cells;
 }
 
-void ApplySheetSpec(TSheet& sheet, const TFullSheetSpec& spec) {
-  if (spec.DefRowHeight >= 0) sheet.Set_DefRowHeight(spec.DefRowHeight);
-  if (spec.StandardWidth >= 0) sheet.ColInfo->Set_DefColWidth(spec.StandardWidth);
-  for (const TRunSpec& run : spec.Columns) {
+void ApplySheetPlan(TSheet& sheet, const TFullSheetPlan& plan) {
+  if (plan.DefRowHeight >= 0) sheet.Set_DefRowHeight(plan.DefRowHeight);
+  if (plan.StandardWidth >= 0) sheet.ColInfo->Set_DefColWidth(plan.StandardWidth);
+  for (const TRunPlan& run : plan.Columns) {
     if (run.Size >= 0) sheet.SetColWidth(run.First, run.Last, run.Size);
     if (run.Hidden >= 0) sheet.SetColHidden(run.First, run.Last, run.Hidden != 0);
     if (run.Level >= 0) sheet.SetColOutlineLevel(run.First, run.Last, run.Level);
   }
-  for (const TRunSpec& run : spec.Rows)
+  for (const TRunPlan& run : plan.Rows)
     for (int32_t row = run.First; row <= run.Last; ++row) {
       if (run.Size >= 0) sheet.SetRowHeight(row, run.Size);
       if (run.Hidden >= 0) sheet.SetRowHidden(row, run.Hidden != 0);
       if (run.Level >= 0) sheet.SetRowOutlineLevel(row, run.Level);
     }
-  for (const TXlsCellRange& range : spec.Merged) sheet.MergeCells(range.Top, range.Left, range.Bottom, range.Right);
-  sheet.FreezePanes(spec.FrozenRows, spec.FrozenCols);
-  sheet.Set_Zoom(spec.Zoom);
-  sheet.PageSetup->HeaderAndFooter.DefaultHeader = u"&C" + spec.Header;
-  sheet.PageSetup->HeaderAndFooter.DefaultFooter = u"&C" + spec.Footer;
+  for (const TXlsCellRange& range : plan.Merged) sheet.MergeCells(range.Top, range.Left, range.Bottom, range.Right);
+  sheet.FreezePanes(plan.FrozenRows, plan.FrozenCols);
+  sheet.Set_Zoom(plan.Zoom);
+  sheet.PageSetup->HeaderAndFooter.DefaultHeader = u"&C" + plan.Header;
+  sheet.PageSetup->HeaderAndFooter.DefaultFooter = u"&C" + plan.Footer;
 }
 
 std::unique_ptr<TWorkbook> FullWorkbook(const TWorkbookFileSettings* settings,
                                         const std::vector<fixture::TSampleCell>& cells) {
   auto workbook = TWorkbook::CreateEmpty(TExcelFileFormat::v2007, settings);
-  const std::vector<TFullSheetSpec> specs = FullSheetSpecs();
-  workbook->InsertSheets(-1, nullptr, static_cast<int32_t>(specs.size()) - 1, 1);
+  const std::vector<TFullSheetPlan> plans = FullSheetPlans();
+  workbook->InsertSheets(-1, nullptr, static_cast<int32_t>(plans.size()) - 1, 1);
   TWorkbookGlobals& globals = workbook->Globals();
-  for (int32_t i = 0; i < static_cast<int32_t>(specs.size()); ++i) {
-    globals.SetSheetName(i, specs[i].Name);
-    ApplySheetSpec(*workbook->Sheets().Get_Item(i), specs[i]);
+  for (int32_t i = 0; i < static_cast<int32_t>(plans.size()); ++i) {
+    globals.SetSheetName(i, plans[i].Name);
+    ApplySheetPlan(*workbook->Sheets().Get_Item(i), plans[i]);
   }
   globals.SetSheetVisible(2, TXlsSheetVisible::svHidden);
   TWbFormat bold = globals.GetCellFormat(0);
@@ -373,7 +373,7 @@ std::unique_ptr<TWorkbook> FullWorkbook(const TWorkbookFileSettings* settings,
 }
 
 // The lines xlrd is to print for a sheet's rich texts, column runs, rows, defaults and window.
-TLines ExpectedSheetFacts(const TSheet& sheet, int32_t index, const TFullSheetSpec& spec,
+TLines ExpectedSheetFacts(const TSheet& sheet, int32_t index, const TFullSheetPlan& plan,
                           const std::vector<fixture::TSampleCell>& cells) {
   const std::string at = " " + std::to_string(index) + " ";
   TLines lines;
@@ -388,13 +388,13 @@ TLines ExpectedSheetFacts(const TSheet& sheet, int32_t index, const TFullSheetSp
               std::to_string(run.Font.Style.Contains(TWbFontStyle::Italic));
     lines.insert("rich" + at + std::to_string(cell.Row) + " " + std::to_string(cell.Col) + " " + runs);
   }
-  for (const TXlsCellRange& range : spec.Merged)
+  for (const TXlsCellRange& range : plan.Merged)
     lines.insert("merged" + at + std::to_string(range.Top) + " " + std::to_string(range.Bottom + 1) + " " +
                  std::to_string(range.Left) + " " + std::to_string(range.Right + 1));
   // Each column or row touched by a run, with the last value a run gave it.
-  const auto fold = [](const std::vector<TRunSpec>& runs, int32_t size) {
+  const auto fold = [](const std::vector<TRunPlan>& runs, int32_t size) {
     std::map<int32_t, std::array<int32_t, 3>> folded;
-    for (const TRunSpec& run : runs)
+    for (const TRunPlan& run : runs)
       for (int32_t i = run.First; i <= run.Last; ++i) {
         auto [entry, added] = folded.try_emplace(i, std::array<int32_t, 3>{size, 0, 0});
         const int32_t given[] = {run.Size, run.Hidden, run.Level};
@@ -407,16 +407,16 @@ TLines ExpectedSheetFacts(const TSheet& sheet, int32_t index, const TFullSheetSp
     return kind + std::to_string(position) + " " + std::to_string(values[0]) + " " + std::to_string(values[1]) + " " +
            std::to_string(values[2]);
   };
-  for (const auto& [col, values] : fold(spec.Columns, sheet.ColInfo->Get_DefColWidth()))
+  for (const auto& [col, values] : fold(plan.Columns, sheet.ColInfo->Get_DefColWidth()))
     lines.insert(fact("column" + at, col, values));
-  auto rows = fold(spec.Rows, sheet.Get_DefRowHeight());
+  auto rows = fold(plan.Rows, sheet.Get_DefRowHeight());
   for (int32_t row = 0; row < kGridSide; ++row) rows.try_emplace(row, std::array<int32_t, 3>{sheet.Get_DefRowHeight(), 0, 0});
   for (const auto& [row, values] : rows) lines.insert(fact("row" + at, row, values));
   lines.insert("defaults" + at + std::to_string(sheet.Get_DefRowHeight()) + " " +
                std::to_string(sheet.ColInfo->DefaultWidthChars()) + " " +
-               (spec.StandardWidth >= 0 ? std::to_string(spec.StandardWidth) : "None"));
-  lines.insert("window" + at + "1 " + std::to_string(spec.FrozenRows) + " " + std::to_string(spec.FrozenCols) + " " +
-               std::to_string(spec.Zoom));
+               (plan.StandardWidth >= 0 ? std::to_string(plan.StandardWidth) : "None"));
+  lines.insert("window" + at + "1 " + std::to_string(plan.FrozenRows) + " " + std::to_string(plan.FrozenCols) + " " +
+               std::to_string(plan.Zoom));
   return lines;
 }
 
@@ -444,15 +444,15 @@ void CheckFullWorkbook(const fs::path& file, const fs::path& xlsx, const TWorkbo
   EXPECT_EQ(LinesOf(lines, "cell").size(), cells.size());
   const test::TProgramResult headers = ReadWithXlrd({"--headers", xlsx.string()});
   const TLines header_lines = Lines(headers.Output);
-  const std::vector<TFullSheetSpec> specs = FullSheetSpecs();
+  const std::vector<TFullSheetPlan> plans = FullSheetPlans();
   for (int32_t i = 0; i < 3; ++i) {
     const std::string index = std::to_string(i);
-    EXPECT_TRUE(Has(lines, "sheet " + index + " " + PyRepr(Utf8(specs[i].Name)) + " visibility " + (i == 2 ? "1" : "0")));
-    const TLines expected = ExpectedSheetFacts(*workbook.Sheets().Get_Item(i), i, specs[i], cells);
+    EXPECT_TRUE(Has(lines, "sheet " + index + " " + PyRepr(Utf8(plans[i].Name)) + " visibility " + (i == 2 ? "1" : "0")));
+    const TLines expected = ExpectedSheetFacts(*workbook.Sheets().Get_Item(i), i, plans[i], cells);
     for (const std::string kind : {"rich ", "merged ", "column ", "row ", "defaults ", "window "})
       EXPECT_EQ(LinesOf(lines, kind + index), LinesOf(expected, kind + index)) << kind << "of sheet " << i;
-    EXPECT_TRUE(Has(header_lines, "header " + index + " " + Utf8(specs[i].Header))) << headers.Output;
-    EXPECT_TRUE(Has(header_lines, "footer " + index + " " + Utf8(specs[i].Footer))) << headers.Output;
+    EXPECT_TRUE(Has(header_lines, "header " + index + " " + Utf8(plans[i].Header))) << headers.Output;
+    EXPECT_TRUE(Has(header_lines, "footer " + index + " " + Utf8(plans[i].Footer))) << headers.Output;
   }
 }
 
