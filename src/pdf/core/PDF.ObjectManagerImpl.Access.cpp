@@ -233,10 +233,10 @@ bool TPdfObjectManagerImpl::CrossReferenceIsSound() {
   if (!OpenStream() || !GetStream()) return false;
   TStream& stream = *GetStream();
   const int64_t table = FindLastXRefTablePos(0);
+  if (table < 0) return false;
   char lead[4] = {};
   stream.SetPosition(FStartPosition + table);
-  if (table < 0 || stream.Read(lead, 4) != 4 || (std::string_view(lead, 4) != "xref" && !IsDigit(lead[0])))
-    return false;
+  if (stream.Read(lead, 4) != 4 || (std::string_view(lead, 4) != "xref" && !IsDigit(lead[0]))) return false;
   for (TXRef* entry : FEntries->UnreadStoredEntries()) {
     const int64_t position = FStartPosition + entry->Offset;
     if (position < 0 || !HeaderStandsAt(stream, position, *entry)) return false;
