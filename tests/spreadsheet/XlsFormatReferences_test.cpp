@@ -639,12 +639,10 @@ std::string GtReadable(const std::string& field) {
   return "\"" + text + "\"";
 }
 
-bool GtHasLibreOffice() { return test::HaveLibreOffice(); }
-
 }  // namespace
 
 TEST(XlsFormatReferences, groundtruth_displayed_values_agree_with_libreoffice) {
-  if (!GtHasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (!test::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
   TGtWorkbook book;
   const std::filesystem::path csv = GtLibreOffice(
       book.Stream(), "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true,false,false,-1", ".csv");
@@ -669,7 +667,7 @@ TEST(XlsFormatReferences, groundtruth_displayed_values_agree_with_libreoffice) {
 }
 
 TEST(XlsFormatReferences, groundtruth_formats_agree_with_libreoffice) {
-  if (!GtHasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (!test::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
   if (test::RunProgram({"/usr/bin/python3", "-c", "import openpyxl"}).ExitCode != 0) GTEST_SKIP() << "openpyxl absent";
   TGtWorkbook book;
   const std::filesystem::path xlsx = GtLibreOffice(book.Stream(), "xlsx", ".xlsx");

@@ -189,7 +189,7 @@ TEST(XlsxPartsReferences, groundtruth_fonts_fills_borders_formats_and_runs_agree
     }
   }
 
-  if (test::RunProgram({"soffice", "--version"}).ExitCode == 0) {
+  if (test::HaveLibreOffice()) {
     // The runs as text:span elements whose text styles carry the run fonts.
     const std::filesystem::path fods = test::LibreOfficeConvert(package, "xlsx", "fods");
     ASSERT_FALSE(fods.empty());
