@@ -210,16 +210,17 @@ void TCustomRecordContainer::LoadFromStream(TStream& Stream, const TRecordHeader
   Clear();
   TCustomRecord::LoadFromStream(Stream, Header);
   CheckBodyFits(Stream, Header.Size);
-  std::string body(Header.Size, '\0');
-  Stream.ReadBuffer(body.data(), Header.Size);
-  TMemoryStream children(std::move(body));
+  // The children are read in place; none may reach past the container's end.
+  const int64_t end = Stream.GetPosition() + Header.Size;
   TRecordHeader child_header;
-  while (children.GetPosition() < children.GetSize() && ReadRecordHeader(children, child_header)) {
+  while (end - Stream.GetPosition() >= 8 && ReadRecordHeader(Stream, child_header)) {
+    if (child_header.Size > end - Stream.GetPosition()) throw EReadError(u"Stream-Lesefehler");
     std::unique_ptr<TCustomRecord> child = CreateRecord(child_header);
     child->Parent = this;
-    if (child_header.Size > 0) child->LoadFromStream(children, child_header);
+    if (child_header.Size > 0) child->LoadFromStream(Stream, child_header);
     Add(std::move(child));
   }
+  Stream.SetPosition(end);
 }
 
 void TCustomRecordContainer::SaveToStream(TStream& Stream) {
@@ -245,7 +246,7 @@ std::unique_ptr<TCustomRecord> CreateRecord(const TRecordHeader& Header) {
   if (!tFallbackOnly) {
     const std::lock_guard lock(RegistryLock());
     const auto found = Registry().find(Header.RecordType);
-    if (found != Registry().end()) record = found->second();
+    if (found != Registry().end()) record = found->second(Header.Size > 0);
   }
   if (!record) {
     if ((Header.Info & 0xF) == 0xF)

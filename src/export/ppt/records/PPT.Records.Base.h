@@ -3,6 +3,7 @@
 // atoms that keep their body as bytes, containers of child records, and the registry of record classes.
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "KV_Classes.h"
@@ -46,9 +47,14 @@ class TCustomRecord {
   virtual uint32_t DoGetRecordSize() = 0;
 };
 
-using TRecordClass = std::unique_ptr<TCustomRecord> (*)();
+// Chooses the constructor of a record whose body is about to be loaded: records that make default
+// children for a new record skip them, as loading would clear them at once.
+struct TLoading {};
+using TRecordClass = std::unique_ptr<TCustomRecord> (*)(bool ForLoading);
 template <class T>
-std::unique_ptr<TCustomRecord> NewRecordOf() {
+std::unique_ptr<TCustomRecord> NewRecordOf(bool ForLoading) {
+  if constexpr (std::is_constructible_v<T, TLoading>)
+    if (ForLoading) return std::make_unique<T>(TLoading{});
   return std::make_unique<T>();
 }
 

@@ -81,8 +81,7 @@ TExHyperlinkAtom* TExHyperlink9::GetHyperlinkAtom() {
 
 // Sounds
 
-TSoundCollectionContainer::TSoundCollectionContainer() {
-  RecordType = rtSoundCollection;
+TSoundCollectionContainer::TSoundCollectionContainer() : TSoundCollectionContainer(TLoading{}) {
   AddNew<TSoundCollAtom>();
 }
 
@@ -102,8 +101,7 @@ int32_t TSoundData::GetSoundLength() const {
 
 UnicodeString TSoundData::AsString() { return Format(u"Sound (%d Bytes)", {Data.size()}); }
 
-TSound::TSound() {
-  RecordType = rtSound;
+TSound::TSound() : TSound(TLoading{}) {
   for (uint16_t instance = 0; instance < 3; ++instance) AddNew<TCStringAtom>()->SetInstance(instance);
 }
 

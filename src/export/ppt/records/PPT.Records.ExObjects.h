@@ -105,6 +105,7 @@ class TSoundCollAtom : public TFieldAtom {
 class TSoundCollectionContainer : public TCustomRecordContainer {
  public:
   TSoundCollectionContainer();
+  explicit TSoundCollectionContainer(TLoading) { RecordType = rtSoundCollection; }
 };
 
 class TSoundData : public TUnknownAtom {
@@ -121,6 +122,7 @@ class TSoundData : public TUnknownAtom {
 class TSound : public TStringsContainer {
  public:
   TSound();
+  explicit TSound(TLoading) { RecordType = rtSound; }
   TCustomRecord* GetSoundName() { return GetOrAddStringAtom(0); }
   TCustomRecord* GetSoundType() { return GetOrAddStringAtom(1); }
   TCustomRecord* GetRefID() { return GetOrAddStringAtom(2); }

@@ -119,9 +119,7 @@ UnicodeString TOEPlaceholderAtom::AsString() {
 
 // TPPDrawing
 
-TPPDrawing::TPPDrawing() {
-  RecordType = rtPPDrawing;
-  Info = 0xF;
+TPPDrawing::TPPDrawing() : TPPDrawing(TLoading{}) {
   FDrawingContainer = AddNew<TEscherDgContainer>();
 
   auto* drawing = FDrawingContainer->AddNew<TEscherDrawingRecord>();
@@ -159,8 +157,7 @@ void TPPDrawing::LoadFromStream(TStream& Stream, const TRecordHeader& Header) {
 
 // TSlideContainer
 
-TSlideContainer::TSlideContainer() {
-  RecordType = rtSlideContainer;
+TSlideContainer::TSlideContainer() : TSlideContainer(TLoading{}) {
   AddNew<TSlideAtom>();
   AddNew<TPPDrawing>();
   AddNew<TColorSchemeAtom>();

@@ -93,6 +93,10 @@ class TPPDrawing : public TCustomRecordContainer {
  public:
   // The drawing of a new slide: drawing atom, patriarch group and background shape.
   TPPDrawing();
+  explicit TPPDrawing(TLoading) {
+    RecordType = rtPPDrawing;
+    Info = 0xF;
+  }
   // Fails with "EscherDggContainer not found" without a drawing container.
   void LoadFromStream(TStream& Stream, const TRecordHeader& Header) override;
   TCustomRecordContainer* GetDrawingContainer() const { return FDrawingContainer; }
@@ -104,6 +108,7 @@ class TPPDrawing : public TCustomRecordContainer {
 class TSlideContainer : public TCustomRecordContainer {
  public:
   TSlideContainer();
+  explicit TSlideContainer(TLoading) { RecordType = rtSlideContainer; }
   TSlideAtom* GetSlideAtom() { return FindAs<TSlideAtom>(rtSlideAtom); }
   TPPDrawing* GetDrawing() { return FindAs<TPPDrawing>(rtPPDrawing); }
   TColorSchemeAtom* GetColorSchemeAtom() { return FindAs<TColorSchemeAtom>(rtColorSchemeAtom); }

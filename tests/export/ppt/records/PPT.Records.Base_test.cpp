@@ -130,6 +130,11 @@ TEST(RecordBase, HostileSizesAndNesting) {
   EXPECT_EQ(ErrorOf<EReadError>([] { Load(Bytes("0F 00 00 10 0C 00 00 00 00 00 01 10 FF FF FF 7F 00 00 00 00")); }),
             "Stream-Lesefehler");
   EXPECT_EQ(ErrorOf<EReadError>([] { Load(Bytes("00 00 01 10 FF FF FF FF 00")); }), "Stream-Lesefehler");
+  // The child's bytes exist in the stream but lie partly after its parent's end.
+  EXPECT_EQ(ErrorOf<EReadError>([] {
+              Load(Bytes("0F 00 00 10 0C 00 00 00 00 00 01 10 08 00 00 00 01 02 03 04  05 06 07 08"));
+            }),
+            "Stream-Lesefehler");
   // 100 nested containers.
   std::string nested;
   for (int depth = 0; depth < 100; ++depth) {
