@@ -122,6 +122,9 @@ void TXlsxRecordWriter::WriteRelatedParts(const TSheet& sheet, int32_t n, TPartN
 void TXlsxRecordWriter::WriteSheetPr(const TSheet& sheet) {
   const TWsBool& options = sheet.SheetGlobals->WsBool;
   writer_.WriteStartElement(u"sheetPr");
+  // SYNC: the row and column of the cell scrolled in step.
+  if (const auto* sync = dynamic_cast<const TxBaseRecord*>(sheet.SheetGlobals->Sync.get()); sync && sync->Get_DataSize() >= 4)
+    writer_.WriteAtt(u"syncRef", TXlsxCellWriter::CellReference(sync->GetWord(0) + 1, sync->GetWord(2) + 1));
   writer_.WriteAtt(u"syncHorizontal", options.SyncHoriz, false);
   writer_.WriteAtt(u"syncVertical", options.SyncVert, false);
   writer_.WriteAtt(u"transitionEvaluation", options.AltExprEval, false);

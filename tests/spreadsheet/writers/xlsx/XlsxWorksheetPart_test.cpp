@@ -115,9 +115,13 @@ TEST(XlsxWorksheetPart, hyperlinks_number_before_printer_settings) {
     if (name == "xl/printerSettings/printerSettings1.bin") EXPECT_EQ(bytes, std::string("\x01\x02\x03\x04", 4));
 }
 
-TEST(XlsxWorksheetPart, chart_sheets_have_no_cell_elements_and_unsupported_sheets_keep_their_number) {
+TEST(XlsxWorksheetPart, chart_and_dialog_sheets_have_no_cell_elements_and_unsupported_sheets_keep_their_number) {
   auto workbook = Empty();
-  workbook->InsertSheets(-1, nullptr, 2, 1);
+  workbook->InsertSheets(-1, nullptr, 3, 1);
+  TSheet& dialog = *workbook->Sheets().Get_Item(3);
+  dialog.SheetGlobals->WsBool.Dialog = true;
+  dialog.Set_CodeName(u"Dialog1");
+  dialog.SheetGlobals->Sync = std::make_unique<TxBaseRecord>(0x0097, TBytes{4, 0, 1, 0});
   TWorkbookGlobals& globals = workbook->Globals();
   workbook->Sheets().Set_Item(0, std::make_unique<TUnsupportedSheet>(globals, TSheet::NewGuid()));
   workbook->Sheets().Set_Item(1, std::make_unique<TChartSheetDouble>(globals, TSheet::NewGuid()));
@@ -129,6 +133,11 @@ TEST(XlsxWorksheetPart, chart_sheets_have_no_cell_elements_and_unsupported_sheet
   ASSERT_FALSE(chart.empty());
   for (const char* absent : {"<dimension", "<sheetFormatPr", "<cols", "<sheetData", "topLeftCell"})
     EXPECT_EQ(chart.find(absent), std::string::npos) << absent;
+  const std::string dialog_text = PartText(entries, "xl/dialogsheets/sheet1.xml");
+  EXPECT_NE(dialog_text.find("<sheetPr syncRef=\"B5\" />"), std::string::npos) << dialog_text;
+  EXPECT_NE(dialog_text.find("<sheetFormatPr "), std::string::npos);
+  for (const char* absent : {"<sheetData", "<dimension", "codeName"})
+    EXPECT_EQ(dialog_text.find(absent), std::string::npos) << absent;
   const std::string rels = PartText(entries, "xl/_rels/workbook.xml.rels");
   EXPECT_NE(rels.find("Id=\"flId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet\" "
                       "Target=\"chartsheets/sheet1.xml\""),
