@@ -25,6 +25,18 @@ int32_t RecordWord(const TBaseRecord* record, size_t offset) {
   return body && static_cast<size_t>(body->Get_DataSize()) >= offset + 2 ? body->GetWord(offset) : 0;
 }
 
+// FILESHARING's user name: a character count, a high-byte flag and the characters.
+UnicodeString SharingUserName(const TBaseRecord* record) {
+  const auto* body = dynamic_cast<const TxBaseRecord*>(record);
+  if (!body || body->Get_DataSize() < 7) return {};
+  const TBytes& data = body->Data();
+  const size_t count = body->GetWord(4), width = (data[6] & 1) ? 2 : 1;
+  UnicodeString name;
+  for (size_t i = 0; i < count && 7 + (i + 1) * width <= data.size(); ++i)
+    name += static_cast<char16_t>(width == 2 ? data[7 + 2 * i] | (data[8 + 2 * i] << 8) : data[7 + i]);
+  return name;
+}
+
 UnicodeString BuiltInName(const UnicodeString& name) {
   static constexpr const char16_t* kNames[] = {
       u"_xlnm.Consolidate_Area", u"_xlnm.Auto_Open",   u"_xlnm.Auto_Close",      u"_xlnm.Extract",
@@ -82,9 +94,13 @@ void TXlsxRecordWriter::WriteFileSharing() {
   const TFileEncryption& sharing = ModelGlobals().FileEncryption;
   if (!sharing.FileSharing) return;
   writer_.WriteStartElement(u"fileSharing", false);
+  UnicodeString user = SharingUserName(sharing.FileSharing.get());
   writer_.WriteAtt(u"readOnlyRecommended", RecordWord(sharing.FileSharing.get(), 0) != 0, false);
-  if (sharing.WriteProt)
+  if (sharing.WriteProt) {
     writer_.WriteAttHex(u"reservationPassword", static_cast<uint64_t>(RecordWord(sharing.FileSharing.get(), 2)), 4);
+    if (user.empty()) user = u" ";
+  }
+  writer_.WriteAtt(u"userName", user);
   writer_.WriteEndElement();
 }
 

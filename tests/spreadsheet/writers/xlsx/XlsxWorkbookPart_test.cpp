@@ -184,3 +184,22 @@ TEST(XlsxWorkbookPart, sheet_states_and_ids_survive_an_unsupported_first_sheet) 
   EXPECT_EQ(Relationships(PartText(entries, "xl/_rels/workbook.xml.rels")),
             (std::vector<std::string>{"flId2 worksheets/sheet1.xml", "flId3 worksheets/sheet2.xml", "flId5 styles.xml"}));
 }
+
+TEST(XlsxWorkbookPart, sharing_and_protection_copy_their_records) {
+  auto workbook = Empty();
+  TWorkbookGlobals& globals = workbook->Globals();
+  TXlsxModelSourceDouble source(*workbook, nullptr);
+  globals.FileEncryption.FileSharing = std::make_unique<TxBaseRecord>(0x005B, TBytes{1, 0, 0xAB, 0, 0, 0, 0});
+  globals.FileEncryption.WriteProt = std::make_unique<TxBaseRecord>(0x0086, TBytes{});
+  globals.Protection.Protect = std::make_unique<TxBaseRecord>(0x0012, TBytes{1, 0});
+  globals.Protection.Password = std::make_unique<TxBaseRecord>(0x0013, TBytes{0x1A, 0xCC});
+  const std::string text = Workbook(source);
+  EXPECT_NE(text.find("<fileSharing readOnlyRecommended=\"1\" reservationPassword=\"00AB\" userName=\" \" />"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("<workbookProtection workbookPassword=\"CC1A\" lockStructure=\"1\" />"), std::string::npos) << text;
+
+  globals.FileEncryption.WriteProt.reset();
+  globals.FileEncryption.FileSharing = std::make_unique<TxBaseRecord>(0x005B, TBytes{0, 0, 0, 0, 2, 0, 0, 'A', 'n'});
+  EXPECT_NE(Workbook(source).find("<fileSharing userName=\"An\" />"), std::string::npos);
+}
