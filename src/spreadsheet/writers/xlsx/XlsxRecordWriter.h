@@ -1,31 +1,30 @@
 #pragma once
 // The XLSX part writer of one save. Its part writers are operations of this class, split over source
-// files by part: XlsxRecordWriter.SharedStrings.cpp, XlsxRecordWriter.Styles.cpp.
+// files by part: .Save (the driver), .Workbook, .SharedStrings, .Styles, .Worksheet and .PageSetup.
 #include <cstdint>
 #include <vector>
 
 #include "FutureStorage.h"
 #include "WbFormat.h"
 #include "WorkbookGlobals.h"
+#include "XlsxWorkbookSource.h"
 
 namespace vl::xls {
 
 class TOpenXmlWriter;
 class TXFRecord;
 class TStyleRecord;
+class TSheet;
+class TPageSetup;
+class TBasePageBreakList;
+class TWorkbookGlobals;
+class TWindow1Record;
+class TWindow;
+class TColInfo;
 
-// Content kept from a loaded file that the shared-strings and styles parts write back.
-enum class TXlsxStoredContent : int32_t { SharedStringsExtension, TableStyles, MruColors, StylesExtensionList };
-
-// What the part writers read of the workbook being saved.
-class IXlsxWorkbookSource {
- public:
-  virtual ~IXlsxWorkbookSource() = default;
-  // The format lists, the shared strings and the colours; its Fonts() give the run fonts by index.
-  virtual IWorkbookGlobals& Globals() const = 0;
-  virtual int32_t SheetCount() const = 0;
-  // None when the workbook keeps none of that content.
-  virtual const std::vector<TFutureStorageRecord>* StoredContent(TXlsxStoredContent kind) const = 0;
+// Parts numbered across the whole workbook, in this order of counters.
+struct TPartNameCount {
+  int32_t PivotTables = 0, QueryTables = 0, ControlProperties = 0, Timelines = 0, Slicers = 0, Tables = 0;
 };
 
 class TXlsxRecordWriter {
@@ -34,6 +33,78 @@ class TXlsxRecordWriter {
 
   // Relationship number `base + offset` of the workbook part; EIntOverflow outside 32 bits.
   static int32_t RelationshipNumber(int32_t base, int32_t offset);
+
+  // The whole package content, in the fixed order of the parts.
+  void Save(bool is_template, bool is_macro_enabled);
+
+  // "/xl/workbook.xml".
+  void WriteWorkbook(bool is_macro_enabled, bool is_template);
+  void WriteActualWorkbook();
+  void WriteFileVersion();
+  void WriteFileSharing();
+  void WriteWorkbookPr();
+  void WriteWorkbookProtection();
+  void WriteBookViews();
+  void WriteBookView(const TWindow1Record& window);
+  void WriteBoundSheets();
+  void WriteBoundSheet(int32_t index);
+  void WriteExternalReferences();
+  void WriteDefinedNames();
+  bool HasAutoFilter(int32_t sheet) const;
+  void WriteDefinedName(const TXlsxDefinedName& name);
+  void WriteCalcPr();
+  void WriteCalcId();
+  void WritePivotCaches();
+  void WriteWorkbook_ExtLst();
+  int32_t CalcSlicerLastRel() const;
+  int32_t CalcTimelineLastRel() const;
+  static UnicodeString WorkbookContentType(bool is_macro_enabled, bool is_template);
+
+  // The parts that only carry content kept from a loaded file.
+  void WriteCustomXml();
+  void WriteCustomData();
+  void WriteSlicerCaches();
+  void WriteTimelineCaches();
+  void WriteUserCustomization();
+  void WriteUnknownParts();
+
+  // The sheets and their related parts.
+  void WriteSheets();
+  void WriteSheet(const TSheet& sheet, int32_t n, TPartNameCount& counts, int32_t& legacy_drawing);
+  void WriteActualSheet(const TSheet& sheet, int32_t n);
+  void WriteRelatedParts(const TSheet& sheet, int32_t n, TPartNameCount& counts, const UnicodeString& sheet_part,
+                         int32_t& legacy_drawing);
+  void WriteSheetPr(const TSheet& sheet);
+  void WriteDimension(const TSheet& sheet);
+  void WriteSheetViews(const TSheet& sheet);
+  void WriteSheetView(const TSheet& sheet);
+  void WritePane(const TWindow& window);
+  void WriteSelection(const TWindow& window);
+  void WriteSheetFormatPr(const TSheet& sheet);
+  void WriteCols(const TSheet& sheet);
+  void WriteOneColumn(const TSheet& sheet, const TColInfo& column);
+  void WriteSheetData(const TSheet& sheet);
+  void WriteSheetProtection(const TSheet& sheet);
+  void WriteProtectedRanges();
+  void WriteMergeCells(const TSheet& sheet);
+  void WriteHyperlinks(int32_t& relationship);
+  void WriteHyperlink(const TXlsxHyperlink& link, int32_t& relationship);
+  void WriteDrawing(const TSheet& sheet, int32_t& relationship);
+  void WriteSheet_ExtLst();
+  // False until the drawing writer exists.
+  bool HasDrawings(const TSheet& sheet) const;
+
+  // The print elements of a sheet.
+  void WritePrintOptions(const TSheet& sheet);
+  void WritePageMargins(const TPageSetup* setup, std::u16string_view left, std::u16string_view bottom,
+                        std::u16string_view right, std::u16string_view top);
+  void WritePageSetup(bool is_chart, const TPageSetup* setup, int32_t& relationship);
+  void WriteHeaderFooter(const TPageSetup* setup);
+  void WriteRowBreaks(const TSheet& sheet);
+  void WriteColBreaks(const TSheet& sheet);
+  void WriteBreaks(std::u16string_view name, const TBasePageBreakList& breaks);
+  void WriteChartPrintSettings(bool is_chart, const TPageSetup* setup);
+  static RawByteString GetPrinterSettings(const TPageSetup& setup);
 
   // "/xl/sharedStrings.xml", or nothing for an empty table.
   void WriteSST();
@@ -66,9 +137,17 @@ class TXlsxRecordWriter {
 
  private:
   IWorkbookGlobals& Globals() const { return workbook_.Globals(); }
+  // The model's globals; the internal error for a source without a model.
+  TWorkbook& Model() const;
+  TWorkbookGlobals& ModelGlobals() const;
+  // The workbook relationship numbers of the content kept from a loaded file, after n + s + 5.
+  int32_t CustomXmlBase() const;
+  int32_t CustomDataBase() const;
+  int32_t PivotCacheBase() const;
 
   TOpenXmlWriter& writer_;
   const IXlsxWorkbookSource& workbook_;
+  const TXlsxSheetExtras* sheet_extras_ = nullptr;  // of the sheet being written
 };
 
 }  // namespace vl::xls

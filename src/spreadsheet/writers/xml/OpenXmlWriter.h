@@ -25,6 +25,8 @@ inline constexpr const char16_t* kMain = u"http://schemas.openxmlformats.org/spr
 inline constexpr const char16_t* kRelationships = u"http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 inline constexpr const char16_t* kMarkupCompatibility = u"http://schemas.openxmlformats.org/markup-compatibility/2006";
 inline constexpr const char16_t* kSpreadsheetML2009 = u"http://schemas.microsoft.com/office/spreadsheetml/2009/9/main";
+inline constexpr const char16_t* kSpreadsheetML2010 = u"http://schemas.microsoft.com/office/spreadsheetml/2010/11/main";
+inline constexpr const char16_t* kExcelMain = u"http://schemas.microsoft.com/office/excel/2006/main";
 inline constexpr const char16_t* kDrawingML2010 = u"http://schemas.microsoft.com/office/drawing/2010/main";
 }  // namespace OpenXmlNamespaces
 

@@ -1,0 +1,115 @@
+#pragma once
+// What the XLSX part writers read of the workbook being saved, and its form over the workbook model.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "CellAddress.h"
+#include "FutureStorage.h"
+#include "KV_Strings.h"
+#include "WorkbookGlobals.h"
+
+namespace vl::xls {
+
+class TWorkbook;
+struct TWorkbookFileSettings;
+struct TPartsAndRelationships;
+
+// Content kept from a loaded file that the shared-strings and styles parts write back.
+enum class TXlsxStoredContent : int32_t {
+  SharedStringsExtension, TableStyles, MruColors, StylesExtensionList, WorkbookUnknown, WorkbookExtensionList
+};
+
+// Kinds 0 web address, 1 local file, 2 UNC path, 3 place in this workbook; the range 0-based.
+struct TXlsxHyperlink {
+  TXlsCellRange Range;
+  int32_t Kind = 0;
+  UnicodeString Target, TextMark, Tooltip, Description;
+};
+
+// A NAME record with its formula already as text; a local sheet below 0 for a workbook name.
+struct TXlsxDefinedName {
+  UnicodeString Name;
+  int32_t Options = 0;
+  int32_t LocalSheet = -1;
+  UnicodeString Formula, ShortcutKey, CustomMenu, Description, Help, StatusBar, Comment;
+};
+
+// A part kept whole; an empty name takes the writer's.
+struct TXlsxStoredPart {
+  UnicodeString Name, ContentType;
+  RawByteString Bytes;
+};
+
+struct TXlsxStoredItem {
+  TXlsxStoredPart Part;
+  std::vector<TXlsxStoredPart> Properties;
+};
+
+// A sheet's records the model keeps no reader for yet.
+struct TXlsxSheetExtras {
+  std::vector<TXlsxHyperlink> Hyperlinks;
+  struct TProtectedRange {
+    std::vector<TXlsCellRange> Ranges;
+    UnicodeString Name, Password, SecurityDescriptor;
+  };
+  std::vector<TProtectedRange> ProtectedRanges;
+  std::vector<TFutureStorageRecord> ExtensionList;
+  std::vector<TFutureStorageRecord> TrailingContent;
+};
+
+class IXlsxWorkbookSource {
+ public:
+  virtual ~IXlsxWorkbookSource() = default;
+  // The format lists, the shared strings and the colours; its Fonts() give the run fonts by index.
+  virtual IWorkbookGlobals& Globals() const = 0;
+  virtual int32_t SheetCount() const = 0;
+  // None when the workbook keeps none of that content.
+  virtual const std::vector<TFutureStorageRecord>* StoredContent(TXlsxStoredContent kind) const = 0;
+
+  // The model the workbook and sheet parts are written from; none for a source of globals only.
+  virtual TWorkbook* Model() const { return nullptr; }
+  // 0 no calcId, 1 the stored RECALCID, else the build of that version.
+  virtual int32_t RecalcVersion() const { return 0; }
+  virtual bool NeedsRecalc() const { return false; }
+  virtual bool HasMacros() const { return false; }
+  virtual uint8_t ErrorActions() const { return 0; }
+  virtual UnicodeString FileName() const { return {}; }
+  virtual bool SheetHasAutoFilter(int32_t) const { return false; }
+  virtual std::vector<TXlsxDefinedName> DefinedNames() const { return {}; }
+  virtual const TXlsxSheetExtras* SheetExtras(int32_t) const { return nullptr; }
+  // SUPBOOK records, each saved as an external link when it needs saving.
+  virtual std::vector<bool> ExternalReferences() const { return {}; }
+  virtual const std::vector<TXlsxStoredItem>* CustomXml() const { return nullptr; }
+  virtual const std::vector<TXlsxStoredItem>* CustomData() const { return nullptr; }
+  virtual int32_t PivotCacheCount() const { return 0; }
+  virtual const std::vector<UnicodeString>* SlicerCaches() const { return nullptr; }
+  virtual const std::vector<UnicodeString>* TimelineCaches() const { return nullptr; }
+  virtual const RawByteString* UserCustomization() const { return nullptr; }
+  virtual const std::vector<std::unique_ptr<TPartsAndRelationships>>* UnknownParts() const { return nullptr; }
+};
+
+// The workbook model as the writers read it; what the model does not hold yet reads as absent.
+class TXlsxWorkbookSource : public IXlsxWorkbookSource {
+ public:
+  TXlsxWorkbookSource(TWorkbook& workbook, const TWorkbookFileSettings* settings, uint8_t error_actions = 0,
+                      UnicodeString file_name = {});
+  IWorkbookGlobals& Globals() const override;
+  int32_t SheetCount() const override;
+  const std::vector<TFutureStorageRecord>* StoredContent(TXlsxStoredContent) const override { return nullptr; }
+  TWorkbook* Model() const override { return &workbook_; }
+  int32_t RecalcVersion() const override;
+  bool HasMacros() const override;
+  uint8_t ErrorActions() const override { return error_actions_; }
+  UnicodeString FileName() const override { return file_name_; }
+  // A sheet whose auto-filter covers at least one column.
+  bool SheetHasAutoFilter(int32_t sheet) const override;
+
+ private:
+  TWorkbook& workbook_;
+  const TWorkbookFileSettings* settings_;
+  uint8_t error_actions_;
+  UnicodeString file_name_;
+};
+
+}  // namespace vl::xls
