@@ -556,7 +556,7 @@ std::vector<std::string> LibreOfficeLines(const fs::path& AFile, const std::stri
 }
 
 // LibreOffice's Word 2003 XML files of the fixture and of the writers' samples, against LibreOffice's own
-// text of them: its export drops some content (tabs) and nests runs in runs, which are skipped.
+// text of them: its export drops some content (tabs, the cells that a vertical merge covers).
 TEST(WordReadersGroundTruth, LibreOfficeWord2003XmlLoadsWithItsParagraphs) {
   std::vector<std::pair<std::string, fs::path>> files{
       {"fixture", test::LibreOfficeConvert(ReadFixture("reader_sample.fodt"), "fodt", "xml:MS Word 2003 XML")}};
@@ -587,10 +587,10 @@ TEST(WordReadersGroundTruth, LibreOfficeWord2003XmlLoadsWithItsParagraphs) {
   }
   std::printf("LibreOffice Word 2003 XML paragraphs: %zu of %zu agree, %zu of %zu in the files that load\n", agree, total,
               loaded_agree, loaded_total);
-  // Files that give two pictures one name, or a bookmark and a comment one id, fail with the duplicate-key
-  // error, as the readers' rules have it; the bar holds for the files that load.
-  EXPECT_GT(loaded_total, 40u);
-  EXPECT_GE(loaded_agree, loaded_total * 90 / 100);
+  // Every file loads, though LibreOffice gives all pictures one name and a bookmark and a comment one id.
+  EXPECT_EQ(loaded_total, total);
+  EXPECT_GT(total, 40u);
+  EXPECT_GE(agree * 100, total * 95);
 }
 
 TEST(WordReadersGroundTruth, PythonDocxFilesLoadWithTheirParagraphs) {
