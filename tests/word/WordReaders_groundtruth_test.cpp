@@ -383,14 +383,13 @@ void CompareRoundTrip(const std::string& AExtension, const std::set<std::string>
 }
 
 TEST(WordReadersGroundTruth, Word2003XmlReadsBackWhatItsWriterWrote) {
-  // The writers compare the last section's columns with its own, and so never write them.
-  CompareRoundTrip(".xml", {"formatting section1.columns"});
+  CompareRoundTrip(".xml", {});
 }
 
 TEST(WordReadersGroundTruth, DocxReadsBackWhatItsWriterWrote) {
   // Parts that the reader does not read: the numbering, the comments and the settings; the styles part
   // that the DOCX writer writes is empty.
-  CompareRoundTrip(".docx", {"formatting section1.columns", "^list", ".comment", "^zoom", "^style"});
+  CompareRoundTrip(".docx", {"^list", ".comment", "^zoom", "^style"});
 }
 
 std::string Escaped(const UnicodeString& AText) {
