@@ -150,6 +150,7 @@ void TWord2003XMLFiler::ReadRun(TWordMLRun& ARun, const TXMLNode& ANode) {
       else if (name == "instrText") ReadInstructionText(ARun, child);
       else if (name == "annotationRef") ARun.AddAnnotionReference();
       else if (name == "r") ReadNestedRun(ARun, child);
+      else if (name == "commentReference") ReadCommentReference(ARun, child);
     } else if (prefix == FWordAMLPrefix && name == "annotation") {
       if (AnnotationTypeOf(child) == "Word.Comment") ReadAnnotation(*ARun.AddCommentAnnotation(), child);
     }

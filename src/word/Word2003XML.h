@@ -194,6 +194,9 @@ class TWord2003XMLFiler : public TCustomWordFiler {
   virtual void WriteImageData(TWordMLPicture& APicture, TStream& AStream);
   virtual void WriteHyperLink(TWordMLHyperLink& AHyperLink, TStream& AStream);
   virtual void WriteAnnotationComment(TWordMLAnnotationComment& AComment, TStream& AStream);
+  // What the 2007 markup keeps in other parts of a package; a Word 2003 XML file has no such parts.
+  virtual void ReadPictureReference(TWordMLPicture&, const UnicodeString&) {}
+  virtual void ReadCommentReference(TWordMLRun&, const TXMLNode&) {}
 
   // Resets the state of one document write.
   void BeginDocument(TWordMLDocument& ADocument);

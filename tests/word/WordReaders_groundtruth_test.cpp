@@ -24,8 +24,8 @@ using namespace word_samples;
 class TModelDump {
  public:
   // A DOCX body holds hyperlinks, bookmarks and comment ranges in elements of the 2007 markup, which the
-  // readers skip; the pictures' bytes are in media parts, which the DOCX reader does not read.
-  TModelDump(TWordMLDocument& ADocument, bool AFromDocx) : FWithPictures(!AFromDocx), FWithLinksAndMarks(!AFromDocx) {
+  // readers skip, and a package keeps no comment names.
+  TModelDump(TWordMLDocument& ADocument, bool AFromDocx) : FWithLinksAndMarks(!AFromDocx) {
     DumpHead(ADocument);
     TWordMLBody& body = *ADocument.FBody;
     for (int32_t s = 0; s < body.GetCount(); ++s) {
@@ -220,7 +220,7 @@ class TModelDump {
       }
       if (auto* comment = As<TWordMLAnnotationComment>(item)) {
         const std::string at = FParagraphKey + ".comment";
-        Put(at, StringToUTF8(comment->FName + u" " + comment->FAuthor + u" " + comment->FInitials));
+        Put(at, StringToUTF8((FWithLinksAndMarks ? comment->FName : u"") + u" " + comment->FAuthor + u" " + comment->FInitials));
         Put(at + ".date", static_cast<int64_t>(std::lround(comment->FCreateDate * 86400)));
         if (comment->FContent.GetCount() > 0)
           DumpParagraph(at + ".p0", *static_cast<TWordMLParagraph*>(comment->FContent.GetList(0)));
@@ -258,7 +258,7 @@ class TModelDump {
       path += " ";
     }
     Put(AKey + ".path", path);
-    if (auto* picture = As<TWordMLPicture>(&AShape); picture && FWithPictures) {
+    if (auto* picture = As<TWordMLPicture>(&AShape)) {
       TMemoryStream bytes;
       picture->SaveToStream(bytes);
       Put(AKey + ".bytes", StringToUTF8(EncodeBinToHexStr(crypto::Sha256(bytes.Data()))));
@@ -299,7 +299,6 @@ class TModelDump {
     }
   }
 
-  bool FWithPictures;
   bool FWithLinksAndMarks;
   std::string FParagraphKey;
   int32_t FRun = 0, FField = 0, FShape = 0, FMark = 0;
@@ -387,9 +386,8 @@ TEST(WordReadersGroundTruth, Word2003XmlReadsBackWhatItsWriterWrote) {
 }
 
 TEST(WordReadersGroundTruth, DocxReadsBackWhatItsWriterWrote) {
-  // Parts that the reader does not read: the numbering, the comments and the settings; the styles part
-  // that the DOCX writer writes is empty.
-  CompareRoundTrip(".docx", {"^list", ".comment", "^zoom", "^style"});
+  // What the DOCX writer does not write: the zoom and the styles (its styles part is empty).
+  CompareRoundTrip(".docx", {"^zoom", "^style"});
 }
 
 std::string Escaped(const UnicodeString& AText) {

@@ -434,6 +434,63 @@ TEST(WordReaders, DocxPartsAreFoundByContentType) {
   EXPECT_NE(LoadFailure(WriteFile("not.docx", "no archive")), "");
 }
 
+// The parts the body refers to: numbering, comments, settings and media through the main part's relationships.
+TEST(WordReaders, DocxPartsBesideTheBodyAreRead) {
+  const std::string w = std::string(" ") + kWordNamespace;
+  const auto package = [&](const std::string& AName, const std::string& APicture) {
+    return WritePackage(
+        AName,
+        {{"[Content_Types].xml", ContentTypes(Override("/word/document.xml", "wordprocessingml.document.main+xml") +
+                                              Override("/word/numbering.xml", "wordprocessingml.numbering+xml") +
+                                              Override("/word/comments.xml", "wordprocessingml.comments+xml") +
+                                              Override("/word/settings.xml", "wordprocessingml.settings+xml"))},
+         {"_rels/.rels", kRels},
+         {"word/_rels/document.xml.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+          "Target=\"media/image1.png\"/></Relationships>"},
+         {"word/media/image1.png", "PNGBYTES"},
+         {"word/document.xml",
+          "<w:document" + w + " xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:r=\"http://schemas.openxmlformats.org/"
+          "officeDocument/2006/relationships\"><w:body><w:p><w:r><w:t>Text</w:t></w:r>"
+          "<w:r><w:commentReference w:id=\"4\"/></w:r><w:r><w:commentReference w:id=\"9\"/></w:r>"
+          "<w:r><w:pict><v:shape type=\"#_x0000_t75\"><v:imagedata r:id=\"" + APicture +
+          "\"/></v:shape></w:pict></w:r></w:p></w:body></w:document>"},
+         {"word/numbering.xml", "<w:numbering" + w + "><w:abstractNum w:abstractNumId=\"3\"><w:lvl w:ilvl=\"0\">"
+                                "<w:numFmt w:val=\"bullet\"/></w:lvl></w:abstractNum>"
+                                "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"3\"/></w:num></w:numbering>"},
+         {"word/comments.xml", "<w:comments" + w + "><w:comment w:id=\"4\" w:author=\"Ann\" w:date=\"\" w:initials=\"A\">"
+                               "<w:p><w:r><w:t>Note</w:t></w:r></w:p></w:comment></w:comments>"},
+         {"word/settings.xml", "<w:settings" + w + "><w:displayBackgroundShape w:val=\"on\"/></w:settings>"}});
+  };
+  TWordDocument word;
+  word.Open(UTF8ToString(package("beside.docx", "rId1").string()));
+  const TWordMLLists& lists = *word.FDocument->FLists;
+  ASSERT_EQ(lists.FListDefs.GetCount(), 1);
+  EXPECT_EQ(lists.FListDefs.GetListDef(0)->FDefId, 3);
+  EXPECT_EQ(lists.FListDefs.GetListDef(0)->FDefLevels.GetLevel(0)->FNumberFormat, TWMLNumberingFormat::wmlNumberFormat_Bullet);
+  ASSERT_EQ(lists.FListRefs.GetCount(), 1);
+  EXPECT_EQ(lists.FListRefs.GetListRef(0)->FListDefId, 3);
+  EXPECT_TRUE(word.FDocument->FDocumentProperties->FDisplayBackGroundShape);
+  TWordMLParagraph& paragraph = FirstParagraph(word);
+  ASSERT_EQ(paragraph.GetCount(), 4);
+  auto& reference = *static_cast<TWordMLRun*>(paragraph.GetItem(1));
+  ASSERT_EQ(reference.GetCount(), 1);
+  auto& comment = *static_cast<TWordMLAnnotationComment*>(reference.GetItem(0));
+  EXPECT_EQ(comment.FAuthor, u"Ann");
+  EXPECT_EQ(comment.FInitials, u"A");
+  EXPECT_EQ(comment.FCreateDate, 0);
+  ASSERT_EQ(comment.FContent.GetCount(), 1);
+  EXPECT_EQ(static_cast<TWordMLRun*>(static_cast<TWordMLParagraph*>(comment.FContent.GetList(0))->GetItem(0))->GetCount(), 1);
+  EXPECT_EQ(static_cast<TWordMLRun*>(paragraph.GetItem(2))->GetCount(), 0) << "a reference to no comment adds none";
+  auto& picture = *static_cast<TWordMLPicture*>(static_cast<TWordMLRun*>(paragraph.GetItem(3))->GetItem(0));
+  TMemoryStream bytes;
+  ASSERT_TRUE(picture.SaveToStream(bytes));
+  EXPECT_EQ(bytes.Data(), "PNGBYTES");
+
+  EXPECT_EQ(LoadFailure(package("unrelated.docx", "rId7")), "picture data not found");
+}
+
 // A ZIP archive by hand: each entry's bytes as given (deflated when the method is 8) and its declared sizes.
 struct THandEntry {
   std::string Name;
