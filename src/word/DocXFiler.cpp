@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "Office.Platform.h"
+#include "Word2003XML.Reading.h"
 #include "WordML.Document.h"
 #include "WordML.Fields.h"
+#include "WordML.Shapes.h"
 #include "WordML.Styles.h"
 #include "ZIPPackage.h"
 #include "fonts/BufferedStream.h"
@@ -136,6 +138,13 @@ void TDocXFiler::DoLoadDocument(TWordMLDocument& ADocument, const UnicodeString&
   ADocument.Initialize();
   TZIPPackage package;
   FPackage = &package;
+  const auto reset = [this] {
+    FPackage = nullptr;
+    FDocument = nullptr;
+    FDocRelationships.reset();
+    FCommentsXml.reset();
+    FComments.clear();
+  };
   try {
     package.LoadFromFile(AFilename);
     TMemoryStream types;
@@ -145,23 +154,91 @@ void TDocXFiler::DoLoadDocument(TWordMLDocument& ADocument, const UnicodeString&
     package.Read(u"_rels/.rels", relationships);
     package.FRelationships.LoadFromStream(relationships);
     package.FRelationships.SortByID();
-    ReadPackagePart(UTF8ToString(RawByteString(kContentTypeBase) + "wordprocessingml.styles+xml"), "w:styles",
+    ReadPackagePart(WordContentType("styles"), "w:styles",
                     [&](const TXMLNode& ARoot) { ReadStyles(*ADocument.FStyles, ARoot); });
-    ReadPackagePart(UTF8ToString(RawByteString(kContentTypeBase) + "wordprocessingml.document.main+xml"), "w:document",
+    const UnicodeString main_part = package.FContentTypes.FindPartName(WordContentType("document.main"));
+    ReadMainPartRelationships(main_part);
+    ReadCommentsPart();
+    ReadPackagePart(WordContentType("document.main"), "w:document",
                     [&](const TXMLNode& ARoot) { ReadDocument(ADocument, ARoot); });
-    ReadPackagePart(UTF8ToString(RawByteString(kContentTypeBase) + "wordprocessingml.fontTable+xml"), "w:fonts",
+    ReadPackagePart(WordContentType("fontTable"), "w:fonts",
                     [&](const TXMLNode& ARoot) { ReadFonts(*ADocument.FFonts, ARoot); });
+    ReadPackagePart(WordContentType("numbering"), "w:numbering",
+                    [&](const TXMLNode& ARoot) { ReadLists(*ADocument.FLists, ARoot); });
     ReadPackagePart(u"application/vnd.openxmlformats-package.core-properties+xml", "cp:coreProperties",
                     [&](const TXMLNode& ARoot) { ReadCoreProperties(ADocument.GetCoreProperties(), ARoot); });
     ReadPackagePart(UTF8ToString(RawByteString(kContentTypeBase) + "extended-properties+xml"), "Properties",
                     [&](const TXMLNode& ARoot) { ReadWordDocumentProperties(*ADocument.FDocumentProperties, ARoot); });
+    ReadPackagePart(WordContentType("settings"), "w:settings",
+                    [&](const TXMLNode& ARoot) { ReadWordDocumentProperties(*ADocument.FDocumentProperties, ARoot); });
   } catch (...) {
-    FPackage = nullptr;
-    FDocument = nullptr;
+    reset();
     throw;
   }
-  FPackage = nullptr;
-  FDocument = nullptr;
+  reset();
+}
+
+void TDocXFiler::ReadMainPartRelationships(const UnicodeString& AMainPartName) {
+  FDocRelationships = std::make_unique<TRelationships>();
+  FMainPartFolder.clear();
+  const size_t slash = AMainPartName.rfind(u'/');
+  if (slash == UnicodeString::npos) return;
+  FMainPartFolder = AMainPartName.substr(AMainPartName[0] == u'/' ? 1 : 0, slash + (AMainPartName[0] == u'/' ? 0 : 1));
+  const UnicodeString name = FMainPartFolder + u"_rels/" + AMainPartName.substr(slash + 1) + u".rels";
+  if (FPackage->Find(name) < 0) return;
+  TMemoryStream relationships;
+  FPackage->Read(name, relationships);
+  FDocRelationships->LoadFromStream(relationships);
+}
+
+void TDocXFiler::ReadCommentsPart() {
+  const UnicodeString part_name = FPackage->FContentTypes.FindPartName(WordContentType("comments"));
+  if (part_name.empty()) return;
+  TMemoryStream part;
+  FPackage->Read(part_name, part);
+  FCommentsXml = std::make_unique<TXMLDocument>();
+  FCommentsXml->LoadFromStream(part);
+  const TXMLNode root = FCommentsXml->TopElement("w:comments");
+  if (!root) return;
+  for (const TXMLNode& comment : root.ChildNodes()) {
+    if (!comment.Is(FWordMLPrefix, "comment")) continue;
+    for (const TXMLNode& attribute : comment.AttributeNodes())
+      if (attribute.Is(FWordMLPrefix, "id")) FComments.emplace(attribute.Text(), comment);
+  }
+}
+
+void TDocXFiler::ReadCommentReference(TWordMLRun& ARun, const TXMLNode& ANode) {
+  auto found = FComments.end();
+  for (const TXMLNode& attribute : ANode.AttributeNodes())
+    if (attribute.Is(FWordMLPrefix, "id")) found = FComments.find(attribute.Text());
+  if (found == FComments.end()) return;
+  // The package keeps no comment names: the comment is tied to its place in the body alone.
+  TWordMLAnnotationComment& comment = *ARun.AddCommentAnnotation();
+  ReadWrapped([&] {
+    for (const TXMLNode& attribute : found->second.AttributeNodes()) {
+      if (attribute.Prefix() != FWordMLPrefix) continue;
+      const std::string_view name = attribute.LocalName();
+      if (name == "author") comment.FAuthor = attribute.Text();
+      else if (name == "initials") comment.FInitials = attribute.Text();
+      else if (name == "date" && !attribute.RawValue().empty())
+        comment.FCreateDate = ConvertWordMLDateTimeStrToDateTime(attribute.Text());
+    }
+  });
+  for (const TXMLNode& item : found->second.ChildNodes())
+    if (item.Is(FWordMLPrefix, "p")) ReadParagraph(*comment.FContent.AddParagraph(), item);
+}
+
+// Targets stay inside the archive: they name entries, never paths on disk.
+void TDocXFiler::ReadPictureReference(TWordMLPicture& APicture, const UnicodeString& ARelationshipID) {
+  if (!FDocRelationships) return;
+  const int32_t index = FDocRelationships->IndexOf(ARelationshipID);
+  if (index < 0) throw Exception(u"picture data not found");
+  const TRelationshipItem& relationship = FDocRelationships->GetItem(index);
+  if (relationship.FTargetMode == TTargetMode::tmExternal) return;
+  const UnicodeString& target = relationship.FTarget;
+  TMemoryStream bytes;
+  FPackage->Read(!target.empty() && target[0] == u'/' ? target.substr(1) : FMainPartFolder + target, bytes);
+  APicture.LoadFromStream(bytes);
 }
 
 void TDocXFiler::ReadPackagePart(const UnicodeString& AContentType, const char* ARootName,

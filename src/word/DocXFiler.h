@@ -30,11 +30,16 @@ class TDocXFiler : public TWord2003XMLFiler {
   void WriteImageData(TWordMLPicture& APicture, TStream& AStream) override;
   void WriteHyperLink(TWordMLHyperLink& AHyperLink, TStream& AStream) override;
   void WriteAnnotationComment(TWordMLAnnotationComment& AComment, TStream& AStream) override;
+  void ReadPictureReference(TWordMLPicture& APicture, const UnicodeString& ARelationshipID) override;
+  void ReadCommentReference(TWordMLRun& ARun, const TXMLNode& ANode) override;
 
  private:
   // The part that the content types name for the type, its root of that qualified name handed to the reader.
   void ReadPackagePart(const UnicodeString& AContentType, const char* ARootName,
                        const std::function<void(const TXMLNode&)>& AReader);
+  // The main part's relationships and the comments part, which the body refers to by ids.
+  void ReadMainPartRelationships(const UnicodeString& AMainPartName);
+  void ReadCommentsPart();
   void WritePackage(TWordMLDocument& ADocument, TStream& AStream);
   void WritePart(const UnicodeString& AFolder, const UnicodeString& AFileName, const RawByteString& AText);
   void WriteCoreProperties(const TWordMLCoreProperties& AProperties);
@@ -53,6 +58,10 @@ class TDocXFiler : public TWord2003XMLFiler {
   std::unique_ptr<TMemoryStream> FCommentStream;
   int32_t FImageCounter = 0;
   std::unordered_map<int32_t, UnicodeString> FImageIDNameDict;  // picture data id -> relationship id
+  // While a package is read.
+  UnicodeString FMainPartFolder;  // "word/" of "/word/document.xml"
+  std::unique_ptr<TXMLDocument> FCommentsXml;
+  std::unordered_map<UnicodeString, TXMLNode> FComments;  // by their "w:id"
 };
 
 }  // namespace vl

@@ -28,6 +28,9 @@ void AppendAttribute(RawByteString& ATag, const char* AName, const UnicodeString
 
 void TWord2003XMLFiler::WriteBody(TWordMLBody& ABody, TStream& AStream) {
   FDefaultSectionProperties.Assign(ABody.FSectionProperties);
+  // The body's properties stay the reference, so that the last section's columns are written.
+  TWordMLSectionProperties final_properties;
+  final_properties.Assign(ABody.FSectionProperties);
   WriteString("<w:body>", AStream);
   const int32_t count = ABody.GetCount();
   {
@@ -38,11 +41,11 @@ void TWord2003XMLFiler::WriteBody(TWordMLBody& ABody, TStream& AStream) {
       TCustomOfficeML& item = *ABody.GetList(i);
       DoWriteMLItem(item, AStream);
       if (FIsLastSection)
-        if (auto* section = As<TWordMLSection>(&item)) FDefaultSectionProperties.Assign(section->FProperties);
+        if (auto* section = As<TWordMLSection>(&item)) final_properties.Assign(section->FProperties);
     }
   }
   FIsLastSection = false;
-  if (count > 0) WriteSectionProperties(FDefaultSectionProperties, AStream);
+  if (count > 0) WriteSectionProperties(final_properties, AStream);
   WriteString("</w:body>", AStream);
 }
 

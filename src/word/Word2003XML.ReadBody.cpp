@@ -149,10 +149,18 @@ void TWord2003XMLFiler::ReadRun(TWordMLRun& ARun, const TXMLNode& ANode) {
       else if (name == "fldChar") ReadComplexField(ARun, child);
       else if (name == "instrText") ReadInstructionText(ARun, child);
       else if (name == "annotationRef") ARun.AddAnnotionReference();
+      else if (name == "r") ReadNestedRun(ARun, child);
+      else if (name == "commentReference") ReadCommentReference(ARun, child);
     } else if (prefix == FWordAMLPrefix && name == "annotation") {
       if (AnnotationTypeOf(child) == "Word.Comment") ReadAnnotation(*ARun.AddCommentAnnotation(), child);
     }
   }
+}
+
+// LibreOffice nests runs inside runs; the inner run's content and properties join the outer run.
+void TWord2003XMLFiler::ReadNestedRun(TWordMLRun& ARun, const TXMLNode& ANode) {
+  const TNestingGuard guard(FNestingDepth);
+  ReadRun(ARun, ANode);
 }
 
 void TWord2003XMLFiler::ReadPict(TWordMLRun& ARun, const TXMLNode& ANode) {

@@ -137,8 +137,8 @@ void TWord2003XMLFiler::ReadDocument(TWordMLDocument& ADocument, const TXMLNode&
   FDocument = &ADocument;
   FCurrentSection = nullptr;
   FCurrentShapeGroup = nullptr;
-  FAnnotationNameIdDict.clear();
-  FAnnotationIdNameDict.clear();
+  FBookmarkNames = {};
+  FCommentNames = {};
   FNestingDepth = 0;
   FSectionEnded = false;
   try {
@@ -325,9 +325,9 @@ TWordMLBinaryData* TWord2003XMLFiler::GetBinaryDataByID(int32_t AID) const {
   return nullptr;
 }
 
-UnicodeString TWord2003XMLFiler::GetAnnotationNameById(int32_t AID) const {
-  const auto found = FAnnotationIdNameDict.find(AID);
-  return found == FAnnotationIdNameDict.end() ? UnicodeString() : found->second;
+UnicodeString TWord2003XMLFiler::GetAnnotationNameById(const TAnnotationNames& ANames, int32_t AID) {
+  const auto found = ANames.IdNames.find(AID);
+  return found == ANames.IdNames.end() ? UnicodeString() : found->second;
 }
 
 }  // namespace vl

@@ -91,6 +91,9 @@ void RegisterName(std::unordered_map<UnicodeString, int32_t>& ANameIds, std::uno
 }  // namespace
 
 void TWord2003XMLFiler::ReadAnnotation(TWordMLAnnotation& AAnnotation, const TXMLNode& ANode) {
+  const bool bookmark = AAnnotation.FAnnotationType == TWMLAnnotationType::wmlAnnotationType_BookmarkStart ||
+                        AAnnotation.FAnnotationType == TWMLAnnotationType::wmlAnnotationType_BookmarkEnd;
+  TAnnotationNames& names = bookmark ? FBookmarkNames : FCommentNames;
   switch (AAnnotation.FAnnotationType) {
     case TWMLAnnotationType::wmlAnnotationType_BookmarkStart:
     case TWMLAnnotationType::wmlAnnotationType_CommentStart: {
@@ -101,7 +104,7 @@ void TWord2003XMLFiler::ReadAnnotation(TWordMLAnnotation& AAnnotation, const TXM
         if (attribute.Is(FWordMLPrefix, "name")) AAnnotation.FName = attribute.Text();
         else if (attribute.Is(FWordAMLPrefix, "id")) ReadIntegerInto(id, attribute);
       }
-      if (id != -1) RegisterName(FAnnotationNameIdDict, FAnnotationIdNameDict, AAnnotation.FName, id);
+      if (id != -1) RegisterName(names.NameIds, names.IdNames, AAnnotation.FName, id);
       break;
     }
     case TWMLAnnotationType::wmlAnnotationType_BookmarkEnd:
@@ -109,7 +112,7 @@ void TWord2003XMLFiler::ReadAnnotation(TWordMLAnnotation& AAnnotation, const TXM
       int32_t id = -1;
       for (const TXMLNode& attribute : ANode.AttributeNodes())
         if (attribute.Is(FWordAMLPrefix, "id")) ReadIntegerInto(id, attribute);
-      if (id != -1) AAnnotation.FName = GetAnnotationNameById(id);
+      if (id != -1) AAnnotation.FName = GetAnnotationNameById(names, id);
       break;
     }
     case TWMLAnnotationType::wmlAnnotationType_Comment:
@@ -125,10 +128,11 @@ void TWord2003XMLFiler::ReadAnnotComment(TWordMLAnnotationComment& AComment, con
     if (attribute.Is(FWordMLPrefix, "initials")) AComment.FInitials = attribute.Text();
     else if (attribute.Is(FWordAMLPrefix, "id")) ReadIntegerInto(id, attribute);
     else if (attribute.Is(FWordAMLPrefix, "author")) AComment.FAuthor = attribute.Text();
-    else if (attribute.Is(FWordAMLPrefix, "createdate"))
+    // LibreOffice writes an empty date for a comment without one.
+    else if (attribute.Is(FWordAMLPrefix, "createdate") && !attribute.RawValue().empty())
       AComment.FCreateDate = ConvertWordMLDateTimeStrToDateTime(attribute.Text());
   }
-  if (id != -1) AComment.FName = GetAnnotationNameById(id);
+  if (id != -1) AComment.FName = GetAnnotationNameById(FCommentNames, id);
   for (const TXMLNode& child : ANode.ChildNodes()) {
     if (!child.Is(FWordAMLPrefix, "content")) continue;
     for (const TXMLNode& item : child.ChildNodes())

@@ -554,8 +554,10 @@ void TWord2003XMLFiler::ReadBinData(const TXMLNode& ANode) {
   }
   const int32_t id = data->FID;
   FBinaryDataList.push_back(std::move(data));
-  if (!FBinaryDataNameIDDict.emplace(name, id).second || !FBinaryDataIDNameDict.emplace(id, StringToUTF8(name)).second)
-    throw EListError(u"Duplicates not allowed");
+  // A picture takes the latest data of its name (one writer names every picture alike), and equal bytes
+  // under two names are stored once.
+  FBinaryDataNameIDDict[name] = id;
+  FBinaryDataIDNameDict.emplace(id, StringToUTF8(name));
 }
 
 }  // namespace vl

@@ -504,6 +504,8 @@ void TWord2003XMLFiler::ReadImageData(TWordMLShape& AShape, const TXMLNode& ANod
       if (data && FDocument) FDocument->FInternalData->FDataStorage->ReadFromToStorage(bytes, *data);
       bytes.SetPosition(0);
       picture->LoadFromStream(bytes);
+    } else if (attribute.Is("r", "id")) {
+      ReadPictureReference(*picture, attribute.Text());
     }
   }
 }

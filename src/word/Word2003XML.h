@@ -194,6 +194,9 @@ class TWord2003XMLFiler : public TCustomWordFiler {
   virtual void WriteImageData(TWordMLPicture& APicture, TStream& AStream);
   virtual void WriteHyperLink(TWordMLHyperLink& AHyperLink, TStream& AStream);
   virtual void WriteAnnotationComment(TWordMLAnnotationComment& AComment, TStream& AStream);
+  // What the 2007 markup keeps in other parts of a package; a Word 2003 XML file has no such parts.
+  virtual void ReadPictureReference(TWordMLPicture&, const UnicodeString&) {}
+  virtual void ReadCommentReference(TWordMLRun&, const TXMLNode&) {}
 
   // Resets the state of one document write.
   void BeginDocument(TWordMLDocument& ADocument);
@@ -288,6 +291,7 @@ class TWord2003XMLFiler : public TCustomWordFiler {
   void ReadTableRow(TWordMLTableRow& ARow, const TXMLNode& ANode);
   void ReadParagraph(TWordMLParagraph& AParagraph, const TXMLNode& ANode);
   void ReadRun(TWordMLRun& ARun, const TXMLNode& ANode);
+  void ReadNestedRun(TWordMLRun& ARun, const TXMLNode& ANode);
   void ReadTable(TWordMLTable& ATable, const TXMLNode& ANode);
   void ReadShape(TWordMLShape& AShape, const TXMLNode& ANode);
   void ReadShapeAttributes(TWordMLShape& AShape, const TXMLNode& ANode);
@@ -302,7 +306,12 @@ class TWord2003XMLFiler : public TCustomWordFiler {
   TWordMLStyle* GetParagraphStyle(const UnicodeString& AName) const;
   void ApplyDefaultParagraphStyle(TWordMLParagraphProperties& AProperties) const;
   TWordMLBinaryData* GetBinaryDataByID(int32_t AID) const;
-  UnicodeString GetAnnotationNameById(int32_t AID) const;
+  // Names and ids of one kind of range; bookmarks and comments number apart in real files.
+  struct TAnnotationNames {
+    std::unordered_map<UnicodeString, int32_t> NameIds;
+    std::unordered_map<int32_t, UnicodeString> IdNames;
+  };
+  static UnicodeString GetAnnotationNameById(const TAnnotationNames& ANames, int32_t AID);
 
 
   // What precedes the body.
@@ -344,12 +353,13 @@ class TWord2003XMLFiler : public TCustomWordFiler {
   TWordMLShapeGroup* FCurrentShapeGroup = nullptr;                // borrowed, while its members are written
 
   // Reading state of one document.
-  std::unordered_map<UnicodeString, int32_t> FAnnotationNameIdDict;
-  std::unordered_map<int32_t, UnicodeString> FAnnotationIdNameDict;
+  TAnnotationNames FBookmarkNames;
+  TAnnotationNames FCommentNames;
   std::vector<std::unique_ptr<TWordMLBinaryData>> FBinaryDataList;
-  std::unordered_map<UnicodeString, int32_t> FBinaryDataNameIDDict;  // read back; FBinaryDataIDNameDict the other way
-  int32_t FNestingDepth = 0;
-  bool FSectionEnded = false;  // a paragraph's section properties closed the body's current section  // of paragraphs, text boxes and groups inside each other
+  // Read back: the latest picture data of each name; FBinaryDataIDNameDict the other way.
+  std::unordered_map<UnicodeString, int32_t> FBinaryDataNameIDDict;
+  int32_t FNestingDepth = 0;  // of paragraphs, text boxes and groups inside each other
+  bool FSectionEnded = false;  // a paragraph's section properties closed the body's current section
 };
 
 }  // namespace vl

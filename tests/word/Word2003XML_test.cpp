@@ -271,6 +271,17 @@ TEST(Word2003XMLMarkup, SectionPropertiesLandInTheLastParagraphOfEachSection) {
     EXPECT_NE(body.find("</w:tbl><w:p>" + kPlain + "</w:pPr></w:p></wx:sect><w:sectPr>"), std::string::npos);
     EXPECT_EQ(Count(body, "<w:sectPr>"), 2u);
   }
+  {
+    // The last section's columns close the body; the first section's one column writes none.
+    TTestDocument columns;
+    columns.Section->AddParagraph();
+    TWordMLSection* last = columns.Document.FBody->AddSection();
+    last->FProperties.FColsNum = 2;
+    last->AddParagraph();
+    const std::string body = BodyOf(columns.Xml());
+    EXPECT_EQ(Count(body, "<w:cols"), 1u) << body;
+    EXPECT_NE(body.find(" w:num=\"2\"/></w:sectPr></w:body>"), std::string::npos) << body;
+  }
   TTestDocument empty;
   empty.Document.FBody->Clear();
   EXPECT_EQ(BodyOf(empty.Xml()), "<w:body></w:body>");

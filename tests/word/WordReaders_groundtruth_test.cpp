@@ -24,8 +24,8 @@ using namespace word_samples;
 class TModelDump {
  public:
   // A DOCX body holds hyperlinks, bookmarks and comment ranges in elements of the 2007 markup, which the
-  // readers skip; the pictures' bytes are in media parts, which the DOCX reader does not read.
-  TModelDump(TWordMLDocument& ADocument, bool AFromDocx) : FWithPictures(!AFromDocx), FWithLinksAndMarks(!AFromDocx) {
+  // readers skip, and a package keeps no comment names.
+  TModelDump(TWordMLDocument& ADocument, bool AFromDocx) : FWithLinksAndMarks(!AFromDocx) {
     DumpHead(ADocument);
     TWordMLBody& body = *ADocument.FBody;
     for (int32_t s = 0; s < body.GetCount(); ++s) {
@@ -220,7 +220,7 @@ class TModelDump {
       }
       if (auto* comment = As<TWordMLAnnotationComment>(item)) {
         const std::string at = FParagraphKey + ".comment";
-        Put(at, StringToUTF8(comment->FName + u" " + comment->FAuthor + u" " + comment->FInitials));
+        Put(at, StringToUTF8((FWithLinksAndMarks ? comment->FName : u"") + u" " + comment->FAuthor + u" " + comment->FInitials));
         Put(at + ".date", static_cast<int64_t>(std::lround(comment->FCreateDate * 86400)));
         if (comment->FContent.GetCount() > 0)
           DumpParagraph(at + ".p0", *static_cast<TWordMLParagraph*>(comment->FContent.GetList(0)));
@@ -258,7 +258,7 @@ class TModelDump {
       path += " ";
     }
     Put(AKey + ".path", path);
-    if (auto* picture = As<TWordMLPicture>(&AShape); picture && FWithPictures) {
+    if (auto* picture = As<TWordMLPicture>(&AShape)) {
       TMemoryStream bytes;
       picture->SaveToStream(bytes);
       Put(AKey + ".bytes", StringToUTF8(EncodeBinToHexStr(crypto::Sha256(bytes.Data()))));
@@ -299,7 +299,6 @@ class TModelDump {
     }
   }
 
-  bool FWithPictures;
   bool FWithLinksAndMarks;
   std::string FParagraphKey;
   int32_t FRun = 0, FField = 0, FShape = 0, FMark = 0;
@@ -383,14 +382,12 @@ void CompareRoundTrip(const std::string& AExtension, const std::set<std::string>
 }
 
 TEST(WordReadersGroundTruth, Word2003XmlReadsBackWhatItsWriterWrote) {
-  // The writers compare the last section's columns with its own, and so never write them.
-  CompareRoundTrip(".xml", {"formatting section1.columns"});
+  CompareRoundTrip(".xml", {});
 }
 
 TEST(WordReadersGroundTruth, DocxReadsBackWhatItsWriterWrote) {
-  // Parts that the reader does not read: the numbering, the comments and the settings; the styles part
-  // that the DOCX writer writes is empty.
-  CompareRoundTrip(".docx", {"formatting section1.columns", "^list", ".comment", "^zoom", "^style"});
+  // What the DOCX writer does not write: the zoom and the styles (its styles part is empty).
+  CompareRoundTrip(".docx", {"^zoom", "^style"});
 }
 
 std::string Escaped(const UnicodeString& AText) {
@@ -556,7 +553,7 @@ std::vector<std::string> LibreOfficeLines(const fs::path& AFile, const std::stri
 }
 
 // LibreOffice's Word 2003 XML files of the fixture and of the writers' samples, against LibreOffice's own
-// text of them: its export drops some content (tabs) and nests runs in runs, which are skipped.
+// text of them: its export drops some content (tabs, the cells that a vertical merge covers).
 TEST(WordReadersGroundTruth, LibreOfficeWord2003XmlLoadsWithItsParagraphs) {
   std::vector<std::pair<std::string, fs::path>> files{
       {"fixture", test::LibreOfficeConvert(ReadFixture("reader_sample.fodt"), "fodt", "xml:MS Word 2003 XML")}};
@@ -587,10 +584,10 @@ TEST(WordReadersGroundTruth, LibreOfficeWord2003XmlLoadsWithItsParagraphs) {
   }
   std::printf("LibreOffice Word 2003 XML paragraphs: %zu of %zu agree, %zu of %zu in the files that load\n", agree, total,
               loaded_agree, loaded_total);
-  // Files that give two pictures one name, or a bookmark and a comment one id, fail with the duplicate-key
-  // error, as the readers' rules have it; the bar holds for the files that load.
-  EXPECT_GT(loaded_total, 40u);
-  EXPECT_GE(loaded_agree, loaded_total * 90 / 100);
+  // Every file loads, though LibreOffice gives all pictures one name and a bookmark and a comment one id.
+  EXPECT_EQ(loaded_total, total);
+  EXPECT_GT(total, 40u);
+  EXPECT_GE(agree * 100, total * 95);
 }
 
 TEST(WordReadersGroundTruth, PythonDocxFilesLoadWithTheirParagraphs) {

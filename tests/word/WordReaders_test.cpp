@@ -56,6 +56,12 @@ std::string LoadFailure(const fs::path& AFile) {
   return {};
 }
 
+std::string Repeated(const std::string& AText, int ACount) {
+  std::string text;
+  for (int i = 0; i < ACount; ++i) text += AText;
+  return text;
+}
+
 std::string XmlFailure(const std::string& AXml) { return LoadFailure(WriteFile("failing.xml", AXml)); }
 
 TWordMLSection& FirstSection(TWordDocument& AWord) { return *static_cast<TWordMLSection*>(AWord.FDocument->FBody->GetItem(0)); }
@@ -172,6 +178,20 @@ TEST(WordReaders, BookmarksCommentsAndFormFields) {
   EXPECT_EQ(XmlFailure(Wrap("<w:p><aml:annotation aml:id=\"1\" w:type=\"Word.Comment.Start\"/>"
                             "<aml:annotation aml:id=\"2\" w:type=\"Word.Comment.Start\"/></w:p>")),
             "Duplicates not allowed");
+  // Bookmarks and comments number apart, as LibreOffice writes them; each kind keeps its ids unique.
+  word = Load(Wrap("<w:p><aml:annotation aml:id=\"1\" w:type=\"Word.Bookmark.Start\" w:name=\"target\"/>"
+                   "<aml:annotation aml:id=\"1\" w:type=\"Word.Comment.Start\"/>"
+                   "<aml:annotation aml:id=\"1\" w:type=\"Word.Bookmark.End\"/>"
+                   "<aml:annotation aml:id=\"1\" w:type=\"Word.Comment.End\"/>"
+                   "<w:r><aml:annotation aml:id=\"1\" aml:createdate=\"\" w:type=\"Word.Comment\"/></w:r></w:p>"));
+  std::vector<UnicodeString> names;
+  for (int32_t i = 0; i < 4; ++i) names.push_back(static_cast<TWordMLAnnotation*>(FirstParagraph(*word).GetItem(i))->FName);
+  EXPECT_EQ(names, std::vector<UnicodeString>({u"target", u"", u"target", u""}));
+  auto& undated = *static_cast<TWordMLAnnotationComment*>(static_cast<TWordMLRun*>(FirstParagraph(*word).GetItem(4))->GetItem(0));
+  EXPECT_EQ(undated.FCreateDate, 0) << "an empty date is no date";
+  EXPECT_EQ(XmlFailure(Wrap("<w:p><aml:annotation aml:id=\"1\" w:type=\"Word.Bookmark.Start\" w:name=\"a\"/>"
+                            "<aml:annotation aml:id=\"1\" w:type=\"Word.Bookmark.Start\" w:name=\"b\"/></w:p>")),
+            "Duplicates not allowed");
 
   // Records: a 34-byte text field, a check box with flags 0x46 and an empty name, checked.
   const std::string text34 = "/wAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=";
@@ -196,6 +216,13 @@ TEST(WordReaders, BookmarksCommentsAndFormFields) {
 }
 
 TEST(WordReaders, RunProperties) {
+  // A run nested in a run, as LibreOffice writes them in links, joins its text and properties to the outer run.
+  auto nested = Load(Wrap("<w:p><w:r><w:rPr><w:b/></w:rPr><w:r><w:rPr><w:i/></w:rPr><w:t>in</w:t></w:r></w:r></w:p>"));
+  TWordMLRun& outer = FirstRun(*nested);
+  ASSERT_EQ(outer.GetCount(), 1);
+  EXPECT_EQ(static_cast<TWordMLText*>(outer.GetItem(0))->Text, u"in");
+  EXPECT_TRUE(outer.FProperties.FBold && outer.FProperties.FItalic);
+
   EXPECT_EQ(RunProperties("<w:b/>").FFontSize, 22);
   EXPECT_EQ(RunProperties("<w:sz w:val=\"30\"/>").FFontSize, 30);
   EXPECT_TRUE(RunProperties("<w:b w:val=\"off\"/>").FBold);
@@ -311,6 +338,18 @@ TEST(WordReaders, PictureBytesComeFromTheirBinData) {
   TMemoryStream bytes;
   ASSERT_TRUE(picture.SaveToStream(bytes));
   EXPECT_EQ(bytes.Data(), "ABCDEF");
+
+  // Pictures that share one name take the data just before them; equal data under two names is stored once.
+  word = LoadPict("<w:binData w:name=\"wordml://\">QUJD</w:binData><v:shape type=\"#_x0000_t75\"><v:imagedata src=\"wordml://\"/></v:shape>"
+                  "<w:binData w:name=\"wordml://\">REVG</w:binData><v:shape type=\"#_x0000_t75\"><v:imagedata src=\"wordml://\"/></v:shape>"
+                  "<w:binData w:name=\"again\">REVG</w:binData><v:shape type=\"#_x0000_t75\"><v:imagedata src=\"again\"/></v:shape>");
+  std::vector<std::string> read;
+  for (int32_t i = 0; i < FirstRun(*word).GetCount(); ++i) {
+    TMemoryStream each;
+    static_cast<TWordMLPicture*>(FirstRun(*word).GetItem(i))->SaveToStream(each);
+    read.push_back(each.Data());
+  }
+  EXPECT_EQ(read, std::vector<std::string>({"ABC", "DEF", "DEF"}));
 }
 
 // Hostile files end in a named exception.
@@ -328,6 +367,7 @@ TEST(WordReaders, HostileXml) {
     ends += "</w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>";
   }
   EXPECT_EQ(XmlFailure(Wrap(boxes + ends)), "invalid Word ML");
+  EXPECT_EQ(XmlFailure(Wrap("<w:p>" + Repeated("<w:r>", 100) + Repeated("</w:r>", 100) + "</w:p>")), "invalid Word ML");
 }
 
 TEST(WordReaders, HugeBinDataDecodesInProportion) {
@@ -392,6 +432,63 @@ TEST(WordReaders, DocxPartsAreFoundByContentType) {
   EXPECT_EQ(LoadFailure(WritePackage("bare.docx", {{"_rels/.rels", kRels}})),
             "Can not find file \"[Content_Types].xml\" in ZIP");
   EXPECT_NE(LoadFailure(WriteFile("not.docx", "no archive")), "");
+}
+
+// The parts the body refers to: numbering, comments, settings and media through the main part's relationships.
+TEST(WordReaders, DocxPartsBesideTheBodyAreRead) {
+  const std::string w = std::string(" ") + kWordNamespace;
+  const auto package = [&](const std::string& AName, const std::string& APicture) {
+    return WritePackage(
+        AName,
+        {{"[Content_Types].xml", ContentTypes(Override("/word/document.xml", "wordprocessingml.document.main+xml") +
+                                              Override("/word/numbering.xml", "wordprocessingml.numbering+xml") +
+                                              Override("/word/comments.xml", "wordprocessingml.comments+xml") +
+                                              Override("/word/settings.xml", "wordprocessingml.settings+xml"))},
+         {"_rels/.rels", kRels},
+         {"word/_rels/document.xml.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+          "Target=\"media/image1.png\"/></Relationships>"},
+         {"word/media/image1.png", "PNGBYTES"},
+         {"word/document.xml",
+          "<w:document" + w + " xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:r=\"http://schemas.openxmlformats.org/"
+          "officeDocument/2006/relationships\"><w:body><w:p><w:r><w:t>Text</w:t></w:r>"
+          "<w:r><w:commentReference w:id=\"4\"/></w:r><w:r><w:commentReference w:id=\"9\"/></w:r>"
+          "<w:r><w:pict><v:shape type=\"#_x0000_t75\"><v:imagedata r:id=\"" + APicture +
+          "\"/></v:shape></w:pict></w:r></w:p></w:body></w:document>"},
+         {"word/numbering.xml", "<w:numbering" + w + "><w:abstractNum w:abstractNumId=\"3\"><w:lvl w:ilvl=\"0\">"
+                                "<w:numFmt w:val=\"bullet\"/></w:lvl></w:abstractNum>"
+                                "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"3\"/></w:num></w:numbering>"},
+         {"word/comments.xml", "<w:comments" + w + "><w:comment w:id=\"4\" w:author=\"Ann\" w:date=\"\" w:initials=\"A\">"
+                               "<w:p><w:r><w:t>Note</w:t></w:r></w:p></w:comment></w:comments>"},
+         {"word/settings.xml", "<w:settings" + w + "><w:displayBackgroundShape w:val=\"on\"/></w:settings>"}});
+  };
+  TWordDocument word;
+  word.Open(UTF8ToString(package("beside.docx", "rId1").string()));
+  const TWordMLLists& lists = *word.FDocument->FLists;
+  ASSERT_EQ(lists.FListDefs.GetCount(), 1);
+  EXPECT_EQ(lists.FListDefs.GetListDef(0)->FDefId, 3);
+  EXPECT_EQ(lists.FListDefs.GetListDef(0)->FDefLevels.GetLevel(0)->FNumberFormat, TWMLNumberingFormat::wmlNumberFormat_Bullet);
+  ASSERT_EQ(lists.FListRefs.GetCount(), 1);
+  EXPECT_EQ(lists.FListRefs.GetListRef(0)->FListDefId, 3);
+  EXPECT_TRUE(word.FDocument->FDocumentProperties->FDisplayBackGroundShape);
+  TWordMLParagraph& paragraph = FirstParagraph(word);
+  ASSERT_EQ(paragraph.GetCount(), 4);
+  auto& reference = *static_cast<TWordMLRun*>(paragraph.GetItem(1));
+  ASSERT_EQ(reference.GetCount(), 1);
+  auto& comment = *static_cast<TWordMLAnnotationComment*>(reference.GetItem(0));
+  EXPECT_EQ(comment.FAuthor, u"Ann");
+  EXPECT_EQ(comment.FInitials, u"A");
+  EXPECT_EQ(comment.FCreateDate, 0);
+  ASSERT_EQ(comment.FContent.GetCount(), 1);
+  EXPECT_EQ(static_cast<TWordMLRun*>(static_cast<TWordMLParagraph*>(comment.FContent.GetList(0))->GetItem(0))->GetCount(), 1);
+  EXPECT_EQ(static_cast<TWordMLRun*>(paragraph.GetItem(2))->GetCount(), 0) << "a reference to no comment adds none";
+  auto& picture = *static_cast<TWordMLPicture*>(static_cast<TWordMLRun*>(paragraph.GetItem(3))->GetItem(0));
+  TMemoryStream bytes;
+  ASSERT_TRUE(picture.SaveToStream(bytes));
+  EXPECT_EQ(bytes.Data(), "PNGBYTES");
+
+  EXPECT_EQ(LoadFailure(package("unrelated.docx", "rId7")), "picture data not found");
 }
 
 // A ZIP archive by hand: each entry's bytes as given (deflated when the method is 8) and its declared sizes.
