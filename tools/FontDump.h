@@ -483,9 +483,15 @@ class TFontDumpWalker {
     return gap > 0.1 * em || back < -1e-6 * scale || across > 0.5 * em;
   }
 
+  // Unicode's white space: the controls, the space separators and the line and paragraph separators.
+  static bool IsWhiteSpace(char16_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+  }
+
   void AddText(const UnicodeString& AText) {
     for (char16_t c : AText) {
-      if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == 0xA0 || c == 0x3000) {
+      if (IsWhiteSpace(c)) {
         EndWord();
       } else {
         FWord += c;

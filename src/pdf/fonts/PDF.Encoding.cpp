@@ -56,6 +56,11 @@ void TPdfCharsetEntry::RemoveCharCode(int32_t ACode) {
   if (found != FCharcodeList.end()) FCharcodeList.erase(found);
 }
 
+void TPdfCharsetEntry::RemoveFontFileCharcode(int32_t ACode) {
+  const auto found = std::find(FFontFileCharcodes.begin(), FFontFileCharcodes.end(), ACode);
+  if (found != FFontFileCharcodes.end()) FFontFileCharcodes.erase(found);
+}
+
 bool TPdfCharsetEntry::ExistsFontfileCharcode(int32_t ACode) const {
   return std::find(FFontFileCharcodes.begin(), FFontFileCharcodes.end(), ACode) != FFontFileCharcodes.end();
 }

@@ -3,6 +3,7 @@
 // and Unicode values, with PDF and font widths, in both directions.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -42,6 +43,7 @@ class TPdfCharsetEntry {
   const std::vector<int32_t>& GetFontFileCharcodes() const { return FFontFileCharcodes; }
   int32_t GetFirstFontfileCharcode() const { return FFontFileCharcodes.empty() ? -1 : FFontFileCharcodes.front(); }
   void AddFontFileCharcode(int32_t ACode) { FFontFileCharcodes.push_back(ACode); }
+  void RemoveFontFileCharcode(int32_t ACode);
   bool ExistsFontfileCharcode(int32_t ACode) const;
   void Clear();
 
@@ -239,6 +241,7 @@ class TPdfEncoding {
   void AssignUnicodesToCharsetByName();
   int32_t GetMyUnicode(int32_t ACode, int32_t ACurrent) const;
   void AssignUnicodesToCharsetForCidFonts();
+  void SplitSharedGlyphs(bool AByFontFileCodes, const std::function<int32_t(int32_t)>& AUnicodeOf);
   void EnterDisplayCode(TCharsetHashTable& H, TPdfCharsetEntry* AEntry, int32_t ACandidate, bool APdfCodeRule);
   bool CompareMappedCharcodes(TPdfCharsetEntry* L, TPdfCharsetEntry* R, int32_t x) const;
   void AssignFreeCharCodes(bool IsSubSet);

@@ -188,6 +188,7 @@ void TPdfEncoding::AssignUnicodesToCharset() {
 
   TCodeTable U;
   GetUnicodesForTrueTypeFonts(U);
+  SplitSharedGlyphs(false, [&](int32_t code) { return IsCode(code) ? U[static_cast<size_t>(code)] : -1; });
   TCharsetHashTable H;
   TBestSpace best_space;
   for (const auto& owned : FCharset) {
@@ -200,6 +201,11 @@ void TPdfEncoding::AssignUnicodesToCharset() {
       const int32_t program_code = entry->GetFirstFontfileCharcode();
       if (u == -1 && FIsSymbolFontEncoding && FTTCmap == T_tt_cmap_type::cmt_3_1 && (program_code < 0xF000 || program_code > 0xF0FF))
         u = program_code;  // the Unicode subtable's own value
+      // A symbolic program with nothing that names its glyphs: the code is the best guess for a glyph
+      // that draws something, as for Type 3; a blank glyph stays a space.
+      if (u == -1 && FIsSymbolFontEncoding && FTTCmap != T_tt_cmap_type::cmt_3_1 && !entry->GetIsSpaceChar() &&
+          entry->GetCharcode() >= 32)
+        u = entry->GetCharcode();
     } else {
       u = GlyphUnicode(entry->GetCharname());
     }
@@ -249,7 +255,10 @@ void TPdfEncoding::AttachPdfCodes(const std::unordered_map<int32_t, TPdfCharsetE
       if (!entry) entry = by_font_code(ToUnicodeValue(k));
     } else if (FTTCmap == T_tt_cmap_type::cmt_1_0) {
       entry = by_font_code(GetMacOSRomanCode(name));
+      if (entry && entry->GetGlyphIndex() == 0) entry = nullptr;  // an unmapped Mac code
       if (!entry) entry = by_name(name);
+      // Subsets whose only subtable is keyed by the PDF codes themselves, whatever the encoding says.
+      if (!entry) entry = by_font_code(k);
     } else {
       entry = by_name(name);
     }
@@ -339,12 +348,14 @@ int32_t TPdfEncoding::GetMyUnicode(int32_t ACode, int32_t ACurrent) const {
 // ---------------------------------------------------------------- embedded composite fonts
 
 void TPdfEncoding::AssignUnicodesToCharsetForCidFonts() {
+  if (FPdfToUniCodeMap && !FOcrMode) SplitSharedGlyphs(true, [&](int32_t cid) { return ToUnicodeValue(CodeOfCid(cid)); });
   TCharsetHashTable H;
   TBestSpace best_space;
   for (const auto& owned : FCharset) {
     TPdfCharsetEntry* entry = owned.get();
+    // Every CID that selects the glyph reads as the glyph.
+    for (int32_t code : entry->GetFontFileCharcodes()) entry->AddCharCode(code);
     const int32_t cid = entry->GetFirstFontfileCharcode();
-    if (cid != -1) entry->AddCharCode(cid);
     int32_t u = -1;
     if (FOcrMode) {
       u = entry->GetOcrCode();
@@ -363,6 +374,41 @@ void TPdfEncoding::AssignUnicodesToCharsetForCidFonts() {
     if (u != -1) EnterDisplayCode(H, entry, u, false);
   }
   best_space.Assign();
+}
+
+// A glyph that several codes (or CIDs) select with different Unicode values answers for its first code
+// only: each further value gets an entry of its own for the same glyph, so that every code keeps its
+// text. Space glyphs and .notdef stay whole; codes without a value stay with the first.
+void TPdfEncoding::SplitSharedGlyphs(bool AByFontFileCodes, const std::function<int32_t(int32_t)>& AUnicodeOf) {
+  const size_t count = FCharset.size();
+  for (size_t i = 0; i < count; ++i) {
+    TPdfCharsetEntry& entry = *FCharset[i];
+    const std::vector<int32_t> codes = AByFontFileCodes ? entry.GetFontFileCharcodes() : entry.GetCharcodes();
+    if (codes.size() < 2 || entry.GetGlyphIndex() <= 0 || entry.GetIsSpaceChar()) continue;
+    const int32_t first = AUnicodeOf(codes.front());
+    std::map<int32_t, TPdfCharsetEntry*> copies;
+    for (size_t k = 1; k < codes.size(); ++k) {
+      const int32_t u = AUnicodeOf(codes[k]);
+      if (u == -1 || u == first) continue;
+      TPdfCharsetEntry*& copy = copies[u];
+      if (!copy) {
+        copy = AddCharsetEntry();
+        copy->SetCharname(entry.GetCharname());
+        copy->SetGlyphIndex(entry.GetGlyphIndex());
+        copy->SetHasContours(entry.GetHasContours());
+        copy->SetFontWidth(entry.GetFontWidth());
+        if (!AByFontFileCodes)
+          for (int32_t program_code : entry.GetFontFileCharcodes()) copy->AddFontFileCharcode(program_code);
+      }
+      if (AByFontFileCodes) {
+        entry.RemoveFontFileCharcode(codes[k]);
+        copy->AddFontFileCharcode(codes[k]);
+      } else {
+        entry.RemoveCharCode(codes[k]);
+        copy->AddCharCode(codes[k]);
+      }
+    }
+  }
 }
 
 // A document's ToUnicode map is keyed by character code: through a CMap that is no identity, the

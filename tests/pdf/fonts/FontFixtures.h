@@ -131,6 +131,37 @@ inline std::string InstalledTrueTypeWithUnicodeCmapOnly() {
   return out.Data();
 }
 
+// Liberation Sans without glyph names whose only cmap subtable is AEncoding's own (3,0 or 1,0): each
+// (code, character) pair sends the code to the glyph of the character (Debian's fonts-liberation2).
+inline std::string InstalledTrueTypeWithCodeCmap(int32_t AEncoding, const std::vector<std::pair<int32_t, char16_t>>& ACodes) {
+  TMemoryStream data(ReadFileBytes("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"));
+  TTrueTypeSfntWrapper font;
+  font.LoadFromStream(data);
+  TttCmap* cmap = font.GetCmap();
+  TCustomCMapItem* unicode = cmap->FindCmap(3, 1);
+  std::vector<std::pair<int32_t, int32_t>> glyphs;
+  for (const auto& [code, character] : ACodes) glyphs.emplace_back(code, unicode->CharacterCodeToGlyphIndex(character));
+  for (int32_t i = cmap->GetCount(); i-- > 0;) cmap->RemoveCMap(i);
+  if (AEncoding == 0) {
+    auto* subtable = new TCMapItemFormat4();
+    subtable->FPlatformID = 3;
+    subtable->FEncodingID = 0;
+    for (const auto& [code, glyph] : glyphs) subtable->AddCharCode(code, glyph);
+    cmap->AddCMap(subtable);
+  } else {
+    auto* subtable = new TCMapItemFormat0();
+    subtable->FPlatformID = 1;
+    subtable->FEncodingID = 0;
+    for (const auto& [code, glyph] : glyphs) subtable->SetGlyphIndex(static_cast<uint8_t>(glyph), static_cast<uint8_t>(code));
+    cmap->AddCMap(subtable);
+  }
+  font.GetPost()->FVersion = 0x00030000;
+  font.GetPost()->ClearNames();
+  TMemoryStream out;
+  font.SaveToStream(out);
+  return out.Data();
+}
+
 // PDF string syntax for bytes.
 inline std::string HexString(const std::string& ABytes) {
   static const char* digits = "0123456789ABCDEF";

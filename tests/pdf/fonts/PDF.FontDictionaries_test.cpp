@@ -367,6 +367,61 @@ TEST(TrueTypeFonts, UnknownGlyphNameFindsTheGlyphOfItsUnicode) {
   EXPECT_EQ(test::DecodeText(*opened.Fonts()->GetItem(0), "ABC"), u"BC");
 }
 
+// A simple TrueType subset over one code-keyed cmap subtable, without glyph names.
+std::unique_ptr<TOpenedFixture> OpenCodeCmapFont(TPdfFixture& AFixture, const std::string& AProgram,
+                                                 const std::string& AFontEntries) {
+  const int32_t file = AFixture.AddStream("/Length1 " + std::to_string(AProgram.size()), AProgram);
+  const int32_t descriptor = AFixture.Add("<< /Type /FontDescriptor /Flags 4 /FontFile2 " + std::to_string(file) + " 0 R >>");
+  const int32_t font = AFixture.Add("<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+LiberationSans " + AFontEntries +
+                                    " /FontDescriptor " + std::to_string(descriptor) + " 0 R >>");
+  AFixture.SetResources("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
+  return std::make_unique<TOpenedFixture>(AFixture);
+}
+
+// Subsets whose (1,0) subtable is keyed by the PDF codes, not by the Mac codes of the encoding's names:
+// code 233 (eacute, Mac code 142) finds its glyph at 233. The glyph is also the one the Mac code of
+// Egrave (233) reaches from code 200, and each code keeps its own text.
+TEST(TrueTypeFonts, MacSubtableKeyedByThePdfCodes) {
+  TPdfFixture fixture;
+  std::unique_ptr<TOpenedFixture> opened = OpenCodeCmapFont(
+      fixture, test::InstalledTrueTypeWithCodeCmap(1, {{0x41, u'A'}, {0xE9, u'é'}}), "/Encoding /WinAnsiEncoding");
+  EXPECT_EQ(test::DecodeText(*opened->Fonts()->GetItem(0), "A\xE9\xC8"), u"AéÈ");
+}
+
+// A symbolic (3,0) program with nothing that names its glyphs reads a drawn glyph's code as its text,
+// also the space code whose display code the blank glyph holds; the blank glyph itself reads as a space.
+TEST(TrueTypeFonts, SymbolicProgramWithoutNamesReadsTheCodes) {
+  TPdfFixture fixture;
+  std::unique_ptr<TOpenedFixture> opened = OpenCodeCmapFont(
+      fixture, test::InstalledTrueTypeWithCodeCmap(0, {{0xF020, u'I'}, {0xF048, u'H'}, {0xF02A, u' '}}), "");
+  EXPECT_EQ(test::DecodeText(*opened->Fonts()->GetItem(0), "H *"), u"H  ");
+}
+
+// One glyph that two CIDs select, with a /ToUnicode value for each or for the first only.
+TEST(CompositeFonts, GlyphSharedByTwoCidsGivesEachItsText) {
+  struct TCase {
+    const char* Map;
+    const char16_t* Text;
+  } const cases[] = {{"2 beginbfchar <0001> <0041> <0002> <0411> endbfchar", u"AБA"},
+                     {"1 beginbfchar <0001> <0041> endbfchar", u"AAA"}};
+  for (const TCase& c : cases) {
+    TPdfFixture fixture;
+    const int32_t program = fixture.AddStream("", test::ReadFileBytes(test::kLiberationSansPath));
+    const int32_t gid = fixture.AddStream("", std::string("\0\0\0\x24\0\x24", 6));
+    const int32_t map = fixture.AddStream(
+        "", std::string("begincmap\n1 begincodespacerange <0000> <FFFF> endcodespacerange\n") + c.Map + "\nendcmap");
+    const int32_t descriptor = fixture.Add("<< /Type /FontDescriptor /Flags 32 /FontFile2 " + std::to_string(program) + " 0 R >>");
+    const int32_t cid = fixture.Add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ABCDEF+LiberationSans /CIDSystemInfo"
+                                    " << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /CIDToGIDMap " +
+                                    std::to_string(gid) + " 0 R /FontDescriptor " + std::to_string(descriptor) + " 0 R >>");
+    const int32_t font = fixture.Add(CidFont(std::to_string(cid) + " 0 R", "/Encoding /Identity-H /ToUnicode " +
+                                                                            std::to_string(map) + " 0 R"));
+    fixture.SetResources("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
+    TOpenedFixture opened(fixture);
+    EXPECT_EQ(test::DecodeText(*opened.Fonts()->GetItem(0), std::string("\0\1\0\2\0\1", 6)), c.Text) << c.Map;
+  }
+}
+
 // A /ToUnicode destination of one surrogate pair is that one character, whatever the font kind.
 TEST(ToUnicodeMaps, OneCharacterBeyondTheFirstPlane) {
   const std::string simple_map =

@@ -7,9 +7,14 @@
 namespace vl {
 namespace {
 
-std::vector<UnicodeString> WordsOfContent(const std::string& AContent) {
+std::vector<UnicodeString> WordsOfContent(const std::string& AContent, const std::string& AToUnicode = "") {
   test::TPdfFixture fixture;
-  fixture.SetResources("<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> >> >>");
+  std::string map;
+  if (!AToUnicode.empty())
+    map = " /ToUnicode " + std::to_string(fixture.AddStream("", "begincmap\n1 begincodespacerange <00> <FF> endcodespacerange\n" +
+                                                                  AToUnicode + "\nendcmap")) + " 0 R";
+  fixture.SetResources("<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding" + map +
+                       " >> >> >>");
   fixture.SetContent(AContent);
   test::TOpenedFixture opened(fixture);
   fontdump::TFontDumpWalker walker(opened.Document);
@@ -37,6 +42,12 @@ TEST(FontDumpWords, GapsStepsBackAndSizes) {
     const std::vector<UnicodeString> words = WordsOfContent(c.Content);
     EXPECT_EQ(words, std::vector<UnicodeString>(c.Words.begin(), c.Words.end())) << c.Content;
   }
+}
+
+// Any decoded white space ends a word: here an en space and a no-break space that a /ToUnicode map gives.
+TEST(FontDumpWords, UnicodeSpacesEndWords) {
+  EXPECT_EQ(WordsOfContent("BT /F1 10 Tf 72 100 Td (a\\001b\\002c) Tj ET", "2 beginbfchar <01> <2002> <02> <00A0> endbfchar"),
+            (std::vector<UnicodeString>{u"a", u"b", u"c"}));
 }
 
 }  // namespace
