@@ -35,6 +35,8 @@ void TTableSegmentRule::RemoveTableScore() {
 void TTableSegmentRule::DoResetTextProperties() {
   FLineTexts.clear();
   FRowTexts.clear();
+  FRulings.clear();
+  FRulingsFound = false;
 }
 
 void TTableSegmentRule::DoAnalyzeText(const TTextInfo& TextInfo) {
@@ -98,22 +100,29 @@ bool TTableSegmentRule::ContinuesRuledRow(const std::vector<TPdfRect>& ATexts, c
          RulingAcross(ALine, middle, kFar);
 }
 
-// A horizontal rule, or the top or bottom edge of a rectangle, between AFrom and ATo that reaches
-// over the whole line.
 bool TTableSegmentRule::RulingAcross(const TPdfRect& ALine, double AFrom, double ATo) {
-  const double tolerance = 2 * FPage->FScaleX;
-  for (TCustomGraphic* item : FSegment->FList) {
-    if (item->FGraphicType != TGraphicType::gtPath) continue;
-    auto* path = static_cast<TPdfPath*>(item);
-    const TVisualForm form = path->GetVisualForm();
-    if ((form != TVisualForm::vfHorzLine && form != TVisualForm::vfRect) || path->SameColor(FSegment->FBackgroundColor))
-      continue;
-    const TPdfRect p = path->GetDimRect();
-    if (p.Left > ALine.Left + tolerance || p.Right < ALine.Right - tolerance) continue;
-    const auto between = [AFrom, ATo](double y) { return y > AFrom && y < ATo; };
-    if (form == TVisualForm::vfHorzLine ? between((p.Top + p.Bottom) / 2) : between(p.Top) || between(p.Bottom))
-      return true;
+  if (!FRulingsFound) {
+    FRulingsFound = true;
+    for (TCustomGraphic* item : FSegment->FList) {
+      if (item->FGraphicType != TGraphicType::gtPath) continue;
+      auto* path = static_cast<TPdfPath*>(item);
+      const TVisualForm form = path->GetVisualForm();
+      if ((form != TVisualForm::vfHorzLine && form != TVisualForm::vfRect) || path->SameColor(FSegment->FBackgroundColor))
+        continue;
+      const TPdfRect p = path->GetDimRect();
+      if (form == TVisualForm::vfHorzLine) {
+        FRulings.push_back({(p.Top + p.Bottom) / 2, p.Left, p.Right});
+      } else {
+        FRulings.push_back({p.Top, p.Left, p.Right});
+        FRulings.push_back({p.Bottom, p.Left, p.Right});
+      }
+    }
+    std::sort(FRulings.begin(), FRulings.end(), [](const TRuling& A, const TRuling& B) { return A.Y < B.Y; });
   }
+  const double tolerance = 2 * FPage->FScaleX;
+  auto r = std::upper_bound(FRulings.begin(), FRulings.end(), AFrom, [](double Y, const TRuling& R) { return Y < R.Y; });
+  for (; r != FRulings.end() && r->Y < ATo; ++r)
+    if (r->Left <= ALine.Left + tolerance && r->Right >= ALine.Right - tolerance) return true;
   return false;
 }
 

@@ -158,6 +158,8 @@ class TTableSegmentRule : public TCustomSegmentRule {
   // A line whose texts lie in the columns of the last row line, with a ruling across above that
   // row and one below the line and none between them: the wrapped rest of the row's cells.
   bool ContinuesRuledRow(const std::vector<TPdfRect>& ATexts, const TPdfRect& ALine);
+  // A horizontal rule, or the top or bottom edge of a rectangle, between AFrom and ATo that reaches
+  // over the whole line.
   bool RulingAcross(const TPdfRect& ALine, double AFrom, double ATo);
   void RemoveTableScore();
   bool ExecutePathlessRules();
@@ -169,6 +171,11 @@ class TTableSegmentRule : public TCustomSegmentRule {
   std::vector<TPdfRect> FRowTexts;   // of the last row line, by left edge; empty after a non-row line
   TPdfRect FRow;                     // the last row line
   double FRowEnd = 0;                // the middle of the row's last continuation line
+  struct TRuling {
+    double Y, Left, Right;
+  };
+  std::vector<TRuling> FRulings;  // by height; found when first asked for
+  bool FRulingsFound = false;
 };
 
 // Scores header and footer candidates alike: every change of the header score is added to the
