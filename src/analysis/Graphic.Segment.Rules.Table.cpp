@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/Graphic.Page.h"
@@ -31,8 +32,16 @@ void TTableSegmentRule::RemoveTableScore() {
   FSegment->AddProbability(TOutputType::otTable, static_cast<int16_t>(-FSegment->GetProbability(TOutputType::otTable)));
 }
 
+void TTableSegmentRule::DoResetTextProperties() {
+  FLineTexts.clear();
+  FRowTexts.clear();
+  FRulings.clear();
+  FRulingsFound = false;
+}
+
 void TTableSegmentRule::DoAnalyzeText(const TTextInfo& TextInfo) {
   const TPdfText& text = *TextInfo.PdfText;
+  FLineTexts.push_back(TextInfo.PdfText->GetDimRect());
   if (!IsFramed()) {
     CheckIndicator(RectWidth(TextInfo.PdfText->GetDimRect()) > FHalfPageWidth, -1);
     if (text.FWordCount > 5) ++FTextRuleCount;
@@ -43,24 +52,78 @@ void TTableSegmentRule::DoAnalyzeText(const TTextInfo& TextInfo) {
   CheckIndicator(TextInfo.IsFirstOfLine && TextInfo.IsNumber, 1);
 }
 
+// The texts of a line arrive before the line itself, and the next line's after it.
 void TTableSegmentRule::DoAnalyzeTextLine(const TTextLineInfo& TextlineInfo) {
+  std::vector<TPdfRect> texts;
+  texts.swap(FLineTexts);
   if (!CheckIndicator(TextlineInfo.OutputType == TOutputType::otTOC, -5) &&
       !CheckIndicator(TextlineInfo.OutputType == TOutputType::otIndex, -2))
     CheckIndicator(TextlineInfo.OutputType == TOutputType::otList, -2);
   if (CheckIndicator(TextlineInfo.WordCount > 20, -1) || IsFramed()) return;
+  const TPdfRect& r = TextlineInfo.DimRect;
+  const bool continues = ContinuesRuledRow(texts, r);
+  if (continues) FRowEnd = (r.Top + r.Bottom) / 2;
+  bool nonRow = false;
   if (TextlineInfo.WordCount <= 1 || TextlineInfo.TextsCount <= 1) {
+    if (continues) return;
     CheckIndicator(true, -2);
-    ++FTextlineRuleCount;
-    return;
-  }
-  if (TextlineInfo.WordCount > 2 && TextlineInfo.TabCount > 0) {
+    nonRow = true;
+  } else if (TextlineInfo.WordCount > 2 && TextlineInfo.TabCount > 0) {
     CheckIndicator(true, 1);
-    if (!CheckIndicator(TextlineInfo.ColCount > 2 || TextlineInfo.ColCount == TextlineInfo.TabCount, 1) &&
-        TextlineInfo.ColCount == 0 && TextlineInfo.TabCount < 2)
-      ++FTextlineRuleCount;
-    return;
+    nonRow = !CheckIndicator(TextlineInfo.ColCount > 2 || TextlineInfo.ColCount == TextlineInfo.TabCount, 1) &&
+             TextlineInfo.ColCount == 0 && TextlineInfo.TabCount < 2;
+  } else {
+    nonRow = CheckIndicator(RectWidth(r) > FHalfPageWidth, -2);
   }
-  if (CheckIndicator(RectWidth(TextlineInfo.DimRect) > FHalfPageWidth, -2)) ++FTextlineRuleCount;
+  if (nonRow) {
+    ++FTextlineRuleCount;
+    FRowTexts.clear();
+  } else if (!continues) {
+    FRowTexts = std::move(texts);
+    std::sort(FRowTexts.begin(), FRowTexts.end(), [](const TPdfRect& A, const TPdfRect& B) { return A.Left < B.Left; });
+    FRow = r;
+    FRowEnd = (r.Top + r.Bottom) / 2;
+  }
+}
+
+bool TTableSegmentRule::ContinuesRuledRow(const std::vector<TPdfRect>& ATexts, const TPdfRect& ALine) {
+  if (FRowTexts.empty()) return false;
+  const double tolerance = 2 * FPage->FScaleX;
+  for (const TPdfRect& t : ATexts) {
+    size_t k = FRowTexts.size();
+    while (k > 0 && FRowTexts[k - 1].Left - tolerance > t.Left) --k;
+    if (k == 0 || (k < FRowTexts.size() && t.Right > FRowTexts[k].Left + tolerance)) return false;
+  }
+  const double middle = (ALine.Top + ALine.Bottom) / 2;
+  constexpr double kFar = 1e9;
+  return !RulingAcross(ALine, FRowEnd, middle) && RulingAcross(FRow, -kFar, (FRow.Top + FRow.Bottom) / 2) &&
+         RulingAcross(ALine, middle, kFar);
+}
+
+bool TTableSegmentRule::RulingAcross(const TPdfRect& ALine, double AFrom, double ATo) {
+  if (!FRulingsFound) {
+    FRulingsFound = true;
+    for (TCustomGraphic* item : FSegment->FList) {
+      if (item->FGraphicType != TGraphicType::gtPath) continue;
+      auto* path = static_cast<TPdfPath*>(item);
+      const TVisualForm form = path->GetVisualForm();
+      if ((form != TVisualForm::vfHorzLine && form != TVisualForm::vfRect) || path->SameColor(FSegment->FBackgroundColor))
+        continue;
+      const TPdfRect p = path->GetDimRect();
+      if (form == TVisualForm::vfHorzLine) {
+        FRulings.push_back({(p.Top + p.Bottom) / 2, p.Left, p.Right});
+      } else {
+        FRulings.push_back({p.Top, p.Left, p.Right});
+        FRulings.push_back({p.Bottom, p.Left, p.Right});
+      }
+    }
+    std::sort(FRulings.begin(), FRulings.end(), [](const TRuling& A, const TRuling& B) { return A.Y < B.Y; });
+  }
+  const double tolerance = 2 * FPage->FScaleX;
+  auto r = std::upper_bound(FRulings.begin(), FRulings.end(), AFrom, [](double Y, const TRuling& R) { return Y < R.Y; });
+  for (; r != FRulings.end() && r->Y < ATo; ++r)
+    if (r->Left <= ALine.Left + tolerance && r->Right >= ALine.Right - tolerance) return true;
+  return false;
 }
 
 void TTableSegmentRule::DoAnalyzeImageDimRect(const TPdfRect& DimRect) {

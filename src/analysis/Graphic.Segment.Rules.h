@@ -3,6 +3,7 @@
 // and adds points to the output types it judges (table of contents, text, list, index, header and
 // footer).
 #include <cstdint>
+#include <vector>
 
 #include "analysis/Graphic.Segment.h"
 #include "platform/ExportTypes.h"
@@ -146,6 +147,7 @@ class TTableSegmentRule : public TCustomSegmentRule {
   bool GraphicInCluster(TCustomGraphic* Graphic, const TPdfRect& Cell);
 
  protected:
+  void DoResetTextProperties() override;
   void DoExecute() override;
   void DoAnalyzeText(const TTextInfo& TextInfo) override;
   void DoAnalyzeTextLine(const TTextLineInfo& TextlineInfo) override;
@@ -153,11 +155,27 @@ class TTableSegmentRule : public TCustomSegmentRule {
 
  private:
   bool IsFramed() const;
+  // A line whose texts lie in the columns of the last row line, with a ruling across above that
+  // row and one below the line and none between them: the wrapped rest of the row's cells.
+  bool ContinuesRuledRow(const std::vector<TPdfRect>& ATexts, const TPdfRect& ALine);
+  // A horizontal rule, or the top or bottom edge of a rectangle, between AFrom and ATo that reaches
+  // over the whole line.
+  bool RulingAcross(const TPdfRect& ALine, double AFrom, double ATo);
   void RemoveTableScore();
   bool ExecutePathlessRules();
   bool ExecutePathRules();
   void ExecuteTextRules();
   void ExecuteImageRules();
+
+  std::vector<TPdfRect> FLineTexts;  // of the line being read
+  std::vector<TPdfRect> FRowTexts;   // of the last row line, by left edge; empty after a non-row line
+  TPdfRect FRow;                     // the last row line
+  double FRowEnd = 0;                // the middle of the row's last continuation line
+  struct TRuling {
+    double Y, Left, Right;
+  };
+  std::vector<TRuling> FRulings;  // by height; found when first asked for
+  bool FRulingsFound = false;
 };
 
 // Scores header and footer candidates alike: every change of the header score is added to the

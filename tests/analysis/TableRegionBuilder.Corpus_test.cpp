@@ -182,10 +182,9 @@ TEST(TableCorpus, RuledTablesAgreeCellByCell) {
     }
   }
   std::printf("ruled tables: %d of %d agree\n%s", agree, total, report.str().c_str());
-  // A floor at what is reached; the aim is 5. The two tables of AnimalSounds1 have four ruling
-  // paths, and their wrapped cells make most lines non-rows, so the table rule rejects them; the
+  // The second table of AnimalSounds1 is expected with an empty row above its top ruling; the
   // expected schools table has a column 1.6 wide at its left rule and lacks the last ruled row.
-  EXPECT_GE(agree, 4);
+  EXPECT_GE(agree, 5);
 }
 
 TEST(TableCorpus, CsvRowsAppearInTableRows) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/AnalysisTestSupport.h"
+#include "analysis/Graphic.Segment.Classifier.h"
 #include "analysis/Graphic.Segment.Rules.h"
 
 namespace vl {
@@ -24,7 +25,48 @@ struct TableRuleRun {
   }
 };
 
+// Three columns, four rows; the first cell of the third row and the last cell of the fourth wrap
+// over lines of one text. Rulings at the heights given, across the table.
+int32_t WrappedTableScore(const std::vector<double>& ARulings, double AWrapLeft) {
+  test::TAnalysisPage page;
+  TPdfUntaggedSegment* segment = page.Segment(TPagePosition::ppMain);
+  int32_t z = 0;
+  const auto row = [&](double y, const std::u16string& a, const std::u16string& b, const std::u16string& c) {
+    segment->Add(page.Text(a, 60, y, z++, 10));
+    segment->Add(page.Text(b, 140, y, z++, 10));
+    segment->Add(page.Text(c, 220, y, z++, 10));
+  };
+  row(100, u"Animal", u"Action", u"Result");
+  row(125, u"Cat", u"Says", u"Meow");
+  row(150, u"Parastratio", u"Says", u"bzzzzz");
+  for (double y : {162.0, 174.0, 186.0}) segment->Add(page.Text(u"sphecomy", AWrapLeft, y, z++, 10));
+  row(215, u"Fox", u"Says", u"Ring-");
+  for (double y : {227.0, 239.0, 251.0, 263.0, 275.0}) segment->Add(page.Text(u"dingding", AWrapLeft + 160, y, z++, 10));
+  for (double y : ARulings) segment->Add(page.Line(55, y, 300, y, z++, 0.5));
+  page.Page.FOutputTypes = TOutputTypes{TOutputType::otTable, TOutputType::otText, TOutputType::otGroup};
+  page.Segments.SetGraphicPage(&page.Page);
+  auto classifier = CreateClassifier(false);
+  classifier->Initialize(&page.Page, &page.Segments);
+  classifier->Execute();
+  return segment->GetProbability(TOutputType::otTable);
+}
+
 }  // namespace
+
+// Wrapped lines of a ruled row are part of the row; without rulings around them, or outside the
+// row's columns, they are lines that do not look like rows, and most lines being such refuses the table.
+TEST(TableSegmentRule, WrappedCellsBetweenRulingsAreNoNonRowLines) {
+  struct Case {
+    const char* name;
+    std::vector<double> rulings;
+    double wrapLeft;
+    bool table;
+  };
+  for (const Case& c : {Case{"rulings around each row", {110, 135, 200, 290}, 60, true},
+                        Case{"wrapped lines left of the columns", {110, 135, 200, 290}, 40, false},
+                        Case{"a ruling under each wrapping row line", {110, 155, 220, 290}, 60, false}})
+    EXPECT_EQ(WrappedTableScore(c.rulings, c.wrapLeft) > 0, c.table) << c.name;
+}
 
 TEST(TableSegmentRule, FourTextsAreNeverATable) {
   for (const auto& [texts, score] : {std::pair{4, 0}, std::pair{5, 11}}) {
