@@ -144,6 +144,7 @@ void TDocXFiler::DoLoadDocument(TWordMLDocument& ADocument, const UnicodeString&
     FDocRelationships.reset();
     FCommentsXml.reset();
     FComments.clear();
+    FMediaBlobs.clear();
   };
   try {
     package.LoadFromFile(AFilename);
@@ -197,7 +198,7 @@ void TDocXFiler::ReadCommentsPart() {
   TMemoryStream part;
   FPackage->Read(part_name, part);
   FCommentsXml = std::make_unique<TXMLDocument>();
-  FCommentsXml->LoadFromStream(part);
+  FCommentsXml->LoadFromBytes(std::move(part.Data()));
   const TXMLNode root = FCommentsXml->TopElement("w:comments");
   if (!root) return;
   for (const TXMLNode& comment : root.ChildNodes()) {
@@ -236,9 +237,16 @@ void TDocXFiler::ReadPictureReference(TWordMLPicture& APicture, const UnicodeStr
   const TRelationshipItem& relationship = FDocRelationships->GetItem(index);
   if (relationship.FTargetMode == TTargetMode::tmExternal) return;
   const UnicodeString& target = relationship.FTarget;
+  const UnicodeString entry = !target.empty() && target[0] == u'/' ? target.substr(1) : FMainPartFolder + target;
+  // Each media part is read once; the pictures that show it again share its stored bytes.
+  if (const auto found = FMediaBlobs.find(entry);
+      found != FMediaBlobs.end() && found->second.FInternalDocumentData == APicture.FBinaryData.FInternalDocumentData) {
+    APicture.FBinaryData = found->second;
+    return;
+  }
   TMemoryStream bytes;
-  FPackage->Read(!target.empty() && target[0] == u'/' ? target.substr(1) : FMainPartFolder + target, bytes);
-  APicture.LoadFromStream(bytes);
+  FPackage->Read(entry, bytes);
+  if (APicture.LoadFromStream(bytes)) FMediaBlobs[entry] = APicture.FBinaryData;
 }
 
 void TDocXFiler::ReadPackagePart(const UnicodeString& AContentType, const char* ARootName,
@@ -248,7 +256,7 @@ void TDocXFiler::ReadPackagePart(const UnicodeString& AContentType, const char* 
   TMemoryStream part;
   FPackage->Read(part_name, part);
   TXMLDocument xml;
-  xml.LoadFromStream(part);
+  xml.LoadFromBytes(std::move(part.Data()));
   if (const TXMLNode root = xml.TopElement(ARootName)) AReader(root);
 }
 

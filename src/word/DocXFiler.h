@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "IOPackaging.h"
+#include "WordML.BinaryData.h"
 #include "Word2003XML.h"
 
 namespace vl {
@@ -62,6 +63,7 @@ class TDocXFiler : public TWord2003XMLFiler {
   UnicodeString FMainPartFolder;  // "word/" of "/word/document.xml"
   std::unique_ptr<TXMLDocument> FCommentsXml;
   std::unordered_map<UnicodeString, TXMLNode> FComments;  // by their "w:id"
+  std::unordered_map<UnicodeString, TWordMLBinaryData> FMediaBlobs;  // by entry name
 };
 
 }  // namespace vl
