@@ -38,6 +38,8 @@ class TDocXFiler : public TWord2003XMLFiler {
   // The part that the content types name for the type, its root of that qualified name handed to the reader.
   void ReadPackagePart(const UnicodeString& AContentType, const char* ARootName,
                        const std::function<void(const TXMLNode&)>& AReader);
+  // Parses the part that the content types name for the type; false when they name none.
+  bool LoadPart(const UnicodeString& AContentType, TXMLDocument& AXml);
   // The main part's relationships and the comments part, which the body refers to by ids.
   void ReadMainPartRelationships(const UnicodeString& AMainPartName);
   void ReadCommentsPart();
