@@ -144,6 +144,7 @@ void TDocXFiler::DoLoadDocument(TWordMLDocument& ADocument, const UnicodeString&
     FDocRelationships.reset();
     FCommentsXml.reset();
     FComments.clear();
+    FMediaBlobs.clear();
   };
   try {
     package.LoadFromFile(AFilename);
@@ -183,7 +184,8 @@ void TDocXFiler::ReadMainPartRelationships(const UnicodeString& AMainPartName) {
   FMainPartFolder.clear();
   const size_t slash = AMainPartName.rfind(u'/');
   if (slash == UnicodeString::npos) return;
-  FMainPartFolder = AMainPartName.substr(AMainPartName[0] == u'/' ? 1 : 0, slash + (AMainPartName[0] == u'/' ? 0 : 1));
+  const size_t start = AMainPartName[0] == u'/' ? 1 : 0;
+  FMainPartFolder = AMainPartName.substr(start, slash + 1 - start);
   const UnicodeString name = FMainPartFolder + u"_rels/" + AMainPartName.substr(slash + 1) + u".rels";
   if (FPackage->Find(name) < 0) return;
   TMemoryStream relationships;
@@ -192,12 +194,8 @@ void TDocXFiler::ReadMainPartRelationships(const UnicodeString& AMainPartName) {
 }
 
 void TDocXFiler::ReadCommentsPart() {
-  const UnicodeString part_name = FPackage->FContentTypes.FindPartName(WordContentType("comments"));
-  if (part_name.empty()) return;
-  TMemoryStream part;
-  FPackage->Read(part_name, part);
   FCommentsXml = std::make_unique<TXMLDocument>();
-  FCommentsXml->LoadFromStream(part);
+  if (!LoadPart(WordContentType("comments"), *FCommentsXml)) return;
   const TXMLNode root = FCommentsXml->TopElement("w:comments");
   if (!root) return;
   for (const TXMLNode& comment : root.ChildNodes()) {
@@ -236,20 +234,32 @@ void TDocXFiler::ReadPictureReference(TWordMLPicture& APicture, const UnicodeStr
   const TRelationshipItem& relationship = FDocRelationships->GetItem(index);
   if (relationship.FTargetMode == TTargetMode::tmExternal) return;
   const UnicodeString& target = relationship.FTarget;
+  const UnicodeString entry = !target.empty() && target[0] == u'/' ? target.substr(1) : FMainPartFolder + target;
+  // Each media part is read once; the pictures that show it again share its stored bytes.
+  if (const auto found = FMediaBlobs.find(entry);
+      found != FMediaBlobs.end() && found->second.FInternalDocumentData == APicture.FBinaryData.FInternalDocumentData) {
+    APicture.FBinaryData = found->second;
+    return;
+  }
   TMemoryStream bytes;
-  FPackage->Read(!target.empty() && target[0] == u'/' ? target.substr(1) : FMainPartFolder + target, bytes);
-  APicture.LoadFromStream(bytes);
+  FPackage->Read(entry, bytes);
+  if (APicture.LoadFromStream(bytes)) FMediaBlobs[entry] = APicture.FBinaryData;
 }
 
 void TDocXFiler::ReadPackagePart(const UnicodeString& AContentType, const char* ARootName,
                                  const std::function<void(const TXMLNode&)>& AReader) {
+  TXMLDocument xml;
+  if (!LoadPart(AContentType, xml)) return;
+  if (const TXMLNode root = xml.TopElement(ARootName)) AReader(root);
+}
+
+bool TDocXFiler::LoadPart(const UnicodeString& AContentType, TXMLDocument& AXml) {
   const UnicodeString part_name = FPackage->FContentTypes.FindPartName(AContentType);
-  if (part_name.empty()) return;
+  if (part_name.empty()) return false;
   TMemoryStream part;
   FPackage->Read(part_name, part);
-  TXMLDocument xml;
-  xml.LoadFromStream(part);
-  if (const TXMLNode root = xml.TopElement(ARootName)) AReader(root);
+  AXml.LoadFromBytes(std::move(part.Data()));
+  return true;
 }
 
 void TDocXFiler::WritePackage(TWordMLDocument& ADocument, TStream& AStream) {

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "IOPackaging.h"
+#include "WordML.BinaryData.h"
 #include "Word2003XML.h"
 
 namespace vl {
@@ -37,6 +38,8 @@ class TDocXFiler : public TWord2003XMLFiler {
   // The part that the content types name for the type, its root of that qualified name handed to the reader.
   void ReadPackagePart(const UnicodeString& AContentType, const char* ARootName,
                        const std::function<void(const TXMLNode&)>& AReader);
+  // Parses the part that the content types name for the type; false when they name none.
+  bool LoadPart(const UnicodeString& AContentType, TXMLDocument& AXml);
   // The main part's relationships and the comments part, which the body refers to by ids.
   void ReadMainPartRelationships(const UnicodeString& AMainPartName);
   void ReadCommentsPart();
@@ -62,6 +65,7 @@ class TDocXFiler : public TWord2003XMLFiler {
   UnicodeString FMainPartFolder;  // "word/" of "/word/document.xml"
   std::unique_ptr<TXMLDocument> FCommentsXml;
   std::unordered_map<UnicodeString, TXMLNode> FComments;  // by their "w:id"
+  std::unordered_map<UnicodeString, TWordMLBinaryData> FMediaBlobs;  // by entry name
 };
 
 }  // namespace vl

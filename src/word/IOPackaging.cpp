@@ -27,7 +27,7 @@ const char kPackageRelationshipsHead[] =
 // Without parse_doctype a DOCTYPE is skipped: no entity is declared, expanded or fetched.
 pugi::xml_node LoadPackageRoot(pugi::xml_document& ADocument, TStream& AStream, const char* ARootName) {
   AStream.SetPosition(0);
-  const std::string data = AStream.ReadAll();
+  const std::string data = ReadRemaining(AStream);
   const pugi::xml_parse_result result = ADocument.load_buffer(data.data(), data.size(), pugi::parse_default);
   if (!result)
     throw EPackageXmlError(Format(u"XML-Fehler: %s (Position %d)", {result.description(), result.offset}));

@@ -1,5 +1,6 @@
 #include "Office.XMLDom.h"
 
+#include "Office.Utils.h"
 #include "platform/KV_SysUtils.h"
 
 namespace vl {
@@ -31,31 +32,28 @@ std::string_view TXMLNode::RawValue() const {
 }
 
 std::optional<UnicodeString> TXMLNode::NodeValue() const {
-  std::string text;
   if (FAttribute || IsText()) {
-    text = RawValue();
-  } else if (FNode) {
-    for (pugi::xml_node child : FNode.children()) {
-      if (child.type() == pugi::node_element) throw EXMLDocError(u"Element enthält keinen Textknoten");
-      if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
-    }
+    const std::string_view value = RawValue();
+    if (value.empty()) return std::nullopt;
+    return UTF8ToString(value);
   }
+  // Pieces are joined only when there are several (text around a comment, say).
+  std::string_view first;
+  std::string joined;
+  size_t pieces = 0;
+  for (pugi::xml_node child : FNode.children()) {
+    if (child.type() == pugi::node_element) throw EXMLDocError(u"Element enthält keinen Textknoten");
+    if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata) continue;
+    if (++pieces == 1) {
+      first = child.value();
+      continue;
+    }
+    if (pieces == 2) joined = first;
+    joined += child.value();
+  }
+  const std::string_view text = pieces > 1 ? std::string_view(joined) : first;
   if (text.empty()) return std::nullopt;
   return UTF8ToString(text);
-}
-
-std::vector<TXMLNode> TXMLNode::ChildNodes() const {
-  std::vector<TXMLNode> nodes;
-  if (FAttribute) return nodes;
-  for (pugi::xml_node child : FNode.children()) nodes.emplace_back(child);
-  return nodes;
-}
-
-std::vector<TXMLNode> TXMLNode::AttributeNodes() const {
-  std::vector<TXMLNode> nodes;
-  if (FAttribute) return nodes;
-  for (pugi::xml_attribute attribute : FNode.attributes()) nodes.emplace_back(attribute);
-  return nodes;
 }
 
 size_t TXMLNode::ChildCount() const {
@@ -73,17 +71,18 @@ size_t TXMLNode::AttributeCount() const {
   return count;
 }
 
-void TXMLDocument::LoadFromBytes(const std::string& AData) {
+void TXMLDocument::LoadFromBytes(std::string AData) {
+  FBuffer = std::move(AData);
   // Whitespace is kept only where it is an element's whole text, as in <w:t> </w:t>.
-  const pugi::xml_parse_result result =
-      FDocument.load_buffer(AData.data(), AData.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+  const pugi::xml_parse_result result = FDocument.load_buffer_inplace(
+      FBuffer.data(), FBuffer.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
   if (!result)
     throw EXMLDocError(Format(u"XML-Fehler: %s (Position %d)", {result.description(), static_cast<int64_t>(result.offset)}));
 }
 
 void TXMLDocument::LoadFromStream(TStream& AStream) {
   AStream.SetPosition(0);
-  LoadFromBytes(AStream.ReadAll());
+  LoadFromBytes(ReadRemaining(AStream));
 }
 
 void TXMLDocument::LoadFromFile(const UnicodeString& AFileName) {

@@ -19,6 +19,46 @@ class EXMLDocError : public Exception {
   using Exception::Exception;
 };
 
+class TXMLNode;
+
+// The children or the attributes of an element in document order, walked without a copy.
+template <typename TPugiIterator>
+class TXMLNodeRange {
+ public:
+  class TIterator {
+   public:
+    explicit TIterator(TPugiIterator AAt) : FAt(AAt) {}
+    TXMLNode operator*() const;
+    TIterator& operator++() {
+      ++FAt;
+      return *this;
+    }
+    bool operator!=(const TIterator& AOther) const { return FAt != AOther.FAt; }
+
+   private:
+    TPugiIterator FAt;
+  };
+
+  TXMLNodeRange(TPugiIterator ABegin, TPugiIterator AEnd) : FBegin(ABegin), FEnd(AEnd) {}
+  TIterator begin() const { return TIterator(FBegin); }
+  TIterator end() const { return TIterator(FEnd); }
+  bool empty() const { return !(FBegin != FEnd); }
+  size_t size() const {
+    size_t count = 0;
+    for (TPugiIterator at = FBegin; at != FEnd; ++at) ++count;
+    return count;
+  }
+  // Counted from the first; the index must be below size().
+  TXMLNode operator[](size_t AIndex) const;
+
+ private:
+  TPugiIterator FBegin;
+  TPugiIterator FEnd;
+};
+
+using TXMLChildNodes = TXMLNodeRange<pugi::xml_node_iterator>;
+using TXMLAttributeNodes = TXMLNodeRange<pugi::xml_attribute_iterator>;
+
 class TXMLNode {
  public:
   TXMLNode() = default;
@@ -39,8 +79,9 @@ class TXMLNode {
   UnicodeString Text() const { return NodeValue().value_or(UnicodeString()); }
   // The value's UTF-8 bytes, for comparisons with markup names (attributes and text nodes).
   std::string_view RawValue() const;
-  std::vector<TXMLNode> ChildNodes() const;
-  std::vector<TXMLNode> AttributeNodes() const;
+  // Empty for attributes and text nodes.
+  TXMLChildNodes ChildNodes() const { return {FNode.begin(), FNode.end()}; }
+  TXMLAttributeNodes AttributeNodes() const { return {FNode.attributes_begin(), FNode.attributes_end()}; }
   size_t ChildCount() const;
   size_t AttributeCount() const;
 
@@ -51,18 +92,31 @@ class TXMLNode {
   pugi::xml_attribute FAttribute;
 };
 
+template <typename TPugiIterator>
+TXMLNode TXMLNodeRange<TPugiIterator>::TIterator::operator*() const {
+  return TXMLNode(*FAt);
+}
+
+template <typename TPugiIterator>
+TXMLNode TXMLNodeRange<TPugiIterator>::operator[](size_t AIndex) const {
+  TPugiIterator at = FBegin;
+  for (; AIndex > 0; --AIndex) ++at;
+  return TXMLNode(*at);
+}
+
 class TXMLDocument {
  public:
   // Raises EXMLDocError naming the fault and its position.
   void LoadFromStream(TStream& AStream);
   void LoadFromFile(const UnicodeString& AFileName);
-  void LoadFromBytes(const std::string& AData);
+  void LoadFromBytes(std::string AData);
   TXMLNode DocumentElement() const;
   // The top-level element of exactly this qualified name; null when absent.
   TXMLNode TopElement(const char* AQualifiedName) const;
 
  private:
   pugi::xml_document FDocument;
+  std::string FBuffer;  // parsed in place: the nodes' names and values point into it
 };
 
 }  // namespace vl

@@ -28,7 +28,7 @@ TWordMLAnnotation* AddRangeAnnotation(TContainer& AContainer, std::string_view A
 }
 
 void ReadBreak(TWordMLRun& ARun, const TXMLNode& ANode) {
-  const std::vector<TXMLNode> attributes = ANode.AttributeNodes();
+  const auto attributes = ANode.AttributeNodes();
   if (attributes.empty()) {
     ARun.AddBreak(TWMLBreakKind::wmlBreakKind_CRLF);
     return;

@@ -51,7 +51,7 @@ TColor ReadHexColor(std::u16string_view AText) {
 }
 
 bool SingleValue(const TXMLNode& AElement, TXMLNode& AAttribute) {
-  const std::vector<TXMLNode> attributes = AElement.AttributeNodes();
+  const auto attributes = AElement.AttributeNodes();
   if (attributes.size() != 1) return false;
   AAttribute = attributes[0];
   return true;
@@ -210,9 +210,9 @@ void TWord2003XMLFiler::ReadLists(TWordMLLists& ALists, const TXMLNode& ANode) {
         TWordMLListReference& reference = *ALists.FListRefs.AddListRef();
         TXMLNode id;
         if (SingleValue(child, id) && ReadMarkup(id.LocalName(), "ilfo", "numId")) ReadIntegerInto(reference.FReferenceIndex, id);
-        const std::vector<TXMLNode> parts = child.ChildNodes();
+        const auto parts = child.ChildNodes();
         if (parts.size() == 1 && ReadMarkup(parts[0].LocalName(), "ilst", "abstractNumId")) {
-          const std::vector<TXMLNode> attributes = parts[0].AttributeNodes();
+          const auto attributes = parts[0].AttributeNodes();
           if (attributes.empty()) RaiseInvalidWordML();
           ReadIntegerInto(reference.FListDefId, attributes[0]);
         }

@@ -123,7 +123,7 @@ void ReadFrameAttributes(TWordMLFrameProperties& AFrame, const TXMLNode& ANode) 
 
 // The third of exactly three attributes as a colour name; the writer puts the fill there.
 void ReadThirdShadingColor(TColor& AColor, const TXMLNode& ANode) {
-  const std::vector<TXMLNode> attributes = ANode.AttributeNodes();
+  const auto attributes = ANode.AttributeNodes();
   if (attributes.size() == 3) AColor = String2Color(attributes[2].Text());
 }
 
@@ -154,7 +154,7 @@ constexpr TUnderlineName kUnderlineNames[] = {
 };
 
 void ReadUnderline(TWordMLRunProperties& AProperties, const TXMLNode& ANode) {
-  const std::vector<TXMLNode> attributes = ANode.AttributeNodes();
+  const auto attributes = ANode.AttributeNodes();
   if (attributes.empty()) {
     AProperties.FUnderlineStyle = TWMLUnderlineStyle::wmlULStyle_None;
     return;
@@ -541,7 +541,7 @@ void TWord2003XMLFiler::ReadDocumentBackgroundProperties(TWordMLDocumentBackGrou
 }
 
 void TWord2003XMLFiler::ReadBinData(const TXMLNode& ANode) {
-  const std::vector<TXMLNode> children = ANode.ChildNodes();
+  const auto children = ANode.ChildNodes();
   if (children.size() != 1 || !children[0].IsText() || !FDocument) return;
   const TXMLNode name_attribute = WordMLAttribute(ANode, "name");
   const UnicodeString name = name_attribute ? name_attribute.Text() : UnicodeString();

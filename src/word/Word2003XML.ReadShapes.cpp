@@ -499,11 +499,13 @@ void TWord2003XMLFiler::ReadImageData(TWordMLShape& AShape, const TXMLNode& ANod
     } else if (attribute.Prefix().empty() && attribute.LocalName() == "src") {
       const auto found = FBinaryDataNameIDDict.find(attribute.Text());
       if (found == FBinaryDataNameIDDict.end()) throw Exception(u"picture data not found");
+      // The data is in the document's store already: the picture takes its blob, not a copy.
       const TWordMLBinaryData* data = GetBinaryDataByID(found->second);
-      TMemoryStream bytes;
-      if (data && FDocument) FDocument->FInternalData->FDataStorage->ReadFromToStorage(bytes, *data);
-      bytes.SetPosition(0);
-      picture->LoadFromStream(bytes);
+      if (data && FDocument && picture->FBinaryData.FInternalDocumentData == FDocument->FInternalData.get()) {
+        picture->FBinaryData.FStreamPos = data->FStreamPos;
+        picture->FBinaryData.FStreamSize = data->FStreamSize;
+        picture->FBinaryData.FID = data->FID;
+      }
     } else if (attribute.Is("r", "id")) {
       ReadPictureReference(*picture, attribute.Text());
     }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Office.Utils.h"
 #include "WordML.Document.h"
 #include "platform/PDF.Crypto.h"
 #include "platform/TempFileManager.h"
@@ -59,7 +60,7 @@ bool TWordMLBinaryDataStorage::EqualsStored(int64_t AStart, const RawByteString&
 bool TWordMLBinaryDataStorage::WriteToStorage(TStream& AStream, TWordMLBinaryData& ABinaryData) {
   TStream& store = GetDataStream();
   AStream.SetPosition(0);
-  const RawByteString data = AStream.ReadAll();
+  const RawByteString data = ReadRemaining(AStream);
   const auto size = static_cast<int64_t>(data.size());
   const RawByteString digest = crypto::Md5(data);
   int64_t start = 0;
