@@ -143,6 +143,14 @@ void TEscherDggRecord::DestroyClusters(uint32_t drawing_id) {
 
 // TEscherDgRecord
 
+std::unique_ptr<TEscherDwgCache> TEscherDwgCache::CreateWithCaches() {
+  auto cache = std::make_unique<TEscherDwgCache>();
+  cache->AnchorCache = std::make_unique<TEscherAnchorCache>();
+  cache->ShapeCache = std::make_unique<TEscherShapeCache>();
+  cache->ObjCache = std::make_unique<TEscherObjCache>();
+  return cache;
+}
+
 TEscherDgRecord::TEscherDgRecord(const TEscherRecordHeader& header, TEscherContainerRecord* parent,
                                  TEscherDwgCache* dwg_cache, TEscherDwgGroupCache* group_cache)
     : TEscherDataRecord(header, parent, dwg_cache, group_cache) {

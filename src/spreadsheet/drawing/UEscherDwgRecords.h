@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "UEscherRecordCaches.h"
 #include "XlsAdapter_UEscherRecords.h"
 
 namespace vl::xls {
@@ -29,6 +30,13 @@ class TEscherDwgCache {
   TEscherDgRecord* Dg = nullptr;
   TEscherContainerRecord* Solver = nullptr;
   TEscherContainerRecord* Patriarch = nullptr;
+  // Present in a sheet drawing's cache; records register themselves while they live.
+  std::unique_ptr<TEscherAnchorCache> AnchorCache;
+  std::unique_ptr<TEscherShapeCache> ShapeCache;
+  std::unique_ptr<TEscherObjCache> ObjCache;
+
+  // A cache with every record cache.
+  static std::unique_ptr<TEscherDwgCache> CreateWithCaches();
 };
 
 class TEscherDggRecord : public TEscherDataRecord {
