@@ -148,6 +148,8 @@ std::unique_ptr<TEscherDwgCache> TEscherDwgCache::CreateWithCaches() {
   cache->AnchorCache = std::make_unique<TEscherAnchorCache>();
   cache->ShapeCache = std::make_unique<TEscherShapeCache>();
   cache->ObjCache = std::make_unique<TEscherObjCache>();
+  cache->OptCache = std::make_unique<TEscherOPTCache>();
+  cache->NameCache = std::make_unique<TEscherOptByNameCache>();
   return cache;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "UDrawingWorkbook.h"
 #include "UEscherRecordCaches.h"
 #include "XlsAdapter_UEscherRecords.h"
 
@@ -19,6 +20,7 @@ class TEscherDwgGroupCache {
  public:
   TEscherBStoreRecord* BStore = nullptr;
   TEscherDggRecord* Dgg = nullptr;
+  const IDrawingWorkbook* Workbook = nullptr;  // whose palette the records' colours use
 };
 
 // One per sheet drawing and one for the drawing group. The record caches of the sheet drawing join it
@@ -34,6 +36,8 @@ class TEscherDwgCache {
   std::unique_ptr<TEscherAnchorCache> AnchorCache;
   std::unique_ptr<TEscherShapeCache> ShapeCache;
   std::unique_ptr<TEscherObjCache> ObjCache;
+  std::unique_ptr<TEscherOPTCache> OptCache;
+  std::unique_ptr<TEscherOptByNameCache> NameCache;
 
   // A cache with every record cache.
   static std::unique_ptr<TEscherDwgCache> CreateWithCaches();

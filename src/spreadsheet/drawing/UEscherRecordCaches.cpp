@@ -4,7 +4,10 @@
 #include <stdexcept>
 
 #include "UEscherAnchorRecords.h"
+#include "UEscherOPTRecord.h"
 #include "UEscherShapeRecords.h"
+#include "WbConvert.h"
+#include "WbMessages.h"
 
 namespace vl::xls {
 
@@ -29,6 +32,7 @@ int32_t TEscherRecordCache<T>::IndexOf(const T* record) const {
 template class TEscherRecordCache<TEscherBaseClientAnchorRecord>;
 template class TEscherRecordCache<TEscherSpRecord>;
 template class TEscherRecordCache<TEscherClientDataRecord>;
+template class TEscherRecordCache<TEscherOPTRecord>;
 
 // TEscherAnchorCache
 
@@ -100,6 +104,83 @@ void TEscherObjCache::ArrangeMoveRange(const TXlsCellRange& range, int32_t dest_
                                        TSheetInfo& info) {
   for (int32_t i = 0; i < records_.Get_Count(); ++i)
     records_.Get_Item(i)->ArrangeMoveRange(range, dest_row, dest_col, info);
+}
+
+// TEscherOPTCache
+
+void TEscherOPTCache::FixOPTPositions() {
+  if (!positions_outdated_) return;
+  for (size_t i = 0; i < list_.size(); ++i) list_[i]->BlipPosition = static_cast<int64_t>(i) + 1;
+  positions_outdated_ = false;
+}
+
+// TEscherOptByNameCache
+
+void TEscherOptByNameCache::AddShapeId(TEscherOPTRecord* record) {
+  const int64_t id = record->ShapeId();
+  if (id < 0)
+    not_loaded_.push_back(record);
+  else
+    by_shape_id_[id] = record;
+}
+
+void TEscherOptByNameCache::AddShapeName(TEscherOPTRecord* record) {
+  const UnicodeString name = record->Get_ShapeName();
+  if (!name.empty()) by_name_[name].push_back(record);
+}
+
+void TEscherOptByNameCache::FillNotLoaded(bool raise) {
+  std::vector<TEscherOPTRecord*> unknown;
+  for (TEscherOPTRecord* record : not_loaded_) {
+    const int64_t id = record->ShapeId();
+    if (id >= 0) {
+      by_shape_id_[id] = record;
+      continue;
+    }
+    if (raise) TWbMessages::ThrowException(WbErr::feInternalError);
+    unknown.push_back(record);
+  }
+  not_loaded_ = std::move(unknown);
+}
+
+void TEscherOptByNameCache::RemoveShapeId(int64_t shape_id) {
+  FillNotLoaded(false);
+  by_shape_id_.erase(shape_id);
+}
+
+void TEscherOptByNameCache::Remove(TEscherOPTRecord* record) {
+  // A record whose shape went first may still wait here.
+  not_loaded_.erase(std::remove(not_loaded_.begin(), not_loaded_.end(), record), not_loaded_.end());
+  FillNotLoaded(false);
+  if (!record) return;
+  const UnicodeString name = record->Get_ShapeName();
+  auto chain = name.empty() ? by_name_.end() : by_name_.find(name);
+  if (chain == by_name_.end()) return;
+  auto& records = chain->second;
+  records.erase(std::remove(records.begin(), records.end(), record), records.end());
+  if (records.empty()) by_name_.erase(chain);
+}
+
+UnicodeString TEscherOptByNameCache::Find(const UnicodeString& name) const {
+  return FindObj(name) ? u"@" + name : u"";
+}
+
+TEscherOPTRecord* TEscherOptByNameCache::FindObj(const UnicodeString& name) const {
+  auto chain = by_name_.find(name);
+  return chain != by_name_.end() && chain->second.size() == 1 ? chain->second.front() : nullptr;
+}
+
+TEscherOPTRecord* TEscherOptByNameCache::FindObjByShapeId(const UnicodeString& text) {
+  FillNotLoaded(true);
+  int64_t id = 0;
+  if (!WbMisc::TryParse(text, id)) return nullptr;
+  return FindObjByShapeId(id);
+}
+
+TEscherOPTRecord* TEscherOptByNameCache::FindObjByShapeId(int64_t shape_id) {
+  FillNotLoaded(true);
+  auto it = by_shape_id_.find(shape_id);
+  return it == by_shape_id_.end() ? nullptr : it->second;
 }
 
 }  // namespace vl::xls

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "CellAddress.h"
+#include "KV_Strings.h"
+#include "WbStrings.h"
 
 namespace vl::xls {
 
 class TEscherBaseClientAnchorRecord;
 class TEscherSpRecord;
 class TEscherClientDataRecord;
+class TEscherOPTRecord;
 struct TSheetInfo;
 
 template <class T>
@@ -73,6 +76,39 @@ class TEscherObjCache {
   std::unique_ptr<std::unordered_map<int32_t, TEscherClientDataRecord*>> by_id_;
   std::mutex lock_;
   int32_t indexed_count_ = 0;
+};
+
+// The options records that carry a picture, in the order they got it: the image index.
+class TEscherOPTCache : public TEscherRecordCache<TEscherOPTRecord> {
+ public:
+  // Numbers the records from 1 in cache order when an addition or removal outdated the numbers.
+  void FixOPTPositions();
+};
+
+// Options records by shape name (letter case ignored) and by shape id.
+class TEscherOptByNameCache {
+ public:
+  void AddShapeId(TEscherOPTRecord* record);
+  void AddShapeName(TEscherOPTRecord* record);
+  void RemoveShapeId(int64_t shape_id);
+  void Remove(TEscherOPTRecord* record);
+  // "@" and the name when exactly one record has it, else empty.
+  UnicodeString Find(const UnicodeString& name) const;
+  TEscherOPTRecord* FindObj(const UnicodeString& name) const;
+  // None for a text that is no integer.
+  TEscherOPTRecord* FindObjByShapeId(const UnicodeString& text);
+  TEscherOPTRecord* FindObjByShapeId(int64_t shape_id);
+
+ private:
+  // Enters the records whose shape id became known; one still unknown raises the internal error when
+  // asked to (removals, which run in destructors, keep it waiting instead).
+  void FillNotLoaded(bool raise);
+
+  std::unordered_map<UnicodeString, std::vector<TEscherOPTRecord*>, TOrdinalIgnoreCaseComparer,
+                     TOrdinalIgnoreCaseComparer>
+      by_name_;
+  std::unordered_map<int64_t, TEscherOPTRecord*> by_shape_id_;
+  std::vector<TEscherOPTRecord*> not_loaded_;
 };
 
 }  // namespace vl::xls

@@ -2,6 +2,7 @@
 // bytes and children as plain containers and data records.
 #include "UEscherAnchorRecords.h"
 #include "UEscherDwgRecords.h"
+#include "UEscherOPTRecord.h"
 #include "UEscherShapeRecords.h"
 #include "UXlsBlipStore.h"
 #include "XlsAdapter_UEscherRecords.h"
@@ -24,6 +25,7 @@ std::unique_ptr<TEscherRecord> CreateEscherRecord(const TEscherRecordHeader& hea
     case TEscherDggRecord::Type: return std::make_unique<TEscherDggRecord>(header, parent, dwg_cache, group_cache);
     case TEscherBSERecord::Type: return std::make_unique<TEscherBSERecord>(header, parent, dwg_cache, group_cache);
     case TEscherDgRecord::Type: return std::make_unique<TEscherDgRecord>(header, parent, dwg_cache, group_cache);
+    case TEscherOPTRecord::Type: return std::make_unique<TEscherOPTRecord>(header, parent, dwg_cache, group_cache);
     case TEscherSpRecord::Type: return std::make_unique<TEscherSpRecord>(header, parent, dwg_cache, group_cache);
     case TEscherSpgrRecord::Type: return std::make_unique<TEscherSpgrRecord>(header, parent, dwg_cache, group_cache);
     case TEscherChildAnchorRecord::Type:

@@ -114,6 +114,7 @@ TEscherSpRecord::~TEscherSpRecord() {
   if (search_key_ || !dwg_cache_ || dwg_cache_->Destroying) return;
   if (dwg_cache_->Dg) dwg_cache_->Dg->DecShapeCount();
   if (dwg_cache_->ShapeCache) dwg_cache_->ShapeCache->Remove(this);
+  if (dwg_cache_->NameCache) dwg_cache_->NameCache->RemoveShapeId(Get_ShapeId());
   if (auto* parent = static_cast<TEscherSpContainerRecord*>(Get_Parent()); parent && parent->SP == this)
     parent->SP = nullptr;
 }

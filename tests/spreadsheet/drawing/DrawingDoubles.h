@@ -87,6 +87,7 @@ inline std::unique_ptr<TEscherRecord> LoadTree(const TBytes& bytes, TEscherDwgGr
   std::unique_ptr<TEscherRecord> root = CreateEscherRoot(record, position, nullptr, static_cast<int64_t>(bytes.size()),
                                                          dwg_cache, group_cache, false);
   root->Load(record, position, nullptr, false, false);
+  if (root->Loaded()) root->AfterCreate();  // what a parent container does for its children
   return root;
 }
 
