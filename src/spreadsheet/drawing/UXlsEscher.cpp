@@ -108,7 +108,10 @@ TDrawingGroup::TDrawingGroup(int32_t record_id, int32_t header_length)
       record_id_(record_id),
       header_(HeaderBytes(header_length, 2)) {}
 
-TDrawingGroup::~TDrawingGroup() { StartDestroying(); }
+TDrawingGroup::~TDrawingGroup() {
+  StartDestroying();
+  container_.reset();  // while the caches its records point to still live
+}
 
 void TDrawingGroup::StartDestroying() {
   if (dwg_cache_) dwg_cache_->Destroying = true;
