@@ -1,6 +1,8 @@
 // Arbitrary runs of BIFF8 records: each MSODRAWINGGROUP or MSODRAWING record with its CONTINUE
 // records loads as an Office Drawing tree, which is saved again through a break list and must give
-// back the bytes it was loaded from; each OBJ record loads as object client data, saves, and loads again.
+// back the bytes it was loaded from, unless it holds the shape-level records that write their values
+// back normalised (options sorted without repeated ids, anchor offsets limited, DrawingML-only shape types
+// in their BIFF8 form); each OBJ record loads as object client data, saves, and loads again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +12,9 @@
 #include "DataStream.h"
 #include "KV_SysUtils.h"
 #include "UBreakList.h"
+#include "UEscherAnchorRecords.h"
+#include "UEscherOPTRecord.h"
+#include "UEscherShapeRecords.h"
 #include "UEscherDwgRecords.h"
 #include "UXlsBlipStore.h"
 #include "XlsAdapter_UEscherRecords.h"
@@ -54,11 +59,24 @@ class TLoader : public IObjRecordLoader {
   size_t next_;
 };
 
+bool HasNormalisedRecords(const TEscherRecord& record) {
+  if (dynamic_cast<const TEscherOPTRecord*>(&record) || dynamic_cast<const TEscherSpRecord*>(&record) ||
+      dynamic_cast<const TEscherBaseClientAnchorRecord*>(&record) ||
+      dynamic_cast<const TEscherBaseChildAnchorRecord*>(&record))
+    return true;
+  const auto* container = dynamic_cast<const TEscherContainerRecord*>(&record);
+  if (!container) return false;
+  for (int32_t i = 0; i < container->FRecords.Get_Count(); ++i)
+    if (HasNormalisedRecords(*container->FRecords.Get_Item(i))) return true;
+  return false;
+}
+
 void SaveAgain(const TEscherRecord& root, const TBytes& loaded) {
   const fixture::TSavedTree saved = fixture::SaveTree(root);
   if (int64_t(saved.Stream.size()) != saved.RealSize) abort();
   for (const fixture::TWrittenRecordSize& record : saved.Records)
     if (record.Size > MaxDrawingRecordData) abort();
+  if (HasNormalisedRecords(root)) return;
   const TBytes& escher = saved.Escher;
   if (escher.size() > loaded.size() || !std::equal(escher.begin(), escher.end(), loaded.begin())) abort();
 }

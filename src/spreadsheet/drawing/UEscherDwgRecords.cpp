@@ -143,6 +143,16 @@ void TEscherDggRecord::DestroyClusters(uint32_t drawing_id) {
 
 // TEscherDgRecord
 
+std::unique_ptr<TEscherDwgCache> TEscherDwgCache::CreateWithCaches() {
+  auto cache = std::make_unique<TEscherDwgCache>();
+  cache->AnchorCache = std::make_unique<TEscherAnchorCache>();
+  cache->ShapeCache = std::make_unique<TEscherShapeCache>();
+  cache->ObjCache = std::make_unique<TEscherObjCache>();
+  cache->OptCache = std::make_unique<TEscherOPTCache>();
+  cache->NameCache = std::make_unique<TEscherOptByNameCache>();
+  return cache;
+}
+
 TEscherDgRecord::TEscherDgRecord(const TEscherRecordHeader& header, TEscherContainerRecord* parent,
                                  TEscherDwgCache* dwg_cache, TEscherDwgGroupCache* group_cache)
     : TEscherDataRecord(header, parent, dwg_cache, group_cache) {

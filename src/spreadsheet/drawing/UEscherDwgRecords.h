@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "UDrawingWorkbook.h"
+#include "UEscherRecordCaches.h"
 #include "XlsAdapter_UEscherRecords.h"
 
 namespace vl::xls {
@@ -18,6 +20,7 @@ class TEscherDwgGroupCache {
  public:
   TEscherBStoreRecord* BStore = nullptr;
   TEscherDggRecord* Dgg = nullptr;
+  const IDrawingWorkbook* Workbook = nullptr;  // whose palette the records' colours use
 };
 
 // One per sheet drawing and one for the drawing group. The record caches of the sheet drawing join it
@@ -29,6 +32,15 @@ class TEscherDwgCache {
   TEscherDgRecord* Dg = nullptr;
   TEscherContainerRecord* Solver = nullptr;
   TEscherContainerRecord* Patriarch = nullptr;
+  // Present in a sheet drawing's cache; records register themselves while they live.
+  std::unique_ptr<TEscherAnchorCache> AnchorCache;
+  std::unique_ptr<TEscherShapeCache> ShapeCache;
+  std::unique_ptr<TEscherObjCache> ObjCache;
+  std::unique_ptr<TEscherOPTCache> OptCache;
+  std::unique_ptr<TEscherOptByNameCache> NameCache;
+
+  // A cache with every record cache.
+  static std::unique_ptr<TEscherDwgCache> CreateWithCaches();
 };
 
 class TEscherDggRecord : public TEscherDataRecord {

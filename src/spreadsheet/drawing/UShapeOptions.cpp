@@ -102,12 +102,18 @@ void TShapeOptionList::Set1616(TShapeOption option, double value, double default
     values_.erase(option);
     return;
   }
-  // Values outside the 16.16 range are kept to what their low 32 bits can say.
+  values_[option] = TShapeOptionValue::Create(Signed1616(value));
+}
+
+int64_t Signed1616(double value) {
   const double floor = std::floor(value);
   const int64_t whole = std::isfinite(floor) && std::fabs(floor) < 9.0e15 ? static_cast<int64_t>(floor) : 0;
   const int64_t fraction = static_cast<int64_t>(std::trunc((value - floor) * 65536)) & 0xFFFF;
-  values_[option] = TShapeOptionValue::Create(static_cast<int64_t>(static_cast<uint64_t>(whole) * 65536) + fraction);
+  return static_cast<int64_t>(static_cast<uint64_t>(whole) * 65536) + fraction;
 }
+
+// Values outside the 16.16 range are kept to what their low 32 bits can say.
+uint32_t To1616(double value) { return static_cast<uint32_t>(static_cast<uint64_t>(Signed1616(value)) & 0xFFFFFFFFu); }
 
 bool TShapeOptionList::AsBool(TShapeOption option, bool default_value, int32_t bit) const {
   const TShapeOptionValue value = Get_Item(option);
@@ -132,7 +138,10 @@ void TShapeOptionList::SetBool(TShapeOption option, bool value, int32_t bit) {
 UnicodeString TShapeOptionList::AsUnicodeString(TShapeOption option, const UnicodeString& default_value) const {
   const TShapeOptionValue value = Get_Item(option);
   if (!value.Get_IsByteArray()) return default_value;
-  const TBytes& bytes = *value.SharedBytes();
+  return DecodeOptionText(option, *value.SharedBytes());
+}
+
+UnicodeString DecodeOptionText(TShapeOption option, const TBytes& bytes) {
   UnicodeString text;
   if (TShapeOptionList_IsASCII(option)) {
     for (uint8_t b : bytes) text.push_back(b < 0x80 ? char16_t(b) : u'?');
@@ -143,6 +152,20 @@ UnicodeString TShapeOptionList::AsUnicodeString(TShapeOption option, const Unico
   }
   while (!text.empty() && text.back() == u'\0') text.pop_back();
   return text;
+}
+
+TBytes EncodeOptionText(TShapeOption option, const UnicodeString& text) {
+  const UnicodeString terminated = text + u'\0';
+  TBytes bytes;
+  if (TShapeOptionList_IsASCII(option)) {
+    for (char16_t c : terminated) bytes.push_back(c < 0x80 ? static_cast<uint8_t>(c) : uint8_t{'?'});
+  } else if (TShapeOptionList_IsUTF8(option)) {
+    const std::string utf8 = StringToUTF8(terminated);
+    bytes.assign(utf8.begin(), utf8.end());
+  } else {
+    for (char16_t c : terminated) bytes.push_back(static_cast<uint8_t>(c)), bytes.push_back(static_cast<uint8_t>(c >> 8));
+  }
+  return bytes;
 }
 
 TBytes TShapeOptionList::AsByteArray(TShapeOption option) const { return Get_Item(option).Get_AsByteArray(); }

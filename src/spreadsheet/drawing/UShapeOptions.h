@@ -118,5 +118,13 @@ IShapeOptionListPtr TShapeOptionList_Create();
 bool TShapeOptionList_IsASCII(TShapeOption option);
 bool TShapeOptionList_IsUTF8(TShapeOption option);
 inline double TShapeOptionList_Get1616(int64_t number) { return TShapeOptionList::Get1616(number); }
+// 16.16 fixed point: the whole part below the value times 65536, plus the fraction's low 16 bits; as a
+// signed number, and kept to 32 bits.
+int64_t Signed1616(double value);
+uint32_t To1616(double value);
+// Option texts in the option's encoding (ASCII, UTF-8 or UTF-16LE), with one terminating zero
+// character; decoding drops every trailing zero character.
+UnicodeString DecodeOptionText(TShapeOption option, const TBytes& bytes);
+TBytes EncodeOptionText(TShapeOption option, const UnicodeString& text);
 
 }  // namespace vl::xls

@@ -22,14 +22,13 @@ int64_t CheckedSum(int64_t a, int64_t b) {
   return sum;
 }
 
-// The bytes of the BIFF8 record and its CONTINUE records from the position on.
-int64_t BytesLeft(const TxBaseRecord* record, int32_t position) {
+}  // namespace
+
+int64_t EscherBytesLeft(const TxBaseRecord* record, int32_t position) {
   int64_t left = int64_t{record->Get_DataSize()} - position;
   for (const TxBaseRecord* next = record->Continue(); next; next = next->Continue()) left += next->Get_DataSize();
   return left;
 }
-
-}  // namespace
 
 // Header
 
@@ -144,6 +143,15 @@ int32_t TEscherRecord::Depth() const {
   return depth;
 }
 
+void TEscherRecord::LoadBytes(uint8_t* into, TxBaseRecord*& record, int32_t& position, IRecordSource* source) {
+  const int64_t available = EscherBytesLeft(record, position);
+  const int64_t missing = int64_t{DataSize} - LoadedSize;
+  if (available <= 0 || missing <= 0) Raise(XlsErr::xeEscherLoad);
+  const int64_t count = std::min(available, missing);
+  BitOps::ReadMem(record, position, into, LoadedSize, static_cast<size_t>(count), source);
+  LoadedSize += static_cast<uint32_t>(count);
+}
+
 bool TEscherRecord::Loaded() const {
   if (LoadedSize > DataSize) Raise(XlsErr::xeInternalError);
   return LoadedSize == DataSize;
@@ -239,6 +247,11 @@ void TEscherRecordList::Insert(int32_t index, std::unique_ptr<TEscherRecord> rec
 }
 
 void TEscherRecordList::Delete(int32_t index) { Extract(index).reset(); }
+
+void TEscherRecordList::Clear() {
+  for (auto& record : items_) record.reset();
+  items_.clear();
+}
 
 std::unique_ptr<TEscherRecord> TEscherRecordList::Extract(int32_t index) {
   if (index < 0 || index >= Get_Count()) throw std::out_of_range("record index out of range");
@@ -343,9 +356,9 @@ TEscherRecord* TEscherContainerRecord::Get_LastRecord() const {
 
 void TEscherContainerRecord::Load(TxBaseRecord*& record, int32_t& position, IRecordSource* source, bool pass_through,
                                   bool header_picture) {
-  if (BytesLeft(record, position) < 0) Raise(XlsErr::xeExcelInvalid);
+  if (EscherBytesLeft(record, position) < 0) Raise(XlsErr::xeExcelInvalid);
   while (!Loaded()) {
-    if (BytesLeft(record, position) <= 0) return;  // the next call brings the next record
+    if (EscherBytesLeft(record, position) <= 0) return;  // the next call brings the next record
     if (FRecords.Get_Count() == 0 || Get_LastRecord()->Loaded()) {
       uint8_t raw[TEscherRecordHeader::Length];
       BitOps::ReadMem(record, position, raw, 0, sizeof raw, source);
@@ -413,13 +426,7 @@ void TEscherDataRecord::SetData(TBytes data) {
 }
 
 void TEscherDataRecord::Load(TxBaseRecord*& record, int32_t& position, IRecordSource* source, bool, bool) {
-  if (DataSize == 0) return;
-  const int64_t available = BytesLeft(record, position);
-  const int64_t missing = int64_t{DataSize} - LoadedSize;
-  if (available <= 0 || missing <= 0) Raise(XlsErr::xeEscherLoad);
-  const int64_t count = std::min(available, missing);
-  BitOps::ReadMem(record, position, Data.data(), LoadedSize, static_cast<size_t>(count), source);
-  LoadedSize += static_cast<uint32_t>(count);
+  if (DataSize > 0) LoadBytes(Data.data(), record, position, source);
 }
 
 void TEscherDataRecord::SaveToStream(IDataStream& stream, TSaveData& save, TBreakList& breaks) const {

@@ -115,6 +115,9 @@ class TEscherRecord {
  protected:
   TEscherRecord(const TEscherRecord& other);
   TEscherRecordHeader Header() const;
+  // Reads what the stream holds of the data still missing into `into` (sized to the data) at the
+  // loaded size; xeEscherLoad when nothing is left or nothing is missing.
+  void LoadBytes(uint8_t* into, TxBaseRecord*& record, int32_t& position, IRecordSource* source);
 
   TEscherDwgCache* dwg_cache_;
   TEscherDwgGroupCache* group_cache_;
@@ -138,6 +141,8 @@ class TEscherRecordList {
   void Add(std::unique_ptr<TEscherRecord> record);
   void Insert(int32_t index, std::unique_ptr<TEscherRecord> record);
   void Delete(int32_t index);
+  // Frees the records first to last.
+  void Clear();
   void Remove(const TEscherRecord* record);
   // Takes a record out without freeing it.
   std::unique_ptr<TEscherRecord> Extract(int32_t index);
@@ -215,6 +220,9 @@ class TEscherDataRecord : public TEscherRecord {
  protected:
   TEscherDataRecord(const TEscherDataRecord& other) = default;
 };
+
+// The bytes of the BIFF8 record and its CONTINUE records from the position on.
+int64_t EscherBytesLeft(const TxBaseRecord* record, int32_t position);
 
 // The record of the class that the header names; its bytes are not loaded yet.
 std::unique_ptr<TEscherRecord> CreateEscherRecord(const TEscherRecordHeader& header, TEscherContainerRecord* parent,

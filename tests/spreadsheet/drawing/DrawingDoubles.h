@@ -87,6 +87,7 @@ inline std::unique_ptr<TEscherRecord> LoadTree(const TBytes& bytes, TEscherDwgGr
   std::unique_ptr<TEscherRecord> root = CreateEscherRoot(record, position, nullptr, static_cast<int64_t>(bytes.size()),
                                                          dwg_cache, group_cache, false);
   root->Load(record, position, nullptr, false, false);
+  if (root->Loaded()) root->AfterCreate();  // what a parent container does for its children
   return root;
 }
 
@@ -98,9 +99,10 @@ struct TSavedTree {
 };
 
 // Plans the tree into MSODRAWINGGROUP and CONTINUE records and writes it.
-inline TSavedTree SaveTree(const TEscherRecord& root, const TBytes& extra = {}) {
+inline TSavedTree SaveTree(const TEscherRecord& root, const TBytes& extra = {},
+                           int32_t first_id = MsoDrawingGroupRecordId) {
   TBreakList breaks(extra, 0);
-  int32_t next_pos = 0, pending = MsoDrawingGroupRecordId;
+  int32_t next_pos = 0, pending = first_id;
   int64_t real_size = 0;
   root.SplitRecords(nullptr, next_pos, static_cast<int32_t>(extra.size()), ContinueRecordId, &breaks, pending, real_size);
   breaks.Add(0, next_pos);

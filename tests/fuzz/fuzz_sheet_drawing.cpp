@@ -1,0 +1,96 @@
+// Arbitrary runs of MSODRAWINGGROUP, MSODRAWING, OBJ, TXO and CONTINUE records load into a drawing
+// group and sheet drawings; every loaded drawing reads its objects' options and anchors and is sized
+// and saved again, and the bytes written must be as many as its size says.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "DataStream.h"
+#include "KV_SysUtils.h"
+#include "UEscherAnchorRecords.h"
+#include "UEscherOPTRecord.h"
+#include "UEscherShapeRecords.h"
+#include "UXlsEscher.h"
+
+using namespace vl;
+using namespace vl::xls;
+
+namespace {
+
+class TLoader : public IObjRecordLoader {
+ public:
+  TLoader(const uint8_t* data, size_t size) {
+    for (size_t at = 0; at + 4 <= size;) {
+      const int32_t id = data[at] | data[at + 1] << 8;
+      const size_t length = std::min<size_t>(size_t(data[at + 2] | data[at + 3] << 8), size - at - 4);
+      records_.push_back({id, TBytes(data + at + 4, data + at + 4 + length)});
+      at += 4 + length;
+    }
+  }
+  bool NextRecord(int32_t& id, TBytes& data) override {
+    if (next_ >= records_.size()) return false;
+    id = records_[next_].first, data = records_[next_].second;
+    ++next_;
+    return true;
+  }
+  int32_t PeekRecordId() const override { return next_ < records_.size() ? records_[next_].first : -1; }
+
+ private:
+  std::vector<std::pair<int32_t, TBytes>> records_;
+  size_t next_ = 0;
+};
+
+void ReadObjects(const TEscherContainerRecord& container, int32_t depth) {
+  if (depth > MaxEscherDepth) abort();
+  for (int32_t i = 0; i < container.FRecords.Get_Count(); ++i) {
+    const TEscherRecord* record = container.FRecords.Get_Item(i);
+    if (const auto* opt = dynamic_cast<const TEscherOPTRecord*>(record)) {
+      opt->ShapeOptions();
+      opt->Get_ShapeName();
+      opt->Get_CropArea();
+    } else if (const auto* anchor = dynamic_cast<const TEscherImageAnchorRecord*>(record)) {
+      try {
+        anchor->GetAnchor();
+      } catch (const Exception&) {
+      }
+    } else if (const auto* child = dynamic_cast<const TEscherContainerRecord*>(record)) {
+      ReadObjects(*child, depth + 1);
+    }
+  }
+}
+
+void SaveAgain(const TDrawing& drawing) {
+  if (!drawing.Container()) return;
+  ReadObjects(*drawing.Container(), 0);
+  TMemoryDataStream stream;
+  TSaveData save;
+  drawing.SaveToStream(stream, save);
+  if (int64_t(stream.Bytes().size()) != drawing.TotalSize()) abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  TLoader loader(data, size);
+  TDrawingGroup group(MsoDrawingGroupRecordId, 0);
+  std::vector<std::unique_ptr<TDrawing>> drawings;
+  int32_t id = 0;
+  TBytes body;
+  while (loader.NextRecord(id, body)) {
+    try {
+      if (id == MsoDrawingGroupRecordId) {
+        group.LoadFromStream(loader, ReadWithContinues(loader, id, std::move(body)), int64_t(size));
+      } else if (id == MsoDrawingRecordId) {
+        drawings.push_back(std::make_unique<TDrawing>(&group, 0, MsoDrawingRecordId));
+        drawings.back()->LoadFromStream(loader, ReadWithContinues(loader, id, std::move(body)), int64_t(size));
+        SaveAgain(*drawings.back());
+      }
+    } catch (const Exception&) {
+    } catch (const std::out_of_range&) {
+    } catch (const std::invalid_argument&) {
+    }
+  }
+  return 0;
+}
