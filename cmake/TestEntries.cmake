@@ -1,28 +1,59 @@
-# ctest entries of a GoogleTest program, listed when ctest starts. Each corpus test is an entry of its own,
-# so that heavy walks and their shards run side by side; the other tests of a suite share one entry and
-# one process, which saves the sanitizer's start-up per test, as the entry "<program>:<suite>" (suites of
-# one name may lie in two programs). A failing entry's output names its case.
+# ctest entries of a GoogleTest program, listed when ctest starts. Tests are named for the data they walk:
+# "Corpus" (any case) in a suite or case name needs the PDF corpus, "AllInstalled" in a suite name walks
+# the fonts or CMaps installed on the machine. Each walk is an entry of its own, so that heavy walks and
+# their shards run side by side; so is each corpus test where the corpus is present. Without it, the
+# corpus tests of a program only skip, and they share one entry, "<program>:corpus absent". The other
+# tests of a suite share one entry and one process, which saves the sanitizer's start-up per test, as
+# the entry "<program>:<suite>" (suites of one name may lie in two programs). A failing entry's output
+# names its case.
 set(VELLICOR_TEST_ENTRIES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestEntries.cmake)
 
+# The corpus folder the test programs use: $VELLICOR_CORPUS, else ../shared/corpus/pdf beside the source
+# tree (as `test::CorpusDir()`); empty when it is absent.
+function(vellicor_corpus_dir out source_dir)
+  if(DEFINED ENV{VELLICOR_CORPUS} AND NOT "$ENV{VELLICOR_CORPUS}" STREQUAL "")
+    set(dir "$ENV{VELLICOR_CORPUS}")
+  else()
+    set(dir "${source_dir}/../shared/corpus/pdf")
+  endif()
+  if(IS_DIRECTORY "${dir}")
+    set(${out} "${dir}" PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(vellicor_add_tests target)
-  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_entries.cmake")
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
   file(GENERATE OUTPUT ${include_file} CONTENT
 "set(VELLICOR_TEST_PROGRAM [==[$<TARGET_FILE:${target}>]==])
-set(VELLICOR_TEST_LIST [==[${list_file}]==])
+set(VELLICOR_TEST_LIST_STEM [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_entries]==])
+set(VELLICOR_TEST_SOURCE_DIR [==[${CMAKE_SOURCE_DIR}]==])
 set(VELLICOR_TEST_ENVIRONMENT [==[VELLICOR_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp]==])
 set(VELLICOR_TEST_WORKDIR [==[${CMAKE_BINARY_DIR}]==])
-if(NOT EXISTS \"\${VELLICOR_TEST_LIST}\" OR \"\${VELLICOR_TEST_PROGRAM}\" IS_NEWER_THAN \"\${VELLICOR_TEST_LIST}\"
-   OR [==[${VELLICOR_TEST_ENTRIES_SCRIPT}]==] IS_NEWER_THAN \"\${VELLICOR_TEST_LIST}\")
-  include([==[${VELLICOR_TEST_ENTRIES_SCRIPT}]==])
-  vellicor_write_test_entries()
-endif()
-include(\"\${VELLICOR_TEST_LIST}\")
+include([==[${VELLICOR_TEST_ENTRIES_SCRIPT}]==])
+vellicor_include_test_entries()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
-# Run by ctest: lists the program's tests and writes their entries to VELLICOR_TEST_LIST.
+# Run by ctest: the entries of the program for the corpus as it is now, listed again when the program,
+# this script or the corpus' presence changed.
+macro(vellicor_include_test_entries)
+  vellicor_corpus_dir(VELLICOR_TEST_CORPUS "${VELLICOR_TEST_SOURCE_DIR}")
+  if(VELLICOR_TEST_CORPUS)
+    set(VELLICOR_TEST_LIST "${VELLICOR_TEST_LIST_STEM}_corpus.cmake")
+  else()
+    set(VELLICOR_TEST_LIST "${VELLICOR_TEST_LIST_STEM}_nocorpus.cmake")
+  endif()
+  if(NOT EXISTS "${VELLICOR_TEST_LIST}" OR "${VELLICOR_TEST_PROGRAM}" IS_NEWER_THAN "${VELLICOR_TEST_LIST}"
+     OR "${VELLICOR_TEST_ENTRIES_SCRIPT}" IS_NEWER_THAN "${VELLICOR_TEST_LIST}")
+    vellicor_write_test_entries()
+  endif()
+  include("${VELLICOR_TEST_LIST}")
+endmacro()
+
+# Lists the program's tests and writes their entries to VELLICOR_TEST_LIST.
 function(vellicor_write_test_entries)
   if(NOT EXISTS "${VELLICOR_TEST_PROGRAM}")
     file(WRITE "${VELLICOR_TEST_LIST}" "add_test([==[${VELLICOR_TEST_PROGRAM}_NOT_BUILT]==] [==[${VELLICOR_TEST_PROGRAM}]==])\n")
@@ -50,19 +81,23 @@ function(vellicor_write_test_entries)
   get_filename_component(program "${VELLICOR_TEST_PROGRAM}" NAME)
   set(out "")
   set(common "ENVIRONMENT [==[${VELLICOR_TEST_ENVIRONMENT}]==] WORKING_DIRECTORY [==[${VELLICOR_TEST_WORKDIR}]==]")
+  set(skipped_corpus "")
   foreach(suite IN LISTS suites)
     if(suite MATCHES "^DISABLED_|/DISABLED_")
       continue()
     endif()
     set(alone "")
+    set(elsewhere "")
     set(shared 0)
     foreach(case IN LISTS "cases_${suite}")
       if(case MATCHES "^DISABLED_")
         continue()
       endif()
       string(TOLOWER "${suite}.${case}" lower)
-      if(lower MATCHES "corpus")
+      if(suite MATCHES "AllInstalled" OR (lower MATCHES "corpus" AND VELLICOR_TEST_CORPUS))
         list(APPEND alone "${suite}.${case}")
+      elseif(lower MATCHES "corpus")
+        list(APPEND elsewhere "${suite}.${case}")
       else()
         set(shared 1)
       endif()
@@ -71,8 +106,10 @@ function(vellicor_write_test_entries)
       string(APPEND out "add_test([==[${name}]==] [==[${VELLICOR_TEST_PROGRAM}]==] [==[--gtest_filter=${name}]==])\n"
         "set_tests_properties([==[${name}]==] PROPERTIES ${common} COST 10 SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==])\n")
     endforeach()
+    list(APPEND skipped_corpus ${elsewhere})
     if(shared)
       set(filter "${suite}.*")
+      list(APPEND alone ${elsewhere})
       if(alone)
         list(JOIN alone ":" excluded)
         string(APPEND filter "-${excluded}")
@@ -81,5 +118,11 @@ function(vellicor_write_test_entries)
         "set_tests_properties([==[${program}:${suite}]==] PROPERTIES ${common})\n")
     endif()
   endforeach()
+  # Passes when every one of them skipped; a failure among them fails it.
+  if(skipped_corpus)
+    list(JOIN skipped_corpus ":" filter)
+    string(APPEND out "add_test([==[${program}:corpus absent]==] [==[${VELLICOR_TEST_PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
+      "set_tests_properties([==[${program}:corpus absent]==] PROPERTIES ${common})\n")
+  endif()
   file(WRITE "${VELLICOR_TEST_LIST}" "${out}")
 endfunction()

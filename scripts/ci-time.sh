@@ -3,17 +3,27 @@
 # restricted to two processors. Prints the wall time and the processor time (user + system) of the
 # build and of the tests, and the ten slowest tests. By default the clone gets empty caches (ccache and
 # the reference tools' answers), so the figures are those of a first CI run; with --warm it uses the
-# user's caches, as a CI run does on a machine where a build and `make test` ran before.
-# Usage: scripts/ci-time.sh [--warm] [processors]   (default "0,1"; logs stay in the printed folder on failure)
+# user's caches, as a CI run does on a machine where a build and `make test` ran before. The clone has
+# no corpus, as on CI; with --corpus it finds the corpus beside the source tree.
+# Usage: scripts/ci-time.sh [--warm] [--corpus] [processors]
+#   (default "0,1"; logs stay in the printed folder on failure)
 set -euo pipefail
 warm=0
-[ "${1:-}" = --warm ] && { warm=1; shift; }
+corpus=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --warm) warm=1; shift ;;
+    --corpus) corpus=1; shift ;;
+    *) break ;;
+  esac
+done
 cpus=${1:-0,1}
 top=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/vellicor-ci-time.XXXXXX")
 git clone -q "$top" "$work/vellicor"
-# The clone finds the corpus where a checkout beside shared/ would.
-[ -d "$top/../shared" ] && ln -s "$(cd "$top/../shared" && pwd)" "$work/shared"
+unset VELLICOR_CORPUS
+# With --corpus the clone finds it where a checkout beside shared/ would.
+[ "$corpus" -eq 1 ] && [ -d "$top/../shared" ] && ln -s "$(cd "$top/../shared" && pwd)" "$work/shared"
 if [ "$warm" -eq 0 ]; then
   export XDG_CACHE_HOME="$work/cache" CCACHE_DIR="$work/cache/ccache"
 fi

@@ -126,7 +126,7 @@ void ReportInstalled(const TInstalledFigures& figures) {
   EXPECT_EQ(figures.identical, figures.fonts);
 }
 
-TEST(CffInstalled, UrwFontsLoadMeasureAndRoundTripCorpus) {
+TEST(AllInstalledCff, UrwFontsLoadMeasureAndRoundTrip) {
   const auto tables = InstalledCffTables("/usr/share/fonts/opentype/urw-base35", ".otf");
   if (tables.empty()) GTEST_SKIP() << "fonts-urw-base35 is not installed";
   TInstalledFigures figures;
@@ -134,7 +134,7 @@ TEST(CffInstalled, UrwFontsLoadMeasureAndRoundTripCorpus) {
   ReportInstalled(figures);
 }
 
-TEST(CffInstalled, NotoCjkFontsCorpus) {
+TEST(AllInstalledCff, NotoCjkFonts) {
   const auto tables = InstalledCffTables("/usr/share/fonts/opentype/noto", ".ttc");
   if (tables.empty()) GTEST_SKIP() << "fonts-noto-cjk is not installed";
   TInstalledFigures figures;
@@ -302,14 +302,14 @@ void CheckAgainstTtx(const std::vector<TInstalledCff>& tables) {
   EXPECT_EQ(agree, static_cast<int32_t>(tables.size()));
 }
 
-TEST(CffInstalled, UrwFontsAgreeWithTtxCorpus) {
+TEST(AllInstalledCff, UrwFontsAgreeWithTtx) {
   const auto tables = InstalledCffTables("/usr/share/fonts/opentype/urw-base35", ".otf");
   if (tables.empty() || RunProgram({"/usr/bin/python3", "-c", "import fontTools"}).ExitCode != 0)
     GTEST_SKIP() << "fonts or fontTools missing";
   CheckAgainstTtx(tables);
 }
 
-TEST(CffInstalled, NotoCjkFontsAgreeWithTtxCorpus) {
+TEST(AllInstalledCff, NotoCjkFontsAgreeWithTtx) {
   const auto tables = InstalledCffTables("/usr/share/fonts/opentype/noto", ".ttc");
   if (tables.empty() || RunProgram({"/usr/bin/python3", "-c", "import fontTools"}).ExitCode != 0)
     GTEST_SKIP() << "fonts or fontTools missing";
@@ -330,7 +330,7 @@ std::string RenderedGlyph(FT_Face face, FT_UInt glyph) {
   return pixels;
 }
 
-TEST(CffInstalled, UrwSavedTablesPassOtsAndRenderAlikeCorpus) {
+TEST(AllInstalledCff, UrwSavedTablesPassOtsAndRenderAlike) {
   const auto tables = InstalledCffTables("/usr/share/fonts/opentype/urw-base35", ".otf");
   if (tables.empty() || RunProgram({"ots-sanitize", "--version"}).ExitCode == -1) GTEST_SKIP() << "fonts or ots missing";
   const auto dir = ScratchDir("cff_ots");

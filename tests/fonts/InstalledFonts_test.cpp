@@ -75,9 +75,9 @@ std::vector<std::string> CompareWithTtx(TTrueTypeSfntWrapper& font, const pugi::
   return faults;
 }
 
-class InstalledFontsCorpus : public ::testing::TestWithParam<int> {};
+class AllInstalledFonts : public ::testing::TestWithParam<int> {};
 
-TEST_P(InstalledFontsCorpus, AgreeWithFreeTypeAndTtx) {
+TEST_P(AllInstalledFonts, AgreeWithFreeTypeAndTtx) {
   test::FreeTypeLibrary freetype;
   ASSERT_FALSE(test::InstalledMembers().empty());
   int compared = 0, agreed = 0;
@@ -124,7 +124,7 @@ TEST_P(InstalledFontsCorpus, AgreeWithFreeTypeAndTtx) {
     std::printf("installed fonts: %lld of %lld agree\n", static_cast<long long>((*total)[0]), static_cast<long long>((*total)[1]));
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, InstalledFontsCorpus, ::testing::Range(0, kInstalledShards));
+INSTANTIATE_TEST_SUITE_P(Shards, AllInstalledFonts, ::testing::Range(0, kInstalledShards));
 
 }  // namespace
 }  // namespace vl

@@ -72,9 +72,9 @@ bool Type1RendersAlike(const Type1RenderedGlyph& a, const Type1RenderedGlyph& b)
 
 }  // namespace
 
-class Type1InstalledConversion : public ::testing::TestWithParam<int> {};
+class AllInstalledType1Conversion : public ::testing::TestWithParam<int> {};
 
-TEST_P(Type1InstalledConversion, ConvertsToCff) {
+TEST_P(AllInstalledType1Conversion, ConvertsToCff) {
   const std::vector<test::InstalledType1Font> fonts = test::InstalledType1Fonts();
   if (fonts.empty()) GTEST_SKIP() << "fonts-urw-base35 and lmodern are not installed";
   test::FreeTypeLibrary freetype;
@@ -143,7 +143,7 @@ TEST_P(Type1InstalledConversion, ConvertsToCff) {
   EXPECT_GE(rendered_alike * 100, rendered * 99);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, Type1InstalledConversion, ::testing::Range(0, kConversionShards));
+INSTANTIATE_TEST_SUITE_P(Shards, AllInstalledType1Conversion, ::testing::Range(0, kConversionShards));
 
 namespace {
 
@@ -157,7 +157,7 @@ std::string ProgramSummary(const TType1FontProgram& p) {
 
 }  // namespace
 
-TEST(Type1InstalledConversion, SaveToPDFStream) {
+TEST(AllInstalledType1Conversion, SaveToPDFStream) {
   const std::filesystem::path files[] = {"/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1",
                                          "/usr/share/texmf/fonts/type1/public/lm/lmr10.pfb"};
   for (const auto& path : files) {

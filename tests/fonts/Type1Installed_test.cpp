@@ -219,7 +219,7 @@ void CheckAgainstDisasm(const TType1FontProgram& p, const fs::path& file, long f
 
 }  // namespace
 
-TEST(Type1Installed, ProgramsAgreeWithAfmAndDisasm) {
+TEST(AllInstalledType1, ProgramsAgreeWithAfmAndDisasm) {
   const std::vector<test::InstalledType1Font> fonts = test::InstalledType1Fonts();
   if (fonts.empty()) GTEST_SKIP() << "fonts-urw-base35 and lmodern are not installed";
   WidthCount widths;

@@ -11,9 +11,9 @@ namespace {
 
 constexpr int kWrittenShards = 8;
 
-class WrittenInstalledFontsCorpus : public ::testing::TestWithParam<int> {};
+class AllInstalledFontsWritten : public ::testing::TestWithParam<int> {};
 
-TEST_P(WrittenInstalledFontsCorpus, PassOtsAndRenderAsTheSource) {
+TEST_P(AllInstalledFontsWritten, PassOtsAndRenderAsTheSource) {
   test::FreeTypeLibrary freetype;
   test::RenderingCache renderings;
   const std::filesystem::path dir = test::ScratchDir("written_fonts_" + std::to_string(GetParam()));
@@ -60,7 +60,7 @@ TEST_P(WrittenInstalledFontsCorpus, PassOtsAndRenderAsTheSource) {
                 static_cast<long long>((*total)[1]));
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, WrittenInstalledFontsCorpus, ::testing::Range(0, kWrittenShards));
+INSTANTIATE_TEST_SUITE_P(Shards, AllInstalledFontsWritten, ::testing::Range(0, kWrittenShards));
 
 }  // namespace
 }  // namespace vl

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 fs::path CMapFolder() { return fs::path(StringToUTF8(SystemPlatform().GetProgramPath())) / "resources" / "CMap"; }
 
-class CMapDataCorpus : public ::testing::Test {
+class AllInstalledCMaps : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::is_directory(CMapFolder())) GTEST_SKIP() << "no CMap folder beside the program";
@@ -39,9 +39,9 @@ class CMapDataCorpus : public ::testing::Test {
 // Sharded so that ctest runs the shards in parallel.
 constexpr int kCMapDataShards = 8;
 
-class CMapDataCorpusShard : public CMapDataCorpus, public ::testing::WithParamInterface<int> {};
+class AllInstalledCMapsShard : public AllInstalledCMaps, public ::testing::WithParamInterface<int> {};
 
-TEST_P(CMapDataCorpusShard, EveryFileParses) {
+TEST_P(AllInstalledCMapsShard, EveryFileParses) {
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(CMapFolder()))
     if (entry.is_regular_file() && !entry.path().has_extension()) files.push_back(entry.path());
@@ -65,9 +65,9 @@ TEST_P(CMapDataCorpusShard, EveryFileParses) {
   EXPECT_GE(files.size(), 200u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, CMapDataCorpusShard, ::testing::Range(0, kCMapDataShards));
+INSTANTIATE_TEST_SUITE_P(Shards, AllInstalledCMapsShard, ::testing::Range(0, kCMapDataShards));
 
-TEST_F(CMapDataCorpus, UnicodeCodesReturnThroughTheCollections) {
+TEST_F(AllInstalledCMaps, UnicodeCodesReturnThroughTheCollections) {
   const struct {
     const char16_t* unicode_map;
     const char16_t* ucs2_map;
