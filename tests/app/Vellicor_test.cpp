@@ -179,6 +179,15 @@ TEST_F(VellicorCommand, CorpusPasswordFileOpensTheLibreOfficeSample) {
   EXPECT_GT(fs::file_size(Out / (file.stem().string() + ".txt")), 3u);
 }
 
+// Whether the process has a handler for the signal (its SigCgt mask in /proc), so that a signal sent now
+// is caught rather than ending it.
+bool CatchesSignal(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+  return false;
+}
+
 TEST_F(VellicorCommand, InterruptCancelsAndLeavesTheOldOutput) {
   std::vector<std::vector<std::string>> pages(3000, std::vector<std::string>(40, "Lange Zeile mit vielen Worten"));
   const fs::path file = Write("long.pdf", TextPdf(pages));
@@ -190,7 +199,11 @@ TEST_F(VellicorCommand, InterruptCancelsAndLeavesTheOldOutput) {
   argv.push_back(nullptr);
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // A loaded machine may take seconds to start the program: wait for its handler, then for the export.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!CatchesSignal(pid, SIGINT) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   kill(pid, SIGINT);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
