@@ -112,6 +112,7 @@ bool TPdfDictFontType1::DoLoadFont(TPdfDictionary* AFontDict) {
   FSubType = ReadSubtype(AFontDict);
   AFontDict->LookupName(u"Name", FAliasName);
   AFontDict->LookupName(u"BaseFont", FBaseFontName);
+  const UnicodeString declared_name = FBaseFontName;
   ReadFirstAndLastChar(AFontDict);
   FFontType = TPdfFontType::ftType1;
   bool result = true;
@@ -149,7 +150,8 @@ bool TPdfDictFontType1::DoLoadFont(TPdfDictionary* AFontDict) {
   if (AFontDict->ContainsKey(u"Widths")) {
     LoadSimpleFontWidthArray(encoding.GetWidths(), 1);
   } else if (!FFontFile) {
-    UnicodeString standard = FBaseFontName;
+    // A program left unused still carries the metrics of the standard font it names.
+    UnicodeString standard = FUnusedType1Program ? declared_name : FBaseFontName;
     if (!BuiltInFonts().IsBuiltInFont(standard)) standard = u"Helvetica";
     if (FAvgWidth == 0) FAvgWidth = BuiltInFonts().BuiltInFontByName(standard)->GetAvgWidth();
     LoadBase14FontWidths(standard, encoding.GetEncodingArray(), encoding.GetWidths());

@@ -133,9 +133,27 @@ TEST(SimpleFonts, Type1CProgramNameAndType1ProgramAsArial) {
   EXPECT_EQ(test::DecodeText(*second, "\x0c" "A"), u"\xFB01" u"A");
 }
 
+// A standard font's program under /FontFile without /Widths keeps that standard font's widths.
+TEST(SimpleFonts, Type1ProgramOfAStandardFontKeepsItsWidths) {
+  TPdfFixture fixture;
+  const int32_t program = fixture.AddStream("/Length1 10", test::Type1ProgramText(
+      "/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} for\ndup 113 /theta put\nreadonly def\n"));
+  const int32_t descriptor = fixture.Add("<< /Type /FontDescriptor /Flags 4 /FontFile " + std::to_string(program) + " 0 R >>");
+  const int32_t font = fixture.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Symbol /FontDescriptor " +
+                                   std::to_string(descriptor) + " 0 R >>");
+  fixture.SetResources("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
+  TOpenedFixture opened(fixture);
+  std::shared_ptr<IFontItem> item = opened.Fonts()->GetItem(0);
+  int32_t position = 1, code = 0, bytes = 0, unicode = 0;
+  double pdf = 0, width = 0;
+  item->GetCharacterInfo("q", position, code, bytes, unicode, pdf, width);
+  EXPECT_EQ(pdf, 521);  // theta
+}
+
 TEST(SimpleFonts, FontFile3HoldingType1IsRenamed) {
   TPdfFixture fixture;
-  const int32_t program = fixture.AddStream("/Subtype /Type1C", test::Type1ProgramText("/Encoding StandardEncoding def\n"));
+  const int32_t program = fixture.AddStream("/Subtype /Type1C", test::Type1ProgramText(
+      "/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} for\ndup 113 /theta put\nreadonly def\n"));
   const int32_t descriptor = fixture.Add("<< /Type /FontDescriptor /FontFile3 " + std::to_string(program) + " 0 R >>");
   const int32_t font = fixture.Add("<< /Type /Font /Subtype /Type1 /BaseFont /T1 /FontDescriptor " + std::to_string(descriptor) + " 0 R >>");
   fixture.SetResources("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
