@@ -174,7 +174,8 @@ void TPdfTextBlockRegion::SetAnchorPosAndAlign(const TPdfTextArray& ATextArray) 
 
 void TPdfTextBlockRegion::BuildTextLineRegions(const TPdfTextArray& ATextArray) {
   const int32_t firstLine = GetCount();
-  const std::vector<bool> setAside = ConcatTextsToLines(ATextArray);
+  const std::vector<int32_t> setAside = ConcatTextsToLines(ATextArray);
+  InsertLooseWordsToLines(ATextArray, setAside, firstLine);
   InsertCharTextsToLines(ATextArray, setAside, firstLine);
   SortBaselineLeft();
 }
@@ -192,9 +193,20 @@ bool TPdfTextBlockRegion::EndsLineRun(const TPdfTextArray& a, size_t First, size
   return a.size() > 2 && n.FZOrder != p.GetMaxZOrder() + 1;
 }
 
-std::vector<bool> TPdfTextBlockRegion::ConcatTextsToLines(const TPdfTextArray& a) {
-  std::vector<bool> setAside(a.size(), false);
+// A run whose words met only through their baseline: single words none of which follows the one
+// before it in z-order, such as the raised or lowered marks of other lines ("[4]", "n+1", "2 … 2").
+bool TPdfTextBlockRegion::IsLooseRun(const TPdfTextArray& a, size_t First, size_t Next) {
+  for (size_t i = First; i < Next; ++i) {
+    if (a[i]->FWordCount != 1) return false;
+    if (i > First && a[i]->FZOrder == a[i - 1]->GetMaxZOrder() + 1) return false;
+  }
+  return true;
+}
+
+std::vector<int32_t> TPdfTextBlockRegion::ConcatTextsToLines(const TPdfTextArray& a) {
+  std::vector<int32_t> setAside(a.size(), 0);
   size_t j = 0;
+  int32_t run = 0;
   while (j < a.size()) {
     double endX = a[j]->FBounds.Left + a[j]->FRealWidth;
     size_t k = j + 1;
@@ -202,8 +214,11 @@ std::vector<bool> TPdfTextBlockRegion::ConcatTextsToLines(const TPdfTextArray& a
       endX = a[k]->FBounds.Left + a[k]->FRealWidth;
       ++k;
     }
+    ++run;
     if (k == j + 1 && a[j]->FWordCount == 1 && IsOneCharacter(a[j]->FText))
-      setAside[j] = true;
+      setAside[j] = -1;
+    else if (IsLooseRun(a, j, k))
+      for (size_t i = j; i < k; ++i) setAside[i] = run;
     else
       AddLineRegion(a, static_cast<int32_t>(j), static_cast<int32_t>(k - 1));
     j = k;
@@ -211,28 +226,79 @@ std::vector<bool> TPdfTextBlockRegion::ConcatTextsToLines(const TPdfTextArray& a
   return setAside;
 }
 
-void TPdfTextBlockRegion::InsertCharTextsToLines(const TPdfTextArray& a, const std::vector<bool>& SetAside,
+namespace {
+
+// A loose word joins a line only when it is set in smaller type than its neighbour there and
+// overlaps the line vertically by half the lower of the two heights.
+bool MarkOfLine(TPdfText& t, TPdfTextLineRegion& line, int32_t index) {
+  const TPdfText& neighbour = *line.GetList(index > 0 ? index - 1 : 0);
+  if (!(t.FFontSize < 0.95 * neighbour.FFontSize)) return false;
+  const TPdfRect a = t.GetDimRect(), b = line.GetDimRect();
+  const double overlap = std::min(a.Bottom, b.Bottom) - std::max(a.Top, b.Top);
+  return overlap >= 0.5 * std::min(a.Bottom - a.Top, b.Bottom - b.Top);
+}
+
+}  // namespace
+
+int32_t TPdfTextBlockRegion::LineToJoin(TPdfText* AText, int32_t FirstLine, bool ALoose, int32_t& AIndex) const {
+  for (int32_t i = FirstLine; i < GetCount(); ++i) {
+    TPdfTextLineRegion* line = GetTextLineList(i);
+    AIndex = line->GetInsertIndexZOrder(AText);
+    if (AIndex != -1 && (!ALoose || MarkOfLine(*AText, *line, AIndex))) return i;
+  }
+  return -1;
+}
+
+void TPdfTextBlockRegion::InsertIntoLine(TPdfTextLineRegion& ALine, TPdfText* AText, int32_t AIndex) {
+  ALine.Add(AText);
+  ALine.SortListLeftTop();
+  if (FIsOutputRegion) AText->SetBaseLineOffset(AText->FBaseLine.Y - ALine.GetBaseline().Y);
+  if (AIndex == 0) ALine.FBaseLine.X = AText->FBaseLine.X;
+}
+
+// Runs in larger type first, so that marks find the lines they belong to; the words of a run that
+// join no line stay together as one line.
+void TPdfTextBlockRegion::InsertLooseWordsToLines(const TPdfTextArray& a, const std::vector<int32_t>& SetAside,
+                                                  int32_t FirstLine) {
+  std::vector<TPdfTextArray> runs;
+  for (size_t t = 0; t < a.size(); ++t) {
+    if (SetAside[t] <= 0) continue;
+    if (t == 0 || SetAside[t - 1] != SetAside[t]) runs.emplace_back();
+    runs.back().push_back(a[t]);
+  }
+  const auto largest = [](const TPdfTextArray& run) {
+    double size = 0;
+    for (const TPdfText* t : run) size = std::max(size, t->FFontSize);
+    return size;
+  };
+  std::stable_sort(runs.begin(), runs.end(),
+                   [&largest](const TPdfTextArray& x, const TPdfTextArray& y) { return largest(x) > largest(y); });
+  for (const TPdfTextArray& run : runs) {
+    TPdfTextArray rest;
+    for (TPdfText* text : run) {
+      int32_t index = -1;
+      const int32_t line = LineToJoin(text, FirstLine, true, index);
+      if (line != -1 && GetTextLineList(line)->InsertTextToLine(text, index))
+        InsertIntoLine(*GetTextLineList(line), text, index);
+      else
+        rest.push_back(text);
+    }
+    AddLineRegion(rest, 0, static_cast<int32_t>(rest.size()) - 1);
+  }
+}
+
+void TPdfTextBlockRegion::InsertCharTextsToLines(const TPdfTextArray& a, const std::vector<int32_t>& SetAside,
                                                  int32_t FirstLine) {
   for (size_t t = 0; t < a.size(); ++t) {
-    if (!SetAside[t]) continue;
-    TPdfText* text = a[t];
-    bool inserted = false;
-    for (int32_t i = FirstLine; i < GetCount(); ++i) {
-      TPdfTextLineRegion* line = GetTextLineList(i);
-      const int32_t index = line->GetInsertIndexZOrder(text);
-      if (index == -1) continue;
-      if (line->InsertTextToLine(text, index)) {
-        line->Add(text);
-        line->SortListLeftTop();
-        if (FIsOutputRegion) text->SetBaseLineOffset(text->FBaseLine.Y - line->GetBaseline().Y);
-        if (index == 0) line->FBaseLine.X = text->FBaseLine.X;
-        inserted = true;
-      } else {
-        SplitTextline(i, index);
-      }
-      break;
+    if (SetAside[t] != -1) continue;
+    int32_t index = -1;
+    const int32_t line = LineToJoin(a[t], FirstLine, false, index);
+    if (line != -1 && GetTextLineList(line)->InsertTextToLine(a[t], index)) {
+      InsertIntoLine(*GetTextLineList(line), a[t], index);
+      continue;
     }
-    if (!inserted) AddLineRegion(a, static_cast<int32_t>(t), static_cast<int32_t>(t));
+    if (line != -1) SplitTextline(line, index);
+    AddLineRegion(a, static_cast<int32_t>(t), static_cast<int32_t>(t));
   }
 }
 

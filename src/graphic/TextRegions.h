@@ -109,10 +109,17 @@ class TPdfTextBlockRegion : public TPdfCustomTextRegion {
 
   void SetAnchorPosAndAlign(const TPdfTextArray& ATextArray);
   void BuildTextLineRegions(const TPdfTextArray& ATextArray);
-  std::vector<bool> ConcatTextsToLines(const TPdfTextArray& ATextArray);
+  // Per text: 0 in a line, -1 a loose character, else the number of its loose run.
+  std::vector<int32_t> ConcatTextsToLines(const TPdfTextArray& ATextArray);
+  static bool IsLooseRun(const TPdfTextArray& ATextArray, size_t First, size_t Next);
   bool EndsLineRun(const TPdfTextArray& ATextArray, size_t First, size_t Next, double EndX) const;
-  void InsertCharTextsToLines(const TPdfTextArray& ATextArray, const std::vector<bool>& SetAside,
+  void InsertLooseWordsToLines(const TPdfTextArray& ATextArray, const std::vector<int32_t>& SetAside,
+                               int32_t FirstLine);
+  void InsertCharTextsToLines(const TPdfTextArray& ATextArray, const std::vector<int32_t>& SetAside,
                               int32_t FirstLine);
+  // The first line of this build that the text may join, with the place in it; -1 when none.
+  int32_t LineToJoin(TPdfText* AText, int32_t FirstLine, bool ALoose, int32_t& AIndex) const;
+  void InsertIntoLine(TPdfTextLineRegion& ALine, TPdfText* AText, int32_t AIndex);
   void AddLineRegion(const TPdfTextArray& ATextArray, int32_t First, int32_t Last);
   void SplitTextline(int32_t ALineIndex, int32_t ACount);
   void SortBaselineLeft();

@@ -1,9 +1,14 @@
 // Text lines built from real layouts: the words of every pdftotext block are built into a text
-// block, whose lines must be the block's lines.
+// block, whose lines must be the block's lines. A word's baseline is that of its first glyph in
+// mutool's structured text; 80 % of the word box stands in where no glyph matches, and gives a
+// second figure for every word. The box spans the font's whole ascent and descent, so the 80 %
+// rule puts the baseline of a formula symbol several units too low.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <optional>
 
 #include "StextCharReader.h"
 #include "TextRegionTestSupport.h"
@@ -17,7 +22,7 @@ namespace fs = std::filesystem;
 using TWordLines = std::vector<std::vector<UnicodeString>>;
 
 struct TBlockCounts {
-  int64_t Agreeing = 0, Blocks = 0;
+  int64_t Agreeing = 0, Blocks = 0, AgreeingByBox = 0;
   std::vector<std::string> Differing;
 };
 
@@ -60,11 +65,44 @@ TWordBox Unturned(const TWordBox& b, int32_t ATurn) {
   return b;
 }
 
-// A word box as a text item: baseline at 80 % of its height, the height as font size.
-TPdfText* WordText(test::TTextMaker& maker, pugi::xml_node word, int32_t z, int32_t ATurn) {
+// A page's glyphs by their left.
+using TGlyphs = std::vector<const test::TStextChar*>;
+
+TGlyphs GlyphsByLeft(const test::TStextPage& APage) {
+  TGlyphs glyphs;
+  for (const test::TStextChar& c : APage.Chars) glyphs.push_back(&c);
+  std::sort(glyphs.begin(), glyphs.end(), [](auto* a, auto* b) { return a->Bounds.Left < b->Bounds.Left; });
+  return glyphs;
+}
+
+// The baseline of the glyph that starts an unturned word: its first character, its middle within
+// the box and its left nearest the box's left, less than 3 units off.
+std::optional<double> GlyphBaseline(const TGlyphs* AGlyphs, const TWordBox& b, const UnicodeString& AWord) {
+  if (!AGlyphs || AWord.empty()) return std::nullopt;
+  std::optional<double> baseline;
+  double nearest = 3;
+  auto first = std::lower_bound(AGlyphs->begin(), AGlyphs->end(), b.X0 - nearest,
+                                [](auto* c, double left) { return c->Bounds.Left < left; });
+  for (auto it = first; it != AGlyphs->end() && (*it)->Bounds.Left < b.X0 + nearest; ++it) {
+    const test::TStextChar& c = **it;
+    const double middle = c.Bounds.Top + c.Bounds.Height / 2;
+    if (c.Text.empty() || c.Text[0] != AWord[0] || middle < b.Y0 - 1 || middle > b.Y1 + 1) continue;
+    const double distance = std::fabs(c.Bounds.Left - b.X0);
+    if (distance >= nearest) continue;
+    nearest = distance;
+    baseline = c.BaseLine.Y;
+  }
+  return baseline;
+}
+
+// A word box as a text item, the height as font size.
+TPdfText* WordText(test::TTextMaker& maker, pugi::xml_node word, int32_t z, int32_t ATurn,
+                   const TGlyphs* AGlyphs) {
   const TWordBox b = Unturned(BoxOf(word), ATurn);
   const double h = b.Y1 - b.Y0;
-  TPdfText* text = maker.Word(UTF8ToString(word.child_value()), b.X0, b.X1 - b.X0, b.Y0 + 0.8 * h, z, h);
+  const UnicodeString chars = UTF8ToString(word.child_value());
+  const std::optional<double> glyph = ATurn == 0 ? GlyphBaseline(AGlyphs, b, chars) : std::nullopt;
+  TPdfText* text = maker.Word(chars, b.X0, b.X1 - b.X0, glyph ? *glyph : b.Y0 + 0.8 * h, z, h);
   text->FBounds.Top = b.Y0;
   text->FDimRect = TPdfRect();
   return text;
@@ -94,7 +132,8 @@ TWordLines BuiltLines(const TPdfTextArray& words) {
   return lines;
 }
 
-void CheckBlock(pugi::xml_node block, const std::string& where, TBlockCounts& counts) {
+// The lines pdftotext gives the block, and whether the block's words build them.
+bool BlockAgrees(pugi::xml_node block, const TGlyphs* AGlyphs, bool& AEmpty) {
   test::TTextMaker maker;
   TPdfTextArray words;
   TWordLines expected;
@@ -103,16 +142,25 @@ void CheckBlock(pugi::xml_node block, const std::string& where, TBlockCounts& co
   for (pugi::xml_node line : block.children("line")) {
     auto& texts = expected.emplace_back();
     for (pugi::xml_node word : line.children("word")) {
-      words.push_back(WordText(maker, word, z++, turn));
+      words.push_back(WordText(maker, word, z++, turn, AGlyphs));
       texts.push_back(words.back()->FText);
     }
   }
-  if (words.empty()) return;
+  AEmpty = words.empty();
+  return !AEmpty && BuiltLines(words) == expected;
+}
+
+void CheckBlock(pugi::xml_node block, const TGlyphs* AGlyphs, const std::string& where,
+                TBlockCounts& counts) {
+  bool empty = false;
+  const bool agrees = BlockAgrees(block, AGlyphs, empty);
+  if (empty) return;
   ++counts.Blocks;
-  if (BuiltLines(words) == expected)
+  if (agrees)
     ++counts.Agreeing;
   else
     counts.Differing.push_back(where);
+  if (BlockAgrees(block, nullptr, empty)) ++counts.AgreeingByBox;
 }
 
 constexpr int TextLinesShards = 3;
@@ -126,13 +174,17 @@ TEST_P(TextLinesCorpus, LinesAgreeWithPdftotextBlocks) {
     const std::string xhtml = test::CachedToolOutput({"pdftotext", "-bbox-layout", "{input}", "-"}, file);
     pugi::xml_document doc;
     if (xhtml.empty() || !doc.load_buffer(xhtml.data(), xhtml.size())) continue;
-    int32_t page = 0;
+    const std::vector<test::TStextPage> pages = test::ReadStextPages(test::CachedToolOutput(test::StextArgs(), file));
+    size_t page = 0;
     for (pugi::xpath_node p : doc.select_nodes("//page")) {
+      const TGlyphs glyphs = page < pages.size() ? GlyphsByLeft(pages[page]) : TGlyphs();
+      const TGlyphs* pageGlyphs = page < pages.size() ? &glyphs : nullptr;
       ++page;
       int32_t number = 0;
       for (pugi::xpath_node b : p.node().select_nodes(".//block"))
-        CheckBlock(b.node(), file.filename().string() + " page " + std::to_string(page) + " block " +
-                                 std::to_string(number++), counts);
+        CheckBlock(b.node(), pageGlyphs,
+                   file.filename().string() + " page " + std::to_string(page) + " block " + std::to_string(number++),
+                   counts);
     }
   }
   std::cout << "lines (shard " << GetParam() << "): " << counts.Agreeing << " of " << counts.Blocks << " blocks agree\n";
@@ -143,14 +195,16 @@ TEST_P(TextLinesCorpus, LinesAgreeWithPdftotextBlocks) {
     }
     std::cout << "  differs: " << counts.Differing[i] << "\n";
   }
-  // Baselines taken from word boxes split lines whose words come in fonts of unlike box heights
-  // (formulas), so 95 % is out of reach of this model.
-  // The bar holds for the whole corpus, which the last shard to finish sees.
-  const auto total = test::SummedShardFigures("text-lines", GetParam(), TextLinesShards, {counts.Agreeing, counts.Blocks});
+  // The bars hold for the whole corpus, which the last shard to finish sees.
+  const auto total = test::SummedShardFigures("text-lines", GetParam(), TextLinesShards,
+                                              {counts.Agreeing, counts.Blocks, counts.AgreeingByBox});
   if (!total) return;
   if ((*total)[1] == 0) GTEST_SKIP() << "no blocks (pdftotext missing?)";
   std::cout << "lines: " << (*total)[0] << " of " << (*total)[1] << " blocks agree\n";
-  EXPECT_GE((*total)[0], 0.915 * static_cast<double>((*total)[1]));
+  std::cout << "lines with baselines at 80 % of the word box: " << (*total)[2] << " of " << (*total)[1]
+            << " blocks agree\n";
+  EXPECT_GE((*total)[0], 0.95 * static_cast<double>((*total)[1]));
+  EXPECT_GE((*total)[2], 0.925 * static_cast<double>((*total)[1]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, TextLinesCorpus, testing::Range(0, TextLinesShards));

@@ -145,6 +145,44 @@ TEST(TextBlock, FootnoteMarkJoinsTheWordItFollows) {
   }
 }
 
+// Words that share a baseline only with each other, none following the one before it in z-order:
+// marks in smaller type join the line of the word they follow.
+TEST(TextBlock, LooseWordsJoinTheLineTheyFollow) {
+  struct TWord {
+    const char16_t* Text;
+    double Left, Width, BaseLine;
+    int32_t Z;
+    double Size;
+  };
+  struct TCase {
+    const char* Name;
+    std::vector<TWord> Words;  // by baseline, then left
+    std::vector<UnicodeString> Lines;
+  };
+  const TCase cases[] = {
+      {"a mark of several characters",
+       {{u"[4]", 42, 8, 97, 2, 6}, {u"Firefox", 0, 40, 100, 1, 10}, {u"and", 55, 20, 100, 3, 10}},
+       {u"Firefox [4] and"}},
+      {"two marks on one raised baseline",
+       {{u"12", 12, 6, 97, 2, 6},
+        {u"34", 62, 6, 97, 5, 6},
+        {u"x", 0, 10, 100, 1, 10},
+        {u"plus", 25, 20, 100, 3, 10},
+        {u"y", 50, 10, 100, 4, 10}},
+       {u"x 12 plus y 34"}},
+      {"a small word clear of the line", {{u"note", 0, 20, 90, 2, 6}, {u"text", 0, 30, 100, 1, 10}}, {u"note", u"text"}},
+      {"words with no line to join", {{u"aa", 0, 20, 100, 1, 10}, {u"bb", 30, 20, 100, 3, 10}}, {u"aa bb"}},
+  };
+  for (const TCase& c : cases) {
+    TTextMaker m;
+    TPdfTextArray texts;
+    for (const TWord& w : c.Words) texts.push_back(m.Word(w.Text, w.Left, w.Width, w.BaseLine, w.Z, w.Size));
+    auto block = OutputBlock();
+    block->AddTexts(texts, 1.5);
+    EXPECT_EQ(LineTexts(*block), c.Lines) << c.Name;
+  }
+}
+
 TEST(TextBlock, JustifiedLinesWithShortLastLineAndPlainText) {
   TTextMaker m;
   auto block = OutputBlock();
