@@ -26,6 +26,9 @@ int RunExport(const vl::TCommandLine& ALine) {
   TExportProducer producer;
   producer.SetOutputFormat(TPdfOutputFormat::ofTxt);
   producer.GetSettings() = ALine.Settings;
+  // A text file holds no fonts: embedded programs are neither repaired, written nor installed.
+  producer.GetSettings().ExtractSubset = false;
+  producer.GetSettings().InstallFonts = false;
   std::error_code ignored;
   const std::filesystem::path output = std::filesystem::absolute(ALine.OutputDir, ignored);
   producer.SetOutputDirectory(UTF8ToString(output.string()));

@@ -196,6 +196,12 @@ TPdfTextRotationInfo::TPdfTextRotationInfo(TPdfText& AOwner) {
   const double rotation = AOwner.FTransformParams.GetRotation();
   FZOrder = AOwner.GetZOrder();
   FLineID = -1;
+  if (rotation == 0 && pageRotation == 0) {  // upright text: the general case below with its sines and cosines at 0
+    FAngle = 0;
+    FOffset = TruncToInt64(AOwner.FBaseLine.Y + 0.0 * AOwner.FBounds.Left);
+    FUnrotatedLeft = static_cast<float>(AOwner.FBounds.Left + AOwner.FBaseLine.Y * -0.0);
+    return;
+  }
   FAngle = static_cast<int32_t>(NormalizeAngle(static_cast<double>(TruncToInt64(rotation + 0.5))));
   const double e = NormalizeAngle(pageRotation + rotation);
   const int32_t n = static_cast<int32_t>(NormalizeAngle(FAngle + pageRotation));

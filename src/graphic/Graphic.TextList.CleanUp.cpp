@@ -245,7 +245,7 @@ bool TPdfTextList::CheckItemMutatedVowel(int32_t Index, const TPdfText* Diaeresi
         std::fabs(b->FFontInfo.FAngle - Diaeresis->FFontInfo.FAngle) < 1))
     return false;
   b->FText[0] = composed;
-  if (b->FFontInfo.GetIsSubSet() && FDefaultFontItem) b->FFontInfo.UpdateFont(FDefaultFontItem);
+  if (b->FFontInfo.GetIsSubSet() && GetDefaultFontItem()) b->FFontInfo.UpdateFont(GetDefaultFontItem());
   return true;
 }
 

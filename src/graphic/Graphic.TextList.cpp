@@ -24,8 +24,6 @@ bool IsLeaderText(const TPdfText* item) {
   return std::all_of(text.begin(), text.end(), [&](char16_t c) { return c == text[0]; });
 }
 
-int CompareZOrderOfTexts(TCustomGraphic* a, TCustomGraphic* b) { return CompareInt(a->GetZOrder(), b->GetZOrder()); }
-
 // The fields the baseline-then-left order reads, gathered once per item into one compact array.
 struct TBaseLineLeftKey {
   double BaseLine, Left, Width;
@@ -246,7 +244,7 @@ void TPdfTextList::SortListSection(int32_t First, int32_t Last, double AMaxBaseL
       if (First == 0 && Last == n - 1)
         SortZOrder();
       else
-        SortItemsExactOrder(FList, First, Last, CompareZOrderOfTexts);
+        SortItemsByIntegerKey(FList, First, Last, [](TCustomGraphic* a) { return int64_t{a->GetZOrder()}; });
       return;
     case 1:
       SortByBaseLineLeftKeys(FList, First, Last, AMaxBaseLineDiff);

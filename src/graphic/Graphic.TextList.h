@@ -67,8 +67,10 @@ class TPdfTextList : public TCustomGraphicList {
   void MergeOffsetItems(TPdfText* A, TPdfText* B, TPdfText* C, TPdfTextRunPropertiesList& BRuns,
                         TPdfTextRunPropertiesList& TargetRuns, TPdfText* Target);
 
-  const std::shared_ptr<IFontItem>& GetDefaultFontItem() const { return FDefaultFontItem; }
-  void SetDefaultFontItem(std::shared_ptr<IFontItem> Value) { FDefaultFontItem = std::move(Value); }
+  // The font of texts drawn without one and of inserted spaces.
+  const std::shared_ptr<IFontItem>& GetDefaultFontItem() const { return FDefaultFontItem.Get(); }
+  bool HasDefaultFontItem() const { return FDefaultFontItem.IsSet(); }
+  void SetDefaultFontItem(TDeferredFontItem Value) { FDefaultFontItem = std::move(Value); }
   bool GetUseCharSpacing() const { return FUseCharSpacing; }
   void SetUseCharSpacing(bool Value) { FUseCharSpacing = Value; }
   const std::shared_ptr<IPdfProgress>& GetProgress() const { return FProgress; }
@@ -108,7 +110,7 @@ class TPdfTextList : public TCustomGraphicList {
   bool AskMergeBaselineOffset(TPdfText* Cur, TPdfText* Next);
 
   bool FUseCharSpacing = false;
-  std::shared_ptr<IFontItem> FDefaultFontItem;
+  TDeferredFontItem FDefaultFontItem;
   bool FConcatEqualFont = false;
   int32_t FMainTextRotation = 0;
   std::shared_ptr<IPdfProgress> FProgress;

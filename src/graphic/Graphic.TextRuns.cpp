@@ -60,6 +60,19 @@ bool TPdfTextAttributes::HasEqualProperties(const TPdfTextAttributes& o) const {
          FAnnotation == o.FAnnotation && FAnnotationType == o.FAnnotationType;
 }
 
+// TDeferredFontItem
+
+TDeferredFontItem::TDeferredFontItem(TMaker AMaker) : FMade(std::make_shared<TMade>(TMade{std::move(AMaker), nullptr})) {}
+
+const std::shared_ptr<IFontItem>& TDeferredFontItem::Get() const {
+  if (!FMade) return FItem;
+  if (FMade->Maker) {
+    FMade->Item = FMade->Maker();
+    FMade->Maker = nullptr;
+  }
+  return FMade->Item;
+}
+
 // TPdfTextRunProperties
 
 TPdfTextRunProperties::TPdfTextRunProperties() {
@@ -107,7 +120,7 @@ TPdfTextRunProperties* TPdfTextRunPropertiesList::AppendCopy(const TPdfTextRunPr
 }
 
 TPdfTextRunProperties* TPdfTextRunPropertiesList::AppendSpaceRun(double WordSpacing,
-                                                                 const std::shared_ptr<IFontItem>& ASpaceCharFont) {
+                                                                 const TDeferredFontItem& ASpaceCharFont) {
   if (FRunList.empty()) return nullptr;
   const TPdfTextRunProperties& last = *Last();
   auto space = std::make_unique<TPdfTextRunProperties>(last);
@@ -115,7 +128,7 @@ TPdfTextRunProperties* TPdfTextRunPropertiesList::AppendSpaceRun(double WordSpac
   space->FCharacterSpacing = static_cast<float>(WordSpacing - last.FCharacterSpacing);
   if (!last.FFontItem || !last.FFontItem->GetHasSpaceChar()) {
     space->FWinFontname = u"Arial";
-    if (ASpaceCharFont) space->FFontItem = ASpaceCharFont;
+    if (const auto& font = ASpaceCharFont.Get()) space->FFontItem = font;
   }
   const int32_t position = last.FLastChar + 1;
   AddRunProperties(position, position, std::move(space));
@@ -148,7 +161,7 @@ void TPdfTextRunPropertiesList::AppendChar(const TPdfTextRunPropertiesList& S, d
 }
 
 bool TPdfTextRunPropertiesList::AppendWord(const TPdfTextRunPropertiesList& S, double WordSpacing,
-                                           const std::shared_ptr<IFontItem>& ASpaceCharFont) {
+                                           const TDeferredFontItem& ASpaceCharFont) {
   if (FRunList.empty()) {
     Assign(S);
     return false;
@@ -179,7 +192,7 @@ bool TPdfTextRunPropertiesList::AppendWord(const TPdfTextRunPropertiesList& S, d
 }
 
 void TPdfTextRunPropertiesList::Append(const TPdfTextRunPropertiesList& RunPropertiesList, TTextMerge MergeType,
-                                       double Diff, const std::shared_ptr<IFontItem>& ASpaceCharFont) {
+                                       double Diff, const TDeferredFontItem& ASpaceCharFont) {
   if (MergeType == TTextMerge::tmCharsToWord || MergeType == TTextMerge::tmCharsToWordRotated)
     AppendChar(RunPropertiesList, Diff);
   else

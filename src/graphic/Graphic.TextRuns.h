@@ -2,7 +2,9 @@
 // Formatting of text items: decorations (underline, strike-out, highlight, covering annotation) and
 // runs, one formatting record per character range of an item joined from differently formatted
 // pieces, with the operations that append the runs of a following character group or word.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +34,27 @@ TPostscriptColor NoPostscriptColor();
 TPostscriptColor BlackGrayPostscriptColor();
 // Colour space, resource id and component bytes agree; with withRGB the RGB value too.
 bool SamePostscriptColor(const TPostscriptColor& a, const TPostscriptColor& b, bool withRGB);
+
+// A font item given as it is or made when first asked for: making the default font item looks the
+// installed fonts up, which costs more than a page without text. Copies share what was made.
+class TDeferredFontItem {
+ public:
+  using TMaker = std::function<std::shared_ptr<IFontItem>()>;
+  TDeferredFontItem() = default;
+  TDeferredFontItem(std::nullptr_t) {}                                               // NOLINT: implicit on purpose
+  TDeferredFontItem(std::shared_ptr<IFontItem> AItem) : FItem(std::move(AItem)) {}  // NOLINT: implicit on purpose
+  explicit TDeferredFontItem(TMaker AMaker);
+  bool IsSet() const { return FItem || FMade; }
+  const std::shared_ptr<IFontItem>& Get() const;
+
+ private:
+  struct TMade {
+    TMaker Maker;
+    std::shared_ptr<IFontItem> Item;
+  };
+  std::shared_ptr<IFontItem> FItem;
+  std::shared_ptr<TMade> FMade;
+};
 
 class TPdfTextAttributes {
  public:
@@ -102,14 +125,14 @@ class TPdfTextRunPropertiesList : public TRecycled<TPdfTextRunPropertiesList> {
   void Delete(int32_t Index) { FRunList.erase(FRunList.begin() + Index); }
   void AddRunProperties(int32_t AFirstChar, int32_t ALastChar, std::unique_ptr<TPdfTextRunProperties> ARunProperties);
   // Nothing for an empty list.
-  TPdfTextRunProperties* AppendSpaceRun(double WordSpacing, const std::shared_ptr<IFontItem>& ASpaceCharFont);
+  TPdfTextRunProperties* AppendSpaceRun(double WordSpacing, const TDeferredFontItem& ASpaceCharFont);
   // The runs of a following character group, CharSpacing being the gap before it.
   void AppendChar(const TPdfTextRunPropertiesList& RunPropertiesList, double CharSpacing);
   // The runs of a following word; true when a space run was put between.
   bool AppendWord(const TPdfTextRunPropertiesList& RunPropertiesList, double WordSpacing,
-                  const std::shared_ptr<IFontItem>& ASpaceCharFont);
+                  const TDeferredFontItem& ASpaceCharFont);
   void Append(const TPdfTextRunPropertiesList& RunPropertiesList, TTextMerge MergeType, double Diff,
-              const std::shared_ptr<IFontItem>& ASpaceCharFont);
+              const TDeferredFontItem& ASpaceCharFont);
 
  private:
   TPdfTextRunProperties* Last() const { return FRunList.back().get(); }

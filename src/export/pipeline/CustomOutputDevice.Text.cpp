@@ -256,15 +256,18 @@ void TCustomOutputDevice::UpdateTextState(const TPSGraphicState& AGraphicState) 
 
 void TCustomOutputDevice::CreateCharListDefaultFontItem() {
   TPdfTextList& chars = *FPage->GetGraphicObjects()->FCharList;
-  if (chars.GetDefaultFontItem() || !FDocument) return;
+  if (chars.HasDefaultFontItem() || !FDocument) return;
   auto manager = PdfFontManagerOf(FDocument->GetPdfFontManager());
   if (!manager) return;
-  std::shared_ptr<IFontItem> font = manager->CreateStandardFontItem(u"DefaultFontRes", FTextState.GetDefaultFont());
-  if (!font) return;
-  UnicodeString name;
-  GetWinFontName(font, FTextState.GetUseOrginalFontName(), name);
-  font->SetWinFontName(name);
-  chars.SetDefaultFontItem(font);
+  chars.SetDefaultFontItem(TDeferredFontItem(
+      [manager, fontName = FTextState.GetDefaultFont(), useOriginal = FTextState.GetUseOrginalFontName()] {
+        std::shared_ptr<IFontItem> font = manager->CreateStandardFontItem(u"DefaultFontRes", fontName);
+        if (!font) return font;
+        UnicodeString name;
+        GetWinFontName(font, useOriginal, name);
+        font->SetWinFontName(name);
+        return font;
+      }));
 }
 
 }  // namespace vl

@@ -103,11 +103,15 @@ void TCustomOutputDevice::SetTextFontOptions(bool UseOrgFont, const UnicodeStrin
   if (FFillObjectLists && FProcessText) FTextState.SetFontInfoOptions(UseOrgFont, AFont);
 }
 
-void TCustomOutputDevice::StartDocument() {
+const std::shared_ptr<IFontItem>& TCustomOutputDevice::GetDefaultFont() {
   if (FDocument && !FDefaultFontItem) {
     if (auto manager = PdfFontManagerOf(FDocument->GetPdfFontManager()))
       FDefaultFontItem = manager->CreateStandardFontItem(u"DefaultFontRes", u"Arial");
   }
+  return FDefaultFontItem;
+}
+
+void TCustomOutputDevice::StartDocument() {
   DoBeginDocument();
   FPage->ResetOutputPageNo();
 }

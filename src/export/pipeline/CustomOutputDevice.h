@@ -215,7 +215,9 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   TRenderPass GetPassNo() const { return FPassNo; }
   TPdfCustomGroupRegion* GetCurrGroupRegion() const { return FCurrGroupRegion; }
   const TPdfDeviceTransformParams& GetDeviceTransformParams() const { return FDeviceTransformParams; }
-  const std::shared_ptr<IFontItem>& GetDefaultFont() const { return FDefaultFontItem; }
+  // The document's "Arial" item, made when first asked: it looks the installed fonts up, which costs
+  // more than many a whole page.
+  const std::shared_ptr<IFontItem>& GetDefaultFont();
   TPdfObjectClipPath* GetPdfObjectClipPath() const { return FPdfObjectClipPath; }
   void SetOnProcessedFile(TFileProcessedEvent Value) { FOnProcessedFile = std::move(Value); }
   const TImageProcessingEvent& GetOnProcessImage() const { return FOnProcessImage; }

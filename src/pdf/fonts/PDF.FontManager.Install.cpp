@@ -170,7 +170,8 @@ void TPdfFontManager::InstallItem(TPdfFontItem& AItem) {
 void TPdfFontManager::SaveFontfile(TPdfFontItem& AItem) {
   TPdfDictBaseFont* base = AItem.GetBaseFont();
   UnicodeString file;
-  if (TPdfStream* program = base->GetFontFile())
+  // Decoding the program costs as much as the rest of many a page: only when it is written.
+  if (TPdfStream* program = FExtractSubsets ? base->GetFontFile() : nullptr)
     SaveFontfile(*base, base->GetFontType(), *program->GetDecodedStream(), file);
   AItem.SetFontfilename(file);
   base->SetFontFileName(file);
