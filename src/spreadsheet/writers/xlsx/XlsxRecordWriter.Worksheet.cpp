@@ -211,7 +211,11 @@ void TXlsxRecordWriter::WritePane(const TWindow& window) {
   writer_.WriteStartElement(u"pane", false);
   writer_.WriteAtt(u"xSplit", pane.ColSplit, 0);
   writer_.WriteAtt(u"ySplit", pane.RowSplit, 0);
-  writer_.WriteAtt(u"topLeftCell", TXlsxCellWriter::CellReference(pane.TopRow + 1, pane.LeftCol + 1));
+  // Without a split in one direction there is no other pane there: the lower or right pane then starts
+  // where the window does, as readers take the cell for the pane that exists.
+  const int32_t top = pane.RowSplit > 0 ? pane.TopRow : window2.TopRow;
+  const int32_t left = pane.ColSplit > 0 ? pane.LeftCol : window2.LeftCol;
+  writer_.WriteAtt(u"topLeftCell", TXlsxCellWriter::CellReference(top + 1, left + 1));
   if (pane.ActivePane >= 0 && pane.ActivePane <= 2) writer_.WriteAtt(u"activePane", PaneName(pane.ActivePane));
   if (window2.Get_IsFrozenButNoSplit())
     writer_.WriteAtt(u"state", u"frozen");

@@ -206,7 +206,7 @@ TBuilt CellsWorkbook() {
     sheet.SetRowHidden(4, true);
     for (int32_t row = 5; row <= 7; ++row) sheet.SetRowOutlineLevel(row, 2);
     sheet.MergeCells(0, 12, 1, 13);
-    sheet.FreezePanes(1, 1);
+    sheet.FreezePanes(1, s == 1 ? 0 : 1);  // the second sheet freezes its first row only
     sheet.Set_Zoom(80);
     sheet.Set_PrintLandscape(s == 0);
     sheet.PageSetup->HeaderAndFooter.DefaultHeader = u"&CKopf";
@@ -223,7 +223,7 @@ TBuilt CellsWorkbook() {
     out += std::string("{\"kind\":\"sheet\",\"sheet\":") + Json(UTF8ToString(name)) + ",\"state\":\"" + kStates[s] +
            "\",\"merged\":[\"M1:N2\"],\"cols\":{\"B\":[" + Number(5000 / 256.0) + ",false,0],\"D\":[" +
            Number(sheet.GetColWidth(3, false) / 256.0) + ",true,0],\"E\":[" + Number(sheet.GetColWidth(4, false) / 256.0) +
-           ",false,1]},\"rows\":{\"3\":[30,false,0],\"5\":[0,true,0],\"7\":[0,false,2]},\"freeze\":\"B2\",\"zoom\":80," +
+           ",false,1]},\"rows\":{\"3\":[30,false,0],\"5\":[0,true,0],\"7\":[0,false,2]},\"freeze\":\"" + (s == 1 ? "A2" : "B2") + "\",\"zoom\":80," +
            "\"orientation\":\"" + (s == 0 ? "landscape" : "portrait") + "\",\"margins\":[" + Number(margins.Left) + "," +
            Number(margins.Right) + "," + Number(margins.Top) + "," + Number(margins.Bottom) + "," + Number(margins.Header) +
            "," + Number(margins.Footer) + "],\"fit\":[1,1],\"header\":\"Kopf\",\"footer\":\"Seite &P\"}\n";

@@ -79,6 +79,23 @@ TEST(XlsxWorksheetPart, rows_columns_cells_and_merges) {
   EXPECT_EQ(TXlsxCellWriter::CellReference(1, 16384), u"XFD1");
 }
 
+TEST(XlsxWorksheetPart, frozen_panes_start_their_panes_after_the_frozen_rows_and_columns_only) {
+  const struct {
+    int32_t Rows, Cols;
+    const char* Pane;
+  } cases[] = {
+      {1, 0, "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\" />"},
+      {0, 2, "<pane xSplit=\"2\" topLeftCell=\"C1\" activePane=\"topRight\" state=\"frozen\" />"},
+      {3, 1, "<pane xSplit=\"1\" ySplit=\"3\" topLeftCell=\"B4\" activePane=\"bottomRight\" state=\"frozen\" />"},
+  };
+  for (const auto& c : cases) {
+    auto workbook = Empty();
+    workbook->Sheets().Get_Item(0)->FreezePanes(c.Rows, c.Cols);
+    TXlsxModelSourceDouble source(*workbook, nullptr);
+    EXPECT_EQ(ElementOf(Sheet(source), "pane"), c.Pane) << c.Rows << " " << c.Cols;
+  }
+}
+
 TEST(XlsxWorksheetPart, default_width_runs_write_the_sheet_default_and_runs_past_the_grid_vanish) {
   auto workbook = Empty();
   TSheet& sheet = *workbook->Sheets().Get_Item(0);
