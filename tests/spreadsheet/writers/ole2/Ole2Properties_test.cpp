@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EmptyWorkbook.h"
 #include "Ole2File.h"
 #include "WbDateTime.h"
 #include "spreadsheet/XlsTestSupport.h"
@@ -162,4 +163,26 @@ TEST(Ole2Properties, file_times_are_patched_in_place_where_they_are_file_times) 
     EXPECT_EQ(StringToUTF8(properties.GetValueAsString(12)), c.Created);
     EXPECT_EQ(StringToUTF8(properties.GetValueAsString(13)), c.Saved);
   }
+}
+
+TEST(Ole2Properties, the_empty_workbook_image_lists_its_streams_and_reads_its_property_sets) {
+  const int64_t ticks = 132224078450000000;  // 2020-01-02 03:04:05
+  TMemoryStream stream(CompoundFileWithWorkbook(GenericOtherStreams(ticks), std::string(5000, 'w')));
+  TOle2File file(stream);
+  const std::u16string root = std::u16string(1, u'\0') + u"Root Entry" + u'\0';
+  std::vector<std::u16string> streams = file.ListStreams();
+  std::sort(streams.begin(), streams.end());
+  EXPECT_EQ(streams, (std::vector<std::u16string>{root + u"\x0005" u"DocumentSummaryInformation",
+                                                  root + u"\x0005SummaryInformation", root + u"Workbook"}));
+  TOle2Properties summary;
+  ASSERT_TRUE(file.SelectStream(kSummary, true));
+  summary.Load(file, false);
+  EXPECT_EQ(summary.GetValueAsString(1), u"1200");
+  EXPECT_EQ(summary.GetValueAsString(12), u"2020-01-02T03:04:05Z");
+  EXPECT_EQ(summary.GetValueAsString(13), u"2020-01-02T03:04:05Z");
+  TOle2Properties document;
+  ASSERT_TRUE(file.SelectStream(u"\x0005" u"DocumentSummaryInformation", true));
+  document.Load(file, true);
+  EXPECT_TRUE(document.GetValue(12).empty());
+  EXPECT_TRUE(document.GetValue(13).empty());
 }
