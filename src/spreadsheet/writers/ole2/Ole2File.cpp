@@ -1,0 +1,248 @@
+#include "Ole2File.h"
+
+#include <algorithm>
+
+#include "WbMessages.h"
+
+namespace vl::xls {
+
+namespace {
+
+char16_t FoldAscii(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
+
+// A SID met twice on one walk of the tree means the links form a cycle.
+class TVisited {
+ public:
+  explicit TVisited(size_t count) : seen_(count) {}
+  bool Enter(int32_t sid) {
+    if (sid < 0 || static_cast<size_t>(sid) >= seen_.size()) return false;
+    if (seen_[static_cast<size_t>(sid)]) Ole2FileInvalid();
+    seen_[static_cast<size_t>(sid)] = true;
+    return true;
+  }
+
+ private:
+  std::vector<bool> seen_;
+};
+
+std::vector<UnicodeString> SplitPath(const UnicodeString& path) {
+  std::vector<UnicodeString> names{UnicodeString()};
+  for (size_t i = 1; i < path.size(); ++i) {
+    if (path[i] == u'\0')
+      names.emplace_back();
+    else
+      names.back().push_back(path[i]);
+  }
+  return names;
+}
+
+}  // namespace
+
+TOle2File::TOle2File(TStream& stream, bool allow_not_ole2)
+    : source_(stream), data_(std::make_unique<TBufferedReadStream>(stream)) {
+  int64_t start = data_->GetPosition();
+  header_ = std::make_unique<TOle2Header>(*data_, allow_not_ole2);
+  if (header_->NotOle2()) {
+    not_ole2_ = true;
+    data_->SetPosition(start);
+    return;
+  }
+  fat_ = TOle2FAT::CreateNew(*header_, data_.get());
+  mini_fat_ = TOle2MiniFAT::CreateNew(*header_, data_.get(), *fat_);
+  root_ = FindRoot();
+  sector_buffer_ = std::make_unique<TSectorBuffer>(*header_, *data_);
+}
+
+std::unique_ptr<TOle2Directory> TOle2File::FindRoot() {
+  TBytes sector(static_cast<size_t>(header_->FSectorSize()));
+  MoveToDir(sector.data(), header_->sectDirStart());
+  return std::make_unique<TOle2Directory>(sector.data());
+}
+
+void TOle2File::MoveToDir(uint8_t* buffer, int64_t sector) { ReadSector(*data_, *header_, sector, buffer); }
+
+TDirEntryList TOle2File::ListDirs(bool with_copies) {
+  TDirEntryList list;
+  TBytes sector(static_cast<size_t>(header_->FSectorSize()));
+  int64_t sectors_left = fat_->Count();
+  for (int32_t current = header_->sectDirStart(); current != ENDOFCHAIN; current = fat_->GetNextSector(current)) {
+    if (--sectors_left < 0) Ole2FileInvalid();
+    MoveToDir(sector.data(), current);
+    for (size_t offset = 0; offset < sector.size(); offset += TOle2Directory::kEntrySize) {
+      const uint8_t* bytes = sector.data();
+      TOneDirEntry entry;
+      entry.Name = TOle2Directory::GetName(bytes, offset);
+      entry.ObjType = TOle2Directory::GetType(bytes, offset);
+      entry.Color = TOle2Directory::GetColor(bytes, offset);
+      entry.ChildSid = TOle2Directory::GetChildSid(bytes, offset);
+      entry.RightSid = TOle2Directory::GetRightSid(bytes, offset);
+      entry.LeftSid = TOle2Directory::GetLeftSid(bytes, offset);
+      if (with_copies) entry.Entry = std::make_unique<TOle2Directory>(bytes + offset);
+      list.push_back(std::move(entry));
+    }
+  }
+  return list;
+}
+
+std::unique_ptr<TOle2Directory> TOle2File::FindDir(const UnicodeString& name) {
+  TDirEntryList list = ListDirs(true);
+  for (auto& entry : list)
+    if (SameName(entry.Name, name)) return std::move(entry.Entry);
+  return nullptr;
+}
+
+std::unique_ptr<TOle2Directory> TOle2File::FindDirWithPath(const UnicodeString& path) {
+  TDirEntryList list;
+  const TOneDirEntry* found = FindDirWithPath(path, list);
+  return found == nullptr ? nullptr : std::make_unique<TOle2Directory>(found->Entry->Bytes().data());
+}
+
+const TOneDirEntry* TOle2File::FindDirWithPath(const UnicodeString& path, TDirEntryList& list) {
+  if (path.empty()) return nullptr;
+  list = ListDirs(true);
+  std::vector<UnicodeString> names = SplitPath(path);
+  // Depth first as the links lead: a matching entry is searched below only, any other to its left, then right.
+  TVisited visited(list.size());
+  std::vector<std::pair<int32_t, size_t>> pending{{0, 0}};
+  while (!pending.empty()) {
+    auto [sid, depth] = pending.back();
+    pending.pop_back();
+    if (depth >= names.size() || !visited.Enter(sid)) continue;
+    const TOneDirEntry& entry = list[static_cast<size_t>(sid)];
+    if (SameName(entry.Name, names[depth])) {
+      if (depth + 1 == names.size()) return &entry;
+      if (entry.ChildSid >= 0) pending.emplace_back(entry.ChildSid, depth + 1);
+    } else {
+      if (entry.RightSid >= 0) pending.emplace_back(entry.RightSid, depth);
+      if (entry.LeftSid >= 0) pending.emplace_back(entry.LeftSid, depth);
+    }
+  }
+  return nullptr;
+}
+
+std::vector<UnicodeString> TOle2File::ListStreams() {
+  TDirEntryList list = ListDirs(false);
+  std::vector<UnicodeString> result;
+  TVisited visited(list.size());
+  // Pre-order: the entry, its left subtree, its right subtree, then its children below its name.
+  std::vector<std::pair<int32_t, UnicodeString>> pending{{0, UnicodeString()}};
+  while (!pending.empty()) {
+    auto [sid, prefix] = std::move(pending.back());
+    pending.pop_back();
+    if (!visited.Enter(sid)) continue;
+    const TOneDirEntry& entry = list[static_cast<size_t>(sid)];
+    UnicodeString path = prefix + u'\0' + entry.Name;
+    if (entry.ObjType == STGTY_STREAM) result.push_back(path);
+    pending.emplace_back(entry.ChildSid, path);
+    pending.emplace_back(entry.RightSid, prefix);
+    pending.emplace_back(entry.LeftSid, prefix);
+  }
+  return result;
+}
+
+bool TOle2File::SameName(const UnicodeString& a, const UnicodeString& b) {
+  if (a.size() != b.size()) return false;
+  if (a.size() == 1 && (a[0] < 0x20 || b[0] < 0x20)) return a[0] == b[0];
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  return true;
+}
+
+bool TOle2File::SelectStream(const UnicodeString& name, bool allow_missing) {
+  selected_.reset();
+  position_ = 0;
+  std::unique_ptr<TOle2Directory> found =
+      !name.empty() && name[0] == u'\0' ? FindDirWithPath(name) : FindDir(name);
+  if (found == nullptr) {
+    if (allow_missing) return false;
+    XlsMessages::ThrowException(XlsErr::xeNotXls5);
+  }
+  // No stream of a sound file is longer than the file: refusing it here keeps callers from sizing buffers by it.
+  if (found->ObjType() == STGTY_STREAM && found->xulSize() > data_->GetSize()) Ole2FileInvalid();
+  selected_ = std::move(found);
+  return true;
+}
+
+int64_t TOle2File::Length() const {
+  return selected_ != nullptr && selected_->ObjType() == STGTY_STREAM ? selected_->xulSize() : 0;
+}
+
+void TOle2File::SetPosition(int64_t position) {
+  if (position < 0 || position > Length()) XlsMessages::ThrowException(XlsErr::xeInvalidOleStreamOp, {u""});
+  position_ = position;
+}
+
+int64_t TOle2File::Read(uint8_t* target, int64_t count) {
+  if (count == 0 || selected_ == nullptr) return 0;
+  int64_t excess = position_ + count - selected_->xulSize();
+  if (excess > 0) XlsMessages::ThrowException(XlsErr::xeEndOfStream, {static_cast<long long>(excess)});
+  return IsSmall() ? ReadSmall(target, count) : ReadLarge(target, count);
+}
+
+int64_t TOle2File::ReadSmall(uint8_t* target, int64_t count) {
+  int32_t mini_shift = header_->uMiniSectorShift();
+  int32_t container_shift = header_->FuSectorShift() - mini_shift;
+  int64_t mini_size = header_->MiniSectorSize();
+  int64_t per_sector = int64_t{1} << container_shift;
+  int64_t mini = mini_fat_->FindSector(position_ >> mini_shift, selected_->SectStart());
+  int64_t big = fat_->FindSector(mini >> container_shift, root_->SectStart());
+  int64_t done = 0;
+  while (true) {
+    sector_buffer_->Load(big);
+    int64_t begin = (mini % per_sector) * mini_size;
+    int64_t piece = sector_buffer_->Read(target == nullptr ? nullptr : target + done, begin + mini_size,
+                                         count - done, begin + position_ % mini_size);
+    position_ += piece;
+    done += piece;
+    if (done >= count) return count;
+    mini = mini_fat_->GetNextSector(mini);
+    big = fat_->FindSector(mini >> container_shift, root_->SectStart());
+  }
+}
+
+int64_t TOle2File::ReadLarge(uint8_t* target, int64_t count) {
+  int32_t shift = header_->FuSectorShift();
+  int64_t size = header_->FSectorSize();
+  int64_t sector = fat_->FindSector(position_ >> shift, selected_->SectStart());
+  int64_t done = 0;
+  while (done < count) {
+    sector_buffer_->Load(sector);
+    int64_t piece = sector_buffer_->Read(target == nullptr ? nullptr : target + done, size, count - done,
+                                         position_ % size);
+    position_ += piece;
+    done += piece;
+    sector = fat_->GetNextSector(sector);
+  }
+  return count;
+}
+
+void TOle2File::SeekForward(int64_t target_position) {
+  if (target_position < position_) Ole2FileInvalid();
+  if (target_position > position_) Read(nullptr, target_position - position_);
+}
+
+void TOle2File::OverWrite(const uint8_t* bytes, int64_t count) {
+  if (selected_ == nullptr) return;
+  int64_t sector = 0;
+  int64_t offset = 0;
+  if (IsSmall()) {
+    int32_t mini_shift = header_->uMiniSectorShift();
+    int32_t container_shift = header_->FuSectorShift() - mini_shift;
+    int64_t mini = mini_fat_->FindSector(position_ >> mini_shift, selected_->SectStart());
+    sector = fat_->FindSector(mini >> container_shift, root_->SectStart());
+    offset = (mini % (int64_t{1} << container_shift)) * header_->MiniSectorSize() + position_ % header_->MiniSectorSize();
+  } else {
+    sector = fat_->FindSector(position_ >> header_->FuSectorShift(), selected_->SectStart());
+    offset = position_ % header_->FSectorSize();
+  }
+  sector_buffer_->Load(sector);
+  sector_buffer_->Modify(bytes, count, offset);
+  sector_buffer_->Save();
+}
+
+UnicodeString TOle2File::FileName() const {
+  auto* file = dynamic_cast<TFileStream*>(&source_);
+  return file == nullptr ? UnicodeString() : file->FileName();
+}
+
+}  // namespace vl::xls
