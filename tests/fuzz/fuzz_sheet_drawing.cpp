@@ -13,34 +13,12 @@
 #include "UEscherOPTRecord.h"
 #include "UEscherShapeRecords.h"
 #include "UXlsEscher.h"
+#include "../spreadsheet/drawing/RecordStreamLoader.h"
 
 using namespace vl;
 using namespace vl::xls;
 
 namespace {
-
-class TLoader : public IObjRecordLoader {
- public:
-  TLoader(const uint8_t* data, size_t size) {
-    for (size_t at = 0; at + 4 <= size;) {
-      const int32_t id = data[at] | data[at + 1] << 8;
-      const size_t length = std::min<size_t>(size_t(data[at + 2] | data[at + 3] << 8), size - at - 4);
-      records_.push_back({id, TBytes(data + at + 4, data + at + 4 + length)});
-      at += 4 + length;
-    }
-  }
-  bool NextRecord(int32_t& id, TBytes& data) override {
-    if (next_ >= records_.size()) return false;
-    id = records_[next_].first, data = records_[next_].second;
-    ++next_;
-    return true;
-  }
-  int32_t PeekRecordId() const override { return next_ < records_.size() ? records_[next_].first : -1; }
-
- private:
-  std::vector<std::pair<int32_t, TBytes>> records_;
-  size_t next_ = 0;
-};
 
 void ReadObjects(const TEscherContainerRecord& container, int32_t depth) {
   if (depth > MaxEscherDepth) abort();
@@ -73,7 +51,7 @@ void SaveAgain(const TDrawing& drawing) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TLoader loader(data, size);
+  fixture::TRecordStreamLoader loader(TBytes(data, data + size));
   TDrawingGroup group(MsoDrawingGroupRecordId, 0);
   std::vector<std::unique_ptr<TDrawing>> drawings;
   int32_t id = 0;

@@ -7,6 +7,7 @@
 #include "UEscherDwgRecords.h"
 #include "UEscherShapeRecords.h"
 #include "UXlsTxo.h"
+#include "spreadsheet/drawing/RecordStreamLoader.h"
 #include "spreadsheet/drawing/DrawingDoubles.h"
 
 namespace vl::xls::fixture {
@@ -96,51 +97,6 @@ inline TBytes EscherBytes(const TSavedTree& saved) {
   return escher;
 }
 
-// The records of a BIFF8 stream, handed out in order.
-class TRecordStreamLoader : public IObjRecordLoader {
- public:
-  explicit TRecordStreamLoader(const TBytes& stream) {
-    for (size_t at = 0; at + 4 <= stream.size();) {
-      const uint16_t id = BitOps::GetWord(stream, at), size = BitOps::GetWord(stream, at + 2);
-      records_.push_back({id, TBytes(stream.begin() + static_cast<ptrdiff_t>(at + 4),
-                                     stream.begin() + static_cast<ptrdiff_t>(at + 4 + size))});
-      at += 4 + size;
-    }
-  }
-  bool NextRecord(int32_t& id, TBytes& data) override {
-    if (next_ >= records_.size()) return false;
-    id = records_[next_].first, data = records_[next_].second;
-    ++next_;
-    return true;
-  }
-  int32_t PeekRecordId() const override { return next_ < records_.size() ? records_[next_].first : -1; }
-  // The record just read with the CONTINUE records that follow it.
-  std::unique_ptr<TxBaseRecord> WithContinues(int32_t id, TBytes data) {
-    auto record = std::make_unique<TxBaseRecord>(id, std::move(data));
-    TxBaseRecord* last = record.get();
-    while (PeekRecordId() == ContinueRecordId) {
-      int32_t continue_id = 0;
-      TBytes piece;
-      NextRecord(continue_id, piece);
-      last = TxBaseRecord::AppendContinuation(*last, ContinueRecordId, std::move(piece));
-    }
-    return record;
-  }
-  int64_t EscherSize() const {
-    int64_t size = 0;
-    bool in_drawing = false;
-    for (const auto& [id, data] : records_) {
-      if (id != ContinueRecordId) in_drawing = id == MsoDrawingRecordId;
-      if (in_drawing) size += static_cast<int64_t>(data.size());
-    }
-    return size;
-  }
-
- private:
-  std::vector<std::pair<int32_t, TBytes>> records_;
-  size_t next_ = 0;
-};
-
 // A sheet drawing's MSODRAWING, OBJ, TXO and CONTINUE records loaded into one tree.
 inline std::unique_ptr<TEscherRecord> LoadDrawingStream(const TBytes& stream, TEscherDwgCache* cache,
                                                         TEscherDwgGroupCache* group) {
@@ -152,7 +108,7 @@ inline std::unique_ptr<TEscherRecord> LoadDrawingStream(const TBytes& stream, TE
   while (loader.NextRecord(id, data)) {
     TClientType kind = TClientType::None;
     if (id == MsoDrawingRecordId) {
-      std::unique_ptr<TxBaseRecord> run = loader.WithContinues(id, std::move(data));
+      std::unique_ptr<TxBaseRecord> run = ReadWithContinues(loader, id, std::move(data));
       TxBaseRecord* record = run.get();
       int32_t position = 0;
       if (!root) root = CreateEscherRoot(record, position, &loader, escher_size, cache, group, false);
@@ -163,7 +119,7 @@ inline std::unique_ptr<TEscherRecord> LoadDrawingStream(const TBytes& stream, TE
       std::unique_ptr<TBaseClientData> client = std::move(obj);
       root->AssignClientData(client, false);
     } else if (id == TxoRecordId && root && root->WaitingClientData(kind) && kind == TClientType::Txo) {
-      std::unique_ptr<TBaseClientData> client = TTXO::Load(*loader.WithContinues(id, std::move(data)));
+      std::unique_ptr<TBaseClientData> client = TTXO::Load(*ReadWithContinues(loader, id, std::move(data)));
       root->AssignClientData(client, false);
     } else {
       throw std::runtime_error("unexpected record in a drawing stream");

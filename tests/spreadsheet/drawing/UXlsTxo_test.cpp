@@ -26,7 +26,7 @@ std::unique_ptr<TTXO> Reloaded(const TBytes& stream) {
   TBytes data;
   loader.NextRecord(id, data);
   EXPECT_EQ(id, TxoRecordId);
-  return TTXO::Load(*loader.WithContinues(id, std::move(data)));
+  return TTXO::Load(*ReadWithContinues(loader, id, std::move(data)));
 }
 
 TEST(Txo, TextAndRunsRoundTrip) {
