@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using P = TPdfUserAccessPrivilege;
 
-constexpr auto kOpen = TAuthentificationMode::amOpenDocument;
+constexpr auto kOpenDocument = TAuthentificationMode::amOpenDocument;
 
 RawByteString PkDer(const std::string& name) { return test::TestPkiFileBytes(test::TestPkiDir() / (name + ".der")); }
 
@@ -113,7 +113,7 @@ TEST_F(PublicKeyHandler, EveryMethodRoundTripsWithTheFileKeyOfItsVersion) {
     TPdfPublicKeySecurityHandler reader;
     reader.LoadFromDictionary(&encrypt);
     TPasswordHandler nobody;
-    ASSERT_TRUE(reader.AuthenticateWithPermissions(&nobody, kOpen, {})) << StringToUTF8(reader.FLastError);
+    ASSERT_TRUE(reader.AuthenticateWithPermissions(&nobody, kOpenDocument, {})) << StringToUTF8(reader.FLastError);
     EXPECT_EQ(reader.GetFileKey(), expected);
     EXPECT_EQ(reader.GetPermissionWord(), 0xFFFFFFFCu);
     const RawByteString text = "Ein Text, der verschlüsselt wird.";
@@ -152,7 +152,7 @@ TEST_F(PublicKeyHandler, ContentOfTwentyBytesOpensWithNoPrivileges) {
     TPdfPublicKeySecurityHandler reader;
     reader.LoadFromDictionary(&encrypt);
     TPasswordHandler nobody;
-    EXPECT_EQ(reader.AuthenticateWithPermissions(&nobody, kOpen, {}), c.opens);
+    EXPECT_EQ(reader.AuthenticateWithPermissions(&nobody, kOpenDocument, {}), c.opens);
     if (c.size == 20) {
       EXPECT_TRUE(reader.GetPermissions().Empty());
     }
@@ -171,7 +171,7 @@ TEST_F(PublicKeyHandler, S3ReadsTheOlderPermissionBits) {
   TPdfPublicKeySecurityHandler reader;
   reader.LoadFromDictionary(&encrypt);
   TPasswordHandler nobody;
-  ASSERT_TRUE(reader.AuthenticateWithPermissions(&nobody, kOpen, {}));
+  ASSERT_TRUE(reader.AuthenticateWithPermissions(&nobody, kOpenDocument, {}));
   EXPECT_EQ(reader.GetPermissions(), PrivilegesFromPermissionWord(0xFFFFF0C4, false));
   EXPECT_EQ(reader.GetRevision(), 2);
 }
@@ -210,7 +210,7 @@ TEST_F(PublicKeyHandler, MissingRecipientsAndTheLaterOfTwoFilters) {
   EXPECT_EQ(s5.GetEnvelopes().GetItem(0), second);
   EXPECT_FALSE(s5.EncryptMetadata);
   TPasswordHandler nobody;
-  EXPECT_TRUE(s5.AuthenticateWithPermissions(&nobody, kOpen, {}));
+  EXPECT_TRUE(s5.AuthenticateWithPermissions(&nobody, kOpenDocument, {}));
   EXPECT_EQ(s5.GetSeed(), RawByteString(20, '2'));
 }
 
@@ -226,7 +226,7 @@ TEST_F(PublicKeyHandler, HostIsAskedOnceAndFoundWithoutACertificateFails) {
     EXPECT_EQ(recipients.GetCount(), 1);
     found = true;
   });
-  EXPECT_FALSE(reader.AuthenticateWithPermissions(&hub, kOpen, {}));
+  EXPECT_FALSE(reader.AuthenticateWithPermissions(&hub, kOpenDocument, {}));
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(reader.FLastError, u"Kein Zertifikat gefunden");
 
@@ -236,7 +236,7 @@ TEST_F(PublicKeyHandler, HostIsAskedOnceAndFoundWithoutACertificateFails) {
     LoadKey("alice");
     found = true;
   });
-  EXPECT_TRUE(reader.AuthenticateWithPermissions(&hub, kOpen, {}));
+  EXPECT_TRUE(reader.AuthenticateWithPermissions(&hub, kOpenDocument, {}));
   EXPECT_EQ(asked, 2);
 }
 
