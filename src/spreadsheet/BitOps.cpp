@@ -31,23 +31,29 @@ TBytes LittleEndianBytes(uint64_t value, size_t width) {
   return bytes;
 }
 
-int64_t CheckedSum(int64_t a, int64_t b) {
-  int64_t sum = 0;
-  if (__builtin_add_overflow(a, b, &sum)) throw EIntOverflow(u"Integer overflow");
-  return sum;
-}
-
 // The counter's new value, or the error with (result + 1, maximum + 1).
 int64_t BoundedSum(int64_t value, int64_t delta, int64_t maximum, XlsErr error) {
-  const int64_t result = CheckedSum(value, delta);
+  const int64_t result = BitOps::CheckedSum(value, delta);
   if (result < 0 || result > maximum)
-    XlsMessages::ThrowException(error, {CheckedSum(result, 1), CheckedSum(maximum, 1)});
+    XlsMessages::ThrowException(error, {BitOps::CheckedSum(result, 1), BitOps::CheckedSum(maximum, 1)});
   return result;
 }
 
 }  // namespace
 
 namespace BitOps {
+
+int64_t CheckedSum(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) throw EIntOverflow(u"Integer overflow");
+  return sum;
+}
+
+int64_t CheckedProduct(int64_t a, int64_t b) {
+  int64_t product = 0;
+  if (__builtin_mul_overflow(a, b, &product)) throw EIntOverflow(u"Integer overflow");
+  return product;
+}
 
 uint16_t GetWord(const TBytes& data, size_t offset) { return static_cast<uint16_t>(ReadLittleEndian(data, offset, 2)); }
 void SetWord(TBytes& data, size_t offset, int64_t value) { WriteLittleEndian(data, offset, 2, static_cast<uint64_t>(value)); }

@@ -22,6 +22,10 @@ class IRecordSource {
 namespace BitOps {
 
 // A field must lie inside the array, else ERangeError.
+// Sums and products that raise EIntOverflow instead of wrapping.
+int64_t CheckedSum(int64_t a, int64_t b);
+int64_t CheckedProduct(int64_t a, int64_t b);
+
 uint16_t GetWord(const TBytes& data, size_t offset);
 void SetWord(TBytes& data, size_t offset, int64_t value);
 uint32_t GetCardinal(const TBytes& data, size_t offset);

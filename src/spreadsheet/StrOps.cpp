@@ -12,18 +12,6 @@ namespace vl::xls::StrOps {
 
 namespace {
 
-int64_t CheckedAdd(int64_t a, int64_t b) {
-  int64_t sum = 0;
-  if (__builtin_add_overflow(a, b, &sum)) throw EIntOverflow(u"Integer overflow");
-  return sum;
-}
-
-int64_t CheckedMul(int64_t a, int64_t b) {
-  int64_t product = 0;
-  if (__builtin_mul_overflow(a, b, &product)) throw EIntOverflow(u"Integer overflow");
-  return product;
-}
-
 struct TStringHeader {
   int64_t Count = 0;
   uint8_t Flags = 0;
@@ -67,9 +55,9 @@ TStringHeader ReadHeader(bool wide_count, const TBytes& bytes, size_t position, 
 
 int64_t SizeOf(const TStringHeader& header, size_t start) {
   int64_t size = static_cast<int64_t>(header.Position - start);
-  size = CheckedAdd(size, CheckedMul(header.Count, (header.Flags & 1) ? 2 : 1));
-  size = CheckedAdd(size, CheckedMul(header.Runs, 4));
-  return CheckedAdd(size, header.Extended);
+  size = BitOps::CheckedSum(size, BitOps::CheckedProduct(header.Count, (header.Flags & 1) ? 2 : 1));
+  size = BitOps::CheckedSum(size, BitOps::CheckedProduct(header.Runs, 4));
+  return BitOps::CheckedSum(size, header.Extended);
 }
 
 UnicodeString Utf16Le(const TBytes& bytes, size_t start, size_t count) {

@@ -21,17 +21,6 @@ constexpr int32_t ClientAnchorData = 18;
 constexpr int32_t ChartGridLimit = 4000;
 constexpr int32_t CommentObjType = 25;
 
-int64_t Add64(int64_t a, int64_t b) {
-  int64_t sum = 0;
-  if (__builtin_add_overflow(a, b, &sum)) throw EIntOverflow(u"Arithmetic overflow");
-  return sum;
-}
-
-int64_t Mul64(int64_t a, int64_t b) {
-  int64_t product = 0;
-  if (__builtin_mul_overflow(a, b, &product)) throw EIntOverflow(u"Arithmetic overflow");
-  return product;
-}
 
 int32_t Clamp32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
@@ -49,9 +38,9 @@ using TSpan = int64_t (*)(const IAnchorGrid&, int32_t);
 int64_t AbsPosition(const IAnchorGrid& sheet, TSpan span, int32_t cell_size_scale, int32_t from, int32_t to,
                     int32_t offset) {
   int64_t sum = 0;
-  for (int32_t i = from; i < to; ++i) sum = Add64(sum, span(sheet, i));
-  for (int32_t i = to; i < from; ++i) sum = Add64(sum, -span(sheet, i));
-  return Add64(sum, Mul64(offset, span(sheet, to) / cell_size_scale));
+  for (int32_t i = from; i < to; ++i) sum = BitOps::CheckedSum(sum, span(sheet, i));
+  for (int32_t i = to; i < from; ++i) sum = BitOps::CheckedSum(sum, -span(sheet, i));
+  return BitOps::CheckedSum(sum, BitOps::CheckedProduct(offset, span(sheet, to) / cell_size_scale));
 }
 
 void PositionToCell(const IAnchorGrid& sheet, TSpan span, int32_t cell_size_scale, int32_t max_cell,
@@ -63,13 +52,13 @@ void PositionToCell(const IAnchorGrid& sheet, TSpan span, int32_t cell_size_scal
     if (position < 0) {
       while (cell > 0 && edge > position) {
         --cell;
-        edge = Add64(edge, -span(sheet, cell));
+        edge = BitOps::CheckedSum(edge, -span(sheet, cell));
       }
     } else {
       int64_t end = 0;
       while (cell <= max_cell && position >= end) {
         edge = end;
-        end = Add64(end, span(sheet, cell));
+        end = BitOps::CheckedSum(end, span(sheet, cell));
         ++cell;
       }
       --cell;
@@ -127,8 +116,8 @@ TEscherBaseChildAnchorRecord::TEscherBaseChildAnchorRecord(int32_t pre, int32_t 
     : TEscherRecord(TEscherRecordHeader::Create(pre, record_type, ChildAnchorData), parent, dwg_cache, group_cache),
       X1(x),
       Y1(y),
-      X2(Add64(x, width)),
-      Y2(Add64(y, height)) {
+      X2(BitOps::CheckedSum(x, width)),
+      Y2(BitOps::CheckedSum(y, height)) {
   LoadedSize = DataSize;
 }
 
@@ -426,8 +415,8 @@ void TEscherImageAnchorRecord::SaveObjectCoords(const IAnchorGrid* sheet) {
                                             AbsCol(*sheet, Col1, Col2, Dx2), AbsRow(*sheet, Row1, Row2, Dy2));
   } else if (type == TWbAnchorType::DontMoveAndDontResize) {
     const int64_t x1 = AbsCol(*sheet, 0, Col1, Dx1), y1 = AbsRow(*sheet, 0, Row1, Dy1);
-    const int64_t x2 = Add64(x1 - AbsCol(*sheet, Col1, Col1, Dx1), AbsCol(*sheet, Col1, Col2, Dx2));
-    const int64_t y2 = Add64(y1 - AbsRow(*sheet, Row1, Row1, Dy1), AbsRow(*sheet, Row1, Row2, Dy2));
+    const int64_t x2 = BitOps::CheckedSum(x1 - AbsCol(*sheet, Col1, Col1, Dx1), AbsCol(*sheet, Col1, Col2, Dx2));
+    const int64_t y2 = BitOps::CheckedSum(y1 - AbsRow(*sheet, Row1, Row1, Dy1), AbsRow(*sheet, Row1, Row2, Dy2));
     absolute_ = TAbsoluteAnchorRect::Create(type, x1, y1, x2, y2);
   }
 }
@@ -442,8 +431,8 @@ void TEscherImageAnchorRecord::RestoreObjectCoords(const IAnchorGrid* sheet) {
       int32_t cell = 0;
       if (sheet->GetColWidth(Col1, true) > 0) PositionToCol(*sheet, Col1, rect.X1, true, cell, Dx1, edge);
       if (sheet->GetRowHeight(Row1, true) > 0) PositionToRow(*sheet, Row1, rect.Y1, true, cell, Dy1, edge);
-      PositionToCol(*sheet, Col1, Add64(AbsCol(*sheet, Col1, Col1, Dx1), rect.X2 - rect.X1), false, Col2, Dx2, edge);
-      PositionToRow(*sheet, Row1, Add64(AbsRow(*sheet, Row1, Row1, Dy1), rect.Y2 - rect.Y1), false, Row2, Dy2, edge);
+      PositionToCol(*sheet, Col1, BitOps::CheckedSum(AbsCol(*sheet, Col1, Col1, Dx1), rect.X2 - rect.X1), false, Col2, Dx2, edge);
+      PositionToRow(*sheet, Row1, BitOps::CheckedSum(AbsRow(*sheet, Row1, Row1, Dy1), rect.Y2 - rect.Y1), false, Row2, Dy2, edge);
       SaveObjectCoords(sheet);
       break;
     }
