@@ -221,19 +221,32 @@ void TOle2File::SeekForward(int64_t target_position) {
   if (target_position > position_) Read(nullptr, target_position - position_);
 }
 
+// Bytes that cross a sector end are written sector by sector: the next sector of the chain may lie
+// anywhere in the file.
 void TOle2File::OverWrite(const uint8_t* bytes, int64_t count) {
   if (selected_ == nullptr) return;
+  const int64_t unit = IsSmall() ? header_->MiniSectorSize() : header_->FSectorSize();
+  for (int64_t at = position_; count > 0;) {
+    const int64_t piece = std::min(count, unit - at % unit);
+    OverWriteInSector(at, bytes, piece);
+    at += piece;
+    bytes += piece;
+    count -= piece;
+  }
+}
+
+void TOle2File::OverWriteInSector(int64_t at, const uint8_t* bytes, int64_t count) {
   int64_t sector = 0;
   int64_t offset = 0;
   if (IsSmall()) {
     int32_t mini_shift = header_->uMiniSectorShift();
     int32_t container_shift = header_->FuSectorShift() - mini_shift;
-    int64_t mini = mini_fat_->FindSector(position_ >> mini_shift, selected_->SectStart());
+    int64_t mini = mini_fat_->FindSector(at >> mini_shift, selected_->SectStart());
     sector = fat_->FindSector(mini >> container_shift, root_->SectStart());
-    offset = (mini % (int64_t{1} << container_shift)) * header_->MiniSectorSize() + position_ % header_->MiniSectorSize();
+    offset = (mini % (int64_t{1} << container_shift)) * header_->MiniSectorSize() + at % header_->MiniSectorSize();
   } else {
-    sector = fat_->FindSector(position_ >> header_->FuSectorShift(), selected_->SectStart());
-    offset = position_ % header_->FSectorSize();
+    sector = fat_->FindSector(at >> header_->FuSectorShift(), selected_->SectStart());
+    offset = at % header_->FSectorSize();
   }
   sector_buffer_->Load(sector);
   sector_buffer_->Modify(bytes, count, offset);

@@ -55,13 +55,14 @@ class TOle2File {
   bool NextEof(int64_t count) const { return position_ + count >= Length(); }
   void SeekForward(int64_t target_position);
   void MoveToDir(uint8_t* buffer, int64_t sector);
-  // Writes the bytes over the stream at the read position, unless they would cross a sector's end.
+  // Writes the bytes over the stream at the read position, which stays.
   void OverWrite(const uint8_t* bytes, int64_t count);
   UnicodeString FileName() const;
 
   static bool SameName(const UnicodeString& a, const UnicodeString& b);
 
  private:
+  void OverWriteInSector(int64_t at, const uint8_t* bytes, int64_t count);
   int64_t ReadSmall(uint8_t* target, int64_t count);
   int64_t ReadLarge(uint8_t* target, int64_t count);
   bool IsSmall() const { return selected_->xulSize() < header_->FulMiniSectorCutoff(); }

@@ -191,7 +191,7 @@ TEST(Ole2File, name_lengths_outside_two_to_sixty_four_read_as_empty_names) {
   }
 }
 
-TEST(Ole2File, overwrite_patches_the_file_in_place_unless_it_crosses_a_sector_end) {
+TEST(Ole2File, overwrite_patches_the_file_in_place_also_across_a_sector_end) {
   TCfbBuilder builder;
   const TCfbLayout layout = builder.Build({{u"Large", Pattern(5000, 1)}, {u"Small", Pattern(600, 2)}});
   TMemoryStream stream(layout.File);
@@ -211,10 +211,10 @@ TEST(Ole2File, overwrite_patches_the_file_in_place_unless_it_crosses_a_sector_en
   stream.SetPosition(0);
   TOle2File reread(stream);
   std::string large = Pattern(5000, 1);
-  large.replace(100, 8, patch);
+  large.replace(100, 8, patch).replace(508, 8, patch);
   EXPECT_EQ(ReadAllOf(reread, u"Large"), large);
   std::string small = Pattern(600, 2);
-  small.replace(100, 8, patch);
+  small.replace(100, 8, patch).replace(508, 8, patch);
   EXPECT_EQ(ReadAllOf(reread, u"Small"), small);
   EXPECT_EQ(stream.Data().size(), layout.File.size());
 }
