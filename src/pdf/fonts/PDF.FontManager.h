@@ -20,6 +20,9 @@ namespace vl {
 class IPdfProgress;
 class TPdfDictFontType1;
 class TPdfReference;
+class TPdfTrueTypeFontSubsetData;
+class TPdfType1FontSubsetData;
+class TTrueTypeSfntWrapper;
 struct TSubsetReplaceContext;
 
 // The manager's full interface; the document core knows the part it derives from.
@@ -58,6 +61,12 @@ class IPdfFontManager : public IFontManager {
   virtual void UnRegisterFonts() = 0;
   virtual void GetRegisteredFonts(std::vector<UnicodeString>& ARegisteredFonts) = 0;
   virtual void SendFontsChangedEvent() = 0;
+  // New fonts for text the system writes, registered under the object number of their dictionary;
+  // nothing when the installed font or the request does not give one.
+  virtual std::shared_ptr<IFontItem> CreateTrueTypeSubset(TPdfTrueTypeFontSubsetData& ASubsetData) = 0;
+  virtual std::shared_ptr<IFontItem> CreateSimpleTrueTypeSubset(TPdfTrueTypeFontSubsetData& ASubsetData) = 0;
+  virtual std::shared_ptr<IFontItem> CreateType0TrueTypeSubset(TPdfTrueTypeFontSubsetData& ASubsetData) = 0;
+  virtual std::shared_ptr<IFontItem> CreateType1Subset(TPdfType1FontSubsetData& ASubsetData) = 0;
 };
 
 // The full interface of a document's manager, or nothing for the core's stand-in.
@@ -136,6 +145,17 @@ class TPdfFontManager : public IPdfFontManager, public std::enable_shared_from_t
   void UnRegisterFonts() override;
   void GetRegisteredFonts(std::vector<UnicodeString>& ARegisteredFonts) override;
   void SendFontsChangedEvent() override;
+  std::shared_ptr<IFontItem> CreateTrueTypeSubset(TPdfTrueTypeFontSubsetData& ASubsetData) override;
+  std::shared_ptr<IFontItem> CreateSimpleTrueTypeSubset(TPdfTrueTypeFontSubsetData& ASubsetData) override;
+  std::shared_ptr<IFontItem> CreateType0TrueTypeSubset(TPdfTrueTypeFontSubsetData& ASubsetData) override;
+  std::shared_ptr<IFontItem> CreateType1Subset(TPdfType1FontSubsetData& ASubsetData) override;
+
+  // The program of a new font: the installed TrueType font, subset when asked and allowed, or the
+  // CFF table of an OpenType font.
+  static bool CreateFontFile2(TPdfTrueTypeFontSubsetData& ASubsetData, TMemoryStream& AStream);
+  static void CreateFontFile3(TPdfTrueTypeFontSubsetData& ASubsetData, TMemoryStream& AStream);
+  // Drops every table a PDF viewer does not need.
+  static void OptimizeTablesForPdf(TTrueTypeSfntWrapper& AFont);
 
   // Font files: writes one item's program, repaired, and registers it when installing is on.
   void SaveFontfile(TPdfFontItem& AItem);
@@ -200,6 +220,9 @@ class TPdfFontManager : public IPdfFontManager, public std::enable_shared_from_t
   bool RegisterRepairedCopy(const std::filesystem::path& AFile);
   void ReportFontError(TPdfFontItem* AItem, const std::exception& AError);
   void FreeTempFontItems(TItemList& AList);
+  // Registers the dictionary of a new font and loads, prepares and caches its font object.
+  std::shared_ptr<IFontItem> RegisterFontForWriting(std::unique_ptr<TPdfDictionary> AFontDict,
+                                                    std::unique_ptr<TPdfDictBaseFont> AFont);
   void AddInheritedFonts(TPdfFontList& AResult, const std::shared_ptr<IFonts>& AInherited) const;
   bool Aborted() const;
   static int32_t StepPercent(int32_t AStep, int32_t ACount);
