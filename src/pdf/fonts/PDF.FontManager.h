@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -67,6 +68,9 @@ class IPdfFontManager : public IFontManager {
   virtual std::shared_ptr<IFontItem> CreateSimpleTrueTypeSubset(TPdfTrueTypeFontSubsetData& ASubsetData) = 0;
   virtual std::shared_ptr<IFontItem> CreateType0TrueTypeSubset(TPdfTrueTypeFontSubsetData& ASubsetData) = 0;
   virtual std::shared_ptr<IFontItem> CreateType1Subset(TPdfType1FontSubsetData& ASubsetData) = 0;
+  // A font of another document, copied into this one once per installed font name.
+  virtual std::shared_ptr<IFontItem> ImportInstalledFont(IFontItem& ASourceItem, IPdfFontManager& ASourceManager) = 0;
+  virtual TPdfObjectManager* GetPdfObjectManager() = 0;
 };
 
 // The full interface of a document's manager, or nothing for the core's stand-in.
@@ -149,6 +153,10 @@ class TPdfFontManager : public IPdfFontManager, public std::enable_shared_from_t
   std::shared_ptr<IFontItem> CreateSimpleTrueTypeSubset(TPdfTrueTypeFontSubsetData& ASubsetData) override;
   std::shared_ptr<IFontItem> CreateType0TrueTypeSubset(TPdfTrueTypeFontSubsetData& ASubsetData) override;
   std::shared_ptr<IFontItem> CreateType1Subset(TPdfType1FontSubsetData& ASubsetData) override;
+  std::shared_ptr<IFontItem> ImportInstalledFont(IFontItem& ASourceItem, IPdfFontManager& ASourceManager) override;
+  TPdfObjectManager* GetPdfObjectManager() override { return FPdfObjectManager; }
+  // Copies a Type1, TrueType or Type0 font dictionary with what it references into this document.
+  bool CopyFontDictionary(TPdfDictionary& ASource, TPdfDictionary& ADest);
 
   // The program of a new font: the installed TrueType font, subset when asked and allowed, or the
   // CFF table of an OpenType font.
@@ -256,7 +264,8 @@ class TPdfFontManager : public IPdfFontManager, public std::enable_shared_from_t
   bool FHasFontInstallError = false;
   std::vector<uint32_t> FRegisteredMemFonts;
   int32_t FProgressMin = 0, FProgressMax = 0;
-  std::set<TPdfDictBaseFont*> FFailedItems;  // base fonts whose preparation raised
+  std::set<TPdfDictBaseFont*> FFailedItems;
+  std::map<UnicodeString, int32_t> FImportedFonts;  // lower-case installed font name -> font ID  // base fonts whose preparation raised
   int32_t FDirectFontCounter = 0;
   int32_t FLoadedFontCount = 0;
   TClock FClock;

@@ -1,15 +1,18 @@
-// Fonts built from installed fonts for new text, saved into documents and read back by poppler's tools.
+// Fonts the manager hands out beyond a page's resources: fonts built from installed fonts for new text,
+// saved into documents and read back by poppler's tools, and fonts imported from another document.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
 
+#include "FontFixtures.h"
 #include "TestSupport.h"
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/core/PDF.Page.h"
 #include "pdf/core/PDF.PageTree.h"
 #include "pdf/core/PDF.ResourceDictionary.h"
+#include "pdf/core/PDF.ResourceShapes.h"
 #include "pdf/fonts/PDF.FontManager.h"
 #include "pdf/fonts/PDF.FontSubsetRequest.h"
 
@@ -212,6 +215,88 @@ TEST(FontsForWriting, FailedRequestsAddNoObjects) {
   type1.GetGlyphDataList().AddGlyphInfo2(0, u'A');
   EXPECT_FALSE(doc.Manager->CreateType1Subset(type1));
   EXPECT_EQ(doc.NextObjectNumber(), next + 1);
+}
+
+// A source document whose fonts exercise the copy steps.
+test::TPdfFixture ImportSource() {
+  test::TPdfFixture fixture;
+  fixture.SetResources("<< /Font << /F1 6 0 R /F2 7 0 R /F3 8 0 R /F4 13 0 R >> >>");
+  fixture.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 65 /LastChar 67 /Widths [600 9 0 R 700]"
+              " /FontDescriptor 10 0 R >>");
+  fixture.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [65 /B /C 1.5 (x)] >> >>");
+  fixture.Add("<< /Type /Font /Subtype /Type0 /BaseFont /Two /Encoding /Identity-H /DescendantFonts [11 0 R 12 0 R] >>");
+  fixture.Add("650");
+  fixture.Add("<< /Type /FontDescriptor /FontName /Helvetica /Flags 32 /ItalicAngle -12 /Ascent 718 /Descent -207"
+              " /FontBBox [0 -200 1000 900] /CapHeight 718 /StemV 88 /Unknown 5 >>");
+  for (int i = 0; i < 2; ++i)
+    fixture.Add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Two /CIDSystemInfo << /Registry (Adobe) /Ordering"
+                " (Identity) /Supplement 0 >> /DW2 [1 2 3] /W [1 [500 600] 5 9 400] /CIDToGIDMap /Identity >>");
+  fixture.Add("<< /Type /Font /Subtype /Type0 /BaseFont /One /Encoding /Identity-H /DescendantFonts [11 0 R] >>");
+  return fixture;
+}
+
+TEST(FontImport, FontsAreCopiedWithTheirObjectsOncePerInstalledName) {
+  const test::TPdfFixture fixture = ImportSource();
+  test::TOpenedFixture source(fixture);
+  ASSERT_TRUE(source.Opened);
+  std::shared_ptr<IFonts> fonts = source.Fonts();
+  TNewTextDocument doc;
+  const auto import = [&](const char16_t* AName) {
+    std::shared_ptr<IFontItem> item = fonts->GetFontByName(AName);
+    return item ? doc.Manager->ImportInstalledFont(*item, *source.Manager) : nullptr;
+  };
+  std::shared_ptr<IFontItem> first = import(u"/F1");
+  ASSERT_TRUE(first);
+  const int32_t next = doc.NextObjectNumber();
+  EXPECT_EQ(import(u"/F2"), first) << "shown through the same installed font";
+  EXPECT_EQ(doc.NextObjectNumber(), next + 1) << "nothing copied";
+
+  TPdfDictionary& copy = doc.FontDict(*first);
+  EXPECT_EQ(copy.LookupNameDef(u"BaseFont", u""), u"Helvetica");
+  TPdfArray* widths = copy.LookupArray(u"Widths");
+  ASSERT_TRUE(widths && widths->GetCount() == 3);
+  EXPECT_EQ(NumberOf(widths->GetItem(1))->GetAsInteger(), 0) << "a reference becomes 0";
+  EXPECT_EQ(NumberOf(widths->GetItem(2))->GetAsInteger(), 700);
+  TPdfDictionary* descriptor = copy.LookupDictionary(u"FontDescriptor");
+  ASSERT_TRUE(descriptor);
+  EXPECT_EQ(descriptor->LookupIntegerDef(u"ItalicAngle", 0), -12);
+  EXPECT_EQ(descriptor->LookupIntegerDef(u"StemV", 0), 88);
+  EXPECT_FALSE(descriptor->ContainsKey(u"Unknown"));
+
+  // A font with two descendants does not load; its copy has none.
+  auto* sourceDict = AsDictionary(source.Document.GetPdfObjectManager()->GetObjectByID(8, 0));
+  ASSERT_TRUE(sourceDict);
+  TPdfDictionary twoCopy;
+  EXPECT_TRUE(dynamic_cast<TPdfFontManager&>(*doc.Manager).CopyFontDictionary(*sourceDict, twoCopy));
+  EXPECT_FALSE(twoCopy.ContainsKey(u"DescendantFonts"));
+  EXPECT_EQ(twoCopy.LookupNameDef(u"Encoding", u""), u"Identity-H");
+}
+
+TEST(FontImport, CidFontsKeepTheirWidthsAndLoseMalformedVerticalDefaults) {
+  const test::TPdfFixture fixture = ImportSource();
+  test::TOpenedFixture source(fixture);
+  ASSERT_TRUE(source.Opened);
+  TNewTextDocument doc;
+  std::shared_ptr<IFontItem> item = source.Fonts()->GetFontByName(u"/F4");
+  ASSERT_TRUE(item);
+  std::shared_ptr<IFontItem> imported = doc.Manager->ImportInstalledFont(*item, *source.Manager);
+  ASSERT_TRUE(imported);
+  TPdfArray* descendants = doc.FontDict(*imported).LookupArray(u"DescendantFonts");
+  ASSERT_TRUE(descendants && descendants->GetCount() == 1);
+  auto* cidFont = AsDictionary(descendants->GetResolvedItem(0));
+  ASSERT_TRUE(cidFont);
+  TPdfArray* dw2 = cidFont->LookupArray(u"DW2");
+  ASSERT_TRUE(dw2);
+  EXPECT_EQ(dw2->GetCount(), 0) << "three numbers";
+  TPdfArray* w = cidFont->LookupArray(u"W");
+  ASSERT_TRUE(w && w->GetCount() == 5);
+  EXPECT_EQ(ArrayOf(w->GetResolvedItem(1))->GetCount(), 2);
+  EXPECT_EQ(cidFont->LookupNameDef(u"CIDToGIDMap", u""), u"Identity");
+  UnicodeString registry;
+  ASSERT_TRUE(cidFont->LookupDictionary(u"CIDSystemInfo"));
+  EXPECT_TRUE(cidFont->LookupDictionary(u"CIDSystemInfo")->LookupString(u"Ordering", registry));
+  EXPECT_EQ(registry, u"Identity");
+  EXPECT_EQ(doc.Manager->GetMissingFont(), doc.Manager->GetMissingFont());
 }
 
 }  // namespace
