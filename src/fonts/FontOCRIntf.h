@@ -58,10 +58,21 @@ enum class TFontOcrResult { ocrSuccess, ocrCancel, ocrUseAutomatic };
 
 using TFontOCRMappingEvent = std::function<void(TFontOcrDataList& AFontOcrDataList, TFontOcrResult& OcrResult)>;
 
-// The recognition service as the font manager reaches it; its operations come with the recognition.
+class IPdfProgress;
+
+// The glyph recognition service a host supplies; none ships with the system.
 class IFontOCR {
  public:
   virtual ~IFontOCR() = default;
+  // The list of the program's glyphs belongs to the service and lives until UnloadFontProgram.
+  virtual bool LoadFontProgram(TStream& AStream, TFontOcrDataList*& AFontOcrDataList) = 0;
+  virtual void UnloadFontProgram() = 0;
+  virtual bool LoadMapping(const UnicodeString& AFileName, TFontOcrDataList& AFontOcrDataList) = 0;
+  virtual bool RecognizeGlyphs(TFontOcrDataList& AFontOcrDataList) = 0;
+  // In the asking mode, after a stored mapping was read and before the user is asked.
+  virtual void PrepareLoadedMapping(TFontOcrDataList& AFontOcrDataList) = 0;
+  virtual void SaveMapping(TFontOcrDataList& AFontOcrDataList, const UnicodeString& AFileName) = 0;
+  virtual void SetProgress(std::shared_ptr<IPdfProgress> AProgress) = 0;
 };
 
 }  // namespace vl

@@ -83,7 +83,8 @@ class TPdfFontItem : public IFontItem {
   bool IsCharacterMappedInFont(int32_t Unicode) override;
   bool IsCharacterPdfEncoded(int32_t Unicode, int32_t CharWidth) override;
   bool AddCharactersToEncoding(const std::vector<TUnicodeWithEntry>& AUnicodes) override;
-  void FontOCR() override {}
+  // Recognises the glyphs of an embedded subset through the manager's recognition service.
+  void FontOCR() override;
   TPdfFontItem* GetPdfFontItem() override { return this; }
 
  private:

@@ -130,7 +130,7 @@ std::shared_ptr<IFonts> TPdfFontManager::AddFontResource(TPdfDictionary* AResour
   FFailedItems.clear();
   const std::function<void()> steps[] = {
       [&] { PrepareItems(prepared, u"Schriftkodierung...", [this](TPdfFontItem& i) { PrepareEncodingOf(i); }, true); },
-      [&] { FCurrentOcrMode = FOcrMode; },
+      [&] { FontOCR(unique); },
       [&] {
         if (FRenderType3Options.Contains(TRenderType3Option::roRenderAsText))
           PrepareItems(unique, {}, [](TPdfFontItem& i) {

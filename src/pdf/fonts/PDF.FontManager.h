@@ -71,6 +71,10 @@ class IPdfFontManager : public IFontManager {
   // A font of another document, copied into this one once per installed font name.
   virtual std::shared_ptr<IFontItem> ImportInstalledFont(IFontItem& ASourceItem, IPdfFontManager& ASourceManager) = 0;
   virtual TPdfObjectManager* GetPdfObjectManager() = 0;
+  // Recognition of the glyphs of the item with that font ID; nothing for an unknown ID.
+  virtual void FontOCR(int32_t AFontID) = 0;
+  // The folder and name prefix of the recognition's mapping files; empty when none are kept.
+  virtual UnicodeString GetFontMapFilepath() = 0;
 };
 
 // The full interface of a document's manager, or nothing for the core's stand-in.
@@ -155,6 +159,11 @@ class TPdfFontManager : public IPdfFontManager, public std::enable_shared_from_t
   std::shared_ptr<IFontItem> CreateType1Subset(TPdfType1FontSubsetData& ASubsetData) override;
   std::shared_ptr<IFontItem> ImportInstalledFont(IFontItem& ASourceItem, IPdfFontManager& ASourceManager) override;
   TPdfObjectManager* GetPdfObjectManager() override { return FPdfObjectManager; }
+  void FontOCR(int32_t AFontID) override;
+  UnicodeString GetFontMapFilepath() override;
+  // The recognition mode in force for the font list being loaded; the user's answers change it.
+  TFontOCRMode GetCurrentOcrMode() const { return FCurrentOcrMode; }
+  void SetCurrentOcrMode(TFontOCRMode AValue) { FCurrentOcrMode = AValue; }
   // Copies a Type1, TrueType or Type0 font dictionary with what it references into this document.
   bool CopyFontDictionary(TPdfDictionary& ASource, TPdfDictionary& ADest);
 
@@ -214,6 +223,7 @@ class TPdfFontManager : public IPdfFontManager, public std::enable_shared_from_t
   void PrepareEncodingOf(TPdfFontItem& AItem);
   void RepairEncodingOf(TPdfFontItem& AItem);
   void SaveFontfiles(TItemList& AItems);
+  void FontOCR(TItemList& AItems);
   void InstallItem(TPdfFontItem& AItem);
   void ReplaceSubsetWithStandardFont(TItemList& AList);
   // The replacement item of a subset, or nothing when it stays.
