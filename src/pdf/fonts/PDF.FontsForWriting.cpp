@@ -373,18 +373,25 @@ std::shared_ptr<IFontItem> TPdfFontManager::CreateType0TrueTypeSubset(TPdfTrueTy
     if (entry.GetUnicode() == 32) spaceWidth = entry.GetPdfCharWidth(), spaceGlyph = entry.GetGlyphIndex();
   }
 
+  // An OpenType program with CFF outlines is no TrueType program: it is embedded whole as OpenType,
+  // whose glyph indexes are the CIDs as well.
+  const bool cff = ASubsetData.GetOpenTypeFont().GetOutlineType() == TOTFOutlineType::otfPostscript;
   auto descriptor = FontDescriptor(metrics, true);
   if (metrics.Embed) {
     TMemoryStream bytes;
+    if (cff) ASubsetData.SetCreateSubset(false);
     CreateFontFile2(ASubsetData, bytes);
     std::unique_ptr<TPdfStream> program = FlateStream(bytes.Data());
-    program->GetDictionary()->AddInteger(u"Length1", static_cast<int32_t>(bytes.GetSize()));
-    descriptor->Add(u"FontFile2", Register(*FPdfObjectManager, std::move(program)));
+    if (cff)
+      program->GetDictionary()->AddName(u"Subtype", u"OpenType");
+    else
+      program->GetDictionary()->AddInteger(u"Length1", static_cast<int32_t>(bytes.GetSize()));
+    descriptor->Add(cff ? u"FontFile3" : u"FontFile2", Register(*FPdfObjectManager, std::move(program)));
   }
   const UnicodeString baseFont = CreateBaseFontname(metrics.FullName, ASubsetData.GetFontEmbedding());
   auto descendant = std::make_unique<TPdfDictionary>();
   descendant->AddName(u"Type", u"Font");
-  descendant->AddName(u"Subtype", u"CIDFontType2");
+  descendant->AddName(u"Subtype", cff ? u"CIDFontType0" : u"CIDFontType2");
   descendant->AddName(u"BaseFont", baseFont);
   auto systemInfo = std::make_unique<TPdfDictionary>();
   systemInfo->AddString(u"Registry", u"Adobe");

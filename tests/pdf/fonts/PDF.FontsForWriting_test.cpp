@@ -7,6 +7,7 @@
 
 #include "FontFixtures.h"
 #include "TestSupport.h"
+#include "fonts/Font.Platform.h"
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/core/PDF.Page.h"
@@ -148,6 +149,65 @@ TEST(FontsForWriting, CodesBeyondAByteOrUsedTwiceGiveACompositeFontKeyedByGlyphI
     EXPECT_EQ(font[6], "yes") << "subset";
     EXPECT_EQ(CollapsedText(file), "Preis 5\u20AC");
   }
+}
+
+TEST(FontsForWriting, ASymbolicFontGetsFlagFourAndNoEncoding) {
+  // Liberation Sans renamed, with only a (3,0) subtable, registered for this process.
+  TMemoryStream data(test::InstalledTrueTypeWithCodeCmap(0, {{0xF041, u'A'}, {0xF042, u'B'}}));
+  TTrueTypeSfntWrapper font;
+  font.LoadFromStream(data);
+  for (const auto& [platform, encoding] : {std::pair{3, 1}, std::pair{1, 0}}) {
+    font.GetName()->SelectPlatformAndEncoding(platform, encoding);
+    font.GetName()->SetName(TNameType::ntFamilyName, u"Vellicor Symbol Probe");
+    font.GetName()->SetName(TNameType::ntFullFontName, u"Vellicor Symbol Probe");
+    font.GetName()->SetName(TNameType::ntPostscriptName, u"VellicorSymbolProbe");
+  }
+  const fs::path file = test::ScratchDir("fonts-for-writing") / "symbol-probe.ttf";
+  {
+    TFileStream out(file.u16string(), TFileMode::fmCreate);
+    font.SaveToStream(out);
+  }
+  ASSERT_TRUE(FontPlatform().RegisterFont(file.u16string(), TFontScope::fsPrivate));
+  TNewTextDocument doc;
+  TPdfTrueTypeFontSubsetData request;
+  request.SetFontname(u"Vellicor Symbol Probe");
+  request.SetIsSymbolFont(true);
+  request.GetGlyphDataList().AddGlyphInfo2(0xF041, 0x41);
+  request.GetGlyphDataList().AddGlyphInfo2(0xF042, 0x42);
+  std::shared_ptr<IFontItem> item = doc.Manager->CreateTrueTypeSubset(request);
+  FontPlatform().UnRegisterFont(file.u16string(), TFontScope::fsPrivate);
+  ASSERT_TRUE(item);
+  TPdfDictionary& dict = doc.FontDict(*item);
+  EXPECT_EQ(dict.LookupNameDef(u"Subtype", u""), u"TrueType");
+  EXPECT_FALSE(dict.ContainsKey(u"Encoding"));
+  EXPECT_FALSE(dict.ContainsKey(u"ToUnicode"));
+  EXPECT_EQ(dict.LookupDictionary(u"FontDescriptor")->LookupIntegerDef(u"Flags", 0), 4);
+  EXPECT_GT(request.GetGlyphDataList().GetItem(0).GetGlyphIndex(), 0) << "found through the (3,0) subtable";
+}
+
+TEST(FontsForWriting, ACompositeFontWithCffOutlinesEmbedsTheOpenTypeProgram) {
+  if (!fs::exists("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf")) GTEST_SKIP() << "no Nimbus Sans";
+  TNewTextDocument doc;
+  TPdfTrueTypeFontSubsetData request;
+  request.SetFontname(u"Nimbus Sans");
+  request.SetFontEmbedding(true);
+  request.SetCreateSubset(true);
+  for (char16_t c : std::u16string(u"Preis 5")) request.GetGlyphDataList().AddGlyphInfo2(c, c);
+  request.GetGlyphDataList().AddGlyphInfo2(0x20AC, 0x20AC);
+  ASSERT_EQ(request.LoadOpenTypeFont() && request.GetOpenTypeFont().GetOutlineType() == TOTFOutlineType::otfPostscript, true);
+  std::shared_ptr<IFontItem> item = doc.Manager->CreateTrueTypeSubset(request);
+  ASSERT_TRUE(item);
+  std::string shown = "<";
+  for (const TPdfTrueTypeFontSubsetGlyphData& entry : request.GetGlyphDataList()) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(entry.GetGlyphIndex()));
+    shown += hex;
+  }
+  const fs::path file = doc.SaveShowing(*item, shown + ">", "cff-composite.pdf");
+  EXPECT_EQ(test::RunProgram({"qpdf", "--check", file.string()}).ExitCode, 0);
+  const std::string listing = test::RunProgram({"pdffonts", file.string()}).Output;
+  EXPECT_NE(listing.find("CID Type 0C (OT)"), std::string::npos) << listing;
+  EXPECT_EQ(CollapsedText(file), "Preis 5\u20AC");
 }
 
 TEST(FontsForWriting, DefaultWidthIsTheWidthMoreThanTenGlyphsShare) {
