@@ -45,12 +45,16 @@ std::string TargetOf(TRoad ARoad, int APages) {
 }
 
 // The seconds of one run of the road; a load reads the file written before the clock starts.
-// The source model is freed before a load, so that the load does not run beside it, and the freed
-// blocks are merged before the clock starts (bench::MergeFreedBlocks).
+// The source model is freed before a load, so that the load does not run beside it, and blocks freed
+// before are merged before the clock starts (bench::MergeFreedBlocks): a 200-page model freed just
+// before cost the load about 10 ms of its 40 in glibc's merge.
 double RoadSeconds(TRoad ARoad, int APages) {
   std::unique_ptr<vl::TWordDocument> word = bench::BuildWordDocument(APages);
   const vl::UnicodeString file = vl::UTF8ToString(TargetOf(ARoad, APages));
-  if (ARoad == rdSaveRtf) return bench::CpuSecondsOf([&] { word->SaveAsRtf(file); });
+  if (ARoad == rdSaveRtf) {
+    bench::MergeFreedBlocks();
+    return bench::CpuSecondsOf([&] { word->SaveAsRtf(file); });
+  }
   if (ARoad == rdLoadXml)
     word->SaveAsXml(file);
   else
