@@ -9,6 +9,7 @@
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +25,15 @@ inline void KeepFreedMemory() {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_TOP_PAD, 256 << 20);
   mallopt(M_MMAP_THRESHOLD, 256 << 20);
+}
+
+// glibc merges freed small blocks only at the next request of a kilobyte or more; making that request
+// here keeps the merge of what was freed before the clock starts out of the timed task. After a large
+// model is freed, the merge walks memory no longer in the processor's cache, so a timed task that ran it
+// would pay more per page the larger the model before it.
+inline void MergeFreedBlocks() {
+  void* volatile block = std::malloc(4096);
+  std::free(block);
 }
 
 inline double SecondsOf(const std::function<void()>& ATask) {

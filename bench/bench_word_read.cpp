@@ -44,17 +44,23 @@ std::string TargetOf(TRoad ARoad, int APages) {
   return (folder / ("doc" + std::to_string(APages) + extensions[ARoad])).string();
 }
 
-// The seconds of one pass over the road; a load reads the file written before the clock starts.
-// The source model is freed before a load, so that the load does not run beside it.
+// The seconds of one run of the road; a load reads the file written before the clock starts.
+// The source model is freed before a load, so that the load does not run beside it, and blocks freed
+// before are merged before the clock starts (bench::MergeFreedBlocks): a 200-page model freed just
+// before cost the load about 10 ms of its 40 in glibc's merge.
 double RoadSeconds(TRoad ARoad, int APages) {
   std::unique_ptr<vl::TWordDocument> word = bench::BuildWordDocument(APages);
   const vl::UnicodeString file = vl::UTF8ToString(TargetOf(ARoad, APages));
-  if (ARoad == rdSaveRtf) return bench::CpuSecondsOf([&] { word->SaveAsRtf(file); });
+  if (ARoad == rdSaveRtf) {
+    bench::MergeFreedBlocks();
+    return bench::CpuSecondsOf([&] { word->SaveAsRtf(file); });
+  }
   if (ARoad == rdLoadXml)
     word->SaveAsXml(file);
   else
     word->SaveAsDocX(file);
   word.reset();
+  bench::MergeFreedBlocks();
   vl::TWordDocument loaded;
   return bench::CpuSecondsOf([&] { loaded.Open(file); });
 }
@@ -66,22 +72,31 @@ double PeerSeconds(const std::string& AFile) {
   return std::sscanf(peer.Output.c_str(), "%lf", &seconds) == 1 ? seconds : 0;
 }
 
+// A pass runs the road ten times at 20 pages and once at 200, so that both sizes are timed over the
+// same pages and the same stretch of the machine's load. One untimed pass comes first: the first run at
+// a size pays once for code and memory the process has not touched before, and this virtual machine
+// backs new memory at about 3 ms per MB. The 200-page load needs some 21 MB more than the roads before
+// it held (70-100 ms against 35 ms of work) while the 20-page load needed none, so a timed first pass
+// made linear work grow about 20 times.
 void BM_WordRead(benchmark::State& state) {
   bench::KeepFreedMemory();
   const TRoad road = static_cast<TRoad>(state.range(0));
   double small = 0;
   double large = 0;
-  for (auto _ : state) {
-    small += RoadSeconds(road, 20);
+  const auto pass = [&] {
+    for (int i = 0; i < 10; ++i) small += RoadSeconds(road, 20);
     large += RoadSeconds(road, 200);
-  }
+  };
+  pass();
+  small = large = 0;
+  for (auto _ : state) pass();
   const double runs = static_cast<double>(state.iterations());
-  const double growth = large / small;
-  state.counters["pages_per_s_20"] = 20 * runs / small;
+  const double growth = 10 * large / small;
+  state.counters["pages_per_s_20"] = 200 * runs / small;
   state.counters["pages_per_s_200"] = 200 * runs / large;
   state.counters["growth_200_to_20"] = growth;
   std::printf("%s: %.1f pages/s at 20 pages, %.1f pages/s at 200 pages, growth %.2f (at most %.0f): %s\n", RoadName(road),
-              20 * runs / small, 200 * runs / large, growth, kMaxGrowth, growth <= kMaxGrowth ? "pass" : "fail");
+              200 * runs / small, 200 * runs / large, growth, kMaxGrowth, growth <= kMaxGrowth ? "pass" : "fail");
   if (road != rdLoadDocX) return;
   const double peer = PeerSeconds(TargetOf(road, 200));
   if (peer <= 0) {

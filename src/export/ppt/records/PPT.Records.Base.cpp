@@ -223,9 +223,16 @@ void TCustomRecordContainer::LoadFromStream(TStream& Stream, const TRecordHeader
   Stream.SetPosition(end);
 }
 
+// The header's size is written once the children stand in the stream: asking for it first would walk
+// the whole subtree again at every level.
 void TCustomRecordContainer::SaveToStream(TStream& Stream) {
-  WriteRecordHeader(Stream, {Info, RecordType, GetRecordSize()});
+  const int64_t start = Stream.GetPosition();
+  WriteRecordHeader(Stream, {Info, RecordType, 0});
   for (auto& child : FList) child->SaveToStream(Stream);
+  const int64_t end = Stream.GetPosition();
+  Stream.SetPosition(start);
+  WriteRecordHeader(Stream, {Info, RecordType, static_cast<uint32_t>(end - start - 8)});
+  Stream.SetPosition(end);
 }
 
 UnicodeString TCustomRecordContainer::AsString() {
