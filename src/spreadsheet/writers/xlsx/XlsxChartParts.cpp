@@ -2,6 +2,7 @@
 
 #include "KV_SysUtils.h"
 #include "OpenXmlWriter.h"
+#include "XlsxPrefixScope.h"
 #include "XlsxRelationshipTypes.h"
 
 namespace vl::xls {
@@ -43,17 +44,10 @@ void TXlsxChartParts::WriteChartDrawing(const TSheetAndId&, int32_t m, const std
   writer_.CreatePart(CharDrawingName(m), u"application/vnd.openxmlformats-officedocument.drawingml.chartshapes+xml");
   writer_.WriteStartDocument(u"userShapes", u"c", kChartNamespace);
   writer_.WriteAttNs(u"xmlns", u"a", {}, kDrawingMainNamespace);
-  const UnicodeString saved_prefix = writer_.DefaultPrefix;
-  writer_.DefaultPrefix = u"cdr";
-  try {
-    for (const TChartShapeProps& shape : user_shapes)
-      if (shape.Written) WriteActualChartDrawing(shape, shapes);
-    writer_.WriteEndDocument();
-  } catch (...) {
-    writer_.DefaultPrefix = saved_prefix;
-    throw;
-  }
-  writer_.DefaultPrefix = saved_prefix;
+  TXlsxPrefixScope scope(writer_, u"cdr");
+  for (const TChartShapeProps& shape : user_shapes)
+    if (shape.Written) WriteActualChartDrawing(shape, shapes);
+  writer_.WriteEndDocument();
 }
 
 void TXlsxChartParts::WriteActualChartDrawing(const TChartShapeProps& shape, IXlsxChartShapeWriter& shapes) {

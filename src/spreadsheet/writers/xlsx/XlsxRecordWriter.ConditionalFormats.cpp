@@ -1,10 +1,14 @@
+#include <algorithm>
+
 #include "KV_SysUtils.h"
 #include "OpenXmlWriter.h"
-#include "PDF.Crypto.h"
+#include "Sheet.h"
 #include "WbConsts.h"
 #include "WbMessages.h"
+#include "WbStrings.h"
 #include "WbUtils.h"
 #include "XlsxFormatElements.h"
+#include "XlsxPrefixScope.h"
 #include "XlsxRecordWriter.h"
 
 namespace vl::xls {
@@ -14,14 +18,14 @@ namespace {
 constexpr int32_t kColorScale = 2, kDataBar = 3, kIconSet = 4, kContainsText = 8, kEndsWith = 11, kContainsBlanks = 12,
                   kNotContainsBlanks = 13, kContainsErrors = 14, kNotContainsErrors = 15, kTimePeriod = 16, kLastKind = 17;
 
-[[noreturn]] void InternalError() { XlsMessages::ThrowException(XlsErr::xeInternalError); }
+[[noreturn]] void ThrowCfInternalError() { XlsMessages::ThrowException(XlsErr::xeInternalError); }
 
 UnicodeString GetCFType(int32_t kind) {
   static constexpr const char16_t* kTypes[] = {
       u"expression",      u"cellIs",         u"colorScale",     u"dataBar",       u"iconSet",         u"top10",
       u"uniqueValues",    u"duplicateValues", u"containsText",   u"notContainsText", u"beginsWith",     u"endsWith",
       u"containsBlanks",  u"notContainsBlanks", u"containsErrors", u"notContainsErrors", u"timePeriod", u"aboveAverage"};
-  if (kind < 0 || kind > kLastKind) InternalError();
+  if (kind < 0 || kind > kLastKind) ThrowCfInternalError();
   return kTypes[kind];
 }
 
@@ -33,7 +37,7 @@ UnicodeString GetCFConditionTypeForCellIs(int32_t op) {
 
 UnicodeString GetCfvo(int32_t kind, bool extension_list) {
   static constexpr const char16_t* kKinds[] = {u"num", u"percent", u"max", u"min", u"formula", u"percentile"};
-  if (kind < 0 || kind > 7) InternalError();
+  if (kind < 0 || kind > 7) ThrowCfInternalError();
   if (kind == 6) return extension_list ? u"autoMin" : u"min";
   if (kind == 7) return extension_list ? u"autoMax" : u"max";
   return kKinds[kind];
@@ -57,23 +61,23 @@ UnicodeString GetDataBarAxisPosition(int32_t position) {
   return position == 1 ? u"middle" : position == 2 ? u"none" : u"automatic";
 }
 
-UnicodeString FromTable(int32_t value, std::initializer_list<const char16_t*> names) {
+UnicodeString DvNameOf(int32_t value, std::initializer_list<const char16_t*> names) {
   return value >= 1 && value <= static_cast<int32_t>(names.size()) ? names.begin()[value - 1] : u"";
 }
 
 UnicodeString GetDataValidationType(int32_t type) {
-  return FromTable(type, {u"whole", u"decimal", u"list", u"date", u"time", u"textLength", u"custom"});
+  return DvNameOf(type, {u"whole", u"decimal", u"list", u"date", u"time", u"textLength", u"custom"});
 }
 
 UnicodeString GetDataValidationOperator(int32_t op) {
-  return FromTable(op, {u"notBetween", u"equal", u"notEqual", u"greaterThan", u"lessThan", u"greaterThanOrEqual",
+  return DvNameOf(op, {u"notBetween", u"equal", u"notEqual", u"greaterThan", u"lessThan", u"greaterThanOrEqual",
                         u"lessThanOrEqual"});
 }
 
-UnicodeString GetDataValidationIcon(int32_t icon) { return FromTable(icon, {u"warning", u"information"}); }
+UnicodeString GetDataValidationIcon(int32_t icon) { return DvNameOf(icon, {u"warning", u"information"}); }
 
 UnicodeString GetDataValidationImeMode(int32_t mode) {
-  return FromTable(mode, {u"off", u"on", u"disabled", u"hiragana", u"fullKatakana", u"halfKatakana", u"fullAlpha",
+  return DvNameOf(mode, {u"off", u"on", u"disabled", u"hiragana", u"fullKatakana", u"halfKatakana", u"fullAlpha",
                           u"halfAlpha", u"fullHangul", u"halfHangul"});
 }
 
@@ -95,15 +99,14 @@ UnicodeString MakeDvExplicit(UnicodeString formula) {
   return formula;
 }
 
+// A new version-4 GUID in braces, in capitals.
 UnicodeString GetRuleID() {
-  const RawByteString random = crypto::RandomBytes(16);
+  const TSheet::TGuid bytes = TSheet::NewGuid();
   TGUID guid;
-  auto byte = [&](size_t i) { return static_cast<uint8_t>(random[i]); };
-  guid.D1 = static_cast<uint32_t>(byte(0)) << 24 | static_cast<uint32_t>(byte(1)) << 16 | byte(2) << 8 | byte(3);
-  guid.D2 = static_cast<uint16_t>(byte(4) << 8 | byte(5));
-  guid.D3 = static_cast<uint16_t>(((byte(6) & 0x0F) | 0x40) << 8 | byte(7));
-  for (size_t i = 0; i < 8; ++i) guid.D4[i] = byte(8 + i);
-  guid.D4[0] = static_cast<uint8_t>((guid.D4[0] & 0x3F) | 0x80);
+  guid.D1 = static_cast<uint32_t>(bytes[3]) << 24 | static_cast<uint32_t>(bytes[2]) << 16 | bytes[1] << 8 | bytes[0];
+  guid.D2 = static_cast<uint16_t>(bytes[5] << 8 | bytes[4]);
+  guid.D3 = static_cast<uint16_t>(bytes[7] << 8 | bytes[6]);
+  std::copy_n(bytes.begin() + 8, 8, guid.D4);
   UnicodeString text = GuidToStringB(guid);
   for (char16_t& c : text)
     if (c >= u'a' && c <= u'f') c = static_cast<char16_t>(c - 32);
@@ -111,7 +114,7 @@ UnicodeString GetRuleID() {
 }
 
 // The ranges joined by blanks, as in "sqref" attributes.
-UnicodeString SeriesOfRanges(const std::vector<TXlsCellRange>& ranges) {
+UnicodeString CfSeriesOfRanges(const std::vector<TXlsCellRange>& ranges) {
   UnicodeString text;
   for (const TXlsCellRange& range : ranges) {
     if (range.IsNull()) continue;
@@ -123,32 +126,11 @@ UnicodeString SeriesOfRanges(const std::vector<TXlsCellRange>& ranges) {
 
 bool IsRangeFormat(int32_t kind) { return kind == kColorScale || kind == kDataBar || kind == kIconSet; }
 
-UnicodeString FormulaText(const IXlsxFormulaText* formula, const TCellAddress& top) {
+UnicodeString CfFormulaText(const IXlsxFormulaText* formula, const TCellAddress& top) {
   return formula ? formula->FormulaText(top.Row() - 1, top.Col() - 1, TWbConsts::Max_FormulaStringConstant) : UnicodeString();
 }
 
-UnicodeString Replace(UnicodeString pattern, std::u16string_view key, const UnicodeString& value) {
-  for (size_t at = pattern.find(key); at != UnicodeString::npos; at = pattern.find(key, at + value.size()))
-    pattern.replace(at, key.size(), value);
-  return pattern;
-}
-
 }  // namespace
-
-// The 2010 lists are written with the "x14" element prefix, put back also when an error passes.
-class TXlsxPrefixScope {
- public:
-  TXlsxPrefixScope(TOpenXmlWriter& writer, const UnicodeString& prefix) : writer_(writer), saved_(writer.DefaultPrefix) {
-    writer_.DefaultPrefix = prefix;
-  }
-  ~TXlsxPrefixScope() { writer_.DefaultPrefix = saved_; }
-  TXlsxPrefixScope(const TXlsxPrefixScope&) = delete;
-  TXlsxPrefixScope& operator=(const TXlsxPrefixScope&) = delete;
-
- private:
-  TOpenXmlWriter& writer_;
-  UnicodeString saved_;
-};
 
 bool TXlsxRecordWriter::HasConditionalFormats2010() const {
   if (!sheet_periphery_) return false;
@@ -204,7 +186,7 @@ void TXlsxRecordWriter::WriteOneConditionalFormatting(IXlsxConditionalFormat& fo
   if (!extension_list) writer_.WriteAttAsSeriesOfRanges(u"sqref", &format.Ranges(), false);
   const TCellAddress top = TXlsCellRange::CalcTopCell(format.Ranges(), true);
   for (int32_t i = 0; i < format.RuleCount(); ++i) WriteCfRule(format.Rule(i), top, extension_list);
-  if (extension_list) writer_.WriteElement(u"sqref", SeriesOfRanges(format.Ranges()), {}, u"xm");
+  if (extension_list) writer_.WriteElement(u"sqref", CfSeriesOfRanges(format.Ranges()), {}, u"xm");
   writer_.WriteEndElement();
 }
 
@@ -239,11 +221,11 @@ void TXlsxRecordWriter::WriteCfRule(IXlsxCfRule& rule, const TCellAddress& top, 
 }
 
 void TXlsxRecordWriter::WriteCFFormula1(const IXlsxCfRule& rule, const TCellAddress& top, bool extension_list) {
-  WriteCfFormula(FormulaText(rule.Formula1(), top), extension_list);
+  WriteCfFormula(CfFormulaText(rule.Formula1(), top), extension_list);
 }
 
 void TXlsxRecordWriter::WriteCFFormula2(const IXlsxCfRule& rule, const TCellAddress& top, bool extension_list) {
-  WriteCfFormula(FormulaText(rule.Formula2(), top), extension_list);
+  WriteCfFormula(CfFormulaText(rule.Formula2(), top), extension_list);
 }
 
 void TXlsxRecordWriter::WriteCfFormula(const UnicodeString& text, bool extension_list) {
@@ -281,7 +263,7 @@ void TXlsxRecordWriter::WriteCfColor(std::u16string_view name, const TExcelColor
 }
 
 void TXlsxRecordWriter::WriteActivePresent(const IXlsxCfRule& rule, const TCellAddress& top) {
-  if (!FormulaText(rule.Formula1(), top).empty()) writer_.WriteAtt(u"activePresent", true);
+  if (!CfFormulaText(rule.Formula1(), top).empty()) writer_.WriteAtt(u"activePresent", true);
 }
 
 void TXlsxRecordWriter::WriteCfRuleDataBar(IXlsxCfRule& rule, const TCellAddress& top, bool extension_list) {
@@ -388,9 +370,9 @@ void TXlsxRecordWriter::WriteCfText(const IXlsxCfRule& rule, int32_t kind, const
                                          {u"notContains", u"ISERROR(SEARCH({0},{1}))"},
                                          {u"beginsWith", u"LEFT({1},LEN({0}))={0}"},
                                          {u"endsWith", u"RIGHT({1},LEN({0}))={0}"}};
-  if (kind < kContainsText || kind > kEndsWith) InternalError();
+  if (kind < kContainsText || kind > kEndsWith) ThrowCfInternalError();
   const TTextRule& text_rule = kRules[kind - kContainsText];
-  UnicodeString text = FormulaText(rule.Formula1(), top);
+  UnicodeString text = CfFormulaText(rule.Formula1(), top);
   if (text.empty()) text = u"\"\"";
   writer_.WriteAtt(u"operator", text_rule.Operator);
   if (!extension_list) {
@@ -400,7 +382,7 @@ void TXlsxRecordWriter::WriteCfText(const IXlsxCfRule& rule, int32_t kind, const
     else
       writer_.WriteEmptyAtt(u"text");
   }
-  WriteCfFormula(Replace(Replace(text_rule.Pattern, u"{0}", text), u"{1}", top.CellRef()), extension_list);
+  WriteCfFormula(String_Replace(String_Replace(text_rule.Pattern, u"{0}", text), u"{1}", top.CellRef()), extension_list);
   if (extension_list) writer_.WriteElement(u"f", text, {}, u"xm");
 }
 
@@ -430,10 +412,10 @@ void TXlsxRecordWriter::WriteCFTimePeriod(const IXlsxCfRule& rule, const TCellAd
       {u"lastWeek", u"AND(TODAY()-ROUNDDOWN(C,0)>=(WEEKDAY(TODAY())),TODAY()-ROUNDDOWN(C,0)<(WEEKDAY(TODAY())+7))"},
       {u"nextWeek", u"AND(ROUNDDOWN(C,0)-TODAY()>(7-WEEKDAY(TODAY())),ROUNDDOWN(C,0)-TODAY()<(15-WEEKDAY(TODAY())))"}};
   const int32_t period = rule.TimePeriod();
-  if (period < 0 || period > 9) InternalError();
+  if (period < 0 || period > 9) ThrowCfInternalError();
   writer_.WriteAtt(u"timePeriod", kPeriods[period].Name);
   // "C" stands for the cell; no other capital C occurs in the patterns.
-  writer_.WriteElement(u"formula", Replace(kPeriods[period].Formula, u"C", top.CellRef()), {}, u"");
+  writer_.WriteElement(u"formula", String_Replace(kPeriods[period].Formula, u"C", top.CellRef()), {}, u"");
 }
 
 void TXlsxRecordWriter::WriteCFAboveAverage(const IXlsxCfRule& rule) {
@@ -479,7 +461,7 @@ void TXlsxRecordWriter::WriteDataValidation(const std::vector<TXlsCellRange>& ra
   const UnicodeString first = SupressStartFmla(info.FirstFormula);
   WriteDvFormula(u"formula1", info.ExplicitList ? MakeDvExplicit(first) : first, extension_list);
   WriteDvFormula(u"formula2", SupressStartFmla(info.SecondFormula), extension_list);
-  if (extension_list) writer_.WriteElement(u"sqref", SeriesOfRanges(ranges), {}, u"xm");
+  if (extension_list) writer_.WriteElement(u"sqref", CfSeriesOfRanges(ranges), {}, u"xm");
   writer_.WriteEndElement();
 }
 

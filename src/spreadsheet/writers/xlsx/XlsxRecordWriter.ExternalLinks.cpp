@@ -10,7 +10,7 @@ namespace R = XlsxRelationshipTypes;
 
 namespace {
 
-constexpr int32_t kExternal = 1, kInternal = 0;
+constexpr int32_t kExternalTarget = 1, kInternalTarget = 0;
 constexpr char16_t kLinkSeparator = u'\x0003';
 constexpr const char16_t* kReferenceError = u"#REF!";
 
@@ -43,7 +43,7 @@ UnicodeString ExternalBookTarget(const UnicodeString& name) {
   return target;
 }
 
-bool Bit(int32_t options, int32_t bit) { return (options >> bit & 1) != 0; }
+bool OptionBit(int32_t options, int32_t bit) { return (options >> bit & 1) != 0; }
 
 }  // namespace
 
@@ -78,10 +78,10 @@ void TXlsxRecordWriter::WriteExternalBooks(const TXlsxSupBook& record) {
   writer_.WriteStartElement(u"externalBook");
   writer_.WriteRelationship(u"id", 1);
   if (record.BookName == kReferenceError)
-    writer_.CreateRelationshipToUri(record.BookName, kExternal, R::Microsoft(u"2006", u"xlExternalLinkPath/xlPathMissing"),
+    writer_.CreateRelationshipToUri(record.BookName, kExternalTarget, R::Microsoft(u"2006", u"xlExternalLinkPath/xlPathMissing"),
                                     writer_.GetRId(1));
   else
-    writer_.CreateRelationshipToUri(ExternalBookTarget(record.BookName), kExternal, R::Ecma(u"externalLinkPath"),
+    writer_.CreateRelationshipToUri(ExternalBookTarget(record.BookName), kExternalTarget, R::Ecma(u"externalLinkPath"),
                                     writer_.GetRId(1));
   if (!record.IsAddIn) WriteExternalSheetNames(record);
   WriteExternalDefinedNames(record);
@@ -126,9 +126,9 @@ void TXlsxRecordWriter::WriteDdeLink(const UnicodeString& link_text, const TXlsx
   for (const TXlsxExternalName& name : record.ExternalNames) {
     writer_.WriteStartElement(u"ddeItem");
     writer_.WriteAtt(u"name", name.Name);
-    writer_.WriteAtt(u"advise", Bit(name.Options, 1), false);
-    writer_.WriteAtt(u"preferPic", Bit(name.Options, 2), false);
-    writer_.WriteAtt(u"ole", Bit(name.Options, 3), false);
+    writer_.WriteAtt(u"advise", OptionBit(name.Options, 1), false);
+    writer_.WriteAtt(u"preferPic", OptionBit(name.Options, 2), false);
+    writer_.WriteAtt(u"ole", OptionBit(name.Options, 3), false);
     writer_.WriteEndElement();
   }
   writer_.WriteEndElement();
@@ -142,9 +142,9 @@ void TXlsxRecordWriter::WriteOleLink(const UnicodeString& link_text, const TXlsx
   for (const TXlsxExternalName& name : record.ExternalNames) {
     writer_.WriteStartElement(u"oleItem");
     writer_.WriteAtt(u"name", name.Name);
-    writer_.WriteAtt(u"advise", Bit(name.Options, 1), false);
-    writer_.WriteAtt(u"preferPic", Bit(name.Options, 2), false);
-    writer_.WriteAtt(u"icon", Bit(name.Options, 15), false);
+    writer_.WriteAtt(u"advise", OptionBit(name.Options, 1), false);
+    writer_.WriteAtt(u"preferPic", OptionBit(name.Options, 2), false);
+    writer_.WriteAtt(u"icon", OptionBit(name.Options, 15), false);
     writer_.WriteEndElement();
   }
   writer_.WriteEndElement();
@@ -154,7 +154,7 @@ void TXlsxRecordWriter::WriteOleLink(const UnicodeString& link_text, const TXlsx
 void TXlsxRecordWriter::WriteOleOrDdeRelationship(const UnicodeString& link_text, std::u16string_view attribute) {
   const auto [program, target] = SplitLinkText(link_text);
   writer_.WriteRelationship(attribute, 1);
-  writer_.CreateRelationshipToUri(target, kExternal, R::Ecma(u"oleObject"), writer_.GetRId(1));
+  writer_.CreateRelationshipToUri(target, kExternalTarget, R::Ecma(u"oleObject"), writer_.GetRId(1));
   writer_.WriteAtt(u"progId", program);
 }
 
@@ -192,7 +192,7 @@ void TXlsxRecordWriter::WritePivotTableParts(int32_t& pivot_tables, int32_t& rel
     writer_.CreatePart(name, u"application/vnd.openxmlformats-officedocument.spreadsheetml.pivotTable+xml");
     writer_.CreateRelationshipFromUri(sheet_part, R::Ecma(u"pivotTable"), relationship);
     const TUri cache = TUri::MakeRelativeUri(TUri(name, TUriKind::Absolute), TUri(pivot->PivotCachePartName(), TUriKind::Absolute));
-    writer_.CreateRelationshipToUri(cache.Text, kInternal, R::Ecma(u"pivotCacheDefinition"), writer_.GetRId(1));
+    writer_.CreateRelationshipToUri(cache.Text, kInternalTarget, R::Ecma(u"pivotCacheDefinition"), writer_.GetRId(1));
     pivot->WriteXml(writer_);
   }
 }

@@ -100,6 +100,7 @@ TEST(XlsxConditionalFormats, data_bar_of_both_lists_shares_its_identifier_and_le
     // The 2010 twin writes the lengths against the defaults, and no fill colour of its own.
     EXPECT_NE(ext.find(c.ExtensionLengths), std::string::npos) << ext;
     EXPECT_EQ(ext.find("fillColor"), std::string::npos);
+    EXPECT_EQ(ext.find("priority"), std::string::npos);
     EXPECT_NE(ext.find("<xm:sqref>A1:A5</xm:sqref>"), std::string::npos);
   }
 }
