@@ -109,6 +109,37 @@ std::string MacroProject() {
       .File;
 }
 
+// A rule of every kind in both lists, a validation of the 2010 list, an OLE link and a book link. No DDE
+// link: openpyxl expects relationships of every external link, and a DDE link has none.
+void FillEveryKind(TPeripheryWorkbook& book) {
+  for (int32_t kind = 0; kind <= 17; ++kind) {
+    auto rule = RuleOf(kind, kind + 1);
+    rule->in_2010 = true;
+    rule->formula1 = std::make_shared<TFormulaDouble>(u"\"x\"", u"x");
+    rule->rank = 3;
+    rule->time_period = kind % 10;
+    if (kind == 2) rule->color_scale = TXlsxColorScale{{{3, {}}, {2, {}}}, {TExcelColor::FromArgb(0xFFF8696B), TExcelColor::FromArgb(0xFF63BE7B)}};
+    if (kind == 3) rule->data_bar = TXlsxDataBar{.Border = true, .Direction = 2, .AxisPosition = 1, .Values = {{6, {}}, {7, {}}}};
+    if (kind == 4) rule->icon_set = TXlsxIconSet{.IconSet = 17, .Values = {{4, u"1"}, {0, u"2"}, {5, u"50"}, {1, u"75"}, {1, u"90"}}};
+    book.CellIs.rules.push_back(rule);
+  }
+  // Boxes and custom icons need the 2010 list.
+  auto boxes = RuleOf(4, 19);
+  boxes->in_main = false;
+  boxes->in_2010 = true;
+  boxes->icon_set = TXlsxIconSet{.IconSet = 20, .Values = {{4, u"1"}, {0, u"2"}, {5, u"50"}, {1, u"75"}, {1, u"90"}},
+                                 .CustomIcons = {{3, 1}}};
+  book.CellIs.rules.push_back(boxes);
+  book.CellIs.ranges = {Range(u"B2:B4")};
+  book.Source.sheets[0].ConditionalFormats = {&book.CellIs};
+  TXlsxDataValidationInfo other{.ValidationType = 7, .ErrorIcon = 2, .ImeMode = 10, .FirstFormula = u"=Sheet2!A1>0"};
+  book.Validations.entries = {{{Range(u"D2")}, other, true}};
+  book.Source.sheets[0].DataValidations = &book.Validations;
+  TXlsxSupBook ole{.NeedsSavingXlsx = true, .LinkText = u"Word.Document.8\x0003" u"C:\\d.doc", .ExternalNames = {{.Name = u"'", .Options = 0x8002}}};
+  TXlsxSupBook other_book{.NeedsSavingXlsx = true, .BookName = u"data\\a b.xlsx", .SheetNames = {u"S1"}, .ExternalNames = {{.Name = u"Rate"}}};
+  book.Source.external_references = {ole, other_book};
+}
+
 }  // namespace
 
 TEST(XlsxPeripheryReferences, groundtruth_validations_formats_tables_filters_and_macros_agree) {
@@ -130,6 +161,14 @@ TEST(XlsxPeripheryReferences, groundtruth_validations_formats_tables_filters_and
   std::ofstream(dir / "vbaProject.bin", std::ios::binary) << book.Source.macros;
   CheckPackage(macro_file, macro_package);
 
+  TPeripheryWorkbook every;
+  every.Workbook->InsertSheets(-1, nullptr, 1, 1);
+  FillEveryKind(every);
+  const std::string every_package = SavePackage(every.Source);
+  const fs::path every_file = dir / "every_kind.xlsx";
+  std::ofstream(every_file, std::ios::binary) << every_package;
+  CheckPackage(every_file, every_package);
+
   std::string ods = "-", csv = "-";
   if (test::HaveLibreOffice()) {
     ods = test::LibreOfficeConvert(package, "xlsx", "ods").string();
@@ -137,7 +176,9 @@ TEST(XlsxPeripheryReferences, groundtruth_validations_formats_tables_filters_and
   }
   const fs::path check = fs::path(test::SourceDir()) / "tests" / "spreadsheet" / "writers" / "xlsx" / "xlsx_periphery_check.py";
   const test::TProgramResult read = test::RunProgram(
-      {"/usr/bin/python3", check.string(), file.string(), macro_file.string(), (dir / "vbaProject.bin").string(), ods, csv}, true);
+      {"/usr/bin/python3", check.string(), file.string(), macro_file.string(), (dir / "vbaProject.bin").string(), ods, csv,
+       every_file.string()},
+      true);
   std::cout << read.Output;
   ASSERT_EQ(read.ExitCode, 0) << read.Output;
   int total = 0;

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Reads the validations, conditional formats, table and auto-filter of a saved .xlsx with openpyxl and from
 LibreOffice's .ods of it, and the macro project and cells of the .xlsm.
-Usage: xlsx_periphery_check.py FILE.xlsx FILE.xlsm VBAPROJECT.bin ODS|- CSV|-
+Usage: xlsx_periphery_check.py FILE.xlsx FILE.xlsm VBAPROJECT.bin ODS|- CSV|- EVERY_KIND.xlsx
+The last file holds a rule of every kind; openpyxl must read all of them.
 Prints every mismatch as "mismatch: ...", then "periphery: N of M agree"."""
 import csv
 import sys
@@ -12,7 +13,7 @@ import zipfile
 import openpyxl
 
 warnings.simplefilter("ignore")
-xlsx, xlsm, vba_path, ods, csv_path = sys.argv[1:6]
+xlsx, xlsm, vba_path, ods, csv_path, every_kind = sys.argv[1:7]
 tally = [0, 0]
 
 
@@ -79,5 +80,12 @@ if csv_path != "-":
     with open(csv_path, newline="", encoding="utf-8") as source:
         rows = list(csv.reader(source))
     check(rows[:2] == [["Region", "Units", "Price"], ["North", "10", "1.5"]], "CSV of the .xlsm: %s" % rows[:2])
+
+KINDS = ["expression", "cellIs", "colorScale", "dataBar", "iconSet", "top10", "uniqueValues", "duplicateValues",
+         "containsText", "notContainsText", "beginsWith", "endsWith", "containsBlanks", "notContainsBlanks",
+         "containsErrors", "notContainsErrors", "timePeriod", "aboveAverage"]
+every = openpyxl.load_workbook(every_kind)["Sheet1"]
+types = [rule.type for cf in every.conditional_formatting for rule in cf.rules]
+check(sorted(types) == sorted(KINDS), "rule kinds %s" % types)
 
 print("periphery: %d of %d agree" % tuple(tally))
