@@ -38,8 +38,7 @@ class IXlsxChart {
 class IXlsxChartWriter {
  public:
   virtual ~IXlsxChartWriter() = default;
-  virtual void WriteChartPart(TOpenXmlWriter& writer, const TSheetAndId& sheet_and_id, const IXlsxChart& chart,
-                              int32_t m) = 0;
+  virtual void WriteChartPart(TOpenXmlWriter& writer, const TSheetAndId& sheet_and_id, const IXlsxChart& chart, int32_t m) = 0;
 };
 
 // What the drawing writer does for the shapes of a chart drawing.

@@ -1,3 +1,5 @@
+#include "XlsxRecordWriter.h"
+
 #include <algorithm>
 
 #include "KV_SysUtils.h"
@@ -9,7 +11,6 @@
 #include "WbUtils.h"
 #include "XlsxFormatElements.h"
 #include "XlsxPrefixScope.h"
-#include "XlsxRecordWriter.h"
 
 namespace vl::xls {
 
@@ -21,17 +22,22 @@ constexpr int32_t kColorScale = 2, kDataBar = 3, kIconSet = 4, kContainsText = 8
 [[noreturn]] void ThrowCfInternalError() { XlsMessages::ThrowException(XlsErr::xeInternalError); }
 
 UnicodeString GetCFType(int32_t kind) {
-  static constexpr const char16_t* kTypes[] = {
-      u"expression",      u"cellIs",         u"colorScale",     u"dataBar",       u"iconSet",         u"top10",
-      u"uniqueValues",    u"duplicateValues", u"containsText",   u"notContainsText", u"beginsWith",     u"endsWith",
-      u"containsBlanks",  u"notContainsBlanks", u"containsErrors", u"notContainsErrors", u"timePeriod", u"aboveAverage"};
+  static constexpr const char16_t* kTypes[] = {u"expression",     u"cellIs",
+                                               u"colorScale",     u"dataBar",
+                                               u"iconSet",        u"top10",
+                                               u"uniqueValues",   u"duplicateValues",
+                                               u"containsText",   u"notContainsText",
+                                               u"beginsWith",     u"endsWith",
+                                               u"containsBlanks", u"notContainsBlanks",
+                                               u"containsErrors", u"notContainsErrors",
+                                               u"timePeriod",     u"aboveAverage"};
   if (kind < 0 || kind > kLastKind) ThrowCfInternalError();
   return kTypes[kind];
 }
 
 UnicodeString GetCFConditionTypeForCellIs(int32_t op) {
-  static constexpr const char16_t* kOperators[] = {u"between",     u"notBetween", u"equal", u"notEqual", u"greaterThan",
-                                                   u"lessThan",    u"greaterThanOrEqual", u"lessThanOrEqual"};
+  static constexpr const char16_t* kOperators[] = {
+      u"between", u"notBetween", u"equal", u"notEqual", u"greaterThan", u"lessThan", u"greaterThanOrEqual", u"lessThanOrEqual"};
   return op >= 1 && op <= 8 ? kOperators[op - 1] : u"";
 }
 
@@ -47,9 +53,9 @@ bool HasVal(int32_t kind) { return kind == 0 || kind == 1 || kind == 4 || kind =
 
 UnicodeString GetIconSet(int32_t icon_set) {
   static constexpr const char16_t* kSets[] = {
-      u"3Arrows",   u"3ArrowsGray",  u"3Flags",   u"3TrafficLights1", u"3TrafficLights2", u"3Signs",     u"3Symbols",
-      u"3Symbols2", u"4Arrows",      u"4ArrowsGray", u"4RedToBlack",  u"4Rating",         u"4TrafficLights", u"5Arrows",
-      u"5ArrowsGray", u"5Rating",    u"5Quarters", u"3Triangles",     u"3Stars",          u"5Boxes"};
+      u"3Arrows",     u"3ArrowsGray", u"3Flags",      u"3TrafficLights1", u"3TrafficLights2", u"3Signs",         u"3Symbols",
+      u"3Symbols2",   u"4Arrows",     u"4ArrowsGray", u"4RedToBlack",     u"4Rating",         u"4TrafficLights", u"5Arrows",
+      u"5ArrowsGray", u"5Rating",     u"5Quarters",   u"3Triangles",      u"3Stars",          u"5Boxes"};
   return icon_set >= 1 && icon_set <= 20 ? kSets[icon_set - 1] : u"3TrafficLights1";
 }
 
@@ -70,15 +76,15 @@ UnicodeString GetDataValidationType(int32_t type) {
 }
 
 UnicodeString GetDataValidationOperator(int32_t op) {
-  return DvNameOf(op, {u"notBetween", u"equal", u"notEqual", u"greaterThan", u"lessThan", u"greaterThanOrEqual",
-                        u"lessThanOrEqual"});
+  return DvNameOf(op,
+                  {u"notBetween", u"equal", u"notEqual", u"greaterThan", u"lessThan", u"greaterThanOrEqual", u"lessThanOrEqual"});
 }
 
 UnicodeString GetDataValidationIcon(int32_t icon) { return DvNameOf(icon, {u"warning", u"information"}); }
 
 UnicodeString GetDataValidationImeMode(int32_t mode) {
-  return DvNameOf(mode, {u"off", u"on", u"disabled", u"hiragana", u"fullKatakana", u"halfKatakana", u"fullAlpha",
-                          u"halfAlpha", u"fullHangul", u"halfHangul"});
+  return DvNameOf(mode, {u"off", u"on", u"disabled", u"hiragana", u"fullKatakana", u"halfKatakana", u"fullAlpha", u"halfAlpha",
+                         u"fullHangul", u"halfHangul"});
 }
 
 // The first characters of the text, never half a surrogate pair.
@@ -200,21 +206,44 @@ void TXlsxRecordWriter::WriteCfRule(IXlsxCfRule& rule, const TCellAddress& top, 
   if (!IsRangeFormat(kind)) writer_.WriteAtt(u"stopIfTrue", rule.StopIfTrue(), false);
   if (extension_list && kind != kDataBar) writer_.WriteAtt(u"id", GetRuleID());
   switch (kind) {
-    case 0: WriteCFFormula1(rule, top, extension_list); break;
-    case 1: WriteCfCellIs(rule, top, extension_list); break;
-    case kColorScale: WriteCfColorScale(rule, top, extension_list); break;
-    case kDataBar: WriteCfRuleDataBar(rule, top, extension_list); break;
-    case kIconSet: WriteCfRuleIconSet(rule, top, extension_list); break;
-    case 5: WriteCfTopN(rule); break;
+    case 0:
+      WriteCFFormula1(rule, top, extension_list);
+      break;
+    case 1:
+      WriteCfCellIs(rule, top, extension_list);
+      break;
+    case kColorScale:
+      WriteCfColorScale(rule, top, extension_list);
+      break;
+    case kDataBar:
+      WriteCfRuleDataBar(rule, top, extension_list);
+      break;
+    case kIconSet:
+      WriteCfRuleIconSet(rule, top, extension_list);
+      break;
+    case 5:
+      WriteCfTopN(rule);
+      break;
     case 6:
-    case 7: break;
+    case 7:
+      break;
     case kContainsBlanks:
-    case kNotContainsBlanks: WriteCFBlanks(kind == kContainsBlanks, top); break;
+    case kNotContainsBlanks:
+      WriteCFBlanks(kind == kContainsBlanks, top);
+      break;
     case kContainsErrors:
-    case kNotContainsErrors: WriteCFErrors(kind == kContainsErrors, top); break;
-    case kTimePeriod: WriteCFTimePeriod(rule, top); break;
-    case kLastKind: WriteCFAboveAverage(rule); break;
-    default: WriteCfText(rule, kind, top, extension_list); break;
+    case kNotContainsErrors:
+      WriteCFErrors(kind == kContainsErrors, top);
+      break;
+    case kTimePeriod:
+      WriteCFTimePeriod(rule, top);
+      break;
+    case kLastKind:
+      WriteCFAboveAverage(rule);
+      break;
+    default:
+      WriteCfText(rule, kind, top, extension_list);
+      break;
   }
   // The differential formats themselves are not kept by the model yet, so the 2010 rule refers to none.
   writer_.WriteEndElement();

@@ -1,7 +1,8 @@
+#include "XlsxRecordWriter.h"
+
 #include "KV_SysUtils.h"
 #include "OpenXmlWriter.h"
 #include "WbUtils.h"
-#include "XlsxRecordWriter.h"
 #include "XlsxRelationshipTypes.h"
 
 namespace vl::xls {
@@ -21,9 +22,7 @@ std::pair<UnicodeString, UnicodeString> SplitLinkText(const UnicodeString& text)
   return {text.substr(0, separator), text.substr(separator + 1)};
 }
 
-bool IsAbsolutePath(const UnicodeString& name) {
-  return name.starts_with(u"\\\\") || (name.size() >= 2 && name[1] == u':');
-}
+bool IsAbsolutePath(const UnicodeString& name) { return name.starts_with(u"\\\\") || (name.size() >= 2 && name[1] == u':'); }
 
 UnicodeString ExternalBookTarget(const UnicodeString& name) {
   const bool absolute = IsAbsolutePath(name);
@@ -191,7 +190,8 @@ void TXlsxRecordWriter::WritePivotTableParts(int32_t& pivot_tables, int32_t& rel
     const UnicodeString name = u"/xl/pivotTables/pivotTable" + IntToStr(pivot_tables) + u".xml";
     writer_.CreatePart(name, u"application/vnd.openxmlformats-officedocument.spreadsheetml.pivotTable+xml");
     writer_.CreateRelationshipFromUri(sheet_part, R::Ecma(u"pivotTable"), relationship);
-    const TUri cache = TUri::MakeRelativeUri(TUri(name, TUriKind::Absolute), TUri(pivot->PivotCachePartName(), TUriKind::Absolute));
+    const TUri cache =
+        TUri::MakeRelativeUri(TUri(name, TUriKind::Absolute), TUri(pivot->PivotCachePartName(), TUriKind::Absolute));
     writer_.CreateRelationshipToUri(cache.Text, kInternalTarget, R::Ecma(u"pivotCacheDefinition"), writer_.GetRId(1));
     pivot->WriteXml(writer_);
   }

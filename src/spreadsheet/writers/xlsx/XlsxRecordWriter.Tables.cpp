@@ -1,7 +1,8 @@
+#include "XlsxRecordWriter.h"
+
 #include "KV_SysUtils.h"
 #include "OpenXmlWriter.h"
 #include "WbConsts.h"
-#include "XlsxRecordWriter.h"
 #include "XlsxRelationshipTypes.h"
 
 namespace vl::xls {
@@ -13,7 +14,7 @@ namespace {
 constexpr char16_t kFilterDatabaseNameChar = 13;
 
 UnicodeString GetTotalsRowFunction(int32_t function) {
-  static constexpr const char16_t* kFunctions[] = {u"sum",   u"min",       u"max",    u"average", u"count",
+  static constexpr const char16_t* kFunctions[] = {u"sum",       u"min",    u"max", u"average", u"count",
                                                    u"countNums", u"stdDev", u"var", u"custom"};
   return function >= 1 && function <= 9 ? kFunctions[function - 1] : u"";
 }
@@ -38,7 +39,8 @@ TXlsCellRange ReferenceRange(const UnicodeString& formula) {
 TXlsCellRange TXlsxRecordWriter::GetAutoFilterRange(int32_t sheet) const {
   if (!HasAutoFilter(sheet)) return TXlsCellRange::Null();
   for (const TXlsxDefinedName& name : workbook_.DefinedNames())
-    if (name.LocalSheet == sheet && name.Name.size() == 1 && name.Name[0] == kFilterDatabaseNameChar) return ReferenceRange(name.Formula);
+    if (name.LocalSheet == sheet && name.Name.size() == 1 && name.Name[0] == kFilterDatabaseNameChar)
+      return ReferenceRange(name.Formula);
   return TXlsCellRange::Null();
 }
 

@@ -61,7 +61,8 @@ void FillPeriphery(TPeripheryWorkbook& book) {
   book.CellIs.ranges = {Range(u"B2:B4")};
   book.CellIs.rules = {cell_is};
   auto scale = RuleOf(2, 2);
-  scale->color_scale = TXlsxColorScale{{{3, {}}, {2, {}}}, {TExcelColor::FromArgb(0xFFF8696B), TExcelColor::FromArgb(0xFF63BE7B)}};
+  scale->color_scale =
+      TXlsxColorScale{{{3, {}}, {2, {}}}, {TExcelColor::FromArgb(0xFFF8696B), TExcelColor::FromArgb(0xFF63BE7B)}};
   book.Scale.ranges = {Range(u"C2:C4")};
   book.Scale.rules = {scale};
   auto bar = RuleOf(3, 3);
@@ -77,12 +78,24 @@ void FillPeriphery(TPeripheryWorkbook& book) {
   book.Icons.rules = {icons};
   sheet.ConditionalFormats = {&book.CellIs, &book.Scale, &book.Bars, &book.Icons};
 
-  TXlsxDataValidationInfo list{.ValidationType = 3, .FirstFormula = UnicodeString(u"=\"Yes\0No\"", 9), .ExplicitList = true,
-                               .ShowInputBox = true, .ShowErrorBox = true, .ErrorBoxCaption = u"Wrong answer",
-                               .ErrorBoxText = u"Choose Yes or No", .InputBoxCaption = u"Answer", .InputBoxText = u"Yes or No"};
-  TXlsxDataValidationInfo decimal{.ValidationType = 2, .FirstFormula = u"=0", .SecondFormula = u"=100", .ShowInputBox = true,
-                                  .ShowErrorBox = true, .ErrorBoxCaption = u"Out of range", .ErrorBoxText = u"0 to 100",
-                                  .InputBoxCaption = u"Percent", .InputBoxText = u"A share in percent"};
+  TXlsxDataValidationInfo list{.ValidationType = 3,
+                               .FirstFormula = UnicodeString(u"=\"Yes\0No\"", 9),
+                               .ExplicitList = true,
+                               .ShowInputBox = true,
+                               .ShowErrorBox = true,
+                               .ErrorBoxCaption = u"Wrong answer",
+                               .ErrorBoxText = u"Choose Yes or No",
+                               .InputBoxCaption = u"Answer",
+                               .InputBoxText = u"Yes or No"};
+  TXlsxDataValidationInfo decimal{.ValidationType = 2,
+                                  .FirstFormula = u"=0",
+                                  .SecondFormula = u"=100",
+                                  .ShowInputBox = true,
+                                  .ShowErrorBox = true,
+                                  .ErrorBoxCaption = u"Out of range",
+                                  .ErrorBoxText = u"0 to 100",
+                                  .InputBoxCaption = u"Percent",
+                                  .InputBoxText = u"A share in percent"};
   book.Validations.entries = {{{Range(u"E2:E10")}, list}, {{Range(u"F2:F10"), Range(u"H2")}, decimal}};
   sheet.DataValidations = &book.Validations;
 
@@ -118,25 +131,33 @@ void FillEveryKind(TPeripheryWorkbook& book) {
     rule->formula1 = std::make_shared<TFormulaDouble>(u"\"x\"", u"x");
     rule->rank = 3;
     rule->time_period = kind % 10;
-    if (kind == 2) rule->color_scale = TXlsxColorScale{{{3, {}}, {2, {}}}, {TExcelColor::FromArgb(0xFFF8696B), TExcelColor::FromArgb(0xFF63BE7B)}};
+    if (kind == 2)
+      rule->color_scale =
+          TXlsxColorScale{{{3, {}}, {2, {}}}, {TExcelColor::FromArgb(0xFFF8696B), TExcelColor::FromArgb(0xFF63BE7B)}};
     if (kind == 3) rule->data_bar = TXlsxDataBar{.Border = true, .Direction = 2, .AxisPosition = 1, .Values = {{6, {}}, {7, {}}}};
-    if (kind == 4) rule->icon_set = TXlsxIconSet{.IconSet = 17, .Values = {{4, u"1"}, {0, u"2"}, {5, u"50"}, {1, u"75"}, {1, u"90"}}};
+    if (kind == 4)
+      rule->icon_set = TXlsxIconSet{.IconSet = 17, .Values = {{4, u"1"}, {0, u"2"}, {5, u"50"}, {1, u"75"}, {1, u"90"}}};
     book.CellIs.rules.push_back(rule);
   }
   // Boxes and custom icons need the 2010 list.
   auto boxes = RuleOf(4, 19);
   boxes->in_main = false;
   boxes->in_2010 = true;
-  boxes->icon_set = TXlsxIconSet{.IconSet = 20, .Values = {{4, u"1"}, {0, u"2"}, {5, u"50"}, {1, u"75"}, {1, u"90"}},
-                                 .CustomIcons = {{3, 1}}};
+  boxes->icon_set =
+      TXlsxIconSet{.IconSet = 20, .Values = {{4, u"1"}, {0, u"2"}, {5, u"50"}, {1, u"75"}, {1, u"90"}}, .CustomIcons = {{3, 1}}};
   book.CellIs.rules.push_back(boxes);
   book.CellIs.ranges = {Range(u"B2:B4")};
   book.Source.sheets[0].ConditionalFormats = {&book.CellIs};
   TXlsxDataValidationInfo other{.ValidationType = 7, .ErrorIcon = 2, .ImeMode = 10, .FirstFormula = u"=Sheet2!A1>0"};
   book.Validations.entries = {{{Range(u"D2")}, other, true}};
   book.Source.sheets[0].DataValidations = &book.Validations;
-  TXlsxSupBook ole{.NeedsSavingXlsx = true, .LinkText = u"Word.Document.8\x0003" u"C:\\d.doc", .ExternalNames = {{.Name = u"'", .Options = 0x8002}}};
-  TXlsxSupBook other_book{.NeedsSavingXlsx = true, .BookName = u"data\\a b.xlsx", .SheetNames = {u"S1"}, .ExternalNames = {{.Name = u"Rate"}}};
+  TXlsxSupBook ole{.NeedsSavingXlsx = true,
+                   .LinkText =
+                       u"Word.Document.8\x0003"
+                       u"C:\\d.doc",
+                   .ExternalNames = {{.Name = u"'", .Options = 0x8002}}};
+  TXlsxSupBook other_book{
+      .NeedsSavingXlsx = true, .BookName = u"data\\a b.xlsx", .SheetNames = {u"S1"}, .ExternalNames = {{.Name = u"Rate"}}};
   book.Source.external_references = {ole, other_book};
 }
 
@@ -175,10 +196,9 @@ TEST(XlsxPeripheryReferences, groundtruth_validations_formats_tables_filters_and
     csv = test::LibreOfficeConvert(macro_package, "xlsm", "csv").string();
   }
   const fs::path check = fs::path(test::SourceDir()) / "tests" / "spreadsheet" / "writers" / "xlsx" / "xlsx_periphery_check.py";
-  const test::TProgramResult read = test::RunProgram(
-      {"/usr/bin/python3", check.string(), file.string(), macro_file.string(), (dir / "vbaProject.bin").string(), ods, csv,
-       every_file.string()},
-      true);
+  const test::TProgramResult read = test::RunProgram({"/usr/bin/python3", check.string(), file.string(), macro_file.string(),
+                                                      (dir / "vbaProject.bin").string(), ods, csv, every_file.string()},
+                                                     true);
   std::cout << read.Output;
   ASSERT_EQ(read.ExitCode, 0) << read.Output;
   int total = 0;

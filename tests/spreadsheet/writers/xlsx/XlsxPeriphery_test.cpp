@@ -110,13 +110,17 @@ TEST(XlsxConditionalFormats, rule_kinds_write_their_formulas_from_the_top_left_c
     int32_t Kind, Period;
     const char* Expected;
   } cases[] = {
-      {8, 0, "<cfRule type=\"containsText\" priority=\"1\" operator=\"containsText\" text=\"abc\"><formula>NOT(ISERROR(SEARCH(&quot;abc&quot;,B2)))</formula>"},
+      {8, 0,
+       "<cfRule type=\"containsText\" priority=\"1\" operator=\"containsText\" "
+       "text=\"abc\"><formula>NOT(ISERROR(SEARCH(&quot;abc&quot;,B2)))</formula>"},
       {10, 0, "operator=\"beginsWith\" text=\"abc\"><formula>LEFT(B2,LEN(&quot;abc&quot;))=&quot;abc&quot;</formula>"},
       {12, 0, "<formula>LEN(TRIM(B2))=0</formula>"},
       {13, 0, "<formula>LEN(TRIM(B2))&gt;0</formula>"},
       {15, 0, "<formula>NOT(ISERROR(B2))</formula>"},
       {16, 1, "timePeriod=\"yesterday\"><formula>FLOOR(B2,1)=TODAY()-1</formula>"},
-      {16, 9, "<formula>AND(ROUNDDOWN(B2,0)-TODAY()&gt;(7-WEEKDAY(TODAY())),ROUNDDOWN(B2,0)-TODAY()&lt;(15-WEEKDAY(TODAY())))</formula>"},
+      {16, 9,
+       "<formula>AND(ROUNDDOWN(B2,0)-TODAY()&gt;(7-WEEKDAY(TODAY())),ROUNDDOWN(B2,0)-TODAY()&lt;(15-WEEKDAY(TODAY())))</"
+       "formula>"},
       {5, 0, "<cfRule type=\"top10\" priority=\"1\" rank=\"0\" />"},
       {17, 0, "<cfRule type=\"aboveAverage\" priority=\"1\" />"},
   };
@@ -128,7 +132,8 @@ TEST(XlsxConditionalFormats, rule_kinds_write_their_formulas_from_the_top_left_c
     book.Format.ranges = {Range(u"C3:C4"), Range(u"B2:C4")};
     book.Format.rules = {rule};
     const std::string text = SheetText(book.Source);
-    EXPECT_NE(text.find(c.Expected), std::string::npos) << c.Kind << ": " << Between(text, "<conditionalFormatting", "</conditionalFormatting>");
+    EXPECT_NE(text.find(c.Expected), std::string::npos)
+        << c.Kind << ": " << Between(text, "<conditionalFormatting", "</conditionalFormatting>");
     EXPECT_NE(text.find("<conditionalFormatting sqref=\"C3:C4 B2:C4\">"), std::string::npos);
   }
 }
@@ -140,8 +145,9 @@ TEST(XlsxConditionalFormats, range_formats_and_the_2010_rules_write_their_parts)
   cell_is->formula2 = std::make_shared<TFormulaDouble>(u"20");
   cell_is->dxf_id = 2;
   auto scale = Rule(2);
-  scale->color_scale = TXlsxColorScale{{{3, {}}, {5, u"50"}, {2, {}}},
-                                       {TExcelColor::FromArgb(0xFFF8696B), TExcelColor::FromArgb(0xFFFFEB84), TExcelColor::FromArgb(0xFF63BE7B)}};
+  scale->color_scale =
+      TXlsxColorScale{{{3, {}}, {5, u"50"}, {2, {}}},
+                      {TExcelColor::FromArgb(0xFFF8696B), TExcelColor::FromArgb(0xFFFFEB84), TExcelColor::FromArgb(0xFF63BE7B)}};
   auto icons = Rule(4);
   icons->icon_set = TXlsxIconSet{.IconSet = 4, .Values = {{1, u"0"}, {1, u"33"}, {1, u"67"}}};
   auto custom = Rule(4);
@@ -151,9 +157,11 @@ TEST(XlsxConditionalFormats, range_formats_and_the_2010_rules_write_their_parts)
   book.Format.ranges = {Range(u"A1:A9")};
   book.Format.rules = {cell_is, scale, icons, custom};
   const std::string text = SheetText(book.Source);
-  EXPECT_NE(text.find("<cfRule type=\"cellIs\" dxfId=\"2\" priority=\"1\" operator=\"between\"><formula>10</formula><formula>20</formula></cfRule>"),
+  EXPECT_NE(text.find("<cfRule type=\"cellIs\" dxfId=\"2\" priority=\"1\" "
+                      "operator=\"between\"><formula>10</formula><formula>20</formula></cfRule>"),
             std::string::npos);
-  EXPECT_NE(text.find("<colorScale><cfvo type=\"min\" /><cfvo type=\"percentile\" val=\"50\" /><cfvo type=\"max\" /><color rgb=\"FFF8696B\" />"),
+  EXPECT_NE(text.find("<colorScale><cfvo type=\"min\" /><cfvo type=\"percentile\" val=\"50\" /><cfvo type=\"max\" /><color "
+                      "rgb=\"FFF8696B\" />"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("<iconSet><cfvo type=\"percent\" val=\"0\" />"), std::string::npos);
@@ -192,18 +200,22 @@ TEST(XlsxDataValidations, values_are_written_in_their_list) {
   other_sheet.Condition = 4;
   other_sheet.FirstFormula = u"=Other!A1";
   other_sheet.SecondFormula = u"=Other!A2";
-  book.Validations.entries = {{{Range(u"A1:A3"), Range(u"C1")}, list}, {{Range(u"B1")}, any}, {{Range(u"D1")}, other_sheet, true}};
+  book.Validations.entries = {
+      {{Range(u"A1:A3"), Range(u"C1")}, list}, {{Range(u"B1")}, any}, {{Range(u"D1")}, other_sheet, true}};
   const std::string text = SheetText(book.Source);
   EXPECT_NE(text.find("<dataValidations count=\"2\"><dataValidation type=\"list\" showErrorMessage=\"1\" errorTitle=\"" +
-                      std::string(32, 'T') + "\" promptTitle=\"Pick\" sqref=\"A1:A3 C1\"><formula1>&quot;Yes,No&quot;</formula1></dataValidation>"
+                      std::string(32, 'T') +
+                      "\" promptTitle=\"Pick\" sqref=\"A1:A3 C1\"><formula1>&quot;Yes,No&quot;</formula1></dataValidation>"
                       "<dataValidation sqref=\"B1\" /></dataValidations>"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("<ext xmlns:x14=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/main\" uri=\"{CCE6A557-97BC-4b89-ADB6-D9C93CAAB3DF}\">"
-                      "<x14:dataValidations xmlns:xm=\"http://schemas.microsoft.com/office/excel/2006/main\" count=\"1\">"
-                      "<x14:dataValidation type=\"decimal\" operator=\"greaterThan\"><x14:formula1><xm:f>Other!A1</xm:f></x14:formula1>"
-                      "<x14:formula2><xm:f>Other!A2</xm:f></x14:formula2><xm:sqref>D1</xm:sqref></x14:dataValidation>"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("<ext xmlns:x14=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/main\" "
+                "uri=\"{CCE6A557-97BC-4b89-ADB6-D9C93CAAB3DF}\">"
+                "<x14:dataValidations xmlns:xm=\"http://schemas.microsoft.com/office/excel/2006/main\" count=\"1\">"
+                "<x14:dataValidation type=\"decimal\" operator=\"greaterThan\"><x14:formula1><xm:f>Other!A1</xm:f></x14:formula1>"
+                "<x14:formula2><xm:f>Other!A2</xm:f></x14:formula2><xm:sqref>D1</xm:sqref></x14:dataValidation>"),
+      std::string::npos)
       << text;
 }
 
@@ -223,16 +235,22 @@ TEST(XlsxWorksheetPart, periphery_elements_take_their_places_in_the_sheet) {
   book.Workbook->Sheets().Get_Item(0)->AutoFilterColumnCount = 2;
   book.Source.auto_filter_sheet = 0;
   book.Source.names = {{.Name = UnicodeString(1, u'\x0D'), .LocalSheet = 0, .Formula = u"Sheet1!$A$1:$B$1"}};
-  book.Source.extras[0].ExtensionList = {{.Xml = u"<ext uri=\"{05C60535-1F16-4FD2-B633-F4F36F0B64E0}\" />",
-                                          .ExtUri = u"{05C60535-1F16-4FD2-B633-F4F36F0B64E0}"}};
+  book.Source.extras[0].ExtensionList = {
+      {.Xml = u"<ext uri=\"{05C60535-1F16-4FD2-B633-F4F36F0B64E0}\" />", .ExtUri = u"{05C60535-1F16-4FD2-B633-F4F36F0B64E0}"}};
   book.Source.extras[0].Hyperlinks = {{Range(u"C1"), 0, u"http://example.com/"}};
   const std::string text = SheetText(book.Source);
-  const std::vector<std::string> order = {"<sheetData",     "<autoFilter ref=\"A1:B1\" />",
-                                          "<conditionalFormatting sqref=\"A1\">", "<conditionalFormatting sqref=\"B1:B3\">",
-                                          "<dataValidations count=\"1\">", "<hyperlinks>",
-                                          "<pageMargins",   "<tableParts count=\"1\"><tablePart r:id=\"flId2\" /></tableParts>",
-                                          "<extLst><ext xmlns:x14",       "{78C0D931-6437-407d-A8EE-F0AAD7539E65}",
-                                          "{CCE6A557-97BC-4b89-ADB6-D9C93CAAB3DF}", "{05C60535-1F16-4FD2-B633-F4F36F0B64E0}"};
+  const std::vector<std::string> order = {"<sheetData",
+                                          "<autoFilter ref=\"A1:B1\" />",
+                                          "<conditionalFormatting sqref=\"A1\">",
+                                          "<conditionalFormatting sqref=\"B1:B3\">",
+                                          "<dataValidations count=\"1\">",
+                                          "<hyperlinks>",
+                                          "<pageMargins",
+                                          "<tableParts count=\"1\"><tablePart r:id=\"flId2\" /></tableParts>",
+                                          "<extLst><ext xmlns:x14",
+                                          "{78C0D931-6437-407d-A8EE-F0AAD7539E65}",
+                                          "{CCE6A557-97BC-4b89-ADB6-D9C93CAAB3DF}",
+                                          "{05C60535-1F16-4FD2-B633-F4F36F0B64E0}"};
   size_t at = 0;
   for (const std::string& element : order) {
     const size_t found = text.find(element, at);
@@ -299,16 +317,18 @@ TEST(XlsxExternalLinks, only_records_that_need_saving_get_parts_numbered_by_thei
   book.Source.external_references = {TXlsxSupBook{}, TXlsxSupBook{}, third};
   const TEntries entries = SaveEntries(book.Source);
   EXPECT_FALSE(HasPart(entries, "xl/externalLinks/externalLink1.xml"));
-  EXPECT_EQ(PartText(entries, "xl/externalLinks/externalLink3.xml"),
-            "<externalLink xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><externalBook r:id=\"flId1\">"
-            "<sheetNames><sheetName val=\"S1\" /><sheetName val=\"S2\" /></sheetNames><definedNames>"
-            "<definedName name=\"Rate\" sheetId=\"1\" /><definedName name=\"All\" /></definedNames></externalBook></externalLink>");
+  EXPECT_EQ(
+      PartText(entries, "xl/externalLinks/externalLink3.xml"),
+      "<externalLink xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><externalBook r:id=\"flId1\">"
+      "<sheetNames><sheetName val=\"S1\" /><sheetName val=\"S2\" /></sheetNames><definedNames>"
+      "<definedName name=\"Rate\" sheetId=\"1\" /><definedName name=\"All\" /></definedNames></externalBook></externalLink>");
   // n = 2: the third record takes n + 2 + 4.
   const std::vector<std::string> workbook_rels = RelationshipTargets(PartText(entries, "xl/_rels/workbook.xml.rels"));
   EXPECT_NE(std::find(workbook_rels.begin(), workbook_rels.end(), "flId8 externalLinks/externalLink3.xml"), workbook_rels.end());
   EXPECT_NE(PartText(entries, "xl/workbook.xml").find("<externalReference r:id=\"flId8\" />"), std::string::npos);
-  EXPECT_NE(PartText(entries, "xl/externalLinks/_rels/externalLink3.xml.rels").find("Target=\"data/a%20b.xlsx\" TargetMode=\"External\""),
+  EXPECT_NE(PartText(entries, "xl/externalLinks/_rels/externalLink3.xml.rels")
+                .find("Target=\"data/a%20b.xlsx\" TargetMode=\"External\""),
             std::string::npos);
 }
 
@@ -321,20 +341,32 @@ TEST(XlsxExternalLinks, book_paths_and_links_follow_their_kind) {
       {{.NeedsSavingXlsx = true, .BookName = u"C:\\x y.xlsx", .IsAddIn = true, .SheetNames = {u"S"}},
        "<externalBook r:id=\"flId1\" />",
        "Target=\"file:///C:\\x%20y.xlsx\""},
-      {{.NeedsSavingXlsx = true, .BookName = u"\\\\srv\\share\\#1.xlsx"}, "<externalBook r:id=\"flId1\" />",
+      {{.NeedsSavingXlsx = true, .BookName = u"\\\\srv\\share\\#1.xlsx"},
+       "<externalBook r:id=\"flId1\" />",
        "Target=\"file:///\\\\srv\\share\\%231.xlsx\""},
-      {{.NeedsSavingXlsx = true, .BookName = u"#REF!"}, "<externalBook r:id=\"flId1\" />",
+      {{.NeedsSavingXlsx = true, .BookName = u"#REF!"},
+       "<externalBook r:id=\"flId1\" />",
        "relationships/xlExternalLinkPath/xlPathMissing\" Target=\"#REF!\""},
-      {{.NeedsSavingXlsx = true, .LinkText = u"Sheet1", .ExternalNames = {{.Name = u"R1C1", .Options = 0x000E, .IsDdeLink = true}}},
-       "<ddeLink ddeTopic=\"Sheet1\"><ddeItems><ddeItem name=\"R1C1\" advise=\"1\" preferPic=\"1\" ole=\"1\" /></ddeItems></ddeLink>",
+      {{.NeedsSavingXlsx = true,
+        .LinkText = u"Sheet1",
+        .ExternalNames = {{.Name = u"R1C1", .Options = 0x000E, .IsDdeLink = true}}},
+       "<ddeLink ddeTopic=\"Sheet1\"><ddeItems><ddeItem name=\"R1C1\" advise=\"1\" preferPic=\"1\" ole=\"1\" "
+       "/></ddeItems></ddeLink>",
        nullptr},
       {{.NeedsSavingXlsx = true, .LinkText = u"Excel\x0003", .ExternalNames = {{.Name = u"A", .IsDdeLink = true}}},
-       "<ddeLink ddeService=\"Excel\"><ddeItems><ddeItem name=\"A\" /></ddeItems></ddeLink>", nullptr},
-      {{.NeedsSavingXlsx = true, .LinkText = u"Word.Document.8\x0003" u"C:\\d.doc", .ExternalNames = {{.Name = u"'", .Options = 0x8002}}},
-       "<oleLink r:id=\"flId1\" progId=\"Word.Document.8\"><oleItems><oleItem name=\"'\" advise=\"1\" icon=\"1\" /></oleItems></oleLink>",
+       "<ddeLink ddeService=\"Excel\"><ddeItems><ddeItem name=\"A\" /></ddeItems></ddeLink>",
+       nullptr},
+      {{.NeedsSavingXlsx = true,
+        .LinkText = u"Word.Document.8\x0003"
+                    u"C:\\d.doc",
+        .ExternalNames = {{.Name = u"'", .Options = 0x8002}}},
+       "<oleLink r:id=\"flId1\" progId=\"Word.Document.8\"><oleItems><oleItem name=\"'\" advise=\"1\" icon=\"1\" "
+       "/></oleItems></oleLink>",
        "relationships/oleObject\" Target=\"C:\\d.doc\" TargetMode=\"External\""},
-      {{.NeedsSavingXlsx = true, .LinkText = u"Excel\x0003x"}, "<externalLink xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-       "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" />", nullptr},
+      {{.NeedsSavingXlsx = true, .LinkText = u"Excel\x0003x"},
+       "<externalLink xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+       "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" />",
+       nullptr},
   };
   for (const auto& c : cases) {
     TPeripheryBook book;
@@ -413,7 +445,8 @@ class TChartWriterDouble : public IXlsxChartWriter {
       writer.WriteEndElement();
       const UnicodeString current = writer.Get_CurrentUri();
       writer.CreateRelationshipToUri(u"../drawings/chartdrawing" + IntToStr(m) + u".xml", 0,
-                                     u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartUserShapes", writer.GetRId(1));
+                                     u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartUserShapes",
+                                     writer.GetRId(1));
     }
     writer.WriteEndDocument();
   }
@@ -437,7 +470,8 @@ class TShapeWriterDouble : public IXlsxChartShapeWriter {
 
 void WriteDrawingWithCharts(TOpenXmlWriter& writer, TXlsxChartParts& parts, int32_t sheet,
                             const std::vector<std::shared_ptr<const IXlsxChart>>& charts, int32_t& last_rel_id) {
-  writer.CreatePart(u"/xl/drawings/drawing" + IntToStr(sheet) + u".xml", u"application/vnd.openxmlformats-officedocument.drawing+xml");
+  writer.CreatePart(u"/xl/drawings/drawing" + IntToStr(sheet) + u".xml",
+                    u"application/vnd.openxmlformats-officedocument.drawing+xml");
   writer.WriteStartDocument(u"wsDr", u"xdr", u"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing");
   writer.WriteAttNs(u"xmlns", u"r", {}, OpenXmlNamespaces::kRelationships);
   for (const auto& chart : charts) parts.WriteChartDef({sheet, 7}, chart, last_rel_id);
@@ -476,19 +510,24 @@ TEST(XlsxChartParts, charts_are_numbered_in_frame_order_with_their_chart_drawing
             (std::vector<std::string>{"flId1 ../charts/chart1.xml", "flId2 ../charts/chart2.xml"}));
   EXPECT_EQ(RelationshipTargets(PartText(entries, "xl/drawings/_rels/drawing2.xml.rels")),
             (std::vector<std::string>{"flId3 ../charts/chart3.xml"}));
-  EXPECT_NE(PartText(entries, "xl/drawings/drawing2.xml").find("<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"flId3\" />"),
+  EXPECT_NE(PartText(entries, "xl/drawings/drawing2.xml")
+                .find("<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"flId3\" />"),
             std::string::npos);
   EXPECT_EQ(charts.written, (std::vector<int32_t>{104, 105, 206}));
   EXPECT_TRUE(HasPart(entries, "xl/charts/chart1.xml"));
   EXPECT_FALSE(HasPart(entries, "xl/drawings/chartdrawing4.xml"));
-  const char* const root = "<c:userShapes xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
-                           "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"";
-  EXPECT_EQ(PartText(entries, "xl/drawings/chartdrawing5.xml"),
-            std::string(root) + "><cdr:relSizeAnchor xmlns:cdr=\"http://schemas.openxmlformats.org/drawingml/2006/chartDrawing\">"
-            "<cdr:from><cdr:x>0.25</cdr:x><cdr:y>0.5</cdr:y></cdr:from><cdr:to><cdr:x>0.75</cdr:x><cdr:y>1</cdr:y></cdr:to><cdr:sp />"
-            "</cdr:relSizeAnchor><cdr:absSizeAnchor xmlns:cdr=\"http://schemas.openxmlformats.org/drawingml/2006/chartDrawing\">"
-            "<cdr:from><cdr:x>0.1</cdr:x><cdr:y>0</cdr:y></cdr:from><cdr:ext cx=\"914400\" cy=\"457200\" /><cdr:sp />"
-            "</cdr:absSizeAnchor></c:userShapes>");
+  const char* const root =
+      "<c:userShapes xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
+      "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"";
+  EXPECT_EQ(
+      PartText(entries, "xl/drawings/chartdrawing5.xml"),
+      std::string(root) +
+          "><cdr:relSizeAnchor xmlns:cdr=\"http://schemas.openxmlformats.org/drawingml/2006/chartDrawing\">"
+          "<cdr:from><cdr:x>0.25</cdr:x><cdr:y>0.5</cdr:y></cdr:from><cdr:to><cdr:x>0.75</cdr:x><cdr:y>1</cdr:y></cdr:to><cdr:sp "
+          "/>"
+          "</cdr:relSizeAnchor><cdr:absSizeAnchor xmlns:cdr=\"http://schemas.openxmlformats.org/drawingml/2006/chartDrawing\">"
+          "<cdr:from><cdr:x>0.1</cdr:x><cdr:y>0</cdr:y></cdr:from><cdr:ext cx=\"914400\" cy=\"457200\" /><cdr:sp />"
+          "</cdr:absSizeAnchor></c:userShapes>");
   EXPECT_EQ(PartText(entries, "xl/drawings/chartdrawing6.xml"), std::string(root) + " />");
   EXPECT_NE(PartText(entries, "xl/charts/_rels/chart2.xml.rels").find("../drawings/chartdrawing5.xml"), std::string::npos);
 }
