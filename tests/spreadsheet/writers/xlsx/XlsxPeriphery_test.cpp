@@ -195,6 +195,7 @@ TEST(XlsxDataValidations, values_are_written_in_their_list) {
   list.InputBoxCaption = u"Pick";
   list.ShowErrorBox = true;
   TXlsxDataValidationInfo any;
+  any.ErrorBoxCaption = UnicodeString(31, u'T') + u"\U0001F600";  // the cut leaves no half of the pair
   TXlsxDataValidationInfo other_sheet;
   other_sheet.ValidationType = 2;
   other_sheet.Condition = 4;
@@ -206,7 +207,7 @@ TEST(XlsxDataValidations, values_are_written_in_their_list) {
   EXPECT_NE(text.find("<dataValidations count=\"2\"><dataValidation type=\"list\" showErrorMessage=\"1\" errorTitle=\"" +
                       std::string(32, 'T') +
                       "\" promptTitle=\"Pick\" sqref=\"A1:A3 C1\"><formula1>&quot;Yes,No&quot;</formula1></dataValidation>"
-                      "<dataValidation sqref=\"B1\" /></dataValidations>"),
+                      "<dataValidation errorTitle=\"" + std::string(31, 'T') + "\" sqref=\"B1\" /></dataValidations>"),
             std::string::npos)
       << text;
   EXPECT_NE(
