@@ -111,8 +111,8 @@ void TXlsxRecordWriter::WriteActualSheet(const TSheet& sheet, int32_t n) {
   if (sheet_extras_) writer_.WriteFutureStorage(&sheet_extras_->TrailingContent);
 }
 
-void TXlsxRecordWriter::WriteRelatedParts(const TSheet& sheet, int32_t n, TPartNameCount& counts, const UnicodeString& sheet_part,
-                                          int32_t&) {
+void TXlsxRecordWriter::WriteRelatedParts(const TSheet& sheet, int32_t n, TPartNameCount& counts,
+                                          const UnicodeString& sheet_part, int32_t&) {
   int32_t relationship = sheet_extras_ ? static_cast<int32_t>(sheet_extras_->Hyperlinks.size()) : 0;
   if (sheet.PageSetup && sheet.PageSetup->Pls) {
     const RawByteString bytes = GetPrinterSettings(*sheet.PageSetup);
@@ -122,7 +122,8 @@ void TXlsxRecordWriter::WriteRelatedParts(const TSheet& sheet, int32_t n, TPartN
     stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   }
   // Drawings, legacy drawings and controls come with their writers.
-  if (sheet_periphery_) WriteTablePartDefs(sheet_periphery_->Tables, sheet_part, counts.QueryTables, counts.Tables, relationship);
+  if (sheet_periphery_)
+    WriteTablePartDefs(sheet_periphery_->Tables, sheet_part, counts.QueryTables, counts.Tables, relationship);
   // Slicers and timelines come with their writers.
   WritePivotTableParts(counts.PivotTables, relationship, sheet_part);
   WriteQueryTableParts(counts.QueryTables, relationship, sheet_part);
