@@ -12,6 +12,8 @@ import urllib.parse
 import xml.etree.ElementTree as ET
 import zipfile
 
+# Relationships whose targets lie outside the package: links, other workbooks and linked OLE objects.
+EXTERNAL_KINDS = ("/hyperlink", "/externalLinkPath", "/xlPathMissing", "/oleObject")
 CT_NS = "{http://schemas.openxmlformats.org/package/2006/content-types}"
 REL_NS = "{http://schemas.openxmlformats.org/package/2006/relationships}"
 OFFICE_DOCUMENT = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument"
@@ -94,7 +96,7 @@ def relationship_failures(archive, parts, type_of):
                 failures.append("duplicate Id %s in %s" % (rid, rels))
             ids.add(rid)
             if rel.get("TargetMode") == "External":
-                if not kind.endswith("/hyperlink"):
+                if not kind.endswith(EXTERNAL_KINDS):
                     failures.append("external target of a %s relationship in %s" % (kind, rels))
                 continue
             path = urllib.parse.unquote(target.split("#")[0])

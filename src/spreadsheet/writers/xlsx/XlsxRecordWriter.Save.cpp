@@ -52,9 +52,10 @@ TWorkbook& TXlsxRecordWriter::Model() const {
 TWorkbookGlobals& TXlsxRecordWriter::ModelGlobals() const { return Model().Globals(); }
 
 int32_t TXlsxRecordWriter::CustomXmlBase() const {
-  const int32_t supbooks = static_cast<int32_t>(workbook_.ExternalReferences().size());
-  return RelationshipNumber(RelationshipNumber(workbook_.SheetCount(), supbooks), 6);
+  return RelationshipNumber(RelationshipNumber(workbook_.SheetCount(), SupBookCount()), 6);
 }
+
+int32_t TXlsxRecordWriter::SupBookCount() const { return CountOf(workbook_.ExternalReferences()); }
 
 int32_t TXlsxRecordWriter::CustomDataBase() const {
   return RelationshipNumber(CustomXmlBase(), CountOf(workbook_.CustomXml()));
@@ -71,10 +72,13 @@ void TXlsxRecordWriter::Save(bool is_template, bool is_macro_enabled) {
   WriteCustomXml();
   WriteCustomData();
   WriteSST();
-  // The theme, the pivot cache definitions, media, pending charts, external links, connections, macros and
-  // the document properties come with their writers; their relationship numbers are reserved already.
+  // The theme, the pivot cache definitions, media, pending charts and the document properties come with
+  // their writers; their relationship numbers are reserved already.
   WriteStyles();
   WriteSheets();
+  WriteExternalLinks();
+  WriteConnections();
+  WriteMacros(is_macro_enabled);
   WriteSlicerCaches();
   WriteTimelineCaches();
   WriteUserCustomization();

@@ -197,10 +197,11 @@ void TXlsxRecordWriter::WriteBoundSheet(int32_t index) {
 }
 
 void TXlsxRecordWriter::WriteExternalReferences() {
-  const std::vector<bool> references = workbook_.ExternalReferences();
+  const std::vector<TXlsxSupBook>* references = workbook_.ExternalReferences();
+  if (!references) return;
   writer_.WriteStartElement(u"externalReferences");
-  for (size_t i = 0; i < references.size(); ++i) {
-    if (!references[i]) continue;
+  for (size_t i = 0; i < references->size(); ++i) {
+    if (!SupBookNeedsSaving((*references)[i])) continue;
     writer_.WriteStartElement(u"externalReference", false);
     writer_.WriteRelationship(u"id", RelationshipNumber(RelationshipNumber(workbook_.SheetCount(), 4), static_cast<int32_t>(i)));
     writer_.WriteEndElement();

@@ -61,6 +61,7 @@ void TXlsxRecordWriter::WriteSheet(const TSheet& sheet, int32_t n, TPartNameCoun
   writer_.CreatePart(part.PartName, part.ContentType);
   writer_.CreateRelationshipFromUri(TOpenXmlWriter::kWorkbookUri, part.RelationshipType, n);
   sheet_extras_ = workbook_.SheetExtras(n - 1);
+  sheet_periphery_ = workbook_.SheetPeriphery(n - 1);
   if (kind == TSheetType::stMacro) {
     writer_.WriteStartDocument(part.RootElement, u"xm", OpenXmlNamespaces::kExcelMain);
     writer_.WriteAttNs(u"xmlns", u"", {}, OpenXmlNamespaces::kMain);
@@ -72,9 +73,10 @@ void TXlsxRecordWriter::WriteSheet(const TSheet& sheet, int32_t n, TPartNameCoun
   writer_.WriteEndDocument();
   WriteRelatedParts(sheet, n, counts, part.PartName, legacy_drawing);
   sheet_extras_ = nullptr;
+  sheet_periphery_ = nullptr;
 }
 
-void TXlsxRecordWriter::WriteActualSheet(const TSheet& sheet, int32_t) {
+void TXlsxRecordWriter::WriteActualSheet(const TSheet& sheet, int32_t n) {
   const TSheetType kind = sheet.Get_SheetType();
   const bool cells = IsCellsKind(kind);
   int32_t relationship = 0;
@@ -89,7 +91,10 @@ void TXlsxRecordWriter::WriteActualSheet(const TSheet& sheet, int32_t) {
   WriteSheetProtection(sheet);
   if (cells) {
     WriteProtectedRanges();
+    WriteAutoFilter(n);
     WriteMergeCells(sheet);
+    WriteConditionalFormatting(false);
+    WriteDataValidations(false);
     WriteHyperlinks(relationship);
   }
   WritePrintOptions(sheet);
@@ -101,12 +106,13 @@ void TXlsxRecordWriter::WriteActualSheet(const TSheet& sheet, int32_t) {
     WriteColBreaks(sheet);
   }
   WriteDrawing(sheet, relationship);
+  if (cells) WriteTableParts(relationship);
   WriteSheet_ExtLst();
   if (sheet_extras_) writer_.WriteFutureStorage(&sheet_extras_->TrailingContent);
 }
 
-void TXlsxRecordWriter::WriteRelatedParts(const TSheet& sheet, int32_t n, TPartNameCount&, const UnicodeString& sheet_part,
-                                          int32_t&) {
+void TXlsxRecordWriter::WriteRelatedParts(const TSheet& sheet, int32_t n, TPartNameCount& counts,
+                                          const UnicodeString& sheet_part, int32_t&) {
   int32_t relationship = sheet_extras_ ? static_cast<int32_t>(sheet_extras_->Hyperlinks.size()) : 0;
   if (sheet.PageSetup && sheet.PageSetup->Pls) {
     const RawByteString bytes = GetPrinterSettings(*sheet.PageSetup);
@@ -115,8 +121,13 @@ void TXlsxRecordWriter::WriteRelatedParts(const TSheet& sheet, int32_t n, TPartN
     writer_.CreateRelationshipFromUri(sheet_part, R::Ecma(u"printerSettings"), ++relationship);
     stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   }
-  // Drawings, legacy drawings, controls, tables, slicers, timelines, pivot and query tables and comments
-  // come with their writers.
+  // Drawings, legacy drawings and controls come with their writers.
+  if (sheet_periphery_)
+    WriteTablePartDefs(sheet_periphery_->Tables, sheet_part, counts.QueryTables, counts.Tables, relationship);
+  // Slicers and timelines come with their writers.
+  WritePivotTableParts(counts.PivotTables, relationship, sheet_part);
+  WriteQueryTableParts(counts.QueryTables, relationship, sheet_part);
+  // Comments come with their writer.
 }
 
 void TXlsxRecordWriter::WriteSheetPr(const TSheet& sheet) {
@@ -374,8 +385,12 @@ void TXlsxRecordWriter::WriteDrawing(const TSheet& sheet, int32_t& relationship)
 }
 
 void TXlsxRecordWriter::WriteSheet_ExtLst() {
-  if (!sheet_extras_ || sheet_extras_->ExtensionList.empty()) return;
+  const bool has_stored = sheet_extras_ && !sheet_extras_->ExtensionList.empty();
+  if (!has_stored && !HasConditionalFormats2010() && !HasDataValidations2010()) return;
   writer_.WriteStartElement(u"extLst", false);
+  WriteConditionalFormats2010();
+  WriteDataValidations2010();
+  if (!has_stored) return writer_.WriteEndElement();
   const std::vector<TFutureStorageRecord>& stored = sheet_extras_->ExtensionList;
   const auto first = std::find_if(stored.begin(), stored.end(), [](const TFutureStorageRecord& entry) {
     return SameUri(entry.ExtUri, kSheetExtensionFirst);

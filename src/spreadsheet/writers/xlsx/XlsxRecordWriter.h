@@ -2,6 +2,7 @@
 // The XLSX part writer of one save. Its part writers are operations of this class, split over source
 // files by part: .Save (the driver), .Workbook, .SharedStrings, .Styles, .Worksheet and .PageSetup.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "FutureStorage.h"
@@ -106,6 +107,75 @@ class TXlsxRecordWriter {
   void WriteChartPrintSettings(bool is_chart, const TPageSetup* setup);
   static RawByteString GetPrinterSettings(const TPageSetup& setup);
 
+  // Conditional formats and data validations: the main list, or the 2010 list in the extension list.
+  void WriteConditionalFormatting(bool extension_list);
+  void WriteConditionalFormats2010();
+  void WriteDataValidations2010();
+  void WriteDataValidations(bool extension_list);
+  bool HasConditionalFormats2010() const;
+  bool HasDataValidations2010() const;
+  void WriteOneConditionalFormatting(IXlsxConditionalFormat& format, bool extension_list);
+  void WriteCfRule(IXlsxCfRule& rule, const TCellAddress& top, bool extension_list);
+  void WriteCFFormula1(const IXlsxCfRule& rule, const TCellAddress& top, bool extension_list);
+  void WriteCFFormula2(const IXlsxCfRule& rule, const TCellAddress& top, bool extension_list);
+  void WriteCfFormula(const UnicodeString& text, bool extension_list);
+  void WriteCfCellIs(const IXlsxCfRule& rule, const TCellAddress& top, bool extension_list);
+  void WriteCfColorScale(const IXlsxCfRule& rule, const TCellAddress& top, bool extension_list);
+  void WriteColorScaleColors(const TXlsxColorScale& scale);
+  void WriteCfColor(std::u16string_view name, const TExcelColor& color);
+  void WriteCfRuleDataBar(IXlsxCfRule& rule, const TCellAddress& top, bool extension_list);
+  void WriteDataBar(const IXlsxCfRule& rule, const TXlsxDataBar& bar, bool extension_list);
+  void WriteDataBarColors(const TXlsxDataBar& bar);
+  void WriteDataBarColors2010(const IXlsxCfRule& rule, const TXlsxDataBar& bar);
+  void WriteCfvo(const std::vector<TXlsxCfValue>& values, bool extension_list);
+  void WriteCfRuleIconSet(const IXlsxCfRule& rule, const TCellAddress& top, bool extension_list);
+  void WriteIconSet(const TXlsxIconSet& icons, bool extension_list);
+  void WriteIconSetCustomValues(const TXlsxIconSet& icons);
+  void WriteActivePresent(const IXlsxCfRule& rule, const TCellAddress& top);
+  void WriteCfTopN(const IXlsxCfRule& rule);
+  void WriteCfText(const IXlsxCfRule& rule, int32_t kind, const TCellAddress& top, bool extension_list);
+  void WriteCFBlanks(bool contains, const TCellAddress& top);
+  void WriteCFErrors(bool contains, const TCellAddress& top);
+  void WriteCFTimePeriod(const IXlsxCfRule& rule, const TCellAddress& top);
+  void WriteCFAboveAverage(const IXlsxCfRule& rule);
+  void WriteDataValidation(const std::vector<TXlsCellRange>& ranges, const TXlsxDataValidationInfo& info,
+                           bool extension_list);
+  void WriteDvFormula(std::u16string_view name, const UnicodeString& text, bool extension_list);
+
+  // Tables and auto-filters; the sheet's filter by its 1-based sheet number.
+  TXlsCellRange GetAutoFilterRange(int32_t sheet) const;
+  void WriteAutoFilter(int32_t sheet_number);
+  void WriteAutoFilter_ExtLst();
+  void WriteAutoFilter(const TXlsxTableAutoFilter& filter);
+  void WriteTableParts(int32_t& relationship);
+  void WriteTablePartDefs(const std::vector<TXlsxTable>& tables, const UnicodeString& sheet_part, int32_t& query_tables,
+                          int32_t& table_counter, int32_t& relationship);
+  void WriteTablePartDef(const TXlsxTable& table);
+  void WriteQueryTablePartsForTable(const UnicodeString& query_table, int32_t& query_tables);
+  void WriteTableColumns(const std::vector<TXlsxTableColumn>& columns);
+  void WriteTableColumn(const TXlsxTableColumn& column);
+  void WriteTableFormula(std::u16string_view name, const std::optional<TXlsxTableFormula>& formula);
+  void WriteTableColumnXmlProp(const TXlsxXmlColumnMapping& mapping);
+  void WriteTableStyleInfo(const TXlsxTableStyleInfo& style);
+
+  // External links, connections, query and pivot tables of the sheet being written, and the macros.
+  static bool SupBookNeedsSaving(const TXlsxSupBook& record);
+  void WriteExternalLinks();
+  void WriteExternalLink(int32_t i, const TXlsxSupBook& record);
+  void WriteActualExternalLink(const TXlsxSupBook& record);
+  void WriteExternalBooks(const TXlsxSupBook& record);
+  void WriteExternalSheetNames(const TXlsxSupBook& record);
+  void WriteExternalDefinedNames(const TXlsxSupBook& record);
+  void WriteOleOrDDELink(const UnicodeString& link_text, const TXlsxSupBook& record);
+  void WriteDdeLink(const UnicodeString& link_text, const TXlsxSupBook& record);
+  void WriteOleLink(const UnicodeString& link_text, const TXlsxSupBook& record);
+  void WriteOleOrDdeRelationship(const UnicodeString& link_text, std::u16string_view attribute);
+  void WriteConnections();
+  void WriteQueryTableParts(int32_t& query_tables, int32_t& relationship, const UnicodeString& sheet_part);
+  void WriteQueryTablePart(const UnicodeString& query_table);
+  void WritePivotTableParts(int32_t& pivot_tables, int32_t& relationship, const UnicodeString& sheet_part);
+  void WriteMacros(bool is_macro_enabled);
+
   // "/xl/sharedStrings.xml", or nothing for an empty table.
   void WriteSST();
   // "/xl/styles.xml".
@@ -144,10 +214,12 @@ class TXlsxRecordWriter {
   int32_t CustomXmlBase() const;
   int32_t CustomDataBase() const;
   int32_t PivotCacheBase() const;
+  int32_t SupBookCount() const;
 
   TOpenXmlWriter& writer_;
   const IXlsxWorkbookSource& workbook_;
   const TXlsxSheetExtras* sheet_extras_ = nullptr;  // of the sheet being written
+  const TXlsxSheetPeriphery* sheet_periphery_ = nullptr;
 };
 
 }  // namespace vl::xls

@@ -8,6 +8,7 @@
 #include "FutureStorage.h"
 #include "KV_Strings.h"
 #include "WorkbookGlobals.h"
+#include "XlsxPeripherySource.h"
 
 namespace vl::xls {
 
@@ -79,7 +80,11 @@ class IXlsxWorkbookSource {
   virtual std::vector<TXlsxDefinedName> DefinedNames() const { return {}; }
   virtual const TXlsxSheetExtras* SheetExtras(int32_t) const { return nullptr; }
   // SUPBOOK records, each saved as an external link when it needs saving.
-  virtual std::vector<bool> ExternalReferences() const { return {}; }
+  virtual const std::vector<TXlsxSupBook>* ExternalReferences() const { return nullptr; }
+  // The sheet's conditional formats, validations, tables, pivot and query tables.
+  virtual const TXlsxSheetPeriphery* SheetPeriphery(int32_t) const { return nullptr; }
+  virtual UnicodeString Connections() const { return {}; }
+  virtual RawByteString MacroData() const { return {}; }
   virtual const std::vector<TXlsxStoredItem>* CustomXml() const { return nullptr; }
   virtual const std::vector<TXlsxStoredItem>* CustomData() const { return nullptr; }
   virtual int32_t PivotCacheCount() const { return 0; }

@@ -60,7 +60,7 @@ TEST(XlsxSaveDriver, kept_content_takes_the_numbers_after_sheets_and_external_li
   auto workbook = Empty();
   workbook->InsertSheets(-1, nullptr, 1, 1);
   TXlsxModelSourceDouble source(*workbook, nullptr);
-  source.external_references = {true};
+  source.external_references = {TXlsxSupBook{.NeedsSavingXlsx = true}};
   source.custom_xml = {{{u"/customXml/item3.xml", u"", "<a/>"}, {}},
                        {{u"", u"", "<b/>"}, {{u"", u"", "<p/>"}}},
                        {{u"", u"", "<c/>"}, {}}};
@@ -72,7 +72,8 @@ TEST(XlsxSaveDriver, kept_content_takes_the_numbers_after_sheets_and_external_li
   EXPECT_EQ(Relationships(PartText(entries, "xl/_rels/workbook.xml.rels")),
             (std::vector<std::string>{"flId1 worksheets/sheet1.xml", "flId10 ../customXml/item4.xml",
                                       "flId11 ../customXml/item5.xml", "flId15 slicerCaches/slicerCache1.xml",
-                                      "flId2 worksheets/sheet2.xml", "flId4 styles.xml", "flId9 ../customXml/item3.xml"}));
+                                      "flId2 worksheets/sheet2.xml", "flId4 styles.xml", "flId6 externalLinks/externalLink1.xml",
+                                      "flId9 ../customXml/item3.xml"}));
   EXPECT_EQ(Relationships(PartText(entries, "customXml/_rels/item4.xml.rels")),
             (std::vector<std::string>{"flId1 itemProps4.xml"}));
   EXPECT_TRUE(HasPart(entries, "customXml/itemProps4.xml"));

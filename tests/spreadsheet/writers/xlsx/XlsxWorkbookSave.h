@@ -27,7 +27,9 @@ class TXlsxModelSourceDouble : public TXlsxWorkbookSource {
     const auto found = extras.find(sheet);
     return found == extras.end() ? nullptr : &found->second;
   }
-  std::vector<bool> ExternalReferences() const override { return external_references; }
+  const std::vector<TXlsxSupBook>* ExternalReferences() const override {
+    return external_references.empty() ? nullptr : &external_references;
+  }
   const std::vector<TXlsxStoredItem>* CustomXml() const override { return custom_xml.empty() ? nullptr : &custom_xml; }
   const std::vector<UnicodeString>* SlicerCaches() const override { return slicers.empty() ? nullptr : &slicers; }
   uint8_t ErrorActions() const override { return error_actions; }
@@ -37,7 +39,7 @@ class TXlsxModelSourceDouble : public TXlsxWorkbookSource {
   uint8_t error_actions = 0;
   std::vector<TXlsxDefinedName> names;
   std::map<int32_t, TXlsxSheetExtras> extras;
-  std::vector<bool> external_references;
+  std::vector<TXlsxSupBook> external_references;
   std::vector<TXlsxStoredItem> custom_xml;
   std::vector<UnicodeString> slicers;
 };

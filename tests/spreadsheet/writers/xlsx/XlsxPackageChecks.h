@@ -1,0 +1,37 @@
+#pragma once
+// The checks every saved .xlsx file of the ground-truth tests passes, and the figures their readers print.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "TestSupport.h"
+#include "spreadsheet/XlsTestSupport.h"
+
+namespace vl::xls::fixture {
+
+// unzip -t, xmllint on every XML part and the package check.
+inline void CheckPackage(const std::filesystem::path& file, const std::string& package) {
+  EXPECT_EQ(test::RunProgram({"unzip", "-tq", file.string()}).ExitCode, 0);
+  for (const auto& [name, bytes] : PackageEntries(package)) {
+    if (name.ends_with(".bin")) continue;
+    const std::filesystem::path part = file.parent_path() / "part.xml";
+    std::ofstream(part, std::ios::binary) << bytes;
+    EXPECT_EQ(test::RunProgram({"xmllint", "--noout", part.string()}).ExitCode, 0) << name;
+  }
+  const std::filesystem::path check = std::filesystem::path(test::SourceDir()) / "tests" / "word" / "opc_package_check.py";
+  const test::TProgramResult opc = test::RunProgram({"/usr/bin/python3", check.string(), file.string()});
+  EXPECT_EQ(opc.ExitCode, 0) << opc.Output;
+}
+
+// N of "label: N of M", M into total; -1 for both when the line is absent.
+inline int CountOf(const std::string& output, const std::string& label, int& total) {
+  std::smatch match;
+  if (!std::regex_search(output, match, std::regex(label + ": (\\d+) of (\\d+)"))) return total = -1;
+  total = std::stoi(match[2]);
+  return std::stoi(match[1]);
+}
+
+}  // namespace vl::xls::fixture
