@@ -61,6 +61,8 @@ void TXlsxRecordWriter::WriteSheet(const TSheet& sheet, int32_t n, TPartNameCoun
   writer_.CreatePart(part.PartName, part.ContentType);
   writer_.CreateRelationshipFromUri(TOpenXmlWriter::kWorkbookUri, part.RelationshipType, n);
   sheet_extras_ = workbook_.SheetExtras(n - 1);
+  sheet_legacy_ = workbook_.SheetLegacy(n - 1);
+  controls_.clear();
   if (kind == TSheetType::stMacro) {
     writer_.WriteStartDocument(part.RootElement, u"xm", OpenXmlNamespaces::kExcelMain);
     writer_.WriteAttNs(u"xmlns", u"", {}, OpenXmlNamespaces::kMain);
@@ -72,6 +74,8 @@ void TXlsxRecordWriter::WriteSheet(const TSheet& sheet, int32_t n, TPartNameCoun
   writer_.WriteEndDocument();
   WriteRelatedParts(sheet, n, counts, part.PartName, legacy_drawing);
   sheet_extras_ = nullptr;
+  sheet_legacy_ = nullptr;
+  controls_.clear();
 }
 
 void TXlsxRecordWriter::WriteActualSheet(const TSheet& sheet, int32_t) {
@@ -101,12 +105,15 @@ void TXlsxRecordWriter::WriteActualSheet(const TSheet& sheet, int32_t) {
     WriteColBreaks(sheet);
   }
   WriteDrawing(sheet, relationship);
+  WriteLegacyDrawing(relationship);
+  WriteLegacyDrawingHF(relationship);
+  if (cells) WriteControls(sheet, relationship);
   WriteSheet_ExtLst();
   if (sheet_extras_) writer_.WriteFutureStorage(&sheet_extras_->TrailingContent);
 }
 
-void TXlsxRecordWriter::WriteRelatedParts(const TSheet& sheet, int32_t n, TPartNameCount&, const UnicodeString& sheet_part,
-                                          int32_t&) {
+void TXlsxRecordWriter::WriteRelatedParts(const TSheet& sheet, int32_t n, TPartNameCount& counts,
+                                          const UnicodeString& sheet_part, int32_t& legacy_drawing) {
   int32_t relationship = sheet_extras_ ? static_cast<int32_t>(sheet_extras_->Hyperlinks.size()) : 0;
   if (sheet.PageSetup && sheet.PageSetup->Pls) {
     const RawByteString bytes = GetPrinterSettings(*sheet.PageSetup);
@@ -115,8 +122,12 @@ void TXlsxRecordWriter::WriteRelatedParts(const TSheet& sheet, int32_t n, TPartN
     writer_.CreateRelationshipFromUri(sheet_part, R::Ecma(u"printerSettings"), ++relationship);
     stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   }
-  // Drawings, legacy drawings, controls, tables, slicers, timelines, pivot and query tables and comments
-  // come with their writers.
+  if (HasLegacyObjects()) WriteLegacyDrawingPart(false, sheet, relationship, sheet_part, legacy_drawing);
+  if (sheet_legacy_ && !sheet_legacy_->HeaderFooterPictures.empty())
+    WriteLegacyDrawingPart(true, sheet, relationship, sheet_part, legacy_drawing);
+  if (!controls_.empty()) WriteControlParts(sheet_part, counts.ControlProperties, relationship);
+  // The drawing, tables, slicers, timelines, pivot and query tables come with their writers.
+  if (sheet_legacy_ && !sheet_legacy_->Comments.empty()) WriteCommentPart(n, relationship, sheet_part);
 }
 
 void TXlsxRecordWriter::WriteSheetPr(const TSheet& sheet) {
