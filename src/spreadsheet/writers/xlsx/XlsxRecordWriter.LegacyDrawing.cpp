@@ -234,7 +234,8 @@ void TXlsxRecordWriter::WriteLegacyObject(int32_t row, int32_t col, const TSheet
   }
   writer_.WriteAtt(u"style", options.Get_Visible() ? u"position:absolute" : u"position:absolute;visibility:hidden");
   writer_.WriteAtt(u"coordsize", u"21600,21600");
-  writer_.WriteAtt(u"path", u"m,l,21600r21600,l21600,xe");
+  // A rectangle is the default path of a control; LibreOffice drops form controls that state one.
+  if (object_type == kComment) writer_.WriteAtt(u"path", u"m,l,21600r21600,l21600,xe");
   writer_.WriteAttNs(u"o", u"spt", kOfficeVml, object_type == kComment ? u"202" : u"201");
   writer_.WriteAttNs(u"o", u"insetmode", kOfficeVml, u"auto");
   if (!id_from_shape && shape.ShapeId >= 0) writer_.WriteAttNs(u"o", u"spid", kOfficeVml, GetNameId(shape.ShapeId));

@@ -95,6 +95,7 @@ TEST(XlsxComments, shape_ids_names_and_spids) {
   EXPECT_NE(second.find("<v:shape id=\"Button 2\" "), std::string::npos) << second;
   EXPECT_NE(second.find("o:spid=\"_x0000_s1026\""), std::string::npos);
   EXPECT_NE(second.find("o:spt=\"201\""), std::string::npos);
+  EXPECT_EQ(second.find(" path="), std::string::npos) << "LibreOffice drops controls with a path";
   EXPECT_EQ(TXlsxRecordWriter::GetNameId(1025), UnicodeString(1, u'\0') + u"s1025");
 }
 
