@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <unordered_map>
 
 #include "FontRecords.h"
 #include "KV_SysUtils.h"
@@ -15,10 +16,16 @@ namespace R = XlsxRelationshipTypes;
 namespace {
 
 // The distinct authors in the order the comments name them first; an author's id is its place.
-std::vector<UnicodeString> CommentAuthors(const std::vector<const TXlsxComment*>& comments) {
-  std::vector<UnicodeString> authors;
+struct TCommentAuthors {
+  std::vector<UnicodeString> Names;
+  std::unordered_map<UnicodeString, int32_t> Ids;
+};
+
+TCommentAuthors CommentAuthors(const std::vector<const TXlsxComment*>& comments) {
+  TCommentAuthors authors;
   for (const TXlsxComment* comment : comments)
-    if (std::find(authors.begin(), authors.end(), comment->Author) == authors.end()) authors.push_back(comment->Author);
+    if (authors.Ids.try_emplace(comment->Author, static_cast<int32_t>(authors.Names.size())).second)
+      authors.Names.push_back(comment->Author);
   return authors;
 }
 
@@ -36,10 +43,13 @@ void TXlsxRecordWriter::WriteCommentPart(int32_t n, int32_t& relationship, const
                      u"application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml");
   writer_.CreateRelationshipFromUri(sheet_part, R::Ecma(u"comments"), RelationshipNumber(relationship, 1));
   ++relationship;
-  const std::vector<UnicodeString> authors = CommentAuthors(CommentsByRow(sheet_legacy_->Comments));
+  const std::vector<const TXlsxComment*> by_row = CommentsByRow(sheet_legacy_->Comments);
+  const TCommentAuthors authors = CommentAuthors(by_row);
   writer_.WriteStartDocument(u"comments", false);
-  WriteAuthors(authors);
-  WriteCommentList(authors);
+  WriteAuthors(authors.Names);
+  writer_.WriteStartElement(u"commentList", false);
+  for (const TXlsxComment* comment : by_row) WriteOneComment(*comment, authors.Ids.at(comment->Author));
+  writer_.WriteEndElement();
   writer_.WriteFutureStorage(&sheet_legacy_->CommentsExtension);
   writer_.WriteEndDocument();
 }
@@ -50,17 +60,10 @@ void TXlsxRecordWriter::WriteAuthors(const std::vector<UnicodeString>& authors) 
   writer_.WriteEndElement();
 }
 
-void TXlsxRecordWriter::WriteCommentList(const std::vector<UnicodeString>& authors) {
-  writer_.WriteStartElement(u"commentList", false);
-  for (const TXlsxComment* comment : CommentsByRow(sheet_legacy_->Comments)) WriteOneComment(*comment, authors);
-  writer_.WriteEndElement();
-}
-
-void TXlsxRecordWriter::WriteOneComment(const TXlsxComment& comment, const std::vector<UnicodeString>& authors) {
+void TXlsxRecordWriter::WriteOneComment(const TXlsxComment& comment, int32_t author_id) {
   writer_.WriteStartElement(u"comment");
   writer_.WriteAtt(u"ref", TXlsxCellWriter::CellReference(comment.Row + 1, comment.Col + 1));
-  const auto author = std::find(authors.begin(), authors.end(), comment.Author);
-  writer_.WriteAtt(u"authorId", static_cast<int32_t>(author - authors.begin()));
+  writer_.WriteAtt(u"authorId", author_id);
   writer_.WriteStartElement(u"text", false);
   TXlsxRichStringWriter::WriteRichOrPlainText(writer_, &Globals().Fonts(), comment.Text);
   writer_.WriteEndElement();

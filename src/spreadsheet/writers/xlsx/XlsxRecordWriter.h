@@ -103,8 +103,7 @@ class TXlsxRecordWriter {
   static std::vector<const TXlsxComment*> CommentsByRow(const std::vector<TXlsxComment>& comments);
   void WriteCommentPart(int32_t n, int32_t& relationship, const UnicodeString& sheet_part);
   void WriteAuthors(const std::vector<UnicodeString>& authors);
-  void WriteCommentList(const std::vector<UnicodeString>& authors);
-  void WriteOneComment(const TXlsxComment& comment, const std::vector<UnicodeString>& authors);
+  void WriteOneComment(const TXlsxComment& comment, int32_t author_id);
   void WriteLegacyDrawingPart(bool header_footer, const TSheet& sheet, int32_t& relationship,
                               const UnicodeString& sheet_part, int32_t& legacy_drawing);
   void WriteLegacyComments(const TSheet& sheet);

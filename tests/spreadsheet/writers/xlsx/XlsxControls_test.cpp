@@ -90,6 +90,9 @@ TEST(XlsxControls, activex_control_has_a_choice_and_a_bare_fallback) {
             std::string::npos)
       << sheet;
   EXPECT_TRUE(HasPart(entries, "xl/activeX/activeX1.xml"));
+  const std::string vml = PartText(entries, "xl/drawings/vmlDrawing1.vml");
+  EXPECT_NE(vml.find("<x:ClientData ObjectType=\"Pict\">"), std::string::npos) << vml;
+  EXPECT_NE(vml.find("<x:CF>Pict</x:CF><x:AutoPict /><x:MapOCX />"), std::string::npos) << vml;
   EXPECT_FALSE(HasPart(entries, "xl/ctrlProps/ctrlProp1.xml"));
   // Without stored parts an ActiveX control is no control of the sheet.
   control.ActiveXParts = nullptr;

@@ -272,3 +272,64 @@ TEST(XlsxLegacyControls, control_client_data) {
   EXPECT_EQ(NthElement(vml, "v:shape", 5).find("FirstButton"), std::string::npos);
   EXPECT_EQ(Count(vml, "<x:Row>"), 0u);
 }
+
+TEST(XlsxComments, relationship_numbers_keep_the_sheet_order) {
+  auto workbook = Empty();
+  TLegacyRecords records;
+  TLegacySourceDouble source(*workbook, nullptr);
+  TXlsxHyperlink link;
+  link.Range = TXlsCellRange::Create(0, 0, 0, 0);
+  link.Target = u"https://example.org/";
+  source.extras[0].Hyperlinks = {link};
+  TXlsxSheetLegacy& legacy = source.legacy[0];
+  legacy.Comments = {records.Comment(0, 0, u"Ann", u"note")};
+  TXlsxHeaderFooterPicture picture;
+  picture.Options = records.Options();
+  picture.Picture = {1, u"png"};
+  legacy.HeaderFooterPictures = {picture};
+  legacy.Objects = {records.Shape(TMsObj::CreateEmptyCheckbox, 1026, u"Check")};
+  const TEntries entries = SaveEntries(source);
+  const std::string sheet = PartText(entries, "xl/worksheets/sheet1.xml");
+  EXPECT_NE(sheet.find("<hyperlink ref=\"A1\" r:id=\"flId1\" />"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("<legacyDrawing r:id=\"flId2\" /><legacyDrawingHF r:id=\"flId3\" />"), std::string::npos);
+  EXPECT_NE(sheet.find("<control name=\"Check\" shapeId=\"1026\" r:id=\"flId4\">"), std::string::npos);
+  const std::string rels = PartText(entries, "xl/worksheets/_rels/sheet1.xml.rels");
+  for (const char* expected : {"Id=\"flId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/vmlDrawing\" "
+                               "Target=\"../drawings/vmlDrawing1.vml\"",
+                               "Id=\"flId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/vmlDrawing\" "
+                               "Target=\"../drawings/vmlDrawing2.vml\"",
+                               "Id=\"flId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/ctrlProp\" "
+                               "Target=\"../ctrlProps/ctrlProp1.xml\"",
+                               "Id=\"flId5\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/comments\" "
+                               "Target=\"../comments1.xml\""})
+    EXPECT_NE(rels.find(expected), std::string::npos) << expected << "\n" << rels;
+}
+
+TEST(XlsxLegacyControls, option_bits_give_lock_and_text_box_style) {
+  struct TCase {
+    uint32_t protection, text;
+    int32_t direction;
+    bool lock;
+    const char* style;
+  };
+  const TCase cases[] = {
+      {0x00800080, 0x00020002, 0, true, "mso-direction-alt:auto;mso-fit-shape-to-text:t"},
+      {0x00000080, 0x00000002, 1, false, "mso-direction-alt:auto;layout-flow:vertical;mso-layout-flow-alt:bottom-to-top"},
+      {0x00800000, 0x00020000, 2, false, "mso-direction-alt:auto;layout-flow:vertical"},
+      {0, 0, 3, false, "mso-direction-alt:auto;layout-flow:vertical;mso-layout-flow-alt:top-to-bottom"},
+  };
+  for (const TCase& c : cases) {
+    TLegacyRecords records;
+    TXlsxLegacyShape label = records.Shape(TMsObj::CreateEmptyLabel, 1025);
+    TEscherOPTRecord* options = const_cast<TEscherOPTRecord*>(label.Options);
+    options->SetUIntProperty(127, c.protection, std::nullopt);
+    options->SetUIntProperty(191, c.text, std::nullopt);
+    options->SetStringProperty(897, u"described");
+    label.TextBox = TXlsxTextBox{};
+    label.TextBox->TextDirection = c.direction;
+    const std::string vml = VmlOf(records, {label});
+    EXPECT_EQ(vml.find("<o:lock v:ext=\"edit\" aspectratio=\"t\" />") != std::string::npos, c.lock) << vml;
+    EXPECT_NE(vml.find(std::string("<v:textbox style=\"") + c.style + "\" />"), std::string::npos) << vml;
+    EXPECT_NE(vml.find(" alt=\"described\" "), std::string::npos);
+  }
+}
