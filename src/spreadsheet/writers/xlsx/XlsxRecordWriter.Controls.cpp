@@ -1,6 +1,5 @@
 #include "KV_SysUtils.h"
 #include "OpenXmlWriter.h"
-#include "RowColSize.h"
 #include "Sheet.h"
 #include "UEscherOPTRecord.h"
 #include "WbMessages.h"
@@ -176,7 +175,7 @@ void TXlsxRecordWriter::WriteObjectAnchor(const TSheet& sheet, const TClientAnch
   writer_.WriteAttNs(u"xmlns", u"xdr", {}, kSpreadsheetDrawing);
   {
     TXlsxPrefixScope prefix(writer_, u"xdr");
-    RowColSize sizes(100, const_cast<TSheet&>(sheet), 1.0, 1.0);
+    IRowColSize& sizes = SheetSizes(sheet);
     const TClientAnchor one_based = anchor.Inc();
     WriteMarker(writer_, u"from", anchor.Col1, one_based.Dx1Pix(sizes), anchor.Row1, one_based.Dy1Pix(sizes));
     WriteMarker(writer_, u"to", anchor.Col2, one_based.Dx2Pix(sizes), anchor.Row2, one_based.Dy2Pix(sizes));

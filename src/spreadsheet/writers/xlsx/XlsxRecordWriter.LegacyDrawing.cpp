@@ -4,7 +4,6 @@
 #include "FontRecords.h"
 #include "KV_SysUtils.h"
 #include "OpenXmlWriter.h"
-#include "RowColSize.h"
 #include "Sheet.h"
 #include "UEscherOPTRecord.h"
 #include "WbMessages.h"
@@ -140,6 +139,12 @@ bool TXlsxRecordWriter::LegacyMustBeSaved(const TMsObj& object) {
     case kPicture: return object.Get_IsActiveX() || object.Get_IsCamera();
     default: return false;
   }
+}
+
+IRowColSize& TXlsxRecordWriter::SheetSizes(const TSheet& sheet) {
+  // The sizes only read the sheet.
+  if (!sheet_sizes_) sheet_sizes_ = std::make_unique<TXlsxSheetSizes>(const_cast<TSheet&>(sheet));
+  return *sheet_sizes_;
 }
 
 bool TXlsxRecordWriter::HasLegacyObjects() const {
@@ -304,7 +309,7 @@ void TXlsxRecordWriter::WriteClientData(int32_t row, int32_t col, const TSheet& 
     if (anchor.AnchorType != TWbAnchorType::MoveAndResize && anchor.AnchorType != TWbAnchorType::MoveAndDontResize)
       writer_.WriteElement(u"MoveWithCells", u"");
     if (anchor.AnchorType != TWbAnchorType::MoveAndResize) writer_.WriteElement(u"SizeWithCells", u"");
-    RowColSize sizes(100, const_cast<TSheet&>(sheet), 1.0, 1.0);
+    IRowColSize& sizes = SheetSizes(sheet);
     const TClientAnchor moved = anchor.Inc();
     const int32_t values[] = {anchor.Col1, moved.Dx1Pix(sizes), anchor.Row1, moved.Dy1Pix(sizes),
                               anchor.Col2, moved.Dx2Pix(sizes), anchor.Row2, moved.Dy2Pix(sizes)};
@@ -322,7 +327,7 @@ void TXlsxRecordWriter::WriteClientData(int32_t row, int32_t col, const TSheet& 
   WriteTextElement(writer_, u"FmlaLink", object->GetFmlaLinkXlsx(formulas));
   if (shape.TextBox) WriteTextElement(writer_, u"FmlaTxbx", shape.TextBox->LinkFormula);
   if (object->HasSpinProps()) {
-    RowColSize sizes(100, const_cast<TSheet&>(sheet), 1.0, 1.0);
+    IRowColSize& sizes = SheetSizes(sheet);
     const double height = anchor.HasValue() ? anchor.Inc().CalcImageHeightInternal(sizes) : 0;
     writer_.WriteElement(u"Val", object->GetObjectSpinValue(true, height));
     const TSpinProperties spin = object->GetSpinProps();

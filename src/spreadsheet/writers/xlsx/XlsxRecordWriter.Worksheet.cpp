@@ -63,6 +63,7 @@ void TXlsxRecordWriter::WriteSheet(const TSheet& sheet, int32_t n, TPartNameCoun
   sheet_extras_ = workbook_.SheetExtras(n - 1);
   sheet_legacy_ = workbook_.SheetLegacy(n - 1);
   controls_.clear();
+  sheet_sizes_.reset();
   if (kind == TSheetType::stMacro) {
     writer_.WriteStartDocument(part.RootElement, u"xm", OpenXmlNamespaces::kExcelMain);
     writer_.WriteAttNs(u"xmlns", u"", {}, OpenXmlNamespaces::kMain);
@@ -76,6 +77,7 @@ void TXlsxRecordWriter::WriteSheet(const TSheet& sheet, int32_t n, TPartNameCoun
   sheet_extras_ = nullptr;
   sheet_legacy_ = nullptr;
   controls_.clear();
+  sheet_sizes_.reset();
 }
 
 void TXlsxRecordWriter::WriteActualSheet(const TSheet& sheet, int32_t) {

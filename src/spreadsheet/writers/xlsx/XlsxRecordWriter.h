@@ -8,6 +8,7 @@
 #include "WbFormat.h"
 #include "WorkbookGlobals.h"
 #include "XlsxLegacySource.h"
+#include "XlsxSheetSizes.h"
 #include "XlsxWorkbookSource.h"
 
 namespace vl::xls {
@@ -188,6 +189,8 @@ class TXlsxRecordWriter {
   std::vector<TControlSaveInfo> controls_;           // of the sheet being written
   std::vector<int32_t> vml_images_;                  // pictures related from the current VML part
   bool controls_wrapped_ = false;                    // the outer choice declares the x14 namespace
+  std::unique_ptr<TXlsxSheetSizes> sheet_sizes_;     // of the sheet being written, made when first asked
+  IRowColSize& SheetSizes(const TSheet& sheet);
 };
 
 }  // namespace vl::xls
