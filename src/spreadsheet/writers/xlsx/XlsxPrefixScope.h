@@ -1,13 +1,13 @@
 #pragma once
-// The part writer's element prefix for the span of a scope, put back also when an error passes.
+// The part writer's default element prefix for a stretch of content, restored on every exit.
 #include "OpenXmlWriter.h"
 
 namespace vl::xls {
 
 class TXlsxPrefixScope {
  public:
-  TXlsxPrefixScope(TOpenXmlWriter& writer, const UnicodeString& prefix) : writer_(writer), saved_(writer.DefaultPrefix) {
-    writer_.DefaultPrefix = prefix;
+  TXlsxPrefixScope(TOpenXmlWriter& writer, std::u16string_view prefix) : writer_(writer), saved_(writer.DefaultPrefix) {
+    writer.DefaultPrefix = UnicodeString(prefix);
   }
   ~TXlsxPrefixScope() { writer_.DefaultPrefix = saved_; }
   TXlsxPrefixScope(const TXlsxPrefixScope&) = delete;

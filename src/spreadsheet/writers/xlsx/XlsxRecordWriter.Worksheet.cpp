@@ -62,6 +62,9 @@ void TXlsxRecordWriter::WriteSheet(const TSheet& sheet, int32_t n, TPartNameCoun
   writer_.CreateRelationshipFromUri(TOpenXmlWriter::kWorkbookUri, part.RelationshipType, n);
   sheet_extras_ = workbook_.SheetExtras(n - 1);
   sheet_periphery_ = workbook_.SheetPeriphery(n - 1);
+  sheet_legacy_ = workbook_.SheetLegacy(n - 1);
+  controls_.clear();
+  sheet_sizes_.reset();
   if (kind == TSheetType::stMacro) {
     writer_.WriteStartDocument(part.RootElement, u"xm", OpenXmlNamespaces::kExcelMain);
     writer_.WriteAttNs(u"xmlns", u"", {}, OpenXmlNamespaces::kMain);
@@ -74,6 +77,9 @@ void TXlsxRecordWriter::WriteSheet(const TSheet& sheet, int32_t n, TPartNameCoun
   WriteRelatedParts(sheet, n, counts, part.PartName, legacy_drawing);
   sheet_extras_ = nullptr;
   sheet_periphery_ = nullptr;
+  sheet_legacy_ = nullptr;
+  controls_.clear();
+  sheet_sizes_.reset();
 }
 
 void TXlsxRecordWriter::WriteActualSheet(const TSheet& sheet, int32_t n) {
@@ -106,13 +112,16 @@ void TXlsxRecordWriter::WriteActualSheet(const TSheet& sheet, int32_t n) {
     WriteColBreaks(sheet);
   }
   WriteDrawing(sheet, relationship);
+  WriteLegacyDrawing(relationship);
+  WriteLegacyDrawingHF(relationship);
+  if (cells) WriteControls(sheet, relationship);
   if (cells) WriteTableParts(relationship);
   WriteSheet_ExtLst();
   if (sheet_extras_) writer_.WriteFutureStorage(&sheet_extras_->TrailingContent);
 }
 
 void TXlsxRecordWriter::WriteRelatedParts(const TSheet& sheet, int32_t n, TPartNameCount& counts,
-                                          const UnicodeString& sheet_part, int32_t&) {
+                                          const UnicodeString& sheet_part, int32_t& legacy_drawing) {
   int32_t relationship = sheet_extras_ ? static_cast<int32_t>(sheet_extras_->Hyperlinks.size()) : 0;
   if (sheet.PageSetup && sheet.PageSetup->Pls) {
     const RawByteString bytes = GetPrinterSettings(*sheet.PageSetup);
@@ -121,13 +130,17 @@ void TXlsxRecordWriter::WriteRelatedParts(const TSheet& sheet, int32_t n, TPartN
     writer_.CreateRelationshipFromUri(sheet_part, R::Ecma(u"printerSettings"), ++relationship);
     stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   }
-  // Drawings, legacy drawings and controls come with their writers.
+  if (HasLegacyObjects()) WriteLegacyDrawingPart(false, sheet, relationship, sheet_part, legacy_drawing);
+  if (sheet_legacy_ && !sheet_legacy_->HeaderFooterPictures.empty())
+    WriteLegacyDrawingPart(true, sheet, relationship, sheet_part, legacy_drawing);
+  if (!controls_.empty()) WriteControlParts(sheet_part, counts.ControlProperties, relationship);
+  // The drawing comes with its writer.
   if (sheet_periphery_)
     WriteTablePartDefs(sheet_periphery_->Tables, sheet_part, counts.QueryTables, counts.Tables, relationship);
   // Slicers and timelines come with their writers.
   WritePivotTableParts(counts.PivotTables, relationship, sheet_part);
   WriteQueryTableParts(counts.QueryTables, relationship, sheet_part);
-  // Comments come with their writer.
+  if (sheet_legacy_ && !sheet_legacy_->Comments.empty()) WriteCommentPart(n, relationship, sheet_part);
 }
 
 void TXlsxRecordWriter::WriteSheetPr(const TSheet& sheet) {

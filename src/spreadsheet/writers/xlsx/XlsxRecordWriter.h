@@ -8,6 +8,8 @@
 #include "FutureStorage.h"
 #include "WbFormat.h"
 #include "WorkbookGlobals.h"
+#include "XlsxLegacySource.h"
+#include "XlsxSheetSizes.h"
 #include "XlsxWorkbookSource.h"
 
 namespace vl::xls {
@@ -94,6 +96,41 @@ class TXlsxRecordWriter {
   void WriteSheet_ExtLst();
   // False until the drawing writer exists.
   bool HasDrawings(const TSheet& sheet) const;
+
+  // Comments, legacy VML drawings and controls of the sheet being written.
+  bool HasLegacyObjects() const;
+  void WriteLegacyDrawing(int32_t& relationship);
+  void WriteLegacyDrawingHF(int32_t& relationship);
+  // The comments rows first, each row in its own order.
+  static std::vector<const TXlsxComment*> CommentsByRow(const std::vector<TXlsxComment>& comments);
+  void WriteCommentPart(int32_t n, int32_t& relationship, const UnicodeString& sheet_part);
+  void WriteAuthors(const std::vector<UnicodeString>& authors);
+  void WriteOneComment(const TXlsxComment& comment, int32_t author_id);
+  void WriteLegacyDrawingPart(bool header_footer, const TSheet& sheet, int32_t& relationship,
+                              const UnicodeString& sheet_part, int32_t& legacy_drawing);
+  void WriteLegacyComments(const TSheet& sheet);
+  void WriteLegacyObjects(const TSheet& sheet);
+  void WriteLegacyGroup(const TSheet& sheet, const TXlsxLegacyShape& shape);
+  void WriteLegacyDrawingHFPreamble();
+  void WriteLegacyHFObjects();
+  void WriteLegacyHFImage(const TXlsxHeaderFooterPicture& picture, int32_t index);
+  void WriteImageData(const TEscherOPTRecord& options, int32_t relationship);
+  void WriteLegacyObject(int32_t row, int32_t col, const TSheet& sheet, const TXlsxLegacyShape& shape, int32_t object_type);
+  void WriteClientData(int32_t row, int32_t col, const TSheet& sheet, const TXlsxLegacyShape& shape, int32_t object_type);
+  void WriteControls(const TSheet& sheet, int32_t& relationship);
+  void WriteOneControl(const TSheet& sheet, const TXlsxLegacyShape& shape, int32_t& relationship);
+  void WriteControl(const TSheet& sheet, const TXlsxLegacyShape& shape, int32_t& relationship);
+  void WriteControlPr(const TSheet& sheet, const TXlsxLegacyShape& shape, int32_t& relationship);
+  void WriteObjectAnchor(const TSheet& sheet, const TClientAnchor& anchor);
+  void WriteControlParts(const UnicodeString& sheet_part, int32_t& control_counter, int32_t& relationship);
+  void WriteFormControlPr(const TXlsxLegacyShape& shape);
+  static UnicodeString GetNameId(int64_t shape_id);
+  static UnicodeString GetColorString(const TDrawingColor& color, const IWorkbookColors* colors);
+  static UnicodeString GetSelTypeLegacy(int32_t selection_type);
+  static UnicodeString GetSelTypeOXml(int32_t selection_type);
+  static UnicodeString TextMultiSelection(const TMsObj& object);
+  // The object is written as a VML shape of the sheet's legacy drawing.
+  static bool LegacyMustBeSaved(const TMsObj& object);
 
   // The print elements of a sheet.
   void WritePrintOptions(const TSheet& sheet);
@@ -220,6 +257,12 @@ class TXlsxRecordWriter {
   const IXlsxWorkbookSource& workbook_;
   const TXlsxSheetExtras* sheet_extras_ = nullptr;  // of the sheet being written
   const TXlsxSheetPeriphery* sheet_periphery_ = nullptr;
+  const TXlsxSheetLegacy* sheet_legacy_ = nullptr;   // of the sheet being written
+  std::vector<TControlSaveInfo> controls_;           // of the sheet being written
+  std::vector<int32_t> vml_images_;                  // pictures related from the current VML part
+  bool controls_wrapped_ = false;                    // the outer choice declares the x14 namespace
+  std::unique_ptr<TXlsxSheetSizes> sheet_sizes_;     // of the sheet being written, made when first asked
+  IRowColSize& SheetSizes(const TSheet& sheet);
 };
 
 }  // namespace vl::xls

@@ -15,6 +15,7 @@ namespace vl::xls {
 class TWorkbook;
 struct TWorkbookFileSettings;
 struct TPartsAndRelationships;
+struct TXlsxSheetLegacy;
 
 // Content kept from a loaded file that the shared-strings and styles parts write back.
 enum class TXlsxStoredContent : int32_t {
@@ -79,6 +80,8 @@ class IXlsxWorkbookSource {
   virtual bool SheetHasAutoFilter(int32_t) const { return false; }
   virtual std::vector<TXlsxDefinedName> DefinedNames() const { return {}; }
   virtual const TXlsxSheetExtras* SheetExtras(int32_t) const { return nullptr; }
+  // The sheet's comments, drawing objects and header/footer pictures; none when it has none.
+  virtual const TXlsxSheetLegacy* SheetLegacy(int32_t) const { return nullptr; }
   // SUPBOOK records, each saved as an external link when it needs saving.
   virtual const std::vector<TXlsxSupBook>* ExternalReferences() const { return nullptr; }
   // The sheet's conditional formats, validations, tables, pivot and query tables.
