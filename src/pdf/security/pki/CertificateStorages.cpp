@@ -212,6 +212,7 @@ std::shared_ptr<TX509Certificate> TMemoryCertStorage::Find(const TX509Certificat
 void TCertificateStorageManager::Clear() {
   FTemporaryStorage.Clear();
   FFileStorage.Clear();
+  FOcspResponseCache.Clear();
 }
 
 void TCertificateStorageManager::AddCertificates(const TMemoryCertStorage& AStorage) {
@@ -419,7 +420,10 @@ bool TCertificateStorageManager::ValidateCertificatePathAndStatusCheck(const TX5
                                                                        TCertificateChainValidationInfo& AInfo,
                                                                        time_t AValidationTime, int ADepth) {
   if (AModel == TCertValidityModel::cvmShellModel) AValidationTime = std::time(nullptr);
-  if (ADepth == 0) FFetchedCrls.clear();
+  if (ADepth == 0) {
+    FFetchedCrls.clear();
+    FOcspResponseCache.RemoveOldResponses(std::time(nullptr));
+  }
   std::vector<std::shared_ptr<TX509Certificate>> chain;
   // The CRL issuers met on the way may be trust anchors themselves.
   if (!ValidatePathInternal(ACertificate, AModel, AInfo, ADepth == 0, AValidationTime, chain)) return false;

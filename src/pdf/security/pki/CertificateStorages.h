@@ -8,6 +8,7 @@
 #include "pdf/core/PDF.SecurityInterface.h"
 #include "platform/ErrorCodes.h"
 #include "pdf/security/pki/KV_CertificateUtils.h"
+#include "pdf/security/pki/OcspResponseCache.h"
 #include "pdf/security/pki/PathValidation.h"
 #include "pdf/security/pki/RevocationCheck.h"
 #include "pdf/security/PDF.PkiHandler.h"
@@ -117,6 +118,17 @@ class TCertificateStorageManager {
   std::shared_ptr<TX509Certificate> GetCrlIssuerCertificate(const X509_NAME* AIssuer,
                                                             const ASN1_OCTET_STRING* AAuthorityKeyId) const;
   void SetPkiHandler(const TPkiHandler& APkiHandler) { FPkiHandler.Assign(APkiHandler); }
+  TPkiHandler& GetPkiHandler() { return FPkiHandler; }
+
+  bool GetUseOcsp() const { return FUseOcsp; }
+  void SetUseOcsp(bool AValue) { FUseOcsp = AValue; }
+  TOcspResponseCache& GetOcspResponseCache() { return FOcspResponseCache; }
+  // An OCSP response taken from a signature, kept once.
+  void Add_OcspResponse(const RawByteString& AResponseDER);
+  // The embedded responses for the certificate produced within two days of the time, one after another.
+  RawByteString LookupOcspResponse(const TX509Certificate& ACertificate, time_t ATime) const;
+  // The responder's own path needs no revocation check (id-pkix-ocsp-nocheck with a NULL value).
+  static bool CertificateHasOcspNoCheckExtension(const TX509Certificate& ACertificate);
 
   // A non-empty list also asks for an explicit policy.
   void SetInitialPolicies(const TPolicyList& APolicies);
@@ -142,6 +154,9 @@ class TCertificateStorageManager {
   std::vector<TCrlEntry> FCrls;
   std::map<UnicodeString, std::optional<TCrlEntry>> FFetchedCrls;
   TPkiHandler FPkiHandler;
+  bool FUseOcsp = true;
+  TOcspResponseCache FOcspResponseCache;
+  std::vector<RawByteString> FEmbeddedOcspResponses;
   std::unique_ptr<TTempFileManager> FDownloads;
   TPolicyList FInitialPolicies;
   bool FExplicitPolicy = false;

@@ -44,7 +44,36 @@ struct TCrlRevocationInfo {
   time_t NextUpdateUTC = 0;
 };
 
+enum class TOcspResult : uint8_t {
+  orNone, orUnknown, orSuccess, orMalformedRequest, orRequestMustBeSigned, orTryLater, orUnauthorized, orServerError,
+  orNoReply, orRequestNoCertificates, orInvalidRequestData, orInvalidReplyData, orInvalidSignature,
+  orReplyNoCertificates, orUntrustedOcspCertificateChain, orUnsupportedAlgorithm, orNoParameters,
+  orReplyNoIssuerCertificates, orBadResponseValidyPeriod, orNoRetentionPeriod, orRetentionPeriodExpired
+};
+
+enum class TOcspResponseSource : uint8_t { ocspRsInternet, ocspRsSignatureEmbedded };
+
+struct TOcspRevocationInfo {
+  TRevocationStatus RevocationStatus = TRevocationStatus::rsNoRevocationCheck;
+  TOcspResult OcspResult = TOcspResult::orNone;
+  time_t RevocationTimeUTC = 0;
+  TCrlReasonFlag RevocationReason = TCrlReasonFlag::rfUnspecified;
+  UnicodeString OcspUrl;
+  TOcspResponseSource Source = TOcspResponseSource::ocspRsInternet;
+  time_t ProducedAtUTC = 0;
+  int32_t RetentionPeriod = 0;  // whole years between producedAt and the archive cutoff
+};
+
 struct TCertificateRevocationInfo {
+  // OCSP when it settled the status, else the CRL check.
+  TRevocationStatus CombinedStatus() const {
+    const TRevocationStatus ocsp = FOcspRevocationInfo.RevocationStatus;
+    return ocsp == TRevocationStatus::rsCertGood || ocsp == TRevocationStatus::rsCertRevoked
+               ? ocsp
+               : FCRLRevocationInfo.RevocationStatus;
+  }
+
+  TOcspRevocationInfo FOcspRevocationInfo;
   TCrlRevocationInfo FCRLRevocationInfo;
   time_t FValidationTimeUTC = 0;
 };

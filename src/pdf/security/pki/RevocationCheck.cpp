@@ -12,7 +12,6 @@ namespace vl {
 namespace {
 
 constexpr uint32_t kAllReasons = 0x1FF;
-constexpr int kMaxIssuerDepth = 8;
 
 // Reason flags into the mask of RFC 5280: bits 0 to 6 as numbered, privilegeWithdrawn 7, aACompromise 8.
 uint32_t ReasonMask(const ASN1_BIT_STRING* AReasons) {
@@ -23,12 +22,6 @@ uint32_t ReasonMask(const ASN1_BIT_STRING* AReasons) {
   if (ASN1_BIT_STRING_get_bit(AReasons, 7)) mask |= 1u << 7;
   if (ASN1_BIT_STRING_get_bit(AReasons, 8)) mask |= 1u << 8;
   return mask == 0 ? kAllReasons : mask;
-}
-
-time_t AsTime(const ASN1_TIME* ATime) {
-  struct tm parts {};
-  if (!ATime || ASN1_TIME_to_tm(ATime, &parts) != 1) return 0;
-  return timegm(&parts);
 }
 
 bool IsCaCertificate(X509* ACertificate) { return X509_check_ca(ACertificate) > 0; }
@@ -91,6 +84,12 @@ bool IdpAdmits(X509_CRL* ACrl, X509* ACertificate, uint32_t& AScopeMask) {
 
 }  // namespace
 
+time_t AsTime(const ASN1_TIME* ATime) {
+  struct tm parts {};
+  if (!ATime || ASN1_TIME_to_tm(ATime, &parts) != 1) return 0;
+  return timegm(&parts);
+}
+
 int CrlEntryReason(X509_REVOKED* AEntry) {
   std::unique_ptr<ASN1_ENUMERATED, decltype(&ASN1_ENUMERATED_free)> reason(
       static_cast<ASN1_ENUMERATED*>(X509_REVOKED_get_ext_d2i(AEntry, NID_crl_reason, nullptr, nullptr)),
@@ -112,9 +111,11 @@ bool TRevocationCheck::CertPathStatusCheck(const std::vector<std::shared_ptr<TX5
   const bool chain_like = FModel == TCertValidityModel::cvmChainModel || FModel == TCertValidityModel::cvmSigGModel;
   const time_t model_time = FModel == TCertValidityModel::cvmShellModel ? FNow : FTime;
   if (!AInfo.FCertificateValidationInfoList.empty() && AChain.size() < AInfo.FCertificateValidationInfoList.size()) {
-    TCrlRevocationInfo& anchor = AInfo.FCertificateValidationInfoList.front().FRevocationInfo.FCRLRevocationInfo;
-    anchor.CrlResult = TCrlResult::crlSuccess;
-    anchor.RevocationStatus = TRevocationStatus::rsCertGood;
+    TCertificateRevocationInfo& anchor = AInfo.FCertificateValidationInfoList.front().FRevocationInfo;
+    anchor.FCRLRevocationInfo.CrlResult = TCrlResult::crlSuccess;
+    anchor.FCRLRevocationInfo.RevocationStatus = TRevocationStatus::rsCertGood;
+    anchor.FOcspRevocationInfo.OcspResult = TOcspResult::orSuccess;
+    anchor.FOcspRevocationInfo.RevocationStatus = TRevocationStatus::rsCertGood;
   }
   size_t good = 0;
   TRevocationStatus status = TRevocationStatus::rsNoRevocationCheck;
@@ -128,7 +129,7 @@ bool TRevocationCheck::CertPathStatusCheck(const std::vector<std::shared_ptr<TX5
       return false;
     }
     SingleCertStatusCheck(*AChain[j], at, entry->FRevocationInfo);
-    status = entry->FRevocationInfo.FCRLRevocationInfo.RevocationStatus;
+    status = entry->FRevocationInfo.CombinedStatus();
     if (status == TRevocationStatus::rsCertRevoked) break;
     if (status == TRevocationStatus::rsCertGood) ++good;
   }
@@ -140,19 +141,31 @@ bool TRevocationCheck::CertPathStatusCheck(const std::vector<std::shared_ptr<TX5
 
 // A revocation after the model time is tolerated in the chain, SigG and hybrid models, unless the
 // key was compromised.
+template <typename TRecord>
+void TRevocationCheck::CheckRevocedCert(TRecord& ARecord, time_t AModelTime) const {
+  const bool tolerant = FModel == TCertValidityModel::cvmChainModel || FModel == TCertValidityModel::cvmSigGModel ||
+                        FModel == TCertValidityModel::cvmHybridModel;
+  if (ARecord.RevocationStatus == TRevocationStatus::rsCertRevoked && tolerant &&
+      ARecord.RevocationReason != TCrlReasonFlag::rfKeyCompromise && ARecord.RevocationTimeUTC > AModelTime) {
+    ARecord.RevocationStatus = TRevocationStatus::rsCertGood;
+    ARecord.RevocationTimeUTC = 0;
+    ARecord.RevocationReason = TCrlReasonFlag::rfUnspecified;
+  }
+}
+
 void TRevocationCheck::SingleCertStatusCheck(const TX509Certificate& ACertificate, time_t AModelTime,
                                              TCertificateRevocationInfo& ARecord) {
   ARecord.FValidationTimeUTC = AModelTime;
-  TCrlRevocationInfo& crl = ARecord.FCRLRevocationInfo;
-  CertificateStatusCheck_CRL(ACertificate, crl);
-  const bool tolerant = FModel == TCertValidityModel::cvmChainModel || FModel == TCertValidityModel::cvmSigGModel ||
-                        FModel == TCertValidityModel::cvmHybridModel;
-  if (crl.RevocationStatus == TRevocationStatus::rsCertRevoked && tolerant &&
-      crl.RevocationReason != TCrlReasonFlag::rfKeyCompromise && crl.RevocationTimeUTC > AModelTime) {
-    crl.RevocationStatus = TRevocationStatus::rsCertGood;
-    crl.RevocationTimeUTC = 0;
-    crl.RevocationReason = TCrlReasonFlag::rfUnspecified;
+  if (FManager.GetUseOcsp()) {
+    RawByteString response;
+    CertificateStatusCheck_OCSP(ACertificate, response, ARecord.FOcspRevocationInfo,
+                                FModel == TCertValidityModel::cvmSignatureEmbedded ? FTime : FNow);
+    CheckRevocedCert(ARecord.FOcspRevocationInfo, AModelTime);
+    const TRevocationStatus status = ARecord.CombinedStatus();
+    if (status == TRevocationStatus::rsCertGood || status == TRevocationStatus::rsCertRevoked) return;
   }
+  CertificateStatusCheck_CRL(ACertificate, ARecord.FCRLRevocationInfo);
+  CheckRevocedCert(ARecord.FCRLRevocationInfo, AModelTime);
 }
 
 void TRevocationCheck::CertificateStatusCheck_CRL(const TX509Certificate& ACertificate, TCrlRevocationInfo& ARecord) {

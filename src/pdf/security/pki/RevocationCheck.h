@@ -1,11 +1,13 @@
 #pragma once
-// Revocation checking of a validated chain by CRLs (RFC 5280 section 6.3): the CRLs of the
-// certificate's distribution points, held in memory or fetched through the request hub, judged by
-// the validation model's times, their issuers validated in turn.
+// Revocation checking of a validated chain: OCSP first (RFC 6960), through the responder the
+// certificate names or the responses a signature embeds, then CRLs (RFC 5280 section 6.3): the CRLs
+// of the certificate's distribution points, held in memory or fetched through the request hub,
+// judged by the validation model's times, their issuers validated in turn.
 #include <ctime>
 #include <memory>
 #include <vector>
 
+#include <openssl/ocsp.h>
 #include <openssl/types.h>
 
 #include "pdf/security/pki/CertificateValidationInfo.h"
@@ -14,6 +16,11 @@
 namespace vl {
 
 class TCertificateStorageManager;
+
+constexpr time_t kSecondsPerDay = 24 * 60 * 60;
+
+// Issuers of CRLs and OCSP responders validated in turn, at most this deep.
+constexpr int kMaxIssuerDepth = 8;
 
 // One CRL the manager holds.
 struct TCrlEntry {
@@ -34,6 +41,12 @@ class TRevocationCheck {
 
  private:
   void SingleCertStatusCheck(const TX509Certificate& ACertificate, time_t AModelTime, TCertificateRevocationInfo& ARecord);
+  template <typename TRecord>
+  void CheckRevocedCert(TRecord& ARecord, time_t AModelTime) const;
+  // True when the responder said good; the response's DER goes out.
+  bool CertificateStatusCheck_OCSP(const TX509Certificate& ACertificate, RawByteString& AResponse,
+                                   TOcspRevocationInfo& ARecord, time_t ATime);
+  bool OcspSignerTrusted(OCSP_BASICRESP* AResponse, X509* AIssuer, time_t ATime);
   void CertificateStatusCheck_CRL(const TX509Certificate& ACertificate, TCrlRevocationInfo& ARecord);
   void ProcessCrl(const TX509Certificate& ACertificate, const TCrlEntry& ACrl, uint32_t APointMask,
                   TCrlRevocationInfo& ARecord);
@@ -50,6 +63,8 @@ class TRevocationCheck {
   bool FRevoked = false;
   bool FFound = false;
 };
+
+time_t AsTime(const ASN1_TIME* ATime);
 
 // The reason of a CRL entry, or none (-1).
 int CrlEntryReason(X509_REVOKED* AEntry);

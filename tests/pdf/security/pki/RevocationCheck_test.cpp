@@ -1,5 +1,6 @@
-// Revocation by CRL: the distribution points' CRLs served from fixtures through the request hub,
-// against openssl verify -crl_check_all, and the validation models' tolerance.
+// Revocation by CRL and OCSP: the distribution points' CRLs and the responders' answers served from
+// fixtures through the request hub, against openssl verify -crl_check_all and openssl ocsp, and the
+// validation models' tolerance.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -93,6 +94,123 @@ TEST_F(CrlRevocation, WithoutACrlTheStatusIsUndetermined) {
   EXPECT_FALSE(Manager.Add_CRL("\x30\x03\x02\x01\x00", u"garbage"));
   EXPECT_EQ(Check("alice", TCertValidityModel::cvmShellModel), std::make_pair(true, R::rsCertGood));
   EXPECT_EQ(Check("carol", TCertValidityModel::cvmShellModel), std::make_pair(false, R::rsCertRevoked));
+}
+
+// OCSP answers served by name from fixtures made with python3-cryptography: <certificate>.ocsp, or the
+// file Served names instead.
+class OcspRevocation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(test::TestPkiDir().empty()) << "the test PKI could not be made";
+    Dir = test::TestPkiDir() / "chains" / "ocsp";
+    Manager.UseDefaultPathValidationSettings();
+    Manager.GetTrustedRoots().AddCertificate(*PemCertificate(Dir / "root.pem"));
+    Manager.AddCertToStorage(*PemCertificate(Dir / "inter.pem"), Manager.GetTemporaryStorage());
+    TPkiHandler hub;
+    hub.SetOnOcspResponseNeeded([this](const UnicodeString& url, TStream& request, TStream& reply) {
+      const std::string prefix = "http://ocsp.invalid/", address = StringToUTF8(url);
+      ++Requests[address];
+      EXPECT_GT(request.GetSize(), 0);
+      if (address.rfind(prefix, 0) != 0) return;
+      const std::string label = address.substr(prefix.size());
+      const std::string answer = test::TestPkiFileBytes(Dir / (Served.count(label) ? Served[label] : label + ".ocsp"));
+      reply.Write(answer.data(), static_cast<int64_t>(answer.size()));
+    });
+    Manager.SetPkiHandler(hub);
+  }
+
+  TCertificateRevocationInfo Check(const std::string& holder, TCertValidityModel model, time_t at = 0,
+                                   bool* good = nullptr) {
+    const auto leaf = PemCertificate(Dir / (holder + ".pem"));
+    Manager.AddCertToStorage(*leaf, Manager.GetTemporaryStorage());
+    TCertificateChainValidationInfo info;
+    const bool valid = Manager.ValidateCertificatePathAndStatusCheck(*leaf, model, info, at);
+    if (good) *good = valid;
+    return info.FCertificateValidationInfoList.empty() ? TCertificateRevocationInfo()
+                                                       : info.FCertificateValidationInfoList.back().FRevocationInfo;
+  }
+
+  fs::path Dir;
+  TCertificateStorageManager Manager;
+  std::map<std::string, int> Requests;
+  std::map<std::string, std::string> Served;
+};
+
+TEST_F(OcspRevocation, ResponderAnswersAgreeWithOpenssl) {
+  int agree = 0, total = 0;
+  for (const std::string holder : {"alice", "bob", "carol"}) {
+    const std::string theirs =
+        test::RunProgram({"openssl", "ocsp", "-no_nonce", "-respin", (Dir / (holder + ".ocsp")).string(), "-issuer",
+                          (Dir / "inter.pem").string(), "-cert", (Dir / (holder + ".pem")).string(), "-CAfile",
+                          (Dir / "root.pem").string()},
+                         true)
+            .Output;
+    const bool openssl_good = theirs.find(holder + ".pem: good") != std::string::npos;
+    const bool openssl_revoked = theirs.find(holder + ".pem: revoked") != std::string::npos;
+    bool good = false;
+    const TOcspRevocationInfo ocsp = Check(holder, TCertValidityModel::cvmShellModel, 0, &good).FOcspRevocationInfo;
+    ++total;
+    if (ocsp.OcspResult == TOcspResult::orSuccess && ((openssl_good && good && ocsp.RevocationStatus == R::rsCertGood) ||
+                                                      (openssl_revoked && !good && ocsp.RevocationStatus == R::rsCertRevoked)))
+      ++agree;
+    else
+      ADD_FAILURE() << holder << ": openssl " << theirs << " result " << static_cast<int>(ocsp.OcspResult);
+  }
+  std::printf("ocsp: %d of %d agree\n", agree, total);
+  EXPECT_EQ(agree, total);
+  EXPECT_EQ(Requests["http://ocsp.invalid/inter"], 1) << "the intermediate's answer is held for later checks";
+  EXPECT_EQ(Requests["http://ocsp.invalid/responder"], 0) << "the responders carry no-check";
+}
+
+TEST_F(OcspRevocation, ChainModelToleratesALaterRevocationButNotAKeyCompromise) {
+  const time_t three_days_ago = std::time(nullptr) - 3 * 86400;
+  bool good = false;
+  EXPECT_EQ(Check("bob", TCertValidityModel::cvmChainModel, three_days_ago, &good).CombinedStatus(), R::rsCertGood);
+  EXPECT_TRUE(good);
+  EXPECT_EQ(Check("carol", TCertValidityModel::cvmChainModel, three_days_ago, &good).CombinedStatus(), R::rsCertRevoked);
+  EXPECT_FALSE(good);
+}
+
+TEST_F(OcspRevocation, UntrustedOrOutdatedAnswersLeaveTheStatusOpen) {
+  struct {
+    const char* file;
+    TOcspResult result;
+  } cases[] = {{"alice-rogue.ocsp", TOcspResult::orUntrustedOcspCertificateChain},
+               {"alice-old.ocsp", TOcspResult::orBadResponseValidyPeriod},
+               {"root.pem", TOcspResult::orInvalidReplyData}};
+  for (const auto& c : cases) {
+    Manager.GetOcspResponseCache().Clear();
+    Served["alice"] = c.file;
+    bool good = true;
+    const TCertificateRevocationInfo record = Check("alice", TCertValidityModel::cvmShellModel, 0, &good);
+    EXPECT_EQ(record.FOcspRevocationInfo.OcspResult, c.result) << c.file;
+    EXPECT_EQ(record.CombinedStatus(), R::rsRevocationUndetermined) << c.file << ": no CRL either";
+    EXPECT_FALSE(good);
+  }
+}
+
+TEST_F(OcspRevocation, EmbeddedResponsesServeTheSigningTimeOnly) {
+  Manager.SetPkiHandler(TPkiHandler());
+  for (const char* file : {"alice.ocsp", "inter.ocsp", "alice.ocsp"})
+    Manager.Add_OcspResponse(test::TestPkiFileBytes(Dir / file));
+  bool good = false;
+  const TCertificateRevocationInfo record = Check("alice", TCertValidityModel::cvmSignatureEmbedded, std::time(nullptr), &good);
+  EXPECT_TRUE(good);
+  EXPECT_EQ(record.FOcspRevocationInfo.Source, TOcspResponseSource::ocspRsSignatureEmbedded);
+  Manager.GetOcspResponseCache().Clear();
+  const time_t three_days_later = std::time(nullptr) + 3 * 86400;
+  EXPECT_EQ(Check("alice", TCertValidityModel::cvmSignatureEmbedded, three_days_later, &good).FOcspRevocationInfo.OcspResult,
+            TOcspResult::orNoReply)
+      << "produced more than two days before the signing time";
+  EXPECT_FALSE(good);
+}
+
+TEST_F(OcspRevocation, WithoutOcspOnlyCrlsAreAsked) {
+  Manager.SetUseOcsp(false);
+  bool good = true;
+  EXPECT_EQ(Check("alice", TCertValidityModel::cvmShellModel, 0, &good).FOcspRevocationInfo.OcspResult, TOcspResult::orNone);
+  EXPECT_FALSE(good);
+  EXPECT_TRUE(Requests.empty());
 }
 
 }  // namespace

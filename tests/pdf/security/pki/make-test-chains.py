@@ -7,6 +7,7 @@ import os
 import sys
 
 from cryptography import x509
+from cryptography.x509 import ocsp
 from cryptography.hazmat.primitives import hashes, serialization
 from cryptography.hazmat.primitives.asymmetric import ec
 from cryptography.x509.oid import NameOID, ObjectIdentifier
@@ -166,6 +167,7 @@ def main(out):
     with open(os.path.join(out, "cases.txt"), "w") as f:
         f.write("\n".join(cases) + "\n")
     revocations(os.path.join(out, "revocation"))
+    ocsp_responses(os.path.join(out, "ocsp"))
     departures(os.path.join(out, "departures"), root)
 
 
@@ -257,6 +259,72 @@ def revocations(out):
              "inter.crl": inter_crl.public_bytes(serialization.Encoding.DER),
              "root-crl.pem": root_crl.public_bytes(serialization.Encoding.PEM),
              "inter-crl.pem": inter_crl.public_bytes(serialization.Encoding.PEM)}
+    for label, leaf in leaves.items():
+        files[label + ".pem"] = pem(leaf.cert)
+    for file, data in files.items():
+        with open(os.path.join(out, file), "wb") as f:
+            f.write(data)
+
+
+def with_extensions(subject, issuer, *extensions):
+    """The subject's certificate again, with further extensions."""
+    old = subject.cert
+    builder = (x509.CertificateBuilder().subject_name(old.subject).issuer_name(old.issuer)
+               .public_key(subject.key.public_key()).serial_number(old.serial_number)
+               .not_valid_before(getattr(old, "not_valid_before_utc", None) or old.not_valid_before)
+               .not_valid_after(getattr(old, "not_valid_after_utc", None) or old.not_valid_after))
+    for extension in old.extensions:
+        builder = builder.add_extension(extension.value, extension.critical)
+    for extension in extensions:
+        builder = builder.add_extension(extension, False)
+    return builder.sign(issuer.key, hashes.SHA256())
+
+
+def ocsp_responses(out):
+    """A root and an intermediate whose certificates name the responder http://ocsp.invalid/<name>: the
+    intermediate (good, answered by the root's responder) and the leaves alice (good), bob (superseded a
+    day ago) and carol (keyCompromise a day ago), answered by the intermediate's responder. Both responders
+    carry id-pkix-ocsp-nocheck. Also alice-rogue.ocsp (signed by the root's responder, which the
+    intermediate did not delegate) and alice-old.ocsp (next update a week ago)."""
+    os.makedirs(out, exist_ok=True)
+    root = make(name("O=Vellicor Test", "CN=OCSP Root"), None, 1, ca=True)
+
+    def responder_url(label):
+        return x509.AuthorityInformationAccess([x509.AccessDescription(
+            x509.oid.AuthorityInformationAccessOID.OCSP, x509.UniformResourceIdentifier("http://ocsp.invalid/" + label))])
+
+    def responder(issuer, serial, label):
+        r = make(name("O=Vellicor Test", "CN=" + label), issuer, serial, ca=False, key_usage="sign-only")
+        r.cert = with_extensions(r, issuer, x509.ExtendedKeyUsage([x509.oid.ExtendedKeyUsageOID.OCSP_SIGNING]),
+                                 x509.OCSPNoCheck())
+        return r
+
+    inter = make(name("O=Vellicor Test", "CN=OCSP Intermediate"), root, 2, ca=True)
+    inter.cert = with_extensions(inter, root, responder_url("inter"))
+    delegated, root_responder = responder(inter, 3, "OCSP Responder"), responder(root, 4, "Root Responder")
+    leaves = {}
+    for serial, label in enumerate(["alice", "bob", "carol"], start=100):
+        leaf = make(name("O=Vellicor Test", "CN=" + label), inter, serial, ca=False, key_usage="user",
+                    not_before=NOW - 5 * DAY)
+        leaf.cert = with_extensions(leaf, inter, responder_url(label))
+        leaves[label] = leaf
+
+    def response(subject, issuer, signer, status, reason=None, next_update=NOW + 7 * DAY):
+        revoked = NOW - DAY if status == ocsp.OCSPCertStatus.REVOKED else None
+        builder = (ocsp.OCSPResponseBuilder()
+                   .add_response(subject.cert, issuer.cert, hashes.SHA1(), status, NOW - DAY, next_update, revoked, reason)
+                   .responder_id(ocsp.OCSPResponderEncoding.HASH, signer.cert).certificates([signer.cert]))
+        return builder.sign(signer.key, hashes.SHA256()).public_bytes(serialization.Encoding.DER)
+
+    good, revoked = ocsp.OCSPCertStatus.GOOD, ocsp.OCSPCertStatus.REVOKED
+    alice, bob, carol = leaves["alice"], leaves["bob"], leaves["carol"]
+    files = {"root.pem": pem(root.cert), "inter.pem": pem(inter.cert),
+             "inter.ocsp": response(inter, root, root_responder, good),
+             "alice.ocsp": response(alice, inter, delegated, good),
+             "bob.ocsp": response(bob, inter, delegated, revoked, x509.ReasonFlags.superseded),
+             "carol.ocsp": response(carol, inter, delegated, revoked, x509.ReasonFlags.key_compromise),
+             "alice-rogue.ocsp": response(alice, inter, root_responder, good),
+             "alice-old.ocsp": response(alice, inter, delegated, good, next_update=NOW - 7 * DAY)}
     for label, leaf in leaves.items():
         files[label + ".pem"] = pem(leaf.cert)
     for file, data in files.items():
