@@ -222,11 +222,11 @@ void TXlsxRecordWriter::WriteDefinedNames() {
   writer_.WriteEndElement();
 }
 
-// Option bits: 0 hidden, 1 function, 2 VB procedure, 3 macro, 5 add-in, 6 to 11 function group,
-// 13 publish to server, 14 workbook parameter.
+// Option bits: 0 hidden, 1 function, 2 VB procedure, 3 macro, 5 built-in, 6 to 11 function group,
+// 13 publish to server, 14 workbook parameter. Add-in names carry no formula.
 void TXlsxRecordWriter::WriteDefinedName(const TXlsxDefinedName& name) {
   const int32_t options = name.Options;
-  if ((options & 0x20) || name.Formula.empty()) return;
+  if (name.Formula.empty()) return;
   writer_.WriteStartElement(u"definedName", false);
   writer_.WriteAtt(u"name", BuiltInName(name.Name), false);
   writer_.WriteAtt(u"hidden", (options & 0x01) != 0, false);

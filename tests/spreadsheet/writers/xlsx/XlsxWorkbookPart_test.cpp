@@ -156,9 +156,12 @@ TEST(XlsxWorkbookPart, book_view_and_calculation_settings_leave_out_their_defaul
 TEST(XlsxWorkbookPart, filter_database_name_only_on_a_sheet_with_an_auto_filter) {
   auto workbook = Empty();
   TXlsxModelSourceDouble source(*workbook, nullptr);
-  source.names = {{UnicodeString(1, char16_t(13)), 0x01, 0, u"Sheet1!$A$1:$B$5"}, {u"Total", 0, -1, u"Sheet1!$C$1"},
-                  {u"Empty", 0, -1, u""}};
-  EXPECT_NE(Workbook(source).find("<definedNames><definedName name=\"Total\">Sheet1!$C$1</definedName></definedNames>"),
+  // Built-in names carry option bit 5.
+  source.names = {{UnicodeString(1, char16_t(13)), 0x21, 0, u"Sheet1!$A$1:$B$5"}, {u"Total", 0, -1, u"Sheet1!$C$1"},
+                  {u"Empty", 0, -1, u""}, {UnicodeString(1, char16_t(6)), 0x20, 0, u"Sheet1!$A$1:$C$9"}};
+  EXPECT_NE(Workbook(source).find("<definedNames><definedName name=\"Total\">Sheet1!$C$1</definedName>"
+                                  "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"0\">Sheet1!$A$1:$C$9</definedName>"
+                                  "</definedNames>"),
             std::string::npos);
   source.auto_filter_sheet = 0;
   EXPECT_NE(Workbook(source).find("<definedName name=\"_xlnm._FilterDatabase\" hidden=\"1\" localSheetId=\"0\">"
