@@ -12,8 +12,7 @@
 #include "spreadsheet/XlsTestSupport.h"
 #include "spreadsheet/writers/ole2/CompoundFileFixture.h"
 
-namespace vl::xls {
-namespace {
+namespace vl::xls::ole2_write_test {
 
 using fixture::ExpectRaised;
 using fixture::TCfbBuilder;
@@ -487,5 +486,4 @@ TEST(Ole2Storages, four_descendants_take_two_directory_sectors_and_missing_paths
   EXPECT_EQ(ReadStream(extracted, u"B"), Pattern(4096, 3));
 }
 
-}  // namespace
-}  // namespace vl::xls
+}  // namespace vl::xls::ole2_write_test
