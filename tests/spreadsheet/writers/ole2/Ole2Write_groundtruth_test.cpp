@@ -22,7 +22,7 @@ namespace vl::xls::ole2_write_groundtruth {
 namespace fs = std::filesystem;
 
 const std::u16string kSummary = u"\x0005SummaryInformation";
-const std::u16string kDocSummary = u"\x0005DocumentSummaryInformation";
+const std::u16string kDocSummary = u"\005DocumentSummaryInformation";
 const std::u16string kVba = u"_VBA_PROJECT_CUR";
 
 std::string Bytes(size_t size, unsigned seed) {

@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
+#include "BinaryWorkbookSave.h"
 #include "ElCompoundFile.h"
+#include "EmptyWorkbook.h"
+#include "Workbook.h"
 #include "KV_SysExceptions.h"
 #include "Ole2File.h"
 #include "spreadsheet/XlsTestSupport.h"
@@ -22,7 +26,7 @@ constexpr int kInternalError = 0;
 constexpr int kFileInvalid = 4;
 constexpr int kInvalidOleStreamOp = 12;
 const std::u16string kSummary = u"\x0005SummaryInformation";
-const std::u16string kDocSummary = u"\x0005DocumentSummaryInformation";
+const std::u16string kDocSummary = u"\005DocumentSummaryInformation";
 
 std::string Pattern(size_t size, int seed) {
   std::string bytes(size, '\0');
@@ -388,6 +392,30 @@ TEST(Ole2Write, hostile_sources_give_error_4) {
     ExpectRaised([&] { source.PrepareForWrite(out, u"Workbook", {}); }, kFileInvalid);
     EXPECT_LT(out.GetSize(), static_cast<int64_t>(2 * file.size()));
   }
+}
+
+// The save goes to a new file beside the target, which replaces it only once the copy is finished.
+TEST(BinaryWorkbookSave, a_failed_copy_leaves_the_target_as_it_was) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "binary_workbook_save_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path target = dir / "book.xls";
+  std::ofstream(target, std::ios::binary) << "old";
+  auto workbook = TWorkbook::CreateEmpty(TExcelFileFormat::v2010);
+  const std::string without_workbook = TCfbBuilder().Build({{kSummary, Pattern(100, 1)}}).File;
+  ExpectRaised([&] { SaveBinaryWorkbookFile(*workbook, without_workbook, UTF8ToString(target.string())); },
+               kInvalidOleStreamOp);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+  std::ifstream old(target, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old");
+
+  SaveBinaryWorkbookFile(*workbook, GenericOtherStreams(CurrentFileTime()), UTF8ToString(target.string()));
+  TFileStream saved(UTF8ToString(target.string()), TFileMode::fmOpenRead);
+  TOle2File file(saved);
+  EXPECT_TRUE(file.SelectStream(u"Workbook"));
+  EXPECT_GT(file.Length(), 1000);
+  EXPECT_TRUE(file.SelectStream(kDocSummary));
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Ole2Storages, a_storage_becomes_the_root_of_a_file_of_its_own) {
