@@ -175,12 +175,14 @@ void TOle2File::SaveDirs(TExtract& extract) {
     TOle2Directory::Clear(unused, 0);
     for (int64_t i = counter % per_sector; i < per_sector; ++i) out.WriteBuffer(unused, sizeof unused);
   }
-  AddFatSectors(*extract.fat, (counter - 1) / per_sector + 1);
+  const int64_t directory_sectors = (counter - 1) / per_sector + 1;
+  AddFatSectors(*extract.fat, directory_sectors);
   out.SetPosition(root_position);
   extract.root->SetChildSid(top);
   extract.root->Save(out);
   out.Seek(0, TSeekOrigin::soEnd);
-  extract.header->SetcsectDir(0);
+  // Files of 512-byte sectors must leave the count 0; those of 4096-byte sectors must give it.
+  extract.header->SetcsectDir(header_->FSectorSize() == 512 ? 0 : static_cast<int32_t>(directory_sectors));
 }
 
 // Numbers the storage's descendants in post-order (children, left subtree, right subtree, the entry),

@@ -83,9 +83,9 @@ void WriteStream(TElCompoundFileStorageEntry* parent, const UnicodeString& name,
 }
 
 // The two template layouts and a file with a macro storage, written by the presentation storage.
-void WriteSource(const fs::path& file, size_t summary_size, bool with_macros) {
+void WriteSource(const fs::path& file, size_t summary_size, bool with_macros, uint16_t version = 3) {
   TElCompoundFileStorage storage;
-  storage.CreateNew(UTF8ToString(file.string()), 3);
+  storage.CreateNew(UTF8ToString(file.string()), version);
   TElCompoundFileStorageEntry* root = storage.GetRootEntry();
   WriteStream(root, kSummary, Bytes(summary_size, 1));
   WriteStream(root, kDocSummary, Bytes(4096, 2));
@@ -216,10 +216,12 @@ TEST(Ole2WriteGroundTruth, groundtruth_copied_compound_files_agree_with_olefile_
   if (test::RunProgram({"/usr/bin/python3", "-c", "import olefile, xlrd"}).ExitCode != 0)
     GTEST_SKIP() << "python3-olefile or python3-xlrd is not installed";
   const fs::path dir = test::ScratchDir("ole2_write_groundtruth");
-  std::vector<fs::path> sources{dir / "no_mini_stream.ole", dir / "mini_stream.ole", dir / "macros.ole"};
+  std::vector<fs::path> sources{dir / "no_mini_stream.ole", dir / "mini_stream.ole", dir / "macros.ole",
+                                dir / "macros4096.ole"};
   WriteSource(sources[0], 4096, false);
   WriteSource(sources[1], 180, false);
   WriteSource(sources[2], 300, true);
+  WriteSource(sources[3], 300, true, 4);
   fs::path libreoffice_xls;
   if (test::HaveLibreOffice()) {
     libreoffice_xls = test::LibreOfficeConvert(ppt::test::SpreadsheetDocument(), "fods", "xls");
@@ -245,17 +247,17 @@ TEST(Ole2WriteGroundTruth, groundtruth_copied_compound_files_agree_with_olefile_
     }
   }
 
-  // The macro storage as a file of its own.
-  {
-    const fs::path extracted = dir / "macros_extracted.ole";
+  // The macro storage as a file of its own, with 512- and 4096-byte sectors.
+  for (const fs::path& source : {sources[2], sources[3]}) {
+    const fs::path extracted = dir / (source.stem().string() + "_extracted.ole");
     {
-      TFileStream in(UTF8ToString(sources[2].string()), TFileMode::fmOpenRead);
+      TFileStream in(UTF8ToString(source.string()), TFileMode::fmOpenRead);
       TFileStream out(UTF8ToString(extracted.string()), TFileMode::fmCreate);
       TOle2File(in).GetStorages(u'\0' + UnicodeString(u"Root Entry") + u'\0' + kVba, out);
     }
     std::set<std::string> expected;
     const std::string prefix = Hex(StringToUTF8(kVba) + "/");
-    for (const std::string& line : OlefileListing(sources[2])) {
+    for (const std::string& line : OlefileListing(source)) {
       const size_t at = line.find(' ') + 1;
       if (line.compare(at, prefix.size(), prefix) == 0) expected.insert(line.substr(0, at) + line.substr(at + prefix.size()));
     }
