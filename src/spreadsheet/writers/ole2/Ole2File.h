@@ -81,8 +81,8 @@ class TOle2File : public IDataStream {
   // Completes the output once; nothing outside writing mode.
   void FinishStream();
 
-  // Writes a compound file whose root holds the storage's contents; nothing when the path names nothing.
-  // The file must not be read afterwards.
+  // Writes a compound file whose root holds the storage's contents; nothing when the path names nothing,
+  // EAssertionFailed when it names a stream or the root.
   void GetStorages(const UnicodeString& path, TStream& output);
 
   static bool SameName(const UnicodeString& a, const UnicodeString& b);
