@@ -7,6 +7,7 @@
 #include "ElCompoundFile.h"
 #include "PropertySets.h"
 #include "KV_Utils.h"
+#include "Ole2File.h"
 #include "StyleRecords.h"
 #include "WorkbookGlobalsSection.h"
 #include "Worksheet.h"
@@ -233,21 +234,22 @@ RawByteString GenericOtherStreams(int64_t file_time) {
   storage.CreateNew(&file, 3);
   WriteStream(storage.GetRootEntry(), u"\005SummaryInformation", StreamBytes(summary));
   WriteStream(storage.GetRootEntry(), u"\005DocumentSummaryInformation", StreamBytes(document));
+  // Every binary save replaces this entry.
+  WriteStream(storage.GetRootEntry(), u"Workbook", {});
   storage.Close();
   return file.Data();
 }
 
 RawByteString CompoundFileWithWorkbook(const RawByteString& other_streams, const RawByteString& workbook) {
-  TMemoryStream file(other_streams);
+  TMemoryStream source(other_streams);
+  TMemoryStream output;
   {
-    TElCompoundFileStorage storage;
-    storage.Open(&file, false, false);
-    TElCompoundFileStorageEntry* root = storage.GetRootEntry();
-    if (root->StreamExists(u"Workbook")) root->DeleteStream(u"Workbook");
-    WriteStream(root, u"Workbook", workbook);
-    storage.Close();
+    TOle2File file(source);
+    file.PrepareForWrite(output, u"Workbook", {});
+    file.WriteRaw(reinterpret_cast<const uint8_t*>(workbook.data()), workbook.size());
+    file.FinishStream();
   }
-  return file.Data();
+  return output.Data();
 }
 
 }  // namespace vl::xls

@@ -45,9 +45,9 @@ std::unique_ptr<TWorkSheet> CreateEmptyWorksheet(TExcelFileFormat generation, IS
 int64_t CurrentFileTime();
 // A compound file (version 3, 512-byte sectors, 64-byte mini sectors, cut-off 4096) holding the
 // summary property sets of a one-sheet workbook: code page 1200, creation and last-saved time, the
-// heading pair "Worksheets" with 1 and the part title "Sheet1".
+// heading pair "Worksheets" with 1 and the part title "Sheet1"; and an empty "Workbook" entry.
 RawByteString GenericOtherStreams(int64_t file_time);
-// The streams of the image with a "Workbook" stream of the given bytes added.
+// A copy of the image with its "Workbook" stream replaced by the given bytes.
 RawByteString CompoundFileWithWorkbook(const RawByteString& other_streams, const RawByteString& workbook);
 
 }  // namespace vl::xls

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "BinaryWorkbookSave.h"
 #include "TestSupport.h"
 #include "WorkbookSamples.h"
 
@@ -127,8 +128,7 @@ std::string WorkbookStream(TWorkbook& workbook) {
 
 fs::path WriteWorkbook(const fs::path& dir, const std::string& name, TWorkbook& workbook) {
   const fs::path file = dir / (name + ".xls");
-  std::ofstream(file, std::ios::binary) << CompoundFileWithWorkbook(GenericOtherStreams(CurrentFileTime()),
-                                                                    WorkbookStream(workbook));
+  SaveBinaryWorkbookFile(workbook, GenericOtherStreams(CurrentFileTime()), UTF8ToString(file.string()));
   return file;
 }
 

@@ -10,21 +10,6 @@ namespace {
 
 char16_t FoldAscii(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
 
-// A SID met twice on one walk of the tree means the links form a cycle.
-class TVisited {
- public:
-  explicit TVisited(size_t count) : seen_(count) {}
-  bool Enter(int32_t sid) {
-    if (sid < 0 || static_cast<size_t>(sid) >= seen_.size()) return false;
-    if (seen_[static_cast<size_t>(sid)]) Ole2FileInvalid();
-    seen_[static_cast<size_t>(sid)] = true;
-    return true;
-  }
-
- private:
-  std::vector<bool> seen_;
-};
-
 std::vector<UnicodeString> SplitPath(const UnicodeString& path) {
   std::vector<UnicodeString> names{UnicodeString()};
   for (size_t i = 1; i < path.size(); ++i) {
@@ -149,6 +134,7 @@ bool TOle2File::SameName(const UnicodeString& a, const UnicodeString& b) {
 }
 
 bool TOle2File::SelectStream(const UnicodeString& name, bool allow_missing) {
+  if (writing_) XlsMessages::ThrowException(XlsErr::xeInvalidOleStreamOp, {name});
   selected_.reset();
   position_ = 0;
   std::unique_ptr<TOle2Directory> found =
@@ -167,13 +153,23 @@ int64_t TOle2File::Length() const {
   return selected_ != nullptr && selected_->ObjType() == STGTY_STREAM ? selected_->xulSize() : 0;
 }
 
+bool TOle2File::NextEof(int64_t count) const {
+  CheckReading();
+  return position_ + count >= Length();
+}
+
+void TOle2File::CheckReading() const {
+  if (writing_) XlsMessages::ThrowException(XlsErr::xeInvalidOleStreamOp, {u""});
+}
+
 void TOle2File::SetPosition(int64_t position) {
-  if (position < 0 || position > Length()) XlsMessages::ThrowException(XlsErr::xeInvalidOleStreamOp, {u""});
+  if (writing_ || position < 0 || position > Length()) XlsMessages::ThrowException(XlsErr::xeInvalidOleStreamOp, {u""});
   position_ = position;
 }
 
 int64_t TOle2File::Read(uint8_t* target, int64_t count) {
   if (count == 0 || selected_ == nullptr) return 0;
+  CheckReading();
   int64_t excess = position_ + count - selected_->xulSize();
   if (excess > 0) XlsMessages::ThrowException(XlsErr::xeEndOfStream, {static_cast<long long>(excess)});
   return IsSmall() ? ReadSmall(target, count) : ReadLarge(target, count);

@@ -17,13 +17,16 @@ uint32_t Load32(const uint8_t* bytes) {
          static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
-// The sectors the file can hold after its header; counts in the header above it cannot be true.
+}  // namespace
+
 int64_t SectorsInFile(TStream& stream, const TOle2Header& header) {
   int64_t bytes = stream.GetSize() - header.StartPos() - header.FSectorSize();
   return bytes <= 0 ? 0 : (bytes + header.FSectorSize() - 1) / header.FSectorSize();
 }
 
-}  // namespace
+void Store32(uint8_t* bytes, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+}
 
 TOle2Header::TOle2Header(TStream& stream, bool allow_not_ole2) : data_(kHeaderBytes), start_(stream.GetPosition()) {
   not_ole2_ = stream.GetSize() - start_ < kHeaderBytes;
@@ -55,6 +58,8 @@ bool TOle2Header::CompareArray(const uint8_t* a, const uint8_t* b, size_t n) { r
 int32_t TOle2Header::Get16(size_t offset) const { return data_[offset] | data_[offset + 1] << 8; }
 
 int32_t TOle2Header::Get32(size_t offset) const { return static_cast<int32_t>(Load32(&data_[offset])); }
+
+void TOle2Header::Set32(size_t offset, int32_t value) { Store32(&data_[offset], static_cast<uint32_t>(value)); }
 
 TOleCycleDetector::TOleCycleDetector(int64_t capacity, const TOle2Header* header)
     : bits_(static_cast<size_t>(capacity)), poisoned_(std::make_unique<TPoisonedSet>()) {
@@ -242,5 +247,20 @@ UnicodeString TOle2Directory::GetName(const uint8_t* bytes, size_t offset) {
 }
 
 int32_t TOle2Directory::Get32(const uint8_t* bytes, size_t offset) { return static_cast<int32_t>(Load32(bytes + offset)); }
+
+void TOle2Directory::Set32(uint8_t* bytes, size_t offset, int32_t value) { Store32(bytes + offset, static_cast<uint32_t>(value)); }
+
+void TOle2Directory::Clear(uint8_t* bytes, size_t offset) {
+  std::memset(bytes + offset, 0, 68);
+  SetLeftSid(bytes, offset, NOSTREAM);
+  SetRightSid(bytes, offset, NOSTREAM);
+  SetChildSid(bytes, offset, NOSTREAM);
+  std::memset(bytes + offset + 80, 0, kEntrySize - 80);
+}
+
+void TOle2Directory::Save(TStream& stream) {
+  SetSize(data_.data(), 0, static_cast<uint32_t>(size_));
+  stream.WriteBuffer(data_.data(), kEntrySize);
+}
 
 }  // namespace vl::xls

@@ -45,6 +45,15 @@ class TOle2Header {
   int32_t csectMiniFat() const { return Get32(64); }
   int32_t sectDifStart() const { return Get32(68); }
   int32_t csectDif() const { return Get32(72); }
+  void SetcsectDir(int32_t value) { Set32(40, value); }
+  void SetcsectFat(int32_t value) { Set32(44, value); }
+  void SetsectDirStart(int32_t value) { Set32(48, value); }
+  void SetsectMiniFatStart(int32_t value) { Set32(60, value); }
+  void SetcsectMiniFat(int32_t value) { Set32(64, value); }
+  void SetsectDifStart(int32_t value) { Set32(68, value); }
+  void SetcsectDif(int32_t value) { Set32(72, value); }
+  // The 76 header bytes at the stream's position.
+  void Save(TStream& stream) const { stream.WriteBuffer(data_.data(), kHeaderBytes); }
   // The first byte of a sector; the header takes the first sector's room (512 or 4096 bytes).
   int64_t SectToStPos(int64_t sector) const { return SectToStPos(sector, start_); }
   int64_t SectToStPos(int64_t sector, int64_t start) const;
@@ -53,6 +62,7 @@ class TOle2Header {
  private:
   int32_t Get16(size_t offset) const;
   int32_t Get32(size_t offset) const;
+  void Set32(size_t offset, int32_t value);
 
   bool not_ole2_ = false;
   TBytes data_;
@@ -82,6 +92,9 @@ class TOle2Table {
   // The entry as a sector number; error 4 when it is poisoned or outside the table.
   int32_t GetNextSector(int64_t sector) const;
   int32_t Entry(int64_t sector) const;
+  void Add(int32_t next) { entries_.push_back(static_cast<uint32_t>(next)); }
+  void SetEntry(int64_t sector, int32_t next) { entries_[static_cast<size_t>(sector)] = static_cast<uint32_t>(next); }
+  const std::vector<uint32_t>& Entries() const { return entries_; }
 
  protected:
   std::vector<uint32_t> entries_;
@@ -134,6 +147,27 @@ class TSectorBuffer {
 // Error 4: the compound file is damaged.
 [[noreturn]] void Ole2FileInvalid();
 
+// A SID met twice on one walk of the tree means the links form a cycle.
+class TVisited {
+ public:
+  explicit TVisited(size_t count) : seen_(count) {}
+  // False for a link to nothing; error 4 for a SID seen before.
+  bool Enter(int32_t sid) {
+    if (sid < 0 || static_cast<size_t>(sid) >= seen_.size()) return false;
+    if (seen_[static_cast<size_t>(sid)]) Ole2FileInvalid();
+    seen_[static_cast<size_t>(sid)] = true;
+    return true;
+  }
+
+ private:
+  std::vector<bool> seen_;
+};
+
+void Store32(uint8_t* bytes, uint32_t value);
+// The sectors the file can hold after its header; counts and chains longer than that cannot be true.
+int64_t SectorsInFile(TStream& stream, const TOle2Header& header);
+
+
 // Reads one whole sector of the compound file; error 4 for a sector outside the file. A last sector cut
 // short by the file's end is filled with zeros.
 void ReadSector(TStream& stream, const TOle2Header& header, int64_t sector, uint8_t* target);
@@ -153,6 +187,14 @@ class TOle2Directory {
   static int32_t GetChildSid(const uint8_t* bytes, size_t offset) { return Get32(bytes, offset + 76); }
   static int32_t GetSectStart(const uint8_t* bytes, size_t offset) { return Get32(bytes, offset + 116); }
   static uint32_t GetSize(const uint8_t* bytes, size_t offset) { return static_cast<uint32_t>(Get32(bytes, offset + 120)); }
+  static void SetColor(uint8_t* bytes, size_t offset, int32_t color) { bytes[offset + 67] = static_cast<uint8_t>(color); }
+  static void SetLeftSid(uint8_t* bytes, size_t offset, int32_t sid) { Set32(bytes, offset + 68, sid); }
+  static void SetRightSid(uint8_t* bytes, size_t offset, int32_t sid) { Set32(bytes, offset + 72, sid); }
+  static void SetChildSid(uint8_t* bytes, size_t offset, int32_t sid) { Set32(bytes, offset + 76, sid); }
+  static void SetSectStart(uint8_t* bytes, size_t offset, int32_t sector) { Set32(bytes, offset + 116, sector); }
+  static void SetSize(uint8_t* bytes, size_t offset, uint32_t size) { Set32(bytes, offset + 120, static_cast<int32_t>(size)); }
+  // The unused form: no name, no type, no links, zeros after the links.
+  static void Clear(uint8_t* bytes, size_t offset);
 
   UnicodeString Name() const { return GetName(data_.data(), 0); }
   int32_t ObjType() const { return GetType(data_.data(), 0); }
@@ -162,9 +204,18 @@ class TOle2Directory {
   int32_t SectStart() const { return GetSectStart(data_.data(), 0); }
   int64_t xulSize() const { return size_; }
   const TBytes& Bytes() const { return data_; }
+  void SetColor(int32_t color) { SetColor(data_.data(), 0, color); }
+  void SetLeftSid(int32_t sid) { SetLeftSid(data_.data(), 0, sid); }
+  void SetRightSid(int32_t sid) { SetRightSid(data_.data(), 0, sid); }
+  void SetChildSid(int32_t sid) { SetChildSid(data_.data(), 0, sid); }
+  void SetSectStart(int32_t sector) { SetSectStart(data_.data(), 0, sector); }
+  void SetxulSize(int64_t size) { size_ = size; }
+  // Stores the size's low 32 bits, then writes the 128 bytes at the stream's position.
+  void Save(TStream& stream);
 
  private:
   static int32_t Get32(const uint8_t* bytes, size_t offset);
+  static void Set32(uint8_t* bytes, size_t offset, int32_t value);
 
   TBytes data_;
   int64_t size_;
