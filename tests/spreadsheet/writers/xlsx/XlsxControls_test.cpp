@@ -16,10 +16,6 @@ TEntries SaveObjects(std::vector<TXlsxLegacyShape> objects) {
   return SaveEntries(source);
 }
 
-std::string ControlsOf(const TEntries& entries) {
-  return NthElement(PartText(entries, "xl/worksheets/sheet1.xml"), "mc:AlternateContent");
-}
-
 }  // namespace
 
 TEST(XlsxControls, form_controls_are_wrapped_once_and_each_again) {
