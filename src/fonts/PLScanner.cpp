@@ -64,19 +64,17 @@ void TPLScanner::ReadLine() {
   FBuffer.clear();
   FNext = 0;
   uint8_t line_end = 0;
-  constexpr size_t chunk = 256;  // lines are short: a larger read is copied and given back for every line
+  char chunk[256];  // lines are short: a larger read is copied and given back for every line
   for (;;) {
-    const size_t start = FBuffer.size();
-    FBuffer.resize(start + chunk);
-    const int64_t got = FInput->Read(FBuffer.data() + start, chunk);
-    FBuffer.resize(start + static_cast<size_t>(std::max<int64_t>(got, 0)));
+    const int64_t got = FInput->Read(chunk, sizeof chunk);
     if (got <= 0) break;
-    const auto stop = std::find_if(FBuffer.begin() + static_cast<ptrdiff_t>(start), FBuffer.end(),
-                                   [](uint8_t c) { return c == '\r' || c == '\n'; });
-    if (stop != FBuffer.end()) {
-      line_end = *stop;
-      FInput->Seek(-(FBuffer.end() - stop - 1), TSeekOrigin::soCurrent);
-      FBuffer.erase(stop, FBuffer.end());
+    const char* begin = chunk;
+    const char* end = chunk + got;
+    const char* stop = std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
+    FBuffer.insert(FBuffer.end(), begin, stop);
+    if (stop != end) {
+      line_end = static_cast<uint8_t>(*stop);
+      FInput->Seek(-(end - stop - 1), TSeekOrigin::soCurrent);
       break;
     }
   }
