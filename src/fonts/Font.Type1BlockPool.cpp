@@ -26,7 +26,7 @@ struct TType1BlockList {
 };
 
 constexpr size_t kT1BlockGranule = 16;
-constexpr size_t kT1BlockClasses = 4;
+constexpr size_t kT1BlockClasses = 8;
 
 // Trivially destructible, so that reaching them needs neither a call into the dynamic linker
 // (initial-exec) nor a guard; a second thread-local object gives the blocks back when the thread ends.

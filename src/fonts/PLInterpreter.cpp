@@ -455,6 +455,21 @@ TPLResult TPsInterpreter::EndProcedure(std::vector<TPLObjectPtr>& procedure_stac
   return PushToken(MakeArray(std::move(elements), true), procedure_stack, depth);
 }
 
+// A name read outside a procedure is made anew for every token, so it would keep no value from one
+// lookup to the next. The few names a program runs again and again (dup, RD, NP, ND, put) keep theirs in
+// a small table of names by their text.
+TPLResult TPsInterpreter::ExecuteTopLevelName(const std::string& text) {
+  const size_t slot =
+      (static_cast<uint8_t>(text.front()) * 7u + static_cast<uint8_t>(text.back()) + text.size()) % TopLevelNameSlots;
+  if (FTopLevelNames[slot].FValue != text) FTopLevelNames[slot] = TPLObjectName(text);
+  // The name runs as a copy: what it runs may refill the slot.
+  TPLObjectName name(FTopLevelNames[slot]);
+  name.SetExecuteable(true);
+  const TPLResult result = ExecuteName(name);
+  if (FTopLevelNames[slot].FValue == text) FTopLevelNames[slot].FLookupCache = name.FLookupCache;
+  return result;
+}
+
 TPLResult TPsInterpreter::ExecuteToken(int32_t token, std::vector<TPLObjectPtr>& procedure_stack, int32_t& depth) {
   if (const TPLResult step = CountStep(); step != TPLResult::plrSuccess) return step;
   const std::string& text = FScanner.GetText();
@@ -482,9 +497,7 @@ TPLResult TPsInterpreter::ExecuteToken(int32_t token, std::vector<TPLObjectPtr>&
         name->SetExecuteable(true);
         return PushToken(std::move(name), procedure_stack, depth);
       }
-      TPLObjectName name(text);
-      name.SetExecuteable(true);
-      return ExecuteName(name);
+      return ExecuteTopLevelName(text);
     }
     case plTokenProcStart:
       if (depth >= MaxExecutionDepth) return TPLResult::plrLimitCheck;

@@ -28,7 +28,8 @@ enum class TPLResult {
 inline constexpr uint16_t Type1EexecKey = 55665;
 inline constexpr uint16_t Type1CharstringKey = 4330;
 void Type1Decrypt(std::string& bytes, uint16_t key);
-// Decrypts cipher into out, leaving out the first skip plain bytes; out may be cipher's own data.
+// Decrypts cipher into out, leaving out the first skip plain bytes; out may be cipher's own data when skip
+// is 0.
 void Type1Decrypt(std::string_view cipher, uint16_t key, size_t skip, char* out);
 
 class TPLObject;
@@ -68,7 +69,7 @@ class TPLObjectOf : public TPLObject {
   TPLObjectPtr DoCopy() const override { return std::make_unique<Derived>(static_cast<const Derived&>(*this)); }
 };
 
-class TPLVMObject {
+class TPLVMObject : public TType1Pooled {
  public:
   virtual ~TPLVMObject() = default;
 };
@@ -344,6 +345,7 @@ class TPsInterpreter {
   TPLResult PushChecked(TPLObjectPtr object);
   TPLResult CountStep();
   TPLResult ExecuteToken(int32_t token, std::vector<TPLObjectPtr>& procedure_stack, int32_t& depth);
+  TPLResult ExecuteTopLevelName(const std::string& text);
   TPLResult PushToken(TPLObjectPtr object, std::vector<TPLObjectPtr>& procedure_stack, int32_t depth);
   TPLResult EndProcedure(std::vector<TPLObjectPtr>& procedure_stack, int32_t& depth);
   TPLObjectPtr PopValueOf(const UnicodeString& name, int32_t* pushed = nullptr);
@@ -414,8 +416,9 @@ class TPsInterpreter {
   std::vector<std::unique_ptr<TStream>> FOwnedStreams;  // decrypted parts run as files
   TPLObjectPtr FSystemDict, FGlobalDict, FUserDict, FFontResources;
   bool FBinaryHeader = false;
-  TMemoryStream FMemStream;
   TPLScanner FScanner;
+  static constexpr size_t TopLevelNameSlots = 64;
+  std::vector<TPLObjectName> FTopLevelNames = std::vector<TPLObjectName>(TopLevelNameSlots, TPLObjectName(""));
   int64_t FStorageBytes = 0;
   int64_t FSteps = 0;
   int32_t FDepth = 0;

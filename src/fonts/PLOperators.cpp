@@ -1,5 +1,6 @@
 // The built-in operators of the PostScript interpreter, eexec and file access.
 #include <algorithm>
+#include <array>
 
 #include "Font.Cff.Tables.h"
 #include "PLInterpreter.h"
@@ -41,12 +42,51 @@ bool PLIsBlank(uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\
 
 void Type1Decrypt(std::string& bytes, uint16_t key) { Type1Decrypt(bytes, key, 0, bytes.data()); }
 
-void Type1Decrypt(std::string_view cipher, uint16_t key, size_t skip, char* out) {
-  for (size_t i = 0; i < cipher.size(); ++i) {
-    const auto c = static_cast<uint8_t>(cipher[i]);
+namespace {
+
+// Keys are kept in 32 bits: their low 16 bits, all that is used, come out the same.
+constexpr uint32_t kT1KeyFactor = 52845u, kT1KeyTerm = 22719u;
+constexpr size_t kT1DecryptLanes = 8;
+
+uint32_t T1NextKey(uint8_t c, uint32_t key) { return (c + key) * kT1KeyFactor + kT1KeyTerm; }
+
+uint32_t T1DecryptRange(const uint8_t* cipher, size_t begin, size_t end, uint32_t key, size_t skip, char* out) {
+  for (size_t i = begin; i < end; ++i) {
+    const uint8_t c = cipher[i];  // read before out, which may be the same byte, is written
     if (i >= skip) out[i - skip] = static_cast<char>(c ^ (key >> 8));
-    key = static_cast<uint16_t>((c + key) * 52845u + 22719u);
+    key = T1NextKey(c, key);
   }
+  return key;
+}
+
+}  // namespace
+
+// Each key depends on the one before, a chain of multiplications as long as the data. But the key of a
+// byte is an affine function of the starting key: the same recurrence started from 0 gives its constant
+// term. So equal segments get their starting keys from chains run side by side, and are then decrypted
+// side by side.
+void Type1Decrypt(std::string_view cipher, uint16_t key, size_t skip, char* out) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(cipher.data());
+  const size_t length = cipher.size() / kT1DecryptLanes;
+  if (length < 16) {
+    T1DecryptRange(bytes, 0, cipher.size(), key, skip, out);
+    return;
+  }
+  std::array<uint32_t, kT1DecryptLanes> keys{};
+  for (size_t j = 0; j < length; ++j)
+    for (size_t lane = 0; lane + 1 < kT1DecryptLanes; ++lane) keys[lane + 1] = T1NextKey(bytes[lane * length + j], keys[lane + 1]);
+  uint32_t factor = 1;
+  for (size_t j = 0; j < length; ++j) factor *= kT1KeyFactor;
+  keys[0] = key;
+  for (size_t lane = 1; lane < kT1DecryptLanes; ++lane) keys[lane] += keys[lane - 1] * factor;
+  for (size_t j = 0; j < length; ++j)
+    for (size_t lane = 0; lane < kT1DecryptLanes; ++lane) {
+      const size_t i = lane * length + j;
+      const uint8_t c = bytes[i];
+      if (i >= skip) out[i - skip] = static_cast<char>(c ^ (keys[lane] >> 8));
+      keys[lane] = T1NextKey(c, keys[lane]);
+    }
+  T1DecryptRange(bytes, kT1DecryptLanes * length, cipher.size(), keys[kT1DecryptLanes - 1], skip, out);
 }
 
 void TPsInterpreter::AddOperator(const char* name, TPLOperatorFunction function) {
@@ -565,9 +605,8 @@ TPLResult TPsInterpreter::BuiltInFileOperator_readstring() {
   if (string->GetAccessType() != TPLAccessType::plaUnlimited) return TPLResult::plrInvalidAccess;
   TPLObjectVMString& storage = *static_cast<TPLObjectString&>(*string).FValue;
   if (storage.FString.empty()) return TPLResult::plrRangeCheck;
-  FMemStream.Clear();
-  FScanner.get_binary_data(FMemStream, static_cast<int64_t>(storage.FString.size()));
-  storage.FString.swap(FMemStream.Data());  // the buffer is cleared before its next use
+  std::string& bytes = storage.FString;
+  bytes.resize(static_cast<size_t>(FScanner.get_binary_data(bytes.data(), static_cast<int64_t>(bytes.size()))));
   if (const TPLResult result = PushChecked(std::move(string)); result != plOK) return result;
   return PushChecked(std::make_unique<TPLObjectBoolean>(true));
 }
@@ -597,7 +636,7 @@ namespace {
 // space) is decoded first, and source_ends gives for every byte the stream offset after its digits.
 std::string PLReadEncrypted(TStream& stream, std::vector<int64_t>& source_ends) {
   const int64_t start = stream.GetPosition();
-  std::string rest = stream.ReadAll();
+  std::string rest = ReadRemaining(stream);
   size_t first = 0;
   while (first < rest.size() && PLIsBlank(static_cast<uint8_t>(rest[first]))) ++first;
   bool hex = rest.size() >= first + 4;

@@ -61,7 +61,8 @@ bool PLScannerIsRadix(const std::string& s) {
 bool TPLScanner::InputAtEnd() { return FInput == nullptr || FInput->GetPosition() >= FInput->GetSize(); }
 
 void TPLScanner::ReadLine() {
-  FLine.clear();
+  FBuffer.clear();
+  FNext = 0;
   uint8_t line_end = 0;
   char chunk[256];  // lines are short: a larger read is copied and given back for every line
   for (;;) {
@@ -70,34 +71,37 @@ void TPLScanner::ReadLine() {
     const char* begin = chunk;
     const char* end = chunk + got;
     const char* stop = std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
-    FLine.append(begin, stop);
+    FBuffer.insert(FBuffer.end(), begin, stop);
     if (stop != end) {
       line_end = static_cast<uint8_t>(*stop);
       FInput->Seek(-(end - stop - 1), TSeekOrigin::soCurrent);
       break;
     }
   }
+  FLineLength = static_cast<int64_t>(FBuffer.size());
   if (InputAtEnd()) line_end = 0;
   FBuffer.push_back(line_end);
-  FBuffer.insert(FBuffer.end(), FLine.rbegin(), FLine.rend());
 }
 
 uint8_t TPLScanner::get_char() {
-  if (FBuffer.empty()) {
+  if (FNext >= FBuffer.size()) {
     ++FLineCount;
     FColumn = 1;
-    FLine.clear();
+    FLineLength = 0;
+    FBuffer.clear();
+    FNext = 0;
     if (InputAtEnd()) return 0;
     ReadLine();
   }
-  const uint8_t c = FBuffer.back();
-  FBuffer.pop_back();
   ++FColumn;
-  return c;
+  return FBuffer[FNext++];
 }
 
 void TPLScanner::unget_char(uint8_t c) {
-  FBuffer.push_back(c);
+  if (FNext > 0)
+    FBuffer[--FNext] = c;
+  else
+    FBuffer.insert(FBuffer.begin(), c);
   --FColumn;
 }
 
@@ -108,6 +112,7 @@ void TPLScanner::CountMatchEntries(int32_t entries) {
 
 void TPLScanner::yySetInitialState() {
   FBuffer.clear();
+  FNext = 0;
   FText.clear();
   FMatchEntries = 0;
   FStart = TStartCondition::scNormal;
@@ -118,8 +123,8 @@ void TPLScanner::yyRestartLine() {
   if (FInput != nullptr) {
     const int64_t position = FInput->GetPosition();
     const int64_t size = FInput->GetSize();
-    const int64_t line = static_cast<int64_t>(FLine.size());
-    const int64_t target = position >= size ? position + FColumn - line - 1 : position + FColumn - line - 2;
+    const int64_t target =
+        position >= size ? position + FColumn - FLineLength - 1 : position + FColumn - FLineLength - 2;
     FInput->SetPosition(std::clamp<int64_t>(target, 0, size));
     uint8_t c = 0;
     if (FInput->Read(&c, 1) == 1 && c != 10 && c != 13 && c != 32) FInput->Seek(-1, TSeekOrigin::soCurrent);
@@ -127,10 +132,10 @@ void TPLScanner::yyRestartLine() {
   yySetInitialState();
 }
 
-void TPLScanner::get_binary_data(TStream& target, int64_t count) {
-  if (count <= 0 || FInput == nullptr) return;
+int64_t TPLScanner::get_binary_data(char* target, int64_t count) {
+  if (count <= 0 || FInput == nullptr) return 0;
   const int64_t available = std::min(count, FInput->GetSize() - FInput->GetPosition());
-  if (available > 0) target.CopyFrom(*FInput, available);
+  return available > 0 ? FInput->Read(target, available) : 0;
 }
 
 int32_t TPLScanner::EndOfInput() {
@@ -164,7 +169,7 @@ int32_t TPLScanner::ScanNormal(bool& token) {
     }
       [[fallthrough]];
     case 0: case 9: case 10: case 32:
-      if (InputAtEnd() && FLine.size() <= 1) return plTokenEnd;
+      if (FLineLength <= 1 && InputAtEnd()) return plTokenEnd;
       token = false;
       return plTokenEnd;
     case '[': FText = "["; return plTokenArrayStart;

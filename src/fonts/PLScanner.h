@@ -41,8 +41,9 @@ class TPLScanner {
   void yySetInitialState();
   // Moves the stream to the first byte not handed out yet, skips one LF, CR or space, and resets.
   void yyRestartLine();
-  // Copies count bytes from the stream's position to target, bypassing the buffer.
-  void get_binary_data(TStream& target, int64_t count);
+  // Reads up to count bytes from the stream's position into target, bypassing the buffer; returns how
+  // many it read.
+  int64_t get_binary_data(char* target, int64_t count);
 
  private:
   enum class TStartCondition { scNormal, scComment, scString };
@@ -58,8 +59,9 @@ class TPLScanner {
   int32_t EndOfInput();
 
   TStream* FInput = nullptr;
-  std::vector<uint8_t> FBuffer;  // the unread rest of the line, top last; holds a line of any length
-  std::string FLine;
+  std::vector<uint8_t> FBuffer;  // the line and its end (0 at the input's end); holds a line of any length
+  size_t FNext = 0;              // the first byte of FBuffer not handed out
+  int64_t FLineLength = 0;
   int64_t FLineCount = 0;
   int64_t FColumn = 0;
   TStartCondition FStart = TStartCondition::scNormal;

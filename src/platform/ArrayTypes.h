@@ -58,8 +58,11 @@ class TIntArray : public TNumberArray<int32_t> {
 
 class TStreamArray {
  public:
-  void Clear() { FItems.clear(); }
-  int32_t GetCount() const { return static_cast<int32_t>(FItems.size()); }
+  void Clear() {
+    FItems.reset();
+    FCount = 0;
+  }
+  int32_t GetCount() const { return FCount; }
   // Frees the streams held and holds count new, empty ones.
   void SetCount(int32_t count);
   // The stream stays owned by the array.
@@ -68,7 +71,9 @@ class TStreamArray {
   void Assign(const TStreamArray& source);
 
  private:
-  std::vector<std::unique_ptr<TMemoryStream>> FItems;
+  // One block for all streams: fonts hold thousands of short charstrings and subroutines.
+  std::unique_ptr<TMemoryStream[]> FItems;
+  int32_t FCount = 0;
 };
 
 }  // namespace vl

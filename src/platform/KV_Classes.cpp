@@ -47,6 +47,18 @@ std::string TStream::ReadAll() {
   return out;
 }
 
+std::string ReadRemaining(TStream& stream) {
+  std::string data(static_cast<size_t>(std::max<int64_t>(stream.GetSize() - stream.GetPosition(), 0)), '\0');
+  size_t filled = 0;
+  while (filled < data.size()) {
+    const int64_t read = stream.Read(data.data() + filled, static_cast<int64_t>(data.size() - filled));
+    if (read <= 0) break;
+    filled += static_cast<size_t>(read);
+  }
+  data.resize(filled);
+  return data;
+}
+
 int64_t TStream::CopyFrom(TStream& source, int64_t count) {
   if (count == 0) {
     source.SetPosition(0);

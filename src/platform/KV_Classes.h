@@ -115,6 +115,9 @@ class TFileStream : public TStream {
 };
 
 std::string ReadFileBytes(const UnicodeString& file_name);  // raises EFOpenError
+// The stream from its position to its end, in one buffer of that size (ReadAll grows its buffer step by
+// step, for streams whose size is not known).
+std::string ReadRemaining(TStream& stream);
 void WriteFileBytes(const UnicodeString& file_name, std::string_view bytes);
 
 class TPropertyTable;

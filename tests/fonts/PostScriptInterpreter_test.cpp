@@ -126,11 +126,36 @@ TEST(PLScanner, RestartLineStandsOnBinaryData) {
   for (int i = 0; i < 4; ++i) scanner.yylex();
   ASSERT_EQ(scanner.GetText(), "RD");
   scanner.yyRestartLine();
-  TMemoryStream binary;
-  scanner.get_binary_data(binary, 3);
-  EXPECT_EQ(binary.Data(), std::string("\x01\x02\x03"));
+  std::string binary(3, '\0');
+  EXPECT_EQ(scanner.get_binary_data(binary.data(), 3), 3);
+  EXPECT_EQ(binary, std::string("\x01\x02\x03"));
   EXPECT_EQ(scanner.yylex(), plTokenName);
   EXPECT_EQ(scanner.GetText(), "NP");
+}
+
+// Long data are decrypted in segments side by side: every length, start key and skip gives the bytes
+// of the plain byte-by-byte recurrence, in place and into another buffer.
+TEST(Type1Decryption, SegmentedDecryptionGivesThePlainBytes) {
+  struct TCase {
+    size_t length;
+    uint16_t key;
+    size_t skip;
+  };
+  const TCase cases[] = {{0, 4330, 4}, {3, 4330, 4}, {127, 4330, 4}, {128, 4330, 0}, {129, 55665, 4},
+                         {1000, 4330, 4}, {140007, 55665, 0}, {4099, 1, 200}};
+  for (const TCase& c : cases) {
+    std::string plain(c.length, '\0');
+    for (size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<char>((i * 2654435761u) >> 13);
+    const std::string cipher = test::Type1Encrypt(plain, c.key);
+    const std::string expected = c.skip < plain.size() ? plain.substr(c.skip) : std::string();
+    std::string out(expected.size(), '\0');
+    Type1Decrypt(cipher, c.key, c.skip, out.data());
+    EXPECT_EQ(out, expected) << c.length;
+    if (c.skip > 0) continue;
+    std::string in_place = cipher;
+    Type1Decrypt(in_place, c.key);
+    EXPECT_EQ(in_place, plain) << c.length;
+  }
 }
 
 TEST(PLScanner, LongTokensOverflowTheMatchStack) {
@@ -185,6 +210,9 @@ TEST(PsInterpreter, Programs) {
       {"/f {1} def /g {f} def g /f {2} def g", TPLResult::plrSuccess, "1 2"},
       {"/x 1 def /p {x} def p currentdict /x 3 put p", TPLResult::plrSuccess, "1 3"},
       {"/x 1 def /p {x} def p 1 dict begin p /x 2 def p end p", TPLResult::plrSuccess, "1 1 2 1"},
+      // So does a name outside procedures, though it keeps its value from one token of its text to the next.
+      {"/x 1 def x /x 2 def x currentdict /x 4 put x 1 dict begin /x 3 def x end x", TPLResult::plrSuccess,
+       "1 2 4 3 4"},
       {"[1 2 3] 1 [7 8] putinterval", TPLResult::plrSuccess, ""},
       {"3 array dup 1 [7 8] putinterval", TPLResult::plrSuccess, "[null 7 8]"},
       {"matrix 70000 string", TPLResult::plrLimitCheck, "[1 0 0 1 0 0]"},

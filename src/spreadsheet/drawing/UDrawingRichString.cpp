@@ -42,6 +42,11 @@ std::vector<TDrawingTextRun> GetRuns(const UnicodeString& text, const TRTFRunLis
                                      const TDrawingTextProperties& defaults) {
   std::vector<TDrawingTextRun> runs;
   if (index > 0) --index;
+  // Sized once: a run is large, and the blocks a growing vector leaves behind make the allocator merge
+  // freed blocks again and again.
+  size_t end = index;
+  while (end + 1 < bounds.size() && bounds[end].FirstChar < start + length) ++end;
+  runs.reserve(end - index);
   while (index + 1 < bounds.size() && bounds[index].FirstChar < start + length) {
     const TRTFRun& cur = bounds[index];
     const TRTFRun& next = bounds[index + 1];

@@ -58,7 +58,8 @@ void TShapeGuide::SetFmla(std::unique_ptr<TShapeFormula> formula) { formula_ = s
 
 double TShapeGuide::Value(int32_t depth, const TDrawingRelativeRect& rect, const TGuideEvalKey& key) {
   if (key.Id() == cache_key_) return cached_;
-  const double value = formula_ ? formula_->GetValue(depth, rect, key) : 0;
+  TShapeFormula* formula = Fmla();
+  const double value = formula ? formula->GetValue(depth, rect, key) : 0;
   SetCachedValue(key, value);
   return value;
 }
@@ -91,15 +92,15 @@ IShapeGuidePtr TShapeGuide::Clone(TShapeGeom& geometry, TGuideCopies& copies) co
   if (!name_.empty())
     if (IShapeGuidePtr target = geometry.FindGuide(name_, false)) return target;
   // Only guides over other guides can be shared within a graph or stand in a circle.
-  if (!HasArguments()) return std::make_shared<TShapeGuide>(name_, formula_ ? formula_->Clone(geometry, copies) : nullptr);
+  if (!HasArguments()) return std::make_shared<TShapeGuide>(name_, Fmla() ? Fmla()->Clone(geometry, copies) : nullptr);
   if (auto it = copies.find(this); it != copies.end()) return it->second;
   auto copy = std::make_shared<TShapeGuide>(name_, nullptr);
   copies[this] = copy;
-  copy->SetFmla(formula_->Clone(geometry, copies));
+  copy->SetFmla(Fmla()->Clone(geometry, copies));
   return copy;
 }
 
-bool TShapeGuide::HasArguments() const { return dynamic_cast<const T1ArgShapeFormula*>(formula_.get()) != nullptr; }
+bool TShapeGuide::HasArguments() const { return dynamic_cast<const T1ArgShapeFormula*>(Fmla()) != nullptr; }
 
 void TShapeGuide::SetCachedValue(const TGuideEvalKey& key, double value) {
   cache_key_ = key.Id();
@@ -107,15 +108,16 @@ void TShapeGuide::SetCachedValue(const TGuideEvalKey& key, double value) {
 }
 
 UnicodeString TShapeGuide::ToString() const {
-  return u"[" + name_ + u": (" + (formula_ ? formula_->ToString() : UnicodeString()) + u")] ";
+  return u"[" + name_ + u": (" + (Fmla() ? Fmla()->ToString() : UnicodeString()) + u")] ";
 }
 
 bool TShapeGuide::Equals(const IShapeGuide& other, TGuideMatch& match) const {
   const auto* guide = dynamic_cast<const TShapeGuide*>(&other);
   if (!guide || guide->name_ != name_) return false;
   if (this == guide || (HasArguments() && !match.insert({this, guide}).second)) return true;
-  if (!formula_ || !guide->formula_) return !formula_ && !guide->formula_;
-  return formula_->Equals(*guide->formula_, match);
+  const TShapeFormula *formula = Fmla(), *other_formula = guide->Fmla();
+  if (!formula || !other_formula) return !formula && !other_formula;
+  return formula->Equals(*other_formula, match);
 }
 
 bool TShapeGuide::EqualsIntf(const IShapeGuide* a, const IShapeGuide* b, TGuideMatch& match) {
@@ -132,9 +134,32 @@ IShapeGuidePtr TShapeGuide_Create(const UnicodeString& name, std::unique_ptr<TSh
   return std::make_shared<TShapeGuide>(name, std::move(formula));
 }
 
-IShapeGuidePtr TShapeGuide_Const(double value) {
-  return std::make_shared<TShapeGuide>(UnicodeString(), std::make_unique<TShapeVal>(value));
-}
+namespace {
+
+// An unnamed constant guide holding its formula in place: a freeform has two of them for every point,
+// and a block of their own for each formula doubled the allocations, and the freed blocks the allocator
+// merges, of a large freeform.
+class TShapeConstGuide : public TShapeGuide {
+ public:
+  explicit TShapeConstGuide(double value) : TShapeGuide(UnicodeString(), nullptr), value_(value) {}
+  using TShapeGuide::Clone;
+  TShapeFormula* Fmla() const override { return replaced_ ? TShapeGuide::Fmla() : &value_; }
+  void SetFmla(std::unique_ptr<TShapeFormula> formula) override {
+    replaced_ = true;
+    TShapeGuide::SetFmla(std::move(formula));
+  }
+  IShapeGuidePtr Clone(TShapeGeom& geometry, TGuideCopies& copies) const override {
+    return replaced_ ? TShapeGuide::Clone(geometry, copies) : std::make_shared<TShapeConstGuide>(value_.Get_Value());
+  }
+
+ private:
+  mutable TShapeVal value_;
+  bool replaced_ = false;
+};
+
+}  // namespace
+
+IShapeGuidePtr TShapeGuide_Const(double value) { return std::make_shared<TShapeConstGuide>(value); }
 
 void TShapeGuideList::Add(const IShapeGuidePtr& guide) {
   guides_.push_back(guide);

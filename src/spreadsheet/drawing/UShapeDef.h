@@ -68,7 +68,7 @@ class TShapeGuide : public IShapeGuide {
   ~TShapeGuide() override;
   const UnicodeString& Name() const override { return name_; }
   TShapeFormula* Fmla() const override { return formula_.get(); }
-  void SetFmla(std::unique_ptr<TShapeFormula> formula);
+  virtual void SetFmla(std::unique_ptr<TShapeFormula> formula);
   double Value(int32_t depth, const TDrawingRelativeRect& rect, const TGuideEvalKey& key) override;
   double AbsValueInPoints(const TDrawingRelativeRect& rect, const TGuideEvalKey& key, double size,
                           double path_size) override;
