@@ -71,10 +71,13 @@ void TXlsxRecordWriter::Save(bool is_template, bool is_macro_enabled) {
   WriteCustomXml();
   WriteCustomData();
   WriteSST();
-  // The theme, the pivot cache definitions, media, pending charts, external links, connections, macros and
-  // the document properties come with their writers; their relationship numbers are reserved already.
+  // The theme, the pivot cache definitions, media, pending charts, external links, connections and macros
+  // come with their writers; their relationship numbers are reserved already.
   WriteStyles();
   WriteSheets();
+  WriteCoreFileProperties();
+  WriteExtendedFileProperties();
+  WriteCustomFileProperties();
   WriteSlicerCaches();
   WriteTimelineCaches();
   WriteUserCustomization();

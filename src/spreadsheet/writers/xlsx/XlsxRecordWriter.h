@@ -2,9 +2,12 @@
 // The XLSX part writer of one save. Its part writers are operations of this class, split over source
 // files by part: .Save (the driver), .Workbook, .SharedStrings, .Styles, .Worksheet and .PageSetup.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "FutureStorage.h"
+#include "KV_DateUtils.h"
 #include "WbFormat.h"
 #include "WorkbookGlobals.h"
 #include "XlsxWorkbookSource.h"
@@ -135,6 +138,25 @@ class TXlsxRecordWriter {
   void WriteMRUColors();
   void WriteStyles_ExtLst();
 
+  // "/docProps/core.xml", "/docProps/app.xml" and, with custom properties, "/docProps/custom.xml".
+  static constexpr const char16_t* kApplicationName = u"Vellicor";
+  static constexpr const char16_t* kApplicationVersion = u"6.11";
+  // The clock of the save times, in FILETIME units.
+  std::function<int64_t()> FileTimeClock;
+  void WriteCoreFileProperties();
+  void WriteActualCoreFileProperties(const TCoreFileProps& core);
+  TDateTime GetUtcCreationTime() const;
+  void WriteExtendedFileProperties();
+  void WriteActualExtendedFileProperties();
+  void WriteHeadingPairs();
+  void WriteTitlesOfParts();
+  UnicodeString GetDocSecurity() const;
+  static UnicodeString GetAppVersion(std::u16string_view version = kApplicationVersion);
+  void WriteCustomFileProperties();
+  void WriteElementNotNull(std::u16string_view name, std::u16string_view text);
+  void WriteElementNotNull(std::u16string_view name, std::u16string_view prefix, std::u16string_view text);
+  void WriteElementDate(std::u16string_view name, std::u16string_view prefix, std::u16string_view text);
+
  private:
   IWorkbookGlobals& Globals() const { return workbook_.Globals(); }
   // The model's globals; the internal error for a source without a model.
@@ -144,10 +166,15 @@ class TXlsxRecordWriter {
   int32_t CustomXmlBase() const;
   int32_t CustomDataBase() const;
   int32_t PivotCacheBase() const;
+  // The source's holder, or one of this save.
+  TFileProps& DocumentProperties();
+  int32_t VisibleSheetCount() const;
+  bool SheetIsVisible(int32_t index) const;
 
   TOpenXmlWriter& writer_;
   const IXlsxWorkbookSource& workbook_;
   const TXlsxSheetExtras* sheet_extras_ = nullptr;  // of the sheet being written
+  std::unique_ptr<TFileProps> own_file_props_;
 };
 
 }  // namespace vl::xls

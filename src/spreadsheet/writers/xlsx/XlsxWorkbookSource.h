@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CellAddress.h"
+#include "DocumentProperties.h"
 #include "FutureStorage.h"
 #include "KV_Strings.h"
 #include "WorkbookGlobals.h"
@@ -87,6 +88,11 @@ class IXlsxWorkbookSource {
   virtual const std::vector<UnicodeString>* TimelineCaches() const { return nullptr; }
   virtual const RawByteString* UserCustomization() const { return nullptr; }
   virtual const std::vector<std::unique_ptr<TPartsAndRelationships>>* UnknownParts() const { return nullptr; }
+  // The document properties; the writers build an absent core or extended group in it. None: the
+  // writers use a holder of their own for the save.
+  virtual TFileProps* FileProps() const { return nullptr; }
+  // The compound file whose summary property sets fill absent groups; none reads every property as empty.
+  virtual const RawByteString* EmptyWorkbookImage() const { return nullptr; }
 };
 
 // The workbook model as the writers read it; what the model does not hold yet reads as absent.
@@ -104,12 +110,19 @@ class TXlsxWorkbookSource : public IXlsxWorkbookSource {
   UnicodeString FileName() const override { return file_name_; }
   // A sheet whose auto-filter covers at least one column.
   bool SheetHasAutoFilter(int32_t sheet) const override;
+  TFileProps* FileProps() const override { return &file_props_; }
+  // The image of a new workbook, made with the source.
+  const RawByteString* EmptyWorkbookImage() const override { return &image_; }
+  // Builds both groups from the image when absent, then stores the value.
+  void SetStandardProperty(TPropertyId id, const UnicodeString& value);
 
  private:
   TWorkbook& workbook_;
   const TWorkbookFileSettings* settings_;
   uint8_t error_actions_;
   UnicodeString file_name_;
+  mutable TFileProps file_props_;
+  RawByteString image_;
 };
 
 }  // namespace vl::xls

@@ -43,10 +43,12 @@ TEST(XlsxSaveDriver, parts_follow_the_fixed_order_and_numbers_with_and_without_s
   workbook->Sheets().Get_Item(0)->Cells->SetValue(0, 0, 1.0, -1);
   const TEntries numbers = SaveEntries(source);
   EXPECT_EQ(Names(numbers), (std::vector<std::string>{"xl/workbook.xml", "xl/styles.xml", "xl/worksheets/sheet1.xml",
-                                                      "_rels/.rels", "xl/_rels/workbook.xml.rels", "[Content_Types].xml"}));
+                                                      "docProps/core.xml", "docProps/app.xml", "_rels/.rels",
+                                                      "xl/_rels/workbook.xml.rels", "[Content_Types].xml"}));
   EXPECT_EQ(Relationships(PartText(numbers, "xl/_rels/workbook.xml.rels")),
             (std::vector<std::string>{"flId1 worksheets/sheet1.xml", "flId3 styles.xml"}));
-  EXPECT_EQ(Relationships(PartText(numbers, "_rels/.rels")), (std::vector<std::string>{"flId1 xl/workbook.xml"}));
+  EXPECT_EQ(Relationships(PartText(numbers, "_rels/.rels")),
+            (std::vector<std::string>{"flId1 xl/workbook.xml", "flId2 docProps/core.xml", "flId3 docProps/app.xml"}));
 
   workbook->Sheets().Get_Item(0)->Cells->SetValue(1, 0, UnicodeString(u"text"), -1);
   const TEntries texts = SaveEntries(source);

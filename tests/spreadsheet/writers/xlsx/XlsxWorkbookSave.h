@@ -53,11 +53,15 @@ class TUnsupportedSheet : public TWorkSheet {
 
 using TEntries = std::vector<std::pair<std::string, std::string>>;
 
+// The save time of every test save, 2026-12-14 20:41:17 UTC, so that two saves give the same bytes.
+inline constexpr int64_t kSaveFileTime = 134417544770000000LL;
+
 inline std::string SavePackage(const IXlsxWorkbookSource& source, bool is_template = false, bool macro_enabled = false) {
   TMemoryStream stream;
   {
     TOpenXmlWriter writer(stream, false);
     TXlsxRecordWriter parts(writer, source);
+    parts.FileTimeClock = [] { return kSaveFileTime; };
     parts.Save(is_template, macro_enabled);
     writer.Close();
   }
