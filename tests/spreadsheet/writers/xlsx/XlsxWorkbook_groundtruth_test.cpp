@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 #include "XlsxCellWriter.h"
 #include "spreadsheet/WorkbookSamples.h"
+#include "spreadsheet/writers/xlsx/XlsxPackageCheck.h"
 #include "spreadsheet/writers/xlsx/XlsxWorkbookSave.h"
 
 using namespace vl;
@@ -261,19 +262,6 @@ std::unique_ptr<TWorkbook> PagesWorkbook() {
   a4.PageSetup->Setup->Set_FitWidth(1);
   a4.PageSetup->Setup->Set_FitHeight(2);
   return workbook;
-}
-
-void CheckPackage(const fs::path& file, const std::string& package) {
-  EXPECT_EQ(test::RunProgram({"unzip", "-tq", file.string()}).ExitCode, 0);
-  for (const auto& [name, bytes] : PackageEntries(package)) {
-    if (name.ends_with(".bin")) continue;
-    const fs::path part = file.parent_path() / "part.xml";
-    std::ofstream(part, std::ios::binary) << bytes;
-    EXPECT_EQ(test::RunProgram({"xmllint", "--noout", part.string()}).ExitCode, 0) << name;
-  }
-  const test::TProgramResult opc = test::RunProgram(
-      {"/usr/bin/python3", (fs::path(test::SourceDir()) / "tests" / "word" / "opc_package_check.py").string(), file.string()});
-  EXPECT_EQ(opc.ExitCode, 0) << opc.Output;
 }
 
 int CountOf(const std::string& output, const std::string& label, int& total) {
