@@ -24,6 +24,7 @@ class TWorkbookGlobals;
 class TWindow1Record;
 class TWindow;
 class TColInfo;
+class TXlsxDrawingWriter;
 
 // Parts numbered across the whole workbook, in this order of counters.
 struct TPartNameCount {
@@ -32,7 +33,8 @@ struct TPartNameCount {
 
 class TXlsxRecordWriter {
  public:
-  TXlsxRecordWriter(TOpenXmlWriter& writer, const IXlsxWorkbookSource& workbook) : writer_(writer), workbook_(workbook) {}
+  TXlsxRecordWriter(TOpenXmlWriter& writer, const IXlsxWorkbookSource& workbook);
+  ~TXlsxRecordWriter();
 
   // Relationship number `base + offset` of the workbook part; EIntOverflow outside 32 bits.
   static int32_t RelationshipNumber(int32_t base, int32_t offset);
@@ -175,6 +177,7 @@ class TXlsxRecordWriter {
   const IXlsxWorkbookSource& workbook_;
   const TXlsxSheetExtras* sheet_extras_ = nullptr;  // of the sheet being written
   std::unique_ptr<TFileProps> own_file_props_;
+  std::unique_ptr<TXlsxDrawingWriter> drawing_;  // of the save under way
 };
 
 }  // namespace vl::xls
