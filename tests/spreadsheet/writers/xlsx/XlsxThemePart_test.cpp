@@ -136,6 +136,19 @@ TEST(XlsxThemePart, the_theme_manager_package_relates_the_theme_from_its_documen
   EXPECT_TRUE(HasPart(entries, "xl/theme/theme1.xml"));
 }
 
+TEST(XlsxThemePart, the_theme_record_of_a_changed_theme_stores_the_package_behind_its_header) {
+  TThemeRecord record;
+  record.Get_Theme()->Get_Elements()->Get_ColorScheme()->Set_Item(TThemeColor::Accent1, TDrawingColor::FromRgb(1, 2, 3));
+  record.InvalidateData();
+  record.CalcData();
+  const TBytes& data = record.RecordData();
+  ASSERT_GT(data.size(), TThemeRecord::kHeaderSize);
+  const TEntries entries = PackageEntries(std::string(data.begin() + TThemeRecord::kHeaderSize, data.end()));
+  EXPECT_TRUE(HasPart(entries, "xl/theme/theme/themeManager.xml"));
+  EXPECT_NE(PartText(entries, "xl/theme/theme1.xml").find("<a:accent1><a:srgbClr val=\"010203\" /></a:accent1>"),
+            std::string::npos);
+}
+
 TEST(XlsxThemePart, a_font_that_is_neither_major_nor_minor_is_an_internal_error) {
   const TThemeRecord theme;
   const TThemeFont stranger;
