@@ -73,16 +73,19 @@ int32_t TXlsxRecordWriter::PivotCacheBase() const {
 void TXlsxRecordWriter::Save(bool is_template, bool is_macro_enabled) {
   Model().PrepareToSave();
   Globals().SST().FixRefs();
-  drawing_ = std::make_unique<TXlsxDrawingWriter>(writer_, ModelGlobals().Theme, ModelGlobals().Get_SheetCount());
+  drawing_ = std::make_unique<TXlsxDrawingWriter>(
+      writer_, ModelGlobals().Theme, ModelGlobals().Get_SheetCount(),
+      RelationshipNumber(StoreCount(workbook_.PictureStore(false)), StoreCount(workbook_.PictureStore(true))));
   WriteWorkbook(is_macro_enabled, is_template);
   WriteCustomXml();
   WriteCustomData();
   WriteSST();
   drawing_->WriteTheme(false);
-  // The pivot cache definitions, media, pending charts, external links, connections and macros come with
-  // their writers; their relationship numbers are reserved already.
+  // The pivot cache definitions, pending charts, external links, connections and macros come with their
+  // writers; their relationship numbers are reserved already.
   WriteStyles();
   WriteSheets();
+  WriteMedia();
   WriteCoreFileProperties();
   WriteExtendedFileProperties();
   WriteCustomFileProperties();

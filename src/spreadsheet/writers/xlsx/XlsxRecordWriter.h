@@ -25,6 +25,8 @@ class TWindow1Record;
 class TWindow;
 class TColInfo;
 class TXlsxDrawingWriter;
+class TEscherBStoreRecord;
+class TEscherBSERecord;
 
 // Parts numbered across the whole workbook, in this order of counters.
 struct TPartNameCount {
@@ -140,6 +142,11 @@ class TXlsxRecordWriter {
   void WriteMRUColors();
   void WriteStyles_ExtLst();
 
+  // "/xl/media/image" k: the referenced pictures of both stores, numbered across them.
+  void WriteMedia();
+  int32_t WriteMediaGroup(int32_t first, const TEscherBStoreRecord* store);
+  void WriteOneMedia(int32_t number, const TEscherBSERecord& entry);
+
   // "/docProps/core.xml", "/docProps/app.xml" and, with custom properties, "/docProps/custom.xml".
   static constexpr const char16_t* kApplicationName = u"Vellicor";
   static constexpr const char16_t* kApplicationVersion = u"6.11";
@@ -168,6 +175,7 @@ class TXlsxRecordWriter {
   int32_t CustomXmlBase() const;
   int32_t CustomDataBase() const;
   int32_t PivotCacheBase() const;
+  static int32_t StoreCount(const TEscherBStoreRecord* store);
   // The source's holder, or one of this save.
   TFileProps& DocumentProperties();
   int32_t VisibleSheetCount() const;

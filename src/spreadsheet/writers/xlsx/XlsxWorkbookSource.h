@@ -14,6 +14,7 @@ namespace vl::xls {
 
 class TWorkbook;
 struct TWorkbookFileSettings;
+class TEscherBStoreRecord;
 struct TPartsAndRelationships;
 
 // Content kept from a loaded file that the shared-strings and styles parts write back.
@@ -93,6 +94,8 @@ class IXlsxWorkbookSource {
   virtual TFileProps* FileProps() const { return nullptr; }
   // The compound file whose summary property sets fill absent groups; none reads every property as empty.
   virtual const RawByteString* EmptyWorkbookImage() const { return nullptr; }
+  // The picture store of the sheet drawings, or of the header and footer pictures; none without pictures.
+  virtual const TEscherBStoreRecord* PictureStore(bool header_footer) const { return nullptr; }
 };
 
 // The workbook model as the writers read it; what the model does not hold yet reads as absent.

@@ -31,6 +31,9 @@ class TXlsxModelSourceDouble : public TXlsxWorkbookSource {
   const std::vector<TXlsxStoredItem>* CustomXml() const override { return custom_xml.empty() ? nullptr : &custom_xml; }
   const std::vector<UnicodeString>* SlicerCaches() const override { return slicers.empty() ? nullptr : &slicers; }
   uint8_t ErrorActions() const override { return error_actions; }
+  const TEscherBStoreRecord* PictureStore(bool header_footer) const override {
+    return header_footer ? header_store : main_store;
+  }
 
   int32_t recalc_version = 0;
   int32_t auto_filter_sheet = -1;
@@ -40,6 +43,8 @@ class TXlsxModelSourceDouble : public TXlsxWorkbookSource {
   std::vector<bool> external_references;
   std::vector<TXlsxStoredItem> custom_xml;
   std::vector<UnicodeString> slicers;
+  const TEscherBStoreRecord* main_store = nullptr;
+  const TEscherBStoreRecord* header_store = nullptr;
 };
 
 inline std::unique_ptr<TWorkbook> Empty() { return TWorkbook::CreateEmpty(TExcelFileFormat::v2010); }
