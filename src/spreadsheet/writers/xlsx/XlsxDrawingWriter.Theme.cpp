@@ -15,21 +15,6 @@ namespace {
 constexpr const char16_t* kDrawingMainNs = u"http://schemas.openxmlformats.org/drawingml/2006/main";
 constexpr int32_t kThemeAfterSheets = 3;
 
-// The writer's default prefix for the span of one subtree, restored however the subtree ends.
-class TDefaultPrefix {
- public:
-  TDefaultPrefix(TOpenXmlWriter& writer, std::u16string_view prefix) : writer_(writer), saved_(writer.DefaultPrefix) {
-    writer_.DefaultPrefix = UnicodeString(prefix);
-  }
-  ~TDefaultPrefix() { writer_.DefaultPrefix = saved_; }
-  TDefaultPrefix(const TDefaultPrefix&) = delete;
-  TDefaultPrefix& operator=(const TDefaultPrefix&) = delete;
-
- private:
-  TOpenXmlWriter& writer_;
-  UnicodeString saved_;
-};
-
 const std::vector<TFutureStorageRecord>* Kept(const std::vector<TFutureStorageRecord>& storage) {
   return storage.empty() ? nullptr : &storage;
 }
@@ -78,6 +63,13 @@ const char16_t* const TXlsxDrawingWriter::kBuiltInEffectStyleList =
     u"\t\t\t\t</a:effectStyle>\r\n"
     u"\t\t\t</a:effectStyleLst>\r\n";
 
+TDefaultPrefixScope::TDefaultPrefixScope(TOpenXmlWriter& writer, std::u16string_view prefix)
+    : writer_(writer), saved_(writer.DefaultPrefix) {
+  writer_.DefaultPrefix = UnicodeString(prefix);
+}
+
+TDefaultPrefixScope::~TDefaultPrefixScope() { writer_.DefaultPrefix = saved_; }
+
 TXlsxDrawingWriter::TXlsxDrawingWriter(TOpenXmlWriter& writer, const TThemeRecord& theme, int32_t sheet_count,
                                        int32_t full_drawing_count)
     : writer_(writer), theme_(theme), sheet_count_(sheet_count), last_rel_id_(full_drawing_count) {}
@@ -94,7 +86,7 @@ void TXlsxDrawingWriter::WriteTheme(bool theme_manager_variant) {
   writer_.CreatePart(TOpenXmlWriter::kThemeUri, u"application/vnd.openxmlformats-officedocument.theme+xml");
   writer_.CreateRelationshipFromUri(theme_manager_variant ? TOpenXmlWriter::kThemeManagerUri : TOpenXmlWriter::kWorkbookUri,
                                     R::Ecma(u"theme"), sheet_count_ + kThemeAfterSheets);
-  const TDefaultPrefix prefix(writer_, u"a");
+  const TDefaultPrefixScope prefix(writer_, u"a");
   writer_.WriteStartDocument(u"theme", u"a", kDrawingMainNs);
   WriteActualTheme();
   writer_.WriteEndDocument();

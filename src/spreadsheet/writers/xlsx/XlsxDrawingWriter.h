@@ -1,8 +1,10 @@
 #pragma once
-// The DrawingML writer of one XLSX save: colours, fills and lines, the theme part, and the media names
-// and picture relationships of the parts that show pictures. Its writers are split over source files:
-// .Colors, .Fills, .Theme and .Media.
+// The DrawingML writer of one XLSX save: the drawing parts of the sheets, shape properties and geometry,
+// colours, fills and lines, the theme part, and the media names and picture relationships of the parts
+// that show pictures. Its writers are split over source files: .Drawing, .Geometry, .Colors, .Fills,
+// .Theme and .Media.
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "KV_Strings.h"
 #include "UFillStyles.h"
 #include "ULineStyles.h"
+#include "WbConsts.h"
+#include "XlsxDrawingObjects.h"
 
 namespace vl::xls {
 
@@ -21,6 +25,21 @@ class IThemeFontScheme;
 class IThemeFormatScheme;
 class IThemeColorScheme;
 class TFillStyleList;
+class TSheet;
+class IRowColSize;
+
+// The Open XML writer's default prefix for one subtree, restored however the subtree ends.
+class TDefaultPrefixScope {
+ public:
+  TDefaultPrefixScope(TOpenXmlWriter& writer, std::u16string_view prefix);
+  ~TDefaultPrefixScope();
+  TDefaultPrefixScope(const TDefaultPrefixScope&) = delete;
+  TDefaultPrefixScope& operator=(const TDefaultPrefixScope&) = delete;
+
+ private:
+  TOpenXmlWriter& writer_;
+  UnicodeString saved_;
+};
 
 class TXlsxDrawingWriter {
  public:
@@ -31,6 +50,14 @@ class TXlsxDrawingWriter {
 
   // Forgets the pictures related from the previous part.
   void InitImages() { written_images_.clear(); }
+
+  // "/xl/drawings/drawing" n ".xml" with the objects of sheet n, related from the sheet part.
+  void WriteDrawing(int32_t rel_number, const TSheet& sheet, const UnicodeString& sheet_part, int32_t n,
+                    const std::vector<const IXlsxDrawingObject*>& objects);
+  // Whether an object goes into a drawing part.
+  static bool DrawingMustBeSaved(TSheetType sheet_kind, const IXlsxDrawingObject& object);
+  static UnicodeString GetObjName(const IXlsxDrawingObject& object);
+  static UnicodeString DefaultObjName(int32_t kind);
 
   // "/xl/theme/theme1.xml", related from the workbook, or from the theme manager in its variant.
   void WriteTheme(bool theme_manager_variant);
@@ -49,6 +76,23 @@ class TXlsxDrawingWriter {
   void WriteEffectStyleLst(const IThemeFormatScheme& scheme);
   // The effect styles of a theme that keeps none.
   static const char16_t* const kBuiltInEffectStyleList;
+
+  // Shape properties and geometry.
+  void WriteSpPr(const IXlsxDrawingObject& object);
+  void WriteXfrm(const IXlsxDrawingObject& object, const std::optional<TDrawingBounds>& group_bounds, bool deferred);
+  void WriteOffs(std::u16string_view name, int64_t y, int64_t x);
+  void WriteExt(std::u16string_view name, int64_t cy, int64_t cx);
+  void WriteGeom(const IShapeGeomPtr& geometry);
+  void WritePrstGeom(IShapeGeom& geometry);
+  void WriteCustGeom(IShapeGeom& geometry);
+  void WriteGuides(std::u16string_view name, const TShapeGuideList& guides);
+  void WriteAdjustHandle(const TShapeAdjustHandle& handle);
+  void WriteCxn(const TShapeConnection& connection);
+  void WriteRect(const TShapeTextRect& rect);
+  void WritePath(const TShapePath& path);
+  void WritePt(std::u16string_view name, const TShapePoint& point);
+  static UnicodeString GetPathFill(TShapePathFillMode fill);
+  static UnicodeString GetBWMode(int32_t mode);
 
   // One colour with its transforms.
   void WriteColorDef(const TDrawingColor& color);
@@ -95,11 +139,27 @@ class TXlsxDrawingWriter {
   static UnicodeString GetMediaUri(const UnicodeString& base, const UnicodeString& file_name, std::u16string_view prefix);
 
  private:
+  void WriteActualDrawing(TSheetType sheet_kind, const std::vector<const IXlsxDrawingObject*>& objects);
+  bool WriteStartAlternateContent(TSheetType sheet_kind, const IXlsxDrawingObject& object);
+  void WriteEndAlternateContent(bool alternate);
+  void WriteAbsoluteAnchor(TSheetType sheet_kind, const IXlsxDrawingObject& object);
+  void WriteOneCellAnchor(TSheetType sheet_kind, const IXlsxDrawingObject& object);
+  void WriteTwoCellAnchor(TSheetType sheet_kind, const IXlsxDrawingObject& object);
+  void WriteMarker(std::u16string_view name, int32_t dx_pixels, int32_t dy_pixels, int32_t col, int32_t row);
+  void WriteClientData(const IXlsxDrawingObject& object);
+  void WriteEG_ObjectChoices(TSheetType sheet_kind, const IXlsxDrawingObject& object);
+  void WriteShape(const IXlsxDrawingObject& object);
+  void WriteGroup(TSheetType sheet_kind, const IXlsxDrawingObject& object);
+  void WritePic(const IXlsxDrawingObject& object);
+  void WriteCNvPr(const IXlsxDrawingObject& object);
+  void WriteDrawingBlipFill(const IXlsxDrawingObject& object);
+
   TOpenXmlWriter& writer_;
   const TThemeRecord& theme_;
   int32_t sheet_count_;
   int32_t last_rel_id_;
   std::set<int32_t> written_images_;
+  IRowColSize* sizes_ = nullptr;  // of the sheet whose drawing is being written
 };
 
 }  // namespace vl::xls

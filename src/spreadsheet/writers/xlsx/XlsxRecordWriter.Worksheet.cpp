@@ -7,6 +7,7 @@
 #include "Workbook.h"
 #include "XlsxCellWriter.h"
 #include "XlsxFormatElements.h"
+#include "XlsxDrawingWriter.h"
 #include "XlsxRecordWriter.h"
 #include "XlsxRelationshipTypes.h"
 
@@ -45,7 +46,11 @@ int32_t GridColorIndex(const TWindow2Record& window) {
 
 }  // namespace
 
-bool TXlsxRecordWriter::HasDrawings(const TSheet&) const { return false; }
+bool TXlsxRecordWriter::HasDrawings(const TSheet& sheet) const {
+  return std::any_of(sheet_objects_.begin(), sheet_objects_.end(), [&](const IXlsxDrawingObject* object) {
+    return TXlsxDrawingWriter::DrawingMustBeSaved(sheet.Get_SheetType(), *object);
+  });
+}
 
 void TXlsxRecordWriter::WriteSheets() {
   TPartNameCount counts;
@@ -61,6 +66,7 @@ void TXlsxRecordWriter::WriteSheet(const TSheet& sheet, int32_t n, TPartNameCoun
   writer_.CreatePart(part.PartName, part.ContentType);
   writer_.CreateRelationshipFromUri(TOpenXmlWriter::kWorkbookUri, part.RelationshipType, n);
   sheet_extras_ = workbook_.SheetExtras(n - 1);
+  sheet_objects_ = workbook_.DrawingObjects(n - 1);
   if (kind == TSheetType::stMacro) {
     writer_.WriteStartDocument(part.RootElement, u"xm", OpenXmlNamespaces::kExcelMain);
     writer_.WriteAttNs(u"xmlns", u"", {}, OpenXmlNamespaces::kMain);
@@ -72,6 +78,7 @@ void TXlsxRecordWriter::WriteSheet(const TSheet& sheet, int32_t n, TPartNameCoun
   writer_.WriteEndDocument();
   WriteRelatedParts(sheet, n, counts, part.PartName, legacy_drawing);
   sheet_extras_ = nullptr;
+  sheet_objects_.clear();
 }
 
 void TXlsxRecordWriter::WriteActualSheet(const TSheet& sheet, int32_t) {
@@ -115,7 +122,11 @@ void TXlsxRecordWriter::WriteRelatedParts(const TSheet& sheet, int32_t n, TPartN
     writer_.CreateRelationshipFromUri(sheet_part, R::Ecma(u"printerSettings"), ++relationship);
     stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   }
-  // Drawings, legacy drawings, controls, tables, slicers, timelines, pivot and query tables and comments
+  if (HasDrawings(sheet)) {
+    drawing_->InitImages();
+    drawing_->WriteDrawing(++relationship, sheet, sheet_part, n, sheet_objects_);
+  }
+  // Legacy drawings, controls, tables, slicers, timelines, pivot and query tables and comments
   // come with their writers.
 }
 

@@ -98,7 +98,7 @@ class TXlsxRecordWriter {
   void WriteHyperlink(const TXlsxHyperlink& link, int32_t& relationship);
   void WriteDrawing(const TSheet& sheet, int32_t& relationship);
   void WriteSheet_ExtLst();
-  // False until the drawing writer exists.
+  // Whether any object of the sheet's drawing goes into a drawing part.
   bool HasDrawings(const TSheet& sheet) const;
 
   // The print elements of a sheet.
@@ -184,6 +184,7 @@ class TXlsxRecordWriter {
   TOpenXmlWriter& writer_;
   const IXlsxWorkbookSource& workbook_;
   const TXlsxSheetExtras* sheet_extras_ = nullptr;  // of the sheet being written
+  std::vector<const IXlsxDrawingObject*> sheet_objects_;  // of the sheet being written
   std::unique_ptr<TFileProps> own_file_props_;
   std::unique_ptr<TXlsxDrawingWriter> drawing_;  // of the save under way
 };

@@ -15,6 +15,7 @@ namespace vl::xls {
 class TWorkbook;
 struct TWorkbookFileSettings;
 class TEscherBStoreRecord;
+class IXlsxDrawingObject;
 struct TPartsAndRelationships;
 
 // Content kept from a loaded file that the shared-strings and styles parts write back.
@@ -96,6 +97,8 @@ class IXlsxWorkbookSource {
   virtual const RawByteString* EmptyWorkbookImage() const { return nullptr; }
   // The picture store of the sheet drawings, or of the header and footer pictures; none without pictures.
   virtual const TEscherBStoreRecord* PictureStore(bool header_footer) const { return nullptr; }
+  // The objects of a sheet's drawing in z-order; none without a drawing.
+  virtual std::vector<const IXlsxDrawingObject*> DrawingObjects(int32_t) const { return {}; }
 };
 
 // The workbook model as the writers read it; what the model does not hold yet reads as absent.
