@@ -78,6 +78,7 @@ void TXlsxDrawingWriter::WriteDrawing(int32_t rel_number, const TSheet& sheet, c
   try {
     writer_.WriteStartDocument(u"wsDr", u"xdr", kSpreadsheetDrawingNs);
     writer_.WriteAttNs(u"xmlns", u"a", {}, kDrawingMlNs);
+    writer_.WriteAttNs(u"xmlns", u"r", {}, OpenXmlNamespaces::kRelationships);
     WriteActualDrawing(sheet.Get_SheetType(), objects);
     writer_.WriteEndDocument();
   } catch (...) {

@@ -10,6 +10,7 @@
 #include "KV_Classes.h"
 #include "OpenXmlWriter.h"
 #include "Workbook.h"
+#include "XlsxDrawingObjects.h"
 #include "XlsxRecordWriter.h"
 #include "XlsxWorkbookSource.h"
 #include "spreadsheet/XlsTestSupport.h"
@@ -34,6 +35,10 @@ class TXlsxModelSourceDouble : public TXlsxWorkbookSource {
   const TEscherBStoreRecord* PictureStore(bool header_footer) const override {
     return header_footer ? header_store : main_store;
   }
+  std::vector<const IXlsxDrawingObject*> DrawingObjects(int32_t sheet) const override {
+    const auto found = drawings.find(sheet);
+    return found == drawings.end() ? std::vector<const IXlsxDrawingObject*>{} : found->second;
+  }
 
   int32_t recalc_version = 0;
   int32_t auto_filter_sheet = -1;
@@ -45,6 +50,7 @@ class TXlsxModelSourceDouble : public TXlsxWorkbookSource {
   std::vector<UnicodeString> slicers;
   const TEscherBStoreRecord* main_store = nullptr;
   const TEscherBStoreRecord* header_store = nullptr;
+  std::map<int32_t, std::vector<const IXlsxDrawingObject*>> drawings;
 };
 
 inline std::unique_ptr<TWorkbook> Empty() { return TWorkbook::CreateEmpty(TExcelFileFormat::v2010); }

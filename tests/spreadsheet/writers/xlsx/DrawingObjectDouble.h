@@ -1,0 +1,80 @@
+#pragma once
+// A sheet-drawing object whose every answer the test sets, and the shapes the Excel export builds.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "XlsxDrawingObjects.h"
+
+namespace vl::xls::fixture {
+
+struct TDrawingObjectDouble : IXlsxDrawingObject {
+  std::optional<int32_t> Kind = kObjPicture;
+  TClientAnchor Place = TClientAnchor::Create(TWbAnchorType::MoveAndResize, 0, 0, 0, 0, 1, 0, 1, 0);
+  int64_t Id = 1;
+  UnicodeString Name, TypeName, Alt;
+  bool FormControl = false;
+  uint32_t Flags = 0;
+  double Degrees = 0;
+  IShapeGeomPtr Geom;
+  IFillStylePtr FillStyle;
+  bool IsFilled = true;
+  ILineStylePtr LineStyle;
+  bool Picture = false;
+  int32_t StorePos = 0;
+  int32_t Image = 3;
+  std::optional<TDrawingBounds> InGroup;
+  TDrawingBounds Bounds;
+  std::vector<std::shared_ptr<TDrawingObjectDouble>> Children;
+
+  std::optional<int32_t> ObjType() const override { return Kind; }
+  bool IsActiveXOrFormControlOrCamera() const override { return FormControl; }
+  TClientAnchor Anchor() const override { return Place; }
+  int64_t ShapeId() const override { return Id; }
+  UnicodeString ShapeName() const override { return Name; }
+  UnicodeString ShapeTypeName() const override { return TypeName; }
+  UnicodeString AltText() const override { return Alt; }
+  uint32_t ShapeFlags() const override { return Flags; }
+  double Rotation() const override { return Degrees; }
+  IShapeGeomPtr Geometry() const override { return Geom; }
+  IFillStylePtr Fill() const override { return FillStyle; }
+  bool Filled() const override { return IsFilled; }
+  ILineStylePtr Line() const override { return LineStyle; }
+  bool HasBlip() const override { return Picture; }
+  int32_t BStorePos() const override { return StorePos; }
+  int32_t ImageType() const override { return Image; }
+  std::optional<TDrawingBounds> ChildAnchor() const override { return InGroup; }
+  TDrawingBounds GroupBounds() const override { return Bounds; }
+  int32_t ChildCount() const override { return static_cast<int32_t>(Children.size()); }
+  const IXlsxDrawingObject* Child(int32_t index) const override { return Children[static_cast<size_t>(index)].get(); }
+};
+
+inline IShapeGuidePtr Const(double value) { return TShapeGuide_Const(value); }
+
+inline TShapePoint Point(double x, double y) { return TShapePoint::Create(Const(x), Const(y)); }
+
+// A custom geometry of one path in the path's own space: the points become move, lines and cubics by
+// count (1 move, then 1 per line or 3 per curve), closed when asked.
+inline IShapeGeomPtr PathGeometry(int32_t width, int32_t height, const std::vector<std::vector<TShapePoint>>& segments,
+                                  bool close, TShapePathFillMode fill, bool stroke) {
+  IShapeGeomPtr geometry = TShapeGeom_Create(u"");
+  auto path = std::make_unique<TShapePath>();
+  path->Width = width;
+  path->Height = height;
+  path->Fill = fill;
+  path->Stroke = stroke;
+  path->ExtrusionOk = true;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    if (i == 0)
+      path->Actions.push_back(std::make_unique<TShapeActionMoveTo>(segments[i][0]));
+    else if (segments[i].size() == 1)
+      path->Actions.push_back(std::make_unique<TShapeActionLineTo>(segments[i][0]));
+    else
+      path->Actions.push_back(std::make_unique<TShapeActionCubicBezierTo>(segments[i]));
+  }
+  if (close) path->Actions.push_back(std::make_unique<TShapeActionClose>());
+  geometry->PathList().push_back(std::move(path));
+  return geometry;
+}
+
+}  // namespace vl::xls::fixture
