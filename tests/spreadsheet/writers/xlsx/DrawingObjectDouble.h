@@ -1,9 +1,12 @@
 #pragma once
-// A sheet-drawing object whose every answer the test sets, and the shapes the Excel export builds.
+// A sheet-drawing object whose every answer the test sets, the paths the Excel export builds, and a
+// picture store.
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "UEscherDwgRecords.h"
+#include "UXlsBlipStore.h"
 #include "XlsxDrawingObjects.h"
 
 namespace vl::xls::fixture {
@@ -76,5 +79,18 @@ inline IShapeGeomPtr PathGeometry(int32_t width, int32_t height, const std::vect
   geometry->PathList().push_back(std::move(path));
   return geometry;
 }
+
+struct TPictureStore {
+  TEscherDwgGroupCache group;
+  std::unique_ptr<TEscherBStoreRecord> store = std::make_unique<TEscherBStoreRecord>(
+      TEscherRecordHeader::Create(0x0F, TEscherBStoreRecord::Type, 0), nullptr, nullptr, &group);
+
+  // The entry showing the picture, numbered anew.
+  TEscherBSERecord* Add(const TBytes& picture, TXlsImgType kind) {
+    TEscherBSERecord* entry = store->AddEntry(EscherGraphToBSE::Convert(picture, kind, &group, nullptr));
+    store->FixBSEPositions();
+    return entry;
+  }
+};
 
 }  // namespace vl::xls::fixture

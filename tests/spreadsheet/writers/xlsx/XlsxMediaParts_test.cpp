@@ -5,10 +5,9 @@
 #include "BitOps.h"
 #include "OpenXmlWriter.h"
 #include "ThemeRecord.h"
-#include "UEscherDwgRecords.h"
-#include "UXlsBlipStore.h"
 #include "WbMessages.h"
 #include "XlsxDrawingWriter.h"
+#include "spreadsheet/writers/xlsx/DrawingObjectDouble.h"
 #include "spreadsheet/writers/xlsx/XlsxWorkbookSave.h"
 
 using namespace vl;
@@ -24,18 +23,6 @@ TBytes PictureBytes(TXlsImgType kind, uint8_t seed) {
   return bytes;
 }
 
-struct TStore {
-  TEscherDwgGroupCache group;
-  std::unique_ptr<TEscherBStoreRecord> store = std::make_unique<TEscherBStoreRecord>(
-      TEscherRecordHeader::Create(0x0F, TEscherBStoreRecord::Type, 0), nullptr, nullptr, &group);
-
-  TEscherBSERecord* Add(TXlsImgType kind, uint8_t seed) {
-    TEscherBSERecord* entry = store->AddEntry(EscherGraphToBSE::Convert(PictureBytes(kind, seed), kind, &group, nullptr));
-    store->FixBSEPositions();
-    return entry;
-  }
-};
-
 std::vector<std::string> MediaParts(const TEntries& entries) {
   std::vector<std::string> media;
   for (const auto& [name, bytes] : entries)
@@ -46,13 +33,13 @@ std::vector<std::string> MediaParts(const TEntries& entries) {
 }  // namespace
 
 TEST(XlsxMediaParts, referenced_entries_of_both_stores_numbered_across_them) {
-  TStore main, header;
-  const TEscherBSERecord* first = main.Add(TXlsImgType::Png, 1);
-  TEscherBSERecord* unused = main.Add(TXlsImgType::Png, 2);
-  main.Add(TXlsImgType::Jpeg, 3);
-  main.Add(TXlsImgType::Png, 1);  // the first picture again: one entry, two references
+  TPictureStore main, header;
+  const TEscherBSERecord* first = main.Add(PictureBytes(TXlsImgType::Png, 1), TXlsImgType::Png);
+  TEscherBSERecord* unused = main.Add(PictureBytes(TXlsImgType::Png, 2), TXlsImgType::Png);
+  main.Add(PictureBytes(TXlsImgType::Jpeg, 3), TXlsImgType::Jpeg);
+  main.Add(PictureBytes(TXlsImgType::Png, 1), TXlsImgType::Png);  // the first picture again: one entry, two references
   BitOps::SetCardinal(unused->Data, 24, 0);
-  header.Add(TXlsImgType::Jpeg, 4);
+  header.Add(PictureBytes(TXlsImgType::Jpeg, 4), TXlsImgType::Jpeg);
   ASSERT_EQ(main.store->Get_Count(), 3);
 
   auto workbook = Empty();
@@ -62,7 +49,7 @@ TEST(XlsxMediaParts, referenced_entries_of_both_stores_numbered_across_them) {
   const TEntries entries = SaveEntries(source);
   const std::string first_name = "xl/media/image" + std::to_string(first->Position) + ".png";
   std::vector<std::string> expected{first_name};
-  for (const TStore* store : {&main, &header})
+  for (const TPictureStore* store : {&main, &header})
     for (int32_t i = 0; i < store->store->FRecords.Get_Count(); ++i) {
       const auto* entry = static_cast<const TEscherBSERecord*>(store->store->FRecords.Get_Item(i));
       if (entry == first || entry == unused) continue;
