@@ -6,6 +6,8 @@
 
 #include "KV_Strings.h"
 #include "UClientAnchor.h"
+#include "UDrawingRichString.h"
+#include "UDrawingText.h"
 #include "UFillStyles.h"
 #include "ULineStyles.h"
 #include "UShapeDef.h"
@@ -57,6 +59,16 @@ class IXlsxDrawingObject {
   virtual IFillStylePtr Fill() const { return nullptr; }
   virtual bool Filled() const { return true; }
   virtual ILineStylePtr Line() const { return nullptr; }
+
+  // The text object of a text box: its text as DrawingML paragraphs and its alignments (vertical: 0 top,
+  // 1 centre, 2 bottom, 3 justified, 4 distributed).
+  virtual bool HasTextObject() const { return false; }
+  virtual TDrawingRichString Text() const { return {}; }
+  virtual TDrawingAlignment TextHAlign() const { return TDrawingAlignment::Left; }
+  virtual int32_t TextVAlign() const { return 0; }
+  // A shape option of the Office drawing format, none when absent.
+  virtual std::optional<int32_t> ShapeOption(int32_t) const { return std::nullopt; }
+  virtual bool UseTextMargins() const { return false; }
 
   // A stored picture: its store position and image type.
   virtual bool HasBlip() const { return false; }

@@ -211,6 +211,7 @@ void TXlsxDrawingWriter::WriteShape(const IXlsxDrawingObject& object) {
   writer_.WriteEndElement();
   writer_.WriteEndElement();
   WriteSpPr(object);
+  WriteTxBody(object);
   writer_.WriteEndElement();
 }
 

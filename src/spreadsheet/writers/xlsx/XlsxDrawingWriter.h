@@ -1,8 +1,8 @@
 #pragma once
 // The DrawingML writer of one XLSX save: the drawing parts of the sheets, shape properties and geometry,
 // colours, fills and lines, the theme part, and the media names and picture relationships of the parts
-// that show pictures. Its writers are split over source files: .Drawing, .Geometry, .Colors, .Fills,
-// .Theme and .Media.
+// that show pictures. Its writers are split over source files: .Drawing, .Geometry, .Text, .Colors,
+// .Fills, .Theme and .Media.
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -93,6 +93,20 @@ class TXlsxDrawingWriter {
   void WritePt(std::u16string_view name, const TShapePoint& point);
   static UnicodeString GetPathFill(TShapePathFillMode fill);
   static UnicodeString GetBWMode(int32_t mode);
+
+  // Text bodies.
+  void WriteTxBody(const IXlsxDrawingObject& object);
+  static TDrawingRichString GetTextWithHAlign(const TDrawingRichString& text, TDrawingAlignment alignment);
+  void WriteBodyPr(const IXlsxDrawingObject& object);
+  static UnicodeString GetTextAnchor(int32_t option);
+  static UnicodeString GetAnchorFromVAlign(int32_t alignment);
+  void WritePs(const TDrawingRichString& text);
+  void WritePpr(const TDrawingParagraphProperties& properties);
+  void WriteR(const TDrawingTextRun& run);
+  void WriteRpr(std::u16string_view name, const TDrawingTextProperties& properties);
+  void WriteRprAtts(const TDrawingTextAttributes& attributes);
+  void WriteRprElements(const TDrawingTextProperties& properties);
+  void WriteDrawingHLink(std::u16string_view name, const TDrawingHyperlink& link);
 
   // One colour with its transforms.
   void WriteColorDef(const TDrawingColor& color);

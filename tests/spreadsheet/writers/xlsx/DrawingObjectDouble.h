@@ -1,6 +1,7 @@
 #pragma once
 // A sheet-drawing object whose every answer the test sets, the paths the Excel export builds, and a
 // picture store.
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -29,6 +30,11 @@ struct TDrawingObjectDouble : IXlsxDrawingObject {
   std::optional<TDrawingBounds> InGroup;
   TDrawingBounds Bounds;
   std::vector<std::shared_ptr<TDrawingObjectDouble>> Children;
+  std::optional<TDrawingRichString> TextObject;
+  TDrawingAlignment HAlign = TDrawingAlignment::Left;
+  int32_t VAlign = 0;
+  std::map<int32_t, int32_t> Options;
+  bool OwnMargins = false;
 
   std::optional<int32_t> ObjType() const override { return Kind; }
   bool IsActiveXOrFormControlOrCamera() const override { return FormControl; }
@@ -50,6 +56,15 @@ struct TDrawingObjectDouble : IXlsxDrawingObject {
   TDrawingBounds GroupBounds() const override { return Bounds; }
   int32_t ChildCount() const override { return static_cast<int32_t>(Children.size()); }
   const IXlsxDrawingObject* Child(int32_t index) const override { return Children[static_cast<size_t>(index)].get(); }
+  bool HasTextObject() const override { return TextObject.has_value(); }
+  TDrawingRichString Text() const override { return TextObject.value_or(TDrawingRichString{}); }
+  TDrawingAlignment TextHAlign() const override { return HAlign; }
+  int32_t TextVAlign() const override { return VAlign; }
+  std::optional<int32_t> ShapeOption(int32_t id) const override {
+    const auto found = Options.find(id);
+    return found == Options.end() ? std::nullopt : std::optional<int32_t>(found->second);
+  }
+  bool UseTextMargins() const override { return OwnMargins; }
 };
 
 inline IShapeGuidePtr Const(double value) { return TShapeGuide_Const(value); }

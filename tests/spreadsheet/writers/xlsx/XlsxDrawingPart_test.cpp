@@ -183,3 +183,48 @@ TEST(XlsxDrawingPart, groups_hold_their_children_and_form_controls_sit_in_altern
       << text;
   EXPECT_NE(text.find("</mc:Choice><mc:Fallback /></mc:AlternateContent>"), std::string::npos);
 }
+
+TEST(XlsxDrawingPart, text_bodies_of_text_boxes) {
+  const TDrawingParagraphProperties left = TDrawingParagraphProperties::GetEmpty();
+  const TDrawingTextProperties plain = TDrawingTextProperties::GetEmpty();
+  TMutableDrawingTextProperties linked = TMutableDrawingTextProperties::Get_Empty();
+  linked.ClickLink.Target = u"#Sheet1!A1";
+  linked.Attributes.Bold = true;
+  const TDrawingRichString two_paragraphs = TDrawingRichString::Create(
+      {TDrawingTextParagraph({TDrawingTextRun::Create(u"Eins", plain), TDrawingTextRun::Create(u"\n", plain),
+                              TDrawingTextRun::Create(u"fett", linked.GetProps())},
+                             left, plain),
+       TDrawingTextParagraph(u"Zwei", left, plain)});
+  const auto box = [](const std::optional<TDrawingRichString>& text) {
+    auto object = Object(kObjText, 5);
+    object->TextObject = text;
+    return object;
+  };
+  auto none = box(std::nullopt);
+  auto empty = box(TDrawingRichString{});
+  auto centred = box(two_paragraphs);
+  centred->HAlign = TDrawingAlignment::Center;
+  centred->Options[135] = 4;
+  auto bottom = box(TDrawingRichString::Create({TDrawingTextParagraph(u"Unten", left, plain)}));
+  bottom->VAlign = 2;
+  bottom->OwnMargins = true;
+  bottom->Options[129] = 0;
+  bottom->Options[133] = 2;
+  const TEntries entries = SaveDrawing({none, empty, centred, bottom});
+  const std::string text = PartText(entries, "xl/drawings/drawing1.xml");
+  std::vector<std::string> bodies;
+  for (size_t at = text.find("<xdr:sp>"); at != std::string::npos; at = text.find("<xdr:sp>", at + 1))
+    bodies.push_back(Span(text.substr(at, text.find("</xdr:sp>", at) - at + 9), "<xdr:txBody>", "</xdr:txBody>"));
+  ASSERT_EQ(bodies.size(), 4u);
+  EXPECT_EQ(bodies[0], "<absent>");
+  EXPECT_EQ(bodies[1], "<xdr:txBody><a:bodyPr anchor=\"t\" anchorCtr=\"0\" lIns=\"18288\" tIns=\"22860\" rIns=\"0\" "
+                       "bIns=\"0\" wrap=\"square\" /><a:p /></xdr:txBody>");
+  EXPECT_EQ(bodies[2], "<xdr:txBody><a:bodyPr anchor=\"ctr\" anchorCtr=\"1\" lIns=\"18288\" tIns=\"22860\" rIns=\"0\" "
+                       "bIns=\"0\" wrap=\"square\" /><a:p><a:pPr algn=\"ctr\" /><a:r><a:t>Eins</a:t></a:r><a:br />"
+                       "<a:r><a:rPr b=\"1\"><a:hlinkClick r:id=\"flId1\" history=\"0\" /></a:rPr><a:t>fett</a:t></a:r></a:p>"
+                       "<a:p><a:r><a:t>Zwei</a:t></a:r></a:p></xdr:txBody>");
+  EXPECT_EQ(Span(bodies[3], "<a:bodyPr", "/>"), "<a:bodyPr anchor=\"b\" anchorCtr=\"0\" lIns=\"0\" wrap=\"none\" />");
+  const std::string rels = PartText(entries, "xl/drawings/_rels/drawing1.xml.rels");
+  EXPECT_NE(rels.find("Target=\"#Sheet1!A1\""), std::string::npos) << rels;
+  EXPECT_EQ(rels.find("TargetMode=\"External\""), std::string::npos) << rels;
+}
