@@ -1,4 +1,4 @@
-// Pictures, shapes and a group on two sheets saved as .xlsx, read back by openpyxl, by LibreOffice's .ods
+// Pictures, shapes, text boxes and a group on two sheets saved as .xlsx, read back by openpyxl, by LibreOffice's .ods
 // and PDF conversions and by poppler's pdfimages.
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kPictures = 15, kJpegFrom = 12, kShapes = 20;
+constexpr int kPictures = 15, kJpegFrom = 12, kShapes = 20, kTextBoxes = 2;
 
 // Picture i is (30 + 4i) × (20 + 3i) pixels; the last three are JPEG.
 constexpr const char* kMakePictures = R"(
@@ -171,6 +171,23 @@ TEST(XlsxDrawingReferences, groundtruth_drawings_read_by_openpyxl_libreoffice_an
     auto shape = Shape(i, commands);
     add(i % 2, shape, "shape", ", \"path\": \"" + commands + "\"");
   }
+  for (int32_t k = 0; k < kTextBoxes; ++k) {
+    TMutableDrawingTextProperties bold = TMutableDrawingTextProperties::Get_Empty();
+    bold.Attributes.Bold = true;
+    bold.Attributes.Size = 1400;
+    bold.Fill = TSolidFill_Create(TDrawingColor::FromRgb(200, 0, 0));
+    const TDrawingParagraphProperties left = TDrawingParagraphProperties::GetEmpty();
+    auto box = std::make_shared<TDrawingObjectDouble>();
+    box->Kind = kObjText;
+    box->TextObject = TDrawingRichString::Create(
+        {TDrawingTextParagraph({TDrawingTextRun::Create(u"Umsatz ", TDrawingTextProperties::GetEmpty()),
+                                TDrawingTextRun::Create(u"fett", bold.GetProps())},
+                               left, TDrawingTextProperties::GetEmpty()),
+         TDrawingTextParagraph(u"Zeile " + vl::IntToStr(k + 2), left, TDrawingTextProperties::GetEmpty())});
+    box->HAlign = k == 0 ? TDrawingAlignment::Left : TDrawingAlignment::Center;
+    box->LineStyle = TLineStyle_Create(TSolidFill_Create(TDrawingColor::FromRgb(0, 0, 0)), 9525);
+    add(k, box, "shape", ", \"path\": \"MLLLZN\", \"text\": \"Umsatz fett\\nZeile " + std::to_string(k + 2) + "\"");
+  }
   auto group = std::make_shared<TDrawingObjectDouble>();
   group->Kind = kObjGroup;
   group->Bounds = {0, 0, 3000, 1000};
@@ -210,7 +227,7 @@ TEST(XlsxDrawingReferences, groundtruth_drawings_read_by_openpyxl_libreoffice_an
   ASSERT_TRUE(std::regex_search(read.Output, counts, std::regex("drawings: (\\d+) of (\\d+) objects agree"))) << read.Output;
   std::printf("%s\n", counts[0].str().c_str());
   EXPECT_EQ(counts[1], counts[2]);
-  EXPECT_EQ(std::stoi(counts[2]), kPictures + kShapes + 1);
+  EXPECT_EQ(std::stoi(counts[2]), kPictures + kShapes + kTextBoxes + 1);
 
   if (!pdf.empty()) {
     const std::string list = test::RunProgram({"pdfimages", "-list", pdf.string()}).Output;

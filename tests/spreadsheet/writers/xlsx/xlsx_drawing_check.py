@@ -5,7 +5,7 @@ Usage: xlsx_drawing_check.py BOOK.xlsx EXPECTED.jsonl BOOK.ods|-
 Each line of EXPECTED is one object: sheet, kind ("picture", "shape" or "group"), name, anchor ("two" or
 "one"), from and to [col, colOff, row, rowOff], end_cell (whether LibreOffice keeps the end cell: objects
 that move and size with their cells); pictures add width and height in
-pixels, shapes the path commands LibreOffice should give, groups their child count. openpyxl gives the
+pixels, shapes the path commands LibreOffice should give (text boxes their text), groups their child count. openpyxl gives the
 pictures with their anchors and pixel sizes; the content.xml of LibreOffice's .ods conversion gives every
 object by name with its end cell, path and group. Prints one line per mismatch and
 "drawings: N of M objects agree".
@@ -20,6 +20,7 @@ import openpyxl
 
 DRAW = "{urn:oasis:names:tc:opendocument:xmlns:drawing:1.0}"
 TABLE = "{urn:oasis:names:tc:opendocument:xmlns:table:1.0}"
+TEXT = "{urn:oasis:names:tc:opendocument:xmlns:text:1.0}"
 
 
 def column_letter(index):
@@ -56,8 +57,10 @@ def libreoffice_objects(path):
         for shape in table.iter(DRAW + "custom-shape"):
             geometry = shape.find(DRAW + "enhanced-geometry")
             path = geometry.get(DRAW + "enhanced-path", "") if geometry is not None else ""
+            text = "\n".join("".join(p.itertext()) for p in shape.iter(TEXT + "p"))
             objects[shape.get(DRAW + "name")] = {"kind": "shape", "end": shape.get(TABLE + "end-cell-address"),
-                                                 "path": re.sub(r"(.)\1+", r"\1", "".join(re.findall(r"[MLCZN]", path)))}
+                                                 "path": re.sub(r"(.)\1+", r"\1", "".join(re.findall(r"[MLCZN]", path))),
+                                                 "text": text}
         found[sheet] = objects
     return found
 
@@ -103,6 +106,8 @@ def main():
                 # LibreOffice gives a run of one command as one letter with several point sets.
                 if item["kind"] == "shape" and got["path"] != re.sub(r"(.)\1+", r"\1", item["path"]):
                     problems.append("path %s, not %s" % (got["path"], item["path"]))
+                if "text" in item and got["text"] != item["text"]:
+                    problems.append("text %r" % got["text"])
                 if item["kind"] == "group" and got["children"] != item["children"]:
                     problems.append("group of %d" % got["children"])
         if problems:
