@@ -9,10 +9,6 @@ namespace vl::xls {
 
 namespace {
 
-constexpr const char16_t* kSpreadsheetDrawingNs = u"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing";
-constexpr const char16_t* kDrawingMlNs = u"http://schemas.openxmlformats.org/drawingml/2006/main";
-constexpr const char16_t* kDrawing2010Ns = u"http://schemas.microsoft.com/office/drawing/2010/main";
-
 int64_t PixelsToEmu(double pixels) { return TDrawingCoordinate::FromPixels(pixels).Emu; }
 
 }  // namespace
@@ -76,8 +72,8 @@ void TXlsxDrawingWriter::WriteDrawing(int32_t rel_number, const TSheet& sheet, c
   sizes_ = &sizes;
   const TDefaultPrefixScope prefix(writer_, u"xdr");
   try {
-    writer_.WriteStartDocument(u"wsDr", u"xdr", kSpreadsheetDrawingNs);
-    writer_.WriteAttNs(u"xmlns", u"a", {}, kDrawingMlNs);
+    writer_.WriteStartDocument(u"wsDr", u"xdr", OpenXmlNamespaces::kSpreadsheetDrawing);
+    writer_.WriteAttNs(u"xmlns", u"a", {}, OpenXmlNamespaces::kDrawingMain);
     writer_.WriteAttNs(u"xmlns", u"r", {}, OpenXmlNamespaces::kRelationships);
     WriteActualDrawing(sheet.Get_SheetType(), objects);
     writer_.WriteEndDocument();
@@ -104,7 +100,7 @@ bool TXlsxDrawingWriter::WriteStartAlternateContent(TSheetType sheet_kind, const
   if (!object.IsActiveXOrFormControlOrCamera() || !DrawingMustBeSaved(sheet_kind, object)) return false;
   writer_.WriteStartElement(u"AlternateContent", false, u"mc", OpenXmlNamespaces::kMarkupCompatibility);
   writer_.WriteStartElement(u"Choice", false, u"mc", {});
-  writer_.WriteAttNs(u"xmlns", u"a14", {}, kDrawing2010Ns);
+  writer_.WriteAttNs(u"xmlns", u"a14", {}, OpenXmlNamespaces::kDrawingML2010);
   writer_.WriteAtt(u"Requires", u"a14");
   return true;
 }

@@ -6,8 +6,6 @@ namespace vl::xls {
 
 namespace {
 
-constexpr const char16_t* kDrawing2010MainNs = u"http://schemas.microsoft.com/office/drawing/2010/main";
-
 UnicodeString TextForm(const IShapeGuidePtr& guide) { return guide ? guide->NameOrValue() : UnicodeString(); }
 
 }  // namespace
@@ -32,7 +30,7 @@ void TXlsxDrawingWriter::WriteSpPr(const IXlsxDrawingObject& object) {
     writer_.WriteStartElement(u"extLst");
     writer_.WriteStartElement(u"ext");
     writer_.WriteAtt(u"uri", u"{53640926-AAD7-44D8-BBD7-CCE9431645EC}");
-    writer_.WriteStartElement(u"shadowObscured", false, u"a14", kDrawing2010MainNs);
+    writer_.WriteStartElement(u"shadowObscured", false, u"a14", OpenXmlNamespaces::kDrawingML2010);
     writer_.WriteAtt(u"val", u"1");
     writer_.WriteEndElement();
     writer_.WriteEndElement();

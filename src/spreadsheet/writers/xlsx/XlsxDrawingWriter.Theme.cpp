@@ -12,7 +12,6 @@ namespace R = XlsxRelationshipTypes;
 
 namespace {
 
-constexpr const char16_t* kDrawingMainNs = u"http://schemas.openxmlformats.org/drawingml/2006/main";
 constexpr int32_t kThemeAfterSheets = 3;
 
 const std::vector<TFutureStorageRecord>* Kept(const std::vector<TFutureStorageRecord>& storage) {
@@ -77,7 +76,7 @@ TXlsxDrawingWriter::TXlsxDrawingWriter(TOpenXmlWriter& writer, const TThemeRecor
 void TXlsxDrawingWriter::WriteThemeManager() {
   writer_.CreatePart(TOpenXmlWriter::kThemeManagerUri, u"application/vnd.openxmlformats-officedocument.themeManager+xml");
   writer_.CreateRelationshipFromUri(u"", R::Ecma(u"officeDocument"), 1);
-  writer_.WriteStartDocument(u"themeManager", {}, kDrawingMainNs);
+  writer_.WriteStartDocument(u"themeManager", {}, OpenXmlNamespaces::kDrawingMain);
   writer_.WriteEndDocument();
 }
 
@@ -87,7 +86,7 @@ void TXlsxDrawingWriter::WriteTheme(bool theme_manager_variant) {
   writer_.CreateRelationshipFromUri(theme_manager_variant ? TOpenXmlWriter::kThemeManagerUri : TOpenXmlWriter::kWorkbookUri,
                                     R::Ecma(u"theme"), sheet_count_ + kThemeAfterSheets);
   const TDefaultPrefixScope prefix(writer_, u"a");
-  writer_.WriteStartDocument(u"theme", u"a", kDrawingMainNs);
+  writer_.WriteStartDocument(u"theme", u"a", OpenXmlNamespaces::kDrawingMain);
   WriteActualTheme();
   writer_.WriteEndDocument();
 }
