@@ -1,6 +1,7 @@
 // One sheet with 200 shapes of 50 Bezier segments each and 20 pictures saved as .xlsx, then the same with
 // ten times as many objects: "shapes_per_second" of both saves and "scale_objects", the large time over
 // the small one (about 12 at most). No Debian peer writes DrawingML from a model, so there is no ratio.
+// Compound files of 1 MB and 10 MB, every stream read: "mb_per_second" and "scale_bytes" (about 12 at most).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,7 +13,9 @@
 #include "OpenXmlWriter.h"
 #include "Workbook.h"
 #include "XlsxRecordWriter.h"
+#include "Ole2File.h"
 #include "XlsxWorkbookSource.h"
+#include "spreadsheet/writers/ole2/CompoundFileFixture.h"
 #include "spreadsheet/writers/xlsx/DrawingObjectDouble.h"
 
 namespace {
@@ -101,6 +104,41 @@ void BM_XlsxDrawing(benchmark::State& state) {
   state.counters["scale_objects"] = large_seconds / small_seconds;
 }
 
+// Large streams of 100 KB and small ones of 3 KB, about `megabytes` in all, in 4096-byte sectors.
+std::string CompoundFile(int32_t megabytes) {
+  std::vector<TCfbEntry> entries;
+  for (int32_t k = 0; k < megabytes * 9; ++k)
+    entries.push_back({u"Large" + std::u16string(vl::IntToStr(k)), std::string(100000, static_cast<char>('a' + k % 26))});
+  for (int32_t k = 0; k < megabytes * 30; ++k)
+    entries.push_back({u"Small" + std::u16string(vl::IntToStr(k)), std::string(3000, static_cast<char>('A' + k % 26))});
+  return TCfbBuilder(12).Build(entries).File;
+}
+
+double ReadAllSeconds(const std::string& file) {
+  vl::TMemoryStream stream(file);
+  std::vector<uint8_t> buffer;
+  return bench::SecondsOf([&] {
+    TOle2File compound(stream);
+    for (const vl::UnicodeString& path : compound.ListStreams()) {
+      compound.SelectStream(path);
+      buffer.resize(static_cast<size_t>(compound.Length()));
+      compound.Read(buffer.data(), compound.Length());
+    }
+  });
+}
+
+void BM_CompoundFileRead(benchmark::State& state) {
+  const std::string small = CompoundFile(1), large = CompoundFile(10);
+  double small_seconds = 1e9, large_seconds = 1e9;
+  for (auto _ : state) {
+    small_seconds = std::min(small_seconds, ReadAllSeconds(small));
+    large_seconds = std::min(large_seconds, ReadAllSeconds(large));
+  }
+  state.counters["mb_per_second"] = static_cast<double>(large.size()) / 1e6 / large_seconds;
+  state.counters["scale_bytes"] = large_seconds / small_seconds;
+}
+
 }  // namespace
 
 BENCHMARK(BM_XlsxDrawing)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompoundFileRead)->Iterations(5)->Unit(benchmark::kMillisecond);
