@@ -11,6 +11,8 @@
 
 namespace vl::xls {
 
+class TOpenXmlWriter;
+
 using TPropertyId = uint32_t;
 inline constexpr TPropertyId pidTitle = 2;
 inline constexpr TPropertyId pidSubject = 3;
@@ -74,6 +76,8 @@ class TCustomFileProps {
   bool HasProps() const { return !props_.empty(); }
   std::vector<TDocumentCustomProperty> GetSortedProps() const;
   std::vector<UnicodeString> AllProperties() const;
+  // The property elements of the custom-properties part, by PId; a PId below 2 or used twice raises.
+  void Save(TOpenXmlWriter& writer) const;
 
  private:
   std::map<UnicodeString, TDocumentCustomProperty> props_;  // by the upper-cased name

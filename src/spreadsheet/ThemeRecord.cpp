@@ -3,8 +3,11 @@
 #include <limits>
 
 #include "BitOps.h"
+#include "KV_Classes.h"
 #include "KV_SysExceptions.h"
+#include "OpenXmlWriter.h"
 #include "WbMessages.h"
+#include "XlsxDrawingWriter.h"
 
 namespace vl::xls {
 
@@ -28,7 +31,17 @@ TBytes TThemeRecord::Header(int32_t version) {
 
 void TThemeRecord::CalcData() {
   if (!data_.empty() || theme_->Get_IsStandard()) return;
+  TMemoryStream package;
+  {
+    TOpenXmlWriter writer(package, false);
+    TXlsxDrawingWriter drawing(writer, *this, 0);
+    drawing.InitImages();
+    drawing.WriteThemeManager();
+    drawing.WriteTheme(true);
+    writer.Close();
+  }
   data_ = Header(theme_->Get_ThemeVersion());
+  data_.insert(data_.end(), package.Data().begin(), package.Data().end());
 }
 
 void TThemeRecord::InvalidateData() {

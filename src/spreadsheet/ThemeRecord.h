@@ -28,8 +28,8 @@ class TThemeRecord : public TBaseRecord {
 
   const IThemePtr& Get_Theme() const { return theme_; }
   const TBytes& RecordData() const { return data_; }
-  // The record data for a save: a standard theme writes none; another one, as no package writer exists
-  // yet, the header alone with its version.
+  // The record data for a save: a standard theme writes none; another one its header with the version
+  // and the theme package: the theme manager and the theme part.
   void CalcData();
   // After a theme change: the next save builds the data again.
   void InvalidateData();

@@ -4,6 +4,7 @@
 #include "OpenXmlWriter.h"
 #include "WbMessages.h"
 #include "Workbook.h"
+#include "XlsxDrawingWriter.h"
 #include "XlsxRecordWriter.h"
 #include "XlsxRelationshipTypes.h"
 
@@ -43,6 +44,11 @@ void WriteBinary(TOpenXmlWriter& writer, const UnicodeString& name, const Unicod
 
 }  // namespace
 
+TXlsxRecordWriter::TXlsxRecordWriter(TOpenXmlWriter& writer, const IXlsxWorkbookSource& workbook)
+    : writer_(writer), workbook_(workbook) {}
+
+TXlsxRecordWriter::~TXlsxRecordWriter() = default;
+
 TWorkbook& TXlsxRecordWriter::Model() const {
   TWorkbook* model = workbook_.Model();
   if (!model) XlsMessages::ThrowException(XlsErr::xeInternalError);
@@ -68,17 +74,25 @@ int32_t TXlsxRecordWriter::PivotCacheBase() const {
 void TXlsxRecordWriter::Save(bool is_template, bool is_macro_enabled) {
   Model().PrepareToSave();
   Globals().SST().FixRefs();
+  drawing_ = std::make_unique<TXlsxDrawingWriter>(
+      writer_, ModelGlobals().Theme, ModelGlobals().Get_SheetCount(),
+      RelationshipNumber(StoreCount(workbook_.PictureStore(false)), StoreCount(workbook_.PictureStore(true))));
   WriteWorkbook(is_macro_enabled, is_template);
   WriteCustomXml();
   WriteCustomData();
   WriteSST();
-  // The theme, the pivot cache definitions, media, pending charts and the document properties come with
-  // their writers; their relationship numbers are reserved already.
+  drawing_->WriteTheme(false);
+  // The pivot cache definitions and pending charts come with their writers; their relationship numbers
+  // are reserved already.
   WriteStyles();
   WriteSheets();
+  WriteMedia();
   WriteExternalLinks();
   WriteConnections();
   WriteMacros(is_macro_enabled);
+  WriteCoreFileProperties();
+  WriteExtendedFileProperties();
+  WriteCustomFileProperties();
   WriteSlicerCaches();
   WriteTimelineCaches();
   WriteUserCustomization();

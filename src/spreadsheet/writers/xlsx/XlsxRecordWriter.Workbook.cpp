@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "KV_SysUtils.h"
 #include "OpenXmlWriter.h"
 #include "Workbook.h"
 #include "XlsxRecordWriter.h"
@@ -143,6 +144,16 @@ void TXlsxRecordWriter::WriteWorkbookProtection() {
   if (RecordIsOn(protection.WindowProtect.get())) writer_.WriteAtt(u"lockWindows", true);
   if (RecordIsOn(protection.Prot4Rev.get())) writer_.WriteAtt(u"lockRevision", true);
   writer_.WriteEndElement();
+}
+
+UnicodeString TXlsxRecordWriter::GetDocSecurity() const {
+  const TWorkbookGlobals& globals = ModelGlobals();
+  const TFileEncryption& sharing = globals.FileEncryption;
+  int32_t security = 0;
+  if (RecordWord(globals.Protection.Password.get(), 0) != 0) security |= 1;
+  if (sharing.FileSharing && RecordWord(sharing.FileSharing.get(), 0) != 0) security |= 2;
+  if (RecordWord(globals.Protection.Prot4RevPass.get(), 0) != 0) security |= 8;
+  return IntToStr(security);
 }
 
 void TXlsxRecordWriter::WriteBookViews() {

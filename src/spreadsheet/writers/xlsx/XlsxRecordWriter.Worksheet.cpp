@@ -7,6 +7,7 @@
 #include "Workbook.h"
 #include "XlsxCellWriter.h"
 #include "XlsxFormatElements.h"
+#include "XlsxDrawingWriter.h"
 #include "XlsxRecordWriter.h"
 #include "XlsxRelationshipTypes.h"
 
@@ -45,7 +46,11 @@ int32_t GridColorIndex(const TWindow2Record& window) {
 
 }  // namespace
 
-bool TXlsxRecordWriter::HasDrawings(const TSheet&) const { return false; }
+bool TXlsxRecordWriter::HasDrawings(const TSheet& sheet) const {
+  return std::any_of(sheet_objects_.begin(), sheet_objects_.end(), [&](const IXlsxDrawingObject* object) {
+    return TXlsxDrawingWriter::DrawingMustBeSaved(sheet.Get_SheetType(), *object);
+  });
+}
 
 void TXlsxRecordWriter::WriteSheets() {
   TPartNameCount counts;
@@ -63,6 +68,7 @@ void TXlsxRecordWriter::WriteSheet(const TSheet& sheet, int32_t n, TPartNameCoun
   sheet_extras_ = workbook_.SheetExtras(n - 1);
   sheet_periphery_ = workbook_.SheetPeriphery(n - 1);
   sheet_legacy_ = workbook_.SheetLegacy(n - 1);
+  sheet_objects_ = workbook_.DrawingObjects(n - 1);
   controls_.clear();
   sheet_sizes_.reset();
   if (kind == TSheetType::stMacro) {
@@ -78,6 +84,7 @@ void TXlsxRecordWriter::WriteSheet(const TSheet& sheet, int32_t n, TPartNameCoun
   sheet_extras_ = nullptr;
   sheet_periphery_ = nullptr;
   sheet_legacy_ = nullptr;
+  sheet_objects_.clear();
   controls_.clear();
   sheet_sizes_.reset();
 }
@@ -130,11 +137,14 @@ void TXlsxRecordWriter::WriteRelatedParts(const TSheet& sheet, int32_t n, TPartN
     writer_.CreateRelationshipFromUri(sheet_part, R::Ecma(u"printerSettings"), ++relationship);
     stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   }
+  if (HasDrawings(sheet)) {
+    drawing_->InitImages();
+    drawing_->WriteDrawing(++relationship, sheet, sheet_part, n, sheet_objects_);
+  }
   if (HasLegacyObjects()) WriteLegacyDrawingPart(false, sheet, relationship, sheet_part, legacy_drawing);
   if (sheet_legacy_ && !sheet_legacy_->HeaderFooterPictures.empty())
     WriteLegacyDrawingPart(true, sheet, relationship, sheet_part, legacy_drawing);
   if (!controls_.empty()) WriteControlParts(sheet_part, counts.ControlProperties, relationship);
-  // The drawing comes with its writer.
   if (sheet_periphery_)
     WriteTablePartDefs(sheet_periphery_->Tables, sheet_part, counts.QueryTables, counts.Tables, relationship);
   // Slicers and timelines come with their writers.

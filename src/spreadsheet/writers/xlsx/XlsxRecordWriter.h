@@ -2,10 +2,13 @@
 // The XLSX part writer of one save. Its part writers are operations of this class, split over source
 // files by part: .Save (the driver), .Workbook, .SharedStrings, .Styles, .Worksheet and .PageSetup.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "FutureStorage.h"
+#include "KV_DateUtils.h"
 #include "WbFormat.h"
 #include "WorkbookGlobals.h"
 #include "XlsxLegacySource.h"
@@ -24,6 +27,9 @@ class TWorkbookGlobals;
 class TWindow1Record;
 class TWindow;
 class TColInfo;
+class TXlsxDrawingWriter;
+class TEscherBStoreRecord;
+class TEscherBSERecord;
 
 // Parts numbered across the whole workbook, in this order of counters.
 struct TPartNameCount {
@@ -32,7 +38,8 @@ struct TPartNameCount {
 
 class TXlsxRecordWriter {
  public:
-  TXlsxRecordWriter(TOpenXmlWriter& writer, const IXlsxWorkbookSource& workbook) : writer_(writer), workbook_(workbook) {}
+  TXlsxRecordWriter(TOpenXmlWriter& writer, const IXlsxWorkbookSource& workbook);
+  ~TXlsxRecordWriter();
 
   // Relationship number `base + offset` of the workbook part; EIntOverflow outside 32 bits.
   static int32_t RelationshipNumber(int32_t base, int32_t offset);
@@ -94,7 +101,7 @@ class TXlsxRecordWriter {
   void WriteHyperlink(const TXlsxHyperlink& link, int32_t& relationship);
   void WriteDrawing(const TSheet& sheet, int32_t& relationship);
   void WriteSheet_ExtLst();
-  // False until the drawing writer exists.
+  // Whether any object of the sheet's drawing goes into a drawing part.
   bool HasDrawings(const TSheet& sheet) const;
 
   // Comments, legacy VML drawings and controls of the sheet being written.
@@ -242,6 +249,30 @@ class TXlsxRecordWriter {
   void WriteMRUColors();
   void WriteStyles_ExtLst();
 
+  // "/xl/media/image" k: the referenced pictures of both stores, numbered across them.
+  void WriteMedia();
+  int32_t WriteMediaGroup(int32_t first, const TEscherBStoreRecord* store);
+  void WriteOneMedia(int32_t number, const TEscherBSERecord& entry);
+
+  // "/docProps/core.xml", "/docProps/app.xml" and, with custom properties, "/docProps/custom.xml".
+  static constexpr const char16_t* kApplicationName = u"Vellicor";
+  static constexpr const char16_t* kApplicationVersion = u"6.11";
+  // The clock of the save times, in FILETIME units.
+  std::function<int64_t()> FileTimeClock;
+  void WriteCoreFileProperties();
+  void WriteActualCoreFileProperties(const TCoreFileProps& core);
+  TDateTime GetUtcCreationTime() const;
+  void WriteExtendedFileProperties();
+  void WriteActualExtendedFileProperties();
+  void WriteHeadingPairs();
+  void WriteTitlesOfParts();
+  UnicodeString GetDocSecurity() const;
+  static UnicodeString GetAppVersion(std::u16string_view version = kApplicationVersion);
+  void WriteCustomFileProperties();
+  void WriteElementNotNull(std::u16string_view name, std::u16string_view text);
+  void WriteElementNotNull(std::u16string_view name, std::u16string_view prefix, std::u16string_view text);
+  void WriteElementDate(std::u16string_view name, std::u16string_view prefix, std::u16string_view text);
+
  private:
   IWorkbookGlobals& Globals() const { return workbook_.Globals(); }
   // The model's globals; the internal error for a source without a model.
@@ -252,6 +283,11 @@ class TXlsxRecordWriter {
   int32_t CustomDataBase() const;
   int32_t PivotCacheBase() const;
   int32_t SupBookCount() const;
+  static int32_t StoreCount(const TEscherBStoreRecord* store);
+  // The source's holder, or one of this save.
+  TFileProps& DocumentProperties();
+  int32_t VisibleSheetCount() const;
+  bool SheetIsVisible(int32_t index) const;
 
   TOpenXmlWriter& writer_;
   const IXlsxWorkbookSource& workbook_;
@@ -263,6 +299,9 @@ class TXlsxRecordWriter {
   bool controls_wrapped_ = false;                    // the outer choice declares the x14 namespace
   std::unique_ptr<TXlsxSheetSizes> sheet_sizes_;     // of the sheet being written, made when first asked
   IRowColSize& SheetSizes(const TSheet& sheet);
+  std::vector<const IXlsxDrawingObject*> sheet_objects_;  // of the sheet being written
+  std::unique_ptr<TFileProps> own_file_props_;
+  std::unique_ptr<TXlsxDrawingWriter> drawing_;  // of the save under way
 };
 
 }  // namespace vl::xls

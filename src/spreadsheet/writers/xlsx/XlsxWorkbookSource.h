@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CellAddress.h"
+#include "DocumentProperties.h"
 #include "FutureStorage.h"
 #include "KV_Strings.h"
 #include "WorkbookGlobals.h"
@@ -14,6 +15,8 @@ namespace vl::xls {
 
 class TWorkbook;
 struct TWorkbookFileSettings;
+class TEscherBStoreRecord;
+class IXlsxDrawingObject;
 struct TPartsAndRelationships;
 struct TXlsxSheetLegacy;
 
@@ -95,6 +98,15 @@ class IXlsxWorkbookSource {
   virtual const std::vector<UnicodeString>* TimelineCaches() const { return nullptr; }
   virtual const RawByteString* UserCustomization() const { return nullptr; }
   virtual const std::vector<std::unique_ptr<TPartsAndRelationships>>* UnknownParts() const { return nullptr; }
+  // The document properties; the writers build an absent core or extended group in it. None: the
+  // writers use a holder of their own for the save.
+  virtual TFileProps* FileProps() const { return nullptr; }
+  // The compound file whose summary property sets fill absent groups; none reads every property as empty.
+  virtual const RawByteString* EmptyWorkbookImage() const { return nullptr; }
+  // The picture store of the sheet drawings, or of the header and footer pictures; none without pictures.
+  virtual const TEscherBStoreRecord* PictureStore(bool header_footer) const { return nullptr; }
+  // The objects of a sheet's drawing in z-order; none without a drawing.
+  virtual std::vector<const IXlsxDrawingObject*> DrawingObjects(int32_t) const { return {}; }
 };
 
 // The workbook model as the writers read it; what the model does not hold yet reads as absent.
@@ -112,12 +124,19 @@ class TXlsxWorkbookSource : public IXlsxWorkbookSource {
   UnicodeString FileName() const override { return file_name_; }
   // A sheet whose auto-filter covers at least one column.
   bool SheetHasAutoFilter(int32_t sheet) const override;
+  TFileProps* FileProps() const override { return &file_props_; }
+  // The image of a new workbook, made with the source.
+  const RawByteString* EmptyWorkbookImage() const override { return &image_; }
+  // Builds both groups from the image when absent, then stores the value.
+  void SetStandardProperty(TPropertyId id, const UnicodeString& value);
 
  private:
   TWorkbook& workbook_;
   const TWorkbookFileSettings* settings_;
   uint8_t error_actions_;
   UnicodeString file_name_;
+  mutable TFileProps file_props_;
+  RawByteString image_;
 };
 
 }  // namespace vl::xls

@@ -28,6 +28,8 @@ inline constexpr const char16_t* kSpreadsheetML2009 = u"http://schemas.microsoft
 inline constexpr const char16_t* kSpreadsheetML2010 = u"http://schemas.microsoft.com/office/spreadsheetml/2010/11/main";
 inline constexpr const char16_t* kExcelMain = u"http://schemas.microsoft.com/office/excel/2006/main";
 inline constexpr const char16_t* kDrawingML2010 = u"http://schemas.microsoft.com/office/drawing/2010/main";
+inline constexpr const char16_t* kDrawingMain = u"http://schemas.openxmlformats.org/drawingml/2006/main";
+inline constexpr const char16_t* kSpreadsheetDrawing = u"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing";
 }  // namespace OpenXmlNamespaces
 
 // A part kept from a loaded file with the parts it relates to.

@@ -16,7 +16,7 @@ namespace vl::xls::fixture {
 inline void CheckPackage(const std::filesystem::path& file, const std::string& package) {
   EXPECT_EQ(test::RunProgram({"unzip", "-tq", file.string()}).ExitCode, 0);
   for (const auto& [name, bytes] : PackageEntries(package)) {
-    if (name.ends_with(".bin")) continue;
+    if (!name.ends_with(".xml") && !name.ends_with(".rels") && !name.ends_with(".vml")) continue;
     const std::filesystem::path part = file.parent_path() / "part.xml";
     std::ofstream(part, std::ios::binary) << bytes;
     EXPECT_EQ(test::RunProgram({"xmllint", "--noout", part.string()}).ExitCode, 0) << name;

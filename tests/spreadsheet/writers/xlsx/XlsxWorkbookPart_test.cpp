@@ -42,18 +42,22 @@ TEST(XlsxSaveDriver, parts_follow_the_fixed_order_and_numbers_with_and_without_s
   TXlsxModelSourceDouble source(*workbook, nullptr);
   workbook->Sheets().Get_Item(0)->Cells->SetValue(0, 0, 1.0, -1);
   const TEntries numbers = SaveEntries(source);
-  EXPECT_EQ(Names(numbers), (std::vector<std::string>{"xl/workbook.xml", "xl/styles.xml", "xl/worksheets/sheet1.xml",
-                                                      "_rels/.rels", "xl/_rels/workbook.xml.rels", "[Content_Types].xml"}));
+  EXPECT_EQ(Names(numbers), (std::vector<std::string>{"xl/workbook.xml", "xl/theme/theme1.xml", "xl/styles.xml",
+                                                      "xl/worksheets/sheet1.xml", "docProps/core.xml", "docProps/app.xml", "_rels/.rels",
+                                                      "xl/_rels/workbook.xml.rels", "[Content_Types].xml"}));
   EXPECT_EQ(Relationships(PartText(numbers, "xl/_rels/workbook.xml.rels")),
-            (std::vector<std::string>{"flId1 worksheets/sheet1.xml", "flId3 styles.xml"}));
-  EXPECT_EQ(Relationships(PartText(numbers, "_rels/.rels")), (std::vector<std::string>{"flId1 xl/workbook.xml"}));
+            (std::vector<std::string>{"flId1 worksheets/sheet1.xml", "flId3 styles.xml", "flId4 theme/theme1.xml"}));
+  EXPECT_EQ(Relationships(PartText(numbers, "_rels/.rels")),
+            (std::vector<std::string>{"flId1 xl/workbook.xml", "flId2 docProps/core.xml", "flId3 docProps/app.xml"}));
 
   workbook->Sheets().Get_Item(0)->Cells->SetValue(1, 0, UnicodeString(u"text"), -1);
   const TEntries texts = SaveEntries(source);
   EXPECT_EQ(Names(texts)[1], "xl/sharedStrings.xml");
-  EXPECT_EQ(Names(texts)[2], "xl/styles.xml");
+  EXPECT_EQ(Names(texts)[2], "xl/theme/theme1.xml");
+  EXPECT_EQ(Names(texts)[3], "xl/styles.xml");
   EXPECT_EQ(Relationships(PartText(texts, "xl/_rels/workbook.xml.rels")),
-            (std::vector<std::string>{"flId1 worksheets/sheet1.xml", "flId2 sharedStrings.xml", "flId3 styles.xml"}));
+            (std::vector<std::string>{"flId1 worksheets/sheet1.xml", "flId2 sharedStrings.xml", "flId3 styles.xml",
+                                      "flId4 theme/theme1.xml"}));
 }
 
 TEST(XlsxSaveDriver, kept_content_takes_the_numbers_after_sheets_and_external_links) {
@@ -72,7 +76,8 @@ TEST(XlsxSaveDriver, kept_content_takes_the_numbers_after_sheets_and_external_li
   EXPECT_EQ(Relationships(PartText(entries, "xl/_rels/workbook.xml.rels")),
             (std::vector<std::string>{"flId1 worksheets/sheet1.xml", "flId10 ../customXml/item4.xml",
                                       "flId11 ../customXml/item5.xml", "flId15 slicerCaches/slicerCache1.xml",
-                                      "flId2 worksheets/sheet2.xml", "flId4 styles.xml", "flId6 externalLinks/externalLink1.xml",
+                                      "flId2 worksheets/sheet2.xml", "flId4 styles.xml", "flId5 theme/theme1.xml",
+                                      "flId6 externalLinks/externalLink1.xml",
                                       "flId9 ../customXml/item3.xml"}));
   EXPECT_EQ(Relationships(PartText(entries, "customXml/_rels/item4.xml.rels")),
             (std::vector<std::string>{"flId1 itemProps4.xml"}));
@@ -186,7 +191,8 @@ TEST(XlsxWorkbookPart, sheet_states_and_ids_survive_an_unsupported_first_sheet) 
             std::string::npos)
       << text;
   EXPECT_EQ(Relationships(PartText(entries, "xl/_rels/workbook.xml.rels")),
-            (std::vector<std::string>{"flId2 worksheets/sheet1.xml", "flId3 worksheets/sheet2.xml", "flId5 styles.xml"}));
+            (std::vector<std::string>{"flId2 worksheets/sheet1.xml", "flId3 worksheets/sheet2.xml", "flId5 styles.xml",
+                                      "flId6 theme/theme1.xml"}));
 }
 
 TEST(XlsxWorkbookPart, sharing_and_protection_copy_their_records) {

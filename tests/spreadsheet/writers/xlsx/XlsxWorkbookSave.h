@@ -10,6 +10,7 @@
 #include "KV_Classes.h"
 #include "OpenXmlWriter.h"
 #include "Workbook.h"
+#include "XlsxDrawingObjects.h"
 #include "XlsxRecordWriter.h"
 #include "XlsxWorkbookSource.h"
 #include "spreadsheet/XlsTestSupport.h"
@@ -33,6 +34,13 @@ class TXlsxModelSourceDouble : public TXlsxWorkbookSource {
   const std::vector<TXlsxStoredItem>* CustomXml() const override { return custom_xml.empty() ? nullptr : &custom_xml; }
   const std::vector<UnicodeString>* SlicerCaches() const override { return slicers.empty() ? nullptr : &slicers; }
   uint8_t ErrorActions() const override { return error_actions; }
+  const TEscherBStoreRecord* PictureStore(bool header_footer) const override {
+    return header_footer ? header_store : main_store;
+  }
+  std::vector<const IXlsxDrawingObject*> DrawingObjects(int32_t sheet) const override {
+    const auto found = drawings.find(sheet);
+    return found == drawings.end() ? std::vector<const IXlsxDrawingObject*>{} : found->second;
+  }
 
   int32_t recalc_version = 0;
   int32_t auto_filter_sheet = -1;
@@ -42,6 +50,9 @@ class TXlsxModelSourceDouble : public TXlsxWorkbookSource {
   std::vector<TXlsxSupBook> external_references;
   std::vector<TXlsxStoredItem> custom_xml;
   std::vector<UnicodeString> slicers;
+  const TEscherBStoreRecord* main_store = nullptr;
+  const TEscherBStoreRecord* header_store = nullptr;
+  std::map<int32_t, std::vector<const IXlsxDrawingObject*>> drawings;
 };
 
 inline std::unique_ptr<TWorkbook> Empty() { return TWorkbook::CreateEmpty(TExcelFileFormat::v2010); }
@@ -55,11 +66,15 @@ class TUnsupportedSheet : public TWorkSheet {
 
 using TEntries = std::vector<std::pair<std::string, std::string>>;
 
+// The save time of every test save, 2026-12-14 20:41:17 UTC, so that two saves give the same bytes.
+inline constexpr int64_t kSaveFileTime = 134417544770000000LL;
+
 inline std::string SavePackage(const IXlsxWorkbookSource& source, bool is_template = false, bool macro_enabled = false) {
   TMemoryStream stream;
   {
     TOpenXmlWriter writer(stream, false);
     TXlsxRecordWriter parts(writer, source);
+    parts.FileTimeClock = [] { return kSaveFileTime; };
     parts.Save(is_template, macro_enabled);
     writer.Close();
   }
