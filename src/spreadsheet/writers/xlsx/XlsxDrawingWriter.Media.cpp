@@ -49,11 +49,15 @@ void TXlsxDrawingWriter::WriteBlipData(const UnicodeString& content_type, int32_
   const UnicodeString file_name = GetMediaFileName(content_type, number);
   if (write_embed) writer_.WriteRelationship(u"embed", number);
   const UnicodeString media = GetMediaUri(writer_.Get_CurrentUri(), file_name, u"../");
-  if (written_images_.insert(number).second)
-    writer_.CreateRelationshipToUri(u"../media/" + file_name, 0, XlsxRelationshipTypes::Ecma(u"image"),
-                                    writer_.GetRId(fixed_number >= 0 ? fixed_number : number));
+  RelateImage(fixed_number >= 0 ? fixed_number : number, file_name);
   if (picture_number < 0)
     writer_.PushWritePart(media, content_type, RawByteString(bytes.begin(), bytes.end()));
+}
+
+void TXlsxDrawingWriter::RelateImage(int32_t number, const UnicodeString& file_name) {
+  if (written_images_.insert(number).second)
+    writer_.CreateRelationshipToUri(u"../media/" + file_name, 0, XlsxRelationshipTypes::Ecma(u"image"),
+                                    writer_.GetRId(number));
 }
 
 }  // namespace vl::xls

@@ -50,6 +50,8 @@ class TXlsxDrawingWriter {
 
   // Forgets the pictures related from the previous part.
   void InitImages() { written_images_.clear(); }
+  // Relates media file "../media/" file_name from the current part under number, once per part.
+  void RelateImage(int32_t number, const UnicodeString& file_name);
 
   // "/xl/drawings/drawing" n ".xml" with the objects of sheet n, related from the sheet part.
   void WriteDrawing(int32_t rel_number, const TSheet& sheet, const UnicodeString& sheet_part, int32_t n,

@@ -9,6 +9,7 @@
 #include "WbMessages.h"
 #include "WbUtils.h"
 #include "XlsAdapter_UXlsClientData.h"
+#include "XlsxDrawingWriter.h"
 #include "XlsxPrefixScope.h"
 #include "XlsxRecordWriter.h"
 #include "XlsxRelationshipTypes.h"
@@ -178,7 +179,7 @@ void TXlsxRecordWriter::WriteLegacyDrawingPart(bool header_footer, const TSheet&
                      u"application/vnd.openxmlformats-officedocument.vmlDrawing");
   legacy_drawing = RelationshipNumber(legacy_drawing, 1);
   writer_.CreateRelationshipFromUri(sheet_part, R::Ecma(u"vmlDrawing"), relationship);
-  vml_images_.clear();
+  drawing_->InitImages();
   writer_.WriteStartDocument(u"xml", u"", u"");
   writer_.WriteAttNs(u"xmlns", u"v", {}, kVml);
   writer_.WriteAttNs(u"xmlns", u"o", {}, kOfficeVml);
@@ -219,11 +220,7 @@ void TXlsxRecordWriter::WriteLegacyObject(int32_t row, int32_t col, const TSheet
   const TEscherOPTRecord& options = *shape.Options;
   const IWorkbookColors* colors = Globals().Colors();
   const bool picture = shape.Picture && shape.Picture->Number > 0;
-  if (picture && std::find(vml_images_.begin(), vml_images_.end(), shape.Picture->Number) == vml_images_.end()) {
-    vml_images_.push_back(shape.Picture->Number);
-    writer_.CreateRelationshipToUri(u"../media/" + ImagePartName(*shape.Picture), 0, R::Ecma(u"image"),
-                                    writer_.GetRId(shape.Picture->Number));
-  }
+  if (picture) drawing_->RelateImage(shape.Picture->Number, ImagePartName(*shape.Picture));
   writer_.WriteStartElement(u"shape", false);
   const UnicodeString name = options.Get_ShapeName();
   const bool id_from_shape = name.empty() && shape.ShapeId > 0;
@@ -411,11 +408,7 @@ void TXlsxRecordWriter::WriteLegacyHFObjects() {
   for (size_t i = 0; i < pictures.size(); ++i) {
     const TXlsxHeaderFooterPicture& picture = pictures[i];
     if (!picture.Options) continue;
-    if (std::find(vml_images_.begin(), vml_images_.end(), picture.Picture.Number) == vml_images_.end()) {
-      vml_images_.push_back(picture.Picture.Number);
-      writer_.CreateRelationshipToUri(u"../media/" + ImagePartName(picture.Picture), 0, R::Ecma(u"image"),
-                                      writer_.GetRId(picture.Picture.Number));
-    }
+    drawing_->RelateImage(picture.Picture.Number, ImagePartName(picture.Picture));
     WriteLegacyHFImage(picture, static_cast<int32_t>(i));
   }
 }

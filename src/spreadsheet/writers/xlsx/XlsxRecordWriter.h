@@ -295,7 +295,6 @@ class TXlsxRecordWriter {
   const TXlsxSheetPeriphery* sheet_periphery_ = nullptr;
   const TXlsxSheetLegacy* sheet_legacy_ = nullptr;   // of the sheet being written
   std::vector<TControlSaveInfo> controls_;           // of the sheet being written
-  std::vector<int32_t> vml_images_;                  // pictures related from the current VML part
   bool controls_wrapped_ = false;                    // the outer choice declares the x14 namespace
   std::unique_ptr<TXlsxSheetSizes> sheet_sizes_;     // of the sheet being written, made when first asked
   IRowColSize& SheetSizes(const TSheet& sheet);
