@@ -9,6 +9,9 @@
 
 namespace vl::xls::fixture {
 
+// The system colour the setters fall back to.
+inline constexpr TSystemColor kDefaultSystem = kSystemColorWindowText;
+
 class TPaletteWorkbook : public TDrawingValuesWorkbookDouble {
  public:
   TUIColor GetColorPalette(int32_t index) const override {

@@ -12,7 +12,6 @@ using namespace vl::xls::fixture;
 
 namespace {
 
-constexpr TSystemColor kDefaultSystem = kSystemColorWindow;
 
 TDrawingColor WithAlpha(TDrawingColor color, double alpha) {
   return color.AddTransform({TColorTransform::Create(TColorTransformType::Alpha, alpha)});
