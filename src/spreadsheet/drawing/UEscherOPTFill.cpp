@@ -20,7 +20,7 @@ uint8_t Clamp255(double value) { return static_cast<uint8_t>(std::clamp(value, 0
 
 uint8_t Light(uint8_t component, double x) { return Clamp255(std::floor(component * x)); }
 
-uint8_t ChangeComponent(uint8_t component, int32_t delta) { return Clamp255(double{component} + delta); }
+uint8_t ChangeComponent(uint8_t component, int32_t delta) { return Clamp255(static_cast<double>(component) + delta); }
 
 TDrawingColor SolidPalette(uint32_t index) {
   static constexpr TPresetColor presets[] = {8, 137, 114, 64, 10, 139, 46, 3};

@@ -79,6 +79,7 @@ int32_t TEscherOPTRecord::AddImg(TEscherDwgGroupCache* group_cache, TEscherDwgCa
 }
 
 void TEscherOPTRecord::ReplaceImg(const TBytes& picture, TXlsImgType kind) {
+  if (blip_options_.empty()) RaiseProcess();  // before the store takes the picture
   TEscherBStoreRecord& store = StoreOf(group_cache_);
   auto* entry = static_cast<TEscherBSERecord*>(store.FRecords.Get_Item(AddImg(group_cache_, dwg_cache_, picture, kind)));
   ChangeRef(entry);

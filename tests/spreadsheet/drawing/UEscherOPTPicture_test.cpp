@@ -92,6 +92,8 @@ TEST(OptPicture, OnePictureAnswersAndTwoRaise) {
   EXPECT_EQ(plain.ImageType(), TXlsImgType::Unrecognised);
   EXPECT_FALSE(plain.HasBlip());
   ExpectRaised([&] { plain.ChangeRef(nullptr); }, 25);
+  ExpectRaised([&] { plain.ReplaceImg(Picture(1, 30), TXlsImgType::Png); }, 25);
+  EXPECT_EQ(shapes.book.store->Get_Count(), 0);
 
   TEscherBSERecord* entry = book.Add(Picture(1, 30));
   TEscherOPTRecord& both = book.AddPictureShape(entry);
