@@ -237,6 +237,7 @@ void TEscherOPTRecord::AfterCreate() {
       if (int64_t{position} > store->Get_Count()) throw std::out_of_range("blip store position out of range");
       auto* bse = dynamic_cast<TEscherBSERecord*>(store->FRecords.Get_Item(static_cast<int32_t>(position - 1)));
       if (!bse) RaiseLoad();
+      bse->AddLoadedReference();
       if (std::find(blip_options_.begin(), blip_options_.end(), option) == blip_options_.end())
         blip_options_.push_back(option);
       properties_[option] = TEscherSubRecordValue::Create(bse);

@@ -87,6 +87,23 @@ TEST(OptRecord, PicturesAreWrittenWithTheirStorePosition) {
   EXPECT_EQ(book.tree.cache->OptCache->Get_Count(), 0);
 }
 
+TEST(OptRecord, LoadedPicturesCountAtLeastTheShapesThatShowThem) {
+  TPictureBook book;
+  TEscherBSERecord* entry = book.Add(Picture(1, 10));  // the file says 1 reference
+  std::vector<TEscherContainerRecord*> shapes;
+  for (int i = 0; i < 2; ++i) {
+    TEscherSpContainerRecord& shape = book.tree.AddShape(*book.tree.patriarch, 75);
+    shape.FRecords.Insert(1, TEscherOPTRecord::CreateEmpty(Entry(0x4104, 1), &book.tree.group, book.tree.cache.get(),
+                                                           &shape));
+    shapes.push_back(&shape);
+  }
+  EXPECT_EQ(entry->Get_References(), 2u);
+  book.tree.patriarch->FRecords.Remove(shapes[0]);
+  EXPECT_EQ(book.store->Get_Count(), 1);
+  book.tree.patriarch->FRecords.Remove(shapes[1]);
+  EXPECT_EQ(book.store->Get_Count(), 0);
+}
+
 TEST(OptRecord, CopiesToAnotherWorkbookShareEqualPicturesAndPaletteColours) {
   TDrawingWorkbookDouble source_book, dest_book;
   struct TPalette : TDrawingWorkbookDouble {
