@@ -13,6 +13,7 @@
 #include "UEscherOPTRecord.h"
 #include "UEscherShapeRecords.h"
 #include "UXlsEscher.h"
+#include "../spreadsheet/drawing/DrawingWorkbookDouble.h"
 #include "../spreadsheet/drawing/RecordStreamLoader.h"
 
 using namespace vl;
@@ -20,7 +21,24 @@ using namespace vl::xls;
 
 namespace {
 
-void ReadObjects(const TEscherContainerRecord& container, int32_t depth) {
+// What the XLSX writer and the object properties read of an options record.
+void ReadDrawingML(const TEscherOPTRecord& opt, std::optional<std::array<int64_t, 4>>& group_bounds) {
+  static fixture::TDrawingValuesWorkbookDouble workbook;
+  opt.GetFillColor(workbook, true);
+  opt.GetLine(workbook, true, true, false, 0);
+  opt.GetLine(workbook, false, true, true, 2);
+  opt.GetRawHLinkClick();
+  opt.GetAnchor(group_bounds);
+  try {
+    opt.GetGeom(nullptr);
+    opt.BStorePos();
+  } catch (const Exception&) {
+  }
+}
+
+// A group's own shape sets the bounds its members are read in.
+void ReadObjects(const TEscherContainerRecord& container, int32_t depth,
+                 std::optional<std::array<int64_t, 4>>& group_bounds) {
   if (depth > MaxEscherDepth) abort();
   for (int32_t i = 0; i < container.FRecords.Get_Count(); ++i) {
     const TEscherRecord* record = container.FRecords.Get_Item(i);
@@ -28,20 +46,27 @@ void ReadObjects(const TEscherContainerRecord& container, int32_t depth) {
       opt->ShapeOptions();
       opt->Get_ShapeName();
       opt->Get_CropArea();
+      ReadDrawingML(*opt, group_bounds);
     } else if (const auto* anchor = dynamic_cast<const TEscherImageAnchorRecord*>(record)) {
       try {
         anchor->GetAnchor();
       } catch (const Exception&) {
       }
     } else if (const auto* child = dynamic_cast<const TEscherContainerRecord*>(record)) {
-      ReadObjects(*child, depth + 1);
+      if (dynamic_cast<const TEscherSpgrContainerRecord*>(child)) {
+        std::optional<std::array<int64_t, 4>> members = group_bounds;
+        ReadObjects(*child, depth + 1, members);
+      } else {
+        ReadObjects(*child, depth + 1, group_bounds);
+      }
     }
   }
 }
 
 void SaveAgain(const TDrawing& drawing) {
   if (!drawing.Container()) return;
-  ReadObjects(*drawing.Container(), 0);
+  std::optional<std::array<int64_t, 4>> bounds;
+  ReadObjects(*drawing.Container(), 0, bounds);
   TMemoryDataStream stream;
   TSaveData save;
   drawing.SaveToStream(stream, save);

@@ -29,6 +29,8 @@ void Decrement(TBytes& data, size_t offset) {
 TEscherDggRecord::TEscherDggRecord(const TEscherRecordHeader& header, TEscherContainerRecord* parent,
                                    TEscherDwgCache* dwg_cache, TEscherDwgGroupCache* group_cache)
     : TEscherDataRecord(header, parent, dwg_cache, group_cache) {
+  // The counters are read while the group is torn down: they must be there.
+  if (header.Size < 16) XlsMessages::ThrowException(XlsErr::xeEscherLoad);
   Register();
 }
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "KV_SysExceptions.h"
+#include "RowColSize.h"
 #include "UEscherDwgRecords.h"
 #include "UEscherShapeRecords.h"
 #include "UXlsBlipStore.h"
@@ -46,6 +47,9 @@ void TEscherOPTRecord::Init() {
   properties_.clear();
   blip_options_.clear();
   picture_default_ = false;
+  shape_fill_.reset();
+  shape_line_.reset();
+  geometry_.reset();
 }
 
 void TEscherOPTRecord::LinkToParent() {
@@ -233,6 +237,7 @@ void TEscherOPTRecord::AfterCreate() {
       if (int64_t{position} > store->Get_Count()) throw std::out_of_range("blip store position out of range");
       auto* bse = dynamic_cast<TEscherBSERecord*>(store->FRecords.Get_Item(static_cast<int32_t>(position - 1)));
       if (!bse) RaiseLoad();
+      bse->AddLoadedReference();
       if (std::find(blip_options_.begin(), blip_options_.end(), option) == blip_options_.end())
         blip_options_.push_back(option);
       properties_[option] = TEscherSubRecordValue::Create(bse);
@@ -254,15 +259,21 @@ void TEscherOPTRecord::RegisterWithBlip() {
   if (dwg_cache_ && dwg_cache_->OptCache && dwg_cache_->OptCache->IndexOf(this) < 0) dwg_cache_->OptCache->Add(this);
 }
 
-TBytes TEscherOPTRecord::GetBiff8Data() const {
+TBytes TEscherOPTRecord::GetBiff8Data(IRowColSize* sizes) const {
   if (group_cache_ && group_cache_->BStore && !blip_options_.empty()) group_cache_->BStore->FixBSEPositions();
+  const std::map<TShapeOption, uint32_t> replaced = Is2007() && IsArrow() ? GetArrowExtra(sizes)
+                                                                          : std::map<TShapeOption, uint32_t>();
   TBytes data(DataSize);
   size_t fixed = 0, complex = 6 * properties_.size();
   for (const auto& [option, value] : properties_) {
     uint16_t word = static_cast<uint16_t>(option & 0x3FFF);
     uint32_t number = 0;
     switch (value.Get_Type()) {
-      case TEscherSubRecordValueType::Number: number = value.Get_AsNumber(); break;
+      case TEscherSubRecordValueType::Number: {
+        auto replacement = replaced.find(option);
+        number = replacement == replaced.end() ? value.Get_AsNumber() : replacement->second;
+        break;
+      }
       case TEscherSubRecordValueType::BSE:
         word |= BlipFlag;
         number = static_cast<uint32_t>(value.Get_AsBSE()->Position);
@@ -290,7 +301,9 @@ TBytes TEscherOPTRecord::GetBiff8Data() const {
 
 void TEscherOPTRecord::SaveToStream(IDataStream& stream, TSaveData& save, TBreakList& breaks) const {
   TEscherRecord::SaveToStream(stream, save, breaks);
-  const TBytes data = GetBiff8Data();
+  std::optional<RowColSize> sizes;
+  if (save.SavingSheet) sizes.emplace(100, *const_cast<TSheet*>(static_cast<const TSheet*>(save.SavingSheet)), 1.0, 1.0);
+  const TBytes data = GetBiff8Data(sizes ? &*sizes : nullptr);
   if (!data.empty()) WriteSplit(stream, breaks, data.data(), static_cast<int64_t>(data.size()));
 }
 
@@ -343,6 +356,11 @@ std::unique_ptr<TEscherRecord> TEscherOPTRecord::DoCopyTo(int32_t row_offset, in
     dwg_cache->NameCache->AddShapeName(&copy);
     dwg_cache->NameCache->AddShapeId(&copy);
   }
+  if (shape_line_) copy.shape_line_ = shape_line_->Clone();
+  if (shape_fill_) copy.shape_fill_ = shape_fill_->Clone();
+  if (geometry_) copy.geometry_ = geometry_->Clone();
+  if (shape_font_) copy.shape_font_ = shape_font_->Clone();
+  if (shape_effects_) copy.shape_effects_ = shape_effects_->Clone();
   return clone;
 }
 
@@ -453,14 +471,18 @@ void TEscherOPTRecord::SetStringProperty(TShapeOption option, const UnicodeStrin
   SetByteArrayProperty(option, EncodeOptionText(option, text));
 }
 
-void TEscherOPTRecord::SetBlipProperty(TShapeOption option, TEscherBSERecord* bse) {
+void TEscherOPTRecord::StoreBlip(TShapeOption option, TEscherBSERecord* bse) {
   const TEscherSubRecordValue* current = GetProperty(option);
   if (current && current->Get_IsBSE()) current->Get_AsBSE()->Release();
   Store(option, TEscherSubRecordValue::Create(bse));
   if (std::find(blip_options_.begin(), blip_options_.end(), option) == blip_options_.end())
     blip_options_.push_back(option);
-  picture_default_ = true;
   RegisterWithBlip();
+}
+
+void TEscherOPTRecord::SetBlipProperty(TShapeOption option, TEscherBSERecord* bse) {
+  StoreBlip(option, bse);
+  picture_default_ = true;
 }
 
 void TEscherOPTRecord::RemoveProperty(TShapeOption option) {
@@ -490,6 +512,7 @@ IShapeOptionListPtr TEscherOPTRecord::ShapeOptions() const {
       case TEscherSubRecordValueType::EmptyBlip: list->Add(option, TShapeOptionValue::Create(int64_t{0})); break;
       case TEscherSubRecordValueType::ComplexData:
         list->Add(option, TShapeOptionValue::Create(std::make_shared<const TBytes>(value.Get_AsComplexDataArray())));
+        if (option == kOptShapeHyperlink) list->SetDrawingHyperLink(hlink_click_.Clone());
         break;
       default:
         list->Add(option, TShapeOptionValue::Create(option == 0x0107 ? Get_TransparentColor()

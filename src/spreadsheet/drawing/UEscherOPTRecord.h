@@ -2,6 +2,7 @@
 // The shape options record of one shape: its options by number, held sorted, written to BIFF8 on the
 // fly, built from a template per object kind, copied between sheets and workbooks with its pictures,
 // and read and changed one option at a time.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -9,13 +10,26 @@
 #include <vector>
 
 #include "UClientAnchor.h"
+#include "UDrawingRichString.h"
 #include "UEscherSubRecordValue.h"
+#include "UObjFormula.h"
+#include "UObjectProperties.h"
+#include "UShapeDef.h"
+#include "UShapeFill.h"
 #include "UShapeOptions.h"
+#include "UShapeTypes.h"
 #include "XlsAdapter_UEscherRecords.h"
 
 namespace vl::xls {
 
+class IAnchorGrid;
+class IDrawingValuesWorkbook;
+class IDrawingWorkbook;
+class IRowColSize;
 class TEscherBSERecord;
+class TEscherBaseChildAnchorRecord;
+class TMsObj;
+class TTXO;
 
 class TEscherOPTRecord : public TEscherDataRecord {
  public:
@@ -47,6 +61,18 @@ class TEscherOPTRecord : public TEscherDataRecord {
   static std::unique_ptr<TEscherOPTRecord> CreateFromDataSpinScroll(TEscherDwgGroupCache*, TEscherDwgCache*,
                                                                     TEscherContainerRecord*);
   static std::unique_ptr<TEscherOPTRecord> CreateFromDataChart(TEscherDwgGroupCache*, TEscherDwgCache*, TEscherContainerRecord*);
+  // A picture, or the picture of an ActiveX control, added to the blip store with the image properties.
+  static std::unique_ptr<TEscherOPTRecord> CreateFromDataImg(const TBytes& picture, TXlsImgType kind,
+                                                             const TImageProperties& properties,
+                                                             TEscherContainerRecord* parent, TEscherDwgCache* dwg_cache,
+                                                             TEscherDwgGroupCache* group_cache,
+                                                             const UnicodeString& shape_name);
+  static std::unique_ptr<TEscherOPTRecord> CreateFromDataActiveX(const TBytes& picture, TXlsImgType kind,
+                                                                 const TImageProperties& properties,
+                                                                 TEscherContainerRecord* parent,
+                                                                 TEscherDwgCache* dwg_cache,
+                                                                 TEscherDwgGroupCache* group_cache,
+                                                                 const UnicodeString& shape_name);
 
   std::unique_ptr<TEscherRecord> DoCopyTo(int32_t row_offset, int32_t col_offset, TSheetInfo& info,
                                           TEscherDwgGroupCache* group_cache, TEscherDwgCache* dwg_cache) const override;
@@ -55,7 +81,8 @@ class TEscherOPTRecord : public TEscherDataRecord {
   void AfterCreate() override;
   void SaveToStream(IDataStream& stream, TSaveData& save, TBreakList& breaks) const override;
 
-  TBytes GetBiff8Data() const;
+  // Arrows with a DrawingML geometry write their adjust values converted over the sizes.
+  TBytes GetBiff8Data(IRowColSize* sizes = nullptr) const;
   static bool IsIMSOArray(TShapeOption option);
   // The length of a complex value: from the IMsoArray header for array options, else the fixed entry.
   static uint32_t GetComplexLen(TShapeOption option, const TBytes& data, size_t value_position,
@@ -125,6 +152,104 @@ class TEscherOPTRecord : public TEscherDataRecord {
   TCropArea Get_CropArea() const;
   void Set_CropArea(const TCropArea& crop);
 
+  void SetHLinkProperty(TShapeOption option, const TDrawingHyperlink& link);
+  // The hint of the shape's hyperlink, kept in the XLSX shape record after this record.
+  void SetHint(const UnicodeString& text);
+
+  // Colours and fills
+  void SetFillColor(const IDrawingValuesWorkbook& workbook, const IShapeFillPtr& fill, TSystemColor default_system);
+  // Flag `bit` of the option, reading true while unset, made to read as the value.
+  void SetBoolFillProp(bool value, TShapeOption option, int32_t bit);
+  void SetBiff8Fill(const IDrawingValuesWorkbook& workbook, TShapeOption option, const TDrawingColor& color,
+                    TSystemColor default_system);
+  static uint32_t GetBiff8Fill(const IDrawingValuesWorkbook& workbook, TSystemColor default_system,
+                               const TDrawingColor& color);
+  void SetBiff8Transform(const std::vector<TColorTransform>& transforms, bool back);
+  void SetGradient(const TGradientFill& gradient, const IDrawingValuesWorkbook& workbook, TSystemColor default_system);
+  void SetBlipFill(const TBlipFill& fill);
+  static TBytes GetBiff8Blending(const std::vector<TDrawingGradientStop>& stops, const IDrawingValuesWorkbook& workbook,
+                                 bool invert, TSystemColor default_system);
+  // The kept fill, else one built from the options: solid, gradient, or none for textures and pictures.
+  IShapeFillPtr GetFillColor(const IDrawingValuesWorkbook& workbook, bool has_fill_default) const;
+  TDrawingColor ColorFromLong(TShapeOption option, uint32_t default_value, const IDrawingValuesWorkbook& workbook,
+                              int32_t depth, bool white_beyond_palette, double opacity) const;
+  TDrawingColor ColorFromLong(uint32_t value, const IDrawingValuesWorkbook& workbook, int32_t depth,
+                              bool white_beyond_palette, double opacity) const;
+  TDrawingColor InternalColorFromLong(uint32_t value, const IDrawingValuesWorkbook& workbook, int32_t depth,
+                                      bool white_beyond_palette) const;
+
+  // Lines, geometry and arrows
+  void SetLineStyle(const IDrawingValuesWorkbook& workbook, const IShapeLinePtr& line, TSystemColor default_system);
+  IShapeLinePtr GetLine(const IDrawingValuesWorkbook& workbook, bool force_line, bool has_line_default, bool shadow,
+                        int32_t shadow_level) const;
+  IShapeLinePtr GetLine(const IDrawingValuesWorkbook& workbook) const { return GetLine(workbook, false, true, false, 0); }
+  // The XLSX shape record never encodes a geometry, so only the record keeps it.
+  void SetShapeGeom(const IShapeGeomPtr& geometry) { geometry_ = geometry; }
+  // The kept geometry (shared), else the preset of the shape type with the BIFF8 adjust values.
+  IShapeGeomPtr GetGeom(IRowColSize* sizes) const;
+  IShapeGeomPtr CreateGeom(const UnicodeString& preset_name, IRowColSize* sizes) const;
+  IShapeGeomPtr GetFinalShapeGeom() const;
+  bool Is2007() const { return geometry_ != nullptr; }
+  bool IsArrow() const { return IsArrow(Get_ShapeType()); }
+  static bool IsArrow(TShapeType type);
+  static bool IsVertArrow(TShapeType type);
+  static bool IsReverseArrow(TShapeType type);
+  static TShapeOption GetArrowAdj1(TShapeType type);
+  static TShapeOption GetArrowAdj2(TShapeType type);
+  // Pixels of the anchor: the arrow's length and its shorter side; 0 without an anchor or sizes.
+  void CalcArrowDimensions(IRowColSize* sizes, double& length, double& shorter_side) const;
+  // The BIFF8 adjust values of a DrawingML arrow, by option.
+  std::map<TShapeOption, uint32_t> GetArrowExtra(IRowColSize* sizes) const;
+  int32_t ConvertAdjustFromBiff8(IRowColSize* sizes, TShapeOption option, int32_t value) const;
+  int32_t GetArrowAdjust1FromBiff8(int32_t value, IRowColSize* sizes) const;
+
+  // Pictures
+  // The 0-based store index of the picture, added once; the entry used gains a reference.
+  static int32_t AddImg(TEscherDwgGroupCache* group_cache, TEscherDwgCache* dwg_cache, const TBytes& picture,
+                        TXlsImgType kind);
+  void ReplaceImg(const TBytes& picture, TXlsImgType kind);
+  void ChangeRef(TEscherBSERecord* entry);
+  bool HasBlip() const { return !blip_options_.empty(); }
+  int32_t BStorePos() const;
+  TXlsImgType ImageType() const;
+  void GetImageFromStream(TStream& stream, TXlsImgType& kind) const;
+
+  // The records of the shape container
+  TMsObj* GetObj() const;
+  TTXO* GetTXO() const;
+  TShapeType Get_ShapeType() const;
+  bool Get_IsActiveX() const;
+  bool Get_IsActiveXOrFormControl() const;
+  // The cells a camera picture shows; no range for any other object.
+  TObjCellRange GetImageLink(const IDrawingWorkbook* workbook) const;
+
+  // Anchors; the group bounds pass from a group's own shape to its members.
+  TClientAnchor GetAnchor(std::optional<std::array<int64_t, 4>>& group_bounds) const;
+  static TClientAnchor CalcChildCoords(const std::optional<std::array<int64_t, 4>>& group_bounds,
+                                       const TEscherBaseChildAnchorRecord& child);
+  void SetAnchor(const TClientAnchor& anchor, const IAnchorGrid* sheet);
+
+  // DrawingML values kept for the XLSX writer
+  const IShapeFillPtr& GetRawShapeFill() const { return shape_fill_; }
+  const IShapeLinePtr& GetRawShapeLine() const { return shape_line_; }
+  void SetShapeFont(const IShapeFontPtr& font) { shape_font_ = font; }
+  const IShapeFontPtr& GetRawShapeFont() const { return shape_font_; }
+  void SetShapeEffects(const IShapeEffectsPtr& effects) { shape_effects_ = effects; }
+  const IShapeEffectsPtr& GetRawShapeEffects() const { return shape_effects_; }
+  void SetEffectProps(const TEffectProperties& effects) { effect_props_ = effects; }
+  TEffectProperties GetRawEffectProps() const { return effect_props_; }
+  void SetTextExt(const TDrawingRichString& text) { text_ext_ = text; }
+  TDrawingRichString GetRawTextExt() const { return text_ext_; }
+  void SetHlinkClick(const TDrawingHyperlink& link) { SetHLinkProperty(kOptShapeHyperlink, link); }
+  TDrawingHyperlink GetRawHLinkClick() const;
+  void SetHlinkHover(const TDrawingHyperlink& link) { hlink_hover_ = link; }
+  TDrawingHyperlink GetRawHLinkHover() const { return hlink_hover_; }
+  // The record takes the body and writes its text options.
+  void SetBodyPr(std::unique_ptr<TBodyPr> body);
+  TBodyPr* GetRawBodyPr() const { return body_.Body.get(); }
+  void SetLstStyle(const UnicodeString& style) { lst_style_ = style; }
+  const UnicodeString& GetRawLstStyle() const { return lst_style_; }
+
   std::optional<bool> PictureDefault() const { return picture_default_; }
   void SetPictureDefault(bool value) { picture_default_ = value; }
   const std::vector<TShapeOption>& BlipOptions() const { return blip_options_; }
@@ -143,10 +268,40 @@ class TEscherOPTRecord : public TEscherDataRecord {
   TEscherSubRecordValue CloneProp(TEscherDwgGroupCache* dest_group, TShapeOption option,
                                   const TEscherSubRecordValue& value) const;
   void RegisterWithBlip();
+  // Stores the reference the caller holds on the entry, releasing the one the option held.
+  void StoreBlip(TShapeOption option, TEscherBSERecord* bse);
+  TEscherBSERecord* SingleBlip() const;
+  TDrawingColor GetSysIndexColor(uint32_t value, const IDrawingValuesWorkbook& workbook, int32_t depth) const;
+  IShapeFillPtr GetSolidBrush(const IDrawingValuesWorkbook& workbook, bool has_fill_default) const;
+  IShapeFillPtr GetGradientBrush(const IDrawingValuesWorkbook& workbook, bool has_fill_default) const;
+  static std::unique_ptr<TEscherOPTRecord> FromPictureTemplate(bool activex, const TBytes& picture, TXlsImgType kind,
+                                                               const TImageProperties& properties,
+                                                               TEscherContainerRecord* parent,
+                                                               TEscherDwgCache* dwg_cache,
+                                                               TEscherDwgGroupCache* group_cache,
+                                                               const UnicodeString& shape_name);
+
+  // Copies clone the body instead of sharing it.
+  struct TOwnedBodyPr {
+    std::unique_ptr<TBodyPr> Body;
+    TOwnedBodyPr() = default;
+    TOwnedBodyPr(const TOwnedBodyPr& other) : Body(other.Body ? other.Body->Clone() : nullptr) {}
+    TOwnedBodyPr& operator=(const TOwnedBodyPr&) = delete;
+  };
 
   std::map<TShapeOption, TEscherSubRecordValue> properties_;
   std::vector<TShapeOption> blip_options_;
   std::optional<bool> picture_default_;
+  IShapeFillPtr shape_fill_;
+  IShapeLinePtr shape_line_;
+  IShapeGeomPtr geometry_;
+  IShapeFontPtr shape_font_;
+  IShapeEffectsPtr shape_effects_;
+  TEffectProperties effect_props_;
+  TDrawingRichString text_ext_;
+  TDrawingHyperlink hlink_click_, hlink_hover_;
+  TOwnedBodyPr body_;
+  UnicodeString lst_style_;
 };
 
 }  // namespace vl::xls

@@ -4,6 +4,7 @@
 #include "UEscherDwgRecords.h"
 #include "UEscherOPTRecord.h"
 #include "UEscherShapeRecords.h"
+#include "UEscherXlsxShapeRecord.h"
 #include "UXlsBlipStore.h"
 #include "XlsAdapter_UEscherRecords.h"
 
@@ -36,6 +37,8 @@ std::unique_ptr<TEscherRecord> CreateEscherRecord(const TEscherRecordHeader& hea
       return std::make_unique<TEscherClientDataRecord>(header, parent, dwg_cache, group_cache);
     case TEscherClientTextBoxRecord::Type:
       return std::make_unique<TEscherClientTextBoxRecord>(header, parent, dwg_cache, group_cache);
+    case TEscherXlsxShapeRecord::Type:
+      return std::make_unique<TEscherXlsxShapeRecord>(header, parent, dwg_cache, group_cache);
     default: return std::make_unique<TEscherDataRecord>(header, parent, dwg_cache, group_cache);
   }
 }

@@ -80,6 +80,8 @@ void TEscherSpContainerRecord::SplitRecords(TSaveData* save, int32_t& next_pos, 
 TEscherSpRecord::TEscherSpRecord(const TEscherRecordHeader& header, TEscherContainerRecord* parent,
                                  TEscherDwgCache* dwg_cache, TEscherDwgGroupCache* group_cache)
     : TEscherDataRecord(header, parent, dwg_cache, group_cache) {
+  // The id is read when the record goes: it must be there.
+  if (header.Size < 8) XlsMessages::ThrowException(XlsErr::xeEscherLoad);
   Register();
 }
 

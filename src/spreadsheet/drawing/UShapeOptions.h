@@ -19,7 +19,16 @@ inline constexpr TShapeOption kOptRotation = 0x0004, kOptProtectionBooleans = 0x
                               kOptPictureFileName = 0x0105, kOptFillType = 0x0180, kOptFillColor = 0x0181,
                               kOptFillBlip = 0x0186, kOptFillWidth = 0x0189, kOptFillHeight = 0x018A,
                               kOptUtf8Text = 0x030C, kOptShapeName = 0x0380, kOptAlternativeText = 0x0381,
-                              kOptShapeHyperlink = 0x0382;
+                              kOptShapeHyperlink = 0x0382, kOptAdjustValue1 = 0x0147, kOptAdjustValue2 = 0x0148,
+                              kOptFillOpacity = 0x0182, kOptFillBackColor = 0x0183, kOptFillBackOpacity = 0x0184,
+                              kOptFillAngle = 0x018B, kOptFillFocus = 0x018C, kOptFillShadeColors = 0x0197,
+                              kOptFillBooleans = 0x01BF, kOptLineColor = 0x01C0, kOptLineOpacity = 0x01C1,
+                              kOptLineBackColor = 0x01C2, kOptLineWidth = 0x01CB, kOptLineDashing = 0x01CE,
+                              kOptLineStartArrowhead = 0x01D0, kOptLineEndArrowhead = 0x01D1,
+                              kOptLineStartArrowWidth = 0x01D2, kOptLineStartArrowLength = 0x01D3,
+                              kOptLineEndArrowWidth = 0x01D4, kOptLineEndArrowLength = 0x01D5,
+                              kOptLineBooleans = 0x01FF, kOptShadowColor = 0x0201, kOptShadowHighlight = 0x0202,
+                              kOptShadowOpacity = 0x0204;
 
 enum class TShapeOptionValueType : int32_t { Empty = 0, Number = 1, ByteArray = 2 };
 UnicodeString TShapeOptionValueTypeRTTI(int32_t value);

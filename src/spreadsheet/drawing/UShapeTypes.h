@@ -10,8 +10,12 @@ namespace vl::xls {
 // The instance number of a shape record: 0 to 202, 1000 to 1047 (without 1005) and 4095.
 using TShapeType = int32_t;
 inline constexpr TShapeType kShapeNotPrimitive = 0, kShapeRectangle = 1, kShapeRoundRectangle = 2,
-                            kShapeEllipse = 3, kShapeLine = 20, kShapePictureFrame = 75, kShapeHostControl = 201,
-                            kShapeTextBox = 202, kShapeNil = 4095;
+                            kShapeEllipse = 3, kShapeArrow = 13, kShapeThickArrow = 14, kShapeLine = 20,
+                            kShapeLeftArrow = 66, kShapeDownArrow = 67, kShapeUpArrow = 68, kShapeLeftRightArrow = 69,
+                            kShapeUpDownArrow = 70, kShapePictureFrame = 75, kShapeLeftArrowCallout = 77,
+                            kShapeUpArrowCallout = 79, kShapeDownArrowCallout = 80, kShapeUpDownArrowCallout = 82,
+                            kShapeStripedRightArrow = 93, kShapeNotchedRightArrow = 94, kShapeHostControl = 201,
+                            kShapeTextBox = 202, kShapeRightArrow = 1021, kShapeNil = 4095;
 // The name of a shape type; empty for a number that is no type.
 UnicodeString TShapeTypeRTTI(TShapeType value);
 

@@ -75,9 +75,14 @@ uint32_t TEscherBSERecord::Get_References() const { return BitOps::GetCardinal(D
 
 void TEscherBSERecord::AddRef() { BitOps::IncCardinal(Data, ReferencesOffset, 1); }
 
+void TEscherBSERecord::AddLoadedReference() {
+  if (++loaded_references_ > Get_References()) AddRef();
+}
+
 void TEscherBSERecord::Release() {
   const uint32_t references = Get_References();
   if (references == 0) return;
+  if (loaded_references_ > 0) --loaded_references_;  // kept at or below the count
   BitOps::SetCardinal(Data, ReferencesOffset, references - 1);
   if (references == 1 && group_cache_ && group_cache_->BStore) group_cache_->BStore->RemoveEntry(this);
 }

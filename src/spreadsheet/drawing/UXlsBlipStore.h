@@ -31,6 +31,9 @@ class TEscherBSERecord : public TEscherDataRecord {
   // At 0 references the entry leaves its store and is destroyed. A count that is already 0 stays 0.
   void Release();
   uint32_t Get_References() const;
+  // A reference read from a file holds none of its own; where the file counts fewer references than
+  // are read, the count is raised, so that no entry leaves the store while a shape still shows it.
+  void AddLoadedReference();
   TXlsImgType ImageType() const { return ImageType(Data); }
   static TXlsImgType ImageType(const TBytes& data);
   // The picture as a file; with no stream only the kind.
@@ -41,6 +44,7 @@ class TEscherBSERecord : public TEscherDataRecord {
   int32_t Position = 0;  // 1-based place in the store, as last numbered
 
  private:
+  uint32_t loaded_references_ = 0;
   TEscherBSERecord(const TEscherBSERecord& other) = default;
 };
 

@@ -10,10 +10,10 @@ namespace vl::xls {
 
 namespace {
 
-[[noreturn]] void RaiseInvalid() { XlsMessages::ThrowException(XlsErr::xeExcelInvalid); }
+[[noreturn]] void RaiseObjInvalid() { XlsMessages::ThrowException(XlsErr::xeExcelInvalid); }
 
 void Require(uint64_t end, size_t size) {
-  if (end > size) RaiseInvalid();
+  if (end > size) RaiseObjInvalid();
 }
 
 // The place of each code in an OBJ record; -1 for codes that take the order they come in.
@@ -452,10 +452,10 @@ std::unique_ptr<TObjChart> TObjChart::Load(IObjRecordLoader& loader) {
   int32_t depth = 0;
   do {
     TRawRecord record{};
-    if (!loader.NextRecord(record.Id, record.Data)) RaiseInvalid();
+    if (!loader.NextRecord(record.Id, record.Data)) RaiseObjInvalid();
     if (record.Id == Bof) ++depth;
     else if (record.Id == Eof) --depth;
-    if (chart->records_.empty() && record.Id != Bof) RaiseInvalid();
+    if (chart->records_.empty() && record.Id != Bof) RaiseObjInvalid();
     chart->records_.push_back(std::move(record));
   } while (depth > 0);
   return chart;
@@ -611,7 +611,7 @@ void TMsObj::LoadFromStream(IObjRecordLoader& loader, std::unique_ptr<TObjRecord
   constexpr int32_t ImData = 0x7F;
   Clear();
   if (record->Get_cmo() && record->Get_ObjType() == 0x05) {
-    if (loader.PeekRecordId() < 0) RaiseInvalid();
+    if (loader.PeekRecordId() < 0) RaiseObjInvalid();
     chart_ = TObjChart::Load(loader);
   } else if (record->Get_cmo() && record->Get_ObjType() == 0x08 && loader.PeekRecordId() == ImData) {
     int32_t id = 0;
@@ -624,14 +624,14 @@ void TMsObj::LoadFromStream(IObjRecordLoader& loader, std::unique_ptr<TObjRecord
 }
 
 void TMsObj::SaveToStream(IDataStream& stream, TSaveData& save) const {
-  if (!obj_) RaiseInvalid();
+  if (!obj_) RaiseObjInvalid();
   obj_->SaveToStream(stream, save, 0);
   if (extra_) extra_->SaveToStream(stream, save, 0);
   if (chart_) chart_->SaveToStream(stream);
 }
 
 int64_t TMsObj::TotalSize() const {
-  if (!obj_) RaiseInvalid();
+  if (!obj_) RaiseObjInvalid();
   return obj_->TotalSize() + (extra_ ? extra_->TotalSize() : 0) + (chart_ ? chart_->TotalSize() : 0);
 }
 

@@ -35,6 +35,10 @@ TEST(DrawingGroupRecord, NewRecordHoldsTheCountersOfAnEmptyWorkbook) {
   ExpectRaised([&] { TEscherDggRecord::Create(&book.group, nullptr, nullptr); }, 23);
   book.dgg.reset();
   EXPECT_EQ(book.group.Dgg, nullptr);
+  // A loaded record too short for the counters is refused.
+  ExpectRaised([&] { TEscherDggRecord(TEscherRecordHeader::Create(0, TEscherDggRecord::Type, 8), nullptr, nullptr, &book.group); },
+               20);
+  EXPECT_EQ(book.group.Dgg, nullptr);
 }
 
 TEST(DrawingGroupRecord, ShapeIdsComeInClustersPerDrawing) {

@@ -7,6 +7,7 @@
 #include "spreadsheet/XlsTestSupport.h"
 #include "spreadsheet/drawing/DrawingDoubles.h"
 #include "spreadsheet/drawing/EscherTreeFixture.h"
+#include "spreadsheet/drawing/PictureBookFixture.h"
 
 using namespace vl;
 using namespace vl::xls;
@@ -20,38 +21,6 @@ TBytes OptRecord(int32_t instance, const TBytes& body) {
   bytes.insert(bytes.end(), body.begin(), body.end());
   return bytes;
 }
-
-TBytes Entry(uint16_t word, uint32_t value) {
-  TBytes entry(6);
-  BitOps::SetWord(entry, 0, word);
-  BitOps::SetCardinal(entry, 2, value);
-  return entry;
-}
-
-TBytes Picture(uint8_t seed, size_t size) {
-  TBytes png{0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
-  for (size_t i = 0; i < size; ++i) png.push_back(uint8_t(seed + i));
-  return png;
-}
-
-struct TPictureBook {
-  TDrawingTree tree;
-  std::unique_ptr<TEscherBStoreRecord> store = std::make_unique<TEscherBStoreRecord>(
-      TEscherRecordHeader::Create(0x0F, TEscherBStoreRecord::Type, 0), nullptr, nullptr, &tree.group);
-  ~TPictureBook() { tree.root.reset(); }  // the shapes release their pictures while the store lives
-  TEscherBSERecord* Add(const TBytes& data) {
-    return store->AddEntry(EscherGraphToBSE::Convert(data, TXlsImgType::Png, &tree.group, nullptr));
-  }
-  TEscherOPTRecord& AddPictureShape(TEscherBSERecord* bse) {
-    TEscherSpContainerRecord& shape = tree.AddShape(*tree.patriarch, 75);
-    auto opt = TEscherOPTRecord::CreateEmpty(Join({Entry(0x4104, 0), Entry(447, 0x10000)}), &tree.group,
-                                             tree.cache.get(), &shape);
-    opt->SetBlipProperty(0x0104, bse);
-    TEscherOPTRecord& added = *opt;
-    shape.FRecords.Insert(1, std::move(opt));
-    return added;
-  }
-};
 
 TEST(OptRecord, LoadsNumbersAndEmptyPictures) {
   std::unique_ptr<TEscherRecord> loaded =
@@ -116,6 +85,23 @@ TEST(OptRecord, PicturesAreWrittenWithTheirStorePosition) {
   book.tree.patriarch->FRecords.Remove(opt.Get_Parent());
   EXPECT_EQ(book.store->FRecords.IndexOf(c), -1);  // the last reference went with the shape
   EXPECT_EQ(book.tree.cache->OptCache->Get_Count(), 0);
+}
+
+TEST(OptRecord, LoadedPicturesCountAtLeastTheShapesThatShowThem) {
+  TPictureBook book;
+  TEscherBSERecord* entry = book.Add(Picture(1, 10));  // the file says 1 reference
+  std::vector<TEscherContainerRecord*> shapes;
+  for (int i = 0; i < 2; ++i) {
+    TEscherSpContainerRecord& shape = book.tree.AddShape(*book.tree.patriarch, 75);
+    shape.FRecords.Insert(1, TEscherOPTRecord::CreateEmpty(Entry(0x4104, 1), &book.tree.group, book.tree.cache.get(),
+                                                           &shape));
+    shapes.push_back(&shape);
+  }
+  EXPECT_EQ(entry->Get_References(), 2u);
+  book.tree.patriarch->FRecords.Remove(shapes[0]);
+  EXPECT_EQ(book.store->Get_Count(), 1);
+  book.tree.patriarch->FRecords.Remove(shapes[1]);
+  EXPECT_EQ(book.store->Get_Count(), 0);
 }
 
 TEST(OptRecord, CopiesToAnotherWorkbookShareEqualPicturesAndPaletteColours) {

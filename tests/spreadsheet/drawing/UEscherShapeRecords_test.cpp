@@ -174,4 +174,13 @@ TEST(ShapeTree, LoadedTreeWaitsForItsObjAndSavesBack) {
   EXPECT_EQ(SaveTree(*root, {}, MsoDrawingRecordId).Stream, saved.Stream);
 }
 
+TEST(ShapeRecord, ALoadedRecordTooShortForItsIdIsRefused) {
+  TDrawingTree tree;
+  auto& container = tree.AddShape(*tree.patriarch, 1);
+  const int32_t shapes = tree.cache->ShapeCache->Get_Count();
+  ExpectRaised([&] { TEscherSpRecord(TEscherRecordHeader::Create(0x12, TEscherSpRecord::Type, 4), &container,
+                                     tree.cache.get(), &tree.group); }, 20);
+  EXPECT_EQ(tree.cache->ShapeCache->Get_Count(), shapes);
+}
+
 }  // namespace

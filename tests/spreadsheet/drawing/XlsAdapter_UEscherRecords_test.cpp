@@ -73,7 +73,8 @@ TEST(EscherRecords, HeadersChooseTheClass) {
   };
   for (const auto& c : cases) {
     TEscherDwgGroupCache fresh;
-    auto record = CreateEscherRecord(TEscherRecordHeader::Create(c.Pre, c.Type, 0), nullptr, nullptr, &fresh, false);
+    const int64_t size = c.Dgg ? 16 : 0;  // a drawing-group record holds its counters
+    auto record = CreateEscherRecord(TEscherRecordHeader::Create(c.Pre, c.Type, size), nullptr, nullptr, &fresh, false);
     EXPECT_EQ(dynamic_cast<TEscherContainerRecord*>(record.get()) != nullptr, c.Container) << std::hex << c.Type;
     EXPECT_EQ(dynamic_cast<TEscherBSERecord*>(record.get()) != nullptr, c.Bse) << std::hex << c.Type;
     EXPECT_EQ(dynamic_cast<TEscherDggRecord*>(record.get()) != nullptr, c.Dgg) << std::hex << c.Type;
