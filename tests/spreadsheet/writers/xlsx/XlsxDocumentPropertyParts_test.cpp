@@ -12,7 +12,7 @@ namespace {
 
 std::string Core(const IXlsxWorkbookSource& source) { return PartText(SaveEntries(source), "docProps/core.xml"); }
 
-std::string Between(const std::string& text, const std::string& open, const std::string& close) {
+std::string TextBetween(const std::string& text, const std::string& open, const std::string& close) {
   const size_t start = text.find(open);
   if (start == std::string::npos) return "<absent>";
   const size_t end = text.find(close, start + open.size());
@@ -72,17 +72,17 @@ TEST(XlsxCoreProperties, last_author_falls_back_to_the_creator_and_dates_follow_
     TXlsxModelSourceDouble source(*workbook, nullptr);
     source.SetStandardProperty(pidAuthor, item.Creator);
     if (item.LastSavedBy) source.SetStandardProperty(pidLastSavedBy, item.LastSavedBy);
-    EXPECT_EQ(Between(Core(source), "<cp:lastModifiedBy>", "</cp:lastModifiedBy>"), item.Written) << item.Written;
+    EXPECT_EQ(TextBetween(Core(source), "<cp:lastModifiedBy>", "</cp:lastModifiedBy>"), item.Written) << item.Written;
   }
 
   auto workbook = Empty();
   TXlsxModelSourceDouble source(*workbook, nullptr);
   source.SetStandardProperty(pidCreateTime, u"2001-02-03T04:05:06Z");
   const std::string preserved = Core(source);
-  EXPECT_EQ(Between(preserved, "<dcterms:created xsi:type=\"dcterms:W3CDTF\">", "<"), "2001-02-03T04:05:06Z");
-  EXPECT_EQ(Between(preserved, "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">", "<"), "2026-12-14T20:41:17Z");
+  EXPECT_EQ(TextBetween(preserved, "<dcterms:created xsi:type=\"dcterms:W3CDTF\">", "<"), "2001-02-03T04:05:06Z");
+  EXPECT_EQ(TextBetween(preserved, "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">", "<"), "2026-12-14T20:41:17Z");
   source.FileProps()->CoreProps->PreserveCreationDate = false;
-  EXPECT_EQ(Between(Core(source), "<dcterms:created xsi:type=\"dcterms:W3CDTF\">", "<"), "2026-12-14T20:41:17Z");
+  EXPECT_EQ(TextBetween(Core(source), "<dcterms:created xsi:type=\"dcterms:W3CDTF\">", "<"), "2026-12-14T20:41:17Z");
 }
 
 TEST(XlsxCoreProperties, an_untouched_workbook_builds_its_groups_from_the_image_when_saved) {
@@ -92,7 +92,7 @@ TEST(XlsxCoreProperties, an_untouched_workbook_builds_its_groups_from_the_image_
   ASSERT_TRUE(source.FileProps()->CoreProps);
   ASSERT_TRUE(source.FileProps()->ExtendedProps);
   EXPECT_FALSE(source.FileProps()->CoreProps->Created.empty());
-  EXPECT_EQ(Between(PartText(entries, "docProps/core.xml"), "<dc:", ">"), "<absent>");
+  EXPECT_EQ(TextBetween(PartText(entries, "docProps/core.xml"), "<dc:", ">"), "<absent>");
   EXPECT_FALSE(HasPart(entries, "docProps/custom.xml"));
   EXPECT_EQ(PartText(entries, "_rels/.rels").find("flId4"), std::string::npos);
 }
@@ -113,7 +113,7 @@ TEST(XlsxExtendedProperties, visible_sheets_application_and_version) {
             "</vt:vector></TitlesOfParts><Company>Firma &amp; Co</Company><AppVersion>06.0011</AppVersion></Properties>");
 
   source.SetStandardProperty(pidApplicationName, u"Rechner ");
-  EXPECT_EQ(Between(PartText(SaveEntries(source), "docProps/app.xml"), "<Application", "</Application>"),
+  EXPECT_EQ(TextBetween(PartText(SaveEntries(source), "docProps/app.xml"), "<Application", "</Application>"),
             " xml:space=\"preserve\">Rechner ");
 
   const struct {
