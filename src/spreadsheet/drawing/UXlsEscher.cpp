@@ -7,6 +7,7 @@
 #include "UXlsBlipStore.h"
 #include "UXlsTxo.h"
 #include "WbMessages.h"
+#include "WorkbookGlobalsSection.h"
 
 namespace vl::xls {
 
@@ -204,6 +205,16 @@ TDrawing::~TDrawing() {
   dwg_cache_->Destroying = true;
   container_.reset();
   if (group_) group_->ClearIfEmpty();
+}
+
+std::unique_ptr<ISheetDrawing> TDrawing::Clone(const TSheetInfo* info) const {
+  TDrawingGroup* group = group_;
+  if (info && info->DestGlobals)
+    group = info->DestGlobals->DrawingGroup(Get_HeaderImage());
+  auto copy = std::make_unique<TDrawing>(group, static_cast<int32_t>(header_.size()), record_id_);
+  TSheetInfo context = info ? *info : TSheetInfo();
+  copy->CopyFrom(0, 0, context, *this);
+  return copy;
 }
 
 void TDrawing::ResetCache() {
