@@ -210,8 +210,8 @@ void TDrawing::InsertAndCopyRange(bool include_fixed, const TXlsCellRange& sourc
                                   TExcelObjectList* copies) {
   if (!container_ || !dwg_cache_->AnchorCache) return;
   TXlsCellRange shifted = source;
-  if (source.Top >= dest_row) shifted = shifted.Offset(row_copies * source.RowCount(), 0);
-  if (source.Left >= dest_col) shifted = shifted.Offset(0, col_copies * source.ColCount());
+  if (source.Top >= dest_row) shifted = shifted.Offset(shifted.Top + row_copies * source.RowCount(), shifted.Left);
+  if (source.Left >= dest_col) shifted = shifted.Offset(shifted.Top, shifted.Left + col_copies * source.ColCount());
   ArrangeInsertRange(source.OffsetForIns(dest_row, dest_col, insert_mode), row_copies, col_copies, info);
   if (insert_mode == 2 || insert_mode == 3) return;
   std::vector<int32_t> collected;
