@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "UEscherAnchorRecords.h"
 #include "UEscherOPTRecord.h"
 #include "UEscherShapeRecords.h"
 #include "UXlsEscher.h"
