@@ -81,6 +81,18 @@ struct TNewObject {
   int32_t ShapeType = 0;
 };
 
+// A form control for the sheet: check box, option button, group box, label, combo box, list box,
+// spinner, scroll bar or button.
+struct TFormControl {
+  TObjectType Type = TObjectType::CheckBox;
+  TClientAnchor Anchor;
+  TRichString Text;
+  TCheckboxState State = TCheckboxState::Unchecked;
+  UnicodeString ShapeName;
+  const TObjectProperties* Properties = nullptr;
+  TEscherContainerRecord* Parent = nullptr;
+};
+
 class TDrawing : public ISheetDrawing {
  public:
   // 236 without header bytes for the sheet's objects, 2150 with 14 for header and footer pictures.
@@ -122,6 +134,22 @@ class TDrawing : public ISheetDrawing {
   void SetObjectText(TEscherContainerRecord& container, const TRichString& text,
                      const TObjectTextProperties* properties, IWorkbookFonts& fonts);
   static TXlsImgType GetImageType(const TBytes& data, const UnicodeString& content_type);
+
+  // Form controls, comments and filter drop-downs. The result is the index of the last top-level object.
+  int32_t AddFormControl(const TFormControl& control, const IAnchorGrid* sheet, IWorkbookFonts& fonts,
+                         TEscherClientDataRecord*& client);
+  // A comment's shape with an empty text box.
+  TEscherClientDataRecord* AddNewComment(const TObjectProperties& properties, const IAnchorGrid* sheet,
+                                         IWorkbookFonts& fonts);
+  // One drop-down a span (first and last column) on the row, each one row high.
+  void AddAutoFilter(int32_t row, const std::vector<std::pair<int32_t, int32_t>>& spans, const IAnchorGrid* sheet);
+  void RemoveAutoFilter();
+  // 2 when the object is no check box.
+  int32_t GetCheckbox(int32_t index, const UnicodeString& path) const;
+  bool SetCheckbox(int32_t index, const UnicodeString& path, int32_t state);
+  // Checking an option button unchecks the others of its group; `position` is its 1-based place there.
+  void SetRadioButton(int32_t index, const UnicodeString& path, bool value, bool& changed, int32_t& position);
+  int32_t GetRbPosition(int32_t index, const UnicodeString& path) const;
 
   // Queries. Object indexes are 0-based positions among the top-level objects, back to front.
   TEscherContainerRecord* Navigate(int32_t index, const UnicodeString& path) const;
@@ -193,6 +221,12 @@ class TDrawing : public ISheetDrawing {
                                                    const TImageProperties& properties,
                                                    TEscherContainerRecord* container);
   void SetExtendedProps(const TImageProperties& properties, TEscherOPTRecord& options);
+  static TMsObjFlags ObjFlags(const TBaseImageProperties& properties);
+  // Flips and the numeric options of the shape properties.
+  static void SetShapeProps(const TShapeProperties* shape, TEscherOPTRecord& options,
+                            TEscherSpContainerRecord& container);
+  TEscherClientDataRecord* FindClientData(int32_t index, const UnicodeString& path, TObjectType type) const;
+  std::vector<TEscherClientDataRecord*> RadioGroup(const TEscherClientDataRecord* button) const;
 };
 
 }  // namespace vl::xls

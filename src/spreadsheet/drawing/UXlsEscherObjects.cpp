@@ -17,7 +17,9 @@ namespace {
 constexpr TShapeOption kOptBlip = 0x0104;
 constexpr int32_t kObjComment = 25;
 
-TMsObjFlags ObjFlags(const TBaseImageProperties& properties) {
+}  // namespace
+
+TMsObjFlags TDrawing::ObjFlags(const TBaseImageProperties& properties) {
   TMsObjFlags flags;
   flags.Lock = properties.Lock;
   flags.DefaultSize = properties.DefaultSize;
@@ -29,11 +31,16 @@ TMsObjFlags ObjFlags(const TBaseImageProperties& properties) {
   return flags;
 }
 
+namespace {
+
 const TClientAnchor* CellAnchor(const TImageProperties& properties) {
   return properties.Anchor.IsNull() ? nullptr : &properties.Anchor;
 }
 
-void SetShapeProps(const TShapeProperties* shape, TEscherOPTRecord& options, TEscherSpContainerRecord& container) {
+}  // namespace
+
+void TDrawing::SetShapeProps(const TShapeProperties* shape, TEscherOPTRecord& options,
+                             TEscherSpContainerRecord& container) {
   if (!shape) return;
   if (TEscherSpRecord* sp = container.SP) {
     uint32_t flags = sp->Get_Flags();
@@ -47,6 +54,8 @@ void SetShapeProps(const TShapeProperties* shape, TEscherOPTRecord& options, TEs
     if (value.Get_IsNumber()) options.SetLongProperty(option, static_cast<uint32_t>(value.Get_AsNumber()));
   }
 }
+
+namespace {
 
 // A check box, option button or group box shows its text in Tahoma 8 pt unless a run starts it.
 TRichString CheckObjectFont(const TRichString& text, const TEscherRecord& record) {
@@ -62,6 +71,34 @@ TRichString CheckObjectFont(const TRichString& text, const TEscherRecord& record
   TRTFRunList runs = text.GetRuns();
   runs.insert(runs.begin(), TRTFRun::Create(0, font));
   return TRichString::Create(text.Text(), runs);
+}
+
+int32_t TxoHAlign(THWbAlignment align) {
+  switch (align) {
+    case THWbAlignment::Center: return 2;
+    case THWbAlignment::Right: return 3;
+    case THWbAlignment::Justify: return 4;
+    case THWbAlignment::Distributed: return 7;
+    default: return 1;
+  }
+}
+
+int32_t TxoVAlign(TVWbAlignment align) {
+  switch (align) {
+    case TVWbAlignment::Center: return 2;
+    case TVWbAlignment::Bottom: return 3;
+    case TVWbAlignment::Justify: return 4;
+    case TVWbAlignment::Distributed: return 7;
+    default: return 1;
+  }
+}
+
+void SetTextProps(TTXO& txo, const TObjectTextProperties* properties) {
+  if (!properties) return;
+  txo.Locked = properties->LockText;
+  txo.HAlign = TxoHAlign(properties->HAlign);
+  txo.VAlign = TxoVAlign(properties->VAlign);
+  txo.Rotation = properties->TextRotation;
 }
 
 }  // namespace
@@ -270,24 +307,14 @@ void TDrawing::SetObjectText(TEscherContainerRecord& container, const TRichStrin
       return;
     }
     txo->SetText(current, fonts);
-    if (properties) {
-      txo->Locked = properties->LockText;
-      txo->HAlign = static_cast<int32_t>(properties->HAlign);
-      txo->VAlign = static_cast<int32_t>(properties->VAlign);
-      txo->Rotation = properties->TextRotation;
-    }
+    SetTextProps(*txo, properties);
     return;
   }
   if (!dynamic_cast<TEscherSpContainerRecord*>(&container)) return;
   auto box = TEscherClientTextBoxRecord::Create(group_->GroupCache(), &container, dwg_cache_.get());
   auto txo = std::make_unique<TTXO>();
   txo->SetText(current, fonts);
-  if (properties) {
-    txo->Locked = properties->LockText;
-    txo->HAlign = static_cast<int32_t>(properties->HAlign);
-    txo->VAlign = static_cast<int32_t>(properties->VAlign);
-    txo->Rotation = properties->TextRotation;
-  }
+  SetTextProps(*txo, properties);
   std::unique_ptr<TBaseClientData> data = std::move(txo);
   box->AssignClientData(data, false);
   container.FRecords.Add(std::move(box));
