@@ -162,6 +162,9 @@ class TDrawing : public ISheetDrawing {
   // −2 when no top-level shape has the id.
   int32_t FindShapeIdIndex(int64_t shape_id) const;
   TClientAnchor GetObjectAnchor(int32_t index, const UnicodeString& path) const;
+  // The object's properties with those of its children, each with its absolute object path; the full
+  // form adds the shape options.
+  IShapePropertiesPtr GetObjectProperties(int32_t index, const UnicodeString& path, bool full) const;
   void SetObjectName(int32_t index, const UnicodeString& path, const UnicodeString& name);
   // The picture of an image index (0-based in the order the pictures were added).
   TEscherOPTRecord* GetBlip(int32_t image_index) const;
@@ -225,6 +228,7 @@ class TDrawing : public ISheetDrawing {
   // Flips and the numeric options of the shape properties.
   static void SetShapeProps(const TShapeProperties* shape, TEscherOPTRecord& options,
                             TEscherSpContainerRecord& container);
+  IShapePropertiesPtr FindProps(const TEscherContainerRecord& container, const UnicodeString& path, bool full) const;
   TEscherClientDataRecord* FindClientData(int32_t index, const UnicodeString& path, TObjectType type) const;
   std::vector<TEscherClientDataRecord*> RadioGroup(const TEscherClientDataRecord* button) const;
 };

@@ -4,6 +4,7 @@
 #include "UEscherRecordCaches.h"
 #include "UEscherShapeRecords.h"
 #include "UExcelObjectList.h"
+#include "UXlsTxo.h"
 #include "UXlsEscher.h"
 #include "WbMessages.h"
 
@@ -96,6 +97,48 @@ TClientAnchor TDrawing::GetObjectAnchor(int32_t index, const UnicodeString& path
   const auto* anchor =
       container ? dynamic_cast<const TEscherImageAnchorRecord*>(container->ClientAnchor) : nullptr;
   return anchor ? anchor->GetAnchor() : TClientAnchor::Create();
+}
+
+IShapePropertiesPtr TDrawing::GetObjectProperties(int32_t index, const UnicodeString& path, bool full) const {
+  const TEscherContainerRecord* container = Navigate(index, path);
+  if (!container) XlsMessages::ThrowException(XlsErr::xeObjectPathNotFound, {path});
+  UnicodeString root = path.empty() ? u"\\" + IntToStr(int64_t{index} + 1) + u"\\" : path;
+  if (root.back() != u'\\') root += u'\\';
+  return FindProps(*container, root, full);
+}
+
+IShapePropertiesPtr TDrawing::FindProps(const TEscherContainerRecord& container, const UnicodeString& path,
+                                        bool full) const {
+  IShapePropertiesPtr properties = TShapeProperties_Create();
+  properties->ObjectPathAbsolute = path;
+  for (int32_t i = 0; i < container.FRecords.Get_Count(); ++i) {
+    const TEscherRecord* record = container.FRecords.Get_Item(i);
+    if (const auto* options = dynamic_cast<const TEscherOPTRecord*>(record)) {
+      const auto* shape = dynamic_cast<const TEscherSpContainerRecord*>(&container);
+      const auto* anchor = shape ? dynamic_cast<const TEscherImageAnchorRecord*>(shape->ClientAnchor) : nullptr;
+      properties->Anchor = anchor ? anchor->GetAnchor() : TClientAnchor::Null();
+      properties->ShapeName = options->Get_ShapeName();
+      properties->Visible = options->Get_Visible();
+      if (full) properties->ShapeOptions = options->ShapeOptions();
+    } else if (const auto* sp = dynamic_cast<const TEscherSpRecord*>(record)) {
+      properties->ShapeId = sp->Get_ShapeId();
+      properties->ShapeType = sp->Instance();
+      properties->FlipH = sp->Get_Flags() & ShapeFlags::FlipH;
+      properties->FlipV = sp->Get_Flags() & ShapeFlags::FlipV;
+    } else if (const auto* box = dynamic_cast<const TEscherClientTextBoxRecord*>(record)) {
+      if (const auto* txo = dynamic_cast<const TTXO*>(box->Get_ClientData())) properties->TextRotation = txo->Rotation;
+    } else if (const auto* client = dynamic_cast<const TEscherClientDataRecord*>(record)) {
+      if (const TMsObj* obj = client->Obj()) {
+        properties->ObjectType = static_cast<TObjectType>(obj->Get_ObjType());
+        properties->Print = obj->Get_IsPrintable();
+        properties->IsActiveX = obj->Get_HasPictFormula();
+        properties->IsInternal = obj->Get_IsAutoFilter() || obj->Get_ObjType() == 25;
+      }
+    } else if (const auto* child = dynamic_cast<const TEscherContainerRecord*>(record)) {
+      properties->AddChild(FindProps(*child, path + IntToStr(i) + u"\\", full));
+    }
+  }
+  return properties;
 }
 
 void TDrawing::SetObjectName(int32_t index, const UnicodeString& path, const UnicodeString& name) {

@@ -104,6 +104,24 @@ TEST(SheetDrawing, ObjectsInAGroupAreChildrenWithChildAnchors) {
   EXPECT_EQ(book.Drawing().FindShapeIdIndex(inner_shape->SP->Get_ShapeId()), -2);
   EXPECT_EQ(book.Drawing().FindShapeIdIndex(book.Drawing().ShapeId(2)), 2);
   EXPECT_EQ(book.Drawing().ImageIndexToObjectIndex(0), 1);
+  // The group's properties hold its own shape and its children, each with its path.
+  const IShapePropertiesPtr tree = book.Drawing().GetObjectProperties(1, u"", true);
+  EXPECT_EQ(tree->ObjectPathAbsolute, u"\\2\\");
+  ASSERT_EQ(tree->Get_ChildrenCount(), 3);
+  EXPECT_EQ(tree->Children(1)->ShapeName, u"Group");
+  EXPECT_EQ(tree->Children(1)->Anchor, CellAnchor(2, 2, 8, 6));
+  EXPECT_EQ(tree->Children(2)->ObjectPathAbsolute, u"\\2\\1\\");
+  EXPECT_EQ(tree->Children(2)->ShapeType, kShapePictureFrame);
+  EXPECT_EQ(tree->Children(2)->ObjectType, TObjectType::Picture);
+  EXPECT_EQ(tree->Children(2)->ShapeName, u"Inner");
+  EXPECT_TRUE(tree->Children(2)->Anchor.IsNull());
+  EXPECT_EQ(tree->Children(3)->ShapeType, kShapeEllipse);
+  EXPECT_NE(tree->Children(3)->ShapeOptions, nullptr);
+  const IShapePropertiesPtr first = book.Drawing().GetObjectProperties(0, u"", false);
+  EXPECT_EQ(first->ShapeId, book.Drawing().ShapeId(0));
+  EXPECT_EQ(first->Anchor, CellAnchor(10, 1, 12, 3));
+  EXPECT_EQ(first->ShapeOptions, nullptr);
+  EXPECT_EQ(first->Get_ChildrenCount(), 0);
   // A picture inside a group goes with its group.
   book.Drawing().DeleteImage(0);
   EXPECT_EQ(book.Drawing().Get_ObjectCount(), 2);
