@@ -42,6 +42,12 @@ void ReadObjects(const TEscherContainerRecord& container, int32_t depth) {
 void SaveAgain(const TDrawing& drawing) {
   if (!drawing.Container()) return;
   ReadObjects(*drawing.Container(), 0);
+  for (int32_t i = 0; i < drawing.Get_ObjectCount(); ++i) {
+    try {
+      drawing.GetObjectProperties(i, u"", true);
+    } catch (const Exception&) {
+    }
+  }
   TMemoryDataStream stream;
   TSaveData save;
   drawing.SaveToStream(stream, save);

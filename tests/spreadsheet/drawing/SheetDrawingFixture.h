@@ -62,9 +62,13 @@ struct TPlacedObject {
   uint32_t Colour;  // 0xRRGGBB as drawn
   bool Picture;
   UnicodeString Name;
+  UnicodeString Text;
 };
 
-// Two sheets with column widths and row heights; each object's colour is its own.
+inline constexpr const char16_t* kTextBoxText = u"Drawn words";
+
+// Two sheets with column widths and row heights; each picture and shape has a colour of its own. A text
+// box of its own colour holds text; a check box and a comment's shape have no colour.
 inline std::vector<TPlacedObject> FillDrawings(TWorkbook& workbook) {
   std::vector<TPlacedObject> placed;
   for (int32_t s = 0; s < workbook.Sheets().Get_Count(); ++s) {
@@ -83,8 +87,10 @@ inline std::vector<TPlacedObject> FillDrawings(TWorkbook& workbook) {
     TSheet& sheet = *workbook.Sheets().Get_Item(s);
     const TSheetAnchorGrid grid(sheet);
     const uint32_t bgr = (rgb & 0xFF) << 16 | (rgb & 0xFF00) | rgb >> 16;
-    sheet.ObjectDrawing().AddObject(*FilledShape(type, anchor, bgr, name), nullptr, &grid);
+    TEscherClientDataRecord* client =
+        sheet.ObjectDrawing().AddObject(*FilledShape(type, anchor, bgr, name), nullptr, &grid);
     placed.push_back({s, anchor, rgb, false, name});
+    return client;
   };
   picture(0, CellAnchor(1, 1, 4, 3), 220, 30, 30, u"Red");
   picture(0, CellAnchor(6, 1, 9, 2, 300, 100, 700, 50), 30, 160, 40, u"Green");
@@ -95,6 +101,21 @@ inline std::vector<TPlacedObject> FillDrawings(TWorkbook& workbook) {
   picture(1, CellAnchor(2, 2, 5, 4), 250, 140, 0, u"Orange");
   picture(1, CellAnchor(8, 6, 11, 8, 512, 128, 0, 0), 0, 180, 180, u"Teal");
   shape(1, kShapeRectangle, CellAnchor(14, 1, 16, 4), 0x80C0F0, u"Sky");
+  TFontRecordList& fonts = workbook.Globals().Fonts();
+  TEscherClientDataRecord* box = shape(1, kShapeTextBox, CellAnchor(20, 2, 24, 6), 0xE8E070, u"Text box");
+  TWbFont large = TWbFont::Create(), small = TWbFont::Create();
+  large.Size = 280;
+  const TRichString text(kTextBoxText, {TRTFRun::Create(0, large), TRTFRun::Create(6, small)});
+  workbook.Sheets().Get_Item(1)->ObjectDrawing().SetObjectText(*box->Get_Parent(), text, nullptr, fonts);
+  placed.back().Text = kTextBoxText;
+  TSheet& first = *workbook.Sheets().Get_Item(0);
+  const TSheetAnchorGrid grid(first);
+  TFormControl check;
+  check.Anchor = CellAnchor(24, 1, 25, 3);
+  check.Text = TRichString(u"Tick", {});
+  TEscherClientDataRecord* client = nullptr;
+  first.ObjectDrawing().AddFormControl(check, &grid, fonts, client);
+  first.ObjectDrawing().AddNewComment(TObjectProperties(CellAnchor(26, 4, 30, 7), u""), &grid, fonts);
   return placed;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
@@ -196,6 +197,27 @@ std::string Describe(const std::map<std::string, std::array<int, 5>>& boxes, con
          std::to_string(b[3]) + "," + std::to_string(b[4]);
 }
 
+// Every word of the text on the box's page of pdftotext's word boxes, inside the box (1 pt = 1 px at 72 dpi).
+bool WordsInside(const std::string& html, const std::string& text, const std::array<int, 5>& box) {
+  std::istringstream wanted(text);
+  for (std::string word; wanted >> word;) {
+    bool found = false;
+    int32_t page = -1;
+    for (size_t at = 0; (at = html.find('<', at)) != std::string::npos; ++at) {
+      if (html.compare(at, 5, "<page") == 0) ++page;
+      if (html.compare(at, 5, "<word") != 0 || page != box[0]) continue;
+      const size_t close = html.find('>', at), end = html.find("</word>", close);
+      if (close == std::string::npos || end == std::string::npos || html.substr(close + 1, end - close - 1) != word) continue;
+      double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+      if (std::sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &x1, &y1, &x2, &y2) != 4)
+        continue;
+      found = found || (x1 >= box[1] - 1 && y1 >= box[2] - 1 && x2 <= box[3] + 1 && y2 <= box[4] + 1);
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
 TEST(SheetDrawingGroundtruth, LibreOfficeShowsTheObjectsOfAnXlsWhereTheirAnchorsPutThem) {
   if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
   const fs::path dir = ScratchDir("xls_sheet_drawing_groundtruth");
@@ -234,6 +256,18 @@ TEST(SheetDrawingGroundtruth, LibreOfficeShowsTheObjectsOfAnXlsWhereTheirAnchors
     EXPECT_TRUE(agrees) << StringToUTF8(object.Name) << ": ours " << Describe(ours, colour) << ", reference "
                         << Describe(theirs, colour);
     in_place += agrees;
+  }
+
+  // The text box's words inside its box.
+  const TProgramResult words = RunProgram({"pdftotext", "-bbox", converted[0].string(), "-"}, true);
+  ASSERT_EQ(words.ExitCode, 0) << words.Output;
+  for (const TPlacedObject& object : placed) {
+    if (object.Text.empty()) continue;
+    ++total;
+    const auto box = ours.find(Rgb(object.Colour));
+    const bool inside = box != ours.end() && WordsInside(words.Output, StringToUTF8(object.Text), box->second);
+    EXPECT_TRUE(inside) << "the text of " << StringToUTF8(object.Name);
+    in_place += inside;
   }
 
   // LibreOffice's .xlsx: each sheet's pictures, each within 1 px of its anchor's corners.

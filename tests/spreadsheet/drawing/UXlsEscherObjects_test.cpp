@@ -276,6 +276,16 @@ TEST(SheetDrawing, SheetCopiesTakeANewDrawingIdAndCluster) {
   EXPECT_EQ(source.GetBlip(0)->GetBlip(0x0104)->Get_References(), 1u);
 }
 
+// The text and runs of the object's text box, "-" without one.
+std::string TextOf(const TDrawing& drawing, int32_t index) {
+  const auto* box = drawing.Navigate(index, u"")->FindRec<TEscherClientTextBoxRecord>();
+  const auto* txo = box ? dynamic_cast<const TTXO*>(box->Get_ClientData()) : nullptr;
+  if (!txo) return "-";
+  std::string text = StringToUTF8(txo->Text);
+  for (const TTxoRun& run : txo->Runs) text += " " + std::to_string(run.FirstChar) + ":" + std::to_string(run.Font);
+  return text;
+}
+
 TEST(SheetDrawing, WorkbookStreamCarriesTheDrawingsAndLoadsBack) {
   TBook book;
   EXPECT_EQ(SaveWorkbook(*book.Workbook).size(), size_t(book.Workbook->TotalSize()));
@@ -289,22 +299,26 @@ TEST(SheetDrawing, WorkbookStreamCarriesTheDrawingsAndLoadsBack) {
   auto loaded = TWorkbook::CreateEmpty(TExcelFileFormat::v2003);
   loaded->InsertSheets(-1, nullptr, 1, 1);
   LoadDrawings(saved, *loaded);
-  int32_t agree = 0;
+  int32_t agree = 0, total = 0;
   for (int32_t s = 0; s < 2; ++s) {
     const TDrawing& built = book.Workbook->Sheets().Get_Item(s)->ObjectDrawing();
     const TDrawing& read = loaded->Sheets().Get_Item(s)->ObjectDrawing();
     ASSERT_EQ(read.Get_ObjectCount(), built.Get_ObjectCount());
+    total += built.Get_ObjectCount();
     EXPECT_EQ(read.Get_DrawingCount(), built.Get_DrawingCount());
     for (int32_t i = 0; i < built.Get_ObjectCount(); ++i) {
       const bool same = read.ObjectName(i) == built.ObjectName(i) && read.ShapeId(i) == built.ShapeId(i) &&
                         read.GetObjectAnchor(i, u"") == built.GetObjectAnchor(i, u"") &&
-                        read.GetOPT(i)->GetBiff8Data() == built.GetOPT(i)->GetBiff8Data();
+                        read.GetOPT(i)->GetBiff8Data() == built.GetOPT(i)->GetBiff8Data() &&
+                        TextOf(read, i) == TextOf(built, i);
       EXPECT_TRUE(same) << s << " " << i;
       agree += same;
     }
   }
-  std::printf("drawings: %d of %zu objects agree\n", agree, placed.size());
-  EXPECT_EQ(agree, int32_t(placed.size()));
+  EXPECT_EQ(TextOf(book.Workbook->Sheets().Get_Item(1)->ObjectDrawing(), 3), "Drawn words 0:5 6:0");
+  std::printf("drawings: %d of %d objects agree\n", agree, total);
+  EXPECT_EQ(total, int32_t(placed.size()) + 2);  // with the check box and the comment
+  EXPECT_EQ(agree, total);
   // The other records are not loaded: only the drawings' records are compared.
   loaded->Globals().DrawingGroup(false)->FixBSEPositions();
   TMemoryDataStream again;
