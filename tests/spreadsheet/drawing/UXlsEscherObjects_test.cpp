@@ -254,6 +254,28 @@ TEST(SheetDrawing, RangesMoveDeleteAndCopyObjects) {
   EXPECT_EQ(book.Drawing().Get_ObjectCount(), 0);
 }
 
+TEST(SheetDrawing, MovedObjectsKeepTheirSizeAndReplaceThoseAtTheDestination) {
+  TBook book;
+  book.Shape(2);                           // rows 2..4, columns 1..3: moved
+  book.Picture(CellAnchor(11, 6, 12, 7));  // inside the destination: removed
+  book.Picture(CellAnchor(30, 1, 31, 2));  // elsewhere: kept
+  TSheetInfo info;
+  info.DestSheet = &book.Sheet();
+  info.InsSheet = info.FormulaSheet = 0;
+  book.Drawing().MoveRange(TXlsCellRange::Create(0, 0, 5, 4), 10, 5, info);
+  ASSERT_EQ(book.Drawing().Get_ObjectCount(), 2);
+  EXPECT_EQ(book.Drawing().GetObjectAnchor(0, u""), CellAnchor(12, 6, 14, 8));
+  EXPECT_EQ(book.Drawing().GetObjectAnchor(1, u"").Row1, 30);
+
+  // The objects inside a range copied into another sheet's drawing, with new ids.
+  TDrawing other(&book.Group(), 0, MsoDrawingRecordId);
+  book.Drawing().SendToBack(1);
+  other.CopyObjectsFrom(false, 1, 0, info, TXlsCellRange::Create(10, 0, 20, 10), book.Drawing());
+  ASSERT_EQ(other.Get_ObjectCount(), 1);
+  EXPECT_EQ(other.GetObjectAnchor(0, u""), CellAnchor(13, 6, 15, 8));
+  EXPECT_NE(other.ShapeId(0), book.Drawing().ShapeId(1));
+}
+
 TEST(SheetDrawing, SheetCopiesTakeANewDrawingIdAndCluster) {
   TBook book;
   book.Shape(1);
