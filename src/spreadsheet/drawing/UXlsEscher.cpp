@@ -130,8 +130,10 @@ void TDrawingGroup::Clear() {
   dwg_cache_.reset();
 }
 
+// Runs in destructors: a Dgg record whose load stopped before its counts came counts as not empty.
 void TDrawingGroup::ClearIfEmpty() {
-  if (container_ && group_cache_->Dgg && group_cache_->Dgg->Get_DwgSaved() == 0) Clear();
+  const TEscherDggRecord* dgg = group_cache_->Dgg;
+  if (container_ && dgg && dgg->Data.size() >= 16 && dgg->Get_DwgSaved() == 0) Clear();
 }
 
 TEscherRecord* TDrawingGroup::EnsureDwgGroup() {
