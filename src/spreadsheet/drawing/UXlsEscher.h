@@ -168,8 +168,19 @@ class TDrawing : public ISheetDrawing {
   void SetObjectName(int32_t index, const UnicodeString& path, const UnicodeString& name);
   // The picture of an image index (0-based in the order the pictures were added).
   TEscherOPTRecord* GetBlip(int32_t image_index) const;
+  // The picture's anchor, names, crop and adjustments from its options and its flags from its OBJ record.
+  IImagePropertiesPtr GetImageProperties(int32_t image_index) const;
   int32_t ImageIndexToObjectIndex(int32_t image_index) const;
   int32_t ObjectIndexToImageIndex(int32_t index) const;
+
+  // Whether the XLSX writer keeps the object in a legacy part: form controls, and ActiveX and camera pictures.
+  static bool LegacyMustBeSaved(const TMsObj& obj);
+  bool LegacyMustBeSaved(const TEscherContainerRecord& container) const;
+  bool LegacyMustBeSaved(int32_t index) const { return LegacyMustBeSaved(*Navigate(index, u"")); }
+  bool Get_HasLegacy() const;
+  // Each anchor but a comment's saves or restores its position on the sheet.
+  void SaveObjectCoords(const IAnchorGrid& sheet);
+  void RestoreObjectCoords(const IAnchorGrid& sheet);
 
   // Z-order and deletion of top-level objects.
   void SwapObjects(int32_t a, int32_t b);

@@ -33,6 +33,8 @@ const TEscherSpContainerRecord* OwnShape(const TEscherRecord* root) {
   return dynamic_cast<const TEscherSpContainerRecord*>(root);
 }
 
+TMsObj* ClientObj(const TEscherClientDataRecord* client) { return client ? client->Obj() : nullptr; }
+
 }  // namespace
 
 int32_t TDrawing::Get_DrawingCount() const { return dwg_cache_->OptCache ? dwg_cache_->OptCache->Get_Count() : 0; }
@@ -147,6 +149,83 @@ void TDrawing::SetObjectName(int32_t index, const UnicodeString& path, const Uni
 
 TEscherOPTRecord* TDrawing::GetBlip(int32_t image_index) const {
   return dwg_cache_->OptCache ? dwg_cache_->OptCache->Get_Item(image_index) : nullptr;
+}
+
+IImagePropertiesPtr TDrawing::GetImageProperties(int32_t image_index) const {
+  const TEscherOPTRecord* options = dwg_cache_->OptCache ? dwg_cache_->OptCache->Get_Item(image_index) : nullptr;
+  if (!options) RaiseIndexOutOfRange();
+  const auto* container = dynamic_cast<const TEscherSpContainerRecord*>(options->Get_Parent());
+  const auto* anchor = container ? dynamic_cast<const TEscherImageAnchorRecord*>(container->ClientAnchor) : nullptr;
+  TImagePropertiesValues values;
+  values.Anchor = anchor ? anchor->GetAnchor() : TClientAnchor::Create();
+  values.FileName = options->Get_FileName();
+  values.ShapeName = options->Get_ShapeName();
+  values.CropArea = options->Get_CropArea();
+  values.TransparentColor = options->Get_TransparentColor();
+  values.Brightness = options->Get_Brightness();
+  values.Contrast = options->Get_Contrast();
+  values.Gamma = options->Get_Gamma();
+  values.AltText = options->Get_AltText();
+  values.PreferRelativeSize = options->Get_PreferRelativeSize();
+  values.LockAspectRatio = options->Get_LockAspectRatio();
+  values.BiLevel = options->Get_BiLevel();
+  values.Grayscale = options->Get_Grayscale();
+  if (const TMsObj* obj = ClientObj(ClientDataOf(container))) {
+    values.Lock = obj->Get_IsLocked();
+    values.Print = obj->Get_IsPrintable();
+    values.Published = obj->Get_IsPublished();
+    values.Disabled = obj->Get_IsDisabled();
+    values.DefaultSize = obj->Get_IsDefaultSize();
+    values.AutoFill = obj->Get_IsAutoFill();
+    values.AutoLine = obj->Get_IsAutoLine();
+    values.AutoPic = obj->Get_IsAutoPic();
+  }
+  return TImageProperties_Create(values);
+}
+
+bool TDrawing::LegacyMustBeSaved(const TMsObj& obj) {
+  switch (static_cast<TObjectType>(obj.Get_ObjType())) {
+    case TObjectType::Button: case TObjectType::CheckBox: case TObjectType::OptionButton: case TObjectType::GroupBox:
+    case TObjectType::Label: case TObjectType::Spinner: case TObjectType::ScrollBar: case TObjectType::ListBox:
+      return true;
+    case TObjectType::ComboBox: return !obj.Get_IsSpecialDropdown();
+    case TObjectType::Picture: return obj.Get_IsActiveX() || obj.Get_IsCamera();
+    default: return false;
+  }
+}
+
+bool TDrawing::LegacyMustBeSaved(const TEscherContainerRecord& container) const {
+  // A group container is judged by its members after its own shape container.
+  if (dynamic_cast<const TEscherSpgrContainerRecord*>(&container)) {
+    for (int32_t i = 1; i < container.FRecords.Get_Count(); ++i)
+      if (const auto* child = dynamic_cast<const TEscherContainerRecord*>(container.FRecords.Get_Item(i));
+          child && LegacyMustBeSaved(*child))
+        return true;
+    return false;
+  }
+  const TMsObj* obj = ClientObj(ClientDataOf(&container));
+  return obj && LegacyMustBeSaved(*obj);
+}
+
+bool TDrawing::Get_HasLegacy() const {
+  for (int32_t i = 0; i < Get_ObjectCount(); ++i)
+    if (const auto* root = dynamic_cast<const TEscherContainerRecord*>(RootOf(i)); root && LegacyMustBeSaved(*root))
+      return true;
+  return false;
+}
+
+void TDrawing::SaveObjectCoords(const IAnchorGrid& sheet) {
+  if (!dwg_cache_->Patriarch) return;
+  for (int32_t i = Get_ObjectCount() - 1; i >= 0; --i)
+    if (TEscherBaseClientAnchorRecord* anchor = dwg_cache_->AnchorCache->VisibleItem(i); !anchor->IsThisComment())
+      anchor->SaveObjectCoords(&sheet);
+}
+
+void TDrawing::RestoreObjectCoords(const IAnchorGrid& sheet) {
+  if (!dwg_cache_->Patriarch) return;
+  for (int32_t i = Get_ObjectCount() - 1; i >= 0; --i)
+    if (TEscherBaseClientAnchorRecord* anchor = dwg_cache_->AnchorCache->VisibleItem(i); !anchor->IsThisComment())
+      anchor->RestoreObjectCoords(&sheet);
 }
 
 int32_t TDrawing::ImageIndexToObjectIndex(int32_t image_index) const {

@@ -114,8 +114,15 @@ TEST(FormControls, FilterDropDownsAndComments) {
   ASSERT_NE(TextOf(comment), nullptr);
   EXPECT_TRUE(TextOf(comment)->Text.empty());
   EXPECT_EQ(comment->Obj()->Get_ObjType(), 25u);
+  // The check box needs a legacy part; drop-downs and comments do not.
+  EXPECT_TRUE(book.Drawing().LegacyMustBeSaved(0));
+  EXPECT_FALSE(book.Drawing().LegacyMustBeSaved(1));
+  EXPECT_FALSE(book.Drawing().LegacyMustBeSaved(3));
+  EXPECT_TRUE(book.Drawing().Get_HasLegacy());
   book.Drawing().RemoveAutoFilter();
   EXPECT_EQ(book.Drawing().Get_ObjectCount(), 2);
+  book.Drawing().DeleteObject(0);
+  EXPECT_FALSE(book.Drawing().Get_HasLegacy());
 }
 
 }  // namespace

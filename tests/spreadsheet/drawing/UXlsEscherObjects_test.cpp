@@ -327,7 +327,12 @@ TEST(SheetDrawing, WorkbookStreamCarriesTheDrawingsAndLoadsBack) {
     const TDrawing& read = loaded->Sheets().Get_Item(s)->ObjectDrawing();
     ASSERT_EQ(read.Get_ObjectCount(), built.Get_ObjectCount());
     total += built.Get_ObjectCount();
-    EXPECT_EQ(read.Get_DrawingCount(), built.Get_DrawingCount());
+    ASSERT_EQ(read.Get_DrawingCount(), built.Get_DrawingCount());
+    for (int32_t k = 0; k < built.Get_DrawingCount(); ++k) {
+      const IImagePropertiesPtr want = built.GetImageProperties(k), got = read.GetImageProperties(k);
+      EXPECT_TRUE(got->Equals(*want)) << s << " picture " << k;
+      EXPECT_EQ(got->ShapeName, want->ShapeName);
+    }
     for (int32_t i = 0; i < built.Get_ObjectCount(); ++i) {
       const bool same = read.ObjectName(i) == built.ObjectName(i) && read.ShapeId(i) == built.ShapeId(i) &&
                         read.GetObjectAnchor(i, u"") == built.GetObjectAnchor(i, u"") &&
