@@ -4,6 +4,7 @@
 #include "UEscherAnchorRecords.h"
 #include "UEscherOPTRecord.h"
 #include "UEscherShapeRecords.h"
+#include "UEscherSolverRecords.h"
 #include "UXlsBlipStore.h"
 #include "UXlsTxo.h"
 #include "WbMessages.h"
@@ -15,7 +16,7 @@ namespace {
 
 constexpr int32_t HeaderPictureLength = 14;
 
-[[noreturn]] void RaiseInvalid() { XlsMessages::ThrowException(XlsErr::xeExcelInvalid); }
+[[noreturn]] void RaiseBrokenRun() { XlsMessages::ThrowException(XlsErr::xeExcelInvalid); }
 
 TBytes HeaderBytes(int32_t length, uint8_t kind) {
   TBytes header(static_cast<size_t>(std::max(length, 0)));
@@ -62,7 +63,7 @@ int64_t SaveRecordTree(const TEscherRecord& root, int32_t record_id, const TByte
 std::unique_ptr<TxBaseRecord> NextOfRun(IObjRecordLoader& loader, int32_t record_id) {
   int32_t id = 0;
   TBytes data;
-  if (!loader.NextRecord(id, data) || id != record_id) RaiseInvalid();
+  if (!loader.NextRecord(id, data) || id != record_id) RaiseBrokenRun();
   // Header and footer pictures continue in records of their own id, each with its header bytes.
   if (record_id == HeaderPictureRecordId) return std::make_unique<TxBaseRecord>(id, std::move(data));
   return ReadWithContinues(loader, id, std::move(data));
@@ -73,7 +74,7 @@ std::unique_ptr<TEscherContainerRecord> CreateRoot(TxBaseRecord*& record, int32_
                                                    TEscherDwgGroupCache* group_cache, bool header_picture) {
   std::unique_ptr<TEscherRecord> root =
       CreateEscherRoot(record, position, nullptr, bytes_left, dwg_cache, group_cache, header_picture);
-  if (root->RecordType != type || !TEscherRecord::IsContainer(root->Pre)) RaiseInvalid();
+  if (root->RecordType != type || !TEscherRecord::IsContainer(root->Pre)) RaiseBrokenRun();
   return std::unique_ptr<TEscherContainerRecord>(static_cast<TEscherContainerRecord*>(root.release()));
 }
 
@@ -85,7 +86,7 @@ void LoadOn(TEscherContainerRecord& container, TxBaseRecord*& record, int32_t& p
   container.Load(record, position, nullptr, false, header_picture);
   if (record == before_record && position == before_position && container.LoadedSize == before_loaded &&
       !container.Loaded())
-    RaiseInvalid();
+    RaiseBrokenRun();
 }
 
 }  // namespace
@@ -178,7 +179,7 @@ int64_t TDrawingGroup::TotalSize() const {
 
 void TDrawingGroup::LoadFromStream(IObjRecordLoader& loader, std::unique_ptr<TxBaseRecord> first, int64_t bytes_left) {
   TEscherDwgCache* cache = DwgCache();
-  if (container_) RaiseInvalid();
+  if (container_) RaiseBrokenRun();
   std::unique_ptr<TxBaseRecord> run = std::move(first);
   TxBaseRecord* record = run.get();
   int32_t position = static_cast<int32_t>(header_.size());
@@ -296,7 +297,7 @@ void TDrawing::LoadFromStream(IObjRecordLoader& loader, std::unique_ptr<TxBaseRe
     if (waiting) {
       int32_t id = 0;
       TBytes data;
-      if (EscherBytesLeft(record, position) > 0 || !loader.NextRecord(id, data)) RaiseInvalid();
+      if (EscherBytesLeft(record, position) > 0 || !loader.NextRecord(id, data)) RaiseBrokenRun();
       std::unique_ptr<TBaseClientData> client;
       if (id == ObjRecordId && kind == TClientType::Obj) {
         auto obj = std::make_unique<TMsObj>();
@@ -318,6 +319,7 @@ void TDrawing::LoadFromStream(IObjRecordLoader& loader, std::unique_ptr<TxBaseRe
     LoadOn(*container_, record, position, Get_HeaderImage());
   }
   dwg_cache_->ShapeCache->Sort();
+  if (auto* solver = dynamic_cast<TEscherSolverContainerRecord*>(dwg_cache_->Solver)) solver->FixPointers();
 }
 
 }  // namespace vl::xls

@@ -3,6 +3,7 @@
 #include "UEscherOPTRecord.h"
 #include "UEscherRecordCaches.h"
 #include "UEscherShapeRecords.h"
+#include "UEscherSolverRecords.h"
 #include "UExcelObjectList.h"
 #include "UXlsTxo.h"
 #include "UXlsEscher.h"
@@ -340,12 +341,14 @@ void TDrawing::InsertAndCopyRange(bool include_fixed, const TXlsCellRange& sourc
   if (row_copies > 0 || col_copies > 0) GetObjectsInRange(include_fixed, shifted, collected, nullptr);
   std::vector<TEscherRecord*> roots;
   for (const int32_t index : collected) roots.push_back(RootOf(index));
+  TEscherSolverContainerRecord* solver = dynamic_cast<TEscherSolverContainerRecord*>(dwg_cache_->Solver);
   const auto copy_all = [&](int32_t copy, int32_t row_offset, int32_t col_offset) {
     info.IncCopiedGen();
     for (auto at = roots.rbegin(); at != roots.rend(); ++at) {
       const TEscherSpContainerRecord* own = OwnShape((*at)->CopyDwg(row_offset, col_offset, info));
       if (copies && own && own->SP) copies->AddCopy(copy, own->SP->Get_ShapeId());
     }
+    if (solver) solver->ArrangeCopyRange(dest_row - source.Top, dest_col - source.Left, info);
   };
   int32_t row = dest_row;
   for (int32_t k = 0; k < row_copies; ++k, row += source.RowCount()) copy_all(k, row - shifted.Top, dest_col - source.Left);
@@ -366,6 +369,10 @@ void TDrawing::CopyFrom(int32_t row_offset, int32_t col_offset, TSheetInfo& info
                                                                group_->GroupCache(), dwg_cache_.get());
     container_.reset(static_cast<TEscherContainerRecord*>(copy.release()));
     dwg_cache_->ShapeCache->Sort();
+    auto* solver = dynamic_cast<TEscherSolverContainerRecord*>(dwg_cache_->Solver);
+    if (const auto* source_solver = dynamic_cast<const TEscherSolverContainerRecord*>(source.dwg_cache_->Solver);
+        solver && source_solver)
+      solver->CheckMax(source_solver->Get_MaxRuleId());
   }
   std::copy_n(source.header_.begin(), std::min(header_.size(), source.header_.size()), header_.begin());
 }
@@ -388,6 +395,8 @@ void TDrawing::CopyObjectsFrom(bool include_fixed, int32_t row_offset, int32_t c
     patriarch->FRecords.Add(std::move(copy));
   }
   dwg_cache_->ShapeCache->Sort();
+  if (auto* solver = dynamic_cast<TEscherSolverContainerRecord*>(dwg_cache_->Solver))
+    solver->ArrangeCopyRange(row_offset, col_offset, info);
 }
 
 bool TDrawing::HasExternRefs() const {
