@@ -1,8 +1,7 @@
 #include "UEscherSolverRecords.h"
 
-#include <typeinfo>
-
 #include "BitOps.h"
+#include "KV_SysExceptions.h"
 #include "UEscherDwgRecords.h"
 #include "UEscherRecordCaches.h"
 #include "UEscherShapeRecords.h"
@@ -75,7 +74,7 @@ void TEscherSolverContainerRecord::CheckMax(int64_t rule_id) { max_rule_id_ = st
 
 TRuleRecord& TEscherSolverContainerRecord::Rule(int32_t index) const {
   auto* rule = dynamic_cast<TRuleRecord*>(FRecords.Get_Item(index));
-  if (!rule) throw std::bad_cast();
+  if (!rule) throw EInvalidCast(u"Invalid class typecast");
   return *rule;
 }
 

@@ -104,6 +104,11 @@ TEST(SolverContainer, AlignRulesAreRefusedWhenResolved) {
   // Destroying shapes keeps the align rule without raising.
   book.Drawing().DeleteObject(0);
   EXPECT_EQ(book.Solver->FRecords.Get_Count(), 1);
+  // A child that is no rule is refused.
+  book.Solver->FRecords.Add(std::make_unique<TEscherDataRecord>(TEscherRecordHeader::Create(0, 0xF011, 0), book.Solver,
+                                                                book.Drawing().DwgCache(), nullptr));
+  book.Solver->FRecords.Delete(0);
+  EXPECT_THROW(book.Solver->FixPointers(), EInvalidCast);
   // A second solver in one drawing is refused.
   EXPECT_THROW(TEscherSolverContainerRecord(TEscherRecordHeader::Create(0xF, 0xF005, 0), book.Drawing().Container(),
                                             book.Drawing().DwgCache(), book.Drawing().Group()->GroupCache()),
