@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "PDF.Crypto.h"
+#include "UXlsEscher.h"
 #include "WbMessages.h"
 
 namespace vl::xls {
@@ -52,8 +53,8 @@ TSheet::TSheet(ISheetGlobals& globals, bool macro_cells, bool standard_width, co
 void TSheet::CreateContents() {
   ColInfo = std::make_unique<TColInfoList>(standard_width_);
   Cells = std::make_unique<TCellList>(*globals_, ColInfo.get(), this, macro_cells_);
-  Drawing = std::make_unique<TEmptySheetDrawing>();
-  HeaderFooterDrawing = std::make_unique<TEmptySheetDrawing>();
+  Drawing = std::make_unique<TDrawing>(globals_->DrawingGroup(false), 0, MsoDrawingRecordId);
+  HeaderFooterDrawing = std::make_unique<TDrawing>(globals_->DrawingGroup(true), 14, HeaderPictureRecordId);
   NoteList = std::make_unique<TNoteList>();
   PivotViews = std::make_unique<TMiscRecordList>();
   CustomViews = std::make_unique<TMiscRecordList>();
@@ -78,6 +79,10 @@ void TSheet::CreateSettings() {
   RecordsAfterCodeName = std::make_unique<TMiscRecordList>();
   for (auto& list : TrailingRecords) list = std::make_unique<TMiscRecordList>();
 }
+
+TDrawing& TSheet::ObjectDrawing() const { return static_cast<TDrawing&>(*Drawing); }
+
+TDrawing& TSheet::HeaderFooterObjectDrawing() const { return static_cast<TDrawing&>(*HeaderFooterDrawing); }
 
 bool TSheet::IsWorksheet() const {
   const TSheetType type = Get_SheetType();

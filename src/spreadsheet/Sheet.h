@@ -21,8 +21,17 @@
 namespace vl::xls {
 
 // What a sheet reaches of its workbook globals beyond what the cell store needs.
+class TDrawing;
+class TDrawingGroup;
+
 class ISheetGlobals : public IWorkbookGlobals {
  public:
+  // The workbook's drawing group for the sheets' objects or their header and footer pictures; none
+  // where the globals keep no drawings.
+  virtual TDrawingGroup* DrawingGroup(bool header_footer) const {
+    (void)header_footer;
+    return nullptr;
+  }
   // CALCMODE, CALCCOUNT, REFMODE, ITERATION, DELTA and SAVERECALC, written into every worksheet.
   virtual void SaveCalcOptions(IDataStream& stream) const = 0;
   virtual int64_t CalcOptionsSize() const = 0;
@@ -203,6 +212,8 @@ class TSheet : public TBaseSection, public ICellSheet {
   std::unique_ptr<TCellList> Cells;
   std::unique_ptr<ISheetDrawing> Drawing;
   std::unique_ptr<ISheetDrawing> HeaderFooterDrawing;
+  TDrawing& ObjectDrawing() const;
+  TDrawing& HeaderFooterObjectDrawing() const;
   std::unique_ptr<TNoteList> NoteList;
   std::unique_ptr<TMiscRecordList> PivotViews;
   std::unique_ptr<TMiscRecordList> DConn;

@@ -1,5 +1,5 @@
 #pragma once
-// What a sheet asks of its drawing objects; the empty drawing stands in until sheets hold objects.
+// What a sheet asks of its drawing objects.
 #include <cstdint>
 #include <memory>
 
@@ -14,15 +14,6 @@ class ISheetDrawing {
   virtual int32_t ObjectCount() const = 0;
   virtual int64_t TotalSize() const = 0;
   virtual void SaveToStream(IDataStream& stream, TSaveData& save) const = 0;
-};
-
-// No objects: nothing written, size 0.
-class TEmptySheetDrawing : public ISheetDrawing {
- public:
-  std::unique_ptr<ISheetDrawing> Clone(const TSheetInfo*) const override { return std::make_unique<TEmptySheetDrawing>(); }
-  int32_t ObjectCount() const override { return 0; }
-  int64_t TotalSize() const override { return 0; }
-  void SaveToStream(IDataStream&, TSaveData&) const override {}
 };
 
 }  // namespace vl::xls

@@ -3,6 +3,7 @@
 #include "KV_SysExceptions.h"
 #include "RecordLoader.h"
 #include "SheetRecords.h"
+#include "UXlsEscher.h"
 #include "WbMessages.h"
 
 namespace vl::xls {
@@ -45,8 +46,19 @@ TWorkbookGlobals::TWorkbookGlobals(const TWorkbookFileSettings* settings)
       borders_(std::make_unique<TBorderList>()),
       patterns_(std::make_unique<TPatternList>()),
       colors_(std::make_unique<TWorkbookColors>()),
-      sst_(std::make_unique<TSST>()) {
+      sst_(std::make_unique<TSST>()),
+      drawing_group_(std::make_unique<TDrawingGroup>(MsoDrawingGroupRecordId, 0)),
+      header_drawing_group_(std::make_unique<TDrawingGroup>(HeaderPictureRecordId, 14)) {
   patterns_->EnsureRequiredFills();
+}
+
+TWorkbookGlobals::~TWorkbookGlobals() {
+  drawing_group_->StartDestroying();
+  header_drawing_group_->StartDestroying();
+}
+
+TDrawingGroup* TWorkbookGlobals::DrawingGroup(bool header_footer) const {
+  return header_footer ? header_drawing_group_.get() : drawing_group_.get();
 }
 
 bool TWorkbookGlobals::AllowEnteringEmptyStrings() const { return settings_ && settings_->AllowEnteringEmptyStrings; }
@@ -267,6 +279,8 @@ int64_t TWorkbookGlobals::CommonSize(const TSaveData* save) const {
                    SizeOfList(Names),
                    SizeOfList(Rtd),
                    GetRecalcIdSize(),
+                   drawing_group_->TotalSize(),
+                   header_drawing_group_->TotalSize(),
                    sst_->TotalSize(repeatable),
                    SizeOfList(WebPub),
                    SizeOf(Wopt.get()),
@@ -357,7 +371,10 @@ void TWorkbookGlobals::SaveTail(IDataStream& stream, TSaveData& save, bool full,
   const int32_t version = settings_ ? settings_->RecalcVersion : 0;
   if (version == 1) SaveRecord(stream, save, RecalcId.get());
   else if (version > 1) TRecalcIdRecord::SaveNewRecord(stream, save, version);
-  // The drawing groups of the pictures come with the sheet drawing; until then there are none.
+  for (TDrawingGroup* group : {drawing_group_.get(), header_drawing_group_.get()}) {
+    group->FixBSEPositions();
+    group->SaveToStream(stream, save);
+  }
   sst_->SaveToStream(stream, save);
   WebPub.SaveToStream(stream, save, 0);
   SaveRecord(stream, save, Wopt.get());

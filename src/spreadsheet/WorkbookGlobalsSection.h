@@ -25,6 +25,7 @@
 namespace vl::xls {
 
 class IRecordLoader;
+class TDrawingGroup;
 
 // What the globals ask of the workbook file object that owns them.
 struct TWorkbookFileSettings {
@@ -55,6 +56,7 @@ class TWorkbookGlobals : public TBaseSection, public ISheetGlobals {
   static constexpr int32_t kCodePageId = 0x0042, kCountryId = 0x008C, kObProjId = 0x00D3, kObNoMacrosId = 0x01AF;
 
   explicit TWorkbookGlobals(const TWorkbookFileSettings* settings = nullptr);
+  ~TWorkbookGlobals() override;
 
   // The records of the section up to its EOF; XFs are then made unique.
   void LoadFromStream(IRecordLoader& loader, std::unique_ptr<TBOFRecord> bof);
@@ -77,6 +79,8 @@ class TWorkbookGlobals : public TBaseSection, public ISheetGlobals {
   TSST& SST() const override { return *sst_; }
   bool Dates1904() const override { return Is1904; }
   bool AllowEnteringEmptyStrings() const override;
+  // The picture store and shape ids of the sheets' drawings: 235 for objects, 2150 for header and footer pictures.
+  TDrawingGroup* DrawingGroup(bool header_footer) const override;
   TWorkbookColors& WorkbookColors() const { return *colors_; }
   // ISheetGlobals
   void SaveCalcOptions(IDataStream& stream) const override { CalcOptions.SaveToStream(stream); }
@@ -200,6 +204,7 @@ class TWorkbookGlobals : public TBaseSection, public ISheetGlobals {
   std::unique_ptr<TPatternList> patterns_;
   std::unique_ptr<TWorkbookColors> colors_;
   std::unique_ptr<TSST> sst_;
+  std::unique_ptr<TDrawingGroup> drawing_group_, header_drawing_group_;
   TBoundSheetList bound_sheets_;
   std::vector<std::unique_ptr<TWindow1Record>> window1_;
   TCachedFontWidth cached_font0_;

@@ -67,6 +67,12 @@ void SaveAgain(const TDrawing& drawing) {
   if (!drawing.Container()) return;
   std::optional<std::array<int64_t, 4>> bounds;
   ReadObjects(*drawing.Container(), 0, bounds);
+  for (int32_t i = 0; i < drawing.Get_ObjectCount(); ++i) {
+    try {
+      drawing.GetObjectProperties(i, u"", true);
+    } catch (const Exception&) {
+    }
+  }
   TMemoryDataStream stream;
   TSaveData save;
   drawing.SaveToStream(stream, save);

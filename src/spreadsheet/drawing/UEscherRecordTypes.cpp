@@ -4,6 +4,7 @@
 #include "UEscherDwgRecords.h"
 #include "UEscherOPTRecord.h"
 #include "UEscherShapeRecords.h"
+#include "UEscherSolverRecords.h"
 #include "UEscherXlsxShapeRecord.h"
 #include "UXlsBlipStore.h"
 #include "XlsAdapter_UEscherRecords.h"
@@ -18,6 +19,8 @@ std::unique_ptr<TEscherRecord> CreateEscherRecord(const TEscherRecordHeader& hea
       return std::make_unique<TEscherBStoreRecord>(header, parent, dwg_cache, group_cache);
     if (header.RecordType == TEscherSpContainerRecord::Type)
       return std::make_unique<TEscherSpContainerRecord>(header, parent, dwg_cache, group_cache);
+    if (header.RecordType == TEscherSolverContainerRecord::Type)
+      return std::make_unique<TEscherSolverContainerRecord>(header, parent, dwg_cache, group_cache);
     if (header.RecordType == TEscherSpgrContainerRecord::Type)
       return std::make_unique<TEscherSpgrContainerRecord>(header, parent, dwg_cache, group_cache);
     return std::make_unique<TEscherContainerRecord>(header, parent, dwg_cache, group_cache);
@@ -39,6 +42,13 @@ std::unique_ptr<TEscherRecord> CreateEscherRecord(const TEscherRecordHeader& hea
       return std::make_unique<TEscherClientTextBoxRecord>(header, parent, dwg_cache, group_cache);
     case TEscherXlsxShapeRecord::Type:
       return std::make_unique<TEscherXlsxShapeRecord>(header, parent, dwg_cache, group_cache);
+    case TEscherConnectorRuleRecord::Type:
+      return std::make_unique<TEscherConnectorRuleRecord>(header, parent, dwg_cache, group_cache);
+    case TEscherAlignRuleRecord::Type:
+      return std::make_unique<TEscherAlignRuleRecord>(header, parent, dwg_cache, group_cache);
+    case TEscherArcRuleRecord::Type: return std::make_unique<TEscherArcRuleRecord>(header, parent, dwg_cache, group_cache);
+    case TEscherCallOutRuleRecord::Type:
+      return std::make_unique<TEscherCallOutRuleRecord>(header, parent, dwg_cache, group_cache);
     default: return std::make_unique<TEscherDataRecord>(header, parent, dwg_cache, group_cache);
   }
 }

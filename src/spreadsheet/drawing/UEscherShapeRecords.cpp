@@ -6,6 +6,7 @@
 #include "UBreakList.h"
 #include "UEscherAnchorRecords.h"
 #include "UEscherDwgRecords.h"
+#include "UEscherSolverRecords.h"
 #include "WbMessages.h"
 
 namespace vl::xls {
@@ -117,6 +118,7 @@ TEscherSpRecord::~TEscherSpRecord() {
   if (dwg_cache_->Dg) dwg_cache_->Dg->DecShapeCount();
   if (dwg_cache_->ShapeCache) dwg_cache_->ShapeCache->Remove(this);
   if (dwg_cache_->NameCache) dwg_cache_->NameCache->RemoveShapeId(Get_ShapeId());
+  if (auto* solver = dynamic_cast<TEscherSolverContainerRecord*>(dwg_cache_->Solver)) solver->DeleteRef(this);
   if (auto* parent = static_cast<TEscherSpContainerRecord*>(Get_Parent()); parent && parent->SP == this)
     parent->SP = nullptr;
 }

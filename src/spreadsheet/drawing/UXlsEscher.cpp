@@ -4,9 +4,11 @@
 #include "UEscherAnchorRecords.h"
 #include "UEscherOPTRecord.h"
 #include "UEscherShapeRecords.h"
+#include "UEscherSolverRecords.h"
 #include "UXlsBlipStore.h"
 #include "UXlsTxo.h"
 #include "WbMessages.h"
+#include "WorkbookGlobalsSection.h"
 
 namespace vl::xls {
 
@@ -14,7 +16,7 @@ namespace {
 
 constexpr int32_t HeaderPictureLength = 14;
 
-[[noreturn]] void RaiseInvalid() { XlsMessages::ThrowException(XlsErr::xeExcelInvalid); }
+[[noreturn]] void RaiseBrokenRun() { XlsMessages::ThrowException(XlsErr::xeExcelInvalid); }
 
 TBytes HeaderBytes(int32_t length, uint8_t kind) {
   TBytes header(static_cast<size_t>(std::max(length, 0)));
@@ -61,7 +63,7 @@ int64_t SaveRecordTree(const TEscherRecord& root, int32_t record_id, const TByte
 std::unique_ptr<TxBaseRecord> NextOfRun(IObjRecordLoader& loader, int32_t record_id) {
   int32_t id = 0;
   TBytes data;
-  if (!loader.NextRecord(id, data) || id != record_id) RaiseInvalid();
+  if (!loader.NextRecord(id, data) || id != record_id) RaiseBrokenRun();
   // Header and footer pictures continue in records of their own id, each with its header bytes.
   if (record_id == HeaderPictureRecordId) return std::make_unique<TxBaseRecord>(id, std::move(data));
   return ReadWithContinues(loader, id, std::move(data));
@@ -72,7 +74,7 @@ std::unique_ptr<TEscherContainerRecord> CreateRoot(TxBaseRecord*& record, int32_
                                                    TEscherDwgGroupCache* group_cache, bool header_picture) {
   std::unique_ptr<TEscherRecord> root =
       CreateEscherRoot(record, position, nullptr, bytes_left, dwg_cache, group_cache, header_picture);
-  if (root->RecordType != type || !TEscherRecord::IsContainer(root->Pre)) RaiseInvalid();
+  if (root->RecordType != type || !TEscherRecord::IsContainer(root->Pre)) RaiseBrokenRun();
   return std::unique_ptr<TEscherContainerRecord>(static_cast<TEscherContainerRecord*>(root.release()));
 }
 
@@ -84,7 +86,7 @@ void LoadOn(TEscherContainerRecord& container, TxBaseRecord*& record, int32_t& p
   container.Load(record, position, nullptr, false, header_picture);
   if (record == before_record && position == before_position && container.LoadedSize == before_loaded &&
       !container.Loaded())
-    RaiseInvalid();
+    RaiseBrokenRun();
 }
 
 }  // namespace
@@ -129,8 +131,10 @@ void TDrawingGroup::Clear() {
   dwg_cache_.reset();
 }
 
+// Runs in destructors: a Dgg record whose load stopped before its counts came counts as not empty.
 void TDrawingGroup::ClearIfEmpty() {
-  if (container_ && group_cache_->Dgg && group_cache_->Dgg->Get_DwgSaved() == 0) Clear();
+  const TEscherDggRecord* dgg = group_cache_->Dgg;
+  if (container_ && dgg && dgg->Data.size() >= 16 && dgg->Get_DwgSaved() == 0) Clear();
 }
 
 TEscherRecord* TDrawingGroup::EnsureDwgGroup() {
@@ -175,7 +179,7 @@ int64_t TDrawingGroup::TotalSize() const {
 
 void TDrawingGroup::LoadFromStream(IObjRecordLoader& loader, std::unique_ptr<TxBaseRecord> first, int64_t bytes_left) {
   TEscherDwgCache* cache = DwgCache();
-  if (container_) RaiseInvalid();
+  if (container_) RaiseBrokenRun();
   std::unique_ptr<TxBaseRecord> run = std::move(first);
   TxBaseRecord* record = run.get();
   int32_t position = static_cast<int32_t>(header_.size());
@@ -204,6 +208,16 @@ TDrawing::~TDrawing() {
   dwg_cache_->Destroying = true;
   container_.reset();
   if (group_) group_->ClearIfEmpty();
+}
+
+std::unique_ptr<ISheetDrawing> TDrawing::Clone(const TSheetInfo* info) const {
+  TDrawingGroup* group = group_;
+  if (info && info->DestGlobals)
+    group = info->DestGlobals->DrawingGroup(Get_HeaderImage());
+  auto copy = std::make_unique<TDrawing>(group, static_cast<int32_t>(header_.size()), record_id_);
+  TSheetInfo context = info ? *info : TSheetInfo();
+  copy->CopyFrom(0, 0, context, *this);
+  return copy;
 }
 
 void TDrawing::ResetCache() {
@@ -283,7 +297,7 @@ void TDrawing::LoadFromStream(IObjRecordLoader& loader, std::unique_ptr<TxBaseRe
     if (waiting) {
       int32_t id = 0;
       TBytes data;
-      if (EscherBytesLeft(record, position) > 0 || !loader.NextRecord(id, data)) RaiseInvalid();
+      if (EscherBytesLeft(record, position) > 0 || !loader.NextRecord(id, data)) RaiseBrokenRun();
       std::unique_ptr<TBaseClientData> client;
       if (id == ObjRecordId && kind == TClientType::Obj) {
         auto obj = std::make_unique<TMsObj>();
@@ -305,6 +319,7 @@ void TDrawing::LoadFromStream(IObjRecordLoader& loader, std::unique_ptr<TxBaseRe
     LoadOn(*container_, record, position, Get_HeaderImage());
   }
   dwg_cache_->ShapeCache->Sort();
+  if (auto* solver = dynamic_cast<TEscherSolverContainerRecord*>(dwg_cache_->Solver)) solver->FixPointers();
 }
 
 }  // namespace vl::xls

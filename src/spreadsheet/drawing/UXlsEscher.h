@@ -5,15 +5,24 @@
 #include <cstdint>
 #include <memory>
 
+#include "SheetDrawing.h"
+#include "UClientAnchor.h"
 #include "UEscherDwgRecords.h"
+#include "UImageUtils.h"
+#include "UObjectProperties.h"
 #include "XlsAdapter_UEscherRecords.h"
 #include "XlsAdapter_UXlsClientData.h"
 
 namespace vl::xls {
 
+class IAnchorGrid;
 class TEscherBStoreRecord;
+class TEscherClientDataRecord;
+class TEscherOPTRecord;
 class TEscherSpContainerRecord;
 class TEscherSpgrContainerRecord;
+class TExcelObjectList;
+class TWorkbookGlobals;
 
 inline constexpr int32_t DrawingContainerType = 0xF002;
 inline constexpr int32_t DrawingGroupContainerType = 0xF000;
@@ -58,13 +67,43 @@ class TDrawingGroup {
   TEscherDwgCache* DwgCache();
 };
 
-class TDrawing {
+// What the shape container of a new object receives.
+struct TNewObject {
+  TEscherContainerRecord* ParentGroup = nullptr;  // the group holding the object; none for the patriarch
+  TEscherContainerRecord* Receiver = nullptr;     // where the container goes; none for the patriarch
+  bool Group = false;
+  TDrawingPoint Offset;  // child anchor, used without a cell anchor
+  TUISize Extent;
+  std::unique_ptr<TMsObj> Obj;
+  std::unique_ptr<TEscherOPTRecord> Options;
+  const IAnchorGrid* Sheet = nullptr;
+  const TClientAnchor* Anchor = nullptr;
+  int32_t ShapeType = 0;
+};
+
+// A form control for the sheet: check box, option button, group box, label, combo box, list box,
+// spinner, scroll bar or button.
+struct TFormControl {
+  TObjectType Type = TObjectType::CheckBox;
+  TClientAnchor Anchor;
+  TRichString Text;
+  TCheckboxState State = TCheckboxState::Unchecked;
+  UnicodeString ShapeName;
+  const TObjectProperties* Properties = nullptr;
+  TEscherContainerRecord* Parent = nullptr;
+};
+
+class TDrawing : public ISheetDrawing {
  public:
   // 236 without header bytes for the sheet's objects, 2150 with 14 for header and footer pictures.
   TDrawing(TDrawingGroup* group, int32_t header_length, int32_t record_id);
-  ~TDrawing();
+  ~TDrawing() override;
   TDrawing(const TDrawing&) = delete;
   TDrawing& operator=(const TDrawing&) = delete;
+
+  // A copy bound to the destination workbook's drawing group (this one's without a destination).
+  std::unique_ptr<ISheetDrawing> Clone(const TSheetInfo* info) const override;
+  int32_t ObjectCount() const override { return Get_ObjectCount(); }
 
   void Clear();
   void CreateBasicDrawingInfo();
@@ -72,14 +111,112 @@ class TDrawing {
   std::unique_ptr<TEscherSpContainerRecord> CreateSPContainer(TEscherContainerRecord* parent);
   std::unique_ptr<TEscherSpgrContainerRecord> CreateSPGrContainer(TEscherContainerRecord* parent);
   int32_t Get_ObjectCount() const;
+  int32_t Get_DrawingCount() const;
   bool Get_HeaderImage() const { return !header_.empty(); }
   const TBytes& BlankPicture() const { return blank_picture_; }
+
+  // Adding objects. The container goes into the receiving group (the patriarch for none); the result
+  // is its client data record, none without OBJ record.
+  TEscherClientDataRecord* AddNewObject(std::unique_ptr<TEscherSpContainerRecord> container, TNewObject object);
+  // Empty data stores the blank picture; feInvalidImage for a picture that cannot be stored. The
+  // properties may also be object properties, which give a child anchor inside a group.
+  TEscherOPTRecord* AddImage(const TBytes& data, TXlsImgType type, const TImageProperties& properties,
+                             TEscherContainerRecord* parent, const IAnchorGrid* sheet);
+  // Pictures from a blip fill, shapes and groups with their children; the client data of a shape.
+  TEscherClientDataRecord* AddObject(TObjectProperties& properties, TEscherContainerRecord* parent,
+                                     const IAnchorGrid* sheet);
+  TEscherClientDataRecord* AddShape(TObjectProperties& properties, TEscherContainerRecord* parent,
+                                    const IAnchorGrid* sheet);
+  TEscherContainerRecord* AddGroup(TObjectProperties& properties, TEscherContainerRecord* parent,
+                                   const IAnchorGrid* sheet);
+  // The text box of the container: empty text removes it with the text options, else the TXO takes
+  // the text (a new text box for a shape container without one).
+  void SetObjectText(TEscherContainerRecord& container, const TRichString& text,
+                     const TObjectTextProperties* properties, IWorkbookFonts& fonts);
+  static TXlsImgType GetImageType(const TBytes& data, const UnicodeString& content_type);
+
+  // Form controls, comments and filter drop-downs. The result is the index of the last top-level object.
+  int32_t AddFormControl(const TFormControl& control, const IAnchorGrid* sheet, IWorkbookFonts& fonts,
+                         TEscherClientDataRecord*& client);
+  // A comment's shape with an empty text box.
+  TEscherClientDataRecord* AddNewComment(const TObjectProperties& properties, const IAnchorGrid* sheet,
+                                         IWorkbookFonts& fonts);
+  // One drop-down a span (first and last column) on the row, each one row high.
+  void AddAutoFilter(int32_t row, const std::vector<std::pair<int32_t, int32_t>>& spans, const IAnchorGrid* sheet);
+  void RemoveAutoFilter();
+  // 2 when the object is no check box.
+  int32_t GetCheckbox(int32_t index, const UnicodeString& path) const;
+  bool SetCheckbox(int32_t index, const UnicodeString& path, int32_t state);
+  // Checking an option button unchecks the others of its group; `position` is its 1-based place there.
+  void SetRadioButton(int32_t index, const UnicodeString& path, bool value, bool& changed, int32_t& position);
+  int32_t GetRbPosition(int32_t index, const UnicodeString& path) const;
+
+  // Queries. Object indexes are 0-based positions among the top-level objects, back to front.
+  TEscherContainerRecord* Navigate(int32_t index, const UnicodeString& path) const;
+  // xeObjectPathNotFound when the path names nothing.
+  TEscherOPTRecord* FindOpt(int32_t index, const UnicodeString& path) const;
+  TEscherOPTRecord* GetOPT(int32_t index) const;
+  TEscherClientDataRecord* GetDwg(int32_t index) const;
+  UnicodeString ObjectName(int32_t index) const;
+  int64_t ShapeId(int32_t index) const;
+  // −2 when no top-level shape has the id.
+  int32_t FindShapeIdIndex(int64_t shape_id) const;
+  TClientAnchor GetObjectAnchor(int32_t index, const UnicodeString& path) const;
+  // The object's properties with those of its children, each with its absolute object path; the full
+  // form adds the shape options.
+  IShapePropertiesPtr GetObjectProperties(int32_t index, const UnicodeString& path, bool full) const;
+  void SetObjectName(int32_t index, const UnicodeString& path, const UnicodeString& name);
+  // The picture of an image index (0-based in the order the pictures were added).
+  TEscherOPTRecord* GetBlip(int32_t image_index) const;
+  // The picture's anchor, names, crop and adjustments from its options and its flags from its OBJ record.
+  IImagePropertiesPtr GetImageProperties(int32_t image_index) const;
+  int32_t ImageIndexToObjectIndex(int32_t image_index) const;
+  int32_t ObjectIndexToImageIndex(int32_t index) const;
+
+  // Whether the XLSX writer keeps the object in a legacy part: form controls, and ActiveX and camera pictures.
+  static bool LegacyMustBeSaved(const TMsObj& obj);
+  bool LegacyMustBeSaved(const TEscherContainerRecord& container) const;
+  bool LegacyMustBeSaved(int32_t index) const { return LegacyMustBeSaved(*Navigate(index, u"")); }
+  bool Get_HasLegacy() const;
+  // Each anchor but a comment's saves or restores its position on the sheet.
+  void SaveObjectCoords(const IAnchorGrid& sheet);
+  void RestoreObjectCoords(const IAnchorGrid& sheet);
+
+  // Z-order and deletion of top-level objects.
+  void SwapObjects(int32_t a, int32_t b);
+  void SendToBack(int32_t index);
+  void BringToFront(int32_t index);
+  void SendBack(int32_t index) { SwapObjects(index, index - 1); }
+  void SendForward(int32_t index) { SwapObjects(index, index + 1); }
+  void DeleteObject(int32_t index);
+  void DeleteObject(int32_t index, const UnicodeString& path);
+  // A picture inside a group removes the group.
+  void DeleteImage(int32_t image_index);
+
+  // Range maintenance and copies.
+  void ArrangeInsertRange(const TXlsCellRange& range, int32_t row_count, int32_t col_count, TSheetInfo& info);
+  void ArrangeMoveRange(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col, TSheetInfo& info);
+  void DeleteRange(const TXlsCellRange& range, int32_t row_count, int32_t col_count, TSheetInfo& info);
+  void ClearRange(const TXlsCellRange& range);
+  void MoveRange(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col, TSheetInfo& info);
+  // The indexes of the objects inside the range, last first; (index + 1, shape id) of each object
+  // touching it into the object list.
+  void GetObjectsInRange(bool include_fixed, const TXlsCellRange& range, std::vector<int32_t>& indexes,
+                         TExcelObjectList* objects) const;
+  void InsertAndCopyRange(bool include_fixed, const TXlsCellRange& source, int32_t dest_row, int32_t dest_col,
+                          int32_t row_copies, int32_t col_copies, TSheetInfo& info, int32_t insert_mode,
+                          TExcelObjectList* copies);
+  // This drawing becomes a copy of the source with a new drawing id and new shape ids.
+  void CopyFrom(int32_t row_offset, int32_t col_offset, TSheetInfo& info, const TDrawing& source);
+  void CopyObjectsFrom(bool include_fixed, int32_t row_offset, int32_t col_offset, TSheetInfo& info,
+                       const TXlsCellRange& source_range, const TDrawing& source);
+  bool HasExternRefs() const;
   TEscherDwgCache* DwgCache() const { return dwg_cache_.get(); }
   TEscherContainerRecord* Container() const { return container_.get(); }
   TDrawingGroup* Group() const { return group_; }
 
-  void SaveToStream(IDataStream& stream, TSaveData& save) const;
-  int64_t TotalSize() const;
+  void SaveToStream(IDataStream& stream, TSaveData& save) const override;
+  int64_t TotalSize() const override;
   // As for the group; the OBJ and TXO records that follow the drawing records are read too.
   void LoadFromStream(IObjRecordLoader& loader, std::unique_ptr<TxBaseRecord> first, int64_t bytes_left);
 
@@ -91,6 +228,20 @@ class TDrawing {
   int32_t record_id_;
   TBytes blank_picture_;
   void ResetCache();
+  TEscherContainerRecord* RequirePatriarch() const;
+  TEscherRecord* RootOf(int32_t index) const;
+  void RemoveRoot(TEscherRecord* root);
+  std::unique_ptr<TEscherOPTRecord> PictureOptions(const TBytes& data, TXlsImgType type,
+                                                   const TImageProperties& properties,
+                                                   TEscherContainerRecord* container);
+  void SetExtendedProps(const TImageProperties& properties, TEscherOPTRecord& options);
+  static TMsObjFlags ObjFlags(const TBaseImageProperties& properties);
+  // Flips and the numeric options of the shape properties.
+  static void SetShapeProps(const TShapeProperties* shape, TEscherOPTRecord& options,
+                            TEscherSpContainerRecord& container);
+  IShapePropertiesPtr FindProps(const TEscherContainerRecord& container, const UnicodeString& path, bool full) const;
+  TEscherClientDataRecord* FindClientData(int32_t index, const UnicodeString& path, TObjectType type) const;
+  std::vector<TEscherClientDataRecord*> RadioGroup(const TEscherClientDataRecord* button) const;
 };
 
 }  // namespace vl::xls

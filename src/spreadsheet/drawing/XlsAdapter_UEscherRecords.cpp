@@ -7,6 +7,8 @@
 #include "KV_SysExceptions.h"
 #include "UBreakList.h"
 #include "UEscherDwgRecords.h"
+#include "UEscherOPTRecord.h"
+#include "UEscherRecordCaches.h"
 #include "WbConvert.h"
 #include "WbMessages.h"
 
@@ -20,6 +22,28 @@ int64_t CheckedSum(int64_t a, int64_t b) {
   int64_t sum = 0;
   if (__builtin_add_overflow(a, b, &sum)) throw EIntOverflow(u"Arithmetic overflow");
   return sum;
+}
+
+// A decimal index of at most 31 bits; false for anything else.
+bool ParseIndex(const UnicodeString& text, int32_t& value) {
+  if (text.empty()) return false;
+  int64_t number = 0;
+  for (const char16_t c : text) {
+    if (c < u'0' || c > u'9') return false;
+    number = number * 10 + (c - u'0');
+    if (number > std::numeric_limits<int32_t>::max()) return false;
+  }
+  value = static_cast<int32_t>(number);
+  return true;
+}
+
+[[noreturn]] void RaisePathNotFound(const UnicodeString& path) {
+  XlsMessages::ThrowException(XlsErr::xeObjectPathNotFound, {path});
+}
+
+TEscherContainerRecord* ContainerOfOptions(TEscherOPTRecord* options, const UnicodeString& path) {
+  if (!options || !options->Get_Parent()) RaisePathNotFound(path);
+  return options->Get_Parent();
 }
 
 }  // namespace
@@ -125,6 +149,16 @@ TEscherRecord* TEscherRecord::CopiedTo(const TCopiedGen& generation) const {
   if (copy_generation_ == generation) return copy_target_;
   copy_target_ = nullptr;
   return nullptr;
+}
+
+TEscherRecord* TEscherRecord::CopyDwg(int32_t row_offset, int32_t col_offset, TSheetInfo& info) const {
+  TEscherContainerRecord* patriarch = Patriarch();
+  const TEscherRecord* root = FindRoot();
+  if (!patriarch || !root) XlsMessages::ThrowException(XlsErr::xeEscherLoad);
+  std::unique_ptr<TEscherRecord> copy = Clone(root, row_offset, col_offset, info, group_cache_, dwg_cache_);
+  copy->Set_Parent(patriarch);
+  patriarch->FRecords.Add(std::move(copy));
+  return CopiedTo(info.Get_CopiedGen());
 }
 
 TEscherContainerRecord* TEscherRecord::Patriarch() const { return dwg_cache_ ? dwg_cache_->Patriarch : nullptr; }
@@ -459,6 +493,39 @@ std::unique_ptr<TEscherRecord> CreateEscherRoot(TxBaseRecord*& record, int32_t& 
   const TEscherRecordHeader header = TEscherRecordHeader::FromBytes(raw);
   if (int64_t{header.Size} > bytes_left - TEscherRecordHeader::Length) Raise(XlsErr::xeEscherLoad);
   return CreateEscherRecord(header, nullptr, dwg_cache, group_cache, header_picture);
+}
+
+TEscherContainerRecord* TEscherContainerRecord::Navigate(TEscherDwgCache* dwg_cache, int32_t index,
+                                                         const UnicodeString& path) {
+  if (!dwg_cache || !dwg_cache->NameCache) RaisePathNotFound(path);
+  UnicodeString relative = path;
+  if (!path.empty() && path[0] == u'@')
+    return ContainerOfOptions(dwg_cache->NameCache->FindObj(path.substr(1)), path);
+  if (!path.empty() && path[0] == u'|')
+    return ContainerOfOptions(dwg_cache->NameCache->FindObjByShapeId(path.substr(1)), path);
+  if (!path.empty() && path[0] == u'\\') {
+    const size_t end = path.find(u'\\', 1);
+    int32_t one_based = 0;
+    index = ParseIndex(path.substr(1, end == UnicodeString::npos ? UnicodeString::npos : end - 1), one_based)
+                ? one_based - 1
+                : -1;
+    relative = end == UnicodeString::npos ? UnicodeString() : path.substr(end + 1);
+  }
+  TEscherAnchorCache* anchors = dwg_cache->AnchorCache.get();
+  if (!anchors || index < 0 || index >= anchors->VisibleCount()) RaisePathNotFound(path);
+  auto* current = dynamic_cast<TEscherContainerRecord*>(anchors->VisibleItem(index)->FindRoot());
+  if (!current) return nullptr;
+  for (size_t at = 0; at < relative.size();) {
+    size_t end = relative.find(u'\\', at);
+    if (end == UnicodeString::npos) end = relative.size();
+    int32_t child = 0;
+    if (!ParseIndex(relative.substr(at, end - at), child) || child >= current->FRecords.Get_Count())
+      RaisePathNotFound(relative);
+    current = dynamic_cast<TEscherContainerRecord*>(current->FRecords.Get_Item(child));
+    if (!current) RaisePathNotFound(relative);
+    at = end + 1;
+  }
+  return current;
 }
 
 }  // namespace vl::xls

@@ -92,6 +92,9 @@ class TEscherRecord {
   TEscherRecord* CopiedTo(const TCopiedGen& generation) const;
   TEscherRecord* FindRoot() const;
   TEscherContainerRecord* Patriarch() const;
+  // The whole top-level object holding this record, copied with new ids and moved into the patriarch;
+  // the result is this record's copy. xeEscherLoad without a patriarch or a top-level object.
+  TEscherRecord* CopyDwg(int32_t row_offset, int32_t col_offset, TSheetInfo& info) const;
   int32_t CompareTo(const TEscherRecord& other) const { return CompareRec(other); }
 
   // The split steps shared by every record kind.
@@ -187,6 +190,10 @@ class TEscherContainerRecord : public TEscherRecord {
     return nullptr;
   }
   TEscherRecord* Get_LastRecord() const;
+  // The container named by an object index (0-based) and an object path: a leading "\n\" names object n (1-based)
+  // and replaces the index, "@name" and "|id" name a shape, and the rest is a list of child positions.
+  // None for a top-level object that is no container; xeObjectPathNotFound for a path that resolves to nothing.
+  static TEscherContainerRecord* Navigate(TEscherDwgCache* dwg_cache, int32_t index, const UnicodeString& path);
 
   TEscherRecordList FRecords;
 

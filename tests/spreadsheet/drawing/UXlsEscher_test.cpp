@@ -191,4 +191,22 @@ TEST(DrawingGroup, BrokenRunsAreRefused) {
   }
 }
 
+TEST(DrawingGroup, AGroupWithAShortDggLetsItsDrawingsGo) {
+  // A drawing group container holding a Dgg record of no data.
+  const TBytes stream = {0xEB, 0x00, 0x10, 0x00, 0x0F, 0x00, 0x00, 0xF0, 0x08, 0x00, 0x00, 0x00,
+                         0x00, 0x00, 0x06, 0xF0, 0x00, 0x00, 0x00, 0x00};
+  TDrawingGroup loaded(MsoDrawingGroupRecordId, 0);
+  auto drawing = std::make_unique<TDrawing>(&loaded, 0, MsoDrawingRecordId);
+  TRecordStreamLoader loader(stream);
+  int32_t id = 0;
+  TBytes data;
+  loader.NextRecord(id, data);
+  try {
+    loaded.LoadFromStream(loader, ReadWithContinues(loader, id, data), int64_t(stream.size()));
+  } catch (const Exception&) {
+  }
+  drawing.reset();  // asks the group whether it became empty, which must not raise
+  SUCCEED();
+}
+
 }  // namespace

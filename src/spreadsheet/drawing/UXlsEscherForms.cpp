@@ -1,0 +1,198 @@
+// Form controls, comments' shapes and filter drop-downs of a sheet drawing, and the state of check boxes
+// and option buttons.
+#include <algorithm>
+
+#include "UEscherAnchorRecords.h"
+#include "UEscherOPTRecord.h"
+#include "UEscherRecordCaches.h"
+#include "UEscherShapeRecords.h"
+#include "UXlsEscher.h"
+#include "WbMessages.h"
+
+namespace vl::xls {
+
+namespace {
+
+using TOptionsFactory = std::unique_ptr<TEscherOPTRecord> (*)(TEscherDwgGroupCache*, TEscherDwgCache*,
+                                                              TEscherContainerRecord*);
+using TObjFactory = std::unique_ptr<TMsObj> (*)(int32_t&, const TMsObjFlags*);
+
+struct TControlKind {
+  TObjectType Type;
+  TObjFactory Obj;
+  TOptionsFactory Options;
+  bool HasText;
+  TVWbAlignment VAlign;
+};
+
+const TControlKind kControls[] = {
+    {TObjectType::CheckBox, TMsObj::CreateEmptyCheckbox, TEscherOPTRecord::CreateFromDataRadioOrCheckbox, true,
+     TVWbAlignment::Center},
+    {TObjectType::OptionButton, TMsObj::CreateEmptyRadioButton, TEscherOPTRecord::CreateFromDataRadioOrCheckbox, true,
+     TVWbAlignment::Center},
+    {TObjectType::GroupBox, TMsObj::CreateEmptyGroupBox, TEscherOPTRecord::CreateFromDataGroupBox, true,
+     TVWbAlignment::Top},
+    {TObjectType::Label, TMsObj::CreateEmptyLabel, TEscherOPTRecord::CreateFromDataLabel, true, TVWbAlignment::Center},
+    {TObjectType::ComboBox, TMsObj::CreateEmptyComboBox, TEscherOPTRecord::CreateFromDataComboBox, false,
+     TVWbAlignment::Center},
+    {TObjectType::ListBox, TMsObj::CreateEmptyListBox, TEscherOPTRecord::CreateFromDataListBox, false,
+     TVWbAlignment::Center},
+    {TObjectType::Spinner, TMsObj::CreateEmptySpinner, TEscherOPTRecord::CreateFromDataSpinScroll, false,
+     TVWbAlignment::Center},
+    {TObjectType::ScrollBar, TMsObj::CreateEmptyScrollBar, TEscherOPTRecord::CreateFromDataSpinScroll, false,
+     TVWbAlignment::Center},
+    {TObjectType::Button, TMsObj::CreateEmptyButton, TEscherOPTRecord::CreateFromDataButton, true,
+     TVWbAlignment::Center},
+};
+
+const TControlKind& ControlKind(TObjectType type) {
+  for (const TControlKind& kind : kControls)
+    if (kind.Type == type) return kind;
+  XlsMessages::ThrowException(XlsErr::xeInternalError);
+}
+
+TMsObj* ObjOf(const TEscherClientDataRecord* client) { return client ? client->Obj() : nullptr; }
+
+}  // namespace
+
+int32_t TDrawing::AddFormControl(const TFormControl& control, const IAnchorGrid* sheet, IWorkbookFonts& fonts,
+                                 TEscherClientDataRecord*& client) {
+  const TControlKind& kind = ControlKind(control.Type);
+  auto container = CreateSPContainer(control.Parent);
+  auto options = kind.Options(group_->GroupCache(), dwg_cache_.get(), container.get());
+  TEscherOPTRecord* added = options.get();
+  TMsObjFlags flags;
+  if (control.Properties) flags = ObjFlags(*control.Properties);
+  std::unique_ptr<TMsObj> obj = kind.Obj(dwg_cache_->HighestObjectId, &flags);
+  if (control.State != TCheckboxState::Unchecked) obj->SetCheckbox(static_cast<int32_t>(control.State));
+  obj->SetObject3D(control.Properties ? control.Properties->Object3D
+                                    : control.Type == TObjectType::Spinner || control.Type == TObjectType::ScrollBar);
+  TNewObject object;
+  object.ParentGroup = control.Parent;
+  object.Receiver = control.Parent;
+  if (control.Properties) {
+    object.Offset = control.Properties->Offset;
+    object.Extent = control.Properties->Extent;
+  }
+  object.Obj = std::move(obj);
+  object.Options = std::move(options);
+  object.Sheet = sheet;
+  object.Anchor = control.Anchor.IsNull() ? nullptr : &control.Anchor;
+  object.ShapeType = kShapeHostControl;
+  TEscherSpContainerRecord* shape = container.get();
+  client = AddNewObject(std::move(container), std::move(object));
+  if (control.Properties) SetShapeProps(control.Properties->ShapeProperties.get(), *added, *shape);
+  TObjectTextProperties text_properties;
+  text_properties.VAlign = kind.VAlign;
+  if (control.Properties && control.Properties->TextProperties) text_properties = *control.Properties->TextProperties;
+  if (kind.HasText && (control.Type != TObjectType::Button || control.Text.Length() > 0))
+    SetObjectText(*shape, control.Text, &text_properties, fonts);
+  if (!control.ShapeName.empty()) added->Set_ShapeName(control.ShapeName);
+  if (control.Properties) SetExtendedProps(*control.Properties, *added);
+  return Get_ObjectCount() - 1;
+}
+
+TEscherClientDataRecord* TDrawing::AddNewComment(const TObjectProperties& properties, const IAnchorGrid* sheet,
+                                                 IWorkbookFonts& fonts) {
+  auto container = CreateSPContainer(nullptr);
+  auto options = TEscherOPTRecord::CreateFromDataNote(group_->GroupCache(), dwg_cache_.get(), container.get());
+  TEscherOPTRecord* added = options.get();
+  const TMsObjFlags flags = ObjFlags(properties);
+  TNewObject object;
+  object.Obj = TMsObj::CreateEmptyNote(dwg_cache_->HighestObjectId, &flags, true);
+  object.Options = std::move(options);
+  object.Sheet = sheet;
+  object.Anchor = properties.Anchor.IsNull() ? nullptr : &properties.Anchor;
+  object.ShapeType = kShapeTextBox;
+  TEscherSpContainerRecord* shape = container.get();
+  TEscherClientDataRecord* client = AddNewObject(std::move(container), std::move(object));
+  SetShapeProps(properties.ShapeProperties.get(), *added, *shape);
+  SetObjectText(*shape, TRichString(), properties.TextProperties.get(), fonts);
+  SetExtendedProps(properties, *added);
+  return client;
+}
+
+void TDrawing::AddAutoFilter(int32_t row, const std::vector<std::pair<int32_t, int32_t>>& spans,
+                             const IAnchorGrid* sheet) {
+  for (const auto& [first, last] : spans) {
+    auto container = CreateSPContainer(nullptr);
+    const TClientAnchor anchor =
+        TClientAnchor::Create(static_cast<TWbAnchorType>(1), row, 0, first, 0, row + 1, 0, last + 1, 0);
+    TNewObject object;
+    object.Obj = TMsObj::CreateEmptyAutoFilter(dwg_cache_->HighestObjectId);
+    object.Options = TEscherOPTRecord::CreateFromDataAutoFilter(group_->GroupCache(), dwg_cache_.get(), container.get());
+    object.Sheet = sheet;
+    object.Anchor = &anchor;
+    object.ShapeType = kShapeHostControl;
+    AddNewObject(std::move(container), std::move(object));
+  }
+}
+
+void TDrawing::RemoveAutoFilter() {
+  if (!dwg_cache_->ObjCache) return;
+  for (int32_t i = Get_ObjectCount() - 1; i >= 0; --i)
+    if (const TEscherClientDataRecord* client = GetDwg(i); client && client->Obj() && client->Obj()->Get_IsAutoFilter()) RemoveRoot(RootOf(i));
+}
+
+TEscherClientDataRecord* TDrawing::FindClientData(int32_t index, const UnicodeString& path, TObjectType type) const {
+  const TEscherContainerRecord* container = Navigate(index, path);
+  for (int32_t i = 0; container && i < container->FRecords.Get_Count(); ++i) {
+    auto* client = dynamic_cast<TEscherClientDataRecord*>(container->FRecords.Get_Item(i));
+    if (client && client->Obj() && client->Obj()->Get_ObjType() == static_cast<uint32_t>(type)) return client;
+  }
+  return nullptr;
+}
+
+int32_t TDrawing::GetCheckbox(int32_t index, const UnicodeString& path) const {
+  const TMsObj* obj = ObjOf(FindClientData(index, path, TObjectType::CheckBox));
+  return obj ? obj->GetCheckbox() : 2;
+}
+
+bool TDrawing::SetCheckbox(int32_t index, const UnicodeString& path, int32_t state) {
+  TMsObj* obj = ObjOf(FindClientData(index, path, TObjectType::CheckBox));
+  return obj && obj->SetCheckbox(state);
+}
+
+// The option buttons chained from a first-in-group button to the one given, in chain order; a chain
+// that loops ends where it started again.
+std::vector<TEscherClientDataRecord*> TDrawing::RadioGroup(const TEscherClientDataRecord* button) const {
+  TEscherObjCache* objects = dwg_cache_->ObjCache.get();
+  for (int32_t i = 0; objects && i < objects->Get_Count(); ++i) {
+    TEscherClientDataRecord* first = objects->Get_Item(i);
+    if (!first->Get_IsFirstRadioButton()) continue;
+    std::vector<TEscherClientDataRecord*> group;
+    for (TEscherClientDataRecord* member = first; member && int32_t(group.size()) < objects->Get_Count();
+         member = member->Get_NextRbId() ? objects->GetObj(member->Get_NextRbId()) : nullptr) {
+      if (std::find(group.begin(), group.end(), member) != group.end()) break;
+      group.push_back(member);
+    }
+    if (std::find(group.begin(), group.end(), button) != group.end()) return group;
+  }
+  return {};
+}
+
+void TDrawing::SetRadioButton(int32_t index, const UnicodeString& path, bool value, bool& changed,
+                              int32_t& position) {
+  changed = false;
+  position = 0;
+  TEscherClientDataRecord* button = FindClientData(index, path, TObjectType::OptionButton);
+  if (!button) return;
+  button->Obj()->SetCheckbox(value ? 1 : 0);
+  changed = true;
+  if (!value) return;
+  const std::vector<TEscherClientDataRecord*> group = RadioGroup(button);
+  for (size_t k = 0; k < group.size(); ++k) {
+    if (group[k] == button) position = int32_t(k) + 1;
+    else if (TMsObj* other = ObjOf(group[k])) other->SetCheckbox(0);
+  }
+}
+
+int32_t TDrawing::GetRbPosition(int32_t index, const UnicodeString& path) const {
+  const TEscherClientDataRecord* button = FindClientData(index, path, TObjectType::OptionButton);
+  if (!button) return 0;
+  const std::vector<TEscherClientDataRecord*> group = RadioGroup(button);
+  const auto at = std::find(group.begin(), group.end(), button);
+  return at == group.end() ? 0 : int32_t(at - group.begin()) + 1;
+}
+
+}  // namespace vl::xls

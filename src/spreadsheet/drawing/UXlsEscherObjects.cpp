@@ -1,0 +1,335 @@
+// Adding pictures, shapes, groups and text to a sheet drawing.
+#include <cmath>
+
+#include "UEscherAnchorRecords.h"
+#include "UEscherOPTRecord.h"
+#include "UEscherRecordCaches.h"
+#include "UEscherShapeRecords.h"
+#include "UXlsBlipStore.h"
+#include "UXlsEscher.h"
+#include "UXlsTxo.h"
+#include "WbMessages.h"
+
+namespace vl::xls {
+
+namespace {
+
+constexpr TShapeOption kOptBlip = 0x0104;
+constexpr int32_t kObjComment = 25;
+
+}  // namespace
+
+TMsObjFlags TDrawing::ObjFlags(const TBaseImageProperties& properties) {
+  TMsObjFlags flags;
+  flags.Lock = properties.Lock;
+  flags.DefaultSize = properties.DefaultSize;
+  flags.Published = properties.Published;
+  flags.Print = properties.Print;
+  flags.Disabled = properties.Disabled;
+  flags.AutoFill = properties.AutoFill;
+  flags.AutoLine = properties.AutoLine;
+  return flags;
+}
+
+namespace {
+
+const TClientAnchor* CellAnchor(const TImageProperties& properties) {
+  return properties.Anchor.IsNull() ? nullptr : &properties.Anchor;
+}
+
+}  // namespace
+
+void TDrawing::SetShapeProps(const TShapeProperties* shape, TEscherOPTRecord& options,
+                             TEscherSpContainerRecord& container) {
+  if (!shape) return;
+  if (TEscherSpRecord* sp = container.SP) {
+    uint32_t flags = sp->Get_Flags();
+    flags = shape->FlipH ? flags | ShapeFlags::FlipH : flags & ~ShapeFlags::FlipH;
+    flags = shape->FlipV ? flags | ShapeFlags::FlipV : flags & ~ShapeFlags::FlipV;
+    sp->Set_Flags(flags);
+  }
+  if (!shape->ShapeOptions) return;
+  for (const TShapeOption option : shape->ShapeOptions->Get_Keys()) {
+    const TShapeOptionValue value = shape->ShapeOptions->Get_Item(option);
+    if (value.Get_IsNumber()) options.SetLongProperty(option, static_cast<uint32_t>(value.Get_AsNumber()));
+  }
+}
+
+namespace {
+
+// A check box, option button or group box shows its text in Tahoma 8 pt unless a run starts it.
+TRichString CheckObjectFont(const TRichString& text, const TEscherRecord& record) {
+  const auto* client = dynamic_cast<const TEscherClientDataRecord*>(&record);
+  const TMsObj* obj = client ? client->Obj() : nullptr;
+  if (!obj) return text;
+  const uint16_t type = obj->Get_ObjType();
+  if (type != 11 && type != 12 && type != 19) return text;
+  if (text.RTFRunCount() > 0 && text.RTFRun(0).FirstChar == 0) return text;
+  TWbFont font;
+  font.Name = u"Tahoma";
+  font.Size = 160;
+  TRTFRunList runs = text.GetRuns();
+  runs.insert(runs.begin(), TRTFRun::Create(0, font));
+  return TRichString::Create(text.Text(), runs);
+}
+
+int32_t TxoHAlign(THWbAlignment align) {
+  switch (align) {
+    case THWbAlignment::Center: return 2;
+    case THWbAlignment::Right: return 3;
+    case THWbAlignment::Justify: return 4;
+    case THWbAlignment::Distributed: return 7;
+    default: return 1;
+  }
+}
+
+int32_t TxoVAlign(TVWbAlignment align) {
+  switch (align) {
+    case TVWbAlignment::Center: return 2;
+    case TVWbAlignment::Bottom: return 3;
+    case TVWbAlignment::Justify: return 4;
+    case TVWbAlignment::Distributed: return 7;
+    default: return 1;
+  }
+}
+
+void SetTextProps(TTXO& txo, const TObjectTextProperties* properties) {
+  if (!properties) return;
+  txo.Locked = properties->LockText;
+  txo.HAlign = TxoHAlign(properties->HAlign);
+  txo.VAlign = TxoVAlign(properties->VAlign);
+  txo.Rotation = properties->TextRotation;
+}
+
+}  // namespace
+
+TEscherClientDataRecord* TDrawing::AddNewObject(std::unique_ptr<TEscherSpContainerRecord> container,
+                                                TNewObject object) {
+  TEscherDwgCache* cache = dwg_cache_.get();
+  TEscherDwgGroupCache* group = group_->GroupCache();
+  TEscherSpContainerRecord* shape = container.get();
+  const uint32_t shape_id = cache->Dg->IncMaxShapeId();
+  const bool child = object.ParentGroup && object.ParentGroup != cache->Patriarch;
+  shape->FRecords.Add(std::make_unique<TEscherSpRecord>(object.ShapeType * 16 + 2, shape_id, object.Group, child, false,
+                                                        true, object.ShapeType != 0, shape, cache, group));
+  TEscherOPTRecord* options = object.Options.get();
+  shape->FRecords.Add(std::move(object.Options));
+  if (object.Anchor) {
+    const bool comment = object.Obj && object.Obj->Get_ObjType() == kObjComment;
+    shape->FRecords.Add(TEscherImageAnchorRecord::CreateFromData(
+        *object.Anchor,
+        TEscherRecordHeader::Create(0, TEscherBaseClientAnchorRecord::Type, TClientAnchor::Get_Biff8Length()), group,
+        cache, shape, object.Sheet, !comment));
+  } else {
+    shape->FRecords.Add(TEscherChildAnchorRecord::CreateFromData(
+        object.Offset.X.Emu, object.Offset.Y.Emu, static_cast<int64_t>(std::trunc(object.Extent.Width)),
+        static_cast<int64_t>(std::trunc(object.Extent.Height)), group, cache, shape));
+  }
+  TEscherClientDataRecord* client = nullptr;
+  if (object.Obj) {
+    auto record = TEscherClientDataRecord::Create(group, shape, cache);
+    client = record.get();
+    std::unique_ptr<TBaseClientData> data = std::move(object.Obj);
+    client->AssignClientData(data, false);
+    shape->FRecords.Add(std::move(record));
+  }
+  options->AddShapeId();
+  TEscherContainerRecord* receiver = object.Receiver ? object.Receiver : cache->Patriarch;
+  receiver->FRecords.Add(std::move(container));
+  return client;
+}
+
+std::unique_ptr<TEscherOPTRecord> TDrawing::PictureOptions(const TBytes& data, TXlsImgType type,
+                                                           const TImageProperties& properties,
+                                                           TEscherContainerRecord* container) {
+  TEscherDwgGroupCache* group = group_->GroupCache();
+  TBytes fixed(12);
+  BitOps::SetWord(fixed, 0, 447);
+  BitOps::SetCardinal(fixed, 2, 0x00010000);
+  BitOps::SetWord(fixed, 6, 959);
+  BitOps::SetCardinal(fixed, 8, 0x00080000);
+  auto options = TEscherOPTRecord::CreateEmpty(fixed, group, dwg_cache_.get(), container);
+  options->SetBlipProperty(kOptBlip, group->BStore->AddEntry(EscherGraphToBSE::Convert(data, type, group, dwg_cache_.get())));
+  options->SetPictureDefault(true);
+  if (!properties.FileName.empty()) options->Set_FileName(properties.FileName);
+  if (!properties.ShapeName.empty()) options->Set_ShapeName(properties.ShapeName);
+  options->Set_TransparentColor(properties.TransparentColor);
+  options->Set_Brightness(properties.Brightness);
+  options->Set_Contrast(properties.Contrast);
+  options->Set_Gamma(properties.Gamma);
+  if (!properties.PreferRelativeSize) options->Set_PreferRelativeSize(false);
+  if (!properties.LockAspectRatio) options->Set_LockAspectRatio(false);
+  if (properties.BiLevel) options->Set_BiLevel(true);
+  if (properties.Grayscale) options->Set_Grayscale(true);
+  options->Set_CropArea(properties.Get_CropArea());
+  return options;
+}
+
+void TDrawing::SetExtendedProps(const TImageProperties& properties, TEscherOPTRecord& options) {
+  if (!properties.ShapeName.empty()) options.Set_ShapeName(properties.ShapeName);
+  if (!properties.AltText.empty()) options.SetStringProperty(kOptAlternativeText, properties.AltText);
+  const auto* object = dynamic_cast<const TObjectProperties*>(&properties);
+  if (!object) return;
+  if (object->AutoSize) options.SetLongProperty(kOptTextBooleans, options.GetUInt(kOptTextBooleans, 0) | 0x20002);
+  if (object->LockAspectRatio)
+    options.SetLongProperty(kOptProtectionBooleans, options.GetUInt(kOptProtectionBooleans, 0) | 0x800080);
+  if (object->TextProperties) {
+    static constexpr uint32_t kFlow[] = {0, 2, 3, 5};
+    const int32_t rotation = object->TextProperties->TextRotation;
+    if (rotation >= 1 && rotation <= 3)
+      options.SetLongProperty(kOptTextFlow, options.GetUInt(kOptTextFlow, 0) | kFlow[rotation]);
+  }
+  options.Set_Visible(!object->Hidden);
+}
+
+TEscherOPTRecord* TDrawing::AddImage(const TBytes& data, TXlsImgType type, const TImageProperties& properties,
+                                     TEscherContainerRecord* parent, const IAnchorGrid* sheet) {
+  TBytes picture = data.empty() ? blank_picture_ : data;
+  TXlsImgType kind = data.empty() ? TXlsImgType::Bmp : type;
+  TImageUtils::CheckImgValid(picture, kind, true);
+  auto container = CreateSPContainer(parent);
+  auto options = PictureOptions(picture, kind, properties, container.get());
+  TEscherOPTRecord* added = options.get();
+  TNewObject object;
+  object.ParentGroup = parent;
+  object.Receiver = parent;
+  if (const auto* placed = dynamic_cast<const TObjectProperties*>(&properties)) {
+    object.Offset = placed->Offset;
+    object.Extent = placed->Extent;
+  }
+  const TMsObjFlags flags = ObjFlags(properties);
+  object.Obj = TMsObj::CreateEmptyImg(dwg_cache_->HighestObjectId, &flags);
+  object.Options = std::move(options);
+  object.Sheet = sheet;
+  object.Anchor = CellAnchor(properties);
+  object.ShapeType = kShapePictureFrame;
+  TEscherSpContainerRecord* shape = container.get();
+  AddNewObject(std::move(container), std::move(object));
+  SetShapeProps(properties.ShapeProperties.get(), *added, *shape);
+  SetExtendedProps(properties, *added);
+  return added;
+}
+
+TEscherClientDataRecord* TDrawing::AddObject(TObjectProperties& properties, TEscherContainerRecord* parent,
+                                             const IAnchorGrid* sheet) {
+  const TObjectType type = properties.ShapeProperties ? properties.ShapeProperties->ObjectType : TObjectType::Undefined;
+  if (type != TObjectType::Group) {
+    if (properties.BlipFill && properties.BlipFill->Get_Blip()) {
+      const TBlip& blip = *properties.BlipFill->Get_Blip();
+      AddImage(blip.Get_PictureData(), GetImageType(blip.Get_PictureData(), blip.Get_ContentType()), properties,
+               parent, sheet);
+      return nullptr;
+    }
+    return AddShape(properties, parent, sheet);
+  }
+  if (!properties.Children || properties.Children->empty()) return nullptr;
+  TEscherContainerRecord* group = AddGroup(properties, parent, sheet);
+  for (const IObjectPropertiesPtr& child : *properties.Children) AddObject(*child, group, sheet);
+  return nullptr;
+}
+
+TEscherClientDataRecord* TDrawing::AddShape(TObjectProperties& properties, TEscherContainerRecord* parent,
+                                            const IAnchorGrid* sheet) {
+  if (!properties.ShapeProperties) return nullptr;
+  auto container = CreateSPContainer(parent);
+  auto options = TEscherOPTRecord::CreateFromDataShape(group_->GroupCache(), dwg_cache_.get(), container.get());
+  TEscherOPTRecord* added = options.get();
+  TNewObject object;
+  object.ParentGroup = parent;
+  object.Receiver = parent;
+  object.Offset = properties.Offset;
+  object.Extent = properties.Extent;
+  const TMsObjFlags flags = ObjFlags(properties);
+  object.Obj = TMsObj::CreateEmptyShape(dwg_cache_->HighestObjectId, &flags, true);
+  object.Options = std::move(options);
+  object.Sheet = sheet;
+  object.Anchor = CellAnchor(properties);
+  object.ShapeType = properties.ShapeProperties->ShapeType;
+  TEscherSpContainerRecord* shape = container.get();
+  TEscherClientDataRecord* client = AddNewObject(std::move(container), std::move(object));
+  SetShapeProps(properties.ShapeProperties.get(), *added, *shape);
+  SetExtendedProps(properties, *added);
+  properties.ShapeFill = nullptr;
+  properties.ShapeBorder = nullptr;
+  properties.ShapeEffects = nullptr;
+  properties.EffectProperties = TEffectProperties();
+  properties.HyperlinkClick = TDrawingHyperlink();
+  properties.HyperlinkHover = TDrawingHyperlink();
+  properties.BodyPr = nullptr;
+  return client;
+}
+
+TEscherContainerRecord* TDrawing::AddGroup(TObjectProperties& properties, TEscherContainerRecord* parent,
+                                           const IAnchorGrid* sheet) {
+  auto group_container = CreateSPGrContainer(parent);
+  auto own = TEscherSpContainerRecord::Create(group_container.get(), dwg_cache_.get(), group_->GroupCache());
+  const TDrawingPoint offset = properties.GetChOffs();
+  const TUISize extent = properties.GetChExt();
+  own->FRecords.Add(TEscherSpgrRecord::Create(group_->GroupCache(), static_cast<int64_t>(std::trunc(extent.Width)),
+                                              static_cast<int64_t>(std::trunc(extent.Height)), offset.X.Emu,
+                                              offset.Y.Emu, own.get(), dwg_cache_.get()));
+  auto options = TEscherOPTRecord::CreateFromDataGroup(group_->GroupCache(), dwg_cache_.get(), own.get());
+  TEscherOPTRecord* added = options.get();
+  TNewObject object;
+  object.ParentGroup = parent;
+  object.Receiver = group_container.get();
+  object.Group = true;
+  object.Offset = properties.Offset;
+  object.Extent = properties.Extent;
+  const TMsObjFlags flags = ObjFlags(properties);
+  object.Obj = TMsObj::CreateEmptyGroup(dwg_cache_->HighestObjectId, &flags, true);
+  object.Options = std::move(options);
+  object.Sheet = sheet;
+  object.Anchor = CellAnchor(properties);
+  object.ShapeType = properties.ShapeProperties ? properties.ShapeProperties->ShapeType : 0;
+  TEscherSpContainerRecord* shape = own.get();
+  AddNewObject(std::move(own), std::move(object));
+  SetShapeProps(properties.ShapeProperties.get(), *added, *shape);
+  if (!properties.ShapeName.empty()) added->Set_ShapeName(properties.ShapeName);
+  TEscherContainerRecord* group = group_container.get();
+  (parent ? parent : dwg_cache_->Patriarch)->FRecords.Add(std::move(group_container));
+  return group;
+}
+
+void TDrawing::SetObjectText(TEscherContainerRecord& container, const TRichString& text,
+                             const TObjectTextProperties* properties, IWorkbookFonts& fonts) {
+  TRichString current = text;
+  TEscherOPTRecord* options = container.FindRec<TEscherOPTRecord>();
+  for (int32_t i = 0; i < container.FRecords.Get_Count(); ++i) {
+    TEscherRecord* record = container.FRecords.Get_Item(i);
+    current = CheckObjectFont(current, *record);
+    auto* box = dynamic_cast<TEscherClientTextBoxRecord*>(record);
+    auto* txo = box ? dynamic_cast<TTXO*>(box->Get_ClientData()) : nullptr;
+    if (!txo) continue;
+    if (current.Length() == 0) {
+      if (options) options->RemoveProperties(128, 255);
+      container.FRecords.Delete(i);
+      return;
+    }
+    txo->SetText(current, fonts);
+    SetTextProps(*txo, properties);
+    return;
+  }
+  if (!dynamic_cast<TEscherSpContainerRecord*>(&container)) return;
+  auto box = TEscherClientTextBoxRecord::Create(group_->GroupCache(), &container, dwg_cache_.get());
+  auto txo = std::make_unique<TTXO>();
+  txo->SetText(current, fonts);
+  SetTextProps(*txo, properties);
+  std::unique_ptr<TBaseClientData> data = std::move(txo);
+  box->AssignClientData(data, false);
+  container.FRecords.Add(std::move(box));
+}
+
+TXlsImgType TDrawing::GetImageType(const TBytes& data, const UnicodeString& content_type) {
+  const TXlsImgType detected = TImageUtils::GetImageType(data);
+  if (detected != TXlsImgType::Unrecognised) return detected;
+  static const std::pair<const char16_t*, TXlsImgType> kTypes[] = {
+      {u"image/x-emf", TXlsImgType::Emf}, {u"image/x-wmf", TXlsImgType::Wmf}, {u"image/jpeg", TXlsImgType::Jpeg},
+      {u"image/png", TXlsImgType::Png},   {u"image/bmp", TXlsImgType::Bmp},   {u"image/pict", TXlsImgType::Pict},
+      {u"image/tiff", TXlsImgType::Tiff}, {u"image/gif", TXlsImgType::Gif}};
+  for (const auto& [name, type] : kTypes)
+    if (content_type == name) return type;
+  return TXlsImgType::Unrecognised;
+}
+
+}  // namespace vl::xls
