@@ -134,7 +134,18 @@ void TDrawingGroup::Clear() {
 // Runs in destructors: a Dgg record whose load stopped before its counts came counts as not empty.
 void TDrawingGroup::ClearIfEmpty() {
   const TEscherDggRecord* dgg = group_cache_->Dgg;
-  if (container_ && dgg && dgg->Data.size() >= 16 && dgg->Get_DwgSaved() == 0) Clear();
+  if (container_ && dgg && dgg->Data.size() >= 16 && dgg->Get_DwgSaved() == 0 && !PicturesInUse()) Clear();
+}
+
+// A file can count no saved drawings while other sheet drawings still show its pictures.
+bool TDrawingGroup::PicturesInUse() const {
+  const TEscherBStoreRecord* store = Get_BStore();
+  if (!store) return false;
+  for (int32_t i = 0; i < store->Get_Count(); ++i) {
+    const auto* entry = dynamic_cast<const TEscherBSERecord*>(store->FRecords.Get_Item(i));
+    if (entry && entry->Get_References() > 0) return true;
+  }
+  return false;
 }
 
 TEscherRecord* TDrawingGroup::EnsureDwgGroup() {

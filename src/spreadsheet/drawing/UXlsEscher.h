@@ -41,6 +41,7 @@ class TDrawingGroup {
 
   void StartDestroying();
   void Clear();
+  // Clears the group when its Dgg counts no saved drawings and no stored picture is still shown.
   void ClearIfEmpty();
   // Builds what is missing of the container: Dgg, blip store, default options, split menu colours.
   TEscherRecord* EnsureDwgGroup();
@@ -59,6 +60,7 @@ class TDrawingGroup {
   void LoadFromStream(IObjRecordLoader& loader, std::unique_ptr<TxBaseRecord> first, int64_t bytes_left);
 
  private:
+  bool PicturesInUse() const;
   std::unique_ptr<TEscherContainerRecord> container_;
   std::unique_ptr<TEscherDwgGroupCache> group_cache_;
   int32_t record_id_;
@@ -231,9 +233,6 @@ class TDrawing : public ISheetDrawing {
   TEscherContainerRecord* RequirePatriarch() const;
   TEscherRecord* RootOf(int32_t index) const;
   void RemoveRoot(TEscherRecord* root);
-  std::unique_ptr<TEscherOPTRecord> PictureOptions(const TBytes& data, TXlsImgType type,
-                                                   const TImageProperties& properties,
-                                                   TEscherContainerRecord* container);
   void SetExtendedProps(const TImageProperties& properties, TEscherOPTRecord& options);
   static TMsObjFlags ObjFlags(const TBaseImageProperties& properties);
   // Flips and the numeric options of the shape properties.

@@ -139,32 +139,6 @@ TEscherClientDataRecord* TDrawing::AddNewObject(std::unique_ptr<TEscherSpContain
   return client;
 }
 
-std::unique_ptr<TEscherOPTRecord> TDrawing::PictureOptions(const TBytes& data, TXlsImgType type,
-                                                           const TImageProperties& properties,
-                                                           TEscherContainerRecord* container) {
-  TEscherDwgGroupCache* group = group_->GroupCache();
-  TBytes fixed(12);
-  BitOps::SetWord(fixed, 0, 447);
-  BitOps::SetCardinal(fixed, 2, 0x00010000);
-  BitOps::SetWord(fixed, 6, 959);
-  BitOps::SetCardinal(fixed, 8, 0x00080000);
-  auto options = TEscherOPTRecord::CreateEmpty(fixed, group, dwg_cache_.get(), container);
-  options->SetBlipProperty(kOptBlip, group->BStore->AddEntry(EscherGraphToBSE::Convert(data, type, group, dwg_cache_.get())));
-  options->SetPictureDefault(true);
-  if (!properties.FileName.empty()) options->Set_FileName(properties.FileName);
-  if (!properties.ShapeName.empty()) options->Set_ShapeName(properties.ShapeName);
-  options->Set_TransparentColor(properties.TransparentColor);
-  options->Set_Brightness(properties.Brightness);
-  options->Set_Contrast(properties.Contrast);
-  options->Set_Gamma(properties.Gamma);
-  if (!properties.PreferRelativeSize) options->Set_PreferRelativeSize(false);
-  if (!properties.LockAspectRatio) options->Set_LockAspectRatio(false);
-  if (properties.BiLevel) options->Set_BiLevel(true);
-  if (properties.Grayscale) options->Set_Grayscale(true);
-  options->Set_CropArea(properties.Get_CropArea());
-  return options;
-}
-
 void TDrawing::SetExtendedProps(const TImageProperties& properties, TEscherOPTRecord& options) {
   if (!properties.ShapeName.empty()) options.Set_ShapeName(properties.ShapeName);
   if (!properties.AltText.empty()) options.SetStringProperty(kOptAlternativeText, properties.AltText);
@@ -188,7 +162,8 @@ TEscherOPTRecord* TDrawing::AddImage(const TBytes& data, TXlsImgType type, const
   TXlsImgType kind = data.empty() ? TXlsImgType::Bmp : type;
   TImageUtils::CheckImgValid(picture, kind, true);
   auto container = CreateSPContainer(parent);
-  auto options = PictureOptions(picture, kind, properties, container.get());
+  auto options = TEscherOPTRecord::CreateFromDataImg(picture, kind, properties, container.get(), dwg_cache_.get(),
+                                                     group_->GroupCache(), properties.ShapeName);
   TEscherOPTRecord* added = options.get();
   TNewObject object;
   object.ParentGroup = parent;
