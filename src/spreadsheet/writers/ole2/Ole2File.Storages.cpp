@@ -20,7 +20,6 @@ struct TOle2File::TExtract {
   TBytes sector;
   int64_t budget = 0;
   int64_t mini_budget = 0;
-  std::vector<int32_t> mini_containers;  // the root's chain: the sectors that hold the mini stream
 };
 
 void TOle2File::GetStorages(const UnicodeString& path, TStream& output) {
@@ -40,11 +39,6 @@ void TOle2File::GetStorages(const UnicodeString& path, TStream& output) {
   extract.sector.resize(static_cast<size_t>(header_->FSectorSize()));
   extract.budget = SectorsInFile(*data_, *header_);
   extract.mini_budget = mini_fat_->Count();
-  // Streams are visited in tree order, not in mini stream order: their containers are looked up, not walked to.
-  const auto root_sectors = static_cast<size_t>(std::min(extract.budget, root_->xulSize() / header_->FSectorSize() + 1));
-  for (int32_t current = root_->SectStart(); current >= 0 && extract.mini_containers.size() < root_sectors;
-       current = fat_->GetNextSector(current))
-    extract.mini_containers.push_back(current);
   const TBytes header_room(extract.sector.size());
   extract.out->WriteBuffer(header_room.data(), static_cast<int64_t>(header_room.size()));
 
@@ -114,8 +108,7 @@ void TOle2File::CopyMiniSectors(TExtract& extract, TOle2Directory& entry) {
   const int64_t mini_size = header_->MiniSectorSize();
   while (mini != ENDOFCHAIN) {
     if (mini < 0 || --extract.mini_budget < 0) Ole2FileInvalid();
-    if (static_cast<size_t>(mini >> container_shift) >= extract.mini_containers.size()) Ole2FileInvalid();
-    const int32_t container = extract.mini_containers[static_cast<size_t>(mini >> container_shift)];
+    const int32_t container = MiniStreamSector(mini);
     ReadSector(*data_, *header_, container, extract.sector.data());
     const size_t offset = static_cast<size_t>((mini % (int64_t{1} << container_shift)) * mini_size);
     extract.mini_stream.append(reinterpret_cast<const char*>(extract.sector.data()) + offset, static_cast<size_t>(mini_size));

@@ -181,7 +181,7 @@ int64_t TOle2File::ReadSmall(uint8_t* target, int64_t count) {
   int64_t mini_size = header_->MiniSectorSize();
   int64_t per_sector = int64_t{1} << container_shift;
   int64_t mini = mini_fat_->FindSector(position_ >> mini_shift, selected_->SectStart());
-  int64_t big = fat_->FindSector(mini >> container_shift, root_->SectStart());
+  int64_t big = MiniStreamSector(mini);
   int64_t done = 0;
   while (true) {
     sector_buffer_->Load(big);
@@ -192,8 +192,22 @@ int64_t TOle2File::ReadSmall(uint8_t* target, int64_t count) {
     done += piece;
     if (done >= count) return count;
     mini = mini_fat_->GetNextSector(mini);
-    big = fat_->FindSector(mini >> container_shift, root_->SectStart());
+    big = MiniStreamSector(mini);
   }
+}
+
+// Streams are read in any order: walking the root's chain to each one's sectors would grow with the
+// square of the mini stream.
+int32_t TOle2File::MiniStreamSector(int64_t mini) {
+  if (mini_stream_sectors_.empty()) {
+    const int64_t limit = std::min(SectorsInFile(*data_, *header_), root_->xulSize() / header_->FSectorSize() + 1);
+    for (int32_t current = root_->SectStart(); current >= 0 && static_cast<int64_t>(mini_stream_sectors_.size()) < limit;
+         current = fat_->GetNextSector(current))
+      mini_stream_sectors_.push_back(current);
+  }
+  const int64_t index = mini < 0 ? -1 : mini >> (header_->FuSectorShift() - header_->uMiniSectorShift());
+  if (index < 0 || index >= static_cast<int64_t>(mini_stream_sectors_.size())) Ole2FileInvalid();
+  return mini_stream_sectors_[static_cast<size_t>(index)];
 }
 
 int64_t TOle2File::ReadLarge(uint8_t* target, int64_t count) {
@@ -238,7 +252,7 @@ void TOle2File::OverWriteInSector(int64_t at, const uint8_t* bytes, int64_t coun
     int32_t mini_shift = header_->uMiniSectorShift();
     int32_t container_shift = header_->FuSectorShift() - mini_shift;
     int64_t mini = mini_fat_->FindSector(at >> mini_shift, selected_->SectStart());
-    sector = fat_->FindSector(mini >> container_shift, root_->SectStart());
+    sector = MiniStreamSector(mini);
     offset = (mini % (int64_t{1} << container_shift)) * header_->MiniSectorSize() + at % header_->MiniSectorSize();
   } else {
     sector = fat_->FindSector(at >> header_->FuSectorShift(), selected_->SectStart());

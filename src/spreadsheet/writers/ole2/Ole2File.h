@@ -92,6 +92,8 @@ class TOle2File : public IDataStream {
  private:
   void OverWriteInSector(int64_t at, const uint8_t* bytes, int64_t count);
   int64_t ReadSmall(uint8_t* target, int64_t count);
+  // The file sector holding a mini sector; error 4 beyond the mini stream.
+  int32_t MiniStreamSector(int64_t mini);
   int64_t ReadLarge(uint8_t* target, int64_t count);
   bool IsSmall() const { return selected_->xulSize() < header_->FulMiniSectorCutoff(); }
   void CheckReading() const;
@@ -122,6 +124,7 @@ class TOle2File : public IDataStream {
   std::unique_ptr<TOle2MiniFAT> mini_fat_;
   std::unique_ptr<TSectorBuffer> sector_buffer_;
   std::unique_ptr<TOle2Directory> root_;
+  std::vector<int32_t> mini_stream_sectors_;  // the root's chain, listed when first needed
   std::unique_ptr<TOle2Directory> selected_;
   int64_t position_ = 0;
   TEncryptionData encryption_;
