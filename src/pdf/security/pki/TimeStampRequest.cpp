@@ -41,7 +41,9 @@ bool TimeStampTokenOfReply(const RawByteString& ARequestDER, const RawByteString
   if (!request || !reply) return false;
   // Version, imprint and nonce; the token's signature is the verifier's business.
   TOwned<TS_VERIFY_CTX, TS_VERIFY_CTX_free> context(TS_REQ_to_TS_VERIFY_CTX(request.get(), nullptr));
-  if (!context || TS_RESP_verify_response(context.get(), reply.get()) != 1) return false;
+  if (!context) return false;
+  TS_VERIFY_CTX_set_flags(context.get(), TS_VFY_VERSION | TS_VFY_IMPRINT | TS_VFY_NONCE);
+  if (TS_RESP_verify_response(context.get(), reply.get()) != 1) return false;
   unsigned char* token = nullptr;
   const int length = i2d_PKCS7(TS_RESP_get_token(reply.get()), &token);
   if (length <= 0) return false;
