@@ -1,5 +1,6 @@
 #include "pdf/security/pki/DerTree.h"
 
+#include <cstdio>
 #include <string>
 
 namespace vl {
@@ -207,7 +208,12 @@ RawByteString DerOidText(std::string_view AContent) {
 TDerTag DerOid(std::string_view ADotted) { return TDerTag::Primitive(der::kOid, DerOidContent(ADotted)); }
 
 TDerTag DerGeneralizedTime(time_t AUtc) {
-  return TDerTag::Primitive(der::kGeneralizedTime, TimeText(AUtc, "%Y%m%d%H%M%SZ"));
+  tm parts{};
+  gmtime_r(&AUtc, &parts);
+  char text[40];
+  const int length = snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02dZ", parts.tm_year + 1900, parts.tm_mon + 1,
+                              parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+  return TDerTag::Primitive(der::kGeneralizedTime, RawByteString(text, static_cast<size_t>(length)));
 }
 
 bool DerTimeValue(const TDerTag& ATag, time_t& AUtc) {
@@ -247,8 +253,7 @@ bool DerTimeValue(const TDerTag& ATag, time_t& AUtc) {
 
 RawByteString CreateSigningTimeAttributeDER(time_t AUtc) {
   const int year = YearOf(AUtc);
-  if (year >= 1950 && year <= 2049)
-    return TDerTag::Primitive(der::kUtcTime, TimeText(AUtc, "%y%m%d%H%M%SZ")).Encode();
+  if (year >= 1950 && year <= 2049) return TDerTag::Primitive(der::kUtcTime, TimeText(AUtc, "%y%m%d%H%M%SZ")).Encode();
   return DerGeneralizedTime(AUtc).Encode();
 }
 

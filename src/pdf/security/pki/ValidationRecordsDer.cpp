@@ -249,8 +249,9 @@ bool RevocationInformationFromDER(std::string_view ADer, TAdobeRevocationInforma
       if (part.GetCount() == 0 || part.GetItem(0).GetTag() != der::kSequence) return false;
       for (const TDerTag& entry : part.GetItem(0).GetItems()) {
         if (entry.GetCount() != 2 || !Is(entry, 0, der::kOid) || !Is(entry, 1, der::kOctetString)) return false;
-        AInfo.FOtherInfo.push_back(EightBitText(DerOidText(entry.GetItem(0).GetContent()) + "=" +
-                                                entry.GetItem(1).GetContent()));
+        const RawByteString oid = DerOidText(entry.GetItem(0).GetContent());
+        if (oid.empty()) return false;
+        AInfo.FOtherInfo.push_back(EightBitText(oid + "=" + entry.GetItem(1).GetContent()));
       }
     }
   }
