@@ -1,6 +1,7 @@
 #include "pdf/security/pki/ValidationRecordsDer.h"
 
 #include <array>
+#include <functional>
 
 #include "pdf/security/pki/DerTree.h"
 #include "platform/KV_Utils.h"
@@ -19,6 +20,12 @@ constexpr std::array<uint8_t, 3> kOcspSourceCodes = {1, 2, 3};
 constexpr std::array<uint8_t, 11> kCrlResultCodes = {11, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 constexpr std::array<uint8_t, 4> kCrlSourceCodes = {4, 1, 2, 3};
 constexpr std::array<uint8_t, 3> kQualifiedCodes = {1, 2, 3};
+constexpr std::array<uint8_t, 6> kTimeStampIntegrityCodes = {1, 2, 4, 0, 5, 6};
+constexpr std::array<uint8_t, 7> kDocumentIntegrityCodes = {5, 1, 2, 3, 4, 6, 7};
+constexpr std::array<uint8_t, 6> kSignatureTypeCodes = {1, 2, 3, 4, 6, 5};
+// The bit of each PDF validation result; the last one is not written.
+constexpr std::array<uint8_t, 9> kPdfResultBits = {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x80, 0x40, 0x00};
+constexpr uint64_t kFormatVersion = 1;
 
 template <typename TEnum, size_t N>
 TDerTag Code(TEnum AValue, const std::array<uint8_t, N>& ACodes) {
@@ -63,6 +70,33 @@ UnicodeString EightBitText(std::string_view ABytes) {
 }
 
 TDerTag Utf8(const UnicodeString& AText) { return TDerTag::Primitive(der::kUtf8String, StringToUTF8(AText)); }
+
+UnicodeString Utf8Text(const TDerTag& ATag) { return UTF8ToString(ATag.GetContent()); }
+
+// A constructed element: SEQUENCE, then SaveToTag or the given writer into it.
+template <typename TRecord>
+void AddRecord(TDerTag& AParent, uint8_t AKind, const TRecord& ARecord) {
+  ARecord.SaveToTag(AParent.Add(TDerTag::Constructed(AKind)));
+}
+
+RawByteString HexOfRecord(const std::function<void(TDerTag&)>& ASave) {
+  TDerTag record = TDerTag::Constructed(der::kSequence);
+  ASave(record);
+  return EncodeBinToHex(record.Encode());
+}
+
+bool ParseHexRecord(const RawByteString& AHex, TDerTag& ARecord) {
+  return TDerTag::Parse(DecodeHexToBin(AHex), ARecord) && ARecord.GetTag() == der::kSequence;
+}
+
+// Every element of the constructed element is a SEQUENCE; their DERs go into the list.
+bool AddSequences(const TDerTag& AHolder, TRawByteStringList& AList) {
+  for (const TDerTag& item : AHolder.GetItems()) {
+    if (item.GetTag() != der::kSequence) return false;
+    AList.Add(item.Encode());
+  }
+  return true;
+}
 
 // The part both revocation kinds share: status, revocation time and reason, and the chain record
 // of the revocation source, which the in-memory record does not keep (an empty one is written).
@@ -256,6 +290,261 @@ bool RevocationInformationFromDER(std::string_view ADer, TAdobeRevocationInforma
     }
   }
   return true;
+}
+
+void TAttributeCertificateValidationInfo::SaveToTag(TDerTag& ATag) const {
+  ATag.Add(TDerTag::Primitive(der::kOctetString, FAttributeCertificateDER));
+  ATag.Add(Code(FQualifiedState, kQualifiedCodes));
+  ATag.Add(Code(CertificateStatus, kCertificateStatusCodes));
+  ATag.Add(DerInteger(static_cast<uint64_t>(FValidationModel)));
+  AddRecord(ATag, der::kSequence, FRevocationInfo);
+  if (!FIssuerCertificatesValidationInfo.FCertificateValidationInfoList.empty())
+    AddRecord(ATag, der::Context(0), FIssuerCertificatesValidationInfo);
+}
+
+bool TAttributeCertificateValidationInfo::LoadFromTag(const TDerTag& ATag) {
+  if (ATag.GetCount() < 5 || !Is(ATag, 0, der::kOctetString) || !Is(ATag, 1, der::kInteger) ||
+      !Is(ATag, 2, der::kInteger) || !Is(ATag, 3, der::kInteger) || !Is(ATag, 4, der::kSequence))
+    return false;
+  FAttributeCertificateDER = ATag.GetItem(0).GetContent();
+  FQualifiedState = FromCode(ATag.GetItem(1), kQualifiedCodes, TQualifiedCertificateStatus::qcNonQualified);
+  CertificateStatus = FromCode(ATag.GetItem(2), kCertificateStatusCodes, TCertficateStatus::csCertStateUnknown);
+  FValidationModel = FromOrdinal(ATag.GetItem(3), TValidationModel::vmSignatureEmbedded);
+  if (!FRevocationInfo.LoadFromTag(ATag.GetItem(4))) return false;
+  if (Is(ATag, 5, der::Context(0)))
+    return FIssuerCertificatesValidationInfo.LoadFromTag(ATag.GetItem(5)) && ATag.GetCount() == 6;
+  return ATag.GetCount() == 5;
+}
+
+RawByteString TAttributeCertificateValidationInfo::SaveAsAsn1() {
+  const RawByteString hex = HexOfRecord([this](TDerTag& ARecord) { SaveToTag(ARecord); });
+  Clear();
+  return hex;
+}
+
+bool TAttributeCertificateValidationInfo::LoadFromAsn1(const RawByteString& AValidationInfoDER) {
+  Clear();
+  TDerTag record;
+  return ParseHexRecord(AValidationInfoDER, record) && LoadFromTag(record);
+}
+
+void TAttributeCertificateChain::SaveAttributeCertToTag(TDerTag& ATag) const {
+  ATag.Add(TDerTag::Raw(FAttributeCertificateDER));
+  if (FIssuerCertificates.GetCount() == 0) return;
+  TDerTag& issuers = ATag.Add(TDerTag::Constructed(der::kSequence));
+  for (int32_t i = 0; i < FIssuerCertificates.GetCount(); ++i) issuers.Add(TDerTag::Raw(FIssuerCertificates.GetItem(i)));
+}
+
+bool TAttributeCertificateChain::LoadAttributeCertFromTag(const TDerTag& ATag) {
+  if (ATag.GetCount() < 1 || ATag.GetCount() > 2) return false;
+  FAttributeCertificateDER = ATag.GetItem(0).Encode();
+  if (ATag.GetCount() == 1) return true;
+  return Is(ATag, 1, der::kSequence) && AddSequences(ATag.GetItem(1), FIssuerCertificates);
+}
+
+void TAttributeCertificateChainList::SaveAttributeCertsToTag(TDerTag& ATag) const {
+  for (const TAttributeCertificateChain& chain : FAttributeCertificates)
+    chain.SaveAttributeCertToTag(ATag.Add(TDerTag::Constructed(der::kSequence)));
+}
+
+bool TAttributeCertificateChainList::LoadAttributeCertsFromTag(const TDerTag& ATag) {
+  for (const TDerTag& item : ATag.GetItems()) {
+    if (item.GetTag() != der::kSequence) return false;
+    if (!FAttributeCertificates.emplace_back().LoadAttributeCertFromTag(item)) return false;
+  }
+  return true;
+}
+
+void TCertificateAndAttributeCertificates::SaveCertWithAttributeCertsToTag(TDerTag& ATag) const {
+  ATag.Add(TDerTag::Raw(FCertificateDER));
+  if (FAttributeCertificateChains.GetCount() > 0)
+    FAttributeCertificateChains.SaveAttributeCertsToTag(ATag.Add(TDerTag::Constructed(der::kSequence)));
+}
+
+bool TCertificateAndAttributeCertificates::LoadCertWithAttributeCertsFromTag(const TDerTag& ATag) {
+  if (ATag.GetCount() < 1 || ATag.GetCount() > 2 || !Is(ATag, 0, der::kSequence)) return false;
+  FCertificateDER = ATag.GetItem(0).Encode();
+  return ATag.GetCount() == 1 ||
+         (Is(ATag, 1, der::kSequence) && FAttributeCertificateChains.LoadAttributeCertsFromTag(ATag.GetItem(1)));
+}
+
+void TTimeStampValidationInfo::SaveToTag(TDerTag& ATag) const {
+  ATag.Add(Code(FTimeStampIntegrityResult, kTimeStampIntegrityCodes));
+  ATag.Add(DerGeneralizedTime(FTimeStampUTC));
+  ATag.Add(Utf8(FTSAName));
+  ATag.Add(TDerTag::Primitive(der::kInteger, FSerialNumber));
+  ATag.Add(TDerTag::Primitive(der::kOid, FPolicyOID));
+  if (FTSA_Certificates.GetCount() == 0) return;
+  TDerTag& certificates = ATag.Add(TDerTag::Constructed(der::Context(0)));
+  for (int32_t i = 0; i < FTSA_Certificates.GetCount(); ++i) certificates.Add(TDerTag::Raw(FTSA_Certificates.GetItem(i)));
+}
+
+bool TTimeStampValidationInfo::LoadFromTag(const TDerTag& ATag) {
+  if (ATag.GetCount() < 5 || !Is(ATag, 0, der::kInteger) || !TimeAt(ATag, 1, FTimeStampUTC) ||
+      !Is(ATag, 2, der::kUtf8String) || !Is(ATag, 3, der::kInteger) || !Is(ATag, 4, der::kOid))
+    return false;
+  FTimeStampIntegrityResult =
+      FromCode(ATag.GetItem(0), kTimeStampIntegrityCodes, TTimeStampIntegrityResult::tsirInvalidTimeStampToken);
+  FTSAName = Utf8Text(ATag.GetItem(2));
+  FSerialNumber = ATag.GetItem(3).GetContent();
+  FPolicyOID = ATag.GetItem(4).GetContent();
+  if (Is(ATag, 5, der::Context(0))) return AddSequences(ATag.GetItem(5), FTSA_Certificates) && ATag.GetCount() == 6;
+  return ATag.GetCount() == 5;
+}
+
+void TSignatureValidationInfo::SavePdfPropertiesToTag(TDerTag& ATag) const {
+  uint64_t bits = 0;
+  for (size_t i = 0; i < kPdfResultBits.size(); ++i)
+    if (FPdfValidationResults.Contains(static_cast<TSignatureValidateResult>(i))) bits |= kPdfResultBits[i];
+  ATag.Add(DerInteger(bits));
+  ATag.Add(Code(FPdfSignaturType, kSignatureTypeCodes));
+  ATag.Add(DerInteger(static_cast<uint32_t>(FDocumentRevision)));
+  ATag.Add(DerInteger(static_cast<uint32_t>(FRevisionCount)));
+  for (const UnicodeString* text : {&FSignername, &FSignatureReason, &FSigningLocation, &FSignerContactInfo, &FSignatureTitle})
+    ATag.Add(Utf8(*text));
+}
+
+bool TSignatureValidationInfo::LoadPdfPropertiesFromTag(const TDerTag& ATag) {
+  if (ATag.GetCount() != 9) return false;
+  for (size_t i = 0; i < 9; ++i)
+    if (!Is(ATag, i, i < 4 ? der::kInteger : der::kUtf8String)) return false;
+  const uint64_t bits = DerIntegerValue(ATag.GetItem(0).GetContent()) & 0xFF;
+  FPdfValidationResults = {};
+  for (size_t i = 0; i < kPdfResultBits.size(); ++i)
+    if ((bits & kPdfResultBits[i]) != 0) FPdfValidationResults.Include(static_cast<TSignatureValidateResult>(i));
+  FPdfSignaturType = FromCode(ATag.GetItem(1), kSignatureTypeCodes, TPdfSignaturType::stUnknown);
+  FDocumentRevision = static_cast<int32_t>(DerIntegerValue(ATag.GetItem(2).GetContent()));
+  FRevisionCount = static_cast<int32_t>(DerIntegerValue(ATag.GetItem(3).GetContent()));
+  UnicodeString* const texts[] = {&FSignername, &FSignatureReason, &FSigningLocation, &FSignerContactInfo, &FSignatureTitle};
+  for (size_t i = 0; i < 5; ++i) *texts[i] = Utf8Text(ATag.GetItem(4 + i));
+  return true;
+}
+
+void TSignatureValidationInfo::SaveCertWithAttributeCertsToTag(TDerTag& ATag) const {
+  for (const TCertificateAndAttributeCertificates& entry : FCertificates)
+    entry.SaveCertWithAttributeCertsToTag(ATag.Add(TDerTag::Constructed(der::kSequence)));
+}
+
+bool TSignatureValidationInfo::LoadCertWithAttributeCertsFromTag(const TDerTag& ATag) {
+  for (const TDerTag& item : ATag.GetItems()) {
+    if (item.GetTag() != der::kSequence) return false;
+    if (!FCertificates.emplace_back().LoadCertWithAttributeCertsFromTag(item)) return false;
+  }
+  return true;
+}
+
+void TSignatureValidationInfo::SaveToTag(TDerTag& ATag, TValidationInfoDocumentType ADocumentType) const {
+  ATag.Add(TDerTag::Primitive(der::kOid, FDigestAlgorithm));
+  ATag.Add(TDerTag::Primitive(der::kOid, FDigestEncryptionAlgorithm));
+  ATag.Add(DerGeneralizedTime(FSigningTimeUTC));
+  if (ADocumentType == TValidationInfoDocumentType::vidtPdf)
+    SavePdfPropertiesToTag(ATag.Add(TDerTag::Constructed(der::Context(0))));
+  if (!FCertificates.empty()) SaveCertWithAttributeCertsToTag(ATag.Add(TDerTag::Constructed(der::Context(1))));
+  if (FAttributeCertificateChainListNoHolder.GetCount() > 0)
+    FAttributeCertificateChainListNoHolder.SaveAttributeCertsToTag(ATag.Add(TDerTag::Constructed(der::Context(2))));
+  if (FAllAttributeCertificateChainList.GetCount() > 0)
+    FAllAttributeCertificateChainList.SaveAttributeCertsToTag(ATag.Add(TDerTag::Constructed(der::Context(3))));
+  if (!FTimeStampInfoList.empty()) {
+    TDerTag& time_stamps = ATag.Add(TDerTag::Constructed(der::Context(4)));
+    for (const TTimeStampValidationInfo& time_stamp : FTimeStampInfoList) AddRecord(time_stamps, der::kSequence, time_stamp);
+  }
+  if (!FIssuer.empty() && !FSerialNumber.empty()) {
+    TDerTag& signer = ATag.Add(TDerTag::Constructed(der::Context(5)));
+    signer.Add(TDerTag::Primitive(der::kOctetString, FIssuer));
+    signer.Add(TDerTag::Primitive(der::kInteger, FSerialNumber));
+  }
+}
+
+bool TSignatureValidationInfo::LoadFromTag(const TDerTag& ATag, TValidationInfoDocumentType ADocumentType) {
+  if (ATag.GetCount() < 3 || !Is(ATag, 0, der::kOid) || !Is(ATag, 1, der::kOid) || !TimeAt(ATag, 2, FSigningTimeUTC))
+    return false;
+  FDigestAlgorithm = ATag.GetItem(0).GetContent();
+  FDigestEncryptionAlgorithm = ATag.GetItem(1).GetContent();
+  size_t next = 3;
+  if (ADocumentType == TValidationInfoDocumentType::vidtPdf &&
+      (!Is(ATag, next, der::Context(0)) || !LoadPdfPropertiesFromTag(ATag.GetItem(next++))))
+    return false;
+  if (Is(ATag, next, der::Context(1)) && !LoadCertWithAttributeCertsFromTag(ATag.GetItem(next++))) return false;
+  if (Is(ATag, next, der::Context(2)) && !FAttributeCertificateChainListNoHolder.LoadAttributeCertsFromTag(ATag.GetItem(next++)))
+    return false;
+  if (Is(ATag, next, der::Context(3)) && !FAllAttributeCertificateChainList.LoadAttributeCertsFromTag(ATag.GetItem(next++)))
+    return false;
+  if (Is(ATag, next, der::Context(4))) {
+    for (const TDerTag& item : ATag.GetItem(next++).GetItems())
+      if (item.GetTag() != der::kSequence || !AddTimeStampInfo().LoadFromTag(item)) return false;
+  }
+  if (Is(ATag, next, der::Context(5))) {
+    const TDerTag& signer = ATag.GetItem(next++);
+    if (signer.GetCount() != 2 || !Is(signer, 0, der::kOctetString) || !Is(signer, 1, der::kInteger)) return false;
+    FIssuer = signer.GetItem(0).GetContent();
+    FSerialNumber = signer.GetItem(1).GetContent();
+  }
+  return next == ATag.GetCount();
+}
+
+void TDocumentSignaturesValidationInfo::SaveDocumentInfoToTag(TDerTag& ATag) const {
+  ATag.Add(Utf8(FSignedDocument));
+  ATag.Add(Utf8(FDocument));
+  ATag.Add(DerInteger(static_cast<uint64_t>(FDocumentType)));
+  ATag.Add(DerInteger(static_cast<uint64_t>(FDocumentSize)));
+  TDerTag& algorithm = ATag.Add(TDerTag::Constructed(der::kSequence));
+  algorithm.Add(TDerTag::Primitive(der::kOid, FDocumentHashAlgorithmOID));
+  algorithm.Add(TDerTag::Primitive(der::kNull, {}));
+  ATag.Add(TDerTag::Primitive(der::kOctetString, FDocumentHash));
+}
+
+bool TDocumentSignaturesValidationInfo::LoadDocumentInfoFromTag(const TDerTag& ATag) {
+  if (ATag.GetCount() != 6 || !Is(ATag, 0, der::kUtf8String) || !Is(ATag, 1, der::kUtf8String) ||
+      !Is(ATag, 2, der::kInteger) || !Is(ATag, 3, der::kInteger) || !Is(ATag, 4, der::kSequence) ||
+      !Is(ATag, 5, der::kOctetString) || !Is(ATag.GetItem(4), 0, der::kOid))
+    return false;
+  FSignedDocument = Utf8Text(ATag.GetItem(0));
+  FDocument = Utf8Text(ATag.GetItem(1));
+  FDocumentType = FromOrdinal(ATag.GetItem(2), TValidationInfoDocumentType::vidtPkcs7Detached);
+  FDocumentSize = static_cast<int64_t>(DerIntegerValue(ATag.GetItem(3).GetContent()));
+  FDocumentHashAlgorithmOID = ATag.GetItem(4).GetItem(0).GetContent();
+  FDocumentHash = ATag.GetItem(5).GetContent();
+  return true;
+}
+
+void TDocumentSignaturesValidationInfo::SaveToTag(TDerTag& ATag) const {
+  ATag.Add(DerInteger(kFormatVersion));
+  SaveDocumentInfoToTag(ATag.Add(TDerTag::Constructed(der::kSequence)));
+  ATag.Add(Code(FIntegrityResult, kDocumentIntegrityCodes));
+  ATag.Add(DerGeneralizedTime(FValidationTimeUTC));
+  ATag.Add(DerGeneralizedTime(FRevocationCheckTimeUTC));
+  TDerTag& signatures = ATag.Add(TDerTag::Constructed(der::kSequence));
+  for (const TSignatureValidationInfo& signature : FSignatureInfoList)
+    signature.SaveToTag(signatures.Add(TDerTag::Constructed(der::kSequence)), FDocumentType);
+}
+
+bool TDocumentSignaturesValidationInfo::LoadFromTag(const TDerTag& ATag) {
+  if (!Is(ATag, 0, der::kInteger)) return false;
+  if (ATag.GetItem(0).GetContent() != DerIntegerContent(kFormatVersion))
+    throw Exception(u"signature validation data interface mismatch");
+  if (ATag.GetCount() != 6 || !Is(ATag, 1, der::kSequence) || !LoadDocumentInfoFromTag(ATag.GetItem(1)) ||
+      !Is(ATag, 2, der::kInteger) || !TimeAt(ATag, 3, FValidationTimeUTC) || !TimeAt(ATag, 4, FRevocationCheckTimeUTC) ||
+      !Is(ATag, 5, der::kSequence))
+    return false;
+  FIntegrityResult = FromCode(ATag.GetItem(2), kDocumentIntegrityCodes, TDocumentIntegrityResult::pvUnknownValidationResult);
+  for (const TDerTag& item : ATag.GetItem(5).GetItems())
+    if (item.GetTag() != der::kSequence || !AddSignature().LoadFromTag(item, FDocumentType)) return false;
+  return true;
+}
+
+RawByteString TDocumentSignaturesValidationInfo::SaveAsAsn1() {
+  const RawByteString hex = HexOfRecord([this](TDerTag& ARecord) { SaveToTag(ARecord); });
+  Clear();
+  return hex;
+}
+
+bool TDocumentSignaturesValidationInfo::LoadFromAsn1(const RawByteString& AValidationInfoDER) {
+  Clear();
+  TDerTag record;
+  if (!ParseHexRecord(AValidationInfoDER, record)) return false;
+  if (LoadFromTag(record)) return true;
+  Clear();
+  return false;
 }
 
 }  // namespace vl

@@ -5,6 +5,7 @@
 
 #include "pdf/security/PkiIntf.h"
 #include "pdf/security/pki/CertificateValidationInfo.h"
+#include "pdf/security/pki/SignatureValidationInfo.h"
 
 namespace vl {
 

@@ -12,6 +12,7 @@
 #include "pdf/security/TestPki.h"
 #include "pdf/security/pki/CertificateStorages.h"
 #include "pdf/security/pki/DerTree.h"
+#include "pdf/security/pki/SignatureValidationInfo.h"
 #include "platform/KV_Classes.h"
 #include "platform/PDF.Crypto.h"
 
@@ -146,6 +147,17 @@ TEST(Pkcs7Signing, CertificatesAndAttributeCertificatesOfTheSigner) {
   EXPECT_TRUE(signs.pki.IsHolderCertificate(signs.alice, AttributeCertificateFor(*alice)));
   EXPECT_FALSE(signs.pki.IsHolderCertificate(signs.alice, AttributeCertificateFor(*bob)));
   EXPECT_FALSE(signs.pki.IsHolderCertificate(signs.alice, ""));
+  // A signature record gives each attribute certificate to the entry holding it (bob shares alice's issuer).
+  TSignatureValidationInfo record;
+  record.AddCertificate(PkiBytes("bob.der"));
+  record.AddCertificate(signs.alice);
+  record.AddAttributeCertificateChain(AttributeCertificateFor(*alice), {});
+  record.AddAttributeCertificateChain(AttributeCertificateFor(*TX509Certificate::FromDER(PkiBytes("carol.der"))), {});
+  EXPECT_EQ(record.FCertificates[0].FAttributeCertificateChains.GetCount(), 0);
+  EXPECT_EQ(record.FCertificates[1].FAttributeCertificateChains.GetCount(), 1);
+  EXPECT_EQ(record.FAttributeCertificateChainListNoHolder.GetCount(), 1);
+  EXPECT_EQ(record.FAllAttributeCertificateChainList.GetCount(), 2);
+  EXPECT_EQ(record.GetHolderCertificateForAttributeCertificate(AttributeCertificateFor(*alice)), signs.alice);
 
   TPkcs7SignConfig config;
   config.FSigningCertificateDER = signs.alice;

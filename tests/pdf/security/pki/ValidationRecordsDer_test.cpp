@@ -213,5 +213,152 @@ TEST(ValidationRecordsDer, RevocationInformationValue) {
   EXPECT_FALSE(RevocationInformationFromDER("\x31\x00"s, refused));
 }
 
+TDocumentSignaturesValidationInfo SampleDocument() {
+  TDocumentSignaturesValidationInfo document;
+  document.FDocumentType = TValidationInfoDocumentType::vidtPdf;
+  document.FSignedDocument = u"/tmp/vertrag.pdf";
+  document.FDocumentSize = int64_t{1} << 40;
+  document.FDocumentHashAlgorithmOID = DerOidContent("2.16.840.1.101.3.4.2.1");
+  document.FDocumentHash = RawByteString(32, '\x5A');
+  document.FIntegrityResult = TDocumentIntegrityResult::pvValidSignature;
+  document.FValidationTimeUTC = 1700000000;
+  document.FRevocationCheckTimeUTC = 1700000100;
+  TSignatureValidationInfo& signature = document.AddSignature();
+  signature.FDigestAlgorithm = document.FDocumentHashAlgorithmOID;
+  signature.FDigestEncryptionAlgorithm = DerOidContent("1.2.840.113549.1.1.1");
+  signature.FSigningTimeUTC = 1699999000;
+  signature.FPdfValidationResults = {TSignatureValidateResult::vrDocMDPNotValid, TSignatureValidateResult::vrEmptySignature,
+                                     TSignatureValidateResult::vrUnknownPdfSignatureIntegrity};
+  signature.FPdfSignaturType = TPdfSignaturType::stDocTimeStamp;
+  signature.FDocumentRevision = 2;
+  signature.FRevisionCount = 3;
+  signature.FSignername = u"Jörg";
+  signature.FSignatureTitle = u"Titel";
+  signature.AddCertificate("\x30\x03\x02\x01\x01"s);
+  signature.FCertificates[0].FAttributeCertificateChains.AddAttributeCertificateChain("\x30\x03\x02\x01\x02"s, {});
+  TRawByteStringList issuers;
+  issuers.Add("\x30\x03\x02\x01\x03"s);
+  signature.FAllAttributeCertificateChainList.AddAttributeCertificateChain("\x30\x03\x02\x01\x02"s, issuers);
+  TTimeStampValidationInfo& time_stamp = signature.AddTimeStampInfo();
+  time_stamp.FTimeStampIntegrityResult = TTimeStampIntegrityResult::tsirValidTimeStamp;
+  time_stamp.FTimeStampUTC = 1699999500;
+  time_stamp.FSerialNumber = "\x2C"s;
+  time_stamp.FPolicyOID = DerOidContent("1.2.3.4.1");
+  time_stamp.FTSAName = u"Vellicor Test TSA; Vellicor Test";
+  time_stamp.AddCertificate("\x30\x03\x02\x01\x04"s);
+  signature.FIssuer = "\x30\x00"s;
+  signature.FSerialNumber = "\x10"s;
+  return document;
+}
+
+TEST(ValidationRecordsDer, DocumentRecordRoundTripsThroughStrictHexDer) {
+  TDocumentSignaturesValidationInfo document = SampleDocument();
+  const RawByteString hex = document.SaveAsAsn1();
+  EXPECT_EQ(document.GetSignatureCount(), 0);
+  TDocumentSignaturesValidationInfo cleared;  // size, hash and model outlive clearing
+  cleared.FDocumentSize = document.FDocumentSize;
+  cleared.FDocumentHashAlgorithmOID = document.FDocumentHashAlgorithmOID;
+  cleared.FDocumentHash = document.FDocumentHash;
+  EXPECT_EQ(document.SaveAsAsn1(), cleared.SaveAsAsn1()) << "saving again gives the emptied record";
+  const RawByteString der = DecodeHexToBin(hex);
+  ExpectStrictDer(der, "document");
+  TDerTag tag;
+  ASSERT_TRUE(TDerTag::Parse(der, tag));
+  EXPECT_EQ(tag.GetItem(1).GetItem(3).GetContent(), "\x01\x00\x00\x00\x00\x00"s) << "2^40";
+
+  TDocumentSignaturesValidationInfo read;
+  ASSERT_TRUE(read.LoadFromAsn1(hex));
+  const TDocumentSignaturesValidationInfo original = SampleDocument();
+  EXPECT_EQ(read.FDocumentType, original.FDocumentType);
+  EXPECT_EQ(read.FSignedDocument, original.FSignedDocument);
+  EXPECT_EQ(read.FDocumentSize, original.FDocumentSize);
+  EXPECT_EQ(read.FDocumentHashAlgorithmOID, original.FDocumentHashAlgorithmOID);
+  EXPECT_EQ(read.FDocumentHash, original.FDocumentHash);
+  EXPECT_EQ(read.FIntegrityResult, original.FIntegrityResult);
+  EXPECT_EQ(read.FRevocationCheckTimeUTC, original.FRevocationCheckTimeUTC);
+  ASSERT_EQ(read.GetSignatureCount(), 1);
+  const TSignatureValidationInfo& a = read.GetSignatureInfo(0);
+  const TSignatureValidationInfo& b = original.FSignatureInfoList[0];
+  EXPECT_EQ(a.FSigningTimeUTC, b.FSigningTimeUTC);
+  EXPECT_EQ(a.FDigestEncryptionAlgorithm, b.FDigestEncryptionAlgorithm);
+  TSignatureValidateResults written = b.FPdfValidationResults;
+  written.Exclude(TSignatureValidateResult::vrUnknownPdfSignatureIntegrity);
+  EXPECT_TRUE(a.FPdfValidationResults == written) << "the unknown integrity does not travel";
+  EXPECT_EQ(a.FPdfSignaturType, b.FPdfSignaturType);
+  EXPECT_EQ(a.FDocumentRevision, 2);
+  EXPECT_EQ(a.FRevisionCount, 3);
+  EXPECT_EQ(a.FSignername, b.FSignername);
+  EXPECT_EQ(a.FSignatureTitle, b.FSignatureTitle);
+  ASSERT_EQ(a.GetCertificateCount(), 1);
+  EXPECT_EQ(a.GetSigningCertificate(), b.GetSigningCertificate());
+  ASSERT_EQ(a.FCertificates[0].FAttributeCertificateChains.GetCount(), 1);
+  ASSERT_EQ(a.FAllAttributeCertificateChainList.GetCount(), 1);
+  EXPECT_EQ(a.FAllAttributeCertificateChainList.FAttributeCertificates[0].FIssuerCertificates.GetItem(0),
+            "\x30\x03\x02\x01\x03"s);
+  ASSERT_EQ(a.GetTimeStampCount(), 1);
+  const TTimeStampValidationInfo& ta = a.FTimeStampInfoList[0];
+  EXPECT_EQ(ta.FTimeStampUTC, 1699999500);
+  EXPECT_EQ(ta.FSerialNumber, "\x2C"s);
+  EXPECT_EQ(ta.FTSAName, u"Vellicor Test TSA; Vellicor Test");
+  EXPECT_EQ(ta.GetCertificateCount(), 1);
+  EXPECT_EQ(a.FIssuer, b.FIssuer);
+  EXPECT_EQ(a.FSerialNumber, b.FSerialNumber);
+}
+
+TEST(ValidationRecordsDer, DocumentRecordVersionAndPdfProperties) {
+  TDocumentSignaturesValidationInfo document = SampleDocument();
+  TDerTag tag;
+  ASSERT_TRUE(TDerTag::Parse(DecodeHexToBin(document.SaveAsAsn1()), tag));
+  const auto with_first = [&tag](TDerTag first) {
+    TDerTag changed = TDerTag::Constructed(der::kSequence);
+    changed.Add(std::move(first));
+    for (size_t i = 1; i < tag.GetCount(); ++i) changed.Add(tag.GetItem(i));
+    return EncodeBinToHex(changed.Encode());
+  };
+  TDocumentSignaturesValidationInfo read;
+  try {
+    read.LoadFromAsn1(with_first(DerInteger(2)));
+    ADD_FAILURE() << "version 2 read";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message(), u"signature validation data interface mismatch");
+  }
+  EXPECT_FALSE(read.LoadFromAsn1(with_first(TDerTag::Primitive(der::kOctetString, "\x01"))));
+
+  // A signature written for a PKCS#7 file has no PDF properties, which a PDF document needs.
+  const TDocumentSignaturesValidationInfo sample = SampleDocument();
+  const TSignatureValidationInfo& signature = sample.FSignatureInfoList[0];
+  TDerTag pkcs7 = TDerTag::Constructed(der::kSequence);
+  signature.SaveToTag(pkcs7, TValidationInfoDocumentType::vidtPkcs7);
+  TSignatureValidationInfo again;
+  EXPECT_TRUE(again.LoadFromTag(pkcs7, TValidationInfoDocumentType::vidtPkcs7));
+  TSignatureValidationInfo as_pdf;
+  EXPECT_FALSE(as_pdf.LoadFromTag(pkcs7, TValidationInfoDocumentType::vidtPdf));
+}
+
+TEST(ValidationRecordsDer, TimeStampTotalsAcrossSignatures) {
+  using T = TTimeStampIntegrityResult;
+  struct TCase {
+    time_t second;
+    T integrity;
+  };
+  for (const TCase& c : {TCase{1000 + 86400, T::tsirValidTimeStamp}, TCase{1000 + 86401, T::tsirDifferentMultipleTimestamps}}) {
+    TDocumentSignaturesValidationInfo document;
+    EXPECT_EQ(document.GetTotalTimestampIntegrityResult(), T::tsirNoTimestamp);
+    for (const time_t at : {time_t{1000}, c.second}) {
+      TTimeStampValidationInfo& time_stamp = document.AddSignature().AddTimeStampInfo();
+      time_stamp.FTimeStampIntegrityResult = T::tsirValidTimeStamp;
+      time_stamp.FTimeStampUTC = at;
+      time_stamp.FCertificateChainValidationInfo.CertificateStatus = TCertficateStatus::csCertGood;
+      time_stamp.FCertificateChainValidationInfo.RevocationStatus = R::rsCertGood;
+      time_stamp.FCertificateChainValidationInfo.FCertificateValidationInfoList.emplace_back();
+    }
+    EXPECT_EQ(document.GetTotalTimestampIntegrityResult(), c.integrity);
+    EXPECT_EQ(document.GetTimestampValidationResult(), c.integrity == T::tsirValidTimeStamp
+                                                           ? TTimestampValidationResult::tsvrValidTimestamp
+                                                           : TTimestampValidationResult::tsvrInvalidTimestamp);
+    EXPECT_EQ(document.GetTimestamp() != nullptr, c.integrity == T::tsirValidTimeStamp);
+  }
+}
+
 }  // namespace
 }  // namespace vl
