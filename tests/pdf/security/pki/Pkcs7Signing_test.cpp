@@ -312,6 +312,18 @@ TEST(Pkcs7Signing, TimeStampTokensComeThroughTheEventAndVerify) {
   EXPECT_TRUE(message.empty());
   tsa.Replay.clear();
 
+  // A file signature asks for a time stamp when its signer info names a server.
+  TSignerInfos signer_infos(1);
+  signer_infos[0].FDigestAlgorithmOID = DerOidContent(kSha256);
+  signer_infos[0].FSigningCertificateDER = signs.alice;
+  signer_infos[0].FTimeStampConfig.FServerUrl = u"http://127.0.0.1/tsa";
+  signer_infos[0].FTimeStampConfig.FOnTimestampNeeded = tsa.Event();
+  ASSERT_EQ(signs.pki.SignFilePkcs7Detached(UTF8ToString((tsa.dir / "document.txt").string()),
+                                            UTF8ToString((tsa.dir / "document.p7s").string()), signer_infos, {}),
+            TKVError::ceOK);
+  SignatureAndToken(test::TestPkiFileBytes(tsa.dir / "document.p7s"), signature, token);
+  EXPECT_FALSE(token.empty());
+
   // Client authentication sends nothing: the signature stands only when failures are ignored.
   config.FTimeStampConfig.FUseSSLClientAuth = true;
   const int asked = tsa.Requests;
