@@ -27,7 +27,8 @@ enum class TDocumentIntegrityResult : uint8_t {
 
 enum class TValidationInfoDocumentType : uint8_t { vidtUnknown, vidtPdf, vidtPkcs7, vidtPkcs7Detached };
 
-// The OCSP part when its answer settled the state, else the CRL part (the record's own rule).
+// No check when neither part checked; else a successful OCSP answer that settled the state, then a
+// successful CRL check that did; else undetermined.
 TRevocationStatus GetRevocationStatus(const TCertificateRevocationInfo& AInfo);
 
 struct TAttributeCertificateValidationInfo {
