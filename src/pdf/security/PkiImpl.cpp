@@ -7,6 +7,7 @@
 
 #include "pdf/security/pki/CertificateStorages.h"
 #include "pdf/security/pki/Pkcs7Envelope.h"
+#include "pdf/security/pki/Pkcs7Signing.h"
 #include "platform/KV_Classes.h"
 #include "platform/PdfProgress.h"
 
@@ -76,22 +77,6 @@ TRawByteStringList RecipientRecords(const std::vector<TPkcs7Issuer>& ARecipients
 
 int32_t CertificateCount(TCertificateStorageManager& AManager) {
   return AManager.GetTemporaryStorage().GetCount() + AManager.GetFileStorage().GetCount();
-}
-
-// A signature of a precomputed digest with the certificate's key; empty when the key refuses.
-RawByteString SignDigest(const TX509Certificate& ASigner, const RawByteString& ADigest, const EVP_MD* AMd) {
-  std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new(ASigner.PrivateKey(), nullptr),
-                                                                  &EVP_PKEY_CTX_free);
-  size_t length = 0;
-  const auto* digest = reinterpret_cast<const unsigned char*>(ADigest.data());
-  if (!ctx || EVP_PKEY_sign_init(ctx.get()) != 1 || EVP_PKEY_CTX_set_signature_md(ctx.get(), AMd) != 1 ||
-      EVP_PKEY_sign(ctx.get(), nullptr, &length, digest, ADigest.size()) != 1)
-    return {};
-  RawByteString signature(length, '\0');
-  if (EVP_PKEY_sign(ctx.get(), reinterpret_cast<unsigned char*>(signature.data()), &length, digest, ADigest.size()) != 1)
-    return {};
-  signature.resize(length);
-  return signature;
 }
 
 struct TPkiRegistrar {

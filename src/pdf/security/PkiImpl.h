@@ -8,6 +8,7 @@
 namespace vl {
 
 class TCertificateStorageManager;
+class TX509Certificate;
 
 class ECertNotFoundException : public Exception {
  public:
@@ -22,6 +23,8 @@ class TPki : public TCustomPki {
   TCertificateStorageManager* GetCertStorageManager() override { return FCertificateStorageManager.get(); }
   TKVError ComputeHashOverByteRanges(TStream& AStream, const TByteRanges& AByteRanges,
                                      const RawByteString& AHashAlgorithmOID, RawByteString& ADigest) override;
+  bool IsHolderCertificate(const RawByteString& AX509PublicKeyCertificateDER,
+                           const RawByteString& AAttributeCertificateDER) override;
   TKVError GetCertificateData(const RawByteString& ACertificateDER, TX509CertificateData& ACertificateData) override;
   TKVError AddCertificateToStorage(const RawByteString& ACertificateDER) override;
   TKVError AddCertificateFromFileToStorage(const UnicodeString& ACertificateFile,
@@ -39,8 +42,18 @@ class TPki : public TCustomPki {
   // algorithm arguments are not used.
   TKVError SignData(const RawByteString& ASigningCertificateDER, const RawByteString& AData,
                     const RawByteString& ASignatureAlgorithmOID, int32_t AHashAlgorithm, RawByteString& ASignedData) override;
+  // Raises EKVException (ceNoCertificate) without a signing certificate.
+  TKVError SignPkcs7(const TPkcs7SignConfig& APkcs7SignConfig, RawByteString& APkcs7Msg) override;
+  TKVError SignFilePkcs7(const UnicodeString& AInputFilename, const UnicodeString& AOutputFilename,
+                         const TSignerInfos& ASignerInfos, const TAttributeCertificates& AAttributeCerts) override;
+  TKVError SignFilePkcs7Detached(const UnicodeString& AInputFilename, const UnicodeString& AOutputFilename,
+                                 const TSignerInfos& ASignerInfos, const TAttributeCertificates& AAttributeCerts) override;
 
  private:
+  // The stored certificate with its key; null for an empty DER or an answer that gives none.
+  std::shared_ptr<TX509Certificate> SigningCertificate(const RawByteString& ACertificateDER);
+  TKVError SignFile(const UnicodeString& AInputFilename, const UnicodeString& AOutputFilename,
+                    const TSignerInfos& ASignerInfos, const TAttributeCertificates& AAttributeCerts, bool ADetached);
   TKVError DecryptFile(TStream& AInput, TStream& AOutput);
 
   std::unique_ptr<TCertificateStorageManager> FCertificateStorageManager;

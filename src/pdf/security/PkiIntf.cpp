@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/KV_Classes.h"
 #include "platform/PdfProgress.h"
 #include "platform/TranslateFmtStr.h"
 
@@ -55,6 +56,24 @@ TKVError TCustomPki::SignData(const RawByteString&, const RawByteString&, const 
                               RawByteString& ASignedData) {
   ASignedData.clear();
   return TKVError::ceInternalError;
+}
+
+TKVError TCustomPki::SignPkcs7Detached(const RawByteString& ASigningCertificateDER, const RawByteString& AHashAlgorithm,
+                                       const RawByteString& ADigest, RawByteString& APkcs7Msg) {
+  TPkcs7SignConfig config;
+  config.FSigningCertificateDER = ASigningCertificateDER;
+  config.FHashAlgorithm = AHashAlgorithm;
+  config.FDigest = ADigest;
+  return SignPkcs7(config, APkcs7Msg);
+}
+
+TKVError TCustomPki::SignPkcs7(const TPkcs7SignConfig&, RawByteString& APkcs7Msg) {
+  APkcs7Msg.clear();
+  return TKVError::ceInternalError;
+}
+
+void TAttributeCertificate::LoadFromFile(const UnicodeString& AFileName) {
+  FAttributeCertificateDER = ReadFileBytes(AFileName);
 }
 
 std::shared_ptr<IPkiInterface>& GlobalPki() {

@@ -4,10 +4,12 @@
 // of the PKCS#7 and time-stamp error codes.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "pdf/core/PDF.SecurityInterface.h"
 #include "platform/ErrorCodes.h"
 #include "platform/PdfTypes.h"
+#include "pdf/security/PDF.PkiHandler.h"
 #include "platform/RawByteStringList.h"
 
 namespace vl {
@@ -47,6 +49,51 @@ class TAdobeRevocationInformation {
   std::vector<UnicodeString> FOtherInfo;  // lines OID=value
 };
 
+// How a time stamp is obtained while signing.
+struct TTimeStampConfig {
+  void Assign(const TTimeStampConfig& ASource) { *this = ASource; }
+
+  UnicodeString FServerUrl;
+  RawByteString FSigningCertificateDER;  // the client certificate when FUseSSLClientAuth is set
+  bool FIgnoreFailure = false;
+  bool FUseSSLClientAuth = false;
+  TTimestampNeededEvent FOnTimestampNeeded;
+};
+
+enum class TPkcs7SigningOption : uint8_t {
+  p7soIncludeSigningTime, p7soIncludeCertificateChain, p7soIncludeRevocationInfo, p7soUseTimeStamp
+};
+
+// One PKCS#7 signature to make.
+struct TPkcs7SignConfig {
+  bool Has(TPkcs7SigningOption AOption) const { return (FPkcsSigningOptions >> static_cast<int>(AOption)) & 1; }
+  void Set(TPkcs7SigningOption AOption, bool AOn) {
+    const uint8_t bit = static_cast<uint8_t>(1 << static_cast<int>(AOption));
+    FPkcsSigningOptions = static_cast<uint8_t>(AOn ? FPkcsSigningOptions | bit : FPkcsSigningOptions & ~bit);
+  }
+
+  uint8_t FPkcsSigningOptions = 0x03;  // bits of TPkcs7SigningOption: signing time and chain
+  RawByteString FSigningCertificateDER;
+  RawByteString FHashAlgorithm;  // dotted OID
+  RawByteString FDigest;         // the content of an enveloping signature, the digest of a detached one
+  bool FDetached = true;
+  TRawByteStringList FAttributeCertificatesDER;
+  TTimeStampConfig FTimeStampConfig;
+};
+
+struct TSignerInfo {
+  RawByteString FDigestAlgorithmOID = "\x2B\x0E\x03\x02\x1A";  // content octets; SHA-1
+  RawByteString FSigningCertificateDER;
+  TTimeStampConfig FTimeStampConfig;
+};
+using TSignerInfos = std::vector<TSignerInfo>;
+
+struct TAttributeCertificate {
+  void LoadFromFile(const UnicodeString& AFileName);
+  RawByteString FAttributeCertificateDER;
+};
+using TAttributeCertificates = std::vector<TAttributeCertificate>;
+
 class IPkiInterface {
  public:
   virtual ~IPkiInterface() = default;
@@ -60,6 +107,8 @@ class IPkiInterface {
   virtual void SetPasswordHandler(const TPasswordHandler& APasswordHandler) = 0;
   virtual TKVError ComputeHashOverByteRanges(TStream& AStream, const TByteRanges& AByteRanges,
                                              const RawByteString& AHashAlgorithmOID, RawByteString& ADigest) = 0;
+  virtual bool IsHolderCertificate(const RawByteString& AX509PublicKeyCertificateDER,
+                                   const RawByteString& AAttributeCertificateDER) = 0;
   virtual TKVError GetCertificateData(const RawByteString& ACertificateDER, TX509CertificateData& ACertificateData) = 0;
   virtual TKVError AddCertificateToStorage(const RawByteString& ACertificateDER) = 0;
   virtual TKVError AddCertificateFromFileToStorage(const UnicodeString& ACertificateFile,
@@ -73,6 +122,15 @@ class IPkiInterface {
   virtual TKVError DecryptPkcs7(const RawByteString& APkcs7Msg, RawByteString& ADecryptedData) = 0;
   virtual TKVError DigestStream(TStream& AInputStream, const RawByteString& AHashAlgorithmOID,
                                 RawByteString& ADigest) = 0;
+  // A detached signature of a digest: signing time and chain, through SignPkcs7.
+  virtual TKVError SignPkcs7Detached(const RawByteString& ASigningCertificateDER, const RawByteString& AHashAlgorithm,
+                                     const RawByteString& ADigest, RawByteString& APkcs7Msg) = 0;
+  virtual TKVError SignPkcs7(const TPkcs7SignConfig& APkcs7SignConfig, RawByteString& APkcs7Msg) = 0;
+  virtual TKVError SignFilePkcs7(const UnicodeString& AInputFilename, const UnicodeString& AOutputFilename,
+                                 const TSignerInfos& ASignerInfos, const TAttributeCertificates& AAttributeCerts) = 0;
+  virtual TKVError SignFilePkcs7Detached(const UnicodeString& AInputFilename, const UnicodeString& AOutputFilename,
+                                         const TSignerInfos& ASignerInfos,
+                                         const TAttributeCertificates& AAttributeCerts) = 0;
   // AHashAlgorithm: a libcrypto digest NID.
   virtual TKVError SignData(const RawByteString& ASigningCertificateDER, const RawByteString& AData,
                             const RawByteString& ASignatureAlgorithmOID, int32_t AHashAlgorithm,
@@ -91,6 +149,7 @@ class TCustomPki : public IPkiInterface {
 
   TCertificateStorageManager* GetCertStorageManager() override { return nullptr; }
   TKVError ComputeHashOverByteRanges(TStream&, const TByteRanges&, const RawByteString&, RawByteString& ADigest) override;
+  bool IsHolderCertificate(const RawByteString&, const RawByteString&) override { return false; }
   TKVError GetCertificateData(const RawByteString&, TX509CertificateData&) override { return TKVError::ceInternalError; }
   TKVError AddCertificateToStorage(const RawByteString&) override { return TKVError::ceInternalError; }
   TKVError AddCertificateFromFileToStorage(const UnicodeString&, const UnicodeString&) override {
@@ -108,6 +167,17 @@ class TCustomPki : public IPkiInterface {
   TKVError DigestStream(TStream&, const RawByteString&, RawByteString& ADigest) override;
   TKVError SignData(const RawByteString&, const RawByteString&, const RawByteString&, int32_t,
                     RawByteString& ASignedData) override;
+  TKVError SignPkcs7Detached(const RawByteString& ASigningCertificateDER, const RawByteString& AHashAlgorithm,
+                             const RawByteString& ADigest, RawByteString& APkcs7Msg) final;
+  TKVError SignPkcs7(const TPkcs7SignConfig&, RawByteString& APkcs7Msg) override;
+  TKVError SignFilePkcs7(const UnicodeString&, const UnicodeString&, const TSignerInfos&,
+                         const TAttributeCertificates&) override {
+    return TKVError::ceInternalError;
+  }
+  TKVError SignFilePkcs7Detached(const UnicodeString&, const UnicodeString&, const TSignerInfos&,
+                                 const TAttributeCertificates&) override {
+    return TKVError::ceInternalError;
+  }
 
  protected:
   std::shared_ptr<IPdfProgress> FProgress;

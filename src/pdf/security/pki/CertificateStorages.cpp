@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "pdf/security/PkiIntf.h"
 #include "platform/ErrorCodes.h"
 
 namespace vl {
@@ -509,6 +510,19 @@ void TCertificateStorageManager::LookupCertificatesFromIssuerList(const std::vec
                                                                   bool ANeedPrivateKey) const {
   for (const TPkcs7Issuer& issuer : AIssuers)
     if (auto found = LookupCertificate(issuer, ANeedPrivateKey)) ATarget.Add(*found);
+}
+
+bool TCertificateStorageManager::FetchRevocationInfo(const TRawByteStringList& AChain,
+                                                     TAdobeRevocationInformation& AInfo) const {
+  if (!FEmbeddRevocationInfo) return true;
+  for (int32_t i = 0; i < AChain.GetCount(); ++i) {
+    const auto certificate = TX509Certificate::FromDER(AChain.GetItem(i));
+    if (IsSelfSigned(certificate->Handle())) continue;
+    for (const TCrlEntry& crl : FCrls)
+      if (X509_NAME_cmp(X509_CRL_get_issuer(crl.Crl.get()), X509_get_issuer_name(certificate->Handle())) == 0)
+        AInfo.AddCrlDER(crl.DER);
+  }
+  return true;
 }
 
 }  // namespace vl

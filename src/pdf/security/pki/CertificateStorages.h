@@ -19,6 +19,8 @@
 namespace vl {
 
 // Certificates in memory; each storage holds its own copy.
+class TAdobeRevocationInformation;
+
 class TMemoryCertStorage {
  public:
   virtual ~TMemoryCertStorage() = default;
@@ -130,6 +132,12 @@ class TCertificateStorageManager {
   // The responder's own path needs no revocation check (id-pkix-ocsp-nocheck with a NULL value).
   static bool CertificateHasOcspNoCheckExtension(const TX509Certificate& ACertificate);
 
+  bool GetEmbeddRevocationInfo() const { return FEmbeddRevocationInfo; }
+  void SetEmbeddRevocationInfo(bool AValue) { FEmbeddRevocationInfo = AValue; }
+  // With embedding switched on, the held CRLs of each chain certificate's issuer go into the
+  // information; self-signed certificates are skipped. Nothing without the switch.
+  bool FetchRevocationInfo(const TRawByteStringList& AChain, TAdobeRevocationInformation& AInfo) const;
+
   // A non-empty list also asks for an explicit policy.
   void SetInitialPolicies(const TPolicyList& APolicies);
   void UseDefaultPathValidationSettings();
@@ -155,6 +163,7 @@ class TCertificateStorageManager {
   std::map<UnicodeString, std::optional<TCrlEntry>> FFetchedCrls;
   TPkiHandler FPkiHandler;
   bool FUseOcsp = true;
+  bool FEmbeddRevocationInfo = false;
   TOcspResponseCache FOcspResponseCache;
   std::vector<RawByteString> FEmbeddedOcspResponses;
   std::unique_ptr<TTempFileManager> FDownloads;

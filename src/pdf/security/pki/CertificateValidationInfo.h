@@ -9,6 +9,8 @@
 
 namespace vl {
 
+class TDerTag;
+
 enum class TCertficateStatus : uint8_t {
   csCertGood, csCertStateUnknown, csInvalidCertSignature, csUntrustedRootCert, csIssuerCertNotFound,
   csBadValidityTime, csInvalidCA, csInvalidPathLength, csInvalidPolicy, csInvalidKeyUsage,
@@ -34,12 +36,16 @@ enum class TCrlReasonFlag : uint8_t {
   rfCertificateHold, rfObsolete1, rfRemoveFromCRL, rfPrivilegeWithdrawn, rfAACompromise
 };
 
+enum class TCrlSourceType : uint8_t { crlsourceUnknown, crlsourcePkcs7Embedded, crlsourceLocalFile, crlsourceInternet };
+
 struct TCrlRevocationInfo {
   TRevocationStatus RevocationStatus = TRevocationStatus::rsNoRevocationCheck;
   TCrlResult CrlResult = TCrlResult::crlNone;
   time_t RevocationTimeUTC = 0;
   TCrlReasonFlag RevocationReason = TCrlReasonFlag::rfUnspecified;
-  UnicodeString CRL_Source;
+  TCrlSourceType CrlSourceType = TCrlSourceType::crlsourceUnknown;
+  UnicodeString CRL_Source;  // 8-bit characters
+  RawByteString crl_issuer;  // DER of the CRL issuer's name; empty when unknown
   time_t ThisUpdateUTC = 0;
   time_t NextUpdateUTC = 0;
 };
@@ -51,7 +57,7 @@ enum class TOcspResult : uint8_t {
   orReplyNoIssuerCertificates, orBadResponseValidyPeriod, orNoRetentionPeriod, orRetentionPeriodExpired
 };
 
-enum class TOcspResponseSource : uint8_t { ocspRsInternet, ocspRsSignatureEmbedded };
+enum class TOcspResponseSource : uint8_t { ocspRsNone, ocspRsInternet, ocspRsSignatureEmbedded };
 
 struct TOcspRevocationInfo {
   TRevocationStatus RevocationStatus = TRevocationStatus::rsNoRevocationCheck;
@@ -59,10 +65,12 @@ struct TOcspRevocationInfo {
   time_t RevocationTimeUTC = 0;
   TCrlReasonFlag RevocationReason = TCrlReasonFlag::rfUnspecified;
   UnicodeString OcspUrl;
-  TOcspResponseSource Source = TOcspResponseSource::ocspRsInternet;
+  TOcspResponseSource Source = TOcspResponseSource::ocspRsNone;
   time_t ProducedAtUTC = 0;
   int32_t RetentionPeriod = 0;  // whole years between producedAt and the archive cutoff
 };
+
+enum class TValidationTimeSource : uint8_t { vtsValidFrom, vtsCertGeneration };
 
 struct TCertificateRevocationInfo {
   // OCSP when it settled the status, else the CRL check.
@@ -76,12 +84,20 @@ struct TCertificateRevocationInfo {
   TOcspRevocationInfo FOcspRevocationInfo;
   TCrlRevocationInfo FCRLRevocationInfo;
   time_t FValidationTimeUTC = 0;
+  TValidationTimeSource FValidationTimeSource = TValidationTimeSource::vtsValidFrom;
+
+  // The DER elements of the record go into, and come from, the given constructed element.
+  void SaveToTag(TDerTag& ATag) const;
+  bool LoadFromTag(const TDerTag& ATag);
 };
 
 struct TCertificateValidationInfo {
   RawByteString FCertificateDER;
   TQualifiedCertificateStatus FQualifiedState = TQualifiedCertificateStatus::qcNonQualified;
   TCertificateRevocationInfo FRevocationInfo;
+
+  void SaveToTag(TDerTag& ATag) const;
+  bool LoadFromTag(const TDerTag& ATag);
 };
 
 struct TCertificateChainValidationInfo {
@@ -92,6 +108,15 @@ struct TCertificateChainValidationInfo {
   TCertficateStatus CertificateStatus = TCertficateStatus::csNoCertificateCheck;
   TRevocationStatus RevocationStatus = TRevocationStatus::rsNoRevocationCheck;
   UnicodeString UserNotice;
+
+  void SaveToTag(TDerTag& ATag) const;
+  // Appends the certificate records read; the list is not emptied first.
+  bool LoadFromTag(const TDerTag& ATag);
+  // The record's DER as upper-case hexadecimal text; the record is cleared afterwards.
+  RawByteString SaveAsAsn1();
+  // Clears the record, then reads it from hexadecimal DER text; false for anything but one SEQUENCE
+  // that reads.
+  bool LoadFromAsn1(const RawByteString& AValidationInfoDER);
 };
 
 }  // namespace vl

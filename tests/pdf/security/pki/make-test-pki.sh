@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the test PKI in the folder given: a root and an intermediate CA, and the end entities
-# alice, bob and carol (and dave with a short key), each as key and certificate (PEM), certificate (DER) and PFX. The PFX
+# alice, bob and carol (and dave with a short key), each as key and certificate (PEM), certificate (DER) and PFX, and a
+# time-stamp authority tsa. The PFX
 # password is the first line of pfx-password; chains/ holds the path-validation matrix. Nothing here
 # names an address, so callers cache the folder by the hash of the two scripts.
 set -euo pipefail
@@ -22,6 +23,12 @@ authorityKeyIdentifier = keyid
 [user]
 basicConstraints = CA:FALSE
 keyUsage = critical, digitalSignature, nonRepudiation, keyEncipherment, dataEncipherment
+subjectKeyIdentifier = hash
+authorityKeyIdentifier = keyid
+[tsa]
+basicConstraints = CA:FALSE
+keyUsage = critical, digitalSignature, nonRepudiation
+extendedKeyUsage = critical, timeStamping
 subjectKeyIdentifier = hash
 authorityKeyIdentifier = keyid
 CNF
@@ -56,6 +63,7 @@ done
 # dave signs with a 1024-bit key.
 key dave 1024 && issue dave "/O=Vellicor Test/CN=dave" inter user 32
 openssl pkcs12 -export -inkey dave.key -in dave.pem -name dave -passout file:pfx-password -out dave.p12
+key tsa && issue tsa "/O=Vellicor Test/CN=Vellicor Test TSA" inter tsa 48
 cat inter.pem root.pem > chain.pem
 /usr/bin/python3 "$here/make-test-chains.py" chains
 touch complete
