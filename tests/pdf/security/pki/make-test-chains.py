@@ -244,11 +244,14 @@ def revocations(out):
     inter = make(name("O=Vellicor Test", "CN=Revocation Intermediate"), root, 2, ca=True)
     inter.cert = sign_with_dp(inter, root, "http://crl.invalid/root.crl")
     leaves = {}
-    for serial, label in enumerate(["alice", "bob", "carol", "held"], start=100):
+    for serial, label in enumerate(["alice", "bob", "carol", "held", "stranger"], start=100):
         leaf = make(name("O=Vellicor Test", "CN=" + label), inter, serial, ca=False, key_usage="user",
                     not_before=NOW - 5 * DAY)
-        leaf.cert = sign_with_dp(leaf, inter, "http://crl.invalid/inter.crl")
+        leaf.cert = sign_with_dp(leaf, inter, "http://crl.invalid/inter.crl", responder_at("http://ocsp.invalid/ocsp"))
         leaves[label] = leaf
+    responder = make(name("O=Vellicor Test", "CN=Revocation Responder"), inter, 50, ca=False, key_usage="sign-only")
+    responder.cert = with_extensions(responder, inter, x509.ExtendedKeyUsage([x509.oid.ExtendedKeyUsageOID.OCSP_SIGNING]),
+                                     x509.OCSPNoCheck())
     revoked_at = NOW - DAY
     inter_crl = crl(inter, [(101, x509.ReasonFlags.superseded, revoked_at),
                             (102, x509.ReasonFlags.key_compromise, revoked_at),
@@ -259,11 +262,35 @@ def revocations(out):
              "inter.crl": inter_crl.public_bytes(serialization.Encoding.DER),
              "root-crl.pem": root_crl.public_bytes(serialization.Encoding.PEM),
              "inter-crl.pem": inter_crl.public_bytes(serialization.Encoding.PEM)}
+    files["ocsp.pem"] = pem(responder.cert)
+    files["ocsp.key"] = responder.key.private_bytes(serialization.Encoding.PEM, serialization.PrivateFormat.PKCS8,
+                                                    serialization.NoEncryption())
+    files["index.txt"] = ocsp_index(leaves, {"bob": (revoked_at, "superseded"), "carol": (revoked_at, "keyCompromise"),
+                                             "held": (revoked_at, "certificateHold,holdInstructionReject")}).encode()
     for label, leaf in leaves.items():
         files[label + ".pem"] = pem(leaf.cert)
     for file, data in files.items():
         with open(os.path.join(out, file), "wb") as f:
             f.write(data)
+
+
+def ocsp_index(leaves, revoked):
+    """The index file of openssl ocsp for every leaf but the stranger."""
+    stamp = lambda when: when.strftime("%y%m%d%H%M%SZ")
+    lines = []
+    for label, leaf in leaves.items():
+        if label == "stranger":
+            continue
+        expiry = getattr(leaf.cert, "not_valid_after_utc", None) or leaf.cert.not_valid_after
+        status, when = ("R", "%s,%s" % (stamp(revoked[label][0]), revoked[label][1])) if label in revoked else ("V", "")
+        lines.append("\t".join([status, stamp(expiry), when, "%X" % leaf.cert.serial_number, "unknown",
+                                "/O=Vellicor Test/CN=" + label]))
+    return "\n".join(lines) + "\n"
+
+
+def responder_at(url):
+    return x509.AuthorityInformationAccess([x509.AccessDescription(
+        x509.oid.AuthorityInformationAccessOID.OCSP, x509.UniformResourceIdentifier(url))])
 
 
 def with_extensions(subject, issuer, *extensions):
@@ -332,8 +359,8 @@ def ocsp_responses(out):
             f.write(data)
 
 
-def sign_with_dp(subject, issuer, url):
-    """The subject's certificate again, with a CRL distribution point."""
+def sign_with_dp(subject, issuer, url, *extensions):
+    """The subject's certificate again, with a CRL distribution point and further extensions."""
     old = subject.cert
     builder = (x509.CertificateBuilder().subject_name(old.subject).issuer_name(old.issuer)
                .public_key(subject.key.public_key()).serial_number(old.serial_number)
@@ -342,6 +369,8 @@ def sign_with_dp(subject, issuer, url):
     for extension in old.extensions:
         builder = builder.add_extension(extension.value, extension.critical)
     builder = builder.add_extension(distribution_point(url), False)
+    for extension in extensions:
+        builder = builder.add_extension(extension, False)
     return builder.sign(issuer.key, hashes.SHA256())
 
 
