@@ -18,7 +18,6 @@ namespace {
 
 constexpr std::uintmax_t kMaxCertificateFile = 16u << 20;
 constexpr size_t kMaxChainDepth = 32;
-constexpr std::uintmax_t kMaxCrlFile = 64u << 20;
 
 enum class TCertFileFormat : uint8_t { cfUnknown, cfDer, cfPem, cfPfx, cfSpc };
 
@@ -213,6 +212,7 @@ void TCertificateStorageManager::Clear() {
   FTemporaryStorage.Clear();
   FFileStorage.Clear();
   FOcspResponseCache.Clear();
+  FCrlCache.ClearTempCrls();
 }
 
 void TCertificateStorageManager::AddCertificates(const TMemoryCertStorage& AStorage) {
@@ -420,10 +420,7 @@ bool TCertificateStorageManager::ValidateCertificatePathAndStatusCheck(const TX5
                                                                        TCertificateChainValidationInfo& AInfo,
                                                                        time_t AValidationTime, int ADepth) {
   if (AModel == TCertValidityModel::cvmShellModel) AValidationTime = std::time(nullptr);
-  if (ADepth == 0) {
-    FFetchedCrls.clear();
-    FOcspResponseCache.RemoveOldResponses(std::time(nullptr));
-  }
+  if (ADepth == 0) FOcspResponseCache.RemoveOldResponses(std::time(nullptr));
   std::vector<std::shared_ptr<TX509Certificate>> chain;
   // The CRL issuers met on the way may be trust anchors themselves.
   if (!ValidatePathInternal(ACertificate, AModel, AInfo, ADepth == 0, AValidationTime, chain)) return false;
@@ -432,41 +429,7 @@ bool TCertificateStorageManager::ValidateCertificatePathAndStatusCheck(const TX5
 }
 
 bool TCertificateStorageManager::Add_CRL(const RawByteString& ACrlDER, const UnicodeString& ASource) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(ACrlDER.data());
-  X509_CRL* crl = d2i_X509_CRL(nullptr, &bytes, static_cast<long>(ACrlDER.size()));
-  if (!crl) return false;
-  for (const TCrlEntry& known : FCrls)
-    if (known.DER == ACrlDER) {
-      X509_CRL_free(crl);
-      return true;
-    }
-  FCrls.push_back({std::shared_ptr<X509_CRL>(crl, X509_CRL_free), ACrlDER, ASource});
-  return true;
-}
-
-// Only http and https addresses are asked for; the answer lands in a new file of the private
-// temporary folder and is read from there.
-std::optional<TCrlEntry> TCertificateStorageManager::FetchCrl(const UnicodeString& AUrl) {
-  if (const auto known = FFetchedCrls.find(AUrl); known != FFetchedCrls.end()) return known->second;
-  std::optional<TCrlEntry>& result = FFetchedCrls[AUrl];
-  const bool web = AUrl.rfind(u"http://", 0) == 0 || AUrl.rfind(u"https://", 0) == 0;
-  if (!web || !FPkiHandler.GetOnCrlNeeded()) return result;
-  if (!FDownloads) FDownloads = std::make_unique<TTempFileManager>();
-  const UnicodeString target = FDownloads->CreateTempFile(u".crl");
-  if (target.empty()) return result;
-  bool success = false;
-  FPkiHandler.GetOnCrlNeeded()(AUrl, target, success);
-  if (!success) return result;
-  const std::filesystem::path path(StringToUTF8(target));
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size == 0 || size > kMaxCrlFile || std::filesystem::is_symlink(path, error)) return result;
-  std::ifstream in(path, std::ios::binary);
-  RawByteString der(static_cast<size_t>(size), '\0');
-  if (!in.read(der.data(), static_cast<std::streamsize>(size)) || !Add_CRL(der, AUrl)) return result;
-  for (const TCrlEntry& crl : FCrls)
-    if (crl.DER == der) result = crl;
-  return result;
+  return FCrlCache.Add_DER_encoded_Crl(ACrlDER, TCrlSourceType::crlsourcePkcs7Embedded, ASource);
 }
 
 std::shared_ptr<TX509Certificate> TCertificateStorageManager::GetCrlIssuerCertificate(

@@ -7,14 +7,12 @@
 
 #include "pdf/core/PDF.SecurityInterface.h"
 #include "platform/ErrorCodes.h"
+#include "pdf/security/pki/CrlCache.h"
 #include "pdf/security/pki/KV_CertificateUtils.h"
 #include "pdf/security/pki/OcspResponseCache.h"
 #include "pdf/security/pki/PathValidation.h"
 #include "pdf/security/pki/RevocationCheck.h"
 #include "pdf/security/PDF.PkiHandler.h"
-#include "platform/TempFileManager.h"
-#include <map>
-#include <optional>
 
 namespace vl {
 
@@ -109,15 +107,17 @@ class TCertificateStorageManager {
                                              TCertificateChainValidationInfo& AInfo, time_t AValidationTime,
                                              int ADepth = 0);
 
-  // A CRL handed in (for example from a signature); false for bytes that are no CRL.
+  // A CRL handed in (for example from a signature); false for bytes that are no CRL. Such CRLs
+  // serve the signature-embedded model only.
   bool Add_CRL(const RawByteString& ACrlDER, const UnicodeString& ASource);
-  const std::vector<TCrlEntry>& GetCrls() const { return FCrls; }
-  // The CRL at an http or https address, fetched once per run through the hub's CRL event.
-  std::optional<TCrlEntry> FetchCrl(const UnicodeString& AUrl);
+  TCrlCache& GetCrlCache() { return FCrlCache; }
   // A stored certificate that may have signed a CRL of that issuer.
   std::shared_ptr<TX509Certificate> GetCrlIssuerCertificate(const X509_NAME* AIssuer,
                                                             const ASN1_OCTET_STRING* AAuthorityKeyId) const;
-  void SetPkiHandler(const TPkiHandler& APkiHandler) { FPkiHandler.Assign(APkiHandler); }
+  void SetPkiHandler(const TPkiHandler& APkiHandler) {
+    FPkiHandler.Assign(APkiHandler);
+    FCrlCache.SetOnCrlNeeded(FPkiHandler.GetOnCrlNeeded());
+  }
   TPkiHandler& GetPkiHandler() { return FPkiHandler; }
 
   bool GetUseOcsp() const { return FUseOcsp; }
@@ -151,13 +151,11 @@ class TCertificateStorageManager {
                  std::shared_ptr<TX509Certificate>& ATrustAnchor) const;
 
   TTrustedRootStorage FTrustedRoots;
-  std::vector<TCrlEntry> FCrls;
-  std::map<UnicodeString, std::optional<TCrlEntry>> FFetchedCrls;
+  TCrlCache FCrlCache;
   TPkiHandler FPkiHandler;
   bool FUseOcsp = true;
   TOcspResponseCache FOcspResponseCache;
   std::vector<RawByteString> FEmbeddedOcspResponses;
-  std::unique_ptr<TTempFileManager> FDownloads;
   TPolicyList FInitialPolicies;
   bool FExplicitPolicy = false;
   bool FInhibitAnyPolicy = false;

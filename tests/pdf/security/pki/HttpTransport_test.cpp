@@ -3,6 +3,7 @@
 // -crl_check_all and openssl ocsp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -11,6 +12,8 @@
 #include "pdf/security/pki/CertificateStorages.h"
 #include "pdf/security/pki/HttpTransport.h"
 #include "platform/KV_Classes.h"
+#include "platform/KV_Utils.h"
+#include "platform/PDF.Crypto.h"
 
 namespace vl {
 namespace {
@@ -132,12 +135,14 @@ TEST_F(HttpTransport, RevocationOverLoopbackAgreesWithOpenssl) {
   const std::string chain = (fs::path(test::ScratchDir("http-transport")) / "chain.pem").string();
   WriteFileBytes(UTF8ToString(chain), test::TestPkiFileBytes(Dir / "inter.pem") + test::TestPkiFileBytes(Dir / "root.pem"));
 
+  const fs::path CacheDir = test::ScratchDir("http-transport-cache");
   int agree = 0, total = 0;
   for (const bool use_ocsp : {false, true})
     for (const std::string holder : {"alice", "bob", "carol", "held", "stranger"}) {
       TCertificateStorageManager manager;
       manager.UseDefaultPathValidationSettings();
       manager.SetUseOcsp(use_ocsp);
+      manager.GetCrlCache().SetCrlCachePath(UTF8ToString(CacheDir.string()));
       manager.GetTrustedRoots().AddCertificate(*pem("root"));
       manager.AddCertToStorage(*pem("inter"), manager.GetTemporaryStorage());
       manager.SetPkiHandler(hub);
@@ -177,6 +182,17 @@ TEST_F(HttpTransport, RevocationOverLoopbackAgreesWithOpenssl) {
     }
   std::printf("revocation: %d of %d agree\n", agree, total);
   EXPECT_EQ(agree, total);
+  // Both CRLs went into the cache folder under the hashes of their addresses.
+  std::vector<std::string> cached;
+  for (const auto& entry : fs::directory_iterator(CacheDir)) cached.push_back(entry.path().filename().string());
+  std::sort(cached.begin(), cached.end());
+  std::vector<std::string> expected;
+  for (const char* address : {"http://crl.invalid/inter.crl", "http://crl.invalid/root.crl"})
+    expected.push_back(EncodeBinToHex(crypto::Sha1(address)) + ".crl");
+  for (std::string& name : expected)
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(cached, expected);
 }
 
 }  // namespace
