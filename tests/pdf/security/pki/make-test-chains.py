@@ -167,6 +167,7 @@ def main(out):
     with open(os.path.join(out, "cases.txt"), "w") as f:
         f.write("\n".join(cases) + "\n")
     revocations(os.path.join(out, "revocation"))
+    crl_features(os.path.join(out, "crl-features"))
     ocsp_responses(os.path.join(out, "ocsp"))
     departures(os.path.join(out, "departures"), root)
 
@@ -372,6 +373,116 @@ def sign_with_dp(subject, issuer, url, *extensions):
     for extension in extensions:
         builder = builder.add_extension(extension, False)
     return builder.sign(issuer.key, hashes.SHA256())
+
+
+def der(tag, body):
+    if len(body) < 0x80:
+        return bytes([tag, len(body)]) + body
+    size = len(body).to_bytes((len(body).bit_length() + 7) // 8, "big")
+    return bytes([tag, 0x80 | len(size)]) + size + body
+
+
+def crl_without_next_update(issuer):
+    """A v1 CRL without nextUpdate and without entries, which the CRL builders cannot write."""
+    algorithm = der(0x30, der_oid("1.2.840.10045.4.3.2"))
+    this_update = der(0x17, (NOW - DAY).strftime("%y%m%d%H%M%SZ").encode())
+    tbs = der(0x30, algorithm + issuer.subject.public_bytes() + this_update)
+    signature = issuer.key.sign(tbs, ec.ECDSA(hashes.SHA256()))
+    return der(0x30, tbs + algorithm + der(0x03, b"\0" + signature))
+
+
+def crl_features(out):
+    """CRLs at crl.invalid/NAME for the distribution-point shapes: an indirect CRL of a CRL authority with
+    certificate-issuer entries, an entry with an unknown critical extension, a delta CRL beside its base, directory
+    and relative point names served from lookup/, and an issuing distribution point of another scope.
+    cases.txt: leaf, expected verdict (good, revoked, open), extra openssl options ("departs" where we
+    depart from openssl on purpose), CRL files. cache/
+    holds CRLs of the intermediate for the cache tests."""
+    os.makedirs(os.path.join(out, "lookup"), exist_ok=True)
+    os.makedirs(os.path.join(out, "cache"), exist_ok=True)
+    at = lambda label: "http://crl.invalid/" + label
+    root = make(name("O=Vellicor Test", "CN=CRL Features Root"), None, 1, ca=True)
+    inter = make(name("O=Vellicor Test", "CN=CRL Features Intermediate"), root, 2, ca=True)
+    inter.cert = sign_with_dp(inter, root, at("root.crl"))
+    authority = make(name("O=Vellicor Test", "CN=CRL Authority"), root, 3, ca=True)
+    authority.cert = sign_with_dp(authority, root, at("root.crl"))
+    other = make(name("O=Vellicor Test", "CN=Other Issuer"), root, 4, ca=True)
+    files = {"root.pem": pem(root.cert), "untrusted.pem": pem(inter.cert) + pem(authority.cert)}
+    cases = []
+
+    def leaf(label, serial, point, verdict, crls, options=""):
+        subject = make(name("O=Vellicor Test", "CN=" + label), inter, serial, ca=False, key_usage="user",
+                       not_before=NOW - 5 * DAY)
+        subject.cert = with_extensions(subject, inter, x509.CRLDistributionPoints([point]))
+        files[label + ".pem"] = pem(subject.cert)
+        cases.append("\t".join([label, verdict, options, " ".join(crls)]))
+
+    def write_crl(file, issuer, entries, **kw):
+        builder = (x509.CertificateRevocationListBuilder().issuer_name(issuer.subject)
+                   .last_update(kw.get("this_update", NOW - DAY)).next_update(kw.get("next_update", NOW + 30 * DAY))
+                   .add_extension(x509.CRLNumber(kw.get("number", 1)), False))
+        for extension in kw.get("extensions", []):
+            builder = builder.add_extension(extension, True)
+        for serial, extensions in entries:
+            entry = x509.RevokedCertificateBuilder().serial_number(serial).revocation_date(NOW - DAY)
+            for extension, critical in extensions:
+                entry = entry.add_extension(extension, critical)
+            builder = builder.add_revoked_certificate(entry.build())
+        signed = builder.sign(issuer.key, hashes.SHA256())
+        files[file] = signed.public_bytes(serialization.Encoding.DER)
+        files[file[:-4] + "-crl.pem"] = signed.public_bytes(serialization.Encoding.PEM)
+
+    def idp(full_name=None, indirect=False):
+        return x509.IssuingDistributionPoint(full_name, None, False, False, None, indirect, False)
+
+    reason = lambda flag: (x509.CRLReason(flag), False)
+    issued_by = lambda ca: (x509.CertificateIssuer([x509.DirectoryName(ca.subject)]), True)
+    key_compromise = x509.ReasonFlags.key_compromise
+    write_crl("root.crl", root, [])
+    indirect_point = x509.DistributionPoint([x509.UniformResourceIdentifier(at("indirect.crl"))], None, None,
+                                            [x509.DirectoryName(authority.subject)])
+    write_crl("indirect.crl", authority,
+              [(200, [reason(key_compromise), issued_by(inter)]), (201, [reason(key_compromise), issued_by(other)]),
+               (202, [reason(key_compromise)])],
+              extensions=[idp([x509.UniformResourceIdentifier(at("indirect.crl"))], indirect=True)])
+    for label, serial, verdict in [("indirect-revoked", 200, "revoked"), ("indirect-other-issuer", 201, "good"),
+                                   ("indirect-issuer-carried", 202, "good")]:
+        leaf(label, serial, indirect_point, verdict, ["indirect-crl.pem"], "-extended_crl")
+    unknown = (x509.UnrecognizedExtension(ObjectIdentifier("1.3.6.1.4.1.55555.7"), b"\x05\x00"), True)
+    write_crl("critical-entry.crl", inter, [(210, [reason(key_compromise), unknown])])
+    leaf("critical-entry", 210, x509.DistributionPoint([x509.UniformResourceIdentifier(at("critical-entry.crl"))],
+                                                       None, None, None), "open", ["critical-entry-crl.pem"])
+    write_crl("base.crl", inter, [])
+    write_crl("delta.crl", inter, [(220, [reason(key_compromise)])], number=2, extensions=[x509.DeltaCRLIndicator(1)])
+    delta_point = x509.DistributionPoint([x509.UniformResourceIdentifier(at("delta.crl")),
+                                          x509.UniformResourceIdentifier(at("base.crl"))], None, None, None)
+    # openssl verify takes the delta for a complete CRL even without -use_deltas; here the base decides.
+    leaf("delta-ignored", 220, delta_point, "good", ["delta-crl.pem", "base-crl.pem"], "departs")
+    directory = x509.DirectoryName(name("O=Vellicor Test", "CN=CRL Directory"))
+    write_crl("lookup/directory.crl", inter, [(231, [reason(key_compromise)])], extensions=[idp([directory])])
+    leaf("dp-directory-name", 230, x509.DistributionPoint([directory], None, None, None), "good",
+         ["lookup/directory-crl.pem"])
+    leaf("dp-directory-name-revoked", 231, x509.DistributionPoint([directory], None, None, None), "revoked",
+         ["lookup/directory-crl.pem"])
+    partition = x509.RelativeDistinguishedName([x509.NameAttribute(NameOID.COMMON_NAME, "Partition 1")])
+    partition_name = x509.DirectoryName(x509.Name(list(inter.subject.rdns) + [partition]))
+    write_crl("lookup/partition.crl", inter, [(233, [reason(key_compromise)])], extensions=[idp([partition_name])])
+    leaf("dp-relative-name", 232, x509.DistributionPoint(None, partition, None, None), "good",
+         ["lookup/partition-crl.pem"])
+    leaf("dp-relative-name-revoked", 233, x509.DistributionPoint(None, partition, None, None), "revoked",
+         ["lookup/partition-crl.pem"])
+    write_crl("scoped.crl", inter, [], extensions=[idp([x509.UniformResourceIdentifier(at("elsewhere.crl"))])])
+    leaf("idp-other-scope", 240, x509.DistributionPoint([x509.UniformResourceIdentifier(at("scoped.crl"))], None, None,
+                                                        None), "open", ["scoped-crl.pem"])
+    write_crl("cache/old.crl", inter, [], this_update=NOW - 20 * DAY, next_update=NOW - 10 * DAY)
+    write_crl("cache/fresh.crl", inter, [])
+    write_crl("cache/later.crl", inter, [], next_update=NOW + 60 * DAY)
+    write_crl("cache/future.crl", inter, [], this_update=NOW + 2 * DAY, next_update=NOW + 30 * DAY)
+    files["cache/no-next.crl"] = crl_without_next_update(inter)
+    files["cases.txt"] = ("\n".join(cases) + "\n").encode()
+    for file, data in files.items():
+        with open(os.path.join(out, file), "wb") as f:
+            f.write(data)
 
 
 if __name__ == "__main__":
