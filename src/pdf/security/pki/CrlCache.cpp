@@ -15,6 +15,7 @@
 #include "pdf/security/pki/CertificateValidationInfo.h"
 #include "pdf/security/pki/KV_CertificateUtils.h"
 #include "pdf/security/pki/RevocationCheck.h"
+#include "platform/KV_Classes.h"
 #include "platform/KV_Utils.h"
 #include "platform/PDF.Crypto.h"
 #include "platform/TempFileManager.h"
@@ -358,11 +359,12 @@ bool TCrlCache::FetchCrlFromDistributionPoint(const GENERAL_NAME* AName, TCrlInf
   }
   ReplaceCrl(AInfo, hash, UTF8ToString(target));
   const std::string part = target + "." + std::to_string(getpid()) + ".part";
-  fs::remove(part, error);
-  {
-    std::ofstream out;
-    out.open(part, std::ios::binary | std::ios::trunc);
-    if (!out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()))) return false;
+  try {
+    TFileStream out(UTF8ToString(part), TFileMode::fmCreateNew, 0600);  // never through a link
+    out.WriteString(*bytes);
+  } catch (const EStreamError&) {
+    fs::remove(part, error);
+    return false;
   }
   fs::rename(part, target, error);
   if (error) fs::remove(part, error);
