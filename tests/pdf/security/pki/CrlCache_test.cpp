@@ -72,6 +72,30 @@ class CrlFeatures : public ::testing::Test {
     ASSERT_FALSE(test::TestPkiDir().empty()) << "the test PKI could not be made";
     Cache = test::ScratchDir("crl-features-cache");
   }
+  // The leaf's verdict in the shell model: good, revoked or open.
+  static std::string Check(const std::string& ALeaf, const fs::path& ACache, bool AWithLookup,
+                           TCertificateChainValidationInfo& AInfo) {
+    const fs::path dir = FeaturesDir();
+    TCertificateStorageManager manager;
+    manager.UseDefaultPathValidationSettings();
+    manager.SetUseOcsp(false);
+    manager.GetCrlCache().SetCrlCachePath(UTF8ToString(ACache.string()));
+    if (AWithLookup) manager.GetCrlCache().AddCrlLookupPath(UTF8ToString((dir / "lookup").string()));
+    manager.GetTrustedRoots().AddCertificate(*test::TestPkiPemCertificates(dir / "root.pem").at(0));
+    for (const auto& certificate : test::TestPkiPemCertificates(dir / "untrusted.pem"))
+      manager.AddCertToStorage(*certificate, manager.GetTemporaryStorage());
+    TPkiHandler hub;
+    hub.SetOnCrlNeeded(ServeFixtures());
+    manager.SetPkiHandler(hub);
+    const auto leaf = test::TestPkiPemCertificates(dir / (ALeaf + ".pem")).at(0);
+    manager.AddCertToStorage(*leaf, manager.GetTemporaryStorage());
+    const bool good = manager.ValidateCertificatePathAndStatusCheck(*leaf, TCertValidityModel::cvmShellModel, AInfo, 0);
+    return good && AInfo.RevocationStatus == R::rsCertGood                     ? "good"
+           : AInfo.RevocationStatus == R::rsCertRevoked                        ? "revoked"
+           : AInfo.RevocationStatus == R::rsRevocationUndetermined && !good ? "open"
+                                                                             : "inconsistent";
+  }
+
   fs::path Cache;
 };
 
@@ -90,27 +114,9 @@ TEST_F(CrlFeatures, DistributionPointShapesAgreeWithOpenssl) {
     ASSERT_EQ(fields.size(), 4u) << line;
     const std::string& label = fields[0];
     const std::string& expected = fields[1];
-    TCertificateStorageManager manager;
-    manager.UseDefaultPathValidationSettings();
-    manager.SetUseOcsp(false);
-    manager.GetCrlCache().SetCrlCachePath(UTF8ToString((Cache / label).string()));
-    // A lookup folder's CRLs of the same issuer would stand in for every download.
-    if (fields[3].find("lookup/") != std::string::npos)
-      manager.GetCrlCache().AddCrlLookupPath(UTF8ToString((dir / "lookup").string()));
-    manager.GetTrustedRoots().AddCertificate(*test::TestPkiPemCertificates(dir / "root.pem").at(0));
-    for (const auto& certificate : test::TestPkiPemCertificates(dir / "untrusted.pem"))
-      manager.AddCertToStorage(*certificate, manager.GetTemporaryStorage());
-    TPkiHandler hub;
-    hub.SetOnCrlNeeded(ServeFixtures());
-    manager.SetPkiHandler(hub);
-    const auto leaf = test::TestPkiPemCertificates(dir / (label + ".pem")).at(0);
-    manager.AddCertToStorage(*leaf, manager.GetTemporaryStorage());
     TCertificateChainValidationInfo info;
-    const bool good = manager.ValidateCertificatePathAndStatusCheck(*leaf, TCertValidityModel::cvmShellModel, info, 0);
-    const std::string ours = good && info.RevocationStatus == R::rsCertGood ? "good"
-                             : info.RevocationStatus == R::rsCertRevoked    ? "revoked"
-                             : info.RevocationStatus == R::rsRevocationUndetermined && !good ? "open"
-                                                                                            : "inconsistent";
+    // A lookup folder's CRLs of the same issuer would stand in for every download.
+    const std::string ours = Check(label, Cache / label, fields[3].find("lookup/") != std::string::npos, info);
     EXPECT_EQ(ours, expected) << label;
     if (label == "critical-entry" && !info.FCertificateValidationInfoList.empty())
       EXPECT_EQ(info.FCertificateValidationInfoList.back().FRevocationInfo.FCRLRevocationInfo.CrlResult,
@@ -171,6 +177,18 @@ TEST_F(CrlFeatures, FetchesAreStoredUnderTheAddressHashAndReplaceOutdatedCrls) {
   EXPECT_TRUE(requests.empty()) << "only http and https addresses are asked for";
   for (const auto& entry : fs::directory_iterator(Cache))
     EXPECT_EQ(entry.path().extension(), ".crl") << "no temporary file stays behind: " << entry.path();
+}
+
+TEST_F(CrlFeatures, AnOutdatedCachedCrlIsRefreshedFromItsPoint) {
+  // delta-ignored names the delta first, then its base; the cache holds an outdated CRL for the base.
+  const std::string hash = UrlHash("http://crl.invalid/base.crl");
+  fs::copy_file(FeaturesDir() / "cache" / "old.crl", Cache / (hash + ".crl"));
+  TCertificateChainValidationInfo info;
+  EXPECT_EQ(Check("delta-ignored", Cache, false, info), "good");
+  EXPECT_FALSE(fs::exists(Cache / (hash + ".crl")));
+  EXPECT_EQ(test::TestPkiFileBytes(Cache / (hash + "_(1).crl")), test::TestPkiFileBytes(FeaturesDir() / "base.crl"));
+  EXPECT_EQ(StringToUTF8(info.FCertificateValidationInfoList.back().FRevocationInfo.FCRLRevocationInfo.CRL_Source),
+            "http://crl.invalid/base.crl");
 }
 
 TEST_F(CrlFeatures, TheSweepDeletesOnlyOldCachedFilesOfTheHashForm) {
