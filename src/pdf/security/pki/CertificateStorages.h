@@ -27,6 +27,8 @@ class TMemoryCertStorage {
   }
   // The stored copy with the same encoding, or null.
   std::shared_ptr<TX509Certificate> Find(const TX509Certificate& ACertificate) const;
+  // The first copy with the same encoding.
+  void Remove(const TX509Certificate& ACertificate);
   void Clear() { FCertificates.clear(); }
 
  private:
@@ -48,16 +50,26 @@ enum class TStorageType : uint8_t { stTemp, stFile };
 // What an issuer candidate must be allowed to sign, by its key-usage extension.
 enum class TCertUsage : uint8_t { cuUnspecified, cuCertSign, cuCRL_Sign };
 
-// The trusted root certificates; nothing is trusted that a host does not add.
+// The trusted root certificates, each of a class (non-qualified, qualified, accredited); nothing is
+// trusted that a host does not add.
 class TTrustedRootStorage {
  public:
-  void AddCertificate(const TX509Certificate& ACertificate) {
-    if (!FAllCertificates.Find(ACertificate)) FAllCertificates.Add(ACertificate);
-  }
+  // A root added alone is non-qualified; one already there changes nothing.
+  void AddCertificate(const TX509Certificate& ACertificate);
+  // Counts in the storage of all roots; an index beyond it does nothing.
+  void Remove(int32_t AIndex);
+  int32_t GetCount() const { return FAllCertificates.GetCount(); }
+  TQualifiedCertificateStatus QualifiedCertificate(const TX509Certificate& ACertificate) const;
+  // One SEQUENCE of (ENUMERATED class 1 to 3, certificate) pairs; stops at the first entry that breaks
+  // the form and answers false, keeping the entries before it.
+  bool LoadFromBuffer(std::string_view ABuffer);
   const TMemoryCertStorage& GetAllCertificates() const { return FAllCertificates; }
-  void Clear() { FAllCertificates.Clear(); }
+  void Clear();
 
  private:
+  TMemoryCertStorage FQualifiedCertificates;
+  TMemoryCertStorage FAccreditedCertificates;
+  TMemoryCertStorage FNonQualifiedCertificates;
   TMemoryCertStorage FAllCertificates;
 };
 
@@ -102,6 +114,9 @@ class TCertificateStorageManager {
   bool ValidateCertificatePath(const TX509Certificate& ACertificate, TCertValidityModel AModel,
                                TCertificateChainValidationInfo& AInfo, time_t AValidationTime) const;
   bool IsTrustedRootCertificate(const TX509Certificate& ACertificate) const;
+  // The class of the signature law: by the trusted roots' classes, for certificates whose own form
+  // allows it (issued in "DE", at most 1831 days, non-repudiation keys).
+  TQualifiedCertificateStatus QualifiedCertificate(const TX509Certificate& ACertificate) const;
   // The path, then every certificate of it by CRL; ADepth counts the CRL issuers validated on the way.
   bool ValidateCertificatePathAndStatusCheck(const TX509Certificate& ACertificate, TCertValidityModel AModel,
                                              TCertificateChainValidationInfo& AInfo, time_t AValidationTime,

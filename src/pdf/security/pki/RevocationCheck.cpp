@@ -209,6 +209,18 @@ void TRevocationCheck::CertificateStatusCheck_CRL(const TX509Certificate& ACerti
   if (FFound && FCertStatus == TCertStatus::csUnrevoked)
     ARecord.RevocationStatus =
         FReasonsMask == 0x1FF ? TRevocationStatus::rsCertGood : TRevocationStatus::rsRevocationUndetermined;
+  if (ARecord.RevocationStatus == TRevocationStatus::rsCertGood && !GoodAfterExpiry(ACertificate))
+    ARecord.RevocationStatus = TRevocationStatus::rsRevocationUndetermined;
+}
+
+// CRLs keep an expired certificate's entry only for a while; the good answer holds for qualified
+// certificates up to 1825 whole days after their expiry.
+bool TRevocationCheck::GoodAfterExpiry(const TX509Certificate& ACertificate) const {
+  const time_t reference = FModel == TCertValidityModel::cvmSignatureEmbedded ? FTime : FNow;
+  const time_t valid_to = AsTime(X509_get0_notAfter(ACertificate.Handle()));
+  if (valid_to >= reference) return true;
+  const TQualifiedCertificateStatus qualified = FManager.QualifiedCertificate(ACertificate);
+  return qualified != TQualifiedCertificateStatus::qcNonQualified && (reference - valid_to) / kSecondsPerDay <= 1825;
 }
 
 void TRevocationCheck::CheckRevocationWithDP(const TX509Certificate& ACertificate, const DIST_POINT* APoint,

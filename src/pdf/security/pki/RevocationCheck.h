@@ -59,6 +59,7 @@ class TRevocationCheck {
   bool CrlServes(const TX509Certificate& ACertificate, TCrlInfo& AInfo, const GENERAL_NAME* AName,
                  const TCrlPointScope& APoint, TCrlRevocationInfo& ARecord);
   bool CheckIDP(const TX509Certificate& ACertificate, const TCrlPointScope& APoint, const TCrlInfo& AInfo) const;
+  bool GoodAfterExpiry(const TX509Certificate& ACertificate) const;
   bool Done() const { return FReasonsMask == 0x1FF || FCertStatus != TCertStatus::csUnrevoked; }
   time_t CrlTime() const;
 

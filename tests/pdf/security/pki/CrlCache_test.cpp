@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include <openssl/x509v3.h>
@@ -189,6 +190,77 @@ TEST_F(CrlFeatures, AnOutdatedCachedCrlIsRefreshedFromItsPoint) {
   EXPECT_EQ(test::TestPkiFileBytes(Cache / (hash + "_(1).crl")), test::TestPkiFileBytes(FeaturesDir() / "base.crl"));
   EXPECT_EQ(StringToUTF8(info.FCertificateValidationInfoList.back().FRevocationInfo.FCRLRevocationInfo.CRL_Source),
             "http://crl.invalid/base.crl");
+}
+
+TEST_F(CrlFeatures, AGoodAnswerOutlivesExpiryOnlyForQualifiedCertificates) {
+  // Whole days from now count here, so these fixtures are made in the run.
+  const fs::path dir = test::ScratchDir("crl-qualified");
+  ASSERT_EQ(test::RunProgram({"/usr/bin/python3", test::SourceDir() + "/tests/pdf/security/pki/make-test-chains.py",
+                              "--qualified", dir.string()},
+                             true)
+                .ExitCode,
+            0);
+  auto pem = [&](const std::string& name) { return test::TestPkiPemCertificates(dir / (name + ".pem")).at(0); };
+  TCertificateStorageManager manager;
+  manager.UseDefaultPathValidationSettings();
+  manager.SetUseOcsp(false);
+  manager.GetCrlCache().SetCrlCachePath(UTF8ToString((Cache / "qualified").string()));
+  ASSERT_TRUE(manager.GetTrustedRoots().LoadFromBuffer(test::TestPkiFileBytes(dir / "roots.der")));
+  manager.AddCertToStorage(*pem("inter"), manager.GetTemporaryStorage());
+  TPkiHandler hub;
+  hub.SetOnCrlNeeded([&](const UnicodeString& url, const UnicodeString& target, bool& success) {
+    const std::string address = StringToUTF8(url);
+    std::error_code error;
+    success = fs::copy_file(dir / address.substr(address.rfind('/') + 1), StringToUTF8(target),
+                            fs::copy_options::overwrite_existing, error);
+  });
+  manager.SetPkiHandler(hub);
+  using Q = TQualifiedCertificateStatus;
+  struct {
+    const char* leaf;
+    Q qualified;
+    std::optional<R> status;  // in the chain model, within the validity of the whole chain
+  } cases[] = {{"expired-1825", Q::qcQualified, R::rsCertGood},
+               {"expired-1826", Q::qcQualified, R::rsRevocationUndetermined},
+               {"expired-1825-unqualified", Q::qcNonQualified, R::rsRevocationUndetermined},
+               {"valid-1831", Q::qcQualified, std::nullopt},
+               {"valid-1832", Q::qcNonQualified, std::nullopt}};
+  const time_t within = std::time(nullptr) - 1900 * 86400;
+  for (const auto& c : cases) {
+    const auto leaf = pem(c.leaf);
+    manager.AddCertToStorage(*leaf, manager.GetTemporaryStorage());
+    EXPECT_EQ(manager.QualifiedCertificate(*leaf), c.qualified) << c.leaf;
+    if (!c.status) continue;
+    TCertificateChainValidationInfo info;
+    manager.ValidateCertificatePathAndStatusCheck(*leaf, TCertValidityModel::cvmChainModel, info, within);
+    EXPECT_EQ(info.RevocationStatus, *c.status) << c.leaf;
+  }
+  EXPECT_EQ(manager.QualifiedCertificate(*pem("root")), Q::qcQualified) << "the trusted roots' own class";
+}
+
+TEST(TrustedRootStorage, TheRootListStopsAtTheFirstBadEntryAndKeepsTheClasses) {
+  ASSERT_FALSE(test::TestPkiDir().empty());
+  const auto root = test::TestPkiPemCertificates(FeaturesDir() / "root.pem").at(0);
+  const auto other = test::TestPkiPemCertificates(FeaturesDir() / "untrusted.pem").at(0);
+  auto entry = [](const std::string& kind, const TX509Certificate& certificate) {
+    return DerElement(0x30, DerElement(0x0A, kind) + certificate.GetDER());
+  };
+  using Q = TQualifiedCertificateStatus;
+  TTrustedRootStorage roots;
+  EXPECT_FALSE(roots.LoadFromBuffer(DerElement(0x30, entry("\x03", *root) + entry("\x02\x02", *other))));
+  EXPECT_EQ(roots.GetCount(), 1);
+  EXPECT_TRUE(roots.LoadFromBuffer(DerElement(0x30, entry("\x02", *root))));
+  EXPECT_EQ(roots.QualifiedCertificate(*root), Q::qcQualifiedAccredited) << "accredited wins over qualified";
+  for (const std::string bad : {DerElement(0x31, entry("\x01", *other)), DerElement(0x30, entry("\x01", *other)) + "x",
+                                DerElement(0x30, DerElement(0x30, DerElement(0x0A, "\x01")))})
+    EXPECT_FALSE(roots.LoadFromBuffer(bad));
+  roots.AddCertificate(*other);
+  roots.AddCertificate(*other);
+  EXPECT_EQ(roots.QualifiedCertificate(*other), Q::qcNonQualified);
+  roots.Remove(5);
+  roots.Remove(0);
+  EXPECT_EQ(roots.QualifiedCertificate(*root), Q::qcNonQualified) << "removed from every class";
+  EXPECT_EQ(roots.GetCount(), 2) << "the root listed twice keeps one entry";
 }
 
 TEST_F(CrlFeatures, TheSweepDeletesOnlyOldCachedFilesOfTheHashForm) {

@@ -23,7 +23,8 @@ def name(*parts):
     attrs = []
     for part in parts:
         key, value = part.split("=", 1)
-        attrs.append(x509.NameAttribute({"O": NameOID.ORGANIZATION_NAME, "CN": NameOID.COMMON_NAME}[key], value))
+        attrs.append(x509.NameAttribute({"C": NameOID.COUNTRY_NAME, "O": NameOID.ORGANIZATION_NAME,
+                                         "CN": NameOID.COMMON_NAME}[key], value))
     return x509.Name(attrs)
 
 
@@ -63,6 +64,8 @@ def make(subject, issuer, serial, ca=False, pathlen=None, key_usage="ca", polici
         builder = builder.add_extension(x509.KeyUsage(False, False, False, False, False, True, True, False, False), True)
     elif key_usage == "sign-only":
         builder = builder.add_extension(x509.KeyUsage(True, False, False, False, False, False, False, False, False), True)
+    elif key_usage == "non-repudiation":
+        builder = builder.add_extension(x509.KeyUsage(False, True, False, False, False, False, False, False, False), True)
     elif key_usage == "user":
         builder = builder.add_extension(x509.KeyUsage(True, True, True, False, False, False, False, False, False), True)
     builder = builder.add_extension(x509.SubjectKeyIdentifier.from_public_key(key.public_key()), False)
@@ -485,5 +488,40 @@ def crl_features(out):
             f.write(data)
 
 
+def qualified(out):
+    """Made in the test's run, as its times count in whole days from now: a qualified chain issued in
+    "DE" whose CAs expired 650 and 600 days ago, leaves that expired 1825 and 1826 days ago (and one
+    without the non-repudiation key), leaves valid for 1831 and 1832 days, and CRLs issued now.
+    roots.der lists the root as qualified."""
+    os.makedirs(out, exist_ok=True)
+    root = make(name("C=DE", "O=Vellicor Test", "CN=Qualified Root"), None, 1, ca=True,
+                not_before=NOW - 2450 * DAY, not_after=NOW - 650 * DAY)
+    inter = make(name("C=DE", "O=Vellicor Test", "CN=Qualified Intermediate"), root, 2, ca=True,
+                 not_before=NOW - 2400 * DAY, not_after=NOW - 600 * DAY)
+    inter.cert = sign_with_dp(inter, root, "http://crl.invalid/root.crl")
+    files = {"root.pem": pem(root.cert), "inter.pem": pem(inter.cert)}
+    hour = datetime.timedelta(hours=1)
+    for serial, (label, usage, start, end) in enumerate([
+            ("expired-1825", "non-repudiation", NOW - 2300 * DAY, NOW - 1825 * DAY - hour),
+            ("expired-1826", "non-repudiation", NOW - 2300 * DAY, NOW - 1826 * DAY - hour),
+            ("expired-1825-unqualified", "user", NOW - 2300 * DAY, NOW - 1825 * DAY - hour),
+            ("valid-1831", "non-repudiation", NOW - 10 * DAY, NOW + 1821 * DAY),
+            ("valid-1832", "non-repudiation", NOW - 10 * DAY, NOW + 1822 * DAY)], start=100):
+        leaf = make(name("C=DE", "O=Vellicor Test", "CN=" + label), inter, serial, ca=False, key_usage=usage,
+                    not_before=start, not_after=end)
+        leaf.cert = sign_with_dp(leaf, inter, "http://crl.invalid/inter.crl")
+        files[label + ".pem"] = pem(leaf.cert)
+    files["root.crl"] = crl(root, []).public_bytes(serialization.Encoding.DER)
+    files["inter.crl"] = crl(inter, []).public_bytes(serialization.Encoding.DER)
+    entry = der(0x30, der(0x0A, b"\x02") + root.cert.public_bytes(serialization.Encoding.DER))
+    files["roots.der"] = der(0x30, entry)
+    for file, data in files.items():
+        with open(os.path.join(out, file), "wb") as f:
+            f.write(data)
+
+
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if sys.argv[1] == "--qualified":
+        qualified(sys.argv[2])
+    else:
+        main(sys.argv[1])
