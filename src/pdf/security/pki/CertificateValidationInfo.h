@@ -34,12 +34,16 @@ enum class TCrlReasonFlag : uint8_t {
   rfCertificateHold, rfObsolete1, rfRemoveFromCRL, rfPrivilegeWithdrawn, rfAACompromise
 };
 
+enum class TCrlSourceType : uint8_t { crlsourceUnknown, crlsourcePkcs7Embedded, crlsourceLocalFile, crlsourceInternet };
+
 struct TCrlRevocationInfo {
   TRevocationStatus RevocationStatus = TRevocationStatus::rsNoRevocationCheck;
   TCrlResult CrlResult = TCrlResult::crlNone;
   time_t RevocationTimeUTC = 0;
   TCrlReasonFlag RevocationReason = TCrlReasonFlag::rfUnspecified;
-  UnicodeString CRL_Source;
+  TCrlSourceType CrlSourceType = TCrlSourceType::crlsourceUnknown;
+  UnicodeString CRL_Source;  // 8-bit characters
+  RawByteString crl_issuer;  // DER of the CRL issuer's name; empty when unknown
   time_t ThisUpdateUTC = 0;
   time_t NextUpdateUTC = 0;
 };

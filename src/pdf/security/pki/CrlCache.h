@@ -10,6 +10,7 @@
 #include <openssl/types.h>
 #include <openssl/x509v3.h>
 
+#include "pdf/security/pki/CertificateValidationInfo.h"
 #include "pdf/security/pki/PathValidation.h"
 #include "pdf/security/PDF.PkiHandler.h"
 #include "platform/KV_Strings.h"
@@ -17,9 +18,6 @@
 namespace vl {
 
 class TX509Certificate;
-enum class TCrlResult : uint8_t;
-
-enum class TCrlSourceType : uint8_t { crlsourceUnknown, crlsourcePkcs7Embedded, crlsourceLocalFile, crlsourceInternet };
 
 // The status of a certificate in a CRL; 0 to 8 are the revocation reasons.
 enum class TCertStatus : uint8_t {

@@ -233,6 +233,7 @@ void TRevocationCheck::CheckRevocationWithDP(const TX509Certificate& ACertificat
   if (!full_names) return;
   if (APoint->distpoint && APoint->distpoint->type == 1 && issuer)
     Append(full_names.get(), RelativeName(issuer, APoint->distpoint->name.relativename));
+  ARecord.crl_issuer = issuer ? NameDER(issuer) : RawByteString();
   const TCrlPointScope scope{full_names.get(), APoint->CRLissuer, ReasonMask(APoint->reasons)};
   TCrlCache& cache = FManager.GetCrlCache();
   TCrlInfoList list = cache.GetLocalCrlInfos(full_names.get(), issuer, FModel);
@@ -257,6 +258,7 @@ void TRevocationCheck::CheckRevocationWithIssuer(const TX509Certificate& ACertif
   const TCrlPointScope scope{full_names.get(), nullptr, 0x1FF};
   TCrlCache& cache = FManager.GetCrlCache();
   const X509_NAME* issuer = X509_get_issuer_name(certificate);
+  ARecord.crl_issuer = NameDER(issuer);
   TCrlInfoList list = cache.GetLocalCrlInfos(full_names.get(), issuer, FModel);
   const GENERAL_NAME* first = sk_GENERAL_NAME_value(full_names.get(), 0);
   if (!FFound) {
@@ -317,6 +319,7 @@ void TRevocationCheck::ProcessCrlInfos(const TX509Certificate& ACertificate, TCr
 bool TRevocationCheck::CrlServes(const TX509Certificate& ACertificate, TCrlInfo& AInfo, const GENERAL_NAME* AName,
                                  const TCrlPointScope& APoint, TCrlRevocationInfo& ARecord) {
   ARecord.CrlResult = TCrlResult::crlUnknown;
+  ARecord.CrlSourceType = AInfo.CrlSourceType;
   if (AInfo.IsDeltaCrl) return false;
   const bool needs_next = FModel == TCertValidityModel::cvmShellModel || FModel == TCertValidityModel::cvmHybridModel ||
                           FModel == TCertValidityModel::cvmSignatureEmbedded;
@@ -334,10 +337,12 @@ bool TRevocationCheck::CrlServes(const TX509Certificate& ACertificate, TCrlInfo&
       return false;
     }
   }
+  const X509_NAME* crl_issuer = X509_CRL_get_issuer(AInfo.Crl.get());
   ARecord.CRL_Source = AInfo.CrlSource;
+  ARecord.CrlSourceType = AInfo.CrlSourceType;
+  ARecord.crl_issuer = NameDER(crl_issuer);
   ARecord.ThisUpdateUTC = AInfo.ThisUpdateUTC;
   ARecord.NextUpdateUTC = AInfo.NextUpdateUTC;
-  const X509_NAME* crl_issuer = X509_CRL_get_issuer(AInfo.Crl.get());
   bool issuer_fits = false;
   if (!APoint.CrlIssuers) {
     issuer_fits = X509_NAME_cmp(crl_issuer, X509_get_issuer_name(ACertificate.Handle())) == 0;

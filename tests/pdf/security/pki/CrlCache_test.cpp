@@ -122,6 +122,10 @@ TEST_F(CrlFeatures, DistributionPointShapesAgreeWithOpenssl) {
     if (label == "critical-entry" && !info.FCertificateValidationInfoList.empty())
       EXPECT_EQ(info.FCertificateValidationInfoList.back().FRevocationInfo.FCRLRevocationInfo.CrlResult,
                 TCrlResult::crlUnknownCriticalEntryExtension);
+    if (label.rfind("indirect", 0) == 0 && !info.FCertificateValidationInfoList.empty())
+      EXPECT_EQ(info.FCertificateValidationInfoList.back().FRevocationInfo.FCRLRevocationInfo.crl_issuer,
+                test::TestPkiPemCertificates(dir / "untrusted.pem").at(1)->GetSubjectDER())
+          << label << ": the CRL authority issued the CRL";
     if (fields[2] == "departs") continue;
     std::vector<std::string> args{"openssl", "verify", "-crl_check_all"};
     std::istringstream options(fields[2] + " -CAfile root.pem -untrusted untrusted.pem -CRLfile root-crl.pem");
@@ -188,8 +192,9 @@ TEST_F(CrlFeatures, AnOutdatedCachedCrlIsRefreshedFromItsPoint) {
   EXPECT_EQ(Check("delta-ignored", Cache, false, info), "good");
   EXPECT_FALSE(fs::exists(Cache / (hash + ".crl")));
   EXPECT_EQ(test::TestPkiFileBytes(Cache / (hash + "_(1).crl")), test::TestPkiFileBytes(FeaturesDir() / "base.crl"));
-  EXPECT_EQ(StringToUTF8(info.FCertificateValidationInfoList.back().FRevocationInfo.FCRLRevocationInfo.CRL_Source),
-            "http://crl.invalid/base.crl");
+  const TCrlRevocationInfo& record = info.FCertificateValidationInfoList.back().FRevocationInfo.FCRLRevocationInfo;
+  EXPECT_EQ(StringToUTF8(record.CRL_Source), "http://crl.invalid/base.crl");
+  EXPECT_EQ(record.CrlSourceType, TCrlSourceType::crlsourceInternet);
 }
 
 TEST_F(CrlFeatures, AGoodAnswerOutlivesExpiryOnlyForQualifiedCertificates) {
