@@ -107,6 +107,34 @@ time_t AsTime(const ASN1_TIME* ATime) {
   return timegm(&parts);
 }
 
+namespace {
+
+std::string NameEntryText(const X509_NAME* AName, int ANid) {
+  const int index = X509_NAME_get_index_by_NID(AName, ANid, -1);
+  if (index < 0) return {};
+  unsigned char* text = nullptr;
+  const int length = ASN1_STRING_to_UTF8(&text, X509_NAME_ENTRY_get_data(X509_NAME_get_entry(AName, index)));
+  std::string result = length > 0 ? std::string(reinterpret_cast<char*>(text), static_cast<size_t>(length)) : std::string();
+  OPENSSL_free(text);
+  return result;
+}
+
+}  // namespace
+
+bool CheckCrlIssuerSigG(const X509_NAME* ACrlIssuer, const X509_NAME* ACertificateIssuer) {
+  if (X509_NAME_cmp(ACrlIssuer, ACertificateIssuer) == 0) return true;
+  const std::string crl_name = NameEntryText(ACrlIssuer, NID_commonName);
+  const std::string certificate_name = NameEntryText(ACertificateIssuer, NID_commonName);
+  const bool german = NameEntryText(ACrlIssuer, NID_countryName) == "DE" &&
+                      NameEntryText(ACertificateIssuer, NID_countryName) == "DE";
+  if (certificate_name.find("S-TRUST") != std::string::npos)
+    return german && crl_name.find("S-TRUST") != std::string::npos;
+  if (certificate_name.find("D-TRUST") != std::string::npos)
+    return german && crl_name.find("D-TRUST") != std::string::npos &&
+           NameEntryText(ACrlIssuer, NID_organizationName) == NameEntryText(ACertificateIssuer, NID_organizationName);
+  return false;
+}
+
 int CrlEntryReason(X509_REVOKED* AEntry) {
   std::unique_ptr<ASN1_ENUMERATED, decltype(&ASN1_ENUMERATED_free)> reason(
       static_cast<ASN1_ENUMERATED*>(X509_REVOKED_get_ext_d2i(AEntry, NID_crl_reason, nullptr, nullptr)),
@@ -352,6 +380,8 @@ bool TRevocationCheck::CrlServes(const TX509Certificate& ACertificate, TCrlInfo&
       issuer_fits = name->type == GEN_DIRNAME && X509_NAME_cmp(name->d.directoryName, crl_issuer) == 0;
     }
   }
+  if (!issuer_fits && FModel == TCertValidityModel::cvmSigGModel)
+    issuer_fits = CheckCrlIssuerSigG(crl_issuer, X509_get_issuer_name(ACertificate.Handle()));
   if (!issuer_fits) {
     ARecord.CrlResult = TCrlResult::crlNoCrlFound;
     return false;

@@ -77,6 +77,10 @@ class TRevocationCheck {
 
 time_t AsTime(const ASN1_TIME* ATime);
 
+// In the SigG model the CRL of another name of the same German trust centre ("S-TRUST", "D-TRUST")
+// may stand in for the certificate issuer's.
+bool CheckCrlIssuerSigG(const X509_NAME* ACrlIssuer, const X509_NAME* ACertificateIssuer);
+
 // The reason of a CRL entry, or none (-1).
 int CrlEntryReason(X509_REVOKED* AEntry);
 

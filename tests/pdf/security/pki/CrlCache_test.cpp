@@ -61,6 +61,12 @@ TNames UriNames(const std::string& AUrl) {
   return names;
 }
 
+std::string NameEntry(const X509_NAME* AName) {
+  char text[256] = {};
+  X509_NAME_oneline(AName, text, sizeof text);
+  return text;
+}
+
 void Age(const fs::path& AFile, int ADays) {
   const time_t when = std::time(nullptr) - ADays * 86400;
   const struct timespec times[2] = {{when, 0}, {when, 0}};
@@ -241,6 +247,32 @@ TEST_F(CrlFeatures, AGoodAnswerOutlivesExpiryOnlyForQualifiedCertificates) {
     EXPECT_EQ(info.RevocationStatus, *c.status) << c.leaf;
   }
   EXPECT_EQ(manager.QualifiedCertificate(*pem("root")), Q::qcQualified) << "the trusted roots' own class";
+}
+
+TEST(CrlIssuerSigG, AnotherNameOfTheSameTrustCentreMayIssueTheCrl) {
+  auto dn = [](const std::vector<std::pair<const char*, const char*>>& AParts) {
+    std::shared_ptr<X509_NAME> name(X509_NAME_new(), X509_NAME_free);
+    for (const auto& [field, value] : AParts)
+      X509_NAME_add_entry_by_txt(name.get(), field, MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(value), -1, -1, 0);
+    return name;
+  };
+  const auto s_trust = dn({{"C", "DE"}, {"O", "Sparkasse"}, {"CN", "S-TRUST Qualified CA 1"}});
+  const auto d_trust = dn({{"C", "DE"}, {"O", "D-Trust GmbH"}, {"CN", "D-TRUST CA 2-1"}});
+  struct {
+    std::shared_ptr<X509_NAME> crl_issuer, certificate_issuer;
+    bool accepted;
+  } cases[] = {
+      {s_trust, s_trust, true},
+      {dn({{"C", "DE"}, {"O", "Other"}, {"CN", "S-TRUST CRL Signer"}}), s_trust, true},
+      {dn({{"C", "AT"}, {"O", "Other"}, {"CN", "S-TRUST CRL Signer"}}), s_trust, false},
+      {dn({{"C", "DE"}, {"O", "Other"}, {"CN", "s-trust CRL Signer"}}), s_trust, false},
+      {dn({{"C", "DE"}, {"O", "D-Trust GmbH"}, {"CN", "D-TRUST CRL 2"}}), d_trust, true},
+      {dn({{"C", "DE"}, {"O", "Other GmbH"}, {"CN", "D-TRUST CRL 2"}}), d_trust, false},
+      {dn({{"C", "DE"}, {"O", "Vellicor Test"}, {"CN", "CRL Signer"}}), dn({{"C", "DE"}, {"CN", "Some CA"}}), false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CheckCrlIssuerSigG(c.crl_issuer.get(), c.certificate_issuer.get()), c.accepted)
+        << NameEntry(c.crl_issuer.get());
 }
 
 TEST(TrustedRootStorage, TheRootListStopsAtTheFirstBadEntryAndKeepsTheClasses) {
