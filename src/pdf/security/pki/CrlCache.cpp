@@ -62,29 +62,26 @@ TCrlPtr ReadCrlFile(const fs::path& APath) {
   return bytes ? ParseCrl(*bytes) : nullptr;
 }
 
-bool HasUnknownCriticalCrlExtension(X509_CRL* ACrl) {
-  static constexpr int kKnown[] = {NID_issuing_distribution_point, NID_delta_crl, NID_crl_number,
-                                   NID_authority_key_identifier, NID_issuer_alt_name, NID_freshest_crl};
-  const STACK_OF(X509_EXTENSION)* extensions = X509_CRL_get0_extensions(ACrl);
-  for (int i = 0; i < sk_X509_EXTENSION_num(extensions); ++i) {
-    X509_EXTENSION* extension = sk_X509_EXTENSION_value(extensions, i);
+template <size_t N>
+bool HasCriticalExtensionBeyond(const STACK_OF(X509_EXTENSION) * AExtensions, const int (&AKnown)[N]) {
+  for (int i = 0; i < sk_X509_EXTENSION_num(AExtensions); ++i) {
+    X509_EXTENSION* extension = sk_X509_EXTENSION_value(AExtensions, i);
     const int nid = OBJ_obj2nid(X509_EXTENSION_get_object(extension));
-    if (X509_EXTENSION_get_critical(extension) && std::find(std::begin(kKnown), std::end(kKnown), nid) == std::end(kKnown))
+    if (X509_EXTENSION_get_critical(extension) && std::find(std::begin(AKnown), std::end(AKnown), nid) == std::end(AKnown))
       return true;
   }
   return false;
 }
 
+bool HasUnknownCriticalCrlExtension(X509_CRL* ACrl) {
+  static constexpr int kKnown[] = {NID_issuing_distribution_point, NID_delta_crl, NID_crl_number,
+                                   NID_authority_key_identifier, NID_issuer_alt_name, NID_freshest_crl};
+  return HasCriticalExtensionBeyond(X509_CRL_get0_extensions(ACrl), kKnown);
+}
+
 bool HasUnknownCriticalEntryExtension(const X509_REVOKED* AEntry) {
   static constexpr int kKnown[] = {NID_crl_reason, NID_invalidity_date, NID_certificate_issuer, NID_hold_instruction_code};
-  const STACK_OF(X509_EXTENSION)* extensions = X509_REVOKED_get0_extensions(AEntry);
-  for (int i = 0; i < sk_X509_EXTENSION_num(extensions); ++i) {
-    X509_EXTENSION* extension = sk_X509_EXTENSION_value(extensions, i);
-    const int nid = OBJ_obj2nid(X509_EXTENSION_get_object(extension));
-    if (X509_EXTENSION_get_critical(extension) && std::find(std::begin(kKnown), std::end(kKnown), nid) == std::end(kKnown))
-      return true;
-  }
-  return false;
+  return HasCriticalExtensionBeyond(X509_REVOKED_get0_extensions(AEntry), kKnown);
 }
 
 // The scope of two CRLs by their issuing distribution points; the names are not compared.
