@@ -116,13 +116,14 @@ time_t ModificationTime(const fs::path& APath) {
 
 }  // namespace
 
-uint32_t IdpReasons(const ISSUING_DIST_POINT* AIdp) {
-  if (!AIdp || !AIdp->onlysomereasons) return 0x1FF;
+uint32_t ReasonFlagsToReasonMask(const ASN1_BIT_STRING* AReasons) {
   uint32_t mask = 0;
-  for (int bit = 0; bit < 9; ++bit)
-    if (ASN1_BIT_STRING_get_bit(AIdp->onlysomereasons, bit)) mask |= 1u << bit;
+  for (int bit = 0; AReasons && bit < 9; ++bit)
+    if (ASN1_BIT_STRING_get_bit(AReasons, bit)) mask |= 1u << bit;
   return mask == 0 ? 0x1FF : mask;
 }
+
+uint32_t IdpReasons(const ISSUING_DIST_POINT* AIdp) { return ReasonFlagsToReasonMask(AIdp ? AIdp->onlysomereasons : nullptr); }
 
 TCrlPtr ParseCrl(const RawByteString& ABytes) {
   const auto* data = reinterpret_cast<const unsigned char*>(ABytes.data());

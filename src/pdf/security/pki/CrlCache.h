@@ -61,7 +61,9 @@ struct TCrlSource {
 RawByteString Hash_RDN(const X509_NAME* AName);
 // 40 lower-case hexadecimal digits for e-mail, DNS and URI names and for directory names; empty otherwise.
 RawByteString HashDp(const GENERAL_NAME* AName);
-// The reasons an issuing distribution point covers as the 9-bit mask; all without one.
+// Reason flags as the 9-bit mask of RFC 5280 (bit numbers as the flags'); all for none.
+uint32_t ReasonFlagsToReasonMask(const ASN1_BIT_STRING* AReasons);
+// The reasons an issuing distribution point covers as that mask; all without one.
 uint32_t IdpReasons(const ISSUING_DIST_POINT* AIdp);
 // A CRL file's bytes, DER or PEM; null for anything else.
 TCrlPtr ParseCrl(const RawByteString& ABytes);

@@ -11,19 +11,6 @@ namespace vl {
 
 namespace {
 
-constexpr uint32_t kAllReasons = 0x1FF;
-
-// Reason flags into the mask of RFC 5280: bits 0 to 6 as numbered, privilegeWithdrawn 7, aACompromise 8.
-uint32_t ReasonMask(const ASN1_BIT_STRING* AReasons) {
-  if (!AReasons) return kAllReasons;
-  uint32_t mask = 0;
-  for (int bit = 0; bit <= 6; ++bit)
-    if (ASN1_BIT_STRING_get_bit(AReasons, bit)) mask |= 1u << bit;
-  if (ASN1_BIT_STRING_get_bit(AReasons, 7)) mask |= 1u << 7;
-  if (ASN1_BIT_STRING_get_bit(AReasons, 8)) mask |= 1u << 8;
-  return mask == 0 ? kAllReasons : mask;
-}
-
 bool IsCaCertificate(X509* ACertificate) { return X509_check_ca(ACertificate) > 0; }
 
 struct TDistPoints {
@@ -262,7 +249,7 @@ void TRevocationCheck::CheckRevocationWithDP(const TX509Certificate& ACertificat
   if (APoint->distpoint && APoint->distpoint->type == 1 && issuer)
     Append(full_names.get(), RelativeName(issuer, APoint->distpoint->name.relativename));
   ARecord.crl_issuer = issuer ? NameDER(issuer) : RawByteString();
-  const TCrlPointScope scope{full_names.get(), APoint->CRLissuer, ReasonMask(APoint->reasons)};
+  const TCrlPointScope scope{full_names.get(), APoint->CRLissuer, ReasonFlagsToReasonMask(APoint->reasons)};
   TCrlCache& cache = FManager.GetCrlCache();
   TCrlInfoList list = cache.GetLocalCrlInfos(full_names.get(), issuer, FModel);
   FFound = FFound || !list.empty();
