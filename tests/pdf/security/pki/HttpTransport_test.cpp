@@ -74,6 +74,7 @@ TEST_F(HttpTransport, FetchesOnlyWebAddressesWithinItsBounds) {
       {Server->Url("loop"), false},
       {Server->Url("to-ftp"), false},
       {Server->Url("big"), false},
+      {Server->Url("stream"), false},
       {UTF8ToString("ftp://127.0.0.1:" + std::to_string(Server->Port()) + "/inter.crl"), false},
       {UTF8ToString("file://" + (Dir / "inter.crl").string()), false},
   };

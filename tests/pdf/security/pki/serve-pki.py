@@ -2,7 +2,7 @@
 """A loopback server for the transport and revocation tests: binds 127.0.0.1 on a port of its own
 choice, prints the port, and serves the files of the folder given on GET. POST /ocsp hands the
 request to openssl ocsp with the folder's index.txt, inter.pem, ocsp.pem and ocsp.key. A few paths
-test the client's bounds: /redirect/NAME, /loop, /to-ftp, /big, /echo. Requests are bounded in size;
+test the client's bounds: /redirect/NAME, /loop, /to-ftp, /big, /stream, /echo. Requests are bounded in size;
 the server stops after the number of requests given, on GET /quit, or after two minutes."""
 import http.server
 import os
@@ -41,6 +41,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(302, location="ftp://127.0.0.1/inter.crl")
         elif path == "big":
             self.answer(200, b"\0" * (2 << 20))
+        elif path == "stream":  # no length given: only the client's own count can stop it
+            self.send_response(200)
+            self.end_headers()
+            try:
+                for _ in range(32):
+                    self.wfile.write(b"\0" * (64 << 10))
+            except (BrokenPipeError, ConnectionResetError):
+                pass
         elif "/" not in path and os.path.isfile(os.path.join(FOLDER, path)):
             with open(os.path.join(FOLDER, path), "rb") as f:
                 self.answer(200, f.read(), "application/pkix-crl")
