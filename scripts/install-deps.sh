@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config make ccache lld
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libpugixml-dev libssl-dev poppler-data
+  zlib1g-dev libpugixml-dev libssl-dev libcurl4-openssl-dev poppler-data
   clang libclang-rt-14-dev
   qpdf poppler-utils nlohmann-json3-dev
   libfreetype-dev libfontconfig-dev imagemagick

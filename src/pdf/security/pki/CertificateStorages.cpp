@@ -7,6 +7,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -19,7 +20,6 @@ namespace {
 
 constexpr std::uintmax_t kMaxCertificateFile = 16u << 20;
 constexpr size_t kMaxChainDepth = 32;
-constexpr std::uintmax_t kMaxCrlFile = 64u << 20;
 
 enum class TCertFileFormat : uint8_t { cfUnknown, cfDer, cfPem, cfPfx, cfSpc };
 
@@ -210,10 +210,134 @@ std::shared_ptr<TX509Certificate> TMemoryCertStorage::Find(const TX509Certificat
   return nullptr;
 }
 
+void TMemoryCertStorage::Remove(const TX509Certificate& ACertificate) {
+  const auto found = std::find_if(FCertificates.begin(), FCertificates.end(),
+                                  [&](const auto& stored) { return stored->Equals(ACertificate); });
+  if (found != FCertificates.end()) FCertificates.erase(found);
+}
+
+namespace {
+
+// One DER element from the bytes left: its universal tag and the whole element's bytes.
+struct TDerItem {
+  int Tag = 0;
+  bool Constructed = false;
+  std::string_view Content, Whole;
+};
+
+bool ReadDerItem(std::string_view& ABytes, TDerItem& AItem) {
+  const auto* start = reinterpret_cast<const unsigned char*>(ABytes.data());
+  const unsigned char* p = start;
+  long length = 0;
+  int tag = 0, tag_class = 0;
+  const int read = ASN1_get_object(&p, &length, &tag, &tag_class, static_cast<long>(ABytes.size()));
+  if ((read & 0x80) || (read & 0x01) || tag_class != V_ASN1_UNIVERSAL) return false;
+  const size_t header = static_cast<size_t>(p - start), whole = header + static_cast<size_t>(length);
+  AItem = {tag, (read & V_ASN1_CONSTRUCTED) != 0, ABytes.substr(header, static_cast<size_t>(length)), ABytes.substr(0, whole)};
+  ABytes.remove_prefix(whole);
+  return true;
+}
+
+bool IsSequence(const TDerItem& AItem) { return AItem.Tag == V_ASN1_SEQUENCE && AItem.Constructed; }
+
+}  // namespace
+
+void TTrustedRootStorage::AddCertificate(const TX509Certificate& ACertificate) {
+  if (FAllCertificates.Find(ACertificate)) return;
+  FNonQualifiedCertificates.Add(ACertificate);
+  FAllCertificates.Add(ACertificate);
+}
+
+void TTrustedRootStorage::Remove(int32_t AIndex) {
+  if (AIndex < 0 || AIndex >= FAllCertificates.GetCount()) return;
+  const std::shared_ptr<TX509Certificate> root = FAllCertificates.GetCertificate(AIndex);
+  for (TMemoryCertStorage* storage : {&FQualifiedCertificates, &FAccreditedCertificates, &FNonQualifiedCertificates,
+                                      &FAllCertificates})
+    storage->Remove(*root);
+}
+
+TQualifiedCertificateStatus TTrustedRootStorage::QualifiedCertificate(const TX509Certificate& ACertificate) const {
+  if (FAccreditedCertificates.Find(ACertificate)) return TQualifiedCertificateStatus::qcQualifiedAccredited;
+  if (FQualifiedCertificates.Find(ACertificate)) return TQualifiedCertificateStatus::qcQualified;
+  return TQualifiedCertificateStatus::qcNonQualified;
+}
+
+bool TTrustedRootStorage::LoadFromBuffer(std::string_view ABuffer) {
+  TDerItem list;
+  if (!ReadDerItem(ABuffer, list) || !IsSequence(list) || !ABuffer.empty()) return false;
+  for (std::string_view entries = list.Content; !entries.empty();) {
+    TDerItem entry, kind, certificate;
+    if (!ReadDerItem(entries, entry) || !IsSequence(entry)) return false;
+    std::string_view parts = entry.Content;
+    if (!ReadDerItem(parts, kind) || kind.Tag != V_ASN1_ENUMERATED || kind.Content.size() != 1 ||
+        !ReadDerItem(parts, certificate) || !IsSequence(certificate) || !parts.empty())
+      return false;
+    std::shared_ptr<TX509Certificate> root;
+    try {
+      root = TX509Certificate::FromDER(certificate.Whole);
+    } catch (const EKVException&) {
+      return false;
+    }
+    FAllCertificates.Add(*root);
+    switch (kind.Content[0]) {
+      case 1: FNonQualifiedCertificates.Add(*root); break;
+      case 2: FQualifiedCertificates.Add(*root); break;
+      case 3: FAccreditedCertificates.Add(*root); break;
+      default: break;
+    }
+  }
+  return true;
+}
+
+void TTrustedRootStorage::Clear() {
+  for (TMemoryCertStorage* storage : {&FQualifiedCertificates, &FAccreditedCertificates, &FNonQualifiedCertificates,
+                                      &FAllCertificates})
+    storage->Clear();
+}
+
+namespace {
+
+bool CheckQualified(const TX509Certificate& ACertificate) {
+  X509* certificate = ACertificate.Handle();
+  const time_t from = AsTime(X509_get0_notBefore(certificate)), to = AsTime(X509_get0_notAfter(certificate));
+  if (to - from > 1831 * kSecondsPerDay) return false;
+  const X509_NAME* issuer = X509_get_issuer_name(certificate);
+  const int country = X509_NAME_get_index_by_NID(issuer, NID_countryName, -1);
+  if (country < 0) return false;
+  const ASN1_STRING* value = X509_NAME_ENTRY_get_data(X509_NAME_get_entry(issuer, country));
+  std::string text(reinterpret_cast<const char*>(ASN1_STRING_get0_data(value)), static_cast<size_t>(ASN1_STRING_length(value)));
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (text != "DE") return false;
+  if (X509_check_ca(certificate) > 0) return true;
+  constexpr uint32_t kOtherUses =
+      KU_DIGITAL_SIGNATURE | KU_KEY_ENCIPHERMENT | KU_DATA_ENCIPHERMENT | KU_KEY_AGREEMENT | KU_KEY_CERT_SIGN | KU_CRL_SIGN;
+  const uint32_t usage = X509_get_key_usage(certificate);
+  return (X509_get_extension_flags(certificate) & EXFLAG_KUSAGE) && (usage & KU_NON_REPUDIATION) && !(usage & kOtherUses);
+}
+
+}  // namespace
+
+TQualifiedCertificateStatus TCertificateStorageManager::QualifiedCertificate(const TX509Certificate& ACertificate) const {
+  using Q = TQualifiedCertificateStatus;
+  if (!CheckQualified(ACertificate)) return Q::qcNonQualified;
+  if (const Q own = FTrustedRoots.QualifiedCertificate(ACertificate); own != Q::qcNonQualified) return own;
+  TMemoryCertStorage chain;
+  BuildCertificateChain(ACertificate, chain);
+  const int32_t count = chain.GetCount();
+  if (count <= 1) return Q::qcNonQualified;
+  const TX509Certificate& root = *chain.GetCertificate(count - 1);
+  const TX509Certificate& below = *chain.GetCertificate(count - 2);
+  if (!CheckQualified(root) || !CheckQualified(below)) return Q::qcNonQualified;
+  const Q root_class = FTrustedRoots.QualifiedCertificate(root);
+  if (root_class != Q::qcQualified) return root_class;
+  return FTrustedRoots.QualifiedCertificate(below) == Q::qcQualifiedAccredited ? Q::qcQualifiedAccredited : Q::qcQualified;
+}
+
 void TCertificateStorageManager::Clear() {
   FTemporaryStorage.Clear();
   FFileStorage.Clear();
   FOcspResponseCache.Clear();
+  FCrlCache.ClearTempCrls();
 }
 
 void TCertificateStorageManager::AddCertificates(const TMemoryCertStorage& AStorage) {
@@ -421,10 +545,7 @@ bool TCertificateStorageManager::ValidateCertificatePathAndStatusCheck(const TX5
                                                                        TCertificateChainValidationInfo& AInfo,
                                                                        time_t AValidationTime, int ADepth) {
   if (AModel == TCertValidityModel::cvmShellModel) AValidationTime = std::time(nullptr);
-  if (ADepth == 0) {
-    FFetchedCrls.clear();
-    FOcspResponseCache.RemoveOldResponses(std::time(nullptr));
-  }
+  if (ADepth == 0) FOcspResponseCache.RemoveOldResponses(std::time(nullptr));
   std::vector<std::shared_ptr<TX509Certificate>> chain;
   // The CRL issuers met on the way may be trust anchors themselves.
   if (!ValidatePathInternal(ACertificate, AModel, AInfo, ADepth == 0, AValidationTime, chain)) return false;
@@ -433,41 +554,7 @@ bool TCertificateStorageManager::ValidateCertificatePathAndStatusCheck(const TX5
 }
 
 bool TCertificateStorageManager::Add_CRL(const RawByteString& ACrlDER, const UnicodeString& ASource) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(ACrlDER.data());
-  X509_CRL* crl = d2i_X509_CRL(nullptr, &bytes, static_cast<long>(ACrlDER.size()));
-  if (!crl) return false;
-  for (const TCrlEntry& known : FCrls)
-    if (known.DER == ACrlDER) {
-      X509_CRL_free(crl);
-      return true;
-    }
-  FCrls.push_back({std::shared_ptr<X509_CRL>(crl, X509_CRL_free), ACrlDER, ASource});
-  return true;
-}
-
-// Only http and https addresses are asked for; the answer lands in a new file of the private
-// temporary folder and is read from there.
-std::optional<TCrlEntry> TCertificateStorageManager::FetchCrl(const UnicodeString& AUrl) {
-  if (const auto known = FFetchedCrls.find(AUrl); known != FFetchedCrls.end()) return known->second;
-  std::optional<TCrlEntry>& result = FFetchedCrls[AUrl];
-  const bool web = AUrl.rfind(u"http://", 0) == 0 || AUrl.rfind(u"https://", 0) == 0;
-  if (!web || !FPkiHandler.GetOnCrlNeeded()) return result;
-  if (!FDownloads) FDownloads = std::make_unique<TTempFileManager>();
-  const UnicodeString target = FDownloads->CreateTempFile(u".crl");
-  if (target.empty()) return result;
-  bool success = false;
-  FPkiHandler.GetOnCrlNeeded()(AUrl, target, success);
-  if (!success) return result;
-  const std::filesystem::path path(StringToUTF8(target));
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size == 0 || size > kMaxCrlFile || std::filesystem::is_symlink(path, error)) return result;
-  std::ifstream in(path, std::ios::binary);
-  RawByteString der(static_cast<size_t>(size), '\0');
-  if (!in.read(der.data(), static_cast<std::streamsize>(size)) || !Add_CRL(der, AUrl)) return result;
-  for (const TCrlEntry& crl : FCrls)
-    if (crl.DER == der) result = crl;
-  return result;
+  return FCrlCache.Add_DER_encoded_Crl(ACrlDER, TCrlSourceType::crlsourcePkcs7Embedded, ASource);
 }
 
 std::shared_ptr<TX509Certificate> TCertificateStorageManager::GetCrlIssuerCertificate(

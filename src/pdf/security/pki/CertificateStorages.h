@@ -7,14 +7,12 @@
 
 #include "pdf/core/PDF.SecurityInterface.h"
 #include "platform/ErrorCodes.h"
+#include "pdf/security/pki/CrlCache.h"
 #include "pdf/security/pki/KV_CertificateUtils.h"
 #include "pdf/security/pki/OcspResponseCache.h"
 #include "pdf/security/pki/PathValidation.h"
 #include "pdf/security/pki/RevocationCheck.h"
 #include "pdf/security/PDF.PkiHandler.h"
-#include "platform/TempFileManager.h"
-#include <map>
-#include <optional>
 
 namespace vl {
 
@@ -31,6 +29,8 @@ class TMemoryCertStorage {
   }
   // The stored copy with the same encoding, or null.
   std::shared_ptr<TX509Certificate> Find(const TX509Certificate& ACertificate) const;
+  // The first copy with the same encoding.
+  void Remove(const TX509Certificate& ACertificate);
   void Clear() { FCertificates.clear(); }
 
  private:
@@ -52,16 +52,26 @@ enum class TStorageType : uint8_t { stTemp, stFile };
 // What an issuer candidate must be allowed to sign, by its key-usage extension.
 enum class TCertUsage : uint8_t { cuUnspecified, cuCertSign, cuCRL_Sign };
 
-// The trusted root certificates; nothing is trusted that a host does not add.
+// The trusted root certificates, each of a class (non-qualified, qualified, accredited); nothing is
+// trusted that a host does not add.
 class TTrustedRootStorage {
  public:
-  void AddCertificate(const TX509Certificate& ACertificate) {
-    if (!FAllCertificates.Find(ACertificate)) FAllCertificates.Add(ACertificate);
-  }
+  // A root added alone is non-qualified; one already there changes nothing.
+  void AddCertificate(const TX509Certificate& ACertificate);
+  // Counts in the storage of all roots; an index beyond it does nothing.
+  void Remove(int32_t AIndex);
+  int32_t GetCount() const { return FAllCertificates.GetCount(); }
+  TQualifiedCertificateStatus QualifiedCertificate(const TX509Certificate& ACertificate) const;
+  // One SEQUENCE of (ENUMERATED class 1 to 3, certificate) pairs; stops at the first entry that breaks
+  // the form and answers false, keeping the entries before it.
+  bool LoadFromBuffer(std::string_view ABuffer);
   const TMemoryCertStorage& GetAllCertificates() const { return FAllCertificates; }
-  void Clear() { FAllCertificates.Clear(); }
+  void Clear();
 
  private:
+  TMemoryCertStorage FQualifiedCertificates;
+  TMemoryCertStorage FAccreditedCertificates;
+  TMemoryCertStorage FNonQualifiedCertificates;
   TMemoryCertStorage FAllCertificates;
 };
 
@@ -106,20 +116,25 @@ class TCertificateStorageManager {
   bool ValidateCertificatePath(const TX509Certificate& ACertificate, TCertValidityModel AModel,
                                TCertificateChainValidationInfo& AInfo, time_t AValidationTime) const;
   bool IsTrustedRootCertificate(const TX509Certificate& ACertificate) const;
+  // The class of the signature law: by the trusted roots' classes, for certificates whose own form
+  // allows it (issued in "DE", at most 1831 days, non-repudiation keys).
+  TQualifiedCertificateStatus QualifiedCertificate(const TX509Certificate& ACertificate) const;
   // The path, then every certificate of it by CRL; ADepth counts the CRL issuers validated on the way.
   bool ValidateCertificatePathAndStatusCheck(const TX509Certificate& ACertificate, TCertValidityModel AModel,
                                              TCertificateChainValidationInfo& AInfo, time_t AValidationTime,
                                              int ADepth = 0);
 
-  // A CRL handed in (for example from a signature); false for bytes that are no CRL.
+  // A CRL handed in (for example from a signature); false for bytes that are no CRL. Such CRLs
+  // serve the signature-embedded model only.
   bool Add_CRL(const RawByteString& ACrlDER, const UnicodeString& ASource);
-  const std::vector<TCrlEntry>& GetCrls() const { return FCrls; }
-  // The CRL at an http or https address, fetched once per run through the hub's CRL event.
-  std::optional<TCrlEntry> FetchCrl(const UnicodeString& AUrl);
+  TCrlCache& GetCrlCache() { return FCrlCache; }
   // A stored certificate that may have signed a CRL of that issuer.
   std::shared_ptr<TX509Certificate> GetCrlIssuerCertificate(const X509_NAME* AIssuer,
                                                             const ASN1_OCTET_STRING* AAuthorityKeyId) const;
-  void SetPkiHandler(const TPkiHandler& APkiHandler) { FPkiHandler.Assign(APkiHandler); }
+  void SetPkiHandler(const TPkiHandler& APkiHandler) {
+    FPkiHandler.Assign(APkiHandler);
+    FCrlCache.SetOnCrlNeeded(FPkiHandler.GetOnCrlNeeded());
+  }
   TPkiHandler& GetPkiHandler() { return FPkiHandler; }
 
   bool GetUseOcsp() const { return FUseOcsp; }
@@ -159,14 +174,12 @@ class TCertificateStorageManager {
                  std::shared_ptr<TX509Certificate>& ATrustAnchor) const;
 
   TTrustedRootStorage FTrustedRoots;
-  std::vector<TCrlEntry> FCrls;
-  std::map<UnicodeString, std::optional<TCrlEntry>> FFetchedCrls;
+  TCrlCache FCrlCache;
   TPkiHandler FPkiHandler;
   bool FUseOcsp = true;
   bool FEmbeddRevocationInfo = false;
   TOcspResponseCache FOcspResponseCache;
   std::vector<RawByteString> FEmbeddedOcspResponses;
-  std::unique_ptr<TTempFileManager> FDownloads;
   TPolicyList FInitialPolicies;
   bool FExplicitPolicy = false;
   bool FInhibitAnyPolicy = false;

@@ -11,75 +11,79 @@ namespace vl {
 
 namespace {
 
-constexpr uint32_t kAllReasons = 0x1FF;
-
-// Reason flags into the mask of RFC 5280: bits 0 to 6 as numbered, privilegeWithdrawn 7, aACompromise 8.
-uint32_t ReasonMask(const ASN1_BIT_STRING* AReasons) {
-  if (!AReasons) return kAllReasons;
-  uint32_t mask = 0;
-  for (int bit = 0; bit <= 6; ++bit)
-    if (ASN1_BIT_STRING_get_bit(AReasons, bit)) mask |= 1u << bit;
-  if (ASN1_BIT_STRING_get_bit(AReasons, 7)) mask |= 1u << 7;
-  if (ASN1_BIT_STRING_get_bit(AReasons, 8)) mask |= 1u << 8;
-  return mask == 0 ? kAllReasons : mask;
-}
-
 bool IsCaCertificate(X509* ACertificate) { return X509_check_ca(ACertificate) > 0; }
 
 struct TDistPoints {
   void operator()(CRL_DIST_POINTS* points) const { CRL_DIST_POINTS_free(points); }
 };
-struct TIssuingDistPoint {
-  void operator()(ISSUING_DIST_POINT* point) const { ISSUING_DIST_POINT_free(point); }
+struct TPointNamesFree {
+  void operator()(GENERAL_NAMES* names) const { GENERAL_NAMES_free(names); }
 };
+using TPointNamesPtr = std::unique_ptr<GENERAL_NAMES, TPointNamesFree>;
 
-// The http and ldap names of a distribution point's full name.
-std::vector<UnicodeString> PointUrls(const DIST_POINT* APoint) {
-  std::vector<UnicodeString> urls;
-  if (!APoint->distpoint || APoint->distpoint->type != 0) return urls;
-  const GENERAL_NAMES* names = APoint->distpoint->name.fullname;
-  for (int i = 0; i < sk_GENERAL_NAME_num(names); ++i) {
-    const GENERAL_NAME* name = sk_GENERAL_NAME_value(names, i);
-    if (name->type != GEN_URI) continue;
-    const ASN1_IA5STRING* uri = name->d.uniformResourceIdentifier;
-    urls.push_back(UTF8ToString(std::string_view(reinterpret_cast<const char*>(ASN1_STRING_get0_data(uri)),
-                                                 static_cast<size_t>(ASN1_STRING_length(uri)))));
-  }
-  return urls;
-}
-
-// A critical extension that is none of the given ones.
-bool HasCriticalExtensionBeyond(const STACK_OF(X509_EXTENSION) * AExtensions, std::initializer_list<int> AKnown) {
-  for (int i = 0; i < sk_X509_EXTENSION_num(AExtensions); ++i) {
-    X509_EXTENSION* extension = sk_X509_EXTENSION_value(AExtensions, i);
-    const int nid = OBJ_obj2nid(X509_EXTENSION_get_object(extension));
-    if (X509_EXTENSION_get_critical(extension) && std::find(AKnown.begin(), AKnown.end(), nid) == AKnown.end())
-      return true;
-  }
+// Two names of one kind that are equal: directory names by comparison, URIs by their exact text.
+bool SameName(const GENERAL_NAME* A, const GENERAL_NAME* B) {
+  if (A->type != B->type) return false;
+  if (A->type == GEN_DIRNAME) return X509_NAME_cmp(A->d.directoryName, B->d.directoryName) == 0;
+  if (A->type == GEN_URI) return ASN1_STRING_cmp(A->d.uniformResourceIdentifier, B->d.uniformResourceIdentifier) == 0;
   return false;
 }
 
-bool HasUnknownCriticalCrlExtension(X509_CRL* ACrl) {
-  return HasCriticalExtensionBeyond(X509_CRL_get0_extensions(ACrl), {NID_issuing_distribution_point, NID_delta_crl,
-                                                                     NID_crl_number, NID_authority_key_identifier});
+bool ShareAName(const GENERAL_NAMES* A, const GENERAL_NAMES* B) {
+  for (int i = 0; i < sk_GENERAL_NAME_num(A); ++i)
+    for (int j = 0; j < sk_GENERAL_NAME_num(B); ++j)
+      if (SameName(sk_GENERAL_NAME_value(A, i), sk_GENERAL_NAME_value(B, j))) return true;
+  return false;
 }
 
-bool HasUnknownCriticalEntryExtension(X509_REVOKED* AEntry) {
-  return HasCriticalExtensionBeyond(X509_REVOKED_get0_extensions(AEntry), {NID_crl_reason, NID_invalidity_date,
-                                                                           NID_certificate_issuer, NID_hold_instruction_code});
+bool Append(GENERAL_NAMES* ANames, GENERAL_NAME* AName) {
+  if (AName && sk_GENERAL_NAME_push(ANames, AName)) return true;
+  GENERAL_NAME_free(AName);
+  return false;
 }
 
-// The scope of an issuing distribution point: false when the certificate lies outside it.
-bool IdpAdmits(X509_CRL* ACrl, X509* ACertificate, uint32_t& AScopeMask) {
-  AScopeMask = kAllReasons;
-  std::unique_ptr<ISSUING_DIST_POINT, TIssuingDistPoint> idp(
-      static_cast<ISSUING_DIST_POINT*>(X509_CRL_get_ext_d2i(ACrl, NID_issuing_distribution_point, nullptr, nullptr)));
-  if (!idp) return true;
-  if (idp->onlyuser && IsCaCertificate(ACertificate)) return false;
-  if (idp->onlyCA && !IsCaCertificate(ACertificate)) return false;
-  if (idp->onlyattr) return false;
-  AScopeMask = ReasonMask(idp->onlysomereasons);
-  return true;
+GENERAL_NAMES* CopyNames(const GENERAL_NAMES* ANames) {
+  GENERAL_NAMES* copy = sk_GENERAL_NAME_new_null();
+  for (int i = 0; copy && i < sk_GENERAL_NAME_num(ANames); ++i) Append(copy, GENERAL_NAME_dup(sk_GENERAL_NAME_value(ANames, i)));
+  return copy;
+}
+
+GENERAL_NAME* DirectoryName(const X509_NAME* AName) {
+  GENERAL_NAME* name = GENERAL_NAME_new();
+  X509_NAME* copy = X509_NAME_dup(AName);
+  if (!name || !copy) {
+    GENERAL_NAME_free(name);
+    X509_NAME_free(copy);
+    return nullptr;
+  }
+  GENERAL_NAME_set0_value(name, GEN_DIRNAME, copy);
+  return name;
+}
+
+// The working CRL issuer name followed by the attributes of a name relative to it.
+GENERAL_NAME* RelativeName(const X509_NAME* AIssuer, const STACK_OF(X509_NAME_ENTRY) * ARelative) {
+  std::unique_ptr<X509_NAME, decltype(&X509_NAME_free)> name(X509_NAME_dup(AIssuer), &X509_NAME_free);
+  if (!name) return nullptr;
+  for (int i = 0; i < sk_X509_NAME_ENTRY_num(ARelative); ++i)
+    if (!X509_NAME_add_entry(name.get(), sk_X509_NAME_ENTRY_value(ARelative, i), -1, i == 0 ? 0 : -1)) return nullptr;
+  return DirectoryName(name.get());
+}
+
+const X509_NAME* FirstDirectoryName(const GENERAL_NAMES* ANames) {
+  for (int i = 0; i < sk_GENERAL_NAME_num(ANames); ++i)
+    if (const GENERAL_NAME* name = sk_GENERAL_NAME_value(ANames, i); name->type == GEN_DIRNAME) return name->d.directoryName;
+  return nullptr;
+}
+
+TCrlReasonFlag CertStatusToReasonFlag(TCertStatus AStatus) {
+  switch (AStatus) {
+    case TCertStatus::csPrivilegeWithdrawn: return TCrlReasonFlag::rfPrivilegeWithdrawn;
+    case TCertStatus::csAACompromise: return TCrlReasonFlag::rfAACompromise;
+    case TCertStatus::csRemoveFromCrl: return TCrlReasonFlag::rfRemoveFromCRL;
+    case TCertStatus::csUnrevoked:
+    case TCertStatus::csUndetermined: return TCrlReasonFlag::rfUnspecified;
+    default: return static_cast<TCrlReasonFlag>(AStatus);
+  }
 }
 
 }  // namespace
@@ -88,6 +92,34 @@ time_t AsTime(const ASN1_TIME* ATime) {
   struct tm parts {};
   if (!ATime || ASN1_TIME_to_tm(ATime, &parts) != 1) return 0;
   return timegm(&parts);
+}
+
+namespace {
+
+std::string NameEntryText(const X509_NAME* AName, int ANid) {
+  const int index = X509_NAME_get_index_by_NID(AName, ANid, -1);
+  if (index < 0) return {};
+  unsigned char* text = nullptr;
+  const int length = ASN1_STRING_to_UTF8(&text, X509_NAME_ENTRY_get_data(X509_NAME_get_entry(AName, index)));
+  std::string result = length > 0 ? std::string(reinterpret_cast<char*>(text), static_cast<size_t>(length)) : std::string();
+  OPENSSL_free(text);
+  return result;
+}
+
+}  // namespace
+
+bool CheckCrlIssuerSigG(const X509_NAME* ACrlIssuer, const X509_NAME* ACertificateIssuer) {
+  if (X509_NAME_cmp(ACrlIssuer, ACertificateIssuer) == 0) return true;
+  const std::string crl_name = NameEntryText(ACrlIssuer, NID_commonName);
+  const std::string certificate_name = NameEntryText(ACertificateIssuer, NID_commonName);
+  const bool german = NameEntryText(ACrlIssuer, NID_countryName) == "DE" &&
+                      NameEntryText(ACertificateIssuer, NID_countryName) == "DE";
+  if (certificate_name.find("S-TRUST") != std::string::npos)
+    return german && crl_name.find("S-TRUST") != std::string::npos;
+  if (certificate_name.find("D-TRUST") != std::string::npos)
+    return german && crl_name.find("D-TRUST") != std::string::npos &&
+           NameEntryText(ACrlIssuer, NID_organizationName) == NameEntryText(ACertificateIssuer, NID_organizationName);
+  return false;
 }
 
 int CrlEntryReason(X509_REVOKED* AEntry) {
@@ -170,134 +202,196 @@ void TRevocationCheck::SingleCertStatusCheck(const TX509Certificate& ACertificat
 
 void TRevocationCheck::CertificateStatusCheck_CRL(const TX509Certificate& ACertificate, TCrlRevocationInfo& ARecord) {
   FReasonsMask = 0;
-  FRevoked = false;
+  FCertStatus = TCertStatus::csUnrevoked;
+  FRevocationTime = 0;
   FFound = false;
   ARecord.CrlResult = TCrlResult::crlUnknown;
   ARecord.RevocationStatus = TRevocationStatus::rsNoRevocationCheck;
-  X509* certificate = ACertificate.Handle();
-  auto local_crls = [&] {
-    std::vector<TCrlEntry> found;
-    for (const TCrlEntry& crl : FManager.GetCrls())
-      if (X509_NAME_cmp(X509_CRL_get_issuer(crl.Crl.get()), X509_get_issuer_name(certificate)) == 0) found.push_back(crl);
-    return found;
-  };
-  auto process = [&](const std::vector<TCrlEntry>& ACrls, uint32_t AMask) {
-    if (!ACrls.empty()) FFound = true;
-    ARecord.RevocationStatus = TRevocationStatus::rsRevocationUndetermined;
-    for (const TCrlEntry& crl : ACrls) {
-      if (FReasonsMask == kAllReasons || FRevoked) break;
-      ProcessCrl(ACertificate, crl, AMask, ARecord);
-    }
-  };
-  std::unique_ptr<CRL_DIST_POINTS, TDistPoints> points(
-      static_cast<CRL_DIST_POINTS*>(X509_get_ext_d2i(certificate, NID_crl_distribution_points, nullptr, nullptr)));
-  for (int i = 0; points && i < sk_DIST_POINT_num(points.get()) && FReasonsMask != kAllReasons && !FRevoked; ++i) {
-    const DIST_POINT* point = sk_DIST_POINT_value(points.get(), i);
-    if (point->CRLissuer) continue;  // indirect CRLs are not followed
-    const uint32_t mask = ReasonMask(point->reasons);
-    process(local_crls(), mask);
-    for (const UnicodeString& url : PointUrls(point)) {
-      if (FReasonsMask == kAllReasons || FRevoked) break;
-      if (auto fetched = FManager.FetchCrl(url)) process({*fetched}, mask);
-    }
-  }
-  if (FReasonsMask != kAllReasons && !FRevoked) process(local_crls(), kAllReasons);
+  std::unique_ptr<CRL_DIST_POINTS, TDistPoints> points(static_cast<CRL_DIST_POINTS*>(
+      X509_get_ext_d2i(ACertificate.Handle(), NID_crl_distribution_points, nullptr, nullptr)));
+  for (int i = 0; points && i < sk_DIST_POINT_num(points.get()) && !Done(); ++i)
+    CheckRevocationWithDP(ACertificate, sk_DIST_POINT_value(points.get(), i), ARecord);
+  if (!Done()) CheckRevocationWithIssuer(ACertificate, ARecord);
   if (!FFound) {
     ARecord.CrlResult = TCrlResult::crlNoCrlFound;
     ARecord.RevocationStatus = TRevocationStatus::rsRevocationUndetermined;
-    return;
-  }
-  if (FRevoked) {
-    ARecord.RevocationStatus = TRevocationStatus::rsCertRevoked;
-    ARecord.CrlResult = TCrlResult::crlSuccess;
-  } else if (ARecord.CrlResult == TCrlResult::crlSuccess || FReasonsMask == kAllReasons) {
-    ARecord.RevocationStatus =
-        FReasonsMask == kAllReasons ? TRevocationStatus::rsCertGood : TRevocationStatus::rsRevocationUndetermined;
-  } else {
+  } else if (FCertStatus == TCertStatus::csUndetermined) {
+    // An entry that cannot be read settles nothing, either way.
     ARecord.RevocationStatus = TRevocationStatus::rsRevocationUndetermined;
+  } else if (Done()) {
+    ARecord.CrlResult = TCrlResult::crlSuccess;
+  }
+  if (FFound && FCertStatus == TCertStatus::csUnrevoked)
+    ARecord.RevocationStatus =
+        FReasonsMask == 0x1FF ? TRevocationStatus::rsCertGood : TRevocationStatus::rsRevocationUndetermined;
+  if (ARecord.RevocationStatus == TRevocationStatus::rsCertGood && !GoodAfterExpiry(ACertificate))
+    ARecord.RevocationStatus = TRevocationStatus::rsRevocationUndetermined;
+}
+
+// CRLs keep an expired certificate's entry only for a while; the good answer holds for qualified
+// certificates up to 1825 whole days after their expiry.
+bool TRevocationCheck::GoodAfterExpiry(const TX509Certificate& ACertificate) const {
+  const time_t reference = FModel == TCertValidityModel::cvmSignatureEmbedded ? FTime : FNow;
+  const time_t valid_to = AsTime(X509_get0_notAfter(ACertificate.Handle()));
+  if (valid_to >= reference) return true;
+  const TQualifiedCertificateStatus qualified = FManager.QualifiedCertificate(ACertificate);
+  return qualified != TQualifiedCertificateStatus::qcNonQualified && (reference - valid_to) / kSecondsPerDay <= 1825;
+}
+
+void TRevocationCheck::CheckRevocationWithDP(const TX509Certificate& ACertificate, const DIST_POINT* APoint,
+                                             TCrlRevocationInfo& ARecord) {
+  const X509_NAME* issuer = APoint->CRLissuer ? FirstDirectoryName(APoint->CRLissuer)
+                                              : X509_get_issuer_name(ACertificate.Handle());
+  TPointNamesPtr full_names(APoint->distpoint && APoint->distpoint->type == 0
+                                  ? CopyNames(APoint->distpoint->name.fullname)
+                                  : sk_GENERAL_NAME_new_null());
+  if (!full_names) return;
+  if (APoint->distpoint && APoint->distpoint->type == 1 && issuer)
+    Append(full_names.get(), RelativeName(issuer, APoint->distpoint->name.relativename));
+  ARecord.crl_issuer = issuer ? NameDER(issuer) : RawByteString();
+  const TCrlPointScope scope{full_names.get(), APoint->CRLissuer, ReasonFlagsToReasonMask(APoint->reasons)};
+  TCrlCache& cache = FManager.GetCrlCache();
+  TCrlInfoList list = cache.GetLocalCrlInfos(full_names.get(), issuer, FModel);
+  FFound = FFound || !list.empty();
+  ProcessCrlInfos(ACertificate, list, nullptr, scope, ARecord);
+  const GENERAL_NAMES* const name_lists[] = {full_names.get(), APoint->CRLissuer};
+  for (const GENERAL_NAMES* names : name_lists)
+    for (int i = 0; i < sk_GENERAL_NAME_num(names) && !Done(); ++i) {
+      const GENERAL_NAME* name = sk_GENERAL_NAME_value(names, i);
+      if (cache.GetCrlForDistributionPoint(name, issuer, FModel, list)) FFound = true;
+      ProcessCrlInfos(ACertificate, list, name, scope, ARecord);
+    }
+}
+
+void TRevocationCheck::CheckRevocationWithIssuer(const TX509Certificate& ACertificate, TCrlRevocationInfo& ARecord) {
+  X509* certificate = ACertificate.Handle();
+  TPointNamesPtr full_names(sk_GENERAL_NAME_new_null());
+  if (!full_names || !Append(full_names.get(), DirectoryName(X509_get_issuer_name(certificate)))) return;
+  TPointNamesPtr alternative(static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(certificate, NID_issuer_alt_name, nullptr, nullptr)));
+  for (int i = 0; i < sk_GENERAL_NAME_num(alternative.get()); ++i)
+    Append(full_names.get(), GENERAL_NAME_dup(sk_GENERAL_NAME_value(alternative.get(), i)));
+  const TCrlPointScope scope{full_names.get(), nullptr, 0x1FF};
+  TCrlCache& cache = FManager.GetCrlCache();
+  const X509_NAME* issuer = X509_get_issuer_name(certificate);
+  ARecord.crl_issuer = NameDER(issuer);
+  TCrlInfoList list = cache.GetLocalCrlInfos(full_names.get(), issuer, FModel);
+  const GENERAL_NAME* first = sk_GENERAL_NAME_value(full_names.get(), 0);
+  if (!FFound) {
+    TCrlInfoList fetched;
+    cache.GetCrlForDistributionPoint(first, issuer, FModel, fetched);
+    for (TCrlInfo& info : fetched)
+      if (std::none_of(list.begin(), list.end(), [&](const TCrlInfo& known) { return known.CrlHash == info.CrlHash; }))
+        list.push_back(std::move(info));
+  }
+  FFound = FFound || !list.empty();
+  ProcessCrlInfos(ACertificate, list, first, scope, ARecord);
+}
+
+void TRevocationCheck::ProcessCrlInfos(const TX509Certificate& ACertificate, TCrlInfoList& AList,
+                                       const GENERAL_NAME* AName, const TCrlPointScope& APoint,
+                                       TCrlRevocationInfo& ARecord) {
+  ARecord.RevocationStatus = TRevocationStatus::rsRevocationUndetermined;
+  for (TCrlInfo& info : AList) {
+    if (Done()) break;
+    if (!CrlServes(ACertificate, info, AName, APoint, ARecord)) continue;
+    const uint32_t interim = IdpReasons(info.Idp.get()) & APoint.Mask;
+    if ((interim & ~FReasonsMask) == 0) continue;
+    std::unique_ptr<AUTHORITY_KEYID, decltype(&AUTHORITY_KEYID_free)> key_id(
+        static_cast<AUTHORITY_KEYID*>(X509_CRL_get_ext_d2i(info.Crl.get(), NID_authority_key_identifier, nullptr, nullptr)),
+        &AUTHORITY_KEYID_free);
+    const auto issuer = FManager.GetCrlIssuerCertificate(X509_CRL_get_issuer(info.Crl.get()), key_id ? key_id->keyid : nullptr);
+    if (!issuer) {
+      ARecord.CrlResult = TCrlResult::crlIssuerCertificateMissing;
+      continue;
+    }
+    if ((X509_get_extension_flags(issuer->Handle()) & EXFLAG_KUSAGE) && !(X509_get_key_usage(issuer->Handle()) & KU_CRL_SIGN))
+      continue;
+    TCertificateChainValidationInfo issuer_info;
+    if (FDepth >= kMaxIssuerDepth ||
+        !FManager.ValidateCertificatePathAndStatusCheck(*issuer, FModel, issuer_info, FTime, FDepth + 1)) {
+      ARecord.CrlResult = TCrlResult::crlIssuerCertificateValidationFailed;
+      continue;
+    }
+    if (info.ContainsUnknownCriticalExtensions) {
+      ARecord.CrlResult = TCrlResult::crlUnknownCriticalExtension;
+      continue;
+    }
+    if (!FManager.GetCrlCache().ValidateCrl(info, *issuer)) {
+      ARecord.CrlResult = TCrlResult::crlInvalidSignature;
+      continue;
+    }
+    FManager.GetCrlCache().CheckCertificateStatus(info, ACertificate, FRevocationTime, FCertStatus, ARecord.CrlResult);
+    if (FCertStatus == TCertStatus::csRemoveFromCrl) FCertStatus = TCertStatus::csUnrevoked;
+    if (FCertStatus == TCertStatus::csUnrevoked) FReasonsMask |= interim;
+  }
+  if (FCertStatus != TCertStatus::csUnrevoked && FCertStatus != TCertStatus::csUndetermined) {
+    ARecord.RevocationStatus = TRevocationStatus::rsCertRevoked;
+    ARecord.RevocationTimeUTC = FRevocationTime;
+    ARecord.RevocationReason = CertStatusToReasonFlag(FCertStatus);
   }
 }
 
-bool TRevocationCheck::CrlIssuerValid(X509_CRL* ACrl, std::shared_ptr<TX509Certificate>& AIssuer) const {
-  std::unique_ptr<AUTHORITY_KEYID, decltype(&AUTHORITY_KEYID_free)> key_id(
-      static_cast<AUTHORITY_KEYID*>(X509_CRL_get_ext_d2i(ACrl, NID_authority_key_identifier, nullptr, nullptr)),
-      &AUTHORITY_KEYID_free);
-  AIssuer = FManager.GetCrlIssuerCertificate(X509_CRL_get_issuer(ACrl), key_id ? key_id->keyid : nullptr);
-  return AIssuer != nullptr;
-}
-
-void TRevocationCheck::ProcessCrl(const TX509Certificate& ACertificate, const TCrlEntry& AEntry, uint32_t APointMask,
-                                  TCrlRevocationInfo& ARecord) {
-  X509_CRL* crl = AEntry.Crl.get();
-  X509* certificate = ACertificate.Handle();
+bool TRevocationCheck::CrlServes(const TX509Certificate& ACertificate, TCrlInfo& AInfo, const GENERAL_NAME* AName,
+                                 const TCrlPointScope& APoint, TCrlRevocationInfo& ARecord) {
   ARecord.CrlResult = TCrlResult::crlUnknown;
-  if (X509_CRL_get_ext_by_NID(crl, NID_delta_crl, -1) >= 0) return;
-  const time_t this_update = AsTime(X509_CRL_get0_lastUpdate(crl));
-  const time_t next_update = AsTime(X509_CRL_get0_nextUpdate(crl));
+  ARecord.CrlSourceType = AInfo.CrlSourceType;
+  if (AInfo.IsDeltaCrl) return false;
   const bool needs_next = FModel == TCertValidityModel::cvmShellModel || FModel == TCertValidityModel::cvmHybridModel ||
                           FModel == TCertValidityModel::cvmSignatureEmbedded;
-  if (needs_next && (next_update == 0 || this_update > next_update)) return;
-  if (this_update > FNow) return;
+  if (needs_next && (AInfo.NextUpdateUTC == 0 || AInfo.ThisUpdateUTC > AInfo.NextUpdateUTC)) return false;
+  if (AInfo.ThisUpdateUTC > FNow) return false;
   const time_t crl_time = CrlTime();
-  const bool outdated = FModel == TCertValidityModel::cvmSignatureEmbedded
-                            ? !(this_update <= crl_time && crl_time <= next_update)
-                            : (needs_next ? next_update < FNow : this_update < crl_time);
-  if (outdated) {
-    ARecord.CrlResult = TCrlResult::crlOldCrl;
-    return;
+  if (FModel == TCertValidityModel::cvmSignatureEmbedded) {
+    if (!(AInfo.ThisUpdateUTC <= crl_time && crl_time <= AInfo.NextUpdateUTC)) {
+      ARecord.CrlResult = TCrlResult::crlOldCrl;
+      return false;
+    }
+  } else if (needs_next ? AInfo.NextUpdateUTC < FNow : AInfo.ThisUpdateUTC < crl_time) {
+    if (!AName || !FManager.GetCrlCache().UpdateCrl(AName, AInfo) || (!needs_next && AInfo.ThisUpdateUTC < crl_time)) {
+      ARecord.CrlResult = TCrlResult::crlOldCrl;
+      return false;
+    }
   }
-  ARecord.CRL_Source = AEntry.Source;
-  ARecord.ThisUpdateUTC = this_update;
-  ARecord.NextUpdateUTC = next_update;
-  if (X509_NAME_cmp(X509_CRL_get_issuer(crl), X509_get_issuer_name(certificate)) != 0) {
+  const X509_NAME* crl_issuer = X509_CRL_get_issuer(AInfo.Crl.get());
+  ARecord.CRL_Source = AInfo.CrlSource;
+  ARecord.CrlSourceType = AInfo.CrlSourceType;
+  ARecord.crl_issuer = NameDER(crl_issuer);
+  ARecord.ThisUpdateUTC = AInfo.ThisUpdateUTC;
+  ARecord.NextUpdateUTC = AInfo.NextUpdateUTC;
+  bool issuer_fits = false;
+  if (!APoint.CrlIssuers) {
+    issuer_fits = X509_NAME_cmp(crl_issuer, X509_get_issuer_name(ACertificate.Handle())) == 0;
+  } else if (AInfo.Idp && AInfo.Idp->indirectCRL) {
+    for (int i = 0; i < sk_GENERAL_NAME_num(APoint.CrlIssuers) && !issuer_fits; ++i) {
+      const GENERAL_NAME* name = sk_GENERAL_NAME_value(APoint.CrlIssuers, i);
+      issuer_fits = name->type == GEN_DIRNAME && X509_NAME_cmp(name->d.directoryName, crl_issuer) == 0;
+    }
+  }
+  if (!issuer_fits && FModel == TCertValidityModel::cvmSigGModel)
+    issuer_fits = CheckCrlIssuerSigG(crl_issuer, X509_get_issuer_name(ACertificate.Handle()));
+  if (!issuer_fits) {
     ARecord.CrlResult = TCrlResult::crlNoCrlFound;
-    return;
+    return false;
   }
-  uint32_t scope = kAllReasons;
-  if (!IdpAdmits(crl, certificate, scope)) {
+  if (!CheckIDP(ACertificate, APoint, AInfo)) {
     ARecord.CrlResult = TCrlResult::crlRfc3280_IDP_Check_Failed;
-    return;
+    return false;
   }
-  const uint32_t interim = scope & APointMask;
-  if ((interim & ~FReasonsMask) == 0) return;
-  std::shared_ptr<TX509Certificate> issuer;
-  if (!CrlIssuerValid(crl, issuer)) {
-    ARecord.CrlResult = TCrlResult::crlIssuerCertificateMissing;
-    return;
+  return true;
+}
+
+bool TRevocationCheck::CheckIDP(const TX509Certificate& ACertificate, const TCrlPointScope& APoint,
+                                const TCrlInfo& AInfo) const {
+  const ISSUING_DIST_POINT* idp = AInfo.Idp.get();
+  if (!idp) return true;
+  X509* certificate = ACertificate.Handle();
+  if (idp->distpoint && idp->distpoint->type == 0 && sk_GENERAL_NAME_num(idp->distpoint->name.fullname) > 0) {
+    const bool has_points = X509_get_ext_by_NID(certificate, NID_crl_distribution_points, -1) >= 0;
+    if (!ShareAName(idp->distpoint->name.fullname, has_points ? APoint.FullNames : APoint.CrlIssuers)) return false;
   }
-  if ((X509_get_extension_flags(issuer->Handle()) & EXFLAG_KUSAGE) && !(X509_get_key_usage(issuer->Handle()) & KU_CRL_SIGN))
-    return;
-  TCertificateChainValidationInfo issuer_info;
-  if (FDepth >= kMaxIssuerDepth ||
-      !FManager.ValidateCertificatePathAndStatusCheck(*issuer, FModel, issuer_info, FTime, FDepth + 1)) {
-    ARecord.CrlResult = TCrlResult::crlIssuerCertificateValidationFailed;
-    return;
-  }
-  if (HasUnknownCriticalCrlExtension(crl)) {
-    ARecord.CrlResult = TCrlResult::crlUnknownCriticalExtension;
-    return;
-  }
-  EVP_PKEY* key = X509_get0_pubkey(issuer->Handle());
-  if (!key || X509_CRL_verify(crl, key) != 1) {
-    ARecord.CrlResult = TCrlResult::crlInvalidSignature;
-    return;
-  }
-  ARecord.CrlResult = TCrlResult::crlSuccess;
-  X509_REVOKED* entry = nullptr;
-  if (X509_CRL_get0_by_serial(crl, &entry, X509_get0_serialNumber(certificate)) > 0 && entry) {
-    if (HasUnknownCriticalEntryExtension(entry)) {
-      ARecord.CrlResult = TCrlResult::crlUnknownCriticalEntryExtension;
-      return;
-    }
-    const int reason = CrlEntryReason(entry);
-    if (reason != static_cast<int>(TCrlReasonFlag::rfRemoveFromCRL)) {
-      FRevoked = true;
-      ARecord.RevocationTimeUTC = AsTime(X509_REVOKED_get0_revocationDate(entry));
-      ARecord.RevocationReason = reason < 0 ? TCrlReasonFlag::rfUnspecified : static_cast<TCrlReasonFlag>(reason);
-      return;
-    }
-  }
-  FReasonsMask |= interim;
+  if (idp->onlyuser && IsCaCertificate(certificate)) return false;
+  if (idp->onlyCA && !IsCaCertificate(certificate)) return false;
+  return !idp->onlyattr;
 }
 
 }  // namespace vl

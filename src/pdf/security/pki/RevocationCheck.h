@@ -11,6 +11,7 @@
 #include <openssl/types.h>
 
 #include "pdf/security/pki/CertificateValidationInfo.h"
+#include "pdf/security/pki/CrlCache.h"
 #include "pdf/security/pki/PathValidation.h"
 
 namespace vl {
@@ -22,11 +23,11 @@ constexpr time_t kSecondsPerDay = 24 * 60 * 60;
 // Issuers of CRLs and OCSP responders validated in turn, at most this deep.
 constexpr int kMaxIssuerDepth = 8;
 
-// One CRL the manager holds.
-struct TCrlEntry {
-  std::shared_ptr<X509_CRL> Crl;
-  RawByteString DER;
-  UnicodeString Source;
+// The distribution point a CRL check walks: its full names, its CRL issuers and its reasons.
+struct TCrlPointScope {
+  const GENERAL_NAMES* FullNames = nullptr;
+  const GENERAL_NAMES* CrlIssuers = nullptr;
+  uint32_t Mask = 0x1FF;
 };
 
 class TRevocationCheck {
@@ -48,9 +49,18 @@ class TRevocationCheck {
                                    TOcspRevocationInfo& ARecord, time_t ATime);
   bool OcspSignerTrusted(OCSP_BASICRESP* AResponse, X509* AIssuer, time_t ATime);
   void CertificateStatusCheck_CRL(const TX509Certificate& ACertificate, TCrlRevocationInfo& ARecord);
-  void ProcessCrl(const TX509Certificate& ACertificate, const TCrlEntry& ACrl, uint32_t APointMask,
-                  TCrlRevocationInfo& ARecord);
-  bool CrlIssuerValid(X509_CRL* ACrl, std::shared_ptr<TX509Certificate>& AIssuer) const;
+  void CheckRevocationWithDP(const TX509Certificate& ACertificate, const DIST_POINT* APoint, TCrlRevocationInfo& ARecord);
+  // The point made of the certificate's issuer name and issuer alternative names.
+  void CheckRevocationWithIssuer(const TX509Certificate& ACertificate, TCrlRevocationInfo& ARecord);
+  // A general name allows a newer CRL to be fetched from it.
+  void ProcessCrlInfos(const TX509Certificate& ACertificate, TCrlInfoList& AList, const GENERAL_NAME* AName,
+                       const TCrlPointScope& APoint, TCrlRevocationInfo& ARecord);
+  // False when the CRL may not serve; sets the record's result where the check says so.
+  bool CrlServes(const TX509Certificate& ACertificate, TCrlInfo& AInfo, const GENERAL_NAME* AName,
+                 const TCrlPointScope& APoint, TCrlRevocationInfo& ARecord);
+  bool CheckIDP(const TX509Certificate& ACertificate, const TCrlPointScope& APoint, const TCrlInfo& AInfo) const;
+  bool GoodAfterExpiry(const TX509Certificate& ACertificate) const;
+  bool Done() const { return FReasonsMask == 0x1FF || FCertStatus != TCertStatus::csUnrevoked; }
   time_t CrlTime() const;
 
   TCertificateStorageManager& FManager;
@@ -60,11 +70,16 @@ class TRevocationCheck {
   int FDepth;
   // The working state of one certificate's CRL check.
   uint32_t FReasonsMask = 0;
-  bool FRevoked = false;
+  TCertStatus FCertStatus = TCertStatus::csUnrevoked;
+  time_t FRevocationTime = 0;
   bool FFound = false;
 };
 
 time_t AsTime(const ASN1_TIME* ATime);
+
+// In the SigG model the CRL of another name of the same German trust centre ("S-TRUST", "D-TRUST")
+// may stand in for the certificate issuer's.
+bool CheckCrlIssuerSigG(const X509_NAME* ACrlIssuer, const X509_NAME* ACertificateIssuer);
 
 // The reason of a CRL entry, or none (-1).
 int CrlEntryReason(X509_REVOKED* AEntry);

@@ -26,6 +26,7 @@ class CrlRevocation : public ::testing::Test {
     ASSERT_FALSE(test::TestPkiDir().empty()) << "the test PKI could not be made";
     Dir = test::TestPkiDir() / "chains" / "revocation";
     Manager.UseDefaultPathValidationSettings();
+    Manager.GetCrlCache().SetCrlCachePath(UTF8ToString(test::ScratchDir("crl-revocation-cache").string()));
     Manager.GetTrustedRoots().AddCertificate(*PemCertificate(Dir / "root.pem"));
     Manager.AddCertToStorage(*PemCertificate(Dir / "inter.pem"), Manager.GetTemporaryStorage());
     TPkiHandler hub;
@@ -92,8 +93,11 @@ TEST_F(CrlRevocation, WithoutACrlTheStatusIsUndetermined) {
   ASSERT_TRUE(Manager.Add_CRL(test::TestPkiFileBytes(Dir / "inter.crl"), u"embedded"));
   ASSERT_TRUE(Manager.Add_CRL(test::TestPkiFileBytes(Dir / "root.crl"), u"embedded"));
   EXPECT_FALSE(Manager.Add_CRL("\x30\x03\x02\x01\x00", u"garbage"));
-  EXPECT_EQ(Check("alice", TCertValidityModel::cvmShellModel), std::make_pair(true, R::rsCertGood));
-  EXPECT_EQ(Check("carol", TCertValidityModel::cvmShellModel), std::make_pair(false, R::rsCertRevoked));
+  // Those serve the signature-embedded model only.
+  EXPECT_EQ(Check("alice", TCertValidityModel::cvmShellModel), std::make_pair(false, R::rsRevocationUndetermined));
+  const time_t now = std::time(nullptr);
+  EXPECT_EQ(Check("alice", TCertValidityModel::cvmSignatureEmbedded, now), std::make_pair(true, R::rsCertGood));
+  EXPECT_EQ(Check("carol", TCertValidityModel::cvmSignatureEmbedded, now), std::make_pair(false, R::rsCertRevoked));
 }
 
 // OCSP answers served by name from fixtures made with python3-cryptography: <certificate>.ocsp, or the

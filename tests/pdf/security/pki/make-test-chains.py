@@ -23,7 +23,8 @@ def name(*parts):
     attrs = []
     for part in parts:
         key, value = part.split("=", 1)
-        attrs.append(x509.NameAttribute({"O": NameOID.ORGANIZATION_NAME, "CN": NameOID.COMMON_NAME}[key], value))
+        attrs.append(x509.NameAttribute({"C": NameOID.COUNTRY_NAME, "O": NameOID.ORGANIZATION_NAME,
+                                         "CN": NameOID.COMMON_NAME}[key], value))
     return x509.Name(attrs)
 
 
@@ -63,6 +64,8 @@ def make(subject, issuer, serial, ca=False, pathlen=None, key_usage="ca", polici
         builder = builder.add_extension(x509.KeyUsage(False, False, False, False, False, True, True, False, False), True)
     elif key_usage == "sign-only":
         builder = builder.add_extension(x509.KeyUsage(True, False, False, False, False, False, False, False, False), True)
+    elif key_usage == "non-repudiation":
+        builder = builder.add_extension(x509.KeyUsage(False, True, False, False, False, False, False, False, False), True)
     elif key_usage == "user":
         builder = builder.add_extension(x509.KeyUsage(True, True, True, False, False, False, False, False, False), True)
     builder = builder.add_extension(x509.SubjectKeyIdentifier.from_public_key(key.public_key()), False)
@@ -167,6 +170,7 @@ def main(out):
     with open(os.path.join(out, "cases.txt"), "w") as f:
         f.write("\n".join(cases) + "\n")
     revocations(os.path.join(out, "revocation"))
+    crl_features(os.path.join(out, "crl-features"))
     ocsp_responses(os.path.join(out, "ocsp"))
     departures(os.path.join(out, "departures"), root)
 
@@ -244,11 +248,14 @@ def revocations(out):
     inter = make(name("O=Vellicor Test", "CN=Revocation Intermediate"), root, 2, ca=True)
     inter.cert = sign_with_dp(inter, root, "http://crl.invalid/root.crl")
     leaves = {}
-    for serial, label in enumerate(["alice", "bob", "carol", "held"], start=100):
+    for serial, label in enumerate(["alice", "bob", "carol", "held", "stranger"], start=100):
         leaf = make(name("O=Vellicor Test", "CN=" + label), inter, serial, ca=False, key_usage="user",
                     not_before=NOW - 5 * DAY)
-        leaf.cert = sign_with_dp(leaf, inter, "http://crl.invalid/inter.crl")
+        leaf.cert = sign_with_dp(leaf, inter, "http://crl.invalid/inter.crl", responder_at("http://ocsp.invalid/ocsp"))
         leaves[label] = leaf
+    responder = make(name("O=Vellicor Test", "CN=Revocation Responder"), inter, 50, ca=False, key_usage="sign-only")
+    responder.cert = with_extensions(responder, inter, x509.ExtendedKeyUsage([x509.oid.ExtendedKeyUsageOID.OCSP_SIGNING]),
+                                     x509.OCSPNoCheck())
     revoked_at = NOW - DAY
     inter_crl = crl(inter, [(101, x509.ReasonFlags.superseded, revoked_at),
                             (102, x509.ReasonFlags.key_compromise, revoked_at),
@@ -259,11 +266,35 @@ def revocations(out):
              "inter.crl": inter_crl.public_bytes(serialization.Encoding.DER),
              "root-crl.pem": root_crl.public_bytes(serialization.Encoding.PEM),
              "inter-crl.pem": inter_crl.public_bytes(serialization.Encoding.PEM)}
+    files["ocsp.pem"] = pem(responder.cert)
+    files["ocsp.key"] = responder.key.private_bytes(serialization.Encoding.PEM, serialization.PrivateFormat.PKCS8,
+                                                    serialization.NoEncryption())
+    files["index.txt"] = ocsp_index(leaves, {"bob": (revoked_at, "superseded"), "carol": (revoked_at, "keyCompromise"),
+                                             "held": (revoked_at, "certificateHold,holdInstructionReject")}).encode()
     for label, leaf in leaves.items():
         files[label + ".pem"] = pem(leaf.cert)
     for file, data in files.items():
         with open(os.path.join(out, file), "wb") as f:
             f.write(data)
+
+
+def ocsp_index(leaves, revoked):
+    """The index file of openssl ocsp for every leaf but the stranger."""
+    stamp = lambda when: when.strftime("%y%m%d%H%M%SZ")
+    lines = []
+    for label, leaf in leaves.items():
+        if label == "stranger":
+            continue
+        expiry = getattr(leaf.cert, "not_valid_after_utc", None) or leaf.cert.not_valid_after
+        status, when = ("R", "%s,%s" % (stamp(revoked[label][0]), revoked[label][1])) if label in revoked else ("V", "")
+        lines.append("\t".join([status, stamp(expiry), when, "%X" % leaf.cert.serial_number, "unknown",
+                                "/O=Vellicor Test/CN=" + label]))
+    return "\n".join(lines) + "\n"
+
+
+def responder_at(url):
+    return x509.AuthorityInformationAccess([x509.AccessDescription(
+        x509.oid.AuthorityInformationAccessOID.OCSP, x509.UniformResourceIdentifier(url))])
 
 
 def with_extensions(subject, issuer, *extensions):
@@ -332,8 +363,8 @@ def ocsp_responses(out):
             f.write(data)
 
 
-def sign_with_dp(subject, issuer, url):
-    """The subject's certificate again, with a CRL distribution point."""
+def sign_with_dp(subject, issuer, url, *extensions):
+    """The subject's certificate again, with a CRL distribution point and further extensions."""
     old = subject.cert
     builder = (x509.CertificateBuilder().subject_name(old.subject).issuer_name(old.issuer)
                .public_key(subject.key.public_key()).serial_number(old.serial_number)
@@ -342,8 +373,155 @@ def sign_with_dp(subject, issuer, url):
     for extension in old.extensions:
         builder = builder.add_extension(extension.value, extension.critical)
     builder = builder.add_extension(distribution_point(url), False)
+    for extension in extensions:
+        builder = builder.add_extension(extension, False)
     return builder.sign(issuer.key, hashes.SHA256())
 
 
+def der(tag, body):
+    if len(body) < 0x80:
+        return bytes([tag, len(body)]) + body
+    size = len(body).to_bytes((len(body).bit_length() + 7) // 8, "big")
+    return bytes([tag, 0x80 | len(size)]) + size + body
+
+
+def crl_without_next_update(issuer):
+    """A v1 CRL without nextUpdate and without entries, which the CRL builders cannot write."""
+    algorithm = der(0x30, der_oid("1.2.840.10045.4.3.2"))
+    this_update = der(0x17, (NOW - DAY).strftime("%y%m%d%H%M%SZ").encode())
+    tbs = der(0x30, algorithm + issuer.subject.public_bytes() + this_update)
+    signature = issuer.key.sign(tbs, ec.ECDSA(hashes.SHA256()))
+    return der(0x30, tbs + algorithm + der(0x03, b"\0" + signature))
+
+
+def crl_features(out):
+    """CRLs at crl.invalid/NAME for the distribution-point shapes: an indirect CRL of a CRL authority with
+    certificate-issuer entries, an entry with an unknown critical extension, a delta CRL beside its base, directory
+    and relative point names served from lookup/, and an issuing distribution point of another scope.
+    cases.txt: leaf, expected verdict (good, revoked, open), extra openssl options ("departs" where we
+    depart from openssl on purpose), CRL files. cache/
+    holds CRLs of the intermediate for the cache tests."""
+    os.makedirs(os.path.join(out, "lookup"), exist_ok=True)
+    os.makedirs(os.path.join(out, "cache"), exist_ok=True)
+    at = lambda label: "http://crl.invalid/" + label
+    root = make(name("O=Vellicor Test", "CN=CRL Features Root"), None, 1, ca=True)
+    inter = make(name("O=Vellicor Test", "CN=CRL Features Intermediate"), root, 2, ca=True)
+    inter.cert = sign_with_dp(inter, root, at("root.crl"))
+    authority = make(name("O=Vellicor Test", "CN=CRL Authority"), root, 3, ca=True)
+    authority.cert = sign_with_dp(authority, root, at("root.crl"))
+    other = make(name("O=Vellicor Test", "CN=Other Issuer"), root, 4, ca=True)
+    files = {"root.pem": pem(root.cert), "untrusted.pem": pem(inter.cert) + pem(authority.cert)}
+    cases = []
+
+    def leaf(label, serial, point, verdict, crls, options=""):
+        subject = make(name("O=Vellicor Test", "CN=" + label), inter, serial, ca=False, key_usage="user",
+                       not_before=NOW - 5 * DAY)
+        subject.cert = with_extensions(subject, inter, x509.CRLDistributionPoints([point]))
+        files[label + ".pem"] = pem(subject.cert)
+        cases.append("\t".join([label, verdict, options, " ".join(crls)]))
+
+    def write_crl(file, issuer, entries, **kw):
+        builder = (x509.CertificateRevocationListBuilder().issuer_name(issuer.subject)
+                   .last_update(kw.get("this_update", NOW - DAY)).next_update(kw.get("next_update", NOW + 30 * DAY))
+                   .add_extension(x509.CRLNumber(kw.get("number", 1)), False))
+        for extension in kw.get("extensions", []):
+            builder = builder.add_extension(extension, True)
+        for serial, extensions in entries:
+            entry = x509.RevokedCertificateBuilder().serial_number(serial).revocation_date(NOW - DAY)
+            for extension, critical in extensions:
+                entry = entry.add_extension(extension, critical)
+            builder = builder.add_revoked_certificate(entry.build())
+        signed = builder.sign(issuer.key, hashes.SHA256())
+        files[file] = signed.public_bytes(serialization.Encoding.DER)
+        files[file[:-4] + "-crl.pem"] = signed.public_bytes(serialization.Encoding.PEM)
+
+    def idp(full_name=None, indirect=False):
+        return x509.IssuingDistributionPoint(full_name, None, False, False, None, indirect, False)
+
+    reason = lambda flag: (x509.CRLReason(flag), False)
+    issued_by = lambda ca: (x509.CertificateIssuer([x509.DirectoryName(ca.subject)]), True)
+    key_compromise = x509.ReasonFlags.key_compromise
+    write_crl("root.crl", root, [])
+    indirect_point = x509.DistributionPoint([x509.UniformResourceIdentifier(at("indirect.crl"))], None, None,
+                                            [x509.DirectoryName(authority.subject)])
+    write_crl("indirect.crl", authority,
+              [(200, [reason(key_compromise), issued_by(inter)]), (201, [reason(key_compromise), issued_by(other)]),
+               (202, [reason(key_compromise)])],
+              extensions=[idp([x509.UniformResourceIdentifier(at("indirect.crl"))], indirect=True)])
+    for label, serial, verdict in [("indirect-revoked", 200, "revoked"), ("indirect-other-issuer", 201, "good"),
+                                   ("indirect-issuer-carried", 202, "good")]:
+        leaf(label, serial, indirect_point, verdict, ["indirect-crl.pem"], "-extended_crl")
+    unknown = (x509.UnrecognizedExtension(ObjectIdentifier("1.3.6.1.4.1.55555.7"), b"\x05\x00"), True)
+    write_crl("critical-entry.crl", inter, [(210, [reason(key_compromise), unknown])])
+    leaf("critical-entry", 210, x509.DistributionPoint([x509.UniformResourceIdentifier(at("critical-entry.crl"))],
+                                                       None, None, None), "open", ["critical-entry-crl.pem"])
+    write_crl("base.crl", inter, [])
+    write_crl("delta.crl", inter, [(220, [reason(key_compromise)])], number=2, extensions=[x509.DeltaCRLIndicator(1)])
+    delta_point = x509.DistributionPoint([x509.UniformResourceIdentifier(at("delta.crl")),
+                                          x509.UniformResourceIdentifier(at("base.crl"))], None, None, None)
+    # openssl verify takes the delta for a complete CRL even without -use_deltas; here the base decides.
+    leaf("delta-ignored", 220, delta_point, "good", ["delta-crl.pem", "base-crl.pem"], "departs")
+    directory = x509.DirectoryName(name("O=Vellicor Test", "CN=CRL Directory"))
+    write_crl("lookup/directory.crl", inter, [(231, [reason(key_compromise)])], extensions=[idp([directory])])
+    leaf("dp-directory-name", 230, x509.DistributionPoint([directory], None, None, None), "good",
+         ["lookup/directory-crl.pem"])
+    leaf("dp-directory-name-revoked", 231, x509.DistributionPoint([directory], None, None, None), "revoked",
+         ["lookup/directory-crl.pem"])
+    partition = x509.RelativeDistinguishedName([x509.NameAttribute(NameOID.COMMON_NAME, "Partition 1")])
+    partition_name = x509.DirectoryName(x509.Name(list(inter.subject.rdns) + [partition]))
+    write_crl("lookup/partition.crl", inter, [(233, [reason(key_compromise)])], extensions=[idp([partition_name])])
+    leaf("dp-relative-name", 232, x509.DistributionPoint(None, partition, None, None), "good",
+         ["lookup/partition-crl.pem"])
+    leaf("dp-relative-name-revoked", 233, x509.DistributionPoint(None, partition, None, None), "revoked",
+         ["lookup/partition-crl.pem"])
+    write_crl("scoped.crl", inter, [], extensions=[idp([x509.UniformResourceIdentifier(at("elsewhere.crl"))])])
+    leaf("idp-other-scope", 240, x509.DistributionPoint([x509.UniformResourceIdentifier(at("scoped.crl"))], None, None,
+                                                        None), "open", ["scoped-crl.pem"])
+    write_crl("cache/old.crl", inter, [], this_update=NOW - 20 * DAY, next_update=NOW - 10 * DAY)
+    write_crl("cache/fresh.crl", inter, [])
+    write_crl("cache/later.crl", inter, [], next_update=NOW + 60 * DAY)
+    write_crl("cache/future.crl", inter, [], this_update=NOW + 2 * DAY, next_update=NOW + 30 * DAY)
+    files["cache/no-next.crl"] = crl_without_next_update(inter)
+    files["cases.txt"] = ("\n".join(cases) + "\n").encode()
+    for file, data in files.items():
+        with open(os.path.join(out, file), "wb") as f:
+            f.write(data)
+
+
+def qualified(out):
+    """Made in the test's run, as its times count in whole days from now: a qualified chain issued in
+    "DE" whose CAs expired 650 and 600 days ago, leaves that expired 1825 and 1826 days ago (and one
+    without the non-repudiation key), leaves valid for 1831 and 1832 days, and CRLs issued now.
+    roots.der lists the root as qualified."""
+    os.makedirs(out, exist_ok=True)
+    root = make(name("C=DE", "O=Vellicor Test", "CN=Qualified Root"), None, 1, ca=True,
+                not_before=NOW - 2450 * DAY, not_after=NOW - 650 * DAY)
+    inter = make(name("C=DE", "O=Vellicor Test", "CN=Qualified Intermediate"), root, 2, ca=True,
+                 not_before=NOW - 2400 * DAY, not_after=NOW - 600 * DAY)
+    inter.cert = sign_with_dp(inter, root, "http://crl.invalid/root.crl")
+    files = {"root.pem": pem(root.cert), "inter.pem": pem(inter.cert)}
+    hour = datetime.timedelta(hours=1)
+    for serial, (label, usage, start, end) in enumerate([
+            ("expired-1825", "non-repudiation", NOW - 2300 * DAY, NOW - 1825 * DAY - hour),
+            ("expired-1826", "non-repudiation", NOW - 2300 * DAY, NOW - 1826 * DAY - hour),
+            ("expired-1825-unqualified", "user", NOW - 2300 * DAY, NOW - 1825 * DAY - hour),
+            ("valid-1831", "non-repudiation", NOW - 10 * DAY, NOW + 1821 * DAY),
+            ("valid-1832", "non-repudiation", NOW - 10 * DAY, NOW + 1822 * DAY)], start=100):
+        leaf = make(name("C=DE", "O=Vellicor Test", "CN=" + label), inter, serial, ca=False, key_usage=usage,
+                    not_before=start, not_after=end)
+        leaf.cert = sign_with_dp(leaf, inter, "http://crl.invalid/inter.crl")
+        files[label + ".pem"] = pem(leaf.cert)
+    files["root.crl"] = crl(root, []).public_bytes(serialization.Encoding.DER)
+    files["inter.crl"] = crl(inter, []).public_bytes(serialization.Encoding.DER)
+    entry = der(0x30, der(0x0A, b"\x02") + root.cert.public_bytes(serialization.Encoding.DER))
+    files["roots.der"] = der(0x30, entry)
+    for file, data in files.items():
+        with open(os.path.join(out, file), "wb") as f:
+            f.write(data)
+
+
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if sys.argv[1] == "--qualified":
+        qualified(sys.argv[2])
+    else:
+        main(sys.argv[1])

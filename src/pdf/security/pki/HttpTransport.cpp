@@ -1,0 +1,135 @@
+#include "pdf/security/pki/HttpTransport.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+#include "pdf/security/PDF.PkiHandler.h"
+#include "platform/KV_Classes.h"
+
+namespace vl {
+
+namespace {
+
+struct TCurlFree {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct TCurlListFree {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+struct TSink {
+  TStream& Target;
+  int64_t Limit;
+  int64_t Written = 0;
+};
+
+size_t WriteCapped(char* data, size_t size, size_t count, void* user) {
+  auto& sink = *static_cast<TSink*>(user);
+  const auto bytes = static_cast<int64_t>(size * count);
+  if (bytes > sink.Limit - sink.Written) return 0;  // ends the transfer with a write error
+  if (sink.Target.Write(data, bytes) != bytes) return 0;
+  sink.Written += bytes;
+  return static_cast<size_t>(bytes);
+}
+
+std::unique_ptr<CURL, TCurlFree> NewHandle(const std::string& AUrl, TSink& ASink) {
+  static std::once_flag initialised;
+  std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::unique_ptr<CURL, TCurlFree> handle(curl_easy_init());
+  if (!handle) return handle;
+  CURL* h = handle.get();
+  bool set = curl_easy_setopt(h, CURLOPT_URL, AUrl.c_str()) == CURLE_OK &&
+             curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+             curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+  set = set && curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_MAXREDIRS, THttpTransport::kMaxRedirects) == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, THttpTransport::kConnectTimeoutSeconds) == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_TIMEOUT, THttpTransport::kTotalTimeoutSeconds) == CURLE_OK;
+  set = set && curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L) == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(ASink.Limit)) == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteCapped) == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, &ASink) == CURLE_OK;
+  if (!set) handle.reset();
+  return handle;
+}
+
+bool Perform(CURL* AHandle) {
+  if (curl_easy_perform(AHandle) != CURLE_OK) return false;
+  long code = 0;
+  curl_easy_getinfo(AHandle, CURLINFO_RESPONSE_CODE, &code);
+  return code >= 200 && code < 300;
+}
+
+std::string WholeStream(TStream& AStream, int64_t AMaxBytes) {
+  if (AStream.GetSize() > AMaxBytes) return {};
+  AStream.SetPosition(0);
+  return AStream.ReadAll();
+}
+
+}  // namespace
+
+bool THttpTransport::IsWebAddress(const UnicodeString& AUrl) {
+  const std::string url = StringToUTF8(AUrl);
+  auto starts = [&](std::string_view scheme) {
+    if (url.size() < scheme.size()) return false;
+    for (size_t i = 0; i < scheme.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+    return true;
+  };
+  return starts("http://") || starts("https://");
+}
+
+bool THttpTransport::Get(const UnicodeString& AUrl, TStream& AReply, int64_t AMaxBytes) {
+  if (!IsWebAddress(AUrl)) return false;
+  TSink sink{AReply, AMaxBytes};
+  auto handle = NewHandle(StringToUTF8(AUrl), sink);
+  return handle && Perform(handle.get());
+}
+
+bool THttpTransport::Post(const UnicodeString& AUrl, std::string_view AContentType, std::string_view ABody,
+                          TStream& AReply, int64_t AMaxBytes) {
+  if (!IsWebAddress(AUrl) || ABody.empty()) return false;
+  TSink sink{AReply, AMaxBytes};
+  auto handle = NewHandle(StringToUTF8(AUrl), sink);
+  if (!handle) return false;
+  std::unique_ptr<curl_slist, TCurlListFree> headers(
+      curl_slist_append(nullptr, ("Content-Type: " + std::string(AContentType)).c_str()));
+  if (!headers || curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, headers.get()) != CURLE_OK ||
+      curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDS, ABody.data()) != CURLE_OK ||
+      curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(ABody.size())) != CURLE_OK)
+    return false;
+  return Perform(handle.get());
+}
+
+void THttpTransport::Bind(TPkiHandler& AHub) const {
+  AHub.SetOnOcspResponseNeeded([](const UnicodeString& url, TStream& request, TStream& reply) {
+    TMemoryStream answer;
+    if (Post(url, "application/ocsp-request", WholeStream(request, kMaxAnswer), answer, kMaxAnswer))
+      reply.WriteString(answer.Data());
+  });
+  AHub.SetOnCrlNeeded([](const UnicodeString& url, const UnicodeString& target, bool& success) {
+    success = false;
+    if (!IsWebAddress(url)) return;
+    try {
+      TFileStream file(target, TFileMode::fmCreate, 0600);
+      success = Get(url, file, kMaxCrl) && file.GetSize() > 0;
+      if (!success) file.SetSize(0);
+    } catch (const EStreamError&) {
+      success = false;
+    }
+  });
+  AHub.SetOnCertificateNeeded([](const UnicodeString&, RawByteString& certificates, bool& success) {
+    certificates.clear();
+    success = false;
+  });
+  AHub.SetOnTimeStampNeeded([tsa = FTimeStampUrl](TObject*, TStream& request, TStream& reply, bool& succeeded) {
+    TMemoryStream answer;
+    succeeded = Post(tsa, "application/timestamp-query", WholeStream(request, kMaxAnswer), answer, kMaxAnswer);
+    if (succeeded) reply.WriteString(answer.Data());
+  });
+}
+
+}  // namespace vl

@@ -1,0 +1,44 @@
+#pragma once
+// HTTP and HTTPS for the network request hub, over libcurl. A host binds it to a TPkiHandler; nothing
+// in a conversion does. Only http and https addresses are fetched, redirects are followed only to
+// those and a few times, answers are capped in size, and every transfer is bounded in time. Proxy
+// settings are libcurl's own from the environment.
+#include <cstdint>
+#include <string_view>
+
+#include "platform/KV_Strings.h"
+
+namespace vl {
+
+class TPkiHandler;
+class TStream;
+
+class THttpTransport {
+ public:
+  static constexpr int64_t kMaxAnswer = int64_t{1} << 20;  // OCSP answers and time stamps
+  static constexpr int64_t kMaxCrl = int64_t{64} << 20;
+  static constexpr long kMaxRedirects = 5;
+  static constexpr long kConnectTimeoutSeconds = 10;
+  static constexpr long kTotalTimeoutSeconds = 30;
+
+  // The time-stamp authority that time-stamp requests go to; none by default.
+  void SetTimeStampUrl(const UnicodeString& AUrl) { FTimeStampUrl = AUrl; }
+  const UnicodeString& GetTimeStampUrl() const { return FTimeStampUrl; }
+
+  // Sets the hub's OCSP, CRL, certificate and time-stamp events; they keep a copy of the settings,
+  // so the transport need not outlive the hub. Directory (LDAP) requests answer false.
+  void Bind(TPkiHandler& AHub) const;
+
+  // True when a 2xx answer of at most AMaxBytes went into the reply; on false the reply may hold
+  // part of an answer.
+  static bool Get(const UnicodeString& AUrl, TStream& AReply, int64_t AMaxBytes);
+  static bool Post(const UnicodeString& AUrl, std::string_view AContentType, std::string_view ABody, TStream& AReply,
+                   int64_t AMaxBytes);
+  // http:// or https://, in any case.
+  static bool IsWebAddress(const UnicodeString& AUrl);
+
+ private:
+  UnicodeString FTimeStampUrl;
+};
+
+}  // namespace vl
