@@ -605,7 +605,7 @@ bool TCertificateStorageManager::FetchRevocationInfo(const TRawByteStringList& A
   for (int32_t i = 0; i < AChain.GetCount(); ++i) {
     const auto certificate = TX509Certificate::FromDER(AChain.GetItem(i));
     if (IsSelfSigned(certificate->Handle())) continue;
-    for (const TCrlEntry& crl : FCrls)
+    for (const TCrlSource& crl : FCrlCache.GetTempCrls())
       if (X509_NAME_cmp(X509_CRL_get_issuer(crl.Crl.get()), X509_get_issuer_name(certificate->Handle())) == 0)
         AInfo.AddCrlDER(crl.DER);
   }
