@@ -20,6 +20,18 @@ UnicodeString FolderOfTarget(const UnicodeString& AFileName) {
   return slash == UnicodeString::npos ? UnicodeString(u"./") : AFileName.substr(0, slash + 1);
 }
 
+// 0666 less the process's umask, read without changing it; 0644 when the system does not tell.
+mode_t NewFileMode() {
+  FILE* status = std::fopen("/proc/self/status", "re");
+  if (!status) return 0644;
+  unsigned mask = 022;
+  char line[256];
+  while (std::fgets(line, sizeof line, status))
+    if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+  std::fclose(status);
+  return static_cast<mode_t>(0666 & ~mask);
+}
+
 bool ExistsAsAnything(const UnicodeString& AName) {
   struct stat info {};
   return ::lstat(StringToUTF8(AName).c_str(), &info) == 0;
@@ -53,7 +65,7 @@ TReplacingFile::~TReplacingFile() {
 bool TReplacingFile::Commit() {
   FStream.reset();
   struct stat target {};
-  const mode_t mode = ::stat(StringToUTF8(FTarget).c_str(), &target) == 0 ? (target.st_mode & 07777) : 0644;
+  const mode_t mode = ::stat(StringToUTF8(FTarget).c_str(), &target) == 0 ? (target.st_mode & 07777) : NewFileMode();
   const int fd = ::open(StringToUTF8(FName).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool synced = ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
