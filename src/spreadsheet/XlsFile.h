@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ExcelFile.h"
+#include "TextRecognition.h"
 #include "WbApplyFormat.h"
 #include "Workbook.h"
 
@@ -127,6 +128,8 @@ class TXlsFile : public TExcelFile {
   void SetCellValue(int32_t sheet, int32_t row, int32_t col, const TCellValue& value, int32_t xf) override;
   // The value the text stands for: number, percentage, currency, Boolean, date or text; the XF gets a
   // format that shows it so.
+  // The culture texts are recognised in.
+  TConversionCulture& Culture() { return culture_; }
   TCellValue ConvertString(const TRichString& text, int32_t& xf, const std::vector<UnicodeString>* date_formats = nullptr);
   void SetCellFromString(int32_t row, int32_t col, const TRichString& text, int32_t xf,
                          const std::vector<UnicodeString>* date_formats = nullptr);
@@ -171,6 +174,7 @@ class TXlsFile : public TExcelFile {
   void MarkSelectedSheets();
   void CheckNoEncryption() const;
   int32_t ChangeCellFormat(int32_t xf, const UnicodeString& number_format);
+  UnicodeString TryGetExactDate(const UnicodeString& text, const UnicodeString& format, TDateTime date) const;
   void FormatOneCell(int32_t row, int32_t col, const TWbFormat& format, const TWbApplyFormat& apply);
 
   TWorkbookFileSettings settings_;
@@ -189,6 +193,7 @@ class TXlsFile : public TExcelFile {
   int32_t screen_scaling_ = 100;
   bool allow_unknown_functions_ = false;
   TFileFormats file_format_when_opened_ = TFileFormats::ffXls;
+  TConversionCulture culture_;
   bool xlsx_extra_compatibility_ = false;
   // The one-entry cache of SetCellFormat with a partial format.
   struct TApplyCache {
