@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "CellAddress.h"
 #include "ExcelFile.h"
 #include "TextRecognition.h"
 #include "WbApplyFormat.h"
@@ -134,6 +135,42 @@ class TXlsFile : public TExcelFile {
   void SetCellFromString(int32_t row, int32_t col, const TRichString& text, int32_t xf,
                          const std::vector<UnicodeString>* date_formats = nullptr);
 
+  // Rows, columns and merged cells. Heights in twips (at most 8192), widths in 1/256 of a character.
+  int32_t GetRowHeight(int32_t row) const;
+  int32_t GetRowHeight(int32_t sheet, int32_t row, bool hidden_is_zero) const;
+  void SetRowHeight(int32_t row, int32_t height);
+  int32_t GetColWidth(int32_t col, bool hidden_is_zero = false) const;
+  int32_t GetColWidth(int32_t sheet, int32_t col, bool hidden_is_zero) const;
+  void SetColWidth(int32_t col, int32_t width);
+  void SetColWidth(int32_t first_col, int32_t last_col, int32_t width);
+  int32_t DefaultRowHeightVisual(bool use_font) const;
+  bool GetRowHidden(int32_t row) const;
+  void SetRowHidden(int32_t row, bool hidden);
+  bool GetColHidden(int32_t col) const;
+  void SetColHidden(int32_t col, bool hidden);
+  bool GetAutoRowHeight(int32_t row) const;
+  void SetAutoRowHeight(int32_t row, bool automatic);
+  void SetRowFormat(int32_t row, int32_t xf, bool reset_cells = true);
+  void SetColFormat(int32_t col, int32_t xf, bool reset_cells = true);
+  int32_t GetRowOptions(int32_t row) const;
+  void SetRowOptions(int32_t row, int32_t options);
+  bool IsEmptyRow(int32_t row) const;
+  int32_t ColCountInRow(int32_t row) const;
+  // The column of the index-th cell of the row; 0 when there is none.
+  int32_t ColFromIndex(int32_t row, int32_t index) const;
+  // 1 + the place of the column among the row's cells; 0 for a row that does not exist.
+  int32_t ColToIndex(int32_t row, int32_t col) const;
+  void MarkRowForAutofit(int32_t row, bool autofit, double adjustment);
+  void MarkColForAutofit(int32_t col, bool autofit, double adjustment);
+  bool IsRowMarkedForAutofit(int32_t row) const;
+  bool IsColMarkedForAutofit(int32_t col) const;
+  void MergeCells(int32_t row1, int32_t col1, int32_t row2, int32_t col2);
+  void UnMergeCells(int32_t row1, int32_t col1, int32_t row2, int32_t col2);
+  // The merged range holding the cell, 1-based; the cell itself outside every merged range.
+  TXlsCellRange CellMergedBounds(int32_t row, int32_t col) const;
+  int32_t Get_CellMergedListCount() const;
+  TXlsCellRange CellMergedList(int32_t index) const;
+
   // Formats, fonts and colours.
   TWbFormat GetFormat(int32_t xf) const override;
   int32_t AddFormat(const TWbFormat& format) override;
@@ -165,6 +202,9 @@ class TXlsFile : public TExcelFile {
   void CheckOpen() const;
   void CheckLoaded() const;
   void CheckRowAndCol(int32_t row, int32_t col) const;
+  void CheckRowOpen(int32_t row) const;
+  void CheckColOpen(int32_t col) const;
+  void CheckRectangle(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const;
   TSheet& CurrentSheet() const;
   TSheet& SheetAt(int32_t sheet) const;
   void SetActiveSheetNumber(int32_t sheet);
