@@ -21,6 +21,21 @@ TCellValue TXlsFile::GetCellValue(int32_t sheet, int32_t row, int32_t col, int32
   return value;
 }
 
+TCellValue TXlsFile::GetCellValueIndexed(int32_t sheet, int32_t row, int32_t index, int32_t& xf) const {
+  CheckOpen();
+  TWbConsts::CheckRow(row);
+  const TSheet& target = SheetAt(sheet);
+  if (index < 1) XlsMessages::ThrowException(XlsErr::xeInvalidColumn, {index - 1});
+  TCellValue value;
+  target.Cells->GetValue(row - 1, 0, xf, value, index - 1);
+  return value;
+}
+
+TRichString TXlsFile::GetStringFromCell(int32_t row, int32_t col) const {
+  const TCellValue value = GetCellValue(row, col);
+  return value.IsEmpty() ? TRichString() : value.ToString();
+}
+
 void TXlsFile::SetCellValue(int32_t row, int32_t col, const TCellValue& value, int32_t xf) {
   CheckRowAndCol(row, col);
   needs_recalc_ = true;

@@ -7,13 +7,12 @@
 
 #include "CellAddress.h"
 #include "ExcelFile.h"
+#include "RichString.h"
 #include "TextRecognition.h"
 #include "WbApplyFormat.h"
 #include "Workbook.h"
 
 namespace vl::xls {
-
-class TRichString;
 
 class TXlsFile : public TExcelFile {
  public:
@@ -127,6 +126,10 @@ class TXlsFile : public TExcelFile {
   TCellValue GetCellValue(int32_t sheet, int32_t row, int32_t col, int32_t& xf) const override;
   void SetCellValue(int32_t row, int32_t col, const TCellValue& value, int32_t xf) override;
   void SetCellValue(int32_t sheet, int32_t row, int32_t col, const TCellValue& value, int32_t xf) override;
+  // The value of the index-th existing cell of the row (1-based); xeInvalidColumn past the row's cells.
+  TCellValue GetCellValueIndexed(int32_t sheet, int32_t row, int32_t index, int32_t& xf) const;
+  // The value in the general form: number formats are rendered by no engine yet.
+  TRichString GetStringFromCell(int32_t row, int32_t col) const;
   // The value the text stands for: number, percentage, currency, Boolean, date or text; the XF gets a
   // format that shows it so.
   // The culture texts are recognised in.

@@ -51,6 +51,19 @@ TEST(XlsFileCells, ValuesKeepOrTakeTheirFormat) {
   ExpectRaised([&] { book->SetCellValue(2, 1, 1, TCellValue(1.0), -1); }, static_cast<int32_t>(XlsErr::xeInvalidSheetNumber));
 }
 
+TEST(XlsFileCells, IndexedValuesAndDisplayTexts) {
+  auto book = NewBook();
+  book->SetCellValue(2, 3, TCellValue(1.5));
+  book->SetCellValue(2, 7, TCellValue(UnicodeString(u"b")));
+  int32_t xf = -1;
+  EXPECT_EQ(StringToUTF8(book->GetCellValueIndexed(1, 2, 2, xf).AsString().Text()), "b");
+  EXPECT_EQ(book->GetCellValueIndexed(1, 2, 1, xf).AsNumber(), 1.5);
+  for (int32_t index : {0, 3}) ExpectRaised([&] { book->GetCellValueIndexed(1, 2, index, xf); }, static_cast<int32_t>(XlsErr::xeInvalidColumn));
+  ExpectRaised([&] { book->GetCellValueIndexed(1, 5, 1, xf); }, static_cast<int32_t>(XlsErr::xeInvalidColumn));
+  EXPECT_TRUE(book->GetStringFromCell(9, 9).Text().empty());
+  EXPECT_EQ(StringToUTF8(book->GetStringFromCell(2, 3).Text()), "1.5");
+}
+
 struct TConversion {
   const char16_t* Text;
   TCellType Kind;
