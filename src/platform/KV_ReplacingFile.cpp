@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <random>
 
@@ -62,7 +63,7 @@ TReplacingFile::~TReplacingFile() {
   if (!FCommitted && !FName.empty()) ::unlink(StringToUTF8(FName).c_str());
 }
 
-bool TReplacingFile::Commit() {
+bool TReplacingFile::Commit(bool replace) {
   FStream.reset();
   struct stat target {};
   const mode_t mode = ::stat(StringToUTF8(FTarget).c_str(), &target) == 0 ? (target.st_mode & 07777) : NewFileMode();
@@ -70,7 +71,15 @@ bool TReplacingFile::Commit() {
   if (fd < 0) return false;
   const bool synced = ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
   ::close(fd);
-  if (!synced || std::rename(StringToUTF8(FName).c_str(), StringToUTF8(FTarget).c_str()) != 0) return false;
+  if (!synced) return false;
+  const std::string from = StringToUTF8(FName), to = StringToUTF8(FTarget);
+  if (replace) {
+    if (std::rename(from.c_str(), to.c_str()) != 0) return false;
+  } else if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    // A file system without the flag: a second name taken only when free, then the first one dropped.
+    if (errno != EINVAL || ::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+  }
   FCommitted = true;
   return true;
 }

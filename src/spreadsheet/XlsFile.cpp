@@ -105,7 +105,8 @@ void TXlsFile::Save(const UnicodeString& file_name, TFileFormats format) {
     throw EFCreateError(Format(u"Cannot create file \"%s\". The file exists.", {file_name}));
   TReplacingFile target(file_name);
   SaveWithTemplateFlag(target.Stream(), final_format, is_template);
-  if (!target.Commit()) throw EWriteError(Format(u"Cannot write file \"%s\".", {file_name}));
+  // Without the permission a file that appeared meanwhile is not replaced either.
+  if (!target.Commit(Get_AllowOverwritingFiles())) throw EWriteError(Format(u"Cannot write file \"%s\".", {file_name}));
   active_file_name_ = file_name;
 }
 

@@ -22,6 +22,8 @@ class TXlsFile : public TExcelFile {
   explicit TXlsFile(bool allow_overwriting_files);
   // Opens the file with automatic format detection.
   explicit TXlsFile(const UnicodeString& file_name);
+  // A literal name must not turn into the overwrite permission.
+  explicit TXlsFile(const char16_t* file_name) : TXlsFile(UnicodeString(file_name)) {}
   ~TXlsFile() override;
 
   // Files.

@@ -21,7 +21,7 @@ using fixture::ExpectRaised;
 // 10,000 bytes.
 class TFailingXlsFile : public TXlsFile {
  public:
-  enum class TFailure { None, Spreadsheet, PlainAfterBytes };
+  enum class TFailure { None, Spreadsheet, PlainAfterBytes, TargetAppears };
   TFailingXlsFile(bool overwrite, TFailure failure) : TXlsFile(overwrite), failure_(failure) {
     NewFile(1, TExcelFileFormat::v2010);
   }
@@ -36,6 +36,7 @@ class TFailingXlsFile : public TXlsFile {
       stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
       throw std::runtime_error("disk gone");
     }
+    if (failure_ == TFailure::TargetAppears) std::ofstream(StringToUTF8(Get_ActiveFileName())) << "theirs";
     TXlsFile::SaveAsXlsx(stream, macros, is_template);
   }
 
@@ -109,6 +110,14 @@ TEST_F(XlsFileSave, WithoutOverwritePermissionNothingIsWritten) {
   EXPECT_THROW(book.Save(UTF8ToString(link.string())), EFCreateError);
   ExpectOnly(dir, {"book.xlsx", "link.xlsx"});
   EXPECT_FALSE(fs::exists(dir / "nowhere.xlsx"));
+
+  // A file that appears while the workbook is written is not replaced either.
+  TFailingXlsFile racing(false, TFailingXlsFile::TFailure::TargetAppears);
+  const fs::path raced = dir / "raced.xlsx";
+  racing.Set_ActiveFileName(UTF8ToString(raced.string()));
+  EXPECT_THROW(racing.Save(UTF8ToString(raced.string())), EWriteError);
+  EXPECT_EQ(Read(raced), "theirs");
+  ExpectOnly(dir, {"book.xlsx", "link.xlsx", "raced.xlsx"});
 
   const fs::path fresh = dir / "fresh.xlsx";
   book.Save(UTF8ToString(fresh.string()));

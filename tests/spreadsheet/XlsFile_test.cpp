@@ -77,6 +77,7 @@ TEST(XlsFile, OpenChecksTheStreamAndFindsNoReader) {
   TMemoryStream at_end(std::string("PK\3\4"));
   at_end.SetPosition(4);
   ExpectRaised([&] { book.Open(at_end, TFileFormats::ffXlsx); }, Code(XlsErr::xeStreamAtEnd));
+  EXPECT_ANY_THROW(TXlsFile(u"/nonexistent/book.xls"));
   for (TFileFormats format : {TFileFormats::ffAutomatic, TFileFormats::ffXls, TFileFormats::ffText}) {
     TMemoryStream bytes(std::string("not a workbook"));
     ExpectRaised([&] { book.Open(bytes, format); }, Code(XlsErr::xeUnsupportedFileFormat));
