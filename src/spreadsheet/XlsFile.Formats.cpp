@@ -1,5 +1,6 @@
 #include "CellList.h"
 #include "PaletteRecord.h"
+#include "StyleRecords.h"
 #include "WbMessages.h"
 #include "XFRecords.h"
 #include "XlsFile.h"
@@ -159,6 +160,49 @@ void TXlsFile::SetFont(int32_t index, const TWbFont& font) {
 }
 
 int32_t TXlsFile::AddFont(const TWbFont& font) { return workbook_->Globals().Fonts().AddFont(font); }
+
+UnicodeString TXlsFile::GetStyleName(int32_t number) const {
+  return workbook_->Globals().Styles().GetStyleName(number - 1);
+}
+
+TWbFormat TXlsFile::GetStyle(int32_t number) const {
+  const TWorkbookGlobals& globals = workbook_->Globals();
+  return globals.GetStyleFormat(globals.Styles().GetStyle(number - 1));
+}
+
+TWbFormat TXlsFile::GetStyle(const UnicodeString& name, bool as_cell_format) const {
+  const TWorkbookGlobals& globals = workbook_->Globals();
+  TWbFormat format;
+  if (const int32_t xf = globals.Styles().GetStyle(name); xf >= 0) {
+    format = globals.GetStyleFormat(xf);
+  } else {
+    int32_t level = 0;
+    const int32_t id = TBuiltInStyles::GetIdAndLevel(name, level);
+    if (id < 0) TWbMessages::ThrowException(WbErr::feStyleNotFound, {name});
+    format = TBuiltInStyles::GetDefaultStyle(id, level);
+  }
+  if (as_cell_format) {
+    format.IsStyle = false;
+    format.ParentStyle = name;
+  }
+  return format;
+}
+
+void TXlsFile::SetStyle(const UnicodeString& name, const TWbFormat& format) {
+  TWorkbookGlobals& globals = workbook_->Globals();
+  globals.Styles().SetStyle(name, globals.AddStyleFormat(format, name));
+}
+
+void TXlsFile::RenameStyle(const UnicodeString& old_name, const UnicodeString& new_name) {
+  workbook_->Globals().Styles().RenameStyle(old_name, new_name);
+}
+
+void TXlsFile::DeleteStyle(const UnicodeString& name) {
+  TWorkbookGlobals& globals = workbook_->Globals();
+  globals.Styles().DeleteStyle(name, globals.CellXF());
+}
+
+int32_t TXlsFile::GetColorPaletteVersion() const { return workbook_->Globals().WorkbookColors().GetColorPaletteVersion(); }
 
 TUIColor TXlsFile::GetColorPalette(int32_t index) const {
   return workbook_->Globals().WorkbookColors().GetColorPalette(index);

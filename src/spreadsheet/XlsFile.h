@@ -191,6 +191,16 @@ class TXlsFile : public TExcelFile {
   TWbFont GetFont(int32_t index) const;
   void SetFont(int32_t index, const TWbFont& font);
   int32_t AddFont(const TWbFont& font);
+  // Styles by their 1-based place in the style list, or by name.
+  UnicodeString GetStyleName(int32_t number) const;
+  TWbFormat GetStyle(int32_t number) const;
+  // A built-in style name not in the list gives that style's default format; as a cell format the
+  // result inherits from the style.
+  TWbFormat GetStyle(const UnicodeString& name, bool as_cell_format = false) const;
+  void SetStyle(const UnicodeString& name, const TWbFormat& format);
+  void RenameStyle(const UnicodeString& old_name, const UnicodeString& new_name);
+  void DeleteStyle(const UnicodeString& name);
+  int32_t GetColorPaletteVersion() const;
   using TExcelFile::GetColorPalette;
   TUIColor GetColorPalette(int32_t index) const override;
   void SetColorPalette(int32_t index, TUIColor color);

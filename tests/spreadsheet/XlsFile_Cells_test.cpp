@@ -234,6 +234,36 @@ TEST(XlsFileFormats, PartialFormatsWithExteriorBordersTouchTheEdgesOnly) {
   EXPECT_EQ(book->GetCellFormat(8, 1), -1);
 }
 
+TEST(XlsFileFormats, StylesByNumberAndName) {
+  auto book = std::make_unique<TXlsFile>(true);
+  book->NewFile(1, TExcelFileFormat::v2003);
+  EXPECT_EQ(StringToUTF8(book->GetStyleName(1)), "Normal");
+  EXPECT_EQ(book->GetStyle(1).Font, book->GetFont(0));
+  // "Good" is built in but not among the six styles of the 2003 template.
+  EXPECT_EQ(book->Get_StyleCount(), 6);
+  const TWbFormat good = book->GetStyle(u"Good", true);
+  EXPECT_FALSE(good.IsStyle);
+  EXPECT_EQ(StringToUTF8(good.ParentStyle), "Good");
+  ExpectRaised([&] { book->GetStyle(u"No such style"); }, Code(WbErr::feStyleNotFound));
+
+  TWbFormat mine = book->Get_GetDefaultFormat();
+  mine.Font.Style.Include(TWbFontStyle::Italic);
+  book->SetStyle(u"Mine", mine);
+  EXPECT_EQ(book->Get_StyleCount(), 7);
+  EXPECT_TRUE(book->GetStyle(u"Mine").Font.Style.Contains(TWbFontStyle::Italic));
+  const int32_t xf = book->AddFormat(book->GetStyle(u"Mine", true));
+  EXPECT_EQ(StringToUTF8(book->GetFormat(xf).ParentStyle), "Mine");
+  book->RenameStyle(u"Mine", u"Ours");
+  EXPECT_EQ(StringToUTF8(book->GetFormat(xf).ParentStyle), "Ours");
+  book->DeleteStyle(u"Ours");
+  EXPECT_EQ(book->Get_StyleCount(), 6);
+  EXPECT_EQ(StringToUTF8(book->GetFormat(xf).Get_NotNullParentStyle()), "Normal");
+
+  EXPECT_EQ(book->GetColorPaletteVersion(), 0);
+  book->SetColorPalette(9, TUIColor::FromArgb(0xFF010203));
+  EXPECT_EQ(book->GetColorPaletteVersion(), 1);
+}
+
 TEST(XlsFileFormats, NearestColorIndexWithAndWithoutUsage) {
   auto book = NewBook();
   const TUIColor black = TUIColor::FromArgb(0xFF000000);
