@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <random>
 
@@ -18,6 +19,18 @@ constexpr int kReplacingNameAttempts = 100;
 UnicodeString FolderOfTarget(const UnicodeString& AFileName) {
   const size_t slash = AFileName.find_last_of(u'/');
   return slash == UnicodeString::npos ? UnicodeString(u"./") : AFileName.substr(0, slash + 1);
+}
+
+// 0666 less the process's umask, read without changing it; 0644 when the system does not tell.
+mode_t NewFileMode() {
+  FILE* status = std::fopen("/proc/self/status", "re");
+  if (!status) return 0644;
+  unsigned mask = 022;
+  char line[256];
+  while (std::fgets(line, sizeof line, status))
+    if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+  std::fclose(status);
+  return static_cast<mode_t>(0666 & ~mask);
 }
 
 bool ExistsAsAnything(const UnicodeString& AName) {
@@ -50,15 +63,23 @@ TReplacingFile::~TReplacingFile() {
   if (!FCommitted && !FName.empty()) ::unlink(StringToUTF8(FName).c_str());
 }
 
-bool TReplacingFile::Commit() {
+bool TReplacingFile::Commit(bool replace) {
   FStream.reset();
   struct stat target {};
-  const mode_t mode = ::stat(StringToUTF8(FTarget).c_str(), &target) == 0 ? (target.st_mode & 07777) : 0644;
+  const mode_t mode = ::stat(StringToUTF8(FTarget).c_str(), &target) == 0 ? (target.st_mode & 07777) : NewFileMode();
   const int fd = ::open(StringToUTF8(FName).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool synced = ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
   ::close(fd);
-  if (!synced || std::rename(StringToUTF8(FName).c_str(), StringToUTF8(FTarget).c_str()) != 0) return false;
+  if (!synced) return false;
+  const std::string from = StringToUTF8(FName), to = StringToUTF8(FTarget);
+  if (replace) {
+    if (std::rename(from.c_str(), to.c_str()) != 0) return false;
+  } else if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    // A file system without the flag: a second name taken only when free, then the first one dropped.
+    if (errno != EINVAL || ::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+  }
   FCommitted = true;
   return true;
 }

@@ -18,9 +18,10 @@ class TReplacingFile {
 
   TStream& Stream() { return *FStream; }
   const UnicodeString& GetFileName() const { return FName; }
-  // Closes the file, gives it the target's mode (0644 for a new target), puts it on the disk and
-  // renames it over the target; false when any of that fails.
-  bool Commit();
+  // Closes the file, gives it the target's mode (0666 less the umask for a new target), puts it on the disk and
+  // renames it over the target; false when any of that fails. Without `replace` it only takes the
+  // target's name when nothing holds it yet.
+  bool Commit(bool replace = true);
 
  private:
   UnicodeString FTarget;

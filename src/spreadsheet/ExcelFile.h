@@ -1,0 +1,126 @@
+#pragma once
+// The abstract workbook every caller works through: the settings all implementations share, the
+// operations the workbook object implements, and the conveniences built on them.
+#include <cstdint>
+
+#include "CellValue.h"
+#include "KV_Classes.h"
+#include "KV_Strings.h"
+#include "UIColor.h"
+#include "WbConsts.h"
+#include "WbFormat.h"
+
+namespace vl::xls {
+
+// The workbook's encryption request: an open password asks for an encrypted file.
+class TProtection {
+ public:
+  const UnicodeString& Get_OpenPassword() const { return open_password_; }
+  void Set_OpenPassword(const UnicodeString& password) { open_password_ = password; }
+  int32_t Get_EncryptionType() const { return encryption_type_; }
+  void Set_EncryptionType(int32_t type) { encryption_type_ = type; }
+
+ private:
+  UnicodeString open_password_;
+  int32_t encryption_type_ = 0;
+};
+
+class TExcelFile {
+ public:
+  static constexpr int32_t kDefaultFormatId = 0;
+  static constexpr int32_t kColorPaletteCount = 56;
+
+  TExcelFile() = default;
+  explicit TExcelFile(bool allow_overwriting_files) : allow_overwriting_files_(allow_overwriting_files) {}
+  virtual ~TExcelFile() = default;
+  TExcelFile(const TExcelFile&) = delete;
+  TExcelFile& operator=(const TExcelFile&) = delete;
+
+  // feParamEmptyList when the maximum is below the minimum, else feParamOutOfRange outside the bounds.
+  static void CheckRange(int32_t value, int32_t minimum, int32_t maximum, WbParam param);
+  // A path beginning with "\", "@" or "|" names the object itself and skips the index check.
+  static void CheckRangeObjPath(const UnicodeString& path, int32_t value, int32_t minimum, int32_t maximum, WbParam param);
+
+  TProtection& Protection() { return protection_; }
+  const TProtection& Protection() const { return protection_; }
+  bool Get_AllowOverwritingFiles() const { return allow_overwriting_files_; }
+  void Set_AllowOverwritingFiles(bool value) { allow_overwriting_files_ = value; }
+  TFileFormats Get_DefaultFileFormat() const { return default_file_format_; }
+  void Set_DefaultFileFormat(TFileFormats format) { default_file_format_ = format; }
+  uint8_t Get_ErrorActions() const { return error_actions_off_ ? 0 : error_actions_; }
+  void Set_ErrorActions(uint8_t actions) { error_actions_ = actions; }
+  void Set_ErrorActionsOff(bool off) { error_actions_off_ = off; }
+  int32_t Get_FormulaReferenceStyle() const { return formula_reference_style_; }
+  void Set_FormulaReferenceStyle(int32_t style) { formula_reference_style_ = style; }
+  bool Get_IgnoreFormulaText() const { return ignore_formula_text_; }
+  void Set_IgnoreFormulaText(bool value) { ignore_formula_text_ = value; }
+  static double Get_DpiForImages() { return TWbConsts::Get_DpiForImages(); }
+  static int32_t Get_DefaultFormatId() { return kDefaultFormatId; }
+  static int32_t Get_ColorPaletteCount() { return kColorPaletteCount; }
+  static void Set_ExcelVersion(TExcelVersion version) { SetExcelVersion(version); }
+
+  // Files.
+  virtual void NewFile(int32_t sheet_count, TExcelFileFormat generation) = 0;
+  void NewFile() { NewFile(3, TExcelFileFormat::v2003); }
+  void NewFile(int32_t sheet_count) { NewFile(sheet_count, TExcelFileFormat::v2003); }
+  virtual void Open(TStream& stream, TFileFormats format) = 0;
+  virtual void Open(const UnicodeString& file_name, TFileFormats format) = 0;
+  void Open(const UnicodeString& file_name) { Open(file_name, TFileFormats::ffAutomatic); }
+  virtual void Save(const UnicodeString& file_name, TFileFormats format) = 0;
+  virtual void Save(TStream& stream, TFileFormats format) = 0;
+  void Save(const UnicodeString& file_name) { Save(file_name, TFileFormats::ffAutomatic); }
+
+  // Sheets.
+  virtual int32_t GetSheetIndex(const UnicodeString& name, bool raise_when_missing) const = 0;
+  int32_t GetSheetIndex(const UnicodeString& name) const { return GetSheetIndex(name, true); }
+  virtual UnicodeString GetSheetName(int32_t sheet) const = 0;
+  virtual TXlsSheetVisible GetSheetVisible(int32_t sheet) const = 0;
+  virtual void InsertAndCopySheets(int32_t copy_from, int32_t insert_before, int32_t count, TExcelFile* source) = 0;
+  void InsertAndCopySheets(int32_t copy_from, int32_t insert_before, int32_t count) {
+    InsertAndCopySheets(copy_from, insert_before, count, nullptr);
+  }
+  virtual void ClearSheet() = 0;
+  virtual void DeleteSheet(int32_t count) = 0;
+  virtual bool GetSheetSelected(int32_t sheet) const = 0;
+  virtual void SetSheetSelected(int32_t sheet, bool selected) = 0;
+  virtual TSheetType GetSheetType(int32_t sheet) const = 0;
+
+  // Cell values.
+  virtual TCellValue GetCellValue(int32_t row, int32_t col, int32_t& xf) const = 0;
+  TCellValue GetCellValue(int32_t row, int32_t col) const {
+    int32_t xf = -1;
+    return GetCellValue(row, col, xf);
+  }
+  virtual TCellValue GetCellValue(int32_t sheet, int32_t row, int32_t col, int32_t& xf) const = 0;
+  virtual void SetCellValue(int32_t row, int32_t col, const TCellValue& value, int32_t xf) = 0;
+  virtual void SetCellValue(int32_t sheet, int32_t row, int32_t col, const TCellValue& value, int32_t xf) = 0;
+  void SetCellValue(int32_t row, int32_t col, const TCellValue& value) { SetCellValue(row, col, value, -1); }
+
+  // Formats.
+  virtual TWbFormat GetFormat(int32_t xf) const = 0;
+  virtual int32_t AddFormat(const TWbFormat& format) = 0;
+  virtual int32_t GetCellFormat(int32_t row, int32_t col) const = 0;
+  virtual int32_t GetCellFormat(int32_t sheet, int32_t row, int32_t col) const = 0;
+  virtual int32_t GetRowFormat(int32_t row) const = 0;
+  virtual int32_t GetColFormat(int32_t col) const = 0;
+  virtual TUIColor GetColorPalette(int32_t index) const = 0;
+  TUIColor GetColorPalette(int32_t index, TUIColor default_color) const {
+    return index >= 1 && index <= kColorPaletteCount ? GetColorPalette(index) : default_color;
+  }
+
+  // The cell's own format, else its row's, else its column's, else the default.
+  int32_t GetCellVisibleFormat(int32_t row, int32_t col) const;
+  TWbFormat GetCellVisibleFormatDef(int32_t row, int32_t col) const { return GetFormat(GetCellVisibleFormat(row, col)); }
+  TWbFormat Get_GetDefaultFormat() const { return GetFormat(kDefaultFormatId); }
+
+ private:
+  TProtection protection_;
+  uint8_t error_actions_ = 16;
+  bool error_actions_off_ = false;
+  TFileFormats default_file_format_ = TFileFormats::ffAutomatic;
+  bool allow_overwriting_files_ = false;
+  int32_t formula_reference_style_ = 0;
+  bool ignore_formula_text_ = false;
+};
+
+}  // namespace vl::xls

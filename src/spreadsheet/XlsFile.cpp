@@ -1,0 +1,220 @@
+#include "XlsFile.h"
+
+#include <sys/stat.h>
+
+#include "BinaryWorkbookSave.h"
+#include "EmptyWorkbook.h"
+#include "KV_ReplacingFile.h"
+#include "KV_SysUtils.h"
+#include "OpenXmlWriter.h"
+#include "WbMessages.h"
+#include "XlsxRecordWriter.h"
+#include "XlsxWorkbookSource.h"
+
+namespace vl::xls {
+
+namespace {
+
+bool ExistsAsAnything(const UnicodeString& file_name) {
+  struct stat info {};
+  return ::lstat(StringToUTF8(file_name).c_str(), &info) == 0;
+}
+
+UnicodeString LowerExtension(const UnicodeString& file_name) {
+  const size_t dot = file_name.find_last_of(u'.');
+  const size_t slash = file_name.find_last_of(u'/');
+  if (dot == UnicodeString::npos || (slash != UnicodeString::npos && dot < slash)) return {};
+  return LowerCase(file_name.substr(dot));
+}
+
+// The stream check of every binary open.
+void CheckStream(TStream& stream) {
+  const int64_t size = stream.GetSize();
+  if (size == 0) XlsMessages::ThrowException(XlsErr::xeZeroBytes);
+  if (stream.GetPosition() >= size) XlsMessages::ThrowException(XlsErr::xeStreamAtEnd);
+}
+
+}  // namespace
+
+TXlsFile::TXlsFile() : workbook_(std::make_unique<TWorkbook>(&settings_)) {}
+
+TXlsFile::TXlsFile(bool allow_overwriting_files) : TXlsFile() { Set_AllowOverwritingFiles(allow_overwriting_files); }
+
+TXlsFile::TXlsFile(const UnicodeString& file_name) : TXlsFile() { Open(file_name); }
+
+TXlsFile::~TXlsFile() = default;
+
+void TXlsFile::NewFile(int32_t sheet_count, TExcelFileFormat generation) {
+  TExcelFile::CheckRange(sheet_count, 1, kMaxSheetCount, WbParam::SheetCount);
+  active_file_name_.clear();
+  current_sheet_ = nullptr;
+  active_sheet_ = 0;
+  settings_.FileFormat = generation;
+  workbook_ = TWorkbook::CreateEmpty(generation, &settings_);
+  other_streams_ = GenericOtherStreams(CurrentFileTime());
+  macro_data_.clear();
+  workbook_->Sheets().Get_Item(0)->ResetSheetSettings();
+  file_format_when_opened_ = TFileFormats::ffXls;
+  SetActiveSheetNumber(workbook_->Get_ActiveSheet() + 1);
+  if (sheet_count > 1) InsertAndCopySheets(0, 2, sheet_count - 1);
+}
+
+void TXlsFile::Open(TStream& stream, TFileFormats format) {
+  active_file_name_.clear();
+  // No reader of stored workbooks is built: every format declines after its checks.
+  if (format != TFileFormats::ffText && static_cast<int32_t>(format) <= static_cast<int32_t>(TFileFormats::ffXlsm))
+    CheckStream(stream);
+  XlsMessages::ThrowException(XlsErr::xeUnsupportedFileFormat);
+}
+
+void TXlsFile::Open(const UnicodeString& file_name, TFileFormats format) {
+  TFileStream stream(file_name, TFileMode::fmOpenRead);
+  Open(stream, format);
+  active_file_name_ = file_name;
+}
+
+TFileFormats TXlsFile::GetFileFormat(const UnicodeString& file_name, TFileFormats format) const {
+  if (format != TFileFormats::ffAutomatic) return format;
+  const UnicodeString extension = LowerExtension(file_name);
+  if (extension == u".csv" || extension == u".txt") return TFileFormats::ffText;
+  if (extension == u".pxl") return TFileFormats::ffPxl;
+  if (extension == u".xls" || extension == u".xlt") return TFileFormats::ffXls;
+  if (extension == u".xlsx" || extension == u".xltx") return TFileFormats::ffXlsx;
+  if (extension == u".xlsm" || extension == u".xltm") return TFileFormats::ffXlsm;
+  return Get_DefaultFileFormat();
+}
+
+bool TXlsFile::GetFileIsTemplate(const UnicodeString& file_name) const {
+  const UnicodeString extension = LowerExtension(file_name);
+  if (extension == u".xls" || extension == u".xlsx" || extension == u".xlsm") return false;
+  if (extension == u".xlt" || extension == u".xltx" || extension == u".xltm") return true;
+  return workbook_->Get_IsXltTemplate();
+}
+
+TFileFormats TXlsFile::FinalFileFormat(const UnicodeString& file_name, TFileFormats format, bool& is_template) const {
+  is_template = GetFileIsTemplate(file_name);
+  const TFileFormats chosen = GetFileFormat(file_name, format);
+  return chosen == TFileFormats::ffAutomatic ? file_format_when_opened_ : chosen;
+}
+
+void TXlsFile::Save(const UnicodeString& file_name, TFileFormats format) {
+  CheckOpen();
+  bool is_template = false;
+  const TFileFormats final_format = FinalFileFormat(file_name, format, is_template);
+  if (!Get_AllowOverwritingFiles() && ExistsAsAnything(file_name))
+    throw EFCreateError(Format(u"Cannot create file \"%s\". The file exists.", {file_name}));
+  TReplacingFile target(file_name);
+  SaveWithTemplateFlag(target.Stream(), final_format, is_template);
+  // Without the permission a file that appeared meanwhile is not replaced either.
+  if (!target.Commit(Get_AllowOverwritingFiles())) throw EWriteError(Format(u"Cannot write file \"%s\".", {file_name}));
+  active_file_name_ = file_name;
+}
+
+void TXlsFile::Save(TStream& stream, TFileFormats format) {
+  CheckOpen();
+  const auto* file = dynamic_cast<const TFileStream*>(&stream);
+  bool is_template = false;
+  const TFileFormats final_format = FinalFileFormat(file ? file->FileName() : UnicodeString(), format, is_template);
+  SaveWithTemplateFlag(stream, final_format, is_template);
+}
+
+void TXlsFile::SaveWithTemplateFlag(TStream& stream, TFileFormats format, bool is_template) {
+  const bool remembered = workbook_->Get_IsXltTemplate();
+  workbook_->Set_IsXltTemplate(is_template);
+  try {
+    DoSave(stream, format);
+  } catch (...) {
+    workbook_->Set_IsXltTemplate(remembered);
+    throw;
+  }
+  workbook_->Set_IsXltTemplate(remembered);
+}
+
+void TXlsFile::DoSave(TStream& stream, TFileFormats format) {
+  if (other_streams_.empty()) TWbMessages::ThrowException(WbErr::feNoOpenFile);
+  MarkSelectedSheets();
+  Recalc(false);
+  switch (format) {
+    case TFileFormats::ffAutomatic:
+      XlsMessages::ThrowException(XlsErr::xeInternalError);
+    case TFileFormats::ffXls:
+      CheckNoEncryption();
+      // The summary dates are those of this save.
+      other_streams_ = GenericOtherStreams(CurrentFileTime());
+      SaveBinaryWorkbook(*workbook_, other_streams_, stream, Get_ErrorActions());
+      return;
+    case TFileFormats::ffXlsx:
+    case TFileFormats::ffXlsm:
+      CheckNoEncryption();
+      SaveAsXlsx(stream, format == TFileFormats::ffXlsm, workbook_->Get_IsXltTemplate());
+      return;
+    default:
+      // No text or Pocket Excel writer is built.
+      XlsMessages::ThrowException(XlsErr::xeUnsupportedFileFormat);
+  }
+}
+
+void TXlsFile::SaveAsXlsx(TStream& stream, bool macros, bool is_template) {
+  TOpenXmlWriter writer(stream, xlsx_extra_compatibility_);
+  const TXlsxWorkbookSource source(*workbook_, &settings_, Get_ErrorActions(), active_file_name_);
+  TXlsxRecordWriter parts(writer, source);
+  parts.Save(is_template, macros);
+  writer.Close();
+}
+
+// No encryption engine is built: a file asked to be encrypted is refused, never written in clear.
+void TXlsFile::CheckNoEncryption() const {
+  if (!Protection().Get_OpenPassword().empty()) XlsMessages::ThrowException(XlsErr::xeEncryptionUnsupported);
+}
+
+void TXlsFile::MarkSelectedSheets() {
+  TWorkbookGlobals& globals = workbook_->Globals();
+  for (int32_t i = 0; i < workbook_->Sheets().Get_Count(); ++i) {
+    TSheet& sheet = *workbook_->Sheets().Get_Item(i);
+    if (i == active_sheet_ - 1)
+      sheet.Set_Selected(true);
+    else if (globals.GetSheetVisible(i) != TXlsSheetVisible::svVisible)
+      sheet.Set_Selected(false);
+  }
+}
+
+bool TXlsFile::PendingRecalc() const { return (recalc_mode_ == 0 && needs_recalc_) || recalc_mode_ == 1 || recalc_mode_ == 3; }
+
+void TXlsFile::Recalc(bool) { needs_recalc_ = false; }
+
+void TXlsFile::CheckOpen() const {
+  if (active_sheet_ < 1) TWbMessages::ThrowException(WbErr::feNoOpenFile);
+}
+
+void TXlsFile::CheckLoaded() const {
+  if (!workbook_ || !workbook_->Loaded()) TWbMessages::ThrowException(WbErr::feNoOpenFile);
+}
+
+void TXlsFile::CheckSheet(int32_t sheet) const {
+  if (sheet < 1 || sheet > Get_SheetCount())
+    XlsMessages::ThrowException(XlsErr::xeInvalidSheetNumber, {sheet, 1, Get_SheetCount()});
+}
+
+void TXlsFile::CheckRowAndCol(int32_t row, int32_t col) const {
+  CheckOpen();
+  TWbConsts::CheckRow(row);
+  TWbConsts::CheckCol(col);
+}
+
+TSheet& TXlsFile::CurrentSheet() const {
+  CheckOpen();
+  return *current_sheet_;
+}
+
+TSheet& TXlsFile::SheetAt(int32_t sheet) const {
+  CheckOpen();
+  CheckSheet(sheet);
+  return *workbook_->Sheets().Get_Item(sheet - 1);
+}
+
+void TXlsFile::SetActiveSheetNumber(int32_t sheet) {
+  active_sheet_ = sheet;
+  current_sheet_ = workbook_->Sheets().Get_Item(sheet - 1);
+}
+
+}  // namespace vl::xls

@@ -1,0 +1,260 @@
+#pragma once
+// The workbook object: owns the workbook model, creates new workbooks of every generation, opens and
+// saves by format or file-name extension, and carries the file-level state the model does not hold.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "CellAddress.h"
+#include "ExcelFile.h"
+#include "RichString.h"
+#include "TextRecognition.h"
+#include "WbApplyFormat.h"
+#include "Workbook.h"
+
+namespace vl::xls {
+
+class TXlsFile : public TExcelFile {
+ public:
+  static constexpr int32_t kMaxSheetCount = 65531;
+
+  TXlsFile();
+  explicit TXlsFile(bool allow_overwriting_files);
+  // Opens the file with automatic format detection.
+  explicit TXlsFile(const UnicodeString& file_name);
+  // A literal name must not turn into the overwrite permission.
+  explicit TXlsFile(const char16_t* file_name) : TXlsFile(UnicodeString(file_name)) {}
+  ~TXlsFile() override;
+
+  // Files.
+  using TExcelFile::NewFile;
+  using TExcelFile::Open;
+  using TExcelFile::Save;
+  void NewFile(int32_t sheet_count, TExcelFileFormat generation) override;
+  void Open(TStream& stream, TFileFormats format) override;
+  void Open(const UnicodeString& file_name, TFileFormats format) override;
+  // To a temporary file beside the target, renamed over it only once the whole save succeeded.
+  void Save(const UnicodeString& file_name, TFileFormats format) override;
+  void Save(TStream& stream, TFileFormats format) override;
+  // By the extension: the given format unless automatic, else the extension's, else the default one.
+  TFileFormats GetFileFormat(const UnicodeString& file_name, TFileFormats format) const;
+  bool GetFileIsTemplate(const UnicodeString& file_name) const;
+  bool PendingRecalc() const;
+  // xeInvalidSheetNumber outside 1 .. SheetCount.
+  void CheckSheet(int32_t sheet) const;
+  TWorkbook& Workbook() const { return *workbook_; }
+
+  // Sheets.
+  using TExcelFile::GetSheetIndex;
+  using TExcelFile::InsertAndCopySheets;
+  int32_t GetSheetIndex(const UnicodeString& name, bool raise_when_missing) const override;
+  UnicodeString GetSheetName(int32_t sheet) const override;
+  TXlsSheetVisible GetSheetVisible(int32_t sheet) const override;
+  void InsertAndCopySheets(int32_t copy_from, int32_t insert_before, int32_t count, TExcelFile* source) override;
+  void ClearSheet() override;
+  void DeleteSheet(int32_t count) override;
+  bool GetSheetSelected(int32_t sheet) const override;
+  void SetSheetSelected(int32_t sheet, bool selected) override;
+  TSheetType GetSheetType(int32_t sheet) const override;
+
+  // Workbook and sheet properties.
+  bool Get_XlsxExtraCompatibility() const { return xlsx_extra_compatibility_; }
+  void Set_XlsxExtraCompatibility(bool value) { xlsx_extra_compatibility_ = value; }
+  const UnicodeString& Get_ActiveFileName() const { return active_file_name_; }
+  void Set_ActiveFileName(const UnicodeString& name) { active_file_name_ = name; }
+  bool Get_IsXltTemplate() const;
+  void Set_IsXltTemplate(bool value);
+  int32_t Get_ActiveSheet() const { return active_sheet_; }
+  void Set_ActiveSheet(int32_t sheet);
+  UnicodeString Get_ActiveSheetByName() const { return Get_SheetName(); }
+  void Set_ActiveSheetByName(const UnicodeString& name) { Set_ActiveSheet(GetSheetIndex(name)); }
+  int32_t Get_SheetCount() const;
+  int32_t Get_SheetCountVisible() const;
+  UnicodeString Get_SheetName() const;
+  void Set_SheetName(const UnicodeString& name);
+  TXlsSheetVisible Get_SheetVisible() const;
+  void Set_SheetVisible(TXlsSheetVisible visible);
+  int32_t Get_SheetZoom() const;
+  void Set_SheetZoom(int32_t zoom);
+  int32_t Get_FirstSheetVisible() const;
+  void Set_FirstSheetVisible(int32_t sheet);
+  bool Get_ShowGridLines() const;
+  void Set_ShowGridLines(bool value);
+  bool Get_AllowEnteringEmptyStrings() const { return settings_.AllowEnteringEmptyStrings; }
+  void Set_AllowEnteringEmptyStrings(bool value) { settings_.AllowEnteringEmptyStrings = value; }
+  bool Get_AllowEnteringUnknownFunctionsAndNames() const { return allow_unknown_functions_; }
+  void Set_AllowEnteringUnknownFunctionsAndNames(bool value) { allow_unknown_functions_ = value; }
+  int32_t Get_FormatCount() const;
+  int32_t Get_FontCount() const;
+  TWbFont Get_GetDefaultFont() const;
+  int32_t Get_StyleCount() const;
+  int32_t Get_RowCount() const;
+  int32_t Get_ColCount() const;
+  int32_t Get_DefaultRowHeight() const;
+  void Set_DefaultRowHeight(int32_t height);
+  int32_t Get_DefaultColWidth() const;
+  void Set_DefaultColWidth(int32_t width);
+  int32_t Get_PrintScale() const;
+  void Set_PrintScale(int32_t scale);
+  bool Get_OptionsDates1904() const;
+  void Set_OptionsDates1904(bool value);
+  bool Get_OptionsR1C1() const;
+  void Set_OptionsR1C1(bool value);
+  int32_t Get_RecalcMode() const { return recalc_mode_; }
+  void Set_RecalcMode(int32_t mode);
+  int32_t Get_RecalcVersion() const { return settings_.RecalcVersion; }
+  void Set_RecalcVersion(int32_t version) { settings_.RecalcVersion = version; }
+  bool Get_NeedsRecalc() const { return needs_recalc_; }
+  void Set_NeedsRecalc(bool value);
+  bool Get_Recalculating() const { return false; }
+  TFileFormats Get_FileFormatWhenOpened() const { return file_format_when_opened_; }
+  double Get_WidthCorrection() const { return width_correction_; }
+  void Set_WidthCorrection(double value);
+  double Get_HeightCorrection() const { return height_correction_; }
+  void Set_HeightCorrection(double value);
+  double Get_Linespacing() const { return line_spacing_; }
+  void Set_Linespacing(double value) { line_spacing_ = value; }
+  double Get_CellMarginFactor() const { return cell_margin_factor_; }
+  void Set_CellMarginFactor(double value) { cell_margin_factor_ = value; }
+  int32_t Get_ScreenScaling() const { return screen_scaling_; }
+  void Set_ScreenScaling(int32_t value);
+  // Nothing is stored as a formula yet: there is nothing to calculate.
+  void Recalc(bool forced = true);
+
+  // Cell values.
+  using TExcelFile::GetCellValue;
+  using TExcelFile::SetCellValue;
+  TCellValue GetCellValue(int32_t row, int32_t col, int32_t& xf) const override;
+  TCellValue GetCellValue(int32_t sheet, int32_t row, int32_t col, int32_t& xf) const override;
+  void SetCellValue(int32_t row, int32_t col, const TCellValue& value, int32_t xf) override;
+  void SetCellValue(int32_t sheet, int32_t row, int32_t col, const TCellValue& value, int32_t xf) override;
+  // The value of the index-th existing cell of the row (1-based); xeInvalidColumn past the row's cells.
+  TCellValue GetCellValueIndexed(int32_t sheet, int32_t row, int32_t index, int32_t& xf) const;
+  // The value in the general form: number formats are rendered by no engine yet.
+  TRichString GetStringFromCell(int32_t row, int32_t col) const;
+  // The value the text stands for: number, percentage, currency, Boolean, date or text; the XF gets a
+  // format that shows it so.
+  // The culture texts are recognised in.
+  TConversionCulture& Culture() { return culture_; }
+  TCellValue ConvertString(const TRichString& text, int32_t& xf, const std::vector<UnicodeString>* date_formats = nullptr);
+  void SetCellFromString(int32_t row, int32_t col, const TRichString& text, int32_t xf,
+                         const std::vector<UnicodeString>* date_formats = nullptr);
+
+  // Rows, columns and merged cells. Heights in twips (at most 8192), widths in 1/256 of a character.
+  int32_t GetRowHeight(int32_t row) const;
+  int32_t GetRowHeight(int32_t sheet, int32_t row, bool hidden_is_zero) const;
+  void SetRowHeight(int32_t row, int32_t height);
+  int32_t GetColWidth(int32_t col, bool hidden_is_zero = false) const;
+  int32_t GetColWidth(int32_t sheet, int32_t col, bool hidden_is_zero) const;
+  void SetColWidth(int32_t col, int32_t width);
+  void SetColWidth(int32_t first_col, int32_t last_col, int32_t width);
+  int32_t DefaultRowHeightVisual(bool use_font) const;
+  bool GetRowHidden(int32_t row) const;
+  void SetRowHidden(int32_t row, bool hidden);
+  bool GetColHidden(int32_t col) const;
+  void SetColHidden(int32_t col, bool hidden);
+  bool GetAutoRowHeight(int32_t row) const;
+  void SetAutoRowHeight(int32_t row, bool automatic);
+  void SetRowFormat(int32_t row, int32_t xf, bool reset_cells = true);
+  void SetColFormat(int32_t col, int32_t xf, bool reset_cells = true);
+  int32_t GetRowOptions(int32_t row) const;
+  void SetRowOptions(int32_t row, int32_t options);
+  bool IsEmptyRow(int32_t row) const;
+  int32_t ColCountInRow(int32_t row) const;
+  // The column of the index-th cell of the row; 0 when there is none.
+  int32_t ColFromIndex(int32_t row, int32_t index) const;
+  // 1 + the place of the column among the row's cells; 0 for a row that does not exist.
+  int32_t ColToIndex(int32_t row, int32_t col) const;
+  void MarkRowForAutofit(int32_t row, bool autofit, double adjustment);
+  void MarkColForAutofit(int32_t col, bool autofit, double adjustment);
+  bool IsRowMarkedForAutofit(int32_t row) const;
+  bool IsColMarkedForAutofit(int32_t col) const;
+  void MergeCells(int32_t row1, int32_t col1, int32_t row2, int32_t col2);
+  void UnMergeCells(int32_t row1, int32_t col1, int32_t row2, int32_t col2);
+  // The merged range holding the cell, 1-based; the cell itself outside every merged range.
+  TXlsCellRange CellMergedBounds(int32_t row, int32_t col) const;
+  int32_t Get_CellMergedListCount() const;
+  TXlsCellRange CellMergedList(int32_t index) const;
+
+  // Formats, fonts and colours.
+  TWbFormat GetFormat(int32_t xf) const override;
+  int32_t AddFormat(const TWbFormat& format) override;
+  void SetFormat(int32_t index, const TWbFormat& format);
+  int32_t GetCellFormat(int32_t row, int32_t col) const override;
+  int32_t GetCellFormat(int32_t sheet, int32_t row, int32_t col) const override;
+  void SetCellFormat(int32_t row, int32_t col, int32_t xf);
+  void SetCellFormat(int32_t row1, int32_t col1, int32_t row2, int32_t col2, int32_t xf);
+  void SetCellFormat(int32_t row1, int32_t col1, int32_t row2, int32_t col2, const TWbFormat& format,
+                     const TWbApplyFormat& apply, bool exterior_borders);
+  int32_t GetRowFormat(int32_t row) const override;
+  int32_t GetColFormat(int32_t col) const override;
+  TWbFont GetFont(int32_t index) const;
+  void SetFont(int32_t index, const TWbFont& font);
+  int32_t AddFont(const TWbFont& font);
+  // Styles by their 1-based place in the style list, or by name.
+  UnicodeString GetStyleName(int32_t number) const;
+  TWbFormat GetStyle(int32_t number) const;
+  // A built-in style name not in the list gives that style's default format; as a cell format the
+  // result inherits from the style.
+  TWbFormat GetStyle(const UnicodeString& name, bool as_cell_format = false) const;
+  void SetStyle(const UnicodeString& name, const TWbFormat& format);
+  void RenameStyle(const UnicodeString& old_name, const UnicodeString& new_name);
+  void DeleteStyle(const UnicodeString& name);
+  int32_t GetColorPaletteVersion() const;
+  using TExcelFile::GetColorPalette;
+  TUIColor GetColorPalette(int32_t index) const override;
+  void SetColorPalette(int32_t index, TUIColor color);
+  int32_t NearestColorIndex(TUIColor color);
+  // Entries 0 to 2 of the usage array count as used; a colour missing from the palette takes the nearest
+  // free entry.
+  int32_t NearestColorIndex(TUIColor color, std::vector<bool>& used);
+
+ protected:
+  // The package writers over the stream; a test may fail here.
+  virtual void SaveAsXlsx(TStream& stream, bool macros, bool is_template);
+
+ private:
+  void CheckOpen() const;
+  void CheckLoaded() const;
+  void CheckRowAndCol(int32_t row, int32_t col) const;
+  void CheckRowOpen(int32_t row) const;
+  void CheckColOpen(int32_t col) const;
+  void CheckRectangle(int32_t row1, int32_t col1, int32_t row2, int32_t col2) const;
+  TSheet& CurrentSheet() const;
+  TSheet& SheetAt(int32_t sheet) const;
+  void SetActiveSheetNumber(int32_t sheet);
+  TFileFormats FinalFileFormat(const UnicodeString& file_name, TFileFormats format, bool& is_template) const;
+  void SaveWithTemplateFlag(TStream& stream, TFileFormats format, bool is_template);
+  void DoSave(TStream& stream, TFileFormats format);
+  void MarkSelectedSheets();
+  void CheckNoEncryption() const;
+  int32_t ChangeCellFormat(int32_t xf, const UnicodeString& number_format);
+  UnicodeString TryGetExactDate(const UnicodeString& text, const UnicodeString& format, TDateTime date) const;
+  void FormatOneCell(int32_t row, int32_t col, const TWbFormat& format, const TWbApplyFormat& apply);
+
+  TWorkbookFileSettings settings_;
+  std::unique_ptr<TWorkbook> workbook_;
+  RawByteString other_streams_;
+  RawByteString macro_data_;
+  int32_t active_sheet_ = 0;
+  TSheet* current_sheet_ = nullptr;
+  UnicodeString active_file_name_;
+  int32_t recalc_mode_ = 0;
+  bool needs_recalc_ = false;
+  double height_correction_ = 1.0;
+  double width_correction_ = 1.0;
+  double cell_margin_factor_ = 1.0;
+  double line_spacing_ = 1.0;
+  int32_t screen_scaling_ = 100;
+  bool allow_unknown_functions_ = false;
+  TFileFormats file_format_when_opened_ = TFileFormats::ffXls;
+  TConversionCulture culture_;
+  bool xlsx_extra_compatibility_ = false;
+  // The one-entry cache of SetCellFormat with a partial format.
+  struct TApplyCache {
+    int32_t LastXF = -2, ResultXF = -1;
+    bool Changed = false;
+  } apply_cache_;
+};
+
+}  // namespace vl::xls
