@@ -1,5 +1,6 @@
 #include "pdf/security/pki/Pkcs7Signing.h"
 
+#include <algorithm>
 #include <openssl/evp.h>
 #include <openssl/objects.h>
 #include <openssl/rand.h>
@@ -211,11 +212,15 @@ RawByteString TPkcs7Signer::CertificateSet() const {
 
 TSignerResult TPkcs7Signer::SignerInfos(const RawByteString& AContentDigest, bool AInsertDigest,
                                         RawByteString& ASignerInfos) {
-  TDerTag attributes = TDerTag::Constructed(der::kSet);
+  std::vector<RawByteString> encoded;
   for (size_t i = 0; i < FAttributes.size(); ++i) {
-    attributes.Add(Attribute(FAttributes[i]));
-    if (i == 0 && AInsertDigest) attributes.Add(Attribute(MessageDigestAttribute(AContentDigest)));
+    encoded.push_back(Attribute(FAttributes[i]).Encode());
+    if (i == 0 && AInsertDigest) encoded.push_back(Attribute(MessageDigestAttribute(AContentDigest)).Encode());
   }
+  // DER orders a SET OF by its encodings; verifiers that encode the attributes again rely on it.
+  std::sort(encoded.begin(), encoded.end());
+  TDerTag attributes = TDerTag::Constructed(der::kSet);
+  for (const RawByteString& attribute : encoded) attributes.Add(TDerTag::Raw(attribute));
   const RawByteString attributes_der = attributes.Encode();
   const RawByteString signature = SignDigest(*FSigner, Digest(FMd, attributes_der), FMd);
   if (signature.empty()) return TSignerResult::srSigningFailed;

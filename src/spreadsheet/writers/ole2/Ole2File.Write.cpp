@@ -185,6 +185,8 @@ void TOle2File::PrepareForWrite(TStream& output, const UnicodeString& stream_nam
   header_ = std::move(copy.header);
   mini_fat_.reset();
   root_.reset();
+  directory_.reset();
+  mini_stream_sectors_.clear();
   data_ = std::move(copy.out);
   sector_buffer_ = std::make_unique<TSectorBuffer>(*header_, *data_);
   writing_ = true;

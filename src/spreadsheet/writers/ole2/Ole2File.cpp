@@ -69,22 +69,31 @@ TDirEntryList TOle2File::ListDirs(bool with_copies) {
   return list;
 }
 
+// Read once: selecting each stream of a large storage in turn would otherwise read the directory again each time.
+const TDirEntryList& TOle2File::Directory() {
+  if (!directory_) directory_ = std::make_unique<TDirEntryList>(ListDirs(true));
+  return *directory_;
+}
+
 std::unique_ptr<TOle2Directory> TOle2File::FindDir(const UnicodeString& name) {
-  TDirEntryList list = ListDirs(true);
-  for (auto& entry : list)
-    if (SameName(entry.Name, name)) return std::move(entry.Entry);
+  for (const TOneDirEntry& entry : Directory())
+    if (SameName(entry.Name, name)) return std::make_unique<TOle2Directory>(entry.Entry->Bytes().data());
   return nullptr;
 }
 
 std::unique_ptr<TOle2Directory> TOle2File::FindDirWithPath(const UnicodeString& path) {
-  TDirEntryList list;
-  const TOneDirEntry* found = FindDirWithPath(path, list);
+  const TOneDirEntry* found = FindInDirectory(path, Directory());
   return found == nullptr ? nullptr : std::make_unique<TOle2Directory>(found->Entry->Bytes().data());
 }
 
 const TOneDirEntry* TOle2File::FindDirWithPath(const UnicodeString& path, TDirEntryList& list) {
   if (path.empty()) return nullptr;
   list = ListDirs(true);
+  return FindInDirectory(path, list);
+}
+
+const TOneDirEntry* TOle2File::FindInDirectory(const UnicodeString& path, const TDirEntryList& list) {
+  if (path.empty()) return nullptr;
   std::vector<UnicodeString> names = SplitPath(path);
   // Depth first as the links lead: a matching entry is searched below only, any other to its left, then right.
   TVisited visited(list.size());

@@ -46,6 +46,8 @@ class TOle2File : public IDataStream {
   std::unique_ptr<TOle2Directory> FindDirWithPath(const UnicodeString& path);
   // The entry found lives in the list, which is built with copies.
   const TOneDirEntry* FindDirWithPath(const UnicodeString& path, TDirEntryList& list);
+  static const TOneDirEntry* FindInDirectory(const UnicodeString& path, const TDirEntryList& list);
+  const TDirEntryList& Directory();
   // U+0000-separated paths from the root, in the tree's pre-order.
   std::vector<UnicodeString> ListStreams();
 
@@ -125,6 +127,7 @@ class TOle2File : public IDataStream {
   std::unique_ptr<TSectorBuffer> sector_buffer_;
   std::unique_ptr<TOle2Directory> root_;
   std::vector<int32_t> mini_stream_sectors_;  // the root's chain, listed when first needed
+  std::unique_ptr<TDirEntryList> directory_;  // with copies, read when first needed
   std::unique_ptr<TOle2Directory> selected_;
   int64_t position_ = 0;
   TEncryptionData encryption_;

@@ -1,5 +1,5 @@
 // PKCS#7 signing against openssl as a black box: signatures of bytes, digests and files pass
-// openssl cms -verify, their signed attributes are exactly the fixed ones in their order (openssl
+// openssl cms -verify, their signed attributes are exactly the fixed ones in DER's order of a set (openssl
 // asn1parse), and time-stamp tokens from openssl ts -reply, served through the configuration's event,
 // pass openssl ts -verify.
 #include <gtest/gtest.h>
@@ -67,6 +67,7 @@ std::vector<std::string> SignedAttributeObjects(const fs::path& message) {
   return attributes;
 }
 
+// The attributes in DER's order: by encoding, so the shorter ones first.
 TEST(Pkcs7Signing, SignedAttributesAreTheFixedOnesInOrderAndVerify) {
   VL_REQUIRE_TEST_PKI();
   TAliceSigns signs;
@@ -80,12 +81,12 @@ TEST(Pkcs7Signing, SignedAttributesAreTheFixedOnesInOrderAndVerify) {
     uint8_t options;
     std::vector<std::string> objects;
   };
-  const std::vector<std::string> detached_defaults = {"contentType", "pkcs7-data", "messageDigest", "signingTime"};
+  const std::vector<std::string> detached_defaults = {"contentType", "pkcs7-data", "signingTime", "messageDigest"};
   for (const TCase& c :
        {TCase{"enveloping without options", false, 0, {"contentType", "pkcs7-data", "messageDigest"}},
         TCase{"detached with the defaults", true, TPkcs7SignConfig().FPkcsSigningOptions, detached_defaults},
         TCase{"detached with revocation information", true, 0x07,
-              {"contentType", "pkcs7-data", "messageDigest", "signingTime", "1.2.840.113583.1.1.8"}}}) {
+              {"1.2.840.113583.1.1.8", "contentType", "pkcs7-data", "signingTime", "messageDigest"}}}) {
     SCOPED_TRACE(c.what);
     TPkcs7SignConfig config;
     config.FPkcsSigningOptions = c.options;
@@ -211,8 +212,8 @@ TEST(Pkcs7Signing, FilesSignedEnvelopingAndDetachedVerify) {
   const auto detached = UTF8ToString((dir / "input.p7s").string());
   ASSERT_EQ(signs.pki.SignFilePkcs7Detached(input, detached, signer_infos, {}), TKVError::ceOK);
   EXPECT_TRUE(CmsVerifies(dir / "input.p7s", dir / "input.txt", dir / "out.txt"));
-  const std::vector<std::string> attributes = {"contentType", "pkcs7-data", "messageDigest", "signingTime",
-                                               "friendlyName"};
+  const std::vector<std::string> attributes = {"contentType", "pkcs7-data", "friendlyName", "signingTime",
+                                               "messageDigest"};
   EXPECT_EQ(SignedAttributeObjects(dir / "input.p7s"), attributes);
   EXPECT_NE(test::TestPkiFileBytes(dir / "input.p7s").find("\x0C\x09input.txt"s), std::string::npos)
       << "the friendly name is the file's name as a UTF8String";

@@ -365,17 +365,7 @@ def ocsp_responses(out):
 
 def sign_with_dp(subject, issuer, url, *extensions):
     """The subject's certificate again, with a CRL distribution point and further extensions."""
-    old = subject.cert
-    builder = (x509.CertificateBuilder().subject_name(old.subject).issuer_name(old.issuer)
-               .public_key(subject.key.public_key()).serial_number(old.serial_number)
-               .not_valid_before(getattr(old, "not_valid_before_utc", None) or old.not_valid_before)
-               .not_valid_after(getattr(old, "not_valid_after_utc", None) or old.not_valid_after))
-    for extension in old.extensions:
-        builder = builder.add_extension(extension.value, extension.critical)
-    builder = builder.add_extension(distribution_point(url), False)
-    for extension in extensions:
-        builder = builder.add_extension(extension, False)
-    return builder.sign(issuer.key, hashes.SHA256())
+    return with_extensions(subject, issuer, distribution_point(url), *extensions)
 
 
 def der(tag, body):
