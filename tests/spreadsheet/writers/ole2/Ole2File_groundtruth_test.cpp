@@ -125,16 +125,22 @@ TEST(Ole2FileGroundTruth, groundtruth_streams_of_office_and_built_compound_files
       if (!file.empty()) files.push_back(file);
     }
   }
-  int agree = 0;
-  for (const fs::path& file : files) {
+  // The first two files are the presentation storage's, read here by the workbook's reader.
+  constexpr size_t kCrossFiles = 2;
+  int agree = 0, cross = 0;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const fs::path& file = files[i];
     SCOPED_TRACE(file.string());
     const std::string ours = OurStreams(file), theirs = OlefileStreams(file);
     const std::string our_meta = OurMeta(file), their_meta = OlefileMeta(file);
     EXPECT_FALSE(theirs.empty());
     EXPECT_EQ(ours, theirs);
     EXPECT_EQ(our_meta, their_meta);
-    agree += !theirs.empty() && ours == theirs && our_meta == their_meta;
+    const bool same = !theirs.empty() && ours == theirs && our_meta == their_meta;
+    agree += same;
+    if (i < kCrossFiles) cross += same;
   }
+  std::printf("cross: %d of %zu files agree\n", cross, kCrossFiles);
   std::printf("compound files: %d of %zu agree\n", agree, files.size());
   EXPECT_EQ(agree, static_cast<int>(files.size()));
 }
