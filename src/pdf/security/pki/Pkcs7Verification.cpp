@@ -89,6 +89,8 @@ bool ReadSignedData(const TDerTag& AContentInfo, TPkcs7SignedMessage& ASigned) {
   if (AContentInfo.GetCount() != 2 || AContentInfo.GetItem(1).GetCount() != 1) return false;
   const TDerTag& data = AContentInfo.GetItem(1).GetItem(0);
   if (data.GetTag() != der::kSequence || data.GetCount() < 4) return false;
+  if (data.GetItem(1).GetTag() != der::kSet) return false;
+  for (const TDerTag& algorithm : data.GetItem(1).GetItems()) ASigned.DigestAlgorithms.push_back(AlgorithmOid(algorithm));
   const TDerTag& content = data.GetItem(2);
   if (content.GetTag() != der::kSequence || content.GetCount() == 0) return false;
   if (content.GetCount() > 1 && content.GetItem(1).GetCount() == 1 &&
@@ -290,6 +292,12 @@ int32_t VerifyDetachedDigest(std::string_view AMessage, const RawByteString& ADi
   if (!IsSignedData(message.get())) return msgcode::kNoSignedData;
   STACK_OF(CMS_SignerInfo)* signers = CMS_get0_SignerInfos(message.get());
   if (sk_CMS_SignerInfo_num(signers) <= 0) return msgcode::kNoSignedData;
+  TPkcs7SignedMessage parts;
+  if (ParsePkcs7Message(AMessage, parts) != msgcode::kOk) return msgcode::kInvalidAsnData;
+  for (const TPkcs7SignerRecord& signer : parts.Signers)
+    if (std::find(parts.DigestAlgorithms.begin(), parts.DigestAlgorithms.end(), signer.DigestAlgorithm) ==
+        parts.DigestAlgorithms.end())
+      return msgcode::kInvalidSignature;
   const TSignerStackPtr stored = StoredSignerCertificates(message.get(), AManager);
   CMS_set1_signers_certs(message.get(), stored.get(), 0);
   for (int i = 0; i < sk_CMS_SignerInfo_num(signers); ++i)

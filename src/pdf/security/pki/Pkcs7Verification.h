@@ -40,6 +40,7 @@ struct TPkcs7SignerRecord {
 
 struct TPkcs7SignedMessage {
   bool IsSignedData = false;
+  std::vector<RawByteString> DigestAlgorithms;  // OID content octets of the SignedData's set
   std::vector<RawByteString> Certificates;
   std::vector<RawByteString> AttributeCertificates;  // each as a SEQUENCE
   RawByteString Content;                             // the encapsulated content; empty when detached
@@ -53,7 +54,8 @@ int32_t ParsePkcs7Message(std::string_view AMessage, TPkcs7SignedMessage& ASigne
 std::vector<const TDerTag*> AttributeValues(const std::vector<TPkcs7Attribute>& AAttributes,
                                             const RawByteString& AType, bool AFirstOnly);
 
-// A detached signature of a digest; the signer's certificate from the message or the storages.
+// A detached signature of a digest; the signer's certificate from the message or the storages. A
+// signer whose digest algorithm the message does not list fails, as with the full verifier.
 int32_t VerifyDetachedDigest(std::string_view AMessage, const RawByteString& ADigest,
                              const TCertificateStorageManager& AManager);
 // An enveloping signature; its content must fit AMaxContent bytes (kBufferTooSmall otherwise).
