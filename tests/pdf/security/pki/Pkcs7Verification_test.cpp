@@ -456,6 +456,38 @@ TEST(Pkcs7Verification, EmbeddedRevocationInformationReachesTheStorageManager) {
   TAdobeRevocationInformation info;
   EXPECT_EQ(verifier.pki.FetchRevocationInfoFromPkcs7Message("", info), TKVError::ceInvalidSignature);
   EXPECT_EQ(verifier.pki.FetchRevocationInfoFromPkcs7Message("\x30\x00"s, info), TKVError::ceInvalidSignature);
+
+  // Embedding switched on: a signature carries the CRLs that found its chain good, and the
+  // verifier reads them back.
+  TCertificateStorageManager& manager = *verifier.pki.GetCertStorageManager();
+  manager.SetEmbeddRevocationInfo(true);
+  manager.GetCrlCache().SetCrlCachePath(Name(dir / "cache"));
+  manager.GetCrlCache().AddCrlLookupPath(Name(dir / "lookup"));
+  manager.GetTrustedRoots().AddCertificate(*TX509Certificate::FromDER(PkiBytes("root.der")));
+  TPkcs7SignConfig config;
+  config.FPkcsSigningOptions = 0x07;
+  config.FSigningCertificateDER = PkiBytes("alice.der");
+  config.FHashAlgorithm = kSha256;
+  config.FDigest = crypto::Sha256("document");
+  RawByteString message;
+  ASSERT_EQ(verifier.pki.SignPkcs7(config, message), TKVError::ceOK);
+  TAdobeRevocationInformation carried;
+  ASSERT_EQ(verifier.pki.FetchRevocationInfoFromPkcs7Message(message, carried), TKVError::ceOK);
+  ASSERT_EQ(carried.GetCrlCount(), 2) << "the intermediate's CRL for alice, the root's for the intermediate";
+  EXPECT_EQ(carried.GetCrl(0), crl);
+  EXPECT_EQ(carried.GetCrl(1), Bytes(dir / "lookup/root.crl"));
+  // A revoked certificate contributes nothing.
+  TAdobeRevocationInformation revoked;
+  TRawByteStringList chain;
+  for (const auto& certificate : test::TestPkiPemCertificates(dir / "revoked.pem")) chain.Add(certificate->GetDER());
+  chain.Add(PkiBytes("inter.der"));
+  ASSERT_TRUE(manager.FetchRevocationInfo(chain, revoked));
+  ASSERT_EQ(revoked.GetCrlCount(), 1);
+  EXPECT_EQ(revoked.GetCrl(0), Bytes(dir / "lookup/root.crl"));
+  manager.SetEmbeddRevocationInfo(false);
+  TAdobeRevocationInformation off;
+  ASSERT_TRUE(manager.FetchRevocationInfo(chain, off));
+  EXPECT_EQ(off.GetCrlCount(), 0);
 }
 
 }  // namespace
