@@ -258,13 +258,18 @@ int32_t ParsePkcs7Message(std::string_view AMessage, TPkcs7SignedMessage& ASigne
   const CmsPtr message = ParseCms(AMessage);
   if (!message) return msgcode::kInvalidAsnData;
   if (!IsSignedData(message.get())) return msgcode::kOk;
-  unsigned char* encoded = nullptr;
-  const int length = i2d_CMS_ContentInfo(message.get(), &encoded);
-  if (length <= 0) return msgcode::kInvalidAsnData;
-  const RawByteString der(reinterpret_cast<const char*>(encoded), static_cast<size_t>(length));
-  OPENSSL_free(encoded);
+  // DER is read as it stands, so attributes keep their order; other encodings (BER, trailing
+  // padding) are read in libcrypto's DER form of the message.
   TDerTag root;
-  if (!TDerTag::Parse(der, root) || !ReadSignedData(root, ASigned)) {
+  if (!TDerTag::Parse(AMessage, root)) {
+    unsigned char* encoded = nullptr;
+    const int length = i2d_CMS_ContentInfo(message.get(), &encoded);
+    if (length <= 0) return msgcode::kInvalidAsnData;
+    const RawByteString der(reinterpret_cast<const char*>(encoded), static_cast<size_t>(length));
+    OPENSSL_free(encoded);
+    if (!TDerTag::Parse(der, root)) return msgcode::kInvalidAsnData;
+  }
+  if (!ReadSignedData(root, ASigned)) {
     ASigned = TPkcs7SignedMessage();
     return msgcode::kInvalidAsnData;
   }

@@ -370,6 +370,41 @@ TEST(Pkcs7Verification, TimeStampTokensOfOpensslReadWithAuthorityAndSerial) {
   EXPECT_EQ(verifier.pki.VerifyDocTimeStamp("no token", config, document_record), TKVError::ceInvalidFormat);
 }
 
+// The signer info's last element, its unsigned attributes, as the given attributes.
+RawByteString WithUnsignedAttributes(const RawByteString& AMessage, const RawByteString& AAttributes) {
+  TDerTag root;
+  EXPECT_TRUE(TDerTag::Parse(AMessage, root));
+  const auto copy_but_last = [](const TDerTag& AFrom, TDerTag ALast) {
+    TDerTag to = TDerTag::Constructed(AFrom.GetTag());
+    for (size_t i = 0; i + 1 < AFrom.GetCount(); ++i) to.Add(TDerTag::Raw(AFrom.GetItem(i).Encode()));
+    to.Add(std::move(ALast));
+    return to;
+  };
+  const TDerTag& data = root.GetItem(1).GetItem(0);
+  const TDerTag& signer = data.GetItem(data.GetCount() - 1).GetItem(0);
+  TDerTag signers = TDerTag::Constructed(der::kSet);
+  signers.Add(copy_but_last(signer, TDerTag::Raw(DerHeader(der::Context(1), AAttributes.size()) + AAttributes)));
+  TDerTag wrapper = TDerTag::Constructed(der::Context(0));
+  wrapper.Add(copy_but_last(data, std::move(signers)));
+  return copy_but_last(root, std::move(wrapper)).Encode();
+}
+
+RawByteString TimeStampAttributeOf(const RawByteString& AToken) {
+  TDerTag attribute = TDerTag::Constructed(der::kSequence);
+  attribute.Add(DerOid("1.2.840.113549.1.9.16.2.14"));
+  attribute.Add(TDerTag::Constructed(der::kSet)).Add(TDerTag::Raw(AToken));
+  return attribute.Encode();
+}
+
+// The time-stamp attribute the message carries.
+RawByteString TimeStampAttribute(const RawByteString& AMessage) {
+  TDerTag root;
+  EXPECT_TRUE(TDerTag::Parse(AMessage, root));
+  const TDerTag& data = root.GetItem(1).GetItem(0);
+  const TDerTag& signer = data.GetItem(data.GetCount() - 1).GetItem(0);
+  return signer.GetItem(signer.GetCount() - 1).GetItem(0).Encode();
+}
+
 TEST(Pkcs7Verification, SignatureTimeStampsGiveTheSigningTime) {
   VL_REQUIRE_TEST_PKI();
   TAuthority tsa("signature-stamps");
@@ -391,6 +426,22 @@ TEST(Pkcs7Verification, SignatureTimeStampsGiveTheSigningTime) {
   EXPECT_EQ(record.GetTimeStampInfo(0).FTimeStampIntegrityResult, TTimeStampIntegrityResult::tsirValidTimeStamp);
   EXPECT_EQ(record.FSigningTimeUTC, record.GetTimeStampInfo(0).FTimeStampUTC);
   EXPECT_NE(record.FSigningTimeUTC, 0);
+
+  // Two tokens: only the first can give the signing time, and only when it is valid.
+  const RawByteString valid = TimeStampAttribute(message);
+  const RawByteString foreign = TimeStampAttributeOf(tsa.Token("another signature value"));
+  for (const bool valid_first : {true, false}) {
+    SCOPED_TRACE(valid_first ? "the valid token first" : "the valid token second");
+    TSignatureValidationInfo two;
+    two.FSigningTimeUTC = 12345;
+    ASSERT_EQ(embedded.pki.VerifyPkcs7(WithUnsignedAttributes(message, valid_first ? valid + foreign : foreign + valid),
+                                       TEmbedded::Config(true, digest), two),
+              TKVError::ceOK);
+    ASSERT_EQ(two.GetTimeStampCount(), 2);
+    EXPECT_EQ(two.GetTimeStampInfo(valid_first ? 1 : 0).FTimeStampIntegrityResult,
+              TTimeStampIntegrityResult::tsirTimeStampNotBelongsToDocument);
+    EXPECT_EQ(two.FSigningTimeUTC, valid_first ? record.FSigningTimeUTC : 12345);
+  }
 
   // The same token under another signature value belongs to another document.
   TSignatureValidationInfo tampered;
