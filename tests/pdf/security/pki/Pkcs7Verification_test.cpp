@@ -154,6 +154,61 @@ TEST(Pkcs7Verification, FilesSignedByOpensslAndByUsVerify) {
   EXPECT_EQ(no_message.GetSignatureCount(), 0);
 }
 
+// A version 2 attribute certificate (unsigned; only its names matter here) of the holder, issued
+// under the given name.
+RawByteString AttributeCertificate(const TX509Certificate& AHolder, const RawByteString& AIssuerName) {
+  TDerTag info = TDerTag::Constructed(der::kSequence);
+  info.Add(DerInteger(1));
+  TDerTag& base = info.Add(TDerTag::Constructed(der::kSequence)).Add(TDerTag::Constructed(der::Context(0)));
+  base.Add(TDerTag::Constructed(der::kSequence)).Add(TDerTag::Constructed(der::Context(4))).Add(
+      TDerTag::Raw(AHolder.GetIssuerDER()));
+  base.Add(TDerTag::Primitive(der::kInteger, AHolder.GetSerialNumber()));
+  info.Add(TDerTag::Constructed(der::Context(0)))
+      .Add(TDerTag::Constructed(der::kSequence))
+      .Add(TDerTag::Constructed(der::Context(4)))
+      .Add(TDerTag::Raw(AIssuerName));
+  info.Add(TDerTag::Constructed(der::kSequence)).Add(DerOid("1.2.840.113549.1.1.11"));
+  TDerTag certificate = TDerTag::Constructed(der::kSequence);
+  certificate.Add(std::move(info));
+  certificate.Add(TDerTag::Constructed(der::kSequence)).Add(DerOid("1.2.840.113549.1.1.11"));
+  certificate.Add(TDerTag::Primitive(der::kBitString, "\x00\x01"s));
+  return certificate.Encode();
+}
+
+TEST(Pkcs7Verification, EachAttributeCertificateGetsItsOwnIssuerChain) {
+  VL_REQUIRE_TEST_PKI();
+  const fs::path dir = test::ScratchDir("pkcs7-verification-attribute-certificates");
+  WriteFile(dir / "content.txt", "mit Attribut-Zertifikaten\n");
+  TVerifier verifier;
+  const auto alice = TX509Certificate::FromDER(PkiBytes("alice.der"));
+  TAttributeCertificates attribute_certificates(2);
+  attribute_certificates[0].FAttributeCertificateDER =
+      AttributeCertificate(*alice, TX509Certificate::FromDER(PkiBytes("root.der"))->GetSubjectDER());
+  attribute_certificates[1].FAttributeCertificateDER = AttributeCertificate(*alice, alice->GetIssuerDER());
+  TSignerInfos signer_infos(1);
+  signer_infos[0].FDigestAlgorithmOID = DerOidContent(kSha256);
+  signer_infos[0].FSigningCertificateDER = alice->GetDER();
+  ASSERT_EQ(verifier.pki.SignFilePkcs7Detached(Name(dir / "content.txt"), Name(dir / "content.p7s"), signer_infos,
+                                               attribute_certificates),
+            TKVError::ceOK);
+  TDocumentSignaturesValidationInfo record;
+  ASSERT_EQ(verifier.pki.VerifyFilePkcs7Detached(Name(dir / "content.txt"), Name(dir / "content.p7s"), record),
+            TKVError::ceOK);
+  ASSERT_EQ(record.GetSignatureCount(), 1);
+  TAttributeCertificateChainList* held = record.GetSignatureInfo(0).GetAttributeCertificatesForHolder(alice->GetDER());
+  ASSERT_NE(held, nullptr);
+  ASSERT_EQ(held->GetCount(), 2);
+  const std::vector<std::vector<std::string>> chains = {{"root.der"}, {"inter.der", "root.der"}};
+  for (int32_t i = 0; i < 2; ++i) {
+    const TAttributeCertificateChain& chain = held->GetAttributeCertificateChain(i);
+    EXPECT_EQ(chain.FAttributeCertificateDER, attribute_certificates[static_cast<size_t>(i)].FAttributeCertificateDER);
+    ASSERT_EQ(chain.FIssuerCertificates.GetCount(), static_cast<int32_t>(chains[static_cast<size_t>(i)].size())) << i;
+    for (size_t j = 0; j < chains[static_cast<size_t>(i)].size(); ++j)
+      EXPECT_EQ(chain.FIssuerCertificates.GetItem(static_cast<int32_t>(j)), PkiBytes(chains[static_cast<size_t>(i)][j]));
+  }
+  EXPECT_EQ(record.GetSignatureInfo(0).FAttributeCertificateChainListNoHolder.GetCount(), 0);
+}
+
 // The verdict on the signer belongs to path validation: the signature itself stays valid.
 TEST(Pkcs7Verification, ExpiredAndRevokedSignersSignValidlyButFailTheirCheck) {
   VL_REQUIRE_TEST_PKI();
