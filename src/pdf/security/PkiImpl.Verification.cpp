@@ -224,8 +224,9 @@ TKVError TPki::VerifyPkcs7(const RawByteString& APkcs7Msg, const TPkcs7VerifyCon
     if (result == TKVError::ceOK) ASignatureValidationInfo.FSigningTimeUTC = SigningTimeOf(message.Signers.front());
   }
   if (result == TKVError::ceOK) {
+    if (const int32_t code = ParsePkcs7Message(APkcs7Msg, message); code != msgcode::kOk)
+      RaiseLoadError(SB_MessageErrorToStr(code));
     try {
-      if (ParsePkcs7Message(APkcs7Msg, message) != msgcode::kOk) RaiseLoadError(SB_MessageErrorToStr(msgcode::kInvalidAsnData));
       for (const TPkcs7SignerRecord& signer : message.Signers) VerifyTimeStamps(signer, ASignatureValidationInfo);
     } catch (const std::exception& error) {
       RaiseLoadError(LocaliseExceptionMsg(&error));
