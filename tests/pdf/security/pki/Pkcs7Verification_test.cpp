@@ -334,20 +334,23 @@ TEST(Pkcs7Verification, EmbeddedSignaturesOfADigest) {
 // openssl ts -reply as the time-stamp authority, with or without its name in the token.
 struct TAuthority {
   explicit TAuthority(const std::string& name) : dir(test::ScratchDir("pkcs7-verification-" + name)) {
-    for (const bool named : {true, false})
-      std::ofstream(dir / (named ? "named.cnf" : "unnamed.cnf"))
+    for (const std::string config : {"named", "unnamed", "bare"})
+      std::ofstream(dir / (config + ".cnf"))
           << "[tsa]\ndefault_tsa = tsa_config\n[tsa_config]\nserial = " << (dir / "serial").string()
-          << "\nsigner_cert = " << Pki("tsa.pem") << "\nsigner_key = " << Pki("tsa.key") << "\ncerts = "
-          << Pki("chain.pem") << "\nsigner_digest = sha256\ndefault_policy = 1.2.3.4.1\n"
-          << "digests = sha256\ness_cert_id_alg = sha256\ntsa_name = " << (named ? "yes" : "no") << "\n";
+          << "\nsigner_cert = " << Pki("tsa.pem") << "\nsigner_key = " << Pki("tsa.key")
+          << (config == "bare" ? "" : "\ncerts = " + Pki("chain.pem"))
+          << "\nsigner_digest = sha256\ndefault_policy = 1.2.3.4.1\n"
+          << "digests = sha256\ness_cert_id_alg = sha256\ntsa_name = " << (config == "named" ? "yes" : "no") << "\n";
     std::ofstream(dir / "serial") << "2A\n";
   }
-  // The token over the bytes.
-  RawByteString Token(const RawByteString& data, bool named = true) {
+  // The token over the bytes; the bare authority names itself nowhere and carries no certificate.
+  RawByteString Token(const RawByteString& data, const std::string& config = "named") {
     WriteFile(dir / "data.bin", data);
-    RunTool({"openssl", "ts", "-query", "-data", (dir / "data.bin").string(), "-sha256", "-cert", "-out",
-         (dir / "query.tsq").string()});
-    RunTool({"openssl", "ts", "-reply", "-config", (dir / (named ? "named.cnf" : "unnamed.cnf")).string(), "-queryfile",
+    std::vector<std::string> query = {"openssl", "ts", "-query", "-data", (dir / "data.bin").string(), "-sha256",
+                                      "-out", (dir / "query.tsq").string()};
+    if (config != "bare") query.push_back("-cert");
+    RunTool(query);
+    RunTool({"openssl", "ts", "-reply", "-config", (dir / (config + ".cnf")).string(), "-queryfile",
          (dir / "query.tsq").string(), "-token_out", "-out", (dir / "token.der").string()});
     return Bytes(dir / "token.der");
   }
@@ -396,9 +399,14 @@ TEST(Pkcs7Verification, TimeStampTokensOfOpensslReadWithAuthorityAndSerial) {
   EXPECT_EQ(foreign.FTimeStampIntegrityResult, TTimeStampIntegrityResult::tsirTimeStampNotBelongsToDocument);
 
   TTimeStampValidationInfo unnamed;
-  ASSERT_EQ(verifier.pki.ValidateTimeStampInfo(tsa.Token(signature, false), signature, unnamed), TKVError::ceOK);
+  ASSERT_EQ(verifier.pki.ValidateTimeStampInfo(tsa.Token(signature, "unnamed"), signature, unnamed), TKVError::ceOK);
   EXPECT_EQ(tsa.TextLine("TSA: "), "unspecified");
   EXPECT_EQ(unnamed.FTSAName, u"Vellicor Test TSA; Vellicor Test") << "common name and organization of its chain";
+  TTimeStampValidationInfo bare;
+  ASSERT_EQ(verifier.pki.ValidateTimeStampInfo(tsa.Token(signature, "bare"), signature, bare), TKVError::ceOK);
+  EXPECT_EQ(bare.FTimeStampIntegrityResult, TTimeStampIntegrityResult::tsirValidTimeStamp);
+  EXPECT_EQ(bare.FTSAName, u"") << "no certificates in the token, no name";
+  EXPECT_EQ(bare.GetCertificateCount(), 3) << "the signer's chain from the storages";
 
   TTimeStampValidationInfo garbage;
   garbage.FTSAName = u"kept";
