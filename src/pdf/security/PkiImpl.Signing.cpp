@@ -1,7 +1,4 @@
 // The signing operations of the certificate service: PKCS#7 signatures of bytes and of files.
-#include <openssl/bio.h>
-#include <openssl/cms.h>
-
 #include "pdf/security/PkiImpl.h"
 #include "pdf/security/pki/CertificateStorages.h"
 #include "pdf/security/pki/Pkcs7Signing.h"
@@ -34,20 +31,6 @@ TKVError ResultOfSigner(TSignerResult AResult) {
 UnicodeString BaseName(const UnicodeString& AFileName) {
   const size_t slash = AFileName.find_last_of(u'/');
   return slash == UnicodeString::npos ? AFileName : AFileName.substr(slash + 1);
-}
-
-// The new file signature checked by libcrypto, the signer's certificate not validated.
-bool SignatureVerifies(const UnicodeString& ASignatureFile, const UnicodeString& AContentFile) {
-  std::unique_ptr<BIO, decltype(&BIO_free)> input(BIO_new_file(StringToUTF8(ASignatureFile).c_str(), "rb"), &BIO_free);
-  if (!input) return false;
-  std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> message(d2i_CMS_bio(input.get(), nullptr),
-                                                                            &CMS_ContentInfo_free);
-  if (!message) return false;
-  std::unique_ptr<BIO, decltype(&BIO_free)> content(
-      AContentFile.empty() ? nullptr : BIO_new_file(StringToUTF8(AContentFile).c_str(), "rb"), &BIO_free);
-  if (!AContentFile.empty() && !content) return false;
-  return CMS_verify(message.get(), nullptr, nullptr, content.get(), nullptr,
-                    CMS_NO_SIGNER_CERT_VERIFY | CMS_BINARY) == 1;
 }
 
 }  // namespace
@@ -171,9 +154,9 @@ TKVError TPki::SignFile(const UnicodeString& AInputFilename, const UnicodeString
     result = ResultOfSigner(ADetached ? message.SignStreamDetached(input, output)
                                       : message.SignStreamEnveloping(input, output));
   }
-  if (result == TKVError::ceOK &&
-      !SignatureVerifies(AOutputFilename, ADetached ? AInputFilename : UnicodeString()))
-    throw Exception(Format(u"Fehler bei Unterschrift-Validierung: %s", {MessageErrorToStr(8204)}));
+  if (result != TKVError::ceOK) return result;
+  if (const int32_t code = CheckNewFileSignature(AOutputFilename, ADetached ? AInputFilename : UnicodeString()))
+    throw Exception(Format(u"Fehler bei Unterschrift-Validierung: %s", {MessageErrorToStr(code)}));
   return result;
 }
 

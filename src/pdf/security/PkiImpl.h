@@ -2,6 +2,7 @@
 // The certificate service: digests, certificates into the storages, and PKCS#7 envelopes opened
 // and made through the storage manager's keys.
 #include <memory>
+#include <vector>
 
 #include "pdf/security/PkiIntf.h"
 
@@ -9,6 +10,7 @@ namespace vl {
 
 class TCertificateStorageManager;
 class TX509Certificate;
+struct TPkcs7SignerRecord;
 
 class ECertNotFoundException : public Exception {
  public:
@@ -48,6 +50,21 @@ class TPki : public TCustomPki {
                          const TSignerInfos& ASignerInfos, const TAttributeCertificates& AAttributeCerts) override;
   TKVError SignFilePkcs7Detached(const UnicodeString& AInputFilename, const UnicodeString& AOutputFilename,
                                  const TSignerInfos& ASignerInfos, const TAttributeCertificates& AAttributeCerts) override;
+  // Also fills ARevocationInfo with what goes to the storage manager.
+  TKVError FetchRevocationInfoFromPkcs7Message(const RawByteString& APkcs7Message,
+                                               TAdobeRevocationInformation& ARevocationInfo) override;
+  // Raises Exception when the message does not parse.
+  TKVError VerifyPkcs7(const RawByteString& APkcs7Msg, const TPkcs7VerifyConfig& APkcs7VerifyConfig,
+                       TSignatureValidationInfo& ASignatureValidationInfo) override;
+  TKVError VerifyFilePkcs7(const UnicodeString& AInputFilename, const UnicodeString& AOutputFilename,
+                           TDocumentSignaturesValidationInfo& AValidationInfo) override;
+  TKVError VerifyFilePkcs7Detached(const UnicodeString& AInputFilename, const UnicodeString& APkcs7_Filename,
+                                   TDocumentSignaturesValidationInfo& AValidationInfo) override;
+  TKVError VerifyDocTimeStamp(const RawByteString& ADocTimeStampDER,
+                              const TDocTimeStampVerifyConfig& ADocTimeStampVerifyConfig,
+                              TSignatureValidationInfo& ASignatureValidationInfo) override;
+  TKVError ValidateTimeStampInfo(const RawByteString& ATimeStampToken, const RawByteString& ADocumentSignature,
+                                 TTimeStampValidationInfo& ATimestampValidationInfo) override;
 
  private:
   // The stored certificate with its key; null for an empty DER or an answer that gives none.
@@ -55,6 +72,12 @@ class TPki : public TCustomPki {
   TKVError SignFile(const UnicodeString& AInputFilename, const UnicodeString& AOutputFilename,
                     const TSignerInfos& ASignerInfos, const TAttributeCertificates& AAttributeCerts, bool ADetached);
   TKVError DecryptFile(TStream& AInput, TStream& AOutput);
+  // The signer's time-stamp tokens into the record; a valid first one gives the signing time.
+  void VerifyTimeStamps(const TPkcs7SignerRecord& ASigner, TSignatureValidationInfo& ASignatureValidationInfo);
+  void FillPkcs7ValidationInfo(const RawByteString& AMessage, TDocumentSignaturesValidationInfo& AValidationInfo);
+  void AddMessageCertificates(const std::vector<RawByteString>& ACertificatesDER);
+  // The message layer's code for a file signature; detached against AContentFile.
+  int32_t CheckNewFileSignature(const UnicodeString& ASignatureFile, const UnicodeString& AContentFile);
 
   std::unique_ptr<TCertificateStorageManager> FCertificateStorageManager;
 };

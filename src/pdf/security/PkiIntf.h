@@ -3,6 +3,7 @@
 // base whose operations answer ceInternalError until the real service replaces it, and the texts
 // of the PKCS#7 and time-stamp error codes.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,9 @@ namespace vl {
 class IPdfProgress;
 class TStream;
 class TCertificateStorageManager;
+struct TSignatureValidationInfo;
+struct TDocumentSignaturesValidationInfo;
+struct TTimeStampValidationInfo;
 
 struct TX509CertificateData {
   UnicodeString FSubjectCommonName;
@@ -94,6 +98,18 @@ struct TAttributeCertificate {
 };
 using TAttributeCertificates = std::vector<TAttributeCertificate>;
 
+// The host's digest of the signed bytes for a hash algorithm (OID content octets).
+using TDigestNeededEvent = std::function<TKVError(const RawByteString& AHashAlgorithmOID, RawByteString& ADigest)>;
+
+struct TPkcs7VerifyConfig {
+  bool FDetached = false;
+  TDigestNeededEvent FOnDigestNeeded;
+};
+
+struct TDocTimeStampVerifyConfig {
+  TDigestNeededEvent FOnDigestNeeded;
+};
+
 class IPkiInterface {
  public:
   virtual ~IPkiInterface() = default;
@@ -131,6 +147,20 @@ class IPkiInterface {
   virtual TKVError SignFilePkcs7Detached(const UnicodeString& AInputFilename, const UnicodeString& AOutputFilename,
                                          const TSignerInfos& ASignerInfos,
                                          const TAttributeCertificates& AAttributeCerts) = 0;
+  // The CRLs and OCSP answers a signature carries go to the storage manager.
+  virtual TKVError FetchRevocationInfoFromPkcs7Message(const RawByteString& APkcs7Message,
+                                                       TAdobeRevocationInformation& ARevocationInfo) = 0;
+  virtual TKVError VerifyPkcs7(const RawByteString& APkcs7Msg, const TPkcs7VerifyConfig& APkcs7VerifyConfig,
+                               TSignatureValidationInfo& ASignatureValidationInfo) = 0;
+  virtual TKVError VerifyFilePkcs7(const UnicodeString& AInputFilename, const UnicodeString& AOutputFilename,
+                                   TDocumentSignaturesValidationInfo& AValidationInfo) = 0;
+  virtual TKVError VerifyFilePkcs7Detached(const UnicodeString& AInputFilename, const UnicodeString& APkcs7_Filename,
+                                           TDocumentSignaturesValidationInfo& AValidationInfo) = 0;
+  virtual TKVError VerifyDocTimeStamp(const RawByteString& ADocTimeStampDER,
+                                      const TDocTimeStampVerifyConfig& ADocTimeStampVerifyConfig,
+                                      TSignatureValidationInfo& ASignatureValidationInfo) = 0;
+  virtual TKVError ValidateTimeStampInfo(const RawByteString& ATimeStampToken, const RawByteString& ADocumentSignature,
+                                         TTimeStampValidationInfo& ATimestampValidationInfo) = 0;
   // AHashAlgorithm: a libcrypto digest NID.
   virtual TKVError SignData(const RawByteString& ASigningCertificateDER, const RawByteString& AData,
                             const RawByteString& ASignatureAlgorithmOID, int32_t AHashAlgorithm,
@@ -176,6 +206,26 @@ class TCustomPki : public IPkiInterface {
   }
   TKVError SignFilePkcs7Detached(const UnicodeString&, const UnicodeString&, const TSignerInfos&,
                                  const TAttributeCertificates&) override {
+    return TKVError::ceInternalError;
+  }
+  TKVError FetchRevocationInfoFromPkcs7Message(const RawByteString&, TAdobeRevocationInformation&) override {
+    return TKVError::ceInternalError;
+  }
+  TKVError VerifyPkcs7(const RawByteString&, const TPkcs7VerifyConfig&, TSignatureValidationInfo&) override {
+    return TKVError::ceInternalError;
+  }
+  TKVError VerifyFilePkcs7(const UnicodeString&, const UnicodeString&, TDocumentSignaturesValidationInfo&) override {
+    return TKVError::ceInternalError;
+  }
+  TKVError VerifyFilePkcs7Detached(const UnicodeString&, const UnicodeString&,
+                                   TDocumentSignaturesValidationInfo&) override {
+    return TKVError::ceInternalError;
+  }
+  TKVError VerifyDocTimeStamp(const RawByteString&, const TDocTimeStampVerifyConfig&,
+                              TSignatureValidationInfo&) override {
+    return TKVError::ceInternalError;
+  }
+  TKVError ValidateTimeStampInfo(const RawByteString&, const RawByteString&, TTimeStampValidationInfo&) override {
     return TKVError::ceInternalError;
   }
 

@@ -600,14 +600,13 @@ void TCertificateStorageManager::LookupCertificatesFromIssuerList(const std::vec
 }
 
 bool TCertificateStorageManager::FetchRevocationInfo(const TRawByteStringList& AChain,
-                                                     TAdobeRevocationInformation& AInfo) const {
+                                                     TAdobeRevocationInformation& AInfo) {
   if (!FEmbeddRevocationInfo) return true;
   for (int32_t i = 0; i < AChain.GetCount(); ++i) {
     const auto certificate = TX509Certificate::FromDER(AChain.GetItem(i));
     if (IsSelfSigned(certificate->Handle())) continue;
-    for (const TCrlSource& crl : FCrlCache.GetTempCrls())
-      if (X509_NAME_cmp(X509_CRL_get_issuer(crl.Crl.get()), X509_get_issuer_name(certificate->Handle())) == 0)
-        AInfo.AddCrlDER(crl.DER);
+    TRevocationCheck(*this, TCertValidityModel::cvmShellModel, std::time(nullptr), 0)
+        .CollectRevocationData(*certificate, AInfo);
   }
   return true;
 }

@@ -149,9 +149,10 @@ class TCertificateStorageManager {
 
   bool GetEmbeddRevocationInfo() const { return FEmbeddRevocationInfo; }
   void SetEmbeddRevocationInfo(bool AValue) { FEmbeddRevocationInfo = AValue; }
-  // With embedding switched on, the held CRLs of each chain certificate's issuer go into the
-  // information; self-signed certificates are skipped. Nothing without the switch.
-  bool FetchRevocationInfo(const TRawByteStringList& AChain, TAdobeRevocationInformation& AInfo) const;
+  // With embedding switched on, what a shell-model check at the current time used for each chain
+  // certificate it found good (its OCSP answer, else its CRLs) goes into the information;
+  // self-signed certificates are skipped. Nothing without the switch.
+  bool FetchRevocationInfo(const TRawByteStringList& AChain, TAdobeRevocationInformation& AInfo);
 
   // A non-empty list also asks for an explicit policy.
   void SetInitialPolicies(const TPolicyList& APolicies);

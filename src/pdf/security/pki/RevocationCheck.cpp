@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "pdf/security/PkiIntf.h"
 #include "pdf/security/pki/CertificateStorages.h"
 
 namespace vl {
@@ -185,6 +186,20 @@ void TRevocationCheck::CheckRevocedCert(TRecord& ARecord, time_t AModelTime) con
   }
 }
 
+void TRevocationCheck::CollectRevocationData(const TX509Certificate& ACertificate, TAdobeRevocationInformation& AInfo) {
+  TCertificateRevocationInfo record;
+  if (FManager.GetUseOcsp()) {
+    RawByteString response;
+    if (CertificateStatusCheck_OCSP(ACertificate, response, record.FOcspRevocationInfo, FNow) && !response.empty()) {
+      AInfo.AddOcspResponse(response);
+      return;
+    }
+  }
+  CertificateStatusCheck_CRL(ACertificate, record.FCRLRevocationInfo);
+  if (record.FCRLRevocationInfo.RevocationStatus != TRevocationStatus::rsCertGood) return;
+  for (const RawByteString& crl : FUsedCrls) AInfo.AddCrlDER(crl);
+}
+
 void TRevocationCheck::SingleCertStatusCheck(const TX509Certificate& ACertificate, time_t AModelTime,
                                              TCertificateRevocationInfo& ARecord) {
   ARecord.FValidationTimeUTC = AModelTime;
@@ -205,6 +220,7 @@ void TRevocationCheck::CertificateStatusCheck_CRL(const TX509Certificate& ACerti
   FCertStatus = TCertStatus::csUnrevoked;
   FRevocationTime = 0;
   FFound = false;
+  FUsedCrls.clear();
   ARecord.CrlResult = TCrlResult::crlUnknown;
   ARecord.RevocationStatus = TRevocationStatus::rsNoRevocationCheck;
   std::unique_ptr<CRL_DIST_POINTS, TDistPoints> points(static_cast<CRL_DIST_POINTS*>(
@@ -323,6 +339,10 @@ void TRevocationCheck::ProcessCrlInfos(const TX509Certificate& ACertificate, TCr
     FManager.GetCrlCache().CheckCertificateStatus(info, ACertificate, FRevocationTime, FCertStatus, ARecord.CrlResult);
     if (FCertStatus == TCertStatus::csRemoveFromCrl) FCertStatus = TCertStatus::csUnrevoked;
     if (FCertStatus == TCertStatus::csUnrevoked) FReasonsMask |= interim;
+    unsigned char* der = nullptr;
+    const int length = i2d_X509_CRL(info.Crl.get(), &der);
+    if (length > 0) FUsedCrls.emplace_back(reinterpret_cast<const char*>(der), static_cast<size_t>(length));
+    OPENSSL_free(der);
   }
   if (FCertStatus != TCertStatus::csUnrevoked && FCertStatus != TCertStatus::csUndetermined) {
     ARecord.RevocationStatus = TRevocationStatus::rsCertRevoked;

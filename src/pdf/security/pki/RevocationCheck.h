@@ -16,6 +16,7 @@
 
 namespace vl {
 
+class TAdobeRevocationInformation;
 class TCertificateStorageManager;
 
 constexpr time_t kSecondsPerDay = 24 * 60 * 60;
@@ -39,6 +40,9 @@ class TRevocationCheck {
   // into the info, each certificate's record into its entry.
   bool CertPathStatusCheck(const std::vector<std::shared_ptr<TX509Certificate>>& AChain,
                            TCertificateChainValidationInfo& AInfo);
+  // What a check of the certificate at the current time used when it found the certificate good:
+  // the OCSP answer, else the CRLs; nothing when it did not.
+  void CollectRevocationData(const TX509Certificate& ACertificate, TAdobeRevocationInformation& AInfo);
 
  private:
   void SingleCertStatusCheck(const TX509Certificate& ACertificate, time_t AModelTime, TCertificateRevocationInfo& ARecord);
@@ -73,6 +77,7 @@ class TRevocationCheck {
   TCertStatus FCertStatus = TCertStatus::csUnrevoked;
   time_t FRevocationTime = 0;
   bool FFound = false;
+  std::vector<RawByteString> FUsedCrls;  // the DER of the CRLs that decided
 };
 
 time_t AsTime(const ASN1_TIME* ATime);

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "TestSupport.h"
+#include "pdf/security/PkiIntf.h"
 #include "pdf/security/TestPki.h"
 #include "pdf/security/pki/CertificateStorages.h"
 #include "pdf/security/pki/HttpTransport.h"
@@ -174,6 +175,19 @@ TEST_F(HttpTransport, RevocationOverLoopbackAgreesWithOpenssl) {
                      .Output;
         agrees = (theirs.find(": OK") != std::string::npos && good && info.RevocationStatus == R::rsCertGood) ||
                  (theirs.find("error 23") != std::string::npos && !good && info.RevocationStatus == R::rsCertRevoked);
+      }
+      if (use_ocsp && (holder == "alice" || holder == "bob")) {
+        // Embedded revocation data is what decided: alice's OCSP answer and the root's CRL for the
+        // intermediate, which names no responder; bob's revoked certificate gives nothing.
+        manager.SetEmbeddRevocationInfo(true);
+        TRawByteStringList chain;
+        chain.Add(leaf->GetDER());
+        chain.Add(pem("inter")->GetDER());
+        TAdobeRevocationInformation embedded;
+        ASSERT_TRUE(manager.FetchRevocationInfo(chain, embedded));
+        EXPECT_EQ(embedded.GetOcspResponseCount(), holder == "alice" ? 1 : 0) << holder;
+        ASSERT_EQ(embedded.GetCrlCount(), 1) << holder;
+        EXPECT_EQ(embedded.GetCrl(0), test::TestPkiFileBytes(Dir / "root.crl"));
       }
       ++total;
       if (agrees)

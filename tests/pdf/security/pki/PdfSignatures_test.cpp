@@ -1,0 +1,213 @@
+// PDF signatures against pdfsig as a black box: the digest of the signed byte ranges, then
+// VerifyPkcs7 with it, must decide integrity as pdfsig -nocert does, for a document signed here
+// (by openssl and by our signer) and for the signed corpus files pdfsig decides.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <cstring>
+#include <regex>
+
+#include "TestSupport.h"
+#include "pdf/security/PkiImpl.h"
+#include "pdf/security/TestPki.h"
+#include "pdf/security/pki/CertificateStorages.h"
+#include "pdf/security/pki/SignatureValidationInfo.h"
+#include "pdf/core/PDF.Collections.h"
+#include "pdf/core/PDF.Objects.h"
+#include "pdf/core/PDF.Tokenizer.h"
+#include "platform/KV_Classes.h"
+#include "platform/PDF.Crypto.h"
+
+namespace vl::pdf_signatures_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kContentsBytes = 8192;
+
+RawByteString Bytes(const fs::path& file) { return test::TestPkiFileBytes(file); }
+void WriteFile(const fs::path& file, const RawByteString& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+std::string Pki(const std::string& name) { return (test::TestPkiDir() / name).string(); }
+
+struct TPdfsigVerdict {
+  std::string Validation;  // the text after "Signature Validation: "
+  std::string Type;        // the sub-filter
+  TByteRanges Ranges;
+};
+
+// pdfsig -nocert -no-ocsp on the first signature of a file.
+TPdfsigVerdict Pdfsig(const fs::path& pdf) {
+  const auto run = test::RunProgram({"pdfsig", "-nocert", "-no-ocsp", pdf.string()}, true);
+  TPdfsigVerdict verdict;
+  std::smatch match;
+  if (std::regex_search(run.Output, match, std::regex("Signature Validation: ([^\n]*?\\.)"))) verdict.Validation = match[1];
+  if (std::regex_search(run.Output, match, std::regex("Signature Type: ([^\n]*)"))) verdict.Type = match[1];
+  if (std::regex_search(run.Output, match, std::regex("Signed Ranges: \\[(\\d+) - (\\d+)\\], \\[(\\d+) - (\\d+)\\]"))) {
+    const auto at = [&](int i) { return std::stoll(match[i].str()); };
+    verdict.Ranges = {{at(1), at(2) - at(1)}, {at(3), at(4) - at(3)}};
+  }
+  return verdict;
+}
+
+// The /Contents of the signature dictionary whose /ByteRange pdfsig reports; objects are found by
+// scanning, since signed files are often updated or damaged.
+RawByteString SignatureContents(const RawByteString& APdf, const TByteRanges& ARanges) {
+  TMemoryStream data(APdf);
+  TPdfTokenizer tokenizer(&data);
+  int32_t number = 0, generation = 0, start = 0;
+  while (auto object = tokenizer.FindNextIndirectObject(number, generation, start)) {
+    auto* dictionary = dynamic_cast<TPdfDictionary*>(object.get());
+    auto* ranges = dictionary ? dynamic_cast<TPdfArray*>(dictionary->Lookup(u"ByteRange")) : nullptr;
+    auto* contents = dictionary ? dynamic_cast<TPdfString*>(dictionary->Lookup(u"Contents")) : nullptr;
+    if (!ranges || !contents || ranges->GetCount() != 4) continue;
+    int32_t values[4] = {};
+    bool same = true;
+    for (int32_t i = 0; i < 4; ++i)
+      same = same && ranges->GetIntValue(i, values[i]) &&
+             values[i] == (i % 2 ? ARanges.at(i / 2).Length : ARanges.at(i / 2).Offset);
+    if (same) return contents->GetTextAsByteString();
+  }
+  return {};
+}
+
+// Our integrity verdict. adbe.pkcs7.sha1 signs the SHA-1 digest of the ranges as its content; the
+// other forms are detached.
+TKVError OurCheck(TPki& APki, const RawByteString& APdf, const TPdfsigVerdict& AVerdict) {
+  const RawByteString signature = SignatureContents(APdf, AVerdict.Ranges);
+  const bool sha1 = AVerdict.Type == "adbe.pkcs7.sha1";
+  TMemoryStream stream(APdf);
+  TPkcs7VerifyConfig config;
+  config.FDetached = !sha1;
+  config.FOnDigestNeeded = [&](const RawByteString& AOid, RawByteString& ADigest) {
+    return APki.ComputeHashOverByteRanges(stream, AVerdict.Ranges, sha1 ? "\x2B\x0E\x03\x02\x1A" : AOid, ADigest);
+  };
+  TSignatureValidationInfo record;
+  return APki.VerifyPkcs7(signature, config, record);
+}
+
+bool Agree(TKVError AOurs, const std::string& APdfsig) {
+  return (AOurs == TKVError::ceOK && APdfsig == "Signature is Valid.") ||
+         (AOurs == TKVError::ceInvalidSignature && APdfsig == "Digest Mismatch.");
+}
+
+// A one-page document with one signature field whose /Contents is left for the signature.
+struct TSignedDocument {
+  TSignedDocument() {
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] /SigFlags 3 >> >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [4 0 R] >>",
+        "<< /FT /Sig /T (Signature1) /V 5 0 R /Type /Annot /Subtype /Widget /Rect [0 0 0 0] /F 132 /P 3 0 R >>",
+        "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /M (D:20260101000000Z) "
+        "/ByteRange [0 0000000000 0000000000 0000000000] /Contents <" + std::string(2 * kContentsBytes, '0') + "> >>"};
+    Pdf = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+      offsets.push_back(Pdf.size());
+      Pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = Pdf.size();
+    Pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const size_t offset : offsets) {
+      char line[24];
+      std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+      Pdf += line;
+    }
+    Pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    const size_t contents = Pdf.find("/Contents <") + 10;
+    const size_t after = contents + 2 * kContentsBytes + 2;
+    char ranges[64];
+    std::snprintf(ranges, sizeof ranges, "[0 %010zu %010zu %010zu]", contents, after, Pdf.size() - after);
+    Pdf.replace(Pdf.find("[0 0000000000"), std::strlen(ranges), ranges);
+    Contents = contents;
+    After = after;
+  }
+  RawByteString SignedBytes() const { return Pdf.substr(0, Contents) + Pdf.substr(After); }
+  RawByteString With(const RawByteString& ASignature) const {
+    std::string hex;
+    for (const unsigned char c : ASignature) {
+      char pair[3];
+      std::snprintf(pair, sizeof pair, "%02x", c);
+      hex += pair;
+    }
+    RawByteString pdf = Pdf;
+    pdf.replace(Contents + 1, hex.size(), hex);
+    return pdf;
+  }
+  RawByteString Pdf;
+  size_t Contents = 0, After = 0;
+};
+
+TEST(PdfSignatures, DocumentSignedHereAgreesWithPdfsig) {
+  VL_REQUIRE_TEST_PKI();
+  const fs::path dir = test::ScratchDir("pdf-signatures");
+  TSignedDocument document;
+  WriteFile(dir / "ranges.bin", document.SignedBytes());
+  const auto made = test::RunProgram({"openssl", "cms", "-sign", "-binary", "-outform", "DER", "-md", "sha256", "-signer",
+                                      Pki("alice.pem"), "-inkey", Pki("alice.key"), "-certfile", Pki("inter.pem"),
+                                      "-in", (dir / "ranges.bin").string(), "-out", (dir / "openssl.p7s").string()},
+                                     true);
+  ASSERT_EQ(made.ExitCode, 0) << made.Output;
+  TPki signer;
+  signer.GetCertStorageManager()->AddCertificateFromFile(test::TestPkiFile("alice.p12"), test::TestPkiPassword());
+  RawByteString ours;
+  ASSERT_EQ(signer.SignPkcs7Detached(Bytes(test::TestPkiDir() / "alice.der"), "2.16.840.1.101.3.4.2.1",
+                                     crypto::Sha256(document.SignedBytes()), ours),
+            TKVError::ceOK);
+
+  struct TCase {
+    const char* what;
+    RawByteString pdf;
+    TKVError expected;
+  };
+  const RawByteString by_openssl = document.With(Bytes(dir / "openssl.p7s"));
+  RawByteString changed = by_openssl;
+  changed[changed.find("/MediaBox [0 0 200") + 15] = '3';  // one byte of the first range
+  const TCase cases[] = {{"signed by openssl", by_openssl, TKVError::ceOK},
+                         {"signed by us", document.With(ours), TKVError::ceOK},
+                         {"one byte changed", changed, TKVError::ceInvalidSignature}};
+  int agree = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(dir / "signed.pdf", c.pdf);
+    const TPdfsigVerdict verdict = Pdfsig(dir / "signed.pdf");
+    ASSERT_EQ(verdict.Ranges.size(), 2u) << "pdfsig finds the signature";
+    TPki verifier;
+    const TKVError code = OurCheck(verifier, c.pdf, verdict);
+    EXPECT_EQ(code, c.expected);
+    EXPECT_TRUE(Agree(code, verdict.Validation)) << verdict.Validation;
+    agree += code == c.expected && Agree(code, verdict.Validation);
+  }
+  std::printf("pdf signatures: %d of %zu agree\n", agree, std::size(cases));
+  EXPECT_EQ(agree, static_cast<int>(std::size(cases)));
+}
+
+TEST(PdfSignatures, CorpusSignaturesAgreeWithPdfsig) {
+  if (test::CorpusDir().empty()) GTEST_SKIP() << "no corpus";
+  int decided = 0, agree = 0;
+  for (const fs::path& pdf : test::CorpusPdfFiles()) {
+    const RawByteString bytes = Bytes(pdf);
+    if (bytes.find("/ByteRange") == RawByteString::npos) continue;
+    const TPdfsigVerdict verdict = Pdfsig(pdf);
+    if (verdict.Validation != "Signature is Valid." && verdict.Validation != "Digest Mismatch.") continue;
+    ASSERT_EQ(verdict.Ranges.size(), 2u) << pdf;
+    ++decided;
+    TPki verifier;
+    TKVError code = TKVError::ceUnknownError;
+    try {
+      code = OurCheck(verifier, bytes, verdict);
+    } catch (const Exception& error) {
+      ADD_FAILURE() << pdf << ": " << StringToUTF8(error.Message());
+    }
+    const bool same = Agree(code, verdict.Validation);
+    EXPECT_TRUE(same) << pdf << ": pdfsig " << verdict.Validation << ", ours " << static_cast<int>(code);
+    agree += same;
+  }
+  std::printf("corpus pdf signatures: %d of %d agree\n", agree, decided);
+  EXPECT_GE(decided, 4);
+}
+
+}  // namespace
+}  // namespace vl::pdf_signatures_test
