@@ -9,10 +9,13 @@
 #include "ExcelFile.h"
 #include "RichString.h"
 #include "TextRecognition.h"
+#include "UImageProperties.h"
 #include "WbApplyFormat.h"
 #include "Workbook.h"
 
 namespace vl::xls {
+
+class TEscherOPTRecord;
 
 class TXlsFile : public TExcelFile {
  public:
@@ -209,6 +212,32 @@ class TXlsFile : public TExcelFile {
   // free entry.
   int32_t NearestColorIndex(TUIColor color, std::vector<bool>& used);
 
+  // Pictures and drawing objects of the active sheet; indexes and anchors are 1-based.
+  using TExcelFile::AddImage;
+  void AddImage(const TBytes& data, TXlsImgType type, const TImageProperties& properties) override;
+  int32_t Get_ImageCount() const;
+  int32_t Get_ObjectCount() const;
+  UnicodeString GetImageName(int32_t index) const;
+  IImagePropertiesPtr GetImageProperties(int32_t index) const;
+  void DeleteImage(int32_t index);
+  // 0 when the picture is among no objects, or the object shows no picture.
+  int32_t ImageIndexToObjectIndex(int32_t index) const;
+  int32_t ObjectIndexToImageIndex(int32_t index) const;
+  UnicodeString GetObjectName(int32_t index) const;
+  int64_t GetObjectShapeId(int32_t index) const;
+  // -1 when no object has the id.
+  int32_t FindObjectByShapeId(int64_t shape_id) const;
+  TClientAnchor GetObjectAnchor(int32_t index, const UnicodeString& path) const;
+  void SetObjectName(int32_t index, const UnicodeString& path, const UnicodeString& name);
+  void SetObjectText(int32_t index, const UnicodeString& path, const TRichString& text);
+  // One option of the shape; an object without options is left alone. A number is stored in 16.16 fixed
+  // point; the Boolean form sets the bit and its use bit (bit + 16) of a Boolean group.
+  void SetObjectProperty(int32_t index, const UnicodeString& path, int32_t option, int64_t value);
+  void SetObjectProperty(int32_t index, const UnicodeString& path, int32_t option, double value);
+  void SetObjectProperty(int32_t index, const UnicodeString& path, int32_t option, int32_t bit, bool value);
+  void SetObjectProperty(int32_t index, const UnicodeString& path, int32_t option, const UnicodeString& value);
+  void DeleteObject(int32_t index, const UnicodeString& path);
+
  protected:
   // The package writers over the stream; a test may fail here.
   virtual void SaveAsXlsx(TStream& stream, bool macros, bool is_template);
@@ -231,6 +260,8 @@ class TXlsFile : public TExcelFile {
   int32_t ChangeCellFormat(int32_t xf, const UnicodeString& number_format);
   UnicodeString TryGetExactDate(const UnicodeString& text, const UnicodeString& format, TDateTime date) const;
   void FormatOneCell(int32_t row, int32_t col, const TWbFormat& format, const TWbApplyFormat& apply);
+  TDrawing& CurrentDrawing() const;
+  TEscherOPTRecord* ObjectOptions(int32_t index, const UnicodeString& path) const;
 
   TWorkbookFileSettings settings_;
   std::unique_ptr<TWorkbook> workbook_;
