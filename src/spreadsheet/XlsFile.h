@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CellAddress.h"
+#include "CommentProperties.h"
 #include "ExcelFile.h"
 #include "RichString.h"
 #include "TextRecognition.h"
@@ -16,6 +17,7 @@
 namespace vl::xls {
 
 class TEscherOPTRecord;
+class TNoteRecord;
 
 class TXlsFile : public TExcelFile {
  public:
@@ -238,6 +240,26 @@ class TXlsFile : public TExcelFile {
   void SetObjectProperty(int32_t index, const UnicodeString& path, int32_t option, const UnicodeString& value);
   void DeleteObject(int32_t index, const UnicodeString& path);
 
+  // Comments of the active sheet. Rows and columns are 1-based, and so is a comment's place within its
+  // row ("CommentIndex"); an empty author is none.
+  int32_t Get_CommentRowCount() const;
+  int32_t CommentCountRow(int32_t row) const;
+  TRichString GetCommentRow(int32_t row, int32_t index) const;
+  int32_t GetCommentRowCol(int32_t row, int32_t index) const;
+  // An empty text for a cell without a comment.
+  TRichString GetComment(int32_t row, int32_t col) const;
+  // Properties given replace the comment's box and drop its author; else only the text changes.
+  void SetCommentRow(int32_t row, int32_t index, const TRichString& text, const TCommentProperties* properties,
+                     bool remove_when_empty);
+  // Without properties a new comment gets the standard box.
+  void SetComment(int32_t row, int32_t col, const TRichString& text, const UnicodeString& author,
+                  const TCommentProperties* properties, bool remove_when_empty);
+  // None when the cell has no comment.
+  ICommentPropertiesPtr GetCommentPropertiesRow(int32_t row, int32_t index) const;
+  ICommentPropertiesPtr GetCommentProperties(int32_t row, int32_t col) const;
+  void SetCommentPropertiesRow(int32_t row, int32_t index, const TCommentProperties& properties);
+  void SetCommentProperties(int32_t row, int32_t col, const TCommentProperties& properties);
+
  protected:
   // The package writers over the stream; a test may fail here.
   virtual void SaveAsXlsx(TStream& stream, bool macros, bool is_template);
@@ -262,6 +284,15 @@ class TXlsFile : public TExcelFile {
   void FormatOneCell(int32_t row, int32_t col, const TWbFormat& format, const TWbApplyFormat& apply);
   TDrawing& CurrentDrawing() const;
   TEscherOPTRecord* ObjectOptions(int32_t index, const UnicodeString& path) const;
+  void SetComment(int32_t row, int32_t col, const TRichString& text, const UnicodeString& author,
+                  const TCommentProperties* properties, bool remove_when_empty, bool keep_old_text);
+  void CheckCommentIndex(int32_t row, int32_t index) const;
+  // 0-based cells and box.
+  void AddComment(int32_t row, int32_t col, const TCommentProperties& properties, const UnicodeString& author,
+                  const TRichString& text);
+  void RemoveComment(int32_t row, int32_t index);
+  // The 0-based drawing object of the comment's box, or -1.
+  int32_t CommentObject(const TNoteRecord& note) const;
 
   TWorkbookFileSettings settings_;
   std::unique_ptr<TWorkbook> workbook_;
