@@ -22,8 +22,8 @@ void TXlsFile::CheckCommentIndex(int32_t row, int32_t index) const {
   CheckRange(index, 1, current_sheet_->NoteList->CountInRow(row - 1), WbParam::CommentIndex);
 }
 
-int32_t TXlsFile::CommentObject(const TNoteRecord& note) const {
-  const TDrawing& drawing = current_sheet_->ObjectDrawing();
+int32_t TXlsFile::CommentObject(const TSheet& sheet, const TNoteRecord& note) {
+  const TDrawing& drawing = sheet.ObjectDrawing();
   for (int32_t i = 0; i < drawing.Get_ObjectCount(); ++i)
     if (const TEscherClientDataRecord* client = drawing.GetDwg(i); client && client->Get_ObjId() == note.ObjectId())
       return i;
@@ -46,7 +46,8 @@ void TXlsFile::AddComment(int32_t row, int32_t col, const TCommentProperties& pr
 
 void TXlsFile::RemoveComment(int32_t row, int32_t index) {
   const std::unique_ptr<TNoteRecord> note = current_sheet_->NoteList->TakeNote(row, index);
-  if (const int32_t object = CommentObject(*note); object >= 0) current_sheet_->ObjectDrawing().DeleteObject(object);
+  if (const int32_t object = CommentObject(*current_sheet_, *note); object >= 0)
+    current_sheet_->ObjectDrawing().DeleteObject(object);
 }
 
 int32_t TXlsFile::Get_CommentRowCount() const { return CurrentSheet().NoteList->RowCount(); }
@@ -84,7 +85,7 @@ void TXlsFile::SetCommentRow(int32_t row, int32_t index, const TRichString& text
   }
   TNoteRecord& note = notes.Note(row - 1, index - 1);
   note.SetText(text);
-  if (const int32_t object = CommentObject(note); object >= 0) SetObjectText(object + 1, u"", text);
+  if (const int32_t object = CommentObject(*current_sheet_, note); object >= 0) SetObjectText(object + 1, u"", text);
 }
 
 void TXlsFile::SetComment(int32_t row, int32_t col, const TRichString& text, const UnicodeString& author,
@@ -115,7 +116,7 @@ void TXlsFile::SetComment(int32_t row, int32_t col, const TRichString& given_tex
 ICommentPropertiesPtr TXlsFile::GetCommentPropertiesRow(int32_t row, int32_t index) const {
   CheckCommentIndex(row, index);
   const TNoteRecord& note = current_sheet_->NoteList->Note(row - 1, index - 1);
-  const int32_t object = CommentObject(note);
+  const int32_t object = CommentObject(*current_sheet_, note);
   if (object < 0) return nullptr;
   return std::make_shared<TCommentProperties>(current_sheet_->ObjectDrawing().GetObjectAnchor(object, u"").Inc(),
                                               !note.Shown());

@@ -12,6 +12,7 @@
 #include "TextRecognition.h"
 #include "UImageProperties.h"
 #include "WbApplyFormat.h"
+#include "SheetInfo.h"
 #include "Workbook.h"
 
 namespace vl::xls {
@@ -260,6 +261,17 @@ class TXlsFile : public TExcelFile {
   void SetCommentPropertiesRow(int32_t row, int32_t index, const TCommentProperties& properties);
   void SetCommentProperties(int32_t row, int32_t col, const TCommentProperties& properties);
 
+  // Range copies, deletions and moves; ranges 1-based, either corner first. Insert modes: 0 and 1 overwrite
+  // by rows or columns, 2 and 3 insert whole rows or columns, 4 and 5 shift the range's cells down or
+  // right. Copy mode 2 only inserts. A source workbook copies block by block from its sheet.
+  void InsertAndCopyRange(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col, int32_t count,
+                          int32_t insert_mode, int32_t copy_mode, TXlsFile* source = nullptr, int32_t source_sheet = 0);
+  void DeleteRange(const TXlsCellRange& range, int32_t insert_mode);
+  void DeleteRange(int32_t first_sheet, int32_t last_sheet, const TXlsCellRange& range, int32_t insert_mode,
+                   bool clear_formats);
+  void MoveRange(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col, int32_t insert_mode,
+                 bool arrange_other_sheets = false);
+
  protected:
   // The package writers over the stream; a test may fail here.
   virtual void SaveAsXlsx(TStream& stream, bool macros, bool is_template);
@@ -292,7 +304,20 @@ class TXlsFile : public TExcelFile {
                   const TRichString& text);
   void RemoveComment(int32_t row, int32_t index);
   // The 0-based drawing object of the comment's box, or -1.
-  int32_t CommentObject(const TNoteRecord& note) const;
+  static int32_t CommentObject(const TSheet& sheet, const TNoteRecord& note);
+  // Range work on the active sheet, 0-based.
+  TSheetInfo SameSheetInfo() const;
+  void CheckRangeArguments(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col) const;
+  void InsertOnSheet(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col, int32_t row_blocks,
+                     int32_t col_blocks, int32_t copy_mode, int32_t insert_mode);
+  void DeleteOnSheet(TSheet& sheet, const TXlsCellRange& range, int32_t insert_mode, bool clear_formats);
+  void MoveOnSheet(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col);
+  // One block from the source sheet; the 1-based range to the 1-based destination.
+  void CopyObjects(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col, int32_t copy_mode,
+                   int32_t insert_mode, TXlsFile& source, int32_t source_sheet);
+  // The comments of the 0-based range of the sheet, moved to the 0-based destination, without author.
+  void CopyComments(const TSheet& from, const TXlsCellRange& range, int32_t dest_row, int32_t dest_col);
+  int32_t ReadFormat(std::vector<int32_t>& map, int32_t xf, const TXlsFile& source);
 
   TWorkbookFileSettings settings_;
   std::unique_ptr<TWorkbook> workbook_;
