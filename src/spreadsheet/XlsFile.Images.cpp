@@ -4,7 +4,11 @@
 #include "KV_SysExceptions.h"
 #include "KV_SysUtils.h"
 #include "UEscherAnchorRecords.h"
+#include "SheetRecords.h"
 #include "UEscherOPTRecord.h"
+#include "UExcelObjectList.h"
+#include "UImageUtils.h"
+#include "UShapeProperties.h"
 #include "UXlsEscher.h"
 #include "WbMessages.h"
 #include "XlsFile.h"
@@ -20,6 +24,11 @@ uint32_t FixedPoint1616(double value) {
     throw ERangeError(u"The value does not fit a 16.16 fixed-point number.");
   const auto fraction = static_cast<uint32_t>(std::trunc((value - whole) * 65536.0)) & 0xFFFF;
   return static_cast<uint32_t>(static_cast<int32_t>(whole)) << 16 | fraction;
+}
+
+void IncAnchor(TShapeProperties& properties) {
+  if (!properties.Anchor.IsNull()) properties.Anchor = properties.Anchor.Inc();
+  for (int32_t i = 1; i <= properties.Get_ChildrenCount(); ++i) IncAnchor(*properties.Children(i));
 }
 
 }  // namespace
@@ -67,6 +76,43 @@ int32_t TXlsFile::ImageIndexToObjectIndex(int32_t index) const {
 int32_t TXlsFile::ObjectIndexToImageIndex(int32_t index) const {
   CheckRange(index, 1, Get_ObjectCount(), WbParam::ObjectIndex);
   return CurrentDrawing().ObjectIndexToImageIndex(index - 1) + 1;
+}
+
+TXlsImgType TXlsFile::GetImage(int32_t index, TStream& stream) const {
+  CheckRange(index, 1, Get_ImageCount(), WbParam::ImageIndex);
+  TXlsImgType type = TXlsImgType::Unrecognised;
+  CurrentDrawing().GetBlip(index - 1)->GetImageFromStream(stream, type);
+  return type;
+}
+
+void TXlsFile::ClearImage(int32_t index) {
+  CheckRange(index, 1, Get_ImageCount(), WbParam::ImageIndex);
+  TDrawing& drawing = CurrentDrawing();
+  drawing.GetBlip(index - 1)->ReplaceImg(drawing.BlankPicture(), TXlsImgType::Bmp);
+}
+
+void TXlsFile::SetSheetBackground(const TBytes& picture) {
+  TSheet& sheet = CurrentSheet();
+  if (picture.empty()) return sheet.BgPic.reset();
+  sheet.BgPic = std::make_unique<TBgPicRecord>(TImageUtils::GetImageType(picture), std::make_shared<const TBytes>(picture));
+}
+
+TBytes TXlsFile::GetSheetBackground(TXlsImgType& type) const {
+  const TSheet& sheet = CurrentSheet();
+  type = TXlsImgType::Unrecognised;
+  return sheet.BgPic ? sheet.BgPic->GetXlsxData(type) : TBytes();
+}
+
+IShapePropertiesPtr TXlsFile::GetObjectProperties(int32_t index, const UnicodeString& path, bool full) const {
+  CheckRange(index, 1, Get_ObjectCount(), WbParam::ObjectIndex);
+  IShapePropertiesPtr properties = CurrentDrawing().GetObjectProperties(index - 1, path, full);
+  if (properties) IncAnchor(*properties);
+  return properties;
+}
+
+void TXlsFile::GetObjectsInRange(const TXlsCellRange& range, TExcelObjectList& objects) const {
+  std::vector<int32_t> indexes;
+  CurrentDrawing().GetObjectsInRange(false, range.Dec(), indexes, &objects);
 }
 
 UnicodeString TXlsFile::GetObjectName(int32_t index) const {

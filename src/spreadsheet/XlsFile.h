@@ -19,6 +19,7 @@ namespace vl::xls {
 
 class TEscherOPTRecord;
 class TNoteRecord;
+class TExcelObjectList;
 
 class TXlsFile : public TExcelFile {
  public:
@@ -223,6 +224,14 @@ class TXlsFile : public TExcelFile {
   UnicodeString GetImageName(int32_t index) const;
   IImagePropertiesPtr GetImageProperties(int32_t index) const;
   void DeleteImage(int32_t index);
+  // Writes the stored picture into the stream.
+  TXlsImgType GetImage(int32_t index, TStream& stream) const;
+  // The picture becomes the drawing's blank one; the object stays.
+  void ClearImage(int32_t index);
+  // Empty bytes remove the background.
+  void SetSheetBackground(const TBytes& picture);
+  // Bitmaps as PNG; Unrecognised and no bytes without a background.
+  TBytes GetSheetBackground(TXlsImgType& type) const;
   // 0 when the picture is among no objects, or the object shows no picture.
   int32_t ImageIndexToObjectIndex(int32_t index) const;
   int32_t ObjectIndexToImageIndex(int32_t index) const;
@@ -231,6 +240,10 @@ class TXlsFile : public TExcelFile {
   // -1 when no object has the id.
   int32_t FindObjectByShapeId(int64_t shape_id) const;
   TClientAnchor GetObjectAnchor(int32_t index, const UnicodeString& path) const;
+  // The object with its children, every anchor 1-based; the full form adds the shape options.
+  IShapePropertiesPtr GetObjectProperties(int32_t index, const UnicodeString& path, bool full) const;
+  // (object index, shape id) of every object in the range.
+  void GetObjectsInRange(const TXlsCellRange& range, TExcelObjectList& objects) const;
   void SetObjectName(int32_t index, const UnicodeString& path, const UnicodeString& name);
   void SetObjectText(int32_t index, const UnicodeString& path, const TRichString& text);
   // One option of the shape; an object without options is left alone. A number is stored in 16.16 fixed

@@ -8,6 +8,7 @@
 #include "KV_SysExceptions.h"
 #include "PngFixture.h"
 #include "UEscherOPTRecord.h"
+#include "UExcelObjectList.h"
 #include "UXlsEscher.h"
 #include "XlsFile.h"
 #include "XlsTestSupport.h"
@@ -87,6 +88,36 @@ TEST(XlsFileImages, ObjectPropertiesInFixedPointAndBooleanBits) {
   book->SetObjectProperty(1, u"", 0x0380, UnicodeString(u"Shape name"));
   EXPECT_EQ(book->GetObjectName(1), u"Shape name");
   EXPECT_THROW(book->SetObjectProperty(1, u"", 0x0100, 1e12), ERangeError);
+}
+
+TEST(XlsFileImages, StoredPicturesPropertiesAndTheSheetBackground) {
+  auto book = BookWithTwoPictures();
+  TMemoryStream stream;
+  EXPECT_EQ(book->GetImage(1, stream), TXlsImgType::Png);
+  EXPECT_EQ(stream.GetSize(), static_cast<int64_t>(SolidPng(8, 6, 200, 30, 30).size()));
+  const IShapePropertiesPtr properties = book->GetObjectProperties(2, u"", false);
+  ASSERT_NE(properties, nullptr);
+  EXPECT_EQ(properties->Anchor.Row1, 7);
+  EXPECT_EQ(properties->ShapeName, u"Blue");
+  TExcelObjectList inside;
+  book->GetObjectsInRange(TXlsCellRange::Create(1, 1, 6, 6), inside);
+  ASSERT_EQ(inside.Items.size(), 1u);
+  EXPECT_EQ(inside.Items[0].Id, 1);
+  book->ClearImage(1);
+  TMemoryStream cleared;
+  book->GetImage(1, cleared);
+  EXPECT_NE(cleared.GetSize(), stream.GetSize());
+  EXPECT_EQ(book->GetImageName(1), u"Red");
+
+  TXlsImgType type = TXlsImgType::Png;
+  EXPECT_TRUE(book->GetSheetBackground(type).empty());
+  EXPECT_EQ(type, TXlsImgType::Unrecognised);
+  book->SetSheetBackground(SolidPng(4, 4, 1, 2, 3));
+  EXPECT_FALSE(book->GetSheetBackground(type).empty());
+  EXPECT_EQ(type, TXlsImgType::Png);
+  book->SetSheetBackground({});
+  EXPECT_TRUE(book->GetSheetBackground(type).empty());
+  EXPECT_EQ(type, TXlsImgType::Unrecognised);
 }
 
 TEST(XlsFileImages, PictureFilesMustBeRegularAndPictures) {
