@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "CellList.h"
@@ -29,6 +30,48 @@ TXlsCellRange Widened(const TXlsCellRange& range, int32_t insert_mode) {
   if (insert_mode == 2) return TXlsCellRange::Create(range.Top, 0, range.Bottom, TWbConsts::Get_Max_Columns());
   if (insert_mode == 3) return TXlsCellRange::Create(0, range.Left, TWbConsts::Get_Max_Rows(), range.Right);
   return range;
+}
+
+// Where a range lies once space of its size is inserted at (row, col): one or two parts, and the place of
+// the second one in the destination.
+struct TMovedParts {
+  TXlsCellRange First;
+  std::optional<TXlsCellRange> Second;
+  int32_t RowOffset = 0, ColOffset = 0;
+};
+
+// Cells shifted right.
+TMovedParts SaveHorizontalRanges(const TXlsCellRange& r, int32_t row, int32_t col) {
+  if (!(r.Left >= col && r.Bottom >= row && row + r.RowCount() - 1 >= r.Top)) return {r};
+  const int32_t right = r.Right + 1, shifted_right = r.Right + r.ColCount();
+  if (row == r.Top) return {TXlsCellRange::Create(r.Top, right, r.Bottom, shifted_right)};
+  TMovedParts parts;
+  if (row < r.Top) {
+    parts.First = TXlsCellRange::Create(r.Top, right, row + r.RowCount() - 1, shifted_right);
+    parts.Second = TXlsCellRange::Create(row + r.RowCount(), r.Left, r.Bottom, r.Right);
+  } else {
+    parts.First = TXlsCellRange::Create(r.Top, r.Left, row - 1, r.Right);
+    parts.Second = TXlsCellRange::Create(row, right, r.Bottom, shifted_right);
+  }
+  parts.RowOffset = parts.First.RowCount();
+  return parts;
+}
+
+// Cells shifted down.
+TMovedParts SaveVerticalRanges(const TXlsCellRange& r, int32_t row, int32_t col) {
+  if (!(r.Top >= row && r.Right >= col && col + r.ColCount() - 1 >= r.Left)) return {r};
+  const int32_t bottom = r.Bottom + 1, shifted_bottom = r.Bottom + r.RowCount();
+  if (col == r.Left) return {TXlsCellRange::Create(bottom, r.Left, shifted_bottom, r.Right)};
+  TMovedParts parts;
+  if (col < r.Left) {
+    parts.First = TXlsCellRange::Create(bottom, r.Left, shifted_bottom, col + r.ColCount() - 1);
+    parts.Second = TXlsCellRange::Create(r.Top, col + r.ColCount(), r.Bottom, r.Right);
+  } else {
+    parts.First = TXlsCellRange::Create(r.Top, r.Left, r.Bottom, col - 1);
+    parts.Second = TXlsCellRange::Create(bottom, col, shifted_bottom, r.Right);
+  }
+  parts.ColOffset = parts.First.ColCount();
+  return parts;
 }
 
 struct TPlacedNote {
@@ -301,22 +344,20 @@ void TXlsFile::MoveRange(const TXlsCellRange& range, int32_t dest_row, int32_t d
   if (row0 + p.RowCount() - 1 > TWbConsts::Get_Max_Rows() || col0 + p.ColCount() - 1 > TWbConsts::Get_Max_Columns())
     XlsMessages::ThrowException(XlsErr::xeMoveOutsideSheet);
   needs_recalc_ = true;
-  // The references of the other sheets follow through the sheet model alone.
+  // No formulas are stored yet: no other sheet holds references to rewrite.
   static_cast<void>(arrange_other_sheets);
   p = Widened(p, insert_mode);
   if (insert_mode < 2) return MoveOnSheet(p, row0, col0);
   if (p.HasRow(row0) && p.HasCol(col0)) XlsMessages::ThrowException(XlsErr::xeInsertModeDestInside);
-  const bool by_rows = IsByRows(insert_mode);
-  // Where the range lies once the space is inserted.
-  TXlsCellRange moved = p;
-  const int32_t rows = by_rows ? p.RowCount() : 0, cols = by_rows ? 0 : p.ColCount();
-  const bool shifted = by_rows ? p.Top >= row0 && p.Right >= col0 && col0 + p.ColCount() - 1 >= p.Left
-                               : p.Left >= col0 && p.Bottom >= row0 && row0 + p.RowCount() - 1 >= p.Top;
-  if (shifted) moved = moved.Offset(p.Top + rows, p.Left + cols);
+  // Mode 2 moves whole rows, mode 3 whole columns.
+  const int32_t at_row = insert_mode == 3 ? 0 : row0, at_col = insert_mode == 2 ? 0 : col0;
+  const TMovedParts parts = IsByRows(insert_mode) ? SaveVerticalRanges(p, at_row, at_col)
+                                                   : SaveHorizontalRanges(p, at_row, at_col);
   InsertAndCopyRange(OneBasedRange(p), dest_row, dest_col, 1, insert_mode, 2);
-  // Whole rows or columns keep their other coordinate.
-  MoveOnSheet(moved, insert_mode == 3 ? moved.Top : row0, insert_mode == 2 ? moved.Left : col0);
-  DeleteOnSheet(*current_sheet_, moved, insert_mode, true);
+  MoveOnSheet(parts.First, at_row, at_col);
+  if (parts.Second) MoveOnSheet(*parts.Second, at_row + parts.RowOffset, at_col + parts.ColOffset);
+  DeleteOnSheet(*current_sheet_, parts.First, insert_mode, true);
+  if (parts.Second) DeleteOnSheet(*current_sheet_, *parts.Second, insert_mode, true);
 }
 
 }  // namespace vl::xls

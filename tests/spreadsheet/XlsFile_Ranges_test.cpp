@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "NoteList.h"
+#include "PngFixture.h"
 #include "XlsFile.h"
 #include "XlsTestSupport.h"
 
@@ -37,6 +38,8 @@ std::unique_ptr<TXlsFile> Source() {
 
 TEST(XlsFileRanges, RowsFromAnotherWorkbookAreInsertedThenCopiedBlockByBlock) {
   auto source = Source();
+  const TClientAnchor inside = TClientAnchor::Create(TWbAnchorType::MoveAndResize, 2, 10, 1, 10, 3, 100, 2, 100);
+  source->AddImage(fixture::SolidPng(4, 4, 9, 9, 9), TImageProperties(inside, u"", u"Copied"));
   auto book = NewBook();
   book->SetCellValue(4, 1, TCellValue(99.0));
   book->InsertAndCopyRange(TXlsCellRange::Create(2, 1, 3, 2), 4, 1, 3, kInsertRows, kCopyAll, source.get(), 1);
@@ -47,6 +50,8 @@ TEST(XlsFileRanges, RowsFromAnotherWorkbookAreInsertedThenCopiedBlockByBlock) {
     EXPECT_EQ(book->GetComment(row, 1).Text(), u"note on 20");
     EXPECT_TRUE(book->GetFormat(book->GetCellFormat(row, 2)).Font.Style.Contains(TWbFontStyle::Bold));
   }
+  ASSERT_EQ(book->Get_ImageCount(), 3);
+  EXPECT_EQ(book->GetImageProperties(3)->Anchor.Row1, 8);
   // Copied comments lose their author.
   EXPECT_EQ(book->Workbook().Sheets().Get_Item(0)->NoteList->Note(3, 0).Author(), u"");
   // Copy mode 2 only inserts.
@@ -133,6 +138,21 @@ TEST(XlsFileRanges, MovesStayInsideTheSheet) {
   EXPECT_EQ(Number(*book, 7, 1), 40);
   EXPECT_EQ(Number(*book, 8, 1), 50);
   EXPECT_EQ(Number(*book, 4, 1), 60);
+}
+
+TEST(XlsFileRanges, AMoveAcrossTheShiftedCellsTakesTwoParts) {
+  auto book = NewBook();
+  for (int32_t row = 1; row <= 3; ++row)
+    for (int32_t col = 2; col <= 4; ++col) book->SetCellValue(row, col, TCellValue(10.0 * row + col));
+  // B2:C3 to C1, shifting cells down: the space opens in columns C and D, where C2:C3 of the range lie.
+  book->MoveRange(TXlsCellRange::Create(2, 2, 3, 3), 1, 3, kShiftCellsDown);
+  EXPECT_EQ(Number(*book, 1, 3), 22);
+  EXPECT_EQ(Number(*book, 2, 3), 32);
+  EXPECT_EQ(Number(*book, 1, 4), 23);
+  EXPECT_EQ(Number(*book, 2, 4), 33);
+  EXPECT_EQ(Number(*book, 3, 3), 13);
+  EXPECT_TRUE(book->GetCellValue(2, 2).IsEmpty());
+  EXPECT_EQ(Number(*book, 1, 2), 12);
 }
 
 }  // namespace
