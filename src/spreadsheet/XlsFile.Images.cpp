@@ -110,6 +110,11 @@ IShapePropertiesPtr TXlsFile::GetObjectProperties(int32_t index, const UnicodeSt
   return properties;
 }
 
+IShapePropertiesPtr TXlsFile::GetObjectPropertiesByShapeId(int64_t shape_id, bool full) const {
+  const int32_t index = FindObjectByShapeId(shape_id);
+  return index < 0 ? nullptr : GetObjectProperties(index, u"", full);
+}
+
 void TXlsFile::GetObjectsInRange(const TXlsCellRange& range, TExcelObjectList& objects) const {
   std::vector<int32_t> indexes;
   CurrentDrawing().GetObjectsInRange(false, range.Dec(), indexes, &objects);

@@ -6,6 +6,7 @@
 #include "CellList.h"
 #include "ColumnInfo.h"
 #include "NoteList.h"
+#include "RecordLists.h"
 #include "UXlsEscher.h"
 #include "WbMessages.h"
 #include "XlsFile.h"
@@ -179,7 +180,8 @@ void TXlsFile::CopyObjects(const TXlsCellRange& range, int32_t dest_row, int32_t
   const TXlsCellRange p = range.Dec();
   const bool all_rows = p.Top == 0 && p.Bottom >= TWbConsts::Get_Max_Rows();
   const bool all_cols = p.Left == 0 && p.Right >= TWbConsts::Get_Max_Columns();
-  if (dest_row == 1 && dest_col == 1 && all_rows && all_cols) {
+  const bool whole_sheet = dest_row == 1 && dest_col == 1 && all_rows && all_cols;
+  if (whole_sheet) {
     to.ColInfo->Set_DefColWidth(from.ColInfo->Get_DefColWidth());
     to.Set_DefRowHeight(from.Get_DefRowHeight());
   }
@@ -212,7 +214,7 @@ void TXlsFile::CopyObjects(const TXlsCellRange& range, int32_t dest_row, int32_t
       to.Cells->SetValue(target, col + col_offset, value, ReadFormat(formats, xf, source));
     }
   }
-  if (!(all_rows && all_cols))
+  if (!whole_sheet)
     for (int32_t i = 0; i < from.CellMergedListCount(); ++i) {
       const TXlsCellRange merged = from.CellMergedList(i).Dec();
       const TXlsCellRange clipped =
@@ -224,16 +226,20 @@ void TXlsFile::CopyObjects(const TXlsCellRange& range, int32_t dest_row, int32_t
                       clipped.Right + col_offset);
     }
   CopyComments(from, p, dest_row - 1, dest_col - 1);
-  // A sheet's own objects are copied by its drawing while it inserts.
-  if (copy_mode != 3 && &from != &to) {
-    TSheetInfo info;
-    info.SourceSheet = &from;
-    info.DestSheet = &to;
-    info.SourceGlobals = &source.workbook_->Globals();
-    info.DestGlobals = &workbook_->Globals();
-    info.InsSheet = info.FormulaSheet = active_sheet_ - 1;
+  if (&from == &to) return;  // a sheet's own objects are copied by its drawing while it inserts
+  TSheetInfo info;
+  info.SourceSheet = &from;
+  info.DestSheet = &to;
+  info.SourceGlobals = &source.workbook_->Globals();
+  info.DestGlobals = &workbook_->Globals();
+  info.InsSheet = info.FormulaSheet = active_sheet_ - 1;
+  if (copy_mode != 3)
     to.ObjectDrawing().CopyObjectsFrom(copy_mode == 4, row_offset, col_offset, info, p, from.ObjectDrawing());
-  }
+  if (!whole_sheet) return;
+  to.MergedCellsList->Clear();
+  to.MergedCellsList->CopyFrom(from.MergedCellsList.get(), &info);
+  to.ConditionalFormats = std::make_unique<TMiscRecordList>();
+  if (from.ConditionalFormats) to.ConditionalFormats->CopyFrom(from.ConditionalFormats.get(), &info);
 }
 
 void TXlsFile::InsertAndCopyRange(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col, int32_t count,

@@ -242,6 +242,8 @@ class TXlsFile : public TExcelFile {
   TClientAnchor GetObjectAnchor(int32_t index, const UnicodeString& path) const;
   // The object with its children, every anchor 1-based; the full form adds the shape options.
   IShapePropertiesPtr GetObjectProperties(int32_t index, const UnicodeString& path, bool full) const;
+  // None when no object has the id.
+  IShapePropertiesPtr GetObjectPropertiesByShapeId(int64_t shape_id, bool full) const;
   // (object index, shape id) of every object in the range.
   void GetObjectsInRange(const TXlsCellRange& range, TExcelObjectList& objects) const;
   void SetObjectName(int32_t index, const UnicodeString& path, const UnicodeString& name);

@@ -99,6 +99,8 @@ TEST(XlsFileImages, StoredPicturesPropertiesAndTheSheetBackground) {
   ASSERT_NE(properties, nullptr);
   EXPECT_EQ(properties->Anchor.Row1, 7);
   EXPECT_EQ(properties->ShapeName, u"Blue");
+  EXPECT_EQ(book->GetObjectPropertiesByShapeId(book->GetObjectShapeId(2), false)->ShapeName, u"Blue");
+  EXPECT_EQ(book->GetObjectPropertiesByShapeId(99999, false), nullptr);
   TExcelObjectList inside;
   book->GetObjectsInRange(TXlsCellRange::Create(1, 1, 6, 6), inside);
   ASSERT_EQ(inside.Items.size(), 1u);

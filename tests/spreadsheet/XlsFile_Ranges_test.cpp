@@ -64,6 +64,26 @@ TEST(XlsFileRanges, RowsFromAnotherWorkbookAreInsertedThenCopiedBlockByBlock) {
                static_cast<int32_t>(WbErr::feParamOutOfRange), {"Count"});
 }
 
+TEST(XlsFileRanges, WholeSheetCopiesCarryTheSheetAndPartialOnesClipMergedAreas) {
+  auto source = Source();
+  source->MergeCells(2, 3, 4, 5);
+  source->Set_DefaultColWidth(3000);
+  auto whole = NewBook();
+  whole->MergeCells(10, 1, 11, 1);
+  const TXlsCellRange sheet = TXlsCellRange::Create(1, 1, TWbConsts::Get_Max_Rows() + 1, TWbConsts::Get_Max_Columns() + 1);
+  whole->InsertAndCopyRange(sheet, 1, 1, 1, kOverwriteRows, kCopyAll, source.get(), 1);
+  EXPECT_EQ(whole->Get_DefaultColWidth(), 3000);
+  ASSERT_EQ(whole->Get_CellMergedListCount(), 1);
+  EXPECT_EQ(whole->CellMergedBounds(3, 4).Bottom, 4);
+  EXPECT_EQ(Number(*whole, 6, 1), 60);
+  auto part = NewBook();
+  part->InsertAndCopyRange(TXlsCellRange::Create(3, 1, 6, 4), 20, 1, 1, kOverwriteRows, kCopyAll, source.get(), 1);
+  const TXlsCellRange clipped = part->CellMergedBounds(20, 3);
+  EXPECT_EQ(clipped.Top, 20);
+  EXPECT_EQ(clipped.Bottom, 21);
+  EXPECT_EQ(clipped.Right, 4);
+}
+
 TEST(XlsFileRanges, SameSheetCopiesTakeEitherCornerFirstAndMoveComments) {
   auto book = Source();
   // Given bottom-up, the range is rows 2 to 5.
