@@ -97,5 +97,19 @@ TEST(XlsFileComments, NewPropertiesKeepTheTextAndDropTheAuthor) {
   EXPECT_EQ(Objects(*book), 1);
 }
 
+TEST(XlsFileComments, SheetCopiesKeepEachCommentWithItsBox) {
+  auto book = NewBook();
+  book->SetComment(3, 3, u"copied", u"Ann", nullptr, true);
+  book->InsertAndCopySheets(1, 2, 1);
+  book->Set_ActiveSheet(2);
+  EXPECT_EQ(book->GetComment(3, 3).Text(), u"copied");
+  ASSERT_NE(book->GetCommentProperties(3, 3), nullptr);
+  EXPECT_EQ(book->GetCommentProperties(3, 3)->Anchor.Row1, 2);
+  book->SetComment(3, 3, u"", u"", nullptr, true);
+  EXPECT_EQ(book->Get_ObjectCount(), 0);
+  book->Set_ActiveSheet(1);
+  EXPECT_EQ(book->Get_ObjectCount(), 1);
+}
+
 }  // namespace
 }  // namespace vl::xls::xlsfile_comments_test
