@@ -158,8 +158,12 @@ void TXlsFile::CopyComments(const TSheet& from, const TXlsCellRange& range, int3
       const TNoteRecord& note = notes.Note(row, i);
       const int32_t object = CommentObject(from, note);
       if (!range.HasCol(col) || object < 0) continue;
+      if (row + row_offset > TWbConsts::Get_Max_Rows() || col + col_offset > TWbConsts::Get_Max_Columns()) continue;
       TClientAnchor anchor = from.ObjectDrawing().GetObjectAnchor(object, u"");
-      anchor.Row1 += row_offset, anchor.Row2 += row_offset, anchor.Col1 += col_offset, anchor.Col2 += col_offset;
+      // The box keeps its place beside the cell, pushed back inside the sheet where it would leave it.
+      const int32_t rows = std::clamp(row_offset, -anchor.Row1, TWbConsts::Get_Max_Rows() - anchor.Row2);
+      const int32_t cols = std::clamp(col_offset, -anchor.Col1, TWbConsts::Get_Max_Columns() - anchor.Col2);
+      anchor.Row1 += rows, anchor.Row2 += rows, anchor.Col1 += cols, anchor.Col2 += cols;
       copies.push_back({row + row_offset, col + col_offset, note.Text(), TCommentProperties(anchor.Inc(), !note.Shown())});
     }
   for (const TCopied& copy : copies)
@@ -192,9 +196,12 @@ void TXlsFile::CopyObjects(const TXlsCellRange& range, int32_t dest_row, int32_t
       if (!from.HasCol(col)) continue;
       to.SetColWidth(col + col_offset, from.GetColWidth(col, false));
       to.SetColOptions(col + col_offset, from.GetColOptions(col));
-      if (const int32_t xf = from.GetColFormat(col); xf >= 0) to.SetColFormat(col + col_offset, ReadFormat(formats, xf, source), false);
+      if (const int32_t xf = from.GetColFormat(col); xf >= 0)
+        to.SetColFormat(col + col_offset, ReadFormat(formats, xf, source), false);
     }
-  const int32_t last_row = std::min(from.Cells->Get_Count() - 1, p.Bottom);
+  // What would land beyond the sheet is left out.
+  const int32_t last_row = std::min({from.Cells->Get_Count() - 1, p.Bottom, TWbConsts::Get_Max_Rows() - row_offset});
+  const int32_t last_col = std::min(p.Right, TWbConsts::Get_Max_Columns() - col_offset);
   for (int32_t row = p.Top; row <= last_row; ++row) {
     const TCellAndRowRecordList* cells = from.Cells->Cells(row);
     if (!cells) continue;
@@ -202,12 +209,13 @@ void TXlsFile::CopyObjects(const TXlsCellRange& range, int32_t dest_row, int32_t
     if (insert_mode == 2 || all_cols) {
       to.SetRowHeight(target, from.GetRowHeight(row, false));
       to.SetRowOptions(target, from.GetRowOptions(row));
-      if (const int32_t xf = from.GetRowFormat(row); xf >= 0) to.SetRowFormat(target, ReadFormat(formats, xf, source), false);
+      if (const int32_t xf = from.GetRowFormat(row); xf >= 0)
+        to.SetRowFormat(target, ReadFormat(formats, xf, source), false);
     }
     for (int32_t i = 0; i < cells->Get_Count(); ++i) {
       const int32_t col = cells->Get_Item(i).Get_Col();
       if (col < p.Left) continue;
-      if (col > p.Right) break;
+      if (col > last_col) break;
       int32_t xf = -1;
       TCellValue value;
       from.Cells->GetValue(row, col, xf, value);
@@ -221,6 +229,8 @@ void TXlsFile::CopyObjects(const TXlsCellRange& range, int32_t dest_row, int32_t
           TXlsCellRange::Create(std::max(merged.Top, p.Top), std::max(merged.Left, p.Left),
                                 std::min(merged.Bottom, p.Bottom), std::min(merged.Right, p.Right));
       if (clipped.Top > clipped.Bottom || clipped.Left > clipped.Right) continue;
+      if (clipped.Bottom + row_offset > TWbConsts::Get_Max_Rows() || clipped.Right > last_col)
+        continue;
       if (clipped.RowCount() > 1 || clipped.ColCount() > 1)
         to.MergeCells(clipped.Top + row_offset, clipped.Left + col_offset, clipped.Bottom + row_offset,
                       clipped.Right + col_offset);

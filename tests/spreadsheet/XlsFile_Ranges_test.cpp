@@ -82,6 +82,14 @@ TEST(XlsFileRanges, WholeSheetCopiesCarryTheSheetAndPartialOnesClipMergedAreas) 
   EXPECT_EQ(clipped.Top, 20);
   EXPECT_EQ(clipped.Bottom, 21);
   EXPECT_EQ(clipped.Right, 4);
+  // What would land beyond the last row is left out.
+  const int32_t last = TWbConsts::Get_Max_Rows() + 1;
+  part->InsertAndCopyRange(TXlsCellRange::Create(1, 1, 3, 1), last - 1, 1, 1, kOverwriteRows, kCopyAll, source.get(), 1);
+  EXPECT_EQ(Number(*part, last, 1), 20);
+  EXPECT_EQ(part->GetComment(last, 1).Text(), u"note on 20");
+  EXPECT_LE(part->GetCommentProperties(last, 1)->Anchor.Row2, last);
+  part->InsertAndCopyRange(TXlsCellRange::Create(2, 1, 2, 1), 1, 1, 1, kOverwriteRows, kCopyAll, source.get(), 1);
+  EXPECT_GE(part->GetCommentProperties(1, 1)->Anchor.Row1, 1);
 }
 
 TEST(XlsFileRanges, SameSheetCopiesTakeEitherCornerFirstAndMoveComments) {
