@@ -1,6 +1,16 @@
 #include "ExcelFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "KV_SysUtils.h"
+#include "UImageUtils.h"
 #include "WbMessages.h"
+#include "XlsAdapter_UEscherRecords.h"
 
 namespace vl::xls {
 
@@ -14,6 +24,62 @@ void TExcelFile::CheckRangeObjPath(const UnicodeString& path, int32_t value, int
                                    WbParam param) {
   if (!path.empty() && (path[0] == u'\\' || path[0] == u'@' || path[0] == u'|')) return;
   CheckRange(value, minimum, maximum, param);
+}
+
+namespace {
+
+TBytes StreamBytes(TStream& stream, bool from_start) {
+  if (from_start) stream.SetPosition(0);
+  const int64_t position = stream.GetPosition();
+  const int64_t size = stream.GetSize();
+  TBytes bytes(static_cast<size_t>(std::max<int64_t>(size - position, 0)));
+  if (!bytes.empty()) stream.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  return bytes;
+}
+
+// A pipe or a device would block the read, and a huge file would exhaust memory.
+TBytes ReadImageFile(const UnicodeString& file_name) {
+  const int fd = ::open(StringToUTF8(file_name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw EFOpenError(Format(u"Cannot open file \"%s\".", {file_name}));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    throw EFOpenError(Format(u"Cannot open file \"%s\". It is no regular file.", {file_name}));
+  if (info.st_size > TExcelFile::kMaxImageFileSize) TWbMessages::ThrowException(WbErr::feInvalidImage);
+  TBytes bytes(static_cast<size_t>(info.st_size));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) throw EReadError(Format(u"Cannot read file \"%s\".", {file_name}));
+    done += static_cast<size_t>(got);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+void TExcelFile::AddImage(const TBytes& data, const TImageProperties& properties) {
+  if (data.empty()) return AddImage(data, TXlsImgType::Bmp, properties);
+  TBytes picture = TImageUtils::StripOLEHeader(data);
+  TXlsImgType type = TImageUtils::GetImageType(picture);
+  TImageUtils::CheckImgValid(picture, type, true);
+  AddImage(picture, type, properties);
+}
+
+void TExcelFile::AddImage(TStream& stream, const TImageProperties& properties) {
+  AddImage(StreamBytes(stream, dynamic_cast<TMemoryStream*>(&stream) != nullptr), properties);
+}
+
+void TExcelFile::AddImage(TStream& stream, TXlsImgType type, const TImageProperties& properties) {
+  AddImage(StreamBytes(stream, dynamic_cast<TMemoryStream*>(&stream) != nullptr), type, properties);
+}
+
+void TExcelFile::AddImage(const UnicodeString& file_name, const TImageProperties& properties) {
+  AddImage(ReadImageFile(file_name), properties);
 }
 
 int32_t TExcelFile::GetCellVisibleFormat(int32_t row, int32_t col) const {

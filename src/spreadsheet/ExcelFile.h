@@ -12,6 +12,9 @@
 
 namespace vl::xls {
 
+class TImageProperties;
+enum class TXlsImgType : int32_t;
+
 // The workbook's encryption request: an open password asks for an encrypted file.
 class TProtection {
  public:
@@ -107,6 +110,17 @@ class TExcelFile {
   TUIColor GetColorPalette(int32_t index, TUIColor default_color) const {
     return index >= 1 && index <= kColorPaletteCount ? GetColorPalette(index) : default_color;
   }
+
+  // Pictures on the active sheet, 1-based anchors. Without a type the bytes lose an OLE wrapper and the
+  // type comes from their signature; what cannot be made a picture raises feInvalidImage.
+  virtual void AddImage(const TBytes& data, TXlsImgType type, const TImageProperties& properties) = 0;
+  void AddImage(const TBytes& data, const TImageProperties& properties);
+  // A memory stream gives all its bytes, any other stream those from its position on.
+  void AddImage(TStream& stream, const TImageProperties& properties);
+  void AddImage(TStream& stream, TXlsImgType type, const TImageProperties& properties);
+  // Regular files only, and at most kMaxImageFileSize bytes.
+  void AddImage(const UnicodeString& file_name, const TImageProperties& properties);
+  static constexpr int64_t kMaxImageFileSize = int64_t(256) << 20;
 
   // The cell's own format, else its row's, else its column's, else the default.
   int32_t GetCellVisibleFormat(int32_t row, int32_t col) const;

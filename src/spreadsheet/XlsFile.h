@@ -6,13 +6,20 @@
 #include <vector>
 
 #include "CellAddress.h"
+#include "CommentProperties.h"
 #include "ExcelFile.h"
 #include "RichString.h"
 #include "TextRecognition.h"
+#include "UImageProperties.h"
 #include "WbApplyFormat.h"
+#include "SheetInfo.h"
 #include "Workbook.h"
 
 namespace vl::xls {
+
+class TEscherOPTRecord;
+class TNoteRecord;
+class TExcelObjectList;
 
 class TXlsFile : public TExcelFile {
  public:
@@ -209,6 +216,77 @@ class TXlsFile : public TExcelFile {
   // free entry.
   int32_t NearestColorIndex(TUIColor color, std::vector<bool>& used);
 
+  // Pictures and drawing objects of the active sheet; indexes and anchors are 1-based.
+  using TExcelFile::AddImage;
+  void AddImage(const TBytes& data, TXlsImgType type, const TImageProperties& properties) override;
+  int32_t Get_ImageCount() const;
+  int32_t Get_ObjectCount() const;
+  UnicodeString GetImageName(int32_t index) const;
+  IImagePropertiesPtr GetImageProperties(int32_t index) const;
+  void DeleteImage(int32_t index);
+  // Writes the stored picture into the stream.
+  TXlsImgType GetImage(int32_t index, TStream& stream) const;
+  // The picture becomes the drawing's blank one; the object stays.
+  void ClearImage(int32_t index);
+  // Empty bytes remove the background.
+  void SetSheetBackground(const TBytes& picture);
+  // Bitmaps as PNG; Unrecognised and no bytes without a background.
+  TBytes GetSheetBackground(TXlsImgType& type) const;
+  // 0 when the picture is among no objects, or the object shows no picture.
+  int32_t ImageIndexToObjectIndex(int32_t index) const;
+  int32_t ObjectIndexToImageIndex(int32_t index) const;
+  UnicodeString GetObjectName(int32_t index) const;
+  int64_t GetObjectShapeId(int32_t index) const;
+  // -1 when no object has the id.
+  int32_t FindObjectByShapeId(int64_t shape_id) const;
+  TClientAnchor GetObjectAnchor(int32_t index, const UnicodeString& path) const;
+  // The object with its children, every anchor 1-based; the full form adds the shape options.
+  IShapePropertiesPtr GetObjectProperties(int32_t index, const UnicodeString& path, bool full) const;
+  // None when no object has the id.
+  IShapePropertiesPtr GetObjectPropertiesByShapeId(int64_t shape_id, bool full) const;
+  // (object index, shape id) of every object in the range.
+  void GetObjectsInRange(const TXlsCellRange& range, TExcelObjectList& objects) const;
+  void SetObjectName(int32_t index, const UnicodeString& path, const UnicodeString& name);
+  void SetObjectText(int32_t index, const UnicodeString& path, const TRichString& text);
+  // One option of the shape; an object without options is left alone. A number is stored in 16.16 fixed
+  // point; the Boolean form sets the bit and its use bit (bit + 16) of a Boolean group.
+  void SetObjectProperty(int32_t index, const UnicodeString& path, int32_t option, int64_t value);
+  void SetObjectProperty(int32_t index, const UnicodeString& path, int32_t option, double value);
+  void SetObjectProperty(int32_t index, const UnicodeString& path, int32_t option, int32_t bit, bool value);
+  void SetObjectProperty(int32_t index, const UnicodeString& path, int32_t option, const UnicodeString& value);
+  void DeleteObject(int32_t index, const UnicodeString& path);
+
+  // Comments of the active sheet. Rows and columns are 1-based, and so is a comment's place within its
+  // row ("CommentIndex"); an empty author is none.
+  int32_t Get_CommentRowCount() const;
+  int32_t CommentCountRow(int32_t row) const;
+  TRichString GetCommentRow(int32_t row, int32_t index) const;
+  int32_t GetCommentRowCol(int32_t row, int32_t index) const;
+  // An empty text for a cell without a comment.
+  TRichString GetComment(int32_t row, int32_t col) const;
+  // Properties given replace the comment's box and drop its author; else only the text changes.
+  void SetCommentRow(int32_t row, int32_t index, const TRichString& text, const TCommentProperties* properties,
+                     bool remove_when_empty);
+  // Without properties a new comment gets the standard box.
+  void SetComment(int32_t row, int32_t col, const TRichString& text, const UnicodeString& author,
+                  const TCommentProperties* properties, bool remove_when_empty);
+  // None when the cell has no comment.
+  ICommentPropertiesPtr GetCommentPropertiesRow(int32_t row, int32_t index) const;
+  ICommentPropertiesPtr GetCommentProperties(int32_t row, int32_t col) const;
+  void SetCommentPropertiesRow(int32_t row, int32_t index, const TCommentProperties& properties);
+  void SetCommentProperties(int32_t row, int32_t col, const TCommentProperties& properties);
+
+  // Range copies, deletions and moves; ranges 1-based, either corner first. Insert modes: 0 and 1 overwrite
+  // by rows or columns, 2 and 3 insert whole rows or columns, 4 and 5 shift the range's cells down or
+  // right. Copy mode 2 only inserts. A source workbook copies block by block from its sheet.
+  void InsertAndCopyRange(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col, int32_t count,
+                          int32_t insert_mode, int32_t copy_mode, TXlsFile* source = nullptr, int32_t source_sheet = 0);
+  void DeleteRange(const TXlsCellRange& range, int32_t insert_mode);
+  void DeleteRange(int32_t first_sheet, int32_t last_sheet, const TXlsCellRange& range, int32_t insert_mode,
+                   bool clear_formats);
+  void MoveRange(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col, int32_t insert_mode,
+                 bool arrange_other_sheets = false);
+
  protected:
   // The package writers over the stream; a test may fail here.
   virtual void SaveAsXlsx(TStream& stream, bool macros, bool is_template);
@@ -231,6 +309,30 @@ class TXlsFile : public TExcelFile {
   int32_t ChangeCellFormat(int32_t xf, const UnicodeString& number_format);
   UnicodeString TryGetExactDate(const UnicodeString& text, const UnicodeString& format, TDateTime date) const;
   void FormatOneCell(int32_t row, int32_t col, const TWbFormat& format, const TWbApplyFormat& apply);
+  TDrawing& CurrentDrawing() const;
+  TEscherOPTRecord* ObjectOptions(int32_t index, const UnicodeString& path) const;
+  void SetComment(int32_t row, int32_t col, const TRichString& text, const UnicodeString& author,
+                  const TCommentProperties* properties, bool remove_when_empty, bool keep_old_text);
+  void CheckCommentIndex(int32_t row, int32_t index) const;
+  // 0-based cells and box.
+  void AddComment(int32_t row, int32_t col, const TCommentProperties& properties, const UnicodeString& author,
+                  const TRichString& text);
+  void RemoveComment(int32_t row, int32_t index);
+  // The 0-based drawing object of the comment's box, or -1.
+  static int32_t CommentObject(const TSheet& sheet, const TNoteRecord& note);
+  // Range work on the active sheet, 0-based.
+  TSheetInfo SameSheetInfo() const;
+  void CheckRangeArguments(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col) const;
+  void InsertOnSheet(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col, int32_t row_blocks,
+                     int32_t col_blocks, int32_t copy_mode, int32_t insert_mode);
+  void DeleteOnSheet(TSheet& sheet, const TXlsCellRange& range, int32_t insert_mode, bool clear_formats);
+  void MoveOnSheet(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col);
+  // One block from the source sheet; the 1-based range to the 1-based destination.
+  void CopyObjects(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col, int32_t copy_mode,
+                   int32_t insert_mode, TXlsFile& source, int32_t source_sheet);
+  // The comments of the 0-based range of the sheet, moved to the 0-based destination, without author.
+  void CopyComments(const TSheet& from, const TXlsCellRange& range, int32_t dest_row, int32_t dest_col);
+  int32_t ReadFormat(std::vector<int32_t>& map, int32_t xf, const TXlsFile& source);
 
   TWorkbookFileSettings settings_;
   std::unique_ptr<TWorkbook> workbook_;

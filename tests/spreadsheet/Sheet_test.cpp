@@ -184,7 +184,7 @@ class TNoteDouble : public TBaseRecord {
   int32_t Get_GetId() const override { return 0x001C; }
   void SaveToStream(IDataStream& stream, TSaveData&, int32_t) const override { stream.Write32(7); }
   int32_t TotalSize() const override { return TotalSizeNoHeaders() + 4; }
-  int32_t TotalSizeNoHeaders() const override { return 10; }
+  int32_t TotalSizeNoHeaders() const override { return 8; }  // row, column and 4 bytes: a NOTE slot has no XF
 };
 
 // A sheet with every kind of content the export writes.

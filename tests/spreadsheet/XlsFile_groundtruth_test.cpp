@@ -10,6 +10,7 @@
 
 #include <pugixml.hpp>
 
+#include "PngFixture.h"
 #include "RichString.h"
 #include "TestSupport.h"
 #include "XlsFile.h"
@@ -21,6 +22,8 @@ namespace fs = std::filesystem;
 
 struct TExpected {
   std::vector<std::string> Xlsx, Xls, Csv;
+  // Pictures and comments, as LibreOffice passes them on to openpyxl.
+  std::vector<std::string> Drawings;
 };
 
 std::string Number(double value) {
@@ -140,6 +143,14 @@ TExpected Fill(TBuilder& b) {
     b.expected.Xlsx.push_back("height " + sheet + " 6 22.5");
     b.expected.Xls.push_back("width " + sheet + " 0 " + std::to_string(5000 + 256 * k));
     b.expected.Xls.push_back("width " + sheet + " 2 3000");
+    // A picture from row 11, column B, and a comment on B7, on every sheet.
+    const TClientAnchor anchor = TClientAnchor::Create(TWbAnchorType::MoveAndResize, 11, 40, 2, 100, 15, 0, 4, 0);
+    book.AddImage(fixture::SolidPng(40, 30, uint8_t(60 * k), 120, 200), TImageProperties(anchor, u"", u"Bild"));
+    const std::string remark = "Kommentar " + std::to_string(k);
+    book.SetComment(7, 2, TRichString(UTF8ToString(remark)), u"Vellicor", nullptr, true);
+    b.expected.Xls.push_back("note " + sheet + "!B7 Vellicor " + remark);
+    b.expected.Drawings.push_back("picture " + sheet + " 10 1");
+    b.expected.Drawings.push_back("comment " + sheet + "!B7 " + remark);
   }
   book.Set_ActiveSheet(1);
   return b.expected;
@@ -205,7 +216,8 @@ TEST(XlsFileReferences, groundtruth_workbooks_built_through_the_api_agree_with_o
     EXPECT_EQ(read.ExitCode, 0) << read.Output;
     return Lines(read.Output);
   };
-  const std::set<std::string> xlsx_found = facts("xlsx", xlsx_file), xls_found = facts("xls", xls_file);
+  std::set<std::string> xlsx_found = facts("xlsx", xlsx_file);
+  std::set<std::string> xls_found = facts("xls", xls_file);
 
   std::vector<std::string> xlsx_all = xlsx_expected.Xlsx, xls_all = xls_expected.Xls;
   if (!csv_dir.empty()) {
@@ -213,6 +225,27 @@ TEST(XlsFileReferences, groundtruth_workbooks_built_through_the_api_agree_with_o
     xls_all.insert(xls_all.end(), xls_expected.Csv.begin(), xls_expected.Csv.end());
   } else {
     std::printf("LibreOffice absent: no CSV checks\n");
+  }
+  if (!csv_dir.empty()) {
+    // The pictures and comments of the .xls, as LibreOffice saves them again as .xlsx.
+    std::ifstream in(xls_file, std::ios::binary);
+    const fs::path resaved =
+        test::LibreOfficeConvert(std::string{std::istreambuf_iterator<char>(in), {}}, "xls", "xlsx");
+    const test::TProgramResult read = test::RunProgram({"/usr/bin/python3", script, "drawings", resaved.string()}, true);
+    EXPECT_EQ(read.ExitCode, 0) << read.Output;
+    const std::set<std::string> drawings = Lines(read.Output);
+    xls_found.insert(drawings.begin(), drawings.end());
+    xls_all.insert(xls_all.end(), xls_expected.Drawings.begin(), xls_expected.Drawings.end());
+  }
+  // The .xlsx carries pictures and comments once the writers are given the sheet drawings.
+  if (fs::exists(parts / "xl" / "media")) {
+    const test::TProgramResult read = test::RunProgram({"/usr/bin/python3", script, "drawings", xlsx_file.string()}, true);
+    EXPECT_EQ(read.ExitCode, 0) << read.Output;
+    const std::set<std::string> drawings = Lines(read.Output);
+    xlsx_found.insert(drawings.begin(), drawings.end());
+    xlsx_all.insert(xlsx_all.end(), xlsx_expected.Drawings.begin(), xlsx_expected.Drawings.end());
+  } else {
+    std::printf("xlsx: no pictures or comments written yet, checked in the .xls only\n");
   }
   int xlsx_agree = Agreeing(xlsx_all, xlsx_found, "xlsx");
   if (!csv_dir.empty()) {

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Prints what an outside reader finds in a workbook, one fact a line, for the workbook object's ground
-truth. Usage: xlsfile_facts.py xlsx|xls FILE [CSV_DIR]. With a CSV folder, LibreOffice's CSV of every
+truth. Usage: xlsfile_facts.py xlsx|xls|drawings FILE [CSV_DIR];
+drawings gives the pictures and comments of an .xlsx. With a CSV folder, LibreOffice's CSV of every
 sheet ("FILE-SHEET.csv") is printed as csv facts."""
 import csv
 import datetime
@@ -73,6 +74,21 @@ def xls_facts():
             yield "merge %s %d %d %d %d" % (s, r1, r2, c1, c2)
         for col, info in sorted(ws.colinfo_map.items()):
             yield "width %s %d %d" % (s, col, info.width)
+        for (r, col), note in sorted(ws.cell_note_map.items()):
+            yield "note %s!%s %s %s" % (s, xlrd.formula.cellname(r, col), note.author, note.text)
+
+
+def drawing_facts():
+    import openpyxl
+    book = openpyxl.load_workbook(path)
+    for ws in book.worksheets:
+        for image in ws._images:
+            start = image.anchor._from
+            yield "picture %s %d %d" % (ws.title, start.row, start.col)
+        for row in ws.iter_rows():
+            for c in row:
+                if c.comment is not None:
+                    yield "comment %s!%s %s" % (ws.title, c.coordinate, c.comment.text)
 
 
 def csv_facts(folder):
@@ -88,7 +104,8 @@ def csv_facts(folder):
                         yield "csv %s %d %d %s" % (sheet, r, c, text)
 
 
-for fact in (xlsx_facts() if kind == "xlsx" else xls_facts()):
+readers = {"xlsx": xlsx_facts, "xls": xls_facts, "drawings": drawing_facts}
+for fact in readers[kind]():
     print(fact.replace("\n", "\\n"))
 if len(sys.argv) > 3:
     for fact in csv_facts(sys.argv[3]):

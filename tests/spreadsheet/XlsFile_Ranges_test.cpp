@@ -1,0 +1,187 @@
+// Range copies, insertions, deletions and moves through the workbook object.
+#include <gtest/gtest.h>
+
+#include "NoteList.h"
+#include "PngFixture.h"
+#include "XlsFile.h"
+#include "XlsTestSupport.h"
+
+namespace vl::xls::xlsfile_ranges_test {
+namespace {
+
+using fixture::ExpectRaised;
+
+constexpr int32_t kOverwriteRows = 0, kInsertRows = 2, kShiftCellsDown = 4;
+constexpr int32_t kCopyAll = 0, kOnlyInsert = 2;
+
+std::unique_ptr<TXlsFile> NewBook() {
+  auto book = std::make_unique<TXlsFile>(true);
+  book->NewFile(1, TExcelFileFormat::v2010);
+  return book;
+}
+
+double Number(const TXlsFile& book, int32_t row, int32_t col) {
+  const TCellValue value = book.GetCellValue(row, col);
+  return value.IsNumber() ? value.AsNumber() : -1;
+}
+
+// Rows 1 to 6 hold 10, 20, … in column 1; row 2 has a comment by Ann and a bold number in column 2.
+std::unique_ptr<TXlsFile> Source() {
+  auto book = NewBook();
+  for (int32_t row = 1; row <= 6; ++row) book->SetCellValue(row, 1, TCellValue(10.0 * row));
+  TWbFormat bold = book->GetFormat(0);
+  bold.Font.Style = TWbFontStyles::Of({TWbFontStyle::Bold});
+  book->SetCellValue(2, 2, TCellValue(7.0), book->AddFormat(bold));
+  book->SetComment(2, 1, u"note on 20", u"Ann", nullptr, true);
+  return book;
+}
+
+TEST(XlsFileRanges, RowsFromAnotherWorkbookAreInsertedThenCopiedBlockByBlock) {
+  auto source = Source();
+  const TClientAnchor inside = TClientAnchor::Create(TWbAnchorType::MoveAndResize, 2, 10, 1, 10, 3, 100, 2, 100);
+  source->AddImage(fixture::SolidPng(4, 4, 9, 9, 9), TImageProperties(inside, u"", u"Copied"));
+  auto book = NewBook();
+  book->SetCellValue(4, 1, TCellValue(99.0));
+  book->InsertAndCopyRange(TXlsCellRange::Create(2, 1, 3, 2), 4, 1, 3, kInsertRows, kCopyAll, source.get(), 1);
+  EXPECT_EQ(Number(*book, 10, 1), 99);  // six rows inserted above it
+  for (const int32_t row : {4, 6, 8}) {
+    EXPECT_EQ(Number(*book, row, 1), 20) << row;
+    EXPECT_EQ(Number(*book, row + 1, 1), 30) << row;
+    EXPECT_EQ(book->GetComment(row, 1).Text(), u"note on 20");
+    EXPECT_TRUE(book->GetFormat(book->GetCellFormat(row, 2)).Font.Style.Contains(TWbFontStyle::Bold));
+  }
+  ASSERT_EQ(book->Get_ImageCount(), 3);
+  EXPECT_EQ(book->GetImageProperties(3)->Anchor.Row1, 8);
+  // Copied comments lose their author.
+  EXPECT_EQ(book->Workbook().Sheets().Get_Item(0)->NoteList->Note(3, 0).Author(), u"");
+  // Copy mode 2 only inserts.
+  book->InsertAndCopyRange(TXlsCellRange::Create(2, 1, 3, 2), 1, 1, 1, kInsertRows, kOnlyInsert, source.get(), 1);
+  EXPECT_TRUE(book->GetCellValue(1, 1).IsEmpty());
+  EXPECT_EQ(Number(*book, 6, 1), 20);
+  ExpectRaised([&] { book->InsertAndCopyRange(TXlsCellRange::Create(1, 1, 1, 1), 1, 1, 1, 2, 0, source.get(), 2); },
+               static_cast<int32_t>(WbErr::feParamOutOfRange), {"SourceSheet"});
+  ExpectRaised([&] { book->InsertAndCopyRange(TXlsCellRange::Create(1, 1, 2, 1), 1, 1, 600000, 2, 0); },
+               static_cast<int32_t>(WbErr::feParamOutOfRange), {"Count"});
+}
+
+TEST(XlsFileRanges, WholeSheetCopiesCarryTheSheetAndPartialOnesClipMergedAreas) {
+  auto source = Source();
+  source->MergeCells(2, 3, 4, 5);
+  source->Set_DefaultColWidth(3000);
+  auto whole = NewBook();
+  whole->MergeCells(10, 1, 11, 1);
+  const TXlsCellRange sheet = TXlsCellRange::Create(1, 1, TWbConsts::Get_Max_Rows() + 1, TWbConsts::Get_Max_Columns() + 1);
+  whole->InsertAndCopyRange(sheet, 1, 1, 1, kOverwriteRows, kCopyAll, source.get(), 1);
+  EXPECT_EQ(whole->Get_DefaultColWidth(), 3000);
+  ASSERT_EQ(whole->Get_CellMergedListCount(), 1);
+  EXPECT_EQ(whole->CellMergedBounds(3, 4).Bottom, 4);
+  EXPECT_EQ(Number(*whole, 6, 1), 60);
+  auto part = NewBook();
+  part->InsertAndCopyRange(TXlsCellRange::Create(3, 1, 6, 4), 20, 1, 1, kOverwriteRows, kCopyAll, source.get(), 1);
+  const TXlsCellRange clipped = part->CellMergedBounds(20, 3);
+  EXPECT_EQ(clipped.Top, 20);
+  EXPECT_EQ(clipped.Bottom, 21);
+  EXPECT_EQ(clipped.Right, 4);
+  // What would land beyond the last row is left out.
+  const int32_t last = TWbConsts::Get_Max_Rows() + 1;
+  part->InsertAndCopyRange(TXlsCellRange::Create(1, 1, 3, 1), last - 1, 1, 1, kOverwriteRows, kCopyAll, source.get(), 1);
+  EXPECT_EQ(Number(*part, last, 1), 20);
+  EXPECT_EQ(part->GetComment(last, 1).Text(), u"note on 20");
+  EXPECT_LE(part->GetCommentProperties(last, 1)->Anchor.Row2, last);
+  part->InsertAndCopyRange(TXlsCellRange::Create(2, 1, 2, 1), 1, 1, 1, kOverwriteRows, kCopyAll, source.get(), 1);
+  EXPECT_GE(part->GetCommentProperties(1, 1)->Anchor.Row1, 1);
+}
+
+TEST(XlsFileRanges, SameSheetCopiesTakeEitherCornerFirstAndMoveComments) {
+  auto book = Source();
+  // Given bottom-up, the range is rows 2 to 5.
+  book->InsertAndCopyRange(TXlsCellRange::Create(5, 1, 2, 1), 10, 1, 1, kInsertRows, kCopyAll);
+  for (int32_t k = 0; k < 4; ++k) EXPECT_EQ(Number(*book, 10 + k, 1), 20 + 10 * k);
+  EXPECT_EQ(book->GetComment(10, 1).Text(), u"note on 20");
+  // Shifting cells down moves the comment with its cell.
+  book->InsertAndCopyRange(TXlsCellRange::Create(1, 1, 1, 1), 1, 1, 1, kShiftCellsDown, kOnlyInsert);
+  EXPECT_EQ(Number(*book, 3, 1), 20);
+  EXPECT_EQ(Number(*book, 2, 2), 7);
+  EXPECT_EQ(book->GetComment(3, 1).Text(), u"note on 20");
+  EXPECT_EQ(book->GetComment(2, 1).Text(), u"");
+  EXPECT_EQ(book->Get_ObjectCount(), 2);
+}
+
+TEST(XlsFileRanges, OverwritingCopiesClearTheDestinationFirst) {
+  auto book = Source();
+  TWbFormat filled = book->GetFormat(0);
+  filled.FillPattern.Pattern = TWbPatternStyle::Solid;
+  const int32_t filled_xf = book->AddFormat(filled);
+  book->SetCellValue(21, 1, TCellValue(5.0), filled_xf);
+  book->SetCellValue(22, 3, TCellValue(6.0), filled_xf);
+  book->InsertAndCopyRange(TXlsCellRange::Create(1, 1, 1, 3), 20, 1, 3, kOverwriteRows, kCopyAll);
+  EXPECT_EQ(Number(*book, 21, 1), 10);
+  EXPECT_EQ(book->GetCellFormat(21, 1), book->GetCellFormat(1, 1));
+  EXPECT_TRUE(book->GetCellValue(22, 3).IsEmpty());
+  EXPECT_NE(book->GetCellFormat(22, 3), filled_xf);
+  // Copy mode 5 clears only the formats of the destination.
+  book->SetCellValue(31, 4, TCellValue(8.0), filled_xf);
+  book->InsertAndCopyRange(TXlsCellRange::Create(1, 1, 1, 4), 31, 1, 1, kOverwriteRows, 5);
+  EXPECT_EQ(Number(*book, 31, 4), 8);
+  EXPECT_NE(book->GetCellFormat(31, 4), filled_xf);
+}
+
+TEST(XlsFileRanges, DeletionsShiftOrOnlyClear) {
+  auto book = Source();
+  TWbFormat filled = book->GetFormat(0);
+  filled.FillPattern.Pattern = TWbPatternStyle::Solid;
+  const int32_t filled_xf = book->AddFormat(filled);
+  book->SetCellValue(6, 3, TCellValue(1.0), filled_xf);
+  book->DeleteRange(1, 1, TXlsCellRange::Create(6, 3, 6, 3), kOverwriteRows, false);
+  EXPECT_TRUE(book->GetCellValue(6, 3).IsEmpty());
+  EXPECT_EQ(book->GetCellFormat(6, 3), filled_xf);
+  book->DeleteRange(TXlsCellRange::Create(1, 1, 1, 1), kInsertRows);
+  EXPECT_EQ(Number(*book, 1, 1), 20);
+  EXPECT_EQ(book->GetComment(1, 1).Text(), u"note on 20");
+  book->DeleteRange(TXlsCellRange::Create(1, 1, 1, 1), kShiftCellsDown);
+  EXPECT_EQ(book->CommentCountRow(1), 0);
+  EXPECT_EQ(book->Get_ObjectCount(), 0);
+  EXPECT_EQ(Number(*book, 1, 1), 30);
+  EXPECT_EQ(Number(*book, 1, 2), 7);
+}
+
+TEST(XlsFileRanges, MovesStayInsideTheSheet) {
+  auto book = Source();
+  book->MoveRange(TXlsCellRange::Create(2, 1, 3, 2), 2, 1, kOverwriteRows);
+  EXPECT_EQ(Number(*book, 2, 1), 20);
+  book->MoveRange(TXlsCellRange::Create(2, 1, 3, 2), 12, 4, kOverwriteRows);
+  EXPECT_TRUE(book->GetCellValue(2, 1).IsEmpty());
+  EXPECT_EQ(Number(*book, 12, 4), 20);
+  EXPECT_EQ(Number(*book, 12, 5), 7);
+  EXPECT_EQ(book->GetComment(12, 4).Text(), u"note on 20");
+  EXPECT_EQ(book->GetComment(2, 1).Text(), u"");
+  ExpectRaised([&] { book->MoveRange(TXlsCellRange::Create(1, 1, 3, 1), 1048575, 1, kOverwriteRows); },
+               static_cast<int32_t>(XlsErr::xeMoveOutsideSheet));
+  ExpectRaised([&] { book->MoveRange(TXlsCellRange::Create(1, 1, 4, 1), 3, 1, kShiftCellsDown); },
+               static_cast<int32_t>(XlsErr::xeInsertModeDestInside));
+  ExpectRaised([&] { book->MoveRange(TXlsCellRange::Create(0, 1, 4, 1), 3, 1, kShiftCellsDown); },
+               static_cast<int32_t>(WbErr::feInvalidRow));
+  // Whole rows moved down: the space opens at the destination and closes behind them.
+  book->MoveRange(TXlsCellRange::Create(4, 1, 5, 1), 9, 1, kInsertRows);
+  EXPECT_EQ(Number(*book, 7, 1), 40);
+  EXPECT_EQ(Number(*book, 8, 1), 50);
+  EXPECT_EQ(Number(*book, 4, 1), 60);
+}
+
+TEST(XlsFileRanges, AMoveAcrossTheShiftedCellsTakesTwoParts) {
+  auto book = NewBook();
+  for (int32_t row = 1; row <= 3; ++row)
+    for (int32_t col = 2; col <= 4; ++col) book->SetCellValue(row, col, TCellValue(10.0 * row + col));
+  // B2:C3 to C1, shifting cells down: the space opens in columns C and D, where C2:C3 of the range lie.
+  book->MoveRange(TXlsCellRange::Create(2, 2, 3, 3), 1, 3, kShiftCellsDown);
+  EXPECT_EQ(Number(*book, 1, 3), 22);
+  EXPECT_EQ(Number(*book, 2, 3), 32);
+  EXPECT_EQ(Number(*book, 1, 4), 23);
+  EXPECT_EQ(Number(*book, 2, 4), 33);
+  EXPECT_EQ(Number(*book, 3, 3), 13);
+  EXPECT_TRUE(book->GetCellValue(2, 2).IsEmpty());
+  EXPECT_EQ(Number(*book, 1, 2), 12);
+}
+
+}  // namespace
+}  // namespace vl::xls::xlsfile_ranges_test
