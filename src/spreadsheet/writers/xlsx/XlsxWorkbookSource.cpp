@@ -1,8 +1,11 @@
 #include "XlsxWorkbookSource.h"
 
 #include "EmptyWorkbook.h"
+#include "UXlsBlipStore.h"
+#include "UXlsEscher.h"
 #include "Workbook.h"
 #include "XlsxDocumentProperties.h"
+#include "XlsxModelDrawingObjects.h"
 
 namespace vl::xls {
 
@@ -12,7 +15,10 @@ TXlsxWorkbookSource::TXlsxWorkbookSource(TWorkbook& workbook, const TWorkbookFil
       settings_(settings),
       error_actions_(error_actions),
       file_name_(std::move(file_name)),
-      image_(GenericOtherStreams(CurrentFileTime())) {}
+      image_(GenericOtherStreams(CurrentFileTime())),
+      drawing_values_(std::make_unique<TXlsxModelDrawingValues>(workbook)) {}
+
+TXlsxWorkbookSource::~TXlsxWorkbookSource() = default;
 
 IWorkbookGlobals& TXlsxWorkbookSource::Globals() const { return workbook_.Globals(); }
 
@@ -29,6 +35,22 @@ bool TXlsxWorkbookSource::SheetHasAutoFilter(int32_t sheet) const {
 void TXlsxWorkbookSource::SetStandardProperty(TPropertyId id, const UnicodeString& value) {
   const TImagePropertyReader image(&image_);
   file_props_.SetStandardProperty(image.Reader(), id, value);
+}
+
+const TEscherBStoreRecord* TXlsxWorkbookSource::PictureStore(bool header_footer) const {
+  TDrawingGroup* group = workbook_.Globals().DrawingGroup(header_footer);
+  if (!group) return nullptr;
+  group->FixBSEPositions();
+  return group->Get_BStore();
+}
+
+std::vector<const IXlsxDrawingObject*> TXlsxWorkbookSource::DrawingObjects(int32_t sheet) const {
+  auto& objects = drawing_objects_[sheet];
+  objects = ModelDrawingObjects(*workbook_.Sheets().Get_Item(sheet), *drawing_values_,
+                                workbook_.Globals().Fonts());
+  std::vector<const IXlsxDrawingObject*> list;
+  for (const auto& object : objects) list.push_back(object.get());
+  return list;
 }
 
 }  // namespace vl::xls

@@ -1,0 +1,116 @@
+// The sheet drawings of the workbook model in the drawing and media parts of a saved .xlsx: groups with
+// their child space, pictures through the workbook's store, kept freeform geometry, text boxes, form
+// controls and what the drawing part leaves out.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "UEscherShapeRecords.h"
+#include "UXlsTxo.h"
+#include "spreadsheet/drawing/SheetDrawingFixture.h"
+#include "spreadsheet/writers/xlsx/DrawingObjectDouble.h"
+#include "spreadsheet/writers/xlsx/XlsxLegacyFixture.h"
+#include "spreadsheet/writers/xlsx/XlsxWorkbookSave.h"
+
+using namespace vl;
+using namespace vl::xls;
+using namespace vl::xls::fixture;
+
+namespace {
+
+TEscherClientDataRecord* AddShape(TSheet& sheet, IObjectPropertiesPtr properties) {
+  const TSheetAnchorGrid grid(sheet);
+  return sheet.ObjectDrawing().AddObject(*properties, nullptr, &grid);
+}
+
+void AddPicture(TSheet& sheet, const TClientAnchor& anchor, const TBytes& picture, const char16_t* name) {
+  const TSheetAnchorGrid grid(sheet);
+  sheet.ObjectDrawing().AddImage(picture, TXlsImgType::Bmp, TImageProperties(anchor, u"", name), nullptr, &grid);
+}
+
+// A group of 400 × 400 holding a picture at (100, 100, 300, 200) and an ellipse.
+void AddGroup(TSheet& sheet, const TBytes& picture) {
+  IObjectPropertiesPtr group = TObjectProperties_Create(CellAnchor(2, 2, 8, 6), u"Group");
+  group->ShapeProperties = TShapeProperties_Create();
+  group->ShapeProperties->ObjectType = TObjectType::Group;
+  group->Extent = {400, 400};
+  IObjectPropertiesPtr inner = TObjectProperties_Create(TClientAnchor::Null(), u"Inner");
+  inner->BlipFill = std::make_shared<TBlipFill>(
+      96, false, std::make_shared<TBlip>(TBlipCompression::None, picture, u"", u"image/bmp"), TNullableRelativeRect(), nullptr);
+  inner->Offset = TDrawingPoint::Create(TDrawingCoordinate::Create(100), TDrawingCoordinate::Create(100));
+  inner->Extent = {200, 100};
+  group->Children = std::make_unique<std::vector<IObjectPropertiesPtr>>();
+  group->Children->push_back(inner);
+  group->Children->push_back(FilledShape(kShapeEllipse, TClientAnchor::Null(), 0x00FF00, u"Oval"));
+  AddShape(sheet, group);
+}
+
+}  // namespace
+
+TEST(XlsxModelDrawing, TheModelsObjectsReachTheDrawingAndMediaParts) {
+  auto workbook = Empty();
+  workbook->InsertSheets(-1, nullptr, 2, 1);
+  TSheet& first = *workbook->Sheets().Get_Item(0);
+  const TBytes red = SolidBmp(4, 4, 200, 0, 0), blue = SolidBmp(4, 4, 0, 0, 200);
+  AddPicture(first, CellAnchor(1, 1, 3, 3), red, u"Red");
+  AddGroup(first, blue);
+  AddPicture(first, CellAnchor(10, 1, 12, 3), red, u"Red again");
+  TEscherClientDataRecord* freeform =
+      AddShape(first, FilledShape(kShapeNotPrimitive, CellAnchor(14, 1, 18, 4), 0x3C14C8, u"Freeform"));
+  static_cast<TEscherSpContainerRecord*>(freeform->Get_Parent())
+      ->Opt->SetShapeGeom(PathGeometry(1000, 1000, {{Point(0, 1000)}, {Point(500, 0)}, {Point(1000, 1000)}}, true,
+                                       TShapePathFillMode::Norm, true));
+  TEscherClientDataRecord* box = AddShape(first, FilledShape(kShapeTextBox, CellAnchor(20, 1, 23, 4), 0xFFFFFF, u"Box"));
+  TFontRecordList& fonts = workbook->Globals().Fonts();
+  first.ObjectDrawing().SetObjectText(*box->Get_Parent(), TRichString(u"Centred words", {}), nullptr, fonts);
+  static_cast<TEscherSpContainerRecord*>(box->Get_Parent())->Opt->GetTXO()->HAlign = 2;
+  const TSheetAnchorGrid grid(first);
+  TFormControl check;
+  check.Anchor = CellAnchor(24, 1, 25, 3);
+  TEscherClientDataRecord* client = nullptr;
+  first.ObjectDrawing().AddFormControl(check, &grid, fonts, client);
+  // The second sheet holds only a comment, which the drawing part leaves out; the third nothing.
+  workbook->Sheets().Get_Item(1)->ObjectDrawing().AddNewComment(TObjectProperties(CellAnchor(2, 2, 6, 5), u""),
+                                                                 &grid, fonts);
+
+  const TXlsxWorkbookSource source(*workbook, nullptr);
+  const std::string package = SavePackage(source);
+  EXPECT_EQ(SavePackage(source), package);  // the objects of a second save are made anew
+  const TEntries entries = PackageEntries(package);
+  const std::string drawing = PartText(entries, "xl/drawings/drawing1.xml");
+  ASSERT_FALSE(drawing.empty());
+  EXPECT_FALSE(HasPart(entries, "xl/drawings/drawing2.xml"));
+  EXPECT_EQ(PartText(entries, "xl/worksheets/sheet2.xml").find("<drawing"), std::string::npos);
+
+  // One media part and one relationship for the picture shown twice, one for the picture in the group.
+  EXPECT_TRUE(HasPart(entries, "xl/media/image1.bmp") && HasPart(entries, "xl/media/image2.bmp"));
+  EXPECT_FALSE(HasPart(entries, "xl/media/image3.bmp"));
+  EXPECT_EQ(Count(PartText(entries, "xl/drawings/_rels/drawing1.xml.rels"), "<Relationship "), 2u);
+  EXPECT_EQ(Count(drawing, "<xdr:pic>"), 3u);
+  EXPECT_EQ(Count(drawing, "r:embed=\"flId1\""), 2u);
+
+  // The group: its own name, the child space and the picture at its child anchor, then the ellipse.
+  const std::smatch group = [&] {
+    std::smatch match;
+    std::regex_search(drawing, match, std::regex("<xdr:grpSp>.*?</xdr:grpSp>"));
+    return match;
+  }();
+  ASSERT_FALSE(group.empty());
+  const std::string text = group.str();
+  EXPECT_NE(text.find("name=\"Group\""), std::string::npos);
+  EXPECT_NE(text.find("<a:chOff x=\"0\" y=\"0\" /><a:chExt cx=\"400\" cy=\"400\" />"), std::string::npos) << text;
+  EXPECT_NE(text.find("<a:off x=\"100\" y=\"100\" /><a:ext cx=\"200\" cy=\"100\" />"), std::string::npos) << text;
+  EXPECT_NE(text.find("prst=\"ellipse\""), std::string::npos);
+  EXPECT_NE(text.find("<a:srgbClr val=\"00FF00\" />"), std::string::npos);  // the fill, 0xBBGGRR in the options
+  EXPECT_EQ(Count(text, "<xdr:clientData"), 0u);
+
+  // The freeform's kept path, filled and outlined; the centred text box; the check box alone in alternate content.
+  EXPECT_NE(drawing.find("name=\"Freeform\""), std::string::npos);
+  EXPECT_NE(drawing.find("<a:custGeom><a:avLst /><a:gdLst /><a:ahLst /><a:cxnLst /><a:pathLst><a:path w=\"1000\" h=\"1000\""),
+            std::string::npos);
+  EXPECT_NE(drawing.find("<a:srgbClr val=\"C8143C\" />"), std::string::npos);
+  EXPECT_NE(drawing.find("<a:pPr algn=\"ctr\" /><a:r>"), std::string::npos);
+  EXPECT_NE(drawing.find("<a:t>Centred words</a:t>"), std::string::npos);
+  EXPECT_EQ(Count(drawing, "<mc:AlternateContent"), 1u);
+  EXPECT_EQ(Count(drawing, "</xdr:twoCellAnchor>"), 6u);
+}
