@@ -5,7 +5,9 @@
 #include "UXlsEscher.h"
 #include "Workbook.h"
 #include "XlsxDocumentProperties.h"
+#include "XlsxLegacySource.h"
 #include "XlsxModelDrawingObjects.h"
+#include "XlsxModelLegacyShapes.h"
 
 namespace vl::xls {
 
@@ -51,6 +53,14 @@ std::vector<const IXlsxDrawingObject*> TXlsxWorkbookSource::DrawingObjects(int32
   std::vector<const IXlsxDrawingObject*> list;
   for (const auto& object : objects) list.push_back(object.get());
   return list;
+}
+
+const TXlsxSheetLegacy* TXlsxWorkbookSource::SheetLegacy(int32_t sheet) const {
+  auto legacy = std::make_unique<TXlsxSheetLegacy>();
+  legacy->Objects = ModelLegacyShapes(*workbook_.Sheets().Get_Item(sheet), *drawing_values_, workbook_.Globals().Fonts());
+  legacy->Formulas = drawing_values_.get();
+  if (legacy->Objects.empty()) legacy.reset();
+  return (legacy_[sheet] = std::move(legacy)).get();
 }
 
 }  // namespace vl::xls

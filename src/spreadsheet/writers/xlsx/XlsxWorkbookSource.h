@@ -137,6 +137,9 @@ class TXlsxWorkbookSource : public IXlsxWorkbookSource {
   const TEscherBStoreRecord* PictureStore(bool header_footer) const override;
   // Made anew on each call; they stay valid until the next call for the sheet or the source's end.
   std::vector<const IXlsxDrawingObject*> DrawingObjects(int32_t sheet) const override;
+  // The sheet drawing's objects, made anew on each call as the drawing objects are; none without objects.
+  // Comments are not among them.
+  const TXlsxSheetLegacy* SheetLegacy(int32_t sheet) const override;
 
  private:
   TWorkbook& workbook_;
@@ -147,6 +150,7 @@ class TXlsxWorkbookSource : public IXlsxWorkbookSource {
   RawByteString image_;
   std::unique_ptr<TXlsxModelDrawingValues> drawing_values_;
   mutable std::map<int32_t, std::vector<std::unique_ptr<TXlsxModelDrawingObject>>> drawing_objects_;
+  mutable std::map<int32_t, std::unique_ptr<TXlsxSheetLegacy>> legacy_;
 };
 
 }  // namespace vl::xls

@@ -1,6 +1,6 @@
-// The sheet drawings of the workbook model in the drawing and media parts of a saved .xlsx: groups with
-// their child space, pictures through the workbook's store, kept freeform geometry, text boxes, form
-// controls and what the drawing part leaves out.
+// The sheet drawings of the workbook model in the drawing, media, legacy drawing and control parts of a
+// saved .xlsx: groups with their child space, pictures through the workbook's store, kept freeform
+// geometry, text boxes, form controls and what the drawing part leaves out.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -67,6 +67,7 @@ TEST(XlsxModelDrawing, TheModelsObjectsReachTheDrawingAndMediaParts) {
   const TSheetAnchorGrid grid(first);
   TFormControl check;
   check.Anchor = CellAnchor(24, 1, 25, 3);
+  check.Text = TRichString(u"Tick", {});
   TEscherClientDataRecord* client = nullptr;
   first.ObjectDrawing().AddFormControl(check, &grid, fonts, client);
   // The second sheet holds only a comment, which the drawing part leaves out; the third nothing.
@@ -113,4 +114,12 @@ TEST(XlsxModelDrawing, TheModelsObjectsReachTheDrawingAndMediaParts) {
   EXPECT_NE(drawing.find("<a:t>Centred words</a:t>"), std::string::npos);
   EXPECT_EQ(Count(drawing, "<mc:AlternateContent"), 1u);
   EXPECT_EQ(Count(drawing, "</xdr:twoCellAnchor>"), 6u);
+
+  // The check box in VML and its control part; its label's font name inside the apostrophes of the span.
+  const std::string vml = PartText(entries, "xl/drawings/vmlDrawing1.vml");
+  EXPECT_NE(vml.find("<x:ClientData ObjectType=\"Checkbox\"><x:Anchor>1, 0, 24, 0, 3, 0, 25, 0</x:Anchor>"), std::string::npos)
+      << vml;
+  EXPECT_NE(vml.find("<span style = 'font-family: \"Tahoma\"; font-size: 8pt;'>Tick</span>"), std::string::npos) << vml;
+  EXPECT_NE(PartText(entries, "xl/ctrlProps/ctrlProp1.xml").find("objectType=\"CheckBox\""), std::string::npos);
+  EXPECT_FALSE(HasPart(entries, "xl/drawings/vmlDrawing2.vml"));
 }

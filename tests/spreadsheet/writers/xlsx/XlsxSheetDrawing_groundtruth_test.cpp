@@ -99,6 +99,18 @@ bool Inside(const std::array<int, 5>& a, const std::array<int, 5>& b, int margin
   return a[0] == b[0] && a[1] >= b[1] - margin && a[2] >= b[2] - margin && a[3] <= b[3] + margin && a[4] <= b[4] + margin;
 }
 
+// The check boxes of LibreOffice's .ods: "checkbox x y width height" in pixels of 96 per inch.
+const char* kCheckBoxes = R"py(
+import re, sys, zipfile
+content = zipfile.ZipFile(sys.argv[1]).read('content.xml').decode()
+boxes = set(re.findall(r'<form:checkbox [^>]*form:id="([^"]+)"', content))
+for control in re.findall(r'<draw:control [^>]*>', content):
+    found = re.search(r'draw:control="([^"]+)"', control)
+    if not found or found.group(1) not in boxes: continue
+    size = {k: float(v) * 96 for k, v in re.findall(r'svg:(x|y|width|height)="([-0-9.]+)in"', control)}
+    print('checkbox', size['x'], size['y'], size['width'], size['height'])
+)py";
+
 // Pixels of a column of the width openpyxl reads, which holds the cell padding, as the sheet's drawing
 // measures it: seven pixels a character.
 double XlsxColumnPixels(double width) { return std::trunc(width * 7 + 0.5); }
@@ -177,8 +189,22 @@ TEST(XlsxSheetDrawingGroundtruth, LibreOfficeAndOpenpyxlFindTheModelsDrawingsOfA
     ASSERT_EQ(made.ExitCode, 0) << made.Output;
     std::ifstream reference_file(dir / "reference.xlsx", std::ios::binary);
     const std::string reference((std::istreambuf_iterator<char>(reference_file)), std::istreambuf_iterator<char>());
-    const std::vector<fs::path> converted = test::LibreOfficeConvertAll({{package, "xlsx", "pdf"}, {reference, "xlsx", "pdf"}});
-    ASSERT_FALSE(converted[0].empty() || converted[1].empty()) << "LibreOffice wrote nothing";
+    const std::vector<fs::path> converted =
+        test::LibreOfficeConvertAll({{package, "xlsx", "pdf"}, {reference, "xlsx", "pdf"}, {package, "xlsx", "ods"}});
+    ASSERT_FALSE(converted[0].empty() || converted[1].empty() || converted[2].empty()) << "LibreOffice wrote nothing";
+
+    // The check box, a form control of the .ods within 2 px of its anchor over LibreOffice's cells.
+    const test::TProgramResult controls = test::RunProgram({"/usr/bin/python3", "-c", kCheckBoxes, converted[2].string()}, true);
+    ASSERT_EQ(controls.ExitCode, 0) << controls.Output;
+    const std::vector<std::string> checkboxes = Lines(controls.Output, "checkbox");
+    ++total;
+    const TCorners want = CornersOf(GridOf(*workbook->Sheets().Get_Item(0)), kCheckBoxAnchor);
+    double x = 0, y = 0, width = 0, height = 0;
+    if (checkboxes.size() == 1) std::istringstream(checkboxes[0].substr(9)) >> x >> y >> width >> height;
+    const bool check_in_place = checkboxes.size() == 1 && std::abs(x - want.X1) <= 2 && std::abs(y - want.Y1) <= 2 &&
+                                std::abs(x + width - want.X2) <= 2 && std::abs(y + height - want.Y2) <= 2;
+    EXPECT_TRUE(check_in_place) << controls.Output << " want " << want.X1 << "," << want.Y1 << " " << want.X2 << "," << want.Y2;
+    in_place += check_in_place;
 
     // Every colour's box within 2 px of the reference picture's; an outline's inside it.
     std::string colours;
