@@ -2,7 +2,6 @@
 
 #include "RowColSize.h"
 #include "Sheet.h"
-#include "UDrawingPresetGeom.h"
 #include "UEscherAnchorRecords.h"
 #include "UEscherOPTRecord.h"
 #include "UEscherShapeRecords.h"
@@ -111,7 +110,7 @@ int64_t TXlsxModelDrawingObject::ShapeId() const { return shape_ && shape_->SP ?
 UnicodeString TXlsxModelDrawingObject::ShapeName() const { return options_ ? options_->Get_ShapeName() : u""; }
 
 UnicodeString TXlsxModelDrawingObject::ShapeTypeName() const {
-  return options_ ? TDrawingPresetGeom::PresetName(options_->Get_ShapeType()) : u"";
+  return options_ ? TShapeTypeRTTI(options_->Get_ShapeType()) : u"";
 }
 
 UnicodeString TXlsxModelDrawingObject::AltText() const { return options_ ? options_->Get_AltText() : u""; }

@@ -39,14 +39,19 @@ void TXlsxWorkbookSource::SetStandardProperty(TPropertyId id, const UnicodeStrin
   file_props_.SetStandardProperty(image.Reader(), id, value);
 }
 
-const TEscherBStoreRecord* TXlsxWorkbookSource::PictureStore(bool header_footer) const {
+const TEscherBStoreRecord* TXlsxWorkbookSource::NumberedStore(bool header_footer) const {
   TDrawingGroup* group = workbook_.Globals().DrawingGroup(header_footer);
   if (!group) return nullptr;
   group->FixBSEPositions();
   return group->Get_BStore();
 }
 
+const TEscherBStoreRecord* TXlsxWorkbookSource::PictureStore(bool header_footer) const {
+  return NumberedStore(header_footer);
+}
+
 std::vector<const IXlsxDrawingObject*> TXlsxWorkbookSource::DrawingObjects(int32_t sheet) const {
+  NumberedStore(false);  // the objects give the pictures' store positions
   auto& objects = drawing_objects_[sheet];
   objects = ModelDrawingObjects(*workbook_.Sheets().Get_Item(sheet), *drawing_values_,
                                 workbook_.Globals().Fonts());
@@ -56,6 +61,7 @@ std::vector<const IXlsxDrawingObject*> TXlsxWorkbookSource::DrawingObjects(int32
 }
 
 const TXlsxSheetLegacy* TXlsxWorkbookSource::SheetLegacy(int32_t sheet) const {
+  NumberedStore(false);
   auto legacy = std::make_unique<TXlsxSheetLegacy>();
   legacy->Objects = ModelLegacyShapes(*workbook_.Sheets().Get_Item(sheet), *drawing_values_, workbook_.Globals().Fonts());
   legacy->Formulas = drawing_values_.get();

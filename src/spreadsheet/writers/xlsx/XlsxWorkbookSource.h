@@ -142,6 +142,9 @@ class TXlsxWorkbookSource : public IXlsxWorkbookSource {
   const TXlsxSheetLegacy* SheetLegacy(int32_t sheet) const override;
 
  private:
+  // The group's store with its pictures numbered for the save.
+  const TEscherBStoreRecord* NumberedStore(bool header_footer) const;
+
   TWorkbook& workbook_;
   const TWorkbookFileSettings* settings_;
   uint8_t error_actions_;

@@ -64,6 +64,7 @@ TEST(XlsxModelDrawing, TheModelsObjectsReachTheDrawingAndMediaParts) {
   TFontRecordList& fonts = workbook->Globals().Fonts();
   first.ObjectDrawing().SetObjectText(*box->Get_Parent(), TRichString(u"Centred words", {}), nullptr, fonts);
   static_cast<TEscherSpContainerRecord*>(box->Get_Parent())->Opt->GetTXO()->HAlign = 2;
+  AddShape(first, FilledShape(TShapeType{9} /* hexagon */, CellAnchor(26, 1, 28, 3), 0x808080, u""));
   const TSheetAnchorGrid grid(first);
   TFormControl check;
   check.Anchor = CellAnchor(24, 1, 25, 3);
@@ -113,7 +114,9 @@ TEST(XlsxModelDrawing, TheModelsObjectsReachTheDrawingAndMediaParts) {
   EXPECT_NE(drawing.find("<a:pPr algn=\"ctr\" /><a:r>"), std::string::npos);
   EXPECT_NE(drawing.find("<a:t>Centred words</a:t>"), std::string::npos);
   EXPECT_EQ(Count(drawing, "<mc:AlternateContent"), 1u);
-  EXPECT_EQ(Count(drawing, "</xdr:twoCellAnchor>"), 6u);
+  EXPECT_EQ(Count(drawing, "</xdr:twoCellAnchor>"), 7u);
+  // A shape without a name is called by its kind and id.
+  EXPECT_TRUE(std::regex_search(drawing, std::regex("<xdr:cNvPr id=\"(\\d+)\" name=\"Hexagon \\1\" />"))) << drawing;
 
   // The check box in VML and its control part; its label's font name inside the apostrophes of the span.
   const std::string vml = PartText(entries, "xl/drawings/vmlDrawing1.vml");
