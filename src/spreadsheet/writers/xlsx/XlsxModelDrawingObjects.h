@@ -1,7 +1,6 @@
 #pragma once
 // The objects of a sheet drawing of the workbook model as the XLSX drawing part reads them, and the
 // workbook's side of their colours, theme and text.
-#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -97,7 +96,7 @@ class TXlsxModelDrawingObject : public IXlsxDrawingObject {
   const IDrawingValuesWorkbook& values_;
   const IWorkbookFonts& fonts_;
   std::vector<std::unique_ptr<TXlsxModelDrawingObject>> children_;
-  // Pictures frames take no default fill or line.
+  // Picture frames take no default fill or line.
   bool UseDefaults() const;
 };
 
