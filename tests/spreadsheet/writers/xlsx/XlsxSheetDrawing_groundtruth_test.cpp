@@ -1,7 +1,8 @@
-// The sheet drawings of the workbook model, with four freeforms beside the pictures and shapes, saved as
-// .xlsx: every drawing part is well-formed, openpyxl finds each sheet's pictures at their anchors, and
-// LibreOffice's PDF, drawn by pdftoppm, shows every picture and filled object where a reference XLSX
-// written by openpyxl shows a picture of its colour at the same anchor.
+// The sheet drawings of the workbook model, with four freeforms and a grouped picture beside the pictures
+// and shapes, saved as .xlsx: every drawing part is well-formed, openpyxl finds each sheet's pictures at
+// their anchors, LibreOffice's PDF, drawn by pdftoppm, shows every picture and filled object where a
+// reference XLSX written by openpyxl shows a picture of its colour at the same anchor, and LibreOffice's
+// .ods holds the check box at its anchor.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -88,6 +89,34 @@ void AddFreeforms(TWorkbook& workbook, std::vector<TPlacedObject>& placed) {
   AddFreeform(workbook, 1, CellAnchor(34, 4, 38, 6), 0x9650C8, u"Two paths", two, std::nullopt, placed);
 }
 
+// A group on the first sheet whose picture fills the left half of its child space; the picture's place
+// as a two-cell anchor over the grid.
+const TClientAnchor kGroupAnchor = CellAnchor(32, 1, 38, 4);
+
+TPlacedObject AddGroupedPicture(TWorkbook& workbook, const TGrid& grid) {
+  TSheet& sheet = *workbook.Sheets().Get_Item(0);
+  IObjectPropertiesPtr group = TObjectProperties_Create(kGroupAnchor, u"Group");
+  group->ShapeProperties = TShapeProperties_Create();
+  group->ShapeProperties->ObjectType = TObjectType::Group;
+  group->Extent = {1000, 1000};
+  IObjectPropertiesPtr inner = TObjectProperties_Create(TClientAnchor::Null(), u"Grouped");
+  inner->BlipFill = std::make_shared<TBlipFill>(
+      96, false, std::make_shared<TBlip>(TBlipCompression::None, SolidBmp(24, 16, 90, 60, 30), u"", u"image/bmp"),
+      TNullableRelativeRect(), nullptr);
+  inner->Offset = TDrawingPoint::Create(TDrawingCoordinate::Create(0), TDrawingCoordinate::Create(0));
+  inner->Extent = {500, 1000};
+  group->Children = std::make_unique<std::vector<IObjectPropertiesPtr>>();
+  group->Children->push_back(inner);
+  const TSheetAnchorGrid cells(sheet);
+  sheet.ObjectDrawing().AddObject(*group, nullptr, &cells);
+  // The middle of the group's box as a column and an offset in 1/1024 of it.
+  const double middle = (grid.X(1, 0) + grid.X(4, 0)) / 2;
+  int32_t col = 1;
+  while (grid.X(col + 1, 0) <= middle) ++col;
+  const auto dx = int32_t(std::lround((middle - grid.X(col, 0)) / grid.Cols.at(size_t(col)) * 1024));
+  return {0, CellAnchor(32, 1, 38, col, 0, 0, dx, 0), 0x5A3C1E, false, u"Grouped", {}};
+}
+
 bool Near(const std::array<int, 5>& a, const std::array<int, 5>& b, int by) {
   bool near = a[0] == b[0];
   for (int k = 1; near && k < 5; ++k) near = std::abs(a[k] - b[k]) <= by;
@@ -125,6 +154,11 @@ TEST(XlsxSheetDrawingGroundtruth, LibreOfficeAndOpenpyxlFindTheModelsDrawingsOfA
   std::vector<TPlacedObject> placed = FillDrawings(*workbook);
   AddFreeforms(*workbook, placed);
   for (int32_t s = 0; s < 2; ++s) workbook->Sheets().Get_Item(s)->Set_Margins({0.75, 1, 0.75, 1, 0.5, 0.5});  // the reference's
+  TGrid first_grid;  // the first sheet's cells as the saved file gives them, which the group's picture is placed over
+  for (int32_t c = 0; c < 12; ++c)
+    first_grid.Cols.push_back(XlsxColumnPixels(workbook->Sheets().Get_Item(0)->GetColWidth(c, false) / 256.0));
+  for (int32_t r = 0; r < 40; ++r) first_grid.Rows.push_back(workbook->Sheets().Get_Item(0)->GetRowHeight(r, false) / 15.0);
+  const TPlacedObject grouped = AddGroupedPicture(*workbook, first_grid);
   const std::set<UnicodeString> outlines{u"Polyline"}, areas{u"Triangle"};
 
   const TXlsxWorkbookSource source(*workbook, nullptr);
@@ -164,9 +198,12 @@ TEST(XlsxSheetDrawingGroundtruth, LibreOfficeAndOpenpyxlFindTheModelsDrawingsOfA
     const TGrid& grid = grids[s];
     pictures[s].push_back({grid.X(c1, dx1 / 9525), grid.Y(r1, dy1 / 9525), grid.X(c2, dx2 / 9525), grid.Y(r2, dy2 / 9525)});
   }
+  // openpyxl gives a picture inside a group at the group's anchor.
+  std::vector<TPlacedObject> openpyxl_pictures = placed;
+  openpyxl_pictures.push_back({0, kGroupAnchor, 0, true, u"Group", {}});
   for (int32_t s = 0; s < 2; ++s) {
     size_t expected = 0;
-    for (const TPlacedObject& object : placed) {
+    for (const TPlacedObject& object : openpyxl_pictures) {
       if (object.Sheet != s || !object.Picture) continue;
       ++expected, ++total;
       const TCorners want = CornersOf(grids[s], object.Anchor);
@@ -182,6 +219,7 @@ TEST(XlsxSheetDrawingGroundtruth, LibreOfficeAndOpenpyxlFindTheModelsDrawingsOfA
   }
 
   if (test::HaveLibreOffice()) {
+    placed.push_back(grouped);
     // The reference's pictures at the markers of the anchors over the columns and rows of the saved file.
     std::ofstream(dir / "sheets.txt") << ReferenceSheets(*workbook, placed, grids);
     const test::TProgramResult made = test::RunProgram(
