@@ -197,6 +197,8 @@ int32_t TXlsxModelDrawingObject::ImageType() const {
   return options_ ? static_cast<int32_t>(options_->ImageType()) : static_cast<int32_t>(TXlsImgType::Unrecognised);
 }
 
+UnicodeString TXlsxModelDrawingObject::LinkedFileName() const { return options_ ? options_->Get_FileName() : u""; }
+
 TCropArea TXlsxModelDrawingObject::CropArea() const {
   return options_ ? options_->Get_CropArea() : TCropArea::Create();
 }

@@ -80,6 +80,7 @@ class TXlsxModelDrawingObject : public IXlsxDrawingObject {
   bool HasBlip() const override;
   int32_t BStorePos() const override;
   int32_t ImageType() const override;
+  UnicodeString LinkedFileName() const override;
   TCropArea CropArea() const override;
   bool PreferRelativeSize() const override;
   bool LockAspectRatio() const override;
