@@ -1,5 +1,8 @@
 #include "XlsxModelLegacyShapes.h"
 
+#include <array>
+#include <optional>
+
 #include "Sheet.h"
 #include "UEscherAnchorRecords.h"
 #include "UEscherOPTRecord.h"
@@ -8,6 +11,7 @@
 #include "UXlsEscher.h"
 #include "UXlsTxo.h"
 #include "XlsxDrawingWriter.h"
+#include "XlsxSheetSizes.h"
 
 namespace vl::xls {
 
@@ -63,27 +67,43 @@ TXlsxTextBox TextBoxOf(const TTXO& txo, const IWorkbookFonts& fonts) {
 
 class TLegacyShapeBuilder {
  public:
-  TLegacyShapeBuilder(const IDrawingValuesWorkbook& values, const IWorkbookFonts& fonts) : values_(values), fonts_(fonts) {}
+  TLegacyShapeBuilder(TSheet& sheet, const IDrawingValuesWorkbook& values, const IWorkbookFonts& fonts)
+      : sizes_(sheet), values_(values), fonts_(fonts) {}
 
-  // A group's members take the group's anchor: the sheet drawing keeps only their child anchors.
-  TXlsxLegacyShape Build(const TEscherContainerRecord& root, const TClientAnchor* group_anchor) const {
+  // `group` is the anchor and child space of the group holding the container, none at the top.
+  TXlsxLegacyShape Build(const TEscherContainerRecord& root, const TClientAnchor* group_anchor,
+                         const std::optional<std::array<int64_t, 4>>& group_space) {
     TXlsxLegacyShape shape;
     const bool group = root.RecordType == TEscherSpgrContainerRecord::Type;
     const auto* own = dynamic_cast<const TEscherSpContainerRecord*>(
         group ? (root.FRecords.Get_Count() > 0 ? root.FRecords.Get_Item(0) : nullptr) : &root);
     if (!own) return shape;
     if (own->SP) shape.ShapeId = own->SP->Get_ShapeId();
-    const auto* anchor = dynamic_cast<const TEscherImageAnchorRecord*>(own->ClientAnchor);
-    shape.Anchor = anchor ? anchor->GetAnchor() : group_anchor ? *group_anchor : TClientAnchor::Create();
+    shape.Anchor = AnchorOf(*own, group_anchor, group_space);
     if (const TEscherOPTRecord* options = own->Opt) Describe(*options, shape);
-    if (group)
-      for (int32_t i = 1; i < root.FRecords.Get_Count(); ++i)
-        if (const auto* child = dynamic_cast<const TEscherContainerRecord*>(root.FRecords.Get_Item(i)))
-          shape.Members.push_back(Build(*child, &shape.Anchor));
+    const auto* space = group ? own->FindRec<TEscherSpgrRecord>() : nullptr;
+    if (!space) return shape;
+    for (int32_t i = 1; i < root.FRecords.Get_Count(); ++i)
+      if (const auto* child = dynamic_cast<const TEscherContainerRecord*>(root.FRecords.Get_Item(i)))
+        shape.Members.push_back(Build(*child, &shape.Anchor, space->Get_Bounds64()));
     return shape;
   }
 
  private:
+  // The cell anchor, or the child anchor's place in the group's box on the sheet.
+  TClientAnchor AnchorOf(const TEscherSpContainerRecord& own, const TClientAnchor* group_anchor,
+                         const std::optional<std::array<int64_t, 4>>& group_space) {
+    if (const auto* anchor = dynamic_cast<const TEscherImageAnchorRecord*>(own.ClientAnchor)) return anchor->GetAnchor();
+    if (!group_anchor || !own.ChildAnchor) return group_anchor ? *group_anchor : TClientAnchor::Create();
+    const TChildAnchor child = TEscherOPTRecord::CalcChildCoords(group_space, *own.ChildAnchor).ChildAnchor;
+    if (!child.HasValue()) return *group_anchor;
+    double top = 0, left = 0, width = 0, height = 0;
+    group_anchor->Inc().CalcImageCoords(sizes_, top, left, width, height);
+    return TClientAnchor::Create(group_anchor->AnchorType, 1, top + child.Y1 * height, 1, left + child.X1 * width, 1,
+                                 top + child.Y2 * height, 1, left + child.X2 * width, &sizes_, true)
+        .Dec();
+  }
+
   void Describe(const TEscherOPTRecord& options, TXlsxLegacyShape& shape) const {
     shape.Options = &options;
     shape.ClientData = options.GetObj();
@@ -100,6 +120,7 @@ class TLegacyShapeBuilder {
     }
   }
 
+  TXlsxSheetSizes sizes_;
   const IDrawingValuesWorkbook& values_;
   const IWorkbookFonts& fonts_;
 };
@@ -108,11 +129,11 @@ class TLegacyShapeBuilder {
 
 std::vector<TXlsxLegacyShape> ModelLegacyShapes(TSheet& sheet, const IDrawingValuesWorkbook& values,
                                                 const IWorkbookFonts& fonts) {
-  const TLegacyShapeBuilder builder(values, fonts);
+  TLegacyShapeBuilder builder(sheet, values, fonts);
   std::vector<TXlsxLegacyShape> shapes;
   const TDrawing& drawing = sheet.ObjectDrawing();
   for (int32_t i = 0; i < drawing.Get_ObjectCount(); ++i)
-    if (const TEscherContainerRecord* root = drawing.Navigate(i, u"")) shapes.push_back(builder.Build(*root, nullptr));
+    if (const TEscherContainerRecord* root = drawing.Navigate(i, u"")) shapes.push_back(builder.Build(*root, nullptr, std::nullopt));
   return shapes;
 }
 

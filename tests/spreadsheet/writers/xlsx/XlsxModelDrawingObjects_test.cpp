@@ -7,6 +7,9 @@
 
 #include "UEscherShapeRecords.h"
 #include "UXlsTxo.h"
+#include "XlsxModelDrawingObjects.h"
+#include "XlsxModelLegacyShapes.h"
+#include "XlsxSheetSizes.h"
 #include "spreadsheet/drawing/SheetDrawingFixture.h"
 #include "spreadsheet/writers/xlsx/DrawingObjectDouble.h"
 #include "spreadsheet/writers/xlsx/XlsxLegacyFixture.h"
@@ -125,4 +128,26 @@ TEST(XlsxModelDrawing, TheModelsObjectsReachTheDrawingAndMediaParts) {
   EXPECT_NE(vml.find("<span style = 'font-family: \"Tahoma\"; font-size: 8pt;'>Tick</span>"), std::string::npos) << vml;
   EXPECT_NE(PartText(entries, "xl/ctrlProps/ctrlProp1.xml").find("objectType=\"CheckBox\""), std::string::npos);
   EXPECT_FALSE(HasPart(entries, "xl/drawings/vmlDrawing2.vml"));
+}
+
+TEST(XlsxModelDrawing, GroupMembersOfTheLegacyShapesLieAtTheirChildAnchorsOnTheSheet) {
+  auto workbook = Empty();
+  TSheet& sheet = *workbook->Sheets().Get_Item(0);
+  for (int32_t col = 0; col < 8; ++col) sheet.SetColWidth(col, 256 * (8 + col));
+  AddGroup(sheet, SolidBmp(4, 4, 0, 0, 200));
+  const TXlsxModelDrawingValues values(*workbook);
+  const std::vector<TXlsxLegacyShape> shapes = ModelLegacyShapes(sheet, values, workbook->Globals().Fonts());
+  ASSERT_EQ(shapes.size(), 1u);
+  ASSERT_EQ(shapes[0].Members.size(), 2u);
+  EXPECT_EQ(shapes[0].Anchor, CellAnchor(2, 2, 8, 6));
+  EXPECT_TRUE(shapes[0].Members[1].Fill && shapes[0].Members[1].Fill->On);
+  // The picture covers (0.25, 0.25) to (0.75, 0.5) of the group's box.
+  TXlsxSheetSizes sizes(sheet);
+  double top = 0, left = 0, width = 0, height = 0, inner_top = 0, inner_left = 0, inner_width = 0, inner_height = 0;
+  shapes[0].Anchor.Inc().CalcImageCoords(sizes, top, left, width, height);
+  shapes[0].Members[0].Anchor.Inc().CalcImageCoords(sizes, inner_top, inner_left, inner_width, inner_height);
+  EXPECT_NEAR(inner_left, left + width / 4, 1);
+  EXPECT_NEAR(inner_top, top + height / 4, 1);
+  EXPECT_NEAR(inner_width, width / 2, 1);
+  EXPECT_NEAR(inner_height, height / 4, 1);
 }
