@@ -73,8 +73,9 @@ void AppendDecoded(UnicodeString& out, std::u16string_view text) {
 UnicodeString SpanStyle(const TWbFont& cell_font, const TWbFont& run_font, const IWorkbookColors* workbook,
                         const THtmlOptions& options) {
   UnicodeString style;
+  // The span's style attribute is quoted with apostrophes, so the name takes the other quotes.
   if (run_font.Name != cell_font.Name && !run_font.Name.empty())
-    style += u"font-family: '" + EncodeHtml(run_font.Name) + u"'; ";
+    style += u"font-family: \"" + EncodeHtml(run_font.Name) + u"\"; ";
   if (run_font.Size != cell_font.Size && run_font.Size > 0)
     style += u"font-size: " + FloatToStr(std::round(run_font.Size * options.FontScale / 2) / 10) + u"pt; ";
   if (run_font.Color != cell_font.Color && !run_font.Color.Get_IsAutomatic())

@@ -66,6 +66,7 @@ struct TPlacedObject {
 };
 
 inline constexpr const char16_t* kTextBoxText = u"Drawn words";
+inline const TClientAnchor kCheckBoxAnchor = CellAnchor(24, 1, 25, 3);
 
 // Two sheets with column widths and row heights; each picture and shape has a colour of its own. A text
 // box of its own colour holds text; a check box and a comment's shape have no colour.
@@ -111,7 +112,7 @@ inline std::vector<TPlacedObject> FillDrawings(TWorkbook& workbook) {
   TSheet& first = *workbook.Sheets().Get_Item(0);
   const TSheetAnchorGrid grid(first);
   TFormControl check;
-  check.Anchor = CellAnchor(24, 1, 25, 3);
+  check.Anchor = kCheckBoxAnchor;
   check.Text = TRichString(u"Tick", {});
   TEscherClientDataRecord* client = nullptr;
   first.ObjectDrawing().AddFormControl(check, &grid, fonts, client);

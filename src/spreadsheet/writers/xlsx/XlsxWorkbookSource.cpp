@@ -1,8 +1,13 @@
 #include "XlsxWorkbookSource.h"
 
 #include "EmptyWorkbook.h"
+#include "UXlsBlipStore.h"
+#include "UXlsEscher.h"
 #include "Workbook.h"
 #include "XlsxDocumentProperties.h"
+#include "XlsxLegacySource.h"
+#include "XlsxModelDrawingObjects.h"
+#include "XlsxModelLegacyShapes.h"
 
 namespace vl::xls {
 
@@ -12,7 +17,10 @@ TXlsxWorkbookSource::TXlsxWorkbookSource(TWorkbook& workbook, const TWorkbookFil
       settings_(settings),
       error_actions_(error_actions),
       file_name_(std::move(file_name)),
-      image_(GenericOtherStreams(CurrentFileTime())) {}
+      image_(GenericOtherStreams(CurrentFileTime())),
+      drawing_values_(std::make_unique<TXlsxModelDrawingValues>(workbook)) {}
+
+TXlsxWorkbookSource::~TXlsxWorkbookSource() = default;
 
 IWorkbookGlobals& TXlsxWorkbookSource::Globals() const { return workbook_.Globals(); }
 
@@ -29,6 +37,36 @@ bool TXlsxWorkbookSource::SheetHasAutoFilter(int32_t sheet) const {
 void TXlsxWorkbookSource::SetStandardProperty(TPropertyId id, const UnicodeString& value) {
   const TImagePropertyReader image(&image_);
   file_props_.SetStandardProperty(image.Reader(), id, value);
+}
+
+const TEscherBStoreRecord* TXlsxWorkbookSource::NumberedStore(bool header_footer) const {
+  TDrawingGroup* group = workbook_.Globals().DrawingGroup(header_footer);
+  if (!group) return nullptr;
+  group->FixBSEPositions();
+  return group->Get_BStore();
+}
+
+const TEscherBStoreRecord* TXlsxWorkbookSource::PictureStore(bool header_footer) const {
+  return NumberedStore(header_footer);
+}
+
+std::vector<const IXlsxDrawingObject*> TXlsxWorkbookSource::DrawingObjects(int32_t sheet) const {
+  NumberedStore(false);  // the objects give the pictures' store positions
+  auto& objects = drawing_objects_[sheet];
+  objects = ModelDrawingObjects(*workbook_.Sheets().Get_Item(sheet), *drawing_values_,
+                                workbook_.Globals().Fonts());
+  std::vector<const IXlsxDrawingObject*> list;
+  for (const auto& object : objects) list.push_back(object.get());
+  return list;
+}
+
+const TXlsxSheetLegacy* TXlsxWorkbookSource::SheetLegacy(int32_t sheet) const {
+  NumberedStore(false);
+  auto legacy = std::make_unique<TXlsxSheetLegacy>();
+  legacy->Objects = ModelLegacyShapes(*workbook_.Sheets().Get_Item(sheet), *drawing_values_, workbook_.Globals().Fonts());
+  legacy->Formulas = drawing_values_.get();
+  if (legacy->Objects.empty()) legacy.reset();
+  return (legacy_[sheet] = std::move(legacy)).get();
 }
 
 }  // namespace vl::xls

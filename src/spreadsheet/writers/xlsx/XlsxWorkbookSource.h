@@ -1,6 +1,7 @@
 #pragma once
 // What the XLSX part writers read of the workbook being saved, and its form over the workbook model.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,8 @@ class TWorkbook;
 struct TWorkbookFileSettings;
 class TEscherBStoreRecord;
 class IXlsxDrawingObject;
+class TXlsxModelDrawingObject;
+class TXlsxModelDrawingValues;
 struct TPartsAndRelationships;
 struct TXlsxSheetLegacy;
 
@@ -114,6 +117,7 @@ class TXlsxWorkbookSource : public IXlsxWorkbookSource {
  public:
   TXlsxWorkbookSource(TWorkbook& workbook, const TWorkbookFileSettings* settings, uint8_t error_actions = 0,
                       UnicodeString file_name = {});
+  ~TXlsxWorkbookSource() override;
   IWorkbookGlobals& Globals() const override;
   int32_t SheetCount() const override;
   const std::vector<TFutureStorageRecord>* StoredContent(TXlsxStoredContent) const override { return nullptr; }
@@ -129,14 +133,27 @@ class TXlsxWorkbookSource : public IXlsxWorkbookSource {
   const RawByteString* EmptyWorkbookImage() const override { return &image_; }
   // Builds both groups from the image when absent, then stores the value.
   void SetStandardProperty(TPropertyId id, const UnicodeString& value);
+  // Numbers the store's pictures for the save.
+  const TEscherBStoreRecord* PictureStore(bool header_footer) const override;
+  // Made anew on each call; they stay valid until the next call for the sheet or the source's end.
+  std::vector<const IXlsxDrawingObject*> DrawingObjects(int32_t sheet) const override;
+  // The sheet drawing's objects, made anew on each call as the drawing objects are; none without objects.
+  // Comments are not among them.
+  const TXlsxSheetLegacy* SheetLegacy(int32_t sheet) const override;
 
  private:
+  // The group's store with its pictures numbered for the save.
+  const TEscherBStoreRecord* NumberedStore(bool header_footer) const;
+
   TWorkbook& workbook_;
   const TWorkbookFileSettings* settings_;
   uint8_t error_actions_;
   UnicodeString file_name_;
   mutable TFileProps file_props_;
   RawByteString image_;
+  std::unique_ptr<TXlsxModelDrawingValues> drawing_values_;
+  mutable std::map<int32_t, std::vector<std::unique_ptr<TXlsxModelDrawingObject>>> drawing_objects_;
+  mutable std::map<int32_t, std::unique_ptr<TXlsxSheetLegacy>> legacy_;
 };
 
 }  // namespace vl::xls

@@ -1,0 +1,109 @@
+#pragma once
+// The objects of a sheet drawing of the workbook model as the XLSX drawing part reads them, and the
+// workbook's side of their colours, theme and text.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "UDrawingValuesWorkbook.h"
+#include "XlsxDrawingObjects.h"
+
+namespace vl::xls {
+
+class IWorkbookFonts;
+class TEscherContainerRecord;
+class TEscherOPTRecord;
+class TEscherSpContainerRecord;
+class TMsObj;
+class TSheet;
+class TWorkbook;
+
+// The palette, theme and default font of the model workbook; it names no other workbook and keeps no
+// pictures of its own.
+class TXlsxModelDrawingValues : public IDrawingValuesWorkbook {
+ public:
+  explicit TXlsxModelDrawingValues(const TWorkbook& workbook) : workbook_(workbook) {}
+  int32_t Get_SheetCount() const override;
+  UnicodeString GetSheetName(int32_t sheet) const override;
+  int32_t GetExternSheet(const UnicodeString&) override { return 0; }
+  int32_t GetSheetOfExternSheet(int32_t) const override { return 0; }
+  bool IsExternalWorkbook(int32_t) const override { return false; }
+  bool GetNamedRange(int32_t, int32_t&, int32_t&, int32_t&, int32_t&, int32_t&) const override { return false; }
+  UnicodeString GetNameText(int32_t) const override { return {}; }
+  uint32_t GetLongColorPalette(int32_t index, uint32_t default_color) const override;
+  std::shared_ptr<ITheme> GetThemeNoClone() const override;
+  TWbFont Get_GetDefaultFont() const override;
+  const IWorkbookColors* Colors() const override;
+  void GetImage(int32_t, const UnicodeString&, TStream&) override {}
+  void SaveGraphicToStream(const TBytes& data, size_t offset, int32_t, TStream& stream) override;
+
+ private:
+  const TWorkbook& workbook_;
+};
+
+// One shape container of the drawing, or a group with its children. It reads the records it was
+// made from, so it lives no longer than the drawing stays unchanged.
+class TXlsxModelDrawingObject : public IXlsxDrawingObject {
+ public:
+  // `root` is a shape container or a group container of the sheet's drawing; the sheet, `values` and
+  // `fonts` outlive the object.
+  TXlsxModelDrawingObject(const TEscherContainerRecord& root, TSheet& sheet, const IDrawingValuesWorkbook& values,
+                          const IWorkbookFonts& fonts);
+
+  std::optional<int32_t> ObjType() const override;
+  bool IsXlsxChart() const override;
+  bool IsActiveX() const override;
+  bool IsActiveXOrFormControlOrCamera() const override;
+  bool IsFilterOrValidationDropDown() const override;
+  TClientAnchor Anchor() const override;
+  int64_t ShapeId() const override;
+  UnicodeString ShapeName() const override;
+  UnicodeString ShapeTypeName() const override;
+  UnicodeString AltText() const override;
+  bool Visible() const override;
+  bool Locked() const override;
+  bool Printable() const override;
+  uint32_t ShapeFlags() const override;
+  double Rotation() const override;
+  int32_t BwMode() const override;
+  bool ShadowObscured() const override;
+  IShapeGeomPtr Geometry() const override;
+  IFillStylePtr Fill() const override;
+  bool Filled() const override;
+  ILineStylePtr Line() const override;
+  bool HasTextObject() const override;
+  TDrawingRichString Text() const override;
+  TDrawingAlignment TextHAlign() const override;
+  int32_t TextVAlign() const override;
+  std::optional<int32_t> ShapeOption(int32_t option) const override;
+  bool UseTextMargins() const override;
+  bool HasBlip() const override;
+  int32_t BStorePos() const override;
+  int32_t ImageType() const override;
+  UnicodeString LinkedFileName() const override;
+  TCropArea CropArea() const override;
+  bool PreferRelativeSize() const override;
+  bool LockAspectRatio() const override;
+  std::optional<TDrawingBounds> ChildAnchor() const override;
+  TDrawingBounds GroupBounds() const override;
+  int32_t ChildCount() const override { return static_cast<int32_t>(children_.size()); }
+  const IXlsxDrawingObject* Child(int32_t index) const override;
+
+ private:
+  const TEscherSpContainerRecord* shape_ = nullptr;  // the group's own shape for a group
+  const TEscherOPTRecord* options_ = nullptr;
+  const TMsObj* obj_ = nullptr;
+  TSheet& sheet_;
+  const IDrawingValuesWorkbook& values_;
+  const IWorkbookFonts& fonts_;
+  std::vector<std::unique_ptr<TXlsxModelDrawingObject>> children_;
+  // Picture frames take no default fill or line.
+  bool UseDefaults() const;
+};
+
+// The top-level objects of the sheet's drawing in z-order, back to front.
+std::vector<std::unique_ptr<TXlsxModelDrawingObject>> ModelDrawingObjects(TSheet& sheet,
+                                                                          const IDrawingValuesWorkbook& values,
+                                                                          const IWorkbookFonts& fonts);
+
+}  // namespace vl::xls

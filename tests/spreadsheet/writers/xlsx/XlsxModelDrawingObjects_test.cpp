@@ -1,0 +1,153 @@
+// The sheet drawings of the workbook model in the drawing, media, legacy drawing and control parts of a
+// saved .xlsx: groups with their child space, pictures through the workbook's store, kept freeform
+// geometry, text boxes, form controls and what the drawing part leaves out.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "UEscherShapeRecords.h"
+#include "UXlsTxo.h"
+#include "XlsxModelDrawingObjects.h"
+#include "XlsxModelLegacyShapes.h"
+#include "XlsxSheetSizes.h"
+#include "spreadsheet/drawing/SheetDrawingFixture.h"
+#include "spreadsheet/writers/xlsx/DrawingObjectDouble.h"
+#include "spreadsheet/writers/xlsx/XlsxLegacyFixture.h"
+#include "spreadsheet/writers/xlsx/XlsxWorkbookSave.h"
+
+using namespace vl;
+using namespace vl::xls;
+using namespace vl::xls::fixture;
+
+namespace {
+
+TEscherClientDataRecord* AddShape(TSheet& sheet, IObjectPropertiesPtr properties) {
+  const TSheetAnchorGrid grid(sheet);
+  return sheet.ObjectDrawing().AddObject(*properties, nullptr, &grid);
+}
+
+void AddPicture(TSheet& sheet, const TClientAnchor& anchor, const TBytes& picture, const char16_t* name) {
+  const TSheetAnchorGrid grid(sheet);
+  sheet.ObjectDrawing().AddImage(picture, TXlsImgType::Bmp, TImageProperties(anchor, u"", name), nullptr, &grid);
+}
+
+// A group of 400 × 400 holding a picture at (100, 100, 300, 200) and an ellipse.
+void AddGroup(TSheet& sheet, const TBytes& picture) {
+  IObjectPropertiesPtr group = TObjectProperties_Create(CellAnchor(2, 2, 8, 6), u"Group");
+  group->ShapeProperties = TShapeProperties_Create();
+  group->ShapeProperties->ObjectType = TObjectType::Group;
+  group->Extent = {400, 400};
+  IObjectPropertiesPtr inner = TObjectProperties_Create(TClientAnchor::Null(), u"Inner");
+  inner->BlipFill = std::make_shared<TBlipFill>(
+      96, false, std::make_shared<TBlip>(TBlipCompression::None, picture, u"", u"image/bmp"), TNullableRelativeRect(), nullptr);
+  inner->Offset = TDrawingPoint::Create(TDrawingCoordinate::Create(100), TDrawingCoordinate::Create(100));
+  inner->Extent = {200, 100};
+  group->Children = std::make_unique<std::vector<IObjectPropertiesPtr>>();
+  group->Children->push_back(inner);
+  group->Children->push_back(FilledShape(kShapeEllipse, TClientAnchor::Null(), 0x00FF00, u"Oval"));
+  AddShape(sheet, group);
+}
+
+}  // namespace
+
+TEST(XlsxModelDrawing, TheModelsObjectsReachTheDrawingAndMediaParts) {
+  auto workbook = Empty();
+  workbook->InsertSheets(-1, nullptr, 2, 1);
+  TSheet& first = *workbook->Sheets().Get_Item(0);
+  const TBytes red = SolidBmp(4, 4, 200, 0, 0), blue = SolidBmp(4, 4, 0, 0, 200);
+  AddPicture(first, CellAnchor(1, 1, 3, 3), red, u"Red");
+  AddGroup(first, blue);
+  AddPicture(first, CellAnchor(10, 1, 12, 3), red, u"Red again");
+  TEscherClientDataRecord* freeform =
+      AddShape(first, FilledShape(kShapeNotPrimitive, CellAnchor(14, 1, 18, 4), 0x3C14C8, u"Freeform"));
+  static_cast<TEscherSpContainerRecord*>(freeform->Get_Parent())
+      ->Opt->SetShapeGeom(PathGeometry(1000, 1000, {{Point(0, 1000)}, {Point(500, 0)}, {Point(1000, 1000)}}, true,
+                                       TShapePathFillMode::Norm, true));
+  TEscherClientDataRecord* box = AddShape(first, FilledShape(kShapeTextBox, CellAnchor(20, 1, 23, 4), 0xFFFFFF, u"Box"));
+  TFontRecordList& fonts = workbook->Globals().Fonts();
+  first.ObjectDrawing().SetObjectText(*box->Get_Parent(), TRichString(u"Centred words", {}), nullptr, fonts);
+  static_cast<TEscherSpContainerRecord*>(box->Get_Parent())->Opt->GetTXO()->HAlign = 2;
+  AddShape(first, FilledShape(TShapeType{9} /* hexagon */, CellAnchor(26, 1, 28, 3), 0x808080, u""));
+  const TSheetAnchorGrid grid(first);
+  TFormControl check;
+  check.Anchor = CellAnchor(24, 1, 25, 3);
+  check.Text = TRichString(u"Tick", {});
+  TEscherClientDataRecord* client = nullptr;
+  first.ObjectDrawing().AddFormControl(check, &grid, fonts, client);
+  // The second sheet holds only a comment, which the drawing part leaves out; the third nothing.
+  workbook->Sheets().Get_Item(1)->ObjectDrawing().AddNewComment(TObjectProperties(CellAnchor(2, 2, 6, 5), u""),
+                                                                 &grid, fonts);
+
+  const TXlsxWorkbookSource source(*workbook, nullptr);
+  const std::string package = SavePackage(source);
+  EXPECT_EQ(SavePackage(source), package);  // the objects of a second save are made anew
+  const TEntries entries = PackageEntries(package);
+  const std::string drawing = PartText(entries, "xl/drawings/drawing1.xml");
+  ASSERT_FALSE(drawing.empty());
+  EXPECT_FALSE(HasPart(entries, "xl/drawings/drawing2.xml"));
+  EXPECT_EQ(PartText(entries, "xl/worksheets/sheet2.xml").find("<drawing"), std::string::npos);
+
+  // One media part and one relationship for the picture shown twice, one for the picture in the group.
+  EXPECT_TRUE(HasPart(entries, "xl/media/image1.bmp") && HasPart(entries, "xl/media/image2.bmp"));
+  EXPECT_FALSE(HasPart(entries, "xl/media/image3.bmp"));
+  EXPECT_EQ(Count(PartText(entries, "xl/drawings/_rels/drawing1.xml.rels"), "<Relationship "), 2u);
+  EXPECT_EQ(Count(drawing, "<xdr:pic>"), 3u);
+  EXPECT_EQ(Count(drawing, "r:embed=\"flId1\""), 2u);
+
+  // The group: its own name, the child space and the picture at its child anchor, then the ellipse.
+  const std::smatch group = [&] {
+    std::smatch match;
+    std::regex_search(drawing, match, std::regex("<xdr:grpSp>.*?</xdr:grpSp>"));
+    return match;
+  }();
+  ASSERT_FALSE(group.empty());
+  const std::string text = group.str();
+  EXPECT_NE(text.find("name=\"Group\""), std::string::npos);
+  EXPECT_NE(text.find("<a:chOff x=\"0\" y=\"0\" /><a:chExt cx=\"400\" cy=\"400\" />"), std::string::npos) << text;
+  EXPECT_NE(text.find("<a:off x=\"100\" y=\"100\" /><a:ext cx=\"200\" cy=\"100\" />"), std::string::npos) << text;
+  EXPECT_NE(text.find("prst=\"ellipse\""), std::string::npos);
+  EXPECT_NE(text.find("<a:srgbClr val=\"00FF00\" />"), std::string::npos);  // the fill, 0xBBGGRR in the options
+  EXPECT_EQ(Count(text, "<xdr:clientData"), 0u);
+
+  // The freeform's kept path, filled and outlined; the centred text box; the check box alone in alternate content.
+  EXPECT_NE(drawing.find("name=\"Freeform\""), std::string::npos);
+  EXPECT_NE(drawing.find("<a:custGeom><a:avLst /><a:gdLst /><a:ahLst /><a:cxnLst /><a:pathLst><a:path w=\"1000\" h=\"1000\""),
+            std::string::npos);
+  EXPECT_NE(drawing.find("<a:srgbClr val=\"C8143C\" />"), std::string::npos);
+  EXPECT_NE(drawing.find("<a:pPr algn=\"ctr\" /><a:r>"), std::string::npos);
+  EXPECT_NE(drawing.find("<a:t>Centred words</a:t>"), std::string::npos);
+  EXPECT_EQ(Count(drawing, "<mc:AlternateContent"), 1u);
+  EXPECT_EQ(Count(drawing, "</xdr:twoCellAnchor>"), 7u);
+  // A shape without a name is called by its kind and id.
+  EXPECT_TRUE(std::regex_search(drawing, std::regex("<xdr:cNvPr id=\"(\\d+)\" name=\"Hexagon \\1\" />"))) << drawing;
+
+  // The check box in VML and its control part; its label's font name inside the apostrophes of the span.
+  const std::string vml = PartText(entries, "xl/drawings/vmlDrawing1.vml");
+  EXPECT_NE(vml.find("<x:ClientData ObjectType=\"Checkbox\"><x:Anchor>1, 0, 24, 0, 3, 0, 25, 0</x:Anchor>"), std::string::npos)
+      << vml;
+  EXPECT_NE(vml.find("<span style = 'font-family: \"Tahoma\"; font-size: 8pt;'>Tick</span>"), std::string::npos) << vml;
+  EXPECT_NE(PartText(entries, "xl/ctrlProps/ctrlProp1.xml").find("objectType=\"CheckBox\""), std::string::npos);
+  EXPECT_FALSE(HasPart(entries, "xl/drawings/vmlDrawing2.vml"));
+}
+
+TEST(XlsxModelDrawing, GroupMembersOfTheLegacyShapesLieAtTheirChildAnchorsOnTheSheet) {
+  auto workbook = Empty();
+  TSheet& sheet = *workbook->Sheets().Get_Item(0);
+  for (int32_t col = 0; col < 8; ++col) sheet.SetColWidth(col, 256 * (8 + col));
+  AddGroup(sheet, SolidBmp(4, 4, 0, 0, 200));
+  const TXlsxModelDrawingValues values(*workbook);
+  const std::vector<TXlsxLegacyShape> shapes = ModelLegacyShapes(sheet, values, workbook->Globals().Fonts());
+  ASSERT_EQ(shapes.size(), 1u);
+  ASSERT_EQ(shapes[0].Members.size(), 2u);
+  EXPECT_EQ(shapes[0].Anchor, CellAnchor(2, 2, 8, 6));
+  EXPECT_TRUE(shapes[0].Members[1].Fill && shapes[0].Members[1].Fill->On);
+  // The picture covers (0.25, 0.25) to (0.75, 0.5) of the group's box.
+  TXlsxSheetSizes sizes(sheet);
+  double top = 0, left = 0, width = 0, height = 0, inner_top = 0, inner_left = 0, inner_width = 0, inner_height = 0;
+  shapes[0].Anchor.Inc().CalcImageCoords(sizes, top, left, width, height);
+  shapes[0].Members[0].Anchor.Inc().CalcImageCoords(sizes, inner_top, inner_left, inner_width, inner_height);
+  EXPECT_NEAR(inner_left, left + width / 4, 1);
+  EXPECT_NEAR(inner_top, top + height / 4, 1);
+  EXPECT_NEAR(inner_width, width / 2, 1);
+  EXPECT_NEAR(inner_height, height / 4, 1);
+}
