@@ -82,7 +82,7 @@ inline std::vector<TPlacedObject> FillDrawings(TWorkbook& workbook) {
     const TSheetAnchorGrid grid(sheet);
     TImageProperties properties(anchor, u"", name);
     sheet.ObjectDrawing().AddImage(SolidBmp(24, 16, r, g, b), TXlsImgType::Bmp, properties, nullptr, &grid);
-    placed.push_back({s, anchor, uint32_t(r) << 16 | uint32_t(g) << 8 | b, true, name});
+    placed.push_back({s, anchor, uint32_t(r) << 16 | uint32_t(g) << 8 | b, true, name, {}});
   };
   const auto shape = [&](int32_t s, TShapeType type, TClientAnchor anchor, uint32_t rgb, const char16_t* name) {
     TSheet& sheet = *workbook.Sheets().Get_Item(s);
@@ -90,7 +90,7 @@ inline std::vector<TPlacedObject> FillDrawings(TWorkbook& workbook) {
     const uint32_t bgr = (rgb & 0xFF) << 16 | (rgb & 0xFF00) | rgb >> 16;
     TEscherClientDataRecord* client =
         sheet.ObjectDrawing().AddObject(*FilledShape(type, anchor, bgr, name), nullptr, &grid);
-    placed.push_back({s, anchor, rgb, false, name});
+    placed.push_back({s, anchor, rgb, false, name, {}});
     return client;
   };
   picture(0, CellAnchor(1, 1, 4, 3), 220, 30, 30, u"Red");

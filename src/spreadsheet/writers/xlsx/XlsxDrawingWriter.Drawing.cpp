@@ -184,10 +184,21 @@ void TXlsxDrawingWriter::WriteEG_ObjectChoices(TSheetType sheet_kind, const IXls
     case 13:
     case kObjOfficeDrawing: WriteShape(object); break;
     case kObjPicture:
-      if (!object.IsActiveX()) WritePic(object);
+      if (object.IsActiveX())
+        WriteShape(object);
+      else
+        WritePic(object);
       break;
-    default: break;  // chart frames and controls come with their writers
+    default:
+      if (IsControl(object)) WriteShape(object);
+      break;  // chart frames come with their writer
   }
+}
+
+bool TXlsxDrawingWriter::IsControl(const IXlsxDrawingObject& object) {
+  const int32_t kind = object.ObjType().value_or(-1);
+  if (kind == kObjPicture) return object.IsActiveX();
+  return kind == 7 || kind == 11 || kind == 12 || kind == 14 || (kind >= 16 && kind <= 20);
 }
 
 void TXlsxDrawingWriter::WriteCNvPr(const IXlsxDrawingObject& object) {
@@ -195,7 +206,21 @@ void TXlsxDrawingWriter::WriteCNvPr(const IXlsxDrawingObject& object) {
   writer_.WriteAtt(u"id", object.ShapeId());
   writer_.WriteAtt(u"name", GetObjName(object), false);
   writer_.WriteAtt(u"descr", object.AltText());
-  writer_.WriteAtt(u"hidden", !object.Visible() || object.IsActiveXOrFormControlOrCamera(), false);
+  writer_.WriteAtt(u"hidden", !object.Visible() || IsControl(object), false);
+  if (IsControl(object)) WriteControlShapeId(object);
+  writer_.WriteEndElement();
+}
+
+// Ties the control's drawing shape to its VML shape "_x0000_s" + id.
+void TXlsxDrawingWriter::WriteControlShapeId(const IXlsxDrawingObject& object) {
+  const TDefaultPrefixScope prefix(writer_, u"a");
+  writer_.WriteStartElement(u"extLst", false);
+  writer_.WriteStartElement(u"ext", false);
+  writer_.WriteAtt(u"uri", u"{63B3BB69-23CF-44E3-9099-C40C66FF867C}");
+  writer_.WriteStartElement(u"compatExt", false, u"a14", {});
+  writer_.WriteAtt(u"spid", UnicodeString(1, u'\0') + u"s" + IntToStr(object.ShapeId()));
+  writer_.WriteEndElement();
+  writer_.WriteEndElement();
   writer_.WriteEndElement();
 }
 

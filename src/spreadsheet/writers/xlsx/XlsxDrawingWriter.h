@@ -59,6 +59,8 @@ class TXlsxDrawingWriter {
   // Whether an object goes into a drawing part.
   static bool DrawingMustBeSaved(TSheetType sheet_kind, const IXlsxDrawingObject& object);
   static UnicodeString GetObjName(const IXlsxDrawingObject& object);
+  // ActiveX and form controls: their drawing shape is hidden and points at their VML shape.
+  static bool IsControl(const IXlsxDrawingObject& object);
   static UnicodeString DefaultObjName(int32_t kind);
 
   // "/xl/theme/theme1.xml", related from the workbook, or from the theme manager in its variant.
@@ -168,6 +170,7 @@ class TXlsxDrawingWriter {
   void WriteGroup(TSheetType sheet_kind, const IXlsxDrawingObject& object);
   void WritePic(const IXlsxDrawingObject& object);
   void WriteCNvPr(const IXlsxDrawingObject& object);
+  void WriteControlShapeId(const IXlsxDrawingObject& object);
   void WriteDrawingBlipFill(const IXlsxDrawingObject& object);
 
   TOpenXmlWriter& writer_;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <unordered_map>
 
 #include "Sheet.h"
 #include "UEscherAnchorRecords.h"
@@ -135,6 +136,25 @@ std::vector<TXlsxLegacyShape> ModelLegacyShapes(TSheet& sheet, const IDrawingVal
   for (int32_t i = 0; i < drawing.Get_ObjectCount(); ++i)
     if (const TEscherContainerRecord* root = drawing.Navigate(i, u"")) shapes.push_back(builder.Build(*root, nullptr, std::nullopt));
   return shapes;
+}
+
+std::vector<TXlsxComment> ModelComments(TSheet& sheet, const IDrawingValuesWorkbook& values, const IWorkbookFonts& fonts) {
+  const TDrawing& drawing = sheet.ObjectDrawing();
+  std::unordered_map<int32_t, const TEscherContainerRecord*> boxes;
+  for (int32_t i = 0; i < drawing.Get_ObjectCount(); ++i)
+    if (const TEscherClientDataRecord* client = drawing.GetDwg(i)) boxes.emplace(client->Get_ObjId(), drawing.Navigate(i, u""));
+  TLegacyShapeBuilder builder(sheet, values, fonts);
+  std::vector<TXlsxComment> comments;
+  const TNoteList& notes = *sheet.NoteList;
+  for (int32_t row = 0; row < notes.RowCount(); ++row)
+    for (int32_t i = 0; i < notes.CountInRow(row); ++i) {
+      const TNoteRecord& note = notes.Note(row, i);
+      TXlsxComment comment{row, notes.NoteCol(row, i), note.Author(), note.Text(), {}};
+      if (const auto box = boxes.find(note.ObjectId()); box != boxes.end() && box->second)
+        comment.Shape = builder.Build(*box->second, nullptr, std::nullopt);
+      comments.push_back(std::move(comment));
+    }
+  return comments;
 }
 
 }  // namespace vl::xls

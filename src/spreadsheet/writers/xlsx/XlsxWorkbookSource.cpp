@@ -63,9 +63,11 @@ std::vector<const IXlsxDrawingObject*> TXlsxWorkbookSource::DrawingObjects(int32
 const TXlsxSheetLegacy* TXlsxWorkbookSource::SheetLegacy(int32_t sheet) const {
   NumberedStore(false);
   auto legacy = std::make_unique<TXlsxSheetLegacy>();
-  legacy->Objects = ModelLegacyShapes(*workbook_.Sheets().Get_Item(sheet), *drawing_values_, workbook_.Globals().Fonts());
+  TSheet& model_sheet = *workbook_.Sheets().Get_Item(sheet);
+  legacy->Objects = ModelLegacyShapes(model_sheet, *drawing_values_, workbook_.Globals().Fonts());
+  legacy->Comments = ModelComments(model_sheet, *drawing_values_, workbook_.Globals().Fonts());
   legacy->Formulas = drawing_values_.get();
-  if (legacy->Objects.empty()) legacy.reset();
+  if (legacy->Objects.empty() && legacy->Comments.empty()) legacy.reset();
   return (legacy_[sheet] = std::move(legacy)).get();
 }
 

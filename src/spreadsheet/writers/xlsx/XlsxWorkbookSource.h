@@ -107,7 +107,7 @@ class IXlsxWorkbookSource {
   // The compound file whose summary property sets fill absent groups; none reads every property as empty.
   virtual const RawByteString* EmptyWorkbookImage() const { return nullptr; }
   // The picture store of the sheet drawings, or of the header and footer pictures; none without pictures.
-  virtual const TEscherBStoreRecord* PictureStore(bool header_footer) const { return nullptr; }
+  virtual const TEscherBStoreRecord* PictureStore(bool /*header_footer*/) const { return nullptr; }
   // The objects of a sheet's drawing in z-order; none without a drawing.
   virtual std::vector<const IXlsxDrawingObject*> DrawingObjects(int32_t) const { return {}; }
 };

@@ -175,7 +175,11 @@ TEST(XlsxDrawingPart, groups_hold_their_children_and_form_controls_sit_in_altern
   EXPECT_NE(text.find("<a:off x=\"1200\" y=\"200\" /><a:ext cx=\"50\" cy=\"100\" />"), std::string::npos);
   size_t children = 0;
   for (size_t at = text.find("<xdr:sp>"); at != std::string::npos; at = text.find("<xdr:sp>", at + 1)) ++children;
-  EXPECT_EQ(children, 3u);
+  EXPECT_EQ(children, 4u);  // three children and the check box
+  EXPECT_NE(text.find("<xdr:cNvPr id=\"20\" name=\"CheckBox 20\" hidden=\"1\"><a:extLst><a:ext "
+                      "uri=\"{63B3BB69-23CF-44E3-9099-C40C66FF867C}\"><a14:compatExt spid=\"_x0000_s20\" />"),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("<mc:AlternateContent xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\">"
                       "<mc:Choice xmlns:a14=\"http://schemas.microsoft.com/office/drawing/2010/main\" Requires=\"a14\">"
                       "<xdr:twoCellAnchor>"),
