@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "ExcelMetrics.h"
 #include "FontRecords.h"
@@ -108,6 +109,56 @@ int32_t TRowHeightCalc::CalcCellHeight(int32_t row, int32_t col, TMultipleCellAu
     return font_height;
   }
   return std::max(result, 0);
+}
+
+namespace {
+
+// An anchor of the same kind and top-left corner with the given size in pixels.
+TClientAnchor Resized(IAutofitWorkbook& workbook, const TClientAnchor& anchor, double height, double width) {
+  return TClientAnchor::Create(anchor.AnchorType, anchor.Row1, anchor.Dy1Pix(workbook), anchor.Col1,
+                               anchor.Dx1Pix(workbook), std::trunc(height), std::trunc(width), &workbook);
+}
+
+}  // namespace
+
+TClientAnchor TRowHeightCalc::FitCommentHeight(IAutofitWorkbook& workbook, const TRichString& text,
+                                               const TClientAnchor& anchor, double width, double extra_pixels,
+                                               double height_factor, std::optional<double> minimum_height) {
+  TRenderFactory& factory = RenderFactory();
+  std::unique_ptr<TCoreXRichStringList> lines = factory.CreateTXRichStringList();
+  std::vector<int32_t> offsets;
+  TTextSize size;
+  const TWbFont font = fonts_.empty() ? TWbFont::Create() : fonts_[0];
+  factory.SplitText(*canvas_, text, offsets, false, size, *lines, width * 72 / 96 - 2 * Margin(workbook),
+                    canvas_->GetFont(font, 1.0), 1.0);
+  double height = std::ceil(extra_pixels + height_factor * (size.Height / 72 * 96 * 1.2));
+  if (minimum_height && *minimum_height > height) height = std::ceil(*minimum_height);
+  return Resized(workbook, anchor, height, width);
+}
+
+TClientAnchor TRowHeightCalc::CalcCommentHeight(IAutofitWorkbook& workbook, const TRichString& text,
+                                                const TClientAnchor& anchor, double extra_pixels,
+                                                double height_factor, bool keep_minimum, double width_to_height) {
+  double first_height = 0, first_width = 0;
+  anchor.CalcImageCoords(workbook, first_height, first_width);
+  const std::optional<double> minimum_height = keep_minimum ? std::optional(first_height) : std::nullopt;
+  TClientAnchor result = anchor;
+  for (int pass = 0; pass < 5; ++pass) {
+    double height = 0, width = 0;
+    result.CalcImageCoords(workbook, height, width);
+    result = FitCommentHeight(workbook, text, result, width, extra_pixels, height_factor, minimum_height);
+    if (width_to_height == 0) break;
+    result.CalcImageCoords(workbook, height, width);
+    if (height <= 0 || width <= 0) break;
+    const double ratio = width_to_height * height / width;
+    if (ratio <= 0) break;
+    const double scale = std::sqrt(ratio);
+    double new_width = width * scale;
+    if (std::abs(new_width - width) < 30) break;
+    if (keep_minimum && new_width < first_width) new_width = first_width;
+    result = Resized(workbook, result, height / scale, new_width);
+  }
+  return result;
 }
 
 TColWidthCalc::TColWidthCalc(const IXlsFormatGlobals& globals)

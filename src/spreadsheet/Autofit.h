@@ -3,12 +3,14 @@
 // engine; texts of merged ranges are collected for the caller to spread over their rows or columns.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "CellAddress.h"
 #include "ExcelMetrics.h"
 #include "PlatformFont.h"
 #include "RichString.h"
+#include "UClientAnchor.h"
 #include "WbFormat.h"
 
 namespace vl::xls {
@@ -90,8 +92,17 @@ class TRowHeightCalc {
   // Twips; col_mult in width units and row_mult in twips per point.
   int32_t CalcCellHeight(int32_t row, int32_t col, TMultipleCellAutofitList* merged, double col_mult,
                          double row_mult, const IAutofitWorkbook& workbook, int32_t xf, const TRichString& text);
+  // The comment box (a 1-based anchor) sized for its text in the font of cell XF 0; a positive
+  // width_to_height reshapes it towards that ratio of width to height.
+  TClientAnchor CalcCommentHeight(IAutofitWorkbook& workbook, const TRichString& text, const TClientAnchor& anchor,
+                                  double extra_pixels, double height_factor, bool keep_minimum,
+                                  double width_to_height);
 
  private:
+  TClientAnchor FitCommentHeight(IAutofitWorkbook& workbook, const TRichString& text, const TClientAnchor& anchor,
+                                 double width, double extra_pixels, double height_factor,
+                                 std::optional<double> minimum_height);
+
   std::vector<int32_t> heights_;
   std::vector<TWbFont> fonts_;
   const IXlsFormatGlobals& globals_;

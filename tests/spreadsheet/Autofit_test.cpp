@@ -140,3 +140,39 @@ TEST(Autofit, NeedsTheRenderEngine) {
   TRenderFactory::AssignFactory(std::make_unique<TTextRenderFactory>());
   EXPECT_NO_THROW(TColWidthCalc{globals});
 }
+
+TEST(Autofit, CommentBoxesSizedForTheirText) {
+  TFixture f;
+  TRowHeightCalc calc(f.globals);
+  const TClientAnchor box = TClientAnchor::Create(TWbAnchorType::MoveAndResize, 2, 0, 2, 0, 6, 0, 4, 0);
+  const auto size = [&](const TClientAnchor& anchor) {
+    double height = 0, width = 0;
+    anchor.CalcImageCoords(f.workbook, height, width);
+    return std::pair(height, width);
+  };
+  const auto [box_height, box_width] = size(box);
+  const UnicodeString text = u"A comment long enough to need several lines in a box of this width, and then more";
+  TPlatformFont calibri = TExcelFont::CreateFont(u"Calibri", {}, 11);
+  const auto needed = [&](double width) {
+    const size_t lines = Lines(text, width * 72 / 96 - 2 * kMargin).size();
+    return std::ceil(4 + lines * calibri.LineHeight(72) / 72 * 96 * 1.2);
+  };
+
+  // Without a ratio only the height changes, from the same top-left corner.
+  const TClientAnchor fitted = calc.CalcCommentHeight(f.workbook, TRichString(text), box, 4, 1, false, 0);
+  EXPECT_EQ(fitted.Row1, box.Row1);
+  EXPECT_EQ(fitted.Col1, box.Col1);
+  EXPECT_NEAR(size(fitted).second, box_width, 1);
+  EXPECT_NEAR(size(fitted).first, needed(box_width), 1);
+  EXPECT_GT(size(fitted).first, box_height);
+
+  // A short text keeps the box's height only when asked to.
+  const TRichString short_text(u"ok");
+  EXPECT_LT(size(calc.CalcCommentHeight(f.workbook, short_text, box, 4, 1, false, 0)).first, box_height - 10);
+  EXPECT_NEAR(size(calc.CalcCommentHeight(f.workbook, short_text, box, 4, 1, true, 0)).first, box_height, 1);
+
+  // A ratio reshapes the box towards it while the text keeps fitting.
+  const auto [height, width] = size(calc.CalcCommentHeight(f.workbook, TRichString(text), box, 4, 1, false, 3));
+  EXPECT_NEAR(width / height, 3, 0.5);
+  EXPECT_NEAR(height, needed(width), 1);
+}
