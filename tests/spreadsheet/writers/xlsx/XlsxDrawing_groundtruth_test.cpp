@@ -1,5 +1,5 @@
-// Pictures, shapes, text boxes and a group on two sheets saved as .xlsx, read back by openpyxl, by LibreOffice's .ods
-// and PDF conversions and by poppler's pdfimages.
+// Pictures, shapes, text boxes and a group added to two sheets of the workbook model and saved as .xlsx, read back by
+// openpyxl, by LibreOffice's .ods and PDF conversions and by poppler's pdfimages.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +10,11 @@
 
 #include "RowColSize.h"
 #include "TestSupport.h"
+#include "UEscherShapeRecords.h"
+#include "UXlsTxo.h"
+#include "XlsxModelDrawingObjects.h"
+#include "XlsxWorkbookSource.h"
+#include "spreadsheet/drawing/SheetDrawingFixture.h"
 #include "spreadsheet/writers/xlsx/DrawingObjectDouble.h"
 #include "spreadsheet/writers/xlsx/XlsxPackageChecks.h"
 #include "spreadsheet/writers/xlsx/XlsxWorkbookSave.h"
@@ -63,26 +68,28 @@ TPlaced Place(int32_t j, IRowColSize& sizes) {
           anchor.CellAnchorType == TCellAnchorType::TwoCell && anchor.AnchorType == TWbAnchorType::MoveAndResize};
 }
 
-// Shape i: a line, a rectangle, an ellipse of four cubics, an open Bezier path or two closed subpaths;
-// stroked only, filled only or both; every dash kind and cap in turn.
-std::shared_ptr<TDrawingObjectDouble> Shape(int32_t i, std::string& commands) {
-  auto shape = std::make_shared<TDrawingObjectDouble>();
-  shape->Kind = kObjOfficeDrawing;
-  const int32_t style = i % 3;
-  const bool stroked = style != 1, filled = style != 0;
-  const TShapePathFillMode fill = filled ? TShapePathFillMode::Norm : TShapePathFillMode::None;
+// Shape i is stroked only, filled only or both.
+bool Stroked(int32_t i) { return i % 3 != 1; }
+bool Filled(int32_t i) { return i % 3 != 0; }
+
+// The path of shape i: a line, a rectangle, an ellipse of four cubics, an open Bezier path or two closed
+// subpaths, with the commands LibreOffice gives for it.
+IShapeGeomPtr ShapeGeometry(int32_t i, std::string& commands) {
+  const bool stroked = Stroked(i);
+  const TShapePathFillMode fill = Filled(i) ? TShapePathFillMode::Norm : TShapePathFillMode::None;
+  IShapeGeomPtr geometry;
   switch (i % 5) {
     case 0:
-      shape->Geom = PathGeometry(1000, 1000, {{Point(0, 0)}, {Point(1000, 1000)}}, false, fill, stroked);
+      geometry = PathGeometry(1000, 1000, {{Point(0, 0)}, {Point(1000, 1000)}}, false, fill, stroked);
       commands = "MLN";
       break;
     case 1:
-      shape->Geom = PathGeometry(1000, 1000, {{Point(0, 0)}, {Point(1000, 0)}, {Point(1000, 1000)}, {Point(0, 1000)}}, true,
-                                 fill, stroked);
+      geometry = PathGeometry(1000, 1000, {{Point(0, 0)}, {Point(1000, 0)}, {Point(1000, 1000)}, {Point(0, 1000)}}, true,
+                              fill, stroked);
       commands = "MLLLZN";
       break;
     case 2:
-      shape->Geom = PathGeometry(
+      geometry = PathGeometry(
           1000, 1000,
           {{Point(500, 0)},
            {Point(776, 0), Point(1000, 224), Point(1000, 500)},
@@ -93,27 +100,77 @@ std::shared_ptr<TDrawingObjectDouble> Shape(int32_t i, std::string& commands) {
       commands = "MCCCCZN";
       break;
     case 3:
-      shape->Geom = PathGeometry(1000, 1000,
-                                 {{Point(0, 1000)}, {Point(200, 0), Point(400, 0), Point(500, 500)},
-                                  {Point(600, 1000), Point(800, 1000), Point(1000, 0)}},
-                                 false, fill, stroked);
+      geometry = PathGeometry(1000, 1000,
+                              {{Point(0, 1000)}, {Point(200, 0), Point(400, 0), Point(500, 500)},
+                               {Point(600, 1000), Point(800, 1000), Point(1000, 0)}},
+                              false, fill, stroked);
       commands = "MCCN";
       break;
     default: {
-      shape->Geom = PathGeometry(1000, 1000, {{Point(0, 0)}, {Point(400, 0)}, {Point(400, 400)}}, true, fill, stroked);
+      geometry = PathGeometry(1000, 1000, {{Point(0, 0)}, {Point(400, 0)}, {Point(400, 400)}}, true, fill, stroked);
       const IShapeGeomPtr second =
           PathGeometry(1000, 1000, {{Point(600, 600)}, {Point(1000, 600)}, {Point(1000, 1000)}}, true, fill, stroked);
-      shape->Geom->PathList().push_back(std::move(second->PathList().front()));
+      geometry->PathList().push_back(std::move(second->PathList().front()));
       commands = "MLLZNMLLZN";
     }
   }
-  if (filled) shape->FillStyle = TSolidFill_Create(TDrawingColor::FromRgb(static_cast<uint8_t>(40 * (i % 6)), 120, 200));
-  if (stroked)
-    shape->LineStyle = TLineStyle_Create(TSolidFill_Create(TDrawingColor::FromRgb(0, 0, 0)), 12700 + 3175 * (i % 4),
-                                         TPenAlignment::Center, static_cast<TLineCap>(i % 3), TCompoundLineType::Single,
-                                         static_cast<TLineDashing>(i % 11), TLineJoin::Miter, TLineArrow::GetNone(),
-                                         TLineArrow::GetNone());
-  return shape;
+  return geometry;
+}
+
+// Shape i added to the sheet's drawing the way the Excel export adds its freeforms; every dash kind and
+// cap in turn.
+void AddShape(TSheet& sheet, const IDrawingValuesWorkbook& values, int32_t i, const IShapeGeomPtr& geometry,
+              const TClientAnchor& anchor, const UnicodeString& name) {
+  const bool stroked = Stroked(i), filled = Filled(i);
+  const TSheetAnchorGrid grid(sheet);
+  TEscherClientDataRecord* client =
+      sheet.ObjectDrawing().AddObject(*FilledShape(kShapeNotPrimitive, anchor, 0, name), nullptr, &grid);
+  TEscherOPTRecord& options = *static_cast<TEscherSpContainerRecord*>(client->Get_Parent())->Opt;
+  options.SetShapeGeom(geometry);
+  options.SetFillColor(
+      values,
+      TShapeFill_Create(filled, TSolidFill_Create(TDrawingColor::FromRgb(static_cast<uint8_t>(40 * (i % 6)), 120, 200))),
+      kSystemColorWindowText);
+  options.SetLineStyle(values,
+                       TShapeLine_Create(stroked, TLineStyle_Create(TSolidFill_Create(TDrawingColor::FromRgb(0, 0, 0)),
+                                                                    12700 + 3175 * (i % 4), TPenAlignment::Center,
+                                                                    static_cast<TLineCap>(i % 3), TCompoundLineType::Single,
+                                                                    static_cast<TLineDashing>(i % 11), TLineJoin::Miter,
+                                                                    TLineArrow::GetNone(), TLineArrow::GetNone())),
+                       kSystemColorWindowText);
+}
+
+// A text box of two paragraphs, the first with a bold red run in 14 points.
+void AddTextBox(TWorkbook& workbook, TSheet& sheet, int32_t k, const TClientAnchor& anchor, const UnicodeString& name) {
+  const TSheetAnchorGrid grid(sheet);
+  TEscherClientDataRecord* client =
+      sheet.ObjectDrawing().AddObject(*FilledShape(kShapeTextBox, anchor, 0xFFFFFF, name), nullptr, &grid);
+  TWbFont bold = TWbFont::Create(), plain = TWbFont::Create();
+  bold.Size = 280;
+  bold.Style = TWbFontStyles::Of({TWbFontStyle::Bold});
+  bold.Color = TExcelColor::FromArgb(0xFFC80000);
+  const UnicodeString text = u"Umsatz fett\nZeile " + vl::IntToStr(k + 2);
+  sheet.ObjectDrawing().SetObjectText(
+      *client->Get_Parent(), TRichString(text, {TRTFRun::Create(7, bold), TRTFRun::Create(11, plain)}), nullptr,
+      workbook.Globals().Fonts());
+  if (k == 1) static_cast<TEscherSpContainerRecord*>(client->Get_Parent())->Opt->GetTXO()->HAlign = 2;
+}
+
+// A group of three rectangles side by side in a child space of 3000 × 1000.
+void AddGroup(TSheet& sheet, const TClientAnchor& anchor, const UnicodeString& name) {
+  IObjectPropertiesPtr group = TObjectProperties_Create(anchor, name);
+  group->ShapeProperties = TShapeProperties_Create();
+  group->ShapeProperties->ObjectType = TObjectType::Group;
+  group->Extent = {3000, 1000};
+  group->Children = std::make_unique<std::vector<IObjectPropertiesPtr>>();
+  for (int32_t k = 0; k < 3; ++k) {
+    IObjectPropertiesPtr child = FilledShape(kShapeRectangle, TClientAnchor::Null(), 0x40A0F0, name + u" " + vl::IntToStr(k));
+    child->Offset = TDrawingPoint::Create(TDrawingCoordinate::Create(1000 * k), TDrawingCoordinate::Create(0));
+    child->Extent = {800, 1000};
+    group->Children->push_back(child);
+  }
+  const TSheetAnchorGrid grid(sheet);
+  sheet.ObjectDrawing().AddObject(*group, nullptr, &grid);
 }
 
 std::string Expected(const std::string& sheet, const std::string& kind, const std::string& name, const TPlaced& place,
@@ -131,75 +188,53 @@ TEST(XlsxDrawingReferences, groundtruth_drawings_read_by_openpyxl_libreoffice_an
   const fs::path dir = test::ScratchDir("xlsx_drawings");
   ASSERT_EQ(test::RunProgram({"/usr/bin/python3", "-c", kMakePictures, dir.string()}).ExitCode, 0);
 
-  TPictureStore pictures;
-  std::vector<TEscherBSERecord*> entries;
-  for (int32_t i = 0; i < kPictures; ++i) {
-    const TXlsImgType kind = i >= kJpegFrom ? TXlsImgType::Jpeg : TXlsImgType::Png;
-    entries.push_back(pictures.Add(ReadFile(dir / ("picture" + std::to_string(i) + (i >= kJpegFrom ? ".jpeg" : ".png"))), kind));
-  }
-
   auto workbook = Empty();
   workbook->InsertSheets(-1, nullptr, 1, 1);
   for (int32_t sheet = 0; sheet < 2; ++sheet) workbook->Sheets().Get_Item(sheet)->Cells->SetValue(0, 0, UnicodeString(u"Bilder"), -1);
-  TXlsxModelSourceDouble source(*workbook, nullptr);
-  source.main_store = pictures.store.get();
+  const TXlsxModelDrawingValues values(*workbook);
 
-  std::vector<std::shared_ptr<TDrawingObjectDouble>> objects;
   std::string expected;
-  int32_t placed[2] = {0, 0};
-  int64_t id = 1;
-  auto add = [&](int32_t sheet, std::shared_ptr<TDrawingObjectDouble> object, const std::string& kind, const std::string& extra) {
+  int32_t placed[2] = {0, 0}, named = 0;
+  // The next place of the sheet and a name of the kind, with the object's expected line.
+  auto place = [&](int32_t sheet, const std::string& kind, const std::string& extra, UnicodeString& name) {
     RowColSize sizes(100, *workbook->Sheets().Get_Item(sheet), 1.0, 1.0);
-    const TPlaced place = Place(placed[sheet]++, sizes);
-    object->Place = place.Anchor;
-    object->Id = ++id;
-    object->Name = UTF8ToString((kind == "picture" ? "Bild " : kind == "group" ? "Gruppe " : "Form ") + std::to_string(id));
-    expected += Expected("Sheet" + std::to_string(sheet + 1), kind, StringToUTF8(object->Name), place, extra);
-    source.drawings[sheet].push_back(object.get());
-    objects.push_back(std::move(object));
+    const TPlaced at = Place(placed[sheet]++, sizes);
+    const std::string text = (kind == "picture" ? "Bild " : kind == "group" ? "Gruppe " : "Form ") + std::to_string(++named);
+    name = UTF8ToString(text);
+    expected += Expected("Sheet" + std::to_string(sheet + 1), kind, text, at, extra);
+    return at.Anchor;
   };
   for (int32_t i = 0; i < kPictures; ++i) {
-    auto picture = std::make_shared<TDrawingObjectDouble>();
-    picture->Picture = true;
-    picture->StorePos = entries[static_cast<size_t>(i)]->Position;
-    picture->Image = i >= kJpegFrom ? 2 : 3;
-    add(i % 3 == 2 ? 1 : 0, picture, "picture",
-        ", \"width\": " + std::to_string(30 + 4 * i) + ", \"height\": " + std::to_string(20 + 3 * i));
+    const bool jpeg = i >= kJpegFrom;
+    const int32_t sheet = i % 3 == 2 ? 1 : 0;
+    UnicodeString name;
+    const TClientAnchor anchor = place(sheet, "picture",
+                                       ", \"width\": " + std::to_string(30 + 4 * i) + ", \"height\": " + std::to_string(20 + 3 * i),
+                                       name);
+    TSheet& target = *workbook->Sheets().Get_Item(sheet);
+    const TSheetAnchorGrid grid(target);
+    target.ObjectDrawing().AddImage(ReadFile(dir / ("picture" + std::to_string(i) + (jpeg ? ".jpeg" : ".png"))),
+                                    jpeg ? TXlsImgType::Jpeg : TXlsImgType::Png, TImageProperties(anchor, u"", name),
+                                    nullptr, &grid);
   }
   for (int32_t i = 0; i < kShapes; ++i) {
     std::string commands;
-    auto shape = Shape(i, commands);
-    add(i % 2, shape, "shape", ", \"path\": \"" + commands + "\"");
+    const IShapeGeomPtr geometry = ShapeGeometry(i, commands);
+    UnicodeString name;
+    const TClientAnchor anchor = place(i % 2, "shape", ", \"path\": \"" + commands + "\"", name);
+    AddShape(*workbook->Sheets().Get_Item(i % 2), values, i, geometry, anchor, name);
   }
   for (int32_t k = 0; k < kTextBoxes; ++k) {
-    TMutableDrawingTextProperties bold = TMutableDrawingTextProperties::Get_Empty();
-    bold.Attributes.Bold = true;
-    bold.Attributes.Size = 1400;
-    bold.Fill = TSolidFill_Create(TDrawingColor::FromRgb(200, 0, 0));
-    const TDrawingParagraphProperties left = TDrawingParagraphProperties::GetEmpty();
-    auto box = std::make_shared<TDrawingObjectDouble>();
-    box->Kind = kObjText;
-    box->TextObject = TDrawingRichString::Create(
-        {TDrawingTextParagraph({TDrawingTextRun::Create(u"Umsatz ", TDrawingTextProperties::GetEmpty()),
-                                TDrawingTextRun::Create(u"fett", bold.GetProps())},
-                               left, TDrawingTextProperties::GetEmpty()),
-         TDrawingTextParagraph(u"Zeile " + vl::IntToStr(k + 2), left, TDrawingTextProperties::GetEmpty())});
-    box->HAlign = k == 0 ? TDrawingAlignment::Left : TDrawingAlignment::Center;
-    box->LineStyle = TLineStyle_Create(TSolidFill_Create(TDrawingColor::FromRgb(0, 0, 0)), 9525);
-    add(k, box, "shape", ", \"path\": \"MLLLZN\", \"text\": \"Umsatz fett\\nZeile " + std::to_string(k + 2) + "\"");
+    UnicodeString name;
+    const TClientAnchor anchor =
+        place(k, "shape", ", \"path\": \"MLLLZN\", \"text\": \"Umsatz fett\\nZeile " + std::to_string(k + 2) + "\"", name);
+    AddTextBox(*workbook, *workbook->Sheets().Get_Item(k), k, anchor, name);
   }
-  auto group = std::make_shared<TDrawingObjectDouble>();
-  group->Kind = kObjGroup;
-  group->Bounds = {0, 0, 3000, 1000};
-  for (int32_t k = 0; k < 3; ++k) {
-    std::string commands;
-    auto child = Shape(1, commands);
-    child->Id = 100 + k;
-    child->InGroup = TDrawingBounds{1000 * k, 0, 1000 * k + 800, 1000};
-    group->Children.push_back(child);
-  }
-  add(0, group, "group", ", \"children\": 3");
+  UnicodeString group_name;
+  const TClientAnchor group_anchor = place(0, "group", ", \"children\": 3", group_name);
+  AddGroup(*workbook->Sheets().Get_Item(0), group_anchor, group_name);
 
+  const TXlsxWorkbookSource source(*workbook, nullptr);
   const std::string package = SavePackage(source);
   const fs::path file = dir / "drawings.xlsx";
   std::ofstream(file, std::ios::binary) << package;
