@@ -210,10 +210,48 @@ std::shared_ptr<TX509Certificate> TMemoryCertStorage::Find(const TX509Certificat
   return nullptr;
 }
 
+namespace {
+
+// The hash of the canonical form, which X509_NAME_cmp compares; 0 when it cannot be made.
+unsigned long SubjectHash(const X509_NAME* AName) {
+  int ok = 0;
+  const unsigned long hash = X509_NAME_hash_ex(AName, nullptr, nullptr, &ok);
+  return ok ? hash : 0;
+}
+
+}  // namespace
+
+void TMemoryCertStorage::Add(const TX509Certificate& ACertificate) {
+  FCertificates.push_back(ACertificate.Clone());
+  IndexSubject(FCertificates.size() - 1);
+}
+
+void TMemoryCertStorage::IndexSubject(size_t AIndex) {
+  FBySubjectHash[SubjectHash(X509_get_subject_name(FCertificates[AIndex]->Handle()))].push_back(AIndex);
+}
+
+std::vector<std::shared_ptr<TX509Certificate>> TMemoryCertStorage::WithSubject(const X509_NAME* AName) const {
+  std::vector<std::shared_ptr<TX509Certificate>> found;
+  const auto bucket = FBySubjectHash.find(SubjectHash(AName));
+  if (bucket == FBySubjectHash.end()) return found;
+  for (const size_t index : bucket->second)
+    if (X509_NAME_cmp(X509_get_subject_name(FCertificates[index]->Handle()), AName) == 0)
+      found.push_back(FCertificates[index]);
+  return found;
+}
+
 void TMemoryCertStorage::Remove(const TX509Certificate& ACertificate) {
   const auto found = std::find_if(FCertificates.begin(), FCertificates.end(),
                                   [&](const auto& stored) { return stored->Equals(ACertificate); });
-  if (found != FCertificates.end()) FCertificates.erase(found);
+  if (found == FCertificates.end()) return;
+  FCertificates.erase(found);
+  FBySubjectHash.clear();
+  for (size_t i = 0; i < FCertificates.size(); ++i) IndexSubject(i);
+}
+
+void TMemoryCertStorage::Clear() {
+  FCertificates.clear();
+  FBySubjectHash.clear();
 }
 
 namespace {
@@ -414,10 +452,8 @@ std::shared_ptr<TX509Certificate> TCertificateStorageManager::FindIssuer(const T
   X509* certificate = ACertificate.Handle();
   for (int pass = 0; pass < 2; ++pass)
     for (const TMemoryCertStorage* storage : order)
-      for (int32_t i = 0; i < storage->GetCount(); ++i) {
-        const auto& candidate = storage->GetCertificate(i);
+      for (const auto& candidate : storage->WithSubject(X509_get_issuer_name(certificate))) {
         X509* issuer = candidate->Handle();
-        if (X509_NAME_cmp(X509_get_subject_name(issuer), X509_get_issuer_name(certificate)) != 0) continue;
         const bool strict = pass == 0 || AUsage == TCertUsage::cuCertSign;
         if (strict && !KeyIdentifiersAgree(certificate, issuer)) continue;
         if (UsageAllows(issuer, AUsage)) return candidate;
@@ -563,15 +599,14 @@ std::shared_ptr<TX509Certificate> TCertificateStorageManager::GetCrlIssuerCertif
   if (!FFileStorage.GetFileName().empty()) order.push_back(&FFileStorage);
   order.push_back(&FTemporaryStorage);
   for (const TMemoryCertStorage* storage : order)
-    for (int32_t i = 0; i < storage->GetCount(); ++i) {
-      X509* candidate = storage->GetCertificate(i)->Handle();
+    for (const auto& stored : storage->WithSubject(AIssuer)) {
+      X509* candidate = stored->Handle();
       if (X509_get_version(candidate) == 2 && (X509_get_extension_flags(candidate) & EXFLAG_KUSAGE) &&
           !(X509_get_key_usage(candidate) & KU_CRL_SIGN))
         continue;
-      if (X509_NAME_cmp(X509_get_subject_name(candidate), AIssuer) != 0) continue;
       const ASN1_OCTET_STRING* subject_key = X509_get0_subject_key_id(candidate);
       if (AAuthorityKeyId && subject_key && ASN1_OCTET_STRING_cmp(AAuthorityKeyId, subject_key) != 0) continue;
-      return storage->GetCertificate(i);
+      return stored;
     }
   return nullptr;
 }

@@ -3,6 +3,7 @@
 // storage and a file storage, certificate files (PFX, PKCS#12, PEM, DER, PKCS#7 sets) loaded into
 // them, and the lookups by certificate and by PKCS#7 issuer record.
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "pdf/core/PDF.SecurityInterface.h"
@@ -22,19 +23,25 @@ class TAdobeRevocationInformation;
 class TMemoryCertStorage {
  public:
   virtual ~TMemoryCertStorage() = default;
-  void Add(const TX509Certificate& ACertificate) { FCertificates.push_back(ACertificate.Clone()); }
+  void Add(const TX509Certificate& ACertificate);
   int32_t GetCount() const { return static_cast<int32_t>(FCertificates.size()); }
   const std::shared_ptr<TX509Certificate>& GetCertificate(int32_t index) const {
     return FCertificates.at(static_cast<size_t>(index));
   }
   // The stored copy with the same encoding, or null.
   std::shared_ptr<TX509Certificate> Find(const TX509Certificate& ACertificate) const;
+  // The stored certificates whose subject is the name, in storage order; issuer lookups in large
+  // storages go through the index behind it.
+  std::vector<std::shared_ptr<TX509Certificate>> WithSubject(const X509_NAME* AName) const;
   // The first copy with the same encoding.
   void Remove(const TX509Certificate& ACertificate);
-  void Clear() { FCertificates.clear(); }
+  void Clear();
 
  private:
+  void IndexSubject(size_t AIndex);
+
   std::vector<std::shared_ptr<TX509Certificate>> FCertificates;
+  std::unordered_map<unsigned long, std::vector<size_t>> FBySubjectHash;
 };
 
 // A storage that remembers the file it was loaded from; consulted only while it has a name.
