@@ -51,7 +51,8 @@ class TRevocationCheck {
   // True when the responder said good; the response's DER goes out.
   bool CertificateStatusCheck_OCSP(const TX509Certificate& ACertificate, RawByteString& AResponse,
                                    TOcspRevocationInfo& ARecord, time_t ATime);
-  bool OcspSignerTrusted(OCSP_BASICRESP* AResponse, X509* AIssuer, time_t ATime);
+  // The responder's path validation goes into the info; a trusted root responder leaves it as it is.
+  bool OcspSignerTrusted(OCSP_BASICRESP* AResponse, X509* AIssuer, time_t ATime, TCertificateChainValidationInfo& AInfo);
   void CertificateStatusCheck_CRL(const TX509Certificate& ACertificate, TCrlRevocationInfo& ARecord);
   void CheckRevocationWithDP(const TX509Certificate& ACertificate, const DIST_POINT* APoint, TCrlRevocationInfo& ARecord);
   // The point made of the certificate's issuer name and issuer alternative names.

@@ -99,7 +99,7 @@ bool AddSequences(const TDerTag& AHolder, TRawByteStringList& AList) {
 }
 
 // The part both revocation kinds share: status, revocation time and reason, and the chain record
-// of the revocation source, which the in-memory record does not keep (an empty one is written).
+// of the revocation source.
 template <typename TRecord>
 void SaveRevocationCommon(const TRecord& ARecord, TDerTag& ATag) {
   ATag.Add(Code(ARecord.RevocationStatus, kRevocationStatusCodes));
@@ -108,7 +108,7 @@ void SaveRevocationCommon(const TRecord& ARecord, TDerTag& ATag) {
     revoked.Add(DerGeneralizedTime(ARecord.RevocationTimeUTC));
     revoked.Add(Code(ARecord.RevocationReason, kReasonCodes));
   }
-  TCertificateChainValidationInfo().SaveToTag(ATag.Add(TDerTag::Constructed(der::kSequence)));
+  ARecord.FValidationInfo->SaveToTag(ATag.Add(TDerTag::Constructed(der::kSequence)));
 }
 
 template <typename TRecord>
@@ -118,6 +118,7 @@ bool LoadRevocationCommon(const TDerTag& ATag, TRecord& ARecord) {
     return false;
   ARecord.RevocationStatus =
       FromCode(ATag.GetItem(0), kRevocationStatusCodes, TRevocationStatus::rsRevocationUndetermined);
+  ARecord.FValidationInfo->LoadFromTag(ATag.GetItem(2));  // its success is not checked
   if (ARecord.RevocationStatus != TRevocationStatus::rsCertRevoked) return true;
   const TDerTag& revoked = ATag.GetItem(1);
   if (revoked.GetCount() != 2 || !TimeAt(revoked, 0, ARecord.RevocationTimeUTC) || !Is(revoked, 1, der::kInteger))
