@@ -40,6 +40,10 @@ class TRevocationCheck {
   // into the info, each certificate's record into its entry.
   bool CertPathStatusCheck(const std::vector<std::shared_ptr<TX509Certificate>>& AChain,
                            TCertificateChainValidationInfo& AInfo);
+  // One certificate on its own at the check's time, such as the substitute of an attribute certificate.
+  void CertificateStatusCheck(const TX509Certificate& ACertificate, TCertificateRevocationInfo& ARecord) {
+    SingleCertStatusCheck(ACertificate, FTime, ARecord);
+  }
   // What a check of the certificate at the current time used when it found the certificate good:
   // the OCSP answer, else the CRLs; nothing when it did not.
   void CollectRevocationData(const TX509Certificate& ACertificate, TAdobeRevocationInformation& AInfo);
