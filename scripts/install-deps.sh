@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   qpdf poppler-utils nlohmann-json3-dev
   libfreetype-dev libfontconfig-dev imagemagick
-  python3-pikepdf pdftk-java openssl python3-cryptography python3-asn1crypto
+  python3-pikepdf pdftk-java openssl python3-cryptography python3-asn1crypto libnss3-tools
   mupdf-tools
   liblcms2-dev liblcms2-utils
   fontconfig fonttools opentype-sanitizer woff-tools

@@ -225,7 +225,7 @@ bool TPdfObjectManagerImpl::ReadDocumentVersion(int32_t& AMajor, int32_t& AMinor
   AMajor = static_cast<int32_t>(ReadDecimal(stream));
   AMinor = static_cast<int32_t>(ReadDecimal(stream));
   if (FTokenizer) FTokenizer->SetMinorPdfVersion(AMinor);
-  return AMajor + AMinor >= 1;
+  return static_cast<int64_t>(AMajor) + AMinor >= 1;
 }
 
 int64_t TPdfObjectManagerImpl::FindLastXRefTablePos(int32_t Index) {
@@ -291,7 +291,10 @@ bool TPdfObjectManagerImpl::LoadCrossReferences(TPdfDictionary* ALinearizationDi
     throw;
   }
   if (!FEntries->FindEntry(0, 65535)) {
-    FEntries->Add(new TXRef(TXRefType::xtFree, nullptr, 0, 0, 65535, 0), GetUpdateCount());
+    // An object a damaged file numbered 0 may already be in use: its entry is not replaced.
+    const TXRef* zero = FEntries->FindEntry(0, -1);
+    if (!zero || !zero->DirectObject)
+      FEntries->Add(new TXRef(TXRefType::xtFree, nullptr, 0, 0, 65535, 0), GetUpdateCount());
     FIsRepaired = ALinearizationDict == nullptr;
   }
   StartUpdate();

@@ -95,21 +95,6 @@ UnicodeString AuthorityNameFromChain(const TCertificateStorageManager& AManager,
   return first->GetSubjectCommonName() + (organization.empty() ? UnicodeString() : u"; " + organization);
 }
 
-// The issuer chain of an attribute certificate, from the stored certificate its issuer names.
-void AttributeCertificateChain(TCertificateStorageManager& AManager, const RawByteString& AAttributeCertificate,
-                               TRawByteStringList& AChain) {
-  const RawByteString issuer = AttributeCertificateIssuerName(AAttributeCertificate);
-  if (issuer.empty()) return;
-  const TMemoryCertStorage* storages[] = {&AManager.GetTrustedRoots().GetAllCertificates(), &AManager.GetFileStorage(),
-                                          &AManager.GetTemporaryStorage()};
-  for (const TMemoryCertStorage* storage : storages)
-    for (int32_t i = 0; i < storage->GetCount(); ++i)
-      if (storage->GetCertificate(i)->GetSubjectDER() == issuer) {
-        AManager.BuildCertificateChain(storage->GetCertificate(i)->GetDER(), AChain);
-        return;
-      }
-}
-
 // Steps after the token parsed; the record says what holds.
 void FillTimeStampValidationInfo(const TCertificateStorageManager& AManager, const RawByteString& AToken,
                                  const TTimeStampToken& AParsed, const RawByteString& ADocumentSignature,
@@ -294,7 +279,7 @@ void TPki::FillPkcs7ValidationInfo(const RawByteString& AMessage, TDocumentSigna
     }
     for (const RawByteString& attribute_certificate : message.AttributeCertificates) {
       TRawByteStringList chain;
-      AttributeCertificateChain(*FCertificateStorageManager, attribute_certificate, chain);
+      FCertificateStorageManager->BuildAttributeCertificateChain(attribute_certificate, chain);
       record.AddAttributeCertificateChain(attribute_certificate, chain);
     }
     VerifyTimeStamps(signer, record);

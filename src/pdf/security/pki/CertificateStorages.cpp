@@ -1,5 +1,8 @@
 #include "pdf/security/pki/CertificateStorages.h"
 
+#include "pdf/security/pki/AttributeCertificate.h"
+#include "pdf/security/pki/SignatureValidationInfo.h"
+
 #include <openssl/crypto.h>
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
@@ -210,10 +213,48 @@ std::shared_ptr<TX509Certificate> TMemoryCertStorage::Find(const TX509Certificat
   return nullptr;
 }
 
+namespace {
+
+// The hash of the canonical form, which X509_NAME_cmp compares; 0 when it cannot be made.
+unsigned long SubjectHash(const X509_NAME* AName) {
+  int ok = 0;
+  const unsigned long hash = X509_NAME_hash_ex(AName, nullptr, nullptr, &ok);
+  return ok ? hash : 0;
+}
+
+}  // namespace
+
+void TMemoryCertStorage::Add(const TX509Certificate& ACertificate) {
+  FCertificates.push_back(ACertificate.Clone());
+  IndexSubject(FCertificates.size() - 1);
+}
+
+void TMemoryCertStorage::IndexSubject(size_t AIndex) {
+  FBySubjectHash[SubjectHash(X509_get_subject_name(FCertificates[AIndex]->Handle()))].push_back(AIndex);
+}
+
+std::vector<std::shared_ptr<TX509Certificate>> TMemoryCertStorage::WithSubject(const X509_NAME* AName) const {
+  std::vector<std::shared_ptr<TX509Certificate>> found;
+  const auto bucket = FBySubjectHash.find(SubjectHash(AName));
+  if (bucket == FBySubjectHash.end()) return found;
+  for (const size_t index : bucket->second)
+    if (X509_NAME_cmp(X509_get_subject_name(FCertificates[index]->Handle()), AName) == 0)
+      found.push_back(FCertificates[index]);
+  return found;
+}
+
 void TMemoryCertStorage::Remove(const TX509Certificate& ACertificate) {
   const auto found = std::find_if(FCertificates.begin(), FCertificates.end(),
                                   [&](const auto& stored) { return stored->Equals(ACertificate); });
-  if (found != FCertificates.end()) FCertificates.erase(found);
+  if (found == FCertificates.end()) return;
+  FCertificates.erase(found);
+  FBySubjectHash.clear();
+  for (size_t i = 0; i < FCertificates.size(); ++i) IndexSubject(i);
+}
+
+void TMemoryCertStorage::Clear() {
+  FCertificates.clear();
+  FBySubjectHash.clear();
 }
 
 namespace {
@@ -414,10 +455,8 @@ std::shared_ptr<TX509Certificate> TCertificateStorageManager::FindIssuer(const T
   X509* certificate = ACertificate.Handle();
   for (int pass = 0; pass < 2; ++pass)
     for (const TMemoryCertStorage* storage : order)
-      for (int32_t i = 0; i < storage->GetCount(); ++i) {
-        const auto& candidate = storage->GetCertificate(i);
+      for (const auto& candidate : storage->WithSubject(X509_get_issuer_name(certificate))) {
         X509* issuer = candidate->Handle();
-        if (X509_NAME_cmp(X509_get_subject_name(issuer), X509_get_issuer_name(certificate)) != 0) continue;
         const bool strict = pass == 0 || AUsage == TCertUsage::cuCertSign;
         if (strict && !KeyIdentifiersAgree(certificate, issuer)) continue;
         if (UsageAllows(issuer, AUsage)) return candidate;
@@ -449,6 +488,101 @@ void TCertificateStorageManager::BuildCertificateChain(const RawByteString& ACer
   TMemoryCertStorage chain;
   BuildCertificateChain(*TX509Certificate::FromDER(ACertificateDER), chain);
   for (int32_t i = 0; i < chain.GetCount(); ++i) AChain.Add(chain.GetCertificate(i)->GetDER());
+}
+
+std::shared_ptr<TX509Certificate> TCertificateStorageManager::GetAcIssuerCertificate(
+    const TX509AttributeCertificate& AAttributeCertificate, TCertUsage AUsage) const {
+  RawByteString issuer;
+  for (const RawByteString& name : AAttributeCertificate.FAcIssuer)
+    if (issuer = DirectoryNameOf(name); !issuer.empty()) break;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(issuer.data());
+  std::unique_ptr<X509_NAME, decltype(&X509_NAME_free)> name(
+      issuer.empty() ? nullptr : d2i_X509_NAME(nullptr, &bytes, static_cast<long>(issuer.size())), &X509_NAME_free);
+  if (!name) return nullptr;
+  std::vector<const TMemoryCertStorage*> order{&FTrustedRoots.GetAllCertificates(), &FTemporaryStorage};
+  if (!FFileStorage.GetFileName().empty()) order.push_back(&FFileStorage);
+  for (const TMemoryCertStorage* storage : order)
+    for (const auto& candidate : storage->WithSubject(name.get())) {
+      const ASN1_BIT_STRING* subject_uid = nullptr;
+      X509_get0_uids(candidate->Handle(), nullptr, &subject_uid);
+      const RawByteString& wanted = AAttributeCertificate.FIssuerUniqueID;  // with its unused-bits octet
+      if ((subject_uid || !wanted.empty()) &&
+          (!subject_uid || wanted.empty() ||
+           wanted.substr(1) != RawByteString(reinterpret_cast<const char*>(ASN1_STRING_get0_data(subject_uid)),
+                                             static_cast<size_t>(ASN1_STRING_length(subject_uid)))))
+        continue;
+      if (UsageAllows(candidate->Handle(), AUsage)) return candidate;
+    }
+  return nullptr;
+}
+
+void TCertificateStorageManager::BuildAttributeCertificateChain(const TX509AttributeCertificate& AAttributeCertificate,
+                                                                TMemoryCertStorage& AChain) const {
+  if (const auto issuer = GetAcIssuerCertificate(AAttributeCertificate, TCertUsage::cuCertSign))
+    BuildCertificateChain(*issuer, AChain);
+}
+
+void TCertificateStorageManager::BuildAttributeCertificateChain(const RawByteString& AAttributeCertificateDER,
+                                                                TRawByteStringList& AChain) const {
+  AChain.Clear();
+  TX509AttributeCertificate attribute_certificate;
+  try {
+    attribute_certificate.LoadFromBuffer(AAttributeCertificateDER);
+  } catch (const Exception&) {
+    return;
+  }
+  TMemoryCertStorage chain;
+  BuildAttributeCertificateChain(attribute_certificate, chain);
+  for (int32_t i = 0; i < chain.GetCount(); ++i) AChain.Add(chain.GetCertificate(i)->GetDER());
+}
+
+bool TCertificateStorageManager::ValidateAttributeCertificatePath(const TX509AttributeCertificate& AAttributeCertificate,
+                                                                  TCertValidityModel AModel,
+                                                                  TAttributeCertificateValidationInfo& AInfo,
+                                                                  time_t AValidationTime) const {
+  if (AModel == TCertValidityModel::cvmShellModel) AValidationTime = std::time(nullptr);
+  const auto substitute = AAttributeCertificate.SaveToX509();
+  AInfo.FQualifiedState = substitute ? QualifiedCertificate(*substitute) : TQualifiedCertificateStatus::qcNonQualified;
+  AInfo.FAttributeCertificateDER = AAttributeCertificate.GetDER();
+  const auto issuer = GetAcIssuerCertificate(AAttributeCertificate, TCertUsage::cuCertSign);
+  if (!issuer) {
+    AInfo.CertificateStatus = TCertficateStatus::csIssuerCertNotFound;
+    return false;
+  }
+  AInfo.CertificateStatus = TCertficateStatus::csCertGood;
+  if (!AAttributeCertificate.VerifySignature(*issuer))
+    AInfo.CertificateStatus = TCertficateStatus::csInvalidCertSignature;
+  else if (AAttributeCertificate.GetValidFrom() > AValidationTime || AAttributeCertificate.GetValidTo() < AValidationTime)
+    AInfo.CertificateStatus = TCertficateStatus::csBadValidityTime;
+  else if (std::any_of(AAttributeCertificate.FExtensions.begin(), AAttributeCertificate.FExtensions.end(),
+                       [](const auto& extension) { return extension.FCritical; }))
+    AInfo.CertificateStatus = TCertficateStatus::csUnknownCriticalCertExtension;
+  std::vector<std::shared_ptr<TX509Certificate>> chain;
+  // The issuer may be a trusted root itself.
+  const bool issuer_valid = ValidatePathInternal(*issuer, AModel, AInfo.FIssuerCertificatesValidationInfo, false,
+                                                 AValidationTime, chain);
+  return AInfo.CertificateStatus == TCertficateStatus::csCertGood && issuer_valid;
+}
+
+bool TCertificateStorageManager::ValidateAttributeCertificatePathAndStatusCheck(
+    const TX509AttributeCertificate& AAttributeCertificate, TCertValidityModel AModel,
+    TAttributeCertificateValidationInfo& AInfo, time_t AValidationTime) {
+  if (AModel == TCertValidityModel::cvmShellModel) AValidationTime = std::time(nullptr);
+  FOcspResponseCache.RemoveOldResponses(std::time(nullptr));
+  if (!ValidateAttributeCertificatePath(AAttributeCertificate, AModel, AInfo, AValidationTime)) return false;
+  const auto issuer = GetAcIssuerCertificate(AAttributeCertificate, TCertUsage::cuCertSign);
+  if (!issuer) {
+    AInfo.CertificateStatus = TCertficateStatus::csIssuerCertNotFound;
+    return false;
+  }
+  const auto substitute = AAttributeCertificate.SaveToX509();
+  if (!substitute) return false;
+  TRevocationCheck check(*this, AModel, AValidationTime, 0);
+  check.CertificateStatusCheck(*substitute, AInfo.FRevocationInfo);
+  if (AInfo.FRevocationInfo.CombinedStatus() != TRevocationStatus::rsCertGood) return false;
+  AInfo.FRevocationInfo.FValidationTimeSource = TValidationTimeSource::vtsValidFrom;
+  return ValidateCertificatePathAndStatusCheck(*issuer, AModel, AInfo.FIssuerCertificatesValidationInfo,
+                                               AAttributeCertificate.GetValidFrom(), 1);
 }
 
 bool TCertificateStorageManager::ChainStep(const std::shared_ptr<TX509Certificate>& ACertificate,
@@ -563,15 +697,14 @@ std::shared_ptr<TX509Certificate> TCertificateStorageManager::GetCrlIssuerCertif
   if (!FFileStorage.GetFileName().empty()) order.push_back(&FFileStorage);
   order.push_back(&FTemporaryStorage);
   for (const TMemoryCertStorage* storage : order)
-    for (int32_t i = 0; i < storage->GetCount(); ++i) {
-      X509* candidate = storage->GetCertificate(i)->Handle();
+    for (const auto& stored : storage->WithSubject(AIssuer)) {
+      X509* candidate = stored->Handle();
       if (X509_get_version(candidate) == 2 && (X509_get_extension_flags(candidate) & EXFLAG_KUSAGE) &&
           !(X509_get_key_usage(candidate) & KU_CRL_SIGN))
         continue;
-      if (X509_NAME_cmp(X509_get_subject_name(candidate), AIssuer) != 0) continue;
       const ASN1_OCTET_STRING* subject_key = X509_get0_subject_key_id(candidate);
       if (AAuthorityKeyId && subject_key && ASN1_OCTET_STRING_cmp(AAuthorityKeyId, subject_key) != 0) continue;
-      return storage->GetCertificate(i);
+      return stored;
     }
   return nullptr;
 }

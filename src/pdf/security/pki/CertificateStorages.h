@@ -3,6 +3,7 @@
 // storage and a file storage, certificate files (PFX, PKCS#12, PEM, DER, PKCS#7 sets) loaded into
 // them, and the lookups by certificate and by PKCS#7 issuer record.
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "pdf/core/PDF.SecurityInterface.h"
@@ -18,23 +19,31 @@ namespace vl {
 
 // Certificates in memory; each storage holds its own copy.
 class TAdobeRevocationInformation;
+class TX509AttributeCertificate;
+struct TAttributeCertificateValidationInfo;
 
 class TMemoryCertStorage {
  public:
   virtual ~TMemoryCertStorage() = default;
-  void Add(const TX509Certificate& ACertificate) { FCertificates.push_back(ACertificate.Clone()); }
+  void Add(const TX509Certificate& ACertificate);
   int32_t GetCount() const { return static_cast<int32_t>(FCertificates.size()); }
   const std::shared_ptr<TX509Certificate>& GetCertificate(int32_t index) const {
     return FCertificates.at(static_cast<size_t>(index));
   }
   // The stored copy with the same encoding, or null.
   std::shared_ptr<TX509Certificate> Find(const TX509Certificate& ACertificate) const;
+  // The stored certificates whose subject is the name, in storage order; issuer lookups in large
+  // storages go through the index behind it.
+  std::vector<std::shared_ptr<TX509Certificate>> WithSubject(const X509_NAME* AName) const;
   // The first copy with the same encoding.
   void Remove(const TX509Certificate& ACertificate);
-  void Clear() { FCertificates.clear(); }
+  void Clear();
 
  private:
+  void IndexSubject(size_t AIndex);
+
   std::vector<std::shared_ptr<TX509Certificate>> FCertificates;
+  std::unordered_map<unsigned long, std::vector<size_t>> FBySubjectHash;
 };
 
 // A storage that remembers the file it was loaded from; consulted only while it has a name.
@@ -107,6 +116,15 @@ class TCertificateStorageManager {
   // End entity first, root included.
   void BuildCertificateChain(const TX509Certificate& ACertificate, TMemoryCertStorage& AChain) const;
   void BuildCertificateChain(const RawByteString& ACertificateDER, TRawByteStringList& AChain) const;
+  // The stored certificate of the attribute certificate's first directory name among its issuer
+  // names, in one pass over the trusted roots, the temporary and the file storage; unique
+  // identifiers must agree where either is present.
+  std::shared_ptr<TX509Certificate> GetAcIssuerCertificate(const TX509AttributeCertificate& AAttributeCertificate,
+                                                           TCertUsage AUsage) const;
+  // The chain of the attribute certificate's issuer, without the attribute certificate; empty for
+  // bytes that are no attribute certificate.
+  void BuildAttributeCertificateChain(const TX509AttributeCertificate& AAttributeCertificate, TMemoryCertStorage& AChain) const;
+  void BuildAttributeCertificateChain(const RawByteString& AAttributeCertificateDER, TRawByteStringList& AChain) const;
   // The chain validation uses: from below the trust anchor down to the certificate. False when it
   // breaks off, repeats or grows beyond 32; the certificates below a break stay in the chain.
   bool BuildCertificateChainInternal(const TX509Certificate& ACertificate, bool AOnlyStored,
@@ -123,6 +141,16 @@ class TCertificateStorageManager {
   bool ValidateCertificatePathAndStatusCheck(const TX509Certificate& ACertificate, TCertValidityModel AModel,
                                              TCertificateChainValidationInfo& AInfo, time_t AValidationTime,
                                              int ADepth = 0);
+
+  // Issuer, signature, validity and critical extensions of the attribute certificate, then its
+  // issuer's path into the info's issuer chain (also after a failing check, once the issuer is found).
+  bool ValidateAttributeCertificatePath(const TX509AttributeCertificate& AAttributeCertificate, TCertValidityModel AModel,
+                                        TAttributeCertificateValidationInfo& AInfo, time_t AValidationTime) const;
+  // The path, the attribute certificate's own revocation status (through its substitute certificate),
+  // then the issuer's path and status at the attribute certificate's valid-from.
+  bool ValidateAttributeCertificatePathAndStatusCheck(const TX509AttributeCertificate& AAttributeCertificate,
+                                                      TCertValidityModel AModel, TAttributeCertificateValidationInfo& AInfo,
+                                                      time_t AValidationTime);
 
   // A CRL handed in (for example from a signature); false for bytes that are no CRL. Such CRLs
   // serve the signature-embedded model only.

@@ -3,6 +3,7 @@
 // qualified state, the model, the verdict and the user notice of the policies.
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include "platform/KV_Strings.h"
@@ -10,6 +11,24 @@
 namespace vl {
 
 class TDerTag;
+struct TCertificateChainValidationInfo;
+
+// A record owned by value through a pointer, for records that nest in their own kind; copies are deep.
+template <typename TRecord>
+class TOwnedRecord {
+ public:
+  TOwnedRecord() : FRecord(std::make_unique<TRecord>()) {}
+  TOwnedRecord(const TOwnedRecord& AOther) : FRecord(std::make_unique<TRecord>(*AOther.FRecord)) {}
+  TOwnedRecord& operator=(const TOwnedRecord& AOther) {
+    *FRecord = *AOther.FRecord;
+    return *this;
+  }
+  TRecord& operator*() const { return *FRecord; }
+  TRecord* operator->() const { return FRecord.get(); }
+
+ private:
+  std::unique_ptr<TRecord> FRecord;
+};
 
 enum class TCertficateStatus : uint8_t {
   csCertGood, csCertStateUnknown, csInvalidCertSignature, csUntrustedRootCert, csIssuerCertNotFound,
@@ -39,6 +58,7 @@ enum class TCrlReasonFlag : uint8_t {
 enum class TCrlSourceType : uint8_t { crlsourceUnknown, crlsourcePkcs7Embedded, crlsourceLocalFile, crlsourceInternet };
 
 struct TCrlRevocationInfo {
+  TOwnedRecord<TCertificateChainValidationInfo> FValidationInfo;  // the CRL issuer's path
   TRevocationStatus RevocationStatus = TRevocationStatus::rsNoRevocationCheck;
   TCrlResult CrlResult = TCrlResult::crlNone;
   time_t RevocationTimeUTC = 0;
@@ -60,6 +80,7 @@ enum class TOcspResult : uint8_t {
 enum class TOcspResponseSource : uint8_t { ocspRsNone, ocspRsInternet, ocspRsSignatureEmbedded };
 
 struct TOcspRevocationInfo {
+  TOwnedRecord<TCertificateChainValidationInfo> FValidationInfo;  // the responder's path
   TRevocationStatus RevocationStatus = TRevocationStatus::rsNoRevocationCheck;
   TOcspResult OcspResult = TOcspResult::orNone;
   time_t RevocationTimeUTC = 0;

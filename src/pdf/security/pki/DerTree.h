@@ -47,6 +47,11 @@ class TDerTag {
   std::vector<TDerTag> FChildren;
 };
 
+// The element has an item at the index, and it carries the tag.
+inline bool DerItemIs(const TDerTag& ATag, size_t AIndex, uint8_t AKind) {
+  return AIndex < ATag.GetCount() && ATag.GetItem(AIndex).GetTag() == AKind;
+}
+
 // The header of an element of the given content length.
 RawByteString DerHeader(uint8_t ATag, uint64_t ALength);
 

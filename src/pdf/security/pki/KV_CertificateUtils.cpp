@@ -22,7 +22,6 @@ bool SameName(const RawByteString& ALeft, const RawByteString& ARight) {
 
 constexpr std::string_view kPemBegin = "-----BEGIN CERTIFICATE-----\r\n";
 constexpr std::string_view kPemEnd = "\r\n-----END CERTIFICATE-----\r\n";
-constexpr size_t kMaxCertificateBytes = 8192;
 
 }  // namespace
 
@@ -115,18 +114,18 @@ RawByteString GetBinaryCertificate(const RawByteString& ACertificate) {
                                      .substr(kPemBegin.size(), ACertificate.size() - kPemBegin.size() - kPemEnd.size()));
 }
 
-RawByteString Base64DecodeCertificate(std::string_view AText) {
+RawByteString Base64DecodeCertificate(std::string_view AText, size_t AMaxBytes) {
   RawByteString text;
   for (char c : AText)
     if (c != '\r' && c != '\n') text += c;
-  if (text.empty() || text.size() % 4 != 0 || text.size() / 4 * 3 > kMaxCertificateBytes + 2) return {};
+  if (text.empty() || text.size() % 4 != 0 || text.size() / 4 * 3 > AMaxBytes + 2) return {};
   RawByteString out(text.size() / 4 * 3, '\0');
   const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
                                      reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
   if (length < 0) return {};
   size_t size = static_cast<size_t>(length);
   for (size_t i = text.size(); i > 0 && text[i - 1] == '=' && size > 0; --i) --size;
-  if (size > kMaxCertificateBytes) return {};
+  if (size > AMaxBytes) return {};
   out.resize(size);
   return out;
 }

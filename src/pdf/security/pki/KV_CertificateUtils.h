@@ -60,8 +60,8 @@ bool MatchesIssuer(const TX509Certificate& ACertificate, const TPkcs7Issuer& AIs
 // begin with it; empty when the armour does not close.
 RawByteString GetBinaryCertificate(const RawByteString& ACertificate);
 // Base64 text (line breaks allowed) decoded; empty for text that is not Base64 or gives more than
-// 8192 bytes.
-RawByteString Base64DecodeCertificate(std::string_view AText);
+// AMaxBytes bytes (8192 by default).
+RawByteString Base64DecodeCertificate(std::string_view AText, size_t AMaxBytes = 8192);
 // A DER element: tag, definite length, content.
 RawByteString DerElement(uint8_t ATag, std::string_view AContent);
 

@@ -1,5 +1,7 @@
 #include "pdf/security/pki/Pkcs7Signing.h"
 
+#include "pdf/security/pki/AttributeCertificate.h"
+
 #include <algorithm>
 #include <openssl/evp.h>
 #include <openssl/objects.h>
@@ -63,20 +65,6 @@ RawByteString DigestStream(const EVP_MD* AMd, TStream& AInput, const std::functi
 }
 
 // The holder's IssuerSerial: a SEQUENCE of GeneralNames and the serial INTEGER.
-const TDerTag* BaseCertificateId(const TDerTag& AAttributeCertificate) {
-  if (AAttributeCertificate.GetTag() != der::kSequence || AAttributeCertificate.GetCount() == 0) return nullptr;
-  const TDerTag& info = AAttributeCertificate.GetItem(0);
-  if (info.GetTag() != der::kSequence || info.GetCount() < 2) return nullptr;
-  const bool v2 = info.GetItem(0).GetTag() == der::kInteger;
-  const TDerTag& holder = info.GetItem(v2 ? 1 : 0);
-  if (v2) {  // Holder ::= SEQUENCE { baseCertificateID [0] IssuerSerial OPTIONAL, ... }
-    if (holder.GetTag() != der::kSequence || holder.GetCount() == 0) return nullptr;
-    const TDerTag& base = holder.GetItem(0);
-    return base.GetTag() == der::Context(0) ? &base : nullptr;
-  }
-  return holder.GetTag() == der::Context(0) ? &holder : nullptr;  // subject CHOICE of v1
-}
-
 }  // namespace
 
 const EVP_MD* DigestOfOid(const RawByteString& ADotted) {
@@ -102,20 +90,20 @@ RawByteString SignDigest(const TX509Certificate& ASigner, const RawByteString& A
 }
 
 bool IsHolderCert(const TX509Certificate& ACertificate, const RawByteString& AAttributeCertificateDER) {
-  TDerTag attribute_certificate;
-  if (!TDerTag::Parse(AAttributeCertificateDER, attribute_certificate)) return false;
-  const TDerTag* base = BaseCertificateId(attribute_certificate);
-  if (!base || base->GetCount() < 2) return false;
-  const TDerTag& names = base->GetItem(0);
-  const TDerTag& serial = base->GetItem(1);
-  if (names.GetTag() != der::kSequence || names.GetCount() != 1 || serial.GetTag() != der::kInteger) return false;
-  const TDerTag& directory = names.GetItem(0);  // directoryName [4] EXPLICIT Name
-  if (directory.GetTag() != der::Context(4) || directory.GetCount() != 1) return false;
-  if (serial.GetContent() != ACertificate.GetSerialNumber()) return false;
-  const RawByteString name_der = directory.GetItem(0).Encode();
+  TX509AttributeCertificate attribute_certificate;
+  try {
+    attribute_certificate.LoadFromBuffer(AAttributeCertificateDER);
+  } catch (const Exception&) {
+    return false;
+  }
+  const TX509AttributeCertificateHolder& holder = attribute_certificate.FHolder;
+  if (!holder.FHolderTypes.Contains(TAttrCertHolderType::achBaseCertID) || holder.FBaseCertIssuer.size() != 1 ||
+      holder.FBaseCertSerial != ACertificate.GetSerialNumber())
+    return false;
+  const RawByteString name_der = DirectoryNameOf(holder.FBaseCertIssuer[0]);
   const auto* bytes = reinterpret_cast<const unsigned char*>(name_der.data());
   std::unique_ptr<X509_NAME, decltype(&X509_NAME_free)> name(
-      d2i_X509_NAME(nullptr, &bytes, static_cast<long>(name_der.size())), &X509_NAME_free);
+      name_der.empty() ? nullptr : d2i_X509_NAME(nullptr, &bytes, static_cast<long>(name_der.size())), &X509_NAME_free);
   return name && X509_NAME_cmp(name.get(), X509_get_issuer_name(ACertificate.Handle())) == 0;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "pdf/security/pki/AttributeCertificate.h"
 #include "pdf/security/pki/CertificateStorages.h"
 
 namespace vl {
@@ -84,6 +85,17 @@ bool ReadSigner(const TDerTag& ASigner, TPkcs7SignerRecord& ARecord) {
   return true;
 }
 
+// A message keeps only the attribute certificates that read.
+bool LoadsAsAttributeCertificate(const RawByteString& ADer) {
+  TX509AttributeCertificate attribute_certificate;
+  try {
+    attribute_certificate.LoadFromBuffer(ADer);
+  } catch (const Exception&) {
+    return false;
+  }
+  return !attribute_certificate.GetDER().empty();
+}
+
 // SignedData: version, digest algorithms, content, [0] certificates, [1] CRLs, signer infos.
 bool ReadSignedData(const TDerTag& AContentInfo, TPkcs7SignedMessage& ASigned) {
   if (AContentInfo.GetCount() != 2 || AContentInfo.GetItem(1).GetCount() != 1) return false;
@@ -104,7 +116,8 @@ bool ReadSignedData(const TDerTag& AContentInfo, TPkcs7SignedMessage& ASigned) {
       } else if (certificate.GetTag() == der::Context(1) || certificate.GetTag() == der::Context(2)) {
         RawByteString attribute_certificate = certificate.Encode();
         attribute_certificate[0] = static_cast<char>(der::kSequence);
-        ASigned.AttributeCertificates.push_back(std::move(attribute_certificate));
+        if (LoadsAsAttributeCertificate(attribute_certificate))
+          ASigned.AttributeCertificates.push_back(std::move(attribute_certificate));
       }
     }
   }
@@ -378,24 +391,4 @@ int32_t ParseTimeStampToken(std::string_view AToken, TTimeStampToken& AParsed) {
 
 // AttributeCertificateInfo: v2 starts with its version and names the issuer in [0] (v2Form, the
 // names first); v1 has the subject in [0] or [1] and then the issuer's general names.
-RawByteString AttributeCertificateIssuerName(std::string_view AAttributeCertificate) {
-  TDerTag certificate;
-  if (!TDerTag::Parse(AAttributeCertificate, certificate) || certificate.GetTag() != der::kSequence ||
-      certificate.GetCount() == 0)
-    return {};
-  const TDerTag& info = certificate.GetItem(0);
-  if (info.GetTag() != der::kSequence) return {};
-  const size_t issuer_index = info.GetCount() > 0 && info.GetItem(0).GetTag() == der::kInteger ? 2 : 1;
-  if (info.GetCount() <= issuer_index) return {};
-  const TDerTag* names = &info.GetItem(issuer_index);
-  if (names->GetTag() == der::Context(0)) {
-    if (names->GetCount() == 0 || names->GetItem(0).GetTag() != der::kSequence) return {};
-    names = &names->GetItem(0);
-  }
-  if (names->GetTag() != der::kSequence) return {};
-  for (const TDerTag& name : names->GetItems())
-    if (name.GetTag() == der::Context(4) && name.GetCount() == 1) return name.GetItem(0).Encode();
-  return {};
-}
-
 }  // namespace vl

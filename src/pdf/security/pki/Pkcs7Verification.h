@@ -76,7 +76,4 @@ struct TTimeStampToken {
 // An RFC 3161 token (a signed message of TSTInfo): 0, or kInvalidFormat.
 int32_t ParseTimeStampToken(std::string_view AToken, TTimeStampToken& AParsed);
 
-// The directory name of an attribute certificate's issuer (v1 or v2 form); empty when it names none.
-RawByteString AttributeCertificateIssuerName(std::string_view AAttributeCertificate);
-
 }  // namespace vl

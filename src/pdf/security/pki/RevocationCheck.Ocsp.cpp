@@ -137,7 +137,8 @@ bool TCertificateStorageManager::CertificateHasOcspNoCheckExtension(const TX509C
 
 // The responder is the issuer itself or a responder the issuer delegated with id-kp-OCSPSigning, its
 // signature holds, and its path validates (with its own revocation check unless it carries no-check).
-bool TRevocationCheck::OcspSignerTrusted(OCSP_BASICRESP* AResponse, X509* AIssuer, time_t ATime) {
+bool TRevocationCheck::OcspSignerTrusted(OCSP_BASICRESP* AResponse, X509* AIssuer, time_t ATime,
+                                         TCertificateChainValidationInfo& AInfo) {
   TOwned<STACK_OF(X509), FreeCertificateStack> known(sk_X509_new_null());
   if (AIssuer && X509_up_ref(AIssuer) && !sk_X509_push(known.get(), AIssuer)) X509_free(AIssuer);
   X509* signer = nullptr;
@@ -151,10 +152,9 @@ bool TRevocationCheck::OcspSignerTrusted(OCSP_BASICRESP* AResponse, X509* AIssue
   X509_up_ref(signer);
   const TX509Certificate responder(signer, nullptr);
   if (FManager.IsTrustedRootCertificate(responder)) return true;
-  TCertificateChainValidationInfo info;
   if (TCertificateStorageManager::CertificateHasOcspNoCheckExtension(responder))
-    return FManager.ValidateCertificatePath(responder, FModel, info, ATime);
-  return FDepth < kMaxIssuerDepth && FManager.ValidateCertificatePathAndStatusCheck(responder, FModel, info, ATime, FDepth + 1);
+    return FManager.ValidateCertificatePath(responder, FModel, AInfo, ATime);
+  return FDepth < kMaxIssuerDepth && FManager.ValidateCertificatePathAndStatusCheck(responder, FModel, AInfo, ATime, FDepth + 1);
 }
 
 bool TRevocationCheck::CertificateStatusCheck_OCSP(const TX509Certificate& ACertificate, RawByteString& AResponse,
@@ -219,7 +219,7 @@ bool TRevocationCheck::CertificateStatusCheck_OCSP(const TX509Certificate& ACert
     ARecord.OcspResult = TOcspResult::orReplyNoIssuerCertificates;
     return false;
   }
-  if (!OcspSignerTrusted(basic.get(), issuerHandle, ATime)) {
+  if (!OcspSignerTrusted(basic.get(), issuerHandle, ATime, *ARecord.FValidationInfo)) {
     ARecord.OcspResult = TOcspResult::orUntrustedOcspCertificateChain;
     return false;
   }

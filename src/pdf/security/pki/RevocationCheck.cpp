@@ -323,8 +323,10 @@ void TRevocationCheck::ProcessCrlInfos(const TX509Certificate& ACertificate, TCr
     if ((X509_get_extension_flags(issuer->Handle()) & EXFLAG_KUSAGE) && !(X509_get_key_usage(issuer->Handle()) & KU_CRL_SIGN))
       continue;
     TCertificateChainValidationInfo issuer_info;
-    if (FDepth >= kMaxIssuerDepth ||
-        !FManager.ValidateCertificatePathAndStatusCheck(*issuer, FModel, issuer_info, FTime, FDepth + 1)) {
+    const bool issuer_valid = FDepth < kMaxIssuerDepth &&
+                              FManager.ValidateCertificatePathAndStatusCheck(*issuer, FModel, issuer_info, FTime, FDepth + 1);
+    *ARecord.FValidationInfo = std::move(issuer_info);
+    if (!issuer_valid) {
       ARecord.CrlResult = TCrlResult::crlIssuerCertificateValidationFailed;
       continue;
     }

@@ -40,6 +40,10 @@ class TRevocationCheck {
   // into the info, each certificate's record into its entry.
   bool CertPathStatusCheck(const std::vector<std::shared_ptr<TX509Certificate>>& AChain,
                            TCertificateChainValidationInfo& AInfo);
+  // One certificate on its own at the check's time, such as the substitute of an attribute certificate.
+  void CertificateStatusCheck(const TX509Certificate& ACertificate, TCertificateRevocationInfo& ARecord) {
+    SingleCertStatusCheck(ACertificate, FTime, ARecord);
+  }
   // What a check of the certificate at the current time used when it found the certificate good:
   // the OCSP answer, else the CRLs; nothing when it did not.
   void CollectRevocationData(const TX509Certificate& ACertificate, TAdobeRevocationInformation& AInfo);
@@ -51,7 +55,8 @@ class TRevocationCheck {
   // True when the responder said good; the response's DER goes out.
   bool CertificateStatusCheck_OCSP(const TX509Certificate& ACertificate, RawByteString& AResponse,
                                    TOcspRevocationInfo& ARecord, time_t ATime);
-  bool OcspSignerTrusted(OCSP_BASICRESP* AResponse, X509* AIssuer, time_t ATime);
+  // The responder's path validation goes into the info; a trusted root responder leaves it as it is.
+  bool OcspSignerTrusted(OCSP_BASICRESP* AResponse, X509* AIssuer, time_t ATime, TCertificateChainValidationInfo& AInfo);
   void CertificateStatusCheck_CRL(const TX509Certificate& ACertificate, TCrlRevocationInfo& ARecord);
   void CheckRevocationWithDP(const TX509Certificate& ACertificate, const DIST_POINT* APoint, TCrlRevocationInfo& ARecord);
   // The point made of the certificate's issuer name and issuer alternative names.

@@ -48,10 +48,6 @@ TEnum FromOrdinal(const TDerTag& ATag, TEnum ALast) {
   return ordinal <= static_cast<uint64_t>(ALast) ? static_cast<TEnum>(ordinal) : TEnum{};
 }
 
-bool Is(const TDerTag& ATag, size_t AIndex, uint8_t AKind) {
-  return AIndex < ATag.GetCount() && ATag.GetItem(AIndex).GetTag() == AKind;
-}
-
 bool TimeAt(const TDerTag& ATag, size_t AIndex, time_t& AUtc) {
   return AIndex < ATag.GetCount() && DerTimeValue(ATag.GetItem(AIndex), AUtc);
 }
@@ -99,7 +95,7 @@ bool AddSequences(const TDerTag& AHolder, TRawByteStringList& AList) {
 }
 
 // The part both revocation kinds share: status, revocation time and reason, and the chain record
-// of the revocation source, which the in-memory record does not keep (an empty one is written).
+// of the revocation source.
 template <typename TRecord>
 void SaveRevocationCommon(const TRecord& ARecord, TDerTag& ATag) {
   ATag.Add(Code(ARecord.RevocationStatus, kRevocationStatusCodes));
@@ -108,19 +104,20 @@ void SaveRevocationCommon(const TRecord& ARecord, TDerTag& ATag) {
     revoked.Add(DerGeneralizedTime(ARecord.RevocationTimeUTC));
     revoked.Add(Code(ARecord.RevocationReason, kReasonCodes));
   }
-  TCertificateChainValidationInfo().SaveToTag(ATag.Add(TDerTag::Constructed(der::kSequence)));
+  ARecord.FValidationInfo->SaveToTag(ATag.Add(TDerTag::Constructed(der::kSequence)));
 }
 
 template <typename TRecord>
 bool LoadRevocationCommon(const TDerTag& ATag, TRecord& ARecord) {
-  if (ATag.GetCount() < 3 || !Is(ATag, 0, der::kInteger) || !Is(ATag, 1, der::kSequence) ||
-      !Is(ATag, 2, der::kSequence))
+  if (ATag.GetCount() < 3 || !DerItemIs(ATag, 0, der::kInteger) || !DerItemIs(ATag, 1, der::kSequence) ||
+      !DerItemIs(ATag, 2, der::kSequence))
     return false;
   ARecord.RevocationStatus =
       FromCode(ATag.GetItem(0), kRevocationStatusCodes, TRevocationStatus::rsRevocationUndetermined);
+  ARecord.FValidationInfo->LoadFromTag(ATag.GetItem(2));  // its success is not checked
   if (ARecord.RevocationStatus != TRevocationStatus::rsCertRevoked) return true;
   const TDerTag& revoked = ATag.GetItem(1);
-  if (revoked.GetCount() != 2 || !TimeAt(revoked, 0, ARecord.RevocationTimeUTC) || !Is(revoked, 1, der::kInteger))
+  if (revoked.GetCount() != 2 || !TimeAt(revoked, 0, ARecord.RevocationTimeUTC) || !DerItemIs(revoked, 1, der::kInteger))
     return false;
   ARecord.RevocationReason = FromCode(revoked.GetItem(1), kReasonCodes, TCrlReasonFlag::rfUnspecified);
   return true;
@@ -138,8 +135,8 @@ void SaveCrl(const TCrlRevocationInfo& ARecord, TDerTag& ATag) {
 
 bool LoadCrl(const TDerTag& ATag, TCrlRevocationInfo& ARecord) {
   ARecord.crl_issuer.clear();
-  if (ATag.GetCount() < 9 || !LoadRevocationCommon(ATag, ARecord) || !Is(ATag, 3, der::kInteger) ||
-      !Is(ATag, 4, der::kInteger) || !Is(ATag, 5, der::kPrintableString) || !Is(ATag, 6, der::kSequence))
+  if (ATag.GetCount() < 9 || !LoadRevocationCommon(ATag, ARecord) || !DerItemIs(ATag, 3, der::kInteger) ||
+      !DerItemIs(ATag, 4, der::kInteger) || !DerItemIs(ATag, 5, der::kPrintableString) || !DerItemIs(ATag, 6, der::kSequence))
     return false;
   ARecord.CrlResult = FromCode(ATag.GetItem(3), kCrlResultCodes, TCrlResult::crlUnknown);
   ARecord.CrlSourceType = FromCode(ATag.GetItem(4), kCrlSourceCodes, TCrlSourceType::crlsourceUnknown);
@@ -158,8 +155,8 @@ void SaveOcsp(const TOcspRevocationInfo& ARecord, TDerTag& ATag) {
 }
 
 bool LoadOcsp(const TDerTag& ATag, TOcspRevocationInfo& ARecord) {
-  if (ATag.GetCount() < 8 || !LoadRevocationCommon(ATag, ARecord) || !Is(ATag, 3, der::kInteger) ||
-      !Is(ATag, 4, der::kInteger) || !Is(ATag, 5, der::kPrintableString) || !Is(ATag, 7, der::kInteger))
+  if (ATag.GetCount() < 8 || !LoadRevocationCommon(ATag, ARecord) || !DerItemIs(ATag, 3, der::kInteger) ||
+      !DerItemIs(ATag, 4, der::kInteger) || !DerItemIs(ATag, 5, der::kPrintableString) || !DerItemIs(ATag, 7, der::kInteger))
     return false;
   ARecord.OcspResult = FromCode(ATag.GetItem(3), kOcspResultCodes, TOcspResult::orServerError);
   ARecord.Source = FromCode(ATag.GetItem(4), kOcspSourceCodes, TOcspResponseSource::ocspRsNone);
@@ -187,11 +184,11 @@ void TCertificateRevocationInfo::SaveToTag(TDerTag& ATag) const {
 }
 
 bool TCertificateRevocationInfo::LoadFromTag(const TDerTag& ATag) {
-  if (!TimeAt(ATag, 0, FValidationTimeUTC) || !Is(ATag, 1, der::kInteger)) return false;
+  if (!TimeAt(ATag, 0, FValidationTimeUTC) || !DerItemIs(ATag, 1, der::kInteger)) return false;
   FValidationTimeSource = FromOrdinal(ATag.GetItem(1), TValidationTimeSource::vtsCertGeneration);
   size_t next = 2;
-  if (Is(ATag, next, der::Context(0)) && !LoadOcsp(ATag.GetItem(next++), FOcspRevocationInfo)) return false;
-  if (Is(ATag, next, der::Context(1)) && !LoadCrl(ATag.GetItem(next++), FCRLRevocationInfo)) return false;
+  if (DerItemIs(ATag, next, der::Context(0)) && !LoadOcsp(ATag.GetItem(next++), FOcspRevocationInfo)) return false;
+  if (DerItemIs(ATag, next, der::Context(1)) && !LoadCrl(ATag.GetItem(next++), FCRLRevocationInfo)) return false;
   return next == ATag.GetCount();
 }
 
@@ -202,8 +199,8 @@ void TCertificateValidationInfo::SaveToTag(TDerTag& ATag) const {
 }
 
 bool TCertificateValidationInfo::LoadFromTag(const TDerTag& ATag) {
-  if (ATag.GetCount() != 3 || !Is(ATag, 0, der::kOctetString) || !Is(ATag, 1, der::kInteger) ||
-      !Is(ATag, 2, der::kSequence))
+  if (ATag.GetCount() != 3 || !DerItemIs(ATag, 0, der::kOctetString) || !DerItemIs(ATag, 1, der::kInteger) ||
+      !DerItemIs(ATag, 2, der::kSequence))
     return false;
   FCertificateDER = ATag.GetItem(0).GetContent();
   FQualifiedState = FromCode(ATag.GetItem(1), kQualifiedCodes, TQualifiedCertificateStatus::qcNonQualified);
@@ -221,8 +218,8 @@ void TCertificateChainValidationInfo::SaveToTag(TDerTag& ATag) const {
 }
 
 bool TCertificateChainValidationInfo::LoadFromTag(const TDerTag& ATag) {
-  if (ATag.GetCount() != 5 || !Is(ATag, 0, der::kInteger) || !Is(ATag, 1, der::kInteger) ||
-      !Is(ATag, 2, der::kInteger) || !Is(ATag, 3, der::kUtf8String) || !Is(ATag, 4, der::kSequence))
+  if (ATag.GetCount() != 5 || !DerItemIs(ATag, 0, der::kInteger) || !DerItemIs(ATag, 1, der::kInteger) ||
+      !DerItemIs(ATag, 2, der::kInteger) || !DerItemIs(ATag, 3, der::kUtf8String) || !DerItemIs(ATag, 4, der::kSequence))
     return false;
   CertificateStatus = FromCode(ATag.GetItem(0), kCertificateStatusCodes, TCertficateStatus::csCertStateUnknown);
   FValidationModel = FromOrdinal(ATag.GetItem(1), TValidationModel::vmSignatureEmbedded);
@@ -282,7 +279,7 @@ bool RevocationInformationFromDER(std::string_view ADer, TAdobeRevocationInforma
     } else if (part.GetTag() == der::Context(2)) {
       if (part.GetCount() == 0 || part.GetItem(0).GetTag() != der::kSequence) return false;
       for (const TDerTag& entry : part.GetItem(0).GetItems()) {
-        if (entry.GetCount() != 2 || !Is(entry, 0, der::kOid) || !Is(entry, 1, der::kOctetString)) return false;
+        if (entry.GetCount() != 2 || !DerItemIs(entry, 0, der::kOid) || !DerItemIs(entry, 1, der::kOctetString)) return false;
         const RawByteString oid = DerOidText(entry.GetItem(0).GetContent());
         if (oid.empty()) return false;
         AInfo.FOtherInfo.push_back(EightBitText(oid + "=" + entry.GetItem(1).GetContent()));
@@ -303,15 +300,15 @@ void TAttributeCertificateValidationInfo::SaveToTag(TDerTag& ATag) const {
 }
 
 bool TAttributeCertificateValidationInfo::LoadFromTag(const TDerTag& ATag) {
-  if (ATag.GetCount() < 5 || !Is(ATag, 0, der::kOctetString) || !Is(ATag, 1, der::kInteger) ||
-      !Is(ATag, 2, der::kInteger) || !Is(ATag, 3, der::kInteger) || !Is(ATag, 4, der::kSequence))
+  if (ATag.GetCount() < 5 || !DerItemIs(ATag, 0, der::kOctetString) || !DerItemIs(ATag, 1, der::kInteger) ||
+      !DerItemIs(ATag, 2, der::kInteger) || !DerItemIs(ATag, 3, der::kInteger) || !DerItemIs(ATag, 4, der::kSequence))
     return false;
   FAttributeCertificateDER = ATag.GetItem(0).GetContent();
   FQualifiedState = FromCode(ATag.GetItem(1), kQualifiedCodes, TQualifiedCertificateStatus::qcNonQualified);
   CertificateStatus = FromCode(ATag.GetItem(2), kCertificateStatusCodes, TCertficateStatus::csCertStateUnknown);
   FValidationModel = FromOrdinal(ATag.GetItem(3), TValidationModel::vmSignatureEmbedded);
   if (!FRevocationInfo.LoadFromTag(ATag.GetItem(4))) return false;
-  if (Is(ATag, 5, der::Context(0)))
+  if (DerItemIs(ATag, 5, der::Context(0)))
     return FIssuerCertificatesValidationInfo.LoadFromTag(ATag.GetItem(5)) && ATag.GetCount() == 6;
   return ATag.GetCount() == 5;
 }
@@ -339,7 +336,7 @@ bool TAttributeCertificateChain::LoadAttributeCertFromTag(const TDerTag& ATag) {
   if (ATag.GetCount() < 1 || ATag.GetCount() > 2) return false;
   FAttributeCertificateDER = ATag.GetItem(0).Encode();
   if (ATag.GetCount() == 1) return true;
-  return Is(ATag, 1, der::kSequence) && AddSequences(ATag.GetItem(1), FIssuerCertificates);
+  return DerItemIs(ATag, 1, der::kSequence) && AddSequences(ATag.GetItem(1), FIssuerCertificates);
 }
 
 void TAttributeCertificateChainList::SaveAttributeCertsToTag(TDerTag& ATag) const {
@@ -362,10 +359,10 @@ void TCertificateAndAttributeCertificates::SaveCertWithAttributeCertsToTag(TDerT
 }
 
 bool TCertificateAndAttributeCertificates::LoadCertWithAttributeCertsFromTag(const TDerTag& ATag) {
-  if (ATag.GetCount() < 1 || ATag.GetCount() > 2 || !Is(ATag, 0, der::kSequence)) return false;
+  if (ATag.GetCount() < 1 || ATag.GetCount() > 2 || !DerItemIs(ATag, 0, der::kSequence)) return false;
   FCertificateDER = ATag.GetItem(0).Encode();
   return ATag.GetCount() == 1 ||
-         (Is(ATag, 1, der::kSequence) && FAttributeCertificateChains.LoadAttributeCertsFromTag(ATag.GetItem(1)));
+         (DerItemIs(ATag, 1, der::kSequence) && FAttributeCertificateChains.LoadAttributeCertsFromTag(ATag.GetItem(1)));
 }
 
 void TTimeStampValidationInfo::SaveToTag(TDerTag& ATag) const {
@@ -380,15 +377,15 @@ void TTimeStampValidationInfo::SaveToTag(TDerTag& ATag) const {
 }
 
 bool TTimeStampValidationInfo::LoadFromTag(const TDerTag& ATag) {
-  if (ATag.GetCount() < 5 || !Is(ATag, 0, der::kInteger) || !TimeAt(ATag, 1, FTimeStampUTC) ||
-      !Is(ATag, 2, der::kUtf8String) || !Is(ATag, 3, der::kInteger) || !Is(ATag, 4, der::kOid))
+  if (ATag.GetCount() < 5 || !DerItemIs(ATag, 0, der::kInteger) || !TimeAt(ATag, 1, FTimeStampUTC) ||
+      !DerItemIs(ATag, 2, der::kUtf8String) || !DerItemIs(ATag, 3, der::kInteger) || !DerItemIs(ATag, 4, der::kOid))
     return false;
   FTimeStampIntegrityResult =
       FromCode(ATag.GetItem(0), kTimeStampIntegrityCodes, TTimeStampIntegrityResult::tsirInvalidTimeStampToken);
   FTSAName = Utf8Text(ATag.GetItem(2));
   FSerialNumber = ATag.GetItem(3).GetContent();
   FPolicyOID = ATag.GetItem(4).GetContent();
-  if (Is(ATag, 5, der::Context(0))) return AddSequences(ATag.GetItem(5), FTSA_Certificates) && ATag.GetCount() == 6;
+  if (DerItemIs(ATag, 5, der::Context(0))) return AddSequences(ATag.GetItem(5), FTSA_Certificates) && ATag.GetCount() == 6;
   return ATag.GetCount() == 5;
 }
 
@@ -407,7 +404,7 @@ void TSignatureValidationInfo::SavePdfPropertiesToTag(TDerTag& ATag) const {
 bool TSignatureValidationInfo::LoadPdfPropertiesFromTag(const TDerTag& ATag) {
   if (ATag.GetCount() != 9) return false;
   for (size_t i = 0; i < 9; ++i)
-    if (!Is(ATag, i, i < 4 ? der::kInteger : der::kUtf8String)) return false;
+    if (!DerItemIs(ATag, i, i < 4 ? der::kInteger : der::kUtf8String)) return false;
   const uint64_t bits = DerIntegerValue(ATag.GetItem(0).GetContent()) & 0xFF;
   FPdfValidationResults = {};
   for (size_t i = 0; i < kPdfResultBits.size(); ++i)
@@ -456,26 +453,26 @@ void TSignatureValidationInfo::SaveToTag(TDerTag& ATag, TValidationInfoDocumentT
 }
 
 bool TSignatureValidationInfo::LoadFromTag(const TDerTag& ATag, TValidationInfoDocumentType ADocumentType) {
-  if (ATag.GetCount() < 3 || !Is(ATag, 0, der::kOid) || !Is(ATag, 1, der::kOid) || !TimeAt(ATag, 2, FSigningTimeUTC))
+  if (ATag.GetCount() < 3 || !DerItemIs(ATag, 0, der::kOid) || !DerItemIs(ATag, 1, der::kOid) || !TimeAt(ATag, 2, FSigningTimeUTC))
     return false;
   FDigestAlgorithm = ATag.GetItem(0).GetContent();
   FDigestEncryptionAlgorithm = ATag.GetItem(1).GetContent();
   size_t next = 3;
   if (ADocumentType == TValidationInfoDocumentType::vidtPdf &&
-      (!Is(ATag, next, der::Context(0)) || !LoadPdfPropertiesFromTag(ATag.GetItem(next++))))
+      (!DerItemIs(ATag, next, der::Context(0)) || !LoadPdfPropertiesFromTag(ATag.GetItem(next++))))
     return false;
-  if (Is(ATag, next, der::Context(1)) && !LoadCertWithAttributeCertsFromTag(ATag.GetItem(next++))) return false;
-  if (Is(ATag, next, der::Context(2)) && !FAttributeCertificateChainListNoHolder.LoadAttributeCertsFromTag(ATag.GetItem(next++)))
+  if (DerItemIs(ATag, next, der::Context(1)) && !LoadCertWithAttributeCertsFromTag(ATag.GetItem(next++))) return false;
+  if (DerItemIs(ATag, next, der::Context(2)) && !FAttributeCertificateChainListNoHolder.LoadAttributeCertsFromTag(ATag.GetItem(next++)))
     return false;
-  if (Is(ATag, next, der::Context(3)) && !FAllAttributeCertificateChainList.LoadAttributeCertsFromTag(ATag.GetItem(next++)))
+  if (DerItemIs(ATag, next, der::Context(3)) && !FAllAttributeCertificateChainList.LoadAttributeCertsFromTag(ATag.GetItem(next++)))
     return false;
-  if (Is(ATag, next, der::Context(4))) {
+  if (DerItemIs(ATag, next, der::Context(4))) {
     for (const TDerTag& item : ATag.GetItem(next++).GetItems())
       if (item.GetTag() != der::kSequence || !AddTimeStampInfo().LoadFromTag(item)) return false;
   }
-  if (Is(ATag, next, der::Context(5))) {
+  if (DerItemIs(ATag, next, der::Context(5))) {
     const TDerTag& signer = ATag.GetItem(next++);
-    if (signer.GetCount() != 2 || !Is(signer, 0, der::kOctetString) || !Is(signer, 1, der::kInteger)) return false;
+    if (signer.GetCount() != 2 || !DerItemIs(signer, 0, der::kOctetString) || !DerItemIs(signer, 1, der::kInteger)) return false;
     FIssuer = signer.GetItem(0).GetContent();
     FSerialNumber = signer.GetItem(1).GetContent();
   }
@@ -494,9 +491,9 @@ void TDocumentSignaturesValidationInfo::SaveDocumentInfoToTag(TDerTag& ATag) con
 }
 
 bool TDocumentSignaturesValidationInfo::LoadDocumentInfoFromTag(const TDerTag& ATag) {
-  if (ATag.GetCount() != 6 || !Is(ATag, 0, der::kUtf8String) || !Is(ATag, 1, der::kUtf8String) ||
-      !Is(ATag, 2, der::kInteger) || !Is(ATag, 3, der::kInteger) || !Is(ATag, 4, der::kSequence) ||
-      !Is(ATag, 5, der::kOctetString) || !Is(ATag.GetItem(4), 0, der::kOid))
+  if (ATag.GetCount() != 6 || !DerItemIs(ATag, 0, der::kUtf8String) || !DerItemIs(ATag, 1, der::kUtf8String) ||
+      !DerItemIs(ATag, 2, der::kInteger) || !DerItemIs(ATag, 3, der::kInteger) || !DerItemIs(ATag, 4, der::kSequence) ||
+      !DerItemIs(ATag, 5, der::kOctetString) || !DerItemIs(ATag.GetItem(4), 0, der::kOid))
     return false;
   FSignedDocument = Utf8Text(ATag.GetItem(0));
   FDocument = Utf8Text(ATag.GetItem(1));
@@ -519,12 +516,12 @@ void TDocumentSignaturesValidationInfo::SaveToTag(TDerTag& ATag) const {
 }
 
 bool TDocumentSignaturesValidationInfo::LoadFromTag(const TDerTag& ATag) {
-  if (!Is(ATag, 0, der::kInteger)) return false;
+  if (!DerItemIs(ATag, 0, der::kInteger)) return false;
   if (ATag.GetItem(0).GetContent() != DerIntegerContent(kFormatVersion))
     throw Exception(u"signature validation data interface mismatch");
-  if (ATag.GetCount() != 6 || !Is(ATag, 1, der::kSequence) || !LoadDocumentInfoFromTag(ATag.GetItem(1)) ||
-      !Is(ATag, 2, der::kInteger) || !TimeAt(ATag, 3, FValidationTimeUTC) || !TimeAt(ATag, 4, FRevocationCheckTimeUTC) ||
-      !Is(ATag, 5, der::kSequence))
+  if (ATag.GetCount() != 6 || !DerItemIs(ATag, 1, der::kSequence) || !LoadDocumentInfoFromTag(ATag.GetItem(1)) ||
+      !DerItemIs(ATag, 2, der::kInteger) || !TimeAt(ATag, 3, FValidationTimeUTC) || !TimeAt(ATag, 4, FRevocationCheckTimeUTC) ||
+      !DerItemIs(ATag, 5, der::kSequence))
     return false;
   FIntegrityResult = FromCode(ATag.GetItem(2), kDocumentIntegrityCodes, TDocumentIntegrityResult::pvUnknownValidationResult);
   for (const TDerTag& item : ATag.GetItem(5).GetItems())

@@ -176,6 +176,15 @@ TEST_F(HttpTransport, RevocationOverLoopbackAgreesWithOpenssl) {
         agrees = (theirs.find(": OK") != std::string::npos && good && info.RevocationStatus == R::rsCertGood) ||
                  (theirs.find("error 23") != std::string::npos && !good && info.RevocationStatus == R::rsCertRevoked);
       }
+      if (holder == "alice" && !info.FCertificateValidationInfoList.empty()) {
+        // The leaf's record keeps the path of what it relied on: the responder, or the CRL's issuer.
+        const TCertificateRevocationInfo& record = info.FCertificateValidationInfoList.back().FRevocationInfo;
+        const TCertificateChainValidationInfo& source =
+            use_ocsp ? *record.FOcspRevocationInfo.FValidationInfo : *record.FCRLRevocationInfo.FValidationInfo;
+        EXPECT_EQ(source.CertificateStatus, TCertficateStatus::csCertGood) << use_ocsp;
+        ASSERT_FALSE(source.FCertificateValidationInfoList.empty()) << use_ocsp;
+        EXPECT_EQ(source.FCertificateValidationInfoList.back().FCertificateDER, pem(use_ocsp ? "ocsp" : "inter")->GetDER());
+      }
       if (use_ocsp && (holder == "alice" || holder == "bob")) {
         // Embedded revocation data is what decided: alice's OCSP answer and the root's CRL for the
         // intermediate, which names no responder; bob's revoked certificate gives nothing.

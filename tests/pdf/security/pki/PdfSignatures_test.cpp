@@ -1,6 +1,7 @@
 // PDF signatures against pdfsig as a black box: the digest of the signed byte ranges, then
 // VerifyPkcs7 with it, must decide integrity as pdfsig -nocert does, for a document signed here
-// (by openssl and by our signer) and for the signed corpus files pdfsig decides.
+// (by openssl and by our signer), for the signed corpus files pdfsig decides, and for corpus files
+// pdfsig signs itself.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -73,7 +74,8 @@ RawByteString SignatureContents(const RawByteString& APdf, const TByteRanges& AR
 
 // Our integrity verdict. adbe.pkcs7.sha1 signs the SHA-1 digest of the ranges as its content; the
 // other forms are detached.
-TKVError OurCheck(TPki& APki, const RawByteString& APdf, const TPdfsigVerdict& AVerdict) {
+TKVError OurCheck(TPki& APki, const RawByteString& APdf, const TPdfsigVerdict& AVerdict,
+                  TSignatureValidationInfo* ARecord = nullptr) {
   const RawByteString signature = SignatureContents(APdf, AVerdict.Ranges);
   const bool sha1 = AVerdict.Type == "adbe.pkcs7.sha1";
   TMemoryStream stream(APdf);
@@ -83,7 +85,7 @@ TKVError OurCheck(TPki& APki, const RawByteString& APdf, const TPdfsigVerdict& A
     return APki.ComputeHashOverByteRanges(stream, AVerdict.Ranges, sha1 ? "\x2B\x0E\x03\x02\x1A" : AOid, ADigest);
   };
   TSignatureValidationInfo record;
-  return APki.VerifyPkcs7(signature, config, record);
+  return APki.VerifyPkcs7(signature, config, ARecord ? *ARecord : record);
 }
 
 bool Agree(TKVError AOurs, const std::string& APdfsig) {
@@ -207,6 +209,91 @@ TEST(PdfSignatures, CorpusSignaturesAgreeWithPdfsig) {
   }
   std::printf("corpus pdf signatures: %d of %d agree\n", agree, decided);
   EXPECT_GE(decided, 4);
+}
+
+// An NSS database holding alice and a signer that the intermediate's CRL in STATES/lookup revokes.
+fs::path NssDatabase(const fs::path& ADir, const fs::path& AStates) {
+  const fs::path db = ADir / "nss";
+  fs::remove_all(db);
+  fs::create_directories(db);
+  const std::string password = StringToUTF8(test::TestPkiPassword());
+  const std::vector<std::vector<std::string>> steps = {
+      {"certutil", "-N", "-d", "sql:" + db.string(), "--empty-password"},
+      {"pk12util", "-i", Pki("alice.p12"), "-d", "sql:" + db.string(), "-W", password},
+      {"openssl", "pkcs12", "-export", "-in", (AStates / "revoked.pem").string(), "-inkey",
+       (AStates / "revoked.key").string(), "-name", "revoked", "-passout", "pass:" + password, "-out",
+       (ADir / "revoked.p12").string()},
+      {"pk12util", "-i", (ADir / "revoked.p12").string(), "-d", "sql:" + db.string(), "-W", password}};
+  for (const auto& step : steps) {
+    const auto run = test::RunProgram(step, true);
+    EXPECT_EQ(run.ExitCode, 0) << step[0] << ": " << run.Output;
+  }
+  return db;
+}
+
+// Corpus files signed by pdfsig through NSS: the same integrity verdict as pdfsig, before and after
+// one changed byte, and the signer's path and revocation status with the test root trusted.
+TEST(PdfSignatures, CorpusFilesSignedByPdfsigAgree) {
+  VL_REQUIRE_TEST_PKI();
+  if (test::CorpusDir().empty()) GTEST_SKIP() << "no corpus";
+  if (test::RunProgram({"certutil", "-H"}, true).ExitCode < 0) GTEST_SKIP() << "certutil absent (libnss3-tools)";
+  const fs::path dir = test::ScratchDir("pdf-signatures-pdfsig");
+  const auto states = test::RunProgram({"/usr/bin/python3", test::SourceDir() + "/tests/pdf/security/pki/make-signer-states.py",
+                                        test::TestPkiDir().string(), (dir / "states").string()},
+                                       true);
+  ASSERT_EQ(states.ExitCode, 0) << states.Output;
+  const fs::path db = NssDatabase(dir, dir / "states");
+  const fs::path samples = test::CorpusDir() / "py-pdf-sample-files";
+  const struct {
+    const char* file;
+    const char* nick;
+  } cases[] = {{"002-trivial-libre-office-writer_002-trivial-libre-office-writer.pdf", "alice"},
+               {"016-libre-office-link_libre-office-link.pdf", "alice"},
+               {"024-annotations_annotated_pdf.pdf", "alice"},
+               {"024-annotations_annotated_pdf.pdf", "revoked"}};
+  int agree = 0, checked = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " by " + c.nick);
+    if (!fs::exists(samples / c.file)) GTEST_SKIP() << "corpus file missing";
+    const fs::path signed_file = dir / (std::string(c.nick) + "-" + c.file);
+    const auto signing = test::RunProgram({"pdfsig", "-nssdir", "sql:" + db.string(), "-add-signature", "-nick", c.nick,
+                                           "-digest", "SHA256", (samples / c.file).string(), signed_file.string()},
+                                          true);
+    ASSERT_EQ(signing.ExitCode, 0) << signing.Output;
+    RawByteString changed = Bytes(signed_file);
+    changed[7] = changed[7] == '4' ? '5' : '4';  // the header's minor version, inside the first range
+    WriteFile(dir / "changed.pdf", changed);
+    for (const fs::path& pdf : {signed_file, dir / "changed.pdf"}) {
+      const TPdfsigVerdict verdict = Pdfsig(pdf);
+      ASSERT_EQ(verdict.Ranges.size(), 2u) << "pdfsig finds the signature";
+      const bool intact = pdf == signed_file;
+      EXPECT_EQ(verdict.Validation, intact ? "Signature is Valid." : "Digest Mismatch.");
+      TPki verifier;
+      TSignatureValidationInfo record;
+      const TKVError code = OurCheck(verifier, Bytes(pdf), verdict, &record);
+      EXPECT_EQ(code, intact ? TKVError::ceOK : TKVError::ceInvalidSignature);
+      const bool same = Agree(code, verdict.Validation);
+      agree += same;
+      ++checked;
+      if (!intact || code != TKVError::ceOK) continue;
+      TCertificateStorageManager& manager = *verifier.GetCertStorageManager();
+      manager.UseDefaultPathValidationSettings();
+      manager.SetUseOcsp(false);
+      manager.GetCrlCache().SetCrlCachePath(UTF8ToString((dir / "cache").string()));
+      manager.GetCrlCache().AddCrlLookupPath(UTF8ToString((dir / "states" / "lookup").string()));
+      manager.GetTrustedRoots().AddCertificate(*TX509Certificate::FromDER(Bytes(test::TestPkiDir() / "root.der")));
+      manager.AddCertToStorage(*TX509Certificate::FromDER(Bytes(test::TestPkiDir() / "inter.der")),
+                               manager.GetTemporaryStorage());
+      const auto signer = manager.LookupCertificate(TPkcs7Issuer{record.FIssuer, record.FSerialNumber}, false);
+      ASSERT_NE(signer, nullptr);
+      TCertificateChainValidationInfo chain;
+      const bool good = std::string(c.nick) == "alice";
+      EXPECT_EQ(manager.ValidateCertificatePathAndStatusCheck(*signer, TCertValidityModel::cvmShellModel, chain, 0), good);
+      EXPECT_EQ(chain.RevocationStatus, good ? TRevocationStatus::rsCertGood : TRevocationStatus::rsCertRevoked);
+    }
+  }
+  std::printf("pdfsig-signed pdf signatures: %d of %d agree\n", agree, checked);
+  EXPECT_EQ(agree, checked);
 }
 
 }  // namespace

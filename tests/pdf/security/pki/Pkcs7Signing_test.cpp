@@ -112,7 +112,7 @@ TEST(Pkcs7Signing, SignedAttributesAreTheFixedOnesInOrderAndVerify) {
   EXPECT_TRUE(CmsVerifies(dir / "detached.p7", dir / "content.txt", dir / "out.txt"));
 }
 
-// An attribute certificate (unsigned; only its holder matters here) naming the holder by issuer and serial.
+// An attribute certificate (not signed; only its holder matters here) naming the holder by issuer and serial.
 RawByteString AttributeCertificateFor(const TX509Certificate& holder) {
   TDerTag info = TDerTag::Constructed(der::kSequence);
   info.Add(DerInteger(1));
@@ -120,6 +120,16 @@ RawByteString AttributeCertificateFor(const TX509Certificate& holder) {
   base.Add(TDerTag::Constructed(der::kSequence)).Add(TDerTag::Constructed(der::Context(4))).Add(
       TDerTag::Raw(holder.GetIssuerDER()));
   base.Add(TDerTag::Primitive(der::kInteger, holder.GetSerialNumber()));
+  info.Add(TDerTag::Constructed(der::Context(0)))
+      .Add(TDerTag::Constructed(der::kSequence))
+      .Add(TDerTag::Constructed(der::Context(4)))
+      .Add(TDerTag::Raw(holder.GetIssuerDER()));
+  info.Add(TDerTag::Constructed(der::kSequence)).Add(DerOid("1.2.840.113549.1.1.11"));
+  info.Add(DerInteger(7));
+  TDerTag& validity = info.Add(TDerTag::Constructed(der::kSequence));
+  validity.Add(DerGeneralizedTime(std::time(nullptr) - 86400));
+  validity.Add(DerGeneralizedTime(std::time(nullptr) + 86400));
+  info.Add(TDerTag::Constructed(der::kSequence));  // no attributes
   TDerTag certificate = TDerTag::Constructed(der::kSequence);
   certificate.Add(std::move(info));
   TDerTag& algorithm = certificate.Add(TDerTag::Constructed(der::kSequence));

@@ -154,7 +154,7 @@ TEST(Pkcs7Verification, FilesSignedByOpensslAndByUsVerify) {
   EXPECT_EQ(no_message.GetSignatureCount(), 0);
 }
 
-// A version 2 attribute certificate (unsigned; only its names matter here) of the holder, issued
+// A version 2 attribute certificate (not signed; only its names matter here) of the holder, issued
 // under the given name.
 RawByteString AttributeCertificate(const TX509Certificate& AHolder, const RawByteString& AIssuerName) {
   TDerTag info = TDerTag::Constructed(der::kSequence);
@@ -168,6 +168,11 @@ RawByteString AttributeCertificate(const TX509Certificate& AHolder, const RawByt
       .Add(TDerTag::Constructed(der::Context(4)))
       .Add(TDerTag::Raw(AIssuerName));
   info.Add(TDerTag::Constructed(der::kSequence)).Add(DerOid("1.2.840.113549.1.1.11"));
+  info.Add(DerInteger(7));
+  TDerTag& validity = info.Add(TDerTag::Constructed(der::kSequence));
+  validity.Add(DerGeneralizedTime(std::time(nullptr) - 86400));
+  validity.Add(DerGeneralizedTime(std::time(nullptr) + 86400));
+  info.Add(TDerTag::Constructed(der::kSequence));  // no attributes
   TDerTag certificate = TDerTag::Constructed(der::kSequence);
   certificate.Add(std::move(info));
   certificate.Add(TDerTag::Constructed(der::kSequence)).Add(DerOid("1.2.840.113549.1.1.11"));

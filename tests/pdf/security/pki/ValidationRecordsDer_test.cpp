@@ -43,10 +43,37 @@ TCertificateChainValidationInfo SampleChain() {
   crl.crl_issuer = "\x30\x0C\x31\x0A\x30\x08\x06\x03\x55\x04\x03\x0C\x01\x58"s;
   crl.ThisUpdateUTC = 1690000000;
   crl.NextUpdateUTC = 1790000000;
+  // The paths of the CRL issuer and of the responder nest inside the revocation parts.
+  crl.FValidationInfo->CertificateStatus = TCertficateStatus::csCertGood;
+  crl.FValidationInfo->FValidationModel = TValidationModel::vmShell;
+  crl.FValidationInfo->RevocationStatus = R::rsCertGood;
+  crl.FValidationInfo->FCertificateValidationInfoList.emplace_back();
+  crl.FValidationInfo->FCertificateValidationInfoList.back().FCertificateDER = "\x30\x03\x02\x01\x09"s;
+  crl.FValidationInfo->FCertificateValidationInfoList.back().FRevocationInfo.FCRLRevocationInfo.RevocationStatus =
+      R::rsCertRevoked;
+  ocsp.FValidationInfo->CertificateStatus = TCertficateStatus::csUntrustedRootCert;
   chain.FCertificateValidationInfoList.push_back(leaf);
   chain.FCertificateValidationInfoList.emplace_back();  // a root without revocation checks
   chain.FCertificateValidationInfoList.back().FCertificateDER = "\x30\x00"s;
   return chain;
+}
+
+void ExpectSameRevocation(const TCertificateRevocationInfo& a, const TCertificateRevocationInfo& b);
+
+void ExpectSameChain(const TCertificateChainValidationInfo& a, const TCertificateChainValidationInfo& b) {
+  EXPECT_EQ(a.CertificateStatus, b.CertificateStatus);
+  EXPECT_EQ(a.FValidationModel, b.FValidationModel);
+  EXPECT_EQ(a.RevocationStatus, b.RevocationStatus);
+  EXPECT_EQ(a.UserNotice, b.UserNotice);
+  ASSERT_EQ(a.FCertificateValidationInfoList.size(), b.FCertificateValidationInfoList.size());
+  for (size_t i = 0; i < a.FCertificateValidationInfoList.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& ca = a.FCertificateValidationInfoList[i];
+    const auto& cb = b.FCertificateValidationInfoList[i];
+    EXPECT_EQ(ca.FCertificateDER, cb.FCertificateDER);
+    EXPECT_EQ(ca.FQualifiedState, cb.FQualifiedState);
+    ExpectSameRevocation(ca.FRevocationInfo, cb.FRevocationInfo);
+  }
 }
 
 void ExpectSameRevocation(const TCertificateRevocationInfo& a, const TCertificateRevocationInfo& b) {
@@ -71,6 +98,8 @@ void ExpectSameRevocation(const TCertificateRevocationInfo& a, const TCertificat
   EXPECT_EQ(ca.crl_issuer, cb.crl_issuer);
   EXPECT_EQ(ca.ThisUpdateUTC, cb.ThisUpdateUTC);
   EXPECT_EQ(ca.NextUpdateUTC, cb.NextUpdateUTC);
+  ExpectSameChain(*oa.FValidationInfo, *ob.FValidationInfo);
+  ExpectSameChain(*ca.FValidationInfo, *cb.FValidationInfo);
 }
 
 // openssl asn1parse and asn1crypto's strict loader both accept the bytes.
@@ -97,19 +126,8 @@ TEST(ValidationRecordsDer, ChainRecordRoundTripsThroughStrictHexDer) {
 
   TCertificateChainValidationInfo read;
   ASSERT_TRUE(read.LoadFromAsn1(hex));
-  EXPECT_EQ(read.CertificateStatus, original.CertificateStatus);
-  EXPECT_EQ(read.FValidationModel, original.FValidationModel);
-  EXPECT_EQ(read.RevocationStatus, original.RevocationStatus);
-  EXPECT_EQ(read.UserNotice, original.UserNotice);
   ASSERT_EQ(read.FCertificateValidationInfoList.size(), 2u);
-  for (size_t i = 0; i < 2; ++i) {
-    SCOPED_TRACE(i);
-    const auto& a = read.FCertificateValidationInfoList[i];
-    const auto& b = original.FCertificateValidationInfoList[i];
-    EXPECT_EQ(a.FCertificateDER, b.FCertificateDER);
-    EXPECT_EQ(a.FQualifiedState, b.FQualifiedState);
-    ExpectSameRevocation(a.FRevocationInfo, b.FRevocationInfo);
-  }
+  ExpectSameChain(read, original);
   // Loading clears what the record held before.
   ASSERT_TRUE(read.LoadFromAsn1(hex));
   EXPECT_EQ(read.FCertificateValidationInfoList.size(), 2u);
