@@ -52,6 +52,12 @@ class IXlsxDrawingObject {
   virtual double Rotation() const { return 0; }  // degrees
   virtual int32_t BwMode() const { return 0; }
   virtual bool ShadowObscured() const { return false; }
+  // The macro formula as XLSX text and the published flag of shapes and pictures.
+  virtual UnicodeString MacroFormula() const { return {}; }
+  virtual bool Published() const { return false; }
+  // The shape's click and hover hyperlinks; null when absent.
+  virtual TDrawingHyperlink ClickLink() const { return {}; }
+  virtual TDrawingHyperlink HoverLink() const { return {}; }
 
   // None: the preset "rect".
   virtual IShapeGeomPtr Geometry() const { return nullptr; }
@@ -66,6 +72,8 @@ class IXlsxDrawingObject {
   virtual TDrawingRichString Text() const { return {}; }
   virtual TDrawingAlignment TextHAlign() const { return TDrawingAlignment::Left; }
   virtual int32_t TextVAlign() const { return 0; }
+  // The formula of the cell the text is linked to; empty when the text is the shape's own.
+  virtual UnicodeString TextLink() const { return {}; }
   // A shape option of the Office drawing format, none when absent.
   virtual std::optional<int32_t> ShapeOption(int32_t) const { return std::nullopt; }
   virtual bool UseTextMargins() const { return false; }

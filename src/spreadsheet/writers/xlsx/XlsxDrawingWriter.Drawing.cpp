@@ -208,6 +208,11 @@ void TXlsxDrawingWriter::WriteCNvPr(const IXlsxDrawingObject& object) {
   writer_.WriteAtt(u"descr", object.AltText());
   writer_.WriteAtt(u"hidden", !object.Visible() || IsControl(object), false);
   if (IsControl(object)) WriteControlShapeId(object);
+  {
+    const TDefaultPrefixScope prefix(writer_, u"a");
+    WriteDrawingHLink(u"hlinkClick", object.ClickLink());
+    WriteDrawingHLink(u"hlinkMouseOver", object.HoverLink());
+  }
   writer_.WriteEndElement();
 }
 
@@ -226,6 +231,8 @@ void TXlsxDrawingWriter::WriteControlShapeId(const IXlsxDrawingObject& object) {
 
 void TXlsxDrawingWriter::WriteShape(const IXlsxDrawingObject& object) {
   writer_.WriteStartElement(u"sp");
+  WriteMacroAndPublished(object);
+  writer_.WriteAtt(u"textlink", object.TextLink());
   writer_.WriteStartElement(u"nvSpPr");
   WriteCNvPr(object);
   writer_.WriteStartElement(u"cNvSpPr", false);
@@ -236,8 +243,14 @@ void TXlsxDrawingWriter::WriteShape(const IXlsxDrawingObject& object) {
   writer_.WriteEndElement();
 }
 
+void TXlsxDrawingWriter::WriteMacroAndPublished(const IXlsxDrawingObject& object) {
+  writer_.WriteAtt(u"macro", object.MacroFormula());
+  writer_.WriteAtt(u"fPublished", object.Published(), false);
+}
+
 void TXlsxDrawingWriter::WritePic(const IXlsxDrawingObject& object) {
   writer_.WriteStartElement(u"pic");
+  WriteMacroAndPublished(object);
   writer_.WriteStartElement(u"nvPicPr", false);
   WriteCNvPr(object);
   writer_.WriteStartElement(u"cNvPicPr", false);

@@ -1,5 +1,6 @@
 #include "OpenXmlWriter.h"
 #include "XlsxDrawingWriter.h"
+#include "XlsxGuid.h"
 #include "XlsxRelationshipTypes.h"
 
 namespace vl::xls {
@@ -61,7 +62,10 @@ void TXlsxDrawingWriter::WriteTxBody(const IXlsxDrawingObject& object) {
   writer_.WriteStartElement(u"txBody", false);
   const TDefaultPrefixScope prefix(writer_, u"a");
   WriteBodyPr(object);
-  WritePs(text);
+  if (object.TextLink().empty())
+    WritePs(text);
+  else
+    WriteLinkedText(text);
   writer_.WriteEndElement();
 }
 
@@ -126,6 +130,23 @@ void TXlsxDrawingWriter::WritePs(const TDrawingRichString& text) {
     WriteRpr(u"endParaRPr", paragraph.EndProperties());
     writer_.WriteEndElement();
   }
+}
+
+void TXlsxDrawingWriter::WriteLinkedText(const TDrawingRichString& text) {
+  writer_.WriteStartElement(u"p", false);
+  writer_.WriteStartElement(u"fld", false);
+  writer_.WriteAtt(u"id", NewBracedGuid());
+  writer_.WriteAtt(u"type", u"TxLink");
+  const bool one_paragraph = text.Get_ParagraphCount() == 1 && !text.Paragraphs()[0].Runs().empty();
+  if (one_paragraph) {
+    const TDrawingTextParagraph& paragraph = text.Paragraphs()[0];
+    WriteRpr(u"rPr", paragraph.Runs()[0].Properties);
+    WritePpr(paragraph.ParagraphProperties());
+    writer_.WriteElement(u"t", paragraph.Get_Text(), false);
+  }
+  writer_.WriteEndElement();
+  if (one_paragraph) WriteRpr(u"endParaRPr", text.Paragraphs()[0].EndProperties());
+  writer_.WriteEndElement();
 }
 
 void TXlsxDrawingWriter::WritePpr(const TDrawingParagraphProperties& properties) {

@@ -105,6 +105,8 @@ class TXlsxDrawingWriter {
   static UnicodeString GetTextAnchor(int32_t option);
   static UnicodeString GetAnchorFromVAlign(int32_t alignment);
   void WritePs(const TDrawingRichString& text);
+  // The field paragraph of a text linked to a cell, with a new id on every write.
+  void WriteLinkedText(const TDrawingRichString& text);
   void WritePpr(const TDrawingParagraphProperties& properties);
   void WriteR(const TDrawingTextRun& run);
   void WriteRpr(std::u16string_view name, const TDrawingTextProperties& properties);
@@ -170,6 +172,7 @@ class TXlsxDrawingWriter {
   void WriteGroup(TSheetType sheet_kind, const IXlsxDrawingObject& object);
   void WritePic(const IXlsxDrawingObject& object);
   void WriteCNvPr(const IXlsxDrawingObject& object);
+  void WriteMacroAndPublished(const IXlsxDrawingObject& object);
   void WriteControlShapeId(const IXlsxDrawingObject& object);
   void WriteDrawingBlipFill(const IXlsxDrawingObject& object);
 

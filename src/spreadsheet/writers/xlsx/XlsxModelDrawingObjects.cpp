@@ -129,6 +129,14 @@ int32_t TXlsxModelDrawingObject::BwMode() const { return options_ ? options_->Ge
 
 bool TXlsxModelDrawingObject::ShadowObscured() const { return options_ && (options_->GetUInt(kShadowBooleans, 0) & 1); }
 
+TDrawingHyperlink TXlsxModelDrawingObject::ClickLink() const {
+  return options_ ? options_->GetRawHLinkClick() : TDrawingHyperlink();
+}
+
+TDrawingHyperlink TXlsxModelDrawingObject::HoverLink() const {
+  return options_ ? options_->GetRawHLinkHover() : TDrawingHyperlink();
+}
+
 bool TXlsxModelDrawingObject::UseDefaults() const {
   return options_ && options_->Get_ShapeType() != kShapePictureFrame;
 }

@@ -67,6 +67,8 @@ class TXlsxModelDrawingObject : public IXlsxDrawingObject {
   double Rotation() const override;
   int32_t BwMode() const override;
   bool ShadowObscured() const override;
+  TDrawingHyperlink ClickLink() const override;
+  TDrawingHyperlink HoverLink() const override;
   IShapeGeomPtr Geometry() const override;
   IFillStylePtr Fill() const override;
   bool Filled() const override;

@@ -10,6 +10,7 @@
 #include "WbStrings.h"
 #include "WbUtils.h"
 #include "XlsxFormatElements.h"
+#include "XlsxGuid.h"
 #include "XlsxPrefixScope.h"
 
 namespace vl::xls {
@@ -105,20 +106,6 @@ UnicodeString MakeDvExplicit(UnicodeString formula) {
   return formula;
 }
 
-// A new version-4 GUID in braces, in capitals.
-UnicodeString GetRuleID() {
-  const TSheet::TGuid bytes = TSheet::NewGuid();
-  TGUID guid;
-  guid.D1 = static_cast<uint32_t>(bytes[3]) << 24 | static_cast<uint32_t>(bytes[2]) << 16 | bytes[1] << 8 | bytes[0];
-  guid.D2 = static_cast<uint16_t>(bytes[5] << 8 | bytes[4]);
-  guid.D3 = static_cast<uint16_t>(bytes[7] << 8 | bytes[6]);
-  std::copy_n(bytes.begin() + 8, 8, guid.D4);
-  UnicodeString text = GuidToStringB(guid);
-  for (char16_t& c : text)
-    if (c >= u'a' && c <= u'f') c = static_cast<char16_t>(c - 32);
-  return text;
-}
-
 // The ranges joined by blanks, as in "sqref" attributes.
 UnicodeString CfSeriesOfRanges(const std::vector<TXlsCellRange>& ranges) {
   UnicodeString text;
@@ -204,7 +191,7 @@ void TXlsxRecordWriter::WriteCfRule(IXlsxCfRule& rule, const TCellAddress& top, 
   if (!extension_list && rule.DxfId() >= 0) writer_.WriteAtt(u"dxfId", rule.DxfId());
   if (!extension_list || !rule.NeedsToBeSaved(false)) writer_.WriteAtt(u"priority", rule.Priority(), 0);
   if (!IsRangeFormat(kind)) writer_.WriteAtt(u"stopIfTrue", rule.StopIfTrue(), false);
-  if (extension_list && kind != kDataBar) writer_.WriteAtt(u"id", GetRuleID());
+  if (extension_list && kind != kDataBar) writer_.WriteAtt(u"id", NewBracedGuid());
   switch (kind) {
     case 0:
       WriteCFFormula1(rule, top, extension_list);
@@ -296,7 +283,7 @@ void TXlsxRecordWriter::WriteActivePresent(const IXlsxCfRule& rule, const TCellA
 }
 
 void TXlsxRecordWriter::WriteCfRuleDataBar(IXlsxCfRule& rule, const TCellAddress& top, bool extension_list) {
-  if (!extension_list || !rule.NeedsToBeSaved(false)) rule.SetId(GetRuleID());
+  if (!extension_list || !rule.NeedsToBeSaved(false)) rule.SetId(NewBracedGuid());
   if (extension_list) {
     writer_.WriteAtt(u"id", rule.Id());
     WriteActivePresent(rule, top);

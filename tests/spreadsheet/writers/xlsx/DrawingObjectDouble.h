@@ -35,6 +35,9 @@ struct TDrawingObjectDouble : IXlsxDrawingObject {
   int32_t VAlign = 0;
   std::map<int32_t, int32_t> Options;
   bool OwnMargins = false;
+  UnicodeString Macro, Link;
+  bool IsPublished = false;
+  TDrawingHyperlink Click, Hover;
 
   std::optional<int32_t> ObjType() const override { return Kind; }
   bool IsActiveXOrFormControlOrCamera() const override { return FormControl; }
@@ -65,6 +68,11 @@ struct TDrawingObjectDouble : IXlsxDrawingObject {
     return found == Options.end() ? std::nullopt : std::optional<int32_t>(found->second);
   }
   bool UseTextMargins() const override { return OwnMargins; }
+  UnicodeString MacroFormula() const override { return Macro; }
+  bool Published() const override { return IsPublished; }
+  TDrawingHyperlink ClickLink() const override { return Click; }
+  TDrawingHyperlink HoverLink() const override { return Hover; }
+  UnicodeString TextLink() const override { return Link; }
 };
 
 inline IShapeGuidePtr Const(double value) { return TShapeGuide_Const(value); }

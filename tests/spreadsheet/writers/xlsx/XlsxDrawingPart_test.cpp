@@ -232,3 +232,35 @@ TEST(XlsxDrawingPart, text_bodies_of_text_boxes) {
   EXPECT_NE(rels.find("Target=\"#Sheet1!A1\""), std::string::npos) << rels;
   EXPECT_EQ(rels.find("TargetMode=\"External\""), std::string::npos) << rels;
 }
+
+TEST(XlsxDrawingPart, macros_shape_links_and_text_linked_to_a_cell) {
+  const TDrawingParagraphProperties left = TDrawingParagraphProperties::GetEmpty();
+  TMutableDrawingTextProperties bold = TMutableDrawingTextProperties::Get_Empty();
+  bold.Attributes.Bold = true;
+  auto linked = Object(kObjText, 5);
+  linked->TextObject = TDrawingRichString::Create(
+      {TDrawingTextParagraph({TDrawingTextRun::Create(u"1234", bold.GetProps())}, left, TDrawingTextProperties::GetEmpty())});
+  linked->Link = u"Sheet1!$B$2";
+  linked->Macro = u"[0]!Knopf";
+  linked->IsPublished = true;
+  linked->Click.Target = u"https://example.org/";
+  auto two_paragraphs = Object(kObjText, 6);
+  two_paragraphs->TextObject = TDrawingRichString::Create({TDrawingTextParagraph(u"a", left, TDrawingTextProperties::GetEmpty()),
+                                                           TDrawingTextParagraph(u"b", left, TDrawingTextProperties::GetEmpty())});
+  two_paragraphs->Link = u"Sheet1!$C$3";
+  const std::string first = Drawing({linked, two_paragraphs}), second = Drawing({linked, two_paragraphs});
+
+  EXPECT_NE(first.find("<xdr:sp macro=\"[0]!Knopf\" fPublished=\"1\" textlink=\"Sheet1!$B$2\"><xdr:nvSpPr>"
+                       "<xdr:cNvPr id=\"5\" name=\"Text 5\"><a:hlinkClick r:id=\"flId1\" history=\"0\" /></xdr:cNvPr>"),
+            std::string::npos)
+      << first;
+  // One paragraph: the field holds its first run's properties and its whole text; else the field is empty.
+  const std::regex field("<a:p><a:fld id=\"(\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\})\" "
+                         "type=\"TxLink\"><a:rPr b=\"1\" /><a:t>1234</a:t></a:fld></a:p>");
+  std::smatch in_first, in_second;
+  ASSERT_TRUE(std::regex_search(first, in_first, field)) << first;
+  ASSERT_TRUE(std::regex_search(second, in_second, field));
+  EXPECT_NE(in_first[1], in_second[1]);  // a fresh id on every save
+  EXPECT_TRUE(std::regex_search(first, std::regex("<a:p><a:fld id=\"\\{[0-9A-F-]{36}\\}\" type=\"TxLink\" /></a:p>")))
+      << first;
+}

@@ -63,6 +63,9 @@ TEST(XlsxModelDrawing, TheModelsObjectsReachTheDrawingAndMediaParts) {
   static_cast<TEscherSpContainerRecord*>(freeform->Get_Parent())
       ->Opt->SetShapeGeom(PathGeometry(1000, 1000, {{Point(0, 1000)}, {Point(500, 0)}, {Point(1000, 1000)}}, true,
                                        TShapePathFillMode::Norm, true));
+  TDrawingHyperlink link;
+  link.Target = u"https://example.org/bericht";
+  static_cast<TEscherSpContainerRecord*>(freeform->Get_Parent())->Opt->SetHlinkClick(link);
   TEscherClientDataRecord* box = AddShape(first, FilledShape(kShapeTextBox, CellAnchor(20, 1, 23, 4), 0xFFFFFF, u"Box"));
   TFontRecordList& fonts = workbook->Globals().Fonts();
   first.ObjectDrawing().SetObjectText(*box->Get_Parent(), TRichString(u"Centred words", {}), nullptr, fonts);
@@ -90,7 +93,7 @@ TEST(XlsxModelDrawing, TheModelsObjectsReachTheDrawingAndMediaParts) {
   // One media part and one relationship for the picture shown twice, one for the picture in the group.
   EXPECT_TRUE(HasPart(entries, "xl/media/image1.bmp") && HasPart(entries, "xl/media/image2.bmp"));
   EXPECT_FALSE(HasPart(entries, "xl/media/image3.bmp"));
-  EXPECT_EQ(Count(PartText(entries, "xl/drawings/_rels/drawing1.xml.rels"), "<Relationship "), 2u);
+  EXPECT_EQ(Count(PartText(entries, "xl/drawings/_rels/drawing1.xml.rels"), "<Relationship "), 3u);  // and the link
   EXPECT_EQ(Count(drawing, "<xdr:pic>"), 3u);
   EXPECT_EQ(Count(drawing, "r:embed=\"flId1\""), 2u);
 
@@ -110,7 +113,9 @@ TEST(XlsxModelDrawing, TheModelsObjectsReachTheDrawingAndMediaParts) {
   EXPECT_EQ(Count(text, "<xdr:clientData"), 0u);
 
   // The freeform's kept path, filled and outlined; the centred text box; the check box alone in alternate content.
-  EXPECT_NE(drawing.find("name=\"Freeform\""), std::string::npos);
+  EXPECT_NE(drawing.find("name=\"Freeform\"><a:hlinkClick r:id=\"flId3\""), std::string::npos) << drawing;
+  EXPECT_NE(PartText(entries, "xl/drawings/_rels/drawing1.xml.rels").find("Target=\"https://example.org/bericht\""),
+            std::string::npos);
   EXPECT_NE(drawing.find("<a:custGeom><a:avLst /><a:gdLst /><a:ahLst /><a:cxnLst /><a:pathLst><a:path w=\"1000\" h=\"1000\""),
             std::string::npos);
   EXPECT_NE(drawing.find("<a:srgbClr val=\"C8143C\" />"), std::string::npos);
