@@ -20,25 +20,33 @@ TExcelColor ResolvedColor(const TDrawingColor& color, const IDrawingValuesWorkbo
   return TExcelColor::FromArgb(0xFF000000u | (uint32_t{r} << 16) | (uint32_t{g} << 8) | b);
 }
 
-// The cell's runs with a null-font run at 0 when the first starts later and one at the end.
-TRTFRunList CalcRTFRunArray(const TRichString& text) {
-  TRTFRunList runs;
+// Where a formatting run of the cell text starts, and its font.
+struct TRunBound {
+  int32_t FirstChar;
+  const TWbFont* Font;
+};
+
+// The cell's runs with a null-font run at 0 when the first starts later and one at the end. The fonts are
+// referred to, not copied: a cell text may have thousands of runs.
+std::vector<TRunBound> CalcRTFRunArray(const TRichString& text) {
+  static const TWbFont kNullFont = TWbFont::Null();
+  std::vector<TRunBound> runs;
   const TRTFRunList& source = text.GetRuns();
   runs.reserve(source.size() + 2);
-  if (source.empty() || source.front().FirstChar != 0) runs.push_back(TRTFRun::Create(0, TWbFont::Null()));
-  runs.insert(runs.end(), source.begin(), source.end());
-  if (runs.back().FirstChar < text.Length()) runs.push_back(TRTFRun::Create(text.Length(), TWbFont::Null()));
+  if (source.empty() || source.front().FirstChar != 0) runs.push_back({0, &kNullFont});
+  for (const TRTFRun& run : source) runs.push_back({run.FirstChar, &run.Font});
+  if (runs.back().FirstChar < text.Length()) runs.push_back({text.Length(), &kNullFont});
   return runs;
 }
 
-TDrawingTextProperties PieceProperties(const TRTFRun& run, const IDrawingValuesWorkbook* workbook,
+TDrawingTextProperties PieceProperties(const TRunBound& run, const IDrawingValuesWorkbook* workbook,
                                        const TDrawingTextProperties& defaults) {
-  return run.Font.IsNull() ? defaults : TDrawingRichString::GetTextProps(run.Font, workbook, defaults);
+  return run.Font->IsNull() ? defaults : TDrawingRichString::GetTextProps(*run.Font, workbook, defaults);
 }
 
 // The runs of one line [start, start + length) between the boundaries from `index` on.
-std::vector<TDrawingTextRun> GetRuns(const UnicodeString& text, const TRTFRunList& bounds, size_t& index, int32_t start,
-                                     int32_t length, const IDrawingValuesWorkbook* workbook,
+std::vector<TDrawingTextRun> GetRuns(const UnicodeString& text, const std::vector<TRunBound>& bounds, size_t& index,
+                                     int32_t start, int32_t length, const IDrawingValuesWorkbook* workbook,
                                      const TDrawingTextProperties& defaults) {
   std::vector<TDrawingTextRun> runs;
   if (index > 0) --index;
@@ -48,8 +56,8 @@ std::vector<TDrawingTextRun> GetRuns(const UnicodeString& text, const TRTFRunLis
   while (end + 1 < bounds.size() && bounds[end].FirstChar < start + length) ++end;
   runs.reserve(end - index);
   while (index + 1 < bounds.size() && bounds[index].FirstChar < start + length) {
-    const TRTFRun& cur = bounds[index];
-    const TRTFRun& next = bounds[index + 1];
+    const TRunBound& cur = bounds[index];
+    const TRunBound& next = bounds[index + 1];
     if (next.FirstChar >= start) {
       const int32_t from = std::max(cur.FirstChar - start, 0);
       const int32_t to = std::min(next.FirstChar - start - 1, length - 1);
@@ -141,7 +149,7 @@ TDrawingRichString TDrawingRichString::FromRichString(const TRichString& text, c
     else if (!first.EndProperties().Get_IsEmpty())
       defaults = first.EndProperties();
   }
-  const TRTFRunList bounds = CalcRTFRunArray(text);
+  const std::vector<TRunBound> bounds = CalcRTFRunArray(text);
   std::vector<TDrawingTextParagraph> paragraphs;
   const UnicodeString& chars = text.Text();
   paragraphs.reserve(static_cast<size_t>(std::count(chars.begin(), chars.end(), u'\n')) + 1);

@@ -68,15 +68,26 @@ TDrawingTextProperties::TDrawingTextProperties(IFillStylePtr fill, ILineStylePtr
                                                TNullableThemeTextFont complex_script, TNullableThemeTextFont symbol,
                                                TDrawingHyperlink click_link, TDrawingHyperlink mouse_over_link,
                                                bool right_to_left, TDrawingTextAttributes attributes)
-    : fill_(std::move(fill)), line_(std::move(line)), effects_(std::move(effects)), highlight_(std::move(highlight)),
-      underline_(std::move(underline)), latin_(std::move(latin)), east_asian_(std::move(east_asian)),
-      complex_script_(std::move(complex_script)), symbol_(std::move(symbol)), click_link_(std::move(click_link)),
-      mouse_over_link_(std::move(mouse_over_link)), right_to_left_(right_to_left), attributes_(std::move(attributes)) {}
+    : fill_(std::move(fill)), line_(std::move(line)), latin_(std::move(latin)), right_to_left_(right_to_left),
+      attributes_(std::move(attributes)) {
+  TRareParts rare{std::move(effects),     std::move(highlight),      std::move(underline),
+                  std::move(east_asian),  std::move(complex_script), std::move(symbol),
+                  std::move(click_link),  std::move(mouse_over_link)};
+  if (!rare.IsEmpty()) rare_ = std::make_shared<const TRareParts>(std::move(rare));
+}
+
+bool TDrawingTextProperties::TRareParts::IsEmpty() const {
+  return Effects.IsNull() && Underline.IsNull() && !Highlight && !EastAsian && !ComplexScript && !Symbol &&
+         ClickLink.IsNull() && MouseOverLink.IsNull();
+}
+
+const TDrawingTextProperties::TRareParts& TDrawingTextProperties::Rare() const {
+  static const TRareParts kAbsent;
+  return rare_ ? *rare_ : kAbsent;
+}
 
 bool TDrawingTextProperties::Get_IsEmpty() const {
-  return !fill_ && !line_ && effects_.IsNull() && underline_.IsNull() && !highlight_ && !latin_ && !east_asian_ &&
-         !complex_script_ && !symbol_ && click_link_.IsNull() && mouse_over_link_.IsNull() && !right_to_left_ &&
-         attributes_ == TDrawingTextAttributes::GetEmpty();
+  return !fill_ && !line_ && !rare_ && !latin_ && !right_to_left_ && attributes_ == TDrawingTextAttributes::GetEmpty();
 }
 
 int32_t TDrawingTextProperties::CompareTo(const TDrawingTextProperties& o) const {
@@ -84,17 +95,18 @@ int32_t TDrawingTextProperties::CompareTo(const TDrawingTextProperties& o) const
     return r;
   if (int32_t r = CompareShared(line_, o.line_, [](const TLineStyle& a, const TLineStyle& b) { return a.CompareTo(b); }))
     return r;
-  if (int32_t r = effects_.CompareTo(o.effects_)) return r;
-  if (int32_t r = CompareShared(highlight_, o.highlight_,
+  const TRareParts &rare = Rare(), &other_rare = o.Rare();
+  if (int32_t r = rare.Effects.CompareTo(other_rare.Effects)) return r;
+  if (int32_t r = CompareShared(rare.Highlight, other_rare.Highlight,
                                 [](const TDrawingColor& a, const TDrawingColor& b) { return a.CompareTo(b); }))
     return r;
-  if (int32_t r = Ordinal(underline_.LineXml, o.underline_.LineXml)) return r;
-  if (int32_t r = Ordinal(underline_.FillXml, o.underline_.FillXml)) return r;
-  for (auto [a, b] : {std::pair{&latin_, &o.latin_}, {&east_asian_, &o.east_asian_},
-                      {&complex_script_, &o.complex_script_}, {&symbol_, &o.symbol_}})
+  if (int32_t r = Ordinal(rare.Underline.LineXml, other_rare.Underline.LineXml)) return r;
+  if (int32_t r = Ordinal(rare.Underline.FillXml, other_rare.Underline.FillXml)) return r;
+  for (auto [a, b] : {std::pair{&latin_, &o.latin_}, {&rare.EastAsian, &other_rare.EastAsian},
+                      {&rare.ComplexScript, &other_rare.ComplexScript}, {&rare.Symbol, &other_rare.Symbol}})
     if (int32_t r = CompareFonts(*a, *b)) return r;
-  if (int32_t r = CompareLinks(click_link_, o.click_link_)) return r;
-  if (int32_t r = CompareLinks(mouse_over_link_, o.mouse_over_link_)) return r;
+  if (int32_t r = CompareLinks(rare.ClickLink, other_rare.ClickLink)) return r;
+  if (int32_t r = CompareLinks(rare.MouseOverLink, other_rare.MouseOverLink)) return r;
   if (int32_t r = CompareToValues(right_to_left_, o.right_to_left_)) return r;
   return attributes_.CompareTo(o.attributes_);
 }
@@ -102,19 +114,19 @@ int32_t TDrawingTextProperties::CompareTo(const TDrawingTextProperties& o) const
 TMutableDrawingTextProperties TMutableDrawingTextProperties::Get_Empty() {
   const TDrawingTextProperties empty = TDrawingTextProperties::GetEmpty();
   TMutableDrawingTextProperties p;
-  p.Fill = empty.fill_;
-  p.Line = empty.line_;
-  p.Effects = empty.effects_;
-  p.Highlight = empty.highlight_;
-  p.Underline = empty.underline_;
-  p.Latin = empty.latin_;
-  p.EastAsian = empty.east_asian_;
-  p.ComplexScript = empty.complex_script_;
-  p.Symbol = empty.symbol_;
-  p.ClickLink = empty.click_link_;
-  p.MouseOverLink = empty.mouse_over_link_;
-  p.RightToLeft = empty.right_to_left_;
-  p.Attributes = empty.attributes_;
+  p.Fill = empty.Fill();
+  p.Line = empty.Line();
+  p.Effects = empty.Effects();
+  p.Highlight = empty.Highlight();
+  p.Underline = empty.Underline();
+  p.Latin = empty.Latin();
+  p.EastAsian = empty.EastAsian();
+  p.ComplexScript = empty.ComplexScript();
+  p.Symbol = empty.Symbol();
+  p.ClickLink = empty.ClickLink();
+  p.MouseOverLink = empty.MouseOverLink();
+  p.RightToLeft = empty.RightToLeft();
+  p.Attributes = empty.Attributes();
   return p;
 }
 

@@ -2,6 +2,7 @@
 // DrawingML text: runs with their properties, paragraphs with theirs, and the small enumerations
 // they use. All are values; fills and lines inside them are shared.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -67,8 +68,6 @@ struct TDrawingTextAttributes {
 using TNullableThemeTextFont = std::optional<TThemeTextFont>;
 using TNullableDrawingColor = std::optional<TDrawingColor>;
 
-struct TMutableDrawingTextProperties;
-
 class TDrawingTextProperties {
  public:
   TDrawingTextProperties() = default;
@@ -81,15 +80,15 @@ class TDrawingTextProperties {
 
   const IFillStylePtr& Fill() const { return fill_; }
   const ILineStylePtr& Line() const { return line_; }
-  const TEffectProperties& Effects() const { return effects_; }
-  const TNullableDrawingColor& Highlight() const { return highlight_; }
-  const TDrawingUnderline& Underline() const { return underline_; }
+  const TEffectProperties& Effects() const { return Rare().Effects; }
+  const TNullableDrawingColor& Highlight() const { return Rare().Highlight; }
+  const TDrawingUnderline& Underline() const { return Rare().Underline; }
   const TNullableThemeTextFont& Latin() const { return latin_; }
-  const TNullableThemeTextFont& EastAsian() const { return east_asian_; }
-  const TNullableThemeTextFont& ComplexScript() const { return complex_script_; }
-  const TNullableThemeTextFont& Symbol() const { return symbol_; }
-  const TDrawingHyperlink& ClickLink() const { return click_link_; }
-  const TDrawingHyperlink& MouseOverLink() const { return mouse_over_link_; }
+  const TNullableThemeTextFont& EastAsian() const { return Rare().EastAsian; }
+  const TNullableThemeTextFont& ComplexScript() const { return Rare().ComplexScript; }
+  const TNullableThemeTextFont& Symbol() const { return Rare().Symbol; }
+  const TDrawingHyperlink& ClickLink() const { return Rare().ClickLink; }
+  const TDrawingHyperlink& MouseOverLink() const { return Rare().MouseOverLink; }
   bool RightToLeft() const { return right_to_left_; }
   const TDrawingTextAttributes& Attributes() const { return attributes_; }
 
@@ -99,16 +98,23 @@ class TDrawingTextProperties {
   bool operator==(const TDrawingTextProperties& other) const { return CompareTo(other) == 0; }
 
  private:
-  friend struct TMutableDrawingTextProperties;
+  // The parts most runs lack, shared between copies and absent when all are: a run stays small.
+  struct TRareParts {
+    TEffectProperties Effects;
+    TNullableDrawingColor Highlight;
+    TDrawingUnderline Underline;
+    TNullableThemeTextFont EastAsian, ComplexScript, Symbol;
+    TDrawingHyperlink ClickLink, MouseOverLink;
+    bool IsEmpty() const;
+  };
+  const TRareParts& Rare() const;
+
   IFillStylePtr fill_;
   ILineStylePtr line_;
-  TEffectProperties effects_;
-  TNullableDrawingColor highlight_;
-  TDrawingUnderline underline_;
-  TNullableThemeTextFont latin_, east_asian_, complex_script_, symbol_;
-  TDrawingHyperlink click_link_, mouse_over_link_;
+  TNullableThemeTextFont latin_;
   bool right_to_left_ = false;
   TDrawingTextAttributes attributes_;
+  std::shared_ptr<const TRareParts> rare_;
 };
 
 // The properties of a run in assignable form, as a reader fills them.

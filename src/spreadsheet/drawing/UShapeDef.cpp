@@ -151,15 +151,76 @@ class TShapeConstGuide : public TShapeGuide {
   IShapeGuidePtr Clone(TShapeGeom& geometry, TGuideCopies& copies) const override {
     return replaced_ ? TShapeGuide::Clone(geometry, copies) : std::make_shared<TShapeConstGuide>(value_.Get_Value());
   }
+  // Still the constant it was made as.
+  bool AsConstant(double& value) const {
+    if (replaced_) return false;
+    value = value_.Get_Value();
+    return true;
+  }
 
  private:
   mutable TShapeVal value_;
   bool replaced_ = false;
 };
 
+bool AsConstant(const IShapeGuidePtr& guide, double& value) {
+  return guide && typeid(*guide) == typeid(TShapeConstGuide) &&
+         static_cast<const TShapeConstGuide&>(*guide).AsConstant(value);
+}
+
+// As TShapeGuide::Equals compares a guide with an unnamed constant guide.
+bool EqualsConstant(const IShapeGuidePtr& guide, double value) {
+  const auto* named = dynamic_cast<const TShapeGuide*>(guide.get());
+  if (!named || !named->Name().empty()) return false;
+  const auto* formula = dynamic_cast<const TShapeVal*>(named->Fmla());
+  return formula && formula->Get_Value() == value;
+}
+
 }  // namespace
 
 IShapeGuidePtr TShapeGuide_Const(double value) { return std::make_shared<TShapeConstGuide>(value); }
+
+TShapePointGuide& TShapePointGuide::operator=(IShapeGuidePtr guide) {
+  double value = 0;
+  if (guide.use_count() == 1 && AsConstant(guide, value))
+    guide_ = value;
+  else
+    guide_ = std::move(guide);
+  return *this;
+}
+
+const IShapeGuidePtr& TShapePointGuide::Guide() const {
+  if (IsConstant()) guide_ = TShapeGuide_Const(std::get<double>(guide_));
+  return std::get<IShapeGuidePtr>(guide_);
+}
+
+UnicodeString TShapePointGuide::NameOrValue() const {
+  if (IsConstant()) return FormatNumber(std::get<double>(guide_));
+  const IShapeGuidePtr& guide = std::get<IShapeGuidePtr>(guide_);
+  return guide ? guide->NameOrValue() : UnicodeString();
+}
+
+TShapePointGuide TShapePointGuide::Clone(TShapeGeom& geometry, TGuideCopies& copies) const {
+  TShapePointGuide copy;
+  double value = 0;
+  if (IsConstant())
+    copy.guide_ = guide_;
+  else if (const IShapeGuidePtr& guide = std::get<IShapeGuidePtr>(guide_); AsConstant(guide, value))
+    copy.guide_ = value;
+  else
+    copy.guide_ = CloneGuide(guide, geometry, copies);
+  return copy;
+}
+
+bool TShapePointGuide::Equals(const TShapePointGuide& other, TGuideMatch& match) const {
+  if (this == &other) return true;
+  const double* value = std::get_if<double>(&guide_);
+  const double* other_value = std::get_if<double>(&other.guide_);
+  if (value && other_value) return *value == *other_value;
+  if (value) return EqualsConstant(std::get<IShapeGuidePtr>(other.guide_), *value);
+  if (other_value) return EqualsConstant(std::get<IShapeGuidePtr>(guide_), *other_value);
+  return SameGuide(std::get<IShapeGuidePtr>(guide_), std::get<IShapeGuidePtr>(other.guide_), match);
+}
 
 void TShapeGuideList::Add(const IShapeGuidePtr& guide) {
   guides_.push_back(guide);
@@ -398,11 +459,11 @@ IShapeGuidePtr FindGuide(const UnicodeString& name) {
 }  // namespace TShapePresetGuides
 
 TShapePoint TShapePoint::Clone(TShapeGeom& geometry, TGuideCopies& copies) const {
-  return {CloneGuide(X, geometry, copies), CloneGuide(Y, geometry, copies)};
+  return {X.Clone(geometry, copies), Y.Clone(geometry, copies)};
 }
 
 bool TShapePoint::Equals(const TShapePoint& other, TGuideMatch& match) const {
-  return SameGuide(X, other.X, match) && SameGuide(Y, other.Y, match);
+  return X.Equals(other.X, match) && Y.Equals(other.Y, match);
 }
 
 std::unique_ptr<TShapeAction> TShapeActionClose::Clone(TShapeGeom&, TGuideCopies&) const {
@@ -437,11 +498,31 @@ bool TShapeActionArcTo::Equals(const TShapeAction& other, TGuideMatch& match) co
          SameGuide(StAng, arc->StAng, match) && SameGuide(SwAng, arc->SwAng, match);
 }
 
+TShapePointList::TShapePointList(std::vector<TShapePoint> points) {
+  if (points.size() > kInPlace) {
+    more_ = std::move(points);
+    return;
+  }
+  std::move(points.begin(), points.end(), in_place_.begin());
+  in_place_count_ = points.size();
+}
+
+void TShapePointList::push_back(TShapePoint point) {
+  if (more_.empty() && in_place_count_ < kInPlace) {
+    in_place_[in_place_count_++] = std::move(point);
+    return;
+  }
+  if (more_.empty()) {
+    more_.assign(std::make_move_iterator(in_place_.begin()), std::make_move_iterator(in_place_.end()));
+    in_place_count_ = 0;
+  }
+  more_.push_back(std::move(point));
+}
+
 std::unique_ptr<TShapeAction> TShapeActionBezierTo::Clone(TShapeGeom& geometry, TGuideCopies& copies) const {
-  std::vector<TShapePoint> points;
-  points.reserve(Points.size());
-  for (const TShapePoint& point : Points) points.push_back(point.Clone(geometry, copies));
-  return std::make_unique<TShapeActionBezierTo>(Kind(), std::move(points));
+  auto curve = std::make_unique<TShapeActionBezierTo>(Kind(), std::vector<TShapePoint>());
+  for (const TShapePoint& point : Points) curve->Points.push_back(point.Clone(geometry, copies));
+  return curve;
 }
 
 bool TShapeActionBezierTo::Equals(const TShapeAction& other, TGuideMatch& match) const {

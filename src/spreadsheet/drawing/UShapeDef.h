@@ -1,11 +1,13 @@
 #pragma once
 // Geometry of shapes: guides and their formulas, the built-in size guides, and preset or custom
 // geometries with adjust values, handles, connection sites, a text rectangle and paths.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <unordered_set>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "KV_Strings.h"
@@ -282,8 +284,32 @@ TPresetName CalcPresetMult(const UnicodeString& name);
 IShapeGuidePtr FindGuide(const UnicodeString& name);
 }  // namespace TShapePresetGuides
 
+// One coordinate of a point: a guide, or an unnamed constant held in place. Nearly every point of a
+// freeform is constant, and a guide object for each made large freeforms slow to build, clone and free.
+// A constant's guide is made when first asked for and kept from then on, so it stays the same object.
+class TShapePointGuide {
+ public:
+  TShapePointGuide() = default;
+  TShapePointGuide(IShapeGuidePtr guide) { *this = std::move(guide); }  // NOLINT: points are built from guides
+  // A constant guide no one else holds is taken as its value.
+  TShapePointGuide& operator=(IShapeGuidePtr guide);
+  const IShapeGuidePtr& Guide() const;
+  operator const IShapeGuidePtr&() const { return Guide(); }  // NOLINT: read as the guide it stands for
+  IShapeGuide* get() const { return Guide().get(); }
+  IShapeGuide* operator->() const { return get(); }
+  explicit operator bool() const { return IsConstant() || std::get<IShapeGuidePtr>(guide_); }
+  // The guide's own text form; empty when absent.
+  UnicodeString NameOrValue() const;
+  TShapePointGuide Clone(TShapeGeom& geometry, TGuideCopies& copies) const;
+  bool Equals(const TShapePointGuide& other, TGuideMatch& match) const;
+
+ private:
+  bool IsConstant() const { return std::holds_alternative<double>(guide_); }
+  mutable std::variant<IShapeGuidePtr, double> guide_;
+};
+
 struct TShapePoint {
-  IShapeGuidePtr X, Y;
+  TShapePointGuide X, Y;
 
   static TShapePoint Create() { return {}; }
   static TShapePoint Create(IShapeGuidePtr x, IShapeGuidePtr y) { return {std::move(x), std::move(y)}; }
@@ -339,6 +365,28 @@ class TShapeActionArcTo : public TShapeAction {
   IShapeGuidePtr HR, WR, StAng, SwAng;
 };
 
+// The points of a curve, held in place up to a cubic's three, so that a curve is one block.
+class TShapePointList {
+ public:
+  TShapePointList() = default;
+  TShapePointList(std::vector<TShapePoint> points);  // NOLINT: curves are built from vectors
+  size_t size() const { return more_.empty() ? in_place_count_ : more_.size(); }
+  bool empty() const { return size() == 0; }
+  const TShapePoint* begin() const { return more_.empty() ? in_place_.data() : more_.data(); }
+  const TShapePoint* end() const { return begin() + size(); }
+  TShapePoint* begin() { return more_.empty() ? in_place_.data() : more_.data(); }
+  TShapePoint* end() { return begin() + size(); }
+  const TShapePoint& operator[](size_t index) const { return begin()[index]; }
+  TShapePoint& operator[](size_t index) { return begin()[index]; }
+  void push_back(TShapePoint point);
+
+ private:
+  static constexpr size_t kInPlace = 3;
+  std::array<TShapePoint, kInPlace> in_place_;
+  size_t in_place_count_ = 0;
+  std::vector<TShapePoint> more_;  // every point once there are more than kInPlace
+};
+
 // A curve through its control and end points; the count is not checked.
 class TShapeActionBezierTo : public TShapeAction {
  public:
@@ -346,7 +394,7 @@ class TShapeActionBezierTo : public TShapeAction {
       : TShapeAction(kind), Points(std::move(points)) {}
   std::unique_ptr<TShapeAction> Clone(TShapeGeom& geometry, TGuideCopies& copies) const override;
   bool Equals(const TShapeAction& other, TGuideMatch& match) const override;
-  std::vector<TShapePoint> Points;
+  TShapePointList Points;
 };
 
 class TShapeActionCubicBezierTo : public TShapeActionBezierTo {

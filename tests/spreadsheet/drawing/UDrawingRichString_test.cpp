@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "DrawingWorkbookDouble.h"
@@ -43,6 +44,41 @@ TEST(DrawingText, EmptyRecordsAndBreaks) {
   const TMutableDrawingTextProperties zero = TMutableDrawingTextProperties::Create();
   EXPECT_EQ(zero.Attributes.Size, 0);
   EXPECT_FALSE(zero.Attributes.Bold);
+}
+
+// Each part a run seldom has is kept alone, reads back, counts in emptiness and order, and copies with
+// the properties.
+TEST(DrawingText, SeldomPartsCountAlone) {
+  TDrawingHyperlink link;
+  link.Target = u"https://example.com/";
+  const TThemeTextFont font = TThemeTextFont::Create(u"MS Mincho", u"", 0, 128);
+  const std::function<void(TMutableDrawingTextProperties&)> parts[] = {
+      [](TMutableDrawingTextProperties& p) { p.Effects = TEffectProperties::Create(u"<a:effectLst/>"); },
+      [](TMutableDrawingTextProperties& p) { p.Highlight = TDrawingColor::FromRgb(1, 2, 3); },
+      [](TMutableDrawingTextProperties& p) { p.Underline = TDrawingUnderline::Create(u"<a:uLn/>", u""); },
+      [&](TMutableDrawingTextProperties& p) { p.EastAsian = font; },
+      [&](TMutableDrawingTextProperties& p) { p.ComplexScript = font; },
+      [&](TMutableDrawingTextProperties& p) { p.Symbol = font; },
+      [&](TMutableDrawingTextProperties& p) { p.ClickLink = link; },
+      [&](TMutableDrawingTextProperties& p) { p.MouseOverLink = link; },
+  };
+  for (size_t i = 0; i < std::size(parts); ++i) {
+    TMutableDrawingTextProperties mutable_props = TMutableDrawingTextProperties::Get_Empty();
+    parts[i](mutable_props);
+    const TDrawingTextProperties props = mutable_props.GetProps(), copy = props;
+    EXPECT_FALSE(props.Get_IsEmpty()) << i;
+    EXPECT_GT(props.CompareTo(TDrawingTextProperties::GetEmpty()), 0) << i;
+    EXPECT_TRUE(copy == props) << i;
+    const bool read_back[] = {props.Effects().Xml == u"<a:effectLst/>",
+                              props.Highlight() == TDrawingColor::FromRgb(1, 2, 3),
+                              props.Underline().LineXml == u"<a:uLn/>",
+                              props.EastAsian() == font,
+                              props.ComplexScript() == font,
+                              props.Symbol() == font,
+                              props.ClickLink() == link,
+                              props.MouseOverLink() == link};
+    for (size_t k = 0; k < std::size(read_back); ++k) EXPECT_EQ(read_back[k], k == i) << i << " " << k;
+  }
 }
 
 TEST(DrawingRichString, LinesBecomeParagraphs) {

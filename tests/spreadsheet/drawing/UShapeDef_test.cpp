@@ -161,7 +161,8 @@ void CollectGuides(IShapeGeom& geometry, std::vector<const IShapeGuide*>& guides
     for (const auto& action : path->Actions) {
       std::vector<TShapePoint> points;
       if (auto* to = dynamic_cast<TShapeActionPointTo*>(action.get())) points.push_back(to->Point);
-      if (auto* curve = dynamic_cast<TShapeActionBezierTo*>(action.get())) points = curve->Points;
+      if (auto* curve = dynamic_cast<TShapeActionBezierTo*>(action.get()))
+        points.assign(curve->Points.begin(), curve->Points.end());
       for (const TShapePoint& p : points) {
         complete = complete && p.X && p.Y;
         guides.push_back(p.X.get());
@@ -202,6 +203,69 @@ TEST(ShapeGeometry, EqualityIgnoresNamesButNotPathAttributes) {
   EXPECT_TRUE(TShapeGeom_Create(u"rect")->Equals(*TShapeGeom_Create(u"ellipse")));
   TShapeActionQuadBezierTo quad({TShapePoint::Create(), TShapePoint::Create(), TShapePoint::Create()});
   EXPECT_EQ(quad.Points.size(), 3u);
+}
+
+// A point keeps an unshared constant as its value; it must still read, write, clone and compare as the
+// guide it was given.
+TEST(ShapeGeometry, PointCoordinatesActAsTheirGuides) {
+  const IShapeGuidePtr held = TShapeGuide_Const(3);
+  TShapePoint point = TShapePoint::Create(TShapeGuide_Const(12.5), held);
+  EXPECT_EQ(point.Y.get(), held.get());
+  EXPECT_EQ(point.X.NameOrValue(), u"12.5");
+  EXPECT_EQ(TShapePoint::Create().X.NameOrValue(), u"");
+  EXPECT_EQ(TShapePoint::Create(TShapeGuide_Create(u"wd2", nullptr), nullptr).X.NameOrValue(), u"wd2");
+  // Compared as guides: an unnamed value guide matches the constant, a named one or none does not.
+  const std::pair<IShapeGuidePtr, bool> others[] = {{TShapeGuide_Const(12.5), true},
+                                                     {TShapeGuide_Create(u"", std::make_unique<TShapeVal>(12.5)), true},
+                                                     {TShapeGuide_Create(u"a", std::make_unique<TShapeVal>(12.5)), false},
+                                                     {TShapeGuide_Const(12), false},
+                                                     {nullptr, false}};
+  for (const auto& [guide, equal] : others) {
+    TGuideMatch match;
+    const TShapePoint other = TShapePoint::Create(guide, held);
+    EXPECT_EQ(point.Equals(other, match), equal);
+    EXPECT_EQ(other.Equals(point, match), equal);
+  }
+  // Asked for, the constant becomes one guide that stays; a new formula given to it is followed.
+  IShapeGuide* guide = point.X.get();
+  EXPECT_EQ(point.X.get(), guide);
+  EXPECT_EQ(point.X->Value(0, kRect, TGuideEvalKey::NewKey()), 12.5);
+  static_cast<TShapeGuide&>(*guide).SetFmla(std::make_unique<TShapeVal>(7));
+  EXPECT_EQ(point.X.NameOrValue(), u"7");
+  auto geometry = TShapeGeom_Create(u"");
+  TGuideCopies copies;
+  TGuideMatch match;
+  const TShapePoint clone = point.Clone(static_cast<TShapeGeom&>(*geometry), copies);
+  EXPECT_TRUE(clone.Equals(point, match));
+  EXPECT_EQ(clone.X.NameOrValue(), u"7");
+}
+
+TEST(ShapeGeometry, CurvesOfAnyPointCount) {
+  auto pt = [](int i) { return TShapePoint::Create(TShapeGuide_Const(i), TShapeGuide_Const(-i)); };
+  auto values = [](const TShapePointList& points) {
+    std::vector<UnicodeString> texts;
+    for (const TShapePoint& p : points) texts.push_back(p.X.NameOrValue() + u"," + p.Y.NameOrValue());
+    return texts;
+  };
+  TShapeActionCubicBezierTo five({pt(1), pt(2), pt(3), pt(4), pt(5)});
+  EXPECT_EQ(values(five.Points), (std::vector<UnicodeString>{u"1,-1", u"2,-2", u"3,-3", u"4,-4", u"5,-5"}));
+  TShapePointList grown;
+  for (int i = 1; i <= 5; ++i) {
+    grown.push_back(pt(i));
+    ASSERT_EQ(grown.size(), static_cast<size_t>(i));
+  }
+  EXPECT_EQ(values(grown), values(five.Points));
+  TShapePointList copy = grown;
+  copy[4] = pt(9);
+  EXPECT_EQ(values(grown).back(), u"5,-5");
+  const TShapePointList moved = std::move(copy);
+  EXPECT_EQ(values(moved).back(), u"9,-9");
+  auto geometry = TShapeGeom_Create(u"");
+  TGuideCopies copies;
+  TGuideMatch match;
+  const auto clone = five.Clone(static_cast<TShapeGeom&>(*geometry), copies);
+  EXPECT_TRUE(clone->Equals(five, match));
+  EXPECT_FALSE(clone->Equals(TShapeActionCubicBezierTo({pt(1), pt(2), pt(3), pt(4)}), match));
 }
 
 }  // namespace

@@ -160,8 +160,8 @@ void TXlsxDrawingWriter::WriteRect(const TShapeTextRect& rect) {
 
 void TXlsxDrawingWriter::WritePt(std::u16string_view name, const TShapePoint& point) {
   writer_.WriteStartElement(name);
-  writer_.WriteAtt(u"x", TextForm(point.X));
-  writer_.WriteAtt(u"y", TextForm(point.Y));
+  writer_.WriteAtt(u"x", point.X.NameOrValue());
+  writer_.WriteAtt(u"y", point.Y.NameOrValue());
   writer_.WriteEndElement();
 }
 
