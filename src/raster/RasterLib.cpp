@@ -513,8 +513,17 @@ void TCustomBitmap32::Rotate180(TCustomBitmap32* Dst) {
 }
 
 void TCustomBitmap32::CopyMapTo(TCustomBitmap32& Dst) const {
-  Dst.SetSize(FWidth, FHeight);
-  if (!Empty()) Dst.CopyBitsFrom(*this);
+  if (Empty()) {
+    Dst.SetSize(FWidth, FHeight);
+    return;
+  }
+  // SetSize without clearing the new surface: the copy covers all of it.
+  if (Dst.FWidth != FWidth || Dst.FHeight != FHeight) {
+    Dst.FBackend->ChangeSize(Dst.FWidth, Dst.FHeight, FWidth, FHeight, false);
+    Dst.Changed();
+    Dst.Resized();
+  }
+  Dst.CopyBitsFrom(*this);
 }
 
 void TCustomBitmap32::CopyBitsFrom(const TCustomBitmap32& Source) {
