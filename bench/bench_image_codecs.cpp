@@ -3,6 +3,7 @@
 // raw PPM and PBM files, runs on the same files in the same run; its time for a blank one-page PDF
 // is taken from its figure.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -71,11 +72,33 @@ fs::path Group4Pdf(const fs::path& ADir) {
   return ADir / "g4.pdf";
 }
 
+// The program's wall seconds and the processor seconds the kernel counted for it; -1 when it cannot
+// be started.
+bench::TTimes ProgramTimes(std::vector<std::string> AArgs) {
+  std::vector<char*> argv;
+  for (auto& arg : AArgs) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  bench::TTimes times;
+  times.Wall = bench::SecondsOf([&] {
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+      times.Cpu = -1;
+      return;
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    times.Cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+  });
+  return times;
+}
+
 // Our decoding of every image XObject of the file into one bitmap. A fresh bitmap of an A4 page at
 // 300 dpi is 35 MB, and first touching that much new memory costs this machine more than decoding
 // it; the bitmap is kept from image to image, as the caller of DecodeImage may keep it.
-double DecodeAllSeconds(const fs::path& AFile) {
-  return bench::SecondsOf([&] {
+bench::TTimes DecodeAllTimes(const fs::path& AFile) {
+  return bench::TimesOf([&] {
     vl::TPdfDocument document;
     document.OpenDocument(vl::UTF8ToString(AFile.string()), true);
     vl::TBitmap32 bitmap;
@@ -97,15 +120,16 @@ void RunAgainstPdfimages(benchmark::State& state, const std::string& AName, cons
   vl::test::WriteFile(blank, OnePage("<< >>"));
   const fs::path out = ADir / "out";
   for (auto _ : state) {
-    const double ours = DecodeAllSeconds(AFile);
+    const bench::TTimes ours = DecodeAllTimes(AFile);
     fs::remove_all(out);
     fs::create_directories(out);
-    const double poppler = bench::RunSeconds({"pdfimages", AFile.string(), (out / "img").string()});
-    const double start = bench::RunSeconds({"pdfimages", blank.string(), (out / "blank").string()});
-    const double peer = poppler - start;
-    state.counters["ours_over_pdfimages"] = ours / peer;
-    std::printf("%s: ours %.3f s, pdfimages %.3f s less %.3f s blank; ours / pdfimages = %.2fx\n", AName.c_str(),
-                ours, poppler, start, ours / peer);
+    const bench::TTimes poppler = ProgramTimes({"pdfimages", AFile.string(), (out / "img").string()});
+    const bench::TTimes start = ProgramTimes({"pdfimages", blank.string(), (out / "blank").string()});
+    const double peer = poppler.Wall - start.Wall, peerCpu = poppler.Cpu - start.Cpu;
+    state.counters["ours_over_pdfimages"] = ours.Wall / peer;
+    // The processor times show the same comparison with less of what other programs on the machine add.
+    std::printf("%s: ours %.3f s, pdfimages %.3f s less %.3f s blank; ours / pdfimages = %.2fx (processor %.2fx)\n",
+                AName.c_str(), ours.Wall, poppler.Wall, start.Wall, ours.Wall / peer, ours.Cpu / peerCpu);
   }
   fs::remove_all(out);
 }

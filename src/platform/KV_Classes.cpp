@@ -1,6 +1,7 @@
 #include "KV_Classes.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +74,14 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
     done += n;
   }
   return done;
+}
+
+void AdviseHugePages(void* data, size_t bytes) {
+  constexpr uintptr_t huge = uintptr_t{1} << 21;
+  if (bytes < 4 * huge) return;
+  const auto start = reinterpret_cast<uintptr_t>(data);
+  const uintptr_t first = (start + huge - 1) & ~(huge - 1), last = (start + bytes) & ~(huge - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 int64_t TMemoryStream::Read(void* buffer, int64_t count) {

@@ -68,6 +68,10 @@ class TStream {
   int64_t CopyFrom(TStream& source, int64_t count);
 };
 
+// Large memory is taken in huge pages where the system allows: touching it page by page costs
+// more than filling it.
+void AdviseHugePages(void* data, size_t bytes);
+
 class TMemoryStream : public TStream {
  public:
   TMemoryStream() = default;

@@ -1,6 +1,7 @@
 #include "RasterLib.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <typeinfo>
@@ -40,13 +41,24 @@ uint32_t GetU32(const uint8_t* at) {
   return at[0] | (uint32_t{at[1]} << 8) | (uint32_t{at[2]} << 16) | (uint32_t{at[3]} << 24);
 }
 
+// Pixels are stored little-endian, as the memory of this host holds them.
+constexpr bool kPixelsAsStored = std::endian::native == std::endian::little;
+
 void WriteRow(TStream& stream, const TColor32* row, int32_t width) {
+  if constexpr (kPixelsAsStored) {
+    stream.WriteBuffer(row, int64_t{width} * 4);
+    return;
+  }
   std::vector<uint8_t> bytes(static_cast<size_t>(width) * 4);
   for (int32_t x = 0; x < width; ++x) PutU32(&bytes[static_cast<size_t>(x) * 4], row[x]);
   stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
 }
 
 void ReadRow(TStream& stream, TColor32* row, int32_t width) {
+  if constexpr (kPixelsAsStored) {
+    stream.ReadBuffer(row, int64_t{width} * 4);
+    return;
+  }
   std::vector<uint8_t> bytes(static_cast<size_t>(width) * 4);
   stream.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   for (int32_t x = 0; x < width; ++x) row[x] = GetU32(&bytes[static_cast<size_t>(x) * 4]);
@@ -501,8 +513,17 @@ void TCustomBitmap32::Rotate180(TCustomBitmap32* Dst) {
 }
 
 void TCustomBitmap32::CopyMapTo(TCustomBitmap32& Dst) const {
-  Dst.SetSize(FWidth, FHeight);
-  if (!Empty()) Dst.CopyBitsFrom(*this);
+  if (Empty()) {
+    Dst.SetSize(FWidth, FHeight);
+    return;
+  }
+  // SetSize without clearing the new surface: the copy covers all of it.
+  if (Dst.FWidth != FWidth || Dst.FHeight != FHeight) {
+    Dst.FBackend->ChangeSize(Dst.FWidth, Dst.FHeight, FWidth, FHeight, false);
+    Dst.Changed();
+    Dst.Resized();
+  }
+  Dst.CopyBitsFrom(*this);
 }
 
 void TCustomBitmap32::CopyBitsFrom(const TCustomBitmap32& Source) {

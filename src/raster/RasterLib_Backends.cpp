@@ -1,7 +1,5 @@
 #include "RasterLib_Backends.h"
 
-#include <sys/mman.h>
-
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -12,6 +10,7 @@
 #include <string>
 
 #include "RasterLib_LowLevel.h"
+#include "KV_Classes.h"
 
 namespace vl {
 
@@ -56,16 +55,6 @@ std::u32string CodePoints(const UnicodeString& text) {
   return result;
 }
 
-// A large surface is taken in huge pages where the system allows: touching a page-image-sized bitmap
-// page by page costs more than filling it.
-void AdviseHugePages(void* AData, size_t ABytes) {
-  constexpr uintptr_t huge = uintptr_t{1} << 21;
-  if (ABytes < 4 * huge) return;
-  const auto start = reinterpret_cast<uintptr_t>(AData);
-  const uintptr_t first = (start + huge - 1) & ~(huge - 1), last = (start + ABytes) & ~(huge - 1);
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
 }  // namespace backends
 }  // namespace
 
@@ -108,7 +97,7 @@ void TMemoryBackend::InitializeSurface(int32_t NewWidth, int32_t NewHeight, bool
   if (pixels > backends::kMaxPixels) throw std::bad_alloc();
   FStorage.reset(new TColor32[static_cast<size_t>(pixels)]);
   FBits = FStorage.get();
-  backends::AdviseHugePages(FBits, static_cast<size_t>(pixels) * sizeof(TColor32));
+  AdviseHugePages(FBits, static_cast<size_t>(pixels) * sizeof(TColor32));
   if (ClearBuffer) FillLongword(FBits, static_cast<int32_t>(pixels), 0xFF000000u);
 }
 

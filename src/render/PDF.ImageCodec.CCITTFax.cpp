@@ -63,11 +63,10 @@ void TPdfCCITTFaxImageCodec::ShowMessageImage(const UnicodeString& AMessage) {
 
 bool TPdfCCITTFaxImageCodec::DoDecodeImage() {
   FPdfStream->DecodeStream(false);
-  TMemoryStream data(FPdfStream->GetDecodedStream()->Data());
   TTiffDecoder decoder(FProgress);
   try {
     ReadParameters(decoder);
-    decoder.LoadFromStream(data);
+    decoder.LoadFromStream(*FPdfStream->GetDecodedStream());
     if (FProgress->GetAborted()) return false;
     TPdfImageStream image(decoder.GetOutputStream(), FBitmap->GetWidth());
     PrepareImageStream(image);

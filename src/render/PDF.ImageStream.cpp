@@ -190,7 +190,7 @@ int32_t TPdfImageStream::Render(TPsCustomColorSpace* AColorSpace, TBitmap32& ABi
   if (byLookup && bits == 1)
     for (uint32_t byte = 0; byte < 256; ++byte)
       for (int32_t k = 7; k >= 0; --k) patterns.push_back(lookup[(byte >> k) & 1]);
-  TPsColor last;
+  uint64_t last = 0;
   TColor32 lastPixel = 0;
   bool haveLast = false;
   int32_t lastPercent = -1, rows = 0;
@@ -228,6 +228,12 @@ int32_t TPdfImageStream::Render(TPsCustomColorSpace* AColorSpace, TBitmap32& ABi
       }
       continue;
     }
+    if (byLookup && bits == 8) {
+      const auto known = static_cast<int32_t>(std::min<int64_t>(width, static_cast<int64_t>(available)));
+      for (int32_t x = 0; x < known; ++x) line[x] = lookup[row[x]];
+      std::fill(line + known, line + width, lookup[0]);
+      continue;
+    }
     if (byLookup) {
       const int32_t perByte = 8 / bits;
       for (int32_t x = 0; x < width;) {
@@ -240,7 +246,8 @@ int32_t TPdfImageStream::Render(TPsCustomColorSpace* AColorSpace, TBitmap32& ABi
     std::array<uint32_t, MaxImageComponents> sums{};
     uint64_t bit = 0;
     for (int32_t x = 0; x < width; ++x) {
-      TPsColor color;
+      // The pixel's component values, component c in byte c, compared whole with the last pixel's.
+      uint64_t values = 0;
       bool transparent = keyed;
       for (int32_t c = 0; c < n; ++c, bit += static_cast<uint64_t>(bits)) {
         uint32_t sample = ReadSample(row, available, bit, bits);
@@ -249,12 +256,14 @@ int32_t TPdfImageStream::Render(TPsCustomColorSpace* AColorSpace, TBitmap32& ABi
           const TMaskRange& r = FMaskRanges[static_cast<size_t>(c)];
           transparent = r.RangeFrom <= sample && sample <= r.RangeTo;
         }
-        color.Values[static_cast<size_t>(c)] = tables[static_cast<size_t>(c)][SampleKey(sample, bits)];
+        values |= uint64_t{tables[static_cast<size_t>(c)][SampleKey(sample, bits)]} << (8 * c);
       }
-      if (!haveLast || !(color == last)) {
+      if (!haveLast || values != last) {
+        TPsColor color;
+        for (int32_t c = 0; c < n; ++c) color.Values[static_cast<size_t>(c)] = static_cast<uint8_t>(values >> (8 * c));
         const TColor rgb = FColorRender ? FColorRender->RenderColor(AColorSpace, color) : AColorSpace->RenderColor(color);
         lastPixel = Color32(rgb);
-        last = color;
+        last = values;
         haveLast = true;
       }
       line[x] = transparent ? lastPixel & 0x00FFFFFFu : lastPixel;

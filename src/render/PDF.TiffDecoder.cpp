@@ -211,7 +211,9 @@ void TTiffDecoder::DecodeTwoDimRow(bool& ADamaged) {
   size_t end = 0;
   while (FCodingLine[end] < FColumns) ++end;
   std::copy_n(FCodingLine.begin(), end + 1, FRefLine.begin());
-  std::fill(FRefLine.begin() + static_cast<std::ptrdiff_t>(end) + 1, FRefLine.end(), FColumns);
+  // b1 never passes the first element at the row's end by more than one: a few ends suffice.
+  std::fill(FRefLine.begin() + static_cast<std::ptrdiff_t>(end) + 1,
+            FRefLine.begin() + static_cast<std::ptrdiff_t>(std::min(end + 4, FRefLine.size())), FColumns);
   FB1 = 1;
   FA0 = 0;
   FCodingLine[0] = 0;

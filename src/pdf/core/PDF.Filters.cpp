@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,17 @@ class TSourceReader {
     byte = block_[at_++];
     return true;
   }
+  // Copies up to count bytes; answers how many there were.
+  size_t Take(uint8_t* bytes, size_t count) {
+    size_t taken = 0;
+    while (taken < count && (at_ < filled_ || Fill())) {
+      const size_t n = std::min(count - taken, filled_ - at_);
+      std::memcpy(bytes + taken, block_.data() + at_, n);
+      at_ += n;
+      taken += n;
+    }
+    return taken;
+  }
   int64_t Remaining() const { return size_ - consumed_ + (filled_ - at_); }
   int64_t Size() const { return size_; }
 
@@ -49,46 +61,86 @@ class TSourceReader {
 };
 
 // Gathers decoded bytes for the destination and stops at the decoded-size limit; the decoder
-// flushes it when done.
+// flushes it when done. A memory destination is written in place, without a block between.
 class TDecodeOutput {
  public:
   enum class TMode { mEmpty, mAppend };
-  TDecodeOutput(TStream& destination, TMode mode) : dest_(destination), limit_(GetMaxDecodedStreamSize()) {
+  TDecodeOutput(TStream& destination, TMode mode)
+      : dest_(destination), memory_(dynamic_cast<TMemoryStream*>(&destination)), limit_(GetMaxDecodedStreamSize()) {
     if (mode == TMode::mEmpty) {
       dest_.SetSize(0);
       dest_.SetPosition(0);
     } else {
       dest_.Seek(0, TSeekOrigin::soEnd);
     }
-    pending_.reserve(kBlockSize);
+    if (!memory_) pending_.reserve(kBlockSize);
   }
   TDecodeOutput(const TDecodeOutput&) = delete;
   TDecodeOutput& operator=(const TDecodeOutput&) = delete;
 
   void Put(uint8_t byte) {
     Reserve(1);
-    pending_.push_back(static_cast<char>(byte));
+    Buffer().push_back(static_cast<char>(byte));
   }
   void Put(const void* bytes, size_t count) {
     Reserve(count);
-    pending_.append(static_cast<const char*>(bytes), count);
+    Buffer().append(static_cast<const char*>(bytes), count);
+  }
+  // Room for count bytes at the end of the output; Commit keeps the first of them.
+  uint8_t* Room(size_t count) {
+    if (!memory_ && pending_.size() + count > static_cast<size_t>(kBlockSize)) Flush();
+    std::string& buffer = Buffer();
+    room_at_ = buffer.size();
+    if (memory_ && room_at_ + count > buffer.capacity()) Grow(2 * (room_at_ + count));
+    buffer.resize(room_at_ + count);
+    return reinterpret_cast<uint8_t*>(buffer.data() + room_at_);
+  }
+  void Commit(size_t count) {
+    Buffer().resize(room_at_ + count);
+    total_ += static_cast<int64_t>(count);
+    if (total_ > limit_) RaiseLimit();
+  }
+  // Room for about this many bytes in all, so that a memory destination is not copied as it grows.
+  void Expect(int64_t total) {
+    if (!memory_ || total <= total_) return;
+    std::string& buffer = memory_->Data();
+    const auto wanted = static_cast<size_t>(std::min(total, limit_) - total_) + buffer.size();
+    if (wanted > buffer.capacity()) Grow(std::max(wanted, buffer.capacity() + buffer.capacity() / 2));
   }
   void Flush() {
+    if (memory_) {
+      memory_->Seek(0, TSeekOrigin::soEnd);
+      return;
+    }
     dest_.WriteString(pending_);
     pending_.clear();
   }
 
  private:
+  std::string& Buffer() { return memory_ ? memory_->Data() : pending_; }
+  void Grow(size_t capacity) {
+    std::string& buffer = memory_->Data();
+    try {
+      buffer.reserve(capacity);
+    } catch (const std::bad_alloc&) {
+      return;  // the data may still fit as they come
+    }
+    AdviseHugePages(buffer.data(), buffer.capacity());
+  }
   void Reserve(size_t count) {
     total_ += static_cast<int64_t>(count);
-    if (total_ > limit_)
-      throw Exception(Format(u"Dekodierter Stream ist größer als die Grenze von %d Bytes", {limit_}));
-    if (pending_.size() + count > static_cast<size_t>(kBlockSize)) Flush();
+    if (total_ > limit_) RaiseLimit();
+    if (!memory_ && pending_.size() + count > static_cast<size_t>(kBlockSize)) Flush();
+  }
+  [[noreturn]] void RaiseLimit() const {
+    throw Exception(Format(u"Dekodierter Stream ist größer als die Grenze von %d Bytes", {limit_}));
   }
 
   TStream& dest_;
+  TMemoryStream* memory_;
   int64_t limit_;
   int64_t total_ = 0;
+  size_t room_at_ = 0;
   std::string pending_;
 };
 
@@ -203,16 +255,13 @@ class TInflater {
 // Runs inflate over the pending input; answers Z_OK when zlib wants more input, else the result
 // that ended the data: its end, or damage (what came before the damage stays written).
 int InflateInput(z_stream& z, int flush, TDecodeOutput& out, const TStreamProgressEvent& progress, TStream& source) {
-  std::vector<uint8_t> block(kBlockSize);
   for (;;) {
-    z.next_out = block.data();
+    z.next_out = out.Room(kBlockSize);
     z.avail_out = kBlockSize;
     const int rc = inflate(&z, flush);
     const size_t produced = kBlockSize - z.avail_out;
-    if (produced > 0) {
-      out.Put(block.data(), produced);
-      if (progress) progress(&source);
-    }
+    out.Commit(produced);
+    if (produced > 0 && progress) progress(&source);
     const bool progressed = rc == Z_OK || (rc == Z_BUF_ERROR && produced > 0);
     if (!progressed) return rc == Z_BUF_ERROR && z.avail_in == 0 ? Z_OK : rc;
     if (z.avail_in == 0 && z.avail_out > 0) return Z_OK;
@@ -485,6 +534,9 @@ int InflateFrom(TStream& Source, int64_t AStart, int AWindowBits, TDecodeOutput&
       break;
     }
     rc = InflateInput(z, Z_NO_FLUSH, out, AProgress, Source);
+    // The rest is taken to unpack as the data so far did, with a sixteenth to spare.
+    const auto input = static_cast<double>(Source.GetSize() - AStart);
+    out.Expect(static_cast<int64_t>(static_cast<double>(z.total_out) * input / std::max<double>(z.total_in, 1) * 17 / 16));
   }
   AProduced = z.total_out;
   return rc;
@@ -565,19 +617,22 @@ void PredictorDecode(TStream& Input, TStream& Output, const TPredictorParams& AP
   const auto row_length = static_cast<int32_t>(row_bytes);
   const auto bpp = static_cast<int32_t>(std::min<int64_t>((pixel_bits + 7) / 8, row_length));
   std::vector<uint8_t> row(static_cast<size_t>(row_length)), previous(row.size());
+  const bool tagged = AParams.Predictor >= 10;
+  out.Expect(in.Size() / (row_length + (tagged ? 1 : 0)) * row_length + row_length);
   uint8_t tag = 0;
-  if (AParams.Predictor >= 10 && in.Size() > 1) in.Next(tag);
+  if (tagged && in.Size() > 1) in.Next(tag);
   while (in.Remaining() > 0) {
-    for (int32_t i = 0; i < row_length && in.Next(row[static_cast<size_t>(i)]); ++i) {
-    }
+    // A short last row keeps the bytes of the row above where the data ended.
+    const size_t taken = in.Take(row.data(), row.size());
+    std::copy(previous.begin() + static_cast<std::ptrdiff_t>(taken), previous.end(), row.begin() + static_cast<std::ptrdiff_t>(taken));
     if (AParams.Predictor == 2) {
       for (int32_t i = bpp; i < row_length; ++i) row[i] += row[i - bpp];
     } else {
       const int filter = tag < 10 ? tag : tag - 10;
       if (filter >= 1 && filter <= 4) PngFilterRow(static_cast<uint8_t>(filter), bpp, row_length, previous.data(), row.data());
     }
-    previous = row;
-    out.Put(row.data(), row.size());
+    previous.swap(row);
+    out.Put(previous.data(), previous.size());
     if (AParams.Predictor != 2 && in.Remaining() > 0) in.Next(tag);
   }
   out.Flush();

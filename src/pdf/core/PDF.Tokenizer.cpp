@@ -661,11 +661,17 @@ int32_t TPdfTokenizer::StreamLength(TPdfDictionary& ADictionary, const TParseCon
 }
 
 RawByteString TPdfTokenizer::ReadStreamDataWithLength(int64_t AStart, int32_t ALength) {
-  RawByteString data(static_cast<size_t>(ALength), '\0');
+  RawByteString data;
+  data.reserve(static_cast<size_t>(ALength));
+  AdviseHugePages(data.data(), data.capacity());
+  data.resize(static_cast<size_t>(ALength));
   data.resize(static_cast<size_t>(std::max<int64_t>(0, FStream->Read(data.data(), ALength))));
   RawByteString after;
   const bool found = ReadUntilStreamEnd(after) == TStreamEnd::seEndStream;
-  if (found && IsWhiteSpaceOnly(after)) return data + WithoutFinalLineEnd(std::move(after));
+  if (found && IsWhiteSpaceOnly(after)) {
+    data += WithoutFinalLineEnd(std::move(after));
+    return data;
+  }
   // A /Length that overshot has taken in "endstream" itself.
   if (const size_t end = OvershotStreamEnd(data, after, found); end != RawByteString::npos) {
     FStream->SetPosition(AStart + static_cast<int64_t>(end + kEndStream.size()));

@@ -257,6 +257,8 @@ TEST(Filters, PredictorDecode) {
       {"png paeth", {14, 3, 1, 8}, Bytes({4, 1, 2, 3, 4, 1, 1, 1}), Bytes({1, 3, 6, 2, 4, 7})},
       {"tag 12 selects up", {10, 2, 1, 8}, Bytes({0, 5, 6, 12, 1, 1}), Bytes({5, 6, 6, 7})},
       {"short last row keeps the previous bytes", {12, 3, 1, 8}, Bytes({0, 1, 2, 3, 0, 9}), Bytes({1, 2, 3, 9, 2, 3})},
+      {"short third row keeps the second row's bytes", {12, 3, 1, 8}, Bytes({0, 1, 2, 3, 0, 4, 5, 6, 0, 9}),
+       Bytes({1, 2, 3, 4, 5, 6, 9, 5, 6})},
       {"tiff", {2, 3, 1, 8}, Bytes({1, 1, 1, 5, 5, 5}), Bytes({1, 2, 3, 5, 10, 15})},
       {"tiff 16 bit pixels", {2, 2, 1, 16}, Bytes({1, 2, 3, 4}), Bytes({1, 2, 4, 6})},
       {"none", {1, 9, 9, 9}, "abc", "abc"},
