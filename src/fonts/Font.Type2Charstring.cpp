@@ -151,8 +151,8 @@ void TType2Charstring::Clear() {
   FCharstringHasWidthEntry = FNeedsRepair = false;
   FBytesRead = 0;
   FOperatorCount = 0;
-  FStemsBeforeLast = true;
-  FLastIsStem = FLastIsPlainEndchar = false;
+  FMaybeSpace = true;
+  FLastIsStem = false;
 }
 
 bool TType2Charstring::LoadFromStream(TMemoryStream* ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
@@ -251,12 +251,12 @@ bool TType2Charstring::RecLoadFromStream(std::string_view data, TType2OpList* li
 void TType2Charstring::Advance(TCharStringParseState state) { FParseState = std::max(FParseState, state); }
 
 inline void TType2Charstring::NoteOperator(uint16_t code, int32_t n) {
-  // Once an operator other than a stem has a follower, the glyph is no space whatever follows.
-  if (FSubrNesting != 0 || !FStemsBeforeLast) return;
-  if (FOperatorCount > 0 && !FLastIsStem) FStemsBeforeLast = false;
+  // A space holds stems alone, perhaps followed by an endchar without arguments.
+  if (FSubrNesting != 0 || !FMaybeSpace) return;
+  const bool stem = code == kT2Hstem || code == kT2Vstem;
+  FMaybeSpace = (stem || (code == kT2Endchar && n == 0)) && (FOperatorCount == 0 || FLastIsStem);
   ++FOperatorCount;
-  FLastIsStem = code == kT2Hstem || code == kT2Vstem;
-  FLastIsPlainEndchar = code == kT2Endchar && n == 0;
+  FLastIsStem = stem;
 }
 
 template <typename TOp>
@@ -352,6 +352,9 @@ bool TType2Charstring::ReadSubrCall(uint16_t code, TType2OpList* list) {
   const TType2Subrs& subrs = global ? *FGlobalSubrs : *FLocalSubrs;
   const int64_t index = int64_t{top} + subrs.GetBias();
   if (index < 0 || index >= subrs.GetCount()) return false;
+  // The call is an operator of the glyph's own list, and no stem: the glyph is no space, and the read
+  // may stop inside the subroutine once the width is settled.
+  if (FSubrNesting == 0) FMaybeSpace = false;
   if (++FSubrNesting > kT2MaxNesting) return false;
   const std::string_view data = subrs.GetItem(static_cast<int32_t>(index));
   if constexpr (!Keep) {
@@ -413,7 +416,7 @@ bool TType2Charstring::ReadOperator(const uint8_t*& p, const uint8_t* end, uint1
 }
 
 bool TType2Charstring::IsSpaceCharacter() const {
-  return FOperatorCount > 0 && FStemsBeforeLast && (FLastIsStem || FLastIsPlainEndchar);
+  return FOperatorCount > 0 && FMaybeSpace;
 }
 
 bool TType2Charstring::RepairCharstring(TMemoryStream* ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,

@@ -234,7 +234,7 @@ class TType2Charstring {
   // Past the first stack-clearing operator with the default width and no longer a space: valid or not,
   // the charstring gives the default width and no space.
   bool MetricsSettled() const {
-    return !FStemsBeforeLast && FWidth == FDefaultWidth && FParseState != TCharStringParseState::cs_width;
+    return !FMaybeSpace && FWidth == FDefaultWidth && FParseState != TCharStringParseState::cs_width;
   }
   // Keeps what IsSpaceCharacter asks of the operators appended to the charstring's own list.
   void NoteOperator(uint16_t code, int32_t n);
@@ -256,7 +256,7 @@ class TType2Charstring {
   TType2CharstringRepairOptions FRepairOptions;
   int64_t FReadLimit = DefaultReadLimit, FBytesRead = 0;
   int32_t FOperatorCount = 0;
-  bool FStemsBeforeLast = true, FLastIsStem = false, FLastIsPlainEndchar = false;
+  bool FMaybeSpace = true, FLastIsStem = false;
   bool FStopWhenSettled = false;
 };
 
