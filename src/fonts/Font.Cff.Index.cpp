@@ -247,13 +247,19 @@ UnicodeString TCffStringIndex::GetCffString(int32_t sid) const {
 
 namespace {
 constexpr size_t kHugePageSize = size_t{2} << 20;
+#ifdef MADV_POPULATE_WRITE
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23;
+#endif
 }
 
 TCffLoadedBytes::TCffLoadedBytes(size_t size) : FData(nullptr), FSize(size) {
   if (size >= kHugePageSize) {
     const size_t rounded = (size + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
     FData = static_cast<char*>(std::aligned_alloc(kHugePageSize, rounded));
-    if (FData != nullptr) madvise(FData, rounded, MADV_HUGEPAGE);
+    // Filled in one call rather than by a fault per page; kernels that lack the advice ignore it.
+    if (FData != nullptr && madvise(FData, rounded, MADV_HUGEPAGE) == 0) madvise(FData, size, kPopulateWrite);
   }
   if (FData == nullptr) FData = static_cast<char*>(std::malloc(std::max<size_t>(size, 1)));
   if (FData == nullptr) throw std::bad_alloc();
