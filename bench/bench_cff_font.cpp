@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "../tests/fonts/CffTestSupport.h"
@@ -56,16 +58,22 @@ bench::TTimes FreeTypeLoad(const std::string& table) {
 void BM_CffLoadAndWidths(benchmark::State& state) {
   const std::string& table = NotoSerifCff();
   if (table.empty()) return state.SkipWithError("fonts-noto-cjk is not installed");
-  bench::TTimes own, peer;
+  bench::TTimes own, peer, own_first, peer_first;
   for (auto _ : state) {
-    own += OwnLoad(table);
-    peer += FreeTypeLoad(table);
+    const bench::TTimes own_round = OwnLoad(table), peer_round = FreeTypeLoad(table);
+    if (own.Wall == 0) std::tie(own_first, peer_first) = std::pair(own_round, peer_round);
+    own += own_round;
+    peer += peer_round;
   }
   state.counters["ratio_to_freetype"] = own.Wall / peer.Wall;
   state.counters["cpu_ratio_to_freetype"] = own.Cpu / peer.Cpu;
   const auto n = static_cast<double>(state.iterations());
   std::printf("CFF load and widths: %.3f s (processor %.3f s), FreeType: %.3f s (processor %.3f s), ratio %.2f (processor %.2f)\n",
               own.Wall / n, own.Cpu / n, peer.Wall / n, peer.Cpu / n, own.Wall / peer.Wall, own.Cpu / peer.Cpu);
+  // The first round takes the process's fresh memory: the font's copy of its bytes faults in pages that
+  // later rounds find ready.
+  std::printf("  first round: %.3f s against %.3f s; later rounds: ratio %.2f\n", own_first.Wall, peer_first.Wall,
+              (own.Wall - own_first.Wall) / (peer.Wall - peer_first.Wall));
 }
 BENCHMARK(BM_CffLoadAndWidths)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,7 +1,6 @@
 #include "Font.Cff.Charset.h"
 
 #include <algorithm>
-#include <charconv>
 #include <unordered_set>
 
 #include "Font.Cff.Tables.h"
@@ -10,16 +9,6 @@
 namespace vl {
 
 namespace {
-
-// "CID_" and the decimal number, made without the general formatter: a CID-keyed font names every
-// one of its glyphs so.
-UnicodeString CffCidName(uint16_t cid) {
-  char digits[8];
-  const char* end = std::to_chars(digits, digits + sizeof digits, cid).ptr;
-  UnicodeString name(u"CID_");
-  name.append(static_cast<const char*>(digits), end);
-  return name;
-}
 
 constexpr uint8_t kEncodingSupplementFlag = 0x80;
 constexpr int32_t kMaxEncodedCodes = 255;
@@ -147,7 +136,7 @@ void TCffCharSetData::LoadStrings(const TCffStringIndex& StringIndex, bool IsCid
     TCffCharSetEntry* entry = FCharset->GetCharsetEntry(i);
     if (entry->FSID == 0xFFFF) continue;
     if (IsCidFont)
-      entry->FCharname = CffCidName(entry->FSID);
+      entry->NameByCid();
     else if (entry->FCharname.empty() && entry->FSID >= CffStandardStringCount)
       entry->FCharname = StringIndex.GetCffString(entry->FSID);
   }
@@ -433,14 +422,14 @@ void TCffCharSet::Add(const UnicodeString& Charname, int32_t CharCode, TStream& 
   if (Charname.empty()) return;
   TCffCharSetEntry* entry = FCharset->Add();
   entry->FCharname = Charname[0] == u'/' ? Charname.substr(1) : Charname;
-  entry->FCharstring->CopyFrom(charstring, 0);
+  entry->GetCharstring().CopyFrom(charstring, 0);
   entry->FCharCode = (CharCode < 0 || CharCode > 255) ? 0 : CharCode;
 }
 
 void TCffCharSet::Add(uint16_t cid, TStream& charstring) {
   TCffCharSetEntry* entry = FCharset->Add();
   entry->FSID = cid;
-  entry->FCharstring->CopyFrom(charstring, 0);
+  entry->GetCharstring().CopyFrom(charstring, 0);
 }
 
 void TCffCharSet::SortBySID() {

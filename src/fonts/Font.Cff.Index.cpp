@@ -1,6 +1,12 @@
 #include "Font.Cff.Index.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <tuple>
 
 #include "Font.Cff.Tables.h"
@@ -127,11 +133,15 @@ int32_t TCffIndexData::GetIndexDataByteSize() const {
   return static_cast<int32_t>(3 + FOffsets.size() * ComputeOffsetSize() + (FOffsets.back() - FOffsets.front()));
 }
 
-bool TCffIndexData::SeekToItem(TStream& stream, int32_t i) const {
+bool TCffIndexData::ItemInStream(int32_t i, int64_t stream_size) const {
   const int64_t start = FDataStart + FOffsets[static_cast<size_t>(i)];
   const int64_t end = FDataStart + FOffsets[static_cast<size_t>(i) + 1];
-  if (FOffsets[static_cast<size_t>(i)] == 0 || end <= start || end > stream.GetSize()) return false;
-  stream.SetPosition(start);
+  return FOffsets[static_cast<size_t>(i)] != 0 && end > start && end <= stream_size;
+}
+
+bool TCffIndexData::SeekToItem(TStream& stream, int32_t i) const {
+  if (!ItemInStream(i, stream.GetSize())) return false;
+  stream.SetPosition(FDataStart + FOffsets[static_cast<size_t>(i)]);
   return true;
 }
 
@@ -233,32 +243,140 @@ UnicodeString TCffStringIndex::GetCffString(int32_t sid) const {
   return UnicodeString();
 }
 
+// --- TCffLoadedBytes ---
+
+namespace {
+constexpr size_t kHugePageSize = size_t{2} << 20;
+#ifdef MADV_POPULATE_WRITE
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23;
+#endif
+}
+
+TCffLoadedBytes::TCffLoadedBytes(size_t size) : FData(nullptr), FSize(size) {
+  if (size >= kHugePageSize) {
+    const size_t rounded = (size + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
+    FData = static_cast<char*>(std::aligned_alloc(kHugePageSize, rounded));
+    // Filled in one call rather than by a fault per page; kernels that lack the advice ignore it.
+    if (FData != nullptr && madvise(FData, rounded, MADV_HUGEPAGE) == 0) madvise(FData, size, kPopulateWrite);
+  }
+  if (FData == nullptr) FData = static_cast<char*>(std::malloc(std::max<size_t>(size, 1)));
+  if (FData == nullptr) throw std::bad_alloc();
+}
+
+TCffLoadedBytes::~TCffLoadedBytes() { std::free(FData); }
+
+// --- TCffLoadedStream ---
+
+TCffLoadedStream::TCffLoadedStream(std::shared_ptr<const TCffLoadedBytes> bytes, int64_t size)
+    : FBytes(std::move(bytes)), FSize(std::clamp<int64_t>(size, 0, static_cast<int64_t>(FBytes->Size()))) {}
+
+int64_t TCffLoadedStream::Read(void* buffer, int64_t count) {
+  if (count <= 0 || FPosition >= FSize) return 0;
+  const int64_t n = std::min(count, FSize - FPosition);
+  std::memcpy(buffer, FBytes->Data() + FPosition, static_cast<size_t>(n));
+  FPosition += n;
+  return n;
+}
+
+int64_t TCffLoadedStream::Seek(int64_t offset, TSeekOrigin origin) {
+  const int64_t base = origin == TSeekOrigin::soBeginning ? 0 : origin == TSeekOrigin::soCurrent ? FPosition : FSize;
+  FPosition = std::max<int64_t>(0, base + offset);
+  return FPosition;
+}
+
+namespace {
+
+// Bytes of a stream from position first to last, and the stream position of the block's first byte: a
+// font's loaded bytes where the stream holds them, else a block read for them.
+struct TCffItemBytes {
+  std::shared_ptr<const TCffLoadedBytes> Block;
+  int64_t Base = 0, Held = 0;  // Held: the stream position up to which the block holds the bytes
+
+  std::string_view View(int64_t start, int64_t size) const {
+    return std::string_view(Block->Data() + (start - Base), static_cast<size_t>(size));
+  }
+};
+
+TCffItemBytes CffItemBytes(TStream& stream, int64_t first, int64_t last) {
+  if (const auto* loaded = dynamic_cast<const TCffLoadedStream*>(&stream)) return {loaded->GetBytes(), 0, stream.GetSize()};
+  auto block = std::make_shared<TCffLoadedBytes>(static_cast<size_t>(std::max<int64_t>(last - first, 0)));
+  int64_t read = 0;
+  if (last > first) {
+    const int64_t behind = stream.GetPosition();
+    stream.SetPosition(first);
+    read = std::max<int64_t>(stream.Read(block->Data(), last - first), 0);
+    stream.SetPosition(behind);
+  }
+  return {std::move(block), first, first + read};
+}
+
+}  // namespace
+
 // --- TCffSubrIndex ---
 
 void TCffSubrIndex::Clear() {
   ClearOffsets();
   FSubrs.Clear();
+  FLoadedItems.clear();
+  FLoadedBytes.reset();
 }
 
 bool TCffSubrIndex::LoadFromStream(TStream& stream) {
   if (!LoadOffsetValues(stream)) return false;
   if (FOffsets.empty()) return true;
-  FSubrs.SetCount(GetOffsetCount() - 1);
-  for (int32_t i = 0; i < FSubrs.GetCount(); ++i)
-    if (SeekToItem(stream, i)) FSubrs.GetItem(i)->Data() = ReadIndexItemBytes(stream, GetItemByteSize(i));
+  const int64_t stream_size = stream.GetSize();
+  int64_t last = GetDataStart() + 1;
+  for (int32_t i = 0; i + 1 < GetOffsetCount(); ++i)
+    if (ItemInStream(i, stream_size)) last = std::max<int64_t>(last, GetDataStart() + FOffsets[static_cast<size_t>(i) + 1]);
+  TCffItemBytes bytes = CffItemBytes(stream, GetDataStart() + 1, last);
+  FLoadedItems.assign(static_cast<size_t>(GetOffsetCount() - 1), std::string_view());
+  for (int32_t i = 0; i + 1 < GetOffsetCount(); ++i) {
+    if (!ItemInStream(i, stream_size)) continue;
+    const int64_t start = GetDataStart() + FOffsets[static_cast<size_t>(i)];
+    if (bytes.Held - start < GetItemByteSize(i)) throw EReadError(u"Stream-Lesefehler");  // as the stream raises for a short read
+    FLoadedItems[static_cast<size_t>(i)] = bytes.View(start, GetItemByteSize(i));
+  }
+  FLoadedBytes = std::move(bytes.Block);
   SeekBehindData(stream);
   ClearOffsets();
   return true;
 }
 
+void TCffSubrIndex::MakeStreams() const {
+  if (!FLoadedBytes) return;
+  FSubrs.SetCount(static_cast<int32_t>(FLoadedItems.size()));
+  for (size_t i = 0; i < FLoadedItems.size(); ++i) FSubrs.GetItem(static_cast<int32_t>(i))->Data() = FLoadedItems[i];
+  FLoadedItems.clear();
+  FLoadedBytes.reset();
+}
+
 void TCffSubrIndex::SetCount(int32_t n) {
   ClearOffsets();
+  FLoadedItems.clear();
+  FLoadedBytes.reset();
   FSubrs.SetCount(n);
 }
 
+int32_t TCffSubrIndex::GetCount() const {
+  return FLoadedBytes ? static_cast<int32_t>(FLoadedItems.size()) : FSubrs.GetCount();
+}
+
+const TStreamArray& TCffSubrIndex::GetSubrs() const {
+  MakeStreams();
+  return FSubrs;
+}
+
 TMemoryStream* TCffSubrIndex::GetSubRoutine(int32_t i) const {
+  MakeStreams();
   CffCheckListIndex(i, static_cast<size_t>(FSubrs.GetCount()));
   return FSubrs.GetItem(i);
+}
+
+std::string_view TCffSubrIndex::GetItemData(int32_t i) const {
+  CffCheckListIndex(i, static_cast<size_t>(GetCount()));
+  return FLoadedBytes ? FLoadedItems[static_cast<size_t>(i)] : std::string_view(FSubrs.GetItem(i)->Data());
 }
 
 int32_t TCffSubrIndex::GetBias() const { return CffSubrBias(GetCount()); }
@@ -271,22 +389,69 @@ int32_t TCffCharSetEntry::GetSupplementalCharCode(int32_t i) const {
   return FSupplCharCodes[static_cast<size_t>(i)];
 }
 
+namespace {
+
+// "CID_" and the decimal number, made without the general formatter: a CID-keyed font names every
+// one of its glyphs so.
+UnicodeString CffCidName(uint16_t cid) {
+  char digits[8];
+  const char* end = std::to_chars(digits, digits + sizeof digits, cid).ptr;
+  UnicodeString name(u"CID_");
+  name.append(static_cast<const char*>(digits), end);
+  return name;
+}
+
+}  // namespace
+
 UnicodeString TCffCharSetEntry::GetCharname() const {
   if (!FCharname.empty()) return FCharname;
+  if (FNamedByCid) return CffCidName(FSID);
   if (FSID < CffStandardStringCount) return BytesToWide(CffStandardString(FSID));
   return UnicodeString();
 }
 
+// --- TCffCharSetEntry ---
+
+TMemoryStream& TCffCharSetEntry::GetCharstring() {
+  if (!FCharstring) {
+    FCharstring = std::make_unique<TMemoryStream>(std::string(FLoadedCharstring));
+    FLoadedCharstring = {};
+  }
+  return *FCharstring;
+}
+
 // --- TCffCharsetList ---
 
+TCffCharsetList::TEntryBlock::~TEntryBlock() {
+  auto* entries = reinterpret_cast<TCffCharSetEntry*>(FBytes.Data());
+  for (size_t i = 0; i < FUsed; ++i) entries[i].~TCffCharSetEntry();
+}
+
+TCffCharSetEntry* TCffCharsetList::TEntryBlock::Add() {
+  if (FUsed == FCapacity) return nullptr;
+  return new (FBytes.Data() + FUsed++ * sizeof(TCffCharSetEntry)) TCffCharSetEntry();
+}
+
+void TCffCharsetList::Reserve(int32_t count) {
+  const size_t room = FEntryBlocks.empty() ? 0 : FEntryBlocks.back()->GetRoom();
+  if (count > 0 && static_cast<size_t>(count) > room) FEntryBlocks.push_back(std::make_unique<TEntryBlock>(static_cast<size_t>(count)));
+  FCharsetList.reserve(FCharsetList.size() + static_cast<size_t>(std::max(count, 0)));
+}
+
 TCffCharSetEntry* TCffCharsetList::Add() {
-  FCharsetList.push_back(std::make_unique<TCffCharSetEntry>());
-  return FCharsetList.back().get();
+  TCffCharSetEntry* entry = FEntryBlocks.empty() ? nullptr : FEntryBlocks.back()->Add();
+  if (entry == nullptr) {
+    // Blocks grow with the list, so that adding one by one makes few of them.
+    FEntryBlocks.push_back(std::make_unique<TEntryBlock>(std::max<size_t>(16, FCharsetList.size())));
+    entry = FEntryBlocks.back()->Add();
+  }
+  FCharsetList.push_back(entry);
+  return entry;
 }
 
 TCffCharSetEntry* TCffCharsetList::GetCharsetEntry(int32_t i) const {
   CffCheckListIndex(i, FCharsetList.size());
-  return FCharsetList[static_cast<size_t>(i)].get();
+  return FCharsetList[static_cast<size_t>(i)];
 }
 
 UnicodeString TCffCharsetList::GetCharnameByCode(int32_t code) const {
@@ -354,18 +519,27 @@ void TCffCharsetList::RepairCharcodes() {
 bool TCffCharStringsIndex::LoadFromStream(TStream& stream) {
   // A failed bounds check leaves the remaining offsets 0: those glyphs get empty charstrings.
   LoadOffsetValues(stream);
+  // The items are views of one block, from the first data byte up to the end of the last item that the
+  // stream holds.
+  const int64_t first = GetDataStart() + 1, stream_size = stream.GetSize();
+  int64_t last = first, behind = stream.GetPosition();
+  for (const uint32_t offset : FOffsets)
+    if (GetDataStart() + offset <= stream_size) last = std::max(last, GetDataStart() + offset);
+  const TCffItemBytes bytes = CffItemBytes(stream, first, last);
+  FCharSet->KeepLoadedBytes(bytes.Block);
+  FCharSet->Reserve(GetOffsetCount() - 1);
   for (int32_t i = 0; i + 1 < GetOffsetCount(); ++i) {
     TCffCharSetEntry* entry = FCharSet->Add();
-    if (!SeekToItem(stream, i)) continue;
+    if (!ItemInStream(i, stream_size)) continue;
     const int32_t size = GetItemByteSize(i);
-    std::string& bytes = entry->FCharstring->Data();
-    bytes.resize(static_cast<size_t>(size));
-    const int64_t read = stream.Read(bytes.data(), size);
-    if (read != size) {
-      bytes.resize(static_cast<size_t>(std::max<int64_t>(read, 0)));
-      throw Exception(Format(u"Error reading charstring stream (%d - Size: %d)", {size, static_cast<long long>(bytes.size())}));
-    }
+    const int64_t start = GetDataStart() + FOffsets[static_cast<size_t>(i)];
+    const int64_t held = std::clamp<int64_t>(bytes.Held - start, 0, size);
+    if (held != size) throw Exception(Format(u"Error reading charstring stream (%d - Size: %d)", {size, static_cast<long long>(held)}));
+    entry->SetLoadedCharstring(bytes.View(start, size));
+    behind = start + size;
   }
+  // Where reading the items one by one would have left it.
+  stream.SetPosition(behind);
   ClearOffsets();
   return true;
 }

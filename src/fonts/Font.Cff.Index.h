@@ -3,6 +3,8 @@
 // list with the CharStrings INDEX that fills it.
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -48,8 +50,10 @@ class TCffIndexData {
   virtual void WriteItem(TStream& /*stream*/, int32_t /*i*/) const {}
   // Seeks to item i's data; false when the item lies outside the stream or has no bytes.
   bool SeekToItem(TStream& stream, int32_t i) const;
+  bool ItemInStream(int32_t i, int64_t stream_size) const;
   // Puts the stream behind the INDEX data as far as the stream reaches.
   void SeekBehindData(TStream& stream) const;
+  int64_t GetDataStart() const { return FDataStart; }
 
   std::vector<uint32_t> FOffsets;
 
@@ -96,23 +100,65 @@ class TCffStringIndex : public TCffIndexData {
   std::unordered_map<UnicodeString, int32_t> FCustomIndex;  // first position of each custom string
 };
 
+// Bytes read from a font and kept as they are. A large block is asked for in huge pages: faulting in
+// megabytes of fresh memory page by page costs more than reading the font.
+class TCffLoadedBytes {
+ public:
+  explicit TCffLoadedBytes(size_t size);
+  ~TCffLoadedBytes();
+  TCffLoadedBytes(const TCffLoadedBytes&) = delete;
+  TCffLoadedBytes& operator=(const TCffLoadedBytes&) = delete;
+  char* Data() const { return FData; }
+  size_t Size() const { return FSize; }
+
+ private:
+  char* FData;
+  size_t FSize;
+};
+
+// A read-only stream over a font's loaded bytes. The INDEXes read from it keep views of their items
+// instead of copies, and share the bytes.
+class TCffLoadedStream : public TStream {
+ public:
+  explicit TCffLoadedStream(std::shared_ptr<const TCffLoadedBytes> bytes, int64_t size);
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* /*buffer*/, int64_t /*count*/) override { return 0; }
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  int64_t GetSize() override { return FSize; }
+  void SetSize(int64_t /*size*/) override {}
+  const std::shared_ptr<const TCffLoadedBytes>& GetBytes() const { return FBytes; }
+
+ private:
+  std::shared_ptr<const TCffLoadedBytes> FBytes;
+  int64_t FSize, FPosition = 0;
+};
+
 class TCffSubrIndex : public TCffIndexData {
  public:
   void Clear();
   bool LoadFromStream(TStream& stream);
   void SetCount(int32_t n);
   TMemoryStream* GetSubRoutine(int32_t i) const;
-  int32_t GetCount() const { return FSubrs.GetCount(); }
+  int32_t GetCount() const;
   int32_t GetBias() const;
-  const TStreamArray& GetSubrs() const { return FSubrs; }
+  const TStreamArray& GetSubrs() const;
+  // Subroutine i's bytes, without making its stream.
+  std::string_view GetItemData(int32_t i) const;
+  // A loaded INDEX holds views of its subroutines until a stream of one is asked for.
+  bool HoldsLoadedItems() const { return FLoadedBytes != nullptr; }
+  const std::vector<std::string_view>& GetLoadedItems() const { return FLoadedItems; }
 
  protected:
   int32_t ItemCount() const override { return GetCount(); }
-  int64_t ItemSize(int32_t i) const override { return FSubrs.GetItem(i)->GetSize(); }
-  void WriteItem(TStream& stream, int32_t i) const override { stream.WriteString(FSubrs.GetItem(i)->Data()); }
+  int64_t ItemSize(int32_t i) const override { return static_cast<int64_t>(GetItemData(i).size()); }
+  void WriteItem(TStream& stream, int32_t i) const override { stream.WriteString(GetItemData(i)); }
 
  private:
-  TStreamArray FSubrs;
+  void MakeStreams() const;
+
+  mutable TStreamArray FSubrs;
+  mutable std::vector<std::string_view> FLoadedItems;
+  mutable std::shared_ptr<const TCffLoadedBytes> FLoadedBytes;
 };
 
 // The subroutine number bias of Type 2 charstrings for a subroutine count.
@@ -120,29 +166,57 @@ int32_t CffSubrBias(int32_t count);
 
 class TCffCharSetEntry {
  public:
-  TCffCharSetEntry() : FCharstring(std::make_unique<TMemoryStream>()) {}
 
   void AddSupplementalCharCode(int32_t code) { FSupplCharCodes.push_back(code); }
   int32_t GetNumSupplCharCodes() const { return static_cast<int32_t>(FSupplCharCodes.size()); }
   int32_t GetSupplementalCharCode(int32_t i) const;
   void ClearSupplementalCharCodes() { FSupplCharCodes.clear(); }
   UnicodeString GetCharname() const;
+  // A glyph of a CID-keyed font is named by its CID when asked: tens of thousands of names are rarely
+  // all wanted.
+  void NameByCid() {
+    FCharname.clear();
+    FNamedByCid = true;
+  }
+  // The charstring's bytes, wherever they lie.
+  std::string_view GetCharstringData() const {
+    return FCharstring ? std::string_view(FCharstring->Data()) : FLoadedCharstring;
+  }
+  // The charstring as a stream of its own, made from the loaded bytes at the first call; what is
+  // written to it is the glyph's charstring from then on.
+  TMemoryStream& GetCharstring();
+  // Bytes that the charset list keeps from the loaded font.
+  void SetLoadedCharstring(std::string_view bytes) {
+    FCharstring.reset();
+    FLoadedCharstring = bytes;
+  }
 
   UnicodeString FCharname;
   uint16_t FSID = 0xFFFF;
-  std::unique_ptr<TMemoryStream> FCharstring;
   int32_t FCharCode = 0;
   int32_t FCharWidth = 0;
   bool FIsSpaceChar = false;
 
  private:
   std::vector<int32_t> FSupplCharCodes;
+  // A loaded font's glyphs are not copied one by one: most are only read.
+  std::unique_ptr<TMemoryStream> FCharstring;
+  std::string_view FLoadedCharstring;
+  bool FNamedByCid = false;
 };
 
 class TCffCharsetList {
  public:
-  void Clear() { FCharsetList.clear(); }
+  void Clear() {
+    FCharsetList.clear();
+    FEntryBlocks.clear();
+    FLoadedBytes.clear();
+  }
   TCffCharSetEntry* Add();
+  // Room for count more entries in one block.
+  void Reserve(int32_t count);
+  // Keeps the bytes that the loaded glyphs' charstrings view.
+  void KeepLoadedBytes(std::shared_ptr<const TCffLoadedBytes> bytes) { FLoadedBytes.push_back(std::move(bytes)); }
   UnicodeString GetCharnameByCode(int32_t code) const;
   void SortBySID();
   void SortByCharCode();
@@ -154,10 +228,29 @@ class TCffCharsetList {
   TCffCharSetEntry* GetCharsetEntry(int32_t i) const;
   int32_t GetCount() const { return static_cast<int32_t>(FCharsetList.size()); }
   int32_t GetCharCode(int32_t i) const { return GetCharsetEntry(i)->FCharCode; }
-  TMemoryStream* GetCharString(int32_t i) const { return GetCharsetEntry(i)->FCharstring.get(); }
+  TMemoryStream* GetCharString(int32_t i) const { return &GetCharsetEntry(i)->GetCharstring(); }
 
  private:
-  std::vector<std::unique_ptr<TCffCharSetEntry>> FCharsetList;
+  // Entries are made in blocks, as a font may hold tens of thousands of glyphs; an entry that leaves the
+  // list stays in its block until the list is cleared.
+  class TEntryBlock {
+   public:
+    explicit TEntryBlock(size_t capacity) : FBytes(capacity * sizeof(TCffCharSetEntry)), FCapacity(capacity) {}
+    ~TEntryBlock();
+    TEntryBlock(const TEntryBlock&) = delete;
+    TEntryBlock& operator=(const TEntryBlock&) = delete;
+    // Null when the block is full.
+    TCffCharSetEntry* Add();
+    size_t GetRoom() const { return FCapacity - FUsed; }
+
+   private:
+    TCffLoadedBytes FBytes;
+    size_t FCapacity, FUsed = 0;
+  };
+
+  std::vector<TCffCharSetEntry*> FCharsetList;
+  std::vector<std::unique_ptr<TEntryBlock>> FEntryBlocks;
+  std::vector<std::shared_ptr<const TCffLoadedBytes>> FLoadedBytes;
 };
 
 class TCffCharStringsIndex : public TCffIndexData {
@@ -170,8 +263,8 @@ class TCffCharStringsIndex : public TCffIndexData {
 
  protected:
   int32_t ItemCount() const override { return GetCount(); }
-  int64_t ItemSize(int32_t i) const override { return GetCharString(i)->GetSize(); }
-  void WriteItem(TStream& stream, int32_t i) const override { stream.WriteString(GetCharString(i)->Data()); }
+  int64_t ItemSize(int32_t i) const override { return static_cast<int64_t>(GetCharsetEntry(i)->GetCharstringData().size()); }
+  void WriteItem(TStream& stream, int32_t i) const override { stream.WriteString(GetCharsetEntry(i)->GetCharstringData()); }
 
  private:
   TCffCharsetList* FCharSet;

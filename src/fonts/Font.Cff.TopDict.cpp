@@ -65,12 +65,16 @@ void CheckStemSnap(TCffDelta& delta) {
     }
 }
 
+TType2Subrs Type2SubrsOf(const TCffSubrIndex& subrs) {
+  return subrs.HoldsLoadedItems() ? TType2Subrs(subrs.GetLoadedItems()) : TType2Subrs(subrs.GetSubrs());
+}
+
 // The subroutine tables of the Private DICTs, each made at the first glyph it serves.
 class TCffLocalSubrTables {
  public:
   const TType2Subrs& For(const TCffPrivateDictData& priv) {
     auto it = FTables.find(&priv);
-    if (it == FTables.end()) it = FTables.emplace(&priv, TType2Subrs(priv.FLocalSubrs.GetSubrs())).first;
+    if (it == FTables.end()) it = FTables.emplace(&priv, Type2SubrsOf(priv.FLocalSubrs)).first;
     return it->second;
   }
 
@@ -371,9 +375,10 @@ bool TCffFontDictData::LoadFromStream(TStream& stream, int64_t DataLength) {
 
 int64_t TCffFontDictData::GetLoadedVolume() const {
   int64_t volume = 0;
-  for (int32_t i = 0; i < FCharSet->GetCount(); ++i) volume += 1 + FCharSet->GetCharsetEntry(i)->FCharstring->GetSize();
+  for (int32_t i = 0; i < FCharSet->GetCount(); ++i)
+    volume += 1 + static_cast<int64_t>(FCharSet->GetCharsetEntry(i)->GetCharstringData().size());
   const TCffSubrIndex& subrs = FPrivateDict->FLocalSubrs;
-  for (int32_t i = 0; i < subrs.GetCount(); ++i) volume += 1 + subrs.GetSubRoutine(i)->GetSize();
+  for (int32_t i = 0; i < subrs.GetCount(); ++i) volume += 1 + static_cast<int64_t>(subrs.GetItemData(i).size());
   for (int32_t i = 0; i < FFdArray->GetCount(); ++i) volume += 1 + FFdArray->GetTopDict(i)->GetLoadedVolume();
   return volume;
 }
@@ -730,13 +735,13 @@ TMemoryStream* TCffTopDictData::GetSubrProc(int32_t GlyphIndex, int32_t SubrInde
 
 int64_t TCffTopDictData::GetCharstringReadBudget(const TCffSubrIndex& GlobalSubrs) const {
   int64_t volume = GetLoadedVolume();
-  for (int32_t i = 0; i < GlobalSubrs.GetCount(); ++i) volume += GlobalSubrs.GetSubRoutine(i)->GetSize();
+  for (int32_t i = 0; i < GlobalSubrs.GetCount(); ++i) volume += static_cast<int64_t>(GlobalSubrs.GetItemData(i).size());
   return kCffReadBudgetBase + kCffReadBudgetFactor * volume;
 }
 
 void TCffTopDictData::ComputeType2Widths(const TCffSubrIndex& GlobalSubrs) {
   TType2Charstring charstring;
-  const TType2Subrs global(GlobalSubrs.GetSubrs());
+  const TType2Subrs global = Type2SubrsOf(GlobalSubrs);
   TCffLocalSubrTables locals;
   int64_t budget = GetCharstringReadBudget(GlobalSubrs);
   for (int32_t i = 0; i < FCharSet->GetCount(); ++i) {
@@ -744,11 +749,9 @@ void TCffTopDictData::ComputeType2Widths(const TCffSubrIndex& GlobalSubrs) {
     const TCffPrivateDictData& priv = GetPrivateDictFor(i);
     charstring.Clear();
     charstring.SetReadLimit(std::min(budget, TType2Charstring::DefaultReadLimit));
-    const bool ok = charstring.LoadMetricsFromStream(*entry->FCharstring, priv.FDefaultWidthX, priv.FNominalWidthX,
-                                                     locals.For(priv), global);
+    charstring.ReadMetrics(entry->GetCharstringData(), priv.FDefaultWidthX, priv.FNominalWidthX, locals.For(priv), global,
+                           entry->FCharWidth, entry->FIsSpaceChar);
     budget = std::max<int64_t>(0, budget - charstring.GetBytesRead());
-    entry->FCharWidth = ok ? charstring.GetWidth() : priv.FDefaultWidthX;
-    entry->FIsSpaceChar = ok && charstring.IsSpaceCharacter();
   }
 }
 
@@ -764,7 +767,7 @@ void TCffTopDictData::ComputeType1Widths(const TCffSubrIndex& GlobalSubrs) {
     charstring.Clear();
     charstring.SetReadLimit(std::min(budget, TType1Charstring::DefaultReadLimit));
     try {
-      charstring.LoadMetricsFromStream(entry->FCharstring.get(), charstrings, names, FPrivateDict->FLocalSubrs.GetSubrs());
+      charstring.LoadMetricsFromStream(&entry->GetCharstring(), charstrings, names, FPrivateDict->FLocalSubrs.GetSubrs());
       entry->FCharWidth = charstring.GetWidth();
       entry->FIsSpaceChar = charstring.IsSpaceCharacter();
     } catch (const TType1CharstringException&) {
@@ -785,14 +788,14 @@ void TCffTopDictData::ComputeCharacterWidths(const TCffSubrIndex& GlobalSubrs) {
 bool TCffTopDictData::RepairCharstrings(const TCffSubrIndex& GlobalSubrs) {
   if (FCharStringType != 2) return false;
   TType2Charstring charstring;
-  const TType2Subrs global(GlobalSubrs.GetSubrs());
+  const TType2Subrs global = Type2SubrsOf(GlobalSubrs);
   TCffLocalSubrTables locals;
   int64_t budget = GetCharstringReadBudget(GlobalSubrs);
   for (int32_t i = 0; i < FCharSet->GetCount(); ++i) {
     const TCffPrivateDictData& priv = GetPrivateDictFor(i);
     charstring.Clear();
     charstring.SetReadLimit(std::min(budget, TType2Charstring::DefaultReadLimit));
-    const bool ok = charstring.RepairCharstring(*FCharSet->GetCharsetEntry(i)->FCharstring, priv.FDefaultWidthX,
+    const bool ok = charstring.RepairCharstring(FCharSet->GetCharsetEntry(i)->GetCharstring(), priv.FDefaultWidthX,
                                                 priv.FNominalWidthX, locals.For(priv), global);
     budget = std::max<int64_t>(0, budget - charstring.GetBytesRead());
     if (!ok) return false;

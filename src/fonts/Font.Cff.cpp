@@ -1,6 +1,8 @@
 #include "Font.Cff.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <unistd.h>
 
@@ -76,8 +78,18 @@ void TCffFont::Clear() {
 
 bool TCffFont::LoadFromStream(TStream& stream) {
   Clear();
-  if (stream.GetSize() < 4) return false;
+  const int64_t size = stream.GetSize();
+  if (size < 4) return false;
+  // The font reads its bytes once: its charstrings and subroutines are views of them.
+  auto bytes = std::make_shared<TCffLoadedBytes>(static_cast<size_t>(size));
   stream.SetPosition(0);
+  TCffLoadedStream loaded(bytes, std::max<int64_t>(stream.Read(bytes->Data(), size), 0));
+  const bool ok = Load(loaded);
+  stream.SetPosition(loaded.GetPosition());
+  return ok;
+}
+
+bool TCffFont::Load(TStream& stream) {
   FMajor = CffReadCard8(stream);
   FMinor = CffReadCard8(stream);
   FHdrSize = CffReadCard8(stream);

@@ -59,6 +59,9 @@ class TCffFont {
   const TCffSubrIndex& GetGlobalSubRoutinesIndex() const { return FGlobalSubRoutinesIndex; }
 
  private:
+  // Loads from the font's own copy of the stream's bytes.
+  bool Load(TStream& stream);
+
   uint8_t FMajor = 1, FMinor = 0, FHdrSize = 4, FOffSize = 1;
   TCffNameIndex FNameIndex;
   TCffTopDictIndex FTopDictIndex;

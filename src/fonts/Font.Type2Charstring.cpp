@@ -111,13 +111,15 @@ bool WriteT2Argument(TStream& target, const TType2Node& node) {
 
 int32_t TType2Arg::DoGetIntValue() const { return CffTruncToInt32(Value); }
 
-TType2Subrs::TType2Subrs(const TStreamArray& subrs) : FBias(CffSubrBias(subrs.GetCount())) {
-  FEnds.reserve(static_cast<size_t>(subrs.GetCount()));
-  for (int32_t i = 0; i < subrs.GetCount(); ++i) {
-    FData += subrs.GetItem(i)->Data();
-    FEnds.push_back(FData.size());
-  }
+TType2Subrs::TType2Subrs(const TStreamArray& subrs)
+    : FItems(nullptr), FCount(subrs.GetCount()), FBias(CffSubrBias(subrs.GetCount())) {
+  FOwnItems.reserve(static_cast<size_t>(subrs.GetCount()));
+  for (int32_t i = 0; i < subrs.GetCount(); ++i) FOwnItems.emplace_back(subrs.GetItem(i)->Data());
+  FItems = FOwnItems.data();
 }
+
+TType2Subrs::TType2Subrs(const std::vector<std::string_view>& items)
+    : FItems(items.data()), FCount(static_cast<int32_t>(items.size())), FBias(CffSubrBias(FCount)) {}
 
 // --- TType2ArgumentStack ---
 
@@ -149,30 +151,35 @@ void TType2Charstring::Clear() {
   FCharstringHasWidthEntry = FNeedsRepair = false;
   FBytesRead = 0;
   FOperatorCount = 0;
-  FStemsBeforeLast = true;
-  FLastIsStem = FLastIsPlainEndchar = false;
+  FMaybeSpace = true;
+  FLastIsStem = false;
 }
 
 bool TType2Charstring::LoadFromStream(TMemoryStream* ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
                                       const TStreamArray* ALocalSubrs, const TStreamArray* AGlobalSubrs) {
   if (ACharstring == nullptr || ALocalSubrs == nullptr || AGlobalSubrs == nullptr) return false;
-  return Load(*ACharstring, ADefaultWidth, ANominalWidth, TType2Subrs(*ALocalSubrs), TType2Subrs(*AGlobalSubrs),
+  return Load(ACharstring->Data(), ADefaultWidth, ANominalWidth, TType2Subrs(*ALocalSubrs), TType2Subrs(*AGlobalSubrs),
               &FType2OpList);
 }
 
 bool TType2Charstring::LoadMetricsFromStream(TMemoryStream* ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
                                              const TStreamArray* ALocalSubrs, const TStreamArray* AGlobalSubrs) {
   if (ACharstring == nullptr || ALocalSubrs == nullptr || AGlobalSubrs == nullptr) return false;
-  return Load(*ACharstring, ADefaultWidth, ANominalWidth, TType2Subrs(*ALocalSubrs), TType2Subrs(*AGlobalSubrs), nullptr);
+  return Load(ACharstring->Data(), ADefaultWidth, ANominalWidth, TType2Subrs(*ALocalSubrs), TType2Subrs(*AGlobalSubrs), nullptr);
 }
 
-bool TType2Charstring::LoadMetricsFromStream(const TMemoryStream& ACharstring, int32_t ADefaultWidth,
-                                             int32_t ANominalWidth, const TType2Subrs& ALocalSubrs,
-                                             const TType2Subrs& AGlobalSubrs) {
-  return Load(ACharstring, ADefaultWidth, ANominalWidth, ALocalSubrs, AGlobalSubrs, nullptr);
+void TType2Charstring::ReadMetrics(std::string_view ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
+                                   const TType2Subrs& ALocalSubrs, const TType2Subrs& AGlobalSubrs, int32_t& AWidth,
+                                   bool& AIsSpace) {
+  FStopWhenSettled = true;
+  const bool ok = Load(ACharstring, ADefaultWidth, ANominalWidth, ALocalSubrs, AGlobalSubrs, nullptr);
+  FStopWhenSettled = false;
+  const bool settled = MetricsSettled();
+  AWidth = ok && !settled ? FWidth : ADefaultWidth;
+  AIsSpace = ok && !settled && IsSpaceCharacter();
 }
 
-bool TType2Charstring::Load(const TMemoryStream& ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
+bool TType2Charstring::Load(std::string_view ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
                             const TType2Subrs& ALocalSubrs, const TType2Subrs& AGlobalSubrs, TType2OpList* list) {
   FDefaultWidth = ADefaultWidth;
   FNominalWidth = ANominalWidth;
@@ -184,13 +191,12 @@ bool TType2Charstring::Load(const TMemoryStream& ACharstring, int32_t ADefaultWi
   FSubrNesting = 0;
   FCharstringHasWidthEntry = FNeedsRepair = false;
   FBytesRead = 0;
-  if (ACharstring.Data().size() > size_t{kT2MaxCharstringSize} || ALocalSubrs.GetCount() > kT2MaxSubrCount ||
+  if (ACharstring.size() > size_t{kT2MaxCharstringSize} || ALocalSubrs.GetCount() > kT2MaxSubrCount ||
       AGlobalSubrs.GetCount() > kT2MaxSubrCount)
     return false;
   FArgumentStack.Clear();
   FIntegerStack.Clear();
-  const bool ok = list != nullptr ? RecLoadFromStream<true>(ACharstring.Data(), list)
-                                  : RecLoadFromStream<false>(ACharstring.Data(), nullptr);
+  const bool ok = list != nullptr ? RecLoadFromStream<true>(ACharstring, list) : RecLoadFromStream<false>(ACharstring, nullptr);
   FArgumentStack.Clear();
   FIntegerStack.Clear();
   return ok && FParseState == TCharStringParseState::cs_endchar;
@@ -236,6 +242,8 @@ bool TType2Charstring::RecLoadFromStream(std::string_view data, TType2OpList* li
       code = static_cast<uint16_t>(kT2Dotsection + *p++);
     }
     if (!ReadOperator<Keep>(p, end, code, list)) return false;
+    if constexpr (!Keep)
+      if (FStopWhenSettled && MetricsSettled()) return true;
   }
   return true;
 }
@@ -243,12 +251,12 @@ bool TType2Charstring::RecLoadFromStream(std::string_view data, TType2OpList* li
 void TType2Charstring::Advance(TCharStringParseState state) { FParseState = std::max(FParseState, state); }
 
 inline void TType2Charstring::NoteOperator(uint16_t code, int32_t n) {
-  // Once an operator other than a stem has a follower, the glyph is no space whatever follows.
-  if (FSubrNesting != 0 || !FStemsBeforeLast) return;
-  if (FOperatorCount > 0 && !FLastIsStem) FStemsBeforeLast = false;
+  // A space holds stems alone, perhaps followed by an endchar without arguments.
+  if (FSubrNesting != 0 || !FMaybeSpace) return;
+  const bool stem = code == kT2Hstem || code == kT2Vstem;
+  FMaybeSpace = (stem || (code == kT2Endchar && n == 0)) && (FOperatorCount == 0 || FLastIsStem);
   ++FOperatorCount;
-  FLastIsStem = code == kT2Hstem || code == kT2Vstem;
-  FLastIsPlainEndchar = code == kT2Endchar && n == 0;
+  FLastIsStem = stem;
 }
 
 template <typename TOp>
@@ -344,6 +352,9 @@ bool TType2Charstring::ReadSubrCall(uint16_t code, TType2OpList* list) {
   const TType2Subrs& subrs = global ? *FGlobalSubrs : *FLocalSubrs;
   const int64_t index = int64_t{top} + subrs.GetBias();
   if (index < 0 || index >= subrs.GetCount()) return false;
+  // The call is an operator of the glyph's own list, and no stem: the glyph is no space, and the read
+  // may stop inside the subroutine once the width is settled.
+  if (FSubrNesting == 0) FMaybeSpace = false;
   if (++FSubrNesting > kT2MaxNesting) return false;
   const std::string_view data = subrs.GetItem(static_cast<int32_t>(index));
   if constexpr (!Keep) {
@@ -405,7 +416,7 @@ bool TType2Charstring::ReadOperator(const uint8_t*& p, const uint8_t* end, uint1
 }
 
 bool TType2Charstring::IsSpaceCharacter() const {
-  return FOperatorCount > 0 && FStemsBeforeLast && (FLastIsStem || FLastIsPlainEndchar);
+  return FOperatorCount > 0 && FMaybeSpace;
 }
 
 bool TType2Charstring::RepairCharstring(TMemoryStream* ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
@@ -418,9 +429,9 @@ bool TType2Charstring::RepairCharstring(TMemoryStream& ACharstring, int32_t ADef
                                         const TType2Subrs& ALocalSubrs, const TType2Subrs& AGlobalSubrs) {
   FRepairOptions = {TType2CharstringRepairOption::t2cro_RemoveDotSection};
   // Operators are kept only for the few charstrings that are rewritten.
-  if (!Load(ACharstring, ADefaultWidth, ANominalWidth, ALocalSubrs, AGlobalSubrs, nullptr)) return false;
+  if (!Load(ACharstring.Data(), ADefaultWidth, ANominalWidth, ALocalSubrs, AGlobalSubrs, nullptr)) return false;
   if (!FNeedsRepair) return true;
-  if (!Load(ACharstring, ADefaultWidth, ANominalWidth, ALocalSubrs, AGlobalSubrs, &FType2OpList)) return false;
+  if (!Load(ACharstring.Data(), ADefaultWidth, ANominalWidth, ALocalSubrs, AGlobalSubrs, &FType2OpList)) return false;
   TMemoryStream rewritten;
   if (!WriteCharstring(FType2OpList, rewritten)) return false;
   ACharstring.Data() = rewritten.Data();

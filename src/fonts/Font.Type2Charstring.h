@@ -141,22 +141,23 @@ class TType2IntegerStack {
   std::array<int32_t, TType2ArgumentStack::Capacity + 1> FValues{};
 };
 
-// The data of a subroutine array, copied once into one block for the many glyphs that read it: the
-// streams of the array lie far apart in memory.
+// The subroutines of an array as views of their data, for the many glyphs that read them.
 class TType2Subrs {
  public:
   explicit TType2Subrs(const TStreamArray& subrs);
-  int32_t GetCount() const { return static_cast<int32_t>(FEnds.size()); }
-  std::string_view GetItem(int32_t i) const {
-    const size_t start = i == 0 ? 0 : FEnds[static_cast<size_t>(i) - 1];
-    return std::string_view(FData).substr(start, FEnds[static_cast<size_t>(i)] - start);
-  }
+  // Views that outlive this object.
+  explicit TType2Subrs(const std::vector<std::string_view>& items);
+  TType2Subrs(TType2Subrs&&) = default;
+  TType2Subrs(const TType2Subrs&) = delete;
+  TType2Subrs& operator=(const TType2Subrs&) = delete;
+  int32_t GetCount() const { return FCount; }
+  std::string_view GetItem(int32_t i) const { return FItems[i]; }
   int32_t GetBias() const { return FBias; }
 
  private:
-  std::string FData;
-  std::vector<size_t> FEnds;
-  int32_t FBias;
+  std::vector<std::string_view> FOwnItems;
+  const std::string_view* FItems;
+  int32_t FCount, FBias;
 };
 
 enum class TCharStringParseState {
@@ -176,8 +177,10 @@ class TType2Charstring {
   // Reads as LoadFromStream does but keeps no operators: for the width and the space test alone.
   bool LoadMetricsFromStream(TMemoryStream* ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
                              const TStreamArray* ALocalSubrs, const TStreamArray* AGlobalSubrs);
-  bool LoadMetricsFromStream(const TMemoryStream& ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
-                             const TType2Subrs& ALocalSubrs, const TType2Subrs& AGlobalSubrs);
+  // The width and space test as the font's width computation takes them: those of a valid charstring,
+  // else ADefaultWidth and no space. The read stops once the rest of the charstring can change neither.
+  void ReadMetrics(std::string_view ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
+                   const TType2Subrs& ALocalSubrs, const TType2Subrs& AGlobalSubrs, int32_t& AWidth, bool& AIsSpace);
   // Loads without dotsection and rewrites the charstring in place when it held one.
   bool RepairCharstring(TMemoryStream* ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth,
                         const TStreamArray* ALocalSubrs, const TStreamArray* AGlobalSubrs);
@@ -195,7 +198,7 @@ class TType2Charstring {
 
  private:
   // A null list reads without keeping operators.
-  bool Load(const TMemoryStream& ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth, const TType2Subrs& ALocalSubrs,
+  bool Load(std::string_view ACharstring, int32_t ADefaultWidth, int32_t ANominalWidth, const TType2Subrs& ALocalSubrs,
             const TType2Subrs& AGlobalSubrs, TType2OpList* list);
   // Keep tells whether operators go into the list; the reads without it hold only integers.
   template <bool Keep>
@@ -228,6 +231,11 @@ class TType2Charstring {
   template <bool Keep>
   bool ReadPlain(uint16_t code, TType2OpList* list);
   void Advance(TCharStringParseState state);
+  // Past the first stack-clearing operator with the default width and no longer a space: valid or not,
+  // the charstring gives the default width and no space.
+  bool MetricsSettled() const {
+    return !FMaybeSpace && FWidth == FDefaultWidth && FParseState != TCharStringParseState::cs_width;
+  }
   // Keeps what IsSpaceCharacter asks of the operators appended to the charstring's own list.
   void NoteOperator(uint16_t code, int32_t n);
 
@@ -248,7 +256,8 @@ class TType2Charstring {
   TType2CharstringRepairOptions FRepairOptions;
   int64_t FReadLimit = DefaultReadLimit, FBytesRead = 0;
   int32_t FOperatorCount = 0;
-  bool FStemsBeforeLast = true, FLastIsStem = false, FLastIsPlainEndchar = false;
+  bool FMaybeSpace = true, FLastIsStem = false;
+  bool FStopWhenSettled = false;
 };
 
 }  // namespace vl

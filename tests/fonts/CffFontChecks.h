@@ -92,7 +92,7 @@ inline std::string CompareCffFonts(const TCffFont& a, const TCffFont& b) {
       if (cid ? ga.FSID != gb.FSID : ga.GetCharname() != gb.GetCharname()) glyph << " name/CID";
       if (!cid && ga.FCharCode != gb.FCharCode) glyph << " code " << ga.FCharCode << "/" << gb.FCharCode;
       if (ga.GetNumSupplCharCodes() != gb.GetNumSupplCharCodes()) glyph << " supplements";
-      if (ga.FCharstring->Data() != gb.FCharstring->Data()) glyph << " charstring";
+      if (ga.GetCharstringData() != gb.GetCharstringData()) glyph << " charstring";
       if (cid && ta.FFdSelect->GetFontDictIndex(g) != tb.FFdSelect->GetFontDictIndex(g)) glyph << " FDSelect";
       if (!glyph.str().empty()) out << "glyph " << g << glyph.str() << "\n";
     }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
 #include "CffTestSupport.h"
 #include "Font.Cff.Tables.h"
 
@@ -43,15 +46,27 @@ TEST(CffIndex, SubroutinesRoundTripAndLoadFromTheirOffsets) {
   index.SaveToStream(out);
   EXPECT_EQ(out.Data(), Bytes({0, 3, 1, 1, 3, 3, 6, 'a', 'b', 'c', 'd', 'e'}));
   out.Data() += "X";  // a byte behind the INDEX
-  out.SetPosition(0);
-  TCffSubrIndex loaded;
-  ASSERT_TRUE(loaded.LoadFromStream(out));
-  ASSERT_EQ(loaded.GetCount(), 3);
-  EXPECT_EQ(loaded.GetSubRoutine(0)->Data(), "ab");
-  EXPECT_EQ(loaded.GetSubRoutine(1)->Data(), "");
-  EXPECT_EQ(loaded.GetSubRoutine(2)->Data(), "cde");
-  EXPECT_EQ(out.GetPosition(), 12);
-  EXPECT_THROW(loaded.GetSubRoutine(3), EListError);
+  // From a stream of its own, and from a font's loaded bytes, which the items view.
+  auto bytes = std::make_shared<TCffLoadedBytes>(out.Data().size());
+  std::memcpy(bytes->Data(), out.Data().data(), out.Data().size());
+  TCffLoadedStream font_bytes(bytes, static_cast<int64_t>(bytes->Size()));
+  for (TStream* source : {static_cast<TStream*>(&out), static_cast<TStream*>(&font_bytes)}) {
+    source->SetPosition(0);
+    TCffSubrIndex loaded;
+    ASSERT_TRUE(loaded.LoadFromStream(*source));
+    EXPECT_EQ(source->GetPosition(), 12);
+    ASSERT_EQ(loaded.GetCount(), 3);
+    EXPECT_EQ(loaded.GetItemData(2), "cde");
+    EXPECT_EQ(loaded.GetSubRoutine(0)->Data(), "ab");
+    EXPECT_EQ(loaded.GetSubRoutine(1)->Data(), "");
+    EXPECT_EQ(loaded.GetSubRoutine(2)->Data(), "cde");
+    EXPECT_THROW(loaded.GetSubRoutine(3), EListError);
+    // A subroutine changed through its stream is what is written.
+    loaded.GetSubRoutine(1)->Data() = "f";
+    TMemoryStream again;
+    loaded.SaveToStream(again);
+    EXPECT_EQ(again.Data(), Bytes({0, 3, 1, 1, 3, 4, 7, 'a', 'b', 'f', 'c', 'd', 'e'}));
+  }
 }
 
 TEST(CffIndex, OffsetReachingTheStreamEndFailsTheLoad) {

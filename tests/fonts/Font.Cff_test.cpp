@@ -260,10 +260,10 @@ TEST(CffFont, WidthsRepairsAndCharstringTypes) {
   EXPECT_FALSE(top->GetCharsetEntry(3)->FIsSpaceChar);
 
   EXPECT_FALSE(font.RepairCharstrings());  // the broken glyph stops the repair
-  EXPECT_EQ(top->GetCharsetEntry(4)->FCharstring->Data(), Bytes({139, 139, 21, 12, 0, 144, 6, 14}));
-  top->GetCharsetEntry(3)->FCharstring->Data() = Bytes({14});
+  EXPECT_EQ(top->GetCharsetEntry(4)->GetCharstringData(), Bytes({139, 139, 21, 12, 0, 144, 6, 14}));
+  top->GetCharsetEntry(3)->GetCharstring().Data() = Bytes({14});
   EXPECT_TRUE(font.RepairCharstrings());
-  EXPECT_EQ(top->GetCharsetEntry(4)->FCharstring->Data(), Bytes({139, 139, 21, 144, 6, 14}));
+  EXPECT_EQ(top->GetCharsetEntry(4)->GetCharstringData(), Bytes({139, 139, 21, 144, 6, 14}));
 
   top->FCharStringType = 1;
   EXPECT_FALSE(font.RepairCharstrings());

@@ -57,9 +57,25 @@ TEST(Type2Charstring, ReadingRules) {
       {Bytes({139, 140, 2, 14}), false},            // reserved operator
       {Bytes({139, 139, 21, 12}), false},           // escape without its second byte
       {Bytes({139, 139, 139, 139, 14}), true},      // endchar with accent arguments
-      {Bytes({139, 139, 139, 14}), false}};
+      {Bytes({139, 139, 139, 14}), false},
+      // Faults after an outline has begun: with a width of its own the glyph must still be read to
+      // its end, without one its metrics are settled before the fault.
+      {Bytes({150, 139, 139, 21, 139, 6, 139, 140, 2, 14}), false},
+      {Bytes({139, 139, 21, 139, 6, 139, 140, 2, 14}), false},
+      {Bytes({150, 139, 149, 1, 139, 139, 21, 139, 6, 14}), true},
+      {Bytes({150, 139, 149, 1, 139, 139, 21, 139, 6}), false},
+      // The same with the first stack-clearing operator in a local subroutine: 0 without a width, 1
+      // with one.
+      {Bytes({32, 10, 139, 140, 2, 14}), false},
+      {Bytes({33, 10, 139, 140, 2, 14}), false},
+      {Bytes({33, 10, 139, 6, 14}), true},
+      {Bytes({139, 149, 1, 32, 10, 14}), true}};
   TType2Fixture f;
+  f.local.SetCount(2);
+  f.local.GetItem(0)->Data() = Bytes({139, 139, 21, 11});
+  f.local.GetItem(1)->Data() = Bytes({150, 139, 139, 21, 11});
   TType2Charstring metrics;
+  const TType2Subrs local(f.local), global(f.global);
   for (const auto& [bytes, ok] : cases) {
     EXPECT_EQ(f.Load(bytes), ok) << ::testing::PrintToString(bytes);
     // The reader that keeps no operators answers the same.
@@ -68,6 +84,13 @@ TEST(Type2Charstring, ReadingRules) {
     EXPECT_EQ(metrics.LoadMetricsFromStream(&stream, 500, 600, &f.local, &f.global), ok);
     EXPECT_EQ(metrics.GetWidth(), f.charstring.GetWidth());
     EXPECT_EQ(metrics.IsSpaceCharacter(), f.charstring.IsSpaceCharacter()) << ::testing::PrintToString(bytes);
+    // So does the read that stops once the metrics are settled, as the width computation takes them.
+    int32_t width = 0;
+    bool space = false;
+    metrics.Clear();
+    metrics.ReadMetrics(bytes, 500, 600, local, global, width, space);
+    EXPECT_EQ(width, ok ? f.charstring.GetWidth() : 500) << ::testing::PrintToString(bytes);
+    EXPECT_EQ(space, ok && f.charstring.IsSpaceCharacter()) << ::testing::PrintToString(bytes);
   }
 }
 

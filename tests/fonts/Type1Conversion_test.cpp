@@ -168,7 +168,7 @@ TEST(Type1EmbeddedFont, Conversion) {
   const TCffTopDictData& top = *reloaded.GetTopDictData(0);
   ASSERT_EQ(top.GetCharsetCount(), 3);
   EXPECT_EQ(top.GetCharsetEntry(0)->GetCharname(), u".notdef");
-  EXPECT_EQ(top.GetCharsetEntry(0)->FCharstring->Data(), "\x0e");
+  EXPECT_EQ(top.GetCharsetEntry(0)->GetCharstringData(), "\x0e");
   EXPECT_EQ(top.GetCharsetEntry(1)->FCharCode, 65);
   EXPECT_EQ(top.GetCharsetEntry(2)->FCharCode, 0);  // "odd" is not in the encoding
 

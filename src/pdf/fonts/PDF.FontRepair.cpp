@@ -406,7 +406,7 @@ void TFontRepair::RepairCidFontCountMac(TCffFont& ACffFont) {
   for (int32_t i = 0; i < count; ++i)
     if (top->GetCharsetEntry(i)->FSID <= 255) used.insert(top->GetCharsetEntry(i)->FSID);
   top->SetCidCount(255);
-  TMemoryStream notdef(top->GetCharsetEntry(0)->FCharstring->Data());
+  TMemoryStream notdef(std::string(top->GetCharsetEntry(0)->GetCharstringData()));
   for (int32_t cid = 0; top->GetCharsetCount() < 255 && cid <= 254; ++cid) {
     if (!used.insert(cid).second) continue;
     notdef.SetPosition(0);
