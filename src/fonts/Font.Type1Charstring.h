@@ -134,6 +134,8 @@ class TType1Charstring {
   bool LoadFromStreamInternal(const std::string& data, const TFontLists& lists, TType1OpList* list, bool in_seac);
   bool RecLoadFromStream(const std::string& data, const TFontLists& lists, TType1ArgumentStack& stack,
                          TType1OpList* list, bool in_seac);
+  // The values of an operator that only takes arguments, when no nodes are kept.
+  bool TakeValues(uint16_t code, int32_t n, TType1ArgumentStack& stack, bool in_seac);
   bool ReadOperator(uint16_t code, const TFontLists& lists, TType1ArgumentStack& stack, TType1OpList* list,
                     bool in_seac);
   bool AddCharstringOp(uint16_t code, int32_t n, TType1ArgumentStack& stack, TType1OpList* list, bool in_seac);

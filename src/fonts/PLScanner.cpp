@@ -89,7 +89,7 @@ void TPLScanner::ReadMemoryLine(uint8_t& line_end) {
   const char* begin = data.data() + start;
   const char* end = data.data() + data.size();
   const char* stop = PLScannerLineEnd(begin, end);
-  FBuffer.assign(begin, stop);
+  FBuffer.assign(reinterpret_cast<const uint8_t*>(begin), reinterpret_cast<const uint8_t*>(stop));
   if (stop != end) {
     line_end = static_cast<uint8_t>(*stop);
     ++stop;
@@ -105,7 +105,7 @@ void TPLScanner::ReadStreamLine(uint8_t& line_end) {
     const char* begin = chunk;
     const char* end = chunk + got;
     const char* stop = std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
-    FBuffer.insert(FBuffer.end(), begin, stop);
+    FBuffer.insert(FBuffer.end(), reinterpret_cast<const uint8_t*>(begin), reinterpret_cast<const uint8_t*>(stop));
     if (stop != end) {
       line_end = static_cast<uint8_t>(*stop);
       FInput->Seek(-(end - stop - 1), TSeekOrigin::soCurrent);
