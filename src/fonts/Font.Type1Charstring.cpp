@@ -220,15 +220,14 @@ void TType1Charstring::AddOp(TType1OpList* list, std::unique_ptr<TType1Op> op, u
     NoteOperator(code, in_seac);
 }
 
-bool TType1Charstring::AddCharstringOp(uint16_t code, int32_t n, TType1ArgumentStack& stack, TType1OpList* list,
-                                       bool in_seac) {
+bool TType1Charstring::AddCharstringOp(uint16_t code, int32_t n, TType1ArgumentStack& stack, TType1OpList& list) {
   if (stack.GetCount() < n) return false;
   // The width is the operator's second argument for hsbw and its third for sbw.
   const int32_t width_position = code == kT1Hsbw ? 2 : code == kT1Sbw ? 3 : 0;
   auto op = std::make_unique<TType1Op>(code);
   stack.TakeBottom(n, *op);
   if (width_position > 0) FWidth = op->GetArgument(width_position - 1)->GetIntValue();
-  list->AddOp(std::move(op));
+  list.AddOp(std::move(op));
   return true;
 }
 
@@ -236,7 +235,7 @@ bool TType1Charstring::ReadOperator(uint16_t code, const TFontLists& lists, TTyp
                                     TType1OpList* list, bool in_seac) {
   const int32_t taken = T1TakenArgumentCount(code);
   if (taken >= 0)
-    return list == nullptr ? TakeValues(code, taken, stack, in_seac) : AddCharstringOp(code, taken, stack, list, in_seac);
+    return list == nullptr ? TakeValues(code, taken, stack, in_seac) : AddCharstringOp(code, taken, stack, *list);
   switch (code) {
     case kT1Callsubr: return AddCallOp(lists, stack, list, in_seac);
     case kT1Return:

@@ -138,7 +138,7 @@ class TType1Charstring {
   bool TakeValues(uint16_t code, int32_t n, TType1ArgumentStack& stack, bool in_seac);
   bool ReadOperator(uint16_t code, const TFontLists& lists, TType1ArgumentStack& stack, TType1OpList* list,
                     bool in_seac);
-  bool AddCharstringOp(uint16_t code, int32_t n, TType1ArgumentStack& stack, TType1OpList* list, bool in_seac);
+  bool AddCharstringOp(uint16_t code, int32_t n, TType1ArgumentStack& stack, TType1OpList& list);
   bool AddCallOp(const TFontLists& lists, TType1ArgumentStack& stack, TType1OpList* list, bool in_seac);
   void AddCallOtherOp(TType1ArgumentStack& stack, TType1OpList* list, bool in_seac);
   bool AddPopNumber(TType1ArgumentStack& stack, TType1OpList* list, bool in_seac);
@@ -167,7 +167,7 @@ class TType1Charstring {
   const std::vector<UnicodeString>* FIndexedNames = nullptr;
   const UnicodeString* FIndexedData = nullptr;
   size_t FIndexedSize = 0;
-  std::array<int32_t, 256> FStandardCodePositions{};
+  std::array<int32_t, 256> FStandardCodePositions;  // filled whole when FIndexedNames is set
 };
 
 }  // namespace vl

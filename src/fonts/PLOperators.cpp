@@ -661,11 +661,21 @@ TPLResult TPsInterpreter::BuiltInFileOperator_eexec() {
 
 namespace {
 
+// A memory stream's rest is copied without filling a buffer first.
+std::string PLRemainingBytes(TStream& stream) {
+  auto* memory = dynamic_cast<TMemoryStream*>(&stream);
+  if (memory == nullptr) return ReadRemaining(stream);
+  const auto start = static_cast<size_t>(std::clamp<int64_t>(stream.GetPosition(), 0, stream.GetSize()));
+  std::string rest = memory->Data().substr(start);
+  stream.Seek(0, TSeekOrigin::soEnd);
+  return rest;
+}
+
 // The encrypted bytes from the stream's position; a hexadecimal part (four hex digits after the white
 // space) is decoded first, and source_ends gives for every byte the stream offset after its digits.
 std::string PLReadEncrypted(TStream& stream, std::vector<int64_t>& source_ends) {
   const int64_t start = stream.GetPosition();
-  std::string rest = ReadRemaining(stream);
+  std::string rest = PLRemainingBytes(stream);
   size_t first = 0;
   while (first < rest.size() && PLIsBlank(static_cast<uint8_t>(rest[first]))) ++first;
   bool hex = rest.size() >= first + 4;
