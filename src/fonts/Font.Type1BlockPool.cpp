@@ -18,7 +18,14 @@ struct TType1BlockList {
     TFreeBlock* Next;
   };
   TFreeBlock* Head;
-  void* Take(size_t size) { return Head == nullptr ? ::operator new(size) : std::exchange(Head, Head->Next); }
+  void* Take(size_t size) {
+    if (Head == nullptr) return ::operator new(size);
+    TFreeBlock* block = std::exchange(Head, Head->Next);
+    // The blocks of a whole freed program are cold by the time the next one is read: the block after
+    // this one is fetched while this one is used.
+    __builtin_prefetch(Head);
+    return block;
+  }
   void Give(void* block) { Head = new (block) TFreeBlock{Head}; }
   void Release() {
     while (Head != nullptr) ::operator delete(std::exchange(Head, Head->Next));

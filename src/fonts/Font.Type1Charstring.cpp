@@ -28,20 +28,35 @@ const char16_t* const kT1Underflow = u"Type1 Charstring Argumentstackunterlauf";
 
 // Arguments taken by the operators that only take arguments; -1 for the others.
 int32_t T1TakenArgumentCount(uint16_t code) {
+  static constexpr std::array<int8_t, 32> kSingleByte = {-1, 2, -1, 2, 1, 2, 1, 1, 6, 0, -1, -1, -1, 2, 0, -1,
+                                                          -1, -1, -1, -1, -1, 2, 1, -1, -1, -1, -1, -1, -1, -1, 4, 4};
+  if (code < kSingleByte.size()) return kSingleByte[code];
   switch (code) {
-    case kT1Hstem: case kT1Vstem: case kT1Rlineto: case kT1Rmoveto: case kT1Setcurrentpoint: case kT1Hsbw:
-      return 2;
-    case kT1Vmoveto: case kT1Hlineto: case kT1Vlineto: case kT1Hmoveto:
-      return 1;
-    case kT1Rrcurveto: case kT1Vstem3: case kT1Hstem3:
-      return 6;
-    case kT1Vhcurveto: case kT1Hvcurveto: case kT1Sbw:
-      return 4;
-    case kT1Closepath: case kT1Endchar: case kT1Dotsection:
-      return 0;
-    default:
-      return -1;
+    case kT1Setcurrentpoint: return 2;
+    case kT1Vstem3: case kT1Hstem3: return 6;
+    case kT1Sbw: return 4;
+    case kT1Dotsection: return 0;
+    default: return -1;
   }
+}
+
+// The integer that begins with byte b (32 or more), its further bytes from p on; false when the data
+// end inside it.
+bool T1ReadNumber(uint8_t b, const uint8_t*& p, const uint8_t* end, int32_t& value) {
+  if (b <= 246) {
+    value = b - 139;
+    return true;
+  }
+  if (b == 255) {
+    if (end - p < 4) return false;
+    value = static_cast<int32_t>((uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]);
+    p += 4;
+    return true;
+  }
+  if (p >= end) return false;
+  value = b <= 250 ? (b - 247) * 256 + *p + 108 : -(b - 251) * 256 - *p - 108;
+  ++p;
+  return true;
 }
 
 }  // namespace
@@ -144,39 +159,38 @@ bool TType1Charstring::LoadFromStreamInternal(const std::string& data, const TFo
   return RecLoadFromStream(data, lists, stack, list, in_seac);
 }
 
+bool TType1Charstring::TakeValues(uint16_t code, int32_t n, TType1ArgumentStack& stack, bool in_seac) {
+  if (stack.GetCount() < n) return false;
+  if (code == kT1Hsbw) FWidth = stack.GetValue(2);
+  else if (code == kT1Sbw) FWidth = stack.GetValue(3);
+  stack.ClearValues();
+  NoteOperator(code, in_seac);
+  return true;
+}
+
 bool TType1Charstring::RecLoadFromStream(const std::string& data, const TFontLists& lists, TType1ArgumentStack& stack,
                                          TType1OpList* list, bool in_seac) {
   FBytesRead += static_cast<int64_t>(data.size());
   if (FBytesRead > FReadLimit) return false;
-  size_t pos = 0;
-  const auto byte_at = [&](size_t k) { return static_cast<uint8_t>(data[pos + k]); };
-  while (pos < data.size()) {
-    const uint8_t b = byte_at(0);
-    ++pos;
+  const auto* p = reinterpret_cast<const uint8_t*>(data.data());
+  const auto* end = p + data.size();
+  while (p < end) {
+    const uint8_t b = *p++;
     if (b < 32) {
       uint16_t code = b;
       if (b == kT1Escape) {
-        if (pos >= data.size()) return false;  // the second byte is missing
-        code = static_cast<uint16_t>(kT1Dotsection + byte_at(0));
-        ++pos;
+        if (p >= end) return false;  // the second byte is missing
+        code = static_cast<uint16_t>(kT1Dotsection + *p++);
       }
-      if (!ReadOperator(code, lists, stack, list, in_seac)) return false;
+      // The operators that only take arguments are most of them: a read without nodes takes them here.
+      const int32_t taken = T1TakenArgumentCount(code);
+      const bool ok = list == nullptr && taken >= 0 ? TakeValues(code, taken, stack, in_seac)
+                                                     : ReadOperator(code, lists, stack, list, in_seac);
+      if (!ok) return false;
       continue;
     }
-    // Every form is an integer.
-    int32_t value = 0;
-    if (b <= 246) {
-      value = b - 139;
-    } else if (b == 255) {
-      if (data.size() < pos + 4) return false;
-      value = static_cast<int32_t>((uint32_t{byte_at(0)} << 24) | (uint32_t{byte_at(1)} << 16) |
-                                   (uint32_t{byte_at(2)} << 8) | byte_at(3));
-      pos += 4;
-    } else {
-      if (data.size() < pos + 1) return false;
-      value = b <= 250 ? (b - 247) * 256 + byte_at(0) + 108 : -(b - 251) * 256 - byte_at(0) - 108;
-      pos += 1;
-    }
+    int32_t value = 0;  // every form is an integer
+    if (!T1ReadNumber(b, p, end, value)) return false;
     if (list != nullptr)
       stack.Push(std::make_unique<TType1Arg>(value));
     else
@@ -206,28 +220,22 @@ void TType1Charstring::AddOp(TType1OpList* list, std::unique_ptr<TType1Op> op, u
     NoteOperator(code, in_seac);
 }
 
-bool TType1Charstring::AddCharstringOp(uint16_t code, int32_t n, TType1ArgumentStack& stack, TType1OpList* list,
-                                       bool in_seac) {
+bool TType1Charstring::AddCharstringOp(uint16_t code, int32_t n, TType1ArgumentStack& stack, TType1OpList& list) {
   if (stack.GetCount() < n) return false;
   // The width is the operator's second argument for hsbw and its third for sbw.
   const int32_t width_position = code == kT1Hsbw ? 2 : code == kT1Sbw ? 3 : 0;
-  if (list == nullptr) {
-    if (width_position > 0) FWidth = stack.GetValue(width_position);
-    stack.ClearValues();
-    NoteOperator(code, in_seac);
-    return true;
-  }
   auto op = std::make_unique<TType1Op>(code);
   stack.TakeBottom(n, *op);
   if (width_position > 0) FWidth = op->GetArgument(width_position - 1)->GetIntValue();
-  list->AddOp(std::move(op));
+  list.AddOp(std::move(op));
   return true;
 }
 
 bool TType1Charstring::ReadOperator(uint16_t code, const TFontLists& lists, TType1ArgumentStack& stack,
                                     TType1OpList* list, bool in_seac) {
   const int32_t taken = T1TakenArgumentCount(code);
-  if (taken >= 0) return AddCharstringOp(code, taken, stack, list, in_seac);
+  if (taken >= 0)
+    return list == nullptr ? TakeValues(code, taken, stack, in_seac) : AddCharstringOp(code, taken, stack, *list);
   switch (code) {
     case kT1Callsubr: return AddCallOp(lists, stack, list, in_seac);
     case kT1Return:
@@ -267,9 +275,10 @@ bool TType1Charstring::AddCallOp(const TFontLists& lists, TType1ArgumentStack& s
                                  bool in_seac) {
   if (stack.GetCount() == 0) return false;
   const int32_t index = PopInt(stack, list != nullptr);
-  if (index < 0 || index >= lists.Subrs.GetCount() || lists.Subrs.GetItem(index) == nullptr) return false;
+  const TMemoryStream* subr = index < 0 || index >= lists.Subrs.GetCount() ? nullptr : lists.Subrs.GetItem(index);
+  if (subr == nullptr) return false;
   if (++FNestedCallCount > kT1MaxNesting) return false;
-  const bool ok = RecLoadFromStream(lists.Subrs.GetItem(index)->Data(), lists, stack, list, in_seac);
+  const bool ok = RecLoadFromStream(subr->Data(), lists, stack, list, in_seac);
   --FNestedCallCount;
   AddOp(list, nullptr, kT1Callsubr, in_seac);
   return ok;

@@ -134,9 +134,11 @@ class TType1Charstring {
   bool LoadFromStreamInternal(const std::string& data, const TFontLists& lists, TType1OpList* list, bool in_seac);
   bool RecLoadFromStream(const std::string& data, const TFontLists& lists, TType1ArgumentStack& stack,
                          TType1OpList* list, bool in_seac);
+  // The values of an operator that only takes arguments, when no nodes are kept.
+  bool TakeValues(uint16_t code, int32_t n, TType1ArgumentStack& stack, bool in_seac);
   bool ReadOperator(uint16_t code, const TFontLists& lists, TType1ArgumentStack& stack, TType1OpList* list,
                     bool in_seac);
-  bool AddCharstringOp(uint16_t code, int32_t n, TType1ArgumentStack& stack, TType1OpList* list, bool in_seac);
+  bool AddCharstringOp(uint16_t code, int32_t n, TType1ArgumentStack& stack, TType1OpList& list);
   bool AddCallOp(const TFontLists& lists, TType1ArgumentStack& stack, TType1OpList* list, bool in_seac);
   void AddCallOtherOp(TType1ArgumentStack& stack, TType1OpList* list, bool in_seac);
   bool AddPopNumber(TType1ArgumentStack& stack, TType1OpList* list, bool in_seac);
@@ -165,7 +167,7 @@ class TType1Charstring {
   const std::vector<UnicodeString>* FIndexedNames = nullptr;
   const UnicodeString* FIndexedData = nullptr;
   size_t FIndexedSize = 0;
-  std::array<int32_t, 256> FStandardCodePositions{};
+  std::array<int32_t, 256> FStandardCodePositions;  // filled whole when FIndexedNames is set
 };
 
 }  // namespace vl

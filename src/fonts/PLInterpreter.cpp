@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "KV_Strings.h"
 
@@ -61,6 +62,11 @@ std::string PLDecodeStringLiteral(const std::string& token) {
     }
   }
   return out;
+}
+
+std::string PLHandOverBytes(const TPLObjectString& string) {
+  TPLObjectVMString& storage = *string.FValue;
+  return storage.FHandles == 1 ? std::exchange(storage.FString, std::string()) : storage.FString;
 }
 
 double PLConvertReal(const std::string& text) {
@@ -649,10 +655,11 @@ bool TPsInterpreter::LoadStringArray(const UnicodeString& name, std::vector<std:
   if (!top) return false;
   if (top->GetObjectType() != TPLObjectType::pltArray) return true;
   const auto& array = static_cast<const TPLObjectArray&>(*top);
+  values.reserve(static_cast<size_t>(std::max(array.FCount, 0)));
   for (int32_t i = 0; i < array.FCount; ++i) {
     TPLObject* element = nullptr;
     const bool is_string = array.Get(i, element) == TPLResult::plrSuccess && element->GetObjectType() == TPLObjectType::pltString;
-    values.push_back(is_string ? static_cast<TPLObjectString*>(element)->Bytes() : std::string());
+    values.push_back(is_string ? PLHandOverBytes(static_cast<const TPLObjectString&>(*element)) : std::string());
   }
   return true;
 }
@@ -664,12 +671,13 @@ bool TPsInterpreter::LoadNameStringDictionary(const UnicodeString& name, std::ve
   TPLObjectPtr dict = FOperandStack.Pop();
   const auto& entries = static_cast<TPLObjectDictionary&>(*dict).FValue->FList;
   values.resize(entries.size());
+  names.reserve(names.size() + entries.size());
   // The dictionary is read directly: get on each key gives the same copies.
   for (size_t i = 0; i < entries.size(); ++i) {
     const TPLObject& key = *entries[i].FKey;
     if (key.GetObjectType() == TPLObjectType::pltName) names.push_back(PLNameText(static_cast<const TPLObjectName&>(key).FValue));
     const TPLObject& value = *entries[i].FValue;
-    if (value.GetObjectType() == TPLObjectType::pltString) values[i] = static_cast<const TPLObjectString&>(value).Bytes();
+    if (value.GetObjectType() == TPLObjectType::pltString) values[i] = PLHandOverBytes(static_cast<const TPLObjectString&>(value));
   }
   return UnselectDictionary();
 }

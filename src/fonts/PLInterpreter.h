@@ -77,6 +77,7 @@ class TPLVMObject : public TType1Pooled {
 class TPLObjectVMString : public TPLVMObject {
  public:
   std::string FString;
+  int64_t FHandles = 0;  // handles ever made to it: the bytes of a string held once can be handed over
 };
 
 class TPLObjectVMArray : public TPLVMObject {
@@ -214,7 +215,12 @@ class TPLObjectOperator : public TPLObjectOf<TPLObjectOperator, TPLObjectType::p
 
 class TPLObjectString : public TPLObjectOf<TPLObjectString, TPLObjectType::pltString> {
  public:
-  explicit TPLObjectString(TPLObjectVMString* value) : FValue(value) {}
+  explicit TPLObjectString(TPLObjectVMString* value) : FValue(value) { ++FValue->FHandles; }
+  TPLObjectString(const TPLObjectString& other)
+      : TPLObjectOf(other), FLength(other.FLength), FStart(other.FStart), FValue(other.FValue) {
+    ++FValue->FHandles;
+  }
+  TPLObjectString& operator=(const TPLObjectString&) = delete;
   bool IsEqual(const TPLObject& other) const override;
   const std::string& Bytes() const { return FValue->FString; }
   int32_t FLength = 0, FStart = 0;
@@ -332,6 +338,8 @@ class TPsInterpreter {
   bool LoadNumberArray(const UnicodeString& name, std::vector<double>& values);
   bool LoadIntegerArray(const UnicodeString& name, std::vector<int32_t>& values);
   bool LoadNameArray(const UnicodeString& name, std::vector<UnicodeString>& values);
+  // The last readers of a load: a string that only one handle ever held is handed over, not copied, and
+  // the program's own is left empty.
   bool LoadStringArray(const UnicodeString& name, std::vector<std::string>& values);
   bool LoadNameStringDictionary(const UnicodeString& name, std::vector<UnicodeString>& names,
                                 std::vector<std::string>& values);

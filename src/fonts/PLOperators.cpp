@@ -47,16 +47,54 @@ namespace {
 // Keys are kept in 32 bits: their low 16 bits, all that is used, come out the same.
 constexpr uint32_t kT1KeyFactor = 52845u, kT1KeyTerm = 22719u;
 constexpr size_t kT1DecryptLanes = 8;
+constexpr size_t kT1MinLaneLength = 4;  // shorter segments cost more to set up than they save
 
 uint32_t T1NextKey(uint8_t c, uint32_t key) { return (c + key) * kT1KeyFactor + kT1KeyTerm; }
 
-uint32_t T1DecryptRange(const uint8_t* cipher, size_t begin, size_t end, uint32_t key, size_t skip, char* out) {
-  for (size_t i = begin; i < end; ++i) {
+uint32_t T1SkipRange(const uint8_t* cipher, size_t count, uint32_t key) {
+  for (size_t i = 0; i < count; ++i) key = T1NextKey(cipher[i], key);
+  return key;
+}
+
+uint32_t T1DecryptRange(const uint8_t* cipher, size_t count, uint32_t key, char* out) {
+  for (size_t i = 0; i < count; ++i) {
     const uint8_t c = cipher[i];  // read before out, which may be the same byte, is written
-    if (i >= skip) out[i - skip] = static_cast<char>(c ^ (key >> 8));
+    out[i] = static_cast<char>(c ^ (key >> 8));
     key = T1NextKey(c, key);
   }
   return key;
+}
+
+uint32_t T1FactorPower(size_t n) {
+  uint32_t result = 1, base = kT1KeyFactor;
+  for (; n > 0; n >>= 1, base *= base)
+    if (n & 1) result *= base;
+  return result;
+}
+
+// Decrypts lanes equal segments of length bytes each; returns the key after them. The keys live in
+// registers only when every lane index is a constant, hence the unrolled loops.
+uint32_t T1DecryptLanes(const uint8_t* cipher, size_t length, uint32_t key, char* out) {
+  // First the constant terms: lane l's from the bytes of the segment before it.
+  std::array<uint32_t, kT1DecryptLanes> keys{};
+  for (size_t j = 0; j < length; ++j) {
+#pragma GCC unroll 8
+    for (size_t lane = 1; lane < kT1DecryptLanes; ++lane)
+      keys[lane] = T1NextKey(cipher[(lane - 1) * length + j], keys[lane]);
+  }
+  const uint32_t factor = T1FactorPower(length);
+  keys[0] = key;
+#pragma GCC unroll 8
+  for (size_t lane = 1; lane < kT1DecryptLanes; ++lane) keys[lane] += keys[lane - 1] * factor;
+  for (size_t j = 0; j < length; ++j) {
+#pragma GCC unroll 8
+    for (size_t lane = 0; lane < kT1DecryptLanes; ++lane) {
+      const uint8_t c = cipher[lane * length + j];
+      out[lane * length + j] = static_cast<char>(c ^ (keys[lane] >> 8));
+      keys[lane] = T1NextKey(c, keys[lane]);
+    }
+  }
+  return keys[kT1DecryptLanes - 1];
 }
 
 }  // namespace
@@ -67,26 +105,17 @@ uint32_t T1DecryptRange(const uint8_t* cipher, size_t begin, size_t end, uint32_
 // side by side.
 void Type1Decrypt(std::string_view cipher, uint16_t key, size_t skip, char* out) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(cipher.data());
-  const size_t length = cipher.size() / kT1DecryptLanes;
-  if (length < 16) {
-    T1DecryptRange(bytes, 0, cipher.size(), key, skip, out);
-    return;
+  if (skip >= cipher.size()) return;
+  uint32_t running = T1SkipRange(bytes, skip, key);
+  bytes += skip;
+  const size_t size = cipher.size() - skip;
+  const size_t length = size / kT1DecryptLanes;
+  size_t done = 0;
+  if (length >= kT1MinLaneLength) {
+    running = T1DecryptLanes(bytes, length, running, out);
+    done = length * kT1DecryptLanes;
   }
-  std::array<uint32_t, kT1DecryptLanes> keys{};
-  for (size_t j = 0; j < length; ++j)
-    for (size_t lane = 0; lane + 1 < kT1DecryptLanes; ++lane) keys[lane + 1] = T1NextKey(bytes[lane * length + j], keys[lane + 1]);
-  uint32_t factor = 1;
-  for (size_t j = 0; j < length; ++j) factor *= kT1KeyFactor;
-  keys[0] = key;
-  for (size_t lane = 1; lane < kT1DecryptLanes; ++lane) keys[lane] += keys[lane - 1] * factor;
-  for (size_t j = 0; j < length; ++j)
-    for (size_t lane = 0; lane < kT1DecryptLanes; ++lane) {
-      const size_t i = lane * length + j;
-      const uint8_t c = bytes[i];
-      if (i >= skip) out[i - skip] = static_cast<char>(c ^ (keys[lane] >> 8));
-      keys[lane] = T1NextKey(c, keys[lane]);
-    }
-  T1DecryptRange(bytes, kT1DecryptLanes * length, cipher.size(), keys[kT1DecryptLanes - 1], skip, out);
+  T1DecryptRange(bytes + done, size - done, running, out + done);
 }
 
 void TPsInterpreter::AddOperator(const char* name, TPLOperatorFunction function) {
@@ -632,11 +661,21 @@ TPLResult TPsInterpreter::BuiltInFileOperator_eexec() {
 
 namespace {
 
+// A memory stream's rest is copied without filling a buffer first.
+std::string PLRemainingBytes(TStream& stream) {
+  auto* memory = dynamic_cast<TMemoryStream*>(&stream);
+  if (memory == nullptr) return ReadRemaining(stream);
+  const auto start = static_cast<size_t>(std::clamp<int64_t>(stream.GetPosition(), 0, stream.GetSize()));
+  std::string rest = memory->Data().substr(start);
+  stream.Seek(0, TSeekOrigin::soEnd);
+  return rest;
+}
+
 // The encrypted bytes from the stream's position; a hexadecimal part (four hex digits after the white
 // space) is decoded first, and source_ends gives for every byte the stream offset after its digits.
 std::string PLReadEncrypted(TStream& stream, std::vector<int64_t>& source_ends) {
   const int64_t start = stream.GetPosition();
-  std::string rest = ReadRemaining(stream);
+  std::string rest = PLRemainingBytes(stream);
   size_t first = 0;
   while (first < rest.size() && PLIsBlank(static_cast<uint8_t>(rest[first]))) ++first;
   bool hex = rest.size() >= first + 4;

@@ -1,6 +1,7 @@
 #include "PLScanner.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vl {
 
@@ -14,6 +15,20 @@ bool PLScannerIsRegular(uint8_t c) {
     default:
       return true;
   }
+}
+
+// The first CR or LF, or end. Binary data follow RD on the same line, so a line can be long; the search
+// goes by windows so that a file of CR lines alone does not search all of it for LF at every line.
+const char* PLScannerLineEnd(const char* begin, const char* end) {
+  constexpr size_t kWindow = 256;
+  for (const char* window = begin; window < end; window += kWindow) {
+    const auto n = static_cast<size_t>(std::min<ptrdiff_t>(kWindow, end - window));
+    const auto* lf = static_cast<const char*>(std::memchr(window, '\n', n));
+    const auto* cr = static_cast<const char*>(std::memchr(window, '\r', lf != nullptr ? static_cast<size_t>(lf - window) : n));
+    if (cr != nullptr) return cr;
+    if (lf != nullptr) return lf;
+  }
+  return end;
 }
 
 bool PLScannerIsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -58,12 +73,31 @@ bool PLScannerIsRadix(const std::string& s) {
 
 }  // namespace
 
-bool TPLScanner::InputAtEnd() { return FInput == nullptr || FInput->GetPosition() >= FInput->GetSize(); }
+void TPLScanner::SetInput(TStream* stream) {
+  FInput = stream;
+  FMemory = dynamic_cast<TMemoryStream*>(stream);
+}
 
-void TPLScanner::ReadLine() {
-  FBuffer.clear();
-  FNext = 0;
-  uint8_t line_end = 0;
+bool TPLScanner::InputAtEnd() {
+  if (FMemory != nullptr) return FMemory->GetPosition() >= static_cast<int64_t>(FMemory->Data().size());
+  return FInput == nullptr || FInput->GetPosition() >= FInput->GetSize();
+}
+
+void TPLScanner::ReadMemoryLine(uint8_t& line_end) {
+  const std::string& data = FMemory->Data();
+  const auto start = static_cast<size_t>(std::min<int64_t>(FMemory->GetPosition(), static_cast<int64_t>(data.size())));
+  const char* begin = data.data() + start;
+  const char* end = data.data() + data.size();
+  const char* stop = PLScannerLineEnd(begin, end);
+  FBuffer.assign(reinterpret_cast<const uint8_t*>(begin), reinterpret_cast<const uint8_t*>(stop));
+  if (stop != end) {
+    line_end = static_cast<uint8_t>(*stop);
+    ++stop;
+  }
+  FMemory->SetPosition(stop - data.data());
+}
+
+void TPLScanner::ReadStreamLine(uint8_t& line_end) {
   char chunk[256];  // lines are short: a larger read is copied and given back for every line
   for (;;) {
     const int64_t got = FInput->Read(chunk, sizeof chunk);
@@ -71,13 +105,23 @@ void TPLScanner::ReadLine() {
     const char* begin = chunk;
     const char* end = chunk + got;
     const char* stop = std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
-    FBuffer.insert(FBuffer.end(), begin, stop);
+    FBuffer.insert(FBuffer.end(), reinterpret_cast<const uint8_t*>(begin), reinterpret_cast<const uint8_t*>(stop));
     if (stop != end) {
       line_end = static_cast<uint8_t>(*stop);
       FInput->Seek(-(end - stop - 1), TSeekOrigin::soCurrent);
       break;
     }
   }
+}
+
+void TPLScanner::ReadLine() {
+  FBuffer.clear();
+  FNext = 0;
+  uint8_t line_end = 0;
+  if (FMemory != nullptr)
+    ReadMemoryLine(line_end);
+  else
+    ReadStreamLine(line_end);
   FLineLength = static_cast<int64_t>(FBuffer.size());
   if (InputAtEnd()) line_end = 0;
   FBuffer.push_back(line_end);
@@ -189,15 +233,10 @@ int32_t TPLScanner::ScanNormal(bool& token) {
       return ScanComment();
     }
     case '/': {
+      const size_t end = RegularRunEnd();
+      CountMatchEntries(static_cast<int32_t>(end - FNext));
       FText = "/";
-      for (uint8_t n = get_char();; n = get_char()) {
-        if (!PLScannerIsRegular(n)) {
-          unget_char(n);
-          break;
-        }
-        CountMatchEntries(1);
-        FText.push_back(static_cast<char>(n));
-      }
+      TakeRun(end);
       return plTokenLiteralName;
     }
     default:
@@ -207,16 +246,27 @@ int32_t TPLScanner::ScanNormal(bool& token) {
   }
 }
 
+// A character just handed out was in the buffer, and the buffer ends in a line end or 0: the run of
+// regular characters after it lies within the buffer.
+size_t TPLScanner::RegularRunEnd() const {
+  size_t end = FNext;
+  while (PLScannerIsRegular(FBuffer[end])) ++end;
+  return end;
+}
+
+void TPLScanner::TakeRun(size_t end) {
+  FText.append(reinterpret_cast<const char*>(FBuffer.data()) + FNext, end - FNext);
+  FColumn += static_cast<int64_t>(end - FNext);
+  FNext = end;
+}
+
 int32_t TPLScanner::ScanRegular(uint8_t first) {
+  const size_t end = RegularRunEnd();
+  int32_t entries = 0;
+  for (size_t i = FNext; i < end; ++i) entries += FBuffer[i] >= '0' && FBuffer[i] <= '9' ? 3 : 1;
+  CountMatchEntries(entries);
   FText.assign(1, static_cast<char>(first));
-  for (uint8_t n = get_char();; n = get_char()) {
-    if (!PLScannerIsRegular(n)) {
-      unget_char(n);
-      break;
-    }
-    CountMatchEntries(n >= '0' && n <= '9' ? 3 : 1);
-    FText.push_back(static_cast<char>(n));
-  }
+  TakeRun(end);
   if (PLScannerIsInteger(FText)) return plTokenInteger;
   if (PLScannerIsReal(FText)) return plTokenReal;
   if (PLScannerIsRadix(FText)) return plTokenRadix;

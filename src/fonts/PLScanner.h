@@ -36,7 +36,7 @@ class TPLScanner {
   // Returns a TPLToken; the text stays in GetText() until the next call.
   int32_t yylex();
   const std::string& GetText() const { return FText; }
-  void SetInput(TStream* stream) { FInput = stream; }
+  void SetInput(TStream* stream);
   TStream* GetInput() const { return FInput; }
   void yySetInitialState();
   // Moves the stream to the first byte not handed out yet, skips one LF, CR or space, and resets.
@@ -50,15 +50,20 @@ class TPLScanner {
   uint8_t get_char();
   void unget_char(uint8_t c);
   void ReadLine();
+  void ReadMemoryLine(uint8_t& line_end);
+  void ReadStreamLine(uint8_t& line_end);
   void CountMatchEntries(int32_t entries);
   bool InputAtEnd();
   int32_t ScanNormal(bool& token);
+  size_t RegularRunEnd() const;
+  void TakeRun(size_t end);
   int32_t ScanRegular(uint8_t first);
   int32_t ScanString();
   int32_t ScanComment();
   int32_t EndOfInput();
 
   TStream* FInput = nullptr;
+  TMemoryStream* FMemory = nullptr;  // the input when it is one: its lines are found in place
   std::vector<uint8_t> FBuffer;  // the line and its end (0 at the input's end); holds a line of any length
   size_t FNext = 0;              // the first byte of FBuffer not handed out
   int64_t FLineLength = 0;

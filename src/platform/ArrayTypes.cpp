@@ -59,20 +59,20 @@ template class TNumberArray<int32_t>;
 
 void TStreamArray::SetCount(int32_t count) {
   CheckCount(count);
-  Clear();
-  if (count > 0) FItems = std::make_unique<TMemoryStream[]>(static_cast<size_t>(count));
-  FCount = count;
+  FItems.clear();
+  FItems.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) FItems.push_back(std::make_unique<TMemoryStream>());
 }
 
 TMemoryStream* TStreamArray::GetItem(int32_t index) const {
-  CheckIndex(index, static_cast<size_t>(FCount));
-  return &FItems[static_cast<size_t>(index)];
+  CheckIndex(index, FItems.size());
+  return FItems[static_cast<size_t>(index)].get();
 }
 
 void TStreamArray::Assign(const TStreamArray& source) {
   if (&source == this) return;
   SetCount(source.GetCount());
-  for (int32_t i = 0; i < GetCount(); ++i) FItems[static_cast<size_t>(i)].CopyFrom(*source.GetItem(i), 0);
+  for (int32_t i = 0; i < GetCount(); ++i) FItems[static_cast<size_t>(i)]->CopyFrom(*source.GetItem(i), 0);
 }
 
 }  // namespace vl

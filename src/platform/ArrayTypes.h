@@ -58,11 +58,8 @@ class TIntArray : public TNumberArray<int32_t> {
 
 class TStreamArray {
  public:
-  void Clear() {
-    FItems.reset();
-    FCount = 0;
-  }
-  int32_t GetCount() const { return FCount; }
+  void Clear() { FItems.clear(); }
+  int32_t GetCount() const { return static_cast<int32_t>(FItems.size()); }
   // Frees the streams held and holds count new, empty ones.
   void SetCount(int32_t count);
   // The stream stays owned by the array.
@@ -71,9 +68,9 @@ class TStreamArray {
   void Assign(const TStreamArray& source);
 
  private:
-  // One block for all streams: fonts hold thousands of short charstrings and subroutines.
-  std::unique_ptr<TMemoryStream[]> FItems;
-  int32_t FCount = 0;
+  // Each stream on its own: one block for a font's thousands of them is large enough that freeing it
+  // returns it to the system, and the next font faults every page of it in again.
+  std::vector<std::unique_ptr<TMemoryStream>> FItems;
 };
 
 }  // namespace vl

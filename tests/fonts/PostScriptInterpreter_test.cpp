@@ -256,6 +256,22 @@ TEST(PsInterpreter, ResultReaders) {
   EXPECT_FALSE(ps.GetIntegerValue(u"Missing", value, 3));
 }
 
+// The readers hand a string over instead of copying it; one that a program keeps in several places
+// still reaches every one of them.
+TEST(PsInterpreter, SharedStringsReachEveryReader) {
+  TPsInterpreter ps;
+  RunProgramText(ps, "/Subrs 3 array def Subrs 0 (ab) put Subrs 1 Subrs 0 get put Subrs 2 (c) put "
+                     "/CharStrings 2 dict def CharStrings /x Subrs 0 get put CharStrings /y (d) put");
+  std::vector<std::string> subrs;
+  EXPECT_TRUE(ps.LoadStringArray(u"Subrs", subrs));
+  EXPECT_EQ(subrs, (std::vector<std::string>{"ab", "ab", "c"}));
+  std::vector<UnicodeString> names;
+  std::vector<std::string> charstrings;
+  EXPECT_TRUE(ps.LoadNameStringDictionary(u"CharStrings", names, charstrings));
+  EXPECT_EQ(names, (std::vector<UnicodeString>{u"x", u"y"}));
+  EXPECT_EQ(charstrings, (std::vector<std::string>{"ab", "d"}));
+}
+
 namespace {
 
 TType1FontProgram LoadProgram(const std::string& bytes) {
