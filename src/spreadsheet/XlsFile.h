@@ -14,6 +14,7 @@
 #include "WbApplyFormat.h"
 #include "SheetInfo.h"
 #include "Workbook.h"
+#include "UXlsEscher.h"
 
 namespace vl::xls {
 
@@ -286,6 +287,60 @@ class TXlsFile : public TExcelFile {
                    bool clear_formats);
   void MoveRange(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col, int32_t insert_mode,
                  bool arrange_other_sheets = false);
+
+  // Form controls, object order and rendering. Objects 1-based on the active sheet; anchors 1-based.
+  TCellAddress GetObjectLinkedCell(int32_t index, const UnicodeString& path) const;
+  void SetObjectLinkedCell(int32_t index, const UnicodeString& path, const TCellAddress& cell);
+  // An empty value without a linked cell, or when it names a sheet that does not exist.
+  TCellValue GetLinkedValue(int32_t index, const UnicodeString& path, bool& has_link) const;
+  // Without store the linked cell is emptied; its format stays.
+  void SetLinkedValue(int32_t index, const UnicodeString& path, bool store, const TCellValue& value);
+  TCellAddressRange GetObjectInputRange(int32_t index, const UnicodeString& path) const;
+  void SetObjectInputRange(int32_t index, const UnicodeString& path, const TCellAddressRange& range);
+  TSpinProperties GetObjectSpinProperties(int32_t index, const UnicodeString& path) const;
+  void SetObjectSpinProperties(int32_t index, const UnicodeString& path, const TSpinProperties& properties);
+  // The linked cell decides when it can; else the state the control stores.
+  TCheckboxState GetCheckboxState(int32_t index, const UnicodeString& path) const;
+  void SetCheckboxState(int32_t index, const UnicodeString& path, TCheckboxState state);
+  bool GetRadioButtonState(int32_t index, const UnicodeString& path) const;
+  void SetRadioButtonState(int32_t index, const UnicodeString& path, bool selected);
+  int32_t GetObjectSelection(int32_t index, const UnicodeString& path) const;
+  void SetObjectSelection(int32_t index, const UnicodeString& path, int32_t selected);
+  int32_t GetObjectSpinValue(int32_t index, const UnicodeString& path) const;
+  void SetObjectSpinValue(int32_t index, const UnicodeString& path, int32_t value);
+  // Each gives the new object's index; feParamNull for a null anchor, before the open-file check.
+  int32_t AddCheckbox(const TClientAnchor* anchor, const TRichString& text, TCheckboxState state,
+                      const TCellAddress& linked_cell, const UnicodeString& name);
+  int32_t AddRadioButton(const TClientAnchor* anchor, const TRichString& text, const UnicodeString& name);
+  int32_t AddGroupBox(const TClientAnchor* anchor, const TRichString& text, const UnicodeString& name);
+  int32_t AddComboBox(const TClientAnchor* anchor, const UnicodeString& name, const TCellAddress& linked_cell,
+                      const TCellAddressRange& input_range, int32_t selected);
+  int32_t AddListBox(const TClientAnchor* anchor, const UnicodeString& name, const TCellAddress& linked_cell,
+                     const TCellAddressRange& input_range, int32_t selection_type, int32_t selected);
+  // Not printed.
+  int32_t AddButton(const TClientAnchor* anchor, const TRichString& text, const UnicodeString& name);
+  int32_t AddLabel(const TClientAnchor* anchor, const TRichString& text, const UnicodeString& name);
+  int32_t AddSpinner(const TClientAnchor* anchor, const UnicodeString& name, const TCellAddress& linked_cell,
+                     const TSpinProperties& spin);
+  int32_t AddScrollBar(const TClientAnchor* anchor, const UnicodeString& name, const TCellAddress& linked_cell,
+                       const TSpinProperties& spin);
+  void SendToBack(int32_t index);
+  void BringToFront(int32_t index);
+  void SendForward(int32_t index);
+  void SendBack(int32_t index);
+  // Checked here and handed to the render factory, whose stand-in raises.
+  void RenderObject(int32_t index);
+  void RenderCells(int32_t row1, int32_t col1, int32_t row2, int32_t col2);
+  void CellRangeDimensions(int32_t row1, int32_t col1, int32_t row2, int32_t col2);
+  void RenderObjectAsSVG(int32_t index);
+
+ private:
+  TMsObj* ControlObj(int32_t index, const UnicodeString& path) const;
+  int32_t AddControl(const TClientAnchor* anchor, TFormControl control);
+  int32_t LinkedSheet(const TCellAddress& cell) const;
+  void LinkSpinControl(int32_t index, const TCellAddress& linked_cell, const TSpinProperties& spin);
+  void LinkListControl(int32_t index, const TCellAddress& linked_cell, const TCellAddressRange& input_range,
+                       int32_t selected);
 
  protected:
   // The package writers over the stream; a test may fail here.
