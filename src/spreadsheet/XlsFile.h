@@ -2,6 +2,7 @@
 // The workbook object: owns the workbook model, creates new workbooks of every generation, opens and
 // saves by format or file-name extension, and carries the file-level state the model does not hold.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "SheetInfo.h"
 #include "Workbook.h"
 #include "UXlsEscher.h"
+#include "DataValidationList.h"
+#include "HLinkList.h"
 
 namespace vl::xls {
 
@@ -341,6 +344,71 @@ class TXlsFile : public TExcelFile {
   void LinkSpinControl(int32_t index, const TCellAddress& linked_cell, const TSpinProperties& spin);
   void LinkListControl(int32_t index, const TCellAddress& linked_cell, const TCellAddressRange& input_range,
                        int32_t selected);
+
+ public:
+  // Data validations, hyperlinks, outline and subtotals of the active sheet; rows, columns and indexes
+  // 1-based. Validation formulas are kept as texts.
+  void ClearDataValidation();
+  void ClearDataValidation(const TXlsCellRange& range);
+  void AddDataValidation(const TXlsCellRange& range, const TDataValidationInfo& info);
+  // An empty info and an unset range when no rule holds the cell.
+  void GetDataValidation(int32_t row, int32_t col, TDataValidationInfo& info, TXlsCellRange& range) const;
+  int32_t Get_DataValidationCount() const;
+  TDataValidationInfo GetDataValidationInfo(int32_t index) const;
+  std::vector<TXlsCellRange> GetDataValidationRanges(int32_t index) const;
+  int32_t Get_HyperLinkCount() const;
+  THyperLink GetHyperLink(int32_t index) const;
+  void SetHyperLink(int32_t index, const THyperLink& link);
+  TXlsCellRange GetHyperLinkCellRange(int32_t index) const;
+  void SetHyperLinkCellRange(int32_t index, const TXlsCellRange& range);
+  void AddHyperLink(const TXlsCellRange& range, const THyperLink& link);
+  void DeleteHyperLink(int32_t index);
+  // The range grown to the merged areas at its corners, 0-based.
+  TXlsCellRange ExpandAndDecRange(const TXlsCellRange& range) const;
+  int32_t GetRowOutlineLevel(int32_t row) const;
+  int32_t GetColOutlineLevel(int32_t col) const;
+  // Levels 0 to 7 ("OutlineLevel").
+  void SetRowOutlineLevel(int32_t first_row, int32_t last_row, int32_t level);
+  void SetColOutlineLevel(int32_t first_col, int32_t last_col, int32_t level);
+  // Shows levels below `level` (1 to 8); the state marks the nodes: 0 unchanged, 1 collapsed, 2 expanded.
+  void CollapseOutlineRows(int32_t level, int32_t state, int32_t first_row, int32_t last_row);
+  void CollapseOutlineCols(int32_t level, int32_t state, int32_t first_col, int32_t last_col);
+  bool IsOutlineNodeRow(int32_t row) const;
+  bool IsOutlineNodeCol(int32_t col) const;
+  // A node whose detail is all hidden; one without detail counts as collapsed.
+  bool IsOutlineNodeCollapsedRow(int32_t row) const;
+  bool IsOutlineNodeCollapsedCol(int32_t col) const;
+  void CollapseOutlineNodeRow(int32_t row, bool collapse);
+  void CollapseOutlineNodeCol(int32_t col, bool collapse);
+  using TSubtotalFormatFunction = std::function<TWbFormat(const TWbFormat&, const TCellValue&)>;
+  using TGrandtotalFormatFunction = std::function<TWbFormat(const TWbFormat&)>;
+  using TSubtotalCaptionFunction = std::function<UnicodeString(const TCellValue&)>;
+  struct TSubtotalFormats {
+    TSubtotalFormatFunction Row, Caption, Value;
+    TGrandtotalFormatFunction GrandRow, GrandCaption, GrandValue;
+  };
+  // A subtotal row after each group of equal values in the group-by column, with "=Subtotal(...)"
+  // formulas; an unset range is the used sheet. Stops at the first empty group-by cell.
+  void Subtotal(const TXlsCellRange& range, int32_t group_by_col, int32_t function, const std::vector<int32_t>& total_cols,
+                const TSubtotalCaptionFunction& caption, const UnicodeString& grand_total_caption,
+                const TSubtotalFormats& formats = {});
+  // The cell's visible format with the style bits added to its font, passed through the function.
+  TWbFormat GetSubtotalFormat(int32_t row, int32_t col, const TSubtotalFormatFunction& function, uint16_t style) const;
+  TWbFormat GetGrandtotalFormat(int32_t row, int32_t col, const TGrandtotalFormatFunction& function, uint16_t style) const;
+
+ private:
+  int32_t OutlineLevel(bool cols, int32_t position) const;
+  bool SummaryAfterDetail(bool cols) const;
+  bool IsOutlineNode(bool cols, int32_t position) const;
+  bool IsOutlineNodeCollapsed(bool cols, int32_t position) const;
+  void CollapseOutline(bool cols, int32_t level, int32_t state, int32_t first, int32_t last);
+  void CollapseOutlineNode(bool cols, int32_t position, bool collapse);
+  void CollapseOutlineLine(bool cols, int32_t position, int32_t level, int32_t state);
+  void ExpandGroup(bool cols, bool summary_after, bool make_visible, int32_t& position, int32_t level);
+  void SetOutlineLineVisible(bool cols, int32_t position, bool clear_collapsed);
+  // One subtotal or grand-total row inserted at the 1-based row.
+  void InsertSubtotalRow(int32_t row);
+  void WriteTextFormula(int32_t row, int32_t col, const UnicodeString& text, const TWbFormat& format);
 
  protected:
   // The package writers over the stream; a test may fail here.
