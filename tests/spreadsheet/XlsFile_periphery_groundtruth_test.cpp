@@ -184,6 +184,12 @@ TEST(XlsFilePeripheryReferences, groundtruth_controls_validations_links_and_outl
   TXlsFile xls_book(true);
   xls_book.NewFile(2, TExcelFileFormat::v2003);
   AddLinksAndControls(xls_book);
+  // BIFF8 keeps only rules without formulas while no parser exists.
+  TDataValidationInfo note;
+  note.ShowInputBox = true;
+  note.InputBoxCaption = u"Note";
+  note.InputBoxText = u"Any value";
+  xls_book.AddDataValidation(Range(2, 3, 5, 3), note);
   AddTotals(xls_book, false);
   const fs::path xls_file = dir / "periphery.xls";
   xls_book.Save(UTF8ToString(xls_file.string()));
@@ -196,7 +202,7 @@ TEST(XlsFilePeripheryReferences, groundtruth_controls_validations_links_and_outl
         {{Bytes(xlsx_file), "xlsx", "ods"}, {Bytes(xls_file), "xls", "ods"}});
     ASSERT_EQ(ods.size(), 2u);
     Compare("ods of xlsx", OdsExpected(2), Read("ods", ods[0]), agree, total);
-    Compare("ods of xls", OdsExpected(0), Read("ods", ods[1]), agree, total);
+    Compare("ods of xls", OdsExpected(1), Read("ods", ods[1]), agree, total);
   } else {
     std::printf("LibreOffice absent: no .ods checks\n");
   }
