@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "TextFormulaRecord.h"
 #include "WbMessages.h"
 
 namespace vl::xls {
@@ -29,8 +30,11 @@ class TNoFormulaEngine : public IFormulaEngine {
   TFormulaTokens Parse(const UnicodeString& text, int32_t, int32_t) const override {
     XlsMessages::ThrowException(XlsErr::xeInvalidFormula, {text});
   }
-  std::unique_ptr<TFormulaRecord> CreateFormulaRecord(int32_t, int32_t, TFormulaTokens, const TSingleFormulaValue&,
-                                                      bool) const override {
+  // Only the texts the workbook object writes itself.
+  std::unique_ptr<TFormulaRecord> CreateFormulaRecord(int32_t, int32_t, TFormulaTokens tokens,
+                                                      const TSingleFormulaValue&, bool dates1904) const override {
+    if (TTextFormulaRecord::IsTextFormula(tokens))
+      return std::make_unique<TTextFormulaRecord>(tokens.front().Text, dates1904);
     XlsMessages::ThrowException(XlsErr::xeInvalidFormula, {UnicodeString()});
   }
 };

@@ -2,6 +2,7 @@
 // The workbook object: owns the workbook model, creates new workbooks of every generation, opens and
 // saves by format or file-name extension, and carries the file-level state the model does not hold.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,9 @@
 #include "WbApplyFormat.h"
 #include "SheetInfo.h"
 #include "Workbook.h"
+#include "UXlsEscher.h"
+#include "DataValidationList.h"
+#include "HLinkList.h"
 
 namespace vl::xls {
 
@@ -286,6 +290,125 @@ class TXlsFile : public TExcelFile {
                    bool clear_formats);
   void MoveRange(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col, int32_t insert_mode,
                  bool arrange_other_sheets = false);
+
+  // Form controls, object order and rendering. Objects 1-based on the active sheet; anchors 1-based.
+  TCellAddress GetObjectLinkedCell(int32_t index, const UnicodeString& path) const;
+  void SetObjectLinkedCell(int32_t index, const UnicodeString& path, const TCellAddress& cell);
+  // An empty value without a linked cell, or when it names a sheet that does not exist.
+  TCellValue GetLinkedValue(int32_t index, const UnicodeString& path, bool& has_link) const;
+  // Without store the linked cell is emptied; its format stays.
+  void SetLinkedValue(int32_t index, const UnicodeString& path, bool store, const TCellValue& value);
+  TCellAddressRange GetObjectInputRange(int32_t index, const UnicodeString& path) const;
+  void SetObjectInputRange(int32_t index, const UnicodeString& path, const TCellAddressRange& range);
+  TSpinProperties GetObjectSpinProperties(int32_t index, const UnicodeString& path) const;
+  void SetObjectSpinProperties(int32_t index, const UnicodeString& path, const TSpinProperties& properties);
+  // The linked cell decides when it can; else the state the control stores.
+  TCheckboxState GetCheckboxState(int32_t index, const UnicodeString& path) const;
+  void SetCheckboxState(int32_t index, const UnicodeString& path, TCheckboxState state);
+  bool GetRadioButtonState(int32_t index, const UnicodeString& path) const;
+  void SetRadioButtonState(int32_t index, const UnicodeString& path, bool selected);
+  int32_t GetObjectSelection(int32_t index, const UnicodeString& path) const;
+  void SetObjectSelection(int32_t index, const UnicodeString& path, int32_t selected);
+  int32_t GetObjectSpinValue(int32_t index, const UnicodeString& path) const;
+  void SetObjectSpinValue(int32_t index, const UnicodeString& path, int32_t value);
+  // Each gives the new object's index; feParamNull for a null anchor, before the open-file check.
+  int32_t AddCheckbox(const TClientAnchor* anchor, const TRichString& text, TCheckboxState state,
+                      const TCellAddress& linked_cell, const UnicodeString& name);
+  int32_t AddRadioButton(const TClientAnchor* anchor, const TRichString& text, const UnicodeString& name);
+  int32_t AddGroupBox(const TClientAnchor* anchor, const TRichString& text, const UnicodeString& name);
+  int32_t AddComboBox(const TClientAnchor* anchor, const UnicodeString& name, const TCellAddress& linked_cell,
+                      const TCellAddressRange& input_range, int32_t selected);
+  int32_t AddListBox(const TClientAnchor* anchor, const UnicodeString& name, const TCellAddress& linked_cell,
+                     const TCellAddressRange& input_range, int32_t selection_type, int32_t selected);
+  // Not printed.
+  int32_t AddButton(const TClientAnchor* anchor, const TRichString& text, const UnicodeString& name);
+  int32_t AddLabel(const TClientAnchor* anchor, const TRichString& text, const UnicodeString& name);
+  int32_t AddSpinner(const TClientAnchor* anchor, const UnicodeString& name, const TCellAddress& linked_cell,
+                     const TSpinProperties& spin);
+  int32_t AddScrollBar(const TClientAnchor* anchor, const UnicodeString& name, const TCellAddress& linked_cell,
+                       const TSpinProperties& spin);
+  void SendToBack(int32_t index);
+  void BringToFront(int32_t index);
+  void SendForward(int32_t index);
+  void SendBack(int32_t index);
+  // Checked here and handed to the render factory, whose stand-in raises.
+  void RenderObject(int32_t index);
+  void RenderCells(int32_t row1, int32_t col1, int32_t row2, int32_t col2);
+  void CellRangeDimensions(int32_t row1, int32_t col1, int32_t row2, int32_t col2);
+  void RenderObjectAsSVG(int32_t index);
+
+ private:
+  TMsObj* ControlObj(int32_t index, const UnicodeString& path) const;
+  int32_t AddControl(const TClientAnchor* anchor, TFormControl control);
+  int32_t LinkedSheet(const TCellAddress& cell) const;
+  void LinkSpinControl(int32_t index, const TCellAddress& linked_cell, const TSpinProperties& spin);
+  void LinkListControl(int32_t index, const TCellAddress& linked_cell, const TCellAddressRange& input_range,
+                       int32_t selected);
+
+ public:
+  // Data validations, hyperlinks, outline and subtotals of the active sheet; rows, columns and indexes
+  // 1-based. Validation formulas are kept as texts.
+  void ClearDataValidation();
+  void ClearDataValidation(const TXlsCellRange& range);
+  void AddDataValidation(const TXlsCellRange& range, const TDataValidationInfo& info);
+  // An empty info and an unset range when no rule holds the cell.
+  void GetDataValidation(int32_t row, int32_t col, TDataValidationInfo& info, TXlsCellRange& range) const;
+  int32_t Get_DataValidationCount() const;
+  TDataValidationInfo GetDataValidationInfo(int32_t index) const;
+  std::vector<TXlsCellRange> GetDataValidationRanges(int32_t index) const;
+  int32_t Get_HyperLinkCount() const;
+  THyperLink GetHyperLink(int32_t index) const;
+  void SetHyperLink(int32_t index, const THyperLink& link);
+  TXlsCellRange GetHyperLinkCellRange(int32_t index) const;
+  void SetHyperLinkCellRange(int32_t index, const TXlsCellRange& range);
+  void AddHyperLink(const TXlsCellRange& range, const THyperLink& link);
+  void DeleteHyperLink(int32_t index);
+  // The range grown to the merged areas at its corners, 0-based.
+  TXlsCellRange ExpandAndDecRange(const TXlsCellRange& range) const;
+  int32_t GetRowOutlineLevel(int32_t row) const;
+  int32_t GetColOutlineLevel(int32_t col) const;
+  // Levels 0 to 7 ("OutlineLevel").
+  void SetRowOutlineLevel(int32_t first_row, int32_t last_row, int32_t level);
+  void SetColOutlineLevel(int32_t first_col, int32_t last_col, int32_t level);
+  // Shows levels below `level` (1 to 8); the state marks the nodes: 0 unchanged, 1 collapsed, 2 expanded.
+  void CollapseOutlineRows(int32_t level, int32_t state, int32_t first_row, int32_t last_row);
+  void CollapseOutlineCols(int32_t level, int32_t state, int32_t first_col, int32_t last_col);
+  bool IsOutlineNodeRow(int32_t row) const;
+  bool IsOutlineNodeCol(int32_t col) const;
+  // A node whose detail is all hidden; one without detail counts as collapsed.
+  bool IsOutlineNodeCollapsedRow(int32_t row) const;
+  bool IsOutlineNodeCollapsedCol(int32_t col) const;
+  void CollapseOutlineNodeRow(int32_t row, bool collapse);
+  void CollapseOutlineNodeCol(int32_t col, bool collapse);
+  using TSubtotalFormatFunction = std::function<TWbFormat(const TWbFormat&, const TCellValue&)>;
+  using TGrandtotalFormatFunction = std::function<TWbFormat(const TWbFormat&)>;
+  using TSubtotalCaptionFunction = std::function<UnicodeString(const TCellValue&)>;
+  struct TSubtotalFormats {
+    TSubtotalFormatFunction Row, Caption, Value;
+    TGrandtotalFormatFunction GrandRow, GrandCaption, GrandValue;
+  };
+  // A subtotal row after each group of equal values in the group-by column, with "=Subtotal(...)"
+  // formulas; an unset range is the used sheet. Stops at the first empty group-by cell.
+  void Subtotal(const TXlsCellRange& range, int32_t group_by_col, int32_t function, const std::vector<int32_t>& total_cols,
+                const TSubtotalCaptionFunction& caption, const UnicodeString& grand_total_caption,
+                const TSubtotalFormats& formats = {});
+  // The cell's visible format with the style bits added to its font, passed through the function.
+  TWbFormat GetSubtotalFormat(int32_t row, int32_t col, const TSubtotalFormatFunction& function, uint16_t style) const;
+  TWbFormat GetGrandtotalFormat(int32_t row, int32_t col, const TGrandtotalFormatFunction& function, uint16_t style) const;
+
+ private:
+  int32_t OutlineLevel(bool cols, int32_t position) const;
+  bool SummaryAfterDetail(bool cols) const;
+  bool IsOutlineNode(bool cols, int32_t position) const;
+  bool IsOutlineNodeCollapsed(bool cols, int32_t position) const;
+  void CollapseOutline(bool cols, int32_t level, int32_t state, int32_t first, int32_t last);
+  void CollapseOutlineNode(bool cols, int32_t position, bool collapse);
+  void CollapseOutlineLine(bool cols, int32_t position, int32_t level, int32_t state);
+  void ExpandGroup(bool cols, bool summary_after, bool make_visible, int32_t& position, int32_t level);
+  void SetOutlineLineVisible(bool cols, int32_t position, bool clear_collapsed);
+  // One subtotal or grand-total row inserted at the 1-based row.
+  void InsertSubtotalRow(int32_t row);
+  void WriteTextFormula(int32_t row, int32_t col, const UnicodeString& text, const TWbFormat& format);
 
  protected:
   // The package writers over the stream; a test may fail here.

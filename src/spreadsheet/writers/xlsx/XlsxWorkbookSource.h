@@ -140,6 +140,10 @@ class TXlsxWorkbookSource : public IXlsxWorkbookSource {
   // The sheet drawing's objects, made anew on each call as the drawing objects are; none without objects.
   // Comments are not among them.
   const TXlsxSheetLegacy* SheetLegacy(int32_t sheet) const override;
+  // The sheet's hyperlinks; made anew on each call.
+  const TXlsxSheetExtras* SheetExtras(int32_t sheet) const override;
+  // The sheet's data validations; made anew on each call.
+  const TXlsxSheetPeriphery* SheetPeriphery(int32_t sheet) const override;
 
  private:
   // The group's store with its pictures numbered for the save.
@@ -154,6 +158,9 @@ class TXlsxWorkbookSource : public IXlsxWorkbookSource {
   std::unique_ptr<TXlsxModelDrawingValues> drawing_values_;
   mutable std::map<int32_t, std::vector<std::unique_ptr<TXlsxModelDrawingObject>>> drawing_objects_;
   mutable std::map<int32_t, std::unique_ptr<TXlsxSheetLegacy>> legacy_;
+  mutable std::map<int32_t, std::unique_ptr<TXlsxSheetExtras>> extras_;
+  mutable std::map<int32_t, std::unique_ptr<TXlsxSheetPeriphery>> periphery_;
+  mutable std::map<int32_t, std::unique_ptr<IXlsxDataValidations>> validations_;
 };
 
 }  // namespace vl::xls
