@@ -15,6 +15,7 @@
 namespace vl::xls {
 
 class TWorkbook;
+class TSheet;
 struct TWorkbookFileSettings;
 class TEscherBStoreRecord;
 class IXlsxDrawingObject;
@@ -128,9 +129,14 @@ class TXlsxWorkbookSource : public IXlsxWorkbookSource {
   UnicodeString FileName() const override { return file_name_; }
   // A sheet whose auto-filter covers at least one column.
   bool SheetHasAutoFilter(int32_t sheet) const override;
-  TFileProps* FileProps() const override { return &file_props_; }
-  // The image of a new workbook, made with the source.
-  const RawByteString* EmptyWorkbookImage() const override { return &image_; }
+  TFileProps* FileProps() const override { return props_ ? props_ : &file_props_; }
+  // The image of a new workbook, made with the source, unless the workbook's own is used.
+  const RawByteString* EmptyWorkbookImage() const override { return own_image_ ? own_image_ : &image_; }
+  // The workbook's properties and image, which must outlive the source.
+  void UseDocumentProperties(TFileProps& props, const RawByteString& image) {
+    props_ = &props;
+    own_image_ = &image;
+  }
   // Builds both groups from the image when absent, then stores the value.
   void SetStandardProperty(TPropertyId id, const UnicodeString& value);
   // Numbers the store's pictures for the save.
@@ -140,6 +146,8 @@ class TXlsxWorkbookSource : public IXlsxWorkbookSource {
   // The sheet drawing's objects, made anew on each call as the drawing objects are; none without objects.
   // Comments are not among them.
   const TXlsxSheetLegacy* SheetLegacy(int32_t sheet) const override;
+  // Made anew on each call, valid until the next call for the sheet.
+  const TXlsxSheetExtras* SheetExtras(int32_t sheet) const override;
 
  private:
   // The group's store with its pictures numbered for the save.
@@ -151,9 +159,15 @@ class TXlsxWorkbookSource : public IXlsxWorkbookSource {
   UnicodeString file_name_;
   mutable TFileProps file_props_;
   RawByteString image_;
+  TFileProps* props_ = nullptr;
+  const RawByteString* own_image_ = nullptr;
   std::unique_ptr<TXlsxModelDrawingValues> drawing_values_;
   mutable std::map<int32_t, std::vector<std::unique_ptr<TXlsxModelDrawingObject>>> drawing_objects_;
   mutable std::map<int32_t, std::unique_ptr<TXlsxSheetLegacy>> legacy_;
+  mutable std::map<int32_t, TXlsxSheetExtras> extras_;
 };
+
+// The records of a model sheet that the sheet part writes from its extras.
+TXlsxSheetExtras ModelSheetExtras(const TSheet& sheet);
 
 }  // namespace vl::xls
