@@ -1,5 +1,7 @@
 // Standard and custom document properties, read from the file properties or from the property sets of
 // the other streams, and the removal of those sets.
+#include <algorithm>
+
 #include "OtherStreamsImage.h"
 #include "XlsFile.h"
 
@@ -121,9 +123,15 @@ TDocumentCustomProperty TXlsFile::GetCustomProperty(const UnicodeString& name) c
 }
 
 void TXlsFile::SetCustomProperty(const UnicodeString& name, TDocumentCustomPropertyType kind,
-                                 const UnicodeString& value, int32_t pid) {
+                                 const UnicodeString& value) {
   if (!file_props_.CustomProps) file_props_.CustomProps = std::make_unique<TCustomFileProps>();
-  file_props_.CustomProps->SetProperty(name, kind, value, pid);
+  TCustomFileProps& props = *file_props_.CustomProps;
+  int32_t pid = props.GetProperty(name).PId;
+  if (pid < 2) {
+    pid = 2;
+    for (const TDocumentCustomProperty& property : props.GetSortedProps()) pid = std::max(pid, property.PId + 1);
+  }
+  props.SetProperty(name, kind, value, pid);
 }
 
 void TXlsFile::RemoveAllProperties() {

@@ -157,7 +157,7 @@ void TXlsFile::DoSave(TStream& stream, TFileFormats format) {
 void TXlsFile::SaveAsXlsx(TStream& stream, bool macros, bool is_template) {
   TOpenXmlWriter writer(stream, xlsx_extra_compatibility_);
   TXlsxWorkbookSource source(*workbook_, &settings_, Get_ErrorActions(), active_file_name_);
-  source.UseDocumentProperties(file_props_, other_streams_);
+  source.UseFileParts(file_props_, other_streams_, macro_data_);
   TXlsxRecordWriter parts(writer, source);
   parts.Save(is_template, macros);
   writer.Close();

@@ -22,6 +22,8 @@
 namespace vl::xls {
 
 class TEscherOPTRecord;
+// The chart model is not built: no chart is ever handed out.
+class IXlsChart;
 class TNoteRecord;
 class TExcelObjectList;
 
@@ -343,15 +345,55 @@ class TXlsFile : public TExcelFile {
   std::vector<UnicodeString> GetAllCustomProperties() const;
   // The empty property for a name not held.
   TDocumentCustomProperty GetCustomProperty(const UnicodeString& name) const;
-  // An empty value removes the property.
-  void SetCustomProperty(const UnicodeString& name, TDocumentCustomPropertyType kind, const UnicodeString& value,
-                         int32_t pid = 0);
+  // An empty value removes the property; a new one takes the next free id from 2 on.
+  void SetCustomProperty(const UnicodeString& name, TDocumentCustomPropertyType kind, const UnicodeString& value);
   // Also takes both property sets out of the other streams.
   void RemoveAllProperties();
   const TFileProps& FileProps() const { return file_props_; }
   // The compound file kept beside the BIFF8 records; no loader fills it, so tests set it.
   const RawByteString& OtherStreams() const { return other_streams_; }
   void SetOtherStreams(RawByteString image);
+
+  // Charts, search, sort, auto-filters, tables, custom XML and macros. Rows, columns and indexes are
+  // 1-based. Charts, search and sort need engines that are not built: GetChart answers none after its
+  // checks, and Find, Replace and Sort raise that they are not available.
+  std::shared_ptr<IXlsChart> GetChart(int32_t object_index, const UnicodeString& object_path) const;
+  TCellAddress Find(const TCellValue& value, const TXlsCellRange& range, const TCellAddress& start, int32_t options) const;
+  int32_t Replace(const TCellValue& value, const TCellValue& new_value, const TXlsCellRange& range, int32_t options);
+  void Sort(const TXlsCellRange& range, bool by_rows, const std::vector<int32_t>& keys,
+            const std::vector<int32_t>& orders, bool flag);
+  void SetAutoFilter(int32_t row, int32_t first_col, int32_t last_col);
+  void RemoveAutoFilter();
+  bool HasAutoFilter() const;
+  bool HasAutoFilter(int32_t row, int32_t col) const;
+  // Unset without an auto-filter.
+  TXlsCellRange GetAutoFilterRange() const;
+  int32_t Get_TableCountInWorkbook() const;
+  int32_t Get_TableCountInSheet() const;
+  TTableDefinition GetTable(int32_t index) const;
+  // None for a name the workbook does not hold.
+  std::optional<TTableDefinition> GetTable(const UnicodeString& name) const;
+  // feTableNotFound for a name the workbook does not hold.
+  int32_t GetTableSheet(const UnicodeString& name) const;
+  bool HasTable(const UnicodeString& name) const;
+  // Empty when no table of the sheet holds the cell.
+  UnicodeString GetTableName(int32_t sheet, int32_t row, int32_t col) const;
+  // The header cells of the active sheet name the columns; xeInvalidName for an empty or used name.
+  void AddTable(const TTableDefinition& definition);
+  void DeleteTable(const UnicodeString& name);
+  void DeleteAllTablesInSheet();
+  int32_t Get_CustomXmlPartCount() const;
+  void AddCustomXmlPart(const TCustomXmlPart& part);
+  TCustomXmlPart GetCustomXmlPart(int32_t index) const;
+  void RemoveCustomXmlPart(int32_t index);
+  bool HasMacros() const;
+  bool HasMacroXlsm() const { return !macro_data_.empty(); }
+  // The macro project bytes, or a compound file of the "_VBA_PROJECT_CUR" storage of the other streams;
+  // empty without either.
+  RawByteString GetMacroData() const;
+  // None changes nothing.
+  void SetMacrodata(const std::optional<RawByteString>& data);
+  void RemoveMacros();
 
  protected:
   // The package writers over the stream; a test may fail here.

@@ -76,6 +76,10 @@ TEST(XlsFileDocumentProperties, CustomProperties) {
   book->SetCustomProperty(u"Count", TDocumentCustomPropertyType::cptInteger, u"7");
   EXPECT_EQ(book->GetAllCustomProperties().size(), 2u);
   EXPECT_EQ(book->GetCustomProperty(u"project").Value, u"Apollo");
+  EXPECT_EQ(book->GetCustomProperty(u"Project").PId, 2);
+  EXPECT_EQ(book->GetCustomProperty(u"Count").PId, 3);
+  book->SetCustomProperty(u"Project", TDocumentCustomPropertyType::cptText, u"Gemini");
+  EXPECT_EQ(book->GetCustomProperty(u"Project").PId, 2);
   book->SetCustomProperty(u"Count", TDocumentCustomPropertyType::cptInteger, u"");
   EXPECT_EQ(book->GetAllCustomProperties().size(), 1u);
 }

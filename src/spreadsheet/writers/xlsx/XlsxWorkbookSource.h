@@ -132,11 +132,18 @@ class TXlsxWorkbookSource : public IXlsxWorkbookSource {
   TFileProps* FileProps() const override { return props_ ? props_ : &file_props_; }
   // The image of a new workbook, made with the source, unless the workbook's own is used.
   const RawByteString* EmptyWorkbookImage() const override { return own_image_ ? own_image_ : &image_; }
-  // The workbook's properties and image, which must outlive the source.
-  void UseDocumentProperties(TFileProps& props, const RawByteString& image) {
+  // The workbook's properties, image and macro project, which must outlive the source.
+  void UseFileParts(TFileProps& props, const RawByteString& image, const RawByteString& macros) {
     props_ = &props;
     own_image_ = &image;
+    macros_ = &macros;
   }
+  RawByteString MacroData() const override { return macros_ ? *macros_ : RawByteString(); }
+  // The filter names of the sheets with an auto-filter.
+  std::vector<TXlsxDefinedName> DefinedNames() const override;
+  // Made anew on each call, valid until the next call for the sheet.
+  const TXlsxSheetPeriphery* SheetPeriphery(int32_t sheet) const override;
+  const std::vector<TXlsxStoredItem>* CustomXml() const override;
   // Builds both groups from the image when absent, then stores the value.
   void SetStandardProperty(TPropertyId id, const UnicodeString& value);
   // Numbers the store's pictures for the save.
@@ -161,6 +168,9 @@ class TXlsxWorkbookSource : public IXlsxWorkbookSource {
   RawByteString image_;
   TFileProps* props_ = nullptr;
   const RawByteString* own_image_ = nullptr;
+  const RawByteString* macros_ = nullptr;
+  mutable std::map<int32_t, TXlsxSheetPeriphery> periphery_;
+  mutable std::vector<TXlsxStoredItem> custom_xml_;
   std::unique_ptr<TXlsxModelDrawingValues> drawing_values_;
   mutable std::map<int32_t, std::vector<std::unique_ptr<TXlsxModelDrawingObject>>> drawing_objects_;
   mutable std::map<int32_t, std::unique_ptr<TXlsxSheetLegacy>> legacy_;
