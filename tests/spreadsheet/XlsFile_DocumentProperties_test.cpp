@@ -2,6 +2,7 @@
 // property sets from the other streams.
 #include <gtest/gtest.h>
 
+#include "EmptyWorkbook.h"
 #include "KV_Classes.h"
 #include "Ole2File.h"
 #include "OtherStreamsImage.h"
@@ -103,6 +104,27 @@ TEST(XlsFileDocumentProperties, RemoveAllPropertiesEmptiesEverySource) {
   book->Save(saved, TFileFormats::ffXls);
   EXPECT_FALSE(HasStream(saved.Data(), kSummaryStream));
   fixture::ExpectRaised([] { TXlsFile().RemoveAllProperties(); }, static_cast<int32_t>(WbErr::feNoOpenFile));
+}
+
+TEST(XlsFileDocumentProperties, XlsSaveRefreshesOnlyTheTimesNotKept) {
+  constexpr int64_t kYear2001 = 126227808000000000;  // 2001-01-01 in 100 ns since 1601
+  struct TCase {
+    bool KeepModified;
+    bool CreatedIn2001, SavedIn2001;
+  };
+  for (const TCase& c : {TCase{false, false, false}, TCase{true, false, true}}) {
+    auto book = NewBook();
+    book->SetOtherStreams(GenericOtherStreams(kYear2001));
+    ASSERT_EQ(StringToUTF8(book->GetStandardOLEProperty(pidLastSaveTime)).substr(0, 4), "2001");
+    if (c.KeepModified) book->SetStandardProperty(pidLastSaveTime, u"2001-01-01T00:00:00Z");
+    TMemoryStream saved;
+    book->Save(saved, TFileFormats::ffXls);
+    EXPECT_EQ(StringToUTF8(book->GetStandardOLEProperty(pidCreateTime)).substr(0, 4) == "2001", c.CreatedIn2001);
+    EXPECT_EQ(StringToUTF8(book->GetStandardOLEProperty(pidLastSaveTime)).substr(0, 4) == "2001", c.SavedIn2001);
+    // A title set here lives in the file properties only.
+    book->SetStandardProperty(pidTitle, u"Report");
+    EXPECT_EQ(LoadPropertySet(book->OtherStreams(), kSummaryStream)->GetValueAsString(pidTitle), u"");
+  }
 }
 
 }  // namespace
