@@ -14,6 +14,7 @@
 #include "SheetDrawing.h"
 #include "SheetGlobals.h"
 #include "SheetProtection.h"
+#include "XlsxTables.h"
 #include "SheetSection.h"
 #include "SheetWindow.h"
 #include "WbConsts.h"
@@ -208,6 +209,9 @@ class TSheet : public TBaseSection, public ICellSheet {
   std::unique_ptr<TMiscRecordList> Scenarios;
   std::unique_ptr<TMiscRecordList> SortAndFilter;
   int32_t AutoFilterColumnCount = -1;
+  // 0-based; the range of the sheet's filter name, which the workbook writes for the filter.
+  TXlsCellRange AutoFilterRange = TXlsCellRange::Null();
+  TXlsxTableList Tables;
   std::unique_ptr<TDimensionsRecord> Dimensions;
   std::unique_ptr<TCellList> Cells;
   std::unique_ptr<ISheetDrawing> Drawing;

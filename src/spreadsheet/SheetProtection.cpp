@@ -51,6 +51,7 @@ std::unique_ptr<TSheetProtection> TSheetProtection::Clone(const TSheetInfo* info
   copy->ObjProtect = CloneRecordAs(ObjProtect.get(), info);
   copy->Password = CloneRecordAs(Password.get(), info);
   copy->SheetProtect = CloneRecordAs(SheetProtect.get(), info);
+  copy->ProtectedRanges = ProtectedRanges;
   return copy;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "ProtectionRecords.h"
 #include "XlsBaseRecord.h"
 
 namespace vl::xls {
@@ -48,6 +49,7 @@ class TSheetProtection {
 
   std::unique_ptr<TBaseProtectRecord> Protect, ScenProtect, ObjProtect, Password;
   std::unique_ptr<TSheetProtectRecord> SheetProtect;
+  std::vector<TProtectedRange> ProtectedRanges;
 };
 
 }  // namespace vl::xls

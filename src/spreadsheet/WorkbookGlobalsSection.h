@@ -8,6 +8,7 @@
 
 #include "CalcOptions.h"
 #include "CopiedGen.h"
+#include "CustomXmlParts.h"
 #include "FontRecords.h"
 #include "FormatLists.h"
 #include "FormatRecords.h"
@@ -21,6 +22,7 @@
 #include "WorkbookGlobals.h"
 #include "WorkbookRecords.h"
 #include "XFRecordList.h"
+#include "XlsxTables.h"
 
 namespace vl::xls {
 
@@ -174,6 +176,8 @@ class TWorkbookGlobals : public TBaseSection, public ISheetGlobals {
 
   TFileEncryption FileEncryption;
   TWorkbookProtection Protection;
+  TXlsxTableCache TableCache;
+  std::vector<TCustomDataStorage> CustomXmlParts;
   TMiscRecordList Lel, FunctionGroups, Dxf, TableStyles, PivotCache, Routing, CustomViews, Metadata, References,
       Names, Rtd, WebPub, FeatHdr, DConn, OtherRecords;
   std::unique_ptr<TBaseRecord> CodePage, Excel9File, ObProj, ObNoMacros, OleSize, ClrtClient, Country, RecalcId, Wopt,

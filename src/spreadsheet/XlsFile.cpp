@@ -51,7 +51,8 @@ void TXlsFile::NewFile(int32_t sheet_count, TExcelFileFormat generation) {
   active_sheet_ = 0;
   settings_.FileFormat = generation;
   workbook_ = TWorkbook::CreateEmpty(generation, &settings_);
-  other_streams_ = GenericOtherStreams(CurrentFileTime());
+  SetOtherStreams(GenericOtherStreams(CurrentFileTime()));
+  file_props_.Clear();
   macro_data_.clear();
   workbook_->Sheets().Get_Item(0)->ResetSheetSettings();
   file_format_when_opened_ = TFileFormats::ffXls;
@@ -139,8 +140,7 @@ void TXlsFile::DoSave(TStream& stream, TFileFormats format) {
       XlsMessages::ThrowException(XlsErr::xeInternalError);
     case TFileFormats::ffXls:
       CheckNoEncryption();
-      // The summary dates are those of this save.
-      other_streams_ = GenericOtherStreams(CurrentFileTime());
+      RefreshOtherStreamsTimes();
       SaveBinaryWorkbook(*workbook_, other_streams_, stream, Get_ErrorActions());
       return;
     case TFileFormats::ffXlsx:
@@ -156,7 +156,8 @@ void TXlsFile::DoSave(TStream& stream, TFileFormats format) {
 
 void TXlsFile::SaveAsXlsx(TStream& stream, bool macros, bool is_template) {
   TOpenXmlWriter writer(stream, xlsx_extra_compatibility_);
-  const TXlsxWorkbookSource source(*workbook_, &settings_, Get_ErrorActions(), active_file_name_);
+  TXlsxWorkbookSource source(*workbook_, &settings_, Get_ErrorActions(), active_file_name_);
+  source.UseFileParts(file_props_, other_streams_, macro_data_);
   TXlsxRecordWriter parts(writer, source);
   parts.Save(is_template, macros);
   writer.Close();

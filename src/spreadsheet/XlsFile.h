@@ -4,11 +4,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "CellAddress.h"
 #include "CommentProperties.h"
+#include "DocumentProperties.h"
 #include "ExcelFile.h"
+#include "Ole2Properties.h"
+#include "ProtectionRecords.h"
 #include "RichString.h"
 #include "TextRecognition.h"
 #include "UImageProperties.h"
@@ -22,6 +26,8 @@
 namespace vl::xls {
 
 class TEscherOPTRecord;
+// The chart model is not built: no chart is ever handed out.
+class IXlsChart;
 class TNoteRecord;
 class TExcelObjectList;
 
@@ -410,6 +416,109 @@ class TXlsFile : public TExcelFile {
   void InsertSubtotalRow(int32_t row);
   void WriteTextFormula(int32_t row, int32_t col, const UnicodeString& text, const TWbFormat& format);
 
+ public:
+  // Protection, selection and panes. Passwords are kept as their 16-bit hash only; ranges, cells and the
+  // protected-range index are 1-based, panes 0 to 3.
+  // No password removes both the write protection and the file sharing.
+  void SetModifyPassword(const std::optional<UnicodeString>& password, bool recommend_read_only,
+                         const UnicodeString& user_name);
+  bool Get_HasModifyPassword() const;
+  bool Get_RecommendReadOnly() const;
+  void Set_RecommendReadOnly(bool value);
+  void SetWorkbookProtection(const UnicodeString& password, const TWorkbookProtectionOptions& options);
+  bool Get_HasWorkbookPassword() const;
+  TWorkbookProtectionOptions Get_WorkbookProtectionOptions() const;
+  void Set_WorkbookProtectionOptions(const TWorkbookProtectionOptions& options);
+  void SetSharedWorkbookProtection(const UnicodeString& password, const TSharedWorkbookProtectionOptions& options);
+  bool Get_HasSharedWorkbookPassword() const;
+  TSharedWorkbookProtectionOptions Get_SharedWorkbookProtectionOptions() const;
+  void Set_SharedWorkbookProtectionOptions(const TSharedWorkbookProtectionOptions& options);
+  void SetSheetProtection(const UnicodeString& password, const TSheetProtectionOptions& options);
+  bool Get_HasSheetPassword() const;
+  TSheetProtectionOptions Get_SheetProtectionOptions() const;
+  void Set_SheetProtectionOptions(const TSheetProtectionOptions& options);
+  int32_t GetProtectedRangeCount() const;
+  TProtectedRange GetProtectedRange(int32_t index) const;
+  void AddProtectedRange(const TProtectedRange& range);
+  void DeleteProtectedRange(int32_t index);
+  void ClearProtectedRanges();
+  // No ranges select A1.
+  void SelectCells(const std::vector<TXlsCellRange>& ranges);
+  std::vector<TXlsCellRange> GetSelectedCells() const;
+  void ScrollWindow(int32_t pane, int32_t row, int32_t col);
+  TCellAddress GetWindowScroll(int32_t pane) const;
+  // An unset cell unfreezes.
+  void FreezePanes(const TCellAddress& cell);
+  // 1, 1 when nothing is frozen.
+  TCellAddress GetFrozenPanes() const;
+  // Offsets in the units of the window record; none of either removes the split.
+  void SplitWindow(int32_t x, int32_t y);
+  // The horizontal and vertical offsets as Row and Col.
+  TCellRowAndCol GetSplitWindow() const;
+
+  // Document properties: the ids of the summary property set as they are, those of the document summary
+  // set plus 65535. Set values live in the file properties, which only the XLSX writer saves; an .xls
+  // keeps the property sets of its other streams.
+  UnicodeString GetStandardProperty(TPropertyId id) const;
+  // Empty when the property set is missing.
+  UnicodeString GetStandardOLEProperty(TPropertyId id) const;
+  // Every id of the field table is stored, settable or not; other ids are ignored.
+  void SetStandardProperty(TPropertyId id, const UnicodeString& value);
+  std::vector<TPropertyId> GetUsedStandardProperties(bool only_settable) const;
+  static bool IsPropSeteable(TPropertyId id);
+  std::vector<UnicodeString> GetAllCustomProperties() const;
+  // The empty property for a name not held.
+  TDocumentCustomProperty GetCustomProperty(const UnicodeString& name) const;
+  // An empty value removes the property; a new one takes the next free id from 2 on.
+  void SetCustomProperty(const UnicodeString& name, TDocumentCustomPropertyType kind, const UnicodeString& value);
+  // Also takes both property sets out of the other streams.
+  void RemoveAllProperties();
+  const TFileProps& FileProps() const { return file_props_; }
+  // The compound file kept beside the BIFF8 records; no loader fills it, so tests set it.
+  const RawByteString& OtherStreams() const { return other_streams_; }
+  void SetOtherStreams(RawByteString image);
+
+  // Charts, search, sort, auto-filters, tables, custom XML and macros. Rows, columns and indexes are
+  // 1-based. Charts, search and sort need engines that are not built: GetChart answers none after its
+  // checks, and Find, Replace and Sort raise that they are not available.
+  std::shared_ptr<IXlsChart> GetChart(int32_t object_index, const UnicodeString& object_path) const;
+  TCellAddress Find(const TCellValue& value, const TXlsCellRange& range, const TCellAddress& start, int32_t options) const;
+  int32_t Replace(const TCellValue& value, const TCellValue& new_value, const TXlsCellRange& range, int32_t options);
+  void Sort(const TXlsCellRange& range, bool by_rows, const std::vector<int32_t>& keys,
+            const std::vector<int32_t>& orders, bool flag);
+  void SetAutoFilter(int32_t row, int32_t first_col, int32_t last_col);
+  void RemoveAutoFilter();
+  bool HasAutoFilter() const;
+  bool HasAutoFilter(int32_t row, int32_t col) const;
+  // Unset without an auto-filter.
+  TXlsCellRange GetAutoFilterRange() const;
+  int32_t Get_TableCountInWorkbook() const;
+  int32_t Get_TableCountInSheet() const;
+  TTableDefinition GetTable(int32_t index) const;
+  // None for a name the workbook does not hold.
+  std::optional<TTableDefinition> GetTable(const UnicodeString& name) const;
+  // feTableNotFound for a name the workbook does not hold.
+  int32_t GetTableSheet(const UnicodeString& name) const;
+  bool HasTable(const UnicodeString& name) const;
+  // Empty when no table of the sheet holds the cell.
+  UnicodeString GetTableName(int32_t sheet, int32_t row, int32_t col) const;
+  // The header cells of the active sheet name the columns; xeInvalidName for an empty or used name.
+  void AddTable(const TTableDefinition& definition);
+  void DeleteTable(const UnicodeString& name);
+  void DeleteAllTablesInSheet();
+  int32_t Get_CustomXmlPartCount() const;
+  void AddCustomXmlPart(const TCustomXmlPart& part);
+  TCustomXmlPart GetCustomXmlPart(int32_t index) const;
+  void RemoveCustomXmlPart(int32_t index);
+  bool HasMacros() const;
+  bool HasMacroXlsm() const { return !macro_data_.empty(); }
+  // The macro project bytes, or a compound file of the "_VBA_PROJECT_CUR" storage of the other streams;
+  // empty without either.
+  RawByteString GetMacroData() const;
+  // None changes nothing.
+  void SetMacrodata(const std::optional<RawByteString>& data);
+  void RemoveMacros();
+
  protected:
   // The package writers over the stream; a test may fail here.
   virtual void SaveAsXlsx(TStream& stream, bool macros, bool is_template);
@@ -456,11 +565,20 @@ class TXlsFile : public TExcelFile {
   // The comments of the 0-based range of the sheet, moved to the 0-based destination, without author.
   void CopyComments(const TSheet& from, const TXlsCellRange& range, int32_t dest_row, int32_t dest_col);
   int32_t ReadFormat(std::vector<int32_t>& map, int32_t xf, const TXlsFile& source);
+  // Document properties.
+  TOle2Properties* LoadOleProps(bool document_summary) const;
+  std::vector<TPropertyId> GetXlsxDocProps(bool only_settable) const;
+  std::vector<TPropertyId> GetXlsDocProps(bool only_settable) const;
+  static bool PropHasValue(const TOlePropertyValues& values);
+  // The creation and last-saved times of the summary set, unless the file properties keep them.
+  void RefreshOtherStreamsTimes();
 
   TWorkbookFileSettings settings_;
   std::unique_ptr<TWorkbook> workbook_;
   RawByteString other_streams_;
   RawByteString macro_data_;
+  TFileProps file_props_;
+  mutable std::unique_ptr<TOle2Properties> summary_set_, document_summary_set_;
   int32_t active_sheet_ = 0;
   TSheet* current_sheet_ = nullptr;
   UnicodeString active_file_name_;

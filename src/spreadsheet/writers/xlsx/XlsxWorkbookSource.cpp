@@ -72,18 +72,4 @@ const TXlsxSheetLegacy* TXlsxWorkbookSource::SheetLegacy(int32_t sheet) const {
   return (legacy_[sheet] = std::move(legacy)).get();
 }
 
-const TXlsxSheetExtras* TXlsxWorkbookSource::SheetExtras(int32_t sheet) const {
-  auto extras = std::make_unique<TXlsxSheetExtras>();
-  extras->Hyperlinks = ModelHyperlinks(*workbook_.Sheets().Get_Item(sheet));
-  return (extras_[sheet] = std::move(extras)).get();
-}
-
-const TXlsxSheetPeriphery* TXlsxWorkbookSource::SheetPeriphery(int32_t sheet) const {
-  auto periphery = std::make_unique<TXlsxSheetPeriphery>();
-  const TDataValidationList* list = TDataValidationList::Find(*workbook_.Sheets().Get_Item(sheet));
-  validations_[sheet] = list ? std::make_unique<TXlsxModelValidations>(*list) : nullptr;
-  periphery->DataValidations = validations_[sheet].get();
-  return (periphery_[sheet] = std::move(periphery)).get();
-}
-
 }  // namespace vl::xls

@@ -15,6 +15,7 @@
 namespace vl::xls {
 
 class TWorkbook;
+class TSheet;
 struct TWorkbookFileSettings;
 class TEscherBStoreRecord;
 class IXlsxDrawingObject;
@@ -128,9 +129,21 @@ class TXlsxWorkbookSource : public IXlsxWorkbookSource {
   UnicodeString FileName() const override { return file_name_; }
   // A sheet whose auto-filter covers at least one column.
   bool SheetHasAutoFilter(int32_t sheet) const override;
-  TFileProps* FileProps() const override { return &file_props_; }
-  // The image of a new workbook, made with the source.
-  const RawByteString* EmptyWorkbookImage() const override { return &image_; }
+  TFileProps* FileProps() const override { return props_ ? props_ : &file_props_; }
+  // The image of a new workbook, made with the source, unless the workbook's own is used.
+  const RawByteString* EmptyWorkbookImage() const override { return own_image_ ? own_image_ : &image_; }
+  // The workbook's properties, image and macro project, which must outlive the source.
+  void UseFileParts(TFileProps& props, const RawByteString& image, const RawByteString& macros) {
+    props_ = &props;
+    own_image_ = &image;
+    macros_ = &macros;
+  }
+  RawByteString MacroData() const override { return macros_ ? *macros_ : RawByteString(); }
+  // The filter names of the sheets with an auto-filter.
+  std::vector<TXlsxDefinedName> DefinedNames() const override;
+  // Made anew on each call, valid until the next call for the sheet.
+  const TXlsxSheetPeriphery* SheetPeriphery(int32_t sheet) const override;
+  const std::vector<TXlsxStoredItem>* CustomXml() const override;
   // Builds both groups from the image when absent, then stores the value.
   void SetStandardProperty(TPropertyId id, const UnicodeString& value);
   // Numbers the store's pictures for the save.
@@ -140,10 +153,8 @@ class TXlsxWorkbookSource : public IXlsxWorkbookSource {
   // The sheet drawing's objects, made anew on each call as the drawing objects are; none without objects.
   // Comments are not among them.
   const TXlsxSheetLegacy* SheetLegacy(int32_t sheet) const override;
-  // The sheet's hyperlinks; made anew on each call.
+  // Made anew on each call, valid until the next call for the sheet.
   const TXlsxSheetExtras* SheetExtras(int32_t sheet) const override;
-  // The sheet's data validations; made anew on each call.
-  const TXlsxSheetPeriphery* SheetPeriphery(int32_t sheet) const override;
 
  private:
   // The group's store with its pictures numbered for the save.
@@ -155,12 +166,19 @@ class TXlsxWorkbookSource : public IXlsxWorkbookSource {
   UnicodeString file_name_;
   mutable TFileProps file_props_;
   RawByteString image_;
+  TFileProps* props_ = nullptr;
+  const RawByteString* own_image_ = nullptr;
+  const RawByteString* macros_ = nullptr;
+  mutable std::map<int32_t, TXlsxSheetPeriphery> periphery_;
+  mutable std::vector<TXlsxStoredItem> custom_xml_;
   std::unique_ptr<TXlsxModelDrawingValues> drawing_values_;
   mutable std::map<int32_t, std::vector<std::unique_ptr<TXlsxModelDrawingObject>>> drawing_objects_;
   mutable std::map<int32_t, std::unique_ptr<TXlsxSheetLegacy>> legacy_;
-  mutable std::map<int32_t, std::unique_ptr<TXlsxSheetExtras>> extras_;
-  mutable std::map<int32_t, std::unique_ptr<TXlsxSheetPeriphery>> periphery_;
   mutable std::map<int32_t, std::unique_ptr<IXlsxDataValidations>> validations_;
+  mutable std::map<int32_t, TXlsxSheetExtras> extras_;
 };
+
+// The records of a model sheet that the sheet part writes from its extras.
+TXlsxSheetExtras ModelSheetExtras(const TSheet& sheet);
 
 }  // namespace vl::xls

@@ -1,0 +1,77 @@
+"""Prints what independent readers find in a workbook, one fact per line: protection, panes, selection,
+document properties, auto-filters, tables, custom XML and the streams of a compound file."""
+import sys
+import zipfile
+import xml.etree.ElementTree as ET
+
+
+def xlsx(path):
+    import openpyxl
+    wb = openpyxl.load_workbook(path)
+    ws = wb.worksheets[0]
+    print("freeze", ws.freeze_panes)
+    for sel in ws.sheet_view.selection:
+        print("selection", sel.pane, sel.activeCell, sel.sqref)
+    p = ws.protection
+    print("protection sheet", bool(p.sheet), "password", p.password)
+    for flag in ("formatCells", "insertRows", "deleteRows", "sort"):
+        print("protection", flag, bool(getattr(p, flag)))
+    sec = wb.security
+    if sec is not None:
+        print("workbook lockStructure", bool(sec.lockStructure), "password", sec.workbookPassword)
+    props = wb.properties
+    for name in ("title", "subject", "creator", "keywords", "description"):
+        print("property", name, getattr(props, name))
+    print("autofilter", ws.auto_filter.ref)
+    for sheet in wb.worksheets:
+        for name in sheet.tables:
+            table = sheet.tables[name]
+            print("table", sheet.title, name, table.ref, table.totalsRowCount,
+                  ",".join(c.name for c in table.tableColumns))
+    with zipfile.ZipFile(path) as z:
+        names = z.namelist()
+        if "docProps/custom.xml" in names:
+            ns = {"c": "http://schemas.openxmlformats.org/officeDocument/2006/custom-properties"}
+            root = ET.fromstring(z.read("docProps/custom.xml"))
+            for prop in root.findall("c:property", ns):
+                print("custom", prop.get("name"), prop[0].tag.split("}")[1], prop[0].text)
+        for name in sorted(names):
+            if name.startswith("customXml/item") and not name.startswith("customXml/itemProps"):
+                print("customxml", name, z.read(name).decode("utf-8"))
+
+
+def xls(path):
+    import xlrd
+    book = xlrd.open_workbook(path, formatting_info=True)
+    sheet = book.sheet_by_index(0)
+    print("xls frozen", sheet.panes_are_frozen, sheet.horz_split_pos, sheet.vert_split_pos)
+
+
+def ole(path):
+    import olefile
+    import datetime
+    f = olefile.OleFileIO(path)
+    streams = ["/".join(entry) for entry in f.listdir(streams=True, storages=False)]
+    for name in sorted(streams):
+        print("stream", name.replace("\x05", "#"))
+    if f.exists("\x05SummaryInformation"):
+        meta = f.get_metadata()
+        print("meta title", (meta.title or b"").decode("latin-1") or "-")
+        print("meta author", (meta.author or b"").decode("latin-1") or "-")
+        saved = meta.last_saved_time
+        now = datetime.datetime.utcnow()
+        print("meta saved now", saved is not None and abs((now - saved).total_seconds()) < 60)
+
+
+def ods(path):
+    with zipfile.ZipFile(path) as z:
+        content = z.read("content.xml").decode("utf-8")
+    root = ET.fromstring(content)
+    ns = "urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+    for table in root.iter("{%s}table" % ns):
+        print("ods sheet", table.get("{%s}name" % ns), "protected", table.get("{%s}protected" % ns))
+    ranges = list(root.iter("{%s}database-range" % ns))
+    print("ods database-ranges", len(ranges))
+
+
+{"xlsx": xlsx, "xls": xls, "ole": ole, "ods": ods}[sys.argv[1]](sys.argv[2])
