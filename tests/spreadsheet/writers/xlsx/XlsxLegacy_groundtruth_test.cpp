@@ -39,7 +39,7 @@ void CheckPeripheryPackage(const fs::path& file, const std::string& package) {
 TEST(XlsxPeripheryReferences, groundtruth_comments_and_controls_agree_with_openpyxl_and_libreoffice) {
   if (test::RunProgram({"/usr/bin/python3", "-c", "import openpyxl"}).ExitCode != 0) GTEST_SKIP() << "openpyxl absent";
   if (!test::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
-  const fs::path dir = test::ScratchDir("xlsx_periphery");
+  const fs::path dir = test::ScratchDir("xlsx_legacy");
   auto workbook = Empty();
   TSheet& sheet = *workbook->Sheets().Get_Item(0);
   for (int32_t row = 0; row < 3; ++row) sheet.Cells->SetValue(row, 0, UnicodeString(u"Item ") + char16_t(u'1' + row), -1);
