@@ -11,6 +11,7 @@
 #include "FontRecords.h"
 #include "FormatLists.h"
 #include "FormatRecords.h"
+#include "NameList.h"
 #include "SharedStrings.h"
 #include "Sheet.h"
 #include "SheetList.h"
@@ -20,6 +21,7 @@
 #include "WorkbookColors.h"
 #include "WorkbookGlobals.h"
 #include "WorkbookRecords.h"
+#include "WorkbookReferences.h"
 #include "XFRecordList.h"
 
 namespace vl::xls {
@@ -176,6 +178,9 @@ class TWorkbookGlobals : public TBaseSection, public ISheetGlobals {
   TWorkbookProtection Protection;
   TMiscRecordList Lel, FunctionGroups, Dxf, TableStyles, PivotCache, Routing, CustomViews, Metadata, References,
       Names, Rtd, WebPub, FeatHdr, DConn, OtherRecords;
+  // The defined names and external books set through the workbook API, saved after the kept records.
+  TReferences BookReferences;
+  TNameRecordList DefinedNames;
   std::unique_ptr<TBaseRecord> CodePage, Excel9File, ObProj, ObNoMacros, OleSize, ClrtClient, Country, RecalcId, Wopt,
       GuidTypeLib;
   std::unique_ptr<TCodeNameRecord> CodeName;

@@ -3,11 +3,14 @@
 // saves by format or file-name extension, and carries the file-level state the model does not hold.
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "CellAddress.h"
 #include "CommentProperties.h"
 #include "ExcelFile.h"
+#include "FormulaCalculation.h"
 #include "RichString.h"
 #include "TextRecognition.h"
 #include "UImageProperties.h"
@@ -113,7 +116,7 @@ class TXlsFile : public TExcelFile {
   void Set_RecalcVersion(int32_t version) { settings_.RecalcVersion = version; }
   bool Get_NeedsRecalc() const { return needs_recalc_; }
   void Set_NeedsRecalc(bool value);
-  bool Get_Recalculating() const { return false; }
+  bool Get_Recalculating() const { return recalculating_; }
   TFileFormats Get_FileFormatWhenOpened() const { return file_format_when_opened_; }
   double Get_WidthCorrection() const { return width_correction_; }
   void Set_WidthCorrection(double value);
@@ -125,7 +128,7 @@ class TXlsFile : public TExcelFile {
   void Set_CellMarginFactor(double value) { cell_margin_factor_ = value; }
   int32_t Get_ScreenScaling() const { return screen_scaling_; }
   void Set_ScreenScaling(int32_t value);
-  // Nothing is stored as a formula yet: there is nothing to calculate.
+  // Under the object's lock; formulas kept as text without tokens are not calculated.
   void Recalc(bool forced = true);
 
   // Cell values.
@@ -286,6 +289,74 @@ class TXlsFile : public TExcelFile {
                    bool clear_formats);
   void MoveRange(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col, int32_t insert_mode,
                  bool arrange_other_sheets = false);
+
+  // Calculation and references.
+ public:
+  // Without the lock and the no-file test.
+  void InternalRecalc(bool forced, TUnsupportedFormulaList* unsupported);
+  // Unsupported formulas are collected, not raised; NeedsRecalc stays as it was.
+  std::unique_ptr<TUnsupportedFormulaList> RecalcAndVerify();
+  // An empty value for a cell without a formula.
+  TCellValue RecalcCell(int32_t sheet, int32_t row, int32_t col, bool forced);
+  TCellValue RecalcExpression(const UnicodeString& expression, bool forced);
+  TCellValue RecalcRange(const UnicodeString& range, bool forced);
+  void CleanFlags();
+  void SetRecalculating(bool value) { recalculating_ = value; }
+  void PushCalcState(const TCalcState& state, bool flag);
+  void PopCalcState();
+  // A new state with an empty stack when none is pushed.
+  TCalcStateAndStack CurrentCalcState() const;
+  // None ends collecting.
+  void SetUnsupportedFormulaList(TUnsupportedFormulaList* list) { unsupported_ = list; }
+  bool DoingRecalcVerify() const { return unsupported_ != nullptr; }
+  void SetUnsupportedFormulaCellAddress(const TCellAddress& cell);
+  void AddUnsupported(int32_t kind, const UnicodeString& text);
+  // Scope 0 is every workbook object of the process, 1 this one; other scopes do nothing.
+  void AddUserDefinedFunction(int32_t scope, int32_t flag, std::shared_ptr<const TUserDefinedFunction> function);
+  void ClearUserDefinedFunctions(int32_t scope);
+  bool RemoveUserDefinedFunction(int32_t scope, const UnicodeString& name);
+  // The built-in list, then this object's, then the global one.
+  std::optional<TUserDefinedFunctionContainer> GetUserDefinedFunction(const UnicodeString& name) const;
+  std::optional<TUserDefinedFunctionContainer> GetUserDefinedFunctionFromDisplayName(const UnicodeString& name) const;
+  bool IsDefinedFunction(const UnicodeString& name, int32_t& flag) const;
+  // #NAME? for a function no list holds.
+  TCellValue EvaluateUserDefinedFunction(const UnicodeString& name, const std::vector<TCellValue>& arguments) const;
+  // External books, 1-based ("Index"); the workbook's own record is skipped.
+  int32_t Get_LinkCount() const;
+  UnicodeString GetLink(int32_t index) const;
+  void SetLink(int32_t index, const UnicodeString& name);
+  // No workspaces of several workbooks are built: there is no supporting file.
+  TExcelFile* GetSupportingFile(const UnicodeString&) const { return nullptr; }
+  // "[Book.xlsx]Sheet1" gives the file and the sheet part; a text without "]" is a sheet part, or a file
+  // when the workspace members name it.
+  static void GetExternalFileLink(const std::vector<UnicodeString>* workspace, const UnicodeString& text,
+                                  bool use_workspace, UnicodeString& file_name, UnicodeString& sheet_part);
+  // feInvalidCell for more than two parts; one part is both.
+  static void SplitSheetNames(const UnicodeString& text, UnicodeString& first, UnicodeString& last);
+  // 0-based; 65535 for a first sheet no sheet has (65534 for an empty text with both flags).
+  void GetExternSheetIndexes(const UnicodeString& text, int32_t& first, bool null_allowed, bool null_is_workbook,
+                             int32_t& last) const;
+  // The extern-sheet index of a reference's sheets; an XLSX link number "[1]" names an external link.
+  int32_t GetExternSheet(const UnicodeString& reference, bool allow_span, int32_t& sheet, bool& local,
+                         bool use_workspace, bool xlsx, bool link_by_name);
+  int32_t GetExternSheet(const UnicodeString& file_name, const UnicodeString& first_sheet,
+                         const UnicodeString& last_sheet);
+  int32_t AddSheetRef(int32_t sheet);
+
+ private:
+  void RecalcModel(TUnsupportedFormulaList* unsupported);
+  bool HoldsFormulas() const;
+  static bool CellsHoldFormulas(const TCellList& cells);
+  std::optional<TUserDefinedFunctionContainer> FindFunction(const UnicodeString& name, bool by_display_name) const;
+  TReferences& References() const;
+  TSupBookRecord& LinkRecord(int32_t index) const;
+
+  std::recursive_mutex recalc_lock_;
+  bool recalculating_ = false;
+  std::vector<TCalcStateAndStack> calc_states_;
+  TUnsupportedFormulaList* unsupported_ = nullptr;
+  TUserDefinedFunctionList user_functions_;
+  // End of calculation and references.
 
  protected:
   // The package writers over the stream; a test may fail here.
