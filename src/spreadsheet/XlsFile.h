@@ -11,6 +11,9 @@
 #include "CommentProperties.h"
 #include "ExcelFile.h"
 #include "FormulaCalculation.h"
+#include "HtmlText.h"
+#include "NameList.h"
+#include "PageSetup.h"
 #include "RichString.h"
 #include "TextRecognition.h"
 #include "UImageProperties.h"
@@ -357,6 +360,58 @@ class TXlsFile : public TExcelFile {
   TUnsupportedFormulaList* unsupported_ = nullptr;
   TUserDefinedFunctionList user_functions_;
   // End of calculation and references.
+
+  // Defined names, clipboard data and page setup.
+ public:
+  // Names 1 .. NamedRangeCount ("NamedRangeIndex"); feNoOpenFile without a loaded workbook.
+  int32_t Get_NamedRangeCount() const;
+  TXlsNamedRange GetNamedRange(int32_t index) const;
+  // The first name equal to the given one (any case) that refers to the sheet (any below 1); an empty
+  // named range when none does.
+  TXlsNamedRange GetNamedRange(const UnicodeString& name, int32_t refers_to_sheet) const;
+  TXlsNamedRange GetNamedRange(const UnicodeString& name, int32_t refers_to_sheet, int32_t owner) const;
+  // -1 when the owner sheet (0 the workbook) has no such name.
+  int32_t FindNamedRange(const UnicodeString& name, int32_t owner) const;
+  const TNameRecordList& GetNameRecordList() const;
+  // #N/A for a missing or blank name; otherwise the formula evaluator's answer.
+  TCellValue EvaluateNamedRange(int32_t index, int32_t sheet);
+  // A formula that is one sheet's rectangle is kept as that rectangle; any other stays text, which only
+  // XLSX can save. The number of the new name.
+  int32_t SetNamedRange(const TXlsNamedRange& range);
+  void SetNamedRange(int32_t index, const TXlsNamedRange& range);
+  void DeleteNamedRange(int32_t index);
+  // A name with the formula " " for the 1-based sheet (0 the workbook), without checks.
+  int32_t AddEmptyName(const UnicodeString& name, int32_t sheet, int32_t options);
+  // Kind 0 tab-delimited UTF-16 text without byte-order mark, 1 a compound file with the range in its
+  // "Workbook" stream; other kinds and a missing stream write nothing.
+  void CopyToClipboardFormat(int32_t kind, const TXlsCellRange& range, TStream* stream);
+  void PasteFromTextClipboardFormat(int32_t row, int32_t col, const UnicodeString& text, int32_t insert_mode);
+  void PasteFromXlsClipboardFormat(int32_t row, int32_t col, bool values_only, TStream& stream, int32_t insert_mode);
+  THeaderAndFooter GetPageHeaderAndFooter() const;
+  void SetPageHeaderAndFooter(const THeaderAndFooter& value);
+  // A text that starts with none of "&L", "&C" and "&R" is all centre.
+  static void FillPageHeaderOrFooter(const UnicodeString& text, UnicodeString& left, UnicodeString& center,
+                                     UnicodeString& right);
+  UnicodeString GetPageHeaderOrFooterAsHtml(const UnicodeString& section, const UnicodeString& image_html,
+                                            THtmlVersion version) const;
+  // In inches.
+  TXlsMargins GetPrintMargins() const;
+  void SetPrintMargins(const TXlsMargins& margins);
+  TBytes GetPrinterDriverSettings() const;
+  // Empty settings remove them.
+  void SetPrinterDriverSettings(const TBytes& settings);
+
+ private:
+  TNameRecordList& NameList() const;
+  std::vector<UnicodeString> SheetNames() const;
+  TXlsNamedRange ToNamedRange(const TNameRecord& record) const;
+  TXlsNamedRange FindNamedRange(const UnicodeString& name, int32_t refers_to_sheet, const int32_t* owner) const;
+  TNameRecord ToNameRecord(const TXlsNamedRange& range);
+  TNameRecord RangeNameRecord(const UnicodeString& name, int32_t owner, int32_t options, int32_t sheet,
+                              const TXlsCellRange& cells);
+  void CopyAsText(const TXlsCellRange& range, TStream& stream) const;
+  void CopyAsWorkbook(const TXlsCellRange& range, TStream& stream) const;
+  // End of defined names, clipboard data and page setup.
 
  protected:
   // The package writers over the stream; a test may fail here.

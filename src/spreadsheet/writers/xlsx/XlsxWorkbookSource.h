@@ -140,6 +140,9 @@ class TXlsxWorkbookSource : public IXlsxWorkbookSource {
   // The sheet drawing's objects, made anew on each call as the drawing objects are; none without objects.
   // Comments are not among them.
   const TXlsxSheetLegacy* SheetLegacy(int32_t sheet) const override;
+  // The globals' defined names and external books.
+  std::vector<TXlsxDefinedName> DefinedNames() const override;
+  const std::vector<TXlsxSupBook>* ExternalReferences() const override;
 
  private:
   // The group's store with its pictures numbered for the save.
@@ -154,6 +157,7 @@ class TXlsxWorkbookSource : public IXlsxWorkbookSource {
   std::unique_ptr<TXlsxModelDrawingValues> drawing_values_;
   mutable std::map<int32_t, std::vector<std::unique_ptr<TXlsxModelDrawingObject>>> drawing_objects_;
   mutable std::map<int32_t, std::unique_ptr<TXlsxSheetLegacy>> legacy_;
+  mutable std::vector<TXlsxSupBook> supbooks_;
 };
 
 }  // namespace vl::xls
