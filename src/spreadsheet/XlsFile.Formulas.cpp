@@ -110,10 +110,7 @@ void TXlsFile::CleanFlags() {
 TCellValue TXlsFile::RecalcCell(int32_t sheet, int32_t row, int32_t col, bool forced) {
   CheckRowAndCol(row, col);
   CheckSheet(sheet);
-  const TCellList* cells = workbook_->Sheets().Get_Item(sheet - 1)->Cells.get();
-  const TCellAndRowRecordList* list = cells ? cells->Cells(row - 1) : nullptr;
-  int32_t index = 0;
-  if (!list || !list->Find(col - 1, index) || !list->Get_Item(index).Get_AsFormula()) return TCellValue::Empty();
+  if (!FormulaCell(sheet, row, col)) return TCellValue::Empty();
   if (forced || PendingRecalc()) CleanFlags();
   calc_states_.push_back({});
   try {
@@ -124,6 +121,13 @@ TCellValue TXlsFile::RecalcCell(int32_t sheet, int32_t row, int32_t col, bool fo
     calc_states_.pop_back();
     throw;
   }
+}
+
+const TFormulaRecord* TXlsFile::FormulaCell(int32_t sheet, int32_t row, int32_t col) const {
+  const TCellList* cells = workbook_->Sheets().Get_Item(sheet - 1)->Cells.get();
+  const TCellAndRowRecordList* list = cells ? cells->Cells(row - 1) : nullptr;
+  int32_t index = 0;
+  return list && list->Find(col - 1, index) ? list->Get_Item(index).Get_AsFormula() : nullptr;
 }
 
 TCellValue TXlsFile::RecalcExpression(const UnicodeString& expression, bool forced) {
@@ -301,6 +305,48 @@ int32_t TXlsFile::AddSheetRef(int32_t sheet) {
   CheckOpen();
   CheckSheet(sheet);
   return References().AddLocalSheets(sheet - 1, sheet - 1);
+}
+
+void TXlsFile::GetWhatIfTable(int32_t sheet, int32_t row, int32_t col, TCellAddress& row_input,
+                              TCellAddress& col_input, TXlsCellRange& range) const {
+  row_input = col_input = TCellAddress();
+  CheckRowAndCol(row, col);
+  CheckSheet(sheet);
+  // Every cell of a table points at its top-left one, which holds the table.
+  const TFormulaRecord* formula = FormulaCell(sheet, row, col);
+  const bool inside = formula && !formula->Tokens().empty() && formula->Tokens().front().Kind == TTokenKind::Table;
+  const int32_t anchor_row = inside ? formula->Tokens().front().Row : row - 1;
+  const int32_t anchor_col = inside ? formula->Tokens().front().Col : col - 1;
+  workbook_->Sheets().Get_Item(sheet - 1)->Cells->GetTable(anchor_row, anchor_col, row_input, col_input, range);
+}
+
+void TXlsFile::SetWhatIfTable(const TXlsCellRange& range, const TCellAddress& row_input,
+                              const TCellAddress& col_input) {
+  CheckRectangle(range.Top, range.Left, range.Bottom, range.Right);
+  current_sheet_->Cells->AddWhatIfTable(range.Dec(), row_input, col_input, -1);
+}
+
+TFormulaTokens TXlsFile::GetFormulaTokens(int32_t sheet, int32_t row, int32_t col) const {
+  CheckRowAndCol(row, col);
+  CheckSheet(sheet);
+  const TFormulaRecord* formula = FormulaCell(sheet, row, col);
+  return formula ? formula->Tokens() : TFormulaTokens{};
+}
+
+void TXlsFile::SetFormulaTokens(int32_t sheet, int32_t row, int32_t col, TFormulaTokens tokens) {
+  CheckRowAndCol(row, col);
+  CheckSheet(sheet);
+  workbook_->Sheets().Get_Item(sheet - 1)->Cells->SetValue(row - 1, col - 1, std::move(tokens), -1);
+}
+
+void TXlsFile::GetListOfValues(const std::vector<TXlsCellRange>& ranges, std::vector<double>* values, double& sum,
+                               std::vector<TCellAddress>* duplicates) const {
+  CurrentSheet().Cells->GetListOfValues(ranges, values, sum, duplicates);
+}
+
+void TXlsFile::GetRangeStatistics(const std::vector<TXlsCellRange>& ranges, double& minimum, double& maximum,
+                                  int64_t& count, double& sum) const {
+  CurrentSheet().Cells->GetRangeStatistics(ranges, minimum, maximum, count, sum);
 }
 
 }  // namespace vl::xls

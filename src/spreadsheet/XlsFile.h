@@ -345,8 +345,23 @@ class TXlsFile : public TExcelFile {
   int32_t GetExternSheet(const UnicodeString& file_name, const UnicodeString& first_sheet,
                          const UnicodeString& last_sheet);
   int32_t AddSheetRef(int32_t sheet);
+  // The what-if table at the cell: its 1-based range and inputs, the null range and empty inputs for none.
+  void GetWhatIfTable(int32_t sheet, int32_t row, int32_t col, TCellAddress& row_input, TCellAddress& col_input,
+                      TXlsCellRange& range) const;
+  // A 1-based range of the active sheet.
+  void SetWhatIfTable(const TXlsCellRange& range, const TCellAddress& row_input, const TCellAddress& col_input);
+  // Empty for a cell without a formula.
+  TFormulaTokens GetFormulaTokens(int32_t sheet, int32_t row, int32_t col) const;
+  // The cell keeps its format; the cached value is empty.
+  void SetFormulaTokens(int32_t sheet, int32_t row, int32_t col, TFormulaTokens tokens);
+  // Over 1-based ranges of the active sheet.
+  void GetListOfValues(const std::vector<TXlsCellRange>& ranges, std::vector<double>* values, double& sum,
+                       std::vector<TCellAddress>* duplicates) const;
+  void GetRangeStatistics(const std::vector<TXlsCellRange>& ranges, double& minimum, double& maximum, int64_t& count,
+                          double& sum) const;
 
  private:
+  const TFormulaRecord* FormulaCell(int32_t sheet, int32_t row, int32_t col) const;
   void RecalcModel(TUnsupportedFormulaList* unsupported);
   bool HoldsFormulas() const;
   static bool CellsHoldFormulas(const TCellList& cells);

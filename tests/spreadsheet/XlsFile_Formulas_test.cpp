@@ -43,9 +43,7 @@ struct TRegistered {
   ~TRegistered() { RegisterFormulaEvaluator(nullptr); }
 };
 
-void PlantFormula(TXlsFile& book, int32_t row, int32_t col) {
-  book.Workbook().Sheets().Get_Item(0)->Cells->SetValue(row - 1, col - 1, TFormulaTokens{TFormulaToken{}}, -1);
-}
+void PlantFormula(TXlsFile& book, int32_t row, int32_t col) { book.SetFormulaTokens(1, row, col, {TFormulaToken{}}); }
 
 std::string StandInMessage(const std::function<void()>& call) {
   try {
@@ -96,6 +94,43 @@ TEST(XlsFileFormulas, FormulasGoToTheEngineOrRaiseTheStandInError) {
   EXPECT_FALSE(book->DoingRecalcVerify());
   EXPECT_EQ(book->RecalcCell(1, 2, 2, true).AsNumber(), 2);
   EXPECT_TRUE(book->RecalcCell(1, 3, 3, true).IsEmpty());
+}
+
+TEST(XlsFileFormulas, TokensWhatIfTablesAndStatisticsOfCells) {
+  const fixture::TRegisteredFormulaEngine parser;
+  auto book = NewBook(2);
+  const int32_t bold = book->AddFormat([&] {
+    TWbFormat format = book->GetFormat(0);
+    format.Font.Style.Include(TWbFontStyle::Bold);
+    return format;
+  }());
+  book->SetCellFormat(3, 3, bold);
+  TFormulaToken token;
+  token.Text = u"A1+1";
+  book->SetFormulaTokens(1, 3, 3, {token});
+  EXPECT_EQ(book->GetFormulaTokens(1, 3, 3), TFormulaTokens{token});
+  EXPECT_EQ(book->GetCellFormat(3, 3), bold);
+  EXPECT_TRUE(book->GetFormulaTokens(1, 4, 4).empty());
+  fixture::ExpectRaised([&] { book->GetFormulaTokens(3, 1, 1); }, static_cast<int32_t>(XlsErr::xeInvalidSheetNumber));
+  fixture::ExpectRaised([&] { book->SetFormulaTokens(1, 0, 1, {token}); }, Code(WbErr::feInvalidRow));
+
+  book->SetWhatIfTable(TXlsCellRange::Create(5, 2, 7, 4), TCellAddress::Create(1, 1), TCellAddress());
+  TCellAddress row_input = TCellAddress::Create(9, 9), col_input = TCellAddress::Create(9, 9);
+  TXlsCellRange range;
+  book->GetWhatIfTable(1, 6, 3, row_input, col_input, range);
+  EXPECT_EQ(range, TXlsCellRange::Create(5, 2, 7, 4));
+  EXPECT_EQ(row_input, TCellAddress::Create(1, 1));
+  EXPECT_TRUE(col_input.IsNull());
+  book->GetWhatIfTable(2, 6, 3, row_input, col_input, range);
+  EXPECT_TRUE(range.IsNull());
+  EXPECT_TRUE(row_input.IsNull());
+
+  book->SetCellValue(1, 1, 2.0, -1);
+  book->SetCellValue(2, 1, 5.0, -1);
+  double minimum = 0, maximum = 0, sum = 0;
+  int64_t count = 0;
+  book->GetRangeStatistics({TXlsCellRange::Create(1, 1, 2, 1)}, minimum, maximum, count, sum);
+  EXPECT_EQ(std::vector<double>({minimum, maximum, static_cast<double>(count), sum}), std::vector<double>({2, 5, 2, 7}));
 }
 
 TEST(XlsFileFormulas, CalcStateStack) {
