@@ -4,7 +4,6 @@
 // formulas a verifying recalculation collects.
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
