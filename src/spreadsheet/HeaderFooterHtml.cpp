@@ -41,7 +41,7 @@ UnicodeString FileNamePart(const UnicodeString& path) {
   return slash == UnicodeString::npos ? path : path.substr(slash + 1);
 }
 
-UnicodeString Trim(const UnicodeString& text) {
+UnicodeString TrimBlanks(const UnicodeString& text) {
   const size_t first = text.find_first_not_of(u' ');
   return first == UnicodeString::npos ? UnicodeString() : text.substr(first, text.find_last_not_of(u' ') - first + 1);
 }
@@ -156,7 +156,7 @@ UnicodeString TPageHeaderFooterRecord::AsHtml(const THeaderFooterContext& contex
         const size_t comma = font.find(u',');
         UnicodeString name = comma == UnicodeString::npos ? font : font.substr(0, comma);
         const UnicodeString style = comma == UnicodeString::npos ? UnicodeString() : font.substr(comma + 1);
-        if (comma != UnicodeString::npos && Trim(name) == u"-") name = state.FontName;
+        if (comma != UnicodeString::npos && TrimBlanks(name) == u"-") name = state.FontName;
         UnicodeString family = name;
         if (family.find(u' ') != UnicodeString::npos) family = u"\"" + family + u"\"";
         if (font_event && *font_event) (*font_event)(family);

@@ -1,5 +1,6 @@
 #include "UIColor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 

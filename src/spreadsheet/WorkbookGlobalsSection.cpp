@@ -277,6 +277,8 @@ int64_t TWorkbookGlobals::CommonSize(const TSaveData* save) const {
                    Country ? SizeOf(Country.get()) : kDefaultCountrySize,
                    SizeOfList(References),
                    SizeOfList(Names),
+                   BookReferences.TotalSize(),
+                   DefinedNames.TotalSize(),
                    SizeOfList(Rtd),
                    GetRecalcIdSize(),
                    drawing_group_->TotalSize(),
@@ -367,6 +369,8 @@ void TWorkbookGlobals::SaveTail(IDataStream& stream, TSaveData& save, bool full,
   }
   References.SaveToStream(stream, save, 0);
   Names.SaveToStream(stream, save, 0);
+  BookReferences.SaveToStream(stream, Get_SheetCount());
+  DefinedNames.SaveToStream(stream);
   Rtd.SaveToStream(stream, save, 0);
   const int32_t version = settings_ ? settings_->RecalcVersion : 0;
   if (version == 1) SaveRecord(stream, save, RecalcId.get());

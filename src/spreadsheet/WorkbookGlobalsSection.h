@@ -12,6 +12,7 @@
 #include "FontRecords.h"
 #include "FormatLists.h"
 #include "FormatRecords.h"
+#include "NameList.h"
 #include "SharedStrings.h"
 #include "Sheet.h"
 #include "SheetList.h"
@@ -21,6 +22,7 @@
 #include "WorkbookColors.h"
 #include "WorkbookGlobals.h"
 #include "WorkbookRecords.h"
+#include "WorkbookReferences.h"
 #include "XFRecordList.h"
 #include "XlsxTables.h"
 
@@ -180,6 +182,9 @@ class TWorkbookGlobals : public TBaseSection, public ISheetGlobals {
   std::vector<TCustomDataStorage> CustomXmlParts;
   TMiscRecordList Lel, FunctionGroups, Dxf, TableStyles, PivotCache, Routing, CustomViews, Metadata, References,
       Names, Rtd, WebPub, FeatHdr, DConn, OtherRecords;
+  // The defined names and external books set through the workbook API, saved after the kept records.
+  TReferences BookReferences;
+  TNameRecordList DefinedNames;
   std::unique_ptr<TBaseRecord> CodePage, Excel9File, ObProj, ObNoMacros, OleSize, ClrtClient, Country, RecalcId, Wopt,
       GuidTypeLib;
   std::unique_ptr<TCodeNameRecord> CodeName;

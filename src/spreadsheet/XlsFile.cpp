@@ -181,8 +181,6 @@ void TXlsFile::MarkSelectedSheets() {
 
 bool TXlsFile::PendingRecalc() const { return (recalc_mode_ == 0 && needs_recalc_) || recalc_mode_ == 1 || recalc_mode_ == 3; }
 
-void TXlsFile::Recalc(bool) { needs_recalc_ = false; }
-
 void TXlsFile::CheckOpen() const {
   if (active_sheet_ < 1) TWbMessages::ThrowException(WbErr::feNoOpenFile);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,10 @@
 #include "ExcelFile.h"
 #include "Ole2Properties.h"
 #include "ProtectionRecords.h"
+#include "FormulaCalculation.h"
+#include "HtmlText.h"
+#include "NameList.h"
+#include "PageSetup.h"
 #include "RichString.h"
 #include "TextRecognition.h"
 #include "UImageProperties.h"
@@ -123,7 +128,7 @@ class TXlsFile : public TExcelFile {
   void Set_RecalcVersion(int32_t version) { settings_.RecalcVersion = version; }
   bool Get_NeedsRecalc() const { return needs_recalc_; }
   void Set_NeedsRecalc(bool value);
-  bool Get_Recalculating() const { return false; }
+  bool Get_Recalculating() const { return recalculating_; }
   TFileFormats Get_FileFormatWhenOpened() const { return file_format_when_opened_; }
   double Get_WidthCorrection() const { return width_correction_; }
   void Set_WidthCorrection(double value);
@@ -135,7 +140,7 @@ class TXlsFile : public TExcelFile {
   void Set_CellMarginFactor(double value) { cell_margin_factor_ = value; }
   int32_t Get_ScreenScaling() const { return screen_scaling_; }
   void Set_ScreenScaling(int32_t value);
-  // Nothing is stored as a formula yet: there is nothing to calculate.
+  // Under the object's lock; formulas kept as text without tokens are not calculated.
   void Recalc(bool forced = true);
 
   // Cell values.
@@ -518,6 +523,140 @@ class TXlsFile : public TExcelFile {
   // None changes nothing.
   void SetMacrodata(const std::optional<RawByteString>& data);
   void RemoveMacros();
+  // Calculation and references.
+ public:
+  // Without the lock and the no-file test.
+  void InternalRecalc(bool forced, TUnsupportedFormulaList* unsupported);
+  // Unsupported formulas are collected, not raised; NeedsRecalc stays as it was.
+  std::unique_ptr<TUnsupportedFormulaList> RecalcAndVerify();
+  // An empty value for a cell without a formula.
+  TCellValue RecalcCell(int32_t sheet, int32_t row, int32_t col, bool forced);
+  TCellValue RecalcExpression(const UnicodeString& expression, bool forced);
+  TCellValue RecalcRange(const UnicodeString& range, bool forced);
+  void CleanFlags();
+  void SetRecalculating(bool value) { recalculating_ = value; }
+  void PushCalcState(const TCalcState& state, bool flag);
+  void PopCalcState();
+  // A new state with an empty stack when none is pushed.
+  TCalcStateAndStack CurrentCalcState() const;
+  // None ends collecting.
+  void SetUnsupportedFormulaList(TUnsupportedFormulaList* list) { unsupported_ = list; }
+  bool DoingRecalcVerify() const { return unsupported_ != nullptr; }
+  void SetUnsupportedFormulaCellAddress(const TCellAddress& cell);
+  void AddUnsupported(int32_t kind, const UnicodeString& text);
+  // Scope 0 is every workbook object of the process, 1 this one; other scopes do nothing.
+  void AddUserDefinedFunction(int32_t scope, int32_t flag, std::shared_ptr<const TUserDefinedFunction> function);
+  void ClearUserDefinedFunctions(int32_t scope);
+  bool RemoveUserDefinedFunction(int32_t scope, const UnicodeString& name);
+  // The built-in list, then this object's, then the global one.
+  std::optional<TUserDefinedFunctionContainer> GetUserDefinedFunction(const UnicodeString& name) const;
+  std::optional<TUserDefinedFunctionContainer> GetUserDefinedFunctionFromDisplayName(const UnicodeString& name) const;
+  bool IsDefinedFunction(const UnicodeString& name, int32_t& flag) const;
+  // #NAME? for a function no list holds.
+  TCellValue EvaluateUserDefinedFunction(const UnicodeString& name, const std::vector<TCellValue>& arguments) const;
+  // External books, 1-based ("Index"); the workbook's own record is skipped.
+  int32_t Get_LinkCount() const;
+  UnicodeString GetLink(int32_t index) const;
+  void SetLink(int32_t index, const UnicodeString& name);
+  // No workspaces of several workbooks are built: there is no supporting file.
+  TExcelFile* GetSupportingFile(const UnicodeString&) const { return nullptr; }
+  // "[Book.xlsx]Sheet1" gives the file and the sheet part; a text without "]" is a sheet part, or a file
+  // when the workspace members name it.
+  static void GetExternalFileLink(const std::vector<UnicodeString>* workspace, const UnicodeString& text,
+                                  bool use_workspace, UnicodeString& file_name, UnicodeString& sheet_part);
+  // feInvalidCell for more than two parts; one part is both.
+  static void SplitSheetNames(const UnicodeString& text, UnicodeString& first, UnicodeString& last);
+  // 0-based; 65535 for a first sheet no sheet has (65534 for an empty text with both flags).
+  void GetExternSheetIndexes(const UnicodeString& text, int32_t& first, bool null_allowed, bool null_is_workbook,
+                             int32_t& last) const;
+  // The extern-sheet index of a reference's sheets; an XLSX link number "[1]" names an external link.
+  int32_t GetExternSheet(const UnicodeString& reference, bool allow_span, int32_t& sheet, bool& local,
+                         bool use_workspace, bool xlsx, bool link_by_name);
+  int32_t GetExternSheet(const UnicodeString& file_name, const UnicodeString& first_sheet,
+                         const UnicodeString& last_sheet);
+  int32_t AddSheetRef(int32_t sheet);
+  // The what-if table at the cell: its 1-based range and inputs, the null range and empty inputs for none.
+  void GetWhatIfTable(int32_t sheet, int32_t row, int32_t col, TCellAddress& row_input, TCellAddress& col_input,
+                      TXlsCellRange& range) const;
+  // A 1-based range of the active sheet.
+  void SetWhatIfTable(const TXlsCellRange& range, const TCellAddress& row_input, const TCellAddress& col_input);
+  // Empty for a cell without a formula.
+  TFormulaTokens GetFormulaTokens(int32_t sheet, int32_t row, int32_t col) const;
+  // The cell keeps its format; the cached value is empty.
+  void SetFormulaTokens(int32_t sheet, int32_t row, int32_t col, TFormulaTokens tokens);
+  // Over 1-based ranges of the active sheet.
+  void GetListOfValues(const std::vector<TXlsCellRange>& ranges, std::vector<double>* values, double& sum,
+                       std::vector<TCellAddress>* duplicates) const;
+  void GetRangeStatistics(const std::vector<TXlsCellRange>& ranges, double& minimum, double& maximum, int64_t& count,
+                          double& sum) const;
+
+ private:
+  const TFormulaRecord* FormulaCell(int32_t sheet, int32_t row, int32_t col) const;
+  void RecalcModel(TUnsupportedFormulaList* unsupported);
+  bool HoldsFormulas() const;
+  static bool CellsHoldFormulas(const TCellList& cells);
+  std::optional<TUserDefinedFunctionContainer> FindFunction(const UnicodeString& name, bool by_display_name) const;
+  TReferences& References() const;
+  TSupBookRecord& LinkRecord(int32_t index) const;
+
+  std::recursive_mutex recalc_lock_;
+  bool recalculating_ = false;
+  std::vector<TCalcStateAndStack> calc_states_;
+  TUnsupportedFormulaList* unsupported_ = nullptr;
+  TUserDefinedFunctionList user_functions_;
+  // End of calculation and references.
+
+  // Defined names, clipboard data and page setup.
+ public:
+  // Names 1 .. NamedRangeCount ("NamedRangeIndex"); feNoOpenFile without a loaded workbook.
+  int32_t Get_NamedRangeCount() const;
+  TXlsNamedRange GetNamedRange(int32_t index) const;
+  // The first name equal to the given one (any case) that refers to the sheet (any below 1); an empty
+  // named range when none does.
+  TXlsNamedRange GetNamedRange(const UnicodeString& name, int32_t refers_to_sheet) const;
+  TXlsNamedRange GetNamedRange(const UnicodeString& name, int32_t refers_to_sheet, int32_t owner) const;
+  // -1 when the owner sheet (0 the workbook) has no such name.
+  int32_t FindNamedRange(const UnicodeString& name, int32_t owner) const;
+  const TNameRecordList& GetNameRecordList() const;
+  // #N/A for a missing or blank name; otherwise the formula evaluator's answer.
+  TCellValue EvaluateNamedRange(int32_t index, int32_t sheet);
+  // A formula that is one sheet's rectangle is kept as that rectangle; any other stays text, which only
+  // XLSX can save. The number of the new name.
+  int32_t SetNamedRange(const TXlsNamedRange& range);
+  void SetNamedRange(int32_t index, const TXlsNamedRange& range);
+  void DeleteNamedRange(int32_t index);
+  // A name with the formula " " for the 1-based sheet (0 the workbook), without checks.
+  int32_t AddEmptyName(const UnicodeString& name, int32_t sheet, int32_t options);
+  // Kind 0 tab-delimited UTF-16 text without byte-order mark, 1 a compound file with the range in its
+  // "Workbook" stream; other kinds and a missing stream write nothing.
+  void CopyToClipboardFormat(int32_t kind, const TXlsCellRange& range, TStream* stream);
+  void PasteFromTextClipboardFormat(int32_t row, int32_t col, const UnicodeString& text, int32_t insert_mode);
+  void PasteFromXlsClipboardFormat(int32_t row, int32_t col, bool values_only, TStream& stream, int32_t insert_mode);
+  THeaderAndFooter GetPageHeaderAndFooter() const;
+  void SetPageHeaderAndFooter(const THeaderAndFooter& value);
+  // A text that starts with none of "&L", "&C" and "&R" is all centre.
+  static void FillPageHeaderOrFooter(const UnicodeString& text, UnicodeString& left, UnicodeString& center,
+                                     UnicodeString& right);
+  UnicodeString GetPageHeaderOrFooterAsHtml(const UnicodeString& section, const UnicodeString& image_html,
+                                            THtmlVersion version) const;
+  // In inches.
+  TXlsMargins GetPrintMargins() const;
+  void SetPrintMargins(const TXlsMargins& margins);
+  TBytes GetPrinterDriverSettings() const;
+  // Empty settings remove them.
+  void SetPrinterDriverSettings(const TBytes& settings);
+
+ private:
+  TNameRecordList& NameList() const;
+  std::vector<UnicodeString> SheetNames() const;
+  TXlsNamedRange ToNamedRange(const TNameRecord& record) const;
+  TXlsNamedRange FindNamedRange(const UnicodeString& name, int32_t refers_to_sheet, const int32_t* owner) const;
+  TNameRecord ToNameRecord(const TXlsNamedRange& range);
+  TNameRecord RangeNameRecord(const UnicodeString& name, int32_t owner, int32_t options, int32_t sheet,
+                              const TXlsCellRange& cells);
+  void CopyAsText(const TXlsCellRange& range, TStream& stream) const;
+  void CopyAsWorkbook(const TXlsCellRange& range, TStream& stream) const;
+  // End of defined names, clipboard data and page setup.
 
  protected:
   // The package writers over the stream; a test may fail here.

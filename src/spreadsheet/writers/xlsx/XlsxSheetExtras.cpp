@@ -60,16 +60,16 @@ const TXlsxSheetExtras* TXlsxWorkbookSource::SheetExtras(int32_t sheet) const {
   return &(extras_[sheet] = ModelSheetExtras(*workbook_.Sheets().Get_Item(sheet)));
 }
 
-std::vector<TXlsxDefinedName> TXlsxWorkbookSource::DefinedNames() const {
+std::vector<TXlsxDefinedName> ModelFilterNames(const TWorkbook& workbook) {
   std::vector<TXlsxDefinedName> names;
-  for (int32_t i = 0; i < SheetCount(); ++i) {
-    const TSheet& sheet = *workbook_.Sheets().Get_Item(i);
+  for (int32_t i = 0; i < workbook.Sheets().Get_Count(); ++i) {
+    const TSheet& sheet = *workbook.Sheets().Get_Item(i);
     if (sheet.AutoFilterColumnCount <= 0 || sheet.AutoFilterRange.IsNull()) continue;
     TXlsxDefinedName name;
     name.Name = UnicodeString(1, kFilterDatabaseName);
     name.Options = kHiddenBuiltInName;
     name.LocalSheet = i;
-    name.Formula = AbsoluteReference(workbook_.Globals().GetSheetName(i), sheet.AutoFilterRange);
+    name.Formula = AbsoluteReference(workbook.Globals().GetSheetName(i), sheet.AutoFilterRange);
     names.push_back(std::move(name));
   }
   return names;

@@ -139,7 +139,7 @@ class TXlsxWorkbookSource : public IXlsxWorkbookSource {
     macros_ = &macros;
   }
   RawByteString MacroData() const override { return macros_ ? *macros_ : RawByteString(); }
-  // The filter names of the sheets with an auto-filter.
+  // The globals' defined names, then the filter names of the sheets with an auto-filter.
   std::vector<TXlsxDefinedName> DefinedNames() const override;
   // Made anew on each call, valid until the next call for the sheet.
   const TXlsxSheetPeriphery* SheetPeriphery(int32_t sheet) const override;
@@ -155,6 +155,7 @@ class TXlsxWorkbookSource : public IXlsxWorkbookSource {
   const TXlsxSheetLegacy* SheetLegacy(int32_t sheet) const override;
   // Made anew on each call, valid until the next call for the sheet.
   const TXlsxSheetExtras* SheetExtras(int32_t sheet) const override;
+  const std::vector<TXlsxSupBook>* ExternalReferences() const override;
 
  private:
   // The group's store with its pictures numbered for the save.
@@ -176,9 +177,12 @@ class TXlsxWorkbookSource : public IXlsxWorkbookSource {
   mutable std::map<int32_t, std::unique_ptr<TXlsxSheetLegacy>> legacy_;
   mutable std::map<int32_t, std::unique_ptr<IXlsxDataValidations>> validations_;
   mutable std::map<int32_t, TXlsxSheetExtras> extras_;
+  mutable std::vector<TXlsxSupBook> supbooks_;
 };
 
 // The records of a model sheet that the sheet part writes from its extras.
 TXlsxSheetExtras ModelSheetExtras(const TSheet& sheet);
+// The built-in filter names of the sheets with an auto-filter.
+std::vector<TXlsxDefinedName> ModelFilterNames(const TWorkbook& workbook);
 
 }  // namespace vl::xls

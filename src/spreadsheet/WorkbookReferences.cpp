@@ -1,0 +1,135 @@
+#include "WorkbookReferences.h"
+
+#include "WbMessages.h"
+#include "WbStrings.h"
+
+namespace vl::xls {
+
+void AppendWideString(TBytes& bytes, const UnicodeString& text, bool with_length_16) {
+  if (with_length_16) {
+    bytes.push_back(static_cast<uint8_t>(text.size() & 0xFF));
+    bytes.push_back(static_cast<uint8_t>((text.size() >> 8) & 0xFF));
+  }
+  bytes.push_back(1);
+  for (char16_t c : text) {
+    bytes.push_back(static_cast<uint8_t>(c & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(c >> 8));
+  }
+}
+
+namespace {
+
+TBytes SupBookBody(const TSupBookRecord& book, int32_t sheet_count) {
+  TBytes body;
+  const auto count = static_cast<uint16_t>(book.IsInternal ? sheet_count : static_cast<int32_t>(book.SheetNames.size()));
+  body.push_back(static_cast<uint8_t>(count & 0xFF));
+  body.push_back(static_cast<uint8_t>(count >> 8));
+  if (book.IsInternal) {
+    body.push_back(0x01);
+    body.push_back(0x04);
+    return body;
+  }
+  AppendWideString(body, book.BookName);
+  for (const auto& sheet : book.SheetNames) AppendWideString(body, sheet);
+  return body;
+}
+
+int64_t SupBookSize(const TSupBookRecord& book) {
+  if (book.IsInternal) return 4 + 4;
+  int64_t size = 4 + 2 + 3 + 2 * static_cast<int64_t>(book.BookName.size());
+  for (const auto& sheet : book.SheetNames) size += 3 + 2 * static_cast<int64_t>(sheet.size());
+  return size;
+}
+
+}  // namespace
+
+void TReferences::AddSupBook(TSupBookRecord record) {
+  if (record.IsInternal && InternalPosition() >= 0) return;
+  supbooks_.push_back(std::move(record));
+}
+
+int32_t TReferences::InternalPosition() const {
+  for (size_t i = 0; i < supbooks_.size(); ++i)
+    if (supbooks_[i].IsInternal) return static_cast<int32_t>(i);
+  return -1;
+}
+
+int32_t TReferences::LinkCount() const { return SupBookCount() - (InternalPosition() >= 0 ? 1 : 0); }
+
+int32_t TReferences::LinkToRecord(int32_t link) const {
+  const int32_t internal = InternalPosition();
+  return (internal < 0 || link - 1 < internal) ? link - 1 : link;
+}
+
+int32_t TReferences::AddEntry(const TExternSheetEntry& entry) {
+  for (size_t i = 0; i < extern_sheets_.size(); ++i)
+    if (extern_sheets_[i] == entry) return static_cast<int32_t>(i);
+  if (ExternSheetCount() >= kMaxExternSheets)
+    XlsMessages::ThrowException(XlsErr::xeTooManyEntries, {ExternSheetCount() + 1, kMaxExternSheets});
+  extern_sheets_.push_back(entry);
+  return ExternSheetCount() - 1;
+}
+
+int32_t TReferences::AddLocalSheets(int32_t first, int32_t last) {
+  if (InternalPosition() < 0) AddSupBook({true, {}, {}});
+  return AddEntry({InternalPosition(), first, last});
+}
+
+int32_t TReferences::SheetOfBook(TSupBookRecord& book, const UnicodeString& name) {
+  if (name.empty()) return TExternSheetEntry::kWorkbookLevel;
+  const UnicodeString wanted = String_ToUpper(name, false);
+  for (size_t i = 0; i < book.SheetNames.size(); ++i)
+    if (String_ToUpper(book.SheetNames[i], false) == wanted) return static_cast<int32_t>(i);
+  book.SheetNames.push_back(name);
+  return static_cast<int32_t>(book.SheetNames.size()) - 1;
+}
+
+int32_t TReferences::SheetsOfBook(int32_t record, const UnicodeString& first, const UnicodeString& last) {
+  TSupBookRecord& book = SupBook(record);
+  const int32_t first_index = SheetOfBook(book, first);
+  const int32_t last_index = last.empty() ? first_index : SheetOfBook(book, last);
+  return AddEntry({record, first_index, last_index});
+}
+
+int32_t TReferences::AddExternalSheets(const UnicodeString& book, const UnicodeString& first,
+                                       const UnicodeString& last) {
+  const UnicodeString wanted = String_ToUpper(book, false);
+  for (int32_t i = 0; i < SupBookCount(); ++i)
+    if (!supbooks_[static_cast<size_t>(i)].IsInternal &&
+        String_ToUpper(supbooks_[static_cast<size_t>(i)].BookName, false) == wanted)
+      return SheetsOfBook(i, first, last);
+  supbooks_.push_back({false, book, {}});
+  return SheetsOfBook(SupBookCount() - 1, first, last);
+}
+
+int32_t TReferences::AddLinkSheets(int32_t link, const UnicodeString& first, const UnicodeString& last) {
+  if (link < 1 || link > LinkCount())
+    TWbMessages::ThrowException(WbErr::feParamOutOfRange, {u"Index", link, 1, LinkCount()});
+  return SheetsOfBook(LinkToRecord(link), first, last);
+}
+
+int64_t TReferences::TotalSize() const {
+  if (Empty()) return 0;
+  int64_t size = 4 + 2 + 6 * static_cast<int64_t>(extern_sheets_.size());
+  for (const auto& book : supbooks_) size += SupBookSize(book);
+  return size;
+}
+
+void TReferences::SaveToStream(IDataStream& stream, int32_t sheet_count) const {
+  if (Empty()) return;
+  for (const auto& book : supbooks_) {
+    const TBytes body = SupBookBody(book, sheet_count);
+    if (body.size() > 8224) XlsMessages::ThrowException(XlsErr::xeInvalidString);
+    stream.WriteHeader(TSupBookRecord::kId, static_cast<uint16_t>(body.size()));
+    stream.Write(body.data(), body.size());
+  }
+  stream.WriteHeader(kExternSheetId, static_cast<uint16_t>(2 + 6 * extern_sheets_.size()));
+  stream.Write16(static_cast<uint16_t>(extern_sheets_.size()));
+  for (const auto& entry : extern_sheets_) {
+    stream.Write16(static_cast<uint16_t>(entry.SupBook));
+    stream.Write16(static_cast<uint16_t>(entry.FirstSheet));
+    stream.Write16(static_cast<uint16_t>(entry.LastSheet));
+  }
+}
+
+}  // namespace vl::xls

@@ -1,0 +1,69 @@
+#pragma once
+// The workbook's external-book records (the workbook's own internal one among them) and the extern-sheet
+// entries that formulas and names point at, with their BIFF8 records.
+#include <cstdint>
+#include <vector>
+
+#include "DataStream.h"
+#include "KV_Strings.h"
+
+namespace vl::xls {
+
+struct TSupBookRecord {
+  static constexpr int32_t kId = 0x01AE;
+  bool IsInternal = false;
+  UnicodeString BookName;                // an external book's file name
+  std::vector<UnicodeString> SheetNames;  // an external book's sheets
+};
+
+// Sheets 0-based; kWorkbookLevel for a reference to the whole workbook.
+struct TExternSheetEntry {
+  static constexpr int32_t kWorkbookLevel = 0xFFFE, kNoSheet = 0xFFFF;
+  int32_t SupBook = 0, FirstSheet = 0, LastSheet = 0;
+  bool operator==(const TExternSheetEntry& other) const = default;
+};
+
+class TReferences {
+ public:
+  static constexpr int32_t kExternSheetId = 0x0017;
+  // What one EXTERNSHEET record holds.
+  static constexpr int32_t kMaxExternSheets = (8224 - 2) / 6;
+
+  bool Empty() const { return supbooks_.empty(); }
+  int32_t SupBookCount() const { return static_cast<int32_t>(supbooks_.size()); }
+  const TSupBookRecord& SupBook(int32_t index) const { return supbooks_.at(static_cast<size_t>(index)); }
+  TSupBookRecord& SupBook(int32_t index) { return supbooks_.at(static_cast<size_t>(index)); }
+  void AddSupBook(TSupBookRecord record);
+  // -1 without an internal record.
+  int32_t InternalPosition() const;
+  int32_t ExternSheetCount() const { return static_cast<int32_t>(extern_sheets_.size()); }
+  const TExternSheetEntry& ExternSheet(int32_t index) const { return extern_sheets_.at(static_cast<size_t>(index)); }
+
+  // External books without the internal record, numbered from 1.
+  int32_t LinkCount() const;
+  // The record of link 1 .. LinkCount.
+  int32_t LinkToRecord(int32_t link) const;
+
+  // The extern-sheet index of a span of this workbook's sheets, the internal record made when missing.
+  int32_t AddLocalSheets(int32_t first, int32_t last);
+  // Of sheets of an external book by its file name; the book and its sheet names are added when missing.
+  int32_t AddExternalSheets(const UnicodeString& book, const UnicodeString& first, const UnicodeString& last);
+  // Of sheets of external link 1 .. LinkCount.
+  int32_t AddLinkSheets(int32_t link, const UnicodeString& first, const UnicodeString& last);
+
+  int64_t TotalSize() const;
+  void SaveToStream(IDataStream& stream, int32_t sheet_count) const;
+
+ private:
+  int32_t AddEntry(const TExternSheetEntry& entry);
+  static int32_t SheetOfBook(TSupBookRecord& book, const UnicodeString& name);
+  int32_t SheetsOfBook(int32_t record, const UnicodeString& first, const UnicodeString& last);
+
+  std::vector<TSupBookRecord> supbooks_;
+  std::vector<TExternSheetEntry> extern_sheets_;
+};
+
+// A BIFF8 string with a 16-bit length, always UTF-16.
+void AppendWideString(TBytes& bytes, const UnicodeString& text, bool with_length_16 = true);
+
+}  // namespace vl::xls
