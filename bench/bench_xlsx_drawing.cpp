@@ -1,20 +1,25 @@
 // One sheet with 200 shapes of 50 Bezier segments each and 20 pictures saved as .xlsx, then the same with
 // ten times as many objects: "shapes_per_second" of both saves and "scale_objects", the large time over
 // the small one (about 12 at most). No Debian peer writes DrawingML from a model, so there is no ratio.
-// Compound files of 1 MB and 10 MB, every stream read: "mb_per_second" and "scale_bytes" (about 12 at most).
+// Compound files of 1 MB and 10 MB, every stream read: "mb_per_second" and "scale_bytes" (about 12 at most);
+// LibreOffice's .ppt of a presentation with a picture read the same way: its "bytes" and "mb_per_second".
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "BenchSupport.h"
+#include "TestSupport.h"
 #include "KV_Classes.h"
 #include "OpenXmlWriter.h"
 #include "Workbook.h"
 #include "XlsxRecordWriter.h"
 #include "Ole2File.h"
 #include "XlsxWorkbookSource.h"
+#include "export/ppt/PptFixtures.h"
 #include "spreadsheet/writers/ole2/CompoundFileFixture.h"
 #include "spreadsheet/writers/xlsx/DrawingObjectDouble.h"
 
@@ -138,7 +143,23 @@ void BM_CompoundFileRead(benchmark::State& state) {
   state.counters["scale_bytes"] = large_seconds / small_seconds;
 }
 
+void BM_LibreOfficePptRead(benchmark::State& state) {
+  if (!vl::test::HaveLibreOffice()) {
+    state.SkipWithError("LibreOffice is not installed");
+    return;
+  }
+  const std::string presentation = vl::ppt::test::Presentation({"Erste", "Zweite", "Dritte"}, true);
+  const std::filesystem::path ppt = vl::test::LibreOfficeConvert(presentation, "fodp", "ppt");
+  std::ifstream in(ppt, std::ios::binary);
+  const std::string file{std::istreambuf_iterator<char>(in), {}};
+  double seconds = 1e9;
+  for (auto _ : state) seconds = std::min(seconds, ReadAllSeconds(file));
+  state.counters["bytes"] = static_cast<double>(file.size());
+  state.counters["mb_per_second"] = static_cast<double>(file.size()) / 1e6 / seconds;
+}
+
 }  // namespace
 
 BENCHMARK(BM_XlsxDrawing)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompoundFileRead)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibreOfficePptRead)->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <optional>
 
 #include "Autofit.h"
 #include "UEscherOPTRecord.h"
@@ -54,6 +55,22 @@ TLinkState ReadLink(const TXlsFile& file, int32_t index, const UnicodeString& pa
   if (value.IsError())
     return value.AsError() == TWbFormulaErrorValue::ErrNA ? TLinkState::NotAvailable : TLinkState::Undecided;
   return TLinkState::Value;
+}
+
+// The position a linked cell gives a list or spin control; none when the control's own state decides.
+std::optional<int32_t> LinkedControlPosition(const TXlsFile& file, int32_t index, const UnicodeString& path) {
+  TCellValue value;
+  switch (ReadLink(file, index, path, value)) {
+    case TLinkState::Empty:
+    case TLinkState::NotAvailable: return 0;
+    case TLinkState::Value: {
+      double x = 0;
+      if (LinkedNumber(value, x)) return LinkedPosition(x);
+      break;
+    }
+    case TLinkState::Undecided: break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -184,17 +201,7 @@ void TXlsFile::SetRadioButtonState(int32_t index, const UnicodeString& path, boo
 }
 
 int32_t TXlsFile::GetObjectSelection(int32_t index, const UnicodeString& path) const {
-  TCellValue value;
-  switch (ReadLink(*this, index, path, value)) {
-    case TLinkState::Empty:
-    case TLinkState::NotAvailable: return 0;
-    case TLinkState::Value: {
-      double x = 0;
-      if (LinkedNumber(value, x)) return LinkedPosition(x);
-      break;
-    }
-    case TLinkState::Undecided: break;
-  }
+  if (const std::optional<int32_t> linked = LinkedControlPosition(*this, index, path)) return *linked;
   const TMsObj* obj = ControlObj(index, path);
   return obj ? obj->GetObjectSelection() : 0;
 }
@@ -205,17 +212,7 @@ void TXlsFile::SetObjectSelection(int32_t index, const UnicodeString& path, int3
 }
 
 int32_t TXlsFile::GetObjectSpinValue(int32_t index, const UnicodeString& path) const {
-  TCellValue value;
-  switch (ReadLink(*this, index, path, value)) {
-    case TLinkState::Empty:
-    case TLinkState::NotAvailable: return 0;
-    case TLinkState::Value: {
-      double x = 0;
-      if (LinkedNumber(value, x)) return LinkedPosition(x);
-      break;
-    }
-    case TLinkState::Undecided: break;
-  }
+  if (const std::optional<int32_t> linked = LinkedControlPosition(*this, index, path)) return *linked;
   TMsObj* obj = ControlObj(index, path);
   return obj ? obj->GetObjectSpinValue(false, 0) : 0;
 }

@@ -5,18 +5,14 @@
 #include "UEscherShapeRecords.h"
 #include "UXlsEscher.h"
 #include "XlsFile.h"
+#include "XlsFileFixture.h"
 #include "XlsTestSupport.h"
 
 namespace vl::xls::xlsfile_comments_test {
 namespace {
 
 using fixture::ExpectRaised;
-
-std::unique_ptr<TXlsFile> NewBook() {
-  auto book = std::make_unique<TXlsFile>(true);
-  book->NewFile(1, TExcelFileFormat::v2010);
-  return book;
-}
+using fixture::NewBook;
 
 TNoteList& Notes(TXlsFile& book) { return *book.Workbook().Sheets().Get_Item(0)->NoteList; }
 int32_t Objects(TXlsFile& book) { return book.Workbook().Sheets().Get_Item(0)->ObjectDrawing().Get_ObjectCount(); }

@@ -5,18 +5,14 @@
 #include "UEscherShapeRecords.h"
 #include "UXlsEscher.h"
 #include "XlsFile.h"
+#include "XlsFileFixture.h"
 #include "XlsTestSupport.h"
 
 namespace vl::xls::xlsfile_controls_test {
 namespace {
 
 using fixture::ExpectRaised;
-
-std::unique_ptr<TXlsFile> NewBook() {
-  auto book = std::make_unique<TXlsFile>(true);
-  book->NewFile(1, TExcelFileFormat::v2010);
-  return book;
-}
+using fixture::NewBook;
 
 TClientAnchor Anchor(int32_t row) {
   return TClientAnchor::Create(TWbAnchorType::MoveAndResize, row, 0, 2, 0, row + 1, 0, 4, 0);

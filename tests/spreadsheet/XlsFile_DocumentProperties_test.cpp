@@ -7,16 +7,13 @@
 #include "Ole2File.h"
 #include "OtherStreamsImage.h"
 #include "XlsFile.h"
+#include "XlsFileFixture.h"
 #include "XlsTestSupport.h"
 
 namespace vl::xls::xlsfile_docprops_test {
 namespace {
 
-std::unique_ptr<TXlsFile> NewBook() {
-  auto book = std::make_unique<TXlsFile>(true);
-  book->NewFile(1, TExcelFileFormat::v2010);
-  return book;
-}
+using fixture::NewBook;
 
 std::vector<UnicodeString> StreamsOf(const RawByteString& image) {
   TMemoryStream source(image);

@@ -6,20 +6,16 @@
 
 #include "FormulaEngineDouble.h"
 #include "XlsFile.h"
+#include "XlsFileFixture.h"
 #include "XlsTestSupport.h"
 
 namespace vl::xls::xlsfile_formulas_test {
 namespace {
 
 using fixture::ExpectRaised;
+using fixture::NewBook;
 
 int32_t Code(WbErr error) { return static_cast<int32_t>(error); }
-
-std::unique_ptr<TXlsFile> NewBook(int32_t sheets = 1) {
-  auto book = std::make_unique<TXlsFile>(true);
-  book->NewFile(sheets, TExcelFileFormat::v2010);
-  return book;
-}
 
 // Records what the workbook hands over and reports one unsupported formula.
 class TEvaluatorDouble : public IFormulaEvaluator {

@@ -4,18 +4,14 @@
 #include "KV_Classes.h"
 #include "SheetGlobals.h"
 #include "XlsFile.h"
+#include "XlsFileFixture.h"
 #include "XlsTestSupport.h"
 
 namespace vl::xls::xlsfile_outline_test {
 namespace {
 
 using fixture::ExpectRaised;
-
-std::unique_ptr<TXlsFile> NewBook(TExcelFileFormat generation = TExcelFileFormat::v2010) {
-  auto book = std::make_unique<TXlsFile>(true);
-  book->NewFile(1, generation);
-  return book;
-}
+using fixture::NewBook;
 
 TSheet& SheetOf(TXlsFile& book) { return *book.Workbook().Sheets().Get_Item(0); }
 
@@ -139,7 +135,7 @@ TEST(XlsFileOutline, SubtotalStopsAtTheFirstEmptyGroupCell) {
 }
 
 TEST(XlsFileOutline, TextFormulasCannotBeSavedAsXls) {
-  auto book = NewBook(TExcelFileFormat::v2003);
+  auto book = NewBook(1, TExcelFileFormat::v2003);
   book->SetCellValue(1, 1, TCellValue::Create(UnicodeString(u"x")), -1);
   book->SetCellValue(1, 2, TCellValue::Create(2.0), -1);
   book->Subtotal(TXlsCellRange::Create(1, 1, 1, 2), 1, 9, {2}, nullptr, u"");

@@ -3,21 +3,17 @@
 
 #include "WorkbookGlobalsSection.h"
 #include "XlsFile.h"
+#include "XlsFileFixture.h"
 #include "XlsTestSupport.h"
 
 namespace vl::xls::xlsfile_protection_test {
 namespace {
 
 using fixture::ExpectRaised;
+using fixture::NewBook;
 using fixture::RaisedBy;
 
 int32_t Code(WbErr error) { return static_cast<int32_t>(error); }
-
-std::unique_ptr<TXlsFile> NewBook() {
-  auto book = std::make_unique<TXlsFile>(true);
-  book->NewFile(1, TExcelFileFormat::v2010);
-  return book;
-}
 
 TEST(XlsFileProtection, PasswordHashMatchesThePublishedVerifier) {
   // Values from an independent reader's implementation of the same hash.

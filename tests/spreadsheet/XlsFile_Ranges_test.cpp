@@ -4,21 +4,17 @@
 #include "NoteList.h"
 #include "PngFixture.h"
 #include "XlsFile.h"
+#include "XlsFileFixture.h"
 #include "XlsTestSupport.h"
 
 namespace vl::xls::xlsfile_ranges_test {
 namespace {
 
 using fixture::ExpectRaised;
+using fixture::NewBook;
 
 constexpr int32_t kOverwriteRows = 0, kInsertRows = 2, kShiftCellsDown = 4;
 constexpr int32_t kCopyAll = 0, kOnlyInsert = 2;
-
-std::unique_ptr<TXlsFile> NewBook() {
-  auto book = std::make_unique<TXlsFile>(true);
-  book->NewFile(1, TExcelFileFormat::v2010);
-  return book;
-}
 
 double Number(const TXlsFile& book, int32_t row, int32_t col) {
   const TCellValue value = book.GetCellValue(row, col);

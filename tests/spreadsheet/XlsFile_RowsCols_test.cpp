@@ -2,22 +2,18 @@
 #include <gtest/gtest.h>
 
 #include "XlsFile.h"
+#include "XlsFileFixture.h"
 #include "XlsTestSupport.h"
 
 namespace vl::xls::xlsfile_rowscols_test {
 namespace {
 
 using fixture::ExpectRaised;
-
-std::unique_ptr<TXlsFile> NewBook(TExcelFileFormat generation = TExcelFileFormat::v2010) {
-  auto book = std::make_unique<TXlsFile>(true);
-  book->NewFile(1, generation);
-  return book;
-}
+using fixture::NewBook;
 
 TEST(XlsFileRowsCols, RowHeightsAreClampedAndMadeManual) {
   EXPECT_EQ(NewBook()->GetRowHeight(7), 300);
-  EXPECT_EQ(NewBook(TExcelFileFormat::v2003)->GetRowHeight(7), 255);
+  EXPECT_EQ(NewBook(1, TExcelFileFormat::v2003)->GetRowHeight(7), 255);
   auto book = NewBook();
   EXPECT_TRUE(book->GetAutoRowHeight(2));
   book->SetRowHeight(2, 10000);

@@ -6,21 +6,17 @@
 #include "Ole2File.h"
 #include "OtherStreamsImage.h"
 #include "XlsFile.h"
+#include "XlsFileFixture.h"
 #include "XlsTestSupport.h"
 
 namespace vl::xls::xlsfile_tables_test {
 namespace {
 
 using fixture::ExpectRaised;
+using fixture::NewBook;
 
 int32_t Code(WbErr error) { return static_cast<int32_t>(error); }
 int32_t Code(XlsErr error) { return static_cast<int32_t>(error); }
-
-std::unique_ptr<TXlsFile> NewBook(int32_t sheets = 1) {
-  auto book = std::make_unique<TXlsFile>(true);
-  book->NewFile(sheets, TExcelFileFormat::v2010);
-  return book;
-}
 
 void WriteStream(TElCompoundFileStorageEntry* storage, const UnicodeString& name, const RawByteString& bytes) {
   TElCompoundFileVirtualStream* stream = storage->CreateStream(name)->GetVirtualStream();

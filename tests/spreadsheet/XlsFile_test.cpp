@@ -4,22 +4,18 @@
 
 #include "KV_Zip.h"
 #include "XlsFile.h"
+#include "XlsFileFixture.h"
 #include "XlsTestSupport.h"
 
 namespace vl::xls::xlsfile_test {
 namespace {
 
 using fixture::ExpectRaised;
+using fixture::NewBook;
 using fixture::RaisedBy;
 
 int32_t Code(WbErr error) { return static_cast<int32_t>(error); }
 int32_t Code(XlsErr error) { return static_cast<int32_t>(error); }
-
-std::unique_ptr<TXlsFile> NewBook(int32_t sheets = 1, TExcelFileFormat generation = TExcelFileFormat::v2010) {
-  auto book = std::make_unique<TXlsFile>(true);
-  book->NewFile(sheets, generation);
-  return book;
-}
 
 TEST(XlsFile, CheckRangeRaisesEmptyListBeforeOutOfRange) {
   ExpectRaised([] { TExcelFile::CheckRange(5, 1, 0, WbParam::ActiveSheet); }, Code(WbErr::feParamEmptyList), {"ActiveSheet"});

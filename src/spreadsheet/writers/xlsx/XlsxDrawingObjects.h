@@ -34,6 +34,9 @@ class IXlsxDrawingObject {
   virtual bool IsXlsxChart() const { return false; }
   virtual bool IsActiveX() const { return false; }
   virtual bool IsActiveXOrFormControlOrCamera() const { return false; }
+  // A picture of cells, with the range formula of the cells as XLSX text (empty when there is none).
+  virtual bool IsCamera() const { return false; }
+  virtual UnicodeString CameraRange() const { return {}; }
   // A combo box that is the drop-down of an auto-filter or a data validation.
   virtual bool IsFilterOrValidationDropDown() const { return false; }
 

@@ -208,22 +208,24 @@ void TXlsxDrawingWriter::WriteCNvPr(const IXlsxDrawingObject& object) {
   writer_.WriteAtt(u"descr", object.AltText());
   writer_.WriteAtt(u"hidden", !object.Visible() || IsControl(object), false);
   if (IsControl(object)) WriteControlShapeId(object);
-  {
-    const TDefaultPrefixScope prefix(writer_, u"a");
-    WriteDrawingHLink(u"hlinkClick", object.ClickLink());
-    WriteDrawingHLink(u"hlinkMouseOver", object.HoverLink());
-  }
+  WriteDrawingHLink(u"hlinkClick", object.ClickLink());
+  WriteDrawingHLink(u"hlinkMouseOver", object.HoverLink());
   writer_.WriteEndElement();
 }
 
-// Ties the control's drawing shape to its VML shape "_x0000_s" + id.
+// The control's or camera's VML shape, "_x0000_s" + id once the writer escapes the U+0000.
+UnicodeString TXlsxDrawingWriter::VmlShapeId(const IXlsxDrawingObject& object) {
+  return UnicodeString(1, u'\0') + u"s" + IntToStr(object.ShapeId());
+}
+
+// Ties the control's drawing shape to its VML shape.
 void TXlsxDrawingWriter::WriteControlShapeId(const IXlsxDrawingObject& object) {
   const TDefaultPrefixScope prefix(writer_, u"a");
   writer_.WriteStartElement(u"extLst", false);
   writer_.WriteStartElement(u"ext", false);
   writer_.WriteAtt(u"uri", u"{63B3BB69-23CF-44E3-9099-C40C66FF867C}");
   writer_.WriteStartElement(u"compatExt", false, u"a14", {});
-  writer_.WriteAtt(u"spid", UnicodeString(1, u'\0') + u"s" + IntToStr(object.ShapeId()));
+  writer_.WriteAtt(u"spid", VmlShapeId(object));
   writer_.WriteEndElement();
   writer_.WriteEndElement();
   writer_.WriteEndElement();
@@ -260,11 +262,24 @@ void TXlsxDrawingWriter::WritePic(const IXlsxDrawingObject& object) {
     writer_.WriteStartElement(u"picLocks");
     writer_.WriteAtt(u"noChangeAspect", object.LockAspectRatio(), false);
     writer_.WriteEndElement();
+    if (object.IsCamera()) WriteCameraTool(object);
   }
   writer_.WriteEndElement();
   writer_.WriteEndElement();
   if (object.HasBlip()) WriteDrawingBlipFill(object);
   WriteSpPr(object);
+  writer_.WriteEndElement();
+}
+
+void TXlsxDrawingWriter::WriteCameraTool(const IXlsxDrawingObject& object) {
+  writer_.WriteStartElement(u"extLst");
+  writer_.WriteStartElement(u"ext");
+  writer_.WriteAtt(u"uri", u"{84589F7E-364E-4C9E-8A38-B11213B215E9}");
+  writer_.WriteStartElement(u"cameraTool", false, u"a14", {});
+  writer_.WriteAtt(u"cellRange", object.CameraRange());
+  writer_.WriteAtt(u"spid", VmlShapeId(object));
+  writer_.WriteEndElement();
+  writer_.WriteEndElement();
   writer_.WriteEndElement();
 }
 

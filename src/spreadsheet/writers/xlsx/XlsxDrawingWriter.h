@@ -174,6 +174,8 @@ class TXlsxDrawingWriter {
   void WriteCNvPr(const IXlsxDrawingObject& object);
   void WriteMacroAndPublished(const IXlsxDrawingObject& object);
   void WriteControlShapeId(const IXlsxDrawingObject& object);
+  static UnicodeString VmlShapeId(const IXlsxDrawingObject& object);
+  void WriteCameraTool(const IXlsxDrawingObject& object);
   void WriteDrawingBlipFill(const IXlsxDrawingObject& object);
 
   TOpenXmlWriter& writer_;

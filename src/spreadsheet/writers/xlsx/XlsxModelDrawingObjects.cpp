@@ -98,6 +98,8 @@ bool TXlsxModelDrawingObject::IsActiveXOrFormControlOrCamera() const {
   return obj_ && obj_->Get_IsActiveXOrFormControlOrCamera();
 }
 
+bool TXlsxModelDrawingObject::IsCamera() const { return obj_ && obj_->Get_IsCamera(); }
+
 bool TXlsxModelDrawingObject::IsFilterOrValidationDropDown() const { return obj_ && obj_->Get_IsSpecialDropdown(); }
 
 TClientAnchor TXlsxModelDrawingObject::Anchor() const {

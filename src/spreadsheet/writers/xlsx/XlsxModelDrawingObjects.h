@@ -54,6 +54,7 @@ class TXlsxModelDrawingObject : public IXlsxDrawingObject {
   bool IsXlsxChart() const override;
   bool IsActiveX() const override;
   bool IsActiveXOrFormControlOrCamera() const override;
+  bool IsCamera() const override;
   bool IsFilterOrValidationDropDown() const override;
   TClientAnchor Anchor() const override;
   int64_t ShapeId() const override;

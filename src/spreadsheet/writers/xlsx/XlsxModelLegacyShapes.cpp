@@ -139,6 +139,7 @@ std::vector<TXlsxLegacyShape> ModelLegacyShapes(TSheet& sheet, const IDrawingVal
 }
 
 std::vector<TXlsxComment> ModelComments(TSheet& sheet, const IDrawingValuesWorkbook& values, const IWorkbookFonts& fonts) {
+  if (!sheet.NoteList) return {};
   const TDrawing& drawing = sheet.ObjectDrawing();
   std::unordered_map<int32_t, const TEscherContainerRecord*> boxes;
   for (int32_t i = 0; i < drawing.Get_ObjectCount(); ++i)

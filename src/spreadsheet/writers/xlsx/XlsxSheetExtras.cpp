@@ -1,5 +1,6 @@
 // What the workbook model holds for the sheet and workbook parts beyond cells and drawings: protected
 // ranges, hyperlinks, filter names, validations, tables and custom XML parts.
+#include "HtmlText.h"
 #include "KV_SysUtils.h"
 #include "Sheet.h"
 #include "Workbook.h"
@@ -16,20 +17,6 @@ constexpr int32_t kHiddenBuiltInName = 0x21;
 
 UnicodeString HashText(uint16_t hash) { return hash == 0 ? UnicodeString() : IntToHex(hash, 4); }
 
-UnicodeString AttributeText(const UnicodeString& text) {
-  UnicodeString escaped;
-  for (const char16_t c : text) {
-    switch (c) {
-      case u'&': escaped += u"&amp;"; break;
-      case u'<': escaped += u"&lt;"; break;
-      case u'>': escaped += u"&gt;"; break;
-      case u'"': escaped += u"&quot;"; break;
-      default: escaped += c;
-    }
-  }
-  return escaped;
-}
-
 UnicodeString AbsoluteReference(const UnicodeString& sheet, const TXlsCellRange& range) {
   return TCellAddress::QuoteSheet(sheet) + u"!" + TCellAddress::Create(range.Top + 1, range.Left + 1, true, true).CellRef() +
          u":" + TCellAddress::Create(range.Bottom + 1, range.Right + 1, true, true).CellRef();
@@ -41,7 +28,7 @@ RawByteString ItemProperties(const TCustomDataStorage& part, size_t index) {
                       u"<ds:datastoreItem ds:itemID=\"{6A1C0E4B-0000-4000-8000-" +
                       IntToHex(index + 1, 12) +
                       u"}\" xmlns:ds=\"http://schemas.openxmlformats.org/officeDocument/2006/customXml\"><ds:schemaRefs>";
-  for (const UnicodeString& schema : part.Schemas) xml += u"<ds:schemaRef ds:uri=\"" + AttributeText(schema) + u"\"/>";
+  for (const UnicodeString& schema : part.Schemas) xml += u"<ds:schemaRef ds:uri=\"" + EncodeHtml(schema) + u"\"/>";
   xml += u"</ds:schemaRefs></ds:datastoreItem>";
   return StringToUTF8(xml);
 }

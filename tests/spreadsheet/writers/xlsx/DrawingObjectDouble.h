@@ -35,12 +35,15 @@ struct TDrawingObjectDouble : IXlsxDrawingObject {
   int32_t VAlign = 0;
   std::map<int32_t, int32_t> Options;
   bool OwnMargins = false;
-  UnicodeString Macro, Link;
+  UnicodeString Macro, Link, Range;
+  bool Camera = false;
   bool IsPublished = false;
   TDrawingHyperlink Click, Hover;
 
   std::optional<int32_t> ObjType() const override { return Kind; }
-  bool IsActiveXOrFormControlOrCamera() const override { return FormControl; }
+  bool IsActiveXOrFormControlOrCamera() const override { return FormControl || Camera; }
+  bool IsCamera() const override { return Camera; }
+  UnicodeString CameraRange() const override { return Range; }
   TClientAnchor Anchor() const override { return Place; }
   int64_t ShapeId() const override { return Id; }
   UnicodeString ShapeName() const override { return Name; }

@@ -248,7 +248,11 @@ TEST(XlsxDrawingPart, macros_shape_links_and_text_linked_to_a_cell) {
   two_paragraphs->TextObject = TDrawingRichString::Create({TDrawingTextParagraph(u"a", left, TDrawingTextProperties::GetEmpty()),
                                                            TDrawingTextParagraph(u"b", left, TDrawingTextProperties::GetEmpty())});
   two_paragraphs->Link = u"Sheet1!$C$3";
-  const std::string first = Drawing({linked, two_paragraphs}), second = Drawing({linked, two_paragraphs});
+  auto camera = Object(kObjPicture, 7);
+  camera->Picture = true;
+  camera->Camera = true;
+  camera->Range = u"Sheet1!$A$1:$B$3";
+  const std::string first = Drawing({linked, two_paragraphs, camera}), second = Drawing({linked, two_paragraphs});
 
   EXPECT_NE(first.find("<xdr:sp macro=\"[0]!Knopf\" fPublished=\"1\" textlink=\"Sheet1!$B$2\"><xdr:nvSpPr>"
                        "<xdr:cNvPr id=\"5\" name=\"Text 5\"><a:hlinkClick r:id=\"flId1\" history=\"0\" /></xdr:cNvPr>"),
@@ -262,5 +266,11 @@ TEST(XlsxDrawingPart, macros_shape_links_and_text_linked_to_a_cell) {
   ASSERT_TRUE(std::regex_search(second, in_second, field));
   EXPECT_NE(in_first[1], in_second[1]);  // a fresh id on every save
   EXPECT_TRUE(std::regex_search(first, std::regex("<a:p><a:fld id=\"\\{[0-9A-F-]{36}\\}\" type=\"TxLink\" /></a:p>")))
+      << first;
+  // A camera picture shows, in alternate content, and names its cells and its VML shape.
+  EXPECT_NE(first.find("<xdr:cNvPr id=\"7\" name=\"Picture 7\" /><xdr:cNvPicPr><a:extLst><a:ext "
+                       "uri=\"{84589F7E-364E-4C9E-8A38-B11213B215E9}\"><a14:cameraTool cellRange=\"Sheet1!$A$1:$B$3\" "
+                       "spid=\"_x0000_s7\" /></a:ext></a:extLst></xdr:cNvPicPr>"),
+            std::string::npos)
       << first;
 }
