@@ -9,24 +9,25 @@
 #include <vector>
 
 #include "CellAddress.h"
+#include "CellList.h"
 #include "CommentProperties.h"
+#include "DataValidationList.h"
 #include "DocumentProperties.h"
 #include "ExcelFile.h"
-#include "Ole2Properties.h"
-#include "ProtectionRecords.h"
 #include "FormulaCalculation.h"
+#include "HLinkList.h"
 #include "HtmlText.h"
 #include "NameList.h"
+#include "Ole2Properties.h"
 #include "PageSetup.h"
+#include "ProtectionRecords.h"
 #include "RichString.h"
+#include "SheetInfo.h"
 #include "TextRecognition.h"
 #include "UImageProperties.h"
-#include "WbApplyFormat.h"
-#include "SheetInfo.h"
-#include "Workbook.h"
 #include "UXlsEscher.h"
-#include "DataValidationList.h"
-#include "HLinkList.h"
+#include "WbApplyFormat.h"
+#include "Workbook.h"
 
 namespace vl::xls {
 
@@ -191,6 +192,13 @@ class TXlsFile : public TExcelFile {
   void MarkColForAutofit(int32_t col, bool autofit, double adjustment);
   bool IsRowMarkedForAutofit(int32_t row) const;
   bool IsColMarkedForAutofit(int32_t col) const;
+  // Rows and columns fitted to their cells' text on the active sheet (rows and columns 1-based); manual
+  // row heights are fitted only when asked to, and strings are left out of column widths when asked to.
+  void AutofitRow(int32_t first_row, int32_t last_row, bool include_manual_rows, const TAutofitSettings& settings);
+  void AutofitCol(int32_t first_col, int32_t last_col, bool ignore_strings, const TAutofitSettings& settings);
+  void AutofitRowsOnWorkbook(bool include_manual_rows, const TAutofitSettings& settings);
+  // The marked rows, then the marked columns, with the settings stored with their marks.
+  void AutofitMarkedRowsAndCols(bool include_manual_rows, bool ignore_strings, TAutofitSettings settings);
   void MergeCells(int32_t row1, int32_t col1, int32_t row2, int32_t col2);
   void UnMergeCells(int32_t row1, int32_t col1, int32_t row2, int32_t col2);
   // The merged range holding the cell, 1-based; the cell itself outside every merged range.
