@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "CellAddress.h"
 #include "UHLinkRecord.h"
 #include "WbConsts.h"
 #include "XlsBaseRecord.h"

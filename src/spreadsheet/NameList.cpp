@@ -9,7 +9,7 @@ namespace vl::xls {
 
 namespace {
 
-constexpr uint8_t kPtgRef3d = 0x3A, kPtgArea3d = 0x3B;
+constexpr uint8_t kPtgRef3d = 0x3A, kPtgArea3d = 0x3B, kPtgErrorOffset = 2;
 constexpr size_t kMaxNameLength = 255;
 
 void Append16(TBytes& bytes, int32_t value) {
@@ -70,7 +70,7 @@ UnicodeString TNameRecord::FormulaText(const std::vector<UnicodeString>& sheet_n
 }
 
 bool TNameRecord::CalcRC(int32_t& sheet, TXlsCellRange& range) const {
-  if (!is_range_) {
+  if (!is_range_ || sheet_ < 0) {
     sheet = -1;
     range = TXlsCellRange::Null();
     return false;
@@ -84,13 +84,31 @@ bool TNameRecord::IsBlank() const {
   return !is_range_ && formula_.find_first_not_of(u' ') == UnicodeString::npos;
 }
 
+void TNameRecord::InsertSheets(int32_t position, int32_t count) {
+  if (owner_ >= position) owner_ += count;
+  if (!is_range_ || sheet_ < position) return;
+  sheet_ = count < 0 && sheet_ < position - count ? -1 : sheet_ + count;
+}
+
+TNameRecord TNameRecord::CopyForSheet(int32_t source, int32_t dest, int32_t dest_extern_sheet) const {
+  TNameRecord copy = *this;
+  copy.owner_ = dest;
+  if (is_range_ && sheet_ == source) {
+    copy.sheet_ = dest;
+    copy.extern_sheet_ = dest_extern_sheet;
+  }
+  return copy;
+}
+
 TBytes TNameRecord::Tokens() const {
   TBytes tokens;
   if (!is_range_) {
     if (!IsBlank()) XlsMessages::ThrowException(XlsErr::xeFormulaNotSupported, {0, 0});
     return tokens;
   }
-  tokens.push_back(range_.IsOneCell() ? kPtgRef3d : kPtgArea3d);
+  // A rectangle whose sheet is gone keeps its size as an error reference.
+  const uint8_t error = sheet_ < 0 ? kPtgErrorOffset : 0;
+  tokens.push_back(static_cast<uint8_t>((range_.IsOneCell() ? kPtgRef3d : kPtgArea3d) + error));
   Append16(tokens, extern_sheet_);
   if (range_.IsOneCell()) {
     Append16(tokens, range_.Top);
@@ -177,6 +195,18 @@ int32_t TNameRecordList::Find(const UnicodeString& name, int32_t owner) const {
       return i;
   }
   return -1;
+}
+
+std::vector<int32_t> TNameRecordList::InsertSheets(int32_t position, int32_t count) {
+  std::vector<int32_t> local_to_deleted;
+  for (int32_t i = 0; i < Count(); ++i) {
+    TNameRecord& name = names_[static_cast<size_t>(i)];
+    if (count < 0 && name.OwnerSheet() >= position && name.OwnerSheet() < position - count)
+      local_to_deleted.push_back(i);
+    else
+      name.InsertSheets(position, count);
+  }
+  return local_to_deleted;
 }
 
 int64_t TNameRecordList::TotalSize() const {

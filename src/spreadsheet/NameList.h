@@ -40,10 +40,16 @@ class TNameRecord {
   // The formula as text: the absolute reference of a rectangle, without "=".
   UnicodeString FormulaText(const std::vector<UnicodeString>& sheet_names) const;
   bool IsRange() const { return is_range_; }
-  // The 0-based sheet and rectangle; false and a rectangle of -1 for a name that is no rectangle.
+  // The 0-based sheet and rectangle; false and a rectangle of -1 for a name that is no rectangle of a sheet.
   bool CalcRC(int32_t& sheet, TXlsCellRange& range) const;
   // A name with a blank formula, as the loaders and macro links leave it.
   bool IsBlank() const;
+  // This workbook's sheets from `position` on move by `count`; a negative count deletes them, and a
+  // rectangle on a deleted sheet refers to none (#REF!).
+  void InsertSheets(int32_t position, int32_t count);
+  // The copy local to the sheet `dest`; a rectangle on the sheet `source` moves to `dest` with its own
+  // extern-sheet entry.
+  TNameRecord CopyForSheet(int32_t source, int32_t dest, int32_t dest_extern_sheet) const;
 
   int64_t TotalSize() const;
   // xeFormulaNotSupported for a formula kept as text.
@@ -75,6 +81,9 @@ class TNameRecordList {
   void Delete(int32_t index);
   // Adds without checks.
   int32_t AddUnchecked(TNameRecord name);
+  // The names follow inserted sheets; for deleted ones (count < 0), the 0-based indexes of the names local
+  // to them, which the caller deletes, last first.
+  std::vector<int32_t> InsertSheets(int32_t position, int32_t count);
   // -1 when the owner (below 0 for the workbook) has no such name; names compare ignoring case.
   int32_t Find(const UnicodeString& name, int32_t owner) const;
   static bool IsValidName(std::u16string_view name);

@@ -4,6 +4,7 @@
 
 #include "EmptyWorkbook.h"
 #include "KV_SysExceptions.h"
+#include "UXlsEscher.h"
 #include "WbMessages.h"
 
 namespace vl::xls {
@@ -204,6 +205,7 @@ void TWorkbook::InsertSheets(int32_t source, TWorkbook* source_workbook, int32_t
   // Copies inside the workbook are of the sheet that was at the source before the new ones moved it.
   const TSheet* source_sheet = source >= 0 ? from.sheets_.Get_Item(source) : nullptr;
   globals_->InsertSheets(position, flags, count, XlsMessages::GetString(XlsErr::xeSheetWord));
+  const int32_t moved_source = source >= position ? source + count : source;
   const TExcelFileFormat generation = settings_ ? settings_->FileFormat : TExcelFileFormat::v2003;
   for (int32_t i = 0; i < count; ++i) {
     if (!source_sheet) {
@@ -217,14 +219,58 @@ void TWorkbook::InsertSheets(int32_t source, TWorkbook* source_workbook, int32_t
     info.DestCopiedGen = &globals_->CopiedGen;
     info.IncCopiedGen();
     sheets_.Insert(position + i, source_sheet->Clone(info, globals_.get()));
+    if (&from == this) CopyLocalNames(moved_source, position + i);
+  }
+}
+
+void TWorkbook::CopyLocalNames(int32_t source, int32_t dest) {
+  TNameRecordList& names = globals_->DefinedNames;
+  const int32_t count = names.Count();
+  for (int32_t i = 0; i < count; ++i) {
+    const TNameRecord& name = names.Item(i);
+    if (name.OwnerSheet() != source) continue;
+    const int32_t extern_sheet = globals_->BookReferences.AddLocalSheets(dest, dest);
+    names.AddUnchecked(name.CopyForSheet(source, dest, extern_sheet));
   }
 }
 
 void TWorkbook::DeleteSheets(int32_t index, int32_t count) {
   if (index < 0 || index > sheets_.Get_Count())
     XlsMessages::ThrowException(XlsErr::xeInvalidSheetNumber, {index, 0, sheets_.Get_Count()});
-  globals_->DeleteSheets(index, count);
+  const std::vector<int32_t> local_names = globals_->DeleteSheets(index, count);
   sheets_.DeleteSheets(index, count);
+  DeleteNames(local_names);
+}
+
+void TWorkbook::DeleteNames(const std::vector<int32_t>& indexes) {
+  if (indexes.empty()) return;
+  TNameRecordList& names = globals_->DefinedNames;
+  TDeletedRanges deleted(names.Count(), &names, &globals_->BookReferences);
+  for (int32_t index : indexes) deleted.AddNameForDelete(index);
+  const auto renumber = [&](int32_t& name) {
+    if (name < 1 || name > deleted.Count()) return true;
+    const int32_t before = name >= 2 ? deleted.Offset(name - 2) : 0;
+    if (deleted.Offset(name - 1) != before) return false;
+    name -= before;
+    return true;
+  };
+  for (int32_t i = 0; i < sheets_.Get_Count(); ++i) sheets_.Get_Item(i)->ObjectDrawing().VisitNames(renumber);
+  std::vector<int32_t> sorted = indexes;
+  std::sort(sorted.rbegin(), sorted.rend());
+  for (int32_t index : sorted) names.Delete(index);
+}
+
+TDeletedRanges TWorkbook::FindUnreferencedRanges(int32_t first, int32_t count) const {
+  const TNameRecordList& names = globals_->DefinedNames;
+  TDeletedRanges used(names.Count(), &names, &globals_->BookReferences);
+  const auto mark = [&](int32_t& name) {
+    if (name >= 1 && name <= used.Count()) used.Reference(name - 1);
+    return true;
+  };
+  for (int32_t i = 0; i < sheets_.Get_Count(); ++i)
+    if (i < first || i >= first + count) sheets_.Get_Item(i)->ObjectDrawing().VisitNames(mark);
+  used.Complete = true;
+  return used;
 }
 
 }  // namespace vl::xls

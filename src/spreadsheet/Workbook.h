@@ -71,8 +71,15 @@ class TWorkbook {
 
   // Source -1 inserts empty worksheets of the settings' generation, all at the position; else copies of
   // the source sheet (of this workbook when none is given) at position, position + 1, ...
+  // Copies within the workbook take the names local to the source sheet along.
   void InsertSheets(int32_t source, TWorkbook* source_workbook, int32_t count, int32_t position);
+  // The names local to the deleted sheets go with them.
   void DeleteSheets(int32_t index, int32_t count);
+  // Removes the names (0-based); the name tokens of every sheet's objects are renumbered, and a formula
+  // that names a removed one is dropped.
+  void DeleteNames(const std::vector<int32_t>& indexes);
+  // For every name, whether an object of a sheet outside [first, first + count) refers to it.
+  TDeletedRanges FindUnreferencedRanges(int32_t first, int32_t count) const;
 
   void FixCodeNames();
   // xeNoVisibleSheetSelected, xeNoVisibleSheets; a first visible tab out of place becomes the lowest visible sheet.
@@ -80,6 +87,7 @@ class TWorkbook {
 
  private:
   void FixOffsets(int64_t start);
+  void CopyLocalNames(int32_t source, int32_t dest);
   const TWorkbookFileSettings* settings_;
   std::unique_ptr<TWorkbookGlobals> globals_;
   TSheetList sheets_;

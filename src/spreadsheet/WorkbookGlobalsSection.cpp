@@ -132,11 +132,17 @@ void TWorkbookGlobals::SheetSetOffset(int32_t index, int64_t offset) {
 void TWorkbookGlobals::InsertSheets(int32_t position, int32_t option_flags, int32_t count,
                                     const UnicodeString& base_name) {
   for (int32_t i = 0; i < count; ++i) bound_sheets_.InsertSheet(position + i, option_flags, base_name);
+  BookReferences.InsertSheets(position, count);
+  DefinedNames.InsertSheets(position, count);
 }
 
-void TWorkbookGlobals::DeleteSheets(int32_t index, int32_t count) {
+std::vector<int32_t> TWorkbookGlobals::DeleteSheets(int32_t index, int32_t count) {
   if (Get_HasMacro()) XlsMessages::ThrowException(XlsErr::xeDeleteSheetWithMacros);
-  for (int32_t i = 0; i < count && index < Get_SheetCount(); ++i) bound_sheets_.DeleteSheet(index);
+  int32_t deleted = 0;
+  for (; deleted < count && index < Get_SheetCount(); ++deleted) bound_sheets_.DeleteSheet(index);
+  if (deleted == 0) return {};
+  BookReferences.InsertSheets(index, -deleted);
+  return DefinedNames.InsertSheets(index, -deleted);
 }
 
 TWindow1Record& TWorkbookGlobals::Window1(int32_t index) const {

@@ -107,9 +107,11 @@ class TWorkbookGlobals : public TBaseSection, public ISheetGlobals {
   void SetSheetVisible(int32_t index, TXlsSheetVisible visible) { bound_sheets_.Sheets.SetSheetVisible(index, visible); }
   int32_t SheetOptionFlags(int32_t index) const { return bound_sheets_.Sheets.Get_Item(index)->Get_OptionFlags(); }
   void SheetSetOffset(int32_t index, int64_t offset);
+  // The extern-sheet entries and the names follow the sheets.
   void InsertSheets(int32_t position, int32_t option_flags, int32_t count, const UnicodeString& base_name);
-  // xeDeleteSheetWithMacros when the workbook holds a VBA project.
-  void DeleteSheets(int32_t index, int32_t count);
+  // xeDeleteSheetWithMacros when the workbook holds a VBA project. The 0-based indexes of the names local
+  // to the deleted sheets, which the workbook deletes.
+  std::vector<int32_t> DeleteSheets(int32_t index, int32_t count);
 
   // Window settings, on the first WINDOW1; ERangeError without one.
   int32_t Get_ActiveSheet() const { return Window1(0).Get_ActiveSheet(); }

@@ -1,5 +1,7 @@
 #include "WorkbookReferences.h"
 
+#include <algorithm>
+
 #include "WbMessages.h"
 #include "WbStrings.h"
 
@@ -106,6 +108,21 @@ int32_t TReferences::AddLinkSheets(int32_t link, const UnicodeString& first, con
   if (link < 1 || link > LinkCount())
     TWbMessages::ThrowException(WbErr::feParamOutOfRange, {u"Index", link, 1, LinkCount()});
   return SheetsOfBook(LinkToRecord(link), first, last);
+}
+
+void TReferences::InsertSheets(int32_t position, int32_t count) {
+  const int32_t deleted_end = position - std::min(count, 0);
+  const auto shift = [&](int32_t sheet, int32_t inside) {
+    if (sheet >= TExternSheetEntry::kWorkbookLevel || sheet < position) return sheet;
+    if (count > 0 || sheet >= deleted_end) return sheet + count;
+    return inside;
+  };
+  for (TExternSheetEntry& entry : extern_sheets_) {
+    if (!SupBook(entry.SupBook).IsInternal) continue;
+    entry.FirstSheet = shift(entry.FirstSheet, position);
+    entry.LastSheet = shift(entry.LastSheet, position - 1);
+    if (entry.FirstSheet > entry.LastSheet) entry.FirstSheet = entry.LastSheet = TExternSheetEntry::kNoSheet;
+  }
 }
 
 int64_t TReferences::TotalSize() const {

@@ -50,6 +50,9 @@ class TReferences {
   int32_t AddExternalSheets(const UnicodeString& book, const UnicodeString& first, const UnicodeString& last);
   // Of sheets of external link 1 .. LinkCount.
   int32_t AddLinkSheets(int32_t link, const UnicodeString& first, const UnicodeString& last);
+  // This workbook's sheets from `position` on move by `count`; a negative count deletes them, and an
+  // entry left without a sheet refers to none. Entries keep their indexes.
+  void InsertSheets(int32_t position, int32_t count);
 
   int64_t TotalSize() const;
   void SaveToStream(IDataStream& stream, int32_t sheet_count) const;

@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "Autofit.h"
+#include "GlobalsDrawingWorkbook.h"
 #include "UEscherOPTRecord.h"
 #include "UEscherShapeRecords.h"
 #include "WbMessages.h"
@@ -10,24 +11,6 @@
 namespace vl::xls {
 
 namespace {
-
-// The workbook as the drawing layer reads control formulas. The model keeps no EXTERNSHEET table, so a
-// sheet's external-sheet index is its 0-based position.
-class TFileDrawingWorkbook : public IDrawingWorkbook {
- public:
-  explicit TFileDrawingWorkbook(const TXlsFile& file) : file_(file) {}
-  int32_t Get_SheetCount() const override { return file_.Get_SheetCount(); }
-  UnicodeString GetSheetName(int32_t sheet) const override { return file_.GetSheetName(sheet); }
-  int32_t GetExternSheet(const UnicodeString& sheet_name) override { return file_.GetSheetIndex(sheet_name) - 1; }
-  int32_t GetSheetOfExternSheet(int32_t extern_sheet) const override { return extern_sheet + 1; }
-  bool IsExternalWorkbook(int32_t) const override { return false; }
-  bool GetNamedRange(int32_t, int32_t&, int32_t&, int32_t&, int32_t&, int32_t&) const override { return false; }
-  UnicodeString GetNameText(int32_t) const override { return {}; }
-  uint32_t GetLongColorPalette(int32_t, uint32_t default_color) const override { return default_color; }
-
- private:
-  const TXlsFile& file_;
-};
 
 TMsObj* ControlObjOf(const TEscherContainerRecord* container) {
   auto* client = container ? container->FindRec<TEscherClientDataRecord>() : nullptr;
@@ -83,13 +66,13 @@ TMsObj* TXlsFile::ControlObj(int32_t index, const UnicodeString& path) const {
 
 TCellAddress TXlsFile::GetObjectLinkedCell(int32_t index, const UnicodeString& path) const {
   const TMsObj* obj = ControlObj(index, path);
-  TFileDrawingWorkbook workbook(*this);
+  TGlobalsDrawingWorkbook workbook(workbook_->Globals());
   return obj ? obj->GetObjectLink(&workbook) : TCellAddress::Empty();
 }
 
 void TXlsFile::SetObjectLinkedCell(int32_t index, const UnicodeString& path, const TCellAddress& cell) {
   TMsObj* obj = ControlObj(index, path);
-  TFileDrawingWorkbook workbook(*this);
+  TGlobalsDrawingWorkbook workbook(workbook_->Globals());
   if (obj) obj->SetObjFormulaLink(&workbook, cell, std::nullopt);
 }
 
@@ -119,7 +102,7 @@ void TXlsFile::SetLinkedValue(int32_t index, const UnicodeString& path, bool sto
 
 TCellAddressRange TXlsFile::GetObjectInputRange(int32_t index, const UnicodeString& path) const {
   const TMsObj* obj = ControlObj(index, path);
-  TFileDrawingWorkbook workbook(*this);
+  TGlobalsDrawingWorkbook workbook(workbook_->Globals());
   const TObjCellRange range = obj ? obj->GetObjectInputRange(&workbook) : TObjCellRange();
   return range.HasValue ? TCellAddressRange::Create(range.TopLeft, range.BottomRight) : TCellAddressRange::Null();
 }
@@ -127,7 +110,7 @@ TCellAddressRange TXlsFile::GetObjectInputRange(int32_t index, const UnicodeStri
 void TXlsFile::SetObjectInputRange(int32_t index, const UnicodeString& path, const TCellAddressRange& range) {
   TMsObj* obj = ControlObj(index, path);
   if (!obj) return;
-  TFileDrawingWorkbook workbook(*this);
+  TGlobalsDrawingWorkbook workbook(workbook_->Globals());
   TObjCellRange cells;
   cells.HasValue = range.HasValue();
   cells.TopLeft = range.TopLeft();

@@ -146,7 +146,10 @@ void TXlsFile::SetNamedRange(int32_t index, const TXlsNamedRange& range) {
 }
 
 void TXlsFile::DeleteNamedRange(int32_t index) {
-  NameList().Delete(index - 1);
+  const TNameRecordList& names = NameList();
+  if (index < 1 || index > names.Count())
+    TWbMessages::ThrowException(WbErr::feParamOutOfRange, {u"NamedRangeIndex", index, 1, names.Count()});
+  workbook_->DeleteNames({index - 1});
   needs_recalc_ = true;
 }
 

@@ -135,6 +135,72 @@ TEST(XlsFileNames, BinarySaveHoldsRectanglesButRefusesFormulaTexts) {
   EXPECT_GT(xlsx.GetSize(), 0);
 }
 
+std::string NameLine(const TXlsFile& book, int32_t index) {
+  const TXlsNamedRange range = book.GetNamedRange(index);
+  return Utf8(range.Name) + "@" + std::to_string(range.SheetIndex) + " " + Utf8(range.RangeFormula) + " " +
+         std::to_string(range.NameSheetIndex);
+}
+
+std::vector<std::string> NameLines(const TXlsFile& book) {
+  std::vector<std::string> lines;
+  for (int32_t i = 1; i <= book.Get_NamedRangeCount(); ++i) lines.push_back(NameLine(book, i));
+  return lines;
+}
+
+TEST(XlsFileNames, NamesAndLinksFollowInsertedCopiedAndDeletedSheets) {
+  auto book = NewBook(3, TExcelFileFormat::v2003);
+  book->SetNamedRange(Rectangle(u"OnSecond", 0, 2, 1, 1, 2, 2));
+  book->SetNamedRange(Rectangle(u"Local", 3, 3, 3, 3, 3, 3));
+  book->SetNamedRange(Rectangle(u"OnThird", 0, 3, 1, 1, 1, 1));
+  const TClientAnchor anchor = TClientAnchor::Create(TWbAnchorType::MoveAndResize, 2, 0, 2, 0, 3, 0, 4, 0);
+  const int32_t box = book->AddCheckbox(&anchor, TRichString(u"x"), TCheckboxState::Unchecked,
+                                        TCellAddress::Create(u"Sheet3", 2, 2, false, false), u"");
+
+  book->InsertAndCopySheets(0, 1, 1);
+  EXPECT_EQ(NameLines(*book), (std::vector<std::string>{"OnSecond@0 =Sheet2!$A$1:$B$2 3", "Local@4 =Sheet3!$C$3 4",
+                                                        "OnThird@0 =Sheet3!$A$1 4"}));
+  book->Set_ActiveSheet(2);
+  EXPECT_EQ(Utf8(book->GetObjectLinkedCell(box, u"").Sheet()), "Sheet3");
+
+  // A copy takes the sheet's own names along, pointing at the copy.
+  book->InsertAndCopySheets(4, 5, 1);
+  const int32_t copied = book->FindNamedRange(u"Local", 5);
+  ASSERT_EQ(copied, 4);
+  EXPECT_EQ(NameLine(*book, copied), "Local@5 =Sheet5!$C$3 5");
+
+  book->Set_ActiveSheet(4);
+  book->DeleteSheet(1);
+  EXPECT_EQ(NameLines(*book), (std::vector<std::string>{"OnSecond@0 =Sheet2!$A$1:$B$2 3", "OnThird@0 =#REF!$A$1 0",
+                                                        "Local@4 =Sheet5!$C$3 4"}));
+  book->Set_ActiveSheet(2);
+  EXPECT_TRUE(book->GetObjectLinkedCell(box, u"").IsNull());
+  // The name whose sheet went keeps an error reference of its size in BIFF8.
+  TMemoryStream saved;
+  book->Save(saved, TFileFormats::ffXls);
+  EXPECT_GT(saved.GetSize(), 0);
+}
+
+TEST(XlsFileNames, ExternSheetEntriesFollowTheSheetsAndKeepTheirIndexes) {
+  TReferences references;
+  references.AddSupBook({false, u"other.xlsx", {u"A", u"B"}});
+  for (const auto& [first, last] : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {1, 2}, {2, 2}, {0, 3}, {3, 3}})
+    references.AddLocalSheets(first, last);
+  references.AddLocalSheets(TExternSheetEntry::kWorkbookLevel, TExternSheetEntry::kWorkbookLevel);
+  references.AddExternalSheets(u"other.xlsx", u"B", u"");
+  const auto spans = [&] {
+    std::vector<std::pair<int32_t, int32_t>> list;
+    for (int32_t i = 0; i < references.ExternSheetCount(); ++i)
+      list.emplace_back(references.ExternSheet(i).FirstSheet, references.ExternSheet(i).LastSheet);
+    return list;
+  };
+  constexpr int32_t kNone = TExternSheetEntry::kNoSheet, kBook = TExternSheetEntry::kWorkbookLevel;
+  references.InsertSheets(1, 2);
+  EXPECT_EQ(spans(), (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {3, 4}, {4, 4}, {0, 5}, {5, 5}, {kBook, kBook}, {1, 1}}));
+  references.InsertSheets(3, -2);
+  EXPECT_EQ(spans(),
+            (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {kNone, kNone}, {kNone, kNone}, {0, 3}, {3, 3}, {kBook, kBook}, {1, 1}}));
+}
+
 std::string Utf16Bytes(TMemoryStream& stream) {
   std::string bytes(static_cast<size_t>(stream.GetSize()), '\0');
   stream.SetPosition(0);

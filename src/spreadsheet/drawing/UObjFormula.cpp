@@ -7,7 +7,9 @@ namespace vl::xls {
 
 namespace {
 
-enum : uint8_t { PtgTbl = 0x02, PtgName = 0x03, PtgRef = 0x04, PtgArea = 0x05, PtgRef3d = 0x1A, PtgArea3d = 0x1B };
+enum : uint8_t {
+  PtgTbl = 0x02, PtgName = 0x03, PtgRef = 0x04, PtgArea = 0x05, PtgNameX = 0x19, PtgRef3d = 0x1A, PtgArea3d = 0x1B
+};
 
 // Token bytes after the id, by the id's base (class bits taken off); 0 for a token kept raw.
 size_t TokenLength(uint8_t id) {
@@ -15,7 +17,7 @@ size_t TokenLength(uint8_t id) {
   if (id < 0x20) return 0;
   switch (id & 0x1F) {
     case PtgName: case PtgRef: return 4;
-    case PtgRef3d: return 6;
+    case PtgRef3d: case PtgNameX: return 6;
     case PtgArea: return 8;
     case PtgArea3d: return 10;
     default: return 0;
@@ -45,6 +47,13 @@ TObjToken DecodeToken(const TBytes& bytes, size_t at) {
     return token;
   }
   const uint8_t base = token.Id & 0x1F;
+  if (base == PtgNameX) {
+    token.Kind = TObjTokenKind::NameX;
+    token.ExternSheet = word(0);
+    token.NameIndex = word(2);
+    token.Reserved = word(4);
+    return token;
+  }
   const bool three_d = base == PtgRef3d || base == PtgArea3d;
   const size_t q = three_d ? 2 : 0;
   if (three_d) token.ExternSheet = word(0);
@@ -78,6 +87,7 @@ void EncodeToken(const TObjToken& token, TBytes& out) {
   switch (token.Kind) {
     case TObjTokenKind::Table: set(0, token.Row1), set(2, token.Col1); break;
     case TObjTokenKind::Name: set(0, token.NameIndex), set(2, token.Reserved); break;
+    case TObjTokenKind::NameX: set(0, token.ExternSheet), set(2, token.NameIndex), set(4, token.Reserved); break;
     case TObjTokenKind::Ref3d: set(0, token.ExternSheet); [[fallthrough]];
     case TObjTokenKind::Ref: {
       const size_t q = token.Kind == TObjTokenKind::Ref3d ? 2 : 0;
@@ -109,9 +119,9 @@ UnicodeString SheetOf(const TObjToken& token, const IDrawingWorkbook* workbook, 
   return valid ? workbook->GetSheetName(sheet) : UnicodeString();
 }
 
-bool IsReference(const TObjToken& token) {
-  return token.Kind != TObjTokenKind::Name && token.Kind != TObjTokenKind::Table;
-}
+bool IsName(const TObjToken& token) { return token.Kind == TObjTokenKind::Name || token.Kind == TObjTokenKind::NameX; }
+
+bool IsReference(const TObjToken& token) { return !IsName(token) && token.Kind != TObjTokenKind::Table; }
 
 // Moves one coordinate for inserted (count > 0) or deleted (count < 0) lines from `first` on.
 void Shift(int32_t& value, int32_t first, int32_t count) {
@@ -163,6 +173,15 @@ TObjToken TObjToken::TableRef(int32_t row, int32_t col) {
   return token;
 }
 
+TObjToken TObjToken::NameXRef(int32_t extern_sheet, int32_t name_index) {
+  TObjToken token;
+  token.Kind = TObjTokenKind::NameX;
+  token.Id = 0x20 | PtgNameX;
+  token.ExternSheet = extern_sheet;
+  token.NameIndex = name_index;
+  return token;
+}
+
 TObjTokenList TObjTokenList::FromBiff8(const uint8_t* bytes, size_t count) {
   const TBytes data(bytes, bytes + count);
   TObjTokenList list;
@@ -190,7 +209,7 @@ TObjCellRange TObjTokenList::Range(const IDrawingWorkbook* workbook) const {
   if (IsRaw() || tokens_.empty()) return {};
   const TObjToken& token = tokens_.back();
   if (token.Kind == TObjTokenKind::Table) return {};
-  if (token.Kind == TObjTokenKind::Name) {
+  if (IsName(token)) {
     int32_t top = 0, left = 0, bottom = 0, right = 0, sheet = 0;
     if (!workbook || !workbook->GetNamedRange(token.NameIndex, top, left, bottom, right, sheet)) return {};
     const UnicodeString name = sheet >= 1 ? workbook->GetSheetName(sheet) : UnicodeString();
@@ -209,7 +228,7 @@ UnicodeString TObjTokenList::ToText(const IDrawingWorkbook* workbook) const {
   for (const TObjToken& token : tokens_) {
     if (!text.empty()) text += u",";
     if (token.Kind == TObjTokenKind::Table) continue;
-    if (token.Kind == TObjTokenKind::Name) {
+    if (IsName(token)) {
       text += workbook ? workbook->GetNameText(token.NameIndex) : UnicodeString();
       continue;
     }
@@ -229,7 +248,9 @@ UnicodeString TObjTokenList::ToText(const IDrawingWorkbook* workbook) const {
 
 bool TObjTokenList::HasExternRefs(const IDrawingWorkbook* workbook) const {
   for (const TObjToken& token : tokens_)
-    if (IsThreeD(token) && workbook && workbook->IsExternalWorkbook(token.ExternSheet)) return true;
+    if ((IsThreeD(token) || token.Kind == TObjTokenKind::NameX) && workbook &&
+        workbook->IsExternalWorkbook(token.ExternSheet))
+      return true;
   return false;
 }
 
@@ -256,6 +277,14 @@ void TObjTokenList::MoveRange(const TXlsCellRange& range, int32_t row_offset, in
     token.Row1 += row_offset, token.Row2 += row_offset;
     token.Col1 += col_offset, token.Col2 += col_offset;
   }
+}
+
+void TObjTokenList::VisitNames(const TObjNameVisitor& visitor) {
+  for (TObjToken& token : tokens_)
+    if (IsName(token) && !visitor(token.NameIndex)) {
+      tokens_.clear();
+      return;
+    }
 }
 
 TObjFormula TObjFormula::Read(const TBytes& data, size_t& pos) {

@@ -3,6 +3,7 @@
 // tokens they hold, with their BIFF8 bytes, A1 texts and reference adjustment, and the formula's own
 // BIFF8 frame. A token list with any other token is kept as its bytes.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "CellAddress.h"
@@ -11,14 +12,15 @@
 
 namespace vl::xls {
 
-enum class TObjTokenKind : int32_t { Ref, Area, Ref3d, Area3d, Name, Table };
+// NameX: a name reached through an extern-sheet entry, as a control's macro is.
+enum class TObjTokenKind : int32_t { Ref, Area, Ref3d, Area3d, Name, NameX, Table };
 
 struct TObjToken {
   TObjTokenKind Kind = TObjTokenKind::Ref;
   uint8_t Id = 0x24;  // the BIFF8 token id with its class bits
   int32_t Row1 = 0, Col1 = 0, Row2 = 0, Col2 = 0;  // 0-based
   bool RowAbs1 = false, ColAbs1 = false, RowAbs2 = false, ColAbs2 = false;
-  int32_t ExternSheet = 0;  // 3-D tokens
+  int32_t ExternSheet = 0;  // 3-D and NameX tokens
   int32_t NameIndex = 0;    // 1-based, name tokens
   uint16_t Reserved = 0;    // the second word of a name token
 
@@ -27,7 +29,12 @@ struct TObjToken {
   static TObjToken AreaRef(int32_t row1, int32_t col1, int32_t row2, int32_t col2, bool abs1, bool abs2, int32_t extern_sheet,
                            bool three_d);
   static TObjToken TableRef(int32_t row, int32_t col);
+  // The reference-class external-name token (id 57).
+  static TObjToken NameXRef(int32_t extern_sheet, int32_t name_index);
 };
+
+// Hands a name token's 1-based index over, to read or renumber; false drops the formula.
+using TObjNameVisitor = std::function<bool(int32_t& name_index)>;
 
 struct TObjCellRange {
   bool HasValue = false;
@@ -54,6 +61,8 @@ class TObjTokenList {
   void InsertColumns(int32_t first, int32_t count, int32_t top, int32_t bottom);
   // References inside the range move by the offsets.
   void MoveRange(const TXlsCellRange& range, int32_t row_offset, int32_t col_offset);
+  // Every name token through the visitor; the list is emptied when it drops the formula.
+  void VisitNames(const TObjNameVisitor& visitor);
 
  private:
   std::vector<TObjToken> tokens_;

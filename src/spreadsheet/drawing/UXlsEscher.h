@@ -213,6 +213,8 @@ class TDrawing : public ISheetDrawing {
   void CopyObjectsFrom(bool include_fixed, int32_t row_offset, int32_t col_offset, TSheetInfo& info,
                        const TXlsCellRange& source_range, const TDrawing& source);
   bool HasExternRefs() const;
+  // The name tokens of every object's formulas, to read or renumber.
+  void VisitNames(const TObjNameVisitor& visitor);
   TEscherDwgCache* DwgCache() const { return dwg_cache_.get(); }
   TEscherContainerRecord* Container() const { return container_.get(); }
   TDrawingGroup* Group() const { return group_; }

@@ -399,6 +399,14 @@ void TDrawing::CopyObjectsFrom(bool include_fixed, int32_t row_offset, int32_t c
     solver->ArrangeCopyRange(row_offset, col_offset, info);
 }
 
+void TDrawing::VisitNames(const TObjNameVisitor& visitor) {
+  const TEscherObjCache* objects = dwg_cache_->ObjCache.get();
+  for (int32_t i = 0; objects && i < objects->Get_Count(); ++i) {
+    const TMsObj* obj = objects->Get_Item(i)->Obj();
+    if (obj && obj->Obj()) obj->Obj()->VisitNames(visitor);
+  }
+}
+
 bool TDrawing::HasExternRefs() const {
   const TEscherObjCache* objects = dwg_cache_->ObjCache.get();
   for (int32_t i = 0; objects && i < objects->Get_Count(); ++i)

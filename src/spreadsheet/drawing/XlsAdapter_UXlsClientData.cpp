@@ -187,6 +187,12 @@ bool TPicFmlaObjSubrecord::HasExternRefs(const IDrawingWorkbook* workbook) const
          (ListFill && ListFill->Tokens.HasExternRefs(workbook));
 }
 
+void TPicFmlaObjSubrecord::VisitNames(const TObjNameVisitor& visitor) {
+  TFmlaObjSubrecord::VisitNames(visitor);
+  if (LinkedCell) LinkedCell->Tokens.VisitNames(visitor);
+  if (ListFill) ListFill->Tokens.VisitNames(visitor);
+}
+
 bool TPicFmlaObjSubrecord::IsCamera() const {
   const TObjTokenList& tokens = Formula.Tokens;
   return !tokens.IsRaw() && tokens.Tokens().size() == 1 && tokens.Tokens()[0].Kind != TObjTokenKind::Table;
@@ -442,6 +448,9 @@ void TObjRecord::InsertColumns(int32_t first, int32_t count, int32_t top, int32_
 }
 void TObjRecord::MoveRange(const TXlsCellRange& range, int32_t row_offset, int32_t col_offset) {
   for (const auto& subrecord : subrecords_) subrecord->MoveRange(range, row_offset, col_offset);
+}
+void TObjRecord::VisitNames(const TObjNameVisitor& visitor) {
+  for (const auto& subrecord : subrecords_) subrecord->VisitNames(visitor);
 }
 
 // TObjChart

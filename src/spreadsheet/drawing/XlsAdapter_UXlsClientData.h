@@ -37,6 +37,7 @@ class TObjSubrecord {
   virtual void InsertRows(int32_t, int32_t, int32_t, int32_t) {}
   virtual void InsertColumns(int32_t, int32_t, int32_t, int32_t) {}
   virtual void MoveRange(const TXlsCellRange&, int32_t, int32_t) {}
+  virtual void VisitNames(const TObjNameVisitor&) {}
 };
 
 // A sub-record held as its bytes, ft and cb included.
@@ -71,6 +72,7 @@ class TFmlaObjSubrecord : public TObjSubrecord {
   void InsertRows(int32_t first, int32_t count, int32_t left, int32_t right) override;
   void InsertColumns(int32_t first, int32_t count, int32_t top, int32_t bottom) override;
   void MoveRange(const TXlsCellRange& range, int32_t row_offset, int32_t col_offset) override;
+  void VisitNames(const TObjNameVisitor& visitor) override { Formula.Tokens.VisitNames(visitor); }
 
   virtual TCellAddress Address(const IDrawingWorkbook* workbook) const;
   virtual TObjCellRange Range(const IDrawingWorkbook* workbook) const;
@@ -97,6 +99,7 @@ class TPicFmlaObjSubrecord : public TFmlaObjSubrecord {
   int32_t TotalSize() const override;
   std::unique_ptr<TObjSubrecord> Clone() const override { return std::make_unique<TPicFmlaObjSubrecord>(*this); }
   bool HasExternRefs(const IDrawingWorkbook* workbook) const override;
+  void VisitNames(const TObjNameVisitor& visitor) override;
   TCellAddress Address(const IDrawingWorkbook* workbook) const override;
   TObjCellRange Range(const IDrawingWorkbook* workbook) const override;
   // One token, a cell or area reference of any form or a name.
@@ -173,6 +176,7 @@ class TObjRecord : public TBaseRecord {
   void InsertRows(int32_t first, int32_t count, int32_t left, int32_t right);
   void InsertColumns(int32_t first, int32_t count, int32_t top, int32_t bottom);
   void MoveRange(const TXlsCellRange& range, int32_t row_offset, int32_t col_offset);
+  void VisitNames(const TObjNameVisitor& visitor);
 
   std::unique_ptr<TxBaseRecord> Continuations;
 

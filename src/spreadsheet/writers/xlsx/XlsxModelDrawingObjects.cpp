@@ -52,17 +52,8 @@ TDrawingBounds BoundsOf(const TEscherBaseChildAnchorRecord& record) {
 
 }  // namespace
 
-int32_t TXlsxModelDrawingValues::Get_SheetCount() const { return workbook_.Sheets().Get_Count(); }
-
-UnicodeString TXlsxModelDrawingValues::GetSheetName(int32_t sheet) const {
-  return sheet >= 1 && sheet <= Get_SheetCount() ? workbook_.Globals().GetSheetName(sheet - 1) : UnicodeString();
-}
-
-uint32_t TXlsxModelDrawingValues::GetLongColorPalette(int32_t index, uint32_t default_color) const {
-  if (index < 0 || index >= 56) return default_color;
-  const TUIColor color = workbook_.Globals().WorkbookColors().GetColorPalette(index + 1);
-  return uint32_t{color.Get_R()} | uint32_t{color.Get_G()} << 8 | uint32_t{color.Get_B()} << 16;
-}
+TXlsxModelDrawingValues::TXlsxModelDrawingValues(TWorkbook& workbook)
+    : workbook_(workbook), formulas_(workbook.Globals()) {}
 
 std::shared_ptr<ITheme> TXlsxModelDrawingValues::GetThemeNoClone() const { return workbook_.Globals().Get_Theme(); }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "GlobalsDrawingWorkbook.h"
 #include "UDrawingValuesWorkbook.h"
 #include "XlsxDrawingObjects.h"
 
@@ -18,19 +19,26 @@ class TMsObj;
 class TSheet;
 class TWorkbook;
 
-// The palette, theme and default font of the model workbook; it names no other workbook and keeps no
-// pictures of its own.
+// The palette, theme and default font of the model workbook, and its sheets and names as object formulas
+// read them; it names no other workbook and keeps no pictures of its own.
 class TXlsxModelDrawingValues : public IDrawingValuesWorkbook {
  public:
-  explicit TXlsxModelDrawingValues(const TWorkbook& workbook) : workbook_(workbook) {}
-  int32_t Get_SheetCount() const override;
-  UnicodeString GetSheetName(int32_t sheet) const override;
-  int32_t GetExternSheet(const UnicodeString&) override { return 0; }
-  int32_t GetSheetOfExternSheet(int32_t) const override { return 0; }
-  bool IsExternalWorkbook(int32_t) const override { return false; }
-  bool GetNamedRange(int32_t, int32_t&, int32_t&, int32_t&, int32_t&, int32_t&) const override { return false; }
-  UnicodeString GetNameText(int32_t) const override { return {}; }
-  uint32_t GetLongColorPalette(int32_t index, uint32_t default_color) const override;
+  explicit TXlsxModelDrawingValues(TWorkbook& workbook);
+  int32_t Get_SheetCount() const override { return formulas_.Get_SheetCount(); }
+  UnicodeString GetSheetName(int32_t sheet) const override { return formulas_.GetSheetName(sheet); }
+  int32_t GetExternSheet(const UnicodeString& sheet_name) override { return formulas_.GetExternSheet(sheet_name); }
+  int32_t GetSheetOfExternSheet(int32_t extern_sheet) const override {
+    return formulas_.GetSheetOfExternSheet(extern_sheet);
+  }
+  bool IsExternalWorkbook(int32_t extern_sheet) const override { return formulas_.IsExternalWorkbook(extern_sheet); }
+  bool GetNamedRange(int32_t name_index, int32_t& top, int32_t& left, int32_t& bottom, int32_t& right,
+                     int32_t& sheet) const override {
+    return formulas_.GetNamedRange(name_index, top, left, bottom, right, sheet);
+  }
+  UnicodeString GetNameText(int32_t name_index) const override { return formulas_.GetNameText(name_index); }
+  uint32_t GetLongColorPalette(int32_t index, uint32_t default_color) const override {
+    return formulas_.GetLongColorPalette(index, default_color);
+  }
   std::shared_ptr<ITheme> GetThemeNoClone() const override;
   TWbFont Get_GetDefaultFont() const override;
   const IWorkbookColors* Colors() const override;
@@ -39,6 +47,7 @@ class TXlsxModelDrawingValues : public IDrawingValuesWorkbook {
 
  private:
   const TWorkbook& workbook_;
+  TGlobalsDrawingWorkbook formulas_;
 };
 
 // One shape container of the drawing, or a group with its children. It reads the records it was
