@@ -7,6 +7,7 @@
 #include "UEscherShapeRecords.h"
 #include "WbMessages.h"
 #include "XlsFile.h"
+#include "XlsxModelDrawingObjects.h"
 
 namespace vl::xls {
 
@@ -116,6 +117,32 @@ void TXlsFile::SetObjectInputRange(int32_t index, const UnicodeString& path, con
   cells.TopLeft = range.TopLeft();
   cells.BottomRight = range.BottomRight();
   obj->SetObjFormulaRange(&workbook, cells, false, std::nullopt);
+}
+
+UnicodeString TXlsFile::GetObjectMacro(int32_t index, const UnicodeString& path) const {
+  const TMsObj* obj = ControlObj(index, path);
+  const TGlobalsDrawingWorkbook workbook(workbook_->Globals());
+  return obj ? obj->GetFmlaMacroXlsx(&workbook) : UnicodeString();
+}
+
+void TXlsFile::SetObjectMacro(int32_t index, const UnicodeString& path, const std::optional<UnicodeString>& macro) {
+  CheckOpen();
+  TMsObj* obj = ControlObjOf(CurrentDrawing().Navigate(index - 1, path));
+  if (!obj) return;
+  if (!macro) {
+    obj->SetObjFormula(ft::ftMacro, std::nullopt, false);
+    return;
+  }
+  const int32_t extern_sheet =
+      References().AddLocalSheets(TExternSheetEntry::kWorkbookLevel, TExternSheetEntry::kWorkbookLevel);
+  int32_t name = NameList().Find(*macro, -1) + 1;
+  if (name == 0) {
+    TXlsNamedRange blank;
+    blank.Name = *macro;
+    blank.RangeFormula = u" ";
+    name = SetNamedRange(blank);
+  }
+  obj->SetObjFormulaMacro(TObjTokenList({TObjToken::NameXRef(extern_sheet, name)}));
 }
 
 TSpinProperties TXlsFile::GetObjectSpinProperties(int32_t index, const UnicodeString& path) const {
@@ -259,15 +286,22 @@ int32_t TXlsFile::AddListBox(const TClientAnchor* anchor, const UnicodeString& n
   return index;
 }
 
-int32_t TXlsFile::AddButton(const TClientAnchor* anchor, const TRichString& text, const UnicodeString& name) {
+int32_t TXlsFile::AddButton(const TClientAnchor* anchor, const TRichString& text, const UnicodeString& name,
+                            const std::optional<UnicodeString>& macro) {
   if (!anchor) TWbMessages::ThrowException(WbErr::feParamNull, {u"anchor"});
   CheckOpen();
   TObjectProperties properties(anchor->Dec(), name);
+  const auto outline = std::make_shared<TLineStyle>(
+      std::make_shared<TSolidFill>(TDrawingColor::FromSystem(kSystemColorWindowText)));
+  properties.ShapeBorder = std::make_shared<TShapeLine>(true, outline, std::nullopt, 0);
   properties.Print = false;
   properties.TextProperties = std::make_unique<TObjectTextProperties>(
       TObjectTextProperties{true, THWbAlignment::Center, TVWbAlignment::Center, 0});
-  TFormControl control{TObjectType::Button, {}, text, TCheckboxState::Unchecked, name, &properties};
-  return AddControl(anchor, control);
+  const TXlsxModelDrawingValues values(*workbook_);
+  TFormControl control{TObjectType::Button, {}, text, TCheckboxState::Unchecked, name, &properties, nullptr, &values};
+  const int32_t index = AddControl(anchor, control);
+  SetObjectMacro(index, u"", macro);
+  return index;
 }
 
 void TXlsFile::LinkSpinControl(int32_t index, const TCellAddress& linked_cell, const TSpinProperties& spin) {

@@ -319,6 +319,10 @@ class TXlsFile : public TExcelFile {
   void SetLinkedValue(int32_t index, const UnicodeString& path, bool store, const TCellValue& value);
   TCellAddressRange GetObjectInputRange(int32_t index, const UnicodeString& path) const;
   void SetObjectInputRange(int32_t index, const UnicodeString& path, const TCellAddressRange& range);
+  // The name of the macro the control runs; empty without one.
+  UnicodeString GetObjectMacro(int32_t index, const UnicodeString& path) const;
+  // A name the workbook lacks is added as a blank workbook name; none removes the macro.
+  void SetObjectMacro(int32_t index, const UnicodeString& path, const std::optional<UnicodeString>& macro);
   TSpinProperties GetObjectSpinProperties(int32_t index, const UnicodeString& path) const;
   void SetObjectSpinProperties(int32_t index, const UnicodeString& path, const TSpinProperties& properties);
   // The linked cell decides when it can; else the state the control stores.
@@ -339,8 +343,9 @@ class TXlsFile : public TExcelFile {
                       const TCellAddressRange& input_range, int32_t selected);
   int32_t AddListBox(const TClientAnchor* anchor, const UnicodeString& name, const TCellAddress& linked_cell,
                      const TCellAddressRange& input_range, int32_t selection_type, int32_t selected);
-  // Not printed.
-  int32_t AddButton(const TClientAnchor* anchor, const TRichString& text, const UnicodeString& name);
+  // Not printed; outlined in the window text colour; runs the macro when one is named.
+  int32_t AddButton(const TClientAnchor* anchor, const TRichString& text, const UnicodeString& name,
+                    const std::optional<UnicodeString>& macro = std::nullopt);
   int32_t AddLabel(const TClientAnchor* anchor, const TRichString& text, const UnicodeString& name);
   int32_t AddSpinner(const TClientAnchor* anchor, const UnicodeString& name, const TCellAddress& linked_cell,
                      const TSpinProperties& spin);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "KV_SysExceptions.h"
+#include "UEscherOPTRecord.h"
 #include "UEscherShapeRecords.h"
 #include "UXlsEscher.h"
 #include "XlsFile.h"
@@ -153,6 +154,43 @@ TEST(XlsFileControls, ButtonsAreNotPrintedAndObjectsReorder) {
   EXPECT_EQ(book->GetObjectName(1), u"Second");
   book->SendBack(3);
   EXPECT_EQ(book->GetObjectName(2), u"Third");
+}
+
+TEST(XlsFileControls, MacrosAreBlankWorkbookNamesReachedThroughTheWorkbookEntry) {
+  auto book = NewBook(1, TExcelFileFormat::v2003);
+  book->SetNamedRange(TXlsNamedRange{u"Before", 0, 1, 1, 1, 1, 1});
+  const TClientAnchor a = Anchor(1), b = Anchor(4);
+  const int32_t button = book->AddButton(&a, TRichString(u"Run"), u"Button 1", u"Module1.Run");
+  ASSERT_EQ(book->Get_NamedRangeCount(), 2);
+  EXPECT_EQ(book->GetNamedRange(2).SheetIndex, 0);
+  EXPECT_TRUE(book->GetNameRecordList().Item(1).IsBlank());
+  EXPECT_EQ(book->GetObjectMacro(button, u""), u"Module1.Run");
+  const TReferences& references = book->Workbook().Globals().BookReferences;
+  const TExternSheetEntry& entry = references.ExternSheet(references.ExternSheetCount() - 1);
+  EXPECT_EQ(entry.FirstSheet, TExternSheetEntry::kWorkbookLevel);
+  EXPECT_EQ(entry.LastSheet, TExternSheetEntry::kWorkbookLevel);
+  // The button's outline is the window text colour.
+  EXPECT_EQ(DrawingOf(*book).GetOPT(button - 1)->GetUInt(kOptLineColor, 0), 0x08000040u);
+
+  // A name the workbook holds is reused; a name before it going renumbers the links.
+  const int32_t box = book->AddCheckbox(&b, TRichString(u"x"), TCheckboxState::Unchecked, TCellAddress::Empty(), u"");
+  book->SetObjectMacro(box, u"", u"module1.run");
+  EXPECT_EQ(book->Get_NamedRangeCount(), 2);
+  book->DeleteNamedRange(1);
+  EXPECT_EQ(book->GetObjectMacro(button, u""), u"Module1.Run");
+  EXPECT_EQ(book->GetObjectMacro(box, u""), u"Module1.Run");
+  TMemoryStream saved;
+  book->Save(saved, TFileFormats::ffXls);
+  EXPECT_GT(saved.GetSize(), 0);
+
+  // A removed name takes its links along; none removes the macro.
+  book->DeleteNamedRange(1);
+  EXPECT_TRUE(book->GetObjectMacro(button, u"").empty());
+  book->SetObjectMacro(box, u"", u"Again");
+  EXPECT_EQ(book->GetObjectMacro(box, u""), u"Again");
+  book->SetObjectMacro(box, u"", std::nullopt);
+  EXPECT_TRUE(book->GetObjectMacro(box, u"").empty());
+  ExpectRaised([] { TXlsFile().SetObjectMacro(1, u"", u"x"); }, static_cast<int32_t>(WbErr::feNoOpenFile));
 }
 
 }  // namespace

@@ -93,6 +93,8 @@ struct TFormControl {
   UnicodeString ShapeName;
   const TObjectProperties* Properties = nullptr;
   TEscherContainerRecord* Parent = nullptr;
+  // Resolves the colour of the properties' outline; without it the control keeps its own.
+  const IDrawingValuesWorkbook* Values = nullptr;
 };
 
 class TDrawing : public ISheetDrawing {

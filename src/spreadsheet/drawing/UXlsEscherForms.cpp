@@ -89,6 +89,8 @@ int32_t TDrawing::AddFormControl(const TFormControl& control, const IAnchorGrid*
     SetObjectText(*shape, control.Text, &text_properties, fonts);
   if (!control.ShapeName.empty()) added->Set_ShapeName(control.ShapeName);
   if (control.Properties) SetExtendedProps(*control.Properties, *added);
+  if (control.Properties && control.Properties->ShapeBorder && control.Values)
+    added->SetLineStyle(*control.Values, control.Properties->ShapeBorder, kSystemColorWindowText);
   return Get_ObjectCount() - 1;
 }
 

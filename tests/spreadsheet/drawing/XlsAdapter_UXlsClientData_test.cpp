@@ -96,6 +96,24 @@ TEST(ObjRecord, FormulaFrames) {
   EXPECT_FALSE(raw.Range(nullptr).HasValue);
 }
 
+TEST(ObjRecord, MacroNamesAreExternalNameTokens) {
+  const TBytes name_x = {0x39, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00};  // extern sheet 0, name 3
+  TObjTokenList tokens = TObjTokenList::FromBiff8(name_x.data(), name_x.size());
+  ASSERT_FALSE(tokens.IsRaw());
+  EXPECT_EQ(tokens.ToBiff8(), name_x);
+  EXPECT_EQ(TObjTokenList({TObjToken::NameXRef(0, 3)}).ToBiff8(), name_x);
+  std::vector<int32_t> seen;
+  tokens.VisitNames([&](int32_t& name) {
+    seen.push_back(name);
+    name = 2;
+    return true;
+  });
+  EXPECT_EQ(seen, (std::vector<int32_t>{3}));
+  EXPECT_EQ(tokens.Tokens()[0].NameIndex, 2);
+  tokens.VisitNames([](int32_t&) { return false; });
+  EXPECT_TRUE(tokens.IsEmpty());
+}
+
 TEST(ObjRecord, LengthsThatPassTheRecordRaiseError4) {
   const TBytes fmla_past_end = Join({CmoBytes(), {0x0E, 0x00, 0x40, 0x00, 0x06, 0x00}});
   const TBytes cce_past_cbfmla = Join({CmoBytes(), {0x0E, 0x00, 0x06, 0x00, 0x09, 0x00, 0, 0, 0, 0, 0, 0}});

@@ -16,7 +16,8 @@ std::vector<TXlsxDefinedName> TXlsxWorkbookSource::DefinedNames() const {
     name.Name = record.Name();
     name.Options = record.Options();
     name.LocalSheet = record.OwnerSheet() < 0 ? -1 : record.OwnerSheet();
-    name.Formula = record.FormulaText(sheets);
+    // A blank name (a macro's) has no formula to write.
+    if (!record.IsBlank()) name.Formula = record.FormulaText(sheets);
     name.Comment = record.Comment();
     names.push_back(std::move(name));
   }

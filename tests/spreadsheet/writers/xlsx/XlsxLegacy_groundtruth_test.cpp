@@ -1,5 +1,5 @@
-// Comments and form controls saved as .xlsx, read back by unzip, xmllint (VML parts included), the package
-// check, openpyxl and LibreOffice's .ods conversion.
+// Comments and form controls set through the workbook object and saved as .xlsx, read back by unzip,
+// xmllint (VML parts included), the package check, openpyxl and LibreOffice's .ods conversion.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,8 +7,8 @@
 #include <regex>
 
 #include "TestSupport.h"
-#include "spreadsheet/drawing/DrawingWorkbookDouble.h"
-#include "spreadsheet/writers/xlsx/XlsxLegacyFixture.h"
+#include "XlsFile.h"
+#include "spreadsheet/writers/xlsx/XlsxWorkbookSave.h"
 
 using namespace vl;
 using namespace vl::xls;
@@ -40,38 +40,25 @@ TEST(XlsxPeripheryReferences, groundtruth_comments_and_controls_agree_with_openp
   if (test::RunProgram({"/usr/bin/python3", "-c", "import openpyxl"}).ExitCode != 0) GTEST_SKIP() << "openpyxl absent";
   if (!test::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
   const fs::path dir = test::ScratchDir("xlsx_legacy");
-  auto workbook = Empty();
-  TSheet& sheet = *workbook->Sheets().Get_Item(0);
-  for (int32_t row = 0; row < 3; ++row) sheet.Cells->SetValue(row, 0, UnicodeString(u"Item ") + char16_t(u'1' + row), -1);
-  TDrawingValuesWorkbookDouble formulas;
-  TLegacyRecords records;
-  TLegacySourceDouble source(*workbook, nullptr);
-  TXlsxSheetLegacy& legacy = source.legacy[0];
-  legacy.Formulas = &formulas;
-  legacy.Comments = {records.Comment(1, 1, u"Ann Author", u"First note"),
-                     records.Comment(3, 3, u"Bob Builder", u"Second note, with <markup> & more", 1026)};
-  TXlsxLegacyShape check = records.Shape(TMsObj::CreateEmptyCheckbox, 1027, u"Check Box 1");
-  check.ClientData->SetCheckbox(1);
-  check.Anchor = TClientAnchor::Create(TWbAnchorType::MoveAndResize, 6, 0, 1, 0, 7, 0, 3, 0);
-  check.TextBox = TXlsxTextBox{};
-  check.TextBox->HasText = true;
-  check.TextBox->Text = TRichString(u"Agree");
-  TXlsxLegacyShape list = records.Shape(TMsObj::CreateEmptyListBox, 1028, u"List Box 2");
-  list.ClientData->SetObjFormulaRange(&formulas,
-                                      {true, TCellAddress::Create(1, 1, true, true), TCellAddress::Create(3, 1, true, true)},
-                                      false, std::nullopt);
-  list.Anchor = TClientAnchor::Create(TWbAnchorType::MoveAndResize, 9, 0, 1, 0, 13, 0, 3, 0);
-  TXlsxLegacyShape button = records.Shape(TMsObj::CreateEmptyButton, 1029, u"Button 3");
-  button.Anchor = TClientAnchor::Create(TWbAnchorType::MoveAndResize, 15, 0, 1, 0, 17, 0, 3, 0);
-  button.TextBox = TXlsxTextBox{};
-  button.TextBox->HasText = true;
-  button.TextBox->Text = TRichString(u"Press");
-  button.TextBox->HAlign = 2;
-  legacy.Objects = {check, list, button};
+  TXlsFile book(true);
+  book.NewFile(1, TExcelFileFormat::v2010);
+  for (int32_t row = 1; row <= 3; ++row)
+    book.SetCellValue(row, 1, TCellValue(UnicodeString(u"Item ") + char16_t(u'0' + row)), -1);
+  book.SetComment(2, 2, TRichString(u"First note"), u"Ann Author", nullptr, false);
+  book.SetComment(4, 4, TRichString(u"Second note, with <markup> & more"), u"Bob Builder", nullptr, false);
+  const TClientAnchor check = TClientAnchor::Create(TWbAnchorType::MoveAndResize, 7, 0, 2, 0, 8, 0, 4, 0);
+  const TClientAnchor list = TClientAnchor::Create(TWbAnchorType::MoveAndResize, 10, 0, 2, 0, 14, 0, 4, 0);
+  const TClientAnchor button = TClientAnchor::Create(TWbAnchorType::MoveAndResize, 16, 0, 2, 0, 18, 0, 4, 0);
+  book.AddCheckbox(&check, TRichString(u"Agree"), TCheckboxState::Checked, TCellAddress::Empty(), u"Check Box 1");
+  book.AddListBox(&list, u"List Box 2", TCellAddress::Empty(),
+                  TCellAddressRange::Create(TCellAddress::Create(2, 2, true, true), TCellAddress::Create(4, 2, true, true)),
+                  0, 0);
+  book.AddButton(&button, TRichString(u"Press"), u"Button 3", std::nullopt);
 
-  const std::string package = SavePackage(source);
   const fs::path file = dir / "periphery.xlsx";
-  std::ofstream(file, std::ios::binary) << package;
+  book.Save(UTF8ToString(file.string()));
+  std::ifstream in(file, std::ios::binary);
+  const std::string package{std::istreambuf_iterator<char>(in), {}};
   CheckPeripheryPackage(file, package);
   const fs::path ods = test::LibreOfficeConvert(package, "xlsx", "ods");
   ASSERT_FALSE(ods.empty()) << "LibreOffice wrote no .ods";

@@ -1,11 +1,16 @@
-// Validations, conditional formats, a table, a sheet auto-filter and a macro project saved as .xlsx and
-// .xlsm, read back by unzip, xmllint, the package check, openpyxl, zipfile and LibreOffice.
+// Validations, a table, a sheet auto-filter and a macro project set through the workbook object, with
+// conditional formats and external links beside them, saved as .xlsx and .xlsm and read back by unzip,
+// xmllint, the package check, openpyxl, zipfile and LibreOffice.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "OpenXmlWriter.h"
 #include "TestSupport.h"
+#include "XlsFile.h"
+#include "XlsxRecordWriter.h"
+#include "XlsxWorkbookSource.h"
 #include "spreadsheet/writers/ole2/CompoundFileFixture.h"
 #include "spreadsheet/writers/xlsx/XlsxPackageChecks.h"
 #include "spreadsheet/writers/xlsx/XlsxPeripheryDoubles.h"
@@ -17,11 +22,46 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TPeripheryWorkbook {
-  std::unique_ptr<TWorkbook> Workbook = Empty();
-  TPeripherySourceDouble Source{*Workbook, nullptr};
+// The conditional formats and external links have no store: a workbook object whose .xlsx save adds
+// them to what its own stores give.
+class TStoresSource : public TXlsxWorkbookSource {
+ public:
+  TStoresSource(TWorkbook& workbook, const std::vector<IXlsxConditionalFormat*>& formats,
+                const std::vector<TXlsxSupBook>& links)
+      : TXlsxWorkbookSource(workbook, nullptr), formats_(formats), links_(links) {}
+  const TXlsxSheetPeriphery* SheetPeriphery(int32_t sheet) const override {
+    periphery_ = *TXlsxWorkbookSource::SheetPeriphery(sheet);
+    if (sheet == 0) periphery_.ConditionalFormats = formats_;
+    return &periphery_;
+  }
+  const std::vector<TXlsxSupBook>* ExternalReferences() const override { return links_.empty() ? nullptr : &links_; }
+
+ private:
+  const std::vector<IXlsxConditionalFormat*>& formats_;
+  const std::vector<TXlsxSupBook>& links_;
+  mutable TXlsxSheetPeriphery periphery_;
+};
+
+class TStoresBook : public TXlsFile {
+ public:
+  TStoresBook() : TXlsFile(true) { NewFile(2, TExcelFileFormat::v2010); }
   TConditionalFormatDouble CellIs, Scale, Bars, Icons;
-  TDataValidationsDouble Validations;
+  std::vector<TXlsxSupBook> Links;
+
+ protected:
+  void SaveAsXlsx(TStream& stream, bool macros, bool is_template) override {
+    TOpenXmlWriter writer(stream, false);
+    std::vector<IXlsxConditionalFormat*> formats;
+    for (TConditionalFormatDouble* format : {&CellIs, &Scale, &Bars, &Icons})
+      if (format->RuleCount() > 0) formats.push_back(format);
+    TStoresSource source(Workbook(), formats, Links);
+    TFileProps props;
+    const RawByteString macro_data = HasMacroXlsm() ? GetMacroData() : RawByteString();
+    source.UseFileParts(props, OtherStreams(), macro_data);
+    TXlsxRecordWriter parts(writer, source);
+    parts.Save(is_template, macros);
+    writer.Close();
+  }
 };
 
 std::shared_ptr<TCfRuleDouble> RuleOf(int32_t kind, int32_t priority) {
@@ -31,30 +71,31 @@ std::shared_ptr<TCfRuleDouble> RuleOf(int32_t kind, int32_t priority) {
   return rule;
 }
 
-void FillCells(TWorkbook& workbook) {
-  TSheet& sales = *workbook.Sheets().Get_Item(0);
+TXlsCellRange OneBased(std::u16string_view text) { return TXlsCellRange::Create(text); }
+
+void FillCells(TXlsFile& book) {
   const char16_t* headers[] = {u"Region", u"Units", u"Price"};
-  for (int32_t col = 0; col < 3; ++col) sales.Cells->SetValue(0, col, UnicodeString(headers[col]), -1);
+  for (int32_t col = 1; col <= 3; ++col) book.SetCellValue(1, col, TCellValue(UnicodeString(headers[col - 1])), -1);
   const char16_t* regions[] = {u"North", u"South", u"East"};
-  for (int32_t row = 1; row <= 3; ++row) {
-    sales.Cells->SetValue(row, 0, UnicodeString(regions[row - 1]), -1);
-    sales.Cells->SetValue(row, 1, 10.0 * row, -1);
-    sales.Cells->SetValue(row, 2, 1.5 * row, -1);
+  for (int32_t row = 2; row <= 4; ++row) {
+    book.SetCellValue(row, 1, TCellValue(UnicodeString(regions[row - 2])), -1);
+    book.SetCellValue(row, 2, TCellValue(10.0 * (row - 1)), -1);
+    book.SetCellValue(row, 3, TCellValue(1.5 * (row - 1)), -1);
   }
-  sales.Cells->SetValue(4, 0, UnicodeString(u"Total"), -1);
-  sales.Cells->SetValue(4, 1, 60.0, -1);
-  TSheet& filtered = *workbook.Sheets().Get_Item(1);
-  filtered.Cells->SetValue(0, 0, UnicodeString(u"Name"), -1);
-  filtered.Cells->SetValue(0, 1, UnicodeString(u"Score"), -1);
-  for (int32_t row = 1; row <= 4; ++row) {
-    filtered.Cells->SetValue(row, 0, u"P" + IntToStr(row), -1);
-    filtered.Cells->SetValue(row, 1, 5.0 * row, -1);
+  book.SetCellValue(5, 1, TCellValue(UnicodeString(u"Total")), -1);
+  book.SetCellValue(5, 2, TCellValue(60.0), -1);
+  book.Set_ActiveSheet(2);
+  book.SetCellValue(1, 1, TCellValue(UnicodeString(u"Name")), -1);
+  book.SetCellValue(1, 2, TCellValue(UnicodeString(u"Score")), -1);
+  for (int32_t row = 2; row <= 5; ++row) {
+    book.SetCellValue(row, 1, TCellValue(u"P" + IntToStr(row - 1)), -1);
+    book.SetCellValue(row, 2, TCellValue(5.0 * (row - 1)), -1);
   }
-  filtered.AutoFilterColumnCount = 2;
+  book.SetAutoFilter(1, 1, 2);
+  book.Set_ActiveSheet(1);
 }
 
-void FillPeriphery(TPeripheryWorkbook& book) {
-  TXlsxSheetPeriphery& sheet = book.Source.sheets[0];
+void FillPeriphery(TStoresBook& book) {
   auto cell_is = RuleOf(1, 1);
   cell_is->op = 5;
   cell_is->formula1 = std::make_shared<TFormulaDouble>(u"15");
@@ -76,39 +117,31 @@ void FillPeriphery(TPeripheryWorkbook& book) {
   icons->icon_set = TXlsxIconSet{.IconSet = 1, .Values = {{1, u"0"}, {1, u"33"}, {1, u"67"}}};
   book.Icons.ranges = {Range(u"A2:A4"), Range(u"C2:C4")};
   book.Icons.rules = {icons};
-  sheet.ConditionalFormats = {&book.CellIs, &book.Scale, &book.Bars, &book.Icons};
 
-  TXlsxDataValidationInfo list{.ValidationType = 3,
-                               .FirstFormula = UnicodeString(u"=\"Yes\0No\"", 9),
-                               .ExplicitList = true,
-                               .ShowInputBox = true,
-                               .ShowErrorBox = true,
-                               .ErrorBoxCaption = u"Wrong answer",
-                               .ErrorBoxText = u"Choose Yes or No",
-                               .InputBoxCaption = u"Answer",
-                               .InputBoxText = u"Yes or No"};
-  TXlsxDataValidationInfo decimal{.ValidationType = 2,
-                                  .FirstFormula = u"=0",
-                                  .SecondFormula = u"=100",
-                                  .ShowInputBox = true,
-                                  .ShowErrorBox = true,
-                                  .ErrorBoxCaption = u"Out of range",
-                                  .ErrorBoxText = u"0 to 100",
-                                  .InputBoxCaption = u"Percent",
-                                  .InputBoxText = u"A share in percent"};
-  book.Validations.entries = {{{Range(u"E2:E10")}, list}, {{Range(u"F2:F10"), Range(u"H2")}, decimal}};
-  sheet.DataValidations = &book.Validations;
+  TDataValidationInfo list;
+  list.ValidationType = 3;
+  list.FirstFormula = u"=\"Yes,No\"";
+  list.ShowInputBox = list.ShowErrorBox = true;
+  list.ErrorBoxCaption = u"Wrong answer";
+  list.ErrorBoxText = u"Choose Yes or No";
+  list.InputBoxCaption = u"Answer";
+  list.InputBoxText = u"Yes or No";
+  book.AddDataValidation(OneBased(u"E2:E10"), list);
+  TDataValidationInfo decimal;
+  decimal.ValidationType = 2;
+  decimal.FirstFormula = u"=0";
+  decimal.SecondFormula = u"=100";
+  decimal.ShowInputBox = decimal.ShowErrorBox = true;
+  decimal.ErrorBoxCaption = u"Out of range";
+  decimal.ErrorBoxText = u"0 to 100";
+  decimal.InputBoxCaption = u"Percent";
+  decimal.InputBoxText = u"A share in percent";
+  // One rule over two ranges, cut out of one.
+  book.AddDataValidation(OneBased(u"F2:H10"), decimal);
+  book.ClearDataValidation(OneBased(u"G2:G10"));
+  book.ClearDataValidation(OneBased(u"H3:H10"));
 
-  TXlsxTable table{.Id = 1, .Name = u"Sales", .DisplayName = u"Sales", .Range = Range(u"A1:C5"), .TotalsRowCount = 1};
-  table.AutoFilter = TXlsxTableAutoFilter{Range(u"A1:C4")};
-  table.Columns = {{.Id = 1, .Name = u"Region", .TotalsRowLabel = u"Total"},
-                   {.Id = 2, .Name = u"Units", .TotalsRowFunction = 1},
-                   {.Id = 3, .Name = u"Price"}};
-  table.StyleInfo = TXlsxTableStyleInfo{.Name = u"TableStyleMedium9", .ShowRowStripes = true};
-  sheet.Tables = {table};
-
-  book.Source.auto_filter_sheet = 1;
-  book.Source.names = {{.Name = UnicodeString(1, u'\x0D'), .Options = 1, .LocalSheet = 1, .Formula = u"Sheet2!$A$1:$B$5"}};
+  book.AddTable({u"Sales", OneBased(u"A1:C5"), true, 1, u"TableStyleMedium9", {{{}, 0, u"Total"}, {{}, 1, {}}, {}}});
 }
 
 // A macro project as a compound file: a "VBA" storage with two streams beside a "PROJECT" stream.
@@ -122,9 +155,9 @@ std::string MacroProject() {
       .File;
 }
 
-// A rule of every kind in both lists, a validation of the 2010 list, an OLE link and a book link. No DDE
-// link: openpyxl expects relationships of every external link, and a DDE link has none.
-void FillEveryKind(TPeripheryWorkbook& book) {
+// A rule of every kind in both lists, a custom validation naming another sheet, an OLE link and a book
+// link. No DDE link: openpyxl expects relationships of every external link, and a DDE link has none.
+void FillEveryKind(TStoresBook& book) {
   for (int32_t kind = 0; kind <= 17; ++kind) {
     auto rule = RuleOf(kind, kind + 1);
     rule->in_2010 = true;
@@ -147,10 +180,12 @@ void FillEveryKind(TPeripheryWorkbook& book) {
       TXlsxIconSet{.IconSet = 20, .Values = {{4, u"1"}, {0, u"2"}, {5, u"50"}, {1, u"75"}, {1, u"90"}}, .CustomIcons = {{3, 1}}};
   book.CellIs.rules.push_back(boxes);
   book.CellIs.ranges = {Range(u"B2:B4")};
-  book.Source.sheets[0].ConditionalFormats = {&book.CellIs};
-  TXlsxDataValidationInfo other{.ValidationType = 7, .ErrorIcon = 2, .ImeMode = 10, .FirstFormula = u"=Sheet2!A1>0"};
-  book.Validations.entries = {{{Range(u"D2")}, other, true}};
-  book.Source.sheets[0].DataValidations = &book.Validations;
+  TDataValidationInfo other;
+  other.ValidationType = 7;
+  other.ErrorIcon = 2;
+  other.ImeMode = 10;
+  other.FirstFormula = u"=Sheet2!A1>0";
+  book.AddDataValidation(OneBased(u"D2"), other);
   TXlsxSupBook ole{.NeedsSavingXlsx = true,
                    .LinkText =
                        u"Word.Document.8\x0003"
@@ -158,7 +193,13 @@ void FillEveryKind(TPeripheryWorkbook& book) {
                    .ExternalNames = {{.Name = u"'", .Options = 0x8002}}};
   TXlsxSupBook other_book{
       .NeedsSavingXlsx = true, .BookName = u"data\\a b.xlsx", .SheetNames = {u"S1"}, .ExternalNames = {{.Name = u"Rate"}}};
-  book.Source.external_references = {ole, other_book};
+  book.Links = {ole, other_book};
+}
+
+std::string Saved(TXlsFile& book, const fs::path& file) {
+  book.Save(UTF8ToString(file.string()));
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 }  // namespace
@@ -166,28 +207,24 @@ void FillEveryKind(TPeripheryWorkbook& book) {
 TEST(XlsxPeripheryReferences, groundtruth_validations_formats_tables_filters_and_macros_agree) {
   if (test::RunProgram({"/usr/bin/python3", "-c", "import openpyxl"}).ExitCode != 0) GTEST_SKIP() << "openpyxl absent";
   const fs::path dir = test::ScratchDir("xlsx_periphery");
-  TPeripheryWorkbook book;
-  book.Workbook->InsertSheets(-1, nullptr, 1, 1);
-  FillCells(*book.Workbook);
+  TStoresBook book;
+  FillCells(book);
   FillPeriphery(book);
-  const std::string package = SavePackage(book.Source);
   const fs::path file = dir / "periphery.xlsx";
-  std::ofstream(file, std::ios::binary) << package;
+  const std::string package = Saved(book, file);
   CheckPackage(file, package);
 
-  book.Source.macros = MacroProject();
-  const std::string macro_package = SavePackage(book.Source, false, true);
+  const RawByteString macros = MacroProject();
+  book.SetMacrodata(macros);
   const fs::path macro_file = dir / "periphery.xlsm";
-  std::ofstream(macro_file, std::ios::binary) << macro_package;
-  std::ofstream(dir / "vbaProject.bin", std::ios::binary) << book.Source.macros;
+  const std::string macro_package = Saved(book, macro_file);
+  std::ofstream(dir / "vbaProject.bin", std::ios::binary) << macros;
   CheckPackage(macro_file, macro_package);
 
-  TPeripheryWorkbook every;
-  every.Workbook->InsertSheets(-1, nullptr, 1, 1);
+  TStoresBook every;
   FillEveryKind(every);
-  const std::string every_package = SavePackage(every.Source);
   const fs::path every_file = dir / "every_kind.xlsx";
-  std::ofstream(every_file, std::ios::binary) << every_package;
+  const std::string every_package = Saved(every, every_file);
   CheckPackage(every_file, every_package);
 
   std::string ods = "-", csv = "-";
