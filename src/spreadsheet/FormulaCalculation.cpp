@@ -15,6 +15,10 @@ class TStandInEvaluator : public IFormulaEvaluator {
   TCellValue EvaluateTokens(TXlsFile&, const TFormulaTokens&, int32_t) const override { NoEvaluation(); }
   TCellValue RecalcCell(TXlsFile&, int32_t, int32_t, int32_t) const override { NoEvaluation(); }
   TCellValue RecalcExpression(TXlsFile&, const UnicodeString&, int32_t) const override { NoEvaluation(); }
+  TCellValue RecalcRelativeFormula(TXlsFile&, const UnicodeString&, int32_t, int32_t, int32_t) const override {
+    NoEvaluation();
+  }
+  UnicodeString OffsetRelativeFormula(TXlsFile&, const UnicodeString&, int32_t, int32_t) const override { NoEvaluation(); }
 };
 
 std::mutex& EvaluatorLock() {

@@ -27,6 +27,12 @@ class IFormulaEvaluator {
   virtual TCellValue RecalcCell(TXlsFile& workbook, int32_t sheet, int32_t row, int32_t col) const = 0;
   // An expression or range text in the context of the 1-based sheet at its first cell.
   virtual TCellValue RecalcExpression(TXlsFile& workbook, const UnicodeString& expression, int32_t sheet) const = 0;
+  // A formula whose relative references start at the 1-based cell of the sheet.
+  virtual TCellValue RecalcRelativeFormula(TXlsFile& workbook, const UnicodeString& formula, int32_t sheet, int32_t row,
+                                           int32_t col) const = 0;
+  // The formula with its relative references moved by the offsets.
+  virtual UnicodeString OffsetRelativeFormula(TXlsFile& workbook, const UnicodeString& formula, int32_t row_offset,
+                                              int32_t col_offset) const = 0;
 };
 
 // The registered evaluator, or the stand-in.

@@ -1,6 +1,7 @@
 #include "NameList.h"
 
 #include "Biff8Utils.h"
+#include "TextFormulaRecord.h"
 #include "WbMessages.h"
 #include "WbStrings.h"
 #include "WorkbookReferences.h"
@@ -84,6 +85,12 @@ bool TNameRecord::IsBlank() const {
   return !is_range_ && formula_.find_first_not_of(u' ') == UnicodeString::npos;
 }
 
+bool TNameRecord::HasExternRefs(const TReferences& references) const {
+  if (!is_range_) return TTextFormulaRecord::HasExternRefs(formula_);
+  if (extern_sheet_ < 0 || extern_sheet_ >= references.ExternSheetCount()) return false;
+  return !references.SupBook(references.ExternSheet(extern_sheet_).SupBook).IsInternal;
+}
+
 void TNameRecord::InsertSheets(int32_t position, int32_t count) {
   if (owner_ >= position) owner_ += count;
   if (!is_range_ || sheet_ < position) return;
@@ -124,7 +131,25 @@ TBytes TNameRecord::Tokens() const {
 
 int64_t TNameRecord::TotalSize() const {
   const int64_t tokens = is_range_ ? (range_.IsOneCell() ? 7 : 11) : 0;
-  return 4 + 14 + 1 + 2 * static_cast<int64_t>(name_.size()) + tokens;
+  const int64_t comment =
+      comment_.empty() ? 0 : 4 + 12 + 4 + 2 + 2 * static_cast<int64_t>(name_.size() + comment_.size());
+  return 4 + 14 + 1 + 2 * static_cast<int64_t>(name_.size()) + tokens + comment;
+}
+
+// The future record header (its id, no flags, eight reserved bytes), both lengths, then both texts.
+void TNameRecord::SaveComment(IDataStream& stream) const {
+  if (comment_.empty()) return;
+  if (comment_.size() > 0xFFFF) XlsMessages::ThrowException(XlsErr::xeInvalidString);
+  TBytes body;
+  Append16(body, kCommentId);
+  body.insert(body.end(), 10, 0);
+  Append16(body, static_cast<int32_t>(name_.size()));
+  Append16(body, static_cast<int32_t>(comment_.size()));
+  AppendWideString(body, name_, false);
+  AppendWideString(body, comment_, false);
+  if (body.size() > 8224) XlsMessages::ThrowException(XlsErr::xeInvalidString);
+  stream.WriteHeader(kCommentId, static_cast<uint16_t>(body.size()));
+  stream.Write(body.data(), body.size());
 }
 
 void TNameRecord::SaveToStream(IDataStream& stream) const {
@@ -145,6 +170,7 @@ void TNameRecord::SaveToStream(IDataStream& stream) const {
   body.insert(body.end(), tokens.begin(), tokens.end());
   stream.WriteHeader(kId, static_cast<uint16_t>(body.size()));
   stream.Write(body.data(), body.size());
+  SaveComment(stream);
 }
 
 bool TNameRecordList::IsValidName(std::u16string_view name) {

@@ -7,9 +7,12 @@
 
 #include "CellAddress.h"
 #include "DataStream.h"
+#include "FormulaEngine.h"
 #include "KV_Strings.h"
 
 namespace vl::xls {
+
+class TReferences;
 
 // A name at the workbook API: sheets 1-based (owner 0 for a workbook-level name), rectangle 1-based.
 struct TXlsNamedRange {
@@ -23,10 +26,19 @@ struct TXlsNamedRange {
   bool IsEmpty() const { return Name.empty(); }
 };
 
+// What a name gives a formula: its tokens, or, for an add-in function or a name of another book, none.
+struct TNamedRangeData {
+  TFormulaTokens Tokens;
+  UnicodeString AddInName;
+  bool NotFound = false, IsAddIn = false;
+  int32_t ExternalNameIndex = 0;  // 1-based, of another book's name or an add-in function
+  UnicodeString NameText, FileName;
+};
+
 class TNameRecord {
  public:
-  static constexpr int32_t kId = 0x0018;
-  static constexpr int32_t kBuiltIn = 0x0020;
+  static constexpr int32_t kId = 0x0018, kCommentId = 0x0894;
+  static constexpr int32_t kFunction = 0x0002, kBuiltIn = 0x0020;
   // Owner below 0 for a workbook-level name; the range 0-based, reached through the extern-sheet entry.
   static TNameRecord ForRange(UnicodeString name, int32_t owner, int32_t options, int32_t sheet,
                               const TXlsCellRange& range, int32_t extern_sheet);
@@ -44,6 +56,10 @@ class TNameRecord {
   bool CalcRC(int32_t& sheet, TXlsCellRange& range) const;
   // A name with a blank formula, as the loaders and macro links leave it.
   bool IsBlank() const;
+  // A blank function name, as add-in functions of this workbook are.
+  bool IsAddIn() const { return IsBlank() && (options_ & kFunction); }
+  // A rectangle of another book's sheet, or a formula text that names another file.
+  bool HasExternRefs(const TReferences& references) const;
   // This workbook's sheets from `position` on move by `count`; a negative count deletes them, and a
   // rectangle on a deleted sheet refers to none (#REF!).
   void InsertSheets(int32_t position, int32_t count);
@@ -51,12 +67,14 @@ class TNameRecord {
   // extern-sheet entry.
   TNameRecord CopyForSheet(int32_t source, int32_t dest, int32_t dest_extern_sheet) const;
 
+  // With the NAMECMT record that follows a name with a comment.
   int64_t TotalSize() const;
   // xeFormulaNotSupported for a formula kept as text.
   void SaveToStream(IDataStream& stream) const;
 
  private:
   TBytes Tokens() const;
+  void SaveComment(IDataStream& stream) const;
 
   UnicodeString name_;
   int32_t owner_ = -1;

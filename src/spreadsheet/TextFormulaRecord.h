@@ -11,6 +11,9 @@ class TTextFormulaRecord : public TFormulaRecord {
   TTextFormulaRecord(const UnicodeString& text, bool dates1904);
   // One token without kind that holds a formula text.
   static bool IsTextFormula(const TFormulaTokens& tokens);
+  // Whether the text refers to another file: a "]" outside string literals followed by a sheet part and
+  // "!", as in [1]Sheet1!A1, '[Book.xlsx]Sheet 1'!A1 or [1]!Name. Table references never take a "!".
+  static bool HasExternRefs(std::u16string_view text);
 
   const UnicodeString& Text() const { return Tokens().front().Text; }
   std::unique_ptr<TBaseRecord> MemberwiseClone() const override { return std::make_unique<TTextFormulaRecord>(*this); }

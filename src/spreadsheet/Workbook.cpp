@@ -4,6 +4,7 @@
 
 #include "EmptyWorkbook.h"
 #include "KV_SysExceptions.h"
+#include "TextFormulaRecord.h"
 #include "UXlsEscher.h"
 #include "WbMessages.h"
 
@@ -258,6 +259,37 @@ void TWorkbook::DeleteNames(const std::vector<int32_t>& indexes) {
   std::vector<int32_t> sorted = indexes;
   std::sort(sorted.rbegin(), sorted.rend());
   for (int32_t index : sorted) names.Delete(index);
+}
+
+void TWorkbook::ConvertFormulasToValues(int32_t sheet, bool only_external) {
+  TCellList* cells = sheets_.Get_Item(sheet)->Cells.get();
+  if (!cells) return;
+  for (int32_t row = 0; row < cells->Get_Count(); ++row) {
+    const TCellAndRowRecordList* list = cells->Cells(row);
+    std::vector<std::pair<int32_t, int32_t>> formulas;  // column, XF
+    for (int32_t i = 0; list && i < list->Get_Count(); ++i) {
+      const TCell cell = list->Get_Item(i);
+      const TFormulaRecord* formula = cell.Get_AsFormula();
+      if (!formula) continue;
+      const bool external =
+          TTextFormulaRecord::IsTextFormula(formula->Tokens()) && TTextFormulaRecord::HasExternRefs(formula->Tokens()[0].Text);
+      if (!only_external || external) formulas.emplace_back(cell.Get_Col(), cell.Get_XF());
+    }
+    for (const auto& [col, xf] : formulas) {
+      int32_t index = 0;
+      cells->Cells(row)->Find(col, index);
+      const TCellValue value = TCellValue::FromSingleFormulaValue(cells->Cells(row)->Get_Item(index).Get_AsFormula()->CachedValue());
+      cells->SetValue(row, col, value, xf);
+    }
+  }
+}
+
+void TWorkbook::ConvertExternalNamesToRefErrors() {
+  const TNameRecordList& names = globals_->DefinedNames;
+  std::vector<int32_t> external;
+  for (int32_t i = names.Count() - 1; i >= 0; --i)
+    if (names.Item(i).HasExternRefs(globals_->BookReferences)) external.push_back(i);
+  DeleteNames(external);
 }
 
 TDeletedRanges TWorkbook::FindUnreferencedRanges(int32_t first, int32_t count) const {

@@ -78,6 +78,10 @@ class TWorkbook {
   // Removes the names (0-based); the name tokens of every sheet's objects are renumbered, and a formula
   // that names a removed one is dropped.
   void DeleteNames(const std::vector<int32_t>& indexes);
+  // Every formula cell of the sheet, or those that name another file, becomes its last value in its format.
+  void ConvertFormulasToValues(int32_t sheet, bool only_external);
+  // Deletes, last first, every name that refers to another file.
+  void ConvertExternalNamesToRefErrors();
   // For every name, whether an object of a sheet outside [first, first + count) refers to it.
   TDeletedRanges FindUnreferencedRanges(int32_t first, int32_t count) const;
 

@@ -21,7 +21,26 @@ void AppendWideString(TBytes& bytes, const UnicodeString& text, bool with_length
 
 namespace {
 
+constexpr uint8_t kPtgErr = 0x1C, kErrRef = 0x17;
+
+// Options, four reserved bytes, the name and a #REF! formula, as other books' names and add-in functions
+// are stored.
+TBytes ExternNameBody(const TExternNameRecord& name) {
+  TBytes body{static_cast<uint8_t>(name.Options & 0xFF), static_cast<uint8_t>((name.Options >> 8) & 0xFF), 0, 0, 0, 0,
+              static_cast<uint8_t>(name.Name.size())};
+  AppendWideString(body, name.Name, false);
+  body.insert(body.end(), {2, 0, kPtgErr, kErrRef});
+  return body;
+}
+
+int64_t ExternNamesSize(const TSupBookRecord& book) {
+  int64_t size = 0;
+  for (const TExternNameRecord& name : book.ExternalNames) size += 4 + 12 + 2 * static_cast<int64_t>(name.Name.size());
+  return size;
+}
+
 TBytes SupBookBody(const TSupBookRecord& book, int32_t sheet_count) {
+  if (book.IsAddIn) return {1, 0, 0x01, 0x3A};
   TBytes body;
   const auto count = static_cast<uint16_t>(book.IsInternal ? sheet_count : static_cast<int32_t>(book.SheetNames.size()));
   body.push_back(static_cast<uint8_t>(count & 0xFF));
@@ -37,10 +56,16 @@ TBytes SupBookBody(const TSupBookRecord& book, int32_t sheet_count) {
 }
 
 int64_t SupBookSize(const TSupBookRecord& book) {
-  if (book.IsInternal) return 4 + 4;
+  if (book.IsInternal || book.IsAddIn) return 4 + 4 + ExternNamesSize(book);
   int64_t size = 4 + 2 + 3 + 2 * static_cast<int64_t>(book.BookName.size());
   for (const auto& sheet : book.SheetNames) size += 3 + 2 * static_cast<int64_t>(sheet.size());
-  return size;
+  return size + ExternNamesSize(book);
+}
+
+void WriteRecord(IDataStream& stream, int32_t id, const TBytes& body) {
+  if (body.size() > 8224) XlsMessages::ThrowException(XlsErr::xeInvalidString);
+  stream.WriteHeader(static_cast<uint16_t>(id), static_cast<uint16_t>(body.size()));
+  stream.Write(body.data(), body.size());
 }
 
 }  // namespace
@@ -93,15 +118,42 @@ int32_t TReferences::SheetsOfBook(int32_t record, const UnicodeString& first, co
   return AddEntry({record, first_index, last_index});
 }
 
+int32_t TReferences::EnsureBook(const UnicodeString& book) {
+  for (int32_t i = 0; i < SupBookCount(); ++i) {
+    const TSupBookRecord& record = supbooks_[static_cast<size_t>(i)];
+    if (!record.IsInternal && !record.IsAddIn && SameText(record.BookName, book)) return i;
+  }
+  supbooks_.push_back({false, book, {}});
+  return SupBookCount() - 1;
+}
+
 int32_t TReferences::AddExternalSheets(const UnicodeString& book, const UnicodeString& first,
                                        const UnicodeString& last) {
-  const UnicodeString wanted = String_ToUpper(book, false);
-  for (int32_t i = 0; i < SupBookCount(); ++i)
-    if (!supbooks_[static_cast<size_t>(i)].IsInternal &&
-        String_ToUpper(supbooks_[static_cast<size_t>(i)].BookName, false) == wanted)
-      return SheetsOfBook(i, first, last);
-  supbooks_.push_back({false, book, {}});
-  return SheetsOfBook(SupBookCount() - 1, first, last);
+  return SheetsOfBook(EnsureBook(book), first, last);
+}
+
+int32_t TReferences::NameOfBook(int32_t record, const UnicodeString& name, int32_t& name_index) {
+  if (name.empty() || name.size() > 255) XlsMessages::ThrowException(XlsErr::xeInvalidRangeName, {name});
+  std::vector<TExternNameRecord>& names = SupBook(record).ExternalNames;
+  const auto found = std::find_if(names.begin(), names.end(), [&](const auto& n) { return SameText(n.Name, name); });
+  name_index = static_cast<int32_t>(found - names.begin()) + 1;
+  if (found == names.end()) names.push_back({name, 0});
+  return AddEntry({record, TExternSheetEntry::kWorkbookLevel, TExternSheetEntry::kWorkbookLevel});
+}
+
+int32_t TReferences::AddAddInName(const UnicodeString& name, int32_t& name_index) {
+  auto found = std::find_if(supbooks_.begin(), supbooks_.end(), [](const auto& book) { return book.IsAddIn; });
+  if (found == supbooks_.end()) {
+    TSupBookRecord add_ins;
+    add_ins.IsAddIn = true;
+    supbooks_.push_back(std::move(add_ins));
+    found = supbooks_.end() - 1;
+  }
+  return NameOfBook(static_cast<int32_t>(found - supbooks_.begin()), name, name_index);
+}
+
+int32_t TReferences::AddExternalName(const UnicodeString& book, const UnicodeString& name, int32_t& name_index) {
+  return NameOfBook(EnsureBook(book), name, name_index);
 }
 
 int32_t TReferences::AddLinkSheets(int32_t link, const UnicodeString& first, const UnicodeString& last) {
@@ -135,10 +187,8 @@ int64_t TReferences::TotalSize() const {
 void TReferences::SaveToStream(IDataStream& stream, int32_t sheet_count) const {
   if (Empty()) return;
   for (const auto& book : supbooks_) {
-    const TBytes body = SupBookBody(book, sheet_count);
-    if (body.size() > 8224) XlsMessages::ThrowException(XlsErr::xeInvalidString);
-    stream.WriteHeader(TSupBookRecord::kId, static_cast<uint16_t>(body.size()));
-    stream.Write(body.data(), body.size());
+    WriteRecord(stream, TSupBookRecord::kId, SupBookBody(book, sheet_count));
+    for (const TExternNameRecord& name : book.ExternalNames) WriteRecord(stream, TExternNameRecord::kId, ExternNameBody(name));
   }
   stream.WriteHeader(kExternSheetId, static_cast<uint16_t>(2 + 6 * extern_sheets_.size()));
   stream.Write16(static_cast<uint16_t>(extern_sheets_.size()));

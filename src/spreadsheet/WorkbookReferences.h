@@ -9,11 +9,20 @@
 
 namespace vl::xls {
 
+// A name of another book, or an add-in function; EXTERNNAME records follow their SUPBOOK.
+struct TExternNameRecord {
+  static constexpr int32_t kId = 0x0023;
+  UnicodeString Name;
+  int32_t Options = 0;
+};
+
 struct TSupBookRecord {
   static constexpr int32_t kId = 0x01AE;
   bool IsInternal = false;
   UnicodeString BookName;                // an external book's file name
   std::vector<UnicodeString> SheetNames;  // an external book's sheets
+  bool IsAddIn = false;                   // the record of the add-in functions
+  std::vector<TExternNameRecord> ExternalNames;
 };
 
 // Sheets 0-based; kWorkbookLevel for a reference to the whole workbook.
@@ -50,6 +59,11 @@ class TReferences {
   int32_t AddExternalSheets(const UnicodeString& book, const UnicodeString& first, const UnicodeString& last);
   // Of sheets of external link 1 .. LinkCount.
   int32_t AddLinkSheets(int32_t link, const UnicodeString& first, const UnicodeString& last);
+  // The extern-sheet entry of the add-in functions' record, made when missing; the function's 1-based
+  // index among its names, added when missing, goes to `name_index`.
+  int32_t AddAddInName(const UnicodeString& name, int32_t& name_index);
+  // As AddAddInName, for a name of an external book, the book added when missing.
+  int32_t AddExternalName(const UnicodeString& book, const UnicodeString& name, int32_t& name_index);
   // This workbook's sheets from `position` on move by `count`; a negative count deletes them, and an
   // entry left without a sheet refers to none. Entries keep their indexes.
   void InsertSheets(int32_t position, int32_t count);
@@ -59,6 +73,10 @@ class TReferences {
 
  private:
   int32_t AddEntry(const TExternSheetEntry& entry);
+  // The record of the external book, added when missing.
+  int32_t EnsureBook(const UnicodeString& book);
+  // The workbook-level entry of the record and the name's index in it.
+  int32_t NameOfBook(int32_t record, const UnicodeString& name, int32_t& name_index);
   static int32_t SheetOfBook(TSupBookRecord& book, const UnicodeString& name);
   int32_t SheetsOfBook(int32_t record, const UnicodeString& first, const UnicodeString& last);
 

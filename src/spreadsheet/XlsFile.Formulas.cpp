@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "KV_SysUtils.h"
-#include "WbMessages.h"
 #include "TextFormulaRecord.h"
+#include "UXlsBlipStore.h"
+#include "WbMessages.h"
 #include "WbStrings.h"
 #include "XlsFile.h"
 
@@ -212,6 +213,61 @@ TCellValue TXlsFile::EvaluateUserDefinedFunction(const UnicodeString& name,
 }
 
 TReferences& TXlsFile::References() const { return workbook_->Globals().BookReferences; }
+
+void TXlsFile::ConvertFormulasToValues(bool only_external, bool recalc_first) {
+  CheckOpen();
+  if (recalc_first) Recalc(false);
+  workbook_->ConvertFormulasToValues(active_sheet_ - 1, only_external);
+}
+
+void TXlsFile::ConvertExternalNamesToRefErrors(bool recalc_first) {
+  CheckOpen();
+  if (recalc_first) Recalc(false);
+  workbook_->ConvertExternalNamesToRefErrors();
+}
+
+TCellValue TXlsFile::RecalcRelativeFormula(const UnicodeString& formula, int32_t row, int32_t col) {
+  CheckOpen();
+  return FormulaEvaluator().RecalcRelativeFormula(*this, formula, active_sheet_, row, col);
+}
+
+UnicodeString TXlsFile::OffsetRelativeFormula(const UnicodeString& formula, int32_t row_offset, int32_t col_offset) {
+  CheckOpen();
+  return FormulaEvaluator().OffsetRelativeFormula(*this, formula, row_offset, col_offset);
+}
+
+TCachedFontWidth TXlsFile::GetCachedFont0() const {
+  CheckLoaded();
+  return workbook_->Globals().GetCachedFont0();
+}
+
+void TXlsFile::SetCachedFont0(const TCachedFontWidth& widths) {
+  CheckLoaded();
+  workbook_->Globals().SetCachedFont0(widths);
+}
+
+int32_t TXlsFile::EnsureAddInExternalName(const UnicodeString& name, int32_t& name_index) {
+  CheckLoaded();
+  return References().AddAddInName(name, name_index);
+}
+
+int32_t TXlsFile::EnsureAddInInternalName(const UnicodeString& name) {
+  TNameRecordList& names = NameList();
+  const int32_t found = names.Find(name, -1);
+  if (found >= 0) return found + 1;
+  return names.Add(TNameRecord::ForFormula(name, -1, TNameRecord::kFunction, u" ")) + 1;
+}
+
+int32_t TXlsFile::EnsureExternName(const UnicodeString& file_name, const UnicodeString& name, int32_t& name_index) {
+  CheckLoaded();
+  return References().AddExternalName(file_name, name, name_index);
+}
+
+TXlsImgType TXlsFile::SaveGraphicToStream(const TBytes& data, size_t offset, TStream& stream) const {
+  TXlsImgType kind = TXlsImgType::Unrecognised;
+  TEscherBSERecord::SaveGraphicToStream(data, offset, &stream, kind);
+  return kind;
+}
 
 int32_t TXlsFile::Get_LinkCount() const {
   CheckOpen();

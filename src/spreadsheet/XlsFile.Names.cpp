@@ -86,13 +86,57 @@ int32_t TXlsFile::FindNamedRange(const UnicodeString& name, int32_t owner) const
 
 const TNameRecordList& TXlsFile::GetNameRecordList() const { return NameList(); }
 
+// No parser makes tokens of a formula: the tokens of a name are its formula text as one token.
+TFormulaTokens TXlsFile::NameTokens(const TNameRecord& record) const {
+  if (record.IsBlank()) return {};
+  TFormulaToken token;
+  token.Text = record.FormulaText(SheetNames());
+  return {token};
+}
+
 TCellValue TXlsFile::EvaluateNamedRange(int32_t index, int32_t sheet) {
   const TNameRecordList& names = NameList();
   if (index < 1 || index > names.Count() || names.Item(index - 1).IsBlank()) return TWbFormulaErrorValue::ErrNA;
+  return FormulaEvaluator().EvaluateTokens(*this, NameTokens(names.Item(index - 1)), sheet);
+}
+
+TNamedRangeData TXlsFile::GetNamedRangeData(int32_t index) const {
+  const TNameRecordList& names = NameList();
+  TNamedRangeData data;
+  if (index < 1 || index > names.Count()) {
+    data.NotFound = true;
+    return data;
+  }
   const TNameRecord& record = names.Item(index - 1);
-  TFormulaToken token;
-  token.Text = record.FormulaText(SheetNames());
-  return FormulaEvaluator().EvaluateTokens(*this, {token}, sheet);
+  data.IsAddIn = record.IsAddIn();
+  if (data.IsAddIn) data.AddInName = record.Name();
+  else data.Tokens = NameTokens(record);
+  return data;
+}
+
+TNamedRangeData TXlsFile::GetNamedRangeData(int32_t extern_sheet, int32_t name_index) const {
+  CheckLoaded();
+  const TReferences& references = References();
+  if (extern_sheet < 0 || extern_sheet >= references.ExternSheetCount()) return {.NotFound = true};
+  const TSupBookRecord& book = references.SupBook(references.ExternSheet(extern_sheet).SupBook);
+  if (book.IsInternal) return GetNamedRangeData(name_index);
+  TNamedRangeData data;
+  if (name_index < 1 || name_index > static_cast<int32_t>(book.ExternalNames.size())) {
+    data.NotFound = true;
+    return data;
+  }
+  data.ExternalNameIndex = name_index;
+  data.NameText = book.ExternalNames[static_cast<size_t>(name_index - 1)].Name;
+  data.IsAddIn = book.IsAddIn;
+  data.FileName = book.BookName;
+  return data;
+}
+
+std::vector<bool> TXlsFile::GetUsedNamedRanges() const {
+  const TDeletedRanges used = workbook_->FindUnreferencedRanges(0, 0);
+  std::vector<bool> result;
+  for (int32_t i = 0; i < NameList().Count(); ++i) result.push_back(used.Referenced(i));
+  return result;
 }
 
 // A formula that is a plain rectangle of one sheet becomes one; any other formula stays text.

@@ -602,6 +602,24 @@ class TXlsFile : public TExcelFile {
                        std::vector<TCellAddress>* duplicates) const;
   void GetRangeStatistics(const std::vector<TXlsCellRange>& ranges, double& minimum, double& maximum, int64_t& count,
                           double& sum) const;
+  // Every formula of the active sheet, or only those that name another file, becomes its last value.
+  void ConvertFormulasToValues(bool only_external, bool recalc_first);
+  // The names that refer to other files go.
+  void ConvertExternalNamesToRefErrors(bool recalc_first);
+  // Relative references start at the 1-based cell of the active sheet; the formula evaluator does the work.
+  TCellValue RecalcRelativeFormula(const UnicodeString& formula, int32_t row, int32_t col);
+  UnicodeString OffsetRelativeFormula(const UnicodeString& formula, int32_t row_offset, int32_t col_offset);
+  TCachedFontWidth GetCachedFont0() const;
+  void SetCachedFont0(const TCachedFontWidth& widths);
+  // The extern-sheet index of the add-in functions' record; the 1-based index of the function's name in
+  // it goes to `name_index`. Both are added when missing.
+  int32_t EnsureAddInExternalName(const UnicodeString& name, int32_t& name_index);
+  // The 1-based index of the workbook-level add-in name, a blank function name added when missing.
+  int32_t EnsureAddInInternalName(const UnicodeString& name);
+  // As EnsureAddInExternalName, for a name of another book.
+  int32_t EnsureExternName(const UnicodeString& file_name, const UnicodeString& name, int32_t& name_index);
+  // The picture of the Office Drawing picture record at the offset of the bytes, written as a picture file.
+  TXlsImgType SaveGraphicToStream(const TBytes& data, size_t offset, TStream& stream) const;
 
  private:
   const TFormulaRecord* FormulaCell(int32_t sheet, int32_t row, int32_t col) const;
@@ -631,6 +649,13 @@ class TXlsFile : public TExcelFile {
   // -1 when the owner sheet (0 the workbook) has no such name.
   int32_t FindNamedRange(const UnicodeString& name, int32_t owner) const;
   const TNameRecordList& GetNameRecordList() const;
+  // Not found outside 1 .. NamedRangeCount; an add-in name gives its name and no tokens.
+  TNamedRangeData GetNamedRangeData(int32_t index) const;
+  // A name reached through an extern-sheet entry: of this workbook as above, else another book's name or
+  // an add-in function, without tokens.
+  TNamedRangeData GetNamedRangeData(int32_t extern_sheet, int32_t name_index) const;
+  // Whether an object of any sheet refers to each name.
+  std::vector<bool> GetUsedNamedRanges() const;
   // #N/A for a missing or blank name; otherwise the formula evaluator's answer.
   TCellValue EvaluateNamedRange(int32_t index, int32_t sheet);
   // A formula that is one sheet's rectangle is kept as that rectangle; any other stays text, which only
@@ -662,6 +687,7 @@ class TXlsFile : public TExcelFile {
  private:
   TNameRecordList& NameList() const;
   std::vector<UnicodeString> SheetNames() const;
+  TFormulaTokens NameTokens(const TNameRecord& record) const;
   TXlsNamedRange ToNamedRange(const TNameRecord& record) const;
   TXlsNamedRange FindNamedRange(const UnicodeString& name, int32_t refers_to_sheet, const int32_t* owner) const;
   TNameRecord ToNameRecord(const TXlsNamedRange& range);

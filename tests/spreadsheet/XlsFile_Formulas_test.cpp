@@ -32,6 +32,12 @@ class TEvaluatorDouble : public IFormulaEvaluator {
   TCellValue EvaluateTokens(TXlsFile&, const TFormulaTokens&, int32_t) const override { return 1; }
   TCellValue RecalcCell(TXlsFile&, int32_t, int32_t, int32_t) const override { return 2; }
   TCellValue RecalcExpression(TXlsFile&, const UnicodeString&, int32_t) const override { return 3; }
+  TCellValue RecalcRelativeFormula(TXlsFile&, const UnicodeString&, int32_t sheet, int32_t row, int32_t col) const override {
+    return 100 * sheet + 10 * row + col;
+  }
+  UnicodeString OffsetRelativeFormula(TXlsFile&, const UnicodeString& formula, int32_t rows, int32_t cols) const override {
+    return formula + u"+" + IntToStr(rows) + u"," + IntToStr(cols);
+  }
 };
 
 struct TRegistered {
@@ -75,6 +81,8 @@ TEST(XlsFileFormulas, FormulasGoToTheEngineOrRaiseTheStandInError) {
   EXPECT_FALSE(book->Get_Recalculating());
   EXPECT_EQ(StandInMessage([&] { book->RecalcCell(1, 2, 2, false); }), "Formula evaluation is not available.");
   EXPECT_EQ(StandInMessage([&] { book->RecalcExpression(u"=1+1", false); }), "Formula evaluation is not available.");
+  EXPECT_EQ(StandInMessage([&] { book->RecalcRelativeFormula(u"=A1", 2, 3); }), "Formula evaluation is not available.");
+  EXPECT_EQ(StandInMessage([&] { book->OffsetRelativeFormula(u"=A1", 1, 1); }), "Formula evaluation is not available.");
 
   const auto engine = std::make_shared<TEvaluatorDouble>();
   const TRegistered registered(engine);
@@ -90,6 +98,31 @@ TEST(XlsFileFormulas, FormulasGoToTheEngineOrRaiseTheStandInError) {
   EXPECT_FALSE(book->DoingRecalcVerify());
   EXPECT_EQ(book->RecalcCell(1, 2, 2, true).AsNumber(), 2);
   EXPECT_TRUE(book->RecalcCell(1, 3, 3, true).IsEmpty());
+  // Relative formulas go with the active sheet and the cell.
+  book->Set_ActiveSheet(1);
+  EXPECT_EQ(book->RecalcRelativeFormula(u"=A1", 2, 3).AsNumber(), 123);
+  EXPECT_EQ(StringToUTF8(book->OffsetRelativeFormula(u"=A1", -1, 2)), "=A1+-1,2");
+  ExpectRaised([] { TXlsFile().RecalcRelativeFormula(u"=A1", 1, 1); }, Code(WbErr::feNoOpenFile));
+}
+
+TEST(XlsFileFormulas, CachedFontWidthsAndStoredPictures) {
+  auto book = NewBook();
+  TCachedFontWidth widths;
+  widths.Width = 7;
+  widths.FontName = u"Arial";
+  book->SetCachedFont0(widths);
+  EXPECT_EQ(book->GetCachedFont0().Width, 7);
+  EXPECT_EQ(StringToUTF8(book->Workbook().Globals().GetCachedFont0().FontName), "Arial");
+  ExpectRaised([] { TXlsFile().GetCachedFont0(); }, Code(WbErr::feNoOpenFile));
+
+  // A stored PNG picture record: its kind byte, the blip header, its identifier and tag, then the file.
+  TBytes data(36 + 8 + 16 + 1, 0);
+  data[0] = 6;
+  const TBytes png = {0x89, 'P', 'N', 'G', 1, 2, 3};
+  data.insert(data.end(), png.begin(), png.end());
+  TMemoryStream file;
+  EXPECT_EQ(book->SaveGraphicToStream(data, 36, file), TXlsImgType::Png);
+  EXPECT_EQ(file.GetSize(), static_cast<int64_t>(png.size()));
 }
 
 TEST(XlsFileFormulas, TokensWhatIfTablesAndStatisticsOfCells) {

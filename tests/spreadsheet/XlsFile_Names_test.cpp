@@ -1,6 +1,7 @@
 // Defined names, clipboard data and the page setup of the active sheet through the workbook object.
 #include <gtest/gtest.h>
 
+#include "DataStream.h"
 #include "KV_Classes.h"
 #include "XlsFile.h"
 #include "XlsTestSupport.h"
@@ -199,6 +200,87 @@ TEST(XlsFileNames, ExternSheetEntriesFollowTheSheetsAndKeepTheirIndexes) {
   references.InsertSheets(3, -2);
   EXPECT_EQ(spans(),
             (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {kNone, kNone}, {kNone, kNone}, {0, 3}, {3, 3}, {kBook, kBook}, {1, 1}}));
+}
+
+TEST(XlsFileNames, NameDataUseAndCommentsOfNames) {
+  auto book = NewBook(1, TExcelFileFormat::v2003);
+  book->SetNamedRange(Rectangle(u"Cells", 0, 1, 1, 1, 2, 2));
+  const TClientAnchor anchor = TClientAnchor::Create(TWbAnchorType::MoveAndResize, 2, 0, 2, 0, 3, 0, 4, 0);
+  book->AddButton(&anchor, TRichString(u"Run"), u"Button 1", u"Run");
+  EXPECT_EQ(book->EnsureAddInInternalName(u"MyAddIn"), 3);
+  EXPECT_EQ(book->EnsureAddInInternalName(u"myaddin"), 3);
+  EXPECT_EQ(book->GetUsedNamedRanges(), (std::vector<bool>{false, true, false}));
+
+  EXPECT_TRUE(book->GetNamedRangeData(0).NotFound);
+  EXPECT_TRUE(book->GetNamedRangeData(4).NotFound);
+  const TNamedRangeData cells = book->GetNamedRangeData(1);
+  ASSERT_EQ(cells.Tokens.size(), 1u);
+  EXPECT_EQ(Utf8(cells.Tokens[0].Text), "Sheet1!$A$1:$B$2");
+  EXPECT_TRUE(book->GetNamedRangeData(2).Tokens.empty());
+  const TNamedRangeData add_in = book->GetNamedRangeData(3);
+  EXPECT_TRUE(add_in.IsAddIn);
+  EXPECT_EQ(Utf8(add_in.AddInName), "MyAddIn");
+  EXPECT_TRUE(add_in.Tokens.empty());
+
+  // Names of other books and add-in functions live in the references, one record each.
+  int32_t rate = 0, again = 0, function = 0;
+  const int32_t book_entry = book->EnsureExternName(u"rates.xlsx", u"Rate", rate);
+  EXPECT_EQ(book->EnsureExternName(u"RATES.xlsx", u"rate", again), book_entry);
+  EXPECT_EQ(rate, 1);
+  EXPECT_EQ(again, 1);
+  const int32_t add_in_entry = book->EnsureAddInExternalName(u"EUROCONVERT", function);
+  EXPECT_NE(add_in_entry, book_entry);
+  const TNamedRangeData external = book->GetNamedRangeData(book_entry, rate);
+  EXPECT_EQ(Utf8(external.NameText) + "|" + Utf8(external.FileName), "Rate|rates.xlsx");
+  EXPECT_FALSE(external.IsAddIn);
+  EXPECT_TRUE(external.Tokens.empty());
+  EXPECT_TRUE(book->GetNamedRangeData(add_in_entry, function).IsAddIn);
+  EXPECT_TRUE(book->GetNamedRangeData(add_in_entry, 2).NotFound);
+  EXPECT_TRUE(book->GetNamedRangeData(99, 1).NotFound);
+  const int32_t local = book->AddSheetRef(1);
+  EXPECT_EQ(Utf8(book->GetNamedRangeData(local, 1).Tokens.at(0).Text), "Sheet1!$A$1:$B$2");
+  ExpectRaised([&] { book->EnsureExternName(u"rates.xlsx", u"", rate); }, Code(XlsErr::xeInvalidRangeName));
+
+  // A comment follows its name as a NAMECMT record, counted in the size.
+  TNameRecord commented = TNameRecord::ForRange(u"Cells", -1, 0, 0, TXlsCellRange::Create(0, 0, 1, 1), 0);
+  commented.SetComment(u"Two by two");
+  MemOle2 written;
+  commented.SaveToStream(written);
+  const TBytes bytes = written.GetBytes();
+  EXPECT_EQ(static_cast<int64_t>(bytes.size()), commented.TotalSize());
+  const size_t at = static_cast<size_t>(commented.TotalSize() - (4 + 12 + 4 + 2 + 2 * 15));
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + at, bytes.begin() + at + 6), (std::vector<uint8_t>{0x94, 0x08, 48, 0, 0x94, 0x08}));
+  TMemoryStream saved;
+  book->Save(saved, TFileFormats::ffXls);
+  EXPECT_GT(saved.GetSize(), 0);
+}
+
+TEST(XlsFileNames, FormulasBecomeValuesAndExternalNamesGo) {
+  auto book = NewBook(1);
+  // Formula texts with their last values, as a loader leaves them.
+  const auto plant = [&](int32_t row, const char16_t* text, double value) {
+    book->SetFormulaTokens(1, row, 1, {TFormulaToken{TTokenKind::Other, 0, 0, text}});
+    book->Workbook().Sheets().Get_Item(0)->Cells->GetCell(row - 1, 0).Get_AsFormula()->SetCachedValue(
+        TSingleFormulaValue::FromNumber(value));
+  };
+  plant(1, u"=[1]Sheet1!A1", 4);
+  plant(2, u"=Table1[Col]+1", 5);
+  book->SetCellValue(3, 1, 9.0, -1);
+  book->SetNamedRange(Formula(u"Outside", 0, u"='C:\\x\\[Book.xlsx]Data'!$A$1"));
+  book->SetNamedRange(Rectangle(u"Inside", 0, 1, 1, 1, 1, 1));
+  book->SetNamedRange(Formula(u"Quoted", 0, u"=\"[a]b!\"&Sheet1!A1"));
+  book->SetNamedRange(Formula(u"AddIn", 0, u"=[1]!Rate"));
+  int32_t xf = 0;
+  const auto kind = [&](int32_t row) { return book->GetCellValue(row, 1, xf).IsFormula() ? "formula" : "value"; };
+  book->ConvertFormulasToValues(true, false);
+  EXPECT_EQ(std::string(kind(1)) + kind(2), "valueformula");
+  EXPECT_EQ(book->GetCellValue(1, 1, xf).AsNumber(), 4);
+  book->ConvertFormulasToValues(false, false);
+  EXPECT_EQ(std::string(kind(2)), "value");
+  EXPECT_EQ(book->GetCellValue(3, 1, xf).AsNumber(), 9);
+  book->ConvertExternalNamesToRefErrors(false);
+  EXPECT_EQ(NameLines(*book), (std::vector<std::string>{"Inside@0 =Sheet1!$A$1 1", "Quoted@0 =\"[a]b!\"&Sheet1!A1 0"}));
+  ExpectRaised([] { TXlsFile().ConvertFormulasToValues(false, false); }, Code(WbErr::feNoOpenFile));
 }
 
 std::string Utf16Bytes(TMemoryStream& stream) {

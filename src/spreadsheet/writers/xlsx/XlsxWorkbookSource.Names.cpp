@@ -32,9 +32,10 @@ const std::vector<TXlsxSupBook>* TXlsxWorkbookSource::ExternalReferences() const
   for (int32_t i = 0; i < references.SupBookCount(); ++i) {
     const TSupBookRecord& record = references.SupBook(i);
     TXlsxSupBook book;
-    book.NeedsSavingXlsx = !record.IsInternal;
+    book.NeedsSavingXlsx = !record.IsInternal && !record.IsAddIn;
     book.BookName = record.BookName;
     book.SheetNames = record.SheetNames;
+    for (const TExternNameRecord& name : record.ExternalNames) book.ExternalNames.push_back({name.Name, name.Options});
     supbooks_.push_back(std::move(book));
   }
   return &supbooks_;
