@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "KV_Classes.h"
+#include "ReaderFacts.h"
 #include "TestSupport.h"
 #include "XlsFile.h"
 
@@ -40,13 +40,7 @@ void Build(TXlsFile& book) {
 }
 
 std::set<std::string> Facts(const std::string& mode, const fs::path& file) {
-  const std::string script = (fs::path(test::SourceDir()) / "tests" / "spreadsheet" / "names_facts.py").string();
-  const test::TProgramResult read = test::RunProgram({"/usr/bin/python3", script, mode, file.string()}, true);
-  EXPECT_EQ(read.ExitCode, 0) << read.Output;
-  std::set<std::string> facts;
-  std::istringstream lines(read.Output);
-  for (std::string line; std::getline(lines, line);) facts.insert(line);
-  return facts;
+  return fixture::ReaderFacts("names_facts.py", mode, file);
 }
 
 void SaveStream(TMemoryStream& stream, const fs::path& file) {
@@ -56,18 +50,7 @@ void SaveStream(TMemoryStream& stream, const fs::path& file) {
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
-int Agreeing(const std::vector<std::string>& expected, const std::set<std::string>& found, const char* what,
-             int& total) {
-  int agree = 0;
-  for (const std::string& fact : expected) {
-    ++total;
-    if (found.count(fact)) ++agree;
-    else ADD_FAILURE() << what << ": missing \"" << fact << "\"";
-  }
-  if (agree != static_cast<int>(expected.size()))
-    for (const std::string& fact : found) std::printf("%s read: %s\n", what, fact.c_str());
-  return agree;
-}
+using fixture::Agreeing;
 
 TEST(XlsFileNamesReferences, groundtruth_names_page_setup_and_clipboard_agree_with_openpyxl_xlrd_and_olefile) {
   if (test::RunProgram({"/usr/bin/python3", "-c", "import openpyxl, xlrd, olefile"}).ExitCode != 0)
