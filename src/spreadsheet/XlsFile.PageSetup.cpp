@@ -1,5 +1,6 @@
 // The page header and footer, the print margins and the printer driver settings of the active sheet.
 #include "PageSetup.h"
+#include "UXlsEscher.h"
 #include "XlsFile.h"
 
 namespace vl::xls {
@@ -8,6 +9,24 @@ THeaderAndFooter TXlsFile::GetPageHeaderAndFooter() const { return CurrentSheet(
 
 void TXlsFile::SetPageHeaderAndFooter(const THeaderAndFooter& value) {
   CurrentSheet().PageSetup->HeaderAndFooter = value;
+}
+
+TXlsImgType TXlsFile::GetHeaderOrFooterImage(THeaderAndFooterKind kind, THeaderAndFooterPos place,
+                                             TStream& stream) const {
+  return CurrentSheet().HeaderFooterObjectDrawing().GetDrawingFromStream(kind, place, stream);
+}
+
+IHeaderOrFooterImagePropertiesPtr TXlsFile::GetHeaderOrFooterImageProperties(THeaderAndFooterKind kind,
+                                                                            THeaderAndFooterPos place) const {
+  return CurrentSheet().HeaderFooterObjectDrawing().GetHeaderOrFooterImageProperties(kind, place);
+}
+
+void TXlsFile::SetHeaderOrFooterImage(THeaderAndFooterKind kind, THeaderAndFooterPos place,
+                                      const THeaderOrFooterImageProperties& properties, TXlsImgType type,
+                                      const TBytes& bytes) {
+  TDrawing& drawing = CurrentSheet().HeaderFooterObjectDrawing();
+  if (bytes.empty()) drawing.DeleteHeaderOrFooterImage(kind, place);
+  else drawing.AssignHeaderOrFooterDrawing(kind, place, properties, type, bytes);
 }
 
 void TXlsFile::FillPageHeaderOrFooter(const UnicodeString& text, UnicodeString& left, UnicodeString& center,

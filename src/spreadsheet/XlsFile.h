@@ -677,6 +677,15 @@ class TXlsFile : public TExcelFile {
                                      UnicodeString& right);
   UnicodeString GetPageHeaderOrFooterAsHtml(const UnicodeString& section, const UnicodeString& image_html,
                                             THtmlVersion version) const;
+  // Header and footer pictures of the active sheet; a section text shows its picture with "&G".
+  // Unrecognised, and nothing written, without a picture there.
+  TXlsImgType GetHeaderOrFooterImage(THeaderAndFooterKind kind, THeaderAndFooterPos place, TStream& stream) const;
+  // None without a picture there.
+  IHeaderOrFooterImagePropertiesPtr GetHeaderOrFooterImageProperties(THeaderAndFooterKind kind,
+                                                                     THeaderAndFooterPos place) const;
+  // Without bytes the picture goes.
+  void SetHeaderOrFooterImage(THeaderAndFooterKind kind, THeaderAndFooterPos place,
+                              const THeaderOrFooterImageProperties& properties, TXlsImgType type, const TBytes& bytes);
   // In inches.
   TXlsMargins GetPrintMargins() const;
   void SetPrintMargins(const TXlsMargins& margins);

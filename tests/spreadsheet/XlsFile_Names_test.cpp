@@ -3,6 +3,7 @@
 
 #include "DataStream.h"
 #include "KV_Classes.h"
+#include "PngFixture.h"
 #include "XlsFile.h"
 #include "XlsTestSupport.h"
 
@@ -281,6 +282,53 @@ TEST(XlsFileNames, FormulasBecomeValuesAndExternalNamesGo) {
   book->ConvertExternalNamesToRefErrors(false);
   EXPECT_EQ(NameLines(*book), (std::vector<std::string>{"Inside@0 =Sheet1!$A$1 1", "Quoted@0 =\"[a]b!\"&Sheet1!A1 0"}));
   ExpectRaised([] { TXlsFile().ConvertFormulasToValues(false, false); }, Code(WbErr::feNoOpenFile));
+}
+
+TEST(XlsFileNames, HeaderAndFooterPicturesByPlace) {
+  auto book = NewBook(1, TExcelFileFormat::v2003);
+  constexpr auto kCentre = THeaderAndFooterPos::HeaderCenter;
+  EXPECT_EQ(book->GetHeaderOrFooterImageProperties(THeaderAndFooterKind::Default, kCentre), nullptr);
+  TMemoryStream none;
+  EXPECT_EQ(book->GetHeaderOrFooterImage(THeaderAndFooterKind::Default, kCentre, none), TXlsImgType::Unrecognised);
+  EXPECT_EQ(none.GetSize(), 0);
+
+  THeaderOrFooterImageProperties logo;
+  logo.HeaderAnchor = THeaderOrFooterAnchor::Create(96, 48);
+  logo.FileName = u"logo";
+  const TBytes red = fixture::SolidPng(4, 2, 255, 0, 0), blue = fixture::SolidPng(2, 2, 0, 0, 255);
+  book->SetHeaderOrFooterImage(THeaderAndFooterKind::Default, kCentre, logo, TXlsImgType::Png, red);
+  book->SetHeaderOrFooterImage(THeaderAndFooterKind::EvenPages, THeaderAndFooterPos::FooterRight, logo,
+                               TXlsImgType::Png, blue);
+  const IHeaderOrFooterImagePropertiesPtr read =
+      book->GetHeaderOrFooterImageProperties(THeaderAndFooterKind::Default, kCentre);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->HeaderAnchor, THeaderOrFooterAnchor::Create(96, 48));
+  EXPECT_EQ(Utf8(read->ShapeName), "CH");
+  EXPECT_EQ(Utf8(read->FileName), "logo");
+  EXPECT_EQ(Utf8(book->GetHeaderOrFooterImageProperties(THeaderAndFooterKind::EvenPages,
+                                                         THeaderAndFooterPos::FooterRight)->ShapeName),
+            "RFEVEN");
+  EXPECT_EQ(book->GetHeaderOrFooterImageProperties(THeaderAndFooterKind::FirstPage, kCentre), nullptr);
+  TMemoryStream picture;
+  EXPECT_EQ(book->GetHeaderOrFooterImage(THeaderAndFooterKind::Default, kCentre, picture), TXlsImgType::Png);
+  EXPECT_EQ(picture.Data(), std::string(red.begin(), red.end()));
+
+  // A second picture at the place replaces the first and takes the new size.
+  logo.HeaderAnchor = THeaderOrFooterAnchor::Create(20, 10);
+  book->SetHeaderOrFooterImage(THeaderAndFooterKind::Default, kCentre, logo, TXlsImgType::Png, blue);
+  EXPECT_EQ(book->GetHeaderOrFooterImageProperties(THeaderAndFooterKind::Default, kCentre)->HeaderAnchor.Width, 20);
+  TMemoryStream replaced;
+  book->GetHeaderOrFooterImage(THeaderAndFooterKind::Default, kCentre, replaced);
+  EXPECT_EQ(replaced.Data(), std::string(blue.begin(), blue.end()));
+  EXPECT_EQ(book->Workbook().Sheets().Get_Item(0)->HeaderFooterObjectDrawing().HeaderOrFooterPictures().size(), 2u);
+  TMemoryStream saved;
+  book->Save(saved, TFileFormats::ffXls);
+  EXPECT_GT(saved.GetSize(), 0);
+
+  book->SetHeaderOrFooterImage(THeaderAndFooterKind::Default, kCentre, logo, TXlsImgType::Png, {});
+  EXPECT_EQ(book->GetHeaderOrFooterImageProperties(THeaderAndFooterKind::Default, kCentre), nullptr);
+  ExpectRaised([] { TXlsFile().GetHeaderOrFooterImageProperties(THeaderAndFooterKind::Default, THeaderAndFooterPos::HeaderLeft); },
+               Code(WbErr::feNoOpenFile));
 }
 
 std::string Utf16Bytes(TMemoryStream& stream) {

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "ElCompoundFile.h"
+#include "PngFixture.h"
 #include "ReaderFacts.h"
 #include "TestSupport.h"
 #include "XlsFile.h"
@@ -91,6 +92,14 @@ void FillCommon(TXlsFile& book) {
     options.Flags[static_cast<size_t>(flag)] = true;
   book.SetSheetProtection(u"abc", options);
   book.SetWorkbookProtection(u"abc", {false, true});
+  THeaderAndFooter texts;
+  texts.DefaultHeader = u"&L&F&C&G";
+  book.SetPageHeaderAndFooter(texts);
+  THeaderOrFooterImageProperties logo;
+  logo.HeaderAnchor = THeaderOrFooterAnchor::Create(96, 48);
+  logo.FileName = u"logo";
+  book.SetHeaderOrFooterImage(THeaderAndFooterKind::Default, THeaderAndFooterPos::HeaderCenter, logo, TXlsImgType::Png,
+                              fixture::SolidPng(16, 8, 255, 0, 0));
 }
 
 void AddValidations(TXlsFile& book) {
@@ -166,6 +175,7 @@ const std::vector<std::string> kXlsxFacts = {
     "autofilter A1:C1",
     "table Sheet2 Sales A1:B4 1 Name,Amount",
     "customxml customXml/item1.xml <data xmlns=\"urn:ws\">1</data>",
+    "header picture CH 72pt 36pt 16x8",
 };
 
 // What the .xls carries of the common part; its property sets stay the template's.

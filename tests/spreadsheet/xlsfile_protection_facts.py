@@ -38,6 +38,43 @@ def xlsx(path):
         for name in sorted(names):
             if name.startswith("customXml/item") and not name.startswith("customXml/itemProps"):
                 print("customxml", name, z.read(name).decode("utf-8"))
+        header_pictures(z)
+
+
+def related(z, part):
+    """The targets of a part's relationships by id, as paths in the package."""
+    folder, base = part.rsplit("/", 1)
+    rels = "%s/_rels/%s.rels" % (folder, base)
+    if rels not in z.namelist():
+        return {}
+    root = ET.fromstring(z.read(rels))
+    targets = {}
+    for rel in root:
+        target = folder + "/" + rel.get("Target")
+        while "/../" in target:
+            head, tail = target.split("/../", 1)
+            target = head.rsplit("/", 1)[0] + "/" + tail
+        targets[rel.get("Id")] = target
+    return targets
+
+
+def header_pictures(z):
+    """The header and footer pictures of the first sheet: their place, size and picture."""
+    import struct
+    sheet = "xl/worksheets/sheet1.xml"
+    main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+    rid = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}id"
+    drawing = ET.fromstring(z.read(sheet)).find("{%s}legacyDrawingHF" % main)
+    if drawing is None:
+        return
+    vml = related(z, sheet)[drawing.get(rid)]
+    images = related(z, vml)
+    for shape in ET.fromstring(z.read(vml)).iter("{urn:schemas-microsoft-com:vml}shape"):
+        style = dict(item.split(":") for item in shape.get("style").split(";"))
+        data = shape.find("{urn:schemas-microsoft-com:vml}imagedata")
+        png = z.read(images[data.get("{urn:schemas-microsoft-com:office:office}relid")])
+        width, height = struct.unpack(">II", png[16:24])
+        print("header picture", shape.get("id"), style["width"], style["height"], "%dx%d" % (width, height))
 
 
 def xls(path):

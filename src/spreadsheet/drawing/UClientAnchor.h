@@ -43,6 +43,13 @@ struct TCropArea {
 };
 
 // An anchor's extent in absolute grid units: X in 1024ths of column-width units, Y in 255ths of a twip.
+// The size of a header or footer picture, in pixels at 96 per inch.
+struct THeaderOrFooterAnchor {
+  int32_t Width = 0, Height = 0;
+  static THeaderOrFooterAnchor Create(int32_t width, int32_t height) { return {width, height}; }
+  bool operator==(const THeaderOrFooterAnchor&) const = default;
+};
+
 class TAbsoluteAnchorRect {
  public:
   TWbAnchorType AnchorType = TWbAnchorType::MoveAndResize;

@@ -266,6 +266,46 @@ bool TEscherBaseClientAnchorRecord::AllowCopy(bool, int32_t, int32_t, int32_t, i
 
 bool TEscherBaseClientAnchorRecord::AllowDelete(int32_t, int32_t, int32_t, int32_t) const { return false; }
 
+// TEscherHeaderAnchorRecord
+
+std::unique_ptr<TEscherHeaderAnchorRecord> TEscherHeaderAnchorRecord::CreateFromData(
+    const THeaderOrFooterAnchor& anchor, TEscherDwgGroupCache* group_cache, TEscherDwgCache* dwg_cache,
+    TEscherContainerRecord* parent) {
+  auto record = std::make_unique<TEscherHeaderAnchorRecord>(TEscherRecordHeader::Create(0, Type, DataLength), parent,
+                                                            dwg_cache, group_cache);
+  record->anchor_ = anchor;
+  record->LoadedSize = record->DataSize;
+  return record;
+}
+
+std::unique_ptr<TEscherRecord> TEscherHeaderAnchorRecord::MemberwiseClone() const {
+  return std::unique_ptr<TEscherRecord>(new TEscherHeaderAnchorRecord(*this));
+}
+
+std::unique_ptr<TEscherRecord> TEscherHeaderAnchorRecord::DoCopyTo(int32_t row_offset, int32_t col_offset,
+                                                                   TSheetInfo& info, TEscherDwgGroupCache* group_cache,
+                                                                   TEscherDwgCache* dwg_cache) const {
+  std::unique_ptr<TEscherRecord> clone = TEscherRecord::DoCopyTo(row_offset, col_offset, info, group_cache, dwg_cache);
+  static_cast<TEscherHeaderAnchorRecord&>(*clone).Register();
+  return clone;
+}
+
+void TEscherHeaderAnchorRecord::Load(TxBaseRecord*& record, int32_t& position, IRecordSource* source, bool, bool) {
+  if (DataSize != DataLength) XlsMessages::ThrowException(XlsErr::xeEscherLoad);
+  loaded_.resize(DataLength);
+  LoadBytes(loaded_.data(), record, position, source);
+  if (!Loaded()) return;
+  anchor_ = {BitOps::GetInt32(loaded_, 0), BitOps::GetInt32(loaded_, 4)};
+  loaded_.clear();
+}
+
+TBytes TEscherHeaderAnchorRecord::GetBiff8Data(const IAnchorGrid*) const {
+  TBytes data(DataLength);
+  BitOps::SetCardinal(data, 0, static_cast<uint32_t>(anchor_.Width));
+  BitOps::SetCardinal(data, 4, static_cast<uint32_t>(anchor_.Height));
+  return data;
+}
+
 // TEscherImageAnchorRecord
 
 TEscherImageAnchorRecord::TEscherImageAnchorRecord(const TEscherRecordHeader& header, TEscherContainerRecord* parent,

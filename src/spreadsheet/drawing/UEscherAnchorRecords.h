@@ -131,6 +131,36 @@ class TEscherBaseClientAnchorRecord : public TEscherRecord {
   void Register();
 };
 
+// The anchor of a header or footer picture: its size only, as eight bytes of width and height. It takes no
+// part in range operations.
+class TEscherHeaderAnchorRecord : public TEscherBaseClientAnchorRecord {
+ public:
+  static constexpr int32_t DataLength = 8;
+  TEscherHeaderAnchorRecord(const TEscherRecordHeader& header, TEscherContainerRecord* parent,
+                            TEscherDwgCache* dwg_cache, TEscherDwgGroupCache* group_cache)
+      : TEscherBaseClientAnchorRecord(header, parent, dwg_cache, group_cache) {}
+  static std::unique_ptr<TEscherHeaderAnchorRecord> CreateFromData(const THeaderOrFooterAnchor& anchor,
+                                                                   TEscherDwgGroupCache* group_cache,
+                                                                   TEscherDwgCache* dwg_cache,
+                                                                   TEscherContainerRecord* parent);
+
+  std::unique_ptr<TEscherRecord> DoCopyTo(int32_t row_offset, int32_t col_offset, TSheetInfo& info,
+                                          TEscherDwgGroupCache* group_cache, TEscherDwgCache* dwg_cache) const override;
+  std::unique_ptr<TEscherRecord> MemberwiseClone() const override;
+  // xeEscherLoad for data of another length.
+  void Load(TxBaseRecord*& record, int32_t& position, IRecordSource* source, bool pass_through,
+            bool header_picture) override;
+  TBytes GetBiff8Data(const IAnchorGrid* sheet) const override;
+
+  THeaderOrFooterAnchor GetHeaderAnchor() const { return anchor_; }
+  void SetAnchor(const THeaderOrFooterAnchor& anchor) { anchor_ = anchor; }
+
+ private:
+  TEscherHeaderAnchorRecord(const TEscherHeaderAnchorRecord& other) = default;
+  THeaderOrFooterAnchor anchor_;
+  TBytes loaded_;
+};
+
 class TEscherImageAnchorRecord : public TEscherBaseClientAnchorRecord {
  public:
   TEscherImageAnchorRecord(const TEscherRecordHeader& header, TEscherContainerRecord* parent,

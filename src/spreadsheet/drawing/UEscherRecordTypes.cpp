@@ -13,7 +13,7 @@ namespace vl::xls {
 
 std::unique_ptr<TEscherRecord> CreateEscherRecord(const TEscherRecordHeader& header, TEscherContainerRecord* parent,
                                                   TEscherDwgCache* dwg_cache, TEscherDwgGroupCache* group_cache,
-                                                  bool) {
+                                                  bool header_picture) {
   if (TEscherRecord::IsContainer(header.Pre)) {
     if (header.RecordType == TEscherBStoreRecord::Type)
       return std::make_unique<TEscherBStoreRecord>(header, parent, dwg_cache, group_cache);
@@ -35,6 +35,7 @@ std::unique_ptr<TEscherRecord> CreateEscherRecord(const TEscherRecordHeader& hea
     case TEscherChildAnchorRecord::Type:
       return std::make_unique<TEscherChildAnchorRecord>(header, parent, dwg_cache, group_cache);
     case TEscherBaseClientAnchorRecord::Type:
+      if (header_picture) return std::make_unique<TEscherHeaderAnchorRecord>(header, parent, dwg_cache, group_cache);
       return std::make_unique<TEscherImageAnchorRecord>(header, parent, dwg_cache, group_cache);
     case TEscherClientDataRecord::Type:
       return std::make_unique<TEscherClientDataRecord>(header, parent, dwg_cache, group_cache);

@@ -68,6 +68,17 @@ bool TImageProperties::Equals(const TBaseImageProperties& other) const {
   return Anchor == o.Anchor && ShapeName == o.ShapeName && AltText == o.AltText;
 }
 
+std::shared_ptr<TBaseImageProperties> THeaderOrFooterImageProperties::Clone() const {
+  auto copy = std::make_shared<THeaderOrFooterImageProperties>(*this);
+  CloneInto(*copy);
+  return copy;
+}
+
+bool THeaderOrFooterImageProperties::Equals(const TBaseImageProperties& other) const {
+  return TImageProperties::Equals(other) &&
+         HeaderAnchor == static_cast<const THeaderOrFooterImageProperties&>(other).HeaderAnchor;
+}
+
 IImagePropertiesPtr TImageProperties::Inc() const {
   auto copy = std::static_pointer_cast<TImageProperties>(Clone());
   copy->Anchor = Anchor.Inc();

@@ -79,6 +79,16 @@ class TImageProperties : public TBaseImageProperties {
   void CloneInto(TImageProperties& copy) const;
 };
 
+// A header or footer picture: its size in place of a cell anchor.
+class THeaderOrFooterImageProperties : public TImageProperties {
+ public:
+  std::shared_ptr<TBaseImageProperties> Clone() const override;
+  bool Equals(const TBaseImageProperties& other) const override;
+
+  THeaderOrFooterAnchor HeaderAnchor;
+};
+using IHeaderOrFooterImagePropertiesPtr = std::shared_ptr<THeaderOrFooterImageProperties>;
+
 IImagePropertiesPtr TImageProperties_Create(const TClientAnchor& anchor, const UnicodeString& file_name);
 IImagePropertiesPtr TImageProperties_Create(const TClientAnchor& anchor, const UnicodeString& file_name,
                                             const UnicodeString& shape_name);

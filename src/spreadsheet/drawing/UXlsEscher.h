@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "PageSetup.h"
 #include "SheetDrawing.h"
 #include "UClientAnchor.h"
 #include "UEscherDwgRecords.h"
@@ -80,7 +81,13 @@ struct TNewObject {
   std::unique_ptr<TEscherOPTRecord> Options;
   const IAnchorGrid* Sheet = nullptr;
   const TClientAnchor* Anchor = nullptr;
+  const THeaderOrFooterAnchor* HeaderAnchor = nullptr;  // a header or footer picture's, in place of Anchor
   int32_t ShapeType = 0;
+};
+
+// The place of a header or footer picture.
+enum class THeaderAndFooterPos : int32_t {
+  HeaderLeft = 0, HeaderCenter, HeaderRight, FooterLeft, FooterCenter, FooterRight
 };
 
 // A form control for the sheet: check box, option button, group box, label, combo box, list box,
@@ -177,6 +184,23 @@ class TDrawing : public ISheetDrawing {
   int32_t ImageIndexToObjectIndex(int32_t image_index) const;
   int32_t ObjectIndexToImageIndex(int32_t index) const;
 
+  // Header and footer pictures, of the header/footer drawing of a sheet; each is named after its place,
+  // "LH" to "RF" with "FIRST" or "EVEN" after it for those headers and footers.
+  static UnicodeString HeaderOrFooterName(THeaderAndFooterKind kind, THeaderAndFooterPos place);
+  // None without a picture at the place.
+  IHeaderOrFooterImagePropertiesPtr GetHeaderOrFooterImageProperties(THeaderAndFooterKind kind,
+                                                                     THeaderAndFooterPos place) const;
+  // Unrecognised, and nothing written, without a picture at the place.
+  TXlsImgType GetDrawingFromStream(THeaderAndFooterKind kind, THeaderAndFooterPos place, TStream& stream) const;
+  // Replaces the place's picture and its size, or adds one; empty bytes clear the picture.
+  void AssignHeaderOrFooterDrawing(THeaderAndFooterKind kind, THeaderAndFooterPos place,
+                                   const THeaderOrFooterImageProperties& properties, TXlsImgType type,
+                                   const TBytes& bytes);
+  void DeleteHeaderOrFooterImage(THeaderAndFooterKind kind, THeaderAndFooterPos place);
+  // The options of every header or footer picture, in the order they were added.
+  std::vector<const TEscherOPTRecord*> HeaderOrFooterPictures() const;
+  static THeaderOrFooterAnchor HeaderAnchorOf(const TEscherOPTRecord& options);
+
   // Whether the XLSX writer keeps the object in a legacy part: form controls, and ActiveX and camera pictures.
   static bool LegacyMustBeSaved(const TMsObj& obj);
   bool LegacyMustBeSaved(const TEscherContainerRecord& container) const;
@@ -242,6 +266,8 @@ class TDrawing : public ISheetDrawing {
   // Flips and the numeric options of the shape properties.
   static void SetShapeProps(const TShapeProperties* shape, TEscherOPTRecord& options,
                             TEscherSpContainerRecord& container);
+  TEscherOPTRecord* HeaderOrFooterOptions(THeaderAndFooterKind kind, THeaderAndFooterPos place) const;
+  static TImagePropertiesValues ImageValuesOf(const TEscherOPTRecord& options);
   IShapePropertiesPtr FindProps(const TEscherContainerRecord& container, const UnicodeString& path, bool full) const;
   TEscherClientDataRecord* FindClientData(int32_t index, const UnicodeString& path, TObjectType type) const;
   std::vector<TEscherClientDataRecord*> RadioGroup(const TEscherClientDataRecord* button) const;

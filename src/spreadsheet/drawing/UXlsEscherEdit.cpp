@@ -152,25 +152,23 @@ TEscherOPTRecord* TDrawing::GetBlip(int32_t image_index) const {
   return dwg_cache_->OptCache ? dwg_cache_->OptCache->Get_Item(image_index) : nullptr;
 }
 
-IImagePropertiesPtr TDrawing::GetImageProperties(int32_t image_index) const {
-  const TEscherOPTRecord* options = dwg_cache_->OptCache ? dwg_cache_->OptCache->Get_Item(image_index) : nullptr;
-  if (!options) RaiseIndexOutOfRange();
-  const auto* container = dynamic_cast<const TEscherSpContainerRecord*>(options->Get_Parent());
+TImagePropertiesValues TDrawing::ImageValuesOf(const TEscherOPTRecord& options) {
+  const auto* container = dynamic_cast<const TEscherSpContainerRecord*>(options.Get_Parent());
   const auto* anchor = container ? dynamic_cast<const TEscherImageAnchorRecord*>(container->ClientAnchor) : nullptr;
   TImagePropertiesValues values;
   values.Anchor = anchor ? anchor->GetAnchor() : TClientAnchor::Create();
-  values.FileName = options->Get_FileName();
-  values.ShapeName = options->Get_ShapeName();
-  values.CropArea = options->Get_CropArea();
-  values.TransparentColor = options->Get_TransparentColor();
-  values.Brightness = options->Get_Brightness();
-  values.Contrast = options->Get_Contrast();
-  values.Gamma = options->Get_Gamma();
-  values.AltText = options->Get_AltText();
-  values.PreferRelativeSize = options->Get_PreferRelativeSize();
-  values.LockAspectRatio = options->Get_LockAspectRatio();
-  values.BiLevel = options->Get_BiLevel();
-  values.Grayscale = options->Get_Grayscale();
+  values.FileName = options.Get_FileName();
+  values.ShapeName = options.Get_ShapeName();
+  values.CropArea = options.Get_CropArea();
+  values.TransparentColor = options.Get_TransparentColor();
+  values.Brightness = options.Get_Brightness();
+  values.Contrast = options.Get_Contrast();
+  values.Gamma = options.Get_Gamma();
+  values.AltText = options.Get_AltText();
+  values.PreferRelativeSize = options.Get_PreferRelativeSize();
+  values.LockAspectRatio = options.Get_LockAspectRatio();
+  values.BiLevel = options.Get_BiLevel();
+  values.Grayscale = options.Get_Grayscale();
   if (const TMsObj* obj = ClientObj(ClientDataOf(container))) {
     values.Lock = obj->Get_IsLocked();
     values.Print = obj->Get_IsPrintable();
@@ -181,7 +179,81 @@ IImagePropertiesPtr TDrawing::GetImageProperties(int32_t image_index) const {
     values.AutoLine = obj->Get_IsAutoLine();
     values.AutoPic = obj->Get_IsAutoPic();
   }
-  return TImageProperties_Create(values);
+  return values;
+}
+
+IImagePropertiesPtr TDrawing::GetImageProperties(int32_t image_index) const {
+  const TEscherOPTRecord* options = dwg_cache_->OptCache ? dwg_cache_->OptCache->Get_Item(image_index) : nullptr;
+  if (!options) RaiseIndexOutOfRange();
+  return TImageProperties_Create(ImageValuesOf(*options));
+}
+
+// Header and footer pictures
+
+UnicodeString TDrawing::HeaderOrFooterName(THeaderAndFooterKind kind, THeaderAndFooterPos place) {
+  static constexpr const char16_t* kPlaces[] = {u"LH", u"CH", u"RH", u"LF", u"CF", u"RF"};
+  static constexpr const char16_t* kKinds[] = {u"", u"FIRST", u"EVEN"};
+  const auto at = static_cast<size_t>(place);
+  const auto which = static_cast<size_t>(kind);
+  if (at >= std::size(kPlaces) || which >= std::size(kKinds)) XlsMessages::ThrowException(XlsErr::xeInternalError);
+  return UnicodeString(kPlaces[at]) + kKinds[which];
+}
+
+TEscherOPTRecord* TDrawing::HeaderOrFooterOptions(THeaderAndFooterKind kind, THeaderAndFooterPos place) const {
+  if (!dwg_cache_->OptCache || !dwg_cache_->NameCache) return nullptr;
+  return dwg_cache_->NameCache->FindObj(HeaderOrFooterName(kind, place));
+}
+
+THeaderOrFooterAnchor TDrawing::HeaderAnchorOf(const TEscherOPTRecord& options) {
+  const auto* container = dynamic_cast<const TEscherSpContainerRecord*>(options.Get_Parent());
+  const auto* anchor = container ? dynamic_cast<const TEscherHeaderAnchorRecord*>(container->ClientAnchor) : nullptr;
+  return anchor ? anchor->GetHeaderAnchor() : THeaderOrFooterAnchor();
+}
+
+IHeaderOrFooterImagePropertiesPtr TDrawing::GetHeaderOrFooterImageProperties(THeaderAndFooterKind kind,
+                                                                           THeaderAndFooterPos place) const {
+  const TEscherOPTRecord* options = HeaderOrFooterOptions(kind, place);
+  if (!options) return nullptr;
+  auto properties = std::make_shared<THeaderOrFooterImageProperties>();
+  static_cast<TImageProperties&>(*properties) = TImageProperties(ImageValuesOf(*options));
+  properties->HeaderAnchor = HeaderAnchorOf(*options);
+  return properties;
+}
+
+TXlsImgType TDrawing::GetDrawingFromStream(THeaderAndFooterKind kind, THeaderAndFooterPos place,
+                                           TStream& stream) const {
+  TXlsImgType type = TXlsImgType::Unrecognised;
+  if (const TEscherOPTRecord* options = HeaderOrFooterOptions(kind, place)) options->GetImageFromStream(stream, type);
+  return type;
+}
+
+void TDrawing::AssignHeaderOrFooterDrawing(THeaderAndFooterKind kind, THeaderAndFooterPos place,
+                                           const THeaderOrFooterImageProperties& properties, TXlsImgType type,
+                                           const TBytes& bytes) {
+  TEscherOPTRecord* options = HeaderOrFooterOptions(kind, place);
+  if (!options) {
+    auto named = std::static_pointer_cast<THeaderOrFooterImageProperties>(properties.Clone());
+    named->ShapeName = HeaderOrFooterName(kind, place);
+    AddImage(bytes, type, *named, nullptr, nullptr);
+    return;
+  }
+  if (bytes.empty()) options->ReplaceImg(blank_picture_, TXlsImgType::Bmp);
+  else options->ReplaceImg(bytes, type);
+  auto* container = dynamic_cast<TEscherSpContainerRecord*>(options->Get_Parent());
+  if (auto* anchor = container ? dynamic_cast<TEscherHeaderAnchorRecord*>(container->ClientAnchor) : nullptr)
+    anchor->SetAnchor(properties.HeaderAnchor);
+}
+
+void TDrawing::DeleteHeaderOrFooterImage(THeaderAndFooterKind kind, THeaderAndFooterPos place) {
+  if (TEscherOPTRecord* options = HeaderOrFooterOptions(kind, place))
+    if (TEscherRecord* root = options->FindRoot()) RemoveRoot(root);
+}
+
+std::vector<const TEscherOPTRecord*> TDrawing::HeaderOrFooterPictures() const {
+  std::vector<const TEscherOPTRecord*> pictures;
+  const TEscherOPTCache* cache = dwg_cache_->OptCache.get();
+  for (int32_t i = 0; cache && i < cache->Get_Count(); ++i) pictures.push_back(cache->Get_Item(i));
+  return pictures;
 }
 
 bool TDrawing::LegacyMustBeSaved(const TMsObj& obj) {

@@ -114,7 +114,9 @@ TEscherClientDataRecord* TDrawing::AddNewObject(std::unique_ptr<TEscherSpContain
                                                         true, object.ShapeType != 0, shape, cache, group));
   TEscherOPTRecord* options = object.Options.get();
   shape->FRecords.Add(std::move(object.Options));
-  if (object.Anchor) {
+  if (object.HeaderAnchor) {
+    shape->FRecords.Add(TEscherHeaderAnchorRecord::CreateFromData(*object.HeaderAnchor, group, cache, shape));
+  } else if (object.Anchor) {
     const bool comment = object.Obj && object.Obj->Get_ObjType() == kObjComment;
     shape->FRecords.Add(TEscherImageAnchorRecord::CreateFromData(
         *object.Anchor,
@@ -172,11 +174,16 @@ TEscherOPTRecord* TDrawing::AddImage(const TBytes& data, TXlsImgType type, const
     object.Offset = placed->Offset;
     object.Extent = placed->Extent;
   }
-  const TMsObjFlags flags = ObjFlags(properties);
-  object.Obj = TMsObj::CreateEmptyImg(dwg_cache_->HighestObjectId, &flags);
+  // A header or footer picture has its size for an anchor and no OBJ record.
+  if (const auto* header = dynamic_cast<const THeaderOrFooterImageProperties*>(&properties)) {
+    object.HeaderAnchor = &header->HeaderAnchor;
+  } else {
+    const TMsObjFlags flags = ObjFlags(properties);
+    object.Obj = TMsObj::CreateEmptyImg(dwg_cache_->HighestObjectId, &flags);
+    object.Anchor = CellAnchor(properties);
+  }
   object.Options = std::move(options);
   object.Sheet = sheet;
-  object.Anchor = CellAnchor(properties);
   object.ShapeType = kShapePictureFrame;
   TEscherSpContainerRecord* shape = container.get();
   AddNewObject(std::move(container), std::move(object));

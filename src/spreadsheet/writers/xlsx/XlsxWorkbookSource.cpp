@@ -1,10 +1,12 @@
 #include "XlsxWorkbookSource.h"
 
 #include "EmptyWorkbook.h"
+#include "UEscherOPTRecord.h"
 #include "UXlsBlipStore.h"
 #include "UXlsEscher.h"
 #include "Workbook.h"
 #include "XlsxDocumentProperties.h"
+#include "XlsxDrawingWriter.h"
 #include "XlsxLegacySource.h"
 #include "XlsxModelDrawingObjects.h"
 #include "XlsxModelLegacyShapes.h"
@@ -47,6 +49,23 @@ const TEscherBStoreRecord* TXlsxWorkbookSource::NumberedStore(bool header_footer
   return group->Get_BStore();
 }
 
+// Their media numbers follow those of the sheet drawings' pictures.
+std::vector<TXlsxHeaderFooterPicture> TXlsxWorkbookSource::HeaderFooterPictures(const TSheet& sheet) const {
+  const TEscherBStoreRecord* sheet_store = NumberedStore(false);
+  NumberedStore(true);
+  const int32_t first = sheet_store ? sheet_store->Get_Count() : 0;
+  std::vector<TXlsxHeaderFooterPicture> pictures;
+  for (const TEscherOPTRecord* options : sheet.HeaderFooterObjectDrawing().HeaderOrFooterPictures()) {
+    if (options->BStorePos() < 0) continue;
+    const THeaderOrFooterAnchor anchor = TDrawing::HeaderAnchorOf(*options);
+    const UnicodeString extension = TXlsxDrawingWriter::GetDefaultExt(
+        TXlsxDrawingWriter::GetContentType(static_cast<int32_t>(options->ImageType())));
+    pictures.push_back({options, options->ShapeId(), double(anchor.Width), double(anchor.Height),
+                        {first + options->BStorePos(), extension.empty() ? extension : extension.substr(1)}});
+  }
+  return pictures;
+}
+
 const TEscherBStoreRecord* TXlsxWorkbookSource::PictureStore(bool header_footer) const {
   return NumberedStore(header_footer);
 }
@@ -68,7 +87,8 @@ const TXlsxSheetLegacy* TXlsxWorkbookSource::SheetLegacy(int32_t sheet) const {
   legacy->Objects = ModelLegacyShapes(model_sheet, *drawing_values_, workbook_.Globals().Fonts());
   legacy->Comments = ModelComments(model_sheet, *drawing_values_, workbook_.Globals().Fonts());
   legacy->Formulas = drawing_values_.get();
-  if (legacy->Objects.empty() && legacy->Comments.empty()) legacy.reset();
+  legacy->HeaderFooterPictures = HeaderFooterPictures(model_sheet);
+  if (legacy->Objects.empty() && legacy->Comments.empty() && legacy->HeaderFooterPictures.empty()) legacy.reset();
   return (legacy_[sheet] = std::move(legacy)).get();
 }
 

@@ -22,6 +22,7 @@ class IXlsxDrawingObject;
 class TXlsxModelDrawingObject;
 class TXlsxModelDrawingValues;
 struct TPartsAndRelationships;
+struct TXlsxHeaderFooterPicture;
 struct TXlsxSheetLegacy;
 
 // Content kept from a loaded file that the shared-strings and styles parts write back.
@@ -160,6 +161,7 @@ class TXlsxWorkbookSource : public IXlsxWorkbookSource {
  private:
   // The group's store with its pictures numbered for the save.
   const TEscherBStoreRecord* NumberedStore(bool header_footer) const;
+  std::vector<TXlsxHeaderFooterPicture> HeaderFooterPictures(const TSheet& sheet) const;
 
   TWorkbook& workbook_;
   const TWorkbookFileSettings* settings_;
