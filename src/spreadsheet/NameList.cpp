@@ -97,13 +97,13 @@ void TNameRecord::InsertSheets(int32_t position, int32_t count) {
   sheet_ = count < 0 && sheet_ < position - count ? -1 : sheet_ + count;
 }
 
-TNameRecord TNameRecord::CopyForSheet(int32_t source, int32_t dest, int32_t dest_extern_sheet) const {
+TNameRecord TNameRecord::CopyForSheet(int32_t source, int32_t dest, int32_t dest_extern_sheet,
+                                      bool same_workbook) const {
   TNameRecord copy = *this;
   copy.owner_ = dest;
-  if (is_range_ && sheet_ == source) {
-    copy.sheet_ = dest;
-    copy.extern_sheet_ = dest_extern_sheet;
-  }
+  if (!is_range_ || (same_workbook && sheet_ != source)) return copy;
+  copy.sheet_ = sheet_ == source ? dest : -1;
+  copy.extern_sheet_ = dest_extern_sheet;
   return copy;
 }
 

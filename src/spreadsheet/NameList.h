@@ -64,8 +64,8 @@ class TNameRecord {
   // rectangle on a deleted sheet refers to none (#REF!).
   void InsertSheets(int32_t position, int32_t count);
   // The copy local to the sheet `dest`; a rectangle on the sheet `source` moves to `dest` with its own
-  // extern-sheet entry.
-  TNameRecord CopyForSheet(int32_t source, int32_t dest, int32_t dest_extern_sheet) const;
+  // extern-sheet entry. From another workbook, a rectangle on any other sheet refers to none.
+  TNameRecord CopyForSheet(int32_t source, int32_t dest, int32_t dest_extern_sheet, bool same_workbook) const;
 
   // With the NAMECMT record that follows a name with a comment.
   int64_t TotalSize() const;

@@ -220,18 +220,22 @@ void TWorkbook::InsertSheets(int32_t source, TWorkbook* source_workbook, int32_t
     info.DestCopiedGen = &globals_->CopiedGen;
     info.IncCopiedGen();
     sheets_.Insert(position + i, source_sheet->Clone(info, globals_.get()));
-    if (&from == this) CopyLocalNames(moved_source, position + i);
+    CopyLocalNames(from.globals_->DefinedNames, &from == this ? moved_source : source, position + i);
   }
 }
 
-void TWorkbook::CopyLocalNames(int32_t source, int32_t dest) {
+void TWorkbook::CopyLocalNames(const TNameRecordList& from, int32_t source, int32_t dest) {
   TNameRecordList& names = globals_->DefinedNames;
-  const int32_t count = names.Count();
+  const bool same_workbook = &from == &names;
+  const int32_t count = from.Count();
   for (int32_t i = 0; i < count; ++i) {
-    const TNameRecord& name = names.Item(i);
+    const TNameRecord name = from.Item(i);
     if (name.OwnerSheet() != source) continue;
-    const int32_t extern_sheet = globals_->BookReferences.AddLocalSheets(dest, dest);
-    names.AddUnchecked(name.CopyForSheet(source, dest, extern_sheet));
+    int32_t sheet = -1;
+    TXlsCellRange range;
+    const bool moves = name.IsRange() && (!same_workbook || (name.CalcRC(sheet, range) && sheet == source));
+    const int32_t extern_sheet = moves ? globals_->BookReferences.AddLocalSheets(dest, dest) : 0;
+    names.AddUnchecked(name.CopyForSheet(source, dest, extern_sheet, same_workbook));
   }
 }
 

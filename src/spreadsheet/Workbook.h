@@ -71,7 +71,7 @@ class TWorkbook {
 
   // Source -1 inserts empty worksheets of the settings' generation, all at the position; else copies of
   // the source sheet (of this workbook when none is given) at position, position + 1, ...
-  // Copies within the workbook take the names local to the source sheet along.
+  // Copies take the names local to the source sheet along.
   void InsertSheets(int32_t source, TWorkbook* source_workbook, int32_t count, int32_t position);
   // The names local to the deleted sheets go with them.
   void DeleteSheets(int32_t index, int32_t count);
@@ -91,7 +91,7 @@ class TWorkbook {
 
  private:
   void FixOffsets(int64_t start);
-  void CopyLocalNames(int32_t source, int32_t dest);
+  void CopyLocalNames(const TNameRecordList& from, int32_t source, int32_t dest);
   const TWorkbookFileSettings* settings_;
   std::unique_ptr<TWorkbookGlobals> globals_;
   TSheetList sheets_;

@@ -182,6 +182,18 @@ TEST(XlsFileNames, NamesAndLinksFollowInsertedCopiedAndDeletedSheets) {
   EXPECT_GT(saved.GetSize(), 0);
 }
 
+TEST(XlsFileNames, SheetsCopiedFromAnotherWorkbookTakeTheirOwnNames) {
+  auto other = NewBook(2, TExcelFileFormat::v2003);
+  other->SetNamedRange(Rectangle(u"Here", 1, 1, 1, 1, 1, 1));
+  other->SetNamedRange(Rectangle(u"There", 1, 2, 2, 2, 2, 2));
+  other->SetNamedRange(Formula(u"Text", 1, u"=1+2"));
+  other->SetNamedRange(Rectangle(u"Elsewhere", 2, 2, 1, 1, 1, 1));
+  auto book = NewBook(1, TExcelFileFormat::v2003);
+  book->InsertAndCopySheets(1, 2, 1, other.get());
+  EXPECT_EQ(NameLines(*book), (std::vector<std::string>{"Here@2 =Sheet2!$A$1 2", "There@2 =#REF!$B$2 0",
+                                                        "Text@2 =1+2 0"}));
+}
+
 TEST(XlsFileNames, ExternSheetEntriesFollowTheSheetsAndKeepTheirIndexes) {
   TReferences references;
   references.AddSupBook({false, u"other.xlsx", {u"A", u"B"}});
