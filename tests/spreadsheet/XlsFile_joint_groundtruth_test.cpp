@@ -9,6 +9,7 @@
 #include <set>
 
 #include "ElCompoundFile.h"
+#include "PeripheryBooks.h"
 #include "PngFixture.h"
 #include "ReaderFacts.h"
 #include "TestSupport.h"
@@ -32,10 +33,6 @@ std::string ReadFile(const fs::path& path) {
 
 void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-TClientAnchor Rows(int32_t first, int32_t last) {
-  return TClientAnchor::Create(TWbAnchorType::MoveAndResize, first, 0, 8, 0, last, 0, 10, 0);
-}
-
 void AddNamesAndLinks(TXlsFile& book) {
   TXlsNamedRange prices;
   prices.Name = u"Prices";
@@ -48,26 +45,7 @@ void AddNamesAndLinks(TXlsFile& book) {
   local.SheetIndex = 2;
   local.RangeFormula = u"=Sheet2!$A$1";
   book.SetNamedRange(local);
-  THyperLink url;
-  url.Text = u"https://example.org/page";
-  url.Description = u"Example";
-  url.Hint = u"Open the page";
-  book.SetCellValue(6, 2, TCellValue(u"Example"), -1);
-  book.AddHyperLink(TXlsCellRange::Create(6, 2, 6, 2), url);
-  THyperLink place;
-  place.LinkType = THyperLinkType::CurrentWorkbook;
-  place.TextMark = u"Sheet2!A1";
-  place.Description = u"Totals";
-  book.SetCellValue(7, 2, TCellValue(u"Totals"), -1);
-  book.AddHyperLink(TXlsCellRange::Create(7, 2, 7, 2), place);
-}
-
-void AddControls(TXlsFile& book) {
-  const TClientAnchor box = Rows(2, 3), list = Rows(5, 8), button = Rows(10, 11);
-  book.AddCheckbox(&box, TRichString(u"Agree"), TCheckboxState::Checked, TCellAddress::Create(2, 5), u"Agree");
-  book.AddListBox(&list, u"Choices", TCellAddress::Create(3, 5),
-                  TCellAddressRange::Create(TCellAddress::Create(2, 2), TCellAddress::Create(4, 2)), 0, 2);
-  book.AddButton(&button, TRichString(u"Run"), u"Run", u"Module1.Run");
+  fixture::AddTwoLinks(book, 6);
 }
 
 // The first sheet's cells, names, links, panes, selection, protection and controls, which both files carry.
@@ -81,7 +59,8 @@ void FillCommon(TXlsFile& book) {
     book.SetCellValue(row, 3, TCellValue(UnicodeString(rows[row - 2].second)), -1);
   }
   AddNamesAndLinks(book);
-  AddControls(book);
+  fixture::AddThreeControls(book, 2, TCellAddressRange::Create(TCellAddress::Create(2, 2), TCellAddress::Create(4, 2)),
+                            u"Module1.Run");
   book.FreezePanes(TCellAddress::Create(3, 2));
   book.SelectCells({TXlsCellRange::Create(5, 3, 5, 3)});
   // Contents, objects and scenarios protected; two actions allowed besides selecting cells.
@@ -102,26 +81,10 @@ void FillCommon(TXlsFile& book) {
                               fixture::SolidPng(16, 8, 255, 0, 0));
 }
 
-void AddValidations(TXlsFile& book) {
-  TDataValidationInfo list;
-  list.ValidationType = 3;
-  list.FirstFormula = u"=\"Yes,No\"";
-  list.InputBoxCaption = u"Pick";
-  list.ErrorBoxCaption = u"Bad";
-  book.AddDataValidation(TXlsCellRange::Create(2, 5, 5, 5), list);
-  TDataValidationInfo amount;
-  amount.ValidationType = 2;
-  amount.FirstFormula = u"=0";
-  amount.SecondFormula = u"=10";
-  amount.InputBoxCaption = u"Amount";
-  amount.ErrorBoxCaption = u"Too much";
-  book.AddDataValidation(TXlsCellRange::Create(2, 6, 5, 6), amount);
-}
-
 void BuildXlsx(TXlsFile& book) {
   book.NewFile(2, TExcelFileFormat::v2010);
   FillCommon(book);
-  AddValidations(book);
+  fixture::AddTwoValidations(book, 5);
   for (const auto& [id, text] : std::vector<std::pair<TPropertyId, const char16_t*>>{
            {pidTitle, u"Quarterly"}, {pidSubject, u"Sales"}, {pidAuthor, u"Ada"}, {pidKeywords, u"q1 q2"},
            {pidComments, u"Built through the API"}})

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "PeripheryBooks.h"
 #include "TestSupport.h"
 #include "XlsFile.h"
 
@@ -16,49 +17,15 @@ namespace {
 namespace fs = std::filesystem;
 using TFacts = std::map<std::string, std::string>;
 
-TClientAnchor Rows(int32_t first, int32_t last) {
-  return TClientAnchor::Create(TWbAnchorType::MoveAndResize, first, 0, 7, 0, last, 0, 9, 0);
-}
-
 TXlsCellRange Range(int32_t top, int32_t left, int32_t bottom, int32_t right) {
   return TXlsCellRange::Create(top, left, bottom, right);
 }
 
 void AddLinksAndControls(TXlsFile& book) {
-  THyperLink url;
-  url.Text = u"https://example.org/page";
-  url.Description = u"Example";
-  url.Hint = u"Open the page";
-  book.SetCellValue(2, 2, TCellValue::Create(UnicodeString(u"Example")), -1);
-  book.AddHyperLink(Range(2, 2, 2, 2), url);
-  THyperLink place;
-  place.LinkType = THyperLinkType::CurrentWorkbook;
-  place.TextMark = u"Sheet2!A1";
-  place.Description = u"Totals";
-  book.SetCellValue(3, 2, TCellValue::Create(UnicodeString(u"Totals")), -1);
-  book.AddHyperLink(Range(3, 2, 3, 2), place);
+  fixture::AddTwoLinks(book, 2);
   for (int32_t row = 10; row <= 12; ++row) book.SetCellValue(row, 3, TCellValue::Create(double(row)), -1);
-  const TClientAnchor box = Rows(5, 6), list = Rows(8, 12), button = Rows(14, 15);
-  book.AddCheckbox(&box, TRichString(u"Agree"), TCheckboxState::Checked, TCellAddress::Create(1, 5), u"Agree");
-  book.AddListBox(&list, u"Choices", TCellAddress::Create(1, 6),
-                  TCellAddressRange::Create(TCellAddress::Create(10, 3), TCellAddress::Create(12, 3)), 0, 2);
-  book.AddButton(&button, TRichString(u"Run"), u"Run");
-}
-
-void AddValidations(TXlsFile& book) {
-  TDataValidationInfo list;
-  list.ValidationType = 3;
-  list.FirstFormula = u"=\"Yes,No\"";
-  list.InputBoxCaption = u"Pick";
-  list.ErrorBoxCaption = u"Bad";
-  book.AddDataValidation(Range(2, 3, 5, 3), list);
-  TDataValidationInfo amount;
-  amount.ValidationType = 2;
-  amount.FirstFormula = u"=0";
-  amount.SecondFormula = u"=10";
-  amount.InputBoxCaption = u"Amount";
-  amount.ErrorBoxCaption = u"Too much";
-  book.AddDataValidation(Range(2, 4, 5, 4), amount);
+  fixture::AddThreeControls(book, 5, TCellAddressRange::Create(TCellAddress::Create(10, 3), TCellAddress::Create(12, 3)),
+                            std::nullopt);
 }
 
 // Rows 2..5 hold the groups x, x, y, y; the subtotal rows land on 4, 7 and 8, and the x group is collapsed.
@@ -177,7 +144,7 @@ TEST(XlsFilePeripheryReferences, groundtruth_controls_validations_links_and_outl
   TXlsFile xlsx_book(true);
   xlsx_book.NewFile(2, TExcelFileFormat::v2010);
   AddLinksAndControls(xlsx_book);
-  AddValidations(xlsx_book);
+  fixture::AddTwoValidations(xlsx_book, 3);
   AddTotals(xlsx_book, true);
   const fs::path xlsx_file = dir / "periphery.xlsx";
   xlsx_book.Save(UTF8ToString(xlsx_file.string()));
