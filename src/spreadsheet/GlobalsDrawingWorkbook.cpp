@@ -50,9 +50,21 @@ bool TGlobalsDrawingWorkbook::GetNamedRange(int32_t name_index, int32_t& top, in
   return true;
 }
 
-UnicodeString TGlobalsDrawingWorkbook::GetNameText(int32_t name_index) const {
-  const TNameRecordList& names = globals_.DefinedNames;
-  return name_index >= 1 && name_index <= names.Count() ? names.Item(name_index - 1).Name() : UnicodeString();
+UnicodeString TGlobalsDrawingWorkbook::GetNameText(int32_t name_index, int32_t extern_sheet) const {
+  const TReferences& references = globals_.BookReferences;
+  if (extern_sheet < 0 || LocalEntry(references, extern_sheet)) {
+    const TNameRecordList& names = globals_.DefinedNames;
+    return name_index >= 1 && name_index <= names.Count() ? names.Item(name_index - 1).Name() : UnicodeString();
+  }
+  if (extern_sheet >= references.ExternSheetCount()) return {};
+  const int32_t record = references.ExternSheet(extern_sheet).SupBook;
+  const std::vector<TExternNameRecord>& names = references.SupBook(record).ExternalNames;
+  if (name_index < 1 || name_index > static_cast<int32_t>(names.size())) return {};
+  const UnicodeString& name = names[static_cast<size_t>(name_index - 1)].Name;
+  if (references.SupBook(record).IsAddIn) return name;
+  for (int32_t link = 1; link <= references.LinkCount(); ++link)
+    if (references.LinkToRecord(link) == record) return u"[" + IntToStr(link) + u"]!" + name;
+  return name;
 }
 
 uint32_t TGlobalsDrawingWorkbook::GetLongColorPalette(int32_t index, uint32_t default_color) const {

@@ -18,7 +18,8 @@ class TGlobalsDrawingWorkbook : public IDrawingWorkbook {
   bool IsExternalWorkbook(int32_t extern_sheet) const override;
   bool GetNamedRange(int32_t name_index, int32_t& top, int32_t& left, int32_t& bottom, int32_t& right,
                      int32_t& sheet) const override;
-  UnicodeString GetNameText(int32_t name_index) const override;
+  // Another book's name as "[link]!name", an add-in function by its name alone.
+  UnicodeString GetNameText(int32_t name_index, int32_t extern_sheet) const override;
   uint32_t GetLongColorPalette(int32_t index, uint32_t default_color) const override;
 
  private:

@@ -247,13 +247,20 @@ void TWorkbook::DeleteSheets(int32_t index, int32_t count) {
   DeleteNames(local_names);
 }
 
+bool TWorkbook::NamesThisWorkbook(int32_t extern_sheet) const {
+  const TReferences& references = globals_->BookReferences;
+  if (extern_sheet < 0) return true;
+  return extern_sheet < references.ExternSheetCount() &&
+         references.SupBook(references.ExternSheet(extern_sheet).SupBook).IsInternal;
+}
+
 void TWorkbook::DeleteNames(const std::vector<int32_t>& indexes) {
   if (indexes.empty()) return;
   TNameRecordList& names = globals_->DefinedNames;
   TDeletedRanges deleted(names.Count(), &names, &globals_->BookReferences);
   for (int32_t index : indexes) deleted.AddNameForDelete(index);
-  const auto renumber = [&](int32_t& name) {
-    if (name < 1 || name > deleted.Count()) return true;
+  const auto renumber = [&](int32_t& name, int32_t extern_sheet) {
+    if (!NamesThisWorkbook(extern_sheet) || name < 1 || name > deleted.Count()) return true;
     const int32_t before = name >= 2 ? deleted.Offset(name - 2) : 0;
     if (deleted.Offset(name - 1) != before) return false;
     name -= before;
@@ -299,8 +306,8 @@ void TWorkbook::ConvertExternalNamesToRefErrors() {
 TDeletedRanges TWorkbook::FindUnreferencedRanges(int32_t first, int32_t count) const {
   const TNameRecordList& names = globals_->DefinedNames;
   TDeletedRanges used(names.Count(), &names, &globals_->BookReferences);
-  const auto mark = [&](int32_t& name) {
-    if (name >= 1 && name <= used.Count()) used.Reference(name - 1);
+  const auto mark = [&](int32_t& name, int32_t extern_sheet) {
+    if (NamesThisWorkbook(extern_sheet) && name >= 1 && name <= used.Count()) used.Reference(name - 1);
     return true;
   };
   for (int32_t i = 0; i < sheets_.Get_Count(); ++i)

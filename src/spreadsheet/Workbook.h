@@ -92,6 +92,8 @@ class TWorkbook {
  private:
   void FixOffsets(int64_t start);
   void CopyLocalNames(const TNameRecordList& from, int32_t source, int32_t dest);
+  // Whether a name token reached through the extern-sheet entry (-1: none) names one of this workbook's names.
+  bool NamesThisWorkbook(int32_t extern_sheet) const;
   const TWorkbookFileSettings* settings_;
   std::unique_ptr<TWorkbookGlobals> globals_;
   TSheetList sheets_;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "DataStream.h"
+#include "UEscherShapeRecords.h"
+#include "UXlsEscher.h"
 #include "KV_Classes.h"
 #include "PngFixture.h"
 #include "XlsFile.h"
@@ -250,6 +252,14 @@ TEST(XlsFileNames, NameDataUseAndCommentsOfNames) {
   EXPECT_TRUE(book->GetNamedRangeData(add_in_entry, function).IsAddIn);
   EXPECT_TRUE(book->GetNamedRangeData(add_in_entry, 2).NotFound);
   EXPECT_TRUE(book->GetNamedRangeData(99, 1).NotFound);
+  // A macro of another book names its names, not this workbook's.
+  const TClientAnchor other = TClientAnchor::Create(TWbAnchorType::MoveAndResize, 6, 0, 2, 0, 7, 0, 4, 0);
+  const int32_t box = book->AddCheckbox(&other, TRichString(u"x"), TCheckboxState::Unchecked, TCellAddress::Empty(), u"");
+  book->Workbook().Sheets().Get_Item(0)->ObjectDrawing().GetDwg(box - 1)->Obj()->SetObjFormulaMacro(
+      TObjTokenList({TObjToken::NameXRef(book_entry, 1)}));
+  EXPECT_EQ(book->GetUsedNamedRanges(), (std::vector<bool>{false, true, false}));
+  book->DeleteNamedRange(3);
+  EXPECT_EQ(Utf8(book->GetObjectMacro(box, u"")), "[1]!Rate");
   const int32_t local = book->AddSheetRef(1);
   EXPECT_EQ(Utf8(book->GetNamedRangeData(local, 1).Tokens.at(0).Text), "Sheet1!$A$1:$B$2");
   ExpectRaised([&] { book->EnsureExternName(u"rates.xlsx", u"", rate); }, Code(XlsErr::xeInvalidRangeName));

@@ -20,7 +20,9 @@ class IDrawingWorkbook {
   // The first and last cell (1-based) of a defined name, by its 1-based index; false when it has none.
   virtual bool GetNamedRange(int32_t name_index, int32_t& top, int32_t& left, int32_t& bottom, int32_t& right,
                              int32_t& sheet) const = 0;
-  virtual UnicodeString GetNameText(int32_t name_index) const = 0;
+  // A name of this workbook; reached through an extern-sheet entry (-1: none), one of another book or an
+  // add-in function.
+  virtual UnicodeString GetNameText(int32_t name_index, int32_t extern_sheet) const = 0;
   // The 24-bit colour (red in the low byte) of palette entry 0 to 55; the default for another index.
   virtual uint32_t GetLongColorPalette(int32_t index, uint32_t default_color) const = 0;
 };

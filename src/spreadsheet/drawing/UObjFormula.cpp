@@ -229,7 +229,8 @@ UnicodeString TObjTokenList::ToText(const IDrawingWorkbook* workbook) const {
     if (!text.empty()) text += u",";
     if (token.Kind == TObjTokenKind::Table) continue;
     if (IsName(token)) {
-      text += workbook ? workbook->GetNameText(token.NameIndex) : UnicodeString();
+      const int32_t extern_sheet = token.Kind == TObjTokenKind::NameX ? token.ExternSheet : -1;
+      text += workbook ? workbook->GetNameText(token.NameIndex, extern_sheet) : UnicodeString();
       continue;
     }
     bool valid = true;
@@ -281,7 +282,8 @@ void TObjTokenList::MoveRange(const TXlsCellRange& range, int32_t row_offset, in
 
 void TObjTokenList::VisitNames(const TObjNameVisitor& visitor) {
   for (TObjToken& token : tokens_)
-    if (IsName(token) && !visitor(token.NameIndex)) {
+    if (IsName(token) &&
+        !visitor(token.NameIndex, token.Kind == TObjTokenKind::NameX ? token.ExternSheet : -1)) {
       tokens_.clear();
       return;
     }

@@ -33,8 +33,9 @@ struct TObjToken {
   static TObjToken NameXRef(int32_t extern_sheet, int32_t name_index);
 };
 
-// Hands a name token's 1-based index over, to read or renumber; false drops the formula.
-using TObjNameVisitor = std::function<bool(int32_t& name_index)>;
+// Hands a name token's 1-based index over, to read or renumber, with the extern-sheet index of an external-name
+// token (-1 for a name token); false drops the formula.
+using TObjNameVisitor = std::function<bool(int32_t& name_index, int32_t extern_sheet)>;
 
 struct TObjCellRange {
   bool HasValue = false;

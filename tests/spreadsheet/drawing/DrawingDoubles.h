@@ -55,7 +55,7 @@ class TDrawingWorkbookDouble : public IDrawingWorkbook {
     top = 2, left = 1, bottom = 4, right = 1, sheet = 2;
     return true;
   }
-  UnicodeString GetNameText(int32_t name_index) const override { return name_index == 1 ? u"Items" : u""; }
+  UnicodeString GetNameText(int32_t name_index, int32_t) const override { return name_index == 1 ? u"Items" : u""; }
   uint32_t GetLongColorPalette(int32_t, uint32_t default_color) const override { return default_color; }
 };
 

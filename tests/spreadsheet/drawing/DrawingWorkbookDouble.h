@@ -15,7 +15,7 @@ class TDrawingValuesWorkbookDouble : public IDrawingValuesWorkbook, public IWork
   int32_t GetSheetOfExternSheet(int32_t) const override { return 1; }
   bool IsExternalWorkbook(int32_t) const override { return false; }
   bool GetNamedRange(int32_t, int32_t&, int32_t&, int32_t&, int32_t&, int32_t&) const override { return false; }
-  UnicodeString GetNameText(int32_t) const override { return {}; }
+  UnicodeString GetNameText(int32_t, int32_t) const override { return {}; }
   uint32_t GetLongColorPalette(int32_t, uint32_t default_color) const override { return default_color; }
 
   std::shared_ptr<ITheme> GetThemeNoClone() const override { return theme; }

@@ -103,14 +103,14 @@ TEST(ObjRecord, MacroNamesAreExternalNameTokens) {
   EXPECT_EQ(tokens.ToBiff8(), name_x);
   EXPECT_EQ(TObjTokenList({TObjToken::NameXRef(0, 3)}).ToBiff8(), name_x);
   std::vector<int32_t> seen;
-  tokens.VisitNames([&](int32_t& name) {
-    seen.push_back(name);
+  tokens.VisitNames([&](int32_t& name, int32_t extern_sheet) {
+    seen = {name, extern_sheet};
     name = 2;
     return true;
   });
-  EXPECT_EQ(seen, (std::vector<int32_t>{3}));
+  EXPECT_EQ(seen, (std::vector<int32_t>{3, 0}));
   EXPECT_EQ(tokens.Tokens()[0].NameIndex, 2);
-  tokens.VisitNames([](int32_t&) { return false; });
+  tokens.VisitNames([](int32_t&, int32_t) { return false; });
   EXPECT_TRUE(tokens.IsEmpty());
 }
 

@@ -35,7 +35,9 @@ class TXlsxModelDrawingValues : public IDrawingValuesWorkbook {
                      int32_t& sheet) const override {
     return formulas_.GetNamedRange(name_index, top, left, bottom, right, sheet);
   }
-  UnicodeString GetNameText(int32_t name_index) const override { return formulas_.GetNameText(name_index); }
+  UnicodeString GetNameText(int32_t name_index, int32_t extern_sheet) const override {
+    return formulas_.GetNameText(name_index, extern_sheet);
+  }
   uint32_t GetLongColorPalette(int32_t index, uint32_t default_color) const override {
     return formulas_.GetLongColorPalette(index, default_color);
   }
