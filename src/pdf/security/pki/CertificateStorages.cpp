@@ -11,6 +11,7 @@
 #include <openssl/x509v3.h>
 
 #include <algorithm>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 
@@ -569,13 +570,15 @@ bool TCertificateStorageManager::ValidateAttributeCertificatePathAndStatusCheck(
     TAttributeCertificateValidationInfo& AInfo, time_t AValidationTime) {
   if (AModel == TCertValidityModel::cvmShellModel) AValidationTime = std::time(nullptr);
   FOcspResponseCache.RemoveOldResponses(std::time(nullptr));
+  const auto substitute = AAttributeCertificate.SaveToX509();
+  TShownStatus shown(*FProgress, Format(u"Prüfung des Attributs-Zertifikats mit Sperr-Anfragen für %s...",
+                                        {substitute ? FormatIssuerAndSerialNumber(*substitute) : UnicodeString()}));
   if (!ValidateAttributeCertificatePath(AAttributeCertificate, AModel, AInfo, AValidationTime)) return false;
   const auto issuer = GetAcIssuerCertificate(AAttributeCertificate, TCertUsage::cuCertSign);
   if (!issuer) {
     AInfo.CertificateStatus = TCertficateStatus::csIssuerCertNotFound;
     return false;
   }
-  const auto substitute = AAttributeCertificate.SaveToX509();
   if (!substitute) return false;
   TRevocationCheck check(*this, AModel, AValidationTime, 0);
   check.CertificateStatusCheck(*substitute, AInfo.FRevocationInfo);
@@ -679,7 +682,13 @@ bool TCertificateStorageManager::ValidateCertificatePathAndStatusCheck(const TX5
                                                                        TCertificateChainValidationInfo& AInfo,
                                                                        time_t AValidationTime, int ADepth) {
   if (AModel == TCertValidityModel::cvmShellModel) AValidationTime = std::time(nullptr);
-  if (ADepth == 0) FOcspResponseCache.RemoveOldResponses(std::time(nullptr));
+  std::optional<TShownStatus> shown;
+  if (ADepth == 0) {
+    shown.emplace(*FProgress, Format(u"Prüfung des Signatur-Zertifikats mit Sperr-Anfragen für %s...",
+                                     {DirectoryNameText(X509_get_subject_name(ACertificate.Handle()))}));
+    FOcspResponseCache.RemoveOldResponses(std::time(nullptr));
+    if (FProgress->CheckAbort()) return false;
+  }
   std::vector<std::shared_ptr<TX509Certificate>> chain;
   // The CRL issuers met on the way may be trust anchors themselves.
   if (!ValidatePathInternal(ACertificate, AModel, AInfo, ADepth == 0, AValidationTime, chain)) return false;
@@ -736,6 +745,7 @@ bool TCertificateStorageManager::FetchRevocationInfo(const TRawByteStringList& A
                                                      TAdobeRevocationInformation& AInfo) {
   if (!FEmbeddRevocationInfo) return true;
   for (int32_t i = 0; i < AChain.GetCount(); ++i) {
+    if (FProgress->CheckAbort()) return false;
     const auto certificate = TX509Certificate::FromDER(AChain.GetItem(i));
     if (IsSelfSigned(certificate->Handle())) continue;
     TRevocationCheck(*this, TCertValidityModel::cvmShellModel, std::time(nullptr), 0)

@@ -86,11 +86,18 @@ class TTrustedRootStorage {
 
 class TCertificateStorageManager {
  public:
-  TCertificateStorageManager() = default;
+  TCertificateStorageManager() { FCrlCache.SetProgress(FProgress); }
 
   // Empties the temporary and the file storage.
   void Clear();
   void SetPasswordHandler(const TPasswordHandler& APasswordHandler) { FPasswordHandler.Assign(APasswordHandler); }
+  // Status texts of the revocation checks and the CRL cache go there; its abort ends a check with
+  // false, its records as far as they got.
+  void SetProgress(std::shared_ptr<IPdfProgress> AProgress) {
+    FProgress = std::move(AProgress);
+    FCrlCache.SetProgress(FProgress);
+  }
+  IPdfProgress& GetProgress() const { return *FProgress; }
   TPasswordHandler& GetPasswordHandler() { return FPasswordHandler; }
 
   void AddCertToStorage(const TX509Certificate& ACertificate, TMemoryCertStorage& AStorage) { AStorage.Add(ACertificate); }
@@ -203,6 +210,7 @@ class TCertificateStorageManager {
                  std::shared_ptr<TX509Certificate>& ATrustAnchor) const;
 
   TTrustedRootStorage FTrustedRoots;
+  std::shared_ptr<IPdfProgress> FProgress = std::make_shared<TPdfProgressObject>();
   TCrlCache FCrlCache;
   TPkiHandler FPkiHandler;
   bool FUseOcsp = true;

@@ -1,9 +1,11 @@
 #include "pdf/security/pki/KV_CertificateUtils.h"
 
+#include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
 #include "platform/ErrorCodes.h"
+#include "platform/KV_Utils.h"
 
 namespace vl {
 
@@ -143,6 +145,19 @@ RawByteString DerElement(uint8_t ATag, std::string_view AContent) {
   }
   out.append(AContent);
   return out;
+}
+
+UnicodeString DirectoryNameText(const X509_NAME* AName) {
+  std::unique_ptr<BIO, decltype(&BIO_free)> text(BIO_new(BIO_s_mem()), &BIO_free);
+  if (!text || X509_NAME_print_ex(text.get(), AName, 0, XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB) < 0) return {};
+  char* data = nullptr;
+  const long length = BIO_get_mem_data(text.get(), &data);
+  return UTF8ToString(std::string_view(data, static_cast<size_t>(length)));
+}
+
+UnicodeString FormatIssuerAndSerialNumber(const TX509Certificate& ACertificate) {
+  return DirectoryNameText(X509_get_issuer_name(ACertificate.Handle())) + u", SN: " +
+         EncodeBinToHexStr(ACertificate.GetSerialNumber());
 }
 
 }  // namespace vl

@@ -64,5 +64,9 @@ RawByteString GetBinaryCertificate(const RawByteString& ACertificate);
 RawByteString Base64DecodeCertificate(std::string_view AText, size_t AMaxBytes = 8192);
 // A DER element: tag, definite length, content.
 RawByteString DerElement(uint8_t ATag, std::string_view AContent);
+// A distinguished name as text, in the order and form of RFC 2253.
+UnicodeString DirectoryNameText(const X509_NAME* AName);
+// "issuer, SN: serial" with the serial in upper-case hexadecimal digits.
+UnicodeString FormatIssuerAndSerialNumber(const TX509Certificate& ACertificate);
 
 }  // namespace vl

@@ -390,7 +390,7 @@ TEST(PdfSignatures, CorpusFilesSignedThroughFieldsAgreeWithPdfsig) {
 }
 
 // A second field saved as an update of a signed file in place: both signatures stay valid.
-TEST(PdfSignatures, SigningAsAnUpdateKeepsTheFirstSignature) {
+TEST(PdfSignatures, CorpusFileSignedAsAnUpdateKeepsTheFirstSignature) {
   VL_REQUIRE_TEST_PKI();
   const fs::path source = test::CorpusDir() / "py-pdf-sample-files" / "001-trivial_minimal-document.pdf";
   if (!fs::exists(source)) GTEST_SKIP() << "corpus file missing";
