@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <cstring>
 #include <regex>
 
@@ -215,6 +216,35 @@ TEST(PdfSignatures, CorpusSignaturesAgreeWithPdfsig) {
   EXPECT_GE(decided, 4);
 }
 
+// The signed file and a copy with one byte of the first range changed (the header's minor
+// version): pdfsig finds the first valid and the copy's digest wrong, our check agrees, and the
+// ranges reach the end of the file. AIntact gets the verifier and the record of the intact file's
+// check. Answers how many of the two agree.
+int AgreeIntactAndChanged(const fs::path& ASigned, const fs::path& ADir,
+                          const std::function<void(TPki&, const TSignatureValidationInfo&)>& AIntact = {}) {
+  RawByteString changed = Bytes(ASigned);
+  changed[7] = changed[7] == '4' ? '5' : '4';
+  WriteFile(ADir / "changed.pdf", changed);
+  int agree = 0;
+  for (const fs::path& pdf : {ASigned, ADir / "changed.pdf"}) {
+    const TPdfsigVerdict verdict = Pdfsig(pdf);
+    if (verdict.Ranges.size() != 2u) {
+      ADD_FAILURE() << "pdfsig finds no signature in " << pdf;
+      continue;
+    }
+    const bool intact = pdf == ASigned;
+    EXPECT_EQ(verdict.Validation, intact ? "Signature is Valid." : "Digest Mismatch.");
+    EXPECT_EQ(verdict.Ranges[1].Offset + verdict.Ranges[1].Length, static_cast<int64_t>(changed.size()));
+    TPki verifier;
+    TSignatureValidationInfo record;
+    const TKVError code = OurCheck(verifier, Bytes(pdf), verdict, &record);
+    EXPECT_EQ(code, intact ? TKVError::ceOK : TKVError::ceInvalidSignature);
+    agree += Agree(code, verdict.Validation);
+    if (intact && code == TKVError::ceOK && AIntact) AIntact(verifier, record);
+  }
+  return agree;
+}
+
 // An NSS database holding alice and a signer that the intermediate's CRL in STATES/lookup revokes.
 fs::path NssDatabase(const fs::path& ADir, const fs::path& AStates) {
   const fs::path db = ADir / "nss";
@@ -264,23 +294,8 @@ TEST(PdfSignatures, CorpusFilesSignedByPdfsigAgree) {
                                            "-digest", "SHA256", (samples / c.file).string(), signed_file.string()},
                                           true);
     ASSERT_EQ(signing.ExitCode, 0) << signing.Output;
-    RawByteString changed = Bytes(signed_file);
-    changed[7] = changed[7] == '4' ? '5' : '4';  // the header's minor version, inside the first range
-    WriteFile(dir / "changed.pdf", changed);
-    for (const fs::path& pdf : {signed_file, dir / "changed.pdf"}) {
-      const TPdfsigVerdict verdict = Pdfsig(pdf);
-      ASSERT_EQ(verdict.Ranges.size(), 2u) << "pdfsig finds the signature";
-      const bool intact = pdf == signed_file;
-      EXPECT_EQ(verdict.Validation, intact ? "Signature is Valid." : "Digest Mismatch.");
-      TPki verifier;
-      TSignatureValidationInfo record;
-      const TKVError code = OurCheck(verifier, Bytes(pdf), verdict, &record);
-      EXPECT_EQ(code, intact ? TKVError::ceOK : TKVError::ceInvalidSignature);
-      const bool same = Agree(code, verdict.Validation);
-      agree += same;
-      ++checked;
-      if (!intact || code != TKVError::ceOK) continue;
-      TCertificateStorageManager& manager = *verifier.GetCertStorageManager();
+    agree += AgreeIntactAndChanged(signed_file, dir, [&](TPki& AVerifier, const TSignatureValidationInfo& ARecord) {
+      TCertificateStorageManager& manager = *AVerifier.GetCertStorageManager();
       manager.UseDefaultPathValidationSettings();
       manager.SetUseOcsp(false);
       manager.GetCrlCache().SetCrlCachePath(UTF8ToString((dir / "cache").string()));
@@ -288,13 +303,14 @@ TEST(PdfSignatures, CorpusFilesSignedByPdfsigAgree) {
       manager.GetTrustedRoots().AddCertificate(*TX509Certificate::FromDER(Bytes(test::TestPkiDir() / "root.der")));
       manager.AddCertToStorage(*TX509Certificate::FromDER(Bytes(test::TestPkiDir() / "inter.der")),
                                manager.GetTemporaryStorage());
-      const auto signer = manager.LookupCertificate(TPkcs7Issuer{record.FIssuer, record.FSerialNumber}, false);
+      const auto signer = manager.LookupCertificate(TPkcs7Issuer{ARecord.FIssuer, ARecord.FSerialNumber}, false);
       ASSERT_NE(signer, nullptr);
       TCertificateChainValidationInfo chain;
       const bool good = std::string(c.nick) == "alice";
       EXPECT_EQ(manager.ValidateCertificatePathAndStatusCheck(*signer, TCertValidityModel::cvmShellModel, chain, 0), good);
       EXPECT_EQ(chain.RevocationStatus, good ? TRevocationStatus::rsCertGood : TRevocationStatus::rsCertRevoked);
-    }
+    });
+    checked += 2;
   }
   std::printf("pdfsig-signed pdf signatures: %d of %d agree\n", agree, checked);
   EXPECT_EQ(agree, checked);
@@ -368,22 +384,8 @@ TEST(PdfSignatures, CorpusFilesSignedThroughFieldsAgreeWithPdfsig) {
     EXPECT_TRUE(PikepdfReads(signed_file));
     const std::string report = test::RunProgram({"pdfsig", "-nocert", "-no-ocsp", signed_file.string()}, true).Output;
     EXPECT_NE(report.find("Signer Certificate Common Name: alice"), std::string::npos) << report;
-    RawByteString changed = Bytes(signed_file);
-    changed[7] = changed[7] == '4' ? '5' : '4';  // the header's minor version, inside the first range
-    WriteFile(dir / "changed.pdf", changed);
-    for (const fs::path& pdf : {signed_file, dir / "changed.pdf"}) {
-      const TPdfsigVerdict verdict = Pdfsig(pdf);
-      ASSERT_EQ(verdict.Ranges.size(), 2u) << "pdfsig finds the signature";
-      const bool intact = pdf == signed_file;
-      EXPECT_EQ(verdict.Validation, intact ? "Signature is Valid." : "Digest Mismatch.");
-      EXPECT_EQ(verdict.Ranges[1].Offset + verdict.Ranges[1].Length, static_cast<int64_t>(changed.size()))
-          << "the ranges reach the end of the file";
-      TPki verifier;
-      const TKVError code = OurCheck(verifier, Bytes(pdf), verdict);
-      EXPECT_EQ(code, intact ? TKVError::ceOK : TKVError::ceInvalidSignature);
-      agree += Agree(code, verdict.Validation);
-      ++checked;
-    }
+    agree += AgreeIntactAndChanged(signed_file, dir);
+    checked += 2;
   }
   std::printf("field-signed pdf signatures: %d of %d agree\n", agree, checked);
   EXPECT_EQ(agree, checked);
