@@ -35,8 +35,8 @@ std::string ByteRangePlaceholder() { return Padded("[0 0 0 0]", kByteRangeWidth)
 std::string ContentsPlaceholder(size_t ALength) { return "<" + std::string(ALength - 2, '0') + ">"; }
 
 RawByteString ReadAt(TStream& AStream, int64_t APosition, size_t ALength) {
-  RawByteString bytes(ALength, '\0');
   if (APosition < 0 || APosition + static_cast<int64_t>(ALength) > AStream.GetSize()) return {};
+  RawByteString bytes(ALength, '\0');
   AStream.SetPosition(APosition);
   bytes.resize(static_cast<size_t>(std::max<int64_t>(AStream.Read(bytes.data(), static_cast<int64_t>(ALength)), 0)));
   return bytes;
