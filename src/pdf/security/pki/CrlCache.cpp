@@ -58,10 +58,6 @@ std::optional<RawByteString> ReadRegularFile(const fs::path& APath) {
   return bytes;
 }
 
-TCrlPtr ReadCrlFile(const fs::path& APath) {
-  const auto bytes = ReadRegularFile(APath);
-  return bytes ? ParseCrl(*bytes) : nullptr;
-}
 
 template <size_t N>
 bool HasCriticalExtensionBeyond(const STACK_OF(X509_EXTENSION) * AExtensions, const int (&AKnown)[N]) {
@@ -238,6 +234,25 @@ const TCrlInfo* TCrlCache::RecentlyDownloaded(const RawByteString& ADpHash) cons
   return nullptr;
 }
 
+// Each file is parsed again only when its size or modification time changed: one check reads the
+// same folders several times, for every certificate of a chain and again after a fetch.
+TCrlPtr TCrlCache::ReadCrlFile(const std::string& APath) const {
+  std::error_code error;
+  const bool regular = fs::is_regular_file(fs::symlink_status(APath, error));
+  const std::uintmax_t size = regular ? fs::file_size(APath, error) : 0;
+  const fs::file_time_type time = regular && !error ? fs::last_write_time(APath, error) : fs::file_time_type();
+  if (!regular || error) {
+    FParsedFiles.erase(APath);
+    return nullptr;
+  }
+  TParsedFile& known = FParsedFiles[APath];
+  if (!known.Read || known.Size != size || known.Time != time) {
+    const auto bytes = ReadRegularFile(APath);
+    known = {true, size, time, bytes ? ParseCrl(*bytes) : nullptr};
+  }
+  return known.Crl;
+}
+
 std::vector<std::string> TCrlCache::CachedFiles(const RawByteString& ADpHash) const {
   auto hash_form = [&](const std::string& name) {
     if (name.size() < 44 || name.compare(name.size() - 4, 4, ".crl") != 0) return false;
@@ -271,7 +286,7 @@ void TCrlCache::SearchLookupFolder(const std::string& AFolder, int ADepth, const
     if (type == fs::file_type::directory) {
       SearchLookupFolder(WithTrailingSlash(entry.path().string()), ADepth + 1, ACrlIssuer, AList);
     } else if (type == fs::file_type::regular && entry.path().extension() == ".crl") {
-      TCrlPtr crl = ReadCrlFile(entry.path());
+      TCrlPtr crl = ReadCrlFile(entry.path().string());
       if (crl && ACrlIssuer && X509_NAME_cmp(ACrlIssuer, X509_CRL_get_issuer(crl.get())) == 0) {
         const UnicodeString file = UTF8ToString(entry.path().string());
         AddCrlInfo(AList, crl, file, TCrlSourceType::crlsourceLocalFile, file, -1);

@@ -4,7 +4,10 @@
 // when outdated and swept when old), and lookup folders searched for "*.crl" files. The cache
 // touches only regular files of its own folder with names of the hash form, never through a link.
 #include <ctime>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <openssl/types.h>
@@ -115,6 +118,8 @@ class TCrlCache {
   std::vector<std::string> CachedFiles(const RawByteString& ADpHash) const;
   const TCrlInfo* RecentlyDownloaded(const RawByteString& ADpHash) const;
   bool Cancelled() const { return FProgress->CheckAbort(); }
+  // A regular file (never a link) parsed as a CRL; none for other files.
+  TCrlPtr ReadCrlFile(const std::string& APath) const;
   // The outdated cached CRLs of the new one's scope; false when cancelled.
   bool RemoveOutdatedOfScope(const TCrlInfo& ANew, const RawByteString& ADpHash, const UnicodeString& ANewFile);
 
@@ -125,6 +130,13 @@ class TCrlCache {
   std::vector<UnicodeString> FCrlLookupPathList;
   TCrlNeededEvent FOnCrlNeeded;
   std::shared_ptr<IPdfProgress> FProgress;
+  struct TParsedFile {
+    bool Read = false;
+    std::uintmax_t Size = 0;
+    std::filesystem::file_time_type Time;
+    TCrlPtr Crl;
+  };
+  mutable std::unordered_map<std::string, TParsedFile> FParsedFiles;
 };
 
 }  // namespace vl
