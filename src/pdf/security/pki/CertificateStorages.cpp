@@ -528,6 +528,7 @@ std::shared_ptr<TX509Certificate> TCertificateStorageManager::GetIssuerCertifica
                                                                                    TCertUsage AUsage) const {
   auto issuer = FindIssuer(ACertificate, AUsage);
   if (!issuer && AUsage != TCertUsage::cuUnspecified) issuer = FindIssuer(ACertificate, TCertUsage::cuUnspecified);
+  if (!issuer) issuer = FetchIssuerCertificateFromBundesNetzAgentur(X509_get_issuer_name(ACertificate.Handle()));
   return issuer;
 }
 
@@ -774,7 +775,7 @@ std::shared_ptr<TX509Certificate> TCertificateStorageManager::GetCrlIssuerCertif
       if (AAuthorityKeyId && subject_key && ASN1_OCTET_STRING_cmp(AAuthorityKeyId, subject_key) != 0) continue;
       return stored;
     }
-  return nullptr;
+  return FetchIssuerCertificateFromBundesNetzAgentur(AIssuer);
 }
 
 TKVError TCertificateStorageManager::LookupSigningCert(const TX509Certificate& ACertificate,

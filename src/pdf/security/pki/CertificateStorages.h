@@ -166,6 +166,18 @@ class TCertificateStorageManager {
   // A stored certificate that may have signed a CRL of that issuer.
   std::shared_ptr<TX509Certificate> GetCrlIssuerCertificate(const X509_NAME* AIssuer,
                                                             const ASN1_OCTET_STRING* AAuthorityKeyId) const;
+  // The national root directory, the regulator's LDAP directory of issuer certificates: its host
+  // and base DN. Empty by default, and then nothing is asked of it.
+  void SetNationalRootDirectory(const UnicodeString& AHost, const UnicodeString& ABaseDN) {
+    FDirectoryHost = AHost;
+    FDirectoryBaseDN = ABaseDN;
+  }
+  // The certificate of a German name (countryName DE) from the national root directory, through
+  // the hub's certificate request; it joins the temporary storage. None for any other answer.
+  std::shared_ptr<TX509Certificate> FetchIssuerCertificateFromBundesNetzAgentur(const X509_NAME* AName) const;
+  // The certificate of the name from the first LDAP address among the point's names that gives one.
+  std::shared_ptr<TX509Certificate> FetchCertificateFromDistributionPoint(const X509_NAME* AName,
+                                                                          const GENERAL_NAMES* APointNames) const;
   void SetPkiHandler(const TPkiHandler& APkiHandler) {
     FPkiHandler.Assign(APkiHandler);
     FCrlCache.SetOnCrlNeeded(FPkiHandler.GetOnCrlNeeded());
@@ -206,6 +218,8 @@ class TCertificateStorageManager {
                             TCertificateChainValidationInfo& AInfo, bool AOnlyStored, time_t AValidationTime,
                             std::vector<std::shared_ptr<TX509Certificate>>& AChain) const;
   std::shared_ptr<TX509Certificate> FindIssuer(const TX509Certificate& ACertificate, TCertUsage AUsage) const;
+  // The one certificate of the PKCS#7 set in hexadecimal text that the directory answers.
+  std::shared_ptr<TX509Certificate> RequestDirectoryCertificate(const UnicodeString& AUrl) const;
   bool ChainStep(const std::shared_ptr<TX509Certificate>& ACertificate, std::vector<std::shared_ptr<TX509Certificate>>& AChain,
                  std::shared_ptr<TX509Certificate>& ATrustAnchor) const;
 
@@ -213,6 +227,7 @@ class TCertificateStorageManager {
   std::shared_ptr<IPdfProgress> FProgress = std::make_shared<TPdfProgressObject>();
   TCrlCache FCrlCache;
   TPkiHandler FPkiHandler;
+  UnicodeString FDirectoryHost, FDirectoryBaseDN;
   bool FUseOcsp = true;
   bool FEmbeddRevocationInfo = false;
   TOcspResponseCache FOcspResponseCache;
@@ -222,7 +237,8 @@ class TCertificateStorageManager {
   bool FInhibitAnyPolicy = false;
   bool FPolicyMappingInhibit = false;
 
-  TMemoryCertStorage FTemporaryStorage;
+  // Lookups that fetch an issuer from a directory keep it here.
+  mutable TMemoryCertStorage FTemporaryStorage;
   TFileStorage FFileStorage;
   TPasswordHandler FPasswordHandler;
 };

@@ -318,7 +318,9 @@ void TRevocationCheck::ProcessCrlInfos(const TX509Certificate& ACertificate, TCr
     std::unique_ptr<AUTHORITY_KEYID, decltype(&AUTHORITY_KEYID_free)> key_id(
         static_cast<AUTHORITY_KEYID*>(X509_CRL_get_ext_d2i(info.Crl.get(), NID_authority_key_identifier, nullptr, nullptr)),
         &AUTHORITY_KEYID_free);
-    const auto issuer = FManager.GetCrlIssuerCertificate(X509_CRL_get_issuer(info.Crl.get()), key_id ? key_id->keyid : nullptr);
+    const X509_NAME* crl_issuer = X509_CRL_get_issuer(info.Crl.get());
+    auto issuer = FManager.GetCrlIssuerCertificate(crl_issuer, key_id ? key_id->keyid : nullptr);
+    if (!issuer) issuer = FManager.FetchCertificateFromDistributionPoint(crl_issuer, APoint.FullNames);
     if (!issuer) {
       ARecord.CrlResult = TCrlResult::crlIssuerCertificateMissing;
       continue;
