@@ -90,7 +90,10 @@ void TPdfDocument::SaveToFile(const UnicodeString& AFileName, TPdfSaveOptions AO
 }
 
 bool TPdfDocument::UseIncrementalSave(TPdfSaveOptions AOptions) {
-  if (!AOptions.Contains(TPdfSaveOption::soIncrementalUpdate) || FNeedsFullSave || GetIsEncrypted()) return false;
+  const auto& adds = InteractiveFactories().AddsToSignatures;
+  const bool signing = FSignatures && adds && adds(*FSignatures) && !AOptions.Contains(TPdfSaveOption::soRemoveUnusedObjects);
+  if ((!AOptions.Contains(TPdfSaveOption::soIncrementalUpdate) && !signing) || FNeedsFullSave || GetIsEncrypted())
+    return false;
   // An update appended to a wrong cross-reference would leave it wrong; such a file is saved in full.
   return !GetIsRepaired() && FPdfObjectManager->CrossReferenceIsSound();
 }

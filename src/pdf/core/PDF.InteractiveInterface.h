@@ -33,6 +33,9 @@ struct TInteractiveFactories {
   std::function<TRegisteredPtr<TSignatureCollection>(TPdfDocument* ADocument)> Signatures;
   // Writes the signature fields added since the document was read.
   std::function<void(TSignatureCollection& ASignatures, TPdfDocument& ADocument)> WriteNewSignatures;
+  // The document had signatures and new ones are to be written: saved in place, it is updated so
+  // that the old ones stay valid.
+  std::function<bool(const TSignatureCollection& ASignatures)> AddsToSignatures;
   // Signs, in the written file, the fields whose placeholders the save recorded in the context.
   std::function<void(TPdfSaveContext& AContext, TStream& AStream)> SignSavedSignatures;
   // Repairs what the syntax rules (with APdfA also PDF/A-1) allow to repair; true when all passed.

@@ -630,6 +630,10 @@ bool TSignatureCollection::HasType(TPdfSignaturType AType) const {
   return std::any_of(FItems.begin(), FItems.end(), [AType](const auto& AItem) { return AItem->GetSignaturType() == AType; });
 }
 
+bool TSignatureCollection::HasUnwrittenSignatures() const {
+  return std::any_of(FItems.begin(), FItems.end(), [](const auto& AItem) { return AItem->GetIsNew() && !AItem->GetWritten(); });
+}
+
 bool TSignatureCollection::HasEmptySignature() const {
   return std::any_of(FItems.begin(), FItems.end(), [](const auto& AItem) { return AItem->GetIsEmpty(); });
 }
@@ -750,6 +754,9 @@ const bool kSignaturesRegistered = [] {
     return MakeRegistered(std::move(signatures));
   };
   InteractiveFactories().WriteNewSignatures = WriteNewSignatures;
+  InteractiveFactories().AddsToSignatures = [](const TSignatureCollection& ASignatures) {
+    return ASignatures.NewSignaturesCount() < ASignatures.GetCount() && ASignatures.HasUnwrittenSignatures();
+  };
   InteractiveFactories().SignSavedSignatures = SignSavedSignatures;
   return true;
 }();

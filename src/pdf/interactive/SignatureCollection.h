@@ -248,6 +248,8 @@ class TSignatureCollection : public TObject {
   bool HasDocMDPSignature() const { return HasType(TPdfSignaturType::stMDP); }
   bool HasDocTimeStampSignature() const { return HasType(TPdfSignaturType::stDocTimeStamp); }
   bool HasEmptySignature() const;
+  // New items whose fields are not in the document yet.
+  bool HasUnwrittenSignatures() const;
   bool GetInitialized() const { return FInitialized; }
   TPdfObjectManager* GetPdfObjectManager() const { return FPdfObjectManager; }
   const std::shared_ptr<IFontManager>& GetFontManager() const { return FFontManager; }

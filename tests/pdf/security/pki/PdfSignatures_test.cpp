@@ -391,15 +391,14 @@ TEST(PdfSignatures, CorpusFilesSignedThroughFieldsAgreeWithPdfsig) {
   EXPECT_EQ(agree, checked);
 }
 
-// A second field saved as an update of a signed file in place: both signatures stay valid.
+// A second field on a signed file saved in place: the save is an update, both signatures stay valid.
 TEST(PdfSignatures, CorpusFileSignedAsAnUpdateKeepsTheFirstSignature) {
   VL_REQUIRE_TEST_PKI();
   const fs::path source = test::CorpusDir() / "py-pdf-sample-files" / "001-trivial_minimal-document.pdf";
   if (!fs::exists(source)) GTEST_SKIP() << "corpus file missing";
   const fs::path signed_file = test::ScratchDir("pdf-signatures-update") / "twice.pdf";
   SignThroughField(source, signed_file, {"first", "", false, false, {}});
-  SignThroughField(signed_file, signed_file, {"second", "", true, false, {TPdfSaveOption::soIncrementalUpdate}},
-                   "bob.p12");
+  SignThroughField(signed_file, signed_file, {"second", "", true, false, {}}, "bob.p12");
   const std::string report = test::RunProgram({"pdfsig", "-nocert", "-no-ocsp", signed_file.string()}, true).Output;
   size_t valid = 0;
   for (size_t at = report.find("Signature is Valid."); at != std::string::npos; at = report.find("Signature is Valid.", at + 1))
