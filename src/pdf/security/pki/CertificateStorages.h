@@ -118,7 +118,8 @@ class TCertificateStorageManager {
   void LookupCertificatesFromIssuerList(const std::vector<TPkcs7Issuer>& AIssuers, TMemoryCertStorage& ATarget,
                                         bool ANeedPrivateKey) const;
 
-  // The first candidate of the storages whose subject is the certificate's issuer; see the .cpp.
+  // The first candidate of the storages whose subject is the certificate's issuer (see the .cpp),
+  // else the national root directory's.
   std::shared_ptr<TX509Certificate> GetIssuerCertificate(const TX509Certificate& ACertificate, TCertUsage AUsage) const;
   // End entity first, root included.
   void BuildCertificateChain(const TX509Certificate& ACertificate, TMemoryCertStorage& AChain) const;
@@ -163,7 +164,8 @@ class TCertificateStorageManager {
   // serve the signature-embedded model only.
   bool Add_CRL(const RawByteString& ACrlDER, const UnicodeString& ASource);
   TCrlCache& GetCrlCache() { return FCrlCache; }
-  // A stored certificate that may have signed a CRL of that issuer.
+  // A stored certificate that may have signed a CRL of that issuer, else the national root
+  // directory's.
   std::shared_ptr<TX509Certificate> GetCrlIssuerCertificate(const X509_NAME* AIssuer,
                                                             const ASN1_OCTET_STRING* AAuthorityKeyId) const;
   // The national root directory, the regulator's LDAP directory of issuer certificates: its host

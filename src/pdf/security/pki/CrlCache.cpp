@@ -58,7 +58,6 @@ std::optional<RawByteString> ReadRegularFile(const fs::path& APath) {
   return bytes;
 }
 
-
 template <size_t N>
 bool HasCriticalExtensionBeyond(const STACK_OF(X509_EXTENSION) * AExtensions, const int (&AKnown)[N]) {
   for (int i = 0; i < sk_X509_EXTENSION_num(AExtensions); ++i) {
