@@ -146,27 +146,9 @@ class TChainStorage {
  private:
   std::shared_ptr<TX509Certificate> Issue(const std::string& ASubject, const TX509Certificate* AIssuer, long ASerial,
                                           bool ACa) {
-    X509* certificate = X509_new();
-    X509_set_version(certificate, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(certificate), ASerial);
-    X509_gmtime_adj(X509_getm_notBefore(certificate), -86400);
-    X509_gmtime_adj(X509_getm_notAfter(certificate), 86400L * 365);
-    X509_NAME* subject = X509_get_subject_name(certificate);
-    X509_NAME_add_entry_by_txt(subject, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Vellicor Bench"), -1,
-                               -1, 0);
-    X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(ASubject.c_str()),
-                               -1, -1, 0);
-    X509_set_issuer_name(certificate, AIssuer ? X509_get_subject_name(AIssuer->Handle()) : subject);
-    X509_set_pubkey(certificate, FKey);
-    if (ACa) {
-      X509V3_CTX context;
-      X509V3_set_ctx(&context, AIssuer ? AIssuer->Handle() : certificate, certificate, nullptr, nullptr, 0);
-      X509_EXTENSION* constraints = X509V3_EXT_conf_nid(nullptr, &context, NID_basic_constraints, "critical,CA:TRUE");
-      X509_add_ext(certificate, constraints, -1);
-      X509_EXTENSION_free(constraints);
-    }
-    X509_sign(certificate, FKey, EVP_sha256());
-    return std::make_shared<TX509Certificate>(certificate, nullptr);
+    return test::IssueTestCertificate(FKey, {{NID_organizationName, MBSTRING_ASC, "Vellicor Bench"},
+                                             {NID_commonName, MBSTRING_ASC, ASubject}},
+                                      AIssuer, ASerial, ACa ? "critical,CA:TRUE" : nullptr);
   }
 
   EVP_PKEY* FKey;

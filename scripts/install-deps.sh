@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   qpdf poppler-utils nlohmann-json3-dev
   libfreetype-dev libfontconfig-dev imagemagick
-  python3-pikepdf pdftk-java openssl python3-cryptography python3-asn1crypto libnss3-tools
+  python3-pikepdf pdftk-java openssl python3-cryptography python3-asn1crypto libnss3-tools slapd
   mupdf-tools
   liblcms2-dev liblcms2-utils
   fontconfig fonttools opentype-sanitizer woff-tools
@@ -37,4 +37,6 @@ echo "Installing: ${missing[*]}"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
 $SUDO apt-get update -qq
+# The directory tests start slapd themselves; the package is to make no database of its own.
+echo "slapd slapd/no_configuration boolean true" | $SUDO debconf-set-selections
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

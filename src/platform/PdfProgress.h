@@ -126,4 +126,18 @@ class TPdfProgressObject : public IPdfProgress, public TObject {
   TStatusEvent FOnError;
 };
 
+// Shows a status detail text for as long as it lives; the previous text comes back after it.
+class TShownStatus {
+ public:
+  TShownStatus(IPdfProgress& AProgress, const UnicodeString& AText) : FProgress(AProgress) {
+    FProgress.RaiseStatusDetailEventSaveMessage(AText);
+  }
+  ~TShownStatus() { FProgress.RaiseStatusDetailEventRestoreMessage(); }
+  TShownStatus(const TShownStatus&) = delete;
+  TShownStatus& operator=(const TShownStatus&) = delete;
+
+ private:
+  IPdfProgress& FProgress;
+};
+
 }  // namespace vl

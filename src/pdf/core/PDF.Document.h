@@ -237,7 +237,7 @@ class TPdfDocument : public TObject {
   void RaiseVersionForCompression(TPdfSaveOptions AOptions);
   void HandOverChanges(TPdfSaveOptions AOptions);
   void CheckPageTreeBeforeSave();
-  bool WriteDocument(TStream* AStream, TPdfSaveContext* ASaveContext, TPdfSaveOptions AOptions, bool AIncremental);
+  bool WriteDocument(TStream* AStream, TPdfSaveContext& AContext, TPdfSaveOptions AOptions, bool AIncremental);
 
   UnicodeString FFileName;
   UnicodeString FLastError;

@@ -90,7 +90,10 @@ void TPdfDocument::SaveToFile(const UnicodeString& AFileName, TPdfSaveOptions AO
 }
 
 bool TPdfDocument::UseIncrementalSave(TPdfSaveOptions AOptions) {
-  if (!AOptions.Contains(TPdfSaveOption::soIncrementalUpdate) || FNeedsFullSave || GetIsEncrypted()) return false;
+  const auto& adds = InteractiveFactories().AddsToSignatures;
+  const bool signing = FSignatures && adds && adds(*FSignatures) && !AOptions.Contains(TPdfSaveOption::soRemoveUnusedObjects);
+  if ((!AOptions.Contains(TPdfSaveOption::soIncrementalUpdate) && !signing) || FNeedsFullSave || GetIsEncrypted())
+    return false;
   // An update appended to a wrong cross-reference would leave it wrong; such a file is saved in full.
   return !GetIsRepaired() && FPdfObjectManager->CrossReferenceIsSound();
 }
@@ -129,21 +132,19 @@ void TPdfDocument::HandOverChanges(TPdfSaveOptions AOptions) {
   if (FPdfObjectManager->GetFileID().empty()) FPdfObjectManager->CreateNewFileID();
 }
 
-bool TPdfDocument::WriteDocument(TStream* AStream, TPdfSaveContext* ASaveContext, TPdfSaveOptions AOptions,
+bool TPdfDocument::WriteDocument(TStream* AStream, TPdfSaveContext& AContext, TPdfSaveOptions AOptions,
                                  bool AIncremental) {
-  if (ASaveContext) {
-    ASaveContext->SetCompressXRef(AOptions.Contains(TPdfSaveOption::soCompressXRef));
-    ASaveContext->SetCompressToObjectStream(AOptions.Contains(TPdfSaveOption::soCompressObjectStreams));
-    ASaveContext->CompressUncompressedStreams = AOptions.Contains(TPdfSaveOption::soCompressStreams);
-  }
+  AContext.SetCompressXRef(AOptions.Contains(TPdfSaveOption::soCompressXRef));
+  AContext.SetCompressToObjectStream(AOptions.Contains(TPdfSaveOption::soCompressObjectStreams));
+  AContext.CompressUncompressedStreams = AOptions.Contains(TPdfSaveOption::soCompressStreams);
   if (AOptions.Contains(TPdfSaveOption::soRemoveUnusedObjects)) {
     if (AIncremental) throw Exception(u"Removing objects can only be done for non incremental updates.");
     FProgress->RaiseStatusDetailEvent(u"Nicht verwendete Objekte werden entfernt..");
   }
   if (AOptions.Contains(TPdfSaveOption::soLinearize) && !GetIsEncrypted())
-    return FPdfObjectManager->SaveDocumentLinearized(AStream, ASaveContext);
-  if (AIncremental) return FPdfObjectManager->SaveUpdate(AStream, ASaveContext);
-  return FPdfObjectManager->SaveDocument(AStream, ASaveContext);
+    return FPdfObjectManager->SaveDocumentLinearized(AStream, &AContext);
+  if (AIncremental) return FPdfObjectManager->SaveUpdate(AStream, &AContext);
+  return FPdfObjectManager->SaveDocument(AStream, &AContext);
 }
 
 bool TPdfDocument::SaveToStream(TStream* AStream, TPdfSaveContext* ASaveContext, TPdfSaveOptions AOptions) {
@@ -157,6 +158,9 @@ bool TPdfDocument::SaveToStream(TStream* AStream, TPdfSaveContext* ASaveContext,
       Progress.RaiseStatusDetailEventRestoreMessage();
     }
   } restore{*FProgress};
+  TPdfSaveContext ownContext;
+  TPdfSaveContext& context = ASaveContext ? *ASaveContext : ownContext;
+  context.Clear();
 
   if (FPageTree->GetPageCount() > 0) CheckPageTreeBeforeSave();
   const bool incremental = UseIncrementalSave(AOptions);
@@ -171,8 +175,9 @@ bool TPdfDocument::SaveToStream(TStream* AStream, TPdfSaveContext* ASaveContext,
     fix(*this, AOptions.Contains(TPdfSaveOption::soPDFA1AConform) || AOptions.Contains(TPdfSaveOption::soPDFA1BConform));
   HandOverChanges(AOptions);
   if (FProgress->GetAborted()) return false;
-  bool written = WriteDocument(AStream, ASaveContext, AOptions, incremental);
+  bool written = WriteDocument(AStream, context, AOptions, incremental);
   if (FProgress->GetAborted()) return false;
+  if (const auto& sign = InteractiveFactories().SignSavedSignatures; written && sign) sign(context, *AStream);
   if (written || !incremental) {
     FCatalog->SetModified(false);
     if (FPdfDictInfo) FPdfDictInfo->SetModified(false);

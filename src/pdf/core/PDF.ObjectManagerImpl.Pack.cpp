@@ -23,9 +23,11 @@ bool PackPackableKind(const TPdfBaseObject& AObject) {
     case TPdfObjectType::otString:
     case TPdfObjectType::otName:
     case TPdfObjectType::otArray:
-    case TPdfObjectType::otDictionary:
     case TPdfObjectType::otNull:
       return true;
+    case TPdfObjectType::otDictionary:
+      // A signature's placeholders are filled in where they lie in the file.
+      return static_cast<const TPdfDictionary&>(AObject).GetDictType() != TPdfDictType::dtSignature;
     default:
       return false;
   }

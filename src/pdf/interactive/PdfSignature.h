@@ -1,6 +1,8 @@
 #pragma once
-// The dictionaries a new signature field writes: the signature dictionary under /V, and the
-// signature references, which leave placeholders for an object digest computed after the save.
+// The dictionaries a new signature field writes: the signature dictionary under /V, which leaves
+// placeholders for the byte ranges and the signature of a field that names a signing certificate,
+// and the signature references, which leave placeholders for an object digest. The save records
+// where they lie; the signature is filled in once the whole file is written.
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.SaveContext.h"
 
@@ -17,6 +19,8 @@ class TPdfSignature : public TPdfDictionary {
  protected:
   std::unique_ptr<TPdfBaseObject> DoGetClassInstance() override { return std::make_unique<TPdfSignature>(FSignatureItem); }
   UnicodeString DoGetAsString() override { return u"PdfSignature " + TPdfDictionary::DoGetAsString(); }
+  // For a field to be signed: /ByteRange and /Contents placeholders first, recorded in the context.
+  void DoSaveToStream(TStream& AStream, TPdfSaveContext& AContext) override;
 
  private:
   TSignatureItem* FSignatureItem;  // not owned
@@ -41,5 +45,9 @@ class TPdfDictSignatureRef : public TPdfDictionary {
  private:
   TSignatureItem* FSignatureItem;  // not owned
 };
+
+// In the written stream, each signature the context recorded: its byte ranges, then the signature
+// of their digest. Raises when a placeholder is not where the record says or is too small.
+void SignSavedSignatures(TPdfSaveContext& AContext, TStream& AStream);
 
 }  // namespace vl

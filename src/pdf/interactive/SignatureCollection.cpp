@@ -14,6 +14,10 @@
 #include "pdf/interactive/PDF.Annotation.h"
 #include "pdf/interactive/PDF.PPKAppearance.h"
 #include "pdf/interactive/PdfSignature.h"
+#include "pdf/security/PkiIntf.h"
+#include "pdf/security/pki/DerTree.h"
+#include "platform/ErrorCodes.h"
+#include "platform/KV_Classes.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/PdfProgress.h"
 #include "platform/PdfUtils.h"
@@ -24,6 +28,16 @@ namespace vl {
 namespace {
 
 constexpr char16_t kUnchangeable[] = u"Vorhandene Signaturen können nicht verändert werden.";
+constexpr char kSha256Oid[] = "2.16.840.1.101.3.4.2.1";
+// What the signature at save time may add to the trial one: a longer signing-time encoding, a
+// longer ECDSA value.
+constexpr int32_t kContentsMargin = 256;
+
+[[noreturn]] void RaiseSigningFailed(TKVError ACode) {
+  throw EKVException(TKVErrorClass::fu_PDF_Signing,
+                     Format(TranslateText(u"Fehler beim Signieren (Fehlercode: $%x)."), {static_cast<int32_t>(ACode)}),
+                     ACode);
+}
 
 UnicodeString SignatureText(TPdfDictionary& ADictionary, std::u16string_view AKey) {
   UnicodeString text;
@@ -366,6 +380,51 @@ bool TSignatureItem::SaveSignedVersion(TStream& AStream) {
   return AStream.CopyFrom(*source, count) == count;
 }
 
+void TSignatureItem::AddCertificate(const RawByteString& ACertificateDER) {
+  CheckNew();
+  FCertificates.push_back(ACertificateDER);
+}
+
+void TSignatureItem::AddCertificateFromFile(const UnicodeString& AFilename, const UnicodeString& APassword) {
+  CheckNew();
+  RawByteString certificate;
+  const TKVError code = GlobalPki()->AddCertificateFromFileToStorage(AFilename, APassword, certificate);
+  if (code != TKVError::ceOK || certificate.empty())
+    throw EKVException(TKVErrorClass::fu_Certificates, TranslateText(u"Zertifikat nicht gefunden"), code);
+  FCertificates.push_back(certificate);
+}
+
+RawByteString TSignatureItem::GetSigningDigestOid() const {
+  return FHashAlgorithmOID.empty() ? DerOidContent(kSha256Oid) : FHashAlgorithmOID;
+}
+
+RawByteString TSignatureItem::DigestOfRanges(TStream& AStream, const TByteRanges& ARanges) const {
+  RawByteString digest;
+  const TKVError code = GlobalPki()->ComputeHashOverByteRanges(AStream, ARanges, GetSigningDigestOid(), digest);
+  if (code != TKVError::ceOK) RaiseSigningFailed(code);
+  return digest;
+}
+
+RawByteString TSignatureItem::SignDigest(const RawByteString& ADigest) const {
+  RawByteString signature;
+  const TKVError code =
+      GlobalPki()->SignPkcs7Detached(GetSigningCertificate(), DerOidText(GetSigningDigestOid()), ADigest, signature);
+  if (code != TKVError::ceOK || signature.empty()) RaiseSigningFailed(code);
+  return signature;
+}
+
+UnicodeString TSignatureItem::SigningCommonName() const {
+  TX509CertificateData data;
+  return GlobalPki()->GetCertificateData(GetSigningCertificate(), data) == TKVError::ceOK ? data.FSubjectCommonName
+                                                                                        : UnicodeString();
+}
+
+// A signature of the digest of nothing has the size of the real one, and fails as it would.
+void TSignatureItem::LearnContentsSize() {
+  TMemoryStream nothing;
+  FContentsSize = static_cast<int32_t>(SignDigest(DigestOfRanges(nothing, {})).size()) + kContentsMargin;
+}
+
 double TSignatureItem::GetUserUnits() const { return FPageHandle ? FPageHandle->GetUserUnit() : 1; }
 
 void TSignatureItem::ComputeSignaturePosition(int32_t& AX, int32_t& AY) {
@@ -455,6 +514,11 @@ void TSignatureItem::SaveAppearance(TPdfDictionary& AApDict, const TRect& ASigRe
 }
 
 void TSignatureItem::SaveToDictionary(TPdfDictionary& AAnnotDict, TPdfDictionary& ACatalog) {
+  // Before anything is added, so that a certificate without its key changes nothing.
+  if (GetSignsWhenSaved()) {
+    LearnContentsSize();
+    if (FSignername.empty()) FSignername = SigningCommonName();
+  }
   int32_t flags = 132;
   if (FVisibility == TSignatureVisibility::svInvisible) flags |= 1;
   if (FNoZoom) flags |= 8;
@@ -489,6 +553,11 @@ void TSignatureItem::SaveToDictionary(TPdfDictionary& AAnnotDict, TPdfDictionary
   if (visible) SaveAppearance(*AAnnotDict.AddDictionary(u"AP"), box, rotate, widget);
 
   auto signature = std::make_unique<TPdfSignature>(this);
+  if (GetSignsWhenSaved()) {
+    signature->AddName(u"Type", u"Sig");
+    signature->AddName(u"Filter", u"Adobe.PPKLite");
+    signature->AddName(u"SubFilter", u"adbe.pkcs7.detached");
+  }
   if (FSigningTimeUTC != 0) signature->AddDate(u"M", FSigningTimeUTC);
   if (FSignername.empty()) FSignername = TranslateText(u"Nicht zugewiesen");
   signature->AddUnicodeString(u"Name", FSignername);
@@ -559,6 +628,10 @@ int32_t TSignatureCollection::NewSignaturesCount() const {
 
 bool TSignatureCollection::HasType(TPdfSignaturType AType) const {
   return std::any_of(FItems.begin(), FItems.end(), [AType](const auto& AItem) { return AItem->GetSignaturType() == AType; });
+}
+
+bool TSignatureCollection::HasUnwrittenSignatures() const {
+  return std::any_of(FItems.begin(), FItems.end(), [](const auto& AItem) { return AItem->GetIsNew() && !AItem->GetWritten(); });
 }
 
 bool TSignatureCollection::HasEmptySignature() const {
@@ -661,6 +734,8 @@ void WriteNewSignatures(TSignatureCollection& ASignatures, TPdfDocument& ADocume
       fields = form->LookupArray(u"Fields");
     }
     fields->Add(std::move(widget));
+    // Signatures exist, and the file is to be changed only by appending.
+    if (item.GetSignsWhenSaved()) form->AddInteger(u"SigFlags", 3);
     form->SetModified(true);
     catalog.SetModified(true);
     manager.SetModified();
@@ -679,6 +754,10 @@ const bool kSignaturesRegistered = [] {
     return MakeRegistered(std::move(signatures));
   };
   InteractiveFactories().WriteNewSignatures = WriteNewSignatures;
+  InteractiveFactories().AddsToSignatures = [](const TSignatureCollection& ASignatures) {
+    return ASignatures.NewSignaturesCount() < ASignatures.GetCount() && ASignatures.HasUnwrittenSignatures();
+  };
+  InteractiveFactories().SignSavedSignatures = SignSavedSignatures;
   return true;
 }();
 

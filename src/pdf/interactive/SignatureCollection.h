@@ -1,7 +1,7 @@
 #pragma once
 // The signature fields of one document: the existing ones found on the pages and in the form,
-// with what their signature dictionaries say, and new ones placed, drawn and written. No
-// signature value is computed here.
+// with what their signature dictionaries say, and new ones placed, drawn and written. A new field
+// that names a signing certificate is signed when the document is saved (see PdfSignature.h).
 #include <memory>
 #include <vector>
 
@@ -27,6 +27,7 @@ class TPdfObjPageAttributes;
 class TSignatureCollection;
 class TSignatureItem;
 class TStream;
+struct TPdfSignatureData;
 
 enum class TSignatureVisibility : uint8_t { svInvisible, svPage, svAllPages, svLastPage };
 
@@ -100,6 +101,28 @@ class TSignatureItem : public TObject {
   // Lower-left corner on the page; 0, 0 without page.
   void ComputeSignaturePosition(int32_t& AX, int32_t& AY);
   void SetPage(TPdfObjPageAttributes* APage) { FPageHandle = APage; }
+  // The certificates of a new field; the first one signs it when the document is saved, and its
+  // private key must be in the certificate storages.
+  void AddCertificate(const RawByteString& ACertificateDER);
+  // A PFX, PKCS#12 or PEM file with its key, loaded into the certificate storages; an empty
+  // password lets the credential hub ask.
+  void AddCertificateFromFile(const UnicodeString& AFilename, const UnicodeString& APassword);
+  const RawByteString& GetCertificate(int32_t AIndex) const { return FCertificates.at(AIndex); }
+  int32_t GetCertificateCount() const { return static_cast<int32_t>(FCertificates.size()); }
+  RawByteString GetSigningCertificate() const { return FCertificates.empty() ? RawByteString() : FCertificates.front(); }
+  bool GetSignsWhenSaved() const { return FIsNew && !FCertificates.empty(); }
+  // The bytes kept for the signature in /Contents, learnt by a trial signature when the field is
+  // written.
+  int32_t GetContentsSize() const { return FContentsSize; }
+  // OID content octets.
+  const RawByteString& GetHashAlgorithmOID() const { return FHashAlgorithmOID; }
+  void SetHashAlgorithmOID(const RawByteString& AValue) { FHashAlgorithmOID = AValue; }
+  // The digest the signature is made over: HashAlgorithmOID, SHA-256 when that is empty.
+  RawByteString GetSigningDigestOid() const;
+  // The digest of the byte ranges of a stream, and a detached PKCS#7 signature of a digest with the
+  // signing certificate and its chain; both raise on failure.
+  RawByteString DigestOfRanges(TStream& AStream, const TByteRanges& ARanges) const;
+  RawByteString SignDigest(const RawByteString& ADigest) const;
   double GetUserUnits() const;
   void SetSignaturType(TPdfSignaturType AValue);
 
@@ -169,6 +192,8 @@ class TSignatureItem : public TObject {
     AField = AValue;
   }
   std::vector<UnicodeString> AppearanceLines() const;
+  void LearnContentsSize();
+  UnicodeString SigningCommonName() const;
 
   TSignatureCollection* FCollection;
   TPdfSignaturType FSignaturType = TPdfSignaturType::stDocument;
@@ -190,6 +215,8 @@ class TSignatureItem : public TObject {
   UnicodeString FFontName = u"Helvetica";
   int32_t FAnnotID = -1;
   bool FWritten = false;
+  std::vector<RawByteString> FCertificates;
+  int32_t FContentsSize = 0;
   TPdfDictionary* FSignatureDictionary = nullptr;  // the document's
   TSignatureReferenceList FSigRefList;
   std::unique_ptr<TPdfAppearance> FAppearance;
@@ -221,6 +248,8 @@ class TSignatureCollection : public TObject {
   bool HasDocMDPSignature() const { return HasType(TPdfSignaturType::stMDP); }
   bool HasDocTimeStampSignature() const { return HasType(TPdfSignaturType::stDocTimeStamp); }
   bool HasEmptySignature() const;
+  // New items whose fields are not in the document yet.
+  bool HasUnwrittenSignatures() const;
   bool GetInitialized() const { return FInitialized; }
   TPdfObjectManager* GetPdfObjectManager() const { return FPdfObjectManager; }
   const std::shared_ptr<IFontManager>& GetFontManager() const { return FFontManager; }

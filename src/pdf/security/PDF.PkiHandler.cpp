@@ -13,7 +13,7 @@ void TPkiHandler::RequestOcspResponse(const UnicodeString& OcspUrl, TStream& Req
   if (FOnOcspResponseNeeded) FOnOcspResponseNeeded(OcspUrl, RequestStream, ReplyStream);
 }
 
-bool TPkiHandler::RequestCertificate(const UnicodeString& LdapUrl, RawByteString& Certificates_pkcs7_der) {
+bool TPkiHandler::RequestCertificate(const UnicodeString& LdapUrl, RawByteString& Certificates_pkcs7_der) const {
   Certificates_pkcs7_der.clear();
   bool success = false;
   if (FOnCertificateNeeded) FOnCertificateNeeded(LdapUrl, Certificates_pkcs7_der, success);

@@ -30,7 +30,7 @@ class TPkiHandler : public TObject {
   // Without an event nothing is written.
   void RequestOcspResponse(const UnicodeString& OcspUrl, TStream& RequestStream, TStream& ReplyStream);
   // False, and nothing, without an event.
-  bool RequestCertificate(const UnicodeString& LdapUrl, RawByteString& Certificates_pkcs7_der);
+  bool RequestCertificate(const UnicodeString& LdapUrl, RawByteString& Certificates_pkcs7_der) const;
   void TimeStampNeeded(TStream& RequestStream, TStream& ReplyStream, bool& Succeeded);
 
   const TTimestampNeededEvent& GetOnTimeStampNeeded() const { return FOnTimeStampNeeded; }

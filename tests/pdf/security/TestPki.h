@@ -7,8 +7,11 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/x509v3.h>
 
 #include "TestSupport.h"
 #include "pdf/security/pki/KV_CertificateUtils.h"
@@ -59,6 +62,39 @@ inline std::vector<std::shared_ptr<TX509Certificate>> TestPkiPemCertificates(con
     certificates.push_back(std::make_shared<TX509Certificate>(certificate, nullptr));
   BIO_free(bio);
   return certificates;
+}
+
+struct TTestNameEntry {
+  int Nid;
+  int Type;  // a V_ASN1_ string type, or MBSTRING_ASC
+  std::string Value;
+};
+
+// A version 3 certificate of one day's past to a year's future under the key, signed by the key
+// too; the extension text (such as "critical,CA:TRUE") gives basic constraints, null none.
+inline std::shared_ptr<TX509Certificate> IssueTestCertificate(EVP_PKEY* AKey, const std::vector<TTestNameEntry>& ASubject,
+                                                              const TX509Certificate* AIssuer, long ASerial,
+                                                              const char* ABasicConstraints) {
+  X509* certificate = X509_new();
+  X509_set_version(certificate, 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(certificate), ASerial);
+  X509_gmtime_adj(X509_getm_notBefore(certificate), -86400);
+  X509_gmtime_adj(X509_getm_notAfter(certificate), 86400L * 365);
+  X509_NAME* subject = X509_get_subject_name(certificate);
+  for (const TTestNameEntry& entry : ASubject)
+    X509_NAME_add_entry_by_NID(subject, entry.Nid, entry.Type, reinterpret_cast<const unsigned char*>(entry.Value.data()),
+                               static_cast<int>(entry.Value.size()), -1, 0);
+  X509_set_issuer_name(certificate, AIssuer ? X509_get_subject_name(AIssuer->Handle()) : subject);
+  X509_set_pubkey(certificate, AKey);
+  if (ABasicConstraints) {
+    X509V3_CTX context;
+    X509V3_set_ctx(&context, AIssuer ? AIssuer->Handle() : certificate, certificate, nullptr, nullptr, 0);
+    X509_EXTENSION* constraints = X509V3_EXT_conf_nid(nullptr, &context, NID_basic_constraints, ABasicConstraints);
+    X509_add_ext(certificate, constraints, -1);
+    X509_EXTENSION_free(constraints);
+  }
+  X509_sign(certificate, AKey, EVP_sha256());
+  return std::make_shared<TX509Certificate>(certificate, nullptr);
 }
 
 #define VL_REQUIRE_TEST_PKI() \

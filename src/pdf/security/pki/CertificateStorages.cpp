@@ -11,11 +11,13 @@
 #include <openssl/x509v3.h>
 
 #include <algorithm>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 
 #include "pdf/security/PkiIntf.h"
 #include "platform/ErrorCodes.h"
+#include "platform/PDF.Crypto.h"
 
 namespace vl {
 
@@ -105,31 +107,89 @@ bool NeedsPassword(TCertFileFormat AFormat, const RawByteString& AContent) {
 
 [[noreturn]] void FailPassword() { throw Exception(u"Ungültiges Passwort"); }
 
+using TSafeBags = std::unique_ptr<STACK_OF(PKCS12_SAFEBAG), decltype([](STACK_OF(PKCS12_SAFEBAG) * ABags) {
+                                     sk_PKCS12_SAFEBAG_pop_free(ABags, PKCS12_SAFEBAG_free);
+                                   })>;
+
+// The bags of one safe; an encrypted safe is opened in the library context that also holds the
+// legacy ciphers, so that files of older programs (RC2-40) open as well.
+TSafeBags SafeBags(PKCS7* ASafe, const char* APassword, int ALength) {
+  switch (OBJ_obj2nid(ASafe->type)) {
+    case NID_pkcs7_data:
+      return TSafeBags(PKCS12_unpack_p7data(ASafe));
+    case NID_pkcs7_encrypted: {
+      const PKCS7_ENC_CONTENT* content = ASafe->d.encrypted ? ASafe->d.encrypted->enc_data : nullptr;
+      if (!content || !content->enc_data) return nullptr;
+      return TSafeBags(static_cast<STACK_OF(PKCS12_SAFEBAG)*>(
+          PKCS12_item_decrypt_d2i_ex(content->algorithm, ASN1_ITEM_rptr(PKCS12_SAFEBAGS), APassword, ALength,
+                                     content->enc_data, 1, crypto::LegacyLibraryContext(), nullptr)));
+    }
+    default:
+      return nullptr;
+  }
+}
+
+EVP_PKEY* BagKey(const PKCS12_SAFEBAG* ABag, const char* APassword, int ALength) {
+  if (PKCS12_SAFEBAG_get_nid(ABag) == NID_keyBag) return EVP_PKCS82PKEY(PKCS12_SAFEBAG_get0_p8inf(ABag));
+  PKCS8_PRIV_KEY_INFO* info = PKCS12_decrypt_skey_ex(ABag, APassword, ALength, crypto::LegacyLibraryContext(), nullptr);
+  EVP_PKEY* key = info ? EVP_PKCS82PKEY(info) : nullptr;
+  PKCS8_PRIV_KEY_INFO_free(info);
+  return key;
+}
+
+using TKey = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
+
+// The certificate that belongs to the key is the main one, else the first.
+TLoadedCertificates LoadedFromBags(const TKey& AKey, std::vector<std::shared_ptr<TX509Certificate>> ACertificates) {
+  TLoadedCertificates loaded;
+  const auto own = std::find_if(ACertificates.begin(), ACertificates.end(), [&](const auto& ACertificate) {
+    return AKey && ACertificate->SetPrivateKey(AKey.get());
+  });
+  if (own != ACertificates.end()) {
+    loaded.Main = *own;
+    ACertificates.erase(own);
+  } else if (!ACertificates.empty()) {
+    loaded.Main = ACertificates.front();
+    ACertificates.erase(ACertificates.begin());
+  }
+  loaded.Others = std::move(ACertificates);
+  return loaded;
+}
+
 TLoadedCertificates LoadPfx(const RawByteString& AContent, const UnicodeString& APassword) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(AContent.data());
   std::unique_ptr<PKCS12, decltype(&PKCS12_free)> pfx(d2i_PKCS12(nullptr, &bytes, static_cast<long>(AContent.size())),
                                                       &PKCS12_free);
   if (!pfx) throw Exception(u"Unbekanntes Format oder beschädigte Datei");
   const TSecretText password(APassword);
-  if (PKCS12_mac_present(pfx.get()) && !PKCS12_verify_mac(pfx.get(), password.c_str(), password.size())) FailPassword();
-  EVP_PKEY* key = nullptr;
-  X509* certificate = nullptr;
-  STACK_OF(X509)* others = nullptr;
-  if (!PKCS12_parse(pfx.get(), password.c_str(), &key, &certificate, &others)) FailPassword();
-  TLoadedCertificates loaded;
-  if (certificate) loaded.Main = std::make_shared<TX509Certificate>(certificate, key);
-  else EVP_PKEY_free(key);
-  for (int i = 0; i < sk_X509_num(others); ++i) {
-    X509* other = sk_X509_value(others, i);
-    X509_up_ref(other);
-    loaded.Others.push_back(std::make_shared<TX509Certificate>(other, nullptr));
+  const char* pass = password.c_str();
+  if (PKCS12_mac_present(pfx.get()) && !PKCS12_verify_mac(pfx.get(), pass, password.size())) {
+    // An empty password may stand for none.
+    if (password.size() != 0 || !PKCS12_verify_mac(pfx.get(), nullptr, 0)) FailPassword();
+    pass = nullptr;
   }
-  sk_X509_pop_free(others, X509_free);
-  if (!loaded.Main && !loaded.Others.empty()) {
-    loaded.Main = loaded.Others.front();
-    loaded.Others.erase(loaded.Others.begin());
+  const int length = pass ? password.size() : 0;
+  std::unique_ptr<STACK_OF(PKCS7), decltype([](STACK_OF(PKCS7) * ASafes) { sk_PKCS7_pop_free(ASafes, PKCS7_free); })>
+      safes(PKCS12_unpack_authsafes(pfx.get()));
+  if (!safes) throw Exception(u"Unbekanntes Format oder beschädigte Datei");
+  TKey key(nullptr, &EVP_PKEY_free);
+  std::vector<std::shared_ptr<TX509Certificate>> certificates;
+  for (int i = 0; i < sk_PKCS7_num(safes.get()); ++i) {
+    const TSafeBags bags = SafeBags(sk_PKCS7_value(safes.get(), i), pass, length);
+    if (!bags) FailPassword();
+    for (int j = 0; j < sk_PKCS12_SAFEBAG_num(bags.get()); ++j) {
+      const PKCS12_SAFEBAG* bag = sk_PKCS12_SAFEBAG_value(bags.get(), j);
+      const int kind = PKCS12_SAFEBAG_get_nid(bag);
+      if ((kind == NID_keyBag || kind == NID_pkcs8ShroudedKeyBag) && !key) {
+        key.reset(BagKey(bag, pass, length));
+        if (!key) FailPassword();
+      } else if (kind == NID_certBag && PKCS12_SAFEBAG_get_bag_nid(bag) == NID_x509Certificate) {
+        if (X509* certificate = PKCS12_SAFEBAG_get1_cert(bag))
+          certificates.push_back(std::make_shared<TX509Certificate>(certificate, nullptr));
+      }
+    }
   }
-  return loaded;
+  return LoadedFromBags(key, std::move(certificates));
 }
 
 int PemPassword(char* buffer, int size, int, void* secret) {
@@ -468,6 +528,7 @@ std::shared_ptr<TX509Certificate> TCertificateStorageManager::GetIssuerCertifica
                                                                                    TCertUsage AUsage) const {
   auto issuer = FindIssuer(ACertificate, AUsage);
   if (!issuer && AUsage != TCertUsage::cuUnspecified) issuer = FindIssuer(ACertificate, TCertUsage::cuUnspecified);
+  if (!issuer) issuer = FetchIssuerCertificateFromBundesNetzAgentur(X509_get_issuer_name(ACertificate.Handle()));
   return issuer;
 }
 
@@ -569,13 +630,15 @@ bool TCertificateStorageManager::ValidateAttributeCertificatePathAndStatusCheck(
     TAttributeCertificateValidationInfo& AInfo, time_t AValidationTime) {
   if (AModel == TCertValidityModel::cvmShellModel) AValidationTime = std::time(nullptr);
   FOcspResponseCache.RemoveOldResponses(std::time(nullptr));
+  const auto substitute = AAttributeCertificate.SaveToX509();
+  TShownStatus shown(*FProgress, Format(u"Prüfung des Attributs-Zertifikats mit Sperr-Anfragen für %s...",
+                                        {substitute ? FormatIssuerAndSerialNumber(*substitute) : UnicodeString()}));
   if (!ValidateAttributeCertificatePath(AAttributeCertificate, AModel, AInfo, AValidationTime)) return false;
   const auto issuer = GetAcIssuerCertificate(AAttributeCertificate, TCertUsage::cuCertSign);
   if (!issuer) {
     AInfo.CertificateStatus = TCertficateStatus::csIssuerCertNotFound;
     return false;
   }
-  const auto substitute = AAttributeCertificate.SaveToX509();
   if (!substitute) return false;
   TRevocationCheck check(*this, AModel, AValidationTime, 0);
   check.CertificateStatusCheck(*substitute, AInfo.FRevocationInfo);
@@ -679,7 +742,13 @@ bool TCertificateStorageManager::ValidateCertificatePathAndStatusCheck(const TX5
                                                                        TCertificateChainValidationInfo& AInfo,
                                                                        time_t AValidationTime, int ADepth) {
   if (AModel == TCertValidityModel::cvmShellModel) AValidationTime = std::time(nullptr);
-  if (ADepth == 0) FOcspResponseCache.RemoveOldResponses(std::time(nullptr));
+  std::optional<TShownStatus> shown;
+  if (ADepth == 0) {
+    shown.emplace(*FProgress, Format(u"Prüfung des Signatur-Zertifikats mit Sperr-Anfragen für %s...",
+                                     {DirectoryNameText(X509_get_subject_name(ACertificate.Handle()))}));
+    FOcspResponseCache.RemoveOldResponses(std::time(nullptr));
+    if (FProgress->CheckAbort()) return false;
+  }
   std::vector<std::shared_ptr<TX509Certificate>> chain;
   // The CRL issuers met on the way may be trust anchors themselves.
   if (!ValidatePathInternal(ACertificate, AModel, AInfo, ADepth == 0, AValidationTime, chain)) return false;
@@ -706,7 +775,7 @@ std::shared_ptr<TX509Certificate> TCertificateStorageManager::GetCrlIssuerCertif
       if (AAuthorityKeyId && subject_key && ASN1_OCTET_STRING_cmp(AAuthorityKeyId, subject_key) != 0) continue;
       return stored;
     }
-  return nullptr;
+  return FetchIssuerCertificateFromBundesNetzAgentur(AIssuer);
 }
 
 TKVError TCertificateStorageManager::LookupSigningCert(const TX509Certificate& ACertificate,
@@ -736,6 +805,7 @@ bool TCertificateStorageManager::FetchRevocationInfo(const TRawByteStringList& A
                                                      TAdobeRevocationInformation& AInfo) {
   if (!FEmbeddRevocationInfo) return true;
   for (int32_t i = 0; i < AChain.GetCount(); ++i) {
+    if (FProgress->CheckAbort()) return false;
     const auto certificate = TX509Certificate::FromDER(AChain.GetItem(i));
     if (IsSelfSigned(certificate->Handle())) continue;
     TRevocationCheck(*this, TCertValidityModel::cvmShellModel, std::time(nullptr), 0)

@@ -86,11 +86,18 @@ class TTrustedRootStorage {
 
 class TCertificateStorageManager {
  public:
-  TCertificateStorageManager() = default;
+  TCertificateStorageManager() { FCrlCache.SetProgress(FProgress); }
 
   // Empties the temporary and the file storage.
   void Clear();
   void SetPasswordHandler(const TPasswordHandler& APasswordHandler) { FPasswordHandler.Assign(APasswordHandler); }
+  // Status texts of the revocation checks and the CRL cache go there; its abort ends a check with
+  // false, its records as far as they got.
+  void SetProgress(std::shared_ptr<IPdfProgress> AProgress) {
+    FProgress = std::move(AProgress);
+    FCrlCache.SetProgress(FProgress);
+  }
+  IPdfProgress& GetProgress() const { return *FProgress; }
   TPasswordHandler& GetPasswordHandler() { return FPasswordHandler; }
 
   void AddCertToStorage(const TX509Certificate& ACertificate, TMemoryCertStorage& AStorage) { AStorage.Add(ACertificate); }
@@ -111,7 +118,8 @@ class TCertificateStorageManager {
   void LookupCertificatesFromIssuerList(const std::vector<TPkcs7Issuer>& AIssuers, TMemoryCertStorage& ATarget,
                                         bool ANeedPrivateKey) const;
 
-  // The first candidate of the storages whose subject is the certificate's issuer; see the .cpp.
+  // The first candidate of the storages whose subject is the certificate's issuer (see the .cpp),
+  // else the national root directory's.
   std::shared_ptr<TX509Certificate> GetIssuerCertificate(const TX509Certificate& ACertificate, TCertUsage AUsage) const;
   // End entity first, root included.
   void BuildCertificateChain(const TX509Certificate& ACertificate, TMemoryCertStorage& AChain) const;
@@ -156,9 +164,22 @@ class TCertificateStorageManager {
   // serve the signature-embedded model only.
   bool Add_CRL(const RawByteString& ACrlDER, const UnicodeString& ASource);
   TCrlCache& GetCrlCache() { return FCrlCache; }
-  // A stored certificate that may have signed a CRL of that issuer.
+  // A stored certificate that may have signed a CRL of that issuer, else the national root
+  // directory's.
   std::shared_ptr<TX509Certificate> GetCrlIssuerCertificate(const X509_NAME* AIssuer,
                                                             const ASN1_OCTET_STRING* AAuthorityKeyId) const;
+  // The national root directory, the regulator's LDAP directory of issuer certificates: its host
+  // and base DN. Empty by default, and then nothing is asked of it.
+  void SetNationalRootDirectory(const UnicodeString& AHost, const UnicodeString& ABaseDN) {
+    FDirectoryHost = AHost;
+    FDirectoryBaseDN = ABaseDN;
+  }
+  // The certificate of a German name (countryName DE) from the national root directory, through
+  // the hub's certificate request; it joins the temporary storage. None for any other answer.
+  std::shared_ptr<TX509Certificate> FetchIssuerCertificateFromBundesNetzAgentur(const X509_NAME* AName) const;
+  // The certificate of the name from the first LDAP address among the point's names that gives one.
+  std::shared_ptr<TX509Certificate> FetchCertificateFromDistributionPoint(const X509_NAME* AName,
+                                                                          const GENERAL_NAMES* APointNames) const;
   void SetPkiHandler(const TPkiHandler& APkiHandler) {
     FPkiHandler.Assign(APkiHandler);
     FCrlCache.SetOnCrlNeeded(FPkiHandler.GetOnCrlNeeded());
@@ -199,12 +220,16 @@ class TCertificateStorageManager {
                             TCertificateChainValidationInfo& AInfo, bool AOnlyStored, time_t AValidationTime,
                             std::vector<std::shared_ptr<TX509Certificate>>& AChain) const;
   std::shared_ptr<TX509Certificate> FindIssuer(const TX509Certificate& ACertificate, TCertUsage AUsage) const;
+  // The one certificate of the PKCS#7 set in hexadecimal text that the directory answers.
+  std::shared_ptr<TX509Certificate> RequestDirectoryCertificate(const UnicodeString& AUrl) const;
   bool ChainStep(const std::shared_ptr<TX509Certificate>& ACertificate, std::vector<std::shared_ptr<TX509Certificate>>& AChain,
                  std::shared_ptr<TX509Certificate>& ATrustAnchor) const;
 
   TTrustedRootStorage FTrustedRoots;
+  std::shared_ptr<IPdfProgress> FProgress = std::make_shared<TPdfProgressObject>();
   TCrlCache FCrlCache;
   TPkiHandler FPkiHandler;
+  UnicodeString FDirectoryHost, FDirectoryBaseDN;
   bool FUseOcsp = true;
   bool FEmbeddRevocationInfo = false;
   TOcspResponseCache FOcspResponseCache;
@@ -214,7 +239,8 @@ class TCertificateStorageManager {
   bool FInhibitAnyPolicy = false;
   bool FPolicyMappingInhibit = false;
 
-  TMemoryCertStorage FTemporaryStorage;
+  // Lookups that fetch an issuer from a directory keep it here.
+  mutable TMemoryCertStorage FTemporaryStorage;
   TFileStorage FFileStorage;
   TPasswordHandler FPasswordHandler;
 };

@@ -18,6 +18,7 @@
 #include "platform/KV_Classes.h"
 #include "platform/KV_Utils.h"
 #include "platform/PDF.Crypto.h"
+#include "platform/PdfProgress.h"
 #include "platform/TempFileManager.h"
 
 namespace vl {
@@ -55,11 +56,6 @@ std::optional<RawByteString> ReadRegularFile(const fs::path& APath) {
   RawByteString bytes(static_cast<size_t>(size), '\0');
   if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) return std::nullopt;
   return bytes;
-}
-
-TCrlPtr ReadCrlFile(const fs::path& APath) {
-  const auto bytes = ReadRegularFile(APath);
-  return bytes ? ParseCrl(*bytes) : nullptr;
 }
 
 template <size_t N>
@@ -187,7 +183,8 @@ void TCrlInfo::Fill(TCrlPtr ACrl, const UnicodeString& ASource, TCrlSourceType A
   ContainsUnknownCriticalExtensions = HasUnknownCriticalCrlExtension(crl);
 }
 
-TCrlCache::TCrlCache() : FRemovedOldCrlsAt(std::time(nullptr) - 100 * kSecondsPerDay) {
+TCrlCache::TCrlCache()
+    : FRemovedOldCrlsAt(std::time(nullptr) - 100 * kSecondsPerDay), FProgress(std::make_shared<TPdfProgressObject>()) {
   TTempFileManager folders;
   folders.CreateSubpath(u"CRLS");
   FCrlCachePath = folders.GetTempPath();
@@ -236,6 +233,25 @@ const TCrlInfo* TCrlCache::RecentlyDownloaded(const RawByteString& ADpHash) cons
   return nullptr;
 }
 
+// Each file is parsed again only when its size or modification time changed: one check reads the
+// same folders several times, for every certificate of a chain and again after a fetch.
+TCrlPtr TCrlCache::ReadCrlFile(const std::string& APath) const {
+  std::error_code error;
+  const bool regular = fs::is_regular_file(fs::symlink_status(APath, error));
+  const std::uintmax_t size = regular ? fs::file_size(APath, error) : 0;
+  const fs::file_time_type time = regular && !error ? fs::last_write_time(APath, error) : fs::file_time_type();
+  if (!regular || error) {
+    FParsedFiles.erase(APath);
+    return nullptr;
+  }
+  TParsedFile& known = FParsedFiles[APath];
+  if (!known.Read || known.Size != size || known.Time != time) {
+    const auto bytes = ReadRegularFile(APath);
+    known = {true, size, time, bytes ? ParseCrl(*bytes) : nullptr};
+  }
+  return known.Crl;
+}
+
 std::vector<std::string> TCrlCache::CachedFiles(const RawByteString& ADpHash) const {
   auto hash_form = [&](const std::string& name) {
     if (name.size() < 44 || name.compare(name.size() - 4, 4, ".crl") != 0) return false;
@@ -269,7 +285,7 @@ void TCrlCache::SearchLookupFolder(const std::string& AFolder, int ADepth, const
     if (type == fs::file_type::directory) {
       SearchLookupFolder(WithTrailingSlash(entry.path().string()), ADepth + 1, ACrlIssuer, AList);
     } else if (type == fs::file_type::regular && entry.path().extension() == ".crl") {
-      TCrlPtr crl = ReadCrlFile(entry.path());
+      TCrlPtr crl = ReadCrlFile(entry.path().string());
       if (crl && ACrlIssuer && X509_NAME_cmp(ACrlIssuer, X509_CRL_get_issuer(crl.get())) == 0) {
         const UnicodeString file = UTF8ToString(entry.path().string());
         AddCrlInfo(AList, crl, file, TCrlSourceType::crlsourceLocalFile, file, -1);
@@ -280,6 +296,7 @@ void TCrlCache::SearchLookupFolder(const std::string& AFolder, int ADepth, const
 
 TCrlInfoList TCrlCache::GetLocalCrlInfos(const GENERAL_NAMES* APointNames, const X509_NAME* ACrlIssuer,
                                          TCertValidityModel AModel) {
+  TShownStatus searching(*FProgress, Format(u"Suche CRL im Cache... (%s)", {FCrlCachePath}));
   TCrlInfoList list;
   if (AModel == TCertValidityModel::cvmSignatureEmbedded && ACrlIssuer) {
     const RawByteString issuer = Hash_RDN(ACrlIssuer);
@@ -296,7 +313,10 @@ TCrlInfoList TCrlCache::GetLocalCrlInfos(const GENERAL_NAMES* APointNames, const
         list.push_back(*recent);
       continue;
     }
-    for (const std::string& file : CachedFiles(hash))
+    const std::vector<std::string> files = CachedFiles(hash);
+    if (files.empty()) continue;
+    TShownStatus processing(*FProgress, u"Sperrliste wird verarbeitet..");
+    for (const std::string& file : files)
       if (TCrlPtr crl = ReadCrlFile(file))
         AddCrlInfo(list, crl, UTF8ToString(file), TCrlSourceType::crlsourceLocalFile, UTF8ToString(file), -1);
   }
@@ -326,7 +346,7 @@ bool TCrlCache::GetCrlForDistributionPoint(const GENERAL_NAME* AName, const X509
 // into the cache folder through a temporary name.
 bool TCrlCache::FetchCrlFromDistributionPoint(const GENERAL_NAME* AName, TCrlInfo& AInfo) {
   const time_t now = std::time(nullptr);
-  if (AName->type != GEN_URI || !FOnCrlNeeded) return false;
+  if (Cancelled() || AName->type != GEN_URI || !FOnCrlNeeded) return false;
   const std::string url = Asn1Bytes(AName->d.uniformResourceIdentifier);
   const std::string scheme = Lower(url.substr(0, url.find(':')));
   if (scheme != "http" && scheme != "https") return false;
@@ -334,8 +354,11 @@ bool TCrlCache::FetchCrlFromDistributionPoint(const GENERAL_NAME* AName, TCrlInf
   const UnicodeString download = downloads.CreateTempFile(u".crl");
   if (download.empty()) return false;
   bool success = false;
-  FOnCrlNeeded(UTF8ToString(url), download, success);
-  if (!success) return false;
+  {
+    TShownStatus loading(*FProgress, Format(u"CRL wird geladen von: %s...", {UTF8ToString(url)}));
+    FOnCrlNeeded(UTF8ToString(url), download, success);
+  }
+  if (!success || Cancelled()) return false;
   const auto bytes = ReadRegularFile(StringToUTF8(download));
   TCrlPtr crl = bytes ? ParseCrl(*bytes) : nullptr;
   if (!crl) return false;
@@ -382,9 +405,16 @@ bool TCrlCache::UpdateCrl(const GENERAL_NAME* AName, TCrlInfo& AInfo) {
 }
 
 void TCrlCache::ReplaceCrl(const TCrlInfo& ANew, const RawByteString& ADpHash, const UnicodeString& ANewFile) {
+  if (!RemoveOutdatedOfScope(ANew, ADpHash, ANewFile)) return;
+  RemoveOldCrls();
+}
+
+bool TCrlCache::RemoveOutdatedOfScope(const TCrlInfo& ANew, const RawByteString& ADpHash, const UnicodeString& ANewFile) {
   const time_t now = std::time(nullptr);
   const std::string new_file = StringToUTF8(ANewFile);
+  TShownStatus replacing(*FProgress, Format(u"veraltete Sperrlisten werden ersetzt (Pfad: %s)...", {FCrlCachePath}));
   for (const std::string& file : CachedFiles(ADpHash)) {
+    if (Cancelled()) return false;
     if (file == new_file) continue;
     const TCrlPtr crl = ReadCrlFile(file);
     if (!crl) continue;
@@ -397,14 +427,16 @@ void TCrlCache::ReplaceCrl(const TCrlInfo& ANew, const RawByteString& ADpHash, c
     std::error_code error;
     fs::remove(file, error);
   }
-  RemoveOldCrls();
+  return true;
 }
 
 void TCrlCache::RemoveOldCrls() {
   const time_t now = std::time(nullptr);
   if (std::abs(now - FRemovedOldCrlsAt) < kSweepAge) return;
   FRemovedOldCrlsAt = now;
+  TShownStatus sweeping(*FProgress, Format(u"veraltete Sperrlisten werden gelöscht (Pfad: %s)...", {FCrlCachePath}));
   for (const std::string& file : CachedFiles({})) {
+    if (Cancelled()) return;
     const UnicodeString name = UTF8ToString(file);
     if (std::any_of(FRecentlyDownloadedCrls.begin(), FRecentlyDownloadedCrls.end(),
                     [&](const TCrlInfo& info) { return info.CrlFile == name; }))

@@ -4,7 +4,10 @@
 // when outdated and swept when old), and lookup folders searched for "*.crl" files. The cache
 // touches only regular files of its own folder with names of the hash form, never through a link.
 #include <ctime>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <openssl/types.h>
@@ -14,6 +17,7 @@
 #include "pdf/security/pki/PathValidation.h"
 #include "pdf/security/PDF.PkiHandler.h"
 #include "platform/KV_Strings.h"
+#include "platform/PdfProgress.h"
 
 namespace vl {
 
@@ -84,6 +88,8 @@ class TCrlCache {
   void SetCrlCachePath(const UnicodeString& APath);
   const UnicodeString& GetCrlCachePath() const { return FCrlCachePath; }
   void SetOnCrlNeeded(TCrlNeededEvent AEvent) { FOnCrlNeeded = std::move(AEvent); }
+  // Status texts go there; its abort stops fetches, replacements and sweeps at the next file.
+  void SetProgress(std::shared_ptr<IPdfProgress> AProgress) { FProgress = std::move(AProgress); }
 
   // The CRLs known locally for the point's names and the CRL issuer, latest nextUpdate first.
   TCrlInfoList GetLocalCrlInfos(const GENERAL_NAMES* APointNames, const X509_NAME* ACrlIssuer,
@@ -111,6 +117,11 @@ class TCrlCache {
   // optional "_(n)" and ".crl".
   std::vector<std::string> CachedFiles(const RawByteString& ADpHash) const;
   const TCrlInfo* RecentlyDownloaded(const RawByteString& ADpHash) const;
+  bool Cancelled() const { return FProgress->CheckAbort(); }
+  // A regular file (never a link) parsed as a CRL; none for other files.
+  TCrlPtr ReadCrlFile(const std::string& APath) const;
+  // The outdated cached CRLs of the new one's scope; false when cancelled.
+  bool RemoveOutdatedOfScope(const TCrlInfo& ANew, const RawByteString& ADpHash, const UnicodeString& ANewFile);
 
   std::vector<TCrlSource> FTempCrls;
   TCrlInfoList FRecentlyDownloadedCrls;
@@ -118,6 +129,14 @@ class TCrlCache {
   UnicodeString FCrlCachePath;
   std::vector<UnicodeString> FCrlLookupPathList;
   TCrlNeededEvent FOnCrlNeeded;
+  std::shared_ptr<IPdfProgress> FProgress;
+  struct TParsedFile {
+    bool Read = false;
+    std::uintmax_t Size = 0;
+    std::filesystem::file_time_type Time;
+    TCrlPtr Crl;
+  };
+  mutable std::unordered_map<std::string, TParsedFile> FParsedFiles;
 };
 
 }  // namespace vl

@@ -1,12 +1,21 @@
 #include "pdf/security/pki/HttpTransport.h"
 
 #include <curl/curl.h>
+#include <openssl/pkcs7.h>
+#include <openssl/x509.h>
 
+#include <algorithm>
+#include <cctype>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <sstream>
+#include <string_view>
 
 #include "pdf/security/PDF.PkiHandler.h"
+#include "pdf/security/pki/KV_CertificateUtils.h"
 #include "platform/KV_Classes.h"
+#include "platform/KV_Utils.h"
 
 namespace vl {
 
@@ -34,14 +43,14 @@ size_t WriteCapped(char* data, size_t size, size_t count, void* user) {
   return static_cast<size_t>(bytes);
 }
 
-std::unique_ptr<CURL, TCurlFree> NewHandle(const std::string& AUrl, TSink& ASink) {
+std::unique_ptr<CURL, TCurlFree> NewHandle(const std::string& AUrl, TSink& ASink, const char* AProtocols = "http,https") {
   static std::once_flag initialised;
   std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   std::unique_ptr<CURL, TCurlFree> handle(curl_easy_init());
   if (!handle) return handle;
   CURL* h = handle.get();
   bool set = curl_easy_setopt(h, CURLOPT_URL, AUrl.c_str()) == CURLE_OK &&
-             curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+             curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, AProtocols) == CURLE_OK &&
              curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
   set = set && curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
         curl_easy_setopt(h, CURLOPT_MAXREDIRS, THttpTransport::kMaxRedirects) == CURLE_OK &&
@@ -63,6 +72,42 @@ bool Perform(CURL* AHandle) {
   return code >= 200 && code < 300;
 }
 
+bool StartsWithScheme(const UnicodeString& AUrl, std::initializer_list<std::string_view> ASchemes) {
+  const std::string url = StringToUTF8(AUrl);
+  return std::any_of(ASchemes.begin(), ASchemes.end(), [&](std::string_view scheme) {
+    return url.size() >= scheme.size() && std::equal(scheme.begin(), scheme.end(), url.begin(), [](char a, char b) {
+             return a == std::tolower(static_cast<unsigned char>(b));
+           });
+  });
+}
+
+// The certificates of libcurl's text of LDAP entries (a tab, the attribute, "::" and Base64 for
+// binary values), as the PKCS#7 certificate set in hexadecimal text that the hub answers.
+RawByteString CertificateSet(const std::string& AEntries) {
+  std::unique_ptr<PKCS7, decltype(&PKCS7_free)> set(PKCS7_new(), &PKCS7_free);
+  if (!set || !PKCS7_set_type(set.get(), NID_pkcs7_signed) || !PKCS7_content_new(set.get(), NID_pkcs7_data)) return {};
+  int count = 0;
+  std::istringstream lines(AEntries);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t colon = line.find(":: ");
+    std::string attribute = line.substr(0, colon == std::string::npos ? 0 : colon);
+    std::transform(attribute.begin(), attribute.end(), attribute.begin(), [](unsigned char c) { return std::tolower(c); });
+    attribute.erase(0, attribute.find_first_not_of('\t'));
+    if (attribute.rfind("usercertificate", 0) != 0 && attribute.rfind("cacertificate", 0) != 0) continue;
+    const RawByteString der = Base64DecodeCertificate(line.substr(colon + 3), THttpTransport::kMaxAnswer);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(der.data());
+    std::unique_ptr<X509, decltype(&X509_free)> certificate(d2i_X509(nullptr, &bytes, static_cast<long>(der.size())),
+                                                            &X509_free);
+    if (certificate && PKCS7_add_certificate(set.get(), certificate.get())) ++count;
+  }
+  unsigned char* der = nullptr;
+  const int length = count > 0 ? i2d_PKCS7(set.get(), &der) : 0;
+  if (length <= 0) return {};
+  const RawByteString hex = EncodeBinToHex(std::string_view(reinterpret_cast<char*>(der), static_cast<size_t>(length)));
+  OPENSSL_free(der);
+  return hex;
+}
+
 std::string WholeStream(TStream& AStream, int64_t AMaxBytes) {
   if (AStream.GetSize() > AMaxBytes) return {};
   AStream.SetPosition(0);
@@ -71,15 +116,17 @@ std::string WholeStream(TStream& AStream, int64_t AMaxBytes) {
 
 }  // namespace
 
-bool THttpTransport::IsWebAddress(const UnicodeString& AUrl) {
-  const std::string url = StringToUTF8(AUrl);
-  auto starts = [&](std::string_view scheme) {
-    if (url.size() < scheme.size()) return false;
-    for (size_t i = 0; i < scheme.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-    return true;
-  };
-  return starts("http://") || starts("https://");
+bool THttpTransport::IsWebAddress(const UnicodeString& AUrl) { return StartsWithScheme(AUrl, {"http://", "https://"}); }
+
+bool THttpTransport::IsDirectoryAddress(const UnicodeString& AUrl) {
+  return StartsWithScheme(AUrl, {"ldap://", "ldaps://"});
+}
+
+bool THttpTransport::Search(const UnicodeString& AUrl, TStream& AReply, int64_t AMaxBytes) {
+  if (!IsDirectoryAddress(AUrl)) return false;
+  TSink sink{AReply, AMaxBytes};
+  auto handle = NewHandle(StringToUTF8(AUrl), sink, "ldap,ldaps");
+  return handle && curl_easy_perform(handle.get()) == CURLE_OK;
 }
 
 bool THttpTransport::Get(const UnicodeString& AUrl, TStream& AReply, int64_t AMaxBytes) {
@@ -121,9 +168,10 @@ void THttpTransport::Bind(TPkiHandler& AHub) const {
       success = false;
     }
   });
-  AHub.SetOnCertificateNeeded([](const UnicodeString&, RawByteString& certificates, bool& success) {
-    certificates.clear();
-    success = false;
+  AHub.SetOnCertificateNeeded([](const UnicodeString& url, RawByteString& certificates, bool& success) {
+    TMemoryStream entries;
+    certificates = Search(url, entries, kMaxAnswer) ? CertificateSet(entries.Data()) : RawByteString();
+    success = !certificates.empty();
   });
   AHub.SetOnTimeStampNeeded([tsa = FTimeStampUrl](TObject*, TStream& request, TStream& reply, bool& succeeded) {
     TMemoryStream answer;

@@ -1,8 +1,9 @@
 #pragma once
-// HTTP and HTTPS for the network request hub, over libcurl. A host binds it to a TPkiHandler; nothing
-// in a conversion does. Only http and https addresses are fetched, redirects are followed only to
-// those and a few times, answers are capped in size, and every transfer is bounded in time. Proxy
-// settings are libcurl's own from the environment.
+// HTTP, HTTPS and LDAP for the network request hub, over libcurl. A host binds it to a TPkiHandler;
+// nothing in a conversion does. OCSP, CRLs and time stamps go only to http and https addresses,
+// redirects are followed only to those and a few times; certificates come only from ldap and ldaps
+// addresses. Answers are capped in size, and every transfer is bounded in time. Proxy settings are
+// libcurl's own from the environment.
 #include <cstdint>
 #include <string_view>
 
@@ -26,7 +27,8 @@ class THttpTransport {
   const UnicodeString& GetTimeStampUrl() const { return FTimeStampUrl; }
 
   // Sets the hub's OCSP, CRL, certificate and time-stamp events; they keep a copy of the settings,
-  // so the transport need not outlive the hub. Directory (LDAP) requests answer false.
+  // so the transport need not outlive the hub. A certificate request answers the certificates of
+  // the directory entry the address names (userCertificate, cACertificate).
   void Bind(TPkiHandler& AHub) const;
 
   // True when a 2xx answer of at most AMaxBytes went into the reply; on false the reply may hold
@@ -34,8 +36,13 @@ class THttpTransport {
   static bool Get(const UnicodeString& AUrl, TStream& AReply, int64_t AMaxBytes);
   static bool Post(const UnicodeString& AUrl, std::string_view AContentType, std::string_view ABody, TStream& AReply,
                    int64_t AMaxBytes);
+  // The entries an LDAP address names, as libcurl writes them as text; true when the search
+  // succeeded and its answer stayed within AMaxBytes.
+  static bool Search(const UnicodeString& AUrl, TStream& AReply, int64_t AMaxBytes);
   // http:// or https://, in any case.
   static bool IsWebAddress(const UnicodeString& AUrl);
+  // ldap:// or ldaps://, in any case.
+  static bool IsDirectoryAddress(const UnicodeString& AUrl);
 
  private:
   UnicodeString FTimeStampUrl;

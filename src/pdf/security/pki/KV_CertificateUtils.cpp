@@ -1,9 +1,12 @@
 #include "pdf/security/pki/KV_CertificateUtils.h"
 
+#include <openssl/bio.h>
 #include <openssl/evp.h>
+#include <openssl/objects.h>
 #include <openssl/x509.h>
 
 #include "platform/ErrorCodes.h"
+#include "platform/KV_Utils.h"
 
 namespace vl {
 
@@ -143,6 +146,72 @@ RawByteString DerElement(uint8_t ATag, std::string_view AContent) {
   }
   out.append(AContent);
   return out;
+}
+
+UnicodeString DirectoryNameText(const X509_NAME* AName) {
+  std::unique_ptr<BIO, decltype(&BIO_free)> text(BIO_new(BIO_s_mem()), &BIO_free);
+  if (!text || X509_NAME_print_ex(text.get(), AName, 0, XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB) < 0) return {};
+  char* data = nullptr;
+  const long length = BIO_get_mem_data(text.get(), &data);
+  return UTF8ToString(std::string_view(data, static_cast<size_t>(length)));
+}
+
+UnicodeString FormatIssuerAndSerialNumber(const TX509Certificate& ACertificate) {
+  return DirectoryNameText(X509_get_issuer_name(ACertificate.Handle())) + u", SN: " +
+         EncodeBinToHexStr(ACertificate.GetSerialNumber());
+}
+
+bool CertIssuedByBundesNetzAgentur(X509* ACertificate) {
+  static const std::string kRegulator = "Regulierungsbeh\xC8orde f\xC8ur Telekommunikation und Post";
+  const X509_NAME* issuer = X509_get_issuer_name(ACertificate);
+  bool german = false, regulator = false;
+  for (int i = 0; i < X509_NAME_entry_count(issuer); ++i) {
+    const X509_NAME_ENTRY* entry = X509_NAME_get_entry(issuer, i);
+    const ASN1_STRING* value = X509_NAME_ENTRY_get_data(entry);
+    const std::string bytes(reinterpret_cast<const char*>(ASN1_STRING_get0_data(value)),
+                            static_cast<size_t>(ASN1_STRING_length(value)));
+    const int kind = OBJ_obj2nid(X509_NAME_ENTRY_get_object(entry));
+    german = german || (kind == NID_countryName && bytes == "DE");
+    regulator = regulator || (kind == NID_organizationName && bytes == kRegulator);
+  }
+  return german && regulator;
+}
+
+UnicodeString ParseURL(const UnicodeString& AURL, TUrlParts& AParts) {
+  AParts = {u"http", u"", u"", u"", u"80", u"", u""};
+  UnicodeString rest = AURL;
+  if (const size_t scheme = AURL.find(u"://"); scheme != UnicodeString::npos) {
+    AParts.Protocol = AURL.substr(0, scheme);
+    rest = AURL.substr(scheme + 3);
+  }
+  if (UpperCase(AParts.Protocol) == u"HTTPS") AParts.Port = u"443";
+  else if (UpperCase(AParts.Protocol) == u"FTP") AParts.Port = u"21";
+  if (const size_t at = rest.find(u'@'); at != UnicodeString::npos && at < rest.find(u'/')) {
+    const UnicodeString user = rest.substr(0, at);
+    rest = rest.substr(at + 1);
+    const size_t colon = user.find(u':');
+    AParts.User = user.substr(0, colon);
+    if (colon != UnicodeString::npos) AParts.Password = user.substr(colon + 1);
+  }
+  const size_t slash = rest.find(u'/');
+  const UnicodeString host = rest.substr(0, slash);
+  const UnicodeString remainder = slash == UnicodeString::npos ? UnicodeString() : rest.substr(slash + 1);
+  if (!host.empty() && host[0] == u'[') {
+    const size_t close = host.find(u']');
+    AParts.Host = host.substr(1, close == UnicodeString::npos ? UnicodeString::npos : close - 1);
+    if (close != UnicodeString::npos && close + 1 < host.size() && host[close + 1] == u':')
+      AParts.Port = host.substr(close + 2);
+  } else {
+    const size_t colon = host.find(u':');
+    AParts.Host = host.substr(0, colon);
+    if (colon != UnicodeString::npos) AParts.Port = host.substr(colon + 1);
+  }
+  const UnicodeString request = u"/" + remainder;
+  const size_t question = request.find(u'?');
+  AParts.Path = request.substr(0, question);
+  if (question != UnicodeString::npos) AParts.Parameters = request.substr(question + 1);
+  if (AParts.Host.empty()) AParts.Host = u"localhost";
+  return request;
 }
 
 }  // namespace vl

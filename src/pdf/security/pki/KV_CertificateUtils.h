@@ -64,5 +64,20 @@ RawByteString GetBinaryCertificate(const RawByteString& ACertificate);
 RawByteString Base64DecodeCertificate(std::string_view AText, size_t AMaxBytes = 8192);
 // A DER element: tag, definite length, content.
 RawByteString DerElement(uint8_t ATag, std::string_view AContent);
+// A distinguished name as text, in the order and form of RFC 2253.
+UnicodeString DirectoryNameText(const X509_NAME* AName);
+// "issuer, SN: serial" with the serial in upper-case hexadecimal digits.
+UnicodeString FormatIssuerAndSerialNumber(const TX509Certificate& ACertificate);
+// The issuer is the German telecommunications regulator, whose name its certificates write in
+// T.61: countryName DE and that organizationName byte for byte.
+bool CertIssuedByBundesNetzAgentur(X509* ACertificate);
+
+struct TUrlParts {
+  UnicodeString Protocol, User, Password, Host, Port, Path, Parameters;
+};
+// The parts of a URL (protocol "http" and port "80" unless it says otherwise; "443" for https, "21"
+// for ftp; an IPv6 host in brackets; "localhost" for none); answers the request part, "/" and what
+// follows the host.
+UnicodeString ParseURL(const UnicodeString& AURL, TUrlParts& AParts);
 
 }  // namespace vl

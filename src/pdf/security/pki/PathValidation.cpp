@@ -202,7 +202,9 @@ bool TPathValidation::PrepareForNextCertificate(X509* ACertificate, int i, bool 
   if (auto inhibit = Extension<ASN1_INTEGER, ASN1_INTEGER_free>(ACertificate, NID_inhibit_any_policy))
     FInhibitAnyPolicy = KeepSmaller(FInhibitAnyPolicy, IntegerValue(inhibit.get()));
   auto basic = Extension<BASIC_CONSTRAINTS, BASIC_CONSTRAINTS_free>(ACertificate, NID_basic_constraints);
-  if (X509_get_version(ACertificate) == 2 && (!basic || !basic->ca)) return Fail(TCertficateStatus::csInvalidCA);
+  // The regulator's own CA certificates carry no basic constraints.
+  if (X509_get_version(ACertificate) == 2 && (basic ? !basic->ca : !CertIssuedByBundesNetzAgentur(ACertificate)))
+    return Fail(TCertficateStatus::csInvalidCA);
   if (!ASelfIssued) {
     if (FMaxPathLength == 0) return Fail(TCertficateStatus::csInvalidPathLength);
     --FMaxPathLength;

@@ -215,14 +215,6 @@ UnicodeString Asn1StringText(const ASN1_STRING* AString) {
   return text;
 }
 
-UnicodeString DirectoryNameText(const X509_NAME* AName) {
-  BioPtr text(BIO_new(BIO_s_mem()), &BIO_free);
-  if (X509_NAME_print_ex(text.get(), AName, 0, XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB) < 0) return {};
-  char* data = nullptr;
-  const long length = BIO_get_mem_data(text.get(), &data);
-  return UTF8ToString(std::string_view(data, static_cast<size_t>(length)));
-}
-
 UnicodeString IpAddressText(const ASN1_OCTET_STRING* AAddress) {
   const unsigned char* bytes = ASN1_STRING_get0_data(AAddress);
   const int length = ASN1_STRING_length(AAddress);

@@ -172,8 +172,12 @@ bool TRevocationCheck::CertificateStatusCheck_OCSP(const TX509Certificate& ACert
     ARecord.Source = TOcspResponseSource::ocspRsInternet;
     ATime = FNow;
   }
+  IPdfProgress& progress = FManager.GetProgress();
+  if (progress.CheckAbort()) return false;
   ARecord.RevocationStatus = TRevocationStatus::rsRevocationUndetermined;
   ARecord.OcspUrl = url;
+  TShownStatus shown(progress, Format(u"Zertifikatsperr-Anfrage für %s...",
+                                      {DirectoryNameText(X509_get_subject_name(ACertificate.Handle()))}));
 
   std::shared_ptr<TX509Certificate> issuer = FManager.GetIssuerCertificate(ACertificate, TCertUsage::cuCertSign);
   X509* issuerHandle = issuer ? issuer->Handle() : nullptr;
@@ -184,10 +188,12 @@ bool TRevocationCheck::CertificateStatusCheck_OCSP(const TX509Certificate& ACert
   if (reply.empty() && embedded) {
     reply = FManager.LookupOcspResponse(ACertificate, ATime);
   } else if (reply.empty() && !request.empty()) {
+    TShownStatus sending(progress, Format(u"Sende Ocsp-Anfrage an %s...", {url}));
     TMemoryStream requestStream(request), replyStream;
     FManager.GetPkiHandler().RequestOcspResponse(url, requestStream, replyStream);
     reply = replyStream.Data();
   }
+  if (progress.CheckAbort()) return false;
   if (reply.empty()) {
     if (!request.empty()) ARecord.OcspResult = TOcspResult::orNoReply;
     return false;

@@ -153,6 +153,7 @@ bool TRevocationCheck::CertPathStatusCheck(const std::vector<std::shared_ptr<TX5
   size_t good = 0;
   TRevocationStatus status = TRevocationStatus::rsNoRevocationCheck;
   for (size_t j = 0; j < AChain.size(); ++j) {
+    if (FManager.GetProgress().CheckAbort()) return false;
     const time_t at = chain_like && j + 1 < AChain.size() ? AsTime(X509_get0_notBefore(AChain[j + 1]->Handle())) : model_time;
     TCertificateValidationInfo* entry = nullptr;
     for (auto& candidate : AInfo.FCertificateValidationInfoList)
@@ -216,6 +217,8 @@ void TRevocationCheck::SingleCertStatusCheck(const TX509Certificate& ACertificat
 }
 
 void TRevocationCheck::CertificateStatusCheck_CRL(const TX509Certificate& ACertificate, TCrlRevocationInfo& ARecord) {
+  TShownStatus shown(FManager.GetProgress(),
+                     Format(u"CRL-Prüfung für %s...", {DirectoryNameText(X509_get_subject_name(ACertificate.Handle()))}));
   FReasonsMask = 0;
   FCertStatus = TCertStatus::csUnrevoked;
   FRevocationTime = 0;
@@ -308,14 +311,16 @@ void TRevocationCheck::ProcessCrlInfos(const TX509Certificate& ACertificate, TCr
                                        TCrlRevocationInfo& ARecord) {
   ARecord.RevocationStatus = TRevocationStatus::rsRevocationUndetermined;
   for (TCrlInfo& info : AList) {
-    if (Done()) break;
+    if (Done() || FManager.GetProgress().CheckAbort()) break;
     if (!CrlServes(ACertificate, info, AName, APoint, ARecord)) continue;
     const uint32_t interim = IdpReasons(info.Idp.get()) & APoint.Mask;
     if ((interim & ~FReasonsMask) == 0) continue;
     std::unique_ptr<AUTHORITY_KEYID, decltype(&AUTHORITY_KEYID_free)> key_id(
         static_cast<AUTHORITY_KEYID*>(X509_CRL_get_ext_d2i(info.Crl.get(), NID_authority_key_identifier, nullptr, nullptr)),
         &AUTHORITY_KEYID_free);
-    const auto issuer = FManager.GetCrlIssuerCertificate(X509_CRL_get_issuer(info.Crl.get()), key_id ? key_id->keyid : nullptr);
+    const X509_NAME* crl_issuer = X509_CRL_get_issuer(info.Crl.get());
+    auto issuer = FManager.GetCrlIssuerCertificate(crl_issuer, key_id ? key_id->keyid : nullptr);
+    if (!issuer) issuer = FManager.FetchCertificateFromDistributionPoint(crl_issuer, APoint.FullNames);
     if (!issuer) {
       ARecord.CrlResult = TCrlResult::crlIssuerCertificateMissing;
       continue;

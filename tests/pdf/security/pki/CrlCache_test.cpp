@@ -358,6 +358,23 @@ TEST_F(CrlFeatures, LocalLookupListsEachCrlOnceLatestNextUpdateFirst) {
   std::vector<std::string> embedded = local;
   embedded.push_back("signature");
   EXPECT_EQ(sources(TCertValidityModel::cvmSignatureEmbedded), embedded) << "handed-in CRLs serve embedded checks";
+
+  // A file changed on disk is read again, a removed one is gone.
+  const RawByteString replacement = test::TestPkiFileBytes(dir / "old.crl");
+  fs::copy_file(dir / "old.crl", lookup / "deeper" / "later.crl", fs::copy_options::overwrite_existing);
+  Age(lookup / "deeper" / "later.crl", 1);
+  bool reread = false;
+  for (const TCrlInfo& info : cache.GetLocalCrlInfos(names.get(), X509_get_subject_name(inter->Handle()),
+                                                     TCertValidityModel::cvmShellModel)) {
+    unsigned char* der = nullptr;
+    const int length = i2d_X509_CRL(info.Crl.get(), &der);
+    reread = reread || (fs::path(StringToUTF8(info.CrlSource)).filename() == "later.crl" &&
+                        RawByteString(reinterpret_cast<char*>(der), static_cast<size_t>(std::max(length, 0))) == replacement);
+    OPENSSL_free(der);
+  }
+  EXPECT_TRUE(reread);
+  fs::remove(lookup / "deeper" / "later.crl");
+  EXPECT_EQ(sources(TCertValidityModel::cvmShellModel), std::vector<std::string>{UrlHash(url) + ".crl"});
 }
 
 }  // namespace

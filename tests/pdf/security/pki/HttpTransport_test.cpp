@@ -3,6 +3,15 @@
 // -crl_check_all and openssl ocsp.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <openssl/pkcs7.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -111,8 +120,127 @@ TEST_F(HttpTransport, BoundEventsPostTheirContentTypesAndWriteCrlFiles) {
   EXPECT_EQ(ReadFileBytes(target), "") << "a failed download leaves no part of an answer";
 
   RawByteString certificates;
-  EXPECT_FALSE(hub.RequestCertificate(u"ldap://127.0.0.1/cn=x", certificates)) << "directories are not asked";
+  EXPECT_FALSE(hub.RequestCertificate(Server->Url("inter.pem"), certificates)) << "certificates come from directories";
   EXPECT_TRUE(certificates.empty());
+}
+
+// slapd (package slapd) serving one directory on a loopback port of its own, stopped by its
+// process id; the intermediate of the test PKI is the cACertificate of its entry.
+class DirectoryServer {
+ public:
+
+  explicit DirectoryServer(const fs::path& ADir) {
+    fs::remove_all(ADir);
+    fs::create_directories(ADir / "db");
+    WriteFileBytes(UTF8ToString((ADir / "slapd.conf").string()),
+                   "include /etc/ldap/schema/core.schema\ninclude /etc/ldap/schema/cosine.schema\n"
+                   "modulepath /usr/lib/ldap\nmoduleload back_mdb\ndatabase mdb\nsuffix \"o=Vellicor Test\"\n"
+                   "directory " + (ADir / "db").string() + "\nmaxsize 10485760\n");
+    WriteFileBytes(UTF8ToString((ADir / "data.ldif").string()),
+                   "dn: o=Vellicor Test\nobjectClass: organization\no: Vellicor Test\n\n"
+                   "dn: cn=Vellicor Test Intermediate,o=Vellicor Test\nobjectClass: applicationProcess\n"
+                   "objectClass: pkiCA\n"
+                   "cn: Vellicor Test Intermediate\ncACertificate;binary:< file://" +
+                       (test::TestPkiDir() / "inter.der").string() + "\n");
+    const std::string conf = (ADir / "slapd.conf").string();
+    if (test::RunProgram({"slapadd", "-f", conf, "-l", (ADir / "data.ldif").string()}, true).ExitCode != 0) return;
+    for (int attempt = 0; attempt < 5 && !FPid; ++attempt) Start(conf, FreePort());
+  }
+  ~DirectoryServer() {
+    if (FPid <= 0) return;
+    kill(FPid, SIGTERM);
+    waitpid(FPid, nullptr, 0);
+  }
+  bool Running() const { return FPid > 0; }
+  std::string Url(const std::string& ADn) const { return "ldap://127.0.0.1:" + std::to_string(FPort) + "/" + ADn; }
+
+ private:
+  static int FreePort() {
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool bound = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    close(probe);
+    return bound ? ntohs(address.sin_port) : 0;
+  }
+
+  // slapd in the foreground (-d); up once its port takes connections.
+  void Start(const std::string& AConf, int APort) {
+    if (APort == 0) return;
+    const std::string listen = "ldap://127.0.0.1:" + std::to_string(APort) + "/";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+      execl("/usr/sbin/slapd", "slapd", "-d", "0", "-f", AConf.c_str(), "-h", listen.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int wait = 0; pid > 0 && wait < 100; ++wait) {
+      if (waitpid(pid, nullptr, WNOHANG) == pid) return;  // it ended: the port was taken
+      const int client = socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_port = htons(static_cast<uint16_t>(APort));
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      const bool up = connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+      close(client);
+      if (up) {
+        FPid = pid;
+        FPort = APort;
+        return;
+      }
+      usleep(50000);
+    }
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+
+  pid_t FPid = 0;
+  int FPort = 0;
+};
+
+// Through the bound hub a certificate request answers the entry's certificates as a PKCS#7 set in
+// hexadecimal text, and a CRL issuer missing from the storages comes from its point's LDAP address.
+TEST(HttpTransportDirectory, CertificatesComeFromTheEntryTheAddressNames) {
+  VL_REQUIRE_TEST_PKI();
+  if (!fs::exists("/usr/sbin/slapd")) GTEST_SKIP() << "slapd absent";
+  const DirectoryServer server(test::ScratchDir("http-transport-ldap"));
+  ASSERT_TRUE(server.Running()) << "slapd did not start";
+  THttpTransport transport;
+  TPkiHandler hub;
+  transport.Bind(hub);
+  const RawByteString inter = test::TestPkiFileBytes(test::TestPkiDir() / "inter.der");
+
+  RawByteString answer;
+  ASSERT_TRUE(hub.RequestCertificate(UTF8ToString(server.Url("cn=Vellicor%20Test%20Intermediate,o=Vellicor%20Test")), answer));
+  const RawByteString der = DecodeHexToBin(answer);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(der.data());
+  std::unique_ptr<PKCS7, decltype(&PKCS7_free)> set(d2i_PKCS7(nullptr, &bytes, static_cast<long>(der.size())), &PKCS7_free);
+  ASSERT_TRUE(set && PKCS7_type_is_signed(set.get()));
+  ASSERT_EQ(sk_X509_num(set->d.sign->cert), 1);
+  EXPECT_EQ(TX509Certificate(X509_dup(sk_X509_value(set->d.sign->cert, 0)), nullptr).GetDER(), inter);
+  EXPECT_FALSE(hub.RequestCertificate(UTF8ToString(server.Url("cn=Nobody,o=Vellicor%20Test")), answer));
+  EXPECT_TRUE(answer.empty());
+
+  TCertificateStorageManager manager;
+  manager.SetPkiHandler(hub);
+  const auto certificate = TX509Certificate::FromDER(inter);
+  GENERAL_NAMES* names = sk_GENERAL_NAME_new_null();
+  GENERAL_NAME* name = GENERAL_NAME_new();
+  ASN1_IA5STRING* text = ASN1_IA5STRING_new();
+  ASN1_STRING_set(text, server.Url("").c_str(), -1);
+  GENERAL_NAME_set0_value(name, GEN_URI, text);
+  sk_GENERAL_NAME_push(names, name);
+  const auto found = manager.FetchCertificateFromDistributionPoint(X509_get_subject_name(certificate->Handle()), names);
+  GENERAL_NAMES_free(names);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->GetDER(), inter);
 }
 
 TEST_F(HttpTransport, RevocationOverLoopbackAgreesWithOpenssl) {

@@ -1,11 +1,12 @@
 // PDF signatures against pdfsig as a black box: the digest of the signed byte ranges, then
 // VerifyPkcs7 with it, must decide integrity as pdfsig -nocert does, for a document signed here
-// (by openssl and by our signer), for the signed corpus files pdfsig decides, and for corpus files
-// pdfsig signs itself.
+// (by openssl and by our signer), for the signed corpus files pdfsig decides, for corpus files
+// pdfsig signs itself, and for corpus files signed through a new signature field when saved.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <cstring>
 #include <regex>
 
@@ -15,8 +16,12 @@
 #include "pdf/security/pki/CertificateStorages.h"
 #include "pdf/security/pki/SignatureValidationInfo.h"
 #include "pdf/core/PDF.Collections.h"
+#include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.Objects.h"
+#include "pdf/core/PDF.SecurityInterface.h"
 #include "pdf/core/PDF.Tokenizer.h"
+#include "pdf/interactive/SignatureCollection.h"
+#include "platform/ErrorCodes.h"
 #include "platform/KV_Classes.h"
 #include "platform/PDF.Crypto.h"
 
@@ -211,6 +216,35 @@ TEST(PdfSignatures, CorpusSignaturesAgreeWithPdfsig) {
   EXPECT_GE(decided, 4);
 }
 
+// The signed file and a copy with one byte of the first range changed (the header's minor
+// version): pdfsig finds the first valid and the copy's digest wrong, our check agrees, and the
+// ranges reach the end of the file. AIntact gets the verifier and the record of the intact file's
+// check. Answers how many of the two agree.
+int AgreeIntactAndChanged(const fs::path& ASigned, const fs::path& ADir,
+                          const std::function<void(TPki&, const TSignatureValidationInfo&)>& AIntact = {}) {
+  RawByteString changed = Bytes(ASigned);
+  changed[7] = changed[7] == '4' ? '5' : '4';
+  WriteFile(ADir / "changed.pdf", changed);
+  int agree = 0;
+  for (const fs::path& pdf : {ASigned, ADir / "changed.pdf"}) {
+    const TPdfsigVerdict verdict = Pdfsig(pdf);
+    if (verdict.Ranges.size() != 2u) {
+      ADD_FAILURE() << "pdfsig finds no signature in " << pdf;
+      continue;
+    }
+    const bool intact = pdf == ASigned;
+    EXPECT_EQ(verdict.Validation, intact ? "Signature is Valid." : "Digest Mismatch.");
+    EXPECT_EQ(verdict.Ranges[1].Offset + verdict.Ranges[1].Length, static_cast<int64_t>(changed.size()));
+    TPki verifier;
+    TSignatureValidationInfo record;
+    const TKVError code = OurCheck(verifier, Bytes(pdf), verdict, &record);
+    EXPECT_EQ(code, intact ? TKVError::ceOK : TKVError::ceInvalidSignature);
+    agree += Agree(code, verdict.Validation);
+    if (intact && code == TKVError::ceOK && AIntact) AIntact(verifier, record);
+  }
+  return agree;
+}
+
 // An NSS database holding alice and a signer that the intermediate's CRL in STATES/lookup revokes.
 fs::path NssDatabase(const fs::path& ADir, const fs::path& AStates) {
   const fs::path db = ADir / "nss";
@@ -260,23 +294,8 @@ TEST(PdfSignatures, CorpusFilesSignedByPdfsigAgree) {
                                            "-digest", "SHA256", (samples / c.file).string(), signed_file.string()},
                                           true);
     ASSERT_EQ(signing.ExitCode, 0) << signing.Output;
-    RawByteString changed = Bytes(signed_file);
-    changed[7] = changed[7] == '4' ? '5' : '4';  // the header's minor version, inside the first range
-    WriteFile(dir / "changed.pdf", changed);
-    for (const fs::path& pdf : {signed_file, dir / "changed.pdf"}) {
-      const TPdfsigVerdict verdict = Pdfsig(pdf);
-      ASSERT_EQ(verdict.Ranges.size(), 2u) << "pdfsig finds the signature";
-      const bool intact = pdf == signed_file;
-      EXPECT_EQ(verdict.Validation, intact ? "Signature is Valid." : "Digest Mismatch.");
-      TPki verifier;
-      TSignatureValidationInfo record;
-      const TKVError code = OurCheck(verifier, Bytes(pdf), verdict, &record);
-      EXPECT_EQ(code, intact ? TKVError::ceOK : TKVError::ceInvalidSignature);
-      const bool same = Agree(code, verdict.Validation);
-      agree += same;
-      ++checked;
-      if (!intact || code != TKVError::ceOK) continue;
-      TCertificateStorageManager& manager = *verifier.GetCertStorageManager();
+    agree += AgreeIntactAndChanged(signed_file, dir, [&](TPki& AVerifier, const TSignatureValidationInfo& ARecord) {
+      TCertificateStorageManager& manager = *AVerifier.GetCertStorageManager();
       manager.UseDefaultPathValidationSettings();
       manager.SetUseOcsp(false);
       manager.GetCrlCache().SetCrlCachePath(UTF8ToString((dir / "cache").string()));
@@ -284,16 +303,130 @@ TEST(PdfSignatures, CorpusFilesSignedByPdfsigAgree) {
       manager.GetTrustedRoots().AddCertificate(*TX509Certificate::FromDER(Bytes(test::TestPkiDir() / "root.der")));
       manager.AddCertToStorage(*TX509Certificate::FromDER(Bytes(test::TestPkiDir() / "inter.der")),
                                manager.GetTemporaryStorage());
-      const auto signer = manager.LookupCertificate(TPkcs7Issuer{record.FIssuer, record.FSerialNumber}, false);
+      const auto signer = manager.LookupCertificate(TPkcs7Issuer{ARecord.FIssuer, ARecord.FSerialNumber}, false);
       ASSERT_NE(signer, nullptr);
       TCertificateChainValidationInfo chain;
       const bool good = std::string(c.nick) == "alice";
       EXPECT_EQ(manager.ValidateCertificatePathAndStatusCheck(*signer, TCertValidityModel::cvmShellModel, chain, 0), good);
       EXPECT_EQ(chain.RevocationStatus, good ? TRevocationStatus::rsCertGood : TRevocationStatus::rsCertRevoked);
-    }
+    });
+    checked += 2;
   }
   std::printf("pdfsig-signed pdf signatures: %d of %d agree\n", agree, checked);
   EXPECT_EQ(agree, checked);
+}
+
+struct TFieldCase {
+  const char* what;
+  const char* file;
+  bool visible;
+  bool certification;
+  TPdfSaveOptions options;
+  bool encrypted = false;  // AES-256 without a user password
+};
+
+// Opens the corpus file, adds a field signed with the PFX and saves it to ATarget.
+void SignThroughField(const fs::path& ASource, const fs::path& ATarget, const TFieldCase& ACase,
+                      const std::string& APfx = "alice.p12") {
+  TPdfDocument document;
+  ASSERT_TRUE(document.OpenDocument(UTF8ToString(ASource.string()), true));
+  TSignatureCollection& signatures = *document.GetSignatures();
+  TSignatureItem& item = ACase.certification ? signatures.AddNewMDP()
+                                             : signatures.AddNew(TSignatureHandlerType::shtX509,
+                                                                 TSignatureHandlerSubtype::shsDetached);
+  if (ACase.visible) {
+    item.SetVisibility(TSignatureVisibility::svPage);
+    item.SetXOffset(40);
+    item.SetYOffset(40);
+    item.SetSigningReason(u"Freigabe");
+  }
+  item.AddCertificateFromFile(test::TestPkiFile(APfx), test::TestPkiPassword());
+  if (ACase.encrypted) {
+    TSecurityParams params;
+    params.SetFilter(u"Standard");
+    params.SetEncryptionMethod(TEncryptionMethod::emAES_256);
+    params.SetOwnerPassword(u"Eigent\u00FCmer");
+    params.SetPermissions(0xFFFFF0C4u);
+    document.AddSecurity(&params);
+  }
+  document.SaveToFile(UTF8ToString(ATarget.string()), ACase.options);
+}
+
+bool PikepdfReads(const fs::path& APdf) {
+  return test::RunProgram({"/usr/bin/python3", "-c", "import sys, pikepdf; pikepdf.open(sys.argv[1]).check()",
+                           APdf.string()},
+                          true)
+             .ExitCode == 0;
+}
+
+// Corpus files signed here through a new field: pdfsig and our check find the signature valid,
+// one changed byte in the signed range breaks it for both, qpdf and pikepdf read the file, and
+// the signer's name is the certificate's.
+TEST(PdfSignatures, CorpusFilesSignedThroughFieldsAgreeWithPdfsig) {
+  VL_REQUIRE_TEST_PKI();
+  if (test::CorpusDir().empty()) GTEST_SKIP() << "no corpus";
+  const fs::path dir = test::ScratchDir("pdf-signatures-fields");
+  const fs::path samples = test::CorpusDir() / "py-pdf-sample-files";
+  const TFieldCase cases[] = {
+      {"invisible", "001-trivial_minimal-document.pdf", false, false, {}},
+      {"visible", "002-trivial-libre-office-writer_002-trivial-libre-office-writer.pdf", true, false, {}},
+      {"certification in object streams", "024-annotations_annotated_pdf.pdf", true, true,
+       {TPdfSaveOption::soCompressObjectStreams}},
+      {"encrypted", "016-libre-office-link_libre-office-link.pdf", true, false, {}, true},
+  };
+  int agree = 0, checked = 0;
+  for (const TFieldCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!fs::exists(samples / c.file)) GTEST_SKIP() << "corpus file missing";
+    const fs::path signed_file = dir / c.file;
+    SignThroughField(samples / c.file, signed_file, c);
+    EXPECT_EQ(test::RunProgram({"qpdf", "--check", signed_file.string()}, true).ExitCode, 0);
+    EXPECT_TRUE(PikepdfReads(signed_file));
+    const std::string report = test::RunProgram({"pdfsig", "-nocert", "-no-ocsp", signed_file.string()}, true).Output;
+    EXPECT_NE(report.find("Signer Certificate Common Name: alice"), std::string::npos) << report;
+    agree += AgreeIntactAndChanged(signed_file, dir);
+    checked += 2;
+  }
+  std::printf("field-signed pdf signatures: %d of %d agree\n", agree, checked);
+  EXPECT_EQ(agree, checked);
+}
+
+// A second field on a signed file saved in place: the save is an update, both signatures stay valid.
+TEST(PdfSignatures, CorpusFileSignedAsAnUpdateKeepsTheFirstSignature) {
+  VL_REQUIRE_TEST_PKI();
+  const fs::path source = test::CorpusDir() / "py-pdf-sample-files" / "001-trivial_minimal-document.pdf";
+  if (!fs::exists(source)) GTEST_SKIP() << "corpus file missing";
+  const fs::path signed_file = test::ScratchDir("pdf-signatures-update") / "twice.pdf";
+  SignThroughField(source, signed_file, {"first", "", false, false, {}});
+  SignThroughField(signed_file, signed_file, {"second", "", true, false, {}}, "bob.p12");
+  const std::string report = test::RunProgram({"pdfsig", "-nocert", "-no-ocsp", signed_file.string()}, true).Output;
+  size_t valid = 0;
+  for (size_t at = report.find("Signature is Valid."); at != std::string::npos; at = report.find("Signature is Valid.", at + 1))
+    ++valid;
+  EXPECT_EQ(valid, 2u) << report;
+  EXPECT_NE(report.find("Common Name: alice"), std::string::npos) << report;
+  EXPECT_NE(report.find("Common Name: bob"), std::string::npos) << report;
+}
+
+// A certificate whose private key is in no storage fails the save before anything is written.
+TEST(PdfSignatures, SigningWithoutThePrivateKeyWritesNothing) {
+  VL_REQUIRE_TEST_PKI();
+  const fs::path target = test::ScratchDir("pdf-signatures-nokey") / "unsigned.pdf";
+  fs::remove(target);
+  TPdfDocument document;
+  document.NewDocument();
+  document.NewPage(200, 200);
+  TSignatureItem& item =
+      document.GetSignatures()->AddNew(TSignatureHandlerType::shtX509, TSignatureHandlerSubtype::shsDetached);
+  item.AddCertificate(Bytes(test::TestPkiDir() / "carol.der"));
+  try {
+    document.SaveToFile(UTF8ToString(target.string()), {});
+    ADD_FAILURE() << "saved";
+  } catch (const EKVException& error) {
+    EXPECT_EQ(error.GetErrorCode(), TKVError::ceNoPrivateKey);
+    EXPECT_NE(error.Message().find(u"carol"), UnicodeString::npos);
+  }
+  EXPECT_FALSE(fs::exists(target));
 }
 
 }  // namespace

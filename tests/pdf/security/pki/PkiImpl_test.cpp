@@ -49,7 +49,8 @@ TEST(PkiCertificateFiles, LoadWithTheirKeysByFormat) {
     bool asks;
     bool key;
   };
-  for (const TCase& c : {TCase{"alice.p12", true, true}, TCase{"alice-with-key.pem", false, true},
+  for (const TCase& c : {TCase{"alice.p12", true, true}, TCase{"alice-legacy.p12", true, true},
+                         TCase{"alice-with-key.pem", false, true},
                          TCase{"alice.der", false, false}, TCase{"alice.pem", false, false}}) {
     SCOPED_TRACE(c.file);
     TPki pki;

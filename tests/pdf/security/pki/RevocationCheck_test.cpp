@@ -3,12 +3,14 @@
 // validation models' tolerance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
 #include "TestSupport.h"
 #include "pdf/security/TestPki.h"
 #include "pdf/security/pki/CertificateStorages.h"
+#include "platform/PdfProgress.h"
 
 namespace vl {
 namespace {
@@ -100,6 +102,39 @@ TEST_F(CrlRevocation, WithoutACrlTheStatusIsUndetermined) {
   EXPECT_EQ(Check("carol", TCertValidityModel::cvmSignatureEmbedded, now), std::make_pair(false, R::rsCertRevoked));
 }
 
+// The status texts a progress channel shows, in order.
+struct TShownTexts {
+  TShownTexts() {
+    Progress->SetOnStatusDetail([this](TObject*, const UnicodeString& AText) { Texts.push_back(StringToUTF8(AText)); });
+  }
+  bool Has(const std::string& APrefix) const {
+    return std::any_of(Texts.begin(), Texts.end(), [&](const std::string& AText) { return AText.rfind(APrefix, 0) == 0; });
+  }
+  std::shared_ptr<TPdfProgressObject> Progress = std::make_shared<TPdfProgressObject>();
+  std::vector<std::string> Texts;
+};
+
+// Each step shows its text on the manager's progress channel and takes it back afterwards; an
+// abort ends the check before anything is fetched.
+TEST_F(CrlRevocation, ProgressShowsEachStepAndAnAbortStopsTheCheck) {
+  TShownTexts shown;
+  Manager.SetProgress(shown.Progress);
+  EXPECT_EQ(Check("alice", TCertValidityModel::cvmShellModel), std::make_pair(true, R::rsCertGood));
+  ASSERT_FALSE(shown.Texts.empty());
+  EXPECT_TRUE(shown.Texts.front().rfind("Prüfung des Signatur-Zertifikats mit Sperr-Anfragen für CN=alice", 0) == 0)
+      << shown.Texts.front();
+  EXPECT_EQ(shown.Texts.back(), "") << "every text is taken back";
+  for (const std::string text : {"CRL-Prüfung für CN=alice", "Suche CRL im Cache... (",
+                                 "CRL wird geladen von: http://crl.invalid/inter.crl...",
+                                 "veraltete Sperrlisten werden ersetzt (Pfad: "})
+    EXPECT_TRUE(shown.Has(text)) << text;
+
+  Requests.clear();
+  shown.Progress->SetOnCheckAbort([](TObject*, bool& AAborted) { AAborted = true; });
+  EXPECT_FALSE(Check("bob", TCertValidityModel::cvmShellModel).first);
+  EXPECT_TRUE(Requests.empty());
+}
+
 // OCSP answers served by name from fixtures made with python3-cryptography: <certificate>.ocsp, or the
 // file Served names instead.
 class OcspRevocation : public ::testing::Test {
@@ -164,6 +199,15 @@ TEST_F(OcspRevocation, ResponderAnswersAgreeWithOpenssl) {
   EXPECT_EQ(agree, total);
   EXPECT_EQ(Requests["http://ocsp.invalid/inter"], 1) << "the intermediate's answer is held for later checks";
   EXPECT_EQ(Requests["http://ocsp.invalid/responder"], 0) << "the responders carry no-check";
+}
+
+TEST_F(OcspRevocation, ProgressNamesTheCertificateAndTheResponder) {
+  TShownTexts shown;
+  Manager.SetProgress(shown.Progress);
+  Check("alice", TCertValidityModel::cvmShellModel);
+  EXPECT_TRUE(shown.Has("Zertifikatsperr-Anfrage für CN=alice"));
+  EXPECT_TRUE(shown.Has("Sende Ocsp-Anfrage an http://ocsp.invalid/alice..."));
+  EXPECT_EQ(shown.Texts.back(), "");
 }
 
 TEST_F(OcspRevocation, ChainModelToleratesALaterRevocationButNotAKeyCompromise) {

@@ -60,6 +60,9 @@ for name in alice bob carol; do
   cat "$name.pem" "$name.key" > "$name-with-key.pem"
   serial=$((serial + 1))
 done
+# Older programs encrypt the certificates of a PFX with RC2-40, which needs the legacy provider.
+openssl pkcs12 -export -legacy -inkey alice.key -in alice.pem -certfile inter.pem -name alice \
+  -passout file:pfx-password -out alice-legacy.p12
 # dave signs with a 1024-bit key.
 key dave 1024 && issue dave "/O=Vellicor Test/CN=dave" inter user 32
 openssl pkcs12 -export -inkey dave.key -in dave.pem -name dave -passout file:pfx-password -out dave.p12
