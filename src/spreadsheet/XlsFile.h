@@ -20,6 +20,7 @@
 #include "NameList.h"
 #include "Ole2Properties.h"
 #include "PageSetup.h"
+#include "PaperDimensions.h"
 #include "ProtectionRecords.h"
 #include "RichString.h"
 #include "SheetInfo.h"
@@ -66,6 +67,10 @@ class TXlsFile : public TExcelFile {
   // xeInvalidSheetNumber outside 1 .. SheetCount.
   void CheckSheet(int32_t sheet) const;
   TWorkbook& Workbook() const { return *workbook_; }
+  // A copy that shares the workbook model, the settings and the protection, with this object's file
+  // state; the light clone is marked as one.
+  std::unique_ptr<TExcelFile> MemberwiseClone() const override;
+  std::unique_ptr<TXlsFile> LightClone() const;
 
   // Sheets.
   using TExcelFile::GetSheetIndex;
@@ -103,8 +108,8 @@ class TXlsFile : public TExcelFile {
   void Set_FirstSheetVisible(int32_t sheet);
   bool Get_ShowGridLines() const;
   void Set_ShowGridLines(bool value);
-  bool Get_AllowEnteringEmptyStrings() const { return settings_.AllowEnteringEmptyStrings; }
-  void Set_AllowEnteringEmptyStrings(bool value) { settings_.AllowEnteringEmptyStrings = value; }
+  bool Get_AllowEnteringEmptyStrings() const { return settings_->AllowEnteringEmptyStrings; }
+  void Set_AllowEnteringEmptyStrings(bool value) { settings_->AllowEnteringEmptyStrings = value; }
   bool Get_AllowEnteringUnknownFunctionsAndNames() const { return allow_unknown_functions_; }
   void Set_AllowEnteringUnknownFunctionsAndNames(bool value) { allow_unknown_functions_ = value; }
   int32_t Get_FormatCount() const;
@@ -125,8 +130,8 @@ class TXlsFile : public TExcelFile {
   void Set_OptionsR1C1(bool value);
   int32_t Get_RecalcMode() const { return recalc_mode_; }
   void Set_RecalcMode(int32_t mode);
-  int32_t Get_RecalcVersion() const { return settings_.RecalcVersion; }
-  void Set_RecalcVersion(int32_t version) { settings_.RecalcVersion = version; }
+  int32_t Get_RecalcVersion() const { return settings_->RecalcVersion; }
+  void Set_RecalcVersion(int32_t version) { settings_->RecalcVersion = version; }
   bool Get_NeedsRecalc() const { return needs_recalc_; }
   void Set_NeedsRecalc(bool value);
   bool Get_Recalculating() const { return recalculating_; }
@@ -309,6 +314,135 @@ class TXlsFile : public TExcelFile {
                    bool clear_formats);
   void MoveRange(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col, int32_t insert_mode,
                  bool arrange_other_sheets = false);
+
+  // The rest of the workbook and sheet properties. Those of the active sheet check for an open file.
+  TExcelFileFormat Get_ExcelFileFormat() const;
+  UnicodeString Get_SheetCodeName() const;
+  // xeRenameCodeNameWithMacros when the workbook holds macros; an empty name removes the code name.
+  void Set_SheetCodeName(const UnicodeString& name);
+  TSheet::TGuid Get_SheetID() const;
+  TExcelColor Get_SheetTabColor() const;
+  void Set_SheetTabColor(const TExcelColor& color);
+  TSheetView Get_SheetView() const;
+  void Set_SheetView(const TSheetView& view);
+  bool Get_ShowGridHeadings() const;
+  void Set_ShowGridHeadings(bool value);
+  bool Get_ShowFormulaText() const;
+  void Set_ShowFormulaText(bool value);
+  TExcelColor Get_GridLinesColor() const;
+  void Set_GridLinesColor(const TExcelColor& color);
+  // False without a sheet.
+  bool Get_HideZeroValues() const;
+  void Set_HideZeroValues(bool value);
+  TSheetType Get_SheetType() const;
+  // The option flags of the sheet's window, and of the workbook window.
+  int32_t Get_SheetOptions() const;
+  void Set_SheetOptions(int32_t options);
+  int32_t Get_SheetWindowOptions() const;
+  void Set_SheetWindowOptions(int32_t options);
+  int32_t Get_HPageBreakCount() const;
+  int32_t Get_VPageBreakCount() const;
+  TWbFont Get_GetDefaultFontNormalStyle() const;
+  // The last column with settings, plus 1, and the columns of the cells alone.
+  int32_t Get_ColFormatCount() const;
+  int32_t Get_ColCountOnlyData() const;
+  bool Get_DefaultRowHeightAutomatic() const;
+  void Set_DefaultRowHeightAutomatic(bool value);
+  bool Get_DefaultRowHidden() const;
+  void Set_DefaultRowHidden(bool value);
+  // Which of entries 0 .. 56 the formats, fonts, fills and borders use.
+  std::vector<bool> Get_GetUsedPaletteColors() const;
+  // The default header (footer); setting it sets the default, even-page and first-page ones.
+  UnicodeString Get_PageHeader() const;
+  void Set_PageHeader(const UnicodeString& text);
+  UnicodeString Get_PageFooter() const;
+  void Set_PageFooter(const UnicodeString& text);
+  bool Get_PrintGridLines() const;
+  void Set_PrintGridLines(bool value);
+  bool Get_PrintHeadings() const;
+  void Set_PrintHeadings(bool value);
+  bool Get_PrintHCentered() const;
+  void Set_PrintHCentered(bool value);
+  bool Get_PrintVCentered() const;
+  void Set_PrintVCentered(bool value);
+  bool Get_PrintToFit() const;
+  void Set_PrintToFit(bool value);
+  int32_t Get_PrintCopies() const;
+  void Set_PrintCopies(int32_t copies);
+  int32_t Get_PrintXResolution() const;
+  void Set_PrintXResolution(int32_t dpi);
+  int32_t Get_PrintYResolution() const;
+  void Set_PrintYResolution(int32_t dpi);
+  int32_t Get_PrintPaperSize() const;
+  void Set_PrintPaperSize(int32_t paper);
+  int32_t Get_PrintOptions() const;
+  void Set_PrintOptions(int32_t options);
+  bool Get_PrintLandscape() const;
+  void Set_PrintLandscape(bool value);
+  // None when the numbering is automatic.
+  std::optional<int32_t> Get_PrintFirstPageNumber() const;
+  void Set_PrintFirstPageNumber(std::optional<int32_t> page);
+  int32_t Get_PrintNumberOfHorizontalPages() const;
+  void Set_PrintNumberOfHorizontalPages(int32_t pages);
+  int32_t Get_PrintNumberOfVerticalPages() const;
+  void Set_PrintNumberOfVerticalPages(int32_t pages);
+  // The paper of the paper size, else the one a Windows device mode among the printer settings names;
+  // cleared when neither gives a size.
+  TPaperDimensions Get_PrintPaperDimensions() const;
+  bool Get_OutlineSummaryRowsBelowDetail() const;
+  void Set_OutlineSummaryRowsBelowDetail(bool value);
+  bool Get_OutlineSummaryColsRightToDetail() const;
+  void Set_OutlineSummaryColsRightToDetail(bool value);
+  bool Get_OutlineAutomaticStyles() const;
+  void Set_OutlineAutomaticStyles(bool value);
+  // The user name of the write-access record; without the record empty, and setting it does nothing.
+  UnicodeString Get_WriteAccess() const;
+  void Set_WriteAccess(const UnicodeString& name);
+  // False while no core properties exist; setting makes them from the property sets first.
+  bool Get_PreserveCreationDate() const;
+  void Set_PreserveCreationDate(bool value);
+  bool Get_PreserveModifiedDate() const;
+  void Set_PreserveModifiedDate(bool value);
+  int32_t Get_ChartCount() const;
+  bool Get_OptionsSaveExternalLinkValues() const;
+  void Set_OptionsSaveExternalLinkValues(bool value);
+  bool Get_OptionsPrecisionAsDisplayed() const;
+  void Set_OptionsPrecisionAsDisplayed(bool value);
+  bool Get_OptionsForceFullRecalc() const;
+  void Set_OptionsForceFullRecalc(bool value);
+  bool Get_OptionsAutoCompressPictures() const;
+  void Set_OptionsAutoCompressPictures(bool value);
+  bool Get_OptionsCheckCompatibility() const;
+  void Set_OptionsCheckCompatibility(bool value);
+  bool Get_OptionsBackup() const;
+  void Set_OptionsBackup(bool value);
+  int32_t Get_OptionsMultithreadRecalc() const;
+  void Set_OptionsMultithreadRecalc(int32_t threads);
+  bool Get_OptionsFullRecalcOnLoad() const;
+  int32_t Get_OptionsFullRecalcOnLoadMode() const;
+  void Set_OptionsFullRecalcOnLoadMode(int32_t mode);
+  bool Get_OptionsRecalcCircularReferences() const;
+  void Set_OptionsRecalcCircularReferences(bool value);
+  int32_t Get_OptionsRecalcMaxIterations() const;
+  void Set_OptionsRecalcMaxIterations(int32_t count);
+  double Get_OptionsRecalcMaxChange() const;
+  void Set_OptionsRecalcMaxChange(double change);
+  int32_t Get_OptionsRecalcMode() const;
+  void Set_OptionsRecalcMode(int32_t mode);
+  double Get_HeadingColWidth() const { return heading_col_width_; }
+  void Set_HeadingColWidth(double value) { heading_col_width_ = value; }
+  double Get_HeadingRowHeight() const { return heading_row_height_; }
+  void Set_HeadingRowHeight(double value) { heading_row_height_ = value; }
+
+ private:
+  TWindow2Record& ActiveWindow2() const;
+  TSetupRecord& ActiveSetup() const;
+  TCoreFileProps& EnsureCoreProps();
+  double heading_col_width_ = 0;
+  double heading_row_height_ = 0;
+  // End of the rest of the workbook and sheet properties.
+
+ public:
 
   // Form controls, object order and rendering. Objects 1-based on the active sheet; anchors 1-based.
   TCellAddress GetObjectLinkedCell(int32_t index, const UnicodeString& path) const;
@@ -720,8 +854,9 @@ class TXlsFile : public TExcelFile {
   // The creation and last-saved times of the summary set, unless the file properties keep them.
   void RefreshOtherStreamsTimes();
 
-  TWorkbookFileSettings settings_;
-  std::unique_ptr<TWorkbook> workbook_;
+  // Shared with the light clones, which read the same model.
+  std::shared_ptr<TWorkbookFileSettings> settings_ = std::make_shared<TWorkbookFileSettings>();
+  std::shared_ptr<TWorkbook> workbook_;
   RawByteString other_streams_;
   RawByteString macro_data_;
   TFileProps file_props_;
