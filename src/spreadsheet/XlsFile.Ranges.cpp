@@ -170,6 +170,16 @@ void TXlsFile::CopyComments(const TSheet& from, const TXlsCellRange& range, int3
     SetComment(copy.Row + 1, copy.Col + 1, copy.Text, {}, &copy.Box, false, false);
 }
 
+void TXlsFile::CopyHeaderImages(const TXlsFile& source, int32_t source_sheet) {
+  const TSheet& from = *source.workbook_->Sheets().Get_Item(source_sheet - 1);
+  TSheetInfo info;
+  info.SourceSheet = &from;
+  info.DestSheet = current_sheet_;
+  info.SourceGlobals = &source.workbook_->Globals();
+  info.DestGlobals = &workbook_->Globals();
+  current_sheet_->HeaderFooterDrawing = from.HeaderFooterDrawing->Clone(&info);
+}
+
 int32_t TXlsFile::ReadFormat(std::vector<int32_t>& map, int32_t xf, const TXlsFile& source) {
   if (xf < 0 || xf >= static_cast<int32_t>(map.size())) return xf;
   int32_t& mapped = map[static_cast<size_t>(xf)];

@@ -315,6 +315,47 @@ class TXlsFile : public TExcelFile {
   void MoveRange(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col, int32_t insert_mode,
                  bool arrange_other_sheets = false);
 
+  // Sheets, continued. A source of another workbook is copied through its cells, formats and objects.
+  // The sheets of that workbook given, in order before the position, with their names.
+  void InsertAndCopySheets(const std::vector<int32_t>& sheets, int32_t insert_before, TExcelFile* source);
+  // 1 + the place of the sheet with the identifier, 0 when none has it.
+  int32_t GetSheetIndexFromID(const TSheet::TGuid& guid) const;
+  int32_t PartialSheetCount() const;
+  // The extern-sheet entry of formulas: its book (-1 for this workbook) and 0-based sheets, and with
+  // the names asked for the sheet and file names.
+  struct TExternSheetSheets {
+    int32_t FirstSheet = 0, LastSheet = 0;
+    bool IsExternal = false;
+    int32_t ExternalBook = -1;
+    UnicodeString FirstSheetName, LastSheetName, FileName;
+  };
+  TExternSheetSheets GetSheetsFromExternSheet(int32_t extern_sheet, bool with_names) const;
+  // Manual page breaks of the active sheet after the 1-based row or column; the flag is stored with it.
+  bool HasHPageBreak(int32_t row) const;
+  bool HasVPageBreak(int32_t col) const;
+  void InsertHPageBreak(int32_t row, bool flag = false);
+  void InsertVPageBreak(int32_t col, bool flag = false);
+  void DeleteHPageBreak(int32_t row);
+  void DeleteVPageBreak(int32_t col);
+  void ClearPageBreaks();
+  // Levels 0 .. 2147483647 ("Level"); with replace the level is set, else only raised.
+  void KeepRowsTogether(int32_t first_row, int32_t last_row, int32_t level, bool replace);
+  void KeepColsTogether(int32_t first_col, int32_t last_col, int32_t level, bool replace);
+  int32_t GetKeepRowsTogether(int32_t row) const;
+  int32_t GetKeepColsTogether(int32_t col) const;
+  bool HasKeepRowsTogether() const;
+  bool HasKeepColsTogether() const;
+  // Checked here and handed to the render factory, whose stand-in raises.
+  void AutoPageBreaks(int32_t percent_of_used_sheet, int32_t page_scale);
+
+ private:
+  // One copy of the source's sheet before the 1-based position, through its cells; the new sheet stays.
+  void CopySheetFrom(TXlsFile& source, int32_t source_sheet, int32_t position);
+  // The header and footer pictures of the source's 1-based sheet onto the active sheet.
+  void CopyHeaderImages(const TXlsFile& source, int32_t source_sheet);
+  // End of sheets, continued.
+
+ public:
   // The rest of the workbook and sheet properties. Those of the active sheet check for an open file.
   TExcelFileFormat Get_ExcelFileFormat() const;
   UnicodeString Get_SheetCodeName() const;
