@@ -145,6 +145,13 @@ class TExcelFile {
   virtual void SetCellValue(int32_t sheet, int32_t row, int32_t col, const TCellValue& value, int32_t xf) = 0;
   void SetCellValue(int32_t row, int32_t col, const TCellValue& value) { SetCellValue(row, col, value, -1); }
 
+  virtual TRichString GetStringFromCell(int32_t row, int32_t col, int32_t& xf, TUIColor& color) const = 0;
+  TRichString GetStringFromCell(int32_t row, int32_t col) const {
+    int32_t xf = -1;
+    TUIColor color = TUIColor::Empty();
+    return GetStringFromCell(row, col, xf, color);
+  }
+
   // Formats.
   virtual TWbFormat GetFormat(int32_t xf) const = 0;
   virtual int32_t AddFormat(const TWbFormat& format) = 0;

@@ -158,8 +158,6 @@ class TXlsFile : public TExcelFile {
   void SetCellValue(int32_t sheet, int32_t row, int32_t col, const TCellValue& value, int32_t xf) override;
   // The value of the index-th existing cell of the row (1-based); xeInvalidColumn past the row's cells.
   TCellValue GetCellValueIndexed(int32_t sheet, int32_t row, int32_t index, int32_t& xf) const;
-  // The value in the general form: number formats are rendered by no engine yet.
-  TRichString GetStringFromCell(int32_t row, int32_t col) const;
   // The value the text stands for: number, percentage, currency, Boolean, date or text; the XF gets a
   // format that shows it so.
   // The culture texts are recognised in.
@@ -314,6 +312,27 @@ class TXlsFile : public TExcelFile {
                    bool clear_formats);
   void MoveRange(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col, int32_t insert_mode,
                  bool arrange_other_sheets = false);
+
+  // Cell values, continued. Number formats render values in the general form only, and name no colour.
+  using TExcelFile::GetStringFromCell;
+  TCellValue GetCellValueIndexed(int32_t row, int32_t index, int32_t& xf) const {
+    return GetCellValueIndexed(active_sheet_, row, index, xf);
+  }
+  // The cell's XF, 0 where it has none or one outside the list, and the colour the format names.
+  TRichString GetStringFromCell(int32_t row, int32_t col, int32_t& xf, TUIColor& color) const override;
+  // The cell's current format stays.
+  void SetCellFromString(int32_t row, int32_t col, const TRichString& text,
+                         const std::vector<UnicodeString>* date_formats = nullptr) {
+    SetCellFromString(row, col, text, -1, date_formats);
+  }
+  // On the cell's visible format below XF 0, else on the XF's.
+  void SetCellFromHtml(int32_t row, int32_t col, int32_t xf, const UnicodeString& html);
+  // A formula shows its text only with ShowFormulaText.
+  UnicodeString GetHtmlFromCell(int32_t row, int32_t col, THtmlVersion version) const;
+  // Copy modes as for range copies; a source that is no workbook object does nothing.
+  void CopyCell(TExcelFile* source, int32_t source_sheet, int32_t copy_mode, int32_t source_row, int32_t source_col,
+                int32_t dest_row, int32_t dest_col, int32_t dest_sheet);
+  // End of cell values, continued.
 
   // Sheets, continued. A source of another workbook is copied through its cells, formats and objects.
   // The sheets of that workbook given, in order before the position, with their names.

@@ -62,6 +62,48 @@ TEST(XlsFileCells, IndexedValuesAndDisplayTexts) {
   ExpectRaised([&] { book->GetCellValueIndexed(1, 5, 1, xf); }, static_cast<int32_t>(XlsErr::xeInvalidColumn));
   EXPECT_TRUE(book->GetStringFromCell(9, 9).Text().empty());
   EXPECT_EQ(StringToUTF8(book->GetStringFromCell(2, 3).Text()), "1.5");
+  TUIColor color = TUIColor::FromArgb(0xFF010203);
+  xf = 77;
+  book->GetStringFromCell(2, 3, xf, color);
+  EXPECT_EQ(xf, 0) << "a cell without a format reads XF 0";
+  EXPECT_TRUE(color.Get_IsEmpty());
+}
+
+TEST(XlsFileCells, HtmlTextsBecomeRunsOverTheVisibleFormatAndBack) {
+  auto book = NewBook();
+  const int32_t bold_row = book->AddFormat(Bold(*book));
+  book->SetRowFormat(3, bold_row);
+  book->SetCellFromHtml(3, 1, -1, u"<i>schief</i> &amp; fett");
+  const TRichString text = book->GetCellValue(3, 1).AsString();
+  EXPECT_EQ(StringToUTF8(text.Text()), "schief & fett");
+  ASSERT_GE(text.RTFRunCount(), 1);
+  EXPECT_TRUE(text.RTFRun(0).Font.Style.Contains(TWbFontStyle::Italic));
+  EXPECT_TRUE(text.RTFRun(0).Font.Style.Contains(TWbFontStyle::Bold)) << "the row's format is the base";
+  const std::string html = StringToUTF8(book->GetHtmlFromCell(3, 1, THtmlVersion::Html401));
+  EXPECT_NE(html.find("<i>schief</i>"), std::string::npos) << html;
+  EXPECT_NE(html.find("&amp; fett"), std::string::npos) << html;
+  book->SetCellFromHtml(4, 1, 0, u"<b>x</b>");
+  EXPECT_TRUE(book->GetCellValue(4, 1).AsString().RTFRun(0).Font.Style.Contains(TWbFontStyle::Bold));
+  EXPECT_EQ(book->GetCellFormat(4, 1), 0);
+
+  book->SetCellValue(5, 1, TCellValue(UnicodeString(u"a<b")));
+  EXPECT_EQ(StringToUTF8(book->GetHtmlFromCell(5, 1, THtmlVersion::Html32)), "a&lt;b");
+  book->SetCellValue(5, 2, TCellValue(2.5));
+  EXPECT_EQ(StringToUTF8(book->GetHtmlFromCell(5, 2, THtmlVersion::Html32)), "2.5");
+  EXPECT_EQ(StringToUTF8(book->GetHtmlFromCell(9, 9, THtmlVersion::Html32)), "");
+}
+
+TEST(XlsFileCells, CopyCellTakesValueAndFormatAcrossWorkbooks) {
+  auto source = NewBook();
+  source->SetCellValue(1, 1, TCellValue(UnicodeString(u"fett")), source->AddFormat(Bold(*source)));
+  auto book = NewBook();
+  book->CopyCell(source.get(), 1, 0, 1, 1, 2, 3, 1);
+  EXPECT_EQ(StringToUTF8(book->GetCellValue(2, 3).AsString().Text()), "fett");
+  EXPECT_TRUE(book->GetFormat(book->GetCellFormat(2, 3)).Font.Style.Contains(TWbFontStyle::Bold));
+  book->CopyCell(nullptr, 1, 0, 1, 1, 4, 4, 1);
+  EXPECT_TRUE(book->GetCellValue(4, 4).IsEmpty());
+  ExpectRaised([&] { book->CopyCell(source.get(), 1, 0, 0, 1, 1, 1, 1); }, Code(WbErr::feInvalidRow));
+  ExpectRaised([&] { book->CopyCell(source.get(), 2, 0, 1, 1, 1, 1, 1); }, static_cast<int32_t>(XlsErr::xeInvalidSheetNumber));
 }
 
 struct TConversion {
