@@ -313,6 +313,55 @@ class TXlsFile : public TExcelFile {
   void MoveRange(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col, int32_t insert_mode,
                  bool arrange_other_sheets = false);
 
+  // Formats, styles, colours, the theme and conditional formats, continued.
+  UnicodeString GetFormatString(int32_t xf) const;
+  // 0 (general) for a cell without a valid XF.
+  THWbAlignment GetFormatHorizontalAlign(int32_t row, int32_t col) const;
+  // Whether the cell's XF wraps its text, or aligns it as given; false without a valid XF.
+  bool GetFormatWraps(int32_t row, int32_t col, THWbAlignment alignment) const;
+  // The level of the row- and column-level kinds (1 and 2) is 1-based.
+  static UnicodeString GetBuiltInStyleName(int32_t kind, int32_t level);
+  // Kind 0 and false for a name that is no built-in style's.
+  static bool TryGetBuiltInStyleType(const UnicodeString& name, int32_t& kind, int32_t& level);
+  bool PaletteContainsColor(const TExcelColor& color) const;
+  // The palette is rewritten so that the colours the cell formats use are in it.
+  void OptimizeColorPalette();
+  TDrawingColor GetColorTheme(TThemeColor index) const;
+  // The theme is written again at the next save.
+  void SetColorTheme(TThemeColor index, const TDrawingColor& color);
+  // The scheme colour nearest in hue and saturation, with the tint that gives its luminance.
+  TThemeColor NearestColorTheme(TUIColor color, double& tint) const;
+  // The major (minor) font of the theme; none for the other kinds.
+  const TThemeFont* GetThemeFont(TFontScheme kind) const;
+  void SetThemeFont(TFontScheme kind, const TThemeFont& font);
+  IThemePtr GetTheme() const;
+  const IThemePtr& GetThemeNoClone() const;
+  void SetTheme(const IThemePtr& theme);
+  // The conditional formats of the active sheet, numbered from 1 ("ConditionalFormatIndex"). The rules
+  // are the conditional-format engine's, which is not built: what needs it raises after the checks.
+  struct TConditionalFormat {
+    std::vector<TXlsCellRange> Ranges;  // 1-based
+  };
+  int32_t Get_ConditionalFormatCount() const;
+  TConditionalFormat GetConditionalFormat(int32_t index) const;
+  void SetConditionalFormat(int32_t index, const TConditionalFormat& format);
+  int32_t AddConditionalFormat(const TConditionalFormat& format);
+  void RemoveConditionalFormat(int32_t index);
+  void ClearConditionalFormatsInSheet();
+  // Unchanged on a sheet without conditional formats.
+  TWbFormat ConditionallyModifyFormat(const TWbFormat& format, int32_t row, int32_t col) const;
+  // feNoOpenFile, then feInvalidRange ("nil") for an unset range, feInvalidRow and feInvalidColumn.
+  void CheckRanges(const std::vector<TXlsCellRange>& ranges) const;
+
+ private:
+  TWbFormat CellXFFormat(int32_t row, int32_t col, bool& valid) const;
+  // Where each conditional format of the active sheet starts in its record list.
+  std::vector<int32_t> ConditionalFormatStarts() const;
+  void CheckConditionalFormatIndex(int32_t index) const;
+  void ThemeChanged();
+  // End of formats, continued.
+
+ public:
   // Cell values, continued. Number formats render values in the general form only, and name no colour.
   using TExcelFile::GetStringFromCell;
   TCellValue GetCellValueIndexed(int32_t row, int32_t index, int32_t& xf) const {
