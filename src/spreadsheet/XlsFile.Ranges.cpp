@@ -201,14 +201,7 @@ void TXlsFile::CopyObjects(const TXlsCellRange& range, int32_t dest_row, int32_t
   }
   std::vector<int32_t> formats(static_cast<size_t>(source.workbook_->Globals().CellXF().Get_Count() + 5), -2);
   const int32_t row_offset = dest_row - 1 - p.Top, col_offset = dest_col - 1 - p.Left;
-  if (insert_mode == 3 || all_rows)
-    for (int32_t col = p.Left; col <= std::min(p.Right, TWbConsts::Get_Max_Columns() - col_offset); ++col) {
-      if (!from.HasCol(col)) continue;
-      to.SetColWidth(col + col_offset, from.GetColWidth(col, false));
-      to.SetColOptions(col + col_offset, from.GetColOptions(col));
-      if (const int32_t xf = from.GetColFormat(col); xf >= 0)
-        to.SetColFormat(col + col_offset, ReadFormat(formats, xf, source), false);
-    }
+  if (insert_mode == 3 || all_rows) CopyColumnSettings(from, p, col_offset, formats, source);
   // What would land beyond the sheet is left out.
   const int32_t last_row = std::min({from.Cells->Get_Count() - 1, p.Bottom, TWbConsts::Get_Max_Rows() - row_offset});
   const int32_t last_col = std::min(p.Right, TWbConsts::Get_Max_Columns() - col_offset);
@@ -384,6 +377,7 @@ void TXlsFile::MoveRange(const TXlsCellRange& range, int32_t dest_row, int32_t d
   if (parts.Second) MoveOnSheet(*parts.Second, at_row + parts.RowOffset, at_col + parts.ColOffset);
   DeleteOnSheet(*current_sheet_, parts.First, insert_mode, true);
   if (parts.Second) DeleteOnSheet(*current_sheet_, *parts.Second, insert_mode, true);
+  RestoreObjectSizes();
 }
 
 }  // namespace vl::xls

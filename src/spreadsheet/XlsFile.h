@@ -313,6 +313,50 @@ class TXlsFile : public TExcelFile {
   void MoveRange(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col, int32_t insert_mode,
                  bool arrange_other_sheets = false);
 
+  // Rows, columns and merged cells, continued.
+  int32_t GetRowHeight(int32_t row, bool hidden_is_zero) const { return hidden_is_zero && GetRowHidden(row) ? 0 : GetRowHeight(row); }
+  bool GetRowHidden(int32_t sheet, int32_t row) const;
+  void SetColHidden(int32_t first_col, int32_t last_col, bool hidden);
+  int32_t GetRowFormat(int32_t sheet, int32_t row) const;
+  int32_t GetColFormat(int32_t sheet, int32_t col) const;
+  // The flagged members of the format go into the row's (column's) format; with the flag also into each
+  // of its cells.
+  void SetRowFormat(int32_t row, const TWbFormat& format, bool apply_to_cells, const TWbApplyFormat& apply);
+  void SetColFormat(int32_t first_col, int32_t last_col, int32_t xf, bool reset_cells);
+  void SetColFormat(int32_t col, const TWbFormat& format, bool apply_to_cells, const TWbApplyFormat& apply);
+  int32_t GetColOptions(int32_t col) const;
+  void SetColOptions(int32_t col, int32_t options);
+  // The settings of the source's columns, their formats made this workbook's, from the destination on.
+  void CopyColFormats(const TXlsFile& source, int32_t source_sheet, int32_t first_col, int32_t last_col,
+                      int32_t dest_col);
+  // Runs of columns with equal settings, numbered from 1.
+  std::vector<TColumnBlock> GetColumnBlocks(int32_t sheet, int32_t first_col, int32_t last_col) const;
+  int32_t GetRowCount(int32_t sheet) const;
+  int32_t GetColCount(int32_t sheet, bool include_formats) const;
+  bool IsNotFormattedCol(int32_t col) const;
+  int32_t ColCountInRow(int32_t sheet, int32_t row) const;
+  int32_t ColFromIndex(int32_t sheet, int32_t row, int32_t index) const;
+  int32_t ColToIndex(int32_t sheet, int32_t row, int32_t col) const;
+  // Without the checks, and objects are not put back.
+  void SetColWidthInternal(int32_t col, int32_t width) { current_sheet_->SetColWidth(col - 1, width); }
+  // Every merged range inside the rectangle, or only those wholly inside.
+  void UnMergeAllCellsInRange(int32_t row1, int32_t col1, bool fully_inside, int32_t row2, int32_t col2);
+  // The merged range at the position (from 0), which moves on; an unset range after the last.
+  TXlsCellRange CellMergedNext(int32_t& position) const;
+  // The box of the cell's comment fitted to its text; a positive ratio reshapes it towards that width to
+  // height. A cell without a comment is left alone.
+  void AutofitComment(int32_t row, int32_t col, bool keep_minimum_height, double width_to_height,
+                      double extra_pixels = 4, double height_factor = 1);
+
+ private:
+  // Objects that neither move nor size with their cells keep their place on the active sheet.
+  void RestoreObjectSizes();
+  // The columns of the 0-based range of the sheet, offset, with their formats mapped.
+  void CopyColumnSettings(const TSheet& from, const TXlsCellRange& range, int32_t col_offset,
+                          std::vector<int32_t>& formats, const TXlsFile& source);
+  // End of rows, columns and merged cells, continued.
+
+ public:
   // Formats, styles, colours, the theme and conditional formats, continued.
   UnicodeString GetFormatString(int32_t xf) const;
   // 0 (general) for a cell without a valid XF.
