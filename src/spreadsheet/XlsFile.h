@@ -313,6 +313,25 @@ class TXlsFile : public TExcelFile {
   void MoveRange(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col, int32_t insert_mode,
                  bool arrange_other_sheets = false);
 
+  // Pictures and drawing objects, continued. With `object_index` the index is an object's, and a path
+  // may name a shape inside it.
+  // Empty bytes give the blank picture.
+  void SetImage(int32_t index, const TBytes& data, TXlsImgType type, bool object_index, const UnicodeString& path);
+  // The anchor (1-based), the shape name and the alternative text of the picture.
+  void SetImageProperties(int32_t index, const TImageProperties& properties);
+  // A picture that shows cells is rendered first, which no engine does yet.
+  TXlsImgType GetImage(int32_t index, const UnicodeString& path, TStream& stream, bool object_index) const;
+  // "@" and the name when exactly one shape has it, else empty.
+  UnicodeString FindObjectPath(const UnicodeString& shape_name) const;
+  void SetObjectAnchor(int32_t index, const UnicodeString& path, const TClientAnchor& anchor);
+  // A link of the shape, as a click (or hover) option takes it.
+  void SetObjectProperty(int32_t index, const UnicodeString& path, int32_t option, const THyperLink& link);
+
+ private:
+  TEscherOPTRecord* PictureOptions(int32_t index, const UnicodeString& path, bool object_index) const;
+  // End of pictures and drawing objects, continued.
+
+ public:
   // Rows, columns and merged cells, continued.
   int32_t GetRowHeight(int32_t row, bool hidden_is_zero) const { return hidden_is_zero && GetRowHidden(row) ? 0 : GetRowHeight(row); }
   bool GetRowHidden(int32_t sheet, int32_t row) const;
