@@ -5,6 +5,7 @@
 
 #include "CellList.h"
 #include "ColumnInfo.h"
+#include "HLinkList.h"
 #include "NoteList.h"
 #include "RecordLists.h"
 #include "UXlsEscher.h"
@@ -183,8 +184,13 @@ void TXlsFile::CopyHeaderImages(const TXlsFile& source, int32_t source_sheet) {
 int32_t TXlsFile::ReadFormat(std::vector<int32_t>& map, int32_t xf, const TXlsFile& source) {
   if (xf < 0 || xf >= static_cast<int32_t>(map.size())) return xf;
   int32_t& mapped = map[static_cast<size_t>(xf)];
-  if (mapped == -2) mapped = source.workbook_.get() == workbook_.get() ? xf : AddFormat(source.GetFormat(xf));
-  return mapped;
+  if (mapped != -2) return mapped;
+  if (source.workbook_ == workbook_) return mapped = xf;
+  TWbFormat format = source.GetFormat(xf);
+  if (!format.ParentStyle.empty() && workbook_->Globals().Styles().GetStyle(format.ParentStyle) < 0)
+    SetStyle(format.ParentStyle, source.GetStyle(format.ParentStyle));
+  format.FixColors(&source.workbook_->Globals().WorkbookColors(), &workbook_->Globals().WorkbookColors());
+  return mapped = AddFormat(format);
 }
 
 void TXlsFile::CopyObjects(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col, int32_t copy_mode,
@@ -214,6 +220,8 @@ void TXlsFile::CopyObjects(const TXlsCellRange& range, int32_t dest_row, int32_t
       to.SetRowOptions(target, from.GetRowOptions(row));
       if (const int32_t xf = from.GetRowFormat(row); xf >= 0)
         to.SetRowFormat(target, ReadFormat(formats, xf, source), false);
+      if (const int32_t level = from.Cells->GetKeepRowsTogeher(row); level > 0 && target < TWbConsts::Get_Max_Rows())
+        to.Cells->KeepRowsTogeher(target, target + 1, level, true);
     }
     for (int32_t i = 0; i < cells->Get_Count(); ++i) {
       const int32_t col = cells->Get_Item(i).Get_Col();
@@ -248,11 +256,34 @@ void TXlsFile::CopyObjects(const TXlsCellRange& range, int32_t dest_row, int32_t
   info.InsSheet = info.FormulaSheet = active_sheet_ - 1;
   if (copy_mode != 3)
     to.ObjectDrawing().CopyObjectsFrom(copy_mode == 4, row_offset, col_offset, info, p, from.ObjectDrawing());
+  CopyHyperlinks(from, p, row_offset, col_offset);
+  if (to.AutoFilterRange.IsNull() && !from.AutoFilterRange.IsNull()) {
+    const TXlsCellRange filter = from.AutoFilterRange.Offset(from.AutoFilterRange.Top + row_offset,
+                                                             from.AutoFilterRange.Left + col_offset);
+    if (filter.Top >= 0 && filter.Left >= 0 && filter.Top <= TWbConsts::Get_Max_Rows() &&
+        filter.Right <= TWbConsts::Get_Max_Columns())
+      SetAutoFilter(filter.Top + 1, filter.Left + 1, filter.Right + 1);
+  }
   if (!whole_sheet) return;
   to.MergedCellsList->Clear();
   to.MergedCellsList->CopyFrom(from.MergedCellsList.get(), &info);
   to.ConditionalFormats = std::make_unique<TMiscRecordList>();
   if (from.ConditionalFormats) to.ConditionalFormats->CopyFrom(from.ConditionalFormats.get(), &info);
+  to.DataValidations = std::make_unique<TMiscRecordList>();
+  if (from.DataValidations) to.DataValidations->CopyFrom(from.DataValidations.get(), &info);
+}
+
+void TXlsFile::CopyHyperlinks(const TSheet& from, const TXlsCellRange& range, int32_t row_offset, int32_t col_offset) {
+  const THLinkList* links = THLinkList::Find(from);
+  for (int32_t i = 0; links && i < links->Count(); ++i) {
+    const THLinkList::TEntry& entry = links->Entry(i);
+    if (!range.HasRow(entry.Range.Top) || !range.HasRow(entry.Range.Bottom) || !range.HasCol(entry.Range.Left) ||
+        !range.HasCol(entry.Range.Right))
+      continue;
+    const TXlsCellRange moved = entry.Range.Offset(entry.Range.Top + row_offset, entry.Range.Left + col_offset);
+    if (moved.Bottom <= TWbConsts::Get_Max_Rows() && moved.Right <= TWbConsts::Get_Max_Columns())
+      THLinkList::Of(*current_sheet_).Add(moved, entry.Link);
+  }
 }
 
 void TXlsFile::InsertAndCopyRange(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col, int32_t count,

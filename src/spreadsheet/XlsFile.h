@@ -484,6 +484,8 @@ class TXlsFile : public TExcelFile {
   void CopySheetFrom(TXlsFile& source, int32_t source_sheet, int32_t position);
   // The header and footer pictures of the source's 1-based sheet onto the active sheet.
   void CopyHeaderImages(const TXlsFile& source, int32_t source_sheet);
+  // The links wholly inside the 0-based range of the sheet onto the active sheet, offset.
+  void CopyHyperlinks(const TSheet& from, const TXlsCellRange& range, int32_t row_offset, int32_t col_offset);
   // End of sheets, continued.
 
  public:
