@@ -108,10 +108,7 @@ void TXlsFile::Set_PrintScale(int32_t scale) { CurrentSheet().PageSetup->Setup->
 
 bool TXlsFile::Get_OptionsDates1904() const { return workbook_->Globals().Is1904; }
 
-void TXlsFile::Set_OptionsDates1904(bool value) {
-  CheckOpen();
-  workbook_->Globals().Is1904 = value;
-}
+void TXlsFile::Set_OptionsDates1904(bool value) { OpenGlobals().Is1904 = value; }
 
 bool TXlsFile::Get_OptionsR1C1() const {
   CheckOpen();
@@ -398,15 +395,18 @@ TBytes WriteAccessBody(const UnicodeString& name) {
 }  // namespace
 
 UnicodeString TXlsFile::Get_WriteAccess() const {
-  CheckOpen();
-  const auto* record = dynamic_cast<const TxBaseRecord*>(workbook_->Globals().FileEncryption.WriteAccess.get());
+  const auto* record = dynamic_cast<const TxBaseRecord*>(OpenGlobals().FileEncryption.WriteAccess.get());
   return record ? WriteAccessName(record->Data()) : UnicodeString();
 }
 
 void TXlsFile::Set_WriteAccess(const UnicodeString& name) {
-  CheckOpen();
-  auto* record = dynamic_cast<TxBaseRecord*>(workbook_->Globals().FileEncryption.WriteAccess.get());
+  auto* record = dynamic_cast<TxBaseRecord*>(OpenGlobals().FileEncryption.WriteAccess.get());
   if (record) record->Data() = WriteAccessBody(name);
+}
+
+TWorkbookGlobals& TXlsFile::OpenGlobals() const {
+  CheckOpen();
+  return workbook_->Globals();
 }
 
 TCoreFileProps& TXlsFile::EnsureCoreProps() {
@@ -429,129 +429,54 @@ void TXlsFile::Set_PreserveModifiedDate(bool value) { EnsureCoreProps().Preserve
 
 int32_t TXlsFile::Get_ChartCount() const { return CurrentSheet().Get_ChartCount(); }
 
-bool TXlsFile::Get_OptionsSaveExternalLinkValues() const {
-  CheckOpen();
-  return workbook_->Globals().Get_SaveExternalLinkValues();
-}
+bool TXlsFile::Get_OptionsSaveExternalLinkValues() const { return OpenGlobals().Get_SaveExternalLinkValues(); }
 
-void TXlsFile::Set_OptionsSaveExternalLinkValues(bool value) {
-  CheckOpen();
-  workbook_->Globals().Set_SaveExternalLinkValues(value);
-}
+void TXlsFile::Set_OptionsSaveExternalLinkValues(bool value) { OpenGlobals().Set_SaveExternalLinkValues(value); }
 
-bool TXlsFile::Get_OptionsPrecisionAsDisplayed() const {
-  CheckOpen();
-  return workbook_->Globals().PrecisionAsDisplayed;
-}
+bool TXlsFile::Get_OptionsPrecisionAsDisplayed() const { return OpenGlobals().PrecisionAsDisplayed; }
 
-void TXlsFile::Set_OptionsPrecisionAsDisplayed(bool value) {
-  CheckOpen();
-  workbook_->Globals().PrecisionAsDisplayed = value;
-}
+void TXlsFile::Set_OptionsPrecisionAsDisplayed(bool value) { OpenGlobals().PrecisionAsDisplayed = value; }
 
-bool TXlsFile::Get_OptionsForceFullRecalc() const {
-  CheckOpen();
-  return workbook_->Globals().Get_ForceFullRecalc();
-}
+bool TXlsFile::Get_OptionsForceFullRecalc() const { return OpenGlobals().Get_ForceFullRecalc(); }
 
-void TXlsFile::Set_OptionsForceFullRecalc(bool value) {
-  CheckOpen();
-  workbook_->Globals().Set_ForceFullRecalc(value);
-}
+void TXlsFile::Set_OptionsForceFullRecalc(bool value) { OpenGlobals().Set_ForceFullRecalc(value); }
 
-bool TXlsFile::Get_OptionsAutoCompressPictures() const {
-  CheckOpen();
-  return workbook_->Globals().Get_AutoCompressPictures();
-}
+bool TXlsFile::Get_OptionsAutoCompressPictures() const { return OpenGlobals().Get_AutoCompressPictures(); }
 
-void TXlsFile::Set_OptionsAutoCompressPictures(bool value) {
-  CheckOpen();
-  workbook_->Globals().Set_AutoCompressPictures(value);
-}
+void TXlsFile::Set_OptionsAutoCompressPictures(bool value) { OpenGlobals().Set_AutoCompressPictures(value); }
 
-bool TXlsFile::Get_OptionsCheckCompatibility() const {
-  CheckOpen();
-  return workbook_->Globals().Get_CheckCompatibility();
-}
+bool TXlsFile::Get_OptionsCheckCompatibility() const { return OpenGlobals().Get_CheckCompatibility(); }
 
-void TXlsFile::Set_OptionsCheckCompatibility(bool value) {
-  CheckOpen();
-  workbook_->Globals().Set_CheckCompatibility(value);
-}
+void TXlsFile::Set_OptionsCheckCompatibility(bool value) { OpenGlobals().Set_CheckCompatibility(value); }
 
-bool TXlsFile::Get_OptionsBackup() const {
-  CheckOpen();
-  return workbook_->Globals().Backup;
-}
+bool TXlsFile::Get_OptionsBackup() const { return OpenGlobals().Backup; }
 
-void TXlsFile::Set_OptionsBackup(bool value) {
-  CheckOpen();
-  workbook_->Globals().Backup = value;
-}
+void TXlsFile::Set_OptionsBackup(bool value) { OpenGlobals().Backup = value; }
 
-int32_t TXlsFile::Get_OptionsMultithreadRecalc() const {
-  CheckOpen();
-  return workbook_->Globals().Get_MultithreadRecalc();
-}
+int32_t TXlsFile::Get_OptionsMultithreadRecalc() const { return OpenGlobals().Get_MultithreadRecalc(); }
 
-void TXlsFile::Set_OptionsMultithreadRecalc(int32_t threads) {
-  CheckOpen();
-  workbook_->Globals().Set_MultithreadRecalc(threads);
-}
+void TXlsFile::Set_OptionsMultithreadRecalc(int32_t threads) { OpenGlobals().Set_MultithreadRecalc(threads); }
 
-bool TXlsFile::Get_OptionsFullRecalcOnLoad() const {
-  CheckOpen();
-  return workbook_->Globals().FullCalcOnLoad;
-}
+bool TXlsFile::Get_OptionsFullRecalcOnLoad() const { return OpenGlobals().FullCalcOnLoad; }
 
-int32_t TXlsFile::Get_OptionsFullRecalcOnLoadMode() const {
-  CheckOpen();
-  return workbook_->Globals().FullCalcOnLoadMode;
-}
+int32_t TXlsFile::Get_OptionsFullRecalcOnLoadMode() const { return OpenGlobals().FullCalcOnLoadMode; }
 
-void TXlsFile::Set_OptionsFullRecalcOnLoadMode(int32_t mode) {
-  CheckOpen();
-  workbook_->Globals().FullCalcOnLoadMode = mode;
-}
+void TXlsFile::Set_OptionsFullRecalcOnLoadMode(int32_t mode) { OpenGlobals().FullCalcOnLoadMode = mode; }
 
-bool TXlsFile::Get_OptionsRecalcCircularReferences() const {
-  CheckOpen();
-  return workbook_->Globals().CalcOptions.Iterate;
-}
+bool TXlsFile::Get_OptionsRecalcCircularReferences() const { return OpenGlobals().CalcOptions.Iterate; }
 
-void TXlsFile::Set_OptionsRecalcCircularReferences(bool value) {
-  CheckOpen();
-  workbook_->Globals().CalcOptions.Iterate = value;
-}
+void TXlsFile::Set_OptionsRecalcCircularReferences(bool value) { OpenGlobals().CalcOptions.Iterate = value; }
 
-int32_t TXlsFile::Get_OptionsRecalcMaxIterations() const {
-  CheckOpen();
-  return workbook_->Globals().CalcOptions.CalcCount;
-}
+int32_t TXlsFile::Get_OptionsRecalcMaxIterations() const { return OpenGlobals().CalcOptions.CalcCount; }
 
-void TXlsFile::Set_OptionsRecalcMaxIterations(int32_t count) {
-  CheckOpen();
-  workbook_->Globals().CalcOptions.CalcCount = count;
-}
+void TXlsFile::Set_OptionsRecalcMaxIterations(int32_t count) { OpenGlobals().CalcOptions.CalcCount = count; }
 
-double TXlsFile::Get_OptionsRecalcMaxChange() const {
-  CheckOpen();
-  return workbook_->Globals().CalcOptions.Delta;
-}
+double TXlsFile::Get_OptionsRecalcMaxChange() const { return OpenGlobals().CalcOptions.Delta; }
 
-void TXlsFile::Set_OptionsRecalcMaxChange(double change) {
-  CheckOpen();
-  workbook_->Globals().CalcOptions.Delta = change;
-}
+void TXlsFile::Set_OptionsRecalcMaxChange(double change) { OpenGlobals().CalcOptions.Delta = change; }
 
-int32_t TXlsFile::Get_OptionsRecalcMode() const {
-  CheckOpen();
-  return workbook_->Globals().CalcOptions.CalcMode;
-}
+int32_t TXlsFile::Get_OptionsRecalcMode() const { return OpenGlobals().CalcOptions.CalcMode; }
 
-void TXlsFile::Set_OptionsRecalcMode(int32_t mode) {
-  CheckOpen();
-  workbook_->Globals().CalcOptions.CalcMode = mode;
-}
+void TXlsFile::Set_OptionsRecalcMode(int32_t mode) { OpenGlobals().CalcOptions.CalcMode = mode; }
 
 }  // namespace vl::xls

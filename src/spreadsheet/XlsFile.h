@@ -611,6 +611,8 @@ class TXlsFile : public TExcelFile {
  private:
   TWindow2Record& ActiveWindow2() const;
   TSetupRecord& ActiveSetup() const;
+  // The globals, after the open-file check.
+  TWorkbookGlobals& OpenGlobals() const;
   TCoreFileProps& EnsureCoreProps();
   double heading_col_width_ = 0;
   double heading_row_height_ = 0;
