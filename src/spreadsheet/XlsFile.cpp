@@ -2,11 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "BinaryWorkbookSave.h"
+#include "DataStream.h"
 #include "EmptyWorkbook.h"
 #include "KV_ReplacingFile.h"
 #include "KV_SysUtils.h"
+#include "Ole2File.h"
 #include "OpenXmlWriter.h"
+#include "OtherStreamsImage.h"
 #include "WbMessages.h"
 #include "XlsxRecordWriter.h"
 #include "XlsxWorkbookSource.h"
@@ -188,6 +193,47 @@ void TXlsFile::DoSave(TStream& stream, TFileFormats format) {
       // No text or Pocket Excel writer is built.
       XlsMessages::ThrowException(XlsErr::xeUnsupportedFileFormat);
   }
+}
+
+namespace {
+
+void WriteText(TStream& stream, const std::string& text) {
+  stream.WriteBuffer(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int64_t>(text.size()));
+}
+
+// The streams of the compound file in path order, each after a marker naming it; the property sets,
+// the workbook stream and macro projects are left out.
+void WriteRepeatableStreams(const RawByteString& image, TStream& stream) {
+  TMemoryStream source(image);
+  TOle2File file(source);
+  std::vector<UnicodeString> paths = file.ListStreams();
+  std::sort(paths.begin(), paths.end());
+  for (const UnicodeString& path : paths) {
+    const UnicodeString name = path.substr(path.find_last_of(u'\0') + 1);
+    if (name == kWorkbookStream || name == kSummaryStream || name == kDocumentSummaryStream || name == u"PROJECT")
+      continue;
+    UnicodeString shown = path;
+    std::replace(shown.begin(), shown.end(), u'\0', u'/');
+    WriteText(stream, "<stream " + StringToUTF8(shown) + ">");
+    file.SelectStream(path);
+    std::string bytes(static_cast<size_t>(file.Length()), '\0');
+    file.Read(reinterpret_cast<uint8_t*>(bytes.data()), static_cast<int64_t>(bytes.size()));
+    WriteText(stream, bytes);
+  }
+}
+
+}  // namespace
+
+void TXlsFile::SaveForHashing(TStream& stream, bool without_view) {
+  CheckOpen();
+  WriteText(stream, "Vellicor workbook image 1.0\n");
+  if (!other_streams_.empty()) WriteRepeatableStreams(other_streams_, stream);
+  WriteText(stream, "<macros>" + macro_data_ + "<workbook>");
+  TWorkbookGlobals& globals = workbook_->Globals();
+  TSaveData save(&globals.WorkbookColors(), &globals.Borders(), &globals, true, without_view ? 0x0F : 0,
+                 Get_ErrorActions(), globals.BiffVersion());
+  MemOle2 records(stream);
+  workbook_->SaveToStream(records, save);
 }
 
 void TXlsFile::SaveAsXlsx(TStream& stream, bool macros, bool is_template) {

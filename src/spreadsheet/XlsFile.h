@@ -67,6 +67,16 @@ class TXlsFile : public TExcelFile {
   // xeInvalidSheetNumber outside 1 .. SheetCount.
   void CheckSheet(int32_t sheet) const;
   TWorkbook& Workbook() const { return *workbook_; }
+  // Bytes that depend only on the workbook's content, to compare workbooks by: the other streams in
+  // path order (property sets and macro project left out), the macro data and the BIFF8 records in
+  // their repeatable form; with the flag also without write access, selections, windows and the BOF's
+  // version.
+  void SaveForHashing(TStream& stream, bool without_view);
+  // The model of a workbook object, none for another kind of workbook.
+  static TWorkbook* GetWorkbook(TExcelFile* file) {
+    auto* xls = dynamic_cast<TXlsFile*>(file);
+    return xls ? xls->workbook_.get() : nullptr;
+  }
   // A copy that shares the workbook model, the settings and the protection, with this object's file
   // state; the light clone is marked as one.
   std::unique_ptr<TExcelFile> MemberwiseClone() const override;

@@ -61,6 +61,31 @@ TEST(XlsFileClones, VirtualCellEventsCallTheirHandlersOnlyWhenSet) {
   EXPECT_EQ(ended, 1) << "the clone carries the events";
 }
 
+std::string HashingImage(TXlsFile& book, bool without_view) {
+  TMemoryStream stream;
+  book.SaveForHashing(stream, without_view);
+  return stream.Data();
+}
+
+TEST(XlsFileClones, HashingImagesDependOnlyOnTheContent) {
+  auto first = NewBook(2);
+  auto second = NewBook(2);
+  first->SetCellValue(1, 1, TCellValue(UnicodeString(u"b")));
+  first->SetCellValue(1, 2, TCellValue(UnicodeString(u"a")));
+  second->SetCellValue(1, 2, TCellValue(UnicodeString(u"a")));
+  second->SetCellValue(1, 1, TCellValue(UnicodeString(u"b")));
+  const std::string image = HashingImage(*first, false);
+  EXPECT_EQ(image.rfind("Vellicor workbook image 1.0", 0), 0u);
+  EXPECT_TRUE(image == HashingImage(*second, false)) << "made at other times, strings in another order";
+  EXPECT_LT(HashingImage(*first, true).size(), image.size()) << "without the view's records";
+  second->SetCellValue(2, 2, TCellValue(1.0));
+  EXPECT_FALSE(image == HashingImage(*second, false));
+  TXlsFile closed;
+  TMemoryStream stream;
+  ExpectRaised([&] { closed.SaveForHashing(stream, false); }, Code(WbErr::feNoOpenFile));
+  EXPECT_EQ(TXlsFile::GetWorkbook(first.get()), &first->Workbook());
+}
+
 // A Boolean property of the active sheet: it needs an open file, and what is set reads back.
 struct TFlag {
   const char* Name;
