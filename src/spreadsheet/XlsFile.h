@@ -306,6 +306,17 @@ class TXlsFile : public TExcelFile {
   // Without properties a new comment gets the standard box.
   void SetComment(int32_t row, int32_t col, const TRichString& text, const UnicodeString& author,
                   const TCommentProperties* properties, bool remove_when_empty);
+  // A plain text is written in the font of new comments.
+  void SetComment(int32_t row, int32_t col, const UnicodeString& text, const UnicodeString& author,
+                  const TCommentProperties* properties, bool remove_when_empty) {
+    SetComment(row, col, TRichString(text, GetNewCommentRuns()), author, properties, remove_when_empty);
+  }
+  void SetComment(int32_t row, int32_t col, const char16_t* text, const UnicodeString& author,
+                  const TCommentProperties* properties, bool remove_when_empty) {
+    SetComment(row, col, UnicodeString(text), author, properties, remove_when_empty);
+  }
+  // One run from the first character in Tahoma, 9 points, black.
+  static TRTFRunList GetNewCommentRuns();
   // None when the cell has no comment.
   ICommentPropertiesPtr GetCommentPropertiesRow(int32_t row, int32_t index) const;
   ICommentPropertiesPtr GetCommentProperties(int32_t row, int32_t col) const;
