@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "Autofit.h"
 #include "WbMessages.h"
 #include "XlsFile.h"
@@ -44,8 +46,13 @@ void TXlsFile::InsertAndCopySheets(int32_t copy_from, int32_t insert_before, int
   }
   for (int32_t i = 0; i < count; ++i) {
     workbook_->InsertSheets(-1, nullptr, 1, insert_before - 1 + i);
+    FollowInsertedSheets(insert_before + i, 1);
     CopySheetFrom(*other, copy_from, insert_before + i);
   }
+}
+
+void TXlsFile::FollowInsertedSheets(int32_t position, int32_t count) {
+  Set_ActiveSheet(active_sheet_ >= position ? active_sheet_ + count : active_sheet_);
 }
 
 void TXlsFile::InsertAndCopySheets(const std::vector<int32_t>& sheets, int32_t insert_before, TExcelFile* source) {
@@ -58,6 +65,14 @@ void TXlsFile::InsertAndCopySheets(const std::vector<int32_t>& sheets, int32_t i
   const int64_t after = int64_t(Get_SheetCount()) + static_cast<int64_t>(sheets.size());
   if (after > kMaxSheetCount)
     TWbMessages::ThrowException(WbErr::feParamOutOfRange, {TWbParamRTTI(WbParam::SheetCount), after, 1, kMaxSheetCount});
+  // A name taken here, or twice, fails before any sheet comes in.
+  std::vector<UnicodeString> names;
+  for (int32_t sheet : sheets) {
+    UnicodeString name = other->GetSheetName(sheet);
+    if (GetSheetIndex(name, false) > 0 || std::find(names.begin(), names.end(), name) != names.end())
+      XlsMessages::ThrowException(XlsErr::xeDuplicateSheetName, {name});
+    names.push_back(std::move(name));
+  }
   needs_recalc_ = true;
   const int32_t count = static_cast<int32_t>(sheets.size());
   // Temporary names that no final one can collide with while the copies are made.
@@ -65,13 +80,13 @@ void TXlsFile::InsertAndCopySheets(const std::vector<int32_t>& sheets, int32_t i
     workbook_->InsertSheets(-1, nullptr, 1, insert_before - 1 + k);
     workbook_->Globals().SetSheetName(insert_before - 1 + k, u"#&#&__#$$$$$_" + IntToStr(k));
   }
-  for (int32_t k = 0; k < count; ++k)
-    workbook_->Globals().SetSheetName(insert_before - 1 + k, other->GetSheetName(sheets[static_cast<size_t>(k)]));
+  FollowInsertedSheets(insert_before, count);
+  for (int32_t k = 0; k < count; ++k) workbook_->Globals().SetSheetName(insert_before - 1 + k, names[static_cast<size_t>(k)]);
   for (int32_t k = 0; k < count; ++k) CopySheetFrom(*other, sheets[static_cast<size_t>(k)], insert_before + k);
 }
 
 void TXlsFile::CopySheetFrom(TXlsFile& source, int32_t source_sheet, int32_t position) {
-  const int32_t remembered = active_sheet_ >= position ? active_sheet_ + 1 : active_sheet_;
+  const int32_t remembered = active_sheet_;
   try {
     SetActiveSheetNumber(position);
     TSheetInfo info;

@@ -401,7 +401,8 @@ class TXlsFile : public TExcelFile {
   UnicodeString GetFormatString(int32_t xf) const;
   // 0 (general) for a cell without a valid XF.
   THWbAlignment GetFormatHorizontalAlign(int32_t row, int32_t col) const;
-  // Whether the cell's XF wraps its text, or aligns it as given; false without a valid XF.
+  // Whether the cell's XF wraps its text, aligns it horizontally as given or stacks it; false without a
+  // valid XF.
   bool GetFormatWraps(int32_t row, int32_t col, THWbAlignment alignment) const;
   // The level of the row- and column-level kinds (1 and 2) is 1-based.
   static UnicodeString GetBuiltInStyleName(int32_t kind, int32_t level);
@@ -501,7 +502,9 @@ class TXlsFile : public TExcelFile {
   void AutoPageBreaks(int32_t percent_of_used_sheet, int32_t page_scale);
 
  private:
-  // One copy of the source's sheet before the 1-based position, through its cells; the new sheet stays.
+  // The active sheet keeps its sheet once `count` sheets came in before the 1-based position.
+  void FollowInsertedSheets(int32_t position, int32_t count);
+  // One copy of the source's sheet into the new sheet at the 1-based position, through its cells.
   void CopySheetFrom(TXlsFile& source, int32_t source_sheet, int32_t position);
   // The header and footer pictures of the source's 1-based sheet onto the active sheet.
   void CopyHeaderImages(const TXlsFile& source, int32_t source_sheet);
@@ -640,7 +643,6 @@ class TXlsFile : public TExcelFile {
   // End of the rest of the workbook and sheet properties.
 
  public:
-
   // Form controls, object order and rendering. Objects 1-based on the active sheet; anchors 1-based.
   TCellAddress GetObjectLinkedCell(int32_t index, const UnicodeString& path) const;
   void SetObjectLinkedCell(int32_t index, const UnicodeString& path, const TCellAddress& cell);

@@ -77,11 +77,21 @@ TEST(XlsFileSheets, SeveralSheetsOfAnotherWorkbookKeepTheirNames) {
   EXPECT_EQ(book->GetCellValue(2, 1, 1, xf).ToString().Text(), u"zwei");
   EXPECT_EQ(book->GetCellValue(3, 2, 2, xf).AsNumber(), 7.0);
   EXPECT_EQ(book->Get_ActiveSheet(), 1);
+  ExpectRaised([&] { book->InsertAndCopySheets({1}, 1, source.get()); },
+               static_cast<int32_t>(XlsErr::xeDuplicateSheetName), {"Daten"});
+  EXPECT_EQ(book->Get_SheetCount(), 3) << "a name taken fails before any sheet comes in";
+  source->Set_ActiveSheet(1);
+  source->Set_SheetName(u"Neu");
+  book->Set_ActiveSheet(2);
+  book->InsertAndCopySheets({1}, 1, source.get());
+  EXPECT_EQ(book->Get_ActiveSheet(), 3) << "the active sheet follows its sheet";
+  EXPECT_EQ(StringToUTF8(book->Get_SheetName()), "Zweite");
+  EXPECT_EQ(book->Workbook().Get_ActiveSheet(), 2);
   ExpectRaised([&] { book->InsertAndCopySheets({1}, 1, book.get()); }, Code(WbErr::feWorkbookNull));
   ExpectRaised([&] { book->InsertAndCopySheets({3}, 1, source.get()); }, Code(WbErr::feParamOutOfRange), {"SheetFrom"});
-  ExpectRaised([&] { book->InsertAndCopySheets({1}, 5, source.get()); }, Code(WbErr::feParamOutOfRange), {"SheetDest"});
+  ExpectRaised([&] { book->InsertAndCopySheets({1}, 6, source.get()); }, Code(WbErr::feParamOutOfRange), {"SheetDest"});
   book->InsertAndCopySheets({}, 1, source.get());
-  EXPECT_EQ(book->Get_SheetCount(), 3);
+  EXPECT_EQ(book->Get_SheetCount(), 4);
 }
 
 TEST(XlsFileSheets, SheetsAreFoundByTheirIdentifier) {
