@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 
 #include "Autofit.h"
 #include "WbMessages.h"
@@ -88,7 +89,6 @@ void TXlsFile::InsertAndCopySheets(const std::vector<int32_t>& sheets, int32_t i
 void TXlsFile::CopySheetFrom(TXlsFile& source, int32_t source_sheet, int32_t position) {
   const int32_t remembered = active_sheet_;
   try {
-    SetActiveSheetNumber(position);
     TSheetInfo info;
     info.SourceSheet = source.workbook_->Sheets().Get_Item(source_sheet - 1);
     info.SourceGlobals = &source.workbook_->Globals();
