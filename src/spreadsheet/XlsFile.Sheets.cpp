@@ -47,13 +47,9 @@ void TXlsFile::InsertAndCopySheets(int32_t copy_from, int32_t insert_before, int
   }
   for (int32_t i = 0; i < count; ++i) {
     workbook_->InsertSheets(-1, nullptr, 1, insert_before - 1 + i);
-    FollowInsertedSheets(insert_before + i, 1);
+    Set_ActiveSheet(active_sheet_);
     CopySheetFrom(*other, copy_from, insert_before + i);
   }
-}
-
-void TXlsFile::FollowInsertedSheets(int32_t position, int32_t count) {
-  Set_ActiveSheet(active_sheet_ >= position ? active_sheet_ + count : active_sheet_);
 }
 
 void TXlsFile::InsertAndCopySheets(const std::vector<int32_t>& sheets, int32_t insert_before, TExcelFile* source) {
@@ -81,7 +77,7 @@ void TXlsFile::InsertAndCopySheets(const std::vector<int32_t>& sheets, int32_t i
     workbook_->InsertSheets(-1, nullptr, 1, insert_before - 1 + k);
     workbook_->Globals().SetSheetName(insert_before - 1 + k, u"#&#&__#$$$$$_" + IntToStr(k));
   }
-  FollowInsertedSheets(insert_before, count);
+  Set_ActiveSheet(active_sheet_);
   for (int32_t k = 0; k < count; ++k) workbook_->Globals().SetSheetName(insert_before - 1 + k, names[static_cast<size_t>(k)]);
   for (int32_t k = 0; k < count; ++k) CopySheetFrom(*other, sheets[static_cast<size_t>(k)], insert_before + k);
 }

@@ -468,7 +468,8 @@ class TXlsFile : public TExcelFile {
                 int32_t dest_row, int32_t dest_col, int32_t dest_sheet);
   // End of cell values, continued.
 
-  // Sheets, continued. A source of another workbook is copied through its cells, formats and objects.
+  // Sheets, continued. A source of another workbook is copied through its cells, formats and objects; the
+  // active sheet keeps its number, and the current sheet follows the shifted list.
   // The sheets of that workbook given, in order before the position, with their names.
   void InsertAndCopySheets(const std::vector<int32_t>& sheets, int32_t insert_before, TExcelFile* source);
   // 1 + the place of the sheet with the identifier, 0 when none has it.
@@ -502,8 +503,6 @@ class TXlsFile : public TExcelFile {
   void AutoPageBreaks(int32_t percent_of_used_sheet, int32_t page_scale);
 
  private:
-  // The active sheet keeps its sheet once `count` sheets came in before the 1-based position.
-  void FollowInsertedSheets(int32_t position, int32_t count);
   // One copy of the source's sheet into the new sheet at the 1-based position, through its cells.
   void CopySheetFrom(TXlsFile& source, int32_t source_sheet, int32_t position);
   // The header and footer pictures of the source's 1-based sheet onto the active sheet.

@@ -47,9 +47,9 @@ TEST(XlsFileSheets, ASheetOfAnotherWorkbookArrivesWithItsCellsFormatsAndObjects)
   book->Set_ActiveSheet(2);
   book->InsertAndCopySheets(1, 2, 1, source.get());
   EXPECT_EQ(book->Get_SheetCount(), 3);
-  EXPECT_EQ(book->Get_ActiveSheet(), 3) << "the active sheet follows its shifted place";
+  EXPECT_EQ(book->Get_ActiveSheet(), 2) << "the number stays, the current sheet is the one there now";
+  EXPECT_EQ(StringToUTF8(book->Get_SheetName()), "Sheet3");
   EXPECT_EQ(source->Get_ActiveSheet(), 1);
-  book->Set_ActiveSheet(2);
   const TCellValue seven = book->GetCellValue(2, 2);
   ASSERT_TRUE(seven.IsNumber());
   EXPECT_EQ(seven.AsNumber(), 7.0);
@@ -84,9 +84,10 @@ TEST(XlsFileSheets, SeveralSheetsOfAnotherWorkbookKeepTheirNames) {
   source->Set_SheetName(u"Neu");
   book->Set_ActiveSheet(2);
   book->InsertAndCopySheets({1}, 1, source.get());
-  EXPECT_EQ(book->Get_ActiveSheet(), 3) << "the active sheet follows its sheet";
-  EXPECT_EQ(StringToUTF8(book->Get_SheetName()), "Zweite");
-  EXPECT_EQ(book->Workbook().Get_ActiveSheet(), 2);
+  EXPECT_EQ(book->Get_ActiveSheet(), 2) << "the number stays";
+  EXPECT_EQ(StringToUTF8(book->Get_SheetName()), "Sheet1");
+  EXPECT_EQ(book->Workbook().Get_ActiveSheet(), 1);
+  EXPECT_EQ(StringToUTF8(book->GetSheetName(1)), "Neu");
   ExpectRaised([&] { book->InsertAndCopySheets({1}, 1, book.get()); }, Code(WbErr::feWorkbookNull));
   ExpectRaised([&] { book->InsertAndCopySheets({3}, 1, source.get()); }, Code(WbErr::feParamOutOfRange), {"SheetFrom"});
   ExpectRaised([&] { book->InsertAndCopySheets({1}, 6, source.get()); }, Code(WbErr::feParamOutOfRange), {"SheetDest"});
