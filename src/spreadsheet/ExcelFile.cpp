@@ -26,6 +26,23 @@ void TExcelFile::CheckRangeObjPath(const UnicodeString& path, int32_t value, int
   CheckRange(value, minimum, maximum, param);
 }
 
+void TExcelFile::CopyBaseTo(TExcelFile& copy) const {
+  copy.allow_overwriting_files_ = allow_overwriting_files_;
+  copy.protection_ = protection_;
+  copy.error_actions_ = error_actions_;
+  copy.error_actions_off_ = error_actions_off_;
+  copy.copy_options_ = copy_options_;
+  copy.default_file_format_ = default_file_format_;
+  copy.reader_options_ = reader_options_;
+  copy.virtual_mode_ = virtual_mode_;
+  copy.light_clone_ = light_clone_;
+  copy.formula_reference_style_ = formula_reference_style_;
+  copy.ignore_formula_text_ = ignore_formula_text_;
+  copy.virtual_cell_read_ = virtual_cell_read_;
+  copy.virtual_cell_start_reading_ = virtual_cell_start_reading_;
+  copy.virtual_cell_end_reading_ = virtual_cell_end_reading_;
+}
+
 namespace {
 
 TBytes StreamBytes(TStream& stream, bool from_start) {

@@ -2,6 +2,9 @@
 // The abstract workbook every caller works through: the settings all implementations share, the
 // operations the workbook object implements, and the conveniences built on them.
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "CellValue.h"
 #include "KV_Classes.h"
@@ -28,6 +31,24 @@ class TProtection {
   int32_t encryption_type_ = 0;
 };
 
+class TExcelFile;
+
+// What the virtual-cell events receive while a file is read in virtual mode: each cell instead of being
+// stored, with the number of sheets read so far.
+struct TVirtualCellReadEventArgs {
+  int32_t Sheet = 0, Row = 0, Col = 0;
+  TCellValue Value;
+  int32_t XF = -1;
+  int32_t SheetsRead = 0;
+};
+struct TVirtualCellStartReadingEventArgs {
+  std::vector<UnicodeString> SheetNames;
+};
+struct TVirtualCellEndReadingEventArgs {};
+using TVirtualCellReadEvent = std::function<void(TExcelFile& sender, TVirtualCellReadEventArgs& args)>;
+using TVirtualCellStartReadingEvent = std::function<void(TExcelFile& sender, TVirtualCellStartReadingEventArgs& args)>;
+using TVirtualCellEndReadingEvent = std::function<void(TExcelFile& sender, TVirtualCellEndReadingEventArgs& args)>;
+
 class TExcelFile {
  public:
   static constexpr int32_t kDefaultFormatId = 0;
@@ -44,8 +65,26 @@ class TExcelFile {
   // A path beginning with "\", "@" or "|" names the object itself and skips the index check.
   static void CheckRangeObjPath(const UnicodeString& path, int32_t value, int32_t minimum, int32_t maximum, WbParam param);
 
-  TProtection& Protection() { return protection_; }
-  const TProtection& Protection() const { return protection_; }
+  // Each calls its event when one is set.
+  void OnVirtualCellRead(TExcelFile& sender, TVirtualCellReadEventArgs& args) {
+    if (virtual_cell_read_) virtual_cell_read_(sender, args);
+  }
+  void OnVirtualCellStartReading(TExcelFile& sender, TVirtualCellStartReadingEventArgs& args) {
+    if (virtual_cell_start_reading_) virtual_cell_start_reading_(sender, args);
+  }
+  void OnVirtualCellEndReading(TExcelFile& sender, TVirtualCellEndReadingEventArgs& args) {
+    if (virtual_cell_end_reading_) virtual_cell_end_reading_(sender, args);
+  }
+  void Set_VirtualCellRead(TVirtualCellReadEvent event) { virtual_cell_read_ = std::move(event); }
+  void Set_VirtualCellStartReading(TVirtualCellStartReadingEvent event) { virtual_cell_start_reading_ = std::move(event); }
+  void Set_VirtualCellEndReading(TVirtualCellEndReadingEvent event) { virtual_cell_end_reading_ = std::move(event); }
+
+  // A new object of the same class with this one's settings and events; it shares the protection.
+  virtual std::unique_ptr<TExcelFile> MemberwiseClone() const = 0;
+  bool Get_IsLightClone() const { return light_clone_; }
+
+  TProtection& Protection() { return *protection_; }
+  const TProtection& Protection() const { return *protection_; }
   bool Get_AllowOverwritingFiles() const { return allow_overwriting_files_; }
   void Set_AllowOverwritingFiles(bool value) { allow_overwriting_files_ = value; }
   TFileFormats Get_DefaultFileFormat() const { return default_file_format_; }
@@ -53,6 +92,13 @@ class TExcelFile {
   uint8_t Get_ErrorActions() const { return error_actions_off_ ? 0 : error_actions_; }
   void Set_ErrorActions(uint8_t actions) { error_actions_ = actions; }
   void Set_ErrorActionsOff(bool off) { error_actions_off_ = off; }
+  // Passed through to range copies and to the loaders.
+  uint8_t Get_CopyOptions() const { return copy_options_; }
+  void Set_CopyOptions(uint8_t options) { copy_options_ = options; }
+  int32_t Get_ReaderOptions() const { return reader_options_; }
+  void Set_ReaderOptions(int32_t options) { reader_options_ = options; }
+  bool Get_VirtualMode() const { return virtual_mode_; }
+  void Set_VirtualMode(bool value) { virtual_mode_ = value; }
   int32_t Get_FormulaReferenceStyle() const { return formula_reference_style_; }
   void Set_FormulaReferenceStyle(int32_t style) { formula_reference_style_ = style; }
   bool Get_IgnoreFormulaText() const { return ignore_formula_text_; }
@@ -99,6 +145,13 @@ class TExcelFile {
   virtual void SetCellValue(int32_t sheet, int32_t row, int32_t col, const TCellValue& value, int32_t xf) = 0;
   void SetCellValue(int32_t row, int32_t col, const TCellValue& value) { SetCellValue(row, col, value, -1); }
 
+  virtual TRichString GetStringFromCell(int32_t row, int32_t col, int32_t& xf, TUIColor& color) const = 0;
+  TRichString GetStringFromCell(int32_t row, int32_t col) const {
+    int32_t xf = -1;
+    TUIColor color = TUIColor::Empty();
+    return GetStringFromCell(row, col, xf, color);
+  }
+
   // Formats.
   virtual TWbFormat GetFormat(int32_t xf) const = 0;
   virtual int32_t AddFormat(const TWbFormat& format) = 0;
@@ -127,10 +180,22 @@ class TExcelFile {
   TWbFormat GetCellVisibleFormatDef(int32_t row, int32_t col) const { return GetFormat(GetCellVisibleFormat(row, col)); }
   TWbFormat Get_GetDefaultFormat() const { return GetFormat(kDefaultFormatId); }
 
+ protected:
+  // The base settings, events and shared protection into a copy.
+  void CopyBaseTo(TExcelFile& copy) const;
+  void MarkLightClone() { light_clone_ = true; }
+
  private:
-  TProtection protection_;
+  std::shared_ptr<TProtection> protection_ = std::make_shared<TProtection>();
   uint8_t error_actions_ = 16;
   bool error_actions_off_ = false;
+  uint8_t copy_options_ = 0;
+  int32_t reader_options_ = 0;
+  bool virtual_mode_ = false;
+  bool light_clone_ = false;
+  TVirtualCellReadEvent virtual_cell_read_;
+  TVirtualCellStartReadingEvent virtual_cell_start_reading_;
+  TVirtualCellEndReadingEvent virtual_cell_end_reading_;
   TFileFormats default_file_format_ = TFileFormats::ffAutomatic;
   bool allow_overwriting_files_ = false;
   int32_t formula_reference_style_ = 0;

@@ -7,10 +7,10 @@
 
 namespace vl::xls {
 
-void TBasePageBreakList::AddBreak(int32_t position, int32_t first, int32_t last) {
+void TBasePageBreakList::AddBreak(int32_t position, int32_t first, int32_t last, bool flag) {
   auto at = std::lower_bound(breaks_.begin(), breaks_.end(), position,
                              [](const TPageBreak& item, int32_t value) { return item.Position < value; });
-  const TPageBreak item{position, first, last};
+  const TPageBreak item{position, first, last, flag};
   if (at != breaks_.end() && at->Position == position) *at = item;
   else breaks_.insert(at, item);
 }

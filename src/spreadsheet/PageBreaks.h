@@ -12,6 +12,7 @@ namespace vl::xls {
 struct TPageBreak {
   int32_t Position = 0;  // the row (column) the break comes before
   int32_t First = 0, Last = 0;  // the columns (rows) it spans
+  bool Flag = false;  // kept for the caller, written nowhere
   bool operator==(const TPageBreak&) const = default;
 };
 
@@ -23,7 +24,7 @@ class TBasePageBreakList {
   int32_t Get_Count() const { return static_cast<int32_t>(breaks_.size()); }
   const TPageBreak& Get_Item(int32_t index) const { return breaks_.at(static_cast<size_t>(index)); }
   // Kept sorted by position; a break at a position already held replaces it.
-  void AddBreak(int32_t position, int32_t first, int32_t last);
+  void AddBreak(int32_t position, int32_t first, int32_t last, bool flag = false);
   void DeleteBreak(int32_t position);
   bool HasBreak(int32_t position) const;
   void Clear() { breaks_.clear(); }

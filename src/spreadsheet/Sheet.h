@@ -119,6 +119,8 @@ class TSheet : public TBaseSection, public ICellSheet {
   void Set_PrintOptions(int64_t options);
   bool Get_PrintLandscape() const;
   void Set_PrintLandscape(bool landscape);
+  // The page setup record; xeSectionNotLoaded without one.
+  TSetupRecord& Setup() const;
   void ResetSheetSettings();
   void InitXlsx();
   UnicodeString Get_CodeName() const;
@@ -256,7 +258,6 @@ class TSheet : public TBaseSection, public ICellSheet {
   std::unique_ptr<TColInfo> ColumnRun(int32_t col) const;
   void ResetRowCells(int32_t row, int32_t xf);
   void ResetColumns(int32_t first, int32_t last, int32_t xf);
-  TSetupRecord& Setup() const;
 
   ISheetGlobals* globals_;
   TGuid guid_;

@@ -27,6 +27,11 @@ class TThemeRecord : public TBaseRecord {
   TThemeRecord(TBytes data, const std::vector<TBytes>& continues);
 
   const IThemePtr& Get_Theme() const { return theme_; }
+  // The record data is made again for the next save.
+  void Set_Theme(IThemePtr theme) {
+    theme_ = std::move(theme);
+    InvalidateData();
+  }
   const TBytes& RecordData() const { return data_; }
   // The record data for a save: a standard theme writes none; another one its header with the version
   // and the theme package: the theme manager and the theme part.

@@ -174,6 +174,8 @@ class TWorkbookGlobals : public TBaseSection, public ISheetGlobals {
   bool PrecisionAsDisplayed = false;
   bool RefreshAll = false;
   bool UsesExternalFunctions = false;
+  bool FullCalcOnLoad = false;  // set by a loader from "fullCalcOnLoad"
+  int32_t FullCalcOnLoadMode = 0;
   TCalcOptions CalcOptions;
   TThemeRecord Theme;
   TCopiedGen CopiedGen;

@@ -2,9 +2,11 @@
 // or on every sheet; objects that neither move nor size with their cells keep their place afterwards.
 #include "Autofit.h"
 #include "CellList.h"
+#include "NoteList.h"
 #include "RowColSize.h"
 #include "Sheet.h"
 #include "UEscherAnchorRecords.h"
+#include "UEscherOPTRecord.h"
 #include "UXlsEscher.h"
 #include "XlsFile.h"
 
@@ -51,8 +53,6 @@ class TActiveSheetAutofit : public IAutofitWorkbook {
   RowColSize sizes_;
 };
 
-void RestoreObjectSizes(TSheet& sheet) { sheet.ObjectDrawing().RestoreObjectCoords(TSheetAnchorGrid(sheet)); }
-
 }  // namespace
 
 void TXlsFile::AutofitRow(int32_t first_row, int32_t last_row, bool include_manual_rows,
@@ -62,7 +62,7 @@ void TXlsFile::AutofitRow(int32_t first_row, int32_t last_row, bool include_manu
   Recalc(false);
   TActiveSheetAutofit sheet(*this, *current_sheet_);
   current_sheet_->Cells->RecalcRowHeights(sheet, 0, -1, first_row - 1, last_row - 1, include_manual_rows, settings);
-  RestoreObjectSizes(*current_sheet_);
+  RestoreObjectSizes();
 }
 
 void TXlsFile::AutofitCol(int32_t first_col, int32_t last_col, bool ignore_strings, const TAutofitSettings& settings) {
@@ -71,7 +71,7 @@ void TXlsFile::AutofitCol(int32_t first_col, int32_t last_col, bool ignore_strin
   Recalc(false);
   TActiveSheetAutofit sheet(*this, *current_sheet_);
   current_sheet_->Cells->RecalcColWidths(sheet, 0, -1, first_col - 1, last_col - 1, ignore_strings, settings);
-  RestoreObjectSizes(*current_sheet_);
+  RestoreObjectSizes();
 }
 
 void TXlsFile::AutofitRowsOnWorkbook(bool include_manual_rows, const TAutofitSettings& settings) {
@@ -83,7 +83,7 @@ void TXlsFile::AutofitRowsOnWorkbook(bool include_manual_rows, const TAutofitSet
     TActiveSheetAutofit rows(*this, *current_sheet_);
     current_sheet_->Cells->RecalcRowHeights(rows, 0, -1, 0, current_sheet_->Cells->Get_Count() - 1, include_manual_rows,
                                             settings);
-    RestoreObjectSizes(*current_sheet_);
+    RestoreObjectSizes();
   }
   Set_ActiveSheet(active);
 }
@@ -97,7 +97,25 @@ void TXlsFile::AutofitMarkedRowsAndCols(bool include_manual_rows, bool ignore_st
   cells.RecalcRowHeights(sheet, 0, -1, 0, cells.Get_Count() - 1, include_manual_rows, settings);
   const TXlsCellRange used = cells.UsedRange();
   if (!used.IsNull() && used.Right >= 0) cells.RecalcColWidths(sheet, 0, -1, 0, used.Right, ignore_strings, settings);
-  RestoreObjectSizes(*current_sheet_);
+  RestoreObjectSizes();
+}
+
+void TXlsFile::AutofitComment(int32_t row, int32_t col, bool keep_minimum_height, double width_to_height,
+                              double extra_pixels, double height_factor) {
+  CheckRowAndCol(row, col);
+  const int32_t note = current_sheet_->NoteList->Find(row - 1, col - 1);
+  if (note < 0) return;
+  const TNoteRecord& record = current_sheet_->NoteList->Note(row - 1, note);
+  const int32_t object = CommentObject(*current_sheet_, record);
+  if (object < 0) return;
+  TDrawing& drawing = current_sheet_->ObjectDrawing();
+  TActiveSheetAutofit sheet(*this, *current_sheet_);
+  TRowHeightCalc calc(workbook_->Globals());
+  const TClientAnchor fitted =
+      calc.CalcCommentHeight(sheet, record.Text(), drawing.GetObjectAnchor(object, u"").Inc(), extra_pixels,
+                             height_factor, keep_minimum_height, width_to_height);
+  const TSheetAnchorGrid grid(*current_sheet_);
+  drawing.FindOpt(object, u"")->SetAnchor(fitted.Dec(), &grid);
 }
 
 }  // namespace vl::xls

@@ -31,9 +31,52 @@ TCellValue TXlsFile::GetCellValueIndexed(int32_t sheet, int32_t row, int32_t ind
   return value;
 }
 
-TRichString TXlsFile::GetStringFromCell(int32_t row, int32_t col) const {
-  const TCellValue value = GetCellValue(row, col);
+namespace {
+
+// The value as its format shows it; number formats render in the general form only and name no colour.
+TRichString DisplayText(const TCellValue& value, TUIColor& color) {
+  color = TUIColor::Empty();
   return value.IsEmpty() ? TRichString() : value.ToString();
+}
+
+}  // namespace
+
+TRichString TXlsFile::GetStringFromCell(int32_t row, int32_t col, int32_t& xf, TUIColor& color) const {
+  const TCellValue value = GetCellValue(row, col, xf);
+  if (xf < 0 || xf >= workbook_->Globals().CellXF().Get_Count()) xf = 0;
+  return DisplayText(value, color);
+}
+
+void TXlsFile::SetCellFromHtml(int32_t row, int32_t col, int32_t xf, const UnicodeString& html) {
+  CheckRowAndCol(row, col);
+  const TWbFormat base = xf < 0 ? GetCellVisibleFormatDef(row, col) : GetFormat(xf);
+  SetCellValue(row, col, TRichString::FromHtml(html, base, &workbook_->Globals().WorkbookColors()), xf);
+}
+
+UnicodeString TXlsFile::GetHtmlFromCell(int32_t row, int32_t col, THtmlVersion version) const {
+  int32_t xf = -1;
+  TCellValue value = GetCellValue(row, col, xf);
+  if (value.IsFormula()) {
+    if (Get_ShowFormulaText()) return EncodeHtml(value.AsFormula().Text);
+    value = TCellValue::FromSingleFormulaValue(value.AsFormula().Result);
+  }
+  const IWorkbookColors* colors = &workbook_->Globals().WorkbookColors();
+  if (value.IsString()) return value.AsString().ToHtml(colors, GetCellVisibleFormatDef(row, col), {version});
+  // No format names a colour yet, so no font tag wraps the text.
+  TUIColor color = TUIColor::Empty();
+  return EncodeHtml(DisplayText(value, color).Text());
+}
+
+void TXlsFile::CopyCell(TExcelFile* source, int32_t source_sheet, int32_t copy_mode, int32_t source_row,
+                        int32_t source_col, int32_t dest_row, int32_t dest_col, int32_t dest_sheet) {
+  CheckRowAndCol(source_row, source_col);
+  CheckRowAndCol(dest_row, dest_col);
+  const auto* from = dynamic_cast<const TXlsFile*>(source);
+  if (!from) return;
+  const TSheet& source_cells = from->SheetAt(source_sheet);
+  TSheet& target = SheetAt(dest_sheet);
+  needs_recalc_ = true;
+  target.Cells->CopyCell(*source_cells.Cells, source_row - 1, source_col - 1, dest_row - 1, dest_col - 1, copy_mode);
 }
 
 void TXlsFile::SetCellValue(int32_t row, int32_t col, const TCellValue& value, int32_t xf) {

@@ -17,6 +17,11 @@ TCommentProperties ZeroBased(const TCommentProperties& properties) {
 
 }  // namespace
 
+TRTFRunList TXlsFile::GetNewCommentRuns() {
+  return {TRTFRun::Create(0, TWbFont::Create(u"Tahoma", 180, TExcelColor::FromArgb(0), TWbFontStyles(),
+                                              TWbUnderline::None, 0, 0, TFontScheme::None))};
+}
+
 void TXlsFile::CheckCommentIndex(int32_t row, int32_t index) const {
   CheckRowOpen(row);
   CheckRange(index, 1, current_sheet_->NoteList->CountInRow(row - 1), WbParam::CommentIndex);

@@ -266,3 +266,193 @@ int32_t TXlsFile::NearestColorIndex(TUIColor color, std::vector<bool>& used) {
 }
 
 }  // namespace vl::xls
+
+namespace vl::xls {
+
+UnicodeString TXlsFile::GetFormatString(int32_t xf) const { return GetFormat(xf).Format; }
+
+TWbFormat TXlsFile::CellXFFormat(int32_t row, int32_t col, bool& valid) const {
+  const int32_t xf = GetCellFormat(row, col);
+  valid = xf >= 0 && xf < workbook_->Globals().CellXF().Get_Count();
+  return valid ? GetFormat(xf) : TWbFormat();
+}
+
+THWbAlignment TXlsFile::GetFormatHorizontalAlign(int32_t row, int32_t col) const {
+  bool valid = false;
+  const TWbFormat format = CellXFFormat(row, col, valid);
+  return valid ? format.HAlignment : THWbAlignment::General;
+}
+
+bool TXlsFile::GetFormatWraps(int32_t row, int32_t col, THWbAlignment alignment) const {
+  const int32_t xf = GetCellFormat(row, col);
+  const TXFRecordList& list = workbook_->Globals().CellXF();
+  return xf >= 0 && xf < list.Get_Count() && list.Get_Item(xf)->Wraps(alignment);
+}
+
+UnicodeString TXlsFile::GetBuiltInStyleName(int32_t kind, int32_t level) {
+  return TBuiltInStyles::GetName(kind, kind == 1 || kind == 2 ? level - 1 : level);
+}
+
+bool TXlsFile::TryGetBuiltInStyleType(const UnicodeString& name, int32_t& kind, int32_t& level) {
+  level = 0;
+  kind = TBuiltInStyles::GetIdAndLevel(name, level);
+  if (kind < 0) {
+    kind = 0;
+    return false;
+  }
+  if (kind == 1 || kind == 2) ++level;
+  return true;
+}
+
+bool TXlsFile::PaletteContainsColor(const TExcelColor& color) const {
+  const TWorkbookColors& colors = workbook_->Globals().WorkbookColors();
+  return colors.Palette().ContainsColor(color.ToColor(&colors));
+}
+
+void TXlsFile::OptimizeColorPalette() {
+  TWorkbookGlobals& globals = workbook_->Globals();
+  globals.CellXF().OptimizeColorPalette(kColorPaletteCount, globals);
+}
+
+TDrawingColor TXlsFile::GetColorTheme(TThemeColor index) const {
+  return workbook_->Globals().Get_Theme()->Get_Elements()->Get_ColorScheme()->Get_Item(index);
+}
+
+// The palette of cell colours follows the theme's colour scheme, and the theme is written again.
+void TXlsFile::ThemeChanged() {
+  TWorkbookGlobals& globals = workbook_->Globals();
+  globals.WorkbookColors().Scheme().Set_Colors(globals.Get_Theme()->Get_Elements()->Get_ColorScheme()->Get_Colors());
+  globals.Theme.InvalidateData();
+}
+
+void TXlsFile::SetColorTheme(TThemeColor index, const TDrawingColor& color) {
+  CheckLoaded();
+  workbook_->Globals().Get_Theme()->Get_Elements()->Get_ColorScheme()->Set_Item(index, color);
+  ThemeChanged();
+}
+
+TThemeColor TXlsFile::NearestColorTheme(TUIColor color, double& tint) const {
+  CheckLoaded();
+  const THSLColor wanted = THSLColor::Create(color);
+  const IWorkbookColors& colors = workbook_->Globals().WorkbookColors();
+  int32_t best = -1;
+  double best_distance = 0, best_tint = 0;
+  for (int32_t index = 0; index <= static_cast<int32_t>(TThemeColor::FollowedHyperLink); ++index) {
+    const THSLColor scheme = THSLColor::Create(GetColorTheme(static_cast<TThemeColor>(index)).ToColor(&colors));
+    const double distance = THSLColor::DistanceSquared(scheme.Hue, scheme.Sat, wanted.Hue, wanted.Sat);
+    const double candidate_tint = best >= 0 && distance > best_distance ? 0 : THSLColor::GetTint(scheme.Lum, wanted.Lum);
+    if (best < 0 || distance < best_distance ||
+        (distance == best_distance && std::abs(candidate_tint) < std::abs(best >= 0 ? best_tint : 2.0))) {
+      best = index;
+      best_distance = distance;
+      best_tint = candidate_tint;
+    }
+    if (distance == 0 && candidate_tint == 0) break;
+  }
+  tint = best_tint;
+  return static_cast<TThemeColor>(std::max(best, 0));
+}
+
+const TThemeFont* TXlsFile::GetThemeFont(TFontScheme kind) const {
+  const IThemeFontScheme& fonts = *workbook_->Globals().Get_Theme()->Get_Elements()->Get_FontScheme();
+  if (kind == TFontScheme::Major) return &fonts.Get_MajorFont();
+  if (kind == TFontScheme::Minor) return &fonts.Get_MinorFont();
+  return nullptr;
+}
+
+void TXlsFile::SetThemeFont(TFontScheme kind, const TThemeFont& font) {
+  if (kind != TFontScheme::Major && kind != TFontScheme::Minor) return;
+  TWorkbookGlobals& globals = workbook_->Globals();
+  IThemeFontScheme& fonts = *globals.Get_Theme()->Get_Elements()->Get_FontScheme();
+  if (kind == TFontScheme::Major)
+    fonts.Set_MajorFont(font.Clone());
+  else
+    fonts.Set_MinorFont(font.Clone());
+  globals.Theme.InvalidateData();
+}
+
+IThemePtr TXlsFile::GetTheme() const { return workbook_->Globals().Get_Theme()->Clone(); }
+
+const IThemePtr& TXlsFile::GetThemeNoClone() const { return workbook_->Globals().Get_Theme(); }
+
+void TXlsFile::SetTheme(const IThemePtr& theme) {
+  workbook_->Globals().Theme.Set_Theme(theme);
+  ThemeChanged();
+}
+
+namespace {
+
+constexpr int32_t kCondFmtId = 0x01B0, kCondFmt12Id = 0x0879;
+
+[[noreturn]] void ConditionalFormatsNotAvailable() {
+  throw EDudiDurException(u"Conditional formats are not available.");
+}
+
+}  // namespace
+
+std::vector<int32_t> TXlsFile::ConditionalFormatStarts() const {
+  std::vector<int32_t> starts;
+  const TMiscRecordList* list = CurrentSheet().ConditionalFormats.get();
+  for (int32_t i = 0; list && i < list->Get_Count(); ++i)
+    if (const TBaseRecord* record = list->Get_Item(i);
+        record && (record->Get_GetId() == kCondFmtId || record->Get_GetId() == kCondFmt12Id))
+      starts.push_back(i);
+  return starts;
+}
+
+int32_t TXlsFile::Get_ConditionalFormatCount() const { return static_cast<int32_t>(ConditionalFormatStarts().size()); }
+
+void TXlsFile::CheckConditionalFormatIndex(int32_t index) const {
+  CheckOpen();
+  TExcelFile::CheckRange(index, 1, Get_ConditionalFormatCount(), WbParam::ConditionalFormatIndex);
+}
+
+TXlsFile::TConditionalFormat TXlsFile::GetConditionalFormat(int32_t index) const {
+  CheckConditionalFormatIndex(index);
+  ConditionalFormatsNotAvailable();
+}
+
+void TXlsFile::SetConditionalFormat(int32_t index, const TConditionalFormat& format) {
+  CheckConditionalFormatIndex(index);
+  CheckRanges(format.Ranges);
+  ConditionalFormatsNotAvailable();
+}
+
+int32_t TXlsFile::AddConditionalFormat(const TConditionalFormat& format) {
+  CheckRanges(format.Ranges);
+  ConditionalFormatsNotAvailable();
+}
+
+// A conditional format is its header record and the rule records up to the next header.
+void TXlsFile::RemoveConditionalFormat(int32_t index) {
+  CheckOpen();
+  const std::vector<int32_t> starts = ConditionalFormatStarts();
+  if (index < 1 || index > static_cast<int32_t>(starts.size())) return;
+  TMiscRecordList& list = *current_sheet_->ConditionalFormats;
+  const int32_t first = starts[static_cast<size_t>(index - 1)];
+  const int32_t end = index < static_cast<int32_t>(starts.size()) ? starts[static_cast<size_t>(index)] : list.Get_Count();
+  for (int32_t i = end; i-- > first;) list.Delete(i);
+}
+
+void TXlsFile::ClearConditionalFormatsInSheet() {
+  if (TMiscRecordList* list = CurrentSheet().ConditionalFormats.get()) list->Clear();
+}
+
+TWbFormat TXlsFile::ConditionallyModifyFormat(const TWbFormat& format, int32_t row, int32_t col) const {
+  CheckRowAndCol(row, col);
+  if (Get_ConditionalFormatCount() > 0) ConditionalFormatsNotAvailable();
+  return format;
+}
+
+void TXlsFile::CheckRanges(const std::vector<TXlsCellRange>& ranges) const {
+  CheckOpen();
+  for (const TXlsCellRange& range : ranges) {
+    if (range.IsNull()) TWbMessages::ThrowException(WbErr::feInvalidRange, {u"nil"});
+    TWbConsts::CheckRow(range.Top);
+    TWbConsts::CheckRow(range.Bottom);
+    TWbConsts::CheckCol(range.Left);
+    TWbConsts::CheckCol(range.Right);
+  }
+}
+
+}  // namespace vl::xls

@@ -3,8 +3,10 @@
 
 #include "KV_SysExceptions.h"
 #include "KV_SysUtils.h"
-#include "UEscherAnchorRecords.h"
+#include "Autofit.h"
 #include "SheetRecords.h"
+#include "UEscherAnchorRecords.h"
+#include "UEscherRecordCaches.h"
 #include "UEscherOPTRecord.h"
 #include "UExcelObjectList.h"
 #include "UImageUtils.h"
@@ -78,11 +80,72 @@ int32_t TXlsFile::ObjectIndexToImageIndex(int32_t index) const {
   return CurrentDrawing().ObjectIndexToImageIndex(index - 1) + 1;
 }
 
-TXlsImgType TXlsFile::GetImage(int32_t index, TStream& stream) const {
-  CheckRange(index, 1, Get_ImageCount(), WbParam::ImageIndex);
+TXlsImgType TXlsFile::GetImage(int32_t index, TStream& stream) const { return GetImage(index, u"", stream, false); }
+
+TEscherOPTRecord* TXlsFile::PictureOptions(int32_t index, const UnicodeString& path, bool object_index) const {
+  TDrawing& drawing = CurrentDrawing();
+  if (!object_index) {
+    CheckRange(index, 1, drawing.Get_DrawingCount(), WbParam::ImageIndex);
+    return drawing.GetBlip(index - 1);
+  }
+  CheckRangeObjPath(path, index, 1, drawing.Get_ObjectCount(), WbParam::ImageIndex);
+  TEscherOPTRecord* options = drawing.FindOpt(index - 1, path);
+  if (!options) XlsMessages::ThrowException(XlsErr::xeObjectPathNotFound, {path});
+  return options;
+}
+
+TXlsImgType TXlsFile::GetImage(int32_t index, const UnicodeString& path, TStream& stream, bool object_index) const {
+  const TEscherOPTRecord* picture = PictureOptions(index, path, object_index);
+  if (const TMsObj* obj = picture->GetObj(); obj && obj->Get_IsCamera()) {
+    const TCellAddressRange cells = object_index ? GetObjectInputRange(index, path)
+                                                 : GetObjectInputRange(ImageIndexToObjectIndex(index), u"");
+    const TCellAddress first = cells.TopLeft(), last = cells.BottomRight();
+    if (cells.HasValue() && first.Row() >= 1 && first.Col() >= 1 && last.Row() >= first.Row() &&
+        last.Col() >= first.Col() && last.Row() <= TWbConsts::Get_Max_Rows() + 1 &&
+        last.Col() <= TWbConsts::Get_Max_Columns() + 1)
+      RenderFactory().RenderCells();
+  }
   TXlsImgType type = TXlsImgType::Unrecognised;
-  CurrentDrawing().GetBlip(index - 1)->GetImageFromStream(stream, type);
+  picture->GetImageFromStream(stream, type);
   return type;
+}
+
+void TXlsFile::SetImage(int32_t index, const TBytes& data, TXlsImgType type, bool object_index,
+                        const UnicodeString& path) {
+  TEscherOPTRecord* picture = PictureOptions(index, path, object_index);
+  if (data.empty()) return picture->ReplaceImg(CurrentDrawing().BlankPicture(), TXlsImgType::Bmp);
+  picture->ReplaceImg(data, type);
+}
+
+void TXlsFile::SetImageProperties(int32_t index, const TImageProperties& properties) {
+  TEscherOPTRecord* picture = PictureOptions(index, u"", false);
+  const IImagePropertiesPtr zero_based = properties.Dec();
+  const TSheetAnchorGrid grid(*current_sheet_);
+  picture->SetAnchor(zero_based->Anchor, &grid);
+  picture->Set_ShapeName(zero_based->ShapeName);
+  picture->SetStringProperty(kOptAlternativeText, zero_based->AltText);
+}
+
+UnicodeString TXlsFile::FindObjectPath(const UnicodeString& shape_name) const {
+  const TEscherDwgCache* cache = CurrentDrawing().DwgCache();
+  return cache && cache->NameCache ? cache->NameCache->Find(shape_name) : UnicodeString();
+}
+
+void TXlsFile::SetObjectAnchor(int32_t index, const UnicodeString& path, const TClientAnchor& anchor) {
+  TEscherOPTRecord* options = ObjectOptions(index, path);
+  if (!options) return;
+  const TSheetAnchorGrid grid(*current_sheet_);
+  options->SetAnchor(anchor.Dec(), &grid);
+}
+
+void TXlsFile::SetObjectProperty(int32_t index, const UnicodeString& path, int32_t option, const THyperLink& link) {
+  TEscherOPTRecord* options = ObjectOptions(index, path);
+  if (!options) return;
+  TDrawingHyperlink target;
+  target.Target = link.Text.empty() ? u"#" + link.TextMark : link.TextMark.empty() ? link.Text : link.Text + u"#" + link.TextMark;
+  target.TargetFrame = link.TargetFrame;
+  target.Tooltip = link.Hint;
+  options->SetHLinkProperty(option, target);
 }
 
 void TXlsFile::ClearImage(int32_t index) {

@@ -5,6 +5,7 @@
 
 #include "CellList.h"
 #include "ColumnInfo.h"
+#include "HLinkList.h"
 #include "NoteList.h"
 #include "RecordLists.h"
 #include "UXlsEscher.h"
@@ -170,11 +171,26 @@ void TXlsFile::CopyComments(const TSheet& from, const TXlsCellRange& range, int3
     SetComment(copy.Row + 1, copy.Col + 1, copy.Text, {}, &copy.Box, false, false);
 }
 
+void TXlsFile::CopyHeaderImages(const TXlsFile& source, int32_t source_sheet) {
+  const TSheet& from = *source.workbook_->Sheets().Get_Item(source_sheet - 1);
+  TSheetInfo info;
+  info.SourceSheet = &from;
+  info.DestSheet = current_sheet_;
+  info.SourceGlobals = &source.workbook_->Globals();
+  info.DestGlobals = &workbook_->Globals();
+  current_sheet_->HeaderFooterDrawing = from.HeaderFooterDrawing->Clone(&info);
+}
+
 int32_t TXlsFile::ReadFormat(std::vector<int32_t>& map, int32_t xf, const TXlsFile& source) {
   if (xf < 0 || xf >= static_cast<int32_t>(map.size())) return xf;
   int32_t& mapped = map[static_cast<size_t>(xf)];
-  if (mapped == -2) mapped = source.workbook_.get() == workbook_.get() ? xf : AddFormat(source.GetFormat(xf));
-  return mapped;
+  if (mapped != -2) return mapped;
+  if (source.workbook_ == workbook_) return mapped = xf;
+  TWbFormat format = source.GetFormat(xf);
+  if (!format.ParentStyle.empty() && workbook_->Globals().Styles().GetStyle(format.ParentStyle) < 0)
+    SetStyle(format.ParentStyle, source.GetStyle(format.ParentStyle));
+  format.FixColors(&source.workbook_->Globals().WorkbookColors(), &workbook_->Globals().WorkbookColors());
+  return mapped = AddFormat(format);
 }
 
 void TXlsFile::CopyObjects(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col, int32_t copy_mode,
@@ -191,14 +207,7 @@ void TXlsFile::CopyObjects(const TXlsCellRange& range, int32_t dest_row, int32_t
   }
   std::vector<int32_t> formats(static_cast<size_t>(source.workbook_->Globals().CellXF().Get_Count() + 5), -2);
   const int32_t row_offset = dest_row - 1 - p.Top, col_offset = dest_col - 1 - p.Left;
-  if (insert_mode == 3 || all_rows)
-    for (int32_t col = p.Left; col <= std::min(p.Right, TWbConsts::Get_Max_Columns() - col_offset); ++col) {
-      if (!from.HasCol(col)) continue;
-      to.SetColWidth(col + col_offset, from.GetColWidth(col, false));
-      to.SetColOptions(col + col_offset, from.GetColOptions(col));
-      if (const int32_t xf = from.GetColFormat(col); xf >= 0)
-        to.SetColFormat(col + col_offset, ReadFormat(formats, xf, source), false);
-    }
+  if (insert_mode == 3 || all_rows) CopyColumnSettings(from, p, col_offset, formats, source);
   // What would land beyond the sheet is left out.
   const int32_t last_row = std::min({from.Cells->Get_Count() - 1, p.Bottom, TWbConsts::Get_Max_Rows() - row_offset});
   const int32_t last_col = std::min(p.Right, TWbConsts::Get_Max_Columns() - col_offset);
@@ -211,6 +220,8 @@ void TXlsFile::CopyObjects(const TXlsCellRange& range, int32_t dest_row, int32_t
       to.SetRowOptions(target, from.GetRowOptions(row));
       if (const int32_t xf = from.GetRowFormat(row); xf >= 0)
         to.SetRowFormat(target, ReadFormat(formats, xf, source), false);
+      if (const int32_t level = from.Cells->GetKeepRowsTogeher(row); level > 0 && target < TWbConsts::Get_Max_Rows())
+        to.Cells->KeepRowsTogeher(target, target + 1, level, true);
     }
     for (int32_t i = 0; i < cells->Get_Count(); ++i) {
       const int32_t col = cells->Get_Item(i).Get_Col();
@@ -245,11 +256,34 @@ void TXlsFile::CopyObjects(const TXlsCellRange& range, int32_t dest_row, int32_t
   info.InsSheet = info.FormulaSheet = active_sheet_ - 1;
   if (copy_mode != 3)
     to.ObjectDrawing().CopyObjectsFrom(copy_mode == 4, row_offset, col_offset, info, p, from.ObjectDrawing());
+  CopyHyperlinks(from, p, row_offset, col_offset);
+  if (to.AutoFilterRange.IsNull() && !from.AutoFilterRange.IsNull()) {
+    const TXlsCellRange filter = from.AutoFilterRange.Offset(from.AutoFilterRange.Top + row_offset,
+                                                             from.AutoFilterRange.Left + col_offset);
+    if (filter.Top >= 0 && filter.Left >= 0 && filter.Top <= TWbConsts::Get_Max_Rows() &&
+        filter.Right <= TWbConsts::Get_Max_Columns())
+      SetAutoFilter(filter.Top + 1, filter.Left + 1, filter.Right + 1);
+  }
   if (!whole_sheet) return;
   to.MergedCellsList->Clear();
   to.MergedCellsList->CopyFrom(from.MergedCellsList.get(), &info);
   to.ConditionalFormats = std::make_unique<TMiscRecordList>();
   if (from.ConditionalFormats) to.ConditionalFormats->CopyFrom(from.ConditionalFormats.get(), &info);
+  to.DataValidations = std::make_unique<TMiscRecordList>();
+  if (from.DataValidations) to.DataValidations->CopyFrom(from.DataValidations.get(), &info);
+}
+
+void TXlsFile::CopyHyperlinks(const TSheet& from, const TXlsCellRange& range, int32_t row_offset, int32_t col_offset) {
+  const THLinkList* links = THLinkList::Find(from);
+  for (int32_t i = 0; links && i < links->Count(); ++i) {
+    const THLinkList::TEntry& entry = links->Entry(i);
+    if (!range.HasRow(entry.Range.Top) || !range.HasRow(entry.Range.Bottom) || !range.HasCol(entry.Range.Left) ||
+        !range.HasCol(entry.Range.Right))
+      continue;
+    const TXlsCellRange moved = entry.Range.Offset(entry.Range.Top + row_offset, entry.Range.Left + col_offset);
+    if (moved.Bottom <= TWbConsts::Get_Max_Rows() && moved.Right <= TWbConsts::Get_Max_Columns())
+      THLinkList::Of(*current_sheet_).Add(moved, entry.Link);
+  }
 }
 
 void TXlsFile::InsertAndCopyRange(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col, int32_t count,
@@ -374,6 +408,7 @@ void TXlsFile::MoveRange(const TXlsCellRange& range, int32_t dest_row, int32_t d
   if (parts.Second) MoveOnSheet(*parts.Second, at_row + parts.RowOffset, at_col + parts.ColOffset);
   DeleteOnSheet(*current_sheet_, parts.First, insert_mode, true);
   if (parts.Second) DeleteOnSheet(*current_sheet_, *parts.Second, insert_mode, true);
+  RestoreObjectSizes();
 }
 
 }  // namespace vl::xls

@@ -2,11 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "BinaryWorkbookSave.h"
+#include "DataStream.h"
 #include "EmptyWorkbook.h"
 #include "KV_ReplacingFile.h"
 #include "KV_SysUtils.h"
+#include "Ole2File.h"
 #include "OpenXmlWriter.h"
+#include "OtherStreamsImage.h"
 #include "WbMessages.h"
 #include "XlsxRecordWriter.h"
 #include "XlsxWorkbookSource.h"
@@ -36,7 +41,7 @@ void CheckStream(TStream& stream) {
 
 }  // namespace
 
-TXlsFile::TXlsFile() : workbook_(std::make_unique<TWorkbook>(&settings_)) {}
+TXlsFile::TXlsFile() : workbook_(std::make_shared<TWorkbook>(settings_.get())) {}
 
 TXlsFile::TXlsFile(bool allow_overwriting_files) : TXlsFile() { Set_AllowOverwritingFiles(allow_overwriting_files); }
 
@@ -44,13 +49,49 @@ TXlsFile::TXlsFile(const UnicodeString& file_name) : TXlsFile() { Open(file_name
 
 TXlsFile::~TXlsFile() = default;
 
+std::unique_ptr<TExcelFile> TXlsFile::MemberwiseClone() const {
+  auto copy = std::make_unique<TXlsFile>();
+  CopyBaseTo(*copy);
+  copy->settings_ = settings_;
+  copy->workbook_ = workbook_;
+  copy->other_streams_ = other_streams_;
+  copy->macro_data_ = macro_data_;
+  copy->unsupported_ = unsupported_;
+  copy->active_sheet_ = active_sheet_;
+  copy->current_sheet_ = current_sheet_;
+  copy->active_file_name_ = active_file_name_;
+  copy->recalc_mode_ = recalc_mode_;
+  copy->needs_recalc_ = needs_recalc_;
+  copy->recalculating_ = recalculating_;
+  copy->height_correction_ = height_correction_;
+  copy->width_correction_ = width_correction_;
+  copy->cell_margin_factor_ = cell_margin_factor_;
+  copy->line_spacing_ = line_spacing_;
+  copy->heading_col_width_ = heading_col_width_;
+  copy->heading_row_height_ = heading_row_height_;
+  copy->screen_scaling_ = screen_scaling_;
+  copy->allow_unknown_functions_ = allow_unknown_functions_;
+  copy->file_format_when_opened_ = file_format_when_opened_;
+  copy->user_functions_ = user_functions_;
+  copy->calc_states_ = calc_states_;
+  copy->culture_ = culture_;
+  copy->xlsx_extra_compatibility_ = xlsx_extra_compatibility_;
+  return copy;
+}
+
+std::unique_ptr<TXlsFile> TXlsFile::LightClone() const {
+  std::unique_ptr<TXlsFile> copy(static_cast<TXlsFile*>(MemberwiseClone().release()));
+  copy->MarkLightClone();
+  return copy;
+}
+
 void TXlsFile::NewFile(int32_t sheet_count, TExcelFileFormat generation) {
   TExcelFile::CheckRange(sheet_count, 1, kMaxSheetCount, WbParam::SheetCount);
   active_file_name_.clear();
   current_sheet_ = nullptr;
   active_sheet_ = 0;
-  settings_.FileFormat = generation;
-  workbook_ = TWorkbook::CreateEmpty(generation, &settings_);
+  settings_->FileFormat = generation;
+  workbook_ = TWorkbook::CreateEmpty(generation, settings_.get());
   SetOtherStreams(GenericOtherStreams(CurrentFileTime()));
   file_props_.Clear();
   macro_data_.clear();
@@ -154,9 +195,50 @@ void TXlsFile::DoSave(TStream& stream, TFileFormats format) {
   }
 }
 
+namespace {
+
+void WriteText(TStream& stream, const std::string& text) {
+  stream.WriteBuffer(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int64_t>(text.size()));
+}
+
+// The streams of the compound file in path order, each after a marker naming it; the property sets,
+// the workbook stream and macro projects are left out.
+void WriteRepeatableStreams(const RawByteString& image, TStream& stream) {
+  TMemoryStream source(image);
+  TOle2File file(source);
+  std::vector<UnicodeString> paths = file.ListStreams();
+  std::sort(paths.begin(), paths.end());
+  for (const UnicodeString& path : paths) {
+    const UnicodeString name = path.substr(path.find_last_of(u'\0') + 1);
+    if (name == kWorkbookStream || name == kSummaryStream || name == kDocumentSummaryStream || name == u"PROJECT")
+      continue;
+    UnicodeString shown = path;
+    std::replace(shown.begin(), shown.end(), u'\0', u'/');
+    WriteText(stream, "<stream " + StringToUTF8(shown) + ">");
+    file.SelectStream(path);
+    std::string bytes(static_cast<size_t>(file.Length()), '\0');
+    file.Read(reinterpret_cast<uint8_t*>(bytes.data()), static_cast<int64_t>(bytes.size()));
+    WriteText(stream, bytes);
+  }
+}
+
+}  // namespace
+
+void TXlsFile::SaveForHashing(TStream& stream, bool without_view) {
+  CheckOpen();
+  WriteText(stream, "Vellicor workbook image 1.0\n");
+  if (!other_streams_.empty()) WriteRepeatableStreams(other_streams_, stream);
+  WriteText(stream, "<macros>" + macro_data_ + "<workbook>");
+  TWorkbookGlobals& globals = workbook_->Globals();
+  TSaveData save(&globals.WorkbookColors(), &globals.Borders(), &globals, true, without_view ? 0x0F : 0,
+                 Get_ErrorActions(), globals.BiffVersion());
+  MemOle2 records(stream);
+  workbook_->SaveToStream(records, save);
+}
+
 void TXlsFile::SaveAsXlsx(TStream& stream, bool macros, bool is_template) {
   TOpenXmlWriter writer(stream, xlsx_extra_compatibility_);
-  TXlsxWorkbookSource source(*workbook_, &settings_, Get_ErrorActions(), active_file_name_);
+  TXlsxWorkbookSource source(*workbook_, settings_.get(), Get_ErrorActions(), active_file_name_);
   source.UseFileParts(file_props_, other_streams_, macro_data_);
   TXlsxRecordWriter parts(writer, source);
   parts.Save(is_template, macros);

@@ -20,6 +20,7 @@
 #include "NameList.h"
 #include "Ole2Properties.h"
 #include "PageSetup.h"
+#include "PaperDimensions.h"
 #include "ProtectionRecords.h"
 #include "RichString.h"
 #include "SheetInfo.h"
@@ -66,6 +67,20 @@ class TXlsFile : public TExcelFile {
   // xeInvalidSheetNumber outside 1 .. SheetCount.
   void CheckSheet(int32_t sheet) const;
   TWorkbook& Workbook() const { return *workbook_; }
+  // Bytes that depend only on the workbook's content, to compare workbooks by: the other streams in
+  // path order (property sets and macro project left out), the macro data and the BIFF8 records in
+  // their repeatable form; with the flag also without write access, selections, windows and the BOF's
+  // version.
+  void SaveForHashing(TStream& stream, bool without_view);
+  // The model of a workbook object, none for another kind of workbook.
+  static TWorkbook* GetWorkbook(TExcelFile* file) {
+    auto* xls = dynamic_cast<TXlsFile*>(file);
+    return xls ? xls->workbook_.get() : nullptr;
+  }
+  // A copy that shares the workbook model, the settings and the protection, with this object's file
+  // state; the light clone is marked as one.
+  std::unique_ptr<TExcelFile> MemberwiseClone() const override;
+  std::unique_ptr<TXlsFile> LightClone() const;
 
   // Sheets.
   using TExcelFile::GetSheetIndex;
@@ -103,8 +118,8 @@ class TXlsFile : public TExcelFile {
   void Set_FirstSheetVisible(int32_t sheet);
   bool Get_ShowGridLines() const;
   void Set_ShowGridLines(bool value);
-  bool Get_AllowEnteringEmptyStrings() const { return settings_.AllowEnteringEmptyStrings; }
-  void Set_AllowEnteringEmptyStrings(bool value) { settings_.AllowEnteringEmptyStrings = value; }
+  bool Get_AllowEnteringEmptyStrings() const { return settings_->AllowEnteringEmptyStrings; }
+  void Set_AllowEnteringEmptyStrings(bool value) { settings_->AllowEnteringEmptyStrings = value; }
   bool Get_AllowEnteringUnknownFunctionsAndNames() const { return allow_unknown_functions_; }
   void Set_AllowEnteringUnknownFunctionsAndNames(bool value) { allow_unknown_functions_ = value; }
   int32_t Get_FormatCount() const;
@@ -125,8 +140,8 @@ class TXlsFile : public TExcelFile {
   void Set_OptionsR1C1(bool value);
   int32_t Get_RecalcMode() const { return recalc_mode_; }
   void Set_RecalcMode(int32_t mode);
-  int32_t Get_RecalcVersion() const { return settings_.RecalcVersion; }
-  void Set_RecalcVersion(int32_t version) { settings_.RecalcVersion = version; }
+  int32_t Get_RecalcVersion() const { return settings_->RecalcVersion; }
+  void Set_RecalcVersion(int32_t version) { settings_->RecalcVersion = version; }
   bool Get_NeedsRecalc() const { return needs_recalc_; }
   void Set_NeedsRecalc(bool value);
   bool Get_Recalculating() const { return recalculating_; }
@@ -153,8 +168,6 @@ class TXlsFile : public TExcelFile {
   void SetCellValue(int32_t sheet, int32_t row, int32_t col, const TCellValue& value, int32_t xf) override;
   // The value of the index-th existing cell of the row (1-based); xeInvalidColumn past the row's cells.
   TCellValue GetCellValueIndexed(int32_t sheet, int32_t row, int32_t index, int32_t& xf) const;
-  // The value in the general form: number formats are rendered by no engine yet.
-  TRichString GetStringFromCell(int32_t row, int32_t col) const;
   // The value the text stands for: number, percentage, currency, Boolean, date or text; the XF gets a
   // format that shows it so.
   // The culture texts are recognised in.
@@ -293,6 +306,17 @@ class TXlsFile : public TExcelFile {
   // Without properties a new comment gets the standard box.
   void SetComment(int32_t row, int32_t col, const TRichString& text, const UnicodeString& author,
                   const TCommentProperties* properties, bool remove_when_empty);
+  // A plain text is written in the font of new comments.
+  void SetComment(int32_t row, int32_t col, const UnicodeString& text, const UnicodeString& author,
+                  const TCommentProperties* properties, bool remove_when_empty) {
+    SetComment(row, col, TRichString(text, GetNewCommentRuns()), author, properties, remove_when_empty);
+  }
+  void SetComment(int32_t row, int32_t col, const char16_t* text, const UnicodeString& author,
+                  const TCommentProperties* properties, bool remove_when_empty) {
+    SetComment(row, col, UnicodeString(text), author, properties, remove_when_empty);
+  }
+  // One run from the first character in Tahoma, 9 points, black.
+  static TRTFRunList GetNewCommentRuns();
   // None when the cell has no comment.
   ICommentPropertiesPtr GetCommentPropertiesRow(int32_t row, int32_t index) const;
   ICommentPropertiesPtr GetCommentProperties(int32_t row, int32_t col) const;
@@ -310,6 +334,314 @@ class TXlsFile : public TExcelFile {
   void MoveRange(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col, int32_t insert_mode,
                  bool arrange_other_sheets = false);
 
+  // Pictures and drawing objects, continued. With `object_index` the index is an object's, and a path
+  // may name a shape inside it.
+  // Empty bytes give the blank picture.
+  void SetImage(int32_t index, const TBytes& data, TXlsImgType type, bool object_index, const UnicodeString& path);
+  // The anchor (1-based), the shape name and the alternative text of the picture.
+  void SetImageProperties(int32_t index, const TImageProperties& properties);
+  // A picture that shows cells is rendered first, which no engine does yet.
+  TXlsImgType GetImage(int32_t index, const UnicodeString& path, TStream& stream, bool object_index) const;
+  // "@" and the name when exactly one shape has it, else empty.
+  UnicodeString FindObjectPath(const UnicodeString& shape_name) const;
+  void SetObjectAnchor(int32_t index, const UnicodeString& path, const TClientAnchor& anchor);
+  // A link of the shape, as a click (or hover) option takes it.
+  void SetObjectProperty(int32_t index, const UnicodeString& path, int32_t option, const THyperLink& link);
+
+ private:
+  TEscherOPTRecord* PictureOptions(int32_t index, const UnicodeString& path, bool object_index) const;
+  // End of pictures and drawing objects, continued.
+
+ public:
+  // Rows, columns and merged cells, continued.
+  int32_t GetRowHeight(int32_t row, bool hidden_is_zero) const { return hidden_is_zero && GetRowHidden(row) ? 0 : GetRowHeight(row); }
+  bool GetRowHidden(int32_t sheet, int32_t row) const;
+  void SetColHidden(int32_t first_col, int32_t last_col, bool hidden);
+  int32_t GetRowFormat(int32_t sheet, int32_t row) const;
+  int32_t GetColFormat(int32_t sheet, int32_t col) const;
+  // The flagged members of the format go into the row's (column's) format; with the flag also into each
+  // of its cells.
+  void SetRowFormat(int32_t row, const TWbFormat& format, bool apply_to_cells, const TWbApplyFormat& apply);
+  void SetColFormat(int32_t first_col, int32_t last_col, int32_t xf, bool reset_cells);
+  void SetColFormat(int32_t col, const TWbFormat& format, bool apply_to_cells, const TWbApplyFormat& apply);
+  int32_t GetColOptions(int32_t col) const;
+  void SetColOptions(int32_t col, int32_t options);
+  // The settings of the source's columns, their formats made this workbook's, from the destination on.
+  void CopyColFormats(const TXlsFile& source, int32_t source_sheet, int32_t first_col, int32_t last_col,
+                      int32_t dest_col);
+  // Runs of columns with equal settings, numbered from 1.
+  std::vector<TColumnBlock> GetColumnBlocks(int32_t sheet, int32_t first_col, int32_t last_col) const;
+  int32_t GetRowCount(int32_t sheet) const;
+  int32_t GetColCount(int32_t sheet, bool include_formats) const;
+  bool IsNotFormattedCol(int32_t col) const;
+  int32_t ColCountInRow(int32_t sheet, int32_t row) const;
+  int32_t ColFromIndex(int32_t sheet, int32_t row, int32_t index) const;
+  int32_t ColToIndex(int32_t sheet, int32_t row, int32_t col) const;
+  // Without the checks, and objects are not put back.
+  void SetColWidthInternal(int32_t col, int32_t width) { current_sheet_->SetColWidth(col - 1, width); }
+  // Every merged range inside the rectangle, or only those wholly inside.
+  void UnMergeAllCellsInRange(int32_t row1, int32_t col1, bool fully_inside, int32_t row2, int32_t col2);
+  // The merged range at the position (from 0), which moves on; an unset range after the last.
+  TXlsCellRange CellMergedNext(int32_t& position) const;
+  // The box of the cell's comment fitted to its text; a positive ratio reshapes it towards that width to
+  // height. A cell without a comment is left alone.
+  void AutofitComment(int32_t row, int32_t col, bool keep_minimum_height, double width_to_height,
+                      double extra_pixels = 4, double height_factor = 1);
+
+ private:
+  // Objects that neither move nor size with their cells keep their place on the active sheet.
+  void RestoreObjectSizes();
+  // The columns of the 0-based range of the sheet, offset, with their formats mapped.
+  void CopyColumnSettings(const TSheet& from, const TXlsCellRange& range, int32_t col_offset,
+                          std::vector<int32_t>& formats, const TXlsFile& source);
+  // End of rows, columns and merged cells, continued.
+
+ public:
+  // Formats, styles, colours, the theme and conditional formats, continued.
+  UnicodeString GetFormatString(int32_t xf) const;
+  // 0 (general) for a cell without a valid XF.
+  THWbAlignment GetFormatHorizontalAlign(int32_t row, int32_t col) const;
+  // Whether the cell's XF wraps its text, aligns it horizontally as given or stacks it; false without a
+  // valid XF.
+  bool GetFormatWraps(int32_t row, int32_t col, THWbAlignment alignment) const;
+  // The level of the row- and column-level kinds (1 and 2) is 1-based.
+  static UnicodeString GetBuiltInStyleName(int32_t kind, int32_t level);
+  // Kind 0 and false for a name that is no built-in style's.
+  static bool TryGetBuiltInStyleType(const UnicodeString& name, int32_t& kind, int32_t& level);
+  bool PaletteContainsColor(const TExcelColor& color) const;
+  // The palette is rewritten so that the colours the cell formats use are in it.
+  void OptimizeColorPalette();
+  TDrawingColor GetColorTheme(TThemeColor index) const;
+  // The theme is written again at the next save.
+  void SetColorTheme(TThemeColor index, const TDrawingColor& color);
+  // The scheme colour nearest in hue and saturation, with the tint that gives its luminance.
+  TThemeColor NearestColorTheme(TUIColor color, double& tint) const;
+  // The major (minor) font of the theme; none for the other kinds.
+  const TThemeFont* GetThemeFont(TFontScheme kind) const;
+  void SetThemeFont(TFontScheme kind, const TThemeFont& font);
+  IThemePtr GetTheme() const;
+  const IThemePtr& GetThemeNoClone() const;
+  void SetTheme(const IThemePtr& theme);
+  // The conditional formats of the active sheet, numbered from 1 ("ConditionalFormatIndex"). The rules
+  // are the conditional-format engine's, which is not built: what needs it raises after the checks.
+  struct TConditionalFormat {
+    std::vector<TXlsCellRange> Ranges;  // 1-based
+  };
+  int32_t Get_ConditionalFormatCount() const;
+  TConditionalFormat GetConditionalFormat(int32_t index) const;
+  void SetConditionalFormat(int32_t index, const TConditionalFormat& format);
+  int32_t AddConditionalFormat(const TConditionalFormat& format);
+  void RemoveConditionalFormat(int32_t index);
+  void ClearConditionalFormatsInSheet();
+  // Unchanged on a sheet without conditional formats.
+  TWbFormat ConditionallyModifyFormat(const TWbFormat& format, int32_t row, int32_t col) const;
+  // feNoOpenFile, then feInvalidRange ("nil") for an unset range, feInvalidRow and feInvalidColumn.
+  void CheckRanges(const std::vector<TXlsCellRange>& ranges) const;
+
+ private:
+  TWbFormat CellXFFormat(int32_t row, int32_t col, bool& valid) const;
+  // Where each conditional format of the active sheet starts in its record list.
+  std::vector<int32_t> ConditionalFormatStarts() const;
+  void CheckConditionalFormatIndex(int32_t index) const;
+  void ThemeChanged();
+  // End of formats, continued.
+
+ public:
+  // Cell values, continued. Number formats render values in the general form only, and name no colour.
+  using TExcelFile::GetStringFromCell;
+  TCellValue GetCellValueIndexed(int32_t row, int32_t index, int32_t& xf) const {
+    return GetCellValueIndexed(active_sheet_, row, index, xf);
+  }
+  // The cell's XF, 0 where it has none or one outside the list, and the colour the format names.
+  TRichString GetStringFromCell(int32_t row, int32_t col, int32_t& xf, TUIColor& color) const override;
+  // The cell's current format stays.
+  void SetCellFromString(int32_t row, int32_t col, const TRichString& text,
+                         const std::vector<UnicodeString>* date_formats = nullptr) {
+    SetCellFromString(row, col, text, -1, date_formats);
+  }
+  // On the cell's visible format below XF 0, else on the XF's.
+  void SetCellFromHtml(int32_t row, int32_t col, int32_t xf, const UnicodeString& html);
+  // A formula shows its text only with ShowFormulaText.
+  UnicodeString GetHtmlFromCell(int32_t row, int32_t col, THtmlVersion version) const;
+  // Copy modes as for range copies; a source that is no workbook object does nothing.
+  void CopyCell(TExcelFile* source, int32_t source_sheet, int32_t copy_mode, int32_t source_row, int32_t source_col,
+                int32_t dest_row, int32_t dest_col, int32_t dest_sheet);
+  // End of cell values, continued.
+
+  // Sheets, continued. A source of another workbook is copied through its cells, formats and objects; the
+  // active sheet keeps its number, and the current sheet follows the shifted list.
+  // The sheets of that workbook given, in order before the position, with their names.
+  void InsertAndCopySheets(const std::vector<int32_t>& sheets, int32_t insert_before, TExcelFile* source);
+  // 1 + the place of the sheet with the identifier, 0 when none has it.
+  int32_t GetSheetIndexFromID(const TSheet::TGuid& guid) const;
+  int32_t PartialSheetCount() const;
+  // The extern-sheet entry of formulas: its book (-1 for this workbook) and 0-based sheets, and with
+  // the names asked for the sheet and file names.
+  struct TExternSheetSheets {
+    int32_t FirstSheet = 0, LastSheet = 0;
+    bool IsExternal = false;
+    int32_t ExternalBook = -1;
+    UnicodeString FirstSheetName, LastSheetName, FileName;
+  };
+  TExternSheetSheets GetSheetsFromExternSheet(int32_t extern_sheet, bool with_names) const;
+  // Manual page breaks of the active sheet after the 1-based row or column; the flag is stored with it.
+  bool HasHPageBreak(int32_t row) const;
+  bool HasVPageBreak(int32_t col) const;
+  void InsertHPageBreak(int32_t row, bool flag = false);
+  void InsertVPageBreak(int32_t col, bool flag = false);
+  void DeleteHPageBreak(int32_t row);
+  void DeleteVPageBreak(int32_t col);
+  void ClearPageBreaks();
+  // Levels 0 .. 2147483647 ("Level"); with replace the level is set, else only raised.
+  void KeepRowsTogether(int32_t first_row, int32_t last_row, int32_t level, bool replace);
+  void KeepColsTogether(int32_t first_col, int32_t last_col, int32_t level, bool replace);
+  int32_t GetKeepRowsTogether(int32_t row) const;
+  int32_t GetKeepColsTogether(int32_t col) const;
+  bool HasKeepRowsTogether() const;
+  bool HasKeepColsTogether() const;
+  // Checked here and handed to the render factory, whose stand-in raises.
+  void AutoPageBreaks(int32_t percent_of_used_sheet, int32_t page_scale);
+
+ private:
+  // One copy of the source's sheet into the new sheet at the 1-based position, through its cells.
+  void CopySheetFrom(TXlsFile& source, int32_t source_sheet, int32_t position);
+  // The header and footer pictures of the source's 1-based sheet onto the active sheet.
+  void CopyHeaderImages(const TXlsFile& source, int32_t source_sheet);
+  // The links wholly inside the 0-based range of the sheet onto the active sheet, offset.
+  void CopyHyperlinks(const TSheet& from, const TXlsCellRange& range, int32_t row_offset, int32_t col_offset);
+  // End of sheets, continued.
+
+ public:
+  // The rest of the workbook and sheet properties. Those of the active sheet check for an open file.
+  TExcelFileFormat Get_ExcelFileFormat() const;
+  UnicodeString Get_SheetCodeName() const;
+  // xeRenameCodeNameWithMacros when the workbook holds macros; an empty name removes the code name.
+  void Set_SheetCodeName(const UnicodeString& name);
+  TSheet::TGuid Get_SheetID() const;
+  TExcelColor Get_SheetTabColor() const;
+  void Set_SheetTabColor(const TExcelColor& color);
+  TSheetView Get_SheetView() const;
+  void Set_SheetView(const TSheetView& view);
+  bool Get_ShowGridHeadings() const;
+  void Set_ShowGridHeadings(bool value);
+  bool Get_ShowFormulaText() const;
+  void Set_ShowFormulaText(bool value);
+  TExcelColor Get_GridLinesColor() const;
+  void Set_GridLinesColor(const TExcelColor& color);
+  // False without a sheet.
+  bool Get_HideZeroValues() const;
+  void Set_HideZeroValues(bool value);
+  TSheetType Get_SheetType() const;
+  // The option flags of the sheet's window, and of the workbook window.
+  int32_t Get_SheetOptions() const;
+  void Set_SheetOptions(int32_t options);
+  int32_t Get_SheetWindowOptions() const;
+  void Set_SheetWindowOptions(int32_t options);
+  int32_t Get_HPageBreakCount() const;
+  int32_t Get_VPageBreakCount() const;
+  TWbFont Get_GetDefaultFontNormalStyle() const;
+  // The last column with settings, plus 1, and the columns of the cells alone.
+  int32_t Get_ColFormatCount() const;
+  int32_t Get_ColCountOnlyData() const;
+  bool Get_DefaultRowHeightAutomatic() const;
+  void Set_DefaultRowHeightAutomatic(bool value);
+  bool Get_DefaultRowHidden() const;
+  void Set_DefaultRowHidden(bool value);
+  // Which of entries 0 .. 56 the formats, fonts, fills and borders use.
+  std::vector<bool> Get_GetUsedPaletteColors() const;
+  // The default header (footer); setting it sets the default, even-page and first-page ones.
+  UnicodeString Get_PageHeader() const;
+  void Set_PageHeader(const UnicodeString& text);
+  UnicodeString Get_PageFooter() const;
+  void Set_PageFooter(const UnicodeString& text);
+  bool Get_PrintGridLines() const;
+  void Set_PrintGridLines(bool value);
+  bool Get_PrintHeadings() const;
+  void Set_PrintHeadings(bool value);
+  bool Get_PrintHCentered() const;
+  void Set_PrintHCentered(bool value);
+  bool Get_PrintVCentered() const;
+  void Set_PrintVCentered(bool value);
+  bool Get_PrintToFit() const;
+  void Set_PrintToFit(bool value);
+  int32_t Get_PrintCopies() const;
+  void Set_PrintCopies(int32_t copies);
+  int32_t Get_PrintXResolution() const;
+  void Set_PrintXResolution(int32_t dpi);
+  int32_t Get_PrintYResolution() const;
+  void Set_PrintYResolution(int32_t dpi);
+  int32_t Get_PrintPaperSize() const;
+  void Set_PrintPaperSize(int32_t paper);
+  int32_t Get_PrintOptions() const;
+  void Set_PrintOptions(int32_t options);
+  bool Get_PrintLandscape() const;
+  void Set_PrintLandscape(bool value);
+  // None when the numbering is automatic.
+  std::optional<int32_t> Get_PrintFirstPageNumber() const;
+  void Set_PrintFirstPageNumber(std::optional<int32_t> page);
+  int32_t Get_PrintNumberOfHorizontalPages() const;
+  void Set_PrintNumberOfHorizontalPages(int32_t pages);
+  int32_t Get_PrintNumberOfVerticalPages() const;
+  void Set_PrintNumberOfVerticalPages(int32_t pages);
+  // The paper of the paper size, else the one a Windows device mode among the printer settings names;
+  // cleared when neither gives a size.
+  TPaperDimensions Get_PrintPaperDimensions() const;
+  bool Get_OutlineSummaryRowsBelowDetail() const;
+  void Set_OutlineSummaryRowsBelowDetail(bool value);
+  bool Get_OutlineSummaryColsRightToDetail() const;
+  void Set_OutlineSummaryColsRightToDetail(bool value);
+  bool Get_OutlineAutomaticStyles() const;
+  void Set_OutlineAutomaticStyles(bool value);
+  // The user name of the write-access record; without the record empty, and setting it does nothing.
+  UnicodeString Get_WriteAccess() const;
+  void Set_WriteAccess(const UnicodeString& name);
+  // False while no core properties exist; setting makes them from the property sets first.
+  bool Get_PreserveCreationDate() const;
+  void Set_PreserveCreationDate(bool value);
+  bool Get_PreserveModifiedDate() const;
+  void Set_PreserveModifiedDate(bool value);
+  int32_t Get_ChartCount() const;
+  bool Get_OptionsSaveExternalLinkValues() const;
+  void Set_OptionsSaveExternalLinkValues(bool value);
+  bool Get_OptionsPrecisionAsDisplayed() const;
+  void Set_OptionsPrecisionAsDisplayed(bool value);
+  bool Get_OptionsForceFullRecalc() const;
+  void Set_OptionsForceFullRecalc(bool value);
+  bool Get_OptionsAutoCompressPictures() const;
+  void Set_OptionsAutoCompressPictures(bool value);
+  bool Get_OptionsCheckCompatibility() const;
+  void Set_OptionsCheckCompatibility(bool value);
+  bool Get_OptionsBackup() const;
+  void Set_OptionsBackup(bool value);
+  int32_t Get_OptionsMultithreadRecalc() const;
+  void Set_OptionsMultithreadRecalc(int32_t threads);
+  bool Get_OptionsFullRecalcOnLoad() const;
+  int32_t Get_OptionsFullRecalcOnLoadMode() const;
+  void Set_OptionsFullRecalcOnLoadMode(int32_t mode);
+  bool Get_OptionsRecalcCircularReferences() const;
+  void Set_OptionsRecalcCircularReferences(bool value);
+  int32_t Get_OptionsRecalcMaxIterations() const;
+  void Set_OptionsRecalcMaxIterations(int32_t count);
+  double Get_OptionsRecalcMaxChange() const;
+  void Set_OptionsRecalcMaxChange(double change);
+  int32_t Get_OptionsRecalcMode() const;
+  void Set_OptionsRecalcMode(int32_t mode);
+  double Get_HeadingColWidth() const { return heading_col_width_; }
+  void Set_HeadingColWidth(double value) { heading_col_width_ = value; }
+  double Get_HeadingRowHeight() const { return heading_row_height_; }
+  void Set_HeadingRowHeight(double value) { heading_row_height_ = value; }
+
+ private:
+  TWindow2Record& ActiveWindow2() const;
+  TSetupRecord& ActiveSetup() const;
+  // The globals, after the open-file check.
+  TWorkbookGlobals& OpenGlobals() const;
+  TCoreFileProps& EnsureCoreProps();
+  double heading_col_width_ = 0;
+  double heading_row_height_ = 0;
+  // End of the rest of the workbook and sheet properties.
+
+ public:
   // Form controls, object order and rendering. Objects 1-based on the active sheet; anchors 1-based.
   TCellAddress GetObjectLinkedCell(int32_t index, const UnicodeString& path) const;
   void SetObjectLinkedCell(int32_t index, const UnicodeString& path, const TCellAddress& cell);
@@ -760,8 +1092,9 @@ class TXlsFile : public TExcelFile {
   // The creation and last-saved times of the summary set, unless the file properties keep them.
   void RefreshOtherStreamsTimes();
 
-  TWorkbookFileSettings settings_;
-  std::unique_ptr<TWorkbook> workbook_;
+  // Shared with the light clones, which read the same model.
+  std::shared_ptr<TWorkbookFileSettings> settings_ = std::make_shared<TWorkbookFileSettings>();
+  std::shared_ptr<TWorkbook> workbook_;
   RawByteString other_streams_;
   RawByteString macro_data_;
   TFileProps file_props_;

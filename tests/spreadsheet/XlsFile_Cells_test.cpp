@@ -62,6 +62,48 @@ TEST(XlsFileCells, IndexedValuesAndDisplayTexts) {
   ExpectRaised([&] { book->GetCellValueIndexed(1, 5, 1, xf); }, static_cast<int32_t>(XlsErr::xeInvalidColumn));
   EXPECT_TRUE(book->GetStringFromCell(9, 9).Text().empty());
   EXPECT_EQ(StringToUTF8(book->GetStringFromCell(2, 3).Text()), "1.5");
+  TUIColor color = TUIColor::FromArgb(0xFF010203);
+  xf = 77;
+  book->GetStringFromCell(2, 3, xf, color);
+  EXPECT_EQ(xf, 0) << "a cell without a format reads XF 0";
+  EXPECT_TRUE(color.Get_IsEmpty());
+}
+
+TEST(XlsFileCells, HtmlTextsBecomeRunsOverTheVisibleFormatAndBack) {
+  auto book = NewBook();
+  const int32_t bold_row = book->AddFormat(Bold(*book));
+  book->SetRowFormat(3, bold_row);
+  book->SetCellFromHtml(3, 1, -1, u"<i>schief</i> &amp; fett");
+  const TRichString text = book->GetCellValue(3, 1).AsString();
+  EXPECT_EQ(StringToUTF8(text.Text()), "schief & fett");
+  ASSERT_GE(text.RTFRunCount(), 1);
+  EXPECT_TRUE(text.RTFRun(0).Font.Style.Contains(TWbFontStyle::Italic));
+  EXPECT_TRUE(text.RTFRun(0).Font.Style.Contains(TWbFontStyle::Bold)) << "the row's format is the base";
+  const std::string html = StringToUTF8(book->GetHtmlFromCell(3, 1, THtmlVersion::Html401));
+  EXPECT_NE(html.find("<i>schief</i>"), std::string::npos) << html;
+  EXPECT_NE(html.find("&amp; fett"), std::string::npos) << html;
+  book->SetCellFromHtml(4, 1, 0, u"<b>x</b>");
+  EXPECT_TRUE(book->GetCellValue(4, 1).AsString().RTFRun(0).Font.Style.Contains(TWbFontStyle::Bold));
+  EXPECT_EQ(book->GetCellFormat(4, 1), 0);
+
+  book->SetCellValue(5, 1, TCellValue(UnicodeString(u"a<b")));
+  EXPECT_EQ(StringToUTF8(book->GetHtmlFromCell(5, 1, THtmlVersion::Html32)), "a&lt;b");
+  book->SetCellValue(5, 2, TCellValue(2.5));
+  EXPECT_EQ(StringToUTF8(book->GetHtmlFromCell(5, 2, THtmlVersion::Html32)), "2.5");
+  EXPECT_EQ(StringToUTF8(book->GetHtmlFromCell(9, 9, THtmlVersion::Html32)), "");
+}
+
+TEST(XlsFileCells, CopyCellTakesValueAndFormatAcrossWorkbooks) {
+  auto source = NewBook();
+  source->SetCellValue(1, 1, TCellValue(UnicodeString(u"fett")), source->AddFormat(Bold(*source)));
+  auto book = NewBook();
+  book->CopyCell(source.get(), 1, 0, 1, 1, 2, 3, 1);
+  EXPECT_EQ(StringToUTF8(book->GetCellValue(2, 3).AsString().Text()), "fett");
+  EXPECT_TRUE(book->GetFormat(book->GetCellFormat(2, 3)).Font.Style.Contains(TWbFontStyle::Bold));
+  book->CopyCell(nullptr, 1, 0, 1, 1, 4, 4, 1);
+  EXPECT_TRUE(book->GetCellValue(4, 4).IsEmpty());
+  ExpectRaised([&] { book->CopyCell(source.get(), 1, 0, 0, 1, 1, 1, 1); }, Code(WbErr::feInvalidRow));
+  ExpectRaised([&] { book->CopyCell(source.get(), 2, 0, 1, 1, 1, 1, 1); }, static_cast<int32_t>(XlsErr::xeInvalidSheetNumber));
 }
 
 struct TConversion {
@@ -276,6 +318,111 @@ TEST(XlsFileFormats, NearestColorIndexWithAndWithoutUsage) {
   EXPECT_EQ(book->GetColorPalette(entry).ToArgb(), odd.ToArgb());
   EXPECT_EQ(book->NearestColorIndex(odd), entry);
   ExpectRaised([&] { book->SetColorPalette(57, black); }, static_cast<int32_t>(XlsErr::xeTooManyEntries));
+}
+
+}  // namespace
+}  // namespace vl::xls::xlsfile_cells_test
+
+namespace vl::xls::xlsfile_cells_test {
+namespace {
+
+std::string PackagePart(const TXlsFile& book, const std::string& name) {
+  TMemoryStream stream;
+  const_cast<TXlsFile&>(book).Save(stream, TFileFormats::ffXlsx);
+  for (const auto& [entry, bytes] : fixture::PackageEntries(stream.Data()))
+    if (entry == name) return bytes;
+  return {};
+}
+
+TEST(XlsFileFormats, CellFormatQueriesAndBuiltInStyleNames) {
+  auto book = NewBook();
+  TWbFormat wrapped = book->Get_GetDefaultFormat();
+  wrapped.WrapText = true;
+  wrapped.HAlignment = THWbAlignment::Center;
+  wrapped.Format = u"0.0%";
+  const int32_t xf = book->AddFormat(wrapped);
+  book->SetCellValue(1, 1, TCellValue(1.0), xf);
+  EXPECT_EQ(StringToUTF8(book->GetFormatString(xf)), "0.0%");
+  EXPECT_EQ(book->GetFormatHorizontalAlign(1, 1), THWbAlignment::Center);
+  EXPECT_EQ(book->GetFormatHorizontalAlign(2, 2), THWbAlignment::General) << "no cell, no XF";
+  EXPECT_TRUE(book->GetFormatWraps(1, 1, THWbAlignment::General));
+  EXPECT_FALSE(book->GetFormatWraps(2, 2, THWbAlignment::General));
+
+  struct TStyleName {
+    int32_t Kind, Level;
+    const char* Name;
+  };
+  for (const TStyleName& c : {TStyleName{0, 0, "Normal"}, TStyleName{1, 2, "RowLevel_2"}, TStyleName{2, 1, "ColLevel_1"},
+                              TStyleName{4, 0, "Currency"}}) {
+    EXPECT_EQ(StringToUTF8(TXlsFile::GetBuiltInStyleName(c.Kind, c.Level)), c.Name);
+    int32_t kind = -1, level = -1;
+    EXPECT_TRUE(TXlsFile::TryGetBuiltInStyleType(UTF8ToString(c.Name), kind, level)) << c.Name;
+    EXPECT_EQ(kind, c.Kind) << c.Name;
+    EXPECT_EQ(level, c.Level) << c.Name;
+  }
+  int32_t kind = -1, level = -1;
+  EXPECT_FALSE(TXlsFile::TryGetBuiltInStyleType(u"Mine", kind, level));
+  EXPECT_EQ(kind, 0);
+}
+
+TEST(XlsFileFormats, ThemeColoursAndFontsAreChangedAndWritten) {
+  auto book = NewBook();
+  EXPECT_EQ(book->GetColorTheme(TThemeColor::Accent1).ToColor(nullptr).ToArgb(), TUIColor::FromArgb(0xFF4F81BD).ToArgb());
+  double tint = 1;
+  EXPECT_EQ(book->NearestColorTheme(TUIColor::FromArgb(0xFF4F81BD), tint), TThemeColor::Accent1);
+  EXPECT_EQ(tint, 0);
+  EXPECT_EQ(book->NearestColorTheme(TUIColor::FromArgb(0xFF000000), tint), TThemeColor::Foreground1);
+  book->NearestColorTheme(TUIColor::FromArgb(0xFFA7C0DE), tint);
+  EXPECT_GT(tint, 0) << "a lighter accent";
+
+  book->SetColorTheme(TThemeColor::Accent1, TDrawingColor::FromRgb(0x12, 0x34, 0x56));
+  EXPECT_EQ(book->NearestColorTheme(TUIColor::FromArgb(0xFF123456), tint), TThemeColor::Accent1);
+  // A cell colour of the theme follows the new scheme.
+  const TExcelColor accent = TExcelColor::FromTheme(TThemeColor::Accent1);
+  EXPECT_EQ(accent.ToColor(&book->Workbook().Globals().WorkbookColors()).ToArgb(), TUIColor::FromArgb(0xFF123456).ToArgb());
+  EXPECT_TRUE(book->PaletteContainsColor(TExcelColor::FromArgb(0xFFFF0000)));
+  EXPECT_FALSE(book->PaletteContainsColor(accent));
+
+  TThemeFont major = *book->GetThemeFont(TFontScheme::Major);
+  major.Latin.Typeface = u"DejaVu Serif";
+  book->SetThemeFont(TFontScheme::Major, major);
+  EXPECT_EQ(StringToUTF8(book->GetThemeNoClone()->Get_Elements()->Get_FontScheme()->Get_MajorFont().Latin.Typeface),
+            "DejaVu Serif");
+  EXPECT_EQ(book->GetThemeFont(TFontScheme::None), nullptr);
+  const std::string theme = PackagePart(*book, "xl/theme/theme1.xml");
+  EXPECT_NE(theme.find("123456"), std::string::npos);
+  EXPECT_NE(theme.find("DejaVu Serif"), std::string::npos);
+
+  IThemePtr copy = book->GetTheme();
+  copy->Get_Elements()->Get_ColorScheme()->Set_Item(TThemeColor::Accent2, TDrawingColor::FromRgb(1, 2, 3));
+  EXPECT_NE(book->GetColorTheme(TThemeColor::Accent2).ToColor(nullptr).ToArgb(), TUIColor::FromArgb(0xFF010203).ToArgb())
+      << "a copy";
+  book->SetTheme(copy);
+  EXPECT_EQ(book->GetColorTheme(TThemeColor::Accent2).ToColor(nullptr).ToArgb(), TUIColor::FromArgb(0xFF010203).ToArgb());
+  TXlsFile closed;
+  ExpectRaised([&] { closed.NearestColorTheme(TUIColor::FromArgb(0xFF000000), tint); }, Code(WbErr::feNoOpenFile));
+}
+
+TEST(XlsFileFormats, ConditionalFormatsAreCheckedAndListed) {
+  auto book = NewBook();
+  EXPECT_EQ(book->Get_ConditionalFormatCount(), 0);
+  const TWbFormat format = book->GetFormat(0);
+  EXPECT_EQ(StringToUTF8(book->ConditionallyModifyFormat(format, 1, 1).Font.Name), StringToUTF8(format.Font.Name));
+  ExpectRaised([&] { book->GetConditionalFormat(1); }, Code(WbErr::feParamEmptyList), {"ConditionalFormatIndex"});
+  ExpectRaised([&] { book->AddConditionalFormat({{TXlsCellRange::Null()}}); }, Code(WbErr::feInvalidRange), {"nil"});
+  ExpectRaised([&] { book->AddConditionalFormat({{TXlsCellRange::Create(0, 1, 2, 2)}}); }, Code(WbErr::feInvalidRow));
+  EXPECT_THROW(book->AddConditionalFormat({{TXlsCellRange::Create(1, 1, 2, 2)}}), EDudiDurException) << "no engine";
+  // Two stored conditional formats, of one and of two rules.
+  TMiscRecordList& stored = *book->Workbook().Sheets().Get_Item(0)->ConditionalFormats;
+  for (int32_t id : {0x01B0, 0x01B1, 0x01B0, 0x01B1, 0x01B1}) stored.Add(std::make_unique<TxBaseRecord>(id, TBytes(4, 0)));
+  EXPECT_EQ(book->Get_ConditionalFormatCount(), 2);
+  EXPECT_THROW(book->ConditionallyModifyFormat(format, 1, 1), EDudiDurException);
+  book->RemoveConditionalFormat(1);
+  EXPECT_EQ(book->Get_ConditionalFormatCount(), 1);
+  EXPECT_EQ(stored.Get_Count(), 3);
+  ExpectRaised([&] { book->GetConditionalFormat(2); }, Code(WbErr::feParamOutOfRange), {"ConditionalFormatIndex"});
+  book->ClearConditionalFormatsInSheet();
+  EXPECT_EQ(stored.Get_Count(), 0);
 }
 
 }  // namespace

@@ -46,6 +46,15 @@ TEST(XlsFileComments, CommentsAreKeptByRowInColumnOrder) {
   ExpectRaised([&] { book->GetComment(1, 16385); }, static_cast<int32_t>(WbErr::feInvalidColumn));
   TXlsFile closed(true);
   ExpectRaised([&] { closed.SetComment(0, 0, u"x", u"", nullptr, true); }, static_cast<int32_t>(WbErr::feNoOpenFile));
+
+  // A plain text is written in Tahoma 9; a rich text keeps its runs.
+  const TRichString plain = book->GetComment(3, 5);
+  ASSERT_EQ(plain.RTFRunCount(), 1);
+  EXPECT_EQ(plain.RTFRun(0).FirstChar, 0);
+  EXPECT_EQ(plain.RTFRun(0).Font.Name, u"Tahoma");
+  EXPECT_EQ(plain.RTFRun(0).Font.Size, 180);
+  book->SetComment(7, 1, TRichString(u"rich"), u"", nullptr, true);
+  EXPECT_EQ(book->GetComment(7, 1).RTFRunCount(), 0);
 }
 
 TEST(XlsFileComments, EmptyTextsRemoveOrCreateByTheFlag) {

@@ -61,6 +61,41 @@ TEST(XlsFileImages, PicturesAreAddedWithOneBasedAnchorsAndNamed) {
   EXPECT_EQ(book->GetImageName(1), u"Navy");
 }
 
+TEST(XlsFileImages, PicturesAreReplacedInPlaceAndFoundByName) {
+  auto book = BookWithTwoPictures();
+  const TBytes green = SolidPng(5, 5, 30, 200, 30);
+  book->SetImage(2, green, TXlsImgType::Png, false, u"");
+  TMemoryStream stream;
+  EXPECT_EQ(book->GetImage(2, u"", stream, false), TXlsImgType::Png);
+  EXPECT_EQ(stream.Data(), std::string(green.begin(), green.end()));
+  book->SetImage(1, {}, TXlsImgType::Png, true, u"@Red");
+  TMemoryStream blank;
+  book->GetImage(1, u"@Red", blank, true);
+  const TBytes& placeholder = book->Workbook().Sheets().Get_Item(0)->ObjectDrawing().BlankPicture();
+  EXPECT_TRUE(blank.Data().ends_with(std::string(placeholder.begin(), placeholder.end())))
+      << "empty bytes give the blank bitmap, read back with its file header";
+  ExpectRaised([&] { book->SetImage(3, green, TXlsImgType::Png, false, u""); }, kOutOfRange, {"ImageIndex"});
+
+  TImageProperties moved = Placed(4, 2, 6, 3, u"Grün");
+  moved.AltText = u"Ein grünes Bild";
+  book->SetImageProperties(2, moved);
+  const IImagePropertiesPtr read = book->GetImageProperties(2);
+  EXPECT_EQ(read->Anchor.Row1, 4);
+  EXPECT_EQ(read->Anchor.Col2, 3);
+  EXPECT_EQ(read->ShapeName, u"Grün");
+  EXPECT_EQ(read->AltText, u"Ein grünes Bild");
+  EXPECT_EQ(StringToUTF8(book->FindObjectPath(u"Grün")), "@Grün");
+  EXPECT_TRUE(book->FindObjectPath(u"nobody").empty());
+
+  book->SetObjectAnchor(1, u"", TClientAnchor::Create(TWbAnchorType::MoveAndResize, 10, 0, 1, 0, 12, 0, 2, 0));
+  EXPECT_EQ(book->GetObjectAnchor(1, u"").Row1, 10);
+  THyperLink link;
+  link.Text = u"https://example.org/";
+  book->SetObjectProperty(1, u"", kOptShapeHyperlink, link);
+  EXPECT_EQ(book->Workbook().Sheets().Get_Item(0)->ObjectDrawing().GetOPT(0)->GetRawHLinkClick().Target,
+            u"https://example.org/");
+}
+
 TEST(XlsFileImages, IndexesAreCheckedAfterTheOpenFile) {
   auto book = BookWithTwoPictures();
   ExpectRaised([&] { book->GetImageName(0); }, kOutOfRange, {"ImageIndex", "1 - 2"});

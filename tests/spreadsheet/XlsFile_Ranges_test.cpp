@@ -88,6 +88,46 @@ TEST(XlsFileRanges, WholeSheetCopiesCarryTheSheetAndPartialOnesClipMergedAreas) 
   EXPECT_GE(part->GetCommentProperties(1, 1)->Anchor.Row1, 1);
 }
 
+TEST(XlsFileRanges, CopiesFromAnotherWorkbookTakeLinksFiltersStylesAndPaletteColours) {
+  auto source = Source();
+  source->SetColorPalette(10, TUIColor::FromArgb(0xFF102030));
+  TWbFormat styled = source->GetFormat(0);
+  styled.Font.Color = TExcelColor::FromIndex(10);
+  source->SetStyle(u"Eigener", source->GetFormat(0));
+  styled.ParentStyle = u"Eigener";
+  source->SetCellValue(3, 2, TCellValue(1.0), source->AddFormat(styled));
+  THyperLink link;
+  link.Text = u"https://example.org/";
+  source->AddHyperLink(TXlsCellRange::Create(3, 1, 3, 1), link);
+  source->AddHyperLink(TXlsCellRange::Create(9, 1, 9, 1), link);
+  source->SetAutoFilter(2, 1, 2);
+  source->KeepRowsTogether(3, 3, 2, true);
+  TDataValidationInfo rule;
+  rule.ValidationType = 1;
+  rule.FirstFormula = u"0";
+  source->AddDataValidation(TXlsCellRange::Create(4, 1, 4, 1), rule);
+
+  auto book = NewBook();
+  book->InsertAndCopyRange(TXlsCellRange::Create(2, 1, 4, 3), 11, 1, 1, kInsertRows, kCopyAll, source.get(), 1);
+  const TWbFormat copied = book->GetFormat(book->GetCellFormat(12, 2));
+  EXPECT_EQ(copied.Font.Color.ToColor(&book->Workbook().Globals().WorkbookColors()).ToArgb(),
+            TUIColor::FromArgb(0xFF102030).ToArgb())
+      << "a palette colour of the source keeps its colour here";
+  EXPECT_EQ(StringToUTF8(copied.ParentStyle), "Eigener");
+  EXPECT_GE(book->Workbook().Globals().Styles().GetStyle(u"Eigener"), 0) << "the style came along";
+  EXPECT_EQ(book->Get_HyperLinkCount(), 1) << "only the link inside the range";
+  EXPECT_EQ(book->GetHyperLinkCellRange(1).Top, 12);
+  EXPECT_TRUE(book->HasAutoFilter());
+  EXPECT_EQ(book->GetAutoFilterRange().Top, 11);
+  EXPECT_EQ(book->GetKeepRowsTogether(12), 2);
+  EXPECT_EQ(book->Get_DataValidationCount(), 0) << "validations come only with the whole sheet";
+
+  auto whole = NewBook();
+  whole->InsertAndCopyRange(TXlsCellRange::Create(1, 1, TWbConsts::Get_Max_Rows() + 1, TWbConsts::Get_Max_Columns() + 1),
+                            1, 1, 1, kOverwriteRows, kCopyAll, source.get(), 1);
+  EXPECT_EQ(whole->Get_DataValidationCount(), 1);
+}
+
 TEST(XlsFileRanges, SameSheetCopiesTakeEitherCornerFirstAndMoveComments) {
   auto book = Source();
   // Given bottom-up, the range is rows 2 to 5.

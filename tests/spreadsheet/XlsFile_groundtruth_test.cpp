@@ -44,6 +44,13 @@ class TBuilder {
             const std::string& xls_value, const std::string& csv_value, const std::string& format,
             const std::string& xlsx_font = {}, const std::string& xlsx_fill = "None -", const std::string& border = "None") {
     book.SetCellValue(row, col, value, xf);
+    Expect(row, col, xlsx_value, xls_value, csv_value, format, xlsx_font, xlsx_fill, border);
+  }
+
+  // The facts of a cell the caller filled, on the active sheet.
+  void Expect(int32_t row, int32_t col, const std::string& xlsx_value, const std::string& xls_value,
+              const std::string& csv_value, const std::string& format, const std::string& xlsx_font = {},
+              const std::string& xlsx_fill = "None -", const std::string& border = "None") {
     const std::string name = book.Get_SheetName().empty() ? "" : StringToUTF8(book.Get_SheetName());
     const std::string cell = name + "!" + std::string(1, static_cast<char>('A' + col - 1)) + std::to_string(row);
     expected.Xlsx.push_back("value " + cell + " " + xlsx_value);
@@ -69,6 +76,9 @@ int32_t WithFormat(TXlsFile& book, const std::function<void(TWbFormat&)>& change
   change(format);
   return book.AddFormat(format);
 }
+
+void SheetSettings(TBuilder& b);
+void CopiedSheet(TBuilder& b);
 
 // Four sheets as the export makes them: the first, and three appended and renamed.
 TExpected Fill(TBuilder& b) {
@@ -152,8 +162,70 @@ TExpected Fill(TBuilder& b) {
     b.expected.Drawings.push_back("picture " + sheet + " 10 1");
     b.expected.Drawings.push_back("comment " + sheet + "!B7 " + remark);
   }
+  SheetSettings(b);
+  CopiedSheet(b);
   book.Set_ActiveSheet(1);
   return b.expected;
+}
+
+// Settings an outside reader sees, one kind on each sheet, and a text given as HTML.
+void SheetSettings(TBuilder& b) {
+  TXlsFile& book = b.book;
+  const bool binary = book.Get_ExcelFileFormat() == TExcelFileFormat::v2003;
+  book.Set_ActiveSheet(1);
+  book.Set_SheetTabColor(TExcelColor::FromArgb(0xFFFF0000));
+  b.expected.Xlsx.push_back("tab Sheet1 FFFF0000");
+  book.SetCellFromHtml(10, 1, -1, u"<b>fett</b> und <i>schief</i>");
+  b.Expect(10, 1, "s fett und schief", "1 fett und schief", "fett und schief", "General");
+  book.Set_ActiveSheet(2);
+  book.InsertHPageBreak(10);
+  book.InsertVPageBreak(3);
+  for (std::vector<std::string>* facts : {&b.expected.Xlsx, &b.expected.Xls}) {
+    facts->push_back("break row Seite 2 10");
+    facts->push_back("break col Seite 2 3");
+  }
+  book.Set_ActiveSheet(3);
+  book.Set_ShowGridLines(false);
+  b.expected.Xlsx.push_back("gridlines Seite 3 False");
+  b.expected.Xls.push_back("gridlines Seite 3 0");
+  book.Set_ActiveSheet(4);
+  book.Set_PrintGridLines(true);
+  book.Set_PrintLandscape(true);
+  book.Set_PrintPaperSize(9);
+  book.Set_PageHeader(u"&CKopfzeile");
+  b.expected.Xlsx.push_back("print Seite 4 True landscape 9 Kopfzeile");
+  if (!binary) {
+    book.SetColorTheme(TThemeColor::Accent1, TDrawingColor::FromRgb(0x33, 0x66, 0x99));
+    b.expected.Xlsx.push_back("theme accent1 336699");
+  }
+}
+
+// A sheet of a workbook of the other generation, copied in as the fifth sheet "Kopie": its formats
+// are that workbook's, so its font too.
+void CopiedSheet(TBuilder& b) {
+  TXlsFile& book = b.book;
+  const bool binary = book.Get_ExcelFileFormat() == TExcelFileFormat::v2003;
+  TXlsFile other(true);
+  other.NewFile(1, binary ? TExcelFileFormat::v2010 : TExcelFileFormat::v2003);
+  TWbFormat bold = other.Get_GetDefaultFormat();
+  bold.Font.Style.Include(TWbFontStyle::Bold);
+  bold.Format = u"0.00";
+  other.SetCellValue(1, 1, TCellValue(UnicodeString(u"kopiert")), -1);
+  other.SetCellValue(2, 2, TCellValue(12.5), other.AddFormat(bold));
+  other.MergeCells(4, 1, 5, 2);
+  other.SetColWidth(2, 4000);
+  book.InsertAndCopySheets(1, book.Get_SheetCount() + 1, 1, &other);
+  book.Set_ActiveSheet(book.Get_SheetCount());
+  book.Set_SheetName(u"Kopie");
+  const std::string font = binary ? "Calibri 11" : "Arial 10";
+  b.expected.Xlsx.push_back("sheet Kopie");
+  b.expected.Xls.push_back("sheet Kopie");
+  b.Expect(1, 1, "s kopiert", "1 kopiert", "kopiert", "General", font + " False False");
+  b.Expect(2, 2, "n 12.5", "2 12.5", "12.5", "0.00", font + " True False");
+  b.expected.Xlsx.push_back("merge Kopie A4:B5");
+  b.expected.Xls.push_back("merge Kopie 3 5 0 2");
+  b.expected.Xlsx.push_back("width Kopie B 4000");
+  b.expected.Xls.push_back("width Kopie 1 4000");
 }
 
 std::set<std::string> Lines(const std::string& text) {
@@ -260,7 +332,9 @@ TEST(XlsFileReferences, groundtruth_workbooks_built_through_the_api_agree_with_o
       text_styles[style.node().attribute("style:name").value()] = style.node().child("style:text-properties");
     const std::pair<const char*, std::vector<std::pair<const char*, const char*>>> runs[] = {
         {"Red", {{"fo:color", "#ff0000"}, {"fo:font-weight", "bold"}}},
-        {"blue", {{"fo:color", "#0000ff"}, {"fo:font-style", "italic"}}}};
+        {"blue", {{"fo:color", "#0000ff"}, {"fo:font-style", "italic"}}},
+        {"fett", {{"fo:font-weight", "bold"}}},
+        {"schief", {{"fo:font-style", "italic"}}}};
     for (const auto& [text, properties] : runs)
       for (const auto& [name, value] : properties) {
         const std::string fact = std::string("run ") + text + " " + name + " " + value;

@@ -52,6 +52,22 @@ def xlsx_facts():
         for r, dim in ws.row_dimensions.items():
             if dim.height:
                 yield "height %s %d %s" % (s, r, number(dim.height))
+        for b in ws.row_breaks.brk:
+            yield "break row %s %d" % (s, b.id)
+        for b in ws.col_breaks.brk:
+            yield "break col %s %d" % (s, b.id)
+        tab = ws.sheet_properties.tabColor
+        if tab is not None:
+            yield "tab %s %s" % (s, tab.rgb)
+        yield "gridlines %s %s" % (s, ws.sheet_view.showGridLines is not False)
+        header = ws.oddHeader.center.text or ""
+        yield "print %s %s %s %s %s" % (s, bool(ws.print_options.gridLines), ws.page_setup.orientation,
+                                         ws.page_setup.paperSize, header)
+    if book.loaded_theme:
+        import re
+        m = re.search(rb"<a:accent1>\s*<a:srgbClr val=\"([0-9A-Fa-f]{6})\"", book.loaded_theme)
+        if m:
+            yield "theme accent1 %s" % m.group(1).decode().upper()
 
 
 def xls_facts():
@@ -74,6 +90,11 @@ def xls_facts():
             yield "merge %s %d %d %d %d" % (s, r1, r2, c1, c2)
         for col, info in sorted(ws.colinfo_map.items()):
             yield "width %s %d %d" % (s, col, info.width)
+        for row, first, last in ws.horizontal_page_breaks:
+            yield "break row %s %d" % (s, row)
+        for col, first, last in ws.vertical_page_breaks:
+            yield "break col %s %d" % (s, col)
+        yield "gridlines %s %d" % (s, ws.show_grid_lines)
         for (r, col), note in sorted(ws.cell_note_map.items()):
             yield "note %s!%s %s %s" % (s, xlrd.formula.cellname(r, col), note.author, note.text)
 
