@@ -75,6 +75,8 @@ class TWorkbook {
   void InsertSheets(int32_t source, TWorkbook* source_workbook, int32_t count, int32_t position);
   // The names local to the deleted sheets go with them.
   void DeleteSheets(int32_t index, int32_t count);
+  // The names local to sheet `source` of `from` (this workbook's list or another's), made local to `dest`.
+  void CopyLocalNames(const TNameRecordList& from, int32_t source, int32_t dest);
   // Removes the names (0-based); the name tokens of every sheet's objects are renumbered, and a formula
   // that names a removed one is dropped.
   void DeleteNames(const std::vector<int32_t>& indexes);
@@ -91,7 +93,6 @@ class TWorkbook {
 
  private:
   void FixOffsets(int64_t start);
-  void CopyLocalNames(const TNameRecordList& from, int32_t source, int32_t dest);
   // Whether a name token reached through the extern-sheet entry (-1: none) names one of this workbook's names.
   bool NamesThisWorkbook(int32_t extern_sheet) const;
   const TWorkbookFileSettings* settings_;

@@ -96,6 +96,7 @@ void TXlsFile::CopySheetFrom(TXlsFile& source, int32_t source_sheet, int32_t pos
     // Every cell and object, the absolutely placed ones too.
     InsertAndCopyRange(TXlsCellRange::Create(1, 1, TWbConsts::Get_Max_Rows() + 1, TWbConsts::Get_Max_Columns() + 1), 1,
                        1, 1, 0, 4, &source, source_sheet);
+    workbook_->CopyLocalNames(source.workbook_->Globals().DefinedNames, source_sheet - 1, position - 1);
   } catch (...) {
     SetActiveSheetNumber(remembered);
     throw;
