@@ -273,6 +273,44 @@ TEST(TextProcesses, OffsetItemsJoinTheirBaseText) {
   }
 }
 
+// Base letters at 12 points (baseline 100), subscripts at 7 points (baseline 103) and superscripts
+// at 7 points (baseline 96), each drawn after the letter before it.
+TEST(TextProcesses, EveryOffsetItemOfALineJoinsInReadingOrder) {
+  struct Item {
+    const char16_t* text;
+    double left, width;
+    int shift;  // -1 superscript, 0 base, 1 subscript
+  };
+  struct Case {
+    const char* name;
+    std::vector<Item> items;
+    Words expected;
+  };
+  const Case cases[] = {
+      {"two subscripts on one baseline, base text between",
+       {{u"X", 0, 8, 0}, {u"1", 8, 3.5, 1}, {u",", 11.5, 3, 0}, {u"X", 20, 8, 0}, {u"2", 28, 3.5, 1}},
+       {u"X1,", u"X2"}},
+      {"a superscript after a subscript stays behind it",
+       {{u"N", 0, 8, 0}, {u"H", 8, 8, 0}, {u"4", 16, 3.5, 1}, {u"+", 19.5, 4, -1}},
+       {u"+", u"NH4"}},
+  };
+  const auto acceptAll = [](TObject*, TCustomGraphic*, TCustomGraphic*, bool& canMerge) { canMerge = true; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTextListBuilder b;
+    TPdfTransformParams transform;
+    int32_t z = 0;
+    for (const Item& item : c.items) {
+      const double size = item.shift == 0 ? 12 : 7;
+      const double baseline = 100 + 3 * item.shift + (item.shift < 0 ? -1 : 0);
+      b.List.AddText(item.text, b.State, TBounds(item.left, baseline - 0.75 * size, item.width, size),
+                     {item.left, baseline}, size, item.width, z++, nullptr, nullptr, transform);
+    }
+    auto words = Process(b, kWords, acceptAll);
+    EXPECT_EQ(Texts(*words), c.expected);
+  }
+}
+
 TEST(TextProcesses, RefusingHandlerLeavesItemsApart) {
   TTextListBuilder b;
   TPdfTransformParams transform;
