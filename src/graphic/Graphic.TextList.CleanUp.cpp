@@ -14,6 +14,12 @@ constexpr char16_t kUnmappedDiaeresis = 0x0098;
 
 int32_t LineIdOf(const TPdfText* item) { return item->FRotationInfo ? item->FRotationInfo->FLineID : -1; }
 
+// As the text merge test, but in any marked content: a copy drawn for a bold look often stands in a
+// sequence of its own (a span whose replacement text is empty), and it is still the same glyph.
+bool CanBeDuplicates(const TPdfText* A, const TPdfText* B) {
+  return CanMergeTextsToRegion(A, B) && A->FLinkAnnotation == B->FLinkAnnotation && A->FTextRender == B->FTextRender;
+}
+
 bool IsAlmostWhite(TColor color) {
   for (int shift = 0; shift < 24; shift += 8)
     if (((color >> shift) & 0xFF) < 0xFE) return false;
@@ -109,7 +115,7 @@ bool TPdfTextList::IsDuplicated(TPdfText* A, TPdfText* B, double XA, double XB, 
   RenderPair = (A->FTextRender == 0 || A->FTextRender == 1) && B->FTextRender == A->FTextRender + 1;
   const int32_t savedRender = B->FTextRender;
   if (RenderPair) B->FTextRender = A->FTextRender;
-  const bool result = CanMergeTextsToText(A, B);
+  const bool result = CanBeDuplicates(A, B);
   B->FTextRender = savedRender;
   return result;
 }

@@ -143,18 +143,21 @@ TEST(TextProcesses, DuplicatesRemovedAsBold) {
     int32_t secondRender;
     Words expected;
     bool bold;
+    bool secondMarked = false;
   };
   const Case cases[] = {
       {"0.3 apart", 0.3, 0, {u"A"}, true},
       {"0.8 apart", 0.8, 0, {u"A", u"A"}, false},
       {"fill and stroke", 0, 1, {u"A"}, true},
+      {"the copy in marked content of its own", 0.3, 0, {u"A"}, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TTextListBuilder b;
     b.Add({u"A", 10, 8, 12, 100, 0});
     b.State.FTextRender = c.secondRender;
-    b.Add({u"A", 10 + c.offset, 8, 12, 100, 1});
+    TMarkedContent span(nullptr, TMarkedContentType::mcSequence);
+    b.Add({u"A", 10 + c.offset, 8, 12, 100, 1})->FMarkedContent = c.secondMarked ? &span : nullptr;
     b.List.FillRotationInfo();
     ASSERT_TRUE(b.List.ProcessCharList(kCharProcesses));
     EXPECT_EQ(Texts(b.List), c.expected);
