@@ -414,7 +414,9 @@ void TTxtOutputDevice::WriteAnnotation(TCustomGraphic& AAnnotation) {
   const UnicodeString value = ProcessSpecialChars(widget.FFieldProperties.FFieldValue);
   if (value.empty()) return;
   if (!IsLayout()) {
+    // Ended like a text line, so that the value does not run into the text written next.
     WriteStr(value);
+    WriteStr(FTextFlowCrLf ? u"\r\n" : u" ");
     return;
   }
   const TPdfRect rect = annotation.GetDimRect();

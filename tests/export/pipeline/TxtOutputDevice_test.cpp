@@ -12,6 +12,7 @@
 #include "export/pipeline/TxtFormatOptions.h"
 #include "export/pipeline/TxtOutputDevice.h"
 #include "graphic/ColumnRegions.h"
+#include "graphic/Graphic.Annotation.h"
 #include "graphic/Graphic.Objects.h"
 #include "graphic/TextRegions.h"
 
@@ -214,6 +215,22 @@ TEST(TxtOutputDevice, TextFlowDropsDotLeadersAndExchangesTheVowelSignI) {
   const std::string out = f.Write({{TxtMakeLine({{u"........", 72, 100, 300}}),
                                     TxtMakeLine({{u"\u0915\u093F\u0924", 72, 120, 100}})}});
   EXPECT_EQ(out, "\xEF\xBB\xBF" + StringToUTF8(u"\u0915\u0924\u093F") + "\r\n");
+}
+
+TEST(TxtOutputDevice, TextFlowEndsAFormFieldValueLikeALine) {
+  for (bool crLf : {true, false}) {
+    TxtDeviceFixture f;
+    f.Device.SetEncoding(TTxtCharacterEncoding::teUTF8);
+    f.Device.SetDocumentType(TTxtDocumentType::txtTextFlow);
+    f.Device.SetTextFlowCrLf(crLf);
+    auto* field = new TTextFieldAnnotation();
+    field->FFieldProperties.FFieldValue = u"Alice";
+    auto* region = new TCustomGraphicRegion();
+    region->FFreeObjects = true;
+    region->Add(field);
+    const std::string out = f.Write({{region, TxtMakeLine({{u"Birthday", 72, 120, 120}})}});
+    EXPECT_EQ(out, crLf ? "\xEF\xBB\xBF" "Alice\r\nBirthday\r\n" : "\xEF\xBB\xBF" "Alice Birthday");
+  }
 }
 
 TEST(TxtOutputDevice, DeHyphenationJoinsListedHyphensOnly) {
