@@ -195,7 +195,8 @@ void TPdfTextList::MergeOffsetItems(TPdfText* A, TPdfText* B, TPdfText* C, TPdfT
                                     TPdfTextRunPropertiesList& TargetRuns, TPdfText* Target) {
   B->FillRunPropertiesList(&BRuns);
   const double diff = B->FBounds.Left - A->FBounds.Left - A->FRealWidth;
-  const bool close = diff <= 0.2 * Target->FHorizScaling * Target->FFontSize;
+  // The word gap of a text line after A: a footnote number set off from its text keeps the space.
+  const bool close = diff <= 0.13 * A->FHorizScaling * A->FFontSize;
   const UnicodeString text = close ? A->FText + B->FText : A->FText + u' ' + B->FText;
   const double width = diff + A->FBounds.Width + B->FBounds.Width;
   const double realWidth = diff + A->FRealWidth + B->FRealWidth;

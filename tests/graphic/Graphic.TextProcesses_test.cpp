@@ -296,6 +296,9 @@ TEST(TextProcesses, EveryOffsetItemOfALineJoinsInReadingOrder) {
       {"a superscript after a subscript stays behind it",
        {{u"N", 0, 8, 0}, {u"H", 8, 8, 0}, {u"4", 16, 3.5, 1}, {u"+", 19.5, 4, -1}},
        {u"+", u"NH4"}},
+      {"a footnote number a word's gap before its text",
+       {{u"1", 0, 3.5, -1}, {u"2", 3.5, 3.5, -1}, {u"The", 8.5, 20, 0}},
+       {u"12 The"}},
   };
   const auto acceptAll = [](TObject*, TCustomGraphic*, TCustomGraphic*, bool& canMerge) { canMerge = true; };
   for (const Case& c : cases) {
