@@ -38,6 +38,27 @@ char16_t ComposedVowel(char16_t base) {
   }
 }
 
+// The combining mark of a spacing accent that TeX and others draw over (or under) its letter as a
+// glyph of its own; 0 for any other character. The diaeresis goes its own way, to the umlauts.
+char16_t CombiningAccent(char16_t accent) {
+  switch (accent) {
+    case 0x0060: return 0x0300;  // grave
+    case 0x00B4: return 0x0301;  // acute
+    case 0x02C6: return 0x0302;  // circumflex
+    case 0x02DC: return 0x0303;  // tilde
+    case 0x00AF:
+    case 0x02C9: return 0x0304;  // macron
+    case 0x02D8: return 0x0306;  // breve
+    case 0x02D9: return 0x0307;  // dot above
+    case 0x02DA: return 0x030A;  // ring above
+    case 0x02DD: return 0x030B;  // double acute
+    case 0x02C7: return 0x030C;  // caron
+    case 0x00B8: return 0x0327;  // cedilla
+    case 0x02DB: return 0x0328;  // ogonek
+    default: return 0;
+  }
+}
+
 // A minus, dash, greater-than or asterisk close before what follows belongs to it.
 bool IsDashBeforeNumber(char16_t code) {
   switch (code) {
@@ -233,10 +254,43 @@ void TPdfTextList::ConvertMutatedVowels() {
         DeleteItem(i);
         continue;
       }
+    } else if (d->FText.size() == 1 && CombiningAccent(c) != 0 && AttachAccent(i)) {
+      DeleteItem(i);
+      continue;
     }
     ++i;
   }
   FinishProgress();
+}
+
+// An accent of a letter's size whose middle stands over that letter, level with it or raised by up
+// to half its size (over a capital), becomes the letter's combining mark. The list is in baseline
+// order, so the letter lies among the items near the accent's baseline.
+bool TPdfTextList::AttachAccent(int32_t Index) {
+  TPdfText* accent = GetText(Index);
+  const TBounds& a = accent->FBounds;
+  const double size = a.Height, middle = a.Left + a.Width / 2, baseline = accent->FBaseLine.Y;
+  TPdfText* base = nullptr;
+  double distance = 0;
+  const auto consider = [&](TPdfText* b) {
+    const TBounds& r = b->FBounds;
+    if (b->FText.size() != 1 || CombiningAccent(b->FText[0]) != 0 || b->FText[0] == u' ' ||
+        std::fabs(r.Height - size) >= 0.01 * size || middle < r.Left || middle > r.Left + r.Width ||
+        std::fabs(b->FFontInfo.FAngle - accent->FFontInfo.FAngle) >= 1)
+      return;
+    const double d = std::fabs(r.Left + r.Width / 2 - middle);
+    if (!base || d < distance) {
+      base = b;
+      distance = d;
+    }
+  };
+  for (int32_t j = Index - 1; j >= 0 && GetText(j)->FBaseLine.Y >= baseline - 0.05 * size; --j) consider(GetText(j));
+  for (int32_t j = Index + 1; j < GetCount() && GetText(j)->FBaseLine.Y <= baseline + 0.5 * size; ++j)
+    if (GetText(j)->FBaseLine.Y >= baseline - 0.05 * size) consider(GetText(j));
+  if (!base) return false;
+  base->FText += CombiningAccent(accent->FText[0]);
+  if (base->FFontInfo.GetIsSubSet() && GetDefaultFontItem()) base->FFontInfo.UpdateFont(GetDefaultFontItem());
+  return true;
 }
 
 bool TPdfTextList::CheckItemMutatedVowel(int32_t Index, const TPdfText* Diaeresis, double Size) {

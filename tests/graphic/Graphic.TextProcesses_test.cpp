@@ -190,6 +190,11 @@ TEST(TextProcesses, UmlautsBulletsAndWhiteText) {
       {"diaeresis before its letter", {{u"\u00a8", 0, 6, 12, 100, 0}, {u"a", 0, 6, 12, 100, 1}}, {u"\u00e4"}},
       {"diaeresis over e", {{u"e", 0, 6, 12, 100, 0}, {u"\u00a8", 0, 6, 12, 100, 1}}, {u"e", u"\u00a8"}},
       {"diaeresis over a wider a", {{u"a", 0, 12, 12, 100, 0}, {u"\u00a8", 0, 6, 12, 100, 1}}, {u"a", u"\u00a8"}},
+      {"tilde over a letter of its size",
+       {{u"\u02dc", 10, 5.45, 12, 100, 0}, {u"\u03b3", 9.6, 5.65, 12, 100, 1}},
+       {u"\u03b3\u0303"}},
+      {"circumflex raised over a capital", {{u"\u02c6", 12.4, 5.45, 12, 97, 0}, {u"P", 10, 7, 12, 100, 1}}, {u"P\u0302"}},
+      {"acute beside its letter", {{u"e", 0, 6, 12, 100, 0}, {u"\u00b4", 7, 4, 12, 100, 1}}, {u"e", u"\u00b4"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
