@@ -34,13 +34,15 @@ std::vector<std::u16string> Texts(const TPdfTextList& list) {
 
 using Words = std::vector<std::u16string>;
 
+// Characters as the device adds them and the texts they should give.
+struct TCharsCase {
+  const char* name;
+  std::vector<TCharSpec> chars;
+  Words expected;
+};
+
 TEST(TextProcesses, CharactersBecomeWords) {
-  struct Case {
-    const char* name;
-    std::vector<TCharSpec> chars;
-    Words expected;
-  };
-  const Case cases[] = {
+  const TCharsCase cases[] = {
       {"gaps of 0.1",
        {{u"W", 0, 6, 12, 100, 0}, {u"o", 6.1, 6, 12, 100, 1}, {u"r", 12.2, 6, 12, 100, 2}, {u"d", 18.3, 6, 12, 100, 3}},
        {u"Word"}},
@@ -58,7 +60,7 @@ TEST(TextProcesses, CharactersBecomeWords) {
       {"1. then 5", {{u"1", 0, 6, 12, 100, 0}, {u".", 6, 3, 12, 100, 1}, {u"5", 9, 6, 12, 100, 2}}, {u"1.5"}},
       {"vertical text drawn upward", {{u"U", 50, 6, 12, 100, 0, 90}, {u"p", 50, 6, 12, 93.9, 1, 90}}, {u"Up"}},
   };
-  for (const Case& c : cases) {
+  for (const TCharsCase& c : cases) {
     SCOPED_TRACE(c.name);
     TTextListBuilder b;
     for (const TCharSpec& ch : c.chars) b.Add(ch);
@@ -180,12 +182,7 @@ TEST(TextProcesses, DiscardedDuplicatesReachTheHandlerUnbolded) {
 }
 
 TEST(TextProcesses, UmlautsBulletsAndWhiteText) {
-  struct Case {
-    const char* name;
-    std::vector<TCharSpec> chars;
-    Words expected;
-  };
-  const Case cases[] = {
+  const TCharsCase cases[] = {
       {"diaeresis after its letter", {{u"a", 0, 6, 12, 100, 0}, {u"\u00a8", 0, 6, 12, 100, 1}}, {u"\u00e4"}},
       {"diaeresis before its letter", {{u"\u00a8", 0, 6, 12, 100, 0}, {u"a", 0, 6, 12, 100, 1}}, {u"\u00e4"}},
       {"diaeresis over e", {{u"e", 0, 6, 12, 100, 0}, {u"\u00a8", 0, 6, 12, 100, 1}}, {u"e", u"\u00a8"}},
@@ -196,7 +193,7 @@ TEST(TextProcesses, UmlautsBulletsAndWhiteText) {
       {"circumflex raised over a capital", {{u"\u02c6", 12.4, 5.45, 12, 97, 0}, {u"P", 10, 7, 12, 100, 1}}, {u"P\u0302"}},
       {"acute beside its letter", {{u"e", 0, 6, 12, 100, 0}, {u"\u00b4", 7, 4, 12, 100, 1}}, {u"e", u"\u00b4"}},
   };
-  for (const Case& c : cases) {
+  for (const TCharsCase& c : cases) {
     SCOPED_TRACE(c.name);
     TTextListBuilder b;
     for (const TCharSpec& ch : c.chars) b.Add(ch);
@@ -284,39 +281,23 @@ TEST(TextProcesses, OffsetItemsJoinTheirBaseText) {
 // Base letters at 12 points (baseline 100), subscripts at 7 points (baseline 103) and superscripts
 // at 7 points (baseline 96), each drawn after the letter before it.
 TEST(TextProcesses, EveryOffsetItemOfALineJoinsInReadingOrder) {
-  struct Item {
-    const char16_t* text;
-    double left, width;
-    int shift;  // -1 superscript, 0 base, 1 subscript
-  };
-  struct Case {
-    const char* name;
-    std::vector<Item> items;
-    Words expected;
-  };
-  const Case cases[] = {
+  const TCharsCase cases[] = {
       {"two subscripts on one baseline, base text between",
-       {{u"X", 0, 8, 0}, {u"1", 8, 3.5, 1}, {u",", 11.5, 3, 0}, {u"X", 20, 8, 0}, {u"2", 28, 3.5, 1}},
+       {{u"X", 0, 8, 12, 100, 0}, {u"1", 8, 3.5, 7, 103, 1}, {u",", 11.5, 3, 12, 100, 2}, {u"X", 20, 8, 12, 100, 3},
+        {u"2", 28, 3.5, 7, 103, 4}},
        {u"X1,", u"X2"}},
       {"a superscript after a subscript stays behind it",
-       {{u"N", 0, 8, 0}, {u"H", 8, 8, 0}, {u"4", 16, 3.5, 1}, {u"+", 19.5, 4, -1}},
+       {{u"N", 0, 8, 12, 100, 0}, {u"H", 8, 8, 12, 100, 1}, {u"4", 16, 3.5, 7, 103, 2}, {u"+", 19.5, 4, 7, 96, 3}},
        {u"+", u"NH4"}},
       {"a footnote number a word's gap before its text",
-       {{u"1", 0, 3.5, -1}, {u"2", 3.5, 3.5, -1}, {u"The", 8.5, 20, 0}},
+       {{u"1", 0, 3.5, 7, 96, 0}, {u"2", 3.5, 3.5, 7, 96, 1}, {u"The", 8.5, 20, 12, 100, 2}},
        {u"12 The"}},
   };
   const auto acceptAll = [](TObject*, TCustomGraphic*, TCustomGraphic*, bool& canMerge) { canMerge = true; };
-  for (const Case& c : cases) {
+  for (const TCharsCase& c : cases) {
     SCOPED_TRACE(c.name);
     TTextListBuilder b;
-    TPdfTransformParams transform;
-    int32_t z = 0;
-    for (const Item& item : c.items) {
-      const double size = item.shift == 0 ? 12 : 7;
-      const double baseline = 100 + 3 * item.shift + (item.shift < 0 ? -1 : 0);
-      b.List.AddText(item.text, b.State, TBounds(item.left, baseline - 0.75 * size, item.width, size),
-                     {item.left, baseline}, size, item.width, z++, nullptr, nullptr, transform);
-    }
+    for (const TCharSpec& ch : c.chars) b.Add(ch);
     auto words = Process(b, kWords, acceptAll);
     EXPECT_EQ(Texts(*words), c.expected);
   }
