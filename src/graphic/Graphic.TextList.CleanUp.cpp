@@ -268,6 +268,7 @@ void TPdfTextList::ConvertMutatedVowels() {
 // order, so the letter lies among the items near the accent's baseline.
 bool TPdfTextList::AttachAccent(int32_t Index) {
   TPdfText* accent = GetText(Index);
+  if (NormalizeAngle(FPageRotation + accent->FTransformParams.GetRotation()) >= 1) return false;
   const TBounds& a = accent->FBounds;
   const double size = a.Height, middle = a.Left + a.Width / 2, baseline = accent->FBaseLine.Y;
   TPdfText* base = nullptr;
