@@ -155,10 +155,10 @@ TEST(TextProcesses, DuplicatesRemovedAsBold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    TMarkedContent span(nullptr, TMarkedContentType::mcSequence);
     TTextListBuilder b;
     b.Add({u"A", 10, 8, 12, 100, 0});
     b.State.FTextRender = c.secondRender;
-    TMarkedContent span(nullptr, TMarkedContentType::mcSequence);
     b.Add({u"A", 10 + c.offset, 8, 12, 100, 1})->FMarkedContent = c.secondMarked ? &span : nullptr;
     b.List.FillRotationInfo();
     ASSERT_TRUE(b.List.ProcessCharList(kCharProcesses));
