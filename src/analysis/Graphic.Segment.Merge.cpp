@@ -34,6 +34,16 @@ bool MergeRangesTouch(double A1, double A2, double B1, double B2) {
   return (A1 - 0.0001 <= B1 && B1 <= A2 + 0.0001) || (B1 - 0.0001 <= A1 && A1 <= B2 + 0.0001);
 }
 
+// Q goes on with P's line within a letter's gap: one word that the tags cut into two elements.
+bool ContinuesWordOfLine(TPdfCustomSegment& P, TPdfCustomSegment& Q) {
+  const TPdfRect a = P.GetDimRect(), b = Q.GetDimRect();
+  const double height = a.Bottom - a.Top;
+  if (!(height > 0) || std::fabs(a.Top - b.Top) > 0.25 * height || std::fabs(a.Bottom - b.Bottom) > 0.25 * height)
+    return false;
+  const double gap = b.Left - a.Right;
+  return gap > -0.25 * height && gap < 0.13 * height;
+}
+
 TPagePosition MergePagePosOf(TPdfCustomSegment& ASegment) {
   const auto* untagged = dynamic_cast<TPdfUntaggedSegment*>(&ASegment);
   return untagged ? untagged->FPagePos : TPagePosition::ppUndefined;
@@ -168,11 +178,12 @@ void TPdfSegmentList::MergeTaggedAfterBuild() {
   for (int32_t i = 1; i < GetCount();) {
     auto* p = dynamic_cast<TPdfTaggedSegment*>(GetList(i - 1));
     auto* q = dynamic_cast<TPdfTaggedSegment*>(GetList(i));
-    const bool paragraphs = p && q && p->FStructElement && q->FStructElement &&
-                            p->FStructElement->GetStructureType() == TStructElementType::setParagraph &&
-                            q->FStructElement->GetStructureType() == TStructElementType::setParagraph &&
-                            p->FStructElement->FParent == q->FStructElement->FParent;
-    if (paragraphs && int64_t{q->GetZOrder()} - p->GetMaxZOrder() == 1) {
+    const bool siblings = p && q && p->FStructElement && q->FStructElement &&
+                          p->FStructElement->GetStructureType() == q->FStructElement->GetStructureType() &&
+                          p->FStructElement->FParent == q->FStructElement->FParent;
+    const bool merge = siblings && (p->FStructElement->GetStructureType() == TStructElementType::setParagraph ||
+                                    ContinuesWordOfLine(*p, *q));
+    if (merge && int64_t{q->GetZOrder()} - p->GetMaxZOrder() == 1) {
       TakeOverItems(*p, *q);
       DeleteListItem(*this, i);
     } else {

@@ -14,6 +14,12 @@ constexpr char16_t kUnmappedDiaeresis = 0x0098;
 
 int32_t LineIdOf(const TPdfText* item) { return item->FRotationInfo ? item->FRotationInfo->FLineID : -1; }
 
+// As the text merge test, but in any marked content: a copy drawn for a bold look often stands in a
+// sequence of its own (a span whose replacement text is empty), and it is still the same glyph.
+bool CanBeDuplicates(const TPdfText* A, const TPdfText* B) {
+  return CanMergeTextsToRegion(A, B) && A->FLinkAnnotation == B->FLinkAnnotation && A->FTextRender == B->FTextRender;
+}
+
 bool IsAlmostWhite(TColor color) {
   for (int shift = 0; shift < 24; shift += 8)
     if (((color >> shift) & 0xFF) < 0xFE) return false;
@@ -28,6 +34,27 @@ char16_t ComposedVowel(char16_t base) {
     case u'a': return 0x00E4;
     case u'o': return 0x00F6;
     case u'u': return 0x00FC;
+    default: return 0;
+  }
+}
+
+// The combining mark of a spacing accent that TeX and others draw over (or under) its letter as a
+// glyph of its own; 0 for any other character. The diaeresis goes its own way, to the umlauts.
+char16_t CombiningAccent(char16_t accent) {
+  switch (accent) {
+    case 0x0060: return 0x0300;  // grave
+    case 0x00B4: return 0x0301;  // acute
+    case 0x02C6: return 0x0302;  // circumflex
+    case 0x02DC: return 0x0303;  // tilde
+    case 0x00AF:
+    case 0x02C9: return 0x0304;  // macron
+    case 0x02D8: return 0x0306;  // breve
+    case 0x02D9: return 0x0307;  // dot above
+    case 0x02DA: return 0x030A;  // ring above
+    case 0x02DD: return 0x030B;  // double acute
+    case 0x02C7: return 0x030C;  // caron
+    case 0x00B8: return 0x0327;  // cedilla
+    case 0x02DB: return 0x0328;  // ogonek
     default: return 0;
   }
 }
@@ -109,7 +136,7 @@ bool TPdfTextList::IsDuplicated(TPdfText* A, TPdfText* B, double XA, double XB, 
   RenderPair = (A->FTextRender == 0 || A->FTextRender == 1) && B->FTextRender == A->FTextRender + 1;
   const int32_t savedRender = B->FTextRender;
   if (RenderPair) B->FTextRender = A->FTextRender;
-  const bool result = CanMergeTextsToText(A, B);
+  const bool result = CanBeDuplicates(A, B);
   B->FTextRender = savedRender;
   return result;
 }
@@ -227,10 +254,44 @@ void TPdfTextList::ConvertMutatedVowels() {
         DeleteItem(i);
         continue;
       }
+    } else if (d->FText.size() == 1 && CombiningAccent(c) != 0 && AttachAccent(i)) {
+      DeleteItem(i);
+      continue;
     }
     ++i;
   }
   FinishProgress();
+}
+
+// An accent of a letter's size whose middle stands over that letter, level with it or raised by up
+// to half its size (over a capital), becomes the letter's combining mark. The list is in baseline
+// order, so the letter lies among the items near the accent's baseline.
+bool TPdfTextList::AttachAccent(int32_t Index) {
+  TPdfText* accent = GetText(Index);
+  if (NormalizeAngle(FPageRotation + accent->FTransformParams.GetRotation()) >= 1) return false;
+  const TBounds& a = accent->FBounds;
+  const double size = a.Height, middle = a.Left + a.Width / 2, baseline = accent->FBaseLine.Y;
+  TPdfText* base = nullptr;
+  double distance = 0;
+  const auto consider = [&](TPdfText* b) {
+    const TBounds& r = b->FBounds;
+    if (b->FText.size() != 1 || CombiningAccent(b->FText[0]) != 0 || b->FText[0] == u' ' ||
+        std::fabs(r.Height - size) >= 0.01 * size || middle < r.Left || middle > r.Left + r.Width ||
+        std::fabs(b->FFontInfo.FAngle - accent->FFontInfo.FAngle) >= 1)
+      return;
+    const double d = std::fabs(r.Left + r.Width / 2 - middle);
+    if (!base || d < distance) {
+      base = b;
+      distance = d;
+    }
+  };
+  for (int32_t j = Index - 1; j >= 0 && GetText(j)->FBaseLine.Y >= baseline - 0.05 * size; --j) consider(GetText(j));
+  for (int32_t j = Index + 1; j < GetCount() && GetText(j)->FBaseLine.Y <= baseline + 0.5 * size; ++j)
+    if (GetText(j)->FBaseLine.Y >= baseline - 0.05 * size) consider(GetText(j));
+  if (!base) return false;
+  base->FText += CombiningAccent(accent->FText[0]);
+  if (base->FFontInfo.GetIsSubSet() && GetDefaultFontItem()) base->FFontInfo.UpdateFont(GetDefaultFontItem());
+  return true;
 }
 
 bool TPdfTextList::CheckItemMutatedVowel(int32_t Index, const TPdfText* Diaeresis, double Size) {

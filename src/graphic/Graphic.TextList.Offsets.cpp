@@ -19,6 +19,12 @@ bool IsSuperscriptDigit(const UnicodeString& text) {
   return text.size() == 1 && (text[0] == 0x00B9 || text[0] == 0x00B2 || text[0] == 0x00B3 || text[0] == 0x2070);
 }
 
+// The middle of r lies between the right edge of left and the left edge of right.
+bool LiesBetween(const TPdfRect& r, const TPdfRect& left, const TPdfRect& right) {
+  const double middle = (r.Left + r.Right) / 2;
+  return middle >= left.Right && middle <= right.Left;
+}
+
 bool DimRectsOverlap(const TPdfRect& a, const TPdfRect& b) {
   constexpr double slack = 0.0001;
   return a.Left <= b.Right + slack && b.Left <= a.Right + slack && a.Top <= b.Bottom + slack &&
@@ -43,11 +49,10 @@ void TPdfTextList::ConcatItemBaselineOffset(int32_t First, int32_t Last) {
     if (!ReportChangedProgress(i - First, Last - First, lastPercent)) break;
     TPdfText* t = GetText(i);
     const bool passOver = t->FWordCount != 1 || t->GetBulletType() == TBulletType::btUnnumbered ||
-                          (t->FText.size() > 1 && !IsIntegerText(t->FText)) ||
-                          (i < e && OnSameBaseline(GetText(i + 1), t) &&
-                           std::fabs(GetText(i + 1)->FFontSize - t->FFontSize) <= 1.0);
+                          (t->FText.size() > 1 && !IsIntegerText(t->FText));
     TPdfText *p = nullptr, *n = nullptr;
     if (!passOver) FindOffsetNeighbours(i, First, e, p, n);
+    if (!passOver && ContinuesOnItsBaseline(i, e, n)) p = n = nullptr;
     if (!p && !n) {
       ++i;
       continue;
@@ -90,6 +95,8 @@ void TPdfTextList::ConcatItemBaselineOffset(int32_t First, int32_t Last) {
         DeleteItem(std::max(i, nIndex));
         DeleteItem(std::min(i, nIndex));
         e -= 2;
+        // The item after T moved down by one more when N stood before T.
+        if (nIndex < i) --i;
       } else {
         DeleteItem(i);
         e -= 1;
@@ -151,10 +158,21 @@ void TPdfTextList::FindOffsetNeighbours(int32_t Index, int32_t First, int32_t La
   }
 }
 
+// The next item on T's baseline, of about T's size, continues T's own line, unless larger text set
+// off from T comes first: the subscripts of a formula share one baseline with base text between them.
+bool TPdfTextList::ContinuesOnItsBaseline(int32_t Index, int32_t Last, const TPdfText* N) {
+  if (Index >= Last) return false;
+  TPdfText* t = GetText(Index);
+  TPdfText* next = GetText(Index + 1);
+  if (!OnSameBaseline(next, t) || std::fabs(next->FFontSize - t->FFontSize) > 1.0) return false;
+  return !N || N->FBounds.Left >= next->FBounds.Left || N->FFontSize - t->FFontSize <= 1.0;
+}
+
 int32_t TPdfTextList::FindPartnerPosition(int32_t Index, int32_t First, int32_t Last, TPdfText* Partner, bool ByRight) {
   TPdfText* t = GetText(Index);
   const TPdfRect tRect = t->GetDimRect();
-  const TPdfRect u = UnionPdfRect(tRect, Partner->GetDimRect());
+  const TPdfRect partnerRect = Partner->GetDimRect();
+  const TPdfRect u = UnionPdfRect(tRect, partnerRect);
   int32_t position = -1;
   for (int32_t j = First; j <= Last; ++j) {
     if (j == Index) continue;
@@ -164,8 +182,11 @@ int32_t TPdfTextList::FindPartnerPosition(int32_t Index, int32_t First, int32_t 
       continue;
     }
     const TPdfRect r = x->GetDimRect();
+    if (!DimRectsOverlap(r, u)) continue;
+    // An item stacked on T, or one standing between T and its partner, would fall out of order.
     const double edgeDistance = ByRight ? std::fabs(r.Right - tRect.Right) : std::fabs(r.Left - tRect.Left);
-    if (DimRectsOverlap(r, u) && edgeDistance <= 0.1) return -1;
+    const bool between = ByRight ? LiesBetween(r, tRect, partnerRect) : LiesBetween(r, partnerRect, tRect);
+    if (edgeDistance <= 0.1 || between) return -1;
   }
   return position;
 }
@@ -174,7 +195,8 @@ void TPdfTextList::MergeOffsetItems(TPdfText* A, TPdfText* B, TPdfText* C, TPdfT
                                     TPdfTextRunPropertiesList& TargetRuns, TPdfText* Target) {
   B->FillRunPropertiesList(&BRuns);
   const double diff = B->FBounds.Left - A->FBounds.Left - A->FRealWidth;
-  const bool close = diff <= 0.2 * Target->FHorizScaling * Target->FFontSize;
+  // The word gap of a text line after A: a footnote number set off from its text keeps the space.
+  const bool close = diff <= 0.13 * A->FHorizScaling * A->FFontSize;
   const UnicodeString text = close ? A->FText + B->FText : A->FText + u' ' + B->FText;
   const double width = diff + A->FBounds.Width + B->FBounds.Width;
   const double realWidth = diff + A->FRealWidth + B->FRealWidth;

@@ -171,15 +171,18 @@ double TPdfTextLineRegion::TextGap(TPdfText& APrevious, TPdfText& ACurrent, bool
   return ACurrent.GetDimRect().Left - APrevious.GetDimRect().Right;
 }
 
+bool TPdfTextLineRegion::IsWordGap(TPdfText& APrevious, TPdfText& ACurrent, bool ARotated) {
+  return TextGap(APrevious, ACurrent, ARotated) > 0.13 * APrevious.FHorizScaling * APrevious.FFontSize;
+}
+
 UnicodeString TPdfTextLineRegion::LineText(bool AUnicode) {
-  const bool rotated = NormalizeAngle(FPageRotation + FRotation) > 1;
+  const bool rotated = IsRotated();
   UnicodeString result;
   TPdfText* previous = nullptr;
   for (TCustomGraphic* item : FList) {
     if (item->FGraphicType != TGraphicType::gtText) continue;
     TPdfText* text = static_cast<TPdfText*>(item);
-    if (previous && TextGap(*previous, *text, rotated) > 0.13 * previous->FHorizScaling * previous->FFontSize)
-      result += u' ';
+    if (previous && IsWordGap(*previous, *text, rotated)) result += u' ';
     result += AUnicode ? text->GetAsUnicodeText() : text->FText;
     previous = text;
   }
@@ -187,15 +190,14 @@ UnicodeString TPdfTextLineRegion::LineText(bool AUnicode) {
 }
 
 UnicodeString TPdfTextLineRegion::GetAsUnicodeText(const std::vector<UnicodeString>& AItemTexts) {
-  const bool rotated = NormalizeAngle(FPageRotation + FRotation) > 1;
+  const bool rotated = IsRotated();
   UnicodeString result;
   TPdfText* previous = nullptr;
   size_t index = 0;
   for (TCustomGraphic* item : FList) {
     if (item->FGraphicType != TGraphicType::gtText) continue;
     TPdfText* text = static_cast<TPdfText*>(item);
-    if (previous && TextGap(*previous, *text, rotated) > 0.13 * previous->FHorizScaling * previous->FFontSize)
-      result += u' ';
+    if (previous && IsWordGap(*previous, *text, rotated)) result += u' ';
     result += index < AItemTexts.size() ? AItemTexts[index] : text->GetAsUnicodeText();
     ++index;
     previous = text;

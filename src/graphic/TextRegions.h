@@ -62,6 +62,10 @@ class TPdfTextLineRegion : public TPdfCustomTextRegion {
   UnicodeString GetAsUnicodeText() { return LineText(true); }
   // The same from the Unicode texts of the line's text items, in their order.
   UnicodeString GetAsUnicodeText(const std::vector<UnicodeString>& AItemTexts);
+  // The line reads along a turned baseline.
+  bool IsRotated() const { return NormalizeAngle(FPageRotation + FRotation) > 1; }
+  // The gap between two neighbouring items of a line separates words.
+  static bool IsWordGap(TPdfText& APrevious, TPdfText& ACurrent, bool ARotated);
   void GetFormattedText(UnicodeString& TextWithTabs, TPdfTextRunPropertiesList& RunPropertiesList,
                         const std::shared_ptr<IFontItem>& ASpaceCharFont);
   void SortListLeftTop();
@@ -79,7 +83,7 @@ class TPdfTextLineRegion : public TPdfCustomTextRegion {
  private:
   UnicodeString LineText(bool AUnicode);
   // The gap between two neighbouring texts along the line.
-  double TextGap(TPdfText& APrevious, TPdfText& ACurrent, bool ARotated);
+  static double TextGap(TPdfText& APrevious, TPdfText& ACurrent, bool ARotated);
 };
 
 class TPdfTextBlockRegion : public TPdfCustomTextRegion {

@@ -262,6 +262,37 @@ TEST(SegmentMerge, TaggedParagraphsOfOneParentMergeInDrawingOrder) {
   EXPECT_EQ(page.List.GetList(0)->GetCount(), 2);
 }
 
+// Headings of one parent, drawn one after the other on one line 100 units high.
+TEST(SegmentMerge, TaggedElementsOfOneTypeMergeWhereTheyCutAWord) {
+  struct Case {
+    const char* name;
+    double gap;
+    const char16_t* secondType;
+    int32_t segments;
+  };
+  for (const Case& c : {Case{"a letter's gap", 6, u"H", 1}, Case{"touching", -2, u"H", 1},
+                        Case{"a word's gap", 20, u"H", 2}, Case{"another type", 6, u"Figure", 2}}) {
+    SCOPED_TRACE(c.name);
+    TItems items;
+    TSegmentPage page;
+    TPageStructElement parent(nullptr);
+    TPageStructElement first(&parent), second(&parent);
+    first.FsStructureType = u"H";
+    second.FsStructureType = c.secondType;
+    const TPdfRect rects[] = {{100, 400, 300, 500}, {300 + c.gap, 400, 420, 500}};
+    int32_t z = 0;
+    for (TPageStructElement* element : {&first, &second}) {
+      auto segment = std::make_unique<TPdfTaggedSegment>();
+      segment->FStructElement = element;
+      segment->Add(items.Add(rects[z], z));
+      ++z;
+      page.List.Add(std::move(segment));
+    }
+    page.List.MergeTaggedAfterBuild();
+    EXPECT_EQ(page.List.GetCount(), c.segments);
+  }
+}
+
 TEST(SegmentPagePos, HeadersFootersAndMainContent) {
   TItems items;
   TSegmentPage page;

@@ -34,13 +34,15 @@ std::vector<std::u16string> Texts(const TPdfTextList& list) {
 
 using Words = std::vector<std::u16string>;
 
+// Characters as the device adds them and the texts they should give.
+struct TCharsCase {
+  const char* name;
+  std::vector<TCharSpec> chars;
+  Words expected;
+};
+
 TEST(TextProcesses, CharactersBecomeWords) {
-  struct Case {
-    const char* name;
-    std::vector<TCharSpec> chars;
-    Words expected;
-  };
-  const Case cases[] = {
+  const TCharsCase cases[] = {
       {"gaps of 0.1",
        {{u"W", 0, 6, 12, 100, 0}, {u"o", 6.1, 6, 12, 100, 1}, {u"r", 12.2, 6, 12, 100, 2}, {u"d", 18.3, 6, 12, 100, 3}},
        {u"Word"}},
@@ -58,7 +60,7 @@ TEST(TextProcesses, CharactersBecomeWords) {
       {"1. then 5", {{u"1", 0, 6, 12, 100, 0}, {u".", 6, 3, 12, 100, 1}, {u"5", 9, 6, 12, 100, 2}}, {u"1.5"}},
       {"vertical text drawn upward", {{u"U", 50, 6, 12, 100, 0, 90}, {u"p", 50, 6, 12, 93.9, 1, 90}}, {u"Up"}},
   };
-  for (const Case& c : cases) {
+  for (const TCharsCase& c : cases) {
     SCOPED_TRACE(c.name);
     TTextListBuilder b;
     for (const TCharSpec& ch : c.chars) b.Add(ch);
@@ -143,18 +145,21 @@ TEST(TextProcesses, DuplicatesRemovedAsBold) {
     int32_t secondRender;
     Words expected;
     bool bold;
+    bool secondMarked = false;
   };
   const Case cases[] = {
       {"0.3 apart", 0.3, 0, {u"A"}, true},
       {"0.8 apart", 0.8, 0, {u"A", u"A"}, false},
       {"fill and stroke", 0, 1, {u"A"}, true},
+      {"the copy in marked content of its own", 0.3, 0, {u"A"}, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    TMarkedContent span(nullptr, TMarkedContentType::mcSequence);
     TTextListBuilder b;
     b.Add({u"A", 10, 8, 12, 100, 0});
     b.State.FTextRender = c.secondRender;
-    b.Add({u"A", 10 + c.offset, 8, 12, 100, 1});
+    b.Add({u"A", 10 + c.offset, 8, 12, 100, 1})->FMarkedContent = c.secondMarked ? &span : nullptr;
     b.List.FillRotationInfo();
     ASSERT_TRUE(b.List.ProcessCharList(kCharProcesses));
     EXPECT_EQ(Texts(b.List), c.expected);
@@ -177,18 +182,18 @@ TEST(TextProcesses, DiscardedDuplicatesReachTheHandlerUnbolded) {
 }
 
 TEST(TextProcesses, UmlautsBulletsAndWhiteText) {
-  struct Case {
-    const char* name;
-    std::vector<TCharSpec> chars;
-    Words expected;
-  };
-  const Case cases[] = {
+  const TCharsCase cases[] = {
       {"diaeresis after its letter", {{u"a", 0, 6, 12, 100, 0}, {u"\u00a8", 0, 6, 12, 100, 1}}, {u"\u00e4"}},
       {"diaeresis before its letter", {{u"\u00a8", 0, 6, 12, 100, 0}, {u"a", 0, 6, 12, 100, 1}}, {u"\u00e4"}},
       {"diaeresis over e", {{u"e", 0, 6, 12, 100, 0}, {u"\u00a8", 0, 6, 12, 100, 1}}, {u"e", u"\u00a8"}},
       {"diaeresis over a wider a", {{u"a", 0, 12, 12, 100, 0}, {u"\u00a8", 0, 6, 12, 100, 1}}, {u"a", u"\u00a8"}},
+      {"tilde over a letter of its size",
+       {{u"\u02dc", 10, 5.45, 12, 100, 0}, {u"\u03b3", 9.6, 5.65, 12, 100, 1}},
+       {u"\u03b3\u0303"}},
+      {"circumflex raised over a capital", {{u"\u02c6", 12.4, 5.45, 12, 97, 0}, {u"P", 10, 7, 12, 100, 1}}, {u"P\u0302"}},
+      {"acute beside its letter", {{u"e", 0, 6, 12, 100, 0}, {u"\u00b4", 7, 4, 12, 100, 1}}, {u"e", u"\u00b4"}},
   };
-  for (const Case& c : cases) {
+  for (const TCharsCase& c : cases) {
     SCOPED_TRACE(c.name);
     TTextListBuilder b;
     for (const TCharSpec& ch : c.chars) b.Add(ch);
@@ -270,6 +275,31 @@ TEST(TextProcesses, OffsetItemsJoinTheirBaseText) {
     EXPECT_DOUBLE_EQ(item.FRunProperties->GetList(1)->FBaseLineOffset, 3);
     EXPECT_EQ(const_cast<TPdfText&>(item).GetZOrder(), 0);
     EXPECT_EQ(const_cast<TPdfText&>(item).GetMaxZOrder(), 2);
+  }
+}
+
+// Base letters at 12 points (baseline 100), subscripts at 7 points (baseline 103) and superscripts
+// at 7 points (baseline 96), each drawn after the letter before it.
+TEST(TextProcesses, EveryOffsetItemOfALineJoinsInReadingOrder) {
+  const TCharsCase cases[] = {
+      {"two subscripts on one baseline, base text between",
+       {{u"X", 0, 8, 12, 100, 0}, {u"1", 8, 3.5, 7, 103, 1}, {u",", 11.5, 3, 12, 100, 2}, {u"X", 20, 8, 12, 100, 3},
+        {u"2", 28, 3.5, 7, 103, 4}},
+       {u"X1,", u"X2"}},
+      {"a superscript after a subscript stays behind it",
+       {{u"N", 0, 8, 12, 100, 0}, {u"H", 8, 8, 12, 100, 1}, {u"4", 16, 3.5, 7, 103, 2}, {u"+", 19.5, 4, 7, 96, 3}},
+       {u"+", u"NH4"}},
+      {"a footnote number a word's gap before its text",
+       {{u"1", 0, 3.5, 7, 96, 0}, {u"2", 3.5, 3.5, 7, 96, 1}, {u"The", 8.5, 20, 12, 100, 2}},
+       {u"12 The"}},
+  };
+  const auto acceptAll = [](TObject*, TCustomGraphic*, TCustomGraphic*, bool& canMerge) { canMerge = true; };
+  for (const TCharsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTextListBuilder b;
+    for (const TCharSpec& ch : c.chars) b.Add(ch);
+    auto words = Process(b, kWords, acceptAll);
+    EXPECT_EQ(Texts(*words), c.expected);
   }
 }
 

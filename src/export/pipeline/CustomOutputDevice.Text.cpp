@@ -203,6 +203,12 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
     }
   }
   const double alpha = NormalizeAngle(FPage->GetRotation() + FTextTransformParams.GetRotation());
+  if (FTextTransformParams.GetFlipX()) {
+    // A mirrored glyph reaches back from its origin along the baseline: it stands where an
+    // unmirrored one drawn one width earlier would.
+    baseX -= std::fabs(realWidth) * std::cos(alpha * kTextPi / 180);
+    baseY += std::fabs(realWidth) * std::sin(alpha * kTextPi / 180);
+  }
   TBounds box{baseX, baseY, std::fabs(realWidth), fontSize};
   if (ascender - descender != 0 && fontSize != 0) {
     const double above = std::fabs(fontSize * ascender / (ascender - descender));

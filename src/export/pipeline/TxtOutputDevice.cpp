@@ -37,9 +37,11 @@ std::vector<TPdfText*> TxtLineItems(TPdfTextLineRegion& ALine) {
   return items;
 }
 
-// The line items are all leaders of one character, or blank.
+// The line items are all leaders of one character, or blank. One leader character alone (a
+// footnote asterisk, a dash in a table cell) is text, not a leader.
 bool TxtIsDotTexts(const std::vector<UnicodeString>& ATexts) {
   char16_t leader = 0;
+  size_t leaders = 0;
   for (size_t i = 0; i < ATexts.size(); ++i) {
     const UnicodeString text = TxtTrim(ATexts[i]);
     if (i == 0 && !text.empty()) leader = text[0];
@@ -47,8 +49,9 @@ bool TxtIsDotTexts(const std::vector<UnicodeString>& ATexts) {
     if (!TxtIsLeaderChar(leader)) return false;
     for (char16_t c : text)
       if (c != leader) return false;
+    leaders += text.size();
   }
-  return true;
+  return leaders != 1;
 }
 
 std::vector<UnicodeString> TxtItemTexts(const std::vector<TPdfText*>& AItems) {
@@ -280,8 +283,9 @@ void TTxtOutputDevice::MoveToLayoutRow(double ATop, bool AStripOneBreak) {
   }
 }
 
-// Indentation is written in full, also when it is wider than a row.
-void TTxtOutputDevice::WriteLayoutItems(const std::vector<TPdfText*>& AItems, double ATop) {
+// Indentation is written in full, also when it is wider than a row. The grid places the items
+// that begin a word; an item that goes on with the word before it follows that word directly.
+void TTxtOutputDevice::WriteLayoutItems(const std::vector<TPdfText*>& AItems, double ATop, bool ARotated) {
   const std::vector<UnicodeString> texts = TxtItemTexts(AItems);
   const bool dotLine = TxtIsDotTexts(texts);
   UnicodeString line;
@@ -289,17 +293,18 @@ void TTxtOutputDevice::WriteLayoutItems(const std::vector<TPdfText*>& AItems, do
     TPdfText* item = AItems[i];
     UnicodeString text = ProcessSpecialChars(texts[i]);
     if (dotLine) text = ExtendDotTextLayout(text, item->GetDimRect());
-    const int32_t pad = TxtRound(item->GetDimRect().Left * FFactorX) - static_cast<int32_t>(line.size());
-    if (pad >= 1) line.append(static_cast<size_t>(pad), u' ');
-    line += text + u" ";
+    if (i == 0 || TPdfTextLineRegion::IsWordGap(*AItems[i - 1], *item, ARotated)) {
+      const int32_t pad = TxtRound(item->GetDimRect().Left * FFactorX) - static_cast<int32_t>(line.size());
+      line.append(static_cast<size_t>(std::max(pad, i == 0 ? 0 : 1)), u' ');
+    }
+    line += text;
   }
-  if (!line.empty()) line.pop_back();
   MoveToLayoutRow(ATop, FStripEmptyLines && !TxtTrim(line).empty());
   WriteStr(line);
 }
 
 void TTxtOutputDevice::WriteTextLinePageLayout(TPdfTextLineRegion& ALine) {
-  WriteLayoutItems(TxtLineItems(ALine), ALine.GetDimRect().Top);
+  WriteLayoutItems(TxtLineItems(ALine), ALine.GetDimRect().Top, ALine.IsRotated());
 }
 
 void TTxtOutputDevice::WriteTextLineTextFlow(TPdfTextLineRegion& ALine) {
@@ -395,7 +400,7 @@ void TTxtOutputDevice::WriteRebuildLinesLayout(TPdfTextBlockRegion& ABlock) {
       top = std::min(top, nextRect.Top);
       bottom = std::max(bottom, nextRect.Bottom);
     }
-    WriteLayoutItems(items, top);
+    WriteLayoutItems(items, top, false);
     FLastTextMaxZOrder = std::max(FLastTextMaxZOrder, ABlock.GetMaxZOrder());
     i = r;
   }
@@ -414,7 +419,9 @@ void TTxtOutputDevice::WriteAnnotation(TCustomGraphic& AAnnotation) {
   const UnicodeString value = ProcessSpecialChars(widget.FFieldProperties.FFieldValue);
   if (value.empty()) return;
   if (!IsLayout()) {
+    // Ended like a text line, so that the value does not run into the text written next.
     WriteStr(value);
+    WriteStr(FTextFlowCrLf ? u"\r\n" : u" ");
     return;
   }
   const TPdfRect rect = annotation.GetDimRect();

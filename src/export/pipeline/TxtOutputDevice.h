@@ -60,7 +60,7 @@ class TTxtOutputDevice : public TCustomOutputDevice {
   void DeleteLastSpace();
   UnicodeString ExtendDotTextLayout(const UnicodeString& AText, const TPdfRect& ARect) const;
   // A dot line (leaders only) is drawn out to the items' widths.
-  void WriteLayoutItems(const std::vector<TPdfText*>& AItems, double ATop);
+  void WriteLayoutItems(const std::vector<TPdfText*>& AItems, double ATop, bool ARotated);
   void MoveToLayoutRow(double ATop, bool AStripOneBreak);
   void WriteTextLinePageLayout(TPdfTextLineRegion& ALine);
   void WriteTextLineTextFlow(TPdfTextLineRegion& ALine);

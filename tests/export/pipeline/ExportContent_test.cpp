@@ -90,4 +90,24 @@ TEST_F(ExportContent, TextOfHiddenOptionalContentReachesNoRegion) {
   EXPECT_EQ(DumpOf(file), "Visible\nAfter\n\f");
 }
 
+// A mirrored glyph covers the room before its origin, so the glyphs of a mirrored word touch and
+// stay one word, read as they stand on the page.
+TEST_F(ExportContent, MirroredTextStaysWholeWords) {
+  for (const char* matrix : {"-1 0 0 1 200 100", "0 -1 -1 0 100 150"}) {
+    SCOPED_TRACE(matrix);
+    fs::remove_all(Out);
+    Producer.GetInputFiles().Clear();
+    const std::string pdf = BuildPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R "
+         ">>",
+         StreamObject("", std::string("BT /F1 12 Tf ") + matrix + " Tm (Mirror written) Tj ET"),
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+    const fs::path file = Write("mirrored.pdf", pdf);
+    Add(file);
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(DumpOf(file), "nettirw rorriM\n\f");
+  }
+}
+
 }  // namespace vl::test

@@ -12,6 +12,7 @@
 #include "export/pipeline/TxtFormatOptions.h"
 #include "export/pipeline/TxtOutputDevice.h"
 #include "graphic/ColumnRegions.h"
+#include "graphic/Graphic.Annotation.h"
 #include "graphic/Graphic.Objects.h"
 #include "graphic/TextRegions.h"
 
@@ -187,6 +188,26 @@ TEST(TxtOutputDevice, LayoutIndentsByTheGridColumnAndKeepsLeaderWidth) {
   EXPECT_EQ(static_cast<int>(dotsEnd - dots), static_cast<int>(std::nearbyint(468 * 136 / 468.0)));
 }
 
+// Content from 72 to 540 over 136 columns (0.29 per unit): wide type takes more columns than it
+// has characters, and the grid would put a piece of a word further right than the word's end.
+TEST(TxtOutputDevice, LayoutKeepsAWordWholeAndALoneLeaderCharacterAsItIs) {
+  TxtDeviceFixture f;
+  f.Device.SetEncoding(TTxtCharacterEncoding::teUTF8);
+  const std::string out = f.Write({{TxtMakeLine({{u"Big", 72, 100, 160}, {u"Te", 170, 100, 230}, {u"xt", 231, 100, 290}}),
+                                    TxtMakeLine({{u"*", 72, 120, 90}}), TxtMakeLine({{u"end", 500, 140, 540}})}});
+  EXPECT_NE(out.find(std::string(21, ' ') + "Big" + std::string(49 - 24, ' ') + "Text\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n" + std::string(21, ' ') + "*\r\n"), std::string::npos) << out;
+}
+
+TEST(TxtOutputDevice, TextFlowWritesALoneLeaderCharacter) {
+  TxtDeviceFixture f;
+  f.Device.SetEncoding(TTxtCharacterEncoding::teUTF8);
+  f.Device.SetDocumentType(TTxtDocumentType::txtTextFlow);
+  f.Device.SetTextFlowCrLf(true);
+  const std::string out = f.Write({{TxtMakeLine({{u"*", 72, 100, 90}}), TxtMakeLine({{u"Note", 72, 120, 100}})}});
+  EXPECT_EQ(out, "\xEF\xBB\xBF*\r\nNote\r\n");
+}
+
 TEST(TxtOutputDevice, LayoutWritesAnIndentationWiderThanARowInFull) {
   TxtDeviceFixture f;
   f.Device.SetEncoding(TTxtCharacterEncoding::teUTF8);
@@ -214,6 +235,22 @@ TEST(TxtOutputDevice, TextFlowDropsDotLeadersAndExchangesTheVowelSignI) {
   const std::string out = f.Write({{TxtMakeLine({{u"........", 72, 100, 300}}),
                                     TxtMakeLine({{u"\u0915\u093F\u0924", 72, 120, 100}})}});
   EXPECT_EQ(out, "\xEF\xBB\xBF" + StringToUTF8(u"\u0915\u0924\u093F") + "\r\n");
+}
+
+TEST(TxtOutputDevice, TextFlowEndsAFormFieldValueLikeALine) {
+  for (bool crLf : {true, false}) {
+    TxtDeviceFixture f;
+    f.Device.SetEncoding(TTxtCharacterEncoding::teUTF8);
+    f.Device.SetDocumentType(TTxtDocumentType::txtTextFlow);
+    f.Device.SetTextFlowCrLf(crLf);
+    auto* field = new TTextFieldAnnotation();
+    field->FFieldProperties.FFieldValue = u"Alice";
+    auto* region = new TCustomGraphicRegion();
+    region->FFreeObjects = true;
+    region->Add(field);
+    const std::string out = f.Write({{region, TxtMakeLine({{u"Birthday", 72, 120, 120}})}});
+    EXPECT_EQ(out, crLf ? "\xEF\xBB\xBF" "Alice\r\nBirthday\r\n" : "\xEF\xBB\xBF" "Alice Birthday");
+  }
 }
 
 TEST(TxtOutputDevice, DeHyphenationJoinsListedHyphensOnly) {
