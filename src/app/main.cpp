@@ -25,6 +25,8 @@ int RunExport(const vl::TCommandLine& ALine) {
   RegisterTxtOutputDevice();
   TExportProducer producer;
   producer.SetOutputFormat(TPdfOutputFormat::ofTxt);
+  // Like the window, the command converts documents whose permissions forbid copying their content.
+  producer.SetOptions({TExportProducerOption::epoIgnorePermissions});
   producer.GetSettings() = ALine.Settings;
   // A text file holds no fonts: embedded programs are neither repaired, written nor installed.
   producer.GetSettings().ExtractSubset = false;

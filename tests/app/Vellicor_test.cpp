@@ -126,6 +126,18 @@ TEST_F(VellicorCommand, EncryptedCopyConvertsWithThePasswordFile) {
   EXPECT_EQ(none.ExitCode, 1) << "no terminal and no password file: no password";
 }
 
+TEST_F(VellicorCommand, ContentIsConvertedWhereThePermissionsForbidExtraction) {
+  const fs::path plain = Write("plain.pdf", NumberedPdf(1));
+  const fs::path locked = Dir / "locked.pdf";
+  ASSERT_EQ(RunProgram({"qpdf", "--encrypt", "", "owner", "256", "--extract=n", "--", plain.string(), locked.string()})
+                .ExitCode,
+            0);
+  ASSERT_EQ(Run({plain.string()}).ExitCode, 0);
+  TProgramResult result = Run({locked.string()});
+  ASSERT_EQ(result.ExitCode, 0) << result.Output;
+  EXPECT_EQ(Text("locked.txt"), Text("plain.txt"));
+}
+
 // A copy encrypted for alice and bob opens with either one's PFX and its password file.
 TEST_F(VellicorCommand, CertificateEncryptedCopyConvertsWithTheRecipientsPfx) {
   VL_REQUIRE_TEST_PKI();
