@@ -5,8 +5,7 @@
 # corpus tests of a program only skip, and they share one entry, "<program>:corpus absent". The other
 # tests of a suite share one entry and one process, which saves the sanitizer's start-up per test, as
 # the entry "<program>:<suite>" (suites of one name may lie in two programs). A failing entry's output
-# names its case. Walks and suites that compare with reference tools ("…GroundTruth", "…References") are
-# the long entries: ctest starts them first, also where no earlier run left their times.
+# names its case.
 set(VELLICOR_TEST_ENTRIES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestEntries.cmake)
 
 # The corpus folder the test programs use: $VELLICOR_CORPUS, else ../shared/corpus/pdf beside the source
@@ -115,12 +114,8 @@ function(vellicor_write_test_entries)
         list(JOIN alone ":" excluded)
         string(APPEND filter "-${excluded}")
       endif()
-      set(cost "")
-      if(suite MATCHES "[Gg]round[Tt]ruth|References")
-        set(cost "COST 10")
-      endif()
       string(APPEND out "add_test([==[${program}:${suite}]==] [==[${VELLICOR_TEST_PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
-        "set_tests_properties([==[${program}:${suite}]==] PROPERTIES ${common} ${cost})\n")
+        "set_tests_properties([==[${program}:${suite}]==] PROPERTIES ${common})\n")
     endif()
   endforeach()
   # Passes when every one of them skipped; a failure among them fails it.
