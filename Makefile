@@ -16,8 +16,9 @@ build: deps
 test: test-build
 	$(MAKE) --no-print-directory test-run
 
+# clang builds the sanitizer build in about two thirds of GCC's time, and its tests run faster.
 test-build: deps
-	cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DVELLICOR_SANITIZE=ON
+	cmake -S . -B build/asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DVELLICOR_SANITIZE=ON
 	cmake --build build/asan -j $(JOBS)
 
 # A small quarantine lets freed memory be reused soon and kept, which saves the system time of fresh

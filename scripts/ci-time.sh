@@ -4,7 +4,7 @@
 # build and of the tests, and the ten slowest tests. By default the clone gets empty caches (ccache and
 # the reference tools' answers), so the figures are those of a first CI run; with --warm it uses the
 # user's caches, as a CI run does on a machine where a build and `make test` ran before. The clone has
-# no corpus, as on CI; with --corpus it finds the corpus beside the source tree.
+# no corpus; with --corpus it finds the corpus beside the source tree, as CI's clone does.
 # Usage: scripts/ci-time.sh [--warm] [--corpus] [processors]
 #   (default "0,1"; logs stay in the printed folder on failure)
 set -euo pipefail

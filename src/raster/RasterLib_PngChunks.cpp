@@ -537,7 +537,9 @@ void TChunkPngTransparency::WriteToStream(TStream& Stream) const {
   const uint8_t type = FHeader->GetColorType();
   if (type == 0 || type == 2 || type == 3) {
     const std::unique_ptr<TCustomPngTransparency> wanted = NewFormat(*FHeader);
-    if (!FFormat || typeid(*FFormat) != typeid(*wanted)) pngchunks::Fail(u"Wrong transparency format");
+    const TCustomPngTransparency* format = FFormat.get();
+    const TCustomPngTransparency* expected = wanted.get();
+    if (!format || typeid(*format) != typeid(*expected)) pngchunks::Fail(u"Wrong transparency format");
   }
   if (FFormat) FFormat->WriteToStream(Stream);
 }

@@ -24,7 +24,7 @@ uint32_t FixedPoint1616(double value) {
   const double whole = std::trunc(value);
   if (!(whole >= std::numeric_limits<int32_t>::min() && whole <= std::numeric_limits<int32_t>::max()))
     throw ERangeError(u"The value does not fit a 16.16 fixed-point number.");
-  const auto fraction = static_cast<uint32_t>(std::trunc((value - whole) * 65536.0)) & 0xFFFF;
+  const auto fraction = static_cast<uint32_t>(static_cast<int32_t>((value - whole) * 65536.0)) & 0xFFFF;
   return static_cast<uint32_t>(static_cast<int32_t>(whole)) << 16 | fraction;
 }
 

@@ -200,7 +200,7 @@ TEST(CellRecords, Slots) {
   for (const auto& [row, col, message] : {std::tuple{65536, 0, 49}, std::tuple{0, 256, 50}}) {
     TMemoryDataStream stream;
     TSaveData save;
-    ExpectRaised([&] { TCell::Create(col, 0, 0).SaveToStream(stream, save, 1, row); }, message);
+    ExpectRaised([&, row = row, col = col] { TCell::Create(col, 0, 0).SaveToStream(stream, save, 1, row); }, message);
     EXPECT_EQ(stream.Get_Position(), 0);
   }
 

@@ -366,7 +366,7 @@ void CompareRoundTrip(const std::string& AExtension, const std::set<std::string>
     for (const auto& [key, value] : written) {
       // A part with "^" names the start of the key, any other part a piece of it.
       const std::string named = sample.Name + " " + key;
-      if (std::any_of(ANotRead.begin(), ANotRead.end(), [&](const std::string& part) {
+      if (std::any_of(ANotRead.begin(), ANotRead.end(), [&, &key = key](const std::string& part) {
             return part[0] == '^' ? key.compare(0, part.size() - 1, part, 1) == 0 : named.find(part) != std::string::npos;
           }))
         continue;

@@ -29,6 +29,7 @@ struct TSubsetReplaceContext;
 // The manager's full interface; the document core knows the part it derives from.
 class IPdfFontManager : public IFontManager {
  public:
+  using IFontManager::AddFontResource;
   virtual std::shared_ptr<IFonts> AddFontResource(TPdfDictionary* AResourceDict) = 0;
   virtual std::shared_ptr<IFonts> AddFontResource(TPdfDictionary* AResourceDict,
                                                   const std::shared_ptr<IFonts>& AInheritedFonts) = 0;

@@ -164,8 +164,8 @@ class TShapeConstGuide : public TShapeGuide {
 };
 
 bool AsConstant(const IShapeGuidePtr& guide, double& value) {
-  return guide && typeid(*guide) == typeid(TShapeConstGuide) &&
-         static_cast<const TShapeConstGuide&>(*guide).AsConstant(value);
+  const auto* raw = guide.get();
+  return raw && typeid(*raw) == typeid(TShapeConstGuide) && static_cast<const TShapeConstGuide&>(*raw).AsConstant(value);
 }
 
 // As TShapeGuide::Equals compares a guide with an unnamed constant guide.

@@ -266,7 +266,7 @@ TEST(TransparentImageBorder, VisibleRectangleAndCutting) {
   EXPECT_EQ(GetTransparentImageBorder(bitmap, rect), 1);
   EXPECT_EQ(Text(rect), "1,1,3,2");
   // A one-pixel-wide rectangle changes nothing.
-  CutBitmap(bitmap, TRect(1, 1, 1, 2));
+  CutBitmap(bitmap, TRect{1, 1, 1, 2});
   EXPECT_EQ(bitmap.GetWidth(), 5);
   CutBitmap(bitmap, rect);
   EXPECT_EQ(bitmap.GetWidth(), 3);

@@ -80,10 +80,11 @@ TEST(DocumentSaveTest, AbortedSaveLeavesTheTargetAsItWas) {
   const fs::path source = dir / "source.pdf", target = dir / "target.pdf";
   SaveToWriteBytes(source, SaveToOnePageFile(600));
   SaveToWriteBytes(target, "the target's own bytes");
+  // Outlives the document, whose closing still reports its status.
+  bool writing = false;
   TPdfDocument document;
   ASSERT_TRUE(document.OpenDocument(UTF8ToString(source.string())));
   auto progress = std::make_shared<TPdfProgressObject>();
-  bool writing = false;
   progress->SetOnStatusDetail([&](TObject*, const UnicodeString& text) { writing = writing || text == u"Dokument speichern"; });
   progress->SetOnProgressDetail([&](TObject*, int32_t percent, bool& abort) { abort = writing && percent > 0; });
   document.SetProgress(progress);
