@@ -179,7 +179,9 @@ class TFakeFontManager : public IFontManager {
 // The document's font manager once the font layer stands behind it; until then (the plain
 // interface is the stand-in) the manager above.
 inline bool HasRealFontLayer(const std::shared_ptr<IFontManager>& AManager) {
-  return AManager && typeid(*AManager) != typeid(IFontManager);
+  if (!AManager) return false;
+  const IFontManager& manager = *AManager;
+  return typeid(manager) != typeid(IFontManager);
 }
 
 inline std::shared_ptr<IFontManager> TestFontManager(const std::shared_ptr<IFontManager>& ADocumentManager) {

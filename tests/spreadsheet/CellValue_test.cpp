@@ -52,7 +52,7 @@ TEST(CellValue, AccessorsRaiseOnOtherKinds) {
   ExpectRaised([] { TCellValue(1.0).AsString(); }, 0, {"a Number", "to StringValue"});
   ExpectRaised([] { TCellValue().AsBoolean(); }, 0, {"Empty", "Boolean"});
   ExpectRaised([] { TCellValue(true).AsFormula(); }, 0, {"Boolean", "Formula"});
-  ExpectRaised([] { static_cast<double>(TCellValue(TWbFormulaErrorValue::ErrNA)); }, 0, {"Error", "Number"});
+  ExpectRaised([] { (void)static_cast<double>(TCellValue(TWbFormulaErrorValue::ErrNA)); }, 0, {"Error", "Number"});
 }
 
 TEST(CellValue, DisplayTexts) {

@@ -62,7 +62,6 @@ TEST(EscherRecords, HeadersChooseTheClass) {
   EXPECT_THROW(TEscherRecordHeader::Create(0x10000, 0, 0), ERangeError);
   EXPECT_THROW(TEscherRecordHeader::Create(0, 0, int64_t{1} << 32), ERangeError);
 
-  TEscherDwgGroupCache group;
   struct {
     int32_t Pre, Type;
     bool Container, Bse, Dgg, Store;

@@ -288,7 +288,7 @@ TEST(TrustedRootStorage, TheRootListStopsAtTheFirstBadEntryAndKeepsTheClasses) {
   EXPECT_EQ(roots.GetCount(), 1);
   EXPECT_TRUE(roots.LoadFromBuffer(DerElement(0x30, entry("\x02", *root))));
   EXPECT_EQ(roots.QualifiedCertificate(*root), Q::qcQualifiedAccredited) << "accredited wins over qualified";
-  for (const std::string bad : {DerElement(0x31, entry("\x01", *other)), DerElement(0x30, entry("\x01", *other)) + "x",
+  for (const std::string& bad : {DerElement(0x31, entry("\x01", *other)), DerElement(0x30, entry("\x01", *other)) + "x",
                                 DerElement(0x30, DerElement(0x30, DerElement(0x0A, "\x01")))})
     EXPECT_FALSE(roots.LoadFromBuffer(bad));
   roots.AddCertificate(*other);
