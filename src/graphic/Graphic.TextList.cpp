@@ -59,7 +59,7 @@ bool SortByBaseLineGroups(std::vector<TBaseLineLeftKey*>& AOrder, double AMaxBas
   for (const TBaseLineLeftKey* key : AOrder)
     if (key->Leader || !std::isfinite(key->BaseLine) || !std::isfinite(key->Left) || !(key->Width >= 0)) return false;
   std::vector<TBaseLineLeftKey*> sorted = AOrder;
-  std::sort(sorted.begin(), sorted.end(), [](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) {
+  SortAscendingRuns(sorted.begin(), sorted.end(), [](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) {
     return a->BaseLine < b->BaseLine;
   });
   for (size_t first = 0; first < sorted.size();) {
@@ -68,8 +68,8 @@ bool SortByBaseLineGroups(std::vector<TBaseLineLeftKey*>& AOrder, double AMaxBas
       ++last;
     if (std::fabs(sorted[last - 1]->BaseLine - sorted[first]->BaseLine) > AMaxBaseLineDiff) return false;
     const auto begin = sorted.begin() + static_cast<std::ptrdiff_t>(first);
-    std::sort(begin, sorted.begin() + static_cast<std::ptrdiff_t>(last),
-              [](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) { return a->Left < b->Left; });
+    SortAscendingRuns(begin, sorted.begin() + static_cast<std::ptrdiff_t>(last),
+                      [](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) { return a->Left < b->Left; });
     for (size_t i = first + 1; i < last; ++i)
       if (!(std::fabs(sorted[i]->Left - sorted[i - 1]->Left) > 0.01)) return false;
     first = last;
@@ -165,7 +165,7 @@ bool SortByAngleOffsetLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t Firs
     key.Item = item;
     keys.push_back(key);
   }
-  std::sort(keys.begin(), keys.end());
+  SortAscendingRuns(keys.begin(), keys.end(), std::less<TAngleOffsetLeftKey>());
   for (size_t i = 1; i < keys.size(); ++i)
     if (keys[i - 1].SameKey(keys[i])) return false;
   for (size_t i = 0; i < keys.size(); ++i) AList[static_cast<size_t>(First) + i] = keys[i].Item;

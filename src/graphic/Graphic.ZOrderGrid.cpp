@@ -77,7 +77,7 @@ class TLayerIndex {
         const auto z = static_cast<uint64_t>(static_cast<int64_t>(grid.GraphicItemZOrder[i]) - INT32_MIN);
         order.push_back(z << 32 | i);
       }
-      std::sort(order.begin(), order.end());
+      SortAscendingRuns(order.begin(), order.end(), std::less<uint64_t>());
       slots.clear();
       for (uint64_t key : order) slots.push_back(read[static_cast<size_t>(key & 0xFFFFFFFFu)]);
       boxOf.assign(slots.size(), -1);
