@@ -265,9 +265,13 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
 
  private:
   void UpdateTextState(const TPSGraphicState& AGraphicState);
+  // Gives the font its platform name unless it is the font last found named.
+  void NameTextFont(const std::shared_ptr<IFontItem>& AFont);
   void CreateCharListDefaultFontItem();
   TPostscriptColor StateColor(const TPSGraphicState& AGraphicState, bool AFill) const;
   bool ClipRangeDropsGlyph(const TBounds& ABox) const;
+
+  std::weak_ptr<IFontItem> FNamedTextFont;  // a font keeps its platform name once it has one
   void ResetObjectClipState();
   TPdfObjectClipPath* GetObjectClipPath();
   void SetClipPath(TPSGraphicState& AGraphicState, TGraphicClipMode AClipMode);
