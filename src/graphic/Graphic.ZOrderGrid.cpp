@@ -263,14 +263,15 @@ void TGraphicZOrderGrid::InitGrid() {
   for (TGridData& cell : FGrid) cell.MinZorder = cell.MaxZorder = -1;
 }
 
-void TGraphicZOrderGrid::CountItem(TCustomGraphic& Item) {
-  const TRect c = GetCellRectByDimRect(Item.GetDimRect());
+void TGraphicZOrderGrid::CountItem(const TZOrderData& AEntry) {
+  const TRect& c = AEntry.CellRect;
   for (int32_t row = c.Top; row <= c.Bottom; ++row)
     for (int32_t col = c.Left; col <= c.Right; ++col) ++GetCell(col, row)->GraphicItemCount;
 }
 
-void TGraphicZOrderGrid::StoreItem(TCustomGraphic& Item) {
-  const TRect c = GetCellRectByDimRect(Item.GetDimRect());
+void TGraphicZOrderGrid::StoreItem(const TZOrderData& AEntry) {
+  TCustomGraphic& Item = *AEntry.GraphicItem;
+  const TRect& c = AEntry.CellRect;
   const TPdfRect visible = GetVisibleRect(Item);
   for (int32_t row = c.Top; row <= c.Bottom; ++row)
     for (int32_t col = c.Left; col <= c.Right; ++col) {
@@ -290,15 +291,15 @@ void TGraphicZOrderGrid::StoreItem(TCustomGraphic& Item) {
     }
 }
 
-void TGraphicZOrderGrid::FillCellCount(TCustomGraphicList& List) {
+void TGraphicZOrderGrid::FillCellCount(size_t AFirst, size_t AEnd) {
   if (IsEmpty()) return;
-  for (TCustomGraphic* item : List.FList) CountItem(*item);
+  for (size_t i = AFirst; i < AEnd; ++i) CountItem(FZOrderArray[i]);
 }
 
-void TGraphicZOrderGrid::FillGroupsCellCount(TPdfGroupList& List) {
+void TGraphicZOrderGrid::FillGroupsCellCount(size_t AFirst, size_t AEnd) {
   if (IsEmpty()) return;
-  for (TCustomGraphic* item : List.FList)
-    if (!GridLeavesOut(*static_cast<TPdfCustomGroupRegion*>(item))) CountItem(*item);
+  for (size_t i = AFirst; i < AEnd; ++i)
+    if (!GridLeavesOut(*static_cast<TPdfCustomGroupRegion*>(FZOrderArray[i].GraphicItem))) CountItem(FZOrderArray[i]);
 }
 
 void TGraphicZOrderGrid::CreateArrays() {
@@ -313,15 +314,15 @@ void TGraphicZOrderGrid::CreateArrays() {
   }
 }
 
-void TGraphicZOrderGrid::FillGrid(TCustomGraphicList& List) {
+void TGraphicZOrderGrid::FillGrid(size_t AFirst, size_t AEnd) {
   if (IsEmpty()) return;
-  for (TCustomGraphic* item : List.FList) StoreItem(*item);
+  for (size_t i = AFirst; i < AEnd; ++i) StoreItem(FZOrderArray[i]);
 }
 
-void TGraphicZOrderGrid::FillGroupsToGrid(TPdfGroupList& List) {
+void TGraphicZOrderGrid::FillGroupsToGrid(size_t AFirst, size_t AEnd) {
   if (IsEmpty()) return;
-  for (TCustomGraphic* item : List.FList)
-    if (!GridLeavesOut(*static_cast<TPdfCustomGroupRegion*>(item))) StoreItem(*item);
+  for (size_t i = AFirst; i < AEnd; ++i)
+    if (!GridLeavesOut(*static_cast<TPdfCustomGroupRegion*>(FZOrderArray[i].GraphicItem))) StoreItem(FZOrderArray[i]);
 }
 
 void TGraphicZOrderGrid::ComputeCellMinAndMaxZorder(TGridData& Cell) {
@@ -401,20 +402,22 @@ void TGraphicZOrderGrid::SetInGridFlag() {
   for (TGridData& cell : FGrid) std::fill(cell.GraphicItemInGrid.begin(), cell.GraphicItemInGrid.end(), true);
 }
 
+// The z-order array is filled first, so that every item's cells are computed once; the counting and
+// filing steps then walk its entries list by list, in the order of the lists.
 void TGraphicZOrderGrid::Build(TCustomGraphicList& Chars, TCustomGraphicList& Paths, TPdfGroupList& Groups,
                                TCustomGraphicList& Images) {
   InitGrid();
-  FillCellCount(Chars);
-  FillCellCount(Paths);
-  FillGroupsCellCount(Groups);
-  FillCellCount(Images);
-  CreateArrays();
-  FillGrid(Chars);
-  FillGrid(Paths);
-  FillGroupsToGrid(Groups);
-  FillGrid(Images);
-  ComputeGridMinAndMaxZorder();
   FillZOrderArray(Chars, Paths, Groups, Images);
+  const size_t paths = Chars.FList.size(), groups = paths + Paths.FList.size(),
+               images = groups + Groups.FList.size(), end = FZOrderArray.size();
+  FillCellCount(0, groups);
+  FillGroupsCellCount(groups, images);
+  FillCellCount(images, end);
+  CreateArrays();
+  FillGrid(0, groups);
+  FillGroupsToGrid(groups, images);
+  FillGrid(images, end);
+  ComputeGridMinAndMaxZorder();
   SortZOrderArray();
   SetInGridFlag();
 }
