@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vl {
 
@@ -55,9 +56,32 @@ int CompareBaseLineLeftKeys(const TBaseLineLeftKey* a, const TBaseLineLeftKey* b
 // the next, and on each baseline the left edges lie more than 0.01 apart with no leader and no negative
 // width among the items, the comparison is a strict total order: its one sorted arrangement is the
 // quicksort's too. False, leaving the order as it was, when the keys do not allow it.
+// Whether the items already stand in that arrangement: neighbours within the tolerance share a
+// group, a group spans at most the tolerance and lies more than it beyond the group before, and the
+// left edges within a group rise by more than 0.01.
+bool InBaseLineGroupOrder(const std::vector<TBaseLineLeftKey*>& AOrder, double AMaxBaseLineDiff) {
+  double low = 0, high = 0, previousHigh = -std::numeric_limits<double>::infinity();
+  for (size_t i = 0; i < AOrder.size(); ++i) {
+    const TBaseLineLeftKey* key = AOrder[i];
+    const bool sameGroup = i > 0 && std::fabs(key->BaseLine - AOrder[i - 1]->BaseLine) <= AMaxBaseLineDiff;
+    if (sameGroup) {
+      if (!(key->Left - AOrder[i - 1]->Left > 0.01)) return false;
+      low = std::min(low, key->BaseLine);
+      high = std::max(high, key->BaseLine);
+      if (high - low > AMaxBaseLineDiff) return false;
+    } else {
+      if (i > 0) previousHigh = high;
+      low = high = key->BaseLine;
+    }
+    if (!(key->BaseLine - previousHigh > AMaxBaseLineDiff)) return false;
+  }
+  return true;
+}
+
 bool SortByBaseLineGroups(std::vector<TBaseLineLeftKey*>& AOrder, double AMaxBaseLineDiff) {
   for (const TBaseLineLeftKey* key : AOrder)
     if (key->Leader || !std::isfinite(key->BaseLine) || !std::isfinite(key->Left) || !(key->Width >= 0)) return false;
+  if (InBaseLineGroupOrder(AOrder, AMaxBaseLineDiff)) return true;
   std::vector<TBaseLineLeftKey*> sorted = AOrder;
   SortAscendingRuns(sorted.begin(), sorted.end(), [](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) {
     return a->BaseLine < b->BaseLine;
