@@ -116,8 +116,7 @@ bool SameTransformForMerge(const TPdfTransformParams& a, const TPdfTransformPara
 int32_t GetCurrentPageRotation() { return currentPageRotationOfThread; }
 void SetCurrentPageRotation(int32_t Value) { currentPageRotationOfThread = Value; }
 
-double NormalizeAngle(double value) {
-  if (value >= 0 && value < 360.0) return value;  // what the remainder gives, without computing it
+double NormalizeAngleOutOfRange(double value) {
   if (!std::isfinite(value)) return 0;
   value = std::fmod(value, 360.0);
   if (value < 0) value += 360.0;
