@@ -52,20 +52,20 @@ int CompareBaseLineLeftKeys(const TBaseLineLeftKey* a, const TBaseLineLeftKey* b
   return lx < rx ? -1 : 1;
 }
 
-// Where the baselines fall into groups, each no wider than the tolerance and further apart than it from
-// the next, and on each baseline the left edges lie more than 0.01 apart with no leader and no negative
-// width among the items, the comparison is a strict total order: its one sorted arrangement is the
-// quicksort's too. False, leaving the order as it was, when the keys do not allow it.
-// Whether the items already stand in that arrangement: neighbours within the tolerance share a
-// group, a group spans at most the tolerance and lies more than it beyond the group before, and the
-// left edges within a group rise by more than 0.01.
+// Neighbouring left edges on one baseline that the comparison orders by left edge alone: more than
+// 0.01 apart, and more than 1.0 apart next to a leader.
+bool LeftEdgesApart(double AGap, bool ALeader) { return AGap > 0.01 && (!ALeader || AGap > 1.0); }
+
+// Whether the items already stand in the arrangement of SortByBaseLineGroups: neighbours within the
+// tolerance share a group, a group spans at most the tolerance and lies more than it beyond the group
+// before, and the left edges within a group rise, apart.
 bool InBaseLineGroupOrder(const std::vector<TBaseLineLeftKey*>& AOrder, double AMaxBaseLineDiff) {
   double low = 0, high = 0, previousHigh = -std::numeric_limits<double>::infinity();
   for (size_t i = 0; i < AOrder.size(); ++i) {
     const TBaseLineLeftKey* key = AOrder[i];
     const bool sameGroup = i > 0 && std::fabs(key->BaseLine - AOrder[i - 1]->BaseLine) <= AMaxBaseLineDiff;
     if (sameGroup) {
-      if (!(key->Left - AOrder[i - 1]->Left > 0.01)) return false;
+      if (!LeftEdgesApart(key->Left - AOrder[i - 1]->Left, key->Leader || AOrder[i - 1]->Leader)) return false;
       low = std::min(low, key->BaseLine);
       high = std::max(high, key->BaseLine);
       if (high - low > AMaxBaseLineDiff) return false;
@@ -78,9 +78,13 @@ bool InBaseLineGroupOrder(const std::vector<TBaseLineLeftKey*>& AOrder, double A
   return true;
 }
 
+// Where the baselines fall into groups, each no wider than the tolerance and further apart than it from
+// the next, and on each baseline neighbouring left edges lie apart with no negative width among the
+// items, the comparison is a strict total order: its one sorted arrangement is the quicksort's too.
+// False, leaving the order as it was, when the keys do not allow it.
 bool SortByBaseLineGroups(std::vector<TBaseLineLeftKey*>& AOrder, double AMaxBaseLineDiff) {
   for (const TBaseLineLeftKey* key : AOrder)
-    if (key->Leader || !std::isfinite(key->BaseLine) || !std::isfinite(key->Left) || !(key->Width >= 0)) return false;
+    if (!std::isfinite(key->BaseLine) || !std::isfinite(key->Left) || !(key->Width >= 0)) return false;
   if (InBaseLineGroupOrder(AOrder, AMaxBaseLineDiff)) return true;
   std::vector<TBaseLineLeftKey*> sorted = AOrder;
   SortAscendingRuns(sorted.begin(), sorted.end(), [](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) {
@@ -95,7 +99,8 @@ bool SortByBaseLineGroups(std::vector<TBaseLineLeftKey*>& AOrder, double AMaxBas
     SortAscendingRuns(begin, sorted.begin() + static_cast<std::ptrdiff_t>(last),
                       [](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) { return a->Left < b->Left; });
     for (size_t i = first + 1; i < last; ++i)
-      if (!(std::fabs(sorted[i]->Left - sorted[i - 1]->Left) > 0.01)) return false;
+      if (!LeftEdgesApart(std::fabs(sorted[i]->Left - sorted[i - 1]->Left), sorted[i]->Leader || sorted[i - 1]->Leader))
+        return false;
     first = last;
   }
   AOrder = std::move(sorted);
