@@ -10,8 +10,8 @@ namespace vl {
 namespace {
 
 constexpr char16_t kDiaeresis = 0x00A8;
-constexpr size_t kUnitTableItems = 1000;
 constexpr char16_t kUnmappedDiaeresis = 0x0098;
+constexpr size_t kUnitTableItems = 1000;
 
 int32_t LineIdOf(const TPdfText* item) { return item->FRotationInfo ? item->FRotationInfo->FLineID : -1; }
 

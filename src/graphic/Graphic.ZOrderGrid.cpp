@@ -270,9 +270,9 @@ void TGraphicZOrderGrid::CountItem(const TZOrderData& AEntry) {
 }
 
 void TGraphicZOrderGrid::StoreItem(const TZOrderData& AEntry) {
-  TCustomGraphic& Item = *AEntry.GraphicItem;
+  TCustomGraphic& item = *AEntry.GraphicItem;
   const TRect& c = AEntry.CellRect;
-  const TPdfRect visible = GetVisibleRect(Item);
+  const TPdfRect visible = GetVisibleRect(item);
   for (int32_t row = c.Top; row <= c.Bottom; ++row)
     for (int32_t col = c.Left; col <= c.Right; ++col) {
       TGridData& cell = *GetCell(col, row);
@@ -283,10 +283,10 @@ void TGraphicZOrderGrid::StoreItem(const TZOrderData& AEntry) {
         cell.GraphicItemDimRect.resize(at + 1);
         cell.GraphicItemZOrder.resize(at + 1);
       }
-      cell.GraphicItems[at] = &Item;
+      cell.GraphicItems[at] = &item;
       cell.GraphicItemInGrid[at] = true;
       cell.GraphicItemDimRect[at] = visible;
-      cell.GraphicItemZOrder[at] = Item.GetZOrder();
+      cell.GraphicItemZOrder[at] = item.GetZOrder();
       ++cell.GraphicItemIndex;
     }
 }
@@ -408,8 +408,9 @@ void TGraphicZOrderGrid::Build(TCustomGraphicList& Chars, TCustomGraphicList& Pa
                                TCustomGraphicList& Images) {
   InitGrid();
   FillZOrderArray(Chars, Paths, Groups, Images);
-  const size_t paths = Chars.FList.size(), groups = paths + Paths.FList.size(),
-               images = groups + Groups.FList.size(), end = FZOrderArray.size();
+  // Where the groups and the images begin in the array.
+  const size_t groups = Chars.FList.size() + Paths.FList.size(), images = groups + Groups.FList.size();
+  const size_t end = FZOrderArray.size();
   FillCellCount(0, groups);
   FillGroupsCellCount(groups, images);
   FillCellCount(images, end);

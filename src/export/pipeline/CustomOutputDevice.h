@@ -270,8 +270,6 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   void CreateCharListDefaultFontItem();
   TPostscriptColor StateColor(const TPSGraphicState& AGraphicState, bool AFill) const;
   bool ClipRangeDropsGlyph(const TBounds& ABox) const;
-
-  std::weak_ptr<IFontItem> FNamedTextFont;  // a font keeps its platform name once it has one
   void ResetObjectClipState();
   TPdfObjectClipPath* GetObjectClipPath();
   void SetClipPath(TPSGraphicState& AGraphicState, TGraphicClipMode AClipMode);
@@ -326,6 +324,7 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   std::vector<TRangeProgress> FWriterProgressStack;  // the current range last
   int32_t FPdfObjectClipPathLayer = 0;
   std::shared_ptr<IFontItem> FDefaultFontItem;
+  std::weak_ptr<IFontItem> FNamedTextFont;  // a font keeps its platform name once it has one
   // The exporter's choice, given to the page again at every page start: the analysis of a page may
   // switch its own off.
   TStructureAnalyze FStructureAnalyze = TStructureAnalyze::saAnalyzePP;
