@@ -42,9 +42,14 @@ bool AddToAreaStr(UnicodeString& Area, std::u16string_view S, bool Flag) {
   return Flag || wasEmpty;
 }
 
+// Every word of a line is looked up: the codes are searched in sorted order.
 bool TextTestIsCurrencyCode(std::u16string_view code) {
-  return std::find(kTextTestCurrencyCodes.begin(), kTextTestCurrencyCodes.end(), code) !=
-         kTextTestCurrencyCodes.end();
+  static const auto sorted = [] {
+    auto codes = kTextTestCurrencyCodes;
+    std::sort(codes.begin(), codes.end());
+    return codes;
+  }();
+  return std::binary_search(sorted.begin(), sorted.end(), code);
 }
 
 // The walk of TextContainsNumber over one text.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -119,6 +120,32 @@ void SortItemsExactOrder(std::vector<T*>& items, int32_t L, int32_t R, const Com
   if (!ascending) QuickSortItems(items, L, R, compare);
 }
 
+// A library sort that finds the ascending runs first: items drawn in reading order, or as a few
+// columns each in order, sort in one or a few merges. Merging is stable, the sort is not.
+template <typename It, typename Less>
+void SortAscendingRuns(It first, It last, const Less& less) {
+  constexpr size_t MaxMergedRuns = 32;
+  std::vector<It> runs{first};
+  for (It i = first; i != last && std::next(i) != last; ++i)
+    if (less(*std::next(i), *i)) {
+      if (runs.size() == MaxMergedRuns) {
+        std::sort(first, last, less);
+        return;
+      }
+      runs.push_back(std::next(i));
+    }
+  runs.push_back(last);
+  while (runs.size() > 2) {
+    size_t kept = 1;
+    for (size_t r = 2; r < runs.size(); r += 2) {
+      std::inplace_merge(runs[r - 2], runs[r - 1], runs[r], less);
+      runs[kept++] = runs[r];
+    }
+    if (runs.size() % 2 == 0) runs[kept++] = runs.back();
+    runs.resize(kept);
+  }
+}
+
 // For an order by one integer key: where no two items share a key the sorted arrangement is the
 // only one, so a library sort on the keys gives the quicksort's result; where keys repeat, the
 // quicksort decides between them.
@@ -132,7 +159,7 @@ void SortItemsByIntegerKey(std::vector<T*>& items, int32_t L, int32_t R, const K
   std::vector<std::pair<int64_t, T*>> keyed;
   keyed.reserve(static_cast<size_t>(R - L + 1));
   for (int32_t i = L; i <= R; ++i) keyed.emplace_back(key(items[static_cast<size_t>(i)]), items[static_cast<size_t>(i)]);
-  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  SortAscendingRuns(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 1; i < keyed.size(); ++i)
     if (keyed[i - 1].first == keyed[i].first) {
       SortItemsExactOrder(items, L, R, [&key](T* a, T* b) {

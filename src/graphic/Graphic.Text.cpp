@@ -116,8 +116,7 @@ bool SameTransformForMerge(const TPdfTransformParams& a, const TPdfTransformPara
 int32_t GetCurrentPageRotation() { return currentPageRotationOfThread; }
 void SetCurrentPageRotation(int32_t Value) { currentPageRotationOfThread = Value; }
 
-double NormalizeAngle(double value) {
-  if (value >= 0 && value < 360.0) return value;  // what the remainder gives, without computing it
+double NormalizeAngleOutOfRange(double value) {
   if (!std::isfinite(value)) return 0;
   value = std::fmod(value, 360.0);
   if (value < 0) value += 360.0;
@@ -426,7 +425,18 @@ void TPdfText::FillRunPropertiesList(TPdfTextRunPropertiesList* RunPropertiesLis
 
 const TPdfTextRunPropertiesList& TPdfText::RunPropertiesListOrFill(TPdfTextRunPropertiesList& AScratch) {
   if (FRunProperties) return *FRunProperties;
-  FillRunPropertiesList(&AScratch);
+  if (AScratch.GetCount() != 1) {
+    FillRunPropertiesList(&AScratch);
+    return AScratch;
+  }
+  // A scratch run is filled again in place: its font name keeps its storage.
+  TPdfTextRunProperties& run = *AScratch.GetList(0);
+  run.FIsWordSpacing = false;
+  run.FIsExtStateEminent = false;
+  run.FFontItem = FFontInfo.FFont;
+  InternalFillRunProperties(run);
+  run.FFirstChar = 0;
+  run.FLastChar = static_cast<int32_t>(FText.size()) - 1;
   return AScratch;
 }
 
@@ -593,16 +603,17 @@ bool TPdfText::RemoveText(int32_t ACharIndex, int32_t ATextLength) {
 }
 
 UnicodeString TPdfText::GetAsUnicodeText() {
-  TPdfTextRunPropertiesList runs;
-  FillRunPropertiesList(&runs);
+  const auto mapped = [](const std::shared_ptr<IFontItem>& font, const UnicodeString& piece) {
+    return font ? font->MappedCodeStringToUnicodeString(piece, {TCmapToUnicodeMapOption::umoReplaceAllLigatures})
+                : piece;
+  };
+  if (!FRunProperties) return FText.empty() ? UnicodeString() : mapped(FFontInfo.FFont, FText);
   UnicodeString result;
-  for (int32_t r = 0; r < runs.GetCount(); ++r) {
-    const TPdfTextRunProperties& run = *runs.GetList(r);
+  for (int32_t r = 0; r < FRunProperties->GetCount(); ++r) {
+    const TPdfTextRunProperties& run = *FRunProperties->GetList(r);
     if (run.FFirstChar < 0 || static_cast<size_t>(run.FFirstChar) >= FText.size() || run.GetLength() <= 0) continue;
-    const UnicodeString piece = FText.substr(static_cast<size_t>(run.FFirstChar), static_cast<size_t>(run.GetLength()));
-    result += run.FFontItem ? run.FFontItem->MappedCodeStringToUnicodeString(
-                                  piece, {TCmapToUnicodeMapOption::umoReplaceAllLigatures})
-                            : piece;
+    result += mapped(run.FFontItem,
+                     FText.substr(static_cast<size_t>(run.FFirstChar), static_cast<size_t>(run.GetLength())));
   }
   return result;
 }

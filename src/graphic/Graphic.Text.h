@@ -20,8 +20,11 @@ class TPdfText;
 int32_t GetCurrentPageRotation();
 void SetCurrentPageRotation(int32_t Value);
 
-// value brought into [0, 360).
-double NormalizeAngle(double value);
+// value brought into [0, 360); inline for the angles already in range, nearly all of them.
+double NormalizeAngleOutOfRange(double value);
+inline double NormalizeAngle(double value) {
+  return value >= 0 && value < 360.0 ? value : NormalizeAngleOutOfRange(value);
+}
 
 class TTextState {
  public:

@@ -11,6 +11,7 @@ namespace {
 
 constexpr char16_t kDiaeresis = 0x00A8;
 constexpr char16_t kUnmappedDiaeresis = 0x0098;
+constexpr size_t kUnitTableItems = 1000;
 
 int32_t LineIdOf(const TPdfText* item) { return item->FRotationInfo ? item->FRotationInfo->FLineID : -1; }
 
@@ -97,12 +98,16 @@ void TPdfTextList::DiscardDuplicatedText() {
 void TPdfTextList::DiscardDuplicatedSection(int32_t First, int32_t Last, bool Rotated, std::vector<int32_t>& Marks,
                                             const std::vector<int32_t>& SavedZOrders, bool& Found) {
   if (First > Last) return;
-  // Only items of the same text are ever compared: each item links to the next one of its text.
+  // Only items of the same text are ever compared: each item links to the next one of its text. On
+  // a large section the texts of one code unit, nearly all of them, are looked up by that unit.
   std::vector<int32_t> nextSameText(static_cast<size_t>(Last - First + 1));
   std::unordered_map<std::u16string_view, int32_t> following;
-  following.reserve(nextSameText.size());
+  std::vector<int32_t> followingUnit;
+  if (nextSameText.size() >= kUnitTableItems) followingUnit.assign(0x10000, Last + 1);
   for (int32_t b = Last; b >= First; --b) {
-    int32_t& next = following.try_emplace(GetText(b)->FText, Last + 1).first->second;
+    const UnicodeString& text = GetText(b)->FText;
+    int32_t& next = text.size() == 1 && !followingUnit.empty() ? followingUnit[text[0]]
+                                                               : following.try_emplace(text, Last + 1).first->second;
     nextSameText[static_cast<size_t>(b - First)] = next;
     next = b;
   }

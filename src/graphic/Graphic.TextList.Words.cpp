@@ -55,6 +55,7 @@ void TPdfTextList::ConcatItemsZOrder(int32_t First, int32_t Last) {
   int32_t i = First, e = Last, resume = -1, lastPercent = 0;
   std::optional<TGraphicListGapView> items(std::in_place, *this);
   const auto text = [&items](int32_t index) { return static_cast<TPdfText*>(items->GetList(index)); };
+  TPdfTextRunPropertiesList xRuns;
   while (i < e) {
     if (!ReportChangedProgress(i - First, Last - First, lastPercent)) break;
     TPdfText* c = text(i);
@@ -64,7 +65,7 @@ void TPdfTextList::ConcatItemsZOrder(int32_t First, int32_t Last) {
     }
     int32_t merged = 0, back = 0, k = i + 1;
     double leftmost = 2147483647.0;
-    TPdfTextRunPropertiesList cRuns, xRuns;
+    TPdfTextRunPropertiesList cRuns;
     while (k <= e) {
       TPdfText* x = text(k);
       const bool otherLine = rotated ? WordLineIdOf(x) != WordLineIdOf(c)
@@ -122,10 +123,11 @@ int32_t TPdfTextList::ConcatItemsZOrderReverse(TGraphicListGapView& AItems, int3
   const bool rotated = IsRotatedMerge();
   const auto text = [&AItems](int32_t index) { return static_cast<TPdfText*>(AItems.GetList(index)); };
   int32_t total = 0, p = Last;
+  TPdfTextRunPropertiesList xRuns;
   while (First < p && !FProgress->GetAborted()) {
     TPdfText* c = text(p);
     int32_t k = p - 1, joined = 0;
-    TPdfTextRunPropertiesList cRuns, xRuns;
+    TPdfTextRunPropertiesList cRuns;
     while (k >= First) {
       TPdfText* x = text(k);
       const double diff = PositionOf(x, rotated) - PositionOf(c, rotated) - c->FRealWidth;

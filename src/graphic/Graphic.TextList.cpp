@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vl {
 
@@ -51,15 +52,42 @@ int CompareBaseLineLeftKeys(const TBaseLineLeftKey* a, const TBaseLineLeftKey* b
   return lx < rx ? -1 : 1;
 }
 
+// Neighbouring left edges on one baseline that the comparison orders by left edge alone: more than
+// 0.01 apart, and more than 1.0 apart next to a leader.
+bool LeftEdgesApart(double AGap, bool ALeader) { return AGap > 0.01 && (!ALeader || AGap > 1.0); }
+
+// Whether the items already stand in the arrangement of SortByBaseLineGroups: neighbours within the
+// tolerance share a group, a group spans at most the tolerance and lies more than it beyond the group
+// before, and the left edges within a group rise, apart.
+bool InBaseLineGroupOrder(const std::vector<TBaseLineLeftKey*>& AOrder, double AMaxBaseLineDiff) {
+  double low = 0, high = 0, previousHigh = -std::numeric_limits<double>::infinity();
+  for (size_t i = 0; i < AOrder.size(); ++i) {
+    const TBaseLineLeftKey* key = AOrder[i];
+    const bool sameGroup = i > 0 && std::fabs(key->BaseLine - AOrder[i - 1]->BaseLine) <= AMaxBaseLineDiff;
+    if (sameGroup) {
+      if (!LeftEdgesApart(key->Left - AOrder[i - 1]->Left, key->Leader || AOrder[i - 1]->Leader)) return false;
+      low = std::min(low, key->BaseLine);
+      high = std::max(high, key->BaseLine);
+      if (high - low > AMaxBaseLineDiff) return false;
+    } else {
+      if (i > 0) previousHigh = high;
+      low = high = key->BaseLine;
+    }
+    if (!(key->BaseLine - previousHigh > AMaxBaseLineDiff)) return false;
+  }
+  return true;
+}
+
 // Where the baselines fall into groups, each no wider than the tolerance and further apart than it from
-// the next, and on each baseline the left edges lie more than 0.01 apart with no leader and no negative
-// width among the items, the comparison is a strict total order: its one sorted arrangement is the
-// quicksort's too. False, leaving the order as it was, when the keys do not allow it.
+// the next, and on each baseline neighbouring left edges lie apart with no negative width among the
+// items, the comparison is a strict total order: its one sorted arrangement is the quicksort's too.
+// False, leaving the order as it was, when the keys do not allow it.
 bool SortByBaseLineGroups(std::vector<TBaseLineLeftKey*>& AOrder, double AMaxBaseLineDiff) {
   for (const TBaseLineLeftKey* key : AOrder)
-    if (key->Leader || !std::isfinite(key->BaseLine) || !std::isfinite(key->Left) || !(key->Width >= 0)) return false;
+    if (!std::isfinite(key->BaseLine) || !std::isfinite(key->Left) || !(key->Width >= 0)) return false;
+  if (InBaseLineGroupOrder(AOrder, AMaxBaseLineDiff)) return true;
   std::vector<TBaseLineLeftKey*> sorted = AOrder;
-  std::sort(sorted.begin(), sorted.end(), [](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) {
+  SortAscendingRuns(sorted.begin(), sorted.end(), [](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) {
     return a->BaseLine < b->BaseLine;
   });
   for (size_t first = 0; first < sorted.size();) {
@@ -68,10 +96,11 @@ bool SortByBaseLineGroups(std::vector<TBaseLineLeftKey*>& AOrder, double AMaxBas
       ++last;
     if (std::fabs(sorted[last - 1]->BaseLine - sorted[first]->BaseLine) > AMaxBaseLineDiff) return false;
     const auto begin = sorted.begin() + static_cast<std::ptrdiff_t>(first);
-    std::sort(begin, sorted.begin() + static_cast<std::ptrdiff_t>(last),
-              [](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) { return a->Left < b->Left; });
+    SortAscendingRuns(begin, sorted.begin() + static_cast<std::ptrdiff_t>(last),
+                      [](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) { return a->Left < b->Left; });
     for (size_t i = first + 1; i < last; ++i)
-      if (!(std::fabs(sorted[i]->Left - sorted[i - 1]->Left) > 0.01)) return false;
+      if (!LeftEdgesApart(std::fabs(sorted[i]->Left - sorted[i - 1]->Left), sorted[i]->Leader || sorted[i - 1]->Leader))
+        return false;
     first = last;
   }
   AOrder = std::move(sorted);
@@ -165,7 +194,7 @@ bool SortByAngleOffsetLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t Firs
     key.Item = item;
     keys.push_back(key);
   }
-  std::sort(keys.begin(), keys.end());
+  SortAscendingRuns(keys.begin(), keys.end(), std::less<TAngleOffsetLeftKey>());
   for (size_t i = 1; i < keys.size(); ++i)
     if (keys[i - 1].SameKey(keys[i])) return false;
   for (size_t i = 0; i < keys.size(); ++i) AList[static_cast<size_t>(First) + i] = keys[i].Item;

@@ -77,7 +77,7 @@ class TLayerIndex {
         const auto z = static_cast<uint64_t>(static_cast<int64_t>(grid.GraphicItemZOrder[i]) - INT32_MIN);
         order.push_back(z << 32 | i);
       }
-      std::sort(order.begin(), order.end());
+      SortAscendingRuns(order.begin(), order.end(), std::less<uint64_t>());
       slots.clear();
       for (uint64_t key : order) slots.push_back(read[static_cast<size_t>(key & 0xFFFFFFFFu)]);
       boxOf.assign(slots.size(), -1);
@@ -263,15 +263,16 @@ void TGraphicZOrderGrid::InitGrid() {
   for (TGridData& cell : FGrid) cell.MinZorder = cell.MaxZorder = -1;
 }
 
-void TGraphicZOrderGrid::CountItem(TCustomGraphic& Item) {
-  const TRect c = GetCellRectByDimRect(Item.GetDimRect());
+void TGraphicZOrderGrid::CountItem(const TZOrderData& AEntry) {
+  const TRect& c = AEntry.CellRect;
   for (int32_t row = c.Top; row <= c.Bottom; ++row)
     for (int32_t col = c.Left; col <= c.Right; ++col) ++GetCell(col, row)->GraphicItemCount;
 }
 
-void TGraphicZOrderGrid::StoreItem(TCustomGraphic& Item) {
-  const TRect c = GetCellRectByDimRect(Item.GetDimRect());
-  const TPdfRect visible = GetVisibleRect(Item);
+void TGraphicZOrderGrid::StoreItem(const TZOrderData& AEntry) {
+  TCustomGraphic& item = *AEntry.GraphicItem;
+  const TRect& c = AEntry.CellRect;
+  const TPdfRect visible = GetVisibleRect(item);
   for (int32_t row = c.Top; row <= c.Bottom; ++row)
     for (int32_t col = c.Left; col <= c.Right; ++col) {
       TGridData& cell = *GetCell(col, row);
@@ -282,23 +283,23 @@ void TGraphicZOrderGrid::StoreItem(TCustomGraphic& Item) {
         cell.GraphicItemDimRect.resize(at + 1);
         cell.GraphicItemZOrder.resize(at + 1);
       }
-      cell.GraphicItems[at] = &Item;
+      cell.GraphicItems[at] = &item;
       cell.GraphicItemInGrid[at] = true;
       cell.GraphicItemDimRect[at] = visible;
-      cell.GraphicItemZOrder[at] = Item.GetZOrder();
+      cell.GraphicItemZOrder[at] = item.GetZOrder();
       ++cell.GraphicItemIndex;
     }
 }
 
-void TGraphicZOrderGrid::FillCellCount(TCustomGraphicList& List) {
+void TGraphicZOrderGrid::FillCellCount(size_t AFirst, size_t AEnd) {
   if (IsEmpty()) return;
-  for (TCustomGraphic* item : List.FList) CountItem(*item);
+  for (size_t i = AFirst; i < AEnd; ++i) CountItem(FZOrderArray[i]);
 }
 
-void TGraphicZOrderGrid::FillGroupsCellCount(TPdfGroupList& List) {
+void TGraphicZOrderGrid::FillGroupsCellCount(size_t AFirst, size_t AEnd) {
   if (IsEmpty()) return;
-  for (TCustomGraphic* item : List.FList)
-    if (!GridLeavesOut(*static_cast<TPdfCustomGroupRegion*>(item))) CountItem(*item);
+  for (size_t i = AFirst; i < AEnd; ++i)
+    if (!GridLeavesOut(*static_cast<TPdfCustomGroupRegion*>(FZOrderArray[i].GraphicItem))) CountItem(FZOrderArray[i]);
 }
 
 void TGraphicZOrderGrid::CreateArrays() {
@@ -313,15 +314,15 @@ void TGraphicZOrderGrid::CreateArrays() {
   }
 }
 
-void TGraphicZOrderGrid::FillGrid(TCustomGraphicList& List) {
+void TGraphicZOrderGrid::FillGrid(size_t AFirst, size_t AEnd) {
   if (IsEmpty()) return;
-  for (TCustomGraphic* item : List.FList) StoreItem(*item);
+  for (size_t i = AFirst; i < AEnd; ++i) StoreItem(FZOrderArray[i]);
 }
 
-void TGraphicZOrderGrid::FillGroupsToGrid(TPdfGroupList& List) {
+void TGraphicZOrderGrid::FillGroupsToGrid(size_t AFirst, size_t AEnd) {
   if (IsEmpty()) return;
-  for (TCustomGraphic* item : List.FList)
-    if (!GridLeavesOut(*static_cast<TPdfCustomGroupRegion*>(item))) StoreItem(*item);
+  for (size_t i = AFirst; i < AEnd; ++i)
+    if (!GridLeavesOut(*static_cast<TPdfCustomGroupRegion*>(FZOrderArray[i].GraphicItem))) StoreItem(FZOrderArray[i]);
 }
 
 void TGraphicZOrderGrid::ComputeCellMinAndMaxZorder(TGridData& Cell) {
@@ -401,20 +402,23 @@ void TGraphicZOrderGrid::SetInGridFlag() {
   for (TGridData& cell : FGrid) std::fill(cell.GraphicItemInGrid.begin(), cell.GraphicItemInGrid.end(), true);
 }
 
+// The z-order array is filled first, so that every item's cells are computed once; the counting and
+// filing steps then walk its entries list by list, in the order of the lists.
 void TGraphicZOrderGrid::Build(TCustomGraphicList& Chars, TCustomGraphicList& Paths, TPdfGroupList& Groups,
                                TCustomGraphicList& Images) {
   InitGrid();
-  FillCellCount(Chars);
-  FillCellCount(Paths);
-  FillGroupsCellCount(Groups);
-  FillCellCount(Images);
-  CreateArrays();
-  FillGrid(Chars);
-  FillGrid(Paths);
-  FillGroupsToGrid(Groups);
-  FillGrid(Images);
-  ComputeGridMinAndMaxZorder();
   FillZOrderArray(Chars, Paths, Groups, Images);
+  // Where the groups and the images begin in the array.
+  const size_t groups = Chars.FList.size() + Paths.FList.size(), images = groups + Groups.FList.size();
+  const size_t end = FZOrderArray.size();
+  FillCellCount(0, groups);
+  FillGroupsCellCount(groups, images);
+  FillCellCount(images, end);
+  CreateArrays();
+  FillGrid(0, groups);
+  FillGroupsToGrid(groups, images);
+  FillGrid(images, end);
+  ComputeGridMinAndMaxZorder();
   SortZOrderArray();
   SetInGridFlag();
 }

@@ -4,6 +4,7 @@
 // was drawn between two items. Built for one preprocessing step and freed after it.
 // Nothing of the preprocessing reads the layers, so `Build` only sorts the array as the peeling
 // does; `ComputeLayer` peels on request, before any text has been removed.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -44,11 +45,12 @@ class TGraphicZOrderGrid {
   bool IsEmpty() const { return FCols <= 0 || FRows <= 0; }
 
   void InitGrid();
-  void FillCellCount(TCustomGraphicList& List);
-  void FillGroupsCellCount(TPdfGroupList& List);
+  // The counting and filing steps walk the entries AFirst .. AEnd - 1 of the z-order array.
+  void FillCellCount(size_t AFirst, size_t AEnd);
+  void FillGroupsCellCount(size_t AFirst, size_t AEnd);
   void CreateArrays();
-  void FillGrid(TCustomGraphicList& List);
-  void FillGroupsToGrid(TPdfGroupList& List);
+  void FillGrid(size_t AFirst, size_t AEnd);
+  void FillGroupsToGrid(size_t AFirst, size_t AEnd);
   void ComputeGridMinAndMaxZorder();
   void FillZOrderArray(TCustomGraphicList& Chars, TCustomGraphicList& Paths, TPdfGroupList& Groups,
                        TCustomGraphicList& Images);
@@ -76,8 +78,8 @@ class TGraphicZOrderGrid {
 
  private:
   void ComputeCellMinAndMaxZorder(TGridData& Cell);
-  void CountItem(TCustomGraphic& Item);
-  void StoreItem(TCustomGraphic& Item);
+  void CountItem(const TZOrderData& AEntry);
+  void StoreItem(const TZOrderData& AEntry);
 
   std::shared_ptr<IPdfProgress> FProgress;
   bool FZOrderArraySorted = false;

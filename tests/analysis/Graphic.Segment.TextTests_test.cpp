@@ -21,7 +21,8 @@ TEST(SegmentTextTests, NumbersWithCurrenciesSignsAndSeparators) {
       {u"12,-", true},            {u"DM 20", true},   {u"EUR 100", true},  {u"dm 5", true},
       {u"12-15", false},          {u"\u20AC 5 $", false}, {u"5 kg", false}, {u"abc", false},
       {u"12a", false},            {u"usd 5", false},  {u"", false},        {u"100 SFr", true},
-      {u"--5", false},            {u"5..", false},
+      {u"--5", false},            {u"5..", false},    {u"AED 7", true},    {u"ZWD 3", true},
+      {u"ZZZ 3", false},
   };
   for (const auto& c : cases) EXPECT_EQ(TextContainsNumber(c.Text), c.Expected) << StringToUTF8(c.Text);
 }

@@ -2,6 +2,8 @@
 // lookups, the "between" tests, cloning and ownership.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "GraphicTestSupport.h"
@@ -101,6 +103,27 @@ TEST(GraphicList, SortsStayInRangeWithNaNCoordinates) {
   list.SortTopLeft();
   list.SortRightBottom();
   EXPECT_EQ(list.GetCount(), 200);
+}
+
+// Sorted input, a few interleaved columns, a reversed run, more runs than are merged, and repeated keys.
+TEST(GraphicList, SortByAscendingRunsGivesTheSortedArrangement) {
+  const auto columns = [](int n, int k) {
+    std::vector<int> v;
+    for (int c = 0; c < k; ++c)
+      for (int i = c; i < n; i += k) v.push_back(i);
+    return v;
+  };
+  std::vector<int> reversed(50), repeated;
+  for (int i = 0; i < 50; ++i) reversed[static_cast<size_t>(i)] = 50 - i;
+  for (int i = 0; i < 300; ++i) repeated.push_back((i * 37) % 11);
+  const std::vector<std::vector<int>> cases = {
+      {}, {7}, columns(100, 1), columns(101, 2), columns(99, 3), columns(128, 32), reversed, repeated};
+  for (const std::vector<int>& input : cases) {
+    std::vector<int> ours = input, expected = input;
+    SortAscendingRuns(ours.begin(), ours.end(), std::less<int>());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ours, expected) << "input of " << input.size();
+  }
 }
 
 TEST(GraphicList, SortStateSkipsRepeatedSortsAndResetsOnChange) {

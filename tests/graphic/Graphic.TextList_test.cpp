@@ -81,6 +81,21 @@ TEST(TextList, BaselineLeftOrderOfSeveralItems) {
        {{u"a", 30, 6, 12, 100, 0}, {u"b", 20, 6, 12, 100.008, 1}, {u"c", 10, 6, 12, 100.016, 2},
         {u"d", 0, 6, 12, 100.024, 3}},
        u"c|b|a|d|"},
+      {"drawn left to right, baselines falling within the tolerance each but beyond it in all",
+       {{u"a", 0, 6, 12, 100.02, 0}, {u"b", 10, 6, 12, 100.012, 1}, {u"c", 20, 6, 12, 100.006, 2},
+        {u"e", 30, 6, 12, 100, 3}, {u"f", 40, 6, 12, 99.994, 4}},
+       u"f|b|c|e|a|"},
+      {"full stops more than 1.0 from their neighbours, lines drawn out of order",
+       {{u"c", 0, 6, 12, 114, 0}, {u".", 6, 2, 12, 114, 1}, {u"a", 0, 6, 12, 100, 2}, {u".", 8, 2, 12, 100, 3},
+        {u"b", 6.5, 6, 12, 100, 4}},
+       u"a|b|.|c|.|"},
+      {"a full stop within 1.0 of a letter: by z-order",
+       {{u"c", 0, 6, 12, 114, 0}, {u"x", 6.5, 2, 12, 100, 1}, {u"a", 0, 6, 12, 100, 2}, {u".", 6, 2, 12, 100, 3}},
+       u"a|x|.|c|"},
+      {"two lines drawn in order, baselines within the tolerance",
+       {{u"a", 0, 6, 12, 100, 0}, {u"b", 10, 6, 12, 100.004, 1}, {u"c", 20, 6, 12, 99.998, 2},
+        {u"d", 0, 6, 12, 100.02, 3}, {u"e", 10, 6, 12, 100.02, 4}},
+       u"a|b|c|d|e|"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

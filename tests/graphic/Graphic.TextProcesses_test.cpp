@@ -169,6 +169,27 @@ TEST(TextProcesses, DuplicatesRemovedAsBold) {
   }
 }
 
+// A full page: bold copies of one character and of a two-unit text are found among many others.
+TEST(TextProcesses, DuplicatesOnAFullPage) {
+  TTextListBuilder b;
+  int32_t z = 0;
+  for (int line = 0; line < 50; ++line)
+    for (int column = 0; column < 25; ++column)
+      b.Add({std::u16string(1, static_cast<char16_t>(u'a' + (line + column) % 26)), 10.0 * column, 8, 12,
+             100.0 + 14 * line, z++});
+  b.Add({u"a", 0.3, 8, 12, 100, z++});
+  b.Add({u"fi", 300, 8, 12, 100, z++});
+  b.Add({u"fi", 300.2, 8, 12, 100, z++});
+  b.Add({u"fi", 300, 8, 12, 114, z++});
+  b.List.FillRotationInfo();
+  ASSERT_TRUE(b.List.ProcessCharList(kCharProcesses));
+  EXPECT_EQ(b.List.GetCount(), 50 * 25 + 2);
+  int32_t bold = 0;
+  for (int32_t i = 0; i < b.List.GetCount(); ++i)
+    if (b.List.GetText(i)->FFontInfo.FFontStyles.Contains(TFontStyle::fsBold)) ++bold;
+  EXPECT_EQ(bold, 2);
+}
+
 TEST(TextProcesses, DiscardedDuplicatesReachTheHandlerUnbolded) {
   TTextListBuilder b;
   b.Add({u"A", 10, 8, 12, 100, 4});

@@ -32,6 +32,32 @@ TEST(TextRuns, FillAndFoldASingleRun) {
   EXPECT_EQ(runs.GetList(0)->FLastChar, -1);
 }
 
+// A scratch list refilled from another item holds what a fresh fill of that item holds.
+TEST(TextRuns, RefilledScratchEqualsAFreshFill) {
+  TTextListBuilder b;
+  TPdfText* first = b.Add({u"ab", 0});
+  b.State.FFont = nullptr;
+  TPdfText* second = b.Add({u"xyz", 1});
+  second->FCharSpacing = 0.75;
+  TPdfTextRunPropertiesList scratch, fresh;
+  first->RunPropertiesListOrFill(scratch);
+  scratch.GetList(0)->FIsWordSpacing = true;
+  scratch.GetList(0)->FIsExtStateEminent = true;
+  const TPdfTextRunPropertiesList& refilled = second->RunPropertiesListOrFill(scratch);
+  second->FillRunPropertiesList(&fresh);
+  ASSERT_EQ(&refilled, &scratch);
+  ASSERT_EQ(refilled.GetCount(), 1);
+  const TPdfTextRunProperties& a = *refilled.GetList(0);
+  const TPdfTextRunProperties& e = *fresh.GetList(0);
+  EXPECT_TRUE(a.HasEqualProperties(e));
+  EXPECT_EQ(a.FFontItem, nullptr);
+  EXPECT_FALSE(a.FIsExtStateEminent);
+  EXPECT_EQ(a.FWinFontname, e.FWinFontname);
+  EXPECT_EQ(a.FCharacterSpacing, e.FCharacterSpacing);
+  EXPECT_EQ(a.FFirstChar, 0);
+  EXPECT_EQ(a.FLastChar, 2);
+}
+
 TEST(TextRuns, AppendCharsOfEqualAndOtherFormatting) {
   TTextListBuilder b;
   TPdfTextRunPropertiesList target, piece;

@@ -212,8 +212,9 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
   TBounds box{baseX, baseY, std::fabs(realWidth), fontSize};
   if (ascender - descender != 0 && fontSize != 0) {
     const double above = std::fabs(fontSize * ascender / (ascender - descender));
-    box.Left = baseX - above * std::sin(alpha * kTextPi / 180);
-    box.Top = baseY - above * std::cos(alpha * kTextPi / 180);
+    const double angle = alpha * kTextPi / 180;  // upright text: sin(±0) is ±0 and cos(±0) is 1
+    box.Left = baseX - above * (angle == 0 ? angle : std::sin(angle));
+    box.Top = baseY - above * (angle == 0 ? 1.0 : std::cos(angle));
   }
   if (ClipRangeDropsGlyph(box)) return;
   UpdateTextState(AGraphicState);
@@ -243,11 +244,7 @@ void TCustomOutputDevice::UpdateTextState(const TPSGraphicState& AGraphicState) 
   FTextState.FHorizScaling = AGraphicState.GetHorizScaling();
   if (const auto& font = AGraphicState.GetFont()) {
     FTextState.FFont = font;
-    if (font->GetWinFontName().empty()) {
-      UnicodeString name;
-      GetWinFontName(font, FTextState.GetUseOrginalFontName(), name);
-      font->SetWinFontName(name);
-    }
+    NameTextFont(font);
   } else {
     FTextState.FFont = FPage->GetGraphicObjects()->FCharList->GetDefaultFontItem();
   }
@@ -258,6 +255,16 @@ void TCustomOutputDevice::UpdateTextState(const TPSGraphicState& AGraphicState) 
   PdfExtendedState(AGraphicState, FTextState.FExtStateId, FTextState.FIsExtStateEminent);
   FTextState.FSoftmaskResourceID =
       FPage->GetOutputFormat() == TPdfOutputFormat::ofPdf ? AGraphicState.GetSoftmaskResourceID() : -1;
+}
+
+void TCustomOutputDevice::NameTextFont(const std::shared_ptr<IFontItem>& AFont) {
+  if (!FNamedTextFont.owner_before(AFont) && !AFont.owner_before(FNamedTextFont)) return;
+  if (AFont->GetWinFontName().empty()) {
+    UnicodeString name;
+    GetWinFontName(AFont, FTextState.GetUseOrginalFontName(), name);
+    AFont->SetWinFontName(name);
+  }
+  if (!AFont->GetWinFontName().empty()) FNamedTextFont = AFont;
 }
 
 void TCustomOutputDevice::CreateCharListDefaultFontItem() {

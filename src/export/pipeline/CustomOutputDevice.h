@@ -265,6 +265,8 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
 
  private:
   void UpdateTextState(const TPSGraphicState& AGraphicState);
+  // Gives the font its platform name unless it is the font last found named.
+  void NameTextFont(const std::shared_ptr<IFontItem>& AFont);
   void CreateCharListDefaultFontItem();
   TPostscriptColor StateColor(const TPSGraphicState& AGraphicState, bool AFill) const;
   bool ClipRangeDropsGlyph(const TBounds& ABox) const;
@@ -322,6 +324,7 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   std::vector<TRangeProgress> FWriterProgressStack;  // the current range last
   int32_t FPdfObjectClipPathLayer = 0;
   std::shared_ptr<IFontItem> FDefaultFontItem;
+  std::weak_ptr<IFontItem> FNamedTextFont;  // a font keeps its platform name once it has one
   // The exporter's choice, given to the page again at every page start: the analysis of a page may
   // switch its own off.
   TStructureAnalyze FStructureAnalyze = TStructureAnalyze::saAnalyzePP;

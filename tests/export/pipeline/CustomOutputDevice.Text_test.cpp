@@ -118,6 +118,35 @@ TEST_F(DeviceText, ACharacterAboveTheBasicPlaneIsOneSurrogatePair) {
   EXPECT_EQ(Chars().GetText(0)->FText, (UnicodeString{char16_t(0xD835), char16_t(0xDC00)}));
 }
 
+// An installed font that learns its platform name from the device.
+class TUnnamedFont : public TFakeFont {
+ public:
+  explicit TUnnamedFont(UnicodeString ABase) : Base(std::move(ABase)) {}
+  UnicodeString GetBasefontname() override { return Base; }
+  UnicodeString GetWinFontName() override { return WinName; }
+  void SetWinFontName(const UnicodeString& Value) override { WinName = Value; }
+  bool GetIsSystemFont() override { return true; }
+  UnicodeString Base, WinName;
+};
+
+TEST_F(DeviceText, EveryFontGetsItsPlatformNameWhenFontsAlternate) {
+  BeginPage();
+  auto alpha = std::make_shared<TUnnamedFont>(u"Alpha");
+  auto beta = std::make_shared<TUnnamedFont>(u"Beta");
+  for (const auto& font : {alpha, beta, alpha, beta}) {
+    SetFont(font, 10);
+    Draw(20, 50, 'A');
+  }
+  auto replaced = std::make_shared<TUnnamedFont>(u"Gamma");
+  SetFont(replaced, 10);
+  Draw(30, 50, 'B');
+  ASSERT_EQ(Chars().GetCount(), 5);
+  EXPECT_EQ(beta->WinName, u"Beta");
+  EXPECT_EQ(replaced->WinName, u"Gamma");
+  for (int32_t i = 0; i < 5; ++i)
+    EXPECT_EQ(Chars().GetText(i)->FFontInfo.GetWinFontName(), i == 4 ? u"Gamma" : i % 2 ? u"Beta" : u"Alpha");
+}
+
 TEST_F(DeviceText, ZOrdersFollowTheDrawingOrderAndClipGlyphsTakeTheirOwn) {
   BeginPage();
   SetFont(nullptr, 10);
