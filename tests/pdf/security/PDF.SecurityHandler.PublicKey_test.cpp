@@ -110,6 +110,13 @@ TEST_F(PublicKeyHandler, EveryMethodRoundTripsWithTheFileKeyOfItsVersion) {
 
     TPdfDictionary encrypt;
     writer.SaveToDictionary(&encrypt);
+    // The crypt filter names its key length in bits, 128 included.
+    if (m.version >= 4) {
+      TPdfDictionary* filters = encrypt.LookupDictionary(u"CF");
+      TPdfDictionary* filter = filters ? filters->LookupDictionary(u"DefaultCryptFilter") : nullptr;
+      ASSERT_TRUE(filter);
+      EXPECT_EQ(filter->LookupIntegerDef(u"Length", 0), static_cast<int32_t>(m.key * 8));
+    }
     TPdfPublicKeySecurityHandler reader;
     reader.LoadFromDictionary(&encrypt);
     TPasswordHandler nobody;
