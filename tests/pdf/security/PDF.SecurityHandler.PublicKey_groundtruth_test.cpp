@@ -28,7 +28,7 @@ using test::kNoPrintingWord;
 constexpr auto kOpenDocument = TAuthentificationMode::amOpenDocument;
 
 std::string Pki(const std::string& name) { return (test::TestPkiDir() / name).string(); }
-std::string Signed(uint32_t AWord) { return std::to_string(static_cast<int32_t>(AWord)); }
+std::string WordArgument(uint32_t AWord) { return std::to_string(static_cast<int32_t>(AWord)); }
 std::string FileBytes(const fs::path& file) { return test::TestPkiFileBytes(file); }
 void WriteFile(const fs::path& file, const std::string& bytes) { WriteFileBytes(UTF8ToString(file.string()), bytes); }
 
@@ -71,9 +71,9 @@ std::vector<TPeerOpening> PeerOpenings(const std::string& AOutput) {
 
 // The strings and decoded streams of the source as qpdf writes it, every stream it can decode decoded.
 test::TContent QpdfContent(const fs::path& ASource, const fs::path& AScratch) {
-  const test::TProgramResult run = test::RunReferenceTool(
-      {"qpdf", "--stream-data=uncompress", "--decode-level=generalized", "--object-streams=disable", ASource.string(), "-"},
-      ASource);
+  const std::vector<std::string> args = {"qpdf", "--stream-data=uncompress", "--decode-level=generalized",
+                                         "--object-streams=disable", ASource.string(), "-"};
+  const test::TProgramResult run = test::RunReferenceTool(args, ASource);
   EXPECT_EQ(run.ExitCode, 0) << ASource;
   const fs::path copy = AScratch / ("qpdf-" + ASource.filename().string());
   WriteFile(copy, run.Output);
@@ -136,8 +136,8 @@ const TPeerForm kPeerForms[] = {{"rc4-40", "40", "rc4", 1, u"adbe.pkcs7.s4"},
 // PDFBox's copy of the source for alice (every privilege) and bob (no printing).
 fs::path PeerCopy(const fs::path& ASource, const TPeerForm& AForm, const fs::path& AScratch) {
   const test::TProgramResult run = test::RunReferenceTool(
-      PeerCommand({"protect", ASource.string(), AForm.KeyBits, AForm.Cipher, Pki("alice.der"), Signed(kEveryPrivilegeWord),
-                   Pki("bob.der"), Signed(kNoPrintingWord)}),
+      PeerCommand({"protect", ASource.string(), AForm.KeyBits, AForm.Cipher, Pki("alice.der"),
+                   WordArgument(kEveryPrivilegeWord), Pki("bob.der"), WordArgument(kNoPrintingWord)}),
       ASource);
   EXPECT_EQ(run.ExitCode, 0) << ASource << " " << AForm.Name;
   const fs::path copy = AScratch / (ASource.stem().string() + "-" + AForm.Name + ".pdf");
@@ -241,8 +241,10 @@ TEST_F(PublicKeyGroundTruth, CorpusFileSavedForRecipientsOpensInThePeerWithEachK
   struct THolder {
     const char* name;
     uint32_t word;
+    const char* word_bytes;  // most significant first
   };
-  const THolder holders[] = {{"alice", kEveryPrivilegeWord}, {"bob", kNoPrintingWord}};
+  const THolder holders[] = {{"alice", kEveryPrivilegeWord, "\xFF\xFF\xFF\xFC"},
+                             {"bob", kNoPrintingWord, "\xFF\xFF\xFF\xF8"}};
   TAgreement agreement;
   for (const TMethod& m : {TMethod{TEncryptionMethod::emRC4_40, true, "rc4-40"},
                            TMethod{TEncryptionMethod::emRC4_128, true, "rc4-128"},
@@ -278,17 +280,14 @@ TEST_F(PublicKeyGroundTruth, CorpusFileSavedForRecipientsOpensInThePeerWithEachK
       test::RunProgram({"openssl", "cms", "-decrypt", "-inform", "DER", "-recip", Pki(holder + ".pem"), "-inkey",
                         Pki(holder + ".key"), "-in", envelope.string(), "-out", content.string()});
       const std::string opened = FileBytes(content);
-      const uint32_t word = holders[i].word;
-      agreement.Check(opened.size() == 24 && opened.substr(20) == std::string{static_cast<char>(word >> 24),
-                                                                               static_cast<char>(word >> 16),
-                                                                               static_cast<char>(word >> 8),
-                                                                               static_cast<char>(word)},
+      agreement.Check(opened.size() == 24 && opened.substr(20) == holders[i].word_bytes,
                       what + ": openssl cms opens the envelope into the seed and the word");
 
       // The peer opens it with the recipient's word into the source's text and streams.
       const TPeerOpening& peer_opening = openings[i];
+      const uint32_t word = holders[i].word;
       agreement.Check(peer_opening.Opened && peer_opening.Word == static_cast<int32_t>(word),
-                      what + ": the peer opens it with the word " + Signed(word) + ", not " +
+                      what + ": the peer opens it with the word " + WordArgument(word) + ", not " +
                           std::to_string(peer_opening.Word));
       const fs::path peer_copy = Scratch / (holder + "-" + m.name + "-peer.pdf");
       WriteFile(peer_copy, peer_opening.Copy);

@@ -32,7 +32,8 @@ public final class PubSecPeer {
     } else if (args.length >= 4 && args[0].equals("open")) {
       open(args, out);
     } else {
-      System.err.println("usage: protect SOURCE KEY-BITS aes|rc4 CERTIFICATE WORD ... | open FILE PASSWORD-FILE KEYS ...");
+      System.err.println("usage: protect SOURCE KEY-BITS aes|rc4 CERTIFICATE WORD ...\n"
+                         + "       open FILE PASSWORD-FILE KEYS ...");
       System.exit(2);
     }
     out.flush();

@@ -35,7 +35,9 @@ class TPublicKeyFixture : public ::testing::Test {
   }
 };
 
-inline RawByteString TestPkiCertificate(const std::string& name) { return TestPkiFileBytes(TestPkiDir() / (name + ".der")); }
+inline RawByteString TestPkiCertificate(const std::string& name) {
+  return TestPkiFileBytes(TestPkiDir() / (name + ".der"));
+}
 
 struct TRecipient {
   const char* Name;
@@ -49,7 +51,8 @@ inline TSecurityParams PublicKeyParams(TEncryptionMethod AMethod, std::initializ
   params.SetFilter(u"Adobe.PubSec");
   params.SetEncryptionMethod(AMethod);
   params.SetEncryptMetadata(AEncryptMetadata);
-  for (const TRecipient& recipient : ARecipients) params.AddRecipient(TestPkiCertificate(recipient.Name), recipient.Word);
+  for (const TRecipient& recipient : ARecipients)
+    params.AddRecipient(TestPkiCertificate(recipient.Name), recipient.Word);
   return params;
 }
 
