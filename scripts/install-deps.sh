@@ -11,6 +11,7 @@ packages=(
   libfreetype-dev libfontconfig-dev imagemagick
   python3-pikepdf pdftk-java openssl python3-cryptography python3-asn1crypto libnss3-tools slapd
   mupdf-tools
+  default-jdk-headless libpdfbox2-java libbcprov-java libbcpkix-java libbcutil-java
   liblcms2-dev liblcms2-utils
   fontconfig fonttools opentype-sanitizer woff-tools
   fonts-dejavu-core fonts-liberation2 fonts-urw-base35 fonts-noto-cjk lmodern t1utils

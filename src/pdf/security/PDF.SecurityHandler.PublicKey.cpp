@@ -64,6 +64,8 @@ void TPublicKeyCryptFilter::DoLoadFromDict(const UnicodeString& AFilterName, TPd
 
 void TPublicKeyCryptFilter::DoSaveToDict(TPdfDictionary* ADictionary) {
   TCryptFilter::DoSaveToDict(ADictionary);
+  // Readers that take 40 bits for a public-key filter without /Length cannot open 128-bit files.
+  if (!ADictionary->ContainsKey(u"Length")) ADictionary->AddInteger(u"Length", GetKeyLength() * 8);
   if (!FEncryptMetaData) ADictionary->AddBoolean(u"EncryptMetadata", false);
   WriteEnvelopes(ADictionary, FRecipients);
 }

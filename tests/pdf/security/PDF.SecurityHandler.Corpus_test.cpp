@@ -3,15 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <set>
 
 #include "TestSupport.h"
 #include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.ObjectManager.h"
-#include "pdf/core/PDF.Stream.h"
-#include "pdf/core/PDF.Tokenizer.h"
 #include "SecurityTestSupport.h"
 
 namespace vl {
@@ -19,82 +16,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using P = TPdfUserAccessPrivilege;
+using test::CollectStrings;
+using test::ContentOf;
+using test::LoadHandler;
 using test::TAnsweringHub;
+using test::TContent;
+using test::TScannedFile;
 
 constexpr auto kOpenMode = TAuthentificationMode::amOpenDocument;
-
-// Every indirect object of a file found by scanning it, and its last trailer.
-struct TScannedFile {
-  explicit TScannedFile(const fs::path& pdf, TPdfCustomSecurityHandler* handler = nullptr)
-      : Data(ReadFileBytes(UTF8ToString(pdf.string()))) {
-    TPdfTokenizer tokenizer(&Data, nullptr, nullptr, handler);
-    int32_t number = 0, generation = 0, start = 0;
-    while (auto object = tokenizer.FindNextIndirectObject(number, generation, start))
-      Objects[number] = std::move(object);
-    const size_t at = Data.Data().rfind("trailer");
-    if (at == std::string::npos) return;
-    TMemoryStream tail(Data.Data().substr(at + 7));
-    TPdfTokenizer trailer_reader(&tail);
-    Trailer.reset(dynamic_cast<TPdfDictionary*>(trailer_reader.LoadCurrentObject().release()));
-  }
-
-  int32_t EncryptNumber() const {
-    const TPdfReference* encrypt = Trailer ? Trailer->LookupReference(u"Encrypt") : nullptr;
-    return encrypt ? encrypt->GetObjectID() : -1;
-  }
-
-  TMemoryStream Data;
-  std::map<int32_t, std::unique_ptr<TPdfBaseObject>> Objects;
-  std::unique_ptr<TPdfDictionary> Trailer;
-};
-
-// The handler registered for the file's /Filter, loaded from its /Encrypt dictionary.
-std::unique_ptr<TPdfCustomSecurityHandler> LoadHandler(const fs::path& pdf) {
-  TScannedFile file(pdf);
-  if (!file.Trailer) return nullptr;
-  auto* encrypt = dynamic_cast<TPdfDictionary*>(file.Objects[file.EncryptNumber()].get());
-  TPdfArray* ids = file.Trailer->LookupArray(u"ID");
-  auto* first_id = ids && ids->GetCount() > 0 ? dynamic_cast<TPdfString*>(ids->GetItem(0)) : nullptr;
-  if (!encrypt || !first_id) return nullptr;
-  const TPdfSecurityHandlerClass handler_class = FindSecurityHandlerClass(encrypt->LookupNameDef(u"Filter", u""));
-  if (!handler_class) return nullptr;
-  auto handler = handler_class();
-  handler->SetFileID(first_id->GetTextAsByteArray());
-  handler->LoadFromDictionary(encrypt);
-  return handler;
-}
-
-void CollectStrings(TPdfBaseObject* object, std::multiset<std::string>& strings) {
-  if (auto* text = dynamic_cast<TPdfString*>(object)) strings.insert(text->GetTextAsByteString());
-  if (auto* array = dynamic_cast<TPdfArray*>(object))
-    for (int32_t i = 0; i < array->GetCount(); ++i) CollectStrings(array->GetItem(i), strings);
-  if (auto* stream = dynamic_cast<TPdfStream*>(object)) CollectStrings(stream->GetDictionary(), strings);
-  if (auto* dictionary = dynamic_cast<TPdfDictionary*>(object))
-    for (const auto& [key, value] : dictionary->GetDictionary()) CollectStrings(value.get(), strings);
-}
-
-// The strings and the decoded streams of every object but the /Encrypt dictionary.
-struct TContent {
-  std::multiset<std::string> Strings;
-  std::multiset<std::string> Streams;
-};
-
-TContent ContentOf(TScannedFile& file) {
-  TContent content;
-  for (auto& [number, object] : file.Objects) {
-    if (number == file.EncryptNumber()) continue;
-    CollectStrings(object.get(), content.Strings);
-    auto* stream = dynamic_cast<TPdfStream*>(object.get());
-    if (!stream || stream->GetDictionary()->GetType() == u"XRef") continue;
-    try {
-      stream->DecodeStream(true);
-      content.Streams.insert(stream->GetDecodedStream()->Data());
-    } catch (const std::exception& e) {
-      content.Streams.insert(std::string("failed: ") + e.what());
-    }
-  }
-  return content;
-}
 
 void ExpectSameContent(const fs::path& plain, const fs::path& encrypted, TPdfCustomSecurityHandler& handler) {
   TScannedFile plain_file(plain);
@@ -211,7 +140,7 @@ std::multiset<std::string> DocumentStreams(TPdfDocument& document, const fs::pat
   std::multiset<std::string> streams;
   for (auto& [number, object] : file.Objects) {
     auto* scanned = dynamic_cast<TPdfStream*>(object.get());
-    if (!scanned || scanned->GetDictionary()->GetType() == u"XRef") continue;
+    if (!scanned || test::IsXRefStream(scanned)) continue;
     auto* stream = dynamic_cast<TPdfStream*>(document.GetPdfObjectManager()->GetObjectByID(number, 0));
     if (!stream) continue;
     stream->DecodeStream(true);

@@ -1,60 +1,23 @@
-// The public-key security handler: envelopes per permission group, the file key, reading the
-// /Encrypt forms of adbe.pkcs7.s3 to s5, and documents saved for recipients opened again, with
-// openssl cms and pdftotext as outside checks.
+// The public-key security handler: envelopes per permission group, the file key, and reading the
+// /Encrypt forms of adbe.pkcs7.s3 to s5.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include "TestSupport.h"
+#include "PublicKeyTestSupport.h"
 #include "pdf/core/PDF.Collections.h"
-#include "pdf/core/PDF.Document.h"
 #include "pdf/security/PDF.SecurityHandler.PublicKey.h"
-#include "pdf/security/PkiImpl.h"
-#include "pdf/security/TestPki.h"
-#include "pdf/security/pki/CertificateStorages.h"
 #include "pdf/security/pki/Pkcs7Envelope.h"
 #include "platform/PDF.Crypto.h"
 
 namespace vl {
 namespace {
 
-namespace fs = std::filesystem;
 using P = TPdfUserAccessPrivilege;
+using test::PublicKeyParams;
+using test::TRecipient;
 
 constexpr auto kOpenDocument = TAuthentificationMode::amOpenDocument;
 
-RawByteString PkDer(const std::string& name) { return test::TestPkiFileBytes(test::TestPkiDir() / (name + ".der")); }
-
-// The process-wide service holds the keys the test loads; each test starts empty.
-class PublicKeyHandler : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_FALSE(test::TestPkiDir().empty()) << "the test PKI could not be made";
-    Manager().Clear();
-  }
-  void TearDown() override { Manager().Clear(); }
-  static TCertificateStorageManager& Manager() { return *GlobalPki()->GetCertStorageManager(); }
-  static void LoadKey(const std::string& name) {
-    Manager().AddCertificateFromFile(test::TestPkiFile(name + ".p12"), test::TestPkiPassword());
-  }
-};
-
-struct TRecipient {
-  const char* Name;
-  uint32_t Word;
-};
-
-TSecurityParams PkParams(TEncryptionMethod AMethod, std::initializer_list<TRecipient> ARecipients,
-                         bool AEncryptMetadata = true) {
-  TSecurityParams params;
-  params.Clear();
-  params.SetFilter(u"Adobe.PubSec");
-  params.SetEncryptionMethod(AMethod);
-  params.SetEncryptMetadata(AEncryptMetadata);
-  for (const TRecipient& recipient : ARecipients) params.AddRecipient(PkDer(recipient.Name), recipient.Word);
-  return params;
-}
+class PublicKeyHandler : public test::TPublicKeyFixture {};
 
 TEST_F(PublicKeyHandler, AdjacentEqualWordsShareAnEnvelope) {
   const uint32_t a = 0xFFFFFFFC, b = 0xFFFFFFF8;
@@ -64,12 +27,12 @@ TEST_F(PublicKeyHandler, AdjacentEqualWordsShareAnEnvelope) {
   };
   for (const TCase& c : {TCase{{{"alice", a}, {"bob", a}, {"carol", b}}, 2},
                          TCase{{{"alice", a}, {"bob", b}, {"carol", a}}, 3}}) {
-    TSecurityParams params = PkParams(TEncryptionMethod::emAES_256, c.recipients);
+    TSecurityParams params = PublicKeyParams(TEncryptionMethod::emAES_256, c.recipients);
     TPdfPublicKeySecurityHandler writer;
     writer.Initialize(&params);
     EXPECT_EQ(writer.GetEnvelopes().GetCount(), c.envelopes);
   }
-  TSecurityParams params = PkParams(TEncryptionMethod::emAES_256, {{"alice", a}});
+  TSecurityParams params = PublicKeyParams(TEncryptionMethod::emAES_256, {{"alice", a}});
   params.AddRecipient("", a);
   TPdfPublicKeySecurityHandler writer;
   try {
@@ -97,7 +60,7 @@ TEST_F(PublicKeyHandler, EveryMethodRoundTripsWithTheFileKeyOfItsVersion) {
                            TMethod{TEncryptionMethod::emAES_256, true, 5, 32, u"adbe.pkcs7.s5"},
                            TMethod{TEncryptionMethod::emAES_256, false, 5, 32, u"adbe.pkcs7.s5"}}) {
     SCOPED_TRACE(m.version * 10 + m.metadata);
-    TSecurityParams params = PkParams(m.method, {{"alice", 0xFFFFFFFC}, {"bob", 0xFFFFFFF8}}, m.metadata);
+    TSecurityParams params = PublicKeyParams(m.method, {{"alice", 0xFFFFFFFC}, {"bob", 0xFFFFFFF8}}, m.metadata);
     TPdfPublicKeySecurityHandler writer;
     writer.Initialize(&params);
     EXPECT_EQ(writer.GetVersion(), m.version);
@@ -110,6 +73,13 @@ TEST_F(PublicKeyHandler, EveryMethodRoundTripsWithTheFileKeyOfItsVersion) {
 
     TPdfDictionary encrypt;
     writer.SaveToDictionary(&encrypt);
+    // The crypt filter names its key length in bits, 128 included.
+    if (m.version >= 4) {
+      TPdfDictionary* filters = encrypt.LookupDictionary(u"CF");
+      TPdfDictionary* filter = filters ? filters->LookupDictionary(u"DefaultCryptFilter") : nullptr;
+      ASSERT_TRUE(filter);
+      EXPECT_EQ(filter->LookupIntegerDef(u"Length", 0), static_cast<int32_t>(m.key * 8));
+    }
     TPdfPublicKeySecurityHandler reader;
     reader.LoadFromDictionary(&encrypt);
     TPasswordHandler nobody;
@@ -136,7 +106,7 @@ void S4Dictionary(TPdfDictionary& AEncrypt, const std::vector<RawByteString>& AE
 }
 
 RawByteString EnvelopeFor(const std::string& name, const RawByteString& content) {
-  return MakeEnvelope(content, {TX509Certificate::FromDER(PkDer(name))}, TSecurityParams::kPkcs7AlgorithmNotSet, 16);
+  return MakeEnvelope(content, {TX509Certificate::FromDER(test::TestPkiCertificate(name))}, TSecurityParams::kPkcs7AlgorithmNotSet, 16);
 }
 
 TEST_F(PublicKeyHandler, ContentOfTwentyBytesOpensWithNoPrivileges) {
@@ -238,82 +208,6 @@ TEST_F(PublicKeyHandler, HostIsAskedOnceAndFoundWithoutACertificateFails) {
   });
   EXPECT_TRUE(reader.AuthenticateWithPermissions(&hub, kOpenDocument, {}));
   EXPECT_EQ(asked, 2);
-}
-
-// A corpus document saved for alice (every privilege) and bob (no printing) by each method.
-TEST_F(PublicKeyHandler, CorpusDocumentSavedForRecipientsOpensWithEitherKey) {
-  VL_SKIP_WITHOUT_CORPUS();
-  const fs::path source = test::CorpusDir() / "py-pdf-sample-files/004-pdflatex-4-pages_pdflatex-4-pages.pdf";
-  if (!fs::exists(source)) GTEST_SKIP() << "corpus file missing";
-  const std::string text = test::RunProgram({"pdftotext", source.string(), "-"}).Output;
-  ASSERT_FALSE(text.empty());
-  const fs::path dir = test::ScratchDir("public-key-save");
-  const fs::path pki = test::TestPkiDir();
-  struct TMethod {
-    TEncryptionMethod method;
-    bool metadata;
-    const char* name;
-  };
-  int agree = 0, cases = 0;
-  for (const TMethod& m : {TMethod{TEncryptionMethod::emRC4_40, true, "rc4-40"},
-                           TMethod{TEncryptionMethod::emRC4_128, true, "rc4-128"},
-                           TMethod{TEncryptionMethod::emAES_128, true, "aes-128"},
-                           TMethod{TEncryptionMethod::emAES_256, true, "aes-256"},
-                           TMethod{TEncryptionMethod::emAES_256, false, "aes-256-plain-metadata"}}) {
-    SCOPED_TRACE(m.name);
-    const fs::path saved = dir / (std::string(m.name) + ".pdf");
-    TRawByteStringList envelopes;
-    {
-      TPdfDocument document;
-      ASSERT_TRUE(document.OpenDocument(UTF8ToString(source.string()), true));
-      TSecurityParams params = PkParams(m.method, {{"alice", 0xFFFFFFFC}, {"bob", 0xFFFFFFF8}}, m.metadata);
-      document.AddSecurity(&params);
-      envelopes.Assign(dynamic_cast<TPdfPublicKeySecurityHandler*>(params.GetSecurityHandler())->GetEnvelopes());
-      document.SaveToFile(UTF8ToString(saved.string()), {});
-    }
-    // openssl cms opens each recipient's envelope into the seed and its word.
-    ASSERT_EQ(envelopes.GetCount(), 2);
-    for (const auto& [holder, word] : {std::pair{"alice", "\xFF\xFF\xFF\xFC"}, std::pair{"bob", "\xFF\xFF\xFF\xF8"}}) {
-      const fs::path envelope = dir / "envelope.der", content = dir / "content.bin";
-      std::ofstream(envelope, std::ios::binary) << envelopes.GetItem(std::string(holder) == "alice" ? 0 : 1);
-      test::RunProgram({"openssl", "cms", "-decrypt", "-inform", "DER", "-recip", (pki / (std::string(holder) + ".pem")).string(),
-                        "-inkey", (pki / (std::string(holder) + ".key")).string(), "-in", envelope.string(), "-out",
-                        content.string()});
-      const std::string opened = test::TestPkiFileBytes(content);
-      ++cases;
-      if (opened.size() == 24 && opened.substr(20) == word) ++agree;
-      fs::remove(content);
-    }
-    for (const char* holder : {"alice", "bob"}) {
-      Manager().Clear();
-      LoadKey(holder);
-      TPdfDocument opened;
-      ASSERT_TRUE(opened.OpenDocument(UTF8ToString(saved.string()), true)) << StringToUTF8(opened.GetLastError());
-      EXPECT_EQ(opened.GetPermissions().Contains(P::uaPrintDocument), std::string(holder) == "alice");
-      // A decrypted copy reads as the source for pdftotext.
-      const fs::path plain = dir / (std::string(holder) + "-" + m.name + "-plain.pdf");
-      TSecurityParams none;
-      none.Clear();
-      opened.AddSecurity(&none);
-      opened.SaveToFile(UTF8ToString(plain.string()), {});
-      ++cases;
-      if (test::RunProgram({"pdftotext", plain.string(), "-"}).Output == text) ++agree;
-    }
-    Manager().Clear();
-    LoadKey("carol");
-    TPdfDocument refused;
-    int asked = 0;
-    TPasswordHandler hub;
-    hub.SetOnRequestRecipientCertificate([&asked](TObject*, const TRawByteStringList&, bool&, bool& cancel) {
-      ++asked;
-      cancel = true;
-    });
-    refused.SetPasswordHandler(hub);
-    ++cases;
-    if (!refused.OpenDocument(UTF8ToString(saved.string()), true) && asked == 1) ++agree;
-  }
-  std::printf("public-key documents: %d of %d agree\n", agree, cases);
-  EXPECT_EQ(agree, cases);
 }
 
 }  // namespace
