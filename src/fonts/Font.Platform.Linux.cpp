@@ -7,8 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -79,6 +84,82 @@ bool IndexCanDecide(FcPattern* APattern) {
   return true;
 }
 
+TFontStyles StylesOf(int ABits) {
+  TFontStyles styles;
+  if (ABits & 1) styles.Include(TFontStyle::fsBold);
+  if (ABits & 2) styles.Include(TFontStyle::fsItalic);
+  return styles;
+}
+
+int BitsOf(TFontStyles AStyles) {
+  return (AStyles.Contains(TFontStyle::fsBold) ? 1 : 0) | (AStyles.Contains(TFontStyle::fsItalic) ? 2 : 0);
+}
+
+// Everything fontconfig's answers depend on besides the files it reads.
+std::string CacheFingerprint() {
+  std::string text = "fontconfig " + std::to_string(FcGetVersion()) + "\nprogram " + program_invocation_short_name;
+  for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "FC_LANG", "LC_ALL", "LC_CTYPE",
+                           "LANG", "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CACHE_HOME"}) {
+    const char* value = std::getenv(name);
+    text += std::string("\n") + name + (value ? "=" + std::string(value) : " unset");
+  }
+  return text;
+}
+
+std::string HomeRelative(std::string_view APath) {
+  const char* home = std::getenv("HOME");
+  return (home ? std::string(home) : std::string()) + std::string(APath.substr(1));
+}
+
+// The files a configuration file includes, also those that are missing now and would count once created.
+std::vector<std::string> IncludedPaths(const std::string& AConfigFile) {
+  std::ifstream in(AConfigFile, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string folder = std::filesystem::path(AConfigFile).parent_path().string();
+  std::vector<std::string> paths;
+  for (size_t at = 0; (at = text.find("<include", at)) != std::string::npos;) {
+    const size_t open = text.find('>', at), close = text.find("</include>", at);
+    if (open == std::string::npos || close == std::string::npos || close < open) break;
+    const std::string_view attributes(text.data() + at, open - at);
+    std::string_view path(text.data() + open + 1, close - open - 1);
+    while (!path.empty() && std::isspace(static_cast<unsigned char>(path.front()))) path.remove_prefix(1);
+    while (!path.empty() && std::isspace(static_cast<unsigned char>(path.back()))) path.remove_suffix(1);
+    at = close;
+    if (path.empty()) continue;
+    if (attributes.find("prefix=\"xdg\"") != std::string_view::npos) {
+      const char* config = std::getenv("XDG_CONFIG_HOME");
+      paths.push_back((config && config[0] == '/' ? std::string(config) : HomeRelative("~/.config")) + "/" +
+                      std::string(path));
+    } else if (path.front() == '~') {
+      paths.push_back(HomeRelative(path));
+    } else {
+      paths.push_back(path.front() == '/' ? std::string(path) : folder + "/" + std::string(path));
+    }
+  }
+  return paths;
+}
+
+// What the current configuration read: its files and folders, the files they include and the font folders.
+std::vector<TFileStamp> ConfigStamps() {
+  FcConfig* config = FcConfigGetCurrent();
+  std::set<std::string> paths;
+  for (FcStrList* list : {FcConfigGetConfigFiles(config), FcConfigGetConfigDirs(config), FcConfigGetFontDirs(config)}) {
+    for (FcChar8* path; list && (path = FcStrListNext(list));) paths.insert(reinterpret_cast<const char*>(path));
+    if (list) FcStrListDone(list);
+  }
+  for (const std::string& path : std::vector<std::string>(paths.begin(), paths.end())) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error))
+      for (std::string& included : IncludedPaths(path)) paths.insert(std::move(included));
+  }
+  std::vector<TFileStamp> stamps;
+  for (const std::string& path : paths) stamps.push_back(TFileStamp::Of(path));
+  return stamps;
+}
+
+// Beyond this many answers only those for installed families, which every subset replacement asks, are kept.
+constexpr size_t kMaxCachedFiles = 4096;
+
 }  // namespace
 
 // The installed fonts by family key, in fontconfig's order (system fonts, then application fonts), so that
@@ -143,19 +224,60 @@ struct TFontPlatformLinux::TFamilyIndex {
 };
 
 TFontPlatformLinux::TFontPlatformLinux() {
-  FcInit();
   FT_Init_FreeType(&FLibrary);
+  LoadCache();
 }
 
 TFontPlatformLinux::~TFontPlatformLinux() {
+  SaveCache();
   FFamilyIndex.reset();
   if (FLibrary) FT_Done_FreeType(FLibrary);
-  FcFini();
+  if (FFontconfigStarted) FcFini();
+}
+
+void TFontPlatformLinux::StartFontconfig() {
+  if (FFontconfigStarted) return;
+  FcInit();
+  FFontconfigStarted = true;
+  if (!FCacheUsable) return;
+  std::vector<TFileStamp> stamps = ConfigStamps();
+  // Answers loaded a moment ago came from another configuration: keep none of this process's.
+  if (!FCache.ConfigStamps.empty() && stamps != FCache.ConfigStamps) FCacheUsable = false;
+  FCache.ConfigStamps = std::move(stamps);
+}
+
+void TFontPlatformLinux::LoadCache() {
+  FCacheFingerprint = CacheFingerprint();
+  FCacheFile = TInstalledFontCache::FileNameFor(FCacheFingerprint);
+  FCacheUsable = !FCacheFile.empty();
+  if (!FCacheUsable || !FCache.Load(FCacheFile, FCacheFingerprint)) return;
+  FFontFiles = FCache.Files;
+  for (const auto& [family, bits] : FCache.FamilyStyles) FFamilyStyles[family] = StylesOf(bits);
+}
+
+void TFontPlatformLinux::SaveCache() {
+  if (!FCacheUsable || !FCacheChanged || !FFontconfigStarted) return;
+  if (!FCache.Families) ScreenFonts();
+  if (FCache.Files.size() > kMaxCachedFiles) {
+    const std::set<UnicodeString> families(FCache.Families->begin(), FCache.Families->end());
+    std::erase_if(FCache.Files, [&](const auto& AEntry) { return !families.count(AEntry.first.first); });
+  }
+  std::set<std::string> files;
+  for (const auto& [key, file] : FCache.Files)
+    if (file) files.insert(StringToUTF8(file->FileName));
+  FCache.FontStamps.clear();
+  for (const std::string& file : files) FCache.FontStamps.push_back(TFileStamp::Of(file));
+  FCache.Save(FCacheFile, FCacheFingerprint);
 }
 
 const TFontNameList& TFontPlatformLinux::ScreenFonts() {
   std::call_once(FScreenFontsOnce, [this] {
     std::lock_guard<std::recursive_mutex> guard(FLock);
+    if (FCacheUsable && FCache.Families) {
+      FFonts = *FCache.Families;
+      return;
+    }
+    StartFontconfig();
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
     FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
@@ -172,6 +294,10 @@ const TFontNameList& TFontPlatformLinux::ScreenFonts() {
       const UnicodeString la = LowerCase(a), lb = LowerCase(b);
       return la != lb ? la < lb : a < b;
     });
+    if (FCacheUsable) {
+      FCache.Families = FFonts;
+      FCacheChanged = true;
+    }
   });
   return FFonts;
 }
@@ -180,11 +306,14 @@ std::optional<TInstalledFontFile> TFontPlatformLinux::FindFontFile(const Unicode
                                                                    TFontStyles AFontStyles) {
   if (Trim(AFontname).empty()) return std::nullopt;
   std::lock_guard<std::recursive_mutex> guard(FLock);
-  const int styles =
-      (AFontStyles.Contains(TFontStyle::fsBold) ? 1 : 0) | (AFontStyles.Contains(TFontStyle::fsItalic) ? 2 : 0);
-  const auto key = std::make_pair(AFontname, styles);
+  const auto key = std::make_pair(AFontname, BitsOf(AFontStyles));
   if (auto it = FFontFiles.find(key); it != FFontFiles.end()) return it->second;
-  return FFontFiles[key] = MatchFontFile(AFontname, AFontStyles);
+  std::optional<TInstalledFontFile> file = MatchFontFile(AFontname, AFontStyles);
+  if (FCacheUsable) {
+    FCache.Files[key] = file;
+    FCacheChanged = true;
+  }
+  return FFontFiles[key] = std::move(file);
 }
 
 std::optional<TInstalledFontFile> TFontPlatformLinux::MatchFontFile(const UnicodeString& AFontname,
@@ -226,17 +355,30 @@ std::optional<TInstalledFontFile> TFontPlatformLinux::MatchFontFile(const Unicod
 }
 
 const TFontPlatformLinux::TFamilyIndex& TFontPlatformLinux::FamilyIndex() {
+  StartFontconfig();
   if (!FFamilyIndex) FFamilyIndex = std::make_unique<TFamilyIndex>();
   return *FFamilyIndex;
 }
 
 void TFontPlatformLinux::ForgetInstalledFonts() {
   FFontFiles.clear();
+  FFamilyStyles.clear();
   FFamilyIndex.reset();
 }
 
 TFontStyles TFontPlatformLinux::GetFamilyStyles(const UnicodeString& AFamily) {
   std::lock_guard<std::recursive_mutex> guard(FLock);
+  if (auto it = FFamilyStyles.find(AFamily); it != FFamilyStyles.end()) return it->second;
+  const TFontStyles styles = ListFamilyStyles(AFamily);
+  if (FCacheUsable) {
+    FCache.FamilyStyles[AFamily] = BitsOf(styles);
+    FCacheChanged = true;
+  }
+  return FFamilyStyles[AFamily] = styles;
+}
+
+TFontStyles TFontPlatformLinux::ListFamilyStyles(const UnicodeString& AFamily) {
+  StartFontconfig();
   TFontStyles styles;
   FcPattern* pattern = FcPatternCreate();
   const std::string name = StringToUTF8(AFamily);
@@ -399,6 +541,9 @@ bool TFontPlatformLinux::DoRegisterFont(const UnicodeString& AURI, TFontScope) {
   if (access(path.c_str(), R_OK) != 0)
     throw Exception(u"Insufficient permissions to install Font file " + Quoted(path.filename()));
   std::lock_guard<std::recursive_mutex> guard(FLock);
+  StartFontconfig();
+  // Answers with application fonts are this process's own.
+  FCacheUsable = false;
   if (FApplicationFonts.count(path.string()))
     throw Exception(u"Font file already registered: " + Quoted(path.filename()));
   FT_Face face = nullptr;
