@@ -4,9 +4,13 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <cmath>
-#include <fstream>
+#include <limits>
+#include <memory>
 #include <optional>
 
 #include "Font.Platform.Linux.h"
@@ -25,10 +29,12 @@ struct TSfntMetrics {
 // every installed font through FreeType for these costs more than the rest of a small conversion. None
 // when the file is no sfnt or lacks the tables; FreeType's ascender then stands in.
 std::optional<TSfntMetrics> ReadSfntMetrics(const std::string& APath, int32_t AIndex) {
-  std::ifstream in(APath, std::ios::binary);
-  auto read = [&in](uint64_t AOffset, size_t ACount, std::array<uint8_t, 16>& ABytes) {
-    in.seekg(static_cast<std::streamoff>(AOffset));
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(ABytes.data()), static_cast<std::streamsize>(ACount)));
+  const int descriptor = open(APath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return std::nullopt;
+  const std::unique_ptr<const int, void (*)(const int*)> closer(&descriptor, [](const int* d) { close(*d); });
+  auto read = [descriptor](uint64_t AOffset, size_t ACount, std::array<uint8_t, 16>& ABytes) {
+    return AOffset <= static_cast<uint64_t>(std::numeric_limits<off_t>::max()) &&
+           pread(descriptor, ABytes.data(), ACount, static_cast<off_t>(AOffset)) == static_cast<ssize_t>(ACount);
   };
   auto u32 = [](const std::array<uint8_t, 16>& b, size_t i) {
     return uint32_t{b[i]} << 24 | uint32_t{b[i + 1]} << 16 | uint32_t{b[i + 2]} << 8 | b[i + 3];
