@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <set>
+#include <tuple>
 
 #include "PDF.CIDWidths.h"
 #include "PDF.CMap.h"
 #include "PDF.Font.Type0.h"
 #include "PDF.GlyphNames.h"
 #include "PDF.StandardFonts.h"
+#include "fonts/Font.Platform.h"
 #include "fonts/Font.System.h"
 #include "fonts/TTFsfnt.h"
 #include "pdf/core/PDF.Collections.h"
@@ -83,6 +87,19 @@ std::array<int32_t, 256> CodeUnicodes(TPdfDictBaseFont& ABaseFont, TTrueTypeSfnt
 bool ReadsAsSeveralCharacters(TPdfDictBaseFont& ABaseFont, int32_t ACode) {
   const TCMap* map = ABaseFont.GetFontEncoding().GetToUnicodeCmap();
   return map && !map->GetLigature(ACode).empty();
+}
+
+// The installed program that a family serves for the styles: file, collection member, and the styles
+// where they pick a resource of a resource-fork file. A family without the styles serves the same
+// program again, whose comparison would give the same answer.
+using TInstalledProgram = std::tuple<UnicodeString, int32_t, int32_t>;
+
+TInstalledProgram InstalledProgram(const UnicodeString& AFamily, TFontStyles AStyles) {
+  TFontNameList files;
+  FontPlatform().GetFontUrls(AFamily, AStyles, files);
+  const UnicodeString file = files.empty() ? UnicodeString() : files.front();
+  return {file, FontPlatform().GetFontIndexInTTC(AFamily, AStyles),
+          LowerCase(file).ends_with(u".dfont") ? static_cast<int32_t>(AStyles.Bits()) : -1};
 }
 
 }  // namespace
@@ -174,9 +191,11 @@ bool TTrueTypeSubsetReplacer::ReplaceSubset(TPdfDictBaseFont& ABaseFont, std::un
     FContext.Progress->RaiseStatusDetailEvent(
         TranslateFormat(u"Vergleiche %s mit %s", {ABaseFont.GetFontName(), candidate.GetName()}) + u" ...");
     if (FContext.SubProgress) FContext.SubProgress(static_cast<int32_t>(candidates.size()), static_cast<int32_t>(i) + 1);
+    std::set<TInstalledProgram> tried;
     for (TFontStyles styles : {TFontStyles{}, TFontStyles{TFontStyle::fsBold}, TFontStyles{TFontStyle::fsItalic},
                                TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic}})
-      if (IsSubsetOfSystemFont(ABaseFont, embedded, candidate, styles, ANewFont, AKeepOriginal)) {
+      if (tried.insert(InstalledProgram(candidate.GetName(), styles)).second &&
+          IsSubsetOfSystemFont(ABaseFont, embedded, candidate, styles, ANewFont, AKeepOriginal)) {
         found = true;
         break;
       }
@@ -221,7 +240,8 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
   TCustomCMapItem* theirs = symbolic ? FindFirst(installedCmap, {{3, 0}}) : nullptr;
   if (!theirs) theirs = FindFirst(installedCmap, {{3, 1}, {0, 3}, {0, 1}, {3, 0}});
   if (!theirs) return false;
-  const TGlyphToCmapCodesMapping installedMapping = ExportAll(theirs, installedCount);
+  // Most candidates fail at their first glyph: the installed font's codes are listed at the first match.
+  std::optional<TGlyphToCmapCodesMapping> installedMapping;
 
   std::vector<std::vector<int32_t>> codesOfGlyph(static_cast<size_t>(std::max(embeddedCount, 0)));
   if (simple && !symbolic && own) {
@@ -302,7 +322,8 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
     anyMatched = true;
     record.GlyphIndex = match;
     record.GlyphWidth = AdvanceOf(AInstalled, match);
-    record.Unicodes = installedMapping[static_cast<size_t>(match)];
+    if (!installedMapping) installedMapping = ExportAll(theirs, installedCount);
+    record.Unicodes = (*installedMapping)[static_cast<size_t>(match)];
     if (record.Unicodes.empty()) {
       record.Unicodes = {kUnmappedReplacementUnicode};
       AKeepOriginal = true;
