@@ -4,6 +4,7 @@
 #include <cfenv>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "RasterLib_LowLevel.h"
 #include "RasterLib_VectorUtils.h"
@@ -212,16 +213,16 @@ void RenderPolyPolygon(const TArrayOfArrayOfFloatPoint& Points, const TFloatRect
   const int32_t cx1 = Round(ClipRect.Left);
   const int32_t cx2 = Round(std::ceil(ClipRect.Right)) - 1;
   if (int64_t{cx2} - cx1 + 4 <= 0) return;
-  // Coverage is summed only in the columns the segments reach and the one after each.
-  int32_t first = INT32_MAX, last = INT32_MIN;
+  // Coverage is summed only in the columns the segments reach and the one after each; rounding keeps
+  // the order, so the extreme columns are those of the extreme coordinates.
+  float left = std::numeric_limits<float>::infinity(), right = -left;
   for (const TScanLine& line : scanLines)
-    for (const TLineSegment& segment : line.Segments)
-      for (const float x : {segment.P1.X, segment.P2.X}) {
-        const int32_t column = Round(x);
-        first = std::min(first, column);
-        last = std::max(last, column);
-      }
-  if (first > last) return;
+    for (const TLineSegment& segment : line.Segments) {
+      left = std::min({left, segment.P1.X, segment.P2.X});
+      right = std::max({right, segment.P1.X, segment.P2.X});
+    }
+  if (left > right) return;
+  const int32_t first = Round(left), last = Round(right);
   std::vector<float> buffer(static_cast<size_t>(int64_t{last} - first + 4), 0.0f);
   float* values = buffer.data() + 1 - first;
   for (TScanLine& line : scanLines) {
