@@ -265,6 +265,7 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
 
   const TttGlyf& ownGlyf = *AEmbedded.GetGlyf();
   const TttGlyf& theirGlyf = *AInstalled.GetGlyf();
+  TGlyphComparer contours(ownGlyf, theirGlyf);
   bool anyMatched = false;  // a font none of whose codes reach a glyph would lose its text
   for (int32_t g = 0; g < embeddedCount; ++g) {
     if ((g & kPollMask) == 0 && FContext.Aborted()) return false;
@@ -297,7 +298,7 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
     const int32_t advance = AdvanceOf(AEmbedded, g);
     int32_t match = -1;
     if (advance == AdvanceOf(AInstalled, g) &&
-        (ownGlyf.CompareGlyphsBinary(g, theirGlyf, g) || ownGlyf.EqualContours(g, theirGlyf, g)))
+        (ownGlyf.CompareGlyphsBinary(g, theirGlyf, g) || contours.Equal(g, g)))
       match = g;
     if (match < 0) {
       const auto first = std::lower_bound(byWidth.begin(), byWidth.end(), std::make_pair(advance, -1));
@@ -307,8 +308,8 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
           if (((it - byWidth.begin()) & kPollMask) == 0 && FContext.Aborted()) return false;
           const int32_t h = it->second;
           const bool equal = pass == 0   ? ownGlyf.CompareGlyphsBinary(g, theirGlyf, h)
-                             : pass == 1 ? ownGlyf.EqualContours(g, theirGlyf, h)
-                                         : ownGlyf.SimilarContours(g, theirGlyf, h);
+                             : pass == 1 ? contours.Equal(g, h)
+                                         : contours.Similar(g, h);
           if (equal) {
             match = h;
             break;
