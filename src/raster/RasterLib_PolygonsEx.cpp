@@ -24,20 +24,13 @@ inline uint32_t ColorIndexEvenOdd(float c, uint32_t m) {
   return static_cast<uint32_t>(v * m) >> 24;
 }
 
-// std::lrint of a value that is not negative, in the current rounding mode; below 2^22 adding and taking
-// away 1.5 * 2^23 rounds the same way without a library call.
-inline long RoundedMask(float a) {
-  if (a < 4194304.0f) return static_cast<long>((a + 12582912.0f) - 12582912.0f);
-  return std::lrint(a);
-}
-
 inline uint32_t MaskNonZero(float c) {
-  const long a = RoundedMask(std::fabs(c) * 256.0f);
+  const long a = std::lrint(std::fabs(c) * 256.0f);
   return a < 0 ? 0u : a > 255 ? 255u : static_cast<uint32_t>(a);
 }
 
 inline uint32_t MaskEvenOdd(float c) {
-  uint32_t a = static_cast<uint32_t>(RoundedMask(std::fabs(c) * 256.0f)) & 0x1FFu;
+  uint32_t a = static_cast<uint32_t>(std::lrint(std::fabs(c) * 256.0f)) & 0x1FFu;
   if (a >= 256) a ^= 0x1FFu;
   return a;
 }
