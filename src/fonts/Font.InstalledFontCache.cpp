@@ -56,7 +56,9 @@ bool Number(std::string_view AText, T& AValue) {
   return error == std::errc() && end == AText.data() + AText.size();
 }
 
-UnicodeString Text(std::string_view AField) { return UTF8ToString(Unescaped(AField)); }
+UnicodeString Text(std::string_view AField) {
+  return AField.find('\\') == std::string_view::npos ? UTF8ToString(AField) : UTF8ToString(Unescaped(AField));
+}
 std::string Field(const UnicodeString& AText) { return Escaped(StringToUTF8(AText)); }
 
 // Lines of a section: its name and count, then the entries.
