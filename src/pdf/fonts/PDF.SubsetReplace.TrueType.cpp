@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -12,6 +15,7 @@
 #include "PDF.Font.Type0.h"
 #include "PDF.GlyphNames.h"
 #include "PDF.StandardFonts.h"
+#include "fonts/Font.InstalledFontCache.h"
 #include "fonts/Font.Platform.h"
 #include "fonts/Font.System.h"
 #include "fonts/TTFsfnt.h"
@@ -100,6 +104,37 @@ TInstalledProgram InstalledProgram(const UnicodeString& AFamily, TFontStyles ASt
   const UnicodeString file = files.empty() ? UnicodeString() : files.front();
   return {file, FontPlatform().GetFontIndexInTTC(AFamily, AStyles),
           LowerCase(file).ends_with(u".dfont") ? static_cast<int32_t>(AStyles.Bits()) : -1};
+}
+
+// Installed programs are loaded once and kept for later subsets, which a document often cuts from the same
+// few fonts; a file whose stamp changed is loaded again. Comparisons hold the lock while they read one.
+constexpr size_t kKeptInstalledPrograms = 8;
+
+std::recursive_mutex& InstalledProgramsLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+// Under InstalledProgramsLock; none when the family gives no program for the styles.
+std::shared_ptr<TTrueTypeSfntWrapper> LoadedInstalledProgram(const UnicodeString& AFamily, TFontStyles AStyles) {
+  struct TKept {
+    TInstalledProgram Program;
+    TFileStamp Stamp;
+    std::shared_ptr<TTrueTypeSfntWrapper> Font;
+  };
+  static std::list<TKept> kept;  // the last used first
+  TInstalledProgram program = InstalledProgram(AFamily, AStyles);
+  TFileStamp stamp = TFileStamp::Of(StringToUTF8(std::get<0>(program)));
+  for (auto it = kept.begin(); it != kept.end(); ++it)
+    if (it->Program == program && it->Stamp == stamp) {
+      kept.splice(kept.begin(), kept, it);
+      return kept.front().Font;
+    }
+  auto font = std::make_shared<TTrueTypeSfntWrapper>();
+  if (!font->LoadFromSystem(AFamily, AStyles)) return nullptr;
+  kept.push_front({std::move(program), std::move(stamp), font});
+  if (kept.size() > kKeptInstalledPrograms) kept.pop_back();
+  return font;
 }
 
 }  // namespace
@@ -207,11 +242,12 @@ bool TTrueTypeSubsetReplacer::ReplaceSubset(TPdfDictBaseFont& ABaseFont, std::un
 bool TTrueTypeSubsetReplacer::IsSubsetOfSystemFont(TPdfDictBaseFont& ABaseFont, TTrueTypeSfntWrapper& AEmbedded,
                                                    TSystemFont& ACandidate, TFontStyles AStyles,
                                                    std::unique_ptr<TPdfDictBaseFont>& ANewFont, bool& AKeepOriginal) {
-  TTrueTypeSfntWrapper installed;
-  if (!installed.LoadFromSystem(ACandidate.GetName(), AStyles)) return false;
+  std::lock_guard<std::recursive_mutex> guard(InstalledProgramsLock());
+  const std::shared_ptr<TTrueTypeSfntWrapper> installed = LoadedInstalledProgram(ACandidate.GetName(), AStyles);
+  if (!installed) return false;
   std::vector<TGlyphMappingData> mapping;
-  if (!CompareGlyphs(ABaseFont, AEmbedded, installed, mapping, AKeepOriginal)) return false;
-  ANewFont = CreateType0Font(ABaseFont, ACandidate, AStyles, installed, mapping, AKeepOriginal);
+  if (!CompareGlyphs(ABaseFont, AEmbedded, *installed, mapping, AKeepOriginal)) return false;
+  ANewFont = CreateType0Font(ABaseFont, ACandidate, AStyles, *installed, mapping, AKeepOriginal);
   return true;
 }
 
