@@ -14,7 +14,7 @@ namespace vl {
 
 namespace {
 
-constexpr const char* kHeader = "vellicor installed fonts 1";
+constexpr const char* kHeader = "vellicor installed fonts 2";
 
 std::string Escaped(std::string_view AText) {
   std::string out;
@@ -125,6 +125,27 @@ bool ReadFiles(TReader& AReader, std::map<TInstalledFontCache::TFileKey, std::op
   return true;
 }
 
+bool ReadFaces(TReader& AReader, std::map<TInstalledFontCache::TFaceKey, std::optional<TFaceMetrics>>& AFaces) {
+  size_t count = 0;
+  if (!AReader.Section("faces", count)) return false;
+  for (std::string line; count-- > 0;) {
+    if (!AReader.Line(line)) return false;
+    const std::vector<std::string_view> f = Fields(line);
+    int32_t index = 0, found = 0, hhea = 0;
+    if (f.size() < 3 || !Number(f[1], index) || !Number(f[2], found)) return false;
+    std::optional<TFaceMetrics>& answer = AFaces[{Text(f[0]), index}];
+    if (!found) continue;
+    TFaceMetrics face;
+    if (f.size() != 9 || !Number(f[3], face.UnitsPerEm) || !Number(f[4], face.Ascender) ||
+        !Number(f[5], face.Descender) || !Number(f[6], hhea) || !Number(f[7], face.HheaAscender) ||
+        !Number(f[8], face.HheaDescender))
+      return false;
+    face.HasHhea = hhea != 0;
+    answer = face;
+  }
+  return true;
+}
+
 uint64_t Fnv1a(std::string_view AText) {
   uint64_t hash = 14695981039346656037ull;
   for (const char c : AText) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
@@ -187,7 +208,7 @@ bool TInstalledFontCache::Load(const std::string& AFileName, const std::string& 
     ok = f.size() == 2 && Number(f[1], styles);
     if (ok) FamilyStyles[Text(f[0])] = styles;
   }
-  ok = ok && reader.Line(line) && line == "end";
+  ok = ok && ReadFaces(reader, Faces) && reader.Line(line) && line == "end";
   if (!ok) Clear();
   return ok;
 }
@@ -210,6 +231,14 @@ bool TInstalledFontCache::Save(const std::string& AFileName, const std::string& 
   }
   out << "styles\t" << FamilyStyles.size() << '\n';
   for (const auto& [family, styles] : FamilyStyles) out << Field(family) << '\t' << styles << '\n';
+  out << "faces\t" << Faces.size() << '\n';
+  for (const auto& [key, face] : Faces) {
+    out << Field(key.first) << '\t' << key.second << '\t' << (face ? 1 : 0);
+    if (face)
+      out << '\t' << face->UnitsPerEm << '\t' << face->Ascender << '\t' << face->Descender << '\t'
+          << (face->HasHhea ? 1 : 0) << '\t' << face->HheaAscender << '\t' << face->HheaDescender;
+    out << '\n';
+  }
   out << "end\n";
   std::error_code error;
   const std::filesystem::path target(AFileName);

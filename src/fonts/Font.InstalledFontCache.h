@@ -24,6 +24,15 @@ struct TInstalledFontFile {
   bool operator==(const TInstalledFontFile&) const = default;
 };
 
+// Units per em with the ascender and descender of an installed face, and its hhea values where it has them.
+struct TFaceMetrics {
+  int32_t UnitsPerEm = 0, Ascender = 0, Descender = 0;
+  bool HasHhea = false;
+  int32_t HheaAscender = 0, HheaDescender = 0;
+
+  bool operator==(const TFaceMetrics&) const = default;
+};
+
 // What the file system says of a path; a missing path is stamped too, so that creating it shows.
 struct TFileStamp {
   std::string Path;
@@ -38,6 +47,7 @@ struct TFileStamp {
 class TInstalledFontCache {
  public:
   using TFileKey = std::pair<UnicodeString, int>;  // name, 1 bold | 2 italic
+  using TFaceKey = std::pair<UnicodeString, int32_t>;  // file, member of a collection
 
   // The file for answers made under this fingerprint in the user's cache folder; empty when there is no
   // such folder.
@@ -55,6 +65,7 @@ class TInstalledFontCache {
   std::optional<std::vector<UnicodeString>> Families;
   std::map<TFileKey, std::optional<TInstalledFontFile>> Files;
   std::map<UnicodeString, int> FamilyStyles;  // 1 bold, 2 italic
+  std::map<TFaceKey, std::optional<TFaceMetrics>> Faces;
 };
 
 }  // namespace vl

@@ -4,9 +4,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -157,6 +160,55 @@ std::vector<TFileStamp> ConfigStamps() {
   return stamps;
 }
 
+// units per em (head) and the hhea ascender and descender, read from the table directory alone: opening
+// every installed font through FreeType for these costs more than the rest of a small conversion. None
+// when the file is no sfnt or lacks the tables; FreeType's ascender then stands in.
+std::optional<TFaceMetrics> ReadSfntMetrics(const std::string& APath, int32_t AIndex) {
+  const int descriptor = open(APath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return std::nullopt;
+  const std::unique_ptr<const int, void (*)(const int*)> closer(&descriptor, [](const int* d) { close(*d); });
+  auto read = [descriptor](uint64_t AOffset, size_t ACount, std::array<uint8_t, 16>& ABytes) {
+    return AOffset <= static_cast<uint64_t>(std::numeric_limits<off_t>::max()) &&
+           pread(descriptor, ABytes.data(), ACount, static_cast<off_t>(AOffset)) == static_cast<ssize_t>(ACount);
+  };
+  auto u32 = [](const std::array<uint8_t, 16>& b, size_t i) {
+    return uint32_t{b[i]} << 24 | uint32_t{b[i + 1]} << 16 | uint32_t{b[i + 2]} << 8 | b[i + 3];
+  };
+  auto u16 = [](const std::array<uint8_t, 16>& b, size_t i) { return static_cast<uint16_t>(b[i] << 8 | b[i + 1]); };
+  std::array<uint8_t, 16> b{};
+  uint64_t base = 0;
+  if (!read(0, 12, b)) return std::nullopt;
+  if (u32(b, 0) == 0x74746366) {  // 'ttcf'
+    if (AIndex < 0 || static_cast<uint32_t>(AIndex) >= u32(b, 8) || !read(12 + 4 * static_cast<uint64_t>(AIndex), 4, b))
+      return std::nullopt;
+    base = u32(b, 0);
+    if (!read(base, 12, b)) return std::nullopt;
+  }
+  const uint32_t version = u32(b, 0);
+  if (version != 0x00010000 && version != 0x4F54544F && version != 0x74727565) return std::nullopt;
+  const uint16_t tables = u16(b, 4);
+  std::optional<TFaceMetrics> metrics = TFaceMetrics{};
+  bool head = false, hhea = false;
+  for (uint16_t t = 0; t < tables && t < 1024 && !(head && hhea); ++t) {
+    if (!read(base + 12 + 16 * uint64_t{t}, 16, b)) return std::nullopt;
+    const uint32_t tag = u32(b, 0), offset = u32(b, 8), length = u32(b, 12);
+    std::array<uint8_t, 16> table{};
+    if (tag == 0x68656164 && length >= 54 && read(offset + 18, 2, table)) {  // 'head'
+      metrics->UnitsPerEm = u16(table, 0);
+      head = true;
+    } else if (tag == 0x68686561 && length >= 36 && read(offset + 4, 4, table)) {  // 'hhea'
+      metrics->Ascender = static_cast<int16_t>(u16(table, 0));
+      metrics->Descender = static_cast<int16_t>(u16(table, 2));
+      hhea = true;
+    }
+  }
+  if (!head || !hhea || (metrics->Ascender == 0 && metrics->Descender == 0)) return std::nullopt;
+  metrics->HasHhea = true;
+  metrics->HheaAscender = metrics->Ascender;
+  metrics->HheaDescender = metrics->Descender;
+  return metrics;
+}
+
 // Beyond this many answers only those for installed families, which every subset replacement asks, are kept.
 constexpr size_t kMaxCachedFiles = 4096;
 
@@ -252,6 +304,7 @@ void TFontPlatformLinux::LoadCache() {
   FCacheUsable = !FCacheFile.empty();
   if (!FCacheUsable || !FCache.Load(FCacheFile, FCacheFingerprint)) return;
   FFontFiles = FCache.Files;
+  FFaceMetrics = FCache.Faces;
   for (const auto& [family, bits] : FCache.FamilyStyles) FFamilyStyles[family] = StylesOf(bits);
 }
 
@@ -265,6 +318,7 @@ void TFontPlatformLinux::SaveCache() {
   std::set<std::string> files;
   for (const auto& [key, file] : FCache.Files)
     if (file) files.insert(StringToUTF8(file->FileName));
+  for (const auto& [key, face] : FCache.Faces) files.insert(StringToUTF8(key.first));
   FCache.FontStamps.clear();
   for (const std::string& file : files) FCache.FontStamps.push_back(TFileStamp::Of(file));
   FCache.Save(FCacheFile, FCacheFingerprint);
@@ -375,6 +429,29 @@ TFontStyles TFontPlatformLinux::GetFamilyStyles(const UnicodeString& AFamily) {
     FCacheChanged = true;
   }
   return FFamilyStyles[AFamily] = styles;
+}
+
+std::optional<TFaceMetrics> TFontPlatformLinux::GetFaceMetrics(const TInstalledFontFile& AFile) {
+  std::lock_guard<std::recursive_mutex> guard(FLock);
+  const TInstalledFontCache::TFaceKey key{AFile.FileName, AFile.Index};
+  if (auto it = FFaceMetrics.find(key); it != FFaceMetrics.end()) return it->second;
+  std::optional<TFaceMetrics> metrics = ReadSfntMetrics(StringToUTF8(AFile.FileName), AFile.Index);
+  if (!metrics) {
+    if (FT_Face face = OpenFace(AFile)) {
+      metrics = TFaceMetrics{face->units_per_EM, face->ascender, face->descender};
+      if (auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA))) {
+        metrics->HasHhea = true;
+        metrics->HheaAscender = hhea->Ascender;
+        metrics->HheaDescender = hhea->Descender;
+      }
+      FT_Done_Face(face);
+    }
+  }
+  if (FCacheUsable) {
+    FCache.Faces[key] = metrics;
+    FCacheChanged = true;
+  }
+  return FFaceMetrics[key] = metrics;
 }
 
 TFontStyles TFontPlatformLinux::ListFamilyStyles(const UnicodeString& AFamily) {

@@ -52,6 +52,9 @@ class TFontPlatformLinux : public TFontPlatform {
   std::optional<TInstalledFontFile> FindFontFile(const UnicodeString& AFontname, TFontStyles AFontStyles);
   // Styles other than regular that the family has: bold, italic (a bold italic member adds neither).
   TFontStyles GetFamilyStyles(const UnicodeString& AFamily);
+  // Units per em, ascender and descender of the installed face, from its table directory or else from
+  // FreeType; none when FreeType cannot open it. Kept as the file answers are.
+  std::optional<TFaceMetrics> GetFaceMetrics(const TInstalledFontFile& AFile);
   // Whether this object has started fontconfig; answers from the cache of earlier processes need it not.
   bool GetFontconfigStarted() const { return FFontconfigStarted; }
 
@@ -78,6 +81,7 @@ class TFontPlatformLinux : public TFontPlatform {
   std::map<UnicodeString, TFontMetrics> FMetricsDictionary;
   std::map<std::pair<UnicodeString, int>, std::optional<TInstalledFontFile>> FFontFiles;  // by name, bold and italic
   std::map<UnicodeString, TFontStyles> FFamilyStyles;
+  std::map<TInstalledFontCache::TFaceKey, std::optional<TFaceMetrics>> FFaceMetrics;
   std::unique_ptr<TFamilyIndex> FFamilyIndex;
   std::set<std::string> FApplicationFonts;
   bool FFontconfigStarted = false;

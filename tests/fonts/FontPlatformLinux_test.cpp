@@ -211,6 +211,11 @@ std::string PlatformAnswers(TFontPlatformLinux& APlatform) {
       answers += "\n";
     }
   answers += std::to_string(APlatform.GetFamilyStyles(u"DejaVu Sans").Bits());
+  for (const char16_t* name : {u"DejaVu Sans", u"Nimbus Sans Narrow"})
+    if (const auto file = APlatform.FindFontFile(name, {}))
+      if (const auto face = APlatform.GetFaceMetrics(*file))
+        answers += ";" + std::to_string(face->UnitsPerEm) + " " + std::to_string(face->Ascender) + " " +
+                   std::to_string(face->Descender) + " " + std::to_string(face->HasHhea);
   return answers;
 }
 
@@ -264,6 +269,9 @@ TEST(InstalledFontCache, HoldsWhileEveryStampedPathStaysAsItWas) {
       TInstalledFontFile{u"/fonts/a b.ttc", 2, u"Family", u"Post\\Script", u"Full\nName", u"TrueType"};
   cache.Files[{u"No Such Font", 0}] = std::nullopt;
   cache.FamilyStyles[u"Family"] = 3;
+  cache.Faces[{u"/fonts/a b.ttc", 2}] = TFaceMetrics{2048, 1901, -483, true, 1901, -483};
+  cache.Faces[{u"/fonts/c.pfb", 0}] = TFaceMetrics{1000, 1072, -285};
+  cache.Faces[{u"/fonts/broken.ttf", 0}] = std::nullopt;
   ASSERT_TRUE(cache.Save(cacheFile, "fingerprint\nwith lines"));
   TInstalledFontCache loaded;
   ASSERT_TRUE(loaded.Load(cacheFile, "fingerprint\nwith lines"));
@@ -271,6 +279,7 @@ TEST(InstalledFontCache, HoldsWhileEveryStampedPathStaysAsItWas) {
   EXPECT_EQ(loaded.Families, cache.Families);
   EXPECT_EQ(loaded.Files, cache.Files);
   EXPECT_EQ(loaded.FamilyStyles, cache.FamilyStyles);
+  EXPECT_EQ(loaded.Faces, cache.Faces);
   EXPECT_FALSE(loaded.Load(cacheFile, "another fingerprint"));
   EXPECT_FALSE(loaded.Families.has_value());
   const std::string bytes = ReadFileBytes(UTF8ToString(cacheFile));
