@@ -4,11 +4,19 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -79,6 +87,131 @@ bool IndexCanDecide(FcPattern* APattern) {
   return true;
 }
 
+TFontStyles StylesOf(int ABits) {
+  TFontStyles styles;
+  if (ABits & 1) styles.Include(TFontStyle::fsBold);
+  if (ABits & 2) styles.Include(TFontStyle::fsItalic);
+  return styles;
+}
+
+int BitsOf(TFontStyles AStyles) {
+  return (AStyles.Contains(TFontStyle::fsBold) ? 1 : 0) | (AStyles.Contains(TFontStyle::fsItalic) ? 2 : 0);
+}
+
+// Everything fontconfig's answers depend on besides the files it reads.
+std::string CacheFingerprint() {
+  std::string text = "fontconfig " + std::to_string(FcGetVersion()) + "\nprogram " + program_invocation_short_name;
+  for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "FC_LANG", "LC_ALL", "LC_CTYPE",
+                           "LANG", "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CACHE_HOME"}) {
+    const char* value = std::getenv(name);
+    text += std::string("\n") + name + (value ? "=" + std::string(value) : " unset");
+  }
+  return text;
+}
+
+std::string HomeRelative(std::string_view APath) {
+  const char* home = std::getenv("HOME");
+  return (home ? std::string(home) : std::string()) + std::string(APath.substr(1));
+}
+
+// The files a configuration file includes, also those that are missing now and would count once created.
+std::vector<std::string> IncludedPaths(const std::string& AConfigFile) {
+  std::ifstream in(AConfigFile, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string folder = std::filesystem::path(AConfigFile).parent_path().string();
+  std::vector<std::string> paths;
+  for (size_t at = 0; (at = text.find("<include", at)) != std::string::npos;) {
+    const size_t open = text.find('>', at), close = text.find("</include>", at);
+    if (open == std::string::npos || close == std::string::npos || close < open) break;
+    const std::string_view attributes(text.data() + at, open - at);
+    std::string_view path(text.data() + open + 1, close - open - 1);
+    while (!path.empty() && std::isspace(static_cast<unsigned char>(path.front()))) path.remove_prefix(1);
+    while (!path.empty() && std::isspace(static_cast<unsigned char>(path.back()))) path.remove_suffix(1);
+    at = close;
+    if (path.empty()) continue;
+    if (attributes.find("prefix=\"xdg\"") != std::string_view::npos) {
+      const char* config = std::getenv("XDG_CONFIG_HOME");
+      paths.push_back((config && config[0] == '/' ? std::string(config) : HomeRelative("~/.config")) + "/" +
+                      std::string(path));
+    } else if (path.front() == '~') {
+      paths.push_back(HomeRelative(path));
+    } else {
+      paths.push_back(path.front() == '/' ? std::string(path) : folder + "/" + std::string(path));
+    }
+  }
+  return paths;
+}
+
+// What the current configuration read: its files and folders, the files they include and the font folders.
+std::vector<TFileStamp> ConfigStamps() {
+  FcConfig* config = FcConfigGetCurrent();
+  std::set<std::string> paths;
+  for (FcStrList* list : {FcConfigGetConfigFiles(config), FcConfigGetConfigDirs(config), FcConfigGetFontDirs(config)}) {
+    for (FcChar8* path; list && (path = FcStrListNext(list));) paths.insert(reinterpret_cast<const char*>(path));
+    if (list) FcStrListDone(list);
+  }
+  for (const std::string& path : std::vector<std::string>(paths.begin(), paths.end())) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error))
+      for (std::string& included : IncludedPaths(path)) paths.insert(std::move(included));
+  }
+  std::vector<TFileStamp> stamps;
+  for (const std::string& path : paths) stamps.push_back(TFileStamp::Of(path));
+  return stamps;
+}
+
+// units per em (head) and the hhea ascender and descender, read from the table directory alone: opening
+// every installed font through FreeType for these costs more than the rest of a small conversion. None
+// when the file is no sfnt or lacks the tables; FreeType's ascender then stands in.
+std::optional<TFaceMetrics> ReadSfntMetrics(const std::string& APath, int32_t AIndex) {
+  const int descriptor = open(APath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return std::nullopt;
+  const std::unique_ptr<const int, void (*)(const int*)> closer(&descriptor, [](const int* d) { close(*d); });
+  auto read = [descriptor](uint64_t AOffset, size_t ACount, std::array<uint8_t, 16>& ABytes) {
+    return AOffset <= static_cast<uint64_t>(std::numeric_limits<off_t>::max()) &&
+           pread(descriptor, ABytes.data(), ACount, static_cast<off_t>(AOffset)) == static_cast<ssize_t>(ACount);
+  };
+  auto u32 = [](const std::array<uint8_t, 16>& b, size_t i) {
+    return uint32_t{b[i]} << 24 | uint32_t{b[i + 1]} << 16 | uint32_t{b[i + 2]} << 8 | b[i + 3];
+  };
+  auto u16 = [](const std::array<uint8_t, 16>& b, size_t i) { return static_cast<uint16_t>(b[i] << 8 | b[i + 1]); };
+  std::array<uint8_t, 16> b{};
+  uint64_t base = 0;
+  if (!read(0, 12, b)) return std::nullopt;
+  if (u32(b, 0) == 0x74746366) {  // 'ttcf'
+    if (AIndex < 0 || static_cast<uint32_t>(AIndex) >= u32(b, 8) || !read(12 + 4 * static_cast<uint64_t>(AIndex), 4, b))
+      return std::nullopt;
+    base = u32(b, 0);
+    if (!read(base, 12, b)) return std::nullopt;
+  }
+  const uint32_t version = u32(b, 0);
+  if (version != 0x00010000 && version != 0x4F54544F && version != 0x74727565) return std::nullopt;
+  const uint16_t tables = u16(b, 4);
+  std::optional<TFaceMetrics> metrics = TFaceMetrics{};
+  bool head = false, hhea = false;
+  for (uint16_t t = 0; t < tables && t < 1024 && !(head && hhea); ++t) {
+    if (!read(base + 12 + 16 * uint64_t{t}, 16, b)) return std::nullopt;
+    const uint32_t tag = u32(b, 0), offset = u32(b, 8), length = u32(b, 12);
+    std::array<uint8_t, 16> table{};
+    if (tag == 0x68656164 && length >= 54 && read(offset + 18, 2, table)) {  // 'head'
+      metrics->UnitsPerEm = u16(table, 0);
+      head = true;
+    } else if (tag == 0x68686561 && length >= 36 && read(offset + 4, 4, table)) {  // 'hhea'
+      metrics->Ascender = static_cast<int16_t>(u16(table, 0));
+      metrics->Descender = static_cast<int16_t>(u16(table, 2));
+      hhea = true;
+    }
+  }
+  if (!head || !hhea || (metrics->Ascender == 0 && metrics->Descender == 0)) return std::nullopt;
+  metrics->HasHhea = true;
+  metrics->HheaAscender = metrics->Ascender;
+  metrics->HheaDescender = metrics->Descender;
+  return metrics;
+}
+
+// Beyond this many answers only those for installed families, which every subset replacement asks, are kept.
+constexpr size_t kMaxCachedFiles = 4096;
+
 }  // namespace
 
 // The installed fonts by family key, in fontconfig's order (system fonts, then application fonts), so that
@@ -143,19 +276,62 @@ struct TFontPlatformLinux::TFamilyIndex {
 };
 
 TFontPlatformLinux::TFontPlatformLinux() {
-  FcInit();
   FT_Init_FreeType(&FLibrary);
+  LoadCache();
 }
 
 TFontPlatformLinux::~TFontPlatformLinux() {
+  SaveCache();
   FFamilyIndex.reset();
   if (FLibrary) FT_Done_FreeType(FLibrary);
-  FcFini();
+  if (FFontconfigStarted) FcFini();
+}
+
+void TFontPlatformLinux::StartFontconfig() {
+  if (FFontconfigStarted) return;
+  FcInit();
+  FFontconfigStarted = true;
+  if (!FCacheUsable) return;
+  std::vector<TFileStamp> stamps = ConfigStamps();
+  // Answers loaded a moment ago came from another configuration: keep none of this process's.
+  if (!FCache.ConfigStamps.empty() && stamps != FCache.ConfigStamps) FCacheUsable = false;
+  FCache.ConfigStamps = std::move(stamps);
+}
+
+void TFontPlatformLinux::LoadCache() {
+  FCacheFingerprint = CacheFingerprint();
+  FCacheFile = TInstalledFontCache::FileNameFor(FCacheFingerprint);
+  FCacheUsable = !FCacheFile.empty();
+  if (!FCacheUsable || !FCache.Load(FCacheFile, FCacheFingerprint)) return;
+  FFontFiles = FCache.Files;
+  FFaceMetrics = FCache.Faces;
+  for (const auto& [family, bits] : FCache.FamilyStyles) FFamilyStyles[family] = StylesOf(bits);
+}
+
+void TFontPlatformLinux::SaveCache() {
+  if (!FCacheUsable || !FCacheChanged || !FFontconfigStarted) return;
+  if (!FCache.Families) ScreenFonts();
+  if (FCache.Files.size() > kMaxCachedFiles) {
+    const std::set<UnicodeString> families(FCache.Families->begin(), FCache.Families->end());
+    std::erase_if(FCache.Files, [&](const auto& AEntry) { return !families.count(AEntry.first.first); });
+  }
+  std::set<std::string> files;
+  for (const auto& [key, file] : FCache.Files)
+    if (file) files.insert(StringToUTF8(file->FileName));
+  for (const auto& [key, face] : FCache.Faces) files.insert(StringToUTF8(key.first));
+  FCache.FontStamps.clear();
+  for (const std::string& file : files) FCache.FontStamps.push_back(TFileStamp::Of(file));
+  FCache.Save(FCacheFile, FCacheFingerprint);
 }
 
 const TFontNameList& TFontPlatformLinux::ScreenFonts() {
   std::call_once(FScreenFontsOnce, [this] {
     std::lock_guard<std::recursive_mutex> guard(FLock);
+    if (FCacheUsable && FCache.Families) {
+      FFonts = *FCache.Families;
+      return;
+    }
+    StartFontconfig();
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
     FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
@@ -172,6 +348,10 @@ const TFontNameList& TFontPlatformLinux::ScreenFonts() {
       const UnicodeString la = LowerCase(a), lb = LowerCase(b);
       return la != lb ? la < lb : a < b;
     });
+    if (FCacheUsable) {
+      FCache.Families = FFonts;
+      FCacheChanged = true;
+    }
   });
   return FFonts;
 }
@@ -180,11 +360,14 @@ std::optional<TInstalledFontFile> TFontPlatformLinux::FindFontFile(const Unicode
                                                                    TFontStyles AFontStyles) {
   if (Trim(AFontname).empty()) return std::nullopt;
   std::lock_guard<std::recursive_mutex> guard(FLock);
-  const int styles =
-      (AFontStyles.Contains(TFontStyle::fsBold) ? 1 : 0) | (AFontStyles.Contains(TFontStyle::fsItalic) ? 2 : 0);
-  const auto key = std::make_pair(AFontname, styles);
+  const auto key = std::make_pair(AFontname, BitsOf(AFontStyles));
   if (auto it = FFontFiles.find(key); it != FFontFiles.end()) return it->second;
-  return FFontFiles[key] = MatchFontFile(AFontname, AFontStyles);
+  std::optional<TInstalledFontFile> file = MatchFontFile(AFontname, AFontStyles);
+  if (FCacheUsable) {
+    FCache.Files[key] = file;
+    FCacheChanged = true;
+  }
+  return FFontFiles[key] = std::move(file);
 }
 
 std::optional<TInstalledFontFile> TFontPlatformLinux::MatchFontFile(const UnicodeString& AFontname,
@@ -226,17 +409,53 @@ std::optional<TInstalledFontFile> TFontPlatformLinux::MatchFontFile(const Unicod
 }
 
 const TFontPlatformLinux::TFamilyIndex& TFontPlatformLinux::FamilyIndex() {
+  StartFontconfig();
   if (!FFamilyIndex) FFamilyIndex = std::make_unique<TFamilyIndex>();
   return *FFamilyIndex;
 }
 
 void TFontPlatformLinux::ForgetInstalledFonts() {
   FFontFiles.clear();
+  FFamilyStyles.clear();
   FFamilyIndex.reset();
 }
 
 TFontStyles TFontPlatformLinux::GetFamilyStyles(const UnicodeString& AFamily) {
   std::lock_guard<std::recursive_mutex> guard(FLock);
+  if (auto it = FFamilyStyles.find(AFamily); it != FFamilyStyles.end()) return it->second;
+  const TFontStyles styles = ListFamilyStyles(AFamily);
+  if (FCacheUsable) {
+    FCache.FamilyStyles[AFamily] = BitsOf(styles);
+    FCacheChanged = true;
+  }
+  return FFamilyStyles[AFamily] = styles;
+}
+
+std::optional<TFaceMetrics> TFontPlatformLinux::GetFaceMetrics(const TInstalledFontFile& AFile) {
+  std::lock_guard<std::recursive_mutex> guard(FLock);
+  const TInstalledFontCache::TFaceKey key{AFile.FileName, AFile.Index};
+  if (auto it = FFaceMetrics.find(key); it != FFaceMetrics.end()) return it->second;
+  std::optional<TFaceMetrics> metrics = ReadSfntMetrics(StringToUTF8(AFile.FileName), AFile.Index);
+  if (!metrics) {
+    if (FT_Face face = OpenFace(AFile)) {
+      metrics = TFaceMetrics{face->units_per_EM, face->ascender, face->descender};
+      if (auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA))) {
+        metrics->HasHhea = true;
+        metrics->HheaAscender = hhea->Ascender;
+        metrics->HheaDescender = hhea->Descender;
+      }
+      FT_Done_Face(face);
+    }
+  }
+  if (FCacheUsable) {
+    FCache.Faces[key] = metrics;
+    FCacheChanged = true;
+  }
+  return FFaceMetrics[key] = metrics;
+}
+
+TFontStyles TFontPlatformLinux::ListFamilyStyles(const UnicodeString& AFamily) {
+  StartFontconfig();
   TFontStyles styles;
   FcPattern* pattern = FcPatternCreate();
   const std::string name = StringToUTF8(AFamily);
@@ -399,6 +618,9 @@ bool TFontPlatformLinux::DoRegisterFont(const UnicodeString& AURI, TFontScope) {
   if (access(path.c_str(), R_OK) != 0)
     throw Exception(u"Insufficient permissions to install Font file " + Quoted(path.filename()));
   std::lock_guard<std::recursive_mutex> guard(FLock);
+  StartFontconfig();
+  // Answers with application fonts are this process's own.
+  FCacheUsable = false;
   if (FApplicationFonts.count(path.string()))
     throw Exception(u"Font file already registered: " + Quoted(path.filename()));
   FT_Face face = nullptr;

@@ -6,22 +6,13 @@
 #include <optional>
 #include <set>
 
+#include "Font.InstalledFontCache.h"
 #include "Font.Platform.h"
 
 typedef struct FT_FaceRec_* FT_Face;
 typedef struct FT_LibraryRec_* FT_Library;
 
 namespace vl {
-
-// An installed font file, or one member of a collection.
-struct TInstalledFontFile {
-  UnicodeString FileName;
-  int32_t Index = 0;
-  UnicodeString Family;
-  UnicodeString PostscriptName;
-  UnicodeString FullName;
-  UnicodeString Format;  // fontconfig's font format: "TrueType", "CFF", "Type 1"
-};
 
 class TFontPlatformLinux : public TFontPlatform {
  public:
@@ -56,10 +47,16 @@ class TFontPlatformLinux : public TFontPlatform {
   // A FreeType face that the caller releases with FT_Done_Face, or none. The size has no effect.
   FT_Face GetReferenceForFont(const UnicodeString& AFontname, TFontStyles AFontStyles, int32_t ASize);
   // The installed file of the name and styles; an unknown name and fontconfig's last-resort default give none.
-  // Answers are kept until the application fonts change.
+  // Answers are kept until the application fonts change, and between processes while no application font
+  // is registered (TInstalledFontCache).
   std::optional<TInstalledFontFile> FindFontFile(const UnicodeString& AFontname, TFontStyles AFontStyles);
   // Styles other than regular that the family has: bold, italic (a bold italic member adds neither).
   TFontStyles GetFamilyStyles(const UnicodeString& AFamily);
+  // Units per em, ascender and descender of the installed face, from its table directory or else from
+  // FreeType; none when FreeType cannot open it. Kept as the file answers are.
+  std::optional<TFaceMetrics> GetFaceMetrics(const TInstalledFontFile& AFile);
+  // Whether this object has started fontconfig; answers from the cache of earlier processes need it not.
+  bool GetFontconfigStarted() const { return FFontconfigStarted; }
 
  protected:
   bool DoRegisterFont(const UnicodeString& AURI, TFontScope AScope) override;
@@ -70,8 +67,12 @@ class TFontPlatformLinux : public TFontPlatform {
 
   FT_Face OpenFace(const TInstalledFontFile& AFile);
   std::optional<TInstalledFontFile> MatchFontFile(const UnicodeString& AFontname, TFontStyles AFontStyles);
+  TFontStyles ListFamilyStyles(const UnicodeString& AFamily);
   const TFamilyIndex& FamilyIndex();
   void ForgetInstalledFonts();
+  void StartFontconfig();
+  void LoadCache();
+  void SaveCache();
 
   std::recursive_mutex FLock;
   FT_Library FLibrary = nullptr;
@@ -79,8 +80,15 @@ class TFontPlatformLinux : public TFontPlatform {
   TFontNameList FFonts;
   std::map<UnicodeString, TFontMetrics> FMetricsDictionary;
   std::map<std::pair<UnicodeString, int>, std::optional<TInstalledFontFile>> FFontFiles;  // by name, bold and italic
+  std::map<UnicodeString, TFontStyles> FFamilyStyles;
+  std::map<TInstalledFontCache::TFaceKey, std::optional<TFaceMetrics>> FFaceMetrics;
   std::unique_ptr<TFamilyIndex> FFamilyIndex;
   std::set<std::string> FApplicationFonts;
+  bool FFontconfigStarted = false;
+  // Answers of earlier processes and of this one, kept while only the system's fonts were asked.
+  TInstalledFontCache FCache;
+  std::string FCacheFingerprint, FCacheFile;
+  bool FCacheUsable = false, FCacheChanged = false;
   UnicodeString FFontFolder = u"/usr/share/fonts/truetype/msttcorefonts";
 };
 

@@ -1,12 +1,6 @@
 #include "Font.System.Linux.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
-
-#include <array>
 #include <cmath>
-#include <fstream>
 #include <optional>
 
 #include "Font.Platform.Linux.h"
@@ -14,56 +8,6 @@
 namespace vl {
 
 namespace {
-
-struct TSfntMetrics {
-  int32_t UnitsPerEm = 0;
-  int32_t Ascender = 0;
-  int32_t Descender = 0;
-};
-
-// units per em (head) and the hhea ascender and descender, read from the table directory alone: opening
-// every installed font through FreeType for these costs more than the rest of a small conversion. None
-// when the file is no sfnt or lacks the tables; FreeType's ascender then stands in.
-std::optional<TSfntMetrics> ReadSfntMetrics(const std::string& APath, int32_t AIndex) {
-  std::ifstream in(APath, std::ios::binary);
-  auto read = [&in](uint64_t AOffset, size_t ACount, std::array<uint8_t, 16>& ABytes) {
-    in.seekg(static_cast<std::streamoff>(AOffset));
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(ABytes.data()), static_cast<std::streamsize>(ACount)));
-  };
-  auto u32 = [](const std::array<uint8_t, 16>& b, size_t i) {
-    return uint32_t{b[i]} << 24 | uint32_t{b[i + 1]} << 16 | uint32_t{b[i + 2]} << 8 | b[i + 3];
-  };
-  auto u16 = [](const std::array<uint8_t, 16>& b, size_t i) { return static_cast<uint16_t>(b[i] << 8 | b[i + 1]); };
-  std::array<uint8_t, 16> b{};
-  uint64_t base = 0;
-  if (!read(0, 12, b)) return std::nullopt;
-  if (u32(b, 0) == 0x74746366) {  // 'ttcf'
-    if (AIndex < 0 || static_cast<uint32_t>(AIndex) >= u32(b, 8) || !read(12 + 4 * static_cast<uint64_t>(AIndex), 4, b))
-      return std::nullopt;
-    base = u32(b, 0);
-    if (!read(base, 12, b)) return std::nullopt;
-  }
-  const uint32_t version = u32(b, 0);
-  if (version != 0x00010000 && version != 0x4F54544F && version != 0x74727565) return std::nullopt;
-  const uint16_t tables = u16(b, 4);
-  std::optional<TSfntMetrics> metrics = TSfntMetrics{};
-  bool head = false, hhea = false;
-  for (uint16_t t = 0; t < tables && t < 1024 && !(head && hhea); ++t) {
-    if (!read(base + 12 + 16 * uint64_t{t}, 16, b)) return std::nullopt;
-    const uint32_t tag = u32(b, 0), offset = u32(b, 8), length = u32(b, 12);
-    std::array<uint8_t, 16> table{};
-    if (tag == 0x68656164 && length >= 54 && read(offset + 18, 2, table)) {  // 'head'
-      metrics->UnitsPerEm = u16(table, 0);
-      head = true;
-    } else if (tag == 0x68686561 && length >= 36 && read(offset + 4, 4, table)) {  // 'hhea'
-      metrics->Ascender = static_cast<int16_t>(u16(table, 0));
-      metrics->Descender = static_cast<int16_t>(u16(table, 2));
-      hhea = true;
-    }
-  }
-  if (!head || !hhea || (metrics->Ascender == 0 && metrics->Descender == 0)) return std::nullopt;
-  return metrics;
-}
 
 void SetFontMetrics(TSystemFont& AFont, int32_t AUnitsPerEm, int32_t AAscender, int32_t ADescender) {
   AFont.FUnitsPerEM = AUnitsPerEm;
@@ -101,20 +45,13 @@ void TLinuxSystemFonts::InitializeFont(TSystemFont& AFont) {
     AFont.FFontType = TSystemFontType::sftPostscriptOpenType;
   else if (file->Format == u"Type 1")
     AFont.FFontType = TSystemFontType::sftType1;
-  if (const auto metrics = ReadSfntMetrics(StringToUTF8(file->FileName), file->Index)) {
-    SetFontMetrics(AFont, metrics->UnitsPerEm, metrics->Ascender, metrics->Descender);
-    AFont.FHHeaAscent = metrics->Ascender;
-    AFont.FHHeaDescent = metrics->Descender;
-    return;
+  const std::optional<TFaceMetrics> metrics = platform->GetFaceMetrics(*file);
+  if (!metrics) return;
+  SetFontMetrics(AFont, metrics->UnitsPerEm, metrics->Ascender, metrics->Descender);
+  if (metrics->HasHhea) {
+    AFont.FHHeaAscent = metrics->HheaAscender;
+    AFont.FHHeaDescent = metrics->HheaDescender;
   }
-  FT_Face face = platform->GetReferenceForFont(AFont.FName, {}, 1000);
-  if (!face) return;
-  SetFontMetrics(AFont, face->units_per_EM, face->ascender, face->descender);
-  if (auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA))) {
-    AFont.FHHeaAscent = hhea->Ascender;
-    AFont.FHHeaDescent = hhea->Descender;
-  }
-  FT_Done_Face(face);
 }
 
 TFontStyles TLinuxSystemFonts::GetAvailableStyles(TSystemFont& AFont) {

@@ -568,27 +568,31 @@ bool TttGlyf::CompareGlyphsBinary(int32_t GlyphIndex, const TttGlyf& OtherGlyphT
   return FGlyphdata.compare(s1, std::min(l1, l2), OtherGlyphTable.FGlyphdata, s2, std::min(l1, l2)) == 0;
 }
 
-bool TttGlyf::CompareRecursively(int32_t GlyphIndex, const TttGlyf& Other, int32_t OtherIndex, bool ASimilar,
-                                 int32_t ADepth) const {
+TGlyphData& TGlyphComparer::Parsed(const TttGlyf& ATable, TParsed& AGlyphs, int32_t AIndex) {
+  std::unique_ptr<TGlyphData>& glyph = AGlyphs[AIndex];
+  if (!glyph) glyph = ATable.CreateContours(AIndex);
+  return *glyph;
+}
+
+bool TGlyphComparer::Compare(int32_t AMine, int32_t ATheirs, bool ASimilar, int32_t ADepth) {
   if (ADepth > kMaxComponentDepth) return false;
-  auto mine = CreateContours(GlyphIndex);
-  auto theirs = Other.CreateContours(OtherIndex);
-  if (ASimilar ? mine->HasSimilarContours(*theirs) : mine->HasEqualContours(*theirs)) return true;
-  auto* a = dynamic_cast<TCompositeGlyphList*>(mine.get());
-  auto* b = dynamic_cast<TCompositeGlyphList*>(theirs.get());
+  TGlyphData& mine = Parsed(FMine, FMineGlyphs, AMine);
+  TGlyphData& theirs = Parsed(FTheirs, FTheirGlyphs, ATheirs);
+  if (ASimilar ? mine.HasSimilarContours(theirs) : mine.HasEqualContours(theirs)) return true;
+  auto* a = dynamic_cast<TCompositeGlyphList*>(&mine);
+  auto* b = dynamic_cast<TCompositeGlyphList*>(&theirs);
   if (!a || !b || a->GetCount() != b->GetCount()) return false;
   for (int32_t k = 0; k < a->GetCount(); ++k)
-    if (!CompareRecursively(a->GetItem(k)->FGlyphIndex, Other, b->GetItem(k)->FGlyphIndex, ASimilar, ADepth + 1))
-      return false;
+    if (!Compare(a->GetItem(k)->FGlyphIndex, b->GetItem(k)->FGlyphIndex, ASimilar, ADepth + 1)) return false;
   return true;
 }
 
 bool TttGlyf::EqualContours(int32_t GlyphIndex, const TttGlyf& OtherGlyphTable, int32_t OtherGlyphIndex) const {
-  return CompareRecursively(GlyphIndex, OtherGlyphTable, OtherGlyphIndex, false, 0);
+  return TGlyphComparer(*this, OtherGlyphTable).Equal(GlyphIndex, OtherGlyphIndex);
 }
 
 bool TttGlyf::SimilarContours(int32_t GlyphIndex, const TttGlyf& OtherGlyphTable, int32_t OtherGlyphIndex) const {
-  return CompareRecursively(GlyphIndex, OtherGlyphTable, OtherGlyphIndex, true, 0);
+  return TGlyphComparer(*this, OtherGlyphTable).Similar(GlyphIndex, OtherGlyphIndex);
 }
 
 void TttGlyf::ResortGlyphTable() {

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "TTFTables.h"
@@ -178,10 +179,27 @@ class TttGlyf : public TttCustomTable {
   // Points, contours or depth of the glyph; a glyph met again on its own path counts 0.
   int32_t CountRecursively(int32_t i, int AWhat) const;
   int32_t CountWithMemo(int32_t i, int AWhat, std::set<int32_t>& APath, std::map<int32_t, int32_t>& AKnown) const;
-  bool CompareRecursively(int32_t GlyphIndex, const TttGlyf& Other, int32_t OtherIndex, bool ASimilar,
-                          int32_t ADepth) const;
 
   std::string FGlyphdata;
+};
+
+// Compares glyphs of two tables that stay unchanged meanwhile, parsing each glyph once however often it is
+// compared.
+class TGlyphComparer {
+ public:
+  TGlyphComparer(const TttGlyf& AMine, const TttGlyf& ATheirs) : FMine(AMine), FTheirs(ATheirs) {}
+  // Equal or similar contours, composite glyphs component by component.
+  bool Equal(int32_t AMine, int32_t ATheirs) { return Compare(AMine, ATheirs, false, 0); }
+  bool Similar(int32_t AMine, int32_t ATheirs) { return Compare(AMine, ATheirs, true, 0); }
+
+ private:
+  using TParsed = std::unordered_map<int32_t, std::unique_ptr<TGlyphData>>;
+  static TGlyphData& Parsed(const TttGlyf& ATable, TParsed& AGlyphs, int32_t AIndex);
+  bool Compare(int32_t AMine, int32_t ATheirs, bool ASimilar, int32_t ADepth);
+
+  const TttGlyf& FMine;
+  const TttGlyf& FTheirs;
+  TParsed FMineGlyphs, FTheirGlyphs;
 };
 
 }  // namespace vl

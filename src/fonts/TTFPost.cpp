@@ -1,5 +1,6 @@
 #include "TTFPost.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <unordered_map>
@@ -106,30 +107,42 @@ void TttPost::DoLoadFromStream(TStream& AStream) {
   if (FVersion == 0x00020000) LoadFormat20(AStream, tableEnd);
 }
 
+// The rest of the table is read at once; bytes the stream lacks read as 0, as single reads give them.
 void TttPost::LoadFormat20(TStream& AStream, int64_t ATableEnd) {
   FGlyphCount = ReadU16(AStream);
-  const int32_t indices = static_cast<int32_t>(std::min<int64_t>(FGlyphCount, std::max<int64_t>(0, (ATableEnd - AStream.GetPosition()) / 2)));
+  const int64_t start = AStream.GetPosition();
+  const size_t size = static_cast<size_t>(std::max<int64_t>(0, ATableEnd - start));
+  std::string data(size, '\0');
+  const size_t got = static_cast<size_t>(std::clamp<int64_t>(AStream.Read(data.data(), static_cast<int64_t>(size)), 0,
+                                                             static_cast<int64_t>(size)));
+  const auto byte = [&data](size_t AAt) { return static_cast<uint8_t>(data[AAt]); };
+  const int32_t indices = static_cast<int32_t>(std::min<int64_t>(FGlyphCount, static_cast<int64_t>(size / 2)));
+  FList.reserve(static_cast<size_t>(indices));
   int32_t own = 0;
   for (int32_t i = 0; i < indices; ++i) {
-    const uint16_t index = ReadU16(AStream);
+    const auto index = static_cast<uint16_t>(byte(2 * static_cast<size_t>(i)) << 8 | byte(2 * static_cast<size_t>(i) + 1));
     FList.push_back({index, {}});
     if (index >= kFirstOwnNameIndex) ++own;
   }
   std::vector<UnicodeString> strings;
-  while (static_cast<int32_t>(strings.size()) < own && AStream.GetPosition() < ATableEnd) {
-    uint8_t length = 0;
-    if (AStream.Read(&length, 1) != 1) break;
+  strings.reserve(static_cast<size_t>(own));
+  size_t at = 2 * static_cast<size_t>(indices);
+  while (static_cast<int32_t>(strings.size()) < own && at < got) {
+    const size_t length = byte(at++);
     if (length == 0) continue;
-    UnicodeString text;
-    char bytes[255];
-    const int64_t got = AStream.Read(bytes, std::min<int64_t>(length, std::max<int64_t>(0, ATableEnd - AStream.GetPosition())));
-    if (got < length) {
-      if (AStream.GetPosition() >= ATableEnd) break;
-      throw Exception(Format(u"LoadFormat20: Stream errror (%d - %d)", {int32_t{length}, got}));
+    if (at + length > got) {
+      if (got == size) {
+        at = got;
+        break;
+      }
+      throw Exception(Format(u"LoadFormat20: Stream errror (%d - %d)",
+                             {static_cast<int32_t>(length), static_cast<int64_t>(got - at)}));
     }
-    for (int64_t k = 0; k < got; ++k) text.push_back(static_cast<uint8_t>(bytes[k]));
-    strings.push_back(std::move(text));
+    UnicodeString& text = strings.emplace_back(length, u'\0');
+    for (size_t k = 0; k < length; ++k) text[k] = byte(at + k);
+    at += length;
   }
+  AStream.SetPosition(start + static_cast<int64_t>(std::min(at, got)));
   for (TGlyphIndexName& entry : FList) {
     if (entry.Index < kFirstOwnNameIndex)
       entry.Name = kStandardNames[entry.Index];

@@ -1,5 +1,7 @@
 #include "RasterLib_LowLevel.h"
 
+#include <cstring>
+
 #include "RasterLib_Bindings.h"
 
 namespace vl {
@@ -8,8 +10,17 @@ namespace {
 namespace lowlevel {
 
 void FillLongwordPas(void* X, int32_t Count, uint32_t Value) {
+  if (Count <= 0) return;
+  if (Value == (Value & 0xFFu) * 0x01010101u) {
+    std::memset(X, static_cast<int>(Value & 0xFFu), static_cast<size_t>(Count) * sizeof(uint32_t));
+    return;
+  }
+  using TQuad = uint32_t __attribute__((vector_size(16)));
+  const TQuad quad = {Value, Value, Value, Value};
   auto* words = static_cast<uint32_t*>(X);
-  for (int32_t i = Count - 1; i >= 0; --i) words[i] = Value;
+  int32_t i = 0;
+  for (; i + 4 <= Count; i += 4) std::memcpy(words + i, &quad, sizeof quad);
+  for (; i < Count; ++i) words[i] = Value;
 }
 
 bool IsPowerOfTwo(int64_t value) { return value > 0 && (value & (value - 1)) == 0; }

@@ -1,8 +1,10 @@
 #include "RasterLib_VPR.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "RasterLib_LowLevel.h"
 #include "RasterLib_VectorUtils.h"
@@ -210,10 +212,19 @@ void RenderPolyPolygon(const TArrayOfArrayOfFloatPoint& Points, const TFloatRect
   }
   const int32_t cx1 = Round(ClipRect.Left);
   const int32_t cx2 = Round(std::ceil(ClipRect.Right)) - 1;
-  const int64_t size = int64_t{cx2} - cx1 + 4;
-  if (size <= 0) return;
-  std::vector<float> buffer(static_cast<size_t>(size), 0.0f);
-  float* values = buffer.data() + 1 - cx1;
+  if (int64_t{cx2} - cx1 + 4 <= 0) return;
+  // Coverage is summed only in the columns the segments reach and the one after each; rounding keeps
+  // the order, so the extreme columns are those of the extreme coordinates.
+  float left = std::numeric_limits<float>::infinity(), right = -left;
+  for (const TScanLine& line : scanLines)
+    for (const TLineSegment& segment : line.Segments) {
+      left = std::min({left, segment.P1.X, segment.P2.X});
+      right = std::max({right, segment.P1.X, segment.P2.X});
+    }
+  if (left > right) return;
+  const int32_t first = Round(left), last = Round(right);
+  std::vector<float> buffer(static_cast<size_t>(int64_t{last} - first + 4), 0.0f);
+  float* values = buffer.data() + 1 - first;
   for (TScanLine& line : scanLines) {
     vpr::RenderScanline(line, RenderProc, cx2, cx1, values);
     std::vector<TLineSegment>().swap(line.Segments);

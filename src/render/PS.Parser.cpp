@@ -197,10 +197,32 @@ bool TContentTokenizer::ReportProgress() {
   return !progress->GetAborted();
 }
 
+// Bytes that only extend the current token: outside strings all but white space and delimiters, inside
+// strings all but parentheses and the backslash.
+constexpr std::array<bool, 256> TokenBytes(std::string_view AStops) {
+  std::array<bool, 256> bytes{};
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = AStops.find(static_cast<char>(i)) == std::string_view::npos;
+  return bytes;
+}
+constexpr std::array<bool, 256> kPlainBytes = TokenBytes(" \t\n\r%([]<>/");
+constexpr std::array<bool, 256> kLiteralBytes = TokenBytes("()\\");
+
 void TContentTokenizer::Run() {
   while (FPos < FData.size()) {
     const char b = FData[FPos++];
     if (FPos % 65536 == 0 && !ReportProgress()) return;
+    const std::array<bool, 256>& run = FInLiteral ? kLiteralBytes : kPlainBytes;
+    if (run[static_cast<uint8_t>(b)]) {
+      // The token takes the whole run at once, up to the next progress point.
+      const size_t start = FPos - 1, limit = std::min(FData.size(), (FPos / 65536 + 1) * 65536);
+      while (FPos < limit && run[static_cast<uint8_t>(FData[FPos])]) ++FPos;
+      const std::string_view bytes = FData.substr(start, FPos - start);
+      if (FInLiteral && bytes.find_first_not_of('<') != std::string_view::npos) FEscape = false;
+      FToken += bytes;
+      FPrevious = bytes.back();
+      if (FPos > start + 1 && FPos % 65536 == 0 && !ReportProgress()) return;
+      continue;
+    }
     Dispatch(b);
     FPrevious = b;
   }

@@ -198,6 +198,103 @@ TEST(FontPlatformLinux, EveryFamilyAndStyleFindsTheFileOfAFullMatch) {
   EXPECT_GT(found, 200);
 }
 
+// One platform object's questions; a later object under the same cache folder gives the same answers.
+std::string PlatformAnswers(TFontPlatformLinux& APlatform) {
+  std::string answers;
+  for (const UnicodeString& family : APlatform.ScreenFonts()) answers += StringToUTF8(family) + ";";
+  for (const char16_t* name : {u"DejaVu Sans", u"Arial", u"Helvetica", u"No Such Font"})
+    for (const TFontStyles styles : {TFontStyles{}, TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic}}) {
+      const auto file = APlatform.FindFontFile(name, styles);
+      answers += file ? StringToUTF8(file->FileName + u"|" + file->Family + u"|" + file->PostscriptName + u"|" +
+                                     file->FullName + u"|" + file->Format) + "|" + std::to_string(file->Index)
+                      : "none";
+      answers += "\n";
+    }
+  answers += std::to_string(APlatform.GetFamilyStyles(u"DejaVu Sans").Bits());
+  for (const char16_t* name : {u"DejaVu Sans", u"Nimbus Sans Narrow"})
+    if (const auto file = APlatform.FindFontFile(name, {}))
+      if (const auto face = APlatform.GetFaceMetrics(*file))
+        answers += ";" + std::to_string(face->UnitsPerEm) + " " + std::to_string(face->Ascender) + " " +
+                   std::to_string(face->Descender) + " " + std::to_string(face->HasHhea);
+  return answers;
+}
+
+TEST(InstalledFontCache, AnswersOfAnEarlierProcessAreTakenWithoutStartingFontconfig) {
+  const std::filesystem::path dir = test::ScratchDir("installed_font_cache");
+  test::ScopedEnv cache("XDG_CACHE_HOME", dir.c_str());
+  std::string first;
+  {
+    TFontPlatformLinux platform;
+    first = PlatformAnswers(platform);
+    EXPECT_TRUE(platform.GetFontconfigStarted());
+  }
+  ASSERT_EQ(std::distance(std::filesystem::directory_iterator(dir / "vellicor"), {}), 1);
+  {
+    TFontPlatformLinux platform;
+    EXPECT_EQ(PlatformAnswers(platform), first);
+    EXPECT_FALSE(platform.GetFontconfigStarted());
+    // A name no earlier process asked for is matched by fontconfig and kept too.
+    EXPECT_EQ(platform.FindFontFile(u"Liberation Serif", {})->Family, u"Liberation Serif");
+    EXPECT_TRUE(platform.GetFontconfigStarted());
+  }
+  TFontPlatformLinux platform;
+  EXPECT_EQ(platform.FindFontFile(u"Liberation Serif", {})->Family, u"Liberation Serif");
+  EXPECT_FALSE(platform.GetFontconfigStarted());
+}
+
+TEST(InstalledFontCache, AnswersWithApplicationFontsAreNotKept) {
+  const std::filesystem::path dir = test::ScratchDir("installed_font_cache_application");
+  test::ScopedEnv cache("XDG_CACHE_HOME", dir.c_str());
+  const std::filesystem::path font = dir / "Copy.ttf";
+  std::filesystem::copy_file(FcMatch("DejaVu Sans"), font);
+  {
+    TFontPlatformLinux platform;
+    platform.ScreenFonts();
+    EXPECT_TRUE(platform.RegisterFont(UTF8ToString(font.string()), TFontScope::fsGlobal));
+    EXPECT_TRUE(platform.FindFontFile(u"DejaVu Sans", {}).has_value());
+    EXPECT_TRUE(platform.UnRegisterFont(UTF8ToString(font.string()), TFontScope::fsGlobal));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "vellicor"));
+}
+
+TEST(InstalledFontCache, HoldsWhileEveryStampedPathStaysAsItWas) {
+  const std::filesystem::path dir = test::ScratchDir("installed_font_cache_stamps");
+  const std::string config = (dir / "fonts.conf").string(), missing = (dir / "local.conf").string(),
+                    cacheFile = (dir / "cache.txt").string();
+  WriteFileBytes(UTF8ToString(config), "<fontconfig/>");
+  TInstalledFontCache cache;
+  cache.ConfigStamps = {TFileStamp::Of(config), TFileStamp::Of(missing)};
+  cache.Families = std::vector<UnicodeString>{u"Tab\tFamily", u"Back\\slash\nLine", u"\u00DCnicode"};
+  cache.Files[{u"Name\tWith Tab", 3}] =
+      TInstalledFontFile{u"/fonts/a b.ttc", 2, u"Family", u"Post\\Script", u"Full\nName", u"TrueType"};
+  cache.Files[{u"No Such Font", 0}] = std::nullopt;
+  cache.FamilyStyles[u"Family"] = 3;
+  cache.Faces[{u"/fonts/a b.ttc", 2}] = TFaceMetrics{2048, 1901, -483, true, 1901, -483};
+  cache.Faces[{u"/fonts/c.pfb", 0}] = TFaceMetrics{1000, 1072, -285};
+  cache.Faces[{u"/fonts/broken.ttf", 0}] = std::nullopt;
+  ASSERT_TRUE(cache.Save(cacheFile, "fingerprint\nwith lines"));
+  TInstalledFontCache loaded;
+  ASSERT_TRUE(loaded.Load(cacheFile, "fingerprint\nwith lines"));
+  EXPECT_EQ(loaded.ConfigStamps, cache.ConfigStamps);
+  EXPECT_EQ(loaded.Families, cache.Families);
+  EXPECT_EQ(loaded.Files, cache.Files);
+  EXPECT_EQ(loaded.FamilyStyles, cache.FamilyStyles);
+  EXPECT_EQ(loaded.Faces, cache.Faces);
+  EXPECT_FALSE(loaded.Load(cacheFile, "another fingerprint"));
+  EXPECT_FALSE(loaded.Families.has_value());
+  const std::string bytes = ReadFileBytes(UTF8ToString(cacheFile));
+  WriteFileBytes(UTF8ToString(cacheFile), bytes.substr(0, bytes.size() - 4));
+  EXPECT_FALSE(loaded.Load(cacheFile, "fingerprint\nwith lines"));
+  // A path that appears, or a file that changes, ends the answers.
+  for (const std::string& changed : {missing, config}) {
+    ASSERT_TRUE(cache.Save(cacheFile, "f"));
+    ASSERT_TRUE(loaded.Load(cacheFile, "f"));
+    WriteFileBytes(UTF8ToString(changed), "<fontconfig><dir>/x</dir></fontconfig>");
+    EXPECT_FALSE(loaded.Load(cacheFile, "f")) << changed;
+    cache.ConfigStamps = {TFileStamp::Of(config), TFileStamp::Of(missing)};
+  }
+}
+
 // A fontconfig lookup of this process, independent of the platform's own answers.
 bool ProcessFindsFile(const std::string& path) {
   FcPattern* pattern = FcPatternCreate();

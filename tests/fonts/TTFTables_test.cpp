@@ -239,6 +239,26 @@ TEST(GlyfTable, CyclicCompositesEndAndKeepFlagBits) {
   EXPECT_EQ(out.Data(), Composite({0, 2}));
 }
 
+// A comparer that keeps its parsed glyphs answers every pair as a fresh one does, composites included.
+TEST(GlyfTable, ComparerKeepingParsedGlyphsAnswersAsFreshOnes) {
+  const std::vector<std::pair<int16_t, int16_t>> pts = {{10, 0}, {50, 80}, {90, 0}};
+  std::vector<std::pair<int16_t, int16_t>> shifted, near;
+  for (auto [x, y] : pts) shifted.emplace_back(x + 7, y);
+  for (auto [x, y] : pts) near.emplace_back(x, y + 1);
+  GlyfFixture f({Composite({1}), Composite({0, 2}), SimpleGlyph(pts, 10), Composite({3}), SimpleGlyph(shifted, 17),
+                 SimpleGlyph(near, 10), Composite({4}), Composite({2})});
+  TGlyphComparer kept(f.glyf, f.glyf);
+  for (int32_t pass = 0; pass < 2; ++pass)
+    for (int32_t i = 0; i < 9; ++i)
+      for (int32_t j = 0; j < 9; ++j) {
+        EXPECT_EQ(kept.Equal(i, j), TGlyphComparer(f.glyf, f.glyf).Equal(i, j)) << i << " " << j;
+        EXPECT_EQ(kept.Similar(i, j), TGlyphComparer(f.glyf, f.glyf).Similar(i, j)) << i << " " << j;
+      }
+  EXPECT_TRUE(kept.Equal(6, 7));
+  EXPECT_FALSE(kept.Equal(2, 5));
+  EXPECT_FALSE(kept.Equal(3, 2));
+}
+
 TEST(GlyfTable, ResortKeepsLongGlyphs) {
   std::vector<std::pair<int16_t, int16_t>> many;
   for (int i = 0; i < 1500; ++i) many.emplace_back(static_cast<int16_t>(i * 300), static_cast<int16_t>(i % 2 ? 300 : -300));

@@ -103,6 +103,23 @@ TEST(PostScriptParser, AbortAtTheProgressStepLeavesAnEmptyList) {
   EXPECT_FALSE(parser.GetObjectList().GetHasError());
 }
 
+// Progress comes every 65536 bytes also inside a long name or string, which stays one operand.
+TEST(PostScriptParser, ProgressInsideLongTokens) {
+  for (const std::string& token : {"(" + std::string(140000, 'a') + ")", "/" + std::string(140000, 'b')}) {
+    TPostScriptParser parser(nullptr, nullptr);
+    auto progress = std::make_shared<TPdfProgressObject>();
+    progress->ShowProgress(true);
+    std::vector<int32_t> reports;
+    progress->SetOnProgressDetail([&](TObject*, int32_t percent, bool&) { reports.push_back(percent); });
+    parser.SetProgress(progress);
+    TMemoryStream data(token + " Tj");
+    parser.LoadFromStream(data);
+    EXPECT_EQ(reports, (std::vector<int32_t>{47, 94, 0})) << token[0];
+    ASSERT_EQ(parser.GetObjectList().GetCount(), 1) << token[0];
+    EXPECT_FALSE(parser.GetObjectList().GetHasError());
+  }
+}
+
 TEST(PostScriptParser, LineEndsOfTheWrittenList) {
   auto parser = test::Parse("q Q");
   TMemoryStream plain;

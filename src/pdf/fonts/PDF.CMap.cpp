@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <optional>
 #include <unordered_set>
 
 namespace vl {
@@ -104,6 +105,26 @@ std::vector<TCodeRangeEntry> FirstTargetsJoined(const std::vector<TInvertedRange
     }
     covered = range.Last;
     AppendOrJoin(result, {static_cast<int32_t>(range.First), static_cast<int32_t>(range.Last), range.Bytes, range.Code, {}});
+  }
+  return result;
+}
+
+// Ranges whose targets neither wrap nor overlap invert whole, taken by their first target: each target
+// has one code, so expanding, sorting and joining would give the same runs. None for other ranges.
+std::optional<std::vector<TCodeRangeEntry>> InvertedDisjointRanges(const std::vector<TCodeRangeEntry>& ARanges) {
+  std::vector<const TCodeRangeEntry*> order;
+  for (const TCodeRangeEntry& range : ARanges) {
+    if (range.CodeCount() == 0) continue;
+    if (int64_t{range.MapCode} + range.CodeCount() - 1 > std::numeric_limits<int32_t>::max()) return std::nullopt;
+    order.push_back(&range);
+  }
+  std::sort(order.begin(), order.end(), [](const auto* a, const auto* b) { return a->MapCode < b->MapCode; });
+  std::vector<TCodeRangeEntry> result;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const TCodeRangeEntry& range = *order[i];
+    const int64_t last = int64_t{range.MapCode} + range.CodeCount() - 1;
+    if (i + 1 < order.size() && order[i + 1]->MapCode <= last) return std::nullopt;
+    AppendOrJoin(result, {range.MapCode, static_cast<int32_t>(last), range.NumEncodingBytes, range.StartCode, {}});
   }
   return result;
 }
@@ -353,7 +374,9 @@ void TCMap::Optimize() {
 }
 
 void TCMap::ReverseMapping() {
-  FCodeRangeList.SetRanges(FirstTargetsJoined(InvertRanges(FCodeRangeList.GetRanges())));
+  const std::vector<TCodeRangeEntry>& ranges = FCodeRangeList.GetRanges();
+  std::optional<std::vector<TCodeRangeEntry>> disjoint = InvertedDisjointRanges(ranges);
+  FCodeRangeList.SetRanges(disjoint ? std::move(*disjoint) : FirstTargetsJoined(InvertRanges(ranges)));
 }
 
 void TCMap::MergeCmap(const TCMap& AMap) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <typeinfo>
 
 #include "PDF.ExternalCMaps.h"
 #include "pdf/core/PDF.Collections.h"
@@ -129,7 +130,32 @@ TCMapParser::TCMapParser(TStream* AStream, TPdfCustomSecurityHandler* ASecurityH
 
 TCMapParser::TCMapParser(TStream* AStream, TPdfCustomSecurityHandler* ASecurityHandler,
                          std::vector<UnicodeString> AUsedChain)
-    : TPdfTokenizer(AStream, nullptr, nullptr, ASecurityHandler), FSource(AStream), FUsedChain(std::move(AUsedChain)) {}
+    : TPdfTokenizer(AStream, nullptr, nullptr, ASecurityHandler),
+      FSource(AStream),
+      FMemory(!ASecurityHandler && typeid(*AStream) == typeid(TMemoryStream) ? static_cast<TMemoryStream*>(AStream)
+                                                                              : nullptr),
+      FUsedChain(std::move(AUsedChain)) {}
+
+std::unique_ptr<TPdfBaseObject> TCMapParser::NextObject() {
+  if (std::unique_ptr<TPdfString> text = ReadPlainHexString()) return text;
+  return LoadCurrentObject();
+}
+
+std::unique_ptr<TPdfString> TCMapParser::ReadPlainHexString() {
+  if (!FMemory) return nullptr;
+  const std::string& data = FMemory->Data();
+  size_t at = static_cast<size_t>(std::max<int64_t>(0, FMemory->GetPosition()));
+  while (at < data.size() && IsPdfWhiteSpace(static_cast<uint8_t>(data[at]))) ++at;
+  if (at + 1 >= data.size() || data[at] != '<' || HexDigitValue(static_cast<uint8_t>(data[at + 1])) < 0) return nullptr;
+  const size_t first = at + 1;
+  size_t last = first;
+  while (last < data.size() && HexDigitValue(static_cast<uint8_t>(data[last])) >= 0) ++last;
+  if (last >= data.size() || data[last] != '>') return nullptr;
+  RawByteString digits(data, first, last - first);
+  if (digits.size() % 2 != 0) digits += '0';
+  FMemory->SetPosition(static_cast<int64_t>(last + 1));
+  return std::make_unique<TPdfString>(DecodeHexToBin(digits));
+}
 
 void TCMapParser::ParseCMapStream(TStream* AStream, TCMap& ACMap) {
   TCMapParser parser(AStream);
@@ -246,9 +272,9 @@ void TCMapParser::ParseWritingMode(TCMap& ACMap) {
 
 void TCMapParser::ParseCodeSpaceRange(TCMap& ACMap) {
   for (;;) {
-    const std::unique_ptr<TPdfBaseObject> first = LoadCurrentObject();
+    const std::unique_ptr<TPdfBaseObject> first = NextObject();
     if (EndsBlock(first.get(), "endcodespacerange")) return;
-    const std::unique_ptr<TPdfBaseObject> last = LoadCurrentObject();
+    const std::unique_ptr<TPdfBaseObject> last = NextObject();
     if (EndsBlock(last.get(), "endcodespacerange")) throw EParserError(kInvalidCodeSpace);
     ACMap.AddCodeSpaceRange(BoundOf(first.get()), BoundOf(last.get()), CodeOf(first.get()).Bytes);
   }
@@ -256,10 +282,10 @@ void TCMapParser::ParseCodeSpaceRange(TCMap& ACMap) {
 
 void TCMapParser::ParseBFChars(TCMap& ACMap, const char* AEndWord) {
   for (;;) {
-    const std::unique_ptr<TPdfBaseObject> source = LoadCurrentObject();
+    const std::unique_ptr<TPdfBaseObject> source = NextObject();
     if (EndsBlock(source.get(), AEndWord)) return;
     const TCode code = CodeOf(source.get());
-    const std::unique_ptr<TPdfBaseObject> destination = LoadCurrentObject();
+    const std::unique_ptr<TPdfBaseObject> destination = NextObject();
     if (EndsBlock(destination.get(), AEndWord)) throw EParserError(kInvalidBlock);
     int32_t target = -1;
     UnicodeString ligature;
@@ -280,13 +306,13 @@ void TCMapParser::ParseBFChars(TCMap& ACMap, const char* AEndWord) {
 
 void TCMapParser::ParseBFRange(TCMap& ACMap, const char* AEndWord) {
   for (;;) {
-    const std::unique_ptr<TPdfBaseObject> first = LoadCurrentObject();
+    const std::unique_ptr<TPdfBaseObject> first = NextObject();
     if (EndsBlock(first.get(), AEndWord)) return;
     const TCode start = CodeOf(first.get());
-    const std::unique_ptr<TPdfBaseObject> last = LoadCurrentObject();
+    const std::unique_ptr<TPdfBaseObject> last = NextObject();
     if (EndsBlock(last.get(), AEndWord)) throw EParserError(kInvalidRange);
     int32_t end = CodeOf(last.get()).Value;
-    const std::unique_ptr<TPdfBaseObject> destination = LoadCurrentObject();
+    const std::unique_ptr<TPdfBaseObject> destination = NextObject();
     if (EndsBlock(destination.get(), AEndWord)) throw EParserError(kInvalidRange);
 
     int32_t target = -1;

@@ -38,8 +38,14 @@ class TCMapParser : public TPdfTokenizer {
   void ParseBFRange(TCMap& ACMap, const char* AEndWord);
   void AddTextRange(TCMap& ACMap, int32_t AStart, int32_t AEnd, int32_t ABytes, const UnicodeString& AText);
   bool MayFollow(const UnicodeString& AName) const;
+  // The next object of a block line.
+  std::unique_ptr<TPdfBaseObject> NextObject();
+  // A hexadecimal string of digits only, read straight from memory as the tokenizer would read it;
+  // none, with nothing read, for anything else.
+  std::unique_ptr<TPdfString> ReadPlainHexString();
 
   TStream* FSource;
+  TMemoryStream* FMemory;  // FSource when it is a plain memory stream and strings need no decryption
   UnicodeString FCmapName;
   bool FEndCMapSeen = false;
   std::vector<UnicodeString> FUsedChain;  // the CMaps being parsed, outermost first

@@ -2,13 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <tuple>
 
 #include "PDF.CIDWidths.h"
 #include "PDF.CMap.h"
 #include "PDF.Font.Type0.h"
 #include "PDF.GlyphNames.h"
 #include "PDF.StandardFonts.h"
+#include "fonts/Font.InstalledFontCache.h"
+#include "fonts/Font.Platform.h"
 #include "fonts/Font.System.h"
 #include "fonts/TTFsfnt.h"
 #include "pdf/core/PDF.Collections.h"
@@ -83,6 +91,50 @@ std::array<int32_t, 256> CodeUnicodes(TPdfDictBaseFont& ABaseFont, TTrueTypeSfnt
 bool ReadsAsSeveralCharacters(TPdfDictBaseFont& ABaseFont, int32_t ACode) {
   const TCMap* map = ABaseFont.GetFontEncoding().GetToUnicodeCmap();
   return map && !map->GetLigature(ACode).empty();
+}
+
+// The installed program that a family serves for the styles: file, collection member, and the styles
+// where they pick a resource of a resource-fork file. A family without the styles serves the same
+// program again, whose comparison would give the same answer.
+using TInstalledProgram = std::tuple<UnicodeString, int32_t, int32_t>;
+
+TInstalledProgram InstalledProgram(const UnicodeString& AFamily, TFontStyles AStyles) {
+  TFontNameList files;
+  FontPlatform().GetFontUrls(AFamily, AStyles, files);
+  const UnicodeString file = files.empty() ? UnicodeString() : files.front();
+  return {file, FontPlatform().GetFontIndexInTTC(AFamily, AStyles),
+          LowerCase(file).ends_with(u".dfont") ? static_cast<int32_t>(AStyles.Bits()) : -1};
+}
+
+// Installed programs are loaded once and kept for later subsets, which a document often cuts from the same
+// few fonts; a file whose stamp changed is loaded again. Comparisons hold the lock while they read one.
+constexpr size_t kKeptInstalledPrograms = 8;
+
+std::recursive_mutex& InstalledProgramsLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+// Under InstalledProgramsLock; none when the family gives no program for the styles.
+std::shared_ptr<TTrueTypeSfntWrapper> LoadedInstalledProgram(const UnicodeString& AFamily, TFontStyles AStyles) {
+  struct TKept {
+    TInstalledProgram Program;
+    TFileStamp Stamp;
+    std::shared_ptr<TTrueTypeSfntWrapper> Font;
+  };
+  static std::list<TKept> kept;  // the last used first
+  TInstalledProgram program = InstalledProgram(AFamily, AStyles);
+  TFileStamp stamp = TFileStamp::Of(StringToUTF8(std::get<0>(program)));
+  for (auto it = kept.begin(); it != kept.end(); ++it)
+    if (it->Program == program && it->Stamp == stamp) {
+      kept.splice(kept.begin(), kept, it);
+      return kept.front().Font;
+    }
+  auto font = std::make_shared<TTrueTypeSfntWrapper>();
+  if (!font->LoadFromSystem(AFamily, AStyles)) return nullptr;
+  kept.push_front({std::move(program), std::move(stamp), font});
+  if (kept.size() > kKeptInstalledPrograms) kept.pop_back();
+  return font;
 }
 
 }  // namespace
@@ -174,9 +226,11 @@ bool TTrueTypeSubsetReplacer::ReplaceSubset(TPdfDictBaseFont& ABaseFont, std::un
     FContext.Progress->RaiseStatusDetailEvent(
         TranslateFormat(u"Vergleiche %s mit %s", {ABaseFont.GetFontName(), candidate.GetName()}) + u" ...");
     if (FContext.SubProgress) FContext.SubProgress(static_cast<int32_t>(candidates.size()), static_cast<int32_t>(i) + 1);
+    std::set<TInstalledProgram> tried;
     for (TFontStyles styles : {TFontStyles{}, TFontStyles{TFontStyle::fsBold}, TFontStyles{TFontStyle::fsItalic},
                                TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic}})
-      if (IsSubsetOfSystemFont(ABaseFont, embedded, candidate, styles, ANewFont, AKeepOriginal)) {
+      if (tried.insert(InstalledProgram(candidate.GetName(), styles)).second &&
+          IsSubsetOfSystemFont(ABaseFont, embedded, candidate, styles, ANewFont, AKeepOriginal)) {
         found = true;
         break;
       }
@@ -188,11 +242,12 @@ bool TTrueTypeSubsetReplacer::ReplaceSubset(TPdfDictBaseFont& ABaseFont, std::un
 bool TTrueTypeSubsetReplacer::IsSubsetOfSystemFont(TPdfDictBaseFont& ABaseFont, TTrueTypeSfntWrapper& AEmbedded,
                                                    TSystemFont& ACandidate, TFontStyles AStyles,
                                                    std::unique_ptr<TPdfDictBaseFont>& ANewFont, bool& AKeepOriginal) {
-  TTrueTypeSfntWrapper installed;
-  if (!installed.LoadFromSystem(ACandidate.GetName(), AStyles)) return false;
+  std::lock_guard<std::recursive_mutex> guard(InstalledProgramsLock());
+  const std::shared_ptr<TTrueTypeSfntWrapper> installed = LoadedInstalledProgram(ACandidate.GetName(), AStyles);
+  if (!installed) return false;
   std::vector<TGlyphMappingData> mapping;
-  if (!CompareGlyphs(ABaseFont, AEmbedded, installed, mapping, AKeepOriginal)) return false;
-  ANewFont = CreateType0Font(ABaseFont, ACandidate, AStyles, installed, mapping, AKeepOriginal);
+  if (!CompareGlyphs(ABaseFont, AEmbedded, *installed, mapping, AKeepOriginal)) return false;
+  ANewFont = CreateType0Font(ABaseFont, ACandidate, AStyles, *installed, mapping, AKeepOriginal);
   return true;
 }
 
@@ -221,7 +276,8 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
   TCustomCMapItem* theirs = symbolic ? FindFirst(installedCmap, {{3, 0}}) : nullptr;
   if (!theirs) theirs = FindFirst(installedCmap, {{3, 1}, {0, 3}, {0, 1}, {3, 0}});
   if (!theirs) return false;
-  const TGlyphToCmapCodesMapping installedMapping = ExportAll(theirs, installedCount);
+  // Most candidates fail at their first glyph: the installed font's codes are listed at the first match.
+  std::optional<TGlyphToCmapCodesMapping> installedMapping;
 
   std::vector<std::vector<int32_t>> codesOfGlyph(static_cast<size_t>(std::max(embeddedCount, 0)));
   if (simple && !symbolic && own) {
@@ -245,6 +301,7 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
 
   const TttGlyf& ownGlyf = *AEmbedded.GetGlyf();
   const TttGlyf& theirGlyf = *AInstalled.GetGlyf();
+  TGlyphComparer contours(ownGlyf, theirGlyf);
   bool anyMatched = false;  // a font none of whose codes reach a glyph would lose its text
   for (int32_t g = 0; g < embeddedCount; ++g) {
     if ((g & kPollMask) == 0 && FContext.Aborted()) return false;
@@ -277,7 +334,7 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
     const int32_t advance = AdvanceOf(AEmbedded, g);
     int32_t match = -1;
     if (advance == AdvanceOf(AInstalled, g) &&
-        (ownGlyf.CompareGlyphsBinary(g, theirGlyf, g) || ownGlyf.EqualContours(g, theirGlyf, g)))
+        (ownGlyf.CompareGlyphsBinary(g, theirGlyf, g) || contours.Equal(g, g)))
       match = g;
     if (match < 0) {
       const auto first = std::lower_bound(byWidth.begin(), byWidth.end(), std::make_pair(advance, -1));
@@ -287,8 +344,8 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
           if (((it - byWidth.begin()) & kPollMask) == 0 && FContext.Aborted()) return false;
           const int32_t h = it->second;
           const bool equal = pass == 0   ? ownGlyf.CompareGlyphsBinary(g, theirGlyf, h)
-                             : pass == 1 ? ownGlyf.EqualContours(g, theirGlyf, h)
-                                         : ownGlyf.SimilarContours(g, theirGlyf, h);
+                             : pass == 1 ? contours.Equal(g, h)
+                                         : contours.Similar(g, h);
           if (equal) {
             match = h;
             break;
@@ -302,7 +359,8 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
     anyMatched = true;
     record.GlyphIndex = match;
     record.GlyphWidth = AdvanceOf(AInstalled, match);
-    record.Unicodes = installedMapping[static_cast<size_t>(match)];
+    if (!installedMapping) installedMapping = ExportAll(theirs, installedCount);
+    record.Unicodes = (*installedMapping)[static_cast<size_t>(match)];
     if (record.Unicodes.empty()) {
       record.Unicodes = {kUnmappedReplacementUnicode};
       AKeepOriginal = true;

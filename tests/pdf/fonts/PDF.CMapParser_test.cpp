@@ -28,6 +28,51 @@ TEST(CMapParser, CharacterBlock) {
   EXPECT_EQ(map.GetLigature(0x42), u"fi");
 }
 
+// Every range and code space, and whether the parse raised.
+std::string ParsedCMapText(TStream& AStream) {
+  TCMap map;
+  std::string text;
+  try {
+    TCMapParser::ParseCMapStream(&AStream, map);
+  } catch (const EParserError&) {
+    text = "raised;";
+  }
+  for (int32_t i = 0; i < map.GetCodeSpaceRanges().Count(); ++i) {
+    const TCodeSpaceRangeEntry& space = map.GetCodeSpaceRanges().GetItem(i);
+    text += std::to_string(space.StartCode) + "-" + std::to_string(space.EndCode) + "/" + std::to_string(space.NumCodeBytes) + ";";
+  }
+  for (int32_t i = 0; i < map.GetCodeRanges().Count(); ++i) {
+    const TCodeRangeEntry& range = map.GetCodeRanges().GetItem(i);
+    text += std::to_string(range.StartCode) + "-" + std::to_string(range.EndCode) + "/" +
+            std::to_string(range.NumEncodingBytes) + ">" + std::to_string(range.MapCode) + StringToUTF8(range.MapLigature) + ";";
+  }
+  return text;
+}
+
+// Hexadecimal strings read straight from a memory stream give what the tokenizer gives for any other stream,
+// also where the fast reading has to leave them to it.
+TEST(CMapParser, StringsFromMemoryReadAsFromOtherStreams) {
+  struct TOtherStream : TMemoryStream {
+    using TMemoryStream::TMemoryStream;
+  };
+  const char* blocks[] = {
+      "1 begincodespacerange\n<00> <FFFF>\nendcodespacerange\n3 beginbfchar\n<41> <0042>\n<0043>\t<00660069>\n<ABC> <1>\nendbfchar",
+      "2 beginbfchar\n<4 1> <00 42>\n<42>%comment\n<0061>\nendbfchar",
+      "2 beginbfchar\n<41> 66\n<656E646266636861 72> <0041>\n<43> <0044>\nendbfchar",
+      "1 beginbfrange\n<00> <05> [<0041> <0042>]\n<10> <12> <D835DC00>\nendbfrange",
+      "2 begincidchar\n<41> 7\n<42> <<>> \nendcidchar",
+      "1 beginbfchar\n<41> <00G2>\nendbfchar",
+      "1 beginbfchar\n<41> <0042",
+      "1 beginbfchar\n<41> <>\n<> <0041>\nendbfchar",
+  };
+  for (const char* block : blocks) {
+    const std::string text = test::CMapText(block);
+    TMemoryStream memory(text);
+    TOtherStream other(text);
+    EXPECT_EQ(ParsedCMapText(memory), ParsedCMapText(other)) << block;
+  }
+}
+
 TEST(CMapParser, RangeBlockDestinations) {
   TCMap map = ParseCMapText(CMapText(
       "6 beginbfrange\n<01> <01> <00660069>\n<20> <21> <D835DC00>\n<0A> <14> [<0041> <0042> <0043>]\n"

@@ -144,6 +144,24 @@ TEST(CMap, ReverseMappingKeepsTheFirstCodeOfATarget) {
   EXPECT_EQ(map.GetLigature(21), u"");
 }
 
+// Ranges out of target order whose targets do not overlap reverse whole and join where codes and
+// targets both follow on with the same length.
+TEST(CMap, ReverseMappingOfDisjointRangesJoinsThemByTarget) {
+  TCMap map;
+  map.AddCodeRange(10, 12, 1, 200);
+  map.AddCodeRange(20, 21, 2, 203);
+  map.AddCodeRange(0, 4, 1, 100);
+  map.AddCodeRange(5, 6, 1, 105);
+  map.AddCodeRange(30, 29, 1, 50);  // empty
+  map.ReverseMapping();
+  ASSERT_EQ(map.GetCodeRanges().Count(), 3);
+  for (int32_t target = 100; target <= 106; ++target) EXPECT_EQ(map.GetMappedCharCode(target), target - 100);
+  EXPECT_EQ(map.GetMappedCharCode(201), 11);
+  EXPECT_EQ(map.GetMappedCharCode(204), 21);
+  EXPECT_EQ(map.GetNumCharCodeBytes(int64_t{203}), 2);
+  EXPECT_EQ(map.GetMappedCharCode(50), -1);
+}
+
 TEST(CMap, MergeKeepsOwnTargets) {
   TCMap own, other;
   own.AddCodeRange(7, 7, 1, 70);
