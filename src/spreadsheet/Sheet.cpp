@@ -107,6 +107,7 @@ void TSheet::CopySettingsFrom(const TSheet& source, const TSheetInfo* info) {
   Scenarios = CopyKeptList(source.Scenarios, info);
   SortAndFilter = CopyKeptList(source.SortAndFilter, info);
   AutoFilterColumnCount = source.AutoFilterColumnCount;
+  FilterMode = source.FilterMode;
   AutoFilterRange = source.AutoFilterRange;
   DConn = CopyKeptList(source.DConn, info);
   Window = source.Window->Clone(info);

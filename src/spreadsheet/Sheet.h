@@ -211,6 +211,8 @@ class TSheet : public TBaseSection, public ICellSheet {
   std::unique_ptr<TMiscRecordList> Scenarios;
   std::unique_ptr<TMiscRecordList> SortAndFilter;
   int32_t AutoFilterColumnCount = -1;
+  // The filter hides rows.
+  bool FilterMode = false;
   // 0-based; the range of the sheet's filter name, which the workbook writes for the filter.
   TXlsCellRange AutoFilterRange = TXlsCellRange::Null();
   TXlsxTableList Tables;

@@ -20,6 +20,7 @@ void TXlsFile::SetAutoFilter(int32_t row, int32_t first_col, int32_t last_col) {
 void TXlsFile::RemoveAutoFilter() {
   TSheet& sheet = CurrentSheet();
   sheet.AutoFilterColumnCount = -1;
+  sheet.FilterMode = false;
   sheet.AutoFilterRange = TXlsCellRange::Null();
 }
 

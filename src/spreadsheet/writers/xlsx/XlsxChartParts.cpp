@@ -9,7 +9,6 @@ namespace vl::xls {
 
 namespace {
 
-constexpr const char16_t* kChartNamespace = u"http://schemas.openxmlformats.org/drawingml/2006/chart";
 constexpr const char16_t* kDrawingMainNamespace = u"http://schemas.openxmlformats.org/drawingml/2006/main";
 constexpr const char16_t* kChartDrawingNamespace = u"http://schemas.openxmlformats.org/drawingml/2006/chartDrawing";
 
@@ -28,7 +27,8 @@ void TXlsxChartParts::WriteChartDef(const TSheetAndId& sheet_and_id, std::shared
 }
 
 void TXlsxChartParts::WritePendingCharts(IXlsxChartWriter& charts, IXlsxChartShapeWriter& shapes, int32_t& last_rel_id) {
-  for (const TXlsxChartAndUri& pending : PendingCharts) {
+  for (size_t i = 0; i < PendingCharts.size(); ++i) {
+    const TXlsxChartAndUri pending = PendingCharts[i];
     shapes.InitImages();
     writer_.CreatePart(pending.Uri, u"application/vnd.openxmlformats-officedocument.drawingml.chart+xml");
     const int32_t m = ++last_rel_id;
@@ -39,19 +39,22 @@ void TXlsxChartParts::WritePendingCharts(IXlsxChartWriter& charts, IXlsxChartSha
 
 UnicodeString TXlsxChartParts::CharDrawingName(int32_t m) { return u"/xl/drawings/chartdrawing" + IntToStr(m) + u".xml"; }
 
-void TXlsxChartParts::WriteChartDrawing(const TSheetAndId&, int32_t m, const std::vector<TChartShapeProps>& user_shapes,
-                                        IXlsxChartShapeWriter& shapes) {
+// A part of its own, so the pictures its shapes show are related from it anew.
+void TXlsxChartParts::WriteChartDrawing(const TSheetAndId& sheet_and_id, int32_t m,
+                                        const std::vector<TChartShapeProps>& user_shapes, IXlsxChartShapeWriter& shapes) {
+  shapes.InitImages();
   writer_.CreatePart(CharDrawingName(m), u"application/vnd.openxmlformats-officedocument.drawingml.chartshapes+xml");
   writer_.WriteStartDocument(u"userShapes", u"c", kChartNamespace);
   writer_.WriteAttNs(u"xmlns", u"a", {}, kDrawingMainNamespace);
   TXlsxPrefixScope scope(writer_, u"cdr");
   for (const TChartShapeProps& shape : user_shapes)
-    if (shape.Written) WriteActualChartDrawing(shape, shapes);
+    if (shape.Written) WriteActualChartDrawing(sheet_and_id, shape, shapes);
   writer_.WriteEndDocument();
 }
 
-void TXlsxChartParts::WriteActualChartDrawing(const TChartShapeProps& shape, IXlsxChartShapeWriter& shapes) {
-  if (!shape.OptRec || !shapes.DrawingMustBeSaved(*shape.OptRec)) return;
+void TXlsxChartParts::WriteActualChartDrawing(const TSheetAndId& sheet_and_id, const TChartShapeProps& shape,
+                                              IXlsxChartShapeWriter& shapes) {
+  if (!shape.OptRec || !shapes.DrawingMustBeSaved(sheet_and_id, *shape.OptRec)) return;
   writer_.WriteStartElement(shape.AbsoluteSize ? u"absSizeAnchor" : u"relSizeAnchor", false, u"cdr", kChartDrawingNamespace);
   WriteChartAnchorCoord(u"from", shape.FromX, shape.FromY);
   if (shape.AbsoluteSize) {
@@ -62,7 +65,7 @@ void TXlsxChartParts::WriteActualChartDrawing(const TChartShapeProps& shape, IXl
   } else {
     WriteChartAnchorCoord(u"to", shape.ToX, shape.ToY);
   }
-  shapes.WriteObject(*shape.OptRec);
+  shapes.WriteObject(sheet_and_id, *shape.OptRec);
   writer_.WriteEndElement();
 }
 

@@ -10,17 +10,18 @@
 namespace vl::xls {
 
 class TOpenXmlWriter;
-class TEscherOPTRecord;
+class TSheet;
+class IXlsxDrawingObject;
 
-// The sheet whose drawing holds an object, and the object's id.
+// The sheet whose drawing holds an object, and the sheet's 1-based number.
 struct TSheetAndId {
-  int32_t Sheet = 0;
+  const TSheet* Sheet = nullptr;
   int32_t Id = 0;
 };
 
 // A shape of a chart; relative anchors in fractions of the chart area, absolute sizes in EMU.
 struct TChartShapeProps {
-  const TEscherOPTRecord* OptRec = nullptr;
+  const IXlsxDrawingObject* OptRec = nullptr;  // the shape's object
   bool Written = true;
   bool AbsoluteSize = false;
   double FromX = 0, FromY = 0, ToX = 0, ToY = 0;
@@ -46,8 +47,8 @@ class IXlsxChartShapeWriter {
  public:
   virtual ~IXlsxChartShapeWriter() = default;
   virtual void InitImages() = 0;
-  virtual bool DrawingMustBeSaved(const TEscherOPTRecord& shape) const = 0;
-  virtual void WriteObject(const TEscherOPTRecord& shape) = 0;
+  virtual bool DrawingMustBeSaved(const TSheetAndId& sheet_and_id, const IXlsxDrawingObject& shape) const = 0;
+  virtual void WriteObject(const TSheetAndId& sheet_and_id, const IXlsxDrawingObject& shape) = 0;
 };
 
 struct TXlsxChartAndUri {
@@ -64,10 +65,12 @@ struct TXlsxChartAndUri {
 class TXlsxChartParts {
  public:
   explicit TXlsxChartParts(TOpenXmlWriter& writer) : writer_(writer) {}
+  static constexpr const char16_t* kChartNamespace = u"http://schemas.openxmlformats.org/drawingml/2006/chart";
 
   // The "c:chart" reference of a frame in the current drawing part; queues the chart.
   void WriteChartDef(const TSheetAndId& sheet_and_id, std::shared_ptr<const IXlsxChart> chart, int32_t& last_rel_id);
-  // Every queued chart part, with its chart drawing when it has user shapes.
+  // Every queued chart part, with its chart drawing when it has user shapes; charts that these queue are
+  // written too.
   void WritePendingCharts(IXlsxChartWriter& charts, IXlsxChartShapeWriter& shapes, int32_t& last_rel_id);
   void WriteChartDrawing(const TSheetAndId& sheet_and_id, int32_t m, const std::vector<TChartShapeProps>& user_shapes,
                          IXlsxChartShapeWriter& shapes);
@@ -76,7 +79,8 @@ class TXlsxChartParts {
   std::vector<TXlsxChartAndUri> PendingCharts;
 
  private:
-  void WriteActualChartDrawing(const TChartShapeProps& shape, IXlsxChartShapeWriter& shapes);
+  void WriteActualChartDrawing(const TSheetAndId& sheet_and_id, const TChartShapeProps& shape,
+                               IXlsxChartShapeWriter& shapes);
   void WriteChartAnchorCoord(std::u16string_view name, double x, double y);
 
   TOpenXmlWriter& writer_;

@@ -2,6 +2,7 @@
 // What the drawing part reads of one object of a sheet's drawing: its client data, anchor, names, shape
 // flags, geometry, fill, line, picture and group children.
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "KV_Strings.h"
@@ -13,6 +14,8 @@
 #include "UShapeDef.h"
 
 namespace vl::xls {
+
+class IXlsxChart;
 
 // A rectangle in a group's child coordinates.
 struct TDrawingBounds {
@@ -26,12 +29,21 @@ inline constexpr int32_t kObjGroup = 0, kObjChart = 5, kObjText = 6, kObjPicture
 // The shape record's flags that flip a shape.
 inline constexpr uint32_t kShapeFlipH = 0x40, kShapeFlipV = 0x80;
 
+// The kinds of frame content kept as XML.
+inline constexpr int32_t kExtensionSlicer = 1, kExtensionTimelineSlicer = 2;
+
 class IXlsxDrawingObject {
  public:
   virtual ~IXlsxDrawingObject() = default;
   // The client data's object kind; none for an object without client data.
   virtual std::optional<int32_t> ObjType() const = 0;
   virtual bool IsXlsxChart() const { return false; }
+  // The chart of an XLSX chart; none when its content is not at hand.
+  virtual std::shared_ptr<const IXlsxChart> XlsxChart() const { return nullptr; }
+  // A slicer or timeline slicer keeps the content of its frame as XML.
+  virtual int32_t ExtensionKind() const { return 0; }
+  virtual UnicodeString ExtensionXml() const { return {}; }
+  bool IsExtension() const { return ExtensionKind() != 0 && !ExtensionXml().empty(); }
   virtual bool IsActiveX() const { return false; }
   virtual bool IsActiveXOrFormControlOrCamera() const { return false; }
   // A picture of cells, with the range formula of the cells as XLSX text (empty when there is none).

@@ -70,6 +70,7 @@ void TXlsxDrawingWriter::WriteDrawing(int32_t rel_number, const TSheet& sheet, c
   writer_.CreateRelationshipFromUri(sheet_part, XlsxRelationshipTypes::Ecma(u"drawing"), rel_number);
   RowColSize sizes(100, const_cast<TSheet&>(sheet), 1.0, 1.0);
   sizes_ = &sizes;
+  sheet_and_id_ = {&sheet, n};
   const TDefaultPrefixScope prefix(writer_, u"xdr");
   try {
     writer_.WriteStartDocument(u"wsDr", u"xdr", OpenXmlNamespaces::kSpreadsheetDrawing);
@@ -182,7 +183,8 @@ void TXlsxDrawingWriter::WriteEG_ObjectChoices(TSheetType sheet_kind, const IXls
     case kObjText:
     case 9:
     case 13:
-    case kObjOfficeDrawing: WriteShape(object); break;
+    case kObjOfficeDrawing: WriteOfficeDrawing(object); break;
+    case kObjChart: WriteChartOrExtension(object); break;
     case kObjPicture:
       if (object.IsActiveX())
         WriteShape(object);
@@ -191,7 +193,7 @@ void TXlsxDrawingWriter::WriteEG_ObjectChoices(TSheetType sheet_kind, const IXls
       break;
     default:
       if (IsControl(object)) WriteShape(object);
-      break;  // chart frames come with their writer
+      break;
   }
 }
 

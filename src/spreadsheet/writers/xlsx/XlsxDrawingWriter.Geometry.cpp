@@ -55,8 +55,14 @@ void TXlsxDrawingWriter::WriteExt(std::u16string_view name, int64_t cy, int64_t 
 
 void TXlsxDrawingWriter::WriteXfrm(const IXlsxDrawingObject& object, const std::optional<TDrawingBounds>& group_bounds,
                                    bool deferred) {
-  const bool flip_h = (object.ShapeFlags() & kShapeFlipH) != 0, flip_v = (object.ShapeFlags() & kShapeFlipV) != 0;
   writer_.WriteStartElement(u"xfrm", deferred);
+  WriteXfrmContent(object, group_bounds);
+  writer_.WriteEndElement();
+}
+
+void TXlsxDrawingWriter::WriteXfrmContent(const IXlsxDrawingObject& object,
+                                          const std::optional<TDrawingBounds>& group_bounds) {
+  const bool flip_h = (object.ShapeFlags() & kShapeFlipH) != 0, flip_v = (object.ShapeFlags() & kShapeFlipV) != 0;
   writer_.WriteAttAsAngle(u"rot", flip_h != flip_v ? -object.Rotation() : object.Rotation(), 0);
   writer_.WriteAtt(u"flipH", flip_h, false);
   writer_.WriteAtt(u"flipV", flip_v, false);
@@ -67,7 +73,6 @@ void TXlsxDrawingWriter::WriteXfrm(const IXlsxDrawingObject& object, const std::
     WriteOffs(u"chOff", group_bounds->Top, group_bounds->Left);
     WriteExt(u"chExt", group_bounds->Bottom - group_bounds->Top, group_bounds->Right - group_bounds->Left);
   }
-  writer_.WriteEndElement();
 }
 
 void TXlsxDrawingWriter::WriteGeom(const IShapeGeomPtr& geometry) {

@@ -71,7 +71,7 @@ TDefaultPrefixScope::~TDefaultPrefixScope() { writer_.DefaultPrefix = saved_; }
 
 TXlsxDrawingWriter::TXlsxDrawingWriter(TOpenXmlWriter& writer, const TThemeRecord& theme, int32_t sheet_count,
                                        int32_t full_drawing_count)
-    : writer_(writer), theme_(theme), sheet_count_(sheet_count), last_rel_id_(full_drawing_count) {}
+    : writer_(writer), theme_(theme), sheet_count_(sheet_count), last_rel_id_(full_drawing_count), charts_(writer) {}
 
 void TXlsxDrawingWriter::WriteThemeManager() {
   writer_.CreatePart(TOpenXmlWriter::kThemeManagerUri, u"application/vnd.openxmlformats-officedocument.themeManager+xml");

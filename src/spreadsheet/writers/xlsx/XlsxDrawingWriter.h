@@ -13,6 +13,7 @@
 #include "UFillStyles.h"
 #include "ULineStyles.h"
 #include "WbConsts.h"
+#include "XlsxChartParts.h"
 #include "XlsxDrawingObjects.h"
 
 namespace vl::xls {
@@ -41,7 +42,7 @@ class TDefaultPrefixScope {
   UnicodeString saved_;
 };
 
-class TXlsxDrawingWriter {
+class TXlsxDrawingWriter : public IXlsxChartShapeWriter {
  public:
   // The theme and the sheet count give the theme part; the stored pictures number below every other
   // relationship of drawing parts.
@@ -49,7 +50,7 @@ class TXlsxDrawingWriter {
                      int32_t full_drawing_count = 0);
 
   // Forgets the pictures related from the previous part.
-  void InitImages() { written_images_.clear(); }
+  void InitImages() override { written_images_.clear(); }
   // Relates media file "../media/" file_name from the current part under number, once per part.
   void RelateImage(int32_t number, const UnicodeString& file_name);
 
@@ -62,6 +63,14 @@ class TXlsxDrawingWriter {
   // ActiveX and form controls: their drawing shape is hidden and points at their VML shape.
   static bool IsControl(const IXlsxDrawingObject& object);
   static UnicodeString DefaultObjName(int32_t kind);
+
+  // The chart parts the frames of the drawings queued, after all sheets; the internal error when charts
+  // are queued and no chart writer is given.
+  void WritePendingCharts(IXlsxChartWriter* charts);
+  const std::vector<TXlsxChartAndUri>& PendingCharts() const { return charts_.PendingCharts; }
+  // The shapes of a chart drawing, judged and written as objects of the chart's sheet.
+  bool DrawingMustBeSaved(const TSheetAndId& sheet_and_id, const IXlsxDrawingObject& shape) const override;
+  void WriteObject(const TSheetAndId& sheet_and_id, const IXlsxDrawingObject& shape) override;
 
   // "/xl/theme/theme1.xml", related from the workbook, or from the theme manager in its variant.
   void WriteTheme(bool theme_manager_variant);
@@ -84,6 +93,8 @@ class TXlsxDrawingWriter {
   // Shape properties and geometry.
   void WriteSpPr(const IXlsxDrawingObject& object);
   void WriteXfrm(const IXlsxDrawingObject& object, const std::optional<TDrawingBounds>& group_bounds, bool deferred);
+  // The attributes and children of "xfrm", in the current prefix.
+  void WriteXfrmContent(const IXlsxDrawingObject& object, const std::optional<TDrawingBounds>& group_bounds);
   void WriteOffs(std::u16string_view name, int64_t y, int64_t x);
   void WriteExt(std::u16string_view name, int64_t cy, int64_t cx);
   void WriteGeom(const IShapeGeomPtr& geometry);
@@ -168,6 +179,13 @@ class TXlsxDrawingWriter {
   void WriteMarker(std::u16string_view name, int32_t dx_pixels, int32_t dy_pixels, int32_t col, int32_t row);
   void WriteClientData(const IXlsxDrawingObject& object);
   void WriteEG_ObjectChoices(TSheetType sheet_kind, const IXlsxDrawingObject& object);
+  // A shape, or a slicer's frame in alternate content with the shape as its fallback.
+  void WriteOfficeDrawing(const IXlsxDrawingObject& object);
+  // The "graphicFrame" of a chart, slicer or timeline slicer.
+  void WriteChartOrExtension(const IXlsxDrawingObject& object);
+  void WriteNvGraphicFramePr(const IXlsxDrawingObject& object);
+  void WriteGraphic(const IXlsxDrawingObject& object);
+  void WriteChartDef(const IXlsxDrawingObject& object);
   void WriteShape(const IXlsxDrawingObject& object);
   void WriteGroup(TSheetType sheet_kind, const IXlsxDrawingObject& object);
   void WritePic(const IXlsxDrawingObject& object);
@@ -184,6 +202,8 @@ class TXlsxDrawingWriter {
   int32_t last_rel_id_;
   std::set<int32_t> written_images_;
   IRowColSize* sizes_ = nullptr;  // of the sheet whose drawing is being written
+  TSheetAndId sheet_and_id_;      // of the drawing or chart drawing being written
+  TXlsxChartParts charts_;
 };
 
 }  // namespace vl::xls

@@ -2,6 +2,10 @@
 // The SpreadsheetML content of colours, fonts, fills and borders, written at the current place of the
 // Open XML writer inside an element the caller opened; a differential format writes only what its apply
 // mask marks.
+#include <optional>
+#include <vector>
+
+#include "FutureStorage.h"
 #include "WbApplyFormat.h"
 #include "WbFormat.h"
 
@@ -19,6 +23,28 @@ struct TCondFmtApplyFill {
 struct TInnerBorderLines {
   TWbOneBorder Vertical, Horizontal;
   bool ApplyVertical = false, ApplyHorizontal = false;
+};
+
+// A differential format of conditional formats and tables: each group is written as far as its mask or
+// apply flags mark it.
+struct TDXFRecord {
+  struct TNumberFormat {
+    int32_t Id = 0;
+    UnicodeString Code;
+  };
+  TWbFont Font;  // written when it has a name
+  TWbApplyFont FontMask;
+  std::optional<TNumberFormat> NumberFormat;
+  TWbFillPattern Fill;
+  TCondFmtApplyFill FillMask;
+  TWbCellAlignment Alignment{.VAlignment = TVWbAlignment::Bottom};
+  TWbApplyCellAlignment AlignmentMask;
+  TWbBorders Borders;  // written when present and its mask has a value
+  TWbApplyBorders BordersMask;
+  std::optional<TInnerBorderLines> InnerBorders;
+  TWbProtection Protection{.Locked = true, .Hidden = false};
+  bool ApplyLocked = false, ApplyHidden = false;
+  std::vector<TFutureStorageRecord> FutureStorage;
 };
 
 class TXlsxColorReaderWriter {

@@ -83,6 +83,10 @@ std::optional<int32_t> TXlsxModelDrawingObject::ObjType() const {
 
 bool TXlsxModelDrawingObject::IsXlsxChart() const { return shape_ && shape_->IsXlsxChart(); }
 
+int32_t TXlsxModelDrawingObject::ExtensionKind() const { return obj_ ? obj_->ExtensionKind : 0; }
+
+UnicodeString TXlsxModelDrawingObject::ExtensionXml() const { return obj_ ? obj_->ExtensionText : u""; }
+
 bool TXlsxModelDrawingObject::IsActiveX() const { return obj_ && obj_->Get_IsActiveX(); }
 
 bool TXlsxModelDrawingObject::IsActiveXOrFormControlOrCamera() const {

@@ -63,6 +63,8 @@ class TXlsxModelDrawingObject : public IXlsxDrawingObject {
 
   std::optional<int32_t> ObjType() const override;
   bool IsXlsxChart() const override;
+  int32_t ExtensionKind() const override;
+  UnicodeString ExtensionXml() const override;
   bool IsActiveX() const override;
   bool IsActiveXOrFormControlOrCamera() const override;
   bool IsCamera() const override;

@@ -232,7 +232,7 @@ void TXlsxRecordWriter::WriteCfRule(IXlsxCfRule& rule, const TCellAddress& top, 
       WriteCfText(rule, kind, top, extension_list);
       break;
   }
-  // The differential formats themselves are not kept by the model yet, so the 2010 rule refers to none.
+  if (extension_list && rule.DxfId() >= 0) WriteDXF(DifferentialFormat(rule.DxfId()));
   writer_.WriteEndElement();
 }
 

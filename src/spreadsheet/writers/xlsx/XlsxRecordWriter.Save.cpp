@@ -82,11 +82,11 @@ void TXlsxRecordWriter::Save(bool is_template, bool is_macro_enabled) {
   WriteCustomData();
   WriteSST();
   drawing_->WriteTheme(false);
-  // The pivot cache definitions and pending charts come with their writers; their relationship numbers
-  // are reserved already.
+  // The pivot cache definitions come with their writer; their relationship numbers are reserved already.
   WriteStyles();
   WriteSheets();
   WriteMedia();
+  drawing_->WritePendingCharts(workbook_.ChartWriter());
   WriteExternalLinks();
   WriteConnections();
   WriteMacros(is_macro_enabled);

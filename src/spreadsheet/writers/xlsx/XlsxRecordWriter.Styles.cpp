@@ -4,8 +4,10 @@
 #include "OpenXmlWriter.h"
 #include "PaletteRecord.h"
 #include "StyleRecords.h"
+#include "WbMessages.h"
 #include "XFRecordList.h"
 #include "XlsxFormatElements.h"
+#include "XlsxPrefixScope.h"
 #include "XlsxRecordWriter.h"
 
 namespace vl::xls {
@@ -152,24 +154,30 @@ int32_t TXlsxRecordWriter::FixFont4(int32_t font_index) const {
   return index < Globals().Fonts().Get_Count() ? index : 0;
 }
 
-void TXlsxRecordWriter::WriteAlignment(const TWbCellAlignment& alignment) {
+// A member is written when the mask applies it or it differs from its default.
+void TXlsxRecordWriter::WriteAlignment(const TWbCellAlignment& alignment, const TWbApplyCellAlignment& mask) {
+  const auto number = [&](std::u16string_view name, int32_t value, bool applied) {
+    if (applied || value != 0) writer_.WriteAtt(name, value);
+  };
   writer_.WriteStartElement(u"alignment");
-  if (alignment.HAlignment != THWbAlignment::General) writer_.WriteAtt(u"horizontal", HorizontalName(alignment.HAlignment));
-  if (alignment.VAlignment != TVWbAlignment::Bottom) writer_.WriteAtt(u"vertical", VerticalName(alignment.VAlignment));
-  writer_.WriteAtt(u"textRotation", int32_t{alignment.Rotation}, 0);
-  writer_.WriteAtt(u"wrapText", alignment.WrapText, false);
-  writer_.WriteAtt(u"indent", int32_t{alignment.Indent}, 0);
-  writer_.WriteAtt(u"relativeIndent", alignment.RelativeIndent, 0);
-  writer_.WriteAtt(u"justifyLastLine", alignment.JustLast, false);
-  writer_.WriteAtt(u"shrinkToFit", alignment.ShrinkToFit, false);
-  writer_.WriteAtt(u"readingOrder", int32_t{alignment.ReadingOrder}, 0);
+  if (mask.HAlignment || alignment.HAlignment != THWbAlignment::General)
+    writer_.WriteAtt(u"horizontal", HorizontalName(alignment.HAlignment));
+  if (mask.VAlignment || alignment.VAlignment != TVWbAlignment::Bottom)
+    writer_.WriteAtt(u"vertical", VerticalName(alignment.VAlignment));
+  number(u"textRotation", alignment.Rotation, mask.Rotation);
+  writer_.WriteAtt(u"wrapText", alignment.WrapText, false, mask.WrapText);
+  number(u"indent", alignment.Indent, mask.Indent);
+  number(u"relativeIndent", alignment.RelativeIndent, mask.RelativeIndent);
+  writer_.WriteAtt(u"justifyLastLine", alignment.JustLast, false, mask.JustLast);
+  writer_.WriteAtt(u"shrinkToFit", alignment.ShrinkToFit, false, mask.ShrinkToFit);
+  number(u"readingOrder", alignment.ReadingOrder, mask.ReadingOrder);
   writer_.WriteEndElement();
 }
 
-void TXlsxRecordWriter::WriteProtection(const TWbProtection& protection) {
+void TXlsxRecordWriter::WriteProtection(const TWbProtection& protection, bool apply_locked, bool apply_hidden) {
   writer_.WriteStartElement(u"protection");
-  writer_.WriteAtt(u"hidden", protection.Hidden, false);
-  writer_.WriteAtt(u"locked", protection.Locked, true);
+  writer_.WriteAtt(u"hidden", protection.Hidden, false, apply_hidden);
+  writer_.WriteAtt(u"locked", protection.Locked, true, apply_locked);
   writer_.WriteEndElement();
 }
 
@@ -193,10 +201,48 @@ void TXlsxRecordWriter::WriteStyle(const TStyleRecord& style) {
   writer_.WriteEndElement();
 }
 
-// The model keeps no differential formats yet.
 void TXlsxRecordWriter::WriteDxfs() {
+  const std::vector<TDXFRecord>* formats = workbook_.DifferentialFormats();
   writer_.WriteStartElement(u"dxfs", false);
-  writer_.WriteAtt(u"count", 0);
+  writer_.WriteAtt(u"count", formats ? static_cast<int32_t>(formats->size()) : 0);
+  if (formats)
+    for (const TDXFRecord& dxf : *formats) WriteDXF(dxf);
+  writer_.WriteEndElement();
+}
+
+const TDXFRecord& TXlsxRecordWriter::DifferentialFormat(int32_t index) const {
+  const std::vector<TDXFRecord>* formats = workbook_.DifferentialFormats();
+  if (!formats || index < 0 || index >= static_cast<int32_t>(formats->size()))
+    XlsMessages::ThrowException(XlsErr::xeInternalError);
+  return (*formats)[static_cast<size_t>(index)];
+}
+
+// Its children stay in the main namespace also inside an extension list of another prefix.
+void TXlsxRecordWriter::WriteDXF(const TDXFRecord& dxf) {
+  writer_.WriteStartElement(u"dxf", false);
+  {
+    const TXlsxPrefixScope main(writer_, u"");
+    if (dxf.Font.HasValue()) {
+      writer_.WriteStartElement(u"font", false);
+      TXlsxFontReaderWriter::WriteFont(writer_, dxf.Font, true, dxf.FontMask);
+      writer_.WriteEndElement();
+    }
+    if (dxf.NumberFormat) WriteNumFmt(dxf.NumberFormat->Id, dxf.NumberFormat->Code);
+    if (dxf.FillMask.Pattern || dxf.FillMask.FgColor || dxf.FillMask.BgColor) {
+      writer_.WriteStartElement(u"fill", false);
+      TXlsxFillReaderWriter::SaveToXml(writer_, dxf.Fill, true, dxf.FillMask);
+      writer_.WriteEndElement();
+    }
+    WriteAlignment(dxf.Alignment, dxf.AlignmentMask);
+    if (dxf.Borders.HasValue() && dxf.BordersMask.HasValue) {
+      writer_.WriteStartElement(u"border", false);
+      TXlsxBorderReaderWriter::SaveToXml(writer_, dxf.Borders, dxf.BordersMask, true,
+                                         dxf.InnerBorders ? &*dxf.InnerBorders : nullptr);
+      writer_.WriteEndElement();
+    }
+    WriteProtection(dxf.Protection, dxf.ApplyLocked, dxf.ApplyHidden);
+    if (!dxf.FutureStorage.empty()) writer_.WriteFutureStorage(&dxf.FutureStorage);
+  }
   writer_.WriteEndElement();
 }
 

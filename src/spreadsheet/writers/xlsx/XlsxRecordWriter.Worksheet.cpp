@@ -161,9 +161,14 @@ void TXlsxRecordWriter::WriteSheetPr(const TSheet& sheet) {
     writer_.WriteAtt(u"syncRef", TXlsxCellWriter::CellReference(sync->GetWord(0) + 1, sync->GetWord(2) + 1));
   writer_.WriteAtt(u"syncHorizontal", options.SyncHoriz, false);
   writer_.WriteAtt(u"syncVertical", options.SyncVert, false);
-  writer_.WriteAtt(u"transitionEvaluation", options.AltExprEval, false);
   writer_.WriteAtt(u"transitionEntry", options.AltFormulaEntry, false);
+  writer_.WriteAtt(u"transitionEvaluation", options.AltExprEval, false);
+  if (sheet.SheetExt) {
+    writer_.WriteAtt(u"published", !sheet.SheetExt->NotPublished(), true);
+    writer_.WriteAtt(u"enableFormatConditionsCalculation", sheet.SheetExt->CondFmtCalc(), true);
+  }
   if (sheet.Get_SheetType() != TSheetType::stDialog) writer_.WriteAtt(u"codeName", sheet.Get_CodeName());
+  writer_.WriteAtt(u"filterMode", sheet.FilterMode, false);
   if (sheet.SheetExt && !sheet.SheetExt->GetTabColor().Get_IsAutomatic()) {
     writer_.WriteStartElement(u"tabColor", false);
     TXlsxColorReaderWriter::WriteColor(writer_, sheet.SheetExt->GetTabColor());

@@ -11,6 +11,7 @@
 #include "KV_DateUtils.h"
 #include "WbFormat.h"
 #include "WorkbookGlobals.h"
+#include "XlsxFormatElements.h"
 #include "XlsxLegacySource.h"
 #include "XlsxSheetSizes.h"
 #include "XlsxWorkbookSource.h"
@@ -237,11 +238,14 @@ class TXlsxRecordWriter {
   void WriteXFAttrs(const TXFRecord& xf, bool style_form);
   void WriteLinkedStyle(const TLinkedStyle& linked, bool style_form);
   int32_t FixFont4(int32_t font_index) const;
-  void WriteAlignment(const TWbCellAlignment& alignment);
-  void WriteProtection(const TWbProtection& protection);
+  void WriteAlignment(const TWbCellAlignment& alignment, const TWbApplyCellAlignment& mask = {});
+  void WriteProtection(const TWbProtection& protection, bool apply_locked = false, bool apply_hidden = false);
   void WriteCellStyles();
   void WriteStyle(const TStyleRecord& style);
   void WriteDxfs();
+  void WriteDXF(const TDXFRecord& dxf);
+  // The workbook's differential format at the index; the internal error when it has none there.
+  const TDXFRecord& DifferentialFormat(int32_t index) const;
   void WriteTableStyles();
   void WriteColors();
   void WriteIndexedColors();

@@ -10,6 +10,7 @@
 #include "FutureStorage.h"
 #include "KV_Strings.h"
 #include "WorkbookGlobals.h"
+#include "XlsxFormatElements.h"
 #include "XlsxPeripherySource.h"
 
 namespace vl::xls {
@@ -19,6 +20,7 @@ class TSheet;
 struct TWorkbookFileSettings;
 class TEscherBStoreRecord;
 class IXlsxDrawingObject;
+class IXlsxChartWriter;
 class TXlsxModelDrawingObject;
 class TXlsxModelDrawingValues;
 struct TPartsAndRelationships;
@@ -76,6 +78,8 @@ class IXlsxWorkbookSource {
   virtual int32_t SheetCount() const = 0;
   // None when the workbook keeps none of that content.
   virtual const std::vector<TFutureStorageRecord>* StoredContent(TXlsxStoredContent kind) const = 0;
+  // The differential formats that conditional formats and tables refer to by position; none when empty.
+  virtual const std::vector<TDXFRecord>* DifferentialFormats() const { return nullptr; }
 
   // The model the workbook and sheet parts are written from; none for a source of globals only.
   virtual TWorkbook* Model() const { return nullptr; }
@@ -112,6 +116,8 @@ class IXlsxWorkbookSource {
   virtual const TEscherBStoreRecord* PictureStore(bool /*header_footer*/) const { return nullptr; }
   // The objects of a sheet's drawing in z-order; none without a drawing.
   virtual std::vector<const IXlsxDrawingObject*> DrawingObjects(int32_t) const { return {}; }
+  // Writes the content of the chart parts that chart frames queue; none where no chart can be written.
+  virtual IXlsxChartWriter* ChartWriter() const { return nullptr; }
 };
 
 // The workbook model as the writers read it; what the model does not hold yet reads as absent.

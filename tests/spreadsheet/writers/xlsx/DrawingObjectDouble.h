@@ -39,8 +39,18 @@ struct TDrawingObjectDouble : IXlsxDrawingObject {
   bool Camera = false;
   bool IsPublished = false;
   TDrawingHyperlink Click, Hover;
+  bool ChartFrame = false;
+  std::shared_ptr<const IXlsxChart> Chart;
+  int32_t Extension = 0;
+  UnicodeString ExtensionText;
+  bool LockAspect = false;
 
   std::optional<int32_t> ObjType() const override { return Kind; }
+  bool IsXlsxChart() const override { return ChartFrame; }
+  std::shared_ptr<const IXlsxChart> XlsxChart() const override { return Chart; }
+  int32_t ExtensionKind() const override { return Extension; }
+  UnicodeString ExtensionXml() const override { return ExtensionText; }
+  bool LockAspectRatio() const override { return LockAspect; }
   bool IsActiveXOrFormControlOrCamera() const override { return FormControl || Camera; }
   bool IsCamera() const override { return Camera; }
   UnicodeString CameraRange() const override { return Range; }

@@ -4,9 +4,9 @@
 
 #include <regex>
 
-#include "UEscherOPTRecord.h"
 #include "WbMessages.h"
 #include "XlsxChartParts.h"
+#include "spreadsheet/writers/xlsx/DrawingObjectDouble.h"
 #include "spreadsheet/writers/xlsx/XlsxPeripheryDoubles.h"
 
 using namespace vl;
@@ -172,6 +172,64 @@ TEST(XlsxConditionalFormats, range_formats_and_the_2010_rules_write_their_parts)
       << ext;
   EXPECT_NE(ext.find("priority=\"1\" id=\"{"), std::string::npos);
   EXPECT_EQ(text.find("<x14:cfRule type=\"cellIs\""), std::string::npos);
+}
+
+// Two differential formats: a bold red font with a solid fill, an alignment that only sets a relative
+// indent and an applied lock; and one that applies nothing.
+std::vector<TDXFRecord> DifferentialFormats() {
+  TDXFRecord marked;
+  marked.Font = TWbFont::Create();
+  marked.Font.Name = u"Calibri";
+  marked.Font.Style = TWbFontStyles::Of({TWbFontStyle::Bold});
+  marked.Font.Color = TExcelColor::FromArgb(0xFFFF0000);
+  marked.FontMask = TWbApplyFont::Create();
+  marked.FontMask.StyleMembers = TWbFontStyles::Of({TWbFontStyle::Bold, TWbFontStyle::Italic});
+  marked.FontMask.Color = true;
+  marked.Fill = TWbFillPattern::Create(TWbPatternStyle::Solid);
+  marked.Fill.BgColor = TExcelColor::FromArgb(0xFFFFC7CE);
+  marked.FillMask = {.Pattern = true, .BgColor = true};
+  marked.Alignment.RelativeIndent = 2;
+  marked.ApplyLocked = true;
+  return {marked, TDXFRecord{}};
+}
+
+TEST(XlsxConditionalFormats, differential_formats_go_to_the_styles_part_and_inline_into_2010_rules) {
+  const std::string marked_children =
+      "<font><b /><i val=\"0\" /><color rgb=\"FFFF0000\" /></font><fill><patternFill patternType=\"solid\">"
+      "<bgColor rgb=\"FFFFC7CE\" /></patternFill></fill><alignment relativeIndent=\"2\" /><protection locked=\"1\" />";
+  TPeripheryBook book;
+  book.Source.dxfs = DifferentialFormats();
+  auto main = Rule(1, u"10");
+  main->op = 5;
+  main->dxf_id = 0;
+  auto twin = Rule(0, u"Sheet2!A1>0");
+  twin->in_main = false;
+  twin->in_2010 = true;
+  twin->dxf_id = 0;
+  auto plain = Rule(0, u"Sheet2!A2>0");
+  plain->in_main = false;
+  plain->in_2010 = true;
+  plain->dxf_id = 1;
+  book.Format.ranges = {Range(u"A1:A9")};
+  book.Format.rules = {main, twin, plain};
+  const TEntries entries = SaveEntries(book.Source);
+  EXPECT_NE(PartText(entries, "xl/styles.xml").find("<dxfs count=\"2\"><dxf>" + marked_children + "</dxf><dxf /></dxfs>"),
+            std::string::npos)
+      << PartText(entries, "xl/styles.xml");
+  const std::string text = PartText(entries, "xl/worksheets/sheet1.xml");
+  EXPECT_NE(text.find("<cfRule type=\"cellIs\" dxfId=\"0\" priority=\"1\" operator=\"greaterThan\"><formula>10</formula>"
+                      "</cfRule>"),
+            std::string::npos)
+      << text;
+  const std::string ext = Between(text, "<x14:conditionalFormattings>", "</x14:conditionalFormattings>");
+  EXPECT_NE(ext.find("<xm:f>Sheet2!A1&gt;0</xm:f><x14:dxf>" + marked_children + "</x14:dxf></x14:cfRule>"),
+            std::string::npos)
+      << ext;
+  EXPECT_NE(ext.find("<xm:f>Sheet2!A2&gt;0</xm:f><x14:dxf /></x14:cfRule>"), std::string::npos) << ext;
+  EXPECT_EQ(ext.find("dxfId"), std::string::npos);
+
+  plain->dxf_id = 2;  // past the workbook's list
+  EXPECT_THROW(SavePackage(book.Source), Exception);
 }
 
 TEST(XlsxConditionalFormats, unknown_kinds_abandon_the_save) {
@@ -437,14 +495,13 @@ class TChartDouble : public IXlsxChart {
 class TChartWriterDouble : public IXlsxChartWriter {
  public:
   void WriteChartPart(TOpenXmlWriter& writer, const TSheetAndId& sheet_and_id, const IXlsxChart& chart, int32_t m) override {
-    written.push_back(sheet_and_id.Sheet * 100 + m);
+    written.push_back(sheet_and_id.Id * 100 + m);
     writer.WriteStartDocument(u"chartSpace", u"c", u"http://schemas.openxmlformats.org/drawingml/2006/chart");
     writer.WriteAttNs(u"xmlns", u"r", {}, OpenXmlNamespaces::kRelationships);
     if (!chart.UserShapes().empty()) {
       writer.WriteStartElement(u"userShapes", false, u"c", {});
       writer.WriteRelationship(u"id", 1);
       writer.WriteEndElement();
-      const UnicodeString current = writer.Get_CurrentUri();
       writer.CreateRelationshipToUri(u"../drawings/chartdrawing" + IntToStr(m) + u".xml", 0,
                                      u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartUserShapes",
                                      writer.GetRId(1));
@@ -454,81 +511,118 @@ class TChartWriterDouble : public IXlsxChartWriter {
   std::vector<int32_t> written;
 };
 
-class TShapeWriterDouble : public IXlsxChartShapeWriter {
- public:
-  explicit TShapeWriterDouble(TOpenXmlWriter& writer) : writer_(writer) {}
-  void InitImages() override { ++inits; }
-  bool DrawingMustBeSaved(const TEscherOPTRecord&) const override { return true; }
-  void WriteObject(const TEscherOPTRecord&) override {
-    writer_.WriteStartElement(u"sp", false);
-    writer_.WriteEndElement();
-  }
-  int inits = 0;
-
- private:
-  TOpenXmlWriter& writer_;
-};
-
-void WriteDrawingWithCharts(TOpenXmlWriter& writer, TXlsxChartParts& parts, int32_t sheet,
-                            const std::vector<std::shared_ptr<const IXlsxChart>>& charts, int32_t& last_rel_id) {
-  writer.CreatePart(u"/xl/drawings/drawing" + IntToStr(sheet) + u".xml",
-                    u"application/vnd.openxmlformats-officedocument.drawing+xml");
-  writer.WriteStartDocument(u"wsDr", u"xdr", u"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing");
-  writer.WriteAttNs(u"xmlns", u"r", {}, OpenXmlNamespaces::kRelationships);
-  for (const auto& chart : charts) parts.WriteChartDef({sheet, 7}, chart, last_rel_id);
-  writer.WriteEndDocument();
+std::shared_ptr<TDrawingObjectDouble> ChartFrame(int64_t id, std::shared_ptr<const IXlsxChart> chart) {
+  auto frame = std::make_shared<TDrawingObjectDouble>();
+  frame->Kind = kObjChart;
+  frame->Id = id;
+  frame->ChartFrame = true;
+  frame->Chart = std::move(chart);
+  return frame;
 }
 
 }  // namespace
 
 TEST(XlsxChartParts, charts_are_numbered_in_frame_order_with_their_chart_drawings) {
-  TMemoryStream stream;
+  auto workbook = Empty();
+  workbook->InsertSheets(-1, nullptr, 1, 1);
+  TXlsxModelSourceDouble source(*workbook, nullptr);
   TChartWriterDouble charts;
-  const auto shape = TEscherOPTRecord::CreateFromDataShape(nullptr, nullptr, nullptr);
-  {
-    TOpenXmlWriter writer(stream, false);
-    TShapeWriterDouble shapes(writer);
-    TXlsxChartParts parts(writer);
-    auto plain = std::make_shared<TChartDouble>();
-    auto shaped = std::make_shared<TChartDouble>();
-    shaped->shapes = {{.OptRec = shape.get(), .FromX = 0.25, .FromY = 0.5, .ToX = 0.75, .ToY = 1},
-                      {.OptRec = shape.get(), .Written = false},
-                      {.OptRec = shape.get(), .AbsoluteSize = true, .FromX = 0.1, .Width = 914400, .Height = 457200},
-                      {.OptRec = nullptr}};
-    auto skipped = std::make_shared<TChartDouble>();
-    skipped->shapes = {{.OptRec = shape.get(), .Written = false}};
-    int32_t last_rel_id = 0;
-    WriteDrawingWithCharts(writer, parts, 1, {plain, shaped}, last_rel_id);
-    WriteDrawingWithCharts(writer, parts, 2, {skipped}, last_rel_id);
-    ASSERT_EQ(parts.PendingCharts.size(), 3u);
-    EXPECT_EQ(parts.PendingCharts[2].Uri, u"/xl/charts/chart3.xml");
-    parts.WritePendingCharts(charts, shapes, last_rel_id);
-    EXPECT_EQ(shapes.inits, 3);
-    writer.Close();
-  }
-  const TEntries entries = PackageEntries(stream.Data());
+  source.chart_writer = &charts;
+  auto shape = std::make_shared<TDrawingObjectDouble>();
+  shape->Kind = 2;
+  shape->Id = 9;
+  auto plain = std::make_shared<TChartDouble>();
+  auto shaped = std::make_shared<TChartDouble>();
+  shaped->shapes = {{.OptRec = shape.get(), .FromX = 0.25, .FromY = 0.5, .ToX = 0.75, .ToY = 1},
+                    {.OptRec = shape.get(), .Written = false},
+                    {.OptRec = shape.get(), .AbsoluteSize = true, .FromX = 0.1, .Width = 914400, .Height = 457200},
+                    {.OptRec = nullptr}};
+  auto skipped = std::make_shared<TChartDouble>();
+  skipped->shapes = {{.OptRec = shape.get(), .Written = false}};
+  auto first = ChartFrame(2, plain), second = ChartFrame(3, shaped), third = ChartFrame(4, skipped);
+  second->LockAspect = true;
+  source.drawings[0] = {first.get(), second.get()};
+  source.drawings[1] = {third.get()};
+  const TEntries entries = SaveEntries(source);
+
   EXPECT_EQ(RelationshipTargets(PartText(entries, "xl/drawings/_rels/drawing1.xml.rels")),
             (std::vector<std::string>{"flId1 ../charts/chart1.xml", "flId2 ../charts/chart2.xml"}));
   EXPECT_EQ(RelationshipTargets(PartText(entries, "xl/drawings/_rels/drawing2.xml.rels")),
             (std::vector<std::string>{"flId3 ../charts/chart3.xml"}));
-  EXPECT_NE(PartText(entries, "xl/drawings/drawing2.xml")
-                .find("<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"flId3\" />"),
-            std::string::npos);
+  EXPECT_NE(PartText(entries, "xl/drawings/drawing1.xml")
+                .find("<xdr:graphicFrame><xdr:nvGraphicFramePr><xdr:cNvPr id=\"3\" name=\"Chart 3\" /><xdr:cNvGraphicFramePr>"
+                      "<a:graphicFrameLocks noChangeAspect=\"1\" /></xdr:cNvGraphicFramePr></xdr:nvGraphicFramePr>"
+                      "<xdr:xfrm><a:off x=\"0\" y=\"0\" /><a:ext cx=\"0\" cy=\"0\" /></xdr:xfrm><a:graphic>"
+                      "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">"
+                      "<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"flId2\" />"
+                      "</a:graphicData></a:graphic></xdr:graphicFrame><xdr:clientData /></xdr:twoCellAnchor>"),
+            std::string::npos)
+      << PartText(entries, "xl/drawings/drawing1.xml");
   EXPECT_EQ(charts.written, (std::vector<int32_t>{104, 105, 206}));
   EXPECT_TRUE(HasPart(entries, "xl/charts/chart1.xml"));
   EXPECT_FALSE(HasPart(entries, "xl/drawings/chartdrawing4.xml"));
   const char* const root =
       "<c:userShapes xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
       "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"";
-  EXPECT_EQ(
-      PartText(entries, "xl/drawings/chartdrawing5.xml"),
-      std::string(root) +
-          "><cdr:relSizeAnchor xmlns:cdr=\"http://schemas.openxmlformats.org/drawingml/2006/chartDrawing\">"
-          "<cdr:from><cdr:x>0.25</cdr:x><cdr:y>0.5</cdr:y></cdr:from><cdr:to><cdr:x>0.75</cdr:x><cdr:y>1</cdr:y></cdr:to><cdr:sp "
-          "/>"
-          "</cdr:relSizeAnchor><cdr:absSizeAnchor xmlns:cdr=\"http://schemas.openxmlformats.org/drawingml/2006/chartDrawing\">"
-          "<cdr:from><cdr:x>0.1</cdr:x><cdr:y>0</cdr:y></cdr:from><cdr:ext cx=\"914400\" cy=\"457200\" /><cdr:sp />"
-          "</cdr:absSizeAnchor></c:userShapes>");
+  const std::string drawing = PartText(entries, "xl/drawings/chartdrawing5.xml");
+  EXPECT_TRUE(drawing.starts_with(std::string(root) +
+                                  "><cdr:relSizeAnchor xmlns:cdr=\"http://schemas.openxmlformats.org/drawingml/2006/chartDrawing\">"
+                                  "<cdr:from><cdr:x>0.25</cdr:x><cdr:y>0.5</cdr:y></cdr:from><cdr:to><cdr:x>0.75</cdr:x>"
+                                  "<cdr:y>1</cdr:y></cdr:to><cdr:sp><cdr:nvSpPr><cdr:cNvPr id=\"9\" name=\"Rectangle 9\" />"))
+      << drawing;
+  EXPECT_NE(drawing.find("</cdr:relSizeAnchor><cdr:absSizeAnchor xmlns:cdr=\"http://schemas.openxmlformats.org/drawingml/"
+                         "2006/chartDrawing\"><cdr:from><cdr:x>0.1</cdr:x><cdr:y>0</cdr:y></cdr:from>"
+                         "<cdr:ext cx=\"914400\" cy=\"457200\" /><cdr:sp>"),
+            std::string::npos)
+      << drawing;
   EXPECT_EQ(PartText(entries, "xl/drawings/chartdrawing6.xml"), std::string(root) + " />");
   EXPECT_NE(PartText(entries, "xl/charts/_rels/chart2.xml.rels").find("../drawings/chartdrawing5.xml"), std::string::npos);
+  EXPECT_NE(PartText(entries, "[Content_Types].xml").find("drawingml.chartshapes+xml"), std::string::npos);
+}
+
+TEST(XlsxChartParts, slicer_frames_keep_their_xml_beside_a_fallback_shape) {
+  const struct {
+    int32_t Kind, Extension;
+    const char* Choice;
+    const char* Uri;
+  } cases[] = {
+      {kObjOfficeDrawing, kExtensionSlicer, "<mc:Choice xmlns:a14=\"http://schemas.microsoft.com/office/drawing/2010/main\" Requires=\"a14\">",
+       "http://schemas.microsoft.com/office/drawing/2010/slicer"},
+      {kObjOfficeDrawing, kExtensionTimelineSlicer,
+       "<mc:Choice xmlns:tsle=\"http://schemas.microsoft.com/office/drawing/2012/timeslicer\" Requires=\"tsle\">",
+       "http://schemas.microsoft.com/office/drawing/2012/timeslicer"},
+  };
+  const std::string kept = "<sle:slicer xmlns:sle=\"http://schemas.microsoft.com/office/drawing/2010/slicer\" name=\"Region &amp; Area\" />";
+  for (const auto& c : cases) {
+    auto workbook = Empty();
+    TXlsxModelSourceDouble source(*workbook, nullptr);
+    auto slicer = std::make_shared<TDrawingObjectDouble>();
+    slicer->Kind = c.Kind;
+    slicer->Id = 5;
+    slicer->Name = u"Region";
+    slicer->Extension = c.Extension;
+    slicer->ExtensionText = UTF8ToString(kept);
+    source.drawings[0] = {slicer.get()};
+    const std::string drawing = PartText(SaveEntries(source), "xl/drawings/drawing1.xml");
+    EXPECT_NE(drawing.find(std::string(c.Choice) + "<xdr:graphicFrame><xdr:nvGraphicFramePr><xdr:cNvPr id=\"5\" name=\"Region\" />"),
+              std::string::npos)
+        << drawing;
+    EXPECT_NE(drawing.find("<a:graphicData uri=\"" + std::string(c.Uri) + "\">" + kept + "</a:graphicData>"), std::string::npos)
+        << drawing;
+    EXPECT_NE(drawing.find("</mc:Choice><mc:Fallback><xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"5\""), std::string::npos) << drawing;
+  }
+}
+
+TEST(XlsxChartParts, charts_that_cannot_be_written_abandon_the_save) {
+  auto workbook = Empty();
+  TXlsxModelSourceDouble source(*workbook, nullptr);
+  auto no_chart = ChartFrame(2, nullptr);
+  source.drawings[0] = {no_chart.get()};
+  EXPECT_THROW(SavePackage(source), Exception);
+  auto chart = ChartFrame(2, std::make_shared<TChartDouble>());
+  source.drawings[0] = {chart.get()};
+  EXPECT_THROW(SavePackage(source), Exception);  // no chart writer
+  TChartWriterDouble charts;
+  source.chart_writer = &charts;
+  EXPECT_NO_THROW(SavePackage(source));
 }

@@ -41,6 +41,8 @@ class TXlsxModelSourceDouble : public TXlsxWorkbookSource {
     const auto found = drawings.find(sheet);
     return found == drawings.end() ? std::vector<const IXlsxDrawingObject*>{} : found->second;
   }
+  IXlsxChartWriter* ChartWriter() const override { return chart_writer; }
+  const std::vector<TDXFRecord>* DifferentialFormats() const override { return dxfs.empty() ? nullptr : &dxfs; }
 
   int32_t recalc_version = 0;
   int32_t auto_filter_sheet = -1;
@@ -53,6 +55,8 @@ class TXlsxModelSourceDouble : public TXlsxWorkbookSource {
   const TEscherBStoreRecord* main_store = nullptr;
   const TEscherBStoreRecord* header_store = nullptr;
   std::map<int32_t, std::vector<const IXlsxDrawingObject*>> drawings;
+  IXlsxChartWriter* chart_writer = nullptr;
+  std::vector<TDXFRecord> dxfs;
 };
 
 inline std::unique_ptr<TWorkbook> Empty() { return TWorkbook::CreateEmpty(TExcelFileFormat::v2010); }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CellRecords.h"
+#include "SheetRecords.h"
 #include "WbMessages.h"
 #include "WbTrace.h"
 #include "XlsxCellWriter.h"
@@ -54,6 +55,20 @@ TEST(XlsxWorksheetPart, empty_sheet_has_the_required_elements_only) {
   EXPECT_NE(text.find("<sheetData />"), std::string::npos);
   for (const char* absent : {"<cols", "<mergeCells", "<drawing", "<hyperlinks", "<rowBreaks"})
     EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+}
+
+TEST(XlsxWorksheetPart, sheet_properties_carry_the_extended_sheet_flags_and_the_filter_mode) {
+  auto workbook = Empty();
+  TSheet& sheet = *workbook->Sheets().Get_Item(0);
+  sheet.FilterMode = true;
+  TBytes flags(40, 0);
+  flags[21] = 0x01;  // not published, no format-condition calculation
+  sheet.SheetExt = std::make_unique<TSheetExtRecord>(TSheetExtRecord::kId, flags);
+  TXlsxModelSourceDouble source(*workbook, nullptr);
+  const std::string properties = ElementOf(Sheet(source), "sheetPr");
+  EXPECT_NE(properties.find("<sheetPr published=\"0\" enableFormatConditionsCalculation=\"0\""), std::string::npos)
+      << properties;
+  EXPECT_NE(properties.find(" filterMode=\"1\""), std::string::npos) << properties;
 }
 
 TEST(XlsxWorksheetPart, rows_columns_cells_and_merges) {
