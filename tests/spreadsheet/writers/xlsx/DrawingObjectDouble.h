@@ -88,6 +88,16 @@ struct TDrawingObjectDouble : IXlsxDrawingObject {
   UnicodeString TextLink() const override { return Link; }
 };
 
+// The frame of an XLSX chart.
+inline std::shared_ptr<TDrawingObjectDouble> ChartFrame(int64_t id, std::shared_ptr<const IXlsxChart> chart) {
+  auto frame = std::make_shared<TDrawingObjectDouble>();
+  frame->Kind = kObjChart;
+  frame->Id = id;
+  frame->ChartFrame = true;
+  frame->Chart = std::move(chart);
+  return frame;
+}
+
 inline IShapeGuidePtr Const(double value) { return TShapeGuide_Const(value); }
 
 inline TShapePoint Point(double x, double y) { return TShapePoint::Create(Const(x), Const(y)); }

@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "KV_SysUtils.h"
 #include "OpenXmlWriter.h"
+#include "XlsxChartParts.h"
 #include "spreadsheet/writers/xlsx/XlsxWorkbookSave.h"
 
 namespace vl::xls::fixture {
@@ -94,6 +96,40 @@ class TPivotTableDouble : public IXlsxPivotTable {
 
  private:
   UnicodeString cache_;
+};
+
+class TChartDouble : public IXlsxChart {
+ public:
+  const std::vector<TChartShapeProps>& UserShapes() const override { return shapes; }
+  std::vector<TChartShapeProps> shapes;
+};
+
+// A column chart of B2:B4 of the first sheet, related to its chart drawing when the chart has shapes.
+class TChartWriterDouble : public IXlsxChartWriter {
+ public:
+  void WriteChartPart(TOpenXmlWriter& writer, const TSheetAndId& sheet_and_id, const IXlsxChart& chart, int32_t m) override {
+    written.push_back(sheet_and_id.Id * 100 + m);
+    writer.WriteStartDocument(u"chartSpace", u"c", TXlsxChartParts::kChartNamespace);
+    writer.WriteAttNs(u"xmlns", u"a", {}, u"http://schemas.openxmlformats.org/drawingml/2006/main");
+    writer.WriteAttNs(u"xmlns", u"r", {}, OpenXmlNamespaces::kRelationships);
+    writer.WriteRaw(
+        u"<c:chart><c:plotArea><c:layout/><c:barChart><c:barDir val=\"col\"/><c:grouping val=\"clustered\"/>"
+        u"<c:ser><c:idx val=\"0\"/><c:order val=\"0\"/><c:val><c:numRef><c:f>Sheet1!$B$2:$B$4</c:f></c:numRef></c:val>"
+        u"</c:ser><c:axId val=\"1\"/><c:axId val=\"2\"/></c:barChart><c:catAx><c:axId val=\"1\"/><c:scaling>"
+        u"<c:orientation val=\"minMax\"/></c:scaling><c:axPos val=\"b\"/><c:crossAx val=\"2\"/></c:catAx><c:valAx>"
+        u"<c:axId val=\"2\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling><c:axPos val=\"l\"/>"
+        u"<c:crossAx val=\"1\"/></c:valAx></c:plotArea></c:chart>");
+    if (!chart.UserShapes().empty()) {
+      writer.WriteStartElement(u"userShapes", false, u"c", {});
+      writer.WriteRelationship(u"id", 1);
+      writer.WriteEndElement();
+      writer.CreateRelationshipToUri(u"../drawings/chartdrawing" + IntToStr(m) + u".xml", 0,
+                                     u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartUserShapes",
+                                     writer.GetRId(1));
+    }
+    writer.WriteEndDocument();
+  }
+  std::vector<int32_t> written;
 };
 
 class TPeripherySourceDouble : public TXlsxModelSourceDouble {

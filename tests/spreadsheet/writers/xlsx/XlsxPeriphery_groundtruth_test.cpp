@@ -12,6 +12,7 @@
 #include "XlsxRecordWriter.h"
 #include "XlsxWorkbookSource.h"
 #include "spreadsheet/writers/ole2/CompoundFileFixture.h"
+#include "spreadsheet/writers/xlsx/DrawingObjectDouble.h"
 #include "spreadsheet/writers/xlsx/XlsxPackageChecks.h"
 #include "spreadsheet/writers/xlsx/XlsxPeripheryDoubles.h"
 
@@ -22,39 +23,54 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The conditional formats and external links have no store: a workbook object whose .xlsx save adds
-// them to what its own stores give.
+// What the workbook object has no store for: conditional formats with their differential formats,
+// external links, and charts with their writer.
+struct TStores {
+  TConditionalFormatDouble CellIs, Scale, Bars, Icons, Extension;
+  std::vector<TXlsxSupBook> Links;
+  std::vector<TDXFRecord> Dxfs;
+  TChartWriterDouble Charts;
+  std::map<int32_t, std::vector<std::shared_ptr<TDrawingObjectDouble>>> Frames;
+  std::vector<std::shared_ptr<TDrawingObjectDouble>> Shapes;  // of the charts
+};
+
+// A workbook object whose .xlsx save adds those to what its own stores give.
 class TStoresSource : public TXlsxWorkbookSource {
  public:
-  TStoresSource(TWorkbook& workbook, const std::vector<IXlsxConditionalFormat*>& formats,
-                const std::vector<TXlsxSupBook>& links)
-      : TXlsxWorkbookSource(workbook, nullptr), formats_(formats), links_(links) {}
+  TStoresSource(TWorkbook& workbook, TStores& stores) : TXlsxWorkbookSource(workbook, nullptr), stores_(stores) {
+    for (TConditionalFormatDouble* format : {&stores.CellIs, &stores.Scale, &stores.Bars, &stores.Icons, &stores.Extension})
+      if (format->RuleCount() > 0) formats_.push_back(format);
+  }
   const TXlsxSheetPeriphery* SheetPeriphery(int32_t sheet) const override {
     periphery_ = *TXlsxWorkbookSource::SheetPeriphery(sheet);
     if (sheet == 0) periphery_.ConditionalFormats = formats_;
     return &periphery_;
   }
-  const std::vector<TXlsxSupBook>* ExternalReferences() const override { return links_.empty() ? nullptr : &links_; }
+  const std::vector<TXlsxSupBook>* ExternalReferences() const override {
+    return stores_.Links.empty() ? nullptr : &stores_.Links;
+  }
+  const std::vector<TDXFRecord>* DifferentialFormats() const override { return &stores_.Dxfs; }
+  IXlsxChartWriter* ChartWriter() const override { return &stores_.Charts; }
+  std::vector<const IXlsxDrawingObject*> DrawingObjects(int32_t sheet) const override {
+    std::vector<const IXlsxDrawingObject*> objects = TXlsxWorkbookSource::DrawingObjects(sheet);
+    for (const auto& frame : stores_.Frames[sheet]) objects.push_back(frame.get());
+    return objects;
+  }
 
  private:
-  const std::vector<IXlsxConditionalFormat*>& formats_;
-  const std::vector<TXlsxSupBook>& links_;
+  TStores& stores_;
+  std::vector<IXlsxConditionalFormat*> formats_;
   mutable TXlsxSheetPeriphery periphery_;
 };
 
-class TStoresBook : public TXlsFile {
+class TStoresBook : public TXlsFile, public TStores {
  public:
   TStoresBook() : TXlsFile(true) { NewFile(2, TExcelFileFormat::v2010); }
-  TConditionalFormatDouble CellIs, Scale, Bars, Icons;
-  std::vector<TXlsxSupBook> Links;
 
  protected:
   void SaveAsXlsx(TStream& stream, bool macros, bool is_template) override {
     TOpenXmlWriter writer(stream, false);
-    std::vector<IXlsxConditionalFormat*> formats;
-    for (TConditionalFormatDouble* format : {&CellIs, &Scale, &Bars, &Icons})
-      if (format->RuleCount() > 0) formats.push_back(format);
-    TStoresSource source(Workbook(), formats, Links);
+    TStoresSource source(Workbook(), *this);
     TFileProps props;
     const RawByteString macro_data = HasMacroXlsm() ? GetMacroData() : RawByteString();
     source.UseFileParts(props, OtherStreams(), macro_data);
@@ -63,6 +79,41 @@ class TStoresBook : public TXlsFile {
     writer.Close();
   }
 };
+
+// A font style and colour with a solid fill.
+TDXFRecord Differential(TWbFontStyle style, uint32_t font_color, uint32_t fill_color) {
+  TDXFRecord dxf;
+  dxf.Font = TWbFont::Create();
+  dxf.Font.Style = TWbFontStyles::Of({style});
+  dxf.Font.Color = TExcelColor::FromArgb(font_color);
+  dxf.FontMask = TWbApplyFont::Create();
+  dxf.FontMask.StyleMembers = TWbFontStyles::Of({style});
+  dxf.FontMask.Color = true;
+  dxf.Fill = TWbFillPattern::Create(TWbPatternStyle::Solid);
+  dxf.Fill.BgColor = TExcelColor::FromArgb(fill_color);
+  dxf.FillMask = {.Pattern = true, .BgColor = true};
+  return dxf;
+}
+
+// Two charts beside the table, the second with a shape of its own, and one on the second sheet.
+void AddCharts(TStoresBook& book) {
+  auto plain = std::make_shared<TChartDouble>(), shaped = std::make_shared<TChartDouble>();
+  auto note = std::make_shared<TDrawingObjectDouble>();
+  note->Kind = 2;
+  note->Id = 1100;
+  note->FillStyle = TSolidFill_Create(TDrawingColor::FromRgb(0xFF, 0xEB, 0x9C));
+  shaped->shapes = {{.OptRec = note.get(), .FromX = 0.1, .FromY = 0.1, .ToX = 0.4, .ToY = 0.3}};
+  const std::pair<std::shared_ptr<TChartDouble>, int32_t> placed[] = {{plain, 0}, {shaped, 0}, {plain, 1}};
+  int64_t id = 1025;
+  int32_t top = 7;
+  for (const auto& [chart, sheet] : placed) {
+    auto frame = ChartFrame(id++, chart);
+    frame->Place = TClientAnchor::Create(TWbAnchorType::MoveAndResize, top, 0, 4, 0, top + 12, 0, 10, 0);
+    top += 14;
+    book.Frames[sheet].push_back(frame);
+  }
+  book.Shapes = {note};
+}
 
 std::shared_ptr<TCfRuleDouble> RuleOf(int32_t kind, int32_t priority) {
   auto rule = std::make_shared<TCfRuleDouble>();
@@ -92,6 +143,7 @@ void FillCells(TXlsFile& book) {
     book.SetCellValue(row, 2, TCellValue(5.0 * (row - 1)), -1);
   }
   book.SetAutoFilter(1, 1, 2);
+  book.Workbook().Sheets().Get_Item(1)->FilterMode = true;
   book.Set_ActiveSheet(1);
 }
 
@@ -99,8 +151,17 @@ void FillPeriphery(TStoresBook& book) {
   auto cell_is = RuleOf(1, 1);
   cell_is->op = 5;
   cell_is->formula1 = std::make_shared<TFormulaDouble>(u"15");
+  cell_is->dxf_id = 0;
   book.CellIs.ranges = {Range(u"B2:B4")};
   book.CellIs.rules = {cell_is};
+  auto other_sheet = RuleOf(0, 5);
+  other_sheet->in_main = false;
+  other_sheet->in_2010 = true;
+  other_sheet->formula1 = std::make_shared<TFormulaDouble>(u"Sheet2!B2>10");
+  other_sheet->dxf_id = 1;
+  book.Extension.ranges = {Range(u"C2:C4")};
+  book.Extension.rules = {other_sheet};
+  book.Dxfs = {Differential(TWbFontStyle::Bold, 0xFFFF0000, 0xFFFFC7CE), Differential(TWbFontStyle::Italic, 0xFF0000FF, 0xFFC6EFCE)};
   auto scale = RuleOf(2, 2);
   scale->color_scale =
       TXlsxColorScale{{{3, {}}, {2, {}}}, {TExcelColor::FromArgb(0xFFF8696B), TExcelColor::FromArgb(0xFF63BE7B)}};
@@ -142,6 +203,7 @@ void FillPeriphery(TStoresBook& book) {
   book.ClearDataValidation(OneBased(u"H3:H10"));
 
   book.AddTable({u"Sales", OneBased(u"A1:C5"), true, 1, u"TableStyleMedium9", {{{}, 0, u"Total"}, {{}, 1, {}}, {}}});
+  AddCharts(book);
 }
 
 // A macro project as a compound file: a "VBA" storage with two streams beside a "PROJECT" stream.

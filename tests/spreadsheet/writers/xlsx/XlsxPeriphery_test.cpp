@@ -483,45 +483,6 @@ TEST(XlsxMacros, macro_part_and_connections_take_their_workbook_numbers) {
   }
 }
 
-namespace {
-
-class TChartDouble : public IXlsxChart {
- public:
-  const std::vector<TChartShapeProps>& UserShapes() const override { return shapes; }
-  std::vector<TChartShapeProps> shapes;
-};
-
-// A minimal chart space, related to its chart drawing when the chart has shapes.
-class TChartWriterDouble : public IXlsxChartWriter {
- public:
-  void WriteChartPart(TOpenXmlWriter& writer, const TSheetAndId& sheet_and_id, const IXlsxChart& chart, int32_t m) override {
-    written.push_back(sheet_and_id.Id * 100 + m);
-    writer.WriteStartDocument(u"chartSpace", u"c", u"http://schemas.openxmlformats.org/drawingml/2006/chart");
-    writer.WriteAttNs(u"xmlns", u"r", {}, OpenXmlNamespaces::kRelationships);
-    if (!chart.UserShapes().empty()) {
-      writer.WriteStartElement(u"userShapes", false, u"c", {});
-      writer.WriteRelationship(u"id", 1);
-      writer.WriteEndElement();
-      writer.CreateRelationshipToUri(u"../drawings/chartdrawing" + IntToStr(m) + u".xml", 0,
-                                     u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartUserShapes",
-                                     writer.GetRId(1));
-    }
-    writer.WriteEndDocument();
-  }
-  std::vector<int32_t> written;
-};
-
-std::shared_ptr<TDrawingObjectDouble> ChartFrame(int64_t id, std::shared_ptr<const IXlsxChart> chart) {
-  auto frame = std::make_shared<TDrawingObjectDouble>();
-  frame->Kind = kObjChart;
-  frame->Id = id;
-  frame->ChartFrame = true;
-  frame->Chart = std::move(chart);
-  return frame;
-}
-
-}  // namespace
-
 TEST(XlsxChartParts, charts_are_numbered_in_frame_order_with_their_chart_drawings) {
   auto workbook = Empty();
   workbook->InsertSheets(-1, nullptr, 1, 1);
