@@ -2,6 +2,7 @@
 
 #include "KV_SysUtils.h"
 #include "OpenXmlWriter.h"
+#include "WbMessages.h"
 #include "XlsxPrefixScope.h"
 #include "XlsxRelationshipTypes.h"
 
@@ -14,8 +15,12 @@ constexpr const char16_t* kChartDrawingNamespace = u"http://schemas.openxmlforma
 
 }  // namespace
 
+// A chart drawing that shows a chart of its own line would queue it again without end.
 void TXlsxChartParts::WriteChartDef(const TSheetAndId& sheet_and_id, std::shared_ptr<const IXlsxChart> chart,
                                     int32_t& last_rel_id) {
+  for (int32_t line = writing_; line >= 0; line = parents_[static_cast<size_t>(line)])
+    if (PendingCharts[static_cast<size_t>(line)].Chart == chart) XlsMessages::ThrowException(XlsErr::xeInternalError);
+  parents_.push_back(writing_);
   writer_.WriteStartElement(u"chart", false, u"c", kChartNamespace);
   const UnicodeString target = u"../charts/chart" + IntToStr(static_cast<int64_t>(PendingCharts.size()) + 1) + u".xml";
   PendingCharts.push_back(TXlsxChartAndUri::Create(TOpenXmlManager::ResolvePartUri(writer_.Get_CurrentUri(), target),
@@ -28,6 +33,7 @@ void TXlsxChartParts::WriteChartDef(const TSheetAndId& sheet_and_id, std::shared
 
 void TXlsxChartParts::WritePendingCharts(IXlsxChartWriter& charts, IXlsxChartShapeWriter& shapes, int32_t& last_rel_id) {
   for (size_t i = 0; i < PendingCharts.size(); ++i) {
+    writing_ = static_cast<int32_t>(i);
     const TXlsxChartAndUri pending = PendingCharts[i];
     shapes.InitImages();
     writer_.CreatePart(pending.Uri, u"application/vnd.openxmlformats-officedocument.drawingml.chart+xml");
@@ -35,6 +41,7 @@ void TXlsxChartParts::WritePendingCharts(IXlsxChartWriter& charts, IXlsxChartSha
     charts.WriteChartPart(writer_, pending.SheetAndId, *pending.Chart, m);
     if (!pending.Chart->UserShapes().empty()) WriteChartDrawing(pending.SheetAndId, m, pending.Chart->UserShapes(), shapes);
   }
+  writing_ = -1;
 }
 
 UnicodeString TXlsxChartParts::CharDrawingName(int32_t m) { return u"/xl/drawings/chartdrawing" + IntToStr(m) + u".xml"; }

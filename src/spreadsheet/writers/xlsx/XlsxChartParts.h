@@ -67,7 +67,8 @@ class TXlsxChartParts {
   explicit TXlsxChartParts(TOpenXmlWriter& writer) : writer_(writer) {}
   static constexpr const char16_t* kChartNamespace = u"http://schemas.openxmlformats.org/drawingml/2006/chart";
 
-  // The "c:chart" reference of a frame in the current drawing part; queues the chart.
+  // The "c:chart" reference of a frame in the current drawing part; queues the chart. The internal error
+  // for a frame in a chart drawing that shows that chart or one whose drawing holds it.
   void WriteChartDef(const TSheetAndId& sheet_and_id, std::shared_ptr<const IXlsxChart> chart, int32_t& last_rel_id);
   // Every queued chart part, with its chart drawing when it has user shapes; charts that these queue are
   // written too.
@@ -84,6 +85,8 @@ class TXlsxChartParts {
   void WriteChartAnchorCoord(std::u16string_view name, double x, double y);
 
   TOpenXmlWriter& writer_;
+  int32_t writing_ = -1;          // the queued chart whose chart drawing is being written
+  std::vector<int32_t> parents_;  // per queued chart, the one whose chart drawing queued it, or -1
 };
 
 }  // namespace vl::xls

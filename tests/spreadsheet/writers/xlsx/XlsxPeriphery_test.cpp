@@ -587,3 +587,21 @@ TEST(XlsxChartParts, charts_that_cannot_be_written_abandon_the_save) {
   source.chart_writer = &charts;
   EXPECT_NO_THROW(SavePackage(source));
 }
+
+TEST(XlsxChartParts, a_chart_drawing_may_show_another_chart_but_not_its_own) {
+  auto workbook = Empty();
+  TXlsxModelSourceDouble source(*workbook, nullptr);
+  TChartWriterDouble charts;
+  source.chart_writer = &charts;
+  auto outer = std::make_shared<TChartDouble>(), inner = std::make_shared<TChartDouble>();
+  auto inner_frame = ChartFrame(7, inner), outer_frame = ChartFrame(2, outer);
+  outer->shapes = {{.OptRec = inner_frame.get(), .FromX = 0.5, .FromY = 0.5, .ToX = 1, .ToY = 1}};
+  source.drawings[0] = {outer_frame.get()};
+  const TEntries entries = SaveEntries(source);
+  EXPECT_EQ(RelationshipTargets(PartText(entries, "xl/drawings/_rels/chartdrawing2.xml.rels")),
+            (std::vector<std::string>{"flId3 ../charts/chart2.xml"}));
+  EXPECT_TRUE(HasPart(entries, "xl/charts/chart2.xml"));
+
+  inner->shapes = {{.OptRec = outer_frame.get()}};  // back to the outer chart: no end
+  EXPECT_THROW(SavePackage(source), Exception);
+}
