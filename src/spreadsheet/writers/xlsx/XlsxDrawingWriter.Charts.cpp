@@ -41,7 +41,7 @@ void TXlsxDrawingWriter::WriteChartOrExtension(const IXlsxDrawingObject& object)
   WriteNvGraphicFramePr(object);
   writer_.WriteStartElement(u"xfrm", false);
   {
-    const TDefaultPrefixScope prefix(writer_, u"a");
+    const TXlsxPrefixScope prefix(writer_, u"a");
     WriteXfrmContent(object, std::nullopt);
   }
   writer_.WriteEndElement();
@@ -54,7 +54,7 @@ void TXlsxDrawingWriter::WriteNvGraphicFramePr(const IXlsxDrawingObject& object)
   WriteCNvPr(object);
   writer_.WriteStartElement(u"cNvGraphicFramePr", false);
   {
-    const TDefaultPrefixScope prefix(writer_, u"a");
+    const TXlsxPrefixScope prefix(writer_, u"a");
     writer_.WriteStartElement(u"graphicFrameLocks");
     writer_.WriteAtt(u"noChangeAspect", object.LockAspectRatio(), false);
     writer_.WriteEndElement();
@@ -64,7 +64,7 @@ void TXlsxDrawingWriter::WriteNvGraphicFramePr(const IXlsxDrawingObject& object)
 }
 
 void TXlsxDrawingWriter::WriteGraphic(const IXlsxDrawingObject& object) {
-  const TDefaultPrefixScope prefix(writer_, u"a");
+  const TXlsxPrefixScope prefix(writer_, u"a");
   writer_.WriteStartElement(u"graphic", false);
   writer_.WriteStartElement(u"graphicData", false);
   writer_.WriteAtt(u"uri", GraphicDataUri(object));

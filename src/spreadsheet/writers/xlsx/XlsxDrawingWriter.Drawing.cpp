@@ -71,7 +71,7 @@ void TXlsxDrawingWriter::WriteDrawing(int32_t rel_number, const TSheet& sheet, c
   RowColSize sizes(100, const_cast<TSheet&>(sheet), 1.0, 1.0);
   sizes_ = &sizes;
   sheet_and_id_ = {&sheet, n};
-  const TDefaultPrefixScope prefix(writer_, u"xdr");
+  const TXlsxPrefixScope prefix(writer_, u"xdr");
   try {
     writer_.WriteStartDocument(u"wsDr", u"xdr", OpenXmlNamespaces::kSpreadsheetDrawing);
     writer_.WriteAttNs(u"xmlns", u"a", {}, OpenXmlNamespaces::kDrawingMain);
@@ -222,7 +222,7 @@ UnicodeString TXlsxDrawingWriter::VmlShapeId(const IXlsxDrawingObject& object) {
 
 // Ties the control's drawing shape to its VML shape.
 void TXlsxDrawingWriter::WriteControlShapeId(const IXlsxDrawingObject& object) {
-  const TDefaultPrefixScope prefix(writer_, u"a");
+  const TXlsxPrefixScope prefix(writer_, u"a");
   writer_.WriteStartElement(u"extLst", false);
   writer_.WriteStartElement(u"ext", false);
   writer_.WriteAtt(u"uri", u"{63B3BB69-23CF-44E3-9099-C40C66FF867C}");
@@ -260,7 +260,7 @@ void TXlsxDrawingWriter::WritePic(const IXlsxDrawingObject& object) {
   writer_.WriteStartElement(u"cNvPicPr", false);
   writer_.WriteAtt(u"preferRelativeResize", object.PreferRelativeSize(), true);
   {
-    const TDefaultPrefixScope prefix(writer_, u"a");
+    const TXlsxPrefixScope prefix(writer_, u"a");
     writer_.WriteStartElement(u"picLocks");
     writer_.WriteAtt(u"noChangeAspect", object.LockAspectRatio(), false);
     writer_.WriteEndElement();
@@ -295,7 +295,7 @@ void TXlsxDrawingWriter::WriteDrawingBlipFill(const IXlsxDrawingObject& object) 
                                                     fraction(crop.CropFromRight), fraction(crop.CropFromBottom)),
                        std::make_shared<TBlipFillStretch>(TDrawingRelativeRect::Create()));
   writer_.WriteStartElement(u"blipFill", false, u"xdr", {});
-  const TDefaultPrefixScope prefix(writer_, u"a");
+  const TXlsxPrefixScope prefix(writer_, u"a");
   WriteBlipFill(fill);
   writer_.WriteEndElement();
 }
@@ -309,7 +309,7 @@ void TXlsxDrawingWriter::WriteGroup(TSheetType sheet_kind, const IXlsxDrawingObj
   writer_.WriteEndElement();
   writer_.WriteStartElement(u"grpSpPr");
   {
-    const TDefaultPrefixScope prefix(writer_, u"a");
+    const TXlsxPrefixScope prefix(writer_, u"a");
     WriteXfrm(object, object.GroupBounds(), true);
   }
   writer_.WriteEndElement();

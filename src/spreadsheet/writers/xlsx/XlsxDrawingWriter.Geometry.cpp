@@ -21,7 +21,7 @@ UnicodeString TXlsxDrawingWriter::GetPathFill(TShapePathFillMode fill) { return 
 void TXlsxDrawingWriter::WriteSpPr(const IXlsxDrawingObject& object) {
   writer_.WriteStartElement(u"spPr", false);
   writer_.WriteAtt(u"bwMode", GetBWMode(object.BwMode()));
-  const TDefaultPrefixScope prefix(writer_, u"a");
+  const TXlsxPrefixScope prefix(writer_, u"a");
   WriteXfrm(object, std::nullopt, true);
   WriteGeom(object.Geometry());
   if (const IFillStylePtr fill = object.Fill()) WriteFill(fill, object.Filled());
@@ -76,7 +76,7 @@ void TXlsxDrawingWriter::WriteXfrmContent(const IXlsxDrawingObject& object,
 }
 
 void TXlsxDrawingWriter::WriteGeom(const IShapeGeomPtr& geometry) {
-  const TDefaultPrefixScope prefix(writer_, u"a");
+  const TXlsxPrefixScope prefix(writer_, u"a");
   const IShapeGeomPtr used = geometry ? geometry : TShapeGeom_Create(u"rect");
   if (!used->Name().empty())
     WritePrstGeom(*used);

@@ -60,7 +60,7 @@ void TXlsxDrawingWriter::WriteTxBody(const IXlsxDrawingObject& object) {
   if (!object.HasTextObject()) return;
   const TDrawingRichString text = GetTextWithHAlign(object.Text(), object.TextHAlign());
   writer_.WriteStartElement(u"txBody", false);
-  const TDefaultPrefixScope prefix(writer_, u"a");
+  const TXlsxPrefixScope prefix(writer_, u"a");
   WriteBodyPr(object);
   if (object.TextLink().empty())
     WritePs(text);

@@ -62,13 +62,6 @@ const char16_t* const TXlsxDrawingWriter::kBuiltInEffectStyleList =
     u"\t\t\t\t</a:effectStyle>\r\n"
     u"\t\t\t</a:effectStyleLst>\r\n";
 
-TDefaultPrefixScope::TDefaultPrefixScope(TOpenXmlWriter& writer, std::u16string_view prefix)
-    : writer_(writer), saved_(writer.DefaultPrefix) {
-  writer_.DefaultPrefix = UnicodeString(prefix);
-}
-
-TDefaultPrefixScope::~TDefaultPrefixScope() { writer_.DefaultPrefix = saved_; }
-
 TXlsxDrawingWriter::TXlsxDrawingWriter(TOpenXmlWriter& writer, const TThemeRecord& theme, int32_t sheet_count,
                                        int32_t full_drawing_count)
     : writer_(writer), theme_(theme), sheet_count_(sheet_count), last_rel_id_(full_drawing_count), charts_(writer) {}
@@ -85,7 +78,7 @@ void TXlsxDrawingWriter::WriteTheme(bool theme_manager_variant) {
   writer_.CreatePart(TOpenXmlWriter::kThemeUri, u"application/vnd.openxmlformats-officedocument.theme+xml");
   writer_.CreateRelationshipFromUri(theme_manager_variant ? TOpenXmlWriter::kThemeManagerUri : TOpenXmlWriter::kWorkbookUri,
                                     R::Ecma(u"theme"), sheet_count_ + kThemeAfterSheets);
-  const TDefaultPrefixScope prefix(writer_, u"a");
+  const TXlsxPrefixScope prefix(writer_, u"a");
   writer_.WriteStartDocument(u"theme", u"a", OpenXmlNamespaces::kDrawingMain);
   WriteActualTheme();
   writer_.WriteEndDocument();

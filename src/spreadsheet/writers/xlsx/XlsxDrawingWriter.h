@@ -15,6 +15,7 @@
 #include "WbConsts.h"
 #include "XlsxChartParts.h"
 #include "XlsxDrawingObjects.h"
+#include "XlsxPrefixScope.h"
 
 namespace vl::xls {
 
@@ -28,19 +29,6 @@ class IThemeColorScheme;
 class TFillStyleList;
 class TSheet;
 class IRowColSize;
-
-// The Open XML writer's default prefix for one subtree, restored however the subtree ends.
-class TDefaultPrefixScope {
- public:
-  TDefaultPrefixScope(TOpenXmlWriter& writer, std::u16string_view prefix);
-  ~TDefaultPrefixScope();
-  TDefaultPrefixScope(const TDefaultPrefixScope&) = delete;
-  TDefaultPrefixScope& operator=(const TDefaultPrefixScope&) = delete;
-
- private:
-  TOpenXmlWriter& writer_;
-  UnicodeString saved_;
-};
 
 class TXlsxDrawingWriter : public IXlsxChartShapeWriter {
  public:
