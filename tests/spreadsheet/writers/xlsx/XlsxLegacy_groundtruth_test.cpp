@@ -2,39 +2,20 @@
 // xmllint (VML parts included), the package check, openpyxl and LibreOffice's .ods conversion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 
 #include "TestSupport.h"
 #include "XlsFile.h"
+#include "spreadsheet/writers/xlsx/XlsxPackageChecks.h"
 #include "spreadsheet/writers/xlsx/XlsxWorkbookSave.h"
 
 using namespace vl;
 using namespace vl::xls;
 using namespace vl::xls::fixture;
 namespace fs = std::filesystem;
-
-namespace {
-
-void CheckPeripheryPackage(const fs::path& file, const std::string& package) {
-  EXPECT_EQ(test::RunProgram({"unzip", "-tq", file.string()}).ExitCode, 0);
-  size_t vml = 0;
-  for (const auto& [name, bytes] : PackageEntries(package)) {
-    if (name.ends_with(".bin")) continue;
-    vml += name.ends_with(".vml");
-    const fs::path part = file.parent_path() / "part.xml";
-    std::ofstream(part, std::ios::binary) << bytes;
-    const test::TProgramResult lint = test::RunProgram({"xmllint", "--noout", part.string()}, true);
-    EXPECT_EQ(lint.ExitCode, 0) << name << "\n" << lint.Output;
-  }
-  EXPECT_EQ(vml, 1u);
-  const test::TProgramResult opc = test::RunProgram(
-      {"/usr/bin/python3", (fs::path(test::SourceDir()) / "tests" / "word" / "opc_package_check.py").string(), file.string()});
-  EXPECT_EQ(opc.ExitCode, 0) << opc.Output;
-}
-
-}  // namespace
 
 TEST(XlsxPeripheryReferences, groundtruth_comments_and_controls_agree_with_openpyxl_and_libreoffice) {
   if (test::RunProgram({"/usr/bin/python3", "-c", "import openpyxl"}).ExitCode != 0) GTEST_SKIP() << "openpyxl absent";
@@ -59,7 +40,9 @@ TEST(XlsxPeripheryReferences, groundtruth_comments_and_controls_agree_with_openp
   book.Save(UTF8ToString(file.string()));
   std::ifstream in(file, std::ios::binary);
   const std::string package{std::istreambuf_iterator<char>(in), {}};
-  CheckPeripheryPackage(file, package);
+  CheckPackage(file, package);
+  const TEntries entries = PackageEntries(package);
+  EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [](const auto& entry) { return entry.first.ends_with(".vml"); }), 1);
   const fs::path ods = test::LibreOfficeConvert(package, "xlsx", "ods");
   ASSERT_FALSE(ods.empty()) << "LibreOffice wrote no .ods";
   const fs::path expected = dir / "expected.json";
