@@ -15,6 +15,11 @@ const char16_t* GraphicDataUri(const IXlsxDrawingObject& object) {
   return object.ExtensionKind() == kExtensionTimelineSlicer ? kTimelineSlicerNamespace : kSlicerNamespace;
 }
 
+// The shapes of a chart drawing count as objects of the chart's sheet.
+TSheetType SheetKindOf(const TSheetAndId& sheet_and_id) {
+  return sheet_and_id.Sheet ? sheet_and_id.Sheet->Get_SheetType() : TSheetType::stWorksheet;
+}
+
 }  // namespace
 
 void TXlsxDrawingWriter::WriteOfficeDrawing(const IXlsxDrawingObject& object) {
@@ -90,12 +95,12 @@ void TXlsxDrawingWriter::WritePendingCharts(IXlsxChartWriter* charts) {
 }
 
 bool TXlsxDrawingWriter::DrawingMustBeSaved(const TSheetAndId& sheet_and_id, const IXlsxDrawingObject& shape) const {
-  return DrawingMustBeSaved(sheet_and_id.Sheet ? sheet_and_id.Sheet->Get_SheetType() : TSheetType::stWorksheet, shape);
+  return DrawingMustBeSaved(SheetKindOf(sheet_and_id), shape);
 }
 
 void TXlsxDrawingWriter::WriteObject(const TSheetAndId& sheet_and_id, const IXlsxDrawingObject& shape) {
   sheet_and_id_ = sheet_and_id;
-  WriteEG_ObjectChoices(sheet_and_id.Sheet ? sheet_and_id.Sheet->Get_SheetType() : TSheetType::stWorksheet, shape);
+  WriteEG_ObjectChoices(SheetKindOf(sheet_and_id), shape);
 }
 
 }  // namespace vl::xls

@@ -1,6 +1,7 @@
-// Validations, a table, a sheet auto-filter and a macro project set through the workbook object, with
-// conditional formats and external links beside them, saved as .xlsx and .xlsm and read back by unzip,
-// xmllint, the package check, openpyxl, zipfile and LibreOffice.
+// Validations, a table, a sheet auto-filter with its filter mode and a macro project set through the
+// workbook object, with conditional formats and their differential formats, external links and charts
+// beside them, saved as .xlsx and .xlsm and read back by unzip, xmllint, the package check, openpyxl,
+// zipfile and LibreOffice.
 #include <gtest/gtest.h>
 
 #include <filesystem>
