@@ -28,10 +28,11 @@ void TXlsxDrawingWriter::WriteOfficeDrawing(const IXlsxDrawingObject& object) {
     return;
   }
   const bool timeline = object.ExtensionKind() == kExtensionTimelineSlicer;
+  const char16_t* prefix = timeline ? u"tsle" : u"a14";
   writer_.WriteStartElement(u"AlternateContent", false, u"mc", OpenXmlNamespaces::kMarkupCompatibility);
   writer_.WriteStartElement(u"Choice", false, u"mc", {});
-  writer_.WriteAttNs(u"xmlns", timeline ? u"tsle" : u"a14", {}, timeline ? kTimelineSlicerNamespace : OpenXmlNamespaces::kDrawingML2010);
-  writer_.WriteAtt(u"Requires", timeline ? u"tsle" : u"a14");
+  writer_.WriteAttNs(u"xmlns", prefix, {}, timeline ? kTimelineSlicerNamespace : OpenXmlNamespaces::kDrawingML2010);
+  writer_.WriteAtt(u"Requires", prefix);
   WriteChartOrExtension(object);
   writer_.WriteEndElement();
   writer_.WriteStartElement(u"Fallback", false, u"mc", {});

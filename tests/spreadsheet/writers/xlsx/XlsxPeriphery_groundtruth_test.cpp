@@ -162,7 +162,8 @@ void FillPeriphery(TStoresBook& book) {
   other_sheet->dxf_id = 1;
   book.Extension.ranges = {Range(u"C2:C4")};
   book.Extension.rules = {other_sheet};
-  book.Dxfs = {Differential(TWbFontStyle::Bold, 0xFFFF0000, 0xFFFFC7CE), Differential(TWbFontStyle::Italic, 0xFF0000FF, 0xFFC6EFCE)};
+  book.Dxfs = {Differential(TWbFontStyle::Bold, 0xFFFF0000, 0xFFFFC7CE),
+               Differential(TWbFontStyle::Italic, 0xFF0000FF, 0xFFC6EFCE)};
   auto scale = RuleOf(2, 2);
   scale->color_scale =
       TXlsxColorScale{{{3, {}}, {2, {}}}, {TExcelColor::FromArgb(0xFFF8696B), TExcelColor::FromArgb(0xFF63BE7B)}};

@@ -527,7 +527,8 @@ TEST(XlsxChartParts, charts_are_numbered_in_frame_order_with_their_chart_drawing
       "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"";
   const std::string drawing = PartText(entries, "xl/drawings/chartdrawing5.xml");
   EXPECT_TRUE(drawing.starts_with(std::string(root) +
-                                  "><cdr:relSizeAnchor xmlns:cdr=\"http://schemas.openxmlformats.org/drawingml/2006/chartDrawing\">"
+                                  "><cdr:relSizeAnchor "
+                                  "xmlns:cdr=\"http://schemas.openxmlformats.org/drawingml/2006/chartDrawing\">"
                                   "<cdr:from><cdr:x>0.25</cdr:x><cdr:y>0.5</cdr:y></cdr:from><cdr:to><cdr:x>0.75</cdr:x>"
                                   "<cdr:y>1</cdr:y></cdr:to><cdr:sp><cdr:nvSpPr><cdr:cNvPr id=\"9\" name=\"Rectangle 9\" />"))
       << drawing;
@@ -547,13 +548,15 @@ TEST(XlsxChartParts, slicer_frames_keep_their_xml_beside_a_fallback_shape) {
     const char* Choice;
     const char* Uri;
   } cases[] = {
-      {kObjOfficeDrawing, kExtensionSlicer, "<mc:Choice xmlns:a14=\"http://schemas.microsoft.com/office/drawing/2010/main\" Requires=\"a14\">",
+      {kObjOfficeDrawing, kExtensionSlicer,
+       "<mc:Choice xmlns:a14=\"http://schemas.microsoft.com/office/drawing/2010/main\" Requires=\"a14\">",
        "http://schemas.microsoft.com/office/drawing/2010/slicer"},
       {kObjOfficeDrawing, kExtensionTimelineSlicer,
        "<mc:Choice xmlns:tsle=\"http://schemas.microsoft.com/office/drawing/2012/timeslicer\" Requires=\"tsle\">",
        "http://schemas.microsoft.com/office/drawing/2012/timeslicer"},
   };
-  const std::string kept = "<sle:slicer xmlns:sle=\"http://schemas.microsoft.com/office/drawing/2010/slicer\" name=\"Region &amp; Area\" />";
+  const std::string kept =
+      "<sle:slicer xmlns:sle=\"http://schemas.microsoft.com/office/drawing/2010/slicer\" name=\"Region &amp; Area\" />";
   for (const auto& c : cases) {
     auto workbook = Empty();
     TXlsxModelSourceDouble source(*workbook, nullptr);
@@ -565,7 +568,8 @@ TEST(XlsxChartParts, slicer_frames_keep_their_xml_beside_a_fallback_shape) {
     slicer->ExtensionText = UTF8ToString(kept);
     source.drawings[0] = {slicer.get()};
     const std::string drawing = PartText(SaveEntries(source), "xl/drawings/drawing1.xml");
-    EXPECT_NE(drawing.find(std::string(c.Choice) + "<xdr:graphicFrame><xdr:nvGraphicFramePr><xdr:cNvPr id=\"5\" name=\"Region\" />"),
+    EXPECT_NE(drawing.find(std::string(c.Choice) +
+                           "<xdr:graphicFrame><xdr:nvGraphicFramePr><xdr:cNvPr id=\"5\" name=\"Region\" />"),
               std::string::npos)
         << drawing;
     EXPECT_NE(drawing.find("<a:graphicData uri=\"" + std::string(c.Uri) + "\">" + kept + "</a:graphicData>"), std::string::npos)
