@@ -240,6 +240,7 @@ void TXlsFile::SaveAsXlsx(TStream& stream, bool macros, bool is_template) {
   TOpenXmlWriter writer(stream, xlsx_extra_compatibility_);
   TXlsxWorkbookSource source(*workbook_, settings_.get(), Get_ErrorActions(), active_file_name_);
   source.UseFileParts(file_props_, other_streams_, macro_data_);
+  source.Set_NeedsRecalc(needs_recalc_);
   TXlsxRecordWriter parts(writer, source);
   parts.Save(is_template, macros);
   writer.Close();
