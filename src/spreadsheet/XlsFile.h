@@ -1083,6 +1083,10 @@ class TXlsFile : public TExcelFile {
                    int32_t insert_mode, TXlsFile& source, int32_t source_sheet);
   // The comments of the 0-based range of the sheet, moved to the 0-based destination, without author.
   void CopyComments(const TSheet& from, const TXlsCellRange& range, int32_t dest_row, int32_t dest_col);
+  // Copies of the tables wholly inside the 0-based range, offset, with new ids and names free in this
+  // workbook; a copy that would leave the sheet or overlap a table of the destination is left out.
+  void CopyTables(const TSheet& from, TSheet& to, const TXlsCellRange& range, int32_t row_offset, int32_t col_offset);
+  void ForgetTables(const std::vector<UnicodeString>& names);
   int32_t ReadFormat(std::vector<int32_t>& map, int32_t xf, const TXlsFile& source);
   // Document properties.
   TOle2Properties* LoadOleProps(bool document_summary) const;

@@ -1,6 +1,10 @@
 // Range copies, insertions, deletions and moves through the workbook object.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+
 #include "NoteList.h"
 #include "PngFixture.h"
 #include "XlsFile.h"
@@ -13,7 +17,7 @@ namespace {
 using fixture::ExpectRaised;
 using fixture::NewBook;
 
-constexpr int32_t kOverwriteRows = 0, kInsertRows = 2, kShiftCellsDown = 4;
+constexpr int32_t kOverwriteRows = 0, kInsertRows = 2, kInsertCols = 3, kShiftCellsDown = 4;
 constexpr int32_t kCopyAll = 0, kOnlyInsert = 2;
 
 double Number(const TXlsFile& book, int32_t row, int32_t col) {
@@ -126,6 +130,152 @@ TEST(XlsFileRanges, CopiesFromAnotherWorkbookTakeLinksFiltersStylesAndPaletteCol
   whole->InsertAndCopyRange(TXlsCellRange::Create(1, 1, TWbConsts::Get_Max_Rows() + 1, TWbConsts::Get_Max_Columns() + 1),
                             1, 1, 1, kOverwriteRows, kCopyAll, source.get(), 1);
   EXPECT_EQ(whole->Get_DataValidationCount(), 1);
+}
+
+TXlsCellRange WholeSheet() {
+  return TXlsCellRange::Create(1, 1, TWbConsts::Get_Max_Rows() + 1, TWbConsts::Get_Max_Columns() + 1);
+}
+
+// The table "Sales" over B3:C6, headed "Name" and "Amount".
+std::unique_ptr<TXlsFile> TableBook(int32_t sheets = 1) {
+  auto book = NewBook(sheets);
+  book->SetCellValue(3, 2, TCellValue(u"Name"), -1);
+  book->SetCellValue(3, 3, TCellValue(u"Amount"), -1);
+  book->AddTable({u"Sales", TXlsCellRange::Create(3, 2, 6, 3)});
+  return book;
+}
+
+std::string ColumnNames(const TTableDefinition& table) {
+  std::string names;
+  for (const TTableColumnDefinition& column : table.Columns) names += StringToUTF8(column.Name) + " ";
+  return names;
+}
+
+TEST(XlsFileRanges, TablesFollowInsertedDeletedAndMovedCells) {
+  using R = TXlsCellRange;
+  const struct {
+    const char* Name;
+    std::function<void(TXlsFile&)> Change;
+    TXlsCellRange Expected;  // null: the table is gone
+    const char* Columns;
+  } cases[] = {
+      {"rows inserted above", [](TXlsFile& b) { b.InsertAndCopyRange(R::Create(2, 1, 3, 1), 2, 1, 1, kInsertRows, kOnlyInsert); },
+       R::Create(5, 2, 8, 3), "Name Amount "},
+      {"rows inserted inside", [](TXlsFile& b) { b.InsertAndCopyRange(R::Create(5, 1, 6, 1), 5, 1, 1, kInsertRows, kOnlyInsert); },
+       R::Create(3, 2, 8, 3), "Name Amount "},
+      {"a row inserted below", [](TXlsFile& b) { b.InsertAndCopyRange(R::Create(7, 1, 7, 1), 7, 1, 1, kInsertRows, kOnlyInsert); },
+       R::Create(3, 2, 6, 3), "Name Amount "},
+      {"cells shifted down across it", [](TXlsFile& b) { b.InsertAndCopyRange(R::Create(4, 2, 4, 3), 4, 2, 1, kShiftCellsDown, kOnlyInsert); },
+       R::Create(3, 2, 7, 3), "Name Amount "},
+      {"cells shifted down under part of it", [](TXlsFile& b) { b.InsertAndCopyRange(R::Create(4, 2, 4, 2), 4, 2, 1, kShiftCellsDown, kOnlyInsert); },
+       R::Create(3, 2, 6, 3), "Name Amount "},
+      {"a column inserted inside", [](TXlsFile& b) { b.InsertAndCopyRange(R::Create(1, 3, 1, 3), 1, 3, 1, kInsertCols, kOnlyInsert); },
+       R::Create(3, 2, 6, 4), "Name Column1 Amount "},
+      {"a data row deleted", [](TXlsFile& b) { b.DeleteRange(R::Create(4, 1, 4, 1), kInsertRows); }, R::Create(3, 2, 5, 3),
+       "Name Amount "},
+      {"its header row deleted", [](TXlsFile& b) { b.DeleteRange(R::Create(3, 1, 3, 1), kInsertRows); }, R::Null(), ""},
+      {"all its data deleted", [](TXlsFile& b) { b.DeleteRange(R::Create(4, 1, 6, 1), kInsertRows); }, R::Null(), ""},
+      {"its first column deleted", [](TXlsFile& b) { b.DeleteRange(R::Create(1, 2, 1, 2), kInsertCols); },
+       R::Create(3, 2, 6, 2), "Amount "},
+      {"moved with its cells", [](TXlsFile& b) { b.MoveRange(R::Create(3, 2, 6, 3), 10, 5, kOverwriteRows); },
+       R::Create(10, 5, 13, 6), "Name Amount "},
+      {"cells moved onto it", [](TXlsFile& b) { b.MoveRange(R::Create(1, 6, 2, 7), 2, 2, kOverwriteRows); }, R::Null(), ""},
+  };
+  for (const auto& c : cases) {
+    auto book = TableBook();
+    c.Change(*book);
+    const std::optional<TTableDefinition> table = book->GetTable(u"Sales");
+    ASSERT_EQ(table.has_value(), !c.Expected.IsNull()) << c.Name;
+    EXPECT_EQ(book->Get_TableCountInWorkbook(), table ? 1 : 0) << c.Name;
+    if (!table) continue;
+    EXPECT_TRUE(table->Range == c.Expected) << c.Name;
+    EXPECT_EQ(ColumnNames(*table), c.Columns) << c.Name;
+  }
+}
+
+TEST(XlsFileRanges, TablesInsideACopiedRangeAreCopiedUnderFreeNames) {
+  auto book = TableBook();
+  book->InsertAndCopyRange(TXlsCellRange::Create(3, 1, 6, 3), 10, 1, 2, kInsertRows, kCopyAll);
+  ASSERT_EQ(book->Get_TableCountInSheet(), 3);
+  EXPECT_TRUE(book->GetTable(u"Sales")->Range == TXlsCellRange::Create(3, 2, 6, 3));
+  EXPECT_TRUE(book->GetTable(u"Sales2")->Range == TXlsCellRange::Create(10, 2, 13, 3));
+  EXPECT_TRUE(book->GetTable(u"Sales3")->Range == TXlsCellRange::Create(14, 2, 17, 3));
+  EXPECT_EQ(book->GetCellValue(14, 3).AsString().Text(), u"Amount");
+  // Overwriting copies: the copy onto free cells comes along, one onto the table itself would overlap it.
+  book->InsertAndCopyRange(TXlsCellRange::Create(3, 2, 6, 3), 20, 5, 1, kOverwriteRows, kCopyAll);
+  book->InsertAndCopyRange(TXlsCellRange::Create(3, 2, 6, 3), 4, 2, 1, kOverwriteRows, kCopyAll);
+  EXPECT_EQ(book->GetTableName(1, 21, 6), u"Sales4");
+  EXPECT_EQ(book->Get_TableCountInWorkbook(), 4);
+  EXPECT_EQ(book->Workbook().Sheets().Get_Item(0)->Tables.Item(3).Id, 4);
+  // Copies from another sheet bring tables only with the whole sheet.
+  auto other = NewBook(2);
+  other->InsertAndCopyRange(TXlsCellRange::Create(1, 1, 20, 10), 1, 1, 1, kOverwriteRows, kCopyAll, book.get(), 1);
+  EXPECT_EQ(other->Get_TableCountInWorkbook(), 0);
+}
+
+TEST(XlsFileRanges, WholeSheetCopiesReplaceTheTablesAndSheetsTakeTheirTablesAlong) {
+  auto source = TableBook();
+  auto book = TableBook(2);
+  book->SetCellValue(1, 8, TCellValue(u"Old"), -1);
+  book->AddTable({u"Old", TXlsCellRange::Create(1, 8, 2, 8)});
+  book->Set_ActiveSheet(2);
+  book->InsertAndCopyRange(WholeSheet(), 1, 1, 1, kOverwriteRows, kCopyAll, source.get(), 1);
+  EXPECT_EQ(book->GetTableSheet(u"Sales"), 1);
+  EXPECT_EQ(book->GetTableSheet(u"Sales2"), 2) << "the name was taken in this workbook";
+  book->Set_ActiveSheet(1);
+  book->InsertAndCopyRange(WholeSheet(), 1, 1, 1, kOverwriteRows, kCopyAll, source.get(), 1);
+  EXPECT_FALSE(book->HasTable(u"Old")) << "the destination's tables are replaced";
+  EXPECT_EQ(book->GetTableSheet(u"Sales"), 1) << "its own name is free again";
+  EXPECT_EQ(book->Get_TableCountInWorkbook(), 2);
+  // A deleted or cleared sheet takes its tables out of the workbook.
+  book->DeleteSheet(1);
+  EXPECT_FALSE(book->GetTable(u"Sales").has_value());
+  EXPECT_EQ(book->GetTableSheet(u"Sales2"), 1);
+  book->ClearSheet();
+  EXPECT_FALSE(book->HasTable(u"Sales2"));
+  EXPECT_EQ(book->Get_TableCountInWorkbook(), 0);
+}
+
+TEST(XlsFileRanges, ValidationsFollowTheCellsOfTheirSheet) {
+  using R = TXlsCellRange;
+  const struct {
+    const char* Name;
+    std::function<void(TXlsFile&)> Change;
+    std::vector<TXlsCellRange> Expected;  // the rule's ranges; none: the rule is gone
+  } cases[] = {
+      {"rows inserted above", [](TXlsFile& b) { b.InsertAndCopyRange(R::Create(1, 1, 2, 1), 1, 1, 1, kInsertRows, kOnlyInsert); },
+       {R::Create(4, 2, 6, 2)}},
+      {"a row inserted inside", [](TXlsFile& b) { b.InsertAndCopyRange(R::Create(3, 1, 3, 1), 3, 1, 1, kInsertRows, kOnlyInsert); },
+       {R::Create(2, 2, 5, 2)}},
+      {"a row deleted", [](TXlsFile& b) { b.DeleteRange(R::Create(3, 1, 3, 1), kInsertRows); }, {R::Create(2, 2, 3, 2)}},
+      {"all its rows deleted", [](TXlsFile& b) { b.DeleteRange(R::Create(2, 1, 4, 1), kInsertRows); }, {}},
+      {"a column inserted before", [](TXlsFile& b) { b.InsertAndCopyRange(R::Create(1, 1, 1, 1), 1, 1, 1, kInsertCols, kOnlyInsert); },
+       {R::Create(2, 3, 4, 3)}},
+      {"moved with its cells", [](TXlsFile& b) { b.MoveRange(R::Create(2, 2, 4, 2), 10, 4, kOverwriteRows); },
+       {R::Create(10, 4, 12, 4)}},
+      {"rows copied below", [](TXlsFile& b) { b.InsertAndCopyRange(R::Create(2, 1, 4, 3), 10, 1, 1, kInsertRows, kCopyAll); },
+       {R::Create(2, 2, 4, 2), R::Create(10, 2, 12, 2)}},
+      {"copied over other cells", [](TXlsFile& b) { b.InsertAndCopyRange(R::Create(3, 2, 4, 2), 20, 4, 2, kOverwriteRows, kCopyAll); },
+       {R::Create(2, 2, 4, 2), R::Create(20, 4, 21, 4), R::Create(22, 4, 23, 4)}},
+      {"cells without rules copied over it", [](TXlsFile& b) { b.InsertAndCopyRange(R::Create(3, 5, 3, 5), 3, 2, 1, kOverwriteRows, kCopyAll); },
+       {R::Create(2, 2, 2, 2), R::Create(4, 2, 4, 2)}},
+  };
+  TDataValidationInfo rule;
+  rule.ValidationType = 1;
+  rule.FirstFormula = u"0";
+  for (const auto& c : cases) {
+    auto book = NewBook();
+    book->AddDataValidation(TXlsCellRange::Create(2, 2, 4, 2), rule);
+    c.Change(*book);
+    ASSERT_EQ(book->Get_DataValidationCount(), c.Expected.empty() ? 0 : 1) << c.Name;
+    if (c.Expected.empty()) continue;
+    std::vector<TXlsCellRange> ranges = book->GetDataValidationRanges(1);
+    std::sort(ranges.begin(), ranges.end(), [](const TXlsCellRange& a, const TXlsCellRange& b) {
+      return std::pair(a.Top, a.Left) < std::pair(b.Top, b.Left);
+    });
+    EXPECT_TRUE(ranges == c.Expected) << c.Name;
+    EXPECT_EQ(book->GetDataValidationInfo(1), rule) << c.Name;
+  }
 }
 
 TEST(XlsFileRanges, SameSheetCopiesTakeEitherCornerFirstAndMoveComments) {
