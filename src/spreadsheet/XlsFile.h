@@ -809,20 +809,21 @@ class TXlsFile : public TExcelFile {
   // Document properties: the ids of the summary property set as they are, those of the document summary
   // set plus 65535. Set values live in the file properties, which only the XLSX writer saves; an .xls
   // keeps the property sets of its other streams.
-  UnicodeString GetStandardProperty(TPropertyId id) const;
+  UnicodeString GetStandardProperty(TPropertyId id) const override;
   // Empty when the property set is missing.
   UnicodeString GetStandardOLEProperty(TPropertyId id) const;
   // Every id of the field table is stored, settable or not; other ids are ignored.
-  void SetStandardProperty(TPropertyId id, const UnicodeString& value);
-  std::vector<TPropertyId> GetUsedStandardProperties(bool only_settable) const;
+  void SetStandardProperty(TPropertyId id, const UnicodeString& value) override;
+  std::vector<TPropertyId> GetUsedStandardProperties(bool only_settable) const override;
   static bool IsPropSeteable(TPropertyId id);
-  std::vector<UnicodeString> GetAllCustomProperties() const;
+  std::vector<UnicodeString> GetAllCustomProperties() const override;
   // The empty property for a name not held.
-  TDocumentCustomProperty GetCustomProperty(const UnicodeString& name) const;
+  TDocumentCustomProperty GetCustomProperty(const UnicodeString& name) const override;
   // An empty value removes the property; a new one takes the next free id from 2 on.
-  void SetCustomProperty(const UnicodeString& name, TDocumentCustomPropertyType kind, const UnicodeString& value);
+  void SetCustomProperty(const UnicodeString& name, TDocumentCustomPropertyType kind,
+                         const UnicodeString& value) override;
   // Also takes both property sets out of the other streams.
-  void RemoveAllProperties();
+  void RemoveAllProperties() override;
   const TFileProps& FileProps() const { return file_props_; }
   // The compound file kept beside the BIFF8 records; no loader fills it, so tests set it.
   const RawByteString& OtherStreams() const { return other_streams_; }
@@ -903,11 +904,12 @@ class TXlsFile : public TExcelFile {
   int32_t Get_LinkCount() const;
   UnicodeString GetLink(int32_t index) const;
   void SetLink(int32_t index, const UnicodeString& name);
-  // No workspaces of several workbooks are built: there is no supporting file.
-  TExcelFile* GetSupportingFile(const UnicodeString&) const { return nullptr; }
+  // Without a workspace none; else its member of the name, else of the name's file-name part, else the
+  // file it links to the name.
+  TExcelFile* GetSupportingFile(const UnicodeString& file_name) const;
   // "[Book.xlsx]Sheet1" gives the file and the sheet part; a text without "]" is a sheet part, or a file
-  // when the workspace members name it.
-  static void GetExternalFileLink(const std::vector<UnicodeString>* workspace, const UnicodeString& text,
+  // when a member of the workspace has that name.
+  static void GetExternalFileLink(const TWorkspace* workspace, const UnicodeString& text,
                                   bool use_workspace, UnicodeString& file_name, UnicodeString& sheet_part);
   // feInvalidCell for more than two parts; one part is both.
   static void SplitSheetNames(const UnicodeString& text, UnicodeString& first, UnicodeString& last);
