@@ -824,7 +824,7 @@ class TXlsFile : public TExcelFile {
                          const UnicodeString& value) override;
   // Also takes both property sets out of the other streams.
   void RemoveAllProperties() override;
-  const TFileProps& FileProps() const { return file_props_; }
+  const TFileProps& FileProps() const { return *file_props_; }
   // The compound file kept beside the BIFF8 records; no loader fills it, so tests set it.
   const RawByteString& OtherStreams() const { return other_streams_; }
   void SetOtherStreams(RawByteString image);
@@ -1103,7 +1103,7 @@ class TXlsFile : public TExcelFile {
   std::shared_ptr<TWorkbook> workbook_;
   RawByteString other_streams_;
   RawByteString macro_data_;
-  TFileProps file_props_;
+  std::shared_ptr<TFileProps> file_props_ = std::make_shared<TFileProps>();
   mutable std::unique_ptr<TOle2Properties> summary_set_, document_summary_set_;
   int32_t active_sheet_ = 0;
   TSheet* current_sheet_ = nullptr;

@@ -50,6 +50,7 @@ TEST(XlsFileClones, CopiesShareTheDocumentPropertiesAndStartWithEmptyCaches) {
   clone->DocumentProperties().SetStandardProperty(pidTitle, u"Shared");
   clone->DocumentProperties().SetCustomProperty(u"Project", TDocumentCustomPropertyType::cptText, u"Apollo");
   EXPECT_EQ(book->GetStandardProperty(pidTitle), u"Shared") << "the properties are the original's";
+  EXPECT_EQ(clone->GetStandardProperty(pidTitle), u"Shared") << "and the file properties are shared";
   EXPECT_EQ(book->DocumentProperties().GetCustomProperty(u"project").Value, u"Apollo");
   EXPECT_EQ(book->DocumentProperties().GetAllCustomProperties(), std::vector<UnicodeString>{u"Project"});
   EXPECT_EQ(clone->AggregateCache().Count(), 0);
