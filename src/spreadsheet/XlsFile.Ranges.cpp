@@ -273,6 +273,7 @@ void TXlsFile::CopyObjects(const TXlsCellRange& range, int32_t dest_row, int32_t
     }
   CopyComments(from, p, dest_row - 1, dest_col - 1);
   if (&from == &to) {  // a sheet's own objects are copied by its drawing while it inserts
+    CopyHyperlinks(from, p, row_offset, col_offset);
     if (const TDataValidationList* validations = TDataValidationList::Find(from))
       TDataValidationList::Of(to).CopyRange(*validations, p, row_offset, col_offset);
     CopyTables(from, to, p, row_offset, col_offset);
@@ -307,6 +308,8 @@ void TXlsFile::CopyObjects(const TXlsCellRange& range, int32_t dest_row, int32_t
 
 void TXlsFile::CopyHyperlinks(const TSheet& from, const TXlsCellRange& range, int32_t row_offset, int32_t col_offset) {
   const THLinkList* links = THLinkList::Find(from);
+  // Collected first: the source may be the list the copies go to.
+  std::vector<THLinkList::TEntry> copies;
   for (int32_t i = 0; links && i < links->Count(); ++i) {
     const THLinkList::TEntry& entry = links->Entry(i);
     if (!range.HasRow(entry.Range.Top) || !range.HasRow(entry.Range.Bottom) || !range.HasCol(entry.Range.Left) ||
@@ -314,8 +317,9 @@ void TXlsFile::CopyHyperlinks(const TSheet& from, const TXlsCellRange& range, in
       continue;
     const TXlsCellRange moved = entry.Range.Offset(entry.Range.Top + row_offset, entry.Range.Left + col_offset);
     if (moved.Bottom <= TWbConsts::Get_Max_Rows() && moved.Right <= TWbConsts::Get_Max_Columns())
-      THLinkList::Of(*current_sheet_).Add(moved, entry.Link);
+      copies.push_back({moved, entry.Link});
   }
+  for (const THLinkList::TEntry& copy : copies) THLinkList::Of(*current_sheet_).Add(copy.Range, copy.Link);
 }
 
 void TXlsFile::InsertAndCopyRange(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col, int32_t count,

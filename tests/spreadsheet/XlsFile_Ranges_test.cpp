@@ -310,6 +310,13 @@ TEST(XlsFileRanges, OverwritingCopiesClearTheDestinationFirst) {
   book->InsertAndCopyRange(TXlsCellRange::Create(1, 1, 1, 4), 31, 1, 1, kOverwriteRows, 5);
   EXPECT_EQ(Number(*book, 31, 4), 8);
   EXPECT_NE(book->GetCellFormat(31, 4), filled_xf);
+  // Links inside the range come along, also onto the range itself.
+  THyperLink link;
+  link.Text = u"https://example.org/";
+  book->AddHyperLink(TXlsCellRange::Create(40, 1, 40, 1), link);
+  book->InsertAndCopyRange(TXlsCellRange::Create(40, 1, 41, 1), 41, 1, 1, kOverwriteRows, kCopyAll);
+  ASSERT_EQ(book->Get_HyperLinkCount(), 2);
+  EXPECT_EQ(book->GetHyperLinkCellRange(2).Top, 41);
 }
 
 TEST(XlsFileRanges, DeletionsShiftOrOnlyClear) {
