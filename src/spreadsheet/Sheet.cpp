@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "DataValidationList.h"
+#include "HLinkList.h"
 #include "PDF.Crypto.h"
 #include "UXlsEscher.h"
 #include "WbMessages.h"
@@ -643,7 +644,10 @@ TDataValidationList* TSheet::Validations() {
   return const_cast<TDataValidationList*>(TDataValidationList::Find(*this));
 }
 
-void TSheet::ClearRange(const TXlsCellRange& range) { Cells->ClearRange(range); }
+void TSheet::ClearRange(const TXlsCellRange& range) {
+  Cells->ClearRange(range);
+  if (THLinkList* links = THLinkList::Find(*this)) links->ClearRange(range);
+}
 
 void TSheet::DeleteEmptyRowRecords() { Cells->DeleteEmptyRowRecords(Get_DefRowHeight(), Get_DefRowFlags()); }
 

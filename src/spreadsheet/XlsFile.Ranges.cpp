@@ -116,8 +116,8 @@ void TXlsFile::InsertOnSheet(const TXlsCellRange& range, int32_t dest_row, int32
   TSheet& sheet = *current_sheet_;
   TSheetInfo info = SameSheetInfo();
   sheet.InsertAndCopyRange(range, dest_row, dest_col, insert_mode, copy_mode, col_blocks, row_blocks, info);
-  if (row_blocks > 0) ForgetTables(sheet.Tables.Shift(true, dest_row, row_blocks * range.RowCount(), range.Left, range.Right));
-  if (col_blocks > 0) ForgetTables(sheet.Tables.Shift(false, dest_col, col_blocks * range.ColCount(), range.Top, range.Bottom));
+  if (row_blocks > 0) ShiftWithCells(sheet, true, dest_row, row_blocks * range.RowCount(), range.Left, range.Right);
+  if (col_blocks > 0) ShiftWithCells(sheet, false, dest_col, col_blocks * range.ColCount(), range.Top, range.Bottom);
   TDrawing& drawing = sheet.ObjectDrawing();
   const TXlsCellRange area = range.OffsetForIns(dest_row, dest_col, insert_mode);
   if (copy_mode == 2 || copy_mode == 3)
@@ -146,7 +146,13 @@ void TXlsFile::InsertOnSheet(const TXlsCellRange& range, int32_t dest_row, int32
     const int32_t col = dest_col + (cols > 0 ? k * range.ColCount() : 0);
     CopyComments(sheet, source, row, col);
     CopyTables(sheet, sheet, source, row - source.Top, col - source.Left);
+    CopyHyperlinks(sheet, source, row - source.Top, col - source.Left);
   }
+}
+
+void TXlsFile::ShiftWithCells(TSheet& sheet, bool rows, int32_t at, int32_t count, int32_t first, int32_t last) {
+  ForgetTables(sheet.Tables.Shift(rows, at, count, first, last));
+  if (THLinkList* links = THLinkList::Find(sheet)) links->Shift(rows, at, count, first, last);
 }
 
 void TXlsFile::CopyTables(const TSheet& from, TSheet& to, const TXlsCellRange& range, int32_t row_offset,
@@ -382,8 +388,8 @@ void TXlsFile::DeleteOnSheet(TSheet& sheet, const TXlsCellRange& range, int32_t 
     return;
   }
   sheet.DeleteRange(range, row_blocks, info, col_blocks);
-  if (row_blocks > 0) ForgetTables(sheet.Tables.Shift(true, range.Top, -range.RowCount(), range.Left, range.Right));
-  if (col_blocks > 0) ForgetTables(sheet.Tables.Shift(false, range.Left, -range.ColCount(), range.Top, range.Bottom));
+  if (row_blocks > 0) ShiftWithCells(sheet, true, range.Top, -range.RowCount(), range.Left, range.Right);
+  if (col_blocks > 0) ShiftWithCells(sheet, false, range.Left, -range.ColCount(), range.Top, range.Bottom);
   drawing.DeleteRange(range, row_blocks, col_blocks, info);
   for (TPlacedNote& placed : TakeNotes(*sheet.NoteList, [&](int32_t row, int32_t col) {
          return row_blocks ? row > range.Bottom && range.HasCol(col) : col > range.Right && range.HasRow(row);
@@ -411,6 +417,7 @@ void TXlsFile::MoveOnSheet(const TXlsCellRange& range, int32_t dest_row, int32_t
   TSheetInfo info = SameSheetInfo();
   sheet.MoveRange(range, dest_row, info, dest_col);
   ForgetTables(sheet.Tables.MoveRange(range, dest_row, dest_col));
+  if (THLinkList* links = THLinkList::Find(sheet)) links->MoveRange(range, dest_row, dest_col);
   sheet.ObjectDrawing().MoveRange(range, dest_row, dest_col, info);
   const TXlsCellRange dest = range.Offset(dest_row, dest_col);
   for (TPlacedNote& placed : TakeNotes(*sheet.NoteList, [&](int32_t row, int32_t col) {

@@ -1089,6 +1089,8 @@ class TXlsFile : public TExcelFile {
   // workbook; a copy that would leave the sheet or overlap a table of the destination is left out.
   void CopyTables(const TSheet& from, TSheet& to, const TXlsCellRange& range, int32_t row_offset, int32_t col_offset);
   void ForgetTables(const std::vector<UnicodeString>& names);
+  // The sheet's tables and hyperlinks follow `count` rows or columns inserted or deleted at `at`.
+  void ShiftWithCells(TSheet& sheet, bool rows, int32_t at, int32_t count, int32_t first, int32_t last);
   int32_t ReadFormat(std::vector<int32_t>& map, int32_t xf, const TXlsFile& source);
   // Document properties.
   TOle2Properties* LoadOleProps(bool document_summary) const;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "ExcelFile.h"
+#include "RangeShifts.h"
 #include "WbMessages.h"
 
 namespace vl::xls {
@@ -20,28 +21,6 @@ UnicodeString ColumnName(const TTableDefinition& definition, int32_t col, const 
   }
   if (!seen.insert(UpperCase(name)).second) XlsMessages::ThrowException(XlsErr::xeTableHeaderDuplicate, {name});
   return name;
-}
-
-bool Inside(const TXlsCellRange& inner, const TXlsCellRange& outer) {
-  return inner.Top >= outer.Top && inner.Bottom <= outer.Bottom && inner.Left >= outer.Left &&
-         inner.Right <= outer.Right;
-}
-
-bool Intersect(const TXlsCellRange& a, const TXlsCellRange& b) {
-  return a.Top <= b.Bottom && b.Top <= a.Bottom && a.Left <= b.Right && b.Left <= a.Right;
-}
-
-// How many of the lines lo..hi lie in the deleted lines at..at - count - 1 (count < 0).
-int32_t DeletedLines(int32_t lo, int32_t hi, int32_t at, int32_t count) {
-  return std::max(0, std::min(hi, at - count - 1) - std::max(lo, at) + 1);
-}
-
-// A bound after `count` lines were inserted at `at`, or deleted from `at` on when negative; a deleted
-// bound lands on the first line after the gap, or for an upper bound on the last one before it.
-int64_t ShiftedBound(int32_t bound, int32_t at, int32_t count, bool upper) {
-  if (bound < at) return bound;
-  if (count > 0 || bound >= int64_t{at} - count) return int64_t{bound} + count;
-  return upper ? at - 1 : at;
 }
 
 // New columns at the 0-based position, named "ColumnN" with the first free numbers.
@@ -71,14 +50,13 @@ void FitAutoFilter(TXlsxTable& table) {
 
 // False when the table cannot follow the shift and goes.
 bool ShiftTable(TXlsxTable& table, bool rows, int32_t at, int32_t count) {
-  TXlsCellRange along = rows ? table.Range : table.Range.Transpose();
-  const int64_t top = ShiftedBound(along.Top, at, count, false), bottom = ShiftedBound(along.Bottom, at, count, true);
-  const int32_t max = rows ? TWbConsts::Get_Max_Rows() : TWbConsts::Get_Max_Columns();
-  if (top > bottom || bottom > max) return false;
+  const TXlsCellRange shifted = ShiftedRange(table.Range, rows, at, count);
+  if (shifted.IsNull()) return false;
+  const TXlsCellRange along = rows ? table.Range : table.Range.Transpose();
   if (rows && count < 0) {
     if (table.HeaderRowCount > 0 && DeletedLines(along.Top, along.Top, at, count) > 0) return false;
     table.TotalsRowCount -= DeletedLines(along.Bottom - table.TotalsRowCount + 1, along.Bottom, at, count);
-    if (bottom - top + 1 - table.HeaderRowCount - table.TotalsRowCount < 1) return false;
+    if (shifted.RowCount() - table.HeaderRowCount - table.TotalsRowCount < 1) return false;
   }
   if (!rows && count > 0 && along.Top < at) InsertColumns(table, at - along.Top, count);
   if (!rows && count < 0) {
@@ -86,12 +64,18 @@ bool ShiftTable(TXlsxTable& table, bool rows, int32_t at, int32_t count) {
     table.Columns.erase(table.Columns.begin() + first,
                         table.Columns.begin() + first + DeletedLines(along.Top, along.Bottom, at, count));
   }
-  along.Top = static_cast<int32_t>(top);
-  along.Bottom = static_cast<int32_t>(bottom);
-  table.Range = rows ? along : along.Transpose();
+  table.Range = shifted;
   FitAutoFilter(table);
   return true;
 }
+
+std::vector<UnicodeString> NamesOf(const std::vector<TXlsxTable>& tables) {
+  std::vector<UnicodeString> names;
+  for (const TXlsxTable& table : tables) names.push_back(table.Name);
+  return names;
+}
+
+TXlsCellRange& RangeOf(TXlsxTable& table) { return table.Range; }
 
 }  // namespace
 
@@ -167,41 +151,26 @@ const TXlsxTable* TXlsxTableList::TableAt(int32_t row, int32_t col) const {
 }
 
 bool TXlsxTableList::Overlaps(const TXlsCellRange& range) const {
-  return std::any_of(tables_.begin(), tables_.end(), [&](const TXlsxTable& table) { return Intersect(table.Range, range); });
+  return std::any_of(tables_.begin(), tables_.end(),
+                     [&](const TXlsxTable& table) { return RangesIntersect(table.Range, range); });
 }
 
 std::vector<TXlsxTable> TXlsxTableList::TablesInside(const TXlsCellRange& range) const {
   std::vector<TXlsxTable> inside;
   for (const TXlsxTable& table : tables_)
-    if (Inside(table.Range, range)) inside.push_back(table);
+    if (RangeInside(table.Range, range)) inside.push_back(table);
   return inside;
 }
 
 std::vector<UnicodeString> TXlsxTableList::Shift(bool rows, int32_t at, int32_t count, int32_t first, int32_t last) {
-  std::vector<UnicodeString> gone;
-  for (size_t i = tables_.size(); count != 0 && i-- > 0;) {
-    const TXlsCellRange along = rows ? tables_[i].Range : tables_[i].Range.Transpose();
-    if (along.Bottom < at || along.Left < first || along.Right > last) continue;
-    if (ShiftTable(tables_[i], rows, at, count)) continue;
-    gone.push_back(tables_[i].Name);
-    tables_.erase(tables_.begin() + static_cast<ptrdiff_t>(i));
-  }
-  return gone;
+  return NamesOf(ShiftWithCells(tables_, RangeOf, rows, at, count, first, last,
+                                [&](TXlsxTable& table) { return ShiftTable(table, rows, at, count); }));
 }
 
 std::vector<UnicodeString> TXlsxTableList::MoveRange(const TXlsCellRange& block, int32_t new_row, int32_t new_col) {
-  const TXlsCellRange destination = block.Offset(new_row, new_col);
-  std::vector<bool> moved(tables_.size());
-  for (size_t i = 0; i < tables_.size(); ++i)
-    if ((moved[i] = Inside(tables_[i].Range, block)))
-      tables_[i] = OffsetTable(std::move(tables_[i]), new_row - block.Top, new_col - block.Left);
-  std::vector<UnicodeString> gone;
-  for (size_t i = tables_.size(); i-- > 0;)
-    if (!moved[i] && Intersect(tables_[i].Range, destination)) {
-      gone.push_back(tables_[i].Name);
-      tables_.erase(tables_.begin() + static_cast<ptrdiff_t>(i));
-    }
-  return gone;
+  const std::vector<TXlsxTable> gone = MoveWithBlock(tables_, RangeOf, block, new_row, new_col);
+  for (TXlsxTable& table : tables_) FitAutoFilter(table);
+  return NamesOf(gone);
 }
 
 UnicodeString TXlsxTableCache::FreeName(const UnicodeString& name) const {

@@ -236,44 +236,58 @@ TEST(XlsFileRanges, WholeSheetCopiesReplaceTheTablesAndSheetsTakeTheirTablesAlon
   EXPECT_EQ(book->Get_TableCountInWorkbook(), 0);
 }
 
-TEST(XlsFileRanges, ValidationsFollowTheCellsOfTheirSheet) {
+// Ranges sorted by their top-left cell.
+std::vector<TXlsCellRange> Sorted(std::vector<TXlsCellRange> ranges) {
+  std::sort(ranges.begin(), ranges.end(), [](const TXlsCellRange& a, const TXlsCellRange& b) {
+    return std::pair(a.Top, a.Left) < std::pair(b.Top, b.Left);
+  });
+  return ranges;
+}
+
+TEST(XlsFileRanges, ValidationsAndLinksFollowTheCellsOfTheirSheet) {
   using R = TXlsCellRange;
   const struct {
     const char* Name;
     std::function<void(TXlsFile&)> Change;
-    std::vector<TXlsCellRange> Expected;  // the rule's ranges; none: the rule is gone
+    std::vector<TXlsCellRange> Rule;  // the rule's ranges; none: the rule is gone
+    std::vector<TXlsCellRange> Links;
   } cases[] = {
       {"rows inserted above", [](TXlsFile& b) { b.InsertAndCopyRange(R::Create(1, 1, 2, 1), 1, 1, 1, kInsertRows, kOnlyInsert); },
-       {R::Create(4, 2, 6, 2)}},
+       {R::Create(4, 2, 6, 2)}, {R::Create(5, 2, 5, 2)}},
       {"a row inserted inside", [](TXlsFile& b) { b.InsertAndCopyRange(R::Create(3, 1, 3, 1), 3, 1, 1, kInsertRows, kOnlyInsert); },
-       {R::Create(2, 2, 5, 2)}},
-      {"a row deleted", [](TXlsFile& b) { b.DeleteRange(R::Create(3, 1, 3, 1), kInsertRows); }, {R::Create(2, 2, 3, 2)}},
-      {"all its rows deleted", [](TXlsFile& b) { b.DeleteRange(R::Create(2, 1, 4, 1), kInsertRows); }, {}},
+       {R::Create(2, 2, 5, 2)}, {R::Create(4, 2, 4, 2)}},
+      {"a row deleted", [](TXlsFile& b) { b.DeleteRange(R::Create(3, 1, 3, 1), kInsertRows); }, {R::Create(2, 2, 3, 2)}, {}},
+      {"all its rows deleted", [](TXlsFile& b) { b.DeleteRange(R::Create(2, 1, 4, 1), kInsertRows); }, {}, {}},
       {"a column inserted before", [](TXlsFile& b) { b.InsertAndCopyRange(R::Create(1, 1, 1, 1), 1, 1, 1, kInsertCols, kOnlyInsert); },
-       {R::Create(2, 3, 4, 3)}},
+       {R::Create(2, 3, 4, 3)}, {R::Create(3, 3, 3, 3)}},
       {"moved with its cells", [](TXlsFile& b) { b.MoveRange(R::Create(2, 2, 4, 2), 10, 4, kOverwriteRows); },
-       {R::Create(10, 4, 12, 4)}},
+       {R::Create(10, 4, 12, 4)}, {R::Create(11, 4, 11, 4)}},
+      {"cells moved onto the link", [](TXlsFile& b) { b.MoveRange(R::Create(3, 8, 3, 8), 3, 2, kOverwriteRows); },
+       {R::Create(2, 2, 2, 2), R::Create(4, 2, 4, 2)}, {}},
       {"rows copied below", [](TXlsFile& b) { b.InsertAndCopyRange(R::Create(2, 1, 4, 3), 10, 1, 1, kInsertRows, kCopyAll); },
-       {R::Create(2, 2, 4, 2), R::Create(10, 2, 12, 2)}},
+       {R::Create(2, 2, 4, 2), R::Create(10, 2, 12, 2)}, {R::Create(3, 2, 3, 2), R::Create(11, 2, 11, 2)}},
       {"copied over other cells", [](TXlsFile& b) { b.InsertAndCopyRange(R::Create(3, 2, 4, 2), 20, 4, 2, kOverwriteRows, kCopyAll); },
-       {R::Create(2, 2, 4, 2), R::Create(20, 4, 21, 4), R::Create(22, 4, 23, 4)}},
-      {"cells without rules copied over it", [](TXlsFile& b) { b.InsertAndCopyRange(R::Create(3, 5, 3, 5), 3, 2, 1, kOverwriteRows, kCopyAll); },
-       {R::Create(2, 2, 2, 2), R::Create(4, 2, 4, 2)}},
+       {R::Create(2, 2, 4, 2), R::Create(20, 4, 21, 4), R::Create(22, 4, 23, 4)},
+       {R::Create(3, 2, 3, 2), R::Create(20, 4, 20, 4), R::Create(22, 4, 22, 4)}},
+      {"empty cells copied over them", [](TXlsFile& b) { b.InsertAndCopyRange(R::Create(3, 5, 3, 5), 3, 2, 1, kOverwriteRows, kCopyAll); },
+       {R::Create(2, 2, 2, 2), R::Create(4, 2, 4, 2)}, {}},
   };
   TDataValidationInfo rule;
   rule.ValidationType = 1;
   rule.FirstFormula = u"0";
+  THyperLink link;
+  link.Text = u"https://example.org/";
   for (const auto& c : cases) {
     auto book = NewBook();
     book->AddDataValidation(TXlsCellRange::Create(2, 2, 4, 2), rule);
+    book->AddHyperLink(TXlsCellRange::Create(3, 2, 3, 2), link);
     c.Change(*book);
-    ASSERT_EQ(book->Get_DataValidationCount(), c.Expected.empty() ? 0 : 1) << c.Name;
-    if (c.Expected.empty()) continue;
-    std::vector<TXlsCellRange> ranges = book->GetDataValidationRanges(1);
-    std::sort(ranges.begin(), ranges.end(), [](const TXlsCellRange& a, const TXlsCellRange& b) {
-      return std::pair(a.Top, a.Left) < std::pair(b.Top, b.Left);
-    });
-    EXPECT_TRUE(ranges == c.Expected) << c.Name;
+    std::vector<TXlsCellRange> links;
+    for (int32_t i = 1; i <= book->Get_HyperLinkCount(); ++i) links.push_back(book->GetHyperLinkCellRange(i));
+    EXPECT_TRUE(Sorted(links) == c.Links) << c.Name;
+    ASSERT_EQ(book->Get_DataValidationCount(), c.Rule.empty() ? 0 : 1) << c.Name;
+    if (c.Rule.empty()) continue;
+    EXPECT_TRUE(Sorted(book->GetDataValidationRanges(1)) == c.Rule) << c.Name;
     EXPECT_EQ(book->GetDataValidationInfo(1), rule) << c.Name;
   }
 }
