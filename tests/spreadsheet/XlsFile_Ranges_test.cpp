@@ -180,6 +180,8 @@ TEST(XlsFileRanges, TablesFollowInsertedDeletedAndMovedCells) {
       {"moved with its cells", [](TXlsFile& b) { b.MoveRange(R::Create(3, 2, 6, 3), 10, 5, kOverwriteRows); },
        R::Create(10, 5, 13, 6), "Name Amount "},
       {"cells moved onto it", [](TXlsFile& b) { b.MoveRange(R::Create(1, 6, 2, 7), 2, 2, kOverwriteRows); }, R::Null(), ""},
+      {"its rows moved down", [](TXlsFile& b) { b.MoveRange(R::Create(3, 1, 6, 1), 10, 1, kInsertRows); },
+       R::Create(6, 2, 9, 3), "Name Amount "},
   };
   for (const auto& c : cases) {
     auto book = TableBook();
