@@ -92,6 +92,7 @@ void BuildXlsx(TXlsFile& book) {
   book.SetCustomProperty(u"Project", TDocumentCustomPropertyType::cptText, u"Apollo");
   book.SetCustomProperty(u"Count", TDocumentCustomPropertyType::cptInteger, u"7");
   book.SetAutoFilter(1, 1, 3);
+  book.Set_OptionsFullRecalcOnLoadMode(1);
   book.AddCustomXmlPart({"<data xmlns=\"urn:ws\">1</data>", {u"urn:ws"}});
   book.Set_ActiveSheet(2);
   book.SetCellValue(1, 1, TCellValue(u"Name"), -1);
@@ -140,6 +141,7 @@ const std::vector<std::string> kXlsxFacts = {
     "custom Project lpwstr Apollo",
     "custom Count i4 7",
     "autofilter A1:C1",
+    "calc fullCalcOnLoad 1",
     "table Sheet2 Sales A1:B4 1 Name,Amount",
     "table Sheet2 Sales2 A8:B11 1 Name,Amount",
     "customxml customXml/item1.xml <data xmlns=\"urn:ws\">1</data>",
