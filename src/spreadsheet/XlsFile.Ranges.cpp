@@ -160,8 +160,8 @@ void TXlsFile::CopyTables(const TSheet& from, TSheet& to, const TXlsCellRange& r
   TXlsxTableCache& cache = workbook_->Globals().TableCache;
   for (TXlsxTable& table : from.Tables.TablesInside(range)) {
     TXlsxTable copy = OffsetTable(std::move(table), row_offset, col_offset);
-    if (copy.Range.Top < 0 || copy.Range.Left < 0 || copy.Range.Bottom > TWbConsts::Get_Max_Rows() ||
-        copy.Range.Right > TWbConsts::Get_Max_Columns() || to.Tables.Overlaps(copy.Range))
+    if (copy.Range.Bottom > TWbConsts::Get_Max_Rows() || copy.Range.Right > TWbConsts::Get_Max_Columns() ||
+        to.Tables.Overlaps(copy.Range))
       continue;
     copy.Id = cache.NextId();
     copy.Name = copy.DisplayName = cache.FreeName(copy.Name);
@@ -278,7 +278,7 @@ void TXlsFile::CopyObjects(const TXlsCellRange& range, int32_t dest_row, int32_t
                       clipped.Right + col_offset);
     }
   CopyComments(from, p, dest_row - 1, dest_col - 1);
-  if (&from == &to) {  // a sheet's own objects are copied by its drawing while it inserts
+  if (&from == &to) {  // drawing objects of the sheet itself are copied only by its drawing's insertions
     CopyHyperlinks(from, p, row_offset, col_offset);
     if (const TDataValidationList* validations = TDataValidationList::Find(from))
       TDataValidationList::Of(to).CopyRange(*validations, p, row_offset, col_offset);
