@@ -229,13 +229,15 @@ TEST(XlsFileRanges, WholeSheetCopiesReplaceTheTablesAndSheetsTakeTheirTablesAlon
   EXPECT_FALSE(book->HasTable(u"Old")) << "the destination's tables are replaced";
   EXPECT_EQ(book->GetTableSheet(u"Sales"), 1) << "its own name is free again";
   EXPECT_EQ(book->Get_TableCountInWorkbook(), 2);
+  book->InsertAndCopySheets(1, 3, 1, source.get());
+  EXPECT_EQ(book->GetTableSheet(u"Sales3"), 3) << "a sheet copied from another workbook";
   // A deleted or cleared sheet takes its tables out of the workbook.
   book->DeleteSheet(1);
   EXPECT_FALSE(book->GetTable(u"Sales").has_value());
   EXPECT_EQ(book->GetTableSheet(u"Sales2"), 1);
   book->ClearSheet();
   EXPECT_FALSE(book->HasTable(u"Sales2"));
-  EXPECT_EQ(book->Get_TableCountInWorkbook(), 0);
+  EXPECT_EQ(book->Get_TableCountInWorkbook(), 1);
 }
 
 // Ranges sorted by their top-left cell.
