@@ -278,13 +278,6 @@ void TXlsFile::CopyObjects(const TXlsCellRange& range, int32_t dest_row, int32_t
                       clipped.Right + col_offset);
     }
   CopyComments(from, p, dest_row - 1, dest_col - 1);
-  if (&from == &to) {  // drawing objects of the sheet itself are copied only by its drawing's insertions
-    CopyHyperlinks(from, p, row_offset, col_offset);
-    if (const TDataValidationList* validations = TDataValidationList::Find(from))
-      TDataValidationList::Of(to).CopyRange(*validations, p, row_offset, col_offset);
-    CopyTables(from, to, p, row_offset, col_offset);
-    return;
-  }
   TSheetInfo info;
   info.SourceSheet = &from;
   info.DestSheet = &to;
@@ -294,6 +287,12 @@ void TXlsFile::CopyObjects(const TXlsCellRange& range, int32_t dest_row, int32_t
   if (copy_mode != 3)
     to.ObjectDrawing().CopyObjectsFrom(copy_mode == 4, row_offset, col_offset, info, p, from.ObjectDrawing());
   CopyHyperlinks(from, p, row_offset, col_offset);
+  if (&from == &to) {
+    if (const TDataValidationList* validations = TDataValidationList::Find(from))
+      TDataValidationList::Of(to).CopyRange(*validations, p, row_offset, col_offset);
+    CopyTables(from, to, p, row_offset, col_offset);
+    return;
+  }
   if (to.AutoFilterRange.IsNull() && !from.AutoFilterRange.IsNull()) {
     const TXlsCellRange filter = from.AutoFilterRange.Offset(from.AutoFilterRange.Top + row_offset,
                                                              from.AutoFilterRange.Left + col_offset);

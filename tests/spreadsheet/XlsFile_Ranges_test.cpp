@@ -7,6 +7,8 @@
 
 #include "NoteList.h"
 #include "PngFixture.h"
+#include "UXlsEscher.h"
+#include "XlsAdapter_UXlsClientData.h"
 #include "XlsFile.h"
 #include "XlsFileFixture.h"
 #include "XlsTestSupport.h"
@@ -335,6 +337,65 @@ TEST(XlsFileRanges, OverwritingCopiesClearTheDestinationFirst) {
   book->InsertAndCopyRange(TXlsCellRange::Create(40, 1, 41, 1), 41, 1, 1, kOverwriteRows, kCopyAll);
   ASSERT_EQ(book->Get_HyperLinkCount(), 2);
   EXPECT_EQ(book->GetHyperLinkCellRange(2).Top, 41);
+}
+
+// A picture in rows 2..3, one crossing the bottom of rows 2..4 and a comment whose box lies in rows 2..4,
+// all in columns 1..3.
+std::unique_ptr<TXlsFile> BookWithObjects() {
+  auto book = NewBook();
+  const auto anchor = [](int32_t row1, int32_t row2) {
+    return TClientAnchor::Create(TWbAnchorType::MoveAndResize, row1, 10, 1, 10, row2, 100, 2, 100);
+  };
+  book->AddImage(fixture::SolidPng(4, 4, 9, 9, 9), TImageProperties(anchor(2, 3), u"", u"Inside"));
+  book->AddImage(fixture::SolidPng(4, 4, 9, 9, 9), TImageProperties(anchor(3, 6), u"", u"Across"));
+  const TCommentProperties box(TClientAnchor::Create(TWbAnchorType::MoveAndResize, 2, 0, 2, 0, 4, 0, 3, 0), false);
+  book->SetComment(2, 1, u"boxed", u"Ann", &box, true);
+  return book;
+}
+
+TEST(XlsFileRanges, SameSheetOverwritingCopiesCopyTheObjectsInside) {
+  using R = TXlsCellRange;
+  struct TCase {
+    const char* Name;
+    R Range;
+    int32_t Row, Col, Count, Mode;
+    std::vector<std::pair<int32_t, int32_t>> Pictures;  // (first row, first column) of every picture
+  };
+  const TCase cases[] = {
+      {"one copy below", R::Create(2, 1, 4, 3), 10, 1, 1, kOverwriteRows, {{2, 1}, {3, 1}, {10, 1}}},
+      {"three copies below", R::Create(2, 1, 4, 3), 10, 1, 3, kOverwriteRows,
+       {{2, 1}, {3, 1}, {10, 1}, {13, 1}, {16, 1}}},
+      {"two copies to the right", R::Create(2, 1, 4, 3), 2, 5, 2, 1, {{2, 1}, {2, 5}, {2, 8}, {3, 1}}},
+      // The copy lands inside the range it came from and is not copied again.
+      {"onto the range's own rows", R::Create(2, 1, 4, 3), 3, 1, 1, kOverwriteRows, {{2, 1}, {3, 1}, {3, 1}}},
+      {"nothing wholly inside", R::Create(2, 1, 2, 3), 10, 1, 1, kOverwriteRows, {{2, 1}, {3, 1}}},
+  };
+  for (const TCase& c : cases) {
+    auto book = BookWithObjects();
+    book->InsertAndCopyRange(c.Range, c.Row, c.Col, c.Count, c.Mode, kCopyAll);
+    std::vector<std::pair<int32_t, int32_t>> pictures;
+    for (int32_t i = 1; i <= book->Get_ImageCount(); ++i) {
+      const TClientAnchor anchor = book->GetImageProperties(i)->Anchor;
+      pictures.emplace_back(anchor.Row1, anchor.Col1);
+    }
+    std::sort(pictures.begin(), pictures.end());
+    EXPECT_EQ(pictures, c.Pictures) << c.Name;
+    // Each copied comment brings one box, none comes as an object of its own.
+    int32_t comments = 0;
+    for (int32_t row = 1; row <= book->Get_CommentRowCount(); ++row) comments += book->CommentCountRow(row);
+    EXPECT_EQ(book->Get_ObjectCount(), book->Get_ImageCount() + comments) << c.Name;
+    const TDrawing& drawing = book->Workbook().Sheets().Get_Item(0)->ObjectDrawing();
+    std::vector<int64_t> shapes;
+    std::vector<int32_t> objs;
+    for (int32_t i = 1; i <= book->Get_ObjectCount(); ++i) {
+      shapes.push_back(book->GetObjectShapeId(i));
+      objs.push_back(drawing.GetDwg(i - 1)->Get_ObjId());
+    }
+    std::sort(shapes.begin(), shapes.end());
+    std::sort(objs.begin(), objs.end());
+    EXPECT_EQ(std::adjacent_find(shapes.begin(), shapes.end()), shapes.end()) << c.Name;
+    EXPECT_EQ(std::adjacent_find(objs.begin(), objs.end()), objs.end()) << c.Name;
+  }
 }
 
 TEST(XlsFileRanges, DeletionsShiftOrOnlyClear) {

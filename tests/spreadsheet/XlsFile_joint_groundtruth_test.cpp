@@ -102,10 +102,12 @@ void BuildXlsx(TXlsFile& book) {
     book.SetCellValue(row, 2, TCellValue(double(row)), -1);
   }
   book.AddTable({u"Sales", TXlsCellRange::Create(1, 1, 4, 2), true, 1, u"TableStyleMedium2", {{{}, 0, u"Total"}, {{}, 9, {}}}});
-  // Range copies carry tables and validations: the table's rows inserted again below it, and the first
-  // two validated rows copied over empty cells.
+  // Range copies carry tables, validations and pictures: the table's rows inserted again below it, and the
+  // first two validated rows, with a picture over them, copied over empty cells.
   book.InsertAndCopyRange(TXlsCellRange::Create(1, 1, 4, 2), 8, 1, 1, 2, 0);
   book.Set_ActiveSheet(1);
+  const TClientAnchor over_rows = TClientAnchor::Create(TWbAnchorType::MoveAndResize, 2, 0, 5, 0, 3, 0, 6, 0);
+  book.AddImage(fixture::SolidPng(8, 8, 0, 0, 255), TImageProperties(over_rows, u"", u"Blue"));
   book.InsertAndCopyRange(TXlsCellRange::Create(2, 5, 3, 6), 10, 5, 1, 0, 0);
 }
 
@@ -125,6 +127,8 @@ const std::vector<std::string> kXlsxFacts = {
     "dv F2:F5 F10:F11 formula2\t10",
     "dv F2:F5 F10:F11 promptTitle\tAmount",
     "dv F2:F5 F10:F11 errorTitle\tToo much",
+    "picture\tE2 F3",
+    "picture\tE10 F11",
     "freeze B3",
     "selection bottomRight C5 C5",
     "protection sheet True password CC1A",
