@@ -339,8 +339,8 @@ TEST(XlsFileRanges, OverwritingCopiesClearTheDestinationFirst) {
   EXPECT_EQ(book->GetHyperLinkCellRange(2).Top, 41);
 }
 
-// A picture in rows 2..3, one crossing the bottom of rows 2..4 and a comment whose box lies in rows 2..4,
-// all in columns 1..3.
+// A picture in rows 2..3, one crossing the bottom of rows 2..4, a fixed one in row 2 and a comment whose box
+// lies in rows 2..4, all in columns 1..3.
 std::unique_ptr<TXlsFile> BookWithObjects() {
   auto book = NewBook();
   const auto anchor = [](int32_t row1, int32_t row2) {
@@ -348,6 +348,8 @@ std::unique_ptr<TXlsFile> BookWithObjects() {
   };
   book->AddImage(fixture::SolidPng(4, 4, 9, 9, 9), TImageProperties(anchor(2, 3), u"", u"Inside"));
   book->AddImage(fixture::SolidPng(4, 4, 9, 9, 9), TImageProperties(anchor(3, 6), u"", u"Across"));
+  const TClientAnchor fixed = TClientAnchor::Create(TWbAnchorType::DontMoveAndDontResize, 2, 10, 3, 10, 2, 100, 3, 100);
+  book->AddImage(fixture::SolidPng(4, 4, 9, 9, 9), TImageProperties(fixed, u"", u"Fixed"));
   const TCommentProperties box(TClientAnchor::Create(TWbAnchorType::MoveAndResize, 2, 0, 2, 0, 4, 0, 3, 0), false);
   book->SetComment(2, 1, u"boxed", u"Ann", &box, true);
   return book;
@@ -358,21 +360,26 @@ TEST(XlsFileRanges, SameSheetOverwritingCopiesCopyTheObjectsInside) {
   struct TCase {
     const char* Name;
     R Range;
-    int32_t Row, Col, Count, Mode;
+    int32_t Row, Col, Count, Mode, CopyMode;
     std::vector<std::pair<int32_t, int32_t>> Pictures;  // (first row, first column) of every picture
   };
+  const R rows_2_to_4 = R::Create(2, 1, 4, 3);
   const TCase cases[] = {
-      {"one copy below", R::Create(2, 1, 4, 3), 10, 1, 1, kOverwriteRows, {{2, 1}, {3, 1}, {10, 1}}},
-      {"three copies below", R::Create(2, 1, 4, 3), 10, 1, 3, kOverwriteRows,
-       {{2, 1}, {3, 1}, {10, 1}, {13, 1}, {16, 1}}},
-      {"two copies to the right", R::Create(2, 1, 4, 3), 2, 5, 2, 1, {{2, 1}, {2, 5}, {2, 8}, {3, 1}}},
+      {"one copy below", rows_2_to_4, 10, 1, 1, kOverwriteRows, kCopyAll, {{2, 1}, {2, 3}, {3, 1}, {10, 1}}},
+      {"three copies below", rows_2_to_4, 10, 1, 3, kOverwriteRows, kCopyAll,
+       {{2, 1}, {2, 3}, {3, 1}, {10, 1}, {13, 1}, {16, 1}}},
+      {"two copies to the right", rows_2_to_4, 2, 5, 2, 1, kCopyAll, {{2, 1}, {2, 3}, {2, 5}, {2, 8}, {3, 1}}},
       // The copy lands inside the range it came from and is not copied again.
-      {"onto the range's own rows", R::Create(2, 1, 4, 3), 3, 1, 1, kOverwriteRows, {{2, 1}, {3, 1}, {3, 1}}},
-      {"nothing wholly inside", R::Create(2, 1, 2, 3), 10, 1, 1, kOverwriteRows, {{2, 1}, {3, 1}}},
+      {"onto the range's own rows", rows_2_to_4, 3, 1, 1, kOverwriteRows, kCopyAll, {{2, 1}, {2, 3}, {3, 1}, {3, 1}}},
+      {"nothing wholly inside", R::Create(2, 1, 2, 3), 10, 1, 1, kOverwriteRows, kCopyAll, {{2, 1}, {2, 3}, {3, 1}}},
+      {"copy mode 3 copies no object", rows_2_to_4, 10, 1, 1, kOverwriteRows, 3, {{2, 1}, {2, 3}, {3, 1}}},
+      // A fixed object's copy keeps its place on the sheet.
+      {"copy mode 4 copies fixed objects too", rows_2_to_4, 10, 1, 1, kOverwriteRows, 4,
+       {{2, 1}, {2, 3}, {2, 3}, {3, 1}, {10, 1}}},
   };
   for (const TCase& c : cases) {
     auto book = BookWithObjects();
-    book->InsertAndCopyRange(c.Range, c.Row, c.Col, c.Count, c.Mode, kCopyAll);
+    book->InsertAndCopyRange(c.Range, c.Row, c.Col, c.Count, c.Mode, c.CopyMode);
     std::vector<std::pair<int32_t, int32_t>> pictures;
     for (int32_t i = 1; i <= book->Get_ImageCount(); ++i) {
       const TClientAnchor anchor = book->GetImageProperties(i)->Anchor;
