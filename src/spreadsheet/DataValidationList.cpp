@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "BitOps.h"
+#include "RangeValues.h"
 #include "Sheet.h"
 #include "WbMessages.h"
 
@@ -95,6 +96,57 @@ int32_t TDataValidationList::Find(int32_t row, int32_t col, TXlsCellRange& range
         return static_cast<int32_t>(i);
       }
   return -1;
+}
+
+void TDataValidationList::ChangeRanges(const std::function<void(TRangeValuesList&)>& change) {
+  for (TRule& rule : rules_) {
+    TRangeValuesList list = TRangeValuesList::FromXlsCellRange(INT32_MAX, true, false, false, false, rule.Ranges, false);
+    change(list);
+    rule.Ranges = list.GetXlsCellRanges(false);
+  }
+  std::erase_if(rules_, [](const TRule& rule) { return rule.Ranges.empty(); });
+}
+
+void TDataValidationList::InsertAndCopyRange(const TXlsCellRange& source, int32_t dest_row, int32_t dest_col,
+                                             int32_t row_count, int32_t col_count, int32_t copy_mode,
+                                             int32_t insert_mode) {
+  ChangeRanges([&](TRangeValuesList& list) {
+    if (insert_mode >= 2)
+      list.ArrangeInsertRange(source.OffsetForIns(dest_row, dest_col, insert_mode), row_count, col_count, nullptr);
+    TCopyBounds bounds;
+    if (copy_mode != 2) list.CopyRangeInclusive(source, dest_row, dest_col, row_count, col_count, bounds);
+  });
+}
+
+void TDataValidationList::DeleteRange(const TXlsCellRange& block, int32_t row_count, int32_t col_count) {
+  ChangeRanges([&](TRangeValuesList& list) { list.ArrangeInsertRange(block, -row_count, -col_count, nullptr); });
+}
+
+void TDataValidationList::MoveRange(const TXlsCellRange& block, int32_t new_row, int32_t new_col) {
+  ChangeRanges([&](TRangeValuesList& list) { list.ArrangeMoveRange(block, new_row, new_col, nullptr); });
+}
+
+void TDataValidationList::CopyRange(const TDataValidationList& source, const TXlsCellRange& range, int32_t row_offset,
+                                    int32_t col_offset) {
+  std::vector<TRule> copies;
+  for (const TRule& rule : source.rules_) {
+    TRule copy{rule.Info, {}};
+    for (const TXlsCellRange& part : rule.Ranges) {
+      const int32_t top = std::max(part.Top, range.Top) + row_offset, bottom = std::min(part.Bottom, range.Bottom) + row_offset;
+      const int32_t left = std::max(part.Left, range.Left) + col_offset, right = std::min(part.Right, range.Right) + col_offset;
+      if (top <= bottom && left <= right && bottom <= TWbConsts::Get_Max_Rows() && right <= TWbConsts::Get_Max_Columns())
+        copy.Ranges.push_back(TXlsCellRange::Create(top, left, bottom, right));
+    }
+    if (!copy.Ranges.empty()) copies.push_back(std::move(copy));
+  }
+  Clear(range.Offset(range.Top + row_offset, range.Left + col_offset));
+  for (TRule& copy : copies) {
+    const auto same = std::find_if(rules_.begin(), rules_.end(), [&](const TRule& rule) { return rule.Info == copy.Info; });
+    if (same == rules_.end())
+      rules_.push_back(std::move(copy));
+    else
+      same->Ranges.insert(same->Ranges.end(), copy.Ranges.begin(), copy.Ranges.end());
+  }
 }
 
 std::vector<TxBaseRecord> TDataValidationList::Records() const {

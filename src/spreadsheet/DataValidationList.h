@@ -3,6 +3,7 @@
 // validation list. The formulas are texts while no formula parser exists, so BIFF8 saves only rules
 // without formulas.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "XlsBaseRecord.h"
@@ -10,6 +11,7 @@
 
 namespace vl::xls {
 
+class TRangeValuesList;
 class TSheet;
 
 // Kinds 0 any to 7 custom, operators 0 between to 7, error icons 0 stop to 2, IME modes 0 to 10.
@@ -46,6 +48,16 @@ class TDataValidationList : public TBaseRecord {
   // The rule holding the cell and the range of it that does; -1 when none.
   int32_t Find(int32_t row, int32_t col, TXlsCellRange& range) const;
 
+  // The rules follow the sheet's cells as its other range lists do: shifted by inserted space and
+  // copied into the copies of the source (0-based), shifted back over deleted space, moved with a block.
+  void InsertAndCopyRange(const TXlsCellRange& source, int32_t dest_row, int32_t dest_col, int32_t row_count,
+                          int32_t col_count, int32_t copy_mode, int32_t insert_mode);
+  void DeleteRange(const TXlsCellRange& block, int32_t row_count, int32_t col_count);
+  void MoveRange(const TXlsCellRange& block, int32_t new_row, int32_t new_col);
+  // The rules of the source's cells in the range, moved by the offsets, replace those of the cells they
+  // land on; the source may be this list.
+  void CopyRange(const TDataValidationList& source, const TXlsCellRange& range, int32_t row_offset, int32_t col_offset);
+
   std::unique_ptr<TBaseRecord> DoCopyTo(const TSheetInfo*) const override { return MemberwiseClone(); }
   std::unique_ptr<TBaseRecord> MemberwiseClone() const override { return std::make_unique<TDataValidationList>(*this); }
   int32_t Get_GetId() const override { return kDvalId; }
@@ -56,6 +68,8 @@ class TDataValidationList : public TBaseRecord {
 
  private:
   std::vector<TxBaseRecord> Records() const;
+  // Each rule's ranges changed as one range list; rules left without cells go.
+  void ChangeRanges(const std::function<void(TRangeValuesList&)>& change);
   std::vector<TRule> rules_;
 };
 

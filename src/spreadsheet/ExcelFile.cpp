@@ -26,9 +26,39 @@ void TExcelFile::CheckRangeObjPath(const UnicodeString& path, int32_t value, int
   CheckRange(value, minimum, maximum, param);
 }
 
+UnicodeString TDocumentProperties::GetStandardProperty(TPropertyId id) const { return file_.GetStandardProperty(id); }
+
+void TDocumentProperties::SetStandardProperty(TPropertyId id, const UnicodeString& value) {
+  file_.SetStandardProperty(id, value);
+}
+
+std::vector<TPropertyId> TDocumentProperties::GetUsedStandardProperties(bool only_settable) const {
+  return file_.GetUsedStandardProperties(only_settable);
+}
+
+std::vector<UnicodeString> TDocumentProperties::GetAllCustomProperties() const { return file_.GetAllCustomProperties(); }
+
+TDocumentCustomProperty TDocumentProperties::GetCustomProperty(const UnicodeString& name) const {
+  return file_.GetCustomProperty(name);
+}
+
+void TDocumentProperties::SetCustomProperty(const UnicodeString& name, TDocumentCustomPropertyType kind,
+                                            const UnicodeString& value) {
+  file_.SetCustomProperty(name, kind, value);
+}
+
+void TDocumentProperties::RemoveAllProperties() { file_.RemoveAllProperties(); }
+
+TCalcCache& TExcelFile::LookupCache() {
+  if (!lookup_cache_) lookup_cache_ = std::make_unique<TCalcCache>();
+  return *lookup_cache_;
+}
+
 void TExcelFile::CopyBaseTo(TExcelFile& copy) const {
   copy.allow_overwriting_files_ = allow_overwriting_files_;
   copy.protection_ = protection_;
+  copy.document_properties_ = document_properties_;
+  copy.workspace_ = workspace_;
   copy.error_actions_ = error_actions_;
   copy.error_actions_off_ = error_actions_off_;
   copy.copy_options_ = copy_options_;

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "CellValue.h"
+#include "DocumentProperties.h"
 #include "KV_Classes.h"
 #include "KV_Strings.h"
 #include "UIColor.h"
@@ -32,6 +34,52 @@ class TProtection {
 };
 
 class TExcelFile;
+class TUnsupportedFormulaList;
+
+// The standard and custom document properties of a workbook object, shared with the copies made of it.
+class TDocumentProperties {
+ public:
+  explicit TDocumentProperties(TExcelFile& file) : file_(file) {}
+  UnicodeString GetStandardProperty(TPropertyId id) const;
+  void SetStandardProperty(TPropertyId id, const UnicodeString& value);
+  std::vector<TPropertyId> GetUsedStandardProperties(bool only_settable) const;
+  std::vector<UnicodeString> GetAllCustomProperties() const;
+  TDocumentCustomProperty GetCustomProperty(const UnicodeString& name) const;
+  void SetCustomProperty(const UnicodeString& name, TDocumentCustomPropertyType kind, const UnicodeString& value);
+  void RemoveAllProperties();
+
+ private:
+  TExcelFile& file_;
+};
+
+// Workbooks whose formulas refer to one another and are calculated as one; a workbook object knows the
+// workspace it was added to.
+class TWorkspace {
+ public:
+  virtual ~TWorkspace() = default;
+  // None when no member has the name.
+  virtual TExcelFile* Member(const UnicodeString& name) const = 0;
+  // The file linked to a name that no member has, or none.
+  virtual TExcelFile* LinkedFile(const UnicodeString& name) const = 0;
+  virtual void Recalc(bool forced) = 0;
+  virtual std::unique_ptr<TUnsupportedFormulaList> RecalcAndVerify() = 0;
+};
+
+// Values the calculation keeps between evaluations, under keys of its own.
+class TCalcCache {
+ public:
+  const TCellValue* Find(const UnicodeString& key) const {
+    const auto found = values_.find(key);
+    return found == values_.end() ? nullptr : &found->second;
+  }
+  void Store(const UnicodeString& key, TCellValue value) { values_.insert_or_assign(key, std::move(value)); }
+  int32_t Count() const { return static_cast<int32_t>(values_.size()); }
+  void Clear() { values_.clear(); }
+
+ private:
+  std::unordered_map<UnicodeString, TCellValue> values_;
+};
+using TAggregateCache = TCalcCache;
 
 // What the virtual-cell events receive while a file is read in virtual mode: each cell instead of being
 // stored, with the number of sheets read so far.
@@ -79,12 +127,21 @@ class TExcelFile {
   void Set_VirtualCellStartReading(TVirtualCellStartReadingEvent event) { virtual_cell_start_reading_ = std::move(event); }
   void Set_VirtualCellEndReading(TVirtualCellEndReadingEvent event) { virtual_cell_end_reading_ = std::move(event); }
 
-  // A new object of the same class with this one's settings and events; it shares the protection.
+  // A new object of the same class with this one's settings, events and workspace; it shares the
+  // protection and the document properties, and starts with empty caches.
   virtual std::unique_ptr<TExcelFile> MemberwiseClone() const = 0;
   bool Get_IsLightClone() const { return light_clone_; }
 
   TProtection& Protection() { return *protection_; }
   const TProtection& Protection() const { return *protection_; }
+  TDocumentProperties& DocumentProperties() { return *document_properties_; }
+  // None unless a workspace added the file.
+  TWorkspace* Get_Workspace() const { return workspace_; }
+  void Set_Workspace(TWorkspace* workspace) { workspace_ = workspace; }
+  // Made when the calculation first needs it.
+  TCalcCache& LookupCache();
+  bool HasLookupCache() const { return lookup_cache_ != nullptr; }
+  TAggregateCache& AggregateCache() { return aggregate_cache_; }
   bool Get_AllowOverwritingFiles() const { return allow_overwriting_files_; }
   void Set_AllowOverwritingFiles(bool value) { allow_overwriting_files_ = value; }
   TFileFormats Get_DefaultFileFormat() const { return default_file_format_; }
@@ -133,6 +190,16 @@ class TExcelFile {
   virtual bool GetSheetSelected(int32_t sheet) const = 0;
   virtual void SetSheetSelected(int32_t sheet, bool selected) = 0;
   virtual TSheetType GetSheetType(int32_t sheet) const = 0;
+
+  // Document properties.
+  virtual UnicodeString GetStandardProperty(TPropertyId id) const = 0;
+  virtual void SetStandardProperty(TPropertyId id, const UnicodeString& value) = 0;
+  virtual std::vector<TPropertyId> GetUsedStandardProperties(bool only_settable) const = 0;
+  virtual std::vector<UnicodeString> GetAllCustomProperties() const = 0;
+  virtual TDocumentCustomProperty GetCustomProperty(const UnicodeString& name) const = 0;
+  virtual void SetCustomProperty(const UnicodeString& name, TDocumentCustomPropertyType kind,
+                                 const UnicodeString& value) = 0;
+  virtual void RemoveAllProperties() = 0;
 
   // Cell values.
   virtual TCellValue GetCellValue(int32_t row, int32_t col, int32_t& xf) const = 0;
@@ -187,6 +254,10 @@ class TExcelFile {
 
  private:
   std::shared_ptr<TProtection> protection_ = std::make_shared<TProtection>();
+  std::shared_ptr<TDocumentProperties> document_properties_ = std::make_shared<TDocumentProperties>(*this);
+  TWorkspace* workspace_ = nullptr;
+  std::unique_ptr<TCalcCache> lookup_cache_;
+  TAggregateCache aggregate_cache_;
   uint8_t error_actions_ = 16;
   bool error_actions_off_ = false;
   uint8_t copy_options_ = 0;

@@ -1,11 +1,14 @@
 #include "HLinkList.h"
 
+#include "RangeShifts.h"
 #include "Sheet.h"
 #include "WbMessages.h"
 
 namespace vl::xls {
 
 namespace {
+
+TXlsCellRange& RangeOf(THLinkList::TEntry& entry) { return entry.Range; }
 
 THLinkRecord::TCellRange Biff8Range(const TXlsCellRange& range) {
   auto word = [](int32_t value) { return static_cast<uint16_t>(value & 0xFFFF); };
@@ -81,6 +84,21 @@ int32_t THLinkList::TotalSizeNoHeaders() const {
   int64_t total = 0;
   for (const TxBaseRecord& record : Records()) total += record.TotalSizeNoHeaders();
   return static_cast<int32_t>(total);
+}
+
+void THLinkList::Shift(bool rows, int32_t at, int32_t count, int32_t first, int32_t last) {
+  ShiftWithCells(entries_, RangeOf, rows, at, count, first, last, [&](TEntry& entry) {
+    entry.Range = ShiftedRange(entry.Range, rows, at, count);
+    return !entry.Range.IsNull();
+  });
+}
+
+void THLinkList::MoveRange(const TXlsCellRange& block, int32_t new_row, int32_t new_col) {
+  MoveWithBlock(entries_, RangeOf, block, new_row, new_col);
+}
+
+void THLinkList::ClearRange(const TXlsCellRange& range) {
+  std::erase_if(entries_, [&](const TEntry& entry) { return RangeInside(entry.Range, range); });
 }
 
 }  // namespace vl::xls

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "DataValidationList.h"
+#include "HLinkList.h"
 #include "PDF.Crypto.h"
 #include "UXlsEscher.h"
 #include "WbMessages.h"
@@ -610,6 +612,8 @@ void TSheet::InsertAndCopyRange(const TXlsCellRange& range, int32_t dest_row, in
   if (row_blocks != 0 && col_blocks != 0) XlsMessages::ThrowException(XlsErr::xeInternalError);
   Cells->InsertAndCopyRange(range, insert_mode, dest_row, dest_col, row_blocks, col_blocks, copy_mode, &info);
   MergedCellsList->InsertAndCopyRange(range, insert_mode, dest_row, dest_col, row_blocks, col_blocks, copy_mode, &info);
+  if (TDataValidationList* validations = Validations())
+    validations->InsertAndCopyRange(range, dest_row, dest_col, row_blocks, col_blocks, copy_mode, insert_mode);
   if (TPaneRecord* pane = Window->Pane.get())
     pane->ArrangeInsertRange(range.OffsetForIns(dest_row, dest_col, insert_mode), row_blocks,
                              Window->Window2().Get_IsFrozen(), col_blocks);
@@ -622,6 +626,7 @@ void TSheet::InsertAndCopyRange(const TXlsCellRange& range, int32_t dest_row, in
 void TSheet::DeleteRange(const TXlsCellRange& range, int32_t row_blocks, const TSheetInfo& info, int32_t col_blocks) {
   Cells->DeleteRange(range, row_blocks, col_blocks, &info);
   MergedCellsList->DeleteRange(range, row_blocks, col_blocks, &info);
+  if (TDataValidationList* validations = Validations()) validations->DeleteRange(range, row_blocks, col_blocks);
   if (TPaneRecord* pane = Window->Pane.get())
     pane->ArrangeInsertRange(range, -row_blocks, Window->Window2().Get_IsFrozen(), -col_blocks);
   if (row_blocks > 0 && range.Left == 0 && range.Right >= TWbConsts::Get_Max_Columns())
@@ -633,9 +638,17 @@ void TSheet::DeleteRange(const TXlsCellRange& range, int32_t row_blocks, const T
 void TSheet::MoveRange(const TXlsCellRange& range, int32_t dest_row, const TSheetInfo& info, int32_t dest_col) {
   Cells->MoveRange(range, dest_row, dest_col, &info);
   MergedCellsList->MoveRange(range, dest_row, dest_col, &info);
+  if (TDataValidationList* validations = Validations()) validations->MoveRange(range, dest_row, dest_col);
 }
 
-void TSheet::ClearRange(const TXlsCellRange& range) { Cells->ClearRange(range); }
+TDataValidationList* TSheet::Validations() {
+  return const_cast<TDataValidationList*>(TDataValidationList::Find(*this));
+}
+
+void TSheet::ClearRange(const TXlsCellRange& range) {
+  Cells->ClearRange(range);
+  if (THLinkList* links = THLinkList::Find(*this)) links->ClearRange(range);
+}
 
 void TSheet::DeleteEmptyRowRecords() { Cells->DeleteEmptyRowRecords(Get_DefRowHeight(), Get_DefRowFlags()); }
 

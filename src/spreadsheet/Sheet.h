@@ -22,6 +22,7 @@
 namespace vl::xls {
 
 // What a sheet reaches of its workbook globals beyond what the cell store needs.
+class TDataValidationList;
 class TDrawing;
 class TDrawingGroup;
 
@@ -251,6 +252,8 @@ class TSheet : public TBaseSection, public ICellSheet {
  private:
   void CreateContents();
   void CreateSettings();
+  // None when the sheet keeps no validation list.
+  TDataValidationList* Validations();
   void CopySettingsFrom(const TSheet& source, const TSheetInfo* info);
   void CopyContentsFrom(const TSheet& source, const TSheetInfo* info);
   // The records of the range between the sheet globals and the cells, and after the cells.

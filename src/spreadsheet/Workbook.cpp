@@ -243,8 +243,15 @@ void TWorkbook::DeleteSheets(int32_t index, int32_t count) {
   if (index < 0 || index > sheets_.Get_Count())
     XlsMessages::ThrowException(XlsErr::xeInvalidSheetNumber, {index, 0, sheets_.Get_Count()});
   const std::vector<int32_t> local_names = globals_->DeleteSheets(index, count);
+  for (int32_t i = index; i < std::min(sheets_.Get_Count(), index + std::max(count, 0)); ++i)
+    DropTables(*sheets_.Get_Item(i));
   sheets_.DeleteSheets(index, count);
   DeleteNames(local_names);
+}
+
+void TWorkbook::DropTables(TSheet& sheet) {
+  for (const TXlsxTable& table : sheet.Tables.Items()) globals_->TableCache.Remove(table.Name);
+  sheet.Tables.Clear();
 }
 
 bool TWorkbook::NamesThisWorkbook(int32_t extern_sheet) const {

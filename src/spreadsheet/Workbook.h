@@ -73,8 +73,10 @@ class TWorkbook {
   // the source sheet (of this workbook when none is given) at position, position + 1, ...
   // Copies take the names local to the source sheet along.
   void InsertSheets(int32_t source, TWorkbook* source_workbook, int32_t count, int32_t position);
-  // The names local to the deleted sheets go with them.
+  // The names local to the deleted sheets and their tables go with them.
   void DeleteSheets(int32_t index, int32_t count);
+  // Empties the sheet's table list and takes its tables out of the workbook's cache.
+  void DropTables(TSheet& sheet);
   // The names local to sheet `source` of `from` (this workbook's list or another's), made local to `dest`.
   void CopyLocalNames(const TNameRecordList& from, int32_t source, int32_t dest);
   // Removes the names (0-based); the name tokens of every sheet's objects are renumbered, and a formula

@@ -78,24 +78,24 @@ UnicodeString TXlsFile::GetStandardOLEProperty(TPropertyId id) const {
 
 UnicodeString TXlsFile::GetStandardProperty(TPropertyId id) const {
   if (const TFieldEntry* entry = FieldEntry(id))
-    if (const UnicodeString* field = StandardField(file_props_, *entry)) return *field;
+    if (const UnicodeString* field = StandardField(*file_props_, *entry)) return *field;
   return GetStandardOLEProperty(id);
 }
 
 void TXlsFile::SetStandardProperty(TPropertyId id, const UnicodeString& value) {
   CheckOpen();
-  file_props_.SetStandardProperty([this](TPropertyId ole_id) { return GetStandardOLEProperty(ole_id); }, id, value);
+  file_props_->SetStandardProperty([this](TPropertyId ole_id) { return GetStandardOLEProperty(ole_id); }, id, value);
 }
 
 std::vector<TPropertyId> TXlsFile::GetUsedStandardProperties(bool only_settable) const {
-  return file_props_.CoreProps || file_props_.ExtendedProps ? GetXlsxDocProps(only_settable)
+  return file_props_->CoreProps || file_props_->ExtendedProps ? GetXlsxDocProps(only_settable)
                                                             : GetXlsDocProps(only_settable);
 }
 
 std::vector<TPropertyId> TXlsFile::GetXlsxDocProps(bool only_settable) const {
   std::vector<TPropertyId> ids;
   for (const TFieldEntry& entry : kFields) {
-    const UnicodeString* field = StandardField(file_props_, entry);
+    const UnicodeString* field = StandardField(*file_props_, entry);
     if (field && !field->empty() && (!only_settable || IsPropSeteable(entry.Id))) ids.push_back(entry.Id);
   }
   return ids;
@@ -115,17 +115,17 @@ std::vector<TPropertyId> TXlsFile::GetXlsDocProps(bool only_settable) const {
 }
 
 std::vector<UnicodeString> TXlsFile::GetAllCustomProperties() const {
-  return file_props_.CustomProps ? file_props_.CustomProps->AllProperties() : std::vector<UnicodeString>{};
+  return file_props_->CustomProps ? file_props_->CustomProps->AllProperties() : std::vector<UnicodeString>{};
 }
 
 TDocumentCustomProperty TXlsFile::GetCustomProperty(const UnicodeString& name) const {
-  return file_props_.CustomProps ? file_props_.CustomProps->GetProperty(name) : TDocumentCustomProperty::Get_Empty();
+  return file_props_->CustomProps ? file_props_->CustomProps->GetProperty(name) : TDocumentCustomProperty::Get_Empty();
 }
 
 void TXlsFile::SetCustomProperty(const UnicodeString& name, TDocumentCustomPropertyType kind,
                                  const UnicodeString& value) {
-  if (!file_props_.CustomProps) file_props_.CustomProps = std::make_unique<TCustomFileProps>();
-  TCustomFileProps& props = *file_props_.CustomProps;
+  if (!file_props_->CustomProps) file_props_->CustomProps = std::make_unique<TCustomFileProps>();
+  TCustomFileProps& props = *file_props_->CustomProps;
   int32_t pid = props.GetProperty(name).PId;
   if (pid < 2) {
     pid = 2;
@@ -136,7 +136,7 @@ void TXlsFile::SetCustomProperty(const UnicodeString& name, TDocumentCustomPrope
 
 void TXlsFile::RemoveAllProperties() {
   CheckOpen();
-  file_props_.Clear();
+  file_props_->Clear();
   SetOtherStreams(ImageWithout(other_streams_, {kSummaryStream, kDocumentSummaryStream}));
 }
 
@@ -147,7 +147,7 @@ void TXlsFile::SetOtherStreams(RawByteString image) {
 }
 
 void TXlsFile::RefreshOtherStreamsTimes() {
-  const TCoreFileProps* core = file_props_.CoreProps.get();
+  const TCoreFileProps* core = file_props_->CoreProps.get();
   const bool keep_created = core && core->PreserveCreationDate && !core->Created.empty();
   const bool keep_saved = core && core->PreserveModifiedDate && !core->Modified.empty();
   RefreshSummaryTimes(other_streams_, !keep_created, !keep_saved);

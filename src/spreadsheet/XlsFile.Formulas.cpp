@@ -33,6 +33,7 @@ bool IsBlank(const UnicodeString& text) { return text.find_first_not_of(u" \t") 
 void TXlsFile::Recalc(bool forced) {
   std::lock_guard<std::recursive_mutex> guard(recalc_lock_);
   CheckOpen();
+  if (TWorkspace* workspace = Get_Workspace()) return workspace->Recalc(forced);
   calc_states_.clear();
   recalculating_ = true;
   try {
@@ -55,6 +56,7 @@ void TXlsFile::InternalRecalc(bool forced, TUnsupportedFormulaList* unsupported)
 
 std::unique_ptr<TUnsupportedFormulaList> TXlsFile::RecalcAndVerify() {
   CheckOpen();
+  if (TWorkspace* workspace = Get_Workspace()) return workspace->RecalcAndVerify();
   auto list = std::make_unique<TUnsupportedFormulaList>();
   recalculating_ = true;
   try {
@@ -283,7 +285,15 @@ UnicodeString TXlsFile::GetLink(int32_t index) const { return LinkRecord(index).
 
 void TXlsFile::SetLink(int32_t index, const UnicodeString& name) { LinkRecord(index).BookName = name; }
 
-void TXlsFile::GetExternalFileLink(const std::vector<UnicodeString>* workspace, const UnicodeString& text,
+TExcelFile* TXlsFile::GetSupportingFile(const UnicodeString& file_name) const {
+  const TWorkspace* workspace = Get_Workspace();
+  if (!workspace) return nullptr;
+  if (TExcelFile* member = workspace->Member(file_name)) return member;
+  if (TExcelFile* member = workspace->Member(file_name.substr(file_name.find_last_of(u"/\\") + 1))) return member;
+  return workspace->LinkedFile(file_name);
+}
+
+void TXlsFile::GetExternalFileLink(const TWorkspace* workspace, const UnicodeString& text,
                                    bool use_workspace, UnicodeString& file_name, UnicodeString& sheet_part) {
   file_name.clear();
   sheet_part.clear();
@@ -294,10 +304,7 @@ void TXlsFile::GetExternalFileLink(const std::vector<UnicodeString>* workspace, 
     sheet_part = text.substr(bracket + 1);
     return;
   }
-  const bool member = use_workspace && workspace &&
-                      std::any_of(workspace->begin(), workspace->end(),
-                                  [&text](const UnicodeString& name) { return SameText(name, text); });
-  if (member) file_name = text;
+  if (use_workspace && workspace && workspace->Member(text)) file_name = text;
   else sheet_part = text;
 }
 
@@ -328,7 +335,7 @@ int32_t TXlsFile::GetExternSheet(const UnicodeString& reference, bool allow_span
   sheet = -1;
   local = false;
   UnicodeString file_name, sheet_part;
-  GetExternalFileLink(nullptr, reference, use_workspace, file_name, sheet_part);
+  GetExternalFileLink(Get_Workspace(), reference, use_workspace, file_name, sheet_part);
   if (!IsBlank(file_name)) {
     UnicodeString first, last;
     SplitSheetNames(sheet_part, first, last);

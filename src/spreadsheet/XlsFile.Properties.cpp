@@ -410,19 +410,19 @@ TWorkbookGlobals& TXlsFile::OpenGlobals() const {
 }
 
 TCoreFileProps& TXlsFile::EnsureCoreProps() {
-  if (!file_props_.CoreProps)
-    file_props_.EnsureGroups([this](TPropertyId id) { return GetStandardOLEProperty(id); });
-  return *file_props_.CoreProps;
+  if (!file_props_->CoreProps)
+    file_props_->EnsureGroups([this](TPropertyId id) { return GetStandardOLEProperty(id); });
+  return *file_props_->CoreProps;
 }
 
 bool TXlsFile::Get_PreserveCreationDate() const {
-  return file_props_.CoreProps && file_props_.CoreProps->PreserveCreationDate;
+  return file_props_->CoreProps && file_props_->CoreProps->PreserveCreationDate;
 }
 
 void TXlsFile::Set_PreserveCreationDate(bool value) { EnsureCoreProps().PreserveCreationDate = value; }
 
 bool TXlsFile::Get_PreserveModifiedDate() const {
-  return file_props_.CoreProps && file_props_.CoreProps->PreserveModifiedDate;
+  return file_props_->CoreProps && file_props_->CoreProps->PreserveModifiedDate;
 }
 
 void TXlsFile::Set_PreserveModifiedDate(bool value) { EnsureCoreProps().PreserveModifiedDate = value; }

@@ -5,6 +5,7 @@
 
 #include "CellList.h"
 #include "ColumnInfo.h"
+#include "DataValidationList.h"
 #include "HLinkList.h"
 #include "NoteList.h"
 #include "RecordLists.h"
@@ -115,6 +116,8 @@ void TXlsFile::InsertOnSheet(const TXlsCellRange& range, int32_t dest_row, int32
   TSheet& sheet = *current_sheet_;
   TSheetInfo info = SameSheetInfo();
   sheet.InsertAndCopyRange(range, dest_row, dest_col, insert_mode, copy_mode, col_blocks, row_blocks, info);
+  if (row_blocks > 0) ShiftWithCells(sheet, true, dest_row, row_blocks * range.RowCount(), range.Left, range.Right);
+  if (col_blocks > 0) ShiftWithCells(sheet, false, dest_col, col_blocks * range.ColCount(), range.Top, range.Bottom);
   TDrawing& drawing = sheet.ObjectDrawing();
   const TXlsCellRange area = range.OffsetForIns(dest_row, dest_col, insert_mode);
   if (copy_mode == 2 || copy_mode == 3)
@@ -138,9 +141,37 @@ void TXlsFile::InsertOnSheet(const TXlsCellRange& range, int32_t dest_row, int32
   TXlsCellRange source = range;
   if (rows > 0 && source.Top >= dest_row) source = source.Offset(source.Top + rows, source.Left);
   if (cols > 0 && source.Left >= dest_col) source = source.Offset(source.Top, source.Left + cols);
-  for (int32_t k = 0; k < std::max(row_blocks, col_blocks); ++k)
-    CopyComments(sheet, source, dest_row + (rows > 0 ? k * range.RowCount() : 0),
-                 dest_col + (cols > 0 ? k * range.ColCount() : 0));
+  for (int32_t k = 0; k < std::max(row_blocks, col_blocks); ++k) {
+    const int32_t row = dest_row + (rows > 0 ? k * range.RowCount() : 0);
+    const int32_t col = dest_col + (cols > 0 ? k * range.ColCount() : 0);
+    CopyComments(sheet, source, row, col);
+    CopyTables(sheet, sheet, source, row - source.Top, col - source.Left);
+    CopyHyperlinks(sheet, source, row - source.Top, col - source.Left);
+  }
+}
+
+void TXlsFile::ShiftWithCells(TSheet& sheet, bool rows, int32_t at, int32_t count, int32_t first, int32_t last) {
+  ForgetTables(sheet.Tables.Shift(rows, at, count, first, last));
+  if (THLinkList* links = THLinkList::Find(sheet)) links->Shift(rows, at, count, first, last);
+}
+
+void TXlsFile::CopyTables(const TSheet& from, TSheet& to, const TXlsCellRange& range, int32_t row_offset,
+                          int32_t col_offset) {
+  TXlsxTableCache& cache = workbook_->Globals().TableCache;
+  for (TXlsxTable& table : from.Tables.TablesInside(range)) {
+    TXlsxTable copy = OffsetTable(std::move(table), row_offset, col_offset);
+    if (copy.Range.Bottom > TWbConsts::Get_Max_Rows() || copy.Range.Right > TWbConsts::Get_Max_Columns() ||
+        to.Tables.Overlaps(copy.Range))
+      continue;
+    copy.Id = cache.NextId();
+    copy.Name = copy.DisplayName = cache.FreeName(copy.Name);
+    to.Tables.Add(std::move(copy));
+    cache.Add(to.Tables.Items().back().Name, to);
+  }
+}
+
+void TXlsFile::ForgetTables(const std::vector<UnicodeString>& names) {
+  for (const UnicodeString& name : names) workbook_->Globals().TableCache.Remove(name);
 }
 
 void TXlsFile::CopyComments(const TSheet& from, const TXlsCellRange& range, int32_t dest_row, int32_t dest_col) {
@@ -247,7 +278,6 @@ void TXlsFile::CopyObjects(const TXlsCellRange& range, int32_t dest_row, int32_t
                       clipped.Right + col_offset);
     }
   CopyComments(from, p, dest_row - 1, dest_col - 1);
-  if (&from == &to) return;  // a sheet's own objects are copied by its drawing while it inserts
   TSheetInfo info;
   info.SourceSheet = &from;
   info.DestSheet = &to;
@@ -257,6 +287,12 @@ void TXlsFile::CopyObjects(const TXlsCellRange& range, int32_t dest_row, int32_t
   if (copy_mode != 3)
     to.ObjectDrawing().CopyObjectsFrom(copy_mode == 4, row_offset, col_offset, info, p, from.ObjectDrawing());
   CopyHyperlinks(from, p, row_offset, col_offset);
+  if (&from == &to) {
+    if (const TDataValidationList* validations = TDataValidationList::Find(from))
+      TDataValidationList::Of(to).CopyRange(*validations, p, row_offset, col_offset);
+    CopyTables(from, to, p, row_offset, col_offset);
+    return;
+  }
   if (to.AutoFilterRange.IsNull() && !from.AutoFilterRange.IsNull()) {
     const TXlsCellRange filter = from.AutoFilterRange.Offset(from.AutoFilterRange.Top + row_offset,
                                                              from.AutoFilterRange.Left + col_offset);
@@ -265,6 +301,8 @@ void TXlsFile::CopyObjects(const TXlsCellRange& range, int32_t dest_row, int32_t
       SetAutoFilter(filter.Top + 1, filter.Left + 1, filter.Right + 1);
   }
   if (!whole_sheet) return;
+  workbook_->DropTables(to);
+  CopyTables(from, to, p, 0, 0);
   to.MergedCellsList->Clear();
   to.MergedCellsList->CopyFrom(from.MergedCellsList.get(), &info);
   to.ConditionalFormats = std::make_unique<TMiscRecordList>();
@@ -275,6 +313,8 @@ void TXlsFile::CopyObjects(const TXlsCellRange& range, int32_t dest_row, int32_t
 
 void TXlsFile::CopyHyperlinks(const TSheet& from, const TXlsCellRange& range, int32_t row_offset, int32_t col_offset) {
   const THLinkList* links = THLinkList::Find(from);
+  // Collected first: the source may be the list the copies go to.
+  std::vector<THLinkList::TEntry> copies;
   for (int32_t i = 0; links && i < links->Count(); ++i) {
     const THLinkList::TEntry& entry = links->Entry(i);
     if (!range.HasRow(entry.Range.Top) || !range.HasRow(entry.Range.Bottom) || !range.HasCol(entry.Range.Left) ||
@@ -282,8 +322,9 @@ void TXlsFile::CopyHyperlinks(const TSheet& from, const TXlsCellRange& range, in
       continue;
     const TXlsCellRange moved = entry.Range.Offset(entry.Range.Top + row_offset, entry.Range.Left + col_offset);
     if (moved.Bottom <= TWbConsts::Get_Max_Rows() && moved.Right <= TWbConsts::Get_Max_Columns())
-      THLinkList::Of(*current_sheet_).Add(moved, entry.Link);
+      copies.push_back({moved, entry.Link});
   }
+  for (const THLinkList::TEntry& copy : copies) THLinkList::Of(*current_sheet_).Add(copy.Range, copy.Link);
 }
 
 void TXlsFile::InsertAndCopyRange(const TXlsCellRange& range, int32_t dest_row, int32_t dest_col, int32_t count,
@@ -346,6 +387,8 @@ void TXlsFile::DeleteOnSheet(TSheet& sheet, const TXlsCellRange& range, int32_t 
     return;
   }
   sheet.DeleteRange(range, row_blocks, info, col_blocks);
+  if (row_blocks > 0) ShiftWithCells(sheet, true, range.Top, -range.RowCount(), range.Left, range.Right);
+  if (col_blocks > 0) ShiftWithCells(sheet, false, range.Left, -range.ColCount(), range.Top, range.Bottom);
   drawing.DeleteRange(range, row_blocks, col_blocks, info);
   for (TPlacedNote& placed : TakeNotes(*sheet.NoteList, [&](int32_t row, int32_t col) {
          return row_blocks ? row > range.Bottom && range.HasCol(col) : col > range.Right && range.HasRow(row);
@@ -372,6 +415,8 @@ void TXlsFile::MoveOnSheet(const TXlsCellRange& range, int32_t dest_row, int32_t
   TSheet& sheet = *current_sheet_;
   TSheetInfo info = SameSheetInfo();
   sheet.MoveRange(range, dest_row, info, dest_col);
+  ForgetTables(sheet.Tables.MoveRange(range, dest_row, dest_col));
+  if (THLinkList* links = THLinkList::Find(sheet)) links->MoveRange(range, dest_row, dest_col);
   sheet.ObjectDrawing().MoveRange(range, dest_row, dest_col, info);
   const TXlsCellRange dest = range.Offset(dest_row, dest_col);
   for (TPlacedNote& placed : TakeNotes(*sheet.NoteList, [&](int32_t row, int32_t col) {

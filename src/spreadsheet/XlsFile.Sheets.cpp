@@ -210,6 +210,7 @@ void TXlsFile::AutoPageBreaks(int32_t percent_of_used_sheet, int32_t page_scale)
 void TXlsFile::ClearSheet() {
   CheckOpen();
   needs_recalc_ = true;
+  workbook_->DropTables(*current_sheet_);
   workbook_->Sheets().Set_Item(active_sheet_ - 1, current_sheet_->ClearValues());
   SetActiveSheetNumber(active_sheet_);
 }

@@ -90,11 +90,7 @@ void TXlsFile::DeleteTable(const UnicodeString& name) {
   workbook_->Globals().TableCache.Remove(name);
 }
 
-void TXlsFile::DeleteAllTablesInSheet() {
-  TSheet& sheet = CurrentSheet();
-  for (const TXlsxTable& table : sheet.Tables.Items()) workbook_->Globals().TableCache.Remove(table.Name);
-  sheet.Tables.Clear();
-}
+void TXlsFile::DeleteAllTablesInSheet() { workbook_->DropTables(CurrentSheet()); }
 
 int32_t TXlsFile::Get_CustomXmlPartCount() const {
   CheckOpen();

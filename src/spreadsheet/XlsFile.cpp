@@ -56,6 +56,7 @@ std::unique_ptr<TExcelFile> TXlsFile::MemberwiseClone() const {
   copy->workbook_ = workbook_;
   copy->other_streams_ = other_streams_;
   copy->macro_data_ = macro_data_;
+  copy->file_props_ = file_props_;
   copy->unsupported_ = unsupported_;
   copy->active_sheet_ = active_sheet_;
   copy->current_sheet_ = current_sheet_;
@@ -93,7 +94,7 @@ void TXlsFile::NewFile(int32_t sheet_count, TExcelFileFormat generation) {
   settings_->FileFormat = generation;
   workbook_ = TWorkbook::CreateEmpty(generation, settings_.get());
   SetOtherStreams(GenericOtherStreams(CurrentFileTime()));
-  file_props_.Clear();
+  file_props_->Clear();
   macro_data_.clear();
   workbook_->Sheets().Get_Item(0)->ResetSheetSettings();
   file_format_when_opened_ = TFileFormats::ffXls;
@@ -239,7 +240,8 @@ void TXlsFile::SaveForHashing(TStream& stream, bool without_view) {
 void TXlsFile::SaveAsXlsx(TStream& stream, bool macros, bool is_template) {
   TOpenXmlWriter writer(stream, xlsx_extra_compatibility_);
   TXlsxWorkbookSource source(*workbook_, settings_.get(), Get_ErrorActions(), active_file_name_);
-  source.UseFileParts(file_props_, other_streams_, macro_data_);
+  source.UseFileParts(*file_props_, other_streams_, macro_data_);
+  source.Set_NeedsRecalc(needs_recalc_);
   TXlsxRecordWriter parts(writer, source);
   parts.Save(is_template, macros);
   writer.Close();

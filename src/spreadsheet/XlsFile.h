@@ -809,21 +809,22 @@ class TXlsFile : public TExcelFile {
   // Document properties: the ids of the summary property set as they are, those of the document summary
   // set plus 65535. Set values live in the file properties, which only the XLSX writer saves; an .xls
   // keeps the property sets of its other streams.
-  UnicodeString GetStandardProperty(TPropertyId id) const;
+  UnicodeString GetStandardProperty(TPropertyId id) const override;
   // Empty when the property set is missing.
   UnicodeString GetStandardOLEProperty(TPropertyId id) const;
   // Every id of the field table is stored, settable or not; other ids are ignored.
-  void SetStandardProperty(TPropertyId id, const UnicodeString& value);
-  std::vector<TPropertyId> GetUsedStandardProperties(bool only_settable) const;
+  void SetStandardProperty(TPropertyId id, const UnicodeString& value) override;
+  std::vector<TPropertyId> GetUsedStandardProperties(bool only_settable) const override;
   static bool IsPropSeteable(TPropertyId id);
-  std::vector<UnicodeString> GetAllCustomProperties() const;
+  std::vector<UnicodeString> GetAllCustomProperties() const override;
   // The empty property for a name not held.
-  TDocumentCustomProperty GetCustomProperty(const UnicodeString& name) const;
+  TDocumentCustomProperty GetCustomProperty(const UnicodeString& name) const override;
   // An empty value removes the property; a new one takes the next free id from 2 on.
-  void SetCustomProperty(const UnicodeString& name, TDocumentCustomPropertyType kind, const UnicodeString& value);
+  void SetCustomProperty(const UnicodeString& name, TDocumentCustomPropertyType kind,
+                         const UnicodeString& value) override;
   // Also takes both property sets out of the other streams.
-  void RemoveAllProperties();
-  const TFileProps& FileProps() const { return file_props_; }
+  void RemoveAllProperties() override;
+  const TFileProps& FileProps() const { return *file_props_; }
   // The compound file kept beside the BIFF8 records; no loader fills it, so tests set it.
   const RawByteString& OtherStreams() const { return other_streams_; }
   void SetOtherStreams(RawByteString image);
@@ -903,11 +904,12 @@ class TXlsFile : public TExcelFile {
   int32_t Get_LinkCount() const;
   UnicodeString GetLink(int32_t index) const;
   void SetLink(int32_t index, const UnicodeString& name);
-  // No workspaces of several workbooks are built: there is no supporting file.
-  TExcelFile* GetSupportingFile(const UnicodeString&) const { return nullptr; }
+  // Without a workspace none; else its member of the name, else of the name's file-name part, else the
+  // file it links to the name.
+  TExcelFile* GetSupportingFile(const UnicodeString& file_name) const;
   // "[Book.xlsx]Sheet1" gives the file and the sheet part; a text without "]" is a sheet part, or a file
-  // when the workspace members name it.
-  static void GetExternalFileLink(const std::vector<UnicodeString>* workspace, const UnicodeString& text,
+  // when a member of the workspace has that name.
+  static void GetExternalFileLink(const TWorkspace* workspace, const UnicodeString& text,
                                   bool use_workspace, UnicodeString& file_name, UnicodeString& sheet_part);
   // feInvalidCell for more than two parts; one part is both.
   static void SplitSheetNames(const UnicodeString& text, UnicodeString& first, UnicodeString& last);
@@ -1083,6 +1085,12 @@ class TXlsFile : public TExcelFile {
                    int32_t insert_mode, TXlsFile& source, int32_t source_sheet);
   // The comments of the 0-based range of the sheet, moved to the 0-based destination, without author.
   void CopyComments(const TSheet& from, const TXlsCellRange& range, int32_t dest_row, int32_t dest_col);
+  // Copies of the tables wholly inside the 0-based range, offset, with new ids and names free in this
+  // workbook; a copy that would leave the sheet or overlap a table of the destination is left out.
+  void CopyTables(const TSheet& from, TSheet& to, const TXlsCellRange& range, int32_t row_offset, int32_t col_offset);
+  void ForgetTables(const std::vector<UnicodeString>& names);
+  // The sheet's tables and hyperlinks follow `count` rows or columns inserted or deleted at `at`.
+  void ShiftWithCells(TSheet& sheet, bool rows, int32_t at, int32_t count, int32_t first, int32_t last);
   int32_t ReadFormat(std::vector<int32_t>& map, int32_t xf, const TXlsFile& source);
   // Document properties.
   TOle2Properties* LoadOleProps(bool document_summary) const;
@@ -1097,7 +1105,7 @@ class TXlsFile : public TExcelFile {
   std::shared_ptr<TWorkbook> workbook_;
   RawByteString other_streams_;
   RawByteString macro_data_;
-  TFileProps file_props_;
+  std::shared_ptr<TFileProps> file_props_ = std::make_shared<TFileProps>();
   mutable std::unique_ptr<TOle2Properties> summary_set_, document_summary_set_;
   int32_t active_sheet_ = 0;
   TSheet* current_sheet_ = nullptr;

@@ -17,6 +17,26 @@ using fixture::NewBook;
 
 int32_t Code(WbErr error) { return static_cast<int32_t>(error); }
 
+// Members by name, one linked file, and the calculations asked of it.
+class TWorkspaceDouble : public TWorkspace {
+ public:
+  TExcelFile* Member(const UnicodeString& name) const override {
+    for (const auto& [member, file] : Members)
+      if (SameText(member, name)) return file;
+    return nullptr;
+  }
+  TExcelFile* LinkedFile(const UnicodeString& name) const override { return SameText(name, u"linked.xlsx") ? Linked : nullptr; }
+  void Recalc(bool forced) override { Recalcs.push_back(forced); }
+  std::unique_ptr<TUnsupportedFormulaList> RecalcAndVerify() override {
+    ++Verifies;
+    return std::make_unique<TUnsupportedFormulaList>();
+  }
+  std::vector<std::pair<UnicodeString, TExcelFile*>> Members;
+  TExcelFile* Linked = nullptr;
+  std::vector<bool> Recalcs;
+  int32_t Verifies = 0;
+};
+
 // Records what the workbook hands over and reports one unsupported formula.
 class TEvaluatorDouble : public IFormulaEvaluator {
  public:
@@ -239,6 +259,38 @@ TEST(XlsFileFormulas, LinksSkipTheInternalRecord) {
   ExpectRaised([] { TXlsFile().Get_LinkCount(); }, Code(WbErr::feNoOpenFile));
 }
 
+TEST(XlsFileFormulas, AWorkspaceSuppliesItsMembersAndCalculates) {
+  auto book = NewBook();
+  EXPECT_EQ(book->GetSupportingFile(u"Other.xlsx"), nullptr) << "no workspace";
+  auto other = NewBook();
+  auto linked = NewBook();
+  TWorkspaceDouble workspace;
+  workspace.Members = {{u"Other.xlsx", other.get()}, {u"/data/Full.xlsx", book.get()}};
+  workspace.Linked = linked.get();
+  book->Set_Workspace(&workspace);
+  const struct {
+    const char16_t* Name;
+    TExcelFile* Found;
+  } cases[] = {{u"other.xlsx", other.get()},      {u"/srv/books/Other.xlsx", other.get()},
+               {u"/data/Full.xlsx", book.get()},  {u"linked.xlsx", linked.get()},
+               {u"missing.xlsx", nullptr}};
+  for (const auto& c : cases) EXPECT_EQ(book->GetSupportingFile(c.Name), c.Found) << StringToUTF8(c.Name);
+  // The workspace calculates; the workbook's own state is left as it was.
+  book->SetCellValue(1, 1, TCellValue(1.0));
+  book->Recalc(true);
+  book->Recalc(false);
+  EXPECT_EQ(workspace.Recalcs, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(book->Get_NeedsRecalc());
+  EXPECT_NE(book->RecalcAndVerify(), nullptr);
+  EXPECT_EQ(workspace.Verifies, 1);
+  EXPECT_EQ(book->LightClone()->Get_Workspace(), &workspace);
+  int32_t sheet = 0;
+  bool local = true;
+  book->GetExternSheet(u"Other.xlsx", false, sheet, local, true, true, false);
+  ASSERT_EQ(book->Get_LinkCount(), 1) << "a member's name is a file";
+  EXPECT_EQ(book->GetLink(1), u"Other.xlsx");
+}
+
 TEST(XlsFileFormulas, ExternalFileLinkAndSheetNames) {
   struct TCase {
     const char16_t* Text;
@@ -246,7 +298,9 @@ TEST(XlsFileFormulas, ExternalFileLinkAndSheetNames) {
     const char* File;
     const char* Sheet;
   };
-  const std::vector<UnicodeString> workspace{u"Other.xlsx"};
+  auto other = NewBook();
+  TWorkspaceDouble workspace;
+  workspace.Members = {{u"Other.xlsx", other.get()}};
   for (const TCase& c : {TCase{u"[Book1.xlsx]Sheet1", false, "Book1.xlsx", "Sheet1"},
                          TCase{u"Sheet1", false, "", "Sheet1"},
                          TCase{u"C:\\dir\\[Book1.xlsx]A:B", false, "C:\\dir\\Book1.xlsx", "A:B"},

@@ -42,6 +42,27 @@ TEST(XlsFileClones, LightCloneSharesTheModelButNotTheActiveSheet) {
   EXPECT_EQ(static_cast<TXlsFile&>(*copy).Get_SheetCount(), 2);
 }
 
+TEST(XlsFileClones, CopiesShareTheDocumentPropertiesAndStartWithEmptyCaches) {
+  auto book = NewBook();
+  book->AggregateCache().Store(u"SUM(A1:A9)", TCellValue(4.0));
+  book->LookupCache().Store(u"B:B", TCellValue(2.0));
+  std::unique_ptr<TXlsFile> clone = book->LightClone();
+  clone->DocumentProperties().SetStandardProperty(pidTitle, u"Shared");
+  clone->DocumentProperties().SetCustomProperty(u"Project", TDocumentCustomPropertyType::cptText, u"Apollo");
+  EXPECT_EQ(book->GetStandardProperty(pidTitle), u"Shared") << "the properties are the original's";
+  EXPECT_EQ(clone->GetStandardProperty(pidTitle), u"Shared") << "and the file properties are shared";
+  EXPECT_EQ(book->DocumentProperties().GetCustomProperty(u"project").Value, u"Apollo");
+  EXPECT_EQ(book->DocumentProperties().GetAllCustomProperties(), std::vector<UnicodeString>{u"Project"});
+  EXPECT_EQ(clone->AggregateCache().Count(), 0);
+  EXPECT_FALSE(clone->HasLookupCache());
+  EXPECT_EQ(book->AggregateCache().Find(u"SUM(A1:A9)")->AsNumber(), 4.0);
+  EXPECT_EQ(book->AggregateCache().Find(u"other"), nullptr);
+  EXPECT_TRUE(book->HasLookupCache());
+  clone.reset();
+  book->DocumentProperties().RemoveAllProperties();
+  EXPECT_EQ(book->GetStandardProperty(pidTitle), u"");
+}
+
 TEST(XlsFileClones, VirtualCellEventsCallTheirHandlersOnlyWhenSet) {
   auto book = NewBook();
   TVirtualCellReadEventArgs cell;

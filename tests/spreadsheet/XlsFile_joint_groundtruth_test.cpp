@@ -92,6 +92,7 @@ void BuildXlsx(TXlsFile& book) {
   book.SetCustomProperty(u"Project", TDocumentCustomPropertyType::cptText, u"Apollo");
   book.SetCustomProperty(u"Count", TDocumentCustomPropertyType::cptInteger, u"7");
   book.SetAutoFilter(1, 1, 3);
+  book.Set_OptionsFullRecalcOnLoadMode(1);
   book.AddCustomXmlPart({"<data xmlns=\"urn:ws\">1</data>", {u"urn:ws"}});
   book.Set_ActiveSheet(2);
   book.SetCellValue(1, 1, TCellValue(u"Name"), -1);
@@ -101,7 +102,13 @@ void BuildXlsx(TXlsFile& book) {
     book.SetCellValue(row, 2, TCellValue(double(row)), -1);
   }
   book.AddTable({u"Sales", TXlsCellRange::Create(1, 1, 4, 2), true, 1, u"TableStyleMedium2", {{{}, 0, u"Total"}, {{}, 9, {}}}});
+  // Range copies carry tables, validations and pictures: the table's rows inserted again below it, and the
+  // first two validated rows, with a picture over them, copied over empty cells.
+  book.InsertAndCopyRange(TXlsCellRange::Create(1, 1, 4, 2), 8, 1, 1, 2, 0);
   book.Set_ActiveSheet(1);
+  const TClientAnchor over_rows = TClientAnchor::Create(TWbAnchorType::MoveAndResize, 2, 0, 5, 0, 3, 0, 6, 0);
+  book.AddImage(fixture::SolidPng(8, 8, 0, 0, 255), TImageProperties(over_rows, u"", u"Blue"));
+  book.InsertAndCopyRange(TXlsCellRange::Create(2, 5, 3, 6), 10, 5, 1, 0, 0);
 }
 
 const std::vector<std::string> kXlsxFacts = {
@@ -110,16 +117,18 @@ const std::vector<std::string> kXlsxFacts = {
     "link B6 target\thttps://example.org/page",
     "link B6 tooltip\tOpen the page",
     "link B7 location\tSheet2!A1",
-    "dv E2:E5 type\tlist",
-    "dv E2:E5 formula1\t\"Yes,No\"",
-    "dv E2:E5 formula2\tNone",
-    "dv E2:E5 promptTitle\tPick",
-    "dv E2:E5 errorTitle\tBad",
-    "dv F2:F5 type\tdecimal",
-    "dv F2:F5 formula1\t0",
-    "dv F2:F5 formula2\t10",
-    "dv F2:F5 promptTitle\tAmount",
-    "dv F2:F5 errorTitle\tToo much",
+    "dv E2:E5 E10:E11 type\tlist",
+    "dv E2:E5 E10:E11 formula1\t\"Yes,No\"",
+    "dv E2:E5 E10:E11 formula2\tNone",
+    "dv E2:E5 E10:E11 promptTitle\tPick",
+    "dv E2:E5 E10:E11 errorTitle\tBad",
+    "dv F2:F5 F10:F11 type\tdecimal",
+    "dv F2:F5 F10:F11 formula1\t0",
+    "dv F2:F5 F10:F11 formula2\t10",
+    "dv F2:F5 F10:F11 promptTitle\tAmount",
+    "dv F2:F5 F10:F11 errorTitle\tToo much",
+    "picture\tE2 F3",
+    "picture\tE10 F11",
     "freeze B3",
     "selection bottomRight C5 C5",
     "protection sheet True password CC1A",
@@ -136,7 +145,9 @@ const std::vector<std::string> kXlsxFacts = {
     "custom Project lpwstr Apollo",
     "custom Count i4 7",
     "autofilter A1:C1",
+    "calc fullCalcOnLoad 1",
     "table Sheet2 Sales A1:B4 1 Name,Amount",
+    "table Sheet2 Sales2 A8:B11 1 Name,Amount",
     "customxml customXml/item1.xml <data xmlns=\"urn:ws\">1</data>",
     "header picture CH 72pt 36pt 16x8",
 };
@@ -249,7 +260,7 @@ int OdsAgreeing(const fs::path& xlsx_file, const fs::path& xls_file, int& total)
                              "ods form:button\t1"})
       expected.push_back(prefix + std::string(fact));
   expected.emplace_back("xlsx ods table:content-validation\t2");
-  expected.emplace_back("xlsx ods database-ranges 2");
+  expected.emplace_back("xlsx ods database-ranges 3");
   return Agreeing(expected, found, "LibreOffice", total);
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Prints what outside readers find of the controls, validations, hyperlinks, outlines and subtotals of a
+"""Prints what outside readers find of the controls, validations, hyperlinks, pictures, outlines and subtotals of a
 workbook, one "name<TAB>value" fact a line. Usage: xlsfile_periphery_facts.py xlsx|xls|ods FILE."""
 import sys
 import warnings
@@ -30,6 +30,9 @@ def xlsx_facts():
                 fact("link %s target" % c.coordinate, c.hyperlink.target)
                 fact("link %s location" % c.coordinate, c.hyperlink.location)
                 fact("link %s tooltip" % c.coordinate, c.hyperlink.tooltip)
+    for image in ws._images:
+        ends = [image.anchor._from, getattr(image.anchor, "to", None)]
+        fact("picture", " ".join(openpyxl.utils.get_column_letter(m.col + 1) + str(m.row + 1) for m in ends if m))
     totals = book.worksheets[1]
     for row in totals.iter_rows():
         for c in row:

@@ -39,6 +39,9 @@ def xlsx(path):
             if name.startswith("customXml/item") and not name.startswith("customXml/itemProps"):
                 print("customxml", name, z.read(name).decode("utf-8"))
         header_pictures(z)
+        ns = {"m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main"}
+        calc = ET.fromstring(z.read("xl/workbook.xml")).find("m:calcPr", ns)
+        print("calc fullCalcOnLoad", None if calc is None else calc.get("fullCalcOnLoad"))
 
 
 def related(z, part):

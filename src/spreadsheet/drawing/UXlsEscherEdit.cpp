@@ -457,12 +457,17 @@ void TDrawing::CopyObjectsFrom(bool include_fixed, int32_t row_offset, int32_t c
   if (!container_ || !dwg_cache_->AnchorCache) CreateBasicDrawingInfo();
   TEscherContainerRecord* patriarch = RequirePatriarch();
   info.IncCopiedGen();
+  // Collected first: the source may be this drawing.
+  std::vector<const TEscherRecord*> roots;
   for (int32_t i = 0; i < source.Get_ObjectCount(); ++i) {
     const TEscherBaseClientAnchorRecord* anchor = source.dwg_cache_->AnchorCache->VisibleItem(i);
     bool inside = false;
-    if (!anchor->AllowCopy(include_fixed, range.Top, range.Bottom, range.Left, range.Right, inside)) continue;
-    std::unique_ptr<TEscherRecord> copy = TEscherRecord::Clone(source.RootOf(i), row_offset, col_offset, info,
-                                                               group_->GroupCache(), dwg_cache_.get());
+    if (anchor->AllowCopy(include_fixed, range.Top, range.Bottom, range.Left, range.Right, inside))
+      roots.push_back(source.RootOf(i));
+  }
+  for (const TEscherRecord* root : roots) {
+    std::unique_ptr<TEscherRecord> copy =
+        TEscherRecord::Clone(root, row_offset, col_offset, info, group_->GroupCache(), dwg_cache_.get());
     copy->Set_Parent(patriarch);
     patriarch->FRecords.Add(std::move(copy));
   }

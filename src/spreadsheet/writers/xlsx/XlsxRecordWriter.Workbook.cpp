@@ -265,6 +265,9 @@ void TXlsxRecordWriter::WriteCalcPr() {
   WriteCalcId();
   if (calc.CalcMode == 0) writer_.WriteAtt(u"calcMode", u"manual");
   if (calc.CalcMode == 2) writer_.WriteAtt(u"calcMode", u"autoNoTable");
+  if (globals.FullCalcOnLoadMode == 1 ||
+      (globals.FullCalcOnLoadMode == 0 && globals.FullCalcOnLoad && workbook_.NeedsRecalc()))
+    writer_.WriteAtt(u"fullCalcOnLoad", true);
   if (!calc.A1) writer_.WriteAtt(u"refMode", u"R1C1");
   writer_.WriteAtt(u"iterate", calc.Iterate, false);
   if (calc.CalcCount != 100) writer_.WriteAtt(u"iterateCount", calc.CalcCount);

@@ -131,6 +131,8 @@ class TXlsxWorkbookSource : public IXlsxWorkbookSource {
   const std::vector<TFutureStorageRecord>* StoredContent(TXlsxStoredContent) const override { return nullptr; }
   TWorkbook* Model() const override { return &workbook_; }
   int32_t RecalcVersion() const override;
+  bool NeedsRecalc() const override { return needs_recalc_; }
+  void Set_NeedsRecalc(bool value) { needs_recalc_ = value; }
   bool HasMacros() const override;
   uint8_t ErrorActions() const override { return error_actions_; }
   UnicodeString FileName() const override { return file_name_; }
@@ -173,6 +175,7 @@ class TXlsxWorkbookSource : public IXlsxWorkbookSource {
   const TWorkbookFileSettings* settings_;
   uint8_t error_actions_;
   UnicodeString file_name_;
+  bool needs_recalc_ = false;
   mutable TFileProps file_props_;
   RawByteString image_;
   TFileProps* props_ = nullptr;

@@ -158,6 +158,25 @@ TEST(XlsxWorkbookPart, book_view_and_calculation_settings_leave_out_their_defaul
   EXPECT_NE(Workbook(source).find("<calcPr refMode=\"R1C1\" iterateCount=\"50\" />"), std::string::npos);
 }
 
+TEST(XlsxWorkbookPart, full_calculation_on_load_follows_its_mode) {
+  auto workbook = Empty();
+  TXlsxModelSourceDouble source(*workbook, nullptr);
+  TWorkbookGlobals& globals = workbook->Globals();
+  // Mode 0 writes the stored flag only while the file needs a recalculation; mode 1 always; others never.
+  const struct {
+    int32_t Mode;
+    bool Stored, NeedsRecalc, Written;
+  } cases[] = {{0, true, true, true},  {0, true, false, false}, {0, false, true, false},
+               {1, false, false, true}, {2, true, true, false},  {-1, true, true, false}};
+  for (const auto& item : cases) {
+    globals.FullCalcOnLoadMode = item.Mode;
+    globals.FullCalcOnLoad = item.Stored;
+    source.Set_NeedsRecalc(item.NeedsRecalc);
+    EXPECT_EQ(Workbook(source).find("<calcPr fullCalcOnLoad=\"1\" />") != std::string::npos, item.Written)
+        << item.Mode << item.Stored << item.NeedsRecalc;
+  }
+}
+
 TEST(XlsxWorkbookPart, filter_database_name_only_on_a_sheet_with_an_auto_filter) {
   auto workbook = Empty();
   TXlsxModelSourceDouble source(*workbook, nullptr);
