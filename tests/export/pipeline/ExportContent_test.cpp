@@ -110,4 +110,28 @@ TEST_F(ExportContent, MirroredTextStaysWholeWords) {
   }
 }
 
+// One page of Helvetica 12 with the given content.
+std::string HelveticaPage(const std::string& AContent) {
+  return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 5 0 R >> >> "
+                   "/Contents 4 0 R >>",
+                   StreamObject("", AContent), "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+}
+
+// A line drawn again in another colour over a highlight hides the first drawing: it is read once,
+// also when the copy on top is clipped to the highlight.
+TEST_F(ExportContent, TextDrawnAgainOverItselfIsReadOnce) {
+  const std::string first = "BT 0 g /F1 12 Tf 20 100 Td (Hervorgehoben) Tj ET 0.9 0.9 0.5 rg 18 96 100 14 re f ";
+  const std::string again = "BT 0.12 0.1 0.1 rg /F1 12 Tf 20 100 Td (Hervorgehoben) Tj ET";
+  for (const std::string& content : {first + again, first + "q 18 96 100 14 re W n " + again + " Q"}) {
+    SCOPED_TRACE(content);
+    fs::remove_all(Out);
+    Producer.GetInputFiles().Clear();
+    const fs::path file = Write("highlight.pdf", HelveticaPage(content));
+    Add(file);
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(DumpOf(file), "Hervorgehoben\n\f");
+  }
+}
+
 }  // namespace vl::test
