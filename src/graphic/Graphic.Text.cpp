@@ -272,6 +272,7 @@ void TPdfText::Assign(TPdfText& ASource) {
   FTextRender = ASource.FTextRender;
   FBulletType = ASource.FBulletType;
   FIsLineStart = ASource.FIsLineStart;
+  FFollowsSpace = ASource.FFollowsSpace;
   FTransformParams.Assign(ASource.FTransformParams);
   FBaseLineOffset = ASource.FBaseLineOffset;
   FSoftmaskResourceID = ASource.FSoftmaskResourceID;

@@ -164,6 +164,7 @@ class TPdfText : public TCustomGraphic, public TRecycled<TPdfText> {
   std::unique_ptr<TPdfTextRotationInfo> FRotationInfo;
   int32_t FSoftmaskResourceID = 0;
   bool FIsLineStart = false;
+  bool FFollowsSpace = false;  // drawn right after a space glyph that stands before it on its line
 
  private:
   // Runs the change on a fresh run list and stores it back.

@@ -181,6 +181,8 @@ bool TPdfTextList::CanMergeItems(TPdfText* Cur, TPdfText* Next, double Diff) {
   if (!IsWordMerge()) {
     const double lim = 0.13 * Cur->FHorizScaling * Cur->FFontSize;
     answer = Diff >= 0 ? Diff < lim : (std::fabs(Diff) < 0.3 * Cur->FRealWidth || std::fabs(Diff) < 2 * lim);
+    // A space glyph between them separates them however narrow the gap is kerned.
+    if (answer && Diff > 0 && Next->FFollowsSpace && Next->GetZOrder() > Cur->GetMaxZOrder()) answer = false;
     if (Cur->FIsLineStart) {
       TBulletType b = Cur->ComputeBulletType();
       const char16_t first = Next->FText.empty() ? 0 : Next->FText[0];

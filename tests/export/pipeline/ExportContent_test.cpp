@@ -118,6 +118,29 @@ std::string HelveticaPage(const std::string& AContent) {
                    StreamObject("", AContent), "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
 }
 
+// A space glyph separates words even where it is kerned narrower than a word gap: French spacing
+// before a colon, a leader that follows its title in marked content of its own. One kerned back over
+// the glyph before it separates nothing.
+TEST_F(ExportContent, ASpaceGlyphSeparatesWordsHoweverNarrowItIsKerned) {
+  const struct {
+    const char* Content;
+    const char* Dump;
+  } cases[] = {
+      {"BT /F1 12 Tf 20 100 Td [(traiter) ( ) 200 (: une)] TJ ET", "traiter : une\n\f"},
+      {"BT /F1 12 Tf 20 100 Td (Titre) Tj ( ) Tj /Span <<>> BDC [250 (....)] TJ EMC ET", "Titre ....\n\f"},
+      {"BT /F1 12 Tf 20 100 Td [(ab) ( ) 400 (cd)] TJ ET", "abcd\n\f"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Content);
+    fs::remove_all(Out);
+    Producer.GetInputFiles().Clear();
+    const fs::path file = Write("spaces.pdf", HelveticaPage(c.Content));
+    Add(file);
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(DumpOf(file), c.Dump);
+  }
+}
+
 // A line drawn again in another colour over a highlight hides the first drawing: it is read once,
 // also when the copy on top is clipped to the highlight.
 TEST_F(ExportContent, TextDrawnAgainOverItselfIsReadOnce) {
