@@ -176,7 +176,7 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
                                    int32_t /*NumCharcodeBytes*/, int32_t Unicode, int32_t CharWidth) {
   if (!FFillObjectLists) return;
   if (Unicode == 32) {
-    NoteSpaceGlyph(AGraphicState, X, Y);
+    if (CharWidth > 0) NoteSpaceGlyph(AGraphicState, X, Y);
     return;
   }
   const int32_t mode = AGraphicState.GetTextRender();

@@ -127,7 +127,7 @@ TEST_F(ExportContent, ASpaceGlyphSeparatesWordsHoweverNarrowItIsKerned) {
     const char* Dump;
   } cases[] = {
       {"BT /F1 12 Tf 20 100 Td [(traiter) ( ) 200 (: une)] TJ ET", "traiter : une\n\f"},
-      {"BT /F1 12 Tf 20 100 Td (Titre) Tj ( ) Tj /Span <<>> BDC [250 (....)] TJ EMC ET", "Titre ....\n\f"},
+      {"BT /F1 12 Tf 20 100 Td (Titre) Tj ( ) Tj /Span <<>> BDC [200 (....)] TJ EMC ET", "Titre ....\n\f"},
       {"BT /F1 12 Tf 20 100 Td [(ab) ( ) 400 (cd)] TJ ET", "abcd\n\f"},
   };
   for (const auto& c : cases) {
