@@ -633,6 +633,10 @@ bool CanMergeTextsToText(const TPdfText* A, const TPdfText* B) {
          A->FMarkedContent == B->FMarkedContent && A->FTextRender == B->FTextRender;
 }
 
+bool SpaceGlyphBetween(TPdfText& A, TPdfText& B, double AGap) {
+  return B.FFollowsSpace && B.GetZOrder() > A.GetMaxZOrder() && AGap > 0.02 * A.FFontSize;
+}
+
 TBulletType ListFormatFromChar(char16_t C) {
   if (IsDigitChar(C)) return TBulletType::btNumbered;
   if (C >= u'A' && C <= u'Z') return TBulletType::btUpperLetter;

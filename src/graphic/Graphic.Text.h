@@ -180,6 +180,9 @@ class TPdfText : public TCustomGraphic, public TRecycled<TPdfText> {
 bool CanMergeTextsToRegion(const TPdfText* A, const TPdfText* B);
 // Also the same link annotation, marked content and render mode.
 bool CanMergeTextsToText(const TPdfText* A, const TPdfText* B);
+// B, drawn after A and AGap after it, follows a space glyph: the two are separate words however
+// narrow the gap is.
+bool SpaceGlyphBetween(TPdfText& A, TPdfText& B, double AGap);
 TBulletType ListFormatFromChar(char16_t C);
 // An optional sign followed by decimal digits.
 bool IsIntegerText(const UnicodeString& text);

@@ -171,6 +171,8 @@ void TPdfTextList::SetDuplicated(int32_t IndexA, int32_t IndexB, bool RenderPair
   TPdfText* removed = GetText(removedIndex);
   TPdfText* kept = GetText(keptIndex);
   if (RenderPair) kept->FTextRender = 0;
+  // The copy on top may be drawn without the space glyph that stood before the other.
+  kept->FFollowsSpace = kept->FFollowsSpace || removed->FFollowsSpace;
   if (FOnDiscardedItem) {
     removed->FZOrder = removed->FMaxZOrder = SavedZOrders[static_cast<size_t>(removedIndex)];
     FOnDiscardedItem(this, removed);

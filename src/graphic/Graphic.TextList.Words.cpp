@@ -23,9 +23,6 @@ const char16_t* MergeStatusText(TTextMerge merge) {
   }
 }
 
-// The least gap, in font sizes, that a space glyph between two glyphs makes a word gap.
-constexpr double kSpacedGap = 0.02;
-
 int32_t WordLineIdOf(const TPdfText* item) { return item->FRotationInfo ? item->FRotationInfo->FLineID : -1; }
 
 }  // namespace
@@ -184,8 +181,7 @@ bool TPdfTextList::CanMergeItems(TPdfText* Cur, TPdfText* Next, double Diff) {
   if (!IsWordMerge()) {
     const double lim = 0.13 * Cur->FHorizScaling * Cur->FFontSize;
     answer = Diff >= 0 ? Diff < lim : (std::fabs(Diff) < 0.3 * Cur->FRealWidth || std::fabs(Diff) < 2 * lim);
-    // A space glyph between them separates them however narrow the gap is kerned.
-    if (answer && Diff > kSpacedGap * Cur->FFontSize && Next->FFollowsSpace && Next->GetZOrder() > Cur->GetMaxZOrder()) answer = false;
+    if (answer && SpaceGlyphBetween(*Cur, *Next, Diff)) answer = false;
     if (Cur->FIsLineStart) {
       TBulletType b = Cur->ComputeBulletType();
       const char16_t first = Next->FText.empty() ? 0 : Next->FText[0];

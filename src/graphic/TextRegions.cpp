@@ -173,7 +173,7 @@ double TPdfTextLineRegion::TextGap(TPdfText& APrevious, TPdfText& ACurrent, bool
 
 bool TPdfTextLineRegion::IsWordGap(TPdfText& APrevious, TPdfText& ACurrent, bool ARotated) {
   const double gap = TextGap(APrevious, ACurrent, ARotated);
-  return gap > 0.13 * APrevious.FHorizScaling * APrevious.FFontSize || (gap > 0.02 * APrevious.FFontSize && ACurrent.FFollowsSpace);
+  return gap > 0.13 * APrevious.FHorizScaling * APrevious.FFontSize || SpaceGlyphBetween(APrevious, ACurrent, gap);
 }
 
 UnicodeString TPdfTextLineRegion::LineText(bool AUnicode) {

@@ -247,7 +247,8 @@ void TCustomOutputDevice::NoteSpaceGlyph(const TPSGraphicState& AGraphicState, d
   if (FTextTransformParams.GetFlipX()) return;
   double baseX = 0, baseY = 0;
   AGraphicState.Transform(X, Y, baseX, baseY);
-  FLastSpaceGlyph = {{baseX, baseY}, NormalizeAngle(FPage->GetRotation() + FTextTransformParams.GetRotation()), FZOrder};
+  const double angle = NormalizeAngle(FPage->GetRotation() + FTextTransformParams.GetRotation());
+  FLastSpaceGlyph = {{baseX, baseY}, angle, FZOrder};
 }
 
 // The glyph drawn next after a space glyph, on its line and not before it, starts a word of its own.
