@@ -162,8 +162,8 @@ bool TPdfTextList::IsDuplicated(TPdfText* A, TPdfText* B, double XA, double XB, 
 }
 
 void TPdfTextList::SetDuplicated(int32_t IndexA, int32_t IndexB, bool RenderPair, bool Covering,
-                                 std::vector<int32_t>& Marks,
-                                 const std::vector<int32_t>& SavedZOrders, int32_t First, int32_t Last) {
+                                 std::vector<int32_t>& Marks, const std::vector<int32_t>& SavedZOrders,
+                                 int32_t First, int32_t Last) {
   const bool removeA = GetList(IndexA)->GetZOrder() < GetList(IndexB)->GetZOrder();
   const int32_t removedIndex = removeA ? IndexA : IndexB, keptIndex = removeA ? IndexB : IndexA;
   Marks[static_cast<size_t>(removedIndex)] = -1;
