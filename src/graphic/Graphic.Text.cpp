@@ -272,6 +272,7 @@ void TPdfText::Assign(TPdfText& ASource) {
   FTextRender = ASource.FTextRender;
   FBulletType = ASource.FBulletType;
   FIsLineStart = ASource.FIsLineStart;
+  FFollowsSpace = ASource.FFollowsSpace;
   FTransformParams.Assign(ASource.FTransformParams);
   FBaseLineOffset = ASource.FBaseLineOffset;
   FSoftmaskResourceID = ASource.FSoftmaskResourceID;
@@ -630,6 +631,10 @@ bool CanMergeTextsToRegion(const TPdfText* A, const TPdfText* B) {
 bool CanMergeTextsToText(const TPdfText* A, const TPdfText* B) {
   return CanMergeTextsToRegion(A, B) && A->FLinkAnnotation == B->FLinkAnnotation &&
          A->FMarkedContent == B->FMarkedContent && A->FTextRender == B->FTextRender;
+}
+
+bool SpaceGlyphBetween(TPdfText& A, TPdfText& B, double AGap) {
+  return B.FFollowsSpace && B.GetZOrder() > A.GetMaxZOrder() && AGap > 0.02 * A.FFontSize;
 }
 
 TBulletType ListFormatFromChar(char16_t C) {

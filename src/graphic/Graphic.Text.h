@@ -164,6 +164,7 @@ class TPdfText : public TCustomGraphic, public TRecycled<TPdfText> {
   std::unique_ptr<TPdfTextRotationInfo> FRotationInfo;
   int32_t FSoftmaskResourceID = 0;
   bool FIsLineStart = false;
+  bool FFollowsSpace = false;  // drawn right after a space glyph that stands before it on its line
 
  private:
   // Runs the change on a fresh run list and stores it back.
@@ -179,6 +180,9 @@ class TPdfText : public TCustomGraphic, public TRecycled<TPdfText> {
 bool CanMergeTextsToRegion(const TPdfText* A, const TPdfText* B);
 // Also the same link annotation, marked content and render mode.
 bool CanMergeTextsToText(const TPdfText* A, const TPdfText* B);
+// B, drawn after A and AGap after it, follows a space glyph: the two are separate words however
+// narrow the gap is.
+bool SpaceGlyphBetween(TPdfText& A, TPdfText& B, double AGap);
 TBulletType ListFormatFromChar(char16_t C);
 // An optional sign followed by decimal digits.
 bool IsIntegerText(const UnicodeString& text);

@@ -16,9 +16,11 @@ constexpr size_t kUnitTableItems = 1000;
 int32_t LineIdOf(const TPdfText* item) { return item->FRotationInfo ? item->FRotationInfo->FLineID : -1; }
 
 // As the text merge test, but in any marked content: a copy drawn for a bold look often stands in a
-// sequence of its own (a span whose replacement text is empty), and it is still the same glyph.
-bool CanBeDuplicates(const TPdfText* A, const TPdfText* B) {
-  return CanMergeTextsToRegion(A, B) && A->FLinkAnnotation == B->FLinkAnnotation && A->FTextRender == B->FTextRender;
+// sequence of its own (a span whose replacement text is empty), and it is still the same glyph. A copy
+// at the same place is the same glyph under any clip.
+bool CanBeDuplicates(const TPdfText* A, const TPdfText* B, bool SamePlace) {
+  const bool sameRegion = SamePlace ? A->FGroupRegion == B->FGroupRegion : CanMergeTextsToRegion(A, B);
+  return sameRegion && A->FLinkAnnotation == B->FLinkAnnotation && A->FTextRender == B->FTextRender;
 }
 
 bool IsAlmostWhite(TColor color) {
@@ -69,6 +71,16 @@ bool IsDashBeforeNumber(char16_t code) {
     default:
       return false;
   }
+}
+
+// A copy of a glyph in another colour that lies exactly over it hides it: there is one glyph to read,
+// and it is not drawn bold. Print documents do this when they draw a highlight over a line and the
+// line again on top.
+bool IsSamePlace(const TPdfText* A, const TPdfText* B) {
+  const double tolerance = 0.02 * std::fabs(A->FFontSize);
+  return std::fabs(A->FBaseLine.X - B->FBaseLine.X) <= tolerance &&
+         std::fabs(A->FBaseLine.Y - B->FBaseLine.Y) <= tolerance &&
+         std::fabs(A->FRealWidth - B->FRealWidth) <= tolerance;
 }
 
 }  // namespace
@@ -123,38 +135,44 @@ void TPdfTextList::DiscardDuplicatedSection(int32_t First, int32_t Last, bool Ro
       if (Marks[static_cast<size_t>(b)] == -1) continue;
       if (!Rotated && std::fabs(A->FBounds.Top - B->FBounds.Top) * 4 > B->FBounds.Height) break;
       if (Rotated && LineIdOf(B) != LineIdOf(A)) break;
-      bool renderPair = false;
-      if (!IsDuplicated(A, B, xA, PositionOf(B, Rotated), renderPair)) continue;
-      SetDuplicated(a, b, renderPair, Marks, SavedZOrders, First, Last);
+      bool renderPair = false, covering = false;
+      if (!IsDuplicated(A, B, xA, PositionOf(B, Rotated), renderPair, covering)) continue;
+      SetDuplicated(a, b, renderPair, covering, Marks, SavedZOrders, First, Last);
       Found = true;
       if (SavedZOrders[static_cast<size_t>(a)] < SavedZOrders[static_cast<size_t>(b)]) break;
     }
   }
 }
 
-bool TPdfTextList::IsDuplicated(TPdfText* A, TPdfText* B, double XA, double XB, bool& RenderPair) {
+bool TPdfTextList::IsDuplicated(TPdfText* A, TPdfText* B, double XA, double XB, bool& RenderPair,
+                                bool& Covering) {
   if (std::fabs(XA - XB) >= A->FFontInfo.FBoldCharDiff) return false;
   const bool aLeft = XA <= XB;
   const double leftEnd = aLeft ? XA + A->FRealWidth : XB + B->FRealWidth;
   if (std::fabs(leftEnd - (aLeft ? XB : XA)) <= 1e-6) return false;
-  if (A->FFontInfo.FColor.RGB != B->FFontInfo.FColor.RGB) return false;
+  const bool samePlace = IsSamePlace(A, B);
+  Covering = A->FFontInfo.FColor.RGB != B->FFontInfo.FColor.RGB;
+  if (Covering && !samePlace) return false;
   RenderPair = (A->FTextRender == 0 || A->FTextRender == 1) && B->FTextRender == A->FTextRender + 1;
   const int32_t savedRender = B->FTextRender;
   if (RenderPair) B->FTextRender = A->FTextRender;
-  const bool result = CanBeDuplicates(A, B);
+  const bool result = CanBeDuplicates(A, B, samePlace);
   B->FTextRender = savedRender;
   return result;
 }
 
-void TPdfTextList::SetDuplicated(int32_t IndexA, int32_t IndexB, bool RenderPair, std::vector<int32_t>& Marks,
-                                 const std::vector<int32_t>& SavedZOrders, int32_t First, int32_t Last) {
+void TPdfTextList::SetDuplicated(int32_t IndexA, int32_t IndexB, bool RenderPair, bool Covering,
+                                 std::vector<int32_t>& Marks, const std::vector<int32_t>& SavedZOrders,
+                                 int32_t First, int32_t Last) {
   const bool removeA = GetList(IndexA)->GetZOrder() < GetList(IndexB)->GetZOrder();
   const int32_t removedIndex = removeA ? IndexA : IndexB, keptIndex = removeA ? IndexB : IndexA;
   Marks[static_cast<size_t>(removedIndex)] = -1;
-  Marks[static_cast<size_t>(keptIndex)] = 1;
+  if (!Covering) Marks[static_cast<size_t>(keptIndex)] = 1;
   TPdfText* removed = GetText(removedIndex);
   TPdfText* kept = GetText(keptIndex);
   if (RenderPair) kept->FTextRender = 0;
+  // The copy on top may be drawn without the space glyph that stood before the other.
+  kept->FFollowsSpace = kept->FFollowsSpace || removed->FFollowsSpace;
   if (FOnDiscardedItem) {
     removed->FZOrder = removed->FMaxZOrder = SavedZOrders[static_cast<size_t>(removedIndex)];
     FOnDiscardedItem(this, removed);

@@ -72,6 +72,12 @@ void TPdfTextList::ConcatItemBaselineOffset(int32_t First, int32_t Last) {
     if (p && n && withP != withN && OnSameBaseline(p, n) &&
         ((DrawnDirectlyAfter(t, p) && DrawnDirectlyAfter(n, t)) || DrawnDirectlyAfter(n, p)))
       withP = withN = true;
+    // A raised or lowered text that joins both neighbours stays apart from one that a space glyph
+    // separates from it; one that joins a single neighbour keeps it, or it would stand on a line of its own.
+    if (withP && withN && SpaceGlyphBetween(*t, *n, n->FBounds.Left - t->FBounds.Left - t->FRealWidth))
+      withN = false;
+    else if (withP && withN && SpaceGlyphBetween(*p, *t, t->FBounds.Left - p->FBounds.Left - p->FRealWidth))
+      withP = false;
     const int32_t pIndex = withP ? FindPartnerPosition(i, First, e, p, false) : -1;
     const int32_t nIndex = withN ? FindPartnerPosition(i, First, e, n, true) : -1;
     if ((!withP && !withN) || (withP && pIndex < 0) || (withN && nIndex < 0)) {
@@ -111,6 +117,7 @@ void TPdfTextList::ConcatItemBaselineOffset(int32_t First, int32_t Last) {
     t->FillRunPropertiesList(&targetRuns);
     MergeOffsetItems(t, n, t, pieceRuns, targetRuns, n);
     n->FBounds.Left = t->FBounds.Left;
+    n->FFollowsSpace = t->FFollowsSpace;
     n->SetRunPropertiesList(targetRuns);
     n->CalcDimRect();
     DeleteItem(i);

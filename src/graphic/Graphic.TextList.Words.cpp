@@ -181,6 +181,7 @@ bool TPdfTextList::CanMergeItems(TPdfText* Cur, TPdfText* Next, double Diff) {
   if (!IsWordMerge()) {
     const double lim = 0.13 * Cur->FHorizScaling * Cur->FFontSize;
     answer = Diff >= 0 ? Diff < lim : (std::fabs(Diff) < 0.3 * Cur->FRealWidth || std::fabs(Diff) < 2 * lim);
+    if (answer && SpaceGlyphBetween(*Cur, *Next, Diff)) answer = false;
     if (Cur->FIsLineStart) {
       TBulletType b = Cur->ComputeBulletType();
       const char16_t first = Next->FText.empty() ? 0 : Next->FText[0];

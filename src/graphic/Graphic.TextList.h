@@ -94,8 +94,8 @@ class TPdfTextList : public TCustomGraphicList {
   // Duplicates
   void DiscardDuplicatedSection(int32_t First, int32_t Last, bool Rotated, std::vector<int32_t>& Marks,
                                 const std::vector<int32_t>& SavedZOrders, bool& Found);
-  bool IsDuplicated(TPdfText* A, TPdfText* B, double XA, double XB, bool& RenderPair);
-  void SetDuplicated(int32_t IndexA, int32_t IndexB, bool RenderPair, std::vector<int32_t>& Marks,
+  bool IsDuplicated(TPdfText* A, TPdfText* B, double XA, double XB, bool& RenderPair, bool& Covering);
+  void SetDuplicated(int32_t IndexA, int32_t IndexB, bool RenderPair, bool Covering, std::vector<int32_t>& Marks,
                      const std::vector<int32_t>& SavedZOrders, int32_t First, int32_t Last);
   void ShiftZOrder(int32_t ZOrder, int32_t MaxZOrder, int32_t First, int32_t Last);
   // Bullets

@@ -172,7 +172,8 @@ double TPdfTextLineRegion::TextGap(TPdfText& APrevious, TPdfText& ACurrent, bool
 }
 
 bool TPdfTextLineRegion::IsWordGap(TPdfText& APrevious, TPdfText& ACurrent, bool ARotated) {
-  return TextGap(APrevious, ACurrent, ARotated) > 0.13 * APrevious.FHorizScaling * APrevious.FFontSize;
+  const double gap = TextGap(APrevious, ACurrent, ARotated);
+  return gap > 0.13 * APrevious.FHorizScaling * APrevious.FFontSize || SpaceGlyphBetween(APrevious, ACurrent, gap);
 }
 
 UnicodeString TPdfTextLineRegion::LineText(bool AUnicode) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GraphicTestSupport.h"
+#include "graphic/Graphic.ClipPath.h"
 
 namespace vl {
 namespace {
@@ -146,26 +147,38 @@ TEST(TextProcesses, DuplicatesRemovedAsBold) {
     Words expected;
     bool bold;
     bool secondMarked = false;
+    TColor secondColor = 0;
+    bool secondClipped = false;
   };
   const Case cases[] = {
       {"0.3 apart", 0.3, 0, {u"A"}, true},
       {"0.8 apart", 0.8, 0, {u"A", u"A"}, false},
       {"fill and stroke", 0, 1, {u"A"}, true},
       {"the copy in marked content of its own", 0.3, 0, {u"A"}, true, true},
+      {"another colour at the same place", 0.1, 0, {u"A"}, false, false, 0x1F1A19},
+      {"another colour 0.3 apart", 0.3, 0, {u"A", u"A"}, false, false, 0x1F1A19},
+      {"clipped at the same place", 0, 0, {u"A"}, true, false, 0, true},
+      {"clipped 0.3 apart", 0.3, 0, {u"A", u"A"}, false, false, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TMarkedContent span(nullptr, TMarkedContentType::mcSequence);
+    TPdfObjectClipPath clip;
     TTextListBuilder b;
+    b.State.FFontColor.RGB = 0;
     b.Add({u"A", 10, 8, 12, 100, 0});
     b.State.FTextRender = c.secondRender;
-    b.Add({u"A", 10 + c.offset, 8, 12, 100, 1})->FMarkedContent = c.secondMarked ? &span : nullptr;
+    b.State.FFontColor.RGB = c.secondColor;
+    TPdfText* second = b.Add({u"A", 10 + c.offset, 8, 12, 100, 1});
+    second->FMarkedContent = c.secondMarked ? &span : nullptr;
+    second->FObjectClipPath = c.secondClipped ? &clip : nullptr;
     b.List.FillRotationInfo();
     ASSERT_TRUE(b.List.ProcessCharList(kCharProcesses));
     EXPECT_EQ(Texts(b.List), c.expected);
     const TPdfText& kept = *b.List.GetText(0);
     EXPECT_EQ(kept.FFontInfo.FFontStyles.Contains(TFontStyle::fsBold), c.bold);
     EXPECT_EQ(kept.FTextRender, 0);
+    if (c.expected.size() == 1) EXPECT_EQ(kept.FFontInfo.FColor.RGB, c.secondColor) << "the copy on top is kept";
   }
 }
 

@@ -175,10 +175,14 @@ bool TCustomOutputDevice::ClipRangeDropsGlyph(const TBounds& ABox) const {
 void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, double Y, int32_t /*CharCode*/,
                                    int32_t /*NumCharcodeBytes*/, int32_t Unicode, int32_t CharWidth) {
   if (!FFillObjectLists) return;
+  if (Unicode == 32) {
+    if (CharWidth > 0) NoteSpaceGlyph(AGraphicState, X, Y);
+    return;
+  }
   const int32_t mode = AGraphicState.GetTextRender();
   const bool visible = !(mode == 7 || (mode == 3 && !FProcessInvisibleText));
-  const bool toList = FProcessText && visible && Unicode != 32;
-  const bool toClip = mode >= 4 && mode <= 7 && Unicode != 32;
+  const bool toList = FProcessText && visible;
+  const bool toClip = mode >= 4 && mode <= 7;
   if (!toList && !toClip) return;
   double baseX = 0, baseY = 0;
   AGraphicState.Transform(X, Y, baseX, baseY);
@@ -203,6 +207,7 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
     }
   }
   const double alpha = NormalizeAngle(FPage->GetRotation() + FTextTransformParams.GetRotation());
+  const bool followsSpace = FollowsSpaceGlyph({baseX, baseY}, alpha, fontSize);
   if (FTextTransformParams.GetFlipX()) {
     // A mirrored glyph reaches back from its origin along the baseline: it stands where an
     // unmirrored one drawn one width earlier would.
@@ -225,6 +230,7 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
     TPdfText* item = FPage->GetGraphicObjects()->FCharList->AddText(
         text, FTextState, box, baseline, fontSize, realWidth, GetZOrder(), GetMarkedContent(), FCurrGroupRegion,
         FTextTransformParams);
+    item->FFollowsSpace = followsSpace;
     if (!toClip) SetClipPathForGraphicItem(*item);
     if (!FSupportsSkewing) {
       if (std::fabs(FTextTransformParams.GetSkewY()) > 0.0001) item->FFontInfo.FFontStyles.Include(TFontStyle::fsItalic);
@@ -235,6 +241,24 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
   if (toClip)
     FCurrentClippingText->AddText(text, FTextState, box, baseline, fontSize, realWidth, GetZOrder(),
                                   GetMarkedContent(), FCurrGroupRegion, FTextTransformParams);
+}
+
+void TCustomOutputDevice::NoteSpaceGlyph(const TPSGraphicState& AGraphicState, double X, double Y) {
+  if (FTextTransformParams.GetFlipX()) return;
+  double baseX = 0, baseY = 0;
+  AGraphicState.Transform(X, Y, baseX, baseY);
+  const double angle = NormalizeAngle(FPage->GetRotation() + FTextTransformParams.GetRotation());
+  FLastSpaceGlyph = {{baseX, baseY}, angle, FZOrder};
+}
+
+// The glyph drawn next after a space glyph, on its line and not before it, starts a word of its own.
+bool TCustomOutputDevice::FollowsSpaceGlyph(const TPdfPoint& ABaseLine, double AAngle, double AFontSize) const {
+  if (FLastSpaceGlyph.ZOrder != FZOrder || std::fabs(FLastSpaceGlyph.Angle - AAngle) > 1.0) return false;
+  const double dx = ABaseLine.X - FLastSpaceGlyph.Origin.X, dy = ABaseLine.Y - FLastSpaceGlyph.Origin.Y;
+  const double angle = AAngle * kTextPi / 180;
+  const double along = dx * std::cos(angle) - dy * std::sin(angle);
+  const double across = dx * std::sin(angle) + dy * std::cos(angle);
+  return along >= -0.01 * AFontSize && std::fabs(across) <= 0.3 * AFontSize;
 }
 
 void TCustomOutputDevice::UpdateTextState(const TPSGraphicState& AGraphicState) {

@@ -264,12 +264,22 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   TPdfTransformParams FTextTransformParams;
 
  private:
+  struct TSpaceGlyph {
+    TPdfPoint Origin;
+    double Angle = 0;
+    int32_t ZOrder = -1;  // the z-order the next item gets; -1 when no space glyph is pending
+  };
+  TSpaceGlyph FLastSpaceGlyph;
+
   void UpdateTextState(const TPSGraphicState& AGraphicState);
   // Gives the font its platform name unless it is the font last found named.
   void NameTextFont(const std::shared_ptr<IFontItem>& AFont);
   void CreateCharListDefaultFontItem();
   TPostscriptColor StateColor(const TPSGraphicState& AGraphicState, bool AFill) const;
   bool ClipRangeDropsGlyph(const TBounds& ABox) const;
+  // A space glyph draws nothing, but it separates the glyphs before and after it into words.
+  void NoteSpaceGlyph(const TPSGraphicState& AGraphicState, double X, double Y);
+  bool FollowsSpaceGlyph(const TPdfPoint& ABaseLine, double AAngle, double AFontSize) const;
   void ResetObjectClipState();
   TPdfObjectClipPath* GetObjectClipPath();
   void SetClipPath(TPSGraphicState& AGraphicState, TGraphicClipMode AClipMode);

@@ -8,8 +8,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// One page of Helvetica 12 with the given content.
+std::string HelveticaPage(const std::string& AContent) {
+  return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 5 0 R >> >> "
+                   "/Contents 4 0 R >>",
+                   StreamObject("", AContent), "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+}
+
 class ExportContent : public JobFixture {
  protected:
+  // The dump of that page, converted afresh.
+  std::string DumpOfHelveticaPage(const std::string& AContent) {
+    fs::remove_all(Out);
+    Producer.GetInputFiles().Clear();
+    const fs::path file = Write("page.pdf", HelveticaPage(AContent));
+    Add(file);
+    EXPECT_TRUE(Run());
+    return DumpOf(file);
+  }
   std::string DumpOf(const fs::path& AFile) {
     return ReadFileBytes(Out / (AFile.stem().string() + ".dump"));
   }
@@ -95,18 +112,39 @@ TEST_F(ExportContent, TextOfHiddenOptionalContentReachesNoRegion) {
 TEST_F(ExportContent, MirroredTextStaysWholeWords) {
   for (const char* matrix : {"-1 0 0 1 200 100", "0 -1 -1 0 100 150"}) {
     SCOPED_TRACE(matrix);
-    fs::remove_all(Out);
-    Producer.GetInputFiles().Clear();
-    const std::string pdf = BuildPdf(
-        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R "
-         ">>",
-         StreamObject("", std::string("BT /F1 12 Tf ") + matrix + " Tm (Mirror written) Tj ET"),
-         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
-    const fs::path file = Write("mirrored.pdf", pdf);
-    Add(file);
-    EXPECT_TRUE(Run());
-    EXPECT_EQ(DumpOf(file), "nettirw rorriM\n\f");
+    EXPECT_EQ(DumpOfHelveticaPage(std::string("BT /F1 12 Tf ") + matrix + " Tm (Mirror written) Tj ET"),
+              "nettirw rorriM\n\f");
+  }
+}
+
+// A space glyph separates words even where it is kerned narrower than a word gap: French spacing
+// before a colon, also after a subscript, and a leader that follows its title in marked content of its
+// own. One kerned back over the glyph before it separates nothing.
+TEST_F(ExportContent, ASpaceGlyphSeparatesWordsHoweverNarrowItIsKerned) {
+  const struct {
+    const char* Content;
+    const char* Dump;
+  } cases[] = {
+      {"BT /F1 12 Tf 20 100 Td [(traiter) ( ) 200 (: une)] TJ ET", "traiter : une\n\f"},
+      {"BT /F1 12 Tf 20 100 Td (Titre) Tj ( ) Tj /Span <<>> BDC [200 (....)] TJ EMC ET", "Titre ....\n\f"},
+      {"BT /F1 12 Tf 20 100 Td [(ab) ( ) 400 (cd)] TJ ET", "abcd\n\f"},
+      {"BT /F1 12 Tf 20 100 Td (PCO) Tj /F1 7 Tf 26 -3 Td (2) Tj /F1 12 Tf 3.9 3 Td [( ) 150 (: acidose)] TJ ET",
+       "PCO2 : acidose\n\f"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Content);
+    EXPECT_EQ(DumpOfHelveticaPage(c.Content), c.Dump);
+  }
+}
+
+// A line drawn again in another colour over a highlight hides the first drawing: it is read once,
+// also when the copy on top is clipped to the highlight.
+TEST_F(ExportContent, TextDrawnAgainOverItselfIsReadOnce) {
+  const std::string first = "BT 0 g /F1 12 Tf 20 100 Td (Hervorgehoben) Tj ET 0.9 0.9 0.5 rg 18 96 100 14 re f ";
+  const std::string again = "BT 0.12 0.1 0.1 rg /F1 12 Tf 20 100 Td (Hervorgehoben) Tj ET";
+  for (const std::string& content : {first + again, first + "q 18 96 100 14 re W n " + again + " Q"}) {
+    SCOPED_TRACE(content);
+    EXPECT_EQ(DumpOfHelveticaPage(content), "Hervorgehoben\n\f");
   }
 }
 

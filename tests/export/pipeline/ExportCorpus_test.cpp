@@ -81,8 +81,8 @@ TEST(ExportCorpus, corpus_text_lines_agree_with_pdftotext) {
     if (InFolder(file, "py-pdf-sample-files") || InFolder(file, "pdfplumber-tests")) CompareFile(file, out, tally);
   PrintAgreement("", tally, true);
   ASSERT_GT(tally.Pages, 0);
-  // The aim is 90 %. The font layer still decodes TeX math fonts and spaces CJK text unlike
-  // pdftotext, which holds the figure near 60 %; this floor catches a fall below that.
+  // The aim is 90 %. pdftotext breaks words after TeX sub- and superscripts ("dX (x1 , x2 )") and
+  // between CJK and Latin text, which holds the figure near 63 %; this floor catches a fall below that.
   EXPECT_GE(tally.Agreeing, 0.55 * tally.Pages);
 }
 
