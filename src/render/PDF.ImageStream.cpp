@@ -217,6 +217,11 @@ class TRowUnpacker {
     } else if (AComponents == 3 && ABits == 8 && !ATiff && !FKeyed && typeid(ASpace) == typeid(TPsColorSpaceDevRgb) &&
                PassesDeviceRgb(ARenderer)) {
       FKind = TKind::kDeviceRgb;
+      FPlainTables = std::all_of(FTables.begin(), FTables.end(), [](const TSampleTable& ATable) {
+        for (size_t key = 0; key < ATable.size(); ++key)
+          if (ATable[key] != key) return false;
+        return true;
+      });
     }
   }
 
@@ -275,12 +280,25 @@ class TRowUnpacker {
     }
   }
 
-  // Three bytes per pixel straight into the pixel, through the Decode tables.
+  // Three bytes per pixel straight into the pixel, through the Decode tables where they change
+  // anything.
   void UnpackDeviceRgb(const uint8_t* ARow, size_t AAvailable, TColor32* ALine, int32_t AWidth) {
     const TSampleTable &red = FTables[0], &green = FTables[1], &blue = FTables[2];
     const auto whole = static_cast<int32_t>(std::min<int64_t>(AWidth, static_cast<int64_t>(AAvailable / 3)));
-    for (int32_t x = 0; x < whole; ++x, ARow += 3)
-      ALine[x] = 0xFF000000u | uint32_t{red[ARow[0]]} << 16 | uint32_t{green[ARow[1]]} << 8 | blue[ARow[2]];
+    if (FPlainTables) {
+      // Each pixel from one four-byte load, its first three bytes in reverse order; the last
+      // pixel of the data has no fourth byte to load.
+      const int32_t loaded = whole - (3 * static_cast<size_t>(whole) == AAvailable ? 1 : 0);
+      int32_t x = 0;
+      for (uint32_t four; x < loaded; ++x, ARow += 3) {
+        std::memcpy(&four, ARow, 4);
+        ALine[x] = 0xFF000000u | __builtin_bswap32(four) >> 8;
+      }
+      for (; x < whole; ++x, ARow += 3) ALine[x] = 0xFF000000u | uint32_t{ARow[0]} << 16 | uint32_t{ARow[1]} << 8 | ARow[2];
+    } else {
+      for (int32_t x = 0; x < whole; ++x, ARow += 3)
+        ALine[x] = 0xFF000000u | uint32_t{red[ARow[0]]} << 16 | uint32_t{green[ARow[1]]} << 8 | blue[ARow[2]];
+    }
     if (whole == AWidth) return;
     uint8_t last[3] = {};
     std::memcpy(last, ARow, AAvailable - 3 * static_cast<size_t>(whole));
@@ -323,6 +341,7 @@ class TRowUnpacker {
   const TMaskRanges& FKey;
   bool FKeyed, FTiff;
   TKind FKind = TKind::kGeneric;
+  bool FPlainTables = false;
   std::vector<TColor32> FLookup, FPatterns;
   uint64_t FLast = 0;
   TColor32 FLastPixel = 0;
