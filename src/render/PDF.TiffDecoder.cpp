@@ -389,7 +389,7 @@ bool TTiffDecoder::AppendRow(std::string& AOutput, int32_t ARowBytes) {
 
 void TTiffDecoder::LoadFromStream(TMemoryStream& AStream) {
   const auto* data = reinterpret_cast<const uint8_t*>(AStream.Data().data());
-  FBits = {data, data + AStream.Data().size()};
+  FBits = TFaxBitReader(data, AStream.Data().size());
   const bool progress = FProgress && AStream.GetSize() > 500;
   if (progress) FProgress->RaiseStatusDetailEvent(u"Bilddaten werden konvertiert...");
   Reset();

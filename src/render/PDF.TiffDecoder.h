@@ -20,21 +20,29 @@ struct TFaxCodeEntry {
 // The bits of the fax data, most significant first, read ahead in whole bytes; the data stays
 // with its owner.
 struct TFaxBitReader {
+  TFaxBitReader() = default;
+  TFaxBitReader(const uint8_t* AData, size_t ASize) : Next(AData), End(AData + ASize), Looked(AData) {}
+
   const uint8_t* Next = nullptr;
   const uint8_t* End = nullptr;
+  // The end of the whole bytes that the looks so far reached into.
+  const uint8_t* Looked = nullptr;
   uint64_t Buffer = 0;  // the low Count bits are the ones not read yet
   int32_t Count = 0;
 
-  bool Exhausted() const { return Next >= End; }
+  // Every byte has been looked into: what remains of the data is in the buffer.
+  bool Exhausted() const { return Looked >= End; }
   // The next n bits (up to 24), padded with zeros at the end of the data; -1 when none is left.
   int32_t Look(int32_t ACount) {
     if (Count < ACount) {
       Fill();
       if (Count < ACount) {
+        Looked = End;
         if (Count == 0) return -1;
         return static_cast<int32_t>((Buffer << (ACount - Count)) & ((1u << ACount) - 1));
       }
     }
+    if (const uint8_t* reach = Next - (Count - ACount) / 8; reach > Looked) Looked = reach;
     return static_cast<int32_t>((Buffer >> (Count - ACount)) & ((1u << ACount) - 1));
   }
   void Eat(int32_t ACount) { Count = ACount < Count ? Count - ACount : 0; }
@@ -42,6 +50,7 @@ struct TFaxBitReader {
   bool RestIsZero() const { return Count == 0 || (Buffer << (64 - Count)) == 0; }
 
  private:
+  // Loads whole bytes while the buffer has room for them.
   void Fill();
 };
 
