@@ -216,21 +216,23 @@ bool TTiffDecoder::DecodeTwoDimRow(bool& ADamaged) {
   TFaxBitReader bits = FBits;
   const int32_t lastB1 = static_cast<int32_t>(FRefLine.size()) - 3, lastA0 = columns + 2;
   int32_t b1 = 1, a0 = 0;
+  // The position of a0's changing element, coding[a0], and where the next run starts.
+  int32_t at = 0;
   int64_t start = 0;
   coding[0] = 0;
   auto addChange = [&](int64_t APosition) {
-    const int32_t at = coding[a0];
     if (a0 >= lastA0) {
-      coding[a0] = columns;
+      coding[a0] = at = columns;
       return;
     }
-    coding[++a0] = static_cast<int32_t>(APosition < at ? at : APosition > columns ? columns : APosition);
+    at = static_cast<int32_t>(APosition < at ? at : APosition > columns ? columns : APosition);
+    coding[++a0] = at;
   };
   auto advanceB1 = [&] {
-    while (b1 < lastB1 && ref[b1] <= coding[a0] && ref[b1] < columns) b1 += 2;
+    while (b1 < lastB1 && ref[b1] <= at && ref[b1] < columns) b1 += 2;
   };
   bool ended = false;
-  while (coding[a0] < columns) {
+  while (at < columns) {
     const int32_t mode = ReadCode(bits, ModeTable.data(), ModeBits, u"Bad two dim code (%d) in CCITTFax stream");
     if (mode < 0) {
       ended = true;
@@ -241,7 +243,7 @@ bool TTiffDecoder::DecodeTwoDimRow(bool& ADamaged) {
       static constexpr int32_t Shift[] = {0, 0, 0, 1, -1, 2, -2, 3, -3};
       const int32_t shift = Shift[mode];
       addChange(int64_t{ref[b1]} + shift);
-      start = coding[a0];
+      start = at;
       if (shift >= 0) {
         if (ref[b1] < columns) {
           ++b1;
@@ -261,8 +263,8 @@ bool TTiffDecoder::DecodeTwoDimRow(bool& ADamaged) {
       }
       if (first + second > 0) {
         addChange(start + first);
-        addChange(int64_t{coding[a0]} + second);
-        start = coding[a0];
+        addChange(int64_t{at} + second);
+        start = at;
         advanceB1();
       }
     } else if (mode == tdPass) {

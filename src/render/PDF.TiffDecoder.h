@@ -42,7 +42,7 @@ struct TFaxBitReader {
         return static_cast<int32_t>((Buffer << (ACount - Count)) & ((1u << ACount) - 1));
       }
     }
-    if (const uint8_t* reach = Next - (Count - ACount) / 8; reach > Looked) Looked = reach;
+    if (const uint8_t* reach = Next - (static_cast<uint32_t>(Count - ACount) >> 3); reach > Looked) Looked = reach;
     return static_cast<int32_t>((Buffer >> (Count - ACount)) & ((1u << ACount) - 1));
   }
   void Eat(int32_t ACount) { Count = ACount < Count ? Count - ACount : 0; }
