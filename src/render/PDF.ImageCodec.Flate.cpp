@@ -23,7 +23,7 @@ const bool FlateImageCodecRegistered = [] {
   return true;
 }();
 
-// Rows up to this long are inflated as they are drawn; longer ones from the whole data.
+// Images of rows up to this long are inflated as they are drawn; others from the whole data.
 constexpr int64_t MaxStreamedRowBytes = int64_t{16} << 20;
 
 // A failure of the streamed samples, kept apart from those of drawing them.
@@ -81,7 +81,7 @@ bool TPdfFlateImageCodec::DoDecodeImage() {
       TPdfImageStream image(*samples, FBitmap->GetWidth());
       return RenderSamples(image);
     } catch (const TSampleFailure& failure) {
-      FProgress->RaiseStatusDetailEvent(Format(u"Fehler beim Anzeigen einer Grafik (%s).", {failure.Message}));
+      ReportDecodeFailure(failure.Message);
       return false;
     }
   }
@@ -96,12 +96,16 @@ bool TPdfFlateImageCodec::DoDecodeImage() {
       return false;
     }
   } catch (const Exception& error) {
-    FProgress->RaiseStatusDetailEvent(Format(u"Fehler beim Anzeigen einer Grafik (%s).", {error.Message()}));
+    ReportDecodeFailure(error.Message());
     return false;
   }
   TPdfImageStream image(*FPdfStream->GetDecodedStream(), FBitmap->GetWidth());
   image.SetPredictorValue(RemainingPredictor());
   return RenderSamples(image);
+}
+
+void TPdfFlateImageCodec::ReportDecodeFailure(const UnicodeString& AMessage) {
+  FProgress->RaiseStatusDetailEvent(Format(u"Fehler beim Anzeigen einer Grafik (%s).", {AMessage}));
 }
 
 std::unique_ptr<TByteReader> TPdfFlateImageCodec::StreamedSamples() {
@@ -113,7 +117,7 @@ std::unique_ptr<TByteReader> TPdfFlateImageCodec::StreamedSamples() {
   const TPredictorParams predictor = TPdfStream::PredictorParams(filters->GetFilter(0)->GetDecodeParams());
   const int32_t n = std::max(ImageComponents(FColorSpace), 1), bits = std::max(FBitsPerComponent, 1);
   const int64_t rowBytes = (int64_t{FBitmap->GetWidth()} * n * bits + 7) / 8;
-  if (rowBytes > MaxStreamedRowBytes || PredictorRowBytes(predictor) > MaxStreamedRowBytes) return nullptr;
+  if (rowBytes > MaxStreamedRowBytes) return nullptr;
   const bool predicted = filters->GetFilter(0)->GetDecodeParams()->ContainsKey(u"Predictor");
   return std::make_unique<TStreamedSamples>(FPdfStream->GetPdfStream()->Data(), predicted ? &predictor : nullptr);
 }

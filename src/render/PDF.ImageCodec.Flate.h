@@ -23,6 +23,8 @@ class TPdfFlateImageCodec : public TPdfCustomImageCodec {
   // encoded bytes.
   std::unique_ptr<TByteReader> StreamedSamples();
   bool RenderSamples(TPdfImageStream& AImage);
+  // "Fehler beim Anzeigen einer Grafik (<message>)." as a status.
+  void ReportDecodeFailure(const UnicodeString& AMessage);
 };
 
 }  // namespace vl
