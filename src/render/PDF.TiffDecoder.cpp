@@ -376,16 +376,22 @@ bool TTiffDecoder::AppendRow(std::string& AOutput, int32_t ARowBytes) {
   const size_t at = AOutput.size();
   AOutput.append(static_cast<size_t>(ARowBytes), '\0');
   auto* bytes = reinterpret_cast<uint8_t*>(AOutput.data() + at);
-  for (size_t i = 0; FCodingLine[i] < FColumns; i += 2) {
-    const int32_t from = FCodingLine[i], to = std::min(FCodingLine[i + 1], FColumns);
+  // The row's end is the first element not below the width; what lies beyond it is of earlier rows.
+  const int32_t* coding = FCodingLine.data();
+  int32_t end = 0;
+  for (; coding[end] < FColumns; end += 2) {
+    const int32_t from = coding[end], to = coding[end + 1];
+    if (to >= FColumns) {
+      SetBits(bytes, from, FColumns);
+      ++end;
+      break;
+    }
     if (from < to) SetBits(bytes, from, to);
-    if (to >= FColumns) break;  // the row's end; what lies beyond it is of earlier rows
   }
   if (FBlack)
     for (int32_t i = 0; i < ARowBytes; ++i) bytes[i] = static_cast<uint8_t>(~bytes[i]);
   // The row is given out whole: the next call decodes the next row, with this one as reference.
-  FA0 = 0;
-  while (FCodingLine[static_cast<size_t>(FA0)] < FColumns) ++FA0;
+  FA0 = end;
   return true;
 }
 
