@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 #include "pdf/core/PDF.Collections.h"
+#include "pdf/core/PDF.Filters.h"
 #include "pdf/core/PDF.Stream.h"
 #include "pdf/colour/PsColorSpace.h"
 #include "platform/KV_SysUtils.h"
@@ -19,6 +22,34 @@ const bool FlateImageCodecRegistered = [] {
   RegisterImageCodec(TStreamFilter::sfFlate, CreateImageCodec<TPdfFlateImageCodec>);
   return true;
 }();
+
+// Images of rows up to this long are inflated as they are drawn; others from the whole data.
+constexpr int64_t MaxStreamedRowBytes = int64_t{16} << 20;
+
+// A failure of the streamed samples, kept apart from those of drawing them.
+struct TSampleFailure {
+  UnicodeString Message;
+};
+
+// The encoded bytes inflated, and predicted where the filter says so, as they are read.
+class TStreamedSamples : public TByteReader {
+ public:
+  TStreamedSamples(const std::string& ARaw, const TPredictorParams* APredictor)
+      : FInflater(reinterpret_cast<const uint8_t*>(ARaw.data()), ARaw.size()) {
+    if (APredictor) FPredicted.emplace(FInflater, *APredictor);
+  }
+  size_t Read(uint8_t* ABytes, size_t ACount) override {
+    try {
+      return FPredicted ? FPredicted->Read(ABytes, ACount) : FInflater.Read(ABytes, ACount);
+    } catch (const Exception& error) {
+      throw TSampleFailure{error.Message()};
+    }
+  }
+
+ private:
+  TFlateReader FInflater;
+  std::optional<TPredictorReader> FPredicted;
+};
 
 bool IsNumber(TPdfArray& AArray, int32_t AIndex, double AValue) {
   double value = 0;
@@ -45,6 +76,15 @@ int32_t TPdfFlateImageCodec::RemainingPredictor() {
 }
 
 bool TPdfFlateImageCodec::DoDecodeImage() {
+  if (std::unique_ptr<TByteReader> samples = StreamedSamples()) {
+    try {
+      TPdfImageStream image(*samples, FBitmap->GetWidth());
+      return RenderSamples(image);
+    } catch (const TSampleFailure& failure) {
+      ReportDecodeFailure(failure.Message);
+      return false;
+    }
+  }
   TPdfStreamFilterList* filters = FPdfStream->GetFilterList();
   TStreamProgressEvent progress;
   if (filters && filters->HasFilter(TStreamFilter::sfFlate))
@@ -56,21 +96,43 @@ bool TPdfFlateImageCodec::DoDecodeImage() {
       return false;
     }
   } catch (const Exception& error) {
-    FProgress->RaiseStatusDetailEvent(Format(u"Fehler beim Anzeigen einer Grafik (%s).", {error.Message()}));
+    ReportDecodeFailure(error.Message());
     return false;
   }
   TPdfImageStream image(*FPdfStream->GetDecodedStream(), FBitmap->GetWidth());
-  PrepareImageStream(image);
   image.SetPredictorValue(RemainingPredictor());
+  return RenderSamples(image);
+}
+
+void TPdfFlateImageCodec::ReportDecodeFailure(const UnicodeString& AMessage) {
+  FProgress->RaiseStatusDetailEvent(Format(u"Fehler beim Anzeigen einer Grafik (%s).", {AMessage}));
+}
+
+std::unique_ptr<TByteReader> TPdfFlateImageCodec::StreamedSamples() {
+  if (FIsInline || !FColorSpace || FPdfStream->GetDecoded() || FPdfStream->GetLength() == 0) return nullptr;
+  FPdfStream->DecryptStream();
+  TPdfStreamFilterList* filters = FPdfStream->GetFilterList();
+  if (!filters || filters->GetCount() != 1 || filters->GetFilter(0)->GetFilterType() != TStreamFilter::sfFlate)
+    return nullptr;
+  const TPredictorParams predictor = TPdfStream::PredictorParams(filters->GetFilter(0)->GetDecodeParams());
+  const int32_t n = std::max(ImageComponents(FColorSpace), 1), bits = std::max(FBitsPerComponent, 1);
+  const int64_t rowBytes = (int64_t{FBitmap->GetWidth()} * n * bits + 7) / 8;
+  if (rowBytes > MaxStreamedRowBytes) return nullptr;
+  const bool predicted = filters->GetFilter(0)->GetDecodeParams()->ContainsKey(u"Predictor");
+  return std::make_unique<TStreamedSamples>(FPdfStream->GetPdfStream()->Data(), predicted ? &predictor : nullptr);
+}
+
+bool TPdfFlateImageCodec::RenderSamples(TPdfImageStream& AImage) {
+  PrepareImageStream(AImage);
   if (FMaskType == TMaskType::mtStencil && FBitsPerComponent == 1 && FColorSpace &&
       FColorSpace->GetColorSpaceType() == TPsColorSpaceType::cstDeviceGray) {
     TPdfArray* decode = ImageDecodeArray();
     const bool inverted = decode && decode->GetCount() >= 2 && IsNumber(*decode, 0, 1) && IsNumber(*decode, 1, 0);
-    return CheckRenderedRows(image.RenderImageStencilMask(*FBitmap, inverted), TStreamFilter::sfFlate);
+    return CheckRenderedRows(AImage.RenderImageStencilMask(*FBitmap, inverted), TStreamFilter::sfFlate);
   }
   if (!FColorSpace)
     throw Exception(u"Farbraum nicht zugewiesen: \r\nDictionary-Daten:\r\n" + FPdfStream->GetDictionary()->GetAsString());
-  return RenderImageStream(image, FColorSpace, FBitsPerComponent, TStreamFilter::sfFlate);
+  return RenderImageStream(AImage, FColorSpace, FBitsPerComponent, TStreamFilter::sfFlate);
 }
 
 }  // namespace vl

@@ -3,11 +3,13 @@
 // pixels of a 32-bit bitmap, and renders 1-bit stencil masks.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace vl {
 
 class TBitmap32;
+class TByteReader;
 class TColorRenderer;
 class TMemoryStream;
 class TPdfArray;
@@ -36,10 +38,33 @@ TPsColorSpaceType DeviceSpaceFor(int32_t AComponents);
 // The row work's progress: a percentage, and whether to stop.
 using TImageRowProgress = std::function<void(int32_t APercent, bool& AAbort)>;
 
+// The decoded samples in order: a whole buffer, or bytes decoded as they are asked for. Either
+// stays with its owner.
+class TImageSamples {
+ public:
+  explicit TImageSamples(const std::string& AData) : FData(&AData) {}
+  explicit TImageSamples(TByteReader& AReader) : FReader(&AReader) {}
+  // The next ACount bytes, fewer at the end (none when nothing is left); valid until the next call.
+  const uint8_t* Next(size_t ACount, size_t& AAvailable);
+  // No read gives more than this many bytes in all.
+  size_t SizeBound() const;
+  // Whole data are read again from the start; streamed bytes are read once.
+  void Rewind() { FPosition = FData ? 0 : FPosition; }
+
+ private:
+  const std::string* FData = nullptr;
+  size_t FPosition = 0;
+  TByteReader* FReader = nullptr;
+  std::vector<uint8_t> FBuffer;
+  size_t FEnd = 0;
+  bool FReaderEnded = false;
+};
+
 class TPdfImageStream {
  public:
-  // The data stays with its owner.
-  TPdfImageStream(TMemoryStream& AStream, int32_t AWidth) : FStream(AStream), FWidth(AWidth) {}
+  TPdfImageStream(TMemoryStream& AStream, int32_t AWidth);
+  // A streamed image renders once.
+  TPdfImageStream(TByteReader& AReader, int32_t AWidth) : FSamples(AReader), FWidth(AWidth) {}
 
   void SetDecodeArray(TPdfArray* ADecodeArray) { FDecodeArray = ReadMaskRanges(ADecodeArray); }
   void SetColorKeyMaskArray(TPdfArray* AMaskArray) { FMaskRanges = ReadMaskRanges(AMaskArray); }
@@ -54,7 +79,7 @@ class TPdfImageStream {
   int32_t Render(TPsCustomColorSpace* AColorSpace, TBitmap32& ABitmap, int32_t ABitsPerComponent);
 
  private:
-  TMemoryStream& FStream;
+  TImageSamples FSamples;
   int32_t FWidth;
   int32_t FPredictorValue = 0;
   TColorRenderer* FColorRender = nullptr;

@@ -87,7 +87,8 @@ constexpr int32_t MaxColumns = 1 << 20;
 
 // Every look-ahead of ABits bits that begins with one of the codes.
 template <size_t Size>
-std::array<TFaxCodeEntry, Size> CodeTable(int32_t ABits, std::initializer_list<std::pair<const TFaxCode*, size_t>> ALists) {
+constexpr std::array<TFaxCodeEntry, Size> CodeTable(int32_t ABits,
+                                                    std::initializer_list<std::pair<const TFaxCode*, size_t>> ALists) {
   std::array<TFaxCodeEntry, Size> table{};
   for (const auto& [codes, count] : ALists)
     for (size_t i = 0; i < count; ++i) {
@@ -101,214 +102,224 @@ std::array<TFaxCodeEntry, Size> CodeTable(int32_t ABits, std::initializer_list<s
   return table;
 }
 
-const auto& WhiteTable() {
-  static const auto table = CodeTable<4096>(12, {{WhiteCodes, std::size(WhiteCodes)}, {ExtendedCodes, std::size(ExtendedCodes)}});
-  return table;
+constexpr int32_t WhiteBits = 12, BlackBits = 13, ModeBits = 7;
+constexpr auto WhiteTable = CodeTable<1 << WhiteBits>(WhiteBits, {{WhiteCodes, std::size(WhiteCodes)},
+                                                                  {ExtendedCodes, std::size(ExtendedCodes)}});
+constexpr auto BlackTable = CodeTable<1 << BlackBits>(BlackBits, {{BlackCodes, std::size(BlackCodes)},
+                                                                  {ExtendedCodes, std::size(ExtendedCodes)}});
+constexpr auto ModeTable = CodeTable<1 << ModeBits>(ModeBits, {{ModeCodes, std::size(ModeCodes)}});
+
+// A code read where the data ended.
+constexpr int32_t DataEnd = -1;
+
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseInvalidCode(const char16_t* AInvalid, int32_t ACode) {
+  throw Exception(Format(AInvalid, {ACode}));
 }
 
-const auto& BlackTable() {
-  static const auto table = CodeTable<8192>(13, {{BlackCodes, std::size(BlackCodes)}, {ExtendedCodes, std::size(ExtendedCodes)}});
-  return table;
+// The code that the next ABits bits begin with, looked up in the table of all look-aheads;
+// DataEnd when the data ends before the code does.
+[[gnu::always_inline]] inline int32_t ReadCode(TFaxBitReader& ABits, const TFaxCodeEntry* ATable, int32_t ALookAhead, const char16_t* AInvalid) {
+  const int32_t code = ABits.Look(ALookAhead);
+  if (code < 0) return DataEnd;
+  const TFaxCodeEntry entry = ATable[static_cast<size_t>(code)];
+  if (entry.Length > ABits.Count || (entry.Length <= 0 && ABits.Count < ALookAhead)) return DataEnd;
+  if (entry.Length <= 0) RaiseInvalidCode(AInvalid, code);
+  ABits.Eat(entry.Length);
+  return entry.Value;
 }
 
-const auto& ModeTable() {
-  static const auto table = CodeTable<128>(7, {{ModeCodes, std::size(ModeCodes)}});
-  return table;
+// A run of one colour: its codes summed up to the first terminating code, at most AColumns.
+inline int32_t ReadRun(TFaxBitReader& ABits, bool AWhite, int32_t AColumns) {
+  int64_t run = 0;
+  for (;;) {
+    const int32_t code = AWhite ? ReadCode(ABits, WhiteTable.data(), WhiteBits, u"Bad white code (%d) in CCITTFax stream")
+                                : ReadCode(ABits, BlackTable.data(), BlackBits, u"Bad black code (%d) in CCITTFax stream");
+    if (code < 0) return DataEnd;
+    run += code;
+    if (code < 64) break;
+  }
+  return static_cast<int32_t>(std::min<int64_t>(run, AColumns));
 }
 
-// The data ran out inside a row; never leaves the decoder.
-struct TFaxDataEnd {};
+// Sets the bits [AFrom, ATo) of the row, most significant bit first.
+inline void SetBits(uint8_t* ABytes, int32_t AFrom, int32_t ATo) {
+  const int32_t first = AFrom / 8, last = (ATo - 1) / 8;
+  const auto head = static_cast<uint8_t>(0xFFu >> (AFrom % 8));
+  const auto tail = static_cast<uint8_t>(0xFFu << (7 - (ATo - 1) % 8));
+  if (first == last) {
+    ABytes[first] |= head & tail;
+    return;
+  }
+  ABytes[first] |= head;
+  for (int32_t i = first + 1; i < last; ++i) ABytes[i] = 0xFF;
+  ABytes[last] |= tail;
+}
 
 }  // namespace
+
+void TFaxBitReader::Fill() {
+  if (End - Next >= 8) {
+    // One load of eight bytes, of which as many whole bytes are taken as the buffer holds.
+    uint64_t word = 0;
+    for (int32_t i = 0; i < 8; ++i) word = word << 8 | Next[i];
+    const int32_t bytes = (64 - Count) / 8;
+    Buffer = bytes == 8 ? word : (Buffer << (8 * bytes)) | (word >> (64 - 8 * bytes));
+    Next += bytes;
+    Count += 8 * bytes;
+    return;
+  }
+  while (Count <= 56 && Next < End) {
+    Buffer = (Buffer << 8) | *Next++;
+    Count += 8;
+  }
+}
 
 TTiffDecoder::TTiffDecoder(std::shared_ptr<IPdfProgress> AProgress) : FProgress(std::move(AProgress)) {}
 
 void TTiffDecoder::Reset() {
   if (FColumns < 1 || FColumns > MaxColumns)
     throw Exception(Format(u"Ungültige Spaltenzahl (%d) in CCITTFax stream", {FColumns}));
-  FStreamPosition = 0;
-  FStreamSize = FInputStream ? FInputStream->GetSize() : 0;
   FOutputStream.Clear();
   FRow = 0;
   FNextLine2D = FEncoding < 0;
   FDataEnded = false;
-  FInputBuf = 0;
-  FInputBits = 0;
-  // Room for a changing element per pixel, the row's end and the reference line's two sentinels.
-  FCodingLine.assign(static_cast<size_t>(FColumns) + 4, 0);
-  FRefLine.assign(static_cast<size_t>(FColumns) + 6, 0);
+  // Room for a changing element per pixel, the row's end and the reference line's two sentinels
+  // and three ends; both lines are of one size, so that they change places after each row.
+  FCodingLine.assign(static_cast<size_t>(FColumns) + 6, 0);
+  FRefLine.assign(FCodingLine.size(), 0);
   FCodingLine[1] = FColumns;
   FRefLine[2] = FColumns;
   FA0 = 1;
-  FB1 = 0;
   FOutputBits = 0;
-}
-
-int32_t TTiffDecoder::LookBits(int32_t ACount) {
-  const std::string& data = FInputStream->Data();
-  while (FInputBits < ACount) {
-    if (InputExhausted()) {
-      if (FInputBits == 0) return -1;
-      return static_cast<int32_t>((FInputBuf << (ACount - FInputBits)) & ((1u << ACount) - 1));
-    }
-    FInputBuf = (FInputBuf << 8) | static_cast<uint8_t>(data[static_cast<size_t>(FStreamPosition++)]);
-    FInputBits += 8;
-  }
-  return static_cast<int32_t>((FInputBuf >> (FInputBits - ACount)) & ((1u << ACount) - 1));
-}
-
-int32_t TTiffDecoder::ReadCode(const TFaxCodeEntry* ATable, int32_t ABits, const char16_t* AInvalid) {
-  const int32_t code = LookBits(ABits);
-  // A code cut off by the end of the data ends the data, not the image.
-  if (code < 0) throw TFaxDataEnd{};
-  const TFaxCodeEntry entry = ATable[static_cast<size_t>(code)];
-  if (entry.Length > FInputBits || (entry.Length <= 0 && FInputBits < ABits)) throw TFaxDataEnd{};
-  if (entry.Length <= 0) throw Exception(Format(AInvalid, {code}));
-  EatBits(entry.Length);
-  return entry.Value;
-}
-
-int32_t TTiffDecoder::GetTwoDimCode() {
-  return ReadCode(ModeTable().data(), 7, u"Bad two dim code (%d) in CCITTFax stream");
-}
-
-int32_t TTiffDecoder::GetWhiteCode() {
-  return ReadCode(WhiteTable().data(), 12, u"Bad white code (%d) in CCITTFax stream");
-}
-
-int32_t TTiffDecoder::GetBlackCode() {
-  return ReadCode(BlackTable().data(), 13, u"Bad black code (%d) in CCITTFax stream");
-}
-
-int32_t TTiffDecoder::ReadRun(bool AWhite) {
-  int64_t run = 0;
-  for (;;) {
-    const int32_t code = AWhite ? GetWhiteCode() : GetBlackCode();
-    run += code;
-    if (code < 64) break;
-  }
-  return static_cast<int32_t>(std::min<int64_t>(run, FColumns));
 }
 
 void TTiffDecoder::AddChange(int64_t APosition) {
   const int64_t position = std::clamp<int64_t>(APosition, FCodingLine[static_cast<size_t>(FA0)], FColumns);
   // A row of more changes than pixels ends where it stands.
-  if (static_cast<size_t>(FA0) + 2 >= FCodingLine.size()) {
+  if (FA0 + 2 >= FColumns + 4) {
     FCodingLine[static_cast<size_t>(FA0)] = FColumns;
     return;
   }
   FCodingLine[static_cast<size_t>(++FA0)] = static_cast<int32_t>(position);
 }
 
-void TTiffDecoder::AdvanceB1() {
-  const int32_t last = static_cast<int32_t>(FRefLine.size()) - 3;
-  while (FB1 < last && FRefLine[static_cast<size_t>(FB1)] <= FCodingLine[static_cast<size_t>(FA0)] &&
-         FRefLine[static_cast<size_t>(FB1)] < FColumns)
-    FB1 += 2;
-}
-
-void TTiffDecoder::DecodeTwoDimRow(bool& ADamaged) {
+bool TTiffDecoder::DecodeTwoDimRow(bool& ADamaged) {
+  // The last row becomes the reference line, with ends after its own for b1 to run into.
+  FRefLine.swap(FCodingLine);
+  const int32_t columns = FColumns;
+  int32_t* ref = FRefLine.data();
+  int32_t* coding = FCodingLine.data();
   size_t end = 0;
-  while (FCodingLine[end] < FColumns) ++end;
-  std::copy_n(FCodingLine.begin(), end + 1, FRefLine.begin());
-  // b1 never passes the first element at the row's end by more than one: a few ends suffice.
-  std::fill(FRefLine.begin() + static_cast<std::ptrdiff_t>(end) + 1,
-            FRefLine.begin() + static_cast<std::ptrdiff_t>(std::min(end + 4, FRefLine.size())), FColumns);
-  FB1 = 1;
-  FA0 = 0;
-  FCodingLine[0] = 0;
+  while (ref[end] < columns) ++end;
+  std::fill(ref + end + 1, ref + std::min(end + 4, FRefLine.size()), columns);
+  // The row's state stays in locals, the bit reader too, and goes back when the row is done.
+  TFaxBitReader bits = FBits;
+  const int32_t lastB1 = static_cast<int32_t>(FRefLine.size()) - 3, lastA0 = columns + 2;
+  int32_t b1 = 1, a0 = 0;
+  // The position of a0's changing element, coding[a0], and where the next run starts.
+  int32_t at = 0;
   int64_t start = 0;
-  auto ref = [this](int32_t AIndex) { return FRefLine[static_cast<size_t>(AIndex)]; };
-  while (FCodingLine[static_cast<size_t>(FA0)] < FColumns) {
-    const int32_t mode = GetTwoDimCode();
-    switch (mode) {
-      case tdPass:
-        if (ref(FB1) < FColumns) {
-          start = ref(FB1 + 1);
-          FB1 += 2;
+  coding[0] = 0;
+  auto addChange = [&](int64_t APosition) {
+    if (a0 >= lastA0) {
+      coding[a0] = at = columns;
+      return;
+    }
+    at = static_cast<int32_t>(APosition < at ? at : APosition > columns ? columns : APosition);
+    coding[++a0] = at;
+  };
+  auto advanceB1 = [&] {
+    while (b1 < lastB1 && ref[b1] <= at && ref[b1] < columns) b1 += 2;
+  };
+  bool ended = false;
+  while (at < columns) {
+    const int32_t mode = ReadCode(bits, ModeTable.data(), ModeBits, u"Bad two dim code (%d) in CCITTFax stream");
+    if (mode < 0) {
+      ended = true;
+      break;
+    }
+    if (mode >= tdVertical0) {
+      // Vertical modes: a1 is b1 moved by the mode's distance.
+      static constexpr int32_t Shift[] = {0, 0, 0, 1, -1, 2, -2, 3, -3};
+      const int32_t shift = Shift[mode];
+      addChange(int64_t{ref[b1]} + shift);
+      start = at;
+      if (shift >= 0) {
+        if (ref[b1] < columns) {
+          ++b1;
+          advanceB1();
         }
-        break;
-      case tdHorizontal: {
-        const bool white = FA0 % 2 == 0;
-        const int32_t first = ReadRun(white), second = ReadRun(!white);
-        if (first + second > 0) {
-          AddChange(start + first);
-          AddChange(int64_t{FCodingLine[static_cast<size_t>(FA0)]} + second);
-          start = FCodingLine[static_cast<size_t>(FA0)];
-          AdvanceB1();
-        }
+      } else {
+        b1 = b1 > 0 ? b1 - 1 : b1 + 1;
+        advanceB1();
+      }
+    } else if (mode == tdHorizontal) {
+      const bool white = a0 % 2 == 0;
+      const int32_t first = ReadRun(bits, white, columns);
+      const int32_t second = first < 0 ? DataEnd : ReadRun(bits, !white, columns);
+      if (second < 0) {
+        ended = true;
         break;
       }
-      case tdVertical0:
-      case tdRight1:
-      case tdRight2:
-      case tdRight3: {
-        const int32_t d = mode == tdVertical0 ? 0 : mode == tdRight1 ? 1 : mode == tdRight2 ? 2 : 3;
-        AddChange(int64_t{ref(FB1)} + d);
-        start = FCodingLine[static_cast<size_t>(FA0)];
-        if (ref(FB1) < FColumns) {
-          ++FB1;
-          AdvanceB1();
-        }
-        break;
+      if (first + second > 0) {
+        addChange(start + first);
+        addChange(int64_t{at} + second);
+        start = at;
+        advanceB1();
       }
-      case tdLeft1:
-      case tdLeft2:
-      case tdLeft3: {
-        const int32_t d = mode == tdLeft1 ? 1 : mode == tdLeft2 ? 2 : 3;
-        AddChange(int64_t{ref(FB1)} - d);
-        start = FCodingLine[static_cast<size_t>(FA0)];
-        FB1 = FB1 > 0 ? FB1 - 1 : FB1 + 1;
-        AdvanceB1();
-        break;
+    } else if (mode == tdPass) {
+      if (ref[b1] < columns) {
+        start = ref[b1 + 1];
+        b1 += 2;
       }
-      default:
-        ADamaged = true;
-        return;
+    } else {
+      ADamaged = true;
+      break;
     }
   }
+  FBits = bits;
+  FA0 = a0;
+  return !ended;
 }
 
-void TTiffDecoder::DecodeOneDimRow() {
+bool TTiffDecoder::DecodeOneDimRow() {
   FA0 = 0;
   FCodingLine[0] = 0;
-  for (bool white = true; FCodingLine[static_cast<size_t>(FA0)] < FColumns; white = !white)
-    AddChange(int64_t{FCodingLine[static_cast<size_t>(FA0)]} + ReadRun(white));
+  for (bool white = true; FCodingLine[static_cast<size_t>(FA0)] < FColumns; white = !white) {
+    const int32_t run = ReadRun(FBits, white, FColumns);
+    if (run < 0) return false;
+    AddChange(int64_t{FCodingLine[static_cast<size_t>(FA0)]} + run);
+  }
+  return true;
 }
 
 void TTiffDecoder::SkipToNextLine() {
   int32_t code = 0;
   do {
-    EatBits(1);
-    code = LookBits(13);
+    FBits.Eat(1);
+    code = FBits.Look(13);
   } while (code >= 0 && (code >> 1) != EndOfLineCode);
   // The next row reads the end-of-line code and its tag bit itself where it expects them.
-  if (FEncoding < 0) EatBits(12);
+  if (FEncoding < 0) FBits.Eat(12);
 }
 
 bool TTiffDecoder::DecodeRow() {
-  if (FEncoding < 0 && FByteAlign) FInputBits -= FInputBits % 8;
+  if (FEncoding < 0 && FByteAlign) FBits.Count -= FBits.Count % 8;
   // Only fill bits are left: the data has ended.
-  if (InputExhausted() && (FInputBuf & ((1u << FInputBits) - 1)) == 0) return false;
-  if (LookBits(24) == EndOfBlockCode) return false;
+  if (FBits.Exhausted() && FBits.RestIsZero()) return false;
+  if (FBits.Look(24) == EndOfBlockCode) return false;
   if (FEncoding >= 0) {
-    if (FByteAlign && !FEndOfLine) FInputBits -= FInputBits % 8;
-    int32_t code = LookBits(12);
-    for (; code == 0; code = LookBits(12)) EatBits(1);
-    if (code == EndOfLineCode) EatBits(12);
+    if (FByteAlign && !FEndOfLine) FBits.Count -= FBits.Count % 8;
+    int32_t code = FBits.Look(12);
+    for (; code == 0; code = FBits.Look(12)) FBits.Eat(1);
+    if (code == EndOfLineCode) FBits.Eat(12);
     if (FEncoding > 0) {
-      FNextLine2D = LookBits(1) == 0;
-      EatBits(1);
+      FNextLine2D = FBits.Look(1) == 0;
+      FBits.Eat(1);
     }
   }
   bool damaged = false;
-  try {
-    if (FNextLine2D) {
-      DecodeTwoDimRow(damaged);
-    } else {
-      DecodeOneDimRow();
-    }
-  } catch (const TFaxDataEnd&) {
+  if (!(FNextLine2D ? DecodeTwoDimRow(damaged) : DecodeOneDimRow())) {
     // The row shows what was decoded of it; no row follows.
     FDataEnded = true;
     if (FA0 == 0) return false;
@@ -365,32 +376,28 @@ bool TTiffDecoder::AppendRow(std::string& AOutput, int32_t ARowBytes) {
   const size_t at = AOutput.size();
   AOutput.append(static_cast<size_t>(ARowBytes), '\0');
   auto* bytes = reinterpret_cast<uint8_t*>(AOutput.data() + at);
-  for (size_t i = 0; FCodingLine[i] < FColumns; i += 2) {
-    const int32_t from = FCodingLine[i], to = std::min(FCodingLine[i + 1], FColumns);
-    if (from < to) {
-      const int32_t first = from / 8, last = (to - 1) / 8;
-      const auto head = static_cast<uint8_t>(0xFFu >> (from % 8));
-      const auto tail = static_cast<uint8_t>(0xFFu << (7 - (to - 1) % 8));
-      if (first == last) {
-        bytes[first] |= head & tail;
-      } else {
-        bytes[first] |= head;
-        std::memset(bytes + first + 1, 0xFF, static_cast<size_t>(last - first - 1));
-        bytes[last] |= tail;
-      }
+  // The row's end is the first element not below the width; what lies beyond it is of earlier rows.
+  const int32_t* coding = FCodingLine.data();
+  int32_t end = 0;
+  for (; coding[end] < FColumns; end += 2) {
+    const int32_t from = coding[end], to = coding[end + 1];
+    if (to >= FColumns) {
+      SetBits(bytes, from, FColumns);
+      ++end;
+      break;
     }
-    if (to >= FColumns) break;  // the row's end; what lies beyond it is of earlier rows
+    if (from < to) SetBits(bytes, from, to);
   }
   if (FBlack)
     for (int32_t i = 0; i < ARowBytes; ++i) bytes[i] = static_cast<uint8_t>(~bytes[i]);
   // The row is given out whole: the next call decodes the next row, with this one as reference.
-  FA0 = 0;
-  while (FCodingLine[static_cast<size_t>(FA0)] < FColumns) ++FA0;
+  FA0 = end;
   return true;
 }
 
 void TTiffDecoder::LoadFromStream(TMemoryStream& AStream) {
-  FInputStream = &AStream;
+  const auto* data = reinterpret_cast<const uint8_t*>(AStream.Data().data());
+  FBits = TFaxBitReader(data, AStream.Data().size());
   const bool progress = FProgress && AStream.GetSize() > 500;
   if (progress) FProgress->RaiseStatusDetailEvent(u"Bilddaten werden konvertiert...");
   Reset();

@@ -17,6 +17,43 @@ struct TFaxCodeEntry {
   int16_t Value = 0;
 };
 
+// The bits of the fax data, most significant first, read ahead in whole bytes; the data stays
+// with its owner.
+struct TFaxBitReader {
+  TFaxBitReader() = default;
+  TFaxBitReader(const uint8_t* AData, size_t ASize) : Next(AData), End(AData + ASize), Looked(AData) {}
+
+  const uint8_t* Next = nullptr;
+  const uint8_t* End = nullptr;
+  // The end of the whole bytes that the looks so far reached into.
+  const uint8_t* Looked = nullptr;
+  uint64_t Buffer = 0;  // the low Count bits are the ones not read yet
+  int32_t Count = 0;
+
+  // Every byte has been looked into: what remains of the data is in the buffer.
+  bool Exhausted() const { return Looked >= End; }
+  // The next n bits (up to 24), padded with zeros at the end of the data; -1 when none is left.
+  int32_t Look(int32_t ACount) {
+    if (Count < ACount) {
+      Fill();
+      if (Count < ACount) {
+        Looked = End;
+        if (Count == 0) return -1;
+        return static_cast<int32_t>((Buffer << (ACount - Count)) & ((1u << ACount) - 1));
+      }
+    }
+    if (const uint8_t* reach = Next - (static_cast<uint32_t>(Count - ACount) >> 3); reach > Looked) Looked = reach;
+    return static_cast<int32_t>((Buffer >> (Count - ACount)) & ((1u << ACount) - 1));
+  }
+  void Eat(int32_t ACount) { Count = ACount < Count ? Count - ACount : 0; }
+  // Whether the bits left in the buffer are all 0.
+  bool RestIsZero() const { return Count == 0 || (Buffer << (64 - Count)) == 0; }
+
+ private:
+  // Loads whole bytes while the buffer has room for them.
+  void Fill();
+};
+
 class TTiffDecoder {
  public:
   explicit TTiffDecoder(std::shared_ptr<IPdfProgress> AProgress = nullptr);
@@ -42,39 +79,25 @@ class TTiffDecoder {
   int32_t LookChar();
   // False at the end of the data or the end-of-block pattern.
   bool DecodeRow();
-  void DecodeTwoDimRow(bool& ADamaged);
-  void DecodeOneDimRow();
+  // Both answer false when the data ends inside the row.
+  bool DecodeTwoDimRow(bool& ADamaged);
+  bool DecodeOneDimRow();
   void SkipToNextLine();
-  // The next n bits (up to 24), padded with zeros at the end of the input; -1 when none is left.
-  int32_t LookBits(int32_t ACount);
-  void EatBits(int32_t ACount) { FInputBits = ACount < FInputBits ? FInputBits - ACount : 0; }
-  bool InputExhausted() const { return FStreamPosition >= FStreamSize; }
-  // The code that the next ABits bits begin with, looked up in the table of all look-aheads.
-  int32_t ReadCode(const TFaxCodeEntry* ATable, int32_t ABits, const char16_t* AInvalid);
-  int32_t GetTwoDimCode();
-  int32_t GetWhiteCode();
-  int32_t GetBlackCode();
-  // A run of one colour: its codes summed up to the first terminating code.
-  int32_t ReadRun(bool AWhite);
   // Adds a changing element to the coding line, kept within the row and after the one before.
   void AddChange(int64_t APosition);
-  void AdvanceB1();
   void NextRun();
   // Decodes the next row and appends it as ARowBytes bytes of 1-bit samples; false when no row is
   // left.
   bool AppendRow(std::string& AOutput, int32_t ARowBytes);
 
-  TMemoryStream* FInputStream = nullptr;
+  TFaxBitReader FBits;
   TMemoryStream FOutputStream;
-  int64_t FStreamPosition = 0;
-  int64_t FStreamSize = 0;
   int32_t FRow = 0;
   bool FNextLine2D = false;
   bool FDataEnded = false;
-  uint32_t FInputBuf = 0;
-  int32_t FInputBits = 0;
+  // The changing elements of the row above and of this one; the row ends at the first that is
+  // not below FColumns.
   std::vector<int32_t> FRefLine;
-  int32_t FB1 = 0;
   std::vector<int32_t> FCodingLine;
   int32_t FA0 = 0;
   int32_t FOutputBits = 0;

@@ -2,6 +2,8 @@
 // early or is damaged, progress.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "pdf/core/PDF.Filters.h"
 #include "render/ImageCodecTestSupport.h"
 #include "render/RenderFixture.h"
@@ -79,6 +81,54 @@ TEST(FlateImages, data_cut_off_shows_its_rows_and_damage_from_the_start_shows_no
 TEST(FlateImages, rendering_progress_only_beyond_400_pixels) {
   EXPECT_EQ(DecodeImageData("<< /Width 300 /Height 300 /BitsPerComponent 8 >>", std::string(300 * 300, '\x80')).ProgressCalls, 0);
   EXPECT_GT(DecodeImageData("<< /Width 300 /Height 401 /BitsPerComponent 8 >>", std::string(300 * 401, '\x80')).ProgressCalls, 0);
+}
+
+// Flate images are inflated as their rows are drawn; a stream decoded before (as another reader
+// of the same object may have left it) is drawn from its whole decoded bytes. Both give the same
+// image. Rows of 3003 bytes end in the middle of the parts read ahead.
+TEST(FlateImages, rows_inflated_as_they_are_drawn_equal_those_of_the_whole_stream) {
+  struct TCase {
+    const char* Name;
+    int32_t Width, Height, Bits;
+    TPsColorSpaceType Space;
+    std::string Extra;
+    bool Cut = false;
+    TDecodeOptions Options = {};
+  };
+  constexpr auto rgb = TPsColorSpaceType::cstDeviceRgb, gray = TPsColorSpaceType::cstDeviceGray;
+  const TCase cases[] = {
+      {"rgb", 1001, 200, 8, rgb, ""},
+      {"png predictor", 1001, 200, 8, rgb, "/DecodeParms << /Predictor 15 /Colors 3 /Columns 1001 >>"},
+      {"tiff predictor", 1001, 120, 8, rgb, "/DecodeParms << /Predictor 2 /Colors 3 /Columns 1001 >>"},
+      {"decode array", 1001, 120, 8, rgb, "/Decode [1 0 0 1 0.2 0.8]"},
+      {"cut", 1001, 200, 8, rgb, "", true},
+      {"cut png predictor", 777, 300, 8, gray, "/DecodeParms << /Predictor 12 /Columns 777 >>", true},
+      {"cut 4 bit grey with decode array", 333, 300, 4, gray, "/Decode [1 0]", true},
+      {"16 bit cmyk", 101, 90, 16, TPsColorSpaceType::cstDeviceCmyk, ""},
+      {"stencil mask", 1001, 300, 1, gray, "/ImageMask true", true, {TMaskType::mtStencil, false, 1}},
+  };
+  for (const TCase& c : cases) {
+    const int32_t components = c.Space == rgb ? 3 : c.Space == gray ? 1 : 4;
+    const int32_t rowBytes = (c.Width * components * c.Bits + 7) / 8;
+    std::string samples = NoiseRows(rowBytes * c.Height);
+    if (c.Extra.find("/Predictor 1") != std::string::npos) samples = PngPredictorEncode(samples, rowBytes, 15);
+    std::string packed = Deflated(samples);
+    if (c.Cut) packed.resize(packed.size() * 2 / 3);
+    const std::string dictionary = "<< /Width " + std::to_string(c.Width) + " /Height " + std::to_string(c.Height) +
+                                   " /BitsPerComponent " + std::to_string(c.Bits) + " /Filter /FlateDecode " + c.Extra + " >>";
+    const auto space = CreateColorSpace(c.Space);
+    const auto streamed = EncodedStream(dictionary, packed), whole = EncodedStream(dictionary, packed);
+    whole->DecodeStream(true);
+    const TDecodedImage fromRows = DecodeStreamImage(*streamed, space.get(), c.Options);
+    const TDecodedImage fromWhole = DecodeStreamImage(*whole, space.get(), c.Options);
+    EXPECT_FALSE(streamed->GetDecoded()) << c.Name;  // the rows were inflated as drawn
+    ASSERT_TRUE(fromRows.Decoded) << c.Name;
+    EXPECT_EQ(fromRows.Errors, fromWhole.Errors) << c.Name;
+    EXPECT_EQ(fromRows.Errors.size(), c.Cut ? 1u : 0u) << c.Name;
+    const TColor32* a = fromRows.Bitmap->GetBits();
+    const TColor32* b = fromWhole.Bitmap->GetBits();
+    EXPECT_TRUE(std::equal(a, a + c.Width * c.Height, b)) << c.Name;
+  }
 }
 
 class FlateImagePages : public TRenderFixture {};

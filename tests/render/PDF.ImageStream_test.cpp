@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "pdf/colour/PsColorRender.h"
 #include "render/ImageCodecTestSupport.h"
 #include "render/PDF.ImageStream.h"
 
@@ -52,6 +53,10 @@ TEST(ImageSamples, bit_depths_and_predictors) {
       {"1-bit whole bytes and a tail", gray.get(), 1, 11, 1, "\xA5\xC0", 0,
        Greys({255, 0, 255, 0, 0, 255, 0, 255, 255, 255, 0})},
       {"1-bit row cut short", gray.get(), 1, 12, 1, "\xFF", 0, Greys({255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0, 0})},
+      {"8-bit RGB ending on a pixel", rgb.get(), 8, 2, 1, std::string("\x01\x02\x03\xFD\xFE\xFF", 6), 0,
+       {0xFF010203u, 0xFFFDFEFFu}},
+      {"8-bit RGB, last row cut in a pixel", rgb.get(), 8, 3, 2, std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D", 13),
+       0, {0xFF010203u, 0xFF040506u, 0xFF070809u, 0xFF0A0B0Cu, 0xFF0D0000u, 0xFF000000u}},
       {"TIFF predictor", rgb.get(), 8, 2, 1, std::string("\x0A\x14\x1E\x01\x01\x01", 6), 2, {0xFF0A141Eu, 0xFF0B151Fu}},
       {"PNG Up", gray.get(), 8, 2, 2, std::string("\x00\x0A\x14\x02\x01\x02", 6), 15, Greys({10, 20, 11, 22})},
       {"PNG Up at 1 bit", gray.get(), 1, 8, 2, std::string("\x00\xF0\x02\x0F", 4), 15,
@@ -87,6 +92,22 @@ TEST(ImageSamples, decode_arrays_and_colour_keys) {
   EXPECT_EQ(with("", "[0 0]"), (std::vector<TColor32>{0x00000000u, 0xFF808080u, 0xFFFFFFFFu}));
   // The key applies to the samples as stored, before Decode.
   EXPECT_EQ(with("[1 0]", "[0 0]"), (std::vector<TColor32>{0x00FFFFFFu, 0xFF7F7F7Fu, 0xFF000000u}));
+}
+
+TEST(ImageSamples, rgb_bytes_pass_decode_arrays_and_the_colour_renderer) {
+  const auto rgb = CreateColorSpace(TPsColorSpaceType::cstDeviceRgb);
+  const std::string data("\x00\x80\xFF", 3);
+  const TUnpacked inverted = Unpack(*rgb, 8, 1, 1, data, [](TPdfImageStream& AImage) {
+    const auto decode = ObjAs<TPdfArray>("[1 0 0 1 1 0]");
+    AImage.SetDecodeArray(decode.get());
+  });
+  EXPECT_EQ(inverted.Pixels, (std::vector<TColor32>{0xFFFF8000u}));
+  // A renderer that shows grey: every pixel goes through it.
+  TColorRenderer renderer;
+  renderer.FIsDeviceRGB = true;
+  renderer.SetGrayScale(true);
+  const TUnpacked grey = Unpack(*rgb, 8, 1, 1, data, [&](TPdfImageStream& AImage) { AImage.SetColorRender(&renderer); });
+  EXPECT_EQ(grey.Pixels, Greys({104}));
 }
 
 TEST(ImageSamples, indexed_decode_ranges_are_index_ranges) {

@@ -60,6 +60,10 @@ class TSourceReader {
   size_t filled_ = 0, at_ = 0;
 };
 
+[[noreturn]] void RaiseDecodedLimit(int64_t ALimit) {
+  throw Exception(Format(u"Dekodierter Stream ist größer als die Grenze von %d Bytes", {ALimit}));
+}
+
 // Gathers decoded bytes for the destination and stops at the decoded-size limit; the decoder
 // flushes it when done. A memory destination is written in place, without a block between.
 class TDecodeOutput {
@@ -132,9 +136,7 @@ class TDecodeOutput {
     if (total_ > limit_) RaiseLimit();
     if (!memory_ && pending_.size() + count > static_cast<size_t>(kBlockSize)) Flush();
   }
-  [[noreturn]] void RaiseLimit() const {
-    throw Exception(Format(u"Dekodierter Stream ist größer als die Grenze von %d Bytes", {limit_}));
-  }
+  [[noreturn]] void RaiseLimit() const { RaiseDecodedLimit(limit_); }
 
   TStream& dest_;
   TMemoryStream* memory_;
@@ -142,6 +144,16 @@ class TDecodeOutput {
   int64_t total_ = 0;
   size_t room_at_ = 0;
   std::string pending_;
+};
+
+// The bytes of a stream from position 0.
+class TStreamBytes : public TByteReader {
+ public:
+  explicit TStreamBytes(TSourceReader& AReader) : FReader(AReader) {}
+  size_t Read(uint8_t* ABytes, size_t ACount) override { return FReader.Take(ABytes, ACount); }
+
+ private:
+  TSourceReader& FReader;
 };
 
 void EmptyStream(TStream& s) {
@@ -565,6 +577,84 @@ bool FlateDecode(TStream& Source, TStream& Destination, const TStreamProgressEve
   return rc == Z_STREAM_END;
 }
 
+struct TFlateReader::TState {
+  TState(const uint8_t* AData, size_t ASize) : Data(AData), Size(ASize), Limit(GetMaxDecodedStreamSize()) {
+    Start(0, kZlibWindow);
+  }
+  ~TState() { inflateEnd(&Z); }
+  TState(const TState&) = delete;
+  TState& operator=(const TState&) = delete;
+
+  void Start(size_t AOffset, int AWindowBits) {
+    inflateEnd(&Z);  // harmless on a stream never initialised
+    Z = z_stream{};
+    if (const int rc = inflateInit2(&Z, AWindowBits); rc != Z_OK) RaiseFlateError(rc);
+    Fed = AOffset;
+    Raw = AWindowBits == kRawDeflateWindow;
+  }
+  // Feeds zlib the next part of the data; false when it has all of it.
+  bool Feed() {
+    if (Z.avail_in > 0 || Fed >= Size) return Z.avail_in > 0;
+    const size_t part = std::min<size_t>(Size - Fed, size_t{1} << 30);
+    Z.next_in = const_cast<uint8_t*>(Data + Fed);
+    Z.avail_in = static_cast<uInt>(part);
+    Fed += part;
+    return true;
+  }
+  // Damage before the first byte: the data after a broken two-byte header as raw deflate, and
+  // when that gives nothing either, the first damage raised.
+  void OnDamage(int ACode) {
+    if (Z.total_out > 0) {
+      Ended = true;
+    } else if (!Raw && Size > 2) {
+      FirstDamage = ACode;
+      Start(2, kRawDeflateWindow);
+    } else {
+      RaiseFlateError(Raw ? FirstDamage : ACode);
+    }
+  }
+
+  const uint8_t* Data;
+  size_t Size;
+  int64_t Limit;
+  z_stream Z{};
+  size_t Fed = 0;
+  int64_t Produced = 0;
+  int FirstDamage = Z_OK;
+  bool Raw = false, Ended = false;
+};
+
+TFlateReader::TFlateReader(const uint8_t* AData, size_t ASize) : FState(std::make_unique<TState>(AData, ASize)) {}
+
+TFlateReader::~TFlateReader() = default;
+
+size_t TFlateReader::Read(uint8_t* ABytes, size_t ACount) {
+  TState& state = *FState;
+  size_t given = 0;
+  while (given < ACount && !state.Ended) {
+    z_stream& z = state.Z;
+    const bool fed = state.Feed();
+    z.next_out = ABytes + given;
+    z.avail_out = static_cast<uInt>(std::min<size_t>(ACount - given, size_t{1} << 30));
+    const uInt room = z.avail_out;
+    const int rc = inflate(&z, Z_NO_FLUSH);
+    given += room - z.avail_out;
+    if (IsDamage(rc)) {
+      state.OnDamage(rc);
+    } else if (rc == Z_STREAM_END || (rc != Z_OK && !(rc == Z_BUF_ERROR && fed))) {
+      // The end of the data, or the source used up before it (or zlib failing): what came stays.
+      if (!state.Raw || z.total_out > 0) {
+        state.Ended = true;
+      } else {
+        RaiseFlateError(state.FirstDamage);
+      }
+    }
+  }
+  state.Produced += static_cast<int64_t>(given);
+  if (state.Produced > state.Limit) RaiseDecodedLimit(state.Limit);
+  return given;
+}
+
 void PngFilterRow(uint8_t FilterType, int32_t BytesPerPixel, int32_t RowLength, const uint8_t* PreviousRow,
                   uint8_t* CurrentRow) {
   const int32_t bpp = std::max(BytesPerPixel, 1);
@@ -600,42 +690,94 @@ uint8_t PaethPredictor(uint8_t Left, uint8_t Above, uint8_t UpperLeft) {
   return UpperLeft;
 }
 
+int64_t PredictorRowBytes(const TPredictorParams& AParams) {
+  if (AParams.Colors <= 0 || AParams.BitsPerComponent <= 0 || AParams.Columns <= 0) return 0;
+  const double bits = static_cast<double>(AParams.Colors) * AParams.BitsPerComponent * AParams.Columns;
+  return static_cast<int64_t>(std::min(std::ceil(bits / 8), 0x1p62));
+}
+
 void PredictorDecode(TStream& Input, TStream& Output, const TPredictorParams& AParams) {
-  if (AParams.Predictor == 1) {
-    EmptyStream(Output);
-    Output.WriteString(ReadWhole(Input));
-    return;
-  }
   TSourceReader in(Input);
   TDecodeOutput out(Output, TDecodeOutput::TMode::mEmpty);
-  if (AParams.Colors <= 0 || AParams.BitsPerComponent <= 0 || AParams.Columns <= 0 || in.Size() == 0) return;
-  const int64_t pixel_bits = int64_t{AParams.Colors} * AParams.BitsPerComponent;
-  const double row_bytes = std::ceil(static_cast<double>(pixel_bits) * AParams.Columns / 8);
-  // The row buffer is sized by the file's numbers: a row cannot be longer than the data.
-  if (row_bytes > static_cast<double>(in.Size()))
-    throw Exception(u"Ungültige Predictor-Parameter: eine Zeile ist länger als die Daten");
-  const auto row_length = static_cast<int32_t>(row_bytes);
-  const auto bpp = static_cast<int32_t>(std::min<int64_t>((pixel_bits + 7) / 8, row_length));
-  std::vector<uint8_t> row(static_cast<size_t>(row_length)), previous(row.size());
-  const bool tagged = AParams.Predictor >= 10;
-  out.Expect(in.Size() / (row_length + (tagged ? 1 : 0)) * row_length + row_length);
-  uint8_t tag = 0;
-  if (tagged && in.Size() > 1) in.Next(tag);
-  while (in.Remaining() > 0) {
-    // A short last row keeps the bytes of the row above where the data ended.
-    const size_t taken = in.Take(row.data(), row.size());
-    std::copy(previous.begin() + static_cast<std::ptrdiff_t>(taken), previous.end(), row.begin() + static_cast<std::ptrdiff_t>(taken));
-    if (AParams.Predictor == 2) {
-      for (int32_t i = bpp; i < row_length; ++i) row[i] += row[i - bpp];
-    } else {
-      const int filter = tag < 10 ? tag : tag - 10;
-      if (filter >= 1 && filter <= 4) PngFilterRow(static_cast<uint8_t>(filter), bpp, row_length, previous.data(), row.data());
-    }
-    previous.swap(row);
-    out.Put(previous.data(), previous.size());
-    if (AParams.Predictor != 2 && in.Remaining() > 0) in.Next(tag);
-  }
+  if (const int64_t row = PredictorRowBytes(AParams); row > 0 && row <= in.Size())
+    out.Expect(in.Size() / (row + (AParams.Predictor >= 10 ? 1 : 0)) * row + row);
+  TStreamBytes bytes(in);
+  TPredictorReader rows(bytes, AParams);
+  std::vector<uint8_t> block(kBlockSize);
+  for (size_t n; (n = rows.Read(block.data(), block.size())) > 0;) out.Put(block.data(), n);
   out.Flush();
+}
+
+TPredictorReader::TPredictorReader(TByteReader& AInput, const TPredictorParams& AParams)
+    : FInput(AInput), FParams(AParams) {
+  const int64_t row = PredictorRowBytes(AParams);
+  FEnded = AParams.Predictor != 1 && row == 0;
+  FRowBytes = static_cast<size_t>(row);
+  const int64_t pixel = (int64_t{AParams.Colors} * AParams.BitsPerComponent + 7) / 8;
+  FPixelBytes = static_cast<size_t>(std::max<int64_t>(std::min(pixel, row), 1));
+}
+
+size_t TPredictorReader::Read(uint8_t* ABytes, size_t ACount) {
+  if (FParams.Predictor == 1) return FInput.Read(ABytes, ACount);
+  size_t given = 0;
+  while (given < ACount) {
+    if (FHandedOut == FPrevious.size() && !NextRow()) break;
+    const size_t n = std::min(ACount - given, FPrevious.size() - FHandedOut);
+    std::memcpy(ABytes + given, FPrevious.data() + FHandedOut, n);
+    FHandedOut += n;
+    given += n;
+  }
+  return given;
+}
+
+bool TPredictorReader::NextRow() {
+  if (FEnded) return false;
+  uint8_t tag = 0;
+  size_t taken = 0;
+  // Each row but the first is led by its tag, with any predictor but TIFF's; the first has one
+  // only with a PNG predictor, and only in data of more than one byte.
+  const bool tagged = FStarted ? FParams.Predictor != 2 : FParams.Predictor >= 10;
+  const bool hasTag = tagged && FInput.Read(&tag, 1) == 1;
+  if (tagged && !hasTag) {
+    FEnded = true;
+    return false;
+  }
+  if (!FStarted) {
+    FStarted = true;
+    // The row buffers grow with the data: the parameters alone may claim rows of any length.
+    for (size_t chunk = 65536; taken == FRow.size() && FRow.size() < FRowBytes; chunk *= 2) {
+      FRow.resize(std::min(FRowBytes, FRow.size() + chunk));
+      taken += FInput.Read(FRow.data() + taken, FRow.size() - taken);
+    }
+    if (hasTag && taken == 0 && FRowBytes == 1) FRow[0] = std::exchange(tag, 0), taken = 1;
+    const size_t total = taken + (hasTag ? 1 : 0);
+    if (total == 0) {
+      FEnded = true;
+      return false;
+    }
+    if (taken < FRowBytes && FRowBytes > total)
+      throw Exception(u"Ungültige Predictor-Parameter: eine Zeile ist länger als die Daten");
+    FRow.resize(FRowBytes);
+    FPrevious.assign(FRowBytes, 0);
+  } else {
+    taken = FInput.Read(FRow.data(), FRowBytes);
+  }
+  if (taken == 0) {
+    FEnded = true;
+    return false;
+  }
+  // A short last row keeps the bytes of the row above where the data ended.
+  std::copy(FPrevious.begin() + static_cast<std::ptrdiff_t>(taken), FPrevious.end(),
+            FRow.begin() + static_cast<std::ptrdiff_t>(taken));
+  const auto length = static_cast<int32_t>(FRowBytes), bpp = static_cast<int32_t>(FPixelBytes);
+  if (FParams.Predictor == 2) {
+    for (int32_t i = bpp; i < length; ++i) FRow[i] += FRow[i - bpp];
+  } else if (const int filter = tag < 10 ? tag : tag - 10; filter >= 1 && filter <= 4) {
+    PngFilterRow(static_cast<uint8_t>(filter), bpp, length, FPrevious.data(), FRow.data());
+  }
+  FPrevious.swap(FRow);
+  FHandedOut = 0;
+  return true;
 }
 
 std::string PngPredictorEncode(const std::string& AData, int32_t RowSize, int32_t APredictor) {

@@ -558,6 +558,10 @@ void TPdfStream::AddPredictor(int32_t ARowSize, int32_t APredictor) {
 }
 
 void TPdfStream::PredictorDecode(TStream& AInput, TStream& AOutput, TPdfDictionary* AParams) {
+  vl::PredictorDecode(AInput, AOutput, PredictorParams(AParams));
+}
+
+TPredictorParams TPdfStream::PredictorParams(TPdfDictionary* AParams) {
   TPredictorParams params;
   if (AParams) {
     params.Predictor = AParams->LookupIntegerDef(u"Predictor", 1);
@@ -565,7 +569,7 @@ void TPdfStream::PredictorDecode(TStream& AInput, TStream& AOutput, TPdfDictiona
     params.Colors = AParams->LookupIntegerDef(u"Colors", 1);
     params.BitsPerComponent = AParams->LookupIntegerDef(u"BitsPerComponent", 8);
   }
-  vl::PredictorDecode(AInput, AOutput, params);
+  return params;
 }
 
 std::unique_ptr<TPdfBaseObject> TPdfStream::DoGetClassInstance() { return std::make_unique<TPdfStream>(); }

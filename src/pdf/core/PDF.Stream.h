@@ -91,6 +91,8 @@ class TPdfStream : public TPdfBaseObject {
   const UnicodeString& GetLastError() const { return FLastError; }
   // The data was damaged part way; the decoded bytes are those before the damage.
   bool GetDamaged() const { return FDamaged; }
+  // The decoded buffer holds the data.
+  bool GetDecoded() const { return FDecoded; }
   bool GetAllowDecoding() const { return FAllowDecoding; }
   TPdfCustomSecurityHandler* GetSecurityHandler() const { return FSecurityHandler; }
   // While set, the raw bytes are encrypted.
@@ -119,6 +121,8 @@ class TPdfStream : public TPdfBaseObject {
   // Applies PNG predictor 11 to 15 to the decoded bytes before they are Flate-encoded.
   void AddPredictor(int32_t ARowSize, int32_t APredictor);
   static void PredictorDecode(TStream& AInput, TStream& AOutput, TPdfDictionary* AParams);
+  // The predictor of a filter's parameters, with their defaults.
+  static TPredictorParams PredictorParams(TPdfDictionary* AParams);
 
   void Lock() { FLock.lock(); }
   bool TryLock() { return FLock.try_lock(); }

@@ -43,6 +43,9 @@ class TCellDocument {
     cells_.push_back({space, std::move(bytes), exact});
   }
 
+  // The streams copied so far are known by their address, which a later file's objects may take.
+  void ForgetCopiedStreams() { copied_streams_.clear(); }
+
   // The PDF text in its own copy: a resolved copy of a corpus object, streams as new objects.
   std::string Copy(TPdfBaseObject* object, int depth = 0) {
     object = Resolved(object);

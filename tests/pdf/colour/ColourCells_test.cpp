@@ -153,7 +153,7 @@ TEST(ColourCells, corpus_special_spaces_agree_with_pdftoppm) {
       first[0] = 255;
       doc.AddCell(index, first);
     }
-  });
+  }, [&] { doc.ForgetCopiedStreams(); });
   std::cout << separations << " Separation, " << device_ns << " DeviceN and " << indexed << " Indexed arrays\n";
   doc.Compare(test::ScratchDir("colour_cells_corpus"), 0.99);
 }

@@ -118,9 +118,10 @@ class TColourResourceWalker {
 };
 
 // Calls back with every colour-space array (and its family) the corpus pages reach; the file's
-// object manager lives while the callback runs.
+// object manager lives while the callback runs, and AFileDone is called when it is freed.
 inline void ForEachCorpusColorSpaceArray(
-    const std::function<void(TPdfArray* AArray, const UnicodeString& AFamily)>& AVisit) {
+    const std::function<void(TPdfArray* AArray, const UnicodeString& AFamily)>& AVisit,
+    const std::function<void()>& AFileDone = {}) {
   for (const auto& file : CorpusPdfFiles()) {
     std::unique_ptr<TPdfObjectManager> objects = CreatePdfObjectManager();
     try {
@@ -131,8 +132,9 @@ inline void ForEachCorpusColorSpaceArray(
         if (array && array->GetCount() > 0 && array->GetNameValue(0, family)) AVisit(array, family);
       }
     } catch (const Exception&) {
-      continue;  // files that cannot be read are the reader's tests
+      // files that cannot be read are the reader's tests
     }
+    if (AFileDone) AFileDone();
   }
 }
 
