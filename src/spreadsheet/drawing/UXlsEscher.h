@@ -183,6 +183,18 @@ class TDrawing : public ISheetDrawing {
   IImagePropertiesPtr GetImageProperties(int32_t image_index) const;
   int32_t ImageIndexToObjectIndex(int32_t image_index) const;
   int32_t ObjectIndexToImageIndex(int32_t index) const;
+  UnicodeString DrawingName(int32_t image_index) const;
+  // The anchor, shape name and alternative text of the properties (0-based anchor).
+  void SetImageProperties(int32_t image_index, const TImageProperties& properties, const IAnchorGrid* sheet);
+  // The picture of an object (found by index and path) when by_path is set, else of an image index.
+  TXlsImgType GetDrawingFromStream(int32_t index, const UnicodeString& path, bool by_path, TStream& stream) const;
+  // The cells a camera picture shows; the null range for other pictures or without options.
+  TObjCellRange GetImageLink(int32_t index, const UnicodeString& path, const IDrawingWorkbook* workbook,
+                             bool by_path) const;
+  // New bytes replace the picture and empty ones clear it; nothing without options.
+  void AssignDrawing(int32_t index, const UnicodeString& path, bool by_path, const TBytes& data, TXlsImgType type);
+  // The picture becomes the blank white bitmap.
+  void ClearImage(int32_t image_index);
 
   // Header and footer pictures, of the header/footer drawing of a sheet; each is named after its place,
   // "LH" to "RF" with "FIRST" or "EVEN" after it for those headers and footers.
@@ -267,6 +279,8 @@ class TDrawing : public ISheetDrawing {
   static void SetShapeProps(const TShapeProperties* shape, TEscherOPTRecord& options,
                             TEscherSpContainerRecord& container);
   TEscherOPTRecord* HeaderOrFooterOptions(THeaderAndFooterKind kind, THeaderAndFooterPos place) const;
+  TEscherOPTRecord* PictureOptions(int32_t index, const UnicodeString& path, bool by_path) const;
+  void ReplaceOrClear(TEscherOPTRecord& options, const TBytes& data, TXlsImgType type) const;
   static TImagePropertiesValues ImageValuesOf(const TEscherOPTRecord& options);
   IShapePropertiesPtr FindProps(const TEscherContainerRecord& container, const UnicodeString& path, bool full) const;
   TEscherClientDataRecord* FindClientData(int32_t index, const UnicodeString& path, TObjectType type) const;

@@ -11,6 +11,7 @@
 #include "UXlsBlipStore.h"
 #include "UXlsTxo.h"
 #include "WbMessages.h"
+#include "spreadsheet/PngFixture.h"
 #include "spreadsheet/drawing/SheetDrawingFixture.h"
 
 using namespace vl;
@@ -126,6 +127,66 @@ TEST(SheetDrawing, ObjectsInAGroupAreChildrenWithChildAnchors) {
   book.Drawing().DeleteImage(0);
   EXPECT_EQ(book.Drawing().Get_ObjectCount(), 2);
   EXPECT_EQ(book.Drawing().Get_DrawingCount(), 0);
+}
+
+TBytes PictureBytes(const TDrawing& drawing, int32_t index, const UnicodeString& path, bool by_path,
+                    TXlsImgType& type) {
+  TMemoryStream stream;
+  type = drawing.GetDrawingFromStream(index, path, by_path, stream);
+  return TBytes(stream.Data().begin(), stream.Data().end());
+}
+
+TEST(SheetDrawing, PicturesAreReadReplacedAndClearedByImageIndexOrObjectPath) {
+  TBook book;
+  const TBytes png = SolidPng(3, 2, 10, 200, 30);
+  book.Picture(CellAnchor(1, 1, 3, 3), SolidBmp(4, 4, 1, 2, 3));
+  book.Shape(5);
+  book.Picture(CellAnchor(9, 1, 11, 3), SolidBmp(4, 4, 7, 8, 9));
+  TDrawing& drawing = book.Drawing();
+  TXlsImgType type = TXlsImgType::Unrecognised;
+  // Image index 1 and object 2 by path are the same picture; the shape has none to give.
+  const TBytes second = PictureBytes(drawing, 1, u"", false, type);
+  EXPECT_EQ(type, TXlsImgType::Bmp);
+  EXPECT_FALSE(second.empty());
+  EXPECT_EQ(PictureBytes(drawing, 2, u"", true, type), second);
+  EXPECT_TRUE(PictureBytes(drawing, 1, u"", true, type).empty());
+  EXPECT_EQ(type, TXlsImgType::Unrecognised);
+  EXPECT_EQ(ErrorOf([&] { PictureBytes(drawing, 2, u"", false, type); }), int32_t(XlsErr::xeInternalError));
+  UnicodeString message;
+  EXPECT_EQ(ErrorOf([&] { PictureBytes(drawing, 0, u"\\x", true, type); }, &message), int32_t(XlsErr::xeObjectPathNotFound));
+  EXPECT_NE(message.find(u"\\x"), UnicodeString::npos);
+  EXPECT_FALSE(drawing.GetImageLink(0, u"", nullptr, false).HasValue);
+
+  // New bytes replace a picture, the old entry leaves the store, and empty bytes give the blank bitmap.
+  drawing.AssignDrawing(0, u"", false, png, TXlsImgType::Png);
+  EXPECT_EQ(PictureBytes(drawing, 0, u"", false, type), png);
+  EXPECT_EQ(type, TXlsImgType::Png);
+  EXPECT_EQ(book.Group().Get_BStore()->Get_Count(), 2);
+  drawing.AssignDrawing(2, u"", true, {}, TXlsImgType::Png);
+  EXPECT_EQ(ErrorOf([&] { drawing.AssignDrawing(1, u"\\9", true, png, TXlsImgType::Png); }),
+            int32_t(XlsErr::xeObjectPathNotFound));
+  const TBytes blank = PictureBytes(drawing, 1, u"", false, type);
+  EXPECT_EQ(type, TXlsImgType::Bmp);
+  EXPECT_NE(blank, second);
+  drawing.AssignDrawing(0, u"", false, png, TXlsImgType::Png);
+  drawing.ClearImage(0);
+  EXPECT_EQ(PictureBytes(drawing, 0, u"", false, type), blank);
+  EXPECT_EQ(book.Group().Get_BStore()->Get_Count(), 1);
+  EXPECT_THROW(drawing.ClearImage(2), std::exception);
+
+  // The anchor, name and alternative text are set; the rest of the properties stay.
+  TImageProperties properties(CellAnchor(20, 2, 24, 5, 100, 10), u"", u"Renamed");
+  properties.AltText = u"Words for it";
+  const TSheetAnchorGrid grid(book.Sheet());
+  drawing.SetImageProperties(1, properties, &grid);
+  const IImagePropertiesPtr read = drawing.GetImageProperties(1);
+  EXPECT_EQ(read->Anchor, properties.Anchor);
+  EXPECT_EQ(read->ShapeName, u"Renamed");
+  EXPECT_EQ(read->AltText, u"Words for it");
+  EXPECT_EQ(drawing.DrawingName(1), u"Renamed");
+  EXPECT_EQ(drawing.ObjectName(2), u"Renamed");
+  EXPECT_EQ(ErrorOf([&] { drawing.DrawingName(2); }), int32_t(XlsErr::xeInternalError));
+  EXPECT_THROW(drawing.SetImageProperties(-1, properties, &grid), std::exception);
 }
 
 TEST(SheetDrawing, ObjectPathsResolveOrRaiseNamingThePath) {
