@@ -131,13 +131,16 @@ class TDrawing : public ISheetDrawing {
   TEscherClientDataRecord* AddNewObject(std::unique_ptr<TEscherSpContainerRecord> container, TNewObject object);
   // Empty data stores the blank picture; feInvalidImage for a picture that cannot be stored. The
   // properties may also be object properties, which give a child anchor inside a group.
+  // With a workbook, the fill and outline of object properties become shape options.
   TEscherOPTRecord* AddImage(const TBytes& data, TXlsImgType type, const TImageProperties& properties,
-                             TEscherContainerRecord* parent, const IAnchorGrid* sheet);
-  // Pictures from a blip fill, shapes and groups with their children; the client data of a shape.
+                             TEscherContainerRecord* parent, const IAnchorGrid* sheet,
+                             const IDrawingValuesWorkbook* workbook = nullptr);
+  // Pictures from a blip fill, shapes and groups with their children; the client data of a shape. The
+  // options take over the fill, outline, effects, hyperlinks and body properties of a shape.
   TEscherClientDataRecord* AddObject(TObjectProperties& properties, TEscherContainerRecord* parent,
-                                     const IAnchorGrid* sheet);
+                                     const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook = nullptr);
   TEscherClientDataRecord* AddShape(TObjectProperties& properties, TEscherContainerRecord* parent,
-                                    const IAnchorGrid* sheet);
+                                    const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook = nullptr);
   TEscherContainerRecord* AddGroup(TObjectProperties& properties, TEscherContainerRecord* parent,
                                    const IAnchorGrid* sheet);
   // The text box of the container: empty text removes it with the text options, else the TXO takes
@@ -273,7 +276,12 @@ class TDrawing : public ISheetDrawing {
   TEscherContainerRecord* RequirePatriarch() const;
   TEscherRecord* RootOf(int32_t index) const;
   void RemoveRoot(TEscherRecord* root);
-  void SetExtendedProps(const TImageProperties& properties, TEscherOPTRecord& options);
+  // System colours used where a colour has none in BIFF8: pictures, shapes and comments, form controls,
+  // outlines.
+  static constexpr TSystemColor kShapeFallbackColor = 21, kControlFallbackColor = 28, kLineFallbackColor = 0;
+  void SetExtendedProps(const TImageProperties& properties, TEscherOPTRecord& options,
+                        const IDrawingValuesWorkbook* workbook, TSystemColor fill_fallback);
+  static void ReleaseExtendedProps(TObjectProperties& properties);
   static TMsObjFlags ObjFlags(const TBaseImageProperties& properties);
   // Flips and the numeric options of the shape properties.
   static void SetShapeProps(const TShapeProperties* shape, TEscherOPTRecord& options,

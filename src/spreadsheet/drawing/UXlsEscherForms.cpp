@@ -88,7 +88,7 @@ int32_t TDrawing::AddFormControl(const TFormControl& control, const IAnchorGrid*
   if (kind.HasText && (control.Type != TObjectType::Button || control.Text.Length() > 0))
     SetObjectText(*shape, control.Text, &text_properties, fonts);
   if (!control.ShapeName.empty()) added->Set_ShapeName(control.ShapeName);
-  if (control.Properties) SetExtendedProps(*control.Properties, *added);
+  if (control.Properties) SetExtendedProps(*control.Properties, *added, nullptr, kControlFallbackColor);
   if (control.Properties && control.Properties->ShapeBorder && control.Values)
     added->SetLineStyle(*control.Values, control.Properties->ShapeBorder, kSystemColorWindowText);
   return Get_ObjectCount() - 1;
@@ -110,7 +110,7 @@ TEscherClientDataRecord* TDrawing::AddNewComment(const TObjectProperties& proper
   TEscherClientDataRecord* client = AddNewObject(std::move(container), std::move(object));
   SetShapeProps(properties.ShapeProperties.get(), *added, *shape);
   SetObjectText(*shape, TRichString(), properties.TextProperties.get(), fonts);
-  SetExtendedProps(properties, *added);
+  SetExtendedProps(properties, *added, nullptr, kShapeFallbackColor);
   return client;
 }
 

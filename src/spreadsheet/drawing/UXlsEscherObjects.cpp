@@ -141,9 +141,11 @@ TEscherClientDataRecord* TDrawing::AddNewObject(std::unique_ptr<TEscherSpContain
   return client;
 }
 
-void TDrawing::SetExtendedProps(const TImageProperties& properties, TEscherOPTRecord& options) {
+void TDrawing::SetExtendedProps(const TImageProperties& properties, TEscherOPTRecord& options,
+                                const IDrawingValuesWorkbook* workbook, TSystemColor fill_fallback) {
   if (!properties.ShapeName.empty()) options.Set_ShapeName(properties.ShapeName);
   if (!properties.AltText.empty()) options.SetStringProperty(kOptAlternativeText, properties.AltText);
+  if (options.IsArrow() && options.GetUInt(kOptAdjustValue1, 0) == 10800) options.RemoveProperty(kOptAdjustValue1);
   const auto* object = dynamic_cast<const TObjectProperties*>(&properties);
   if (!object) return;
   if (object->AutoSize) options.SetLongProperty(kOptTextBooleans, options.GetUInt(kOptTextBooleans, 0) | 0x20002);
@@ -155,11 +157,37 @@ void TDrawing::SetExtendedProps(const TImageProperties& properties, TEscherOPTRe
     if (rotation >= 1 && rotation <= 3)
       options.SetLongProperty(kOptTextFlow, options.GetUInt(kOptTextFlow, 0) | kFlow[rotation]);
   }
+  if (workbook) {
+    options.SetFillColor(*workbook, object->ShapeFill, fill_fallback);
+    options.SetLineStyle(*workbook, object->ShapeBorder, kLineFallbackColor);
+  }
+  options.SetEffectProps(object->EffectProperties);
+  options.SetShapeEffects(object->ShapeEffects);
+  options.SetHlinkClick(object->HyperlinkClick);
+  options.SetHlinkHover(object->HyperlinkHover);
+  if (object->BodyPr) options.SetBodyPr(object->BodyPr->Clone());
+  options.SetLstStyle(object->LstStyle);
   options.Set_Visible(!object->Hidden);
+  if (object->ShapeProperties) {
+    options.SetShapeGeom(object->ShapeProperties->ShapeGeom);
+    options.SetShapeFont(object->ShapeProperties->ShapeThemeFont);
+  }
+}
+
+// The values the options took over leave the properties, as the caller hands them on.
+void TDrawing::ReleaseExtendedProps(TObjectProperties& properties) {
+  properties.ShapeFill = nullptr;
+  properties.ShapeBorder = nullptr;
+  properties.ShapeEffects = nullptr;
+  properties.EffectProperties = TEffectProperties();
+  properties.HyperlinkClick = TDrawingHyperlink();
+  properties.HyperlinkHover = TDrawingHyperlink();
+  properties.BodyPr = nullptr;
 }
 
 TEscherOPTRecord* TDrawing::AddImage(const TBytes& data, TXlsImgType type, const TImageProperties& properties,
-                                     TEscherContainerRecord* parent, const IAnchorGrid* sheet) {
+                                     TEscherContainerRecord* parent, const IAnchorGrid* sheet,
+                                     const IDrawingValuesWorkbook* workbook) {
   TBytes picture = data.empty() ? blank_picture_ : data;
   TXlsImgType kind = data.empty() ? TXlsImgType::Bmp : type;
   TImageUtils::CheckImgValid(picture, kind, true);
@@ -188,30 +216,30 @@ TEscherOPTRecord* TDrawing::AddImage(const TBytes& data, TXlsImgType type, const
   TEscherSpContainerRecord* shape = container.get();
   AddNewObject(std::move(container), std::move(object));
   SetShapeProps(properties.ShapeProperties.get(), *added, *shape);
-  SetExtendedProps(properties, *added);
+  SetExtendedProps(properties, *added, workbook, kShapeFallbackColor);
   return added;
 }
 
 TEscherClientDataRecord* TDrawing::AddObject(TObjectProperties& properties, TEscherContainerRecord* parent,
-                                             const IAnchorGrid* sheet) {
+                                             const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook) {
   const TObjectType type = properties.ShapeProperties ? properties.ShapeProperties->ObjectType : TObjectType::Undefined;
   if (type != TObjectType::Group) {
     if (properties.BlipFill && properties.BlipFill->Get_Blip()) {
       const TBlip& blip = *properties.BlipFill->Get_Blip();
       AddImage(blip.Get_PictureData(), GetImageType(blip.Get_PictureData(), blip.Get_ContentType()), properties,
-               parent, sheet);
+               parent, sheet, workbook);
       return nullptr;
     }
-    return AddShape(properties, parent, sheet);
+    return AddShape(properties, parent, sheet, workbook);
   }
   if (!properties.Children || properties.Children->empty()) return nullptr;
   TEscherContainerRecord* group = AddGroup(properties, parent, sheet);
-  for (const IObjectPropertiesPtr& child : *properties.Children) AddObject(*child, group, sheet);
+  for (const IObjectPropertiesPtr& child : *properties.Children) AddObject(*child, group, sheet, workbook);
   return nullptr;
 }
 
 TEscherClientDataRecord* TDrawing::AddShape(TObjectProperties& properties, TEscherContainerRecord* parent,
-                                            const IAnchorGrid* sheet) {
+                                            const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook) {
   if (!properties.ShapeProperties) return nullptr;
   auto container = CreateSPContainer(parent);
   auto options = TEscherOPTRecord::CreateFromDataShape(group_->GroupCache(), dwg_cache_.get(), container.get());
@@ -230,14 +258,8 @@ TEscherClientDataRecord* TDrawing::AddShape(TObjectProperties& properties, TEsch
   TEscherSpContainerRecord* shape = container.get();
   TEscherClientDataRecord* client = AddNewObject(std::move(container), std::move(object));
   SetShapeProps(properties.ShapeProperties.get(), *added, *shape);
-  SetExtendedProps(properties, *added);
-  properties.ShapeFill = nullptr;
-  properties.ShapeBorder = nullptr;
-  properties.ShapeEffects = nullptr;
-  properties.EffectProperties = TEffectProperties();
-  properties.HyperlinkClick = TDrawingHyperlink();
-  properties.HyperlinkHover = TDrawingHyperlink();
-  properties.BodyPr = nullptr;
+  SetExtendedProps(properties, *added, workbook, kShapeFallbackColor);
+  ReleaseExtendedProps(properties);
   return client;
 }
 

@@ -12,6 +12,7 @@
 #include "UXlsTxo.h"
 #include "WbMessages.h"
 #include "spreadsheet/PngFixture.h"
+#include "spreadsheet/drawing/DrawingWorkbookDouble.h"
 #include "spreadsheet/drawing/SheetDrawingFixture.h"
 
 using namespace vl;
@@ -68,6 +69,51 @@ TEST(SheetDrawing, FirstPictureTakesTheFirstIdsAndEqualPicturesShareAnEntry) {
   EXPECT_GT(book.Group().TotalSize(), 0);
   EXPECT_THROW(book.Picture(CellAnchor(1, 1, 2, 2), TBytes{1, 2, 3, 4, 5}), std::exception);
   EXPECT_EQ(book.Drawing().Get_ObjectCount(), 3);
+}
+
+TEST(SheetDrawing, ShapesTakeTheFillOutlineAndDrawingValuesOfTheirProperties) {
+  TBook book;
+  TDrawingValuesWorkbookDouble values;
+  const TSheetAnchorGrid grid(book.Sheet());
+  IObjectPropertiesPtr shape = TObjectProperties_Create(CellAnchor(1, 1, 4, 4), u"Freeform");
+  shape->ShapeProperties = TShapeProperties_Create();
+  shape->ShapeProperties->ShapeType = kShapeNotPrimitive;
+  const IShapeGeomPtr geometry = TShapeGeom_Create(u"custom");
+  shape->ShapeProperties->ShapeGeom = geometry;
+  shape->ShapeFill = TShapeFill_Create(true, TSolidFill_Create(TDrawingColor::FromRgb(0x12, 0x34, 0x56)));
+  shape->ShapeBorder = TShapeLine_Create(true, TLineStyle_Create(TSolidFill_Create(TDrawingColor::FromRgb(0, 0, 255)), 25400));
+  shape->HyperlinkClick.Target = u"https://example.org/";
+  shape->HyperlinkHover.Target = u"#Sheet1!A1";
+  shape->BodyPr = std::make_unique<TBodyPr>();
+  shape->BodyPr->Upright = true;
+  shape->LstStyle = u"<a:lstStyle/>";
+  book.Drawing().AddObject(*shape, nullptr, &grid, &values);
+  const TEscherOPTRecord& options = *book.Drawing().GetOPT(0);
+  EXPECT_EQ(options.GetUInt(kOptFillColor, 0), 0x00563412u);
+  EXPECT_EQ(options.GetUInt(kOptLineColor, 0), 0x00FF0000u);
+  EXPECT_EQ(options.GetUInt(kOptLineWidth, 0), 25400u);
+  EXPECT_EQ(options.GetRawHLinkClick().Target, u"https://example.org/");
+  EXPECT_EQ(options.GetRawHLinkHover().Target, u"#Sheet1!A1");
+  ASSERT_NE(options.GetRawBodyPr(), nullptr);
+  EXPECT_TRUE(options.GetRawBodyPr()->Upright);
+  EXPECT_EQ(options.GetRawLstStyle(), u"<a:lstStyle/>");
+  EXPECT_TRUE(options.Is2007());
+  // What the options took over has left the properties; the list style stays.
+  EXPECT_FALSE(shape->ShapeFill || shape->ShapeBorder || shape->BodyPr);
+  EXPECT_TRUE(shape->HyperlinkClick.IsNull() && shape->HyperlinkHover.IsNull());
+  EXPECT_EQ(shape->LstStyle, u"<a:lstStyle/>");
+
+  // Without a workbook the options keep the fill and line they were given as options; an arrow's first
+  // adjust value at its default is not stored.
+  IObjectPropertiesPtr arrow = FilledShape(kShapeRightArrow, CellAnchor(6, 1, 8, 4), 0x123456, u"Arrow");
+  std::static_pointer_cast<TShapeOptionList>(arrow->ShapeProperties->ShapeOptions)
+      ->Add(kOptAdjustValue1, TShapeOptionValue::Create(10800));
+  arrow->ShapeFill = TShapeFill_Create(true, TSolidFill_Create(TDrawingColor::FromRgb(200, 0, 0)));
+  book.Drawing().AddObject(*arrow, nullptr, &grid);
+  const TEscherOPTRecord& kept = *book.Drawing().GetOPT(1);
+  EXPECT_EQ(kept.GetUInt(kOptFillColor, 0), 0x123456u);
+  EXPECT_EQ(kept.GetUInt(kOptAdjustValue1, 0), 0u);
+  EXPECT_FALSE(kept.Is2007());
 }
 
 TEST(SheetDrawing, ObjectsInAGroupAreChildrenWithChildAnchors) {
