@@ -137,16 +137,25 @@ class TDrawing : public ISheetDrawing {
                              const IDrawingValuesWorkbook* workbook = nullptr);
   // Pictures from a blip fill, shapes and groups with their children; the client data of a shape. The
   // options take over the fill, outline, effects, hyperlinks and body properties of a shape.
+  // With fonts, a shape's DrawingML text goes into its text box; a slicer or timeline gets a white box
+  // with a note instead of its content.
   TEscherClientDataRecord* AddObject(TObjectProperties& properties, TEscherContainerRecord* parent,
-                                     const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook = nullptr);
+                                     const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook = nullptr,
+                                     IWorkbookFonts* fonts = nullptr);
   TEscherClientDataRecord* AddShape(TObjectProperties& properties, TEscherContainerRecord* parent,
-                                    const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook = nullptr);
+                                    const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook = nullptr,
+                                    IWorkbookFonts* fonts = nullptr);
   TEscherContainerRecord* AddGroup(TObjectProperties& properties, TEscherContainerRecord* parent,
                                    const IAnchorGrid* sheet);
   // The text box of the container: empty text removes it with the text options, else the TXO takes
   // the text (a new text box for a shape container without one).
-  void SetObjectText(TEscherContainerRecord& container, const TRichString& text,
-                     const TObjectTextProperties* properties, IWorkbookFonts& fonts);
+  // Result: the text stored.
+  TRichString SetObjectText(TEscherContainerRecord& container, const TRichString& text,
+                            const TObjectTextProperties* properties, IWorkbookFonts& fonts);
+  // DrawingML text: its cell rich text form goes into the text box, the options keep the DrawingML text.
+  void SetObjectTextExt(TEscherOPTRecord& options, const TDrawingRichString& text,
+                        const TObjectTextProperties* properties, const IDrawingValuesWorkbook* workbook,
+                        IWorkbookFonts& fonts);
   static TXlsImgType GetImageType(const TBytes& data, const UnicodeString& content_type);
 
   // Form controls, comments and filter drop-downs. The result is the index of the last top-level object.

@@ -101,6 +101,29 @@ void SetTextProps(TTXO& txo, const TObjectTextProperties* properties) {
   txo.Rotation = properties->TextRotation;
 }
 
+TDrawingAlignment DrawingAlignment(const TObjectTextProperties* properties) {
+  if (!properties) return TDrawingAlignment::Left;
+  switch (properties->HAlign) {
+    case THWbAlignment::Center: return TDrawingAlignment::Center;
+    case THWbAlignment::Right: return TDrawingAlignment::Right;
+    case THWbAlignment::Justify: return TDrawingAlignment::Justify;
+    case THWbAlignment::Distributed: return TDrawingAlignment::Distributed;
+    default: return TDrawingAlignment::Left;
+  }
+}
+
+// What a slicer or timeline shows where it cannot work: a white box with a note.
+void ReplaceExtensionContent(TObjectProperties& properties) {
+  static constexpr const char16_t* kSlicerNote =
+      u"This shape represents a slicer. Slicers are supported in Excel 2010 or later. If the shape was modified in an "
+      u"earlier version of Excel, or if the workbook was saved in Excel 2003 or earlier, the slicer cannot be used.";
+  static constexpr const char16_t* kTimelineNote = u"Timeline: Works in Excel or higher. Do not move or resize.";
+  properties.RichText = TDrawingRichString::Create(
+      properties.ExtensionType == TExtensionType::Slicer ? kSlicerNote : kTimelineNote);
+  properties.ShapeFill = TShapeFill_Create(true, TSolidFill_Create(TDrawingColor::FromRgb(255, 255, 255)));
+  properties.ShapeBorder = TShapeLine_Create();
+}
+
 }  // namespace
 
 TEscherClientDataRecord* TDrawing::AddNewObject(std::unique_ptr<TEscherSpContainerRecord> container,
@@ -221,7 +244,8 @@ TEscherOPTRecord* TDrawing::AddImage(const TBytes& data, TXlsImgType type, const
 }
 
 TEscherClientDataRecord* TDrawing::AddObject(TObjectProperties& properties, TEscherContainerRecord* parent,
-                                             const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook) {
+                                             const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook,
+                                             IWorkbookFonts* fonts) {
   const TObjectType type = properties.ShapeProperties ? properties.ShapeProperties->ObjectType : TObjectType::Undefined;
   if (type != TObjectType::Group) {
     if (properties.BlipFill && properties.BlipFill->Get_Blip()) {
@@ -230,16 +254,17 @@ TEscherClientDataRecord* TDrawing::AddObject(TObjectProperties& properties, TEsc
                parent, sheet, workbook);
       return nullptr;
     }
-    return AddShape(properties, parent, sheet, workbook);
+    return AddShape(properties, parent, sheet, workbook, fonts);
   }
   if (!properties.Children || properties.Children->empty()) return nullptr;
   TEscherContainerRecord* group = AddGroup(properties, parent, sheet);
-  for (const IObjectPropertiesPtr& child : *properties.Children) AddObject(*child, group, sheet, workbook);
+  for (const IObjectPropertiesPtr& child : *properties.Children) AddObject(*child, group, sheet, workbook, fonts);
   return nullptr;
 }
 
 TEscherClientDataRecord* TDrawing::AddShape(TObjectProperties& properties, TEscherContainerRecord* parent,
-                                            const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook) {
+                                            const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook,
+                                            IWorkbookFonts* fonts) {
   if (!properties.ShapeProperties) return nullptr;
   auto container = CreateSPContainer(parent);
   auto options = TEscherOPTRecord::CreateFromDataShape(group_->GroupCache(), dwg_cache_.get(), container.get());
@@ -251,6 +276,11 @@ TEscherClientDataRecord* TDrawing::AddShape(TObjectProperties& properties, TEsch
   object.Extent = properties.Extent;
   const TMsObjFlags flags = ObjFlags(properties);
   object.Obj = TMsObj::CreateEmptyShape(dwg_cache_->HighestObjectId, &flags, true);
+  if (!properties.ExtensionName.empty() && properties.ExtensionType != TExtensionType::None) {
+    object.Obj->ExtensionText = properties.ExtensionName;
+    object.Obj->ExtensionKind = static_cast<int32_t>(properties.ExtensionType);
+    ReplaceExtensionContent(properties);
+  }
   object.Options = std::move(options);
   object.Sheet = sheet;
   object.Anchor = CellAnchor(properties);
@@ -258,6 +288,8 @@ TEscherClientDataRecord* TDrawing::AddShape(TObjectProperties& properties, TEsch
   TEscherSpContainerRecord* shape = container.get();
   TEscherClientDataRecord* client = AddNewObject(std::move(container), std::move(object));
   SetShapeProps(properties.ShapeProperties.get(), *added, *shape);
+  if (properties.RichText.HasValue() && fonts)
+    SetObjectTextExt(*added, properties.RichText, properties.TextProperties.get(), workbook, *fonts);
   SetExtendedProps(properties, *added, workbook, kShapeFallbackColor);
   ReleaseExtendedProps(properties);
   return client;
@@ -295,8 +327,8 @@ TEscherContainerRecord* TDrawing::AddGroup(TObjectProperties& properties, TEsche
   return group;
 }
 
-void TDrawing::SetObjectText(TEscherContainerRecord& container, const TRichString& text,
-                             const TObjectTextProperties* properties, IWorkbookFonts& fonts) {
+TRichString TDrawing::SetObjectText(TEscherContainerRecord& container, const TRichString& text,
+                                    const TObjectTextProperties* properties, IWorkbookFonts& fonts) {
   TRichString current = text;
   TEscherOPTRecord* options = container.FindRec<TEscherOPTRecord>();
   for (int32_t i = 0; i < container.FRecords.Get_Count(); ++i) {
@@ -308,13 +340,13 @@ void TDrawing::SetObjectText(TEscherContainerRecord& container, const TRichStrin
     if (current.Length() == 0) {
       if (options) options->RemoveProperties(128, 255);
       container.FRecords.Delete(i);
-      return;
+      return current;
     }
     txo->SetText(current, fonts);
     SetTextProps(*txo, properties);
-    return;
+    return current;
   }
-  if (!dynamic_cast<TEscherSpContainerRecord*>(&container)) return;
+  if (!dynamic_cast<TEscherSpContainerRecord*>(&container)) return current;
   auto box = TEscherClientTextBoxRecord::Create(group_->GroupCache(), &container, dwg_cache_.get());
   auto txo = std::make_unique<TTXO>();
   txo->SetText(current, fonts);
@@ -322,6 +354,20 @@ void TDrawing::SetObjectText(TEscherContainerRecord& container, const TRichStrin
   std::unique_ptr<TBaseClientData> data = std::move(txo);
   box->AssignClientData(data, false);
   container.FRecords.Add(std::move(box));
+  return current;
+}
+
+void TDrawing::SetObjectTextExt(TEscherOPTRecord& options, const TDrawingRichString& text,
+                                const TObjectTextProperties* properties, const IDrawingValuesWorkbook* workbook,
+                                IWorkbookFonts& fonts) {
+  auto* container = dynamic_cast<TEscherContainerRecord*>(options.Get_Parent());
+  if (!container) return;
+  const TRichString given = text.ToRichString(workbook, options.GetRawShapeFont().get());
+  const TRichString stored = SetObjectText(*container, given, properties, fonts);
+  // Text the box had to change (a control's first run) is the DrawingML text from then on.
+  const bool changed = stored.Length() > 0 && stored.RTFRunCount() != given.RTFRunCount() &&
+                       stored.RTFRunCount() > 0 && stored.RTFRun(0).FirstChar == 0;
+  options.SetTextExt(changed ? TDrawingRichString::FromRichString(stored, workbook, DrawingAlignment(properties)) : text);
 }
 
 TXlsImgType TDrawing::GetImageType(const TBytes& data, const UnicodeString& content_type) {

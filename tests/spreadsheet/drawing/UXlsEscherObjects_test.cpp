@@ -329,6 +329,40 @@ TEST(SheetDrawing, TextBoxesTakeTextAndControlsGetTheirFont) {
   EXPECT_EQ(font.Size, 160);
 }
 
+TEST(SheetDrawing, ShapeTextGoesIntoTheTextBoxAndSlicersShowTheirNote) {
+  struct TCase {
+    TExtensionType Extension;
+    const char16_t* Text;  // what the text box holds
+  };
+  const TCase cases[] = {
+      {TExtensionType::None, u"Two words"},
+      {TExtensionType::Slicer, u"This shape represents a slicer. Slicers are supported in Excel 2010 or later."},
+      {TExtensionType::Timeline, u"Timeline: Works in Excel or higher. Do not move or resize."},
+  };
+  for (const TCase& c : cases) {
+    TBook book;
+    TDrawingValuesWorkbookDouble values;
+    TFontRecordList& fonts = book.Workbook->Globals().Fonts();
+    const TSheetAnchorGrid grid(book.Sheet());
+    IObjectPropertiesPtr shape = FilledShape(kShapeRectangle, CellAnchor(1, 1, 4, 4), 0x000080, u"Box");
+    shape->RichText = TDrawingRichString::Create(u"Two words");
+    shape->ExtensionName = u"Slicer_Region";
+    shape->ExtensionType = c.Extension;
+    TEscherClientDataRecord* client = book.Drawing().AddObject(*shape, nullptr, &grid, &values, &fonts);
+    ASSERT_NE(client, nullptr);
+    const auto* box = client->Get_Parent()->FindRec<TEscherClientTextBoxRecord>();
+    ASSERT_NE(box, nullptr);
+    const UnicodeString text = static_cast<const TTXO*>(box->Get_ClientData())->Text;
+    EXPECT_EQ(text.substr(0, std::char_traits<char16_t>::length(c.Text)), c.Text);
+    const TEscherOPTRecord& options = *book.Drawing().GetOPT(0);
+    EXPECT_EQ(options.GetRawTextExt().ToRichString(&values, nullptr).Text(), text);
+    const bool extension = c.Extension != TExtensionType::None;
+    EXPECT_EQ(client->Obj()->IsExtension(), extension);
+    EXPECT_EQ(client->Obj()->Get_IsPrintable(), !extension);
+    EXPECT_EQ(options.GetUInt(kOptFillColor, 0), extension ? 0x00FFFFFFu : 0x000080u);
+  }
+}
+
 TEST(SheetDrawing, RangesMoveDeleteAndCopyObjects) {
   TBook book;
   book.Shape(4);                                   // rows 4..6
