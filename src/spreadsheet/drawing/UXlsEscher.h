@@ -4,6 +4,7 @@
 // pictures) with the OBJ and TXO records between them, and read back.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "PageSetup.h"
 #include "SheetDrawing.h"
@@ -104,6 +105,27 @@ struct TFormControl {
   const IDrawingValuesWorkbook* Values = nullptr;
 };
 
+// What makes a picture a camera picture or the holder of an ActiveX control.
+struct TPictureKind {
+  std::optional<TObjFormula> Camera;  // the cells a camera picture shows
+  bool ActiveX = false;
+  UnicodeString ClassName;
+  std::optional<TObjFormula> ListFill, LinkedCell;
+};
+
+// The legacy VML shapes and control definitions of a sheet as a loader read them, by legacy id.
+class ILegacyInfo {
+ public:
+  virtual ~ILegacyInfo() = default;
+  // The legacy shape of the id, or none.
+  virtual TObjectProperties* LegacyProperties(int32_t legacy_id) = 0;
+  // Merges the id's control definition, when there is one, into the properties (a picture with one
+  // becomes an ActiveX object); result: the control's class name, empty without a definition.
+  virtual UnicodeString MixControlDefinition(int32_t legacy_id, TObjectProperties& properties) = 0;
+  // The workbook the shapes' formulas refer to.
+  virtual IDrawingWorkbook* FormulaWorkbook() = 0;
+};
+
 class TDrawing : public ISheetDrawing {
  public:
   // 236 without header bytes for the sheet's objects, 2150 with 14 for header and footer pictures.
@@ -139,9 +161,11 @@ class TDrawing : public ISheetDrawing {
   // options take over the fill, outline, effects, hyperlinks and body properties of a shape.
   // With fonts, a shape's DrawingML text goes into its text box; a slicer or timeline gets a white box
   // with a note instead of its content.
+  // An object with a legacy shape id stands for the legacy shape of that id, which the legacy information
+  // gives; it is added as that control, picture or camera picture.
   TEscherClientDataRecord* AddObject(TObjectProperties& properties, TEscherContainerRecord* parent,
                                      const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook = nullptr,
-                                     IWorkbookFonts* fonts = nullptr);
+                                     IWorkbookFonts* fonts = nullptr, ILegacyInfo* legacy = nullptr);
   TEscherClientDataRecord* AddShape(TObjectProperties& properties, TEscherContainerRecord* parent,
                                     const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook = nullptr,
                                     IWorkbookFonts* fonts = nullptr);
@@ -149,6 +173,26 @@ class TDrawing : public ISheetDrawing {
                                    const IAnchorGrid* sheet);
   // The text box of the container: empty text removes it with the text options, else the TXO takes
   // the text (a new text box for a shape container without one).
+  // Pictures of every kind; the blip fill's picture, none without one (the blank picture for ActiveX).
+  TEscherOPTRecord* AddPicture(const TBytes& data, TXlsImgType type, const TImageProperties& properties,
+                               TEscherContainerRecord* parent, const IAnchorGrid* sheet,
+                               const IDrawingValuesWorkbook* workbook, const TPictureKind& kind);
+  TEscherOPTRecord* AddPictureFromBlipFill(TObjectProperties& properties, TEscherContainerRecord* parent,
+                                           const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook,
+                                           const TPictureKind& kind);
+
+  // Legacy objects: the id in "\0s<number>", -1 for any other text.
+  static int32_t GetLegacyId(const UnicodeString& legacy_shape_id);
+  // The DrawingML shape's anchor (one row and column on) or its group placement, and its camera flag,
+  // into the legacy shape.
+  static void MixShapeWithLegacy(const TObjectProperties& shape, TObjectProperties& legacy);
+  // A control, ActiveX holder or camera picture from a legacy shape (anchor one row and column on).
+  void AddLegacyObject(TObjectProperties& legacy, const UnicodeString& class_name, TEscherContainerRecord* parent,
+                       const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook, IWorkbookFonts* fonts,
+                       IDrawingWorkbook* formulas);
+  // A cell or an area, either one on a named sheet, with or without "="; none for any other text.
+  static std::optional<TObjTokenList> GetFmlaTokens(IDrawingWorkbook* workbook, const UnicodeString& text);
+
   // Result: the text stored.
   TRichString SetObjectText(TEscherContainerRecord& container, const TRichString& text,
                             const TObjectTextProperties* properties, IWorkbookFonts& fonts);
@@ -291,6 +335,8 @@ class TDrawing : public ISheetDrawing {
   void SetExtendedProps(const TImageProperties& properties, TEscherOPTRecord& options,
                         const IDrawingValuesWorkbook* workbook, TSystemColor fill_fallback);
   static void ReleaseExtendedProps(TObjectProperties& properties);
+  void AddFromLegacy(const TObjectProperties& properties, ILegacyInfo& legacy, TEscherContainerRecord* parent,
+                     const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook, IWorkbookFonts* fonts);
   static TMsObjFlags ObjFlags(const TBaseImageProperties& properties);
   // Flips and the numeric options of the shape properties.
   static void SetShapeProps(const TShapeProperties* shape, TEscherOPTRecord& options,

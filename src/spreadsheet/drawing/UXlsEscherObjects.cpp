@@ -211,17 +211,28 @@ void TDrawing::ReleaseExtendedProps(TObjectProperties& properties) {
 TEscherOPTRecord* TDrawing::AddImage(const TBytes& data, TXlsImgType type, const TImageProperties& properties,
                                      TEscherContainerRecord* parent, const IAnchorGrid* sheet,
                                      const IDrawingValuesWorkbook* workbook) {
+  return AddPicture(data, type, properties, parent, sheet, workbook, TPictureKind());
+}
+
+TEscherOPTRecord* TDrawing::AddPicture(const TBytes& data, TXlsImgType type, const TImageProperties& properties,
+                                       TEscherContainerRecord* parent, const IAnchorGrid* sheet,
+                                       const IDrawingValuesWorkbook* workbook, const TPictureKind& kind) {
   TBytes picture = data.empty() ? blank_picture_ : data;
-  TXlsImgType kind = data.empty() ? TXlsImgType::Bmp : type;
-  TImageUtils::CheckImgValid(picture, kind, true);
+  TXlsImgType image_type = data.empty() ? TXlsImgType::Bmp : type;
+  TImageUtils::CheckImgValid(picture, image_type, true);
   auto container = CreateSPContainer(parent);
-  auto options = TEscherOPTRecord::CreateFromDataImg(picture, kind, properties, container.get(), dwg_cache_.get(),
-                                                     group_->GroupCache(), properties.ShapeName);
+  auto options = kind.ActiveX ? TEscherOPTRecord::CreateFromDataActiveX(picture, image_type, properties, container.get(),
+                                                                        dwg_cache_.get(), group_->GroupCache(),
+                                                                        properties.ShapeName)
+                              : TEscherOPTRecord::CreateFromDataImg(picture, image_type, properties, container.get(),
+                                                                    dwg_cache_.get(), group_->GroupCache(),
+                                                                    properties.ShapeName);
   TEscherOPTRecord* added = options.get();
   TNewObject object;
   object.ParentGroup = parent;
   object.Receiver = parent;
-  if (const auto* placed = dynamic_cast<const TObjectProperties*>(&properties)) {
+  const auto* placed = dynamic_cast<const TObjectProperties*>(&properties);
+  if (placed) {
     object.Offset = placed->Offset;
     object.Extent = placed->Extent;
   }
@@ -230,35 +241,53 @@ TEscherOPTRecord* TDrawing::AddImage(const TBytes& data, TXlsImgType type, const
     object.HeaderAnchor = &header->HeaderAnchor;
   } else {
     const TMsObjFlags flags = ObjFlags(properties);
-    object.Obj = TMsObj::CreateEmptyImg(dwg_cache_->HighestObjectId, &flags);
+    int32_t& ids = dwg_cache_->HighestObjectId;
+    if (kind.ActiveX)
+      object.Obj = TMsObj::CreateEmptyActiveX(ids, &flags, kind.ClassName, kind.ListFill, kind.LinkedCell);
+    else if (kind.Camera && placed && placed->IsCamera)
+      object.Obj = TMsObj::CreateEmptyCamera(ids, &flags, *kind.Camera);
+    else
+      object.Obj = TMsObj::CreateEmptyImg(ids, &flags);
     object.Anchor = CellAnchor(properties);
   }
   object.Options = std::move(options);
   object.Sheet = sheet;
-  object.ShapeType = kShapePictureFrame;
+  object.ShapeType = kind.ActiveX ? kShapeHostControl : kShapePictureFrame;
   TEscherSpContainerRecord* shape = container.get();
   AddNewObject(std::move(container), std::move(object));
   SetShapeProps(properties.ShapeProperties.get(), *added, *shape);
-  SetExtendedProps(properties, *added, workbook, kShapeFallbackColor);
+  SetExtendedProps(properties, *added, workbook, kind.ActiveX ? kControlFallbackColor : kShapeFallbackColor);
   return added;
+}
+
+TEscherOPTRecord* TDrawing::AddPictureFromBlipFill(TObjectProperties& properties, TEscherContainerRecord* parent,
+                                                   const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook,
+                                                   const TPictureKind& kind) {
+  const TBlip* blip = properties.BlipFill ? properties.BlipFill->Get_Blip().get() : nullptr;
+  if (!blip && !kind.ActiveX) return nullptr;
+  const TBytes data = blip ? blip->Get_PictureData() : TBytes();
+  return AddPicture(data, blip ? GetImageType(data, blip->Get_ContentType()) : TXlsImgType::Bmp, properties, parent,
+                    sheet, workbook, kind);
 }
 
 TEscherClientDataRecord* TDrawing::AddObject(TObjectProperties& properties, TEscherContainerRecord* parent,
                                              const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook,
-                                             IWorkbookFonts* fonts) {
+                                             IWorkbookFonts* fonts, ILegacyInfo* legacy) {
   const TObjectType type = properties.ShapeProperties ? properties.ShapeProperties->ObjectType : TObjectType::Undefined;
   if (type != TObjectType::Group) {
+    if (legacy && !properties.LegacyShapeId.empty()) {
+      AddFromLegacy(properties, *legacy, parent, sheet, workbook, fonts);
+      return nullptr;
+    }
     if (properties.BlipFill && properties.BlipFill->Get_Blip()) {
-      const TBlip& blip = *properties.BlipFill->Get_Blip();
-      AddImage(blip.Get_PictureData(), GetImageType(blip.Get_PictureData(), blip.Get_ContentType()), properties,
-               parent, sheet, workbook);
+      AddPictureFromBlipFill(properties, parent, sheet, workbook, TPictureKind());
       return nullptr;
     }
     return AddShape(properties, parent, sheet, workbook, fonts);
   }
   if (!properties.Children || properties.Children->empty()) return nullptr;
   TEscherContainerRecord* group = AddGroup(properties, parent, sheet);
-  for (const IObjectPropertiesPtr& child : *properties.Children) AddObject(*child, group, sheet, workbook, fonts);
+  for (const IObjectPropertiesPtr& child : *properties.Children) AddObject(*child, group, sheet, workbook, fonts, legacy);
   return nullptr;
 }
 
