@@ -183,15 +183,22 @@ const std::vector<TConvertedFixture>& LibreOfficeFixtures() {
   return fixtures;
 }
 
-TEST(DrawingRecordsGroundtruth, LibreOfficeDrawingGroupsAndObjRecords) {
-  if (!test::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
-  const std::vector<TConvertedFixture>& fixtures = LibreOfficeFixtures();
-  ASSERT_EQ(fixtures.size(), kWorkbooks.size()) << "the fixtures were not made or converted";
+// Both checks need LibreOffice and its conversions of the fixtures.
+class DrawingRecordsGroundtruth : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_EQ(LibreOfficeFixtures().size(), kWorkbooks.size()) << "the fixtures were not made or converted";
+  }
+  static const std::vector<TConvertedFixture>& Fixtures() { return LibreOfficeFixtures(); }
+};
+
+TEST_F(DrawingRecordsGroundtruth, LibreOfficeDrawingGroupsAndObjRecords) {
   size_t agree = 0, total = 0;
   for (size_t k = 0; k < kWorkbooks.size(); ++k) {
-    const std::vector<TBiffRecord> records = BiffRecords(fixtures[k].Stream);
+    const std::vector<TBiffRecord> records = BiffRecords(Fixtures()[k].Stream);
     ++total;
-    agree += DrawingGroupAgrees(records, fixtures[k].Dir, kWorkbooks[k].size());
+    agree += DrawingGroupAgrees(records, Fixtures()[k].Dir, kWorkbooks[k].size());
     for (const TBiffRecord& record : records) {
       if (record.Id != ObjRecordId) continue;
       ++total;
@@ -310,10 +317,7 @@ int32_t LoadedSheetAgrees(const TSheet& sheet, const std::vector<int>& sizes, co
   return agree;
 }
 
-TEST(DrawingRecordsGroundtruth, LibreOfficeXlsDrawingsLoadIntoSheetDrawingsAndSaveBack) {
-  if (!test::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
-  const std::vector<TConvertedFixture>& fixtures = LibreOfficeFixtures();
-  ASSERT_EQ(fixtures.size(), kWorkbooks.size()) << "the fixtures were not made or converted";
+TEST_F(DrawingRecordsGroundtruth, LibreOfficeXlsDrawingsLoadIntoSheetDrawingsAndSaveBack) {
   int32_t agree = 0, total = 0;
   std::vector<TLibreOfficeJob> jobs;
   for (size_t k = 0; k < kWorkbooks.size(); ++k) {
@@ -321,15 +325,15 @@ TEST(DrawingRecordsGroundtruth, LibreOfficeXlsDrawingsLoadIntoSheetDrawingsAndSa
     auto workbook = TWorkbook::CreateEmpty(TExcelFileFormat::v2003);
     if (sheets > 1) workbook->InsertSheets(-1, nullptr, sheets - 1, 1);
     ASSERT_EQ(workbook->Sheets().Get_Count(), sheets);
-    TakeSheetLayout(BiffRecords(fixtures[k].Stream), *workbook);
-    LoadDrawings(fixtures[k].Stream, *workbook);
+    TakeSheetLayout(BiffRecords(Fixtures()[k].Stream), *workbook);
+    LoadDrawings(Fixtures()[k].Stream, *workbook);
     for (int32_t s = 0; s < sheets; ++s)
-      agree += LoadedSheetAgrees(*workbook->Sheets().Get_Item(s), kWorkbooks[k][size_t(s)], fixtures[k].Dir, total);
+      agree += LoadedSheetAgrees(*workbook->Sheets().Get_Item(s), kWorkbooks[k][size_t(s)], Fixtures()[k].Dir, total);
     const TBytes stream = SaveWorkbook(*workbook);
     const std::string ours = CompoundFileWithWorkbook(GenericOtherStreams(CurrentFileTime()), std::string(stream.begin(), stream.end()));
-    std::ofstream(fixtures[k].Dir / "ours.xls", std::ios::binary) << ours;
+    std::ofstream(Fixtures()[k].Dir / "ours.xls", std::ios::binary) << ours;
     jobs.push_back({ours, "xls", "pdf"});
-    const TBytes theirs = FileBytes(fixtures[k].Xls);
+    const TBytes theirs = FileBytes(Fixtures()[k].Xls);
     jobs.push_back({std::string(theirs.begin(), theirs.end()), "xls", "pdf"});
   }
   // LibreOffice draws the saved drawings as it drew the file it wrote.
@@ -337,8 +341,8 @@ TEST(DrawingRecordsGroundtruth, LibreOfficeXlsDrawingsLoadIntoSheetDrawingsAndSa
   for (size_t k = 0; k < kWorkbooks.size(); ++k) {
     ++total;
     ASSERT_FALSE(pdfs[2 * k].empty() || pdfs[2 * k + 1].empty()) << "LibreOffice wrote no PDF";
-    const std::vector<std::string> ours = PagePngs(pdfs[2 * k], fixtures[k].Dir, "ours"),
-                                   theirs = PagePngs(pdfs[2 * k + 1], fixtures[k].Dir, "theirs");
+    const std::vector<std::string> ours = PagePngs(pdfs[2 * k], Fixtures()[k].Dir, "ours"),
+                                   theirs = PagePngs(pdfs[2 * k + 1], Fixtures()[k].Dir, "theirs");
     std::string colours;
     for (const auto& sheet : kWorkbooks[k])
       for (int size : sheet)
