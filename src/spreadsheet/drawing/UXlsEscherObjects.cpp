@@ -360,6 +360,7 @@ TRichString TDrawing::SetObjectText(TEscherContainerRecord& container, const TRi
                                     const TObjectTextProperties* properties, IWorkbookFonts& fonts) {
   TRichString current = text;
   TEscherOPTRecord* options = container.FindRec<TEscherOPTRecord>();
+  if (options) options->SetTextExt(TDrawingRichString::Null());  // the cell text replaces any DrawingML text
   for (int32_t i = 0; i < container.FRecords.Get_Count(); ++i) {
     TEscherRecord* record = container.FRecords.Get_Item(i);
     current = CheckObjectFont(current, *record);

@@ -164,9 +164,13 @@ ILineStylePtr TXlsxModelDrawingObject::Line() const {
                                             line->GetTailArrow(values_));
 }
 
-bool TXlsxModelDrawingObject::HasTextObject() const { return options_ && options_->GetTXO(); }
+bool TXlsxModelDrawingObject::HasTextObject() const {
+  return options_ && (options_->GetTXO() || options_->GetRawTextExt().HasValue());
+}
 
+// The DrawingML text the shape keeps, else its text object's.
 TDrawingRichString TXlsxModelDrawingObject::Text() const {
+  if (options_ && options_->GetRawTextExt().HasValue()) return options_->GetRawTextExt();
   const TTXO* txo = options_ ? options_->GetTXO() : nullptr;
   if (!txo) return {};
   return TDrawingRichString::FromRichString(txo->GetText(fonts_), &values_, HAlignOfTxo(txo->HAlign));
@@ -181,6 +185,8 @@ int32_t TXlsxModelDrawingObject::TextVAlign() const {
   const TTXO* txo = options_ ? options_->GetTXO() : nullptr;
   return txo ? VAlignOfTxo(txo->VAlign) : 0;
 }
+
+UnicodeString TXlsxModelDrawingObject::ListStyle() const { return options_ ? options_->GetRawLstStyle() : UnicodeString(); }
 
 std::optional<int32_t> TXlsxModelDrawingObject::ShapeOption(int32_t option) const {
   const auto id = static_cast<TShapeOption>(option);

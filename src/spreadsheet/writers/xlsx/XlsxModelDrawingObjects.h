@@ -87,6 +87,7 @@ class TXlsxModelDrawingObject : public IXlsxDrawingObject {
   ILineStylePtr Line() const override;
   bool HasTextObject() const override;
   TDrawingRichString Text() const override;
+  UnicodeString ListStyle() const override;
   TDrawingAlignment TextHAlign() const override;
   int32_t TextVAlign() const override;
   std::optional<int32_t> ShapeOption(int32_t option) const override;

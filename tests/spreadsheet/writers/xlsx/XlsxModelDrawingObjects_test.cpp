@@ -156,3 +156,32 @@ TEST(XlsxModelDrawing, GroupMembersOfTheLegacyShapesLieAtTheirChildAnchorsOnTheS
   EXPECT_NEAR(inner_width, width / 2, 1);
   EXPECT_NEAR(inner_height, height / 4, 1);
 }
+
+TEST(XlsxModelDrawing, KeptDrawingTextAndListStyleAreWrittenUntilTheCellTextReplacesThem) {
+  auto workbook = Empty();
+  TSheet& sheet = *workbook->Sheets().Get_Item(0);
+  const TXlsxModelDrawingValues values(*workbook);
+  TFontRecordList& fonts = workbook->Globals().Fonts();
+  const TSheetAnchorGrid grid(sheet);
+  IObjectPropertiesPtr shape = FilledShape(kShapeRectangle, CellAnchor(1, 1, 4, 4), 0x808080, u"Note");
+  shape->RichText = TDrawingRichString::Create(u"Kept words");
+  shape->LstStyle = u"<a:lstStyle><a:lvl1pPr marL=\"0\" /></a:lstStyle>";
+  TEscherClientDataRecord* client = sheet.ObjectDrawing().AddObject(*shape, nullptr, &grid, &values, &fonts);
+  ASSERT_NE(client, nullptr);
+  TEscherOPTRecord& options = *static_cast<TEscherSpContainerRecord*>(client->Get_Parent())->Opt;
+  options.GetTXO()->Text = u"Cell words";  // the text object differs: the kept DrawingML text is written
+
+  const auto drawing = [&] {
+    const TXlsxWorkbookSource source(*workbook, nullptr);
+    return PartText(PackageEntries(SavePackage(source)), "xl/drawings/drawing1.xml");
+  };
+  const std::string kept = drawing();
+  EXPECT_NE(kept.find("<a:lstStyle><a:lvl1pPr marL=\"0\" /></a:lstStyle><a:p>"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("<a:t>Kept words</a:t>"), std::string::npos) << kept;
+  EXPECT_EQ(kept.find("Cell words"), std::string::npos);
+
+  sheet.ObjectDrawing().SetObjectText(*client->Get_Parent(), TRichString(u"New words", {}), nullptr, fonts);
+  const std::string replaced = drawing();
+  EXPECT_NE(replaced.find("<a:t>New words</a:t>"), std::string::npos) << replaced;
+  EXPECT_EQ(replaced.find("Kept words"), std::string::npos);
+}
