@@ -91,6 +91,14 @@ bool TXlsxModelDrawingObject::IsActiveXOrFormControlOrCamera() const {
 
 bool TXlsxModelDrawingObject::IsCamera() const { return obj_ && obj_->Get_IsCamera(); }
 
+UnicodeString TXlsxModelDrawingObject::CameraRange() const {
+  return obj_ && obj_->Get_IsCamera() ? obj_->GetFmlaLinkXlsx(&values_) : UnicodeString();
+}
+
+UnicodeString TXlsxModelDrawingObject::MacroFormula() const {
+  return obj_ ? obj_->GetFmlaMacroXlsx(&values_) : UnicodeString();
+}
+
 bool TXlsxModelDrawingObject::IsFilterOrValidationDropDown() const { return obj_ && obj_->Get_IsSpecialDropdown(); }
 
 TClientAnchor TXlsxModelDrawingObject::Anchor() const {

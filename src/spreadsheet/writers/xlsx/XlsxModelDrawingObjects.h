@@ -66,6 +66,8 @@ class TXlsxModelDrawingObject : public IXlsxDrawingObject {
   bool IsActiveX() const override;
   bool IsActiveXOrFormControlOrCamera() const override;
   bool IsCamera() const override;
+  UnicodeString CameraRange() const override;
+  UnicodeString MacroFormula() const override;
   bool IsFilterOrValidationDropDown() const override;
   TClientAnchor Anchor() const override;
   int64_t ShapeId() const override;

@@ -9,7 +9,9 @@
 #include "UXlsTxo.h"
 #include "XlsxModelDrawingObjects.h"
 #include "XlsxModelLegacyShapes.h"
+#include "XlsFile.h"
 #include "XlsxSheetSizes.h"
+#include "spreadsheet/drawing/DrawingWorkbookDouble.h"
 #include "spreadsheet/drawing/SheetDrawingFixture.h"
 #include "spreadsheet/writers/xlsx/DrawingObjectDouble.h"
 #include "spreadsheet/writers/xlsx/XlsxLegacyFixture.h"
@@ -184,4 +186,24 @@ TEST(XlsxModelDrawing, KeptDrawingTextAndListStyleAreWrittenUntilTheCellTextRepl
   const std::string replaced = drawing();
   EXPECT_NE(replaced.find("<a:t>New words</a:t>"), std::string::npos) << replaced;
   EXPECT_EQ(replaced.find("Kept words"), std::string::npos);
+}
+
+TEST(XlsxModelDrawing, PicturesWriteTheirMacroAndCameraPicturesTheCellsTheyShow) {
+  TXlsFile book;
+  book.NewFile(1, TExcelFileFormat::v2010);
+  book.AddImage(SolidBmp(4, 4, 10, 20, 30), TXlsImgType::Bmp, TImageProperties(CellAnchor(2, 2, 4, 4), u"", u"Plain"));
+  book.SetObjectMacro(1, u"", u"Module1.Run");
+  TSheet& sheet = *book.Workbook().Sheets().Get_Item(0);
+  const TSheetAnchorGrid grid(sheet);
+  TObjectProperties camera(CellAnchor(6, 2, 9, 5), u"Camera");
+  camera.IsCamera = true;
+  TDrawingValuesWorkbookDouble values;
+  TPictureKind kind;
+  kind.Camera = TObjFormula(*TDrawing::GetFmlaTokens(&values, u"$A$1:$B$3"));
+  sheet.ObjectDrawing().AddPicture(SolidBmp(4, 4, 1, 2, 3), TXlsImgType::Bmp, camera, nullptr, &grid, nullptr, kind);
+
+  const TXlsxWorkbookSource source(book.Workbook(), nullptr);
+  const std::string drawing = PartText(PackageEntries(SavePackage(source)), "xl/drawings/drawing1.xml");
+  EXPECT_NE(drawing.find("<xdr:pic macro=\"Module1.Run\""), std::string::npos) << drawing;
+  EXPECT_NE(drawing.find("<a14:cameraTool cellRange=\"$A$1:$B$3\""), std::string::npos) << drawing;
 }
