@@ -7,6 +7,7 @@
 #include "UEscherRecordCaches.h"
 #include "UEscherShapeRecords.h"
 #include "UXlsEscher.h"
+#include "UXlsTxo.h"
 #include "WbMessages.h"
 
 namespace vl::xls {
@@ -210,6 +211,9 @@ void TDrawing::AddLegacyObject(TObjectProperties& legacy, const UnicodeString& c
   TEscherClientDataRecord* client = nullptr;
   AddFormControl(added, sheet, *fonts, client);
   if (CanHandleObjLink(type) && link && ObjOf(client)) client->Obj()->SetObjFormulaLink(formulas, TCellAddress(), link);
+  if (type == TObjectType::Label && link && client)
+    if (auto* box = client->Get_Parent()->FindRec<TEscherClientTextBoxRecord>())
+      if (auto* txo = dynamic_cast<TTXO*>(box->Get_ClientData())) txo->SetLinkedCell(TObjFormula(*link));
 }
 
 void TDrawing::AddAutoFilter(int32_t row, const std::vector<std::pair<int32_t, int32_t>>& spans,

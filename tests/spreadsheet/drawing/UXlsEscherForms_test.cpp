@@ -200,6 +200,7 @@ TEST(LegacyObjects, LegacyShapesBecomeControlsActiveXHoldersAndCameraPictures) {
   legacy.shapes[1027] = LegacyShape(TObjectType::Picture, u"$B$2");
   legacy.activex_id = 1027;
   legacy.shapes[1028] = LegacyShape(TObjectType::Picture, u"");  // neither camera nor ActiveX
+  legacy.shapes[1029] = LegacyShape(TObjectType::Label, u"Sheet1!$C$4");
 
   const TSheetAnchorGrid grid(book.Sheet());
   TFontRecordList& fonts = book.Workbook->Globals().Fonts();
@@ -216,8 +217,9 @@ TEST(LegacyObjects, LegacyShapesBecomeControlsActiveXHoldersAndCameraPictures) {
   add(u"\0s1027", false);
   add(u"\0s1028", false);
   add(u"\0s2000", false);  // no legacy shape of that id
+  add(u"\0s1029", false);
   TDrawing& drawing = book.Drawing();
-  ASSERT_EQ(drawing.Get_ObjectCount(), 3);
+  ASSERT_EQ(drawing.Get_ObjectCount(), 4);
   EXPECT_TRUE(check->AlreadyLoaded && legacy.shapes[1028]->AlreadyLoaded);
 
   // The check box: its anchor back where the DrawingML shape had it, its state, text and linked cell.
@@ -239,11 +241,16 @@ TEST(LegacyObjects, LegacyShapesBecomeControlsActiveXHoldersAndCameraPictures) {
   EXPECT_EQ(activex.GetObjectLink(&legacy.workbook).CellRef(), u"$B$2");
   EXPECT_EQ(drawing.GetObjectProperties(2, u"", false)->ShapeType, kShapeHostControl);
 
+  // The label's text is linked to its cell.
+  const std::optional<TObjFormula> label_link = TextOf(drawing.GetDwg(3))->LinkedCell();
+  ASSERT_TRUE(label_link);
+  EXPECT_EQ(label_link->Tokens.ToText(&legacy.workbook), u"Sheet1!$C$4");
+
   // Without legacy information the shape is added as it is.
   IObjectPropertiesPtr plain = FilledShape(kShapeRectangle, anchor, 0, u"");
   plain->LegacyShapeId = UnicodeString(u"\0s1025", 6);
   drawing.AddObject(*plain, nullptr, &grid);
-  EXPECT_EQ(drawing.Get_ObjectCount(), 4);
+  EXPECT_EQ(drawing.Get_ObjectCount(), 5);
 }
 
 }  // namespace

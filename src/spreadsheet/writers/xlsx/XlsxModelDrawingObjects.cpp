@@ -176,9 +176,9 @@ bool TXlsxModelDrawingObject::HasTextObject() const {
   return options_ && (options_->GetTXO() || options_->GetRawTextExt().HasValue());
 }
 
-// The DrawingML text the shape keeps, else its text object's.
+// The DrawingML text the shape keeps, else (and always for linked text) its text object's.
 TDrawingRichString TXlsxModelDrawingObject::Text() const {
-  if (options_ && options_->GetRawTextExt().HasValue()) return options_->GetRawTextExt();
+  if (options_ && options_->GetRawTextExt().HasValue() && TextLink().empty()) return options_->GetRawTextExt();
   const TTXO* txo = options_ ? options_->GetTXO() : nullptr;
   if (!txo) return {};
   return TDrawingRichString::FromRichString(txo->GetText(fonts_), &values_, HAlignOfTxo(txo->HAlign));
@@ -192,6 +192,12 @@ TDrawingAlignment TXlsxModelDrawingObject::TextHAlign() const {
 int32_t TXlsxModelDrawingObject::TextVAlign() const {
   const TTXO* txo = options_ ? options_->GetTXO() : nullptr;
   return txo ? VAlignOfTxo(txo->VAlign) : 0;
+}
+
+UnicodeString TXlsxModelDrawingObject::TextLink() const {
+  const TTXO* txo = options_ ? options_->GetTXO() : nullptr;
+  const std::optional<TObjFormula> link = txo ? txo->LinkedCell() : std::nullopt;
+  return link ? link->Tokens.ToText(&values_) : UnicodeString();
 }
 
 UnicodeString TXlsxModelDrawingObject::ListStyle() const { return options_ ? options_->GetRawLstStyle() : UnicodeString(); }

@@ -90,6 +90,7 @@ class TXlsxModelDrawingObject : public IXlsxDrawingObject {
   bool HasTextObject() const override;
   TDrawingRichString Text() const override;
   UnicodeString ListStyle() const override;
+  UnicodeString TextLink() const override;
   TDrawingAlignment TextHAlign() const override;
   int32_t TextVAlign() const override;
   std::optional<int32_t> ShapeOption(int32_t option) const override;

@@ -3,6 +3,8 @@
 // geometry, text boxes, form controls and what the drawing part leaves out.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "UEscherShapeRecords.h"
@@ -15,6 +17,7 @@
 #include "spreadsheet/drawing/SheetDrawingFixture.h"
 #include "spreadsheet/writers/xlsx/DrawingObjectDouble.h"
 #include "spreadsheet/writers/xlsx/XlsxLegacyFixture.h"
+#include "spreadsheet/writers/xlsx/XlsxPackageChecks.h"
 #include "spreadsheet/writers/xlsx/XlsxWorkbookSave.h"
 
 using namespace vl;
@@ -48,6 +51,16 @@ void AddGroup(TSheet& sheet, const TBytes& picture) {
   group->Children->push_back(inner);
   group->Children->push_back(FilledShape(kShapeEllipse, TClientAnchor::Null(), 0x00FF00, u"Oval"));
   AddShape(sheet, group);
+}
+
+// The package passes unzip, xmllint and the package check, and openpyxl opens it.
+void ExpectReadersOpen(const std::string& package, const std::string& name) {
+  const std::filesystem::path file = test::ScratchDir("xlsx_model_drawing_" + name) / "book.xlsx";
+  std::ofstream(file, std::ios::binary) << package;
+  CheckPackage(file, package);
+  const test::TProgramResult opened = test::RunProgram(
+      {"/usr/bin/python3", "-c", "import sys, openpyxl; openpyxl.load_workbook(sys.argv[1])", file.string()}, true);
+  EXPECT_EQ(opened.ExitCode, 0) << opened.Output;
 }
 
 }  // namespace
@@ -162,7 +175,7 @@ TEST(XlsxModelDrawing, GroupMembersOfTheLegacyShapesLieAtTheirChildAnchorsOnTheS
 TEST(XlsxModelDrawing, KeptDrawingTextAndListStyleAreWrittenUntilTheCellTextReplacesThem) {
   auto workbook = Empty();
   TSheet& sheet = *workbook->Sheets().Get_Item(0);
-  const TXlsxModelDrawingValues values(*workbook);
+  TXlsxModelDrawingValues values(*workbook);
   TFontRecordList& fonts = workbook->Globals().Fonts();
   const TSheetAnchorGrid grid(sheet);
   IObjectPropertiesPtr shape = FilledShape(kShapeRectangle, CellAnchor(1, 1, 4, 4), 0x808080, u"Note");
@@ -173,9 +186,11 @@ TEST(XlsxModelDrawing, KeptDrawingTextAndListStyleAreWrittenUntilTheCellTextRepl
   TEscherOPTRecord& options = *static_cast<TEscherSpContainerRecord*>(client->Get_Parent())->Opt;
   options.GetTXO()->Text = u"Cell words";  // the text object differs: the kept DrawingML text is written
 
+  std::string package;
   const auto drawing = [&] {
     const TXlsxWorkbookSource source(*workbook, nullptr);
-    return PartText(PackageEntries(SavePackage(source)), "xl/drawings/drawing1.xml");
+    package = SavePackage(source);
+    return PartText(PackageEntries(package), "xl/drawings/drawing1.xml");
   };
   const std::string kept = drawing();
   EXPECT_NE(kept.find("<a:lstStyle><a:lvl1pPr marL=\"0\" /></a:lstStyle><a:p>"), std::string::npos) << kept;
@@ -186,6 +201,13 @@ TEST(XlsxModelDrawing, KeptDrawingTextAndListStyleAreWrittenUntilTheCellTextRepl
   const std::string replaced = drawing();
   EXPECT_NE(replaced.find("<a:t>New words</a:t>"), std::string::npos) << replaced;
   EXPECT_EQ(replaced.find("Kept words"), std::string::npos);
+
+  // Text linked to a cell is a field of that cell.
+  options.GetTXO()->SetLinkedCell(TObjFormula(TMsObj::GetTokensFromAddress(&values, TCellAddress::Create(u"Sheet1", 2, 2, true, true))));
+  const std::string linked = drawing();
+  EXPECT_NE(linked.find("textlink=\"Sheet1!$B$2\""), std::string::npos) << linked;
+  EXPECT_NE(linked.find("type=\"TxLink\""), std::string::npos) << linked;
+  ExpectReadersOpen(package, "linked_text");
 }
 
 TEST(XlsxModelDrawing, PicturesWriteTheirMacroAndCameraPicturesTheCellsTheyShow) {
@@ -203,7 +225,9 @@ TEST(XlsxModelDrawing, PicturesWriteTheirMacroAndCameraPicturesTheCellsTheyShow)
   sheet.ObjectDrawing().AddPicture(SolidBmp(4, 4, 1, 2, 3), TXlsImgType::Bmp, camera, nullptr, &grid, nullptr, kind);
 
   const TXlsxWorkbookSource source(book.Workbook(), nullptr);
-  const std::string drawing = PartText(PackageEntries(SavePackage(source)), "xl/drawings/drawing1.xml");
+  const std::string package = SavePackage(source);
+  const std::string drawing = PartText(PackageEntries(package), "xl/drawings/drawing1.xml");
   EXPECT_NE(drawing.find("<xdr:pic macro=\"Module1.Run\""), std::string::npos) << drawing;
   EXPECT_NE(drawing.find("<a14:cameraTool cellRange=\"$A$1:$B$3\""), std::string::npos) << drawing;
+  ExpectReadersOpen(package, "camera");
 }
