@@ -171,12 +171,11 @@ class TDrawing : public ISheetDrawing {
                                     IWorkbookFonts* fonts = nullptr);
   TEscherContainerRecord* AddGroup(TObjectProperties& properties, TEscherContainerRecord* parent,
                                    const IAnchorGrid* sheet);
-  // The text box of the container: empty text removes it with the text options, else the TXO takes
-  // the text (a new text box for a shape container without one).
-  // Pictures of every kind; the blip fill's picture, none without one (the blank picture for ActiveX).
+  // Pictures, camera pictures and ActiveX holders.
   TEscherOPTRecord* AddPicture(const TBytes& data, TXlsImgType type, const TImageProperties& properties,
                                TEscherContainerRecord* parent, const IAnchorGrid* sheet,
                                const IDrawingValuesWorkbook* workbook, const TPictureKind& kind);
+  // The blip fill's picture; nothing without one, but an ActiveX holder then shows the blank picture.
   TEscherOPTRecord* AddPictureFromBlipFill(TObjectProperties& properties, TEscherContainerRecord* parent,
                                            const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook,
                                            const TPictureKind& kind);
@@ -193,7 +192,8 @@ class TDrawing : public ISheetDrawing {
   // A cell or an area, either one on a named sheet, with or without "="; none for any other text.
   static std::optional<TObjTokenList> GetFmlaTokens(IDrawingWorkbook* workbook, const UnicodeString& text);
 
-  // Result: the text stored.
+  // The text box of the container: empty text removes it with the text options, else the TXO takes
+  // the text (a new text box for a shape container without one). Result: the text stored.
   TRichString SetObjectText(TEscherContainerRecord& container, const TRichString& text,
                             const TObjectTextProperties* properties, IWorkbookFonts& fonts);
   // DrawingML text: its cell rich text form goes into the text box, the options keep the DrawingML text.

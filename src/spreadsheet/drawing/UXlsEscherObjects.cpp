@@ -221,12 +221,9 @@ TEscherOPTRecord* TDrawing::AddPicture(const TBytes& data, TXlsImgType type, con
   TXlsImgType image_type = data.empty() ? TXlsImgType::Bmp : type;
   TImageUtils::CheckImgValid(picture, image_type, true);
   auto container = CreateSPContainer(parent);
-  auto options = kind.ActiveX ? TEscherOPTRecord::CreateFromDataActiveX(picture, image_type, properties, container.get(),
-                                                                        dwg_cache_.get(), group_->GroupCache(),
-                                                                        properties.ShapeName)
-                              : TEscherOPTRecord::CreateFromDataImg(picture, image_type, properties, container.get(),
-                                                                    dwg_cache_.get(), group_->GroupCache(),
-                                                                    properties.ShapeName);
+  const auto create = kind.ActiveX ? &TEscherOPTRecord::CreateFromDataActiveX : &TEscherOPTRecord::CreateFromDataImg;
+  auto options = create(picture, image_type, properties, container.get(), dwg_cache_.get(), group_->GroupCache(),
+                        properties.ShapeName);
   TEscherOPTRecord* added = options.get();
   TNewObject object;
   object.ParentGroup = parent;
