@@ -186,8 +186,9 @@ void TDrawing::SetExtendedProps(const TImageProperties& properties, TEscherOPTRe
   }
   options.SetEffectProps(object->EffectProperties);
   options.SetShapeEffects(object->ShapeEffects);
-  options.SetHlinkClick(object->HyperlinkClick);
-  options.SetHlinkHover(object->HyperlinkHover);
+  // The options are new and hold no links: only given ones go over.
+  if (!object->HyperlinkClick.IsNull()) options.SetHlinkClick(object->HyperlinkClick);
+  if (!object->HyperlinkHover.IsNull()) options.SetHlinkHover(object->HyperlinkHover);
   if (object->BodyPr) options.SetBodyPr(object->BodyPr->Clone());
   options.SetLstStyle(object->LstStyle);
   options.Set_Visible(!object->Hidden);
