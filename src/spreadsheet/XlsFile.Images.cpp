@@ -118,12 +118,9 @@ void TXlsFile::SetImage(int32_t index, const TBytes& data, TXlsImgType type, boo
 }
 
 void TXlsFile::SetImageProperties(int32_t index, const TImageProperties& properties) {
-  TEscherOPTRecord* picture = PictureOptions(index, u"", false);
-  const IImagePropertiesPtr zero_based = properties.Dec();
+  CheckRange(index, 1, Get_ImageCount(), WbParam::ImageIndex);
   const TSheetAnchorGrid grid(*current_sheet_);
-  picture->SetAnchor(zero_based->Anchor, &grid);
-  picture->Set_ShapeName(zero_based->ShapeName);
-  picture->SetStringProperty(kOptAlternativeText, zero_based->AltText);
+  CurrentDrawing().SetImageProperties(index - 1, *properties.Dec(), &grid);
 }
 
 UnicodeString TXlsFile::FindObjectPath(const UnicodeString& shape_name) const {
@@ -150,8 +147,7 @@ void TXlsFile::SetObjectProperty(int32_t index, const UnicodeString& path, int32
 
 void TXlsFile::ClearImage(int32_t index) {
   CheckRange(index, 1, Get_ImageCount(), WbParam::ImageIndex);
-  TDrawing& drawing = CurrentDrawing();
-  drawing.GetBlip(index - 1)->ReplaceImg(drawing.BlankPicture(), TXlsImgType::Bmp);
+  CurrentDrawing().ClearImage(index - 1);
 }
 
 void TXlsFile::SetSheetBackground(const TBytes& picture) {

@@ -71,7 +71,10 @@ void TEscherBSERecord::CopyFromData(const TBytes& header, const TBytes& blip_hea
   LoadedSize = DataSize;
 }
 
-uint32_t TEscherBSERecord::Get_References() const { return BitOps::GetCardinal(Data, ReferencesOffset); }
+// An entry whose data a damaged file cut short is shown by nothing.
+uint32_t TEscherBSERecord::Get_References() const {
+  return Data.size() < ReferencesOffset + 4 ? 0 : BitOps::GetCardinal(Data, ReferencesOffset);
+}
 
 void TEscherBSERecord::AddRef() { BitOps::IncCardinal(Data, ReferencesOffset, 1); }
 

@@ -4,6 +4,7 @@
 // pictures) with the OBJ and TXO records between them, and read back.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "PageSetup.h"
 #include "SheetDrawing.h"
@@ -104,6 +105,27 @@ struct TFormControl {
   const IDrawingValuesWorkbook* Values = nullptr;
 };
 
+// What makes a picture a camera picture or the holder of an ActiveX control.
+struct TPictureKind {
+  std::optional<TObjFormula> Camera;  // the cells a camera picture shows
+  bool ActiveX = false;
+  UnicodeString ClassName;
+  std::optional<TObjFormula> ListFill, LinkedCell;
+};
+
+// The legacy VML shapes and control definitions of a sheet as a loader read them, by legacy id.
+class ILegacyInfo {
+ public:
+  virtual ~ILegacyInfo() = default;
+  // The legacy shape of the id, or none.
+  virtual TObjectProperties* LegacyProperties(int32_t legacy_id) = 0;
+  // Merges the id's control definition, when there is one, into the properties (a picture with one
+  // becomes an ActiveX object); result: the control's class name, empty without a definition.
+  virtual UnicodeString MixControlDefinition(int32_t legacy_id, TObjectProperties& properties) = 0;
+  // The workbook the shapes' formulas refer to.
+  virtual IDrawingWorkbook* FormulaWorkbook() = 0;
+};
+
 class TDrawing : public ISheetDrawing {
  public:
   // 236 without header bytes for the sheet's objects, 2150 with 14 for header and footer pictures.
@@ -131,19 +153,53 @@ class TDrawing : public ISheetDrawing {
   TEscherClientDataRecord* AddNewObject(std::unique_ptr<TEscherSpContainerRecord> container, TNewObject object);
   // Empty data stores the blank picture; feInvalidImage for a picture that cannot be stored. The
   // properties may also be object properties, which give a child anchor inside a group.
+  // With a workbook, the fill and outline of object properties become shape options.
   TEscherOPTRecord* AddImage(const TBytes& data, TXlsImgType type, const TImageProperties& properties,
-                             TEscherContainerRecord* parent, const IAnchorGrid* sheet);
-  // Pictures from a blip fill, shapes and groups with their children; the client data of a shape.
+                             TEscherContainerRecord* parent, const IAnchorGrid* sheet,
+                             const IDrawingValuesWorkbook* workbook = nullptr);
+  // Pictures from a blip fill, shapes and groups with their children; the client data of a shape. The
+  // options take over the fill, outline, effects, hyperlinks and body properties of a shape.
+  // With fonts, a shape's DrawingML text goes into its text box; a slicer or timeline gets a white box
+  // with a note instead of its content.
+  // An object with a legacy shape id stands for the legacy shape of that id, which the legacy information
+  // gives; it is added as that control, picture or camera picture.
   TEscherClientDataRecord* AddObject(TObjectProperties& properties, TEscherContainerRecord* parent,
-                                     const IAnchorGrid* sheet);
+                                     const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook = nullptr,
+                                     IWorkbookFonts* fonts = nullptr, ILegacyInfo* legacy = nullptr);
   TEscherClientDataRecord* AddShape(TObjectProperties& properties, TEscherContainerRecord* parent,
-                                    const IAnchorGrid* sheet);
+                                    const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook = nullptr,
+                                    IWorkbookFonts* fonts = nullptr);
   TEscherContainerRecord* AddGroup(TObjectProperties& properties, TEscherContainerRecord* parent,
                                    const IAnchorGrid* sheet);
+  // Pictures, camera pictures and ActiveX holders.
+  TEscherOPTRecord* AddPicture(const TBytes& data, TXlsImgType type, const TImageProperties& properties,
+                               TEscherContainerRecord* parent, const IAnchorGrid* sheet,
+                               const IDrawingValuesWorkbook* workbook, const TPictureKind& kind);
+  // The blip fill's picture; nothing without one, but an ActiveX holder then shows the blank picture.
+  TEscherOPTRecord* AddPictureFromBlipFill(TObjectProperties& properties, TEscherContainerRecord* parent,
+                                           const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook,
+                                           const TPictureKind& kind);
+
+  // Legacy objects: the id in "\0s<number>", -1 for any other text.
+  static int32_t GetLegacyId(const UnicodeString& legacy_shape_id);
+  // The DrawingML shape's anchor (one row and column on) or its group placement, and its camera flag,
+  // into the legacy shape.
+  static void MixShapeWithLegacy(const TObjectProperties& shape, TObjectProperties& legacy);
+  // A control, ActiveX holder or camera picture from a legacy shape (anchor one row and column on).
+  void AddLegacyObject(TObjectProperties& legacy, const UnicodeString& class_name, TEscherContainerRecord* parent,
+                       const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook, IWorkbookFonts* fonts,
+                       IDrawingWorkbook* formulas);
+  // A cell or an area, either one on a named sheet, with or without "="; none for any other text.
+  static std::optional<TObjTokenList> GetFmlaTokens(IDrawingWorkbook* workbook, const UnicodeString& text);
+
   // The text box of the container: empty text removes it with the text options, else the TXO takes
-  // the text (a new text box for a shape container without one).
-  void SetObjectText(TEscherContainerRecord& container, const TRichString& text,
-                     const TObjectTextProperties* properties, IWorkbookFonts& fonts);
+  // the text (a new text box for a shape container without one). Result: the text stored.
+  TRichString SetObjectText(TEscherContainerRecord& container, const TRichString& text,
+                            const TObjectTextProperties* properties, IWorkbookFonts& fonts);
+  // DrawingML text: its cell rich text form goes into the text box, the options keep the DrawingML text.
+  void SetObjectTextExt(TEscherOPTRecord& options, const TDrawingRichString& text,
+                        const TObjectTextProperties* properties, const IDrawingValuesWorkbook* workbook,
+                        IWorkbookFonts& fonts);
   static TXlsImgType GetImageType(const TBytes& data, const UnicodeString& content_type);
 
   // Form controls, comments and filter drop-downs. The result is the index of the last top-level object.
@@ -183,6 +239,18 @@ class TDrawing : public ISheetDrawing {
   IImagePropertiesPtr GetImageProperties(int32_t image_index) const;
   int32_t ImageIndexToObjectIndex(int32_t image_index) const;
   int32_t ObjectIndexToImageIndex(int32_t index) const;
+  UnicodeString DrawingName(int32_t image_index) const;
+  // The anchor, shape name and alternative text of the properties (0-based anchor).
+  void SetImageProperties(int32_t image_index, const TImageProperties& properties, const IAnchorGrid* sheet);
+  // The picture of an object (found by index and path) when by_path is set, else of an image index.
+  TXlsImgType GetDrawingFromStream(int32_t index, const UnicodeString& path, bool by_path, TStream& stream) const;
+  // The cells a camera picture shows; the null range for other pictures or without options.
+  TObjCellRange GetImageLink(int32_t index, const UnicodeString& path, const IDrawingWorkbook* workbook,
+                             bool by_path) const;
+  // New bytes replace the picture and empty ones clear it; nothing without options.
+  void AssignDrawing(int32_t index, const UnicodeString& path, bool by_path, const TBytes& data, TXlsImgType type);
+  // The picture becomes the blank white bitmap.
+  void ClearImage(int32_t image_index);
 
   // Header and footer pictures, of the header/footer drawing of a sheet; each is named after its place,
   // "LH" to "RF" with "FIRST" or "EVEN" after it for those headers and footers.
@@ -261,12 +329,21 @@ class TDrawing : public ISheetDrawing {
   TEscherContainerRecord* RequirePatriarch() const;
   TEscherRecord* RootOf(int32_t index) const;
   void RemoveRoot(TEscherRecord* root);
-  void SetExtendedProps(const TImageProperties& properties, TEscherOPTRecord& options);
+  // System colours used where a colour has none in BIFF8: pictures, shapes and comments, form controls,
+  // outlines.
+  static constexpr TSystemColor kShapeFallbackColor = 21, kControlFallbackColor = 28, kLineFallbackColor = 0;
+  void SetExtendedProps(const TImageProperties& properties, TEscherOPTRecord& options,
+                        const IDrawingValuesWorkbook* workbook, TSystemColor fill_fallback);
+  static void ReleaseExtendedProps(TObjectProperties& properties);
+  void AddFromLegacy(const TObjectProperties& properties, ILegacyInfo& legacy, TEscherContainerRecord* parent,
+                     const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook, IWorkbookFonts* fonts);
   static TMsObjFlags ObjFlags(const TBaseImageProperties& properties);
   // Flips and the numeric options of the shape properties.
   static void SetShapeProps(const TShapeProperties* shape, TEscherOPTRecord& options,
                             TEscherSpContainerRecord& container);
   TEscherOPTRecord* HeaderOrFooterOptions(THeaderAndFooterKind kind, THeaderAndFooterPos place) const;
+  TEscherOPTRecord* PictureOptions(int32_t index, const UnicodeString& path, bool by_path) const;
+  void ReplaceOrClear(TEscherOPTRecord& options, const TBytes& data, TXlsImgType type) const;
   static TImagePropertiesValues ImageValuesOf(const TEscherOPTRecord& options);
   IShapePropertiesPtr FindProps(const TEscherContainerRecord& container, const UnicodeString& path, bool full) const;
   TEscherClientDataRecord* FindClientData(int32_t index, const UnicodeString& path, TObjectType type) const;

@@ -188,6 +188,57 @@ IImagePropertiesPtr TDrawing::GetImageProperties(int32_t image_index) const {
   return TImageProperties_Create(ImageValuesOf(*options));
 }
 
+UnicodeString TDrawing::DrawingName(int32_t image_index) const {
+  if (image_index < 0 || image_index >= Get_DrawingCount()) RaiseIndexOutOfRange();
+  return GetBlip(image_index)->Get_ShapeName();
+}
+
+void TDrawing::SetImageProperties(int32_t image_index, const TImageProperties& properties, const IAnchorGrid* sheet) {
+  TEscherOPTRecord* options = dwg_cache_->OptCache ? dwg_cache_->OptCache->Get_Item(image_index) : nullptr;
+  if (!options) RaiseIndexOutOfRange();
+  options->SetAnchor(properties.Anchor, sheet);
+  options->Set_ShapeName(properties.ShapeName);
+  options->SetStringProperty(kOptAlternativeText, properties.AltText);
+}
+
+TEscherOPTRecord* TDrawing::PictureOptions(int32_t index, const UnicodeString& path, bool by_path) const {
+  if (by_path) return FindOpt(index, path);
+  if (index < 0 || index >= Get_DrawingCount()) RaiseIndexOutOfRange();
+  return GetBlip(index);
+}
+
+TXlsImgType TDrawing::GetDrawingFromStream(int32_t index, const UnicodeString& path, bool by_path,
+                                           TStream& stream) const {
+  TXlsImgType type = TXlsImgType::Unrecognised;
+  if (const TEscherOPTRecord* options = PictureOptions(index, path, by_path)) options->GetImageFromStream(stream, type);
+  return type;
+}
+
+TObjCellRange TDrawing::GetImageLink(int32_t index, const UnicodeString& path, const IDrawingWorkbook* workbook,
+                                     bool by_path) const {
+  const TEscherOPTRecord* options = PictureOptions(index, path, by_path);
+  return options ? options->GetImageLink(workbook) : TObjCellRange();
+}
+
+void TDrawing::AssignDrawing(int32_t index, const UnicodeString& path, bool by_path, const TBytes& data,
+                             TXlsImgType type) {
+  TEscherOPTRecord* options = nullptr;
+  if (!by_path) options = PictureOptions(index, path, false);
+  else if (const TEscherSpContainerRecord* shape = OwnShape(Navigate(index, path))) options = shape->Opt;
+  if (options) ReplaceOrClear(*options, data, type);
+}
+
+void TDrawing::ReplaceOrClear(TEscherOPTRecord& options, const TBytes& data, TXlsImgType type) const {
+  if (data.empty()) options.ReplaceImg(blank_picture_, TXlsImgType::Bmp);
+  else options.ReplaceImg(data, type);
+}
+
+void TDrawing::ClearImage(int32_t image_index) {
+  TEscherOPTRecord* options = dwg_cache_->OptCache ? dwg_cache_->OptCache->Get_Item(image_index) : nullptr;
+  if (!options) RaiseIndexOutOfRange();
+  ReplaceOrClear(*options, {}, TXlsImgType::Bmp);
+}
+
 // Header and footer pictures
 
 UnicodeString TDrawing::HeaderOrFooterName(THeaderAndFooterKind kind, THeaderAndFooterPos place) {
@@ -237,8 +288,7 @@ void TDrawing::AssignHeaderOrFooterDrawing(THeaderAndFooterKind kind, THeaderAnd
     AddImage(bytes, type, *named, nullptr, nullptr);
     return;
   }
-  if (bytes.empty()) options->ReplaceImg(blank_picture_, TXlsImgType::Bmp);
-  else options->ReplaceImg(bytes, type);
+  ReplaceOrClear(*options, bytes, type);
   auto* container = dynamic_cast<TEscherSpContainerRecord*>(options->Get_Parent());
   if (auto* anchor = container ? dynamic_cast<TEscherHeaderAnchorRecord*>(container->ClientAnchor) : nullptr)
     anchor->SetAnchor(properties.HeaderAnchor);

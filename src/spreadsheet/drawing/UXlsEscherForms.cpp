@@ -7,6 +7,7 @@
 #include "UEscherRecordCaches.h"
 #include "UEscherShapeRecords.h"
 #include "UXlsEscher.h"
+#include "UXlsTxo.h"
 #include "WbMessages.h"
 
 namespace vl::xls {
@@ -53,6 +54,11 @@ const TControlKind& ControlKind(TObjectType type) {
 
 TMsObj* ObjOf(const TEscherClientDataRecord* client) { return client ? client->Obj() : nullptr; }
 
+bool CanHandleObjLink(TObjectType type) {
+  return type == TObjectType::CheckBox || type == TObjectType::OptionButton || type == TObjectType::Spinner ||
+         type == TObjectType::ScrollBar || type == TObjectType::ListBox || type == TObjectType::ComboBox;
+}
+
 }  // namespace
 
 int32_t TDrawing::AddFormControl(const TFormControl& control, const IAnchorGrid* sheet, IWorkbookFonts& fonts,
@@ -88,7 +94,7 @@ int32_t TDrawing::AddFormControl(const TFormControl& control, const IAnchorGrid*
   if (kind.HasText && (control.Type != TObjectType::Button || control.Text.Length() > 0))
     SetObjectText(*shape, control.Text, &text_properties, fonts);
   if (!control.ShapeName.empty()) added->Set_ShapeName(control.ShapeName);
-  if (control.Properties) SetExtendedProps(*control.Properties, *added);
+  if (control.Properties) SetExtendedProps(*control.Properties, *added, nullptr, kControlFallbackColor);
   if (control.Properties && control.Properties->ShapeBorder && control.Values)
     added->SetLineStyle(*control.Values, control.Properties->ShapeBorder, kSystemColorWindowText);
   return Get_ObjectCount() - 1;
@@ -110,8 +116,104 @@ TEscherClientDataRecord* TDrawing::AddNewComment(const TObjectProperties& proper
   TEscherClientDataRecord* client = AddNewObject(std::move(container), std::move(object));
   SetShapeProps(properties.ShapeProperties.get(), *added, *shape);
   SetObjectText(*shape, TRichString(), properties.TextProperties.get(), fonts);
-  SetExtendedProps(properties, *added);
+  SetExtendedProps(properties, *added, nullptr, kShapeFallbackColor);
   return client;
+}
+
+// Legacy objects
+
+int32_t TDrawing::GetLegacyId(const UnicodeString& legacy_shape_id) {
+  static constexpr std::u16string_view kPrefix(u"\0s", 2);
+  const std::u16string_view id(legacy_shape_id);
+  if (id.size() <= kPrefix.size() || id.substr(0, kPrefix.size()) != kPrefix) return -1;
+  int64_t number = 0;
+  for (const char16_t c : id.substr(kPrefix.size())) {
+    if (c < u'0' || c > u'9') return -1;
+    number = number * 10 + (c - u'0');
+    if (number > INT32_MAX) return -1;
+  }
+  return static_cast<int32_t>(number);
+}
+
+void TDrawing::MixShapeWithLegacy(const TObjectProperties& shape, TObjectProperties& legacy) {
+  if (shape.Anchor.IsNull()) {
+    legacy.Anchor = TClientAnchor::Null();
+    legacy.Offset = shape.Offset;
+    legacy.Extent = shape.Extent;
+    legacy.ChildOffset = shape.ChildOffset;
+    legacy.ChildExtent = shape.ChildExtent;
+  } else {
+    legacy.Anchor = shape.Anchor.Inc();
+  }
+  legacy.IsCamera = shape.IsCamera;
+}
+
+void TDrawing::AddFromLegacy(const TObjectProperties& properties, ILegacyInfo& legacy, TEscherContainerRecord* parent,
+                             const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook, IWorkbookFonts* fonts) {
+  const int32_t id = GetLegacyId(properties.LegacyShapeId);
+  TObjectProperties* shape = id < 0 ? nullptr : legacy.LegacyProperties(id);
+  if (!shape) return;
+  shape->AlreadyLoaded = true;
+  MixShapeWithLegacy(properties, *shape);
+  const UnicodeString class_name = legacy.MixControlDefinition(id, *shape);
+  AddLegacyObject(*shape, class_name, parent, sheet, workbook, fonts, legacy.FormulaWorkbook());
+}
+
+std::optional<TObjTokenList> TDrawing::GetFmlaTokens(IDrawingWorkbook* workbook, const UnicodeString& text) {
+  std::u16string_view body(text);
+  if (!body.empty() && body.front() == u'=') body.remove_prefix(1);
+  if (body.empty()) return std::nullopt;
+  size_t colon = std::u16string_view::npos;
+  for (size_t i = 0, quoted = 0; i < body.size() && colon == std::u16string_view::npos; ++i) {
+    if (body[i] == u'\'') quoted ^= 1;
+    if (body[i] == u':' && !quoted) colon = i;
+  }
+  TCellAddress first, last;
+  if (!first.TrySetCellRef(body.substr(0, colon))) return std::nullopt;
+  if (colon == std::u16string_view::npos) return TMsObj::GetTokensFromAddress(workbook, first);
+  if (!last.TrySetCellRef(body.substr(colon + 1)) || !last.Sheet().empty()) return std::nullopt;
+  last.Set_Sheet(first.Sheet());
+  return TMsObj::GetTokensFromRange(workbook, TObjCellRange{true, first, last});
+}
+
+void TDrawing::AddLegacyObject(TObjectProperties& legacy, const UnicodeString& class_name,
+                               TEscherContainerRecord* parent, const IAnchorGrid* sheet,
+                               const IDrawingValuesWorkbook* workbook, IWorkbookFonts* fonts,
+                               IDrawingWorkbook* formulas) {
+  if (!legacy.Anchor.IsNull()) legacy.Anchor = legacy.Anchor.Dec();
+  const TObjectType type = legacy.ShapeProperties ? legacy.ShapeProperties->ObjectType : TObjectType::Undefined;
+  const std::optional<TObjTokenList> link = GetFmlaTokens(formulas, legacy.ObjectFormula);
+  if (type == TObjectType::Picture) {
+    TPictureKind kind;
+    if (legacy.ShapeProperties->IsActiveX) {
+      kind.ActiveX = true;
+      kind.ClassName = class_name;
+      if (link) kind.LinkedCell = TObjFormula(*link);
+    } else if (legacy.IsCamera && link) {
+      kind.Camera = TObjFormula(*link);
+    } else {
+      return;
+    }
+    AddPictureFromBlipFill(legacy, parent, sheet, workbook, kind);
+    return;
+  }
+  const bool control = std::any_of(std::begin(kControls), std::end(kControls),
+                                   [&](const TControlKind& kind) { return kind.Type == type; });
+  if (!control || !fonts) return;
+  TFormControl added;
+  added.Type = type;
+  added.Anchor = legacy.Anchor;
+  added.Text = legacy.GetRichText(workbook);
+  added.State = legacy.CheckboxState;
+  added.Properties = &legacy;
+  added.Parent = parent;
+  added.Values = workbook;
+  TEscherClientDataRecord* client = nullptr;
+  AddFormControl(added, sheet, *fonts, client);
+  if (CanHandleObjLink(type) && link && ObjOf(client)) client->Obj()->SetObjFormulaLink(formulas, TCellAddress(), link);
+  if (type == TObjectType::Label && link && client)
+    if (auto* box = client->Get_Parent()->FindRec<TEscherClientTextBoxRecord>())
+      if (auto* txo = dynamic_cast<TTXO*>(box->Get_ClientData())) txo->SetLinkedCell(TObjFormula(*link));
 }
 
 void TDrawing::AddAutoFilter(int32_t row, const std::vector<std::pair<int32_t, int32_t>>& spans,

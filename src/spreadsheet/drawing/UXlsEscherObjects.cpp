@@ -101,6 +101,29 @@ void SetTextProps(TTXO& txo, const TObjectTextProperties* properties) {
   txo.Rotation = properties->TextRotation;
 }
 
+TDrawingAlignment DrawingAlignment(const TObjectTextProperties* properties) {
+  if (!properties) return TDrawingAlignment::Left;
+  switch (properties->HAlign) {
+    case THWbAlignment::Center: return TDrawingAlignment::Center;
+    case THWbAlignment::Right: return TDrawingAlignment::Right;
+    case THWbAlignment::Justify: return TDrawingAlignment::Justify;
+    case THWbAlignment::Distributed: return TDrawingAlignment::Distributed;
+    default: return TDrawingAlignment::Left;
+  }
+}
+
+// What a slicer or timeline shows where it cannot work: a white box with a note.
+void ReplaceExtensionContent(TObjectProperties& properties) {
+  static constexpr const char16_t* kSlicerNote =
+      u"This shape represents a slicer. Slicers are supported in Excel 2010 or later. If the shape was modified in an "
+      u"earlier version of Excel, or if the workbook was saved in Excel 2003 or earlier, the slicer cannot be used.";
+  static constexpr const char16_t* kTimelineNote = u"Timeline: Works in Excel or higher. Do not move or resize.";
+  properties.RichText = TDrawingRichString::Create(
+      properties.ExtensionType == TExtensionType::Slicer ? kSlicerNote : kTimelineNote);
+  properties.ShapeFill = TShapeFill_Create(true, TSolidFill_Create(TDrawingColor::FromRgb(255, 255, 255)));
+  properties.ShapeBorder = TShapeLine_Create();
+}
+
 }  // namespace
 
 TEscherClientDataRecord* TDrawing::AddNewObject(std::unique_ptr<TEscherSpContainerRecord> container,
@@ -141,9 +164,11 @@ TEscherClientDataRecord* TDrawing::AddNewObject(std::unique_ptr<TEscherSpContain
   return client;
 }
 
-void TDrawing::SetExtendedProps(const TImageProperties& properties, TEscherOPTRecord& options) {
+void TDrawing::SetExtendedProps(const TImageProperties& properties, TEscherOPTRecord& options,
+                                const IDrawingValuesWorkbook* workbook, TSystemColor fill_fallback) {
   if (!properties.ShapeName.empty()) options.Set_ShapeName(properties.ShapeName);
   if (!properties.AltText.empty()) options.SetStringProperty(kOptAlternativeText, properties.AltText);
+  if (options.IsArrow() && options.GetUInt(kOptAdjustValue1, 0) == 10800) options.RemoveProperty(kOptAdjustValue1);
   const auto* object = dynamic_cast<const TObjectProperties*>(&properties);
   if (!object) return;
   if (object->AutoSize) options.SetLongProperty(kOptTextBooleans, options.GetUInt(kOptTextBooleans, 0) | 0x20002);
@@ -155,22 +180,57 @@ void TDrawing::SetExtendedProps(const TImageProperties& properties, TEscherOPTRe
     if (rotation >= 1 && rotation <= 3)
       options.SetLongProperty(kOptTextFlow, options.GetUInt(kOptTextFlow, 0) | kFlow[rotation]);
   }
+  if (workbook) {
+    options.SetFillColor(*workbook, object->ShapeFill, fill_fallback);
+    options.SetLineStyle(*workbook, object->ShapeBorder, kLineFallbackColor);
+  }
+  options.SetEffectProps(object->EffectProperties);
+  options.SetShapeEffects(object->ShapeEffects);
+  // The options are new and hold no links: only given ones go over.
+  if (!object->HyperlinkClick.IsNull()) options.SetHlinkClick(object->HyperlinkClick);
+  if (!object->HyperlinkHover.IsNull()) options.SetHlinkHover(object->HyperlinkHover);
+  if (object->BodyPr) options.SetBodyPr(object->BodyPr->Clone());
+  options.SetLstStyle(object->LstStyle);
   options.Set_Visible(!object->Hidden);
+  if (object->ShapeProperties) {
+    options.SetShapeGeom(object->ShapeProperties->ShapeGeom);
+    options.SetShapeFont(object->ShapeProperties->ShapeThemeFont);
+  }
+}
+
+// The values the options took over leave the properties, as the caller hands them on.
+void TDrawing::ReleaseExtendedProps(TObjectProperties& properties) {
+  properties.ShapeFill = nullptr;
+  properties.ShapeBorder = nullptr;
+  properties.ShapeEffects = nullptr;
+  properties.EffectProperties = TEffectProperties();
+  properties.HyperlinkClick = TDrawingHyperlink();
+  properties.HyperlinkHover = TDrawingHyperlink();
+  properties.BodyPr = nullptr;
 }
 
 TEscherOPTRecord* TDrawing::AddImage(const TBytes& data, TXlsImgType type, const TImageProperties& properties,
-                                     TEscherContainerRecord* parent, const IAnchorGrid* sheet) {
+                                     TEscherContainerRecord* parent, const IAnchorGrid* sheet,
+                                     const IDrawingValuesWorkbook* workbook) {
+  return AddPicture(data, type, properties, parent, sheet, workbook, TPictureKind());
+}
+
+TEscherOPTRecord* TDrawing::AddPicture(const TBytes& data, TXlsImgType type, const TImageProperties& properties,
+                                       TEscherContainerRecord* parent, const IAnchorGrid* sheet,
+                                       const IDrawingValuesWorkbook* workbook, const TPictureKind& kind) {
   TBytes picture = data.empty() ? blank_picture_ : data;
-  TXlsImgType kind = data.empty() ? TXlsImgType::Bmp : type;
-  TImageUtils::CheckImgValid(picture, kind, true);
+  TXlsImgType image_type = data.empty() ? TXlsImgType::Bmp : type;
+  TImageUtils::CheckImgValid(picture, image_type, true);
   auto container = CreateSPContainer(parent);
-  auto options = TEscherOPTRecord::CreateFromDataImg(picture, kind, properties, container.get(), dwg_cache_.get(),
-                                                     group_->GroupCache(), properties.ShapeName);
+  const auto create = kind.ActiveX ? &TEscherOPTRecord::CreateFromDataActiveX : &TEscherOPTRecord::CreateFromDataImg;
+  auto options = create(picture, image_type, properties, container.get(), dwg_cache_.get(), group_->GroupCache(),
+                        properties.ShapeName);
   TEscherOPTRecord* added = options.get();
   TNewObject object;
   object.ParentGroup = parent;
   object.Receiver = parent;
-  if (const auto* placed = dynamic_cast<const TObjectProperties*>(&properties)) {
+  const auto* placed = dynamic_cast<const TObjectProperties*>(&properties);
+  if (placed) {
     object.Offset = placed->Offset;
     object.Extent = placed->Extent;
   }
@@ -179,39 +239,59 @@ TEscherOPTRecord* TDrawing::AddImage(const TBytes& data, TXlsImgType type, const
     object.HeaderAnchor = &header->HeaderAnchor;
   } else {
     const TMsObjFlags flags = ObjFlags(properties);
-    object.Obj = TMsObj::CreateEmptyImg(dwg_cache_->HighestObjectId, &flags);
+    int32_t& ids = dwg_cache_->HighestObjectId;
+    if (kind.ActiveX)
+      object.Obj = TMsObj::CreateEmptyActiveX(ids, &flags, kind.ClassName, kind.ListFill, kind.LinkedCell);
+    else if (kind.Camera && placed && placed->IsCamera)
+      object.Obj = TMsObj::CreateEmptyCamera(ids, &flags, *kind.Camera);
+    else
+      object.Obj = TMsObj::CreateEmptyImg(ids, &flags);
     object.Anchor = CellAnchor(properties);
   }
   object.Options = std::move(options);
   object.Sheet = sheet;
-  object.ShapeType = kShapePictureFrame;
+  object.ShapeType = kind.ActiveX ? kShapeHostControl : kShapePictureFrame;
   TEscherSpContainerRecord* shape = container.get();
   AddNewObject(std::move(container), std::move(object));
   SetShapeProps(properties.ShapeProperties.get(), *added, *shape);
-  SetExtendedProps(properties, *added);
+  SetExtendedProps(properties, *added, workbook, kind.ActiveX ? kControlFallbackColor : kShapeFallbackColor);
   return added;
 }
 
+TEscherOPTRecord* TDrawing::AddPictureFromBlipFill(TObjectProperties& properties, TEscherContainerRecord* parent,
+                                                   const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook,
+                                                   const TPictureKind& kind) {
+  const TBlip* blip = properties.BlipFill ? properties.BlipFill->Get_Blip().get() : nullptr;
+  if (!blip && !kind.ActiveX) return nullptr;
+  const TBytes data = blip ? blip->Get_PictureData() : TBytes();
+  return AddPicture(data, blip ? GetImageType(data, blip->Get_ContentType()) : TXlsImgType::Bmp, properties, parent,
+                    sheet, workbook, kind);
+}
+
 TEscherClientDataRecord* TDrawing::AddObject(TObjectProperties& properties, TEscherContainerRecord* parent,
-                                             const IAnchorGrid* sheet) {
+                                             const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook,
+                                             IWorkbookFonts* fonts, ILegacyInfo* legacy) {
   const TObjectType type = properties.ShapeProperties ? properties.ShapeProperties->ObjectType : TObjectType::Undefined;
   if (type != TObjectType::Group) {
-    if (properties.BlipFill && properties.BlipFill->Get_Blip()) {
-      const TBlip& blip = *properties.BlipFill->Get_Blip();
-      AddImage(blip.Get_PictureData(), GetImageType(blip.Get_PictureData(), blip.Get_ContentType()), properties,
-               parent, sheet);
+    if (legacy && !properties.LegacyShapeId.empty()) {
+      AddFromLegacy(properties, *legacy, parent, sheet, workbook, fonts);
       return nullptr;
     }
-    return AddShape(properties, parent, sheet);
+    if (properties.BlipFill && properties.BlipFill->Get_Blip()) {
+      AddPictureFromBlipFill(properties, parent, sheet, workbook, TPictureKind());
+      return nullptr;
+    }
+    return AddShape(properties, parent, sheet, workbook, fonts);
   }
   if (!properties.Children || properties.Children->empty()) return nullptr;
   TEscherContainerRecord* group = AddGroup(properties, parent, sheet);
-  for (const IObjectPropertiesPtr& child : *properties.Children) AddObject(*child, group, sheet);
+  for (const IObjectPropertiesPtr& child : *properties.Children) AddObject(*child, group, sheet, workbook, fonts, legacy);
   return nullptr;
 }
 
 TEscherClientDataRecord* TDrawing::AddShape(TObjectProperties& properties, TEscherContainerRecord* parent,
-                                            const IAnchorGrid* sheet) {
+                                            const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook,
+                                            IWorkbookFonts* fonts) {
   if (!properties.ShapeProperties) return nullptr;
   auto container = CreateSPContainer(parent);
   auto options = TEscherOPTRecord::CreateFromDataShape(group_->GroupCache(), dwg_cache_.get(), container.get());
@@ -223,6 +303,11 @@ TEscherClientDataRecord* TDrawing::AddShape(TObjectProperties& properties, TEsch
   object.Extent = properties.Extent;
   const TMsObjFlags flags = ObjFlags(properties);
   object.Obj = TMsObj::CreateEmptyShape(dwg_cache_->HighestObjectId, &flags, true);
+  if (!properties.ExtensionName.empty() && properties.ExtensionType != TExtensionType::None) {
+    object.Obj->ExtensionText = properties.ExtensionName;
+    object.Obj->ExtensionKind = static_cast<int32_t>(properties.ExtensionType);
+    ReplaceExtensionContent(properties);
+  }
   object.Options = std::move(options);
   object.Sheet = sheet;
   object.Anchor = CellAnchor(properties);
@@ -230,14 +315,10 @@ TEscherClientDataRecord* TDrawing::AddShape(TObjectProperties& properties, TEsch
   TEscherSpContainerRecord* shape = container.get();
   TEscherClientDataRecord* client = AddNewObject(std::move(container), std::move(object));
   SetShapeProps(properties.ShapeProperties.get(), *added, *shape);
-  SetExtendedProps(properties, *added);
-  properties.ShapeFill = nullptr;
-  properties.ShapeBorder = nullptr;
-  properties.ShapeEffects = nullptr;
-  properties.EffectProperties = TEffectProperties();
-  properties.HyperlinkClick = TDrawingHyperlink();
-  properties.HyperlinkHover = TDrawingHyperlink();
-  properties.BodyPr = nullptr;
+  if (properties.RichText.HasValue() && fonts)
+    SetObjectTextExt(*added, properties.RichText, properties.TextProperties.get(), workbook, *fonts);
+  SetExtendedProps(properties, *added, workbook, kShapeFallbackColor);
+  ReleaseExtendedProps(properties);
   return client;
 }
 
@@ -273,10 +354,11 @@ TEscherContainerRecord* TDrawing::AddGroup(TObjectProperties& properties, TEsche
   return group;
 }
 
-void TDrawing::SetObjectText(TEscherContainerRecord& container, const TRichString& text,
-                             const TObjectTextProperties* properties, IWorkbookFonts& fonts) {
+TRichString TDrawing::SetObjectText(TEscherContainerRecord& container, const TRichString& text,
+                                    const TObjectTextProperties* properties, IWorkbookFonts& fonts) {
   TRichString current = text;
   TEscherOPTRecord* options = container.FindRec<TEscherOPTRecord>();
+  if (options) options->SetTextExt(TDrawingRichString::Null());  // the cell text replaces any DrawingML text
   for (int32_t i = 0; i < container.FRecords.Get_Count(); ++i) {
     TEscherRecord* record = container.FRecords.Get_Item(i);
     current = CheckObjectFont(current, *record);
@@ -286,13 +368,13 @@ void TDrawing::SetObjectText(TEscherContainerRecord& container, const TRichStrin
     if (current.Length() == 0) {
       if (options) options->RemoveProperties(128, 255);
       container.FRecords.Delete(i);
-      return;
+      return current;
     }
     txo->SetText(current, fonts);
     SetTextProps(*txo, properties);
-    return;
+    return current;
   }
-  if (!dynamic_cast<TEscherSpContainerRecord*>(&container)) return;
+  if (!dynamic_cast<TEscherSpContainerRecord*>(&container)) return current;
   auto box = TEscherClientTextBoxRecord::Create(group_->GroupCache(), &container, dwg_cache_.get());
   auto txo = std::make_unique<TTXO>();
   txo->SetText(current, fonts);
@@ -300,6 +382,20 @@ void TDrawing::SetObjectText(TEscherContainerRecord& container, const TRichStrin
   std::unique_ptr<TBaseClientData> data = std::move(txo);
   box->AssignClientData(data, false);
   container.FRecords.Add(std::move(box));
+  return current;
+}
+
+void TDrawing::SetObjectTextExt(TEscherOPTRecord& options, const TDrawingRichString& text,
+                                const TObjectTextProperties* properties, const IDrawingValuesWorkbook* workbook,
+                                IWorkbookFonts& fonts) {
+  auto* container = dynamic_cast<TEscherContainerRecord*>(options.Get_Parent());
+  if (!container) return;
+  const TRichString given = text.ToRichString(workbook, options.GetRawShapeFont().get());
+  const TRichString stored = SetObjectText(*container, given, properties, fonts);
+  // Text the box had to change (a control's first run) is the DrawingML text from then on.
+  const bool changed = stored.Length() > 0 && stored.RTFRunCount() != given.RTFRunCount() &&
+                       stored.RTFRunCount() > 0 && stored.RTFRun(0).FirstChar == 0;
+  options.SetTextExt(changed ? TDrawingRichString::FromRichString(stored, workbook, DrawingAlignment(properties)) : text);
 }
 
 TXlsImgType TDrawing::GetImageType(const TBytes& data, const UnicodeString& content_type) {

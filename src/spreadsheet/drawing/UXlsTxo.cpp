@@ -80,6 +80,21 @@ std::unique_ptr<TBaseClientData> TTXO::DoCopyTo(const TSheetInfo*) const {
   return copy;
 }
 
+std::optional<TObjFormula> TTXO::LinkedCell() const {
+  if (LinkedCellFormula.size() < 2 || BitOps::GetWord(LinkedCellFormula, 0) == 0) return std::nullopt;
+  try {
+    size_t pos = 0;
+    return TObjFormula::Read(LinkedCellFormula, pos);
+  } catch (const EDudiDurXlsAdapterException&) {
+    return std::nullopt;
+  }
+}
+
+void TTXO::SetLinkedCell(const TObjFormula& formula) {
+  LinkedCellFormula.clear();
+  formula.WriteTo(LinkedCellFormula);
+}
+
 void TTXO::Clear() {
   Text.clear();
   Runs.clear();

@@ -3,9 +3,11 @@
 // the CONTINUE records that follow it; with lock, alignment, rotation and a linked-cell formula.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "RichString.h"
+#include "UObjFormula.h"
 #include "XlsAdapter_UXlsClientData.h"
 
 namespace vl::xls {
@@ -37,6 +39,9 @@ class TTXO : public TBaseClientData {
 
   TRichString GetText(const IWorkbookFonts& fonts) const;
   void SetText(const TRichString& text, IWorkbookFonts& fonts);
+  // The cell the text is linked to; none without a link or for a formula that does not fit its bytes.
+  std::optional<TObjFormula> LinkedCell() const;
+  void SetLinkedCell(const TObjFormula& formula);
 
   UnicodeString Text;
   std::vector<TTxoRun> Runs;  // sorted by first character

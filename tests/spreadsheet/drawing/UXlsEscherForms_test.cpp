@@ -2,8 +2,11 @@
 // 3-D default, check box states and option button groups.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "UEscherRecordCaches.h"
 #include "UXlsTxo.h"
+#include "spreadsheet/drawing/DrawingWorkbookDouble.h"
 #include "spreadsheet/drawing/SheetDrawingFixture.h"
 
 using namespace vl;
@@ -123,6 +126,131 @@ TEST(FormControls, FilterDropDownsAndComments) {
   EXPECT_EQ(book.Drawing().Get_ObjectCount(), 2);
   book.Drawing().DeleteObject(0);
   EXPECT_FALSE(book.Drawing().Get_HasLegacy());
+}
+
+}  // namespace
+
+namespace {
+
+// Legacy shapes by id, with one control definition.
+class TLegacyDouble : public ILegacyInfo {
+ public:
+  TObjectProperties* LegacyProperties(int32_t legacy_id) override {
+    const auto found = shapes.find(legacy_id);
+    return found == shapes.end() ? nullptr : found->second.get();
+  }
+  UnicodeString MixControlDefinition(int32_t legacy_id, TObjectProperties& properties) override {
+    if (legacy_id != activex_id) return u"";
+    properties.ShapeProperties->IsActiveX = true;
+    return u"Forms.CommandButton.1";
+  }
+  IDrawingWorkbook* FormulaWorkbook() override { return &workbook; }
+
+  std::map<int32_t, IObjectPropertiesPtr> shapes;
+  int32_t activex_id = -1;
+  TDrawingValuesWorkbookDouble workbook;
+};
+
+IObjectPropertiesPtr LegacyShape(TObjectType type, const UnicodeString& formula) {
+  IObjectPropertiesPtr shape = TObjectProperties_Create(TClientAnchor::Null(), u"");
+  shape->ShapeProperties = TShapeProperties_Create();
+  shape->ShapeProperties->ObjectType = type;
+  shape->ObjectFormula = formula;
+  return shape;
+}
+
+TEST(LegacyObjects, IdsAndFormulaTextsAreReadOrGiveNothing) {
+  const std::pair<const char16_t*, int32_t> ids[] = {
+      {u"\0s1025", 1025}, {u"s1025", -1}, {u"\0s", -1}, {u"\0s12x", -1}, {u"\0s99999999999", -1}};
+  for (const auto& [text, id] : ids)
+    EXPECT_EQ(TDrawing::GetLegacyId(UnicodeString(text, std::char_traits<char16_t>::length(text + 1) + 1)), id);
+
+  TDrawingValuesWorkbookDouble workbook;
+  struct TCase {
+    const char16_t* Text;
+    int32_t Tokens;  // -1: none
+    TObjTokenKind Kind;
+  } cases[] = {
+      {u"=$B$3", 1, TObjTokenKind::Ref},        {u"Sheet1!A1:C3", 1, TObjTokenKind::Area3d},
+      {u"A1:B2", 1, TObjTokenKind::Area},       {u"'My sheet'!D4", 1, TObjTokenKind::Ref3d},
+      {u"", -1, TObjTokenKind::Ref},            {u"=SUM(A1)", -1, TObjTokenKind::Ref},
+      {u"MyName", -1, TObjTokenKind::Ref},      {u"A1:Sheet2!B2", -1, TObjTokenKind::Ref},
+  };
+  for (const TCase& c : cases) {
+    const std::optional<TObjTokenList> tokens = TDrawing::GetFmlaTokens(&workbook, c.Text);
+    EXPECT_EQ(tokens ? int32_t(tokens->Tokens().size()) : -1, c.Tokens) << StringToUTF8(c.Text);
+    if (tokens && !tokens->Tokens().empty()) EXPECT_EQ(tokens->Tokens()[0].Kind, c.Kind) << StringToUTF8(c.Text);
+  }
+  EXPECT_EQ(TDrawing::GetFmlaTokens(&workbook, u"=$B$3")->ToText(&workbook), u"$B$3");
+}
+
+TEST(LegacyObjects, LegacyShapesBecomeControlsActiveXHoldersAndCameraPictures) {
+  TFormsBook book;
+  TLegacyDouble legacy;
+  const TClientAnchor anchor = CellAnchor(2, 1, 4, 3, 10, 20, 30, 40);
+  IObjectPropertiesPtr check = LegacyShape(TObjectType::CheckBox, u"$A$1");
+  check->CheckboxState = TCheckboxState::Checked;
+  check->RichText = TDrawingRichString::Create(u"Tick");
+  legacy.shapes[1025] = check;
+  IObjectPropertiesPtr camera = LegacyShape(TObjectType::Picture, u"Sheet1!A1:C3");
+  camera->BlipFill = std::make_shared<TBlipFill>(
+      96, false, std::make_shared<TBlip>(TBlipCompression::None, SolidBmp(2, 2, 9, 9, 9), u"", u"image/bmp"),
+      TNullableRelativeRect(), nullptr);
+  legacy.shapes[1026] = camera;
+  legacy.shapes[1027] = LegacyShape(TObjectType::Picture, u"$B$2");
+  legacy.activex_id = 1027;
+  legacy.shapes[1028] = LegacyShape(TObjectType::Picture, u"");  // neither camera nor ActiveX
+  legacy.shapes[1029] = LegacyShape(TObjectType::Label, u"Sheet1!$C$4");
+
+  const TSheetAnchorGrid grid(book.Sheet());
+  TFontRecordList& fonts = book.Workbook->Globals().Fonts();
+  const auto add = [&](const char16_t* id, bool is_camera) {
+    IObjectPropertiesPtr shape = TObjectProperties_Create(anchor, u"");
+    shape->ShapeProperties = TShapeProperties_Create();
+    shape->ShapeProperties->ObjectType = is_camera ? TObjectType::Picture : TObjectType::CheckBox;
+    shape->IsCamera = is_camera;
+    shape->LegacyShapeId = UnicodeString(id, std::char_traits<char16_t>::length(id + 1) + 1);
+    return book.Drawing().AddObject(*shape, nullptr, &grid, &legacy.workbook, &fonts, &legacy);
+  };
+  add(u"\0s1025", false);
+  add(u"\0s1026", true);
+  add(u"\0s1027", false);
+  add(u"\0s1028", false);
+  add(u"\0s2000", false);  // no legacy shape of that id
+  add(u"\0s1029", false);
+  TDrawing& drawing = book.Drawing();
+  ASSERT_EQ(drawing.Get_ObjectCount(), 4);
+  EXPECT_TRUE(check->AlreadyLoaded && legacy.shapes[1028]->AlreadyLoaded);
+
+  // The check box: its anchor back where the DrawingML shape had it, its state, text and linked cell.
+  const TMsObj& box = *drawing.GetDwg(0)->Obj();
+  EXPECT_EQ(box.Get_ObjType(), uint16_t(TObjectType::CheckBox));
+  EXPECT_EQ(box.GetCheckbox(), 1);
+  EXPECT_EQ(box.GetObjectLink(&legacy.workbook).CellRef(), u"$A$1");
+  EXPECT_EQ(drawing.GetObjectAnchor(0, u""), anchor);
+  EXPECT_EQ(TextOf(drawing.GetDwg(0))->Text, u"Tick");
+  // The camera picture shows its cells; the ActiveX holder is a host control with its linked cell.
+  const TMsObj& picture = *drawing.GetDwg(1)->Obj();
+  EXPECT_TRUE(picture.Get_IsCamera());
+  const TObjCellRange shown = drawing.GetImageLink(1, u"", &legacy.workbook, true);
+  ASSERT_TRUE(shown.HasValue);
+  EXPECT_EQ(shown.BottomRight.CellRef(), u"Sheet1!C3");
+  EXPECT_EQ(drawing.GetObjectAnchor(1, u""), anchor);
+  const TMsObj& activex = *drawing.GetDwg(2)->Obj();
+  EXPECT_TRUE(activex.Get_IsActiveX());
+  EXPECT_EQ(activex.GetObjectLink(&legacy.workbook).CellRef(), u"$B$2");
+  EXPECT_EQ(drawing.GetObjectProperties(2, u"", false)->ShapeType, kShapeHostControl);
+
+  // The label's text is linked to its cell.
+  const std::optional<TObjFormula> label_link = TextOf(drawing.GetDwg(3))->LinkedCell();
+  ASSERT_TRUE(label_link);
+  EXPECT_EQ(label_link->Tokens.ToText(&legacy.workbook), u"Sheet1!$C$4");
+
+  // Without legacy information the shape is added as it is.
+  IObjectPropertiesPtr plain = FilledShape(kShapeRectangle, anchor, 0, u"");
+  plain->LegacyShapeId = UnicodeString(u"\0s1025", 6);
+  drawing.AddObject(*plain, nullptr, &grid);
+  EXPECT_EQ(drawing.Get_ObjectCount(), 5);
 }
 
 }  // namespace

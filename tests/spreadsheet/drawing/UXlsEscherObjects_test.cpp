@@ -11,6 +11,8 @@
 #include "UXlsBlipStore.h"
 #include "UXlsTxo.h"
 #include "WbMessages.h"
+#include "spreadsheet/PngFixture.h"
+#include "spreadsheet/drawing/DrawingWorkbookDouble.h"
 #include "spreadsheet/drawing/SheetDrawingFixture.h"
 
 using namespace vl;
@@ -67,6 +69,51 @@ TEST(SheetDrawing, FirstPictureTakesTheFirstIdsAndEqualPicturesShareAnEntry) {
   EXPECT_GT(book.Group().TotalSize(), 0);
   EXPECT_THROW(book.Picture(CellAnchor(1, 1, 2, 2), TBytes{1, 2, 3, 4, 5}), std::exception);
   EXPECT_EQ(book.Drawing().Get_ObjectCount(), 3);
+}
+
+TEST(SheetDrawing, ShapesTakeTheFillOutlineAndDrawingValuesOfTheirProperties) {
+  TBook book;
+  TDrawingValuesWorkbookDouble values;
+  const TSheetAnchorGrid grid(book.Sheet());
+  IObjectPropertiesPtr shape = TObjectProperties_Create(CellAnchor(1, 1, 4, 4), u"Freeform");
+  shape->ShapeProperties = TShapeProperties_Create();
+  shape->ShapeProperties->ShapeType = kShapeNotPrimitive;
+  const IShapeGeomPtr geometry = TShapeGeom_Create(u"custom");
+  shape->ShapeProperties->ShapeGeom = geometry;
+  shape->ShapeFill = TShapeFill_Create(true, TSolidFill_Create(TDrawingColor::FromRgb(0x12, 0x34, 0x56)));
+  shape->ShapeBorder = TShapeLine_Create(true, TLineStyle_Create(TSolidFill_Create(TDrawingColor::FromRgb(0, 0, 255)), 25400));
+  shape->HyperlinkClick.Target = u"https://example.org/";
+  shape->HyperlinkHover.Target = u"#Sheet1!A1";
+  shape->BodyPr = std::make_unique<TBodyPr>();
+  shape->BodyPr->Upright = true;
+  shape->LstStyle = u"<a:lstStyle/>";
+  book.Drawing().AddObject(*shape, nullptr, &grid, &values);
+  const TEscherOPTRecord& options = *book.Drawing().GetOPT(0);
+  EXPECT_EQ(options.GetUInt(kOptFillColor, 0), 0x00563412u);
+  EXPECT_EQ(options.GetUInt(kOptLineColor, 0), 0x00FF0000u);
+  EXPECT_EQ(options.GetUInt(kOptLineWidth, 0), 25400u);
+  EXPECT_EQ(options.GetRawHLinkClick().Target, u"https://example.org/");
+  EXPECT_EQ(options.GetRawHLinkHover().Target, u"#Sheet1!A1");
+  ASSERT_NE(options.GetRawBodyPr(), nullptr);
+  EXPECT_TRUE(options.GetRawBodyPr()->Upright);
+  EXPECT_EQ(options.GetRawLstStyle(), u"<a:lstStyle/>");
+  EXPECT_TRUE(options.Is2007());
+  // What the options took over has left the properties; the list style stays.
+  EXPECT_FALSE(shape->ShapeFill || shape->ShapeBorder || shape->BodyPr);
+  EXPECT_TRUE(shape->HyperlinkClick.IsNull() && shape->HyperlinkHover.IsNull());
+  EXPECT_EQ(shape->LstStyle, u"<a:lstStyle/>");
+
+  // Without a workbook the options keep the fill and line they were given as options; an arrow's first
+  // adjust value at its default is not stored.
+  IObjectPropertiesPtr arrow = FilledShape(kShapeRightArrow, CellAnchor(6, 1, 8, 4), 0x123456, u"Arrow");
+  std::static_pointer_cast<TShapeOptionList>(arrow->ShapeProperties->ShapeOptions)
+      ->Add(kOptAdjustValue1, TShapeOptionValue::Create(10800));
+  arrow->ShapeFill = TShapeFill_Create(true, TSolidFill_Create(TDrawingColor::FromRgb(200, 0, 0)));
+  book.Drawing().AddObject(*arrow, nullptr, &grid);
+  const TEscherOPTRecord& kept = *book.Drawing().GetOPT(1);
+  EXPECT_EQ(kept.GetUInt(kOptFillColor, 0), 0x123456u);
+  EXPECT_EQ(kept.GetUInt(kOptAdjustValue1, 0), 0u);
+  EXPECT_FALSE(kept.Is2007());
 }
 
 TEST(SheetDrawing, ObjectsInAGroupAreChildrenWithChildAnchors) {
@@ -126,6 +173,66 @@ TEST(SheetDrawing, ObjectsInAGroupAreChildrenWithChildAnchors) {
   book.Drawing().DeleteImage(0);
   EXPECT_EQ(book.Drawing().Get_ObjectCount(), 2);
   EXPECT_EQ(book.Drawing().Get_DrawingCount(), 0);
+}
+
+TBytes PictureBytes(const TDrawing& drawing, int32_t index, const UnicodeString& path, bool by_path,
+                    TXlsImgType& type) {
+  TMemoryStream stream;
+  type = drawing.GetDrawingFromStream(index, path, by_path, stream);
+  return TBytes(stream.Data().begin(), stream.Data().end());
+}
+
+TEST(SheetDrawing, PicturesAreReadReplacedAndClearedByImageIndexOrObjectPath) {
+  TBook book;
+  const TBytes png = SolidPng(3, 2, 10, 200, 30);
+  book.Picture(CellAnchor(1, 1, 3, 3), SolidBmp(4, 4, 1, 2, 3));
+  book.Shape(5);
+  book.Picture(CellAnchor(9, 1, 11, 3), SolidBmp(4, 4, 7, 8, 9));
+  TDrawing& drawing = book.Drawing();
+  TXlsImgType type = TXlsImgType::Unrecognised;
+  // Image index 1 and object 2 by path are the same picture; the shape has none to give.
+  const TBytes second = PictureBytes(drawing, 1, u"", false, type);
+  EXPECT_EQ(type, TXlsImgType::Bmp);
+  EXPECT_FALSE(second.empty());
+  EXPECT_EQ(PictureBytes(drawing, 2, u"", true, type), second);
+  EXPECT_TRUE(PictureBytes(drawing, 1, u"", true, type).empty());
+  EXPECT_EQ(type, TXlsImgType::Unrecognised);
+  EXPECT_EQ(ErrorOf([&] { PictureBytes(drawing, 2, u"", false, type); }), int32_t(XlsErr::xeInternalError));
+  UnicodeString message;
+  EXPECT_EQ(ErrorOf([&] { PictureBytes(drawing, 0, u"\\x", true, type); }, &message), int32_t(XlsErr::xeObjectPathNotFound));
+  EXPECT_NE(message.find(u"\\x"), UnicodeString::npos);
+  EXPECT_FALSE(drawing.GetImageLink(0, u"", nullptr, false).HasValue);
+
+  // New bytes replace a picture, the old entry leaves the store, and empty bytes give the blank bitmap.
+  drawing.AssignDrawing(0, u"", false, png, TXlsImgType::Png);
+  EXPECT_EQ(PictureBytes(drawing, 0, u"", false, type), png);
+  EXPECT_EQ(type, TXlsImgType::Png);
+  EXPECT_EQ(book.Group().Get_BStore()->Get_Count(), 2);
+  drawing.AssignDrawing(2, u"", true, {}, TXlsImgType::Png);
+  EXPECT_EQ(ErrorOf([&] { drawing.AssignDrawing(1, u"\\9", true, png, TXlsImgType::Png); }),
+            int32_t(XlsErr::xeObjectPathNotFound));
+  const TBytes blank = PictureBytes(drawing, 1, u"", false, type);
+  EXPECT_EQ(type, TXlsImgType::Bmp);
+  EXPECT_NE(blank, second);
+  drawing.AssignDrawing(0, u"", false, png, TXlsImgType::Png);
+  drawing.ClearImage(0);
+  EXPECT_EQ(PictureBytes(drawing, 0, u"", false, type), blank);
+  EXPECT_EQ(book.Group().Get_BStore()->Get_Count(), 1);
+  EXPECT_THROW(drawing.ClearImage(2), std::exception);
+
+  // The anchor, name and alternative text are set; the rest of the properties stay.
+  TImageProperties properties(CellAnchor(20, 2, 24, 5, 100, 10), u"", u"Renamed");
+  properties.AltText = u"Words for it";
+  const TSheetAnchorGrid grid(book.Sheet());
+  drawing.SetImageProperties(1, properties, &grid);
+  const IImagePropertiesPtr read = drawing.GetImageProperties(1);
+  EXPECT_EQ(read->Anchor, properties.Anchor);
+  EXPECT_EQ(read->ShapeName, u"Renamed");
+  EXPECT_EQ(read->AltText, u"Words for it");
+  EXPECT_EQ(drawing.DrawingName(1), u"Renamed");
+  EXPECT_EQ(drawing.ObjectName(2), u"Renamed");
+  EXPECT_EQ(ErrorOf([&] { drawing.DrawingName(2); }), int32_t(XlsErr::xeInternalError));
+  EXPECT_THROW(drawing.SetImageProperties(-1, properties, &grid), std::exception);
 }
 
 TEST(SheetDrawing, ObjectPathsResolveOrRaiseNamingThePath) {
@@ -220,6 +327,40 @@ TEST(SheetDrawing, TextBoxesTakeTextAndControlsGetTheirFont) {
   const TWbFont font = fonts.GetFont(txo.Runs[0].Font);
   EXPECT_EQ(font.Name, u"Tahoma");
   EXPECT_EQ(font.Size, 160);
+}
+
+TEST(SheetDrawing, ShapeTextGoesIntoTheTextBoxAndSlicersShowTheirNote) {
+  struct TCase {
+    TExtensionType Extension;
+    const char16_t* Text;  // what the text box holds
+  };
+  const TCase cases[] = {
+      {TExtensionType::None, u"Two words"},
+      {TExtensionType::Slicer, u"This shape represents a slicer. Slicers are supported in Excel 2010 or later."},
+      {TExtensionType::Timeline, u"Timeline: Works in Excel or higher. Do not move or resize."},
+  };
+  for (const TCase& c : cases) {
+    TBook book;
+    TDrawingValuesWorkbookDouble values;
+    TFontRecordList& fonts = book.Workbook->Globals().Fonts();
+    const TSheetAnchorGrid grid(book.Sheet());
+    IObjectPropertiesPtr shape = FilledShape(kShapeRectangle, CellAnchor(1, 1, 4, 4), 0x000080, u"Box");
+    shape->RichText = TDrawingRichString::Create(u"Two words");
+    shape->ExtensionName = u"Slicer_Region";
+    shape->ExtensionType = c.Extension;
+    TEscherClientDataRecord* client = book.Drawing().AddObject(*shape, nullptr, &grid, &values, &fonts);
+    ASSERT_NE(client, nullptr);
+    const auto* box = client->Get_Parent()->FindRec<TEscherClientTextBoxRecord>();
+    ASSERT_NE(box, nullptr);
+    const UnicodeString text = static_cast<const TTXO*>(box->Get_ClientData())->Text;
+    EXPECT_EQ(text.substr(0, std::char_traits<char16_t>::length(c.Text)), c.Text);
+    const TEscherOPTRecord& options = *book.Drawing().GetOPT(0);
+    EXPECT_EQ(options.GetRawTextExt().ToRichString(&values, nullptr).Text(), text);
+    const bool extension = c.Extension != TExtensionType::None;
+    EXPECT_EQ(client->Obj()->IsExtension(), extension);
+    EXPECT_EQ(client->Obj()->Get_IsPrintable(), !extension);
+    EXPECT_EQ(options.GetUInt(kOptFillColor, 0), extension ? 0x00FFFFFFu : 0x000080u);
+  }
 }
 
 TEST(SheetDrawing, RangesMoveDeleteAndCopyObjects) {

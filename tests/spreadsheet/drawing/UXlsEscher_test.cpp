@@ -3,6 +3,11 @@
 // drawing with shapes, a text box and a picture saved, loaded back and saved to the same bytes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "TestSupport.h"
 #include "UEscherOPTRecord.h"
 #include "UXlsBlipStore.h"
 #include "UXlsEscher.h"
@@ -209,6 +214,28 @@ TEST(DrawingGroup, AGroupWithAShortDggLetsItsDrawingsGo) {
   SUCCEED();
 }
 
+// The fuzz target's road: every drawing record of the stream loads as far as it goes, then all go.
+void LoadAndDrop(const TBytes& stream) {
+  TDrawingGroup group(MsoDrawingGroupRecordId, 0);
+  std::vector<std::unique_ptr<TDrawing>> drawings;
+  TRecordStreamLoader loader(stream);
+  int32_t id = 0;
+  TBytes data;
+  while (loader.NextRecord(id, data)) {
+    try {
+      if (id == MsoDrawingGroupRecordId) {
+        group.LoadFromStream(loader, ReadWithContinues(loader, id, std::move(data)), int64_t(stream.size()));
+      } else if (id == MsoDrawingRecordId) {
+        drawings.push_back(std::make_unique<TDrawing>(&group, 0, MsoDrawingRecordId));
+        drawings.back()->LoadFromStream(loader, ReadWithContinues(loader, id, std::move(data)), int64_t(stream.size()));
+      }
+    } catch (const Exception&) {
+    }
+  }
+  drawings.clear();
+  SUCCEED();
+}
+
 TEST(DrawingGroup, PicturesStillShownSurviveAGroupCountingNoDrawings) {
   // A drawing showing a stored picture, then a group whose Dgg counts no saved drawings, then two more
   // drawings: letting the drawings go must leave the store to those still showing its pictures.
@@ -232,24 +259,18 @@ TEST(DrawingGroup, PicturesStillShownSurviveAGroupCountingNoDrawings) {
       0xF0, 0x12, 0x00, 0x00, 0x00, 0x00, 0x60, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
       0x00, 0x00, 0x00, 0x08, 0xF0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
   };
-  TDrawingGroup group(MsoDrawingGroupRecordId, 0);
-  std::vector<std::unique_ptr<TDrawing>> drawings;
-  TRecordStreamLoader loader(stream);
-  int32_t id = 0;
-  TBytes data;
-  while (loader.NextRecord(id, data)) {
-    try {
-      if (id == MsoDrawingGroupRecordId) {
-        group.LoadFromStream(loader, ReadWithContinues(loader, id, std::move(data)), int64_t(stream.size()));
-      } else if (id == MsoDrawingRecordId) {
-        drawings.push_back(std::make_unique<TDrawing>(&group, 0, MsoDrawingRecordId));
-        drawings.back()->LoadFromStream(loader, ReadWithContinues(loader, id, std::move(data)), int64_t(stream.size()));
-      }
-    } catch (const Exception&) {
-    }
-  }
-  drawings.clear();
-  SUCCEED();
+  LoadAndDrop(stream);
+}
+
+TEST(DrawingGroup, APictureEntryCutShortIsShownByNothing) {
+  // A sheet drawing, then a drawing group whose store entry ends before its counts (found by the fuzz
+  // target, whose seed it is: the drawing's destructor read the entry's count).
+  const std::filesystem::path seed = std::filesystem::path(test::SourceDir()) / "tests" / "fuzz" / "seeds" /
+                                     "fuzz_sheet_drawing" / "store_entry_cut_short.bin";
+  std::ifstream in(seed, std::ios::binary);
+  const TBytes stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(stream.size(), 201u);
+  LoadAndDrop(stream);
 }
 
 }  // namespace

@@ -47,6 +47,19 @@ TEST(Txo, TextAndRunsRoundTrip) {
   EXPECT_EQ(Saved(*back), stream);
 }
 
+TEST(Txo, LinkedCellsRoundTripAndDamagedOnesReadAsNone) {
+  TTXO txo;
+  txo.Text = u"Linked";
+  EXPECT_FALSE(txo.LinkedCell());
+  txo.SetLinkedCell(TObjFormula(TObjTokenList({TObjToken::CellRef3d(0, 3, 2, true, true)})));
+  std::unique_ptr<TTXO> back = Reloaded(Saved(txo));
+  ASSERT_TRUE(back->LinkedCell());
+  ASSERT_EQ(back->LinkedCell()->Tokens.Tokens().size(), 1u);
+  EXPECT_EQ(back->LinkedCell()->Tokens.Tokens()[0].Kind, TObjTokenKind::Ref3d);
+  back->LinkedCellFormula = {0x20, 0x00, 0x03};  // promises 32 bytes
+  EXPECT_FALSE(back->LinkedCell());
+}
+
 TEST(Txo, LongTextsAndEmptyTexts) {
   TTXO txo;
   txo.Text = UnicodeString(5000, u'\u00E9');

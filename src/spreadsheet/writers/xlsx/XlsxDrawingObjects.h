@@ -85,6 +85,8 @@ class IXlsxDrawingObject {
   // 1 centre, 2 bottom, 3 justified, 4 distributed).
   virtual bool HasTextObject() const { return false; }
   virtual TDrawingRichString Text() const { return {}; }
+  // The list style XML a shape keeps, written as it is; empty for none.
+  virtual UnicodeString ListStyle() const { return {}; }
   virtual TDrawingAlignment TextHAlign() const { return TDrawingAlignment::Left; }
   virtual int32_t TextVAlign() const { return 0; }
   // The formula of the cell the text is linked to; empty when the text is the shape's own.

@@ -62,6 +62,7 @@ void TXlsxDrawingWriter::WriteTxBody(const IXlsxDrawingObject& object) {
   writer_.WriteStartElement(u"txBody", false);
   const TXlsxPrefixScope prefix(writer_, u"a");
   WriteBodyPr(object);
+  if (const UnicodeString style = object.ListStyle(); !style.empty()) writer_.WriteRaw(style);
   if (object.TextLink().empty())
     WritePs(text);
   else

@@ -95,6 +95,14 @@ bool TXlsxModelDrawingObject::IsActiveXOrFormControlOrCamera() const {
 
 bool TXlsxModelDrawingObject::IsCamera() const { return obj_ && obj_->Get_IsCamera(); }
 
+UnicodeString TXlsxModelDrawingObject::CameraRange() const {
+  return obj_ && obj_->Get_IsCamera() ? obj_->GetFmlaLinkXlsx(&values_) : UnicodeString();
+}
+
+UnicodeString TXlsxModelDrawingObject::MacroFormula() const {
+  return obj_ ? obj_->GetFmlaMacroXlsx(&values_) : UnicodeString();
+}
+
 bool TXlsxModelDrawingObject::IsFilterOrValidationDropDown() const { return obj_ && obj_->Get_IsSpecialDropdown(); }
 
 TClientAnchor TXlsxModelDrawingObject::Anchor() const {
@@ -168,9 +176,13 @@ ILineStylePtr TXlsxModelDrawingObject::Line() const {
                                             line->GetTailArrow(values_));
 }
 
-bool TXlsxModelDrawingObject::HasTextObject() const { return options_ && options_->GetTXO(); }
+bool TXlsxModelDrawingObject::HasTextObject() const {
+  return options_ && (options_->GetTXO() || options_->GetRawTextExt().HasValue());
+}
 
+// The DrawingML text the shape keeps, else (and always for linked text) its text object's.
 TDrawingRichString TXlsxModelDrawingObject::Text() const {
+  if (options_ && options_->GetRawTextExt().HasValue() && TextLink().empty()) return options_->GetRawTextExt();
   const TTXO* txo = options_ ? options_->GetTXO() : nullptr;
   if (!txo) return {};
   return TDrawingRichString::FromRichString(txo->GetText(fonts_), &values_, HAlignOfTxo(txo->HAlign));
@@ -185,6 +197,14 @@ int32_t TXlsxModelDrawingObject::TextVAlign() const {
   const TTXO* txo = options_ ? options_->GetTXO() : nullptr;
   return txo ? VAlignOfTxo(txo->VAlign) : 0;
 }
+
+UnicodeString TXlsxModelDrawingObject::TextLink() const {
+  const TTXO* txo = options_ ? options_->GetTXO() : nullptr;
+  const std::optional<TObjFormula> link = txo ? txo->LinkedCell() : std::nullopt;
+  return link ? link->Tokens.ToText(&values_) : UnicodeString();
+}
+
+UnicodeString TXlsxModelDrawingObject::ListStyle() const { return options_ ? options_->GetRawLstStyle() : UnicodeString(); }
 
 std::optional<int32_t> TXlsxModelDrawingObject::ShapeOption(int32_t option) const {
   const auto id = static_cast<TShapeOption>(option);

@@ -68,6 +68,8 @@ class TXlsxModelDrawingObject : public IXlsxDrawingObject {
   bool IsActiveX() const override;
   bool IsActiveXOrFormControlOrCamera() const override;
   bool IsCamera() const override;
+  UnicodeString CameraRange() const override;
+  UnicodeString MacroFormula() const override;
   bool IsFilterOrValidationDropDown() const override;
   TClientAnchor Anchor() const override;
   int64_t ShapeId() const override;
@@ -89,6 +91,8 @@ class TXlsxModelDrawingObject : public IXlsxDrawingObject {
   ILineStylePtr Line() const override;
   bool HasTextObject() const override;
   TDrawingRichString Text() const override;
+  UnicodeString ListStyle() const override;
+  UnicodeString TextLink() const override;
   TDrawingAlignment TextHAlign() const override;
   int32_t TextVAlign() const override;
   std::optional<int32_t> ShapeOption(int32_t option) const override;

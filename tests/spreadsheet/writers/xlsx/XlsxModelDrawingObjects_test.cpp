@@ -3,16 +3,21 @@
 // geometry, text boxes, form controls and what the drawing part leaves out.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "UEscherShapeRecords.h"
 #include "UXlsTxo.h"
 #include "XlsxModelDrawingObjects.h"
 #include "XlsxModelLegacyShapes.h"
+#include "XlsFile.h"
 #include "XlsxSheetSizes.h"
+#include "spreadsheet/drawing/DrawingWorkbookDouble.h"
 #include "spreadsheet/drawing/SheetDrawingFixture.h"
 #include "spreadsheet/writers/xlsx/DrawingObjectDouble.h"
 #include "spreadsheet/writers/xlsx/XlsxLegacyFixture.h"
+#include "spreadsheet/writers/xlsx/XlsxPackageChecks.h"
 #include "spreadsheet/writers/xlsx/XlsxWorkbookSave.h"
 
 using namespace vl;
@@ -46,6 +51,16 @@ void AddGroup(TSheet& sheet, const TBytes& picture) {
   group->Children->push_back(inner);
   group->Children->push_back(FilledShape(kShapeEllipse, TClientAnchor::Null(), 0x00FF00, u"Oval"));
   AddShape(sheet, group);
+}
+
+// The package passes unzip, xmllint and the package check, and openpyxl opens it.
+void ExpectReadersOpen(const std::string& package, const std::string& name) {
+  const std::filesystem::path file = test::ScratchDir("xlsx_model_drawing_" + name) / "book.xlsx";
+  std::ofstream(file, std::ios::binary) << package;
+  CheckPackage(file, package);
+  const test::TProgramResult opened = test::RunProgram(
+      {"/usr/bin/python3", "-c", "import sys, openpyxl; openpyxl.load_workbook(sys.argv[1])", file.string()}, true);
+  EXPECT_EQ(opened.ExitCode, 0) << opened.Output;
 }
 
 }  // namespace
@@ -155,4 +170,64 @@ TEST(XlsxModelDrawing, GroupMembersOfTheLegacyShapesLieAtTheirChildAnchorsOnTheS
   EXPECT_NEAR(inner_top, top + height / 4, 1);
   EXPECT_NEAR(inner_width, width / 2, 1);
   EXPECT_NEAR(inner_height, height / 4, 1);
+}
+
+TEST(XlsxModelDrawing, KeptDrawingTextAndListStyleAreWrittenUntilTheCellTextReplacesThem) {
+  auto workbook = Empty();
+  TSheet& sheet = *workbook->Sheets().Get_Item(0);
+  TXlsxModelDrawingValues values(*workbook);
+  TFontRecordList& fonts = workbook->Globals().Fonts();
+  const TSheetAnchorGrid grid(sheet);
+  IObjectPropertiesPtr shape = FilledShape(kShapeRectangle, CellAnchor(1, 1, 4, 4), 0x808080, u"Note");
+  shape->RichText = TDrawingRichString::Create(u"Kept words");
+  shape->LstStyle = u"<a:lstStyle><a:lvl1pPr marL=\"0\" /></a:lstStyle>";
+  TEscherClientDataRecord* client = sheet.ObjectDrawing().AddObject(*shape, nullptr, &grid, &values, &fonts);
+  ASSERT_NE(client, nullptr);
+  TEscherOPTRecord& options = *static_cast<TEscherSpContainerRecord*>(client->Get_Parent())->Opt;
+  options.GetTXO()->Text = u"Cell words";  // the text object differs: the kept DrawingML text is written
+
+  std::string package;
+  const auto drawing = [&] {
+    const TXlsxWorkbookSource source(*workbook, nullptr);
+    package = SavePackage(source);
+    return PartText(PackageEntries(package), "xl/drawings/drawing1.xml");
+  };
+  const std::string kept = drawing();
+  EXPECT_NE(kept.find("<a:lstStyle><a:lvl1pPr marL=\"0\" /></a:lstStyle><a:p>"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("<a:t>Kept words</a:t>"), std::string::npos) << kept;
+  EXPECT_EQ(kept.find("Cell words"), std::string::npos);
+
+  sheet.ObjectDrawing().SetObjectText(*client->Get_Parent(), TRichString(u"New words", {}), nullptr, fonts);
+  const std::string replaced = drawing();
+  EXPECT_NE(replaced.find("<a:t>New words</a:t>"), std::string::npos) << replaced;
+  EXPECT_EQ(replaced.find("Kept words"), std::string::npos);
+
+  // Text linked to a cell is a field of that cell.
+  options.GetTXO()->SetLinkedCell(TObjFormula(TMsObj::GetTokensFromAddress(&values, TCellAddress::Create(u"Sheet1", 2, 2, true, true))));
+  const std::string linked = drawing();
+  EXPECT_NE(linked.find("textlink=\"Sheet1!$B$2\""), std::string::npos) << linked;
+  EXPECT_NE(linked.find("type=\"TxLink\""), std::string::npos) << linked;
+  ExpectReadersOpen(package, "linked_text");
+}
+
+TEST(XlsxModelDrawing, PicturesWriteTheirMacroAndCameraPicturesTheCellsTheyShow) {
+  TXlsFile book;
+  book.NewFile(1, TExcelFileFormat::v2010);
+  book.AddImage(SolidBmp(4, 4, 10, 20, 30), TXlsImgType::Bmp, TImageProperties(CellAnchor(2, 2, 4, 4), u"", u"Plain"));
+  book.SetObjectMacro(1, u"", u"Module1.Run");
+  TSheet& sheet = *book.Workbook().Sheets().Get_Item(0);
+  const TSheetAnchorGrid grid(sheet);
+  TObjectProperties camera(CellAnchor(6, 2, 9, 5), u"Camera");
+  camera.IsCamera = true;
+  TDrawingValuesWorkbookDouble values;
+  TPictureKind kind;
+  kind.Camera = TObjFormula(*TDrawing::GetFmlaTokens(&values, u"$A$1:$B$3"));
+  sheet.ObjectDrawing().AddPicture(SolidBmp(4, 4, 1, 2, 3), TXlsImgType::Bmp, camera, nullptr, &grid, nullptr, kind);
+
+  const TXlsxWorkbookSource source(book.Workbook(), nullptr);
+  const std::string package = SavePackage(source);
+  const std::string drawing = PartText(PackageEntries(package), "xl/drawings/drawing1.xml");
+  EXPECT_NE(drawing.find("<xdr:pic macro=\"Module1.Run\""), std::string::npos) << drawing;
+  EXPECT_NE(drawing.find("<a14:cameraTool cellRange=\"$A$1:$B$3\""), std::string::npos) << drawing;
+  ExpectReadersOpen(package, "camera");
 }
