@@ -74,8 +74,11 @@ TXRefEntries::~TXRefEntries() { Clear(); }
 
 template <typename F>
 void TXRefEntries::ForEachCurrent(F&& visit) const {
-  for (TXRef* head : FEntries) {
-    for (TXRef* entry = head; entry;) {
+  // Object numbers are mostly dense and low: the walk ends at the last linked entry instead of
+  // scanning every bucket.
+  size_t remaining = FLinked;
+  for (auto head = FEntries.begin(); remaining > 0 && head != FEntries.end(); ++head) {
+    for (TXRef* entry = *head; entry; --remaining) {
       TXRef* next = entry->FNext;  // visit may unlink the entry
       visit(entry);
       entry = next;
