@@ -30,7 +30,7 @@ enum class TPostScriptCommand : uint8_t {
 // Operand texts as they stand in the source, the top being the last entry.
 class TPSStack {
  public:
-  void Push(std::string_view AText) { FItems.emplace_back(AText); }
+  void Push(RawByteString AText) { FItems.push_back(std::move(AText)); }
   // The top text, removed; the empty text when the stack is empty.
   RawByteString Pop();
   bool IsEmpty() const { return FItems.empty(); }
