@@ -308,7 +308,7 @@ void TContentTokenizer::Dispatch(char b) {
       FStack.Push("[");
       return;
     case ']':
-      if (!FToken.empty()) FStack.Push(FToken);
+      if (!FToken.empty()) FStack.Push(std::move(FToken));
       FToken.clear();
       FStack.Push("]");
       FEscape = false;
@@ -387,7 +387,7 @@ void TContentTokenizer::EndToken() {
   if (FToken.empty()) return;
   const TOperatorEntry* entry = StartsOperand(FToken[0]) ? nullptr : FindOperator(FToken);
   if (!entry) {
-    FStack.Push(FToken);
+    FStack.Push(std::move(FToken));
     ++FNumArguments;
     FToken.clear();
     return;
