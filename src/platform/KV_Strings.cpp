@@ -32,6 +32,16 @@ UnicodeString UTF8ToString(std::string_view s) {
   out.reserve(s.size());
   size_t i = 0;
   while (i < s.size()) {
+    // Runs of ASCII are copied in one step.
+    size_t ascii = i;
+    while (ascii < s.size() && static_cast<uint8_t>(s[ascii]) < 0x80) ++ascii;
+    if (ascii > i) {
+      const size_t at = out.size();
+      out.resize(at + (ascii - i));
+      for (size_t k = 0; k < ascii - i; ++k) out[at + k] = static_cast<char16_t>(s[i + k]);
+      i = ascii;
+      continue;
+    }
     const auto b = static_cast<uint8_t>(s[i]);
     int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
     if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {

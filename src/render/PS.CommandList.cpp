@@ -54,6 +54,12 @@ RawByteString TPSStack::Pop() {
   return top;
 }
 
+int32_t TPSStack::FindFromTop(std::string_view AText) const {
+  for (size_t i = FItems.size(); i-- > 0;)
+    if (FItems[i] == AText) return static_cast<int32_t>(i);
+  return -1;
+}
+
 RawByteString TPSStack::GetText() const {
   RawByteString text;
   for (const RawByteString& item : FItems) text += item + "\r\n";

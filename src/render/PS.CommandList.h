@@ -1,6 +1,7 @@
 #pragma once
 // A content stream held as a list of command objects: the command kinds, the base of every
 // command, the operand stack the parser fills and the commands empty, and the owning list.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -29,7 +30,7 @@ enum class TPostScriptCommand : uint8_t {
 // Operand texts as they stand in the source, the top being the last entry.
 class TPSStack {
  public:
-  void Push(std::string_view AText) { FItems.emplace_back(AText); }
+  void Push(RawByteString AText) { FItems.push_back(std::move(AText)); }
   // The top text, removed; the empty text when the stack is empty.
   RawByteString Pop();
   bool IsEmpty() const { return FItems.empty(); }
@@ -37,6 +38,10 @@ class TPSStack {
   // Index 0 is the bottom.
   const RawByteString& Get(int32_t AIndex) const { return FItems[static_cast<size_t>(AIndex)]; }
   void Clear() { FItems.clear(); }
+  // Index of the topmost text equal to AText, -1 when there is none.
+  int32_t FindFromTop(std::string_view AText) const;
+  // Removes the texts from AIndex up.
+  void DropFrom(int32_t AIndex) { FItems.resize(static_cast<size_t>(std::max(AIndex, 0))); }
   // Every text followed by CR LF, with the trailing blanks and control characters removed.
   RawByteString GetText() const;
 

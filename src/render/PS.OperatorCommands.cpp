@@ -20,7 +20,11 @@ constexpr std::array<const char*, 75> OperatorTexts{
 const char* PsOperatorText(TPostScriptCommand AKind) { return OperatorTexts[static_cast<size_t>(AKind)]; }
 
 void TPSNumbersCommand::ReadFromStack(TPSStack& AStack) {
-  for (int32_t i = FCount - 1; i >= 0; --i) FValues[static_cast<size_t>(i)] = PsStrToFloat(AStack.Pop());
+  // The operands are read in place; missing ones (an empty stack) read as empty texts.
+  const int32_t first = AStack.GetCount() - FCount;
+  for (int32_t i = 0; i < FCount; ++i)
+    FValues[static_cast<size_t>(i)] = PsStrToFloat(first + i >= 0 ? std::string_view(AStack.Get(first + i)) : "");
+  AStack.DropFrom(first);
 }
 
 RawByteString TPSNumbersCommand::DoGetAsString() const {

@@ -25,7 +25,6 @@ struct TOperatorEntry {
   bool AtLeast;  // Operands or more
 };
 
-// Sorted by the operator texts' byte order, which the lookup relies on.
 constexpr std::array<TOperatorEntry, 73> OperatorTable{{
     {"\"", psTextSpacing, 3, false},        {"'", psTextNextLine, 1, false},
     {"B", psFillStroke, 0, false},          {"B*", psFillEvenOddStroke, 0, false},
@@ -66,10 +65,37 @@ constexpr std::array<TOperatorEntry, 73> OperatorTable{{
     {"y", psCurveFrom, 4, false},
 }};
 
+// Operators are one to three bytes; their bytes packed into a number key a table of 256 slots with
+// linear probing, built at compile time.
+constexpr uint32_t OperatorKey(std::string_view AText) {
+  uint32_t key = 0;
+  for (size_t i = 0; i < AText.size(); ++i) key |= static_cast<uint32_t>(static_cast<uint8_t>(AText[i])) << (8 * i);
+  return key;
+}
+
+constexpr size_t OperatorSlot(uint32_t AKey) { return (AKey * 2654435761u) >> 24; }
+
+constexpr std::array<int8_t, 256> BuildOperatorSlots() {
+  std::array<int8_t, 256> slots{};
+  for (int8_t& slot : slots) slot = -1;
+  for (size_t i = 0; i < OperatorTable.size(); ++i) {
+    size_t at = OperatorSlot(OperatorKey(OperatorTable[i].Text));
+    while (slots[at] >= 0) at = (at + 1) % slots.size();
+    slots[at] = static_cast<int8_t>(i);
+  }
+  return slots;
+}
+
+constexpr std::array<int8_t, 256> OperatorSlots = BuildOperatorSlots();
+
 const TOperatorEntry* FindOperator(std::string_view AText) {
-  const auto* found = std::lower_bound(OperatorTable.begin(), OperatorTable.end(), AText,
-                                       [](const TOperatorEntry& e, std::string_view t) { return e.Text < t; });
-  return found != OperatorTable.end() && found->Text == AText ? found : nullptr;
+  if (AText.empty() || AText.size() > 3) return nullptr;
+  const uint32_t key = OperatorKey(AText);
+  for (size_t at = OperatorSlot(key); OperatorSlots[at] >= 0; at = (at + 1) % OperatorSlots.size()) {
+    const TOperatorEntry& entry = OperatorTable[static_cast<size_t>(OperatorSlots[at])];
+    if (entry.Text == AText) return &entry;
+  }
+  return nullptr;
 }
 
 bool StartsOperand(char c) { return (c >= '0' && c <= '9') || c == '/' || c == '-'; }
@@ -282,7 +308,7 @@ void TContentTokenizer::Dispatch(char b) {
       FStack.Push("[");
       return;
     case ']':
-      if (!FToken.empty()) FStack.Push(FToken);
+      if (!FToken.empty()) FStack.Push(std::move(FToken));
       FToken.clear();
       FStack.Push("]");
       FEscape = false;
@@ -361,7 +387,7 @@ void TContentTokenizer::EndToken() {
   if (FToken.empty()) return;
   const TOperatorEntry* entry = StartsOperand(FToken[0]) ? nullptr : FindOperator(FToken);
   if (!entry) {
-    FStack.Push(FToken);
+    FStack.Push(std::move(FToken));
     ++FNumArguments;
     FToken.clear();
     return;

@@ -44,19 +44,16 @@ RawByteString TPSTextNextLineShowSpacing::DoGetAsString() const {
 }
 
 void TPSTextExt::ReadFromStack(TPSStack& AStack) {
-  std::vector<RawByteString> elements;
-  while (!AStack.IsEmpty()) {
-    RawByteString text = AStack.Pop();
-    if (text == "[") break;
-    elements.push_back(std::move(text));
-  }
-  std::reverse(elements.begin(), elements.end());
-  ReadElements(elements);
+  const int32_t open = AStack.FindFromTop("[");
+  ReadElements(AStack, open + 1);
+  AStack.DropFrom(open);
 }
 
-void TPSTextExt::ReadElements(const std::vector<RawByteString>& AElements) {
-  for (size_t i = 0; i < AElements.size(); ++i) {
-    const std::string_view text = PsTrim(AElements[i]);
+// The stack's texts from AFirst up are the array's elements.
+void TPSTextExt::ReadElements(const TPSStack& AStack, int32_t AFirst) {
+  const int32_t count = AStack.GetCount();
+  for (int32_t i = AFirst; i < count; ++i) {
+    const std::string_view text = PsTrim(AStack.Get(i));
     if (text.empty()) continue;
     const char first = text[0];
     if (first == '(' || first == '<') {
@@ -65,8 +62,8 @@ void TPSTextExt::ReadElements(const std::vector<RawByteString>& AElements) {
     }
     if (!((first >= '0' && first <= '9') || first == '-' || first == '.')) continue;
     auto item = std::make_unique<TPSTextItem>(TPSTextItem{{}, PsStrToFloat(text)});
-    if (i + 1 < AElements.size()) {
-      const RawByteString& next = AElements[++i];
+    if (i + 1 < count) {
+      const RawByteString& next = AStack.Get(++i);
       if (!next.empty() && (next[0] == '(' || next[0] == '<'))
         item->Text = PsStringOperand(next);
       else if (!next.empty() && next != "]")

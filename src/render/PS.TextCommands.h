@@ -185,7 +185,7 @@ class TPSTextExt : public TPSObjectWrapper {
   RawByteString DoGetAsString() const override;
 
  private:
-  void ReadElements(const std::vector<RawByteString>& AElements);
+  void ReadElements(const TPSStack& AStack, int32_t AFirst);
 
   std::vector<std::unique_ptr<TPSTextItem>> FList;
 };

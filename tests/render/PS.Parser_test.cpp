@@ -32,6 +32,41 @@ TEST(PostScriptParser, CommandsWithTheirOperands) {
   EXPECT_EQ(static_cast<TPSTextShowPosition*>(list.GetItem(4))->GetText(), "Hi");
 }
 
+TEST(PostScriptParser, EveryOperatorTextAndNoLookAlike) {
+  const std::vector<std::pair<const char*, TPostScriptCommand>> operators{
+      {"1 2 3 \"", psTextSpacing}, {"(a) '", psTextNextLine}, {"B", psFillStroke}, {"B*", psFillEvenOddStroke},
+      {"/P <</MCID 1>> BDC", psMarkedContentPropsBegin}, {"/P BMC", psMarkedContentBegin}, {"BT", psBeginText},
+      {"BX", psBeginCompatibilitySection}, {"/CS0 CS", psColorSpaceStroking}, {"/P <<>> DP", psMarkedContentPointProps},
+      {"/X Do", psInvokeXObject}, {"EMC", psMarkedContentEnd}, {"ET", psEndText}, {"EX", psEndCompatibilitySection},
+      {"F", psFillObsolete}, {"0.5 G", psGrayStroke}, {"1 J", psLineCap}, {"0 0 0 1 K", psCmykColorStroke},
+      {"4 M", psMiterLimit}, {"/P MP", psMarkedContentPoint}, {"Q", psGraphicStateRestore},
+      {"1 0 0 RG", psRgbColorStroke}, {"S", psStroke}, {"1 SC", psColorStroking}, {"1 /P SCN", psColorStrokingICC},
+      {"T*", psLineFeed}, {"1 2 TD", psNextLineLeading}, {"[(a) 2 (b)] TJ", psTextExt}, {"9 TL", psTextLeading},
+      {"1 Tc", psCharacterSpacing}, {"1 2 Td", psNextLine}, {"/F1 12 Tf", psFontNameSize}, {"(a) Tj", psText},
+      {"1 0 0 1 0 0 Tm", psTextMatrix}, {"3 Tr", psTextRendering}, {"2 Ts", psTextRise}, {"1 Tw", psWordSpacing},
+      {"90 Tz", psHorizontalScaling}, {"W", psClip}, {"W*", psClipEvenOdd}, {"b", psCloseFillStroke},
+      {"b*", psCloseFillEvenOddStroke}, {"1 2 3 4 5 6 c", psCurveFromTo}, {"1 0 0 1 5 5 cm", psTransformMatrix},
+      {"/CS0 cs", psColorSpaceNonStroking}, {"[1 2] 0 d", psDash_}, {"500 0 d0", psCharWidthType3},
+      {"500 0 0 0 9 9 d1", psSetCacheDeviceType3}, {"f", psFill}, {"f*", psFillEvenOdd}, {"0 g", psGrayFill},
+      {"/GS0 gs", psGraphicState}, {"h", psClosePath}, {"1 i", psFlat}, {"1 j", psLineJoin},
+      {"0 0 0 1 k", psCmykColorFill}, {"1 2 l", psLineTo}, {"1 2 m", psMoveTo}, {"n", psNewPath},
+      {"q", psGraphicStateSave}, {"0 0 9 9 re", psRectangle}, {"1 0 0 rg", psRgbColorFill},
+      {"/Perceptual ri", psRenderingIntent}, {"s", psCloseStroke}, {"1 sc", psColorNonStroking},
+      {"1 /P scn", psColorNonStrokingICC}, {"/Sh0 sh", psSmoothShading}, {"1 2 3 4 v", psCurveTo},
+      {"2 w", psLineWidth}, {"1 2 3 4 y", psCurveFrom}};
+  for (const auto& [text, kind] : operators) {
+    auto parser = test::Parse(text);
+    EXPECT_EQ(Kinds(parser->GetObjectList()), std::vector{kind}) << text;
+    EXPECT_FALSE(parser->GetObjectList().GetHasError()) << text;
+  }
+  // Tokens that only resemble operators stay operands.
+  for (const char* text : {"Tjj", "qq", "BDCX", "Q*", "TJ*", "sh2", "Do1"}) {
+    auto parser = test::Parse(text);
+    EXPECT_EQ(parser->GetObjectList().GetCount(), 0) << text;
+    EXPECT_TRUE(parser->GetObjectList().GetHasError()) << text;
+  }
+}
+
 TEST(PostScriptParser, TokenBoundaries) {
   // At the slash the operator token ends when its operands are complete.
   EXPECT_EQ(Kinds(test::Parse("BT/F1 12 Tf ET")->GetObjectList()),

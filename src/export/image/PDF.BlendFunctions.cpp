@@ -186,7 +186,7 @@ void TPdfBlendFunctions2::SetRasterLibShapeValues(const uint32_t* AValues, int32
   SetValues(FShapeValues, FHasShape, nullptr, AValues, ALength);
 }
 
-int32_t TPdfBlendFunctions2::PrepareSpan(int32_t ALength) {
+int32_t TPdfBlendFunctions2::PrepareSpan(int32_t ALength, bool AKeepShape) {
   const int32_t n = std::clamp(ALength, 0, static_cast<int32_t>(FAlphaValues.size()));
   TFixed* a = FAlphaValues.data();
   TFixed* s = FShapeValues.data();
@@ -198,7 +198,7 @@ int32_t TPdfBlendFunctions2::PrepareSpan(int32_t ALength) {
   }
   if (FHasShape)
     for (int32_t i = 0; i < n; ++i) a[i] = Mul(a[i], s[i]);
-  else
+  else if (AKeepShape)
     std::fill(s, s + n, One);
   FHasAlpha = FHasShape = false;
   return n;
@@ -225,11 +225,16 @@ inline TColor32 Mix(const TColor32Fixed& Cb, const TColor32Fixed& Cs, TFixed T, 
 // Source(i) gives the source colour of pixel i and its alpha after the span's opacity.
 template <typename TSource>
 void TPdfBlendFunctions2::CompositeBasicSpan(TColor32* DstLine, int32_t DstLength, TSource Source) {
-  const int32_t n = PrepareSpan(DstLength);
+  const int32_t n = PrepareSpan(DstLength, false);
   const bool normal = FBlendFunction == BlendNormal;
   for (int32_t i = 0; i < n; ++i) {
     const auto [cs, as] = Source(i);
     if (as <= 0) continue;
+    // Over a transparent pixel every mode gives the source colour with the source's alpha.
+    if ((DstLine[i] >> 24) == 0) {
+      DstLine[i] = Pack(cs.R, cs.G, cs.B, as);
+      continue;
+    }
     const TColor32Fixed cb = Unpack(DstLine[i]);
     const TFixed ar = cb.A + as - Mul(cb.A, as);
     if (ar <= 0) {

@@ -58,7 +58,7 @@ class TPdfBlendFunctions2 {
 
  private:
   // The pixel count of the span within the arrays, after folding in the constant alpha and shape.
-  int32_t PrepareSpan(int32_t ALength);
+  int32_t PrepareSpan(int32_t ALength, bool AKeepShape = true);
   void SetValues(std::vector<TFixed>& ATarget, bool& AHas, const TFixed* AValues, const uint32_t* ARasterValues,
                  int32_t ALength);
   TColor32Fixed Blend(const TColor32Fixed& S, const TColor32Fixed& B, TFixed AlphaB) const;

@@ -67,15 +67,17 @@ void TXRef::SaveToStream(TStream& AStream, TPdfSaveContext& ASaveContext) {
 
 TXRefEntries::TXRefEntries(TPdfObjectManager* APdfObjectManager)
     : FPdfObjectManager(APdfObjectManager),
-      FEntries(BucketCount, nullptr),
       FProgress(std::make_shared<TPdfProgressObject>()) {}
 
 TXRefEntries::~TXRefEntries() { Clear(); }
 
 template <typename F>
 void TXRefEntries::ForEachCurrent(F&& visit) const {
-  for (TXRef* head : FEntries) {
-    for (TXRef* entry = head; entry;) {
+  // Object numbers are mostly dense and low: the walk ends at the last linked entry instead of
+  // scanning every bucket.
+  size_t remaining = FLinked;
+  for (auto head = FEntries.begin(); remaining > 0 && head != FEntries.end(); ++head) {
+    for (TXRef* entry = *head; entry; --remaining) {
       TXRef* next = entry->FNext;  // visit may unlink the entry
       visit(entry);
       entry = next;
@@ -92,17 +94,23 @@ void TXRefEntries::FreeEntry(TXRef* AEntry) {
 }
 
 void TXRefEntries::Clear() {
-  if (FLinked > 0) {
-    ForEachCurrent([this](TXRef* entry) { FreeEntry(entry); });
-    std::fill(FEntries.begin(), FEntries.end(), nullptr);
-    FLinked = 0;
+  // Only the buckets up to the last linked entry are touched.
+  for (auto head = FEntries.begin(); FLinked > 0 && head != FEntries.end(); ++head) {
+    for (TXRef* entry = *head; entry; --FLinked) {
+      TXRef* next = entry->FNext;
+      FreeEntry(entry);
+      entry = next;
+    }
+    *head = nullptr;
   }
   FIndex.clear();
   FFirstFreeObjectID = 1;
 }
 
 void TXRefEntries::LinkAtHead(TXRef* AEntry) {
-  TXRef*& head = FEntries[BucketOf(AEntry->ObjectID)];
+  const auto bucket = static_cast<size_t>(BucketOf(AEntry->ObjectID));
+  if (bucket >= FEntries.size()) FEntries.resize(bucket + 1, nullptr);
+  TXRef*& head = FEntries[bucket];
   AEntry->FPrevInBucket = nullptr;
   AEntry->FNext = head;
   if (head) head->FPrevInBucket = AEntry;

@@ -133,7 +133,7 @@ class TXRefEntries {
 
   TPdfObjectManager* FPdfObjectManager;
   int32_t FFirstFreeObjectID = 1;
-  std::vector<TXRef*> FEntries;  // BucketCount heads
+  std::vector<TXRef*> FEntries;  // heads of the buckets up to the highest in use
   size_t FLinked = 0;            // entries in the chains
   // Current entry by object number, so that lookups stay fast however the numbers fall into buckets.
   std::unordered_map<int32_t, TXRef*> FIndex;

@@ -102,6 +102,24 @@ TEST(XRefEntries, NewNumbersAndSameBucket) {
   EXPECT_EQ(all.size(), 4u);
 }
 
+// Clearing leaves no head behind, in low buckets or high ones, and the store fills again in bucket order.
+TEST(XRefEntries, ClearedStoreFillsAgainInBucketOrder) {
+  TXRefEntries store(nullptr);
+  for (int32_t number : {3, 9, 9 + 32768, 30000}) store.Add(Entry(number), 1);
+  store.Add(Entry(9, 0, 900), 2);  // an older version in the chain
+  store.Clear();
+  std::vector<TXRef*> all;
+  store.SaveEntriesToList(all);
+  EXPECT_TRUE(all.empty());
+  EXPECT_EQ(store.FindEntry(30000, 0), nullptr);
+
+  for (int32_t number : {20000, 2, 2 + 32768}) store.Add(Entry(number), 1);
+  store.SaveEntriesToList(all);
+  std::vector<int32_t> numbers;
+  for (const TXRef* entry : all) numbers.push_back(entry->ObjectID);
+  EXPECT_EQ(numbers, (std::vector<int32_t>{2 + 32768, 2, 20000}));  // a bucket's newest entry first
+}
+
 TEST(XRefEntries, LoadUpdateTakesOverSectionEntries) {
   TPdfXRefSection section(nullptr, nullptr);
   section.AddOwnedXRefEntry(std::unique_ptr<TXRef>(Entry(0, 0, 0, TXRefType::xtFree)));
