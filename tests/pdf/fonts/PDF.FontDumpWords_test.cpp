@@ -35,6 +35,13 @@ TEST(FontDumpWords, GapsStepsBackAndSizes) {
       {"BT /F1 20 Tf 72 100 Td (a) Tj /F1 10 Tf [-150 (b)] TJ ET", {u"ab"}},
       {"BT /F1 10 Tf 72 100 Td (a) Tj /F1 20 Tf [-120 (b)] TJ ET", {u"a", u"b"}},
       {"BT /F1 10 Tf 72 100 Td (a) Tj 0 6 Td (b) Tj ET", {u"a", u"b"}},  // off the baseline
+      {"BT /F1 10 Tf 72 100 Td (a) Tj 5.56 2 Td (b) Tj ET", {u"a", u"b"}},  // a superscript leaves it too
+      {"BT /F1 10 Tf 72 100 Td (a) Tj 5.56 0.05 Td (b) Tj ET", {u"ab"}},     // rounding stays on it
+      {"BT /F1 10 Tf 1 0 0 1 72 100 Tm (a) Tj 1 0 0 1 77.56 100 Tm (b) Tj ET", {u"ab"}},
+      // BT, T* and ' end a word without any gap
+      {"BT /F1 10 Tf 72 100 Td (a) Tj ET BT /F1 10 Tf 77.56 100 Td (b) Tj ET", {u"a", u"b"}},
+      {"BT /F1 10 Tf 72 100 Td (a) Tj 0 TL T* 5.56 0 Td (b) Tj ET", {u"a", u"b"}},
+      {"BT /F1 10 Tf 0 TL 72 100 Td (a) Tj (b) ' ET", {u"a", u"b"}},
       {"BT /F1 10 Tf 72 100 Td (e\\264) Tj ET", {u"e\u00B4"}},  // an accent is text as shown
       {"BT /F1 10 Tf 72 100 Td [(a) Tc (b)] TJ ET", {u"ab"}},     // a stray operator in the array shows nothing
   };
