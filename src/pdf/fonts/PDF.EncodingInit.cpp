@@ -21,6 +21,13 @@ bool IsCode(int32_t ACode) { return ACode >= 0 && ACode <= 255; }
 
 int32_t GlyphUnicode(std::u16string_view AName) { return NameUnicodeMapper().GetUnicode(AName); }
 
+// A code read as text: codes 128 to 159 are controls in Unicode, so they read as WinAnsi does.
+int32_t CodeAsText(int32_t ACode) {
+  const char16_t* name = ACode >= 0x80 && ACode <= 0x9F ? WinAnsiEncodingNames[static_cast<size_t>(ACode)] : nullptr;
+  const int32_t unicode = name ? GlyphUnicode(name) : -1;
+  return unicode > 0 ? unicode : ACode;
+}
+
 struct TNameCharCodeData {
   UnicodeString Charname;
   int32_t Priority = 0;
@@ -205,7 +212,7 @@ void TPdfEncoding::AssignUnicodesToCharset() {
       // that draws something, as for Type 3; a blank glyph stays a space.
       if (u == -1 && FIsSymbolFontEncoding && FTTCmap != T_tt_cmap_type::cmt_3_1 && !entry->GetIsSpaceChar() &&
           entry->GetCharcode() >= 32)
-        u = entry->GetCharcode();
+        u = CodeAsText(entry->GetCharcode());
     } else {
       u = GlyphUnicode(entry->GetCharname());
     }
