@@ -324,6 +324,12 @@ void TPdfEncoding::AssignUnicodesToCharsetByName() {
   }
 }
 
+// The name that finds the glyph of a code: the encoding's, else the program's own.
+const UnicodeString& TPdfEncoding::GlyphNameOfCode(int32_t ACode) const {
+  const UnicodeString& listed = FEncodingArray.GetItem(ACode);
+  return listed.empty() ? FBuiltInEncoding.GetItem(ACode) : listed;
+}
+
 int32_t TPdfEncoding::GetMyUnicode(int32_t ACode, int32_t ACurrent) const {
   int32_t b = ToUnicodeValue(ACode);
   std::optional<UnicodeString> last_name;
@@ -339,6 +345,8 @@ int32_t TPdfEncoding::GetMyUnicode(int32_t ACode, int32_t ACurrent) const {
   // would turn a math font's "comma" at code 59 into a semicolon.
   if (b == -1 && IsCode(ACode) && FEncodingArray.GetItem(ACode).empty() && !FBuiltInEncoding.GetItem(ACode).empty())
     b = look_up(FBuiltInEncoding.GetItem(ACode));
+  // A drawing piece named as such keeps no value rather than taking StandardEncoding's character.
+  if (b == -1 && IsCode(ACode) && NameUnicodeMapper().NamesNoCharacter(GlyphNameOfCode(ACode))) return -1;
   if (b == -1 && IsCode(ACode)) {
     UnicodeString name = StandardEncodingNames[static_cast<size_t>(ACode)];
     if (name == u"quoteright") name = u"quotesingle";

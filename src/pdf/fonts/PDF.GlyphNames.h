@@ -1,6 +1,6 @@
 #pragma once
 // Glyph names to Unicode values and back: the Adobe Glyph List, the uniXXXX and uXXXX forms and
-// ligature names made of parts joined by "_".
+// ligature names made of parts joined by "_", and the names of TeX's math fonts that the list lacks.
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -24,6 +24,8 @@ class TNameUnicodeMapper {
 
   // -1 when the name gives no value.
   int32_t GetUnicode(std::u16string_view AName) const;
+  // True for the name of a drawing piece that stands for no character (part of a stretched brace).
+  bool NamesNoCharacter(std::u16string_view AName) const;
   // ".notdef" when no name has the value.
   UnicodeString GetGlyphName(int32_t Unicode) const;
   // The letters of a ligature character (U+FB01 gives "fi"); empty for other values.
