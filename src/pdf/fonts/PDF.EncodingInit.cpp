@@ -298,6 +298,7 @@ void TPdfEncoding::AssignUnicodesToCharsetByName() {
     }
   }
   SortByPriority(records, 0, 255);
+  const bool windows_codes = NamesCarryWindowsCodes();
   std::map<UnicodeString, std::vector<int32_t>> codes_by_name;  // in sorted order
   for (const TNameCharCodeData& record : records) codes_by_name[record.Charname].push_back(record.Charcode);
 
@@ -309,7 +310,7 @@ void TPdfEncoding::AssignUnicodesToCharsetByName() {
     if (found != codes_by_name.end()) {
       for (int32_t code : found->second) {
         const int32_t u = FOcrMode && entry->GetOcrCode() != -1 ? entry->GetOcrCode()
-                                                                 : GetMyUnicode(code, entry->GetUniCode());
+                                                                 : GetMyUnicode(code, entry->GetUniCode(), windows_codes);
         if (!candidate) candidate = u;
         if (entry->GetUniCode() == -1) entry->SetUniCode(u);
         entry->AddCharCode(code);
@@ -330,7 +331,20 @@ const UnicodeString& TPdfEncoding::GlyphNameOfCode(int32_t ACode) const {
   return listed.empty() ? FBuiltInEncoding.GetItem(ACode) : listed;
 }
 
-int32_t TPdfEncoding::GetMyUnicode(int32_t ACode, int32_t ACurrent) const {
+// Every glyph name is "G" with the hexadecimal code of the Windows code page, so the names say nothing
+// but the code; a single other name and they may as well be glyph numbers.
+bool TPdfEncoding::NamesCarryWindowsCodes() const {
+  bool named = false;
+  for (int32_t code = 0; code < 256; ++code) {
+    const UnicodeString& name = GlyphNameOfCode(code);
+    if (name.empty() || name == u".notdef") continue;
+    if (WindowsCodeOfGlyphName(name) < 0) return false;
+    named = true;
+  }
+  return named;
+}
+
+int32_t TPdfEncoding::GetMyUnicode(int32_t ACode, int32_t ACurrent, bool ANamesCarryWindowsCodes) const {
   int32_t b = ToUnicodeValue(ACode);
   std::optional<UnicodeString> last_name;
   const auto look_up = [&](const UnicodeString& name) {
@@ -345,6 +359,10 @@ int32_t TPdfEncoding::GetMyUnicode(int32_t ACode, int32_t ACurrent) const {
   // would turn a math font's "comma" at code 59 into a semicolon.
   if (b == -1 && IsCode(ACode) && FEncodingArray.GetItem(ACode).empty() && !FBuiltInEncoding.GetItem(ACode).empty())
     b = look_up(FBuiltInEncoding.GetItem(ACode));
+  if (b == -1 && IsCode(ACode) && ANamesCarryWindowsCodes) {
+    const int32_t windows_code = WindowsCodeOfGlyphName(GlyphNameOfCode(ACode));
+    if (windows_code >= 0) b = CodeAsText(windows_code);
+  }
   // A drawing piece named as such keeps no value rather than taking StandardEncoding's character.
   if (b == -1 && IsCode(ACode) && NameUnicodeMapper().NamesNoCharacter(GlyphNameOfCode(ACode))) return -1;
   if (b == -1 && IsCode(ACode)) {

@@ -20,8 +20,8 @@ const TLigatureRow kLigatureTable[] = {
     {0xFB02, u"fl"}, {0xFB03, u"ffi"}, {0xFB04, u"ffl"}, {0xFB05, u"\u017Ft"}, {0xFB06, u"st"},
 };
 
-// The value of exactly four hexadecimal digits, -1 when they are not.
-int32_t FourHexDigits(std::u16string_view digits) {
+// The value of hexadecimal digits, -1 when they are not.
+int32_t HexDigits(std::u16string_view digits) {
   int32_t value = 0;
   for (char16_t c : digits) {
     const int digit = c < 0x80 ? HexDigitValue(static_cast<uint8_t>(c)) : -1;
@@ -116,10 +116,10 @@ TNameUnicodeMapper::TNameUnicodeMapper() : FUnicodeMap(0x10000, -1) {
 
 int32_t TNameUnicodeMapper::GetUnicode(std::u16string_view AName) const {
   if (AName.size() == 5 && AName[0] == u'u') {
-    if (const int32_t value = FourHexDigits(AName.substr(1)); value >= 0) return value;
+    if (const int32_t value = HexDigits(AName.substr(1)); value >= 0) return value;
   }
   if (AName.size() == 7 && AName.substr(0, 3) == u"uni") {
-    if (const int32_t value = FourHexDigits(AName.substr(3)); value >= 0) return value;
+    if (const int32_t value = HexDigits(AName.substr(3)); value >= 0) return value;
   }
   const size_t dot = AName.find(u'.');
   if (dot != std::u16string_view::npos && dot > 0) AName = AName.substr(0, dot);
@@ -160,6 +160,10 @@ UnicodeString TNameUnicodeMapper::TranslateLigature(std::u16string_view AName) c
   const int32_t single = GetUnicode(text);
   if (single >= 0 && single <= 0xFFFF) return UnicodeString(1, static_cast<char16_t>(single));
   return text;
+}
+
+int32_t WindowsCodeOfGlyphName(std::u16string_view AName) {
+  return AName.size() == 3 && AName[0] == u'G' ? HexDigits(AName.substr(1)) : -1;
 }
 
 const TNameUnicodeMapper& NameUnicodeMapper() {

@@ -38,6 +38,10 @@ class TNameUnicodeMapper {
   std::unordered_map<std::u16string_view, int32_t> FValueByName;  // GlyphList() by name
 };
 
+// The code of a name "G" with two hexadecimal digits ("G4B"), as Windows printer drivers name glyphs
+// after their code in the Windows code page; -1 for other names.
+int32_t WindowsCodeOfGlyphName(std::u16string_view AName);
+
 // The shared mapper, built on first use and read-only afterwards.
 const TNameUnicodeMapper& NameUnicodeMapper();
 

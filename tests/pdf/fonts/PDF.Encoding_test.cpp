@@ -148,6 +148,30 @@ TEST(Encoding, MathGlyphNames) {
   }
 }
 
+// Glyphs named "G" and the hexadecimal Windows code read as that code's WinAnsi character, but only
+// in a font named that way throughout; beside another name the codes read as StandardEncoding's.
+TEST(Encoding, GlyphNamesCarryingWindowsCodes) {
+  struct TCase {
+    int32_t First;  // the code of the first name; the others follow
+    std::vector<std::u16string_view> Names;
+    const char16_t* Text;
+  } const cases[] = {{1, {u"G48", u"GE9", u"G96", u"G69", u"G20"}, u"H\u00E9\u2013i "},
+                     {65, {u"G48", u"GE9", u"x"}, u"ABx"}};
+  for (const TCase& c : cases) {
+    TNamedFont font;
+    for (size_t i = 0; i < c.Names.size(); ++i)
+      font.Glyph(UnicodeString(c.Names[i]), c.First + static_cast<int32_t>(i), c.Names[i] == u"G20");
+    font.encoding.InitEncoding(true);
+    UnicodeString text;
+    for (int32_t code = c.First; code < c.First + static_cast<int32_t>(c.Names.size()); ++code) {
+      UnicodeString shown;
+      AppendCodePoint(shown, static_cast<uint32_t>(font.encoding.GetUnicode(code, code)));
+      text += font.encoding.MappedCodeStringToUnicodeString(shown, {TCmapToUnicodeMapOption::umoReplaceNonUnicodeLigatures});
+    }
+    EXPECT_EQ(text, c.Text) << c.First;
+  }
+}
+
 TEST(Encoding, FreeCodesForLigaturesAndWordRanges) {
   TNamedFont font(std::make_shared<TWordRangesFontManager>());
   // Glyphs the encoding does not list; the ligature's place would give it 33 + 149 = 0xB6.
