@@ -414,6 +414,7 @@ class TFontDumpWalker {
     IFontItem& font = *state.Font;
     const bool vertical = font.GetWritingMode() == TWritingMode::wmVertical;
     const double em = std::fabs(state.Size * (vertical ? 1 : state.Scale));
+    IType3Glyphs* type3_glyphs = font.GetType3Glyphs();
     for (int32_t position = 1; position <= static_cast<int32_t>(AText.size());) {
       const int32_t before = position;
       int32_t code = 0, bytes = 1, unicode = -1;
@@ -435,6 +436,11 @@ class TFontDumpWalker {
         double w1y = 0, vx = 0, vy = 0;
         font.GetVerticalDisplacement(code, w1y, vx, vy);
         advance = -w1y / 1000 * state.Size - spacing;  // ty = w1y * size + spacing, downwards
+      }
+      // As the renderer does, a Type 3 code without a glyph procedure shows nothing and only moves on.
+      if (type3_glyphs && !type3_glyphs->HasGlyph(code)) {
+        Advance(advance, state);
+        continue;
       }
       const TMatrix device = Multiply(FTm, state.Ctm);
       double x = 0, y = 0;

@@ -57,5 +57,21 @@ TEST(FontDumpWords, UnicodeSpacesEndWords) {
             (std::vector<UnicodeString>{u"a", u"b", u"c"}));
 }
 
+// A Type 3 code without a glyph procedure shows nothing, as in the renderer: neither a character nor a
+// word break. Code 98 names a glyph without procedure, code 99 has no name.
+TEST(FontDumpWords, Type3CodesWithoutProcedureShowNothing) {
+  test::TPdfFixture fixture;
+  const int32_t procedure = fixture.AddStream("", "500 0 d0 0 0 100 100 re f");
+  fixture.SetResources("<< /Font << /F1 << /Type /Font /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FontBBox [0 0 500 500]"
+                       " /CharProcs << /a " + std::to_string(procedure) + " 0 R >> /Encoding << /Differences [97 /a /b] >>"
+                       " /FirstChar 97 /LastChar 99 /Widths [500 0 0] >> >> >>");
+  fixture.SetContent("BT /F1 10 Tf 72 100 Td (abaca) Tj ET");
+  test::TOpenedFixture opened(fixture);
+  fontdump::TFontDumpWalker walker(opened.Document);
+  walker.Walk();
+  ASSERT_EQ(walker.PageWords.size(), 1u);
+  EXPECT_EQ(walker.PageWords[0], (std::vector<UnicodeString>{u"aaa"}));
+}
+
 }  // namespace
 }  // namespace vl
