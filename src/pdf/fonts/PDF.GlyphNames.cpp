@@ -58,20 +58,20 @@ const TMathName kMathOperators[] = {
 const std::u16string_view kMathSizeSuffixes[] = {u"big", u"Big", u"bigg", u"Bigg", u"text", u"display"};
 
 const TMathName kMathSymbols[] = {
-    {u"bardbl", 0x2016},         {u"prime", 0x2032},          {u"mapsto", 0x21A6},         {u"arrowhookleft", 0x21A9},
-    {u"arrowhookright", 0x21AA}, {u"owner", 0x220B},          {u"notexistential", 0x2204}, {u"measuredangle", 0x2221},
-    {u"square", 0x25A1},         {u"squaresolid", 0x25A0},    {u"subsetnoteql", 0x228A},   {u"triangle", 0x25B3},
-    {u"rho1", 0x03F1},           {u"Ifractur", 0x2111},       {u"Rfractur", 0x211C},
+    {u"bardbl", 0x2016},        {u"prime", 0x2032},       {u"owner", 0x220B},       {u"notexistential", 0x2204},
+    {u"measuredangle", 0x2221}, {u"square", 0x25A1},      {u"squaresolid", 0x25A0}, {u"subsetnoteql", 0x228A},
+    {u"triangle", 0x25B3},      {u"rho1", 0x03F1},        {u"Ifractur", 0x2111},    {u"Rfractur", 0x211C},
+    {u"negationslash", 0x002F},  // drawn over the sign it negates: "/=" still reads as "not equal"
 };
 
-// Pieces of the extension fonts that stretch accents, arrows, braces and roots: parts of a drawing, no
-// character.
+// Pieces that stretch accents, arrows, braces and roots, or that make an arrow with another glyph ("mapsto"
+// is only the bar of ↦): parts of a drawing, no character.
 const std::u16string_view kMathExtensionPieces[] = {
     u"vextendsingle",   u"vextenddouble",    u"hatwide",           u"hatwider",        u"hatwidest",
     u"tildewide",       u"tildewider",       u"tildewidest",       u"radicalbt",       u"radicalvertex",
     u"radicaltp",       u"arrowvertexdbl",   u"arrowtp",           u"arrowbt",         u"arrowdbltp",
     u"arrowdblbt",      u"bracehtipdownleft", u"bracehtipdownright", u"bracehtipupleft", u"bracehtipupright",
-    u"negationslash",
+    u"mapsto",          u"arrowhookleft",    u"arrowhookright",
 };
 
 int32_t Lookup(std::span<const TMathName> ATable, std::u16string_view AName) {
@@ -128,7 +128,7 @@ int32_t TNameUnicodeMapper::GetUnicode(std::u16string_view AName) const {
 }
 
 bool TNameUnicodeMapper::NamesNoCharacter(std::u16string_view AName) const {
-  return std::find(std::begin(kMathExtensionPieces), std::end(kMathExtensionPieces), AName) != std::end(kMathExtensionPieces);
+  return std::ranges::find(kMathExtensionPieces, AName) != std::end(kMathExtensionPieces);
 }
 
 UnicodeString TNameUnicodeMapper::GetGlyphName(int32_t Unicode) const {

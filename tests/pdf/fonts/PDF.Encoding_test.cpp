@@ -118,7 +118,7 @@ TEST(Encoding, BuiltInGlyphNamesWithoutEncoding) {
 
 // TeX's math glyphs: a sized form or a symbol the glyph list lacks reads as the character it draws, not
 // as a full stop or StandardEncoding's letter at its code; a piece that stretches a brace, an accent or
-// a root has no text.
+// a root, or the bar that makes an arrow "maps to", has no text.
 TEST(Encoding, MathGlyphNames) {
   struct TCase {
     const char16_t* Name;
@@ -131,7 +131,8 @@ TEST(Encoding, MathGlyphNames) {
       {u"productdisplay", 0x59, u"\u220F"},    {u"uniontext", 0x53, u"\u22C3"},     {u"intersectiondisplay", 0x5C, u"\u22C2"},
       {u"parenlefttp", 0x30, u"\uF8EB"},       {u"hatwide", 0x62, u""},             {u"bracehtipdownleft", 0x7A, u""},
       {u"radicalvertex", 0x75, u""},           {u"angbracketleft", 0x68, u"\u27E8"}, {u"bardbl", 0x6B, u"\u2016"},
-      {u"prime", 0x01, u"\u2032"},             {u"negationslash", 0x36, u""},
+      {u"prime", 0x01, u"\u2032"},             {u"negationslash", 0x36, u"/"},
+      {u"mapsto", 0x37, u""},
   };
   TPdfEncoding encoding(nullptr, nullptr);
   encoding.SetEncodingMapType(TEncodingMapType::emtCharName);
