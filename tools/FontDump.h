@@ -313,10 +313,8 @@ class TFontDumpWalker {
     } else if (op == "cm" && args.size() >= 6) {
       state.Ctm = Multiply({n(0), n(1), n(2), n(3), n(4), n(5)}, state.Ctm);
     } else if (op == "BT") {
-      // Text objects of one glyph each are common in scanned pages and TeX formulas: the gap rule
-      // decides, also over the first positioning of the object.
       FTm = FTlm = {1, 0, 0, 1, 0, 0};
-      FNewTextObject = true;
+      EndWord();
     } else if (op == "Tf" && args.size() >= 2) {
       auto* name = ObjectAs<TPdfName>(args[0].get(), TPdfObjectType::otName);
       state.Font = name && AFonts ? AFonts->GetFontByName(u"/" + name->GetName()) : nullptr;
@@ -338,7 +336,7 @@ class TFontDumpWalker {
     } else if (op == "Tm" && args.size() >= 6) {
       const TMatrix previous = FTm;
       FTm = FTlm = {n(0), n(1), n(2), n(3), n(4), n(5)};
-      if (!FNewTextObject && !SameBaseline(previous, FTm, std::max(std::fabs(state.Size), FLastSize))) EndWord();
+      if (!SameBaseline(previous, FTm, std::fabs(state.Size))) EndWord();
     } else if (op == "T*") {
       MoveLine(0, -state.Leading, state.Size);
       EndWord();
@@ -387,22 +385,22 @@ class TFontDumpWalker {
     }
   }
 
-  // A baseline is left by a turn or by a move across the writing direction of more than half the
-  // font size; a superscript or subscript stays on it, and so does a change of horizontal scaling.
+  // A baseline is left by a turn or by any move across the writing direction (beyond rounding); a
+  // change of horizontal scaling stays on it.
   bool SameBaseline(const TMatrix& a, const TMatrix& b, double ASize) const {
     const double length = std::hypot(a[0], a[1]);
     if (length == 0 || std::fabs(a[0] * b[1] - a[1] * b[0]) > 1e-3 * length * std::hypot(b[0], b[1]) ||
         a[0] * b[0] + a[1] * b[1] <= 0)
       return false;
     const double perpendicular = ((b[4] - a[4]) * -a[1] + (b[5] - a[5]) * a[0]) / length;
-    return std::fabs(perpendicular) <= 0.5 * std::fabs(ASize) * std::hypot(a[2], a[3]);
+    return std::fabs(perpendicular) <= 0.01 * std::fabs(ASize) * std::hypot(a[2], a[3]);
   }
 
   void MoveLine(double tx, double ty, double ASize) {
     const TMatrix previous = FTm;
     FTlm = Multiply({1, 0, 0, 1, tx, ty}, FTlm);
     FTm = FTlm;
-    if (!FNewTextObject && !SameBaseline(previous, FTm, std::max(std::fabs(ASize), FLastSize))) EndWord();
+    if (!SameBaseline(previous, FTm, std::fabs(ASize))) EndWord();
   }
 
   // Moves the pen along the writing direction.
@@ -413,10 +411,10 @@ class TFontDumpWalker {
 
   void Show(const RawByteString& AText, const TTextState& state) {
     if (!state.Font) return;
-    FNewTextObject = false;
     IFontItem& font = *state.Font;
     const bool vertical = font.GetWritingMode() == TWritingMode::wmVertical;
     const double em = std::fabs(state.Size * (vertical ? 1 : state.Scale));
+    IType3Glyphs* type3_glyphs = font.GetType3Glyphs();
     for (int32_t position = 1; position <= static_cast<int32_t>(AText.size());) {
       const int32_t before = position;
       int32_t code = 0, bytes = 1, unicode = -1;
@@ -439,6 +437,11 @@ class TFontDumpWalker {
         font.GetVerticalDisplacement(code, w1y, vx, vy);
         advance = -w1y / 1000 * state.Size - spacing;  // ty = w1y * size + spacing, downwards
       }
+      // As the renderer does, a Type 3 code without a glyph procedure shows nothing and only moves on.
+      if (type3_glyphs && !type3_glyphs->HasGlyph(code)) {
+        Advance(advance, state);
+        continue;
+      }
       const TMatrix device = Multiply(FTm, state.Ctm);
       double x = 0, y = 0;
       Apply(device, 0, 0, x, y);
@@ -459,7 +462,6 @@ class TFontDumpWalker {
       FStartY = y;
       FEndX = ex;
       FEndY = ey;
-      FLastSize = std::fabs(state.Size);
     }
   }
 
@@ -503,7 +505,7 @@ class TFontDumpWalker {
     if (!FWord.empty() && FWords) FWords->push_back(FWord);
     FWord.clear();
     FHasGlyph = false;
-    FLastEm = FLastSize = 0;
+    FLastEm = 0;
   }
 
   TPdfDocument& FDocument;
@@ -515,9 +517,9 @@ class TFontDumpWalker {
   std::vector<UnicodeString>* FWords = nullptr;
   UnicodeString FWord;
   TMatrix FTm{1, 0, 0, 1, 0, 0}, FTlm{1, 0, 0, 1, 0, 0};
-  bool FHasGlyph = false, FNewTextObject = false;
+  bool FHasGlyph = false;
   TMatrix FFormCtm{1, 0, 0, 1, 0, 0};
-  double FStartX = 0, FStartY = 0, FEndX = 0, FEndY = 0, FLastEm = 0, FLastSize = 0;
+  double FStartX = 0, FStartY = 0, FEndX = 0, FEndY = 0, FLastEm = 0;
 };
 
 }  // namespace vl::fontdump

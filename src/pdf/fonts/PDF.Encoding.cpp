@@ -328,9 +328,10 @@ int32_t TPdfEncoding::MappedCodeToUnicode(int32_t AMappedCode) {
   return entry ? entry->GetUniCode() : -1;
 }
 
-// A /ToUnicode entry with an empty destination: the glyph (an accent or a piece of a word that
-// another glyph's entry spells out) has no text of its own.
-bool TPdfEncoding::ToUnicodeGivesNoText(const TPdfCharsetEntry& AEntry) const {
+// A /ToUnicode entry with an empty destination (an accent or a piece of a word that another glyph's
+// entry spells out), or a glyph whose name calls it a drawing piece: the glyph has no text of its own.
+bool TPdfEncoding::GivesNoText(const TPdfCharsetEntry& AEntry) const {
+  if (AEntry.GetUniCode() == -1 && NameUnicodeMapper().NamesNoCharacter(AEntry.GetCharname())) return true;
   if (!FPdfToUniCodeMap || AEntry.GetCharcode() < 0) return false;
   const int32_t code = FEncodingType == TEncodingType::etCIDFontEncoding ? CodeOfCid(AEntry.GetCharcode()) : AEntry.GetCharcode();
   const TCodeRangeEntry* range = FPdfToUniCodeMap->GetCodeRanges().Lookup(code);
@@ -347,7 +348,7 @@ UnicodeString TPdfEncoding::MappedCodeStringToUnicodeString(const UnicodeString&
     const TPdfCharsetEntry* entry = FUnicodeHashtable.LookupEntry(unit);
     if (!entry) {
       text += unit;
-    } else if (ToUnicodeGivesNoText(*entry)) {
+    } else if (GivesNoText(*entry)) {
       continue;
     } else if (entry->GetLigatures().empty()) {
       if (entry->GetUniCode() == -1) {

@@ -239,7 +239,9 @@ class TPdfEncoding {
   void AttachPdfCodes(const std::unordered_map<int32_t, TPdfCharsetEntry*>& AByFontCode);
   void GetUnicodesForTrueTypeFonts(TCodeTable& U) const;
   void AssignUnicodesToCharsetByName();
-  int32_t GetMyUnicode(int32_t ACode, int32_t ACurrent) const;
+  int32_t GetMyUnicode(int32_t ACode, int32_t ACurrent, bool ANamesCarryWindowsCodes) const;
+  const UnicodeString& GlyphNameOfCode(int32_t ACode) const;
+  bool NamesCarryWindowsCodes() const;
   void AssignUnicodesToCharsetForCidFonts();
   void SplitSharedGlyphs(bool AByFontFileCodes, const std::function<int32_t(int32_t)>& AUnicodeOf);
   void EnterDisplayCode(TCharsetHashTable& H, TPdfCharsetEntry* AEntry, int32_t ACandidate, bool APdfCodeRule);
@@ -252,7 +254,7 @@ class TPdfEncoding {
   void CheckOcrCodes();
   int32_t ToUnicodeValue(int32_t ACode) const;
   int32_t CodeOfCid(int32_t ACid) const;
-  bool ToUnicodeGivesNoText(const TPdfCharsetEntry& AEntry) const;
+  bool GivesNoText(const TPdfCharsetEntry& AEntry) const;
 
   std::vector<std::unique_ptr<TPdfCharsetEntry>> FCharset;
   TCharsetHashTable FCharcodeHashtable;

@@ -21,6 +21,13 @@ bool IsCode(int32_t ACode) { return ACode >= 0 && ACode <= 255; }
 
 int32_t GlyphUnicode(std::u16string_view AName) { return NameUnicodeMapper().GetUnicode(AName); }
 
+// A code read as text: codes 128 to 159 are controls in Unicode, so they read as WinAnsi does.
+int32_t CodeAsText(int32_t ACode) {
+  const char16_t* name = ACode >= 0x80 && ACode <= 0x9F ? WinAnsiEncodingNames[static_cast<size_t>(ACode)] : nullptr;
+  const int32_t unicode = name ? GlyphUnicode(name) : -1;
+  return unicode > 0 ? unicode : ACode;
+}
+
 struct TNameCharCodeData {
   UnicodeString Charname;
   int32_t Priority = 0;
@@ -205,7 +212,7 @@ void TPdfEncoding::AssignUnicodesToCharset() {
       // that draws something, as for Type 3; a blank glyph stays a space.
       if (u == -1 && FIsSymbolFontEncoding && FTTCmap != T_tt_cmap_type::cmt_3_1 && !entry->GetIsSpaceChar() &&
           entry->GetCharcode() >= 32)
-        u = entry->GetCharcode();
+        u = CodeAsText(entry->GetCharcode());
     } else {
       u = GlyphUnicode(entry->GetCharname());
     }
@@ -291,6 +298,7 @@ void TPdfEncoding::AssignUnicodesToCharsetByName() {
     }
   }
   SortByPriority(records, 0, 255);
+  const bool windows_codes = NamesCarryWindowsCodes();
   std::map<UnicodeString, std::vector<int32_t>> codes_by_name;  // in sorted order
   for (const TNameCharCodeData& record : records) codes_by_name[record.Charname].push_back(record.Charcode);
 
@@ -302,7 +310,7 @@ void TPdfEncoding::AssignUnicodesToCharsetByName() {
     if (found != codes_by_name.end()) {
       for (int32_t code : found->second) {
         const int32_t u = FOcrMode && entry->GetOcrCode() != -1 ? entry->GetOcrCode()
-                                                                 : GetMyUnicode(code, entry->GetUniCode());
+                                                                 : GetMyUnicode(code, entry->GetUniCode(), windows_codes);
         if (!candidate) candidate = u;
         if (entry->GetUniCode() == -1) entry->SetUniCode(u);
         entry->AddCharCode(code);
@@ -317,7 +325,26 @@ void TPdfEncoding::AssignUnicodesToCharsetByName() {
   }
 }
 
-int32_t TPdfEncoding::GetMyUnicode(int32_t ACode, int32_t ACurrent) const {
+// The name that finds the glyph of a code: the encoding's, else the program's own.
+const UnicodeString& TPdfEncoding::GlyphNameOfCode(int32_t ACode) const {
+  const UnicodeString& listed = FEncodingArray.GetItem(ACode);
+  return listed.empty() ? FBuiltInEncoding.GetItem(ACode) : listed;
+}
+
+// Every glyph name is "G" with the hexadecimal code of the Windows code page, so the names say nothing
+// but the code; a single other name and they may as well be glyph numbers.
+bool TPdfEncoding::NamesCarryWindowsCodes() const {
+  bool named = false;
+  for (int32_t code = 0; code < 256; ++code) {
+    const UnicodeString& name = GlyphNameOfCode(code);
+    if (name.empty() || name == u".notdef") continue;
+    if (WindowsCodeOfGlyphName(name) < 0) return false;
+    named = true;
+  }
+  return named;
+}
+
+int32_t TPdfEncoding::GetMyUnicode(int32_t ACode, int32_t ACurrent, bool ANamesCarryWindowsCodes) const {
   int32_t b = ToUnicodeValue(ACode);
   std::optional<UnicodeString> last_name;
   const auto look_up = [&](const UnicodeString& name) {
@@ -332,6 +359,12 @@ int32_t TPdfEncoding::GetMyUnicode(int32_t ACode, int32_t ACurrent) const {
   // would turn a math font's "comma" at code 59 into a semicolon.
   if (b == -1 && IsCode(ACode) && FEncodingArray.GetItem(ACode).empty() && !FBuiltInEncoding.GetItem(ACode).empty())
     b = look_up(FBuiltInEncoding.GetItem(ACode));
+  if (b == -1 && IsCode(ACode) && ANamesCarryWindowsCodes) {
+    const int32_t windows_code = WindowsCodeOfGlyphName(GlyphNameOfCode(ACode));
+    if (windows_code >= 0) b = CodeAsText(windows_code);
+  }
+  // A drawing piece named as such keeps no value rather than taking StandardEncoding's character.
+  if (b == -1 && IsCode(ACode) && NameUnicodeMapper().NamesNoCharacter(GlyphNameOfCode(ACode))) return -1;
   if (b == -1 && IsCode(ACode)) {
     UnicodeString name = StandardEncodingNames[static_cast<size_t>(ACode)];
     if (name == u"quoteright") name = u"quotesingle";

@@ -1,5 +1,8 @@
 #include "PDF.GlyphNames.h"
 
+#include <algorithm>
+#include <iterator>
+#include <span>
 
 #include "platform/KV_Utils.h"
 
@@ -17,8 +20,8 @@ const TLigatureRow kLigatureTable[] = {
     {0xFB02, u"fl"}, {0xFB03, u"ffi"}, {0xFB04, u"ffl"}, {0xFB05, u"\u017Ft"}, {0xFB06, u"st"},
 };
 
-// The value of exactly four hexadecimal digits, -1 when they are not.
-int32_t FourHexDigits(std::u16string_view digits) {
+// The value of hexadecimal digits, -1 when they are not.
+int32_t HexDigits(std::u16string_view digits) {
   int32_t value = 0;
   for (char16_t c : digits) {
     const int digit = c < 0x80 ? HexDigitValue(static_cast<uint8_t>(c)) : -1;
@@ -26,6 +29,68 @@ int32_t FourHexDigits(std::u16string_view digits) {
     value = value * 16 + digit;
   }
   return value;
+}
+
+// TeX's math fonts name glyphs the glyph list does not know: the extension fonts name the sized forms
+// of delimiters and operators after the character with a size suffix ("parenleftbigg",
+// "summationdisplay"), the symbol fonts some characters by names of their own ("bardbl").
+struct TMathName {
+  std::u16string_view Name;
+  int32_t Unicode;
+};
+
+// Also without a suffix, as the symbol fonts name the angle brackets, floors and ceilings.
+const TMathName kMathDelimiters[] = {
+    {u"parenleft", 0x0028},   {u"parenright", 0x0029},   {u"bracketleft", 0x005B},    {u"bracketright", 0x005D},
+    {u"braceleft", 0x007B},   {u"braceright", 0x007D},   {u"angbracketleft", 0x27E8}, {u"angbracketright", 0x27E9},
+    {u"floorleft", 0x230A},   {u"floorright", 0x230B},   {u"ceilingleft", 0x2308},    {u"ceilingright", 0x2309},
+    {u"slash", 0x002F},       {u"backslash", 0x005C},    {u"radical", 0x221A},
+};
+
+// The large forms of the operators, which the suffixes "text" and "display" name.
+const TMathName kMathOperators[] = {
+    {u"summation", 0x2211},    {u"product", 0x220F},      {u"coproduct", 0x2210},    {u"integral", 0x222B},
+    {u"contintegral", 0x222E}, {u"union", 0x22C3},        {u"intersection", 0x22C2}, {u"unionsq", 0x2A06},
+    {u"unionmulti", 0x2A04},   {u"logicaland", 0x22C0},   {u"logicalor", 0x22C1},    {u"circledot", 0x2A00},
+    {u"circleplus", 0x2A01},   {u"circlemultiply", 0x2A02},
+};
+
+const std::u16string_view kMathSizeSuffixes[] = {u"big", u"Big", u"bigg", u"Bigg", u"text", u"display"};
+
+const TMathName kMathSymbols[] = {
+    {u"bardbl", 0x2016},        {u"prime", 0x2032},       {u"owner", 0x220B},       {u"notexistential", 0x2204},
+    {u"measuredangle", 0x2221}, {u"square", 0x25A1},      {u"squaresolid", 0x25A0}, {u"subsetnoteql", 0x228A},
+    {u"triangle", 0x25B3},      {u"rho1", 0x03F1},        {u"Ifractur", 0x2111},    {u"Rfractur", 0x211C},
+    {u"negationslash", 0x002F},  // drawn over the sign it negates: "/=" still reads as "not equal"
+};
+
+// Pieces that stretch accents, arrows, braces and roots, or that make an arrow with another glyph ("mapsto"
+// is only the bar of ↦): parts of a drawing, no character.
+const std::u16string_view kMathExtensionPieces[] = {
+    u"vextendsingle",   u"vextenddouble",    u"hatwide",           u"hatwider",        u"hatwidest",
+    u"tildewide",       u"tildewider",       u"tildewidest",       u"radicalbt",       u"radicalvertex",
+    u"radicaltp",       u"arrowvertexdbl",   u"arrowtp",           u"arrowbt",         u"arrowdbltp",
+    u"arrowdblbt",      u"bracehtipdownleft", u"bracehtipdownright", u"bracehtipupleft", u"bracehtipupright",
+    u"mapsto",          u"arrowhookleft",    u"arrowhookright",
+};
+
+int32_t Lookup(std::span<const TMathName> ATable, std::u16string_view AName) {
+  for (const TMathName& row : ATable)
+    if (row.Name == AName) return row.Unicode;
+  return -1;
+}
+
+// The character of a TeX math glyph name, -1 for other names.
+int32_t MathGlyphUnicode(std::u16string_view AName) {
+  if (const int32_t value = Lookup(kMathSymbols, AName); value >= 0) return value;
+  if (const int32_t value = Lookup(kMathDelimiters, AName); value >= 0) return value;
+  for (std::u16string_view suffix : kMathSizeSuffixes) {
+    if (!AName.ends_with(suffix) || AName.size() == suffix.size()) continue;
+    const std::u16string_view stem = AName.substr(0, AName.size() - suffix.size());
+    if (const int32_t value = Lookup(kMathDelimiters, stem); value >= 0) return value;
+    if (const int32_t value = Lookup(kMathOperators, stem); value >= 0) return value;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -51,15 +116,19 @@ TNameUnicodeMapper::TNameUnicodeMapper() : FUnicodeMap(0x10000, -1) {
 
 int32_t TNameUnicodeMapper::GetUnicode(std::u16string_view AName) const {
   if (AName.size() == 5 && AName[0] == u'u') {
-    if (const int32_t value = FourHexDigits(AName.substr(1)); value >= 0) return value;
+    if (const int32_t value = HexDigits(AName.substr(1)); value >= 0) return value;
   }
   if (AName.size() == 7 && AName.substr(0, 3) == u"uni") {
-    if (const int32_t value = FourHexDigits(AName.substr(3)); value >= 0) return value;
+    if (const int32_t value = HexDigits(AName.substr(3)); value >= 0) return value;
   }
   const size_t dot = AName.find(u'.');
   if (dot != std::u16string_view::npos && dot > 0) AName = AName.substr(0, dot);
   const auto found = FValueByName.find(AName);
-  return found != FValueByName.end() ? found->second : -1;
+  return found != FValueByName.end() ? found->second : MathGlyphUnicode(AName);
+}
+
+bool TNameUnicodeMapper::NamesNoCharacter(std::u16string_view AName) const {
+  return std::ranges::find(kMathExtensionPieces, AName) != std::end(kMathExtensionPieces);
 }
 
 UnicodeString TNameUnicodeMapper::GetGlyphName(int32_t Unicode) const {
@@ -91,6 +160,10 @@ UnicodeString TNameUnicodeMapper::TranslateLigature(std::u16string_view AName) c
   const int32_t single = GetUnicode(text);
   if (single >= 0 && single <= 0xFFFF) return UnicodeString(1, static_cast<char16_t>(single));
   return text;
+}
+
+int32_t WindowsCodeOfGlyphName(std::u16string_view AName) {
+  return AName.size() == 3 && AName[0] == u'G' ? HexDigits(AName.substr(1)) : -1;
 }
 
 const TNameUnicodeMapper& NameUnicodeMapper() {

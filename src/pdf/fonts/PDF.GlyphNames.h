@@ -1,6 +1,6 @@
 #pragma once
 // Glyph names to Unicode values and back: the Adobe Glyph List, the uniXXXX and uXXXX forms and
-// ligature names made of parts joined by "_".
+// ligature names made of parts joined by "_", and the names of TeX's math fonts that the list lacks.
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -24,6 +24,8 @@ class TNameUnicodeMapper {
 
   // -1 when the name gives no value.
   int32_t GetUnicode(std::u16string_view AName) const;
+  // True for the name of a drawing piece that stands for no character (part of a stretched brace).
+  bool NamesNoCharacter(std::u16string_view AName) const;
   // ".notdef" when no name has the value.
   UnicodeString GetGlyphName(int32_t Unicode) const;
   // The letters of a ligature character (U+FB01 gives "fi"); empty for other values.
@@ -35,6 +37,10 @@ class TNameUnicodeMapper {
   std::vector<int32_t> FUnicodeMap;  // row of GlyphList() by value, -1 for none
   std::unordered_map<std::u16string_view, int32_t> FValueByName;  // GlyphList() by name
 };
+
+// The code of a name "G" with two hexadecimal digits ("G4B"), as Windows printer drivers name glyphs
+// after their code in the Windows code page; -1 for other names.
+int32_t WindowsCodeOfGlyphName(std::u16string_view AName);
 
 // The shared mapper, built on first use and read-only afterwards.
 const TNameUnicodeMapper& NameUnicodeMapper();

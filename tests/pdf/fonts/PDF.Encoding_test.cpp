@@ -116,6 +116,63 @@ TEST(Encoding, BuiltInGlyphNamesWithoutEncoding) {
   EXPECT_EQ(unnamed->GetUniCode(), u'A');  // no glyph-list name: StandardEncoding at the code
 }
 
+// TeX's math glyphs: a sized form or a symbol the glyph list lacks reads as the character it draws, not
+// as a full stop or StandardEncoding's letter at its code; a piece that stretches a brace, an accent or
+// a root, or the bar that makes an arrow "maps to", has no text.
+TEST(Encoding, MathGlyphNames) {
+  struct TCase {
+    const char16_t* Name;
+    int32_t Code;
+    const char16_t* Text;
+  } const cases[] = {
+      {u"parenleftbig", 0x00, u"("},           {u"bracketrightbigg", 0x15, u"]"},   {u"braceleftBig", 0x6E, u"{"},
+      {u"angbracketleftbig", 0x0A, u"\u27E8"}, {u"backslashBigg", 0x2D, u"\\"},   {u"slashbig", 0x0E, u"/"},
+      {u"summationtext", 0x50, u"\u2211"},     {u"integraldisplay", 0x5A, u"\u222B"}, {u"radicalbigg", 0x72, u"\u221A"},
+      {u"productdisplay", 0x59, u"\u220F"},    {u"uniontext", 0x53, u"\u22C3"},     {u"intersectiondisplay", 0x5C, u"\u22C2"},
+      {u"parenlefttp", 0x30, u"\uF8EB"},       {u"hatwide", 0x62, u""},             {u"bracehtipdownleft", 0x7A, u""},
+      {u"radicalvertex", 0x75, u""},           {u"angbracketleft", 0x68, u"\u27E8"}, {u"bardbl", 0x6B, u"\u2016"},
+      {u"prime", 0x01, u"\u2032"},             {u"negationslash", 0x36, u"/"},
+      {u"mapsto", 0x37, u""},
+  };
+  TPdfEncoding encoding(nullptr, nullptr);
+  encoding.SetEncodingMapType(TEncodingMapType::emtCharName);
+  encoding.SetCanUseUnicodesFromEncoding(false);
+  int32_t glyph = 0;
+  for (const TCase& c : cases) encoding.AddCffCharsetEntry(c.Name, {c.Code}, ++glyph, 500, false);
+  encoding.InitEncoding(true);
+  for (const TCase& c : cases) {
+    UnicodeString shown;
+    AppendCodePoint(shown, static_cast<uint32_t>(encoding.GetUnicode(c.Code, c.Code)));
+    EXPECT_EQ(encoding.MappedCodeStringToUnicodeString(shown, {TCmapToUnicodeMapOption::umoReplaceNonUnicodeLigatures}),
+              c.Text)
+        << StringToUTF8(c.Name);
+  }
+}
+
+// Glyphs named "G" and the hexadecimal Windows code read as that code's WinAnsi character, but only
+// in a font named that way throughout; beside another name the codes read as StandardEncoding's.
+TEST(Encoding, GlyphNamesCarryingWindowsCodes) {
+  struct TCase {
+    int32_t First;  // the code of the first name; the others follow
+    std::vector<std::u16string_view> Names;
+    const char16_t* Text;
+  } const cases[] = {{1, {u"G48", u"GE9", u"G96", u"G69", u"G20"}, u"H\u00E9\u2013i "},
+                     {65, {u"G48", u"GE9", u"x"}, u"ABx"}};
+  for (const TCase& c : cases) {
+    TNamedFont font;
+    for (size_t i = 0; i < c.Names.size(); ++i)
+      font.Glyph(UnicodeString(c.Names[i]), c.First + static_cast<int32_t>(i), c.Names[i] == u"G20");
+    font.encoding.InitEncoding(true);
+    UnicodeString text;
+    for (int32_t code = c.First; code < c.First + static_cast<int32_t>(c.Names.size()); ++code) {
+      UnicodeString shown;
+      AppendCodePoint(shown, static_cast<uint32_t>(font.encoding.GetUnicode(code, code)));
+      text += font.encoding.MappedCodeStringToUnicodeString(shown, {TCmapToUnicodeMapOption::umoReplaceNonUnicodeLigatures});
+    }
+    EXPECT_EQ(text, c.Text) << c.First;
+  }
+}
+
 TEST(Encoding, FreeCodesForLigaturesAndWordRanges) {
   TNamedFont font(std::make_shared<TWordRangesFontManager>());
   // Glyphs the encoding does not list; the ligature's place would give it 33 + 149 = 0xB6.

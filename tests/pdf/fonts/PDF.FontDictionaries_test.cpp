@@ -408,11 +408,15 @@ TEST(TrueTypeFonts, MacSubtableKeyedByThePdfCodes) {
 
 // A symbolic (3,0) program with nothing that names its glyphs reads a drawn glyph's code as its text,
 // also the space code whose display code the blank glyph holds; the blank glyph itself reads as a space.
+// Codes 128 to 159 read as WinAnsi, not as control characters.
 TEST(TrueTypeFonts, SymbolicProgramWithoutNamesReadsTheCodes) {
   TPdfFixture fixture;
   std::unique_ptr<TOpenedFixture> opened = OpenCodeCmapFont(
-      fixture, test::InstalledTrueTypeWithCodeCmap(0, {{0xF020, u'I'}, {0xF048, u'H'}, {0xF02A, u' '}}), "");
-  EXPECT_EQ(test::DecodeText(*opened->Fonts()->GetItem(0), "H *"), u"H  ");
+      fixture,
+      test::InstalledTrueTypeWithCodeCmap(
+          0, {{0xF020, u'I'}, {0xF048, u'H'}, {0xF02A, u' '}, {0xF089, u'\u2030'}, {0xF099, u'\u2122'}}),
+      "");
+  EXPECT_EQ(test::DecodeText(*opened->Fonts()->GetItem(0), "H *\x89\x99"), u"H  \u2030\u2122");
 }
 
 // One glyph that two CIDs select, with a /ToUnicode value for each or for the first only.

@@ -35,6 +35,13 @@ TEST(FontDumpWords, GapsStepsBackAndSizes) {
       {"BT /F1 20 Tf 72 100 Td (a) Tj /F1 10 Tf [-150 (b)] TJ ET", {u"ab"}},
       {"BT /F1 10 Tf 72 100 Td (a) Tj /F1 20 Tf [-120 (b)] TJ ET", {u"a", u"b"}},
       {"BT /F1 10 Tf 72 100 Td (a) Tj 0 6 Td (b) Tj ET", {u"a", u"b"}},  // off the baseline
+      {"BT /F1 10 Tf 72 100 Td (a) Tj 5.56 2 Td (b) Tj ET", {u"a", u"b"}},  // a superscript leaves it too
+      {"BT /F1 10 Tf 72 100 Td (a) Tj 5.56 0.05 Td (b) Tj ET", {u"ab"}},     // rounding stays on it
+      {"BT /F1 10 Tf 1 0 0 1 72 100 Tm (a) Tj 1 0 0 1 77.56 100 Tm (b) Tj ET", {u"ab"}},
+      // BT, T* and ' end a word without any gap
+      {"BT /F1 10 Tf 72 100 Td (a) Tj ET BT /F1 10 Tf 77.56 100 Td (b) Tj ET", {u"a", u"b"}},
+      {"BT /F1 10 Tf 72 100 Td (a) Tj 0 TL T* 5.56 0 Td (b) Tj ET", {u"a", u"b"}},
+      {"BT /F1 10 Tf 0 TL 72 100 Td (a) Tj (b) ' ET", {u"a", u"b"}},
       {"BT /F1 10 Tf 72 100 Td (e\\264) Tj ET", {u"e\u00B4"}},  // an accent is text as shown
       {"BT /F1 10 Tf 72 100 Td [(a) Tc (b)] TJ ET", {u"ab"}},     // a stray operator in the array shows nothing
   };
@@ -48,6 +55,22 @@ TEST(FontDumpWords, GapsStepsBackAndSizes) {
 TEST(FontDumpWords, UnicodeSpacesEndWords) {
   EXPECT_EQ(WordsOfContent("BT /F1 10 Tf 72 100 Td (a\\001b\\002c) Tj ET", "2 beginbfchar <01> <2002> <02> <00A0> endbfchar"),
             (std::vector<UnicodeString>{u"a", u"b", u"c"}));
+}
+
+// A Type 3 code without a glyph procedure shows nothing, as in the renderer: neither a character nor a
+// word break. Code 98 names a glyph without procedure, code 99 has no name.
+TEST(FontDumpWords, Type3CodesWithoutProcedureShowNothing) {
+  test::TPdfFixture fixture;
+  const int32_t procedure = fixture.AddStream("", "500 0 d0 0 0 100 100 re f");
+  fixture.SetResources("<< /Font << /F1 << /Type /Font /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FontBBox [0 0 500 500]"
+                       " /CharProcs << /a " + std::to_string(procedure) + " 0 R >> /Encoding << /Differences [97 /a /b] >>"
+                       " /FirstChar 97 /LastChar 99 /Widths [500 0 0] >> >> >>");
+  fixture.SetContent("BT /F1 10 Tf 72 100 Td (abaca) Tj ET");
+  test::TOpenedFixture opened(fixture);
+  fontdump::TFontDumpWalker walker(opened.Document);
+  walker.Walk();
+  ASSERT_EQ(walker.PageWords.size(), 1u);
+  EXPECT_EQ(walker.PageWords[0], (std::vector<UnicodeString>{u"aaa"}));
 }
 
 }  // namespace
