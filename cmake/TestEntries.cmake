@@ -7,6 +7,9 @@
 # the entry "<program>:<suite>" (suites of one name may lie in two programs). A failing entry's output
 # names its case.
 set(VELLICOR_TEST_ENTRIES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestEntries.cmake)
+# ctest starts the costliest entries first. On a first run it has no timing data of its own: the entries'
+# seconds from an earlier run (scripts/test-costs.sh) stand in, so that the long entries do not start last.
+set(VELLICOR_TEST_COSTS_FILE ${CMAKE_CURRENT_LIST_DIR}/TestCosts.txt)
 
 # The corpus folder the test programs use: $VELLICOR_CORPUS, else ../shared/corpus/pdf beside the source
 # tree (as `test::CorpusDir()`); empty when it is absent.
@@ -29,6 +32,7 @@ function(vellicor_add_tests target)
 "set(VELLICOR_TEST_PROGRAM [==[$<TARGET_FILE:${target}>]==])
 set(VELLICOR_TEST_LIST_STEM [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_entries]==])
 set(VELLICOR_TEST_SOURCE_DIR [==[${CMAKE_SOURCE_DIR}]==])
+set(VELLICOR_TEST_COSTS_FILE [==[${VELLICOR_TEST_COSTS_FILE}]==])
 set(VELLICOR_TEST_ENVIRONMENT [==[VELLICOR_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp]==])
 set(VELLICOR_TEST_WORKDIR [==[${CMAKE_BINARY_DIR}]==])
 include([==[${VELLICOR_TEST_ENTRIES_SCRIPT}]==])
@@ -47,11 +51,35 @@ macro(vellicor_include_test_entries)
     set(VELLICOR_TEST_LIST "${VELLICOR_TEST_LIST_STEM}_nocorpus.cmake")
   endif()
   if(NOT EXISTS "${VELLICOR_TEST_LIST}" OR "${VELLICOR_TEST_PROGRAM}" IS_NEWER_THAN "${VELLICOR_TEST_LIST}"
-     OR "${VELLICOR_TEST_ENTRIES_SCRIPT}" IS_NEWER_THAN "${VELLICOR_TEST_LIST}")
+     OR "${VELLICOR_TEST_ENTRIES_SCRIPT}" IS_NEWER_THAN "${VELLICOR_TEST_LIST}"
+     OR "${VELLICOR_TEST_COSTS_FILE}" IS_NEWER_THAN "${VELLICOR_TEST_LIST}")
     vellicor_write_test_entries()
   endif()
   include("${VELLICOR_TEST_LIST}")
 endmacro()
+
+# Sets cost_<entry> for each line "<seconds> <entry>" of the costs file.
+macro(vellicor_read_test_costs)
+  if(EXISTS "${VELLICOR_TEST_COSTS_FILE}")
+    file(STRINGS "${VELLICOR_TEST_COSTS_FILE}" cost_lines REGEX "^[0-9.]+ ")
+    foreach(cost_line IN LISTS cost_lines)
+      string(REGEX MATCH "^([0-9.]+) (.*)$" cost_line "${cost_line}")
+      set("cost_${CMAKE_MATCH_2}" "${CMAKE_MATCH_1}")
+    endforeach()
+  endif()
+endmacro()
+
+# Appends the entry to `out`: its command, the common properties and its cost, the measured one when
+# the costs file has it, else the default.
+function(vellicor_append_entry name filter default_cost extra)
+  set(cost "${default_cost}")
+  if(DEFINED "cost_${name}")
+    set(cost "${cost_${name}}")
+  endif()
+  string(APPEND out "add_test([==[${name}]==] [==[${VELLICOR_TEST_PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
+    "set_tests_properties([==[${name}]==] PROPERTIES ${common} COST ${cost}${extra})\n")
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
 
 # Lists the program's tests and writes their entries to VELLICOR_TEST_LIST.
 function(vellicor_write_test_entries)
@@ -82,6 +110,7 @@ function(vellicor_write_test_entries)
   set(out "")
   set(common "ENVIRONMENT [==[${VELLICOR_TEST_ENVIRONMENT}]==] WORKING_DIRECTORY [==[${VELLICOR_TEST_WORKDIR}]==]")
   set(skipped_corpus "")
+  vellicor_read_test_costs()
   foreach(suite IN LISTS suites)
     if(suite MATCHES "^DISABLED_|/DISABLED_")
       continue()
@@ -103,8 +132,7 @@ function(vellicor_write_test_entries)
       endif()
     endforeach()
     foreach(name IN LISTS alone)
-      string(APPEND out "add_test([==[${name}]==] [==[${VELLICOR_TEST_PROGRAM}]==] [==[--gtest_filter=${name}]==])\n"
-        "set_tests_properties([==[${name}]==] PROPERTIES ${common} COST 10 SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==])\n")
+      vellicor_append_entry("${name}" "${name}" 10 " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
     endforeach()
     list(APPEND skipped_corpus ${elsewhere})
     if(shared)
@@ -114,15 +142,13 @@ function(vellicor_write_test_entries)
         list(JOIN alone ":" excluded)
         string(APPEND filter "-${excluded}")
       endif()
-      string(APPEND out "add_test([==[${program}:${suite}]==] [==[${VELLICOR_TEST_PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
-        "set_tests_properties([==[${program}:${suite}]==] PROPERTIES ${common})\n")
+      vellicor_append_entry("${program}:${suite}" "${filter}" 0 "")
     endif()
   endforeach()
   # Passes when every one of them skipped; a failure among them fails it.
   if(skipped_corpus)
     list(JOIN skipped_corpus ":" filter)
-    string(APPEND out "add_test([==[${program}:corpus absent]==] [==[${VELLICOR_TEST_PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
-      "set_tests_properties([==[${program}:corpus absent]==] PROPERTIES ${common})\n")
+    vellicor_append_entry("${program}:corpus absent" "${filter}" 0 "")
   endif()
   file(WRITE "${VELLICOR_TEST_LIST}" "${out}")
 endfunction()

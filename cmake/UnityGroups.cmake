@@ -1,19 +1,29 @@
-# Unity builds: the sources of one folder are compiled in few large units of about
-# VELLICOR_UNITY_LINES lines each, so a clean build parses the heavy headers rarely.
-set(VELLICOR_UNITY_LINES 6000 CACHE STRING "Lines of source per unity unit")
+# Unity builds: the sources of one folder are compiled in as few units as keep each under
+# VELLICOR_UNITY_MAX_LINES lines, of about equal size, so a clean build parses the heavy headers and
+# generates the code of their inline functions rarely; a unit of 8,000 lines still rebuilds within
+# a minute when one of its files changes.
+set(VELLICOR_UNITY_MAX_LINES 8000 CACHE STRING "Lines of source per unity unit, at most")
 
 # Puts the given sources of one folder into unity groups named <prefix>_<n>.
 function(vellicor_unity_groups prefix)
-  set(group 0)
-  set(lines 0)
+  set(counts "")
+  set(total 0)
   foreach(source IN LISTS ARGN)
     file(STRINGS ${source} source_lines)
     list(LENGTH source_lines count)
-    if(lines GREATER 0 AND lines GREATER_EQUAL VELLICOR_UNITY_LINES)
-      math(EXPR group "${group} + 1")
-      set(lines 0)
-    endif()
-    math(EXPR lines "${lines} + ${count}")
+    list(APPEND counts ${count})
+    math(EXPR total "${total} + ${count}")
+  endforeach()
+  math(EXPR groups "(${total} + ${VELLICOR_UNITY_MAX_LINES} - 1) / ${VELLICOR_UNITY_MAX_LINES}")
+  if(groups LESS 1)
+    set(groups 1)
+    set(total 1)
+  endif()
+  # A file joins the group its middle line falls into.
+  set(before 0)
+  foreach(source count IN ZIP_LISTS ARGN counts)
+    math(EXPR group "(${before} + ${count} / 2) * ${groups} / ${total}")
+    math(EXPR before "${before} + ${count}")
     set_source_files_properties(${source} PROPERTIES UNITY_GROUP "${prefix}_${group}")
   endforeach()
 endfunction()

@@ -528,47 +528,64 @@ std::string ReadBytes(const fs::path& AFile) {
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-// LibreOffice's plain text of a file: one line per paragraph, list labels left out.
-std::vector<std::string> LibreOfficeLines(const fs::path& AFile, const std::string& AExtension) {
-  const fs::path text = test::LibreOfficeConvert(ReadBytes(AFile), AExtension, "txt:Text");
-  EXPECT_FALSE(text.empty());
-  std::string lines = ReadBytes(text);
-  if (lines.rfind("\xEF\xBB\xBF", 0) == 0) lines.erase(0, 3);
-  std::vector<std::string> reference;
-  for (size_t start = 0; start < lines.size();) {
-    size_t end = lines.find('\n', start);
-    if (end == std::string::npos) end = lines.size();
-    std::string line = lines.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    // A list label stands indented before the text: "    • " or "        1.1. ".
-    const size_t label = line.find_first_not_of(' ');
-    if (label != std::string::npos && label > 0) {
-      const size_t gap = line.find(' ', label);
-      line.erase(0, gap == std::string::npos ? line.size() : gap + 1);
+// LibreOffice's plain text of each file, in one conversion: one line per paragraph, list labels left out;
+// no lines for a file that is missing.
+std::vector<std::vector<std::string>> LibreOfficeLinesOfEach(const std::vector<fs::path>& AFiles,
+                                                             const std::string& AExtension) {
+  std::vector<test::TLibreOfficeJob> jobs;
+  for (const fs::path& file : AFiles)
+    if (!file.empty()) jobs.push_back({ReadBytes(file), AExtension, "txt:Text"});
+  const std::vector<fs::path> texts = test::LibreOfficeConvertAll(jobs);
+  std::vector<std::vector<std::string>> references;
+  size_t next = 0;
+  for (const fs::path& file : AFiles) {
+    std::vector<std::string>& reference = references.emplace_back();
+    if (file.empty()) continue;
+    const fs::path& text = texts[next++];
+    EXPECT_FALSE(text.empty());
+    std::string lines = ReadBytes(text);
+    if (lines.rfind("\xEF\xBB\xBF", 0) == 0) lines.erase(0, 3);
+    for (size_t start = 0; start < lines.size();) {
+      size_t end = lines.find('\n', start);
+      if (end == std::string::npos) end = lines.size();
+      std::string line = lines.substr(start, end - start);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      // A list label stands indented before the text: "    • " or "        1.1. ".
+      const size_t label = line.find_first_not_of(' ');
+      if (label != std::string::npos && label > 0) {
+        const size_t gap = line.find(' ', label);
+        line.erase(0, gap == std::string::npos ? line.size() : gap + 1);
+      }
+      reference.push_back("line " + Escaped(UTF8ToString(line)));
+      start = end + 1;
     }
-    reference.push_back("line " + Escaped(UTF8ToString(line)));
-    start = end + 1;
   }
-  return reference;
+  return references;
 }
 
 // LibreOffice's Word 2003 XML files of the fixture and of the writers' samples, against LibreOffice's own
-// text of them: its export drops some content (tabs, the cells that a vertical merge covers).
+// text of them: its export drops some content (tabs, the cells that a vertical merge covers). Each step
+// converts all files at once, as a start of LibreOffice costs more than a conversion.
 TEST(WordReadersGroundTruth, LibreOfficeWord2003XmlLoadsWithItsParagraphs) {
-  std::vector<std::pair<std::string, fs::path>> files{
-      {"fixture", test::LibreOfficeConvert(ReadFixture("reader_sample.fodt"), "fodt", "xml:MS Word 2003 XML")}};
+  std::vector<std::string> names{"fixture"};
+  std::vector<test::TLibreOfficeJob> jobs{{ReadFixture("reader_sample.fodt"), "fodt", "xml:MS Word 2003 XML"}};
   for (TSample& sample : SampleSet()) {
     const fs::path docx = ScratchFolder() / (sample.Name + "-for-libreoffice.docx");
     sample.Document->SaveAsDocX(UTF8ToString(docx.string()));
-    files.emplace_back(sample.Name, test::LibreOfficeConvert(ReadBytes(docx), "docx", "xml:MS Word 2003 XML"));
+    names.push_back(sample.Name);
+    jobs.push_back({ReadBytes(docx), "docx", "xml:MS Word 2003 XML"});
   }
+  const std::vector<fs::path> files = test::LibreOfficeConvertAll(jobs);
+  const std::vector<std::vector<std::string>> references = LibreOfficeLinesOfEach(files, "xml");
   size_t agree = 0, total = 0, loaded_agree = 0, loaded_total = 0;
-  for (const auto& [name, xml] : files) {
+  for (size_t k = 0; k < files.size(); ++k) {
+    const std::string& name = names[k];
+    const fs::path& xml = files[k];
     if (xml.empty()) {
       std::printf("LibreOffice wrote no Word 2003 XML for %s\n", name.c_str());
       continue;
     }
-    const std::vector<std::string> reference = LibreOfficeLines(xml, "xml");
+    const std::vector<std::string>& reference = references[k];
     total += reference.size();
     TWordDocument word;
     try {

@@ -542,27 +542,32 @@ std::string HandMadeZip(const std::vector<THandEntry>& AEntries) {
   return archive;
 }
 
-// Raw deflate of the given number of zero bytes.
+// Raw deflate of the given number of zero bytes. A full flush leaves the compressor as it started, so
+// every further mebibyte of zeros compresses to the same bytes: one is compressed and repeated.
 std::string DeflatedZeros(uint64_t ACount) {
   z_stream stream{};
   deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
   const std::string zeros(size_t{1} << 20, '\0');
-  std::string out;
-  char buffer[1 << 16];
-  for (uint64_t left = ACount;;) {
-    const size_t chunk = static_cast<size_t>(std::min<uint64_t>(left, zeros.size()));
-    left -= chunk;
+  const auto compress = [&](size_t count, int flush) {
+    std::string out;
+    char buffer[1 << 16];
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
-    stream.avail_in = static_cast<uInt>(chunk);
-    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    stream.avail_in = static_cast<uInt>(count);
     do {
       stream.next_out = reinterpret_cast<Bytef*>(buffer);
       stream.avail_out = sizeof(buffer);
       deflate(&stream, flush);
       out.append(buffer, sizeof(buffer) - stream.avail_out);
     } while (stream.avail_out == 0);
-    if (left == 0) break;
+    return out;
+  };
+  std::string out;
+  uint64_t left = ACount;
+  if (left > zeros.size()) {
+    const std::string mebibyte = compress(zeros.size(), Z_FULL_FLUSH);
+    for (; left > zeros.size(); left -= zeros.size()) out += mebibyte;
   }
+  out += compress(static_cast<size_t>(left), Z_FINISH);
   deflateEnd(&stream);
   return out;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ObjectTestSupport.h"
 #include "PdfFixtures.h"
 #include "TestObjectManager.h"
 #include "TestSupport.h"
@@ -22,7 +23,7 @@
 namespace vl {
 namespace {
 
-std::string Utf8(const UnicodeString& text) { return StringToUTF8(text); }
+using test::Utf8;
 
 // A short, readable description of one token or object.
 std::string Describe(TPdfObjectType kind, TPdfBaseObject* object) {

@@ -24,8 +24,7 @@ namespace fs = std::filesystem;
 using P = TPdfUserAccessPrivilege;
 using test::kEveryPrivilegeWord;
 using test::kNoPrintingWord;
-
-constexpr auto kOpenDocument = TAuthentificationMode::amOpenDocument;
+using test::kOpenDocument;
 
 std::string Pki(const std::string& name) { return (test::TestPkiDir() / name).string(); }
 std::string WordArgument(uint32_t AWord) { return std::to_string(static_cast<int32_t>(AWord)); }

@@ -14,8 +14,7 @@ namespace {
 using P = TPdfUserAccessPrivilege;
 using test::PublicKeyParams;
 using test::TRecipient;
-
-constexpr auto kOpenDocument = TAuthentificationMode::amOpenDocument;
+using test::kOpenDocument;
 
 class PublicKeyHandler : public test::TPublicKeyFixture {};
 

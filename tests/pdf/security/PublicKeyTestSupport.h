@@ -15,6 +15,7 @@ namespace vl::test {
 
 inline constexpr uint32_t kEveryPrivilegeWord = 0xFFFFFFFC;  // -4
 inline constexpr uint32_t kNoPrintingWord = 0xFFFFFFF8;      // -8
+inline constexpr auto kOpenDocument = TAuthentificationMode::amOpenDocument;
 
 // Each test starts and ends with empty storages.
 class TPublicKeyFixture : public ::testing::Test {

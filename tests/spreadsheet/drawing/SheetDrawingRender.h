@@ -73,13 +73,16 @@ for page, path in enumerate(sys.argv[2:]):
     w, h = img.size
     px = img.load()
     boxes = {}
-    for y in range(h):
-        for x in range(w):
-            p = px[x, y]
-            for c in colours:
-                if all(abs(p[i] - c[i]) <= 6 for i in range(3)):
-                    b = boxes.get(c)
-                    boxes[c] = (min(b[0], x), min(b[1], y), max(b[2], x), max(b[3], y)) if b else (x, y, x, y)
+    matching = {}  # the colours of each pixel value: a page has few values
+    for n, p in enumerate(img.getdata()):
+        found = matching.get(p)
+        if found is None:
+            found = matching[p] = [c for c in colours if all(abs(p[i] - c[i]) <= 6 for i in range(3))]
+        if found:
+            x, y = n % w, n // w
+            for c in found:
+                b = boxes.get(c)
+                boxes[c] = (min(b[0], x), min(b[1], y), max(b[2], x), max(b[3], y)) if b else (x, y, x, y)
     for c, b in boxes.items():
         print('box', page, c[0], c[1], c[2], *b)
         # the colour's area in its box, edge pixels by how far they are from white to the colour
