@@ -71,10 +71,9 @@ void TCustomOutputDevice::UpdateTextTransformParams(const TPSGraphicState& AGrap
   const bool simple = FTextTransformParams.GetTransformType() == TTransformParamsType::ttSimpleTransform;
   TCTM stored = FTextTransformParams.GetMatrix();
   if (AGraphicState.GetFontSize() < 0) {
-    if (simple) {
-      FTextTransformParams.SetFlipY(!FTextTransformParams.GetFlipY());
-      FTextTransformParams.SetFlipX(!FTextTransformParams.GetFlipX());
-    }
+    // Flipping both axes turns the glyphs by 180 degrees: kept as a turn, the text reads as the same
+    // text drawn through a turned matrix, not as mirrored text.
+    if (simple) FTextTransformParams.SetRotation(NormalizeAngle(FTextTransformParams.GetRotation() + 180));
     for (size_t i = 0; i < 4; ++i) stored[i] = -stored[i];
   }
   if (AGraphicState.GetHorizScaling() < 0) {
@@ -222,6 +221,7 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
     box.Top = baseY - above * (angle == 0 ? 1.0 : std::cos(angle));
   }
   if (ClipRangeDropsGlyph(box)) return;
+  FLastSpaceGlyph.Pending = false;
   UpdateTextState(AGraphicState);
   UnicodeString text;
   AppendCodePoint(text, Unicode >= 0 && Unicode <= 0x10FFFF ? static_cast<uint32_t>(Unicode) : 0xFFFD);
@@ -248,12 +248,13 @@ void TCustomOutputDevice::NoteSpaceGlyph(const TPSGraphicState& AGraphicState, d
   double baseX = 0, baseY = 0;
   AGraphicState.Transform(X, Y, baseX, baseY);
   const double angle = NormalizeAngle(FPage->GetRotation() + FTextTransformParams.GetRotation());
-  FLastSpaceGlyph = {{baseX, baseY}, angle, FZOrder};
+  FLastSpaceGlyph = {{baseX, baseY}, angle, true};
 }
 
-// The glyph drawn next after a space glyph, on its line and not before it, starts a word of its own.
+// The glyph drawn next after a space glyph, on its line and not before it, starts a word of its own,
+// also where paths or images were drawn between them.
 bool TCustomOutputDevice::FollowsSpaceGlyph(const TPdfPoint& ABaseLine, double AAngle, double AFontSize) const {
-  if (FLastSpaceGlyph.ZOrder != FZOrder || std::fabs(FLastSpaceGlyph.Angle - AAngle) > 1.0) return false;
+  if (!FLastSpaceGlyph.Pending || std::fabs(FLastSpaceGlyph.Angle - AAngle) > 1.0) return false;
   const double dx = ABaseLine.X - FLastSpaceGlyph.Origin.X, dy = ABaseLine.Y - FLastSpaceGlyph.Origin.Y;
   const double angle = AAngle * kTextPi / 180;
   const double along = dx * std::cos(angle) - dy * std::sin(angle);

@@ -209,7 +209,7 @@ bool TCustomOutputDevice::EndPageCollected(int32_t AImageCount) {
 
 void TCustomOutputDevice::ClearPageObjects() {
   FZOrder = 0;
-  FLastSpaceGlyph.ZOrder = -1;
+  FLastSpaceGlyph.Pending = false;
   FGroupStack.clear();
   FCurrGroupRegion = nullptr;
   FPage->ClearContent();

@@ -267,7 +267,7 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   struct TSpaceGlyph {
     TPdfPoint Origin;
     double Angle = 0;
-    int32_t ZOrder = -1;  // the z-order the next item gets; -1 when no space glyph is pending
+    bool Pending = false;  // no glyph was drawn since
   };
   TSpaceGlyph FLastSpaceGlyph;
 

@@ -8,21 +8,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One page of Helvetica 12 with the given content.
-std::string HelveticaPage(const std::string& AContent) {
+// One page of Helvetica 12 with the given content, turned by the given page rotation.
+std::string HelveticaPage(const std::string& AContent, int ARotate = 0) {
   return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 5 0 R >> >> "
-                   "/Contents 4 0 R >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Rotate " + std::to_string(ARotate) +
+                       " /Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R >>",
                    StreamObject("", AContent), "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
 }
 
 class ExportContent : public JobFixture {
  protected:
   // The dump of that page, converted afresh.
-  std::string DumpOfHelveticaPage(const std::string& AContent) {
+  std::string DumpOfHelveticaPage(const std::string& AContent, int ARotate = 0) {
     fs::remove_all(Out);
     Producer.GetInputFiles().Clear();
-    const fs::path file = Write("page.pdf", HelveticaPage(AContent));
+    const fs::path file = Write("page.pdf", HelveticaPage(AContent, ARotate));
     Add(file);
     EXPECT_TRUE(Run());
     return DumpOf(file);
@@ -117,9 +117,19 @@ TEST_F(ExportContent, MirroredTextStaysWholeWords) {
   }
 }
 
+// A negative font size turns the glyphs by 180 degrees: the text reads as the same text drawn
+// through a turned matrix, on an upright page and on one turned upside down.
+TEST_F(ExportContent, NegativeFontSizeReadsAsTurnedText) {
+  for (int rotate : {0, 90, 180}) {
+    SCOPED_TRACE(rotate);
+    EXPECT_EQ(DumpOfHelveticaPage("BT /F1 -12 Tf 200 100 Td (Upside down) Tj ET", rotate), "Upside down\n\f");
+  }
+}
+
 // A space glyph separates words even where it is kerned narrower than a word gap: French spacing
 // before a colon, also after a subscript, and a leader that follows its title in marked content of its
-// own. One kerned back over the glyph before it separates nothing.
+// own; also when a path is drawn between the space and the next word. One kerned back over the glyph
+// before it separates nothing.
 TEST_F(ExportContent, ASpaceGlyphSeparatesWordsHoweverNarrowItIsKerned) {
   const struct {
     const char* Content;
@@ -128,6 +138,8 @@ TEST_F(ExportContent, ASpaceGlyphSeparatesWordsHoweverNarrowItIsKerned) {
       {"BT /F1 12 Tf 20 100 Td [(traiter) ( ) 200 (: une)] TJ ET", "traiter : une\n\f"},
       {"BT /F1 12 Tf 20 100 Td (Titre) Tj ( ) Tj /Span <<>> BDC [200 (....)] TJ EMC ET", "Titre ....\n\f"},
       {"BT /F1 12 Tf 20 100 Td [(ab) ( ) 400 (cd)] TJ ET", "abcd\n\f"},
+      {"BT /F1 12 Tf 20 100 Td (and ) Tj ET 10 10 2 2 re S BT /F1 12 Tf 41 100 Td ([next]) Tj ET",
+       "and [next]\n\f"},
       {"BT /F1 12 Tf 20 100 Td (PCO) Tj /F1 7 Tf 26 -3 Td (2) Tj /F1 12 Tf 3.9 3 Td [( ) 150 (: acidose)] TJ ET",
        "PCO2 : acidose\n\f"},
   };
