@@ -159,8 +159,11 @@ RawByteString PsWinAnsiDecode(std::string_view AText) { return WinAnsiDecode(ATe
 
 RawByteString PsHexDecode(std::string_view AText) {
   if (AText.size() < 2) return {};
-  if (AText.back() == '>') return DecodeHexToBin(AText.substr(1, AText.size() - 2));
-  return PsWinAnsiDecode(AText);
+  if (AText.back() != '>') return PsWinAnsiDecode(AText);
+  const std::string_view digits = AText.substr(1, AText.size() - 2);
+  if (digits.size() % 2 == 0) return DecodeHexToBin(digits);
+  // A missing final digit counts as 0; dropping it would lose the string's last character.
+  return DecodeHexToBin(std::string(digits) + '0');
 }
 
 }  // namespace vl

@@ -52,6 +52,8 @@ TEST(CommandList, MarkedSequenceNamesCompareExactly) {
 TEST(CommandList, StringOperandsAndStackText) {
   EXPECT_EQ(PsHexDecode("<48656C6C6F>"), "Hello");
   EXPECT_EQ(PsHexDecode("<>"), "");
+  EXPECT_EQ(PsHexDecode("<48656C6C6>"), "Hell`");
+  EXPECT_EQ(PsHexDecode("<4>"), "@");
   EXPECT_EQ(PsHexDecode("(a\\050)"), PsWinAnsiDecode("(a\\050)"));
   TPSStack stack;
   EXPECT_EQ(stack.GetText(), "");
