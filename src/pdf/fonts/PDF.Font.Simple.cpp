@@ -29,6 +29,16 @@ void SimpleFontStandardNames(TStringArray& ANames) {
   for (int32_t code = 0; code < 256; ++code) ANames.SetItem(code, StandardEncodingNames[static_cast<size_t>(code)]);
 }
 
+// The names that size the codes of a TrueType font without /Encoding, which draws them as WinAnsi does.
+TStringArray SimpleFontNamesOrWinAnsi(const TStringArray& ANames) {
+  TStringArray names(256);
+  for (int32_t code = 0; code < 256; ++code) {
+    const UnicodeString& name = ANames.GetItem(code);
+    names.SetItem(code, name.empty() ? UnicodeString(WinAnsiEncodingNames[static_cast<size_t>(code)]) : name);
+  }
+  return names;
+}
+
 // The shared steps of adding characters: E names, W widths, N the names that decide what is free.
 bool SimpleFontAddCharacters(TPdfDictBaseFont& AFont, TStringArray& E, TIntArray& W, TStringArray& N,
                              const std::vector<UnicodeString>& ANames, const std::vector<TUnicodeWithEntry>& AUnicodes,
@@ -324,11 +334,14 @@ bool TPdfDictFontTrueType::DoLoadFont(TPdfDictionary* AFontDict) {
   if (!FFontFile) {
     encoding.SetIsSymbolFontEncoding(FFdFlags.Contains(TFontDescriptorFlag::ffSymbolic));
     UnicodeString standard = FBaseFontName;
-    if (BuiltInFonts().IsBuiltInFont(standard)) {
-      if (FAvgWidth == 0) FAvgWidth = BuiltInFonts().BuiltInFontByName(standard)->GetAvgWidth();
-      if (!AFontDict->ContainsKey(u"Widths"))
-        LoadBase14FontWidths(standard, encoding.GetEncodingArray(), encoding.GetWidths());
-    }
+    const bool built_in = BuiltInFonts().IsBuiltInFont(standard);
+    const bool has_widths = AFontDict->ContainsKey(u"Widths");
+    // Without widths every glyph would stand on the one before it: a standard font's widths stand in.
+    if (!built_in && !has_widths) standard = u"Helvetica";
+    if ((built_in || !has_widths) && FAvgWidth == 0)
+      FAvgWidth = BuiltInFonts().BuiltInFontByName(standard)->GetAvgWidth();
+    if (!has_widths)
+      LoadBase14FontWidths(standard, SimpleFontNamesOrWinAnsi(encoding.GetEncodingArray()), encoding.GetWidths());
   }
   TPdfStream* to_unicode = nullptr;
   if (AFontDict->LookupStream(u"ToUnicode", to_unicode)) encoding.ReadToUnicodeCMap(to_unicode);

@@ -399,6 +399,31 @@ std::unique_ptr<TOpenedFixture> OpenCodeCmapFont(TPdfFixture& AFixture, const st
 // Subsets whose (1,0) subtable is keyed by the PDF codes, not by the Mac codes of the encoding's names:
 // code 233 (eacute, Mac code 142) finds its glyph at 233. The glyph is also the one the Mac code of
 // Egrave (233) reaches from code 200, and each code keeps its own text.
+// Without /Widths the glyphs of an installed TrueType font would all stand at one place.
+TEST(TrueTypeFonts, NonEmbeddedFontWithoutWidthsTakesStandardWidths) {
+  std::string given = "/FirstChar 32 /LastChar 72 /Widths [300";
+  for (int code = 33; code < 72; ++code) given += " 0";
+  given += " 700]";
+  const struct {
+    std::string Entries;
+    double H, Space;
+  } cases[] = {{"/BaseFont /Tahoma /Encoding /WinAnsiEncoding", 722, 278},
+               {"/BaseFont /CourierNew /Encoding /WinAnsiEncoding", 600, 600},
+               {"/BaseFont /Tahoma /FirstChar 32 /LastChar 255", 722, 278},
+               {"/BaseFont /Tahoma " + given, 700, 300}};
+  for (const auto& c : cases) {
+    TOneFont one("<< /Type /Font /Subtype /TrueType " + c.Entries + " >>");
+    TOpenedFixture opened(one.fixture);
+    std::shared_ptr<IFontItem> item = opened.Fonts()->GetItem(0);
+    for (const auto& [code, expected] : {std::pair{'H', c.H}, std::pair{' ', c.Space}}) {
+      int32_t position = 1, cid = 0, bytes = 0, unicode = 0;
+      double pdf = -1, width = 0;
+      item->GetCharacterInfo(RawByteString(1, code), position, cid, bytes, unicode, pdf, width);
+      EXPECT_EQ(pdf, expected) << c.Entries << " " << code;
+    }
+  }
+}
+
 TEST(TrueTypeFonts, MacSubtableKeyedByThePdfCodes) {
   TPdfFixture fixture;
   std::unique_ptr<TOpenedFixture> opened = OpenCodeCmapFont(
