@@ -100,6 +100,8 @@ class IXlsxDrawingObject {
   virtual UnicodeString ListStyle() const { return {}; }
   // The kept DrawingML text holds paragraph XML that the text model does not.
   virtual bool KeepsUnknownTextXml() const { return false; }
+  // The body properties XML a shape keeps, written as it is; empty for none.
+  virtual UnicodeString BodyPropertiesXml() const { return {}; }
   virtual TShapeStyleReferences StyleReferences() const { return {}; }
   virtual TDrawingAlignment TextHAlign() const { return TDrawingAlignment::Left; }
   virtual int32_t TextVAlign() const { return 0; }

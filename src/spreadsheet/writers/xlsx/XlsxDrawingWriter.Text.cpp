@@ -122,6 +122,10 @@ UnicodeString TXlsxDrawingWriter::GetAnchorFromVAlign(int32_t alignment) {
 }
 
 void TXlsxDrawingWriter::WriteBodyPr(const IXlsxDrawingObject& object) {
+  if (const UnicodeString kept = object.BodyPropertiesXml(); !kept.empty()) {
+    writer_.WriteRaw(kept);
+    return;
+  }
   writer_.WriteStartElement(u"bodyPr", false);
   const int32_t anchor = object.ShapeOption(kOptAnchor).value_or(0);
   writer_.WriteAtt(u"anchor", anchor > 0 ? GetTextAnchor(anchor) : GetAnchorFromVAlign(object.TextVAlign()));

@@ -210,6 +210,11 @@ bool TXlsxModelDrawingObject::KeepsUnknownTextXml() const {
   return options_ && options_->GetRawTextExt().HasValue() && options_->GetRawTextExt().HasUnknownXml();
 }
 
+UnicodeString TXlsxModelDrawingObject::BodyPropertiesXml() const {
+  const TBodyPr* body = options_ ? options_->GetRawBodyPr() : nullptr;
+  return body ? body->Xml : UnicodeString();
+}
+
 TShapeStyleReferences TXlsxModelDrawingObject::StyleReferences() const {
   if (!options_) return {};
   return {options_->GetRawShapeLine(), options_->GetRawShapeFill(), options_->GetRawShapeEffects(),

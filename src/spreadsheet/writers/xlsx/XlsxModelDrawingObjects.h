@@ -97,6 +97,7 @@ class TXlsxModelDrawingObject : public IXlsxDrawingObject {
   TDrawingRichString Text() const override;
   UnicodeString ListStyle() const override;
   bool KeepsUnknownTextXml() const override;
+  UnicodeString BodyPropertiesXml() const override;
   TShapeStyleReferences StyleReferences() const override;
   UnicodeString TextLink() const override;
   TDrawingAlignment TextHAlign() const override;

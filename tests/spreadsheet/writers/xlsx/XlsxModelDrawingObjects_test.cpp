@@ -258,6 +258,8 @@ TEST(XlsxModelDrawing, AddedObjectsKeepTheirMacrosStyleReferencesAndParagraphXml
   kept->RichText = TDrawingRichString::Create(std::vector<TDrawingTextParagraph>{
       TDrawingTextParagraph({TDrawingTextRun::Create(u"Plain words", TDrawingTextProperties::GetEmpty())}, plain,
                             TDrawingTextProperties::GetEmpty(), u"<a:r><a:t>Kept words</a:t></a:r>")});
+  kept->BodyPr = std::make_unique<TBodyPr>();
+  kept->BodyPr->Xml = u"<a:bodyPr vert=\"vert\" anchor=\"ctr\" />";
   sheet.ObjectDrawing().AddObject(*kept, nullptr, &grid, &values, &fonts);
   IObjectPropertiesPtr group = TObjectProperties_Create(CellAnchor(16, 2, 19, 5), u"Group");
   group->ShapeProperties = TShapeProperties_Create();
@@ -294,6 +296,10 @@ TEST(XlsxModelDrawing, AddedObjectsKeepTheirMacrosStyleReferencesAndParagraphXml
       "</mc:AlternateContent>");
   EXPECT_TRUE(std::regex_search(drawing, alternate)) << drawing;
   EXPECT_EQ(drawing.find("Kept words"), drawing.rfind("Kept words")) << drawing;
+  // Kept body properties stand for the written ones in both branches.
+  const std::regex kept_body("<a:bodyPr vert=\"vert\" anchor=\"ctr\" />");
+  EXPECT_EQ(std::distance(std::sregex_iterator(drawing.begin(), drawing.end(), kept_body), std::sregex_iterator()), 2)
+      << drawing;
   ExpectReadersOpen(package, "style_references");
   if (test::HaveLibreOffice()) {
     // LibreOffice takes one branch of the alternate content: the shape comes once, with one of its texts.
