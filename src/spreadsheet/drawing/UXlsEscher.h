@@ -195,8 +195,10 @@ class TDrawing : public ISheetDrawing {
   static std::optional<TObjTokenList> GetFmlaTokens(IDrawingWorkbook* workbook, const UnicodeString& text);
   // A macro: a cell or area as above, else the workbook-level name it runs by, added when missing.
   static std::optional<TObjTokenList> GetMacroTokens(IDrawingWorkbook* workbook, const UnicodeString& text);
-  // The properties' macro, when it parses, becomes the object's macro formula.
-  static void AssignMacro(IDrawingWorkbook* workbook, const TImageProperties& properties, TMsObj* obj);
+  // The properties' macro as tokens, none without one or when it does not parse. Objects take it before
+  // they are added, so that a macro naming a missing sheet raises before anything is added.
+  static std::optional<TObjTokenList> GetMacro(IDrawingWorkbook* workbook, const TImageProperties& properties);
+  static void AssignMacro(TEscherClientDataRecord* client, std::optional<TObjTokenList> macro);
 
   // The text box of the container: empty text removes it with the text options, else the TXO takes
   // the text (a new text box for a shape container without one). Result: the text stored.

@@ -205,10 +205,12 @@ std::optional<TObjTokenList> TDrawing::GetMacroTokens(IDrawingWorkbook* workbook
   return TObjTokenList({TObjToken::NameXRef(extern_sheet, name)});
 }
 
-void TDrawing::AssignMacro(IDrawingWorkbook* workbook, const TImageProperties& properties, TMsObj* obj) {
-  if (!obj || properties.Macro.empty()) return;
-  if (std::optional<TObjTokenList> tokens = GetMacroTokens(workbook, properties.Macro))
-    obj->SetObjFormulaMacro(std::move(*tokens));
+std::optional<TObjTokenList> TDrawing::GetMacro(IDrawingWorkbook* workbook, const TImageProperties& properties) {
+  return properties.Macro.empty() ? std::nullopt : GetMacroTokens(workbook, properties.Macro);
+}
+
+void TDrawing::AssignMacro(TEscherClientDataRecord* client, std::optional<TObjTokenList> macro) {
+  if (macro && ObjOf(client)) client->Obj()->SetObjFormulaMacro(std::move(*macro));
 }
 
 void TDrawing::AddLegacyObject(TObjectProperties& legacy, const UnicodeString& class_name,
@@ -238,6 +240,7 @@ void TDrawing::AddLegacyObject(TObjectProperties& legacy, const UnicodeString& c
   const bool control = std::any_of(std::begin(kControls), std::end(kControls),
                                    [&](const TControlKind& kind) { return kind.Type == type; });
   if (!control || !fonts) return;
+  std::optional<TObjTokenList> macro = GetMacro(formulas, legacy);
   TFormControl added;
   added.Type = type;
   added.Anchor = legacy.Anchor;
@@ -248,6 +251,7 @@ void TDrawing::AddLegacyObject(TObjectProperties& legacy, const UnicodeString& c
   added.Values = workbook;
   TEscherClientDataRecord* client = nullptr;
   AddFormControl(added, sheet, *fonts, client);
+  AssignMacro(client, std::move(macro));
   TMsObj* obj = ObjOf(client);
   if (!obj) return;
   if (CanHandleObjLink(type) && link) obj->SetObjFormulaLink(formulas, TCellAddress(), link);
@@ -255,7 +259,6 @@ void TDrawing::AddLegacyObject(TObjectProperties& legacy, const UnicodeString& c
   if (type == TObjectType::Label && link)
     if (auto* box = client->Get_Parent()->FindRec<TEscherClientTextBoxRecord>())
       if (auto* txo = dynamic_cast<TTXO*>(box->Get_ClientData())) txo->SetLinkedCell(TObjFormula(*link));
-  AssignMacro(formulas, legacy, obj);
 }
 
 void TDrawing::AddAutoFilter(int32_t row, const std::vector<std::pair<int32_t, int32_t>>& spans,

@@ -221,6 +221,7 @@ TEscherOPTRecord* TDrawing::AddPicture(const TBytes& data, TXlsImgType type, con
   TBytes picture = data.empty() ? blank_picture_ : data;
   TXlsImgType image_type = data.empty() ? TXlsImgType::Bmp : type;
   TImageUtils::CheckImgValid(picture, image_type, true);
+  std::optional<TObjTokenList> macro = kind.ActiveX ? std::nullopt : GetMacro(workbook, properties);
   auto container = CreateSPContainer(parent);
   const auto create = kind.ActiveX ? &TEscherOPTRecord::CreateFromDataActiveX : &TEscherOPTRecord::CreateFromDataImg;
   auto options = create(picture, image_type, properties, container.get(), dwg_cache_.get(), group_->GroupCache(),
@@ -254,7 +255,7 @@ TEscherOPTRecord* TDrawing::AddPicture(const TBytes& data, TXlsImgType type, con
   TEscherSpContainerRecord* shape = container.get();
   TEscherClientDataRecord* client = AddNewObject(std::move(container), std::move(object));
   SetShapeProps(properties.ShapeProperties.get(), *added, *shape);
-  if (client && !kind.ActiveX) AssignMacro(workbook, properties, client->Obj());
+  AssignMacro(client, std::move(macro));
   SetExtendedProps(properties, *added, workbook, kind.ActiveX ? kControlFallbackColor : kShapeFallbackColor);
   return added;
 }
@@ -294,6 +295,7 @@ TEscherClientDataRecord* TDrawing::AddShape(TObjectProperties& properties, TEsch
                                             const IAnchorGrid* sheet, IDrawingValuesWorkbook* workbook,
                                             IWorkbookFonts* fonts) {
   if (!properties.ShapeProperties) return nullptr;
+  std::optional<TObjTokenList> macro = GetMacro(workbook, properties);
   auto container = CreateSPContainer(parent);
   auto options = TEscherOPTRecord::CreateFromDataShape(group_->GroupCache(), dwg_cache_.get(), container.get());
   TEscherOPTRecord* added = options.get();
@@ -318,7 +320,7 @@ TEscherClientDataRecord* TDrawing::AddShape(TObjectProperties& properties, TEsch
   SetShapeProps(properties.ShapeProperties.get(), *added, *shape);
   if (properties.RichText.HasValue() && fonts)
     SetObjectTextExt(*added, properties.RichText, properties.TextProperties.get(), workbook, *fonts);
-  if (client) AssignMacro(workbook, properties, client->Obj());
+  AssignMacro(client, std::move(macro));
   SetExtendedProps(properties, *added, workbook, kShapeFallbackColor);
   ReleaseExtendedProps(properties);
   return client;
@@ -326,6 +328,7 @@ TEscherClientDataRecord* TDrawing::AddShape(TObjectProperties& properties, TEsch
 
 TEscherContainerRecord* TDrawing::AddGroup(TObjectProperties& properties, TEscherContainerRecord* parent,
                                            const IAnchorGrid* sheet, IDrawingWorkbook* workbook) {
+  std::optional<TObjTokenList> macro = GetMacro(workbook, properties);
   auto group_container = CreateSPGrContainer(parent);
   auto own = TEscherSpContainerRecord::Create(group_container.get(), dwg_cache_.get(), group_->GroupCache());
   const TDrawingPoint offset = properties.GetChOffs();
@@ -350,7 +353,7 @@ TEscherContainerRecord* TDrawing::AddGroup(TObjectProperties& properties, TEsche
   TEscherSpContainerRecord* shape = own.get();
   TEscherClientDataRecord* client = AddNewObject(std::move(own), std::move(object));
   SetShapeProps(properties.ShapeProperties.get(), *added, *shape);
-  if (client) AssignMacro(workbook, properties, client->Obj());
+  AssignMacro(client, std::move(macro));
   if (!properties.ShapeName.empty()) added->Set_ShapeName(properties.ShapeName);
   TEscherContainerRecord* group = group_container.get();
   (parent ? parent : dwg_cache_->Patriarch)->FRecords.Add(std::move(group_container));

@@ -13,6 +13,7 @@
 #include "XlsxModelLegacyShapes.h"
 #include "XlsFile.h"
 #include "XlsxSheetSizes.h"
+#include "spreadsheet/XlsTestSupport.h"
 #include "spreadsheet/drawing/DrawingWorkbookDouble.h"
 #include "spreadsheet/drawing/SheetDrawingFixture.h"
 #include "spreadsheet/writers/xlsx/DrawingObjectDouble.h"
@@ -277,6 +278,12 @@ TEST(XlsxModelDrawing, AddedObjectsKeepTheirMacrosStyleReferencesAndParagraphXml
   const TEscherClientDataRecord* grouped = sheet.ObjectDrawing().GetDwg(3);
   ASSERT_TRUE(grouped && grouped->Obj());
   EXPECT_EQ(grouped->Obj()->GetFmlaMacroXlsx(&values), u"Module3.Grouped");
+  // A macro on a sheet the book lacks raises before the shape is added.
+  IObjectPropertiesPtr lost = FilledShape(kShapeRectangle, CellAnchor(21, 2, 23, 5), 0, u"Lost");
+  lost->Macro = u"Missing!$A$1";
+  ExpectRaised([&] { sheet.ObjectDrawing().AddObject(*lost, nullptr, &grid, &values, &fonts); },
+               static_cast<int32_t>(WbErr::feSheetNotFound), {"MISSING"});
+  EXPECT_EQ(book.Get_ObjectCount(), 4);
 
   const TXlsxWorkbookSource source(book.Workbook(), nullptr);
   const std::string package = SavePackage(source);
