@@ -67,6 +67,18 @@ UnicodeString TGlobalsDrawingWorkbook::GetNameText(int32_t name_index, int32_t e
   return name;
 }
 
+int32_t TGlobalsDrawingWorkbook::FindName(const UnicodeString& name) const {
+  return globals_.DefinedNames.Find(name, -1) + 1;
+}
+
+int32_t TGlobalsDrawingWorkbook::AddMacroName(const UnicodeString& name, int32_t& extern_sheet) {
+  if (!TNameRecordList::IsValidName(name)) return 0;
+  extern_sheet = globals_.BookReferences.AddLocalSheets(TExternSheetEntry::kWorkbookLevel,
+                                                        TExternSheetEntry::kWorkbookLevel);
+  const int32_t found = FindName(name);
+  return found > 0 ? found : globals_.DefinedNames.Add(TNameRecord::ForFormula(name, -1, 0, u" ")) + 1;
+}
+
 uint32_t TGlobalsDrawingWorkbook::GetLongColorPalette(int32_t index, uint32_t default_color) const {
   if (index < 0 || index >= 56) return default_color;
   const TUIColor color = globals_.WorkbookColors().GetColorPalette(index + 1);

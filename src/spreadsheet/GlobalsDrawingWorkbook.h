@@ -20,6 +20,8 @@ class TGlobalsDrawingWorkbook : public IDrawingWorkbook {
                      int32_t& sheet) const override;
   // Another book's name as "[link]!name", an add-in function by its name alone.
   UnicodeString GetNameText(int32_t name_index, int32_t extern_sheet) const override;
+  int32_t FindName(const UnicodeString& name) const override;
+  int32_t AddMacroName(const UnicodeString& name, int32_t& extern_sheet) override;
   uint32_t GetLongColorPalette(int32_t index, uint32_t default_color) const override;
 
  private:

@@ -133,16 +133,10 @@ void TXlsFile::SetObjectMacro(int32_t index, const UnicodeString& path, const st
     obj->SetObjFormula(ft::ftMacro, std::nullopt, false);
     return;
   }
-  const int32_t extern_sheet =
-      References().AddLocalSheets(TExternSheetEntry::kWorkbookLevel, TExternSheetEntry::kWorkbookLevel);
-  int32_t name = NameList().Find(*macro, -1) + 1;
-  if (name == 0) {
-    TXlsNamedRange blank;
-    blank.Name = *macro;
-    blank.RangeFormula = u" ";
-    name = SetNamedRange(blank);
-  }
-  obj->SetObjFormulaMacro(TObjTokenList({TObjToken::NameXRef(extern_sheet, name)}));
+  TGlobalsDrawingWorkbook workbook(workbook_->Globals());
+  std::optional<TObjTokenList> tokens = TDrawing::GetMacroTokens(&workbook, *macro);
+  if (!tokens) XlsMessages::ThrowException(XlsErr::xeInvalidRangeName, {*macro});
+  obj->SetObjFormulaMacro(std::move(*tokens));
 }
 
 TSpinProperties TXlsFile::GetObjectSpinProperties(int32_t index, const UnicodeString& path) const {

@@ -14,6 +14,7 @@
 #include "UXlsEscher.h"
 #include "WbMessages.h"
 #include "XlsFile.h"
+#include "XlsxModelDrawingObjects.h"
 
 namespace vl::xls {
 
@@ -50,7 +51,8 @@ int32_t TXlsFile::Get_ObjectCount() const { return CurrentDrawing().Get_ObjectCo
 void TXlsFile::AddImage(const TBytes& data, TXlsImgType type, const TImageProperties& properties) {
   TSheet& sheet = CurrentSheet();
   const TSheetAnchorGrid grid(sheet);
-  sheet.ObjectDrawing().AddImage(data, type, *properties.Dec(), nullptr, &grid);
+  TXlsxModelDrawingValues values(*workbook_);
+  sheet.ObjectDrawing().AddImage(data, type, *properties.Dec(), nullptr, &grid, &values);
 }
 
 UnicodeString TXlsFile::GetImageName(int32_t index) const {

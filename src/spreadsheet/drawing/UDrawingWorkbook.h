@@ -1,6 +1,6 @@
 #pragma once
 // What the drawing layer reads of its workbook: the palette, the sheets and the external-sheet table
-// through which formulas name other sheets.
+// through which formulas name other sheets, and the defined names they refer to.
 #include <cstdint>
 
 #include "KV_Strings.h"
@@ -23,6 +23,11 @@ class IDrawingWorkbook {
   // A name of this workbook; reached through an extern-sheet entry (-1: none), one of another book or an
   // add-in function.
   virtual UnicodeString GetNameText(int32_t name_index, int32_t extern_sheet) const = 0;
+  // The 1-based index of a workbook-level name, found ignoring case; 0 when there is none.
+  virtual int32_t FindName(const UnicodeString& name) const = 0;
+  // The workbook-level name a macro runs by, added blank when the workbook has none, and the extern-sheet
+  // entry through which the workbook reaches its own names; 0 for a text that cannot be a name.
+  virtual int32_t AddMacroName(const UnicodeString& name, int32_t& extern_sheet) = 0;
   // The 24-bit colour (red in the low byte) of palette entry 0 to 55; the default for another index.
   virtual uint32_t GetLongColorPalette(int32_t index, uint32_t default_color) const = 0;
 };

@@ -182,6 +182,14 @@ TObjToken TObjToken::NameXRef(int32_t extern_sheet, int32_t name_index) {
   return token;
 }
 
+TObjToken TObjToken::NameRef(int32_t name_index) {
+  TObjToken token;
+  token.Kind = TObjTokenKind::Name;
+  token.Id = 0x20 | PtgName;
+  token.NameIndex = name_index;
+  return token;
+}
+
 TObjTokenList TObjTokenList::FromBiff8(const uint8_t* bytes, size_t count) {
   const TBytes data(bytes, bytes + count);
   TObjTokenList list;

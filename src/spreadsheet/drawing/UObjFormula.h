@@ -29,7 +29,8 @@ struct TObjToken {
   static TObjToken AreaRef(int32_t row1, int32_t col1, int32_t row2, int32_t col2, bool abs1, bool abs2, int32_t extern_sheet,
                            bool three_d);
   static TObjToken TableRef(int32_t row, int32_t col);
-  // The reference-class external-name token (id 57).
+  // The reference-class name tokens (ids 35 and 57).
+  static TObjToken NameRef(int32_t name_index);
   static TObjToken NameXRef(int32_t extern_sheet, int32_t name_index);
 };
 

@@ -44,10 +44,17 @@ TObjectProperties::TObjectProperties(const TObjectProperties& o)
       IsCamera(o.IsCamera), Object3D(o.Object3D), ShapeFill(o.ShapeFill), ShapeBorder(o.ShapeBorder),
       HyperlinkClick(o.HyperlinkClick), HyperlinkHover(o.HyperlinkHover), EffectProperties(o.EffectProperties),
       ShapeEffects(o.ShapeEffects), BodyPr(o.BodyPr ? o.BodyPr->Clone() : nullptr), LstStyle(o.LstStyle),
+      ComboBoxProperties(o.ComboBoxProperties ? o.ComboBoxProperties->Clone() : nullptr),
+      SpinProperties(o.SpinProperties),
       Offset(o.Offset), Extent(o.Extent), ChildOffset(o.ChildOffset), ChildExtent(o.ChildExtent),
       LegacyShapeId(o.LegacyShapeId), ExtensionName(o.ExtensionName), ExtensionType(o.ExtensionType),
       AlreadyLoaded(o.AlreadyLoaded) {
   if (o.Children) Children = std::make_unique<std::vector<IObjectPropertiesPtr>>(*o.Children);
+}
+
+TComboBoxProperties& TObjectProperties::EnsureComboBoxProperties() {
+  if (!ComboBoxProperties) ComboBoxProperties = std::make_unique<TComboBoxProperties>();
+  return *ComboBoxProperties;
 }
 
 std::shared_ptr<TBaseImageProperties> TObjectProperties::Clone() const {

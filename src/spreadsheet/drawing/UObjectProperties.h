@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "UControlProperties.h"
 #include "UImageProperties.h"
 #include "UShapeFill.h"
 
@@ -78,6 +79,7 @@ class TObjectProperties : public TImageProperties {
   TDrawingPoint GetChOffs() const { return ChildOffset.value_or(Offset); }
   TUISize GetChExt() const { return ChildExtent.value_or(Extent); }
   TRichString GetRichText(const IDrawingValuesWorkbook* workbook) const;
+  TComboBoxProperties& EnsureComboBoxProperties();
 
   std::unique_ptr<TObjectTextProperties> TextProperties;
   bool AutoSize = false;
@@ -94,6 +96,9 @@ class TObjectProperties : public TImageProperties {
   IShapeEffectsPtr ShapeEffects;
   std::unique_ptr<TBodyPr> BodyPr;
   UnicodeString LstStyle;
+  // Kept for list boxes, drop-downs, spinners and scroll bars.
+  std::unique_ptr<TComboBoxProperties> ComboBoxProperties;
+  std::optional<TSpinProperties> SpinProperties;
   std::unique_ptr<std::vector<IObjectPropertiesPtr>> Children;
   TDrawingPoint Offset;
   TUISize Extent;

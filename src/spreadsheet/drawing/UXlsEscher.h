@@ -153,10 +153,11 @@ class TDrawing : public ISheetDrawing {
   TEscherClientDataRecord* AddNewObject(std::unique_ptr<TEscherSpContainerRecord> container, TNewObject object);
   // Empty data stores the blank picture; feInvalidImage for a picture that cannot be stored. The
   // properties may also be object properties, which give a child anchor inside a group.
-  // With a workbook, the fill and outline of object properties become shape options.
+  // With a workbook, the fill and outline of object properties become shape options, and the macro of
+  // the properties runs by a name of the workbook.
   TEscherOPTRecord* AddImage(const TBytes& data, TXlsImgType type, const TImageProperties& properties,
                              TEscherContainerRecord* parent, const IAnchorGrid* sheet,
-                             const IDrawingValuesWorkbook* workbook = nullptr);
+                             IDrawingValuesWorkbook* workbook = nullptr);
   // Pictures from a blip fill, shapes and groups with their children; the client data of a shape. The
   // options take over the fill, outline, effects, hyperlinks and body properties of a shape.
   // With fonts, a shape's DrawingML text goes into its text box; a slicer or timeline gets a white box
@@ -164,20 +165,20 @@ class TDrawing : public ISheetDrawing {
   // An object with a legacy shape id stands for the legacy shape of that id, which the legacy information
   // gives; it is added as that control, picture or camera picture.
   TEscherClientDataRecord* AddObject(TObjectProperties& properties, TEscherContainerRecord* parent,
-                                     const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook = nullptr,
+                                     const IAnchorGrid* sheet, IDrawingValuesWorkbook* workbook = nullptr,
                                      IWorkbookFonts* fonts = nullptr, ILegacyInfo* legacy = nullptr);
   TEscherClientDataRecord* AddShape(TObjectProperties& properties, TEscherContainerRecord* parent,
-                                    const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook = nullptr,
+                                    const IAnchorGrid* sheet, IDrawingValuesWorkbook* workbook = nullptr,
                                     IWorkbookFonts* fonts = nullptr);
   TEscherContainerRecord* AddGroup(TObjectProperties& properties, TEscherContainerRecord* parent,
-                                   const IAnchorGrid* sheet);
+                                   const IAnchorGrid* sheet, IDrawingWorkbook* workbook = nullptr);
   // Pictures, camera pictures and ActiveX holders.
   TEscherOPTRecord* AddPicture(const TBytes& data, TXlsImgType type, const TImageProperties& properties,
                                TEscherContainerRecord* parent, const IAnchorGrid* sheet,
-                               const IDrawingValuesWorkbook* workbook, const TPictureKind& kind);
+                               IDrawingValuesWorkbook* workbook, const TPictureKind& kind);
   // The blip fill's picture; nothing without one, but an ActiveX holder then shows the blank picture.
   TEscherOPTRecord* AddPictureFromBlipFill(TObjectProperties& properties, TEscherContainerRecord* parent,
-                                           const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook,
+                                           const IAnchorGrid* sheet, IDrawingValuesWorkbook* workbook,
                                            const TPictureKind& kind);
 
   // Legacy objects: the id in "\0s<number>", -1 for any other text.
@@ -187,10 +188,17 @@ class TDrawing : public ISheetDrawing {
   static void MixShapeWithLegacy(const TObjectProperties& shape, TObjectProperties& legacy);
   // A control, ActiveX holder or camera picture from a legacy shape (anchor one row and column on).
   void AddLegacyObject(TObjectProperties& legacy, const UnicodeString& class_name, TEscherContainerRecord* parent,
-                       const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook, IWorkbookFonts* fonts,
+                       const IAnchorGrid* sheet, IDrawingValuesWorkbook* workbook, IWorkbookFonts* fonts,
                        IDrawingWorkbook* formulas);
-  // A cell or an area, either one on a named sheet, with or without "="; none for any other text.
+  // A cell or an area, either one on a named sheet, or a workbook-level name, with or without "="; none
+  // for any other text.
   static std::optional<TObjTokenList> GetFmlaTokens(IDrawingWorkbook* workbook, const UnicodeString& text);
+  // A macro: a cell or area as above, else the workbook-level name it runs by, added when missing.
+  static std::optional<TObjTokenList> GetMacroTokens(IDrawingWorkbook* workbook, const UnicodeString& text);
+  // The properties' macro as tokens, none without one or when it does not parse. Objects take it before
+  // they are added, so that a macro naming a missing sheet raises before anything is added.
+  static std::optional<TObjTokenList> GetMacro(IDrawingWorkbook* workbook, const TImageProperties& properties);
+  static void AssignMacro(TEscherClientDataRecord* client, std::optional<TObjTokenList> macro);
 
   // The text box of the container: empty text removes it with the text options, else the TXO takes
   // the text (a new text box for a shape container without one). Result: the text stored.
@@ -336,7 +344,7 @@ class TDrawing : public ISheetDrawing {
                         const IDrawingValuesWorkbook* workbook, TSystemColor fill_fallback);
   static void ReleaseExtendedProps(TObjectProperties& properties);
   void AddFromLegacy(const TObjectProperties& properties, ILegacyInfo& legacy, TEscherContainerRecord* parent,
-                     const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook, IWorkbookFonts* fonts);
+                     const IAnchorGrid* sheet, IDrawingValuesWorkbook* workbook, IWorkbookFonts* fonts);
   static TMsObjFlags ObjFlags(const TBaseImageProperties& properties);
   // Flips and the numeric options of the shape properties.
   static void SetShapeProps(const TShapeProperties* shape, TEscherOPTRecord& options,

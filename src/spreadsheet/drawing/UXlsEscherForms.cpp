@@ -59,6 +59,29 @@ bool CanHandleObjLink(TObjectType type) {
          type == TObjectType::ScrollBar || type == TObjectType::ListBox || type == TObjectType::ComboBox;
 }
 
+bool CanHandleFmlaRange(TObjectType type) { return type == TObjectType::ListBox || type == TObjectType::ComboBox; }
+
+std::u16string_view WithoutFormulaStart(const UnicodeString& text) {
+  std::u16string_view body(text);
+  if (!body.empty() && body.front() == u'=') body.remove_prefix(1);
+  return body;
+}
+
+// A cell or an area, either one on a named sheet.
+std::optional<TObjTokenList> ReferenceTokens(IDrawingWorkbook* workbook, std::u16string_view body) {
+  size_t colon = std::u16string_view::npos;
+  for (size_t i = 0, quoted = 0; i < body.size() && colon == std::u16string_view::npos; ++i) {
+    if (body[i] == u'\'') quoted ^= 1;
+    if (body[i] == u':' && !quoted) colon = i;
+  }
+  TCellAddress first, last;
+  if (!first.TrySetCellRef(body.substr(0, colon))) return std::nullopt;
+  if (colon == std::u16string_view::npos) return TMsObj::GetTokensFromAddress(workbook, first);
+  if (!last.TrySetCellRef(body.substr(colon + 1)) || !last.Sheet().empty()) return std::nullopt;
+  last.Set_Sheet(first.Sheet());
+  return TMsObj::GetTokensFromRange(workbook, TObjCellRange{true, first, last});
+}
+
 }  // namespace
 
 int32_t TDrawing::AddFormControl(const TFormControl& control, const IAnchorGrid* sheet, IWorkbookFonts& fonts,
@@ -93,6 +116,10 @@ int32_t TDrawing::AddFormControl(const TFormControl& control, const IAnchorGrid*
   if (control.Properties && control.Properties->TextProperties) text_properties = *control.Properties->TextProperties;
   if (kind.HasText && (control.Type != TObjectType::Button || control.Text.Length() > 0))
     SetObjectText(*shape, control.Text, &text_properties, fonts);
+  if (control.Properties && ObjOf(client)) {
+    client->Obj()->SetComboProps(control.Properties->ComboBoxProperties.get());
+    if (control.Properties->SpinProperties) client->Obj()->SetSpinProps(*control.Properties->SpinProperties);
+  }
   if (!control.ShapeName.empty()) added->Set_ShapeName(control.ShapeName);
   if (control.Properties) SetExtendedProps(*control.Properties, *added, nullptr, kControlFallbackColor);
   if (control.Properties && control.Properties->ShapeBorder && control.Values)
@@ -149,7 +176,7 @@ void TDrawing::MixShapeWithLegacy(const TObjectProperties& shape, TObjectPropert
 }
 
 void TDrawing::AddFromLegacy(const TObjectProperties& properties, ILegacyInfo& legacy, TEscherContainerRecord* parent,
-                             const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook, IWorkbookFonts* fonts) {
+                             const IAnchorGrid* sheet, IDrawingValuesWorkbook* workbook, IWorkbookFonts* fonts) {
   const int32_t id = GetLegacyId(properties.LegacyShapeId);
   TObjectProperties* shape = id < 0 ? nullptr : legacy.LegacyProperties(id);
   if (!shape) return;
@@ -160,35 +187,48 @@ void TDrawing::AddFromLegacy(const TObjectProperties& properties, ILegacyInfo& l
 }
 
 std::optional<TObjTokenList> TDrawing::GetFmlaTokens(IDrawingWorkbook* workbook, const UnicodeString& text) {
-  std::u16string_view body(text);
-  if (!body.empty() && body.front() == u'=') body.remove_prefix(1);
+  const std::u16string_view body = WithoutFormulaStart(text);
   if (body.empty()) return std::nullopt;
-  size_t colon = std::u16string_view::npos;
-  for (size_t i = 0, quoted = 0; i < body.size() && colon == std::u16string_view::npos; ++i) {
-    if (body[i] == u'\'') quoted ^= 1;
-    if (body[i] == u':' && !quoted) colon = i;
-  }
-  TCellAddress first, last;
-  if (!first.TrySetCellRef(body.substr(0, colon))) return std::nullopt;
-  if (colon == std::u16string_view::npos) return TMsObj::GetTokensFromAddress(workbook, first);
-  if (!last.TrySetCellRef(body.substr(colon + 1)) || !last.Sheet().empty()) return std::nullopt;
-  last.Set_Sheet(first.Sheet());
-  return TMsObj::GetTokensFromRange(workbook, TObjCellRange{true, first, last});
+  if (std::optional<TObjTokenList> cells = ReferenceTokens(workbook, body)) return cells;
+  const int32_t name = workbook ? workbook->FindName(UnicodeString(body)) : 0;
+  if (name == 0) return std::nullopt;
+  return TObjTokenList({TObjToken::NameRef(name)});
+}
+
+std::optional<TObjTokenList> TDrawing::GetMacroTokens(IDrawingWorkbook* workbook, const UnicodeString& text) {
+  const std::u16string_view body = WithoutFormulaStart(text);
+  if (body.empty() || !workbook) return std::nullopt;
+  if (std::optional<TObjTokenList> cells = ReferenceTokens(workbook, body)) return cells;
+  int32_t extern_sheet = 0;
+  const int32_t name = workbook->AddMacroName(UnicodeString(body), extern_sheet);
+  if (name == 0) return std::nullopt;
+  return TObjTokenList({TObjToken::NameXRef(extern_sheet, name)});
+}
+
+std::optional<TObjTokenList> TDrawing::GetMacro(IDrawingWorkbook* workbook, const TImageProperties& properties) {
+  return properties.Macro.empty() ? std::nullopt : GetMacroTokens(workbook, properties.Macro);
+}
+
+void TDrawing::AssignMacro(TEscherClientDataRecord* client, std::optional<TObjTokenList> macro) {
+  if (macro && ObjOf(client)) client->Obj()->SetObjFormulaMacro(std::move(*macro));
 }
 
 void TDrawing::AddLegacyObject(TObjectProperties& legacy, const UnicodeString& class_name,
                                TEscherContainerRecord* parent, const IAnchorGrid* sheet,
-                               const IDrawingValuesWorkbook* workbook, IWorkbookFonts* fonts,
+                               IDrawingValuesWorkbook* workbook, IWorkbookFonts* fonts,
                                IDrawingWorkbook* formulas) {
   if (!legacy.Anchor.IsNull()) legacy.Anchor = legacy.Anchor.Dec();
   const TObjectType type = legacy.ShapeProperties ? legacy.ShapeProperties->ObjectType : TObjectType::Undefined;
   const std::optional<TObjTokenList> link = GetFmlaTokens(formulas, legacy.ObjectFormula);
+  const std::optional<TObjTokenList> input_range =
+      legacy.ComboBoxProperties ? GetFmlaTokens(formulas, legacy.ComboBoxProperties->InputRange) : std::nullopt;
   if (type == TObjectType::Picture) {
     TPictureKind kind;
     if (legacy.ShapeProperties->IsActiveX) {
       kind.ActiveX = true;
       kind.ClassName = class_name;
       if (link) kind.LinkedCell = TObjFormula(*link);
+      if (input_range) kind.ListFill = TObjFormula(*input_range);
     } else if (legacy.IsCamera && link) {
       kind.Camera = TObjFormula(*link);
     } else {
@@ -200,6 +240,7 @@ void TDrawing::AddLegacyObject(TObjectProperties& legacy, const UnicodeString& c
   const bool control = std::any_of(std::begin(kControls), std::end(kControls),
                                    [&](const TControlKind& kind) { return kind.Type == type; });
   if (!control || !fonts) return;
+  std::optional<TObjTokenList> macro = GetMacro(formulas, legacy);
   TFormControl added;
   added.Type = type;
   added.Anchor = legacy.Anchor;
@@ -210,8 +251,12 @@ void TDrawing::AddLegacyObject(TObjectProperties& legacy, const UnicodeString& c
   added.Values = workbook;
   TEscherClientDataRecord* client = nullptr;
   AddFormControl(added, sheet, *fonts, client);
-  if (CanHandleObjLink(type) && link && ObjOf(client)) client->Obj()->SetObjFormulaLink(formulas, TCellAddress(), link);
-  if (type == TObjectType::Label && link && client)
+  AssignMacro(client, std::move(macro));
+  TMsObj* obj = ObjOf(client);
+  if (!obj) return;
+  if (CanHandleObjLink(type) && link) obj->SetObjFormulaLink(formulas, TCellAddress(), link);
+  if (CanHandleFmlaRange(type) && input_range) obj->SetObjFormulaRange(formulas, TObjCellRange(), false, input_range);
+  if (type == TObjectType::Label && link)
     if (auto* box = client->Get_Parent()->FindRec<TEscherClientTextBoxRecord>())
       if (auto* txo = dynamic_cast<TTXO*>(box->Get_ClientData())) txo->SetLinkedCell(TObjFormula(*link));
 }

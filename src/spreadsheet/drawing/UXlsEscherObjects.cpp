@@ -211,16 +211,17 @@ void TDrawing::ReleaseExtendedProps(TObjectProperties& properties) {
 
 TEscherOPTRecord* TDrawing::AddImage(const TBytes& data, TXlsImgType type, const TImageProperties& properties,
                                      TEscherContainerRecord* parent, const IAnchorGrid* sheet,
-                                     const IDrawingValuesWorkbook* workbook) {
+                                     IDrawingValuesWorkbook* workbook) {
   return AddPicture(data, type, properties, parent, sheet, workbook, TPictureKind());
 }
 
 TEscherOPTRecord* TDrawing::AddPicture(const TBytes& data, TXlsImgType type, const TImageProperties& properties,
                                        TEscherContainerRecord* parent, const IAnchorGrid* sheet,
-                                       const IDrawingValuesWorkbook* workbook, const TPictureKind& kind) {
+                                       IDrawingValuesWorkbook* workbook, const TPictureKind& kind) {
   TBytes picture = data.empty() ? blank_picture_ : data;
   TXlsImgType image_type = data.empty() ? TXlsImgType::Bmp : type;
   TImageUtils::CheckImgValid(picture, image_type, true);
+  std::optional<TObjTokenList> macro = kind.ActiveX ? std::nullopt : GetMacro(workbook, properties);
   auto container = CreateSPContainer(parent);
   const auto create = kind.ActiveX ? &TEscherOPTRecord::CreateFromDataActiveX : &TEscherOPTRecord::CreateFromDataImg;
   auto options = create(picture, image_type, properties, container.get(), dwg_cache_.get(), group_->GroupCache(),
@@ -252,14 +253,15 @@ TEscherOPTRecord* TDrawing::AddPicture(const TBytes& data, TXlsImgType type, con
   object.Sheet = sheet;
   object.ShapeType = kind.ActiveX ? kShapeHostControl : kShapePictureFrame;
   TEscherSpContainerRecord* shape = container.get();
-  AddNewObject(std::move(container), std::move(object));
+  TEscherClientDataRecord* client = AddNewObject(std::move(container), std::move(object));
   SetShapeProps(properties.ShapeProperties.get(), *added, *shape);
+  AssignMacro(client, std::move(macro));
   SetExtendedProps(properties, *added, workbook, kind.ActiveX ? kControlFallbackColor : kShapeFallbackColor);
   return added;
 }
 
 TEscherOPTRecord* TDrawing::AddPictureFromBlipFill(TObjectProperties& properties, TEscherContainerRecord* parent,
-                                                   const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook,
+                                                   const IAnchorGrid* sheet, IDrawingValuesWorkbook* workbook,
                                                    const TPictureKind& kind) {
   const TBlip* blip = properties.BlipFill ? properties.BlipFill->Get_Blip().get() : nullptr;
   if (!blip && !kind.ActiveX) return nullptr;
@@ -269,7 +271,7 @@ TEscherOPTRecord* TDrawing::AddPictureFromBlipFill(TObjectProperties& properties
 }
 
 TEscherClientDataRecord* TDrawing::AddObject(TObjectProperties& properties, TEscherContainerRecord* parent,
-                                             const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook,
+                                             const IAnchorGrid* sheet, IDrawingValuesWorkbook* workbook,
                                              IWorkbookFonts* fonts, ILegacyInfo* legacy) {
   const TObjectType type = properties.ShapeProperties ? properties.ShapeProperties->ObjectType : TObjectType::Undefined;
   if (type != TObjectType::Group) {
@@ -284,15 +286,16 @@ TEscherClientDataRecord* TDrawing::AddObject(TObjectProperties& properties, TEsc
     return AddShape(properties, parent, sheet, workbook, fonts);
   }
   if (!properties.Children || properties.Children->empty()) return nullptr;
-  TEscherContainerRecord* group = AddGroup(properties, parent, sheet);
+  TEscherContainerRecord* group = AddGroup(properties, parent, sheet, workbook);
   for (const IObjectPropertiesPtr& child : *properties.Children) AddObject(*child, group, sheet, workbook, fonts, legacy);
   return nullptr;
 }
 
 TEscherClientDataRecord* TDrawing::AddShape(TObjectProperties& properties, TEscherContainerRecord* parent,
-                                            const IAnchorGrid* sheet, const IDrawingValuesWorkbook* workbook,
+                                            const IAnchorGrid* sheet, IDrawingValuesWorkbook* workbook,
                                             IWorkbookFonts* fonts) {
   if (!properties.ShapeProperties) return nullptr;
+  std::optional<TObjTokenList> macro = GetMacro(workbook, properties);
   auto container = CreateSPContainer(parent);
   auto options = TEscherOPTRecord::CreateFromDataShape(group_->GroupCache(), dwg_cache_.get(), container.get());
   TEscherOPTRecord* added = options.get();
@@ -317,13 +320,15 @@ TEscherClientDataRecord* TDrawing::AddShape(TObjectProperties& properties, TEsch
   SetShapeProps(properties.ShapeProperties.get(), *added, *shape);
   if (properties.RichText.HasValue() && fonts)
     SetObjectTextExt(*added, properties.RichText, properties.TextProperties.get(), workbook, *fonts);
+  AssignMacro(client, std::move(macro));
   SetExtendedProps(properties, *added, workbook, kShapeFallbackColor);
   ReleaseExtendedProps(properties);
   return client;
 }
 
 TEscherContainerRecord* TDrawing::AddGroup(TObjectProperties& properties, TEscherContainerRecord* parent,
-                                           const IAnchorGrid* sheet) {
+                                           const IAnchorGrid* sheet, IDrawingWorkbook* workbook) {
+  std::optional<TObjTokenList> macro = GetMacro(workbook, properties);
   auto group_container = CreateSPGrContainer(parent);
   auto own = TEscherSpContainerRecord::Create(group_container.get(), dwg_cache_.get(), group_->GroupCache());
   const TDrawingPoint offset = properties.GetChOffs();
@@ -346,8 +351,9 @@ TEscherContainerRecord* TDrawing::AddGroup(TObjectProperties& properties, TEsche
   object.Anchor = CellAnchor(properties);
   object.ShapeType = properties.ShapeProperties ? properties.ShapeProperties->ShapeType : 0;
   TEscherSpContainerRecord* shape = own.get();
-  AddNewObject(std::move(own), std::move(object));
+  TEscherClientDataRecord* client = AddNewObject(std::move(own), std::move(object));
   SetShapeProps(properties.ShapeProperties.get(), *added, *shape);
+  AssignMacro(client, std::move(macro));
   if (!properties.ShapeName.empty()) added->Set_ShapeName(properties.ShapeName);
   TEscherContainerRecord* group = group_container.get();
   (parent ? parent : dwg_cache_->Patriarch)->FRecords.Add(std::move(group_container));

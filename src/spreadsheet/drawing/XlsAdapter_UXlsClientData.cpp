@@ -727,6 +727,15 @@ void TMsObj::SetDropDownLines(int32_t lines) {
   if (list && Get_ObjType() == 0x14) list->SetAfterWord(10, lines & 0xFFFF);
 }
 
+void TMsObj::SetComboProps(const TComboBoxProperties* properties) {
+  auto* list = properties && obj_ ? dynamic_cast<TLbsDataSubrecord*>(obj_->recf(ft::ftLbsData)) : nullptr;
+  if (!list) return;
+  SetDropDownLines(properties->DropLines);
+  Set_SelectionType(properties->SelectionType);
+  SetObjectSelection(properties->Selected);
+  list->Selection = properties->MultiSelection;
+}
+
 uint16_t TMsObj::GetFmlaLinkId() const {
   switch (Get_ObjType()) {
     case 0x08: return ft::ftPictFmla;

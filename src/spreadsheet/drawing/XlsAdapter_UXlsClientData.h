@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BitOps.h"
+#include "UControlProperties.h"
 #include "UDrawingWorkbook.h"
 #include "UObjFormula.h"
 #include "XlsAdapter_UEscherRecords.h"
@@ -250,12 +251,6 @@ struct TMsObjFlags {
   bool AutoFill = true, AutoLine = true;
 };
 
-struct TSpinProperties {
-  int32_t Min = 0, Max = 0, Incr = 0, Page = 0, Width = 0;
-  bool Horizontal = false;
-  bool IsNull() const { return Min == 0 && Max == 0 && Incr == 0 && Page == 0 && Width == 0; }
-};
-
 class TMsObj : public TBaseClientData {
  public:
   // The common step of the factories: the template's flags set from the properties, the record built,
@@ -342,6 +337,8 @@ class TMsObj : public TBaseClientData {
   void Set_SelectionType(int32_t value);
   int32_t GetDropDownLines() const;
   void SetDropDownLines(int32_t lines);
+  // Nothing for none; the list settings only where the record has list data.
+  void SetComboProps(const TComboBoxProperties* properties);
 
   uint16_t GetFmlaLinkId() const;
   UnicodeString GetObjFmlaXlsx(const IDrawingWorkbook* workbook, uint16_t code) const;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "ExcelMetrics.h"
 #include "UBreakList.h"
@@ -55,8 +56,26 @@ class TDrawingWorkbookDouble : public IDrawingWorkbook {
     top = 2, left = 1, bottom = 4, right = 1, sheet = 2;
     return true;
   }
-  UnicodeString GetNameText(int32_t name_index, int32_t) const override { return name_index == 1 ? u"Items" : u""; }
+  UnicodeString GetNameText(int32_t name_index, int32_t) const override {
+    return name_index >= 1 && name_index <= static_cast<int32_t>(Names.size()) ? Names[name_index - 1] : u"";
+  }
+  int32_t FindName(const UnicodeString& name) const override {
+    for (size_t i = 0; i < Names.size(); ++i)
+      if (SameText(Names[i], name)) return static_cast<int32_t>(i) + 1;
+    return 0;
+  }
+  // Names are texts without blanks; they are reached through entry 7.
+  int32_t AddMacroName(const UnicodeString& name, int32_t& extern_sheet) override {
+    if (name.empty() || name.find(u' ') != UnicodeString::npos) return 0;
+    extern_sheet = 7;
+    if (const int32_t found = FindName(name)) return found;
+    Names.push_back(name);
+    return static_cast<int32_t>(Names.size());
+  }
   uint32_t GetLongColorPalette(int32_t, uint32_t default_color) const override { return default_color; }
+
+  // Name 1 refers to Sheet2!A2:A4.
+  std::vector<UnicodeString> Names{u"Items"};
 };
 
 inline TBytes Join(std::initializer_list<TBytes> parts) {

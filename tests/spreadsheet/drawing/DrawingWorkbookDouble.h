@@ -16,6 +16,8 @@ class TDrawingValuesWorkbookDouble : public IDrawingValuesWorkbook, public IWork
   bool IsExternalWorkbook(int32_t) const override { return false; }
   bool GetNamedRange(int32_t, int32_t&, int32_t&, int32_t&, int32_t&, int32_t&) const override { return false; }
   UnicodeString GetNameText(int32_t, int32_t) const override { return {}; }
+  int32_t FindName(const UnicodeString&) const override { return 0; }
+  int32_t AddMacroName(const UnicodeString&, int32_t&) override { return 0; }
   uint32_t GetLongColorPalette(int32_t, uint32_t default_color) const override { return default_color; }
 
   std::shared_ptr<ITheme> GetThemeNoClone() const override { return theme; }

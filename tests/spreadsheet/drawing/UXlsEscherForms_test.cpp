@@ -144,11 +144,12 @@ class TLegacyDouble : public ILegacyInfo {
     properties.ShapeProperties->IsActiveX = true;
     return u"Forms.CommandButton.1";
   }
-  IDrawingWorkbook* FormulaWorkbook() override { return &workbook; }
+  IDrawingWorkbook* FormulaWorkbook() override { return formulas; }
 
   std::map<int32_t, IObjectPropertiesPtr> shapes;
   int32_t activex_id = -1;
   TDrawingValuesWorkbookDouble workbook;
+  IDrawingWorkbook* formulas = &workbook;
 };
 
 IObjectPropertiesPtr LegacyShape(TObjectType type, const UnicodeString& formula) {
@@ -182,6 +183,108 @@ TEST(LegacyObjects, IdsAndFormulaTextsAreReadOrGiveNothing) {
     if (tokens && !tokens->Tokens().empty()) EXPECT_EQ(tokens->Tokens()[0].Kind, c.Kind) << StringToUTF8(c.Text);
   }
   EXPECT_EQ(TDrawing::GetFmlaTokens(&workbook, u"=$B$3")->ToText(&workbook), u"$B$3");
+}
+
+TEST(LegacyObjects, NamesGiveNameTokensAndMacrosRunByNamesAddedWhenMissing) {
+  TDrawingWorkbookDouble book;
+  const std::optional<TObjTokenList> named = TDrawing::GetFmlaTokens(&book, u"=items");
+  ASSERT_TRUE(named);
+  EXPECT_EQ(named->Tokens()[0].Kind, TObjTokenKind::Name);
+  EXPECT_EQ(named->ToBiff8(), (TBytes{0x23, 0x01, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(named->Range(&book).BottomRight.CellRef(), u"Sheet2!$A$4");
+  EXPECT_FALSE(TDrawing::GetFmlaTokens(&book, u"Missing"));
+  EXPECT_FALSE(TDrawing::GetFmlaTokens(nullptr, u"Items"));
+
+  struct TCase {
+    const char16_t* Text;
+    std::optional<TObjTokenKind> Kind;  // none: no tokens
+    const char16_t* Back;               // the text the tokens give
+    size_t Names;                       // the book's names afterwards
+  } cases[] = {
+      {u"=Module1.Run", TObjTokenKind::NameX, u"Module1.Run", 2},
+      {u"module1.run", TObjTokenKind::NameX, u"Module1.Run", 2},  // found ignoring case
+      {u"ITEMS", TObjTokenKind::NameX, u"Items", 2},
+      {u"Sheet2!$A$1", TObjTokenKind::Ref3d, u"Sheet2!$A$1", 2},  // a macro sheet's cell
+      {u"", std::nullopt, u"", 2},
+      {u"=", std::nullopt, u"", 2},
+      {u"two words", std::nullopt, u"", 2},
+  };
+  for (const TCase& c : cases) {
+    const std::optional<TObjTokenList> tokens = TDrawing::GetMacroTokens(&book, c.Text);
+    ASSERT_EQ(tokens.has_value(), c.Kind.has_value()) << StringToUTF8(c.Text);
+    if (tokens) {
+      EXPECT_EQ(tokens->Tokens()[0].Kind, *c.Kind) << StringToUTF8(c.Text);
+      EXPECT_EQ(tokens->ToText(&book), c.Back);
+      if (*c.Kind == TObjTokenKind::NameX) EXPECT_EQ(tokens->Tokens()[0].ExternSheet, 7);
+    }
+    EXPECT_EQ(book.Names.size(), c.Names) << StringToUTF8(c.Text);
+  }
+  EXPECT_FALSE(TDrawing::GetMacroTokens(nullptr, u"Run"));
+}
+
+TEST(LegacyObjects, LegacyControlsTakeTheirMacroInputRangeAndListSettings) {
+  TFormsBook book;
+  TLegacyDouble legacy;
+  TDrawingWorkbookDouble names;
+  legacy.formulas = &names;
+  IObjectPropertiesPtr button = LegacyShape(TObjectType::Button, u"");
+  button->Macro = u"Module1.Run";
+  button->RichText = TDrawingRichString::Create(u"Go");
+  IObjectPropertiesPtr list = LegacyShape(TObjectType::ListBox, u"$B$1");
+  TComboBoxProperties& list_settings = list->EnsureComboBoxProperties();
+  list_settings.InputRange = u"Sheet2!$A$1:$A$5";
+  list_settings.SelectionType = 1;
+  list_settings.MultiSelection = {true, false, true};
+  list->Macro = u"=Module1.Run";
+  IObjectPropertiesPtr combo = LegacyShape(TObjectType::ComboBox, u"");
+  combo->EnsureComboBoxProperties().InputRange = u"Items";
+  combo->ComboBoxProperties->DropLines = 12;
+  combo->ComboBoxProperties->Selected = 3;
+  IObjectPropertiesPtr scroll = LegacyShape(TObjectType::ScrollBar, u"$C$1");
+  scroll->SpinProperties = TSpinProperties{1, 50, 2, 5, 16, true};
+  scroll->Macro = u"not a name";  // gives no tokens: the control comes without a macro
+  IObjectPropertiesPtr activex = LegacyShape(TObjectType::Picture, u"$D$1");
+  activex->EnsureComboBoxProperties().InputRange = u"$E$1:$E$3";
+  legacy.activex_id = 1029;
+  const IObjectPropertiesPtr shapes[] = {button, list, combo, scroll, activex};
+  const TSheetAnchorGrid grid(book.Sheet());
+  for (int32_t i = 0; i < 5; ++i) {
+    legacy.shapes[1025 + i] = shapes[i];
+    IObjectPropertiesPtr shape = TObjectProperties_Create(CellAnchor(2 + 3 * i, 1, 4 + 3 * i, 3), u"");
+    shape->ShapeProperties = TShapeProperties_Create();
+    const UnicodeString id = u"s" + IntToStr(1025 + i);
+    shape->LegacyShapeId = UnicodeString(1, u'\0') + id;
+    book.Drawing().AddObject(*shape, nullptr, &grid, &legacy.workbook, &book.Workbook->Globals().Fonts(), &legacy);
+  }
+  TDrawing& drawing = book.Drawing();
+  ASSERT_EQ(drawing.Get_ObjectCount(), 5);
+  const auto obj = [&](int32_t i) -> const TMsObj& { return *drawing.GetDwg(i)->Obj(); };
+
+  // One blank name serves both macros.
+  EXPECT_EQ(obj(0).GetFmlaMacroXlsx(&names), u"Module1.Run");
+  EXPECT_EQ(obj(1).GetFmlaMacroXlsx(&names), u"Module1.Run");
+  EXPECT_EQ(names.Names.size(), 2u);
+  EXPECT_TRUE(obj(3).GetFmlaMacroXlsx(&names).empty());
+
+  // Input ranges by cells and by name, with the list settings.
+  EXPECT_EQ(obj(1).GetObjectInputRange(&names).BottomRight.CellRef(), u"Sheet2!$A$5");
+  EXPECT_EQ(obj(1).GetObjectLink(&names).CellRef(), u"$B$1");
+  EXPECT_EQ(obj(1).Get_SelectionType(), 1);
+  const auto* selection = dynamic_cast<const TLbsDataSubrecord*>(obj(1).Obj()->rec(ft::ftLbsData));
+  ASSERT_NE(selection, nullptr);
+  EXPECT_EQ(selection->Selection, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(obj(2).GetFmlaRangeXlsx(&names), u"Items");
+  EXPECT_EQ(obj(2).GetObjectInputRange(&names).TopLeft.CellRef(), u"Sheet2!$A$2");
+  EXPECT_EQ(obj(2).GetDropDownLines(), 12);
+  EXPECT_EQ(obj(2).GetObjectSelection(), 3);
+  const TSpinProperties spin = obj(3).GetSpinProps();
+  EXPECT_EQ(std::vector<int32_t>({spin.Min, spin.Max, spin.Incr, spin.Page, spin.Width}),
+            (std::vector<int32_t>{1, 50, 2, 5, 16}));
+  EXPECT_TRUE(spin.Horizontal);
+  // The ActiveX holder's list fill comes from the input range text.
+  EXPECT_TRUE(obj(4).Get_IsActiveX());
+  EXPECT_EQ(obj(4).GetFmlaRangeXlsx(&names), u"$E$1:$E$3");
+  EXPECT_EQ(obj(4).GetFmlaLinkXlsx(&names), u"$D$1");
 }
 
 TEST(LegacyObjects, LegacyShapesBecomeControlsActiveXHoldersAndCameraPictures) {

@@ -12,6 +12,8 @@
 #include "UFillStyles.h"
 #include "ULineStyles.h"
 #include "UShapeDef.h"
+#include "UShapeFill.h"
+#include "UThemeFonts.h"
 
 namespace vl::xls {
 
@@ -31,6 +33,15 @@ inline constexpr uint32_t kShapeFlipH = 0x40, kShapeFlipV = 0x80;
 
 // The kinds of frame content kept as XML.
 inline constexpr int32_t kExtensionSlicer = 1, kExtensionTimelineSlicer = 2;
+
+// The theme style references a shape keeps; written only when all four are there.
+struct TShapeStyleReferences {
+  IShapeLinePtr Line;
+  IShapeFillPtr Fill;
+  IShapeEffectsPtr Effects;
+  IShapeFontPtr Font;
+  bool IsComplete() const { return Line && Fill && Effects && Font; }
+};
 
 class IXlsxDrawingObject {
  public:
@@ -87,6 +98,11 @@ class IXlsxDrawingObject {
   virtual TDrawingRichString Text() const { return {}; }
   // The list style XML a shape keeps, written as it is; empty for none.
   virtual UnicodeString ListStyle() const { return {}; }
+  // The kept DrawingML text holds paragraph XML that the text model does not.
+  virtual bool KeepsUnknownTextXml() const { return false; }
+  // The body properties XML a shape keeps, written as it is; empty for none.
+  virtual UnicodeString BodyPropertiesXml() const { return {}; }
+  virtual TShapeStyleReferences StyleReferences() const { return {}; }
   virtual TDrawingAlignment TextHAlign() const { return TDrawingAlignment::Left; }
   virtual int32_t TextVAlign() const { return 0; }
   // The formula of the cell the text is linked to; empty when the text is the shape's own.

@@ -23,17 +23,25 @@ TSheetType SheetKindOf(const TSheetAndId& sheet_and_id) {
 }  // namespace
 
 void TXlsxDrawingWriter::WriteOfficeDrawing(const IXlsxDrawingObject& object) {
-  if (!object.IsExtension()) {
+  if (object.IsExtension()) {
+    const bool timeline = object.ExtensionKind() == kExtensionTimelineSlicer;
+    WriteAlternateShape(object, timeline ? u"tsle" : u"a14",
+                        timeline ? kTimelineSlicerNamespace : OpenXmlNamespaces::kDrawingML2010,
+                        [&] { WriteChartOrExtension(object); });
+  } else if (object.KeepsUnknownTextXml()) {
+    WriteAlternateShape(object, u"a14", OpenXmlNamespaces::kDrawingML2010, [&] { WriteShape(object, true); });
+  } else {
     WriteShape(object);
-    return;
   }
-  const bool timeline = object.ExtensionKind() == kExtensionTimelineSlicer;
-  const char16_t* prefix = timeline ? u"tsle" : u"a14";
+}
+
+void TXlsxDrawingWriter::WriteAlternateShape(const IXlsxDrawingObject& object, const char16_t* prefix,
+                                             std::u16string_view name_space, const std::function<void()>& write_choice) {
   writer_.WriteStartElement(u"AlternateContent", false, u"mc", OpenXmlNamespaces::kMarkupCompatibility);
   writer_.WriteStartElement(u"Choice", false, u"mc", {});
-  writer_.WriteAttNs(u"xmlns", prefix, {}, timeline ? kTimelineSlicerNamespace : OpenXmlNamespaces::kDrawingML2010);
+  writer_.WriteAttNs(u"xmlns", prefix, {}, name_space);
   writer_.WriteAtt(u"Requires", prefix);
-  WriteChartOrExtension(object);
+  write_choice();
   writer_.WriteEndElement();
   writer_.WriteStartElement(u"Fallback", false, u"mc", {});
   WriteShape(object);

@@ -233,7 +233,7 @@ void TXlsxDrawingWriter::WriteControlShapeId(const IXlsxDrawingObject& object) {
   writer_.WriteEndElement();
 }
 
-void TXlsxDrawingWriter::WriteShape(const IXlsxDrawingObject& object) {
+void TXlsxDrawingWriter::WriteShape(const IXlsxDrawingObject& object, bool keep_fragments) {
   writer_.WriteStartElement(u"sp");
   WriteMacroAndPublished(object);
   writer_.WriteAtt(u"textlink", object.TextLink());
@@ -243,7 +243,8 @@ void TXlsxDrawingWriter::WriteShape(const IXlsxDrawingObject& object) {
   writer_.WriteEndElement();
   writer_.WriteEndElement();
   WriteSpPr(object);
-  WriteTxBody(object);
+  WriteStyle(object);
+  WriteTxBody(object, keep_fragments);
   writer_.WriteEndElement();
 }
 

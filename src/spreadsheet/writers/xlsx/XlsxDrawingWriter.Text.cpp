@@ -56,7 +56,36 @@ TDrawingRichString TXlsxDrawingWriter::GetTextWithHAlign(const TDrawingRichStrin
   return TDrawingRichString::Create(paragraphs);
 }
 
-void TXlsxDrawingWriter::WriteTxBody(const IXlsxDrawingObject& object) {
+void TXlsxDrawingWriter::WriteStyle(const IXlsxDrawingObject& object) {
+  const TShapeStyleReferences references = object.StyleReferences();
+  if (!references.IsComplete()) return;
+  writer_.WriteStartElement(u"style");
+  const TXlsxPrefixScope prefix(writer_, u"a");
+  const std::optional<TDrawingColor>& line = references.Line->Get_ThemeColor();
+  const std::optional<TDrawingColor>& fill = references.Fill->Get_ThemeColor();
+  WriteStyleRef(u"lnRef", IntToStr(references.Line->GetIdx()), line ? &*line : nullptr);
+  WriteStyleRef(u"fillRef", IntToStr(references.Fill->GetIdx()), fill ? &*fill : nullptr);
+  WriteStyleRef(u"effectRef", IntToStr(references.Effects->Get_ThemeStyle()), &references.Effects->Get_ThemeColor());
+  WriteStyleRef(u"fontRef", GetFontIdx(references.Font->Get_ThemeScheme()), &references.Font->Get_ThemeColor());
+  writer_.WriteEndElement();
+}
+
+void TXlsxDrawingWriter::WriteStyleRef(std::u16string_view name, const UnicodeString& idx, const TDrawingColor* color) {
+  writer_.WriteStartElement(name, false);
+  writer_.WriteAtt(u"idx", idx);
+  if (color) WriteColorDef(*color);
+  writer_.WriteEndElement();
+}
+
+UnicodeString TXlsxDrawingWriter::GetFontIdx(TFontScheme scheme) {
+  switch (scheme) {
+    case TFontScheme::Minor: return u"minor";
+    case TFontScheme::Major: return u"major";
+    default: return u"none";
+  }
+}
+
+void TXlsxDrawingWriter::WriteTxBody(const IXlsxDrawingObject& object, bool keep_fragments) {
   if (!object.HasTextObject()) return;
   const TDrawingRichString text = GetTextWithHAlign(object.Text(), object.TextHAlign());
   writer_.WriteStartElement(u"txBody", false);
@@ -64,7 +93,7 @@ void TXlsxDrawingWriter::WriteTxBody(const IXlsxDrawingObject& object) {
   WriteBodyPr(object);
   if (const UnicodeString style = object.ListStyle(); !style.empty()) writer_.WriteRaw(style);
   if (object.TextLink().empty())
-    WritePs(text);
+    WritePs(text, keep_fragments);
   else
     WriteLinkedText(text);
   writer_.WriteEndElement();
@@ -93,6 +122,10 @@ UnicodeString TXlsxDrawingWriter::GetAnchorFromVAlign(int32_t alignment) {
 }
 
 void TXlsxDrawingWriter::WriteBodyPr(const IXlsxDrawingObject& object) {
+  if (const UnicodeString kept = object.BodyPropertiesXml(); !kept.empty()) {
+    writer_.WriteRaw(kept);
+    return;
+  }
   writer_.WriteStartElement(u"bodyPr", false);
   const int32_t anchor = object.ShapeOption(kOptAnchor).value_or(0);
   writer_.WriteAtt(u"anchor", anchor > 0 ? GetTextAnchor(anchor) : GetAnchorFromVAlign(object.TextVAlign()));
@@ -118,7 +151,7 @@ void TXlsxDrawingWriter::WriteBodyPr(const IXlsxDrawingObject& object) {
   writer_.WriteEndElement();
 }
 
-void TXlsxDrawingWriter::WritePs(const TDrawingRichString& text) {
+void TXlsxDrawingWriter::WritePs(const TDrawingRichString& text, bool keep_fragments) {
   if (text.Get_ParagraphCount() == 0) {
     writer_.WriteStartElement(u"p", false);
     writer_.WriteEndElement();
@@ -127,8 +160,12 @@ void TXlsxDrawingWriter::WritePs(const TDrawingRichString& text) {
   for (const TDrawingTextParagraph& paragraph : text.Paragraphs()) {
     writer_.WriteStartElement(u"p", false);
     WritePpr(paragraph.ParagraphProperties());
-    for (const TDrawingTextRun& run : paragraph.Runs()) WriteR(run);
-    WriteRpr(u"endParaRPr", paragraph.EndProperties());
+    if (keep_fragments && !paragraph.UnknownXml().empty()) {
+      writer_.WriteRaw(paragraph.UnknownXml());
+    } else {
+      for (const TDrawingTextRun& run : paragraph.Runs()) WriteR(run);
+      WriteRpr(u"endParaRPr", paragraph.EndProperties());
+    }
     writer_.WriteEndElement();
   }
 }

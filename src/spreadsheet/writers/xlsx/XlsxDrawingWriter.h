@@ -4,6 +4,7 @@
 // that show pictures. Its writers are split over source files: .Drawing, .Geometry, .Text, .Colors,
 // .Fills, .Theme and .Media.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
@@ -98,12 +99,16 @@ class TXlsxDrawingWriter : public IXlsxChartShapeWriter {
   static UnicodeString GetBWMode(int32_t mode);
 
   // Text bodies.
-  void WriteTxBody(const IXlsxDrawingObject& object);
+  // With kept fragments, paragraphs holding XML the text model does not are written as that XML.
+  void WriteTxBody(const IXlsxDrawingObject& object, bool keep_fragments);
+  void WriteStyle(const IXlsxDrawingObject& object);
+  void WriteStyleRef(std::u16string_view name, const UnicodeString& idx, const TDrawingColor* color);
+  static UnicodeString GetFontIdx(TFontScheme scheme);
   static TDrawingRichString GetTextWithHAlign(const TDrawingRichString& text, TDrawingAlignment alignment);
   void WriteBodyPr(const IXlsxDrawingObject& object);
   static UnicodeString GetTextAnchor(int32_t option);
   static UnicodeString GetAnchorFromVAlign(int32_t alignment);
-  void WritePs(const TDrawingRichString& text);
+  void WritePs(const TDrawingRichString& text, bool keep_fragments);
   // The field paragraph of a text linked to a cell, with a new id on every write.
   void WriteLinkedText(const TDrawingRichString& text);
   void WritePpr(const TDrawingParagraphProperties& properties);
@@ -167,14 +172,17 @@ class TXlsxDrawingWriter : public IXlsxChartShapeWriter {
   void WriteMarker(std::u16string_view name, int32_t dx_pixels, int32_t dy_pixels, int32_t col, int32_t row);
   void WriteClientData(const IXlsxDrawingObject& object);
   void WriteEG_ObjectChoices(TSheetType sheet_kind, const IXlsxDrawingObject& object);
-  // A shape, or a slicer's frame in alternate content with the shape as its fallback.
+  // A shape, or a slicer's frame or a shape with kept paragraph XML in alternate content with the plain
+  // shape as its fallback.
   void WriteOfficeDrawing(const IXlsxDrawingObject& object);
+  void WriteAlternateShape(const IXlsxDrawingObject& object, const char16_t* prefix, std::u16string_view name_space,
+                           const std::function<void()>& write_choice);
   // The "graphicFrame" of a chart, slicer or timeline slicer.
   void WriteChartOrExtension(const IXlsxDrawingObject& object);
   void WriteNvGraphicFramePr(const IXlsxDrawingObject& object);
   void WriteGraphic(const IXlsxDrawingObject& object);
   void WriteChartDef(const IXlsxDrawingObject& object);
-  void WriteShape(const IXlsxDrawingObject& object);
+  void WriteShape(const IXlsxDrawingObject& object, bool keep_fragments = false);
   void WriteGroup(TSheetType sheet_kind, const IXlsxDrawingObject& object);
   void WritePic(const IXlsxDrawingObject& object);
   void WriteCNvPr(const IXlsxDrawingObject& object);

@@ -206,6 +206,21 @@ UnicodeString TXlsxModelDrawingObject::TextLink() const {
 
 UnicodeString TXlsxModelDrawingObject::ListStyle() const { return options_ ? options_->GetRawLstStyle() : UnicodeString(); }
 
+bool TXlsxModelDrawingObject::KeepsUnknownTextXml() const {
+  return options_ && options_->GetRawTextExt().HasValue() && options_->GetRawTextExt().HasUnknownXml();
+}
+
+UnicodeString TXlsxModelDrawingObject::BodyPropertiesXml() const {
+  const TBodyPr* body = options_ ? options_->GetRawBodyPr() : nullptr;
+  return body ? body->Xml : UnicodeString();
+}
+
+TShapeStyleReferences TXlsxModelDrawingObject::StyleReferences() const {
+  if (!options_) return {};
+  return {options_->GetRawShapeLine(), options_->GetRawShapeFill(), options_->GetRawShapeEffects(),
+          options_->GetRawShapeFont()};
+}
+
 std::optional<int32_t> TXlsxModelDrawingObject::ShapeOption(int32_t option) const {
   const auto id = static_cast<TShapeOption>(option);
   if (!options_ || !options_->GetProperty(id)) return std::nullopt;

@@ -38,6 +38,10 @@ class TXlsxModelDrawingValues : public IDrawingValuesWorkbook {
   UnicodeString GetNameText(int32_t name_index, int32_t extern_sheet) const override {
     return formulas_.GetNameText(name_index, extern_sheet);
   }
+  int32_t FindName(const UnicodeString& name) const override { return formulas_.FindName(name); }
+  int32_t AddMacroName(const UnicodeString& name, int32_t& extern_sheet) override {
+    return formulas_.AddMacroName(name, extern_sheet);
+  }
   uint32_t GetLongColorPalette(int32_t index, uint32_t default_color) const override {
     return formulas_.GetLongColorPalette(index, default_color);
   }
@@ -92,6 +96,9 @@ class TXlsxModelDrawingObject : public IXlsxDrawingObject {
   bool HasTextObject() const override;
   TDrawingRichString Text() const override;
   UnicodeString ListStyle() const override;
+  bool KeepsUnknownTextXml() const override;
+  UnicodeString BodyPropertiesXml() const override;
+  TShapeStyleReferences StyleReferences() const override;
   UnicodeString TextLink() const override;
   TDrawingAlignment TextHAlign() const override;
   int32_t TextVAlign() const override;

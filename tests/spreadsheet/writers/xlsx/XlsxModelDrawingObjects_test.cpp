@@ -13,6 +13,7 @@
 #include "XlsxModelLegacyShapes.h"
 #include "XlsFile.h"
 #include "XlsxSheetSizes.h"
+#include "spreadsheet/XlsTestSupport.h"
 #include "spreadsheet/drawing/DrawingWorkbookDouble.h"
 #include "spreadsheet/drawing/SheetDrawingFixture.h"
 #include "spreadsheet/writers/xlsx/DrawingObjectDouble.h"
@@ -230,4 +231,96 @@ TEST(XlsxModelDrawing, PicturesWriteTheirMacroAndCameraPicturesTheCellsTheyShow)
   EXPECT_NE(drawing.find("<xdr:pic macro=\"Module1.Run\""), std::string::npos) << drawing;
   EXPECT_NE(drawing.find("<a14:cameraTool cellRange=\"$A$1:$B$3\""), std::string::npos) << drawing;
   ExpectReadersOpen(package, "camera");
+}
+
+TEST(XlsxModelDrawing, AddedObjectsKeepTheirMacrosStyleReferencesAndParagraphXml) {
+  TXlsFile book;
+  book.NewFile(1, TExcelFileFormat::v2010);
+  TImageProperties picture(CellAnchor(2, 2, 4, 4), u"", u"Picture");
+  picture.Macro = u"Module2.Go";
+  book.AddImage(SolidBmp(4, 4, 10, 20, 30), TXlsImgType::Bmp, picture);
+  TSheet& sheet = *book.Workbook().Sheets().Get_Item(0);
+  const TSheetAnchorGrid grid(sheet);
+  TXlsxModelDrawingValues values(book.Workbook());
+  TFontRecordList& fonts = book.Workbook().Globals().Fonts();
+
+  IObjectPropertiesPtr styled = FilledShape(kShapeRectangle, CellAnchor(6, 2, 9, 5), 0x808080, u"Styled");
+  styled->Macro = u"Module1.Run";
+  const TDrawingColor accent = TDrawingColor::FromTheme(TThemeColor::Accent1);
+  styled->ShapeFill = TShapeFill_Create(nullptr, true, 2, accent, false);
+  styled->ShapeBorder = TShapeLine_Create(true, nullptr, accent, 1);
+  styled->ShapeEffects = TShapeEffects_Create(0, accent);
+  styled->ShapeProperties->ShapeThemeFont = TShapeFont_Create(TFontScheme::Minor, TDrawingColor::FromTheme(TThemeColor::Background1));
+  sheet.ObjectDrawing().AddObject(*styled, nullptr, &grid, &values, &fonts);
+
+  IObjectPropertiesPtr kept = FilledShape(kShapeRectangle, CellAnchor(11, 2, 14, 5), 0xFFFFFF, u"Kept");
+  kept->Macro = u"module1.run";
+  const TDrawingParagraphProperties plain = TDrawingParagraphProperties::GetEmpty();
+  kept->RichText = TDrawingRichString::Create(std::vector<TDrawingTextParagraph>{
+      TDrawingTextParagraph({TDrawingTextRun::Create(u"Plain words", TDrawingTextProperties::GetEmpty())}, plain,
+                            TDrawingTextProperties::GetEmpty(), u"<a:r><a:t>Kept words</a:t></a:r>")});
+  kept->BodyPr = std::make_unique<TBodyPr>();
+  kept->BodyPr->Xml = u"<a:bodyPr vert=\"vert\" anchor=\"ctr\" />";
+  sheet.ObjectDrawing().AddObject(*kept, nullptr, &grid, &values, &fonts);
+  IObjectPropertiesPtr group = TObjectProperties_Create(CellAnchor(16, 2, 19, 5), u"Group");
+  group->ShapeProperties = TShapeProperties_Create();
+  group->ShapeProperties->ObjectType = TObjectType::Group;
+  group->Macro = u"Module3.Grouped";
+  group->Children = std::make_unique<std::vector<IObjectPropertiesPtr>>();
+  group->Children->push_back(FilledShape(kShapeEllipse, TClientAnchor::Null(), 0x00FF00, u"Oval"));
+  sheet.ObjectDrawing().AddObject(*group, nullptr, &grid, &values, &fonts);
+
+  // Both shapes run one blank workbook name; the picture and the group their own.
+  EXPECT_EQ(book.Get_NamedRangeCount(), 3);
+  EXPECT_EQ(book.GetObjectMacro(1, u""), u"Module2.Go");
+  EXPECT_EQ(book.GetObjectMacro(2, u""), u"Module1.Run");
+  EXPECT_EQ(book.GetObjectMacro(3, u""), u"Module1.Run");
+  const TEscherClientDataRecord* grouped = sheet.ObjectDrawing().GetDwg(3);
+  ASSERT_TRUE(grouped && grouped->Obj());
+  EXPECT_EQ(grouped->Obj()->GetFmlaMacroXlsx(&values), u"Module3.Grouped");
+  // A macro on a sheet the book lacks raises before the shape is added.
+  IObjectPropertiesPtr lost = FilledShape(kShapeRectangle, CellAnchor(21, 2, 23, 5), 0, u"Lost");
+  lost->Macro = u"Missing!$A$1";
+  ExpectRaised([&] { sheet.ObjectDrawing().AddObject(*lost, nullptr, &grid, &values, &fonts); },
+               static_cast<int32_t>(WbErr::feSheetNotFound), {"MISSING"});
+  EXPECT_EQ(book.Get_ObjectCount(), 4);
+
+  const TXlsxWorkbookSource source(book.Workbook(), nullptr);
+  const std::string package = SavePackage(source);
+  const std::string drawing = PartText(PackageEntries(package), "xl/drawings/drawing1.xml");
+  EXPECT_NE(drawing.find("<xdr:pic macro=\"Module2.Go\""), std::string::npos) << drawing;
+  EXPECT_NE(drawing.find("<xdr:sp macro=\"Module1.Run\""), std::string::npos) << drawing;
+  EXPECT_NE(drawing.find("</xdr:spPr><xdr:style><a:lnRef idx=\"2\"><a:schemeClr val=\"accent1\" /></a:lnRef>"
+                         "<a:fillRef idx=\"3\"><a:schemeClr val=\"accent1\" /></a:fillRef>"
+                         "<a:effectRef idx=\"0\"><a:schemeClr val=\"accent1\" /></a:effectRef>"
+                         "<a:fontRef idx=\"minor\"><a:schemeClr val=\"lt1\" /></a:fontRef></xdr:style></xdr:sp>"),
+            std::string::npos)
+      << drawing;
+  // The kept paragraph XML goes into the 2010 choice, the modelled runs into the fallback.
+  const std::regex alternate(
+      "<mc:AlternateContent[^>]*><mc:Choice xmlns:a14=\"[^\"]+\" Requires=\"a14\"><xdr:sp .*<a:p><a:r><a:t>Kept "
+      "words</a:t></a:r></a:p>.*</mc:Choice><mc:Fallback><xdr:sp .*<a:t>Plain words</a:t>.*</mc:Fallback>"
+      "</mc:AlternateContent>");
+  EXPECT_TRUE(std::regex_search(drawing, alternate)) << drawing;
+  EXPECT_EQ(drawing.find("Kept words"), drawing.rfind("Kept words")) << drawing;
+  // Kept body properties stand for the written ones in both branches.
+  const std::regex kept_body("<a:bodyPr vert=\"vert\" anchor=\"ctr\" />");
+  EXPECT_EQ(std::distance(std::sregex_iterator(drawing.begin(), drawing.end(), kept_body), std::sregex_iterator()), 2)
+      << drawing;
+  ExpectReadersOpen(package, "style_references");
+  if (test::HaveLibreOffice()) {
+    // LibreOffice takes one branch of the alternate content: the shape comes once, with one of its texts.
+    const std::filesystem::path fods = test::LibreOfficeConvert(package, "xlsx", "fods");
+    ASSERT_FALSE(fods.empty());
+    std::ifstream in(fods);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto count = [&](const std::string& text) {
+      size_t n = 0;
+      for (size_t at = content.find(text); at != std::string::npos; at = content.find(text, at + 1)) ++n;
+      return n;
+    };
+    EXPECT_EQ(count("draw:name=\"Kept\""), 1u);
+    EXPECT_EQ(count(">Kept words<") + count(">Plain words<"), 1u);
+    EXPECT_EQ(count("draw:name=\"Styled\""), 1u);
+  }
 }
