@@ -49,11 +49,11 @@ bool BlocksConsecutive(const TTextBlock& A, const TTextBlock& B) { return B.ZOrd
 double BlockLineHeight(const TTextBlock& A) { return (A.DimRect.Bottom - A.DimRect.Top) / std::max(A.LineCount, 1); }
 
 // A column whose first paragraph starts with an indented line begins only at its second line; it
-// still parts that first line from the line beside it when a gap wider than a word space lies
-// between them.
+// still parts that first line from the line beside it across a gap as wide as a gutter and an
+// indent, which neither word spaces nor the spaces of a formula reach.
 double ColumnReachAbove(const TTextBlock& A, const TTextBlock& B, double AGap) {
   const double lineHeight = std::max(BlockLineHeight(A), BlockLineHeight(B));
-  return AGap >= 1.5 * lineHeight ? lineHeight : 0;
+  return AGap >= 2.5 * lineHeight ? lineHeight : 0;
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST(TextFlowBlocks, AColumnStartingJustBelowALineKeepsItApartFromTheLineBesideI
     bool Merged;
   } cases[] = {{"column from the next line, across a gutter", 240, 230, 103, false},
                {"column two lines lower", 240, 230, 115, true},
-               {"column in a word space", 106, 104, 103, true}};
+               {"column in a space twice the line's height, as formulas have", 120, 110, 103, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     TBlocksPage fresh;
