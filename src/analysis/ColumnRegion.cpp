@@ -371,6 +371,8 @@ int32_t TColumnRegionProducer::CreateColumnsItems() {
   const auto lines = static_cast<int32_t>(FSectionCols.size());
   double previousRight = 0, pendingLeft = 0, tolerance = 0;
   int32_t lastUsed = -1;
+  // A line that overflows the last column's right edge (an overfull line) still belongs to it.
+  const double sectionRight = FSectionList.GetDimRect().Right + 0.5;
   for (int32_t i = 0; i < lines - 1;) {
     if (pendingLeft == 0) {
       pendingLeft = FSectionCols[static_cast<size_t>(i)].Pos;
@@ -378,7 +380,8 @@ int32_t TColumnRegionProducer::CreateColumnsItems() {
     }
     int32_t f = GetCongruentSectionColIndex(i);
     if (f <= i || f >= lines) f = i + 1;
-    const double right = FSectionCols[static_cast<size_t>(f)].Pos + FSectionCols[static_cast<size_t>(f)].PosTolerance;
+    double right = FSectionCols[static_cast<size_t>(f)].Pos + FSectionCols[static_cast<size_t>(f)].PosTolerance;
+    if (f == lines - 1) right = std::max(right, sectionRight);
     if (right > previousRight) {
       if (TColumnItem* item = ContentToColumn(right, pendingLeft - tolerance, firstItems, placed)) {
         item->FLeft = FSectionCols[static_cast<size_t>(i)].Pos;

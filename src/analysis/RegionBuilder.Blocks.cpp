@@ -46,6 +46,16 @@ bool BlocksRectContains(const TPdfRect& E, const TPdfRect& U) {
 
 bool BlocksConsecutive(const TTextBlock& A, const TTextBlock& B) { return B.ZOrder - A.MaxZOrder == 1; }
 
+double BlockLineHeight(const TTextBlock& A) { return (A.DimRect.Bottom - A.DimRect.Top) / std::max(A.LineCount, 1); }
+
+// A column whose first paragraph starts with an indented line begins only at its second line; it
+// still parts that first line from the line beside it across a gap as wide as a gutter and an
+// indent, which neither word spaces nor the spaces of a formula reach.
+double ColumnReachAbove(const TTextBlock& A, const TTextBlock& B, double AGap) {
+  const double lineHeight = std::max(BlockLineHeight(A), BlockLineHeight(B));
+  return AGap >= 2.5 * lineHeight ? lineHeight : 0;
+}
+
 }  // namespace
 
 void TPdfNormalRegionBuilder::ConcatTextsToBlocks(TTextBlocks& ABlocks) {
@@ -373,8 +383,9 @@ bool TPdfNormalRegionBuilder::IsColumnBetween(const TTextBlock& A, const TTextBl
   const bool vGap = std::min(a.Bottom, b.Bottom) < std::max(a.Top, b.Top);
   if (!hGap && !vGap) return false;
   const TPdfRect united = UnionPdfRect(a, b);
+  const double reach = hGap ? ColumnReachAbove(A, B, gapEnd - gapStart) : 0;
   for (const TPageColumn& column : FRegionColumns) {
-    if (column.Top > united.Bottom || column.Bottom < united.Top) continue;
+    if (column.Top > united.Bottom + reach || column.Bottom < united.Top) continue;
     if (IsColumnBetweenBlocks(column, A, B, hGap, gapStart, gapEnd)) return true;
   }
   return false;
@@ -386,7 +397,9 @@ bool TPdfNormalRegionBuilder::IsColumnBetweenBlocks(const TPageColumn& C, const 
   const TPdfRect& b = B.DimRect;
   const TPdfRect united = UnionPdfRect(a, b);
   const double colTol = 2 * FPage.GetScaleX();
-  if (AHorzGap && C.Pos > AGapStart - 0.5 && C.Pos < AGapEnd + 0.5 && C.Top < united.Bottom && C.Bottom > united.Top)
+  const double reach = AHorzGap ? ColumnReachAbove(A, B, AGapEnd - AGapStart) : 0;
+  if (AHorzGap && C.Pos > AGapStart - 0.5 && C.Pos < AGapEnd + 0.5 && C.Top < united.Bottom + reach &&
+      C.Bottom > united.Top)
     return true;
   const bool vGap = std::min(a.Bottom, b.Bottom) < std::max(a.Top, b.Top);
   if (!vGap || C.Pos - united.Left < 0.01 || united.Right - C.Pos < 0.01) return false;
@@ -397,7 +410,7 @@ bool TPdfNormalRegionBuilder::IsColumnBetweenBlocks(const TPageColumn& C, const 
     if (std::max(a.Left, b.Left) < C.Pos && C.Pos < std::min(a.Right, b.Right)) return false;
     if (a.Left < b.Left && a.Top < b.Top && C.Pos < b.Left + 0.01) return false;
     const auto closeLastStage = [&] {
-      const double lineHeight = (a.Bottom - a.Top) / std::max(A.LineCount, 1) * 0.5;
+      const double lineHeight = BlockLineHeight(A) * 0.5;
       return FTextMerge == TTextMerge::tmMultiLineBaseline &&
              std::min(std::fabs(a.Right - b.Right), std::fabs(a.Left - b.Left)) < 0.5 && b.Top - a.Bottom < lineHeight;
     };
@@ -466,7 +479,7 @@ bool TPdfNormalRegionBuilder::IsSplitLineBetween(const TTextBlock& A, const TTex
   const TTextBlock& lower = &upper == &A ? B : A;
   const TPdfRect& u = upper.DimRect;
   const TPdfRect& l = lower.DimRect;
-  const double lineHeight = (u.Bottom - u.Top) / std::max(upper.LineCount, 1);
+  const double lineHeight = BlockLineHeight(upper);
   if (u.Bottom > l.Top) return false;
   const double spanStart = std::min(A.DimRect.Left, B.DimRect.Left);
   const double spanEnd = std::max(A.DimRect.Right, B.DimRect.Right);

@@ -170,6 +170,12 @@ std::vector<TCustomGraphic*> CollectTextRegions(TCustomGraphicList& AList) {
     } else {
       std::vector<TCustomGraphic*> nested = CollectTextRegions(*region);
       texts.insert(texts.end(), nested.begin(), nested.end());
+      // The columns of a nested column region hold its text, not its own list.
+      if (auto* columns = dynamic_cast<TPdfColumnRegion*>(region))
+        for (const auto& column : columns->FColumnItems.FColList) {
+          nested = CollectTextRegions(*column->FContent);
+          texts.insert(texts.end(), nested.begin(), nested.end());
+        }
     }
   }
   return texts;

@@ -108,6 +108,26 @@ TEST(ColumnRegionProducer, AHeadingAtTheTopOfTheSecondColumnLeavesItWhenSortedTo
   }
 }
 
+// The last column's block holds a line that runs past the column's right edge.
+TEST(ColumnRegionProducer, ABlockOverflowingTheLastRightEdgeStillFormsTheLastColumn) {
+  TProducerPage page;
+  auto* text = new TCustomGraphicRegion();
+  page.List.Add(text);
+  page.Block({72, 100, 280, 300}, 10, *text);
+  page.Block({320, 100, 536, 300}, 20, *text);
+  const auto edge = [](double APos, TGraphicHorzAlign APosAlign, int32_t AZOrder, TGraphicHorzAlign AObjectAlign) {
+    return TPageColumn{APos, 100, 300, APosAlign, AZOrder, 0.5, TGraphicType::gtText, -1, false, AObjectAlign};
+  };
+  TPdfColumnRegion* region = page.Produce({edge(72, TGraphicHorzAlign::ghaLeft, 10, TGraphicHorzAlign::ghaBlock),
+                                           edge(280, TGraphicHorzAlign::ghaRight, 10, TGraphicHorzAlign::ghaBlock),
+                                           edge(320, TGraphicHorzAlign::ghaLeft, 20, TGraphicHorzAlign::ghaLeft),
+                                           edge(528, TGraphicHorzAlign::ghaRight, 21, TGraphicHorzAlign::ghaRight)});
+  ASSERT_NE(region, nullptr);
+  ASSERT_EQ(region->FColumnItems.GetCount(), 2);
+  EXPECT_EQ(ContentCount(*region, 0), 1);
+  EXPECT_EQ(ContentCount(*region, 1), 1);
+}
+
 TEST(ColumnRegionProducer, ARegionReachingAboveAndBelowIsSplitAroundTheColumns) {
   TProducerPage page;
   TCustomGraphicRegion* text = page.TwoColumns();

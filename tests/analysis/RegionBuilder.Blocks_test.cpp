@@ -126,6 +126,27 @@ TEST(TextFlowBlocks, AColumnBetweenKeepsBlocksOnItsTwoSidesApart) {
   }
 }
 
+// A column whose first line is indented begins one line lower, below the line beside it.
+TEST(TextFlowBlocks, AColumnStartingJustBelowALineKeepsItApartFromTheLineBesideIt) {
+  // Alpha's block runs from y = 91 to its baseline at 100.
+  struct Case {
+    const char* Name;
+    double OmegaLeft, ColumnPos, ColumnTop;
+    bool Merged;
+  } cases[] = {{"column from the next line, across a gutter", 240, 230, 103, false},
+               {"column two lines lower", 240, 230, 115, true},
+               {"column in a space twice the line's height, as formulas have", 120, 110, 103, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TBlocksPage fresh;
+    fresh.Items.Text(u"Alpha", 72, 100, 0);
+    fresh.Items.Text(u"Omega", c.OmegaLeft, 100, 1);
+    TPageColumns columns{{c.ColumnPos, c.ColumnTop, 792, TGraphicHorzAlign::ghaLeft, 0, 0.5, TGraphicType::gtText, -1,
+                          false, TGraphicHorzAlign::ghaLeft}};
+    EXPECT_EQ(fresh.Blocks(columns).size(), c.Merged ? 1u : 2u);
+  }
+}
+
 TEST(TextFlowBlocks, ABackgroundBehindTwoLinesJoinsThemAndARuleBetweenThemDoesNot) {
   // The upper line's block ends at its baseline, y = 100; the lower one starts at y = 105.
   struct Case {

@@ -27,15 +27,13 @@ struct CorpusTxtJob {
 };
 
 // One job over the files in one mode, UTF-8, every error collected.
-CorpusTxtJob RunCorpusTxtJob(const std::vector<fs::path>& AFiles, TTxtDocumentType AMode, bool AInvisible,
-                             const std::string& AName) {
+CorpusTxtJob RunCorpusTxtJob(const std::vector<fs::path>& AFiles, TTxtDocumentType AMode, const std::string& AName) {
   RegisterTxtOutputDevice();
   CorpusTxtJob job;
   job.Out = ScratchDir(AName);
   TExportProducer producer;
   producer.SetOutputFormat(TPdfOutputFormat::ofTxt);
   producer.SetOutputDirectory(UTF8ToString(job.Out.string()));
-  producer.GetSettings().ProcessInvisibleTexts = AInvisible;
   for (const fs::path& file : AFiles) producer.GetInputFiles().Add(UTF8ToString(file.string()), u"", 0, true);
   TTxtFormatOptions options;
   options.FDocumentType = AMode;
@@ -55,7 +53,7 @@ TEST_P(TxtCorpusShard, EveryFileConvertsInBothModesOrFailsAlone) {
   const std::vector<fs::path> files = CorpusShard(GetParam(), CorpusTxtShards);
   for (TTxtDocumentType mode : {TTxtDocumentType::txtLayout, TTxtDocumentType::txtTextFlow}) {
     const CorpusTxtJob job =
-        RunCorpusTxtJob(files, mode, false, "txt_corpus_" + std::to_string(GetParam()) + "_" + std::to_string(int(mode)));
+        RunCorpusTxtJob(files, mode, "txt_corpus_" + std::to_string(GetParam()) + "_" + std::to_string(int(mode)));
     ASSERT_EQ(job.Statuses.size(), files.size());
     size_t converted = 0;
     for (TDocumentStatus status : job.Statuses) {
@@ -85,13 +83,16 @@ std::vector<std::pair<fs::path, std::string>> CorpusTxtReferenceFiles() {
 TEST(TxtCorpus, TextFlowWordsAgreeWithPdftotext) {
   VL_SKIP_WITHOUT_CORPUS();
   const auto references = CorpusTxtReferenceFiles();
-  std::vector<fs::path> files;
-  for (const auto& [file, text] : references) files.push_back(file);
-  const CorpusTxtJob job = RunCorpusTxtJob(files, TTxtDocumentType::txtTextFlow, true, "txt_corpus_agree");
+  // The command itself, with the settings it gives the job.
+  const fs::path out = ScratchDir("txt_corpus_agree");
+  std::vector<std::string> args = {VELLICOR_PROGRAM, "--export", "--quiet", "--encoding", "utf8", "--mode", "flow",
+                                   "--invisible-text", "yes", "--overwrite", "yes", "-o", out.string()};
+  for (const auto& [file, text] : references) args.push_back(file.string());
+  RunProgram(args);
   size_t agree = 0;
   std::string others;
   for (size_t i = 0; i < references.size(); ++i) {
-    const fs::path output = job.Out / (references[i].first.stem().string() + ".txt");
+    const fs::path output = out / (references[i].first.stem().string() + ".txt");
     std::string text = ReadFileBytes(output);
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     const double f1 = WordF1(Words(text), Words(references[i].second));
@@ -101,8 +102,8 @@ TEST(TxtCorpus, TextFlowWordsAgreeWithPdftotext) {
       others += "  " + references[i].first.filename().string() + ": F1 " + std::to_string(f1) + "\n";
   }
   std::printf("text flow: %zu of %zu files agree\n%s", agree, references.size(), others.c_str());
-  // The aim is 90 %. Most files that differ are right-to-left text, form-field and annotation
-  // appearances, text clipped away, or a file whose permissions forbid extraction.
+  // The aim is 90 %. Most files that differ are right-to-left text, annotation appearances, text
+  // clipped away, drawn twice or mirrored, hyphens kept at line ends, and words broken otherwise.
   EXPECT_GE(agree * 10, references.size() * 7);
 }
 

@@ -320,6 +320,20 @@ TEST(TxtOutputDevice, TheSecondColumnGoesFirstWhenItContinuesTheTextWrittenLast)
   }
 }
 
+// Own text drawn between the columns is written with them in drawing order, the text of a column
+// region nested in a column included.
+TEST(TxtOutputDevice, TextFlowWritesNestedColumnsWhenOwnTextAndColumnsInterleave) {
+  TxtDeviceFixture f;
+  f.Device.SetEncoding(TTxtCharacterEncoding::teUTF8);
+  f.Device.SetDocumentType(TTxtDocumentType::txtTextFlow);
+  f.Device.SetTextFlowCrLf(true);
+  const std::string out =
+      f.Write({{TxtMakeColumns({TxtMakeBlock({{{u"Own", 72, 100, 500, 2}}})},
+                               {TxtMakeBlock({{{u"Left", 72, 100, 250, 1}}, {{u"Below", 72, 130, 250, 4}}}),
+                                TxtMakeColumns({}, {TxtMakeBlock({{{u"Nested", 320, 100, 500, 3}}})})})}});
+  EXPECT_EQ(out, "\xEF\xBB\xBFLeft\r\nBelow\r\nOwn\r\nNested\r\n");
+}
+
 TEST(TxtOutputDevice, CharsPerRowAndRowsPerPageKeepTheirValueForZeroAndBelow) {
   TTxtOutputDevice device;
   device.SetCharsPerRow(80);
