@@ -242,6 +242,7 @@ class TPdfEncoding {
   int32_t GetMyUnicode(int32_t ACode, int32_t ACurrent, bool ANamesCarryWindowsCodes) const;
   const UnicodeString& GlyphNameOfCode(int32_t ACode) const;
   bool NamesCarryWindowsCodes() const;
+  bool UnknownNamesCarryWindowsCodes() const;
   void AssignUnicodesToCharsetForCidFonts();
   void SplitSharedGlyphs(bool AByFontFileCodes, const std::function<int32_t(int32_t)>& AUnicodeOf);
   void EnterDisplayCode(TCharsetHashTable& H, TPdfCharsetEntry* AEntry, int32_t ACandidate, bool APdfCodeRule);

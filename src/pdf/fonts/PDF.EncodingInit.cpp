@@ -126,6 +126,7 @@ void TPdfEncoding::InitEncoding(bool IsSubSet) {
 }
 
 void TPdfEncoding::GetStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const {
+  const bool windows_codes = UnknownNamesCarryWindowsCodes();
   for (int32_t code = 0; code < 256; ++code) {
     const UnicodeString& name = FEncodingArray.GetItem(code);
     const size_t k = static_cast<size_t>(code);
@@ -138,6 +139,8 @@ void TPdfEncoding::GetStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const {
       D[k] = U[k] = code;
     } else {
       D[k] = U[k] = GlyphUnicode(name);
+      if (U[k] == -1 && windows_codes && WindowsCodeOfGlyphName(name) >= 0)
+        D[k] = U[k] = CodeAsText(WindowsCodeOfGlyphName(name));
     }
     // The document's own map knows better than the names, and a Type 3 glyph name may carry a number.
     const int32_t mapped = ToUnicodeValue(code);
@@ -338,6 +341,19 @@ bool TPdfEncoding::NamesCarryWindowsCodes() const {
   for (int32_t code = 0; code < 256; ++code) {
     const UnicodeString& name = GlyphNameOfCode(code);
     if (name.empty() || name == u".notdef") continue;
+    if (WindowsCodeOfGlyphName(name) < 0) return false;
+    named = true;
+  }
+  return named;
+}
+
+// Without a program the names of the base encoding stand beside the document's own, so only the
+// names that the glyph list does not know must all be "G" with a code.
+bool TPdfEncoding::UnknownNamesCarryWindowsCodes() const {
+  bool named = false;
+  for (int32_t code = 0; code < 256; ++code) {
+    const UnicodeString& name = FEncodingArray.GetItem(code);
+    if (name.empty() || name == u".notdef" || GlyphUnicode(name) != -1) continue;
     if (WindowsCodeOfGlyphName(name) < 0) return false;
     named = true;
   }

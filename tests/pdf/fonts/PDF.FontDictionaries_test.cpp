@@ -63,20 +63,52 @@ TEST(FontDictionaryBase, SaveEncodingAgainstWinAnsi) {
   EXPECT_EQ(encoding->LookupArray(u"Differences")->GetAsString(), u"[128 /name 200 /x1 /x2]");
 }
 
-// Without /Widths a standard font takes its metrics by name; a code the encoding leaves undefined takes no room.
+// The text of one code as the converter reads it, with its PDF width.
+UnicodeString ShownText(IFontItem& AItem, char ACode, double& APdfWidth) {
+  int32_t position = 1, code = 0, bytes = 0, unicode = 0;
+  double font = 0;
+  AItem.GetCharacterInfo(RawByteString(1, ACode), position, code, bytes, unicode, APdfWidth, font);
+  UnicodeString mapped;
+  if (unicode >= 0) AppendCodePoint(mapped, static_cast<uint32_t>(unicode));
+  return AItem.MappedCodeStringToUnicodeString(mapped, {TCmapToUnicodeMapOption::umoReplaceNonUnicodeLigatures});
+}
+
+// Without /Widths a standard font takes its metrics by name; a code the encoding leaves undefined takes no
+// room, except the word space, which keeps the gap between the words.
 TEST(FontDictionaryBase, StandardFontWidthsByName) {
-  TOneFont one("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [66 /snowman /.notdef] >> >>");
+  TOneFont one("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica"
+               " /Encoding << /Differences [32 /.notdef 66 /snowman /.notdef] >> >>");
   TOpenedFixture opened(one.fixture);
   std::shared_ptr<IFontItem> item = opened.Fonts()->GetItem(0);
   const struct {
     char Code;
     double Width;
-  } cases[] = {{'A', 667}, {'B', 600}, {'C', 0}, {'\0', 0}};
+  } cases[] = {{'A', 667}, {'B', 600}, {'C', 0}, {'\0', 0}, {' ', 278}};
   for (const auto& c : cases) {
-    int32_t position = 1, code = 0, bytes = 0, unicode = 0;
-    double pdf = -1, font = 0;
-    item->GetCharacterInfo(RawByteString(1, c.Code), position, code, bytes, unicode, pdf, font);
+    double pdf = -1;
+    ShownText(*item, c.Code, pdf);
     EXPECT_EQ(pdf, c.Width) << int(c.Code);
+  }
+  double pdf = 0;
+  EXPECT_EQ(ShownText(*item, ' ', pdf), u" ");
+}
+
+// Names that are "G" and the hexadecimal Windows code, in a font without program; one other unknown name
+// and they are not read so.
+TEST(FontDictionaryBase, StandardFontNamesCarryingWindowsCodes) {
+  const struct {
+    const char* Differences;
+    const char16_t* Text;
+  } cases[] = {{"1 /G48 /GE9 /G96 /G80 /A", u"H\u00E9\u2013\u20ACA"}, {"1 /G48 /GE9 /G96 /G80 /A /x99", u"    A"}};
+  for (const auto& c : cases) {
+    TOneFont one(std::string("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [") +
+                 c.Differences + "] >> >>");
+    TOpenedFixture opened(one.fixture);
+    std::shared_ptr<IFontItem> item = opened.Fonts()->GetItem(0);
+    UnicodeString text;
+    double pdf = 0;
+    for (char code = 1; code <= 5; ++code) text += ShownText(*item, code, pdf);
+    EXPECT_EQ(text, c.Text) << c.Differences;
   }
 }
 
