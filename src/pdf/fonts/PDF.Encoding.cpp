@@ -21,8 +21,8 @@ namespace {
 bool InCodeTable(int32_t ACode) { return ACode >= 0 && ACode <= 255; }
 
 // Parses CMap text into a new map.
-std::unique_ptr<TCMap> ParsedCMap(const RawByteString& AText) {
-  TMemoryStream data(AText);
+std::unique_ptr<TCMap> ParsedCMap(RawByteString AText) {
+  TMemoryStream data(std::move(AText));
   auto map = std::make_unique<TCMap>();
   TCMapParser::ParseCMapStream(&data, *map);
   return map;
