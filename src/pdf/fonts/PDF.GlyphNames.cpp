@@ -156,8 +156,8 @@ UnicodeString TNameUnicodeMapper::TranslateLigature(std::u16string_view AName) c
   while (true) {
     const size_t end = AName.find(u'_', start);
     const int32_t value = GetUnicode(AName.substr(start, end == std::u16string_view::npos ? end : end - start));
-    if (value < 0 || value > 0xFFFF) return {};
-    text += static_cast<char16_t>(value);
+    if (value < 0) return {};
+    AppendCodePoint(text, static_cast<uint32_t>(value));
     if (end == std::u16string_view::npos) break;
     start = end + 1;
   }

@@ -34,7 +34,7 @@ TEST(GlyphNames, TranslateLigature) {
     UnicodeString text;
   } cases[] = {
       {u"f_i", u"\uFB01"}, {u"f_f_i", u"\uFB03"}, {u"T_h", u"Th"}, {u"f_x", u"fx"},
-      {u"f_", u""},        {u"foo_i", u""},       {u"fi", u""},
+      {u"f_", u""},        {u"foo_i", u""},       {u"fi", u""},  {u"u1F1EE_u1F1E9", u"\U0001F1EE\U0001F1E9"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(NameUnicodeMapper().TranslateLigature(c.name), c.text) << StringToUTF8(c.name);
