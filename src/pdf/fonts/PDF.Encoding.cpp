@@ -9,6 +9,7 @@
 #include "PDF.GlyphNames.h"
 #include "PDF.StandardFonts.h"
 #include "fonts/Font.System.h"
+#include "pdf/core/PDF.Filters.h"
 #include "pdf/core/PDF.FontInterface.h"
 #include "pdf/core/PDF.Stream.h"
 #include "platform/PdfProgress.h"
@@ -20,11 +21,27 @@ namespace {
 bool InCodeTable(int32_t ACode) { return ACode >= 0 && ACode <= 255; }
 
 // Parses CMap text into a new map.
-std::unique_ptr<TCMap> ParsedCMap(const RawByteString& AText) {
-  TMemoryStream data(AText);
+std::unique_ptr<TCMap> ParsedCMap(RawByteString AText) {
+  TMemoryStream data(std::move(AText));
   auto map = std::make_unique<TCMap>();
   TCMapParser::ParseCMapStream(&data, *map);
   return map;
+}
+
+// The text of a CMap stream. Some producers compress the map and leave out /Filter; CMap text never
+// starts with a zlib header, so such data is inflated.
+RawByteString CMapStreamText(TPdfStream& AStream) {
+  const std::string& data = AStream.GetDecodedStream()->Data();
+  const bool zlib_header = data.size() > 2 && static_cast<uint8_t>(data[0]) == 0x78 &&
+                           (static_cast<uint8_t>(data[0]) * 256 + static_cast<uint8_t>(data[1])) % 31 == 0;
+  if (!zlib_header || AStream.GetDictionary()->ContainsKey(u"Filter")) return data;
+  TMemoryStream packed(data), inflated;
+  try {
+    FlateDecode(packed, inflated);
+  } catch (const std::exception&) {
+    return data;
+  }
+  return inflated.Data();
 }
 
 std::unique_ptr<TCMap> ReversedCopy(const TCMap& AMap) {
@@ -174,7 +191,7 @@ TPdfCharsetEntry* TPdfEncoding::AddTrueTypeCharsetEntry(const UnicodeString& ACh
 void TPdfEncoding::SetCMap(TPdfStream* AStream) {
   FEncodingType = TEncodingType::etCIDFontEncoding;
   if (!AStream) return;
-  FCMap = ParsedCMap(AStream->GetDecodedStream()->Data());
+  FCMap = ParsedCMap(CMapStreamText(*AStream));
   FWritingMode = FCMap->GetWritingMode();
   FReverseCmap = ReversedCopy(*FCMap);
 }
@@ -182,7 +199,7 @@ void TPdfEncoding::SetCMap(TPdfStream* AStream) {
 bool TPdfEncoding::ReadToUnicodeCMap(TPdfStream* AStream) {
   FToUnicodeMapsCharcode = true;
   if (!AStream) return false;
-  FPdfToUniCodeMap = ParsedCMap(AStream->GetDecodedStream()->Data());
+  FPdfToUniCodeMap = ParsedCMap(CMapStreamText(*AStream));
   FPdfReverseToUnicodeMap = ReversedCopy(*FPdfToUniCodeMap);
   return true;
 }

@@ -241,7 +241,7 @@ class TPdfEncoding {
   void AssignUnicodesToCharsetByName();
   int32_t GetMyUnicode(int32_t ACode, int32_t ACurrent, bool ANamesCarryWindowsCodes) const;
   const UnicodeString& GlyphNameOfCode(int32_t ACode) const;
-  bool NamesCarryWindowsCodes() const;
+  bool NamesCarryWindowsCodes(bool AOnlyUnknownNames) const;
   void AssignUnicodesToCharsetForCidFonts();
   void SplitSharedGlyphs(bool AByFontFileCodes, const std::function<int32_t(int32_t)>& AUnicodeOf);
   void EnterDisplayCode(TCharsetHashTable& H, TPdfCharsetEntry* AEntry, int32_t ACandidate, bool APdfCodeRule);

@@ -126,6 +126,7 @@ void TPdfEncoding::InitEncoding(bool IsSubSet) {
 }
 
 void TPdfEncoding::GetStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const {
+  const bool windows_codes = NamesCarryWindowsCodes(true);
   for (int32_t code = 0; code < 256; ++code) {
     const UnicodeString& name = FEncodingArray.GetItem(code);
     const size_t k = static_cast<size_t>(code);
@@ -138,6 +139,8 @@ void TPdfEncoding::GetStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const {
       D[k] = U[k] = code;
     } else {
       D[k] = U[k] = GlyphUnicode(name);
+      if (U[k] == -1 && windows_codes && WindowsCodeOfGlyphName(name) >= 0)
+        D[k] = U[k] = CodeAsText(WindowsCodeOfGlyphName(name));
     }
     // The document's own map knows better than the names, and a Type 3 glyph name may carry a number.
     const int32_t mapped = ToUnicodeValue(code);
@@ -298,7 +301,7 @@ void TPdfEncoding::AssignUnicodesToCharsetByName() {
     }
   }
   SortByPriority(records, 0, 255);
-  const bool windows_codes = NamesCarryWindowsCodes();
+  const bool windows_codes = NamesCarryWindowsCodes(false);
   std::map<UnicodeString, std::vector<int32_t>> codes_by_name;  // in sorted order
   for (const TNameCharCodeData& record : records) codes_by_name[record.Charname].push_back(record.Charcode);
 
@@ -332,12 +335,13 @@ const UnicodeString& TPdfEncoding::GlyphNameOfCode(int32_t ACode) const {
 }
 
 // Every glyph name is "G" with the hexadecimal code of the Windows code page, so the names say nothing
-// but the code; a single other name and they may as well be glyph numbers.
-bool TPdfEncoding::NamesCarryWindowsCodes() const {
+// but the code; a single other name and they may as well be glyph numbers. Without a program the
+// names of the base encoding stand beside the document's own, so only unknown names count there.
+bool TPdfEncoding::NamesCarryWindowsCodes(bool AOnlyUnknownNames) const {
   bool named = false;
   for (int32_t code = 0; code < 256; ++code) {
     const UnicodeString& name = GlyphNameOfCode(code);
-    if (name.empty() || name == u".notdef") continue;
+    if (name.empty() || name == u".notdef" || (AOnlyUnknownNames && GlyphUnicode(name) != -1)) continue;
     if (WindowsCodeOfGlyphName(name) < 0) return false;
     named = true;
   }

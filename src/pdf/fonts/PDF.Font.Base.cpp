@@ -313,8 +313,10 @@ void TPdfDictBaseFont::LoadBase14FontWidths(const UnicodeString& ABase14Fontname
   if (AWidths.GetCount() < 256) AWidths.SetCount(256);
   for (int32_t code = 0; code < 256; ++code) {
     const UnicodeString& name = AEncoding.GetItem(code);
-    // A code that the encoding leaves undefined draws nothing and takes no room.
-    AWidths.SetItem(code, name.empty() || name == u".notdef" ? 0 : font->GetCharWidth(name));
+    // A code that the encoding leaves undefined draws nothing and takes no room; only code 32 stays
+    // the word space it reads as, or the words around it run together.
+    const bool undefined = name.empty() || name == u".notdef";
+    AWidths.SetItem(code, !undefined ? font->GetCharWidth(name) : code == 32 ? font->GetCharWidth(u"space") : 0);
   }
 }
 

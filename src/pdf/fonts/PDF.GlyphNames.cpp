@@ -118,6 +118,10 @@ int32_t TNameUnicodeMapper::GetUnicode(std::u16string_view AName) const {
   if (AName.size() == 5 && AName[0] == u'u') {
     if (const int32_t value = HexDigits(AName.substr(1)); value >= 0) return value;
   }
+  // Beyond the 16-bit plane a glyph is named "u" with five or six digits.
+  if ((AName.size() == 6 || AName.size() == 7) && AName[0] == u'u') {
+    if (const int32_t value = HexDigits(AName.substr(1)); value > 0xFFFF && value <= 0x10FFFF) return value;
+  }
   if (AName.size() == 7 && AName.substr(0, 3) == u"uni") {
     if (const int32_t value = HexDigits(AName.substr(3)); value >= 0) return value;
   }
@@ -152,8 +156,8 @@ UnicodeString TNameUnicodeMapper::TranslateLigature(std::u16string_view AName) c
   while (true) {
     const size_t end = AName.find(u'_', start);
     const int32_t value = GetUnicode(AName.substr(start, end == std::u16string_view::npos ? end : end - start));
-    if (value < 0 || value > 0xFFFF) return {};
-    text += static_cast<char16_t>(value);
+    if (value < 0) return {};
+    AppendCodePoint(text, static_cast<uint32_t>(value));
     if (end == std::u16string_view::npos) break;
     start = end + 1;
   }

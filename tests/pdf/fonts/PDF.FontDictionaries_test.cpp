@@ -3,6 +3,7 @@
 
 #include "FontFixtures.h"
 #include "pdf/core/PDF.Collections.h"
+#include "pdf/core/PDF.Filters.h"
 #include "pdf/core/PDF.Stream.h"
 #include "pdf/fonts/PDF.Font.Simple.h"
 #include "pdf/fonts/PDF.Font.Type0.h"
@@ -63,21 +64,55 @@ TEST(FontDictionaryBase, SaveEncodingAgainstWinAnsi) {
   EXPECT_EQ(encoding->LookupArray(u"Differences")->GetAsString(), u"[128 /name 200 /x1 /x2]");
 }
 
-// Without /Widths a standard font takes its metrics by name; a code the encoding leaves undefined takes no room.
+// Without /Widths a standard font takes its metrics by name; a code the encoding leaves undefined takes no
+// room, except the word space, which keeps the gap between the words.
 TEST(FontDictionaryBase, StandardFontWidthsByName) {
-  TOneFont one("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [66 /snowman /.notdef] >> >>");
+  TOneFont one("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica"
+               " /Encoding << /Differences [32 /.notdef 66 /snowman /.notdef] >> >>");
   TOpenedFixture opened(one.fixture);
   std::shared_ptr<IFontItem> item = opened.Fonts()->GetItem(0);
   const struct {
     char Code;
     double Width;
-  } cases[] = {{'A', 667}, {'B', 600}, {'C', 0}, {'\0', 0}};
+  } cases[] = {{'A', 667}, {'B', 600}, {'C', 0}, {'\0', 0}, {' ', 278}};
   for (const auto& c : cases) {
     int32_t position = 1, code = 0, bytes = 0, unicode = 0;
     double pdf = -1, font = 0;
     item->GetCharacterInfo(RawByteString(1, c.Code), position, code, bytes, unicode, pdf, font);
     EXPECT_EQ(pdf, c.Width) << int(c.Code);
   }
+  EXPECT_EQ(test::DecodeText(*item, "A A"), u"A A");
+}
+
+// Names that are "G" and the hexadecimal Windows code, in a font without program; one other unknown name
+// and they are not read so.
+TEST(FontDictionaryBase, StandardFontNamesCarryingWindowsCodes) {
+  const struct {
+    const char* Differences;
+    const char16_t* Text;
+  } cases[] = {{"1 /G48 /GE9 /G96 /G80 /A", u"H\u00E9\u2013\u20ACA"}, {"1 /G48 /GE9 /G96 /G80 /A /x99", u"    A"}};
+  for (const auto& c : cases) {
+    TOneFont one(std::string("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [") +
+                 c.Differences + "] >> >>");
+    TOpenedFixture opened(one.fixture);
+    EXPECT_EQ(test::DecodeText(*opened.Fonts()->GetItem(0), "\1\2\3\4\5"), c.Text) << c.Differences;
+  }
+}
+
+// A /ToUnicode stream compressed by a producer that left out /Filter.
+TEST(FontDictionaryBase, ToUnicodeInflatedWithoutFilter) {
+  TMemoryStream text(
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n1 begincodespacerange <00> <FF> endcodespacerange\n"
+      "1 beginbfchar <41> <0058> endbfchar\nendcmap end end"),
+      packed;
+  FlateEncode(text, packed);
+  TPdfFixture fixture;
+  const int32_t unicode = fixture.AddStream("", packed.Data());
+  const int32_t font =
+      fixture.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode " + std::to_string(unicode) + " 0 R >>");
+  fixture.SetResources("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
+  TOpenedFixture opened(fixture);
+  EXPECT_EQ(test::DecodeText(*opened.Fonts()->GetItem(0), "AB"), u"XB");
 }
 
 TEST(FontDictionaryBase, SubsetNamesWithSuffix) {

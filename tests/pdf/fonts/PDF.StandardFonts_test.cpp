@@ -14,7 +14,8 @@ TEST(GlyphNames, GetUnicodeForms) {
     int32_t unicode;
   } cases[] = {
       {u"u0041", 0x41},  {u"uni20AC", 0x20AC}, {u"uni20ac", 0x20AC}, {u"A.swash", 0x41}, {u"uniXYZW", -1},
-      {u"u12345", -1},   {u"uni0041.sc", -1},  {u".notdef", -1},     {u"afii10017", 0x0410},
+      {u"u12345", 0x12345}, {u"u1D400", 0x1D400}, {u"u10FFFF", 0x10FFFF}, {u"u110000", -1}, {u"u0FFFF", -1},
+      {u"u1234G", -1},   {u"uni0041.sc", -1},  {u".notdef", -1},     {u"afii10017", 0x0410},
       {u"commaaccent", 0xF6C3}, {u"Omega", 0x2126}, {u"", -1},
   };
   for (const auto& c : cases) EXPECT_EQ(NameUnicodeMapper().GetUnicode(c.name), c.unicode) << StringToUTF8(c.name);
@@ -33,7 +34,7 @@ TEST(GlyphNames, TranslateLigature) {
     UnicodeString text;
   } cases[] = {
       {u"f_i", u"\uFB01"}, {u"f_f_i", u"\uFB03"}, {u"T_h", u"Th"}, {u"f_x", u"fx"},
-      {u"f_", u""},        {u"foo_i", u""},       {u"fi", u""},
+      {u"f_", u""},        {u"foo_i", u""},       {u"fi", u""},  {u"u1F1EE_u1F1E9", u"\U0001F1EE\U0001F1E9"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(NameUnicodeMapper().TranslateLigature(c.name), c.text) << StringToUTF8(c.name);
