@@ -2,9 +2,11 @@
 // the block.
 #include <algorithm>
 #include <climits>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <set>
+#include <unordered_map>
 
 #include "TextRegions.h"
 #include "graphic/Graphic.TextList.h"
@@ -177,6 +179,7 @@ void TPdfTextBlockRegion::BuildTextLineRegions(const TPdfTextArray& ATextArray) 
   const std::vector<int32_t> setAside = ConcatTextsToLines(ATextArray);
   InsertLooseWordsToLines(ATextArray, setAside, firstLine);
   InsertCharTextsToLines(ATextArray, setAside, firstLine);
+  MergeContinuedLines(firstLine);
   SortBaselineLeft();
 }
 
@@ -300,6 +303,92 @@ void TPdfTextBlockRegion::InsertCharTextsToLines(const TPdfTextArray& a, const s
     if (line != -1) SplitTextline(line, index);
     AddLineRegion(a, static_cast<int32_t>(t), static_cast<int32_t>(t));
   }
+}
+
+namespace {
+
+// The vertical extent of a line's texts, the raised and lowered ones included.
+std::pair<double, double> LineExtent(TPdfTextLineRegion& ALine) {
+  double top = DBL_MAX, bottom = -DBL_MAX;
+  for (int32_t i = 0; i < ALine.GetCount(); ++i) {
+    const TBounds& b = ALine.GetList(i)->FBounds;
+    top = std::min(top, b.Top);
+    bottom = std::max(bottom, b.Top + b.Height);
+  }
+  return {top, bottom};
+}
+
+}  // namespace
+
+// Lines side by side that the drawing order runs through, from every text of one to the text of
+// the other that follows it in reading order in another type size, are one line whose baselines
+// differ: formulas with indices and large operators, raised footnote marks. Lines of a paragraph
+// never meet this way, as the next line starts left of where the one before ends.
+bool TPdfTextBlockRegion::ContinuesLine(TPdfTextLineRegion& A, TPdfTextLineRegion& B) const {
+  if (A.FRotation != B.FRotation) return false;
+  const auto [topA, bottomA] = LineExtent(A);
+  const auto [topB, bottomB] = LineExtent(B);
+  const double overlap = std::min(bottomA, bottomB) - std::max(topA, topB);
+  if (overlap < 0.3 * std::min(bottomA - topA, bottomB - topB)) return false;
+  std::vector<std::pair<TPdfText*, bool>> texts;
+  for (int32_t i = 0; i < A.GetCount(); ++i) texts.emplace_back(A.GetList(i), false);
+  for (int32_t i = 0; i < B.GetCount(); ++i) texts.emplace_back(B.GetList(i), true);
+  std::stable_sort(texts.begin(), texts.end(),
+                   [](const auto& x, const auto& y) { return x.first->FBounds.Left < y.first->FBounds.Left; });
+  for (size_t i = 1; i < texts.size(); ++i) {
+    if (texts[i].second == texts[i - 1].second) continue;
+    TPdfText& p = *texts[i - 1].first;
+    TPdfText& n = *texts[i].first;
+    const double smaller = std::min(p.FFontSize, n.FFontSize);
+    if (n.FZOrder != p.GetMaxZOrder() + 1 || !(smaller < 0.95 * std::max(p.FFontSize, n.FFontSize)) ||
+        !CanMergeTextsToRegion(&p, &n))
+      return false;
+    // A lone raised mark in front of a line's first word stays apart, as the number of a footnote.
+    if (i == 1 && (texts[0].second ? B : A).GetCount() == 1 && p.FFontSize < n.FFontSize &&
+        p.FBounds.Top + p.FBounds.Height < n.FBaseLine.Y - 0.1 * n.FFontSize)
+      return false;
+    const double gap = n.FBounds.Left - (p.FBounds.Left + p.FRealWidth);
+    if (gap < -0.2 * p.FHorizScaling * p.FFontSize * FPageScale || gap > smaller * FPageScale) return false;
+  }
+  return true;
+}
+
+void TPdfTextBlockRegion::MergeContinuedLines(int32_t FirstLine) {
+  for (bool merged = true; merged;) {
+    merged = false;
+    std::unordered_map<int32_t, int32_t> lineOfZOrder;
+    for (int32_t i = FirstLine; i < GetCount(); ++i)
+      for (int32_t k = 0; k < GetTextLineList(i)->GetCount(); ++k)
+        lineOfZOrder[GetTextLineList(i)->GetList(k)->FZOrder] = i;
+    for (int32_t i = FirstLine; !merged && i < GetCount(); ++i) {
+      TPdfTextLineRegion& line = *GetTextLineList(i);
+      for (int32_t k = 0; !merged && k < line.GetCount(); ++k) {
+        const auto next = lineOfZOrder.find(line.GetList(k)->GetMaxZOrder() + 1);
+        if (next == lineOfZOrder.end() || next->second == i) continue;
+        if (!ContinuesLine(line, *GetTextLineList(next->second))) continue;
+        MergeLines(i, next->second);
+        merged = true;
+      }
+    }
+  }
+}
+
+// The line of more texts keeps its baseline; the other's texts become raised or lowered ones.
+void TPdfTextBlockRegion::MergeLines(int32_t A, int32_t B) {
+  TPdfTextLineRegion* a = GetTextLineList(A);
+  TPdfTextLineRegion* b = GetTextLineList(B);
+  if (b->GetCount() > a->GetCount()) std::swap(a, b);
+  TPdfTextArray texts;
+  for (TPdfTextLineRegion* line : {a, b})
+    for (int32_t i = 0; i < line->GetCount(); ++i) texts.push_back(line->GetList(i));
+  if (FIsOutputRegion)
+    for (TPdfText* t : texts) t->SetBaseLineOffset(-t->FBaseLineOffset);
+  FList.erase(FList.begin() + std::max(A, B));
+  FList.erase(FList.begin() + std::min(A, B));
+  ResetListProperties();
+  delete a;
+  delete b;
+  AddLineRegion(texts, 0, static_cast<int32_t>(texts.size()) - 1);
 }
 
 void TPdfTextBlockRegion::AddLineRegion(const TPdfTextArray& a, int32_t First, int32_t Last) {

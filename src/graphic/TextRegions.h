@@ -124,6 +124,9 @@ class TPdfTextBlockRegion : public TPdfCustomTextRegion {
   // The first line of this build that the text may join, with the place in it; -1 when none.
   int32_t LineToJoin(TPdfText* AText, int32_t FirstLine, bool ALoose, int32_t& AIndex) const;
   void InsertIntoLine(TPdfTextLineRegion& ALine, TPdfText* AText, int32_t AIndex);
+  void MergeContinuedLines(int32_t FirstLine);
+  bool ContinuesLine(TPdfTextLineRegion& A, TPdfTextLineRegion& B) const;
+  void MergeLines(int32_t A, int32_t B);
   void AddLineRegion(const TPdfTextArray& ATextArray, int32_t First, int32_t Last);
   void SplitTextline(int32_t ALineIndex, int32_t ACount);
   void SortBaselineLeft();

@@ -204,7 +204,7 @@ TEST_P(TextLinesCorpus, LinesAgreeWithPdftotextBlocks) {
   std::cout << "lines with baselines at 80 % of the word box: " << (*total)[2] << " of " << (*total)[1]
             << " blocks agree\n";
   EXPECT_GE((*total)[0], 0.95 * static_cast<double>((*total)[1]));
-  EXPECT_GE((*total)[2], 0.925 * static_cast<double>((*total)[1]));
+  EXPECT_GE((*total)[2], 0.95 * static_cast<double>((*total)[1]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, TextLinesCorpus, testing::Range(0, TextLinesShards));

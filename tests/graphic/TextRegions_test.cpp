@@ -16,6 +16,31 @@ std::vector<UnicodeString> LineTexts(TPdfTextBlockRegion& block) {
   return lines;
 }
 
+struct TLineWord {
+  const char16_t* Text;
+  double Left, Width, BaseLine;
+  int32_t Z;
+  double Size;
+};
+
+struct TLineCase {
+  const char* Name;
+  std::vector<TLineWord> Words;  // by baseline, then left
+  std::vector<UnicodeString> Lines;
+};
+
+template <size_t N>
+void ExpectLines(const TLineCase (&cases)[N]) {
+  for (const TLineCase& c : cases) {
+    TTextMaker m;
+    TPdfTextArray texts;
+    for (const TLineWord& w : c.Words) texts.push_back(m.Word(w.Text, w.Left, w.Width, w.BaseLine, w.Z, w.Size));
+    auto block = OutputBlock();
+    block->AddTexts(texts, 1.5);
+    EXPECT_EQ(LineTexts(*block), c.Lines) << c.Name;
+  }
+}
+
 TEST(TextLine, SpaceOnlyAboveThirteenHundredthsOfTheFontSize) {
   for (double gap : {0.12, 0.14}) {
     TTextMaker m;
@@ -148,18 +173,7 @@ TEST(TextBlock, FootnoteMarkJoinsTheWordItFollows) {
 // Words that share a baseline only with each other, none following the one before it in z-order:
 // marks in smaller type join the line of the word they follow.
 TEST(TextBlock, LooseWordsJoinTheLineTheyFollow) {
-  struct TWord {
-    const char16_t* Text;
-    double Left, Width, BaseLine;
-    int32_t Z;
-    double Size;
-  };
-  struct TCase {
-    const char* Name;
-    std::vector<TWord> Words;  // by baseline, then left
-    std::vector<UnicodeString> Lines;
-  };
-  const TCase cases[] = {
+  const TLineCase cases[] = {
       {"a mark of several characters",
        {{u"[4]", 42, 8, 97, 2, 6}, {u"Firefox", 0, 40, 100, 1, 10}, {u"and", 55, 20, 100, 3, 10}},
        {u"Firefox [4] and"}},
@@ -173,14 +187,40 @@ TEST(TextBlock, LooseWordsJoinTheLineTheyFollow) {
       {"a small word clear of the line", {{u"note", 0, 20, 90, 2, 6}, {u"text", 0, 30, 100, 1, 10}}, {u"note", u"text"}},
       {"words with no line to join", {{u"aa", 0, 20, 100, 1, 10}, {u"bb", 30, 20, 100, 3, 10}}, {u"aa bb"}},
   };
-  for (const TCase& c : cases) {
-    TTextMaker m;
-    TPdfTextArray texts;
-    for (const TWord& w : c.Words) texts.push_back(m.Word(w.Text, w.Left, w.Width, w.BaseLine, w.Z, w.Size));
-    auto block = OutputBlock();
-    block->AddTexts(texts, 1.5);
-    EXPECT_EQ(LineTexts(*block), c.Lines) << c.Name;
-  }
+  ExpectLines(cases);
+}
+
+// Lines that the drawing order runs through side by side in another type size are one line:
+// indices, exponents and large operators whose baselines break the line into pieces.
+TEST(TextBlock, LinesContinuedInAnotherTypeSizeAreOne) {
+  const TLineCase cases[] = {
+      {"exponents too high to join as marks",
+       {{u"2", 8, 4, 93.5, 2, 7}, {u"2", 33, 4, 93.5, 5, 7}, {u"R", 0, 8, 100, 1, 10}, {u"=", 15, 8, 100, 3, 10},
+        {u"T", 26, 7, 100, 4, 10}},
+       {u"R2 = T2"}},
+      {"indices cutting a line into runs",
+       {{u"Seien", 110, 24.7, 477.2, 5, 9.6},
+        {u"X,", 138.3, 12.3, 477.6, 6, 10.9},
+        {u"X", 152.5, 9, 477.6, 7, 10.9},
+        {u"1", 161.5, 4.2, 479, 8, 8},
+        {u",", 166.2, 3, 477.6, 9, 10.9},
+        {u"X", 171.1, 9, 477.6, 10, 10.9},
+        {u"Hausdorff-Räume.", 188.5, 85.8, 477.2, 12, 9.6},
+        {u"2", 180.1, 4.2, 479, 11, 8}},
+       {u"Seien X, X1, X2 Hausdorff-Räume."}},
+      {"a lower line in the same type", {{u"ab", 0, 20, 100, 1, 10}, {u"cd", 25, 20, 102, 2, 10}}, {u"ab", u"cd"}},
+      {"a column beside, far to the right",
+       {{u"mère),", 0, 60, 100, 1, 13}, {u"(ils", 160, 15, 103, 2, 10}, {u"doivent", 180, 30, 103, 3, 10}},
+       {u"mère),", u"(ils doivent"}},
+      {"the raised number in front of a footnote",
+       {{u"2020", 6, 22, 88, 1, 10},
+        {u"estimate", 31, 38, 88, 2, 10},
+        {u"3", 0, 3.5, 96, 3, 6},
+        {u"2020", 6, 22, 100, 4, 10},
+        {u"estimate", 31, 38, 100, 5, 10}},
+       {u"2020 estimate", u"3", u"2020 estimate"}},
+  };
+  ExpectLines(cases);
 }
 
 TEST(TextBlock, JustifiedLinesWithShortLastLineAndPlainText) {
