@@ -19,11 +19,6 @@ int CompareCoordinates(double first, double second, bool firstAscending, bool se
   return (second > 0) == secondAscending ? 1 : -1;
 }
 
-// Items for which test holds come first; among equals the z-order decides.
-int CompareFlagFirst(bool aFirst, bool bFirst, TCustomGraphic* a, TCustomGraphic* b) {
-  if (aFirst != bFirst) return aFirst ? -1 : 1;
-  return CompareInt(a->GetZOrder(), b->GetZOrder());
-}
 
 // -1, 0 or +1: where x stands against r in reading order.
 int ReadingPosition(const TPdfRect& x, const TPdfRect& r) {
@@ -259,9 +254,13 @@ TCustomGraphic* TCustomGraphicList::GetItemByZOrder(int32_t ZOrder) {
 
 int32_t TCustomGraphicList::GetIndexByZOrder(int32_t ZOrder) { return FindZOrderIndex(ZOrder); }
 
-void TCustomGraphicList::SortBy(TItemSort order, const TGraphicCompare& compare) {
+void TCustomGraphicList::SortFlagFirst(TItemSort order, const std::function<bool(TCustomGraphic*)>& flag) {
   if (FCurrentSort == order) return;
-  if (FList.size() > 1) QuickSortItems(FList, 0, GetCount() - 1, compare);
+  // Flagged items first, each part by z-order: one integer key, taken once per item.
+  if (FList.size() > 1)
+    SortItemsByIntegerKey(FList, 0, GetCount() - 1, [&flag](TCustomGraphic* item) {
+      return (flag(item) ? 0 : int64_t{1} << 32) + item->GetZOrder();
+    });
   FCurrentSort = order;
   FSortedType = TGraphicType::gtNone;
 }
@@ -284,28 +283,20 @@ void TCustomGraphicList::SortZOrder() {
 void TCustomGraphicList::SortGraphicType(TGraphicType GraphicType) {
   if (FCurrentSort == TItemSort::isGraphicType && FSortedType == GraphicType) return;
   FCurrentSort = TItemSort::isUnsorted;
-  SortBy(TItemSort::isGraphicType, [GraphicType](TCustomGraphic* a, TCustomGraphic* b) {
-    return CompareFlagFirst(a->FGraphicType == GraphicType, b->FGraphicType == GraphicType, a, b);
-  });
+  SortFlagFirst(TItemSort::isGraphicType, [GraphicType](TCustomGraphic* a) { return a->FGraphicType == GraphicType; });
   FSortedType = GraphicType;
 }
 
 void TCustomGraphicList::SortNotRegionAssigned() {
-  SortBy(TItemSort::isNotRegionAssigned, [](TCustomGraphic* a, TCustomGraphic* b) {
-    return CompareFlagFirst(!a->FRegionAssigned, !b->FRegionAssigned, a, b);
-  });
+  SortFlagFirst(TItemSort::isNotRegionAssigned, [](TCustomGraphic* a) { return !a->FRegionAssigned; });
 }
 
 void TCustomGraphicList::SortHasGroup() {
-  SortBy(TItemSort::isHasGroup, [](TCustomGraphic* a, TCustomGraphic* b) {
-    return CompareFlagFirst(a->FGroupRegion != nullptr, b->FGroupRegion != nullptr, a, b);
-  });
+  SortFlagFirst(TItemSort::isHasGroup, [](TCustomGraphic* a) { return a->FGroupRegion != nullptr; });
 }
 
 void TCustomGraphicList::SortHasMarkedContent() {
-  SortBy(TItemSort::isHasMarkedContent, [](TCustomGraphic* a, TCustomGraphic* b) {
-    return CompareFlagFirst(a->FMarkedContent != nullptr, b->FMarkedContent != nullptr, a, b);
-  });
+  SortFlagFirst(TItemSort::isHasMarkedContent, [](TCustomGraphic* a) { return a->FMarkedContent != nullptr; });
 }
 
 void TCustomGraphicList::SortByEdges(TItemSort order, double TPdfRect::*first, bool firstAscending,

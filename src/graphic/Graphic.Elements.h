@@ -75,9 +75,6 @@ class TCustomGraphic : public TObject {
   bool FIsExtStateEminent = false;
 };
 
-// Sign of a comparison: negative places a before b.
-using TGraphicCompare = std::function<int(TCustomGraphic* a, TCustomGraphic* b)>;
-
 // The quicksort every tolerance-based order of the page model uses: middle pivot tracked across
 // exchanges. Not stable. The smaller part is sorted first by recursion and the larger one in the
 // loop, which keeps the depth logarithmic and gives the same order; the scans stay in range even
@@ -230,7 +227,8 @@ class TCustomGraphicList : public TCustomGraphic {
  protected:
   // Copies the list settings of Source into this empty list and fills it with clones of the items.
   void CloneItemsFrom(TCustomGraphicList& Source, const std::function<bool(TCustomGraphic*)>& keep);
-  void SortBy(TItemSort order, const TGraphicCompare& compare);
+  // Items for which flag holds come first; among equals the z-order decides.
+  void SortFlagFirst(TItemSort order, const std::function<bool(TCustomGraphic*)>& flag);
   // A first edge decides when at least 0.01 apart, a second one when more than 0.01 apart, else the z-order.
   void SortByEdges(TItemSort order, double TPdfRect::*first, bool firstAscending, double TPdfRect::*second,
                    bool secondAscending);
