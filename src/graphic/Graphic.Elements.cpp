@@ -39,8 +39,6 @@ bool IsRegionOfType(TCustomGraphic* item, std::initializer_list<TRegionType> typ
 
 }  // namespace
 
-bool IsZeroRect(const TPdfRect& r) { return r.Left == 0 && r.Top == 0 && r.Right == 0 && r.Bottom == 0; }
-
 TPdfRect UnionPdfRect(const TPdfRect& a, const TPdfRect& b) {
   return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
           std::max(a.Bottom, b.Bottom)};
@@ -299,26 +297,30 @@ void TCustomGraphicList::SortHasMarkedContent() {
   SortFlagFirst(TItemSort::isHasMarkedContent, [](TCustomGraphic* a) { return a->FMarkedContent != nullptr; });
 }
 
+void SortItemsByEdges(std::vector<TCustomGraphic*>& AItems, double TPdfRect::*AFirst, bool AFirstAscending,
+                      double TPdfRect::*ASecond, bool ASecondAscending) {
+  if (AItems.size() < 2) return;
+  // The rectangles are taken once: the quicksort compares each item many times.
+  struct TEdgeKey {
+    double First, Second;
+    TCustomGraphic* Item;
+  };
+  std::vector<TEdgeKey> keys;
+  keys.reserve(AItems.size());
+  for (TCustomGraphic* item : AItems) {
+    const TPdfRect r = item->GetDimRect();
+    keys.push_back({r.*AFirst, r.*ASecond, item});
+  }
+  QuickSortItems(keys, 0, static_cast<int32_t>(keys.size()) - 1, [=](const TEdgeKey& a, const TEdgeKey& b) {
+    return CompareCoordinates(a.First - b.First, a.Second - b.Second, AFirstAscending, ASecondAscending, a.Item, b.Item);
+  });
+  for (size_t i = 0; i < keys.size(); ++i) AItems[i] = keys[i].Item;
+}
+
 void TCustomGraphicList::SortByEdges(TItemSort order, double TPdfRect::*first, bool firstAscending,
                                      double TPdfRect::*second, bool secondAscending) {
   if (FCurrentSort == order) return;
-  if (FList.size() > 1) {
-    // The rectangles are taken once: the quicksort compares each item many times.
-    struct TEdgeKey {
-      double First, Second;
-      TCustomGraphic* Item;
-    };
-    std::vector<TEdgeKey> keys;
-    keys.reserve(FList.size());
-    for (TCustomGraphic* item : FList) {
-      const TPdfRect r = item->GetDimRect();
-      keys.push_back({r.*first, r.*second, item});
-    }
-    QuickSortItems(keys, 0, GetCount() - 1, [=](const TEdgeKey& a, const TEdgeKey& b) {
-      return CompareCoordinates(a.First - b.First, a.Second - b.Second, firstAscending, secondAscending, a.Item, b.Item);
-    });
-    for (size_t i = 0; i < keys.size(); ++i) FList[i] = keys[i].Item;
-  }
+  SortItemsByEdges(FList, first, firstAscending, second, secondAscending);
   FCurrentSort = order;
   FSortedType = TGraphicType::gtNone;
 }

@@ -32,7 +32,7 @@ using TMergeItemsEvent =
 // A list tells this about an item it drops.
 using TDiscardedItemEvent = std::function<void(TObject* Sender, TCustomGraphic* Item)>;
 
-bool IsZeroRect(const TPdfRect& r);
+inline bool IsZeroRect(const TPdfRect& r) { return r.Left == 0 && r.Top == 0 && r.Right == 0 && r.Bottom == 0; }
 // Minimum of Left and Top, maximum of Right and Bottom.
 TPdfRect UnionPdfRect(const TPdfRect& a, const TPdfRect& b);
 
@@ -143,6 +143,27 @@ void SortAscendingRuns(It first, It last, const Less& less) {
   }
 }
 
+// Keys that are distinct and lie close together (z-orders) are sorted by placing each item in
+// the slot of its key; false, changing nothing, when the keys spread wide or repeat.
+template <typename T>
+bool PlaceByDistinctDenseKeys(const std::vector<std::pair<int64_t, T*>>& keyed, std::vector<T*>& items, int32_t L) {
+  constexpr size_t SlotsPerItem = 4;
+  const auto [low, high] = std::minmax_element(keyed.begin(), keyed.end(),
+                                               [](const auto& a, const auto& b) { return a.first < b.first; });
+  const uint64_t range = static_cast<uint64_t>(high->first) - static_cast<uint64_t>(low->first);
+  if (range >= keyed.size() * SlotsPerItem) return false;
+  std::vector<T*> slots(static_cast<size_t>(range) + 1, nullptr);
+  for (const auto& [k, item] : keyed) {
+    T*& slot = slots[static_cast<size_t>(k - low->first)];
+    if (slot) return false;
+    slot = item;
+  }
+  auto out = items.begin() + L;
+  for (T* item : slots)
+    if (item) *out++ = item;
+  return true;
+}
+
 // For an order by one integer key: where no two items share a key the sorted arrangement is the
 // only one, so a library sort on the keys gives the quicksort's result; where keys repeat, the
 // quicksort decides between them.
@@ -156,6 +177,7 @@ void SortItemsByIntegerKey(std::vector<T*>& items, int32_t L, int32_t R, const K
   std::vector<std::pair<int64_t, T*>> keyed;
   keyed.reserve(static_cast<size_t>(R - L + 1));
   for (int32_t i = L; i <= R; ++i) keyed.emplace_back(key(items[static_cast<size_t>(i)]), items[static_cast<size_t>(i)]);
+  if (PlaceByDistinctDenseKeys(keyed, items, L)) return;
   SortAscendingRuns(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 1; i < keyed.size(); ++i)
     if (keyed[i - 1].first == keyed[i].first) {
@@ -170,6 +192,11 @@ void SortItemsByIntegerKey(std::vector<T*>& items, int32_t L, int32_t R, const K
 
 int CompareSign(double value);
 int CompareInt(int64_t a, int64_t b);
+
+// By a first edge of the items' rectangles when at least 0.01 apart, a second one when more than
+// 0.01 apart, else by z-order.
+void SortItemsByEdges(std::vector<TCustomGraphic*>& AItems, double TPdfRect::*AFirst, bool AFirstAscending,
+                      double TPdfRect::*ASecond, bool ASecondAscending);
 
 class TCustomGraphicList : public TCustomGraphic {
  public:
@@ -229,7 +256,6 @@ class TCustomGraphicList : public TCustomGraphic {
   void CloneItemsFrom(TCustomGraphicList& Source, const std::function<bool(TCustomGraphic*)>& keep);
   // Items for which flag holds come first; among equals the z-order decides.
   void SortFlagFirst(TItemSort order, const std::function<bool(TCustomGraphic*)>& flag);
-  // A first edge decides when at least 0.01 apart, a second one when more than 0.01 apart, else the z-order.
   void SortByEdges(TItemSort order, double TPdfRect::*first, bool firstAscending, double TPdfRect::*second,
                    bool secondAscending);
   int32_t FindZOrderIndex(int32_t ZOrder);
