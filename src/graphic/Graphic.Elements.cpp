@@ -252,17 +252,6 @@ TCustomGraphic* TCustomGraphicList::GetItemByZOrder(int32_t ZOrder) {
 
 int32_t TCustomGraphicList::GetIndexByZOrder(int32_t ZOrder) { return FindZOrderIndex(ZOrder); }
 
-void TCustomGraphicList::SortFlagFirst(TItemSort order, const std::function<bool(TCustomGraphic*)>& flag) {
-  if (FCurrentSort == order) return;
-  // Flagged items first, each part by z-order: one integer key, taken once per item.
-  if (FList.size() > 1)
-    SortItemsByIntegerKey(FList, 0, GetCount() - 1, [&flag](TCustomGraphic* item) {
-      return (flag(item) ? 0 : int64_t{1} << 32) + item->GetZOrder();
-    });
-  FCurrentSort = order;
-  FSortedType = TGraphicType::gtNone;
-}
-
 void TCustomGraphicList::SortPointer() {
   if (FCurrentSort == TItemSort::isPointer) return;
   std::sort(FList.begin(), FList.end(), std::less<TCustomGraphic*>());

@@ -171,8 +171,12 @@ template <typename T, typename Key>
 void SortItemsByIntegerKey(std::vector<T*>& items, int32_t L, int32_t R, const Key& key) {
   if (L >= R) return;
   bool ascending = true;
-  for (int32_t i = L; i < R && ascending; ++i)
-    ascending = key(items[static_cast<size_t>(i)]) < key(items[static_cast<size_t>(i) + 1]);
+  int64_t previous = key(items[static_cast<size_t>(L)]);
+  for (int32_t i = L + 1; i <= R && ascending; ++i) {
+    const int64_t current = key(items[static_cast<size_t>(i)]);
+    ascending = previous < current;
+    previous = current;
+  }
   if (ascending) return;
   std::vector<std::pair<int64_t, T*>> keyed;
   keyed.reserve(static_cast<size_t>(R - L + 1));
@@ -255,7 +259,17 @@ class TCustomGraphicList : public TCustomGraphic {
   // Copies the list settings of Source into this empty list and fills it with clones of the items.
   void CloneItemsFrom(TCustomGraphicList& Source, const std::function<bool(TCustomGraphic*)>& keep);
   // Items for which flag holds come first; among equals the z-order decides.
-  void SortFlagFirst(TItemSort order, const std::function<bool(TCustomGraphic*)>& flag);
+  template <typename Flag>
+  void SortFlagFirst(TItemSort order, const Flag& flag) {
+    if (FCurrentSort == order) return;
+    // One integer key, taken once per item.
+    if (FList.size() > 1)
+      SortItemsByIntegerKey(FList, 0, GetCount() - 1, [&flag](TCustomGraphic* item) {
+        return (flag(item) ? 0 : int64_t{1} << 32) + item->GetZOrder();
+      });
+    FCurrentSort = order;
+    FSortedType = TGraphicType::gtNone;
+  }
   void SortByEdges(TItemSort order, double TPdfRect::*first, bool firstAscending, double TPdfRect::*second,
                    bool secondAscending);
   int32_t FindZOrderIndex(int32_t ZOrder);

@@ -29,6 +29,7 @@ UnicodeString TMarkedContent::PropertyValue(const UnicodeString& AProperty) cons
 bool TContentIdMemo::HasId(const TCustomGraphic& AItem, int32_t Id) {
   const TMarkedContent* content = AItem.FMarkedContent;
   if (content == nullptr) return false;
+  if (content == FLast) return FLastId == Id;
   auto [at, added] = FIds.try_emplace(content);
   if (added) {
     // Only a value written as the id is written matches it.
@@ -39,6 +40,8 @@ bool TContentIdMemo::HasId(const TCustomGraphic& AItem, int32_t Id) {
         BytesToWide(std::to_string(id)) == value)
       at->second = id;
   }
+  FLast = content;
+  FLastId = at->second;
   return at->second == Id;
 }
 

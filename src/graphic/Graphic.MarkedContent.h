@@ -34,10 +34,16 @@ class TMarkedContent {
 class TContentIdMemo {
  public:
   bool HasId(const TCustomGraphic& AItem, int32_t Id);
-  void Clear() { FIds.clear(); }
+  void Clear() {
+    FIds.clear();
+    FLast = nullptr;
+  }
 
  private:
   std::unordered_map<const TMarkedContent*, std::optional<int32_t>> FIds;
+  // Neighbouring items mostly share their sequence.
+  const TMarkedContent* FLast = nullptr;
+  std::optional<int32_t> FLastId;
 };
 
 class TMarkedContentList {
