@@ -37,12 +37,10 @@ void PushChildren(std::vector<TCustomPageStructElement*>& stack, TCustomPageStru
 
 }  // namespace
 
-std::vector<TCustomGraphic*> ItemsWithContentId(TCustomGraphicList& List, int32_t Id) {
-  const UnicodeString id = BytesToWide(std::to_string(Id));
+std::vector<TCustomGraphic*> ItemsWithContentId(TCustomGraphicList& List, int32_t Id, TContentIdMemo& Ids) {
   std::vector<TCustomGraphic*> result;
   for (TCustomGraphic* item : List.FList)
-    if (item->FMarkedContent != nullptr && SameText(item->FMarkedContent->PropertyValue(u"MCID"), id))
-      result.push_back(item);
+    if (Ids.HasId(*item, Id)) result.push_back(item);
   return result;
 }
 
@@ -81,10 +79,12 @@ void TTaggedPDFSegmentBuilder::AssignTaggedGraphicsToSegments() {
   FProgressCounter = 0;
   FarrContentIds.clear();
   FarrContentIdsIndex = 0;
+  FContentIds.Clear();
   TGraphicPageStructTree* tree = FGraphicPage->GetPageStructTree();
   for (int32_t k = 0; k < tree->GetCount(); ++k) BuildTaggedSegmentsRec(tree->GetList(k));
   FarrContentIds.clear();
   FarrContentIdsIndex = 0;
+  FContentIds.Clear();
   for (int32_t k = FBuilderGraphics->GetCount() - 1; k >= 0; --k)
     if (FBuilderGraphics->GetList(k)->FGraphicType == TGraphicType::gtRegion) DropBuilderGraphic(k);
 }
@@ -133,7 +133,7 @@ bool TTaggedPDFSegmentBuilder::BuildTaggedSegment(TPageStructElement* AElement) 
 }
 
 void TTaggedPDFSegmentBuilder::TakeContentOfId(TPdfTaggedSegment& Segment, int32_t Id) {
-  std::vector<TCustomGraphic*> taken = ItemsWithContentId(*FBuilderGraphics, Id);
+  std::vector<TCustomGraphic*> taken = ItemsWithContentId(*FBuilderGraphics, Id, FContentIds);
   FBuilderGraphics->SortGraphicType(TGraphicType::gtRegion);
   for (TCustomGraphic* item : FBuilderGraphics->FList) {
     if (item->FGraphicType != TGraphicType::gtRegion) break;

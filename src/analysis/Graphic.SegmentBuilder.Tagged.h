@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "analysis/Graphic.SegmentBuilder.h"
+#include "graphic/Graphic.MarkedContent.h"
 #include "graphic/Graphic.PageStructTree.h"
 #include "platform/ArrayTypes.h"
 
 namespace vl {
 
 // The items of List drawn with the marked-content id, in list order.
-std::vector<TCustomGraphic*> ItemsWithContentId(TCustomGraphicList& List, int32_t Id);
+std::vector<TCustomGraphic*> ItemsWithContentId(TCustomGraphicList& List, int32_t Id, TContentIdMemo& Ids);
 
 class TTaggedPDFSegmentBuilder : public TCustomSegmentBuilder {
  public:
@@ -27,6 +28,7 @@ class TTaggedPDFSegmentBuilder : public TCustomSegmentBuilder {
 
   TIntegerDynArray FarrContentIds;
   int32_t FarrContentIdsIndex = 0;
+  TContentIdMemo FContentIds;
 
  protected:
   void DoInitialize() override;

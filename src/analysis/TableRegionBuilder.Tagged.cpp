@@ -12,6 +12,7 @@ namespace vl {
 void TPdfTableRegionBuilder::BuildTableTagged() {
   FTaggedRect = TPdfRect{2147483647.0, 2147483647.0, -2147483647.0, -2147483647.0};
   FTaggedItems.clear();
+  FContentIds.Clear();
   FTable = std::make_unique<TTableElement>();
   TPageStructElement* element = static_cast<TPdfTaggedSegment*>(FSegment)->FStructElement;
   for (int32_t k = 0; k < element->GetCount(); ++k) RecBuildTable(element->GetElement(k));
@@ -66,7 +67,7 @@ void TPdfTableRegionBuilder::RecBuildCells(TCustomPageStructElement* AElement, T
   auto* element = dynamic_cast<TPageStructElement*>(AElement);
   if (!element) return;
   if (element->FMarkedContentID != -1) {
-    for (TCustomGraphic* item : ItemsWithContentId(*FSegment, element->FMarkedContentID)) {
+    for (TCustomGraphic* item : ItemsWithContentId(*FSegment, element->FMarkedContentID, FContentIds)) {
       item->FRegionAssigned = true;
       FTaggedItems.push_back(item);
       std::unique_ptr<TCustomGraphic> clone = item->Clone();

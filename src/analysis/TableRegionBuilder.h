@@ -12,6 +12,7 @@
 
 #include "analysis/RegionBuilder.h"
 #include "analysis/TableLineBuilder.h"
+#include "graphic/Graphic.MarkedContent.h"
 #include "graphic/Graphic.Path.h"
 #include "graphic/TableRegion.h"
 
@@ -138,6 +139,7 @@ class TPdfTableRegionBuilder : public TPdfNormalRegionBuilder {
 
   TPdfRect FTaggedRect;
   std::vector<TCustomGraphic*> FTaggedItems;  // not owned: the items taken into cells
+  TContentIdMemo FContentIds;
 };
 
 }  // namespace vl

@@ -19,11 +19,6 @@ int CompareCoordinates(double first, double second, bool firstAscending, bool se
   return (second > 0) == secondAscending ? 1 : -1;
 }
 
-// Items for which test holds come first; among equals the z-order decides.
-int CompareFlagFirst(bool aFirst, bool bFirst, TCustomGraphic* a, TCustomGraphic* b) {
-  if (aFirst != bFirst) return aFirst ? -1 : 1;
-  return CompareInt(a->GetZOrder(), b->GetZOrder());
-}
 
 // -1, 0 or +1: where x stands against r in reading order.
 int ReadingPosition(const TPdfRect& x, const TPdfRect& r) {
@@ -43,8 +38,6 @@ bool IsRegionOfType(TCustomGraphic* item, std::initializer_list<TRegionType> typ
 }
 
 }  // namespace
-
-bool IsZeroRect(const TPdfRect& r) { return r.Left == 0 && r.Top == 0 && r.Right == 0 && r.Bottom == 0; }
 
 TPdfRect UnionPdfRect(const TPdfRect& a, const TPdfRect& b) {
   return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
@@ -259,13 +252,6 @@ TCustomGraphic* TCustomGraphicList::GetItemByZOrder(int32_t ZOrder) {
 
 int32_t TCustomGraphicList::GetIndexByZOrder(int32_t ZOrder) { return FindZOrderIndex(ZOrder); }
 
-void TCustomGraphicList::SortBy(TItemSort order, const TGraphicCompare& compare) {
-  if (FCurrentSort == order) return;
-  if (FList.size() > 1) QuickSortItems(FList, 0, GetCount() - 1, compare);
-  FCurrentSort = order;
-  FSortedType = TGraphicType::gtNone;
-}
-
 void TCustomGraphicList::SortPointer() {
   if (FCurrentSort == TItemSort::isPointer) return;
   std::sort(FList.begin(), FList.end(), std::less<TCustomGraphic*>());
@@ -284,50 +270,46 @@ void TCustomGraphicList::SortZOrder() {
 void TCustomGraphicList::SortGraphicType(TGraphicType GraphicType) {
   if (FCurrentSort == TItemSort::isGraphicType && FSortedType == GraphicType) return;
   FCurrentSort = TItemSort::isUnsorted;
-  SortBy(TItemSort::isGraphicType, [GraphicType](TCustomGraphic* a, TCustomGraphic* b) {
-    return CompareFlagFirst(a->FGraphicType == GraphicType, b->FGraphicType == GraphicType, a, b);
-  });
+  SortFlagFirst(TItemSort::isGraphicType, [GraphicType](TCustomGraphic* a) { return a->FGraphicType == GraphicType; });
   FSortedType = GraphicType;
 }
 
 void TCustomGraphicList::SortNotRegionAssigned() {
-  SortBy(TItemSort::isNotRegionAssigned, [](TCustomGraphic* a, TCustomGraphic* b) {
-    return CompareFlagFirst(!a->FRegionAssigned, !b->FRegionAssigned, a, b);
-  });
+  SortFlagFirst(TItemSort::isNotRegionAssigned, [](TCustomGraphic* a) { return !a->FRegionAssigned; });
 }
 
 void TCustomGraphicList::SortHasGroup() {
-  SortBy(TItemSort::isHasGroup, [](TCustomGraphic* a, TCustomGraphic* b) {
-    return CompareFlagFirst(a->FGroupRegion != nullptr, b->FGroupRegion != nullptr, a, b);
-  });
+  SortFlagFirst(TItemSort::isHasGroup, [](TCustomGraphic* a) { return a->FGroupRegion != nullptr; });
 }
 
 void TCustomGraphicList::SortHasMarkedContent() {
-  SortBy(TItemSort::isHasMarkedContent, [](TCustomGraphic* a, TCustomGraphic* b) {
-    return CompareFlagFirst(a->FMarkedContent != nullptr, b->FMarkedContent != nullptr, a, b);
+  SortFlagFirst(TItemSort::isHasMarkedContent, [](TCustomGraphic* a) { return a->FMarkedContent != nullptr; });
+}
+
+void SortItemsByEdges(std::vector<TCustomGraphic*>& AItems, double TPdfRect::*AFirst, bool AFirstAscending,
+                      double TPdfRect::*ASecond, bool ASecondAscending) {
+  if (AItems.size() < 2) return;
+  // The rectangles are taken once: the quicksort compares each item many times.
+  struct TEdgeKey {
+    double First, Second;
+    TCustomGraphic* Item;
+  };
+  std::vector<TEdgeKey> keys;
+  keys.reserve(AItems.size());
+  for (TCustomGraphic* item : AItems) {
+    const TPdfRect r = item->GetDimRect();
+    keys.push_back({r.*AFirst, r.*ASecond, item});
+  }
+  QuickSortItems(keys, 0, static_cast<int32_t>(keys.size()) - 1, [=](const TEdgeKey& a, const TEdgeKey& b) {
+    return CompareCoordinates(a.First - b.First, a.Second - b.Second, AFirstAscending, ASecondAscending, a.Item, b.Item);
   });
+  for (size_t i = 0; i < keys.size(); ++i) AItems[i] = keys[i].Item;
 }
 
 void TCustomGraphicList::SortByEdges(TItemSort order, double TPdfRect::*first, bool firstAscending,
                                      double TPdfRect::*second, bool secondAscending) {
   if (FCurrentSort == order) return;
-  if (FList.size() > 1) {
-    // The rectangles are taken once: the quicksort compares each item many times.
-    struct TEdgeKey {
-      double First, Second;
-      TCustomGraphic* Item;
-    };
-    std::vector<TEdgeKey> keys;
-    keys.reserve(FList.size());
-    for (TCustomGraphic* item : FList) {
-      const TPdfRect r = item->GetDimRect();
-      keys.push_back({r.*first, r.*second, item});
-    }
-    QuickSortItems(keys, 0, GetCount() - 1, [=](const TEdgeKey& a, const TEdgeKey& b) {
-      return CompareCoordinates(a.First - b.First, a.Second - b.Second, firstAscending, secondAscending, a.Item, b.Item);
-    });
-    for (size_t i = 0; i < keys.size(); ++i) FList[i] = keys[i].Item;
-  }
+  SortItemsByEdges(FList, first, firstAscending, second, secondAscending);
   FCurrentSort = order;
   FSortedType = TGraphicType::gtNone;
 }

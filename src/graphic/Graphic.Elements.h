@@ -32,7 +32,7 @@ using TMergeItemsEvent =
 // A list tells this about an item it drops.
 using TDiscardedItemEvent = std::function<void(TObject* Sender, TCustomGraphic* Item)>;
 
-bool IsZeroRect(const TPdfRect& r);
+inline bool IsZeroRect(const TPdfRect& r) { return r.Left == 0 && r.Top == 0 && r.Right == 0 && r.Bottom == 0; }
 // Minimum of Left and Top, maximum of Right and Bottom.
 TPdfRect UnionPdfRect(const TPdfRect& a, const TPdfRect& b);
 
@@ -74,9 +74,6 @@ class TCustomGraphic : public TObject {
   int32_t FExtendedGraphicStateID = -1;
   bool FIsExtStateEminent = false;
 };
-
-// Sign of a comparison: negative places a before b.
-using TGraphicCompare = std::function<int(TCustomGraphic* a, TCustomGraphic* b)>;
 
 // The quicksort every tolerance-based order of the page model uses: middle pivot tracked across
 // exchanges. Not stable. The smaller part is sorted first by recursion and the larger one in the
@@ -146,6 +143,27 @@ void SortAscendingRuns(It first, It last, const Less& less) {
   }
 }
 
+// Keys that are distinct and lie close together (z-orders) are sorted by placing each item in
+// the slot of its key; false, changing nothing, when the keys spread wide or repeat.
+template <typename T>
+bool PlaceByDistinctDenseKeys(const std::vector<std::pair<int64_t, T*>>& keyed, std::vector<T*>& items, int32_t L) {
+  constexpr size_t SlotsPerItem = 4;
+  const auto [low, high] = std::minmax_element(keyed.begin(), keyed.end(),
+                                               [](const auto& a, const auto& b) { return a.first < b.first; });
+  const uint64_t range = static_cast<uint64_t>(high->first) - static_cast<uint64_t>(low->first);
+  if (range >= keyed.size() * SlotsPerItem) return false;
+  std::vector<T*> slots(static_cast<size_t>(range) + 1, nullptr);
+  for (const auto& [k, item] : keyed) {
+    T*& slot = slots[static_cast<size_t>(k - low->first)];
+    if (slot) return false;
+    slot = item;
+  }
+  auto out = items.begin() + L;
+  for (T* item : slots)
+    if (item) *out++ = item;
+  return true;
+}
+
 // For an order by one integer key: where no two items share a key the sorted arrangement is the
 // only one, so a library sort on the keys gives the quicksort's result; where keys repeat, the
 // quicksort decides between them.
@@ -153,12 +171,17 @@ template <typename T, typename Key>
 void SortItemsByIntegerKey(std::vector<T*>& items, int32_t L, int32_t R, const Key& key) {
   if (L >= R) return;
   bool ascending = true;
-  for (int32_t i = L; i < R && ascending; ++i)
-    ascending = key(items[static_cast<size_t>(i)]) < key(items[static_cast<size_t>(i) + 1]);
+  int64_t previous = key(items[static_cast<size_t>(L)]);
+  for (int32_t i = L + 1; i <= R && ascending; ++i) {
+    const int64_t current = key(items[static_cast<size_t>(i)]);
+    ascending = previous < current;
+    previous = current;
+  }
   if (ascending) return;
   std::vector<std::pair<int64_t, T*>> keyed;
   keyed.reserve(static_cast<size_t>(R - L + 1));
   for (int32_t i = L; i <= R; ++i) keyed.emplace_back(key(items[static_cast<size_t>(i)]), items[static_cast<size_t>(i)]);
+  if (PlaceByDistinctDenseKeys(keyed, items, L)) return;
   SortAscendingRuns(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 1; i < keyed.size(); ++i)
     if (keyed[i - 1].first == keyed[i].first) {
@@ -173,6 +196,11 @@ void SortItemsByIntegerKey(std::vector<T*>& items, int32_t L, int32_t R, const K
 
 int CompareSign(double value);
 int CompareInt(int64_t a, int64_t b);
+
+// By a first edge of the items' rectangles when at least 0.01 apart, a second one when more than
+// 0.01 apart, else by z-order.
+void SortItemsByEdges(std::vector<TCustomGraphic*>& AItems, double TPdfRect::*AFirst, bool AFirstAscending,
+                      double TPdfRect::*ASecond, bool ASecondAscending);
 
 class TCustomGraphicList : public TCustomGraphic {
  public:
@@ -230,8 +258,18 @@ class TCustomGraphicList : public TCustomGraphic {
  protected:
   // Copies the list settings of Source into this empty list and fills it with clones of the items.
   void CloneItemsFrom(TCustomGraphicList& Source, const std::function<bool(TCustomGraphic*)>& keep);
-  void SortBy(TItemSort order, const TGraphicCompare& compare);
-  // A first edge decides when at least 0.01 apart, a second one when more than 0.01 apart, else the z-order.
+  // Items for which flag holds come first; among equals the z-order decides.
+  template <typename Flag>
+  void SortFlagFirst(TItemSort order, const Flag& flag) {
+    if (FCurrentSort == order) return;
+    // One integer key, taken once per item.
+    if (FList.size() > 1)
+      SortItemsByIntegerKey(FList, 0, GetCount() - 1, [&flag](TCustomGraphic* item) {
+        return (flag(item) ? 0 : int64_t{1} << 32) + item->GetZOrder();
+      });
+    FCurrentSort = order;
+    FSortedType = TGraphicType::gtNone;
+  }
   void SortByEdges(TItemSort order, double TPdfRect::*first, bool firstAscending, double TPdfRect::*second,
                    bool secondAscending);
   int32_t FindZOrderIndex(int32_t ZOrder);

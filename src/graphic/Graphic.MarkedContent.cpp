@@ -1,5 +1,10 @@
 #include "Graphic.MarkedContent.h"
 
+#include <charconv>
+#include <string>
+
+#include "graphic/Graphic.Elements.h"
+
 namespace vl {
 
 namespace {
@@ -19,6 +24,25 @@ UnicodeString TMarkedContent::PropertyValue(const UnicodeString& AProperty) cons
   while (first < last && IsBlankOrControl(Properties[first])) ++first;
   while (last > first && IsBlankOrControl(Properties[last - 1])) --last;
   return Properties.substr(first, last - first);
+}
+
+bool TContentIdMemo::HasId(const TCustomGraphic& AItem, int32_t Id) {
+  const TMarkedContent* content = AItem.FMarkedContent;
+  if (content == nullptr) return false;
+  if (content == FLast) return FLastId == Id;
+  auto [at, added] = FIds.try_emplace(content);
+  if (added) {
+    // Only a value written as the id is written matches it.
+    const UnicodeString value = content->PropertyValue(u"MCID");
+    const std::string bytes = WideToBytes(value);
+    int32_t id = 0;
+    if (std::from_chars(bytes.data(), bytes.data() + bytes.size(), id).ec == std::errc() &&
+        BytesToWide(std::to_string(id)) == value)
+      at->second = id;
+  }
+  FLast = content;
+  FLastId = at->second;
+  return at->second == Id;
 }
 
 void TMarkedContentList::Clear() {

@@ -1,12 +1,17 @@
 #pragma once
 // The marked-content sequences and points of a page, and the stack of those open while the page
 // is interpreted; page items refer to the innermost one.
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/KV_Strings.h"
 
 namespace vl {
+
+class TCustomGraphic;
 
 enum class TMarkedContentType : uint8_t { mcPoint, mcSequence };
 
@@ -22,6 +27,23 @@ class TMarkedContent {
   UnicodeString Name;
   UnicodeString Properties;  // the property dictionary as text, one entry a line
   bool OCGDisabled = false;
+};
+
+// The marked-content ids (MCID) of page items, each sequence's properties read once. It holds
+// addresses: clear it before each page's use.
+class TContentIdMemo {
+ public:
+  bool HasId(const TCustomGraphic& AItem, int32_t Id);
+  void Clear() {
+    FIds.clear();
+    FLast = nullptr;
+  }
+
+ private:
+  std::unordered_map<const TMarkedContent*, std::optional<int32_t>> FIds;
+  // Neighbouring items mostly share their sequence.
+  const TMarkedContent* FLast = nullptr;
+  std::optional<int32_t> FLastId;
 };
 
 class TMarkedContentList {

@@ -1,7 +1,10 @@
 // Underlines, strike-outs and highlights drawn as paths become attributes of the texts they mark,
 // and rules typed as runs of dashes or underscores become line paths.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <vector>
 
 #include "graphic/Graphic.Objects.h"
 #include "graphic/Graphic.PathList.h"
@@ -40,6 +43,9 @@ class TDecorationPass {
   int32_t GetTextStart();
   int32_t GetTextEnd(int32_t S);
   void ResetZList();
+  void FillTextExtents();
+  // The first index from which a text may take the run: none before it reaches down to it.
+  int32_t FirstTextReachingRun() const;
 
   TGraphicObjects& FObjects;
   TAttributeKind FKind;
@@ -51,7 +57,45 @@ class TDecorationPass {
   TPostscriptColor FRunColor;
   TVisualForm FRunForm = TVisualForm::vfUnknown;
   std::unique_ptr<TPdfPathList> FZList;
+  // Over the texts from each index on, the highest top; over those before it, the lowest bottom
+  // and baseline. A NaN counts as reaching everywhere.
+  std::vector<double> FHighestTopFrom, FLowestBottomBefore, FLowestBaselineBefore;
 };
+
+void TDecorationPass::FillTextExtents() {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const auto count = static_cast<size_t>(FLastIndex) + 1;
+  FHighestTopFrom.assign(count + 1, inf);
+  FLowestBottomBefore.assign(count + 1, -inf);
+  FLowestBaselineBefore.assign(count + 1, -inf);
+  for (size_t k = count; k-- > 0;) {
+    const double top = TextAt(static_cast<int32_t>(k)).GetDimRect().Top;
+    FHighestTopFrom[k] = std::min(std::isnan(top) ? -inf : top, FHighestTopFrom[k + 1]);
+  }
+  for (size_t k = 0; k < count; ++k) {
+    TPdfText& text = TextAt(static_cast<int32_t>(k));
+    const double bottom = text.GetDimRect().Bottom, baseline = text.FBaseLine.Y;
+    FLowestBottomBefore[k + 1] = std::max(std::isnan(bottom) ? inf : bottom, FLowestBottomBefore[k]);
+    FLowestBaselineBefore[k + 1] = std::max(std::isnan(baseline) ? inf : baseline, FLowestBaselineBefore[k]);
+  }
+}
+
+// A text wholly above the run, its baseline not below it, fails the tests without ending the search.
+int32_t TDecorationPass::FirstTextReachingRun() const {
+  const auto above = [this](size_t m) {
+    const double bottom = FLowestBottomBefore[m];
+    return bottom + 2 <= FRunRect.Top && bottom < FRunRect.Top && FLowestBaselineBefore[m] <= FRunRect.Bottom;
+  };
+  size_t low = 0, high = FLowestBottomBefore.size() - 1;  // above(low) holds
+  while (low < high) {
+    const size_t mid = low + (high - low + 1) / 2;
+    if (above(mid))
+      low = mid;
+    else
+      high = mid - 1;
+  }
+  return static_cast<int32_t>(low);
+}
 
 void TDecorationPass::ResetZList() {
   if (FKind != TAttributeKind::akHighlight) return;
@@ -63,6 +107,7 @@ void TDecorationPass::ResetZList() {
 
 void TDecorationPass::Run() {
   ResetZList();
+  FillTextExtents();
   FTextPos = 0;
   TPdfPathList& paths = *FObjects.FPathList;
   paths.SortTopLeft();
@@ -216,7 +261,9 @@ int32_t TDecorationPass::GetTextStart() {
     FTextPos = std::min(FTextPos, FLastIndex);
     while (FTextPos > 0 && TextAt(FTextPos).GetDimRect().Bottom >= FRunRect.Top) --FTextPos;
   }
-  for (int32_t k = FTextPos; k <= FLastIndex; ++k) {
+  for (int32_t k = std::max(FTextPos, FirstTextReachingRun()); k <= FLastIndex; ++k) {
+    // Below the run no text can take it.
+    if (FHighestTopFrom[static_cast<size_t>(k)] > FRunRect.Bottom) return -1;
     TPdfText& T = TextAt(k);
     const TPdfRect TR = T.GetDimRect();
     if (!CanBePropertyText(T, TR)) {

@@ -1,5 +1,6 @@
 // Superscripts, subscripts and initials: items set off the baseline join their neighbours.
 #include <cmath>
+#include <vector>
 
 #include "Graphic.TextList.h"
 
@@ -128,19 +129,19 @@ void TPdfTextList::ConcatItemBaselineOffset(int32_t First, int32_t Last) {
 
 void TPdfTextList::FindOffsetNeighbours(int32_t Index, int32_t First, int32_t Last, TPdfText*& P, TPdfText*& N) {
   TPdfText* t = GetText(Index);
-  TCustomGraphicList candidates;
+  std::vector<TCustomGraphic*> candidates;
   for (int32_t j = Index - 1; j >= First; --j) {
     TPdfText* x = GetText(j);
-    if (x->FBounds.Top < t->FBaseLine.Y && BottomOf(x) > t->FBounds.Top + 2.0) candidates.Add(x);
+    if (x->FBounds.Top < t->FBaseLine.Y && BottomOf(x) > t->FBounds.Top + 2.0) candidates.push_back(x);
   }
   for (int32_t j = Index + 1; j <= Last; ++j) {
     TPdfText* x = GetText(j);
-    if (x->FBounds.Top < t->FBaseLine.Y - 2.0 && BottomOf(x) > t->FBounds.Top) candidates.Add(x);
+    if (x->FBounds.Top < t->FBaseLine.Y - 2.0 && BottomOf(x) > t->FBounds.Top) candidates.push_back(x);
   }
-  if (candidates.GetCount() == 0) return;
-  candidates.SortLeftTop();
-  for (int32_t c = 0; c < candidates.GetCount(); ++c) {
-    TPdfText* x = static_cast<TPdfText*>(candidates.GetList(c));
+  if (candidates.empty()) return;
+  SortItemsByEdges(candidates, &TPdfRect::Left, true, &TPdfRect::Top, true);
+  for (size_t c = 0; c < candidates.size(); ++c) {
+    TPdfText* x = static_cast<TPdfText*>(candidates[c]);
     if (x->FBounds.Left < t->FBounds.Left) {
       const double g = t->FBounds.Left - x->FBounds.Left - x->FBounds.Width;
       if (g > 0 || std::fabs(g) < 0.5) P = x;
@@ -151,8 +152,8 @@ void TPdfTextList::FindOffsetNeighbours(int32_t Index, int32_t First, int32_t La
     N = x;
     if (t->FFontSize * 0.5 > N->FFontSize && !DrawnDirectlyAfter(N, t)) {
       const double firstLeft = N->FBounds.Left;
-      for (int32_t f = c + 1; f < candidates.GetCount(); ++f) {
-        TPdfText* y = static_cast<TPdfText*>(candidates.GetList(f));
+      for (size_t f = c + 1; f < candidates.size(); ++f) {
+        TPdfText* y = static_cast<TPdfText*>(candidates[f]);
         if (std::fabs(y->FBounds.Left - firstLeft) > 0.5) continue;
         if (DrawnDirectlyAfter(y, t)) {
           N = y;

@@ -126,6 +126,35 @@ TEST(GraphicList, SortByAscendingRunsGivesTheSortedArrangement) {
   }
 }
 
+// Keys placed by slot (distinct and close, negative ones too), keys that repeat and keys spread
+// wide: every arrangement is the quicksort's, repeated keys keeping its choice between them.
+TEST(GraphicList, SortByIntegerKeyGivesTheQuicksortArrangement) {
+  struct Keyed {
+    int64_t Key;
+  };
+  const auto shuffled = [](int n, int64_t step, int64_t offset) {
+    std::vector<int64_t> v;
+    for (int i = 0; i < n; ++i) v.push_back(((i * 37) % n) * step + offset);
+    return v;
+  };
+  std::vector<int64_t> repeat = shuffled(60, 1, 0), flagged = shuffled(40, 1, -1);
+  repeat[10] = repeat[20];
+  for (size_t i = 0; i < flagged.size(); i += 3) flagged[i] += int64_t{1} << 32;
+  const std::vector<std::vector<int64_t>> cases = {
+      shuffled(60, 1, 0), shuffled(60, 3, -100), shuffled(61, 1000, 5), repeat, flagged, {2, 1}, {5, 5, 1}};
+  for (const std::vector<int64_t>& keys : cases) {
+    std::vector<Keyed> store;
+    for (int64_t k : keys) store.push_back({k});
+    std::vector<Keyed*> ours, expected;
+    for (Keyed& k : store) ours.push_back(&k);
+    expected = ours;
+    SortItemsByIntegerKey(ours, 0, static_cast<int32_t>(ours.size()) - 1, [](Keyed* k) { return k->Key; });
+    QuickSortItems(expected, 0, static_cast<int32_t>(expected.size()) - 1,
+                   [](Keyed* a, Keyed* b) { return CompareInt(a->Key, b->Key); });
+    EXPECT_EQ(ours, expected) << "keys from " << keys.front() << ", " << keys.size();
+  }
+}
+
 TEST(GraphicList, SortStateSkipsRepeatedSortsAndResetsOnChange) {
   TTestItem text({0, 0, 1, 1}, 3, TGraphicType::gtText), path({0, 0, 1, 1}, 1), text2({0, 0, 1, 1}, 2, TGraphicType::gtText);
   TCustomGraphicList list;

@@ -1,6 +1,7 @@
 // The marked-content stack: points and sequences, optional content and pagination artifacts.
 #include <gtest/gtest.h>
 
+#include "GraphicTestSupport.h"
 #include "graphic/Graphic.MarkedContent.h"
 
 namespace vl {
@@ -59,6 +60,44 @@ TEST(MarkedContent, PropertyValues) {
   EXPECT_EQ(item.PropertyValue(u"MCID"), u"3");
   EXPECT_EQ(item.PropertyValue(u"Last"), u"");
   EXPECT_EQ(item.PropertyValue(u"Subtype"), u"");
+}
+
+// Only a value written as the id is written matches it; items alternating between sequences get
+// each its own answer.
+TEST(MarkedContent, ContentIdMatchesOnlyTheIdAsWritten) {
+  struct Case {
+    UnicodeString Properties;
+    int32_t Id;
+    bool Matches;
+  };
+  const Case cases[] = {{u"/MCID 7\n", 7, true},        {u"<<\n/MCID  12 \n>>", 12, true}, {u"/MCID -1\n", -1, true},
+                        {u"/MCID 07\n", 7, false},      {u"/MCID 7", 7, false},            {u"/MCID 7x\n", 7, false},
+                        {u"/MCID \u0137\n", 7, false}, {u"/MCID 4294967303\n", 7, false}, {u"/Type /X\n", 0, false}};
+  TContentIdMemo memo;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WideToBytes(c.Properties));
+    TMarkedContent sequence(nullptr, TMarkedContentType::mcSequence);
+    sequence.Properties = c.Properties;
+    test::TTestItem item({0, 0, 1, 1}, 0);
+    item.FMarkedContent = &sequence;
+    memo.Clear();
+    EXPECT_EQ(memo.HasId(item, c.Id), c.Matches);
+    EXPECT_EQ(memo.HasId(item, c.Id + 1), false);
+  }
+  TMarkedContent first(nullptr, TMarkedContentType::mcSequence), second(nullptr, TMarkedContentType::mcSequence);
+  first.Properties = u"/MCID 1\n";
+  second.Properties = u"/MCID 2\n";
+  test::TTestItem a({0, 0, 1, 1}, 0), b({0, 0, 1, 1}, 1), none({0, 0, 1, 1}, 2);
+  a.FMarkedContent = &first;
+  b.FMarkedContent = &second;
+  memo.Clear();
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_TRUE(memo.HasId(a, 1));
+    EXPECT_FALSE(memo.HasId(b, 1));
+    EXPECT_TRUE(memo.HasId(b, 2));
+    EXPECT_FALSE(memo.HasId(none, 2));
+    EXPECT_FALSE(memo.HasId(a, 2));
+  }
 }
 
 TEST(MarkedContent, DisabledOuterSequenceCoversNestedItems) {

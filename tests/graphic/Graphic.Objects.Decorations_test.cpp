@@ -99,6 +99,25 @@ TEST_F(Decorations, PdfOutputLooksForUnderlinesOnlyWhenAskedAndInTheTextColour) 
   EXPECT_TRUE(Underlined());
 }
 
+// Lines of text above and below a decoration neither take it nor end the search for its word.
+TEST(DecorationsOnAPage, ARuleAmongManyLinesMarksOnlyTheWordItRuns) {
+  TGraphicObjects objects;
+  TPageObjectsBuilder page(objects);
+  page.State.FFontColor.RGB = 0;
+  std::vector<TPdfText*> words;
+  for (int line = 0; line < 12; ++line) words.push_back(page.Text(u"Hello", 10, 100 + 15 * line, line));
+  page.Line(10, 190.5, 40, 190.5, 20, 1)->FOutline.Color.RGB = 0;  // under line 6
+  page.Line(10, 142, 40, 142, 21, 1)->FOutline.Color.RGB = 0;      // through line 3
+  objects.AssignPathsToTexts(TPdfOutputFormat::ofTxt);
+  for (size_t i = 0; i < words.size(); ++i) {
+    SCOPED_TRACE(i);
+    const TPdfTextAttributes* attributes = words[i]->FAttributes.get();
+    EXPECT_EQ(attributes && attributes->FUnderlineWidth > 0, i == 6);
+    EXPECT_EQ(attributes && attributes->FStrikeOutWidth > 0, i == 3);
+  }
+  EXPECT_EQ(objects.FPathList->GetCount(), 0);
+}
+
 TEST(DotTextLines, OnlyRunsOfSixOrMoreDashesOrUnderscoresBecomeLines) {
   struct Case {
     std::u16string text;
