@@ -84,16 +84,28 @@ class TPdfCharsetEntry {
   double FOcrPropapbility = 0;
 };
 
-// Key to charset entry; the entries are not owned. Key -1 is never stored.
+// Key to charset entry; the entries are not owned. Key -1 is never stored. One flat table with
+// linear probing: a CID font enters tens of thousands of keys, which a node per key made slow to
+// build and to free.
 class TCharsetHashTable {
  public:
   void AddEntry(int32_t AKey, TPdfCharsetEntry* AEntry);
   TPdfCharsetEntry* LookupEntry(int32_t AKey) const;
-  void RemoveEntry(int32_t AKey) { FEntries.erase(AKey); }
-  void Clear() { FEntries.clear(); }
+  void RemoveEntry(int32_t AKey);
+  void Clear();
+  // Room for that many keys without growing.
+  void Reserve(size_t ACount);
 
  private:
-  std::unordered_map<int32_t, TPdfCharsetEntry*> FEntries;
+  struct TSlot {
+    int32_t Key = -1;
+    TPdfCharsetEntry* Entry = nullptr;
+  };
+  size_t SlotOf(int32_t AKey) const;
+  void Rehash(size_t ASlots);
+
+  std::vector<TSlot> FSlots;  // a power of two long, -1 marks a free slot
+  size_t FCount = 0;
 };
 
 struct TUsedMappingHashEntry {
@@ -192,7 +204,7 @@ class TPdfEncoding {
 
   // Access.
   int32_t NumCharsetEntries() const { return static_cast<int32_t>(FCharset.size()); }
-  TPdfCharsetEntry* GetCharsetEntry(int32_t Index) const { return FCharset.at(static_cast<size_t>(Index)).get(); }
+  TPdfCharsetEntry* GetCharsetEntry(int32_t Index) const { return FCharset.at(static_cast<size_t>(Index)); }
   bool GetInitialized() const { return FInitialized; }
   TEncodingType GetEncodingType() const { return FEncodingType; }
   void SetEncodingType(TEncodingType Value) { FEncodingType = Value; }
@@ -256,7 +268,10 @@ class TPdfEncoding {
   int32_t CodeOfCid(int32_t ACid) const;
   bool GivesNoText(const TPdfCharsetEntry& AEntry) const;
 
-  std::vector<std::unique_ptr<TPdfCharsetEntry>> FCharset;
+  static constexpr size_t kCharsetBlock = 64;
+  // The entries of FCharset in blocks that stay in place: a font with many glyphs allocated each one.
+  std::vector<std::unique_ptr<TPdfCharsetEntry[]>> FCharsetBlocks;
+  std::vector<TPdfCharsetEntry*> FCharset;
   TCharsetHashTable FCharcodeHashtable;
   TCharsetHashTable FUnicodeHashtable;
   TUsedMappingHashTable FUsedMappingHashTable;

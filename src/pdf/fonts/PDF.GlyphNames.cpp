@@ -1,8 +1,9 @@
 #include "PDF.GlyphNames.h"
 
 #include <algorithm>
+#include <deque>
+#include <unordered_map>
 #include <iterator>
-#include <span>
 
 #include "platform/KV_Utils.h"
 
@@ -74,23 +75,37 @@ const std::u16string_view kMathExtensionPieces[] = {
     u"mapsto",          u"arrowhookleft",    u"arrowhookright",
 };
 
-int32_t Lookup(std::span<const TMathName> ATable, std::u16string_view AName) {
-  for (const TMathName& row : ATable)
-    if (row.Name == AName) return row.Unicode;
-  return -1;
-}
+// Every math name with its character, built once: a miss in the glyph list, which every "CID_"
+// name of a CID-keyed font is, ends in one look-up. The first entry of a name wins, in the order
+// symbols, delimiters, then per size suffix the delimiters before the operators.
+class TMathNames {
+ public:
+  TMathNames() {
+    for (const TMathName& row : kMathSymbols) Add(row.Name, {}, row.Unicode);
+    for (const TMathName& row : kMathDelimiters) Add(row.Name, {}, row.Unicode);
+    for (std::u16string_view suffix : kMathSizeSuffixes) {
+      for (const TMathName& row : kMathDelimiters) Add(row.Name, suffix, row.Unicode);
+      for (const TMathName& row : kMathOperators) Add(row.Name, suffix, row.Unicode);
+    }
+  }
+  int32_t Find(std::u16string_view AName) const {
+    const auto found = FValues.find(AName);
+    return found != FValues.end() ? found->second : -1;
+  }
+
+ private:
+  void Add(std::u16string_view AStem, std::u16string_view ASuffix, int32_t AUnicode) {
+    const std::u16string& name = FNames.emplace_back(std::u16string(AStem).append(ASuffix));
+    FValues.emplace(name, AUnicode);
+  }
+  std::deque<std::u16string> FNames;  // stays in place for the views
+  std::unordered_map<std::u16string_view, int32_t> FValues;
+};
 
 // The character of a TeX math glyph name, -1 for other names.
 int32_t MathGlyphUnicode(std::u16string_view AName) {
-  if (const int32_t value = Lookup(kMathSymbols, AName); value >= 0) return value;
-  if (const int32_t value = Lookup(kMathDelimiters, AName); value >= 0) return value;
-  for (std::u16string_view suffix : kMathSizeSuffixes) {
-    if (!AName.ends_with(suffix) || AName.size() == suffix.size()) continue;
-    const std::u16string_view stem = AName.substr(0, AName.size() - suffix.size());
-    if (const int32_t value = Lookup(kMathDelimiters, stem); value >= 0) return value;
-    if (const int32_t value = Lookup(kMathOperators, stem); value >= 0) return value;
-  }
-  return -1;
+  static const TMathNames names;
+  return names.Find(AName);
 }
 
 }  // namespace
