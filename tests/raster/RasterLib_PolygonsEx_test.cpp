@@ -70,6 +70,13 @@ TEST(VectorRasteriser, NothingForEmptyOutsideTwoPointOrNotFinitePolygons) {
   }
 }
 
+// Contours apart from each other share one set of rows; a contour of two points among them adds nothing.
+TEST(VectorRasteriser, ContoursWithRowsBetweenThemAndADegenerateOne) {
+  const std::vector<float> grid = Coverage({Rect(0, 0, 2, 1), {{1, 1}, {3, 3}}, Rect(1.5f, 3, 3, 4)}, 4, 5);
+  const std::vector<float> expected{1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 1, 0, 0, 0, 0, 0};
+  EXPECT_EQ(grid, expected);
+}
+
 TEST(VectorRasteriser, FillRulesAndColourAlpha) {
   const TArrayOfArrayOfFloatPoint overlap{Rect(0, 0, 6, 6), Rect(3, 3, 9, 9)};
   for (auto [mode, alpha] : {std::pair{TPolyFillMode::pfAlternate, 0u}, std::pair{TPolyFillMode::pfWinding, 255u}}) {
