@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "PDF.CMap.h"
+#include "PDF.CMapParser.h"
 #include "pdf/core/PDF.Stream.h"
 #include "platform/KV_Classes.h"
 #include "platform/KV_System.Platform.h"
@@ -139,6 +141,7 @@ TPdfExternalCMaps::~TPdfExternalCMaps() = default;
 void TPdfExternalCMaps::Clear() {
   std::lock_guard<std::recursive_mutex> guard(FLock);
   FCmapList.clear();
+  FParsedCMaps.clear();
 }
 
 UnicodeString TPdfExternalCMaps::GetCMapDirectory() const {
@@ -154,6 +157,7 @@ void TPdfExternalCMaps::SetCMapArchive(const UnicodeString& Value) {
 void TPdfExternalCMaps::SetCMapDirectory(const UnicodeString& Value) {
   std::lock_guard<std::recursive_mutex> guard(FLock);
   FCmapList.clear();
+  FParsedCMaps.clear();
   FCMapDir = Value;
   if (!FCMapDir.empty()) RegisterDirectory(FCMapDir, 0);
   RegisterArchive();
@@ -229,6 +233,21 @@ bool TPdfExternalCMaps::GetCMapText(const UnicodeString& ACMapName, RawByteStrin
   if (!stream) return false;
   AText = stream->GetDecodedStream()->Data();
   return true;
+}
+
+std::unique_ptr<TCMap> TPdfExternalCMaps::GetParsedCMap(const UnicodeString& ACMapName) {
+  std::lock_guard<std::recursive_mutex> guard(FLock);
+  auto found = FParsedCMaps.find(ACMapName);
+  if (found == FParsedCMaps.end()) {
+    std::unique_ptr<TCMap> parsed;
+    if (TPdfStream* stream = FindLocked(ACMapName)) {
+      TMemoryStream data(stream->GetDecodedStream()->Data());
+      parsed = std::make_unique<TCMap>();
+      TCMapParser::ParseCMapStream(&data, *parsed);
+    }
+    found = FParsedCMaps.emplace(ACMapName, std::move(parsed)).first;
+  }
+  return found->second ? std::make_unique<TCMap>(*found->second) : nullptr;
 }
 
 void TPdfExternalCMaps::GetCMapName(TWritingMode& WritingMode, const UnicodeString& Registry,
