@@ -47,6 +47,40 @@ void AppendCodePoint(UnicodeString& AText, int32_t AValue) {
 
 // ---------------------------------------------------------------- charset entries and tables
 
+void TCodeList::push_back(int32_t ACode) {
+  if (FSize < kInPlace) {
+    FInPlace[FSize++] = ACode;
+    return;
+  }
+  if (FSize == kInPlace) FMore.assign(FInPlace.begin(), FInPlace.end());
+  FMore.push_back(ACode);
+  ++FSize;
+}
+
+void TCodeList::erase(const int32_t* APosition) {
+  const size_t at = static_cast<size_t>(APosition - begin());
+  if (FSize <= kInPlace) {
+    std::copy(FInPlace.begin() + static_cast<std::ptrdiff_t>(at) + 1, FInPlace.begin() + static_cast<std::ptrdiff_t>(FSize),
+              FInPlace.begin() + static_cast<std::ptrdiff_t>(at));
+  } else {
+    FMore.erase(FMore.begin() + static_cast<std::ptrdiff_t>(at));
+    if (FMore.size() == kInPlace) {
+      std::copy(FMore.begin(), FMore.end(), FInPlace.begin());
+      FMore.clear();
+    }
+  }
+  --FSize;
+}
+
+void TCodeList::clear() {
+  FMore.clear();
+  FSize = 0;
+}
+
+bool TCodeList::operator==(const std::vector<int32_t>& AOther) const {
+  return std::equal(begin(), end(), AOther.begin(), AOther.end());
+}
+
 void TPdfCharsetEntry::AddCharCode(int32_t ACode) {
   if (std::find(FCharcodeList.begin(), FCharcodeList.end(), ACode) == FCharcodeList.end()) FCharcodeList.push_back(ACode);
 }
@@ -237,14 +271,13 @@ bool TPdfEncoding::ReadToUnicodeCMap(TPdfStream* AStream) {
 
 void TPdfEncoding::SetToUnicodeMap(const UnicodeString& AName) {
   FToUnicodeMapsCharcode = false;
-  RawByteString text;
-  if (ExternalCMaps().GetCMapText(AName, text)) FPdfToUniCodeMap = ParsedCMap(text);
+  if (std::unique_ptr<TCMap> map = ExternalCMaps().GetParsedCMap(AName)) FPdfToUniCodeMap = std::move(map);
 }
 
 void TPdfEncoding::SetReverseUnicodeMap(const UnicodeString& AName) {
-  RawByteString text;
-  if (!ExternalCMaps().GetCMapText(AName, text)) return;
-  FPdfReverseToUnicodeMap = ParsedCMap(text);
+  std::unique_ptr<TCMap> map = ExternalCMaps().GetParsedCMap(AName);
+  if (!map) return;
+  FPdfReverseToUnicodeMap = std::move(map);
   FPdfReverseToUnicodeMap->ReverseMapping();
 }
 

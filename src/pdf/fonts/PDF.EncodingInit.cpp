@@ -67,7 +67,7 @@ struct TBestSpace {
   }
 };
 
-bool Contains(const std::vector<int32_t>& ACodes, int32_t ACode) {
+bool Contains(const TCodeList& ACodes, int32_t ACode) {
   return std::find(ACodes.begin(), ACodes.end(), ACode) != ACodes.end();
 }
 
@@ -417,7 +417,7 @@ void TPdfEncoding::SplitSharedGlyphs(bool AByFontFileCodes, const std::function<
   const size_t count = FCharset.size();
   for (size_t i = 0; i < count; ++i) {
     TPdfCharsetEntry& entry = *FCharset[i];
-    const std::vector<int32_t> codes = AByFontFileCodes ? entry.GetFontFileCharcodes() : entry.GetCharcodes();
+    const TCodeList codes = AByFontFileCodes ? entry.GetFontFileCharcodes() : entry.GetCharcodes();
     if (codes.size() < 2 || entry.GetGlyphIndex() <= 0 || entry.GetIsSpaceChar()) continue;
     const int32_t first = AUnicodeOf(codes.front());
     std::map<int32_t, TPdfCharsetEntry*> copies;
