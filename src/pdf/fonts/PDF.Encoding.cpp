@@ -261,6 +261,16 @@ void TPdfEncoding::SetCMap(TPdfStream* AStream) {
   FReverseCmap = ReversedCopy(*FCMap);
 }
 
+void TPdfEncoding::SetCMap(const UnicodeString& AName) {
+  std::unique_ptr<TCMap> map = ExternalCMaps().GetParsedCMap(AName);
+  if (!map) return;
+  FEncodingType = TEncodingType::etCIDFontEncoding;
+  FCMap = std::move(map);
+  FWritingMode = FCMap->GetWritingMode();
+  FReverseCmap = ExternalCMaps().GetParsedCMap(AName, true);
+  FReverseCmap->SetWritingMode(TWritingMode::wmHorizontal);  // as a reversed copy of a stream's map has it
+}
+
 bool TPdfEncoding::ReadToUnicodeCMap(TPdfStream* AStream) {
   FToUnicodeMapsCharcode = true;
   if (!AStream) return false;
@@ -275,10 +285,7 @@ void TPdfEncoding::SetToUnicodeMap(const UnicodeString& AName) {
 }
 
 void TPdfEncoding::SetReverseUnicodeMap(const UnicodeString& AName) {
-  std::unique_ptr<TCMap> map = ExternalCMaps().GetParsedCMap(AName);
-  if (!map) return;
-  FPdfReverseToUnicodeMap = std::move(map);
-  FPdfReverseToUnicodeMap->ReverseMapping();
+  if (std::unique_ptr<TCMap> map = ExternalCMaps().GetParsedCMap(AName, true)) FPdfReverseToUnicodeMap = std::move(map);
 }
 
 void TPdfEncoding::SetPdfCIDCharacterWidths(const TCIDWidths& AWidths) {

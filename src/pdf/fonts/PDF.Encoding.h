@@ -174,6 +174,8 @@ class TPdfEncoding {
 
   // Maps and widths. The parsers' EParserError leaves these.
   void SetCMap(TPdfStream* AStream);
+  // The predefined CMap of that name; nothing changes when there is none.
+  void SetCMap(const UnicodeString& AName);
   bool ReadToUnicodeCMap(TPdfStream* AStream);
   void SetToUnicodeMap(const UnicodeString& AName);
   void SetReverseUnicodeMap(const UnicodeString& AName);

@@ -235,19 +235,27 @@ bool TPdfExternalCMaps::GetCMapText(const UnicodeString& ACMapName, RawByteStrin
   return true;
 }
 
-std::unique_ptr<TCMap> TPdfExternalCMaps::GetParsedCMap(const UnicodeString& ACMapName) {
+std::unique_ptr<TCMap> TPdfExternalCMaps::GetParsedCMap(const UnicodeString& ACMapName, bool AReversed) {
   std::lock_guard<std::recursive_mutex> guard(FLock);
   auto found = FParsedCMaps.find(ACMapName);
   if (found == FParsedCMaps.end()) {
-    std::unique_ptr<TCMap> parsed;
+    TParsed parsed;
     if (TPdfStream* stream = FindLocked(ACMapName)) {
       TMemoryStream data(stream->GetDecodedStream()->Data());
-      parsed = std::make_unique<TCMap>();
-      TCMapParser::ParseCMapStream(&data, *parsed);
+      parsed.Map = std::make_unique<TCMap>();
+      TCMapParser::ParseCMapStream(&data, *parsed.Map);
     }
     found = FParsedCMaps.emplace(ACMapName, std::move(parsed)).first;
   }
-  return found->second ? std::make_unique<TCMap>(*found->second) : nullptr;
+  TParsed& parsed = found->second;
+  if (!parsed.Map) return nullptr;
+  if (!AReversed) return std::make_unique<TCMap>(*parsed.Map);
+  if (!parsed.Reversed) {
+    auto reversed = std::make_unique<TCMap>(*parsed.Map);
+    reversed->ReverseMapping();
+    parsed.Reversed = std::move(reversed);
+  }
+  return std::make_unique<TCMap>(*parsed.Reversed);
 }
 
 void TPdfExternalCMaps::GetCMapName(TWritingMode& WritingMode, const UnicodeString& Registry,
