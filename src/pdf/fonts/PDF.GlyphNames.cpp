@@ -117,16 +117,24 @@ const std::vector<TGlyphListRow>& GlyphList() {
   return rows;
 }
 
-TNameUnicodeMapper::TNameUnicodeMapper() : FUnicodeMap(0x10000, -1) {
+TNameUnicodeMapper::TNameUnicodeMapper() {
   const std::vector<TGlyphListRow>& rows = GlyphList();
-  FValueByName.reserve(rows.size());
-  for (const TGlyphListRow& row : rows) FValueByName.emplace(row.Name, row.Unicode);
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const int32_t value = rows[i].Unicode;
-    if (value < 0 || value > 0xFFFF) continue;
-    if (value == 0x20 && std::u16string_view(rows[i].Name) != u"space") continue;
-    FUnicodeMap[static_cast<size_t>(value)] = static_cast<int32_t>(i);
+  size_t slots = 16;
+  while (slots < rows.size() * 2) slots *= 2;
+  FSlots.resize(slots);
+  for (const TGlyphListRow& row : rows) {
+    TSlot& slot = FSlots[SlotOf(row.Name)];
+    if (slot.Name.empty()) slot = {row.Name, row.Unicode};  // the first row of a name wins
   }
+}
+
+size_t TNameUnicodeMapper::SlotOf(std::u16string_view AName) const {
+  uint32_t hash = 2166136261u;
+  for (char16_t c : AName) hash = (hash ^ c) * 16777619u;
+  const size_t mask = FSlots.size() - 1;
+  size_t slot = hash & mask;
+  while (!FSlots[slot].Name.empty() && FSlots[slot].Name != AName) slot = (slot + 1) & mask;
+  return slot;
 }
 
 int32_t TNameUnicodeMapper::GetUnicode(std::u16string_view AName) const {
@@ -138,8 +146,8 @@ int32_t TNameUnicodeMapper::GetUnicode(std::u16string_view AName) const {
   }
   const size_t dot = AName.find(u'.');
   if (dot != std::u16string_view::npos && dot > 0) AName = AName.substr(0, dot);
-  const auto found = FValueByName.find(AName);
-  return found != FValueByName.end() ? found->second : MathGlyphUnicode(AName);
+  const TSlot& slot = FSlots[SlotOf(AName)];
+  return !slot.Name.empty() ? slot.Unicode : MathGlyphUnicode(AName);
 }
 
 bool TNameUnicodeMapper::NamesNoCharacter(std::u16string_view AName) const {
@@ -148,9 +156,19 @@ bool TNameUnicodeMapper::NamesNoCharacter(std::u16string_view AName) const {
 
 UnicodeString TNameUnicodeMapper::GetGlyphName(int32_t Unicode) const {
   if (Unicode < 0 || Unicode > 0xFFFF) return u".notdef";
+  const std::vector<TGlyphListRow>& rows = GlyphList();
+  std::call_once(FUnicodeMapMade, [&] {
+    FUnicodeMap.assign(0x10000, -1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const int32_t value = rows[i].Unicode;
+      if (value < 0 || value > 0xFFFF) continue;
+      if (value == 0x20 && std::u16string_view(rows[i].Name) != u"space") continue;
+      FUnicodeMap[static_cast<size_t>(value)] = static_cast<int32_t>(i);
+    }
+  });
   const int32_t row = FUnicodeMap[static_cast<size_t>(Unicode)];
   if (row < 0) return u".notdef";
-  UnicodeString name = GlyphList()[static_cast<size_t>(row)].Name;
+  UnicodeString name = rows[static_cast<size_t>(row)].Name;
   return name == u"euro" ? u"Euro" : name;
 }
 
