@@ -75,9 +75,9 @@ const std::u16string_view kMathExtensionPieces[] = {
     u"mapsto",          u"arrowhookleft",    u"arrowhookright",
 };
 
-// Every math name with its character, built once: a miss in the glyph list, which every "CID_"
-// name of a CID-keyed font is, ends in one look-up. The first entry of a name wins, in the order
-// symbols, delimiters, then per size suffix the delimiters before the operators.
+// Every math name with its character, built once, so that a name the glyph list lacks costs one
+// look-up here. The first entry of a name wins, in the order symbols, delimiters, then per size
+// suffix the delimiters before the operators.
 class TMathNames {
  public:
   TMathNames() {
@@ -92,6 +92,9 @@ class TMathNames {
     const auto found = FValues.find(AName);
     return found != FValues.end() ? found->second : -1;
   }
+  bool AnyWithUnderscore() const {
+    return std::ranges::any_of(FNames, [](const std::u16string& AName) { return AName.find(u'_') != std::u16string::npos; });
+  }
 
  private:
   void Add(std::u16string_view AStem, std::u16string_view ASuffix, int32_t AUnicode) {
@@ -102,11 +105,15 @@ class TMathNames {
   std::unordered_map<std::u16string_view, int32_t> FValues;
 };
 
-// The character of a TeX math glyph name, -1 for other names.
-int32_t MathGlyphUnicode(std::u16string_view AName) {
+const TMathNames& MathNames() {
   static const TMathNames names;
-  return names.Find(AName);
+  return names;
 }
+
+// The character of a TeX math glyph name, -1 for other names.
+int32_t MathGlyphUnicode(std::u16string_view AName) { return MathNames().Find(AName); }
+
+bool MathNamesWithUnderscore() { return MathNames().AnyWithUnderscore(); }
 
 }  // namespace
 
@@ -125,7 +132,9 @@ TNameUnicodeMapper::TNameUnicodeMapper() {
   for (const TGlyphListRow& row : rows) {
     TSlot& slot = FSlots[SlotOf(row.Name)];
     if (slot.Name.empty()) slot = {row.Name, row.Unicode};  // the first row of a name wins
+    FNamesWithUnderscore = FNamesWithUnderscore || std::u16string_view(row.Name).find(u'_') != std::u16string_view::npos;
   }
+  FNamesWithUnderscore = FNamesWithUnderscore || MathNamesWithUnderscore();
 }
 
 size_t TNameUnicodeMapper::SlotOf(std::u16string_view AName) const {
@@ -146,6 +155,7 @@ int32_t TNameUnicodeMapper::GetUnicode(std::u16string_view AName) const {
   }
   const size_t dot = AName.find(u'.');
   if (dot != std::u16string_view::npos && dot > 0) AName = AName.substr(0, dot);
+  if (!FNamesWithUnderscore && AName.find(u'_') != std::u16string_view::npos) return -1;
   const TSlot& slot = FSlots[SlotOf(AName)];
   return !slot.Name.empty() ? slot.Unicode : MathGlyphUnicode(AName);
 }

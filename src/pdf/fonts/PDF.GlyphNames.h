@@ -44,6 +44,9 @@ class TNameUnicodeMapper {
   // GlyphList() by name in one flat table with linear probing: every process that reads a font
   // builds it, and a table of nodes took longer to build and to free than the fonts used it.
   std::vector<TSlot> FSlots;
+  // Neither the list nor the math names join parts with "_", so a name that does, such as every
+  // "CID_" or "Char_" name of a font's own glyphs, needs no look-up.
+  bool FNamesWithUnderscore = false;
   mutable std::once_flag FUnicodeMapMade;
   mutable std::vector<int32_t> FUnicodeMap;  // row of GlyphList() by value, -1 for none; made on first use
 };
