@@ -50,6 +50,39 @@ void RenderScanline(TScanLine& ScanLine, const TRenderSpanEvent& RenderProc, int
   FillLongword(&Values[span.X1], span.X2 - span.X1 + 1, 0);
 }
 
+// The buffers of a thread's fills, kept between fills: a shading sends thousands of small ones. A
+// large fill's room is given back.
+struct TFillBuffers {
+  static constexpr size_t kKeptRoom = size_t{1} << 16;
+  void Release() {
+    InUse = false;
+    if (ScanLines.Pieces.capacity() > kKeptRoom || ScanLines.Lines.capacity() > kKeptRoom ||
+        Coverage.capacity() > kKeptRoom)
+      *this = TFillBuffers();
+  }
+  TScanLines ScanLines;
+  std::vector<float> Coverage;
+  bool InUse = false;
+};
+
+// The thread's buffers, or buffers of its own for a fill that starts while another one runs.
+class TFillBuffersLease {
+ public:
+  TFillBuffersLease() : FBuffers(Kept().InUse ? FOwn : Kept()) { FBuffers.InUse = true; }
+  ~TFillBuffersLease() { FBuffers.Release(); }
+  TFillBuffersLease(const TFillBuffersLease&) = delete;
+  TFillBuffersLease& operator=(const TFillBuffersLease&) = delete;
+  TFillBuffers& operator*() { return FBuffers; }
+
+ private:
+  static TFillBuffers& Kept() {
+    thread_local TFillBuffers buffers;
+    return buffers;
+  }
+  TFillBuffers FOwn;
+  TFillBuffers& FBuffers;
+};
+
 }  // namespace vpr
 }  // namespace
 
@@ -74,7 +107,8 @@ void BuildScanLines(const TArrayOfArrayOfFloatPoint& Contours, TScanLines& ScanL
   }
   if (yMin > yMax) return;
   const size_t length = static_cast<size_t>(int64_t{yMax} - yMin + 2);
-  std::vector<int32_t> counts(length + 1, 0);
+  std::vector<int32_t>& counts = ScanLines.EdgesStarting;
+  counts.assign(length + 1, 0);
   for (const TArrayOfFloatPoint& points : Contours) {
     if (points.size() < 3) continue;
     for (size_t i = 0; i + 1 < points.size(); ++i) {
@@ -84,19 +118,16 @@ void BuildScanLines(const TArrayOfArrayOfFloatPoint& Contours, TScanLines& ScanL
       --counts[std::max(ya, yb) + 1];
     }
   }
-  std::vector<size_t> offsets(length);
   size_t total = 0;
   int32_t running = 0;
-  for (size_t i = 0; i < length; ++i) {
-    offsets[i] = total;
-    running += counts[i];
-    total += static_cast<size_t>(running);
-  }
+  for (size_t i = 0; i < length; ++i) total += static_cast<size_t>(running += counts[i]);
   ScanLines.Pieces.resize(total);
   ScanLines.Lines.resize(length);
-  for (size_t i = 0; i < length; ++i) {
-    ScanLines.Lines[i].Segments = ScanLines.Pieces.data() + offsets[i];
+  running = 0;
+  for (size_t i = 0, offset = 0; i < length; ++i) {
+    ScanLines.Lines[i].Segments = ScanLines.Pieces.data() + offset;
     ScanLines.Lines[i].Y = yMin + static_cast<int32_t>(i);
+    offset += static_cast<size_t>(running += counts[i]);
   }
   for (auto contour = Contours.rbegin(); contour != Contours.rend(); ++contour) {
     if (contour->size() < 3) continue;
@@ -196,7 +227,8 @@ void RenderPolyPolygon(const TArrayOfArrayOfFloatPoint& Points, const TFloatRect
   TArrayOfArrayOfFloatPoint contours;
   contours.reserve(Points.size());
   for (const TArrayOfFloatPoint& points : Points) contours.push_back(vpr::ClippedContour(points, ClipRect));
-  TScanLines scanLines;
+  vpr::TFillBuffersLease lease;
+  TScanLines& scanLines = (*lease).ScanLines;
   BuildScanLines(contours, scanLines);
   const int32_t cx1 = Round(ClipRect.Left);
   const int32_t cx2 = Round(std::ceil(ClipRect.Right)) - 1;
@@ -212,7 +244,8 @@ void RenderPolyPolygon(const TArrayOfArrayOfFloatPoint& Points, const TFloatRect
     }
   if (left > right) return;
   const int32_t first = Round(left), last = Round(right);
-  std::vector<float> buffer(static_cast<size_t>(int64_t{last} - first + 4), 0.0f);
+  std::vector<float>& buffer = (*lease).Coverage;
+  buffer.assign(static_cast<size_t>(int64_t{last} - first + 4), 0.0f);
   float* values = buffer.data() + 1 - first;
   for (TScanLine& line : scanLines.Lines) vpr::RenderScanline(line, RenderProc, cx2, cx1, values);
 }

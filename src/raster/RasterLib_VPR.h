@@ -20,10 +20,12 @@ struct TScanLine {
   int32_t Y = 0;
 };
 
-// The pixel rows of a fill from the top; the rows' pieces lie in one buffer.
+// The pixel rows of a fill from the top; the rows' pieces lie in one buffer. Kept from fill to fill,
+// the buffers keep their room.
 struct TScanLines {
   std::vector<TScanLine> Lines;
   std::vector<TLineSegment> Pieces;
+  std::vector<int32_t> EdgesStarting;  // per row, less those that ended before it
 };
 
 // Values[0] belongs to column X1; X2 is inclusive.
