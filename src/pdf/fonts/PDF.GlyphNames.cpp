@@ -92,9 +92,6 @@ class TMathNames {
     const auto found = FValues.find(AName);
     return found != FValues.end() ? found->second : -1;
   }
-  bool AnyWithUnderscore() const {
-    return std::ranges::any_of(FNames, [](const std::u16string& AName) { return AName.find(u'_') != std::u16string::npos; });
-  }
 
  private:
   void Add(std::u16string_view AStem, std::u16string_view ASuffix, int32_t AUnicode) {
@@ -113,7 +110,13 @@ const TMathNames& MathNames() {
 // The character of a TeX math glyph name, -1 for other names.
 int32_t MathGlyphUnicode(std::u16string_view AName) { return MathNames().Find(AName); }
 
-bool MathNamesWithUnderscore() { return MathNames().AnyWithUnderscore(); }
+// Read from the tables, so that fonts whose names the glyph list knows never build the math names.
+bool MathNamesWithUnderscore() {
+  const auto joined = [](std::u16string_view AName) { return AName.find(u'_') != std::u16string_view::npos; };
+  const auto rowJoined = [&](const TMathName& ARow) { return joined(ARow.Name); };
+  return std::ranges::any_of(kMathSymbols, rowJoined) || std::ranges::any_of(kMathDelimiters, rowJoined) ||
+         std::ranges::any_of(kMathOperators, rowJoined) || std::ranges::any_of(kMathSizeSuffixes, joined);
+}
 
 }  // namespace
 
