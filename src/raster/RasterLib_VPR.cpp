@@ -27,9 +27,8 @@ class TRoundDownGuard {
 };
 
 inline void AddPiece(TScanLines& ScanLines, int32_t Y, float X1, float Y1, float X2, float Y2) {
-  TScanLine& line = ScanLines[static_cast<size_t>(Y - ScanLines[0].Y)];
-  line.Segments.push_back({{X1, Y1}, {X2, Y2}});
-  ++line.Count;
+  TScanLine& line = ScanLines.Lines[static_cast<size_t>(Y - ScanLines.Lines[0].Y)];
+  line.Segments[line.Count++] = {{X1, Y1}, {X2, Y2}};
 }
 
 // A contour with a coordinate that is not finite has no area to fill; it is left out.
@@ -51,6 +50,39 @@ void RenderScanline(TScanLine& ScanLine, const TRenderSpanEvent& RenderProc, int
   FillLongword(&Values[span.X1], span.X2 - span.X1 + 1, 0);
 }
 
+// The buffers of a thread's fills, kept between fills: a shading sends thousands of small ones. A
+// large fill's room is given back.
+struct TFillBuffers {
+  static constexpr size_t kKeptRoom = size_t{1} << 16;
+  void Release() {
+    InUse = false;
+    if (ScanLines.Pieces.capacity() > kKeptRoom || ScanLines.Lines.capacity() > kKeptRoom ||
+        Coverage.capacity() > kKeptRoom)
+      *this = TFillBuffers();
+  }
+  TScanLines ScanLines;
+  std::vector<float> Coverage;
+  bool InUse = false;
+};
+
+// The thread's buffers, or buffers of its own for a fill that starts while another one runs.
+class TFillBuffersLease {
+ public:
+  TFillBuffersLease() : FBuffers(Kept().InUse ? FOwn : Kept()) { FBuffers.InUse = true; }
+  ~TFillBuffersLease() { FBuffers.Release(); }
+  TFillBuffersLease(const TFillBuffersLease&) = delete;
+  TFillBuffersLease& operator=(const TFillBuffersLease&) = delete;
+  TFillBuffers& operator*() { return FBuffers; }
+
+ private:
+  static TFillBuffers& Kept() {
+    thread_local TFillBuffers buffers;
+    return buffers;
+  }
+  TFillBuffers FOwn;
+  TFillBuffers& FBuffers;
+};
+
 }  // namespace vpr
 }  // namespace
 
@@ -59,33 +91,48 @@ void CumSum(float* Values, int32_t Count) {
   for (int32_t i = 0; i < Count; ++i) Values[i] = sum += Values[i];
 }
 
-void BuildScanLines(const TArrayOfFloatPoint& Points, TScanLines& ScanLines) {
-  ScanLines.clear();
-  const size_t n = Points.size();
-  if (n < 3) return;
+// Each row gets room for one piece of every edge that reaches it. The contours enter last first,
+// the order in which the pieces were always summed.
+void BuildScanLines(const TArrayOfArrayOfFloatPoint& Contours, TScanLines& ScanLines) {
+  ScanLines.Lines.clear();
+  ScanLines.Pieces.clear();
   int32_t yMin = INT32_MAX, yMax = INT32_MIN;
-  for (const TFloatPoint& p : Points) {
-    const int32_t y = Round(p.Y);
-    yMin = std::min(yMin, y);
-    yMax = std::max(yMax, y);
+  for (const TArrayOfFloatPoint& points : Contours) {
+    if (points.size() < 3) continue;
+    for (const TFloatPoint& p : points) {
+      const int32_t y = Round(p.Y);
+      yMin = std::min(yMin, y);
+      yMax = std::max(yMax, y);
+    }
   }
+  if (yMin > yMax) return;
   const size_t length = static_cast<size_t>(int64_t{yMax} - yMin + 2);
-  ScanLines.resize(length);
-  std::vector<int32_t> counts(length, 0);
-  for (size_t i = 0; i + 1 < n; ++i) {
-    const size_t ya = static_cast<size_t>(Round(Points[i].Y) - yMin);
-    const size_t yb = static_cast<size_t>(Round(Points[i + 1].Y) - yMin);
-    ++counts[std::min(ya, yb)];
-    --counts[std::max(ya, yb) + 1];
+  std::vector<int32_t>& counts = ScanLines.EdgesStarting;
+  counts.assign(length + 1, 0);
+  for (const TArrayOfFloatPoint& points : Contours) {
+    if (points.size() < 3) continue;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+      const size_t ya = static_cast<size_t>(Round(points[i].Y) - yMin);
+      const size_t yb = static_cast<size_t>(Round(points[i + 1].Y) - yMin);
+      ++counts[std::min(ya, yb)];
+      --counts[std::max(ya, yb) + 1];
+    }
   }
+  size_t total = 0;
   int32_t running = 0;
-  for (size_t i = 0; i < length; ++i) {
-    running += counts[i];
-    ScanLines[i].Segments.reserve(static_cast<size_t>(running));
-    ScanLines[i].Count = 0;
-    ScanLines[i].Y = yMin + static_cast<int32_t>(i);
+  for (size_t i = 0; i < length; ++i) total += static_cast<size_t>(running += counts[i]);
+  ScanLines.Pieces.resize(total);
+  ScanLines.Lines.resize(length);
+  running = 0;
+  for (size_t i = 0, offset = 0; i < length; ++i) {
+    ScanLines.Lines[i].Segments = ScanLines.Pieces.data() + offset;
+    ScanLines.Lines[i].Y = yMin + static_cast<int32_t>(i);
+    offset += static_cast<size_t>(running += counts[i]);
   }
-  for (size_t i = 0; i + 1 < n; ++i) DivideSegment(Points[i], Points[i + 1], ScanLines);
+  for (auto contour = Contours.rbegin(); contour != Contours.rend(); ++contour) {
+    if (contour->size() < 3) continue;
+    for (size_t i = 0; i + 1 < contour->size(); ++i) DivideSegment((*contour)[i], (*contour)[i + 1], ScanLines);
+  }
 }
 
 void DivideSegment(const TFloatPoint& P1, const TFloatPoint& P2, TScanLines& ScanLines) {
@@ -117,32 +164,6 @@ void DivideSegment(const TFloatPoint& P1, const TFloatPoint& P2, TScanLines& Sca
   vpr::AddPiece(ScanLines, y2, x, 1, P2.X, P2.Y - y2);
 }
 
-void MergeScanLines(TScanLines& Src, TScanLines& Dst) {
-  if (Src.empty()) return;
-  TScanLines merged;
-  merged.reserve(Src.size() + Dst.size());
-  size_t i = 0, j = 0;
-  while (i < Src.size() && j < Dst.size()) {
-    if (Src[i].Y == Dst[j].Y) {
-      TScanLine& line = merged.emplace_back();
-      line.Y = Src[i].Y;
-      line.Segments.reserve(Src[i].Segments.size() + Dst[j].Segments.size());
-      line.Segments.insert(line.Segments.end(), Src[i].Segments.begin(), Src[i].Segments.end());
-      line.Segments.insert(line.Segments.end(), Dst[j].Segments.begin(), Dst[j].Segments.end());
-      line.Count = static_cast<int32_t>(line.Segments.size());
-      ++i, ++j;
-    } else if (Src[i].Y < Dst[j].Y) {
-      merged.push_back(std::move(Src[i++]));
-    } else {
-      merged.push_back(std::move(Dst[j++]));
-    }
-  }
-  for (; i < Src.size(); ++i) merged.push_back(std::move(Src[i]));
-  for (; j < Dst.size(); ++j) merged.push_back(std::move(Dst[j]));
-  Src.clear();
-  Dst = std::move(merged);
-}
-
 void ExtractSingleSpan(const TScanLine& ScanLine, TCoverageSpan& Span, float* Values) {
   int32_t x1 = INT32_MAX, x2 = INT32_MIN;
   const auto crossing = [&](const TFloatPoint& p, bool isEnd) {
@@ -158,12 +179,12 @@ void ExtractSingleSpan(const TScanLine& ScanLine, TCoverageSpan& Span, float* Va
     x2 = std::max(x2, c);
   };
   for (int32_t i = 0; i < ScanLine.Count; ++i) {
-    crossing(ScanLine.Segments[static_cast<size_t>(i)].P1, false);
-    crossing(ScanLine.Segments[static_cast<size_t>(i)].P2, true);
+    crossing(ScanLine.Segments[i].P1, false);
+    crossing(ScanLine.Segments[i].P2, true);
   }
   CumSum(&Values[x1], x2 - x1 + 1);
   for (int32_t i = 0; i < ScanLine.Count; ++i)
-    IntegrateSegment(ScanLine.Segments[static_cast<size_t>(i)].P1, ScanLine.Segments[static_cast<size_t>(i)].P2,
+    IntegrateSegment(ScanLine.Segments[i].P1, ScanLine.Segments[i].P2,
                      Values);
   Span.X1 = x1;
   Span.X2 = x2;
@@ -203,32 +224,30 @@ void RenderPolyPolygon(const TArrayOfArrayOfFloatPoint& Points, const TFloatRect
                        const TRenderSpanEvent& RenderProc) {
   if (Points.empty()) return;
   vpr::TRoundDownGuard roundDown;
-  TScanLines scanLines;
-  BuildScanLines(vpr::ClippedContour(Points[0], ClipRect), scanLines);
-  for (size_t i = 1; i < Points.size(); ++i) {
-    TScanLines more;
-    BuildScanLines(vpr::ClippedContour(Points[i], ClipRect), more);
-    MergeScanLines(more, scanLines);
-  }
+  TArrayOfArrayOfFloatPoint contours;
+  contours.reserve(Points.size());
+  for (const TArrayOfFloatPoint& points : Points) contours.push_back(vpr::ClippedContour(points, ClipRect));
+  vpr::TFillBuffersLease lease;
+  TScanLines& scanLines = (*lease).ScanLines;
+  BuildScanLines(contours, scanLines);
   const int32_t cx1 = Round(ClipRect.Left);
   const int32_t cx2 = Round(std::ceil(ClipRect.Right)) - 1;
   if (int64_t{cx2} - cx1 + 4 <= 0) return;
   // Coverage is summed only in the columns the segments reach and the one after each; rounding keeps
   // the order, so the extreme columns are those of the extreme coordinates.
   float left = std::numeric_limits<float>::infinity(), right = -left;
-  for (const TScanLine& line : scanLines)
-    for (const TLineSegment& segment : line.Segments) {
+  for (const TScanLine& line : scanLines.Lines)
+    for (int32_t i = 0; i < line.Count; ++i) {
+      const TLineSegment& segment = line.Segments[i];
       left = std::min({left, segment.P1.X, segment.P2.X});
       right = std::max({right, segment.P1.X, segment.P2.X});
     }
   if (left > right) return;
   const int32_t first = Round(left), last = Round(right);
-  std::vector<float> buffer(static_cast<size_t>(int64_t{last} - first + 4), 0.0f);
+  std::vector<float>& buffer = (*lease).Coverage;
+  buffer.assign(static_cast<size_t>(int64_t{last} - first + 4), 0.0f);
   float* values = buffer.data() + 1 - first;
-  for (TScanLine& line : scanLines) {
-    vpr::RenderScanline(line, RenderProc, cx2, cx1, values);
-    std::vector<TLineSegment>().swap(line.Segments);
-  }
+  for (TScanLine& line : scanLines.Lines) vpr::RenderScanline(line, RenderProc, cx2, cx1, values);
 }
 
 void RenderPolygon(const TArrayOfFloatPoint& Points, const TFloatRect& ClipRect, const TRenderSpanEvent& RenderProc) {

@@ -15,11 +15,18 @@ struct TLineSegment {
 };
 
 struct TScanLine {
-  std::vector<TLineSegment> Segments;
+  TLineSegment* Segments = nullptr;  // Count pieces, later contours' pieces first
   int32_t Count = 0;
   int32_t Y = 0;
 };
-using TScanLines = std::vector<TScanLine>;
+
+// The pixel rows of a fill from the top; the rows' pieces lie in one buffer. Kept from fill to fill,
+// the buffers keep their room.
+struct TScanLines {
+  std::vector<TScanLine> Lines;
+  std::vector<TLineSegment> Pieces;
+  std::vector<int32_t> EdgesStarting;  // per row, less those that ended before it
+};
 
 // Values[0] belongs to column X1; X2 is inclusive.
 struct TCoverageSpan {
@@ -35,9 +42,8 @@ void RenderPolyPolygon(const TArrayOfArrayOfFloatPoint& Points, const TFloatRect
                        const TRenderSpanEvent& RenderProc);
 void RenderPolygon(const TArrayOfFloatPoint& Points, const TFloatRect& ClipRect, const TRenderSpanEvent& RenderProc);
 
-void BuildScanLines(const TArrayOfFloatPoint& Points, TScanLines& ScanLines);
+void BuildScanLines(const TArrayOfArrayOfFloatPoint& Contours, TScanLines& ScanLines);
 void DivideSegment(const TFloatPoint& P1, const TFloatPoint& P2, TScanLines& ScanLines);
-void MergeScanLines(TScanLines& Src, TScanLines& Dst);
 void ExtractSingleSpan(const TScanLine& ScanLine, TCoverageSpan& Span, float* Values);
 void IntegrateSegment(const TFloatPoint& P1, const TFloatPoint& P2, float* Values);
 void CumSum(float* Values, int32_t Count);

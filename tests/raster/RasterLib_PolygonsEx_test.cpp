@@ -70,6 +70,25 @@ TEST(VectorRasteriser, NothingForEmptyOutsideTwoPointOrNotFinitePolygons) {
   }
 }
 
+// Contours apart from each other share one set of rows; a contour of two points among them adds nothing.
+TEST(VectorRasteriser, ContoursWithRowsBetweenThemAndADegenerateOne) {
+  const std::vector<float> grid = Coverage({Rect(0, 0, 2, 1), {{1, 1}, {3, 3}}, Rect(1.5f, 3, 3, 4)}, 4, 5);
+  const std::vector<float> expected{1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 1, 0, 0, 0, 0, 0};
+  EXPECT_EQ(grid, expected);
+}
+
+// A fill started from inside another one's span callback leaves the outer fill's rows alone.
+TEST(VectorRasteriser, FillInsideAFillKeepsBothCoverages) {
+  const TArrayOfArrayOfFloatPoint outer{Rect(0.5f, 0, 3.5f, 3)}, inner{Rect(1, 1, 2, 2), Rect(0, 0, 4, 0.5f)};
+  std::vector<float> nested, outerRows;
+  RenderPolyPolygon(outer, FloatRect(0, 0, 4, 3), [&](const TCoverageSpan& span, int32_t) {
+    if (nested.empty()) nested = Coverage(inner, 4, 3);
+    for (int32_t x = span.X1; x <= span.X2; ++x) outerRows.push_back(std::fabs(span.Values[x - span.X1]));
+  });
+  EXPECT_EQ(nested, Coverage(inner, 4, 3));
+  EXPECT_EQ(outerRows, (std::vector<float>{0.5f, 1, 1, 0.5f, 0.5f, 1, 1, 0.5f, 0.5f, 1, 1, 0.5f}));
+}
+
 TEST(VectorRasteriser, FillRulesAndColourAlpha) {
   const TArrayOfArrayOfFloatPoint overlap{Rect(0, 0, 6, 6), Rect(3, 3, 9, 9)};
   for (auto [mode, alpha] : {std::pair{TPolyFillMode::pfAlternate, 0u}, std::pair{TPolyFillMode::pfWinding, 255u}}) {

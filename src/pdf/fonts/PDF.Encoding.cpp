@@ -64,6 +64,40 @@ void AppendCodePoint(UnicodeString& AText, int32_t AValue) {
 
 // ---------------------------------------------------------------- charset entries and tables
 
+void TCodeList::push_back(int32_t ACode) {
+  if (FSize < kInPlace) {
+    FInPlace[FSize++] = ACode;
+    return;
+  }
+  if (FSize == kInPlace) FMore.assign(FInPlace.begin(), FInPlace.end());
+  FMore.push_back(ACode);
+  ++FSize;
+}
+
+void TCodeList::erase(const int32_t* APosition) {
+  const size_t at = static_cast<size_t>(APosition - begin());
+  if (FSize <= kInPlace) {
+    std::copy(FInPlace.begin() + static_cast<std::ptrdiff_t>(at) + 1, FInPlace.begin() + static_cast<std::ptrdiff_t>(FSize),
+              FInPlace.begin() + static_cast<std::ptrdiff_t>(at));
+  } else {
+    FMore.erase(FMore.begin() + static_cast<std::ptrdiff_t>(at));
+    if (FMore.size() == kInPlace) {
+      std::copy(FMore.begin(), FMore.end(), FInPlace.begin());
+      FMore.clear();
+    }
+  }
+  --FSize;
+}
+
+void TCodeList::clear() {
+  FMore.clear();
+  FSize = 0;
+}
+
+bool TCodeList::operator==(const std::vector<int32_t>& AOther) const {
+  return std::equal(begin(), end(), AOther.begin(), AOther.end());
+}
+
 void TPdfCharsetEntry::AddCharCode(int32_t ACode) {
   if (std::find(FCharcodeList.begin(), FCharcodeList.end(), ACode) == FCharcodeList.end()) FCharcodeList.push_back(ACode);
 }
@@ -87,14 +121,60 @@ void TPdfCharsetEntry::Clear() {
   FFontFileCharcodes.clear();
 }
 
+size_t TCharsetHashTable::SlotOf(int32_t AKey) const {
+  const size_t mask = FSlots.size() - 1;
+  size_t slot = (static_cast<uint32_t>(AKey) * 0x9E3779B1u) & mask;
+  while (FSlots[slot].Key != -1 && FSlots[slot].Key != AKey) slot = (slot + 1) & mask;
+  return slot;
+}
+
+void TCharsetHashTable::Rehash(size_t ASlots) {
+  std::vector<TSlot> old = std::move(FSlots);
+  FSlots.assign(ASlots, TSlot());
+  for (const TSlot& slot : old)
+    if (slot.Key != -1) FSlots[SlotOf(slot.Key)] = slot;
+}
+
+void TCharsetHashTable::Reserve(size_t ACount) {
+  size_t slots = FSlots.empty() ? 64 : FSlots.size();
+  while (ACount * 2 > slots) slots *= 2;
+  if (slots != FSlots.size()) Rehash(slots);
+}
+
 void TCharsetHashTable::AddEntry(int32_t AKey, TPdfCharsetEntry* AEntry) {
-  if (AKey != -1) FEntries[AKey] = AEntry;
+  if (AKey == -1) return;
+  if ((FCount + 1) * 2 > FSlots.size()) Reserve(FCount + 1);
+  TSlot& slot = FSlots[SlotOf(AKey)];
+  if (slot.Key == -1) ++FCount;
+  slot = {AKey, AEntry};
 }
 
 TPdfCharsetEntry* TCharsetHashTable::LookupEntry(int32_t AKey) const {
-  if (AKey == -1) return nullptr;
-  const auto found = FEntries.find(AKey);
-  return found == FEntries.end() ? nullptr : found->second;
+  if (AKey == -1 || FCount == 0) return nullptr;
+  return FSlots[SlotOf(AKey)].Entry;
+}
+
+// The keys after the freed slot move up where their probe sequence allows, so no marker is needed.
+void TCharsetHashTable::RemoveEntry(int32_t AKey) {
+  if (AKey == -1 || FCount == 0) return;
+  const size_t mask = FSlots.size() - 1;
+  size_t hole = SlotOf(AKey);
+  if (FSlots[hole].Key == -1) return;
+  --FCount;
+  for (size_t next = (hole + 1) & mask; FSlots[next].Key != -1; next = (next + 1) & mask) {
+    const size_t home = (static_cast<uint32_t>(FSlots[next].Key) * 0x9E3779B1u) & mask;
+    // The key may fill the hole when its home does not lie cyclically within (hole, next].
+    if (((next - home) & mask) >= ((next - hole) & mask)) {
+      FSlots[hole] = FSlots[next];
+      hole = next;
+    }
+  }
+  FSlots[hole] = TSlot();
+}
+
+void TCharsetHashTable::Clear() {
+  FSlots.clear();
+  FCount = 0;
 }
 
 void TUsedMappingHashTable::AddEntry(int32_t AUnicode, int32_t ACharCode, int32_t ANumCharcodeBytes,
@@ -146,8 +226,10 @@ TPdfEncoding::TPdfEncoding(TPdfObjectManager* APdfObjectManager, std::shared_ptr
 TPdfEncoding::~TPdfEncoding() = default;
 
 TPdfCharsetEntry* TPdfEncoding::AddCharsetEntry() {
-  FCharset.push_back(std::make_unique<TPdfCharsetEntry>());
-  return FCharset.back().get();
+  const size_t slot = FCharset.size() % kCharsetBlock;
+  if (slot == 0) FCharsetBlocks.push_back(std::make_unique<TPdfCharsetEntry[]>(kCharsetBlock));
+  FCharset.push_back(&FCharsetBlocks.back()[slot]);
+  return FCharset.back();
 }
 
 TPdfCharsetEntry* TPdfEncoding::AddCffCharsetEntry(const UnicodeString& ACharname, const std::vector<int32_t>& Charcodes,
@@ -196,6 +278,16 @@ void TPdfEncoding::SetCMap(TPdfStream* AStream) {
   FReverseCmap = ReversedCopy(*FCMap);
 }
 
+void TPdfEncoding::SetCMap(const UnicodeString& AName) {
+  std::unique_ptr<TCMap> map = ExternalCMaps().GetParsedCMap(AName);
+  if (!map) return;
+  FEncodingType = TEncodingType::etCIDFontEncoding;
+  FCMap = std::move(map);
+  FWritingMode = FCMap->GetWritingMode();
+  FReverseCmap = ExternalCMaps().GetParsedCMap(AName, true);
+  FReverseCmap->SetWritingMode(TWritingMode::wmHorizontal);  // as a reversed copy of a stream's map has it
+}
+
 bool TPdfEncoding::ReadToUnicodeCMap(TPdfStream* AStream) {
   FToUnicodeMapsCharcode = true;
   if (!AStream) return false;
@@ -206,15 +298,11 @@ bool TPdfEncoding::ReadToUnicodeCMap(TPdfStream* AStream) {
 
 void TPdfEncoding::SetToUnicodeMap(const UnicodeString& AName) {
   FToUnicodeMapsCharcode = false;
-  RawByteString text;
-  if (ExternalCMaps().GetCMapText(AName, text)) FPdfToUniCodeMap = ParsedCMap(text);
+  if (std::unique_ptr<TCMap> map = ExternalCMaps().GetParsedCMap(AName)) FPdfToUniCodeMap = std::move(map);
 }
 
 void TPdfEncoding::SetReverseUnicodeMap(const UnicodeString& AName) {
-  RawByteString text;
-  if (!ExternalCMaps().GetCMapText(AName, text)) return;
-  FPdfReverseToUnicodeMap = ParsedCMap(text);
-  FPdfReverseToUnicodeMap->ReverseMapping();
+  if (std::unique_ptr<TCMap> map = ExternalCMaps().GetParsedCMap(AName, true)) FPdfReverseToUnicodeMap = std::move(map);
 }
 
 void TPdfEncoding::SetPdfCIDCharacterWidths(const TCIDWidths& AWidths) {
@@ -391,10 +479,11 @@ UnicodeString TPdfEncoding::MappedCodeStringToUnicodeString(const UnicodeString&
 void TPdfEncoding::InitReverseMapping() {
   if (FReverseMappingInitialized) return;
   FReverseMappingInitialized = true;
+  FUnicodeHashtable.Reserve(FCharset.size());
   for (const auto& entry : FCharset) {
     if (!entry->GetHasContours() && !entry->GetIsSpaceChar()) continue;
     if (!FUnicodeHashtable.LookupEntry(entry->GetMappedCharcode()))
-      FUnicodeHashtable.AddEntry(entry->GetMappedCharcode(), entry.get());
+      FUnicodeHashtable.AddEntry(entry->GetMappedCharcode(), entry);
   }
   if (!FIsSymbolFontEncoding) return;
   for (int32_t key = 0xF020; key <= 0xF0FF; ++key) {

@@ -29,18 +29,42 @@ enum class TEncodingType : uint8_t { etUnknownEncoding, etSimpleFontEncoding, et
 enum class TEncodingMapType : uint8_t { emtUnknown, emtCharName, emtUnicode };
 enum class T_tt_cmap_type : uint8_t { cmt_unknown, cmt_3_1, cmt_3_0, cmt_1_0 };
 
+// The codes of one glyph, in the order added. Nearly every glyph has one or two, which are kept in
+// place: a font of many glyphs allocated two lists per glyph.
+class TCodeList {
+ public:
+  const int32_t* begin() const { return Data(); }
+  const int32_t* end() const { return Data() + FSize; }
+  size_t size() const { return FSize; }
+  bool empty() const { return FSize == 0; }
+  int32_t front() const { return Data()[0]; }
+  int32_t operator[](size_t AIndex) const { return Data()[AIndex]; }
+  void push_back(int32_t ACode);
+  void erase(const int32_t* APosition);
+  void clear();
+  bool operator==(const std::vector<int32_t>& AOther) const;
+
+ private:
+  static constexpr size_t kInPlace = 2;
+  const int32_t* Data() const { return FSize <= kInPlace ? FInPlace.data() : FMore.data(); }
+
+  std::array<int32_t, kInPlace> FInPlace{};
+  std::vector<int32_t> FMore;  // every code while there are more than kInPlace
+  size_t FSize = 0;
+};
+
 // One glyph of the font program.
 class TPdfCharsetEntry {
  public:
   const UnicodeString& GetCharname() const { return FCharname; }
   void SetCharname(UnicodeString Value) { FCharname = std::move(Value); }
   // The PDF codes (or CIDs) that select the glyph.
-  const std::vector<int32_t>& GetCharcodes() const { return FCharcodeList; }
+  const TCodeList& GetCharcodes() const { return FCharcodeList; }
   int32_t GetCharcode() const { return FCharcodeList.empty() ? -1 : FCharcodeList.front(); }
   void AddCharCode(int32_t ACode);
   void RemoveCharCode(int32_t ACode);
   // The codes the font program's own encoding or cmap gives the glyph.
-  const std::vector<int32_t>& GetFontFileCharcodes() const { return FFontFileCharcodes; }
+  const TCodeList& GetFontFileCharcodes() const { return FFontFileCharcodes; }
   int32_t GetFirstFontfileCharcode() const { return FFontFileCharcodes.empty() ? -1 : FFontFileCharcodes.front(); }
   void AddFontFileCharcode(int32_t ACode) { FFontFileCharcodes.push_back(ACode); }
   void RemoveFontFileCharcode(int32_t ACode);
@@ -70,30 +94,42 @@ class TPdfCharsetEntry {
 
  private:
   UnicodeString FCharname;
-  std::vector<int32_t> FCharcodeList;
+  TCodeList FCharcodeList;
   int32_t FGlyphIndex = -1;
   bool FHasContours = true;
   int32_t FMappedCharcode = -1;
   int32_t FUniCode = -1;
   int32_t FOcrCode = -1;
   int32_t FFontWidth = 0;
-  std::vector<int32_t> FFontFileCharcodes;
+  TCodeList FFontFileCharcodes;
   bool FIsSpaceChar = false;
   UnicodeString FLigatures;
   TFontCharacterOcrData FOcrData;
   double FOcrPropapbility = 0;
 };
 
-// Key to charset entry; the entries are not owned. Key -1 is never stored.
+// Key to charset entry; the entries are not owned. Key -1 is never stored. One flat table with
+// linear probing: a CID font enters tens of thousands of keys, which a node per key made slow to
+// build and to free.
 class TCharsetHashTable {
  public:
   void AddEntry(int32_t AKey, TPdfCharsetEntry* AEntry);
   TPdfCharsetEntry* LookupEntry(int32_t AKey) const;
-  void RemoveEntry(int32_t AKey) { FEntries.erase(AKey); }
-  void Clear() { FEntries.clear(); }
+  void RemoveEntry(int32_t AKey);
+  void Clear();
+  // Room for that many keys without growing.
+  void Reserve(size_t ACount);
 
  private:
-  std::unordered_map<int32_t, TPdfCharsetEntry*> FEntries;
+  struct TSlot {
+    int32_t Key = -1;
+    TPdfCharsetEntry* Entry = nullptr;
+  };
+  size_t SlotOf(int32_t AKey) const;
+  void Rehash(size_t ASlots);
+
+  std::vector<TSlot> FSlots;  // a power of two long, -1 marks a free slot
+  size_t FCount = 0;
 };
 
 struct TUsedMappingHashEntry {
@@ -138,6 +174,8 @@ class TPdfEncoding {
 
   // Maps and widths. The parsers' EParserError leaves these.
   void SetCMap(TPdfStream* AStream);
+  // The predefined CMap of that name; nothing changes when there is none.
+  void SetCMap(const UnicodeString& AName);
   bool ReadToUnicodeCMap(TPdfStream* AStream);
   void SetToUnicodeMap(const UnicodeString& AName);
   void SetReverseUnicodeMap(const UnicodeString& AName);
@@ -192,7 +230,7 @@ class TPdfEncoding {
 
   // Access.
   int32_t NumCharsetEntries() const { return static_cast<int32_t>(FCharset.size()); }
-  TPdfCharsetEntry* GetCharsetEntry(int32_t Index) const { return FCharset.at(static_cast<size_t>(Index)).get(); }
+  TPdfCharsetEntry* GetCharsetEntry(int32_t Index) const { return FCharset.at(static_cast<size_t>(Index)); }
   bool GetInitialized() const { return FInitialized; }
   TEncodingType GetEncodingType() const { return FEncodingType; }
   void SetEncodingType(TEncodingType Value) { FEncodingType = Value; }
@@ -256,7 +294,10 @@ class TPdfEncoding {
   int32_t CodeOfCid(int32_t ACid) const;
   bool GivesNoText(const TPdfCharsetEntry& AEntry) const;
 
-  std::vector<std::unique_ptr<TPdfCharsetEntry>> FCharset;
+  static constexpr size_t kCharsetBlock = 64;
+  // The entries of FCharset in blocks that stay in place: a font with many glyphs allocated each one.
+  std::vector<std::unique_ptr<TPdfCharsetEntry[]>> FCharsetBlocks;
+  std::vector<TPdfCharsetEntry*> FCharset;
   TCharsetHashTable FCharcodeHashtable;
   TCharsetHashTable FUnicodeHashtable;
   TUsedMappingHashTable FUsedMappingHashTable;

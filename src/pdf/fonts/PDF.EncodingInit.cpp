@@ -67,7 +67,7 @@ struct TBestSpace {
   }
 };
 
-bool Contains(const std::vector<int32_t>& ACodes, int32_t ACode) {
+bool Contains(const TCodeList& ACodes, int32_t ACode) {
   return std::find(ACodes.begin(), ACodes.end(), ACode) != ACodes.end();
 }
 
@@ -163,6 +163,7 @@ void TPdfEncoding::GetType3FontUnicodes(TCodeTable& U, TCodeTable& D) const {
 void TPdfEncoding::CreateDummyCharSet(TCodeTable& U, const TCodeTable& D) {
   FEncodingMapType = TEncodingMapType::emtCharName;
   FCharset.clear();
+  FCharsetBlocks.clear();
   for (int32_t code = 0; code < 256; ++code) {
     const size_t k = static_cast<size_t>(code);
     UnicodeString name = FEncodingArray.GetItem(code);
@@ -193,7 +194,7 @@ void TPdfEncoding::TestCharacterwidthAdjustIsNeeded(bool IsSubSet) {
 void TPdfEncoding::AssignUnicodesToCharset() {
   std::unordered_map<int32_t, TPdfCharsetEntry*> by_font_code;
   for (const auto& entry : FCharset)
-    for (int32_t code : entry->GetFontFileCharcodes()) by_font_code[code] = entry.get();
+    for (int32_t code : entry->GetFontFileCharcodes()) by_font_code[code] = entry;
   AttachPdfCodes(by_font_code);
 
   TCodeTable U;
@@ -202,7 +203,7 @@ void TPdfEncoding::AssignUnicodesToCharset() {
   TCharsetHashTable H;
   TBestSpace best_space;
   for (const auto& owned : FCharset) {
-    TPdfCharsetEntry* entry = owned.get();
+    TPdfCharsetEntry* entry = owned;
     int32_t u;
     if (FOcrMode && entry->GetOcrCode() != -1) {
       u = entry->GetOcrCode();
@@ -237,7 +238,7 @@ void TPdfEncoding::AssignUnicodesToCharset() {
 void TPdfEncoding::AttachPdfCodes(const std::unordered_map<int32_t, TPdfCharsetEntry*>& AByFontCode) {
   std::array<std::vector<TPdfCharsetEntry*>, 256> buckets;
   for (const auto& entry : FCharset)
-    if (!entry->GetCharname().empty()) buckets[entry->GetCharname()[0] & 0xFF].push_back(entry.get());
+    if (!entry->GetCharname().empty()) buckets[entry->GetCharname()[0] & 0xFF].push_back(entry);
   const auto by_font_code = [&](int32_t code) -> TPdfCharsetEntry* {
     const auto found = code == -1 ? AByFontCode.end() : AByFontCode.find(code);
     return found == AByFontCode.end() ? nullptr : found->second;
@@ -307,7 +308,7 @@ void TPdfEncoding::AssignUnicodesToCharsetByName() {
 
   TCharsetHashTable H;
   for (const auto& owned : FCharset) {
-    TPdfCharsetEntry* entry = owned.get();
+    TPdfCharsetEntry* entry = owned;
     std::optional<int32_t> candidate;
     const auto found = codes_by_name.find(entry->GetCharname());
     if (found != codes_by_name.end()) {
@@ -389,7 +390,7 @@ void TPdfEncoding::AssignUnicodesToCharsetForCidFonts() {
   TCharsetHashTable H;
   TBestSpace best_space;
   for (const auto& owned : FCharset) {
-    TPdfCharsetEntry* entry = owned.get();
+    TPdfCharsetEntry* entry = owned;
     // Every CID that selects the glyph reads as the glyph.
     for (int32_t code : entry->GetFontFileCharcodes()) entry->AddCharCode(code);
     const int32_t cid = entry->GetFirstFontfileCharcode();
@@ -420,7 +421,7 @@ void TPdfEncoding::SplitSharedGlyphs(bool AByFontFileCodes, const std::function<
   const size_t count = FCharset.size();
   for (size_t i = 0; i < count; ++i) {
     TPdfCharsetEntry& entry = *FCharset[i];
-    const std::vector<int32_t> codes = AByFontFileCodes ? entry.GetFontFileCharcodes() : entry.GetCharcodes();
+    const TCodeList codes = AByFontFileCodes ? entry.GetFontFileCharcodes() : entry.GetCharcodes();
     if (codes.size() < 2 || entry.GetGlyphIndex() <= 0 || entry.GetIsSpaceChar()) continue;
     const int32_t first = AUnicodeOf(codes.front());
     std::map<int32_t, TPdfCharsetEntry*> copies;
@@ -519,7 +520,7 @@ void TPdfEncoding::AssignFreeCharCodes(bool IsSubSet) {
     held.insert(code);
     return true;
   };
-  const auto without_code = [](const std::unique_ptr<TPdfCharsetEntry>& entry) { return entry->GetMappedCharcode() == -1; };
+  const auto without_code = [](const TPdfCharsetEntry* entry) { return entry->GetMappedCharcode() == -1; };
 
   if (!held.count(32)) {
     for (const auto& entry : FCharset) {
@@ -536,17 +537,17 @@ void TPdfEncoding::AssignFreeCharCodes(bool IsSubSet) {
     if (u == 32 && !entry->GetIsSpaceChar()) u = -1;
     if (u == -1) continue;
     if (entry->GetUniCode() == -1) entry->SetUniCode(u);
-    take(entry.get(), u);
+    take(entry, u);
   }
   if (FEncodingType == TEncodingType::etSimpleFontEncoding) {
     for (const auto& entry : FCharset)
-      if (without_code(entry) && entry->GetCharcode() != -1) take(entry.get(), entry->GetCharcode());
+      if (without_code(entry) && entry->GetCharcode() != -1) take(entry, entry->GetCharcode());
     for (size_t i = 0; i < FCharset.size(); ++i)
-      if (without_code(FCharset[i]) && 33 + i <= 0xFFFF) take(FCharset[i].get(), static_cast<int32_t>(33 + i));
+      if (without_code(FCharset[i]) && 33 + i <= 0xFFFF) take(FCharset[i], static_cast<int32_t>(33 + i));
   }
   int32_t counter = FIsSymbolFontEncoding ? 256 : 33;
   for (size_t i = 0; i < FCharset.size(); ++i) {
-    TPdfCharsetEntry* entry = FCharset[i].get();
+    TPdfCharsetEntry* entry = FCharset[i];
     if (entry->GetMappedCharcode() != -1 || (!entry->GetHasContours() && i >= 256)) continue;
     while (counter <= 0xFFFF && (held.count(counter) || !IsValidFreeChar(counter))) ++counter;
     if (counter > 0xFFFF) break;
@@ -590,8 +591,9 @@ void TPdfEncoding::SetWidthForCidFonts() {
 }
 
 void TPdfEncoding::CreateHashTableByCharCode() {
+  FCharcodeHashtable.Reserve(FCharset.size());
   for (const auto& entry : FCharset)
-    for (int32_t code : entry->GetCharcodes()) FCharcodeHashtable.AddEntry(code, entry.get());
+    for (int32_t code : entry->GetCharcodes()) FCharcodeHashtable.AddEntry(code, entry);
 }
 
 // ---------------------------------------------------------------- glyph recognition
@@ -633,7 +635,7 @@ void TPdfEncoding::CheckOcrCodes() {
     entry->SetOcrCode(data.OcrCode1);
   };
   for (const auto& owned : FCharset) {
-    TPdfCharsetEntry* current = owned.get();
+    TPdfCharsetEntry* current = owned;
     while (current && current->GetOcrCode() != -1) {
       TPdfCharsetEntry*& holder = holders[current->GetOcrCode()];
       if (!holder) {

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "PDF.CMap.h"
+#include "PDF.CMapParser.h"
 #include "pdf/core/PDF.Stream.h"
 #include "platform/KV_Classes.h"
 #include "platform/KV_System.Platform.h"
@@ -139,6 +141,7 @@ TPdfExternalCMaps::~TPdfExternalCMaps() = default;
 void TPdfExternalCMaps::Clear() {
   std::lock_guard<std::recursive_mutex> guard(FLock);
   FCmapList.clear();
+  FParsedCMaps.clear();
 }
 
 UnicodeString TPdfExternalCMaps::GetCMapDirectory() const {
@@ -154,6 +157,7 @@ void TPdfExternalCMaps::SetCMapArchive(const UnicodeString& Value) {
 void TPdfExternalCMaps::SetCMapDirectory(const UnicodeString& Value) {
   std::lock_guard<std::recursive_mutex> guard(FLock);
   FCmapList.clear();
+  FParsedCMaps.clear();
   FCMapDir = Value;
   if (!FCMapDir.empty()) RegisterDirectory(FCMapDir, 0);
   RegisterArchive();
@@ -229,6 +233,29 @@ bool TPdfExternalCMaps::GetCMapText(const UnicodeString& ACMapName, RawByteStrin
   if (!stream) return false;
   AText = stream->GetDecodedStream()->Data();
   return true;
+}
+
+std::unique_ptr<TCMap> TPdfExternalCMaps::GetParsedCMap(const UnicodeString& ACMapName, bool AReversed) {
+  std::lock_guard<std::recursive_mutex> guard(FLock);
+  auto found = FParsedCMaps.find(ACMapName);
+  if (found == FParsedCMaps.end()) {
+    TParsed parsed;
+    if (TPdfStream* stream = FindLocked(ACMapName)) {
+      TMemoryStream data(stream->GetDecodedStream()->Data());
+      parsed.Map = std::make_unique<TCMap>();
+      TCMapParser::ParseCMapStream(&data, *parsed.Map);
+    }
+    found = FParsedCMaps.emplace(ACMapName, std::move(parsed)).first;
+  }
+  TParsed& parsed = found->second;
+  if (!parsed.Map) return nullptr;
+  if (!AReversed) return std::make_unique<TCMap>(*parsed.Map);
+  if (!parsed.Reversed) {
+    auto reversed = std::make_unique<TCMap>(*parsed.Map);
+    reversed->ReverseMapping();
+    parsed.Reversed = std::move(reversed);
+  }
+  return std::make_unique<TCMap>(*parsed.Reversed);
 }
 
 void TPdfExternalCMaps::GetCMapName(TWritingMode& WritingMode, const UnicodeString& Registry,

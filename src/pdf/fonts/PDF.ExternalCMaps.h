@@ -11,6 +11,7 @@
 
 namespace vl {
 
+class TCMap;
 class TPdfStream;
 
 class TPdfExternalCMaps {
@@ -32,6 +33,10 @@ class TPdfExternalCMaps {
   TPdfStream* GetCMapByName(const UnicodeString& ACMapName);
   // A copy of the CMap's text, taken under the lock; false when there is none.
   bool GetCMapText(const UnicodeString& ACMapName, RawByteString& AText);
+  // A copy of the parsed CMap, or of its reversed mapping, nothing when there is no text. The store
+  // parses and reverses each name once: a collection's CMap takes far longer to parse than to copy,
+  // and every font of it asks twice. The parser's EParserError leaves this.
+  std::unique_ptr<TCMap> GetParsedCMap(const UnicodeString& ACMapName, bool AReversed = false);
 
   // The predefined Unicode CMap of a character collection; empty when there is none.
   static void GetCMapName(TWritingMode& WritingMode, const UnicodeString& Registry, const UnicodeString& Ordering,
@@ -53,6 +58,11 @@ class TPdfExternalCMaps {
 
   mutable std::recursive_mutex FLock;
   std::map<UnicodeString, TEntry> FCmapList;  // by lower-case name
+  struct TParsed {
+    std::unique_ptr<TCMap> Map;  // nothing for no text
+    std::unique_ptr<TCMap> Reversed;  // made on the first request
+  };
+  std::map<UnicodeString, TParsed> FParsedCMaps;  // by requested name
   UnicodeString FCMapDir;
   UnicodeString FCMapArchive;
 };

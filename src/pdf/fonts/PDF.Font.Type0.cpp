@@ -346,7 +346,7 @@ bool TPdfDictFontType0::DoLoadFont(TPdfDictionary* AFontDict) {
   FIsCidKeyed = true;
   encoding.SetIsSymbolFontEncoding(FFdFlags.Contains(TFontDescriptorFlag::ffSymbolic));
   if (!FCmapName.empty()) {
-    if (TPdfStream* cmap = ExternalCMaps().GetCMapByName(FCmapName)) encoding.SetCMap(cmap);
+    encoding.SetCMap(FCmapName);
   } else {
     encoding.SetCMap(FCmapStream);
   }

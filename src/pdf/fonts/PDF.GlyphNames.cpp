@@ -1,8 +1,9 @@
 #include "PDF.GlyphNames.h"
 
 #include <algorithm>
+#include <deque>
+#include <unordered_map>
 #include <iterator>
-#include <span>
 
 #include "platform/KV_Utils.h"
 
@@ -74,23 +75,47 @@ const std::u16string_view kMathExtensionPieces[] = {
     u"mapsto",          u"arrowhookleft",    u"arrowhookright",
 };
 
-int32_t Lookup(std::span<const TMathName> ATable, std::u16string_view AName) {
-  for (const TMathName& row : ATable)
-    if (row.Name == AName) return row.Unicode;
-  return -1;
+// Every math name with its character, built once, so that a name the glyph list lacks costs one
+// look-up here. The first entry of a name wins, in the order symbols, delimiters, then per size
+// suffix the delimiters before the operators.
+class TMathNames {
+ public:
+  TMathNames() {
+    for (const TMathName& row : kMathSymbols) Add(row.Name, {}, row.Unicode);
+    for (const TMathName& row : kMathDelimiters) Add(row.Name, {}, row.Unicode);
+    for (std::u16string_view suffix : kMathSizeSuffixes) {
+      for (const TMathName& row : kMathDelimiters) Add(row.Name, suffix, row.Unicode);
+      for (const TMathName& row : kMathOperators) Add(row.Name, suffix, row.Unicode);
+    }
+  }
+  int32_t Find(std::u16string_view AName) const {
+    const auto found = FValues.find(AName);
+    return found != FValues.end() ? found->second : -1;
+  }
+
+ private:
+  void Add(std::u16string_view AStem, std::u16string_view ASuffix, int32_t AUnicode) {
+    const std::u16string& name = FNames.emplace_back(std::u16string(AStem).append(ASuffix));
+    FValues.emplace(name, AUnicode);
+  }
+  std::deque<std::u16string> FNames;  // stays in place for the views
+  std::unordered_map<std::u16string_view, int32_t> FValues;
+};
+
+const TMathNames& MathNames() {
+  static const TMathNames names;
+  return names;
 }
 
 // The character of a TeX math glyph name, -1 for other names.
-int32_t MathGlyphUnicode(std::u16string_view AName) {
-  if (const int32_t value = Lookup(kMathSymbols, AName); value >= 0) return value;
-  if (const int32_t value = Lookup(kMathDelimiters, AName); value >= 0) return value;
-  for (std::u16string_view suffix : kMathSizeSuffixes) {
-    if (!AName.ends_with(suffix) || AName.size() == suffix.size()) continue;
-    const std::u16string_view stem = AName.substr(0, AName.size() - suffix.size());
-    if (const int32_t value = Lookup(kMathDelimiters, stem); value >= 0) return value;
-    if (const int32_t value = Lookup(kMathOperators, stem); value >= 0) return value;
-  }
-  return -1;
+int32_t MathGlyphUnicode(std::u16string_view AName) { return MathNames().Find(AName); }
+
+// Read from the tables, so that fonts whose names the glyph list knows never build the math names.
+bool MathNamesWithUnderscore() {
+  const auto joined = [](std::u16string_view AName) { return AName.find(u'_') != std::u16string_view::npos; };
+  const auto rowJoined = [&](const TMathName& ARow) { return joined(ARow.Name); };
+  return std::ranges::any_of(kMathSymbols, rowJoined) || std::ranges::any_of(kMathDelimiters, rowJoined) ||
+         std::ranges::any_of(kMathOperators, rowJoined) || std::ranges::any_of(kMathSizeSuffixes, joined);
 }
 
 }  // namespace
@@ -102,16 +127,26 @@ const std::vector<TGlyphListRow>& GlyphList() {
   return rows;
 }
 
-TNameUnicodeMapper::TNameUnicodeMapper() : FUnicodeMap(0x10000, -1) {
+TNameUnicodeMapper::TNameUnicodeMapper() {
   const std::vector<TGlyphListRow>& rows = GlyphList();
-  FValueByName.reserve(rows.size());
-  for (const TGlyphListRow& row : rows) FValueByName.emplace(row.Name, row.Unicode);
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const int32_t value = rows[i].Unicode;
-    if (value < 0 || value > 0xFFFF) continue;
-    if (value == 0x20 && std::u16string_view(rows[i].Name) != u"space") continue;
-    FUnicodeMap[static_cast<size_t>(value)] = static_cast<int32_t>(i);
+  size_t slots = 16;
+  while (slots < rows.size() * 2) slots *= 2;
+  FSlots.resize(slots);
+  for (const TGlyphListRow& row : rows) {
+    TSlot& slot = FSlots[SlotOf(row.Name)];
+    if (slot.Name.empty()) slot = {row.Name, row.Unicode};  // the first row of a name wins
+    FNamesWithUnderscore = FNamesWithUnderscore || std::u16string_view(row.Name).find(u'_') != std::u16string_view::npos;
   }
+  FNamesWithUnderscore = FNamesWithUnderscore || MathNamesWithUnderscore();
+}
+
+size_t TNameUnicodeMapper::SlotOf(std::u16string_view AName) const {
+  uint32_t hash = 2166136261u;
+  for (char16_t c : AName) hash = (hash ^ c) * 16777619u;
+  const size_t mask = FSlots.size() - 1;
+  size_t slot = hash & mask;
+  while (!FSlots[slot].Name.empty() && FSlots[slot].Name != AName) slot = (slot + 1) & mask;
+  return slot;
 }
 
 int32_t TNameUnicodeMapper::GetUnicode(std::u16string_view AName) const {
@@ -127,8 +162,9 @@ int32_t TNameUnicodeMapper::GetUnicode(std::u16string_view AName) const {
   }
   const size_t dot = AName.find(u'.');
   if (dot != std::u16string_view::npos && dot > 0) AName = AName.substr(0, dot);
-  const auto found = FValueByName.find(AName);
-  return found != FValueByName.end() ? found->second : MathGlyphUnicode(AName);
+  if (!FNamesWithUnderscore && AName.find(u'_') != std::u16string_view::npos) return -1;
+  const TSlot& slot = FSlots[SlotOf(AName)];
+  return !slot.Name.empty() ? slot.Unicode : MathGlyphUnicode(AName);
 }
 
 bool TNameUnicodeMapper::NamesNoCharacter(std::u16string_view AName) const {
@@ -137,9 +173,19 @@ bool TNameUnicodeMapper::NamesNoCharacter(std::u16string_view AName) const {
 
 UnicodeString TNameUnicodeMapper::GetGlyphName(int32_t Unicode) const {
   if (Unicode < 0 || Unicode > 0xFFFF) return u".notdef";
+  const std::vector<TGlyphListRow>& rows = GlyphList();
+  std::call_once(FUnicodeMapMade, [&] {
+    FUnicodeMap.assign(0x10000, -1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const int32_t value = rows[i].Unicode;
+      if (value < 0 || value > 0xFFFF) continue;
+      if (value == 0x20 && std::u16string_view(rows[i].Name) != u"space") continue;
+      FUnicodeMap[static_cast<size_t>(value)] = static_cast<int32_t>(i);
+    }
+  });
   const int32_t row = FUnicodeMap[static_cast<size_t>(Unicode)];
   if (row < 0) return u".notdef";
-  UnicodeString name = GlyphList()[static_cast<size_t>(row)].Name;
+  UnicodeString name = rows[static_cast<size_t>(row)].Name;
   return name == u"euro" ? u"Euro" : name;
 }
 

@@ -2,8 +2,8 @@
 // Glyph names to Unicode values and back: the Adobe Glyph List, the uniXXXX and uXXXX forms and
 // ligature names made of parts joined by "_", and the names of TeX's math fonts that the list lacks.
 #include <cstdint>
+#include <mutex>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/KV_Strings.h"
@@ -34,8 +34,21 @@ class TNameUnicodeMapper {
   UnicodeString TranslateLigature(std::u16string_view AName) const;
 
  private:
-  std::vector<int32_t> FUnicodeMap;  // row of GlyphList() by value, -1 for none
-  std::unordered_map<std::u16string_view, int32_t> FValueByName;  // GlyphList() by name
+  struct TSlot {
+    std::u16string_view Name;  // empty for a free slot
+    int32_t Unicode = -1;
+  };
+  // The slot of the name, or the free slot where it would go.
+  size_t SlotOf(std::u16string_view AName) const;
+
+  // GlyphList() by name in one flat table with linear probing: every process that reads a font
+  // builds it, and a table of nodes took longer to build and to free than the fonts used it.
+  std::vector<TSlot> FSlots;
+  // Neither the list nor the math names join parts with "_", so a name that does, such as every
+  // "CID_" or "Char_" name of a font's own glyphs, needs no look-up.
+  bool FNamesWithUnderscore = false;
+  mutable std::once_flag FUnicodeMapMade;
+  mutable std::vector<int32_t> FUnicodeMap;  // row of GlyphList() by value, -1 for none; made on first use
 };
 
 // The code of a name "G" with two hexadecimal digits ("G4B"), as Windows printer drivers name glyphs

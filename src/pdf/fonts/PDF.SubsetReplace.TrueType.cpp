@@ -26,6 +26,13 @@
 
 namespace vl {
 
+// An installed program, kept for later subsets, with its glyphs ordered by advance once a comparison
+// needed them.
+struct TInstalledFont {
+  TTrueTypeSfntWrapper Program;
+  std::vector<std::pair<int32_t, int32_t>> GlyphsByAdvance;  // (advance, glyph), sorted
+};
+
 namespace {
 
 constexpr int32_t kPollMask = 0xFF;
@@ -116,11 +123,11 @@ std::recursive_mutex& InstalledProgramsLock() {
 }
 
 // Under InstalledProgramsLock; none when the family gives no program for the styles.
-std::shared_ptr<TTrueTypeSfntWrapper> LoadedInstalledProgram(const UnicodeString& AFamily, TFontStyles AStyles) {
+std::shared_ptr<TInstalledFont> LoadedInstalledProgram(const UnicodeString& AFamily, TFontStyles AStyles) {
   struct TKept {
     TInstalledProgram Program;
     TFileStamp Stamp;
-    std::shared_ptr<TTrueTypeSfntWrapper> Font;
+    std::shared_ptr<TInstalledFont> Font;
   };
   static std::list<TKept> kept;  // the last used first
   TInstalledProgram program = InstalledProgram(AFamily, AStyles);
@@ -130,8 +137,8 @@ std::shared_ptr<TTrueTypeSfntWrapper> LoadedInstalledProgram(const UnicodeString
       kept.splice(kept.begin(), kept, it);
       return kept.front().Font;
     }
-  auto font = std::make_shared<TTrueTypeSfntWrapper>();
-  if (!font->LoadFromSystem(AFamily, AStyles)) return nullptr;
+  auto font = std::make_shared<TInstalledFont>();
+  if (!font->Program.LoadFromSystem(AFamily, AStyles)) return nullptr;
   kept.push_front({std::move(program), std::move(stamp), font});
   if (kept.size() > kKeptInstalledPrograms) kept.pop_back();
   return font;
@@ -243,17 +250,19 @@ bool TTrueTypeSubsetReplacer::IsSubsetOfSystemFont(TPdfDictBaseFont& ABaseFont, 
                                                    TSystemFont& ACandidate, TFontStyles AStyles,
                                                    std::unique_ptr<TPdfDictBaseFont>& ANewFont, bool& AKeepOriginal) {
   std::lock_guard<std::recursive_mutex> guard(InstalledProgramsLock());
-  const std::shared_ptr<TTrueTypeSfntWrapper> installed = LoadedInstalledProgram(ACandidate.GetName(), AStyles);
+  const std::shared_ptr<TInstalledFont> installed = LoadedInstalledProgram(ACandidate.GetName(), AStyles);
   if (!installed) return false;
   std::vector<TGlyphMappingData> mapping;
-  if (!CompareGlyphs(ABaseFont, AEmbedded, *installed, mapping, AKeepOriginal)) return false;
-  ANewFont = CreateType0Font(ABaseFont, ACandidate, AStyles, *installed, mapping, AKeepOriginal);
+  if (!CompareGlyphs(ABaseFont, AEmbedded, installed->Program, mapping, AKeepOriginal, &installed->GlyphsByAdvance))
+    return false;
+  ANewFont = CreateType0Font(ABaseFont, ACandidate, AStyles, installed->Program, mapping, AKeepOriginal);
   return true;
 }
 
 bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTypeSfntWrapper& AEmbedded,
                                             TTrueTypeSfntWrapper& AInstalled, std::vector<TGlyphMappingData>& AMapping,
-                                            bool& AKeepOriginal) {
+                                            bool& AKeepOriginal,
+                                            std::vector<std::pair<int32_t, int32_t>>* AInstalledByAdvance) {
   const int32_t embeddedCount = GlyphCountOf(AEmbedded), installedCount = GlyphCountOf(AInstalled);
   AMapping.assign(static_cast<size_t>(std::max(embeddedCount, 0)), TGlyphMappingData());
   if (AEmbedded.GetHmtx()->GetNumGlyphs() < embeddedCount || AInstalled.GetHmtx()->GetNumGlyphs() < installedCount)
@@ -292,10 +301,17 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
   std::vector<TGidToCidMapping> cids;
   if (!simple && IsType0TrueType(ABaseFont)) cids = LoadGidToCidMapping(ABaseFont, embeddedCount);
 
-  std::vector<std::pair<int32_t, int32_t>> byWidth;  // (advance, glyph), sorted
-  byWidth.reserve(static_cast<size_t>(installedCount));
-  for (int32_t h = 0; h < installedCount; ++h) byWidth.emplace_back(AdvanceOf(AInstalled, h), h);
-  std::sort(byWidth.begin(), byWidth.end());
+  // Made when a glyph first has to be searched for, as a subset that kept the glyph numbers never needs it.
+  std::vector<std::pair<int32_t, int32_t>> ownByAdvance;
+  const auto sortedByWidth = [&]() -> const std::vector<std::pair<int32_t, int32_t>>& {
+    std::vector<std::pair<int32_t, int32_t>>& sorted = AInstalledByAdvance ? *AInstalledByAdvance : ownByAdvance;
+    if (sorted.empty()) {
+      sorted.reserve(static_cast<size_t>(installedCount));
+      for (int32_t h = 0; h < installedCount; ++h) sorted.emplace_back(AdvanceOf(AInstalled, h), h);
+      std::sort(sorted.begin(), sorted.end());
+    }
+    return sorted;
+  };
   int32_t space = installedCmap.GetGlyphIndex(32);
   if (space < 0 || space >= installedCount) space = 0;
 
@@ -337,11 +353,12 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
         (ownGlyf.CompareGlyphsBinary(g, theirGlyf, g) || contours.Equal(g, g)))
       match = g;
     if (match < 0) {
-      const auto first = std::lower_bound(byWidth.begin(), byWidth.end(), std::make_pair(advance, -1));
-      const auto last = std::upper_bound(byWidth.begin(), byWidth.end(), std::make_pair(advance, installedCount));
+      const std::vector<std::pair<int32_t, int32_t>>& sorted = sortedByWidth();
+      const auto first = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(advance, -1));
+      const auto last = std::upper_bound(sorted.begin(), sorted.end(), std::make_pair(advance, installedCount));
       for (int pass = 0; pass < 3 && match < 0; ++pass)
         for (auto it = first; it != last; ++it) {
-          if (((it - byWidth.begin()) & kPollMask) == 0 && FContext.Aborted()) return false;
+          if (((it - sorted.begin()) & kPollMask) == 0 && FContext.Aborted()) return false;
           const int32_t h = it->second;
           const bool equal = pass == 0   ? ownGlyf.CompareGlyphsBinary(g, theirGlyf, h)
                              : pass == 1 ? contours.Equal(g, h)

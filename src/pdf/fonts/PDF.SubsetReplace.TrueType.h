@@ -3,6 +3,7 @@
 // holds the very same glyphs, found glyph by glyph.
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "PDF.SubsetReplace.h"
@@ -42,8 +43,11 @@ class TTrueTypeSubsetReplacer {
   // gives false and no font.
   bool CanReplace(TPdfDictBaseFont& ABaseFont, std::unique_ptr<TPdfDictBaseFont>& ANewFont, bool& AKeepOriginal);
   // Matches every glyph of the embedded program in the installed font.
+  // AInstalledByAdvance keeps the installed glyphs as (advance, glyph), sorted, between calls; it is
+  // filled when empty.
   bool CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTypeSfntWrapper& AEmbedded, TTrueTypeSfntWrapper& AInstalled,
-                     std::vector<TGlyphMappingData>& AMapping, bool& AKeepOriginal);
+                     std::vector<TGlyphMappingData>& AMapping, bool& AKeepOriginal,
+                     std::vector<std::pair<int32_t, int32_t>>* AInstalledByAdvance = nullptr);
   static std::vector<TGidToCidMapping> LoadGidToCidMapping(TPdfDictBaseFont& ABaseFont, int32_t AGlyphCount);
 
  private:

@@ -1,6 +1,8 @@
 // The encoding model and its Unicode assignment, on encodings filled by hand.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "TestSupport.h"
 #include "pdf/core/PDF.FontInterface.h"
 #include "pdf/core/PDF.Stream.h"
@@ -340,6 +342,34 @@ TEST(Encoding, MoreProbableRecognitionKeepsTheCode) {
   font.encoding.InitEncoding(true);
   EXPECT_EQ(second->GetMappedCharcode(), 0x41);
   EXPECT_EQ(first->GetMappedCharcode(), 0x42);
+}
+
+// Keys entered, replaced and removed in a table that grows: every look-up agrees with a plain map,
+// also for keys whose probe runs crossed the removed ones.
+TEST(Encoding, CharsetTableAgreesWithAMapThroughRemovals) {
+  std::vector<TPdfCharsetEntry> entries(4);
+  TCharsetHashTable table;
+  std::map<int32_t, TPdfCharsetEntry*> expected;
+  for (int32_t i = 0; i < 3000; ++i) {
+    const int32_t key = i % 3 == 0 ? i * 64 : i;  // some keys share low bits
+    table.AddEntry(key, &entries[static_cast<size_t>(i % 4)]);
+    expected[key] = &entries[static_cast<size_t>(i % 4)];
+  }
+  table.AddEntry(7, &entries[0]);
+  expected[7] = &entries[0];
+  table.AddEntry(-1, &entries[1]);
+  for (int32_t i = 0; i < 3000; i += 2) {
+    const int32_t key = i % 3 == 0 ? i * 64 : i;
+    table.RemoveEntry(key);
+    expected.erase(key);
+  }
+  table.RemoveEntry(123456789);
+  for (int32_t key = -1; key < 3000 * 64; ++key) {
+    const auto found = expected.find(key);
+    ASSERT_EQ(table.LookupEntry(key), found == expected.end() ? nullptr : found->second) << key;
+  }
+  table.Clear();
+  EXPECT_EQ(table.LookupEntry(1), nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "CMapFixtures.h"
 #include "TestSupport.h"
 #include "pdf/core/PDF.Stream.h"
+#include "pdf/fonts/PDF.CMap.h"
 #include "pdf/fonts/PDF.ExternalCMaps.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/ZipFixture.h"
@@ -69,6 +70,31 @@ TEST(ExternalCMaps, ThreadsShareTheStore) {
   }
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(found, 4 * 20 * 8);
+}
+
+std::string OneCharCMap(const std::string& ATarget) {
+  return "begincmap\n1 begincodespacerange\n<00> <FF>\nendcodespacerange\n1 beginbfchar\n<41> <" + ATarget +
+         ">\nendbfchar\nendcmap\n";
+}
+
+// Parsed once per folder: each request gets a copy of its own, the reversed one maps back, and a new
+// folder parses its own text again.
+TEST(ExternalCMaps, ParsedCopiesFollowTheFolder) {
+  const fs::path first = test::ScratchDir("cmap_store_parsed_1"), second = test::ScratchDir("cmap_store_parsed_2");
+  WriteFileBytes(Path(first / "Map"), OneCharCMap("0042"));
+  WriteFileBytes(Path(second / "Map"), OneCharCMap("0045"));
+  TPdfExternalCMaps store;
+  store.SetCMapDirectory(Path(first));
+  std::unique_ptr<TCMap> map = store.GetParsedCMap(u"Map");
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->GetMappedCharCode(0x41), 0x42);
+  map->Clear();
+  EXPECT_EQ(store.GetParsedCMap(u"Map")->GetMappedCharCode(0x41), 0x42);
+  EXPECT_EQ(store.GetParsedCMap(u"Map", true)->GetMappedCharCode(0x42), 0x41);
+  EXPECT_EQ(store.GetParsedCMap(u"Missing"), nullptr);
+  EXPECT_EQ(store.GetParsedCMap(u"Missing", true), nullptr);
+  store.SetCMapDirectory(Path(second));
+  EXPECT_EQ(store.GetParsedCMap(u"Map")->GetMappedCharCode(0x41), 0x45);
 }
 
 TEST(ExternalCMaps, BuiltInCMapsWithoutFolderOrArchive) {
