@@ -12,10 +12,19 @@ namespace vl {
 namespace {
 
 constexpr int32_t SubPathGrowth = 16;
+constexpr size_t MaxSpareSubPaths = 8;
 
 }  // namespace
 
 TPSSubPath::TPSSubPath(double x1, double y1) {
+  Reserve(1);
+  Append(x1, y1, false);
+}
+
+void TPSSubPath::Restart(double x1, double y1) {
+  Fn = 0;
+  FWasLineTo = false;
+  FClosed = false;
   Reserve(1);
   Append(x1, y1, false);
 }
@@ -123,9 +132,27 @@ void TPSPath::MoveTo(double X, double Y) {
   }
 }
 
+void TPSPath::Clear() {
+  while (!FSubPathList.empty() && FSpareSubPaths.size() < MaxSpareSubPaths) {
+    FSpareSubPaths.push_back(std::move(FSubPathList.back()));
+    FSubPathList.pop_back();
+  }
+  FSubPathList.clear();
+}
+
+void TPSPath::StartSubpath(double X, double Y) {
+  if (FSpareSubPaths.empty()) {
+    FSubPathList.push_back(std::make_unique<TPSSubPath>(X, Y));
+    return;
+  }
+  FSubPathList.push_back(std::move(FSpareSubPaths.back()));
+  FSpareSubPaths.pop_back();
+  FSubPathList.back()->Restart(X, Y);
+}
+
 TPSSubPath* TPSPath::SegmentTarget() {
   if (FJustMoved) {
-    FSubPathList.push_back(std::make_unique<TPSSubPath>(FFirstX, FFirstY));
+    StartSubpath(FFirstX, FFirstY);
     FJustMoved = false;
   }
   return FSubPathList.empty() ? nullptr : FSubPathList.back().get();
@@ -140,9 +167,8 @@ void TPSPath::CurveTo(double X1, double Y1, double X2, double Y2, double X3, dou
 }
 
 void TPSPath::Rect(double X, double Y, double Width, double Height) {
-  auto subpath = std::make_unique<TPSSubPath>(X, Y);
-  subpath->Rectangle(Width, Height);
-  FSubPathList.push_back(std::move(subpath));
+  StartSubpath(X, Y);
+  FSubPathList.back()->Rectangle(Width, Height);
   FJustMoved = false;
 }
 

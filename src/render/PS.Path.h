@@ -14,6 +14,8 @@ class TPSGraphicState;
 class TPSSubPath {
  public:
   TPSSubPath(double x1, double y1);
+  // Empties the subpath to its start point, keeping its storage.
+  void Restart(double x1, double y1);
   std::unique_ptr<TPSSubPath> Copy() const { return std::make_unique<TPSSubPath>(*this); }
 
   int32_t GetNumPoints() const { return Fn; }
@@ -57,8 +59,8 @@ class TPSPath {
   TPSPath& operator=(const TPSPath&) = delete;
 
   std::unique_ptr<TPSPath> Copy() const;
-  // Frees the subpaths; a pending move stays.
-  void Clear() { FSubPathList.clear(); }
+  // Drops the subpaths, keeping a few for the next ones; a pending move stays.
+  void Clear();
   void Assign(const TPSPath& ASource);
 
   bool isCurPt() const { return !FSubPathList.empty() || FJustMoved; }
@@ -82,11 +84,15 @@ class TPSPath {
  private:
   // The subpath a segment goes to: a new one at a pending move, else the last; nothing without.
   TPSSubPath* SegmentTarget();
+  // A new subpath at the point, from the spare ones when there are.
+  void StartSubpath(double X, double Y);
 
   bool FJustMoved = false;
   double FFirstX = 0;
   double FFirstY = 0;
   std::vector<std::unique_ptr<TPSSubPath>> FSubPathList;
+  // Shadings fill millions of one-subpath pieces: their subpaths are reused, not allocated again.
+  std::vector<std::unique_ptr<TPSSubPath>> FSpareSubPaths;
 };
 
 }  // namespace vl

@@ -74,6 +74,33 @@ TEST(InterpreterPath, CopiesAreIndependent) {
   EXPECT_EQ(copy->getNumSubpaths(), 2);
 }
 
+TEST(InterpreterPath, SubpathsAfterAClearStartAfresh) {
+  TPSPath path;
+  path.MoveTo(0, 0);
+  for (int i = 1; i < 40; ++i) path.CurveTo(i, i, i, i, i, i);
+  path.Close();
+  path.Rect(5, 5, 1, 1);
+  path.Clear();
+  EXPECT_FALSE(path.isPath());
+
+  path.MoveTo(3, 3);
+  path.LineTo(3, 3);  // a new subpath keeps a line to its start point
+  path.LineTo(4, 4);
+  path.Rect(0, 0, 2, 2);
+  ASSERT_EQ(path.getNumSubpaths(), 2);
+  const TPSSubPath& line = *path.Subpath(0);
+  ASSERT_EQ(line.GetNumPoints(), 3);
+  EXPECT_FALSE(line.IsClosed());
+  for (int32_t i = 0; i < 3; ++i) EXPECT_FALSE(line.getCurve(i));
+  EXPECT_EQ(line.getX(0), 3);
+  EXPECT_EQ(line.getY(2), 4);
+  const TPSSubPath& rect = *path.Subpath(1);
+  ASSERT_EQ(rect.GetNumPoints(), 5);
+  EXPECT_TRUE(rect.IsClosed());
+  EXPECT_EQ(rect.getX(1), 2);
+  EXPECT_FALSE(rect.getCurve(1));
+}
+
 TEST(InterpreterPath, BoundingRectMapsAllCorners) {
   TPSGraphicState page(TBounds(0, 0, 612, 792), 0, 1, 1);
   page.MoveTo(10, 10);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "graphic/PdfImageParams.h"
@@ -81,20 +82,32 @@ class TRecordingDevice : public TPdfOutputDevice {
   void RestoreState(TPSGraphicState&) override { Update("RestoreState"); }
   void UpdateAll(TPSGraphicState&) override { Update("UpdateAll"); }
   void UpdateCTM(TPSGraphicState&, double a, double b, double c, double d, double e, double f) override {
-    Update("UpdateCTM " + MatrixText({a, b, c, d, e, f}));
+    Update([&] { return "UpdateCTM " + MatrixText({a, b, c, d, e, f}); });
   }
   void UpdateLineDash(TPSGraphicState&) override { Update("UpdateLineDash"); }
-  void UpdateFlatness(TPSGraphicState& S) override { Update("UpdateFlatness " + Num(S.GetFlatnessTolerance())); }
+  void UpdateFlatness(TPSGraphicState& S) override {
+    Update([&] { return "UpdateFlatness " + Num(S.GetFlatnessTolerance()); });
+  }
   void UpdateLineJoin(TPSGraphicState&) override { Update("UpdateLineJoin"); }
   void UpdateLineCap(TPSGraphicState&) override { Update("UpdateLineCap"); }
   void UpdateMiterLimit(TPSGraphicState&) override { Update("UpdateMiterLimit"); }
-  void UpdateLineWidth(TPSGraphicState& S) override { Update("UpdateLineWidth " + Num(S.GetLineWidth())); }
-  void UpdateFillColor(TPSGraphicState& S) override { Update("UpdateFillColor" + ColorText(S.GetFillColor())); }
-  void UpdateStrokeColor(TPSGraphicState& S) override { Update("UpdateStrokeColor" + ColorText(S.GetStrokeColor())); }
-  void UpdateStrokeOpacity(TPSGraphicState& S) override { Update("UpdateStrokeOpacity " + Num(S.GetStrokeOpacity())); }
-  void UpdateFillOpacity(TPSGraphicState& S) override { Update("UpdateFillOpacity " + Num(S.GetFillOpacity())); }
+  void UpdateLineWidth(TPSGraphicState& S) override {
+    Update([&] { return "UpdateLineWidth " + Num(S.GetLineWidth()); });
+  }
+  void UpdateFillColor(TPSGraphicState& S) override {
+    Update([&] { return "UpdateFillColor" + ColorText(S.GetFillColor()); });
+  }
+  void UpdateStrokeColor(TPSGraphicState& S) override {
+    Update([&] { return "UpdateStrokeColor" + ColorText(S.GetStrokeColor()); });
+  }
+  void UpdateStrokeOpacity(TPSGraphicState& S) override {
+    Update([&] { return "UpdateStrokeOpacity " + Num(S.GetStrokeOpacity()); });
+  }
+  void UpdateFillOpacity(TPSGraphicState& S) override {
+    Update([&] { return "UpdateFillOpacity " + Num(S.GetFillOpacity()); });
+  }
   void UpdateBlendMode(TPSGraphicState& S) override {
-    Update("UpdateBlendMode " + std::to_string(static_cast<int>(S.GetBlendMode())));
+    Update([&] { return "UpdateBlendMode " + std::to_string(static_cast<int>(S.GetBlendMode())); });
   }
   void UpdateSoftmask(TPSGraphicState&) override { Update("UpdateSoftmask"); }
   void UpdateFillOverprint(TPSGraphicState&) override { Update("UpdateFillOverprint"); }
@@ -107,7 +120,9 @@ class TRecordingDevice : public TPdfOutputDevice {
   void UpdateTextMat(TPSGraphicState&) override { Update("UpdateTextMat"); }
   void UpdateTextRender(TPSGraphicState&) override { Update("UpdateTextRender"); }
   void UpdateTextPos(TPSGraphicState&) override { Update("UpdateTextPos"); }
-  void UpdateTextShift(TPSGraphicState&, double Shift) override { Update("UpdateTextShift " + Num(Shift)); }
+  void UpdateTextShift(TPSGraphicState&, double Shift) override {
+    Update([&] { return "UpdateTextShift " + Num(Shift); });
+  }
   void Stroke(TPSGraphicState& S) override { Paint("Stroke", S); }
   void Fill(TPSGraphicState& S) override {
     ++FillCount;
@@ -125,7 +140,9 @@ class TRecordingDevice : public TPdfOutputDevice {
   }
   void EndTransparencyGroup(TPSGraphicState&) override { Add("EndTransparencyGroup"); }
   void UpdateTransparency(TPSGraphicState&, bool AGroup, bool AIsolated, bool AKnockOut, TPsCustomColorSpace*) override {
-    Update("UpdateTransparency " + std::to_string(AGroup) + std::to_string(AIsolated) + std::to_string(AKnockOut));
+    Update([&] {
+      return "UpdateTransparency " + std::to_string(AGroup) + std::to_string(AIsolated) + std::to_string(AKnockOut);
+    });
   }
   void BeginSoftmaskGroup(TPSGraphicState&, const TBounds& B, bool AAlpha, int32_t, const TPostscriptColor& ABackdrop,
                           int32_t) override {
@@ -215,6 +232,11 @@ class TRecordingDevice : public TPdfOutputDevice {
   }
   void Update(std::string ALine) {
     if (RecordUpdates && KeepLines) Add(std::move(ALine));
+  }
+  // Formats the line only when it is kept: counting runs make millions of updates.
+  template <typename MakeLine>
+  void Update(MakeLine&& AMakeLine) requires std::is_invocable_r_v<std::string, MakeLine> {
+    if (RecordUpdates && KeepLines) Add(AMakeLine());
   }
   void Paint(const char* AName, TPSGraphicState& S) {
     if (!KeepLines) return;
