@@ -78,6 +78,20 @@ TEST(FlateImages, data_cut_off_shows_its_rows_and_damage_from_the_start_shows_no
   EXPECT_EQ(broken.Statuses[0].rfind("Fehler beim Anzeigen einer Grafik (", 0), 0u) << broken.Statuses[0];
 }
 
+// The raw deflate after a broken two-byte header is inflated as the rows are drawn, too.
+TEST(FlateImages, rows_after_a_broken_header_are_inflated_as_drawn) {
+  const std::string samples = NoiseRows(64 * 64);
+  std::string packed = Deflated(samples);
+  packed[0] = packed[1] = '\xFF';
+  const auto space = CreateColorSpace(TPsColorSpaceType::cstDeviceGray);
+  const auto stream = EncodedStream("<< /Width 64 /Height 64 /BitsPerComponent 8 /Filter /FlateDecode >>", packed);
+  const TDecodedImage image = DecodeStreamImage(*stream, space.get(), {});
+  EXPECT_FALSE(stream->GetDecoded());
+  ASSERT_TRUE(image.Decoded);
+  EXPECT_EQ(image.Grey(5, 3), static_cast<uint8_t>(samples[3 * 64 + 5]));
+  EXPECT_EQ(image.Grey(63, 63), static_cast<uint8_t>(samples.back()));
+}
+
 TEST(FlateImages, rendering_progress_only_beyond_400_pixels) {
   EXPECT_EQ(DecodeImageData("<< /Width 300 /Height 300 /BitsPerComponent 8 >>", std::string(300 * 300, '\x80')).ProgressCalls, 0);
   EXPECT_GT(DecodeImageData("<< /Width 300 /Height 401 /BitsPerComponent 8 >>", std::string(300 * 401, '\x80')).ProgressCalls, 0);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "KV_SysUtils.h"
@@ -581,30 +582,29 @@ struct TFlateReader::TState {
   TState(const uint8_t* AData, size_t ASize) : Data(AData), Size(ASize), Limit(GetMaxDecodedStreamSize()) {
     Start(0, kZlibWindow);
   }
-  ~TState() { inflateEnd(&Z); }
   TState(const TState&) = delete;
   TState& operator=(const TState&) = delete;
 
+  z_stream& Z() { return **Inflater; }
   void Start(size_t AOffset, int AWindowBits) {
-    inflateEnd(&Z);  // harmless on a stream never initialised
-    Z = z_stream{};
-    if (const int rc = inflateInit2(&Z, AWindowBits); rc != Z_OK) RaiseFlateError(rc);
+    Inflater.reset();
+    Inflater.emplace(AWindowBits);
     Fed = AOffset;
     Raw = AWindowBits == kRawDeflateWindow;
   }
   // Feeds zlib the next part of the data; false when it has all of it.
   bool Feed() {
-    if (Z.avail_in > 0 || Fed >= Size) return Z.avail_in > 0;
+    if (Z().avail_in > 0 || Fed >= Size) return Z().avail_in > 0;
     const size_t part = std::min<size_t>(Size - Fed, size_t{1} << 30);
-    Z.next_in = const_cast<uint8_t*>(Data + Fed);
-    Z.avail_in = static_cast<uInt>(part);
+    Z().next_in = const_cast<uint8_t*>(Data + Fed);
+    Z().avail_in = static_cast<uInt>(part);
     Fed += part;
     return true;
   }
   // Damage before the first byte: the data after a broken two-byte header as raw deflate, and
   // when that gives nothing either, the first damage raised.
   void OnDamage(int ACode) {
-    if (Z.total_out > 0) {
+    if (Z().total_out > 0) {
       Ended = true;
     } else if (!Raw && Size > 2) {
       FirstDamage = ACode;
@@ -617,7 +617,7 @@ struct TFlateReader::TState {
   const uint8_t* Data;
   size_t Size;
   int64_t Limit;
-  z_stream Z{};
+  std::optional<TInflater> Inflater;  // in place: zlib's state points back at its stream
   size_t Fed = 0;
   int64_t Produced = 0;
   int FirstDamage = Z_OK;
@@ -632,7 +632,7 @@ size_t TFlateReader::Read(uint8_t* ABytes, size_t ACount) {
   TState& state = *FState;
   size_t given = 0;
   while (given < ACount && !state.Ended) {
-    z_stream& z = state.Z;
+    z_stream& z = state.Z();
     const bool fed = state.Feed();
     z.next_out = ABytes + given;
     z.avail_out = static_cast<uInt>(std::min<size_t>(ACount - given, size_t{1} << 30));
