@@ -118,8 +118,8 @@ std::unique_ptr<TByteReader> TPdfFlateImageCodec::StreamedSamples() {
   const int32_t n = std::max(ImageComponents(FColorSpace), 1), bits = std::max(FBitsPerComponent, 1);
   const int64_t rowBytes = (int64_t{FBitmap->GetWidth()} * n * bits + 7) / 8;
   if (rowBytes > MaxStreamedRowBytes) return nullptr;
-  const bool predicted = filters->GetFilter(0)->GetDecodeParams()->ContainsKey(u"Predictor");
-  return std::make_unique<TStreamedSamples>(FPdfStream->GetPdfStream()->Data(), predicted ? &predictor : nullptr);
+  return std::make_unique<TStreamedSamples>(FPdfStream->GetPdfStream()->Data(),
+                                            predictor.Predictor != 1 ? &predictor : nullptr);
 }
 
 bool TPdfFlateImageCodec::RenderSamples(TPdfImageStream& AImage) {
