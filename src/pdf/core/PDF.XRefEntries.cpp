@@ -94,15 +94,9 @@ void TXRefEntries::FreeEntry(TXRef* AEntry) {
 }
 
 void TXRefEntries::Clear() {
-  // Only the buckets up to the last linked entry are touched.
-  for (auto head = FEntries.begin(); FLinked > 0 && head != FEntries.end(); ++head) {
-    for (TXRef* entry = *head; entry; --FLinked) {
-      TXRef* next = entry->FNext;
-      FreeEntry(entry);
-      entry = next;
-    }
-    *head = nullptr;
-  }
+  ForEachCurrent([this](TXRef* entry) { FreeEntry(entry); });
+  FEntries.clear();  // the heads grow again as entries are linked
+  FLinked = 0;
   FIndex.clear();
   FFirstFreeObjectID = 1;
 }
