@@ -121,9 +121,13 @@ void TPdfCharsetEntry::Clear() {
   FFontFileCharcodes.clear();
 }
 
+size_t TCharsetHashTable::HomeOf(int32_t AKey) const {
+  return (static_cast<uint32_t>(AKey) * 0x9E3779B1u) & (FSlots.size() - 1);
+}
+
 size_t TCharsetHashTable::SlotOf(int32_t AKey) const {
   const size_t mask = FSlots.size() - 1;
-  size_t slot = (static_cast<uint32_t>(AKey) * 0x9E3779B1u) & mask;
+  size_t slot = HomeOf(AKey);
   while (FSlots[slot].Key != -1 && FSlots[slot].Key != AKey) slot = (slot + 1) & mask;
   return slot;
 }
@@ -162,7 +166,7 @@ void TCharsetHashTable::RemoveEntry(int32_t AKey) {
   if (FSlots[hole].Key == -1) return;
   --FCount;
   for (size_t next = (hole + 1) & mask; FSlots[next].Key != -1; next = (next + 1) & mask) {
-    const size_t home = (static_cast<uint32_t>(FSlots[next].Key) * 0x9E3779B1u) & mask;
+    const size_t home = HomeOf(FSlots[next].Key);
     // The key may fill the hole when its home does not lie cyclically within (hole, next].
     if (((next - home) & mask) >= ((next - hole) & mask)) {
       FSlots[hole] = FSlots[next];

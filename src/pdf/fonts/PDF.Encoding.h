@@ -125,6 +125,7 @@ class TCharsetHashTable {
     int32_t Key = -1;
     TPdfCharsetEntry* Entry = nullptr;
   };
+  size_t HomeOf(int32_t AKey) const;  // the first slot probed for the key
   size_t SlotOf(int32_t AKey) const;
   void Rehash(size_t ASlots);
 

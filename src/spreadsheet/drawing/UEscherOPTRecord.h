@@ -239,7 +239,7 @@ class TEscherOPTRecord : public TEscherDataRecord {
   void SetEffectProps(const TEffectProperties& effects) { effect_props_ = effects; }
   TEffectProperties GetRawEffectProps() const { return effect_props_; }
   void SetTextExt(const TDrawingRichString& text) { text_ext_ = text; }
-  TDrawingRichString GetRawTextExt() const { return text_ext_; }
+  const TDrawingRichString& GetRawTextExt() const { return text_ext_; }
   void SetHlinkClick(const TDrawingHyperlink& link) { SetHLinkProperty(kOptShapeHyperlink, link); }
   TDrawingHyperlink GetRawHLinkClick() const;
   void SetHlinkHover(const TDrawingHyperlink& link) { hlink_hover_ = link; }

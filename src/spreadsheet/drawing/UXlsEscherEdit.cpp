@@ -194,7 +194,7 @@ UnicodeString TDrawing::DrawingName(int32_t image_index) const {
 }
 
 void TDrawing::SetImageProperties(int32_t image_index, const TImageProperties& properties, const IAnchorGrid* sheet) {
-  TEscherOPTRecord* options = dwg_cache_->OptCache ? dwg_cache_->OptCache->Get_Item(image_index) : nullptr;
+  TEscherOPTRecord* options = GetBlip(image_index);
   if (!options) RaiseIndexOutOfRange();
   options->SetAnchor(properties.Anchor, sheet);
   options->Set_ShapeName(properties.ShapeName);
@@ -234,7 +234,7 @@ void TDrawing::ReplaceOrClear(TEscherOPTRecord& options, const TBytes& data, TXl
 }
 
 void TDrawing::ClearImage(int32_t image_index) {
-  TEscherOPTRecord* options = dwg_cache_->OptCache ? dwg_cache_->OptCache->Get_Item(image_index) : nullptr;
+  TEscherOPTRecord* options = GetBlip(image_index);
   if (!options) RaiseIndexOutOfRange();
   ReplaceOrClear(*options, {}, TXlsImgType::Bmp);
 }
