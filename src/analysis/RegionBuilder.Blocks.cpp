@@ -386,19 +386,19 @@ bool TPdfNormalRegionBuilder::IsColumnBetween(const TTextBlock& A, const TTextBl
   const double reach = hGap ? ColumnReachAbove(A, B, gapEnd - gapStart) : 0;
   for (const TPageColumn& column : FRegionColumns) {
     if (column.Top > united.Bottom + reach || column.Bottom < united.Top) continue;
-    if (IsColumnBetweenBlocks(column, A, B, hGap, gapStart, gapEnd)) return true;
+    if (IsColumnBetweenBlocks(column, A, B, hGap, gapStart, gapEnd, reach)) return true;
   }
   return false;
 }
 
 bool TPdfNormalRegionBuilder::IsColumnBetweenBlocks(const TPageColumn& C, const TTextBlock& A, const TTextBlock& B,
-                                                    bool AHorzGap, double AGapStart, double AGapEnd) const {
+                                                    bool AHorzGap, double AGapStart, double AGapEnd,
+                                                    double AReach) const {
   const TPdfRect& a = A.DimRect;
   const TPdfRect& b = B.DimRect;
   const TPdfRect united = UnionPdfRect(a, b);
   const double colTol = 2 * FPage.GetScaleX();
-  const double reach = AHorzGap ? ColumnReachAbove(A, B, AGapEnd - AGapStart) : 0;
-  if (AHorzGap && C.Pos > AGapStart - 0.5 && C.Pos < AGapEnd + 0.5 && C.Top < united.Bottom + reach &&
+  if (AHorzGap && C.Pos > AGapStart - 0.5 && C.Pos < AGapEnd + 0.5 && C.Top < united.Bottom + AReach &&
       C.Bottom > united.Top)
     return true;
   const bool vGap = std::min(a.Bottom, b.Bottom) < std::max(a.Top, b.Top);

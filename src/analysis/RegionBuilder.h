@@ -112,8 +112,9 @@ class TPdfNormalRegionBuilder : public TPdfCustomRegionBuilder {
   bool IsZOrderBetween(int32_t Z1, int32_t Z2, const TPdfRect& R);
   bool IsDimRectBetween(const TTextBlock& A, const TTextBlock& B) const;
   bool IsColumnBetween(const TTextBlock& A, const TTextBlock& B) const;
+  // AReach: how far below the blocks a column across the gap between them still parts them.
   bool IsColumnBetweenBlocks(const TPageColumn& C, const TTextBlock& A, const TTextBlock& B, bool AHorzGap,
-                             double AGapStart, double AGapEnd) const;
+                             double AGapStart, double AGapEnd, double AReach) const;
   bool IsBlockBetween(const TTextBlocks& ABlocks, const TTextBlock& A, size_t AIndex, size_t ACur) const;
   bool IsSplitLineBetween(const TTextBlock& A, const TTextBlock& B) const;
   void BuildSplitlines();

@@ -1,9 +1,7 @@
 #include "Graphic.MarkedContent.h"
 
-#include <charconv>
-#include <string>
-
 #include "graphic/Graphic.Elements.h"
+#include "platform/KV_SysUtils.h"
 
 namespace vl {
 
@@ -34,11 +32,8 @@ bool TContentIdMemo::HasId(const TCustomGraphic& AItem, int32_t Id) {
   if (added) {
     // Only a value written as the id is written matches it.
     const UnicodeString value = content->PropertyValue(u"MCID");
-    const std::string bytes = WideToBytes(value);
-    int32_t id = 0;
-    if (std::from_chars(bytes.data(), bytes.data() + bytes.size(), id).ec == std::errc() &&
-        BytesToWide(std::to_string(id)) == value)
-      at->second = id;
+    const int32_t id = StrToIntDef(value, 0);
+    if (IntToStr(id) == value) at->second = id;
   }
   FLast = content;
   FLastId = at->second;
