@@ -226,10 +226,13 @@ bool TColumnRegionProducer::FillSectionList() {
   for (size_t j = 0; j < lines.size(); ++j) {
     const TPageColumn& line = lines[j];
     TPdfRect box{line.Pos - line.PosTolerance, line.Top, line.Pos + line.PosTolerance, line.Bottom};
-    if (j == 0 && IsColBetweenTexts(line))
-      box.Left = content.Left;
-    else if (j + 1 == lines.size() && IsColBetweenTexts(line))
-      box.Right = content.Right;
+    // A lone line is the first and the last: the texts on both its sides belong to the
+    // section, not only those that reach into its tolerance.
+    const bool first = j == 0, last = j + 1 == lines.size();
+    if ((first || last) && IsColBetweenTexts(line)) {
+      if (first) box.Left = content.Left;
+      if (last) box.Right = content.Right;
+    }
     s = UnionPdfRect(s, box);
   }
   FCollectorList.Clear();

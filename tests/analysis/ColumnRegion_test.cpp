@@ -26,15 +26,19 @@ struct TProducerPage {
     AInto.Add(block);
     return block;
   }
-  // Two columns of two blocks each, 72 to 280 and 320 to 528, between y 100 and 300.
-  TCustomGraphicRegion* TwoColumns() {
+  // A plain region of one-item text blocks, each a rectangle and z-order.
+  TCustomGraphicRegion* Text(const std::vector<std::pair<TPdfRect, int32_t>>& ABlocks) {
     auto* text = new TCustomGraphicRegion();
     List.Add(text);
-    Block({72, 100, 280, 190}, 10, *text);
-    Block({72, 200, 260, 300}, 11, *text);
-    Block({320, 100, 528, 190}, 12, *text);
-    Block({320, 200, 500, 300}, 13, *text);
+    for (const auto& [rect, z] : ABlocks) Block(rect, z, *text);
     return text;
+  }
+  // Two columns of two blocks each, 72 to 280 and 320 to 528, between y 100 and 300.
+  TCustomGraphicRegion* TwoColumns(double ASecondRightLeft = 320) {
+    return Text({{{72, 100, 280, 190}, 10},
+                 {{72, 200, 260, 300}, 11},
+                 {{320, 100, 528, 190}, 12},
+                 {{ASecondRightLeft, 200, 500, 300}, 13}});
   }
   static TPageColumn Line(double APos, int32_t AZOrder) {
     return {APos, 100, 300, TGraphicHorzAlign::ghaLeft, AZOrder, 0.5, TGraphicType::gtText, -1, false,
@@ -77,6 +81,18 @@ TEST(ColumnRegionProducer, TwoLeftEdgesGiveTwoColumnsAndALoneLineNone) {
   }
 }
 
+// The line is the right column's left edge; the column's second block starts beyond its tolerance.
+TEST(ColumnRegionProducer, ALoneLineBetweenTextsTakesTheTextsOnBothItsSides) {
+  TProducerPage page;
+  page.TwoColumns(321.5);
+  TPdfColumnRegion* region = page.Produce({TProducerPage::Line(320, 12)});
+  ASSERT_NE(region, nullptr);
+  ASSERT_EQ(region->FColumnItems.GetCount(), 2);
+  EXPECT_EQ(ContentCount(*region, 0), 2);
+  EXPECT_EQ(ContentCount(*region, 1), 2);
+  EXPECT_EQ(page.List.GetCount(), 1);
+}
+
 TEST(ColumnRegionProducer, AGraphicSpanningBothColumnsStaysInTheRegionItself) {
   TProducerPage page;
   TCustomGraphicRegion* text = page.TwoColumns();
@@ -111,10 +127,7 @@ TEST(ColumnRegionProducer, AHeadingAtTheTopOfTheSecondColumnLeavesItWhenSortedTo
 // The last column's block holds a line that runs past the column's right edge.
 TEST(ColumnRegionProducer, ABlockOverflowingTheLastRightEdgeStillFormsTheLastColumn) {
   TProducerPage page;
-  auto* text = new TCustomGraphicRegion();
-  page.List.Add(text);
-  page.Block({72, 100, 280, 300}, 10, *text);
-  page.Block({320, 100, 536, 300}, 20, *text);
+  page.Text({{{72, 100, 280, 300}, 10}, {{320, 100, 536, 300}, 20}});
   const auto edge = [](double APos, TGraphicHorzAlign APosAlign, int32_t AZOrder, TGraphicHorzAlign AObjectAlign) {
     return TPageColumn{APos, 100, 300, APosAlign, AZOrder, 0.5, TGraphicType::gtText, -1, false, AObjectAlign};
   };
