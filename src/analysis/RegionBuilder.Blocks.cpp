@@ -56,6 +56,17 @@ double ColumnReachAbove(const TTextBlock& A, const TTextBlock& B, double AGap) {
   return AGap >= 2.5 * lineHeight ? lineHeight : 0;
 }
 
+// B follows A directly in drawing order, and the text of A drawn last and the one of B drawn first
+// are a mark and the text it stands against.
+bool FollowsAsMark(const TTextBlock& A, const TTextBlock& B, double AScale) {
+  if (!BlocksConsecutive(A, B)) return false;
+  const auto last = std::find_if(A.Texts.begin(), A.Texts.end(),
+                                 [&A](TPdfText* t) { return t->GetMaxZOrder() == A.MaxZOrder; });
+  const auto first =
+      std::find_if(B.Texts.begin(), B.Texts.end(), [&B](TPdfText* t) { return t->GetZOrder() == B.ZOrder; });
+  return last != A.Texts.end() && first != B.Texts.end() && IsMarkBeside(**last, **first, AScale);
+}
+
 }  // namespace
 
 void TPdfNormalRegionBuilder::ConcatTextsToBlocks(TTextBlocks& ABlocks) {
@@ -202,7 +213,7 @@ bool TPdfNormalRegionBuilder::CanMergeBlockTextsUnrotated(const TTextBlock& A, c
   for (size_t i = 0; i < A.Texts.size() && !baseline; ++i)
     for (size_t j = 0; j < B.Texts.size() && !baseline; ++j)
       baseline = std::fabs(A.Texts[i]->FBaseLine.Y - B.Texts[j]->FBaseLine.Y) / scaleY <= 1.5;
-  if (!baseline) return false;
+  if (!baseline && !FollowsAsMark(A, B, FPage.GetScaleX())) return false;
   if (!BlocksRectsOverlap(A.DimRect, B.DimRect, 0.1)) return true;
   TPdfText* x = B.Texts.front();
   const TPdfRect xRect = x->GetDimRect();

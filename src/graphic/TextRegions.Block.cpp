@@ -108,6 +108,21 @@ struct TPdfTextBlockRegion::TLineCounts {
   double MinGapRight = 2147483647.0, MinGapLeft = 2147483647.0;
 };
 
+bool IsMarkBeside(TPdfText& APrevious, TPdfText& ANext, double AScale) {
+  if (ANext.FZOrder != APrevious.GetMaxZOrder() + 1) return false;
+  const bool markFirst = APrevious.FFontSize < ANext.FFontSize;
+  const TPdfText& mark = markFirst ? APrevious : ANext;
+  const TPdfText& base = markFirst ? ANext : APrevious;
+  if (mark.FWordCount != 1 || !(mark.FFontSize < 0.85 * base.FFontSize) || mark.FFontSize < 0.5 * base.FFontSize)
+    return false;
+  const double gap = ANext.FBounds.Left - (APrevious.FBounds.Left + APrevious.FRealWidth);
+  if (gap < -0.2 * APrevious.FHorizScaling * APrevious.FFontSize * AScale || gap > mark.FFontSize * AScale)
+    return false;
+  const double overlap = std::min(mark.FBounds.Top + mark.FBounds.Height, base.FBounds.Top + base.FBounds.Height) -
+                         std::max(mark.FBounds.Top, base.FBounds.Top);
+  return overlap >= 0.5 * mark.FBounds.Height;
+}
+
 std::unique_ptr<TCustomGraphic> TPdfTextBlockRegion::DoClone() {
   auto copy = std::make_unique<TPdfTextBlockRegion>();
   copy->Assign(*this);
@@ -183,10 +198,11 @@ void TPdfTextBlockRegion::BuildTextLineRegions(const TPdfTextArray& ATextArray) 
   SortBaselineLeft();
 }
 
-bool TPdfTextBlockRegion::EndsLineRun(const TPdfTextArray& a, size_t First, size_t Next, double EndX) const {
+bool TPdfTextBlockRegion::EndsLineRun(const TPdfTextArray& a, size_t First, size_t Previous, size_t Next,
+                                      double EndX) const {
   const TPdfText& f = *a[First];
   const TPdfText& n = *a[Next];
-  TPdfText& p = *a[Next - 1];
+  TPdfText& p = *a[Previous];
   if (std::fabs(n.FFontInfo.FAngle - f.FFontInfo.FAngle) > 0.01) return true;
   if (std::fabs(n.FBaseLine.Y - f.FBaseLine.Y) / FPageScale > BaselineTolerance) return true;
   if (!(n.FBounds.Left < EndX)) return false;
@@ -196,34 +212,63 @@ bool TPdfTextBlockRegion::EndsLineRun(const TPdfTextArray& a, size_t First, size
   return a.size() > 2 && n.FZOrder != p.GetMaxZOrder() + 1;
 }
 
+namespace {
+
+bool MarkFollows(TPdfText& ABase, TPdfText& AMark, double AScale) {
+  return AMark.FFontSize < ABase.FFontSize && IsMarkBeside(ABase, AMark, AScale);
+}
+
+}  // namespace
+
+// A mark of the run's last text, or one set in front of the text after it that goes on with the
+// run, does not end the run; a mark in front belongs to a text drawn just before it, when it
+// stands against that text.
+bool TPdfTextBlockRegion::IsMarkWithinRun(const TPdfTextArray& a, size_t First, size_t Previous, size_t Next,
+                                          double EndX) const {
+  if (Next + 1 >= a.size() || EndsLineRun(a, First, Previous, Next + 1, EndX)) return false;
+  TPdfText& mark = *a[Next];
+  if (MarkFollows(*a[Previous], mark, FPageScale)) return true;
+  if (!(mark.FFontSize < a[Next + 1]->FFontSize && IsMarkBeside(mark, *a[Next + 1], FPageScale))) return false;
+  const auto before =
+      std::find_if(a.begin(), a.end(), [&mark](TPdfText* t) { return t->GetMaxZOrder() + 1 == mark.FZOrder; });
+  return before == a.end() || !MarkFollows(**before, mark, FPageScale);
+}
+
 // A run whose words met only through their baseline: single words none of which follows the one
 // before it in z-order, such as the raised or lowered marks of other lines ("[4]", "n+1", "2 … 2").
-bool TPdfTextBlockRegion::IsLooseRun(const TPdfTextArray& a, size_t First, size_t Next) {
-  for (size_t i = First; i < Next; ++i) {
-    if (a[i]->FWordCount != 1) return false;
-    if (i > First && a[i]->FZOrder == a[i - 1]->GetMaxZOrder() + 1) return false;
+bool TPdfTextBlockRegion::IsLooseRun(const TPdfTextArray& ARun) {
+  for (size_t i = 0; i < ARun.size(); ++i) {
+    if (ARun[i]->FWordCount != 1) return false;
+    if (i > 0 && ARun[i]->FZOrder == ARun[i - 1]->GetMaxZOrder() + 1) return false;
   }
   return true;
 }
 
+// A mark within a run goes into its line with the run; the run goes on after it.
 std::vector<int32_t> TPdfTextBlockRegion::ConcatTextsToLines(const TPdfTextArray& a) {
   std::vector<int32_t> setAside(a.size(), 0);
   size_t j = 0;
   int32_t run = 0;
   while (j < a.size()) {
+    TPdfTextArray texts{a[j]};
+    size_t previous = j, k = j + 1;
     double endX = a[j]->FBounds.Left + a[j]->FRealWidth;
-    size_t k = j + 1;
-    while (k < a.size() && !EndsLineRun(a, j, k, endX)) {
-      endX = a[k]->FBounds.Left + a[k]->FRealWidth;
-      ++k;
+    for (; k < a.size(); ++k) {
+      if (!EndsLineRun(a, j, previous, k, endX)) {
+        previous = k;
+        endX = a[k]->FBounds.Left + a[k]->FRealWidth;
+      } else if (!IsMarkWithinRun(a, j, previous, k, endX)) {
+        break;
+      }
+      texts.push_back(a[k]);
     }
     ++run;
     if (k == j + 1 && a[j]->FWordCount == 1 && IsOneCharacter(a[j]->FText))
       setAside[j] = -1;
-    else if (IsLooseRun(a, j, k))
+    else if (IsLooseRun(texts))
       for (size_t i = j; i < k; ++i) setAside[i] = run;
     else
-      AddLineRegion(a, static_cast<int32_t>(j), static_cast<int32_t>(k - 1));
+      AddLineRegion(texts, 0, static_cast<int32_t>(texts.size()) - 1);
     j = k;
   }
   return setAside;

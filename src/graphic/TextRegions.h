@@ -115,8 +115,10 @@ class TPdfTextBlockRegion : public TPdfCustomTextRegion {
   void BuildTextLineRegions(const TPdfTextArray& ATextArray);
   // Per text: 0 in a line, -1 a loose character, else the number of its loose run.
   std::vector<int32_t> ConcatTextsToLines(const TPdfTextArray& ATextArray);
-  static bool IsLooseRun(const TPdfTextArray& ATextArray, size_t First, size_t Next);
-  bool EndsLineRun(const TPdfTextArray& ATextArray, size_t First, size_t Next, double EndX) const;
+  static bool IsLooseRun(const TPdfTextArray& ARun);
+  bool EndsLineRun(const TPdfTextArray& ATextArray, size_t First, size_t Previous, size_t Next, double EndX) const;
+  bool IsMarkWithinRun(const TPdfTextArray& ATextArray, size_t First, size_t Previous, size_t Next,
+                       double EndX) const;
   void InsertLooseWordsToLines(const TPdfTextArray& ATextArray, const std::vector<int32_t>& SetAside,
                                int32_t FirstLine);
   void InsertCharTextsToLines(const TPdfTextArray& ATextArray, const std::vector<int32_t>& SetAside,
@@ -145,6 +147,11 @@ class TPdfTextBlockRegion : public TPdfCustomTextRegion {
   bool IsHeadingAboveBodyText(int32_t I, const TSplitLines& Lines, TPdfText* T1, TPdfText* T2);
 };
 
+// ANext is drawn directly after APrevious and one of them is a mark of the other: one word in
+// type below 85 % of the other's but not below half, set against it and within its height, such as
+// an ordinal's letters, an index or a raised footnote or citation mark. Such a mark reads within
+// the line of the text it stands against though its baseline lies off it.
+bool IsMarkBeside(TPdfText& APrevious, TPdfText& ANext, double AScale);
 // The first text of the line without bullet and with several words, else the first without bullet.
 TPdfText* GetLineText(TPdfTextLineRegion& ALine);
 bool CanInsertTextToRegion(TPdfText* AText, TCustomGraphicRegion* ARegion);

@@ -170,5 +170,37 @@ TEST(TextFlowBlocks, ABackgroundBehindTwoLinesJoinsThemAndARuleBetweenThemDoesNo
   }
 }
 
+// A word in smaller type set right against the text drawn before it, off its baseline but
+// within its height, reads in that line; the paragraph stays one block.
+TEST(TextFlowBlocks, RaisedAndLoweredMarksStayInTheirLineAndParagraph) {
+  // "then the 1" ends at x 132; its line's baseline is 114, its box runs from 105 to 117.
+  struct Case {
+    const char* Name;
+    std::u16string Mark;
+    double Left, BaseLine, Size, NextLeft;
+    const char* Expected;
+  } cases[] = {
+      {"raised ordinal", u"st", 132, 110, 7, 148, "first line of text / then the 1st more / last line of it"},
+      {"raised citation mark", u"[4]", 132, 109, 7, 154, "first line of text / then the 1[4] more / last line of it"},
+      {"lowered index", u"max", 132, 117, 8, 154, "first line of text / then the 1max more / last line of it"},
+      {"small word clear above the line", u"note", 132, 104, 7, 160, nullptr},
+      {"small word a gap away from both neighbours", u"st", 140, 110, 7, 160, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TBlocksPage fresh;
+    fresh.Items.Text(u"first line of text", 72, 100, 0);
+    fresh.Items.Text(u"then the 1", 72, 114, 1);
+    fresh.Items.Text(c.Mark, c.Left, c.BaseLine, 2, c.Size);
+    fresh.Items.Text(u"more", c.NextLeft, 114, 3);
+    fresh.Items.Text(u"last line of it", 72, 128, 4);
+    const TBlockList blocks = fresh.Blocks();
+    if (c.Expected)
+      EXPECT_EQ(blocks, TBlockList{c.Expected});
+    else
+      EXPECT_GT(blocks.size(), 1u) << ::testing::PrintToString(blocks);
+  }
+}
+
 }  // namespace
 }  // namespace vl

@@ -95,6 +95,21 @@ TEST_F(VellicorCommand, PagesSelectsTheRangeOfEveryFile) {
   EXPECT_FALSE(fs::exists(Out / "five.txt"));
 }
 
+// A citation mark at a line's end, an ordinal and an index, in smaller type off the baseline.
+TEST_F(VellicorCommand, TextFlowReadsRaisedAndLoweredMarksWithinTheirParagraph) {
+  const fs::path file = Write(
+      "marks.pdf",
+      HelveticaPdf({"BT /F1 11 Tf 72 770 Td (The first line of this paragraph runs on) Tj /F1 7 Tf 4 Ts ([4]) Tj ET\n"
+                    "BT /F1 11 Tf 72 756 Td (and the second line holds the 1) Tj /F1 7 Tf 4 Ts (st) Tj "
+                    "/F1 11 Tf 0 Ts ( which sits high) Tj ET\n"
+                    "BT /F1 11 Tf 72 742 Td (while the last line has T) Tj /F1 8 Tf -2 Ts (max) Tj "
+                    "/F1 11 Tf 0 Ts ( in it.) Tj ET"}));
+  ASSERT_EQ(Run({"--mode", "flow", "--line-breaks", "no", file.string()}).ExitCode, 0);
+  EXPECT_EQ(Text("marks.txt"),
+            "\xEF\xBB\xBFThe first line of this paragraph runs on[4] and the second line holds the 1st which sits "
+            "high while the last line has Tmax in it. \r\n");
+}
+
 TEST_F(VellicorCommand, ExistingOutputIsKeptWithoutOverwrite) {
   const fs::path a = Write("a.pdf", NumberedPdf(1));
   fs::create_directories(Out);

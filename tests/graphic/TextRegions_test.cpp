@@ -171,7 +171,7 @@ TEST(TextBlock, FootnoteMarkJoinsTheWordItFollows) {
 }
 
 // Words that share a baseline only with each other, none following the one before it in z-order:
-// marks in smaller type join the line of the word they follow.
+// marks in smaller type join the line of the word they follow, and the line goes on after them.
 TEST(TextBlock, LooseWordsJoinTheLineTheyFollow) {
   const TLineCase cases[] = {
       {"a mark of several characters",
@@ -186,6 +186,13 @@ TEST(TextBlock, LooseWordsJoinTheLineTheyFollow) {
        {u"x 12 plus y 34"}},
       {"a small word clear of the line", {{u"note", 0, 20, 90, 2, 6}, {u"text", 0, 30, 100, 1, 10}}, {u"note", u"text"}},
       {"words with no line to join", {{u"aa", 0, 20, 100, 1, 10}, {u"bb", 30, 20, 100, 3, 10}}, {u"aa bb"}},
+      // Text flow hands a line's texts in drawing order, a mark between the words it stands between.
+      {"a citation mark before a justified gap",
+       {{u"Dropbox,", 0, 40, 100, 1, 10}, {u"[19]", 40, 12, 96, 2, 7}, {u"Slack,", 70, 30, 100, 3, 10}},
+       {u"Dropbox,[19] Slack,"}},
+      {"an exponent before a word drawn after something else",
+       {{u"x in R", 0, 30, 100, 1, 10}, {u"n+1", 30, 12, 96, 2, 7}, {u"|x|", 50, 15, 100, 4, 10}},
+       {u"x in Rn+1 |x|"}},
   };
   ExpectLines(cases);
 }

@@ -10,23 +10,31 @@
 
 namespace vl::test {
 
-// A document of Helvetica text, one entry of lines per page (A4 portrait), 14 points apart.
-inline std::string TextPdf(const std::vector<std::vector<std::string>>& APages) {
+// A document of A4 portrait pages, one content stream each, with Helvetica as font F1.
+inline std::string HelveticaPdf(const std::vector<std::string>& AContents) {
   std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
   std::string kids;
-  for (size_t page = 0; page < APages.size(); ++page) {
+  for (const std::string& content : AContents) {
     const size_t pageObject = objects.size() + 1;
     kids += std::to_string(pageObject) + " 0 R ";
-    std::string content = "BT /F1 11 Tf 72 770 Td 14 TL\n";
-    for (const std::string& line : APages[page]) content += "(" + line + ") Tj T*\n";
-    content += "ET";
     objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 << /Type "
                       "/Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> >> >> /Contents " +
                       std::to_string(pageObject + 1) + " 0 R >>");
     objects.push_back(StreamObject("", content));
   }
-  objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(APages.size()) + " >>";
+  objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(AContents.size()) + " >>";
   return BuildPdf(objects);
+}
+
+// A document of Helvetica text, one entry of lines per page, 14 points apart.
+inline std::string TextPdf(const std::vector<std::vector<std::string>>& APages) {
+  std::vector<std::string> contents;
+  for (const std::vector<std::string>& lines : APages) {
+    std::string content = "BT /F1 11 Tf 72 770 Td 14 TL\n";
+    for (const std::string& line : lines) content += "(" + line + ") Tj T*\n";
+    contents.push_back(content + "ET");
+  }
+  return HelveticaPdf(contents);
 }
 
 // Pages of "Seite N Zeile M" lines.
