@@ -1,6 +1,8 @@
 #include "PDF.StandardFonts.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 namespace vl {
 
@@ -112,10 +114,18 @@ const TAliasRow kBuiltInFontAliases[] = {
     {u"timesnewromanpsmt", u"Times-Roman"},
 };
 
-int32_t CodeOfName(const TEncodingNames& ANames, std::u16string_view AName) {
-  for (size_t code = 0; code < ANames.size(); ++code)
-    if (ANames[code] == AName) return static_cast<int32_t>(code);
-  return -1;
+using TCodesByName = std::unordered_map<std::u16string_view, int32_t>;
+
+// Each name's first code in the table.
+TCodesByName CodesByName(const TEncodingNames& ANames) {
+  TCodesByName codes;
+  for (size_t code = 0; code < ANames.size(); ++code) codes.emplace(ANames[code], static_cast<int32_t>(code));
+  return codes;
+}
+
+int32_t CodeOfName(const TCodesByName& ACodes, std::u16string_view AName) {
+  const auto found = ACodes.find(AName);
+  return found == ACodes.end() ? -1 : found->second;
 }
 
 }  // namespace
@@ -132,9 +142,15 @@ const TEncodingNames* GetEncodingNames(TPdfFontEncodingType AEncoding) {
   }
 }
 
-int32_t GetMacRomanCode(std::u16string_view AName) { return CodeOfName(MacRomanEncodingNames, AName); }
+int32_t GetMacRomanCode(std::u16string_view AName) {
+  static const TCodesByName codes = CodesByName(MacRomanEncodingNames);
+  return CodeOfName(codes, AName);
+}
 
-int32_t GetMacOSRomanCode(std::u16string_view AName) { return CodeOfName(MacOSRomanEncodingNames, AName); }
+int32_t GetMacOSRomanCode(std::u16string_view AName) {
+  static const TCodesByName codes = CodesByName(MacOSRomanEncodingNames);
+  return CodeOfName(codes, AName);
+}
 
 int32_t GetWinSymbolCharCode(std::u16string_view AName) {
   const auto found = std::lower_bound(std::begin(kSymbolCodeTable), std::end(kSymbolCodeTable), AName,
