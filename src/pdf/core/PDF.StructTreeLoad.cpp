@@ -105,10 +105,14 @@ bool TStructTreeLoader::FirstVisit(TPdfBaseObject* AContainer) {
   return FVisited.insert(AContainer).second;
 }
 
+// Only an array whose kids were all reached tells the index their pages.
+void TStructTreeLoader::KidsRead(TPdfArray& AKids) {
+  if (FIndex && !FIndex->Knows(AKids)) FReadArrays.push_back(&AKids);
+}
+
 std::vector<int32_t> TStructTreeLoader::KidsToRead(TPdfArray& AKids) {
   std::vector<int32_t> indices;
   if (FIndex && FIndex->SelectKids(AKids, FPageIndex, indices)) return indices;
-  if (FIndex) FReadArrays.push_back(&AKids);
   indices.resize(static_cast<size_t>(std::max(AKids.GetCount(), 0)));
   for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<int32_t>(i);
   return indices;
@@ -122,6 +126,7 @@ void TStructTreeLoader::RecAddStructureElements(TPdfCustomStructElement& AParent
     if (!object || ADepth > MaxStructTreeDepth || !FirstVisit(object)) return;
     if (auto* array = dynamic_cast<TPdfArray*>(object)) {
       for (int32_t i : KidsToRead(*array)) RecAddStructureElements(AParent, array->GetList(i), ADepth + 1);
+      KidsRead(*array);
     } else if (auto* dictionary = dynamic_cast<TPdfDictionary*>(object)) {
       AddFromDictionary(AParent, *dictionary, ADepth);
     }
@@ -203,6 +208,7 @@ void TStructTreeLoader::AddKids(TPdfStructElement& AElement, TPdfDictionary& ADi
       AddMarkedContentCopy(AElement, kid->GetAsInteger());
   }
   for (int32_t i : indices) RecAddStructureElements(AElement, array->GetList(i), ADepth + 1);
+  KidsRead(*array);
 }
 
 void TStructTreeLoader::RecAddAttributes(TPdfStructElement& AElement, TPdfBaseObject* AObject, int32_t ADepth) {

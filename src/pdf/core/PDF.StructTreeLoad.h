@@ -46,6 +46,7 @@ class TStructTreeLoader {
   bool FirstVisit(TPdfBaseObject* AContainer);
   // The kids of the array this walk reads, in order.
   std::vector<int32_t> KidsToRead(TPdfArray& AKids);
+  void KidsRead(TPdfArray& AKids);
 
   TPdfStructTree& FTree;
   TPdfPageTree* FPageTree;
@@ -53,24 +54,25 @@ class TStructTreeLoader {
   TStructTreePageIndex* FIndex;
   std::unordered_map<const TPdfBaseObject*, int32_t> FPageMap;
   std::unordered_set<const TPdfBaseObject*> FVisited;
-  // The arrays whose kids were all read, for the index.
+  // The arrays whose kids this walk reached without the index, for it.
   std::vector<TPdfArray*> FReadArrays;
 };
 
-// The page of each structure element dictionary and of each kid array the pages' walks have
-// read. A kid dictionary of another page is never more than looked at and passed over in a
-// page's walk, so the walk may leave it out: each page then reads its own kids and those of no
-// page, not the whole tree again.
+// The pages of the structure element dictionaries the pages' walks have met, and by them which
+// kids of each array they read lie on which page. A kid dictionary of another page is never more
+// than looked at and passed over in a page's walk, so the walk may leave it out: each page then
+// reads its own kids and those of no page, not the whole tree again.
 class TStructTreePageIndex {
  public:
   TStructTreePageIndex(const TPdfDictionary& ARoot, TPdfPageTree* APageTree);
 
   // True while the tree's root and the document's pages are those the index was made for.
   bool Fits(const TPdfDictionary& ARoot, TPdfPageTree* APageTree) const;
+  bool Knows(const TPdfArray& AKids) const { return FArrays.contains(&AKids); }
   // False for an array the index does not know: all of its kids are read.
   bool SelectKids(const TPdfArray& AKids, int32_t APageIndex, std::vector<int32_t>& AIndices) const;
   void NotePage(const TPdfDictionary& ADictionary, int32_t APageIndex) { FPages.emplace(&ADictionary, APageIndex); }
-  // Arrays whose kids were all read; a kid of unknown page is read on every page.
+  // Arrays whose kids were all reached; a kid of unknown page is read on every page.
   void AddArrays(const std::vector<TPdfArray*>& AArrays);
 
  private:
