@@ -107,7 +107,7 @@ bool TStructTreeLoader::FirstVisit(TPdfBaseObject* AContainer) {
 
 // Only an array whose kids were all reached tells the index their pages.
 void TStructTreeLoader::KidsRead(TPdfArray& AKids) {
-  if (FIndex && !FIndex->Knows(AKids)) FReadArrays.push_back(&AKids);
+  if (FIndex && !FInPageSubtree && !FIndex->Knows(AKids)) FReadArrays.push_back(&AKids);
 }
 
 std::vector<int32_t> TStructTreeLoader::KidsToRead(TPdfArray& AKids) {
@@ -137,16 +137,26 @@ void TStructTreeLoader::RecAddStructureElements(TPdfCustomStructElement& AParent
 void TStructTreeLoader::AddFromDictionary(TPdfCustomStructElement& AParent, TPdfDictionary& ADictionary,
                                           int32_t ADepth) {
   const int32_t page = PageIndexOf(ADictionary);
-  if (FIndex) FIndex->NotePage(ADictionary, page);
+  if (FIndex && !FInPageSubtree) FIndex->NotePage(ADictionary, page);
   if (FPageIndex != -1 && page != -1 && page != FPageIndex) return;
-  TPdfStructElement* element = NewElement(AParent, ADictionary, page);
+  // The walks of other pages never come below a dictionary of a page, so its arrays need no index.
+  // An exception leaves the flag set: that only indexes less.
+  const bool outer = FInPageSubtree;
+  FInPageSubtree = outer || page != -1;
+  AddElement(AParent, ADictionary, page, ADepth);
+  FInPageSubtree = outer;
+}
+
+void TStructTreeLoader::AddElement(TPdfCustomStructElement& AParent, TPdfDictionary& ADictionary, int32_t APage,
+                                   int32_t ADepth) {
+  TPdfStructElement* element = NewElement(AParent, ADictionary, APage);
   if (!element) element = dynamic_cast<TPdfStructElement*>(&AParent);
   if (!element) {
     // Directly under the root there is no element to give the entries to.
     RecAddStructureElements(AParent, ADictionary.Lookup(u"K"), ADepth + 1);
     return;
   }
-  ReadEntries(*element, ADictionary, page);
+  ReadEntries(*element, ADictionary, APage);
   TPdfBaseObject* attributes = ADictionary.Lookup(u"A");
   auto* reference = dynamic_cast<TPdfReference*>(attributes);
   if (!attributes || (reference && reference->GetObjectID() == 0)) attributes = ADictionary.Lookup(u"C");
@@ -290,7 +300,9 @@ void TPdfCatalog::InitStructTree(TPdfDocument* ADocument, int32_t APageIndex) {
   }
   if (!root) return;
   TPdfPageTree* pages = ADocument ? ADocument->GetPages() : nullptr;
-  TStructTreeLoader loader(*FStructTree, pages, APageIndex, APageIndex == -1 ? nullptr : StructTreePages(*root, pages));
+  // Only a later page gains from what the walk of one page learns.
+  const bool indexed = APageIndex != -1 && pages && pages->GetPageCount() > 1;
+  TStructTreeLoader loader(*FStructTree, pages, APageIndex, indexed ? StructTreePages(*root, pages) : nullptr);
   loader.Load(*root);
 }
 

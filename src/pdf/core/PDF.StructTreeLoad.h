@@ -36,6 +36,7 @@ class TStructTreeLoader {
  private:
   void RecAddStructureElements(TPdfCustomStructElement& AParent, TPdfBaseObject* AObject, int32_t ADepth);
   void AddFromDictionary(TPdfCustomStructElement& AParent, TPdfDictionary& ADictionary, int32_t ADepth);
+  void AddElement(TPdfCustomStructElement& AParent, TPdfDictionary& ADictionary, int32_t APage, int32_t ADepth);
   void AddKids(TPdfStructElement& AElement, TPdfDictionary& ADictionary, int32_t ADepth);
   // The element the dictionary makes (T or S), or none.
   TPdfStructElement* NewElement(TPdfCustomStructElement& AParent, TPdfDictionary& ADictionary, int32_t APage);
@@ -54,8 +55,9 @@ class TStructTreeLoader {
   TStructTreePageIndex* FIndex;
   std::unordered_map<const TPdfBaseObject*, int32_t> FPageMap;
   std::unordered_set<const TPdfBaseObject*> FVisited;
-  // The arrays whose kids this walk reached without the index, for it.
+  // The arrays outside the pages' own elements whose kids this walk reached without the index.
   std::vector<TPdfArray*> FReadArrays;
+  bool FInPageSubtree = false;
 };
 
 // The pages of the structure element dictionaries the pages' walks have met, and by them which

@@ -112,7 +112,7 @@ TEST(StructTreeLoad, PageLoadsAgreeWithWalksOverAllKids) {
       {"a kid shared by two parents", "<</K[11 0 R <</S/Sect/K[11 0 R 12 0 R]>>]>>",
        {{11, "<</S/P/Pg 4 0 R/K 2>>"}, {12, "<</S/P/Pg 3 0 R>>"}}},
       {"a cycle", "<</K[11 0 R]>>", {{11, "<</S/Div/K[12 0 R 11 0 R 10 0 R]>>"}, {12, "<</S/P/Pg 3 0 R/K 11 0 R>>"}}},
-      {"an unreadable kid", "<</K[<</S/Div/K[11 0 R <</S/P/Pg 4 0 R>> 13 0 R]>>]>>",
+      {"missing kids and attributes", "<</K[<</S/Div/K[11 0 R <</S/P/Pg 4 0 R>> 13 0 R]>>]>>",
        {{11, "<</S/P/Pg 3 0 R/K 12 0 R>>"}, {13, "<</S/P/Pg 3 0 R/A 14 0 R>>"}}},
   };
   for (const Case& c : cases) {
