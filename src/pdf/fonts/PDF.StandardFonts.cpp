@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace vl {
 
@@ -114,18 +115,20 @@ const TAliasRow kBuiltInFontAliases[] = {
     {u"timesnewromanpsmt", u"Times-Roman"},
 };
 
-using TCodesByName = std::unordered_map<std::u16string_view, int32_t>;
+// The table's names with their codes, by name and then by code.
+using TCodesByName = std::vector<std::pair<std::u16string_view, int32_t>>;
 
-// Each name's first code in the table.
 TCodesByName CodesByName(const TEncodingNames& ANames) {
   TCodesByName codes;
-  for (size_t code = 0; code < ANames.size(); ++code) codes.emplace(ANames[code], static_cast<int32_t>(code));
+  for (size_t code = 0; code < ANames.size(); ++code) codes.emplace_back(ANames[code], static_cast<int32_t>(code));
+  std::sort(codes.begin(), codes.end());
   return codes;
 }
 
+// The first code of the name.
 int32_t CodeOfName(const TCodesByName& ACodes, std::u16string_view AName) {
-  const auto found = ACodes.find(AName);
-  return found == ACodes.end() ? -1 : found->second;
+  const auto found = std::lower_bound(ACodes.begin(), ACodes.end(), std::make_pair(AName, int32_t{-1}));
+  return found != ACodes.end() && found->first == AName ? found->second : -1;
 }
 
 }  // namespace
