@@ -8,8 +8,36 @@
 
 namespace vl {
 
-TByteTable ProductTable{};
-TByteTable QuotientTable{};
+namespace {
+
+// i * j / 255 and i * 255 / j rounded to the nearest, halves to even, in integers: a product's
+// remainder never makes an exact half, a quotient's may. Built by the compiler, so that no process
+// computes them or writes their pages at start-up.
+constexpr TByteTable MakeProductTable() {
+  TByteTable table{};
+  for (uint32_t j = 1; j < 256; ++j)
+    for (uint32_t i = 0; i < 256; ++i) {
+      const uint32_t product = i * j, productFloor = product / 255;
+      table[j][i] = static_cast<uint8_t>(2 * (product % 255) > 255 ? productFloor + 1 : productFloor);
+    }
+  return table;
+}
+
+constexpr TByteTable MakeQuotientTable() {
+  TByteTable table{};
+  for (uint32_t j = 1; j < 256; ++j)
+    for (uint32_t i = 0; i < 256; ++i) {
+      const uint32_t scaled = i * 255, quotient = scaled / j, twice = 2 * (scaled % j);
+      const uint32_t rounded = twice > j ? quotient + 1 : (twice == j ? quotient + (quotient & 1) : quotient);
+      table[j][i] = static_cast<uint8_t>(rounded & 0xFFu);
+    }
+  return table;
+}
+
+}  // namespace
+
+constinit const TByteTable ProductTable = MakeProductTable();
+constinit const TByteTable QuotientTable = MakeQuotientTable();
 
 namespace {
 namespace blend {
@@ -236,20 +264,6 @@ TColor32 LightenRegAll(TColor32 C, int32_t Amount) {
   return PerColour(Alpha(C), [&](int s) { return Sat(static_cast<int32_t>(Ch(C, s)) + Amount); });
 }
 
-// i * j / 255 and i * 255 / j rounded to the nearest, halves to even, in integers: a product's
-// remainder never makes an exact half, a quotient's may.
-void MakeMergeTables() {
-  for (uint32_t i = 0; i < 256; ++i) {
-    for (uint32_t j = 1; j < 256; ++j) {
-      const uint32_t product = i * j, productFloor = product / 255;
-      ProductTable[j][i] = static_cast<uint8_t>(2 * (product % 255) > 255 ? productFloor + 1 : productFloor);
-      const uint32_t scaled = i * 255, quotient = scaled / j, twice = 2 * (scaled % j);
-      const uint32_t rounded = twice > j ? quotient + 1 : (twice == j ? quotient + (quotient & 1) : quotient);
-      QuotientTable[j][i] = static_cast<uint8_t>(rounded & 0xFFu);
-    }
-  }
-}
-
 void RegisterVariables(TFunctionRegistry& r) {
   r.RegisterBinding(0, &EMMS);
   r.RegisterBinding(1, &MergeReg);
@@ -372,7 +386,6 @@ bool Bind() {
   r.Add(27, &LightenRegAll, TCPUFeatures{CI::ciSSE});
   r.Add(1, &MergeRegInt);
   r.RebindAll();
-  MakeMergeTables();
   MergeBlendReg = BlendReg;
   return true;
 }

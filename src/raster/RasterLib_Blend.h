@@ -74,7 +74,7 @@ inline TBlendLineEx BlendLineExOf(TCombineMode Mode) { return *BlendLineExByMode
 
 // P[j][i] = i * j / 255 rounded; Q[j][i] = the low byte of i * 255 / j rounded (row 0 all zero).
 using TByteTable = std::array<std::array<uint8_t, 256>, 256>;
-extern TByteTable ProductTable;
-extern TByteTable QuotientTable;
+extern const TByteTable ProductTable;
+extern const TByteTable QuotientTable;
 
 }  // namespace vl

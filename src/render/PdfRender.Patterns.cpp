@@ -144,8 +144,10 @@ void TPdfRenderer::DoTilingPatternFill(TPSCustomPattern* APattern, bool AStroke,
       if (FOutputDev->RenderPatterns == TPdfPatternRenderType::prtImage &&
           FOutputDev->GetOutputFormat() == TPdfOutputFormat::ofPdf)
         FOutputDev->Fill(*FGraphicState);
-      const TBounds rect = ComputePatternBBox(PatternToDeviceMatrix(pattern.FMatrix), clip);
-      DrawPatternToBitmap(pattern, *space, rect, clip, AStroke);
+      // The tiling reaches the device only as a bitmap.
+      if (FOutputDev->GetRenderImages())
+        DrawPatternToBitmap(pattern, *space, ComputePatternBBox(PatternToDeviceMatrix(pattern.FMatrix), clip), clip,
+                            AStroke);
     } catch (...) {
       FOutputDev->EndPatternGroup();
       throw;

@@ -148,6 +148,8 @@ void TPdfRenderer::DoRenderShading(TPsCustomShading* AShading, const TBounds& AB
   if (!AShading) return;
   switch (FOutputDev->RenderShadings) {
     case TPdfShadingRenderType::srtImage:
+      // A device that takes no images would drop the bitmap unseen.
+      if (!FOutputDev->GetRenderImages()) break;
       try {
         TBitmap32 bitmap;
         TPdfImageParams params;

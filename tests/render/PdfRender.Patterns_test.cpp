@@ -420,5 +420,31 @@ TEST_F(Shadings, shading_patterns_paint_the_background_and_then_the_shading_clip
   EXPECT_NE(device.Lines[bitmap].find("bounds 20 40 80 80 "), std::string::npos) << device.Lines[bitmap];
 }
 
+// Shadings and tilings reach the device only as bitmaps: a device that takes no images gets the
+// group calls but no bitmap, which is then not made at all.
+TEST_F(TilingPatterns, a_device_without_images_gets_the_groups_but_no_bitmaps) {
+  device.RenderShadings = TPdfShadingRenderType::srtImage;
+  const std::string axial = "/ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 200 0] "
+                            "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >>";
+  struct TCase {
+    std::string Content, Resources, Object, Group;
+  } cases[] = {
+      {"/Sh sh", Shading(axial), "", "BeginShadingGroup"},
+      {"/Pattern cs /P scn 20 20 60 40 re f", PatternResources, "<< /PatternType 2 /Shading << " + axial + " >> >>",
+       "BeginShadingPatternGroup"},
+      {"/Pattern cs /P scn 0 0 100 50 re f", PatternResources,
+       Tiling("/PaintType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10", "0 0 5 5 re f"), "BeginTilingPatternGroup"},
+  };
+  for (const TCase& c : cases)
+    for (bool images : {true, false}) {
+      device.SetRenderImages(images);
+      device.Lines.clear();
+      const std::vector<std::string> more = c.Object.empty() ? std::vector<std::string>{} : std::vector{c.Object};
+      ASSERT_EQ(Render(c.Content, c.Resources, more), "") << c.Content;
+      EXPECT_EQ(Count(c.Group), 1u) << c.Content;
+      EXPECT_EQ(Count("DrawBitmap"), images ? 1u : 0u) << c.Content << " images " << images;
+    }
+}
+
 }  // namespace
 }  // namespace vl::test

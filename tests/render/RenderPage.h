@@ -19,8 +19,8 @@ namespace vl::test {
 
 inline TPdfRect RectOf(const TBounds& ABounds) { return {ABounds.Left, ABounds.Top, ABounds.Right, ABounds.Bottom}; }
 
-// Renders the page on the device with the given renderer; the message of an exception that ended
-// the page, else empty.
+// Renders the page on the device with the given renderer, then drops the page's parsed content;
+// the message of an exception that ended the page, else empty.
 inline std::string RenderPdfPage(TPdfDocument& ADocument, int32_t APage, TPdfRenderer& ARenderer,
                                  TPdfOutputDevice& ADevice) {
   std::string failure;
@@ -48,6 +48,7 @@ inline std::string RenderPdfPage(TPdfDocument& ADocument, int32_t APage, TPdfRen
       failure = error.what();
     }
     ARenderer.EndPage();
+    page->ClearContent();
   } catch (const std::exception& error) {
     failure = error.what();
   }

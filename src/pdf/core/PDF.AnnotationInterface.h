@@ -22,8 +22,8 @@ inline TAnnotationFactory& AnnotationFactory() {
 
 inline void RegisterAnnotationFactory(TAnnotationFactory AFactory) { AnnotationFactory() = std::move(AFactory); }
 
-// The annotation object for the dictionary (a copy of its entries), or nothing when the plain
-// dictionary is kept.
+// The annotation object for the dictionary, which takes over its entries, or nothing when the
+// plain dictionary is kept.
 inline std::unique_ptr<TPdfDictionary> CreateAnnotation(TPdfDictionary& ADictionary, TPdfObjectManager* APdfObjectManager,
                                                         const std::shared_ptr<IFontManager>& APdfFontManager) {
   if (const TAnnotationFactory& factory = AnnotationFactory()) return factory(ADictionary, APdfObjectManager, APdfFontManager);

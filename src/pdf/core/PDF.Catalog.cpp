@@ -10,6 +10,7 @@
 #include "PDF.OutputIntents.h"
 #include "PDF.PageTree.h"
 #include "PDF.StructTree.h"
+#include "PDF.StructTreeLoad.h"
 
 namespace vl {
 
@@ -247,6 +248,7 @@ void TPdfCatalog::Clear() {
   FStructTree->Clear();
   FOptionalContent.reset();
   FStructTreePageIndex = -1;
+  ForgetStructTreePages();
   TPdfDictionary::Clear();
 }
 
@@ -358,7 +360,10 @@ TPdfDocumentSecurityStore* TPdfCatalog::GetDSS() {
 void TPdfCatalog::DeleteStructureTree() {
   DeleteKey(u"StructTreeRoot");
   SetModified(true);
+  ForgetStructTreePages();
 }
+
+void TPdfCatalog::ForgetStructTreePages() { FStructTreePages.reset(); }
 
 void TPdfCatalog::RemoveOpenAction(TPdfDocument* ADocument, int32_t APageIndex) {
   TPdfObjPageAttributes* page = ADocument->GetPages()->GetPageAttributes(APageIndex);

@@ -16,6 +16,8 @@ class TPdfOutlineTree;
 class TPdfNamesDictionary;
 class TPdfPageLabels;
 class TPdfStructTree;
+class TStructTreePageIndex;
+class TPdfPageTree;
 class TPdfOptionalContent;
 class TPdfOutputIntents;
 class TPdfMetaData;
@@ -223,6 +225,8 @@ class TPdfCatalog : public TPdfDictionary {
 
  private:
   void ClearCompanions();
+  TStructTreePageIndex* StructTreePages(TPdfDictionary& ARoot, TPdfPageTree* APageTree);
+  void ForgetStructTreePages();
 
   std::unique_ptr<TPdfOutlineTree> FOutlineTree;
   std::unique_ptr<TPdfNamesDictionary> FNames;
@@ -236,6 +240,7 @@ class TPdfCatalog : public TPdfDictionary {
   std::unique_ptr<TPdfOutputIntents> FOutputIntents;
   std::unique_ptr<TPdfMetaData> FMetaData;
   int32_t FStructTreePageIndex = -1;
+  std::unique_ptr<TStructTreePageIndex> FStructTreePages;
   std::unique_ptr<TPdfDocumentSecurityStore> FDSS;
 };
 

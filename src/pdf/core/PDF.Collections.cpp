@@ -346,6 +346,16 @@ void TPdfDictionary::Clear() {
   FEntries.clear();
 }
 
+void TPdfDictionary::TakeEntries(TPdfDictionary& other) {
+  if (&other == this) return;
+  if (other.FModified) FModified = true;
+  SetID(other.FObjectID, other.FGenerationID);
+  FEntries = std::move(other.FEntries);
+  other.Clear();
+  for (TEntry& entry : FEntries) entry.second->FParent = this;
+  RebuildIndex();
+}
+
 void TPdfDictionary::RenameKey(std::u16string_view old_key, std::u16string_view new_key) {
   const size_t position = FindPosition(old_key);
   if (position == NotFound || old_key == new_key) return;

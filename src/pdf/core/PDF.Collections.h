@@ -107,6 +107,8 @@ class TPdfDictionary : public TPdfBaseObject {
   void DeleteKey(std::u16string_view key);
   bool ContainsKey(std::u16string_view key) const { return FindPosition(key) != NotFound; }
   void Clear();
+  // Takes over the other dictionary's entries, object numbers and modified flag; it is left empty.
+  void TakeEntries(TPdfDictionary& other);
   // Raises EListError when the new key exists already.
   void RenameKey(std::u16string_view old_key, std::u16string_view new_key);
 

@@ -91,17 +91,17 @@ class TDecodeOutput {
     Reserve(count);
     Buffer().append(static_cast<const char*>(bytes), count);
   }
-  // Room for count bytes at the end of the output; Commit keeps the first of them.
-  uint8_t* Room(size_t count) {
-    if (!memory_ && pending_.size() + count > static_cast<size_t>(kBlockSize)) Flush();
-    std::string& buffer = Buffer();
-    room_at_ = buffer.size();
-    if (memory_ && room_at_ + count > buffer.capacity()) Grow(2 * (room_at_ + count));
-    buffer.resize(room_at_ + count);
-    return reinterpret_cast<uint8_t*>(buffer.data() + room_at_);
+  // A block of room, which Commit appends in part to the output. The room lies apart from the
+  // output, so that a small output neither grows by a whole block nor has a block cleared for it.
+  uint8_t* Room() {
+    if (!room_) room_ = std::make_unique_for_overwrite<uint8_t[]>(kBlockSize);
+    return room_.get();
   }
   void Commit(size_t count) {
-    Buffer().resize(room_at_ + count);
+    if (!memory_ && pending_.size() + count > static_cast<size_t>(kBlockSize)) Flush();
+    std::string& buffer = Buffer();
+    if (memory_ && buffer.size() + count > buffer.capacity()) Grow(2 * (buffer.size() + count));
+    buffer.append(reinterpret_cast<const char*>(room_.get()), count);
     total_ += static_cast<int64_t>(count);
     if (total_ > limit_) RaiseLimit();
   }
@@ -143,7 +143,7 @@ class TDecodeOutput {
   TMemoryStream* memory_;
   int64_t limit_;
   int64_t total_ = 0;
-  size_t room_at_ = 0;
+  std::unique_ptr<uint8_t[]> room_;
   std::string pending_;
 };
 
@@ -269,7 +269,7 @@ class TInflater {
 // that ended the data: its end, or damage (what came before the damage stays written).
 int InflateInput(z_stream& z, int flush, TDecodeOutput& out, const TStreamProgressEvent& progress, TStream& source) {
   for (;;) {
-    z.next_out = out.Room(kBlockSize);
+    z.next_out = out.Room();
     z.avail_out = kBlockSize;
     const int rc = inflate(&z, flush);
     const size_t produced = kBlockSize - z.avail_out;

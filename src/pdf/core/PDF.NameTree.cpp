@@ -368,7 +368,13 @@ void TPdfCustomNameTree::Initialize(TPdfDictionary* dictionary) {
 
 void TPdfCustomNameTree::Clear() {
   FRoot.reset();
+  ForgetLookups();
+}
+
+void TPdfCustomNameTree::ForgetLookups() {
   FCache.clear();
+  FKeys.clear();
+  FKeysIndexed = false;
 }
 
 TPdfNameTreeNode* TPdfCustomNameTree::EnsureRoot(TPdfDictionary* dictionary) {
@@ -408,14 +414,17 @@ TPdfBaseObject* TPdfCustomNameTree::Lookup(const UnicodeString& name) {
   return found;
 }
 
+// One walk indexes every key, the first entry of a key winning as in a walk that stops there.
 TPdfBaseObject* TPdfCustomNameTree::LookupKey(const RawByteString& key) {
-  TPdfBaseObject* found = nullptr;
-  ForEachEntry([&](const TPdfNameTreeNodeNameEntry& entry) {
-    if (entry.Key != key) return true;
-    found = entry.NameObject;
-    return false;
-  });
-  return Resolved(found);
+  if (!FKeysIndexed) {
+    ForEachEntry([this](const TPdfNameTreeNodeNameEntry& entry) {
+      FKeys.emplace(entry.Key, entry.NameObject);
+      return true;
+    });
+    FKeysIndexed = true;
+  }
+  const auto found = FKeys.find(key);
+  return Resolved(found == FKeys.end() ? nullptr : found->second);
 }
 
 bool TPdfCustomNameTree::Add(const UnicodeString& name, TPdfBaseObject* value) {
@@ -424,12 +433,12 @@ bool TPdfCustomNameTree::Add(const UnicodeString& name, TPdfBaseObject* value) {
   if (LookupKey(key)) return false;
   std::unique_ptr<TPdfBaseObject> copy = value->Clone();
   // Cached misses and hits would hide the change.
-  FCache.clear();
+  ForgetLookups();
   return FRoot->Add(key, copy, false);
 }
 
 bool TPdfCustomNameTree::Delete(const RawByteString& key) {
-  FCache.clear();
+  ForgetLookups();
   return FRoot && FRoot->Delete(key);
 }
 

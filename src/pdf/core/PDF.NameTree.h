@@ -144,9 +144,12 @@ class TPdfCustomNameTree {
  private:
   template <typename Visitor>
   static bool WalkEntries(TPdfNameTreeNode& node, Visitor& visit, TTreeWalkGuard& guard, int32_t depth);
+  void ForgetLookups();
 
   std::unique_ptr<TPdfNameTreeNode> FRoot;
   std::unordered_map<UnicodeString, TPdfBaseObject*> FCache;
+  std::unordered_map<RawByteString, TPdfBaseObject*> FKeys;
+  bool FKeysIndexed = false;
 };
 
 struct TEmbeddedFileEntry {

@@ -1,5 +1,7 @@
 #include "PDF.StructTreeLoad.h"
 
+#include <algorithm>
+
 #include "PDF.Catalog.h"
 #include "PDF.Document.h"
 #include "PDF.PageTree.h"
@@ -96,10 +98,24 @@ void TStructTreeLoader::Load(TPdfDictionary& ARoot) {
   FVisited.clear();
   FirstVisit(&ARoot);
   RecAddStructureElements(FTree, ARoot.Lookup(u"K"), 0);
+  if (FIndex) FIndex->AddArrays(FReadArrays);
 }
 
 bool TStructTreeLoader::FirstVisit(TPdfBaseObject* AContainer) {
   return FVisited.insert(AContainer).second;
+}
+
+// Only an array whose kids were all reached tells the index their pages.
+void TStructTreeLoader::KidsRead(TPdfArray& AKids) {
+  if (FIndex && !FInPageSubtree && !FIndex->Knows(AKids)) FReadArrays.push_back(&AKids);
+}
+
+std::vector<int32_t> TStructTreeLoader::KidsToRead(TPdfArray& AKids) {
+  std::vector<int32_t> indices;
+  if (FIndex && FIndex->SelectKids(AKids, FPageIndex, indices)) return indices;
+  indices.resize(static_cast<size_t>(std::max(AKids.GetCount(), 0)));
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<int32_t>(i);
+  return indices;
 }
 
 // An object that cannot be read ends its own part of the walk; its siblings are still read.
@@ -109,7 +125,8 @@ void TStructTreeLoader::RecAddStructureElements(TPdfCustomStructElement& AParent
     TPdfBaseObject* object = AObject ? AObject->GetAsObject() : nullptr;
     if (!object || ADepth > MaxStructTreeDepth || !FirstVisit(object)) return;
     if (auto* array = dynamic_cast<TPdfArray*>(object)) {
-      for (int32_t i = 0; i < array->GetCount(); ++i) RecAddStructureElements(AParent, array->GetList(i), ADepth + 1);
+      for (int32_t i : KidsToRead(*array)) RecAddStructureElements(AParent, array->GetList(i), ADepth + 1);
+      KidsRead(*array);
     } else if (auto* dictionary = dynamic_cast<TPdfDictionary*>(object)) {
       AddFromDictionary(AParent, *dictionary, ADepth);
     }
@@ -120,15 +137,26 @@ void TStructTreeLoader::RecAddStructureElements(TPdfCustomStructElement& AParent
 void TStructTreeLoader::AddFromDictionary(TPdfCustomStructElement& AParent, TPdfDictionary& ADictionary,
                                           int32_t ADepth) {
   const int32_t page = PageIndexOf(ADictionary);
+  if (FIndex && !FInPageSubtree) FIndex->NotePage(ADictionary, page);
   if (FPageIndex != -1 && page != -1 && page != FPageIndex) return;
-  TPdfStructElement* element = NewElement(AParent, ADictionary, page);
+  // The walks of other pages never come below a dictionary of a page, so its arrays need no index.
+  // An exception leaves the flag set: that only indexes less.
+  const bool outer = FInPageSubtree;
+  FInPageSubtree = outer || page != -1;
+  AddElement(AParent, ADictionary, page, ADepth);
+  FInPageSubtree = outer;
+}
+
+void TStructTreeLoader::AddElement(TPdfCustomStructElement& AParent, TPdfDictionary& ADictionary, int32_t APage,
+                                   int32_t ADepth) {
+  TPdfStructElement* element = NewElement(AParent, ADictionary, APage);
   if (!element) element = dynamic_cast<TPdfStructElement*>(&AParent);
   if (!element) {
     // Directly under the root there is no element to give the entries to.
     RecAddStructureElements(AParent, ADictionary.Lookup(u"K"), ADepth + 1);
     return;
   }
-  ReadEntries(*element, ADictionary, page);
+  ReadEntries(*element, ADictionary, APage);
   TPdfBaseObject* attributes = ADictionary.Lookup(u"A");
   auto* reference = dynamic_cast<TPdfReference*>(attributes);
   if (!attributes || (reference && reference->GetObjectID() == 0)) attributes = ADictionary.Lookup(u"C");
@@ -180,7 +208,8 @@ void TStructTreeLoader::AddKids(TPdfStructElement& AElement, TPdfDictionary& ADi
     return;
   }
   if (!FirstVisit(array)) return;
-  for (int32_t i = 0; i < array->GetCount(); ++i) {
+  const std::vector<int32_t> indices = KidsToRead(*array);
+  for (int32_t i : indices) {
     TPdfNumber* kid = IntegerKid(*array, i);
     if (!kid) continue;
     if (AElement.GetMarkedContentID() == -1 && array->GetCount() == 1)
@@ -188,7 +217,8 @@ void TStructTreeLoader::AddKids(TPdfStructElement& AElement, TPdfDictionary& ADi
     else
       AddMarkedContentCopy(AElement, kid->GetAsInteger());
   }
-  for (int32_t i = 0; i < array->GetCount(); ++i) RecAddStructureElements(AElement, array->GetList(i), ADepth + 1);
+  for (int32_t i : indices) RecAddStructureElements(AElement, array->GetList(i), ADepth + 1);
+  KidsRead(*array);
 }
 
 void TStructTreeLoader::RecAddAttributes(TPdfStructElement& AElement, TPdfBaseObject* AObject, int32_t ADepth) {
@@ -212,6 +242,50 @@ int32_t TStructTreeLoader::PageIndexOf(TPdfDictionary& ADictionary) {
   return index;
 }
 
+// ---- TStructTreePageIndex -------------------------------------------------------------------------
+
+TStructTreePageIndex::TStructTreePageIndex(const TPdfDictionary& ARoot, TPdfPageTree* APageTree)
+    : FRoot(&ARoot), FPageObjects(PagesOf(APageTree)) {}
+
+void TStructTreePageIndex::AddArrays(const std::vector<TPdfArray*>& AArrays) {
+  for (TPdfArray* array : AArrays) {
+    TKids& kids = FArrays[array];
+    for (int32_t i = 0; i < array->GetCount(); ++i) {
+      TPdfBaseObject* kid = array->GetList(i);
+      const auto* dictionary = dynamic_cast<const TPdfDictionary*>(kid ? kid->GetAsObject() : nullptr);
+      const auto known = dictionary ? FPages.find(dictionary) : FPages.end();
+      const int32_t page = known == FPages.end() ? -1 : known->second;
+      (page == -1 ? kids.OnEveryPage : kids.ByPage[page]).push_back(i);
+    }
+  }
+}
+
+std::vector<const TPdfBaseObject*> TStructTreePageIndex::PagesOf(TPdfPageTree* APageTree) {
+  std::vector<const TPdfBaseObject*> pages;
+  const int32_t count = APageTree ? APageTree->GetPageCount() : 0;
+  for (int32_t i = 0; i < count; ++i) pages.push_back(APageTree->GetPageAttributes(i));
+  return pages;
+}
+
+bool TStructTreePageIndex::Fits(const TPdfDictionary& ARoot, TPdfPageTree* APageTree) const {
+  return &ARoot == FRoot && PagesOf(APageTree) == FPageObjects;
+}
+
+bool TStructTreePageIndex::SelectKids(const TPdfArray& AKids, int32_t APageIndex, std::vector<int32_t>& AIndices) const {
+  const auto found = FArrays.find(&AKids);
+  if (found == FArrays.end()) return false;
+  const TKids& kids = found->second;
+  const auto page = kids.ByPage.find(APageIndex);
+  if (page == kids.ByPage.end()) {
+    AIndices = kids.OnEveryPage;
+    return true;
+  }
+  AIndices.resize(kids.OnEveryPage.size() + page->second.size());
+  std::merge(kids.OnEveryPage.begin(), kids.OnEveryPage.end(), page->second.begin(), page->second.end(),
+             AIndices.begin());
+  return true;
+}
+
 // ---- TPdfCatalog ----------------------------------------------------------------------------------
 
 void TPdfCatalog::InitStructTree(TPdfDocument* ADocument, int32_t APageIndex) {
@@ -225,8 +299,18 @@ void TPdfCatalog::InitStructTree(TPdfDocument* ADocument, int32_t APageIndex) {
   } catch (const Exception&) {
   }
   if (!root) return;
-  TStructTreeLoader loader(*FStructTree, ADocument ? ADocument->GetPages() : nullptr, APageIndex);
+  TPdfPageTree* pages = ADocument ? ADocument->GetPages() : nullptr;
+  // Only a later page gains from what the walk of one page learns.
+  const bool indexed = APageIndex != -1 && pages && pages->GetPageCount() > 1;
+  TStructTreeLoader loader(*FStructTree, pages, APageIndex, indexed ? StructTreePages(*root, pages) : nullptr);
   loader.Load(*root);
+}
+
+// Kept while it fits the tree and the pages.
+TStructTreePageIndex* TPdfCatalog::StructTreePages(TPdfDictionary& ARoot, TPdfPageTree* APageTree) {
+  if (!FStructTreePages || !FStructTreePages->Fits(ARoot, APageTree))
+    FStructTreePages = std::make_unique<TStructTreePageIndex>(ARoot, APageTree);
+  return FStructTreePages.get();
 }
 
 }  // namespace vl

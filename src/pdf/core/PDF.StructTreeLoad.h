@@ -2,8 +2,10 @@
 // Reads the file's "StructTreeRoot" into the structure tree model, for the whole document or
 // for the elements of one page. Cycles through "K" and deep nesting end the walk there.
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.StructTree.h"
@@ -15,11 +17,16 @@ class TPdfPageTree;
 // Nesting below this depth is not read.
 constexpr int32_t MaxStructTreeDepth = 512;
 
+class TStructTreePageIndex;
+
 class TStructTreeLoader {
  public:
-  // APageIndex -1 loads every element; the page tree gives the pages' indices (none: -1).
-  TStructTreeLoader(TPdfStructTree& ATree, TPdfPageTree* APageTree, int32_t APageIndex)
-      : FTree(ATree), FPageTree(APageTree), FPageIndex(APageIndex) {}
+  // APageIndex -1 loads every element; the page tree gives the pages' indices (none: -1). With a
+  // page index the walk of one page passes over the kids it knows to lie on other pages, and
+  // tells it what it learns.
+  TStructTreeLoader(TPdfStructTree& ATree, TPdfPageTree* APageTree, int32_t APageIndex,
+                    TStructTreePageIndex* AIndex = nullptr)
+      : FTree(ATree), FPageTree(APageTree), FPageIndex(APageIndex), FIndex(AIndex) {}
 
   void Load(TPdfDictionary& ARoot);
 
@@ -29,6 +36,7 @@ class TStructTreeLoader {
  private:
   void RecAddStructureElements(TPdfCustomStructElement& AParent, TPdfBaseObject* AObject, int32_t ADepth);
   void AddFromDictionary(TPdfCustomStructElement& AParent, TPdfDictionary& ADictionary, int32_t ADepth);
+  void AddElement(TPdfCustomStructElement& AParent, TPdfDictionary& ADictionary, int32_t APage, int32_t ADepth);
   void AddKids(TPdfStructElement& AElement, TPdfDictionary& ADictionary, int32_t ADepth);
   // The element the dictionary makes (T or S), or none.
   TPdfStructElement* NewElement(TPdfCustomStructElement& AParent, TPdfDictionary& ADictionary, int32_t APage);
@@ -37,12 +45,50 @@ class TStructTreeLoader {
   int32_t PageIndexOf(TPdfDictionary& ADictionary);
   // False when the container was walked before in this load.
   bool FirstVisit(TPdfBaseObject* AContainer);
+  // The kids of the array this walk reads, in order.
+  std::vector<int32_t> KidsToRead(TPdfArray& AKids);
+  void KidsRead(TPdfArray& AKids);
 
   TPdfStructTree& FTree;
   TPdfPageTree* FPageTree;
   int32_t FPageIndex;
+  TStructTreePageIndex* FIndex;
   std::unordered_map<const TPdfBaseObject*, int32_t> FPageMap;
   std::unordered_set<const TPdfBaseObject*> FVisited;
+  // The arrays outside the pages' own elements whose kids this walk reached without the index.
+  std::vector<TPdfArray*> FReadArrays;
+  bool FInPageSubtree = false;
+};
+
+// The pages of the structure element dictionaries the pages' walks have met, and by them which
+// kids of each array they read lie on which page. A kid dictionary of another page is never more
+// than looked at and passed over in a page's walk, so the walk may leave it out: each page then
+// reads its own kids and those of no page, not the whole tree again.
+class TStructTreePageIndex {
+ public:
+  TStructTreePageIndex(const TPdfDictionary& ARoot, TPdfPageTree* APageTree);
+
+  // True while the tree's root and the document's pages are those the index was made for.
+  bool Fits(const TPdfDictionary& ARoot, TPdfPageTree* APageTree) const;
+  bool Knows(const TPdfArray& AKids) const { return FArrays.contains(&AKids); }
+  // False for an array the index does not know: all of its kids are read.
+  bool SelectKids(const TPdfArray& AKids, int32_t APageIndex, std::vector<int32_t>& AIndices) const;
+  void NotePage(const TPdfDictionary& ADictionary, int32_t APageIndex) { FPages.emplace(&ADictionary, APageIndex); }
+  // Arrays whose kids were all reached; a kid of unknown page is read on every page.
+  void AddArrays(const std::vector<TPdfArray*>& AArrays);
+
+ private:
+  struct TKids {
+    std::vector<int32_t> OnEveryPage;
+    std::unordered_map<int32_t, std::vector<int32_t>> ByPage;
+  };
+
+  static std::vector<const TPdfBaseObject*> PagesOf(TPdfPageTree* APageTree);
+
+  const TPdfDictionary* FRoot;
+  std::vector<const TPdfBaseObject*> FPageObjects;
+  std::unordered_map<const TPdfDictionary*, int32_t> FPages;
+  std::unordered_map<const TPdfArray*, TKids> FArrays;
 };
 
 }  // namespace vl

@@ -1,6 +1,9 @@
 #include "PDF.StandardFonts.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vl {
 
@@ -112,10 +115,20 @@ const TAliasRow kBuiltInFontAliases[] = {
     {u"timesnewromanpsmt", u"Times-Roman"},
 };
 
-int32_t CodeOfName(const TEncodingNames& ANames, std::u16string_view AName) {
-  for (size_t code = 0; code < ANames.size(); ++code)
-    if (ANames[code] == AName) return static_cast<int32_t>(code);
-  return -1;
+// The table's names with their codes, by name and then by code.
+using TCodesByName = std::vector<std::pair<std::u16string_view, int32_t>>;
+
+TCodesByName CodesByName(const TEncodingNames& ANames) {
+  TCodesByName codes;
+  for (size_t code = 0; code < ANames.size(); ++code) codes.emplace_back(ANames[code], static_cast<int32_t>(code));
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}
+
+// The first code of the name.
+int32_t CodeOfName(const TCodesByName& ACodes, std::u16string_view AName) {
+  const auto found = std::lower_bound(ACodes.begin(), ACodes.end(), std::make_pair(AName, int32_t{-1}));
+  return found != ACodes.end() && found->first == AName ? found->second : -1;
 }
 
 }  // namespace
@@ -132,9 +145,15 @@ const TEncodingNames* GetEncodingNames(TPdfFontEncodingType AEncoding) {
   }
 }
 
-int32_t GetMacRomanCode(std::u16string_view AName) { return CodeOfName(MacRomanEncodingNames, AName); }
+int32_t GetMacRomanCode(std::u16string_view AName) {
+  static const TCodesByName codes = CodesByName(MacRomanEncodingNames);
+  return CodeOfName(codes, AName);
+}
 
-int32_t GetMacOSRomanCode(std::u16string_view AName) { return CodeOfName(MacOSRomanEncodingNames, AName); }
+int32_t GetMacOSRomanCode(std::u16string_view AName) {
+  static const TCodesByName codes = CodesByName(MacOSRomanEncodingNames);
+  return CodeOfName(codes, AName);
+}
 
 int32_t GetWinSymbolCharCode(std::u16string_view AName) {
   const auto found = std::lower_bound(std::begin(kSymbolCodeTable), std::end(kSymbolCodeTable), AName,

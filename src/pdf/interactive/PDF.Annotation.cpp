@@ -255,9 +255,12 @@ TPdfAppearance* TPdfSignatureFieldDictionary::GetAppearance() {
   return FAppearance.get();
 }
 
-std::unique_ptr<TPdfCustomAnnotationDictionary> CreateTypedAnnotation(TPdfDictionary& ADictionary,
-                                                                      TPdfObjectManager* APdfObjectManager,
-                                                                      const std::shared_ptr<IFontManager>& APdfFontManager) {
+namespace {
+
+// An empty object of the class the dictionary asks for.
+std::unique_ptr<TPdfCustomAnnotationDictionary> AnnotationClassFor(TPdfDictionary& ADictionary,
+                                                                   TPdfObjectManager* APdfObjectManager,
+                                                                   const std::shared_ptr<IFontManager>& APdfFontManager) {
   const UnicodeString subtype = SubtypeOf(ADictionary);
   TPdfWidgetFieldType fieldType = TPdfWidgetFieldType::ftUnknown;
   if (SameText(subtype, u"Widget")) {
@@ -265,8 +268,16 @@ std::unique_ptr<TPdfCustomAnnotationDictionary> CreateTypedAnnotation(TPdfDictio
     if (!ADictionary.ContainsKey(u"FT")) name = FieldTypeName(AsDictionary(ADictionary.LookupAndResolve(u"Parent")));
     fieldType = FieldTypeOfName(name);
   }
+  return CreateForSubtype(subtype, fieldType, APdfObjectManager, APdfFontManager);
+}
+
+}  // namespace
+
+std::unique_ptr<TPdfCustomAnnotationDictionary> CreateTypedAnnotation(TPdfDictionary& ADictionary,
+                                                                      TPdfObjectManager* APdfObjectManager,
+                                                                      const std::shared_ptr<IFontManager>& APdfFontManager) {
   std::unique_ptr<TPdfCustomAnnotationDictionary> annotation =
-      CreateForSubtype(subtype, fieldType, APdfObjectManager, APdfFontManager);
+      AnnotationClassFor(ADictionary, APdfObjectManager, APdfFontManager);
   annotation->Assign(&ADictionary, true);
   return annotation;
 }
@@ -274,9 +285,12 @@ std::unique_ptr<TPdfCustomAnnotationDictionary> CreateTypedAnnotation(TPdfDictio
 namespace {
 
 const bool kAnnotationsRegistered = [] {
+  // The parser drops its dictionary afterwards, so the entries move instead of being copied.
   RegisterAnnotationFactory([](TPdfDictionary& ADictionary, TPdfObjectManager* AManager,
                                const std::shared_ptr<IFontManager>& AFonts) -> std::unique_ptr<TPdfDictionary> {
-    return CreateTypedAnnotation(ADictionary, AManager, AFonts);
+    std::unique_ptr<TPdfCustomAnnotationDictionary> annotation = AnnotationClassFor(ADictionary, AManager, AFonts);
+    annotation->TakeEntries(ADictionary);
+    return annotation;
   });
   return true;
 }();

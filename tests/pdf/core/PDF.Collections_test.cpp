@@ -400,6 +400,30 @@ TEST(PdfDictionary, CopyKeepsOwnTypeAndValues) {
   EXPECT_FALSE(target.IsEqual(&target));
 }
 
+TEST(PdfDictionary, TakingEntriesMovesThemWithNumbersAndParents) {
+  TPdfDictionary source;
+  for (int i = 0; i < 20; ++i) source.AddInteger(u"K" + IntToStr(i), i);
+  TPdfDictionary* sub = source.AddDictionary(u"Sub");
+  source.SetID(12, 3);
+  source.SetModified(true);
+  TPdfDictionary target;
+  target.AddInteger(u"Old", 0);
+  target.TakeEntries(source);
+  EXPECT_EQ(source.GetCount(), 0);
+  EXPECT_FALSE(source.ContainsKey(u"K5"));
+  EXPECT_FALSE(target.ContainsKey(u"Old"));
+  EXPECT_EQ(target.GetCount(), 21);
+  // Large enough to be looked up through its index, which must be the target's own.
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(target.LookupIntegerDef(u"K" + IntToStr(i), -1), i) << i;
+  EXPECT_EQ(target.LookupDictionary(u"Sub"), sub);
+  EXPECT_EQ(sub->GetParentObject(), &target);
+  EXPECT_EQ(target.GetObjectID(), 12);
+  EXPECT_EQ(target.GetGenerationID(), 3);
+  EXPECT_TRUE(target.GetModified());
+  target.TakeEntries(target);
+  EXPECT_EQ(target.GetCount(), 21);
+}
+
 TEST(PdfCollections, AssignFromOwnChild) {
   TPdfDictionary parent;
   parent.AddDictionary(u"Child")->AddInteger(u"N", 7);

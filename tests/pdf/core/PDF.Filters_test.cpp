@@ -232,6 +232,11 @@ TEST(Filters, FlateRoundTripAndDamage) {
   // Trailing bytes after the end of the data are ignored.
   EXPECT_EQ(Apply(Inflate, Deflate("hello") + "\r\nendstream"), "hello");
   EXPECT_EQ(Apply(Inflate, ""), "");
+  // A small stream's decoded bytes, kept as long as the document, hold no block of spare room.
+  TMemoryStream smallSource(Deflate("q 1 0 0 1 0 0 cm Q")), small;
+  EXPECT_TRUE(FlateDecode(smallSource, small));
+  EXPECT_EQ(small.Data(), "q 1 0 0 1 0 0 cm Q");
+  EXPECT_LT(small.Data().capacity(), 1024u);
 }
 
 TEST(Filters, DecompressionBombIsStopped) {

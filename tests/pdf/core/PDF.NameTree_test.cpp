@@ -164,6 +164,23 @@ TEST(NameTree, LargeTreesCacheLookups) {
   EXPECT_EQ(IntegerOf(small_tree.Lookup(u"late")), 77);
 }
 
+// Keys are looked up in an index of one walk: a key in two leaves answers with the walk's first,
+// and a deleted key is gone from the next look-up.
+TEST(NameTree, KeyLookupsKeepTheWalksOrder) {
+  TPdfDictionary root;
+  auto kids = std::make_unique<TPdfArray>();
+  kids->Add(Leaf({"a", "x"}));
+  kids->Add(Leaf({"b", "c", "x"}));
+  root.Add(u"Kids", std::move(kids));
+  TPdfCustomNameTree tree;
+  tree.Initialize(&root);
+  EXPECT_EQ(IntegerOf(tree.LookupKey("x")), 2);
+  EXPECT_EQ(IntegerOf(tree.LookupKey("c")), 2);
+  EXPECT_EQ(tree.LookupKey("d"), nullptr);
+  ASSERT_TRUE(tree.Delete("c"));
+  EXPECT_EQ(tree.LookupKey("c"), nullptr);
+}
+
 TEST(NameTree, CompareKeyOrdersBytesUnsigned) {
   EXPECT_LT(TPdfNameTreeNode::CompareKey("a", "b"), 0);
   EXPECT_LT(TPdfNameTreeNode::CompareKey("ab", "abc"), 0);

@@ -93,6 +93,41 @@ TEST(StructTreeLoad, ElementsFromTheFile) {
   }
 }
 
+// The catalog's page loads learn from each other which kids lie on which page and pass over those
+// of other pages; every load must still equal a walk over all kids.
+TEST(StructTreeLoad, PageLoadsAgreeWithWalksOverAllKids) {
+  struct Case {
+    const char* what;
+    std::string root;
+    TObjects more;
+  };
+  const Case cases[] = {
+      {"elements on either page", "<</K[<</S/P/Pg 3 0 R/K 0>> <</S/H1/Pg 4 0 R/K 1>> <</S/Div>>]>>", {}},
+      {"references of both pages under an element of none",
+       "<</K<</S/Div/K[<</Type/MCR/Pg 3 0 R/MCID 0>> <</Type/MCR/Pg 4 0 R/MCID 1>> 5]>>>>", {}},
+      {"dictionaries without type change their parent on their page",
+       "<</K<</S/P/K[<</Pg 4 0 R/K 7>> <</Pg 3 0 R/K[3]>> <</K[9]>> <</Pg 4 0 R/K[4]>>]>>>>", {}},
+      {"nested arrays and an indirect kid array", "<</K[[<</S/P/Pg 4 0 R>>] 11 0 R <</S/H1/Pg 3 0 R>>]>>",
+       {{11, "[<</S/Span/Pg 3 0 R>> <</S/Span/Pg 4 0 R>> <</S/Span>>]"}}},
+      {"a kid shared by two parents", "<</K[11 0 R <</S/Sect/K[11 0 R 12 0 R]>>]>>",
+       {{11, "<</S/P/Pg 4 0 R/K 2>>"}, {12, "<</S/P/Pg 3 0 R>>"}}},
+      {"a cycle", "<</K[11 0 R]>>", {{11, "<</S/Div/K[12 0 R 11 0 R 10 0 R]>>"}, {12, "<</S/P/Pg 3 0 R/K 11 0 R>>"}}},
+      {"missing kids and attributes", "<</K[<</S/Div/K[11 0 R <</S/P/Pg 4 0 R>> 13 0 R]>>]>>",
+       {{11, "<</S/P/Pg 3 0 R/K 12 0 R>>"}, {13, "<</S/P/Pg 3 0 R/A 14 0 R>>"}}},
+  };
+  for (const Case& c : cases) {
+    auto loaded = Open(TaggedBytes(c.root, c.more));
+    TPdfDictionary* root = loaded->Catalog.LookupDictionary(u"StructTreeRoot");
+    ASSERT_NE(root, nullptr) << c.what;
+    for (int32_t page : {0, 1, 0, 1}) {
+      loaded->Load(page);
+      TPdfStructTree whole;
+      TStructTreeLoader(whole, loaded->Opened->Document->GetPages(), page).Load(*root);
+      EXPECT_EQ(Dump(loaded->Tree()), Dump(whole)) << c.what << ", page " << page;
+    }
+  }
+}
+
 TEST(StructTreeLoad, TextsAndIdentifiers) {
   auto loaded = Open(TaggedBytes(
       "<</K<</S/Figure/ID(f1)/R 2/Lang(en-GB)/Alt(A chart)/ActualText<FEFF00C4>/K[<</Type/OBJR/Obj 3 0 R>>]>>>>"));

@@ -53,13 +53,14 @@ int main(int argc, char** argv) {
   int64_t commands = 0;
   for (int32_t i = page > 0 ? page - 1 : 0; i < (page > 0 ? std::min(page, count) : count); ++i) {
     if (!null) std::printf("page %d\n", i + 1);
-    const std::string failure = test::RenderPdfPage(document, i, renderer, device);
-    if (!failure.empty()) std::printf("error: %s\n", failure.c_str());
+    // Counted before the page is drawn, which frees the commands.
     try {
       TPdfCustomContentStream* content = document.GetPages()->GetPageAttributes(i)->GetPdfContentStream();
       if (TPSObjectList* list = content ? content->GetPostScriptList() : nullptr) commands += list->GetCount();
     } catch (const std::exception&) {
     }
+    const std::string failure = test::RenderPdfPage(document, i, renderer, device);
+    if (!failure.empty()) std::printf("error: %s\n", failure.c_str());
   }
   std::printf("pages %d commands %lld\n", count, static_cast<long long>(commands));
   return 0;
