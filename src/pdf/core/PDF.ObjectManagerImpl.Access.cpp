@@ -12,6 +12,7 @@
 #include "PDF.Tokenizer.h"
 #include "PDF.Trailer.h"
 #include "PDF.XRefEntries.h"
+#include "platform/KV_Utils.h"
 #include "platform/PdfProgress.h"
 
 namespace vl {
