@@ -4,8 +4,9 @@
 # their shards run side by side; so is each corpus test where the corpus is present. Without it, the
 # corpus tests of a program only skip, and they share one entry, "<program>:corpus absent". The other
 # tests of a suite share one entry and one process, which saves the sanitizer's start-up per test, as
-# the entry "<program>:<suite>" (suites of one name may lie in two programs). A failing entry's output
-# names its case.
+# the entry "<program>:<suite>" (suites of one name may lie in two programs); suites that the costs file
+# does not list, those under a second, share entries "<program>:<suite> and <n> more". A failing entry's
+# output names its case.
 set(VELLICOR_TEST_ENTRIES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestEntries.cmake)
 # ctest starts the costliest entries first. On a first run it has no timing data of its own: the entries'
 # seconds from an earlier run (scripts/test-costs.sh) stand in, so that the long entries do not start last.
@@ -81,6 +82,37 @@ function(vellicor_append_entry name filter default_cost extra)
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
+# Appends the entry that runs the given suites but the excluded cases.
+function(vellicor_append_suites_entry name suites excluded)
+  list(TRANSFORM suites APPEND ".*")
+  list(JOIN suites ":" filter)
+  if(excluded)
+    list(JOIN excluded ":" excluded)
+    string(APPEND filter "-${excluded}")
+  endif()
+  vellicor_append_entry("${name}" "${filter}" 0 "")
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+# Suites that take under a second share an entry, VELLICOR_SUITES_PER_ENTRY at a time: each process
+# costs the sanitizers' start-up and exit, a tenth of a second, more than most of these suites.
+set(VELLICOR_SUITES_PER_ENTRY 16)
+macro(vellicor_append_short_suites)
+  if(short_suites)
+    list(GET short_suites 0 first)
+    list(LENGTH short_suites count)
+    if(count EQUAL 1)
+      set(name "${program}:${first}")
+    else()
+      math(EXPR others "${count} - 1")
+      set(name "${program}:${first} and ${others} more")
+    endif()
+    vellicor_append_suites_entry("${name}" "${short_suites}" "${short_excluded}")
+    set(short_suites "")
+    set(short_excluded "")
+  endif()
+endmacro()
+
 # Lists the program's tests and writes their entries to VELLICOR_TEST_LIST.
 function(vellicor_write_test_entries)
   if(NOT EXISTS "${VELLICOR_TEST_PROGRAM}")
@@ -110,6 +142,8 @@ function(vellicor_write_test_entries)
   set(out "")
   set(common "ENVIRONMENT [==[${VELLICOR_TEST_ENVIRONMENT}]==] WORKING_DIRECTORY [==[${VELLICOR_TEST_WORKDIR}]==]")
   set(skipped_corpus "")
+  set(short_suites "")
+  set(short_excluded "")
   vellicor_read_test_costs()
   foreach(suite IN LISTS suites)
     if(suite MATCHES "^DISABLED_|/DISABLED_")
@@ -136,15 +170,20 @@ function(vellicor_write_test_entries)
     endforeach()
     list(APPEND skipped_corpus ${elsewhere})
     if(shared)
-      set(filter "${suite}.*")
       list(APPEND alone ${elsewhere})
-      if(alone)
-        list(JOIN alone ":" excluded)
-        string(APPEND filter "-${excluded}")
+      if(DEFINED "cost_${program}:${suite}")
+        vellicor_append_suites_entry("${program}:${suite}" "${suite}" "${alone}")
+      else()
+        list(APPEND short_suites "${suite}")
+        list(APPEND short_excluded ${alone})
+        list(LENGTH short_suites count)
+        if(count EQUAL VELLICOR_SUITES_PER_ENTRY)
+          vellicor_append_short_suites()
+        endif()
       endif()
-      vellicor_append_entry("${program}:${suite}" "${filter}" 0 "")
     endif()
   endforeach()
+  vellicor_append_short_suites()
   # Passes when every one of them skipped; a failure among them fails it.
   if(skipped_corpus)
     list(JOIN skipped_corpus ":" filter)
