@@ -131,8 +131,9 @@ TInstalledProgram InstalledProgram(const UnicodeString& AFamily, TFontStyles ASt
 }
 
 // Installed programs are loaded once and kept for later subsets, which a document often cuts from the same
-// few fonts; a file whose stamp changed is loaded again. Comparisons hold the lock while they read one.
-constexpr size_t kKeptInstalledPrograms = 8;
+// few fonts and compares with the same candidates; the last used are kept up to a total of file bytes, and
+// a file whose stamp changed is loaded again. Comparisons hold the lock while they read one.
+constexpr uint64_t kKeptInstalledBytes = uint64_t{32} << 20;
 
 std::recursive_mutex& InstalledProgramsLock() {
   static std::recursive_mutex lock;
@@ -157,7 +158,12 @@ std::shared_ptr<TInstalledFont> LoadedInstalledProgram(const UnicodeString& AFam
   auto font = std::make_shared<TInstalledFont>();
   if (!font->Program.LoadFromSystem(AFamily, AStyles)) return nullptr;
   kept.push_front({std::move(program), std::move(stamp), font});
-  if (kept.size() > kKeptInstalledPrograms) kept.pop_back();
+  uint64_t bytes = kept.front().Stamp.Size;
+  for (auto it = std::next(kept.begin()); it != kept.end(); ++it)
+    if ((bytes += it->Stamp.Size) > kKeptInstalledBytes) {
+      kept.erase(it, kept.end());
+      break;
+    }
   return font;
 }
 
