@@ -26,8 +26,7 @@
 
 namespace vl {
 
-// An installed program, kept for later subsets, with its glyphs ordered by advance once a comparison
-// needed them.
+// An installed program, kept for later subsets, with what comparisons worked out about its glyphs.
 struct TInstalledFont {
   TTrueTypeSfntWrapper Program;
   TInstalledGlyphs Glyphs;
