@@ -628,7 +628,14 @@ void TttGlyf::DoLoadFromStream(TStream& AStream) {
   FGlyphdata.clear();
   if (FLength <= 0) return;
   AStream.SetPosition(FOffset);
-  FGlyphdata.resize(static_cast<size_t>(std::min<int64_t>(FLength, RemainingBytes(AStream))));
+  const auto size = static_cast<size_t>(std::min<int64_t>(FLength, RemainingBytes(AStream)));
+  // A font read into memory gives its glyphs straight away, without zeroing their room first.
+  if (auto* memory = dynamic_cast<TMemoryStream*>(&AStream)) {
+    FGlyphdata.assign(memory->Data(), std::min(static_cast<size_t>(memory->GetPosition()), memory->Data().size()), size);
+    memory->Seek(static_cast<int64_t>(size), TSeekOrigin::soCurrent);
+    return;
+  }
+  FGlyphdata.resize(size);
   FGlyphdata.resize(static_cast<size_t>(std::max<int64_t>(0, AStream.Read(FGlyphdata.data(), static_cast<int64_t>(FGlyphdata.size())))));
 }
 

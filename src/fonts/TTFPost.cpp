@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 namespace vl {
 
 namespace {
 
-constexpr std::array<const char16_t*, 258> kStandardNames{
+constexpr std::array<std::u16string_view, 258> kStandardNames{
     u".notdef", u".null", u"CR", u"space", u"exclam", u"quotedbl", u"numbersign", u"dollar", u"percent",
     u"ampersand", u"quotesingle", u"parenleft", u"parenright", u"asterisk", u"plus", u"comma", u"hyphen",
     u"period", u"slash", u"zero", u"one", u"two", u"three", u"four", u"five", u"six", u"seven", u"eight", u"nine",
@@ -39,9 +40,9 @@ constexpr std::array<const char16_t*, 258> kStandardNames{
     u"onehalf", u"onequarter", u"threequarters", u"franc", u"Gbreve", u"gbreve", u"Idot", u"Scedilla",
     u"scedilla", u"Cacute", u"cacute", u"Ccaron", u"ccaron", u"dmacron"};
 
-const std::unordered_map<UnicodeString, uint16_t>& StandardNameIndices() {
-  static const std::unordered_map<UnicodeString, uint16_t> map = [] {
-    std::unordered_map<UnicodeString, uint16_t> m;
+const std::unordered_map<std::u16string_view, uint16_t>& StandardNameIndices() {
+  static const std::unordered_map<std::u16string_view, uint16_t> map = [] {
+    std::unordered_map<std::u16string_view, uint16_t> m;
     for (size_t i = 0; i < kStandardNames.size(); ++i) m.emplace(kStandardNames[i], static_cast<uint16_t>(i));
     return m;
   }();
@@ -64,18 +65,35 @@ const UnicodeString& StandardMacGlyphName(int32_t AIndex) {
 }
 
 UnicodeString TttPost::GetGlyphname(int32_t i) const {
-  return i >= 0 && i < GetNameCount() ? FList[static_cast<size_t>(i)].Name : UnicodeString();
+  return i >= 0 && i < GetNameCount() ? UnicodeString(NameOf(FList[static_cast<size_t>(i)])) : UnicodeString();
 }
 
 int32_t TttPost::GetGlyphIndex(const UnicodeString& AGlyphname) const {
   for (size_t i = 0; i < FList.size(); ++i)
-    if (FList[i].Name == AGlyphname) return static_cast<int32_t>(i);
+    if (NameOf(FList[i]) == AGlyphname) return static_cast<int32_t>(i);
   return -1;
 }
 
 void TttPost::AddGlyphName(const UnicodeString& AGlyphName) {
-  FList.push_back({static_cast<uint16_t>(FList.size()), AGlyphName});
+  TGlyphIndexName& entry = FList.emplace_back();
+  entry.Index = static_cast<uint16_t>(FList.size() - 1);
+  StoreName(entry, AGlyphName);
   ++FGlyphCount;
+}
+
+void TttPost::ClearNames() {
+  FList.clear();
+  FNameChars.clear();
+}
+
+std::u16string_view TttPost::NameOf(const TGlyphIndexName& AEntry) const {
+  return {FNameChars.data() + AEntry.Start, AEntry.Length};
+}
+
+void TttPost::StoreName(TGlyphIndexName& AEntry, std::u16string_view AName) {
+  AEntry.Start = static_cast<uint32_t>(FNameChars.size());
+  AEntry.Length = static_cast<uint32_t>(AName.size());
+  FNameChars.append(AName);
 }
 
 void TttPost::DoInitialize(TOTFOutlineType AOutlineType) {
@@ -86,11 +104,11 @@ void TttPost::DoInitialize(TOTFOutlineType AOutlineType) {
   FIsFixedPitch = 0;
   FMinMemType42 = FMaxMemType42 = FMinMemType1 = FMaxMemType1 = 0;
   FGlyphCount = 0;
-  FList.clear();
+  ClearNames();
 }
 
 void TttPost::DoLoadFromStream(TStream& AStream) {
-  FList.clear();
+  ClearNames();
   const int64_t start = AStream.GetPosition();
   FVersion = ReadU32(AStream);
   SetTableVersion(FVersion);
@@ -121,13 +139,18 @@ void TttPost::LoadFormat20(TStream& AStream, int64_t ATableEnd) {
   int32_t own = 0;
   for (int32_t i = 0; i < indices; ++i) {
     const auto index = static_cast<uint16_t>(byte(2 * static_cast<size_t>(i)) << 8 | byte(2 * static_cast<size_t>(i) + 1));
-    FList.push_back({index, {}});
+    FList.push_back({index, 0, 0});
     if (index >= kFirstOwnNameIndex) ++own;
   }
-  std::vector<UnicodeString> strings;
-  strings.reserve(static_cast<size_t>(own));
+  std::vector<TGlyphIndexName> ownNames;
+  ownNames.reserve(static_cast<size_t>(own));
   size_t at = 2 * static_cast<size_t>(indices);
-  while (static_cast<int32_t>(strings.size()) < own && at < got) {
+  // The names with their length bytes, widened at once; each name is then a run of them.
+  const size_t namesStart = std::min(at, got);
+  FNameChars.resize(got - namesStart);
+  std::transform(data.begin() + static_cast<std::ptrdiff_t>(namesStart), data.begin() + static_cast<std::ptrdiff_t>(got),
+                 FNameChars.begin(), [](char c) { return static_cast<char16_t>(static_cast<uint8_t>(c)); });
+  while (static_cast<int32_t>(ownNames.size()) < own && at < got) {
     const size_t length = byte(at++);
     if (length == 0) continue;
     if (at + length > got) {
@@ -138,17 +161,23 @@ void TttPost::LoadFormat20(TStream& AStream, int64_t ATableEnd) {
       throw Exception(Format(u"LoadFormat20: Stream errror (%d - %d)",
                              {static_cast<int32_t>(length), static_cast<int64_t>(got - at)}));
     }
-    UnicodeString& text = strings.emplace_back(length, u'\0');
-    for (size_t k = 0; k < length; ++k) text[k] = byte(at + k);
+    ownNames.push_back({0, static_cast<uint32_t>(at - namesStart), static_cast<uint32_t>(length)});
     at += length;
   }
   AStream.SetPosition(start + static_cast<int64_t>(std::min(at, got)));
+  // Many glyphs may share a standard name; it is stored once.
+  std::array<std::optional<TGlyphIndexName>, kFirstOwnNameIndex> standardNames;
   for (TGlyphIndexName& entry : FList) {
-    if (entry.Index < kFirstOwnNameIndex)
-      entry.Name = kStandardNames[entry.Index];
-    else if (entry.Index <= kLastNameIndex && entry.Index - kFirstOwnNameIndex < own &&
-             static_cast<size_t>(entry.Index - kFirstOwnNameIndex) < strings.size())
-      entry.Name = strings[entry.Index - kFirstOwnNameIndex];
+    TGlyphIndexName* name = nullptr;
+    if (entry.Index < kFirstOwnNameIndex) {
+      std::optional<TGlyphIndexName>& standard = standardNames[entry.Index];
+      if (!standard) StoreName(standard.emplace(), kStandardNames[entry.Index]);
+      name = &*standard;
+    } else if (entry.Index <= kLastNameIndex && entry.Index - kFirstOwnNameIndex < own &&
+               static_cast<size_t>(entry.Index - kFirstOwnNameIndex) < ownNames.size()) {
+      name = &ownNames[entry.Index - kFirstOwnNameIndex];
+    }
+    if (name) entry.Start = name->Start, entry.Length = name->Length;
   }
 }
 
@@ -168,19 +197,19 @@ void TttPost::SaveFormat20(TStream& AStream) {
   FGlyphCount = static_cast<int32_t>(std::min<size_t>(FList.size(), 0xFFFF));
   FList.resize(static_cast<size_t>(FGlyphCount));
   const auto& standard = StandardNameIndices();
-  std::map<UnicodeString, uint16_t> own;
-  std::vector<const UnicodeString*> ownOrder;
+  std::map<std::u16string_view, uint16_t> own;
+  std::vector<std::u16string_view> ownOrder;
   for (TGlyphIndexName& entry : FList) {
-    if (auto it = standard.find(entry.Name); it != standard.end()) {
+    if (auto it = standard.find(NameOf(entry)); it != standard.end()) {
       entry.Index = it->second;
       continue;
     }
-    if (entry.Name.size() > 255) entry.Name.resize(255);
-    if (entry.Name.empty()) {
+    entry.Length = std::min<uint32_t>(entry.Length, 255);
+    if (entry.Length == 0) {
       entry.Index = 0;
       continue;
     }
-    auto [it, added] = own.emplace(entry.Name, static_cast<uint16_t>(kFirstOwnNameIndex + ownOrder.size()));
+    auto [it, added] = own.emplace(NameOf(entry), static_cast<uint16_t>(kFirstOwnNameIndex + ownOrder.size()));
     if (added) {
       // Indices above 32767 are reserved: names past that point stay unnamed.
       if (it->second > kLastNameIndex) {
@@ -188,16 +217,16 @@ void TttPost::SaveFormat20(TStream& AStream) {
         entry.Index = 0;
         continue;
       }
-      ownOrder.push_back(&it->first);
+      ownOrder.push_back(it->first);
     }
     entry.Index = it->second;
   }
   std::string out;
   PutU16(out, static_cast<uint16_t>(FGlyphCount));
   for (const TGlyphIndexName& entry : FList) PutU16(out, entry.Index);
-  for (const UnicodeString* name : ownOrder) {
-    out.push_back(static_cast<char>(name->size()));
-    for (char16_t c : *name) out.push_back(static_cast<char>(c & 0xFF));
+  for (std::u16string_view name : ownOrder) {
+    out.push_back(static_cast<char>(name.size()));
+    for (char16_t c : name) out.push_back(static_cast<char>(c & 0xFF));
   }
   AStream.WriteString(out);
 }

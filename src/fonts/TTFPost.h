@@ -1,14 +1,16 @@
 #pragma once
 // The post table: PostScript header values and, in format 2.0, the name of every glyph.
+#include <string_view>
 #include <vector>
 
 #include "TTFTables.h"
 
 namespace vl {
 
+// A glyph's index into the names and where its name lies in the table's name characters.
 struct TGlyphIndexName {
   uint16_t Index = 0;
-  UnicodeString Name;
+  uint32_t Start = 0, Length = 0;
 };
 
 // The 258 standard Macintosh glyph names, with this system's spellings of four of them.
@@ -20,7 +22,7 @@ class TttPost : public TttCustomTable {
   UnicodeString GetGlyphname(int32_t i) const;
   int32_t GetGlyphIndex(const UnicodeString& AGlyphname) const;
   void AddGlyphName(const UnicodeString& AGlyphName);
-  void ClearNames() { FList.clear(); }
+  void ClearNames();
   int32_t GetNameCount() const { return static_cast<int32_t>(FList.size()); }
   const TGlyphIndexName& GetEntry(int32_t i) const { return FList[static_cast<size_t>(i)]; }
 
@@ -40,8 +42,13 @@ class TttPost : public TttCustomTable {
  private:
   void LoadFormat20(TStream& AStream, int64_t ATableEnd);
   void SaveFormat20(TStream& AStream);
+  std::u16string_view NameOf(const TGlyphIndexName& AEntry) const;
+  // Appends the name to the names, where the entry then finds it.
+  void StoreName(TGlyphIndexName& AEntry, std::u16string_view AName);
 
   std::vector<TGlyphIndexName> FList;
+  // All names one after another, so that a font of many glyphs reads its names without a string each.
+  std::u16string FNameChars;
 };
 
 }  // namespace vl

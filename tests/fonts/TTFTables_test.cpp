@@ -342,7 +342,7 @@ TEST(OS2Table, EmbeddingRightsAndVersionSizes) {
 TEST(PostTable, StandardAndOwnNames) {
   TttPost post;
   post.FVersion = 0x00020000;
-  for (const char16_t* n : {u"CR", u"a.alt", u"nonmarkingreturn", u"a.alt", u""}) post.AddGlyphName(n);
+  for (const char16_t* n : {u"CR", u"a.alt", u"nonmarkingreturn", u"a.alt", u"", u"caf\u00e9", u"CR"}) post.AddGlyphName(n);
   post.AddGlyphName(UnicodeString(300, u'q'));
   const std::string bytes = Saved(post);
   TttPost back;
@@ -353,7 +353,10 @@ TEST(PostTable, StandardAndOwnNames) {
   EXPECT_EQ(back.GetEntry(3).Index, 258);
   EXPECT_GE(back.GetEntry(2).Index, 258);
   EXPECT_EQ(back.GetEntry(4).Index, 0);
-  EXPECT_EQ(back.GetGlyphname(5).size(), 255u);
+  EXPECT_EQ(back.GetGlyphname(7).size(), 255u);
+  EXPECT_EQ(back.GetGlyphname(5), u"caf\u00e9");
+  EXPECT_EQ(back.GetGlyphname(6), u"CR");
+  EXPECT_EQ(back.GetGlyphIndex(u"a.alt"), 1);
   EXPECT_EQ(back.GetGlyphIndex(u"A"), -1);
   TttPost other;
   std::string header = bytes.substr(0, 32);

@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
+#include <numeric>
 #include <set>
 #include <tuple>
 
@@ -26,11 +26,10 @@
 
 namespace vl {
 
-// An installed program, kept for later subsets, with its glyphs ordered by advance once a comparison
-// needed them.
+// An installed program, kept for later subsets, with what comparisons worked out about its glyphs.
 struct TInstalledFont {
   TTrueTypeSfntWrapper Program;
-  std::vector<std::pair<int32_t, int32_t>> GlyphsByAdvance;  // (advance, glyph), sorted
+  TInstalledGlyphs Glyphs;
 };
 
 namespace {
@@ -40,6 +39,23 @@ constexpr int32_t kPollMask = 0xFF;
 int32_t AdvanceOf(TTrueTypeSfntWrapper& AFont, int32_t AGlyph) { return AFont.GetHmtx()->GetMetric(AGlyph) & 0xFFFF; }
 
 int32_t GlyphCountOf(TTrueTypeSfntWrapper& AFont) { return AFont.GetGlyf()->FGlyphCount; }
+
+// (advance, glyph) of the first glyphs, ordered by advance and then glyph. The advances span a narrow range,
+// so each glyph is counted into its place rather than sorted.
+std::vector<std::pair<int32_t, int32_t>> GlyphsByAdvance(TTrueTypeSfntWrapper& AFont, int32_t ACount) {
+  std::vector<int32_t> advances(static_cast<size_t>(std::max(ACount, 0)));
+  for (size_t h = 0; h < advances.size(); ++h) advances[h] = AdvanceOf(AFont, static_cast<int32_t>(h));
+  if (advances.empty()) return {};
+  const auto [least, most] = std::minmax_element(advances.begin(), advances.end());
+  const int32_t lowest = *least;
+  std::vector<size_t> placeOf(static_cast<size_t>(*most - lowest) + 2, 0);
+  for (int32_t advance : advances) ++placeOf[static_cast<size_t>(advance - lowest) + 1];
+  std::partial_sum(placeOf.begin(), placeOf.end(), placeOf.begin());
+  std::vector<std::pair<int32_t, int32_t>> sorted(advances.size());
+  for (size_t h = 0; h < advances.size(); ++h)
+    sorted[placeOf[static_cast<size_t>(advances[h] - lowest)]++] = {advances[h], static_cast<int32_t>(h)};
+  return sorted;
+}
 
 TCustomCMapItem* FindFirst(TttCmap& ACmap, std::initializer_list<std::pair<int32_t, int32_t>> APairs,
                            std::pair<int32_t, int32_t>* AFound = nullptr) {
@@ -114,8 +130,9 @@ TInstalledProgram InstalledProgram(const UnicodeString& AFamily, TFontStyles ASt
 }
 
 // Installed programs are loaded once and kept for later subsets, which a document often cuts from the same
-// few fonts; a file whose stamp changed is loaded again. Comparisons hold the lock while they read one.
-constexpr size_t kKeptInstalledPrograms = 8;
+// few fonts and compares with the same candidates; the last used are kept up to a total of file bytes, and
+// a file whose stamp changed is loaded again. Comparisons hold the lock while they read one.
+constexpr uint64_t kKeptInstalledBytes = uint64_t{32} << 20;
 
 std::recursive_mutex& InstalledProgramsLock() {
   static std::recursive_mutex lock;
@@ -140,7 +157,12 @@ std::shared_ptr<TInstalledFont> LoadedInstalledProgram(const UnicodeString& AFam
   auto font = std::make_shared<TInstalledFont>();
   if (!font->Program.LoadFromSystem(AFamily, AStyles)) return nullptr;
   kept.push_front({std::move(program), std::move(stamp), font});
-  if (kept.size() > kKeptInstalledPrograms) kept.pop_back();
+  uint64_t bytes = kept.front().Stamp.Size;
+  for (auto it = std::next(kept.begin()); it != kept.end(); ++it)
+    if ((bytes += it->Stamp.Size) > kKeptInstalledBytes) {
+      kept.erase(it, kept.end());
+      break;
+    }
   return font;
 }
 
@@ -253,7 +275,7 @@ bool TTrueTypeSubsetReplacer::IsSubsetOfSystemFont(TPdfDictBaseFont& ABaseFont, 
   const std::shared_ptr<TInstalledFont> installed = LoadedInstalledProgram(ACandidate.GetName(), AStyles);
   if (!installed) return false;
   std::vector<TGlyphMappingData> mapping;
-  if (!CompareGlyphs(ABaseFont, AEmbedded, installed->Program, mapping, AKeepOriginal, &installed->GlyphsByAdvance))
+  if (!CompareGlyphs(ABaseFont, AEmbedded, installed->Program, mapping, AKeepOriginal, &installed->Glyphs))
     return false;
   ANewFont = CreateType0Font(ABaseFont, ACandidate, AStyles, installed->Program, mapping, AKeepOriginal);
   return true;
@@ -261,8 +283,7 @@ bool TTrueTypeSubsetReplacer::IsSubsetOfSystemFont(TPdfDictBaseFont& ABaseFont, 
 
 bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTypeSfntWrapper& AEmbedded,
                                             TTrueTypeSfntWrapper& AInstalled, std::vector<TGlyphMappingData>& AMapping,
-                                            bool& AKeepOriginal,
-                                            std::vector<std::pair<int32_t, int32_t>>* AInstalledByAdvance) {
+                                            bool& AKeepOriginal, TInstalledGlyphs* AKept) {
   const int32_t embeddedCount = GlyphCountOf(AEmbedded), installedCount = GlyphCountOf(AInstalled);
   AMapping.assign(static_cast<size_t>(std::max(embeddedCount, 0)), TGlyphMappingData());
   if (AEmbedded.GetHmtx()->GetNumGlyphs() < embeddedCount || AInstalled.GetHmtx()->GetNumGlyphs() < installedCount)
@@ -285,8 +306,16 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
   TCustomCMapItem* theirs = symbolic ? FindFirst(installedCmap, {{3, 0}}) : nullptr;
   if (!theirs) theirs = FindFirst(installedCmap, {{3, 1}, {0, 3}, {0, 1}, {3, 0}});
   if (!theirs) return false;
+  TInstalledGlyphs unkept;
+  TInstalledGlyphs& kept = AKept ? *AKept : unkept;
   // Most candidates fail at their first glyph: the installed font's codes are listed at the first match.
-  std::optional<TGlyphToCmapCodesMapping> installedMapping;
+  const auto installedCodes = [&](int32_t AGlyph) -> const std::vector<int32_t>& {
+    if (kept.CodesFrom != theirs) {
+      kept.Codes = ExportAll(theirs, installedCount);
+      kept.CodesFrom = theirs;
+    }
+    return kept.Codes[static_cast<size_t>(AGlyph)];
+  };
 
   std::vector<std::vector<int32_t>> codesOfGlyph(static_cast<size_t>(std::max(embeddedCount, 0)));
   if (simple && !symbolic && own) {
@@ -302,15 +331,9 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
   if (!simple && IsType0TrueType(ABaseFont)) cids = LoadGidToCidMapping(ABaseFont, embeddedCount);
 
   // Made when a glyph first has to be searched for, as a subset that kept the glyph numbers never needs it.
-  std::vector<std::pair<int32_t, int32_t>> ownByAdvance;
   const auto sortedByWidth = [&]() -> const std::vector<std::pair<int32_t, int32_t>>& {
-    std::vector<std::pair<int32_t, int32_t>>& sorted = AInstalledByAdvance ? *AInstalledByAdvance : ownByAdvance;
-    if (sorted.empty()) {
-      sorted.reserve(static_cast<size_t>(installedCount));
-      for (int32_t h = 0; h < installedCount; ++h) sorted.emplace_back(AdvanceOf(AInstalled, h), h);
-      std::sort(sorted.begin(), sorted.end());
-    }
-    return sorted;
+    if (kept.ByAdvance.empty()) kept.ByAdvance = GlyphsByAdvance(AInstalled, installedCount);
+    return kept.ByAdvance;
   };
   int32_t space = installedCmap.GetGlyphIndex(32);
   if (space < 0 || space >= installedCount) space = 0;
@@ -376,8 +399,7 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
     anyMatched = true;
     record.GlyphIndex = match;
     record.GlyphWidth = AdvanceOf(AInstalled, match);
-    if (!installedMapping) installedMapping = ExportAll(theirs, installedCount);
-    record.Unicodes = (*installedMapping)[static_cast<size_t>(match)];
+    record.Unicodes = installedCodes(match);
     if (record.Unicodes.empty()) {
       record.Unicodes = {kUnmappedReplacementUnicode};
       AKeepOriginal = true;

@@ -13,6 +13,7 @@ namespace vl {
 class TSystemFont;
 class TTrueTypeSfntWrapper;
 class TttCmap;
+class TCustomCMapItem;
 class TPdfEncoding;
 
 struct TGlyphMappingData {
@@ -25,6 +26,13 @@ struct TGlyphMappingData {
 struct TCharcodeMappingData {
   int32_t GlyphIndex = -1, GlyphWidth = -1, CharCode = -1;
   std::vector<int32_t> Unicodes;
+};
+
+// What comparisons work out about an installed font, kept for the next subsets compared with it.
+struct TInstalledGlyphs {
+  std::vector<std::pair<int32_t, int32_t>> ByAdvance;  // (advance, glyph), sorted
+  const TCustomCMapItem* CodesFrom = nullptr;          // the subtable that Codes lists
+  std::vector<std::vector<int32_t>> Codes;             // of each glyph
 };
 
 struct TGidToCidMapping {
@@ -43,11 +51,9 @@ class TTrueTypeSubsetReplacer {
   // gives false and no font.
   bool CanReplace(TPdfDictBaseFont& ABaseFont, std::unique_ptr<TPdfDictBaseFont>& ANewFont, bool& AKeepOriginal);
   // Matches every glyph of the embedded program in the installed font.
-  // AInstalledByAdvance keeps the installed glyphs as (advance, glyph), sorted, between calls; it is
-  // filled when empty.
+  // AKept holds what earlier calls worked out about the installed font; it is filled as needed.
   bool CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTypeSfntWrapper& AEmbedded, TTrueTypeSfntWrapper& AInstalled,
-                     std::vector<TGlyphMappingData>& AMapping, bool& AKeepOriginal,
-                     std::vector<std::pair<int32_t, int32_t>>* AInstalledByAdvance = nullptr);
+                     std::vector<TGlyphMappingData>& AMapping, bool& AKeepOriginal, TInstalledGlyphs* AKept = nullptr);
   static std::vector<TGidToCidMapping> LoadGidToCidMapping(TPdfDictBaseFont& ABaseFont, int32_t AGlyphCount);
 
  private:
