@@ -120,12 +120,13 @@ void TCustomOutputDevice::DrawBitmap(TPSGraphicState& GraphicState, TBitmap32& I
           TBitmapClipResult::bcrFullTransparent)
         return;
     }
-    if (pixelsUsed ? !MaskBitmap(*bitmap, ImageParams.GetMaskType(), bounds) : InvalidBitmap(*bitmap, bounds)) return;
+    if (pixelsUsed ? !MaskBitmap(*bitmap, ImageParams.GetMaskType(), bounds) : InvalidBitmap(*bitmap, bounds))
+      return;
   }
   if (RunImageEvent(GraphicState, *bitmap, ImageParams)) return;
   if (!FProcessImages) return;
-  TPdfImage* item = FPage->GetGraphicObjects()->FImageList->AddImage(pixelsUsed ? bitmap : nullptr, bounds, clipped, GetZOrder(),
-                                                                      GetMarkedContent(), FCurrGroupRegion,
+  TPdfImage* item = FPage->GetGraphicObjects()->FImageList->AddImage(pixelsUsed ? bitmap : nullptr, bounds, clipped,
+                                                                      GetZOrder(), GetMarkedContent(), FCurrGroupRegion,
                                                                       FPdfObjectClipPath, ImageParams);
   if (!item) return;
   PdfExtendedState(GraphicState, item->FExtendedGraphicStateID, item->FIsExtStateEminent);
