@@ -1,4 +1,5 @@
 // Superscripts, subscripts and initials: items set off the baseline join their neighbours.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -32,6 +33,100 @@ bool DimRectsOverlap(const TPdfRect& a, const TPdfRect& b) {
          b.Top <= a.Bottom + slack;
 }
 
+// The items of a range sorted by their top edge, so that the neighbours of an item are found in a window
+// of tops instead of among all items. It follows the deletions from the range; tops and heights stay.
+class TOffsetTopIndex {
+ public:
+  TOffsetTopIndex(TPdfTextList& List, int32_t First, int32_t Last) : FFirst(First) {
+    for (int32_t j = First; j <= Last; ++j) {
+      TPdfText* x = List.GetText(j);
+      const int32_t order = j - First;
+      FOrders.push_back(order);
+      // An item without a finite top or height is never a neighbour.
+      if (!std::isfinite(x->FBounds.Top) || std::isnan(x->FBounds.Height)) continue;
+      FMaxHeight = std::max(FMaxHeight, x->FBounds.Height);
+      FByTop.push_back({x->FBounds.Top, order, x});
+    }
+    FDeleted.assign(FOrders.size(), false);
+    std::sort(FByTop.begin(), FByTop.end(), [](const TEntry& a, const TEntry& b) { return a.Top < b.Top; });
+  }
+
+  void Delete(int32_t Position) {
+    const auto at = FOrders.begin() + (Position - FFirst);
+    FDeleted[static_cast<size_t>(*at)] = true;
+    FOrders.erase(at);
+  }
+
+  // The items that may reach into T's height: those before T from the nearest on, then those after it.
+  void FindItemsAround(int32_t Position, const TPdfText* T) {
+    const int32_t own = FOrders[static_cast<size_t>(Position - FFirst)];
+    FFound.clear();
+    // The slack keeps items whose bottom reaches T's top only after rounding.
+    const double low = T->FBounds.Top - FMaxHeight - 1.0;
+    auto it = std::lower_bound(FByTop.begin(), FByTop.end(), low, [](const TEntry& e, double v) { return e.Top < v; });
+    for (; it != FByTop.end() && it->Top < T->FBaseLine.Y; ++it)
+      if (it->Order != own && !FDeleted[static_cast<size_t>(it->Order)]) FFound.push_back(*it);
+    std::sort(FFound.begin(), FFound.end(), [](const TEntry& a, const TEntry& b) { return a.Order < b.Order; });
+    FBefore.clear();
+    FAfter.clear();
+    for (auto e = FFound.rbegin(); e != FFound.rend(); ++e)
+      if (e->Order < own) FBefore.push_back(e->Item);
+    for (const TEntry& e : FFound)
+      if (e.Order > own) FAfter.push_back(e.Item);
+  }
+  const std::vector<TPdfText*>& Before() const { return FBefore; }
+  const std::vector<TPdfText*>& After() const { return FAfter; }
+
+ private:
+  struct TEntry {
+    double Top;
+    int32_t Order;
+    TPdfText* Item;
+  };
+  int32_t FFirst;
+  double FMaxHeight = 0;
+  std::vector<TEntry> FByTop;
+  std::vector<int32_t> FOrders;
+  std::vector<bool> FDeleted;
+  std::vector<TEntry> FFound;
+  std::vector<TPdfText*> FBefore, FAfter;
+};
+
+void FindOffsetNeighbours(TOffsetTopIndex& Index, int32_t Position, TPdfText* t, TPdfText*& P, TPdfText*& N) {
+  Index.FindItemsAround(Position, t);
+  std::vector<TCustomGraphic*> candidates;
+  for (TPdfText* x : Index.Before())
+    if (x->FBounds.Top < t->FBaseLine.Y && BottomOf(x) > t->FBounds.Top + 2.0) candidates.push_back(x);
+  for (TPdfText* x : Index.After())
+    if (x->FBounds.Top < t->FBaseLine.Y - 2.0 && BottomOf(x) > t->FBounds.Top) candidates.push_back(x);
+  if (candidates.empty()) return;
+  SortItemsByEdges(candidates, &TPdfRect::Left, true, &TPdfRect::Top, true);
+  for (size_t c = 0; c < candidates.size(); ++c) {
+    TPdfText* x = static_cast<TPdfText*>(candidates[c]);
+    if (x->FBounds.Left < t->FBounds.Left) {
+      const double g = t->FBounds.Left - x->FBounds.Left - x->FBounds.Width;
+      if (g > 0 || std::fabs(g) < 0.5) P = x;
+      continue;
+    }
+    const double g = x->FBounds.Left - t->FBounds.Left - t->FBounds.Width;
+    if (!(g > 0 || std::fabs(g) < 0.5 || (g <= -0.5 && x->FCharSpacing < g))) continue;
+    N = x;
+    if (t->FFontSize * 0.5 > N->FFontSize && !DrawnDirectlyAfter(N, t)) {
+      const double firstLeft = N->FBounds.Left;
+      for (size_t f = c + 1; f < candidates.size(); ++f) {
+        TPdfText* y = static_cast<TPdfText*>(candidates[f]);
+        if (std::fabs(y->FBounds.Left - firstLeft) > 0.5) continue;
+        if (DrawnDirectlyAfter(y, t)) {
+          N = y;
+          break;
+        }
+        if (y->FBounds.Top < N->FBounds.Top) N = y;
+      }
+    }
+    return;
+  }
+}
+
 }  // namespace
 
 bool TPdfTextList::AskMergeBaselineOffset(TPdfText* Cur, TPdfText* Next) {
@@ -46,13 +141,18 @@ void TPdfTextList::ConcatItemBaselineOffset(int32_t First, int32_t Last) {
     return;
   FProgress->RaiseStatusDetailEvent(u"Buchstaben zusammenfassen...");
   int32_t i = First, e = Last, lastPercent = 0;
+  TOffsetTopIndex index(*this, First, Last);
+  const auto deleteItem = [&](int32_t Position) {
+    index.Delete(Position);
+    DeleteItem(Position);
+  };
   while (i <= e) {
     if (!ReportChangedProgress(i - First, Last - First, lastPercent)) break;
     TPdfText* t = GetText(i);
     const bool passOver = t->FWordCount != 1 || t->GetBulletType() == TBulletType::btUnnumbered ||
                           (t->FText.size() > 1 && !IsIntegerText(t->FText));
     TPdfText *p = nullptr, *n = nullptr;
-    if (!passOver) FindOffsetNeighbours(i, First, e, p, n);
+    if (!passOver) FindOffsetNeighbours(index, i, t, p, n);
     if (!passOver && ContinuesOnItsBaseline(i, e, n)) p = n = nullptr;
     if (!p && !n) {
       ++i;
@@ -99,13 +199,13 @@ void TPdfTextList::ConcatItemBaselineOffset(int32_t First, int32_t Last) {
       p->SetRunPropertiesList(targetRuns);
       p->CalcDimRect();
       if (alsoN) {
-        DeleteItem(std::max(i, nIndex));
-        DeleteItem(std::min(i, nIndex));
+        deleteItem(std::max(i, nIndex));
+        deleteItem(std::min(i, nIndex));
         e -= 2;
         // The item after T moved down by one more when N stood before T.
         if (nIndex < i) --i;
       } else {
-        DeleteItem(i);
+        deleteItem(i);
         e -= 1;
       }
       continue;
@@ -121,49 +221,10 @@ void TPdfTextList::ConcatItemBaselineOffset(int32_t First, int32_t Last) {
     n->FFollowsSpace = t->FFollowsSpace;
     n->SetRunPropertiesList(targetRuns);
     n->CalcDimRect();
-    DeleteItem(i);
+    deleteItem(i);
     e -= 1;
   }
   FinishProgress();
-}
-
-void TPdfTextList::FindOffsetNeighbours(int32_t Index, int32_t First, int32_t Last, TPdfText*& P, TPdfText*& N) {
-  TPdfText* t = GetText(Index);
-  std::vector<TCustomGraphic*> candidates;
-  for (int32_t j = Index - 1; j >= First; --j) {
-    TPdfText* x = GetText(j);
-    if (x->FBounds.Top < t->FBaseLine.Y && BottomOf(x) > t->FBounds.Top + 2.0) candidates.push_back(x);
-  }
-  for (int32_t j = Index + 1; j <= Last; ++j) {
-    TPdfText* x = GetText(j);
-    if (x->FBounds.Top < t->FBaseLine.Y - 2.0 && BottomOf(x) > t->FBounds.Top) candidates.push_back(x);
-  }
-  if (candidates.empty()) return;
-  SortItemsByEdges(candidates, &TPdfRect::Left, true, &TPdfRect::Top, true);
-  for (size_t c = 0; c < candidates.size(); ++c) {
-    TPdfText* x = static_cast<TPdfText*>(candidates[c]);
-    if (x->FBounds.Left < t->FBounds.Left) {
-      const double g = t->FBounds.Left - x->FBounds.Left - x->FBounds.Width;
-      if (g > 0 || std::fabs(g) < 0.5) P = x;
-      continue;
-    }
-    const double g = x->FBounds.Left - t->FBounds.Left - t->FBounds.Width;
-    if (!(g > 0 || std::fabs(g) < 0.5 || (g <= -0.5 && x->FCharSpacing < g))) continue;
-    N = x;
-    if (t->FFontSize * 0.5 > N->FFontSize && !DrawnDirectlyAfter(N, t)) {
-      const double firstLeft = N->FBounds.Left;
-      for (size_t f = c + 1; f < candidates.size(); ++f) {
-        TPdfText* y = static_cast<TPdfText*>(candidates[f]);
-        if (std::fabs(y->FBounds.Left - firstLeft) > 0.5) continue;
-        if (DrawnDirectlyAfter(y, t)) {
-          N = y;
-          break;
-        }
-        if (y->FBounds.Top < N->FBounds.Top) N = y;
-      }
-    }
-    return;
-  }
 }
 
 // The next item on T's baseline, of about T's size, continues T's own line, unless larger text set

@@ -106,7 +106,6 @@ class TPdfTextList : public TCustomGraphicList {
   bool CheckItemMutatedVowel(int32_t Index, const TPdfText* Diaeresis, double Size);
   bool AttachAccent(int32_t Index);
   // Offsets
-  void FindOffsetNeighbours(int32_t Index, int32_t First, int32_t Last, TPdfText*& P, TPdfText*& N);
   bool ContinuesOnItsBaseline(int32_t Index, int32_t Last, const TPdfText* N);
   int32_t FindPartnerPosition(int32_t Index, int32_t First, int32_t Last, TPdfText* Partner, bool ByRight);
   bool AskMergeBaselineOffset(TPdfText* Cur, TPdfText* Next);

@@ -121,7 +121,8 @@ bool TPdfImageRenderer::DecodeImage(TPdfStream& AStreamObj, TBitmap32& ABitmap, 
 void TPdfImageRenderer::TransformImage(TBitmap32& AImage, TBitmap32* AImageMask, TPdfImageParams& AImageParams) {
   switch (AImageParams.GetMaskType()) {
     case TMaskType::mtStencil:
-      DoStencilMasking(AImage);
+      // Its size still counts: the resizing below reports the images it cannot make.
+      if (!FOutputDevice || FOutputDevice->GetUsesImagePixels()) DoStencilMasking(AImage);
       break;
     case TMaskType::mtExplicit:
       if (AImageMask) DoExplicitMasking(AImage, *AImageMask);

@@ -157,6 +157,8 @@ class TPdfOutputDevice {
   void SetProcessInvisibleText(bool Value) { FProcessInvisibleText = Value; }
   bool GetDelayedImageRendering() const { return FDelayedImageRendering; }
   void SetDelayedImageRendering(bool Value) { FDelayedImageRendering = Value; }
+  // False for a device that keeps only where the images stand, never their pixels.
+  virtual bool GetUsesImagePixels() const { return true; }
   bool GetSupportsIncrementalImageRendering() const { return FSupportsIncrementalImageRendering; }
   bool GetSupportsRotation() const { return FSupportsRotation; }
   bool GetSupportsSoftmask() const { return FSupportsSoftmask; }

@@ -269,7 +269,8 @@ void TPdfRenderer::DrawImage(TPdfStream& AStream, int32_t AWidth, int32_t AHeigh
       int32_t bits = ABits;
       FillMask(AStream, AMaskType, bits, mask);
       params.SetMaskType(AMaskType);
-      if (AMaskType == TMaskType::mtNoMask && !jpxMask)
+      const bool pixelsUsed = FOutputDev->GetUsesImagePixels();
+      if (pixelsUsed && AMaskType == TMaskType::mtNoMask && !jpxMask)
         bitmap.ResetAlpha(static_cast<uint8_t>(std::nearbyint(FGraphicState->GetConstantAlphaFill() * 255)));
       const bool hasMask = !mask.Empty() && AMaskType != TMaskType::mtNoMask;
       decoder.TransformImage(bitmap, hasMask ? &mask : nullptr, params);

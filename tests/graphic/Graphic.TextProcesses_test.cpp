@@ -326,6 +326,10 @@ TEST(TextProcesses, EveryOffsetItemOfALineJoinsInReadingOrder) {
       {"a footnote number a word's gap before its text",
        {{u"1", 0, 3.5, 7, 96, 0}, {u"2", 3.5, 3.5, 7, 96, 1}, {u"The", 8.5, 20, 12, 100, 2}},
        {u"12 The"}},
+      {"subscripts on two lines, each with its own base letter",
+       {{u"X", 0, 8, 12, 100, 0}, {u"1", 8, 3.5, 7, 103, 1}, {u"Y", 0, 8, 12, 120, 2}, {u"2", 8, 3.5, 7, 123, 3},
+        {u"Z", 0, 8, 12, 140, 4}, {u"3", 8, 3.5, 7, 143, 5}},
+       {u"X1", u"Y2", u"Z3"}},
   };
   const auto acceptAll = [](TObject*, TCustomGraphic*, TCustomGraphic*, bool& canMerge) { canMerge = true; };
   for (const TCharsCase& c : cases) {

@@ -101,8 +101,9 @@ void TCustomOutputDevice::DrawBitmap(TPSGraphicState& GraphicState, TBitmap32& I
   const TPdfRect clipped = ClippedImageRect(bounds);
   std::unique_ptr<TBitmap32> copy;
   TBitmap32* bitmap = &Image;
+  const bool pixelsUsed = GetUsesImagePixels();
   if (FPage->GetOutputFormat() != TPdfOutputFormat::ofPdf) {
-    if (FPdfObjectClipPath || FApplySelectionRect || ImageParams.GetMaskType() != TMaskType::mtNoMask) {
+    if (pixelsUsed && (FPdfObjectClipPath || FApplySelectionRect || ImageParams.GetMaskType() != TMaskType::mtNoMask)) {
       // The renderer's bitmap is never changed: without a copy the image is dropped.
       try {
         copy = std::make_unique<TBitmap32>();
@@ -115,16 +116,17 @@ void TCustomOutputDevice::DrawBitmap(TPSGraphicState& GraphicState, TBitmap32& I
     if (FBitmapClipper) {
       TBounds deviceBounds = b;
       const TPdfTransformParams* transform = FSupportsRotation ? &ImageParams.GetTransformParams() : nullptr;
-      if (FBitmapClipper->ClipBitmap(*bitmap, transform, FPdfObjectClipPath, true, deviceBounds) ==
+      if (FBitmapClipper->ClipBitmap(*bitmap, transform, FPdfObjectClipPath, pixelsUsed, deviceBounds) ==
           TBitmapClipResult::bcrFullTransparent)
         return;
     }
-    if (!MaskBitmap(*bitmap, ImageParams.GetMaskType(), bounds)) return;
+    if (pixelsUsed ? !MaskBitmap(*bitmap, ImageParams.GetMaskType(), bounds) : InvalidBitmap(*bitmap, bounds))
+      return;
   }
   if (RunImageEvent(GraphicState, *bitmap, ImageParams)) return;
   if (!FProcessImages) return;
-  TPdfImage* item = FPage->GetGraphicObjects()->FImageList->AddImage(bitmap, bounds, clipped, GetZOrder(),
-                                                                      GetMarkedContent(), FCurrGroupRegion,
+  TPdfImage* item = FPage->GetGraphicObjects()->FImageList->AddImage(pixelsUsed ? bitmap : nullptr, bounds, clipped,
+                                                                      GetZOrder(), GetMarkedContent(), FCurrGroupRegion,
                                                                       FPdfObjectClipPath, ImageParams);
   if (!item) return;
   PdfExtendedState(GraphicState, item->FExtendedGraphicStateID, item->FIsExtStateEminent);

@@ -40,6 +40,7 @@ class TTxtOutputDevice : public TCustomOutputDevice {
   const std::string& GetOutputStream() const { return FOutputStream; }
 
   UnicodeString GetOutputFileExtension() override { return u".txt"; }
+  bool GetUsesImagePixels() const override { return GetUseOCR() || GetOnProcessImage(); }
   void DoUpdateRenderOptions() override;
   void DoInitPreprocessing(TListProcesses& AListProcesses, TOutputTypes& AOutputTypes) override;
   void DoBeginDocument() override;
