@@ -1,6 +1,8 @@
 // Superscripts, subscripts and initials: items set off the baseline join their neighbours.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <unordered_map>
 #include <vector>
 
 #include "Graphic.TextList.h"
@@ -127,6 +129,63 @@ void FindOffsetNeighbours(TOffsetTopIndex& Index, int32_t Position, TPdfText* t,
   }
 }
 
+// Coordinates along and across the baseline of text drawn at an angle (y growing downwards), and back.
+class TTextFrame {
+ public:
+  explicit TTextFrame(double AAngle)
+      : FCos(std::cos(AAngle * std::numbers::pi / 180)), FSin(std::sin(AAngle * std::numbers::pi / 180)) {}
+  TPdfPoint ToFrame(double X, double Y) const { return {X * FCos - Y * FSin, X * FSin + Y * FCos}; }
+  TPdfPoint ToPage(double U, double V) const { return {U * FCos + V * FSin, V * FCos - U * FSin}; }
+  // The upright page box that holds a box of the frame.
+  TBounds PageBoundsOf(const TBounds& ABox) const {
+    double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+    for (const double u : {ABox.Left, ABox.Left + ABox.Width})
+      for (const double v : {ABox.Top, ABox.Top + ABox.Height}) {
+        const TPdfPoint p = ToPage(u, v);
+        left = std::min(left, p.X);
+        top = std::min(top, p.Y);
+        right = std::max(right, p.X);
+        bottom = std::max(bottom, p.Y);
+      }
+    return {left, top, right - left, bottom - top};
+  }
+
+ private:
+  double FCos, FSin;
+};
+
+// What a rotated text keeps of its own while it is measured in the frame of its baseline.
+struct TOwnMeasures {
+  double Width;
+  double RealWidth;
+  double Angle;
+};
+
+// Moves a text's box corner and baseline into the frame as if it were drawn upright, its box as
+// wide as the glyphs reach, and back.
+void TextToFrame(TPdfText& AText, const TTextFrame& AFrame, int32_t APageRotation) {
+  const TPdfPoint corner = AFrame.ToFrame(AText.FBounds.Left, AText.FBounds.Top);
+  AText.FBounds.Left = corner.X;
+  AText.FBounds.Top = corner.Y;
+  AText.FBounds.Width = AText.FRealWidth;
+  AText.FBaseLine = AFrame.ToFrame(AText.FBaseLine.X, AText.FBaseLine.Y);
+  AText.FFontInfo.FAngle = -APageRotation;
+  AText.CalcDimRect();
+}
+
+void TextToPage(TPdfText& AText, const TTextFrame& AFrame, const TOwnMeasures& AOwn) {
+  const TPdfPoint corner = AFrame.ToPage(AText.FBounds.Left, AText.FBounds.Top);
+  AText.FBounds.Left = corner.X;
+  AText.FBounds.Top = corner.Y;
+  AText.FBounds.Width = AOwn.Width + AText.FRealWidth - AOwn.RealWidth;
+  AText.FBaseLine = AFrame.ToPage(AText.FBaseLine.X, AText.FBaseLine.Y);
+  AText.FFontInfo.FAngle = AOwn.Angle;
+  AText.CalcDimRect();
+  const int32_t line = AText.FRotationInfo->FLineID;
+  AText.SetRotationInfo();
+  AText.FRotationInfo->SetLineID(line);
+}
+
 }  // namespace
 
 bool TPdfTextList::AskMergeBaselineOffset(TPdfText* Cur, TPdfText* Next) {
@@ -225,6 +284,56 @@ void TPdfTextList::ConcatItemBaselineOffset(int32_t First, int32_t Last) {
     e -= 1;
   }
   FinishProgress();
+}
+
+// Sub- and superscripts of rotated text join it as on an upright line: each run of texts at one angle
+// is measured along and across its own baseline.
+void TPdfTextList::ConcatRotatedItemBaselineOffset(int32_t First, int32_t Last) {
+  if (First < 0 || First >= Last || Last > GetCount() - 1 || !FOnMergeBaselineOffsetItems) return;
+  for (int32_t i = First; i <= Last; ++i)
+    if (!GetText(i)->FRotationInfo) return;
+  SortListSection(First, Last, 0, 3);
+  int32_t start = First;
+  while (start < Last && NotAborted()) {
+    const int32_t angle = GetText(start)->FRotationInfo->FAngle;
+    int32_t end = start;
+    while (end < Last && GetText(end + 1)->FRotationInfo->FAngle == angle) ++end;
+    if (end > start) {
+      const int32_t removed = ConcatItemBaselineOffsetInFrame(start, end);
+      end -= removed;
+      Last -= removed;
+    }
+    start = end + 1;
+  }
+}
+
+int32_t TPdfTextList::ConcatItemBaselineOffsetInFrame(int32_t First, int32_t Last) {
+  const TTextFrame frame(NormalizeAngle(FPageRotation + GetText(First)->FTransformParams.GetRotation()));
+  std::unordered_map<const TPdfText*, TOwnMeasures> own;
+  for (int32_t i = First; i <= Last; ++i) {
+    TPdfText& text = *GetText(i);
+    own[&text] = {text.FBounds.Width, text.FRealWidth, text.FFontInfo.FAngle};
+    TextToFrame(text, frame, FPageRotation);
+  }
+  // The handler looks for paths between the two on the page.
+  const TMergeItemsEvent onMerge = FOnMergeBaselineOffsetItems;
+  FOnMergeBaselineOffsetItems = [&](TObject* Sender, TCustomGraphic* Cur, TCustomGraphic* Next, bool& CanMerge) {
+    auto& cur = static_cast<TPdfText&>(*Cur);
+    auto& next = static_cast<TPdfText&>(*Next);
+    const TBounds curBox = cur.FBounds, nextBox = next.FBounds;
+    cur.FBounds = frame.PageBoundsOf(curBox);
+    next.FBounds = frame.PageBoundsOf(nextBox);
+    onMerge(Sender, Cur, Next, CanMerge);
+    cur.FBounds = curBox;
+    next.FBounds = nextBox;
+  };
+  const int32_t before = GetCount();
+  SortListSection(First, Last, 0.01, 1);
+  ConcatItemBaselineOffset(First, Last);
+  FOnMergeBaselineOffsetItems = onMerge;
+  const int32_t removed = before - GetCount();
+  for (int32_t i = First; i <= Last - removed; ++i) TextToPage(*GetText(i), frame, own.at(GetText(i)));
+  return removed;
 }
 
 // The next item on T's baseline, of about T's size, continues T's own line, unless larger text set

@@ -41,6 +41,7 @@ void TPdfTextList::ConcatTexts(TTextMerge MergeType, bool RotatedOnly) {
     SortListSection(k + 1, GetCount() - 1, 0, 0);
     FConcatMerge = RotatedVariant(MergeType);
     ConcatItemsZOrder(k + 1, GetCount() - 1);
+    if (MergeType == TTextMerge::tmCharsToWord) ConcatRotatedItemBaselineOffset(k + 1, GetCount() - 1);
   }
   if (FOnMergeBaselineOffsetItems && MergeType == TTextMerge::tmCharsToWord && !RotatedOnly && k != -1) {
     SortListSection(0, k, 0.01, 1);

@@ -62,6 +62,7 @@ class TPdfTextList : public TCustomGraphicList {
 
   // Superscripts, subscripts and initials.
   void ConcatItemBaselineOffset(int32_t First, int32_t Last);
+  void ConcatRotatedItemBaselineOffset(int32_t First, int32_t Last);
   bool IsOffsetPositionToBaselineText(TPdfText* A, TPdfText* B, bool NoLeftNeighbour, double Gap);
   bool IsInitiale(TPdfText* A, TPdfText* B);
   void MergeOffsetItems(TPdfText* A, TPdfText* B, TPdfText* C, TPdfTextRunPropertiesList& BRuns,
@@ -109,6 +110,8 @@ class TPdfTextList : public TCustomGraphicList {
   bool ContinuesOnItsBaseline(int32_t Index, int32_t Last, const TPdfText* N);
   int32_t FindPartnerPosition(int32_t Index, int32_t First, int32_t Last, TPdfText* Partner, bool ByRight);
   bool AskMergeBaselineOffset(TPdfText* Cur, TPdfText* Next);
+  // The offset pass over texts of one angle, measured along their baseline; the number of texts joined.
+  int32_t ConcatItemBaselineOffsetInFrame(int32_t First, int32_t Last);
 
   bool FUseCharSpacing = false;
   TDeferredFontItem FDefaultFontItem;

@@ -160,4 +160,16 @@ TEST_F(ExportContent, TextDrawnAgainOverItselfIsReadOnce) {
   }
 }
 
+// A subscript or superscript of text turned by any angle joins the text it belongs to, as on an
+// upright line: a label along a slanted arrow, a column heading turned upright.
+TEST_F(ExportContent, OffsetTextOfTurnedLinesJoinsItsBaseText) {
+  for (const char* matrix : {"0 1 -1 0 150 40", "0.99255 0.12187 -0.12187 0.99255 60 100", "-1 0 0 -1 250 150"}) {
+    SCOPED_TRACE(matrix);
+    EXPECT_EQ(DumpOfHelveticaPage(std::string("BT /F1 12 Tf ") + matrix + " Tm (HCO) Tj /F1 7 Tf -3 Ts (3) Tj ET"),
+              "HCO3\n\f");
+    EXPECT_EQ(DumpOfHelveticaPage(std::string("BT /F1 12 Tf ") + matrix + " Tm (Total) Tj /F1 7 Tf 5 Ts (12) Tj ET"),
+              "Total12\n\f");
+  }
+}
+
 }  // namespace vl::test
