@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace vl {
@@ -327,13 +328,18 @@ void TPdfTextList::FillRotationInfo() {
   for (TCustomGraphic* item : FList) AsText(item)->SetRotationInfo();
   SortListSection(0, GetCount() - 1, 0, 2);
   ResetCurrentSort();
+  // Offsets are truncated: one line's texts may straddle a whole number, so a line takes the
+  // offsets within one of its first text's.
   int32_t line = 1;
-  const TPdfTextRotationInfo* previous = nullptr;
+  const TPdfTextRotationInfo* first = nullptr;
   for (TCustomGraphic* item : FList) {
     TPdfTextRotationInfo* info = AsText(item)->FRotationInfo.get();
-    if (previous && (info->FAngle != previous->FAngle || info->FOffset != previous->FOffset)) ++line;
+    if (first && (info->FAngle != first->FAngle || std::llabs(info->FOffset - first->FOffset) > 1)) {
+      ++line;
+      first = nullptr;
+    }
+    if (!first) first = info;
     info->SetLineID(line);
-    previous = info;
   }
 }
 

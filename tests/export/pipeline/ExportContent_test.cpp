@@ -172,4 +172,14 @@ TEST_F(ExportContent, OffsetTextOfTurnedLinesJoinsItsBaseText) {
   }
 }
 
+// The glyphs of a slanted axis label, each placed on its own at rounded coordinates, stand on one
+// line, however their distances from the origin round.
+TEST_F(ExportContent, GlyphsPlacedOneByOneAlongASlantedLineStayOneLine) {
+  const std::string slant = "0.50000 0.86603 -0.86603 0.50000 ";
+  EXPECT_EQ(DumpOfHelveticaPage("BT /F1 8 Tf " + slant + "100.3 50.0 Tm (J) Tj " + slant + "102.3 53.5 Tm (a) Tj " +
+                                slant + "104.5 57.3 Tm (n) Tj " + slant + "107.9 63.1 Tm (1) Tj " + slant +
+                                "110.1 66.9 Tm (2) Tj ET"),
+            "Jan 12\n\f");
+}
+
 }  // namespace vl::test
