@@ -141,6 +141,7 @@ TPdfTokenizer::TPdfTokenizer(TStream* AStream, std::shared_ptr<IFontManager> APd
                              TPdfObjectManager* APdfObjectManager, TPdfCustomSecurityHandler* ASecurityHandler)
     : FStreamSize(AStream->GetSize()),
       FStream(AStream),
+      FMemoryStream(dynamic_cast<TMemoryStream*>(AStream)),
       FSecurityHandler(ASecurityHandler),
       FPdfObjectManager(APdfObjectManager),
       FPdfFontManager(std::move(APdfFontManager)),
@@ -150,7 +151,9 @@ TPdfTokenizer::~TPdfTokenizer() = default;
 
 // ---------------------------------------------------------------- bytes
 
-bool TPdfTokenizer::ReadByte(uint8_t& AByte) { return FStream->Read(&AByte, 1) == 1; }
+bool TPdfTokenizer::ReadByte(uint8_t& AByte) {
+  return FMemoryStream ? FMemoryStream->ReadByte(AByte) : FStream->Read(&AByte, 1) == 1;
+}
 
 void TPdfTokenizer::StepBack(int64_t ACount) {
   if (ACount > 0) FStream->Seek(-ACount, TSeekOrigin::soCurrent);
@@ -380,7 +383,7 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadNumberOrReference(uint8_t AFirstByte) {
   }
   if (endedByByte && !IsPdfWhiteSpace(b)) StepBack(1);
   token.Kind = TPdfObjectType::otNumber;
-  token.Object = TPdfNumber::CreateAsString(Win1252ToString(CheckedNumberText(run)));
+  token.Object = TPdfNumber::CreateAsAsciiString(CheckedNumberText(run));
   return token;
 }
 

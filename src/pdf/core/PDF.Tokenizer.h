@@ -122,6 +122,7 @@ class TPdfTokenizer : public TObject {
   int64_t FStreamSize;
   TObjectDamagedEvent FOnObjectDamaged;
   TStream* FStream;
+  TMemoryStream* FMemoryStream;  // FStream when it is one: most data is read from memory
   TPdfCustomSecurityHandler* FSecurityHandler;
   int32_t FMinorPdfVersion = 2;
   TPdfObjectManager* FPdfObjectManager;
