@@ -151,10 +151,6 @@ TPdfTokenizer::~TPdfTokenizer() = default;
 
 // ---------------------------------------------------------------- bytes
 
-bool TPdfTokenizer::ReadByte(uint8_t& AByte) {
-  return FMemoryStream ? FMemoryStream->ReadByte(AByte) : FStream->Read(&AByte, 1) == 1;
-}
-
 void TPdfTokenizer::StepBack(int64_t ACount) {
   if (ACount > 0) FStream->Seek(-ACount, TSeekOrigin::soCurrent);
 }

@@ -70,7 +70,9 @@ class TPdfTokenizer : public TObject {
   struct TParseContext;
 
   // Bytes
-  bool ReadByte(uint8_t& AByte);
+  bool ReadByte(uint8_t& AByte) {
+    return FMemoryStream ? FMemoryStream->ReadByte(AByte) : FStream->Read(&AByte, 1) == 1;
+  }
   void StepBack(int64_t ACount);
   int64_t Position();
   bool AtEnd();
