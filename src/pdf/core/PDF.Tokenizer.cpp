@@ -81,6 +81,14 @@ bool SameBytesText(std::string_view bytes, std::string_view word) {
          std::equal(bytes.begin(), bytes.end(), word.begin(), [](char a, char b) { return (a | 0x20) == (b | 0x20); });
 }
 
+// The entries move rather than being copied; a copied reference would not know what the
+// length lookup resolved, and the object it found may go before the stream does.
+void ForgetResolvedLength(TPdfDictionary& ADictionary) {
+  for (const char16_t* key : {u"Length", u"length"})
+    if (auto* length = ObjectAs<TPdfReference>(ADictionary.Lookup(key), TPdfObjectType::otReference))
+      length->SetReference(nullptr);
+}
+
 bool IsInfoKey(const UnicodeString& key) {
   for (const char16_t* info : {u"Creator", u"Title", u"Author", u"Producer", u"Keywords", u"Subject"})
     if (SameText(key, info)) return true;
@@ -539,7 +547,8 @@ std::unique_ptr<TPdfBaseObject> TPdfTokenizer::ReadStreamAfterDictionary(std::un
   }
   std::unique_ptr<TPdfStream> stream = CreateStreamForType(ADictionary->GetType());
   ReadStream(*stream, *ADictionary, AContext);
-  stream->GetDictionary()->Assign(ADictionary.get());
+  stream->GetDictionary()->TakeEntries(*ADictionary);
+  ForgetResolvedLength(*stream->GetDictionary());
   if (AContext.LoadContext != TLoadContext::lcObjectDigest) stream->SetSecurityHandler(FSecurityHandler);
   return stream;
 }
