@@ -227,20 +227,27 @@ std::unique_ptr<TPdfBaseObject> TPdfTokenizer::InternalGetNextObject(TPdfObjectT
 }
 
 TPdfTokenizer::TToken TPdfTokenizer::ReadToken(const TParseContext& AContext, bool ADecrypt) {
-  TToken token;
   uint8_t first;
   if (!ReadTokenStart(first)) {
+    TToken token;
     token.EndOfData = true;
     return token;
   }
-  switch (first) {
+  return ReadTokenFrom(first, AContext, ADecrypt);
+}
+
+TPdfTokenizer::TToken TPdfTokenizer::ReadTokenFrom(uint8_t AFirstByte, const TParseContext& AContext, bool ADecrypt) {
+  TToken token;
+  switch (AFirstByte) {
     case '(':
       return ReadLiteralString(AContext, ADecrypt);
     case '<':
       return ReadHexStringOrDictionary(AContext, ADecrypt);
-    case '>':
-      ReadByte(first);  // the second ">" of ">>"
+    case '>': {
+      uint8_t second;
+      ReadByte(second);  // the second ">" of ">>"
       return token;
+    }
     case ']':
       return token;
     case '[':
@@ -250,8 +257,8 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadToken(const TParseContext& AContext, bo
     case '/':
       return ReadName();
     default:
-      if (IsNumberByte(first)) return ReadNumberOrReference(first);
-      return ReadKeyword(first);
+      if (IsNumberByte(AFirstByte)) return ReadNumberOrReference(AFirstByte);
+      return ReadKeyword(AFirstByte);
   }
 }
 
@@ -337,6 +344,11 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadHexStringOrDictionary(const TParseConte
 TPdfTokenizer::TToken TPdfTokenizer::ReadName() {
   TToken token;
   token.Kind = TPdfObjectType::otName;
+  token.Object = std::make_unique<TPdfName>(ReadNameText());
+  return token;
+}
+
+UnicodeString TPdfTokenizer::ReadNameText() {
   RawByteString raw;
   uint8_t b;
   while (ReadByte(b)) {
@@ -360,8 +372,7 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadName() {
     }
     raw = std::move(decoded);
   }
-  token.Object = std::make_unique<TPdfName>(BytesToWide(raw));
-  return token;
+  return BytesToWide(raw);
 }
 
 TPdfTokenizer::TToken TPdfTokenizer::ReadNumberOrReference(uint8_t AFirstByte) {
@@ -594,14 +605,20 @@ bool TPdfTokenizer::ReadDictionary(TPdfDictionary& ADictionary, const TParseCont
   TParseDepthGuard guard;
   for (;;) {
     if (AtEnd()) return true;
-    TToken key = ReadToken(AContext, true);
+    uint8_t first;
+    if (!ReadTokenStart(first)) throw EParserError(kUnexpectedEnd);
+    // A key is read as text, without making a name object of it.
+    if (first == '/') {
+      if (!ReadDictionaryValue(ADictionary, ReadNameText(), AContext)) return true;
+      continue;
+    }
+    TToken key = ReadTokenFrom(first, AContext, true);
     if (key.EndOfData) throw EParserError(kUnexpectedEnd);
     if (!key.Object) return ADictionary.GetCount() == 0;
     if (key.Kind == TPdfObjectType::otString &&
         SameBytesText(static_cast<TPdfString&>(*key.Object).GetTextAsByteString(), "def"))
       continue;  // PostScript-style dictionaries
-    if (key.Kind != TPdfObjectType::otName) return true;
-    if (!ReadDictionaryValue(ADictionary, static_cast<TPdfName&>(*key.Object).GetName(), AContext)) return true;
+    return true;
   }
 }
 

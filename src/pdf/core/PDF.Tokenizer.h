@@ -85,9 +85,11 @@ class TPdfTokenizer : public TObject {
 
   // Tokens
   TToken ReadToken(const TParseContext& AContext, bool ADecrypt);
+  TToken ReadTokenFrom(uint8_t AFirstByte, const TParseContext& AContext, bool ADecrypt);
   TToken ReadLiteralString(const TParseContext& AContext, bool ADecrypt);
   TToken ReadHexStringOrDictionary(const TParseContext& AContext, bool ADecrypt);
   TToken ReadName();
+  UnicodeString ReadNameText();
   TToken ReadNumberOrReference(uint8_t AFirstByte);
   bool ReadReferenceTail(int32_t& AGenerationNumber);
   RawByteString CheckedNumberText(const RawByteString& ARun);
