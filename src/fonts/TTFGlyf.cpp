@@ -409,11 +409,20 @@ bool TttGlyf::GlyphRange(int32_t i, uint32_t& AStart, uint32_t& AEnd) const {
   return true;
 }
 
+bool TttGlyf::HeaderStart(int32_t i, uint32_t& AStart) const {
+  uint32_t end = 0;
+  return !FGlyphdata.empty() && GlyphRange(i, AStart, end) && AStart != end && AStart < FGlyphdata.size() &&
+         FGlyphdata.size() - AStart >= 10;
+}
+
+int32_t TttGlyf::HeaderContourCount(int32_t i) const {
+  uint32_t start = 0;
+  return HeaderStart(i, start) ? GetI16(reinterpret_cast<const uint8_t*>(FGlyphdata.data()) + start) : 0;
+}
+
 std::unique_ptr<TGlyphData> TttGlyf::CreateContours(int32_t i) const {
-  uint32_t start = 0, end = 0;
-  if (FGlyphdata.empty() || !GlyphRange(i, start, end) || start == end || start >= FGlyphdata.size() ||
-      FGlyphdata.size() - start < 10)
-    return std::make_unique<TEmptyGlyphData>();
+  uint32_t start = 0;
+  if (!HeaderStart(i, start)) return std::make_unique<TEmptyGlyphData>();
   const auto* p = reinterpret_cast<const uint8_t*>(FGlyphdata.data()) + start;
   const int16_t contours = GetI16(p);
   std::unique_ptr<TGlyphData> glyph;
@@ -574,9 +583,18 @@ TGlyphData& TGlyphComparer::Parsed(const TttGlyf& ATable, TParsed& AGlyphs, int3
   return *glyph;
 }
 
+// A simple glyph matches only a simple one of as many contours, a composite only a composite;
+// a glyph whose header rules that out is never parsed.
+bool TGlyphComparer::CannotMatch(TGlyphData& AMine, int32_t ATheirContours) {
+  if (dynamic_cast<TSimpleGlyphData*>(&AMine)) return ATheirContours != AMine.FNumberOfContours;
+  if (dynamic_cast<TCompositeGlyphList*>(&AMine)) return ATheirContours != -1;
+  return false;
+}
+
 bool TGlyphComparer::Compare(int32_t AMine, int32_t ATheirs, bool ASimilar, int32_t ADepth) {
   if (ADepth > kMaxComponentDepth) return false;
   TGlyphData& mine = Parsed(FMine, FMineGlyphs, AMine);
+  if (CannotMatch(mine, FTheirs.HeaderContourCount(ATheirs))) return false;
   TGlyphData& theirs = Parsed(FTheirs, FTheirGlyphs, ATheirs);
   if (ASimilar ? mine.HasSimilarContours(theirs) : mine.HasEqualContours(theirs)) return true;
   auto* a = dynamic_cast<TCompositeGlyphList*>(&mine);

@@ -143,6 +143,8 @@ class TttGlyf : public TttCustomTable {
   TttGlyf() { FTableTag = MakeTag("glyf"); }
   void Clear() { FGlyphdata.clear(); }
   std::unique_ptr<TGlyphData> CreateContours(int32_t i) const;
+  // The contour count in the glyph's header; 0 where CreateContours finds no header.
+  int32_t HeaderContourCount(int32_t i) const;
   bool IsEmptyGlyph(int32_t i) const;
   bool IsCompositeGlyph(int32_t i) const;
   int32_t GetNumberOfContours(int32_t i) const;
@@ -176,6 +178,8 @@ class TttGlyf : public TttCustomTable {
  private:
   // Loca range of the glyph, false when there is none.
   bool GlyphRange(int32_t i, uint32_t& AStart, uint32_t& AEnd) const;
+  // Where the glyph's header starts, false when the glyph has no room for one.
+  bool HeaderStart(int32_t i, uint32_t& AStart) const;
   // Points, contours or depth of the glyph; a glyph met again on its own path counts 0.
   int32_t CountRecursively(int32_t i, int AWhat) const;
   int32_t CountWithMemo(int32_t i, int AWhat, std::set<int32_t>& APath, std::map<int32_t, int32_t>& AKnown) const;
@@ -195,6 +199,7 @@ class TGlyphComparer {
  private:
   using TParsed = std::unordered_map<int32_t, std::unique_ptr<TGlyphData>>;
   static TGlyphData& Parsed(const TttGlyf& ATable, TParsed& AGlyphs, int32_t AIndex);
+  static bool CannotMatch(TGlyphData& AMine, int32_t ATheirContours);
   bool Compare(int32_t AMine, int32_t ATheirs, bool ASimilar, int32_t ADepth);
 
   const TttGlyf& FMine;

@@ -81,6 +81,12 @@ class TMemoryStream : public TStream {
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
   int64_t GetSize() override { return static_cast<int64_t>(data_.size()); }
   void SetSize(int64_t size) override;
+  // One byte without a virtual call, for parsers that read byte by byte.
+  bool ReadByte(uint8_t& byte) {
+    if (position_ >= static_cast<int64_t>(data_.size())) return false;
+    byte = static_cast<uint8_t>(data_[static_cast<size_t>(position_++)]);
+    return true;
+  }
   void Clear();
   const std::string& Data() const { return data_; }
   std::string& Data() { return data_; }

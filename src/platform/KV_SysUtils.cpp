@@ -283,8 +283,6 @@ int32_t StrToIntDef(std::u16string_view text, int32_t fallback) {
   return (v < INT32_MIN || v > INT32_MAX) ? fallback : static_cast<int32_t>(v);
 }
 
-namespace {
-
 bool TryAsciiToFloat(std::string_view s, double& value) {
   while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
   while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
@@ -296,8 +294,6 @@ bool TryAsciiToFloat(std::string_view s, double& value) {
   value = v;
   return true;
 }
-
-}  // namespace
 
 bool TryStrToFloat(std::u16string_view text, double& value) {
   for (char16_t c : text)

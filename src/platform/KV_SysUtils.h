@@ -73,5 +73,6 @@ int64_t StrToInt64(std::u16string_view text);  // raises EConvertError
 int64_t StrToInt64Def(std::u16string_view text, int64_t fallback);
 int32_t StrToIntDef(std::u16string_view text, int32_t fallback);
 bool TryStrToFloat(std::u16string_view text, double& value);
+bool TryAsciiToFloat(std::string_view text, double& value);
 
 }  // namespace vl

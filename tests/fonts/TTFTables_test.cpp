@@ -226,6 +226,22 @@ std::string Composite(std::initializer_list<uint16_t> components) {
   return g;
 }
 
+// Contour counts rule a match out only for a glyph that parses: glyphs cut short are empty
+// whatever their headers claim, and match each other.
+TEST(GlyfTable, HeaderCountsRuleOutMatchesOnlyForParsedGlyphs) {
+  const std::string one = SimpleGlyph({{0, 0}, {10, 10}}, 0);
+  const std::string cutOne("\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00", 10);
+  const std::string cutThree("\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00", 10);
+  GlyfFixture mine({one, cutThree});
+  GlyfFixture theirs({one, Composite({0}), cutOne});
+  ASSERT_EQ(theirs.glyf.CreateContours(2)->FGlyphType, TGlyphType::gtEmptyGlyph);
+  EXPECT_TRUE(mine.glyf.EqualContours(0, theirs.glyf, 0));
+  EXPECT_FALSE(mine.glyf.SimilarContours(0, theirs.glyf, 1));
+  EXPECT_FALSE(mine.glyf.SimilarContours(0, theirs.glyf, 2));
+  EXPECT_TRUE(mine.glyf.EqualContours(1, theirs.glyf, 2));
+  EXPECT_FALSE(theirs.glyf.EqualContours(1, mine.glyf, 0));
+}
+
 TEST(GlyfTable, CyclicCompositesEndAndKeepFlagBits) {
   const std::string simple = SimpleGlyph({{0, 0}, {10, 10}}, 0);
   GlyfFixture f({Composite({1}), Composite({0, 2}), simple, Composite({3})});

@@ -1,5 +1,6 @@
 #include "pdf/core/PDF.Objects.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -191,20 +192,31 @@ void TPdfNumber::SetAsInteger(int32_t value) {
   FIsInteger = true;
 }
 
+std::unique_ptr<TPdfNumber> TPdfNumber::CreateAsAsciiString(std::string_view text) {
+  auto number = std::make_unique<TPdfNumber>();
+  number->SetAsBytes(text, text.find('.') == std::string_view::npos, true);
+  return number;
+}
+
 void TPdfNumber::SetAsString(const UnicodeString& text) {
-  FIsInteger = text.find(u'.') == UnicodeString::npos;
-  const std::string ascii = WideToBytes(text);
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char16_t c) { return c <= 0x7F; });
+  SetAsBytes(WideToBytes(text), text.find(u'.') == UnicodeString::npos, ascii);
+}
+
+// Text beyond ASCII reads as an integer from its low bytes, never as a real.
+void TPdfNumber::SetAsBytes(std::string_view bytes, bool AIsInteger, bool AMayBeReal) {
+  FIsInteger = AIsInteger;
   if (FIsInteger) {
     int32_t integer = 0;
-    const char* end = ascii.data() + ascii.size();
-    auto [ptr, ec] = std::from_chars(ascii.data(), end, integer);
-    if (ec == std::errc() && ptr == end && !ascii.empty()) {
+    const char* end = bytes.data() + bytes.size();
+    auto [ptr, ec] = std::from_chars(bytes.data(), end, integer);
+    if (ec == std::errc() && ptr == end && !bytes.empty()) {
       FValue = integer;
       return;
     }
   }
   double real = 0;
-  FValue = TryStrToFloat(text, real) ? real : 0;
+  FValue = AMayBeReal && TryAsciiToFloat(bytes, real) ? real : 0;
 }
 
 std::unique_ptr<TPdfBaseObject> TPdfNumber::DoGetClassInstance() { return std::make_unique<TPdfNumber>(); }

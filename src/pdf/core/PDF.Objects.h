@@ -153,6 +153,8 @@ class TPdfNumber : public TPdfBaseObject {
   // The value arrives at single precision; not marked integer.
   static std::unique_ptr<TPdfNumber> CreateAsSingle(float value);
   static std::unique_ptr<TPdfNumber> CreateAsString(const UnicodeString& text);
+  // The same from text that is ASCII, as a parser reads it.
+  static std::unique_ptr<TPdfNumber> CreateAsAsciiString(std::string_view text);
 
   // Rounded; halves at single precision go up (2.5 gives 3, -2.5 gives -2); saturates to 32 bits.
   int32_t GetAsInteger() const;
@@ -170,6 +172,8 @@ class TPdfNumber : public TPdfBaseObject {
   UnicodeString DoGetAsString() override;
 
  private:
+  void SetAsBytes(std::string_view bytes, bool AIsInteger, bool AMayBeReal);
+
   double FValue = 0;
   bool FIsInteger = true;
 };

@@ -81,6 +81,14 @@ bool SameBytesText(std::string_view bytes, std::string_view word) {
          std::equal(bytes.begin(), bytes.end(), word.begin(), [](char a, char b) { return (a | 0x20) == (b | 0x20); });
 }
 
+// The entries move rather than being copied; a copied reference would not know what the
+// length lookup resolved, and the object it found may go before the stream does.
+void ForgetResolvedLength(TPdfDictionary& ADictionary) {
+  for (const char16_t* key : {u"Length", u"length"})
+    if (auto* length = ObjectAs<TPdfReference>(ADictionary.Lookup(key), TPdfObjectType::otReference))
+      length->SetReference(nullptr);
+}
+
 bool IsInfoKey(const UnicodeString& key) {
   for (const char16_t* info : {u"Creator", u"Title", u"Author", u"Producer", u"Keywords", u"Subject"})
     if (SameText(key, info)) return true;
@@ -141,6 +149,7 @@ TPdfTokenizer::TPdfTokenizer(TStream* AStream, std::shared_ptr<IFontManager> APd
                              TPdfObjectManager* APdfObjectManager, TPdfCustomSecurityHandler* ASecurityHandler)
     : FStreamSize(AStream->GetSize()),
       FStream(AStream),
+      FMemoryStream(dynamic_cast<TMemoryStream*>(AStream)),
       FSecurityHandler(ASecurityHandler),
       FPdfObjectManager(APdfObjectManager),
       FPdfFontManager(std::move(APdfFontManager)),
@@ -149,8 +158,6 @@ TPdfTokenizer::TPdfTokenizer(TStream* AStream, std::shared_ptr<IFontManager> APd
 TPdfTokenizer::~TPdfTokenizer() = default;
 
 // ---------------------------------------------------------------- bytes
-
-bool TPdfTokenizer::ReadByte(uint8_t& AByte) { return FStream->Read(&AByte, 1) == 1; }
 
 void TPdfTokenizer::StepBack(int64_t ACount) {
   if (ACount > 0) FStream->Seek(-ACount, TSeekOrigin::soCurrent);
@@ -220,20 +227,27 @@ std::unique_ptr<TPdfBaseObject> TPdfTokenizer::InternalGetNextObject(TPdfObjectT
 }
 
 TPdfTokenizer::TToken TPdfTokenizer::ReadToken(const TParseContext& AContext, bool ADecrypt) {
-  TToken token;
   uint8_t first;
   if (!ReadTokenStart(first)) {
+    TToken token;
     token.EndOfData = true;
     return token;
   }
-  switch (first) {
+  return ReadTokenFrom(first, AContext, ADecrypt);
+}
+
+TPdfTokenizer::TToken TPdfTokenizer::ReadTokenFrom(uint8_t AFirstByte, const TParseContext& AContext, bool ADecrypt) {
+  TToken token;
+  switch (AFirstByte) {
     case '(':
       return ReadLiteralString(AContext, ADecrypt);
     case '<':
       return ReadHexStringOrDictionary(AContext, ADecrypt);
-    case '>':
-      ReadByte(first);  // the second ">" of ">>"
+    case '>': {
+      uint8_t second;
+      ReadByte(second);  // the second ">" of ">>"
       return token;
+    }
     case ']':
       return token;
     case '[':
@@ -243,8 +257,8 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadToken(const TParseContext& AContext, bo
     case '/':
       return ReadName();
     default:
-      if (IsNumberByte(first)) return ReadNumberOrReference(first);
-      return ReadKeyword(first);
+      if (IsNumberByte(AFirstByte)) return ReadNumberOrReference(AFirstByte);
+      return ReadKeyword(AFirstByte);
   }
 }
 
@@ -330,6 +344,11 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadHexStringOrDictionary(const TParseConte
 TPdfTokenizer::TToken TPdfTokenizer::ReadName() {
   TToken token;
   token.Kind = TPdfObjectType::otName;
+  token.Object = std::make_unique<TPdfName>(ReadNameText());
+  return token;
+}
+
+UnicodeString TPdfTokenizer::ReadNameText() {
   RawByteString raw;
   uint8_t b;
   while (ReadByte(b)) {
@@ -353,8 +372,7 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadName() {
     }
     raw = std::move(decoded);
   }
-  token.Object = std::make_unique<TPdfName>(BytesToWide(raw));
-  return token;
+  return BytesToWide(raw);
 }
 
 TPdfTokenizer::TToken TPdfTokenizer::ReadNumberOrReference(uint8_t AFirstByte) {
@@ -380,7 +398,7 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadNumberOrReference(uint8_t AFirstByte) {
   }
   if (endedByByte && !IsPdfWhiteSpace(b)) StepBack(1);
   token.Kind = TPdfObjectType::otNumber;
-  token.Object = TPdfNumber::CreateAsString(Win1252ToString(CheckedNumberText(run)));
+  token.Object = TPdfNumber::CreateAsAsciiString(CheckedNumberText(run));
   return token;
 }
 
@@ -540,7 +558,8 @@ std::unique_ptr<TPdfBaseObject> TPdfTokenizer::ReadStreamAfterDictionary(std::un
   }
   std::unique_ptr<TPdfStream> stream = CreateStreamForType(ADictionary->GetType());
   ReadStream(*stream, *ADictionary, AContext);
-  stream->GetDictionary()->Assign(ADictionary.get());
+  stream->GetDictionary()->TakeEntries(*ADictionary);
+  ForgetResolvedLength(*stream->GetDictionary());
   if (AContext.LoadContext != TLoadContext::lcObjectDigest) stream->SetSecurityHandler(FSecurityHandler);
   return stream;
 }
@@ -586,14 +605,20 @@ bool TPdfTokenizer::ReadDictionary(TPdfDictionary& ADictionary, const TParseCont
   TParseDepthGuard guard;
   for (;;) {
     if (AtEnd()) return true;
-    TToken key = ReadToken(AContext, true);
+    uint8_t first;
+    if (!ReadTokenStart(first)) throw EParserError(kUnexpectedEnd);
+    // A key is read as text, without making a name object of it.
+    if (first == '/') {
+      if (!ReadDictionaryValue(ADictionary, ReadNameText(), AContext)) return true;
+      continue;
+    }
+    TToken key = ReadTokenFrom(first, AContext, true);
     if (key.EndOfData) throw EParserError(kUnexpectedEnd);
     if (!key.Object) return ADictionary.GetCount() == 0;
     if (key.Kind == TPdfObjectType::otString &&
         SameBytesText(static_cast<TPdfString&>(*key.Object).GetTextAsByteString(), "def"))
       continue;  // PostScript-style dictionaries
-    if (key.Kind != TPdfObjectType::otName) return true;
-    if (!ReadDictionaryValue(ADictionary, static_cast<TPdfName&>(*key.Object).GetName(), AContext)) return true;
+    return true;
   }
 }
 

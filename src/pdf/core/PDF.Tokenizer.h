@@ -70,7 +70,9 @@ class TPdfTokenizer : public TObject {
   struct TParseContext;
 
   // Bytes
-  bool ReadByte(uint8_t& AByte);
+  bool ReadByte(uint8_t& AByte) {
+    return FMemoryStream ? FMemoryStream->ReadByte(AByte) : FStream->Read(&AByte, 1) == 1;
+  }
   void StepBack(int64_t ACount);
   int64_t Position();
   bool AtEnd();
@@ -83,9 +85,11 @@ class TPdfTokenizer : public TObject {
 
   // Tokens
   TToken ReadToken(const TParseContext& AContext, bool ADecrypt);
+  TToken ReadTokenFrom(uint8_t AFirstByte, const TParseContext& AContext, bool ADecrypt);
   TToken ReadLiteralString(const TParseContext& AContext, bool ADecrypt);
   TToken ReadHexStringOrDictionary(const TParseContext& AContext, bool ADecrypt);
   TToken ReadName();
+  UnicodeString ReadNameText();
   TToken ReadNumberOrReference(uint8_t AFirstByte);
   bool ReadReferenceTail(int32_t& AGenerationNumber);
   RawByteString CheckedNumberText(const RawByteString& ARun);
@@ -122,6 +126,7 @@ class TPdfTokenizer : public TObject {
   int64_t FStreamSize;
   TObjectDamagedEvent FOnObjectDamaged;
   TStream* FStream;
+  TMemoryStream* FMemoryStream;  // FStream when it is one: most data is read from memory
   TPdfCustomSecurityHandler* FSecurityHandler;
   int32_t FMinorPdfVersion = 2;
   TPdfObjectManager* FPdfObjectManager;

@@ -220,12 +220,7 @@ void TUsedMappingHashTable::Clear() {
 TPdfEncoding::TPdfEncoding(TPdfObjectManager* APdfObjectManager, std::shared_ptr<IFontManager> APdfFontManager)
     : FPdfObjectManager(APdfObjectManager),
       FPdfFontManager(std::move(APdfFontManager)),
-      FProgress(std::make_shared<TPdfProgressObject>()) {
-  for (size_t code = 0; code < FStandardFontUnicodes.size(); ++code) {
-    const std::u16string_view name = StandardEncodingNames[code];
-    FStandardFontUnicodes[code] = name == u".notdef" ? -1 : NameUnicodeMapper().GetUnicode(name);
-  }
-}
+      FProgress(std::make_shared<TPdfProgressObject>()) {}
 
 TPdfEncoding::~TPdfEncoding() = default;
 

@@ -328,7 +328,6 @@ class TPdfEncoding {
   TWritingMode FWritingMode = TWritingMode::wmHorizontal;
   bool FOcrMode = false;
   T_tt_cmap_type FTTCmap = T_tt_cmap_type::cmt_unknown;
-  TCodeTable FStandardFontUnicodes{};
   TCodeTable FFallbackUnicodes = [] {
     TCodeTable values;
     values.fill(-1);
