@@ -101,7 +101,7 @@ enum class TBulletType : uint8_t {
   btNone, btStrictNone, btUnnumbered, btNumbered, btUpperRoman, btLowerRoman, btUpperLetter, btLowerLetter
 };
 
-class TPdfText : public TCustomGraphic, public TRecycled<TPdfText> {
+class TPdfText final : public TCustomGraphic, public TRecycled<TPdfText> {
  public:
   TPdfText() { FGraphicType = TGraphicType::gtText; }
 
