@@ -105,7 +105,10 @@ class TPdfText final : public TCustomGraphic, public TRecycled<TPdfText> {
  public:
   TPdfText() { FGraphicType = TGraphicType::gtText; }
 
-  TPdfRect GetDimRect() override;
+  TPdfRect GetDimRect() override {
+    if (IsZeroRect(FDimRect)) CalcDimRect();
+    return FDimRect;
+  }
   std::unique_ptr<TCustomGraphic> Clone() override;
   using TCustomGraphic::Assign;
   void Assign(TPdfText& ASource);
