@@ -286,23 +286,81 @@ void TCustomGraphicList::SortHasMarkedContent() {
   SortFlagFirst(TItemSort::isHasMarkedContent, [](TCustomGraphic* a) { return a->FMarkedContent != nullptr; });
 }
 
+namespace {
+
+// The rectangles are taken once: the quicksort compares each item many times.
+struct TEdgeKey {
+  double First, Second;
+  TCustomGraphic* Item;
+};
+
+// Splits [ABegin, AEnd), sorted by AValue, into runs of neighbours that lie closer than the tolerance
+// (or within it, when AWithin) and hands each run on; false when a run is wider than the tolerance or
+// AEach refuses one. Every pair in a run is then close, every pair across runs apart.
+template <typename It, typename Value, typename Each>
+bool ForEachCloseRun(It ABegin, It AEnd, double ATolerance, bool AWithin, const Value& AValue, const Each& AEach) {
+  const auto close = [&](It a, It b) {
+    const double gap = AValue(*b) - AValue(*a);
+    return AWithin ? gap <= ATolerance : gap < ATolerance;
+  };
+  for (It first = ABegin; first != AEnd;) {
+    It last = std::next(first);
+    while (last != AEnd && close(std::prev(last), last)) ++last;
+    if (!close(first, std::prev(last)) || !AEach(first, last)) return false;
+    first = last;
+  }
+  return true;
+}
+
+// Where the first edges fall into runs each narrower than 0.01 and at least 0.01 from the next, the
+// second edges within such a run into runs each within 0.01 and more than 0.01 from the next, and the
+// items of one such run differ in z-order, CompareCoordinates is a strict total order: its one sorted
+// arrangement is the quicksort's too. False, leaving the keys as they were, when the edges do not allow it.
+bool SortByEdgeRuns(std::vector<TEdgeKey>& AKeys, bool AFirstAscending, bool ASecondAscending) {
+  const double firstSign = AFirstAscending ? 1 : -1, secondSign = ASecondAscending ? 1 : -1;
+  const auto first = [firstSign](const TEdgeKey& k) { return firstSign * k.First; };
+  const auto second = [secondSign](const TEdgeKey& k) { return secondSign * k.Second; };
+  for (const TEdgeKey& k : AKeys)
+    if (!std::isfinite(k.First) || !std::isfinite(k.Second)) return false;
+  std::vector<TEdgeKey> sorted = AKeys;
+  const auto byValue = [](const auto& value) {
+    return [&value](const TEdgeKey& a, const TEdgeKey& b) { return value(a) < value(b); };
+  };
+  std::sort(sorted.begin(), sorted.end(), byValue(first));
+  using It = std::vector<TEdgeKey>::iterator;
+  const auto distinctZOrders = [](It begin, It end) {
+    if (std::next(begin) == end) return true;
+    std::sort(begin, end, [](const TEdgeKey& a, const TEdgeKey& b) { return a.Item->GetZOrder() < b.Item->GetZOrder(); });
+    return std::adjacent_find(begin, end, [](const TEdgeKey& a, const TEdgeKey& b) {
+             return a.Item->GetZOrder() == b.Item->GetZOrder();
+           }) == end;
+  };
+  const auto bySecond = [&](It begin, It end) {
+    if (std::next(begin) == end) return true;
+    std::sort(begin, end, byValue(second));
+    return ForEachCloseRun(begin, end, 0.01, true, second, distinctZOrders);
+  };
+  if (!ForEachCloseRun(sorted.begin(), sorted.end(), 0.01, false, first, bySecond)) return false;
+  AKeys = std::move(sorted);
+  return true;
+}
+
+}  // namespace
+
 void SortItemsByEdges(std::vector<TCustomGraphic*>& AItems, double TPdfRect::*AFirst, bool AFirstAscending,
                       double TPdfRect::*ASecond, bool ASecondAscending) {
   if (AItems.size() < 2) return;
-  // The rectangles are taken once: the quicksort compares each item many times.
-  struct TEdgeKey {
-    double First, Second;
-    TCustomGraphic* Item;
-  };
   std::vector<TEdgeKey> keys;
   keys.reserve(AItems.size());
   for (TCustomGraphic* item : AItems) {
     const TPdfRect r = item->GetDimRect();
     keys.push_back({r.*AFirst, r.*ASecond, item});
   }
-  QuickSortItems(keys, 0, static_cast<int32_t>(keys.size()) - 1, [=](const TEdgeKey& a, const TEdgeKey& b) {
-    return CompareCoordinates(a.First - b.First, a.Second - b.Second, AFirstAscending, ASecondAscending, a.Item, b.Item);
-  });
+  if (!SortByEdgeRuns(keys, AFirstAscending, ASecondAscending))
+    QuickSortItems(keys, 0, static_cast<int32_t>(keys.size()) - 1, [=](const TEdgeKey& a, const TEdgeKey& b) {
+      return CompareCoordinates(a.First - b.First, a.Second - b.Second, AFirstAscending, ASecondAscending, a.Item,
+                                b.Item);
+    });
   for (size_t i = 0; i < keys.size(); ++i) AItems[i] = keys[i].Item;
 }
 

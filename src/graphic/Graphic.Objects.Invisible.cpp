@@ -1,4 +1,5 @@
 // Content that cannot be seen set aside, and text drawn twice under two clips combined.
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -44,11 +45,22 @@ void TGraphicObjects::OptimizeGraphicItems(TPdfOutputFormat AFormat, const TPdfR
   if (FCharList->GetCount() > InvisibleMaxChars || FPathList->GetCount() > InvisibleMaxPaths ||
       FImageList->GetCount() > InvisibleMaxImages)
     return;
+  if (!HasClippedText()) {
+    // The groups' bounds are taken here all the same, before the texts in them merge.
+    for (TCustomGraphic* group : FGroupList->FList) group->GetDimRect();
+    return;
+  }
   TGraphicZOrderGrid grid(APageRect, FProgress);
   if (grid.IsEmpty()) return;
   grid.Build(*FCharList, *FPathList, *FGroupList, *FImageList);
   CombineDoubleClippedText(grid, AFormat);
   if (AFormat != TPdfOutputFormat::ofPdf) ClipText(grid);
+}
+
+// Only a text under a clip path can be clipped or drawn twice under two clips.
+bool TGraphicObjects::HasClippedText() const {
+  return std::any_of(FCharList->FList.begin(), FCharList->FList.end(),
+                     [](const TCustomGraphic* text) { return text->FObjectClipPath != nullptr; });
 }
 
 void TGraphicObjects::DiscardInvisibleTexts(const TPdfRect& APageRect) {

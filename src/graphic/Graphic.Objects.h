@@ -65,6 +65,7 @@ class TGraphicObjects : public TObject {
 
   // Invisible and double-clipped content.
   void OptimizeGraphicItems(TPdfOutputFormat AFormat, const TPdfRect& APageRect);
+  bool HasClippedText() const;
   void DiscardInvisibleTexts(const TPdfRect& APageRect);
   void DiscardInvisibleGraphics(TCustomGraphicList& List, const TPdfRect& APageRect);
   bool IsDoubleClippedText(TPdfText* A, TPdfText* B);

@@ -297,11 +297,6 @@ std::unique_ptr<TCustomGraphic> TPdfText::Clone() {
   return copy;
 }
 
-TPdfRect TPdfText::GetDimRect() {
-  if (IsZeroRect(FDimRect)) CalcDimRect();
-  return FDimRect;
-}
-
 TPdfRect TPdfText::CalcDimRect() {
   const double a = NormalizeAngle(GetCurrentPageRotation() + FFontInfo.FAngle);
   if (a == 0) {
@@ -609,13 +604,26 @@ UnicodeString TPdfText::GetAsUnicodeText() {
                 : piece;
   };
   if (!FRunProperties) return FText.empty() ? UnicodeString() : mapped(FFontInfo.FFont, FText);
+  // A font maps code by code, so the neighbouring runs of one font are mapped in one piece.
   UnicodeString result;
+  const std::shared_ptr<IFontItem>* font = nullptr;
+  size_t first = 0, end = 0;
+  const auto mapPiece = [&] {
+    if (font) result += mapped(*font, FText.substr(first, end - first));
+  };
   for (int32_t r = 0; r < FRunProperties->GetCount(); ++r) {
     const TPdfTextRunProperties& run = *FRunProperties->GetList(r);
     if (run.FFirstChar < 0 || static_cast<size_t>(run.FFirstChar) >= FText.size() || run.GetLength() <= 0) continue;
-    result += mapped(run.FFontItem,
-                     FText.substr(static_cast<size_t>(run.FFirstChar), static_cast<size_t>(run.GetLength())));
+    const auto runFirst = static_cast<size_t>(run.FFirstChar);
+    const size_t runEnd = std::min(FText.size(), runFirst + static_cast<size_t>(run.GetLength()));
+    if (!font || runFirst != end || run.FFontItem != *font) {
+      mapPiece();
+      font = &run.FFontItem;
+      first = runFirst;
+    }
+    end = runEnd;
   }
+  mapPiece();
   return result;
 }
 

@@ -101,11 +101,14 @@ enum class TBulletType : uint8_t {
   btNone, btStrictNone, btUnnumbered, btNumbered, btUpperRoman, btLowerRoman, btUpperLetter, btLowerLetter
 };
 
-class TPdfText : public TCustomGraphic, public TRecycled<TPdfText> {
+class TPdfText final : public TCustomGraphic, public TRecycled<TPdfText> {
  public:
   TPdfText() { FGraphicType = TGraphicType::gtText; }
 
-  TPdfRect GetDimRect() override;
+  TPdfRect GetDimRect() override {
+    if (IsZeroRect(FDimRect)) CalcDimRect();
+    return FDimRect;
+  }
   std::unique_ptr<TCustomGraphic> Clone() override;
   using TCustomGraphic::Assign;
   void Assign(TPdfText& ASource);

@@ -87,17 +87,18 @@ bool IsSamePlace(const TPdfText* A, const TPdfText* B) {
 
 // Duplicates
 
-void TPdfTextList::DiscardDuplicatedText() {
-  if (GetCount() < 2 || !FProgress->RaiseProgressDetailEvent(0)) return;
+std::optional<int32_t> TPdfTextList::DiscardDuplicatedText() {
+  if (GetCount() < 2 || !FProgress->RaiseProgressDetailEvent(0)) return std::nullopt;
   FProgress->RaiseStatusDetailEvent(u"Texte bereinigen...");
-  const int32_t k = SortAngleBaselineLeft(true, 0.01);
+  bool onlyArrangement = false;
+  const int32_t k = SortAngleBaselineLeft(true, 0.01, &onlyArrangement);
   const int32_t n = GetCount();
   std::vector<int32_t> marks(static_cast<size_t>(n), 0), savedZOrders(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) savedZOrders[static_cast<size_t>(i)] = GetList(i)->GetZOrder();
   bool found = false;
   DiscardDuplicatedSection(0, k, false, marks, savedZOrders, found);
   DiscardDuplicatedSection(k + 1, n - 1, true, marks, savedZOrders, found);
-  if (!found) return;
+  if (!found) return onlyArrangement ? std::optional<int32_t>(k) : std::nullopt;
   for (int32_t i = n - 1; i >= 0; --i) {
     if (marks[static_cast<size_t>(i)] == -1)
       DeleteItem(i);
@@ -105,6 +106,7 @@ void TPdfTextList::DiscardDuplicatedText() {
       GetText(i)->FFontInfo.FFontStyles.Include(TFontStyle::fsBold);
   }
   FinishProgress();
+  return std::nullopt;
 }
 
 void TPdfTextList::DiscardDuplicatedSection(int32_t First, int32_t Last, bool Rotated, std::vector<int32_t>& Marks,
@@ -200,15 +202,16 @@ void TPdfTextList::ShiftZOrder(int32_t ZOrder, int32_t MaxZOrder, int32_t First,
 
 // Bullets
 
-void TPdfTextList::GetBulletSymbols() {
-  const int32_t k = SortRotated_Unrotated();
+void TPdfTextList::GetBulletSymbols(std::optional<int32_t> ASortedLastUnrotated) {
+  const bool sorted = ASortedLastUnrotated.has_value();
+  const int32_t k = sorted ? *ASortedLastUnrotated : SortRotated_Unrotated();
   const int32_t n = GetCount();
   if (k != -1) {
-    SortListSection(0, k, 0.01, 1);
+    if (!sorted) SortListSection(0, k, 0.01, 1);
     SearchBulletSymbols(0, k, false);
   }
   if (k == -1 || n - k > 2) {
-    SortListSection(k + 1, n - 1, 0, 2);
+    if (!sorted) SortListSection(k + 1, n - 1, 0, 2);
     SearchBulletSymbols(k + 1, n - 1, true);
   }
 }

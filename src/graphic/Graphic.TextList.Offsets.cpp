@@ -351,11 +351,12 @@ int32_t TPdfTextList::FindPartnerPosition(int32_t Index, int32_t First, int32_t 
   const TPdfRect tRect = t->GetDimRect();
   const TPdfRect partnerRect = Partner->GetDimRect();
   const TPdfRect u = UnionPdfRect(tRect, partnerRect);
+  const int32_t partnerZOrder = Partner->GetZOrder();
   int32_t position = -1;
   for (int32_t j = First; j <= Last; ++j) {
     if (j == Index) continue;
     TPdfText* x = GetText(j);
-    if (x->GetZOrder() == Partner->GetZOrder()) {
+    if (x->GetZOrder() == partnerZOrder) {
       position = j;
       continue;
     }

@@ -108,8 +108,9 @@ bool SortByBaseLineGroups(std::vector<TBaseLineLeftKey*>& AOrder, double AMaxBas
   return true;
 }
 
-// The tolerance quicksort, run on the gathered fields rather than on the items.
-void SortByBaseLineLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t First, int32_t Last, double AMaxBaseLineDiff) {
+// The tolerance quicksort, run on the gathered fields rather than on the items; true when the keys
+// allowed the one sorted arrangement.
+bool SortByBaseLineLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t First, int32_t Last, double AMaxBaseLineDiff) {
   const auto count = static_cast<size_t>(Last - First + 1);
   std::vector<TBaseLineLeftKey> keys(count);
   std::vector<TBaseLineLeftKey*> order(count);
@@ -119,12 +120,14 @@ void SortByBaseLineLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t First, 
     keys[i] = {text->FBaseLine.Y, text->FBounds.Left, text->FRealWidth, item->GetZOrder(), IsLeaderText(text), item};
     order[i] = &keys[i];
   }
-  if (!SortByBaseLineGroups(order, AMaxBaseLineDiff))
+  const bool only = SortByBaseLineGroups(order, AMaxBaseLineDiff);
+  if (!only)
     QuickSortItems(order, 0, static_cast<int32_t>(count) - 1,
                    [AMaxBaseLineDiff](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) {
                      return CompareBaseLineLeftKeys(a, b, AMaxBaseLineDiff);
                    });
   for (size_t i = 0; i < count; ++i) AList[static_cast<size_t>(First) + i] = order[i]->Item;
+  return only;
 }
 
 int CompareAngleOffsetLeft(TPdfText* a, TPdfText* b) {
@@ -266,21 +269,23 @@ int32_t TPdfTextList::SortRotated_Unrotated() {
   return static_cast<int32_t>(low) - 1;
 }
 
-void TPdfTextList::SortListSection(int32_t First, int32_t Last, double AMaxBaseLineDiff, int32_t SortKind) {
+bool TPdfTextList::SortListSection(int32_t First, int32_t Last, double AMaxBaseLineDiff, int32_t SortKind) {
   const int32_t n = GetCount();
-  if (First < 0 || First >= n || Last < 0 || Last >= n || First >= Last) return;
+  if (First < 0 || First >= n || Last < 0 || Last >= n || First >= Last) return true;
+  bool only = false;
   switch (SortKind) {
     case 0:
       if (First == 0 && Last == n - 1)
         SortZOrder();
       else
         SortItemsByIntegerKey(FList, First, Last, [](TCustomGraphic* a) { return int64_t{a->GetZOrder()}; });
-      return;
+      return false;
     case 1:
-      SortByBaseLineLeftKeys(FList, First, Last, AMaxBaseLineDiff);
+      only = SortByBaseLineLeftKeys(FList, First, Last, AMaxBaseLineDiff);
       break;
     case 2:
-      if (!SortByAngleOffsetLeftKeys(FList, First, Last))
+      only = SortByAngleOffsetLeftKeys(FList, First, Last);
+      if (!only)
         QuickSortItems(FList, First, Last,
                        [](TCustomGraphic* a, TCustomGraphic* b) { return CompareAngleOffsetLeft(AsText(a), AsText(b)); });
       break;
@@ -289,24 +294,28 @@ void TPdfTextList::SortListSection(int32_t First, int32_t Last, double AMaxBaseL
                      [](TCustomGraphic* a, TCustomGraphic* b) { return CompareAngleZOrder(AsText(a), AsText(b)); });
       break;
     default:
-      return;
+      return false;
   }
   ResetCurrentSort();
+  return only;
 }
 
-int32_t TPdfTextList::SortAngleBaselineLeft(bool SortRotated, double AMaxBaseLineDiff) {
+int32_t TPdfTextList::SortAngleBaselineLeft(bool SortRotated, double AMaxBaseLineDiff, bool* AOnlyArrangement) {
   const int32_t n = GetCount();
+  bool only = SortRotated;
+  if (AOnlyArrangement) *AOnlyArrangement = only;
   if (n == 0) return -1;
   SetCurrentPageRotation(FPageRotation);
   const int32_t k = SortRotated_Unrotated();
   if (n == 1) return k;
   if (k != -1) {
-    SortListSection(0, k, AMaxBaseLineDiff, 1);
-    if (SortRotated && k < n - 1) SortListSection(k + 1, n - 1, 0, 2);
+    only = SortListSection(0, k, AMaxBaseLineDiff, 1) && only;
+    if (SortRotated && k < n - 1) only = SortListSection(k + 1, n - 1, 0, 2) && only;
   } else if (SortRotated) {
-    SortListSection(0, n - 1, 0, 2);
+    only = SortListSection(0, n - 1, 0, 2);
   }
   ResetCurrentSort();
+  if (AOnlyArrangement) *AOnlyArrangement = only;
   return k;
 }
 
@@ -381,8 +390,9 @@ void TPdfTextList::PreserveAttributesZOrderChain(TAttributeKind AAttributeKind, 
 bool TPdfTextList::ProcessCharList(TListProcesses ListProcesses) {
   if (FList.empty()) return true;
   if (ListProcesses.Contains(TListProcess::lpTextCheckRotation) && GetMainTextRotation() != 0) return false;
-  if (ListProcesses.Contains(TListProcess::lpTextDiscardDuplicated)) DiscardDuplicatedText();
-  GetBulletSymbols();
+  std::optional<int32_t> sortedLastUnrotated;
+  if (ListProcesses.Contains(TListProcess::lpTextDiscardDuplicated)) sortedLastUnrotated = DiscardDuplicatedText();
+  GetBulletSymbols(sortedLastUnrotated);
   ConvertMutatedVowels();
   if (ListProcesses.Contains(TListProcess::lpTextWhiteToBlack)) WhiteTextsToBlack();
   if (FUseCharSpacing) CalculateCharSpacing();

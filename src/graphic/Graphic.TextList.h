@@ -5,6 +5,7 @@
 // joins them into words and phrases, superscripts and subscripts included.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "graphic/Graphic.Text.h"
@@ -31,8 +32,11 @@ class TPdfTextList : public TCustomGraphicList {
   // unrotated item, -1 when there is none.
   int32_t SortRotated_Unrotated();
   // Kinds: 0 z-order, 1 baseline then left, 2 angle then line then unrotated left, 3 angle then z-order.
-  void SortListSection(int32_t First, int32_t Last, double AMaxBaseLineDiff, int32_t SortKind);
-  int32_t SortAngleBaselineLeft(bool SortRotated, double AMaxBaseLineDiff);
+  // True when the section stands in the one arrangement that the order of kind 1 or 2 allows, which
+  // no order of its items changes: any sort of it again is the same.
+  bool SortListSection(int32_t First, int32_t Last, double AMaxBaseLineDiff, int32_t SortKind);
+  // AOnlyArrangement, when given, tells whether each part stands in its one arrangement.
+  int32_t SortAngleBaselineLeft(bool SortRotated, double AMaxBaseLineDiff, bool* AOnlyArrangement = nullptr);
   int32_t SortAngleZOrder(bool SortRotated);
   // Makes the rotation infos and line ids once.
   void FillRotationInfo();
@@ -47,8 +51,11 @@ class TPdfTextList : public TCustomGraphicList {
   void ConcatRotatedTexts(TListProcesses ListProcesses);
 
   // Character clean-up.
-  void DiscardDuplicatedText();
-  void GetBulletSymbols();
+  // The index of the last unrotated item when the list is left in the one arrangement of the bullet
+  // search's order, unchanged since it was sorted.
+  std::optional<int32_t> DiscardDuplicatedText();
+  // ASortedLastUnrotated: the list stands sorted for the search already, with that last unrotated item.
+  void GetBulletSymbols(std::optional<int32_t> ASortedLastUnrotated = std::nullopt);
   void ConvertMutatedVowels();
   void WhiteTextsToBlack();
   void CalculateCharSpacing();

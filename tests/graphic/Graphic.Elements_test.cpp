@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -153,6 +154,63 @@ TEST(GraphicList, SortByIntegerKeyGivesTheQuicksortArrangement) {
                    [](Keyed* a, Keyed* b) { return CompareInt(a->Key, b->Key); });
     EXPECT_EQ(ours, expected) << "keys from " << keys.front() << ", " << keys.size();
   }
+}
+
+// Edges far apart, close within the tolerance, in chains whose ends lie apart, at the tolerance itself,
+// shared z-orders and NaN: each of the four edge orders gives the arrangement of the tolerance quicksort.
+TEST(GraphicList, SortByEdgesGivesTheToleranceQuicksortArrangement) {
+  struct TEdge {
+    double Left, Top;
+    int32_t Z;
+  };
+  const auto grid = [](int n, double jitter) {
+    std::vector<TEdge> v;
+    for (int i = 0; i < n; ++i)
+      v.push_back({((i * 37) % n) % 8 * 10 + jitter * (i % 3), (i * 37) % n / 8 * 12 + jitter * (i % 5), i});
+    return v;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<TEdge> sharedZ = grid(30, 0.004);
+  sharedZ[7].Z = sharedZ[3].Z;
+  sharedZ[7].Left = sharedZ[3].Left;
+  sharedZ[7].Top = sharedZ[3].Top;
+  const std::vector<std::vector<TEdge>> cases = {
+      grid(40, 0), grid(40, 0.002), grid(40, 0.004), grid(40, 0.006), grid(64, 0.0099), sharedZ,
+      {{0, 5, 1}, {0.006, 1, 2}, {0.012, 3, 3}, {0.018, 0, 4}},
+      {{0, 0, 1}, {0.01, 0, 2}, {0, 0.01, 3}, {0.01, 0.01, 4}, {0.005, 0.02, 5}},
+      {{3, 0, 4}, {3, 0, 2}, {3, 0, 3}, {1, 0, 1}},
+      {{0, 0, 3}, {0.005, 0.005, 1}, {0.002, 0.008, 2}, {20, 0, 0}},
+      {{1, 2, 1}, {nan, 1, 2}, {0, nan, 3}, {2, 0, 4}}};
+  struct TOrder {
+    double TPdfRect::*First;
+    bool FirstAscending;
+    double TPdfRect::*Second;
+    bool SecondAscending;
+  };
+  const TOrder orders[] = {{&TPdfRect::Top, true, &TPdfRect::Left, true},
+                           {&TPdfRect::Left, true, &TPdfRect::Top, true},
+                           {&TPdfRect::Bottom, false, &TPdfRect::Right, false},
+                           {&TPdfRect::Right, false, &TPdfRect::Bottom, true}};
+  for (const std::vector<TEdge>& edges : cases)
+    for (const TOrder& o : orders) {
+      std::vector<std::unique_ptr<TTestItem>> store;
+      std::vector<TCustomGraphic*> ours;
+      for (const TEdge& e : edges) {
+        store.push_back(std::make_unique<TTestItem>(TPdfRect{e.Left, e.Top, e.Left + 4, e.Top + 2}, e.Z));
+        ours.push_back(store.back().get());
+      }
+      std::vector<TCustomGraphic*> expected = ours;
+      SortItemsByEdges(ours, o.First, o.FirstAscending, o.Second, o.SecondAscending);
+      QuickSortItems(expected, 0, static_cast<int32_t>(expected.size()) - 1, [&](TCustomGraphic* a, TCustomGraphic* b) {
+        const TPdfRect ra = a->GetDimRect(), rb = b->GetDimRect();
+        const double first = ra.*o.First - rb.*o.First, second = ra.*o.Second - rb.*o.Second;
+        if (std::fabs(first) >= 0.01) return (first > 0) == o.FirstAscending ? 1 : -1;
+        if (std::fabs(second) <= 0.01) return CompareInt(a->GetZOrder(), b->GetZOrder());
+        return (second > 0) == o.SecondAscending ? 1 : -1;
+      });
+      EXPECT_EQ(ours, expected) << edges.size() << " edges from " << edges.front().Left << ", order "
+                                << (&o - orders);
+    }
 }
 
 TEST(GraphicList, SortStateSkipsRepeatedSortsAndResetsOnChange) {

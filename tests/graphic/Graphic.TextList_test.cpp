@@ -66,43 +66,47 @@ TEST(TextList, BaselineLeftOrder) {
 }
 
 // Lines apart come out top to bottom and left to right whatever the drawing order; baselines that
-// chain within the tolerance without all lying within it keep the tolerance quicksort's order.
+// chain within the tolerance without all lying within it keep the tolerance quicksort's order, which
+// is then not the one arrangement of the items.
 TEST(TextList, BaselineLeftOrderOfSeveralItems) {
   struct Case {
     const char* name;
     std::vector<TCharSpec> items;
     std::u16string expected;
+    bool onlyArrangement;
   };
   const Case cases[] = {
       {"two lines drawn out of order",
        {{u"d", 10, 6, 12, 114, 0}, {u"a", 0, 6, 12, 100, 1}, {u"c", 0, 6, 12, 114, 2}, {u"b", 10, 6, 12, 100.004, 3}},
-       u"a|b|c|d|"},
+       u"a|b|c|d|", true},
       {"baselines chained 0.008 apart",
        {{u"a", 30, 6, 12, 100, 0}, {u"b", 20, 6, 12, 100.008, 1}, {u"c", 10, 6, 12, 100.016, 2},
         {u"d", 0, 6, 12, 100.024, 3}},
-       u"c|b|a|d|"},
+       u"c|b|a|d|", false},
       {"drawn left to right, baselines falling within the tolerance each but beyond it in all",
        {{u"a", 0, 6, 12, 100.02, 0}, {u"b", 10, 6, 12, 100.012, 1}, {u"c", 20, 6, 12, 100.006, 2},
         {u"e", 30, 6, 12, 100, 3}, {u"f", 40, 6, 12, 99.994, 4}},
-       u"f|b|c|e|a|"},
+       u"f|b|c|e|a|", false},
       {"full stops more than 1.0 from their neighbours, lines drawn out of order",
        {{u"c", 0, 6, 12, 114, 0}, {u".", 6, 2, 12, 114, 1}, {u"a", 0, 6, 12, 100, 2}, {u".", 8, 2, 12, 100, 3},
         {u"b", 6.5, 6, 12, 100, 4}},
-       u"a|b|.|c|.|"},
+       u"a|b|.|c|.|", true},
       {"a full stop within 1.0 of a letter: by z-order",
        {{u"c", 0, 6, 12, 114, 0}, {u"x", 6.5, 2, 12, 100, 1}, {u"a", 0, 6, 12, 100, 2}, {u".", 6, 2, 12, 100, 3}},
-       u"a|x|.|c|"},
+       u"a|x|.|c|", false},
       {"two lines drawn in order, baselines within the tolerance",
        {{u"a", 0, 6, 12, 100, 0}, {u"b", 10, 6, 12, 100.004, 1}, {u"c", 20, 6, 12, 99.998, 2},
         {u"d", 0, 6, 12, 100.02, 3}, {u"e", 10, 6, 12, 100.02, 4}},
-       u"a|b|c|d|e|"},
+       u"a|b|c|d|e|", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TTextListBuilder b;
     for (const TCharSpec& item : c.items) b.Add(item);
-    b.List.SortAngleBaselineLeft(true, 0.01);
+    bool only = !c.onlyArrangement;
+    b.List.SortAngleBaselineLeft(true, 0.01, &only);
     EXPECT_EQ(JoinedTexts(b.List), c.expected);
+    EXPECT_EQ(only, c.onlyArrangement);
   }
 }
 
