@@ -108,8 +108,18 @@ struct TPdfTextBlockRegion::TLineCounts {
   double MinGapRight = 2147483647.0, MinGapLeft = 2147483647.0;
 };
 
+namespace {
+
+// Drawn directly after it, or with one item between, such as the underline of a linked mark.
+bool IsDrawnJustAfter(TPdfText& APrevious, const TPdfText& ANext) {
+  const int32_t after = ANext.FZOrder - APrevious.GetMaxZOrder();
+  return after == 1 || after == 2;
+}
+
+}  // namespace
+
 bool IsMarkBeside(TPdfText& APrevious, TPdfText& ANext, double AScale) {
-  if (ANext.FZOrder != APrevious.GetMaxZOrder() + 1) return false;
+  if (!IsDrawnJustAfter(APrevious, ANext)) return false;
   const bool markFirst = APrevious.FFontSize < ANext.FFontSize;
   const TPdfText& mark = markFirst ? APrevious : ANext;
   const TPdfText& base = markFirst ? ANext : APrevious;
@@ -214,6 +224,15 @@ bool TPdfTextBlockRegion::EndsLineRun(const TPdfTextArray& a, size_t First, size
 
 namespace {
 
+// Marks set one after the other, such as "[16][17]": one size, one baseline, no gap wider than
+// their size.
+bool IsNextMark(TPdfText& AMark, TPdfText& ANext, double AScale) {
+  const double gap = ANext.FBounds.Left - (AMark.FBounds.Left + AMark.FRealWidth);
+  return ANext.FWordCount == 1 && std::fabs(ANext.FFontSize - AMark.FFontSize) < 0.01 &&
+         std::fabs(ANext.FBaseLine.Y - AMark.FBaseLine.Y) < 0.01 && IsDrawnJustAfter(AMark, ANext) &&
+         gap >= -0.2 * AMark.FFontSize * AScale && gap <= AMark.FFontSize * AScale;
+}
+
 bool MarkFollows(TPdfText& ABase, TPdfText& AMark, double AScale) {
   return AMark.FFontSize < ABase.FFontSize && IsMarkBeside(ABase, AMark, AScale);
 }
@@ -221,11 +240,15 @@ bool MarkFollows(TPdfText& ABase, TPdfText& AMark, double AScale) {
 }  // namespace
 
 // A mark of the run's last text, or one set in front of the text after it that goes on with the
-// run, does not end the run; a mark in front belongs to a text drawn just before it, when it
-// stands against that text.
+// run, does not end the run, nor do the marks set right after such a mark; a mark in front belongs
+// to a text drawn just before it, when it stands against that text.
 bool TPdfTextBlockRegion::IsMarkWithinRun(const TPdfTextArray& a, size_t First, size_t Previous, size_t Next,
                                           double EndX) const {
-  if (Next + 1 >= a.size() || EndsLineRun(a, First, Previous, Next + 1, EndX)) return false;
+  size_t after = Next + 1;
+  while (after < a.size() && EndsLineRun(a, First, Previous, after, EndX) &&
+         IsNextMark(*a[after - 1], *a[after], FPageScale))
+    ++after;
+  if (after >= a.size() || EndsLineRun(a, First, Previous, after, EndX)) return false;
   TPdfText& mark = *a[Next];
   if (MarkFollows(*a[Previous], mark, FPageScale)) return true;
   if (!(mark.FFontSize < a[Next + 1]->FFontSize && IsMarkBeside(mark, *a[Next + 1], FPageScale))) return false;

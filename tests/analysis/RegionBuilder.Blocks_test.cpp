@@ -202,5 +202,46 @@ TEST(TextFlowBlocks, RaisedAndLoweredMarksStayInTheirLineAndParagraph) {
   }
 }
 
+// A path within the line's height that lies under or over one of two words, such as the bar of a
+// root or a strike-out, is a stroke of that word; one across the gap between them still parts them.
+TEST(TextFlowBlocks, AStrokeOfAWordDrawnBetweenDoesNotPartTheLine) {
+  // Alpha's block runs from y = 91 to its baseline at 100; Omega spans x 200 to 230.
+  for (bool acrossTheGap : {false, true}) {
+    SCOPED_TRACE(acrossTheGap);
+    TBlocksPage fresh;
+    fresh.Items.Text(u"Alpha", 72, 100, 0);
+    fresh.Items.Rect(acrossTheGap ? TPdfRect{110, 95, 190, 95.5} : TPdfRect{200, 95, 230, 95.5}, 1);
+    fresh.Items.Text(u"Omega", 200, 100, 2);
+    EXPECT_EQ(fresh.Blocks() == TBlockList{"Alpha Omega"}, !acrossTheGap);
+  }
+}
+
+// Linked marks are drawn after their underline, which lies below the mark within the line.
+TEST(TextFlowBlocks, UnderlinedMarksStayInTheirLine) {
+  struct Mark {
+    std::u16string Text;
+    double Left;
+  };
+  const std::vector<std::vector<Mark>> cases = {{{u"[4]", 132}}, {{u"[4]", 132}, {u"[5]", 150}}};
+  const char* expected[] = {"first line of text / then the 1[4] more / last line of it",
+                            "first line of text / then the 1[4][5] more / last line of it"};
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    TBlocksPage fresh;
+    fresh.Items.Text(u"first line of text", 72, 100, 0);
+    fresh.Items.Text(u"then the 1", 72, 114, 1);
+    int32_t z = 2;
+    double right = 0;
+    for (const Mark& mark : cases[i]) {
+      right = mark.Left + 6.0 * static_cast<double>(mark.Text.size());
+      fresh.Items.Rect({mark.Left, 111, right, 111.4}, z++);
+      fresh.Items.Text(mark.Text, mark.Left, 109, z++, 7);
+    }
+    fresh.Items.Text(u"more", right + 4, 114, z++);
+    fresh.Items.Text(u"last line of it", 72, 128, z);
+    EXPECT_EQ(fresh.Blocks(), TBlockList{expected[i]});
+  }
+}
+
 }  // namespace
 }  // namespace vl
