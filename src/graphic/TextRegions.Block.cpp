@@ -108,18 +108,7 @@ struct TPdfTextBlockRegion::TLineCounts {
   double MinGapRight = 2147483647.0, MinGapLeft = 2147483647.0;
 };
 
-namespace {
-
-// Drawn directly after it, or with one item between, such as the underline of a linked mark.
-bool IsDrawnJustAfter(TPdfText& APrevious, const TPdfText& ANext) {
-  const int32_t after = ANext.FZOrder - APrevious.GetMaxZOrder();
-  return after == 1 || after == 2;
-}
-
-}  // namespace
-
 bool IsMarkBeside(TPdfText& APrevious, TPdfText& ANext, double AScale) {
-  if (!IsDrawnJustAfter(APrevious, ANext)) return false;
   const bool markFirst = APrevious.FFontSize < ANext.FFontSize;
   const TPdfText& mark = markFirst ? APrevious : ANext;
   const TPdfText& base = markFirst ? ANext : APrevious;
@@ -224,17 +213,28 @@ bool TPdfTextBlockRegion::EndsLineRun(const TPdfTextArray& a, size_t First, size
 
 namespace {
 
+// ANext is drawn directly after APrevious, or after one item that is none of the texts, such as
+// the underline of a linked mark.
+bool IsDrawnJustAfter(const TPdfTextArray& a, TPdfText& APrevious, const TPdfText& ANext) {
+  const int32_t between = APrevious.GetMaxZOrder() + 1;
+  if (ANext.FZOrder == between) return true;
+  return ANext.FZOrder == between + 1 && std::none_of(a.begin(), a.end(), [between](TPdfText* t) {
+           return t->FZOrder <= between && between <= t->GetMaxZOrder();
+         });
+}
+
 // Marks set one after the other, such as "[16][17]": one size, one baseline, no gap wider than
 // their size.
-bool IsNextMark(TPdfText& AMark, TPdfText& ANext, double AScale) {
+bool IsNextMark(const TPdfTextArray& a, TPdfText& AMark, TPdfText& ANext, double AScale) {
   const double gap = ANext.FBounds.Left - (AMark.FBounds.Left + AMark.FRealWidth);
   return ANext.FWordCount == 1 && std::fabs(ANext.FFontSize - AMark.FFontSize) < 0.01 &&
-         std::fabs(ANext.FBaseLine.Y - AMark.FBaseLine.Y) < 0.01 && IsDrawnJustAfter(AMark, ANext) &&
+         std::fabs(ANext.FBaseLine.Y - AMark.FBaseLine.Y) < 0.01 && IsDrawnJustAfter(a, AMark, ANext) &&
          gap >= -0.2 * AMark.FFontSize * AScale && gap <= AMark.FFontSize * AScale;
 }
 
-bool MarkFollows(TPdfText& ABase, TPdfText& AMark, double AScale) {
-  return AMark.FFontSize < ABase.FFontSize && IsMarkBeside(ABase, AMark, AScale);
+bool MarkFollows(const TPdfTextArray& a, TPdfText& ABase, TPdfText& AMark, double AScale) {
+  return AMark.FFontSize < ABase.FFontSize && IsDrawnJustAfter(a, ABase, AMark) &&
+         IsMarkBeside(ABase, AMark, AScale);
 }
 
 }  // namespace
@@ -246,15 +246,17 @@ bool TPdfTextBlockRegion::IsMarkWithinRun(const TPdfTextArray& a, size_t First, 
                                           double EndX) const {
   size_t after = Next + 1;
   while (after < a.size() && EndsLineRun(a, First, Previous, after, EndX) &&
-         IsNextMark(*a[after - 1], *a[after], FPageScale))
+         IsNextMark(a, *a[after - 1], *a[after], FPageScale))
     ++after;
   if (after >= a.size() || EndsLineRun(a, First, Previous, after, EndX)) return false;
   TPdfText& mark = *a[Next];
-  if (MarkFollows(*a[Previous], mark, FPageScale)) return true;
-  if (!(mark.FFontSize < a[Next + 1]->FFontSize && IsMarkBeside(mark, *a[Next + 1], FPageScale))) return false;
+  if (MarkFollows(a, *a[Previous], mark, FPageScale)) return true;
+  TPdfText& next = *a[Next + 1];
+  if (!(mark.FFontSize < next.FFontSize && IsDrawnJustAfter(a, mark, next) && IsMarkBeside(mark, next, FPageScale)))
+    return false;
   const auto before =
       std::find_if(a.begin(), a.end(), [&mark](TPdfText* t) { return t->GetMaxZOrder() + 1 == mark.FZOrder; });
-  return before == a.end() || !MarkFollows(**before, mark, FPageScale);
+  return before == a.end() || !MarkFollows(a, **before, mark, FPageScale);
 }
 
 // A run whose words met only through their baseline: single words none of which follows the one
