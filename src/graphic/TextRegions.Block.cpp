@@ -241,15 +241,19 @@ bool MarkFollows(const TPdfTextArray& a, TPdfText& ABase, TPdfText& AMark, doubl
 
 // A mark of the run's last text, or one set in front of the text after it that goes on with the
 // run, does not end the run, nor do the marks set right after such a mark; a mark in front belongs
-// to a text drawn just before it, when it stands against that text.
+// to a text drawn just before it, when it stands against that text. Marks that end the run's line
+// are left to the loose words, which join a line only beside a text drawn directly before or after
+// them; a mark drawn after an item such as its underline stays in the run.
 bool TPdfTextBlockRegion::IsMarkWithinRun(const TPdfTextArray& a, size_t First, size_t Previous, size_t Next,
                                           double EndX) const {
+  TPdfText& mark = *a[Next];
+  if (Next - 1 != Previous && IsNextMark(a, *a[Next - 1], mark, FPageScale)) return true;
   size_t after = Next + 1;
   while (after < a.size() && EndsLineRun(a, First, Previous, after, EndX) &&
          IsNextMark(a, *a[after - 1], *a[after], FPageScale))
     ++after;
-  if (after >= a.size() || EndsLineRun(a, First, Previous, after, EndX)) return false;
-  TPdfText& mark = *a[Next];
+  if (after >= a.size() || EndsLineRun(a, First, Previous, after, EndX))
+    return mark.FZOrder != a[Previous]->GetMaxZOrder() + 1 && MarkFollows(a, *a[Previous], mark, FPageScale);
   if (MarkFollows(a, *a[Previous], mark, FPageScale)) return true;
   TPdfText& next = *a[Next + 1];
   if (!(mark.FFontSize < next.FFontSize && IsDrawnJustAfter(a, mark, next) && IsMarkBeside(mark, next, FPageScale)))

@@ -218,28 +218,29 @@ TEST(TextFlowBlocks, AStrokeOfAWordDrawnBetweenDoesNotPartTheLine) {
 
 // Linked marks are drawn after their underline, which lies below the mark within the line.
 TEST(TextFlowBlocks, UnderlinedMarksStayInTheirLine) {
-  struct Mark {
-    std::u16string Text;
-    double Left;
-  };
-  const std::vector<std::vector<Mark>> cases = {{{u"[4]", 132}}, {{u"[4]", 132}, {u"[5]", 150}}};
-  const char* expected[] = {"first line of text / then the 1[4] more / last line of it",
-                            "first line of text / then the 1[4][5] more / last line of it"};
-  for (size_t i = 0; i < cases.size(); ++i) {
-    SCOPED_TRACE(i);
+  struct Case {
+    std::vector<std::u16string> Marks;
+    bool WordAfter;
+    const char* Line;
+  } cases[] = {{{u"[4]"}, true, "then the 1[4] more"},
+               {{u"[4]", u"[5]"}, true, "then the 1[4][5] more"},
+               {{u"[4]", u"[5]"}, false, "then the 1[4][5]"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Line);
     TBlocksPage fresh;
     fresh.Items.Text(u"first line of text", 72, 100, 0);
     fresh.Items.Text(u"then the 1", 72, 114, 1);
     int32_t z = 2;
-    double right = 0;
-    for (const Mark& mark : cases[i]) {
-      right = mark.Left + 6.0 * static_cast<double>(mark.Text.size());
-      fresh.Items.Rect({mark.Left, 111, right, 111.4}, z++);
-      fresh.Items.Text(mark.Text, mark.Left, 109, z++, 7);
+    double right = 132;
+    for (const std::u16string& mark : c.Marks) {
+      const double left = right;
+      right = left + 6.0 * static_cast<double>(mark.size());
+      fresh.Items.Rect({left, 111, right, 111.4}, z++);
+      fresh.Items.Text(mark, left, 109, z++, 7);
     }
-    fresh.Items.Text(u"more", right + 4, 114, z++);
+    if (c.WordAfter) fresh.Items.Text(u"more", right + 4, 114, z++);
     fresh.Items.Text(u"last line of it", 72, 128, z);
-    EXPECT_EQ(fresh.Blocks(), TBlockList{expected[i]});
+    EXPECT_EQ(fresh.Blocks(), TBlockList{std::string("first line of text / ") + c.Line + " / last line of it"});
   }
 }
 
