@@ -334,11 +334,10 @@ void TPdfNormalRegionBuilder::FillZOrderArray(int32_t AFrom, int32_t ATo, const 
 
 // On one line a path within the line's height and under or over either block is a stroke of its
 // text, such as the underline of a raised mark or the bar of a root, and lies between nothing.
-bool TPdfNormalRegionBuilder::IsStrokeOfBlock(int32_t AZOrder, const TPdfRect& R, const TTextBlock& A,
+bool TPdfNormalRegionBuilder::IsStrokeOfBlock(const TCustomGraphic* AItem, const TPdfRect& R, const TTextBlock& A,
                                               const TTextBlock& B) const {
   if (FTextMerge != TTextMerge::tmBaseLineZOrder && FTextMerge != TTextMerge::tmBaseLine) return false;
-  const TCustomGraphic* item = FSegment->GetItemByZOrder(AZOrder);
-  if (!item || item->FGraphicType != TGraphicType::gtPath) return false;
+  if (!AItem || AItem->FGraphicType != TGraphicType::gtPath) return false;
   const TPdfRect line = UnionPdfRect(A.DimRect, B.DimRect);
   const auto across = [&](const TPdfRect& block) {
     return BlocksRectContains({block.Left, line.Top, block.Right, line.Bottom}, R, 0.5);
@@ -352,7 +351,7 @@ bool TPdfNormalRegionBuilder::IsGraphicBetween(int32_t AZOrder, const TTextBlock
   if (!item) return false;
   if (item->FGraphicType != TGraphicType::gtPath) return true;
   const TPdfRect r = item->GetDimRect();
-  return BlocksRectsOverlap(r, UnionPdfRect(A.DimRect, B.DimRect), 0.0001) && !IsStrokeOfBlock(AZOrder, r, A, B);
+  return BlocksRectsOverlap(r, UnionPdfRect(A.DimRect, B.DimRect), 0.0001) && !IsStrokeOfBlock(item, r, A, B);
 }
 
 bool TPdfNormalRegionBuilder::IsZOrderBetween(int32_t Z1, int32_t Z2, const TTextBlock& A, const TTextBlock& B) {
@@ -394,7 +393,9 @@ bool TPdfNormalRegionBuilder::IsDimRectBetween(const TTextBlock& A, const TTextB
   const bool lenient = FTextMerge == TTextMerge::tmMultilineZOrder && BlocksConsecutive(A, B);
   for (const TDimRectZ& entry : FDimRectArray) {
     if (entry.ZOrder < zMin || !BlocksRectsInsetOverlap(entry.DimRect, united)) continue;
-    if (BlocksRectContains(entry.DimRect, united) || IsStrokeOfBlock(entry.ZOrder, entry.DimRect, A, B)) continue;
+    if (BlocksRectContains(entry.DimRect, united) ||
+        IsStrokeOfBlock(FSegment->GetItemByZOrder(entry.ZOrder), entry.DimRect, A, B))
+      continue;
     if (!lenient) return true;
     if (BlocksRectsInsetOverlap(entry.DimRect, A.DimRect) && BlocksRectsInsetOverlap(entry.DimRect, B.DimRect))
       return true;

@@ -109,7 +109,7 @@ class TPdfNormalRegionBuilder : public TPdfCustomRegionBuilder {
   void FillRectsWithZOrderArray();
   void InsertBlocksToDimRectArray(const TTextBlocks& ABlocks);
   void FillZOrderArray(int32_t AFrom, int32_t ATo, const TPdfRect& R);
-  bool IsStrokeOfBlock(int32_t AZOrder, const TPdfRect& R, const TTextBlock& A, const TTextBlock& B) const;
+  bool IsStrokeOfBlock(const TCustomGraphic* AItem, const TPdfRect& R, const TTextBlock& A, const TTextBlock& B) const;
   bool IsGraphicBetween(int32_t AZOrder, const TTextBlock& A, const TTextBlock& B);
   bool IsZOrderBetween(int32_t Z1, int32_t Z2, const TTextBlock& A, const TTextBlock& B);
   bool IsDimRectBetween(const TTextBlock& A, const TTextBlock& B) const;
