@@ -5,6 +5,7 @@
 
 #include "graphic/Graphic.Objects.h"
 #include "graphic/GroupRegions.h"
+#include "graphic/TextRegions.h"
 
 namespace vl {
 
@@ -23,6 +24,13 @@ bool ProducerIsRegionOf(TCustomGraphic* AItem, std::initializer_list<TRegionType
 
 bool ProducerIsTextRegion(TCustomGraphic* AItem) {
   return ProducerIsRegionOf(AItem, {TRegionType::rtTextLine, TRegionType::rtTextBlock});
+}
+
+// Turned text, such as a note along the margin, is no column of text beside the lines it runs across.
+bool ProducerIsUprightBlock(TCustomGraphic* AItem) {
+  if (!ProducerIsRegionOf(AItem, {TRegionType::rtTextBlock})) return false;
+  const auto* block = dynamic_cast<TPdfTextBlockRegion*>(AItem);
+  return !block || block->FRotation <= 1;
 }
 
 bool ProducerIsPageFrame(TCustomGraphic* AItem) {
@@ -183,7 +191,7 @@ bool TColumnRegionProducer::IsColBetweenTexts(const TPageColumn& ALine) {
   const double t = ALine.PosTolerance;
   bool left = false;
   for (TCustomGraphic* item : FCollectorList.FList) {
-    if (!ProducerIsRegionOf(item, {TRegionType::rtTextBlock})) continue;
+    if (!ProducerIsUprightBlock(item)) continue;
     const TPdfRect r = item->GetDimRect();
     if (!left) {
       if (r.Right - t < ALine.Pos)

@@ -39,8 +39,7 @@ bool BlocksRectsInsetOverlap(const TPdfRect& E, const TPdfRect& U) {
   return BlocksInsetOverlap(E.Left, E.Right, U.Left, U.Right) && BlocksInsetOverlap(E.Top, E.Bottom, U.Top, U.Bottom);
 }
 
-bool BlocksRectContains(const TPdfRect& E, const TPdfRect& U) {
-  const double t = 0.001;
+bool BlocksRectContains(const TPdfRect& E, const TPdfRect& U, double t = 0.001) {
   return E.Left - t <= U.Left && U.Right <= E.Right + t && E.Top - t <= U.Top && U.Bottom <= E.Bottom + t;
 }
 
@@ -54,17 +53,6 @@ double BlockLineHeight(const TTextBlock& A) { return (A.DimRect.Bottom - A.DimRe
 double ColumnReachAbove(const TTextBlock& A, const TTextBlock& B, double AGap) {
   const double lineHeight = std::max(BlockLineHeight(A), BlockLineHeight(B));
   return AGap >= 2.5 * lineHeight ? lineHeight : 0;
-}
-
-// B follows A directly in drawing order, and the text of A drawn last and the one of B drawn first
-// are a mark and the text it stands against.
-bool FollowsAsMark(const TTextBlock& A, const TTextBlock& B, double AScale) {
-  if (!BlocksConsecutive(A, B)) return false;
-  const auto last = std::find_if(A.Texts.begin(), A.Texts.end(),
-                                 [&A](TPdfText* t) { return t->GetMaxZOrder() == A.MaxZOrder; });
-  const auto first =
-      std::find_if(B.Texts.begin(), B.Texts.end(), [&B](TPdfText* t) { return t->GetZOrder() == B.ZOrder; });
-  return last != A.Texts.end() && first != B.Texts.end() && IsMarkBeside(**last, **first, AScale);
 }
 
 }  // namespace
@@ -183,7 +171,7 @@ bool TPdfNormalRegionBuilder::CanMergeBlocksUnrotated(const TTextBlock& A, const
   const bool overlap = a.Top <= b.Bottom && a.Bottom > b.Top;
   if (overlap != sameLine) return false;
   if (IsColumnBetween(A, B)) return false;
-  if (!consecutive && IsZOrderBetween(A.ZOrder, B.ZOrder, UnionPdfRect(a, b))) return false;
+  if (!consecutive && IsZOrderBetween(A.ZOrder, B.ZOrder, A, B)) return false;
   if (sameLine) {
     if (consecutive && b.Right < a.Left && a.Left - b.Right > 300) return false;
     if (!consecutive && (b.Right < a.Left || b.Left - a.Right > 300)) return false;
@@ -201,6 +189,20 @@ bool TPdfNormalRegionBuilder::IsDifferentMarkedContent(const TPdfText& A, const 
   return optional && !(FSegment->FBase == TSegmentBase::sbTagged && FSegment->GetOutputType() == TOutputType::otList);
 }
 
+// B follows A directly in drawing order, or after nothing but a path such as the underline of a
+// linked mark, and the text of A drawn last and the one of B drawn first are a mark and the text
+// it stands against.
+bool TPdfNormalRegionBuilder::FollowsAsMark(const TTextBlock& A, const TTextBlock& B) const {
+  const int32_t after = B.ZOrder - A.MaxZOrder;
+  const TCustomGraphic* between = after == 2 ? FSegment->GetItemByZOrder(A.MaxZOrder + 1) : nullptr;
+  if (after != 1 && !(between && between->FGraphicType == TGraphicType::gtPath)) return false;
+  const auto last = std::find_if(A.Texts.begin(), A.Texts.end(),
+                                 [&A](TPdfText* t) { return t->GetMaxZOrder() == A.MaxZOrder; });
+  const auto first =
+      std::find_if(B.Texts.begin(), B.Texts.end(), [&B](TPdfText* t) { return t->GetZOrder() == B.ZOrder; });
+  return last != A.Texts.end() && first != B.Texts.end() && IsMarkBeside(**last, **first, FPage.GetScaleX());
+}
+
 bool TPdfNormalRegionBuilder::CanMergeBlockTextsUnrotated(const TTextBlock& A, const TTextBlock& B) const {
   if (A.Texts.empty() || B.Texts.empty() || !CanMergeTextsToRegion(A.Texts.front(), B.Texts.front())) return false;
   if (FPage.GetOutputFormat() == TPdfOutputFormat::ofPdf &&
@@ -213,7 +215,7 @@ bool TPdfNormalRegionBuilder::CanMergeBlockTextsUnrotated(const TTextBlock& A, c
   for (size_t i = 0; i < A.Texts.size() && !baseline; ++i)
     for (size_t j = 0; j < B.Texts.size() && !baseline; ++j)
       baseline = std::fabs(A.Texts[i]->FBaseLine.Y - B.Texts[j]->FBaseLine.Y) / scaleY <= 1.5;
-  if (!baseline && !FollowsAsMark(A, B, FPage.GetScaleX())) return false;
+  if (!baseline && !FollowsAsMark(A, B)) return false;
   if (!BlocksRectsOverlap(A.DimRect, B.DimRect, 0.1)) return true;
   TPdfText* x = B.Texts.front();
   const TPdfRect xRect = x->GetDimRect();
@@ -246,7 +248,7 @@ bool TPdfNormalRegionBuilder::CanMergeBlocksRotated(const TTextBlocks& ABlocks, 
   const int32_t angleB = b->FRotationInfo ? b->FRotationInfo->FAngle : 0;
   if (angleA != angleB) return false;
   const TPdfRect united = UnionPdfRect(A.DimRect, B.DimRect);
-  if (B.ZOrder - A.MaxZOrder > 1 && IsZOrderBetween(A.ZOrder, B.MaxZOrder, united)) return false;
+  if (B.ZOrder - A.MaxZOrder > 1 && IsZOrderBetween(A.ZOrder, B.MaxZOrder, A, B)) return false;
   if (IsDimRectBetween(A, B) || !CanMergeBlockTexts(A, B)) return false;
   for (size_t c = ACur + 1; c < ABlocks.size(); ++c) {
     if (c == AIndex || AMerged[c] || !BlocksRectsOverlap(ABlocks[c].DimRect, united, 0.1)) continue;
@@ -330,19 +332,34 @@ void TPdfNormalRegionBuilder::FillZOrderArray(int32_t AFrom, int32_t ATo, const 
   std::sort(FZOrderArray.begin(), FZOrderArray.end());
 }
 
-// A path counts only where it touches the area; anything else drawn in between always counts.
-bool TPdfNormalRegionBuilder::IsGraphicBetween(int32_t AZOrder, const TPdfRect& R) {
-  TCustomGraphic* item = FSegment->GetItemByZOrder(AZOrder);
-  if (!item) return false;
-  return item->FGraphicType != TGraphicType::gtPath || BlocksRectsOverlap(item->GetDimRect(), R, 0.0001);
+// On one line a path within the line's height and under or over either block is a stroke of its
+// text, such as the underline of a raised mark or the bar of a root, and lies between nothing.
+bool TPdfNormalRegionBuilder::IsStrokeOfBlock(const TCustomGraphic* AItem, const TPdfRect& R, const TTextBlock& A,
+                                              const TTextBlock& B) const {
+  if (FTextMerge != TTextMerge::tmBaseLineZOrder && FTextMerge != TTextMerge::tmBaseLine) return false;
+  if (!AItem || AItem->FGraphicType != TGraphicType::gtPath) return false;
+  const TPdfRect line = UnionPdfRect(A.DimRect, B.DimRect);
+  const auto across = [&](const TPdfRect& block) {
+    return BlocksRectContains({block.Left, line.Top, block.Right, line.Bottom}, R, 0.5);
+  };
+  return across(A.DimRect) || across(B.DimRect);
 }
 
-bool TPdfNormalRegionBuilder::IsZOrderBetween(int32_t Z1, int32_t Z2, const TPdfRect& R) {
+// A path counts only where it touches the area; anything else drawn in between always counts.
+bool TPdfNormalRegionBuilder::IsGraphicBetween(int32_t AZOrder, const TTextBlock& A, const TTextBlock& B) {
+  TCustomGraphic* item = FSegment->GetItemByZOrder(AZOrder);
+  if (!item) return false;
+  if (item->FGraphicType != TGraphicType::gtPath) return true;
+  const TPdfRect r = item->GetDimRect();
+  return BlocksRectsOverlap(r, UnionPdfRect(A.DimRect, B.DimRect), 0.0001) && !IsStrokeOfBlock(item, r, A, B);
+}
+
+bool TPdfNormalRegionBuilder::IsZOrderBetween(int32_t Z1, int32_t Z2, const TTextBlock& A, const TTextBlock& B) {
   if (FZOrderArray.empty()) return false;
   const int32_t lo = std::min(Z1, Z2), hi = std::max(Z1, Z2);
   const auto inside = [&](int32_t z) { return z > lo && z < hi; };
-  if (inside(FZOrderArray.front()) && IsGraphicBetween(FZOrderArray.front(), R)) return true;
-  if (inside(FZOrderArray.back()) && IsGraphicBetween(FZOrderArray.back(), R)) return true;
+  if (inside(FZOrderArray.front()) && IsGraphicBetween(FZOrderArray.front(), A, B)) return true;
+  if (inside(FZOrderArray.back()) && IsGraphicBetween(FZOrderArray.back(), A, B)) return true;
   size_t low = 0, high = FZOrderArray.size() - 1;
   while (high - low > 1) {
     const size_t mid = (low + high) / 2;
@@ -352,11 +369,11 @@ bool TPdfNormalRegionBuilder::IsZOrderBetween(int32_t Z1, int32_t Z2, const TPdf
     } else if (z > hi) {
       high = mid;
     } else {
-      if (IsGraphicBetween(z, R)) return true;
+      if (IsGraphicBetween(z, A, B)) return true;
       for (size_t i = mid; i-- > low && FZOrderArray[i] > lo;)
-        if (IsGraphicBetween(FZOrderArray[i], R)) return true;
+        if (IsGraphicBetween(FZOrderArray[i], A, B)) return true;
       for (size_t i = mid + 1; i <= high && FZOrderArray[i] < hi; ++i)
-        if (IsGraphicBetween(FZOrderArray[i], R)) return true;
+        if (IsGraphicBetween(FZOrderArray[i], A, B)) return true;
       break;
     }
   }
@@ -376,7 +393,9 @@ bool TPdfNormalRegionBuilder::IsDimRectBetween(const TTextBlock& A, const TTextB
   const bool lenient = FTextMerge == TTextMerge::tmMultilineZOrder && BlocksConsecutive(A, B);
   for (const TDimRectZ& entry : FDimRectArray) {
     if (entry.ZOrder < zMin || !BlocksRectsInsetOverlap(entry.DimRect, united)) continue;
-    if (BlocksRectContains(entry.DimRect, united)) continue;
+    if (BlocksRectContains(entry.DimRect, united) ||
+        IsStrokeOfBlock(FSegment->GetItemByZOrder(entry.ZOrder), entry.DimRect, A, B))
+      continue;
     if (!lenient) return true;
     if (BlocksRectsInsetOverlap(entry.DimRect, A.DimRect) && BlocksRectsInsetOverlap(entry.DimRect, B.DimRect))
       return true;

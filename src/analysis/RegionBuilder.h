@@ -96,6 +96,7 @@ class TPdfNormalRegionBuilder : public TPdfCustomRegionBuilder {
   TPdfRect AddToTextBlocks(int32_t AFrom, int32_t ATo, bool AUnrotated, TTextBlocks& ABlocks);
   bool RunMergePass(TTextBlocks& ABlocks, bool ARotated);
   bool CanMergeBlocksUnrotated(const TTextBlock& A, const TTextBlock& B);
+  bool FollowsAsMark(const TTextBlock& A, const TTextBlock& B) const;
   bool CanMergeBlockTextsUnrotated(const TTextBlock& A, const TTextBlock& B) const;
   bool CanMergeBlocksRotated(const TTextBlocks& ABlocks, const std::vector<bool>& AMerged, size_t ACur, size_t AIndex,
                              const TTextBlock& A);
@@ -108,8 +109,9 @@ class TPdfNormalRegionBuilder : public TPdfCustomRegionBuilder {
   void FillRectsWithZOrderArray();
   void InsertBlocksToDimRectArray(const TTextBlocks& ABlocks);
   void FillZOrderArray(int32_t AFrom, int32_t ATo, const TPdfRect& R);
-  bool IsGraphicBetween(int32_t AZOrder, const TPdfRect& R);
-  bool IsZOrderBetween(int32_t Z1, int32_t Z2, const TPdfRect& R);
+  bool IsStrokeOfBlock(const TCustomGraphic* AItem, const TPdfRect& R, const TTextBlock& A, const TTextBlock& B) const;
+  bool IsGraphicBetween(int32_t AZOrder, const TTextBlock& A, const TTextBlock& B);
+  bool IsZOrderBetween(int32_t Z1, int32_t Z2, const TTextBlock& A, const TTextBlock& B);
   bool IsDimRectBetween(const TTextBlock& A, const TTextBlock& B) const;
   bool IsColumnBetween(const TTextBlock& A, const TTextBlock& B) const;
   // AReach: how far below the blocks a column across the gap between them still parts them.

@@ -109,7 +109,6 @@ struct TPdfTextBlockRegion::TLineCounts {
 };
 
 bool IsMarkBeside(TPdfText& APrevious, TPdfText& ANext, double AScale) {
-  if (ANext.FZOrder != APrevious.GetMaxZOrder() + 1) return false;
   const bool markFirst = APrevious.FFontSize < ANext.FFontSize;
   const TPdfText& mark = markFirst ? APrevious : ANext;
   const TPdfText& base = markFirst ? ANext : APrevious;
@@ -214,24 +213,54 @@ bool TPdfTextBlockRegion::EndsLineRun(const TPdfTextArray& a, size_t First, size
 
 namespace {
 
-bool MarkFollows(TPdfText& ABase, TPdfText& AMark, double AScale) {
-  return AMark.FFontSize < ABase.FFontSize && IsMarkBeside(ABase, AMark, AScale);
+// ANext is drawn directly after APrevious, or after one item that is none of the texts, such as
+// the underline of a linked mark.
+bool IsDrawnJustAfter(const TPdfTextArray& a, TPdfText& APrevious, const TPdfText& ANext) {
+  const int32_t between = APrevious.GetMaxZOrder() + 1;
+  if (ANext.FZOrder == between) return true;
+  return ANext.FZOrder == between + 1 && std::none_of(a.begin(), a.end(), [between](TPdfText* t) {
+           return t->FZOrder <= between && between <= t->GetMaxZOrder();
+         });
+}
+
+// Marks set one after the other, such as "[16][17]": one size, one baseline, no gap wider than
+// their size.
+bool IsNextMark(const TPdfTextArray& a, TPdfText& AMark, TPdfText& ANext, double AScale) {
+  const double gap = ANext.FBounds.Left - (AMark.FBounds.Left + AMark.FRealWidth);
+  return ANext.FWordCount == 1 && std::fabs(ANext.FFontSize - AMark.FFontSize) < 0.01 &&
+         std::fabs(ANext.FBaseLine.Y - AMark.FBaseLine.Y) < 0.01 && IsDrawnJustAfter(a, AMark, ANext) &&
+         gap >= -0.2 * AMark.FFontSize * AScale && gap <= AMark.FFontSize * AScale;
+}
+
+bool MarkFollows(const TPdfTextArray& a, TPdfText& ABase, TPdfText& AMark, double AScale) {
+  return AMark.FFontSize < ABase.FFontSize && IsDrawnJustAfter(a, ABase, AMark) &&
+         IsMarkBeside(ABase, AMark, AScale);
 }
 
 }  // namespace
 
 // A mark of the run's last text, or one set in front of the text after it that goes on with the
-// run, does not end the run; a mark in front belongs to a text drawn just before it, when it
-// stands against that text.
+// run, does not end the run, nor do the marks set right after such a mark; a mark in front belongs
+// to a text drawn just before it, when it stands against that text. Marks that end the run's line
+// are left to the loose words, which join a line only beside a text drawn directly before or after
+// them; a mark drawn after an item such as its underline stays in the run.
 bool TPdfTextBlockRegion::IsMarkWithinRun(const TPdfTextArray& a, size_t First, size_t Previous, size_t Next,
                                           double EndX) const {
-  if (Next + 1 >= a.size() || EndsLineRun(a, First, Previous, Next + 1, EndX)) return false;
   TPdfText& mark = *a[Next];
-  if (MarkFollows(*a[Previous], mark, FPageScale)) return true;
-  if (!(mark.FFontSize < a[Next + 1]->FFontSize && IsMarkBeside(mark, *a[Next + 1], FPageScale))) return false;
+  if (Next - 1 != Previous && IsNextMark(a, *a[Next - 1], mark, FPageScale)) return true;
+  size_t after = Next + 1;
+  while (after < a.size() && EndsLineRun(a, First, Previous, after, EndX) &&
+         IsNextMark(a, *a[after - 1], *a[after], FPageScale))
+    ++after;
+  if (after >= a.size() || EndsLineRun(a, First, Previous, after, EndX))
+    return mark.FZOrder != a[Previous]->GetMaxZOrder() + 1 && MarkFollows(a, *a[Previous], mark, FPageScale);
+  if (MarkFollows(a, *a[Previous], mark, FPageScale)) return true;
+  TPdfText& next = *a[Next + 1];
+  if (!(mark.FFontSize < next.FFontSize && IsDrawnJustAfter(a, mark, next) && IsMarkBeside(mark, next, FPageScale)))
+    return false;
   const auto before =
       std::find_if(a.begin(), a.end(), [&mark](TPdfText* t) { return t->GetMaxZOrder() + 1 == mark.FZOrder; });
-  return before == a.end() || !MarkFollows(**before, mark, FPageScale);
+  return before == a.end() || !MarkFollows(a, **before, mark, FPageScale);
 }
 
 // A run whose words met only through their baseline: single words none of which follows the one

@@ -147,10 +147,11 @@ class TPdfTextBlockRegion : public TPdfCustomTextRegion {
   bool IsHeadingAboveBodyText(int32_t I, const TSplitLines& Lines, TPdfText* T1, TPdfText* T2);
 };
 
-// ANext is drawn directly after APrevious and one of them is a mark of the other: one word in
-// type below 85 % of the other's but not below half, set against it and within its height, such as
-// an ordinal's letters, an index or a raised footnote or citation mark. Such a mark reads within
-// the line of the text it stands against though its baseline lies off it.
+// One of two texts, the second drawn after the first, is a mark of the other: one word in type
+// below 85 % of the other's but not below half, set against it and within its height, such as an
+// ordinal's letters, an index or a raised footnote or citation mark. Such a mark reads within the
+// line of the text it stands against though its baseline lies off it; the callers ask that
+// nothing but a stroke was drawn between them.
 bool IsMarkBeside(TPdfText& APrevious, TPdfText& ANext, double AScale);
 // The first text of the line without bullet and with several words, else the first without bullet.
 TPdfText* GetLineText(TPdfTextLineRegion& ALine);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/ColumnRegion.h"
+#include "graphic/TextRegions.h"
 #include "graphic/GraphicTestSupport.h"
 
 namespace vl {
@@ -91,6 +92,21 @@ TEST(ColumnRegionProducer, ALoneLineBetweenTextsTakesTheTextsOnBothItsSides) {
   EXPECT_EQ(ContentCount(*region, 0), 2);
   EXPECT_EQ(ContentCount(*region, 1), 2);
   EXPECT_EQ(page.List.GetCount(), 1);
+}
+
+// A note turned along the margin is no column of text beside the line at the body's left edge.
+TEST(ColumnRegionProducer, ALineBesideATurnedNoteOnlyMakesNoColumns) {
+  for (double rotation : {0.0, 90.0}) {
+    SCOPED_TRACE(rotation);
+    TProducerPage page;
+    TCustomGraphicRegion* text = page.Text({{{72, 100, 280, 190}, 10}, {{72, 200, 260, 300}, 11}});
+    auto* note = new TPdfTextBlockRegion();
+    note->FRotation = rotation;
+    note->Add(page.Item({20, 90, 30, 310}, 12));
+    text->Add(note);
+    TPdfColumnRegion* region = page.Produce({TProducerPage::Line(72, 10)});
+    EXPECT_EQ(region != nullptr, rotation == 0);
+  }
 }
 
 TEST(ColumnRegionProducer, AGraphicSpanningBothColumnsStaysInTheRegionItself) {

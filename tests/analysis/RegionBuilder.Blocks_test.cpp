@@ -202,5 +202,47 @@ TEST(TextFlowBlocks, RaisedAndLoweredMarksStayInTheirLineAndParagraph) {
   }
 }
 
+// A path within the line's height that lies under or over one of two words, such as the bar of a
+// root or a strike-out, is a stroke of that word; one across the gap between them still parts them.
+TEST(TextFlowBlocks, AStrokeOfAWordDrawnBetweenDoesNotPartTheLine) {
+  // Alpha's block runs from y = 91 to its baseline at 100; Omega spans x 200 to 230.
+  for (bool acrossTheGap : {false, true}) {
+    SCOPED_TRACE(acrossTheGap);
+    TBlocksPage fresh;
+    fresh.Items.Text(u"Alpha", 72, 100, 0);
+    fresh.Items.Rect(acrossTheGap ? TPdfRect{110, 95, 190, 95.5} : TPdfRect{200, 95, 230, 95.5}, 1);
+    fresh.Items.Text(u"Omega", 200, 100, 2);
+    EXPECT_EQ(fresh.Blocks() == TBlockList{"Alpha Omega"}, !acrossTheGap);
+  }
+}
+
+// Linked marks are drawn after their underline, which lies below the mark within the line.
+TEST(TextFlowBlocks, UnderlinedMarksStayInTheirLine) {
+  struct Case {
+    std::vector<std::u16string> Marks;
+    bool WordAfter;
+    const char* Line;
+  } cases[] = {{{u"[4]"}, true, "then the 1[4] more"},
+               {{u"[4]", u"[5]"}, true, "then the 1[4][5] more"},
+               {{u"[4]", u"[5]"}, false, "then the 1[4][5]"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Line);
+    TBlocksPage fresh;
+    fresh.Items.Text(u"first line of text", 72, 100, 0);
+    fresh.Items.Text(u"then the 1", 72, 114, 1);
+    int32_t z = 2;
+    double right = 132;
+    for (const std::u16string& mark : c.Marks) {
+      const double left = right;
+      right = left + 6.0 * static_cast<double>(mark.size());
+      fresh.Items.Rect({left, 111, right, 111.4}, z++);
+      fresh.Items.Text(mark, left, 109, z++, 7);
+    }
+    if (c.WordAfter) fresh.Items.Text(u"more", right + 4, 114, z++);
+    fresh.Items.Text(u"last line of it", 72, 128, z);
+    EXPECT_EQ(fresh.Blocks(), TBlockList{std::string("first line of text / ") + c.Line + " / last line of it"});
+  }
+}
+
 }  // namespace
 }  // namespace vl
