@@ -26,11 +26,9 @@ bool ProducerIsTextRegion(TCustomGraphic* AItem) {
   return ProducerIsRegionOf(AItem, {TRegionType::rtTextLine, TRegionType::rtTextBlock});
 }
 
-// Turned text, such as a note along the margin, is no column of text beside the lines it runs across.
-bool ProducerIsUprightBlock(TCustomGraphic* AItem) {
-  if (!ProducerIsRegionOf(AItem, {TRegionType::rtTextBlock})) return false;
+bool ProducerIsTurnedBlock(TCustomGraphic* AItem) {
   const auto* block = dynamic_cast<TPdfTextBlockRegion*>(AItem);
-  return !block || block->FRotation <= 1;
+  return block && block->FRotation > 1;
 }
 
 bool ProducerIsPageFrame(TCustomGraphic* AItem) {
@@ -183,7 +181,7 @@ void TColumnRegionProducer::DeleteColsIfOneColumn(TPageColumns& ALines) {
   ALines = std::move(kept);
 }
 
-bool TColumnRegionProducer::IsColBetweenTexts(const TPageColumn& ALine) {
+bool TColumnRegionProducer::IsColBetweenTexts(const TPageColumn& ALine, bool AUprightOnly) {
   const TPdfRect content = FContentList->GetDimRect();
   FCollectorList.Clear();
   CollectDimRectGraphicsRec(*FContentList, {content.Left, ALine.Top, content.Right, ALine.Bottom});
@@ -191,7 +189,7 @@ bool TColumnRegionProducer::IsColBetweenTexts(const TPageColumn& ALine) {
   const double t = ALine.PosTolerance;
   bool left = false;
   for (TCustomGraphic* item : FCollectorList.FList) {
-    if (!ProducerIsUprightBlock(item)) continue;
+    if (!ProducerIsRegionOf(item, {TRegionType::rtTextBlock}) || (AUprightOnly && ProducerIsTurnedBlock(item))) continue;
     const TPdfRect r = item->GetDimRect();
     if (!left) {
       if (r.Right - t < ALine.Pos)
@@ -349,10 +347,11 @@ void TColumnRegionProducer::AddSectionBorderCols() {
   if (FSectionCols.empty()) return;
   const TPdfRect s = FSectionList.GetDimRect();
   const TPageColumn first = FSectionCols.front(), last = FSectionCols.back();
-  const bool leftNeeded = first.PosAlign == TGraphicHorzAlign::ghaLeft ? IsColBetweenTexts(first)
+  // Turned text, such as a note along the margin, is no column of text that needs a border.
+  const bool leftNeeded = first.PosAlign == TGraphicHorzAlign::ghaLeft ? IsColBetweenTexts(first, true)
                                                                        : first.Pos - s.Left > first.PosTolerance;
   const bool rightNeeded = last.PosAlign == TGraphicHorzAlign::ghaLeft ? s.Right - last.Pos > last.PosTolerance
-                                                                       : IsColBetweenTexts(last);
+                                                                       : IsColBetweenTexts(last, true);
   const auto border = [&](double pos, TGraphicHorzAlign align) {
     TPageColumn column;
     column.Pos = pos;

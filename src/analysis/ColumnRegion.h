@@ -22,7 +22,7 @@ class TColumnRegionProducer {
   using TGraphics = std::vector<TCustomGraphic*>;  // not owned
 
   void DeleteColsIfOneColumn(TPageColumns& ALines);
-  bool IsColBetweenTexts(const TPageColumn& ALine);
+  bool IsColBetweenTexts(const TPageColumn& ALine, bool AUprightOnly = false);
   void CollectDimRectGraphicsRec(TCustomGraphicList& AList, const TPdfRect& ARect);
   bool FillSectionCols();
   bool FillSectionList();
