@@ -21,10 +21,24 @@ function(vellicor_unity_groups prefix)
   endif()
   # A file joins the group its middle line falls into.
   set(before 0)
+  set(names "")
   foreach(source count IN ZIP_LISTS ARGN counts)
     math(EXPR group "(${before} + ${count} / 2) * ${groups} / ${total}")
     math(EXPR before "${before} + ${count}")
     set_source_files_properties(${source} PROPERTIES UNITY_GROUP "${prefix}_${group}")
+    list(APPEND names "${prefix}_${group}")
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  set(${prefix}_groups ${names} PARENT_SCOPE)
+endfunction()
+
+# Compiles the units of the named unity groups of a target with extra options. The units are written
+# when the build is generated, so their properties are set by path; options on the files themselves
+# would keep them out of the units.
+function(vellicor_unity_group_options target groups)
+  foreach(group IN LISTS groups)
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir/Unity/unity_${group}_cxx.cxx
+      PROPERTIES COMPILE_OPTIONS "${ARGN}")
   endforeach()
 endfunction()
 

@@ -1,0 +1,363 @@
+// Shared helpers of the test programs, compiled once for all of them.
+#include "TestSupport.h"
+
+extern char** environ;
+
+namespace vl::test {
+
+const std::string& SourceDir() {
+  static const std::string dir = [] {
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    std::ifstream cache(exe.parent_path() / "CMakeCache.txt");
+    const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
+    for (std::string line; std::getline(cache, line);)
+      if (line.rfind(key, 0) == 0) return line.substr(key.size());
+    return std::string();
+  }();
+  return dir;
+}
+
+std::filesystem::path CorpusDir() {
+  namespace fs = std::filesystem;
+  if (const char* env = std::getenv("VELLICOR_CORPUS"); env && *env) {
+    return fs::is_directory(env) ? fs::path(env) : fs::path();
+  }
+  if (SourceDir().empty()) return {};
+  const fs::path dir = fs::path(SourceDir()) / ".." / "shared" / "corpus" / "pdf";
+  return fs::is_directory(dir) ? fs::canonical(dir) : fs::path();
+}
+
+std::vector<std::filesystem::path> CorpusPdfFiles() {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> files;
+  const fs::path dir = CorpusDir();
+  if (dir.empty()) return files;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    std::string ext = e.path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+    if (e.is_regular_file() && ext == ".pdf") files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::vector<std::filesystem::path> BalancedShard(const std::vector<std::filesystem::path>& files, int shard,
+                                                 int shards) {
+  namespace fs = std::filesystem;
+  std::vector<std::pair<uintmax_t, fs::path>> sized;
+  for (const fs::path& file : files) sized.emplace_back(fs::file_size(file), file);
+  std::stable_sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<uintmax_t> load(static_cast<size_t>(shards), 0);
+  std::vector<fs::path> mine;
+  for (const auto& [size, file] : sized) {
+    const size_t lightest = static_cast<size_t>(std::min_element(load.begin(), load.end()) - load.begin());
+    load[lightest] += size + 1;
+    if (static_cast<int>(lightest) == shard) mine.push_back(file);
+  }
+  std::sort(mine.begin(), mine.end());
+  return mine;
+}
+
+std::vector<std::filesystem::path> CorpusShard(int shard, int shards) {
+  return BalancedShard(CorpusPdfFiles(), shard, shards);
+}
+
+std::optional<std::vector<int64_t>> SummedShardFigures(const std::string& test, int shard, int shards,
+                                                       const std::vector<int64_t>& figures) {
+  namespace fs = std::filesystem;
+  const char* base = std::getenv("VELLICOR_TEST_TMP");
+  const fs::path dir = fs::path(base && *base ? base : fs::temp_directory_path().string()) / "shard-figures";
+  fs::create_directories(dir);
+  const auto stamp = std::to_string(fs::last_write_time("/proc/self/exe").time_since_epoch().count());
+  const auto name = [&](int k) { return dir / (test + "-" + std::to_string(k)); };
+  {
+    std::ofstream out(name(shard).string() + ".part");
+    out << stamp;
+    for (int64_t f : figures) out << ' ' << f;
+  }
+  fs::rename(name(shard).string() + ".part", name(shard));
+  std::vector<int64_t> sums(figures.size(), 0);
+  for (int k = 0; k < shards; ++k) {
+    std::ifstream in(name(k));
+    std::string got;
+    if (!(in >> got) || got != stamp) return std::nullopt;
+    for (int64_t& sum : sums) {
+      int64_t value = 0;
+      if (!(in >> value)) return std::nullopt;
+      sum += value;
+    }
+  }
+  return sums;
+}
+
+std::filesystem::path ScratchDir(const std::string& name) {
+  namespace fs = std::filesystem;
+  const char* base = std::getenv("VELLICOR_TEST_TMP");
+  fs::path dir = fs::path(base && *base ? base : fs::temp_directory_path().string()) / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+TProgramResult RunProgram(std::vector<std::string> args, bool with_errors, const std::string& input_file,
+                          const std::string& working_dir) {
+  TProgramResult result;
+  int ends[2];
+  if (args.empty() || pipe(ends) != 0) return result;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+  if (with_errors)
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDERR_FILENO);
+  else
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  if (!input_file.empty()) posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input_file.c_str(), O_RDONLY, 0);
+  if (!working_dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, working_dir.c_str());
+  posix_spawn_file_actions_addclose(&actions, ends[0]);
+  posix_spawn_file_actions_addclose(&actions, ends[1]);
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(ends[1]);
+  if (spawned == 0) {
+    char buffer[65536];
+    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) != 0;) {
+      if (got > 0)
+        result.Output.append(buffer, static_cast<size_t>(got));
+      else if (errno != EINTR)
+        break;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
+  }
+  close(ends[0]);
+  return result;
+}
+
+ScopedFileLock::ScopedFileLock(const std::filesystem::path& path)
+    : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+  if (fd_ >= 0)
+    while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+ScopedFileLock::~ScopedFileLock() {
+  if (fd_ >= 0) close(fd_);
+}
+
+std::filesystem::path ReferenceCacheDir() {
+  namespace fs = std::filesystem;
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return fs::path(xdg) / "vellicor";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".cache" / "vellicor";
+  const char* tests = std::getenv("VELLICOR_TEST_TMP");
+  return tests && *tests ? fs::path(tests) : fs::path();
+}
+
+std::filesystem::path FindProgram(const std::string& program) {
+  namespace fs = std::filesystem;
+  if (program.find('/') != std::string::npos) return program;
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');)
+    if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) return fs::path(dir) / program;
+  return program;
+}
+
+bool HaveLibreOffice() {
+  static const bool found = FindProgram("soffice").has_parent_path();
+  return found;
+}
+
+std::string ReferenceToolIdentity(const std::string& program) {
+  namespace fs = std::filesystem;
+  std::string identity;
+  for (const fs::path& file : {FindProgram(program), fs::path("/var/lib/dpkg/status")}) {
+    std::error_code error;
+    const fs::path real = fs::canonical(file, error);
+    const auto size = fs::file_size(real, error);
+    const auto time = fs::last_write_time(real, error).time_since_epoch().count();
+    identity += real.string() + '\0' + std::to_string(size) + '\0' + std::to_string(time) + '\0';
+  }
+  return identity;
+}
+
+namespace {
+
+// The answers keep the input's path as this mark, so that an answer found for the same bytes at
+// another path names that path.
+constexpr std::string_view kReferenceInputMark{"\0<reference input>\0", 19};
+
+void ReplaceEveryOccurrence(std::string& text, std::string_view from, std::string_view to) {
+  if (from.empty()) return;
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+// The entry written by StoreReferenceAnswer, when there is one.
+std::optional<TProgramResult> StoredReferenceAnswer(const std::filesystem::path& entry, const std::string& input) {
+  std::ifstream stored{entry, std::ios::binary};
+  if (!stored) return std::nullopt;
+  TProgramResult result;
+  stored >> result.ExitCode;
+  stored.get();
+  result.Output.assign(std::istreambuf_iterator<char>(stored), {});
+  ReplaceEveryOccurrence(result.Output, kReferenceInputMark, input);
+  return result;
+}
+
+void StoreReferenceAnswer(const std::filesystem::path& entry, const TProgramResult& result, const std::string& input) {
+  std::string output = result.Output;
+  ReplaceEveryOccurrence(output, input, kReferenceInputMark);
+  const std::filesystem::path part = entry.string() + "." + std::to_string(getpid());
+  std::ofstream(part, std::ios::binary) << result.ExitCode << '\n' << output;
+  std::filesystem::rename(part, entry);  // readers see whole entries only
+}
+
+}  // namespace
+
+TProgramResult RunReferenceTool(std::vector<std::string> args, const std::filesystem::path& file, bool with_errors) {
+  namespace fs = std::filesystem;
+  const fs::path dir = ReferenceCacheDir();
+  std::ifstream input(file, std::ios::binary);
+  if (dir.empty() || args.empty() || !input) return RunProgram(std::move(args), with_errors);
+  const fs::path cache = dir / "reference-answers";
+  std::string key(std::istreambuf_iterator<char>(input), {});
+  for (const std::string& arg : args) key += '\0' + (arg == file.string() ? std::string("<input>") : arg);
+  key += with_errors ? "\1" : "\0";
+  key += ReferenceToolIdentity(args[0]);
+  const fs::path entry = cache / StringToUTF8(EncodeBinToHexStr(crypto::Sha256(key)));
+  if (std::optional<TProgramResult> stored = StoredReferenceAnswer(entry, file.string())) return *stored;
+  fs::create_directories(cache);
+  const ScopedFileLock lock(entry.string() + ".lock");
+  if (std::optional<TProgramResult> stored = StoredReferenceAnswer(entry, file.string())) return *stored;
+  TProgramResult result = RunProgram(std::move(args), with_errors);
+  if (result.ExitCode >= 0) StoreReferenceAnswer(entry, result, file.string());  // not started: nothing worth keeping
+  return result;
+}
+
+std::string FodtDocument(const std::string& body, const std::string& paragraph_gap, const std::string& styles,
+                         const std::string& master_page) {
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+      "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+      "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+      "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
+      "<office:font-face-decls><style:font-face style:name=\"Liberation Serif\" "
+      "svg:font-family=\"'Liberation Serif'\" style:font-family-generic=\"roman\"/></office:font-face-decls>\n"
+      "<office:styles><style:default-style style:family=\"paragraph\">"
+      "<style:paragraph-properties fo:margin-bottom=\"" + paragraph_gap + "\"/>"
+      "<style:text-properties style:font-name=\"Liberation Serif\" fo:font-size=\"11pt\" fo:hyphenate=\"false\" "
+      "fo:language=\"en\" fo:country=\"US\"/></style:default-style></office:styles>\n";
+  if (!styles.empty()) xml += "<office:automatic-styles>" + styles + "</office:automatic-styles>\n";
+  if (!master_page.empty()) xml += "<office:master-styles>" + master_page + "</office:master-styles>\n";
+  return xml + "<office:body><office:text>\n" + body + "</office:text></office:body></office:document>\n";
+}
+
+std::vector<std::filesystem::path> LibreOfficeConvertAll(const std::vector<TLibreOfficeJob>& jobs) {
+  namespace fs = std::filesystem;
+  const fs::path dir = ReferenceCacheDir();
+  const fs::path cache = (dir.empty() ? fs::temp_directory_path() : dir) / "libreoffice";
+  const std::string identity = ReferenceToolIdentity("soffice");
+  std::vector<fs::path> results;
+  std::vector<std::string> keys;
+  for (const TLibreOfficeJob& job : jobs) {
+    keys.push_back(StringToUTF8(EncodeBinToHexStr(crypto::Sha256(job.Document + '\0' + job.Filter + '\0' + identity))));
+    results.push_back(cache / (keys.back() + "." + job.Filter.substr(0, job.Filter.find(':'))));
+  }
+  const auto missing = [&](size_t k) { return !fs::exists(results[k]); };
+  std::vector<size_t> todo;
+  for (size_t k = 0; k < jobs.size(); ++k)
+    if (missing(k)) todo.push_back(k);
+  if (!todo.empty()) {
+    fs::create_directories(cache);
+    const ScopedFileLock lock(cache / "soffice.lock");
+    const fs::path work = cache / ("work-" + std::to_string(getpid()));
+    const fs::path profile = fs::absolute(cache / "profile");
+    std::set<std::string> filters;
+    for (size_t k : todo) filters.insert(jobs[k].Filter);
+    for (const std::string& filter : filters) {
+      fs::remove_all(work);
+      fs::create_directories(work / "in");
+      std::vector<std::string> args{"soffice", "--headless", "-env:UserInstallation=file://" + profile.string(),
+                                    "--convert-to", filter, "--outdir", (work / "out").string()};
+      std::set<std::string> written;
+      for (size_t k : todo) {
+        if (jobs[k].Filter != filter || !missing(k) || !written.insert(keys[k]).second) continue;
+        const fs::path input = work / "in" / (keys[k] + "." + jobs[k].Extension);
+        std::ofstream(input, std::ios::binary) << jobs[k].Document;
+        args.push_back(input.string());
+      }
+      if (written.empty()) continue;
+      RunProgram(args);
+      for (size_t k : todo) {
+        const fs::path made = work / "out" / results[k].filename();
+        if (jobs[k].Filter == filter && fs::exists(made)) fs::rename(made, results[k]);
+      }
+    }
+    fs::remove_all(work);
+  }
+  for (size_t k = 0; k < jobs.size(); ++k)
+    if (missing(k)) results[k].clear();
+  return results;
+}
+
+std::filesystem::path LibreOfficeConvert(const std::string& document, const std::string& extension,
+                                         const std::string& filter) {
+  return LibreOfficeConvertAll({{document, extension, filter}}).front();
+}
+
+std::filesystem::path LibreOfficePdf(const std::string& fodt, const std::string& filter) {
+  return LibreOfficeConvert(fodt, "fodt", filter);
+}
+
+TProgramResult PdfInfoWithBoxes(const std::filesystem::path& file) {
+  return RunReferenceTool({"pdfinfo", "-box", "-f", "1", "-l", "2147483647", file.string()}, file);
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+  if (const char* old = std::getenv(name)) old_ = old;
+  Set(value);
+}
+
+ScopedEnv::~ScopedEnv() { Set(old_ ? old_->c_str() : nullptr); }
+
+void ScopedEnv::Set(const char* value) {
+  if (value) {
+    setenv(name_.c_str(), value, 1);
+  } else {
+    unsetenv(name_.c_str());
+  }
+}
+
+ScopedTempDir::ScopedTempDir(const std::string& name) : path_(ScratchDir(name)), env_("TMPDIR", path_.c_str()) {}
+
+ScopedCommaLocale::ScopedCommaLocale() : saved_(std::setlocale(LC_ALL, nullptr)) {
+  active_ = TrySwitch() || (Build() && TrySwitch());
+}
+
+ScopedCommaLocale::~ScopedCommaLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
+
+bool ScopedCommaLocale::TrySwitch() {
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
+    if (std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point[0] == ',') return true;
+  return false;
+}
+
+bool ScopedCommaLocale::Build() {
+  const std::filesystem::path dir = ScratchDir("comma_locale_" + std::to_string(getpid()));
+  if (RunProgram({"localedef", "-i", "de_DE", "-f", "UTF-8", (dir / "de_DE.UTF-8").string()}).ExitCode != 0)
+    return false;
+  setenv("LOCPATH", dir.c_str(), 1);
+  return true;
+}
+
+}  // namespace vl::test
