@@ -208,7 +208,8 @@ class TPdfCatalog : public TPdfDictionary {
   TPdfMetaData* GetMetaData();
   TPdfDocumentSecurityStore* GetDSS();
 
-  // Loads the structure tree for the whole document (-1) or for the elements of one page.
+  // Loads the structure tree for the whole document (-1) or for the elements of one page; a later
+  // page may leave out elements below the top that hold no marked content of it.
   void InitStructTree(TPdfDocument* ADocument, int32_t APageIndex);
   void DeleteStructureTree();
 

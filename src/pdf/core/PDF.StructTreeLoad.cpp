@@ -217,8 +217,19 @@ void TStructTreeLoader::AddKids(TPdfStructElement& AElement, TPdfDictionary& ADi
     else
       AddMarkedContentCopy(AElement, kid->GetAsInteger());
   }
-  for (int32_t i : indices) RecAddStructureElements(AElement, array->GetList(i), ADepth + 1);
+  for (int32_t i : indices)
+    if (!CanLeaveOut(*array, array->GetList(i))) RecAddStructureElements(AElement, array->GetList(i), ADepth + 1);
   KidsRead(*array);
+}
+
+bool TStructTreeLoader::CanLeaveOut(TPdfArray& AKids, TPdfBaseObject* AKid) {
+  if (!FIndex || FPageIndex == -1 || !FIndex->Knows(AKids)) return false;
+  try {
+    auto* dictionary = dynamic_cast<TPdfDictionary*>(AKid ? AKid->GetAsObject() : nullptr);
+    return dictionary && !FIndex->MayHoldContent(*dictionary, FPageIndex);
+  } catch (const Exception&) {
+    return false;
+  }
 }
 
 void TStructTreeLoader::RecAddAttributes(TPdfStructElement& AElement, TPdfBaseObject* AObject, int32_t ADepth) {
@@ -269,6 +280,69 @@ std::vector<const TPdfBaseObject*> TStructTreePageIndex::PagesOf(TPdfPageTree* A
 
 bool TStructTreePageIndex::Fits(const TPdfDictionary& ARoot, TPdfPageTree* APageTree) const {
   return &ARoot == FRoot && PagesOf(APageTree) == FPageObjects;
+}
+
+bool TStructTreePageIndex::MayHoldContent(TPdfDictionary& ADictionary, int32_t APageIndex) {
+  const auto known = FPages.find(&ADictionary);
+  if (known == FPages.end() || known->second != -1) return true;
+  const TContentPages& content = ContentPagesOf(ADictionary, 0);
+  return content.OnEveryPage || std::binary_search(content.Pages.begin(), content.Pages.end(), APageIndex);
+}
+
+// A dictionary met again while its pages are still being read, as in a cycle, counts as holding
+// content on every page.
+const TStructTreePageIndex::TContentPages& TStructTreePageIndex::ContentPagesOf(TPdfDictionary& ADictionary,
+                                                                               int32_t ADepth) {
+  const auto [entry, fresh] = FContent.try_emplace(&ADictionary, TContentPages{true, {}});
+  TContentPages& pages = entry->second;
+  if (fresh) pages = ReadContentPages(ADictionary, ADepth);
+  return pages;
+}
+
+// What is not known, an unindexed kid array or a kid the walks did not note, counts as content on
+// every page.
+TStructTreePageIndex::TContentPages TStructTreePageIndex::ReadContentPages(TPdfDictionary& ADictionary,
+                                                                           int32_t ADepth) {
+  TContentPages pages;
+  try {
+    int32_t id = 0;
+    UnicodeString type;
+    pages.OnEveryPage = ADepth > MaxStructTreeDepth || ADictionary.LookupInteger(u"K", id) ||
+                        (ADictionary.LookupName(u"Type", type) && type == u"MCR");
+    TPdfBaseObject* kids = pages.OnEveryPage ? nullptr : ADictionary.LookupAndResolve(u"K");
+    if (auto* array = dynamic_cast<TPdfArray*>(kids)) {
+      pages.OnEveryPage = !Knows(*array);
+      for (int32_t i = 0; i < array->GetCount() && !pages.OnEveryPage; ++i)
+        AddKidContent(array->GetList(i), pages, ADepth);
+    } else {
+      AddKidContent(kids, pages, ADepth);
+    }
+  } catch (const Exception&) {
+    pages.OnEveryPage = true;
+  }
+  std::sort(pages.Pages.begin(), pages.Pages.end());
+  pages.Pages.erase(std::unique(pages.Pages.begin(), pages.Pages.end()), pages.Pages.end());
+  return pages;
+}
+
+void TStructTreePageIndex::AddKidContent(TPdfBaseObject* AKid, TContentPages& APages, int32_t ADepth) {
+  TPdfBaseObject* kid = AKid ? AKid->GetAsObject() : nullptr;
+  auto* dictionary = dynamic_cast<TPdfDictionary*>(kid);
+  if (!dictionary) {
+    // an integer kid is content of no page; the kids of a nested array are not indexed
+    if (dynamic_cast<TPdfNumber*>(kid) || dynamic_cast<TPdfArray*>(kid)) APages.OnEveryPage = true;
+    return;
+  }
+  const auto known = FPages.find(dictionary);
+  if (known == FPages.end()) {
+    APages.OnEveryPage = true;
+  } else if (known->second != -1) {
+    APages.Pages.push_back(known->second);
+  } else {
+    const TContentPages& below = ContentPagesOf(*dictionary, ADepth + 1);
+    APages.OnEveryPage = APages.OnEveryPage || below.OnEveryPage;
+    APages.Pages.insert(APages.Pages.end(), below.Pages.begin(), below.Pages.end());
+  }
 }
 
 bool TStructTreePageIndex::SelectKids(const TPdfArray& AKids, int32_t APageIndex, std::vector<int32_t>& AIndices) const {

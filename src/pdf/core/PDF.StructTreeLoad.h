@@ -23,7 +23,8 @@ class TStructTreeLoader {
  public:
   // APageIndex -1 loads every element; the page tree gives the pages' indices (none: -1). With a
   // page index the walk of one page passes over the kids it knows to lie on other pages, and
-  // tells it what it learns.
+  // tells it what it learns; below the top it also leaves out the elements of no page it knows to
+  // hold no marked content of the page, as nothing of the page belongs to them.
   TStructTreeLoader(TPdfStructTree& ATree, TPdfPageTree* APageTree, int32_t APageIndex,
                     TStructTreePageIndex* AIndex = nullptr)
       : FTree(ATree), FPageTree(APageTree), FPageIndex(APageIndex), FIndex(AIndex) {}
@@ -48,6 +49,8 @@ class TStructTreeLoader {
   // The kids of the array this walk reads, in order.
   std::vector<int32_t> KidsToRead(TPdfArray& AKids);
   void KidsRead(TPdfArray& AKids);
+  // A kid of an element that the index knows to hold nothing of the page.
+  bool CanLeaveOut(TPdfArray& AKids, TPdfBaseObject* AKid);
 
   TPdfStructTree& FTree;
   TPdfPageTree* FPageTree;
@@ -76,19 +79,31 @@ class TStructTreePageIndex {
   void NotePage(const TPdfDictionary& ADictionary, int32_t APageIndex) { FPages.emplace(&ADictionary, APageIndex); }
   // Arrays whose kids were all reached; a kid of unknown page is read on every page.
   void AddArrays(const std::vector<TPdfArray*>& AArrays);
+  // False only for a dictionary of no page below which nothing known brings marked content to the
+  // page: no integer kid, no marked-content reference and no dictionary of that page.
+  bool MayHoldContent(TPdfDictionary& ADictionary, int32_t APageIndex);
 
  private:
   struct TKids {
     std::vector<int32_t> OnEveryPage;
     std::unordered_map<int32_t, std::vector<int32_t>> ByPage;
   };
+  // The pages whose marked content lies below a dictionary of no page.
+  struct TContentPages {
+    bool OnEveryPage = false;
+    std::vector<int32_t> Pages;
+  };
 
   static std::vector<const TPdfBaseObject*> PagesOf(TPdfPageTree* APageTree);
+  const TContentPages& ContentPagesOf(TPdfDictionary& ADictionary, int32_t ADepth);
+  TContentPages ReadContentPages(TPdfDictionary& ADictionary, int32_t ADepth);
+  void AddKidContent(TPdfBaseObject* AKid, TContentPages& APages, int32_t ADepth);
 
   const TPdfDictionary* FRoot;
   std::vector<const TPdfBaseObject*> FPageObjects;
   std::unordered_map<const TPdfDictionary*, int32_t> FPages;
   std::unordered_map<const TPdfArray*, TKids> FArrays;
+  std::unordered_map<const TPdfDictionary*, TContentPages> FContent;
 };
 
 }  // namespace vl

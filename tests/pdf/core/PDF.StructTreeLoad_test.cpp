@@ -58,6 +58,33 @@ std::string Dump(const TPdfCustomStructElement& parent) {
   return text;
 }
 
+bool HoldsMarkedContent(const TPdfCustomStructElement& parent) {
+  for (int32_t i = 0; i < parent.GetCount(); ++i) {
+    const auto& element = static_cast<const TPdfStructElement&>(*parent.GetElement(i));
+    if (element.GetMarkedContentID() != -1 || HoldsMarkedContent(element)) return true;
+  }
+  return false;
+}
+
+// What a page takes from its tree: the elements at the top and below them those that hold marked
+// content, with their types, pages and ids.
+std::string ContentDump(const TPdfCustomStructElement& parent, bool top = true) {
+  std::string text;
+  for (int32_t i = 0; i < parent.GetCount(); ++i) {
+    const auto& element = static_cast<const TPdfStructElement&>(*parent.GetElement(i));
+    if (!top && element.GetMarkedContentID() == -1 && !HoldsMarkedContent(element)) continue;
+    text += StringToUTF8(element.GetsStructureType()) + "@" + std::to_string(element.GetPageIndex()) + "#" +
+            std::to_string(element.GetMarkedContentID()) + "(" + ContentDump(element, false) + ")";
+  }
+  return text;
+}
+
+int32_t ElementCount(const TPdfCustomStructElement& parent) {
+  int32_t count = parent.GetCount();
+  for (int32_t i = 0; i < parent.GetCount(); ++i) count += ElementCount(*parent.GetElement(i));
+  return count;
+}
+
 TEST(StructTreeLoad, ElementsFromTheFile) {
   struct Case {
     const char* what;
@@ -94,14 +121,29 @@ TEST(StructTreeLoad, ElementsFromTheFile) {
 }
 
 // The catalog's page loads learn from each other which kids lie on which page and pass over those
-// of other pages; every load must still equal a walk over all kids.
+// of other pages and the elements of no page without content of the page; every load must still
+// give the page what a walk over all kids gives it.
 TEST(StructTreeLoad, PageLoadsAgreeWithWalksOverAllKids) {
   struct Case {
     const char* what;
     std::string root;
     TObjects more;
+    int32_t leftOut = 0;  // over the four loads
   };
   const Case cases[] = {
+      {"a table of no page over both pages",
+       "<</K<</S/Table/K[<</S/TR/K[<</S/TD/K[<</S/P/Pg 3 0 R/K 0>>]>> <</S/TD>>]>> "
+       "<</S/TR/K[<</S/TD/K[<</S/P/Pg 4 0 R/K 1>>]>>]>>]>>>>",
+       {},
+       9},
+      {"ids and references of no page are on every page",
+       "<</K<</S/L/K[<</S/LI/K[<</S/Lbl/K 4>>]>> <</S/LI/K<</Type/MCR/MCID 5>>>> <</S/LI/K[<</S/P/Pg 4 0 R>>]>>]>>>>",
+       {},
+       1},
+      {"elements of no page under a cycle and a shared kid",
+       "<</K<</S/Sect/K[11 0 R 12 0 R 11 0 R]>>>>",
+       {{11, "<</S/Div/K[12 0 R <</S/Span/Pg 3 0 R/K 3>> 11 0 R]>>"}, {12, "<</S/Div/K[<</S/P/Pg 4 0 R/K 6>>]>>"}},
+       1},
       {"elements on either page", "<</K[<</S/P/Pg 3 0 R/K 0>> <</S/H1/Pg 4 0 R/K 1>> <</S/Div>>]>>", {}},
       {"references of both pages under an element of none",
        "<</K<</S/Div/K[<</Type/MCR/Pg 3 0 R/MCID 0>> <</Type/MCR/Pg 4 0 R/MCID 1>> 5]>>>>", {}},
@@ -119,12 +161,15 @@ TEST(StructTreeLoad, PageLoadsAgreeWithWalksOverAllKids) {
     auto loaded = Open(TaggedBytes(c.root, c.more));
     TPdfDictionary* root = loaded->Catalog.LookupDictionary(u"StructTreeRoot");
     ASSERT_NE(root, nullptr) << c.what;
+    int32_t leftOut = 0;
     for (int32_t page : {0, 1, 0, 1}) {
       loaded->Load(page);
       TPdfStructTree whole;
       TStructTreeLoader(whole, loaded->Opened->Document->GetPages(), page).Load(*root);
-      EXPECT_EQ(Dump(loaded->Tree()), Dump(whole)) << c.what << ", page " << page;
+      EXPECT_EQ(ContentDump(loaded->Tree()), ContentDump(whole)) << c.what << ", page " << page;
+      leftOut += ElementCount(whole) - ElementCount(loaded->Tree());
     }
+    EXPECT_EQ(leftOut, c.leftOut) << c.what;
   }
 }
 
