@@ -56,6 +56,10 @@ TEST(Colours, ConversionsRectanglesAndGamma) {
 
   for (auto [index, value] : {std::pair{0, 0}, {1, 5}, {2, 9}, {3, 11}, {64, 97}, {128, 157}, {192, 209}, {254, 254}, {255, 255}})
     EXPECT_EQ(GammaTable[static_cast<size_t>(index)], value) << index;
+  // The table the library starts with is the one its default gamma computes.
+  const std::array<uint8_t, 256> initial = GammaTable;
+  SetGamma(0.7f);
+  EXPECT_EQ(GammaTable, initial);
 }
 
 TEST(Bitmap32, NewBitmapDefaults) {

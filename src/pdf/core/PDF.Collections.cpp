@@ -350,8 +350,13 @@ void TPdfDictionary::TakeEntries(TPdfDictionary& other) {
   if (&other == this) return;
   if (other.FModified) FModified = true;
   SetID(other.FObjectID, other.FGenerationID);
-  FEntries = std::move(other.FEntries);
+  TEntries entries = std::move(other.FEntries);
   other.Clear();
+  AdoptEntries(std::move(entries));
+}
+
+void TPdfDictionary::AdoptEntries(TEntries entries) {
+  FEntries = std::move(entries);
   for (TEntry& entry : FEntries) entry.second->FParent = this;
   RebuildIndex();
 }
@@ -818,11 +823,12 @@ void TPdfDictionary::DoAssign(TPdfBaseObject* source) {
   if (!other || other == this) return;
   TNestingGuard guard;
   guard.Check();
-  // Copies first: the source may live inside this dictionary.
+  // Copies first: the source may live inside this dictionary. Its keys are distinct, so the copies
+  // become the entries as they are.
   TEntries copies;
+  copies.reserve(other->FEntries.size());
   for (const auto& [key, value] : other->FEntries) copies.emplace_back(key, value->Clone());
-  Clear();
-  for (auto& [key, copy] : copies) Add(key, std::move(copy));
+  AdoptEntries(std::move(copies));
 }
 
 bool TPdfDictionary::DoIsEqual(TPdfBaseObject*) { return false; }

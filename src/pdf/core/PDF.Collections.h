@@ -231,6 +231,8 @@ class TPdfDictionary : public TPdfBaseObject {
   static constexpr size_t LinearSearchLimit = 12;
   size_t FindPosition(std::u16string_view key) const;
   void RebuildIndex();
+  // Entries of distinct keys in place of the present ones.
+  void AdoptEntries(TEntries entries);
 
   TEntries FEntries;
   // Looks keys up by view, so a literal key allocates nothing.
