@@ -118,9 +118,13 @@ bool ReadsAsSeveralCharacters(TPdfDictBaseFont& ABaseFont, int32_t ACode) {
 
 // The first entry of each code (a CID) among entries sorted by code; nothing where none has it.
 std::vector<const TCharcodeMappingData*> FirstCodesByCid(const std::vector<TCharcodeMappingData>& ACodes) {
-  std::vector<const TCharcodeMappingData*> byCid(ACodes.empty() ? 0 : static_cast<size_t>(std::max(ACodes.back().CharCode + 1, 0)));
-  for (const TCharcodeMappingData& code : ACodes)
-    if (code.CharCode >= 0 && !byCid[static_cast<size_t>(code.CharCode)]) byCid[static_cast<size_t>(code.CharCode)] = &code;
+  const int32_t last = ACodes.empty() ? -1 : ACodes.back().CharCode;
+  std::vector<const TCharcodeMappingData*> byCid(static_cast<size_t>(std::max(last + 1, 0)));
+  for (const TCharcodeMappingData& code : ACodes) {
+    if (code.CharCode < 0) continue;
+    const TCharcodeMappingData*& first = byCid[static_cast<size_t>(code.CharCode)];
+    if (!first) first = &code;
+  }
   return byCid;
 }
 
@@ -494,7 +498,8 @@ std::unique_ptr<TPdfDictBaseFont> TTrueTypeSubsetReplacer::CreateType0Font(TPdfD
       const std::vector<const TCharcodeMappingData*> byCid = FirstCodesByCid(codes);
       for (size_t code = 0; code < cidOfCode.size(); ++code) {
         const int32_t cid = cidOfCode[code];
-        const TCharcodeMappingData* found = cid >= 0 && static_cast<size_t>(cid) < byCid.size() ? byCid[static_cast<size_t>(cid)] : nullptr;
+        const bool listed = cid >= 0 && static_cast<size_t>(cid) < byCid.size();
+        const TCharcodeMappingData* found = listed ? byCid[static_cast<size_t>(cid)] : nullptr;
         if (!found || found->Unicodes.empty()) continue;
         toUnicode.AddCodeRange(static_cast<int32_t>(code), static_cast<int32_t>(code), 2,
                                unicodeOf(static_cast<int32_t>(code), found->Unicodes.front()));

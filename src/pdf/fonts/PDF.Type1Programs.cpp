@@ -19,7 +19,9 @@ bool LoadType1Program(std::string_view AData, TType1FontProgram& AProgram) {
 
 bool IsPostScriptSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
 
-bool IsPostScriptDelimiter(char c) { return IsPostScriptSpace(c) || std::string_view("()<>[]{}/%").find(c) != std::string_view::npos; }
+bool IsPostScriptDelimiter(char c) {
+  return IsPostScriptSpace(c) || std::string_view("()<>[]{}/%").find(c) != std::string_view::npos;
+}
 
 // The tokens of a program's clear text up to "eexec": names keep their "/", strings and comments are
 // skipped, a delimiter is a token of its own.
@@ -101,7 +103,8 @@ UnicodeString NameText(std::string_view AName) {
 bool ReadEncodingArray(TClearTextTokens& ATokens, TStringArray& AEncoding) {
   std::string_view token;
   if (!ATokens.Next(token) || token != "array" || !ATokens.Next(token)) return false;
-  constexpr std::string_view kNotdefLoop[] = {"0", "1", "255", "{", "1", "index", "exch", "/.notdef", "put", "}", "for"};
+  constexpr std::string_view kNotdefLoop[] = {"0", "1", "255", "{", "1", "index", "exch", "/.notdef", "put", "}",
+                                              "for"};
   if (token == kNotdefLoop[0]) {
     for (size_t i = 1; i < std::size(kNotdefLoop); ++i)
       if (!ATokens.Next(token) || token != kNotdefLoop[i]) return false;
