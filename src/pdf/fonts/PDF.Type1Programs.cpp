@@ -99,6 +99,16 @@ UnicodeString NameText(std::string_view AName) {
   return text;
 }
 
+// The names the program's operator StandardEncoding gives.
+const TStringArray& StandardEncodingArray() {
+  static const TStringArray names = [] {
+    TStringArray result(256);
+    for (int32_t code = 0; code < 256; ++code) result.SetItem(code, NameText(StandardEncodingGlyphName(code)));
+    return result;
+  }();
+  return names;
+}
+
 // The rest of "/Encoding 256 array [0 1 255 {1 index exch /.notdef put} for] {dup CODE /NAME put} [readonly] def".
 bool ReadEncodingArray(TClearTextTokens& ATokens, TStringArray& AEncoding) {
   std::string_view token;
@@ -137,7 +147,7 @@ bool ReadClearTextEncoding(std::string_view AData, TStringArray& AEncoding) {
     if (token == "/Encoding") {
       if (!tokens.Next(token)) return false;
       if (token == "StandardEncoding") {
-        for (int32_t code = 0; code < 256; ++code) names.SetItem(code, NameText(StandardEncodingGlyphName(code)));
+        names.Assign(StandardEncodingArray());
         if (!tokens.Next(token) || token != "def") return false;
       } else if (token != "256" || !ReadEncodingArray(tokens, names)) {
         return false;
