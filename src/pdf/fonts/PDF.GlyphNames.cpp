@@ -123,18 +123,22 @@ constexpr uint32_t GlyphNameHash(std::u16string_view AName) {
 }
 
 // The glyph list by name in one flat table with linear probing, made by the compiler: a table made at
-// run time cost every process that reads a font more than its look-ups. A slot holds a row number
-// plus one, 0 when free.
+// run time cost every process that reads a font more than its look-ups.
+struct TGlyphSlot {
+  uint16_t Row = 0;  // plus one, 0 for a free slot
+  uint16_t NameLength = 0;
+};
 constexpr size_t kGlyphSlotCount = std::bit_ceil(std::size(kGlyphList) * 2);
-using TGlyphSlots = std::array<uint16_t, kGlyphSlotCount>;
+using TGlyphSlots = std::array<TGlyphSlot, kGlyphSlotCount>;
 static_assert(std::size(kGlyphList) < UINT16_MAX);
 
 constexpr TGlyphSlots MakeGlyphSlots() {
   TGlyphSlots slots{};
   for (size_t row = 0; row < std::size(kGlyphList); ++row) {
-    size_t slot = GlyphNameHash(kGlyphList[row].Name) & (kGlyphSlotCount - 1);
-    while (slots[slot] != 0) slot = (slot + 1) & (kGlyphSlotCount - 1);
-    slots[slot] = static_cast<uint16_t>(row + 1);
+    const std::u16string_view name = kGlyphList[row].Name;
+    size_t slot = GlyphNameHash(name) & (kGlyphSlotCount - 1);
+    while (slots[slot].Row != 0) slot = (slot + 1) & (kGlyphSlotCount - 1);
+    slots[slot] = {static_cast<uint16_t>(row + 1), static_cast<uint16_t>(name.size())};
   }
   return slots;
 }
@@ -143,10 +147,11 @@ constexpr TGlyphSlots kGlyphSlots = MakeGlyphSlots();
 
 // The row of the name in the glyph list, -1 when it has none.
 int32_t GlyphListRow(std::u16string_view AName) {
-  for (size_t slot = GlyphNameHash(AName) & (kGlyphSlotCount - 1); kGlyphSlots[slot] != 0;
+  for (size_t slot = GlyphNameHash(AName) & (kGlyphSlotCount - 1); kGlyphSlots[slot].Row != 0;
        slot = (slot + 1) & (kGlyphSlotCount - 1)) {
-    const int32_t row = kGlyphSlots[slot] - 1;
-    if (kGlyphList[row].Name == AName) return row;
+    const TGlyphSlot& found = kGlyphSlots[slot];
+    const std::u16string_view name(kGlyphList[found.Row - 1].Name, found.NameLength);
+    if (found.NameLength == AName.size() && name == AName) return found.Row - 1;
   }
   return -1;
 }
