@@ -295,10 +295,14 @@ def main():
     write("SymbolCodeTable.inc", ['{u"%s", %d},' % row for row in symbol_code_table(tables["SymbolEncodingNames"])])
     write("ZapfDingbatsUnicodeTable.inc", ['{u"%s", 0x%04X},' % row for row in zapf_unicode_table(zapf_afm)])
     lines = []
+    fonts = []
     for font, rows in width_tables(tables):
-        lines.append('{u"%s", {' % font)
+        array = "k%sWidths" % font.replace("-", "")
+        fonts.append('    {u"%s", %s},' % (font, array))
+        lines.append("const TNameValueRow %s[] = {" % array)
         lines += ['    {u"%s", %d},' % row for row in rows]
-        lines.append("}},")
+        lines.append("};")
+    lines += ["const TStandardFontWidths kStandardFontWidths[] = {"] + fonts + ["};"]
     write("StandardFontWidths.inc", lines)
 
 

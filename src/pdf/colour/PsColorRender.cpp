@@ -34,12 +34,6 @@ void TColorRenderer::Finalize() {
   FTransferFuncs = {};
 }
 
-void TColorRenderer::LoadDefaultDisplayProfile() {
-  const TLittleCms* cms = LittleCms();
-  if (FDisplayProfileHandle && cms) cms->CloseProfile(FDisplayProfileHandle);
-  FDisplayProfileHandle = cms ? cms->Create_sRGBProfile() : nullptr;
-}
-
 bool TColorRenderer::Initialize(const UnicodeString& ADisplayProfileName, TMemoryStream* AOutputIntentStream) {
   Finalize();
   FCache.Valid = false;
@@ -54,10 +48,12 @@ bool TColorRenderer::Initialize(const UnicodeString& ADisplayProfileName, TMemor
     FDisplayProfileHandle = cms->OpenProfileFromFileTHR(nullptr, path.c_str(), "r");
     if (FDisplayProfileHandle) FDisplayProfileName = ADisplayProfileName;
   }
-  if (!FDisplayProfileHandle || cms->GetColorSpace(FDisplayProfileHandle) != cmsSigRgbData) {
-    FDisplayProfileName.clear();
-    LoadDefaultDisplayProfile();
+  if (FDisplayProfileHandle && cms->GetColorSpace(FDisplayProfileHandle) != cmsSigRgbData) {
+    cms->CloseProfile(FDisplayProfileHandle);
+    FDisplayProfileHandle = nullptr;
   }
+  // Without a display profile of its own the transform goes to sRGB, which is made with it.
+  if (!FDisplayProfileHandle) FDisplayProfileName.clear();
   if (AOutputIntentStream && AOutputIntentStream->GetSize() > 0) {
     const std::string& data = AOutputIntentStream->Data();
     FOutputIntentProfileHandle =
@@ -113,6 +109,7 @@ void TColorRenderer::CreateRendererTransform() {
     default:
       return;
   }
+  if (!FDisplayProfileHandle) FDisplayProfileHandle = cms->Create_sRGBProfile();
   FTransformHandle = cms->CreateTransformTHR(nullptr, FOutputIntentProfileHandle, input_format, FDisplayProfileHandle,
                                              TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, flags);
 }

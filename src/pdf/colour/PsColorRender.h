@@ -29,7 +29,6 @@ class TColorRenderer : public TCustomColorRenderer {
   void SetBlackPointCompensation(bool Value) override { FBlackPointCompensation = Value; }
   bool GetGrayScale() const override { return FGrayScale; }
   void SetGrayScale(bool Value) override { FGrayScale = Value; }
-  void LoadDefaultDisplayProfile();
   int32_t GetNumChannels() { return Transform() ? FNumChannels : 0; }
   const UnicodeString& GetDisplayProfileName() const { return FDisplayProfileName; }
 

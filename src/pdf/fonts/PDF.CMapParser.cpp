@@ -220,7 +220,7 @@ bool TCMapParser::IsParsable() {
   const int64_t size = FSource->GetSize();
   if (size < 2) return false;
   FSource->SetPosition(0);
-  std::string chunk(64 * 1024, '\0');
+  std::string chunk(static_cast<size_t>(std::min<int64_t>(size, 64 * 1024)), '\0');
   bool found = false;
   for (int64_t offset = 0; !found && offset < size;) {
     const int64_t got = FSource->Read(chunk.data(), static_cast<int64_t>(chunk.size()));

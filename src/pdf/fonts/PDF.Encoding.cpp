@@ -184,6 +184,7 @@ void TCharsetHashTable::Clear() {
 void TUsedMappingHashTable::AddEntry(int32_t AUnicode, int32_t ACharCode, int32_t ANumCharcodeBytes,
                                      int32_t APdfCharWidth, int32_t AFontCharWidth) {
   if (AUnicode == -1) return;
+  if (FBuckets.empty()) FBuckets.resize(kBuckets);
   std::vector<TUsedMappingHashEntry>& bucket = FBuckets[BucketOf(AUnicode)];
   bool unique = true;
   for (auto it = bucket.rbegin(); it != bucket.rend(); ++it) {
@@ -201,6 +202,7 @@ void TUsedMappingHashTable::AddEntry(int32_t AUnicode, int32_t ACharCode, int32_
 
 bool TUsedMappingHashTable::LookupCharcode(int32_t AUnicode, TUsedMappingHashEntry& AEntry) const {
   AEntry = TUsedMappingHashEntry();
+  if (FBuckets.empty()) return false;
   const std::vector<TUsedMappingHashEntry>& bucket = FBuckets[BucketOf(AUnicode)];
   for (auto it = bucket.rbegin(); it != bucket.rend(); ++it) {
     if (it->Unicode == AUnicode) {

@@ -156,7 +156,8 @@ class TUsedMappingHashTable {
 
  private:
   static size_t BucketOf(int32_t AUnicode) { return static_cast<uint32_t>(AUnicode) & (kBuckets - 1); }
-  std::array<std::vector<TUsedMappingHashEntry>, kBuckets> FBuckets;  // oldest first
+  // Oldest first; the buckets are made with the first entry, as most fonts get none.
+  std::vector<std::vector<TUsedMappingHashEntry>> FBuckets;
 };
 
 class TPdfEncoding {

@@ -29,7 +29,7 @@ int32_t CodeAsText(int32_t ACode) {
 }
 
 struct TNameCharCodeData {
-  UnicodeString Charname;
+  std::u16string_view Charname;  // in the encoding arrays, which stay as they are meanwhile
   int32_t Priority = 0;
   int32_t Charcode = 0;
 };
@@ -303,7 +303,7 @@ void TPdfEncoding::AssignUnicodesToCharsetByName() {
   }
   SortByPriority(records, 0, 255);
   const bool windows_codes = NamesCarryWindowsCodes(false);
-  std::map<UnicodeString, std::vector<int32_t>> codes_by_name;  // in sorted order
+  std::map<std::u16string_view, std::vector<int32_t>> codes_by_name;  // in sorted order
   for (const TNameCharCodeData& record : records) codes_by_name[record.Charname].push_back(record.Charcode);
 
   TCharsetHashTable H;
@@ -351,8 +351,8 @@ bool TPdfEncoding::NamesCarryWindowsCodes(bool AOnlyUnknownNames) const {
 
 int32_t TPdfEncoding::GetMyUnicode(int32_t ACode, int32_t ACurrent, bool ANamesCarryWindowsCodes) const {
   int32_t b = ToUnicodeValue(ACode);
-  std::optional<UnicodeString> last_name;
-  const auto look_up = [&](const UnicodeString& name) {
+  std::optional<std::u16string_view> last_name;  // in the encoding arrays or the static tables
+  const auto look_up = [&](std::u16string_view name) {
     last_name = name;
     return GlyphUnicode(name);
   };
@@ -371,7 +371,7 @@ int32_t TPdfEncoding::GetMyUnicode(int32_t ACode, int32_t ACurrent, bool ANamesC
   // A drawing piece named as such keeps no value rather than taking StandardEncoding's character.
   if (b == -1 && IsCode(ACode) && NameUnicodeMapper().NamesNoCharacter(GlyphNameOfCode(ACode))) return -1;
   if (b == -1 && IsCode(ACode)) {
-    UnicodeString name = StandardEncodingNames[static_cast<size_t>(ACode)];
+    std::u16string_view name = StandardEncodingNames[static_cast<size_t>(ACode)];
     if (name == u"quoteright") name = u"quotesingle";
     b = look_up(name);
     if (b == -1) b = 46;

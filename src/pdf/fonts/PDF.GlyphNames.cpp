@@ -1,9 +1,11 @@
 #include "PDF.GlyphNames.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <deque>
-#include <unordered_map>
 #include <iterator>
+#include <unordered_map>
 
 #include "platform/KV_Utils.h"
 
@@ -110,6 +112,54 @@ const TMathNames& MathNames() {
 // The character of a TeX math glyph name, -1 for other names.
 int32_t MathGlyphUnicode(std::u16string_view AName) { return MathNames().Find(AName); }
 
+constexpr TGlyphListRow kGlyphList[] = {
+#include "../../../resources/pdf-fonts/GlyphList.inc"
+};
+
+constexpr uint32_t GlyphNameHash(std::u16string_view AName) {
+  uint32_t hash = 2166136261u;
+  for (char16_t c : AName) hash = (hash ^ c) * 16777619u;
+  return hash;
+}
+
+// The glyph list by name in one flat table with linear probing, made by the compiler: a table made at
+// run time cost every process that reads a font more than its look-ups.
+struct TGlyphSlot {
+  uint16_t Row = 0;  // plus one, 0 for a free slot
+  uint16_t NameLength = 0;
+};
+constexpr size_t kGlyphSlotCount = std::bit_ceil(std::size(kGlyphList) * 2);
+using TGlyphSlots = std::array<TGlyphSlot, kGlyphSlotCount>;
+static_assert(std::size(kGlyphList) < UINT16_MAX);
+
+constexpr TGlyphSlots MakeGlyphSlots() {
+  TGlyphSlots slots{};
+  for (size_t row = 0; row < std::size(kGlyphList); ++row) {
+    const std::u16string_view name = kGlyphList[row].Name;
+    size_t slot = GlyphNameHash(name) & (kGlyphSlotCount - 1);
+    while (slots[slot].Row != 0) slot = (slot + 1) & (kGlyphSlotCount - 1);
+    slots[slot] = {static_cast<uint16_t>(row + 1), static_cast<uint16_t>(name.size())};
+  }
+  return slots;
+}
+
+constexpr TGlyphSlots kGlyphSlots = MakeGlyphSlots();
+
+// The row of the name in the glyph list, -1 when it has none.
+int32_t GlyphListRow(std::u16string_view AName) {
+  for (size_t slot = GlyphNameHash(AName) & (kGlyphSlotCount - 1); kGlyphSlots[slot].Row != 0;
+       slot = (slot + 1) & (kGlyphSlotCount - 1)) {
+    const TGlyphSlot& found = kGlyphSlots[slot];
+    const std::u16string_view name(kGlyphList[found.Row - 1].Name, found.NameLength);
+    if (found.NameLength == AName.size() && name == AName) return found.Row - 1;
+  }
+  return -1;
+}
+
+constexpr bool kGlyphListWithUnderscore = std::ranges::any_of(kGlyphList, [](const TGlyphListRow& ARow) {
+  return std::u16string_view(ARow.Name).find(u'_') != std::u16string_view::npos;
+});
+
 // Read from the tables, so that fonts whose names the glyph list knows never build the math names.
 bool MathNamesWithUnderscore() {
   const auto joined = [](std::u16string_view AName) { return AName.find(u'_') != std::u16string_view::npos; };
@@ -120,36 +170,13 @@ bool MathNamesWithUnderscore() {
 
 }  // namespace
 
-const std::vector<TGlyphListRow>& GlyphList() {
-  static const std::vector<TGlyphListRow> rows = {
-#include "../../../resources/pdf-fonts/GlyphList.inc"
-  };
-  return rows;
-}
+std::span<const TGlyphListRow> GlyphList() { return kGlyphList; }
 
-TNameUnicodeMapper::TNameUnicodeMapper() {
-  const std::vector<TGlyphListRow>& rows = GlyphList();
-  size_t slots = 16;
-  while (slots < rows.size() * 2) slots *= 2;
-  FSlots.resize(slots);
-  for (const TGlyphListRow& row : rows) {
-    TSlot& slot = FSlots[SlotOf(row.Name)];
-    if (slot.Name.empty()) slot = {row.Name, row.Unicode};  // the first row of a name wins
-    FNamesWithUnderscore = FNamesWithUnderscore || std::u16string_view(row.Name).find(u'_') != std::u16string_view::npos;
-  }
-  FNamesWithUnderscore = FNamesWithUnderscore || MathNamesWithUnderscore();
-}
-
-size_t TNameUnicodeMapper::SlotOf(std::u16string_view AName) const {
-  uint32_t hash = 2166136261u;
-  for (char16_t c : AName) hash = (hash ^ c) * 16777619u;
-  const size_t mask = FSlots.size() - 1;
-  size_t slot = hash & mask;
-  while (!FSlots[slot].Name.empty() && FSlots[slot].Name != AName) slot = (slot + 1) & mask;
-  return slot;
-}
+TNameUnicodeMapper::TNameUnicodeMapper()
+    : FNamesWithUnderscore(kGlyphListWithUnderscore || MathNamesWithUnderscore()) {}
 
 int32_t TNameUnicodeMapper::GetUnicode(std::u16string_view AName) const {
+  if (AName.empty()) return -1;  // the free codes of an encoding, before the math names are built for them
   if (AName.size() == 5 && AName[0] == u'u') {
     if (const int32_t value = HexDigits(AName.substr(1)); value >= 0) return value;
   }
@@ -163,8 +190,8 @@ int32_t TNameUnicodeMapper::GetUnicode(std::u16string_view AName) const {
   const size_t dot = AName.find(u'.');
   if (dot != std::u16string_view::npos && dot > 0) AName = AName.substr(0, dot);
   if (!FNamesWithUnderscore && AName.find(u'_') != std::u16string_view::npos) return -1;
-  const TSlot& slot = FSlots[SlotOf(AName)];
-  return !slot.Name.empty() ? slot.Unicode : MathGlyphUnicode(AName);
+  const int32_t row = GlyphListRow(AName);
+  return row >= 0 ? kGlyphList[row].Unicode : MathGlyphUnicode(AName);
 }
 
 bool TNameUnicodeMapper::NamesNoCharacter(std::u16string_view AName) const {
@@ -173,7 +200,7 @@ bool TNameUnicodeMapper::NamesNoCharacter(std::u16string_view AName) const {
 
 UnicodeString TNameUnicodeMapper::GetGlyphName(int32_t Unicode) const {
   if (Unicode < 0 || Unicode > 0xFFFF) return u".notdef";
-  const std::vector<TGlyphListRow>& rows = GlyphList();
+  const std::span<const TGlyphListRow> rows = GlyphList();
   std::call_once(FUnicodeMapMade, [&] {
     FUnicodeMap.assign(0x10000, -1);
     for (size_t i = 0; i < rows.size(); ++i) {

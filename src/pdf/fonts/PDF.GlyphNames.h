@@ -3,6 +3,7 @@
 // ligature names made of parts joined by "_", and the names of TeX's math fonts that the list lacks.
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -16,7 +17,7 @@ struct TGlyphListRow {
 };
 
 // The glyph list sorted by name (UTF-16 code units), one value per name.
-const std::vector<TGlyphListRow>& GlyphList();
+std::span<const TGlyphListRow> GlyphList();
 
 class TNameUnicodeMapper {
  public:
@@ -34,16 +35,6 @@ class TNameUnicodeMapper {
   UnicodeString TranslateLigature(std::u16string_view AName) const;
 
  private:
-  struct TSlot {
-    std::u16string_view Name;  // empty for a free slot
-    int32_t Unicode = -1;
-  };
-  // The slot of the name, or the free slot where it would go.
-  size_t SlotOf(std::u16string_view AName) const;
-
-  // GlyphList() by name in one flat table with linear probing: every process that reads a font
-  // builds it, and a table of nodes took longer to build and to free than the fonts used it.
-  std::vector<TSlot> FSlots;
   // Neither the list nor the math names join parts with "_", so a name that does, such as every
   // "CID_" or "Char_" name of a font's own glyphs, needs no look-up.
   bool FNamesWithUnderscore = false;

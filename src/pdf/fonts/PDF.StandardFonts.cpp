@@ -11,11 +11,6 @@ namespace vl {
 
 namespace {
 
-struct TNameValueRow {
-  const char16_t* Name;
-  int32_t Value;
-};
-
 const TNameValueRow kSymbolCodeTable[] = {
 #include "../../../resources/pdf-fonts/SymbolCodeTable.inc"
 };
@@ -26,12 +21,10 @@ const TNameValueRow kZapfDingbatsUnicodeTable[] = {
 
 struct TStandardFontWidths {
   const char16_t* FontName;
-  std::vector<TNameValueRow> Widths;
+  std::span<const TNameValueRow> Widths;
 };
 
-const TStandardFontWidths kStandardFontWidths[] = {
 #include "../../../resources/pdf-fonts/StandardFontWidths.inc"
-};
 
 struct TStandardFontRow {
   const char16_t* FontName;
@@ -170,27 +163,30 @@ int32_t GetWinZapfDingbatsCharCode(std::u16string_view AName) {
 }
 
 TPdfBuiltInFont::TPdfBuiltInFont(UnicodeString AFontName, TPdfFontEncodingType AEncoding, int32_t AAscent,
-                                 int32_t ADescent, int32_t AAvgWidth)
+                                 int32_t ADescent, int32_t AAvgWidth, std::span<const TNameValueRow> AWidths)
     : FFontName(std::move(AFontName)), FEncoding(AEncoding), FAscent(AAscent), FDescent(ADescent),
-      FAvgWidth(AAvgWidth) {}
+      FAvgWidth(AAvgWidth), FWidths(AWidths) {}
 
-int32_t TPdfBuiltInFont::GetCharWidth(const UnicodeString& AName) const {
-  const auto found = FNamesWidth.find(AName);
-  return found == FNamesWidth.end() ? 600 : found->second;
+int32_t TPdfBuiltInFont::GetCharWidth(std::u16string_view AName) const {
+  const auto found = std::lower_bound(FWidths.begin(), FWidths.end(), AName,
+                                      [](const TNameValueRow& row, std::u16string_view name) {
+                                        return std::u16string_view(row.Name) < name;
+                                      });
+  return found != FWidths.end() && found->Name == AName ? found->Value : 600;
 }
 
 int32_t TPdfBuiltInFont::GetCharWidth(uint8_t ACharCode) const {
   const TEncodingNames* names = GetEncodingNames(FEncoding);
-  return names ? GetCharWidth(UnicodeString((*names)[ACharCode])) : 0;
+  return names ? GetCharWidth(std::u16string_view((*names)[ACharCode])) : 0;
 }
 
 TPdfBuiltInFonts::TPdfBuiltInFonts() {
   for (const TStandardFontRow& row : kStandardFonts) {
-    auto font = std::make_unique<TPdfBuiltInFont>(row.FontName, row.Encoding, row.Ascent, row.Descent, row.AvgWidth);
+    std::span<const TNameValueRow> widths;
     for (const TStandardFontWidths& table : kStandardFontWidths)
-      if (font->GetFontName() == table.FontName)
-        for (const TNameValueRow& width : table.Widths) font->AddWidth(width.Name, width.Value);
-    FItems.push_back(std::move(font));
+      if (std::u16string_view(row.FontName) == table.FontName) widths = table.Widths;
+    FItems.push_back(
+        std::make_unique<TPdfBuiltInFont>(row.FontName, row.Encoding, row.Ascent, row.Descent, row.AvgWidth, widths));
   }
 }
 

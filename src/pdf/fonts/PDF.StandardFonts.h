@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/KV_Strings.h"
@@ -34,10 +34,16 @@ int32_t GetWinSymbolCharCode(std::u16string_view AName);
 // The Unicode value of a ZapfDingbats glyph; 32 when absent.
 int32_t GetWinZapfDingbatsCharCode(std::u16string_view AName);
 
+struct TNameValueRow {
+  const char16_t* Name;
+  int32_t Value;
+};
+
 class TPdfBuiltInFont {
  public:
+  // The widths sorted by glyph name.
   TPdfBuiltInFont(UnicodeString AFontName, TPdfFontEncodingType AEncoding, int32_t AAscent, int32_t ADescent,
-                  int32_t AAvgWidth);
+                  int32_t AAvgWidth, std::span<const TNameValueRow> AWidths);
 
   const UnicodeString& GetFontName() const { return FFontName; }
   TPdfFontEncodingType GetEncoding() const { return FEncoding; }
@@ -45,12 +51,11 @@ class TPdfBuiltInFont {
   int32_t GetDescent() const { return FDescent; }
   int32_t GetAvgWidth() const { return FAvgWidth; }
 
-  void AddWidth(const UnicodeString& AName, int32_t AWidth) { FNamesWidth[AName] = AWidth; }
   // 600 for names the font does not list.
-  int32_t GetCharWidth(const UnicodeString& AName) const;
+  int32_t GetCharWidth(std::u16string_view AName) const;
   // Through the font's own code table; 0 for an encoding without one.
   int32_t GetCharWidth(uint8_t ACharCode) const;
-  int32_t GetWidthCount() const { return static_cast<int32_t>(FNamesWidth.size()); }
+  int32_t GetWidthCount() const { return static_cast<int32_t>(FWidths.size()); }
 
  private:
   UnicodeString FFontName;
@@ -58,7 +63,7 @@ class TPdfBuiltInFont {
   int32_t FAscent;
   int32_t FDescent;
   int32_t FAvgWidth;
-  std::unordered_map<UnicodeString, int32_t> FNamesWidth;
+  std::span<const TNameValueRow> FWidths;
 };
 
 class TPdfBuiltInFonts {

@@ -116,6 +116,18 @@ bool ReadsAsSeveralCharacters(TPdfDictBaseFont& ABaseFont, int32_t ACode) {
   return map && !map->GetLigature(ACode).empty();
 }
 
+// The first entry of each code (a CID) among entries sorted by code; nothing where none has it.
+std::vector<const TCharcodeMappingData*> FirstCodesByCid(const std::vector<TCharcodeMappingData>& ACodes) {
+  const int32_t last = ACodes.empty() ? -1 : ACodes.back().CharCode;
+  std::vector<const TCharcodeMappingData*> byCid(static_cast<size_t>(std::max(last + 1, 0)));
+  for (const TCharcodeMappingData& code : ACodes) {
+    if (code.CharCode < 0) continue;
+    const TCharcodeMappingData*& first = byCid[static_cast<size_t>(code.CharCode)];
+    if (!first) first = &code;
+  }
+  return byCid;
+}
+
 // The installed program that a family serves for the styles: file, collection member, and the styles
 // where they pick a resource of a resource-fork file. A family without the styles serves the same
 // program again, whose comparison would give the same answer.
@@ -483,11 +495,12 @@ std::unique_ptr<TPdfDictBaseFont> TTrueTypeSubsetReplacer::CreateType0Font(TPdfD
     toUnicode.AddCodeSpaceRange(0, 0xFFFF, 2);
     if (TCMap* encoding = ABaseFont.GetFontEncoding().GetCmap()) {
       const std::vector<int32_t> cidOfCode = encoding->FillMappingToArray();
+      const std::vector<const TCharcodeMappingData*> byCid = FirstCodesByCid(codes);
       for (size_t code = 0; code < cidOfCode.size(); ++code) {
-        if (cidOfCode[code] < 0) continue;
-        const auto found = std::lower_bound(codes.begin(), codes.end(), cidOfCode[code],
-                                            [](const TCharcodeMappingData& c, int32_t cid) { return c.CharCode < cid; });
-        if (found == codes.end() || found->CharCode != cidOfCode[code] || found->Unicodes.empty()) continue;
+        const int32_t cid = cidOfCode[code];
+        const bool listed = cid >= 0 && static_cast<size_t>(cid) < byCid.size();
+        const TCharcodeMappingData* found = listed ? byCid[static_cast<size_t>(cid)] : nullptr;
+        if (!found || found->Unicodes.empty()) continue;
         toUnicode.AddCodeRange(static_cast<int32_t>(code), static_cast<int32_t>(code), 2,
                                unicodeOf(static_cast<int32_t>(code), found->Unicodes.front()));
       }

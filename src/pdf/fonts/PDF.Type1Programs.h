@@ -1,5 +1,6 @@
 #pragma once
-// What the font dictionaries ask of a Type 1 font program, answered by running the program.
+// What the font dictionaries ask of a Type 1 font program, answered by running the program or,
+// for the encoding, by reading its clear text where that defines it.
 #include <string_view>
 
 #include "platform/ArrayTypes.h"
