@@ -3,10 +3,12 @@
 #include <new>
 #include <utility>
 
+#include "platform/AddressSanitizer.h"
+
 namespace vl {
 
 // Under the address sanitizer every block goes to the general allocator, which checks its use.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VL_ADDRESS_SANITIZER)
 void* Type1PoolAllocate(size_t size) { return ::operator new(size); }
 void Type1PoolFree(void* block, size_t) { ::operator delete(block); }
 #else

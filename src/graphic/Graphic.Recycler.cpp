@@ -3,10 +3,12 @@
 #include <new>
 #include <utility>
 
+#include "platform/AddressSanitizer.h"
+
 namespace vl {
 
 // Under the address sanitizer every block goes to the general allocator, which checks its use.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VL_ADDRESS_SANITIZER)
 void* RecycledAllocate(std::size_t Size) { return ::operator new(Size); }
 void RecycledFree(void* Block, std::size_t) { ::operator delete(Block); }
 #else

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphic/Graphic.Recycler.h"
+#include "platform/AddressSanitizer.h"
 
 namespace vl {
 namespace {
@@ -44,7 +45,7 @@ TEST(Recycler, DroppedBlocksComeBackAndLiveObjectsStayApart) {
     for (size_t i = 0; i < small.size(); i += 2) small[i] = std::make_unique<TSmall>();
     ExpectDistinctAndIntact(small);
   }
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(VL_ADDRESS_SANITIZER)
   auto* first = new TSmall;
   delete first;
   auto* again = new TSmall;
