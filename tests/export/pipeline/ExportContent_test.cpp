@@ -182,4 +182,12 @@ TEST_F(ExportContent, GlyphsPlacedOneByOneAlongASlantedLineStayOneLine) {
             "Jan 12\n\f");
 }
 
+// An inline image whose filters name ASCII85 though its data is hexadecimal without the end
+// marker: the text drawn after it is still read.
+TEST_F(ExportContent, TextAfterAnInlineImageWithoutItsAscii85EndMarkerIsRead) {
+  EXPECT_EQ(DumpOfHelveticaPage("q 20 0 0 10 20 20 cm BI /W 2 /H 1 /BPC 8 /CS /G /F [/AHx] /Filter [/A85] ID\n"
+                                "ff00>\nEI\nQ BT /F1 12 Tf 20 100 Td (After the image) Tj ET"),
+            "After the image\n\f");
+}
+
 }  // namespace vl::test
