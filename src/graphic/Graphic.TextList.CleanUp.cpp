@@ -1,4 +1,5 @@
 // Character clean-up of the text list: duplicates, bullets, umlauts, white text, character spacing.
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <unordered_map>
@@ -73,9 +74,8 @@ bool IsDashBeforeNumber(char16_t code) {
   }
 }
 
-// A copy of a glyph in another colour that lies exactly over it hides it: there is one glyph to read,
-// and it is not drawn bold. Print documents do this when they draw a highlight over a line and the
-// line again on top.
+// A copy that lies exactly over the glyph is the same glyph under any clip: print documents draw a
+// highlight over a line and the line again on top, clipped to the highlight.
 bool IsSamePlace(const TPdfText* A, const TPdfText* B) {
   const double tolerance = 0.02 * std::fabs(A->FFontSize);
   return std::fabs(A->FBaseLine.X - B->FBaseLine.X) <= tolerance &&
@@ -153,9 +153,11 @@ bool TPdfTextList::IsDuplicated(TPdfText* A, TPdfText* B, double XA, double XB, 
   const double leftEnd = aLeft ? XA + A->FRealWidth : XB + B->FRealWidth;
   if (std::fabs(leftEnd - (aLeft ? XB : XA)) <= 1e-6) return false;
   const bool samePlace = IsSamePlace(A, B);
+  // A copy in another colour, over the glyph or just beside it as a shadow, is not drawn bold.
   Covering = A->FFontInfo.FColor.RGB != B->FFontInfo.FColor.RGB;
-  if (Covering && !samePlace) return false;
-  RenderPair = (A->FTextRender == 0 || A->FTextRender == 1) && B->FTextRender == A->FTextRender + 1;
+  // Filled and stroked separately, in either order.
+  const int32_t lower = std::min(A->FTextRender, B->FTextRender);
+  RenderPair = (lower == 0 || lower == 1) && std::max(A->FTextRender, B->FTextRender) == lower + 1;
   const int32_t savedRender = B->FTextRender;
   if (RenderPair) B->FTextRender = A->FTextRender;
   const bool result = CanBeDuplicates(A, B, samePlace);

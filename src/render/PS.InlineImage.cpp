@@ -112,13 +112,10 @@ void TPSInLineImage::LoadImage(TMemoryStream& AStream) {
   if (filters.Contains(TStreamFilter::sfASCII85) || filters.Contains(TStreamFilter::sfASCIIHex))
     while (start < all.size() && IsWhiteSpace(all[start])) ++start;
   const std::string_view data = all.substr(start);
-  size_t end = data.size();
-  if (filters.Contains(TStreamFilter::sfASCII85)) {
-    const size_t closing = data.find("~>");
-    if (closing != std::string_view::npos) end = closing + 2;
-  } else {
-    end = FindDataEnd(data);
-  }
+  // ASCII85 data without its end marker (a filter named by mistake) ends at "EI" like any other
+  // data; running to the end of the stream would swallow the rest of the page.
+  const size_t closing = filters.Contains(TStreamFilter::sfASCII85) ? data.find("~>") : std::string_view::npos;
+  const size_t end = closing != std::string_view::npos ? closing + 2 : FindDataEnd(data);
   FImageData.assign(data.substr(0, end));
   AStream.SetPosition(static_cast<int64_t>(std::min(start + end + 2, all.size())));
 }

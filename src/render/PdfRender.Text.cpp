@@ -291,8 +291,9 @@ void TPdfRenderer::ShowGlyphs(const RawByteString& S, IFontItem& AFont) {
         FOutputDev->DrawChar(*FGraphicState, x, y, code, bytes, unicode, static_cast<int32_t>(fontWidth));
       }
     }
+    // Spacing adds to the displacement as it does across: a negative Tc moves the next glyph further down.
     if (vertical)
-      FGraphicState->TextShift(0, -(v + tc + tw));
+      FGraphicState->TextShift(0, tc + tw - v);
     else
       FGraphicState->TextShift((pdfWidth * FGraphicState->GetFontSize() * 0.001 + tc + tw) * FGraphicState->GetHorizScaling(), 0);
   }

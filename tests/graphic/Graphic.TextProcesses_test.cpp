@@ -149,6 +149,7 @@ TEST(TextProcesses, DuplicatesRemovedAsBold) {
     bool secondMarked = false;
     TColor secondColor = 0;
     bool secondClipped = false;
+    int32_t firstRender = 0;
   };
   const Case cases[] = {
       {"0.3 apart", 0.3, 0, {u"A"}, true},
@@ -156,7 +157,8 @@ TEST(TextProcesses, DuplicatesRemovedAsBold) {
       {"fill and stroke", 0, 1, {u"A"}, true},
       {"the copy in marked content of its own", 0.3, 0, {u"A"}, true, true},
       {"another colour at the same place", 0.1, 0, {u"A"}, false, false, 0x1F1A19},
-      {"another colour 0.3 apart", 0.3, 0, {u"A", u"A"}, false, false, 0x1F1A19},
+      {"a shadow in another colour 0.3 apart", 0.3, 0, {u"A"}, false, false, 0x1F1A19},
+      {"stroke before fill", 0, 0, {u"A"}, true, false, 0, false, 1},
       {"clipped at the same place", 0, 0, {u"A"}, true, false, 0, true},
       {"clipped 0.3 apart", 0.3, 0, {u"A", u"A"}, false, false, 0, true},
   };
@@ -166,6 +168,7 @@ TEST(TextProcesses, DuplicatesRemovedAsBold) {
     TPdfObjectClipPath clip;
     TTextListBuilder b;
     b.State.FFontColor.RGB = 0;
+    b.State.FTextRender = c.firstRender;
     b.Add({u"A", 10, 8, 12, 100, 0});
     b.State.FTextRender = c.secondRender;
     b.State.FFontColor.RGB = c.secondColor;

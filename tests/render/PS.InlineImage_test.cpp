@@ -59,6 +59,10 @@ TEST(InlineImage, Ascii85DataEndsAtItsMarker) {
   const TPSInLineImage& image = FirstImage(*parser);
   EXPECT_EQ(image.GetImageData(), "9jqo^EI~>");
   EXPECT_EQ(parser->GetObjectList().GetCount(), 2);
+  // Named as ASCII85 but hexadecimal, without "~>": the data ends at "EI" and the page goes on.
+  auto hex = test::Parse("BI /W 1 /H 1 /F [/AHx] /Filter [/A85] ID\nff00ff>\nEI\nQ\nBT (5) Tj ET");
+  EXPECT_EQ(FirstImage(*hex).GetImageData(), "ff00ff>\n");
+  EXPECT_EQ(hex->GetObjectList().GetCount(), 5);
 }
 
 TEST(InlineImage, DictionaryValues) {

@@ -51,6 +51,14 @@ TEST_F(TextShowing, vertical_writing_places_glyphs_by_the_position_vector) {
   EXPECT_DOUBLE_EQ(positions[0].first, 95);
   EXPECT_NEAR(positions[0].second, 100 - (50 - 8.8), 1e-9);
   EXPECT_NEAR(positions[1].second - positions[0].second, 10, 1e-9);
+  // Character spacing adds to the displacement, which points down: -4 spreads the glyphs, 4 closes them.
+  for (int tc : {-4, 4}) {
+    device.Lines.clear();
+    ASSERT_EQ(Render("BT /F2 10 Tf " + std::to_string(tc) + " Tc 100 50 Td <00010002> Tj ET"), "");
+    const auto spaced = Positions();
+    ASSERT_EQ(spaced.size(), 2u);
+    EXPECT_NEAR(spaced[1].second - spaced[0].second, 10 - tc, 1e-9) << tc;
+  }
 }
 
 TEST_F(TextShowing, the_rise_raises_the_glyphs) {

@@ -412,6 +412,8 @@ void TTxtOutputDevice::WriteAnnotation(TCustomGraphic& AAnnotation) {
   if (annotation.FAnnotationType != TGraphicAnnotationType::gatWidget) return;
   auto& widget = static_cast<TCustomWidgetAnnotation&>(annotation);
   if (widget.FWidgetFieldType != TWidgetFieldType::wftText) return;
+  // The page shows a password masked; its value is no text of the page.
+  if (static_cast<TTextFieldAnnotation&>(widget).FTextFieldTypes.Contains(TTextFieldType::tftPassword)) return;
   if (annotation.FFlags.Contains(TGraphicAnnotationFlag::gafInvisible) ||
       annotation.FFlags.Contains(TGraphicAnnotationFlag::gafHidden) ||
       annotation.FFlags.Contains(TGraphicAnnotationFlag::gafNoView))

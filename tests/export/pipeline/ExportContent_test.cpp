@@ -160,6 +160,18 @@ TEST_F(ExportContent, TextDrawnAgainOverItselfIsReadOnce) {
   }
 }
 
+// Lettering drawn as an outline under its fill, or over a shadow of itself in another colour a
+// little beside it, is read once, whichever copy comes first.
+TEST_F(ExportContent, OutlinedAndShadowedLetteringIsReadOnce) {
+  const std::string stroke = "BT 0 G 3 w 1 Tr /F1 20 Tf 20 100 Td (YOUR) Tj ET ";
+  const std::string fill = "BT 0 g 0 Tr /F1 20 Tf 20 100 Td (YOUR) Tj ET ";
+  const std::string shadow = "BT 1 g 0 Tr /F1 20 Tf 20.6 101 Td (YOUR) Tj ET ";
+  for (const std::string& content : {stroke + fill, fill + stroke, fill + shadow, stroke + fill + shadow}) {
+    SCOPED_TRACE(content);
+    EXPECT_EQ(DumpOfHelveticaPage(content), "YOUR\n\f");
+  }
+}
+
 // A subscript or superscript of text turned by any angle joins the text it belongs to, as on an
 // upright line: a label along a slanted arrow, a column heading turned upright.
 TEST_F(ExportContent, OffsetTextOfTurnedLinesJoinsItsBaseText) {
@@ -180,6 +192,14 @@ TEST_F(ExportContent, GlyphsPlacedOneByOneAlongASlantedLineStayOneLine) {
                                 slant + "104.5 57.3 Tm (n) Tj " + slant + "107.9 63.1 Tm (1) Tj " + slant +
                                 "110.1 66.9 Tm (2) Tj ET"),
             "Jan 12\n\f");
+}
+
+// An inline image whose filters name ASCII85 though its data is hexadecimal without the end
+// marker: the text drawn after it is still read.
+TEST_F(ExportContent, TextAfterAnInlineImageWithoutItsAscii85EndMarkerIsRead) {
+  EXPECT_EQ(DumpOfHelveticaPage("q 20 0 0 10 20 20 cm BI /W 2 /H 1 /BPC 8 /CS /G /F [/AHx] /Filter [/A85] ID\n"
+                                "ff00>\nEI\nQ BT /F1 12 Tf 20 100 Td (After the image) Tj ET"),
+            "After the image\n\f");
 }
 
 }  // namespace vl::test

@@ -253,6 +253,23 @@ TEST(TxtOutputDevice, TextFlowEndsAFormFieldValueLikeALine) {
   }
 }
 
+TEST(TxtOutputDevice, APasswordFieldKeepsItsValueToItself) {
+  for (TTxtDocumentType type : {TTxtDocumentType::txtTextFlow, TTxtDocumentType::txtLayout}) {
+    TxtDeviceFixture f;
+    f.Device.SetEncoding(TTxtCharacterEncoding::teUTF8);
+    f.Device.SetDocumentType(type);
+    auto* field = new TTextFieldAnnotation();
+    field->FFieldProperties.FFieldValue = u"secret";
+    field->FTextFieldTypes.Include(TTextFieldType::tftPassword);
+    auto* region = new TCustomGraphicRegion();
+    region->FFreeObjects = true;
+    region->Add(field);
+    const std::string out = f.Write({{region, TxtMakeLine({{u"Password", 72, 120, 120}})}});
+    EXPECT_EQ(out.find("secret"), std::string::npos);
+    EXPECT_NE(out.find("Password"), std::string::npos);
+  }
+}
+
 TEST(TxtOutputDevice, DeHyphenationJoinsListedHyphensOnly) {
   struct Case {
     std::u16string FirstLineEnd;
