@@ -542,9 +542,9 @@ std::unique_ptr<TPdfBaseObject> TPdfTokenizer::LoadObject(const TParseContext& A
   return ReadStreamAfterDictionary(std::move(dictionary), AContext);
 }
 
-// Whether the next token must be read to know that it is not "stream". Other tokens are not read
-// at all when reading them could only move the position: numbers may report damage and strings
-// are decrypted.
+// Whether the next token has to be read: only one starting with s or S can be "stream", and
+// others are passed over only where reading them would change nothing but the position
+// (a number may report damage, a string is decrypted).
 bool TPdfTokenizer::MayStartStream() {
   uint8_t first;
   if (!ReadTokenStart(first)) return false;
