@@ -1,6 +1,8 @@
 #include "PDF.ObjectStream.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 #include "PDF.Collections.h"
 #include "PDF.ObjectManager.h"
@@ -10,6 +12,7 @@
 #include "PDF.XRefEntries.h"
 #include "platform/ErrorCodes.h"
 #include "platform/KV_Classes.h"
+#include "platform/KV_Utils.h"
 
 namespace vl {
 
@@ -23,6 +26,35 @@ bool IsNumber(const TPdfBaseObject* object) { return object && object->GetObject
 bool EndsWithoutDelimiter(TPdfObjectType type) {
   return type == TPdfObjectType::otBoolean || type == TPdfObjectType::otNumber || type == TPdfObjectType::otNull ||
          type == TPdfObjectType::otReference;
+}
+
+bool IsLineEndOrSpace(char c) { return c == '\n' || c == '\r' || c == ' '; }
+bool IsNumberChar(char c) { return IsDigit(c) || c == '-' || c == '.'; }
+
+// Whether the bytes from AAt on read as the "G R" that would make the number before a reference.
+bool ReferenceTailAt(std::string_view AData, size_t AAt) {
+  while (AAt < AData.size() && IsLineEndOrSpace(AData[AAt])) ++AAt;
+  while (AAt < AData.size() && IsNumberChar(AData[AAt])) ++AAt;
+  if (AAt >= AData.size() || !IsLineEndOrSpace(AData[AAt])) return false;
+  while (AAt < AData.size() && IsLineEndOrSpace(AData[AAt])) ++AAt;
+  return AAt < AData.size() && (AData[AAt] == 'R' || AData[AAt] == 'r');
+}
+
+// The common header entry, a short unsigned integer and one white-space byte, read without
+// building an object. Anything else (signs, reals, comments, references, the end) is left to
+// the tokenizer, which then reads it as it always does.
+bool ReadPlainInteger(std::string_view AData, size_t& APosition, int64_t& AValue) {
+  constexpr size_t kMaxDigits = 9;
+  size_t at = APosition;
+  while (at < AData.size() && IsPdfWhiteSpace(static_cast<uint8_t>(AData[at]))) ++at;
+  const size_t start = at;
+  while (at < AData.size() && IsDigit(AData[at])) ++at;
+  if (at == start || at - start > kMaxDigits || at >= AData.size()) return false;
+  if (!IsPdfWhiteSpace(static_cast<uint8_t>(AData[at])) || ReferenceTailAt(AData, at + 1)) return false;
+  AValue = 0;
+  for (size_t i = start; i < at; ++i) AValue = AValue * 10 + (AData[i] - '0');
+  APosition = at + 1;
+  return true;
 }
 
 }  // namespace
@@ -74,14 +106,25 @@ void TPdfObjectStream::ReadHeader(int32_t ACount, int64_t AFirst) {
   // Each pair takes at least four bytes ("1 0 "), so the data bounds what is reserved.
   FObjectOffsets.reserve(static_cast<size_t>(std::min<int64_t>(ACount, data->GetSize() / 4 + 1)));
   TPdfTokenizer tokenizer(data, FPdfFontManager, FPdfObjectManager, nullptr);
+  const std::string_view bytes = data->Data();
+  // False at the end of the data; AValue stays empty for an object that is not a number.
+  const auto readInteger = [&](std::optional<int64_t>& AValue) {
+    auto position = static_cast<size_t>(data->GetPosition());
+    int64_t plain = 0;
+    if (ReadPlainInteger(bytes, position, plain)) {
+      data->SetPosition(static_cast<int64_t>(position));
+      AValue = plain;
+      return true;
+    }
+    std::unique_ptr<TPdfBaseObject> object = tokenizer.LoadCurrentObject();
+    if (IsNumber(object.get())) AValue = static_cast<TPdfNumber*>(object.get())->GetAsInteger();
+    return object != nullptr;
+  };
   while (data->GetPosition() < AFirst && static_cast<int32_t>(FObjectOffsets.size()) < ACount) {
-    TObjectIDOffsetPair pair{0, 0};
-    std::unique_ptr<TPdfBaseObject> number = tokenizer.LoadCurrentObject();
-    if (!number) break;
-    if (IsNumber(number.get())) pair.ObjectID = static_cast<TPdfNumber*>(number.get())->GetAsInteger();
-    std::unique_ptr<TPdfBaseObject> offset = tokenizer.LoadCurrentObject();
-    if (!offset) break;
-    if (IsNumber(offset.get())) pair.Offset = AFirst + static_cast<TPdfNumber*>(offset.get())->GetAsInteger();
+    std::optional<int64_t> number;
+    std::optional<int64_t> offset;
+    if (!readInteger(number) || !readInteger(offset)) break;
+    const TObjectIDOffsetPair pair{static_cast<int32_t>(number.value_or(0)), offset ? AFirst + *offset : 0};
     FFirstPairOf.emplace(pair.ObjectID, FObjectOffsets.size());
     FObjectOffsets.push_back(pair);
   }

@@ -1,6 +1,7 @@
 #include "PDF.Tokenizer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <limits>
 #include <utility>
@@ -34,15 +35,15 @@ constexpr std::string_view kEndObj = "endobj";
 
 bool IsLineEndOrSpace(uint8_t b) { return b == kLf || b == kCr || b == kSpace; }
 bool IsNumberByte(uint8_t b) { return IsDigit(b) || b == '-' || b == '.'; }
-bool IsNameDelimiter(uint8_t b) {
-  switch (b) {
-    case kNul: case kTab: case kLf: case kCr: case kSpace:
-    case '%': case '(': case ')': case '/': case '<': case '>': case '[': case ']': case '{': case '}':
-      return true;
-    default:
-      return false;
-  }
-}
+constexpr std::array<bool, 256> kNameDelimiters = [] {
+  std::array<bool, 256> table{};
+  for (const uint8_t b : {kNul, kTab, kLf, kCr, kSpace})
+    table[b] = true;
+  for (const char c : std::string_view("%()/<>[]{}"))
+    table[static_cast<uint8_t>(c)] = true;
+  return table;
+}();
+bool IsNameDelimiter(uint8_t b) { return kNameDelimiters[b]; }
 bool IsWhiteSpaceOnly(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return IsPdfWhiteSpace(static_cast<uint8_t>(c)); });
 }
@@ -348,7 +349,19 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadName() {
   return token;
 }
 
-UnicodeString TPdfTokenizer::ReadNameText() {
+// The bytes up to a delimiter, which is passed over when it is white space.
+RawByteString TPdfTokenizer::ReadNameBytes() {
+  if (FMemoryStream) {
+    // Taken from the data in one piece: names are most of what object streams hold.
+    const std::string& data = FMemoryStream->Data();
+    const auto start = static_cast<size_t>(FMemoryStream->GetPosition());
+    if (start >= data.size()) return {};
+    size_t end = start;
+    while (end < data.size() && !IsNameDelimiter(static_cast<uint8_t>(data[end]))) ++end;
+    const bool passDelimiter = end < data.size() && IsPdfWhiteSpace(static_cast<uint8_t>(data[end]));
+    FMemoryStream->SetPosition(static_cast<int64_t>(end + (passDelimiter ? 1 : 0)));
+    return data.substr(start, end - start);
+  }
   RawByteString raw;
   uint8_t b;
   while (ReadByte(b)) {
@@ -358,6 +371,11 @@ UnicodeString TPdfTokenizer::ReadNameText() {
     }
     raw += static_cast<char>(b);
   }
+  return raw;
+}
+
+UnicodeString TPdfTokenizer::ReadNameText() {
+  RawByteString raw = ReadNameBytes();
   if (FMinorPdfVersion != 1 && raw.find('#') != RawByteString::npos) {
     RawByteString decoded;
     for (size_t i = 0; i < raw.size(); ++i) {
@@ -524,6 +542,16 @@ std::unique_ptr<TPdfBaseObject> TPdfTokenizer::LoadObject(const TParseContext& A
   return ReadStreamAfterDictionary(std::move(dictionary), AContext);
 }
 
+// Whether the next token has to be read: only one starting with s or S can be "stream", and
+// others are passed over only where reading them would change nothing but the position
+// (a number may report damage, a string is decrypted).
+bool TPdfTokenizer::MayStartStream() {
+  uint8_t first;
+  if (!ReadTokenStart(first)) return false;
+  if (first == 's' || first == 'S' || IsNumberByte(first)) return true;
+  return FSecurityHandler && (first == '(' || first == '<');
+}
+
 std::unique_ptr<TPdfDictionary> TPdfTokenizer::AsAnnotation(std::unique_ptr<TPdfDictionary> ADictionary) {
   // Choosing the class may read the widget's parent from the same file.
   const int64_t position = Position();
@@ -536,6 +564,11 @@ std::unique_ptr<TPdfDictionary> TPdfTokenizer::AsAnnotation(std::unique_ptr<TPdf
 std::unique_ptr<TPdfBaseObject> TPdfTokenizer::ReadStreamAfterDictionary(std::unique_ptr<TPdfDictionary> ADictionary,
                                                                          const TParseContext& AContext) {
   const int64_t afterDictionary = Position();
+  if (!MayStartStream()) {
+    FStream->SetPosition(afterDictionary);
+    return ADictionary;
+  }
+  FStream->SetPosition(afterDictionary);
   TToken next;
   try {
     next = ReadToken(AContext, true);

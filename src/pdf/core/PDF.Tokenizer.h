@@ -89,6 +89,7 @@ class TPdfTokenizer : public TObject {
   TToken ReadLiteralString(const TParseContext& AContext, bool ADecrypt);
   TToken ReadHexStringOrDictionary(const TParseContext& AContext, bool ADecrypt);
   TToken ReadName();
+  RawByteString ReadNameBytes();
   UnicodeString ReadNameText();
   TToken ReadNumberOrReference(uint8_t AFirstByte);
   bool ReadReferenceTail(int32_t& AGenerationNumber);
@@ -101,6 +102,7 @@ class TPdfTokenizer : public TObject {
   // Objects
   std::unique_ptr<TPdfBaseObject> LoadObject(const TParseContext& AContext);
   std::unique_ptr<TPdfDictionary> AsAnnotation(std::unique_ptr<TPdfDictionary> ADictionary);
+  bool MayStartStream();
   std::unique_ptr<TPdfBaseObject> ReadStreamAfterDictionary(std::unique_ptr<TPdfDictionary> ADictionary,
                                                             const TParseContext& AContext);
   std::unique_ptr<TPdfStream> CreateStreamForType(const UnicodeString& AType);

@@ -3,6 +3,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "PDF.ObjectStream.h"
 #include "PDF.Objects.h"
@@ -69,6 +71,35 @@ TEST(ObjectStream, WrongCountOrFirst) {
   auto outside = ObjectStream("1 0 2 2 7", "2", "999");
   outside->InitObjects();
   EXPECT_EQ(AsText(outside->ReadObject(1)), "<none>");
+}
+
+// Header entries other than plain integers read as the object reader reads them: a reference or
+// a non-number counts as 0, a missing offset leaves the pair's offset at 0.
+TEST(ObjectStream, HeaderEntriesReadAsObjects) {
+  struct Case {
+    const char* name;
+    std::string data, n, first;
+    std::vector<std::pair<int32_t, int64_t>> pairs;
+  };
+  const std::vector<Case> cases = {
+      {"plain", "1 0 2 4\n", "2", "8", {{1, 8}, {2, 12}}},
+      {"number and offset as a reference", "7 0 R 3 ", "1", "8", {{0, 11}}},
+      {"reference after white space other than a space", "6\t0 R 2 ", "1", "9", {{0, 11}}},
+      {"tab before the would-be generation", "6 \t0 R ", "1", "8", {{6, 8}}},
+      {"offset as a reference", "4 9 0 R ", "1", "8", {{4, 0}}},
+      {"comment", "%c\n5 1 ", "1", "8", {{5, 9}}},
+      {"signed and real", "-5 2.6 ", "1", "7", {{-5, 10}}},
+      {"offset not a number", "3 /x ", "1", "5", {{3, 0}}},
+      {"ten digits", "1234567890 1 ", "1", "13", {{1234567890, 14}}},
+      {"offset at the end of the data", "3 1", "1", "3", {{3, 4}}},
+  };
+  for (const Case& c : cases) {
+    auto stream = ObjectStream(c.data, c.n, c.first);
+    stream->InitObjects();
+    std::vector<std::pair<int32_t, int64_t>> pairs;
+    for (const TObjectIDOffsetPair& pair : stream->GetObjectOffsets()) pairs.emplace_back(pair.ObjectID, pair.Offset);
+    EXPECT_EQ(pairs, c.pairs) << c.name;
+  }
 }
 
 TEST(ObjectStream, TooManyObjectsRaises) {
