@@ -1,8 +1,10 @@
 #include "Font.InstalledFontCache.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +30,7 @@ std::string Escaped(std::string_view AText) {
 }
 
 std::string Unescaped(std::string_view AText) {
+  if (AText.find('\\') == std::string_view::npos) return std::string(AText);
   std::string out;
   for (size_t i = 0; i < AText.size(); ++i) {
     if (AText[i] != '\\' || i + 1 == AText.size()) {
@@ -40,15 +43,28 @@ std::string Unescaped(std::string_view AText) {
   return out;
 }
 
-std::vector<std::string_view> Fields(std::string_view ALine) {
-  std::vector<std::string_view> fields;
-  for (size_t start = 0;;) {
-    const size_t tab = ALine.find('\t', start);
-    fields.push_back(ALine.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-    if (tab == std::string_view::npos) return fields;
-    start = tab + 1;
+// The tab-separated fields of a line; no line has more than nine, so a longer one counts as ten.
+class TFields {
+ public:
+  explicit TFields(std::string_view ALine) {
+    for (size_t start = 0;;) {
+      const size_t tab = ALine.find('\t', start);
+      if (FCount == FItems.size()) {
+        ++FCount;
+        return;
+      }
+      FItems[FCount++] = ALine.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+      if (tab == std::string_view::npos) return;
+      start = tab + 1;
+    }
   }
-}
+  size_t size() const { return FCount; }
+  std::string_view operator[](size_t AIndex) const { return FItems[AIndex]; }
+
+ private:
+  std::array<std::string_view, 9> FItems;
+  size_t FCount = 0;
+};
 
 template <typename T>
 bool Number(std::string_view AText, T& AValue) {
@@ -64,25 +80,31 @@ std::string Field(const UnicodeString& AText) { return Escaped(StringToUTF8(ATex
 // Lines of a section: its name and count, then the entries.
 class TReader {
  public:
-  explicit TReader(std::istream& AIn) : FIn(AIn) {}
-  bool Line(std::string& ALine) { return static_cast<bool>(std::getline(FIn, ALine)); }
+  explicit TReader(std::string_view AText) : FRest(AText) {}
+  bool Line(std::string_view& ALine) {
+    if (FRest.empty()) return false;
+    const size_t end = FRest.find('\n');
+    ALine = FRest.substr(0, end);
+    FRest.remove_prefix(end == std::string_view::npos ? FRest.size() : end + 1);
+    return true;
+  }
   bool Section(const char* AName, size_t& ACount) {
-    std::string line;
+    std::string_view line;
     if (!Line(line)) return false;
-    const std::vector<std::string_view> fields = Fields(line);
+    const TFields fields(line);
     return fields.size() == 2 && fields[0] == AName && Number(fields[1], ACount);
   }
 
  private:
-  std::istream& FIn;
+  std::string_view FRest;
 };
 
 bool ReadStamps(TReader& AReader, const char* ASection, std::vector<TFileStamp>& AStamps) {
   size_t count = 0;
   if (!AReader.Section(ASection, count)) return false;
-  for (std::string line; count-- > 0;) {
+  for (std::string_view line; count-- > 0;) {
     if (!AReader.Line(line)) return false;
-    const std::vector<std::string_view> f = Fields(line);
+    const TFields f(line);
     TFileStamp stamp;
     int exists = 0;
     if (f.size() != 7 || !Number(f[1], exists) || !Number(f[2], stamp.Device) || !Number(f[3], stamp.Inode) ||
@@ -106,9 +128,9 @@ void WriteStamps(std::ostream& AOut, const char* ASection, const std::vector<TFi
 bool ReadFiles(TReader& AReader, std::map<TInstalledFontCache::TFileKey, std::optional<TInstalledFontFile>>& AFiles) {
   size_t count = 0;
   if (!AReader.Section("files", count)) return false;
-  for (std::string line; count-- > 0;) {
+  for (std::string_view line; count-- > 0;) {
     if (!AReader.Line(line)) return false;
-    const std::vector<std::string_view> f = Fields(line);
+    const TFields f(line);
     int styles = 0, found = 0;
     if (f.size() < 3 || !Number(f[1], styles) || !Number(f[2], found)) return false;
     std::optional<TInstalledFontFile>& answer = AFiles[{Text(f[0]), styles}];
@@ -128,9 +150,9 @@ bool ReadFiles(TReader& AReader, std::map<TInstalledFontCache::TFileKey, std::op
 bool ReadFaces(TReader& AReader, std::map<TInstalledFontCache::TFaceKey, std::optional<TFaceMetrics>>& AFaces) {
   size_t count = 0;
   if (!AReader.Section("faces", count)) return false;
-  for (std::string line; count-- > 0;) {
+  for (std::string_view line; count-- > 0;) {
     if (!AReader.Line(line)) return false;
-    const std::vector<std::string_view> f = Fields(line);
+    const TFields f(line);
     int32_t index = 0, found = 0, hhea = 0;
     if (f.size() < 3 || !Number(f[1], index) || !Number(f[2], found)) return false;
     std::optional<TFaceMetrics>& answer = AFaces[{Text(f[0]), index}];
@@ -150,6 +172,20 @@ uint64_t Fnv1a(std::string_view AText) {
   uint64_t hash = 14695981039346656037ull;
   for (const char c : AText) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
   return hash;
+}
+
+std::string FileText(const std::string& AFileName) {
+  std::string text;
+  const int descriptor = open(AFileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return text;
+  struct stat info {};
+  if (fstat(descriptor, &info) == 0 && info.st_size > 0) {
+    text.resize(static_cast<size_t>(info.st_size));
+    const ssize_t got = read(descriptor, text.data(), text.size());
+    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  }
+  close(descriptor);
+  return text;
 }
 
 std::string CacheFolder() {
@@ -186,9 +222,9 @@ std::string TInstalledFontCache::FileNameFor(const std::string& AFingerprint) {
 
 bool TInstalledFontCache::Load(const std::string& AFileName, const std::string& AFingerprint) {
   Clear();
-  std::ifstream in(AFileName, std::ios::binary);
-  TReader reader(in);
-  std::string line;
+  const std::string text = FileText(AFileName);
+  TReader reader(text);
+  std::string_view line;
   bool ok = reader.Line(line) && line == kHeader && reader.Line(line) && Unescaped(line) == AFingerprint &&
             ReadStamps(reader, "config", ConfigStamps) && ReadStamps(reader, "fonts", FontStamps);
   size_t count = 0;
@@ -203,9 +239,10 @@ bool TInstalledFontCache::Load(const std::string& AFileName, const std::string& 
   }
   ok = ok && ReadFiles(reader, Files) && reader.Section("styles", count);
   while (ok && count-- > 0) {
-    const std::vector<std::string_view> f = reader.Line(line) ? Fields(line) : std::vector<std::string_view>();
+    ok = reader.Line(line);
+    const TFields f(ok ? line : std::string_view());
     int styles = 0;
-    ok = f.size() == 2 && Number(f[1], styles);
+    ok = ok && f.size() == 2 && Number(f[1], styles);
     if (ok) FamilyStyles[Text(f[0])] = styles;
   }
   ok = ok && ReadFaces(reader, Faces) && reader.Line(line) && line == "end";

@@ -302,10 +302,7 @@ void TFontPlatformLinux::LoadCache() {
   FCacheFingerprint = CacheFingerprint();
   FCacheFile = TInstalledFontCache::FileNameFor(FCacheFingerprint);
   FCacheUsable = !FCacheFile.empty();
-  if (!FCacheUsable || !FCache.Load(FCacheFile, FCacheFingerprint)) return;
-  FFontFiles = FCache.Files;
-  FFaceMetrics = FCache.Faces;
-  for (const auto& [family, bits] : FCache.FamilyStyles) FFamilyStyles[family] = StylesOf(bits);
+  if (FCacheUsable) FCache.Load(FCacheFile, FCacheFingerprint);
 }
 
 void TFontPlatformLinux::SaveCache() {
@@ -361,13 +358,9 @@ std::optional<TInstalledFontFile> TFontPlatformLinux::FindFontFile(const Unicode
   if (Trim(AFontname).empty()) return std::nullopt;
   std::lock_guard<std::recursive_mutex> guard(FLock);
   const auto key = std::make_pair(AFontname, BitsOf(AFontStyles));
-  if (auto it = FFontFiles.find(key); it != FFontFiles.end()) return it->second;
-  std::optional<TInstalledFontFile> file = MatchFontFile(AFontname, AFontStyles);
-  if (FCacheUsable) {
-    FCache.Files[key] = file;
-    FCacheChanged = true;
-  }
-  return FFontFiles[key] = std::move(file);
+  if (auto it = FCache.Files.find(key); it != FCache.Files.end()) return it->second;
+  FCacheChanged = true;
+  return FCache.Files[key] = MatchFontFile(AFontname, AFontStyles);
 }
 
 std::optional<TInstalledFontFile> TFontPlatformLinux::MatchFontFile(const UnicodeString& AFontname,
@@ -415,26 +408,24 @@ const TFontPlatformLinux::TFamilyIndex& TFontPlatformLinux::FamilyIndex() {
 }
 
 void TFontPlatformLinux::ForgetInstalledFonts() {
-  FFontFiles.clear();
-  FFamilyStyles.clear();
+  FCache.Files.clear();
+  FCache.FamilyStyles.clear();
   FFamilyIndex.reset();
 }
 
 TFontStyles TFontPlatformLinux::GetFamilyStyles(const UnicodeString& AFamily) {
   std::lock_guard<std::recursive_mutex> guard(FLock);
-  if (auto it = FFamilyStyles.find(AFamily); it != FFamilyStyles.end()) return it->second;
+  if (auto it = FCache.FamilyStyles.find(AFamily); it != FCache.FamilyStyles.end()) return StylesOf(it->second);
   const TFontStyles styles = ListFamilyStyles(AFamily);
-  if (FCacheUsable) {
-    FCache.FamilyStyles[AFamily] = BitsOf(styles);
-    FCacheChanged = true;
-  }
-  return FFamilyStyles[AFamily] = styles;
+  FCache.FamilyStyles[AFamily] = BitsOf(styles);
+  FCacheChanged = true;
+  return styles;
 }
 
 std::optional<TFaceMetrics> TFontPlatformLinux::GetFaceMetrics(const TInstalledFontFile& AFile) {
   std::lock_guard<std::recursive_mutex> guard(FLock);
   const TInstalledFontCache::TFaceKey key{AFile.FileName, AFile.Index};
-  if (auto it = FFaceMetrics.find(key); it != FFaceMetrics.end()) return it->second;
+  if (auto it = FCache.Faces.find(key); it != FCache.Faces.end()) return it->second;
   std::optional<TFaceMetrics> metrics = ReadSfntMetrics(StringToUTF8(AFile.FileName), AFile.Index);
   if (!metrics) {
     if (FT_Face face = OpenFace(AFile)) {
@@ -447,11 +438,8 @@ std::optional<TFaceMetrics> TFontPlatformLinux::GetFaceMetrics(const TInstalledF
       FT_Done_Face(face);
     }
   }
-  if (FCacheUsable) {
-    FCache.Faces[key] = metrics;
-    FCacheChanged = true;
-  }
-  return FFaceMetrics[key] = metrics;
+  FCacheChanged = true;
+  return FCache.Faces[key] = metrics;
 }
 
 TFontStyles TFontPlatformLinux::ListFamilyStyles(const UnicodeString& AFamily) {

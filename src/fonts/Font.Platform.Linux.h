@@ -79,13 +79,10 @@ class TFontPlatformLinux : public TFontPlatform {
   std::once_flag FScreenFontsOnce;
   TFontNameList FFonts;
   std::map<UnicodeString, TFontMetrics> FMetricsDictionary;
-  std::map<std::pair<UnicodeString, int>, std::optional<TInstalledFontFile>> FFontFiles;  // by name, bold and italic
-  std::map<UnicodeString, TFontStyles> FFamilyStyles;
-  std::map<TInstalledFontCache::TFaceKey, std::optional<TFaceMetrics>> FFaceMetrics;
   std::unique_ptr<TFamilyIndex> FFamilyIndex;
   std::set<std::string> FApplicationFonts;
   bool FFontconfigStarted = false;
-  // Answers of earlier processes and of this one, kept while only the system's fonts were asked.
+  // Answers of earlier processes and of this one; saved while only the system's fonts were asked.
   TInstalledFontCache FCache;
   std::string FCacheFingerprint, FCacheFile;
   bool FCacheUsable = false, FCacheChanged = false;

@@ -285,6 +285,10 @@ TEST(InstalledFontCache, HoldsWhileEveryStampedPathStaysAsItWas) {
   const std::string bytes = ReadFileBytes(UTF8ToString(cacheFile));
   WriteFileBytes(UTF8ToString(cacheFile), bytes.substr(0, bytes.size() - 4));
   EXPECT_FALSE(loaded.Load(cacheFile, "fingerprint\nwith lines"));
+  std::string extraField = bytes;
+  extraField.insert(extraField.find("\tTrueType\n") + 9, "\tmore");
+  WriteFileBytes(UTF8ToString(cacheFile), extraField);
+  EXPECT_FALSE(loaded.Load(cacheFile, "fingerprint\nwith lines"));
   // A path that appears, or a file that changes, ends the answers.
   for (const std::string& changed : {missing, config}) {
     ASSERT_TRUE(cache.Save(cacheFile, "f"));
