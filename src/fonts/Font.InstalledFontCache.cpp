@@ -125,24 +125,18 @@ void WriteStamps(std::ostream& AOut, const char* ASection, const std::vector<TFi
          << '\t' << s.Modified << '\t' << s.Changed << '\n';
 }
 
-bool ReadFiles(TReader& AReader, std::map<TInstalledFontCache::TFileKey, std::optional<TInstalledFontFile>>& AFiles) {
+bool ReadFiles(TReader& AReader, std::map<TInstalledFontCache::TFileKey, TFileAnswer>& AFiles) {
   size_t count = 0;
   if (!AReader.Section("files", count)) return false;
   for (std::string_view line; count-- > 0;) {
     if (!AReader.Line(line)) return false;
     const TFields f(line);
-    int styles = 0, found = 0;
+    int styles = 0, found = 0, index = 0;
     if (f.size() < 3 || !Number(f[1], styles) || !Number(f[2], found)) return false;
-    std::optional<TInstalledFontFile>& answer = AFiles[{Text(f[0]), styles}];
+    TFileAnswer& answer = AFiles[{Text(f[0]), styles}];
     if (!found) continue;
-    TInstalledFontFile file;
-    if (f.size() != 9 || !Number(f[4], file.Index)) return false;
-    file.FileName = Text(f[3]);
-    file.Family = Text(f[5]);
-    file.PostscriptName = Text(f[6]);
-    file.FullName = Text(f[7]);
-    file.Format = Text(f[8]);
-    answer = std::move(file);
+    if (f.size() != 9 || !Number(f[4], index)) return false;
+    answer = TFileAnswer::Stored(line.substr(static_cast<size_t>(f[3].data() - line.data())));
   }
   return true;
 }
@@ -196,6 +190,26 @@ std::string CacheFolder() {
 }
 
 }  // namespace
+
+TFileAnswer TFileAnswer::Stored(std::string_view AFields) {
+  TFileAnswer answer;
+  answer.FStored = AFields;
+  return answer;
+}
+
+const std::optional<TInstalledFontFile>& TFileAnswer::File() const {
+  if (FStored.empty()) return FFile;
+  const TFields f(FStored);
+  TInstalledFontFile& file = FFile.emplace();
+  Number(f[1], file.Index);
+  file.FileName = Text(f[0]);
+  file.Family = Text(f[2]);
+  file.PostscriptName = Text(f[3]);
+  file.FullName = Text(f[4]);
+  file.Format = Text(f[5]);
+  FStored.clear();
+  return FFile;
+}
 
 TFileStamp TFileStamp::Of(const std::string& APath) {
   TFileStamp stamp;
@@ -259,7 +273,8 @@ bool TInstalledFontCache::Save(const std::string& AFileName, const std::string& 
   out << "families\t" << Families->size() << '\n';
   for (const UnicodeString& family : *Families) out << Field(family) << '\n';
   out << "files\t" << Files.size() << '\n';
-  for (const auto& [key, file] : Files) {
+  for (const auto& [key, answer] : Files) {
+    const std::optional<TInstalledFontFile>& file = answer.File();
     out << Field(key.first) << '\t' << key.second << '\t' << (file ? 1 : 0);
     if (file)
       out << '\t' << Field(file->FileName) << '\t' << file->Index << '\t' << Field(file->Family) << '\t'

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "KV_Strings.h"
@@ -22,6 +23,23 @@ struct TInstalledFontFile {
   UnicodeString Format;  // fontconfig's font format: "TrueType", "CFF", "Type 1"
 
   bool operator==(const TInstalledFontFile&) const = default;
+};
+
+// The file answer for a name and styles. One read from the cache file keeps the fields of its line and
+// decodes them when first asked: a run asks few of the answers kept.
+class TFileAnswer {
+ public:
+  TFileAnswer() = default;
+  TFileAnswer(std::optional<TInstalledFontFile> AFile) : FFile(std::move(AFile)) {}
+  // The fields after the key of a found file, as the cache file holds them.
+  static TFileAnswer Stored(std::string_view AFields);
+
+  const std::optional<TInstalledFontFile>& File() const;
+  bool operator==(const TFileAnswer& AOther) const { return File() == AOther.File(); }
+
+ private:
+  mutable std::string FStored;
+  mutable std::optional<TInstalledFontFile> FFile;
 };
 
 // Units per em with the ascender and descender of an installed face, and its hhea values where it has them.
@@ -63,7 +81,7 @@ class TInstalledFontCache {
   std::vector<TFileStamp> ConfigStamps;  // what the font configuration read
   std::vector<TFileStamp> FontStamps;    // the files that the answers name
   std::optional<std::vector<UnicodeString>> Families;
-  std::map<TFileKey, std::optional<TInstalledFontFile>> Files;
+  std::map<TFileKey, TFileAnswer> Files;
   std::map<UnicodeString, int> FamilyStyles;  // 1 bold, 2 italic
   std::map<TFaceKey, std::optional<TFaceMetrics>> Faces;
 };

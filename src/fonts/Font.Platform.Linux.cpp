@@ -313,8 +313,8 @@ void TFontPlatformLinux::SaveCache() {
     std::erase_if(FCache.Files, [&](const auto& AEntry) { return !families.count(AEntry.first.first); });
   }
   std::set<std::string> files;
-  for (const auto& [key, file] : FCache.Files)
-    if (file) files.insert(StringToUTF8(file->FileName));
+  for (const auto& [key, answer] : FCache.Files)
+    if (const std::optional<TInstalledFontFile>& file = answer.File()) files.insert(StringToUTF8(file->FileName));
   for (const auto& [key, face] : FCache.Faces) files.insert(StringToUTF8(key.first));
   FCache.FontStamps.clear();
   for (const std::string& file : files) FCache.FontStamps.push_back(TFileStamp::Of(file));
@@ -358,9 +358,9 @@ std::optional<TInstalledFontFile> TFontPlatformLinux::FindFontFile(const Unicode
   if (Trim(AFontname).empty()) return std::nullopt;
   std::lock_guard<std::recursive_mutex> guard(FLock);
   const auto key = std::make_pair(AFontname, BitsOf(AFontStyles));
-  if (auto it = FCache.Files.find(key); it != FCache.Files.end()) return it->second;
+  if (auto it = FCache.Files.find(key); it != FCache.Files.end()) return it->second.File();
   FCacheChanged = true;
-  return FCache.Files[key] = MatchFontFile(AFontname, AFontStyles);
+  return (FCache.Files[key] = MatchFontFile(AFontname, AFontStyles)).File();
 }
 
 std::optional<TInstalledFontFile> TFontPlatformLinux::MatchFontFile(const UnicodeString& AFontname,

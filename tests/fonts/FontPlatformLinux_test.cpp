@@ -266,8 +266,8 @@ TEST(InstalledFontCache, HoldsWhileEveryStampedPathStaysAsItWas) {
   cache.ConfigStamps = {TFileStamp::Of(config), TFileStamp::Of(missing)};
   cache.Families = std::vector<UnicodeString>{u"Tab\tFamily", u"Back\\slash\nLine", u"\u00DCnicode"};
   cache.Files[{u"Name\tWith Tab", 3}] =
-      TInstalledFontFile{u"/fonts/a b.ttc", 2, u"Family", u"Post\\Script", u"Full\nName", u"TrueType"};
-  cache.Files[{u"No Such Font", 0}] = std::nullopt;
+      TFileAnswer(TInstalledFontFile{u"/fonts/a b.ttc", 2, u"Family", u"Post\\Script", u"Full\nName", u"TrueType"});
+  cache.Files[{u"No Such Font", 0}] = TFileAnswer(std::nullopt);
   cache.FamilyStyles[u"Family"] = 3;
   cache.Faces[{u"/fonts/a b.ttc", 2}] = TFaceMetrics{2048, 1901, -483, true, 1901, -483};
   cache.Faces[{u"/fonts/c.pfb", 0}] = TFaceMetrics{1000, 1072, -285};
