@@ -25,8 +25,8 @@ struct TInstalledFontFile {
   bool operator==(const TInstalledFontFile&) const = default;
 };
 
-// The file answer for a name and styles. One read from the cache file keeps the fields of its line and
-// decodes them when first asked: a run asks few of the answers kept.
+// The file answer for a name and styles. An answer read from the cache file keeps the fields of its line
+// and decodes them when first asked: a run asks for few of the answers kept.
 class TFileAnswer {
  public:
   TFileAnswer() = default;
