@@ -29,7 +29,7 @@ void TColorRenderer::Finalize() {
   }
   FTransformHandle = FDisplayProfileHandle = FOutputIntentProfileHandle = nullptr;
   FTransformPending = false;
-  FCmsOutputProfile.IccOutputProfile = nullptr;
+  FSRGBOutputIntentPending = false;
   FNumChannels = 0;
   FTransferFuncs = {};
 }
@@ -60,10 +60,9 @@ bool TColorRenderer::Initialize(const UnicodeString& ADisplayProfileName, TMemor
         cms->OpenProfileFromMemTHR(nullptr, data.data(), static_cast<cmsUInt32Number>(data.size()));
   } else {
     FIsDeviceRGB = true;
-    FOutputIntentProfileHandle = cms->Create_sRGBProfile();
+    FSRGBOutputIntentPending = true;
   }
-  if (!FOutputIntentProfileHandle) return false;
-  FCmsOutputProfile.IccOutputProfile = FOutputIntentProfileHandle;
+  if (!FOutputIntentProfileHandle && !FSRGBOutputIntentPending) return false;
   FTransformPending = true;
   FTransformCompensatesBlackPoint = FBlackPointCompensation;
   return true;
@@ -77,9 +76,19 @@ void* TColorRenderer::Transform() {
   return FTransformHandle;
 }
 
+void* TColorRenderer::OutputIntentProfile() {
+  if (FSRGBOutputIntentPending) {
+    FSRGBOutputIntentPending = false;
+    if (const TLittleCms* cms = LittleCms()) FOutputIntentProfileHandle = cms->Create_sRGBProfile();
+  }
+  return FOutputIntentProfileHandle;
+}
+
 int32_t TColorRenderer::TransformChannels() const {
   const TLittleCms* cms = LittleCms();
-  if (!cms || !FOutputIntentProfileHandle) return 0;
+  if (!cms) return 0;
+  if (FSRGBOutputIntentPending) return 3;
+  if (!FOutputIntentProfileHandle) return 0;
   switch (cms->GetColorSpace(FOutputIntentProfileHandle)) {
     case cmsSigCmykData:
       return 4;
@@ -96,6 +105,7 @@ void TColorRenderer::CreateRendererTransform() {
   const TLittleCms* cms = LittleCms();
   const cmsUInt32Number flags = FTransformCompensatesBlackPoint ? cmsFLAGS_BLACKPOINTCOMPENSATION : 0;
   cmsUInt32Number input_format = 0;
+  OutputIntentProfile();
   switch (TransformChannels()) {
     case 4:
       input_format = TYPE_CMYK_8, FNumChannels = 4;

@@ -35,9 +35,11 @@ class TColorRenderer : public TCustomColorRenderer {
   void* FDisplayProfileHandle = nullptr;
   UnicodeString FDisplayProfileName;
   void* FOutputIntentProfileHandle = nullptr;
+  // Without an output intent the profile is sRGB, made when first asked for.
+  bool FSRGBOutputIntentPending = false;
   void* FTransformHandle = nullptr;
   int32_t FNumChannels = 0;
-  TCmsProfile FCmsOutputProfile;
+  TCmsProfile FCmsOutputProfile{[this] { return OutputIntentProfile(); }};
   bool FGrayScale = false;
   bool FBlackPointCompensation = true;
   TPdfTransferFunctions FTransferFuncs{};
@@ -49,6 +51,7 @@ class TColorRenderer : public TCustomColorRenderer {
  private:
   // The transform, made on first use with the settings of Initialize: a text export never needs it.
   void* Transform();
+  void* OutputIntentProfile();
   void CreateRendererTransform();
   // The components the transform takes, from the output intent profile; 0 when none is made.
   int32_t TransformChannels() const;

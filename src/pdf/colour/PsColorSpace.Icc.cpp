@@ -128,11 +128,12 @@ void TPsColorSpaceIccBased::CreateTransform(void* AOutputProfile, TPsRenderingIn
 
 bool TPsColorSpaceIccBased::EnsureTransform() {
   if (!FCmsOutputProfile) return false;
-  const bool stale = !FIccTransform || FRenderingIntent != FCmsOutputProfile->IccRenderingIntent;
-  const bool tried = FTriedProfile == FCmsOutputProfile->IccOutputProfile &&
-                     FTriedIntent == FCmsOutputProfile->IccRenderingIntent;
-  if (stale && !tried) CreateTransform(FCmsOutputProfile->IccOutputProfile, FCmsOutputProfile->IccRenderingIntent);
-  return FIccTransform != nullptr && FRenderingIntent == FCmsOutputProfile->IccRenderingIntent;
+  const TPsRenderingIntent intent = FCmsOutputProfile->IccRenderingIntent;
+  if (!FIccTransform || FRenderingIntent != intent) {
+    void* profile = FCmsOutputProfile->IccOutputProfile();
+    if (FTriedProfile != profile || FTriedIntent != intent) CreateTransform(profile, intent);
+  }
+  return FIccTransform != nullptr && FRenderingIntent == intent;
 }
 
 TColor TPsColorSpaceIccBased::RenderColor(const TPsColor& InputColor) {

@@ -43,10 +43,12 @@ struct TPsColor {
 using TColorValues = std::array<uint8_t, 8>;
 using TColorValuesF = std::array<float, 8>;
 
-// The colour-management output profile; IccOutputProfile is a handle the record does not own.
+// The colour-management output profile. The handle, which the record does not own, is asked for
+// only when a transform needs it: making the profile is dear and most documents never use it.
 struct TCmsProfile {
-  void* IccOutputProfile = nullptr;
+  std::function<void*()> OutputProfile;
   TPsRenderingIntent IccRenderingIntent = TPsRenderingIntent::riRelativeColorimetric;
+  void* IccOutputProfile() const { return OutputProfile ? OutputProfile() : nullptr; }
 };
 
 class TPsCustomColorSpace;
