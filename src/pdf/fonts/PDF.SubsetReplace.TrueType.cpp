@@ -116,12 +116,14 @@ bool ReadsAsSeveralCharacters(TPdfDictBaseFont& ABaseFont, int32_t ACode) {
   return map && !map->GetLigature(ACode).empty();
 }
 
-// The first entry of each code (a CID) among entries sorted by code; nothing where none has it.
-std::vector<const TCharcodeMappingData*> FirstCodesByCid(const std::vector<TCharcodeMappingData>& ACodes) {
-  const int32_t last = ACodes.empty() ? -1 : ACodes.back().CharCode;
-  std::vector<const TCharcodeMappingData*> byCid(static_cast<size_t>(std::max(last + 1, 0)));
+// The first entry of each code (a CID) up to ALargestCid among entries sorted by code; nothing where
+// none has it. The table is no longer than the CIDs looked up need: a CID map may be long.
+std::vector<const TCharcodeMappingData*> FirstCodesByCid(const std::vector<TCharcodeMappingData>& ACodes,
+                                                         int32_t ALargestCid) {
+  const int32_t last = ACodes.empty() ? -1 : std::min(ACodes.back().CharCode, ALargestCid);
+  std::vector<const TCharcodeMappingData*> byCid(static_cast<size_t>(std::max<int64_t>(int64_t{last} + 1, 0)));
   for (const TCharcodeMappingData& code : ACodes) {
-    if (code.CharCode < 0) continue;
+    if (code.CharCode < 0 || code.CharCode > last) continue;
     const TCharcodeMappingData*& first = byCid[static_cast<size_t>(code.CharCode)];
     if (!first) first = &code;
   }
@@ -495,7 +497,8 @@ std::unique_ptr<TPdfDictBaseFont> TTrueTypeSubsetReplacer::CreateType0Font(TPdfD
     toUnicode.AddCodeSpaceRange(0, 0xFFFF, 2);
     if (TCMap* encoding = ABaseFont.GetFontEncoding().GetCmap()) {
       const std::vector<int32_t> cidOfCode = encoding->FillMappingToArray();
-      const std::vector<const TCharcodeMappingData*> byCid = FirstCodesByCid(codes);
+      const int32_t largestCid = cidOfCode.empty() ? -1 : *std::max_element(cidOfCode.begin(), cidOfCode.end());
+      const std::vector<const TCharcodeMappingData*> byCid = FirstCodesByCid(codes, largestCid);
       for (size_t code = 0; code < cidOfCode.size(); ++code) {
         const int32_t cid = cidOfCode[code];
         const bool listed = cid >= 0 && static_cast<size_t>(cid) < byCid.size();
