@@ -42,6 +42,10 @@ inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 // White space of PDF syntax: NUL, tab, line feed, form feed, carriage return and space.
 inline bool IsPdfWhiteSpace(uint8_t c) { return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
+// What may stand between the numbers of a reference ("12 0 R"): line ends and spaces.
+inline bool IsPdfLineEndOrSpace(uint8_t c) { return c == 10 || c == 13 || c == 32; }
+// The bytes of a PDF number.
+inline bool IsPdfNumberByte(uint8_t c) { return IsDigit(c) || c == '-' || c == '.'; }
 // The value of a hexadecimal digit; -1 for any other byte.
 inline int HexDigitValue(uint8_t c) {
   if (c >= '0' && c <= '9') return c - '0';

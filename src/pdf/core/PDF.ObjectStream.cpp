@@ -28,15 +28,12 @@ bool EndsWithoutDelimiter(TPdfObjectType type) {
          type == TPdfObjectType::otReference;
 }
 
-bool IsLineEndOrSpace(char c) { return c == '\n' || c == '\r' || c == ' '; }
-bool IsNumberChar(char c) { return IsDigit(c) || c == '-' || c == '.'; }
-
 // Whether the bytes from AAt on read as the "G R" that would make the number before a reference.
 bool ReferenceTailAt(std::string_view AData, size_t AAt) {
-  while (AAt < AData.size() && IsLineEndOrSpace(AData[AAt])) ++AAt;
-  while (AAt < AData.size() && IsNumberChar(AData[AAt])) ++AAt;
-  if (AAt >= AData.size() || !IsLineEndOrSpace(AData[AAt])) return false;
-  while (AAt < AData.size() && IsLineEndOrSpace(AData[AAt])) ++AAt;
+  while (AAt < AData.size() && IsPdfLineEndOrSpace(static_cast<uint8_t>(AData[AAt]))) ++AAt;
+  while (AAt < AData.size() && IsPdfNumberByte(static_cast<uint8_t>(AData[AAt]))) ++AAt;
+  if (AAt >= AData.size() || !IsPdfLineEndOrSpace(static_cast<uint8_t>(AData[AAt]))) return false;
+  while (AAt < AData.size() && IsPdfLineEndOrSpace(static_cast<uint8_t>(AData[AAt]))) ++AAt;
   return AAt < AData.size() && (AData[AAt] == 'R' || AData[AAt] == 'r');
 }
 

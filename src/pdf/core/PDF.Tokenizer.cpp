@@ -33,8 +33,6 @@ const char16_t kNestingTooDeep[] = u"Objekte sind zu tief verschachtelt";
 constexpr std::string_view kEndStream = "endstream";
 constexpr std::string_view kEndObj = "endobj";
 
-bool IsLineEndOrSpace(uint8_t b) { return b == kLf || b == kCr || b == kSpace; }
-bool IsNumberByte(uint8_t b) { return IsDigit(b) || b == '-' || b == '.'; }
 constexpr std::array<bool, 256> kNameDelimiters = [] {
   std::array<bool, 256> table{};
   for (const uint8_t b : {kNul, kTab, kLf, kCr, kSpace})
@@ -258,7 +256,7 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadTokenFrom(uint8_t AFirstByte, const TPa
     case '/':
       return ReadName();
     default:
-      if (IsNumberByte(AFirstByte)) return ReadNumberOrReference(AFirstByte);
+      if (IsPdfNumberByte(AFirstByte)) return ReadNumberOrReference(AFirstByte);
       return ReadKeyword(AFirstByte);
   }
 }
@@ -399,7 +397,7 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadNumberOrReference(uint8_t AFirstByte) {
   uint8_t b = 0;
   bool endedByByte = false;
   while (ReadByte(b)) {
-    if (!IsNumberByte(b)) {
+    if (!IsPdfNumberByte(b)) {
       endedByByte = true;
       break;
     }
@@ -430,15 +428,15 @@ bool TPdfTokenizer::ReadReferenceTail(int32_t& AGenerationNumber) {
   };
   RawByteString digits;
   bool have = next();
-  while (have && IsLineEndOrSpace(b)) have = next();
-  while (have && IsNumberByte(b)) {
+  while (have && IsPdfLineEndOrSpace(b)) have = next();
+  while (have && IsPdfNumberByte(b)) {
     if (IsDigit(b)) digits += static_cast<char>(b);
     have = next();
   }
   bool isReference = false;
-  if (have && IsLineEndOrSpace(b)) {
+  if (have && IsPdfLineEndOrSpace(b)) {
     do have = next();
-    while (have && IsLineEndOrSpace(b));
+    while (have && IsPdfLineEndOrSpace(b));
     isReference = have && (b == 'R' || b == 'r');
   }
   if (!isReference) {
@@ -548,7 +546,7 @@ std::unique_ptr<TPdfBaseObject> TPdfTokenizer::LoadObject(const TParseContext& A
 bool TPdfTokenizer::MayStartStream() {
   uint8_t first;
   if (!ReadTokenStart(first)) return false;
-  if (first == 's' || first == 'S' || IsNumberByte(first)) return true;
+  if (first == 's' || first == 'S' || IsPdfNumberByte(first)) return true;
   return FSecurityHandler && (first == '(' || first == '<');
 }
 
@@ -813,7 +811,7 @@ bool TPdfTokenizer::ReadNextNumber(int32_t AValue) {
   uint8_t b;
   if (!SkipWhiteSpaceAndComments(b) || !IsDigit(b)) return false;
   RawByteString text(1, static_cast<char>(b));
-  while (ReadByte(b) && IsNumberByte(b)) text += static_cast<char>(b);
+  while (ReadByte(b) && IsPdfNumberByte(b)) text += static_cast<char>(b);
   int32_t value;
   if (!TryParseInt32(text, value)) value = -1;
   return value == AValue;

@@ -7,6 +7,7 @@
 #include "fonts/Font.Type1Embedded.h"
 #include "fonts/Font.Type1Program.h"
 #include "pdf/core/PDF.Stream.h"
+#include "platform/KV_Utils.h"
 
 namespace vl {
 
@@ -17,7 +18,7 @@ bool LoadType1Program(std::string_view AData, TType1FontProgram& AProgram) {
   return IsType1FontProgram(AProgram, data);
 }
 
-bool IsPostScriptSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
+bool IsPostScriptSpace(char c) { return IsPdfWhiteSpace(static_cast<uint8_t>(c)); }
 
 bool IsPostScriptDelimiter(char c) {
   return IsPostScriptSpace(c) || std::string_view("()<>[]{}/%").find(c) != std::string_view::npos;
