@@ -11,6 +11,10 @@ namespace vl {
 
 namespace {
 
+bool SameOwner(const std::weak_ptr<IFontItem>& A, const std::shared_ptr<IFontItem>& B) {
+  return !A.owner_before(B) && !B.owner_before(A);
+}
+
 // Two conversions on two threads sort their own lists undisturbed.
 thread_local int32_t currentPageRotationOfThread = 0;
 
@@ -127,6 +131,7 @@ double NormalizeAngleOutOfRange(double value) {
 
 void TTextState::Initialize() {
   FFont.reset();
+  FNamedFonts.clear();
   FFontColor = NoPostscriptColor();
   FFontOutlineColor = NoPostscriptColor();
   FOutlineWidth = 1.0;
@@ -138,6 +143,29 @@ void TTextState::Initialize() {
   FExtStateId = -1;
   FIsExtStateEminent = false;
   FSoftmaskResourceID = -1;
+}
+
+bool TTextState::SetFont(const std::shared_ptr<IFontItem>& AFont) {
+  if (FFont != AFont) FFont = AFont;
+  if (!AFont) return false;
+  if (KnownWinFontName()) return true;
+  const auto named = std::find_if(FNamedFonts.begin(), FNamedFonts.end(),
+                                  [&AFont](const TNamedFont& entry) { return SameOwner(entry.Font, AFont); });
+  if (named != FNamedFonts.end()) {
+    FFontName = static_cast<size_t>(named - FNamedFonts.begin());
+    return true;
+  }
+  TFontName name = AFont->GetWinFontName();
+  if (name.Get().empty()) return false;
+  if (FNamedFonts.size() == kNamedFonts) FNamedFonts.erase(FNamedFonts.begin());
+  FNamedFonts.push_back({AFont, std::move(name)});
+  FFontName = FNamedFonts.size() - 1;
+  return true;
+}
+
+const TFontName* TTextState::KnownWinFontName() const {
+  if (!FFont || FFontName >= FNamedFonts.size() || !SameOwner(FNamedFonts[FFontName].Font, FFont)) return nullptr;
+  return &FNamedFonts[FFontName].Name;
 }
 
 void TTextState::SetFontInfoOptions(bool AUseOrgFontName, const UnicodeString& ADefaultFontName) {
@@ -155,7 +183,7 @@ void TPdfFontInfo::Initialize(const TTextState& ATextState, double FontSize, con
   FFillOpacity = ATextState.FFillOpacity;
   FStrokeOpacity = ATextState.FStrokeOpacity;
   FHorizScaling = TransformParams.GetHorizontalScaling() * std::fabs(ATextState.FHorizScaling);
-  UpdateFont(ATextState.FFont);
+  UpdateFont(ATextState.FFont, ATextState.KnownWinFontName());
   if (FFont) {
     FIsFixedPitch = FFont->GetIsFixedPitch();
     const double average = FFont->GetAvgWidth();
@@ -169,7 +197,7 @@ void TPdfFontInfo::Initialize(const TTextState& ATextState, double FontSize, con
   }
 }
 
-void TPdfFontInfo::UpdateFont(const std::shared_ptr<IFontItem>& AFont) {
+void TPdfFontInfo::UpdateFont(const std::shared_ptr<IFontItem>& AFont, const TFontName* AWinFontName) {
   FFont = AFont;
   if (!FFont) {
     FAscentDescentFactor = 2.0 / 3.0;
@@ -178,7 +206,7 @@ void TPdfFontInfo::UpdateFont(const std::shared_ptr<IFontItem>& AFont) {
   const double a = std::fabs(FFont->GetAscender()), d = std::fabs(FFont->GetDescender());
   if (std::fabs(a + d) > 0.1) FAscentDescentFactor = a / (a + d);
   FFontStyles = FFont->GetFontStyles();
-  FWinFontname = FFont->GetWinFontName();
+  FWinFontname = AWinFontName ? *AWinFontName : TFontName(FFont->GetWinFontName());
 }
 
 bool TPdfFontInfo::IsEqual(const TPdfFontInfo* AFontInfo) const {
@@ -438,7 +466,7 @@ const TPdfTextRunPropertiesList& TPdfText::RunPropertiesListOrFill(TPdfTextRunPr
 
 void TPdfText::InternalFillRunProperties(TPdfTextRunProperties& run) {
   run.FCharacterSpacing = static_cast<float>(FCharSpacing);
-  run.FWinFontname = FFontInfo.GetWinFontName();
+  run.FWinFontname = FFontInfo.FWinFontname;
   run.FFontsize = static_cast<float>(FFontSize);
   run.FFontStyles = FFontInfo.FFontStyles;
   run.FColor = FFontInfo.FColor;

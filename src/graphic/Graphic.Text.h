@@ -4,6 +4,7 @@
 // decide whether two items may be joined.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "graphic/Graphic.Elements.h"
 #include "graphic/Graphic.Recycler.h"
@@ -33,6 +34,11 @@ class TTextState {
   void SetFontInfoOptions(bool AUseOrgFontName, const UnicodeString& ADefaultFontName);
   bool GetUseOrginalFontName() const { return FUseOrginalFontName; }
   const UnicodeString& GetDefaultFont() const { return FDefaultFont; }
+  // FFont, asking the font for its platform name only while it is unnamed or not among the last
+  // named fonts: a font keeps its platform name once it has one. True when the name is known.
+  bool SetFont(const std::shared_ptr<IFontItem>& AFont);
+  // The platform name of FFont as SetFont found it; nil when FFont was set otherwise or is unnamed.
+  const TFontName* KnownWinFontName() const;
 
   std::shared_ptr<IFontItem> FFont;
   TPostscriptColor FFontColor;
@@ -50,17 +56,25 @@ class TTextState {
  private:
   bool FUseOrginalFontName = true;
   UnicodeString FDefaultFont = u"Helvetica";
+  struct TNamedFont {
+    std::weak_ptr<IFontItem> Font;
+    TFontName Name;
+  };
+  static constexpr size_t kNamedFonts = 16;
+  std::vector<TNamedFont> FNamedFonts;  // the latest last
+  size_t FFontName = 0;                 // FFont's entry
 };
 
 class TPdfFontInfo {
  public:
   void Assign(const TPdfFontInfo& ASource) { *this = ASource; }
   void Initialize(const TTextState& ATextState, double FontSize, const TPdfTransformParams& TransformParams);
-  void UpdateFont(const std::shared_ptr<IFontItem>& AFont);
+  // AWinFontName, when given, is the font's platform name.
+  void UpdateFont(const std::shared_ptr<IFontItem>& AFont, const TFontName* AWinFontName = nullptr);
   // Same font item, fill RGB and angle (within 0.001); the size is not compared.
   bool IsEqual(const TPdfFontInfo* AFontInfo) const;
   UnicodeString GetFontName() const;
-  const UnicodeString& GetWinFontName() const { return FWinFontname; }
+  const UnicodeString& GetWinFontName() const { return FWinFontname.Get(); }
   bool GetIsSubSet() const { return FFont && FFont->GetIsSubset(); }
 
   std::shared_ptr<IFontItem> FFont;
@@ -77,7 +91,7 @@ class TPdfFontInfo {
   double FAngle = 0;
   double FHorizScaling = 0;
   double FAscentDescentFactor = 0;
-  UnicodeString FWinFontname;
+  TFontName FWinFontname;
 };
 
 class TPdfTextRotationInfo : public TRecycled<TPdfTextRotationInfo> {

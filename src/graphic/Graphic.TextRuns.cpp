@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace vl {
 
@@ -26,6 +27,22 @@ TPostscriptColor BlackGrayPostscriptColor() {
 bool SamePostscriptColor(const TPostscriptColor& a, const TPostscriptColor& b, bool withRGB) {
   return a.ColorSpaceType == b.ColorSpaceType && a.ResourceID == b.ResourceID && (!withRGB || a.RGB == b.RGB) &&
          std::memcmp(a.ColorValues, b.ColorValues, sizeof a.ColorValues) == 0;
+}
+
+// TFontName
+
+TFontName::TFontName(UnicodeString AName) {
+  if (!AName.empty()) FName = std::make_shared<const UnicodeString>(std::move(AName));
+}
+
+const UnicodeString& TFontName::Empty() {
+  static const UnicodeString empty;
+  return empty;
+}
+
+const TFontName& ArialFontName() {
+  static const TFontName arial(u"Arial");
+  return arial;
 }
 
 // TPdfTextAttributes
@@ -97,8 +114,13 @@ bool TPdfTextRunProperties::HasEqualProperties(const TPdfTextRunProperties& o) c
 
 void TPdfTextRunPropertiesList::Assign(const TPdfTextRunPropertiesList& ARunPropertiesList) {
   if (&ARunPropertiesList == this) return;
-  Clear();
-  for (const auto& run : ARunPropertiesList.FRunList) FRunList.push_back(std::make_unique<TPdfTextRunProperties>(*run));
+  const std::vector<std::unique_ptr<TPdfTextRunProperties>>& source = ARunPropertiesList.FRunList;
+  // The runs at hand are filled again; only the further ones are made.
+  if (FRunList.size() > source.size()) FRunList.resize(source.size());
+  for (size_t i = 0; i < FRunList.size(); ++i) *FRunList[i] = *source[i];
+  FRunList.reserve(source.size());
+  for (size_t i = FRunList.size(); i < source.size(); ++i)
+    FRunList.push_back(std::make_unique<TPdfTextRunProperties>(*source[i]));
 }
 
 TPdfTextRunProperties* TPdfTextRunPropertiesList::GetItem(int32_t Index) const {
@@ -127,7 +149,7 @@ TPdfTextRunProperties* TPdfTextRunPropertiesList::AppendSpaceRun(double WordSpac
   space->FIsWordSpacing = true;
   space->FCharacterSpacing = static_cast<float>(WordSpacing - last.FCharacterSpacing);
   if (!last.FFontItem || !last.FFontItem->GetHasSpaceChar()) {
-    space->FWinFontname = u"Arial";
+    space->FWinFontname = ArialFontName();
     if (const auto& font = ASpaceCharFont.Get()) space->FFontItem = font;
   }
   const int32_t position = last.FLastChar + 1;

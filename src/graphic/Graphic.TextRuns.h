@@ -35,6 +35,22 @@ TPostscriptColor BlackGrayPostscriptColor();
 // Colour space, resource id and component bytes agree; with withRGB the RGB value too.
 bool SamePostscriptColor(const TPostscriptColor& a, const TPostscriptColor& b, bool withRGB);
 
+// A platform font name, carried by every character item and run: copies share one buffer.
+class TFontName {
+ public:
+  TFontName() = default;
+  TFontName(UnicodeString AName);  // NOLINT: implicit on purpose
+  const UnicodeString& Get() const { return FName ? *FName : Empty(); }
+  bool operator==(const TFontName& AOther) const { return FName == AOther.FName || Get() == AOther.Get(); }
+
+ private:
+  static const UnicodeString& Empty();
+  std::shared_ptr<const UnicodeString> FName;
+};
+
+// One shared "Arial", the name of runs without a font of their own.
+const TFontName& ArialFontName();
+
 // A font item given as it is or made when first asked for: making the default font item looks the
 // installed fonts up, which costs more than a page without text. Copies share what was made.
 class TDeferredFontItem {
@@ -56,7 +72,7 @@ class TDeferredFontItem {
   std::shared_ptr<TMade> FMade;
 };
 
-class TPdfTextAttributes {
+class TPdfTextAttributes : public TRecycled<TPdfTextAttributes> {
  public:
   TPdfTextAttributes() { Clear(); }
   void Clear();
@@ -91,7 +107,7 @@ class TPdfTextRunProperties : public TRecycled<TPdfTextRunProperties> {
   int32_t FLastChar = -1;  // inclusive
   float FCharacterSpacing = 0;  // the gap after each character; for a word-spacing run the word spacing
   bool FIsWordSpacing = false;
-  UnicodeString FWinFontname = u"Arial";
+  TFontName FWinFontname = ArialFontName();
   std::shared_ptr<IFontItem> FFontItem;
   float FFontsize = 12.0f;
   TFontStyles FFontStyles;

@@ -52,10 +52,29 @@ TEST(TextRuns, RefilledScratchEqualsAFreshFill) {
   EXPECT_TRUE(a.HasEqualProperties(e));
   EXPECT_EQ(a.FFontItem, nullptr);
   EXPECT_FALSE(a.FIsExtStateEminent);
-  EXPECT_EQ(a.FWinFontname, e.FWinFontname);
+  EXPECT_EQ(a.FWinFontname.Get(), e.FWinFontname.Get());
   EXPECT_EQ(a.FCharacterSpacing, e.FCharacterSpacing);
   EXPECT_EQ(a.FFirstChar, 0);
   EXPECT_EQ(a.FLastChar, 2);
+}
+
+TEST(TextRuns, AssignIntoShorterAndLongerLists) {
+  TTextListBuilder b;
+  TPdfTextRunPropertiesList one, three, target;
+  b.Add({u"a", 0})->FillRunPropertiesList(&one);
+  three.Assign(one);
+  three.AppendSpaceRun(2, nullptr);
+  three.AppendSpaceRun(3, nullptr);
+  three.GetList(2)->FFontsize = 20;
+  for (const TPdfTextRunPropertiesList* source : {&one, &three, &one}) {
+    target.Assign(*source);
+    ASSERT_EQ(target.GetCount(), source->GetCount());
+    for (int32_t i = 0; i < source->GetCount(); ++i) {
+      EXPECT_NE(target.GetList(i), source->GetList(i));
+      EXPECT_TRUE(target.GetList(i)->HasEqualProperties(*source->GetList(i)));
+      EXPECT_EQ(target.GetList(i)->FLastChar, source->GetList(i)->FLastChar);
+    }
+  }
 }
 
 TEST(TextRuns, AppendCharsOfEqualAndOtherFormatting) {

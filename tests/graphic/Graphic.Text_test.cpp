@@ -54,6 +54,45 @@ TEST(TextState, FontInfoWithFont) {
   EXPECT_FALSE(info.IsEqual(&other));
 }
 
+// A font that counts how often it is asked for its platform name.
+class TCountingNameFont : public TTestFontItem {
+ public:
+  UnicodeString GetWinFontName() override {
+    ++Asked;
+    return WinName;
+  }
+  int32_t Asked = 0;
+};
+
+TEST(TextState, AFontIsAskedForItsPlatformNameOnlyUntilItHasOne) {
+  TTextState state;
+  auto alpha = std::make_shared<TCountingNameFont>();
+  auto beta = std::make_shared<TCountingNameFont>();
+  alpha->WinName.clear();
+  beta->WinName = u"Beta";
+  EXPECT_FALSE(state.SetFont(alpha));
+  EXPECT_FALSE(state.SetFont(alpha));
+  EXPECT_EQ(alpha->Asked, 2);
+  alpha->WinName = u"Alpha";
+  for (const auto& font : {alpha, beta, alpha, beta}) EXPECT_TRUE(state.SetFont(font));
+  EXPECT_EQ(alpha->Asked, 3);
+  EXPECT_EQ(beta->Asked, 1);
+
+  const TPdfTransformParams transform;
+  TPdfFontInfo info;
+  info.Initialize(state, 10, transform);
+  EXPECT_EQ(info.GetWinFontName(), u"Beta");
+  EXPECT_EQ(beta->Asked, 1);
+  state.FFont = alpha;  // set past SetFont: the font is asked
+  info.Initialize(state, 10, transform);
+  EXPECT_EQ(info.GetWinFontName(), u"Alpha");
+  EXPECT_EQ(alpha->Asked, 4);
+  state.Initialize();
+  EXPECT_EQ(state.KnownWinFontName(), nullptr);
+  EXPECT_TRUE(state.SetFont(beta));
+  EXPECT_EQ(beta->Asked, 2);
+}
+
 TEST(TextItem, NormalizedAngles) {
   struct TCase {
     double In, Out;

@@ -36,6 +36,7 @@ bool ClipCoversRect(const TPdfRect& AOuter, const TPdfRect& AInner, double tx, d
 
 void TCustomOutputDevice::ResetObjectClipState() {
   FPdfObjectClipPath = nullptr;
+  FObjectClipRect = {};
   FCurrentClippingText = std::make_unique<TPdfTextList>();
   FObjectClipPathStack.Clear();
   FPdfObjectClipPathLayer = 0;
@@ -114,10 +115,13 @@ void TCustomOutputDevice::SetTextClipPath() {
 
 void TCustomOutputDevice::SetClipPathForGraphicItem(TCustomGraphic& AItem) {
   if (!FPdfObjectClipPath) return;
-  TPdfRect clip;
-  if (FPdfObjectClipPath->IsRect(clip)) {
+  if (FObjectClipRect.Clip != FPdfObjectClipPath) {
+    FObjectClipRect.Clip = FPdfObjectClipPath;
+    FObjectClipRect.IsRect = FPdfObjectClipPath->IsRect(FObjectClipRect.Rect);
+  }
+  if (FObjectClipRect.IsRect) {
     const bool text = AItem.FGraphicType == TGraphicType::gtText;
-    if (ClipCoversRect(clip, AItem.GetDimRect(), text ? 0.2 : 0, text ? 0.5 : 0)) return;
+    if (ClipCoversRect(FObjectClipRect.Rect, AItem.GetDimRect(), text ? 0.2 : 0, text ? 0.5 : 0)) return;
   }
   AItem.FObjectClipPath = FPdfObjectClipPath;
 }

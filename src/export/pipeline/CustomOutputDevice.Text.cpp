@@ -47,13 +47,12 @@ TPostscriptColor NoTextColor() {
 
 }  // namespace
 
-TPostscriptColor TCustomOutputDevice::StateColor(const TPSGraphicState& AGraphicState, bool AFill) const {
-  TPostscriptColor color;
+TPostscriptColor TCustomOutputDevice::StateColor(const TPSGraphicState& AGraphicState, bool AFill) {
   TPsCustomColorSpace* space = AFill ? AGraphicState.GetFillColorSpace() : AGraphicState.GetStrokeColorSpace();
   const TPsColor& value = AFill ? AGraphicState.GetFillColor() : AGraphicState.GetStrokeColor();
   const int32_t resource =
       AFill ? AGraphicState.GetFillColorSpaceResourceID() : AGraphicState.GetStrokeColorSpaceResourceID();
-  ConvertPsColorToPostscriptColor(FColorRenderer, value, space, color, resource);
+  TPostscriptColor color = FStateColors.Convert(FColorRenderer, value, space, resource);
   if (!FColorRenderer) color.RGB = 0;
   return color;
 }
@@ -61,6 +60,14 @@ TPostscriptColor TCustomOutputDevice::StateColor(const TPSGraphicState& AGraphic
 void TCustomOutputDevice::UpdateTextTransformParams(const TPSGraphicState& AGraphicState) {
   const TCTM& t = AGraphicState.GetTextMatrix();
   const TCTM& u = AGraphicState.GetUserCTM();
+  const TTextTransformInputs inputs{t,
+                                    u,
+                                    FDeviceTransformParams.GetScaleX(),
+                                    FDeviceTransformParams.GetScaleY(),
+                                    AGraphicState.GetFontSize() < 0,
+                                    AGraphicState.GetHorizScaling() < 0};
+  if (FTextTransformInputs == inputs) return;
+  FTextTransformInputs = inputs;
   TCTM m{t[0] * u[0] + t[1] * u[2], t[0] * u[1] + t[1] * u[3], t[2] * u[0] + t[3] * u[2],
          t[2] * u[1] + t[3] * u[3], t[4] * u[0] + t[5] * u[2] + u[4], t[4] * u[1] + t[5] * u[3] + u[5]};
   m[0] *= FDeviceTransformParams.GetScaleX();
@@ -70,13 +77,13 @@ void TCustomOutputDevice::UpdateTextTransformParams(const TPSGraphicState& AGrap
   FTextTransformParams.FillTransformParams(m);
   const bool simple = FTextTransformParams.GetTransformType() == TTransformParamsType::ttSimpleTransform;
   TCTM stored = FTextTransformParams.GetMatrix();
-  if (AGraphicState.GetFontSize() < 0) {
+  if (inputs.NegativeSize) {
     // Flipping both axes turns the glyphs by 180 degrees: kept as a turn, the text reads as the same
     // text drawn through a turned matrix, not as mirrored text.
     if (simple) FTextTransformParams.SetRotation(NormalizeAngle(FTextTransformParams.GetRotation() + 180));
     for (size_t i = 0; i < 4; ++i) stored[i] = -stored[i];
   }
-  if (AGraphicState.GetHorizScaling() < 0) {
+  if (inputs.NegativeScaling) {
     if (simple) FTextTransformParams.SetFlipX(!FTextTransformParams.GetFlipX());
     stored[0] = -stored[0];
     stored[1] = -stored[1];
@@ -268,10 +275,9 @@ void TCustomOutputDevice::UpdateTextState(const TPSGraphicState& AGraphicState) 
   FTextState.FStrokeOpacity = AGraphicState.GetConstantAlphaStroke();
   FTextState.FHorizScaling = AGraphicState.GetHorizScaling();
   if (const auto& font = AGraphicState.GetFont()) {
-    FTextState.FFont = font;
-    NameTextFont(font);
+    if (!FTextState.SetFont(font)) NameTextFont(font);
   } else {
-    FTextState.FFont = FPage->GetGraphicObjects()->FCharList->GetDefaultFontItem();
+    FTextState.SetFont(FPage->GetGraphicObjects()->FCharList->GetDefaultFontItem());
   }
   const double tw = AGraphicState.GetWordSpacing();
   FTextState.FWordSpacing = AGraphicState.GetHorizScaling() * AGraphicState.TextTransformDeltaNorm(tw, 0);
@@ -283,13 +289,10 @@ void TCustomOutputDevice::UpdateTextState(const TPSGraphicState& AGraphicState) 
 }
 
 void TCustomOutputDevice::NameTextFont(const std::shared_ptr<IFontItem>& AFont) {
-  if (!FNamedTextFont.owner_before(AFont) && !AFont.owner_before(FNamedTextFont)) return;
-  if (AFont->GetWinFontName().empty()) {
-    UnicodeString name;
-    GetWinFontName(AFont, FTextState.GetUseOrginalFontName(), name);
-    AFont->SetWinFontName(name);
-  }
-  if (!AFont->GetWinFontName().empty()) FNamedTextFont = AFont;
+  UnicodeString name;
+  GetWinFontName(AFont, FTextState.GetUseOrginalFontName(), name);
+  AFont->SetWinFontName(name);
+  FTextState.SetFont(AFont);
 }
 
 void TCustomOutputDevice::CreateCharListDefaultFontItem() {

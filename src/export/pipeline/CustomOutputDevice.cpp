@@ -142,6 +142,7 @@ void TCustomOutputDevice::BeginPage(TPSGraphicState& AGraphicState, const TBound
   if (!FDocument) return;
   ResetObjectClipState();
   ClearPageObjects();
+  FStateColors.Clear();
   TBounds pageBox;
   TPdfObjPageAttributes* attributes = FDocument->GetPages()->GetPageAttributes(FPageIndex);
   if (RenderToMediaBox)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "graphic/Graphic.BitmapClipper.h"
@@ -17,6 +18,7 @@
 #include "platform/TransformParams.h"
 #include "platform/Vellicor.ExportUtils.h"
 #include "render/PDF.OutputDevice.h"
+#include "render/PS.ColorRecord.h"
 
 namespace vl {
 
@@ -270,12 +272,22 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
     bool Pending = false;  // no glyph was drawn since
   };
   TSpaceGlyph FLastSpaceGlyph;
+  TPostscriptColorCache FStateColors;
+  // What FTextTransformParams was last made of: the renderer updates the text state for every piece
+  // of text.
+  struct TTextTransformInputs {
+    TCTM TextMatrix, UserCTM;
+    double ScaleX = 0, ScaleY = 0;
+    bool NegativeSize = false, NegativeScaling = false;
+    bool operator==(const TTextTransformInputs&) const = default;
+  };
+  std::optional<TTextTransformInputs> FTextTransformInputs;
 
   void UpdateTextState(const TPSGraphicState& AGraphicState);
-  // Gives the font its platform name unless it is the font last found named.
+  // Gives the unnamed font its platform name and makes it the text state's font.
   void NameTextFont(const std::shared_ptr<IFontItem>& AFont);
   void CreateCharListDefaultFontItem();
-  TPostscriptColor StateColor(const TPSGraphicState& AGraphicState, bool AFill) const;
+  TPostscriptColor StateColor(const TPSGraphicState& AGraphicState, bool AFill);
   bool ClipRangeDropsGlyph(const TBounds& ABox) const;
   // A space glyph draws nothing, but it separates the glyphs before and after it into words.
   void NoteSpaceGlyph(const TPSGraphicState& AGraphicState, double X, double Y);
@@ -334,7 +346,6 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   std::vector<TRangeProgress> FWriterProgressStack;  // the current range last
   int32_t FPdfObjectClipPathLayer = 0;
   std::shared_ptr<IFontItem> FDefaultFontItem;
-  std::weak_ptr<IFontItem> FNamedTextFont;  // a font keeps its platform name once it has one
   // The exporter's choice, given to the page again at every page start: the analysis of a page may
   // switch its own off.
   TStructureAnalyze FStructureAnalyze = TStructureAnalyze::saAnalyzePP;
@@ -343,6 +354,14 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   TScannedPageEvent FOnScannedPage;
   TTempFileManager FTempFileManager;
   TPdfObjectClipPath* FPdfObjectClipPath = nullptr;  // owned by the page's object clip path list
+  // Whether a clip the items took is a rectangle: a clip is made whole and then only taken, and lives
+  // as long as its page.
+  struct TObjectClipRect {
+    const TPdfObjectClipPath* Clip = nullptr;
+    bool IsRect = false;
+    TPdfRect Rect;
+  };
+  TObjectClipRect FObjectClipRect;
   TPdfObjectClipPathStack FObjectClipPathStack;
   std::unique_ptr<TCustomDeviceClipper> FBitmapClipper;
   // The open groups, outermost first; owned while open.
