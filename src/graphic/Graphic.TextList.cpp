@@ -79,10 +79,39 @@ bool InBaseLineGroupOrder(const std::vector<TBaseLineLeftKey*>& AOrder, double A
   return true;
 }
 
+// Orders the items of one baseline, sorted by left edge, as the comparison does: left edges closer than
+// 0.01 form a cluster, a glyph without width first, then by z-order. False when that is not a strict
+// order: a cluster wider than 0.01, clusters that meet at 0.01, a leader in a cluster or within 1.0 of a
+// neighbour, two glyphs without width or two z-orders alike in one cluster.
+bool SortLeftEdgeClusters(std::vector<TBaseLineLeftKey*>::iterator ABegin, std::vector<TBaseLineLeftKey*>::iterator AEnd) {
+  const auto byZeroWidthThenZOrder = [](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) {
+    const bool aWide = a->Width >= 0.01, bWide = b->Width >= 0.01;
+    return aWide != bWide ? bWide : a->ZOrder < b->ZOrder;
+  };
+  for (auto first = ABegin; first != AEnd;) {
+    auto last = std::next(first);
+    while (last != AEnd && (*last)->Left - (*std::prev(last))->Left < 0.01) {
+      if ((*last)->Leader || (*std::prev(last))->Leader || !((*last)->Left - (*first)->Left < 0.01)) return false;
+      ++last;
+    }
+    if (last != AEnd && !LeftEdgesApart((*last)->Left - (*std::prev(last))->Left,
+                                        (*last)->Leader || (*std::prev(last))->Leader))
+      return false;
+    if (std::distance(first, last) > 1) {
+      std::sort(first, last, byZeroWidthThenZOrder);
+      for (auto i = std::next(first); i != last; ++i)
+        if (!byZeroWidthThenZOrder(*std::prev(i), *i)) return false;
+      if ((*std::next(first))->Width < 0.01) return false;
+    }
+    first = last;
+  }
+  return true;
+}
+
 // Where the baselines fall into groups, each no wider than the tolerance and further apart than it from
-// the next, and on each baseline neighbouring left edges lie apart with no negative width among the
-// items, the comparison is a strict total order: its one sorted arrangement is the quicksort's too.
-// False, leaving the order as it was, when the keys do not allow it.
+// the next, and on each baseline the left edges lie apart or in clusters the comparison orders strictly,
+// with no negative width among the items, the comparison is a strict total order: its one sorted
+// arrangement is the quicksort's too. False, leaving the order as it was, when the keys do not allow it.
 bool SortByBaseLineGroups(std::vector<TBaseLineLeftKey*>& AOrder, double AMaxBaseLineDiff) {
   for (const TBaseLineLeftKey* key : AOrder)
     if (!std::isfinite(key->BaseLine) || !std::isfinite(key->Left) || !(key->Width >= 0)) return false;
@@ -97,11 +126,9 @@ bool SortByBaseLineGroups(std::vector<TBaseLineLeftKey*>& AOrder, double AMaxBas
       ++last;
     if (std::fabs(sorted[last - 1]->BaseLine - sorted[first]->BaseLine) > AMaxBaseLineDiff) return false;
     const auto begin = sorted.begin() + static_cast<std::ptrdiff_t>(first);
-    SortAscendingRuns(begin, sorted.begin() + static_cast<std::ptrdiff_t>(last),
-                      [](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) { return a->Left < b->Left; });
-    for (size_t i = first + 1; i < last; ++i)
-      if (!LeftEdgesApart(std::fabs(sorted[i]->Left - sorted[i - 1]->Left), sorted[i]->Leader || sorted[i - 1]->Leader))
-        return false;
+    const auto end = sorted.begin() + static_cast<std::ptrdiff_t>(last);
+    SortAscendingRuns(begin, end, [](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) { return a->Left < b->Left; });
+    if (!SortLeftEdgeClusters(begin, end)) return false;
     first = last;
   }
   AOrder = std::move(sorted);
