@@ -187,16 +187,46 @@ struct TAngleOffsetLeftKey {
   int32_t ZOrder = 0;
   TCustomGraphic* Item = nullptr;
 
-  bool operator<(const TAngleOffsetLeftKey& b) const {
+  bool SameLine(const TAngleOffsetLeftKey& b) const { return Major == b.Major && Offset == b.Offset; }
+  bool LineBefore(const TAngleOffsetLeftKey& b) const {
     if (Major != b.Major) return Major < b.Major;
-    if (Offset != b.Offset) return (Offset < b.Offset) != Descending;
+    return Offset != b.Offset && (Offset < b.Offset) != Descending;
+  }
+  bool operator<(const TAngleOffsetLeftKey& b) const {
+    if (!SameLine(b)) return LineBefore(b);
     if (Left != b.Left) return Left < b.Left;
     return ZOrder < b.ZOrder;
   }
-  bool SameKey(const TAngleOffsetLeftKey& b) const {
-    return Major == b.Major && Offset == b.Offset && Left == b.Left && ZOrder == b.ZOrder;
-  }
+  bool SameKey(const TAngleOffsetLeftKey& b) const { return SameLine(b) && Left == b.Left && ZOrder == b.ZOrder; }
 };
+
+// Sorts the keys line by line: text is drawn a line or a piece of one at a time, in order along it,
+// so the pieces are sorted first and the items of a line only where its pieces do not follow in order.
+void SortByLines(std::vector<TAngleOffsetLeftKey>& AKeys) {
+  struct TPiece {
+    size_t First, Last;
+  };
+  std::vector<TPiece> pieces;
+  for (size_t i = 0; i < AKeys.size(); ++i)
+    if (i == 0 || !AKeys[i].SameLine(AKeys[i - 1]))
+      pieces.push_back({i, i + 1});
+    else
+      pieces.back().Last = i + 1;
+  std::stable_sort(pieces.begin(), pieces.end(),
+                   [&AKeys](const TPiece& a, const TPiece& b) { return AKeys[a.First].LineBefore(AKeys[b.First]); });
+  std::vector<TAngleOffsetLeftKey> sorted;
+  sorted.reserve(AKeys.size());
+  for (size_t p = 0; p < pieces.size();) {
+    const auto lineStart = static_cast<std::ptrdiff_t>(sorted.size());
+    const TAngleOffsetLeftKey& line = AKeys[pieces[p].First];
+    for (; p < pieces.size() && AKeys[pieces[p].First].SameLine(line); ++p)
+      sorted.insert(sorted.end(), AKeys.begin() + static_cast<std::ptrdiff_t>(pieces[p].First),
+                    AKeys.begin() + static_cast<std::ptrdiff_t>(pieces[p].Last));
+    if (!std::is_sorted(sorted.begin() + lineStart, sorted.end()))
+      SortAscendingRuns(sorted.begin() + lineStart, sorted.end(), std::less<TAngleOffsetLeftKey>());
+  }
+  AKeys = std::move(sorted);
+}
 
 // Sorts the section as CompareAngleOffsetLeft does when its keys are all distinct: the order is then
 // total, so its one sorted arrangement is the quicksort's too. False, leaving the list as it was, when
@@ -225,7 +255,7 @@ bool SortByAngleOffsetLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t Firs
     key.Item = item;
     keys.push_back(key);
   }
-  SortAscendingRuns(keys.begin(), keys.end(), std::less<TAngleOffsetLeftKey>());
+  SortByLines(keys);
   for (size_t i = 1; i < keys.size(); ++i)
     if (keys[i - 1].SameKey(keys[i])) return false;
   for (size_t i = 0; i < keys.size(); ++i) AList[static_cast<size_t>(First) + i] = keys[i].Item;

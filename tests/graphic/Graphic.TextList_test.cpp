@@ -155,6 +155,27 @@ TEST(TextList, LineIdsOfRotatedText) {
   EXPECT_EQ(JoinedTexts(b.List), u"a|b|c|e|d|");  // along each line by the unrotated left edge
 }
 
+// Lines drawn bottom up, more of them than the run merge takes, and one line drawn in two pieces, its
+// right half first: lines come out top down, each left to right.
+TEST(TextList, LinesDrawnOutOfOrderAndInPieces) {
+  TTextListBuilder b;
+  int32_t z = 0;
+  b.Add({u"y", 20, 6, 12, 20, z++});
+  b.Add({u"z", 30, 6, 12, 20, z++});
+  std::u16string expected;
+  for (int line = 40; line >= 1; --line) {
+    const std::u16string text(1, static_cast<char16_t>(u'A' + line % 26));
+    b.AddWord(text + text, 0, 6, 1, z, 12, 20 + 14.0 * line);
+    expected = text + u"|" + text + u"|" + expected;
+  }
+  b.Add({u"w", 0, 6, 12, 20, z++});
+  b.Add({u"x", 10, 6, 12, 20, z++});
+  b.List.FillRotationInfo();
+  EXPECT_EQ(JoinedTexts(b.List), u"w|x|y|z|" + expected);
+  EXPECT_EQ(b.List.GetText(3)->FRotationInfo->FLineID, 1);
+  EXPECT_EQ(b.List.GetText(4)->FRotationInfo->FLineID, 2);
+}
+
 TEST(TextList, PreserveAttributesZOrderChain) {
   TTextListBuilder b;
   b.Add({u"a", 0, 6, 12, 100, 3});
