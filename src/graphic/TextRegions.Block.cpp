@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
-#include <unordered_map>
 #include <utility>
 
 #include "TextRegions.h"
@@ -441,17 +440,25 @@ bool TPdfTextBlockRegion::ContinuesLine(TPdfTextLineRegion& A, TPdfTextLineRegio
 void TPdfTextBlockRegion::MergeContinuedLines(int32_t FirstLine) {
   for (bool merged = true; merged;) {
     merged = false;
-    std::unordered_map<int32_t, int32_t> lineOfZOrder;
+    // The line of each z-order, by z-order; of texts sharing one, the last added counts.
+    std::vector<std::pair<int32_t, int32_t>> lineOfZOrder;
     for (int32_t i = FirstLine; i < GetCount(); ++i)
       for (int32_t k = 0; k < GetTextLineList(i)->GetCount(); ++k)
-        lineOfZOrder[GetTextLineList(i)->GetList(k)->FZOrder] = i;
+        lineOfZOrder.emplace_back(GetTextLineList(i)->GetList(k)->FZOrder, i);
+    std::stable_sort(lineOfZOrder.begin(), lineOfZOrder.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto lineOf = [&lineOfZOrder](int32_t AZOrder) {
+      const auto after = std::upper_bound(lineOfZOrder.begin(), lineOfZOrder.end(), AZOrder,
+                                          [](int32_t z, const auto& e) { return z < e.first; });
+      return after == lineOfZOrder.begin() || std::prev(after)->first != AZOrder ? -1 : std::prev(after)->second;
+    };
     for (int32_t i = FirstLine; !merged && i < GetCount(); ++i) {
       TPdfTextLineRegion& line = *GetTextLineList(i);
       for (int32_t k = 0; !merged && k < line.GetCount(); ++k) {
-        const auto next = lineOfZOrder.find(line.GetList(k)->GetMaxZOrder() + 1);
-        if (next == lineOfZOrder.end() || next->second == i) continue;
-        if (!ContinuesLine(line, *GetTextLineList(next->second))) continue;
-        MergeLines(i, next->second);
+        const int32_t next = lineOf(line.GetList(k)->GetMaxZOrder() + 1);
+        if (next == -1 || next == i) continue;
+        if (!ContinuesLine(line, *GetTextLineList(next))) continue;
+        MergeLines(i, next);
         merged = true;
       }
     }
