@@ -1,8 +1,8 @@
 #include "analysis/Graphic.SegmentBuilder.Normal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 
 #include "analysis/Graphic.Page.h"
@@ -27,9 +27,33 @@ int32_t NormalPercent(int32_t Index, int32_t Count) {
   return q < 0 ? 0 : q >= 1 ? 100 : static_cast<int32_t>(std::nearbyint(q * 100));
 }
 
+// Where the positions fall into clusters narrower than 0.001 and the z-orders within each cluster
+// differ, the order below is a strict total order: its one sorted arrangement is the quicksort's too.
+// False, leaving the records as they were, when the records do not allow it.
+bool SortRecordsByClusters(TXYArray& AArray, bool ZOrderAscending) {
+  if (!std::all_of(AArray.begin(), AArray.end(), [](const TXYRecord& r) { return std::isfinite(r.MinPos); }))
+    return false;
+  TXYArray sorted = AArray;
+  std::sort(sorted.begin(), sorted.end(), [](const TXYRecord& a, const TXYRecord& b) { return a.MinPos < b.MinPos; });
+  const auto byZOrder = [ZOrderAscending](const TXYRecord& a, const TXYRecord& b) {
+    return ZOrderAscending ? a.ZOrder < b.ZOrder : b.ZOrder < a.ZOrder;
+  };
+  const auto sameZOrder = [](const TXYRecord& a, const TXYRecord& b) { return a.ZOrder == b.ZOrder; };
+  for (auto first = sorted.begin(); first != sorted.end();) {
+    auto last = std::next(first);
+    while (last != sorted.end() && last->MinPos - std::prev(last)->MinPos < 0.001) ++last;
+    if (!(std::prev(last)->MinPos - first->MinPos < 0.001)) return false;
+    std::sort(first, last, byZOrder);
+    if (std::adjacent_find(first, last, sameZOrder) != last) return false;
+    first = last;
+  }
+  AArray = std::move(sorted);
+  return true;
+}
+
 // Ascending MinPos; positions within 0.001 by z-order, ascending or descending.
 void NormalSortRecords(TXYArray& AArray, bool ZOrderAscending) {
-  if (AArray.size() < 2) return;
+  if (AArray.size() < 2 || SortRecordsByClusters(AArray, ZOrderAscending)) return;
   std::vector<TXYRecord*> records;
   records.reserve(AArray.size());
   for (TXYRecord& record : AArray) records.push_back(&record);
@@ -222,13 +246,12 @@ void TNormalSegmentBuilder::InsertMaxToMinArray(TXYArray& AMinArray, TXYArray& A
   }
   // A min record trades places with the nearest record of its item before it. Such an exchange keeps
   // the z-order at every place, so that nearest record is known from the start.
+  std::vector<std::pair<int32_t, size_t>> byItem(AResult.size());
+  for (size_t k = 0; k < AResult.size(); ++k) byItem[k] = {AResult[k].ZOrder, k};
+  std::sort(byItem.begin(), byItem.end());
   std::vector<size_t> previous(AResult.size(), SIZE_MAX);
-  std::unordered_map<int32_t, size_t> lastAt;
-  lastAt.reserve(AResult.size());
-  for (size_t k = 0; k < AResult.size(); ++k) {
-    auto [at, fresh] = lastAt.try_emplace(AResult[k].ZOrder, k);
-    if (!fresh) previous[k] = std::exchange(at->second, k);
-  }
+  for (size_t k = 1; k < byItem.size(); ++k)
+    if (byItem[k].first == byItem[k - 1].first) previous[byItem[k].second] = byItem[k - 1].second;
   for (size_t k = 0; k < AResult.size(); ++k)
     if (AResult[k].IsMin && previous[k] != SIZE_MAX) std::swap(AResult[previous[k]], AResult[k]);
 }

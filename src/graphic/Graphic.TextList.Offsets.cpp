@@ -94,7 +94,13 @@ class TOffsetTopIndex {
   std::vector<TPdfText*> FBefore, FAfter;
 };
 
-void FindOffsetNeighbours(TOffsetTopIndex& Index, int32_t Position, TPdfText* t, TPdfText*& P, TPdfText*& N) {
+// Not larger than T by more than a point: such a neighbour does not keep T off its own baseline.
+bool NotLargerThan(const TPdfText* x, const TPdfText* t) { return x->FFontSize - t->FFontSize <= 1.0; }
+
+// AOnlyLargerCount: T continues on its baseline unless a larger neighbour comes first, so only when
+// one of the candidates is larger do the neighbours count; none are found otherwise.
+void FindOffsetNeighbours(TOffsetTopIndex& Index, int32_t Position, TPdfText* t, bool AOnlyLargerCount, TPdfText*& P,
+                          TPdfText*& N) {
   Index.FindItemsAround(Position, t);
   std::vector<TCustomGraphic*> candidates;
   for (TPdfText* x : Index.Before())
@@ -102,6 +108,10 @@ void FindOffsetNeighbours(TOffsetTopIndex& Index, int32_t Position, TPdfText* t,
   for (TPdfText* x : Index.After())
     if (x->FBounds.Top < t->FBaseLine.Y - 2.0 && BottomOf(x) > t->FBounds.Top) candidates.push_back(x);
   if (candidates.empty()) return;
+  if (AOnlyLargerCount && std::all_of(candidates.begin(), candidates.end(), [t](const TCustomGraphic* x) {
+        return NotLargerThan(static_cast<const TPdfText*>(x), t);
+      }))
+    return;
   SortItemsByEdges(candidates, &TPdfRect::Left, true, &TPdfRect::Top, true);
   for (size_t c = 0; c < candidates.size(); ++c) {
     TPdfText* x = static_cast<TPdfText*>(candidates[c]);
@@ -211,7 +221,7 @@ void TPdfTextList::ConcatItemBaselineOffset(int32_t First, int32_t Last) {
     const bool passOver = t->FWordCount != 1 || t->GetBulletType() == TBulletType::btUnnumbered ||
                           (t->FText.size() > 1 && !IsIntegerText(t->FText));
     TPdfText *p = nullptr, *n = nullptr;
-    if (!passOver) FindOffsetNeighbours(index, i, t, p, n);
+    if (!passOver) FindOffsetNeighbours(index, i, t, ContinuesOnItsBaseline(i, e, nullptr), p, n);
     if (!passOver && ContinuesOnItsBaseline(i, e, n)) p = n = nullptr;
     if (!p && !n) {
       ++i;
@@ -343,7 +353,7 @@ bool TPdfTextList::ContinuesOnItsBaseline(int32_t Index, int32_t Last, const TPd
   TPdfText* t = GetText(Index);
   TPdfText* next = GetText(Index + 1);
   if (!OnSameBaseline(next, t) || std::fabs(next->FFontSize - t->FFontSize) > 1.0) return false;
-  return !N || N->FBounds.Left >= next->FBounds.Left || N->FFontSize - t->FFontSize <= 1.0;
+  return !N || N->FBounds.Left >= next->FBounds.Left || NotLargerThan(N, t);
 }
 
 int32_t TPdfTextList::FindPartnerPosition(int32_t Index, int32_t First, int32_t Last, TPdfText* Partner, bool ByRight) {

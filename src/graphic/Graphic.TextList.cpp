@@ -79,10 +79,39 @@ bool InBaseLineGroupOrder(const std::vector<TBaseLineLeftKey*>& AOrder, double A
   return true;
 }
 
+// Orders the items of one baseline, sorted by left edge, as the comparison does: left edges closer than
+// 0.01 form a cluster, a glyph without width first, then by z-order. False when that is not a strict
+// order: a cluster wider than 0.01, clusters that meet at 0.01, a leader in a cluster or within 1.0 of a
+// neighbour, two glyphs without width or two z-orders alike in one cluster.
+bool SortLeftEdgeClusters(std::vector<TBaseLineLeftKey*>::iterator ABegin, std::vector<TBaseLineLeftKey*>::iterator AEnd) {
+  const auto byZeroWidthThenZOrder = [](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) {
+    const bool aWide = a->Width >= 0.01, bWide = b->Width >= 0.01;
+    return aWide != bWide ? bWide : a->ZOrder < b->ZOrder;
+  };
+  for (auto first = ABegin; first != AEnd;) {
+    auto last = std::next(first);
+    while (last != AEnd && (*last)->Left - (*std::prev(last))->Left < 0.01) {
+      if ((*last)->Leader || (*std::prev(last))->Leader || !((*last)->Left - (*first)->Left < 0.01)) return false;
+      ++last;
+    }
+    if (last != AEnd && !LeftEdgesApart((*last)->Left - (*std::prev(last))->Left,
+                                        (*last)->Leader || (*std::prev(last))->Leader))
+      return false;
+    if (std::distance(first, last) > 1) {
+      std::sort(first, last, byZeroWidthThenZOrder);
+      for (auto i = std::next(first); i != last; ++i)
+        if (!byZeroWidthThenZOrder(*std::prev(i), *i)) return false;
+      if ((*std::next(first))->Width < 0.01) return false;
+    }
+    first = last;
+  }
+  return true;
+}
+
 // Where the baselines fall into groups, each no wider than the tolerance and further apart than it from
-// the next, and on each baseline neighbouring left edges lie apart with no negative width among the
-// items, the comparison is a strict total order: its one sorted arrangement is the quicksort's too.
-// False, leaving the order as it was, when the keys do not allow it.
+// the next, and on each baseline the left edges lie apart or in clusters the comparison orders strictly,
+// with no negative width among the items, the comparison is a strict total order: its one sorted
+// arrangement is the quicksort's too. False, leaving the order as it was, when the keys do not allow it.
 bool SortByBaseLineGroups(std::vector<TBaseLineLeftKey*>& AOrder, double AMaxBaseLineDiff) {
   for (const TBaseLineLeftKey* key : AOrder)
     if (!std::isfinite(key->BaseLine) || !std::isfinite(key->Left) || !(key->Width >= 0)) return false;
@@ -97,11 +126,9 @@ bool SortByBaseLineGroups(std::vector<TBaseLineLeftKey*>& AOrder, double AMaxBas
       ++last;
     if (std::fabs(sorted[last - 1]->BaseLine - sorted[first]->BaseLine) > AMaxBaseLineDiff) return false;
     const auto begin = sorted.begin() + static_cast<std::ptrdiff_t>(first);
-    SortAscendingRuns(begin, sorted.begin() + static_cast<std::ptrdiff_t>(last),
-                      [](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) { return a->Left < b->Left; });
-    for (size_t i = first + 1; i < last; ++i)
-      if (!LeftEdgesApart(std::fabs(sorted[i]->Left - sorted[i - 1]->Left), sorted[i]->Leader || sorted[i - 1]->Leader))
-        return false;
+    const auto end = sorted.begin() + static_cast<std::ptrdiff_t>(last);
+    SortAscendingRuns(begin, end, [](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) { return a->Left < b->Left; });
+    if (!SortLeftEdgeClusters(begin, end)) return false;
     first = last;
   }
   AOrder = std::move(sorted);
@@ -160,16 +187,46 @@ struct TAngleOffsetLeftKey {
   int32_t ZOrder = 0;
   TCustomGraphic* Item = nullptr;
 
-  bool operator<(const TAngleOffsetLeftKey& b) const {
+  bool SameLine(const TAngleOffsetLeftKey& b) const { return Major == b.Major && Offset == b.Offset; }
+  bool LineBefore(const TAngleOffsetLeftKey& b) const {
     if (Major != b.Major) return Major < b.Major;
-    if (Offset != b.Offset) return (Offset < b.Offset) != Descending;
+    return Offset != b.Offset && (Offset < b.Offset) != Descending;
+  }
+  bool operator<(const TAngleOffsetLeftKey& b) const {
+    if (!SameLine(b)) return LineBefore(b);
     if (Left != b.Left) return Left < b.Left;
     return ZOrder < b.ZOrder;
   }
-  bool SameKey(const TAngleOffsetLeftKey& b) const {
-    return Major == b.Major && Offset == b.Offset && Left == b.Left && ZOrder == b.ZOrder;
-  }
+  bool SameKey(const TAngleOffsetLeftKey& b) const { return SameLine(b) && Left == b.Left && ZOrder == b.ZOrder; }
 };
+
+// Sorts the keys line by line: text is drawn a line or a piece of one at a time, in order along it,
+// so the pieces are sorted first and the items of a line only where its pieces do not follow in order.
+void SortByLines(std::vector<TAngleOffsetLeftKey>& AKeys) {
+  struct TPiece {
+    size_t First, Last;
+  };
+  std::vector<TPiece> pieces;
+  for (size_t i = 0; i < AKeys.size(); ++i)
+    if (i == 0 || !AKeys[i].SameLine(AKeys[i - 1]))
+      pieces.push_back({i, i + 1});
+    else
+      pieces.back().Last = i + 1;
+  std::stable_sort(pieces.begin(), pieces.end(),
+                   [&AKeys](const TPiece& a, const TPiece& b) { return AKeys[a.First].LineBefore(AKeys[b.First]); });
+  std::vector<TAngleOffsetLeftKey> sorted;
+  sorted.reserve(AKeys.size());
+  for (size_t p = 0; p < pieces.size();) {
+    const auto lineStart = static_cast<std::ptrdiff_t>(sorted.size());
+    const TAngleOffsetLeftKey& line = AKeys[pieces[p].First];
+    for (; p < pieces.size() && AKeys[pieces[p].First].SameLine(line); ++p)
+      sorted.insert(sorted.end(), AKeys.begin() + static_cast<std::ptrdiff_t>(pieces[p].First),
+                    AKeys.begin() + static_cast<std::ptrdiff_t>(pieces[p].Last));
+    if (!std::is_sorted(sorted.begin() + lineStart, sorted.end()))
+      SortAscendingRuns(sorted.begin() + lineStart, sorted.end(), std::less<TAngleOffsetLeftKey>());
+  }
+  AKeys = std::move(sorted);
+}
 
 // Sorts the section as CompareAngleOffsetLeft does when its keys are all distinct: the order is then
 // total, so its one sorted arrangement is the quicksort's too. False, leaving the list as it was, when
@@ -198,7 +255,7 @@ bool SortByAngleOffsetLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t Firs
     key.Item = item;
     keys.push_back(key);
   }
-  SortAscendingRuns(keys.begin(), keys.end(), std::less<TAngleOffsetLeftKey>());
+  SortByLines(keys);
   for (size_t i = 1; i < keys.size(); ++i)
     if (keys[i - 1].SameKey(keys[i])) return false;
   for (size_t i = 0; i < keys.size(); ++i) AList[static_cast<size_t>(First) + i] = keys[i].Item;

@@ -5,8 +5,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <set>
-#include <unordered_map>
+#include <numeric>
+#include <utility>
 
 #include "TextRegions.h"
 #include "graphic/Graphic.TextList.h"
@@ -20,14 +20,14 @@ namespace {
 class TTextEdgeIndex {
  public:
   TTextEdgeIndex(const TPdfTextArray& texts, double (*edge)(const TPdfText&))
-      : FOrder(texts.size()), FPosition(texts.size()), FTree(texts.size() + 1, 0) {
+      : FOrder(texts.size()), FPosition(texts.size()), FTree(texts.size() + 1, 0), FNextOpen(texts.size() + 1) {
     for (size_t i = 0; i < texts.size(); ++i) FOrder[i] = {edge(*texts[i]), i};
     std::sort(FOrder.begin(), FOrder.end());
     for (size_t p = 0; p < FOrder.size(); ++p) {
       FPosition[FOrder[p].second] = p;
       AddAt(p, 1);
-      FOpen.insert(FOrder[p]);
     }
+    std::iota(FNextOpen.begin(), FNextOpen.end(), size_t{0});
   }
 
   // Texts from index after + 1 on; the texts up to after must have been passed.
@@ -39,17 +39,27 @@ class TTextEdgeIndex {
   // Leaves the counts of the texts after it.
   void Pass(size_t index) { AddAt(FPosition[index], -1); }
   // The open texts near value, in no particular order.
-  std::vector<size_t> OpenNear(double value) const {
+  std::vector<size_t> OpenNear(double value) {
     std::vector<size_t> found;
-    for (auto it = FOpen.lower_bound({value - 0.5, 0}); it != FOpen.end() && it->first <= value + 0.5; ++it)
-      found.push_back(it->second);
+    const auto low = std::lower_bound(FOrder.begin(), FOrder.end(), std::make_pair(value - 0.5, size_t{0}));
+    for (size_t p = OpenFrom(static_cast<size_t>(low - FOrder.begin()));
+         p < FOrder.size() && FOrder[p].first <= value + 0.5; p = OpenFrom(p + 1))
+      found.push_back(FOrder[p].second);
     return found;
   }
-  void Close(size_t index) { FOpen.erase(FOrder[FPosition[index]]); }
+  void Close(size_t index) { FNextOpen[FPosition[index]] = FPosition[index] + 1; }
 
  private:
   void AddAt(size_t position, int32_t delta) {
     for (size_t p = position + 1; p < FTree.size(); p += p & (~p + 1)) FTree[p] += delta;
+  }
+  // The first open position from position on, FOrder.size() when there is none; closed runs are
+  // shortened on the way.
+  size_t OpenFrom(size_t position) {
+    size_t open = position;
+    while (FNextOpen[open] != open) open = FNextOpen[open];
+    while (FNextOpen[position] != open) position = std::exchange(FNextOpen[position], open);
+    return open;
   }
   // The count of the first `end` positions.
   size_t Sum(size_t end) const {
@@ -61,7 +71,7 @@ class TTextEdgeIndex {
   std::vector<std::pair<double, size_t>> FOrder;  // (edge, index) by edge
   std::vector<size_t> FPosition;                  // index -> position in FOrder
   std::vector<int32_t> FTree;                     // 1 for every text not yet passed
-  std::set<std::pair<double, size_t>> FOpen;      // texts not yet aligned or passed
+  std::vector<size_t> FNextOpen;                  // position -> itself while open, else a later one
 };
 
 double TextLeftEdge(const TPdfText& t) { return t.FBounds.Left; }
@@ -430,17 +440,25 @@ bool TPdfTextBlockRegion::ContinuesLine(TPdfTextLineRegion& A, TPdfTextLineRegio
 void TPdfTextBlockRegion::MergeContinuedLines(int32_t FirstLine) {
   for (bool merged = true; merged;) {
     merged = false;
-    std::unordered_map<int32_t, int32_t> lineOfZOrder;
+    // The line of each z-order, by z-order; of texts sharing one, the last added counts.
+    std::vector<std::pair<int32_t, int32_t>> lineOfZOrder;
     for (int32_t i = FirstLine; i < GetCount(); ++i)
       for (int32_t k = 0; k < GetTextLineList(i)->GetCount(); ++k)
-        lineOfZOrder[GetTextLineList(i)->GetList(k)->FZOrder] = i;
+        lineOfZOrder.emplace_back(GetTextLineList(i)->GetList(k)->FZOrder, i);
+    std::stable_sort(lineOfZOrder.begin(), lineOfZOrder.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto lineOf = [&lineOfZOrder](int32_t AZOrder) {
+      const auto after = std::upper_bound(lineOfZOrder.begin(), lineOfZOrder.end(), AZOrder,
+                                          [](int32_t z, const auto& e) { return z < e.first; });
+      return after == lineOfZOrder.begin() || std::prev(after)->first != AZOrder ? -1 : std::prev(after)->second;
+    };
     for (int32_t i = FirstLine; !merged && i < GetCount(); ++i) {
       TPdfTextLineRegion& line = *GetTextLineList(i);
       for (int32_t k = 0; !merged && k < line.GetCount(); ++k) {
-        const auto next = lineOfZOrder.find(line.GetList(k)->GetMaxZOrder() + 1);
-        if (next == lineOfZOrder.end() || next->second == i) continue;
-        if (!ContinuesLine(line, *GetTextLineList(next->second))) continue;
-        MergeLines(i, next->second);
+        const int32_t next = lineOf(line.GetList(k)->GetMaxZOrder() + 1);
+        if (next == -1 || next == i) continue;
+        if (!ContinuesLine(line, *GetTextLineList(next))) continue;
+        MergeLines(i, next);
         merged = true;
       }
     }

@@ -67,7 +67,7 @@ TEST(TextList, BaselineLeftOrder) {
 
 // Lines apart come out top to bottom and left to right whatever the drawing order; baselines that
 // chain within the tolerance without all lying within it keep the tolerance quicksort's order, which
-// is then not the one arrangement of the items.
+// is then not the one arrangement of the items. On one left edge a glyph without width comes first.
 TEST(TextList, BaselineLeftOrderOfSeveralItems) {
   struct Case {
     const char* name;
@@ -98,6 +98,16 @@ TEST(TextList, BaselineLeftOrderOfSeveralItems) {
        {{u"a", 0, 6, 12, 100, 0}, {u"b", 10, 6, 12, 100.004, 1}, {u"c", 20, 6, 12, 99.998, 2},
         {u"d", 0, 6, 12, 100.02, 3}, {u"e", 10, 6, 12, 100.02, 4}},
        u"a|b|c|d|e|", true},
+      {"a glyph without width on a letter's left edge, lines drawn out of order",
+       {{u"c", 0, 6, 12, 114, 0}, {u"a", 10, 6, 12, 100, 1}, {u"^", 10.004, 0, 12, 100, 2}, {u"b", 0, 6, 12, 100, 3}},
+       u"b|^|a|c|", true},
+      {"two glyphs without width on one left edge",
+       {{u"c", 0, 6, 12, 114, 0}, {u"a", 10, 6, 12, 100, 1}, {u"^", 10, 0, 12, 100, 2}, {u"~", 10, 0, 12, 100, 3},
+        {u"b", 0, 6, 12, 100, 4}},
+       u"b|~|^|a|c|", false},
+      {"letters 0.005 apart drawn in one z-order",
+       {{u"a", 10, 6, 12, 100, 1}, {u"b", 10.005, 6, 12, 100, 1}, {u"c", 0, 6, 12, 100, 0}},
+       u"c|b|a|", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,6 +153,27 @@ TEST(TextList, LineIdsOfRotatedText) {
   for (int32_t i = 0; i < b.List.GetCount(); ++i) ids.push_back(b.List.GetText(i)->FRotationInfo->FLineID);
   EXPECT_EQ(ids, (std::vector<int32_t>{1, 1, 1, 2, 2}));
   EXPECT_EQ(JoinedTexts(b.List), u"a|b|c|e|d|");  // along each line by the unrotated left edge
+}
+
+// Lines drawn bottom up, more of them than the run merge takes, and one line drawn in two pieces, its
+// right half first: lines come out top down, each left to right.
+TEST(TextList, LinesDrawnOutOfOrderAndInPieces) {
+  TTextListBuilder b;
+  int32_t z = 0;
+  b.Add({u"y", 20, 6, 12, 20, z++});
+  b.Add({u"z", 30, 6, 12, 20, z++});
+  std::u16string expected;
+  for (int line = 40; line >= 1; --line) {
+    const std::u16string text(1, static_cast<char16_t>(u'A' + line % 26));
+    b.AddWord(text + text, 0, 6, 1, z, 12, 20 + 14.0 * line);
+    expected = text + u"|" + text + u"|" + expected;
+  }
+  b.Add({u"w", 0, 6, 12, 20, z++});
+  b.Add({u"x", 10, 6, 12, 20, z++});
+  b.List.FillRotationInfo();
+  EXPECT_EQ(JoinedTexts(b.List), u"w|x|y|z|" + expected);
+  EXPECT_EQ(b.List.GetText(3)->FRotationInfo->FLineID, 1);
+  EXPECT_EQ(b.List.GetText(4)->FRotationInfo->FLineID, 2);
 }
 
 TEST(TextList, PreserveAttributesZOrderChain) {

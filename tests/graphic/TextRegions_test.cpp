@@ -148,6 +148,25 @@ TEST(TextBlock, TextsOnOneLeftShareAlignmentAndAnchor) {
   EXPECT_EQ(block->GetCount(), 3);
 }
 
+// A text aligned once keeps its alignment: the second line ends where the last two do, but it went left
+// with the first line already.
+TEST(TextBlock, AlignedTextKeepsItsAnchor) {
+  TTextMaker m;
+  auto block = OutputBlock();
+  TPdfTextArray texts{m.Word(u"one", 10, 30, 100, 1), m.Word(u"two", 10, 50, 112, 2), m.Word(u"six", 30, 30, 124, 3),
+                      m.Word(u"ten", 20, 40, 136, 4)};
+  block->AddTexts(texts, 1.5);
+  const std::pair<TGraphicHorzAlign, double> expected[] = {{TGraphicHorzAlign::ghaLeft, 10},
+                                                           {TGraphicHorzAlign::ghaLeft, 10},
+                                                           {TGraphicHorzAlign::ghaRight, 60},
+                                                           {TGraphicHorzAlign::ghaRight, 60}};
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(texts[i]->FHorzAlign, expected[i].first);
+    EXPECT_EQ(texts[i]->FAnchorPosition, expected[i].second);
+  }
+}
+
 TEST(TextBlock, BaselineToleranceStartsANewLine) {
   TTextMaker m;
   auto block = OutputBlock();
