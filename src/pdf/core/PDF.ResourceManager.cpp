@@ -501,11 +501,12 @@ size_t RunEnd(const TColor32* APixels, size_t AFrom, size_t ACount, TColor32 APi
   return i;
 }
 
-// The (length, pixel) pairs of the pixels; empty when they would take more than half the pixels' room.
+// The (length, pixel) pairs of the pixels; empty as soon as the runs average fewer than eight pixels
+// after the first 64, which a photograph shows within a row.
 std::vector<uint32_t> PixelRuns(const TColor32* APixels, size_t ACount) {
   std::vector<uint32_t> runs;
   for (size_t i = 0; i < ACount;) {
-    if (runs.size() + 2 > ACount / 2) return {};
+    if (runs.size() > 128 && runs.size() * 4 > i) return {};
     const size_t end = RunEnd(APixels, i, ACount, APixels[i]);
     runs.push_back(static_cast<uint32_t>(end - i));
     runs.push_back(APixels[i]);
