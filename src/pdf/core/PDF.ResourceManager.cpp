@@ -501,23 +501,39 @@ size_t RunEnd(const TColor32* APixels, size_t AFrom, size_t ACount, TColor32 APi
   return i;
 }
 
-// The (length, pixel) pairs of the pixels; empty as soon as the runs average fewer than eight pixels
-// after the first 64, which a photograph shows within a row.
-std::vector<uint32_t> PixelRuns(const TColor32* APixels, size_t ACount) {
+// Appends a run, or lengthens the last one when it has the same pixel.
+void AddRun(std::vector<uint32_t>& ARuns, size_t ALength, TColor32 APixel) {
+  if (!ARuns.empty() && ARuns.back() == APixel)
+    ARuns[ARuns.size() - 2] += static_cast<uint32_t>(ALength);
+  else
+    ARuns.insert(ARuns.end(), {static_cast<uint32_t>(ALength), APixel});
+}
+
+// The C library compares the row with itself one pixel on faster than pixel by pixel.
+bool RowOfOnePixel(const TColor32* ARow, size_t AWidth) {
+  return std::memcmp(ARow, ARow + 1, (AWidth - 1) * sizeof(TColor32)) == 0;
+}
+
+// The (length, pixel) pairs of the bitmap's pixels; empty as soon as the runs average fewer than eight
+// pixels after the first 64, which a photograph shows within a row. Most rows of a scan are one run.
+std::vector<uint32_t> PixelRuns(const TCustomBitmap32& ABitmap) {
+  const auto width = static_cast<size_t>(ABitmap.GetWidth());
   std::vector<uint32_t> runs;
-  for (size_t i = 0; i < ACount;) {
-    if (runs.size() > 128 && runs.size() * 4 > i) return {};
-    const size_t end = RunEnd(APixels, i, ACount, APixels[i]);
-    runs.push_back(static_cast<uint32_t>(end - i));
-    runs.push_back(APixels[i]);
-    i = end;
+  for (int32_t y = 0; y < ABitmap.GetHeight() && width > 0; ++y) {
+    const TColor32* row = ABitmap.GetBits() + static_cast<size_t>(y) * width;
+    for (size_t x = 0; x < width;) {
+      if (runs.size() > 128 && runs.size() * 4 > static_cast<size_t>(y) * width + x) return {};
+      const size_t end = x == 0 && RowOfOnePixel(row, width) ? width : RunEnd(row, x, width, row[x]);
+      AddRun(runs, end - x, row[x]);
+      x = end;
+    }
   }
   return runs;
 }
 
 void WriteCachedBitmap(TStream& AStream, const TCustomBitmap32& ABitmap) {
   const size_t count = static_cast<size_t>(ABitmap.GetWidth()) * static_cast<size_t>(ABitmap.GetHeight());
-  const std::vector<uint32_t> runs = PixelRuns(ABitmap.GetBits(), count);
+  const std::vector<uint32_t> runs = PixelRuns(ABitmap);
   const TCachedBitmapHeader header{static_cast<uint32_t>(ABitmap.GetWidth()), static_cast<uint32_t>(ABitmap.GetHeight()),
                                    static_cast<uint32_t>(runs.size() / 2)};
   AStream.WriteBuffer(&header, sizeof header);

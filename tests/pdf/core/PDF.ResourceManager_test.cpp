@@ -370,11 +370,12 @@ TEST_F(ResourceManagerTest, DecodedImagesGoToTheCacheFile) {
 
 // Scan-like bitmaps, mostly runs of one pixel, take a small part of their pixels' room in the cache file
 // and come back the same; so do runs of one pixel over the whole bitmap, runs ending at its last pixel
-// and photograph-like pixels, which are stored as they are.
+// and photograph-like pixels, also in a column of one pixel, which are stored as they are.
 TEST_F(ResourceManagerTest, BitmapsOfRunsComeBackFromASmallCache) {
   ScopedTempDir temp("resource_manager_image_runs");
-  TBitmap32 scan, blank, ending, photo, loaded;
+  TBitmap32 scan, blank, ending, photo, column, loaded;
   FillBitmap(photo, 30, 30, 0xFF102030u);
+  FillBitmap(column, 1, 300, 0xFF102030u);
   scan.SetSize(300, 200);
   std::fill_n(scan.GetBits(), 300 * 200, 0x00FFFFFFu);
   for (int32_t y = 40; y < 60; ++y) std::fill_n(scan.GetScanLine(y) + 17, 3 * y, 0xFF000000u);
@@ -387,10 +388,13 @@ TEST_F(ResourceManagerTest, BitmapsOfRunsComeBackFromASmallCache) {
   EXPECT_LT(fs::file_size(StringToUTF8(manager.GetImageResFileName())), 300 * 200 * 4 / 50);
   ASSERT_TRUE(manager.AddDecodedImage(image_b.get(), blank));
   ASSERT_TRUE(manager.AddDecodedImage(image_c.get(), ending));
-  auto image_d = StreamWith("d", 43);
+  auto image_d = StreamWith("d", 43), image_e = StreamWith("e", 44);
   ASSERT_TRUE(manager.AddDecodedImage(image_d.get(), photo));
+  ASSERT_TRUE(manager.AddDecodedImage(image_e.get(), column));
   ASSERT_TRUE(manager.GetDecodedImage(image_d.get(), loaded));
   EXPECT_TRUE(SamePixels(loaded, photo));
+  ASSERT_TRUE(manager.GetDecodedImage(image_e.get(), loaded));
+  EXPECT_TRUE(SamePixels(loaded, column));
   ASSERT_TRUE(manager.GetDecodedImage(image_a.get(), loaded));
   EXPECT_TRUE(SamePixels(loaded, scan));
   ASSERT_TRUE(manager.GetDecodedImage(image_b.get(), loaded));
