@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.Filters.h"
@@ -626,6 +627,8 @@ bool TPdfResourceManager::GetDecodedImage(TPdfStream* APdfImageObj, TCustomBitma
     return ReadCachedBitmap(*FImageResStream, ABitmap);
   } catch (const EStreamError&) {
     return false;
+  } catch (const std::bad_alloc&) {
+    return false;  // a damaged file claiming a size beyond any bitmap: decoded again
   }
 }
 
