@@ -1,6 +1,6 @@
 #include "RasterLib_LowLevel.h"
 
-#include <cstring>
+#include <cwchar>
 
 #include "RasterLib_Bindings.h"
 
@@ -9,18 +9,10 @@ namespace vl {
 namespace {
 namespace lowlevel {
 
+// The C library's wide-character fill stores 32-bit words with the widest stores the processor has.
 void FillLongwordPas(void* X, int32_t Count, uint32_t Value) {
-  if (Count <= 0) return;
-  if (Value == (Value & 0xFFu) * 0x01010101u) {
-    std::memset(X, static_cast<int>(Value & 0xFFu), static_cast<size_t>(Count) * sizeof(uint32_t));
-    return;
-  }
-  using TQuad = uint32_t __attribute__((vector_size(16)));
-  const TQuad quad = {Value, Value, Value, Value};
-  auto* words = static_cast<uint32_t*>(X);
-  int32_t i = 0;
-  for (; i + 4 <= Count; i += 4) std::memcpy(words + i, &quad, sizeof quad);
-  for (; i < Count; ++i) words[i] = Value;
+  static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+  if (Count > 0) std::wmemset(static_cast<wchar_t*>(X), static_cast<wchar_t>(Value), static_cast<size_t>(Count));
 }
 
 bool IsPowerOfTwo(int64_t value) { return value > 0 && (value & (value - 1)) == 0; }

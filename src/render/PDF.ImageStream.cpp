@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 #include <typeinfo>
 
 #include "pdf/colour/PsColorRender.h"
@@ -189,6 +190,12 @@ int32_t TPdfImageStream::RenderImageStencilMask(TBitmap32& ABitmap, bool AInvert
 
 namespace {
 
+bool EightBytesAre(const uint8_t* ABytes, uint8_t AByte) {
+  uint64_t eight;
+  std::memcpy(&eight, ABytes, sizeof eight);
+  return eight == AByte * 0x0101010101010101u;
+}
+
 // The colour renderer turns DeviceRGB colours into themselves.
 bool PassesDeviceRgb(const TColorRenderer* ARenderer) {
   if (!ARenderer) return true;
@@ -255,10 +262,24 @@ class TRowUnpacker {
         for (int32_t k = 7; k >= 0; --k) FPatterns.push_back(FLookup[(byte >> k) & 1]);
   }
 
-  // Eight pixels per sample byte, from the byte's pattern of the two colours.
+  // Eight pixels per sample byte, from the byte's pattern of the two colours; runs of bytes of one
+  // colour, the most of a scan, are filled whole.
   void UnpackBilevel(const uint8_t* ARow, size_t AAvailable, TColor32* ALine, int32_t AWidth) const {
     const int32_t whole = std::min<int64_t>(AWidth / 8, static_cast<int64_t>(AAvailable));
-    for (int32_t b = 0; b < whole; ++b) std::memcpy(ALine + 8 * b, &FPatterns[8 * size_t{ARow[b]}], 8 * sizeof(TColor32));
+    for (int32_t b = 0; b < whole;) {
+      const uint8_t byte = ARow[b];
+      if (byte != 0 && byte != 0xFF) {
+        std::memcpy(ALine + 8 * b, &FPatterns[8 * size_t{byte}], 8 * sizeof(TColor32));
+        ++b;
+        continue;
+      }
+      const int32_t start = b;
+      while (b + 8 <= whole && EightBytesAre(ARow + b, byte)) b += 8;
+      while (b < whole && ARow[b] == byte) ++b;
+      static_assert(sizeof(wchar_t) == sizeof(TColor32));
+      std::wmemset(reinterpret_cast<wchar_t*>(ALine + 8 * start), static_cast<wchar_t>(FLookup[byte & 1]),
+                   8 * static_cast<size_t>(b - start));
+    }
     for (int32_t x = 8 * whole; x < AWidth; ++x) {
       const auto at = static_cast<size_t>(x / 8);
       ALine[x] = FLookup[at < AAvailable ? (ARow[at] >> (7 - x % 8)) & 1 : 0];

@@ -70,6 +70,31 @@ TEST(ImageSamples, bit_depths_and_predictors) {
   }
 }
 
+// Scans are mostly runs of blank or black bytes, which are filled whole: runs across eight-byte steps,
+// at the row's ends, between mixed bytes and cut short by the data.
+TEST(ImageSamples, one_bit_runs_of_whole_bytes) {
+  const auto gray = CreateColorSpace(TPsColorSpaceType::cstDeviceGray);
+  const std::string zeros(9, '\x00'), ones(17, '\xFF');
+  const struct {
+    const char* Name;
+    int32_t Width;
+    std::string Data;
+  } cases[] = {
+      {"runs between mixed bytes", 8 * 29 + 5, zeros + "\xA5" + ones + "\x01\x80" + std::string("\xC3", 1)},
+      {"row of one run and a tail", 8 * 17 + 3, ones + "\xE0"},
+      {"run cut short by the data", 8 * 40, "\x7E" + zeros + ones},
+  };
+  for (const auto& c : cases) {
+    std::vector<TColor32> expected;
+    for (int32_t x = 0; x < c.Width; ++x) {
+      const auto at = static_cast<size_t>(x / 8);
+      const bool set = at < c.Data.size() && (static_cast<uint8_t>(c.Data[at]) >> (7 - x % 8)) & 1;
+      expected.push_back(set ? 0xFFFFFFFFu : 0xFF000000u);
+    }
+    EXPECT_EQ(Unpack(*gray, 1, c.Width, 1, c.Data).Pixels, expected) << c.Name;
+  }
+}
+
 TEST(ImageSamples, four_bit_cmyk_is_not_scaled) {
   const auto cmyk = CreateColorSpace(TPsColorSpaceType::cstDeviceCmyk);
   const TUnpacked got = Unpack(*cmyk, 4, 1, 1, std::string("\xF0\x00", 2));

@@ -1,6 +1,8 @@
 #include "pdf/core/PDF.ResourceManager.h"
 
 #include <cerrno>
+#include <cstring>
+#include <new>
 
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.Filters.h"
@@ -10,6 +12,7 @@
 #include "platform/KV_SysUtils.h"
 #include "platform/TempFileManager.h"
 #include "raster/RasterLib.h"
+#include "raster/RasterLib_LowLevel.h"
 
 namespace vl {
 
@@ -461,6 +464,130 @@ int32_t TPdfResourceManager::ImportResource(TPdfResourceManager*, int32_t) { ret
 
 // Image XObjects and the decoded-image cache
 
+namespace {
+
+// A cached bitmap: its width, height and run count, then its runs of equal pixels as (length, pixel)
+// pairs, or with a run count of 0 its pixels row by row. Decoded scans are mostly runs.
+struct TCachedBitmapHeader {
+  uint32_t Width = 0, Height = 0, Runs = 0;
+};
+
+using TPixelQuad = uint32_t __attribute__((vector_size(16)));
+
+// The bits in which the four pixels at APixels differ from ASame.
+TPixelQuad QuadDifference(const TColor32* APixels, TPixelQuad ASame) {
+  TPixelQuad quad;
+  std::memcpy(&quad, APixels, sizeof quad);
+  return quad ^ ASame;
+}
+
+bool QuadIsZero(TPixelQuad AQuad) {
+  uint64_t halves[2];
+  std::memcpy(halves, &AQuad, sizeof halves);
+  return (halves[0] | halves[1]) == 0;
+}
+
+// The end of the run of APixel that starts at AFrom: sixteen, then four pixels at a time while they all match.
+size_t RunEnd(const TColor32* APixels, size_t AFrom, size_t ACount, TColor32 APixel) {
+  const TPixelQuad same = {APixel, APixel, APixel, APixel};
+  size_t i = AFrom;
+  for (; i + 16 <= ACount; i += 16) {
+    const TColor32* at = APixels + i;
+    if (!QuadIsZero(QuadDifference(at, same) | QuadDifference(at + 4, same) | QuadDifference(at + 8, same) |
+                    QuadDifference(at + 12, same)))
+      break;
+  }
+  while (i + 4 <= ACount && QuadIsZero(QuadDifference(APixels + i, same))) i += 4;
+  while (i < ACount && APixels[i] == APixel) ++i;
+  return i;
+}
+
+// Appends a run, or lengthens the last one when it has the same pixel.
+void AddRun(std::vector<uint32_t>& ARuns, size_t ALength, TColor32 APixel) {
+  if (!ARuns.empty() && ARuns.back() == APixel)
+    ARuns[ARuns.size() - 2] += static_cast<uint32_t>(ALength);
+  else
+    ARuns.insert(ARuns.end(), {static_cast<uint32_t>(ALength), APixel});
+}
+
+// The C library compares the row with itself one pixel on faster than pixel by pixel.
+bool RowOfOnePixel(const TColor32* ARow, size_t AWidth) {
+  return std::memcmp(ARow, ARow + 1, (AWidth - 1) * sizeof(TColor32)) == 0;
+}
+
+// The (length, pixel) pairs of the bitmap's pixels; empty as soon as the runs average fewer than eight
+// pixels after the first 64, which a photograph shows within a row. Most rows of a scan are one run.
+std::vector<uint32_t> PixelRuns(const TCustomBitmap32& ABitmap) {
+  const auto width = static_cast<size_t>(ABitmap.GetWidth());
+  std::vector<uint32_t> runs;
+  for (int32_t y = 0; y < ABitmap.GetHeight() && width > 0; ++y) {
+    const TColor32* row = ABitmap.GetBits() + static_cast<size_t>(y) * width;
+    for (size_t x = 0; x < width;) {
+      if (runs.size() > 128 && runs.size() * 4 > static_cast<size_t>(y) * width + x) return {};
+      const size_t end = x == 0 && RowOfOnePixel(row, width) ? width : RunEnd(row, x, width, row[x]);
+      AddRun(runs, end - x, row[x]);
+      x = end;
+    }
+  }
+  return runs;
+}
+
+void WriteCachedBitmap(TStream& AStream, const TCustomBitmap32& ABitmap) {
+  const size_t count = static_cast<size_t>(ABitmap.GetWidth()) * static_cast<size_t>(ABitmap.GetHeight());
+  const std::vector<uint32_t> runs = PixelRuns(ABitmap);
+  const TCachedBitmapHeader header{static_cast<uint32_t>(ABitmap.GetWidth()), static_cast<uint32_t>(ABitmap.GetHeight()),
+                                   static_cast<uint32_t>(runs.size() / 2)};
+  AStream.WriteBuffer(&header, sizeof header);
+  if (runs.empty())
+    AStream.WriteBuffer(ABitmap.GetBits(), static_cast<int64_t>(count * sizeof(TColor32)));
+  else
+    AStream.WriteBuffer(runs.data(), static_cast<int64_t>(runs.size() * sizeof(uint32_t)));
+}
+
+uint64_t RunsLength(const std::vector<uint32_t>& ARuns) {
+  uint64_t length = 0;
+  for (size_t i = 0; i < ARuns.size(); i += 2) length += ARuns[i];
+  return length;
+}
+
+void FillFromRuns(TCustomBitmap32& ABitmap, const std::vector<uint32_t>& ARuns) {
+  TColor32* pixels = ABitmap.GetBits();
+  for (size_t i = 0; i < ARuns.size(); pixels += ARuns[i], i += 2)
+    FillLongword(pixels, static_cast<int32_t>(ARuns[i]), ARuns[i + 1]);
+}
+
+// False when the stored bitmap is cut short or its runs do not cover it.
+bool ReadCachedBitmap(TStream& AStream, TCustomBitmap32& ABitmap) {
+  TCachedBitmapHeader header;
+  AStream.ReadBuffer(&header, sizeof header);
+  const uint64_t count = uint64_t{header.Width} * header.Height;
+  const uint64_t bytes = header.Runs ? uint64_t{header.Runs} * 2 * sizeof(uint32_t) : count * sizeof(TColor32);
+  if (header.Width > INT32_MAX || header.Height > INT32_MAX ||
+      bytes > static_cast<uint64_t>(AStream.GetSize() - AStream.GetPosition()))
+    return false;
+  std::vector<uint32_t> runs(size_t{header.Runs} * 2);
+  if (header.Runs) {
+    AStream.ReadBuffer(runs.data(), static_cast<int64_t>(bytes));
+    if (RunsLength(runs) != count) return false;
+  }
+  ABitmap.BeginUpdate();
+  struct TEndAndNotify {
+    TCustomBitmap32& Bitmap;
+    ~TEndAndNotify() {
+      Bitmap.EndUpdate();
+      Bitmap.Changed();
+    }
+  } end{ABitmap};
+  ABitmap.SetSize(static_cast<int32_t>(header.Width), static_cast<int32_t>(header.Height));
+  if (header.Runs)
+    FillFromRuns(ABitmap, runs);
+  else
+    AStream.ReadBuffer(ABitmap.GetBits(), static_cast<int64_t>(bytes));
+  return true;
+}
+
+}  // namespace
+
 int32_t TPdfResourceManager::AddImageResource(TPdfStream* APdfImageObj) {
   if (!IsIndirect(APdfImageObj)) return -1;
   if (TPdfResourceObject* found = FImageResources.GetResourceObject(APdfImageObj)) return found->GetResourceID();
@@ -482,7 +609,7 @@ bool TPdfResourceManager::AddDecodedImage(TPdfStream* APdfImageObj, const TCusto
   }
   try {
     const int64_t position = FImageResStream->Seek(0, TSeekOrigin::soEnd);
-    ABitmap.SaveToStream(*FImageResStream, false);
+    WriteCachedBitmap(*FImageResStream, ABitmap);
     entry->SetStreamPos(position);
   } catch (const EStreamError&) {
     return false;  // a full disk: the renderer decodes the image again
@@ -497,11 +624,12 @@ bool TPdfResourceManager::GetDecodedImage(TPdfStream* APdfImageObj, TCustomBitma
   if (!entry || entry->GetStreamPos() == -1) return false;
   try {
     FImageResStream->SetPosition(entry->GetStreamPos());
-    ABitmap.LoadFromStream(*FImageResStream);
+    return ReadCachedBitmap(*FImageResStream, ABitmap);
   } catch (const EStreamError&) {
     return false;
+  } catch (const std::bad_alloc&) {
+    return false;  // a damaged file claiming a size beyond any bitmap: decoded again
   }
-  return true;
 }
 
 // The file is created exclusively in the document's own folder of the temporary file manager, so

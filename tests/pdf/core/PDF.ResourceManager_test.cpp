@@ -368,6 +368,57 @@ TEST_F(ResourceManagerTest, DecodedImagesGoToTheCacheFile) {
   EXPECT_EQ(manager.AddOtherResource(other.get()), 1);
 }
 
+// Scan-like bitmaps, mostly runs of one pixel, take a small part of their pixels' room in the cache file
+// and come back the same; so do runs of one pixel over the whole bitmap, runs ending at its last pixel
+// and photograph-like pixels, also in a column of one pixel, which are stored as they are.
+TEST_F(ResourceManagerTest, BitmapsOfRunsComeBackFromASmallCache) {
+  ScopedTempDir temp("resource_manager_image_runs");
+  TBitmap32 scan, blank, ending, photo, column, loaded;
+  FillBitmap(photo, 30, 30, 0xFF102030u);
+  FillBitmap(column, 1, 300, 0xFF102030u);
+  scan.SetSize(300, 200);
+  std::fill_n(scan.GetBits(), 300 * 200, 0x00FFFFFFu);
+  for (int32_t y = 40; y < 60; ++y) std::fill_n(scan.GetScanLine(y) + 17, 3 * y, 0xFF000000u);
+  scan.GetBits()[299] = scan.GetBits()[300] = 0xFF000000u;  // a run from one row into the next
+  blank.SetSize(33, 7);
+  ending.SetSize(21, 1);
+  for (int32_t x = 0; x < 21; ++x) ending.GetBits()[x] = x < 15 ? 0xFF000000u : 0xFF0000FFu;
+  auto image_a = StreamWith("a", 40), image_b = StreamWith("b", 41), image_c = StreamWith("c", 42);
+  ASSERT_TRUE(manager.AddDecodedImage(image_a.get(), scan));
+  EXPECT_LT(fs::file_size(StringToUTF8(manager.GetImageResFileName())), 300 * 200 * 4 / 50);
+  ASSERT_TRUE(manager.AddDecodedImage(image_b.get(), blank));
+  ASSERT_TRUE(manager.AddDecodedImage(image_c.get(), ending));
+  auto image_d = StreamWith("d", 43), image_e = StreamWith("e", 44);
+  ASSERT_TRUE(manager.AddDecodedImage(image_d.get(), photo));
+  ASSERT_TRUE(manager.AddDecodedImage(image_e.get(), column));
+  ASSERT_TRUE(manager.GetDecodedImage(image_d.get(), loaded));
+  EXPECT_TRUE(SamePixels(loaded, photo));
+  ASSERT_TRUE(manager.GetDecodedImage(image_e.get(), loaded));
+  EXPECT_TRUE(SamePixels(loaded, column));
+  ASSERT_TRUE(manager.GetDecodedImage(image_a.get(), loaded));
+  EXPECT_TRUE(SamePixels(loaded, scan));
+  ASSERT_TRUE(manager.GetDecodedImage(image_b.get(), loaded));
+  EXPECT_TRUE(SamePixels(loaded, blank));
+  ASSERT_TRUE(manager.GetDecodedImage(image_c.get(), loaded));
+  EXPECT_TRUE(SamePixels(loaded, ending));
+}
+
+TEST_F(ResourceManagerTest, ACutCacheFileGivesNoImage) {
+  ScopedTempDir temp("resource_manager_image_cut");
+  TBitmap32 runs, pixels, loaded;
+  runs.SetSize(100, 100);
+  FillBitmap(pixels, 10, 10, 5);
+  auto image_a = StreamWith("a", 40), image_b = StreamWith("b", 41);
+  ASSERT_TRUE(manager.AddDecodedImage(image_a.get(), runs));
+  const std::string file_name = StringToUTF8(manager.GetImageResFileName());
+  const auto runs_end = fs::file_size(file_name);
+  ASSERT_TRUE(manager.AddDecodedImage(image_b.get(), pixels));
+  fs::resize_file(file_name, fs::file_size(file_name) - 1);
+  EXPECT_FALSE(manager.GetDecodedImage(image_b.get(), loaded));
+  fs::resize_file(file_name, runs_end - 1);
+  EXPECT_FALSE(manager.GetDecodedImage(image_a.get(), loaded));
+}
+
 // The folder the managers put their cache files in, found by making one; empty when none could be made.
 std::string CacheFolder() {
   TPdfResourceManager probe;
