@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "graphic/Graphic.Recycler.h"
 #include "platform/KV_Classes.h"
 #include "platform/KV_Strings.h"
 
@@ -49,7 +50,8 @@ class TPSStack {
   std::vector<RawByteString> FItems;
 };
 
-class TPSObjectWrapper {
+// Commands are made and dropped by the thousand on every page.
+class TPSObjectWrapper : public TRecycled<TPSObjectWrapper> {
  public:
   explicit TPSObjectWrapper(TPostScriptCommand APostScriptCommand) : FPostScriptType(APostScriptCommand) {}
   virtual ~TPSObjectWrapper() = default;
