@@ -32,6 +32,7 @@ enum class TPostScriptCommand : uint8_t {
 class TPSStack {
  public:
   void Push(RawByteString AText) { FItems.push_back(std::move(AText)); }
+  void PushCopy(std::string_view AText) { FItems.emplace_back(AText); }
   // The top text, removed; the empty text when the stack is empty.
   RawByteString Pop();
   bool IsEmpty() const { return FItems.empty(); }

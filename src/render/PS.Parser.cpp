@@ -103,6 +103,9 @@ const TOperatorEntry* FindOperator(std::string_view AText) {
 
 bool StartsOperand(char c) { return (c >= '0' && c <= '9') || c == '/' || c == '-'; }
 
+// The white space that ends a token; form feeds and NUL bytes belong to tokens.
+bool EndsToken(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 std::unique_ptr<TPSObjectWrapper> CreateCommand(TPostScriptCommand AKind, int32_t AArgumentCount,
                                                 TPdfObjectManager* AObjectManager) {
   switch (AKind) {
@@ -200,6 +203,8 @@ class TContentTokenizer {
   void ApplyNameRule();
   void ReadComment();
   void EndToken();
+  // A token as a command's operator or as an operand on the stack.
+  void TakeToken(std::string_view AToken);
   void RunOperator(const TOperatorEntry& AEntry);
   bool ReportProgress();
 
@@ -247,9 +252,17 @@ void TContentTokenizer::Run() {
       while (FPos < limit && run[static_cast<uint8_t>(FData[FPos])]) ++FPos;
       const std::string_view bytes = FData.substr(start, FPos - start);
       if (FInLiteral && bytes.find_first_not_of('<') != std::string_view::npos) FEscape = false;
-      FToken += bytes;
       FPrevious = bytes.back();
       if (FPos > start + 1 && FPos % 65536 == 0 && !ReportProgress()) return;
+      // A whole token that a white space ends is taken as it stands, the white space with it.
+      if (FToken.empty() && !FInLiteral && !FInHex && FPos < FData.size() && EndsToken(FData[FPos])) {
+        FPrevious = FData[FPos++];
+        if (FPos % 65536 == 0 && !ReportProgress()) return;
+        FEscape = false;
+        TakeToken(bytes);
+        continue;
+      }
+      FToken += bytes;
       continue;
     }
     Dispatch(b);
@@ -388,14 +401,17 @@ void TContentTokenizer::ReadComment() {
 void TContentTokenizer::EndToken() {
   FEscape = false;
   if (FToken.empty()) return;
-  const TOperatorEntry* entry = StartsOperand(FToken[0]) ? nullptr : FindOperator(FToken);
+  TakeToken(FToken);
+  FToken.clear();
+}
+
+void TContentTokenizer::TakeToken(std::string_view AToken) {
+  const TOperatorEntry* entry = StartsOperand(AToken[0]) ? nullptr : FindOperator(AToken);
   if (!entry) {
-    FStack.Push(std::move(FToken));
+    FStack.PushCopy(AToken);
     ++FNumArguments;
-    FToken.clear();
     return;
   }
-  FToken.clear();
   RunOperator(*entry);
   FNumArguments = 0;
 }

@@ -52,6 +52,7 @@ void TPSTextExt::ReadFromStack(TPSStack& AStack) {
 // The stack's texts from AFirst up are the array's elements.
 void TPSTextExt::ReadElements(const TPSStack& AStack, int32_t AFirst) {
   const int32_t count = AStack.GetCount();
+  FList.reserve(FList.size() + static_cast<size_t>(std::max(count - AFirst, 0)));
   for (int32_t i = AFirst; i < count; ++i) {
     const std::string_view text = PsTrim(AStack.Get(i));
     if (text.empty()) continue;
