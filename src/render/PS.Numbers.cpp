@@ -70,7 +70,7 @@ bool PsTryReadNumber(std::string_view AText, double& AValue) {
     AValue = ReadLongDecimal(s);
     return true;
   }
-  const double value = static_cast<double>(static_cast<int64_t>(mantissa)) / kPowersOfTen[fractionDigits];
+  const double value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
   AValue = negative ? -value : value;
   return true;
 }
