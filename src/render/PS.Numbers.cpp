@@ -22,9 +22,11 @@ constexpr std::array<double, 16> kPowersOfTen{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  
 double ReadLongDecimal(std::string_view s) {
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   std::string text(s);
-  // strtod does not take a lone point or a point without digits before an exponent as a number.
+  // A point that no digit follows gets a 0: strtod takes neither a lone point nor ".e5". Digits after
+  // the point stay where they are.
   const size_t point = text.find('.');
-  if (point != std::string::npos) text.insert(point + 1, "0");
+  const bool digitFollows = point != std::string::npos && point + 1 < text.size() && IsDigit(text[point + 1]);
+  if (point != std::string::npos && !digitFollows) text.insert(point + 1, "0");
   errno = 0;
   const double value = strtod_l(text.c_str(), nullptr, cLocale);
   if (errno == ERANGE) {
