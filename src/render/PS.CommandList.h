@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "graphic/Graphic.Recycler.h"
 #include "platform/KV_Classes.h"
 #include "platform/KV_Strings.h"
 
@@ -31,6 +32,7 @@ enum class TPostScriptCommand : uint8_t {
 class TPSStack {
  public:
   void Push(RawByteString AText) { FItems.push_back(std::move(AText)); }
+  void PushCopy(std::string_view AText) { FItems.emplace_back(AText); }
   // The top text, removed; the empty text when the stack is empty.
   RawByteString Pop();
   bool IsEmpty() const { return FItems.empty(); }
@@ -49,7 +51,8 @@ class TPSStack {
   std::vector<RawByteString> FItems;
 };
 
-class TPSObjectWrapper {
+// Commands are made and dropped by the thousand on every page.
+class TPSObjectWrapper : public TRecycled<TPSObjectWrapper> {
  public:
   explicit TPSObjectWrapper(TPostScriptCommand APostScriptCommand) : FPostScriptType(APostScriptCommand) {}
   virtual ~TPSObjectWrapper() = default;

@@ -16,59 +16,17 @@ namespace vl {
 
 namespace {
 
-// Checks the syntax of a text without leading blanks; tells whether the plain decimal reading
-// (at most 15 digits, no exponent) suffices.
-bool IsNumberSyntax(std::string_view s, bool& AHasExponentOrLongMantissa) {
-  size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  const size_t mantissaStart = i;
-  size_t digits = 0;
-  while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
-  }
-  if (i == mantissaStart) return false;
-  AHasExponentOrLongMantissa = digits > 15;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    const size_t exponentStart = i;
-    while (i < s.size() && IsDigit(s[i])) ++i;
-    if (i == exponentStart) return false;
-    AHasExponentOrLongMantissa = true;
-  }
-  return i == s.size();
-}
-
-// Up to 15 significant digits without exponent: exact integer and one correctly rounded division.
-double ReadShortDecimal(std::string_view s) {
-  static constexpr std::array<double, 16> powers{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  size_t i = 0;
-  const bool negative = s[0] == '-';
-  if (s[0] == '+' || s[0] == '-') ++i;
-  int64_t mantissa = 0;
-  int fractionDigits = 0;
-  bool inFraction = false;
-  for (; i < s.size(); ++i) {
-    if (s[i] == '.') {
-      inFraction = true;
-      continue;
-    }
-    mantissa = mantissa * 10 + (s[i] - '0');
-    if (inFraction) ++fractionDigits;
-  }
-  const double value = static_cast<double>(mantissa) / powers[static_cast<size_t>(fractionDigits)];
-  return negative ? -value : value;
-}
+constexpr std::array<double, 16> kPowersOfTen{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 double ReadLongDecimal(std::string_view s) {
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   std::string text(s);
-  // strtod does not take a lone point or a point without digits before an exponent as a number.
+  // A point that no digit follows gets a 0: strtod takes neither a lone point nor ".e5". Digits after
+  // the point stay where they are.
   const size_t point = text.find('.');
-  if (point != std::string::npos) text.insert(point + 1, "0");
+  const bool digitFollows = point != std::string::npos && point + 1 < text.size() && IsDigit(text[point + 1]);
+  if (point != std::string::npos && !digitFollows) text.insert(point + 1, "0");
   errno = 0;
   const double value = strtod_l(text.c_str(), nullptr, cLocale);
   if (errno == ERANGE) {
@@ -82,13 +40,40 @@ double Limited(double AValue) { return std::fmax(-PsMaxNumber, std::fmin(PsMaxNu
 
 }  // namespace
 
+// One pass checks the syntax and gathers the digits: up to 15 of them without exponent read as an
+// exact integer and one correctly rounded division, longer ones and exponents through strtod.
 bool PsTryReadNumber(std::string_view AText, double& AValue) {
-  size_t start = AText.find_first_not_of(' ');
+  const size_t start = AText.find_first_not_of(' ');
   if (start == std::string_view::npos) return false;
   const std::string_view s = AText.substr(start);
-  bool isLong = false;
-  if (!IsNumberSyntax(s, isLong)) return false;
-  AValue = isLong ? ReadLongDecimal(s) : ReadShortDecimal(s);
+  size_t i = 0;
+  const bool negative = s[0] == '-';
+  if (s[0] == '+' || s[0] == '-') ++i;
+  const size_t mantissaStart = i;
+  uint64_t mantissa = 0;
+  size_t digits = 0, fractionDigits = 0;
+  for (; i < s.size() && IsDigit(s[i]); ++i, ++digits) mantissa = mantissa * 10 + static_cast<uint64_t>(s[i] - '0');
+  if (i < s.size() && s[i] == '.') {
+    for (++i; i < s.size() && IsDigit(s[i]); ++i, ++digits, ++fractionDigits)
+      mantissa = mantissa * 10 + static_cast<uint64_t>(s[i] - '0');
+  }
+  if (i == mantissaStart) return false;
+  bool isLong = digits > 15;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    const size_t exponentStart = i;
+    while (i < s.size() && IsDigit(s[i])) ++i;
+    if (i == exponentStart) return false;
+    isLong = true;
+  }
+  if (i != s.size()) return false;
+  if (isLong) {
+    AValue = ReadLongDecimal(s);
+    return true;
+  }
+  const double value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+  AValue = negative ? -value : value;
   return true;
 }
 

@@ -37,9 +37,11 @@ RawByteString TPSNumbersCommand::DoGetAsString() const {
 }
 
 void TPSPointCommand::ReadFromStack(TPSStack& AStack) {
-  if (AStack.GetCount() < 2) return;
-  if (!PsTryReadNumber(AStack.Pop(), Y)) Y = 0;
-  if (!PsTryReadNumber(AStack.Pop(), X)) X = 0;
+  const int32_t first = AStack.GetCount() - 2;
+  if (first < 0) return;
+  if (!PsTryReadNumber(AStack.Get(first + 1), Y)) Y = 0;
+  if (!PsTryReadNumber(AStack.Get(first), X)) X = 0;
+  AStack.DropFrom(first);
 }
 
 RawByteString TPSPointCommand::DoGetAsString() const {

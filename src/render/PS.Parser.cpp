@@ -65,40 +65,46 @@ constexpr std::array<TOperatorEntry, 73> OperatorTable{{
     {"y", psCurveFrom, 4, false},
 }};
 
-// Operators are one to three bytes; their bytes packed into a number key a table of 256 slots with
-// linear probing, built at compile time.
+// Operators are one to three bytes; their bytes and length packed into a number key a table of 256
+// slots with linear probing, built at compile time, whose slots hold the keys themselves.
 constexpr uint32_t OperatorKey(std::string_view AText) {
-  uint32_t key = 0;
+  uint32_t key = static_cast<uint32_t>(AText.size()) << 24;
   for (size_t i = 0; i < AText.size(); ++i) key |= static_cast<uint32_t>(static_cast<uint8_t>(AText[i])) << (8 * i);
   return key;
 }
 
 constexpr size_t OperatorSlot(uint32_t AKey) { return (AKey * 2654435761u) >> 24; }
 
-constexpr std::array<int8_t, 256> BuildOperatorSlots() {
-  std::array<int8_t, 256> slots{};
-  for (int8_t& slot : slots) slot = -1;
+struct TOperatorSlot {
+  uint32_t Key = 0;
+  int8_t Entry = -1;
+};
+
+constexpr std::array<TOperatorSlot, 256> BuildOperatorSlots() {
+  std::array<TOperatorSlot, 256> slots{};
   for (size_t i = 0; i < OperatorTable.size(); ++i) {
-    size_t at = OperatorSlot(OperatorKey(OperatorTable[i].Text));
-    while (slots[at] >= 0) at = (at + 1) % slots.size();
-    slots[at] = static_cast<int8_t>(i);
+    const uint32_t key = OperatorKey(OperatorTable[i].Text);
+    size_t at = OperatorSlot(key);
+    while (slots[at].Entry >= 0) at = (at + 1) % slots.size();
+    slots[at] = {key, static_cast<int8_t>(i)};
   }
   return slots;
 }
 
-constexpr std::array<int8_t, 256> OperatorSlots = BuildOperatorSlots();
+constexpr std::array<TOperatorSlot, 256> OperatorSlots = BuildOperatorSlots();
 
 const TOperatorEntry* FindOperator(std::string_view AText) {
   if (AText.empty() || AText.size() > 3) return nullptr;
   const uint32_t key = OperatorKey(AText);
-  for (size_t at = OperatorSlot(key); OperatorSlots[at] >= 0; at = (at + 1) % OperatorSlots.size()) {
-    const TOperatorEntry& entry = OperatorTable[static_cast<size_t>(OperatorSlots[at])];
-    if (entry.Text == AText) return &entry;
-  }
+  for (size_t at = OperatorSlot(key); OperatorSlots[at].Entry >= 0; at = (at + 1) % OperatorSlots.size())
+    if (OperatorSlots[at].Key == key) return &OperatorTable[static_cast<size_t>(OperatorSlots[at].Entry)];
   return nullptr;
 }
 
 bool StartsOperand(char c) { return (c >= '0' && c <= '9') || c == '/' || c == '-'; }
+
+// The white space that ends a token; form feeds and NUL bytes belong to tokens.
+bool EndsToken(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 std::unique_ptr<TPSObjectWrapper> CreateCommand(TPostScriptCommand AKind, int32_t AArgumentCount,
                                                 TPdfObjectManager* AObjectManager) {
@@ -197,6 +203,8 @@ class TContentTokenizer {
   void ApplyNameRule();
   void ReadComment();
   void EndToken();
+  // A token as a command's operator or as an operand on the stack.
+  void TakeToken(std::string_view AToken);
   void RunOperator(const TOperatorEntry& AEntry);
   bool ReportProgress();
 
@@ -244,9 +252,17 @@ void TContentTokenizer::Run() {
       while (FPos < limit && run[static_cast<uint8_t>(FData[FPos])]) ++FPos;
       const std::string_view bytes = FData.substr(start, FPos - start);
       if (FInLiteral && bytes.find_first_not_of('<') != std::string_view::npos) FEscape = false;
-      FToken += bytes;
       FPrevious = bytes.back();
       if (FPos > start + 1 && FPos % 65536 == 0 && !ReportProgress()) return;
+      // A whole token that a white space ends is taken as it stands, the white space with it.
+      if (FToken.empty() && !FInLiteral && !FInHex && FPos < FData.size() && EndsToken(FData[FPos])) {
+        FPrevious = FData[FPos++];
+        if (FPos % 65536 == 0 && !ReportProgress()) return;
+        FEscape = false;
+        TakeToken(bytes);
+        continue;
+      }
+      FToken += bytes;
       continue;
     }
     Dispatch(b);
@@ -385,14 +401,17 @@ void TContentTokenizer::ReadComment() {
 void TContentTokenizer::EndToken() {
   FEscape = false;
   if (FToken.empty()) return;
-  const TOperatorEntry* entry = StartsOperand(FToken[0]) ? nullptr : FindOperator(FToken);
+  TakeToken(FToken);
+  FToken.clear();
+}
+
+void TContentTokenizer::TakeToken(std::string_view AToken) {
+  const TOperatorEntry* entry = StartsOperand(AToken[0]) ? nullptr : FindOperator(AToken);
   if (!entry) {
-    FStack.Push(std::move(FToken));
+    FStack.PushCopy(AToken);
     ++FNumArguments;
-    FToken.clear();
     return;
   }
-  FToken.clear();
   RunOperator(*entry);
   FNumArguments = 0;
 }

@@ -52,20 +52,21 @@ void TPSTextExt::ReadFromStack(TPSStack& AStack) {
 // The stack's texts from AFirst up are the array's elements.
 void TPSTextExt::ReadElements(const TPSStack& AStack, int32_t AFirst) {
   const int32_t count = AStack.GetCount();
+  FList.reserve(FList.size() + static_cast<size_t>(std::max(count - AFirst, 0)));
   for (int32_t i = AFirst; i < count; ++i) {
     const std::string_view text = PsTrim(AStack.Get(i));
     if (text.empty()) continue;
     const char first = text[0];
     if (first == '(' || first == '<') {
-      FList.push_back(std::make_unique<TPSTextItem>(TPSTextItem{PsStringOperand(text), 0}));
+      FList.push_back({PsStringOperand(text), 0});
       continue;
     }
     if (!((first >= '0' && first <= '9') || first == '-' || first == '.')) continue;
-    auto item = std::make_unique<TPSTextItem>(TPSTextItem{{}, PsStrToFloat(text)});
+    TPSTextItem item{{}, PsStrToFloat(text)};
     if (i + 1 < count) {
       const RawByteString& next = AStack.Get(++i);
       if (!next.empty() && (next[0] == '(' || next[0] == '<'))
-        item->Text = PsStringOperand(next);
+        item.Text = PsStringOperand(next);
       else if (!next.empty() && next != "]")
         PDFPlatform().DebugPrint(u"parsing-error in TextExt: \"%s\"", {BytesToWide(next)});
     }
@@ -74,11 +75,11 @@ void TPSTextExt::ReadElements(const TPSStack& AStack, int32_t AFirst) {
 }
 
 int32_t TPSTextExt::Add() {
-  FList.push_back(std::make_unique<TPSTextItem>());
+  FList.emplace_back();
   return GetCount() - 1;
 }
 
-void TPSTextExt::Insert(int32_t AIndex, std::unique_ptr<TPSTextItem> AItem) {
+void TPSTextExt::Insert(int32_t AIndex, TPSTextItem AItem) {
   FList.insert(FList.begin() + AIndex, std::move(AItem));
 }
 
@@ -87,15 +88,14 @@ void TPSTextExt::Delete(int32_t AIndex) { FList.erase(FList.begin() + AIndex); }
 void TPSTextExt::Assign(const TPSObjectWrapper& ASource) {
   const auto* source = dynamic_cast<const TPSTextExt*>(&ASource);
   if (!source) return;
-  FList.clear();
-  for (const auto& item : source->FList) FList.push_back(std::make_unique<TPSTextItem>(*item));
+  FList = source->FList;
 }
 
 RawByteString TPSTextExt::DoGetAsString() const {
   RawByteString text = "[";
   for (size_t i = 0; i < FList.size(); ++i) {
-    if (i > 0 || FList[i]->GlyphOffset != 0) text += PsFloatToStr(FList[i]->GlyphOffset, 3);
-    text += "(" + EncodeText(FList[i]->Text) + ")";
+    if (i > 0 || FList[i].GlyphOffset != 0) text += PsFloatToStr(FList[i].GlyphOffset, 3);
+    text += "(" + EncodeText(FList[i].Text) + ")";
   }
   return text + "]TJ";
 }

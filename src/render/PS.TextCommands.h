@@ -173,13 +173,14 @@ class TPSTextExt : public TPSObjectWrapper {
   void ReadFromStack(TPSStack& AStack) override;
 
   int32_t Add();
-  void Insert(int32_t AIndex, std::unique_ptr<TPSTextItem> AItem);
+  void Insert(int32_t AIndex, TPSTextItem AItem);
   void Delete(int32_t AIndex);
   void Clear() { FList.clear(); }
   // Copies the items of another "TJ" command; any other command changes nothing.
   void Assign(const TPSObjectWrapper& ASource);
   int32_t GetCount() const { return static_cast<int32_t>(FList.size()); }
-  TPSTextItem* GetItem(int32_t AIndex) const { return FList.at(static_cast<size_t>(AIndex)).get(); }
+  const TPSTextItem* GetItem(int32_t AIndex) const { return &FList.at(static_cast<size_t>(AIndex)); }
+  TPSTextItem* GetItem(int32_t AIndex) { return &FList.at(static_cast<size_t>(AIndex)); }
 
  protected:
   RawByteString DoGetAsString() const override;
@@ -187,7 +188,7 @@ class TPSTextExt : public TPSObjectWrapper {
  private:
   void ReadElements(const TPSStack& AStack, int32_t AFirst);
 
-  std::vector<std::unique_ptr<TPSTextItem>> FList;
+  std::vector<TPSTextItem> FList;
 };
 
 }  // namespace vl
