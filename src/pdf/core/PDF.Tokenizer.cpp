@@ -353,29 +353,19 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadName() {
   return token;
 }
 
-// The bytes up to a delimiter, which is passed over when it is white space.
+// The bytes up to a delimiter, which is passed over when it is white space. They are looked at
+// in one piece: names are most of what object streams hold.
 RawByteString TPdfTokenizer::ReadNameBytes() {
-  if (FMemoryStream) {
-    // Taken from the data in one piece: names are most of what object streams hold.
-    const std::string& data = FMemoryStream->Data();
-    const auto start = static_cast<size_t>(FMemoryStream->GetPosition());
-    if (start >= data.size()) return {};
-    size_t end = start;
-    while (end < data.size() && !IsNameDelimiter(static_cast<uint8_t>(data[end]))) ++end;
-    const bool passDelimiter = end < data.size() && IsPdfWhiteSpace(static_cast<uint8_t>(data[end]));
-    FMemoryStream->SetPosition(static_cast<int64_t>(end + (passDelimiter ? 1 : 0)));
-    return data.substr(start, end - start);
+  for (size_t wanted = 64;; wanted *= 2) {
+    const TBytesAhead ahead = BytesAhead(wanted);
+    const std::string_view bytes = ahead.Bytes;
+    size_t end = 0;
+    while (end < bytes.size() && !IsNameDelimiter(static_cast<uint8_t>(bytes[end]))) ++end;
+    if (end == bytes.size() && !ahead.ToEnd) continue;
+    const bool passDelimiter = end < bytes.size() && IsPdfWhiteSpace(static_cast<uint8_t>(bytes[end]));
+    FStream->Seek(static_cast<int64_t>(end + (passDelimiter ? 1 : 0)), TSeekOrigin::soCurrent);
+    return RawByteString(bytes.substr(0, end));
   }
-  RawByteString raw;
-  uint8_t b;
-  while (ReadByte(b)) {
-    if (IsNameDelimiter(b)) {
-      if (!IsPdfWhiteSpace(b)) StepBack(1);
-      break;
-    }
-    raw += static_cast<char>(b);
-  }
-  return raw;
 }
 
 UnicodeString TPdfTokenizer::ReadNameText() {

@@ -156,7 +156,7 @@ TEST(PdfTokenizer, TokensOfTheLexicalRules) {
     EXPECT_EQ(Tokens(c.input), c.expected) << "input: " << c.input;
     EXPECT_EQ(Tokens(c.input, nullptr, 2, false), c.expected) << "not in memory: " << c.input;
   }
-  // White space and digits longer than one look-ahead read of a stream not in memory.
+  // White space, digits and names longer than one look-ahead read of a stream not in memory.
   const std::string spaces(100, ' ');
   const std::vector<std::pair<std::string, std::string>> spread = {
       {"12" + spaces + "0" + spaces + "R", "ref:12/0"},
@@ -164,6 +164,8 @@ TEST(PdfTokenizer, TokensOfTheLexicalRules) {
       {"7" + spaces, "int:7"},
       {std::string(70, '1') + " ", "int:2147483647"},
       {"3 " + std::string(70, '0') + "4 R", "ref:3/4"},
+      {"/" + std::string(150, 'N') + " 1", "name:" + std::string(150, 'N') + "|int:1"},
+      {"/" + std::string(150, 'N'), "name:" + std::string(150, 'N')},
   };
   for (const auto& [input, expected] : spread) {
     EXPECT_EQ(Tokens(input), expected) << "input: " << input;
