@@ -353,9 +353,9 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadName() {
   return token;
 }
 
-// The bytes up to a delimiter, which is passed over when it is white space. They are looked at
-// in one piece: names are most of what object streams hold.
-RawByteString TPdfTokenizer::ReadNameBytes() {
+// The bytes up to a delimiter, which is passed over when it is white space; they stay valid
+// until the next read. They are looked at in one piece: names are most of what object streams hold.
+std::string_view TPdfTokenizer::ReadNameBytes() {
   for (size_t wanted = 64;; wanted *= 2) {
     const TBytesAhead ahead = BytesAhead(wanted);
     const std::string_view bytes = ahead.Bytes;
@@ -364,27 +364,25 @@ RawByteString TPdfTokenizer::ReadNameBytes() {
     if (end == bytes.size() && !ahead.ToEnd) continue;
     const bool passDelimiter = end < bytes.size() && IsPdfWhiteSpace(static_cast<uint8_t>(bytes[end]));
     FStream->Seek(static_cast<int64_t>(end + (passDelimiter ? 1 : 0)), TSeekOrigin::soCurrent);
-    return RawByteString(bytes.substr(0, end));
+    return bytes.substr(0, end);
   }
 }
 
 UnicodeString TPdfTokenizer::ReadNameText() {
-  RawByteString raw = ReadNameBytes();
-  if (FMinorPdfVersion != 1 && raw.find('#') != RawByteString::npos) {
-    RawByteString decoded;
-    for (size_t i = 0; i < raw.size(); ++i) {
-      const auto c = static_cast<uint8_t>(raw[i]);
-      if (c != '#') {
-        decoded += raw[i];
-        continue;
-      }
-      if (i + 2 >= raw.size() || HexDigitValue(raw[i + 1]) < 0 || HexDigitValue(raw[i + 2]) < 0) break;
-      decoded += static_cast<char>(HexDigitValue(raw[i + 1]) * 16 + HexDigitValue(raw[i + 2]));
-      i += 2;
+  const std::string_view raw = ReadNameBytes();
+  if (FMinorPdfVersion == 1 || raw.find('#') == std::string_view::npos) return BytesToWide(raw);
+  RawByteString decoded;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const auto c = static_cast<uint8_t>(raw[i]);
+    if (c != '#') {
+      decoded += raw[i];
+      continue;
     }
-    raw = std::move(decoded);
+    if (i + 2 >= raw.size() || HexDigitValue(raw[i + 1]) < 0 || HexDigitValue(raw[i + 2]) < 0) break;
+    decoded += static_cast<char>(HexDigitValue(raw[i + 1]) * 16 + HexDigitValue(raw[i + 2]));
+    i += 2;
   }
-  return BytesToWide(raw);
+  return BytesToWide(decoded);
 }
 
 TReferenceTail ScanReferenceTail(std::string_view AData, size_t AAt) {

@@ -100,7 +100,7 @@ class TPdfTokenizer : public TObject {
   TToken ReadLiteralString(const TParseContext& AContext, bool ADecrypt);
   TToken ReadHexStringOrDictionary(const TParseContext& AContext, bool ADecrypt);
   TToken ReadName();
-  RawByteString ReadNameBytes();
+  std::string_view ReadNameBytes();
   UnicodeString ReadNameText();
   // At least AWanted bytes from the position on where the data holds them; the position stays.
   struct TBytesAhead {
