@@ -73,7 +73,8 @@ void AddMarkedContentCopy(TPdfStructElement& AElement, int32_t AMarkedContentID)
 
 void TStructTreeLoader::ReadRoleMapping(TPdfStructTree& ATree, TPdfDictionary& ARoleMap) {
   for (const auto& [key, value] : ARoleMap.GetDictionary()) {
-    if (auto* name = ObjectAs<TPdfName>(value->GetAsObject(), TPdfObjectType::otName)) ATree.GetRoleMap()[key] = name->GetName();
+    if (auto* name = ObjectAs<TPdfName>(value->GetAsObject(), TPdfObjectType::otName))
+      ATree.GetRoleMap()[key] = name->GetName();
   }
 }
 

@@ -115,6 +115,8 @@ TEST(PdfTokenizer, TokensOfTheLexicalRules) {
       {"[12] 0 R ", "[|int:12|close|int:0|str:R"},
       {"5 0 obj ", "int:5|int:0|str:obj"},
       {"12 0", "int:12|int:0"},
+      {"3 99999999999 R", "ref:3/0"},
+      {"3 0.5 R", "ref:3/5"},
       {"12 0 ", "int:12|int:0"},
       // numbers
       {"3.5 -.5 .25", "real:3.5|real:-0.5|real:0.25"},
