@@ -35,6 +35,33 @@ void PushChildren(std::vector<TCustomPageStructElement*>& stack, TCustomPageStru
   for (int32_t k = element->GetCount() - 1; k >= 0; --k) stack.push_back(element->GetList(k));
 }
 
+// As ItemsWithContentId, for a list whose ids the memo counts: the search ends with the last of them.
+std::vector<TCustomGraphic*> CountedItemsWithContentId(TCustomGraphicList& List, int32_t Id, TContentIdMemo& Ids) {
+  std::vector<TCustomGraphic*> result;
+  int32_t left = Ids.CountOf(Id);
+  for (auto item = List.FList.begin(); left > 0 && item != List.FList.end(); ++item) {
+    if (!Ids.HasId(**item, Id)) continue;
+    result.push_back(*item);
+    --left;
+  }
+  return result;
+}
+
+// Each item is in the list once: the rest of the list only moves up after the last one taken.
+void DropTaken(std::vector<TCustomGraphic*>& AList, const std::vector<TCustomGraphic*>& ATaken, TContentIdMemo& AIds) {
+  auto kept = AList.begin();
+  auto item = AList.begin();
+  for (size_t left = ATaken.size(); left > 0 && item != AList.end(); ++item) {
+    if (std::find(ATaken.begin(), ATaken.end(), *item) == ATaken.end()) {
+      *kept++ = *item;
+      continue;
+    }
+    AIds.LeaveOut(**item);
+    --left;
+  }
+  AList.erase(std::move(item, AList.end(), kept), AList.end());
+}
+
 }  // namespace
 
 std::vector<TCustomGraphic*> ItemsWithContentId(TCustomGraphicList& List, int32_t Id, TContentIdMemo& Ids) {
@@ -80,6 +107,7 @@ void TTaggedPDFSegmentBuilder::AssignTaggedGraphicsToSegments() {
   FarrContentIds.clear();
   FarrContentIdsIndex = 0;
   FContentIds.Clear();
+  FContentIds.CountIds(FBuilderGraphics->FList);
   TGraphicPageStructTree* tree = FGraphicPage->GetPageStructTree();
   for (int32_t k = 0; k < tree->GetCount(); ++k) BuildTaggedSegmentsRec(tree->GetList(k));
   FarrContentIds.clear();
@@ -133,7 +161,7 @@ bool TTaggedPDFSegmentBuilder::BuildTaggedSegment(TPageStructElement* AElement) 
 }
 
 void TTaggedPDFSegmentBuilder::TakeContentOfId(TPdfTaggedSegment& Segment, int32_t Id) {
-  std::vector<TCustomGraphic*> taken = ItemsWithContentId(*FBuilderGraphics, Id, FContentIds);
+  std::vector<TCustomGraphic*> taken = CountedItemsWithContentId(*FBuilderGraphics, Id, FContentIds);
   FBuilderGraphics->SortGraphicType(TGraphicType::gtRegion);
   for (TCustomGraphic* item : FBuilderGraphics->FList) {
     if (item->FGraphicType != TGraphicType::gtRegion) break;
@@ -141,10 +169,7 @@ void TTaggedPDFSegmentBuilder::TakeContentOfId(TPdfTaggedSegment& Segment, int32
       taken.push_back(item);
   }
   for (TCustomGraphic* item : taken) Segment.Add(item);
-  auto& list = FBuilderGraphics->FList;
-  list.erase(std::remove_if(list.begin(), list.end(),
-                            [&](TCustomGraphic* g) { return std::find(taken.begin(), taken.end(), g) != taken.end(); }),
-             list.end());
+  DropTaken(FBuilderGraphics->FList, taken, FContentIds);
   FBuilderGraphics->ResetListProperties();
 }
 

@@ -9,6 +9,10 @@ namespace {
 
 bool IsBlankOrControl(char16_t c) { return c <= u' '; }
 
+std::optional<int32_t> IdOf(const TCustomGraphic& AItem) {
+  return AItem.FMarkedContent ? AItem.FMarkedContent->ContentId() : std::nullopt;
+}
+
 }  // namespace
 
 UnicodeString TMarkedContent::PropertyValue(const UnicodeString& AProperty) const {
@@ -24,20 +28,28 @@ UnicodeString TMarkedContent::PropertyValue(const UnicodeString& AProperty) cons
   return Properties.substr(first, last - first);
 }
 
-bool TContentIdMemo::HasId(const TCustomGraphic& AItem, int32_t Id) {
-  const TMarkedContent* content = AItem.FMarkedContent;
-  if (content == nullptr) return false;
-  if (content == FLast) return FLastId == Id;
-  auto [at, added] = FIds.try_emplace(content);
-  if (added) {
-    // Only a value written as the id is written matches it.
-    const UnicodeString value = content->PropertyValue(u"MCID");
-    const int32_t id = StrToIntDef(value, 0);
-    if (IntToStr(id) == value) at->second = id;
-  }
-  FLast = content;
-  FLastId = at->second;
-  return at->second == Id;
+// Only a value written as the id is written matches it.
+std::optional<int32_t> TMarkedContent::ReadContentId() const {
+  const UnicodeString value = PropertyValue(u"MCID");
+  const int32_t id = StrToIntDef(value, 0);
+  return IntToStr(id) == value ? std::optional<int32_t>(id) : std::nullopt;
+}
+
+bool TContentIdMemo::HasId(const TCustomGraphic& AItem, int32_t Id) const { return IdOf(AItem) == Id; }
+
+void TContentIdMemo::CountIds(const std::vector<TCustomGraphic*>& AItems) {
+  FCounts.clear();
+  for (const TCustomGraphic* item : AItems)
+    if (const std::optional<int32_t> id = IdOf(*item)) ++FCounts[*id];
+}
+
+int32_t TContentIdMemo::CountOf(int32_t Id) const {
+  const auto found = FCounts.find(Id);
+  return found == FCounts.end() ? 0 : found->second;
+}
+
+void TContentIdMemo::LeaveOut(const TCustomGraphic& AItem) {
+  if (const std::optional<int32_t> id = IdOf(AItem)) --FCounts[*id];
 }
 
 void TMarkedContentList::Clear() {

@@ -21,29 +21,38 @@ class TMarkedContent {
   void Assign(const TMarkedContent& ASource) { *this = ASource; }
   // The text after "/" + AProperty up to the line end, trimmed; empty when either is missing.
   UnicodeString PropertyValue(const UnicodeString& AProperty) const;
+  // The MCID property when it is written as an integer is written; read once, so the properties
+  // must be set before.
+  std::optional<int32_t> ContentId() const {
+    if (!FContentId) FContentId = ReadContentId();
+    return *FContentId;
+  }
 
   TMarkedContent* FParent;  // the innermost open sequence when this item began; not owned
   TMarkedContentType FType;
   UnicodeString Name;
   UnicodeString Properties;  // the property dictionary as text, one entry a line
   bool OCGDisabled = false;
-};
-
-// The marked-content ids (MCID) of page items, each sequence's properties read once. It holds
-// addresses: clear it before each page's use.
-class TContentIdMemo {
- public:
-  bool HasId(const TCustomGraphic& AItem, int32_t Id);
-  void Clear() {
-    FIds.clear();
-    FLast = nullptr;
-  }
 
  private:
-  std::unordered_map<const TMarkedContent*, std::optional<int32_t>> FIds;
-  // Neighbouring items mostly share their sequence.
-  const TMarkedContent* FLast = nullptr;
-  std::optional<int32_t> FLastId;
+  std::optional<int32_t> ReadContentId() const;
+
+  mutable std::optional<std::optional<int32_t>> FContentId;
+};
+
+// The marked-content ids (MCID) of page items, and the count of a list's items by id.
+class TContentIdMemo {
+ public:
+  bool HasId(const TCustomGraphic& AItem, int32_t Id) const;
+  // Counts the items by id, so that a search of them may end after the last item with its id.
+  void CountIds(const std::vector<TCustomGraphic*>& AItems);
+  // The counted items with the id, less those left out since.
+  int32_t CountOf(int32_t Id) const;
+  void LeaveOut(const TCustomGraphic& AItem);
+  void Clear() { FCounts.clear(); }
+
+ private:
+  std::unordered_map<int32_t, int32_t> FCounts;
 };
 
 class TMarkedContentList {

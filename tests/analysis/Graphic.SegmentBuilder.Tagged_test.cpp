@@ -76,6 +76,21 @@ TEST_F(TaggedPage, ADocumentElementPassesItsParagraphsOn) {
   EXPECT_EQ(SegmentSizes(), (std::vector<int32_t>{2, 2}));
 }
 
+// Each element finds all the texts of its id wherever they lie among others, the last one too.
+TEST_F(TaggedPage, ElementsInAnotherOrderThanTheirContentTakeAllOfIt) {
+  const int32_t ids[] = {2, 1, 2, 1, 2};
+  for (int32_t z = 0; z < 5; ++z) Text(ids[z], z);
+  TPageStructElement* document = Element(Root(), TStructElementType::setDocument, -1);
+  TPageStructElement* first = Element(document, TStructElementType::setParagraph, 1);
+  Element(document, TStructElementType::setParagraph, 9);
+  TPageStructElement* second = Element(document, TStructElementType::setParagraph, 2);
+  Element(document, TStructElementType::setParagraph, 1);
+  Build();
+  ASSERT_EQ(SegmentSizes(), (std::vector<int32_t>{3, 2}));
+  EXPECT_EQ(static_cast<TPdfTaggedSegment*>(Page.Segments.GetList(0))->FStructElement, second);
+  EXPECT_EQ(static_cast<TPdfTaggedSegment*>(Page.Segments.GetList(1))->FStructElement, first);
+}
+
 TEST_F(TaggedPage, UnclaimedTextsDrawnInsideAParagraphSplitIt) {
   for (int32_t z : {0, 1, 5, 6}) Text(1, z);
   for (int32_t z : {2, 3, 4}) Text(-1, z);

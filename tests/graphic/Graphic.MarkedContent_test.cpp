@@ -100,6 +100,31 @@ TEST(MarkedContent, ContentIdMatchesOnlyTheIdAsWritten) {
   }
 }
 
+TEST(MarkedContent, CountOfIdsFollowsTheItemsLeftOut) {
+  TMarkedContent one(nullptr, TMarkedContentType::mcSequence), two(nullptr, TMarkedContentType::mcSequence),
+      bad(nullptr, TMarkedContentType::mcSequence);
+  one.Properties = u"/MCID 1\n";
+  two.Properties = u"/MCID 2\n";
+  bad.Properties = u"/MCID 01\n";
+  test::TTestItem a({0, 0, 1, 1}, 0), b({0, 0, 1, 1}, 1), c({0, 0, 1, 1}, 2), d({0, 0, 1, 1}, 3), none({0, 0, 1, 1}, 4);
+  a.FMarkedContent = &one;
+  b.FMarkedContent = &two;
+  c.FMarkedContent = &one;
+  d.FMarkedContent = &bad;
+  TContentIdMemo memo;
+  memo.CountIds({&a, &b, &c, &d, &none});
+  EXPECT_EQ(memo.CountOf(1), 2);
+  EXPECT_EQ(memo.CountOf(2), 1);
+  EXPECT_EQ(memo.CountOf(0), 0);
+  memo.LeaveOut(a);
+  memo.LeaveOut(none);
+  memo.LeaveOut(d);
+  EXPECT_EQ(memo.CountOf(1), 1);
+  EXPECT_EQ(memo.CountOf(2), 1);
+  memo.Clear();
+  EXPECT_EQ(memo.CountOf(1), 0);
+}
+
 TEST(MarkedContent, DisabledOuterSequenceCoversNestedItems) {
   TMarkedContentList list;
   list.BeginMarkedContent(u"OC", true, TMarkedContentType::mcSequence, u"");

@@ -17,6 +17,9 @@ namespace {
 // Parent chains ("Parent", or a caller's key) longer than this count as broken.
 constexpr int MaxInheritanceDepth = 1024;
 
+// Most arrays and dictionaries hold a handful of items: one allocation instead of one per doubling.
+constexpr size_t FirstCapacity = 8;
+
 TPdfNumber* AsNumber(TPdfBaseObject* object) { return ObjectAs<TPdfNumber>(object, TPdfObjectType::otNumber); }
 TPdfString* AsString(TPdfBaseObject* object) { return ObjectAs<TPdfString>(object, TPdfObjectType::otString); }
 TPdfName* AsName(TPdfBaseObject* object) { return ObjectAs<TPdfName>(object, TPdfObjectType::otName); }
@@ -68,6 +71,7 @@ void TPdfArray::CheckIndex(int32_t index, int32_t limit) const {
 int32_t TPdfArray::Add(std::unique_ptr<TPdfBaseObject> element) {
   if (!element) return -1;
   element->FParent = this;
+  if (FObjects.capacity() == 0) FObjects.reserve(FirstCapacity);
   FObjects.push_back(std::move(element));
   return GetCount() - 1;
 }
@@ -327,6 +331,7 @@ void TPdfDictionary::Add(std::u16string_view key, std::unique_ptr<TPdfBaseObject
     FEntries[position].second = std::move(value);
     return;
   }
+  if (FEntries.capacity() == 0) FEntries.reserve(FirstCapacity);
   FEntries.emplace_back(key, std::move(value));
   if (!FIndex.empty())
     FIndex.emplace(key, FEntries.size() - 1);

@@ -28,15 +28,6 @@ bool EndsWithoutDelimiter(TPdfObjectType type) {
          type == TPdfObjectType::otReference;
 }
 
-// Whether the bytes from AAt on read as the "G R" that would make the number before a reference.
-bool ReferenceTailAt(std::string_view AData, size_t AAt) {
-  while (AAt < AData.size() && IsPdfLineEndOrSpace(static_cast<uint8_t>(AData[AAt]))) ++AAt;
-  while (AAt < AData.size() && IsPdfNumberByte(static_cast<uint8_t>(AData[AAt]))) ++AAt;
-  if (AAt >= AData.size() || !IsPdfLineEndOrSpace(static_cast<uint8_t>(AData[AAt]))) return false;
-  while (AAt < AData.size() && IsPdfLineEndOrSpace(static_cast<uint8_t>(AData[AAt]))) ++AAt;
-  return AAt < AData.size() && (AData[AAt] == 'R' || AData[AAt] == 'r');
-}
-
 // The common header entry, a short unsigned integer and one white-space byte, read without
 // building an object. Anything else (signs, reals, comments, references, the end) is left to
 // the tokenizer, which then reads it as it always does.
@@ -47,7 +38,7 @@ bool ReadPlainInteger(std::string_view AData, size_t& APosition, int64_t& AValue
   const size_t start = at;
   while (at < AData.size() && IsDigit(AData[at])) ++at;
   if (at == start || at - start > kMaxDigits || at >= AData.size()) return false;
-  if (!IsPdfWhiteSpace(static_cast<uint8_t>(AData[at])) || ReferenceTailAt(AData, at + 1)) return false;
+  if (!IsPdfWhiteSpace(static_cast<uint8_t>(AData[at])) || ScanReferenceTail(AData, at + 1).Found) return false;
   AValue = 0;
   for (size_t i = start; i < at; ++i) AValue = AValue * 10 + (AData[i] - '0');
   APosition = at + 1;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.ObjectManager.h"
@@ -337,7 +338,7 @@ char16_t PdfDocEncodingToUnicode(uint8_t code) {
 // --- TPdfName -----------------------------------------------------------------------------
 
 TPdfName::TPdfName() { FObjectType = TPdfObjectType::otName; }
-TPdfName::TPdfName(const UnicodeString& name) : TPdfName() { FName = name; }
+TPdfName::TPdfName(UnicodeString name) : TPdfName() { FName = std::move(name); }
 
 std::unique_ptr<TPdfBaseObject> TPdfName::DoGetClassInstance() { return std::make_unique<TPdfName>(); }
 

@@ -228,7 +228,7 @@ class TPdfName : public TPdfBaseObject {
  public:
   TPdfName();
   // The name without its solidus, escapes resolved.
-  explicit TPdfName(const UnicodeString& name);
+  explicit TPdfName(UnicodeString name);
   const UnicodeString& GetName() const { return FName; }
   void SetName(const UnicodeString& name) { FName = name; }
 

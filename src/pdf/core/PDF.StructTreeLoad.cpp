@@ -58,7 +58,7 @@ TStructAttributes& OwnAttributes(TPdfStructElement& AElement) {
 }
 
 TPdfNumber* IntegerKid(TPdfArray& AKids, int32_t AIndex) {
-  auto* number = dynamic_cast<TPdfNumber*>(AKids.GetResolvedItem(AIndex));
+  auto* number = ObjectAs<TPdfNumber>(AKids.GetResolvedItem(AIndex), TPdfObjectType::otNumber);
   return number && number->GetIsInteger() ? number : nullptr;
 }
 
@@ -73,13 +73,14 @@ void AddMarkedContentCopy(TPdfStructElement& AElement, int32_t AMarkedContentID)
 
 void TStructTreeLoader::ReadRoleMapping(TPdfStructTree& ATree, TPdfDictionary& ARoleMap) {
   for (const auto& [key, value] : ARoleMap.GetDictionary()) {
-    if (auto* name = dynamic_cast<TPdfName*>(value->GetAsObject())) ATree.GetRoleMap()[key] = name->GetName();
+    if (auto* name = ObjectAs<TPdfName>(value->GetAsObject(), TPdfObjectType::otName))
+      ATree.GetRoleMap()[key] = name->GetName();
   }
 }
 
 void TStructTreeLoader::ReadClassMapping(TPdfStructTree& ATree, TPdfDictionary& AClassMap) {
   for (const auto& [key, value] : AClassMap.GetDictionary()) {
-    auto* dictionary = dynamic_cast<TPdfDictionary*>(value->GetAsObject());
+    auto* dictionary = AsDictionary(value->GetAsObject());
     if (!dictionary) continue;
     auto attributes = std::make_unique<TStructAttributes>();
     AppendAttributes(*attributes, *dictionary);
@@ -124,10 +125,10 @@ void TStructTreeLoader::RecAddStructureElements(TPdfCustomStructElement& AParent
   try {
     TPdfBaseObject* object = AObject ? AObject->GetAsObject() : nullptr;
     if (!object || ADepth > MaxStructTreeDepth || !FirstVisit(object)) return;
-    if (auto* array = dynamic_cast<TPdfArray*>(object)) {
+    if (auto* array = ObjectAs<TPdfArray>(object, TPdfObjectType::otArray)) {
       for (int32_t i : KidsToRead(*array)) RecAddStructureElements(AParent, array->GetList(i), ADepth + 1);
       KidsRead(*array);
-    } else if (auto* dictionary = dynamic_cast<TPdfDictionary*>(object)) {
+    } else if (auto* dictionary = AsDictionary(object)) {
       AddFromDictionary(AParent, *dictionary, ADepth);
     }
   } catch (const Exception&) {
@@ -158,7 +159,7 @@ void TStructTreeLoader::AddElement(TPdfCustomStructElement& AParent, TPdfDiction
   }
   ReadEntries(*element, ADictionary, APage);
   TPdfBaseObject* attributes = ADictionary.Lookup(u"A");
-  auto* reference = dynamic_cast<TPdfReference*>(attributes);
+  auto* reference = ObjectAs<TPdfReference>(attributes, TPdfObjectType::otReference);
   if (!attributes || (reference && reference->GetObjectID() == 0)) attributes = ADictionary.Lookup(u"C");
   if (attributes) RecAddAttributes(*element, attributes, 0);
   AddKids(*element, ADictionary, ADepth);
@@ -202,9 +203,9 @@ void TStructTreeLoader::ReadEntries(TPdfStructElement& AElement, TPdfDictionary&
 
 void TStructTreeLoader::AddKids(TPdfStructElement& AElement, TPdfDictionary& ADictionary, int32_t ADepth) {
   TPdfBaseObject* kids = ADictionary.LookupAndResolve(u"K");
-  auto* array = dynamic_cast<TPdfArray*>(kids);
+  auto* array = ObjectAs<TPdfArray>(kids, TPdfObjectType::otArray);
   if (!array) {
-    if (dynamic_cast<TPdfDictionary*>(kids)) RecAddStructureElements(AElement, kids, ADepth + 1);
+    if (AsDictionary(kids)) RecAddStructureElements(AElement, kids, ADepth + 1);
     return;
   }
   if (!FirstVisit(array)) return;
@@ -225,7 +226,7 @@ void TStructTreeLoader::AddKids(TPdfStructElement& AElement, TPdfDictionary& ADi
 bool TStructTreeLoader::CanLeaveOut(TPdfArray& AKids, TPdfBaseObject* AKid) {
   if (!FIndex || FPageIndex == -1 || !FIndex->Knows(AKids)) return false;
   try {
-    auto* dictionary = dynamic_cast<TPdfDictionary*>(AKid ? AKid->GetAsObject() : nullptr);
+    auto* dictionary = AsDictionary(AKid ? AKid->GetAsObject() : nullptr);
     return dictionary && !FIndex->MayHoldContent(*dictionary, FPageIndex);
   } catch (const Exception&) {
     return false;
@@ -235,11 +236,11 @@ bool TStructTreeLoader::CanLeaveOut(TPdfArray& AKids, TPdfBaseObject* AKid) {
 void TStructTreeLoader::RecAddAttributes(TPdfStructElement& AElement, TPdfBaseObject* AObject, int32_t ADepth) {
   TPdfBaseObject* object = AObject ? AObject->GetAsObject() : nullptr;
   if (!object || ADepth > MaxStructTreeDepth) return;
-  if (auto* name = dynamic_cast<TPdfName*>(object)) {
+  if (auto* name = ObjectAs<TPdfName>(object, TPdfObjectType::otName)) {
     AElement.SetClassMapAttributes(FTree.GetClassMap(name->GetName()));
-  } else if (auto* array = dynamic_cast<TPdfArray*>(object)) {
+  } else if (auto* array = ObjectAs<TPdfArray>(object, TPdfObjectType::otArray)) {
     for (int32_t i = 0; i < array->GetCount(); ++i) RecAddAttributes(AElement, array->GetList(i), ADepth + 1);
-  } else if (auto* dictionary = dynamic_cast<TPdfDictionary*>(object)) {
+  } else if (auto* dictionary = AsDictionary(object)) {
     AppendAttributes(OwnAttributes(AElement), *dictionary);
   }
 }
@@ -263,7 +264,7 @@ void TStructTreePageIndex::AddArrays(const std::vector<TPdfArray*>& AArrays) {
     TKids& kids = FArrays[array];
     for (int32_t i = 0; i < array->GetCount(); ++i) {
       TPdfBaseObject* kid = array->GetList(i);
-      const auto* dictionary = dynamic_cast<const TPdfDictionary*>(kid ? kid->GetAsObject() : nullptr);
+      const TPdfDictionary* dictionary = AsDictionary(kid ? kid->GetAsObject() : nullptr);
       const auto known = dictionary ? FPages.find(dictionary) : FPages.end();
       const int32_t page = known == FPages.end() ? -1 : known->second;
       (page == -1 ? kids.OnEveryPage : kids.ByPage[page]).push_back(i);
@@ -310,7 +311,7 @@ TStructTreePageIndex::TContentPages TStructTreePageIndex::ReadContentPages(TPdfD
     pages.OnEveryPage = ADepth > MaxStructTreeDepth || ADictionary.LookupInteger(u"K", id) ||
                         (ADictionary.LookupName(u"Type", type) && type == u"MCR");
     TPdfBaseObject* kids = pages.OnEveryPage ? nullptr : ADictionary.LookupAndResolve(u"K");
-    if (auto* array = dynamic_cast<TPdfArray*>(kids)) {
+    if (auto* array = ObjectAs<TPdfArray>(kids, TPdfObjectType::otArray)) {
       pages.OnEveryPage = !Knows(*array);
       for (int32_t i = 0; i < array->GetCount() && !pages.OnEveryPage; ++i)
         AddKidContent(array->GetList(i), pages, ADepth);
@@ -327,7 +328,7 @@ TStructTreePageIndex::TContentPages TStructTreePageIndex::ReadContentPages(TPdfD
 
 void TStructTreePageIndex::AddKidContent(TPdfBaseObject* AKid, TContentPages& APages, int32_t ADepth) {
   TPdfBaseObject* kid = AKid ? AKid->GetAsObject() : nullptr;
-  auto* dictionary = dynamic_cast<TPdfDictionary*>(kid);
+  auto* dictionary = AsDictionary(kid);
   if (!dictionary) {
     // an integer kid is content of no page; the kids of a nested array are not indexed
     if (dynamic_cast<TPdfNumber*>(kid) || dynamic_cast<TPdfArray*>(kid)) APages.OnEveryPage = true;

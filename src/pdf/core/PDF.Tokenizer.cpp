@@ -16,7 +16,6 @@
 #include "PDF.Stream.h"
 #include "PDF.XRef.h"
 #include "platform/KV_Utils.h"
-#include "platform/PdfProgress.h"
 #include "platform/PdfUtils.h"
 
 namespace vl {
@@ -88,6 +87,14 @@ void ForgetResolvedLength(TPdfDictionary& ADictionary) {
       length->SetReference(nullptr);
 }
 
+// As GetType() == "Annot", without copying the name.
+bool HasAnnotType(TPdfDictionary& ADictionary) {
+  for (const char16_t* key : {u"Type", u"type"})
+    if (auto* name = ObjectAs<TPdfName>(ADictionary.LookupAndResolve(key), TPdfObjectType::otName))
+      return name->GetName() == u"Annot";
+  return false;
+}
+
 bool IsInfoKey(const UnicodeString& key) {
   for (const char16_t* info : {u"Creator", u"Title", u"Author", u"Producer", u"Keywords", u"Subject"})
     if (SameText(key, info)) return true;
@@ -151,8 +158,7 @@ TPdfTokenizer::TPdfTokenizer(TStream* AStream, std::shared_ptr<IFontManager> APd
       FMemoryStream(dynamic_cast<TMemoryStream*>(AStream)),
       FSecurityHandler(ASecurityHandler),
       FPdfObjectManager(APdfObjectManager),
-      FPdfFontManager(std::move(APdfFontManager)),
-      FProgress(std::make_shared<TPdfProgressObject>()) {}
+      FPdfFontManager(std::move(APdfFontManager)) {}
 
 TPdfTokenizer::~TPdfTokenizer() = default;
 
@@ -347,104 +353,105 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadName() {
   return token;
 }
 
-// The bytes up to a delimiter, which is passed over when it is white space.
-RawByteString TPdfTokenizer::ReadNameBytes() {
-  if (FMemoryStream) {
-    // Taken from the data in one piece: names are most of what object streams hold.
-    const std::string& data = FMemoryStream->Data();
-    const auto start = static_cast<size_t>(FMemoryStream->GetPosition());
-    if (start >= data.size()) return {};
-    size_t end = start;
-    while (end < data.size() && !IsNameDelimiter(static_cast<uint8_t>(data[end]))) ++end;
-    const bool passDelimiter = end < data.size() && IsPdfWhiteSpace(static_cast<uint8_t>(data[end]));
-    FMemoryStream->SetPosition(static_cast<int64_t>(end + (passDelimiter ? 1 : 0)));
-    return data.substr(start, end - start);
+// The bytes up to a delimiter, which is passed over when it is white space; they stay valid
+// until the next read. They are looked at in one piece: names are most of what object streams hold.
+std::string_view TPdfTokenizer::ReadNameBytes() {
+  for (size_t wanted = 64;; wanted *= 2) {
+    const TBytesAhead ahead = BytesAhead(wanted);
+    const std::string_view bytes = ahead.Bytes;
+    size_t end = 0;
+    while (end < bytes.size() && !IsNameDelimiter(static_cast<uint8_t>(bytes[end]))) ++end;
+    if (end == bytes.size() && !ahead.ToEnd) continue;
+    const bool passDelimiter = end < bytes.size() && IsPdfWhiteSpace(static_cast<uint8_t>(bytes[end]));
+    FStream->Seek(static_cast<int64_t>(end + (passDelimiter ? 1 : 0)), TSeekOrigin::soCurrent);
+    return bytes.substr(0, end);
   }
-  RawByteString raw;
-  uint8_t b;
-  while (ReadByte(b)) {
-    if (IsNameDelimiter(b)) {
-      if (!IsPdfWhiteSpace(b)) StepBack(1);
-      break;
-    }
-    raw += static_cast<char>(b);
-  }
-  return raw;
 }
 
 UnicodeString TPdfTokenizer::ReadNameText() {
-  RawByteString raw = ReadNameBytes();
-  if (FMinorPdfVersion != 1 && raw.find('#') != RawByteString::npos) {
-    RawByteString decoded;
-    for (size_t i = 0; i < raw.size(); ++i) {
-      const auto c = static_cast<uint8_t>(raw[i]);
-      if (c != '#') {
-        decoded += raw[i];
-        continue;
-      }
-      if (i + 2 >= raw.size() || HexDigitValue(raw[i + 1]) < 0 || HexDigitValue(raw[i + 2]) < 0) break;
-      decoded += static_cast<char>(HexDigitValue(raw[i + 1]) * 16 + HexDigitValue(raw[i + 2]));
-      i += 2;
+  const std::string_view raw = ReadNameBytes();
+  if (FMinorPdfVersion == 1 || raw.find('#') == std::string_view::npos) return BytesToWide(raw);
+  RawByteString decoded;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const auto c = static_cast<uint8_t>(raw[i]);
+    if (c != '#') {
+      decoded += raw[i];
+      continue;
     }
-    raw = std::move(decoded);
+    if (i + 2 >= raw.size() || HexDigitValue(raw[i + 1]) < 0 || HexDigitValue(raw[i + 2]) < 0) break;
+    decoded += static_cast<char>(HexDigitValue(raw[i + 1]) * 16 + HexDigitValue(raw[i + 2]));
+    i += 2;
   }
-  return BytesToWide(raw);
+  return BytesToWide(decoded);
 }
 
-TPdfTokenizer::TToken TPdfTokenizer::ReadNumberOrReference(uint8_t AFirstByte) {
-  TToken token;
-  RawByteString run(1, static_cast<char>(AFirstByte));
-  uint8_t b = 0;
-  bool endedByByte = false;
-  while (ReadByte(b)) {
-    if (!IsPdfNumberByte(b)) {
-      endedByByte = true;
-      break;
-    }
-    run += static_cast<char>(b);
+TReferenceTail ScanReferenceTail(std::string_view AData, size_t AAt) {
+  const size_t size = AData.size();
+  const auto byteAt = [AData](size_t i) { return static_cast<uint8_t>(AData[i]); };
+  TReferenceTail tail;
+  size_t at = AAt;
+  while (at < size && IsPdfLineEndOrSpace(byteAt(at))) ++at;
+  int64_t generation = 0;
+  bool digits = false;
+  for (; at < size && IsPdfNumberByte(byteAt(at)); ++at) {
+    if (!IsDigit(AData[at]) || generation > std::numeric_limits<int32_t>::max()) continue;
+    generation = generation * 10 + (AData[at] - '0');
+    digits = true;
   }
-  // A reference needs white space after its number; a delimiter there cannot precede "g R".
-  int32_t objectNumber;
-  int32_t generationNumber;
-  if (endedByByte && IsPdfWhiteSpace(b) && TryParseInt32(run, objectNumber) && objectNumber != -1 &&
-      ReadReferenceTail(generationNumber)) {
-    token.Kind = TPdfObjectType::otReference;
-    token.Object = TPdfReference::CreateReference(objectNumber, nullptr, FPdfObjectManager, generationNumber);
+  if (at < size && IsPdfLineEndOrSpace(byteAt(at))) {
+    while (at < size && IsPdfLineEndOrSpace(byteAt(at))) ++at;
+    tail.Found = at < size && (AData[at] == 'R' || AData[at] == 'r');
+  }
+  tail.End = tail.Found ? at + 1 : at;
+  if (tail.Found && digits && generation <= std::numeric_limits<int32_t>::max())
+    tail.Generation = static_cast<int32_t>(generation);
+  return tail;
+}
+
+TPdfTokenizer::TBytesAhead TPdfTokenizer::BytesAhead(size_t AWanted) {
+  if (FMemoryStream) {
+    const std::string_view data = FMemoryStream->Data();
+    const auto position = static_cast<size_t>(FMemoryStream->GetPosition());
+    return {position < data.size() ? data.substr(position) : std::string_view(), true};
+  }
+  const int64_t start = Position();
+  FLookAhead.resize(AWanted);
+  const int64_t got = std::max<int64_t>(FStream->Read(FLookAhead.data(), static_cast<int64_t>(AWanted)), 0);
+  FStream->SetPosition(start);
+  return {std::string_view(FLookAhead.data(), static_cast<size_t>(got)), static_cast<size_t>(got) < AWanted};
+}
+
+// The bytes after the first are looked at in one piece, read again in a larger one where they
+// end before the token can be told.
+TPdfTokenizer::TToken TPdfTokenizer::ReadNumberOrReference(uint8_t AFirstByte) {
+  for (size_t wanted = 32;; wanted *= 2) {
+    const TBytesAhead ahead = BytesAhead(wanted);
+    const std::string_view bytes = ahead.Bytes;
+    size_t end = 0;
+    while (end < bytes.size() && IsPdfNumberByte(static_cast<uint8_t>(bytes[end]))) ++end;
+    if (end == bytes.size() && !ahead.ToEnd) continue;
+    RawByteString run(1, static_cast<char>(AFirstByte));
+    run.append(bytes.substr(0, end));
+    // A reference needs white space after its number; a delimiter there cannot precede "g R".
+    const bool spaceAfter = end < bytes.size() && IsPdfWhiteSpace(static_cast<uint8_t>(bytes[end]));
+    int32_t objectNumber;
+    if (spaceAfter && TryParseInt32(run, objectNumber) && objectNumber != -1) {
+      const TReferenceTail tail = ScanReferenceTail(bytes, end + 1);
+      if (!tail.Found && tail.End >= bytes.size() && !ahead.ToEnd) continue;
+      if (tail.Found) {
+        FStream->Seek(static_cast<int64_t>(tail.End), TSeekOrigin::soCurrent);
+        TToken token;
+        token.Kind = TPdfObjectType::otReference;
+        token.Object = TPdfReference::CreateReference(objectNumber, nullptr, FPdfObjectManager, tail.Generation);
+        return token;
+      }
+    }
+    FStream->Seek(static_cast<int64_t>(spaceAfter ? end + 1 : end), TSeekOrigin::soCurrent);
+    TToken token;
+    token.Kind = TPdfObjectType::otNumber;
+    token.Object = TPdfNumber::CreateAsAsciiString(CheckedNumberText(run));
     return token;
   }
-  if (endedByByte && !IsPdfWhiteSpace(b)) StepBack(1);
-  token.Kind = TPdfObjectType::otNumber;
-  token.Object = TPdfNumber::CreateAsAsciiString(CheckedNumberText(run));
-  return token;
-}
-
-bool TPdfTokenizer::ReadReferenceTail(int32_t& AGenerationNumber) {
-  int64_t lookAhead = 0;
-  uint8_t b;
-  const auto next = [&]() {
-    const bool read = ReadByte(b);
-    lookAhead += read ? 1 : 0;
-    return read;
-  };
-  RawByteString digits;
-  bool have = next();
-  while (have && IsPdfLineEndOrSpace(b)) have = next();
-  while (have && IsPdfNumberByte(b)) {
-    if (IsDigit(b)) digits += static_cast<char>(b);
-    have = next();
-  }
-  bool isReference = false;
-  if (have && IsPdfLineEndOrSpace(b)) {
-    do have = next();
-    while (have && IsPdfLineEndOrSpace(b));
-    isReference = have && (b == 'R' || b == 'r');
-  }
-  if (!isReference) {
-    StepBack(lookAhead);
-    return false;
-  }
-  if (!TryParseInt32(digits, AGenerationNumber)) AGenerationNumber = 0;
-  return true;
 }
 
 RawByteString TPdfTokenizer::CheckedNumberText(const RawByteString& ARun) {
@@ -536,7 +543,7 @@ std::unique_ptr<TPdfBaseObject> TPdfTokenizer::LoadObject(const TParseContext& A
   if (token.Kind != TPdfObjectType::otDictionary) return std::move(token.Object);
   std::unique_ptr<TPdfDictionary> dictionary(static_cast<TPdfDictionary*>(token.Object.release()));
   ReadDictionary(*dictionary, AContext);
-  if (dictionary->GetType() == u"Annot") dictionary = AsAnnotation(std::move(dictionary));
+  if (HasAnnotType(*dictionary)) dictionary = AsAnnotation(std::move(dictionary));
   return ReadStreamAfterDictionary(std::move(dictionary), AContext);
 }
 

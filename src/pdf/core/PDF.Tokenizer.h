@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "PDF.ObjectManager.h"
 #include "platform/KV_Classes.h"
@@ -21,6 +22,16 @@ class TPdfCustomSecurityHandler;
 class IFontManager;
 class IPdfProgress;
 enum class TLoadContext : uint8_t;
+
+struct TReferenceTail {
+  bool Found = false;
+  size_t End = 0;  // after the "R" when found, else where the bytes stopped reading as one
+  int32_t Generation = 0;
+};
+
+// Whether the bytes from AAt on read as the "G R" that makes the number before them a reference;
+// G counts by its digits alone, and as 0 when they make no 32-bit number.
+TReferenceTail ScanReferenceTail(std::string_view AData, size_t AAt);
 
 class TPdfTokenizer : public TObject {
  public:
@@ -89,10 +100,15 @@ class TPdfTokenizer : public TObject {
   TToken ReadLiteralString(const TParseContext& AContext, bool ADecrypt);
   TToken ReadHexStringOrDictionary(const TParseContext& AContext, bool ADecrypt);
   TToken ReadName();
-  RawByteString ReadNameBytes();
+  std::string_view ReadNameBytes();
   UnicodeString ReadNameText();
+  // At least AWanted bytes from the position on where the data holds them; the position stays.
+  struct TBytesAhead {
+    std::string_view Bytes;
+    bool ToEnd;  // the bytes reach the end of the data
+  };
+  TBytesAhead BytesAhead(size_t AWanted);
   TToken ReadNumberOrReference(uint8_t AFirstByte);
-  bool ReadReferenceTail(int32_t& AGenerationNumber);
   RawByteString CheckedNumberText(const RawByteString& ARun);
   TToken ReadKeyword(uint8_t AFirstByte);
   void SkipEndOfLineAfterStream(uint8_t ATerminator);
@@ -135,6 +151,7 @@ class TPdfTokenizer : public TObject {
   std::shared_ptr<IFontManager> FPdfFontManager;
   bool FDisableStreamObjectLoading = false;
   std::shared_ptr<IPdfProgress> FProgress;
+  RawByteString FLookAhead;  // what BytesAhead read from a stream not in memory
 };
 
 }  // namespace vl

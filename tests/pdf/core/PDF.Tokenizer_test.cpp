@@ -58,10 +58,25 @@ std::string Describe(TPdfObjectType kind, TPdfBaseObject* object) {
   }
 }
 
+// Reads through to another stream without being a memory stream, as a file does.
+class TForwardingStream : public TStream {
+ public:
+  explicit TForwardingStream(TStream& inner) : inner_(inner) {}
+  int64_t Read(void* buffer, int64_t count) override { return inner_.Read(buffer, count); }
+  int64_t Write(const void* buffer, int64_t count) override { return inner_.Write(buffer, count); }
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override { return inner_.Seek(offset, origin); }
+  void SetSize(int64_t size) override { inner_.SetSize(size); }
+
+ private:
+  TStream& inner_;
+};
+
 // Every token of the data, joined by "|"; "EOD" marks a token cut off by the end of the data.
-std::string Tokens(const std::string& data, int* damaged = nullptr, int32_t minorVersion = 2) {
-  TMemoryStream stream(data);
-  TPdfTokenizer tokenizer(&stream);
+// The data is read from memory, or else through a stream that only forwards to it.
+std::string Tokens(const std::string& data, int* damaged = nullptr, int32_t minorVersion = 2, bool inMemory = true) {
+  TMemoryStream memory(data);
+  TForwardingStream forwarding(memory);
+  TPdfTokenizer tokenizer(inMemory ? static_cast<TStream*>(&memory) : &forwarding);
   tokenizer.SetMinorPdfVersion(minorVersion);
   tokenizer.SetOnObjectDamaged([damaged](TObject*, bool repaired) {
     if (damaged && repaired) ++*damaged;
@@ -99,6 +114,10 @@ TEST(PdfTokenizer, TokensOfTheLexicalRules) {
       {"1 \t0 R ", "int:1|int:0|str:R"},
       {"[12] 0 R ", "[|int:12|close|int:0|str:R"},
       {"5 0 obj ", "int:5|int:0|str:obj"},
+      {"12 0", "int:12|int:0"},
+      {"3 99999999999 R", "ref:3/0"},
+      {"3 0.5 R", "ref:3/5"},
+      {"12 0 ", "int:12|int:0"},
       // numbers
       {"3.5 -.5 .25", "real:3.5|real:-0.5|real:0.25"},
       {"--5 1.2.3", "int:0|real:0"},
@@ -135,7 +154,25 @@ TEST(PdfTokenizer, TokensOfTheLexicalRules) {
       {"% comment\n42 % more\r43", "int:42|int:43"},
       {"true", "bool:true"},
   };
-  for (const TokenCase& c : cases) EXPECT_EQ(Tokens(c.input), c.expected) << "input: " << c.input;
+  for (const TokenCase& c : cases) {
+    EXPECT_EQ(Tokens(c.input), c.expected) << "input: " << c.input;
+    EXPECT_EQ(Tokens(c.input, nullptr, 2, false), c.expected) << "not in memory: " << c.input;
+  }
+  // White space, digits and names longer than one look-ahead read of a stream not in memory.
+  const std::string spaces(100, ' ');
+  const std::vector<std::pair<std::string, std::string>> spread = {
+      {"12" + spaces + "0" + spaces + "R", "ref:12/0"},
+      {"12 " + spaces + "0" + spaces + "x ", "int:12|int:0|str:x"},
+      {"7" + spaces, "int:7"},
+      {std::string(70, '1') + " ", "int:2147483647"},
+      {"3 " + std::string(70, '0') + "4 R", "ref:3/4"},
+      {"/" + std::string(150, 'N') + " 1", "name:" + std::string(150, 'N') + "|int:1"},
+      {"/" + std::string(150, 'N'), "name:" + std::string(150, 'N')},
+  };
+  for (const auto& [input, expected] : spread) {
+    EXPECT_EQ(Tokens(input), expected) << "input: " << input;
+    EXPECT_EQ(Tokens(input, nullptr, 2, false), expected) << "not in memory: " << input;
+  }
   // A hexadecimal string may hold all six white-space characters.
   EXPECT_EQ(Tokens(std::string("<\t41\f42\0" "43\r\n44 >", 16)), "str:ABCD");
 }
