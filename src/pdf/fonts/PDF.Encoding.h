@@ -270,7 +270,8 @@ class TPdfEncoding {
 
   // Unicode assignment.
   bool IsValidChar(int32_t AValue) const;
-  bool IsValidFreeChar(int32_t AValue) const;
+  // Whether the font manager asks for the narrower ranges of valid characters.
+  bool ChecksWordRanges() const;
   void GetStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const;
   void GetType3FontUnicodes(TCodeTable& U, TCodeTable& D) const;
   void CreateDummyCharSet(TCodeTable& U, const TCodeTable& D);

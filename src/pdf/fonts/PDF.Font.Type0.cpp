@@ -454,6 +454,7 @@ void TPdfDictFontType0::CheckForDifferentPdfFontWidth() {
   if (!FindWinFont(FBaseFontName, family, styles)) return;
   TTrueTypeSfntWrapper font;
   font.SetLoadGlyphs(false);
+  font.SetTablesToLoad({MakeTag("cmap"), MakeTag("hmtx")});
   if (!font.LoadFromSystem(family, styles)) return;
   TCustomCMapItem* sub = font.GetCmap()->FindCmap(3, 1);
   const int32_t glyphs = font.GetMaxp() ? font.GetMaxp()->FNumGlyphs : 0;

@@ -91,6 +91,9 @@ class TMathNames {
     }
   }
   int32_t Find(std::u16string_view AName) const {
+    // Most names the glyph list lacks are a font's own ("Char_12", "CID_3"): a first letter that starts
+    // no math name rules them out without hashing them.
+    if (AName.empty() || AName[0] >= FFirstLetters.size() || !FFirstLetters[AName[0]]) return -1;
     const auto found = FValues.find(AName);
     return found != FValues.end() ? found->second : -1;
   }
@@ -99,7 +102,9 @@ class TMathNames {
   void Add(std::u16string_view AStem, std::u16string_view ASuffix, int32_t AUnicode) {
     const std::u16string& name = FNames.emplace_back(std::u16string(AStem).append(ASuffix));
     FValues.emplace(name, AUnicode);
+    FFirstLetters[name[0]] = true;
   }
+  std::array<bool, 128> FFirstLetters{};  // the names are ASCII
   std::deque<std::u16string> FNames;  // stays in place for the views
   std::unordered_map<std::u16string_view, int32_t> FValues;
 };
