@@ -170,7 +170,7 @@ class TPdfEncoding {
   // Filling the charset.
   TPdfCharsetEntry* AddCffCharsetEntry(const UnicodeString& ACharname, const std::vector<int32_t>& Charcodes,
                                        int32_t GlyphIndex, int32_t Width, bool IsSpaceChar);
-  TPdfCharsetEntry* AddTrueTypeCharsetEntry(const UnicodeString& ACharname, const std::vector<int32_t>& Charcodes,
+  TPdfCharsetEntry* AddTrueTypeCharsetEntry(UnicodeString ACharname, const std::vector<int32_t>& Charcodes,
                                             int32_t GlyphIndex, bool HasContours, double Width, bool IsSpaceChar);
   TPdfCharsetEntry* AddCharsetEntry();
 

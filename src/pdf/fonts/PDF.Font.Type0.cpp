@@ -252,7 +252,7 @@ void TCIDFontType2::DoAddCharSetToEncoding(TPdfEncoding& AEncoding) {
       if (begin == end) codes.assign(1, 0);
       else codes.assign(begin, end);
     }
-    AEncoding.AddTrueTypeCharsetEntry(e->GetCharname(), codes, g, e->GetHasContours(), e->GetWidth(),
+    AEncoding.AddTrueTypeCharsetEntry(e->TakeCharname(), codes, g, e->GetHasContours(), e->GetWidth(),
                                       e->GetIsSpaceChar());
   }
 }

@@ -308,7 +308,8 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
                                             TTrueTypeSfntWrapper& AInstalled, std::vector<TGlyphMappingData>& AMapping,
                                             bool& AKeepOriginal, TInstalledGlyphs* AKept) {
   const int32_t embeddedCount = GlyphCountOf(AEmbedded), installedCount = GlyphCountOf(AInstalled);
-  AMapping.assign(static_cast<size_t>(std::max(embeddedCount, 0)), TGlyphMappingData());
+  AMapping.clear();
+  AMapping.resize(static_cast<size_t>(std::max(embeddedCount, 0)));  // made in place, not copied from a blank
   if (AEmbedded.GetHmtx()->GetNumGlyphs() < embeddedCount || AInstalled.GetHmtx()->GetNumGlyphs() < installedCount)
     return false;
   const bool simple = ABaseFont.GetFontEncoding().GetEncodingType() == TEncodingType::etSimpleFontEncoding;
