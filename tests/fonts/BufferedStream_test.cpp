@@ -127,6 +127,27 @@ TEST(BufferedStream, ReadsAcrossWindowsAndAfterWrites) {
   EXPECT_EQ(all, data);
 }
 
+// A read of more than a buffer goes to the inner stream; bytes written into the window reach it first.
+TEST(BufferedStream, LargeReadSeesPendingBytesAndLeavesThePositionAfterIt) {
+  std::string data(100000, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i % 251);
+  TBufferedStream s(std::make_unique<TMemoryStream>(data));
+  s.SetBufferSize(1000);
+  s.Seek(50000, TSeekOrigin::soBeginning);
+  s.WriteString("hello");
+  s.Seek(40000, TSeekOrigin::soBeginning);
+  std::string got(20000, '\0');
+  EXPECT_EQ(s.Read(got.data(), 20000), 20000);
+  data.replace(50000, 5, "hello");
+  EXPECT_EQ(got, data.substr(40000, 20000));
+  EXPECT_EQ(s.GetPosition(), 60000);
+  std::string next(3, '\0');
+  EXPECT_EQ(s.Read(next.data(), 3), 3);
+  EXPECT_EQ(next, data.substr(60000, 3));
+  s.Seek(99000, TSeekOrigin::soBeginning);
+  EXPECT_EQ(s.Read(got.data(), 20000), 1000);  // the rest of the stream
+}
+
 TEST(BufferedStream, ReplacingTheStreamFlushesFiresEventsAndKeepsEarlierBytes) {
   TMemoryStream first, second(std::string("0123456789"));
   second.SetPosition(4);
