@@ -87,7 +87,7 @@ class TPdfCharsetEntry {
   bool GetIsSpaceChar() const { return FIsSpaceChar; }
   void SetIsSpaceChar(bool Value) { FIsSpaceChar = Value; }
   const UnicodeString& GetLigatures() const { return FLigatures; }
-  void SetLigatures(const UnicodeString& Value) { FLigatures = Value; }
+  void SetLigatures(UnicodeString Value) { FLigatures = std::move(Value); }
   TFontCharacterOcrData& GetOcrData() { return FOcrData; }
   double GetOcrPropability() const { return FOcrPropapbility; }
   void SetOcrPropability(double Value) { FOcrPropapbility = Value; }
