@@ -94,6 +94,15 @@ int64_t TBufferedStream::Read(void* Buffer, int64_t Count) {
   auto* out = static_cast<uint8_t*>(Buffer);
   int64_t remaining = std::max<int64_t>(Count, 0);
   while (remaining > 0) {
+    // A read of a buffer or more outside the window goes straight to the inner stream, copied once.
+    if (OutsideWindow(FBufferCurrentSize) && remaining >= FBufferSize && GetStream()) {
+      Flush();
+      GetStream()->SetPosition(FPosition);
+      const int64_t got = std::max<int64_t>(GetStream()->Read(out, remaining), 0);
+      FPosition += got;
+      remaining -= got;
+      break;
+    }
     if (OutsideWindow(FBufferCurrentSize) && !LoadBuffer()) break;
     const int64_t offset = FPosition - FBufferStart;
     const int64_t n = std::min(remaining, FBufferCurrentSize - offset);

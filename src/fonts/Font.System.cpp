@@ -47,6 +47,7 @@ TSystemFont::TOpenTypeFontMetrics* TSystemFont::GetOpenTypeFontMetrics(TFontStyl
   std::unique_ptr<TOpenTypeFontMetrics> metrics;
   TTrueTypeSfntWrapper font;
   font.SetLoadGlyphs(false);
+  font.SetTablesToLoad({MakeTag("OS/2"), MakeTag("cmap"), MakeTag("hmtx")});
   if (font.LoadFromSystem(FName, AKey)) {
     metrics = std::make_unique<TOpenTypeFontMetrics>();
     metrics->UnitsPerEm = font.GetHead()->FUnitsPerEm;

@@ -11,14 +11,9 @@ int32_t TttCharsetEntry::GetCharcode(int32_t i) const {
   return FCharcodes[static_cast<size_t>(i)];
 }
 
-TttCharsetEntry* TttCharset::Add() {
-  FCharset.push_back(std::make_unique<TttCharsetEntry>());
-  return FCharset.back().get();
-}
-
-TttCharsetEntry* TttCharset::GetCharsetEntry(int32_t Index) const {
+TttCharsetEntry* TttCharset::GetCharsetEntry(int32_t Index) {
   if (Index < 0 || Index >= GetCount()) return nullptr;
-  return FCharset[static_cast<size_t>(Index)].get();
+  return &FCharset[static_cast<size_t>(Index)];
 }
 
 uint32_t GetUnsigned32BigEndian(uint32_t AValue) {

@@ -2,6 +2,7 @@
 // Utilities shared by the font file modules: glyph-to-codes lists, big-endian data, byte strings,
 // Unicode ranges and the glyph lookup through one cmap subtable.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -14,8 +15,12 @@ class TCustomCMapItem;
 class TttCharsetEntry {
  public:
   const UnicodeString& GetCharname() const { return FCharname; }
-  void SetCharname(const UnicodeString& AValue) { FCharname = AValue; }
+  void SetCharname(UnicodeString AValue) { FCharname = std::move(AValue); }
+  // Leaves the entry without a name, for a reader that keeps the name elsewhere.
+  UnicodeString TakeCharname() { return std::move(FCharname); }
   void AddCharcode(int32_t Charcode) { FCharcodes.push_back(Charcode); }
+  const std::vector<int32_t>& GetCharcodes() const { return FCharcodes; }
+  void SetCharcodes(std::vector<int32_t> ACodes) { FCharcodes = std::move(ACodes); }
   // Raises EListError for an index outside the list.
   int32_t GetCharcode(int32_t i) const;
   int32_t GetNumCharcodes() const { return static_cast<int32_t>(FCharcodes.size()); }
@@ -39,14 +44,14 @@ class TttCharsetEntry {
 
 class TttCharset {
  public:
-  TttCharsetEntry* Add();
+  TttCharsetEntry* Add() { return &FCharset.emplace_back(); }
   void Clear() { FCharset.clear(); }
   // None for an index outside the list.
-  TttCharsetEntry* GetCharsetEntry(int32_t Index) const;
+  TttCharsetEntry* GetCharsetEntry(int32_t Index);
   int32_t GetCount() const { return static_cast<int32_t>(FCharset.size()); }
 
  private:
-  std::vector<std::unique_ptr<TttCharsetEntry>> FCharset;
+  std::deque<TttCharsetEntry> FCharset;  // an entry stays in place while more are added
 };
 
 struct TttUnicodeRange {

@@ -90,6 +90,10 @@ bool TTrueTypeSfntWrapper::IsCoreTag(uint32_t ATag) const {
   return std::find(std::begin(core), std::end(core), ATag) != std::end(core);
 }
 
+bool TTrueTypeSfntWrapper::IsToLoad(uint32_t ATag) const {
+  return FTablesToLoad.empty() || std::find(FTablesToLoad.begin(), FTablesToLoad.end(), ATag) != FTablesToLoad.end();
+}
+
 void TTrueTypeSfntWrapper::Initialize(TOTFOutlineType OutlineType) {
   FOutlineType = OutlineType;
   InitTableList();
@@ -241,9 +245,9 @@ void TTrueTypeSfntWrapper::DoLoadFromStream(TStream& AStream) {
   for (TttCustomTable* t : FTableList)
     if (!IsCoreTag(t->FTableTag)) t->Initialize(FOutlineType);
   const auto load = [&](TttCustomTable& table) {
-    if (IsTablePresent(table.FTableTag)) LoadTable(AStream, table, records, 0);
+    if (IsTablePresent(table.FTableTag) && IsToLoad(table.FTableTag)) LoadTable(AStream, table, records, 0);
   };
-  load(*FHeadTable);
+  LoadTable(AStream, *FHeadTable, records, 0);
   load(*FCmap);
   load(*FName);
   load(*FOs_2);
@@ -251,7 +255,7 @@ void TTrueTypeSfntWrapper::DoLoadFromStream(TStream& AStream) {
     load(*FPost);
   } catch (const Exception&) {
   }
-  LoadMetricTables(AStream, records, 0, true);
+  LoadMetricTables(AStream, records, 0, IsToLoad(FHmtx->FTableTag));
   if (FLoadGlyphs) {
     FLoca->SetOffsetCount(FMaxp->FNumGlyphs + 1);
     FLoca->FOffsetType = FHeadTable->FOffsetType;
@@ -262,8 +266,10 @@ void TTrueTypeSfntWrapper::DoLoadFromStream(TStream& AStream) {
     load(*FGlyph);
     load(*FCFF);
   }
-  for (const auto& unknown : FUnkownTableList) LoadTable(AStream, *unknown, records, 0);
-  if (FLoadGlyphs && IsTablePresent(MakeTag("glyf")) && !FLoca->GetIsWellOrdered()) FGlyph->ResortGlyphTable();
+  for (const auto& unknown : FUnkownTableList)
+    if (IsToLoad(unknown->FTableTag)) LoadTable(AStream, *unknown, records, 0);
+  if (FLoadGlyphs && IsTablePresent(FGlyph->FTableTag) && IsToLoad(FGlyph->FTableTag) && !FLoca->GetIsWellOrdered())
+    FGlyph->ResortGlyphTable();
   FStream = nullptr;
 }
 

@@ -76,6 +76,9 @@ class TTrueTypeSfntWrapper : public TCustomFont {
 
   bool GetLoadGlyphs() const { return FLoadGlyphs; }
   void SetLoadGlyphs(bool AValue) { FLoadGlyphs = AValue; }
+  // Later loads read only these tables besides head, hhea and maxp, every table when the list is empty:
+  // a reader of a few tables of a large installed font leaves the rest unread.
+  void SetTablesToLoad(std::vector<uint32_t> ATags) { FTablesToLoad = std::move(ATags); }
   uint32_t GetFontIndex() const { return FFontIndex; }
   void SetFontIndex(uint32_t AValue) { FFontIndex = AValue; }
   uint32_t GetFontCount() const { return FFontCount; }
@@ -100,6 +103,7 @@ class TTrueTypeSfntWrapper : public TCustomFont {
  private:
   void InitTableList();
   bool IsCoreTag(uint32_t ATag) const;
+  bool IsToLoad(uint32_t ATag) const;
   void LoadTable(TStream& AStream, TttCustomTable& ATable, const std::vector<TTablesRec>& ARecords, int64_t ABase);
   void LoadMetricTables(TStream& AStream, const std::vector<TTablesRec>& ARecords, int64_t ABase, bool AHmtx);
   // The glyphs beyond a short loca table do not exist.
@@ -125,6 +129,7 @@ class TTrueTypeSfntWrapper : public TCustomFont {
   uint32_t FFontIndex = 0;
   uint32_t FFontCount = 0;
   bool FLoadGlyphs = true;
+  std::vector<uint32_t> FTablesToLoad;
   TOTFOutlineType FOutlineType = TOTFOutlineType::otfTrueType;
   std::unique_ptr<TttHead> FHeadTable;
   std::unique_ptr<TttName> FName;

@@ -120,10 +120,19 @@ TEST(BufferedStream, ReadsAcrossWindowsAndAfterWrites) {
   std::string got(10, '\0');
   EXPECT_EQ(s.Read(got.data(), 10), 10);
   EXPECT_EQ(got, data.substr(49998, 2) + "hello" + data.substr(50005, 3));
+  // A read of more than a buffer goes to the inner stream: bytes still pending in the window reach it first.
+  s.Seek(70000, TSeekOrigin::soBeginning);
+  s.WriteString("world");
+  s.Seek(60000, TSeekOrigin::soBeginning);
+  std::string large(20000, '\0');
+  EXPECT_EQ(s.Read(large.data(), 20000), 20000);
+  EXPECT_EQ(s.GetPosition(), 80000);
+  data.replace(50000, 5, "hello");
+  data.replace(70000, 5, "world");
+  EXPECT_EQ(large, data.substr(60000, 20000));
   s.Seek(0, TSeekOrigin::soBeginning);
   std::string all(data.size(), '\0');
   EXPECT_EQ(s.Read(all.data(), 200000), 100000);
-  data.replace(50000, 5, "hello");
   EXPECT_EQ(all, data);
 }
 

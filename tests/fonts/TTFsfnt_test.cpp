@@ -198,6 +198,34 @@ TEST(SfntFile, TablesReadWithinTheirRecords) {
   for (int32_t g = 0; g < 10; ++g) EXPECT_EQ(padded.GetHmtx()->GetMetric(g) & 0xFFFF, 500 + 10 * g) << g;
 }
 
+// A reader of a few tables gets them as a whole load gives them, and nothing of the others.
+TEST(SfntFile, ChosenTablesLoadAsInAWholeLoad) {
+  const std::string outline = test::SimpleGlyphBytes({{0, 0}, {100, 700}});
+  TTrueTypeSfntWrapper built;
+  BuildFont(built, {outline, outline, "", test::SimpleGlyphBytes({{5, 5}, {60, 90}})}, {'A', ' ', 'B'});
+  const std::string saved = SavedFont(built);
+  const test::TSfntTable post = test::FindSfntTable(saved, 0, "post");
+  const std::string bytes = WithTableLast(saved, "post", saved.substr(post.Offset, post.Length), "extra");
+  TTrueTypeSfntWrapper whole, chosen;
+  LoadFont(whole, bytes);
+  chosen.SetTablesToLoad({MakeTag("cmap"), MakeTag("hmtx"), MakeTag("loca"), MakeTag("glyf")});
+  LoadFont(chosen, bytes);
+  EXPECT_EQ(chosen.GetHead()->FUnitsPerEm, whole.GetHead()->FUnitsPerEm);
+  EXPECT_EQ(chosen.GetMaxp()->FNumGlyphs, 4);
+  EXPECT_EQ(chosen.GetGlyf()->GetGlyphdata(), whole.GetGlyf()->GetGlyphdata());
+  for (int32_t g = 0; g < 4; ++g) EXPECT_EQ(chosen.GetHmtx()->GetMetric(g), whole.GetHmtx()->GetMetric(g)) << g;
+  EXPECT_EQ(chosen.GetCmap()->GetGlyphIndex('B'), 3);
+  EXPECT_GT(whole.GetName()->GetNameList().GetCount(), 0);
+  EXPECT_EQ(chosen.GetName()->GetNameList().GetCount(), 0);
+  EXPECT_EQ(whole.GetOS2()->FusWeightClass, 400);
+  EXPECT_EQ(chosen.GetOS2()->FusWeightClass, 0);
+  for (TTrueTypeSfntWrapper* font : {&whole, &chosen}) {
+    auto* extra = dynamic_cast<TttUnknownTable*>(font->GetTableByTag(MakeTag("zzzz")));
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(extra->GetDataStream().GetSize(), font == &whole ? 5 : 0);
+  }
+}
+
 // Type 1 charstrings are told by the Top DICT of the "CFF " table; TrueType outlines never have them.
 TEST(SfntFile, ContainsType1Charstrings) {
   TTrueTypeSfntWrapper trueType;

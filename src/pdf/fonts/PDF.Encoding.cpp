@@ -1,6 +1,7 @@
 #include "PDF.Encoding.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -247,20 +248,19 @@ TPdfCharsetEntry* TPdfEncoding::AddCffCharsetEntry(const UnicodeString& ACharnam
   return entry;
 }
 
-TPdfCharsetEntry* TPdfEncoding::AddTrueTypeCharsetEntry(const UnicodeString& ACharname,
+TPdfCharsetEntry* TPdfEncoding::AddTrueTypeCharsetEntry(UnicodeString ACharname,
                                                         const std::vector<int32_t>& Charcodes, int32_t GlyphIndex,
                                                         bool HasContours, double Width, bool IsSpaceChar) {
   TPdfCharsetEntry* entry = AddCharsetEntry();
   if (ACharname.empty()) {
     char digits[16];
-    const char* begin = digits;
     const char* end = std::to_chars(digits, digits + sizeof digits, GlyphIndex).ptr;
-    UnicodeString name;
-    name.reserve(5 + static_cast<size_t>(end - begin));
-    name.append(u"Char_").append(begin, end);
-    entry->SetCharname(std::move(name));
+    // Widened into one buffer: appending narrow characters to the string would make a string of them first.
+    std::array<char16_t, 24> name{u'C', u'h', u'a', u'r', u'_'};
+    const auto nameEnd = std::copy(static_cast<const char*>(digits), end, name.begin() + 5);
+    entry->SetCharname(UnicodeString(name.begin(), nameEnd));
   } else {
-    entry->SetCharname(ACharname);
+    entry->SetCharname(std::move(ACharname));
   }
   for (int32_t code : Charcodes) entry->AddFontFileCharcode(code);
   entry->SetGlyphIndex(GlyphIndex);

@@ -87,7 +87,7 @@ class TPdfCharsetEntry {
   bool GetIsSpaceChar() const { return FIsSpaceChar; }
   void SetIsSpaceChar(bool Value) { FIsSpaceChar = Value; }
   const UnicodeString& GetLigatures() const { return FLigatures; }
-  void SetLigatures(const UnicodeString& Value) { FLigatures = Value; }
+  void SetLigatures(UnicodeString Value) { FLigatures = std::move(Value); }
   TFontCharacterOcrData& GetOcrData() { return FOcrData; }
   double GetOcrPropability() const { return FOcrPropapbility; }
   void SetOcrPropability(double Value) { FOcrPropapbility = Value; }
@@ -170,7 +170,7 @@ class TPdfEncoding {
   // Filling the charset.
   TPdfCharsetEntry* AddCffCharsetEntry(const UnicodeString& ACharname, const std::vector<int32_t>& Charcodes,
                                        int32_t GlyphIndex, int32_t Width, bool IsSpaceChar);
-  TPdfCharsetEntry* AddTrueTypeCharsetEntry(const UnicodeString& ACharname, const std::vector<int32_t>& Charcodes,
+  TPdfCharsetEntry* AddTrueTypeCharsetEntry(UnicodeString ACharname, const std::vector<int32_t>& Charcodes,
                                             int32_t GlyphIndex, bool HasContours, double Width, bool IsSpaceChar);
   TPdfCharsetEntry* AddCharsetEntry();
 
@@ -270,7 +270,8 @@ class TPdfEncoding {
 
   // Unicode assignment.
   bool IsValidChar(int32_t AValue) const;
-  bool IsValidFreeChar(int32_t AValue) const;
+  // Whether the font manager asks for the narrower ranges of valid characters.
+  bool ChecksWordRanges() const;
   void GetStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const;
   void GetType3FontUnicodes(TCodeTable& U, TCodeTable& D) const;
   void CreateDummyCharSet(TCodeTable& U, const TCodeTable& D);

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <unordered_set>
 
 #include "PDF.Encoding.h"
 #include "PDF.GlyphNames.h"
@@ -73,13 +72,24 @@ bool Contains(const TCodeList& ACodes, int32_t ACode) {
 
 }  // namespace
 
-bool TPdfEncoding::IsValidChar(int32_t AValue) const {
+bool TPdfEncoding::ChecksWordRanges() const {
   const std::shared_ptr<IFontManager> manager = FPdfFontManager.lock();
-  const bool word_ranges = manager && manager->GetCheckMsWordUnicodeRanges();
-  return AValue >= 0 && AValue <= 0xFFFF && IsUnicodeDefined(static_cast<uint32_t>(AValue), word_ranges);
+  return manager && manager->GetCheckMsWordUnicodeRanges();
 }
 
-bool TPdfEncoding::IsValidFreeChar(int32_t AValue) const { return IsValidChar(AValue) && AValue != 0xB6 && AValue != 0xB7; }
+namespace {
+
+bool IsValidCharIn(int32_t AValue, bool AWordRanges) {
+  return AValue >= 0 && AValue <= 0xFFFF && IsUnicodeDefined(static_cast<uint32_t>(AValue), AWordRanges);
+}
+
+bool IsValidFreeCharIn(int32_t AValue, bool AWordRanges) {
+  return IsValidCharIn(AValue, AWordRanges) && AValue != 0xB6 && AValue != 0xB7;
+}
+
+}  // namespace
+
+bool TPdfEncoding::IsValidChar(int32_t AValue) const { return IsValidCharIn(AValue, ChecksWordRanges()); }
 
 void TPdfEncoding::InitEncoding(bool IsSubSet) {
   if (FInitialized) return;
@@ -511,22 +521,30 @@ bool TPdfEncoding::CompareMappedCharcodes(TPdfCharsetEntry* L, TPdfCharsetEntry*
 
 void TPdfEncoding::AssignFreeCharCodes(bool IsSubSet) {
   if (!IsSubSet) return;
-  std::unordered_set<int32_t> held;
+  // A free code lies in 0 to 0xFFFF: a bit each of those says which are held.
+  std::vector<bool> held(0x10000, false);
+  const auto hold = [&held](int32_t code) {
+    if (code >= 0 && code <= 0xFFFF) held[static_cast<size_t>(code)] = true;
+  };
+  const bool wordRanges = ChecksWordRanges();
+  const auto isFree = [&](int32_t code) {
+    return IsValidFreeCharIn(code, wordRanges) && !held[static_cast<size_t>(code)];
+  };
   for (const auto& entry : FCharset)
-    if (entry->GetMappedCharcode() != -1) held.insert(entry->GetMappedCharcode());
+    if (entry->GetMappedCharcode() != -1) hold(entry->GetMappedCharcode());
   const auto take = [&](TPdfCharsetEntry* entry, int32_t code) {
-    if (held.count(code) || !IsValidFreeChar(code)) return false;
+    if (!isFree(code)) return false;
     entry->SetMappedCharcode(code);
-    held.insert(code);
+    hold(code);
     return true;
   };
   const auto without_code = [](const TPdfCharsetEntry* entry) { return entry->GetMappedCharcode() == -1; };
 
-  if (!held.count(32)) {
+  if (!held[32]) {
     for (const auto& entry : FCharset) {
       if (!entry->GetHasContours() && without_code(entry) && entry->GetFontWidth() > 0) {
         entry->SetMappedCharcode(32);
-        held.insert(32);
+        hold(32);
         break;
       }
     }
@@ -549,7 +567,7 @@ void TPdfEncoding::AssignFreeCharCodes(bool IsSubSet) {
   for (size_t i = 0; i < FCharset.size(); ++i) {
     TPdfCharsetEntry* entry = FCharset[i];
     if (entry->GetMappedCharcode() != -1 || (!entry->GetHasContours() && i >= 256)) continue;
-    while (counter <= 0xFFFF && (held.count(counter) || !IsValidFreeChar(counter))) ++counter;
+    while (counter <= 0xFFFF && !isFree(counter)) ++counter;
     if (counter > 0xFFFF) break;
     entry->SetMappedCharcode(counter++);
     entry->SetHasContours(true);

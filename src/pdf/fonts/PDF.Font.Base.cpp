@@ -116,9 +116,13 @@ void FillCharset(TTrueTypeSfntWrapper& AFont, bool ASymbolic, TttCharset& AChars
     const bool contours = cff || (loca && loca->GetOffset(g) != loca->GetOffset(g + 1));
     entry->SetHasContours(contours);
     entry->SetIsSpaceChar(!cff && !contours);
-    if (static_cast<size_t>(g) < mapping.size())
-      for (int32_t code : mapping[static_cast<size_t>(g)])
-        entry->AddCharcode(ASymbolic && code >= 0xF000 && code <= 0xF0FF ? code & 0xFF : code);
+    if (static_cast<size_t>(g) < mapping.size()) {
+      std::vector<int32_t>& codes = mapping[static_cast<size_t>(g)];
+      if (ASymbolic)
+        for (int32_t& code : codes)
+          if (code >= 0xF000 && code <= 0xF0FF) code &= 0xFF;
+      entry->SetCharcodes(std::move(codes));
+    }
     if (named) entry->SetCharname(post->GetGlyphname(g));
     entry->SetWidth((AFont.GetHmtx()->GetMetric(g) & 0xFFFF) * scale);
   }

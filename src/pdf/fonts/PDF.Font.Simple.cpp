@@ -275,12 +275,9 @@ void TPdfDictFontType1::LoadEmbeddedFontData() {
                                                  : T_tt_cmap_type::cmt_unknown);
       TttCharset charset;
       FillCharset(*font, symbolic, charset);
-      std::vector<int32_t> codes;
       for (int32_t i = 0; i < charset.GetCount(); ++i) {
         TttCharsetEntry* e = charset.GetCharsetEntry(i);
-        codes.clear();
-        for (int32_t k = 0; k < e->GetNumCharcodes(); ++k) codes.push_back(e->GetCharcode(k));
-        encoding.AddTrueTypeCharsetEntry(e->GetCharname(), codes, e->GetGlyphIndex(), e->GetHasContours(),
+        encoding.AddTrueTypeCharsetEntry(e->TakeCharname(), e->GetCharcodes(), e->GetGlyphIndex(), e->GetHasContours(),
                                          e->GetWidth(), e->GetIsSpaceChar());
       }
       break;
@@ -402,13 +399,10 @@ void TPdfDictFontTrueType::LoadEmbeddedFontData() {
   TttCharset charset;
   FillCharset(font, by_symbol_table, charset);
   double sum = 0;
-  std::vector<int32_t> codes;
   for (int32_t i = 0; i < charset.GetCount(); ++i) {
     TttCharsetEntry* e = charset.GetCharsetEntry(i);
-    codes.clear();
-    for (int32_t k = 0; k < e->GetNumCharcodes(); ++k) codes.push_back(e->GetCharcode(k));
-    encoding.AddTrueTypeCharsetEntry(e->GetCharname(), codes, e->GetGlyphIndex(), e->GetHasContours(), e->GetWidth(),
-                                     e->GetIsSpaceChar());
+    encoding.AddTrueTypeCharsetEntry(e->TakeCharname(), e->GetCharcodes(), e->GetGlyphIndex(), e->GetHasContours(),
+                                     e->GetWidth(), e->GetIsSpaceChar());
     sum += e->GetWidth();
   }
   FAvgWidth = charset.GetCount() > 0 ? sum / charset.GetCount() : 0;

@@ -252,7 +252,7 @@ void TCIDFontType2::DoAddCharSetToEncoding(TPdfEncoding& AEncoding) {
       if (begin == end) codes.assign(1, 0);
       else codes.assign(begin, end);
     }
-    AEncoding.AddTrueTypeCharsetEntry(e->GetCharname(), codes, g, e->GetHasContours(), e->GetWidth(),
+    AEncoding.AddTrueTypeCharsetEntry(e->TakeCharname(), codes, g, e->GetHasContours(), e->GetWidth(),
                                       e->GetIsSpaceChar());
   }
 }
@@ -454,6 +454,7 @@ void TPdfDictFontType0::CheckForDifferentPdfFontWidth() {
   if (!FindWinFont(FBaseFontName, family, styles)) return;
   TTrueTypeSfntWrapper font;
   font.SetLoadGlyphs(false);
+  font.SetTablesToLoad({MakeTag("cmap"), MakeTag("hmtx")});
   if (!font.LoadFromSystem(family, styles)) return;
   TCustomCMapItem* sub = font.GetCmap()->FindCmap(3, 1);
   const int32_t glyphs = font.GetMaxp() ? font.GetMaxp()->FNumGlyphs : 0;

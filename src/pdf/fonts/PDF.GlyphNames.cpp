@@ -91,6 +91,9 @@ class TMathNames {
     }
   }
   int32_t Find(std::u16string_view AName) const {
+    // Most names the glyph list lacks are a font's own ("Char_12", "CID_3"): a first letter that starts
+    // no math name rules them out without hashing them.
+    if (AName.empty() || AName[0] >= FFirstLetters.size() || !FFirstLetters[AName[0]]) return -1;
     const auto found = FValues.find(AName);
     return found != FValues.end() ? found->second : -1;
   }
@@ -99,7 +102,9 @@ class TMathNames {
   void Add(std::u16string_view AStem, std::u16string_view ASuffix, int32_t AUnicode) {
     const std::u16string& name = FNames.emplace_back(std::u16string(AStem).append(ASuffix));
     FValues.emplace(name, AUnicode);
+    FFirstLetters[name[0]] = true;
   }
+  std::array<bool, 128> FFirstLetters{};  // the names are ASCII
   std::deque<std::u16string> FNames;  // stays in place for the views
   std::unordered_map<std::u16string_view, int32_t> FValues;
 };
@@ -116,9 +121,13 @@ constexpr TGlyphListRow kGlyphList[] = {
 #include "../../../resources/pdf-fonts/GlyphList.inc"
 };
 
+constexpr uint32_t kGlyphNameHashStart = 2166136261u;
+
+constexpr uint32_t GlyphNameHashStep(uint32_t AHash, char16_t AChar) { return (AHash ^ AChar) * 16777619u; }
+
 constexpr uint32_t GlyphNameHash(std::u16string_view AName) {
-  uint32_t hash = 2166136261u;
-  for (char16_t c : AName) hash = (hash ^ c) * 16777619u;
+  uint32_t hash = kGlyphNameHashStart;
+  for (char16_t c : AName) hash = GlyphNameHashStep(hash, c);
   return hash;
 }
 
@@ -145,9 +154,9 @@ constexpr TGlyphSlots MakeGlyphSlots() {
 
 constexpr TGlyphSlots kGlyphSlots = MakeGlyphSlots();
 
-// The row of the name in the glyph list, -1 when it has none.
-int32_t GlyphListRow(std::u16string_view AName) {
-  for (size_t slot = GlyphNameHash(AName) & (kGlyphSlotCount - 1); kGlyphSlots[slot].Row != 0;
+// The row of the name, whose hash is given, in the glyph list; -1 when it has none.
+int32_t GlyphListRow(std::u16string_view AName, uint32_t AHash) {
+  for (size_t slot = AHash & (kGlyphSlotCount - 1); kGlyphSlots[slot].Row != 0;
        slot = (slot + 1) & (kGlyphSlotCount - 1)) {
     const TGlyphSlot& found = kGlyphSlots[slot];
     const std::u16string_view name(kGlyphList[found.Row - 1].Name, found.NameLength);
@@ -187,10 +196,21 @@ int32_t TNameUnicodeMapper::GetUnicode(std::u16string_view AName) const {
   if (AName.size() == 7 && AName.substr(0, 3) == u"uni") {
     if (const int32_t value = HexDigits(AName.substr(3)); value >= 0) return value;
   }
-  const size_t dot = AName.find(u'.');
-  if (dot != std::u16string_view::npos && dot > 0) AName = AName.substr(0, dot);
-  if (!FNamesWithUnderscore && AName.find(u'_') != std::u16string_view::npos) return -1;
-  const int32_t row = GlyphListRow(AName);
+  // The name ends at its first dot, unless it starts with one; one pass finds the end, the hash and any "_".
+  uint32_t hash = kGlyphNameHashStart;
+  bool joined = false;
+  const bool leadingDot = AName[0] == u'.';
+  for (size_t i = 0; i < AName.size(); ++i) {
+    const char16_t c = AName[i];
+    if (c == u'.' && !leadingDot) {
+      AName = AName.substr(0, i);
+      break;
+    }
+    joined = joined || c == u'_';
+    hash = GlyphNameHashStep(hash, c);
+  }
+  if (!FNamesWithUnderscore && joined) return -1;
+  const int32_t row = GlyphListRow(AName, hash);
   return row >= 0 ? kGlyphList[row].Unicode : MathGlyphUnicode(AName);
 }
 

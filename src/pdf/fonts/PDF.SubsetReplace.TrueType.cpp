@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -81,10 +83,12 @@ bool IsType0TrueType(TPdfDictBaseFont& ABaseFont) {
 
 int32_t TruncScaled(double AValue) { return AValue > -2147483648.0 && AValue < 2147483648.0 ? static_cast<int32_t>(std::trunc(AValue)) : 0; }
 
+using TMappingSource = std::function<const TGlyphToCmapCodesMapping&()>;
+
 // The Unicode of each simple-font code whose PDF width is not 0, for the embedded subtable kind.
 std::array<int32_t, 256> CodeUnicodes(TPdfDictBaseFont& ABaseFont, TTrueTypeSfntWrapper& AEmbedded,
                                       TCustomCMapItem* ASubtable, std::pair<int32_t, int32_t> AKind,
-                                      const TGlyphToCmapCodesMapping& AEmbeddedMapping) {
+                                      const TMappingSource& AEmbeddedMapping) {
   std::array<int32_t, 256> unicodes{};
   TPdfEncoding& encoding = ABaseFont.GetFontEncoding();
   TStringArray& names = encoding.GetEncodingArray();
@@ -97,8 +101,11 @@ std::array<int32_t, 256> CodeUnicodes(TPdfDictBaseFont& ABaseFont, TTrueTypeSfnt
       value = NameUnicodeMapper().GetUnicode(name);
       if ((value <= 0 || ASubtable->CharacterCodeToGlyphIndex(value) <= 0) && name != u".notdef" && !name.empty()) {
         const int32_t glyph = AEmbedded.GetPost()->GetGlyphIndex(name);
-        if (glyph >= 0 && static_cast<size_t>(glyph) < AEmbeddedMapping.size() && !AEmbeddedMapping[static_cast<size_t>(glyph)].empty())
-          value = AEmbeddedMapping[static_cast<size_t>(glyph)].front();
+        if (glyph >= 0) {
+          const TGlyphToCmapCodesMapping& mapping = AEmbeddedMapping();
+          if (static_cast<size_t>(glyph) < mapping.size() && !mapping[static_cast<size_t>(glyph)].empty())
+            value = mapping[static_cast<size_t>(glyph)].front();
+        }
       }
     } else if (macKind) {
       value = GetMacRomanCode(name);
@@ -169,6 +176,8 @@ std::shared_ptr<TInstalledFont> LoadedInstalledProgram(const UnicodeString& AFam
       return kept.front().Font;
     }
   auto font = std::make_shared<TInstalledFont>();
+  // Comparisons read the codes, metrics and outlines only.
+  font->Program.SetTablesToLoad({MakeTag("cmap"), MakeTag("hmtx"), MakeTag("loca"), MakeTag("glyf")});
   if (!font->Program.LoadFromSystem(AFamily, AStyles)) return nullptr;
   kept.push_front({std::move(program), std::move(stamp), font});
   uint64_t bytes = kept.front().Stamp.Size;
@@ -299,7 +308,8 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
                                             TTrueTypeSfntWrapper& AInstalled, std::vector<TGlyphMappingData>& AMapping,
                                             bool& AKeepOriginal, TInstalledGlyphs* AKept) {
   const int32_t embeddedCount = GlyphCountOf(AEmbedded), installedCount = GlyphCountOf(AInstalled);
-  AMapping.assign(static_cast<size_t>(std::max(embeddedCount, 0)), TGlyphMappingData());
+  AMapping.clear();
+  AMapping.resize(static_cast<size_t>(std::max(embeddedCount, 0)));  // made in place, not copied from a blank
   if (AEmbedded.GetHmtx()->GetNumGlyphs() < embeddedCount || AInstalled.GetHmtx()->GetNumGlyphs() < installedCount)
     return false;
   const bool simple = ABaseFont.GetFontEncoding().GetEncodingType() == TEncodingType::etSimpleFontEncoding;
@@ -315,7 +325,12 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
     if (!own) return false;
   }
   FSymbolic = symbolic;
-  const TGlyphToCmapCodesMapping ownMapping = ExportAll(own, embeddedCount);
+  // Listed when first read: a composite font's comparison never reads it.
+  std::optional<TGlyphToCmapCodesMapping> ownListed;
+  const TMappingSource ownMapping = [&]() -> const TGlyphToCmapCodesMapping& {
+    if (!ownListed) ownListed = ExportAll(own, embeddedCount);
+    return *ownListed;
+  };
   TttCmap& installedCmap = *AInstalled.GetCmap();
   TCustomCMapItem* theirs = symbolic ? FindFirst(installedCmap, {{3, 0}}) : nullptr;
   if (!theirs) theirs = FindFirst(installedCmap, {{3, 1}, {0, 3}, {0, 1}, {3, 0}});
@@ -361,7 +376,7 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
     TGlyphMappingData& record = AMapping[static_cast<size_t>(g)];
     if (simple) {
       if (symbolic) {
-        const std::vector<int32_t>& codes = ownMapping[static_cast<size_t>(g)];
+        const std::vector<int32_t>& codes = ownMapping()[static_cast<size_t>(g)];
         if (!codes.empty()) record.CharCodes.push_back(codes.front() & 0xFF);
         else if (g == 0) record.CharCodes.push_back(0);
       } else {
@@ -375,7 +390,7 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
     if (ownGlyf.IsEmptyGlyph(g)) {
       record.GlyphIndex = space;
       record.GlyphWidth = AdvanceOf(AInstalled, space);
-      record.Unicodes = {32};
+      if (!record.CharCodes.empty()) record.Unicodes = {32};  // only coded glyphs reach the text
       continue;
     }
     if (record.CharCodes.empty()) {
