@@ -21,7 +21,7 @@ class TMarkedContent {
   void Assign(const TMarkedContent& ASource) { *this = ASource; }
   // The text after "/" + AProperty up to the line end, trimmed; empty when either is missing.
   UnicodeString PropertyValue(const UnicodeString& AProperty) const;
-  // The MCID property when it is written as an integer is written; read once, so the properties
+  // The MCID property when it is written as an integer; read once, so the properties
   // must be set before.
   std::optional<int32_t> ContentId() const {
     if (!FContentId) FContentId = ReadContentId();
