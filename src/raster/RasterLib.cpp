@@ -635,14 +635,7 @@ void TCustomBitmap32::LoadFromStream(TStream& Stream) {
 // Checks the claimed size against the bytes left before sizing the bitmap.
 void TCustomBitmap32::ReadPixels(TStream& Stream, int32_t Width, int64_t Height, bool BottomUp) {
   rlcore::CheckPixelCount(Width, Height, Stream.GetSize() - Stream.GetPosition());
-  BeginUpdate();
-  struct EndAndNotify {
-    TCustomBitmap32* self;
-    ~EndAndNotify() {
-      self->EndUpdate();
-      self->Changed();
-    }
-  } end{this};
+  const TNotifiedUpdate update(*this);
   SetSize(Width, static_cast<int32_t>(Height));
   for (int32_t y = 0; y < FHeight; ++y)
     rlcore::ReadRow(Stream, GetScanLine(BottomUp ? FHeight - 1 - y : y), FWidth);

@@ -150,6 +150,21 @@ class TNotifiablePersistent : public TObject {
   TNotifyEvent FOnChange;
 };
 
+// One update of AObject for the guard's lifetime, announced once when it ends, also by an exception.
+class TNotifiedUpdate {
+ public:
+  explicit TNotifiedUpdate(TNotifiablePersistent& AObject) : FObject(AObject) { FObject.BeginUpdate(); }
+  ~TNotifiedUpdate() {
+    FObject.EndUpdate();
+    FObject.Changed();
+  }
+  TNotifiedUpdate(const TNotifiedUpdate&) = delete;
+  TNotifiedUpdate& operator=(const TNotifiedUpdate&) = delete;
+
+ private:
+  TNotifiablePersistent& FObject;
+};
+
 class TThreadPersistent : public TNotifiablePersistent {
  public:
   void Lock() {

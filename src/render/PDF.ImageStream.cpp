@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <cwchar>
 #include <typeinfo>
 
 #include "pdf/colour/PsColorRender.h"
@@ -13,6 +12,7 @@
 #include "pdf/colour/PsColorSpace.h"
 #include "pdf/core/PDF.Filters.h"
 #include "raster/RasterLib.h"
+#include "raster/RasterLib_LowLevel.h"
 
 namespace vl {
 
@@ -276,9 +276,7 @@ class TRowUnpacker {
       const int32_t start = b;
       while (b + 8 <= whole && EightBytesAre(ARow + b, byte)) b += 8;
       while (b < whole && ARow[b] == byte) ++b;
-      static_assert(sizeof(wchar_t) == sizeof(TColor32));
-      std::wmemset(reinterpret_cast<wchar_t*>(ALine + 8 * start), static_cast<wchar_t>(FLookup[byte & 1]),
-                   8 * static_cast<size_t>(b - start));
+      FillLongword(ALine + 8 * start, 8 * (b - start), FLookup[byte & 1]);
     }
     for (int32_t x = 8 * whole; x < AWidth; ++x) {
       const auto at = static_cast<size_t>(x / 8);

@@ -7,16 +7,6 @@
 
 namespace vl {
 
-namespace {
-
-bool SameFunctions(const TPdfTransferFunctions& A, const TPdfTransferFunctions& B) {
-  for (size_t i = 0; i < A.size(); ++i)
-    if (A[i] != B[i]) return false;
-  return true;
-}
-
-}  // namespace
-
 void ConvertPsColorToPostscriptColor(TColorRenderer* AColorRenderer, const TPsColor& AColor,
                                      TPsCustomColorSpace* AColorSpace, TPostscriptColor& AResult,
                                      int32_t AResourceID) {
@@ -35,7 +25,7 @@ const TPostscriptColor& TPostscriptColorCache::Convert(TColorRenderer* AColorRen
                                                        TPsCustomColorSpace* AColorSpace, int32_t AResourceID) {
   const TPdfTransferFunctions& transferFuncs = AColorRenderer ? AColorRenderer->FTransferFuncs : TPdfTransferFunctions{};
   const bool grayScale = AColorRenderer && AColorRenderer->GetGrayScale();
-  if (FRenderer != AColorRenderer || FGrayScale != grayScale || !SameFunctions(FTransferFuncs, transferFuncs)) {
+  if (FRenderer != AColorRenderer || FGrayScale != grayScale || FTransferFuncs != transferFuncs) {
     Clear();
     FRenderer = AColorRenderer;
     FGrayScale = grayScale;

@@ -7,6 +7,7 @@
 #include "pdf/colour/PsLittleCms.h"
 #include "pdf/core/PDF.Collections.h"
 #include "platform/KV_SysUtils.h"
+#include "raster/RasterLib_LowLevel.h"
 
 namespace vl {
 

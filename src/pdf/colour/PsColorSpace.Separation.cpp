@@ -6,6 +6,7 @@
 #include "pdf/colour/PsColorSpace.Device.h"
 #include "pdf/core/PDF.Collections.h"
 #include "platform/KV_SysUtils.h"
+#include "raster/RasterLib_LowLevel.h"
 
 namespace vl {
 

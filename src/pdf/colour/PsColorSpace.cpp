@@ -14,6 +14,7 @@
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.Stream.h"
 #include "platform/KV_SysUtils.h"
+#include "raster/RasterLib_LowLevel.h"
 
 namespace vl {
 
@@ -254,10 +255,6 @@ std::unique_ptr<TPsCustomColorSpace> DuplicateColorSpace(TPsCustomColorSpace* AS
 }
 
 // ---- helpers ---------------------------------------------------------------------------------
-
-void FillLongword(uint32_t* ADestination, int32_t ACount, uint32_t AValue) {
-  for (int32_t i = ACount - 1; i >= 0; --i) ADestination[i] = AValue;
-}
 
 bool NumberValue(TPdfBaseObject* AObject, double& AValue) {
   auto* number = ObjectAs<TPdfNumber>(Resolved(AObject), TPdfObjectType::otNumber);

@@ -68,7 +68,6 @@ bool IsDeviceColorSpace(const TPsCustomColorSpace* ASpace);
 std::unique_ptr<TPsCustomColorSpace> DuplicateColorSpace(TPsCustomColorSpace* ASpace);
 
 // Helpers of the colour modules.
-void FillLongword(uint32_t* ADestination, int32_t ACount, uint32_t AValue);
 // A resolved number, else false.
 bool NumberValue(TPdfBaseObject* AObject, double& AValue);
 bool NumberAt(TPdfArray* AArray, int32_t AIndex, double& AValue);

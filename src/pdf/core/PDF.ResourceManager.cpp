@@ -570,14 +570,7 @@ bool ReadCachedBitmap(TStream& AStream, TCustomBitmap32& ABitmap) {
     AStream.ReadBuffer(runs.data(), static_cast<int64_t>(bytes));
     if (RunsLength(runs) != count) return false;
   }
-  ABitmap.BeginUpdate();
-  struct TEndAndNotify {
-    TCustomBitmap32& Bitmap;
-    ~TEndAndNotify() {
-      Bitmap.EndUpdate();
-      Bitmap.Changed();
-    }
-  } end{ABitmap};
+  const TNotifiedUpdate update(ABitmap);
   ABitmap.SetSize(static_cast<int32_t>(header.Width), static_cast<int32_t>(header.Height));
   if (header.Runs)
     FillFromRuns(ABitmap, runs);
