@@ -94,7 +94,6 @@ TPdfRect TPdfNormalRegionBuilder::AddToTextBlocks(int32_t AFrom, int32_t ATo, bo
     block.ZOrder = text->GetZOrder();
     block.MaxZOrder = text->GetMaxZOrder();
     block.BaseLine = text->FBaseLine.Y;
-    block.Content = text->FText;
     block.LineCount = 1;
     ABlocks.push_back(std::move(block));
   }
@@ -131,7 +130,8 @@ bool TPdfNormalRegionBuilder::RunMergePass(TTextBlocks& ABlocks, bool ARotated) 
       goOn = false;
       break;
     }
-    TTextBlock grown = ABlocks[cur];
+    // The block grows in its place: the checks never read the block at cur from the list.
+    TTextBlock& grown = ABlocks[cur];
     size_t i = cur + 1;
     for (; i < ABlocks.size(); ++i) {
       const bool may = ARotated ? CanMergeBlocksRotated(ABlocks, merged, cur, i, grown)
@@ -142,7 +142,6 @@ bool TPdfNormalRegionBuilder::RunMergePass(TTextBlocks& ABlocks, bool ARotated) 
       MergeBlocks(grown, ABlocks[i]);
       merged[i] = true;
     }
-    if (i > cur + 1) ABlocks[cur] = std::move(grown);
     cur = i;
   }
   size_t kept = 0;
@@ -263,7 +262,6 @@ void TPdfNormalRegionBuilder::MergeBlocks(TTextBlock& A, const TTextBlock& B) co
   A.MaxZOrder = std::max(A.MaxZOrder, B.MaxZOrder);
   A.Texts.insert(A.Texts.end(), B.Texts.begin(), B.Texts.end());
   A.BaseLine = std::max(A.BaseLine, B.BaseLine);
-  A.Content += B.Content;
   if (FTextMerge == TTextMerge::tmMultilineZOrder || FTextMerge == TTextMerge::tmMultiLineBaseline)
     A.LineCount += B.LineCount;
 }
@@ -490,7 +488,7 @@ bool TPdfNormalRegionBuilder::IsBlockBetween(const TTextBlocks& ABlocks, const T
   for (size_t i = 0; i < ABlocks.size(); ++i) {
     if (i >= ACur && i <= AIndex) continue;
     const TPdfRect& r = ABlocks[i].DimRect;
-    if (BlocksRectsOverlap(r, united, 0.0001) && r.Bottom > top && r.Bottom < bottom) return true;
+    if (r.Bottom > top && r.Bottom < bottom && BlocksRectsOverlap(r, united, 0.0001)) return true;
   }
   return false;
 }

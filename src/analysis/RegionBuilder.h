@@ -27,7 +27,6 @@ struct TTextBlock {
   int32_t ZOrder = 0;
   int32_t MaxZOrder = 0;
   double BaseLine = 0;
-  UnicodeString Content;
   int32_t LineCount = 0;
 };
 using TTextBlocks = std::vector<TTextBlock>;

@@ -84,6 +84,14 @@ double AnchorFor(const TPdfText& t, TGraphicHorzAlign align) {
   return TextLeftEdge(t);
 }
 
+// A text alone in its array lines up with no other: it keeps its alignment, or is anchored left.
+void AnchorLoneText(TPdfText& t) {
+  if (t.FHorzAlign == TGraphicHorzAlign::ghaNone)
+    t.FAnchorPosition = TextLeftEdge(t);
+  else if (t.FAnchorPosition == -1)
+    t.FAnchorPosition = AnchorFor(t, t.FHorzAlign);
+}
+
 bool HasBullet(TPdfText* t) { return t->GetBulletType() != TBulletType::btNone; }
 
 // One character, also beyond the basic plane (a math italic letter is a surrogate pair).
@@ -163,6 +171,10 @@ void TPdfTextBlockRegion::AddTexts(const TPdfTextArray& ATextArray, double ABase
 
 void TPdfTextBlockRegion::SetAnchorPosAndAlign(const TPdfTextArray& ATextArray) {
   if (!FIsOutputRegion) return;
+  if (ATextArray.size() == 1) {
+    AnchorLoneText(*ATextArray.front());
+    return;
+  }
   TTextEdgeIndex edges[3] = {{ATextArray, TextLeftEdge}, {ATextArray, TextMiddleEdge}, {ATextArray, TextRightEdge}};
   const auto close = [&edges](size_t index) {
     for (TTextEdgeIndex& e : edges) e.Close(index);

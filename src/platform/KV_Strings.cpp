@@ -71,33 +71,76 @@ UnicodeString UTF8ToString(std::string_view s) {
   return out;
 }
 
-std::string StringToUTF8(std::u16string_view s) {
-  std::string out;
-  out.reserve(s.size());
+namespace {
+
+bool IsSurrogatePair(std::u16string_view s, size_t i) {
+  return s[i] >= 0xD800 && s[i] <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF;
+}
+
+// A lone surrogate becomes U+FFFD, three bytes like any other unit from U+0800 up.
+size_t UTF8Length(std::u16string_view s) {
+  size_t length = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] < 0x80) {
+      ++length;
+    } else if (s[i] < 0x800) {
+      length += 2;
+    } else if (IsSurrogatePair(s, i)) {
+      length += 4;
+      ++i;
+    } else {
+      length += 3;
+    }
+  }
+  return length;
+}
+
+void AppendEncodedUTF8(std::string& out, std::u16string_view s) {
+  const size_t start = out.size();
+  out.resize(start + UTF8Length(s));
+  char* p = out.data() + start;
   for (size_t i = 0; i < s.size(); ++i) {
     uint32_t cp = s[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+    if (cp < 0x80) {
+      *p++ = static_cast<char>(cp);
+      continue;
+    }
+    if (IsSurrogatePair(s, i)) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
       ++i;
     } else if (cp >= 0xD800 && cp <= 0xDFFF) {
       cp = kReplacement;
     }
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    if (cp < 0x800) {
+      *p++ = static_cast<char>(0xC0 | (cp >> 6));
     } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+      *p++ = static_cast<char>(0xE0 | (cp >> 12));
+      *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+      *p++ = static_cast<char>(0xF0 | (cp >> 18));
+      *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     }
+    *p++ = static_cast<char>(0x80 | (cp & 0x3F));
   }
+}
+
+}  // namespace
+
+void AppendUTF8(std::string& out, std::u16string_view s) {
+  // Mostly ASCII: its leading run is copied without a pass that counts the bytes.
+  size_t ascii = 0;
+  while (ascii < s.size() && s[ascii] < 0x80) ++ascii;
+  const size_t start = out.size();
+  out.resize(start + ascii);
+  char* p = out.data() + start;
+  for (size_t i = 0; i < ascii; ++i) p[i] = static_cast<char>(s[i]);
+  if (ascii < s.size()) AppendEncodedUTF8(out, s.substr(ascii));
+}
+
+std::string StringToUTF8(std::u16string_view s) {
+  std::string out;
+  AppendUTF8(out, s);
   return out;
 }
 

@@ -13,6 +13,7 @@ using TBytes = std::vector<uint8_t>;
 
 UnicodeString UTF8ToString(std::string_view utf8);
 std::string StringToUTF8(std::u16string_view text);
+void AppendUTF8(std::string& out, std::u16string_view text);
 // One code point as one code unit, or as a surrogate pair above U+FFFF.
 void AppendCodePoint(UnicodeString& out, uint32_t cp);
 

@@ -167,6 +167,26 @@ TEST(TextBlock, AlignedTextKeepsItsAnchor) {
   }
 }
 
+TEST(TextBlock, LoneTextKeepsItsAlignmentOrIsAnchoredLeft) {
+  const struct {
+    TGraphicHorzAlign align;
+    double anchor;
+    double expected;
+  } cases[] = {{TGraphicHorzAlign::ghaNone, -1, 10},
+               {TGraphicHorzAlign::ghaRight, -1, 40},
+               {TGraphicHorzAlign::ghaCenter, 7, 7}};
+  for (const auto& c : cases) {
+    TTextMaker m;
+    auto block = OutputBlock();
+    TPdfText* text = m.Word(u"one", 10, 30, 100, 1);
+    text->FHorzAlign = c.align;
+    text->FAnchorPosition = c.anchor;
+    block->AddTexts({text}, 1.5);
+    EXPECT_EQ(text->FHorzAlign, c.align);
+    EXPECT_EQ(text->FAnchorPosition, c.expected);
+  }
+}
+
 TEST(TextBlock, BaselineToleranceStartsANewLine) {
   TTextMaker m;
   auto block = OutputBlock();

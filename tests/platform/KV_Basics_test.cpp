@@ -17,6 +17,24 @@ TEST(Strings, Utf8RoundTripKeepsSurrogatesAndReplacesBrokenBytes) {
   EXPECT_EQ(UTF8ToString("\xC0\x80"), (UnicodeString{0xFFFD, 0xFFFD}));
 }
 
+TEST(Strings, Utf8ReplacesLoneSurrogatesAndAppendsAfterExistingBytes) {
+  const struct {
+    UnicodeString wide;
+    std::string utf8;
+  } cases[] = {
+      {UnicodeString{0xD83D}, "\xEF\xBF\xBD"},
+      {UnicodeString{0xDE00, u'a'}, "\xEF\xBF\xBD" "a"},
+      {UnicodeString{0xD83D, u'a', 0xD83D, 0xDE00}, "\xEF\xBF\xBD" "a\xF0\x9F\x98\x80"},
+      {UnicodeString{0x7F, 0x80, 0x7FF, 0x800, 0xFFFF}, "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},
+  };
+  for (const auto& c : cases) {
+    std::string out = "x";
+    AppendUTF8(out, c.wide);
+    EXPECT_EQ(out, "x" + c.utf8);
+    EXPECT_EQ(StringToUTF8(c.wide), c.utf8);
+  }
+}
+
 TEST(Strings, Win1252MapsTheHighControlRange) {
   EXPECT_EQ(Win1252ToString("\x80\x9F\xE4"), (UnicodeString{0x20AC, 0x0178, 0xE4}));
   EXPECT_EQ(StringToWin1252(UnicodeString{0x20AC, 0xE4, 0x4E00}), "\x80\xE4?");

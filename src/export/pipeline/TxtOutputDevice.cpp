@@ -21,7 +21,7 @@ int32_t TxtRound(double AValue) { return static_cast<int32_t>(std::nearbyint(AVa
 
 bool TxtIsWhiteSpace(char16_t C) { return C == u' ' || C == u'\t' || C == u'\r' || C == u'\n' || C == 0xA0; }
 
-UnicodeString TxtTrim(const UnicodeString& AText) {
+std::u16string_view TxtTrim(std::u16string_view AText) {
   size_t first = 0, last = AText.size();
   while (first < last && TxtIsWhiteSpace(AText[first])) ++first;
   while (last > first && TxtIsWhiteSpace(AText[last - 1])) --last;
@@ -43,7 +43,7 @@ bool TxtIsDotTexts(const std::vector<UnicodeString>& ATexts) {
   char16_t leader = 0;
   size_t leaders = 0;
   for (size_t i = 0; i < ATexts.size(); ++i) {
-    const UnicodeString text = TxtTrim(ATexts[i]);
+    const std::u16string_view text = TxtTrim(ATexts[i]);
     if (i == 0 && !text.empty()) leader = text[0];
     if (text.empty()) continue;
     if (!TxtIsLeaderChar(leader)) return false;
@@ -122,7 +122,7 @@ void TTxtOutputDevice::WriteStr(const UnicodeString& AText) {
       }
       break;
     case TTxtCharacterEncoding::teUTF8:
-      FPageStream += StringToUTF8(AText);
+      AppendUTF8(FPageStream, AText);
       break;
     case TTxtCharacterEncoding::teANSI:
       FPageStream += StringToWin1252(AText);
@@ -253,14 +253,13 @@ void TTxtOutputDevice::WriteElements(TCustomGraphicList& AList) {
   }
 }
 
-UnicodeString TTxtOutputDevice::ProcessSpecialChars(const UnicodeString& AText) {
-  UnicodeString result = AText;
-  for (size_t i = 0; i + 1 < result.size(); ++i)
-    if (result[i] == 0x093F) {
-      std::swap(result[i], result[i + 1]);
+UnicodeString TTxtOutputDevice::ProcessSpecialChars(UnicodeString AText) {
+  for (size_t i = 0; i + 1 < AText.size(); ++i)
+    if (AText[i] == 0x093F) {
+      std::swap(AText[i], AText[i + 1]);
       ++i;
     }
-  return result;
+  return AText;
 }
 
 bool TTxtOutputDevice::IsDotLine(TPdfTextLineRegion& ALine) { return TxtIsDotTexts(TxtItemTexts(TxtLineItems(ALine))); }
@@ -286,12 +285,13 @@ void TTxtOutputDevice::MoveToLayoutRow(double ATop, bool AStripOneBreak) {
 // Indentation is written in full, also when it is wider than a row. The grid places the items
 // that begin a word; an item that goes on with the word before it follows that word directly.
 void TTxtOutputDevice::WriteLayoutItems(const std::vector<TPdfText*>& AItems, double ATop, bool ARotated) {
-  const std::vector<UnicodeString> texts = TxtItemTexts(AItems);
+  std::vector<UnicodeString> texts = TxtItemTexts(AItems);
   const bool dotLine = TxtIsDotTexts(texts);
   UnicodeString line;
+  line.reserve(static_cast<size_t>(FCharsPerRow));
   for (size_t i = 0; i < AItems.size(); ++i) {
     TPdfText* item = AItems[i];
-    UnicodeString text = ProcessSpecialChars(texts[i]);
+    UnicodeString text = ProcessSpecialChars(std::move(texts[i]));
     if (dotLine) text = ExtendDotTextLayout(text, item->GetDimRect());
     if (i == 0 || TPdfTextLineRegion::IsWordGap(*AItems[i - 1], *item, ARotated)) {
       const int32_t pad = TxtRound(item->GetDimRect().Left * FFactorX) - static_cast<int32_t>(line.size());

@@ -51,7 +51,7 @@ class TTxtOutputDevice : public TCustomOutputDevice {
   void DoWriteMargin() override;
   void DoWriteRegion(TCustomGraphicRegion& ARegion) override;
 
-  static UnicodeString ProcessSpecialChars(const UnicodeString& AText);
+  static UnicodeString ProcessSpecialChars(UnicodeString AText);
   static bool IsDotLine(TPdfTextLineRegion& ALine);
 
  private:
