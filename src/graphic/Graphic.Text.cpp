@@ -206,7 +206,10 @@ void TPdfFontInfo::UpdateFont(const std::shared_ptr<IFontItem>& AFont, const TFo
   const double a = std::fabs(FFont->GetAscender()), d = std::fabs(FFont->GetDescender());
   if (std::fabs(a + d) > 0.1) FAscentDescentFactor = a / (a + d);
   FFontStyles = FFont->GetFontStyles();
-  FWinFontname = AWinFontName ? *AWinFontName : TFontName(FFont->GetWinFontName());
+  if (AWinFontName)
+    FWinFontname = *AWinFontName;
+  else
+    FWinFontname = TFontName(FFont->GetWinFontName());
 }
 
 bool TPdfFontInfo::IsEqual(const TPdfFontInfo* AFontInfo) const {
@@ -246,6 +249,7 @@ void TPdfText::Initialize(const UnicodeString& AText, const TBounds& Bounds, con
                           const TPdfPoint& BaseLine, double FontSize, double RealWidth, int32_t AZOrder,
                           TMarkedContent* AMarkedContent, TPdfCustomGroupRegion* AGroupRegion,
                           const TPdfTransformParams& Transformparams) {
+  FFontInfo.Initialize(ATextState, FontSize, Transformparams);
   FText = AText;
   FBounds = Bounds;
   FBaseLine = BaseLine;
@@ -255,7 +259,7 @@ void TPdfText::Initialize(const UnicodeString& AText, const TBounds& Bounds, con
   FZOrder = AZOrder;
   FMaxZOrder = AZOrder;
   FFontSize = FontSize;
-  FHorizScaling = static_cast<float>(Transformparams.GetHorizontalScaling() * std::fabs(ATextState.FHorizScaling));
+  FHorizScaling = static_cast<float>(FFontInfo.FHorizScaling);
   FSoftmaskResourceID = ATextState.FSoftmaskResourceID;
   FTransformParams.Assign(Transformparams);
   if (FTransformParams.GetTransformType() == TTransformParamsType::ttComplexTransform &&

@@ -303,7 +303,6 @@ TPdfText* TPdfTextList::AddText(const UnicodeString& Text, const TTextState& ATe
                                 TMarkedContent* AMarkedContent, TPdfCustomGroupRegion* AGroupRegion,
                                 const TPdfTransformParams& Transformparams) {
   auto item = std::make_unique<TPdfText>();
-  item->FFontInfo.Initialize(ATextState, FontSize, Transformparams);
   item->Initialize(Text, Bounds, ATextState, BaseLine, FontSize, RealWidth, AZOrder, AMarkedContent, AGroupRegion,
                    Transformparams);
   TPdfText* added = item.release();

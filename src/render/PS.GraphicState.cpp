@@ -368,7 +368,9 @@ void TPSGraphicState::TextTransformDelta(double X1, double Y1, double& X2, doubl
 
 double TPSGraphicState::TextTransformDeltaNorm(double x, double y) const {
   const TCTM m = MultiplyCTM(FTextMatrix, FCTM);
-  return std::hypot(m[0] * x + m[2] * y, m[1] * x + m[3] * y);
+  const double dx = m[0] * x + m[2] * y, dy = m[1] * x + m[3] * y;
+  // Most word spacings are zero, and so is the norm of a zero delta.
+  return dx == 0 && dy == 0 ? 0 : std::hypot(dx, dy);
 }
 
 void TPSGraphicState::GetFontTransMatrix(double& m11, double& m12, double& m21, double& m22) const {

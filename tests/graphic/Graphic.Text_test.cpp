@@ -126,7 +126,6 @@ TEST(TextItem, DimRectUnderRotation) {
     TPdfTransformParams transform;
     transform.SetRotation(c.rotation);
     TPdfText text;
-    text.FFontInfo.Initialize(state, 12, transform);
     text.Initialize(u"abc", TBounds(10, 20, 30, 12), state, {10, 29}, 12, 30, 0, nullptr, nullptr, transform);
     const TPdfRect r = text.GetDimRect();
     EXPECT_NEAR(r.Left, c.expected.Left, 1e-9);

@@ -183,5 +183,18 @@ TEST(GraphicState, TextMatrices) {
   EXPECT_EQ(m22, -20);
 }
 
+TEST(GraphicState, TextDeltaNorm) {
+  TPSGraphicState state(Letter, 0, 1, 1);
+  state.SetTextMatrix(2, 0, 0, 2, 100, 200);
+  EXPECT_EQ(state.TextTransformDeltaNorm(3, 4), 10);
+  EXPECT_EQ(state.TextTransformDeltaNorm(-3, 0), 6);
+  const double none = state.TextTransformDeltaNorm(-0.0, 0);
+  EXPECT_EQ(none, 0);
+  EXPECT_FALSE(std::signbit(none));
+  // A matrix out of range has no length to give, for a zero delta neither.
+  state.SetTextMatrix(std::numeric_limits<double>::infinity(), 0, 0, 1, 0, 0);
+  EXPECT_TRUE(std::isnan(state.TextTransformDeltaNorm(0, 0)));
+}
+
 }  // namespace
 }  // namespace vl

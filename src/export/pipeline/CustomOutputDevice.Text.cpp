@@ -18,6 +18,16 @@ namespace {
 
 constexpr double kTextPi = 3.14159265358979323846;
 
+struct TSinCos {
+  double Sin, Cos;
+};
+
+// Upright text needs no library calls: sin(±0) is ±0 and cos(±0) is 1.
+TSinCos SinCosOf(double ARadians) {
+  if (ARadians == 0) return {ARadians, 1.0};
+  return {std::sin(ARadians), std::cos(ARadians)};
+}
+
 double DashLengthInDevice(double x, double a, double b) {
   if (std::fabs(x) < 0.001) return 0;
   const double p = x * a, q = x * b;
@@ -214,18 +224,18 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
   }
   const double alpha = NormalizeAngle(FPage->GetRotation() + FTextTransformParams.GetRotation());
   const bool followsSpace = FollowsSpaceGlyph({baseX, baseY}, alpha, fontSize);
+  const TSinCos turn = SinCosOf(alpha * kTextPi / 180);
   if (FTextTransformParams.GetFlipX()) {
     // A mirrored glyph reaches back from its origin along the baseline: it stands where an
     // unmirrored one drawn one width earlier would.
-    baseX -= std::fabs(realWidth) * std::cos(alpha * kTextPi / 180);
-    baseY += std::fabs(realWidth) * std::sin(alpha * kTextPi / 180);
+    baseX -= std::fabs(realWidth) * turn.Cos;
+    baseY += std::fabs(realWidth) * turn.Sin;
   }
   TBounds box{baseX, baseY, std::fabs(realWidth), fontSize};
   if (ascender - descender != 0 && fontSize != 0) {
     const double above = std::fabs(fontSize * ascender / (ascender - descender));
-    const double angle = alpha * kTextPi / 180;  // upright text: sin(±0) is ±0 and cos(±0) is 1
-    box.Left = baseX - above * (angle == 0 ? angle : std::sin(angle));
-    box.Top = baseY - above * (angle == 0 ? 1.0 : std::cos(angle));
+    box.Left = baseX - above * turn.Sin;
+    box.Top = baseY - above * turn.Cos;
   }
   if (ClipRangeDropsGlyph(box)) return;
   FLastSpaceGlyph.Pending = false;
@@ -263,9 +273,9 @@ void TCustomOutputDevice::NoteSpaceGlyph(const TPSGraphicState& AGraphicState, d
 bool TCustomOutputDevice::FollowsSpaceGlyph(const TPdfPoint& ABaseLine, double AAngle, double AFontSize) const {
   if (!FLastSpaceGlyph.Pending || std::fabs(FLastSpaceGlyph.Angle - AAngle) > 1.0) return false;
   const double dx = ABaseLine.X - FLastSpaceGlyph.Origin.X, dy = ABaseLine.Y - FLastSpaceGlyph.Origin.Y;
-  const double angle = AAngle * kTextPi / 180;
-  const double along = dx * std::cos(angle) - dy * std::sin(angle);
-  const double across = dx * std::sin(angle) + dy * std::cos(angle);
+  const TSinCos turn = SinCosOf(AAngle * kTextPi / 180);
+  const double along = dx * turn.Cos - dy * turn.Sin;
+  const double across = dx * turn.Sin + dy * turn.Cos;
   return along >= -0.01 * AFontSize && std::fabs(across) <= 0.3 * AFontSize;
 }
 
@@ -275,9 +285,10 @@ void TCustomOutputDevice::UpdateTextState(const TPSGraphicState& AGraphicState) 
   FTextState.FStrokeOpacity = AGraphicState.GetConstantAlphaStroke();
   FTextState.FHorizScaling = AGraphicState.GetHorizScaling();
   if (const auto& font = AGraphicState.GetFont()) {
-    if (!FTextState.SetFont(font)) NameTextFont(font);
+    // The text state keeps a font it found named: asked again only for another or an unnamed font.
+    if (font != FTextState.FFont || !FTextFontNamed) FTextFontNamed = FTextState.SetFont(font) || NameTextFont(font);
   } else {
-    FTextState.SetFont(FPage->GetGraphicObjects()->FCharList->GetDefaultFontItem());
+    FTextFontNamed = FTextState.SetFont(FPage->GetGraphicObjects()->FCharList->GetDefaultFontItem());
   }
   const double tw = AGraphicState.GetWordSpacing();
   FTextState.FWordSpacing = AGraphicState.GetHorizScaling() * AGraphicState.TextTransformDeltaNorm(tw, 0);
@@ -288,11 +299,11 @@ void TCustomOutputDevice::UpdateTextState(const TPSGraphicState& AGraphicState) 
       FPage->GetOutputFormat() == TPdfOutputFormat::ofPdf ? AGraphicState.GetSoftmaskResourceID() : -1;
 }
 
-void TCustomOutputDevice::NameTextFont(const std::shared_ptr<IFontItem>& AFont) {
+bool TCustomOutputDevice::NameTextFont(const std::shared_ptr<IFontItem>& AFont) {
   UnicodeString name;
   GetWinFontName(AFont, FTextState.GetUseOrginalFontName(), name);
   AFont->SetWinFontName(name);
-  FTextState.SetFont(AFont);
+  return FTextState.SetFont(AFont);
 }
 
 void TCustomOutputDevice::CreateCharListDefaultFontItem() {

@@ -282,10 +282,11 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
     bool operator==(const TTextTransformInputs&) const = default;
   };
   std::optional<TTextTransformInputs> FTextTransformInputs;
+  bool FTextFontNamed = false;  // the text state's font has a known platform name
 
   void UpdateTextState(const TPSGraphicState& AGraphicState);
-  // Gives the unnamed font its platform name and makes it the text state's font.
-  void NameTextFont(const std::shared_ptr<IFontItem>& AFont);
+  // Gives the unnamed font its platform name and makes it the text state's font; true when named.
+  bool NameTextFont(const std::shared_ptr<IFontItem>& AFont);
   void CreateCharListDefaultFontItem();
   TPostscriptColor StateColor(const TPSGraphicState& AGraphicState, bool AFill);
   bool ClipRangeDropsGlyph(const TBounds& ABox) const;
