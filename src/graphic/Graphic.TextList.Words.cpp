@@ -25,6 +25,65 @@ const char16_t* MergeStatusText(TTextMerge merge) {
 
 int32_t WordLineIdOf(const TPdfText* item) { return item->FRotationInfo ? item->FRotationInfo->FLineID : -1; }
 
+const TPdfTextAttributes& AttributesOf(const TPdfText& item) {
+  static const TPdfTextAttributes none;
+  return item.FAttributes ? *item.FAttributes : none;
+}
+
+// The runs filled from a and from b would have equal properties.
+bool SameRunFormatting(const TPdfText& a, const TPdfText& b) {
+  const TPdfFontInfo& fa = a.FFontInfo;
+  const TPdfFontInfo& fb = b.FFontInfo;
+  return fa.FFont == fb.FFont && a.FMarkedContent == b.FMarkedContent && a.FTextRender == b.FTextRender &&
+         a.FExtendedGraphicStateID == b.FExtendedGraphicStateID && fa.FFontStyles == fb.FFontStyles &&
+         a.FAttributeEnds == b.FAttributeEnds && a.FHorizScaling == b.FHorizScaling &&
+         fa.FOutlineWidth == fb.FOutlineWidth && a.FBaseLineOffset == b.FBaseLineOffset &&
+         std::fabs(static_cast<float>(a.FFontSize) - static_cast<float>(b.FFontSize)) <= 1e-4 &&
+         SamePostscriptColor(fa.FColor, fb.FColor, false) &&
+         SamePostscriptColor(fa.FOutlineColor, fb.FOutlineColor, false) && fa.FWinFontname == fb.FWinFontname &&
+         ((!a.FAttributes && !b.FAttributes) || AttributesOf(a).HasEqualProperties(AttributesOf(b)));
+}
+
+// The runs of an item as the items joined onto it bring theirs. A character item without runs of its
+// own, formatted as the last run, only lengthens that run: its run is neither filled nor compared.
+class TJoinedRuns {
+ public:
+  TJoinedRuns(TTextMerge AMerge, bool AWords, const TDeferredFontItem& ASpaceCharFont)
+      : FMerge(AMerge), FWords(AWords), FSpaceCharFont(ASpaceCharFont) {}
+
+  void Start(TPdfText& AOwner) {
+    const TPdfTextRunPropertiesList& own = AOwner.RunPropertiesListOrFill(FRuns);
+    if (&own != &FRuns) FRuns.Assign(own);
+    FLastSource = AOwner.FRunProperties ? nullptr : &AOwner;
+  }
+
+  void Join(TPdfText& AItem, double Diff) {
+    const bool plain = FLastSource && !FWords && !AItem.FRunProperties;
+    if (plain && SameRunFormatting(*FLastSource, AItem)) {
+      FRuns.ExtendLast(static_cast<int32_t>(AItem.FText.size()), Diff);
+      return;
+    }
+    FRuns.Append(AItem.RunPropertiesListOrFill(FScratch), FMerge, Diff, FSpaceCharFont);
+    FLastSource = plain ? &AItem : nullptr;  // its run was added: another formatting than the last
+  }
+
+  // A single run stays here to be filled again for the next item.
+  void Finish(TPdfText& AOwner) {
+    if (FRuns.GetCount() == 1)
+      AOwner.SetRunPropertiesList(FRuns);
+    else
+      AOwner.TakeRunPropertiesList(FRuns);
+  }
+
+ private:
+  TTextMerge FMerge;
+  bool FWords;
+  const TDeferredFontItem& FSpaceCharFont;
+  TPdfTextRunPropertiesList FRuns;
+  TPdfTextRunPropertiesList FScratch;
+  const TPdfText* FLastSource = nullptr;  // the item whose filled run the last run equals
+};
+
 }  // namespace
 
 void TPdfTextList::ConcatTexts(TTextMerge MergeType, bool RotatedOnly) {
@@ -56,7 +115,7 @@ void TPdfTextList::ConcatItemsZOrder(int32_t First, int32_t Last) {
   int32_t i = First, e = Last, resume = -1, lastPercent = 0;
   std::optional<TGraphicListGapView> items(std::in_place, *this);
   const auto text = [&items](int32_t index) { return static_cast<TPdfText*>(items->GetList(index)); };
-  TPdfTextRunPropertiesList xRuns;
+  TJoinedRuns runs(FConcatMerge, IsWordMerge(), FDefaultFontItem);
   while (i < e) {
     if (!ReportChangedProgress(i - First, Last - First, lastPercent)) break;
     TPdfText* c = text(i);
@@ -66,20 +125,19 @@ void TPdfTextList::ConcatItemsZOrder(int32_t First, int32_t Last) {
     }
     int32_t merged = 0, back = 0, k = i + 1;
     double leftmost = 2147483647.0;
-    TPdfTextRunPropertiesList cRuns;
+    const double position = PositionOf(c, rotated);  // joining keeps the left edge
     while (k <= e) {
       TPdfText* x = text(k);
       const bool otherLine = rotated ? WordLineIdOf(x) != WordLineIdOf(c)
                                      : std::fabs(x->FBaseLine.Y - c->FBaseLine.Y) > 0.01;
       if (otherLine) break;
-      const double dx = PositionOf(x, rotated) - PositionOf(c, rotated);
+      const double dx = PositionOf(x, rotated) - position;
       if (dx >= 0) {
         const double diff = dx - c->FRealWidth;
         if (back > 0 || x->GetZOrder() != int64_t{c->GetMaxZOrder()} + 1 || !CanMergeItems(c, x, diff)) break;
-        const TPdfTextRunPropertiesList& xOwn = x->RunPropertiesListOrFill(xRuns);
-        if (merged == 0) c->FillRunPropertiesList(&cRuns);
+        if (merged == 0) runs.Start(*c);
+        runs.Join(*x, diff);
         MergeItems(c, x, diff);
-        cRuns.Append(xOwn, FConcatMerge, diff, FDefaultFontItem);
         ++merged;
         ++k;
       } else if (merged == 0 && (back == 0 || dx <= leftmost)) {
@@ -95,7 +153,7 @@ void TPdfTextList::ConcatItemsZOrder(int32_t First, int32_t Last) {
     if (merged > 0) {
       items->DeleteItemRange(i + 1, merged);
       e -= merged;
-      c->TakeRunPropertiesList(cRuns);
+      runs.Finish(*c);
       c->CalcDimRect();
       if (resume != -1 && IsWordMerge()) {
         i = resume;
@@ -124,25 +182,24 @@ int32_t TPdfTextList::ConcatItemsZOrderReverse(TGraphicListGapView& AItems, int3
   const bool rotated = IsRotatedMerge();
   const auto text = [&AItems](int32_t index) { return static_cast<TPdfText*>(AItems.GetList(index)); };
   int32_t total = 0, p = Last;
-  TPdfTextRunPropertiesList xRuns;
+  TJoinedRuns runs(FConcatMerge, IsWordMerge(), FDefaultFontItem);
   while (First < p && !FProgress->GetAborted()) {
     TPdfText* c = text(p);
     int32_t k = p - 1, joined = 0;
-    TPdfTextRunPropertiesList cRuns;
+    const double position = PositionOf(c, rotated);
     while (k >= First) {
       TPdfText* x = text(k);
-      const double diff = PositionOf(x, rotated) - PositionOf(c, rotated) - c->FRealWidth;
+      const double diff = PositionOf(x, rotated) - position - c->FRealWidth;
       if (c->GetZOrder() != int64_t{x->GetMaxZOrder()} + 1 || !CanMergeItems(c, x, diff)) break;
-      const TPdfTextRunPropertiesList& xOwn = x->RunPropertiesListOrFill(xRuns);
-      if (joined == 0) c->FillRunPropertiesList(&cRuns);
+      if (joined == 0) runs.Start(*c);
+      runs.Join(*x, diff);
       MergeItems(c, x, diff);
-      cRuns.Append(xOwn, FConcatMerge, diff, FDefaultFontItem);
       ++joined;
       --k;
     }
     if (joined > 0) {
       AItems.DeleteItemRange(p - joined, joined);
-      c->TakeRunPropertiesList(cRuns);
+      runs.Finish(*c);
       c->CalcDimRect();
       total += joined;
     }

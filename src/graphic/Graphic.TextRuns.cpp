@@ -40,6 +40,8 @@ const UnicodeString& TFontName::Empty() {
   return empty;
 }
 
+bool TFontName::HasEqualText(const TFontName& AOther) const { return Get() == AOther.Get(); }
+
 const TFontName& ArialFontName() {
   static const TFontName arial(u"Arial");
   return arial;
@@ -48,13 +50,14 @@ const TFontName& ArialFontName() {
 // TPdfTextAttributes
 
 void TPdfTextAttributes::Clear() {
+  static const TPostscriptColor black = BlackGrayPostscriptColor(), none = NoPostscriptColor();
   FUnderlineOffset = 0;
   FUnderlineWidth = 0;
-  FUnderlineColor = BlackGrayPostscriptColor();
+  FUnderlineColor = black;
   FUnderlineIsWave = false;
   FStrikeOutOffset = 0;
   FStrikeOutWidth = 0;
-  FHighLightColor = NoPostscriptColor();
+  FHighLightColor = none;
   FAnnotation = nullptr;
   FAnnotationType = TGraphicAnnotationType::gatUnknown;
 }
@@ -157,12 +160,7 @@ TPdfTextRunProperties* TPdfTextRunPropertiesList::AppendSpaceRun(double WordSpac
   return Last();
 }
 
-void TPdfTextRunPropertiesList::AppendChar(const TPdfTextRunPropertiesList& S, double CharSpacing) {
-  if (S.FRunList.empty()) return;
-  if (FRunList.empty()) {
-    Assign(S);
-    return;
-  }
+TPdfTextRunProperties* TPdfTextRunPropertiesList::SpacedLast(double CharSpacing) {
   const float cs = std::fabs(CharSpacing) < 1e-4 ? 0.0f : static_cast<float>(CharSpacing);
   TPdfTextRunProperties* last = Last();
   if (last->GetLength() > 1 && std::fabs(last->FCharacterSpacing - cs) > 1e-4) {
@@ -171,6 +169,16 @@ void TPdfTextRunPropertiesList::AppendChar(const TPdfTextRunPropertiesList& S, d
     last = Last();
   }
   if (last->GetLength() == 1) last->FCharacterSpacing = cs;
+  return last;
+}
+
+void TPdfTextRunPropertiesList::AppendChar(const TPdfTextRunPropertiesList& S, double CharSpacing) {
+  if (S.FRunList.empty()) return;
+  if (FRunList.empty()) {
+    Assign(S);
+    return;
+  }
+  TPdfTextRunProperties* last = SpacedLast(CharSpacing);
   size_t next = 0;
   if (last->HasEqualProperties(*S.FRunList[0])) {
     last->FLastChar += S.FRunList[0]->GetLength();
@@ -180,6 +188,10 @@ void TPdfTextRunPropertiesList::AppendChar(const TPdfTextRunPropertiesList& S, d
     TPdfTextRunProperties* copy = AppendCopy(*S.FRunList[next], Last()->FLastChar + 1);
     if (next + 1 == S.FRunList.size()) copy->FCharacterSpacing = 0;
   }
+}
+
+void TPdfTextRunPropertiesList::ExtendLast(int32_t ALength, double CharSpacing) {
+  SpacedLast(CharSpacing)->FLastChar += ALength;
 }
 
 bool TPdfTextRunPropertiesList::AppendWord(const TPdfTextRunPropertiesList& S, double WordSpacing,

@@ -41,10 +41,11 @@ class TFontName {
   TFontName() = default;
   TFontName(UnicodeString AName);  // NOLINT: implicit on purpose
   const UnicodeString& Get() const { return FName ? *FName : Empty(); }
-  bool operator==(const TFontName& AOther) const { return FName == AOther.FName || Get() == AOther.Get(); }
+  bool operator==(const TFontName& AOther) const { return FName == AOther.FName || HasEqualText(AOther); }
 
  private:
   static const UnicodeString& Empty();
+  bool HasEqualText(const TFontName& AOther) const;
   std::shared_ptr<const UnicodeString> FName;
 };
 
@@ -144,6 +145,8 @@ class TPdfTextRunPropertiesList : public TRecycled<TPdfTextRunPropertiesList> {
   TPdfTextRunProperties* AppendSpaceRun(double WordSpacing, const TDeferredFontItem& ASpaceCharFont);
   // The runs of a following character group, CharSpacing being the gap before it.
   void AppendChar(const TPdfTextRunPropertiesList& RunPropertiesList, double CharSpacing);
+  // The same for a group of ALength characters formatted as the last run, which must exist.
+  void ExtendLast(int32_t ALength, double CharSpacing);
   // The runs of a following word; true when a space run was put between.
   bool AppendWord(const TPdfTextRunPropertiesList& RunPropertiesList, double WordSpacing,
                   const TDeferredFontItem& ASpaceCharFont);
@@ -152,6 +155,8 @@ class TPdfTextRunPropertiesList : public TRecycled<TPdfTextRunPropertiesList> {
 
  private:
   TPdfTextRunProperties* Last() const { return FRunList.back().get(); }
+  // The last run, its last character split off when the gap after it becomes another.
+  TPdfTextRunProperties* SpacedLast(double CharSpacing);
   // A copy of run placed first..first + its length - 1.
   TPdfTextRunProperties* AppendCopy(const TPdfTextRunProperties& run, int32_t first);
 

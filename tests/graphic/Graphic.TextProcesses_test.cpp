@@ -2,6 +2,8 @@
 // ProcessCharList, cloned, and joined into words and phrases by ProcessList.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "GraphicTestSupport.h"
 #include "graphic/Graphic.ClipPath.h"
 
@@ -110,6 +112,71 @@ TEST(TextProcesses, CharacterGapsBecomeCharacterSpacing) {
   ASSERT_EQ(Texts(*words), Words{u"abc"});
   EXPECT_EQ(words->GetText(0)->FRunProperties, nullptr);  // one run, folded into the item
   EXPECT_DOUBLE_EQ(words->GetText(0)->FCharSpacing, 0.5);
+}
+
+using Ranges = std::vector<std::pair<int32_t, int32_t>>;
+
+// The character ranges of a word's runs.
+Ranges RunRanges(const TPdfText& word) {
+  if (!word.FRunProperties) return {{0, static_cast<int32_t>(word.FText.size()) - 1}};
+  Ranges ranges;
+  for (int32_t r = 0; r < word.FRunProperties->GetCount(); ++r)
+    ranges.emplace_back(word.FRunProperties->GetList(r)->FFirstChar, word.FRunProperties->GetList(r)->FLastChar);
+  return ranges;
+}
+
+TEST(TextProcesses, CharactersJoinIntoRunsOfTheirFormatting) {
+  TPostscriptColor red;
+  red.ColorValues[0] = 255;
+  const auto otherFont = std::make_shared<test::TTestFontItem>(u"Times");
+  struct TRunsCase {
+    const char* name;
+    std::function<void(TPdfText&, int32_t)> change;  // applied to the characters of "abcd" by index
+    Ranges expected;
+  };
+  const TRunsCase cases[] = {
+      {"one formatting", [](TPdfText&, int32_t) {}, {{0, 3}}},
+      {"c in red", [&](TPdfText& t, int32_t i) { if (i == 2) t.FFontInfo.FColor = red; }, {{0, 1}, {2, 2}, {3, 3}}},
+      {"b and c in red", [&](TPdfText& t, int32_t i) { if (i == 1 || i == 2) t.FFontInfo.FColor = red; },
+       {{0, 0}, {1, 2}, {3, 3}}},
+      {"d in another font", [&](TPdfText& t, int32_t i) { if (i == 3) t.FFontInfo.FFont = otherFont; },
+       {{0, 2}, {3, 3}}},
+      // Sizes within the tolerance of the run's first character stay in its run.
+      {"sizes creeping by 0.00006", [](TPdfText& t, int32_t i) { t.FFontSize = 12 + 0.00006 * i; }, {{0, 1}, {2, 3}}},
+      {"b with cleared attributes",
+       [](TPdfText& t, int32_t i) { if (i == 1) t.FAttributes = std::make_unique<TPdfTextAttributes>(); }, {{0, 3}}},
+      {"b and c underlined",
+       [](TPdfText& t, int32_t i) {
+         if (i != 1 && i != 2) return;
+         t.FAttributes = std::make_unique<TPdfTextAttributes>();
+         t.FAttributes->FUnderlineWidth = 1;
+       },
+       {{0, 0}, {1, 2}, {3, 3}}},
+      {"c raised", [](TPdfText& t, int32_t i) { if (i == 2) t.FBaseLineOffset = -2; }, {{0, 1}, {2, 2}, {3, 3}}},
+  };
+  for (const TRunsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTextListBuilder b;
+    int32_t z = 0;
+    b.AddWord(u"abcd", 0, 6, 0.1, z);
+    for (int32_t i = 0; i < b.List.GetCount(); ++i) c.change(*b.List.GetText(i), i);
+    auto words = Process(b);
+    ASSERT_EQ(Texts(*words), Words{u"abcd"});
+    EXPECT_EQ(RunRanges(*words->GetText(0)), c.expected);
+  }
+}
+
+TEST(TextProcesses, AnotherCharacterGapStartsARun) {
+  TTextListBuilder b;
+  int32_t z = 0;
+  b.AddWord(u"abc", 0, 6, 0.1, z);
+  b.Add({u"d", 18.5, 6, 12, 100, z});
+  auto words = Process(b);
+  ASSERT_EQ(Texts(*words), Words{u"abcd"});
+  const TPdfText& word = *words->GetText(0);
+  ASSERT_EQ(RunRanges(word), (Ranges{{0, 1}, {2, 3}}));
+  EXPECT_NEAR(word.FRunProperties->GetList(0)->FCharacterSpacing, 0.1, 1e-5);
+  EXPECT_NEAR(word.FRunProperties->GetList(1)->FCharacterSpacing, 0.3, 1e-5);
 }
 
 TEST(TextProcesses, WordsBecomePhrases) {
