@@ -17,6 +17,7 @@ namespace {
 
 struct TRecycleCleanup {
   ~TRecycleCleanup() {
+    lists.Keeping = false;
     lists.Closed = true;
     for (TFreeBlock*& head : lists.Heads)
       while (head != nullptr) ::operator delete(std::exchange(head, head->Next));
@@ -26,25 +27,25 @@ struct TRecycleCleanup {
 [[gnu::noinline]] void RegisterRecycleCleanup() {
   static thread_local TRecycleCleanup cleanup;
   (void)cleanup;
-  lists.CleanupRegistered = true;
+  lists.Keeping = true;
 }
 
 }  // namespace
 
 void* AllocateOutOfLine(std::size_t Size) {
   const std::size_t index = ClassOf(Size);
-  if (index == 0) return ::operator new(Size);
-  if (!lists.CleanupRegistered) RegisterRecycleCleanup();
+  if (index == 0 || lists.Closed) return ::operator new(Size);
+  if (!lists.Keeping) RegisterRecycleCleanup();
   return ::operator new(index * kGranule);
 }
 
 void FreeOutOfLine(void* Block, std::size_t Size) {
   const std::size_t index = ClassOf(Size);
-  if (index == 0) {
+  if (index == 0 || lists.Closed) {
     ::operator delete(Block);
     return;
   }
-  if (!lists.CleanupRegistered) RegisterRecycleCleanup();
+  RegisterRecycleCleanup();
   TFreeBlock*& head = lists.Heads[index - 1];
   head = new (Block) TFreeBlock{head};
 }

@@ -29,15 +29,15 @@ struct TFreeBlock {
 // go straight to the general allocator (static destructors run later).
 struct TRecycleLists {
   TFreeBlock* Heads[kClasses];
-  bool CleanupRegistered;
+  bool Keeping;  // the clean-up is registered and has not run
   bool Closed;
 };
 extern __thread TRecycleLists lists __attribute__((tls_model("initial-exec")));
 
 // The class of a size, 0 for sizes the lists do not keep.
-inline std::size_t ClassOf(std::size_t Size) {
+constexpr std::size_t ClassOf(std::size_t Size) {
   const std::size_t index = (Size + kGranule - 1) / kGranule;
-  return index <= kClasses && !lists.Closed ? index : 0;
+  return index <= kClasses ? index : 0;
 }
 
 // The paths that reach the general allocator or register the clean-up.
@@ -47,7 +47,7 @@ void FreeOutOfLine(void* Block, std::size_t Size);
 }  // namespace recycler
 
 // Inline, with the size known where they are called: a block at hand is taken, a block given back
-// is kept, in a few instructions.
+// is kept, in a few instructions. The lists are empty once closed.
 inline void* RecycledAllocate(std::size_t Size) {
   const std::size_t index = recycler::ClassOf(Size);
   if (index == 0) return recycler::AllocateOutOfLine(Size);
@@ -61,7 +61,7 @@ inline void* RecycledAllocate(std::size_t Size) {
 inline void RecycledFree(void* Block, std::size_t Size) {
   if (Block == nullptr) return;
   const std::size_t index = recycler::ClassOf(Size);
-  if (index == 0 || !recycler::lists.CleanupRegistered) return recycler::FreeOutOfLine(Block, Size);
+  if (index == 0 || !recycler::lists.Keeping) return recycler::FreeOutOfLine(Block, Size);
   recycler::TFreeBlock*& head = recycler::lists.Heads[index - 1];
   head = new (Block) recycler::TFreeBlock{head};
 }
