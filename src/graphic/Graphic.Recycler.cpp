@@ -45,7 +45,7 @@ void FreeOutOfLine(void* Block, std::size_t Size) {
     ::operator delete(Block);
     return;
   }
-  RegisterRecycleCleanup();
+  RegisterRecycleCleanup();  // the lists keep no block yet on this thread
   TFreeBlock*& head = lists.Heads[index - 1];
   head = new (Block) TFreeBlock{head};
 }
