@@ -54,21 +54,7 @@ int32_t TCustomGraphic::GetMaxZOrder() {
   return FMaxZOrder;
 }
 
-void TCustomGraphic::Assign(TCustomGraphic& Source) {
-  FZOrder = Source.GetZOrder();
-  FMaxZOrder = Source.FMaxZOrder;
-  FGraphicType = Source.FGraphicType;
-  FRegionAssigned = Source.FRegionAssigned;
-  FDimRect = Source.GetDimRect();
-  FHorzAlign = Source.GetHorzAlign();
-  FVertAlign = Source.FVertAlign;
-  FMarkedContent = Source.FMarkedContent;
-  FLinkAnnotation = Source.FLinkAnnotation;
-  FGroupRegion = Source.FGroupRegion;
-  FObjectClipPath = Source.FObjectClipPath;
-  FExtendedGraphicStateID = Source.FExtendedGraphicStateID;
-  FIsExtStateEminent = Source.FIsExtStateEminent;
-}
+void TCustomGraphic::Assign(TCustomGraphic& Source) { AssignBaseFrom(Source); }
 
 void TCustomGraphic::ResetZOrderAndDimRect() {
   FDimRect = TPdfRect();

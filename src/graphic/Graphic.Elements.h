@@ -57,6 +57,23 @@ class TCustomGraphic : public TObject {
 
  protected:
   virtual bool DoIsSoftmaskGroupRegion() { return false; }
+  // Assign for a source of a type known here, whose getters then need no virtual call.
+  template <typename T>
+  void AssignBaseFrom(T& Source) {
+    FZOrder = Source.GetZOrder();
+    FMaxZOrder = Source.FMaxZOrder;
+    FGraphicType = Source.FGraphicType;
+    FRegionAssigned = Source.FRegionAssigned;
+    FDimRect = Source.GetDimRect();
+    FHorzAlign = Source.GetHorzAlign();
+    FVertAlign = Source.FVertAlign;
+    FMarkedContent = Source.FMarkedContent;
+    FLinkAnnotation = Source.FLinkAnnotation;
+    FGroupRegion = Source.FGroupRegion;
+    FObjectClipPath = Source.FObjectClipPath;
+    FExtendedGraphicStateID = Source.FExtendedGraphicStateID;
+    FIsExtStateEminent = Source.FIsExtStateEminent;
+  }
 
  public:
   int32_t FZOrder = -1;

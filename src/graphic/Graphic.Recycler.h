@@ -4,11 +4,68 @@
 // from lists of the thread, by size, and gives them back there, where the C library keeps only a few
 // blocks of each size at hand and falls back to its slow paths.
 #include <cstddef>
+#include <new>
+
+#include "platform/AddressSanitizer.h"
 
 namespace vl {
 
+// Under the address sanitizer every block goes to the general allocator, which checks its use.
+#if defined(VL_ADDRESS_SANITIZER)
 void* RecycledAllocate(std::size_t Size);
 void RecycledFree(void* Block, std::size_t Size);
+#else
+namespace recycler {
+
+constexpr std::size_t kGranule = 8;
+constexpr std::size_t kClasses = 80;  // blocks up to 640 bytes
+
+struct TFreeBlock {
+  TFreeBlock* Next;
+};
+
+// Plain data, so that reaching it needs neither a call into the dynamic linker (initial-exec) nor a
+// guard; a second thread-local object gives the blocks back when the thread ends, after which blocks
+// go straight to the general allocator (static destructors run later).
+struct TRecycleLists {
+  TFreeBlock* Heads[kClasses];
+  bool Keeping;  // the clean-up is registered and has not run
+  bool Closed;
+};
+extern __thread TRecycleLists lists __attribute__((tls_model("initial-exec")));
+
+// The class of a size, 0 for sizes the lists do not keep.
+constexpr std::size_t ClassOf(std::size_t Size) {
+  const std::size_t index = (Size + kGranule - 1) / kGranule;
+  return index <= kClasses ? index : 0;
+}
+
+// The paths that reach the general allocator or register the clean-up.
+void* AllocateOutOfLine(std::size_t Size);
+void FreeOutOfLine(void* Block, std::size_t Size);
+
+}  // namespace recycler
+
+// Inline, with the size known where they are called: a block at hand is taken, a block given back
+// is kept, in a few instructions. The lists are empty once closed.
+inline void* RecycledAllocate(std::size_t Size) {
+  const std::size_t index = recycler::ClassOf(Size);
+  if (index == 0) return recycler::AllocateOutOfLine(Size);
+  recycler::TFreeBlock*& head = recycler::lists.Heads[index - 1];
+  recycler::TFreeBlock* block = head;
+  if (block == nullptr) return recycler::AllocateOutOfLine(Size);
+  head = block->Next;
+  return block;
+}
+
+inline void RecycledFree(void* Block, std::size_t Size) {
+  if (Block == nullptr) return;
+  const std::size_t index = recycler::ClassOf(Size);
+  if (index == 0 || !recycler::lists.Keeping) return recycler::FreeOutOfLine(Block, Size);
+  recycler::TFreeBlock*& head = recycler::lists.Heads[index - 1];
+  head = new (Block) recycler::TFreeBlock{head};
+}
+#endif
 
 template <typename T>
 class TRecycled {

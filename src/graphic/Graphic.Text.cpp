@@ -288,8 +288,32 @@ void TPdfText::SetFreeTextAnnotProperties(const UnicodeString& AText, const Unic
   FFontInfo.FStrokeOpacity = 1.0;
 }
 
+TPdfText::TPdfText(TPdfText& ASource)
+    : FFontInfo(ASource.FFontInfo),
+      FBounds(ASource.FBounds),
+      FBaseLine(ASource.FBaseLine),
+      FText(ASource.FText),
+      FFontSize(ASource.FFontSize),
+      FAnchorPosition(ASource.FAnchorPosition),
+      FRealWidth(ASource.FRealWidth),
+      FCharSpacing(ASource.FCharSpacing),
+      FWordSpacing(ASource.FWordSpacing),
+      FWordCount(ASource.FWordCount),
+      FTextRender(ASource.FTextRender),
+      FHorizScaling(ASource.FHorizScaling),
+      FBulletType(ASource.FBulletType),
+      FBaseLineOffset(ASource.FBaseLineOffset),
+      FTransformParams(ASource.FTransformParams),
+      FAttributeEnds(ASource.FAttributeEnds),
+      FSoftmaskResourceID(ASource.FSoftmaskResourceID),
+      FIsLineStart(ASource.FIsLineStart),
+      FFollowsSpace(ASource.FFollowsSpace) {
+  AssignBaseFrom(ASource);
+  CopyOwnedParts(ASource);
+}
+
 void TPdfText::Assign(TPdfText& ASource) {
-  TCustomGraphic::Assign(ASource);
+  AssignBaseFrom(ASource);
   FFontInfo.Assign(ASource.FFontInfo);
   FBounds = ASource.FBounds;
   FText = ASource.FText;
@@ -309,6 +333,10 @@ void TPdfText::Assign(TPdfText& ASource) {
   FBaseLineOffset = ASource.FBaseLineOffset;
   FSoftmaskResourceID = ASource.FSoftmaskResourceID;
   FAttributeEnds = ASource.FAttributeEnds;
+  CopyOwnedParts(ASource);
+}
+
+void TPdfText::CopyOwnedParts(const TPdfText& ASource) {
   if (ASource.FRunProperties) {
     if (!FRunProperties) FRunProperties = std::make_unique<TPdfTextRunPropertiesList>();
     FRunProperties->Assign(*ASource.FRunProperties);
@@ -323,11 +351,7 @@ void TPdfText::Assign(TPdfText& ASource) {
   }
 }
 
-std::unique_ptr<TCustomGraphic> TPdfText::Clone() {
-  auto copy = std::make_unique<TPdfText>();
-  copy->Assign(*this);
-  return copy;
-}
+std::unique_ptr<TCustomGraphic> TPdfText::Clone() { return std::unique_ptr<TCustomGraphic>(new TPdfText(*this)); }
 
 TPdfRect TPdfText::CalcDimRect() {
   const double a = NormalizeAngle(GetCurrentPageRotation() + FFontInfo.FAngle);

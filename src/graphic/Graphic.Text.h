@@ -184,6 +184,10 @@ class TPdfText final : public TCustomGraphic, public TRecycled<TPdfText> {
   bool FFollowsSpace = false;  // drawn right after a space glyph that stands before it on its line
 
  private:
+  // Clone's copy, built from the source at once rather than assigned over a default item.
+  TPdfText(TPdfText& ASource);
+  // The runs, attributes and rotation info the source has, copied into this item's own.
+  void CopyOwnedParts(const TPdfText& ASource);
   // Runs the change on a fresh run list and stores it back.
   template <typename Change>
   void ChangeRuns(const Change& change) {

@@ -289,7 +289,8 @@ std::unique_ptr<TCustomGraphic> TPdfTextList::Clone() {
   copy->Assign(*this);
   copy->FList.clear();
   copy->FFreeObjects = true;
-  for (TCustomGraphic* item : FList) copy->Add(item->Clone().release());
+  for (TCustomGraphic* item : FList) copy->FList.push_back(AsText(item)->Clone().release());
+  copy->ResetListProperties();
   return copy;
 }
 

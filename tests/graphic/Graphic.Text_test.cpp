@@ -205,6 +205,107 @@ TEST(TextItem, BulletTypes) {
   EXPECT_EQ(decorated->GetBulletType(), TBulletType::btNone);
 }
 
+// A text with every field away from its default, its box not yet computed.
+std::unique_ptr<TPdfText> TextWithEveryField(TMarkedContent* AMarked, TPdfCustomGroupRegion* AGroup) {
+  auto text = std::make_unique<TPdfText>();
+  text->FZOrder = 7;
+  text->FMaxZOrder = 9;
+  text->FRegionAssigned = true;
+  text->FHorzAlign = TGraphicHorzAlign::ghaRight;
+  text->FVertAlign = TGraphicVertAlign::gvaBottom;
+  text->FMarkedContent = AMarked;
+  text->FGroupRegion = AGroup;
+  text->FExtendedGraphicStateID = 4;
+  text->FIsExtStateEminent = true;
+  text->FFontInfo.FFont = std::make_shared<TTestFontItem>();
+  text->FFontInfo.FWinFontname = UnicodeString(u"Serif");
+  text->FFontInfo.FColor.RGB = 0x123456;
+  text->FBounds = {10, 20, 30, 8};
+  text->FBaseLine = {10, 26};
+  text->FText = u"a longer text than fits in place";
+  text->FFontSize = 11;
+  text->FAnchorPosition = 3;
+  text->FRealWidth = 29;
+  text->FCharSpacing = 0.5;
+  text->FWordSpacing = 1.5;
+  text->FWordCount = 6;
+  text->FTextRender = 2;
+  text->FHorizScaling = 0.9f;
+  text->FBulletType = TBulletType::btNumbered;
+  text->FBaseLineOffset = -1;
+  text->FTransformParams.SetRotation(0.25);
+  text->FAttributeEnds.Include(TPdfTextAttributeEnd::aeStrikeOut);
+  text->FSoftmaskResourceID = 5;
+  text->FIsLineStart = true;
+  text->FFollowsSpace = true;
+  text->FRunProperties = std::make_unique<TPdfTextRunPropertiesList>();
+  text->FRunProperties->AddRunProperties(0, 1, std::make_unique<TPdfTextRunProperties>());
+  text->FRunProperties->AddRunProperties(2, 31, std::make_unique<TPdfTextRunProperties>());
+  text->FAttributes = std::make_unique<TPdfTextAttributes>();
+  text->FAttributes->FUnderlineWidth = 0.75;
+  text->SetRotationInfo();
+  text->FRotationInfo->SetLineID(3);
+  return text;
+}
+
+TEST(TextItem, CopiesCarryEveryFieldAndOwnTheirParts) {
+  TMarkedContent* marked = reinterpret_cast<TMarkedContent*>(0x10);
+  TPdfCustomGroupRegion* group = reinterpret_cast<TPdfCustomGroupRegion*>(0x20);
+  const auto source = TextWithEveryField(marked, group);
+  std::unique_ptr<TCustomGraphic> clone = source->Clone();
+  auto assigned = std::make_unique<TPdfText>();
+  assigned->Assign(*source);
+  EXPECT_EQ(source->FDimRect.Right, 40);  // computed for the copy, kept by the source too
+  for (TPdfText* copy : {static_cast<TPdfText*>(clone.get()), assigned.get()}) {
+    SCOPED_TRACE(copy == assigned.get() ? "assigned" : "cloned");
+    EXPECT_EQ(copy->FGraphicType, TGraphicType::gtText);
+    EXPECT_EQ(copy->FZOrder, 7);
+    EXPECT_EQ(copy->FMaxZOrder, 9);
+    EXPECT_TRUE(copy->FRegionAssigned);
+    EXPECT_EQ(copy->FDimRect.Left, 10);
+    EXPECT_EQ(copy->FDimRect.Bottom, 28);
+    EXPECT_EQ(copy->FHorzAlign, TGraphicHorzAlign::ghaRight);
+    EXPECT_EQ(copy->FVertAlign, TGraphicVertAlign::gvaBottom);
+    EXPECT_EQ(copy->FMarkedContent, marked);
+    EXPECT_EQ(copy->FGroupRegion, group);
+    EXPECT_EQ(copy->FExtendedGraphicStateID, 4);
+    EXPECT_TRUE(copy->FIsExtStateEminent);
+    EXPECT_EQ(copy->FFontInfo.FFont, source->FFontInfo.FFont);
+    EXPECT_EQ(copy->FFontInfo.GetWinFontName(), u"Serif");
+    EXPECT_EQ(copy->FFontInfo.FColor.RGB, 0x123456u);
+    EXPECT_EQ(copy->FBounds.Width, 30);
+    EXPECT_EQ(copy->FBaseLine.Y, 26);
+    EXPECT_EQ(copy->FText, source->FText);
+    EXPECT_EQ(copy->FFontSize, 11);
+    EXPECT_EQ(copy->FAnchorPosition, 3);
+    EXPECT_EQ(copy->FRealWidth, 29);
+    EXPECT_EQ(copy->FCharSpacing, 0.5);
+    EXPECT_EQ(copy->FWordSpacing, 1.5);
+    EXPECT_EQ(copy->FWordCount, 6);
+    EXPECT_EQ(copy->FTextRender, 2);
+    EXPECT_EQ(copy->FHorizScaling, 0.9f);
+    EXPECT_EQ(copy->FBulletType, TBulletType::btNumbered);
+    EXPECT_EQ(copy->FBaseLineOffset, -1);
+    EXPECT_EQ(copy->FTransformParams.GetRotation(), 0.25);
+    EXPECT_TRUE(copy->FAttributeEnds.Contains(TPdfTextAttributeEnd::aeStrikeOut));
+    EXPECT_EQ(copy->FSoftmaskResourceID, 5);
+    EXPECT_TRUE(copy->FIsLineStart);
+    EXPECT_TRUE(copy->FFollowsSpace);
+    ASSERT_NE(copy->FRunProperties, nullptr);
+    EXPECT_NE(copy->FRunProperties, source->FRunProperties);
+    ASSERT_EQ(copy->FRunProperties->GetCount(), 2);
+    EXPECT_EQ(copy->FRunProperties->GetList(1)->FFirstChar, 2);
+    EXPECT_NE(copy->FRunProperties->GetList(1), source->FRunProperties->GetList(1));
+    ASSERT_NE(copy->FAttributes, nullptr);
+    EXPECT_NE(copy->FAttributes, source->FAttributes);
+    EXPECT_EQ(copy->FAttributes->FUnderlineWidth, 0.75);
+    ASSERT_NE(copy->FRotationInfo, nullptr);
+    EXPECT_NE(copy->FRotationInfo, source->FRotationInfo);
+    EXPECT_EQ(copy->FRotationInfo->FLineID, 3);
+    EXPECT_EQ(copy->FRotationInfo->FZOrder, 7);
+  }
+}
+
 TEST(TextItem, MergeCompatibility) {
   TPdfClipPathList clips;
   TPdfClipPathCmdList commands;
