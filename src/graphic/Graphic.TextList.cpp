@@ -60,21 +60,21 @@ bool LeftEdgesApart(double AGap, bool ALeader) { return AGap > 0.01 && (!ALeader
 // Whether the items already stand in the arrangement of SortByBaseLineGroups: neighbours within the
 // tolerance share a group, a group spans at most the tolerance and lies more than it beyond the group
 // before, and the left edges within a group rise, apart.
-bool InBaseLineGroupOrder(const std::vector<TBaseLineLeftKey*>& AOrder, double AMaxBaseLineDiff) {
+bool InBaseLineGroupOrder(const std::vector<TBaseLineLeftKey>& AKeys, double AMaxBaseLineDiff) {
   double low = 0, high = 0, previousHigh = -std::numeric_limits<double>::infinity();
-  for (size_t i = 0; i < AOrder.size(); ++i) {
-    const TBaseLineLeftKey* key = AOrder[i];
-    const bool sameGroup = i > 0 && std::fabs(key->BaseLine - AOrder[i - 1]->BaseLine) <= AMaxBaseLineDiff;
+  for (size_t i = 0; i < AKeys.size(); ++i) {
+    const TBaseLineLeftKey& key = AKeys[i];
+    const bool sameGroup = i > 0 && std::fabs(key.BaseLine - AKeys[i - 1].BaseLine) <= AMaxBaseLineDiff;
     if (sameGroup) {
-      if (!LeftEdgesApart(key->Left - AOrder[i - 1]->Left, key->Leader || AOrder[i - 1]->Leader)) return false;
-      low = std::min(low, key->BaseLine);
-      high = std::max(high, key->BaseLine);
+      if (!LeftEdgesApart(key.Left - AKeys[i - 1].Left, key.Leader || AKeys[i - 1].Leader)) return false;
+      low = std::min(low, key.BaseLine);
+      high = std::max(high, key.BaseLine);
       if (high - low > AMaxBaseLineDiff) return false;
     } else {
       if (i > 0) previousHigh = high;
-      low = high = key->BaseLine;
+      low = high = key.BaseLine;
     }
-    if (!(key->BaseLine - previousHigh > AMaxBaseLineDiff)) return false;
+    if (!(key.BaseLine - previousHigh > AMaxBaseLineDiff)) return false;
   }
   return true;
 }
@@ -111,11 +111,9 @@ bool SortLeftEdgeClusters(std::vector<TBaseLineLeftKey*>::iterator ABegin, std::
 // Where the baselines fall into groups, each no wider than the tolerance and further apart than it from
 // the next, and on each baseline the left edges lie apart or in clusters the comparison orders strictly,
 // with no negative width among the items, the comparison is a strict total order: its one sorted
-// arrangement is the quicksort's too. False, leaving the order as it was, when the keys do not allow it.
+// arrangement is the quicksort's too. The keys are finite, their widths not negative. False, leaving
+// the order as it was, when the keys do not allow it.
 bool SortByBaseLineGroups(std::vector<TBaseLineLeftKey*>& AOrder, double AMaxBaseLineDiff) {
-  for (const TBaseLineLeftKey* key : AOrder)
-    if (!std::isfinite(key->BaseLine) || !std::isfinite(key->Left) || !(key->Width >= 0)) return false;
-  if (InBaseLineGroupOrder(AOrder, AMaxBaseLineDiff)) return true;
   std::vector<TBaseLineLeftKey*> sorted = AOrder;
   SortAscendingRuns(sorted.begin(), sorted.end(), [](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) {
     return a->BaseLine < b->BaseLine;
@@ -140,14 +138,17 @@ bool SortByBaseLineGroups(std::vector<TBaseLineLeftKey*>& AOrder, double AMaxBas
 bool SortByBaseLineLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t First, int32_t Last, double AMaxBaseLineDiff) {
   const auto count = static_cast<size_t>(Last - First + 1);
   std::vector<TBaseLineLeftKey> keys(count);
-  std::vector<TBaseLineLeftKey*> order(count);
+  bool finite = true;
   for (size_t i = 0; i < count; ++i) {
     TCustomGraphic* item = AList[static_cast<size_t>(First) + i];
-    const TPdfText* text = AsText(item);
-    keys[i] = {text->FBaseLine.Y, text->FBounds.Left, text->FRealWidth, item->GetZOrder(), IsLeaderText(text), item};
-    order[i] = &keys[i];
+    TPdfText* text = AsText(item);
+    keys[i] = {text->FBaseLine.Y, text->FBounds.Left, text->FRealWidth, text->GetZOrder(), IsLeaderText(text), item};
+    finite = finite && std::isfinite(keys[i].BaseLine) && std::isfinite(keys[i].Left) && keys[i].Width >= 0;
   }
-  const bool only = SortByBaseLineGroups(order, AMaxBaseLineDiff);
+  if (finite && InBaseLineGroupOrder(keys, AMaxBaseLineDiff)) return true;
+  std::vector<TBaseLineLeftKey*> order(count);
+  for (size_t i = 0; i < count; ++i) order[i] = &keys[i];
+  const bool only = finite && SortByBaseLineGroups(order, AMaxBaseLineDiff);
   if (!only)
     QuickSortItems(order, 0, static_cast<int32_t>(count) - 1,
                    [AMaxBaseLineDiff](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) {
@@ -348,18 +349,21 @@ TPdfText* TPdfTextList::AddText(const UnicodeString& Text, const TTextState& ATe
 }
 
 int32_t TPdfTextList::SortRotated_Unrotated() {
-  const size_t n = FList.size();
-  std::vector<TCustomGraphic*> sorted(n);
-  size_t low = 0, high = n;
-  for (TCustomGraphic* item : FList) {
-    if (IsUnrotatedAngle(FPageRotation, AsText(item)->FTransformParams.GetRotation()))
-      sorted[low++] = item;
+  const auto unrotated = [this](TCustomGraphic* item) {
+    return IsUnrotatedAngle(FPageRotation, AsText(item)->FTransformParams.GetRotation());
+  };
+  // The unrotated items before the first rotated one stay where they are.
+  const auto firstRotated = std::find_if_not(FList.begin(), FList.end(), unrotated);
+  const std::vector<TCustomGraphic*> rest(firstRotated, FList.end());
+  auto low = firstRotated, high = FList.end();
+  for (TCustomGraphic* item : rest) {
+    if (unrotated(item))
+      *low++ = item;
     else
-      sorted[--high] = item;
+      *--high = item;
   }
-  FList.swap(sorted);
   ResetCurrentSort();
-  return static_cast<int32_t>(low) - 1;
+  return static_cast<int32_t>(low - FList.begin()) - 1;
 }
 
 bool TPdfTextList::SortListSection(int32_t First, int32_t Last, double AMaxBaseLineDiff, int32_t SortKind) {
