@@ -79,10 +79,16 @@ TPdfRect TCustomGraphicList::GetDimRect() {
     return FDimRect;
   }
   if (!IsZeroRect(FDimRect)) return FDimRect;
-  TPdfRect r{kListStartLow, kListStartLow, kListStartHigh, kListStartHigh};
-  for (TCustomGraphic* item : FList)
-    if (!item->IsSoftmaskGroupRegion()) r = UnionPdfRect(r, item->GetDimRect());
-  FDimRect = r;
+  double left = kListStartLow, top = kListStartLow, right = kListStartHigh, bottom = kListStartHigh;
+  for (TCustomGraphic* item : FList) {
+    if (item->IsSoftmaskGroupRegion()) continue;
+    const TPdfRect r = item->GetDimRect();
+    left = std::min(left, r.Left);
+    top = std::min(top, r.Top);
+    right = std::max(right, r.Right);
+    bottom = std::max(bottom, r.Bottom);
+  }
+  FDimRect = {left, top, right, bottom};
   return FDimRect;
 }
 

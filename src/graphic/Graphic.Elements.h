@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -163,15 +164,14 @@ void SortAscendingRuns(It first, It last, const Less& less) {
 // Keys that are distinct and lie close together (z-orders) are sorted by placing each item in
 // the slot of its key; false, changing nothing, when the keys spread wide or repeat.
 template <typename T>
-bool PlaceByDistinctDenseKeys(const std::vector<std::pair<int64_t, T*>>& keyed, std::vector<T*>& items, int32_t L) {
+bool PlaceByDistinctDenseKeys(const std::vector<std::pair<int64_t, T*>>& keyed, int64_t low, int64_t high,
+                              std::vector<T*>& items, int32_t L) {
   constexpr size_t SlotsPerItem = 4;
-  const auto [low, high] = std::minmax_element(keyed.begin(), keyed.end(),
-                                               [](const auto& a, const auto& b) { return a.first < b.first; });
-  const uint64_t range = static_cast<uint64_t>(high->first) - static_cast<uint64_t>(low->first);
+  const uint64_t range = static_cast<uint64_t>(high) - static_cast<uint64_t>(low);
   if (range >= keyed.size() * SlotsPerItem) return false;
   std::vector<T*> slots(static_cast<size_t>(range) + 1, nullptr);
   for (const auto& [k, item] : keyed) {
-    T*& slot = slots[static_cast<size_t>(k - low->first)];
+    T*& slot = slots[static_cast<size_t>(k - low)];
     if (slot) return false;
     slot = item;
   }
@@ -195,10 +195,16 @@ void SortItemsByIntegerKey(std::vector<T*>& items, int32_t L, int32_t R, const K
     previous = current;
   }
   if (ascending) return;
-  std::vector<std::pair<int64_t, T*>> keyed;
-  keyed.reserve(static_cast<size_t>(R - L + 1));
-  for (int32_t i = L; i <= R; ++i) keyed.emplace_back(key(items[static_cast<size_t>(i)]), items[static_cast<size_t>(i)]);
-  if (PlaceByDistinctDenseKeys(keyed, items, L)) return;
+  std::vector<std::pair<int64_t, T*>> keyed(static_cast<size_t>(R - L + 1));
+  int64_t low = std::numeric_limits<int64_t>::max(), high = std::numeric_limits<int64_t>::min();
+  for (int32_t i = L; i <= R; ++i) {
+    T* item = items[static_cast<size_t>(i)];
+    const int64_t k = key(item);
+    keyed[static_cast<size_t>(i - L)] = {k, item};
+    low = std::min(low, k);
+    high = std::max(high, k);
+  }
+  if (PlaceByDistinctDenseKeys(keyed, low, high, items, L)) return;
   SortAscendingRuns(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 1; i < keyed.size(); ++i)
     if (keyed[i - 1].first == keyed[i].first) {

@@ -119,10 +119,7 @@ class TPdfText final : public TCustomGraphic, public TRecycled<TPdfText> {
  public:
   TPdfText() { FGraphicType = TGraphicType::gtText; }
 
-  TPdfRect GetDimRect() override {
-    if (IsZeroRect(FDimRect)) CalcDimRect();
-    return FDimRect;
-  }
+  TPdfRect GetDimRect() override { return IsZeroRect(FDimRect) ? CalcDimRect() : FDimRect; }
   std::unique_ptr<TCustomGraphic> Clone() override;
   using TCustomGraphic::Assign;
   void Assign(TPdfText& ASource);

@@ -60,21 +60,21 @@ bool LeftEdgesApart(double AGap, bool ALeader) { return AGap > 0.01 && (!ALeader
 // Whether the items already stand in the arrangement of SortByBaseLineGroups: neighbours within the
 // tolerance share a group, a group spans at most the tolerance and lies more than it beyond the group
 // before, and the left edges within a group rise, apart.
-bool InBaseLineGroupOrder(const std::vector<TBaseLineLeftKey*>& AOrder, double AMaxBaseLineDiff) {
+bool InBaseLineGroupOrder(const std::vector<TBaseLineLeftKey>& AKeys, double AMaxBaseLineDiff) {
   double low = 0, high = 0, previousHigh = -std::numeric_limits<double>::infinity();
-  for (size_t i = 0; i < AOrder.size(); ++i) {
-    const TBaseLineLeftKey* key = AOrder[i];
-    const bool sameGroup = i > 0 && std::fabs(key->BaseLine - AOrder[i - 1]->BaseLine) <= AMaxBaseLineDiff;
+  for (size_t i = 0; i < AKeys.size(); ++i) {
+    const TBaseLineLeftKey& key = AKeys[i];
+    const bool sameGroup = i > 0 && std::fabs(key.BaseLine - AKeys[i - 1].BaseLine) <= AMaxBaseLineDiff;
     if (sameGroup) {
-      if (!LeftEdgesApart(key->Left - AOrder[i - 1]->Left, key->Leader || AOrder[i - 1]->Leader)) return false;
-      low = std::min(low, key->BaseLine);
-      high = std::max(high, key->BaseLine);
+      if (!LeftEdgesApart(key.Left - AKeys[i - 1].Left, key.Leader || AKeys[i - 1].Leader)) return false;
+      low = std::min(low, key.BaseLine);
+      high = std::max(high, key.BaseLine);
       if (high - low > AMaxBaseLineDiff) return false;
     } else {
       if (i > 0) previousHigh = high;
-      low = high = key->BaseLine;
+      low = high = key.BaseLine;
     }
-    if (!(key->BaseLine - previousHigh > AMaxBaseLineDiff)) return false;
+    if (!(key.BaseLine - previousHigh > AMaxBaseLineDiff)) return false;
   }
   return true;
 }
@@ -111,11 +111,9 @@ bool SortLeftEdgeClusters(std::vector<TBaseLineLeftKey*>::iterator ABegin, std::
 // Where the baselines fall into groups, each no wider than the tolerance and further apart than it from
 // the next, and on each baseline the left edges lie apart or in clusters the comparison orders strictly,
 // with no negative width among the items, the comparison is a strict total order: its one sorted
-// arrangement is the quicksort's too. False, leaving the order as it was, when the keys do not allow it.
+// arrangement is the quicksort's too. The keys are finite, their widths not negative. False, leaving
+// the order as it was, when the keys do not allow it.
 bool SortByBaseLineGroups(std::vector<TBaseLineLeftKey*>& AOrder, double AMaxBaseLineDiff) {
-  for (const TBaseLineLeftKey* key : AOrder)
-    if (!std::isfinite(key->BaseLine) || !std::isfinite(key->Left) || !(key->Width >= 0)) return false;
-  if (InBaseLineGroupOrder(AOrder, AMaxBaseLineDiff)) return true;
   std::vector<TBaseLineLeftKey*> sorted = AOrder;
   SortAscendingRuns(sorted.begin(), sorted.end(), [](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) {
     return a->BaseLine < b->BaseLine;
@@ -140,14 +138,17 @@ bool SortByBaseLineGroups(std::vector<TBaseLineLeftKey*>& AOrder, double AMaxBas
 bool SortByBaseLineLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t First, int32_t Last, double AMaxBaseLineDiff) {
   const auto count = static_cast<size_t>(Last - First + 1);
   std::vector<TBaseLineLeftKey> keys(count);
-  std::vector<TBaseLineLeftKey*> order(count);
+  bool finite = true;
   for (size_t i = 0; i < count; ++i) {
     TCustomGraphic* item = AList[static_cast<size_t>(First) + i];
-    const TPdfText* text = AsText(item);
-    keys[i] = {text->FBaseLine.Y, text->FBounds.Left, text->FRealWidth, item->GetZOrder(), IsLeaderText(text), item};
-    order[i] = &keys[i];
+    TPdfText* text = AsText(item);
+    keys[i] = {text->FBaseLine.Y, text->FBounds.Left, text->FRealWidth, text->GetZOrder(), IsLeaderText(text), item};
+    finite = finite && std::isfinite(keys[i].BaseLine) && std::isfinite(keys[i].Left) && keys[i].Width >= 0;
   }
-  const bool only = SortByBaseLineGroups(order, AMaxBaseLineDiff);
+  if (finite && InBaseLineGroupOrder(keys, AMaxBaseLineDiff)) return true;
+  std::vector<TBaseLineLeftKey*> order(count);
+  for (size_t i = 0; i < count; ++i) order[i] = &keys[i];
+  const bool only = finite && SortByBaseLineGroups(order, AMaxBaseLineDiff);
   if (!only)
     QuickSortItems(order, 0, static_cast<int32_t>(count) - 1,
                    [AMaxBaseLineDiff](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) {
@@ -180,86 +181,122 @@ int CompareAngleOffsetLeft(TPdfText* a, TPdfText* b) {
 
 // The order of CompareAngleOffsetLeft as plain keys, made once per item instead of once per comparison.
 struct TAngleOffsetLeftKey {
-  int32_t Major = 0;  // the rounded angle, or the line
   int64_t Offset = 0;
-  bool Descending = false;  // offsets run downwards beyond 180 degrees
+  TCustomGraphic* Item = nullptr;
+  int32_t Major = 0;  // the rounded angle, or the line
   float Left = 0;
   int32_t ZOrder = 0;
-  TCustomGraphic* Item = nullptr;
+  bool Descending = false;  // offsets run downwards beyond 180 degrees
 
   bool SameLine(const TAngleOffsetLeftKey& b) const { return Major == b.Major && Offset == b.Offset; }
   bool LineBefore(const TAngleOffsetLeftKey& b) const {
     if (Major != b.Major) return Major < b.Major;
     return Offset != b.Offset && (Offset < b.Offset) != Descending;
   }
-  bool operator<(const TAngleOffsetLeftKey& b) const {
-    if (!SameLine(b)) return LineBefore(b);
-    if (Left != b.Left) return Left < b.Left;
-    return ZOrder < b.ZOrder;
-  }
+  // Along one line.
+  bool LeftBefore(const TAngleOffsetLeftKey& b) const { return Left != b.Left ? Left < b.Left : ZOrder < b.ZOrder; }
+  bool operator<(const TAngleOffsetLeftKey& b) const { return SameLine(b) ? LeftBefore(b) : LineBefore(b); }
   bool SameKey(const TAngleOffsetLeftKey& b) const { return SameLine(b) && Left == b.Left && ZOrder == b.ZOrder; }
 };
 
-// Sorts the keys line by line: text is drawn a line or a piece of one at a time, in order along it,
-// so the pieces are sorted first and the items of a line only where its pieces do not follow in order.
-void SortByLines(std::vector<TAngleOffsetLeftKey>& AKeys) {
-  struct TPiece {
-    size_t First, Last;
-  };
-  std::vector<TPiece> pieces;
-  for (size_t i = 0; i < AKeys.size(); ++i)
-    if (i == 0 || !AKeys[i].SameLine(AKeys[i - 1]))
-      pieces.push_back({i, i + 1});
-    else
-      pieces.back().Last = i + 1;
-  std::stable_sort(pieces.begin(), pieces.end(),
-                   [&AKeys](const TPiece& a, const TPiece& b) { return AKeys[a.First].LineBefore(AKeys[b.First]); });
-  std::vector<TAngleOffsetLeftKey> sorted;
-  sorted.reserve(AKeys.size());
-  for (size_t p = 0; p < pieces.size();) {
-    const auto lineStart = static_cast<std::ptrdiff_t>(sorted.size());
-    const TAngleOffsetLeftKey& line = AKeys[pieces[p].First];
-    for (; p < pieces.size() && AKeys[pieces[p].First].SameLine(line); ++p)
-      sorted.insert(sorted.end(), AKeys.begin() + static_cast<std::ptrdiff_t>(pieces[p].First),
-                    AKeys.begin() + static_cast<std::ptrdiff_t>(pieces[p].Last));
-    if (!std::is_sorted(sorted.begin() + lineStart, sorted.end()))
-      SortAscendingRuns(sorted.begin() + lineStart, sorted.end(), std::less<TAngleOffsetLeftKey>());
+// Consecutive items of one line; ordered when they follow each other along it.
+struct TLinePiece {
+  size_t First, Last;
+  bool Ordered;
+};
+
+using TItemOut = std::vector<TCustomGraphic*>::iterator;
+
+// Puts out the items of one line, made of the pieces [APieces, AEnd), in order along it; false when
+// two of them tie. Pieces drawn in order and following each other in order cost no sort.
+bool PutLine(const std::vector<TAngleOffsetLeftKey>& AKeys, std::vector<TLinePiece>::const_iterator APieces,
+             std::vector<TLinePiece>::const_iterator AEnd, std::vector<TAngleOffsetLeftKey>& AScratch, TItemOut& AOut) {
+  bool ordered = true;
+  for (auto p = APieces; p != AEnd && ordered; ++p)
+    ordered = p->Ordered && (p == APieces || AKeys[std::prev(p)->Last - 1].LeftBefore(AKeys[p->First]));
+  if (ordered) {
+    for (auto p = APieces; p != AEnd; ++p)
+      for (size_t i = p->First; i < p->Last; ++i) *AOut++ = AKeys[i].Item;
+    return true;
   }
-  AKeys = std::move(sorted);
+  AScratch.clear();
+  for (auto p = APieces; p != AEnd; ++p)
+    AScratch.insert(AScratch.end(), AKeys.begin() + static_cast<std::ptrdiff_t>(p->First),
+                    AKeys.begin() + static_cast<std::ptrdiff_t>(p->Last));
+  SortAscendingRuns(AScratch.begin(), AScratch.end(), std::less<TAngleOffsetLeftKey>());
+  for (size_t i = 0; i < AScratch.size(); ++i) {
+    if (i > 0 && AScratch[i - 1].SameKey(AScratch[i])) return false;
+    *AOut++ = AScratch[i].Item;
+  }
+  return true;
+}
+
+// Sorts the items line by line into AOut: text is drawn a line or a piece of one at a time, in order
+// along it, so the pieces are sorted first and the items of a line only where its pieces do not follow
+// in order. False when two items tie.
+bool SortByLines(const std::vector<TAngleOffsetLeftKey>& AKeys, std::vector<TLinePiece>& APieces, TItemOut AOut) {
+  std::stable_sort(APieces.begin(), APieces.end(), [&AKeys](const TLinePiece& a, const TLinePiece& b) {
+    return AKeys[a.First].LineBefore(AKeys[b.First]);
+  });
+  std::vector<TAngleOffsetLeftKey> scratch;
+  for (auto line = APieces.cbegin(); line != APieces.cend();) {
+    auto end = std::next(line);
+    while (end != APieces.cend() && AKeys[end->First].SameLine(AKeys[line->First])) ++end;
+    if (!PutLine(AKeys, line, end, scratch, AOut)) return false;
+    line = end;
+  }
+  return true;
 }
 
 // Sorts the section as CompareAngleOffsetLeft does when its keys are all distinct: the order is then
 // total, so its one sorted arrangement is the quicksort's too. False, leaving the list as it was, when
 // two items tie, a left edge is not a number or the items mix lines with angles: the quicksort decides.
 bool SortByAngleOffsetLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t First, int32_t Last) {
-  std::vector<TAngleOffsetLeftKey> keys;
-  keys.reserve(static_cast<size_t>(Last - First + 1));
+  const auto count = static_cast<size_t>(Last - First + 1);
+  std::vector<TAngleOffsetLeftKey> keys(count);
+  std::vector<TLinePiece> pieces;
   const int32_t pageRotation = GetCurrentPageRotation();
   bool byLine = false;
-  for (int32_t i = First; i <= Last; ++i) {
-    TCustomGraphic* item = AList[static_cast<size_t>(i)];
+  // Runs of items share an angle: it is rounded once per run.
+  int32_t angle = 0, roundedAngle = RoundedAngle(pageRotation);
+  for (size_t i = 0; i < count; ++i) {
+    TCustomGraphic* item = AList[static_cast<size_t>(First) + i];
     const TPdfTextRotationInfo* info = AsText(item)->FRotationInfo.get();
     if (!info || std::isnan(info->FUnrotatedLeft)) return false;
-    if (i == First) byLine = info->FLineID != -1;
+    if (i == 0) byLine = info->FLineID != -1;
     if (byLine != (info->FLineID != -1)) return false;
-    TAngleOffsetLeftKey key;
+    TAngleOffsetLeftKey& key = keys[i];
     if (byLine) {
       key.Major = info->FLineID;
     } else {
-      key.Major = RoundedAngle(info->FAngle + pageRotation);
+      if (info->FAngle != angle) {
+        angle = info->FAngle;
+        roundedAngle = RoundedAngle(angle + pageRotation);
+      }
+      key.Major = roundedAngle;
       key.Offset = info->FOffset;
       key.Descending = key.Major > 180;
     }
     key.Left = info->FUnrotatedLeft;
     key.ZOrder = info->FZOrder;
     key.Item = item;
-    keys.push_back(key);
+    if (i > 0 && key.SameLine(keys[i - 1])) {
+      pieces.back().Last = i + 1;
+      pieces.back().Ordered = pieces.back().Ordered && keys[i - 1].LeftBefore(key);
+    } else {
+      pieces.push_back({i, i + 1, true});
+    }
   }
-  SortByLines(keys);
-  for (size_t i = 1; i < keys.size(); ++i)
-    if (keys[i - 1].SameKey(keys[i])) return false;
-  for (size_t i = 0; i < keys.size(); ++i) AList[static_cast<size_t>(First) + i] = keys[i].Item;
-  return true;
+  // Lines drawn one after the other, each in order: the section is sorted already.
+  const auto lineBefore = [&keys](const TLinePiece& a, const TLinePiece& b) {
+    return keys[a.First].LineBefore(keys[b.First]);
+  };
+  if (std::all_of(pieces.begin(), pieces.end(), [](const TLinePiece& p) { return p.Ordered; }) &&
+      std::is_sorted(pieces.begin(), pieces.end(), lineBefore))
+    return true;
+  if (SortByLines(keys, pieces, AList.begin() + First)) return true;
+  for (size_t i = 0; i < count; ++i) AList[static_cast<size_t>(First) + i] = keys[i].Item;
+  return false;
 }
 
 int CompareAngleZOrder(TPdfText* a, TPdfText* b) {
@@ -312,18 +349,21 @@ TPdfText* TPdfTextList::AddText(const UnicodeString& Text, const TTextState& ATe
 }
 
 int32_t TPdfTextList::SortRotated_Unrotated() {
-  const size_t n = FList.size();
-  std::vector<TCustomGraphic*> sorted(n);
-  size_t low = 0, high = n;
-  for (TCustomGraphic* item : FList) {
-    if (IsUnrotatedAngle(FPageRotation, AsText(item)->FTransformParams.GetRotation()))
-      sorted[low++] = item;
+  const auto unrotated = [this](TCustomGraphic* item) {
+    return IsUnrotatedAngle(FPageRotation, AsText(item)->FTransformParams.GetRotation());
+  };
+  // The unrotated items before the first rotated one stay where they are.
+  const auto firstRotated = std::find_if_not(FList.begin(), FList.end(), unrotated);
+  const std::vector<TCustomGraphic*> rest(firstRotated, FList.end());
+  auto low = firstRotated, high = FList.end();
+  for (TCustomGraphic* item : rest) {
+    if (unrotated(item))
+      *low++ = item;
     else
-      sorted[--high] = item;
+      *--high = item;
   }
-  FList.swap(sorted);
   ResetCurrentSort();
-  return static_cast<int32_t>(low) - 1;
+  return static_cast<int32_t>(low - FList.begin()) - 1;
 }
 
 bool TPdfTextList::SortListSection(int32_t First, int32_t Last, double AMaxBaseLineDiff, int32_t SortKind) {

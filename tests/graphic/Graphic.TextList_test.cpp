@@ -176,6 +176,34 @@ TEST(TextList, LinesDrawnOutOfOrderAndInPieces) {
   EXPECT_EQ(b.List.GetText(4)->FRotationInfo->FLineID, 2);
 }
 
+// Along a line by the left edge: a line drawn right to left, lines drawn in order, and two items alike
+// in line, left edge and z-order, which the quicksort orders.
+TEST(TextList, RotationInfoOrderAlongLines) {
+  struct Case {
+    const char* name;
+    std::vector<TCharSpec> items;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {"drawn right to left", {{u"c", 20, 6, 12, 20, 0}, {u"b", 10, 6, 12, 20, 1}, {u"a", 0, 6, 12, 20, 2}},
+       u"a|b|c|"},
+      {"lines in order",
+       {{u"a", 0, 6, 12, 20, 0}, {u"b", 10, 6, 12, 20, 1}, {u"c", 0, 6, 12, 34, 2}, {u"d", 10, 6, 12, 34, 3}},
+       u"a|b|c|d|"},
+      {"a line drawn again on its first piece",
+       {{u"a", 0, 6, 12, 20, 0}, {u"c", 20, 6, 12, 20, 1}, {u"x", 0, 6, 12, 34, 2}, {u"b", 10, 6, 12, 20, 3}},
+       u"a|b|c|x|"},
+      {"two items alike", {{u"x", 0, 6, 12, 20, 0}, {u"y", 0, 6, 12, 20, 0}}, u"y|x|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTextListBuilder b;
+    for (const TCharSpec& item : c.items) b.Add(item);
+    b.List.FillRotationInfo();
+    EXPECT_EQ(JoinedTexts(b.List), c.expected);
+  }
+}
+
 TEST(TextList, PreserveAttributesZOrderChain) {
   TTextListBuilder b;
   b.Add({u"a", 0, 6, 12, 100, 3});
