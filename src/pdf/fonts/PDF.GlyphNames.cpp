@@ -18,10 +18,11 @@ struct TLigatureRow {
   const char16_t* Text;
 };
 
-const TLigatureRow kLigatureTable[] = {
+constexpr TLigatureRow kLigatureTable[] = {
     {0x0132, u"IJ"}, {0x0133, u"ij"}, {0x0152, u"OE"}, {0x0153, u"oe"}, {0xFB00, u"ff"}, {0xFB01, u"fi"},
     {0xFB02, u"fl"}, {0xFB03, u"ffi"}, {0xFB04, u"ffl"}, {0xFB05, u"\u017Ft"}, {0xFB06, u"st"},
 };
+static_assert(std::ranges::is_sorted(kLigatureTable, {}, &TLigatureRow::Unicode));
 
 // The value of hexadecimal digits, -1 when they are not.
 int32_t HexDigits(std::u16string_view digits) {
@@ -236,7 +237,9 @@ UnicodeString TNameUnicodeMapper::GetGlyphName(int32_t Unicode) const {
   return name == u"euro" ? u"Euro" : name;
 }
 
-UnicodeString TNameUnicodeMapper::GetUnicodeLigature(int32_t Unicode) const {
+std::u16string_view TNameUnicodeMapper::GetUnicodeLigature(int32_t Unicode) const {
+  // Text reaches here character by character; nearly every value lies below the table.
+  if (Unicode < kLigatureTable[0].Unicode) return {};
   for (const TLigatureRow& row : kLigatureTable)
     if (row.Unicode == Unicode) return row.Text;
   return {};
