@@ -155,7 +155,7 @@ void TPdfEncoding::GetStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const {
       D[k] = U[k] = code;
     } else {
       D[k] = U[k] = GlyphUnicode(name);
-      if (U[k] == -1 && namesCarryWindowsCodes() && WindowsCodeOfGlyphName(name) >= 0)
+      if (U[k] == -1 && WindowsCodeOfGlyphName(name) >= 0 && namesCarryWindowsCodes())
         D[k] = U[k] = CodeAsText(WindowsCodeOfGlyphName(name));
     }
     // The document's own map knows better than the names, and a Type 3 glyph name may carry a number.
@@ -579,8 +579,11 @@ void TPdfEncoding::AssignFreeCharCodes(bool IsSubSet) {
     entry->SetHasContours(true);
   }
   for (const auto& entry : FCharset) {
-    if (entry->GetCharname().find(u'_') != UnicodeString::npos)
-      entry->SetLigatures(NameUnicodeMapper().TranslateLigature(entry->GetCharname()));
+    if (entry->GetCharname().find(u'_') != UnicodeString::npos) {
+      // Most joined names are a font's own numbered glyphs, which spell nothing.
+      UnicodeString letters = NameUnicodeMapper().TranslateLigature(entry->GetCharname());
+      if (!letters.empty() || !entry->GetLigatures().empty()) entry->SetLigatures(std::move(letters));
+    }
     if (FPdfToUniCodeMap && entry->GetLigatures().empty())
       entry->SetLigatures(FPdfToUniCodeMap->GetLigature(entry->GetCharcode()));
   }

@@ -199,7 +199,6 @@ int32_t TNameUnicodeMapper::GetUnicode(std::u16string_view AName) const {
   }
   // The name ends at its first dot, unless it starts with one; one pass finds the end, the hash and any "_".
   uint32_t hash = kGlyphNameHashStart;
-  bool joined = false;
   const bool leadingDot = AName[0] == u'.';
   for (size_t i = 0; i < AName.size(); ++i) {
     const char16_t c = AName[i];
@@ -207,10 +206,9 @@ int32_t TNameUnicodeMapper::GetUnicode(std::u16string_view AName) const {
       AName = AName.substr(0, i);
       break;
     }
-    joined = joined || c == u'_';
+    if (c == u'_' && !FNamesWithUnderscore) return -1;
     hash = GlyphNameHashStep(hash, c);
   }
-  if (!FNamesWithUnderscore && joined) return -1;
   const int32_t row = GlyphListRow(AName, hash);
   return row >= 0 ? kGlyphList[row].Unicode : MathGlyphUnicode(AName);
 }
