@@ -244,16 +244,17 @@ std::u16string_view TNameUnicodeMapper::GetUnicodeLigature(int32_t Unicode) cons
 }
 
 UnicodeString TNameUnicodeMapper::TranslateLigature(std::u16string_view AName) const {
-  if (AName.find(u'_') == std::u16string_view::npos) return {};
+  size_t end = AName.find(u'_');
+  if (end == std::u16string_view::npos) return {};
   UnicodeString text;
   size_t start = 0;
   while (true) {
-    const size_t end = AName.find(u'_', start);
     const int32_t value = GetUnicode(AName.substr(start, end == std::u16string_view::npos ? end : end - start));
     if (value < 0) return {};
     AppendCodePoint(text, static_cast<uint32_t>(value));
     if (end == std::u16string_view::npos) break;
     start = end + 1;
+    end = AName.find(u'_', start);
   }
   const int32_t single = GetUnicode(text);
   if (single >= 0 && single <= 0xFFFF) return UnicodeString(1, static_cast<char16_t>(single));
