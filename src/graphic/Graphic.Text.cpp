@@ -665,7 +665,12 @@ UnicodeString TPdfText::GetAsUnicodeText() {
   const std::shared_ptr<IFontItem>* font = nullptr;
   size_t first = 0, end = 0;
   const auto mapPiece = [&] {
-    if (font) result += mapped(*font, FText.substr(first, end - first));
+    if (!font) return;
+    // Nearly every text is one piece: it is mapped without a copy.
+    if (result.empty() && first == 0 && end == FText.size())
+      result = mapped(*font, FText);
+    else
+      result += mapped(*font, FText.substr(first, end - first));
   };
   for (int32_t r = 0; r < FRunProperties->GetCount(); ++r) {
     const TPdfTextRunProperties& run = *FRunProperties->GetList(r);

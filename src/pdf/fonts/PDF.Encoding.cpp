@@ -122,17 +122,6 @@ void TPdfCharsetEntry::Clear() {
   FFontFileCharcodes.clear();
 }
 
-size_t TCharsetHashTable::HomeOf(int32_t AKey) const {
-  return (static_cast<uint32_t>(AKey) * 0x9E3779B1u) & (FSlots.size() - 1);
-}
-
-size_t TCharsetHashTable::SlotOf(int32_t AKey) const {
-  const size_t mask = FSlots.size() - 1;
-  size_t slot = HomeOf(AKey);
-  while (FSlots[slot].Key != -1 && FSlots[slot].Key != AKey) slot = (slot + 1) & mask;
-  return slot;
-}
-
 void TCharsetHashTable::Rehash(size_t ASlots) {
   std::vector<TSlot> old = std::move(FSlots);
   FSlots.assign(ASlots, TSlot());
@@ -152,11 +141,6 @@ void TCharsetHashTable::AddEntry(int32_t AKey, TPdfCharsetEntry* AEntry) {
   TSlot& slot = FSlots[SlotOf(AKey)];
   if (slot.Key == -1) ++FCount;
   slot = {AKey, AEntry};
-}
-
-TPdfCharsetEntry* TCharsetHashTable::LookupEntry(int32_t AKey) const {
-  if (AKey == -1 || FCount == 0) return nullptr;
-  return FSlots[SlotOf(AKey)].Entry;
 }
 
 // The keys after the freed slot move up where their probe sequence allows, so no marker is needed.
@@ -359,17 +343,31 @@ int32_t TPdfEncoding::ToUnicodeValue(int32_t ACode) const {
 }
 
 bool TPdfEncoding::GetUnicode(int32_t ACharcode, int32_t ACID, int32_t& AUnicode) const {
-  AUnicode = -1;
   if (FEncodingType == TEncodingType::etCIDFontEncoding && FCharset.empty()) {
     AUnicode = ToUnicodeValue(FToUnicodeMapsCharcode ? ACharcode : ACID);
-  } else {
-    const TPdfCharsetEntry* entry = FCharcodeHashtable.LookupEntry(ACID);
-    if (!entry) return false;
-    AUnicode = entry->GetMappedCharcode();
+    return AUnicode != -1;
   }
-  if (AUnicode != -1) return true;
+  return GetGlyphUnicode(FCharcodeHashtable.LookupEntry(ACID), ACID, AUnicode);
+}
+
+bool TPdfEncoding::GetGlyphUnicode(const TPdfCharsetEntry* AEntry, int32_t ACID, int32_t& AUnicode) const {
+  AUnicode = AEntry ? AEntry->GetMappedCharcode() : -1;
+  if (!AEntry || AUnicode != -1) return AUnicode != -1;
   if (FEncodingType == TEncodingType::etSimpleFontEncoding) AUnicode = ACID;
   return false;
+}
+
+void TPdfEncoding::GetCodeInfo(int32_t ACharcode, int32_t ACID, int32_t& AUnicode, int32_t& APdfWidth,
+                               int32_t& AFontWidth) const {
+  APdfWidth = GetPdfCharacterWidth(ACID);
+  if (FEncodingType == TEncodingType::etCIDFontEncoding && FCharset.empty()) {
+    AUnicode = GetUnicode(ACharcode, ACID);
+    AFontWidth = GetFontCharacterWidth(ACID);
+    return;
+  }
+  const TPdfCharsetEntry* entry = FCharcodeHashtable.LookupEntry(ACID);
+  GetGlyphUnicode(entry, ACID, AUnicode);
+  AFontWidth = entry ? entry->GetFontWidth() : 0;
 }
 
 int32_t TPdfEncoding::GetUnicode(int32_t ACharcode, int32_t ACID) const {
@@ -450,6 +448,7 @@ UnicodeString TPdfEncoding::MappedCodeStringToUnicodeString(const UnicodeString&
   const bool all_ligatures = MapOptions == TCmapToUnicodeMapOptions{TCmapToUnicodeMapOption::umoReplaceAllLigatures};
   const TNameUnicodeMapper& names = NameUnicodeMapper();
   UnicodeString text;
+  text.reserve(MappedCodeStr.size());
   for (char16_t unit : MappedCodeStr) {
     const TPdfCharsetEntry* entry = FUnicodeHashtable.LookupEntry(unit);
     if (!entry) {

@@ -133,6 +133,23 @@ class TCharsetHashTable {
   size_t FCount = 0;
 };
 
+// In the header, as every glyph shown and every character read looks up its entry.
+inline size_t TCharsetHashTable::HomeOf(int32_t AKey) const {
+  return (static_cast<uint32_t>(AKey) * 0x9E3779B1u) & (FSlots.size() - 1);
+}
+
+inline size_t TCharsetHashTable::SlotOf(int32_t AKey) const {
+  const size_t mask = FSlots.size() - 1;
+  size_t slot = HomeOf(AKey);
+  while (FSlots[slot].Key != -1 && FSlots[slot].Key != AKey) slot = (slot + 1) & mask;
+  return slot;
+}
+
+inline TPdfCharsetEntry* TCharsetHashTable::LookupEntry(int32_t AKey) const {
+  if (AKey == -1 || FCount == 0) return nullptr;
+  return FSlots[SlotOf(AKey)].Entry;
+}
+
 struct TUsedMappingHashEntry {
   int32_t Unicode = -1;
   int32_t CharCode = -1;
@@ -201,6 +218,8 @@ class TPdfEncoding {
   int32_t GetCID(int32_t ACharcode) const;
   bool GetUnicode(int32_t ACharcode, int32_t ACID, int32_t& AUnicode) const;
   int32_t GetUnicode(int32_t ACharcode, int32_t ACID) const;
+  // The Unicode value and both widths of a CID, with one look-up of its glyph.
+  void GetCodeInfo(int32_t ACharcode, int32_t ACID, int32_t& AUnicode, int32_t& APdfWidth, int32_t& AFontWidth) const;
   bool HasMultipleByteCharCode() const { return FEncodingType == TEncodingType::etCIDFontEncoding; }
   UnicodeString GetCharacterName(int32_t Charcode) const;
   UnicodeString GetCharacterNameForUnicode(int32_t Unicode);
@@ -294,6 +313,7 @@ class TPdfEncoding {
   void CreateHashTableByCharCode();
   void CheckOcrCodes();
   int32_t ToUnicodeValue(int32_t ACode) const;
+  bool GetGlyphUnicode(const TPdfCharsetEntry* AEntry, int32_t ACID, int32_t& AUnicode) const;
   int32_t CodeOfCid(int32_t ACid) const;
   bool GivesNoText(const TPdfCharsetEntry& AEntry) const;
 

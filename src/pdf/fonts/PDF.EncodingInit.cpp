@@ -136,20 +136,26 @@ void TPdfEncoding::InitEncoding(bool IsSubSet) {
 }
 
 void TPdfEncoding::GetStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const {
-  const bool windows_codes = NamesCarryWindowsCodes(true);
+  // Asked only for a name without a value: the answer looks up every name.
+  std::optional<bool> windows_codes;
+  const auto namesCarryWindowsCodes = [&] {
+    if (!windows_codes) windows_codes = NamesCarryWindowsCodes(true);
+    return *windows_codes;
+  };
+  const bool symbol = FStandardFontName == u"Symbol", dingbats = FStandardFontName == u"ZapfDingbats";
   for (int32_t code = 0; code < 256; ++code) {
     const UnicodeString& name = FEncodingArray.GetItem(code);
     const size_t k = static_cast<size_t>(code);
-    if (FStandardFontName == u"Symbol") {
+    if (symbol) {
       D[k] = GetWinSymbolCharCode(name);
       U[k] = GlyphUnicode(name) == 0x2206 ? 0x0394 : GlyphUnicode(name);
-    } else if (FStandardFontName == u"ZapfDingbats") {
+    } else if (dingbats) {
       D[k] = U[k] = GetWinZapfDingbatsCharCode(name);
     } else if (FIsSymbolFontEncoding) {
       D[k] = U[k] = code;
     } else {
       D[k] = U[k] = GlyphUnicode(name);
-      if (U[k] == -1 && windows_codes && WindowsCodeOfGlyphName(name) >= 0)
+      if (U[k] == -1 && WindowsCodeOfGlyphName(name) >= 0 && namesCarryWindowsCodes())
         D[k] = U[k] = CodeAsText(WindowsCodeOfGlyphName(name));
     }
     // The document's own map knows better than the names, and a Type 3 glyph name may carry a number.
@@ -182,7 +188,7 @@ void TPdfEncoding::CreateDummyCharSet(TCodeTable& U, const TCodeTable& D) {
       U[k] = 32;
     }
     TPdfCharsetEntry* entry = AddCharsetEntry();
-    entry->SetCharname(name);
+    entry->SetCharname(std::move(name));
     entry->SetMappedCharcode(D[k]);
     entry->SetUniCode(U[k]);
     entry->SetFontWidth(FWidths.GetItem(code));
@@ -573,8 +579,11 @@ void TPdfEncoding::AssignFreeCharCodes(bool IsSubSet) {
     entry->SetHasContours(true);
   }
   for (const auto& entry : FCharset) {
-    if (entry->GetCharname().find(u'_') != UnicodeString::npos)
-      entry->SetLigatures(NameUnicodeMapper().TranslateLigature(entry->GetCharname()));
+    if (entry->GetCharname().find(u'_') != UnicodeString::npos) {
+      // Most joined names are a font's own numbered glyphs, which spell nothing.
+      UnicodeString letters = NameUnicodeMapper().TranslateLigature(entry->GetCharname());
+      if (!letters.empty() || !entry->GetLigatures().empty()) entry->SetLigatures(std::move(letters));
+    }
     if (FPdfToUniCodeMap && entry->GetLigatures().empty())
       entry->SetLigatures(FPdfToUniCodeMap->GetLigature(entry->GetCharcode()));
   }

@@ -100,9 +100,10 @@ void TPdfFontItem::GetCharacterInfo(const RawByteString& AText, int32_t& APositi
   ACharcode = encoding.GetCharcode(AText, APosition, ANumCharcodeBytes);
   int32_t cid = ACharcode;
   encoding.MapCharcodeToCID(ACharcode, cid);
-  AUnicode = encoding.GetUnicode(ACharcode, cid);
-  APdfCharWidth = encoding.GetPdfCharacterWidth(cid);
-  AFontCharWidth = encoding.GetFontCharacterWidth(cid);
+  int32_t pdfWidth = 0, fontWidth = 0;
+  encoding.GetCodeInfo(ACharcode, cid, AUnicode, pdfWidth, fontWidth);
+  APdfCharWidth = pdfWidth;
+  AFontCharWidth = fontWidth;
   if (APosition + ANumCharcodeBytes > APosition) APosition += ANumCharcodeBytes;
 }
 

@@ -18,10 +18,11 @@ struct TLigatureRow {
   const char16_t* Text;
 };
 
-const TLigatureRow kLigatureTable[] = {
+constexpr TLigatureRow kLigatureTable[] = {
     {0x0132, u"IJ"}, {0x0133, u"ij"}, {0x0152, u"OE"}, {0x0153, u"oe"}, {0xFB00, u"ff"}, {0xFB01, u"fi"},
     {0xFB02, u"fl"}, {0xFB03, u"ffi"}, {0xFB04, u"ffl"}, {0xFB05, u"\u017Ft"}, {0xFB06, u"st"},
 };
+static_assert(std::ranges::is_sorted(kLigatureTable, {}, &TLigatureRow::Unicode));
 
 // The value of hexadecimal digits, -1 when they are not.
 int32_t HexDigits(std::u16string_view digits) {
@@ -198,7 +199,6 @@ int32_t TNameUnicodeMapper::GetUnicode(std::u16string_view AName) const {
   }
   // The name ends at its first dot, unless it starts with one; one pass finds the end, the hash and any "_".
   uint32_t hash = kGlyphNameHashStart;
-  bool joined = false;
   const bool leadingDot = AName[0] == u'.';
   for (size_t i = 0; i < AName.size(); ++i) {
     const char16_t c = AName[i];
@@ -206,10 +206,9 @@ int32_t TNameUnicodeMapper::GetUnicode(std::u16string_view AName) const {
       AName = AName.substr(0, i);
       break;
     }
-    joined = joined || c == u'_';
+    if (c == u'_' && !FNamesWithUnderscore) return -1;
     hash = GlyphNameHashStep(hash, c);
   }
-  if (!FNamesWithUnderscore && joined) return -1;
   const int32_t row = GlyphListRow(AName, hash);
   return row >= 0 ? kGlyphList[row].Unicode : MathGlyphUnicode(AName);
 }
@@ -236,23 +235,26 @@ UnicodeString TNameUnicodeMapper::GetGlyphName(int32_t Unicode) const {
   return name == u"euro" ? u"Euro" : name;
 }
 
-UnicodeString TNameUnicodeMapper::GetUnicodeLigature(int32_t Unicode) const {
+std::u16string_view TNameUnicodeMapper::GetUnicodeLigature(int32_t Unicode) const {
+  // Text reaches here character by character; nearly every value lies below the table.
+  if (Unicode < kLigatureTable[0].Unicode) return {};
   for (const TLigatureRow& row : kLigatureTable)
     if (row.Unicode == Unicode) return row.Text;
   return {};
 }
 
 UnicodeString TNameUnicodeMapper::TranslateLigature(std::u16string_view AName) const {
-  if (AName.find(u'_') == std::u16string_view::npos) return {};
+  size_t end = AName.find(u'_');
+  if (end == std::u16string_view::npos) return {};
   UnicodeString text;
   size_t start = 0;
   while (true) {
-    const size_t end = AName.find(u'_', start);
     const int32_t value = GetUnicode(AName.substr(start, end == std::u16string_view::npos ? end : end - start));
     if (value < 0) return {};
     AppendCodePoint(text, static_cast<uint32_t>(value));
     if (end == std::u16string_view::npos) break;
     start = end + 1;
+    end = AName.find(u'_', start);
   }
   const int32_t single = GetUnicode(text);
   if (single >= 0 && single <= 0xFFFF) return UnicodeString(1, static_cast<char16_t>(single));

@@ -30,7 +30,7 @@ class TNameUnicodeMapper {
   // ".notdef" when no name has the value.
   UnicodeString GetGlyphName(int32_t Unicode) const;
   // The letters of a ligature character (U+FB01 gives "fi"); empty for other values.
-  UnicodeString GetUnicodeLigature(int32_t Unicode) const;
+  std::u16string_view GetUnicodeLigature(int32_t Unicode) const;
   // The text of a name such as "f_f_i"; empty when the name is no ligature name.
   UnicodeString TranslateLigature(std::u16string_view AName) const;
 

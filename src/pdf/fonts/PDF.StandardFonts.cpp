@@ -124,6 +124,21 @@ int32_t CodeOfName(const TCodesByName& ACodes, std::u16string_view AName) {
   return found != ACodes.end() && found->first == AName ? found->second : -1;
 }
 
+// Ordered as the names' views are, without measuring the row's name first: fonts look up every code's name.
+bool RowNameBefore(const TNameValueRow& ARow, std::u16string_view AName) {
+  for (size_t i = 0; i < AName.size(); ++i) {
+    if (ARow.Name[i] == 0) return true;
+    if (ARow.Name[i] != AName[i]) return ARow.Name[i] < AName[i];
+  }
+  return false;
+}
+
+// The row of the name in rows sorted by name; nothing when the name has none.
+const TNameValueRow* FindNameRow(std::span<const TNameValueRow> ARows, std::u16string_view AName) {
+  const auto found = std::lower_bound(ARows.begin(), ARows.end(), AName, RowNameBefore);
+  return found != ARows.end() && found->Name == AName ? &*found : nullptr;
+}
+
 }  // namespace
 
 const TEncodingNames* GetEncodingNames(TPdfFontEncodingType AEncoding) {
@@ -149,11 +164,8 @@ int32_t GetMacOSRomanCode(std::u16string_view AName) {
 }
 
 int32_t GetWinSymbolCharCode(std::u16string_view AName) {
-  const auto found = std::lower_bound(std::begin(kSymbolCodeTable), std::end(kSymbolCodeTable), AName,
-                                      [](const TNameValueRow& row, std::u16string_view name) {
-                                        return std::u16string_view(row.Name) < name;
-                                      });
-  return found != std::end(kSymbolCodeTable) && found->Name == AName ? found->Value : -1;
+  const TNameValueRow* found = FindNameRow(kSymbolCodeTable, AName);
+  return found ? found->Value : -1;
 }
 
 int32_t GetWinZapfDingbatsCharCode(std::u16string_view AName) {
@@ -168,11 +180,8 @@ TPdfBuiltInFont::TPdfBuiltInFont(UnicodeString AFontName, TPdfFontEncodingType A
       FAvgWidth(AAvgWidth), FWidths(AWidths) {}
 
 int32_t TPdfBuiltInFont::GetCharWidth(std::u16string_view AName) const {
-  const auto found = std::lower_bound(FWidths.begin(), FWidths.end(), AName,
-                                      [](const TNameValueRow& row, std::u16string_view name) {
-                                        return std::u16string_view(row.Name) < name;
-                                      });
-  return found != FWidths.end() && found->Name == AName ? found->Value : 600;
+  const TNameValueRow* found = FindNameRow(FWidths, AName);
+  return found ? found->Value : 600;
 }
 
 int32_t TPdfBuiltInFont::GetCharWidth(uint8_t ACharCode) const {

@@ -63,6 +63,30 @@ TEST(Encoding, StandardHelveticaWithWinAnsi) {
   EXPECT_EQ(encoding.GetCharacterName(0x80), u"Euro");
 }
 
+// The one look-up of a glyph's Unicode value and widths answers as the separate look-ups do.
+TEST(Encoding, CodeInfoAgreesWithTheSeparateLookUps) {
+  TPdfEncoding simple(nullptr, nullptr);
+  simple.SetEncodingType(TEncodingType::etSimpleFontEncoding);
+  FillEncodingArray(simple, WinAnsiEncodingNames);
+  simple.SetStandardFontName(u"Helvetica");
+  for (int32_t code = 0; code < 256; ++code) simple.GetWidths().SetItem(code, 100 + code);
+  simple.InitEncoding(false);
+  TPdfEncoding composite(nullptr, nullptr);
+  composite.SetCMap(ExternalCMaps().GetCMapByName(u"Identity-H"));
+  auto to_unicode = StreamOf("1 beginbfchar\n<0041> <0062>\nendbfchar\n");
+  ASSERT_TRUE(composite.ReadToUnicodeCMap(to_unicode.get()));
+  composite.InitEncoding(false);
+  for (TPdfEncoding* encoding : {&simple, &composite}) {
+    for (int32_t code : {-1, 0, 32, 65, 0x80, 255, 256, 0x1234}) {
+      int32_t unicode = 0, pdf = 0, font = 0;
+      encoding->GetCodeInfo(code, code, unicode, pdf, font);
+      EXPECT_EQ(unicode, encoding->GetUnicode(code, code)) << code;
+      EXPECT_EQ(pdf, encoding->GetPdfCharacterWidth(code)) << code;
+      EXPECT_EQ(font, encoding->GetFontCharacterWidth(code)) << code;
+    }
+  }
+}
+
 TEST(Encoding, StandardSymbolFont) {
   TPdfEncoding encoding(nullptr, nullptr);
   FillEncodingArray(encoding, SymbolEncodingNames);
