@@ -206,6 +206,22 @@ TEST(TextProcesses, DuplicatesOnAFullPage) {
   EXPECT_EQ(bold, 2);
 }
 
+// Leaders close together go by z-order, so the copy of the first dot stands behind a dot too far off
+// to the right; the search must not pass over it.
+TEST(TextProcesses, DuplicateBehindAFartherItemOfItsText) {
+  TTextListBuilder b;
+  b.Add({u".", 10, 3, 12, 100, 0});
+  b.Add({u".", 10.9, 3, 12, 100, 1});
+  b.Add({u".", 10.1, 3, 12, 100, 2});
+  b.List.FillRotationInfo();
+  ASSERT_TRUE(b.List.ProcessCharList(kCharProcesses));
+  ASSERT_EQ(b.List.GetCount(), 2);
+  for (int32_t i = 0; i < 2; ++i) {
+    TPdfText& dot = *b.List.GetText(i);
+    EXPECT_EQ(dot.FFontInfo.FFontStyles.Contains(TFontStyle::fsBold), dot.GetZOrder() == 2) << dot.FBounds.Left;
+  }
+}
+
 TEST(TextProcesses, DiscardedDuplicatesReachTheHandlerUnbolded) {
   TTextListBuilder b;
   b.Add({u"A", 10, 8, 12, 100, 4});
