@@ -1,5 +1,6 @@
 // Character clean-up of the text list: duplicates, bullets, umlauts, white text, character spacing.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string_view>
 #include <unordered_map>
@@ -12,7 +13,6 @@ namespace {
 
 constexpr char16_t kDiaeresis = 0x00A8;
 constexpr char16_t kUnmappedDiaeresis = 0x0098;
-constexpr size_t kUnitTableItems = 1000;
 
 int32_t LineIdOf(const TPdfText* item) { return item->FRotationInfo ? item->FRotationInfo->FLineID : -1; }
 
@@ -83,6 +83,26 @@ bool IsSamePlace(const TPdfText* A, const TPdfText* B) {
          std::fabs(A->FRealWidth - B->FRealWidth) <= tolerance;
 }
 
+// One slot for each code unit, in blocks of 256 units made as they are first met: a page seldom
+// uses more than a few. A slot holds until the next look-up.
+class TUnitSlots {
+ public:
+  explicit TUnitSlots(int32_t AInitial) : FInitial(AInitial) { FBlockOf.fill(-1); }
+  int32_t& operator[](char16_t Unit) {
+    int32_t& block = FBlockOf[Unit >> 8];
+    if (block < 0) {
+      block = static_cast<int32_t>(FSlots.size());
+      FSlots.resize(FSlots.size() + 256, FInitial);
+    }
+    return FSlots[static_cast<size_t>(block) + (Unit & 0xFF)];
+  }
+
+ private:
+  int32_t FInitial;
+  std::array<int32_t, 256> FBlockOf;
+  std::vector<int32_t> FSlots;
+};
+
 }  // namespace
 
 // Duplicates
@@ -129,18 +149,16 @@ struct TPdfTextList::TDuplicateCandidate {
 
 std::vector<TPdfTextList::TDuplicateCandidate> TPdfTextList::CollectDuplicateCandidates(int32_t First, int32_t Last,
                                                                                           bool Rotated) const {
-  // Only items of the same text are ever compared: each item links to the next one of its text. On
-  // a large section the texts of one code unit, nearly all of them, are looked up by that unit.
+  // Only items of the same text are ever compared: each item links to the next one of its text. The
+  // texts of one code unit, nearly all of them, are looked up by that unit.
   const int32_t count = Last - First + 1;
   std::vector<TDuplicateCandidate> candidates(static_cast<size_t>(count));
   std::unordered_map<std::u16string_view, int32_t> following;
-  std::vector<int32_t> followingUnit;
-  if (candidates.size() >= kUnitTableItems) followingUnit.assign(0x10000, count);
+  TUnitSlots followingUnit(count);
   for (int32_t i = count - 1; i >= 0; --i) {
     const TPdfText* item = GetText(First + i);
     const UnicodeString& text = item->FText;
-    int32_t& next = text.size() == 1 && !followingUnit.empty() ? followingUnit[text[0]]
-                                                               : following.try_emplace(text, count).first->second;
+    int32_t& next = text.size() == 1 ? followingUnit[text[0]] : following.try_emplace(text, count).first->second;
     TDuplicateCandidate& candidate = candidates[static_cast<size_t>(i)];
     candidate = {PositionOf(item, Rotated), item->FBounds.Top, item->FBounds.Height, item->FFontInfo.FBoldCharDiff,
                  Rotated ? LineIdOf(item) : 0, next, next};
