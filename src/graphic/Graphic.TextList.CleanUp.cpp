@@ -1,5 +1,6 @@
 // Character clean-up of the text list: duplicates, bullets, umlauts, white text, character spacing.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string_view>
 #include <unordered_map>
@@ -12,7 +13,6 @@ namespace {
 
 constexpr char16_t kDiaeresis = 0x00A8;
 constexpr char16_t kUnmappedDiaeresis = 0x0098;
-constexpr size_t kUnitTableItems = 1000;
 
 int32_t LineIdOf(const TPdfText* item) { return item->FRotationInfo ? item->FRotationInfo->FLineID : -1; }
 
@@ -44,7 +44,7 @@ char16_t ComposedVowel(char16_t base) {
 
 // The combining mark of a spacing accent that TeX and others draw over (or under) its letter as a
 // glyph of its own; 0 for any other character. The diaeresis goes its own way, to the umlauts.
-char16_t CombiningAccent(char16_t accent) {
+inline char16_t CombiningAccent(char16_t accent) {
   switch (accent) {
     case 0x0060: return 0x0300;  // grave
     case 0x00B4: return 0x0301;  // acute
@@ -83,6 +83,26 @@ bool IsSamePlace(const TPdfText* A, const TPdfText* B) {
          std::fabs(A->FRealWidth - B->FRealWidth) <= tolerance;
 }
 
+// One slot for each code unit, in blocks of 256 units made as they are first met: a page seldom
+// uses more than a few. A slot holds until the next look-up.
+class TUnitSlots {
+ public:
+  explicit TUnitSlots(int32_t AInitial) : FInitial(AInitial) { FBlockOf.fill(-1); }
+  int32_t& operator[](char16_t Unit) {
+    int32_t& block = FBlockOf[Unit >> 8];
+    if (block < 0) {
+      block = static_cast<int32_t>(FSlots.size());
+      FSlots.resize(FSlots.size() + 256, FInitial);
+    }
+    return FSlots[static_cast<size_t>(block) + (Unit & 0xFF)];
+  }
+
+ private:
+  int32_t FInitial;
+  std::array<int32_t, 256> FBlockOf;
+  std::vector<int32_t> FSlots;
+};
+
 }  // namespace
 
 // Duplicates
@@ -93,8 +113,9 @@ std::optional<int32_t> TPdfTextList::DiscardDuplicatedText() {
   bool onlyArrangement = false;
   const int32_t k = SortAngleBaselineLeft(true, 0.01, &onlyArrangement);
   const int32_t n = GetCount();
-  std::vector<int32_t> marks(static_cast<size_t>(n), 0), savedZOrders(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) savedZOrders[static_cast<size_t>(i)] = GetList(i)->GetZOrder();
+  std::vector<int32_t> marks(static_cast<size_t>(n), 0), savedZOrders;
+  savedZOrders.reserve(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) savedZOrders.push_back(GetText(i)->GetZOrder());
   bool found = false;
   DiscardDuplicatedSection(0, k, false, marks, savedZOrders, found);
   DiscardDuplicatedSection(k + 1, n - 1, true, marks, savedZOrders, found);
@@ -109,36 +130,84 @@ std::optional<int32_t> TPdfTextList::DiscardDuplicatedText() {
   return std::nullopt;
 }
 
+// What the scan reads of an item, side by side: nearly every pair is rejected without touching the items.
+struct TPdfTextList::TDuplicateCandidate {
+  double Position;
+  double Top;
+  double Height;
+  double BoldCharDiff;
+  int32_t LineId;
+  int32_t NextSameText;  // in the section; its size when no later item has the same text
+  // The first item of the same text past the run this one starts: a run goes on while the items
+  // share top, height and line and do not move to the left.
+  int32_t PastRun;
+
+  bool RunGoesOnWith(const TDuplicateCandidate& Next) const {
+    return Next.Top == Top && Next.Height == Height && Next.LineId == LineId && Next.Position >= Position;
+  }
+};
+
+std::vector<TPdfTextList::TDuplicateCandidate> TPdfTextList::CollectDuplicateCandidates(int32_t First, int32_t Last,
+                                                                                          bool Rotated) const {
+  // Only items of the same text are ever compared: each item links to the next one of its text. The
+  // texts of one code unit, nearly all of them, are looked up by that unit.
+  const int32_t count = Last - First + 1;
+  std::vector<TDuplicateCandidate> candidates(static_cast<size_t>(count));
+  std::unordered_map<std::u16string_view, int32_t> following;
+  TUnitSlots followingUnit(count);
+  for (int32_t i = count - 1; i >= 0; --i) {
+    const TPdfText* item = GetText(First + i);
+    const UnicodeString& text = item->FText;
+    int32_t& next = text.size() == 1 ? followingUnit[text[0]] : following.try_emplace(text, count).first->second;
+    TDuplicateCandidate& candidate = candidates[static_cast<size_t>(i)];
+    candidate = {PositionOf(item, Rotated), item->FBounds.Top, item->FBounds.Height, item->FFontInfo.FBoldCharDiff,
+                 Rotated ? LineIdOf(item) : 0, next, next};
+    if (next < count && candidate.RunGoesOnWith(candidates[static_cast<size_t>(next)]))
+      candidate.PastRun = candidates[static_cast<size_t>(next)].PastRun;
+    next = i;
+  }
+  return candidates;
+}
+
+// The next item after From in the scan of A that stands near enough to A to be its copy; the
+// section's size once the scan ends. Indices and marks are those of the section.
+size_t TPdfTextList::NextNearCopy(const std::vector<TDuplicateCandidate>& Candidates, size_t A, size_t From,
+                                  const int32_t* Marks, bool Rotated) {
+  const TDuplicateCandidate& a = Candidates[A];
+  size_t b = static_cast<size_t>(Candidates[From].NextSameText);
+  while (b < Candidates.size()) {
+    const TDuplicateCandidate& c = Candidates[b];
+    if (Marks[b] != -1) {
+      if (Rotated ? c.LineId != a.LineId : std::fabs(a.Top - c.Top) * 4 > c.Height) break;
+      const bool far = std::fabs(a.Position - c.Position) >= a.BoldCharDiff;
+      if (!far) return b;
+      // Beyond this one to the right, the rest of its run is farther still and ends the scan no sooner.
+      if (c.Position > a.Position) {
+        b = static_cast<size_t>(c.PastRun);
+        continue;
+      }
+    }
+    b = static_cast<size_t>(c.NextSameText);
+  }
+  return Candidates.size();
+}
+
 void TPdfTextList::DiscardDuplicatedSection(int32_t First, int32_t Last, bool Rotated, std::vector<int32_t>& Marks,
                                             const std::vector<int32_t>& SavedZOrders, bool& Found) {
   if (First > Last) return;
-  // Only items of the same text are ever compared: each item links to the next one of its text. On
-  // a large section the texts of one code unit, nearly all of them, are looked up by that unit.
-  std::vector<int32_t> nextSameText(static_cast<size_t>(Last - First + 1));
-  std::unordered_map<std::u16string_view, int32_t> following;
-  std::vector<int32_t> followingUnit;
-  if (nextSameText.size() >= kUnitTableItems) followingUnit.assign(0x10000, Last + 1);
-  for (int32_t b = Last; b >= First; --b) {
-    const UnicodeString& text = GetText(b)->FText;
-    int32_t& next = text.size() == 1 && !followingUnit.empty() ? followingUnit[text[0]]
-                                                               : following.try_emplace(text, Last + 1).first->second;
-    nextSameText[static_cast<size_t>(b - First)] = next;
-    next = b;
-  }
+  const std::vector<TDuplicateCandidate> candidates = CollectDuplicateCandidates(First, Last, Rotated);
+  const int32_t* sectionMarks = Marks.data() + First;
   int32_t visited = 0;
-  for (int32_t a = First; a <= Last; ++a) {
-    if (Marks[static_cast<size_t>(a)] == -1) continue;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    if (sectionMarks[i] == -1) continue;
+    const int32_t a = First + static_cast<int32_t>(i);
     if (++visited % 1000 == 0 && !ReportProgress(a, GetCount())) return;
-    TPdfText* A = GetText(a);
-    const double xA = PositionOf(A, Rotated);
-    for (int32_t b = nextSameText[static_cast<size_t>(a - First)]; b <= Last;
-         b = nextSameText[static_cast<size_t>(b - First)]) {
-      TPdfText* B = GetText(b);
-      if (Marks[static_cast<size_t>(b)] == -1) continue;
-      if (!Rotated && std::fabs(A->FBounds.Top - B->FBounds.Top) * 4 > B->FBounds.Height) break;
-      if (Rotated && LineIdOf(B) != LineIdOf(A)) break;
+    for (size_t j = NextNearCopy(candidates, i, i, sectionMarks, Rotated); j < candidates.size();
+         j = NextNearCopy(candidates, i, j, sectionMarks, Rotated)) {
+      const int32_t b = First + static_cast<int32_t>(j);
       bool renderPair = false, covering = false;
-      if (!IsDuplicated(A, B, xA, PositionOf(B, Rotated), renderPair, covering)) continue;
+      if (!IsDuplicated(GetText(a), GetText(b), candidates[i].Position, candidates[j].Position, renderPair, covering))
+        continue;
       SetDuplicated(a, b, renderPair, covering, Marks, SavedZOrders, First, Last);
       Found = true;
       if (SavedZOrders[static_cast<size_t>(a)] < SavedZOrders[static_cast<size_t>(b)]) break;
@@ -148,7 +217,6 @@ void TPdfTextList::DiscardDuplicatedSection(int32_t First, int32_t Last, bool Ro
 
 bool TPdfTextList::IsDuplicated(TPdfText* A, TPdfText* B, double XA, double XB, bool& RenderPair,
                                 bool& Covering) {
-  if (std::fabs(XA - XB) >= A->FFontInfo.FBoldCharDiff) return false;
   const bool aLeft = XA <= XB;
   const double leftEnd = aLeft ? XA + A->FRealWidth : XB + B->FRealWidth;
   if (std::fabs(leftEnd - (aLeft ? XB : XA)) <= 1e-6) return false;
@@ -258,8 +326,10 @@ void TPdfTextList::SearchBulletSymbols(int32_t First, int32_t Last, bool Rotated
     lineStart = false;
     int32_t j = a + 1;
     while (j < Last) {
-      lineStart = IsOnNextLine(GetText(j), GetText(j + 1), Rotated);
-      if (lineStart || std::llabs(int64_t{GetList(j + 1)->GetZOrder()} - GetList(j)->GetZOrder()) != 1) break;
+      TPdfText* current = GetText(j);
+      TPdfText* following = GetText(j + 1);
+      lineStart = IsOnNextLine(current, following, Rotated);
+      if (lineStart || std::llabs(int64_t{following->GetZOrder()} - current->GetZOrder()) != 1) break;
       ++j;
     }
     a = j + 1;

@@ -100,8 +100,13 @@ class TPdfTextList : public TCustomGraphicList {
   bool NotAborted() { return !FProgress->GetAborted(); }
 
   // Duplicates
+  struct TDuplicateCandidate;
+  std::vector<TDuplicateCandidate> CollectDuplicateCandidates(int32_t First, int32_t Last, bool Rotated) const;
+  static size_t NextNearCopy(const std::vector<TDuplicateCandidate>& Candidates, size_t A, size_t From,
+                             const int32_t* Marks, bool Rotated);
   void DiscardDuplicatedSection(int32_t First, int32_t Last, bool Rotated, std::vector<int32_t>& Marks,
                                 const std::vector<int32_t>& SavedZOrders, bool& Found);
+  // For two items nearer to each other than A's bold offset.
   bool IsDuplicated(TPdfText* A, TPdfText* B, double XA, double XB, bool& RenderPair, bool& Covering);
   void SetDuplicated(int32_t IndexA, int32_t IndexB, bool RenderPair, bool Covering, std::vector<int32_t>& Marks,
                      const std::vector<int32_t>& SavedZOrders, int32_t First, int32_t Last);

@@ -273,6 +273,43 @@ TEST(TextProcesses, DuplicatesOnAFullPage) {
   EXPECT_EQ(bold, 2);
 }
 
+// Copies the search must reach past other items of their text. Leaders close together go by
+// z-order, so the copy of the first dot stands behind a dot too far off to the right. Up a line
+// turned by 90 degrees the copy of the second letter goes, while the letter level with the first on
+// the next line stays.
+TEST(TextProcesses, DuplicatesPastOtherItemsOfTheirText) {
+  struct Case {
+    const char* name;
+    std::vector<TCharSpec> chars;
+    TPdfPoint boldAt;
+  };
+  const Case cases[] = {
+      {"a dot behind a farther dot",
+       {{u".", 10, 3, 12, 100, 0}, {u".", 10.9, 3, 12, 100, 1}, {u".", 10.1, 3, 12, 100, 2}},
+       {10.1, 100}},
+      {"a turned line",
+       {{u"A", 100, 8, 12, 200, 0, 90},
+        {u"A", 100, 8, 12, 250, 1, 90},
+        {u"A", 100, 8, 12, 250.3, 2, 90},
+        {u"A", 130, 8, 12, 200.2, 3, 90}},
+       {100, 250.3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTextListBuilder b;
+    for (const TCharSpec& spec : c.chars) b.Add(spec);
+    b.List.FillRotationInfo();
+    ASSERT_TRUE(b.List.ProcessCharList(kCharProcesses));
+    ASSERT_EQ(b.List.GetCount(), static_cast<int32_t>(c.chars.size()) - 1);
+    for (int32_t i = 0; i < b.List.GetCount(); ++i) {
+      const TPdfText& kept = *b.List.GetText(i);
+      const bool copy = kept.FBaseLine.X == c.boldAt.X && kept.FBaseLine.Y == c.boldAt.Y;
+      EXPECT_EQ(kept.FFontInfo.FFontStyles.Contains(TFontStyle::fsBold), copy)
+          << kept.FBaseLine.X << " " << kept.FBaseLine.Y;
+    }
+  }
+}
+
 TEST(TextProcesses, DiscardedDuplicatesReachTheHandlerUnbolded) {
   TTextListBuilder b;
   b.Add({u"A", 10, 8, 12, 100, 4});
