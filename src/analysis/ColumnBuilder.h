@@ -54,7 +54,7 @@ class TColumnBuilder {
     int32_t SplitIndex = -1;
   };
   using TLineLefts = std::vector<double>;
-  // A stretch of a line's texts with no gap wider than a tenth of the first one's font size.
+  // A stretch of a line's texts with no gap wider than a tenth of the first one's scaled font size.
   struct TLineRun {
     double FirstLeft = 0;
     TPdfRect Rect;
