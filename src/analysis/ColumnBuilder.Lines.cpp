@@ -122,6 +122,7 @@ bool TColumnBuilder::IsLineAligned(const TPdfRect& G, const TPdfRect& R, TPdfTex
 
 void TColumnBuilder::RegionTextLinesAsColumns() {
   BuildZOrderBlock();
+  BuildCompareLines();
   const int32_t n = FZOrderBlock->GetCount();
   TLineLefts lefts;
   for (int32_t start = 0; start < n;) {
@@ -145,6 +146,29 @@ void TColumnBuilder::RegionTextLinesAsColumns() {
       start = TextRectForColumns(group, first.GetZOrder(), lefts) ? end : start + 1;
     else
       start = end;
+  }
+}
+
+void TColumnBuilder::BuildCompareLines() {
+  FCompareLines.clear();
+  FCompareRuns.clear();
+  for (int32_t l = 0; l < FBaseLineBlock->GetCount(); ++l) {
+    if (FBaseLineBlock->GetList(l)->FGraphicType != TGraphicType::gtRegion) continue;
+    TPdfTextLineRegion& line = *FBaseLineBlock->GetTextLineList(l);
+    TCompareLine entry;
+    entry.Rect = line.GetDimRect();
+    entry.FirstRun = FCompareRuns.size();
+    for (int32_t i = 0; i < line.GetCount();) {
+      TPdfText* first = line.GetList(i);
+      const TPdfRect firstRect = first->GetDimRect();
+      TLineRun run{firstRect.Left, firstRect};
+      const double gap = 0.1 * first->FHorizScaling * first->FFontSize;
+      for (++i; i < line.GetCount() && line.GetList(i)->GetDimRect().Left - run.Rect.Right <= gap; ++i)
+        run.Rect = UnionPdfRect(run.Rect, line.GetList(i)->GetDimRect());
+      FCompareRuns.push_back(run);
+    }
+    entry.EndRun = FCompareRuns.size();
+    FCompareLines.push_back(entry);
   }
 }
 
@@ -231,10 +255,8 @@ void TColumnBuilder::Compare(const TPdfRect& G, TPosLineInfo* AInfos, const TLin
   };
   const int edgeOfClass[5] = {-1, kLeftEdge, kCentreEdge, kRightEdge, kJustifiedEdge};
   const double leftPos = AInfos[kLeftEdge].Pos, rightPos = AInfos[kRightEdge].Pos;
-  for (int32_t l = 0; l < FBaseLineBlock->GetCount(); ++l) {
-    if (FBaseLineBlock->GetList(l)->FGraphicType != TGraphicType::gtRegion) continue;
-    TPdfTextLineRegion& line = *FBaseLineBlock->GetTextLineList(l);
-    const TPdfRect r = line.GetDimRect();
+  for (const TCompareLine& line : FCompareLines) {
+    const TPdfRect& r = line.Rect;
     if (r.Left > rightPos || r.Right < leftPos) continue;
     set.Clear();
     const int32_t lineClass = ComparePositions(r, G, AInfos, ALefts);
@@ -244,18 +266,12 @@ void TColumnBuilder::Compare(const TPdfRect& G, TPosLineInfo* AInfos, const TLin
       count(AInfos[kCentreEdge]);
       compared = true;
     } else {
-      for (int32_t i = 0; i < line.GetCount();) {
-        TPdfText* first = line.GetList(i);
-        TPdfRect run = first->GetDimRect();
-        const double gap = 0.1 * first->FHorizScaling * first->FFontSize;
-        int32_t j = i + 1;
-        for (; j < line.GetCount() && line.GetList(j)->GetDimRect().Left - run.Right <= gap; ++j)
-          run = UnionPdfRect(run, line.GetList(j)->GetDimRect());
-        if (first->GetDimRect().Left > rightPos) break;
-        i = j;
-        if (run.Right < leftPos) continue;
+      for (size_t k = line.FirstRun; k < line.EndRun; ++k) {
+        const TLineRun& run = FCompareRuns[k];
+        if (run.FirstLeft > rightPos) break;
+        if (run.Rect.Right < leftPos) continue;
         compared = true;
-        const int32_t runClass = ComparePositions(run, G, AInfos, ALefts);
+        const int32_t runClass = ComparePositions(run.Rect, G, AInfos, ALefts);
         if (runClass > 0) count(AInfos[edgeOfClass[runClass]]);
       }
     }

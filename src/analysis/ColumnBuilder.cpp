@@ -221,7 +221,7 @@ void TColumnBuilder::FillZOrderArray() {
       if (item->FGraphicType == TGraphicType::gtRegion) continue;
       const int32_t from = std::max(item->GetZOrder(), 0), to = item->GetMaxZOrder();
       if (to >= static_cast<int32_t>(FarrHasZOrder.size())) FarrHasZOrder.resize(static_cast<size_t>(to) + 1, false);
-      for (int32_t z = from; z <= to; ++z) FarrHasZOrder[static_cast<size_t>(z)] = true;
+      if (from <= to) std::fill(FarrHasZOrder.begin() + from, FarrHasZOrder.begin() + to + 1, true);
     }
   FarrHasZOrderFilled = true;
 }

@@ -54,6 +54,17 @@ class TColumnBuilder {
     int32_t SplitIndex = -1;
   };
   using TLineLefts = std::vector<double>;
+  // A stretch of a line's texts with no gap wider than a tenth of the first one's scaled font size.
+  struct TLineRun {
+    double FirstLeft = 0;
+    TPdfRect Rect;
+  };
+  // A line of the base-line block with its runs, fixed while one segment's edges are sought.
+  struct TCompareLine {
+    TPdfRect Rect;
+    size_t FirstRun = 0;
+    size_t EndRun = 0;
+  };
   // The alignments one line showed.
   struct TAlignSet {
     bool Has[5] = {};
@@ -99,6 +110,7 @@ class TColumnBuilder {
   bool IsSplitLineBetween(const TPdfRect& A, const TPdfRect& B) const;
   bool TextRectForColumns(const TPdfRect& G, int32_t AZOrder, TLineLefts& ALefts);
   TPosLineInfo InitPosInfo(TGraphicHorzAlign AAlign, double APos, bool AWithColumn) const;
+  void BuildCompareLines();
   void Compare(const TPdfRect& G, TPosLineInfo* AInfos, const TLineLefts& ALefts, int32_t& ACompared);
   int32_t ComparePositions(const TPdfRect& R, const TPdfRect& G, const TPosLineInfo* AInfos,
                            const TLineLefts& ALefts) const;
@@ -143,6 +155,8 @@ class TColumnBuilder {
   int32_t FZOrderGroup = -1;
   TPageColumns FSectionCols;
   TPageColumns FResultCols;
+  std::vector<TCompareLine> FCompareLines;
+  std::vector<TLineRun> FCompareRuns;
   std::shared_ptr<IPdfProgress> FProgress;
   TPdfRect FPageRect;
   // All page texts from top to bottom, for the free-strip tests over graphics.

@@ -1,7 +1,7 @@
 // Segments from sections of the edge arrays, with the segment and vector groups that stand for
 // finished segments in the rest of the cut, and the dissolving of those placeholders.
 #include <algorithm>
-#include <unordered_set>
+#include <vector>
 
 #include "analysis/Graphic.Page.h"
 #include "analysis/Graphic.SegmentBuilder.Normal.h"
@@ -57,9 +57,11 @@ void FreeSegmentItem(TPdfCustomSegment& segment, int32_t index) {
 
 void TNormalSegmentBuilder::RemoveBuilderGraphics(const std::vector<TCustomGraphic*>& Items) {
   if (Items.empty()) return;
-  const std::unordered_set<TCustomGraphic*> taken(Items.begin(), Items.end());
+  std::vector<TCustomGraphic*> taken = Items;
+  std::sort(taken.begin(), taken.end());
   auto& list = FBuilderGraphics->FList;
-  list.erase(std::remove_if(list.begin(), list.end(), [&](TCustomGraphic* g) { return taken.count(g) != 0; }),
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&](TCustomGraphic* g) { return std::binary_search(taken.begin(), taken.end(), g); }),
              list.end());
   const TItemSort sort = FBuilderGraphics->FCurrentSort;
   FBuilderGraphics->ResetListProperties();

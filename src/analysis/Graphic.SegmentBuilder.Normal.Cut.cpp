@@ -34,6 +34,23 @@ bool IsFilledRectPath(TCustomGraphic* item) {
 
 int32_t RoundToInt(double value) { return static_cast<int32_t>(std::nearbyint(value)); }
 
+bool CoversAll(const TPdfRect& g, const TPdfRect& all, double tol) {
+  return all.Left - g.Left >= -tol && all.Right - g.Right <= tol && all.Top - g.Top >= -tol &&
+         all.Bottom - g.Bottom <= tol;
+}
+
+// With rectangular clips only, no item covering all and distinct z-orders in ascending order, the
+// search over the top-left order finds nothing and its sorting back leaves the items as they are.
+bool NothingCoversAll(const TCustomGraphicList& items, const TPdfRect& all, double tol) {
+  for (size_t k = 0; k < items.FList.size(); ++k) {
+    TCustomGraphic* item = items.FList[k];
+    TPdfRect g;
+    if (!ClippedDimRect(item, g) || CoversAll(g, all, tol)) return false;
+    if (k > 0 && items.FList[k - 1]->GetZOrder() >= item->GetZOrder()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void TNormalSegmentBuilder::SegmentatePage() {
@@ -68,16 +85,15 @@ void TNormalSegmentBuilder::ExtractPageObjectRectSegments() {
   if (FProgress->GetAborted() || FBuilderMode != TBuilderMode::bmNormal || FBuilderGraphics->GetCount() == 0) return;
   if (!RectsEqualWithin(FGraphicPage->FPageClipRect, FGraphicPage->FPageRect, 0.01)) return;
   const TPdfRect all = FBuilderGraphics->GetDimRect();
+  const double tol = FHorzEqualPos;
+  if (NothingCoversAll(*FBuilderGraphics, all, tol)) return;
   FBuilderGraphics->SortTopLeft();
   std::vector<TCustomGraphic*> candidates;
-  const double tol = FHorzEqualPos;
   for (int32_t k = 0; k < FBuilderGraphics->GetCount(); ++k) {
     TCustomGraphic* item = FBuilderGraphics->GetList(k);
     TPdfRect g;
     if (!ClippedDimRect(item, g)) return;
-    const bool covers = all.Left - g.Left >= -tol && all.Right - g.Right <= tol && all.Top - g.Top >= -tol &&
-                        all.Bottom - g.Bottom <= tol;
-    if (covers)
+    if (CoversAll(g, all, tol))
       candidates.push_back(item);
     else if (g.Top - all.Top > tol)
       break;

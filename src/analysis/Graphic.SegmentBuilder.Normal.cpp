@@ -152,9 +152,13 @@ bool TNormalSegmentBuilder::BuildPageSegment() {
 TPdfRect TNormalSegmentBuilder::GetGraphicRect(TCustomGraphic* Graphic) {
   if (!Graphic) return {};
   TPdfRect r = Graphic->GetDimRect();
-  if (auto* text = dynamic_cast<TPdfText*>(Graphic)) {
-    if (NormalAngle(FGraphicPage->FRotation + text->FFontInfo.FAngle) == 0) r.Bottom = text->FBaseLine.Y;
-  } else if (auto* path = dynamic_cast<TPdfPath*>(Graphic)) {
+  if (Graphic->FGraphicType == TGraphicType::gtText) {
+    auto* text = static_cast<TPdfText*>(Graphic);
+    const double angle = FGraphicPage->FRotation + text->FFontInfo.FAngle;
+    // Upright text, the common case, needs no remainder.
+    if (angle == 0 || NormalAngle(angle) == 0) r.Bottom = text->FBaseLine.Y;
+  } else if (Graphic->FGraphicType == TGraphicType::gtPath) {
+    auto* path = static_cast<TPdfPath*>(Graphic);
     const TGeometricForm form = path->GetGeometricForm();
     if (path->FPathType == TPathType::ptFill || form == TGeometricForm::gfPointLine) return r;
     const double h = path->FOutline.LineWidth / 2;
