@@ -20,7 +20,7 @@ class TPdfTextList : public TCustomGraphicList {
 
   std::unique_ptr<TCustomGraphic> Clone() override;
   // A copy that borrows this list's items, unchanged, and copies each only when it first writes it;
-  // this list must outlive the borrowing.
+  // this list must outlive the borrowing, and a merge handler must not write the items it is shown.
   std::unique_ptr<TPdfTextList> BorrowingClone();
   // Copies the items still borrowed: the list owns all its items again.
   void OwnBorrowedItems();
