@@ -18,17 +18,22 @@ const TListProcesses kCharProcesses{TListProcess::lpTextDiscardDuplicated, TList
 const TListProcesses kWords{TListProcess::lpTextBuildWords};
 const TListProcesses kPhrases{TListProcess::lpTextBuildWords, TListProcess::lpTextConcatWords};
 
-// The character list cleaned, then a borrowing clone of it joined as the page preprocessing does.
-std::unique_ptr<TPdfTextList> Process(TTextListBuilder& b, TListProcesses joins = kWords,
-                                      TMergeItemsEvent offsetHandler = nullptr) {
-  b.List.FillRotationInfo();
-  EXPECT_TRUE(b.List.ProcessCharList(kCharProcesses));
-  std::unique_ptr<TPdfTextList> words = b.List.BorrowingClone();
+// A borrowing clone of the cleaned characters joined as the page preprocessing does.
+std::unique_ptr<TPdfTextList> Join(TPdfTextList& chars, TListProcesses joins, TMergeItemsEvent offsetHandler) {
+  std::unique_ptr<TPdfTextList> words = chars.BorrowingClone();
   if (offsetHandler) words->SetOnMergeBaselineOffsetItems(std::move(offsetHandler));
   EXPECT_TRUE(words->ProcessList(joins));
   words->OwnBorrowedItems();
   words->SortAngleBaselineLeft(true, 0.01);
   return words;
+}
+
+// The character list cleaned, then joined.
+std::unique_ptr<TPdfTextList> Process(TTextListBuilder& b, TListProcesses joins = kWords,
+                                      TMergeItemsEvent offsetHandler = nullptr) {
+  b.List.FillRotationInfo();
+  EXPECT_TRUE(b.List.ProcessCharList(kCharProcesses));
+  return Join(b.List, joins, std::move(offsetHandler));
 }
 
 std::vector<std::u16string> Texts(const TPdfTextList& list) {
@@ -473,9 +478,9 @@ TEST(TextProcesses, WordBuildingWritesOnlyItsOwnCopies) {
     for (const TCharSpec& ch : c.chars) b.Add(ch);
     b.List.FillRotationInfo();
     ASSERT_TRUE(b.List.ProcessCharList(kCharProcesses));
-    b.List.GetDimRect();
+    b.List.GetDimRect();  // the bounds every copy computes
     const std::vector<TCharView> before = CharViews(b.List);
-    auto words = Process(b, kPhrases);
+    auto words = Join(b.List, kPhrases, nullptr);
     EXPECT_EQ(Texts(*words), c.expected);
     EXPECT_EQ(CharViews(b.List), before);
     for (const TCharView& view : before)
