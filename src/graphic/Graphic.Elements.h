@@ -313,6 +313,10 @@ class TGraphicListGapView {
     const auto i = static_cast<size_t>(Index);
     return FList.FList[i < FGapStart ? i : i + FGapLength];
   }
+  void SetList(int32_t Index, TCustomGraphic* Item) {
+    const auto i = static_cast<size_t>(Index);
+    FList.FList[i < FGapStart ? i : i + FGapLength] = Item;
+  }
   // As TCustomGraphicList::DeleteItemRange.
   void DeleteItemRange(int32_t Index, int32_t Count);
 

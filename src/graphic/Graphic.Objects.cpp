@@ -156,13 +156,22 @@ bool TGraphicObjects::PreprocessLists(TPdfOutputFormat AFormat, const TPdfRect& 
 }
 
 bool TGraphicObjects::RunListProcesses() {
-  FTextList.reset(static_cast<TPdfTextList*>(FCharList->Clone().release()));
+  // Word building copies only the characters it writes; the others stay the character list's.
+  FTextList = FCharList->BorrowingClone();
   FTextList->SetOnMergeBaselineOffsetItems(
       [this](TObject* Sender, TCustomGraphic* CurItem, TCustomGraphic* NextItem, bool& CanMerge) {
         CharlistMergeBaselineOffsetItemsEvent(Sender, CurItem, NextItem, CanMerge);
       });
-  return FTextList->ProcessList(FListProcesses) && FPathList->ProcessList(FListProcesses) &&
-         FImageList->ProcessList(FListProcesses) && FAnnotationList->ProcessList(FListProcesses);
+  bool texts = false;
+  try {
+    texts = FTextList->ProcessList(FListProcesses);
+    FTextList->OwnBorrowedItems();
+  } catch (...) {
+    FTextList->DropBorrowedItems();
+    throw;
+  }
+  return texts && FPathList->ProcessList(FListProcesses) && FImageList->ProcessList(FListProcesses) &&
+         FAnnotationList->ProcessList(FListProcesses);
 }
 
 void TGraphicObjects::InsertTextAnnotations() {

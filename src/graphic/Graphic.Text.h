@@ -179,6 +179,7 @@ class TPdfText final : public TCustomGraphic, public TRecycled<TPdfText> {
   int32_t FSoftmaskResourceID = 0;
   bool FIsLineStart = false;
   bool FFollowsSpace = false;  // drawn right after a space glyph that stands before it on its line
+  bool FBorrowerCopy = false;  // owned by a text list that borrows the other items it holds
 
  private:
   // Clone's copy, built from the source at once rather than assigned over a default item.

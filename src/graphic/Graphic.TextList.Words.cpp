@@ -96,12 +96,14 @@ void TPdfTextList::ConcatTexts(TTextMerge MergeType, bool RotatedOnly) {
     ConcatItemsZOrder(0, k);
     k += GetCount() - before;
   }
-  if (k == -1 || GetCount() - k > 2) {
+  const bool rotatedSection = k == -1 || GetCount() - k > 2;
+  if (rotatedSection) {
     SortListSection(k + 1, GetCount() - 1, 0, 0);
     FConcatMerge = RotatedVariant(MergeType);
     ConcatItemsZOrder(k + 1, GetCount() - 1);
-    if (MergeType == TTextMerge::tmCharsToWord) ConcatRotatedItemBaselineOffset(k + 1, GetCount() - 1);
   }
+  OwnBorrowedItems();  // the offset passes may write any item
+  if (rotatedSection && MergeType == TTextMerge::tmCharsToWord) ConcatRotatedItemBaselineOffset(k + 1, GetCount() - 1);
   if (FOnMergeBaselineOffsetItems && MergeType == TTextMerge::tmCharsToWord && !RotatedOnly && k != -1) {
     SortListSection(0, k, 0.01, 1);
     ConcatItemBaselineOffset(0, k);
@@ -134,7 +136,9 @@ void TPdfTextList::ConcatItemsZOrder(int32_t First, int32_t Last) {
       const double dx = PositionOf(x, rotated) - position;
       if (dx >= 0) {
         const double diff = dx - c->FRealWidth;
-        if (back > 0 || x->GetZOrder() != int64_t{c->GetMaxZOrder()} + 1 || !CanMergeItems(c, x, diff)) break;
+        if (back > 0 || x->GetZOrder() != int64_t{c->GetMaxZOrder()} + 1) break;
+        if (merged == 0) c = OwnText(*items, i);  // CanMergeItems may write it
+        if (!CanMergeItems(c, x, diff)) break;
         if (merged == 0) runs.Start(*c);
         runs.Join(*x, diff);
         MergeItems(c, x, diff);
@@ -151,7 +155,7 @@ void TPdfTextList::ConcatItemsZOrder(int32_t First, int32_t Last) {
       }
     }
     if (merged > 0) {
-      items->DeleteItemRange(i + 1, merged);
+      DeleteTextRange(*items, i + 1, merged);
       e -= merged;
       runs.Finish(*c);
       c->CalcDimRect();
@@ -172,8 +176,11 @@ void TPdfTextList::ConcatItemsZOrder(int32_t First, int32_t Last) {
   if (!IsWordMerge())
     for (int32_t j = First; j < e; ++j)
       if (GetText(j)->GetBulletType() == TBulletType::btLowerLetter &&
-          GetText(j + 1)->ComputeBulletType() != TBulletType::btNone)
-        GetText(j)->FBulletType = TBulletType::btNone;
+          GetText(j + 1)->ComputeBulletType() != TBulletType::btNone) {
+        TPdfText* item = Own(GetText(j));
+        FList[static_cast<size_t>(j)] = item;
+        item->FBulletType = TBulletType::btNone;
+      }
   FinishProgress();
 }
 
@@ -190,7 +197,9 @@ int32_t TPdfTextList::ConcatItemsZOrderReverse(TGraphicListGapView& AItems, int3
     while (k >= First) {
       TPdfText* x = text(k);
       const double diff = PositionOf(x, rotated) - position - c->FRealWidth;
-      if (c->GetZOrder() != int64_t{x->GetMaxZOrder()} + 1 || !CanMergeItems(c, x, diff)) break;
+      if (c->GetZOrder() != int64_t{x->GetMaxZOrder()} + 1) break;
+      if (joined == 0) c = OwnText(AItems, p);  // CanMergeItems may write it
+      if (!CanMergeItems(c, x, diff)) break;
       if (joined == 0) runs.Start(*c);
       runs.Join(*x, diff);
       MergeItems(c, x, diff);
@@ -198,7 +207,7 @@ int32_t TPdfTextList::ConcatItemsZOrderReverse(TGraphicListGapView& AItems, int3
       --k;
     }
     if (joined > 0) {
-      AItems.DeleteItemRange(p - joined, joined);
+      DeleteTextRange(AItems, p - joined, joined);
       runs.Finish(*c);
       c->CalcDimRect();
       total += joined;

@@ -11,6 +11,10 @@ namespace {
 
 TPdfText* AsText(TCustomGraphic* item) { return static_cast<TPdfText*>(item); }
 
+// A lent item is only read: its bounds are computed now, as a copy would compute them, and neither
+// they nor its last z-order are left to be filled in by a later read.
+bool IsLendable(TPdfText* item) { return !IsZeroRect(item->GetDimRect()) && item->FMaxZOrder != -1; }
+
 bool IsUnrotatedAngle(double pageRotation, double rotation) {
   return NormalizeAngle(pageRotation + rotation) < 1.0;
 }
@@ -329,6 +333,56 @@ std::unique_ptr<TCustomGraphic> TPdfTextList::Clone() {
   for (TCustomGraphic* item : FList) copy->FList.push_back(AsText(item)->Clone().release());
   copy->ResetListProperties();
   return copy;
+}
+
+std::unique_ptr<TPdfTextList> TPdfTextList::BorrowingClone() {
+  auto copy = std::make_unique<TPdfTextList>();
+  copy->Assign(*this);
+  copy->ResetListProperties();
+  copy->FBorrowing = true;
+  bool lendable = true;
+  for (TCustomGraphic* item : FList) lendable = IsLendable(AsText(item)) && lendable;
+  if (!lendable) copy->OwnBorrowedItems();
+  return copy;
+}
+
+void TPdfTextList::OwnBorrowedItems() {
+  if (!FBorrowing) return;
+  for (TCustomGraphic*& item : FList) item = Own(AsText(item));
+  EndBorrowing();
+}
+
+void TPdfTextList::DropBorrowedItems() {
+  if (!FBorrowing) return;
+  std::erase_if(FList, [](TCustomGraphic* item) { return !AsText(item)->FBorrowerCopy; });
+  ResetListProperties();
+  EndBorrowing();
+}
+
+void TPdfTextList::EndBorrowing() {
+  for (TCustomGraphic* item : FList) AsText(item)->FBorrowerCopy = false;
+  FBorrowing = false;
+  FFreeObjects = true;
+}
+
+TPdfText* TPdfTextList::Own(TPdfText* AItem) {
+  if (!FBorrowing || AItem->FBorrowerCopy) return AItem;
+  auto* copy = static_cast<TPdfText*>(AItem->Clone().release());
+  copy->FBorrowerCopy = true;
+  return copy;
+}
+
+TPdfText* TPdfTextList::OwnText(TGraphicListGapView& AItems, int32_t Index) {
+  TPdfText* item = Own(AsText(AItems.GetList(Index)));
+  AItems.SetList(Index, item);
+  return item;
+}
+
+void TPdfTextList::DeleteTextRange(TGraphicListGapView& AItems, int32_t Index, int32_t Count) {
+  if (FBorrowing)
+    for (int32_t i = Index; i < Index + Count; ++i)
+      if (TPdfText* item = AsText(AItems.GetList(i)); item->FBorrowerCopy) delete item;
+  AItems.DeleteItemRange(Index, Count);
 }
 
 void TPdfTextList::SetPageRotation(int32_t Value) {

@@ -16,8 +16,16 @@ namespace vl {
 class TPdfTextList : public TCustomGraphicList {
  public:
   TPdfTextList();
+  ~TPdfTextList() override { DropBorrowedItems(); }
 
   std::unique_ptr<TCustomGraphic> Clone() override;
+  // A copy that borrows this list's items, unchanged, and copies each only when it first writes it;
+  // this list must outlive the borrowing, and a merge handler must not write the items it is shown.
+  std::unique_ptr<TPdfTextList> BorrowingClone();
+  // Copies the items still borrowed: the list owns all its items again.
+  void OwnBorrowedItems();
+  // Leaves out the items still borrowed, owning the rest: the way out of a failed pass.
+  void DropBorrowedItems();
   void SetPageRotation(int32_t Value) override;
   using TCustomGraphicList::Assign;
   void Assign(TPdfTextList& Source);
@@ -98,6 +106,12 @@ class TPdfTextList : public TCustomGraphicList {
   bool ReportChangedProgress(int32_t Index, int32_t Count, int32_t& lastPercent);
   void FinishProgress();
   bool NotAborted() { return !FProgress->GetAborted(); }
+  // The item itself when the list owns it, else its copy, which the list owns from then on.
+  TPdfText* Own(TPdfText* AItem);
+  TPdfText* OwnText(TGraphicListGapView& AItems, int32_t Index);
+  // Deletes a range of the view, freeing only the items the list owns.
+  void DeleteTextRange(TGraphicListGapView& AItems, int32_t Index, int32_t Count);
+  void EndBorrowing();
 
   // Duplicates
   struct TDuplicateCandidate;
@@ -132,6 +146,7 @@ class TPdfTextList : public TCustomGraphicList {
   std::shared_ptr<IPdfProgress> FProgress;
   TTextMerge FConcatMerge = TTextMerge::tmCharsToWord;
   TMergeItemsEvent FOnMergeBaselineOffsetItems;
+  bool FBorrowing = false;  // some items belong to the list this one was cloned from
 };
 
 }  // namespace vl

@@ -2,6 +2,7 @@
 // ProcessCharList, cloned, and joined into words and phrases by ProcessList.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 #include "GraphicTestSupport.h"
@@ -17,16 +18,22 @@ const TListProcesses kCharProcesses{TListProcess::lpTextDiscardDuplicated, TList
 const TListProcesses kWords{TListProcess::lpTextBuildWords};
 const TListProcesses kPhrases{TListProcess::lpTextBuildWords, TListProcess::lpTextConcatWords};
 
-// The character list cleaned, then a clone of it joined as the page preprocessing does.
+// A borrowing clone of the cleaned characters joined as the page preprocessing does.
+std::unique_ptr<TPdfTextList> Join(TPdfTextList& chars, TListProcesses joins, TMergeItemsEvent offsetHandler) {
+  std::unique_ptr<TPdfTextList> words = chars.BorrowingClone();
+  if (offsetHandler) words->SetOnMergeBaselineOffsetItems(std::move(offsetHandler));
+  EXPECT_TRUE(words->ProcessList(joins));
+  words->OwnBorrowedItems();
+  words->SortAngleBaselineLeft(true, 0.01);
+  return words;
+}
+
+// The character list cleaned, then joined.
 std::unique_ptr<TPdfTextList> Process(TTextListBuilder& b, TListProcesses joins = kWords,
                                       TMergeItemsEvent offsetHandler = nullptr) {
   b.List.FillRotationInfo();
   EXPECT_TRUE(b.List.ProcessCharList(kCharProcesses));
-  std::unique_ptr<TPdfTextList> words(static_cast<TPdfTextList*>(b.List.Clone().release()));
-  if (offsetHandler) words->SetOnMergeBaselineOffsetItems(std::move(offsetHandler));
-  EXPECT_TRUE(words->ProcessList(joins));
-  words->SortAngleBaselineLeft(true, 0.01);
-  return words;
+  return Join(b.List, joins, std::move(offsetHandler));
 }
 
 std::vector<std::u16string> Texts(const TPdfTextList& list) {
@@ -466,6 +473,76 @@ TEST(TextProcesses, CloneKeepsTheCharacterListIntact) {
     EXPECT_EQ(words->GetCount(), 1);
   }
   EXPECT_EQ(Texts(b.List), (Words{u"a", u"b", u"c"}));
+}
+
+// What the later readers of a character see of it.
+struct TCharView {
+  const TCustomGraphic* item;
+  std::u16string text;
+  double width, realWidth;
+  int32_t zOrder, maxZOrder;
+  TBulletType bullet;
+  std::array<double, 4> dimRect;
+  bool operator==(const TCharView&) const = default;
+};
+
+std::vector<TCharView> CharViews(const TPdfTextList& list) {
+  std::vector<TCharView> views;
+  for (int32_t i = 0; i < list.GetCount(); ++i) {
+    const TPdfText& t = *list.GetText(i);
+    views.push_back({&t, t.FText, t.FBounds.Width, t.FRealWidth, t.FZOrder, t.FMaxZOrder, t.FBulletType,
+                     {t.FDimRect.Left, t.FDimRect.Top, t.FDimRect.Right, t.FDimRect.Bottom}});
+  }
+  return views;
+}
+
+TEST(TextProcesses, WordBuildingWritesOnlyItsOwnCopies) {
+  const TCharsCase cases[] = {
+      {"two words", {{u"a", 0, 6, 12, 100, 0}, {u"b", 6.1, 6, 12, 100, 1}, {u"c", 20, 6, 12, 100, 2}}, {u"ab c"}},
+      {"drawn right to left",
+       {{u"c", 12.2, 6, 12, 100, 0}, {u"b", 6.1, 6, 12, 100, 1}, {u"a", 0, 6, 12, 100, 2}},
+       {u"abc"}},
+      {"a number marked at a line start",
+       {{u"1", 0, 6, 12, 100, 0}, {u".", 6, 3, 12, 100, 1}, {u"A", 9, 6, 12, 100, 2}},
+       {u"1.", u"A"}},
+      {"a number drawn as one item, marked at a line start",
+       {{u"1.", 0, 9, 12, 100, 0}, {u"A", 9, 6, 12, 100, 1}},
+       {u"1.", u"A"}},
+  };
+  for (const TCharsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTextListBuilder b;
+    for (const TCharSpec& ch : c.chars) b.Add(ch);
+    b.List.FillRotationInfo();
+    ASSERT_TRUE(b.List.ProcessCharList(kCharProcesses));
+    b.List.GetDimRect();  // the bounds every copy computes
+    const std::vector<TCharView> before = CharViews(b.List);
+    auto words = Join(b.List, kPhrases, nullptr);
+    EXPECT_EQ(Texts(*words), c.expected);
+    EXPECT_EQ(CharViews(b.List), before);
+    for (const TCharView& view : before)
+      for (int32_t i = 0; i < words->GetCount(); ++i) EXPECT_NE(words->GetText(i), view.item);
+  }
+}
+
+TEST(TextProcesses, BorrowingEndedMidwayFreesOnlyTheCopies) {
+  TTextListBuilder b;
+  int32_t z = 0;
+  b.AddWord(u"ab", 0, 6, 0.1, z);
+  b.AddWord(u"c", 0, 6, 0, z, 12, 200);  // alone on its line: never asked to join, never copied
+  b.AddWord(u"de", 60, 6, 0.1, z);
+  b.List.FillRotationInfo();
+  const Words chars = Texts(b.List);
+  for (bool drop : {true, false}) {
+    SCOPED_TRACE(drop ? "dropped" : "destroyed");
+    auto words = b.List.BorrowingClone();
+    words->ConcatItemsZOrder(0, words->GetCount() - 1);
+    ASSERT_EQ(Texts(*words), (Words{u"ab", u"de", u"c"}));
+    if (!drop) continue;
+    words->DropBorrowedItems();
+    EXPECT_EQ(Texts(*words), (Words{u"ab", u"de"}));
+  }
+  EXPECT_EQ(Texts(b.List), chars);
 }
 
 }  // namespace
