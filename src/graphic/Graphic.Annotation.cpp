@@ -391,21 +391,51 @@ bool TGraphicAnnotationList::ProcessList(TListProcesses) {
   return true;
 }
 
-TCustomGraphicAnnotation* TGraphicAnnotationList::FindAnnotByPosition(TGraphicAnnotationTypes AAnnotTypes,
-                                                                      const TPdfRect& PosRect, int32_t ATolerance) {
+TAnnotationPositionFinder::TAnnotationPositionFinder(const TGraphicAnnotationList& AList) {
+  FItems.reserve(AList.FList.size());
+  for (TCustomGraphic* item : AList.FList) FItems.push_back(static_cast<TCustomGraphicAnnotation*>(item));
+  for (size_t first = 0; first < FItems.size(); first += kBlockSize) {
+    const TPdfRect r0 = FItems[first]->GetDimRect();
+    TBlock block{r0.Left, r0.Right, r0.Top, r0.Top, r0.Bottom, false};
+    for (size_t i = first; i < std::min(first + kBlockSize, FItems.size()); ++i) {
+      const TPdfRect r = FItems[i]->GetDimRect();
+      block.Exact = block.Exact || std::isnan(r.Left) || std::isnan(r.Right) || std::isnan(r.Top) || std::isnan(r.Bottom);
+      block.MinLeft = std::min(block.MinLeft, r.Left);
+      block.MaxRight = std::max(block.MaxRight, r.Right);
+      block.MinTop = std::min(block.MinTop, r.Top);
+      block.MaxTop = std::max(block.MaxTop, r.Top);
+      block.MaxBottom = std::max(block.MaxBottom, r.Bottom);
+    }
+    FBlocks.push_back(block);
+  }
+}
+
+// False only where no rectangle of the block can hold the position's top-left and bottom-right.
+bool TAnnotationPositionFinder::MayHold(const TBlock& ABlock, const TPdfRect& PosRect, double ATolerance) const {
+  return PosRect.Left - ABlock.MinLeft >= -ATolerance && PosRect.Right - ABlock.MaxRight <= ATolerance &&
+         PosRect.Top - ABlock.MinTop >= -ATolerance && PosRect.Bottom - ABlock.MaxBottom <= ATolerance;
+}
+
+TCustomGraphicAnnotation* TAnnotationPositionFinder::Find(TGraphicAnnotationTypes AAnnotTypes, const TPdfRect& PosRect,
+                                                          int32_t ATolerance) const {
   const double t = ATolerance;
   const TPdfPoint corners[4] = {{PosRect.Left, PosRect.Top}, {PosRect.Right, PosRect.Top},
                                 {PosRect.Left, PosRect.Bottom}, {PosRect.Right, PosRect.Bottom}};
-  for (TCustomGraphic* item : FList) {
-    auto* annotation = static_cast<TCustomGraphicAnnotation*>(item);
-    const TPdfRect r = annotation->GetDimRect();
+  for (size_t b = 0; b < FBlocks.size(); ++b) {
+    const TBlock& block = FBlocks[b];
     // In top-left order nothing further down can hold the position.
-    if (r.Top - PosRect.Top > t + 0.01) break;
-    if (!AAnnotTypes.Contains(annotation->FAnnotationType)) continue;
-    const bool inside = std::all_of(std::begin(corners), std::end(corners), [&](const TPdfPoint& c) {
-      return c.X - r.Left >= -t && c.X - r.Right <= t && c.Y - r.Top >= -t && c.Y - r.Bottom <= t;
-    });
-    if (inside) return annotation;
+    const bool mayEnd = block.Exact || block.MaxTop - PosRect.Top > t + 0.01;
+    if (!mayEnd && !MayHold(block, PosRect, t)) continue;
+    for (size_t i = b * kBlockSize; i < std::min((b + 1) * kBlockSize, FItems.size()); ++i) {
+      TCustomGraphicAnnotation* annotation = FItems[i];
+      const TPdfRect r = annotation->GetDimRect();
+      if (r.Top - PosRect.Top > t + 0.01) return nullptr;
+      if (!AAnnotTypes.Contains(annotation->FAnnotationType)) continue;
+      const bool inside = std::all_of(std::begin(corners), std::end(corners), [&](const TPdfPoint& c) {
+        return c.X - r.Left >= -t && c.X - r.Right <= t && c.Y - r.Top >= -t && c.Y - r.Bottom <= t;
+      });
+      if (inside) return annotation;
+    }
   }
   return nullptr;
 }

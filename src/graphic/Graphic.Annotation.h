@@ -520,15 +520,33 @@ class TGraphicAnnotationList : public TCustomGraphicList {
                                           const TBounds& ADestRect, int32_t AZOrder, TMarkedContent* AMarkedContent,
                                           TPdfCustomGroupRegion* AGroupRegion);
   bool ProcessList(TListProcesses ListProcesses);
-  // The first annotation in top-left order of one of the types whose rectangle, grown by the
-  // tolerance, holds PosRect; every match is found, also where annotations overlap or nest.
-  TCustomGraphicAnnotation* FindAnnotByPosition(TGraphicAnnotationTypes AAnnotTypes, const TPdfRect& PosRect,
-                                                int32_t ATolerance);
   TCustomGraphicAnnotation* FindAnnotByObjectID(int32_t AObjectID) const;
   // Raises std::out_of_range for a bad index.
   TCustomGraphicAnnotation* GetItem(int32_t Index) const {
     return static_cast<TCustomGraphicAnnotation*>(TCustomGraphicList::GetItem(Index));
   }
+};
+
+// Finds annotations by position in a list sorted top-left that stays unchanged while the finder
+// lives. Bounds kept per block of the list let a search pass over blocks that cannot hold the
+// position, so pages with thousands of links are not searched link by link for every character.
+class TAnnotationPositionFinder {
+ public:
+  explicit TAnnotationPositionFinder(const TGraphicAnnotationList& AList);
+  // The first annotation in top-left order of one of the types whose rectangle, grown by the
+  // tolerance, holds PosRect; every match is found, also where annotations overlap or nest.
+  TCustomGraphicAnnotation* Find(TGraphicAnnotationTypes AAnnotTypes, const TPdfRect& PosRect, int32_t ATolerance) const;
+
+ private:
+  struct TBlock {
+    double MinLeft, MaxRight, MinTop, MaxTop, MaxBottom;
+    bool Exact;  // a rectangle with a NaN: searched item by item
+  };
+  static constexpr size_t kBlockSize = 64;
+
+  bool MayHold(const TBlock& ABlock, const TPdfRect& PosRect, double ATolerance) const;
+  std::vector<TCustomGraphicAnnotation*> FItems;
+  std::vector<TBlock> FBlocks;
 };
 
 // What a default-appearance string selects.

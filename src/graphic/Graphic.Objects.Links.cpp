@@ -97,19 +97,20 @@ bool StartsWithScheme(const UnicodeString& AMatch) {
 void TGraphicObjects::AssignAnnotations(TPdfOutputFormat AFormat) {
   if (FAnnotationList->GetCount() == 0) return;
   FAnnotationList->SortTopLeft();
-  AssignLinksToList(*FImageList, 10);
-  AssignLinksToList(*FPathList, 5);
-  AssignAnnotationsToTexts(AFormat);
+  const TAnnotationPositionFinder annotations(*FAnnotationList);
+  AssignLinksToList(annotations, *FImageList, 10);
+  AssignLinksToList(annotations, *FPathList, 5);
+  AssignAnnotationsToTexts(annotations, AFormat);
 }
 
-void TGraphicObjects::AssignLinksToList(TCustomGraphicList& List, int32_t ATolerance) {
+void TGraphicObjects::AssignLinksToList(const TAnnotationPositionFinder& AAnnotations, TCustomGraphicList& List,
+                                        int32_t ATolerance) {
   for (TCustomGraphic* item : List.FList)
-    if (TCustomGraphic* link =
-            FAnnotationList->FindAnnotByPosition({TGraphicAnnotationType::gatLink}, item->GetDimRect(), ATolerance))
+    if (TCustomGraphic* link = AAnnotations.Find({TGraphicAnnotationType::gatLink}, item->GetDimRect(), ATolerance))
       item->FLinkAnnotation = link;
 }
 
-void TGraphicObjects::AssignAnnotationsToTexts(TPdfOutputFormat AFormat) {
+void TGraphicObjects::AssignAnnotationsToTexts(const TAnnotationPositionFinder& AAnnotations, TPdfOutputFormat AFormat) {
   using enum TGraphicAnnotationType;
   const TGraphicAnnotationTypes wanted = AFormat == TPdfOutputFormat::ofWord
       ? TGraphicAnnotationTypes{gatTextComment, gatLink, gatHighlight, gatUnderline, gatSquiggly, gatStrikeOut}
@@ -119,7 +120,7 @@ void TGraphicObjects::AssignAnnotationsToTexts(TPdfOutputFormat AFormat) {
     TPdfRect r = text->GetDimRect();
     const int32_t tolerance = LinksTextTolerance(r);
     if (LinksNormalAngle(FCharList->FPageRotation + text->FFontInfo.FAngle) == 0) r.Bottom = text->FBaseLine.Y;
-    if (TCustomGraphicAnnotation* annotation = FAnnotationList->FindAnnotByPosition(wanted, r, tolerance))
+    if (TCustomGraphicAnnotation* annotation = AAnnotations.Find(wanted, r, tolerance))
       text->AddAnnotationAttribute(annotation, annotation->FAnnotationType, annotation->FColor, u"");
   }
 }

@@ -55,8 +55,8 @@ class TGraphicObjects : public TObject {
 
   // Annotations and links.
   void AssignAnnotations(TPdfOutputFormat AFormat);
-  void AssignLinksToList(TCustomGraphicList& List, int32_t ATolerance);
-  void AssignAnnotationsToTexts(TPdfOutputFormat AFormat);
+  void AssignLinksToList(const TAnnotationPositionFinder& AAnnotations, TCustomGraphicList& List, int32_t ATolerance);
+  void AssignAnnotationsToTexts(const TAnnotationPositionFinder& AAnnotations, TPdfOutputFormat AFormat);
   void AutoAddHyperlinksToTexts();
   // Paths drawn as underlines, strike-outs and highlights become attributes of their texts.
   void AssignPathsToTexts(TPdfOutputFormat AFormat);

@@ -1,6 +1,9 @@
 // Annotation items, the annotation list and default appearances.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "graphic/Graphic.Annotation.h"
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.Objects.h"
@@ -114,20 +117,20 @@ TCustomGraphicAnnotation* AddLink(TGraphicAnnotationList& list, double l, double
 TEST(AnnotationList, FindByPosition) {
   const TGraphicAnnotationTypes links{T::gatLink};
   TGraphicAnnotationList empty;
-  EXPECT_EQ(empty.FindAnnotByPosition(links, {0, 0, 1, 1}, 0), nullptr);
+  EXPECT_EQ(TAnnotationPositionFinder(empty).Find(links, {0, 0, 1, 1}, 0), nullptr);
 
   TGraphicAnnotationList list;
   TCustomGraphicAnnotation* link = AddLink(list, 10, 10, 50, 20, 1);
   list.ProcessList({});
-  EXPECT_EQ(list.FindAnnotByPosition(links, {12, 12, 51, 18}, 1), link);
-  EXPECT_EQ(list.FindAnnotByPosition(links, {12, 12, 51, 18}, 0), nullptr);
-  EXPECT_EQ(list.FindAnnotByPosition(TGraphicAnnotationTypes{T::gatHighlight}, {12, 12, 40, 18}, 0), nullptr);
+  EXPECT_EQ(TAnnotationPositionFinder(list).Find(links, {12, 12, 51, 18}, 1), link);
+  EXPECT_EQ(TAnnotationPositionFinder(list).Find(links, {12, 12, 51, 18}, 0), nullptr);
+  EXPECT_EQ(TAnnotationPositionFinder(list).Find(TGraphicAnnotationTypes{T::gatHighlight}, {12, 12, 40, 18}, 0), nullptr);
 
   TGraphicAnnotationList overlapping;
   TCustomGraphicAnnotation* first = AddLink(overlapping, 20, 10, 60, 30, 2);
   TCustomGraphicAnnotation* second = AddLink(overlapping, 10, 10, 50, 30, 1);
   overlapping.ProcessList({});
-  EXPECT_EQ(overlapping.FindAnnotByPosition(links, {25, 15, 45, 25}, 0), second);
+  EXPECT_EQ(TAnnotationPositionFinder(overlapping).Find(links, {25, 15, 45, 25}, 0), second);
   EXPECT_NE(first, second);
 
   // A large link holding smaller ones: positions inside it but below them are found.
@@ -137,9 +140,33 @@ TEST(AnnotationList, FindByPosition) {
   AddLink(nested, 0, 40, 10, 50, 3);
   AddLink(nested, 50, 60, 60, 70, 4);
   nested.ProcessList({});
-  EXPECT_EQ(nested.FindAnnotByPosition(links, {80, 100, 90, 110}, 0), big);
+  EXPECT_EQ(TAnnotationPositionFinder(nested).Find(links, {80, 100, 90, 110}, 0), big);
   // Inside both the large and the small link: the earlier in top-left order.
-  EXPECT_EQ(nested.FindAnnotByPosition(links, {52, 62, 58, 68}, 0), big);
+  EXPECT_EQ(TAnnotationPositionFinder(nested).Find(links, {52, 62, 58, 68}, 0), big);
+}
+
+// A grid of links over several blocks of the finder: each cell is found, between cells and below
+// the grid nothing is, and a wide link below the grid is found past all the cells.
+TEST(AnnotationList, FindByPositionAmongManyLinks) {
+  const TGraphicAnnotationTypes links{T::gatLink};
+  TGraphicAnnotationList grid;
+  std::vector<TCustomGraphicAnnotation*> cells;
+  for (int32_t row = 0; row < 12; ++row)
+    for (int32_t column = 0; column < 20; ++column)
+      cells.push_back(AddLink(grid, column * 20.0, row * 20.0 + 5, column * 20.0 + 10, row * 20.0 + 15,
+                              row * 20 + column + 1));
+  TCustomGraphicAnnotation* below = AddLink(grid, 0, 250, 400, 300, 1000);
+  grid.ProcessList({});
+  const TAnnotationPositionFinder finder(grid);
+  for (int32_t row = 0; row < 12; ++row)
+    for (int32_t column = 0; column < 20; ++column) {
+      const double x = column * 20.0 + 2, y = row * 20.0 + 7;
+      EXPECT_EQ(finder.Find(links, {x, y, x + 6, y + 6}, 0), cells[static_cast<size_t>(row * 20 + column)]);
+    }
+  EXPECT_EQ(finder.Find(links, {12, 7, 18, 13}, 0), nullptr);
+  EXPECT_EQ(finder.Find(links, {12, 260, 18, 270}, 0), below);
+  EXPECT_EQ(finder.Find(links, {12, 400, 18, 410}, 0), nullptr);
+  EXPECT_EQ(finder.Find(links, {12, std::nan(""), 18, 13}, 0), nullptr);
 }
 
 std::unique_ptr<TPdfDictionary> Field(const UnicodeString& type, int32_t flags, double height) {

@@ -131,8 +131,16 @@ TPdfInlineImageResource::~TPdfInlineImageResource() = default;
 // --- Entry list ---------------------------------------------------------------------------
 
 TPdfResourceObject* TPdfResourceObjectList::AddNewResource(std::unique_ptr<TPdfResourceObject> AEntry) {
-  FItems.push_back(std::move(AEntry));
-  return FItems.back().get();
+  TPdfResourceObject* entry = FItems.emplace_back(std::move(AEntry)).get();
+  FFirstByObject.try_emplace(ObjectKey(entry->GetObjectID(), entry->GetGenerationID()), entry);
+  FFirstByResourceID.try_emplace(entry->GetResourceID(), entry);
+  return entry;
+}
+
+void TPdfResourceObjectList::Clear() {
+  FItems.clear();
+  FFirstByObject.clear();
+  FFirstByResourceID.clear();
 }
 
 int32_t TPdfResourceObjectList::GetResourceID(TPdfResourceObject* AProbe) const {
@@ -141,15 +149,13 @@ int32_t TPdfResourceObjectList::GetResourceID(TPdfResourceObject* AProbe) const 
 }
 
 TPdfResourceObject* TPdfResourceObjectList::GetResourceObject(int32_t AObjectID, int32_t AGenerationID) const {
-  for (const auto& item : FItems)
-    if (item->GetObjectID() == AObjectID && item->GetGenerationID() == AGenerationID) return item.get();
-  return nullptr;
+  const auto found = FFirstByObject.find(ObjectKey(AObjectID, AGenerationID));
+  return found == FFirstByObject.end() ? nullptr : found->second;
 }
 
 TPdfResourceObject* TPdfResourceObjectList::GetResourceObject(int32_t AResourceID) const {
-  for (const auto& item : FItems)
-    if (item->GetResourceID() == AResourceID) return item.get();
-  return nullptr;
+  const auto found = FFirstByResourceID.find(AResourceID);
+  return found == FFirstByResourceID.end() ? nullptr : found->second;
 }
 
 TPdfResourceObject* TPdfResourceObjectList::GetResourceObject(TPdfResourceObject* AProbe) const {

@@ -175,10 +175,18 @@ class TPdfResourceObjectList {
 
   int32_t GetCount() const { return static_cast<int32_t>(FItems.size()); }
   TPdfResourceObject* GetItem(int32_t Index) const { return FItems.at(static_cast<size_t>(Index)).get(); }
-  void Clear() { FItems.clear(); }
+  void Clear();
 
  private:
+  static uint64_t ObjectKey(int32_t AObjectID, int32_t AGenerationID) {
+    return uint64_t{static_cast<uint32_t>(AObjectID)} << 32 | static_cast<uint32_t>(AGenerationID);
+  }
+
   std::vector<std::unique_ptr<TPdfResourceObject>> FItems;
+  // The first entry of each object number and of each resource id, so that a page with thousands of
+  // annotations is not searched entry by entry; an entry keeps both once it is listed.
+  std::unordered_map<uint64_t, TPdfResourceObject*> FFirstByObject;
+  std::unordered_map<int32_t, TPdfResourceObject*> FFirstByResourceID;
 };
 
 struct TPdfInlineImageResource {
