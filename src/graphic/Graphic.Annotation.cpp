@@ -411,7 +411,7 @@ TAnnotationPositionFinder::TAnnotationPositionFinder(const TGraphicAnnotationLis
 }
 
 // False only where no rectangle of the block can hold the position's top-left and bottom-right.
-bool TAnnotationPositionFinder::MayHold(const TBlock& ABlock, const TPdfRect& PosRect, double ATolerance) const {
+bool TAnnotationPositionFinder::MayHold(const TBlock& ABlock, const TPdfRect& PosRect, double ATolerance) {
   return PosRect.Left - ABlock.MinLeft >= -ATolerance && PosRect.Right - ABlock.MaxRight <= ATolerance &&
          PosRect.Top - ABlock.MinTop >= -ATolerance && PosRect.Bottom - ABlock.MaxBottom <= ATolerance;
 }

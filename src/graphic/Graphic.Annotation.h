@@ -544,7 +544,7 @@ class TAnnotationPositionFinder {
   };
   static constexpr size_t kBlockSize = 64;
 
-  bool MayHold(const TBlock& ABlock, const TPdfRect& PosRect, double ATolerance) const;
+  static bool MayHold(const TBlock& ABlock, const TPdfRect& PosRect, double ATolerance);
   std::vector<TCustomGraphicAnnotation*> FItems;
   std::vector<TBlock> FBlocks;
 };

@@ -77,6 +77,8 @@ bool IsSurrogatePair(std::u16string_view s, size_t i) {
   return s[i] >= 0xD800 && s[i] <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF;
 }
 
+}  // namespace
+
 // A lone surrogate becomes U+FFFD, three bytes like any other unit from U+0800 up.
 size_t UTF8Length(std::u16string_view s) {
   size_t length = 0;
@@ -95,10 +97,7 @@ size_t UTF8Length(std::u16string_view s) {
   return length;
 }
 
-void AppendEncodedUTF8(std::string& out, std::u16string_view s) {
-  const size_t start = out.size();
-  out.resize(start + UTF8Length(s));
-  char* p = out.data() + start;
+char* EncodeUTF8(std::u16string_view s, char* p) {
   for (size_t i = 0; i < s.size(); ++i) {
     uint32_t cp = s[i];
     if (cp < 0x80) {
@@ -123,19 +122,16 @@ void AppendEncodedUTF8(std::string& out, std::u16string_view s) {
     }
     *p++ = static_cast<char>(0x80 | (cp & 0x3F));
   }
+  return p;
 }
 
-}  // namespace
-
 void AppendUTF8(std::string& out, std::u16string_view s) {
-  // Mostly ASCII: its leading run is copied without a pass that counts the bytes.
+  // Mostly ASCII: its leading run needs no counting of bytes.
   size_t ascii = 0;
   while (ascii < s.size() && s[ascii] < 0x80) ++ascii;
   const size_t start = out.size();
-  out.resize(start + ascii);
-  char* p = out.data() + start;
-  for (size_t i = 0; i < ascii; ++i) p[i] = static_cast<char>(s[i]);
-  if (ascii < s.size()) AppendEncodedUTF8(out, s.substr(ascii));
+  out.resize(start + ascii + UTF8Length(s.substr(ascii)));
+  EncodeUTF8(s, out.data() + start);
 }
 
 std::string StringToUTF8(std::u16string_view s) {

@@ -14,6 +14,10 @@ using TBytes = std::vector<uint8_t>;
 UnicodeString UTF8ToString(std::string_view utf8);
 std::string StringToUTF8(std::u16string_view text);
 void AppendUTF8(std::string& out, std::u16string_view text);
+// The bytes of the text in UTF-8, a lone surrogate counted as U+FFFD.
+size_t UTF8Length(std::u16string_view text);
+// Writes the text in UTF-8 at out, which has room for UTF8Length(text) bytes; answers the end.
+char* EncodeUTF8(std::u16string_view text, char* out);
 // One code point as one code unit, or as a surrogate pair above U+FFFF.
 void AppendCodePoint(UnicodeString& out, uint32_t cp);
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "GraphicTestSupport.h"
 #include "graphic/Graphic.ClipPath.h"
@@ -28,11 +29,22 @@ std::unique_ptr<TPdfTextList> Join(TPdfTextList& chars, TListProcesses joins, TM
   return words;
 }
 
+// The character list cleaned as the page preprocessing cleans it; false when the cleaning fails.
+bool Clean(TTextListBuilder& b) {
+  b.List.FillRotationInfo();
+  return b.List.ProcessCharList(kCharProcesses);
+}
+
+// The characters added as the device adds them, then cleaned.
+bool AddAndClean(TTextListBuilder& b, const std::vector<TCharSpec>& chars) {
+  for (const TCharSpec& ch : chars) b.Add(ch);
+  return Clean(b);
+}
+
 // The character list cleaned, then joined.
 std::unique_ptr<TPdfTextList> Process(TTextListBuilder& b, TListProcesses joins = kWords,
                                       TMergeItemsEvent offsetHandler = nullptr) {
-  b.List.FillRotationInfo();
-  EXPECT_TRUE(b.List.ProcessCharList(kCharProcesses));
+  EXPECT_TRUE(Clean(b));
   return Join(b.List, joins, std::move(offsetHandler));
 }
 
@@ -249,8 +261,7 @@ TEST(TextProcesses, DuplicatesRemovedAsBold) {
     TPdfText* second = b.Add({u"A", 10 + c.offset, 8, 12, 100, 1});
     second->FMarkedContent = c.secondMarked ? &span : nullptr;
     second->FObjectClipPath = c.secondClipped ? &clip : nullptr;
-    b.List.FillRotationInfo();
-    ASSERT_TRUE(b.List.ProcessCharList(kCharProcesses));
+    ASSERT_TRUE(Clean(b));
     EXPECT_EQ(Texts(b.List), c.expected);
     const TPdfText& kept = *b.List.GetText(0);
     EXPECT_EQ(kept.FFontInfo.FFontStyles.Contains(TFontStyle::fsBold), c.bold);
@@ -271,8 +282,7 @@ TEST(TextProcesses, DuplicatesOnAFullPage) {
   b.Add({u"fi", 300, 8, 12, 100, z++});
   b.Add({u"fi", 300.2, 8, 12, 100, z++});
   b.Add({u"fi", 300, 8, 12, 114, z++});
-  b.List.FillRotationInfo();
-  ASSERT_TRUE(b.List.ProcessCharList(kCharProcesses));
+  ASSERT_TRUE(Clean(b));
   EXPECT_EQ(b.List.GetCount(), 50 * 25 + 2);
   int32_t bold = 0;
   for (int32_t i = 0; i < b.List.GetCount(); ++i)
@@ -304,9 +314,7 @@ TEST(TextProcesses, DuplicatesPastOtherItemsOfTheirText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TTextListBuilder b;
-    for (const TCharSpec& spec : c.chars) b.Add(spec);
-    b.List.FillRotationInfo();
-    ASSERT_TRUE(b.List.ProcessCharList(kCharProcesses));
+    ASSERT_TRUE(AddAndClean(b, c.chars));
     ASSERT_EQ(b.List.GetCount(), static_cast<int32_t>(c.chars.size()) - 1);
     for (int32_t i = 0; i < b.List.GetCount(); ++i) {
       const TPdfText& kept = *b.List.GetText(i);
@@ -512,9 +520,7 @@ TEST(TextProcesses, WordBuildingWritesOnlyItsOwnCopies) {
   for (const TCharsCase& c : cases) {
     SCOPED_TRACE(c.name);
     TTextListBuilder b;
-    for (const TCharSpec& ch : c.chars) b.Add(ch);
-    b.List.FillRotationInfo();
-    ASSERT_TRUE(b.List.ProcessCharList(kCharProcesses));
+    ASSERT_TRUE(AddAndClean(b, c.chars));
     b.List.GetDimRect();  // the bounds every copy computes
     const std::vector<TCharView> before = CharViews(b.List);
     auto words = Join(b.List, kPhrases, nullptr);

@@ -11,54 +11,6 @@ namespace {
 constexpr size_t kGrowth = 1024;
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-// UTF-8 bytes of the units; an unpaired surrogate counts as U+FFFD.
-size_t Utf8Size(const char16_t* units, size_t count) {
-  size_t size = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const char16_t c = units[i];
-    if (c < 0x80) {
-      size += 1;
-    } else if (c < 0x800) {
-      size += 2;
-    } else if (IsHighSurrogate(c) && i + 1 < count && IsLowSurrogate(units[i + 1])) {
-      size += 4;
-      ++i;
-    } else {
-      size += 3;
-    }
-  }
-  return size;
-}
-
-char* EncodeUtf8(const char16_t* units, size_t count, char* out) {
-  for (size_t i = 0; i < count; ++i) {
-    uint32_t c = units[i];
-    if (c < 0x80) {
-      *out++ = static_cast<char>(c);
-      continue;
-    }
-    if (c < 0x800) {
-      *out++ = static_cast<char>(0xC0 | (c >> 6));
-      *out++ = static_cast<char>(0x80 | (c & 0x3F));
-      continue;
-    }
-    if (IsHighSurrogate(static_cast<char16_t>(c)) && i + 1 < count && IsLowSurrogate(units[i + 1])) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-      *out++ = static_cast<char>(0xF0 | (c >> 18));
-      *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      *out++ = static_cast<char>(0x80 | (c & 0x3F));
-      continue;
-    }
-    if (IsHighSurrogate(static_cast<char16_t>(c)) || IsLowSurrogate(static_cast<char16_t>(c))) c = 0xFFFD;
-    *out++ = static_cast<char>(0xE0 | (c >> 12));
-    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
 
 [[noreturn]] void NotImplemented() { throw Exception(u"Not implemented."); }
 
@@ -121,14 +73,14 @@ void TXmlStreamWriter::EncodeChars() {
   size_t count = char_count_;
   if (count > 0 && IsHighSurrogate(chars_[count - 1]) && encoding_ == TXmlEncoding::Utf8) --count;
   if (count == 0) return;
-  const size_t needed = encoding_ == TXmlEncoding::Utf8 ? Utf8Size(chars_.data(), count) : count * 2;
+  const size_t needed = encoding_ == TXmlEncoding::Utf8 ? UTF8Length({chars_.data(), count}) : count * 2;
   if (needed > bytes_.size() - byte_count_) {
     WriteBytes();
     if (needed > bytes_.size()) bytes_.resize(needed + kGrowth);
   }
   char* out = bytes_.data() + byte_count_;
   if (encoding_ == TXmlEncoding::Utf8) {
-    out = EncodeUtf8(chars_.data(), count, out);
+    out = EncodeUTF8({chars_.data(), count}, out);
   } else {
     for (size_t i = 0; i < count; ++i) {
       *out++ = static_cast<char>(chars_[i] & 0xFF);
