@@ -7,6 +7,12 @@
 
 namespace vl {
 
+namespace {
+
+const TPdfTransferFunctions kNoTransferFunctions{};
+
+}  // namespace
+
 void ConvertPsColorToPostscriptColor(TColorRenderer* AColorRenderer, const TPsColor& AColor,
                                      TPsCustomColorSpace* AColorSpace, TPostscriptColor& AResult,
                                      int32_t AResourceID) {
@@ -23,7 +29,7 @@ void ConvertPsColorToPostscriptColor(TColorRenderer* AColorRenderer, const TPsCo
 
 const TPostscriptColor& TPostscriptColorCache::Convert(TColorRenderer* AColorRenderer, const TPsColor& AColor,
                                                        TPsCustomColorSpace* AColorSpace, int32_t AResourceID) {
-  const TPdfTransferFunctions& transferFuncs = AColorRenderer ? AColorRenderer->FTransferFuncs : TPdfTransferFunctions{};
+  const TPdfTransferFunctions& transferFuncs = AColorRenderer ? AColorRenderer->FTransferFuncs : kNoTransferFunctions;
   const bool grayScale = AColorRenderer && AColorRenderer->GetGrayScale();
   if (FRenderer != AColorRenderer || FGrayScale != grayScale || FTransferFuncs != transferFuncs) {
     Clear();

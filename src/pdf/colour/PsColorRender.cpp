@@ -38,6 +38,7 @@ bool TColorRenderer::Initialize(const UnicodeString& ADisplayProfileName, TMemor
   Finalize();
   FCache.Valid = false;
   FIsDeviceRGB = false;
+  FTransformIsIdentity = false;
   FDisplayProfileName.clear();
   if (ADisplayProfileName.empty()) return true;
   const TLittleCms* cms = LittleCms();
@@ -63,6 +64,7 @@ bool TColorRenderer::Initialize(const UnicodeString& ADisplayProfileName, TMemor
     FSRGBOutputIntentPending = true;
   }
   if (!FOutputIntentProfileHandle && !FSRGBOutputIntentPending) return false;
+  FTransformIsIdentity = FIsDeviceRGB && !FDisplayProfileHandle;
   FTransformPending = true;
   FTransformCompensatesBlackPoint = FBlackPointCompensation;
   return true;
@@ -134,8 +136,12 @@ TColor TColorRenderer::RenderColor(TPsCustomColorSpace* AColorSpace, const TPsCo
     // Colours of another number of components go past the transform: it is made for the first that fits.
     TColorValues values{};
     const int32_t count = AColorSpace->TransformColor(AInputColor, values);
-    void* transform = count == channels ? Transform() : nullptr;
-    color = transform ? RenderThroughTransform(transform, values) : AColorSpace->RenderColor(AInputColor);
+    if (count == channels && FTransformIsIdentity)
+      color = RGB(values[0], values[1], values[2]);
+    else if (void* transform = count == channels ? Transform() : nullptr)
+      color = RenderThroughTransform(transform, values);
+    else
+      color = AColorSpace->RenderColor(AInputColor);
   } else {
     color = AColorSpace->RenderColor(AInputColor);
   }

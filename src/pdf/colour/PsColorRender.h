@@ -47,6 +47,8 @@ class TColorRenderer : public TCustomColorRenderer {
   TColorCache FCache;
   bool FTransformPending = false;
   bool FTransformCompensatesBlackPoint = false;
+  // Output intent and display are both the library's sRGB: the transform keeps every value.
+  bool FTransformIsIdentity = false;
 
  private:
   // The transform, made on first use with the settings of Initialize: a text export never needs it.
