@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "pdf/colour/PsColorSpace.Icc.h"
 #include "pdf/colour/PsColorSpace.h"
 #include "pdf/colour/PsLittleCms.h"
 
@@ -25,7 +26,10 @@ void TColorRenderer::Finalize() {
   if (const TLittleCms* cms = LittleCms()) {
     if (FTransformHandle) cms->DeleteTransform(FTransformHandle);
     if (FDisplayProfileHandle) cms->CloseProfile(FDisplayProfileHandle);
-    if (FOutputIntentProfileHandle) cms->CloseProfile(FOutputIntentProfileHandle);
+    if (FOutputIntentProfileHandle) {
+      ForgetIccTransformsInto(FOutputIntentProfileHandle);
+      cms->CloseProfile(FOutputIntentProfileHandle);
+    }
   }
   FTransformHandle = FDisplayProfileHandle = FOutputIntentProfileHandle = nullptr;
   FTransformPending = false;

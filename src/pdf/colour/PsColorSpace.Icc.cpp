@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 #include "pdf/colour/PsColorSpace.Device.h"
 #include "pdf/colour/PsLittleCms.h"
@@ -47,7 +49,24 @@ bool IccFormatOf(cmsColorSpaceSignature ASpace, uint32_t& AFormat, uint8_t& ACha
   }
 }
 
+// Documents often give one profile in several spaces, and making a transform is dear.
+struct TSharedTransformKey {
+  std::string Profile;
+  uint8_t Components = 0;
+  void* OutputProfile = nullptr;
+  TPsRenderingIntent Intent = TPsRenderingIntent::riUnknown;
+  auto operator<=>(const TSharedTransformKey&) const = default;
+};
+
+std::mutex gSharedTransformsMutex;
+std::map<TSharedTransformKey, std::weak_ptr<void>> gSharedTransforms;
+
 }  // namespace
+
+void ForgetIccTransformsInto(void* AOutputProfile) {
+  std::lock_guard<std::mutex> lock(gSharedTransformsMutex);
+  std::erase_if(gSharedTransforms, [&](const auto& entry) { return entry.first.OutputProfile == AOutputProfile; });
+}
 
 TPsColorSpaceIccBased::TPsColorSpaceIccBased(TCmsProfile* ACmsOutputProfile)
     : TPsCustomCieBasedColorSpace(TPsColorSpaceType::cstIccBased), FCmsOutputProfile(ACmsOutputProfile) {
@@ -57,9 +76,23 @@ TPsColorSpaceIccBased::TPsColorSpaceIccBased(TCmsProfile* ACmsOutputProfile)
 TPsColorSpaceIccBased::~TPsColorSpaceIccBased() { DeleteIccTransform(); }
 
 void TPsColorSpaceIccBased::DeleteIccTransform() {
-  if (FIccTransform)
-    if (const TLittleCms* cms = LittleCms()) cms->DeleteTransform(FIccTransform);
+  FSharedIccTransform.reset();
   FIccTransform = nullptr;
+}
+
+bool TPsColorSpaceIccBased::TakeSharedTransform(void* AOutputProfile, TPsRenderingIntent AIntent) {
+  std::lock_guard<std::mutex> lock(gSharedTransformsMutex);
+  const auto found = gSharedTransforms.find({FStream, FN, AOutputProfile, AIntent});
+  if (found != gSharedTransforms.end()) FSharedIccTransform = found->second.lock();
+  FIccTransform = FSharedIccTransform.get();
+  return FIccTransform != nullptr;
+}
+
+void TPsColorSpaceIccBased::ShareTransform(const TLittleCms& ACms, void* AOutputProfile, TPsRenderingIntent AIntent) {
+  FSharedIccTransform.reset(FIccTransform, [&ACms](void* transform) { ACms.DeleteTransform(transform); });
+  std::lock_guard<std::mutex> lock(gSharedTransformsMutex);
+  std::erase_if(gSharedTransforms, [](const auto& entry) { return entry.second.expired(); });
+  gSharedTransforms[{FStream, FN, AOutputProfile, AIntent}] = FSharedIccTransform;
 }
 
 TPsColorSpaceType TPsColorSpaceIccBased::GetAlternate() const {
@@ -116,14 +149,20 @@ void TPsColorSpaceIccBased::CreateTransform(void* AOutputProfile, TPsRenderingIn
   const TLittleCms* cms = LittleCms();
   if (!AOutputProfile || FStream.empty() || !cms || (FN != 1 && FN != 3 && FN != 4)) return;
   FCache.Valid = false;
+  uint32_t output_format = 0;
+  if (TakeSharedTransform(AOutputProfile, AIntent)) {
+    FRenderingIntent = AIntent;
+    IccFormatOf(cms->GetColorSpace(AOutputProfile), output_format, FOutComps);
+    return;
+  }
   cmsHPROFILE embedded = cms->OpenProfileFromMem(FStream.data(), static_cast<cmsUInt32Number>(FStream.size()));
   if (!embedded) return;
   FRenderingIntent = AIntent;
-  uint32_t output_format = 0;
   if (IccFormatOf(cms->GetColorSpace(AOutputProfile), output_format, FOutComps))
     FIccTransform = cms->CreateTransform(embedded, IccInputFormat(FN), AOutputProfile, output_format,
                                          IccIntent(AIntent), 0);
   cms->CloseProfile(embedded);
+  if (FIccTransform) ShareTransform(*cms, AOutputProfile, AIntent);
 }
 
 bool TPsColorSpaceIccBased::EnsureTransform() {

@@ -7,6 +7,11 @@
 
 namespace vl {
 
+struct TLittleCms;
+
+// Transforms into an output profile are shared while it is open; call before closing it.
+void ForgetIccTransformsInto(void* AOutputProfile);
+
 struct TICCCache {
   bool Valid = false;
   TPsColor InputColor;
@@ -52,9 +57,13 @@ class TPsColorSpaceIccBased : public TPsCustomCieBasedColorSpace {
  private:
   void SetAlternateSpace(TPsCustomColorSpace* ASpace, std::unique_ptr<TPsCustomColorSpace> AOwned);
   void DeleteIccTransform();
+  // Takes the transform another space made for the same profile, components, output and intent.
+  bool TakeSharedTransform(void* AOutputProfile, TPsRenderingIntent AIntent);
+  void ShareTransform(const TLittleCms& ACms, void* AOutputProfile, TPsRenderingIntent AIntent);
   // Makes or renews the transform for the shared record; false without one.
   bool EnsureTransform();
   std::unique_ptr<TPsCustomColorSpace> FOwnedAlternate;
+  std::shared_ptr<void> FSharedIccTransform;
   // The profile and intent the last attempt was made for, so that a failing profile is tried once.
   void* FTriedProfile = nullptr;
   TPsRenderingIntent FTriedIntent = TPsRenderingIntent::riUnknown;

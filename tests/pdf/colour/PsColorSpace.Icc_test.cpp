@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ColourTestSupport.h"
 #include "pdf/colour/PsColorRender.h"
 #include "pdf/colour/PsColorSpace.Device.h"
@@ -67,6 +69,28 @@ TEST(IccColorSpace, TransformIsCachedAndFollowsTheIntent) {
   (void)transform;
 }
 
+TEST(IccColorSpace, SpacesOfOneProfileShareTheTransform) {
+  const std::string gray = test::LittleCmsProfileBytes(true);
+  TColorRenderer renderer;
+  ASSERT_TRUE(renderer.Initialize(u"sRGB", nullptr));
+  TCmsProfile output = renderer.GetCmsOutputProfile();
+  auto maker = IccSpace(gray, "/N 1", &output);
+  auto sharer = IccSpace(gray, "/N 1", &output);
+  TColorValues made{}, shared{};
+  EXPECT_EQ(maker->TransformColor(test::Color({100}), made), 3);
+  EXPECT_EQ(sharer->TransformColor(test::Color({100}), shared), 3);
+  EXPECT_EQ(made, shared);
+  auto& sharer_icc = static_cast<TPsColorSpaceIccBased&>(*sharer);
+  EXPECT_EQ(static_cast<TPsColorSpaceIccBased&>(*maker).FIccTransform, sharer_icc.FIccTransform);
+  // The transform lives on with the space that took it.
+  maker.reset();
+  EXPECT_EQ(sharer->TransformColor(test::Color({200}), shared), 3);
+  output.IccRenderingIntent = TPsRenderingIntent::riPerceptual;
+  auto perceptual = IccSpace(gray, "/N 1", &output);
+  perceptual->TransformColor(test::Color({100}), made);
+  EXPECT_NE(static_cast<TPsColorSpaceIccBased&>(*perceptual).FIccTransform, sharer_icc.FIccTransform);
+}
+
 TEST(ColorRenderer, DeviceRulesAndTransforms) {
   TColorRenderer plain;
   ASSERT_TRUE(plain.Initialize(u"", nullptr));
@@ -95,6 +119,31 @@ TEST(ColorRenderer, DeviceRulesAndTransforms) {
   TColorRenderer gray_intent;
   ASSERT_TRUE(gray_intent.Initialize(u"sRGB", &profile));
   EXPECT_EQ(gray_intent.GetNumChannels(), 1);
+}
+
+// The renderer takes the library's sRGB shown on its sRGB for a transform that keeps every value.
+TEST(ColorRenderer, SrgbOnSrgbTransformKeepsEveryValue) {
+  const TLittleCms* cms = LittleCms();
+  ASSERT_NE(cms, nullptr);
+  constexpr uint32_t kColours = 1u << 24;
+  std::vector<uint8_t> input(3 * size_t{kColours}), output(input.size());
+  for (uint32_t i = 0; i < kColours; ++i) {
+    input[3 * i] = static_cast<uint8_t>(i >> 16);
+    input[3 * i + 1] = static_cast<uint8_t>(i >> 8);
+    input[3 * i + 2] = static_cast<uint8_t>(i);
+  }
+  void* intent = cms->Create_sRGBProfile();
+  void* display = cms->Create_sRGBProfile();
+  for (const cmsUInt32Number flags : {cmsUInt32Number{0}, cmsUInt32Number{cmsFLAGS_BLACKPOINTCOMPENSATION}}) {
+    void* transform =
+        cms->CreateTransformTHR(nullptr, intent, TYPE_RGB_8, display, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, flags);
+    ASSERT_NE(transform, nullptr);
+    cms->DoTransform(transform, input.data(), output.data(), kColours);
+    cms->DeleteTransform(transform);
+    EXPECT_TRUE(input == output) << "flags " << flags;
+  }
+  cms->CloseProfile(intent);
+  cms->CloseProfile(display);
 }
 
 TEST(ColorRenderer, TransferFunctionsAndGray) {
