@@ -27,11 +27,20 @@ std::unique_ptr<TPsCustomColorSpace> IccSpace(const std::string& profile, const 
   return ParseColorSpace(array.get(), output, {});
 }
 
+// A renderer shown on sRGB without an output intent, with the output profile record it gives spaces.
+struct SrgbOutput {
+  SrgbOutput() {
+    EXPECT_TRUE(renderer.Initialize(u"sRGB", nullptr));
+    profile = renderer.GetCmsOutputProfile();
+  }
+  TColorRenderer renderer;
+  TCmsProfile profile;
+};
+
 TEST(IccColorSpace, FallsBackToDeviceRulesWithoutLittleCms) {
   const std::string srgb = test::LittleCmsProfileBytes(false);
-  TColorRenderer renderer;
-  ASSERT_TRUE(renderer.Initialize(u"sRGB", nullptr));
-  TCmsProfile output = renderer.GetCmsOutputProfile();
+  SrgbOutput srgb_output;
+  TCmsProfile& output = srgb_output.profile;
   auto space = IccSpace(srgb, "/N 3", &output);
   HiddenLittleCms hidden;
   TPsColorSpaceDevRgb device;
@@ -49,9 +58,8 @@ TEST(IccColorSpace, DefaultColoursFromRange) {
 
 TEST(IccColorSpace, TransformIsCachedAndFollowsTheIntent) {
   const std::string gray = test::LittleCmsProfileBytes(true);
-  TColorRenderer renderer;
-  ASSERT_TRUE(renderer.Initialize(u"sRGB", nullptr));
-  TCmsProfile output = renderer.GetCmsOutputProfile();
+  SrgbOutput srgb_output;
+  TCmsProfile& output = srgb_output.profile;
   auto space = IccSpace(gray, "/N 1", &output);
   auto& icc = static_cast<TPsColorSpaceIccBased&>(*space);
   TColorValues first{}, second{};
@@ -71,9 +79,8 @@ TEST(IccColorSpace, TransformIsCachedAndFollowsTheIntent) {
 
 TEST(IccColorSpace, SpacesOfOneProfileShareTheTransform) {
   const std::string gray = test::LittleCmsProfileBytes(true);
-  TColorRenderer renderer;
-  ASSERT_TRUE(renderer.Initialize(u"sRGB", nullptr));
-  TCmsProfile output = renderer.GetCmsOutputProfile();
+  SrgbOutput srgb_output;
+  TCmsProfile& output = srgb_output.profile;
   auto maker = IccSpace(gray, "/N 1", &output);
   auto sharer = IccSpace(gray, "/N 1", &output);
   TColorValues made{}, shared{};
