@@ -61,25 +61,30 @@ class TOffsetTopIndex {
     FOrders.erase(at);
   }
 
-  // The items that may reach into T's height: those before T from the nearest on, then those after it.
-  void FindItemsAround(int32_t Position, const TPdfText* T) {
+  // The items that reach into T's height, those before T reaching 2 below its top, those after it
+  // starting 2 above its baseline: those before T from the nearest on, then those after it.
+  std::vector<TCustomGraphic*>& FindItemsAround(int32_t Position, const TPdfText* T) {
     const int32_t own = FOrders[static_cast<size_t>(Position - FFirst)];
     FFound.clear();
     // The slack keeps items whose bottom reaches T's top only after rounding.
     const double low = T->FBounds.Top - FMaxHeight - 1.0;
     auto it = std::lower_bound(FByTop.begin(), FByTop.end(), low, [](const TEntry& e, double v) { return e.Top < v; });
-    for (; it != FByTop.end() && it->Top < T->FBaseLine.Y; ++it)
-      if (it->Order != own && !FDeleted[static_cast<size_t>(it->Order)]) FFound.push_back(*it);
+    for (; it != FByTop.end() && it->Top < T->FBaseLine.Y; ++it) {
+      if (it->Order == own || FDeleted[static_cast<size_t>(it->Order)]) continue;
+      const TPdfText* x = it->Item;
+      const bool reaches = it->Order < own
+                               ? x->FBounds.Top < T->FBaseLine.Y && BottomOf(x) > T->FBounds.Top + 2.0
+                               : x->FBounds.Top < T->FBaseLine.Y - 2.0 && BottomOf(x) > T->FBounds.Top;
+      if (reaches) FFound.push_back(*it);
+    }
     std::sort(FFound.begin(), FFound.end(), [](const TEntry& a, const TEntry& b) { return a.Order < b.Order; });
-    FBefore.clear();
-    FAfter.clear();
+    FAround.clear();
     for (auto e = FFound.rbegin(); e != FFound.rend(); ++e)
-      if (e->Order < own) FBefore.push_back(e->Item);
+      if (e->Order < own) FAround.push_back(e->Item);
     for (const TEntry& e : FFound)
-      if (e.Order > own) FAfter.push_back(e.Item);
+      if (e.Order > own) FAround.push_back(e.Item);
+    return FAround;
   }
-  const std::vector<TPdfText*>& Before() const { return FBefore; }
-  const std::vector<TPdfText*>& After() const { return FAfter; }
 
   // Orders count the items of the range as it was built, deleted ones too.
   int32_t Count() const { return static_cast<int32_t>(FDeleted.size()); }
@@ -101,7 +106,7 @@ class TOffsetTopIndex {
   std::vector<int32_t> FOrders;
   std::vector<bool> FDeleted;
   std::vector<TEntry> FFound;
-  std::vector<TPdfText*> FBefore, FAfter;
+  std::vector<TCustomGraphic*> FAround;
 };
 
 // An item whose box overlaps the union of T's and its partner's, stacked on T or standing between the
@@ -198,12 +203,7 @@ bool NotLargerThan(const TPdfText* x, const TPdfText* t) { return x->FFontSize -
 // one of the candidates is larger do the neighbours count; none are found otherwise.
 void FindOffsetNeighbours(TOffsetTopIndex& Index, int32_t Position, TPdfText* t, bool AOnlyLargerCount, TPdfText*& P,
                           TPdfText*& N) {
-  Index.FindItemsAround(Position, t);
-  std::vector<TCustomGraphic*> candidates;
-  for (TPdfText* x : Index.Before())
-    if (x->FBounds.Top < t->FBaseLine.Y && BottomOf(x) > t->FBounds.Top + 2.0) candidates.push_back(x);
-  for (TPdfText* x : Index.After())
-    if (x->FBounds.Top < t->FBaseLine.Y - 2.0 && BottomOf(x) > t->FBounds.Top) candidates.push_back(x);
+  std::vector<TCustomGraphic*>& candidates = Index.FindItemsAround(Position, t);
   if (candidates.empty()) return;
   if (AOnlyLargerCount && std::all_of(candidates.begin(), candidates.end(), [t](const TCustomGraphic* x) {
         return NotLargerThan(static_cast<const TPdfText*>(x), t);
