@@ -20,11 +20,37 @@ constexpr double kDecorTextReach = 3;
 
 bool DecorKindIsLine(TAttributeKind AKind) { return AKind != TAttributeKind::akHighlight; }
 
+// Over the texts from each index on, the highest top; over those before it, the lowest bottom and
+// baseline. A NaN counts as reaching everywhere. The passes change no text's box: one fill serves all.
+struct TTextExtents {
+  TTextExtents(TPdfTextList& ATexts, int32_t ALastIndex);
+  std::vector<double> HighestTopFrom, LowestBottomBefore, LowestBaselineBefore;
+};
+
+TTextExtents::TTextExtents(TPdfTextList& ATexts, int32_t ALastIndex) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const auto count = static_cast<size_t>(ALastIndex) + 1;
+  HighestTopFrom.assign(count + 1, inf);
+  LowestBottomBefore.assign(count + 1, -inf);
+  LowestBaselineBefore.assign(count + 1, -inf);
+  for (size_t k = count; k-- > 0;) {
+    const double top = ATexts.GetText(static_cast<int32_t>(k))->GetDimRect().Top;
+    HighestTopFrom[k] = std::min(std::isnan(top) ? -inf : top, HighestTopFrom[k + 1]);
+  }
+  for (size_t k = 0; k < count; ++k) {
+    TPdfText& text = *ATexts.GetText(static_cast<int32_t>(k));
+    const double bottom = text.GetDimRect().Bottom, baseline = text.FBaseLine.Y;
+    LowestBottomBefore[k + 1] = std::max(std::isnan(bottom) ? inf : bottom, LowestBottomBefore[k]);
+    LowestBaselineBefore[k + 1] = std::max(std::isnan(baseline) ? inf : baseline, LowestBaselineBefore[k]);
+  }
+}
+
 // One search for a kind of decoration over the page's paths.
 class TDecorationPass {
  public:
-  TDecorationPass(TGraphicObjects& AObjects, TAttributeKind AKind, TPdfOutputFormat AFormat, int32_t ALastIndex)
-      : FObjects(AObjects), FKind(AKind), FFormat(AFormat), FLastIndex(ALastIndex) {}
+  TDecorationPass(TGraphicObjects& AObjects, TAttributeKind AKind, TPdfOutputFormat AFormat, int32_t ALastIndex,
+                  const TTextExtents& AExtents)
+      : FObjects(AObjects), FKind(AKind), FFormat(AFormat), FLastIndex(ALastIndex), FExtents(AExtents) {}
 
   void Run();
 
@@ -43,7 +69,6 @@ class TDecorationPass {
   int32_t GetTextStart();
   int32_t GetTextEnd(int32_t S);
   void ResetZList();
-  void FillTextExtents();
   // The first index from which a text may take the run: none before it reaches down to it.
   int32_t FirstTextReachingRun() const;
 
@@ -51,42 +76,22 @@ class TDecorationPass {
   TAttributeKind FKind;
   TPdfOutputFormat FFormat;
   int32_t FLastIndex;
+  const TTextExtents& FExtents;
   int32_t FTextPos = 0;
   TPdfRect FRunRect;
   int32_t FRunZOrder = 0;
   TPostscriptColor FRunColor;
   TVisualForm FRunForm = TVisualForm::vfUnknown;
   std::unique_ptr<TPdfPathList> FZList;
-  // Over the texts from each index on, the highest top; over those before it, the lowest bottom
-  // and baseline. A NaN counts as reaching everywhere.
-  std::vector<double> FHighestTopFrom, FLowestBottomBefore, FLowestBaselineBefore;
 };
-
-void TDecorationPass::FillTextExtents() {
-  constexpr double inf = std::numeric_limits<double>::infinity();
-  const auto count = static_cast<size_t>(FLastIndex) + 1;
-  FHighestTopFrom.assign(count + 1, inf);
-  FLowestBottomBefore.assign(count + 1, -inf);
-  FLowestBaselineBefore.assign(count + 1, -inf);
-  for (size_t k = count; k-- > 0;) {
-    const double top = TextAt(static_cast<int32_t>(k)).GetDimRect().Top;
-    FHighestTopFrom[k] = std::min(std::isnan(top) ? -inf : top, FHighestTopFrom[k + 1]);
-  }
-  for (size_t k = 0; k < count; ++k) {
-    TPdfText& text = TextAt(static_cast<int32_t>(k));
-    const double bottom = text.GetDimRect().Bottom, baseline = text.FBaseLine.Y;
-    FLowestBottomBefore[k + 1] = std::max(std::isnan(bottom) ? inf : bottom, FLowestBottomBefore[k]);
-    FLowestBaselineBefore[k + 1] = std::max(std::isnan(baseline) ? inf : baseline, FLowestBaselineBefore[k]);
-  }
-}
 
 // A text wholly above the run, its baseline not below it, fails the tests without ending the search.
 int32_t TDecorationPass::FirstTextReachingRun() const {
   const auto above = [this](size_t m) {
-    const double bottom = FLowestBottomBefore[m];
-    return bottom + 2 <= FRunRect.Top && bottom < FRunRect.Top && FLowestBaselineBefore[m] <= FRunRect.Bottom;
+    const double bottom = FExtents.LowestBottomBefore[m];
+    return bottom + 2 <= FRunRect.Top && bottom < FRunRect.Top && FExtents.LowestBaselineBefore[m] <= FRunRect.Bottom;
   };
-  size_t low = 0, high = FLowestBottomBefore.size() - 1;  // above(low) holds
+  size_t low = 0, high = FExtents.LowestBottomBefore.size() - 1;  // above(low) holds
   while (low < high) {
     const size_t mid = low + (high - low + 1) / 2;
     if (above(mid))
@@ -107,7 +112,6 @@ void TDecorationPass::ResetZList() {
 
 void TDecorationPass::Run() {
   ResetZList();
-  FillTextExtents();
   FTextPos = 0;
   TPdfPathList& paths = *FObjects.FPathList;
   paths.SortTopLeft();
@@ -263,7 +267,7 @@ int32_t TDecorationPass::GetTextStart() {
   }
   for (int32_t k = std::max(FTextPos, FirstTextReachingRun()); k <= FLastIndex; ++k) {
     // Below the run no text can take it.
-    if (FHighestTopFrom[static_cast<size_t>(k)] > FRunRect.Bottom) return -1;
+    if (FExtents.HighestTopFrom[static_cast<size_t>(k)] > FRunRect.Bottom) return -1;
     TPdfText& T = TextAt(k);
     const TPdfRect TR = T.GetDimRect();
     if (!CanBePropertyText(T, TR)) {
@@ -340,12 +344,14 @@ void TGraphicObjects::AssignPathsToTexts(TPdfOutputFormat AFormat) {
   const int32_t lastIndex = FCharList->SortAngleBaselineLeft(false, 0.01);
   if (lastIndex == -1) return;
   const bool pdf = AFormat == TPdfOutputFormat::ofPdf;
-  if (!pdf || FListProcesses.Contains(TListProcess::lpTextDecorateUnderline))
-    TDecorationPass(*this, TAttributeKind::akUnderline, AFormat, lastIndex).Run();
-  if (!pdf || FListProcesses.Contains(TListProcess::lpTextDecorateStrikeOut))
-    TDecorationPass(*this, TAttributeKind::akStrikeout, AFormat, lastIndex).Run();
-  if (FListProcesses.Contains(TListProcess::lpTextDecorateHighLights))
-    TDecorationPass(*this, TAttributeKind::akHighlight, AFormat, lastIndex).Run();
+  const bool underline = !pdf || FListProcesses.Contains(TListProcess::lpTextDecorateUnderline);
+  const bool strikeout = !pdf || FListProcesses.Contains(TListProcess::lpTextDecorateStrikeOut);
+  const bool highlight = FListProcesses.Contains(TListProcess::lpTextDecorateHighLights);
+  if (!underline && !strikeout && !highlight) return;
+  const TTextExtents extents(*FCharList, lastIndex);
+  if (underline) TDecorationPass(*this, TAttributeKind::akUnderline, AFormat, lastIndex, extents).Run();
+  if (strikeout) TDecorationPass(*this, TAttributeKind::akStrikeout, AFormat, lastIndex, extents).Run();
+  if (highlight) TDecorationPass(*this, TAttributeKind::akHighlight, AFormat, lastIndex, extents).Run();
 }
 
 void TGraphicObjects::CreatePathsForDotTextLines() {

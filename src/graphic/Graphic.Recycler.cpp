@@ -1,5 +1,7 @@
 #include "Graphic.Recycler.h"
 
+#include <unistd.h>
+
 #include <new>
 #include <utility>
 
@@ -15,10 +17,15 @@ __thread TRecycleLists lists __attribute__((tls_model("initial-exec")));
 
 namespace {
 
+// The main thread ends with the process, which takes back all its memory at once: the blocks kept,
+// often hundreds of thousands, stay in its lists, valid, for what static destructors still allocate.
+bool IsMainThread() { return gettid() == getpid(); }
+
 struct TRecycleCleanup {
   ~TRecycleCleanup() {
     lists.Keeping = false;
     lists.Closed = true;
+    if (IsMainThread()) return;
     for (TFreeBlock*& head : lists.Heads)
       while (head != nullptr) ::operator delete(std::exchange(head, head->Next));
   }

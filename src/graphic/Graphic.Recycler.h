@@ -47,7 +47,7 @@ void FreeOutOfLine(void* Block, std::size_t Size);
 }  // namespace recycler
 
 // Inline, with the size known where they are called: a block at hand is taken, a block given back
-// is kept, in a few instructions. The lists are empty once closed.
+// is kept, in a few instructions. Once closed, the lists give out what they still keep and keep no more.
 inline void* RecycledAllocate(std::size_t Size) {
   const std::size_t index = recycler::ClassOf(Size);
   if (index == 0) return recycler::AllocateOutOfLine(Size);

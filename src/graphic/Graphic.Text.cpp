@@ -99,12 +99,14 @@ TBulletType IsLetterOrDecimal(const UnicodeString& text, char16_t separator) {
 bool SameTransformForMerge(const TPdfTransformParams& a, const TPdfTransformParams& b) {
   if (a.GetTransformType() != b.GetTransformType()) return false;
   switch (a.GetTransformType()) {
-    case TTransformParamsType::ttSimpleTransform:
+    case TTransformParamsType::ttSimpleTransform: {
+      const bool skewed = a.GetIsSkewed();
       if (std::fabs(a.GetRotation() - b.GetRotation()) > 1.0 || a.GetFlipX() != b.GetFlipX() ||
-          a.GetFlipY() != b.GetFlipY() || a.GetIsSkewed() != b.GetIsSkewed())
+          a.GetFlipY() != b.GetFlipY() || skewed != b.GetIsSkewed())
         return false;
-      return !a.GetIsSkewed() || (std::fabs(a.GetSkewAngleX() - b.GetSkewAngleX()) <= 0.001 &&
-                                  std::fabs(a.GetSkewAngleY() - b.GetSkewAngleY()) <= 0.001);
+      return !skewed || (std::fabs(a.GetSkewAngleX() - b.GetSkewAngleX()) <= 0.001 &&
+                         std::fabs(a.GetSkewAngleY() - b.GetSkewAngleY()) <= 0.001);
+    }
     case TTransformParamsType::ttComplexTransform:
       for (size_t i = 0; i < 6; ++i)
         if (std::fabs(a.GetMatrix()[i] - b.GetMatrix()[i]) > 0.001) return false;
@@ -419,14 +421,17 @@ void TPdfText::SetRotationInfo() { FRotationInfo = std::make_unique<TPdfTextRota
 bool TPdfText::IsBulletSymbol() {
   if (FText.size() != 1) return false;
   const char16_t code = FText[0];
+  if (std::find(std::begin(kBulletCodes), std::end(kBulletCodes), code) != std::end(kBulletCodes)) return true;
+  // Only these codes depend on the font, whose name is looked up and lower-cased for them alone.
+  const auto ofCode = [code](const TSymbolBullet& row) { return code == row.Charcode || code == row.SubsetCharCode; };
+  if (code != 0x006F && std::none_of(std::begin(kSymbolBullets), std::end(kSymbolBullets), ofCode)) return false;
   const UnicodeString font = LowerCase(FFontInfo.GetFontName());
   if (code == 0x006F && font == u"courier new") return true;
-  if (std::find(std::begin(kBulletCodes), std::end(kBulletCodes), code) != std::end(kBulletCodes)) return true;
   if (font.find(u"symbol") == UnicodeString::npos && font.find(u"wingdings") == UnicodeString::npos &&
       font.find(u"webdings") == UnicodeString::npos)
     return false;
   for (const TSymbolBullet& row : kSymbolBullets)
-    if (font.find(row.FontName) != UnicodeString::npos && (code == row.Charcode || code == row.SubsetCharCode))
+    if (ofCode(row) && font.find(row.FontName) != UnicodeString::npos)
       return true;
   return false;
 }

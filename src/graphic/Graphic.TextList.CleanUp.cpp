@@ -342,8 +342,9 @@ void TPdfTextList::ConvertMutatedVowels() {
   if (!FProgress->RaiseProgressDetailEvent(0)) return;
   FProgress->RaiseStatusDetailEvent(u"Texte bereinigen...");
   // The last item is examined too: a diaeresis is often drawn after its letter.
+  int32_t lastPercent = 0;
   for (int32_t i = 0; i < GetCount();) {
-    if (!ReportProgress(i, GetCount())) return;
+    if (!ReportChangedProgress(i, GetCount(), lastPercent)) return;
     TPdfText* d = GetText(i);
     const char16_t c = d->FText.empty() ? 0 : d->FText[0];
     if (c == kDiaeresis || c == kUnmappedDiaeresis) {

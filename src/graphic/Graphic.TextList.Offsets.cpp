@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -29,10 +30,11 @@ bool LiesBetween(const TPdfRect& r, const TPdfRect& left, const TPdfRect& right)
   return middle >= left.Right && middle <= right.Left;
 }
 
+constexpr double kOverlapSlack = 0.0001;
+
 bool DimRectsOverlap(const TPdfRect& a, const TPdfRect& b) {
-  constexpr double slack = 0.0001;
-  return a.Left <= b.Right + slack && b.Left <= a.Right + slack && a.Top <= b.Bottom + slack &&
-         b.Top <= a.Bottom + slack;
+  return a.Left <= b.Right + kOverlapSlack && b.Left <= a.Right + kOverlapSlack && a.Top <= b.Bottom + kOverlapSlack &&
+         b.Top <= a.Bottom + kOverlapSlack;
 }
 
 // The items of a range sorted by their top edge, so that the neighbours of an item are found in a window
@@ -59,25 +61,38 @@ class TOffsetTopIndex {
     FOrders.erase(at);
   }
 
-  // The items that may reach into T's height: those before T from the nearest on, then those after it.
-  void FindItemsAround(int32_t Position, const TPdfText* T) {
+  // The items that reach into T's height, those before T reaching 2 below its top, those after it
+  // starting 2 above its baseline: those before T from the nearest on, then those after it.
+  std::vector<TCustomGraphic*>& FindItemsAround(int32_t Position, const TPdfText* T) {
     const int32_t own = FOrders[static_cast<size_t>(Position - FFirst)];
     FFound.clear();
     // The slack keeps items whose bottom reaches T's top only after rounding.
     const double low = T->FBounds.Top - FMaxHeight - 1.0;
     auto it = std::lower_bound(FByTop.begin(), FByTop.end(), low, [](const TEntry& e, double v) { return e.Top < v; });
-    for (; it != FByTop.end() && it->Top < T->FBaseLine.Y; ++it)
-      if (it->Order != own && !FDeleted[static_cast<size_t>(it->Order)]) FFound.push_back(*it);
+    for (; it != FByTop.end() && it->Top < T->FBaseLine.Y; ++it) {
+      if (it->Order == own || FDeleted[static_cast<size_t>(it->Order)]) continue;
+      const TPdfText* x = it->Item;
+      const bool reaches = it->Order < own
+                               ? x->FBounds.Top < T->FBaseLine.Y && BottomOf(x) > T->FBounds.Top + 2.0
+                               : x->FBounds.Top < T->FBaseLine.Y - 2.0 && BottomOf(x) > T->FBounds.Top;
+      if (reaches) FFound.push_back(*it);
+    }
     std::sort(FFound.begin(), FFound.end(), [](const TEntry& a, const TEntry& b) { return a.Order < b.Order; });
-    FBefore.clear();
-    FAfter.clear();
+    FAround.clear();
     for (auto e = FFound.rbegin(); e != FFound.rend(); ++e)
-      if (e->Order < own) FBefore.push_back(e->Item);
+      if (e->Order < own) FAround.push_back(e->Item);
     for (const TEntry& e : FFound)
-      if (e.Order > own) FAfter.push_back(e.Item);
+      if (e.Order > own) FAround.push_back(e.Item);
+    return FAround;
   }
-  const std::vector<TPdfText*>& Before() const { return FBefore; }
-  const std::vector<TPdfText*>& After() const { return FAfter; }
+
+  // Orders count the items of the range as it was built, deleted ones too.
+  int32_t Count() const { return static_cast<int32_t>(FDeleted.size()); }
+  int32_t OrderAt(int32_t Position) const { return FOrders[static_cast<size_t>(Position - FFirst)]; }
+  int32_t PositionOfOrder(int32_t Order) const {
+    return FFirst + static_cast<int32_t>(std::lower_bound(FOrders.begin(), FOrders.end(), Order) - FOrders.begin());
+  }
+  bool IsDeleted(int32_t Order) const { return FDeleted[static_cast<size_t>(Order)]; }
 
  private:
   struct TEntry {
@@ -91,7 +106,94 @@ class TOffsetTopIndex {
   std::vector<int32_t> FOrders;
   std::vector<bool> FDeleted;
   std::vector<TEntry> FFound;
-  std::vector<TPdfText*> FBefore, FAfter;
+  std::vector<TCustomGraphic*> FAround;
+};
+
+// An item whose box overlaps the union of T's and its partner's, stacked on T or standing between the
+// two: joining them would put it out of order.
+bool StandsInTheWay(const TPdfRect& r, const TPdfRect& tRect, const TPdfRect& partnerRect, const TPdfRect& u,
+                    bool ByRight) {
+  if (!DimRectsOverlap(r, u)) return false;
+  const double edgeDistance = ByRight ? std::fabs(r.Right - tRect.Right) : std::fabs(r.Left - tRect.Left);
+  const bool between = ByRight ? LiesBetween(r, tRect, partnerRect) : LiesBetween(r, partnerRect, tRect);
+  return edgeDistance <= 0.1 || between;
+}
+
+// The boxes of a range's items sorted by their tops, so that the items in a partner's way are found in
+// a window of tops. It serves while each z-order is an item's own, which makes the partner the one item
+// of its z-order, and while the boxes computed again keep their tops and bottoms.
+class TPartnerIndex {
+ public:
+  TPartnerIndex(TPdfTextList& List, const TOffsetTopIndex& Live, int32_t First, int32_t Last)
+      : FList(List), FLive(Live), FEntryOfOrder(static_cast<size_t>(Live.Count()), -1) {
+    std::vector<int32_t> zOrders;
+    for (int32_t j = First; j <= Last; ++j) {
+      TPdfText* x = List.GetText(j);
+      const TPdfRect r = x->GetDimRect();
+      zOrders.push_back(x->GetZOrder());
+      const TEntry entry{r.Top, r.Bottom, Live.OrderAt(j), x};
+      if (!std::isfinite(r.Top) || !std::isfinite(r.Bottom)) {
+        FIrregular.push_back(entry);
+        continue;
+      }
+      FMaxHeight = std::max(FMaxHeight, r.Bottom - r.Top);
+      FByTop.push_back(entry);
+    }
+    std::sort(FByTop.begin(), FByTop.end(), [](const TEntry& a, const TEntry& b) { return a.Top < b.Top; });
+    for (size_t e = 0; e < FByTop.size(); ++e)
+      FEntryOfOrder[static_cast<size_t>(FByTop[e].Order)] = static_cast<int32_t>(e);
+    std::sort(zOrders.begin(), zOrders.end());
+    FServes = std::adjacent_find(zOrders.begin(), zOrders.end()) == zOrders.end();
+  }
+
+  // After the item of Order had its box computed again.
+  void BoxChanged(int32_t Order, TPdfText* Item) {
+    const int32_t e = FEntryOfOrder[static_cast<size_t>(Order)];
+    if (e < 0) return;  // among the items always looked at
+    const TPdfRect r = Item->GetDimRect();
+    const TEntry& entry = FByTop[static_cast<size_t>(e)];
+    FServes = FServes && r.Top == entry.Top && r.Bottom == entry.Bottom;
+  }
+
+  // The position of Partner, -1 when an item stands in the way; none when the index cannot tell.
+  std::optional<int32_t> Find(int32_t Index, TPdfText* Partner, bool ByRight) {
+    if (!FServes) return std::nullopt;
+    const TPdfRect tRect = FList.GetText(Index)->GetDimRect();
+    const TPdfRect partnerRect = Partner->GetDimRect();
+    const TPdfRect u = UnionPdfRect(tRect, partnerRect);
+    const int32_t own = FLive.OrderAt(Index);
+    int32_t partnerOrder = -1;
+    const auto inTheWay = [&](const TEntry& e) {
+      if (e.Order == own || FLive.IsDeleted(e.Order)) return false;
+      if (e.Item == Partner) {
+        partnerOrder = e.Order;
+        return false;
+      }
+      return StandsInTheWay(e.Item->GetDimRect(), tRect, partnerRect, u, ByRight);
+    };
+    // The slack keeps boxes whose bottom reaches u's top only after rounding.
+    const double low = u.Top - kOverlapSlack - FMaxHeight - 1.0, high = u.Bottom + kOverlapSlack;
+    auto it = std::lower_bound(FByTop.begin(), FByTop.end(), low, [](const TEntry& e, double v) { return e.Top < v; });
+    for (; it != FByTop.end() && it->Top <= high; ++it)
+      if (inTheWay(*it)) return -1;
+    for (const TEntry& e : FIrregular)
+      if (inTheWay(e)) return -1;
+    if (partnerOrder < 0) return std::nullopt;  // a partner's box the window does not hold
+    return FLive.PositionOfOrder(partnerOrder);
+  }
+
+ private:
+  struct TEntry {
+    double Top, Bottom;
+    int32_t Order;
+    TPdfText* Item;
+  };
+  TPdfTextList& FList;
+  const TOffsetTopIndex& FLive;
+  std::vector<TEntry> FByTop, FIrregular;  // the latter: boxes not finite, looked at always
+  std::vector<int32_t> FEntryOfOrder;      // in FByTop, -1 for the others
+  double FMaxHeight = 0;
+  bool FServes = true;
 };
 
 // Not larger than T by more than a point: such a neighbour does not keep T off its own baseline.
@@ -101,12 +203,7 @@ bool NotLargerThan(const TPdfText* x, const TPdfText* t) { return x->FFontSize -
 // one of the candidates is larger do the neighbours count; none are found otherwise.
 void FindOffsetNeighbours(TOffsetTopIndex& Index, int32_t Position, TPdfText* t, bool AOnlyLargerCount, TPdfText*& P,
                           TPdfText*& N) {
-  Index.FindItemsAround(Position, t);
-  std::vector<TCustomGraphic*> candidates;
-  for (TPdfText* x : Index.Before())
-    if (x->FBounds.Top < t->FBaseLine.Y && BottomOf(x) > t->FBounds.Top + 2.0) candidates.push_back(x);
-  for (TPdfText* x : Index.After())
-    if (x->FBounds.Top < t->FBaseLine.Y - 2.0 && BottomOf(x) > t->FBounds.Top) candidates.push_back(x);
+  std::vector<TCustomGraphic*>& candidates = Index.FindItemsAround(Position, t);
   if (candidates.empty()) return;
   if (AOnlyLargerCount && std::all_of(candidates.begin(), candidates.end(), [t](const TCustomGraphic* x) {
         return NotLargerThan(static_cast<const TPdfText*>(x), t);
@@ -215,6 +312,16 @@ void TPdfTextList::ConcatItemBaselineOffset(int32_t First, int32_t Last) {
     index.Delete(Position);
     DeleteItem(Position);
   };
+  std::optional<TPartnerIndex> partners;  // made for the first pair to join
+  const auto findPartner = [&](int32_t Index, TPdfText* Partner, bool ByRight) {
+    if (!partners) partners.emplace(*this, index, First, e);
+    const std::optional<int32_t> found = partners->Find(Index, Partner, ByRight);
+    return found ? *found : FindPartnerPosition(Index, First, e, Partner, ByRight);
+  };
+  const auto boxChanged = [&](int32_t Position, TPdfText* Item) {
+    Item->CalcDimRect();
+    partners->BoxChanged(index.OrderAt(Position), Item);
+  };
   while (i <= e) {
     if (!ReportChangedProgress(i - First, Last - First, lastPercent)) break;
     TPdfText* t = GetText(i);
@@ -248,8 +355,8 @@ void TPdfTextList::ConcatItemBaselineOffset(int32_t First, int32_t Last) {
       withN = false;
     else if (withP && withN && SpaceGlyphBetween(*p, *t, t->FBounds.Left - p->FBounds.Left - p->FRealWidth))
       withP = false;
-    const int32_t pIndex = withP ? FindPartnerPosition(i, First, e, p, false) : -1;
-    const int32_t nIndex = withN ? FindPartnerPosition(i, First, e, n, true) : -1;
+    const int32_t pIndex = withP ? findPartner(i, p, false) : -1;
+    const int32_t nIndex = withN ? findPartner(i, n, true) : -1;
     if ((!withP && !withN) || (withP && pIndex < 0) || (withN && nIndex < 0)) {
       ++i;
       continue;
@@ -266,7 +373,7 @@ void TPdfTextList::ConcatItemBaselineOffset(int32_t First, int32_t Last) {
       const bool alsoN = withN && AskMergeBaselineOffset(p, n);
       if (alsoN) MergeOffsetItems(p, n, n, pieceRuns, targetRuns, p);
       p->SetRunPropertiesList(targetRuns);
-      p->CalcDimRect();
+      boxChanged(pIndex, p);
       if (alsoN) {
         deleteItem(std::max(i, nIndex));
         deleteItem(std::min(i, nIndex));
@@ -289,7 +396,7 @@ void TPdfTextList::ConcatItemBaselineOffset(int32_t First, int32_t Last) {
     n->FBounds.Left = t->FBounds.Left;
     n->FFollowsSpace = t->FFollowsSpace;
     n->SetRunPropertiesList(targetRuns);
-    n->CalcDimRect();
+    boxChanged(nIndex, n);
     deleteItem(i);
     e -= 1;
   }
@@ -370,12 +477,7 @@ int32_t TPdfTextList::FindPartnerPosition(int32_t Index, int32_t First, int32_t 
       position = j;
       continue;
     }
-    const TPdfRect r = x->GetDimRect();
-    if (!DimRectsOverlap(r, u)) continue;
-    // An item stacked on T, or one standing between T and its partner, would fall out of order.
-    const double edgeDistance = ByRight ? std::fabs(r.Right - tRect.Right) : std::fabs(r.Left - tRect.Left);
-    const bool between = ByRight ? LiesBetween(r, tRect, partnerRect) : LiesBetween(r, partnerRect, tRect);
-    if (edgeDistance <= 0.1 || between) return -1;
+    if (StandsInTheWay(x->GetDimRect(), tRect, partnerRect, u, ByRight)) return -1;
   }
   return position;
 }

@@ -396,6 +396,14 @@ TEST(TextProcesses, BulletsBeforeWords) {
   }
 }
 
+// The words of the characters, offset items joined by a handler that accepts every pair.
+Words JoinedWithOffsets(const std::vector<TCharSpec>& chars) {
+  TTextListBuilder b;
+  for (const TCharSpec& ch : chars) b.Add(ch);
+  const auto acceptAll = [](TObject*, TCustomGraphic*, TCustomGraphic*, bool& canMerge) { canMerge = true; };
+  return Texts(*Process(b, kWords, acceptAll));
+}
+
 TEST(TextProcesses, OffsetItemsJoinTheirBaseText) {
   const auto acceptAll = [](TObject*, TCustomGraphic*, TCustomGraphic*, bool& canMerge) { canMerge = true; };
   {
@@ -453,13 +461,31 @@ TEST(TextProcesses, EveryOffsetItemOfALineJoinsInReadingOrder) {
         {u"Z", 0, 8, 12, 140, 4}, {u"3", 8, 3.5, 7, 143, 5}},
        {u"X1", u"Y2", u"Z3"}},
   };
-  const auto acceptAll = [](TObject*, TCustomGraphic*, TCustomGraphic*, bool& canMerge) { canMerge = true; };
   for (const TCharsCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TTextListBuilder b;
-    for (const TCharSpec& ch : c.chars) b.Add(ch);
-    auto words = Process(b, kWords, acceptAll);
-    EXPECT_EQ(Texts(*words), c.expected);
+    EXPECT_EQ(JoinedWithOffsets(c.chars), c.expected);
+  }
+}
+
+// Before an offset item joins its neighbour, the items whose boxes reach into the pair's are looked at:
+// one stacked on the offset item or standing between the two keeps them apart.
+TEST(TextProcesses, OffsetItemsJoinUnlessAnItemStandsInTheWay) {
+  // E with a superscript 2 after it.
+  const TCharSpec e{u"E", 0, 8, 12, 100, 0}, two{u"2", 8, 3.5, 7, 96, 1};
+  const TCharsCase cases[] = {
+      {"nothing else", {e, two}, {u"E2"}},
+      {"items below the pair at its inner edges", {e, two, {u"4", 4.5, 3.5, 7, 104, 5}, {u"3", 8, 3.5, 7, 104, 7}},
+       {u"2", u"E", u"4", u"3"}},
+      {"the same items on a line far below", {e, two, {u"4", 4.5, 3.5, 7, 124, 5}, {u"3", 8, 3.5, 7, 124, 7}},
+       {u"E2", u"4", u"3"}},
+      {"tall brackets reaching from far above the pair down past it",
+       {e, two, {u"(", 4.5, 3.5, 40, 105, 5}, {u")", 8, 3.5, 40, 105, 7}}, {u"2", u"E", u"(", u")"}},
+      {"a subscript under the superscript, clear of the letter's edge", {e, two, {u"1", 8, 3.5, 7, 103, 2}},
+       {u"E2", u"1"}},
+  };
+  for (const TCharsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(JoinedWithOffsets(c.chars), c.expected);
   }
 }
 
