@@ -1,5 +1,6 @@
 #include "PDF.XRefRepair.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -47,12 +48,15 @@ class TPdfXRefTableRepair::TLineReader {
     if (!Available()) return false;
     lineStart = FBufferStart + FIndex;
     while (Available()) {
+      const char* begin = FBuffer + FIndex;
+      const char* end = FBuffer + FLength;
+      const char* stop = std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
+      line.append(begin, stop);
+      FIndex += static_cast<int32_t>(stop - begin);
+      if (stop == end) continue;
       const char c = FBuffer[FIndex++];
-      if (c == '\r' || c == '\n') {
-        if (Available() && FBuffer[FIndex] == (c == '\r' ? '\n' : '\r')) ++FIndex;
-        break;
-      }
-      line.push_back(c);
+      if (Available() && FBuffer[FIndex] == (c == '\r' ? '\n' : '\r')) ++FIndex;
+      break;
     }
     return true;
   }
