@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -132,7 +133,7 @@ class TPdfStructTree : public TPdfCustomStructElement {
 
  private:
   TRoleMap FRoleMap;
-  std::map<UnicodeString, std::unique_ptr<TStructAttributes>> FClassMap;
+  std::unordered_map<UnicodeString, std::unique_ptr<TStructAttributes>> FClassMap;
 };
 
 }  // namespace vl

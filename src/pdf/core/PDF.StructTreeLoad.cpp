@@ -62,6 +62,11 @@ TPdfNumber* IntegerKid(TPdfArray& AKids, int32_t AIndex) {
   return number && number->GetIsInteger() ? number : nullptr;
 }
 
+bool IsMarkedContentReference(TPdfDictionary& ADictionary) {
+  auto* type = ObjectAs<TPdfName>(ADictionary.LookupAndResolve(u"Type"), TPdfObjectType::otName);
+  return type && type->GetName() == u"MCR";
+}
+
 void AddMarkedContentCopy(TPdfStructElement& AElement, int32_t AMarkedContentID) {
   auto copy = std::make_unique<TPdfStructElement>(&AElement);
   copy->Assign(AElement);
@@ -194,8 +199,7 @@ void TStructTreeLoader::ReadEntries(TPdfStructElement& AElement, TPdfDictionary&
   if (ADictionary.LookupUnicodeString(u"Lang", text)) AElement.SetLanguage(text);
   if (ADictionary.LookupUnicodeString(u"Alt", text)) AElement.SetAltDescription(text);
   if (ADictionary.LookupUnicodeString(u"ActualText", text)) AElement.SetActualText(text);
-  UnicodeString type;
-  if (!ADictionary.LookupName(u"Type", type) || type != u"MCR") return;
+  if (!IsMarkedContentReference(ADictionary)) return;
   // A reference without a page of its own lies on the element's page.
   if (APage != -1) AElement.SetPageIndex(APage);
   if (ADictionary.LookupInteger(u"MCID", number)) AddMarkedContentCopy(AElement, number);
@@ -307,9 +311,8 @@ TStructTreePageIndex::TContentPages TStructTreePageIndex::ReadContentPages(TPdfD
   TContentPages pages;
   try {
     int32_t id = 0;
-    UnicodeString type;
-    pages.OnEveryPage = ADepth > MaxStructTreeDepth || ADictionary.LookupInteger(u"K", id) ||
-                        (ADictionary.LookupName(u"Type", type) && type == u"MCR");
+    pages.OnEveryPage =
+        ADepth > MaxStructTreeDepth || ADictionary.LookupInteger(u"K", id) || IsMarkedContentReference(ADictionary);
     TPdfBaseObject* kids = pages.OnEveryPage ? nullptr : ADictionary.LookupAndResolve(u"K");
     if (auto* array = ObjectAs<TPdfArray>(kids, TPdfObjectType::otArray)) {
       pages.OnEveryPage = !Knows(*array);

@@ -793,25 +793,26 @@ bool TPdfTokenizer::IsHeaderAtPosition(int32_t AObjectNumber, int32_t AGeneratio
 }
 
 // The first header that starts a line, else the first one not preceded by a digit
-// (a search for "12 0 obj" must not stop inside "112 0 obj").
+// (a search for "12 0 obj" must not stop inside "112 0 obj"), found in one pass over the data.
 bool TPdfTokenizer::SearchHeader(const RawByteString& AHeader) {
+  int64_t fallback = -1;
   FStream->SetPosition(0);
-  if (BruteSearch(*FStream, "\n" + AHeader) >= 0) return true;
-  FStream->SetPosition(0);
-  for (;;) {
-    const int64_t at = BruteSearch(*FStream, AHeader);
-    if (at < 0) return false;
+  for (int64_t at = BruteSearch(*FStream, AHeader); at >= 0; at = BruteSearch(*FStream, AHeader)) {
     uint8_t before = 0;
     if (at > 0) {
       FStream->SetPosition(at - 1);
       ReadByte(before);
     }
-    if (!IsDigit(before)) {
-      FStream->SetPosition(at);
+    if (before == kLf) {
+      FStream->SetPosition(at - 1);
       return true;
     }
+    if (fallback < 0 && !IsDigit(before)) fallback = at;
     FStream->SetPosition(at + 1);
   }
+  if (fallback < 0) return false;
+  FStream->SetPosition(fallback);
+  return true;
 }
 
 bool TPdfTokenizer::ReadNextNumber(int32_t AValue) {

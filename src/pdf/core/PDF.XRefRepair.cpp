@@ -1,7 +1,9 @@
 #include "PDF.XRefRepair.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "PDF.Collections.h"
 #include "PDF.ObjectManager.h"
@@ -47,12 +49,13 @@ class TPdfXRefTableRepair::TLineReader {
     if (!Available()) return false;
     lineStart = FBufferStart + FIndex;
     while (Available()) {
+      const int32_t stop = std::min(NextInBuffer('\r', FNextCr), NextInBuffer('\n', FNextLf));
+      line.append(FBuffer + FIndex, FBuffer + stop);
+      FIndex = stop;
+      if (stop == FLength) continue;
       const char c = FBuffer[FIndex++];
-      if (c == '\r' || c == '\n') {
-        if (Available() && FBuffer[FIndex] == (c == '\r' ? '\n' : '\r')) ++FIndex;
-        break;
-      }
-      line.push_back(c);
+      if (Available() && FBuffer[FIndex] == (c == '\r' ? '\n' : '\r')) ++FIndex;
+      break;
     }
     return true;
   }
@@ -64,7 +67,18 @@ class TPdfXRefTableRepair::TLineReader {
     FBufferStart = FStream.GetPosition();
     FLength = static_cast<int32_t>(FStream.Read(FBuffer, sizeof FBuffer));
     FIndex = 0;
+    FNextCr = FNextLf = -1;
     return FLength > 0;
+  }
+
+  // The index of the next such byte from FIndex on, or FLength; a search's answer is kept until
+  // passed, so that lines ending in one kind do not rescan the block for the other.
+  int32_t NextInBuffer(char AByte, int32_t& ANext) {
+    if (ANext < FIndex) {
+      const void* at = std::memchr(FBuffer + FIndex, AByte, static_cast<size_t>(FLength - FIndex));
+      ANext = at ? static_cast<int32_t>(static_cast<const char*>(at) - FBuffer) : FLength;
+    }
+    return ANext;
   }
 
   TStream& FStream;
@@ -72,6 +86,8 @@ class TPdfXRefTableRepair::TLineReader {
   int64_t FBufferStart = 0;
   int32_t FLength = 0;
   int32_t FIndex = 0;
+  int32_t FNextCr = -1;
+  int32_t FNextLf = -1;
 };
 
 void TPdfXRefTableRepair::Clear() {

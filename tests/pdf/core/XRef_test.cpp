@@ -226,6 +226,9 @@ TEST(XRefRepair, ObjectHeaderLines) {
       {"x 0 obj", {}},
       {"endobj 13 0 obj", {{13, 0, 7}}},
       {"1 0 obj << >> endobj 2 0 obj", {{1, 0, 0}, {2, 0, 21}}},
+      {"1 0 obj\r2 0 obj\n\r3 0 obj", {{1, 0, 0}, {2, 0, 8}, {3, 0, 17}}},
+      // a line longer than the scan's read block
+      {"6 0 obj" + std::string(2000, 'y') + " endobj 7 0 obj", {{6, 0, 0}, {7, 0, 2015}}},
   };
   for (const Case& c : cases) {
     const std::string text = "%PDF-1.4\r\n" + c.line + "\n";
