@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -36,7 +37,8 @@ double ReadLongDecimal(std::string_view s) {
   return value;
 }
 
-double Limited(double AValue) { return std::fmax(-PsMaxNumber, std::fmin(PsMaxNumber, AValue)); }
+// Numbers read are never NaN, so a clamp limits them as fmin and fmax would, without their calls.
+double Limited(double AValue) { return std::clamp(AValue, -PsMaxNumber, PsMaxNumber); }
 
 }  // namespace
 

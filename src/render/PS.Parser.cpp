@@ -184,6 +184,14 @@ std::unique_ptr<TPSObjectWrapper> CreateCommand(TPostScriptCommand AKind, int32_
   }
 }
 
+// The body between its brackets, built in one buffer.
+RawByteString Enclosed(std::string_view AOpen, std::string_view ABody, char AClose) {
+  RawByteString text;
+  text.reserve(AOpen.size() + ABody.size() + 1);
+  text.append(AOpen).append(ABody).push_back(AClose);
+  return text;
+}
+
 }  // namespace
 
 // One pass over the bytes of a content stream.
@@ -289,7 +297,7 @@ void TContentTokenizer::DispatchInLiteral(char b) {
         FToken += b;
         return;
       }
-      FStack.Push("(" + FToken + ")");
+      FStack.Push(Enclosed("(", FToken, ')'));
       FToken.clear();
       FInLiteral = false;
       return;
@@ -333,7 +341,7 @@ void TContentTokenizer::Dispatch(char b) {
       return BeginAngle();
     case '>':
       if (FInHex) {
-        FStack.Push("<" + FToken + ">");
+        FStack.Push(Enclosed("<", FToken, '>'));
         FToken.clear();
         FInHex = false;
       } else {
@@ -358,16 +366,16 @@ void TContentTokenizer::BeginAngle() {
 
 void TContentTokenizer::ReadDictionary() {
   int32_t depth = 2;
-  RawByteString collected;
+  const size_t start = FPos;
   while (FPos < FData.size()) {
     const char b = FData[FPos];
     if (b == '<') ++depth;
     if (b == '>' && --depth == 0) break;
-    collected += b;
     ++FPos;
   }
+  const std::string_view collected = FData.substr(start, FPos - start);
   if (FPos < FData.size()) ++FPos;
-  FStack.Push("<<" + collected + ">");
+  FStack.Push(Enclosed("<<", collected, '>'));
   FInHex = false;
 }
 

@@ -265,14 +265,23 @@ class TInflater {
   z_stream z_{};
 };
 
+// The whole input of this size is taken to unpack as the part read so far did, with a sixteenth to spare.
+int64_t ExpectedOutput(const z_stream& z, int64_t input) {
+  const double ratio = static_cast<double>(z.total_out) / std::max<double>(z.total_in, 1);
+  return static_cast<int64_t>(ratio * static_cast<double>(input) * 17 / 16);
+}
+
 // Runs inflate over the pending input; answers Z_OK when zlib wants more input, else the result
-// that ended the data: its end, or damage (what came before the damage stays written).
-int InflateInput(z_stream& z, int flush, TDecodeOutput& out, const TStreamProgressEvent& progress, TStream& source) {
+// that ended the data: its end, or damage (what came before the damage stays written). The output
+// is sized from every block, so that a small input does not grow it by doubling.
+int InflateInput(z_stream& z, int flush, TDecodeOutput& out, const TStreamProgressEvent& progress, TStream& source,
+                 int64_t input) {
   for (;;) {
     z.next_out = out.Room();
     z.avail_out = kBlockSize;
     const int rc = inflate(&z, flush);
     const size_t produced = kBlockSize - z.avail_out;
+    out.Expect(ExpectedOutput(z, input));
     out.Commit(produced);
     if (produced > 0 && progress) progress(&source);
     const bool progressed = rc == Z_OK || (rc == Z_BUF_ERROR && produced > 0);
@@ -528,6 +537,34 @@ namespace {
 constexpr int kZlibWindow = 15;
 constexpr int kRawDeflateWindow = -15;
 
+// The source in blocks for zlib: a memory source is read in place, without a copy.
+class TInflateInput {
+ public:
+  explicit TInflateInput(TStream& source) : source_(source), memory_(dynamic_cast<TMemoryStream*>(&source)) {
+    if (!memory_) block_ = std::make_unique_for_overwrite<uint8_t[]>(kBlockSize);
+  }
+  // Hands zlib the next block; answers its size, 0 or less at the end.
+  int64_t Next(z_stream& z) {
+    int64_t n = 0;
+    if (memory_) {
+      const int64_t at = std::min(memory_->GetPosition(), memory_->GetSize());
+      n = std::min(kBlockSize, memory_->GetSize() - at);
+      z.next_in = reinterpret_cast<Bytef*>(memory_->Data().data() + at);
+      memory_->Seek(n, TSeekOrigin::soCurrent);
+    } else {
+      n = source_.Read(block_.get(), kBlockSize);
+      z.next_in = block_.get();
+    }
+    z.avail_in = static_cast<uInt>(std::max<int64_t>(n, 0));
+    return n;
+  }
+
+ private:
+  TStream& source_;
+  TMemoryStream* memory_;
+  std::unique_ptr<uint8_t[]> block_;
+};
+
 // Inflates the source from AStart; answers the code that ended the data (Z_BUF_ERROR when the
 // source ran out first) and counts the bytes written.
 int InflateFrom(TStream& Source, int64_t AStart, int AWindowBits, TDecodeOutput& out,
@@ -535,21 +572,16 @@ int InflateFrom(TStream& Source, int64_t AStart, int AWindowBits, TDecodeOutput&
   TInflater inflater(AWindowBits);
   z_stream& z = *inflater;
   Source.SetPosition(AStart);
-  std::vector<uint8_t> in(kBlockSize);
+  TInflateInput in(Source);
+  const int64_t input = Source.GetSize() - AStart;
   int rc = Z_OK;
   while (rc == Z_OK) {
-    const int64_t n = Source.Read(in.data(), kBlockSize);
-    z.next_in = in.data();
-    z.avail_in = static_cast<uInt>(std::max<int64_t>(n, 0));
-    if (n <= 0) {
+    if (in.Next(z) <= 0) {
       // The source is used up before the data said it ended: let zlib give what it still holds.
-      rc = InflateInput(z, Z_FINISH, out, AProgress, Source) == Z_STREAM_END ? Z_STREAM_END : Z_BUF_ERROR;
+      rc = InflateInput(z, Z_FINISH, out, AProgress, Source, input) == Z_STREAM_END ? Z_STREAM_END : Z_BUF_ERROR;
       break;
     }
-    rc = InflateInput(z, Z_NO_FLUSH, out, AProgress, Source);
-    // The rest is taken to unpack as the data so far did, with a sixteenth to spare.
-    const auto input = static_cast<double>(Source.GetSize() - AStart);
-    out.Expect(static_cast<int64_t>(static_cast<double>(z.total_out) * input / std::max<double>(z.total_in, 1) * 17 / 16));
+    rc = InflateInput(z, Z_NO_FLUSH, out, AProgress, Source, input);
   }
   AProduced = z.total_out;
   return rc;

@@ -38,12 +38,12 @@ const UnicodeString kIdentity = u"Identity";
 
 // Copies the rest of the source in blocks, reporting before each one.
 void CopyInBlocks(TStream& source, TStream& destination, const TStreamProgressEvent& progress) {
-  std::vector<char> block(kCopyBlock);
+  const auto block = std::make_unique_for_overwrite<char[]>(kCopyBlock);
   for (;;) {
     if (progress) progress(&source);
-    const int64_t n = source.Read(block.data(), kCopyBlock);
+    const int64_t n = source.Read(block.get(), kCopyBlock);
     if (n <= 0) break;
-    destination.WriteBuffer(block.data(), n);
+    destination.WriteBuffer(block.get(), n);
   }
 }
 

@@ -239,6 +239,51 @@ TEST(Filters, FlateRoundTripAndDamage) {
   EXPECT_LT(small.Data().capacity(), 1024u);
 }
 
+// A stream read and written only through the stream interface, as a file would be.
+class TPlainStream : public TStream {
+ public:
+  explicit TPlainStream(std::string bytes = {}) : inner_(std::move(bytes)) {}
+  int64_t Read(void* buffer, int64_t count) override { return inner_.Read(buffer, count); }
+  int64_t Write(const void* buffer, int64_t count) override { return inner_.Write(buffer, count); }
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override { return inner_.Seek(offset, origin); }
+  void SetSize(int64_t size) override { inner_.SetSize(size); }
+  const std::string& Data() const { return inner_.Data(); }
+
+ private:
+  TMemoryStream inner_;
+};
+
+TEST(Filters, FlateGivesTheSameBytesFromAnyKindOfStream) {
+  const std::string large = Sample(300000);
+  std::string badHeader = Deflate(large);
+  badHeader[0] = '\x7a';
+  const struct {
+    const char* Name;
+    std::string Packed;
+    bool Clean, Whole;
+  } cases[] = {
+      {"several input blocks", Deflate(large), true, true},
+      {"broken header before several blocks", badHeader, false, true},
+      {"cut short", Deflate(large).substr(0, 20000), false, false},
+  };
+  for (const auto& c : cases) {
+    TMemoryStream memorySource(c.Packed), memoryOut;
+    TPlainStream plainSource(c.Packed), plainOut;
+    EXPECT_EQ(FlateDecode(memorySource, memoryOut), c.Clean) << c.Name;
+    EXPECT_EQ(FlateDecode(plainSource, plainOut), c.Clean) << c.Name;
+    EXPECT_EQ(plainOut.Data(), memoryOut.Data()) << c.Name;
+    const size_t size = memoryOut.Data().size();
+    EXPECT_EQ(memoryOut.Data(), c.Whole ? large : large.substr(0, size)) << c.Name;
+    EXPECT_GT(size, 1000u) << c.Name;
+  }
+  // An input of one block: its output is sized from the packing ratio as it comes, not grown by doubling.
+  const std::string even(4 << 20, 'x');
+  TMemoryStream evenSource(Deflate(even)), evenOut;
+  ASSERT_TRUE(FlateDecode(evenSource, evenOut));
+  EXPECT_EQ(evenOut.Data(), even);
+  EXPECT_LT(evenOut.Data().capacity(), even.size() * 3 / 2);
+}
+
 TEST(Filters, DecompressionBombIsStopped) {
   const std::string bomb = Deflate(std::string(8 << 20, '\0'));
   ASSERT_LT(bomb.size(), 16000u);
