@@ -122,6 +122,25 @@ void TPdfCharsetEntry::Clear() {
   FFontFileCharcodes.clear();
 }
 
+std::u16string_view TGlyphNameStore::Add(std::u16string_view AName) {
+  if (AName.empty()) return {};
+  char16_t* text;
+  if (AName.size() > kBlock) {
+    // A long name takes a block of its own and leaves the current one in use.
+    text = FBlocks.emplace_back(std::make_unique_for_overwrite<char16_t[]>(AName.size())).get();
+  } else {
+    if (AName.size() > FFree) {
+      FNext = FBlocks.emplace_back(std::make_unique_for_overwrite<char16_t[]>(kBlock)).get();
+      FFree = kBlock;
+    }
+    text = FNext;
+    FNext += AName.size();
+    FFree -= AName.size();
+  }
+  std::copy(AName.begin(), AName.end(), text);
+  return {text, AName.size()};
+}
+
 void TCharsetHashTable::Rehash(size_t ASlots) {
   std::vector<TSlot> old = std::move(FSlots);
   FSlots.assign(ASlots, TSlot());
@@ -221,7 +240,7 @@ TPdfCharsetEntry* TPdfEncoding::AddCharsetEntry() {
 TPdfCharsetEntry* TPdfEncoding::AddCffCharsetEntry(const UnicodeString& ACharname, const std::vector<int32_t>& Charcodes,
                                                    int32_t GlyphIndex, int32_t Width, bool IsSpaceChar) {
   TPdfCharsetEntry* entry = AddCharsetEntry();
-  entry->SetCharname(ACharname);
+  entry->SetCharname(FCharsetNames.Add(ACharname));
   entry->SetGlyphIndex(GlyphIndex);
   entry->SetFontWidth(Width);
   entry->SetIsSpaceChar(IsSpaceChar);
@@ -232,7 +251,7 @@ TPdfCharsetEntry* TPdfEncoding::AddCffCharsetEntry(const UnicodeString& ACharnam
   return entry;
 }
 
-TPdfCharsetEntry* TPdfEncoding::AddTrueTypeCharsetEntry(UnicodeString ACharname,
+TPdfCharsetEntry* TPdfEncoding::AddTrueTypeCharsetEntry(std::u16string_view ACharname,
                                                         const std::vector<int32_t>& Charcodes, int32_t GlyphIndex,
                                                         bool HasContours, double Width, bool IsSpaceChar) {
   TPdfCharsetEntry* entry = AddCharsetEntry();
@@ -242,9 +261,9 @@ TPdfCharsetEntry* TPdfEncoding::AddTrueTypeCharsetEntry(UnicodeString ACharname,
     // Widened into one buffer: appending narrow characters to the string would make a string of them first.
     std::array<char16_t, 24> name{u'C', u'h', u'a', u'r', u'_'};
     const auto nameEnd = std::copy(static_cast<const char*>(digits), end, name.begin() + 5);
-    entry->SetCharname(UnicodeString(name.begin(), nameEnd));
+    entry->SetCharname(FCharsetNames.Add({name.data(), static_cast<size_t>(nameEnd - name.begin())}));
   } else {
-    entry->SetCharname(std::move(ACharname));
+    entry->SetCharname(FCharsetNames.Add(ACharname));
   }
   for (int32_t code : Charcodes) entry->AddFontFileCharcode(code);
   entry->SetGlyphIndex(GlyphIndex);
@@ -378,13 +397,13 @@ int32_t TPdfEncoding::GetUnicode(int32_t ACharcode, int32_t ACID) const {
 
 UnicodeString TPdfEncoding::GetCharacterName(int32_t Charcode) const {
   const TPdfCharsetEntry* entry = FCharcodeHashtable.LookupEntry(Charcode);
-  return entry ? entry->GetCharname() : UnicodeString();
+  return entry ? UnicodeString(entry->GetCharname()) : UnicodeString();
 }
 
 UnicodeString TPdfEncoding::GetCharacterNameForUnicode(int32_t Unicode) {
   InitReverseMapping();
   const TPdfCharsetEntry* entry = FUnicodeHashtable.LookupEntry(Unicode);
-  return entry ? entry->GetCharname() : UnicodeString();
+  return entry ? UnicodeString(entry->GetCharname()) : UnicodeString();
 }
 
 UnicodeString TPdfEncoding::GetCharName(int32_t Charcode) const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -56,8 +57,9 @@ class TCodeList {
 // One glyph of the font program.
 class TPdfCharsetEntry {
  public:
-  const UnicodeString& GetCharname() const { return FCharname; }
-  void SetCharname(UnicodeString Value) { FCharname = std::move(Value); }
+  std::u16string_view GetCharname() const { return FCharname; }
+  // The text must outlive the entry, as the charset's names do.
+  void SetCharname(std::u16string_view Value) { FCharname = Value; }
   // The PDF codes (or CIDs) that select the glyph.
   const TCodeList& GetCharcodes() const { return FCharcodeList; }
   int32_t GetCharcode() const { return FCharcodeList.empty() ? -1 : FCharcodeList.front(); }
@@ -93,7 +95,7 @@ class TPdfCharsetEntry {
   void SetOcrPropability(double Value) { FOcrPropapbility = Value; }
 
  private:
-  UnicodeString FCharname;
+  std::u16string_view FCharname;
   TCodeList FCharcodeList;
   int32_t FGlyphIndex = -1;
   bool FHasContours = true;
@@ -177,6 +179,19 @@ class TUsedMappingHashTable {
   std::vector<std::vector<TUsedMappingHashEntry>> FBuckets;
 };
 
+// The glyph names of one charset in blocks that stay in place: a font of many glyphs allocated a
+// string for every name.
+class TGlyphNameStore {
+ public:
+  std::u16string_view Add(std::u16string_view AName);
+
+ private:
+  static constexpr size_t kBlock = 4096;
+  std::vector<std::unique_ptr<char16_t[]>> FBlocks;
+  char16_t* FNext = nullptr;
+  size_t FFree = 0;  // units left at FNext
+};
+
 class TPdfEncoding {
  public:
   TPdfEncoding(TPdfObjectManager* APdfObjectManager, std::shared_ptr<IFontManager> APdfFontManager);
@@ -187,7 +202,7 @@ class TPdfEncoding {
   // Filling the charset.
   TPdfCharsetEntry* AddCffCharsetEntry(const UnicodeString& ACharname, const std::vector<int32_t>& Charcodes,
                                        int32_t GlyphIndex, int32_t Width, bool IsSpaceChar);
-  TPdfCharsetEntry* AddTrueTypeCharsetEntry(UnicodeString ACharname, const std::vector<int32_t>& Charcodes,
+  TPdfCharsetEntry* AddTrueTypeCharsetEntry(std::u16string_view ACharname, const std::vector<int32_t>& Charcodes,
                                             int32_t GlyphIndex, bool HasContours, double Width, bool IsSpaceChar);
   TPdfCharsetEntry* AddCharsetEntry();
 
@@ -321,6 +336,7 @@ class TPdfEncoding {
   // The entries of FCharset in blocks that stay in place: a font with many glyphs allocated each one.
   std::vector<std::unique_ptr<TPdfCharsetEntry[]>> FCharsetBlocks;
   std::vector<TPdfCharsetEntry*> FCharset;
+  TGlyphNameStore FCharsetNames;
   TCharsetHashTable FCharcodeHashtable;
   TCharsetHashTable FUnicodeHashtable;
   TUsedMappingHashTable FUsedMappingHashTable;

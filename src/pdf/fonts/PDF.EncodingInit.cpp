@@ -182,13 +182,13 @@ void TPdfEncoding::CreateDummyCharSet(TCodeTable& U, const TCodeTable& D) {
   FCharsetBlocks.clear();
   for (int32_t code = 0; code < 256; ++code) {
     const size_t k = static_cast<size_t>(code);
-    UnicodeString name = FEncodingArray.GetItem(code);
+    std::u16string_view name = FEncodingArray.GetItem(code);
     if (name == u".notdef") {
       name = u"space";
       U[k] = 32;
     }
     TPdfCharsetEntry* entry = AddCharsetEntry();
-    entry->SetCharname(std::move(name));
+    entry->SetCharname(FCharsetNames.Add(name));
     entry->SetMappedCharcode(D[k]);
     entry->SetUniCode(U[k]);
     entry->SetFontWidth(FWidths.GetItem(code));
@@ -579,7 +579,7 @@ void TPdfEncoding::AssignFreeCharCodes(bool IsSubSet) {
     entry->SetHasContours(true);
   }
   for (const auto& entry : FCharset) {
-    if (entry->GetCharname().find(u'_') != UnicodeString::npos) {
+    if (entry->GetCharname().find(u'_') != std::u16string_view::npos) {
       // Most joined names are a font's own numbered glyphs, which spell nothing.
       UnicodeString letters = NameUnicodeMapper().TranslateLigature(entry->GetCharname());
       if (!letters.empty() || !entry->GetLigatures().empty()) entry->SetLigatures(std::move(letters));
