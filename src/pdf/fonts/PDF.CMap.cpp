@@ -255,30 +255,52 @@ void TCodeRangeList::Add(int32_t AStartCode, int32_t AEndCode, int32_t NumEncodi
 
 void TCodeRangeList::Add(const TCodeRangeEntry& AEntry) {
   FRangeList.push_back(AEntry);
-  FStartCodes.clear();
+  DropIndex();
 }
 
 void TCodeRangeList::SetRanges(std::vector<TCodeRangeEntry> ARanges) {
   FRangeList = std::move(ARanges);
-  FStartCodes.clear();
+  DropIndex();
   if (IsSorted(FRangeList)) Sort();
 }
 
 void TCodeRangeList::Clear() {
   FRangeList.clear();
-  FStartCodes.clear();
+  DropIndex();
 }
 
 void TCodeRangeList::Assign(const TCodeRangeList& ASource) {
   FRangeList = ASource.FRangeList;
   FStartCodes = ASource.FStartCodes;
+  FDenseAfter = ASource.FDenseAfter;
+  FDenseFirst = ASource.FDenseFirst;
+}
+
+void TCodeRangeList::DropIndex() {
+  FStartCodes.clear();
+  FDenseAfter.clear();
 }
 
 void TCodeRangeList::Sort() {
   SortByStartCode(FRangeList);
-  FStartCodes.clear();
+  DropIndex();
   FStartCodes.reserve(FRangeList.size());
   for (const TCodeRangeEntry& range : FRangeList) FStartCodes.push_back(range.StartCode);
+  IndexDensely();
+}
+
+void TCodeRangeList::IndexDensely() {
+  constexpr size_t kMinRanges = 64, kCodesPerRange = 4;
+  if (FStartCodes.size() < kMinRanges) return;
+  FDenseFirst = FStartCodes.front();
+  const int64_t span = int64_t{FStartCodes.back()} - FDenseFirst + 1;
+  if (span > static_cast<int64_t>(kCodesPerRange * FStartCodes.size())) return;
+  FDenseAfter.resize(static_cast<size_t>(span));
+  size_t after = 0;
+  for (size_t offset = 0; offset < FDenseAfter.size(); ++offset) {
+    while (after < FStartCodes.size() && FStartCodes[after] <= FDenseFirst + static_cast<int64_t>(offset)) ++after;
+    FDenseAfter[offset] = static_cast<uint32_t>(after);
+  }
 }
 
 int32_t TCodeRangeList::GetCharacterCode(int64_t Index) const {
@@ -292,7 +314,9 @@ int32_t TCodeRangeList::GetCharacterCode(int64_t Index) const {
 
 const TCodeRangeEntry* TCodeRangeList::Lookup(int64_t ACode) const {
   size_t after;
-  if (FStartCodes.size() == FRangeList.size()) {
+  if (const int64_t offset = ACode - FDenseFirst; offset >= 0 && offset < static_cast<int64_t>(FDenseAfter.size())) {
+    after = FDenseAfter[static_cast<size_t>(offset)];
+  } else if (FStartCodes.size() == FRangeList.size()) {
     after = static_cast<size_t>(std::upper_bound(FStartCodes.begin(), FStartCodes.end(), ACode) - FStartCodes.begin());
   } else {
     after = static_cast<size_t>(

@@ -77,8 +77,16 @@ class TCodeRangeList {
   int64_t NumMapedCodes() const;
 
  private:
+  void DropIndex();
+  void IndexDensely();
+
   std::vector<TCodeRangeEntry> FRangeList;
   std::vector<int32_t> FStartCodes;  // of the sorted list; empty while the list changes
+  // For many ranges that lie close together, such as one per glyph of a large font: the search
+  // result for every code from the first start code to the last, as a search per code cost most
+  // of such a font's set-up.
+  std::vector<uint32_t> FDenseAfter;
+  int64_t FDenseFirst = 0;
 };
 
 class TCMap {

@@ -584,8 +584,9 @@ void TPdfEncoding::AssignFreeCharCodes(bool IsSubSet) {
       UnicodeString letters = NameUnicodeMapper().TranslateLigature(entry->GetCharname());
       if (!letters.empty() || !entry->GetLigatures().empty()) entry->SetLigatures(std::move(letters));
     }
-    if (FPdfToUniCodeMap && entry->GetLigatures().empty())
-      entry->SetLigatures(FPdfToUniCodeMap->GetLigature(entry->GetCharcode()));
+    if (!FPdfToUniCodeMap || !entry->GetLigatures().empty()) continue;
+    if (UnicodeString letters = FPdfToUniCodeMap->GetLigature(entry->GetCharcode()); !letters.empty())
+      entry->SetLigatures(std::move(letters));
   }
 }
 

@@ -252,6 +252,21 @@ TEST(Encoding, CharacterEncodingByRequestedWidth) {
   }
 }
 
+// Names far more than one block of the name store holds, one longer than a block among them, given as
+// temporaries: each entry keeps its own name.
+TEST(Encoding, CharsetKeepsEveryName) {
+  TPdfEncoding encoding(nullptr, nullptr);
+  const UnicodeString long_name(5000, u'x');
+  for (int32_t g = 0; g < 3000; ++g) {
+    const UnicodeString name = g == 1500 ? long_name : g % 2 ? u"glyph" + IntToStr(g) : UnicodeString();
+    encoding.AddTrueTypeCharsetEntry(UnicodeString(name), {}, g, true, 500, false);
+  }
+  for (int32_t g = 0; g < 3000; ++g) {
+    const UnicodeString expected = g == 1500 ? long_name : (g % 2 ? u"glyph" : u"Char_") + IntToStr(g);
+    ASSERT_EQ(UnicodeString(encoding.GetCharsetEntry(g)->GetCharname()), expected) << g;
+  }
+}
+
 TEST(Encoding, TrueTypeSubsetWithUnicodeCmap) {
   TPdfEncoding encoding(nullptr, nullptr);
   encoding.SetTTCmap(T_tt_cmap_type::cmt_3_1);
