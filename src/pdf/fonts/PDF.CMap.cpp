@@ -272,13 +272,14 @@ void TCodeRangeList::Clear() {
 void TCodeRangeList::Assign(const TCodeRangeList& ASource) {
   FRangeList = ASource.FRangeList;
   FStartCodes = ASource.FStartCodes;
-  FDenseAfter = ASource.FDenseAfter;
-  FDenseFirst = ASource.FDenseFirst;
+  FBucketFirst = ASource.FBucketFirst;
+  FBucketBase = ASource.FBucketBase;
+  FBucketShift = ASource.FBucketShift;
 }
 
 void TCodeRangeList::DropIndex() {
   FStartCodes.clear();
-  FDenseAfter.clear();
+  FBucketFirst.clear();
 }
 
 void TCodeRangeList::Sort() {
@@ -286,21 +287,33 @@ void TCodeRangeList::Sort() {
   DropIndex();
   FStartCodes.reserve(FRangeList.size());
   for (const TCodeRangeEntry& range : FRangeList) FStartCodes.push_back(range.StartCode);
-  IndexDensely();
+  IndexBuckets();
 }
 
-void TCodeRangeList::IndexDensely() {
-  constexpr size_t kMinRanges = 64, kCodesPerRange = 4;
+void TCodeRangeList::IndexBuckets() {
+  constexpr size_t kMinRanges = 64;
   if (FStartCodes.size() < kMinRanges) return;
-  FDenseFirst = FStartCodes.front();
-  const int64_t span = int64_t{FStartCodes.back()} - FDenseFirst + 1;
-  if (span > static_cast<int64_t>(kCodesPerRange * FStartCodes.size())) return;
-  FDenseAfter.resize(static_cast<size_t>(span));
-  size_t after = 0;
-  for (size_t offset = 0; offset < FDenseAfter.size(); ++offset) {
-    while (after < FStartCodes.size() && FStartCodes[after] <= FDenseFirst + static_cast<int64_t>(offset)) ++after;
-    FDenseAfter[offset] = static_cast<uint32_t>(after);
+  FBucketBase = FStartCodes.front();
+  const uint64_t span = static_cast<uint64_t>(int64_t{FStartCodes.back()} - FBucketBase) + 1;
+  FBucketShift = 0;
+  while ((span >> FBucketShift) > FStartCodes.size()) ++FBucketShift;
+  const size_t buckets = static_cast<size_t>(((span - 1) >> FBucketShift) + 1);
+  FBucketFirst.resize(buckets + 1);
+  size_t index = 0;
+  for (size_t bucket = 0; bucket <= buckets; ++bucket) {
+    const int64_t begin = FBucketBase + (static_cast<int64_t>(bucket) << FBucketShift);
+    while (index < FStartCodes.size() && FStartCodes[index] < begin) ++index;
+    FBucketFirst[bucket] = static_cast<uint32_t>(index);
   }
+}
+
+size_t TCodeRangeList::BucketedStartsUpTo(int64_t ACode) const {
+  if (ACode < FBucketBase) return 0;
+  const uint64_t bucket = static_cast<uint64_t>(ACode - FBucketBase) >> FBucketShift;
+  if (bucket + 1 >= FBucketFirst.size()) return FStartCodes.size();  // beyond the last start code
+  const auto first = FStartCodes.begin() + FBucketFirst[bucket];
+  const auto last = FStartCodes.begin() + FBucketFirst[bucket + 1];
+  return static_cast<size_t>(std::upper_bound(first, last, ACode) - FStartCodes.begin());
 }
 
 int32_t TCodeRangeList::GetCharacterCode(int64_t Index) const {
@@ -314,8 +327,8 @@ int32_t TCodeRangeList::GetCharacterCode(int64_t Index) const {
 
 const TCodeRangeEntry* TCodeRangeList::Lookup(int64_t ACode) const {
   size_t after;
-  if (const int64_t offset = ACode - FDenseFirst; offset >= 0 && offset < static_cast<int64_t>(FDenseAfter.size())) {
-    after = FDenseAfter[static_cast<size_t>(offset)];
+  if (!FBucketFirst.empty()) {
+    after = BucketedStartsUpTo(ACode);
   } else if (FStartCodes.size() == FRangeList.size()) {
     after = static_cast<size_t>(std::upper_bound(FStartCodes.begin(), FStartCodes.end(), ACode) - FStartCodes.begin());
   } else {

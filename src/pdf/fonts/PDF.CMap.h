@@ -78,15 +78,18 @@ class TCodeRangeList {
 
  private:
   void DropIndex();
-  void IndexDensely();
+  void IndexBuckets();
+  // The number of start codes up to the code, from the buckets.
+  size_t BucketedStartsUpTo(int64_t ACode) const;
 
   std::vector<TCodeRangeEntry> FRangeList;
   std::vector<int32_t> FStartCodes;  // of the sorted list; empty while the list changes
-  // For many ranges that lie close together, such as one per glyph of a large font: the search
-  // result for every code from the first start code to the last, as a search per code cost most
-  // of such a font's set-up.
-  std::vector<uint32_t> FDenseAfter;
-  int64_t FDenseFirst = 0;
+  // For many ranges: the codes from the first start code on in buckets of 2^FBucketShift codes,
+  // each with the index of its first start code, so that a look-up searches one bucket. A search of
+  // the whole list per glyph cost much of a large font's set-up.
+  std::vector<uint32_t> FBucketFirst;
+  int64_t FBucketBase = 0;
+  int32_t FBucketShift = 0;
 };
 
 class TCMap {

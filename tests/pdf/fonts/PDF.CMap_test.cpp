@@ -115,10 +115,10 @@ TEST(CMap, Lookups) {
   EXPECT_EQ(TCMap().FillMappingToArray().size(), 1u);
 }
 
-// Many close ranges, with gaps, overlaps, repeated starts and one far range: every code finds the
+// Many ranges, with gaps, overlaps, repeated starts and one far range: every code finds the
 // last sorted range that starts at or before it when that range reaches it, also in a copy, after
 // the list is sorted again and once it is cleared.
-TEST(CMap, LookupsOfManyCloseRanges) {
+TEST(CMap, LookupsOfManyRanges) {
   TCodeRangeList list;
   for (int32_t code = 1000; code < 1400; code += 3) list.Add(code, code + (code % 7 == 0 ? 4 : 0), 2, code * 2);
   list.Add(1003, 1010, 2, 5);
