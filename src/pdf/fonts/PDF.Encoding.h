@@ -322,6 +322,7 @@ class TPdfEncoding {
   void EnterDisplayCode(TCharsetHashTable& H, TPdfCharsetEntry* AEntry, int32_t ACandidate, bool APdfCodeRule);
   bool CompareMappedCharcodes(TPdfCharsetEntry* L, TPdfCharsetEntry* R, int32_t x) const;
   void AssignFreeCharCodes(bool IsSubSet);
+  void AssignLigatures();
   void SetWidthByName();
   void SetWidthForTrueTypeFont();
   void SetWidthForCidFonts();

@@ -578,10 +578,23 @@ void TPdfEncoding::AssignFreeCharCodes(bool IsSubSet) {
     entry->SetMappedCharcode(counter++);
     entry->SetHasContours(true);
   }
+  AssignLigatures();
+}
+
+void TPdfEncoding::AssignLigatures() {
+  // Most joined names are a font's own numbered glyphs ("Char_12"), which spell nothing: once their
+  // first part is known to be no glyph name, the others need no look-up.
+  std::u16string_view no_glyph_part;
   for (const auto& entry : FCharset) {
-    if (entry->GetCharname().find(u'_') != std::u16string_view::npos) {
-      // Most joined names are a font's own numbered glyphs, which spell nothing.
-      UnicodeString letters = NameUnicodeMapper().TranslateLigature(entry->GetCharname());
+    const std::u16string_view name = entry->GetCharname();
+    if (const size_t joint = name.find(u'_'); joint != std::u16string_view::npos) {
+      const std::u16string_view first_part = name.substr(0, joint);
+      UnicodeString letters;
+      if (first_part == no_glyph_part || GlyphUnicode(first_part) < 0) {
+        no_glyph_part = first_part;
+      } else {
+        letters = NameUnicodeMapper().TranslateLigature(name);
+      }
       if (!letters.empty() || !entry->GetLigatures().empty()) entry->SetLigatures(std::move(letters));
     }
     if (!FPdfToUniCodeMap || !entry->GetLigatures().empty()) continue;

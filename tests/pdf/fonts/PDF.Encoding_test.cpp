@@ -218,6 +218,24 @@ TEST(Encoding, FreeCodesForLigaturesAndWordRanges) {
   EXPECT_NE(hebrew->GetMappedCharcode(), -1);
 }
 
+// Joined names among a font's numbered glyphs: every name whose parts are glyph names still spells
+// its ligature.
+TEST(Encoding, LigaturesAmongNumberedGlyphs) {
+  TNamedFont font;
+  TPdfCharsetEntry* numbered = font.Glyph(u"Char_1", -1);
+  TPdfCharsetEntry* fi = font.Glyph(u"f_i", -1);
+  font.Glyph(u"Char_2", -1);
+  TPdfCharsetEntry* ffl = font.Glyph(u"f_f_l", -1);
+  TPdfCharsetEntry* no_first_part = font.Glyph(u"_i", -1);
+  TPdfCharsetEntry* st = font.Glyph(u"s_t", -1);
+  font.encoding.InitEncoding(true);
+  EXPECT_EQ(numbered->GetLigatures(), u"");
+  EXPECT_EQ(fi->GetLigatures(), u"\uFB01");
+  EXPECT_EQ(ffl->GetLigatures(), u"\uFB04");
+  EXPECT_EQ(no_first_part->GetLigatures(), u"");
+  EXPECT_EQ(st->GetLigatures(), u"st");
+}
+
 TEST(Encoding, LigatureTextOfDisplayCodes) {
   TNamedFont font;
   TPdfCharsetEntry* fi = font.Glyph(u"f_i", 5);
