@@ -65,34 +65,29 @@ void AppendCodePoint(UnicodeString& AText, int32_t AValue) {
 
 // ---------------------------------------------------------------- charset entries and tables
 
+TCodeList::TCodeList(const TCodeList& AOther) {
+  for (int32_t code : AOther) push_back(code);
+}
+
+TCodeList::~TCodeList() {
+  if (OnHeap()) delete[] FMore;
+}
+
 void TCodeList::push_back(int32_t ACode) {
-  if (FSize < kInPlace) {
-    FInPlace[FSize++] = ACode;
-    return;
+  if (FSize == FCapacity) {
+    auto* more = new int32_t[FCapacity * 2];
+    std::copy(begin(), end(), more);
+    if (OnHeap()) delete[] FMore;
+    FMore = more;
+    FCapacity *= 2;
   }
-  if (FSize == kInPlace) FMore.assign(FInPlace.begin(), FInPlace.end());
-  FMore.push_back(ACode);
-  ++FSize;
+  Data()[FSize++] = ACode;
 }
 
 void TCodeList::erase(const int32_t* APosition) {
-  const size_t at = static_cast<size_t>(APosition - begin());
-  if (FSize <= kInPlace) {
-    std::copy(FInPlace.begin() + static_cast<std::ptrdiff_t>(at) + 1, FInPlace.begin() + static_cast<std::ptrdiff_t>(FSize),
-              FInPlace.begin() + static_cast<std::ptrdiff_t>(at));
-  } else {
-    FMore.erase(FMore.begin() + static_cast<std::ptrdiff_t>(at));
-    if (FMore.size() == kInPlace) {
-      std::copy(FMore.begin(), FMore.end(), FInPlace.begin());
-      FMore.clear();
-    }
-  }
+  int32_t* data = Data();
+  std::copy(data + (APosition - data) + 1, data + FSize, data + (APosition - data));
   --FSize;
-}
-
-void TCodeList::clear() {
-  FMore.clear();
-  FSize = 0;
 }
 
 bool TCodeList::operator==(const std::vector<int32_t>& AOther) const {
@@ -122,7 +117,7 @@ void TPdfCharsetEntry::Clear() {
   FFontFileCharcodes.clear();
 }
 
-std::u16string_view TGlyphNameStore::Add(std::u16string_view AName) {
+std::u16string_view TCharsetTextStore::Add(std::u16string_view AName) {
   if (AName.empty()) return {};
   char16_t* text;
   if (AName.size() > kBlock) {
@@ -240,7 +235,7 @@ TPdfCharsetEntry* TPdfEncoding::AddCharsetEntry() {
 TPdfCharsetEntry* TPdfEncoding::AddCffCharsetEntry(const UnicodeString& ACharname, const std::vector<int32_t>& Charcodes,
                                                    int32_t GlyphIndex, int32_t Width, bool IsSpaceChar) {
   TPdfCharsetEntry* entry = AddCharsetEntry();
-  entry->SetCharname(FCharsetNames.Add(ACharname));
+  entry->SetCharname(FCharsetTexts.Add(ACharname));
   entry->SetGlyphIndex(GlyphIndex);
   entry->SetFontWidth(Width);
   entry->SetIsSpaceChar(IsSpaceChar);
@@ -261,9 +256,9 @@ TPdfCharsetEntry* TPdfEncoding::AddTrueTypeCharsetEntry(std::u16string_view ACha
     // Widened into one buffer: appending narrow characters to the string would make a string of them first.
     std::array<char16_t, 24> name{u'C', u'h', u'a', u'r', u'_'};
     const auto nameEnd = std::copy(static_cast<const char*>(digits), end, name.begin() + 5);
-    entry->SetCharname(FCharsetNames.Add({name.data(), static_cast<size_t>(nameEnd - name.begin())}));
+    entry->SetCharname(FCharsetTexts.Add({name.data(), static_cast<size_t>(nameEnd - name.begin())}));
   } else {
-    entry->SetCharname(FCharsetNames.Add(ACharname));
+    entry->SetCharname(FCharsetTexts.Add(ACharname));
   }
   for (int32_t code : Charcodes) entry->AddFontFileCharcode(code);
   entry->SetGlyphIndex(GlyphIndex);

@@ -188,7 +188,7 @@ void TPdfEncoding::CreateDummyCharSet(TCodeTable& U, const TCodeTable& D) {
       U[k] = 32;
     }
     TPdfCharsetEntry* entry = AddCharsetEntry();
-    entry->SetCharname(FCharsetNames.Add(name));
+    entry->SetCharname(FCharsetTexts.Add(name));
     entry->SetMappedCharcode(D[k]);
     entry->SetUniCode(U[k]);
     entry->SetFontWidth(FWidths.GetItem(code));
@@ -595,11 +595,11 @@ void TPdfEncoding::AssignLigatures() {
       } else {
         letters = NameUnicodeMapper().TranslateLigature(name);
       }
-      if (!letters.empty() || !entry->GetLigatures().empty()) entry->SetLigatures(std::move(letters));
+      if (!letters.empty() || !entry->GetLigatures().empty()) entry->SetLigatures(FCharsetTexts.Add(letters));
     }
     if (!FPdfToUniCodeMap || !entry->GetLigatures().empty()) continue;
     if (UnicodeString letters = FPdfToUniCodeMap->GetLigature(entry->GetCharcode()); !letters.empty())
-      entry->SetLigatures(std::move(letters));
+      entry->SetLigatures(FCharsetTexts.Add(letters));
   }
 }
 

@@ -401,6 +401,26 @@ TEST(Encoding, MoreProbableRecognitionKeepsTheCode) {
   EXPECT_EQ(first->GetMappedCharcode(), 0x42);
 }
 
+// A code list that grows out of its place, loses codes at the front and in the middle and is copied
+// at every size keeps its codes in order.
+TEST(Encoding, CodeListKeepsOrderWhileGrowingAndShrinking) {
+  TCodeList codes;
+  std::vector<int32_t> expected;
+  for (int32_t code = 10; code < 17; ++code) {
+    codes.push_back(code);
+    expected.push_back(code);
+    ASSERT_TRUE(TCodeList(codes) == expected) << code;
+  }
+  codes.erase(codes.begin());
+  codes.erase(codes.begin() + 2);
+  expected.erase(expected.begin());
+  expected.erase(expected.begin() + 2);
+  EXPECT_TRUE(codes == expected);
+  codes.clear();
+  codes.push_back(3);
+  EXPECT_TRUE(TCodeList(codes) == std::vector<int32_t>{3});
+}
+
 // Keys entered, replaced and removed in a table that grows: every look-up agrees with a plain map,
 // also for keys whose probe runs crossed the removed ones.
 TEST(Encoding, CharsetTableAgreesWithAMapThroughRemovals) {
