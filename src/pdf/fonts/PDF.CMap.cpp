@@ -255,30 +255,65 @@ void TCodeRangeList::Add(int32_t AStartCode, int32_t AEndCode, int32_t NumEncodi
 
 void TCodeRangeList::Add(const TCodeRangeEntry& AEntry) {
   FRangeList.push_back(AEntry);
-  FStartCodes.clear();
+  DropIndex();
 }
 
 void TCodeRangeList::SetRanges(std::vector<TCodeRangeEntry> ARanges) {
   FRangeList = std::move(ARanges);
-  FStartCodes.clear();
+  DropIndex();
   if (IsSorted(FRangeList)) Sort();
 }
 
 void TCodeRangeList::Clear() {
   FRangeList.clear();
-  FStartCodes.clear();
+  DropIndex();
 }
 
 void TCodeRangeList::Assign(const TCodeRangeList& ASource) {
   FRangeList = ASource.FRangeList;
   FStartCodes = ASource.FStartCodes;
+  FBucketFirst = ASource.FBucketFirst;
+  FBucketBase = ASource.FBucketBase;
+  FBucketShift = ASource.FBucketShift;
+}
+
+void TCodeRangeList::DropIndex() {
+  FStartCodes.clear();
+  FBucketFirst.clear();
 }
 
 void TCodeRangeList::Sort() {
   SortByStartCode(FRangeList);
-  FStartCodes.clear();
+  DropIndex();
   FStartCodes.reserve(FRangeList.size());
   for (const TCodeRangeEntry& range : FRangeList) FStartCodes.push_back(range.StartCode);
+  IndexBuckets();
+}
+
+void TCodeRangeList::IndexBuckets() {
+  constexpr size_t kMinRanges = 64;
+  if (FStartCodes.size() < kMinRanges) return;
+  FBucketBase = FStartCodes.front();
+  const uint64_t span = static_cast<uint64_t>(int64_t{FStartCodes.back()} - FBucketBase) + 1;
+  FBucketShift = 0;
+  while ((span >> FBucketShift) > FStartCodes.size()) ++FBucketShift;
+  const size_t buckets = static_cast<size_t>(((span - 1) >> FBucketShift) + 1);
+  FBucketFirst.resize(buckets + 1);
+  size_t index = 0;
+  for (size_t bucket = 0; bucket <= buckets; ++bucket) {
+    const int64_t begin = FBucketBase + (static_cast<int64_t>(bucket) << FBucketShift);
+    while (index < FStartCodes.size() && FStartCodes[index] < begin) ++index;
+    FBucketFirst[bucket] = static_cast<uint32_t>(index);
+  }
+}
+
+size_t TCodeRangeList::BucketedStartsUpTo(int64_t ACode) const {
+  if (ACode < FBucketBase) return 0;
+  const uint64_t bucket = static_cast<uint64_t>(ACode - FBucketBase) >> FBucketShift;
+  if (bucket + 1 >= FBucketFirst.size()) return FStartCodes.size();  // beyond the last start code
+  const auto first = FStartCodes.begin() + FBucketFirst[bucket];
+  const auto last = FStartCodes.begin() + FBucketFirst[bucket + 1];
+  return static_cast<size_t>(std::upper_bound(first, last, ACode) - FStartCodes.begin());
 }
 
 int32_t TCodeRangeList::GetCharacterCode(int64_t Index) const {
@@ -292,7 +327,9 @@ int32_t TCodeRangeList::GetCharacterCode(int64_t Index) const {
 
 const TCodeRangeEntry* TCodeRangeList::Lookup(int64_t ACode) const {
   size_t after;
-  if (FStartCodes.size() == FRangeList.size()) {
+  if (!FBucketFirst.empty()) {
+    after = BucketedStartsUpTo(ACode);
+  } else if (FStartCodes.size() == FRangeList.size()) {
     after = static_cast<size_t>(std::upper_bound(FStartCodes.begin(), FStartCodes.end(), ACode) - FStartCodes.begin());
   } else {
     after = static_cast<size_t>(

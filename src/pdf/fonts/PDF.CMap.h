@@ -77,8 +77,19 @@ class TCodeRangeList {
   int64_t NumMapedCodes() const;
 
  private:
+  void DropIndex();
+  void IndexBuckets();
+  // The number of start codes up to the code, from the buckets.
+  size_t BucketedStartsUpTo(int64_t ACode) const;
+
   std::vector<TCodeRangeEntry> FRangeList;
   std::vector<int32_t> FStartCodes;  // of the sorted list; empty while the list changes
+  // For many ranges: the codes from the first start code on in buckets of 2^FBucketShift codes,
+  // each with the index of its first start code, so that a look-up searches one bucket. A search of
+  // the whole list per glyph cost much of a large font's set-up.
+  std::vector<uint32_t> FBucketFirst;
+  int64_t FBucketBase = 0;
+  int32_t FBucketShift = 0;
 };
 
 class TCMap {

@@ -65,34 +65,29 @@ void AppendCodePoint(UnicodeString& AText, int32_t AValue) {
 
 // ---------------------------------------------------------------- charset entries and tables
 
+TCodeList::TCodeList(const TCodeList& AOther) {
+  for (int32_t code : AOther) push_back(code);
+}
+
+TCodeList::~TCodeList() {
+  if (OnHeap()) delete[] FMore;
+}
+
 void TCodeList::push_back(int32_t ACode) {
-  if (FSize < kInPlace) {
-    FInPlace[FSize++] = ACode;
-    return;
+  if (FSize == FCapacity) {
+    auto* more = new int32_t[FCapacity * 2];
+    std::copy(begin(), end(), more);
+    if (OnHeap()) delete[] FMore;
+    FMore = more;
+    FCapacity *= 2;
   }
-  if (FSize == kInPlace) FMore.assign(FInPlace.begin(), FInPlace.end());
-  FMore.push_back(ACode);
-  ++FSize;
+  Data()[FSize++] = ACode;
 }
 
 void TCodeList::erase(const int32_t* APosition) {
-  const size_t at = static_cast<size_t>(APosition - begin());
-  if (FSize <= kInPlace) {
-    std::copy(FInPlace.begin() + static_cast<std::ptrdiff_t>(at) + 1, FInPlace.begin() + static_cast<std::ptrdiff_t>(FSize),
-              FInPlace.begin() + static_cast<std::ptrdiff_t>(at));
-  } else {
-    FMore.erase(FMore.begin() + static_cast<std::ptrdiff_t>(at));
-    if (FMore.size() == kInPlace) {
-      std::copy(FMore.begin(), FMore.end(), FInPlace.begin());
-      FMore.clear();
-    }
-  }
+  int32_t* data = Data();
+  std::copy(data + (APosition - data) + 1, data + FSize, data + (APosition - data));
   --FSize;
-}
-
-void TCodeList::clear() {
-  FMore.clear();
-  FSize = 0;
 }
 
 bool TCodeList::operator==(const std::vector<int32_t>& AOther) const {
@@ -120,6 +115,25 @@ bool TPdfCharsetEntry::ExistsFontfileCharcode(int32_t ACode) const {
 void TPdfCharsetEntry::Clear() {
   FCharcodeList.clear();
   FFontFileCharcodes.clear();
+}
+
+std::u16string_view TCharsetTextStore::Add(std::u16string_view AName) {
+  if (AName.empty()) return {};
+  char16_t* text;
+  if (AName.size() > kBlock) {
+    // A long name takes a block of its own and leaves the current one in use.
+    text = FBlocks.emplace_back(std::make_unique_for_overwrite<char16_t[]>(AName.size())).get();
+  } else {
+    if (AName.size() > FFree) {
+      FNext = FBlocks.emplace_back(std::make_unique_for_overwrite<char16_t[]>(kBlock)).get();
+      FFree = kBlock;
+    }
+    text = FNext;
+    FNext += AName.size();
+    FFree -= AName.size();
+  }
+  std::copy(AName.begin(), AName.end(), text);
+  return {text, AName.size()};
 }
 
 void TCharsetHashTable::Rehash(size_t ASlots) {
@@ -221,7 +235,7 @@ TPdfCharsetEntry* TPdfEncoding::AddCharsetEntry() {
 TPdfCharsetEntry* TPdfEncoding::AddCffCharsetEntry(const UnicodeString& ACharname, const std::vector<int32_t>& Charcodes,
                                                    int32_t GlyphIndex, int32_t Width, bool IsSpaceChar) {
   TPdfCharsetEntry* entry = AddCharsetEntry();
-  entry->SetCharname(ACharname);
+  entry->SetCharname(FCharsetTexts.Add(ACharname));
   entry->SetGlyphIndex(GlyphIndex);
   entry->SetFontWidth(Width);
   entry->SetIsSpaceChar(IsSpaceChar);
@@ -232,7 +246,7 @@ TPdfCharsetEntry* TPdfEncoding::AddCffCharsetEntry(const UnicodeString& ACharnam
   return entry;
 }
 
-TPdfCharsetEntry* TPdfEncoding::AddTrueTypeCharsetEntry(UnicodeString ACharname,
+TPdfCharsetEntry* TPdfEncoding::AddTrueTypeCharsetEntry(std::u16string_view ACharname,
                                                         const std::vector<int32_t>& Charcodes, int32_t GlyphIndex,
                                                         bool HasContours, double Width, bool IsSpaceChar) {
   TPdfCharsetEntry* entry = AddCharsetEntry();
@@ -242,9 +256,9 @@ TPdfCharsetEntry* TPdfEncoding::AddTrueTypeCharsetEntry(UnicodeString ACharname,
     // Widened into one buffer: appending narrow characters to the string would make a string of them first.
     std::array<char16_t, 24> name{u'C', u'h', u'a', u'r', u'_'};
     const auto nameEnd = std::copy(static_cast<const char*>(digits), end, name.begin() + 5);
-    entry->SetCharname(UnicodeString(name.begin(), nameEnd));
+    entry->SetCharname(FCharsetTexts.Add({name.data(), static_cast<size_t>(nameEnd - name.begin())}));
   } else {
-    entry->SetCharname(std::move(ACharname));
+    entry->SetCharname(FCharsetTexts.Add(ACharname));
   }
   for (int32_t code : Charcodes) entry->AddFontFileCharcode(code);
   entry->SetGlyphIndex(GlyphIndex);
@@ -378,13 +392,13 @@ int32_t TPdfEncoding::GetUnicode(int32_t ACharcode, int32_t ACID) const {
 
 UnicodeString TPdfEncoding::GetCharacterName(int32_t Charcode) const {
   const TPdfCharsetEntry* entry = FCharcodeHashtable.LookupEntry(Charcode);
-  return entry ? entry->GetCharname() : UnicodeString();
+  return entry ? UnicodeString(entry->GetCharname()) : UnicodeString();
 }
 
 UnicodeString TPdfEncoding::GetCharacterNameForUnicode(int32_t Unicode) {
   InitReverseMapping();
   const TPdfCharsetEntry* entry = FUnicodeHashtable.LookupEntry(Unicode);
-  return entry ? entry->GetCharname() : UnicodeString();
+  return entry ? UnicodeString(entry->GetCharname()) : UnicodeString();
 }
 
 UnicodeString TPdfEncoding::GetCharName(int32_t Charcode) const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -30,9 +31,15 @@ enum class TEncodingMapType : uint8_t { emtUnknown, emtCharName, emtUnicode };
 enum class T_tt_cmap_type : uint8_t { cmt_unknown, cmt_3_1, cmt_3_0, cmt_1_0 };
 
 // The codes of one glyph, in the order added. Nearly every glyph has one or two, which are kept in
-// place: a font of many glyphs allocated two lists per glyph.
+// place: a font of many glyphs allocated two lists per glyph, and the charset of a large font is
+// kept small.
 class TCodeList {
  public:
+  TCodeList() = default;
+  TCodeList(const TCodeList& AOther);
+  TCodeList& operator=(const TCodeList&) = delete;
+  ~TCodeList();
+
   const int32_t* begin() const { return Data(); }
   const int32_t* end() const { return Data() + FSize; }
   size_t size() const { return FSize; }
@@ -41,23 +48,29 @@ class TCodeList {
   int32_t operator[](size_t AIndex) const { return Data()[AIndex]; }
   void push_back(int32_t ACode);
   void erase(const int32_t* APosition);
-  void clear();
+  void clear() { FSize = 0; }
   bool operator==(const std::vector<int32_t>& AOther) const;
 
  private:
-  static constexpr size_t kInPlace = 2;
-  const int32_t* Data() const { return FSize <= kInPlace ? FInPlace.data() : FMore.data(); }
+  static constexpr uint32_t kInPlace = 2;
+  bool OnHeap() const { return FCapacity > kInPlace; }
+  const int32_t* Data() const { return OnHeap() ? FMore : FInPlace; }
+  int32_t* Data() { return OnHeap() ? FMore : FInPlace; }
 
-  std::array<int32_t, kInPlace> FInPlace{};
-  std::vector<int32_t> FMore;  // every code while there are more than kInPlace
-  size_t FSize = 0;
+  union {
+    int32_t FInPlace[kInPlace] = {};
+    int32_t* FMore;  // FCapacity codes once there were more than kInPlace
+  };
+  uint32_t FSize = 0;
+  uint32_t FCapacity = kInPlace;
 };
 
 // One glyph of the font program.
 class TPdfCharsetEntry {
  public:
-  const UnicodeString& GetCharname() const { return FCharname; }
-  void SetCharname(UnicodeString Value) { FCharname = std::move(Value); }
+  std::u16string_view GetCharname() const { return FCharname; }
+  // The text must outlive the entry, as the charset's names do.
+  void SetCharname(std::u16string_view Value) { FCharname = Value; }
   // The PDF codes (or CIDs) that select the glyph.
   const TCodeList& GetCharcodes() const { return FCharcodeList; }
   int32_t GetCharcode() const { return FCharcodeList.empty() ? -1 : FCharcodeList.front(); }
@@ -86,26 +99,27 @@ class TPdfCharsetEntry {
   void SetFontWidth(int32_t Value) { FFontWidth = Value; }
   bool GetIsSpaceChar() const { return FIsSpaceChar; }
   void SetIsSpaceChar(bool Value) { FIsSpaceChar = Value; }
-  const UnicodeString& GetLigatures() const { return FLigatures; }
-  void SetLigatures(UnicodeString Value) { FLigatures = std::move(Value); }
+  std::u16string_view GetLigatures() const { return FLigatures; }
+  // The text must outlive the entry, as the charset's texts do.
+  void SetLigatures(std::u16string_view Value) { FLigatures = Value; }
   TFontCharacterOcrData& GetOcrData() { return FOcrData; }
   double GetOcrPropability() const { return FOcrPropapbility; }
   void SetOcrPropability(double Value) { FOcrPropapbility = Value; }
 
  private:
-  UnicodeString FCharname;
+  std::u16string_view FCharname;
   TCodeList FCharcodeList;
+  TCodeList FFontFileCharcodes;
+  std::u16string_view FLigatures;
+  TFontCharacterOcrData FOcrData;
+  double FOcrPropapbility = 0;
   int32_t FGlyphIndex = -1;
-  bool FHasContours = true;
   int32_t FMappedCharcode = -1;
   int32_t FUniCode = -1;
   int32_t FOcrCode = -1;
   int32_t FFontWidth = 0;
-  TCodeList FFontFileCharcodes;
+  bool FHasContours = true;
   bool FIsSpaceChar = false;
-  UnicodeString FLigatures;
-  TFontCharacterOcrData FOcrData;
-  double FOcrPropapbility = 0;
 };
 
 // Key to charset entry; the entries are not owned. Key -1 is never stored. One flat table with
@@ -177,6 +191,19 @@ class TUsedMappingHashTable {
   std::vector<std::vector<TUsedMappingHashEntry>> FBuckets;
 };
 
+// The glyph names and ligature texts of one charset in blocks that stay in place: a font of many
+// glyphs allocated a string for every name.
+class TCharsetTextStore {
+ public:
+  std::u16string_view Add(std::u16string_view AName);
+
+ private:
+  static constexpr size_t kBlock = 4096;
+  std::vector<std::unique_ptr<char16_t[]>> FBlocks;
+  char16_t* FNext = nullptr;
+  size_t FFree = 0;  // units left at FNext
+};
+
 class TPdfEncoding {
  public:
   TPdfEncoding(TPdfObjectManager* APdfObjectManager, std::shared_ptr<IFontManager> APdfFontManager);
@@ -187,7 +214,7 @@ class TPdfEncoding {
   // Filling the charset.
   TPdfCharsetEntry* AddCffCharsetEntry(const UnicodeString& ACharname, const std::vector<int32_t>& Charcodes,
                                        int32_t GlyphIndex, int32_t Width, bool IsSpaceChar);
-  TPdfCharsetEntry* AddTrueTypeCharsetEntry(UnicodeString ACharname, const std::vector<int32_t>& Charcodes,
+  TPdfCharsetEntry* AddTrueTypeCharsetEntry(std::u16string_view ACharname, const std::vector<int32_t>& Charcodes,
                                             int32_t GlyphIndex, bool HasContours, double Width, bool IsSpaceChar);
   TPdfCharsetEntry* AddCharsetEntry();
 
@@ -307,6 +334,7 @@ class TPdfEncoding {
   void EnterDisplayCode(TCharsetHashTable& H, TPdfCharsetEntry* AEntry, int32_t ACandidate, bool APdfCodeRule);
   bool CompareMappedCharcodes(TPdfCharsetEntry* L, TPdfCharsetEntry* R, int32_t x) const;
   void AssignFreeCharCodes(bool IsSubSet);
+  void AssignLigatures();
   void SetWidthByName();
   void SetWidthForTrueTypeFont();
   void SetWidthForCidFonts();
@@ -321,6 +349,7 @@ class TPdfEncoding {
   // The entries of FCharset in blocks that stay in place: a font with many glyphs allocated each one.
   std::vector<std::unique_ptr<TPdfCharsetEntry[]>> FCharsetBlocks;
   std::vector<TPdfCharsetEntry*> FCharset;
+  TCharsetTextStore FCharsetTexts;
   TCharsetHashTable FCharcodeHashtable;
   TCharsetHashTable FUnicodeHashtable;
   TUsedMappingHashTable FUsedMappingHashTable;

@@ -182,13 +182,13 @@ void TPdfEncoding::CreateDummyCharSet(TCodeTable& U, const TCodeTable& D) {
   FCharsetBlocks.clear();
   for (int32_t code = 0; code < 256; ++code) {
     const size_t k = static_cast<size_t>(code);
-    UnicodeString name = FEncodingArray.GetItem(code);
+    std::u16string_view name = FEncodingArray.GetItem(code);
     if (name == u".notdef") {
       name = u"space";
       U[k] = 32;
     }
     TPdfCharsetEntry* entry = AddCharsetEntry();
-    entry->SetCharname(std::move(name));
+    entry->SetCharname(FCharsetTexts.Add(name));
     entry->SetMappedCharcode(D[k]);
     entry->SetUniCode(U[k]);
     entry->SetFontWidth(FWidths.GetItem(code));
@@ -578,14 +578,28 @@ void TPdfEncoding::AssignFreeCharCodes(bool IsSubSet) {
     entry->SetMappedCharcode(counter++);
     entry->SetHasContours(true);
   }
+  AssignLigatures();
+}
+
+void TPdfEncoding::AssignLigatures() {
+  // Most joined names are a font's own numbered glyphs ("Char_12"), which spell nothing: once their
+  // first part is known to be no glyph name, the others need no look-up.
+  std::u16string_view no_glyph_part;
   for (const auto& entry : FCharset) {
-    if (entry->GetCharname().find(u'_') != UnicodeString::npos) {
-      // Most joined names are a font's own numbered glyphs, which spell nothing.
-      UnicodeString letters = NameUnicodeMapper().TranslateLigature(entry->GetCharname());
-      if (!letters.empty() || !entry->GetLigatures().empty()) entry->SetLigatures(std::move(letters));
+    const std::u16string_view name = entry->GetCharname();
+    if (const size_t joint = name.find(u'_'); joint != std::u16string_view::npos) {
+      const std::u16string_view first_part = name.substr(0, joint);
+      UnicodeString letters;
+      if (first_part == no_glyph_part || GlyphUnicode(first_part) < 0) {
+        no_glyph_part = first_part;
+      } else {
+        letters = NameUnicodeMapper().TranslateLigature(name);
+      }
+      if (!letters.empty() || !entry->GetLigatures().empty()) entry->SetLigatures(FCharsetTexts.Add(letters));
     }
-    if (FPdfToUniCodeMap && entry->GetLigatures().empty())
-      entry->SetLigatures(FPdfToUniCodeMap->GetLigature(entry->GetCharcode()));
+    if (!FPdfToUniCodeMap || !entry->GetLigatures().empty()) continue;
+    if (UnicodeString letters = FPdfToUniCodeMap->GetLigature(entry->GetCharcode()); !letters.empty())
+      entry->SetLigatures(FCharsetTexts.Add(letters));
   }
 }
 

@@ -98,13 +98,13 @@ TFontDescriptorFlags GetFontDescriptorFlags(int32_t AFlags) {
   return flags;
 }
 
-void FillCharset(TTrueTypeSfntWrapper& AFont, bool ASymbolic, TttCharset& ACharset) {
+namespace {
+
+// Every glyph with its outline, width and name; glyph g takes the codes ACodes[g] where there are.
+void AddSfntGlyphs(TTrueTypeSfntWrapper& AFont, bool ASymbolic, TGlyphToCmapCodesMapping& ACodes,
+                   TttCharset& ACharset) {
   const int32_t glyphs = AFont.GetMaxp() ? AFont.GetMaxp()->FNumGlyphs : 0;
   const bool cff = AFont.GetOutlineType() == TOTFOutlineType::otfPostscript;
-  TCustomCMapItem* cmap = AFont.GetCmap()->FindCmap(3, ASymbolic ? 0 : 1);
-  if (!cmap) cmap = AFont.GetCmap()->FindCmap(1, 0);
-  TGlyphToCmapCodesMapping mapping;
-  if (cmap && glyphs > 0) cmap->ExportMapping(mapping, 0, glyphs - 1);
   const int32_t upem = AFont.GetHead() ? AFont.GetHead()->FUnitsPerEm : 0;
   const double scale = upem != 0 ? 1000.0 / upem : 1.0;
   TttLoca* loca = AFont.GetLoca();
@@ -116,8 +116,8 @@ void FillCharset(TTrueTypeSfntWrapper& AFont, bool ASymbolic, TttCharset& AChars
     const bool contours = cff || (loca && loca->GetOffset(g) != loca->GetOffset(g + 1));
     entry->SetHasContours(contours);
     entry->SetIsSpaceChar(!cff && !contours);
-    if (static_cast<size_t>(g) < mapping.size()) {
-      std::vector<int32_t>& codes = mapping[static_cast<size_t>(g)];
+    if (static_cast<size_t>(g) < ACodes.size()) {
+      std::vector<int32_t>& codes = ACodes[static_cast<size_t>(g)];
       if (ASymbolic)
         for (int32_t& code : codes)
           if (code >= 0xF000 && code <= 0xF0FF) code &= 0xFF;
@@ -126,6 +126,22 @@ void FillCharset(TTrueTypeSfntWrapper& AFont, bool ASymbolic, TttCharset& AChars
     if (named) entry->SetCharname(post->GetGlyphname(g));
     entry->SetWidth((AFont.GetHmtx()->GetMetric(g) & 0xFFFF) * scale);
   }
+}
+
+}  // namespace
+
+void FillCharset(TTrueTypeSfntWrapper& AFont, bool ASymbolic, TttCharset& ACharset) {
+  const int32_t glyphs = AFont.GetMaxp() ? AFont.GetMaxp()->FNumGlyphs : 0;
+  TCustomCMapItem* cmap = AFont.GetCmap()->FindCmap(3, ASymbolic ? 0 : 1);
+  if (!cmap) cmap = AFont.GetCmap()->FindCmap(1, 0);
+  TGlyphToCmapCodesMapping mapping;
+  if (cmap && glyphs > 0) cmap->ExportMapping(mapping, 0, glyphs - 1);
+  AddSfntGlyphs(AFont, ASymbolic, mapping, ACharset);
+}
+
+void FillGlyphs(TTrueTypeSfntWrapper& AFont, TttCharset& ACharset) {
+  TGlyphToCmapCodesMapping none;
+  AddSfntGlyphs(AFont, false, none, ACharset);
 }
 
 // ---------------------------------------------------------------- TPdfDictBaseFont

@@ -30,6 +30,8 @@ TFontDescriptorFlags GetFontDescriptorFlags(int32_t AFlags);
 
 // Every glyph of an sfnt program with the codes of its (3,0) or (3,1), else (1,0), subtable.
 void FillCharset(TTrueTypeSfntWrapper& AFont, bool ASymbolic, TttCharset& ACharset);
+// Every glyph without codes, for a program whose glyphs are selected by CID.
+void FillGlyphs(TTrueTypeSfntWrapper& AFont, TttCharset& ACharset);
 
 class TPdfDictBaseFont {
  public:

@@ -214,7 +214,7 @@ void TCIDFontType2::DoAddCharSetToEncoding(TPdfEncoding& AEncoding) {
   }
   TttCharset charset;
   try {
-    FillCharset(font, false, charset);
+    FillGlyphs(font, charset);
   } catch (const std::exception&) {
     return;
   }

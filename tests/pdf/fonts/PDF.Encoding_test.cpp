@@ -218,6 +218,24 @@ TEST(Encoding, FreeCodesForLigaturesAndWordRanges) {
   EXPECT_NE(hebrew->GetMappedCharcode(), -1);
 }
 
+// Joined names among a font's numbered glyphs: every name whose parts are glyph names still spells
+// its ligature.
+TEST(Encoding, LigaturesAmongNumberedGlyphs) {
+  TNamedFont font;
+  TPdfCharsetEntry* numbered = font.Glyph(u"Char_1", -1);
+  TPdfCharsetEntry* fi = font.Glyph(u"f_i", -1);
+  font.Glyph(u"Char_2", -1);
+  TPdfCharsetEntry* ffl = font.Glyph(u"f_f_l", -1);
+  TPdfCharsetEntry* no_first_part = font.Glyph(u"_i", -1);
+  TPdfCharsetEntry* st = font.Glyph(u"s_t", -1);
+  font.encoding.InitEncoding(true);
+  EXPECT_EQ(numbered->GetLigatures(), u"");
+  EXPECT_EQ(fi->GetLigatures(), u"\uFB01");
+  EXPECT_EQ(ffl->GetLigatures(), u"\uFB04");
+  EXPECT_EQ(no_first_part->GetLigatures(), u"");
+  EXPECT_EQ(st->GetLigatures(), u"st");
+}
+
 TEST(Encoding, LigatureTextOfDisplayCodes) {
   TNamedFont font;
   TPdfCharsetEntry* fi = font.Glyph(u"f_i", 5);
@@ -249,6 +267,21 @@ TEST(Encoding, CharacterEncodingByRequestedWidth) {
     EXPECT_EQ(found, 1);
     EXPECT_EQ(font_width, 560);
     EXPECT_EQ(pdf_width, 500);
+  }
+}
+
+// Names far more than one block of the name store holds, one longer than a block among them, given as
+// temporaries: each entry keeps its own name.
+TEST(Encoding, CharsetKeepsEveryName) {
+  TPdfEncoding encoding(nullptr, nullptr);
+  const UnicodeString long_name(5000, u'x');
+  for (int32_t g = 0; g < 3000; ++g) {
+    const UnicodeString name = g == 1500 ? long_name : g % 2 ? u"glyph" + IntToStr(g) : UnicodeString();
+    encoding.AddTrueTypeCharsetEntry(UnicodeString(name), {}, g, true, 500, false);
+  }
+  for (int32_t g = 0; g < 3000; ++g) {
+    const UnicodeString expected = g == 1500 ? long_name : (g % 2 ? u"glyph" : u"Char_") + IntToStr(g);
+    ASSERT_EQ(UnicodeString(encoding.GetCharsetEntry(g)->GetCharname()), expected) << g;
   }
 }
 
@@ -366,6 +399,26 @@ TEST(Encoding, MoreProbableRecognitionKeepsTheCode) {
   font.encoding.InitEncoding(true);
   EXPECT_EQ(second->GetMappedCharcode(), 0x41);
   EXPECT_EQ(first->GetMappedCharcode(), 0x42);
+}
+
+// A code list that grows out of its place, loses codes at the front and in the middle and is copied
+// at every size keeps its codes in order.
+TEST(Encoding, CodeListKeepsOrderWhileGrowingAndShrinking) {
+  TCodeList codes;
+  std::vector<int32_t> expected;
+  for (int32_t code = 10; code < 17; ++code) {
+    codes.push_back(code);
+    expected.push_back(code);
+    ASSERT_TRUE(TCodeList(codes) == expected) << code;
+  }
+  codes.erase(codes.begin());
+  codes.erase(codes.begin() + 2);
+  expected.erase(expected.begin());
+  expected.erase(expected.begin() + 2);
+  EXPECT_TRUE(codes == expected);
+  codes.clear();
+  codes.push_back(3);
+  EXPECT_TRUE(TCodeList(codes) == std::vector<int32_t>{3});
 }
 
 // Keys entered, replaced and removed in a table that grows: every look-up agrees with a plain map,
