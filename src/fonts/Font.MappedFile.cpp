@@ -26,12 +26,10 @@ std::unique_ptr<TMappedFileStream> TMappedFileStream::Open(const std::string& AF
 }
 
 int64_t TMappedFileStream::Read(void* Buffer, int64_t Count) {
-  const int64_t size = GetSize();
-  if (Count <= 0 || FPosition >= size) return 0;
-  const int64_t n = std::min(Count, size - FPosition);
-  std::memcpy(Buffer, FBytes.data() + FPosition, static_cast<size_t>(n));
-  FPosition += n;
-  return n;
+  const std::string_view part = FBytes.substr(static_cast<size_t>(FPosition), static_cast<size_t>(std::max<int64_t>(Count, 0)));
+  if (!part.empty()) std::memcpy(Buffer, part.data(), part.size());
+  FPosition += static_cast<int64_t>(part.size());
+  return static_cast<int64_t>(part.size());
 }
 
 int64_t TMappedFileStream::Write(const void*, int64_t) { throw EWriteError(u"A mapped font file is read only"); }
