@@ -23,6 +23,7 @@
 
 #include "BufferedStream.h"
 #include "Font.DFont.h"
+#include "Font.MappedFile.h"
 
 namespace vl {
 
@@ -499,6 +500,7 @@ std::unique_ptr<TStream> TFontPlatformLinux::LoadFontFromSystem(const UnicodeStr
     auto copy = std::make_unique<TMemoryStream>(resource->GetStream().Data());
     return copy;
   }
+  if (std::unique_ptr<TMappedFileStream> mapped = TMappedFileStream::Open(path.string())) return mapped;
   try {
     auto stream = std::make_unique<TBufferedStream>(std::make_unique<TFileStream>(file->FileName, TFileMode::fmOpenRead));
     if (stream->GetSize() == 0) return nullptr;

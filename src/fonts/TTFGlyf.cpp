@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "Font.MappedFile.h"
+
 namespace vl {
 
 namespace {
@@ -631,30 +633,45 @@ void TttGlyf::ResortGlyphTable() {
     offsets[static_cast<size_t>(i) + 1] = static_cast<uint32_t>(data.size());
   }
   for (int32_t i = 0; i < count; ++i) FLoca->SetOffset(i, offsets[static_cast<size_t>(i)]);
-  FGlyphdata = std::move(data);
+  Own(std::move(data));
+}
+
+void TttGlyf::Own(std::string AData) {
+  FOwned = std::move(AData);
+  FLender.reset();
+  FGlyphdata = FOwned;
 }
 
 void TttGlyf::LoadGlyphDataFromStream(TStream& AStream) {
   FLength = static_cast<int32_t>(std::min<int64_t>(AStream.GetSize(), INT32_MAX));
-  FGlyphdata.clear();
+  Own({});
   if (FLength <= 0) return;
   AStream.SetPosition(0);
-  FGlyphdata = AStream.ReadAll();
+  Own(AStream.ReadAll());
 }
 
 void TttGlyf::DoLoadFromStream(TStream& AStream) {
-  FGlyphdata.clear();
+  Own({});
   if (FLength <= 0) return;
   AStream.SetPosition(FOffset);
   const auto size = static_cast<size_t>(std::min<int64_t>(FLength, RemainingBytes(AStream)));
   // A font read into memory gives its glyphs straight away, without zeroing their room first.
   if (auto* memory = dynamic_cast<TMemoryStream*>(&AStream)) {
-    FGlyphdata.assign(memory->Data(), std::min(static_cast<size_t>(memory->GetPosition()), memory->Data().size()), size);
+    FOwned.assign(memory->Data(), std::min(static_cast<size_t>(memory->GetPosition()), memory->Data().size()), size);
+    FGlyphdata = FOwned;
     memory->Seek(static_cast<int64_t>(size), TSeekOrigin::soCurrent);
     return;
   }
-  FGlyphdata.resize(size);
-  FGlyphdata.resize(static_cast<size_t>(std::max<int64_t>(0, AStream.Read(FGlyphdata.data(), static_cast<int64_t>(FGlyphdata.size())))));
+  // A mapped file lends its glyphs: only the pages of glyphs read are ever touched.
+  if (auto* mapped = dynamic_cast<TMappedFileStream*>(&AStream)) {
+    FLender = mapped->Keeper();
+    FGlyphdata = mapped->Bytes().substr(static_cast<size_t>(mapped->GetPosition()), size);
+    mapped->Seek(static_cast<int64_t>(size), TSeekOrigin::soCurrent);
+    return;
+  }
+  FOwned.resize(size);
+  FOwned.resize(static_cast<size_t>(std::max<int64_t>(0, AStream.Read(FOwned.data(), static_cast<int64_t>(FOwned.size())))));
+  FGlyphdata = FOwned;
 }
 
 }  // namespace vl

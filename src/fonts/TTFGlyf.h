@@ -3,6 +3,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -141,7 +143,7 @@ constexpr int32_t kMaxComponentDepth = 32;
 class TttGlyf : public TttCustomTable {
  public:
   TttGlyf() { FTableTag = MakeTag("glyf"); }
-  void Clear() { FGlyphdata.clear(); }
+  void Clear() { Own({}); }
   std::unique_ptr<TGlyphData> CreateContours(int32_t i) const;
   // The contour count in the glyph's header; 0 where CreateContours finds no header.
   int32_t HeaderContourCount(int32_t i) const;
@@ -165,7 +167,7 @@ class TttGlyf : public TttCustomTable {
   void SaveGlyphDataToStream(TStream& AStream) const { AStream.WriteString(FGlyphdata); }
   void LoadGlyphDataFromStream(TStream& AStream);
   void CalcLocaValues() {}
-  const std::string& GetGlyphdata() const { return FGlyphdata; }
+  std::string_view GetGlyphdata() const { return FGlyphdata; }
 
   TttLoca* FLoca = nullptr;
   int32_t FGlyphCount = 0;
@@ -183,8 +185,11 @@ class TttGlyf : public TttCustomTable {
   // Points, contours or depth of the glyph; a glyph met again on its own path counts 0.
   int32_t CountRecursively(int32_t i, int AWhat) const;
   int32_t CountWithMemo(int32_t i, int AWhat, std::set<int32_t>& APath, std::map<int32_t, int32_t>& AKnown) const;
+  void Own(std::string AData);
 
-  std::string FGlyphdata;
+  std::string FOwned;
+  std::shared_ptr<const void> FLender;  // holds the bytes of a mapped file that FGlyphdata views instead
+  std::string_view FGlyphdata;          // FOwned or lent bytes
 };
 
 // Compares glyphs of two tables that stay unchanged meanwhile, parsing each glyph once however often it is

@@ -336,15 +336,14 @@ void TttHmtx::DoLoadFromStream(TStream& AStream) {
   const int32_t extra =
       std::max(0, std::min((FLength - 4 * FLoadParamNumHorizMetrics) / 2, numGlyphs - longCount));
   FMetrics.assign(static_cast<size_t>(numGlyphs), TLongHorMetric{});
-  if (longCount > 0) {
-    std::string block(static_cast<size_t>(4 * longCount), '\0');
-    AStream.Read(block.data(), 4 * longCount);
-    const auto* p = reinterpret_cast<const uint8_t*>(block.data());
-    for (int32_t i = 0; i < longCount; ++i) FMetrics[static_cast<size_t>(i)] = {GetU16(p + 4 * i), GetI16(p + 4 * i + 2)};
-  }
+  // The full metrics and the bearings that follow them are read at once.
+  std::string block(static_cast<size_t>(4 * longCount + 2 * extra), '\0');
+  AStream.Read(block.data(), static_cast<int64_t>(block.size()));
+  const auto* p = reinterpret_cast<const uint8_t*>(block.data());
+  for (int32_t i = 0; i < longCount; ++i) FMetrics[static_cast<size_t>(i)] = {GetU16(p + 4 * i), GetI16(p + 4 * i + 2)};
   const uint16_t lastAdvance = longCount > 0 ? FMetrics[static_cast<size_t>(longCount - 1)].advanceWidth : 0;
-  for (int32_t i = longCount; i < longCount + extra; ++i)
-    FMetrics[static_cast<size_t>(i)] = {lastAdvance, ReadI16(AStream)};
+  const uint8_t* bearings = p + 4 * longCount;
+  for (int32_t i = 0; i < extra; ++i) FMetrics[static_cast<size_t>(longCount + i)] = {lastAdvance, GetI16(bearings + 2 * i)};
   // Glyphs whose bearings the table lacks still advance by the last full metric.
   for (int32_t i = longCount + extra; i < numGlyphs; ++i) FMetrics[static_cast<size_t>(i)].advanceWidth = lastAdvance;
 }

@@ -230,7 +230,7 @@ void TTrueTypeSfntWrapper::ValidateLocaTable() {
     rebuild = slot == 10 || start % 4 != 0 || (slot > 0 && (int64_t{length} > slot || slot - length > 3));
   }
   if (!rebuild) return;
-  const std::string old = FGlyph->GetGlyphdata();
+  const std::string_view old = FGlyph->GetGlyphdata();
   std::string data;
   std::vector<uint32_t> offsets(static_cast<size_t>(count), 0);
   for (int32_t i = 0; i + 1 < count; ++i) {

@@ -126,7 +126,7 @@ void TTrueTypeSfntWrapper::CreateSubset(const TTrueTypeSubsetFontData& SubsetDat
 }
 
 void TTrueTypeSfntWrapper::AppendGlyphData(const std::string& AGlyph) {
-  std::string data = FGlyph->GetGlyphdata();
+  std::string data(FGlyph->GetGlyphdata());
   data += AGlyph;
   TMemoryStream stream(std::move(data));
   FGlyph->LoadGlyphDataFromStream(stream);
@@ -172,14 +172,14 @@ int32_t TTrueTypeSfntWrapper::AddGlyph(const std::vector<int32_t>& ACoords, cons
 int32_t TTrueTypeSfntWrapper::CopyGlyph(int32_t AGlyphIndex) {
   if (FLoca->GetOffsetCount() <= 1 || AGlyphIndex < 0 || AGlyphIndex >= FLoca->GetOffsetCount() - 1) return 0;
   const uint32_t start = FLoca->GetOffset(AGlyphIndex), end = FLoca->GetOffset(AGlyphIndex + 1);
-  const std::string& old = FGlyph->GetGlyphdata();
+  const std::string_view old = FGlyph->GetGlyphdata();
   uint32_t length = end > start ? end - start : 0;
   if (start > old.size() || old.size() - start < length) length = 0;
   if (length > 0) {
     // Padded like an added glyph, so that short offsets stay exact.
-    std::string glyph = old.substr(start, length);
+    std::string glyph(old.substr(start, length));
     PadGlyphDataTo4(glyph);
-    std::string data = old;
+    std::string data(old);
     PadGlyphDataTo4(data);
     data += glyph;
     length = static_cast<uint32_t>(data.size() - FLoca->GetOffset(FLoca->GetOffsetCount() - 1));
