@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "analysis/Graphic.Page.h"
 #include "analysis/Graphic.Segment.TextTests.h"
@@ -120,20 +122,26 @@ bool TPdfUntaggedSegmentClassifier::GetSegmentTextsAsList() {
   return !FProgress->GetAborted();
 }
 
+// A text goes when a filled path drawn with or after it contains it; the paths are ordered by
+// z-order so that each text is compared only with those drawn no earlier.
 void TPdfUntaggedSegmentClassifier::EliminateHiddenTexts() {
   FSegmentTexts.SortZOrder();
   FSegment->SortGraphicType(TGraphicType::gtPath);
+  std::vector<std::pair<int32_t, TPdfRect>> fills;
   for (TCustomGraphic* item : FSegment->FList) {
     if (item->FGraphicType != TGraphicType::gtPath) break;
-    auto* path = static_cast<TPdfPath*>(item);
-    if (path->FPathType == TPathType::ptStroke) continue;
-    const TPdfRect pathRect = path->GetDimRect();
-    const int32_t pathZ = path->GetZOrder();
-    for (int32_t k = FSegmentTexts.GetCount() - 1; k >= 0; --k) {
-      TCustomGraphic* text = FSegmentTexts.GetList(k);
-      if (text->GetZOrder() <= pathZ && RectInsideWithin(text->GetDimRect(), pathRect, 0.001))
-        FSegmentTexts.DeleteItem(k);
-    }
+    if (static_cast<TPdfPath*>(item)->FPathType == TPathType::ptStroke) continue;
+    fills.emplace_back(item->GetZOrder(), item->GetDimRect());
+  }
+  std::stable_sort(fills.begin(), fills.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (int32_t k = FSegmentTexts.GetCount() - 1; k >= 0; --k) {
+    TCustomGraphic* text = FSegmentTexts.GetList(k);
+    const auto first = std::lower_bound(fills.begin(), fills.end(), text->GetZOrder(),
+                                        [](const auto& fill, int32_t z) { return fill.first < z; });
+    if (first == fills.end()) continue;
+    const TPdfRect r = text->GetDimRect();
+    if (std::any_of(first, fills.end(), [&r](const auto& fill) { return RectInsideWithin(r, fill.second, 0.001); }))
+      FSegmentTexts.DeleteItem(k);
   }
 }
 

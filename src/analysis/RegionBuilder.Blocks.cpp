@@ -2,6 +2,7 @@
 // over line, as long as no column, graphic or other block lies between them.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 
 #include "RegionBuilder.h"
@@ -302,8 +303,13 @@ void TPdfNormalRegionBuilder::FillRectsWithZOrderArray() {
                    [](const TDimRectZ& A, const TDimRectZ& B) { return A.ZOrder < B.ZOrder; });
 }
 
+// The array stays ordered by z-order, so that IsDimRectBetween skips what was drawn before both blocks.
 void TPdfNormalRegionBuilder::InsertBlocksToDimRectArray(const TTextBlocks& ABlocks) {
+  const auto middle = static_cast<std::ptrdiff_t>(FDimRectArray.size());
   for (const TTextBlock& block : ABlocks) FDimRectArray.push_back({block.DimRect, block.ZOrder});
+  const auto byZOrder = [](const TDimRectZ& A, const TDimRectZ& B) { return A.ZOrder < B.ZOrder; };
+  std::stable_sort(FDimRectArray.begin() + middle, FDimRectArray.end(), byZOrder);
+  std::inplace_merge(FDimRectArray.begin(), FDimRectArray.begin() + middle, FDimRectArray.end(), byZOrder);
 }
 
 void TPdfNormalRegionBuilder::FillZOrderArray(int32_t AFrom, int32_t ATo, const TPdfRect& R) {
@@ -389,8 +395,11 @@ bool TPdfNormalRegionBuilder::IsDimRectBetween(const TTextBlock& A, const TTextB
   const TPdfRect united = UnionPdfRect(A.DimRect, B.DimRect);
   const int32_t zMin = std::min(A.ZOrder, B.ZOrder);
   const bool lenient = FTextMerge == TTextMerge::tmMultilineZOrder && BlocksConsecutive(A, B);
-  for (const TDimRectZ& entry : FDimRectArray) {
-    if (entry.ZOrder < zMin || !BlocksRectsInsetOverlap(entry.DimRect, united)) continue;
+  const auto first = std::lower_bound(FDimRectArray.begin(), FDimRectArray.end(), zMin,
+                                      [](const TDimRectZ& entry, int32_t z) { return entry.ZOrder < z; });
+  for (auto it = first; it != FDimRectArray.end(); ++it) {
+    const TDimRectZ& entry = *it;
+    if (!BlocksRectsInsetOverlap(entry.DimRect, united)) continue;
     if (BlocksRectContains(entry.DimRect, united) ||
         IsStrokeOfBlock(FSegment->GetItemByZOrder(entry.ZOrder), entry.DimRect, A, B))
       continue;
