@@ -172,6 +172,29 @@ TEST(SegmentClassification, ARotatedTextEndsTheTextWalk) {
   EXPECT_EQ(segment->GetProbability(TOutputType::otList), 5 + 20 + 3 - 1);
 }
 
+// A text inside a filled path drawn with or after it is hidden and scores nothing; a fill drawn
+// before it or a stroke around it hides nothing.
+TEST(SegmentClassification, TextsUnderALaterFillAreLeftOut) {
+  struct Case {
+    const char* Name;
+    int32_t PathZ;
+    TPathType Type;
+    bool Hidden;
+  } cases[] = {{"fill drawn after", 2, TPathType::ptFill, true},
+               {"fill drawn before", 0, TPathType::ptFill, false},
+               {"stroke drawn after", 2, TPathType::ptStroke, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAnalysisPage page;
+    TPdfText* bullet = page.Text(u"- first item of the list", 50, 100, 1);
+    bullet->FBulletType = TBulletType::btUnnumbered;
+    TPdfPath* cover = page.Rect({50, 85, 500, 105}, c.PathZ, c.Type, 0xFFFFFF);
+    TPdfUntaggedSegment* segment = page.Segment(TPagePosition::ppMain, bullet, cover);
+    Classify(page, TOutputTypes{TOutputType::otList, TOutputType::otGroup});
+    EXPECT_EQ(segment->GetProbability(TOutputType::otList), c.Hidden ? 0 : 5 + 20 + 3);
+  }
+}
+
 TEST(SegmentClassification, TaggedSegmentsTakeTheirStructureType) {
   TAnalysisPage page;
   TPageStructElement paragraph(nullptr);
