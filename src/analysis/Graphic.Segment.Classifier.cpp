@@ -147,6 +147,7 @@ void TPdfUntaggedSegmentClassifier::EliminateHiddenTexts() {
 
 void TPdfUntaggedSegmentClassifier::ClassifySegmentTexts() {
   if (!GetSegmentTextsAsList()) return;
+  CollectVertLines();
   FSegmentTexts.SortAngleBaselineLeft(true, 0.01);
   int32_t numberCount = 0, rotatedCount = 0, overlapCount = 0;
   double previousBaseline = -1;
@@ -241,21 +242,36 @@ void TPdfUntaggedSegmentClassifier::ClassifySegmentImages() {
   }
 }
 
-bool TPdfUntaggedSegmentClassifier::VertLineBetween(const TPdfRect& RectA, const TPdfRect& RectB) {
+// The vertical lines of the segment: the middle of a vertical line path, both sides of a
+// rectangle, ordered by position so that a gap finds the lines inside it directly.
+void TPdfUntaggedSegmentClassifier::CollectVertLines() {
+  FVertLines.clear();
   FSegment->SortGraphicType(TGraphicType::gtPath);
-  const auto between = [&](double x, const TPdfRect& pr) {
-    return RectA.Right < x && x < RectB.Left && pr.Top < RectA.Top && pr.Bottom > RectA.Bottom;
-  };
   for (TCustomGraphic* item : FSegment->FList) {
     if (item->FGraphicType != TGraphicType::gtPath) break;
     auto* path = static_cast<TPdfPath*>(item);
     const TPdfRect pr = path->GetDimRect();
     const TVisualForm form = path->GetVisualForm();
-    if (form == TVisualForm::vfVertLine && between((pr.Left + pr.Right) / 2, pr)) return true;
-    if ((form == TVisualForm::vfRect || form == TVisualForm::vfRoundedRect) &&
-        (between(pr.Left, pr) || between(pr.Right, pr)))
-      return true;
+    if (form == TVisualForm::vfVertLine) FVertLines.push_back({(pr.Left + pr.Right) / 2, pr.Top, pr.Bottom});
+    if (form == TVisualForm::vfRect || form == TVisualForm::vfRoundedRect) {
+      FVertLines.push_back({pr.Left, pr.Top, pr.Bottom});
+      FVertLines.push_back({pr.Right, pr.Top, pr.Bottom});
+    }
   }
+  // A line without a position lies in no gap.
+  std::erase_if(FVertLines, [](const TVertLine& line) { return std::isnan(line.X); });
+  std::stable_sort(FVertLines.begin(), FVertLines.end(),
+                   [](const TVertLine& a, const TVertLine& b) { return a.X < b.X; });
+}
+
+bool TPdfUntaggedSegmentClassifier::VertLineBetween(const TPdfRect& RectA, const TPdfRect& RectB) {
+  FSegment->SortGraphicType(TGraphicType::gtPath);
+  const auto first = std::upper_bound(FVertLines.begin(), FVertLines.end(), RectA.Right,
+                                      [](double x, const TVertLine& line) { return x < line.X; });
+  const auto last = std::lower_bound(FVertLines.begin(), FVertLines.end(), RectB.Left,
+                                     [](const TVertLine& line, double x) { return line.X < x; });
+  for (auto it = first; it < last; ++it)
+    if (it->Top < RectA.Top && it->Bottom > RectA.Bottom) return true;
   return false;
 }
 
