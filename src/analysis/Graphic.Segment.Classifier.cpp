@@ -265,6 +265,7 @@ void TPdfUntaggedSegmentClassifier::CollectVertLines() {
 }
 
 bool TPdfUntaggedSegmentClassifier::VertLineBetween(const TPdfRect& RectA, const TPdfRect& RectB) {
+  // The segment leaves the classification in the order this test puts it in.
   FSegment->SortGraphicType(TGraphicType::gtPath);
   const auto first = std::upper_bound(FVertLines.begin(), FVertLines.end(), RectA.Right,
                                       [](double x, const TVertLine& line) { return x < line.X; });
