@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "analysis/Graphic.Page.h"
 #include "analysis/Graphic.Segment.TextTests.h"
@@ -120,25 +122,32 @@ bool TPdfUntaggedSegmentClassifier::GetSegmentTextsAsList() {
   return !FProgress->GetAborted();
 }
 
+// A text goes when a filled path drawn with or after it contains it; the paths are ordered by
+// z-order so that each text is compared only with those drawn no earlier.
 void TPdfUntaggedSegmentClassifier::EliminateHiddenTexts() {
   FSegmentTexts.SortZOrder();
   FSegment->SortGraphicType(TGraphicType::gtPath);
+  std::vector<std::pair<int32_t, TPdfRect>> fills;
   for (TCustomGraphic* item : FSegment->FList) {
     if (item->FGraphicType != TGraphicType::gtPath) break;
-    auto* path = static_cast<TPdfPath*>(item);
-    if (path->FPathType == TPathType::ptStroke) continue;
-    const TPdfRect pathRect = path->GetDimRect();
-    const int32_t pathZ = path->GetZOrder();
-    for (int32_t k = FSegmentTexts.GetCount() - 1; k >= 0; --k) {
-      TCustomGraphic* text = FSegmentTexts.GetList(k);
-      if (text->GetZOrder() <= pathZ && RectInsideWithin(text->GetDimRect(), pathRect, 0.001))
-        FSegmentTexts.DeleteItem(k);
-    }
+    if (static_cast<TPdfPath*>(item)->FPathType == TPathType::ptStroke) continue;
+    fills.emplace_back(item->GetZOrder(), item->GetDimRect());
+  }
+  std::stable_sort(fills.begin(), fills.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (int32_t k = FSegmentTexts.GetCount() - 1; k >= 0; --k) {
+    TCustomGraphic* text = FSegmentTexts.GetList(k);
+    const auto first = std::lower_bound(fills.begin(), fills.end(), text->GetZOrder(),
+                                        [](const auto& fill, int32_t z) { return fill.first < z; });
+    if (first == fills.end()) continue;
+    const TPdfRect r = text->GetDimRect();
+    if (std::any_of(first, fills.end(), [&r](const auto& fill) { return RectInsideWithin(r, fill.second, 0.001); }))
+      FSegmentTexts.DeleteItem(k);
   }
 }
 
 void TPdfUntaggedSegmentClassifier::ClassifySegmentTexts() {
   if (!GetSegmentTextsAsList()) return;
+  CollectVertLines();
   FSegmentTexts.SortAngleBaselineLeft(true, 0.01);
   int32_t numberCount = 0, rotatedCount = 0, overlapCount = 0;
   double previousBaseline = -1;
@@ -233,21 +242,37 @@ void TPdfUntaggedSegmentClassifier::ClassifySegmentImages() {
   }
 }
 
-bool TPdfUntaggedSegmentClassifier::VertLineBetween(const TPdfRect& RectA, const TPdfRect& RectB) {
+// The vertical lines of the segment: the middle of a vertical line path, both sides of a
+// rectangle, ordered by position so that a gap finds the lines inside it directly.
+void TPdfUntaggedSegmentClassifier::CollectVertLines() {
+  FVertLines.clear();
   FSegment->SortGraphicType(TGraphicType::gtPath);
-  const auto between = [&](double x, const TPdfRect& pr) {
-    return RectA.Right < x && x < RectB.Left && pr.Top < RectA.Top && pr.Bottom > RectA.Bottom;
-  };
   for (TCustomGraphic* item : FSegment->FList) {
     if (item->FGraphicType != TGraphicType::gtPath) break;
     auto* path = static_cast<TPdfPath*>(item);
     const TPdfRect pr = path->GetDimRect();
     const TVisualForm form = path->GetVisualForm();
-    if (form == TVisualForm::vfVertLine && between((pr.Left + pr.Right) / 2, pr)) return true;
-    if ((form == TVisualForm::vfRect || form == TVisualForm::vfRoundedRect) &&
-        (between(pr.Left, pr) || between(pr.Right, pr)))
-      return true;
+    if (form == TVisualForm::vfVertLine) FVertLines.push_back({(pr.Left + pr.Right) / 2, pr.Top, pr.Bottom});
+    if (form == TVisualForm::vfRect || form == TVisualForm::vfRoundedRect) {
+      FVertLines.push_back({pr.Left, pr.Top, pr.Bottom});
+      FVertLines.push_back({pr.Right, pr.Top, pr.Bottom});
+    }
   }
+  // A line without a position lies in no gap.
+  std::erase_if(FVertLines, [](const TVertLine& line) { return std::isnan(line.X); });
+  std::stable_sort(FVertLines.begin(), FVertLines.end(),
+                   [](const TVertLine& a, const TVertLine& b) { return a.X < b.X; });
+}
+
+bool TPdfUntaggedSegmentClassifier::VertLineBetween(const TPdfRect& RectA, const TPdfRect& RectB) {
+  // The segment leaves the classification in the order this test puts it in.
+  FSegment->SortGraphicType(TGraphicType::gtPath);
+  const auto first = std::upper_bound(FVertLines.begin(), FVertLines.end(), RectA.Right,
+                                      [](double x, const TVertLine& line) { return x < line.X; });
+  const auto last = std::lower_bound(FVertLines.begin(), FVertLines.end(), RectB.Left,
+                                     [](const TVertLine& line, double x) { return line.X < x; });
+  for (auto it = first; it < last; ++it)
+    if (it->Top < RectA.Top && it->Bottom > RectA.Bottom) return true;
   return false;
 }
 

@@ -42,7 +42,6 @@ class TPdfUntaggedSegmentClassifier : public TPdfCustomSegmentClassifier {
   ~TPdfUntaggedSegmentClassifier() override;
 
   // Texts and text lines of the segment being classified.
-  bool VertLineBetween(const TPdfRect& RectA, const TPdfRect& RectB);
   bool IsTypicTOCTextline(const std::vector<TPdfText*>& Items, const UnicodeString& LineText);
   bool IsTypicIndexTextLine(const std::vector<TPdfText*>& Items);
   bool IsTOC_TextPathText(UnicodeString& S, const TPdfRect& LR);
@@ -53,6 +52,11 @@ class TPdfUntaggedSegmentClassifier : public TPdfCustomSegmentClassifier {
   std::vector<std::unique_ptr<TCustomSegmentRule>> FRuleList;
   TPdfUntaggedSegment* FSegment = nullptr;
   TPdfTextList FSegmentTexts;
+  // The vertical lines of the segment being classified, for VertLineBetween.
+  struct TVertLine {
+    double X, Top, Bottom;
+  };
+  std::vector<TVertLine> FVertLines;
 
  protected:
   void DoInitialize(TGraphicPage* Page) override;
@@ -65,6 +69,9 @@ class TPdfUntaggedSegmentClassifier : public TPdfCustomSegmentClassifier {
   bool GetSegmentTextsAsList();
   void EliminateHiddenTexts();
   void ClassifySegmentTexts();
+  void CollectVertLines();
+  // Whether a vertical line of the segment lies between the rectangles, beside the first one.
+  bool VertLineBetween(const TPdfRect& RectA, const TPdfRect& RectB);
   void ClassifyTextLine(const std::vector<TPdfText*>& Items);
   void ClassifySegmentImages();
   // The best exported type of the segment, or otNone.

@@ -2,6 +2,7 @@
 // over line, as long as no column, graphic or other block lies between them.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 
 #include "RegionBuilder.h"
@@ -298,12 +299,26 @@ void TPdfNormalRegionBuilder::FillRectsWithZOrderArray() {
   if (FRegion->FRegionType == TRegionType::rtGroup && FCurrentGroupRegion)
     for (TCustomGraphic* item : FCurrentGroupRegion->FList)
       FDimRectArray.push_back({item->GetDimRect(), item->GetZOrder()});
-  std::stable_sort(FDimRectArray.begin(), FDimRectArray.end(),
-                   [](const TDimRectZ& A, const TDimRectZ& B) { return A.ZOrder < B.ZOrder; });
+  OrderDimRectsByTop(0);
 }
 
 void TPdfNormalRegionBuilder::InsertBlocksToDimRectArray(const TTextBlocks& ABlocks) {
+  const size_t sorted = FDimRectArray.size();
   for (const TTextBlock& block : ABlocks) FDimRectArray.push_back({block.DimRect, block.ZOrder});
+  OrderDimRectsByTop(sorted);
+}
+
+// IsDimRectBetween only looks at rectangles whose top is above the blocks' bottom; a rectangle
+// without a top never lies between, so it is left out.
+void TPdfNormalRegionBuilder::OrderDimRectsByTop(size_t ASorted) {
+  const auto noTop = [](const TDimRectZ& entry) { return std::isnan(entry.DimRect.Top); };
+  FDimRectArray.erase(std::remove_if(FDimRectArray.begin() + static_cast<std::ptrdiff_t>(ASorted),
+                                     FDimRectArray.end(), noTop),
+                      FDimRectArray.end());
+  const auto middle = FDimRectArray.begin() + static_cast<std::ptrdiff_t>(ASorted);
+  const auto byTop = [](const TDimRectZ& A, const TDimRectZ& B) { return A.DimRect.Top < B.DimRect.Top; };
+  std::stable_sort(middle, FDimRectArray.end(), byTop);
+  std::inplace_merge(FDimRectArray.begin(), middle, FDimRectArray.end(), byTop);
 }
 
 void TPdfNormalRegionBuilder::FillZOrderArray(int32_t AFrom, int32_t ATo, const TPdfRect& R) {
@@ -389,7 +404,12 @@ bool TPdfNormalRegionBuilder::IsDimRectBetween(const TTextBlock& A, const TTextB
   const TPdfRect united = UnionPdfRect(A.DimRect, B.DimRect);
   const int32_t zMin = std::min(A.ZOrder, B.ZOrder);
   const bool lenient = FTextMerge == TTextMerge::tmMultilineZOrder && BlocksConsecutive(A, B);
-  for (const TDimRectZ& entry : FDimRectArray) {
+  // An inset overlap needs the rectangle's top above the lower edge of the united rectangle.
+  const double lowest = std::max(united.Top, united.Bottom);
+  const auto end = std::upper_bound(FDimRectArray.begin(), FDimRectArray.end(), lowest,
+                                    [](double y, const TDimRectZ& entry) { return y < entry.DimRect.Top; });
+  for (auto it = FDimRectArray.begin(); it != end; ++it) {
+    const TDimRectZ& entry = *it;
     if (entry.ZOrder < zMin || !BlocksRectsInsetOverlap(entry.DimRect, united)) continue;
     if (BlocksRectContains(entry.DimRect, united) ||
         IsStrokeOfBlock(FSegment->GetItemByZOrder(entry.ZOrder), entry.DimRect, A, B))

@@ -1,6 +1,7 @@
 #pragma once
 // Region builders: each turns one classified segment into one region of the page's region list,
 // its texts joined into text blocks or text lines.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -107,6 +108,8 @@ class TPdfNormalRegionBuilder : public TPdfCustomRegionBuilder {
   // Obstacles between two blocks; each test is true when they must stay apart.
   void FillRectsWithZOrderArray();
   void InsertBlocksToDimRectArray(const TTextBlocks& ABlocks);
+  // Sorts the entries from ASorted on by top and merges them into the sorted ones before.
+  void OrderDimRectsByTop(size_t ASorted);
   void FillZOrderArray(int32_t AFrom, int32_t ATo, const TPdfRect& R);
   bool IsStrokeOfBlock(const TCustomGraphic* AItem, const TPdfRect& R, const TTextBlock& A, const TTextBlock& B) const;
   bool IsGraphicBetween(int32_t AZOrder, const TTextBlock& A, const TTextBlock& B);

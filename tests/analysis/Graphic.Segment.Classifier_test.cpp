@@ -97,11 +97,16 @@ TEST(SegmentRules, AFewListLinesAmongManyAreNoList) {
   EXPECT_EQ(segment->GetProbability(TOutputType::otText), 5);  // the text score was not positive
 }
 
-int32_t TocScore(int32_t pageNumber, int32_t pageCount) {
+// Three contents lines, titles at x 50..450 and page numbers from x 460; AddPaths may put paths
+// into the segment.
+template <typename AddPaths = void (*)(TAnalysisPage&, TPdfUntaggedSegment&)>
+int32_t TocScore(int32_t pageNumber, int32_t pageCount,
+                 AddPaths addPaths = [](TAnalysisPage&, TPdfUntaggedSegment&) {}) {
   TAnalysisPage page;
   page.Page.FDocPageNmb = pageNumber;
   page.Page.FDocPageCount = pageCount;
   TPdfUntaggedSegment* segment = page.Segment(TPagePosition::ppMain);
+  addPaths(page, *segment);
   const char16_t* titles[] = {u"Introduction.....", u"Background.......", u"Conclusion......."};
   for (int32_t line = 0; line < 3; ++line) {
     segment->Add(page.Text(titles[line], 50, 100.0 + 20 * line, 2 * line, 12, 400));
@@ -116,6 +121,21 @@ TEST(SegmentRules, TableOfContentsEarlyInALongDocument) {
   EXPECT_EQ(TocScore(2, 9), lines + 3 + 5 + fewLines + main);
   EXPECT_EQ(TocScore(4, 9), lines + 3 + fewLines + main);
   EXPECT_EQ(TocScore(2, 5), lines + fewLines + main);
+}
+
+TEST(SegmentRules, AVerticalLineBetweenTitleAndPageNumberMakesNoContentsLine) {
+  const auto withLine = [](double x) {
+    return [x](TAnalysisPage& page, TPdfUntaggedSegment& segment) { segment.Add(page.Line(x, 80, x, 160, 10)); };
+  };
+  const int32_t plain = TocScore(2, 9);
+  EXPECT_EQ(TocScore(2, 9, withLine(40)), plain);
+  EXPECT_EQ(TocScore(2, 9, withLine(470)), plain);
+  const int32_t parted = TocScore(2, 9, withLine(455));
+  EXPECT_LT(parted, plain);
+  EXPECT_EQ(TocScore(2, 9, [](TAnalysisPage& page, TPdfUntaggedSegment& segment) {
+              segment.Add(page.Rect({455, 80, 600, 160}, 10, TPathType::ptStroke));
+            }),
+            parted);
 }
 
 int32_t HeaderScoreOf(const std::u16string& text) {
@@ -170,6 +190,29 @@ TEST(SegmentClassification, ARotatedTextEndsTheTextWalk) {
   Classify(page, TOutputTypes{TOutputType::otList, TOutputType::otGroup});
   // One list line; the text after the first rotated one counts as rotated.
   EXPECT_EQ(segment->GetProbability(TOutputType::otList), 5 + 20 + 3 - 1);
+}
+
+// A text inside a filled path drawn with or after it is hidden and scores nothing; a fill drawn
+// before it or a stroke around it hides nothing.
+TEST(SegmentClassification, TextsUnderALaterFillAreLeftOut) {
+  struct Case {
+    const char* Name;
+    int32_t PathZ;
+    TPathType Type;
+    bool Hidden;
+  } cases[] = {{"fill drawn after", 2, TPathType::ptFill, true},
+               {"fill drawn before", 0, TPathType::ptFill, false},
+               {"stroke drawn after", 2, TPathType::ptStroke, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAnalysisPage page;
+    TPdfText* bullet = page.Text(u"- first item of the list", 50, 100, 1);
+    bullet->FBulletType = TBulletType::btUnnumbered;
+    TPdfPath* cover = page.Rect({50, 85, 500, 105}, c.PathZ, c.Type, 0xFFFFFF);
+    TPdfUntaggedSegment* segment = page.Segment(TPagePosition::ppMain, bullet, cover);
+    Classify(page, TOutputTypes{TOutputType::otList, TOutputType::otGroup});
+    EXPECT_EQ(segment->GetProbability(TOutputType::otList), c.Hidden ? 0 : 5 + 20 + 3);
+  }
 }
 
 TEST(SegmentClassification, TaggedSegmentsTakeTheirStructureType) {

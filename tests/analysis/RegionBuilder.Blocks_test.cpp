@@ -170,6 +170,32 @@ TEST(TextFlowBlocks, ABackgroundBehindTwoLinesJoinsThemAndARuleBetweenThemDoesNo
   }
 }
 
+// Two lines not drawn one right after the other: an image drawn after the upper one that reaches
+// into both keeps them apart, one drawn before them or lying below them does not.
+TEST(TextFlowBlocks, AnImageReachingIntoTwoLinesDrawnAfterThemKeepsThemApart) {
+  // The blocks span x 72..102 and y 91..114; a rectangle must reach 2 units into that span.
+  struct Case {
+    const char* Name;
+    TPdfRect Image;
+    int32_t ZOrder;
+    bool Merged;
+  } cases[] = {{"reaching 2 units into the lower line", {90, 112, 140, 130}, 4, false},
+               {"reaching 1 unit into the lower line", {90, 113, 140, 130}, 4, true},
+               {"below both lines", {90, 120, 140, 130}, 4, true},
+               {"drawn before both lines", {90, 108, 140, 130}, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TBlocksPage fresh;
+    fresh.Items.Text(u"Alpha", 72, 100, 1);
+    fresh.Items.Rect({400, 400, 420, 420}, 2);
+    fresh.Items.Text(u"Omega", 72, 114, 3);
+    fresh.Items.Image(c.Image, c.ZOrder);
+    const TBlockList blocks = fresh.Blocks();
+    EXPECT_EQ(std::count(blocks.begin(), blocks.end(), "Alpha / Omega"), c.Merged ? 1 : 0)
+        << ::testing::PrintToString(blocks);
+  }
+}
+
 // A word in smaller type set right against the text drawn before it, off its baseline but
 // within its height, reads in that line; the paragraph stays one block.
 TEST(TextFlowBlocks, RaisedAndLoweredMarksStayInTheirLineAndParagraph) {
