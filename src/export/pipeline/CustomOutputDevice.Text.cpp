@@ -105,11 +105,9 @@ void TCustomOutputDevice::UpdateFont(TPSGraphicState& AGraphicState) {
   UpdateTextTransformParams(AGraphicState);
   const int32_t mode = AGraphicState.GetTextRender() & 7;
   if (mode == 3 || mode == 7) return;
-  const TPostscriptColor fill = StateColor(AGraphicState, true);
-  const TPostscriptColor stroke = StateColor(AGraphicState, false);
-  TPostscriptColor fontColor = fill, outlineColor = NoTextColor();
-  if (mode == 1 || mode == 5) fontColor = outlineColor = stroke;
-  if (mode == 2 || mode == 6) outlineColor = stroke;
+  TPostscriptColor fontColor = StateColor(AGraphicState, true), outlineColor = NoTextColor();
+  if (mode == 1 || mode == 5) fontColor = outlineColor = StateColor(AGraphicState, false);
+  if (mode == 2 || mode == 6) outlineColor = StateColor(AGraphicState, false);
   FTextState.FFontColor = TextPatternAsBlack(fontColor);
   FTextState.FFontOutlineColor = TextPatternAsBlack(outlineColor);
 }
