@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include "Graphic.Hollowspaces.h"
@@ -143,6 +144,13 @@ TPdfRect TPdfClipPath::GetDimRect() const {
 bool TPdfClipPathCmd::IsEqual(const TPdfClipPathCmd& APdfClipPathCmd) const {
   if (&APdfClipPathCmd == this) return true;
   return FClipMode == APdfClipPathCmd.FClipMode && FClipList == APdfClipPathCmd.FClipList;
+}
+
+size_t TPdfClipPathCmd::Hash() const {
+  size_t hash = static_cast<size_t>(FClipMode);
+  for (const TPdfClipPath* clip : FClipList)
+    hash ^= std::hash<const TPdfClipPath*>{}(clip) + 0x9e3779b97f4a7c15u + (hash << 6) + (hash >> 2);
+  return hash;
 }
 
 bool TPdfClipPathCmd::IsRect(TPdfRect& ClipRect) const {
@@ -423,9 +431,25 @@ TPdfClipPathCmd* TPdfClipPathCmdList::AddClipPathCmd() {
   return FClipPathCmdList.back().get();
 }
 
+void TPdfClipPathCmdList::Clear() {
+  FClipPathCmdList.clear();
+  FFirstByHash.clear();
+  FHashedCount = 0;
+}
+
+// A later command with the first one's hash is only looked at when the first one differs.
+TPdfClipPathCmd* TPdfClipPathCmdList::FindEqual(const TPdfClipPathCmd& ClippathCmd) {
+  for (; FHashedCount < FClipPathCmdList.size(); ++FHashedCount)
+    FFirstByHash.try_emplace(FClipPathCmdList[FHashedCount]->Hash(), FHashedCount);
+  const auto first = FFirstByHash.find(ClippathCmd.Hash());
+  if (first == FFirstByHash.end()) return nullptr;
+  for (size_t i = first->second; i < FClipPathCmdList.size(); ++i)
+    if (FClipPathCmdList[i]->IsEqual(ClippathCmd)) return FClipPathCmdList[i].get();
+  return nullptr;
+}
+
 TPdfClipPathCmd* TPdfClipPathCmdList::AddClipPathCmd(const TPdfClipPathCmd& ClippathCmd) {
-  for (const auto& cmd : FClipPathCmdList)
-    if (cmd->IsEqual(ClippathCmd)) return cmd.get();
+  if (TPdfClipPathCmd* equal = FindEqual(ClippathCmd)) return equal;
   TPdfClipPathCmd* copy = AddClipPathCmd();
   copy->SetClipMode(ClippathCmd.GetClipMode());
   for (int32_t i = 0; i < ClippathCmd.GetCount(); ++i) copy->AddClipPath(ClippathCmd.GetList(i));

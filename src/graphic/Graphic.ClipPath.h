@@ -5,6 +5,7 @@
 // parent). Three page lists own them; the others only refer to their parts.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "graphic/Graphic.Elements.h"
@@ -55,6 +56,8 @@ class TPdfClipPathCmd {
   void AddClipPath(TPdfClipPath* ClipPath);
   // Same mode and the very same clip path objects in the same order.
   bool IsEqual(const TPdfClipPathCmd& APdfClipPathCmd) const;
+  // Equal commands have equal hashes.
+  size_t Hash() const;
   // Rectangles of one command are intersected.
   bool IsRect(TPdfRect& ClipRect) const;
   bool HasCurvedClipPath() const;
@@ -143,14 +146,20 @@ class TPdfClipPathList {
 class TPdfClipPathCmdList {
  public:
   TPdfClipPathCmd* AddClipPathCmd();
-  // The first stored command equal to ClippathCmd, else a new copy sharing its clip paths.
+  // The first stored command equal to ClippathCmd, else a new copy sharing its clip paths. A command
+  // from the overload above is complete before this is called next.
   TPdfClipPathCmd* AddClipPathCmd(const TPdfClipPathCmd& ClippathCmd);
-  void Clear() { FClipPathCmdList.clear(); }
+  void Clear();
   int32_t GetCount() const { return static_cast<int32_t>(FClipPathCmdList.size()); }
   TPdfClipPathCmd* GetItem(int32_t Index) const { return FClipPathCmdList.at(static_cast<size_t>(Index)).get(); }
 
  private:
+  TPdfClipPathCmd* FindEqual(const TPdfClipPathCmd& ClippathCmd);
+
   std::vector<std::unique_ptr<TPdfClipPathCmd>> FClipPathCmdList;
+  // The index of the first command with each hash, for the commands before FHashedCount.
+  std::unordered_map<size_t, size_t> FFirstByHash;
+  size_t FHashedCount = 0;
 };
 
 class TPdfObjectClipPathList {

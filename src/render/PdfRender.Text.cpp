@@ -67,7 +67,7 @@ void TPdfRenderer::SetFont(TPSObjectWrapper& ACommand) {
   std::shared_ptr<IFontItem> font = FFontResources ? FFontResources->GetFontByName(name) : nullptr;
   if (!font && FPdfFontManager) font = FPdfFontManager->GetMissingFont();
   if (!font) return;
-  AddToLocalResources(u"Font", name);
+  if (FFontNamesInUsedResources.insert(command.GetFontName()).second) AddToLocalResources(u"Font", name);
   FGraphicState->SetFont(std::move(font), command.GetFontSize());
   FFontChanged = true;
   FOutputDev->UpdateFont(*FGraphicState);

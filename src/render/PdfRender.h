@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "pdf/core/PDF.ColorServices.h"
@@ -350,6 +351,7 @@ class TPdfRenderer {
   std::unique_ptr<TPSGraphicState> FGraphicState;
   std::unique_ptr<TPsGraphicStateBase> FInitialContentStreamGraphicState;
   bool FFontChanged = false;
+  std::unordered_set<RawByteString> FFontNamesInUsedResources;
   int32_t FIgnoreUndef = 0;
   TPdfOutputDevice* FOutputDev;
   TPdfObjResourceDictionary* FResources = nullptr;

@@ -129,6 +129,51 @@ TEST(ClipPathCmd, BoundsOfCurvesAndOutlines) {
   EXPECT_TRUE(cmd.HasCurvedClipPath());
 }
 
+TEST(ClipPathCmdList, TheFirstEqualCommandIsFound) {
+  TPdfClipPathList clips;
+  TPdfClipPath* a = clips.AddClipPath(Triangle());
+  TPdfClipPath* b = clips.AddClipPath(Triangle(20));
+  TPdfClipPath* c = clips.AddClipRect({0, 0, 5, 5}, kCW);
+  TPdfClipPathCmdList commands;
+  auto add = [&commands](TGraphicClipMode mode, const std::vector<TPdfClipPath*>& paths) {
+    TPdfClipPathCmd standalone;
+    standalone.SetClipMode(mode);
+    for (TPdfClipPath* path : paths) standalone.AddClipPath(path);
+    return commands.AddClipPathCmd(standalone);
+  };
+  constexpr TGraphicClipMode kWinding = TGraphicClipMode::gcmWinding, kEvenOdd = TGraphicClipMode::gcmEvenOdd;
+  TPdfClipPathCmd* ab = add(kWinding, {a, b});
+  TPdfClipPathCmd* filledLater = commands.AddClipPathCmd();
+  filledLater->SetClipMode(kWinding);
+  filledLater->AddClipPath(c);
+  for (TPdfClipPath* last : {a, b, c}) add(kWinding, {a, b, c, last});
+  TPdfClipPathCmd* ba = add(kWinding, {b, a});
+  TPdfClipPathCmd* laterCopy = commands.AddClipPathCmd();
+  laterCopy->SetClipMode(kWinding);
+  laterCopy->AddClipPath(c);
+  struct Case {
+    TGraphicClipMode mode;
+    std::vector<TPdfClipPath*> paths;
+    TPdfClipPathCmd* expected;  // nullptr: a new command
+  };
+  const Case cases[] = {{kWinding, {a, b}, ab}, {kWinding, {b, a}, ba}, {kWinding, {c}, filledLater},
+                        {kEvenOdd, {a, b}, nullptr}, {kWinding, {a}, nullptr}};
+  for (const Case& test : cases) {
+    const int32_t before = commands.GetCount();
+    TPdfClipPathCmd* found = add(test.mode, test.paths);
+    if (test.expected) {
+      EXPECT_EQ(found, test.expected);
+      EXPECT_EQ(commands.GetCount(), before);
+    } else {
+      EXPECT_EQ(commands.GetCount(), before + 1);
+      EXPECT_EQ(add(test.mode, test.paths), found);  // and found from now on
+    }
+  }
+  commands.Clear();
+  EXPECT_EQ(add(kWinding, {a, b}), add(kWinding, {a, b}));
+  EXPECT_EQ(commands.GetCount(), 1);
+}
+
 TEST(ObjectClipPath, RectanglesBoundsAndEquality) {
   TClipFixture f;
   TPdfClipPathCmd* left = f.Command(TGraphicClipMode::gcmWinding, {{{0, 0, 100, 100}, kCW}});

@@ -1,5 +1,7 @@
 // The device's mirror of the graphics state and the collection of drawn characters.
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "CustomOutputDevice.h"
 #include "Output.Conversion.h"
@@ -36,6 +38,18 @@ double DashLengthInDevice(double x, double a, double b) {
   if (std::fabs(q) < 0.001) return std::fabs(p);
   if (std::fabs(p) < 0.001) return std::fabs(q);
   return 1;
+}
+
+// Only the origin moved: equal bits of the rest, signed zeros included, decompose alike.
+template <typename TInputs>
+bool OnlyOriginMoved(const TInputs& a, const TInputs& b) {
+  const auto linear = [](const TInputs& x) {
+    const TCTM &t = x.TextMatrix, &u = x.UserCTM;
+    return std::array<double, 10>{t[0], t[1], t[2], t[3], u[0], u[1], u[2], u[3], x.ScaleX, x.ScaleY};
+  };
+  const std::array<double, 10> p = linear(a), q = linear(b);
+  return a.NegativeSize == b.NegativeSize && a.NegativeScaling == b.NegativeScaling &&
+         std::memcmp(p.data(), q.data(), sizeof p) == 0;
 }
 
 TPostscriptColor TextPatternAsBlack(const TPostscriptColor& AColor) {
@@ -77,9 +91,15 @@ void TCustomOutputDevice::UpdateTextTransformParams(const TPSGraphicState& AGrap
                                     AGraphicState.GetFontSize() < 0,
                                     AGraphicState.GetHorizScaling() < 0};
   if (FTextTransformInputs == inputs) return;
+  const bool moved = FTextTransformInputs && OnlyOriginMoved(*FTextTransformInputs, inputs);
   FTextTransformInputs = inputs;
   TCTM m{t[0] * u[0] + t[1] * u[2], t[0] * u[1] + t[1] * u[3], t[2] * u[0] + t[3] * u[2],
          t[2] * u[1] + t[3] * u[3], t[4] * u[0] + t[5] * u[2] + u[4], t[4] * u[1] + t[5] * u[3] + u[5]};
+  if (moved) {
+    FTextTransformParams.SetTranslateX(m[4]);
+    FTextTransformParams.SetTranslateY(m[5]);
+    return;
+  }
   m[0] *= FDeviceTransformParams.GetScaleX();
   m[1] *= FDeviceTransformParams.GetScaleX();
   m[2] *= FDeviceTransformParams.GetScaleY();
@@ -105,11 +125,9 @@ void TCustomOutputDevice::UpdateFont(TPSGraphicState& AGraphicState) {
   UpdateTextTransformParams(AGraphicState);
   const int32_t mode = AGraphicState.GetTextRender() & 7;
   if (mode == 3 || mode == 7) return;
-  const TPostscriptColor fill = StateColor(AGraphicState, true);
-  const TPostscriptColor stroke = StateColor(AGraphicState, false);
-  TPostscriptColor fontColor = fill, outlineColor = NoTextColor();
-  if (mode == 1 || mode == 5) fontColor = outlineColor = stroke;
-  if (mode == 2 || mode == 6) outlineColor = stroke;
+  TPostscriptColor fontColor = StateColor(AGraphicState, true), outlineColor = NoTextColor();
+  if (mode == 1 || mode == 5) fontColor = outlineColor = StateColor(AGraphicState, false);
+  if (mode == 2 || mode == 6) outlineColor = StateColor(AGraphicState, false);
   FTextState.FFontColor = TextPatternAsBlack(fontColor);
   FTextState.FFontOutlineColor = TextPatternAsBlack(outlineColor);
 }

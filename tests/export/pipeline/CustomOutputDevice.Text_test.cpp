@@ -74,6 +74,57 @@ TEST_F(DeviceText, PageRotation90WithTextRotation270GivesAnUprightBox) {
   EXPECT_LT(item.FBounds.Top, item.FBaseLine.Y);
 }
 
+TEST_F(DeviceText, AMovedTextOriginGivesTheTransformOfTheMatrixSetAfresh) {
+  struct TCase {
+    const char* Name;
+    TCTM Matrix;
+    double Size, ScalingPercent;
+  };
+  const TCase cases[] = {{"turned", {0, 1, -1, 0, 0, 0}, 10, 100},
+                         {"skewed", {1, 0.3, 0.2, 1, 0, 0}, 10, 100},
+                         {"negative size", {1, 0, 0, 1, 0, 0}, -10, 100},
+                         {"negative scaling", {2, 0, 0, 2, 0, 0}, 10, -100}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    BeginPage();
+    State->SetHorizScaling(c.ScalingPercent);
+    Device.UpdateHorizScaling(*State);
+    SetFont(nullptr, c.Size);
+    const TCTM& m = c.Matrix;
+    auto setMatrix = [&](const TCTM& matrix) {
+      State->SetTextMatrix(matrix);
+      Device.UpdateTextMat(*State);
+    };
+    setMatrix({3, 0, 0, 3, 40, 60});
+    Draw(40, 60, 'A');
+    setMatrix({m[0], m[1], m[2], m[3], 40, 60});
+    Draw(40, 60, 'A');
+    setMatrix({3, 0, 0, 3, 5, 5});
+    setMatrix({m[0], m[1], m[2], m[3], 5, 5});
+    setMatrix({m[0], m[1], m[2], m[3], 40, 60});
+    Draw(40, 60, 'A');
+    ASSERT_EQ(Chars().GetCount(), 3);
+    const TPdfTransformParams& fresh = Chars().GetText(1)->FTransformParams;
+    const TPdfTransformParams& moved = Chars().GetText(2)->FTransformParams;
+    EXPECT_NE(fresh.GetMatrix(), Chars().GetText(0)->FTransformParams.GetMatrix());
+    EXPECT_EQ(moved.GetMatrix(), fresh.GetMatrix());
+    EXPECT_EQ(moved.GetTransformType(), fresh.GetTransformType());
+    EXPECT_EQ(moved.GetRotation(), fresh.GetRotation());
+    EXPECT_EQ(moved.GetScaleX(), fresh.GetScaleX());
+    EXPECT_EQ(moved.GetScaleY(), fresh.GetScaleY());
+    EXPECT_EQ(moved.GetFlipX(), fresh.GetFlipX());
+  }
+  BeginPage();
+  SetFont(nullptr, 10);
+  Draw(40, 60, 'A');
+  SetFont(nullptr, -10);  // the same matrix: only the sign of the size tells the turn
+  Draw(40, 60, 'A');
+  ASSERT_EQ(Chars().GetCount(), 2);
+  EXPECT_EQ(NormalizeAngle(Chars().GetText(1)->FTransformParams.GetRotation() -
+                           Chars().GetText(0)->FTransformParams.GetRotation()),
+            180);
+}
+
 TEST_F(DeviceText, APatternFillColourForTextIsBlackDeviceGray) {
   BeginPage();
   std::unique_ptr<TPsCustomColorSpace> pattern = CreateColorSpace(TPsColorSpaceType::cstPattern, nullptr);
