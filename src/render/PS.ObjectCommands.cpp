@@ -1,5 +1,7 @@
 #include "render/PS.ObjectCommands.h"
 
+#include <algorithm>
+
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.Objects.h"
 #include "pdf/core/PDF.Tokenizer.h"
@@ -96,27 +98,45 @@ TPSMarkedContentPropsCommand::~TPSMarkedContentPropsCommand() = default;
 void TPSMarkedContentPropsCommand::ReadFromStack(TPSStack& AStack) {
   // The tag below and the properties on top; what earlier commands left stays on the stack.
   const int32_t taken = std::min(2, AStack.GetCount());
-  RawByteString text;
-  for (int32_t i = AStack.GetCount() - taken; i < AStack.GetCount(); ++i) text += AStack.Get(i) + "\r\n";
   try {
-    ReadOperands(text);
+    ReadOperands(AStack, taken);
   } catch (const std::exception& e) {
     const char16_t* message = GetPostScriptType() == TPostScriptCommand::psMarkedContentPropsBegin
                                   ? u"error parsing begin marked content sequence (BDC): %s (%s)"
                                   : u"Error parsing marked content point (DP): %s (%s)";
-    PDFPlatform().DebugPrint(message, {ExceptionMessage(e), BytesToWide(text)});
+    PDFPlatform().DebugPrint(message, {ExceptionMessage(e), BytesToWide(OperandText(AStack, taken))});
     return;
   }
   for (int32_t i = 0; i < taken; ++i) AStack.Pop();
 }
 
-void TPSMarkedContentPropsCommand::ReadOperands(const RawByteString& AText) {
-  TMemoryStream stream(AText);
+RawByteString TPSMarkedContentPropsCommand::OperandText(const TPSStack& AStack, int32_t ATaken) {
+  RawByteString text;
+  for (int32_t i = AStack.GetCount() - ATaken; i < AStack.GetCount(); ++i) text += AStack.Get(i) + "\r\n";
+  return text;
+}
+
+// A name without escapes and delimiters reads as its bytes; the tokenizer is kept for the rest.
+bool TPSMarkedContentPropsCommand::IsPlainName(std::string_view AText) {
+  if (AText.empty() || AText[0] != '/') return false;
+  return std::all_of(AText.begin() + 1, AText.end(), [](char c) {
+    return c > ' ' && c < 127 && std::string_view("#%()/<>[]{}").find(c) == std::string_view::npos;
+  });
+}
+
+void TPSMarkedContentPropsCommand::ReadOperands(const TPSStack& AStack, int32_t ATaken) {
+  const int32_t count = AStack.GetCount();
+  const bool plainTag = ATaken == 2 && IsPlainName(AStack.Get(count - 2));
+  TMemoryStream stream(plainTag ? AStack.Get(count - 1) + "\r\n" : OperandText(AStack, ATaken));
   TPdfTokenizer tokenizer(&stream, nullptr, FPdfObjectManager, nullptr);
-  std::unique_ptr<TPdfBaseObject> first = tokenizer.LoadCurrentObject();
-  if (!first) return;
-  if (first->GetObjectType() == TPdfObjectType::otName)
-    FTagName = WideToBytes(static_cast<TPdfName&>(*first).GetName());
+  if (plainTag) {
+    FTagName = AStack.Get(count - 2).substr(1);
+  } else {
+    std::unique_ptr<TPdfBaseObject> first = tokenizer.LoadCurrentObject();
+    if (!first) return;
+    if (first->GetObjectType() == TPdfObjectType::otName)
+      FTagName = WideToBytes(static_cast<TPdfName&>(*first).GetName());
+  }
   FTagProperties = tokenizer.LoadCurrentObject();
 }
 

@@ -73,7 +73,9 @@ class TPSMarkedContentPropsCommand : public TPSObjectWrapper {
   std::unique_ptr<TPdfBaseObject> FTagProperties;
 
  private:
-  void ReadOperands(const RawByteString& AText);
+  static RawByteString OperandText(const TPSStack& AStack, int32_t ATaken);
+  static bool IsPlainName(std::string_view AText);
+  void ReadOperands(const TPSStack& AStack, int32_t ATaken);
 
   TPdfObjectManager* FPdfObjectManager;
 };
