@@ -143,6 +143,33 @@ TEST(ObjectCommands, PropertiesTakeOnlyTheirTwoOperands) {
   EXPECT_EQ(test::Written(written), written);
 }
 
+TEST(ObjectCommands, PropertyTagsPlainOrEscaped) {
+  const struct {
+    const char* Content;
+    const char* Tag;
+    int32_t Mcid;
+  } cases[] = {
+      {"/Span <</MCID 3>> BDC", "Span", 3},
+      {"/A#20B <</MCID 4>> BDC", "A B", 4},
+      {"/P <</MCID 5>> DP", "P", 5},
+      {"/ <</MCID 6>> BDC", "", 6},
+  };
+  for (const auto& c : cases) {
+    auto parser = test::Parse(c.Content);
+    ASSERT_EQ(parser->GetObjectList().GetCount(), 1) << c.Content;
+    auto* command = static_cast<TPSMarkedContentPropsCommand*>(parser->GetObjectList().GetItem(0));
+    EXPECT_EQ(command->GetTagName(), c.Tag) << c.Content;
+    auto* properties = dynamic_cast<TPdfDictionary*>(command->GetTagProperties());
+    ASSERT_NE(properties, nullptr) << c.Content;
+    EXPECT_EQ(properties->LookupIntegerDef(u"MCID", -1), c.Mcid) << c.Content;
+  }
+  auto named = test::Parse("/OC /L1 BDC");
+  auto* command = static_cast<TPSMarkedContentPropsCommand*>(named->GetObjectList().GetItem(0));
+  auto* name = dynamic_cast<TPdfName*>(command->GetTagProperties());
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->GetName(), u"L1");
+}
+
 TEST(ObjectCommands, PropertyStringsWithAngleBracketsReadBack) {
   for (const char* content : {"% snap --> 0\n", "/Span <</Alt <3C3E>>> BDC"}) {
     const std::string written = test::Written(content);
