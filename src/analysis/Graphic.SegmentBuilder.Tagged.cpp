@@ -1,6 +1,7 @@
 #include "analysis/Graphic.SegmentBuilder.Tagged.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,20 @@ void DropTaken(std::vector<TCustomGraphic*>& AList, const std::vector<TCustomGra
   AList.erase(std::move(item, AList.end(), kept), AList.end());
 }
 
+// True when a sort with the regions first leaves the list as it is: no two items share a key there.
+bool RegionsFirstWithoutTies(const std::vector<TCustomGraphic*>& AList) {
+  const auto key = [](TCustomGraphic* item) {
+    return (item->FGraphicType == TGraphicType::gtRegion ? 0 : int64_t{1} << 32) + item->GetZOrder();
+  };
+  for (size_t i = 1; i < AList.size(); ++i)
+    if (key(AList[i - 1]) >= key(AList[i])) return false;
+  return true;
+}
+
+std::optional<int32_t> ContentIdOf(const TCustomGraphic& AItem) {
+  return AItem.FMarkedContent ? AItem.FMarkedContent->ContentId() : std::nullopt;
+}
+
 }  // namespace
 
 std::vector<TCustomGraphic*> ItemsWithContentId(TCustomGraphicList& List, int32_t Id, TContentIdMemo& Ids) {
@@ -104,15 +119,11 @@ void TTaggedPDFSegmentBuilder::AssignTaggedGraphicsToSegments() {
   FProgressCount = FBuilderGraphics->GetCount();
   if (FProgressCount == 0) return;
   FProgressCounter = 0;
-  FarrContentIds.clear();
-  FarrContentIdsIndex = 0;
-  FContentIds.Clear();
+  ClearContentIdState();
   FContentIds.CountIds(FBuilderGraphics->FList);
   TGraphicPageStructTree* tree = FGraphicPage->GetPageStructTree();
   for (int32_t k = 0; k < tree->GetCount(); ++k) BuildTaggedSegmentsRec(tree->GetList(k));
-  FarrContentIds.clear();
-  FarrContentIdsIndex = 0;
-  FContentIds.Clear();
+  ClearContentIdState();
   for (int32_t k = FBuilderGraphics->GetCount() - 1; k >= 0; --k)
     if (FBuilderGraphics->GetList(k)->FGraphicType == TGraphicType::gtRegion) DropBuilderGraphic(k);
 }
@@ -128,16 +139,15 @@ void TTaggedPDFSegmentBuilder::BuildTaggedSegmentsRec(TCustomPageStructElement* 
   }
 }
 
-bool TTaggedPDFSegmentBuilder::InContentIdArray(int32_t Id) const {
-  for (int32_t k = FarrContentIdsIndex - 1; k >= 0; --k)
-    if (FarrContentIds[static_cast<size_t>(k)] == Id) return true;
-  return false;
-}
+bool TTaggedPDFSegmentBuilder::InContentIdArray(int32_t Id) const { return FSeenContentIds.contains(Id); }
 
-void TTaggedPDFSegmentBuilder::AddContentIdToArray(int32_t Id) {
-  if (static_cast<int32_t>(FarrContentIds.size()) == FarrContentIdsIndex)
-    FarrContentIds.resize(FarrContentIds.size() + 50, -1);
-  FarrContentIds[static_cast<size_t>(FarrContentIdsIndex++)] = Id;
+void TTaggedPDFSegmentBuilder::AddContentIdToArray(int32_t Id) { FSeenContentIds.insert(Id); }
+
+void TTaggedPDFSegmentBuilder::ClearContentIdState() {
+  FSeenContentIds.clear();
+  FItemsByContentId.clear();
+  FItemsIndexed = false;
+  FContentIds.Clear();
 }
 
 bool TTaggedPDFSegmentBuilder::BuildTaggedSegment(TPageStructElement* AElement) {
@@ -160,13 +170,41 @@ bool TTaggedPDFSegmentBuilder::BuildTaggedSegment(TPageStructElement* AElement) 
   return true;
 }
 
+std::vector<TCustomGraphic*> TTaggedPDFSegmentBuilder::ItemsToTake(int32_t Id) {
+  if (!FItemsIndexed) return CountedItemsWithContentId(*FBuilderGraphics, Id, FContentIds);
+  const auto found = FItemsByContentId.find(Id);
+  if (found == FItemsByContentId.end()) return {};
+  std::vector<TCustomGraphic*> items = std::move(found->second);
+  FItemsByContentId.erase(found);
+  return items;
+}
+
+void TTaggedPDFSegmentBuilder::IndexWhileOrderKept() {
+  // Dropping items keeps such an order, so that the sort would change nothing from here on.
+  if (!RegionsFirstWithoutTies(FBuilderGraphics->FList)) return;
+  for (TCustomGraphic* item : FBuilderGraphics->FList)
+    if (const std::optional<int32_t> id = ContentIdOf(*item)) FItemsByContentId[*id].push_back(item);
+  FItemsIndexed = true;
+}
+
+void TTaggedPDFSegmentBuilder::UnindexItem(TCustomGraphic* AItem) {
+  const std::optional<int32_t> id = ContentIdOf(*AItem);
+  const auto found = id ? FItemsByContentId.find(*id) : FItemsByContentId.end();
+  if (found != FItemsByContentId.end()) std::erase(found->second, AItem);
+}
+
 void TTaggedPDFSegmentBuilder::TakeContentOfId(TPdfTaggedSegment& Segment, int32_t Id) {
-  std::vector<TCustomGraphic*> taken = CountedItemsWithContentId(*FBuilderGraphics, Id, FContentIds);
-  FBuilderGraphics->SortGraphicType(TGraphicType::gtRegion);
+  std::vector<TCustomGraphic*> taken = ItemsToTake(Id);
+  if (!FItemsIndexed) {
+    FBuilderGraphics->SortGraphicType(TGraphicType::gtRegion);
+    IndexWhileOrderKept();
+  }
   for (TCustomGraphic* item : FBuilderGraphics->FList) {
     if (item->FGraphicType != TGraphicType::gtRegion) break;
-    if (std::find(taken.begin(), taken.end(), item) == taken.end() && IsGroupWithMarkedContentChilds(item, Id))
-      taken.push_back(item);
+    if (std::find(taken.begin(), taken.end(), item) != taken.end() || !IsGroupWithMarkedContentChilds(item, Id))
+      continue;
+    taken.push_back(item);
+    if (FItemsIndexed) UnindexItem(item);
   }
   for (TCustomGraphic* item : taken) Segment.Add(item);
   DropTaken(FBuilderGraphics->FList, taken, FContentIds);

@@ -2,12 +2,13 @@
 // The segment builder of tagged pages: one segment per block element of the structure tree, and
 // further segments of the content no element claims.
 #include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "analysis/Graphic.SegmentBuilder.h"
 #include "graphic/Graphic.MarkedContent.h"
 #include "graphic/Graphic.PageStructTree.h"
-#include "platform/ArrayTypes.h"
 
 namespace vl {
 
@@ -26,8 +27,6 @@ class TTaggedPDFSegmentBuilder : public TCustomSegmentBuilder {
   void SplitTaggedSegmentZOrder();
   void BuildUntaggedSegmentsRec(int32_t AStartIndex);
 
-  TIntegerDynArray FarrContentIds;
-  int32_t FarrContentIdsIndex = 0;
   TContentIdMemo FContentIds;
 
  protected:
@@ -39,8 +38,18 @@ class TTaggedPDFSegmentBuilder : public TCustomSegmentBuilder {
  private:
   bool InContentIdArray(int32_t Id) const;
   void AddContentIdToArray(int32_t Id);
+  void ClearContentIdState();
+  // Takes the items with the id out of the index; before it is built, out of the list.
+  std::vector<TCustomGraphic*> ItemsToTake(int32_t Id);
+  // Built once the builder list keeps its order from one id to the next.
+  void IndexWhileOrderKept();
+  void UnindexItem(TCustomGraphic* AItem);
   // Moves the items drawn with the id, and the group clones holding such content, into Segment.
   void TakeContentOfId(TPdfTaggedSegment& Segment, int32_t Id);
+
+  std::unordered_set<int32_t> FSeenContentIds;
+  std::unordered_map<int32_t, std::vector<TCustomGraphic*>> FItemsByContentId;
+  bool FItemsIndexed = false;
 };
 
 }  // namespace vl

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -89,6 +90,19 @@ TEST_F(TaggedPage, ElementsInAnotherOrderThanTheirContentTakeAllOfIt) {
   ASSERT_EQ(SegmentSizes(), (std::vector<int32_t>{3, 2}));
   EXPECT_EQ(static_cast<TPdfTaggedSegment*>(Page.Segments.GetList(0))->FStructElement, second);
   EXPECT_EQ(static_cast<TPdfTaggedSegment*>(Page.Segments.GetList(1))->FStructElement, first);
+}
+
+// Shared z-orders keep the list from being indexed once; each id must still find all its texts.
+TEST_F(TaggedPage, TextsSharingZOrdersAreTakenByTheirIds) {
+  const int32_t ids[] = {1, 2, 1, 2, 1}, zs[] = {0, 0, 1, 1, 2};
+  for (int32_t k = 0; k < 5; ++k) Text(ids[k], zs[k]);
+  TPageStructElement* document = Element(Root(), TStructElementType::setDocument, -1);
+  Element(document, TStructElementType::setParagraph, 2);
+  Element(document, TStructElementType::setParagraph, 1);
+  Build();
+  std::vector<int32_t> sizes = SegmentSizes();
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_EQ(sizes, (std::vector<int32_t>{2, 3}));
 }
 
 TEST_F(TaggedPage, UnclaimedTextsDrawnInsideAParagraphSplitIt) {
