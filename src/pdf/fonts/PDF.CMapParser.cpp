@@ -251,6 +251,10 @@ bool TCMapParser::ParseKeyword(const UnicodeString& AWord, TCMap& ACMap) {
 }
 
 bool TCMapParser::ParseRequiredCMap(const UnicodeString& AName, TCMap& AUsedCMap) {
+  if (std::unique_ptr<TCMap> built = ExternalCMaps().GetBuiltInMap(AName)) {
+    AUsedCMap = std::move(*built);
+    return true;
+  }
   RawByteString text;
   if (!ExternalCMaps().GetCMapText(AName, text)) return false;
   TMemoryStream data(std::move(text));

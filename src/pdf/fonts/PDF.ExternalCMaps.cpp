@@ -45,6 +45,16 @@ RawByteString IdentityHText() {
                        "%%EOF"});
 }
 
+// The map that IdentityHText describes, made without parsing it.
+TCMap IdentityHMap() {
+  TCMap map;
+  map.AddCodeSpaceRange(0, 0xFFFF, 2);
+  map.ReserveCodeRanges(256);
+  for (int32_t i = 0; i < 256; ++i) map.AddCodeRange(i * 256, i * 256 + 255, 2, i * 256);
+  map.Sort();
+  return map;
+}
+
 RawByteString IdentityUCS2Text() {
   return Lines({"/CIDInit /ProcSet findresource begin", "12 dict begin", "begincmap", "/CIDSystemInfo 3 dict dup begin",
                 "  /Registry (Adobe) def", "  /Ordering (UCS2) def", "  /Supplement 0 def", "end def",
@@ -192,8 +202,8 @@ void TPdfExternalCMaps::RegisterArchive() {
   }
 }
 
-void TPdfExternalCMaps::AddBuiltIn(const UnicodeString& AName, RawByteString (*AText)()) {
-  if (FCmapList.count(LowerCase(AName)) == 0) FCmapList.emplace(LowerCase(AName), TEntry{AName, StreamOf(AText())});
+void TPdfExternalCMaps::AddBuiltIn(const UnicodeString& AName, RawByteString (*AText)(), TCMap (*AMap)()) {
+  FCmapList.try_emplace(LowerCase(AName), TEntry{AName, nullptr, AText, AMap});
 }
 
 std::unique_ptr<TPdfStream> TPdfExternalCMaps::LoadCMap(const UnicodeString& AName) const {
@@ -213,13 +223,34 @@ std::unique_ptr<TPdfStream> TPdfExternalCMaps::LoadCMap(const UnicodeString& ANa
   return nullptr;
 }
 
-TPdfStream* TPdfExternalCMaps::FindLocked(const UnicodeString& ACMapName) {
-  AddBuiltIn(kIdentityH, IdentityHText);
-  AddBuiltIn(kIdentityUCS2, IdentityUCS2Text);
+TPdfExternalCMaps::TEntry* TPdfExternalCMaps::FindEntryLocked(const UnicodeString& ACMapName) {
+  AddBuiltIn(kIdentityH, IdentityHText, IdentityHMap);
+  AddBuiltIn(kIdentityUCS2, IdentityUCS2Text, nullptr);
   const auto found = FCmapList.find(LowerCase(ACMapName));
-  if (found == FCmapList.end()) return nullptr;
-  if (!found->second.Stream) found->second.Stream = LoadCMap(found->second.Name);
-  return found->second.Stream.get();
+  return found == FCmapList.end() ? nullptr : &found->second;
+}
+
+TPdfStream* TPdfExternalCMaps::FindLocked(const UnicodeString& ACMapName) {
+  TEntry* entry = FindEntryLocked(ACMapName);
+  if (!entry) return nullptr;
+  if (!entry->Stream) entry->Stream = entry->Text ? StreamOf(entry->Text()) : LoadCMap(entry->Name);
+  return entry->Stream.get();
+}
+
+std::unique_ptr<TCMap> TPdfExternalCMaps::GetBuiltInMap(const UnicodeString& ACMapName) {
+  std::lock_guard<std::recursive_mutex> guard(FLock);
+  TEntry* entry = FindEntryLocked(ACMapName);
+  return entry && entry->Map ? std::make_unique<TCMap>(entry->Map()) : nullptr;
+}
+
+std::unique_ptr<TCMap> TPdfExternalCMaps::ParseLocked(const UnicodeString& ACMapName) {
+  if (std::unique_ptr<TCMap> built = GetBuiltInMap(ACMapName)) return built;
+  TPdfStream* stream = FindLocked(ACMapName);
+  if (!stream) return nullptr;
+  TMemoryStream data(stream->GetDecodedStream()->Data());
+  auto map = std::make_unique<TCMap>();
+  TCMapParser::ParseCMapStream(&data, *map);
+  return map;
 }
 
 TPdfStream* TPdfExternalCMaps::GetCMapByName(const UnicodeString& ACMapName) {
@@ -240,11 +271,7 @@ std::unique_ptr<TCMap> TPdfExternalCMaps::GetParsedCMap(const UnicodeString& ACM
   auto found = FParsedCMaps.find(ACMapName);
   if (found == FParsedCMaps.end()) {
     TParsed parsed;
-    if (TPdfStream* stream = FindLocked(ACMapName)) {
-      TMemoryStream data(stream->GetDecodedStream()->Data());
-      parsed.Map = std::make_unique<TCMap>();
-      TCMapParser::ParseCMapStream(&data, *parsed.Map);
-    }
+    parsed.Map = ParseLocked(ACMapName);
     found = FParsedCMaps.emplace(ACMapName, std::move(parsed)).first;
   }
   TParsed& parsed = found->second;

@@ -37,6 +37,8 @@ class TPdfExternalCMaps {
   // parses and reverses each name once: a collection's CMap takes far longer to parse than to copy,
   // and every font of it asks twice. The parser's EParserError leaves this.
   std::unique_ptr<TCMap> GetParsedCMap(const UnicodeString& ACMapName, bool AReversed = false);
+  // The map of a built-in CMap, made without parsing its text; nothing for any other name.
+  std::unique_ptr<TCMap> GetBuiltInMap(const UnicodeString& ACMapName);
 
   // The predefined Unicode CMap of a character collection; empty when there is none.
   static void GetCMapName(TWritingMode& WritingMode, const UnicodeString& Registry, const UnicodeString& Ordering,
@@ -46,15 +48,21 @@ class TPdfExternalCMaps {
   struct TEntry {
     UnicodeString Name;  // as registered
     std::unique_ptr<TPdfStream> Stream;
+    RawByteString (*Text)() = nullptr;  // for a built-in CMap, its text
+    TCMap (*Map)() = nullptr;  // for a built-in CMap, its map
   };
 
   void RegisterDirectory(const UnicodeString& ADirectory, int32_t ADepth);
   void RegisterArchive();
   void Register(const UnicodeString& AName);
-  // Registers the text that AText makes unless the name is registered.
-  void AddBuiltIn(const UnicodeString& AName, RawByteString (*AText)());
+  // Registers the text that AText makes, and the map that AMap makes directly, unless the name is
+  // registered; both are made on request.
+  void AddBuiltIn(const UnicodeString& AName, RawByteString (*AText)(), TCMap (*AMap)());
   std::unique_ptr<TPdfStream> LoadCMap(const UnicodeString& AName) const;
+  TEntry* FindEntryLocked(const UnicodeString& ACMapName);
   TPdfStream* FindLocked(const UnicodeString& ACMapName);
+  // The map, nothing when there is no text.
+  std::unique_ptr<TCMap> ParseLocked(const UnicodeString& ACMapName);
 
   mutable std::recursive_mutex FLock;
   std::map<UnicodeString, TEntry> FCmapList;  // by lower-case name

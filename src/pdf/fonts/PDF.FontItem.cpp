@@ -208,17 +208,21 @@ bool TPdfFontItem::AddCharactersToEncoding(const std::vector<TUnicodeWithEntry>&
 
 // ---------------------------------------------------------------- TPdfFontList
 
+void TPdfFontList::AddFont(std::shared_ptr<IFontItem> AFontItem) {
+  FByName.try_emplace(AFontItem->GetPsName(), FFontList.size());
+  FFontList.push_back(std::move(AFontItem));
+}
+
 std::shared_ptr<IFontItem> TPdfFontList::AddFont(const UnicodeString& APsName,
                                                  std::unique_ptr<TPdfDictBaseFont> ABaseFont) {
   auto item = std::make_shared<TPdfFontItem>(APsName, ABaseFont.release(), -1);
-  FFontList.push_back(item);
+  AddFont(item);
   return item;
 }
 
 std::shared_ptr<IFontItem> TPdfFontList::GetFontByName(const UnicodeString& APSFontname) {
-  for (const auto& item : FFontList)
-    if (item->GetPsName() == APSFontname) return item;
-  return nullptr;
+  const auto found = FByName.find(APSFontname);
+  return found == FByName.end() ? nullptr : FFontList[found->second];
 }
 
 std::shared_ptr<IFontItem> TPdfFontList::GetItem(int32_t AIndex) {
@@ -227,7 +231,10 @@ std::shared_ptr<IFontItem> TPdfFontList::GetItem(int32_t AIndex) {
 }
 
 void TPdfFontList::RemoveFont(int32_t AIndex) {
-  if (AIndex >= 0 && AIndex < GetCount()) FFontList.erase(FFontList.begin() + AIndex);
+  if (AIndex < 0 || AIndex >= GetCount()) return;
+  FFontList.erase(FFontList.begin() + AIndex);
+  FByName.clear();
+  for (size_t i = 0; i < FFontList.size(); ++i) FByName.try_emplace(FFontList[i]->GetPsName(), i);
 }
 
 // ---------------------------------------------------------------- TPdfBaseFontItemCache

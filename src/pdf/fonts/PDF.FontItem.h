@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "PDF.Font.Base.h"
@@ -121,10 +122,13 @@ class TPdfFontItem : public IFontItem {
 
 class TPdfFontList : public IFonts {
  public:
-  void AddFont(std::shared_ptr<IFontItem> AFontItem) { FFontList.push_back(std::move(AFontItem)); }
+  void AddFont(std::shared_ptr<IFontItem> AFontItem);
   // A new, uninitialised item that owns the base font.
   std::shared_ptr<IFontItem> AddFont(const UnicodeString& APsName, std::unique_ptr<TPdfDictBaseFont> ABaseFont);
-  void Clear() { FFontList.clear(); }
+  void Clear() {
+    FFontList.clear();
+    FByName.clear();
+  }
 
   std::shared_ptr<IFontItem> GetFontByName(const UnicodeString& APSFontname) override;
   int32_t GetCount() override { return static_cast<int32_t>(FFontList.size()); }
@@ -135,6 +139,12 @@ class TPdfFontList : public IFonts {
 
  private:
   std::vector<std::shared_ptr<IFontItem>> FFontList;
+  // Hashed at every look-up: a plain string hash has small tables searched key by key instead.
+  struct TNameHash {
+    size_t operator()(const UnicodeString& AName) const noexcept { return std::hash<UnicodeString>{}(AName); }
+  };
+  // The first font of each name: a content stream names its font at every font change.
+  std::unordered_map<UnicodeString, size_t, TNameHash> FByName;  // to the index
 };
 
 struct TPdfCachedBaseFontItem {

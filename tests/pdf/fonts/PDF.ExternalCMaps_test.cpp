@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "CMapFixtures.h"
@@ -111,6 +112,44 @@ TEST(ExternalCMaps, BuiltInCMapsWithoutFolderOrArchive) {
   ASSERT_NE(store.GetCMapByName(u"Adobe-Identity-UCS2"), nullptr);
   EXPECT_EQ(test::ParseCMapText(Text(store.GetCMapByName(u"Adobe-Identity-UCS2"))).GetCodeRanges().Count(), 0);
   EXPECT_EQ(store.GetCMapByName(u"UniJIS-UCS2-H"), nullptr);
+}
+
+void ExpectSameMap(const TCMap& AActual, const TCMap& AExpected) {
+  EXPECT_EQ(AActual.GetWritingMode(), AExpected.GetWritingMode());
+  ASSERT_EQ(AActual.GetCodeSpaceRanges().Count(), AExpected.GetCodeSpaceRanges().Count());
+  for (int32_t i = 0; i < AActual.GetCodeSpaceRanges().Count(); ++i) {
+    const TCodeSpaceRangeEntry &got = AActual.GetCodeSpaceRanges().GetItem(i),
+                               &want = AExpected.GetCodeSpaceRanges().GetItem(i);
+    EXPECT_EQ(std::tie(got.StartCode, got.EndCode, got.NumCodeBytes),
+              std::tie(want.StartCode, want.EndCode, want.NumCodeBytes));
+  }
+  ASSERT_EQ(AActual.GetCodeRanges().Count(), AExpected.GetCodeRanges().Count());
+  for (int32_t i = 0; i < AActual.GetCodeRanges().Count(); ++i) {
+    const TCodeRangeEntry &got = AActual.GetCodeRanges().GetItem(i), &want = AExpected.GetCodeRanges().GetItem(i);
+    EXPECT_EQ(std::tie(got.StartCode, got.EndCode, got.NumEncodingBytes, got.MapCode, got.MapLigature),
+              std::tie(want.StartCode, want.EndCode, want.NumEncodingBytes, want.MapCode, want.MapLigature));
+  }
+}
+
+// The built-in map is made without parsing: it must be what its text parses to, alone, reversed,
+// and under a CMap that uses it.
+TEST(ExternalCMaps, BuiltInMapMatchesItsText) {
+  TPdfExternalCMaps store;
+  store.SetCMapDirectory(u"");
+  const TCMap parsed = test::ParseCMapText(Text(store.GetCMapByName(u"Identity-H")));
+  ExpectSameMap(*store.GetParsedCMap(u"Identity-H"), parsed);
+  ExpectSameMap(*store.GetParsedCMap(u"identity-h"), parsed);
+  TCMap reversed = parsed;
+  reversed.ReverseMapping();
+  ExpectSameMap(*store.GetParsedCMap(u"Identity-H", true), reversed);
+  EXPECT_EQ(store.GetBuiltInMap(u"Adobe-Identity-UCS2"), nullptr);
+  EXPECT_EQ(store.GetBuiltInMap(u"Missing"), nullptr);
+
+  TCMap vertical;
+  vertical.AssignCodeSpaceRanges(parsed);
+  vertical.MergeCmap(parsed);
+  vertical.SetWritingMode(TWritingMode::wmVertical);
+  ExpectSameMap(test::ParseCMapText("begincmap\n/WMode 1 def\n/Identity-H usecmap\nendcmap\n"), vertical);
 }
 
 TEST(ExternalCMaps, CollectionCMapNames) {

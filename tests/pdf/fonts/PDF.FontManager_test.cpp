@@ -137,6 +137,25 @@ TEST(FontManager, ResourcesAndInheritedFonts) {
   EXPECT_EQ(result->GetItem(1), own->GetItem(1));
 }
 
+// The first font of a name wins; removing it lets the next one of the name be found.
+TEST(FontList, LookupByNameFollowsAddAndRemove) {
+  TPdfFontList list;
+  const std::shared_ptr<IFontItem> first = list.AddFont(u"/F1", nullptr);
+  const std::shared_ptr<IFontItem> other = list.AddFont(u"/F2", nullptr);
+  const std::shared_ptr<IFontItem> second = list.AddFont(u"/F1", nullptr);
+  EXPECT_EQ(list.GetFontByName(u"/F1"), first);
+  EXPECT_EQ(list.GetFontByName(u"/f1"), nullptr);
+  list.RemoveFont(0);
+  EXPECT_EQ(list.GetFontByName(u"/F1"), second);
+  EXPECT_EQ(list.GetFontByName(u"/F2"), other);
+  list.RemoveFont(5);
+  EXPECT_EQ(list.GetCount(), 2);
+  list.Clear();
+  EXPECT_EQ(list.GetFontByName(u"/F2"), nullptr);
+  list.AddFont(first);
+  EXPECT_EQ(list.GetFontByName(u"/F1"), first);
+}
+
 TEST(FontManager, SubtypesChooseTheClass) {
   const std::string type1 = test::Type1ProgramText("/Encoding StandardEncoding def\n");
   TPdfFixture fixture;
