@@ -73,10 +73,6 @@ bool RegionsFirstWithoutTies(const std::vector<TCustomGraphic*>& AList) {
   return true;
 }
 
-std::optional<int32_t> ContentIdOf(const TCustomGraphic& AItem) {
-  return AItem.FMarkedContent ? AItem.FMarkedContent->ContentId() : std::nullopt;
-}
-
 }  // namespace
 
 std::vector<TCustomGraphic*> ItemsWithContentId(TCustomGraphicList& List, int32_t Id, TContentIdMemo& Ids) {

@@ -9,11 +9,11 @@ namespace {
 
 bool IsBlankOrControl(char16_t c) { return c <= u' '; }
 
-std::optional<int32_t> IdOf(const TCustomGraphic& AItem) {
+}  // namespace
+
+std::optional<int32_t> ContentIdOf(const TCustomGraphic& AItem) {
   return AItem.FMarkedContent ? AItem.FMarkedContent->ContentId() : std::nullopt;
 }
-
-}  // namespace
 
 UnicodeString TMarkedContent::PropertyValue(const UnicodeString& AProperty) const {
   const UnicodeString key = u"/" + AProperty;
@@ -35,12 +35,12 @@ std::optional<int32_t> TMarkedContent::ReadContentId() const {
   return IntToStr(id) == value ? std::optional<int32_t>(id) : std::nullopt;
 }
 
-bool TContentIdMemo::HasId(const TCustomGraphic& AItem, int32_t Id) const { return IdOf(AItem) == Id; }
+bool TContentIdMemo::HasId(const TCustomGraphic& AItem, int32_t Id) const { return ContentIdOf(AItem) == Id; }
 
 void TContentIdMemo::CountIds(const std::vector<TCustomGraphic*>& AItems) {
   FCounts.clear();
   for (const TCustomGraphic* item : AItems)
-    if (const std::optional<int32_t> id = IdOf(*item)) ++FCounts[*id];
+    if (const std::optional<int32_t> id = ContentIdOf(*item)) ++FCounts[*id];
 }
 
 int32_t TContentIdMemo::CountOf(int32_t Id) const {
@@ -49,7 +49,7 @@ int32_t TContentIdMemo::CountOf(int32_t Id) const {
 }
 
 void TContentIdMemo::LeaveOut(const TCustomGraphic& AItem) {
-  if (const std::optional<int32_t> id = IdOf(AItem)) --FCounts[*id];
+  if (const std::optional<int32_t> id = ContentIdOf(AItem)) --FCounts[*id];
 }
 
 void TMarkedContentList::Clear() {

@@ -40,6 +40,9 @@ class TMarkedContent {
   mutable std::optional<std::optional<int32_t>> FContentId;
 };
 
+// The marked-content id (MCID) the item was drawn with, if any.
+std::optional<int32_t> ContentIdOf(const TCustomGraphic& AItem);
+
 // The marked-content ids (MCID) of page items, and the count of a list's items by id.
 class TContentIdMemo {
  public:
