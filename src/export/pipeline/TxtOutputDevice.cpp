@@ -110,16 +110,8 @@ void TTxtOutputDevice::WriteStr(const UnicodeString& AText) {
   if (AText.empty()) return;
   switch (FEncoding) {
     case TTxtCharacterEncoding::teUnicode:
-      for (char16_t unit : AText) {
-        FPageStream += static_cast<char>(unit & 0xFF);
-        FPageStream += static_cast<char>(unit >> 8);
-      }
-      break;
     case TTxtCharacterEncoding::teUnicodeBigEndian:
-      for (char16_t unit : AText) {
-        FPageStream += static_cast<char>(unit >> 8);
-        FPageStream += static_cast<char>(unit & 0xFF);
-      }
+      AppendUTF16(AText);
       break;
     case TTxtCharacterEncoding::teUTF8:
       AppendUTF8(FPageStream, AText);
@@ -127,6 +119,18 @@ void TTxtOutputDevice::WriteStr(const UnicodeString& AText) {
     case TTxtCharacterEncoding::teANSI:
       FPageStream += StringToWin1252(AText);
       break;
+  }
+}
+
+void TTxtOutputDevice::AppendUTF16(std::u16string_view AText) {
+  const bool bigEndian = FEncoding == TTxtCharacterEncoding::teUnicodeBigEndian;
+  const size_t start = FPageStream.size();
+  FPageStream.resize(start + 2 * AText.size());
+  char* out = FPageStream.data() + start;
+  for (char16_t unit : AText) {
+    const auto low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+    *out++ = bigEndian ? high : low;
+    *out++ = bigEndian ? low : high;
   }
 }
 
@@ -152,7 +156,7 @@ void TTxtOutputDevice::DoBeginDocument() {
   }
 }
 
-void TTxtOutputDevice::DoEndDocument() { FOutputStream = FPageStream; }
+void TTxtOutputDevice::DoEndDocument() { FOutputStream = std::move(FPageStream); }
 
 void TTxtOutputDevice::DoBeginPage(int32_t /*APageNo*/) {
   if (!IsFirstOutputPage()) {

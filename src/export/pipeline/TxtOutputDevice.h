@@ -3,6 +3,7 @@
 // that follows the page's arrangement (layout) or as running text in reading order (text flow).
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CustomOutputDevice.h"
@@ -57,6 +58,7 @@ class TTxtOutputDevice : public TCustomOutputDevice {
  private:
   bool IsLayout() const { return FDocumentType == TTxtDocumentType::txtLayout; }
   void WriteStr(const UnicodeString& AText);
+  void AppendUTF16(std::u16string_view AText);
   void WriteLineBreaks(int32_t ACount);
   void DeleteLastSpace();
   UnicodeString ExtendDotTextLayout(const UnicodeString& AText, const TPdfRect& ARect) const;

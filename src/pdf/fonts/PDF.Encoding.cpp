@@ -461,32 +461,48 @@ UnicodeString TPdfEncoding::MappedCodeStringToUnicodeString(const UnicodeString&
   InitReverseMapping();
   const bool all_ligatures = MapOptions == TCmapToUnicodeMapOptions{TCmapToUnicodeMapOption::umoReplaceAllLigatures};
   const TNameUnicodeMapper& names = NameUnicodeMapper();
-  UnicodeString text;
-  text.reserve(MappedCodeStr.size());
-  for (char16_t unit : MappedCodeStr) {
+  // Written through an index, as appending unit by unit cost more than looking the codes up. A code
+  // gives one unit at most unless it spells letters, so only those make room for the codes left.
+  UnicodeString text(MappedCodeStr.size(), u'\0');
+  size_t length = 0;
+  const auto append = [&](std::u16string_view AUnits, size_t ACodesLeft) {
+    if (length + AUnits.size() + ACodesLeft > text.size()) text.resize(length + AUnits.size() + ACodesLeft);
+    std::copy(AUnits.begin(), AUnits.end(), text.begin() + static_cast<std::ptrdiff_t>(length));
+    length += AUnits.size();
+  };
+  for (size_t i = 0; i < MappedCodeStr.size(); ++i) {
+    const char16_t unit = MappedCodeStr[i];
+    const size_t codesLeft = MappedCodeStr.size() - i - 1;
     const TPdfCharsetEntry* entry = FUnicodeHashtable.LookupEntry(unit);
     if (!entry) {
-      text += unit;
-    } else if (GivesNoText(*entry)) {
+      text[length++] = unit;
       continue;
-    } else if (entry->GetLigatures().empty()) {
-      if (entry->GetUniCode() == -1) {
-        text += unit;
-      } else if (all_ligatures && !names.GetUnicodeLigature(entry->GetUniCode()).empty()) {
-        text += names.GetUnicodeLigature(entry->GetUniCode());
+    }
+    if (GivesNoText(*entry)) continue;
+    const std::u16string_view ligatures = entry->GetLigatures();
+    if (ligatures.empty()) {
+      const int32_t unicode = entry->GetUniCode();
+      if (unicode == -1) {
+        text[length++] = unit;
+      } else if (const auto letters = all_ligatures ? names.GetUnicodeLigature(unicode) : std::u16string_view();
+                 !letters.empty()) {
+        append(letters, codesLeft);
+      } else if (unicode >= 0 && unicode <= 0xFFFF) {
+        text[length++] = static_cast<char16_t>(unicode);
       } else {
-        AppendCodePoint(text, entry->GetUniCode());
+        UnicodeString pair;
+        AppendCodePoint(pair, unicode);
+        append(pair, codesLeft);
       }
     } else if (MapOptions.Empty()) {
       continue;
-    } else if (entry->GetLigatures().size() > 1) {
-      text += entry->GetLigatures();
-    } else if (all_ligatures) {
-      text += names.GetUnicodeLigature(entry->GetLigatures()[0]);
+    } else if (ligatures.size() > 1 || !all_ligatures) {
+      append(ligatures, codesLeft);
     } else {
-      text += entry->GetLigatures();
+      append(names.GetUnicodeLigature(ligatures[0]), codesLeft);
     }
   }
+  text.resize(length);
   return text;
 }
 

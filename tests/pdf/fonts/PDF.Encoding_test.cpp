@@ -248,6 +248,20 @@ TEST(Encoding, LigatureTextOfDisplayCodes) {
   EXPECT_EQ(font.encoding.MappedCodeStringToUnicodeString(shown, {}), u"B?");
 }
 
+// A ligature spells more letters than it has codes; the codes after it still all come out.
+TEST(Encoding, LigatureLettersAmongTheCodesAfter) {
+  TNamedFont font;
+  const TPdfCharsetEntry* ffl = font.Glyph(u"f_f_l", 5);
+  font.Glyph(u"B", 66);
+  font.encoding.InitEncoding(true);
+  const auto lig = static_cast<char16_t>(ffl->GetMappedCharcode());
+  const UnicodeString shown{lig, lig, u'B', lig, u'?', u'B', lig};
+  using O = TCmapToUnicodeMapOption;
+  EXPECT_EQ(font.encoding.MappedCodeStringToUnicodeString(shown, {O::umoReplaceAllLigatures}), u"fflfflBffl?Bffl");
+  EXPECT_EQ(font.encoding.MappedCodeStringToUnicodeString(shown, {O::umoReplaceNonUnicodeLigatures}),
+            u"\uFB04\uFB04B\uFB04?B\uFB04");
+}
+
 TEST(Encoding, CharacterEncodingByRequestedWidth) {
   for (const auto& [other_width, code] : {std::pair{520, 2}, {600, -1}}) {
     TPdfEncoding encoding(nullptr, nullptr);
