@@ -1,6 +1,7 @@
 // Word and phrase building of the text list.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 
@@ -30,6 +31,11 @@ const TPdfTextAttributes& AttributesOf(const TPdfText& item) {
   return item.FAttributes ? *item.FAttributes : none;
 }
 
+// Colours of the same bytes, as the texts of one run have, are alike without comparing their parts.
+bool SameRunColor(const TPostscriptColor& a, const TPostscriptColor& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0 || SamePostscriptColor(a, b, false);
+}
+
 // The runs filled from a and from b would have equal properties.
 bool SameRunFormatting(const TPdfText& a, const TPdfText& b) {
   const TPdfFontInfo& fa = a.FFontInfo;
@@ -39,8 +45,8 @@ bool SameRunFormatting(const TPdfText& a, const TPdfText& b) {
          a.FAttributeEnds == b.FAttributeEnds && a.FHorizScaling == b.FHorizScaling &&
          fa.FOutlineWidth == fb.FOutlineWidth && a.FBaseLineOffset == b.FBaseLineOffset &&
          std::fabs(static_cast<float>(a.FFontSize) - static_cast<float>(b.FFontSize)) <= 1e-4 &&
-         SamePostscriptColor(fa.FColor, fb.FColor, false) &&
-         SamePostscriptColor(fa.FOutlineColor, fb.FOutlineColor, false) && fa.FWinFontname == fb.FWinFontname &&
+         SameRunColor(fa.FColor, fb.FColor) && SameRunColor(fa.FOutlineColor, fb.FOutlineColor) &&
+         fa.FWinFontname == fb.FWinFontname &&
          ((!a.FAttributes && !b.FAttributes) || AttributesOf(a).HasEqualProperties(AttributesOf(b)));
 }
 
