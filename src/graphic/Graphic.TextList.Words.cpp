@@ -249,11 +249,12 @@ bool TPdfTextList::CanMergeItems(TPdfText* Cur, TPdfText* Next, double Diff) {
   } else if (std::fabs(Cur->FFontSize - Next->FFontSize) > 2.0) {
     return false;
   }
-  if (!CanMergeTextsToText(Cur, Next)) return false;
+  // The gap refuses most pairs and costs less than the test of their drawing state.
   bool answer = false;
   if (!IsWordMerge()) {
     const double lim = 0.13 * Cur->FHorizScaling * Cur->FFontSize;
     answer = Diff >= 0 ? Diff < lim : (std::fabs(Diff) < 0.3 * Cur->FRealWidth || std::fabs(Diff) < 2 * lim);
+    if ((!answer && !Cur->FIsLineStart) || !CanMergeTextsToText(Cur, Next)) return false;
     if (answer && SpaceGlyphBetween(*Cur, *Next, Diff)) answer = false;
     if (Cur->FIsLineStart) {
       TBulletType b = Cur->ComputeBulletType();
@@ -270,6 +271,7 @@ bool TPdfTextList::CanMergeItems(TPdfText* Cur, TPdfText* Next, double Diff) {
     if (Diff <= Cur->FFontInfo.FMinSpaceWidth) return false;
     const double h3 = Cur->FBounds.Height / 3;
     answer = Diff < h3 || (Diff < 2 * h3 && !(Cur->FIsLineStart && IsIntegerText(Cur->FText)));
+    if (!answer || !CanMergeTextsToText(Cur, Next)) return false;
   }
   if (answer && FOnMergeItems) FOnMergeItems(this, Cur, Next, answer);
   return answer;
