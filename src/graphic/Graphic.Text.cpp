@@ -100,10 +100,13 @@ bool SameTransformForMerge(const TPdfTransformParams& a, const TPdfTransformPara
   if (a.GetTransformType() != b.GetTransformType()) return false;
   switch (a.GetTransformType()) {
     case TTransformParamsType::ttSimpleTransform: {
-      const bool skewed = a.GetIsSkewed();
       if (std::fabs(a.GetRotation() - b.GetRotation()) > 1.0 || a.GetFlipX() != b.GetFlipX() ||
-          a.GetFlipY() != b.GetFlipY() || skewed != b.GetIsSkewed())
+          a.GetFlipY() != b.GetFlipY())
         return false;
+      // Equal skew factors, as nearly all texts have, give equal angles without computing them.
+      if (a.GetSkewX() == b.GetSkewX() && a.GetSkewY() == b.GetSkewY()) return true;
+      const bool skewed = a.GetIsSkewed();
+      if (skewed != b.GetIsSkewed()) return false;
       return !skewed || (std::fabs(a.GetSkewAngleX() - b.GetSkewAngleX()) <= 0.001 &&
                          std::fabs(a.GetSkewAngleY() - b.GetSkewAngleY()) <= 0.001);
     }

@@ -1,6 +1,7 @@
 // Word and phrase building of the text list.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 
@@ -30,6 +31,11 @@ const TPdfTextAttributes& AttributesOf(const TPdfText& item) {
   return item.FAttributes ? *item.FAttributes : none;
 }
 
+// Colours of the same bytes, as the texts of one run have, are alike without comparing their parts.
+bool SameRunColor(const TPostscriptColor& a, const TPostscriptColor& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0 || SamePostscriptColor(a, b, false);
+}
+
 // The runs filled from a and from b would have equal properties.
 bool SameRunFormatting(const TPdfText& a, const TPdfText& b) {
   const TPdfFontInfo& fa = a.FFontInfo;
@@ -39,8 +45,8 @@ bool SameRunFormatting(const TPdfText& a, const TPdfText& b) {
          a.FAttributeEnds == b.FAttributeEnds && a.FHorizScaling == b.FHorizScaling &&
          fa.FOutlineWidth == fb.FOutlineWidth && a.FBaseLineOffset == b.FBaseLineOffset &&
          std::fabs(static_cast<float>(a.FFontSize) - static_cast<float>(b.FFontSize)) <= 1e-4 &&
-         SamePostscriptColor(fa.FColor, fb.FColor, false) &&
-         SamePostscriptColor(fa.FOutlineColor, fb.FOutlineColor, false) && fa.FWinFontname == fb.FWinFontname &&
+         SameRunColor(fa.FColor, fb.FColor) && SameRunColor(fa.FOutlineColor, fb.FOutlineColor) &&
+         fa.FWinFontname == fb.FWinFontname &&
          ((!a.FAttributes && !b.FAttributes) || AttributesOf(a).HasEqualProperties(AttributesOf(b)));
 }
 
@@ -243,11 +249,12 @@ bool TPdfTextList::CanMergeItems(TPdfText* Cur, TPdfText* Next, double Diff) {
   } else if (std::fabs(Cur->FFontSize - Next->FFontSize) > 2.0) {
     return false;
   }
-  if (!CanMergeTextsToText(Cur, Next)) return false;
+  // The gap refuses most pairs and costs less than the test of their drawing state.
   bool answer = false;
   if (!IsWordMerge()) {
     const double lim = 0.13 * Cur->FHorizScaling * Cur->FFontSize;
     answer = Diff >= 0 ? Diff < lim : (std::fabs(Diff) < 0.3 * Cur->FRealWidth || std::fabs(Diff) < 2 * lim);
+    if ((!answer && !Cur->FIsLineStart) || !CanMergeTextsToText(Cur, Next)) return false;
     if (answer && SpaceGlyphBetween(*Cur, *Next, Diff)) answer = false;
     if (Cur->FIsLineStart) {
       TBulletType b = Cur->ComputeBulletType();
@@ -264,6 +271,7 @@ bool TPdfTextList::CanMergeItems(TPdfText* Cur, TPdfText* Next, double Diff) {
     if (Diff <= Cur->FFontInfo.FMinSpaceWidth) return false;
     const double h3 = Cur->FBounds.Height / 3;
     answer = Diff < h3 || (Diff < 2 * h3 && !(Cur->FIsLineStart && IsIntegerText(Cur->FText)));
+    if (!answer || !CanMergeTextsToText(Cur, Next)) return false;
   }
   if (answer && FOnMergeItems) FOnMergeItems(this, Cur, Next, answer);
   return answer;

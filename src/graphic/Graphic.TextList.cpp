@@ -63,22 +63,28 @@ bool LeftEdgesApart(double AGap, bool ALeader) { return AGap > 0.01 && (!ALeader
 
 // Whether the items already stand in the arrangement of SortByBaseLineGroups: neighbours within the
 // tolerance share a group, a group spans at most the tolerance and lies more than it beyond the group
-// before, and the left edges within a group rise, apart.
-bool InBaseLineGroupOrder(const std::vector<TBaseLineLeftKey>& AKeys, double AMaxBaseLineDiff) {
+// before, and the left edges within a group rise, apart. Baselines and left edges are finite, widths
+// not negative. Read off the items: most neighbours lie too far apart for leaders to matter.
+bool InBaseLineGroupOrder(const std::vector<TCustomGraphic*>& AList, int32_t First, int32_t Last,
+                          double AMaxBaseLineDiff) {
   double low = 0, high = 0, previousHigh = -std::numeric_limits<double>::infinity();
-  for (size_t i = 0; i < AKeys.size(); ++i) {
-    const TBaseLineLeftKey& key = AKeys[i];
-    const bool sameGroup = i > 0 && std::fabs(key.BaseLine - AKeys[i - 1].BaseLine) <= AMaxBaseLineDiff;
-    if (sameGroup) {
-      if (!LeftEdgesApart(key.Left - AKeys[i - 1].Left, key.Leader || AKeys[i - 1].Leader)) return false;
-      low = std::min(low, key.BaseLine);
-      high = std::max(high, key.BaseLine);
+  const TPdfText* previous = nullptr;
+  for (int32_t i = First; i <= Last; ++i) {
+    const TPdfText* text = AsText(AList[static_cast<size_t>(i)]);
+    const double baseLine = text->FBaseLine.Y;
+    if (!std::isfinite(baseLine) || !std::isfinite(text->FBounds.Left) || !(text->FRealWidth >= 0)) return false;
+    if (previous && std::fabs(baseLine - previous->FBaseLine.Y) <= AMaxBaseLineDiff) {
+      const double gap = text->FBounds.Left - previous->FBounds.Left;
+      if (!(gap > 1.0) && !LeftEdgesApart(gap, IsLeaderText(text) || IsLeaderText(previous))) return false;
+      low = std::min(low, baseLine);
+      high = std::max(high, baseLine);
       if (high - low > AMaxBaseLineDiff) return false;
     } else {
-      if (i > 0) previousHigh = high;
-      low = high = key.BaseLine;
+      if (previous) previousHigh = high;
+      low = high = baseLine;
     }
-    if (!(key.BaseLine - previousHigh > AMaxBaseLineDiff)) return false;
+    if (!(baseLine - previousHigh > AMaxBaseLineDiff)) return false;
+    previous = text;
   }
   return true;
 }
@@ -140,6 +146,7 @@ bool SortByBaseLineGroups(std::vector<TBaseLineLeftKey*>& AOrder, double AMaxBas
 // The tolerance quicksort, run on the gathered fields rather than on the items; true when the keys
 // allowed the one sorted arrangement.
 bool SortByBaseLineLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t First, int32_t Last, double AMaxBaseLineDiff) {
+  if (InBaseLineGroupOrder(AList, First, Last, AMaxBaseLineDiff)) return true;
   const auto count = static_cast<size_t>(Last - First + 1);
   std::vector<TBaseLineLeftKey> keys(count);
   bool finite = true;
@@ -149,7 +156,6 @@ bool SortByBaseLineLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t First, 
     keys[i] = {text->FBaseLine.Y, text->FBounds.Left, text->FRealWidth, text->GetZOrder(), IsLeaderText(text), item};
     finite = finite && std::isfinite(keys[i].BaseLine) && std::isfinite(keys[i].Left) && keys[i].Width >= 0;
   }
-  if (finite && InBaseLineGroupOrder(keys, AMaxBaseLineDiff)) return true;
   std::vector<TBaseLineLeftKey*> order(count);
   for (size_t i = 0; i < count; ++i) order[i] = &keys[i];
   const bool only = finite && SortByBaseLineGroups(order, AMaxBaseLineDiff);

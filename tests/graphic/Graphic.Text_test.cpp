@@ -347,5 +347,32 @@ TEST(TextItem, MergeCompatibility) {
   }
 }
 
+// Skew factors below 1e-4 do not skew; skewed texts merge when their skew angles lie within 0.001 degrees.
+TEST(TextItem, SkewsMergeWhenTheirAnglesAgree) {
+  struct Case {
+    double skewA, skewB;
+    bool y, merge;
+  };
+  const Case cases[] = {
+      {0, 5e-5, false, true},          {0, 0.2, false, false},     {0.2, 0.2, false, true},
+      {0.2, 0.2 + 1e-6, false, true},  {0.2, 0.25, false, false},  {0, 0.2, true, false},
+      {0.2, 0.2 + 1e-6, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.skewA << " " << c.skewB << (c.y ? " y" : " x"));
+    TTextListBuilder b;
+    TPdfText* a = b.Add({u"a", 0});
+    TPdfText* other = b.Add({u"b", 6, 6, 12, 100, 1});
+    if (c.y) {
+      a->FTransformParams.SetSkewY(c.skewA);
+      other->FTransformParams.SetSkewY(c.skewB);
+    } else {
+      a->FTransformParams.SetSkewX(c.skewA);
+      other->FTransformParams.SetSkewX(c.skewB);
+    }
+    EXPECT_EQ(CanMergeTextsToRegion(a, other), c.merge);
+  }
+}
+
 }  // namespace
 }  // namespace vl
