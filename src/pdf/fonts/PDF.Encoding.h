@@ -102,17 +102,12 @@ class TPdfCharsetEntry {
   std::u16string_view GetLigatures() const { return FLigatures; }
   // The text must outlive the entry, as the charset's texts do.
   void SetLigatures(std::u16string_view Value) { FLigatures = Value; }
-  TFontCharacterOcrData& GetOcrData() { return FOcrData; }
-  double GetOcrPropability() const { return FOcrPropapbility; }
-  void SetOcrPropability(double Value) { FOcrPropapbility = Value; }
 
  private:
   std::u16string_view FCharname;
   TCodeList FCharcodeList;
   TCodeList FFontFileCharcodes;
   std::u16string_view FLigatures;
-  TFontCharacterOcrData FOcrData;
-  double FOcrPropapbility = 0;
   int32_t FGlyphIndex = -1;
   int32_t FMappedCharcode = -1;
   int32_t FUniCode = -1;
@@ -122,9 +117,10 @@ class TPdfCharsetEntry {
   bool FIsSpaceChar = false;
 };
 
-// Key to charset entry; the entries are not owned. Key -1 is never stored. One flat table with
-// linear probing: a CID font enters tens of thousands of keys, which a node per key made slow to
-// build and to free.
+// Key to charset entry; the entries are not owned. Key -1 is never stored. Keys 0 to 255, which
+// nearly every font has and a simple font has only, stand at their place in a short array; the
+// others in one flat table with linear probing: a CID font enters tens of thousands of keys, which a
+// node per key made slow to build and to free.
 class TCharsetHashTable {
  public:
   void AddEntry(int32_t AKey, TPdfCharsetEntry* AEntry);
@@ -135,16 +131,21 @@ class TCharsetHashTable {
   void Reserve(size_t ACount);
 
  private:
+  static constexpr size_t kDirectKeys = 256;
   struct TSlot {
     int32_t Key = -1;
     TPdfCharsetEntry* Entry = nullptr;
   };
+  static bool IsDirect(int32_t AKey) { return static_cast<uint32_t>(AKey) < kDirectKeys; }
   size_t HomeOf(int32_t AKey) const;  // the first slot probed for the key
   size_t SlotOf(int32_t AKey) const;
+  // Room for that many keys in the probed table.
+  void ReserveSlots(size_t ACount);
   void Rehash(size_t ASlots);
 
+  std::vector<TPdfCharsetEntry*> FDirect;  // made with the first key below 256
   std::vector<TSlot> FSlots;  // a power of two long, -1 marks a free slot
-  size_t FCount = 0;
+  size_t FCount = 0;  // keys in FSlots
 };
 
 // In the header, as every glyph shown and every character read looks up its entry.
@@ -160,6 +161,7 @@ inline size_t TCharsetHashTable::SlotOf(int32_t AKey) const {
 }
 
 inline TPdfCharsetEntry* TCharsetHashTable::LookupEntry(int32_t AKey) const {
+  if (IsDirect(AKey)) return FDirect.empty() ? nullptr : FDirect[static_cast<size_t>(AKey)];
   if (AKey == -1 || FCount == 0) return nullptr;
   return FSlots[SlotOf(AKey)].Entry;
 }
@@ -196,12 +198,15 @@ class TUsedMappingHashTable {
 class TCharsetTextStore {
  public:
   std::u16string_view Add(std::u16string_view AName);
+  // Room for that many units without a new block.
+  void Reserve(size_t AUnits);
 
  private:
   static constexpr size_t kBlock = 4096;
   std::vector<std::unique_ptr<char16_t[]>> FBlocks;
   char16_t* FNext = nullptr;
   size_t FFree = 0;  // units left at FNext
+  size_t FBlockSize = 256;  // of the next block; doubles up to kBlock, as most fonts have few glyphs
 };
 
 class TPdfEncoding {
@@ -284,13 +289,14 @@ class TPdfEncoding {
   void SetEncodingType(TEncodingType Value) { FEncodingType = Value; }
   TIntArray& GetWidths() { return FWidths; }
   TStringArray& GetEncodingArray() { return FEncodingArray; }
-  TStringArray& GetBuiltInEncoding() { return FBuiltInEncoding; }
+  // The glyph name that the font program's own encoding gives the code; empty for none.
+  const UnicodeString& GetBuiltInName(int32_t ACode) const;
   TCIDWidths& GetPdfCidWidths() { return FPdfCIDWidths; }
   TCIDWidths& GetFontCidWidths() { return FFontCIDWidths; }
-  TCMap* GetCmap() const { return FCMap.get(); }
-  TCMap* GetReverseCmap() const { return FReverseCmap.get(); }
-  TCMap* GetToUnicodeCmap() const { return FPdfToUniCodeMap.get(); }
-  TCMap* GetReverseToUnicodeCmap() const { return FPdfReverseToUnicodeMap.get(); }
+  const TCMap* GetCmap() const { return FCMap.get(); }
+  const TCMap* GetReverseCmap() const { return FReverseCmap.get(); }
+  const TCMap* GetToUnicodeCmap() const { return FPdfToUniCodeMap.get(); }
+  const TCMap* GetReverseToUnicodeCmap() const { return FPdfReverseToUnicodeMap.get(); }
   TEncodingMapType GetEncodingMapType() const { return FEncodingMapType; }
   void SetEncodingMapType(TEncodingMapType Value) { FEncodingMapType = Value; }
   bool GetIsFixedPitch() const { return FIsFixedPitch; }
@@ -352,9 +358,10 @@ class TPdfEncoding {
   TCharsetTextStore FCharsetTexts;
   TCharsetHashTable FCharcodeHashtable;
   TCharsetHashTable FUnicodeHashtable;
+  std::unordered_map<const TPdfCharsetEntry*, TFontCharacterOcrData> FOcrData;  // kept apart: rarely any
   TUsedMappingHashTable FUsedMappingHashTable;
   TStringArray FEncodingArray{256};
-  TStringArray FBuiltInEncoding{256};
+  TStringArray FBuiltInEncoding;  // sized with the first name: most fonts have no program encoding
   TEncodingMapType FEncodingMapType = TEncodingMapType::emtUnknown;
   bool FInitialized = false;
   bool FReverseMappingInitialized = false;
@@ -371,10 +378,11 @@ class TPdfEncoding {
   UnicodeString FStandardFontName;
   bool FIsFixedPitch = false;
   bool FToUnicodeMapsCharcode = false;
-  std::unique_ptr<TCMap> FPdfToUniCodeMap;
-  std::unique_ptr<TCMap> FPdfReverseToUnicodeMap;
-  std::unique_ptr<TCMap> FCMap;
-  std::unique_ptr<TCMap> FReverseCmap;
+  // Shared with the store of predefined CMaps, so never changed.
+  std::shared_ptr<const TCMap> FPdfToUniCodeMap;
+  std::shared_ptr<const TCMap> FPdfReverseToUnicodeMap;
+  std::shared_ptr<const TCMap> FCMap;
+  std::shared_ptr<const TCMap> FReverseCmap;
   bool FCanUseUnicodesFromEncoding = true;
   TWritingMode FWritingMode = TWritingMode::wmHorizontal;
   bool FOcrMode = false;

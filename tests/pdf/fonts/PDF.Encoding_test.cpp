@@ -435,18 +435,21 @@ TEST(Encoding, CharsetTableAgreesWithAMapThroughRemovals) {
   table.AddEntry(7, &entries[0]);
   expected[7] = &entries[0];
   table.AddEntry(-1, &entries[1]);
+  table.AddEntry(-5, &entries[2]);
+  expected[-5] = &entries[2];
   for (int32_t i = 0; i < 3000; i += 2) {
     const int32_t key = i % 3 == 0 ? i * 64 : i;
     table.RemoveEntry(key);
     expected.erase(key);
   }
   table.RemoveEntry(123456789);
-  for (int32_t key = -1; key < 3000 * 64; ++key) {
+  for (int32_t key = -6; key < 3000 * 64; ++key) {
     const auto found = expected.find(key);
     ASSERT_EQ(table.LookupEntry(key), found == expected.end() ? nullptr : found->second) << key;
   }
   table.Clear();
   EXPECT_EQ(table.LookupEntry(1), nullptr);
+  EXPECT_EQ(table.LookupEntry(2999), nullptr);
 }
 
 }  // namespace
