@@ -142,33 +142,43 @@ void TCharsetHashTable::Rehash(size_t ASlots) {
     if (slot.Key != -1) FSlots[SlotOf(slot.Key)] = slot;
 }
 
-void TCharsetHashTable::ReserveSlots(size_t ACount) {
-  size_t slots = FSlots.empty() ? 64 : FSlots.size();
-  while (ACount * 2 > slots) slots *= 2;
-  if (slots != FSlots.size()) Rehash(slots);
+void TCharsetHashTable::GrowDirect(int32_t AKey) {
+  size_t size = std::max(FDirect.size(), kMinDirect);
+  while (size <= static_cast<size_t>(AKey)) size *= 2;
+  if (size > kMinDirect && size > 4 * (FDirectCount + FCount + 1)) return;
+  FDirect.resize(size);
+  std::vector<TSlot> slotted = std::move(FSlots);
+  FSlots.clear();
+  FCount = 0;
+  for (const TSlot& slot : slotted)
+    if (slot.Key != -1) Place(slot.Key, slot.Entry);
 }
 
-void TCharsetHashTable::Reserve(size_t ACount) {
-  if (ACount > kDirectKeys) ReserveSlots(ACount - kDirectKeys);
-}
-
-void TCharsetHashTable::AddEntry(int32_t AKey, TPdfCharsetEntry* AEntry) {
+void TCharsetHashTable::Place(int32_t AKey, TPdfCharsetEntry* AEntry) {
   if (IsDirect(AKey)) {
-    if (FDirect.empty()) FDirect.resize(kDirectKeys);
-    FDirect[static_cast<size_t>(AKey)] = AEntry;
+    TPdfCharsetEntry*& held = FDirect[static_cast<size_t>(AKey)];
+    if (!held) ++FDirectCount;
+    held = AEntry;
     return;
   }
-  if (AKey == -1) return;
-  if ((FCount + 1) * 2 > FSlots.size()) ReserveSlots(FCount + 1);
+  if ((FCount + 1) * 2 > FSlots.size()) Rehash(FSlots.empty() ? 64 : FSlots.size() * 2);
   TSlot& slot = FSlots[SlotOf(AKey)];
   if (slot.Key == -1) ++FCount;
   slot = {AKey, AEntry};
 }
 
+void TCharsetHashTable::AddEntry(int32_t AKey, TPdfCharsetEntry* AEntry) {
+  if (AKey == -1) return;
+  if (AKey >= 0 && !IsDirect(AKey)) GrowDirect(AKey);
+  Place(AKey, AEntry);
+}
+
 // The keys after the freed slot move up where their probe sequence allows, so no marker is needed.
 void TCharsetHashTable::RemoveEntry(int32_t AKey) {
   if (IsDirect(AKey)) {
-    if (!FDirect.empty()) FDirect[static_cast<size_t>(AKey)] = nullptr;
+    TPdfCharsetEntry*& held = FDirect[static_cast<size_t>(AKey)];
+    if (held) --FDirectCount;
+    held = nullptr;
     return;
   }
   if (AKey == -1 || FCount == 0) return;
@@ -189,6 +199,7 @@ void TCharsetHashTable::RemoveEntry(int32_t AKey) {
 
 void TCharsetHashTable::Clear() {
   FDirect.clear();
+  FDirectCount = 0;
   FSlots.clear();
   FCount = 0;
 }
@@ -513,7 +524,6 @@ UnicodeString TPdfEncoding::MappedCodeStringToUnicodeString(const UnicodeString&
 void TPdfEncoding::InitReverseMapping() {
   if (FReverseMappingInitialized) return;
   FReverseMappingInitialized = true;
-  FUnicodeHashtable.Reserve(FCharset.size());
   for (const auto& entry : FCharset) {
     if (!entry->GetHasContours() && !entry->GetIsSpaceChar()) continue;
     if (!FUnicodeHashtable.LookupEntry(entry->GetMappedCharcode()))

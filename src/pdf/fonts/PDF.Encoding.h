@@ -117,33 +117,34 @@ class TPdfCharsetEntry {
   bool FIsSpaceChar = false;
 };
 
-// Key to charset entry; the entries are not owned. Key -1 is never stored. Keys 0 to 255, which
-// nearly every font has and a simple font has only, stand at their place in a short array; the
-// others in one flat table with linear probing: a CID font enters tens of thousands of keys, which a
-// node per key made slow to build and to free.
+// Key to charset entry; the entries are not owned. Key -1 is never stored. The keys from 0 up to a
+// bound stand at their place in an array, which covers at least 256 keys (all a simple font has) and
+// grows while a quarter of it is used: a CID font numbers tens of thousands of glyphs densely. The
+// others stand in one flat table with linear probing, as a node per key made a large font slow to
+// build and to free.
 class TCharsetHashTable {
  public:
   void AddEntry(int32_t AKey, TPdfCharsetEntry* AEntry);
   TPdfCharsetEntry* LookupEntry(int32_t AKey) const;
   void RemoveEntry(int32_t AKey);
   void Clear();
-  // Room for that many keys without growing.
-  void Reserve(size_t ACount);
 
  private:
-  static constexpr size_t kDirectKeys = 256;
+  static constexpr size_t kMinDirect = 256;
   struct TSlot {
     int32_t Key = -1;
     TPdfCharsetEntry* Entry = nullptr;
   };
-  static bool IsDirect(int32_t AKey) { return static_cast<uint32_t>(AKey) < kDirectKeys; }
+  bool IsDirect(int32_t AKey) const { return static_cast<uint32_t>(AKey) < FDirect.size(); }
   size_t HomeOf(int32_t AKey) const;  // the first slot probed for the key
   size_t SlotOf(int32_t AKey) const;
-  // Room for that many keys in the probed table.
-  void ReserveSlots(size_t ACount);
+  // Widens the array to the key when it stays used enough, moving the keys it then covers.
+  void GrowDirect(int32_t AKey);
+  void Place(int32_t AKey, TPdfCharsetEntry* AEntry);
   void Rehash(size_t ASlots);
 
-  std::vector<TPdfCharsetEntry*> FDirect;  // made with the first key below 256
+  std::vector<TPdfCharsetEntry*> FDirect;
+  size_t FDirectCount = 0;  // keys in FDirect
   std::vector<TSlot> FSlots;  // a power of two long, -1 marks a free slot
   size_t FCount = 0;  // keys in FSlots
 };
@@ -161,7 +162,7 @@ inline size_t TCharsetHashTable::SlotOf(int32_t AKey) const {
 }
 
 inline TPdfCharsetEntry* TCharsetHashTable::LookupEntry(int32_t AKey) const {
-  if (IsDirect(AKey)) return FDirect.empty() ? nullptr : FDirect[static_cast<size_t>(AKey)];
+  if (IsDirect(AKey)) return FDirect[static_cast<size_t>(AKey)];
   if (AKey == -1 || FCount == 0) return nullptr;
   return FSlots[SlotOf(AKey)].Entry;
 }
@@ -358,7 +359,8 @@ class TPdfEncoding {
   TCharsetTextStore FCharsetTexts;
   TCharsetHashTable FCharcodeHashtable;
   TCharsetHashTable FUnicodeHashtable;
-  std::unordered_map<const TPdfCharsetEntry*, TFontCharacterOcrData> FOcrData;  // kept apart: rarely any
+  // Kept apart from the entries, as only glyph recognition fills it.
+  std::unordered_map<const TPdfCharsetEntry*, TFontCharacterOcrData> FOcrData;
   TUsedMappingHashTable FUsedMappingHashTable;
   TStringArray FEncodingArray{256};
   TStringArray FBuiltInEncoding;  // sized with the first name: most fonts have no program encoding

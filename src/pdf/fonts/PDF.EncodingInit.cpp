@@ -640,9 +640,6 @@ void TPdfEncoding::SetWidthForCidFonts() {
 }
 
 void TPdfEncoding::CreateHashTableByCharCode() {
-  size_t codes = 0;
-  for (const auto& entry : FCharset) codes += entry->GetCharcodes().size();
-  FCharcodeHashtable.Reserve(codes);
   for (const auto& entry : FCharset)
     for (int32_t code : entry->GetCharcodes()) FCharcodeHashtable.AddEntry(code, entry);
 }

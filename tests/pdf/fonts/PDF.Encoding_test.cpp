@@ -61,6 +61,10 @@ TEST(Encoding, StandardHelveticaWithWinAnsi) {
   EXPECT_EQ(encoding.GetCharsetEntry(5)->GetMappedCharcode(), 32);
   EXPECT_EQ(encoding.GetUnicode(65, 65), 65);
   EXPECT_EQ(encoding.GetCharacterName(0x80), u"Euro");
+  for (int32_t code = 0; code < 256; ++code) {
+    const std::u16string_view name = WinAnsiEncodingNames[static_cast<size_t>(code)];
+    EXPECT_EQ(encoding.GetCharsetEntry(code)->GetCharname(), name == u".notdef" ? u"space" : name) << code;
+  }
 }
 
 // The one look-up of a glyph's Unicode value and widths answers as the separate look-ups do.
