@@ -410,6 +410,13 @@ void TCMap::Optimize() {
   FCodeRangeList.SetRanges(JoinRuns(entries));
 }
 
+TCMap TCMap::Reversed() const {
+  TCMap reversed;
+  reversed.Assign(*this);
+  reversed.ReverseMapping();
+  return reversed;
+}
+
 void TCMap::ReverseMapping() {
   const std::vector<TCodeRangeEntry>& ranges = FCodeRangeList.GetRanges();
   std::optional<std::vector<TCodeRangeEntry>> disjoint = InvertedDisjointRanges(ranges);

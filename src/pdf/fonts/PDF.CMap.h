@@ -131,6 +131,8 @@ class TCMap {
   void Optimize();
   // Turns the mapping into its inverse (target to code); the first code of a target wins.
   void ReverseMapping();
+  // A reversed copy, in horizontal writing mode.
+  TCMap Reversed() const;
   // Adds the mappings of AMap for the codes this CMap lacks.
   void MergeCmap(const TCMap& AMap);
 

@@ -45,13 +45,6 @@ RawByteString CMapStreamText(TPdfStream& AStream) {
   return inflated.Data();
 }
 
-std::unique_ptr<TCMap> ReversedCopy(const TCMap& AMap) {
-  auto reversed = std::make_unique<TCMap>();
-  reversed->Assign(AMap);
-  reversed->ReverseMapping();
-  return reversed;
-}
-
 void AppendCodePoint(UnicodeString& AText, int32_t AValue) {
   if (AValue > 0xFFFF && AValue <= 0x10FFFF) {
     AText += static_cast<char16_t>(0xD800 + ((AValue - 0x10000) >> 10));
@@ -117,6 +110,12 @@ void TPdfCharsetEntry::Clear() {
   FFontFileCharcodes.clear();
 }
 
+void TCharsetTextStore::Reserve(size_t AUnits) {
+  if (AUnits <= FFree) return;
+  FNext = FBlocks.emplace_back(std::make_unique_for_overwrite<char16_t[]>(AUnits)).get();
+  FFree = AUnits;
+}
+
 std::u16string_view TCharsetTextStore::Add(std::u16string_view AName) {
   if (AName.empty()) return {};
   char16_t* text;
@@ -125,8 +124,8 @@ std::u16string_view TCharsetTextStore::Add(std::u16string_view AName) {
     text = FBlocks.emplace_back(std::make_unique_for_overwrite<char16_t[]>(AName.size())).get();
   } else {
     if (AName.size() > FFree) {
-      FNext = FBlocks.emplace_back(std::make_unique_for_overwrite<char16_t[]>(kBlock)).get();
-      FFree = kBlock;
+      Reserve(std::max(FBlockSize, AName.size()));
+      FBlockSize = std::min(FBlockSize * 2, kBlock);
     }
     text = FNext;
     FNext += AName.size();
@@ -143,22 +142,45 @@ void TCharsetHashTable::Rehash(size_t ASlots) {
     if (slot.Key != -1) FSlots[SlotOf(slot.Key)] = slot;
 }
 
-void TCharsetHashTable::Reserve(size_t ACount) {
-  size_t slots = FSlots.empty() ? 64 : FSlots.size();
-  while (ACount * 2 > slots) slots *= 2;
-  if (slots != FSlots.size()) Rehash(slots);
+void TCharsetHashTable::GrowDirect(int32_t AKey) {
+  size_t size = std::max(FDirect.size(), kMinDirect);
+  while (size <= static_cast<size_t>(AKey)) size *= 2;
+  if (size > kMinDirect && size > 4 * (FDirectCount + FCount + 1)) return;
+  FDirect.resize(size);
+  std::vector<TSlot> slotted = std::move(FSlots);
+  FSlots.clear();
+  FCount = 0;
+  for (const TSlot& slot : slotted)
+    if (slot.Key != -1) Place(slot.Key, slot.Entry);
 }
 
-void TCharsetHashTable::AddEntry(int32_t AKey, TPdfCharsetEntry* AEntry) {
-  if (AKey == -1) return;
-  if ((FCount + 1) * 2 > FSlots.size()) Reserve(FCount + 1);
+void TCharsetHashTable::Place(int32_t AKey, TPdfCharsetEntry* AEntry) {
+  if (IsDirect(AKey)) {
+    TPdfCharsetEntry*& held = FDirect[static_cast<size_t>(AKey)];
+    if (!held) ++FDirectCount;
+    held = AEntry;
+    return;
+  }
+  if ((FCount + 1) * 2 > FSlots.size()) Rehash(FSlots.empty() ? 64 : FSlots.size() * 2);
   TSlot& slot = FSlots[SlotOf(AKey)];
   if (slot.Key == -1) ++FCount;
   slot = {AKey, AEntry};
 }
 
+void TCharsetHashTable::AddEntry(int32_t AKey, TPdfCharsetEntry* AEntry) {
+  if (AKey == -1) return;
+  if (AKey >= 0 && !IsDirect(AKey)) GrowDirect(AKey);
+  Place(AKey, AEntry);
+}
+
 // The keys after the freed slot move up where their probe sequence allows, so no marker is needed.
 void TCharsetHashTable::RemoveEntry(int32_t AKey) {
+  if (IsDirect(AKey)) {
+    TPdfCharsetEntry*& held = FDirect[static_cast<size_t>(AKey)];
+    if (held) --FDirectCount;
+    held = nullptr;
+    return;
+  }
   if (AKey == -1 || FCount == 0) return;
   const size_t mask = FSlots.size() - 1;
   size_t hole = SlotOf(AKey);
@@ -176,6 +198,8 @@ void TCharsetHashTable::RemoveEntry(int32_t AKey) {
 }
 
 void TCharsetHashTable::Clear() {
+  FDirect.clear();
+  FDirectCount = 0;
   FSlots.clear();
   FCount = 0;
 }
@@ -241,7 +265,9 @@ TPdfCharsetEntry* TPdfEncoding::AddCffCharsetEntry(const UnicodeString& ACharnam
   entry->SetIsSpaceChar(IsSpaceChar);
   for (int32_t code : Charcodes) {
     entry->AddFontFileCharcode(code);
-    if (InCodeTable(code)) FBuiltInEncoding.SetItem(code, ACharname);
+    if (!InCodeTable(code)) continue;
+    if (FBuiltInEncoding.GetCount() == 0) FBuiltInEncoding.SetCount(256);
+    FBuiltInEncoding.SetItem(code, ACharname);
   }
   return entry;
 }
@@ -274,34 +300,34 @@ void TPdfEncoding::SetCMap(TPdfStream* AStream) {
   if (!AStream) return;
   FCMap = ParsedCMap(CMapStreamText(*AStream));
   FWritingMode = FCMap->GetWritingMode();
-  FReverseCmap = ReversedCopy(*FCMap);
+  FReverseCmap = std::make_shared<const TCMap>(FCMap->Reversed());
 }
 
 void TPdfEncoding::SetCMap(const UnicodeString& AName) {
-  std::unique_ptr<TCMap> map = ExternalCMaps().GetParsedCMap(AName);
+  std::shared_ptr<const TCMap> map = ExternalCMaps().GetParsedCMap(AName);
   if (!map) return;
   FEncodingType = TEncodingType::etCIDFontEncoding;
   FCMap = std::move(map);
   FWritingMode = FCMap->GetWritingMode();
   FReverseCmap = ExternalCMaps().GetParsedCMap(AName, true);
-  FReverseCmap->SetWritingMode(TWritingMode::wmHorizontal);  // as a reversed copy of a stream's map has it
 }
 
 bool TPdfEncoding::ReadToUnicodeCMap(TPdfStream* AStream) {
   FToUnicodeMapsCharcode = true;
   if (!AStream) return false;
   FPdfToUniCodeMap = ParsedCMap(CMapStreamText(*AStream));
-  FPdfReverseToUnicodeMap = ReversedCopy(*FPdfToUniCodeMap);
+  FPdfReverseToUnicodeMap = std::make_shared<const TCMap>(FPdfToUniCodeMap->Reversed());
   return true;
 }
 
 void TPdfEncoding::SetToUnicodeMap(const UnicodeString& AName) {
   FToUnicodeMapsCharcode = false;
-  if (std::unique_ptr<TCMap> map = ExternalCMaps().GetParsedCMap(AName)) FPdfToUniCodeMap = std::move(map);
+  if (std::shared_ptr<const TCMap> map = ExternalCMaps().GetParsedCMap(AName)) FPdfToUniCodeMap = std::move(map);
 }
 
 void TPdfEncoding::SetReverseUnicodeMap(const UnicodeString& AName) {
-  if (std::unique_ptr<TCMap> map = ExternalCMaps().GetParsedCMap(AName, true)) FPdfReverseToUnicodeMap = std::move(map);
+  if (std::shared_ptr<const TCMap> map = ExternalCMaps().GetParsedCMap(AName, true))
+    FPdfReverseToUnicodeMap = std::move(map);
 }
 
 void TPdfEncoding::SetPdfCIDCharacterWidths(const TCIDWidths& AWidths) {
@@ -399,6 +425,11 @@ UnicodeString TPdfEncoding::GetCharacterNameForUnicode(int32_t Unicode) {
   InitReverseMapping();
   const TPdfCharsetEntry* entry = FUnicodeHashtable.LookupEntry(Unicode);
   return entry ? UnicodeString(entry->GetCharname()) : UnicodeString();
+}
+
+const UnicodeString& TPdfEncoding::GetBuiltInName(int32_t ACode) const {
+  static const UnicodeString none;
+  return FBuiltInEncoding.GetCount() == 0 ? none : FBuiltInEncoding.GetItem(ACode);
 }
 
 UnicodeString TPdfEncoding::GetCharName(int32_t Charcode) const {
@@ -509,7 +540,6 @@ UnicodeString TPdfEncoding::MappedCodeStringToUnicodeString(const UnicodeString&
 void TPdfEncoding::InitReverseMapping() {
   if (FReverseMappingInitialized) return;
   FReverseMappingInitialized = true;
-  FUnicodeHashtable.Reserve(FCharset.size());
   for (const auto& entry : FCharset) {
     if (!entry->GetHasContours() && !entry->GetIsSpaceChar()) continue;
     if (!FUnicodeHashtable.LookupEntry(entry->GetMappedCharcode()))

@@ -102,17 +102,12 @@ class TPdfCharsetEntry {
   std::u16string_view GetLigatures() const { return FLigatures; }
   // The text must outlive the entry, as the charset's texts do.
   void SetLigatures(std::u16string_view Value) { FLigatures = Value; }
-  TFontCharacterOcrData& GetOcrData() { return FOcrData; }
-  double GetOcrPropability() const { return FOcrPropapbility; }
-  void SetOcrPropability(double Value) { FOcrPropapbility = Value; }
 
  private:
   std::u16string_view FCharname;
   TCodeList FCharcodeList;
   TCodeList FFontFileCharcodes;
   std::u16string_view FLigatures;
-  TFontCharacterOcrData FOcrData;
-  double FOcrPropapbility = 0;
   int32_t FGlyphIndex = -1;
   int32_t FMappedCharcode = -1;
   int32_t FUniCode = -1;
@@ -122,8 +117,10 @@ class TPdfCharsetEntry {
   bool FIsSpaceChar = false;
 };
 
-// Key to charset entry; the entries are not owned. Key -1 is never stored. One flat table with
-// linear probing: a CID font enters tens of thousands of keys, which a node per key made slow to
+// Key to charset entry; the entries are not owned. Key -1 is never stored. The keys from 0 up to a
+// bound stand at their place in an array, which covers at least 256 keys (all a simple font has) and
+// grows while a quarter of it is used: a CID font numbers tens of thousands of glyphs densely. The
+// others stand in one flat table with linear probing, as a node per key made a large font slow to
 // build and to free.
 class TCharsetHashTable {
  public:
@@ -131,20 +128,25 @@ class TCharsetHashTable {
   TPdfCharsetEntry* LookupEntry(int32_t AKey) const;
   void RemoveEntry(int32_t AKey);
   void Clear();
-  // Room for that many keys without growing.
-  void Reserve(size_t ACount);
 
  private:
+  static constexpr size_t kMinDirect = 256;
   struct TSlot {
     int32_t Key = -1;
     TPdfCharsetEntry* Entry = nullptr;
   };
+  bool IsDirect(int32_t AKey) const { return static_cast<uint32_t>(AKey) < FDirect.size(); }
   size_t HomeOf(int32_t AKey) const;  // the first slot probed for the key
   size_t SlotOf(int32_t AKey) const;
+  // Widens the array to the key when it stays used enough, moving the keys it then covers.
+  void GrowDirect(int32_t AKey);
+  void Place(int32_t AKey, TPdfCharsetEntry* AEntry);
   void Rehash(size_t ASlots);
 
+  std::vector<TPdfCharsetEntry*> FDirect;
+  size_t FDirectCount = 0;  // keys in FDirect
   std::vector<TSlot> FSlots;  // a power of two long, -1 marks a free slot
-  size_t FCount = 0;
+  size_t FCount = 0;  // keys in FSlots
 };
 
 // In the header, as every glyph shown and every character read looks up its entry.
@@ -160,6 +162,7 @@ inline size_t TCharsetHashTable::SlotOf(int32_t AKey) const {
 }
 
 inline TPdfCharsetEntry* TCharsetHashTable::LookupEntry(int32_t AKey) const {
+  if (IsDirect(AKey)) return FDirect[static_cast<size_t>(AKey)];
   if (AKey == -1 || FCount == 0) return nullptr;
   return FSlots[SlotOf(AKey)].Entry;
 }
@@ -196,12 +199,15 @@ class TUsedMappingHashTable {
 class TCharsetTextStore {
  public:
   std::u16string_view Add(std::u16string_view AName);
+  // Room for that many units without a new block.
+  void Reserve(size_t AUnits);
 
  private:
   static constexpr size_t kBlock = 4096;
   std::vector<std::unique_ptr<char16_t[]>> FBlocks;
   char16_t* FNext = nullptr;
   size_t FFree = 0;  // units left at FNext
+  size_t FBlockSize = 256;  // of the next block; doubles up to kBlock, as most fonts have few glyphs
 };
 
 class TPdfEncoding {
@@ -284,13 +290,14 @@ class TPdfEncoding {
   void SetEncodingType(TEncodingType Value) { FEncodingType = Value; }
   TIntArray& GetWidths() { return FWidths; }
   TStringArray& GetEncodingArray() { return FEncodingArray; }
-  TStringArray& GetBuiltInEncoding() { return FBuiltInEncoding; }
+  // The glyph name that the font program's own encoding gives the code; empty for none.
+  const UnicodeString& GetBuiltInName(int32_t ACode) const;
   TCIDWidths& GetPdfCidWidths() { return FPdfCIDWidths; }
   TCIDWidths& GetFontCidWidths() { return FFontCIDWidths; }
-  TCMap* GetCmap() const { return FCMap.get(); }
-  TCMap* GetReverseCmap() const { return FReverseCmap.get(); }
-  TCMap* GetToUnicodeCmap() const { return FPdfToUniCodeMap.get(); }
-  TCMap* GetReverseToUnicodeCmap() const { return FPdfReverseToUnicodeMap.get(); }
+  const TCMap* GetCmap() const { return FCMap.get(); }
+  const TCMap* GetReverseCmap() const { return FReverseCmap.get(); }
+  const TCMap* GetToUnicodeCmap() const { return FPdfToUniCodeMap.get(); }
+  const TCMap* GetReverseToUnicodeCmap() const { return FPdfReverseToUnicodeMap.get(); }
   TEncodingMapType GetEncodingMapType() const { return FEncodingMapType; }
   void SetEncodingMapType(TEncodingMapType Value) { FEncodingMapType = Value; }
   bool GetIsFixedPitch() const { return FIsFixedPitch; }
@@ -352,9 +359,11 @@ class TPdfEncoding {
   TCharsetTextStore FCharsetTexts;
   TCharsetHashTable FCharcodeHashtable;
   TCharsetHashTable FUnicodeHashtable;
+  // Kept apart from the entries, as only glyph recognition fills it.
+  std::unordered_map<const TPdfCharsetEntry*, TFontCharacterOcrData> FOcrData;
   TUsedMappingHashTable FUsedMappingHashTable;
   TStringArray FEncodingArray{256};
-  TStringArray FBuiltInEncoding{256};
+  TStringArray FBuiltInEncoding;  // sized with the first name: most fonts have no program encoding
   TEncodingMapType FEncodingMapType = TEncodingMapType::emtUnknown;
   bool FInitialized = false;
   bool FReverseMappingInitialized = false;
@@ -371,10 +380,11 @@ class TPdfEncoding {
   UnicodeString FStandardFontName;
   bool FIsFixedPitch = false;
   bool FToUnicodeMapsCharcode = false;
-  std::unique_ptr<TCMap> FPdfToUniCodeMap;
-  std::unique_ptr<TCMap> FPdfReverseToUnicodeMap;
-  std::unique_ptr<TCMap> FCMap;
-  std::unique_ptr<TCMap> FReverseCmap;
+  // Shared with the store of predefined CMaps, so never changed.
+  std::shared_ptr<const TCMap> FPdfToUniCodeMap;
+  std::shared_ptr<const TCMap> FPdfReverseToUnicodeMap;
+  std::shared_ptr<const TCMap> FCMap;
+  std::shared_ptr<const TCMap> FReverseCmap;
   bool FCanUseUnicodesFromEncoding = true;
   TWritingMode FWritingMode = TWritingMode::wmHorizontal;
   bool FOcrMode = false;

@@ -180,15 +180,23 @@ void TPdfEncoding::CreateDummyCharSet(TCodeTable& U, const TCodeTable& D) {
   FEncodingMapType = TEncodingMapType::emtCharName;
   FCharset.clear();
   FCharsetBlocks.clear();
+  FOcrData.clear();
+  std::array<std::u16string_view, 256> names;
+  size_t units = 0;
   for (int32_t code = 0; code < 256; ++code) {
     const size_t k = static_cast<size_t>(code);
-    std::u16string_view name = FEncodingArray.GetItem(code);
-    if (name == u".notdef") {
-      name = u"space";
+    names[k] = FEncodingArray.GetItem(code);
+    if (names[k] == u".notdef") {
+      names[k] = u"space";
       U[k] = 32;
     }
+    units += names[k].size();
+  }
+  FCharsetTexts.Reserve(units);
+  for (int32_t code = 0; code < 256; ++code) {
+    const size_t k = static_cast<size_t>(code);
     TPdfCharsetEntry* entry = AddCharsetEntry();
-    entry->SetCharname(FCharsetTexts.Add(name));
+    entry->SetCharname(FCharsetTexts.Add(names[k]));
     entry->SetMappedCharcode(D[k]);
     entry->SetUniCode(U[k]);
     entry->SetFontWidth(FWidths.GetItem(code));
@@ -311,8 +319,8 @@ void TPdfEncoding::AssignUnicodesToCharsetByName() {
     record.Charcode = k;
     if (!FEncodingArray.GetItem(k).empty()) {
       record = {FEncodingArray.GetItem(k), 2, k};
-    } else if (!FBuiltInEncoding.GetItem(k).empty()) {
-      record = {FBuiltInEncoding.GetItem(k), 1, k};
+    } else if (!GetBuiltInName(k).empty()) {
+      record = {GetBuiltInName(k), 1, k};
     } else {
       record = {u".notdef", 0, k};
     }
@@ -348,7 +356,7 @@ void TPdfEncoding::AssignUnicodesToCharsetByName() {
 // The name that finds the glyph of a code: the encoding's, else the program's own.
 const UnicodeString& TPdfEncoding::GlyphNameOfCode(int32_t ACode) const {
   const UnicodeString& listed = FEncodingArray.GetItem(ACode);
-  return listed.empty() ? FBuiltInEncoding.GetItem(ACode) : listed;
+  return listed.empty() ? GetBuiltInName(ACode) : listed;
 }
 
 // Every glyph name is "G" with the hexadecimal code of the Windows code page, so the names say nothing
@@ -374,12 +382,12 @@ int32_t TPdfEncoding::GetMyUnicode(int32_t ACode, int32_t ACurrent, bool ANamesC
   };
   if (FCanUseUnicodesFromEncoding && b == -1 && IsCode(ACode)) {
     b = look_up(FEncodingArray.GetItem(ACode));
-    if (b == -1) b = look_up(FBuiltInEncoding.GetItem(ACode));
+    if (b == -1) b = look_up(GetBuiltInName(ACode));
   }
   // Without /Encoding the program's own glyph name is the glyph's identity; StandardEncoding
   // would turn a math font's "comma" at code 59 into a semicolon.
-  if (b == -1 && IsCode(ACode) && FEncodingArray.GetItem(ACode).empty() && !FBuiltInEncoding.GetItem(ACode).empty())
-    b = look_up(FBuiltInEncoding.GetItem(ACode));
+  if (b == -1 && IsCode(ACode) && FEncodingArray.GetItem(ACode).empty() && !GetBuiltInName(ACode).empty())
+    b = look_up(GetBuiltInName(ACode));
   if (b == -1 && IsCode(ACode) && ANamesCarryWindowsCodes) {
     const int32_t windows_code = WindowsCodeOfGlyphName(GlyphNameOfCode(ACode));
     if (windows_code >= 0) b = CodeAsText(windows_code);
@@ -632,7 +640,6 @@ void TPdfEncoding::SetWidthForCidFonts() {
 }
 
 void TPdfEncoding::CreateHashTableByCharCode() {
-  FCharcodeHashtable.Reserve(FCharset.size());
   for (const auto& entry : FCharset)
     for (int32_t code : entry->GetCharcodes()) FCharcodeHashtable.AddEntry(code, entry);
 }
@@ -659,7 +666,7 @@ void TPdfEncoding::SetFontOcrUnicodes(TFontOcrDataList& AFontOcrDataList) {
     const TFontCharacterOcrData& data = item.GetCharacterOcrData();
     if (item.GetGlyphIndex() < 0 || item.GetGlyphIndex() >= NumCharsetEntries() || data.OcrCode1 == -1) continue;
     TPdfCharsetEntry* entry = GetCharsetEntry(item.GetGlyphIndex());
-    entry->GetOcrData() = data;
+    FOcrData[entry] = data;
     entry->SetOcrCode(data.OcrCode1);
   }
   CheckOcrCodes();
@@ -667,8 +674,8 @@ void TPdfEncoding::SetFontOcrUnicodes(TFontOcrDataList& AFontOcrDataList) {
 
 void TPdfEncoding::CheckOcrCodes() {
   std::unordered_map<int32_t, TPdfCharsetEntry*> holders;
-  const auto demote = [](TPdfCharsetEntry* entry) {
-    TFontCharacterOcrData& data = entry->GetOcrData();
+  const auto demote = [this](TPdfCharsetEntry* entry) {
+    TFontCharacterOcrData& data = FOcrData[entry];
     data.OcrCode1 = data.OcrCode2;
     data.OcrPropability1 = data.OcrPropability2;
     data.OcrCode2 = -1;
@@ -684,7 +691,7 @@ void TPdfEncoding::CheckOcrCodes() {
         break;
       }
       TPdfCharsetEntry* loser = holder;
-      if (current->GetOcrData().OcrPropability1 >= holder->GetOcrData().OcrPropability1) {
+      if (FOcrData[current].OcrPropability1 >= FOcrData[holder].OcrPropability1) {
         holder = current;
       } else {
         loser = current;

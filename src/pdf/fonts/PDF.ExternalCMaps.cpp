@@ -266,7 +266,7 @@ bool TPdfExternalCMaps::GetCMapText(const UnicodeString& ACMapName, RawByteStrin
   return true;
 }
 
-std::unique_ptr<TCMap> TPdfExternalCMaps::GetParsedCMap(const UnicodeString& ACMapName, bool AReversed) {
+std::shared_ptr<const TCMap> TPdfExternalCMaps::GetParsedCMap(const UnicodeString& ACMapName, bool AReversed) {
   std::lock_guard<std::recursive_mutex> guard(FLock);
   auto found = FParsedCMaps.find(ACMapName);
   if (found == FParsedCMaps.end()) {
@@ -276,13 +276,9 @@ std::unique_ptr<TCMap> TPdfExternalCMaps::GetParsedCMap(const UnicodeString& ACM
   }
   TParsed& parsed = found->second;
   if (!parsed.Map) return nullptr;
-  if (!AReversed) return std::make_unique<TCMap>(*parsed.Map);
-  if (!parsed.Reversed) {
-    auto reversed = std::make_unique<TCMap>(*parsed.Map);
-    reversed->ReverseMapping();
-    parsed.Reversed = std::move(reversed);
-  }
-  return std::make_unique<TCMap>(*parsed.Reversed);
+  if (!AReversed) return parsed.Map;
+  if (!parsed.Reversed) parsed.Reversed = std::make_shared<const TCMap>(parsed.Map->Reversed());
+  return parsed.Reversed;
 }
 
 void TPdfExternalCMaps::GetCMapName(TWritingMode& WritingMode, const UnicodeString& Registry,

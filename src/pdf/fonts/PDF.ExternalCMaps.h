@@ -33,10 +33,11 @@ class TPdfExternalCMaps {
   TPdfStream* GetCMapByName(const UnicodeString& ACMapName);
   // A copy of the CMap's text, taken under the lock; false when there is none.
   bool GetCMapText(const UnicodeString& ACMapName, RawByteString& AText);
-  // A copy of the parsed CMap, or of its reversed mapping, nothing when there is no text. The store
-  // parses and reverses each name once: a collection's CMap takes far longer to parse than to copy,
-  // and every font of it asks twice. The parser's EParserError leaves this.
-  std::unique_ptr<TCMap> GetParsedCMap(const UnicodeString& ACMapName, bool AReversed = false);
+  // The parsed CMap, or its reversed mapping in horizontal writing mode, shared by every font that
+  // asks; nothing when there is no text. The store parses and reverses each name once: a
+  // collection's CMap takes long to parse and much memory to copy. The parser's EParserError
+  // leaves this.
+  std::shared_ptr<const TCMap> GetParsedCMap(const UnicodeString& ACMapName, bool AReversed = false);
   // The map of a built-in CMap, made without parsing its text; nothing for any other name.
   std::unique_ptr<TCMap> GetBuiltInMap(const UnicodeString& ACMapName);
 
@@ -67,8 +68,8 @@ class TPdfExternalCMaps {
   mutable std::recursive_mutex FLock;
   std::map<UnicodeString, TEntry> FCmapList;  // by lower-case name
   struct TParsed {
-    std::unique_ptr<TCMap> Map;  // nothing for no text
-    std::unique_ptr<TCMap> Reversed;  // made on the first request
+    std::shared_ptr<const TCMap> Map;  // nothing for no text
+    std::shared_ptr<const TCMap> Reversed;  // made on the first request
   };
   std::map<UnicodeString, TParsed> FParsedCMaps;  // by requested name
   UnicodeString FCMapDir;

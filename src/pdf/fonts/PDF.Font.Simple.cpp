@@ -293,9 +293,9 @@ bool TPdfDictFontType1::DoAddCharactersToEncoding(const std::vector<TUnicodeWith
   LoadEncoding(E);
   LoadSimpleFontWidthArray(W, 1);
   SimpleFontStandardNames(N);
-  const TStringArray& builtin = GetFontEncoding().GetBuiltInEncoding();
+  const TPdfEncoding& encoding = GetFontEncoding();
   for (int32_t code = 0; code < 256; ++code)
-    if (!SimpleFontIsFree(builtin.GetItem(code))) N.SetItem(code, builtin.GetItem(code));
+    if (!SimpleFontIsFree(encoding.GetBuiltInName(code))) N.SetItem(code, encoding.GetBuiltInName(code));
   for (int32_t code = 0; code < 256; ++code)
     if (!SimpleFontIsFree(E.GetItem(code))) N.SetItem(code, E.GetItem(code));
   std::vector<UnicodeString> names;

@@ -446,8 +446,8 @@ void TPdfDictFontType0::CreateCmapFromFontmapping() {
 
 void TPdfDictFontType0::CheckForDifferentPdfFontWidth() {
   TPdfEncoding& encoding = GetFontEncoding();
-  TCMap* reverse = encoding.GetReverseToUnicodeCmap();
-  TCMap* cmap = encoding.GetCmap();
+  const TCMap* reverse = encoding.GetReverseToUnicodeCmap();
+  const TCMap* cmap = encoding.GetCmap();
   if (!reverse || !cmap) return;
   UnicodeString family;
   TFontStyles styles;

@@ -231,7 +231,7 @@ std::vector<TGidToCidMapping> TTrueTypeSubsetReplacer::LoadGidToCidMapping(TPdfD
   } else {
     for (int32_t g = 0; g < AGlyphCount; ++g) map[static_cast<size_t>(g)].Cid = g;
   }
-  if (TCMap* reverse = ABaseFont.GetFontEncoding().GetReverseCmap())
+  if (const TCMap* reverse = ABaseFont.GetFontEncoding().GetReverseCmap())
     for (TGidToCidMapping& entry : map)
       if (entry.Cid >= 0 && reverse->GetMappedCharCode(entry.Cid) < 0) entry.Cid = -1;
   return map;
@@ -510,7 +510,7 @@ std::unique_ptr<TPdfDictBaseFont> TTrueTypeSubsetReplacer::CreateType0Font(TPdfD
       type0->AddName(u"Encoding", u"Identity-H");
     }
     toUnicode.AddCodeSpaceRange(0, 0xFFFF, 2);
-    if (TCMap* encoding = ABaseFont.GetFontEncoding().GetCmap()) {
+    if (const TCMap* encoding = ABaseFont.GetFontEncoding().GetCmap()) {
       const std::vector<int32_t> cidOfCode = encoding->FillMappingToArray();
       const int32_t largestCid = cidOfCode.empty() ? -1 : *std::max_element(cidOfCode.begin(), cidOfCode.end());
       const std::vector<const TCharcodeMappingData*> byCid = FirstCodesByCid(codes, largestCid);

@@ -61,6 +61,10 @@ TEST(Encoding, StandardHelveticaWithWinAnsi) {
   EXPECT_EQ(encoding.GetCharsetEntry(5)->GetMappedCharcode(), 32);
   EXPECT_EQ(encoding.GetUnicode(65, 65), 65);
   EXPECT_EQ(encoding.GetCharacterName(0x80), u"Euro");
+  for (int32_t code = 0; code < 256; ++code) {
+    const std::u16string_view name = WinAnsiEncodingNames[static_cast<size_t>(code)];
+    EXPECT_EQ(encoding.GetCharsetEntry(code)->GetCharname(), name == u".notdef" ? u"space" : name) << code;
+  }
 }
 
 // The one look-up of a glyph's Unicode value and widths answers as the separate look-ups do.
@@ -449,18 +453,21 @@ TEST(Encoding, CharsetTableAgreesWithAMapThroughRemovals) {
   table.AddEntry(7, &entries[0]);
   expected[7] = &entries[0];
   table.AddEntry(-1, &entries[1]);
+  table.AddEntry(-5, &entries[2]);
+  expected[-5] = &entries[2];
   for (int32_t i = 0; i < 3000; i += 2) {
     const int32_t key = i % 3 == 0 ? i * 64 : i;
     table.RemoveEntry(key);
     expected.erase(key);
   }
   table.RemoveEntry(123456789);
-  for (int32_t key = -1; key < 3000 * 64; ++key) {
+  for (int32_t key = -6; key < 3000 * 64; ++key) {
     const auto found = expected.find(key);
     ASSERT_EQ(table.LookupEntry(key), found == expected.end() ? nullptr : found->second) << key;
   }
   table.Clear();
   EXPECT_EQ(table.LookupEntry(1), nullptr);
+  EXPECT_EQ(table.LookupEntry(2999), nullptr);
 }
 
 }  // namespace

@@ -78,24 +78,30 @@ std::string OneCharCMap(const std::string& ATarget) {
          ">\nendbfchar\nendcmap\n";
 }
 
-// Parsed once per folder: each request gets a copy of its own, the reversed one maps back, and a new
-// folder parses its own text again.
-TEST(ExternalCMaps, ParsedCopiesFollowTheFolder) {
+// Parsed once per folder: every request shares the one map, the reversed one maps back in horizontal
+// writing mode, a map handed out stays valid when the folder changes, and a new folder parses its own
+// text again.
+TEST(ExternalCMaps, ParsedMapsAreSharedAndFollowTheFolder) {
   const fs::path first = test::ScratchDir("cmap_store_parsed_1"), second = test::ScratchDir("cmap_store_parsed_2");
-  WriteFileBytes(Path(first / "Map"), OneCharCMap("0042"));
+  WriteFileBytes(Path(first / "Map"), "/WMode 1 def\n" + OneCharCMap("0042"));
   WriteFileBytes(Path(second / "Map"), OneCharCMap("0045"));
   TPdfExternalCMaps store;
   store.SetCMapDirectory(Path(first));
-  std::unique_ptr<TCMap> map = store.GetParsedCMap(u"Map");
+  const std::shared_ptr<const TCMap> map = store.GetParsedCMap(u"Map");
   ASSERT_NE(map, nullptr);
   EXPECT_EQ(map->GetMappedCharCode(0x41), 0x42);
-  map->Clear();
-  EXPECT_EQ(store.GetParsedCMap(u"Map")->GetMappedCharCode(0x41), 0x42);
-  EXPECT_EQ(store.GetParsedCMap(u"Map", true)->GetMappedCharCode(0x42), 0x41);
+  EXPECT_EQ(map->GetWritingMode(), TWritingMode::wmVertical);
+  EXPECT_EQ(store.GetParsedCMap(u"Map"), map);
+  const std::shared_ptr<const TCMap> reversed = store.GetParsedCMap(u"Map", true);
+  ASSERT_NE(reversed, nullptr);
+  EXPECT_EQ(reversed->GetMappedCharCode(0x42), 0x41);
+  EXPECT_EQ(reversed->GetWritingMode(), TWritingMode::wmHorizontal);
+  EXPECT_EQ(store.GetParsedCMap(u"Map", true), reversed);
   EXPECT_EQ(store.GetParsedCMap(u"Missing"), nullptr);
   EXPECT_EQ(store.GetParsedCMap(u"Missing", true), nullptr);
   store.SetCMapDirectory(Path(second));
   EXPECT_EQ(store.GetParsedCMap(u"Map")->GetMappedCharCode(0x41), 0x45);
+  EXPECT_EQ(map->GetMappedCharCode(0x41), 0x42);
 }
 
 TEST(ExternalCMaps, BuiltInCMapsWithoutFolderOrArchive) {
