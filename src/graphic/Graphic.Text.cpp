@@ -15,8 +15,9 @@ bool SameOwner(const std::weak_ptr<IFontItem>& A, const std::shared_ptr<IFontIte
   return !A.owner_before(B) && !B.owner_before(A);
 }
 
-// Two conversions on two threads sort their own lists undisturbed.
-thread_local int32_t currentPageRotationOfThread = 0;
+// Two conversions on two threads sort their own lists undisturbed. Initial-exec: read per item,
+// it is reached without a call into the dynamic linker.
+__thread int32_t currentPageRotationOfThread __attribute__((tls_model("initial-exec"))) = 0;
 
 double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 

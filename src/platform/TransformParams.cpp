@@ -240,8 +240,6 @@ double TPdfTransformParams::GetSkewAngleY() const {
   return WithinHalfPi(FSkewY) ? std::atan(FSkewY) * kRadToDeg : 0;
 }
 
-bool TPdfTransformParams::GetIsSkewed() const { return std::fabs(FSkewX) > 1e-4 || std::fabs(FSkewY) > 1e-4; }
-
 double TPdfTransformParams::GetHorizontalScaling() const {
   if (std::fabs(FScaleX) <= 0.001 || std::fabs(FScaleY) <= 0.001) return 1;
   return FScaleX / FScaleY;

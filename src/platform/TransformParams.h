@@ -1,6 +1,7 @@
 #pragma once
 // A PDF matrix taken apart into rotation, scales, flips and skews; the page-to-device mapping of
 // an output page; and the placement of an object's unrotated box on the device page.
+#include <cmath>
 #include <cstdint>
 
 #include "ExportTypes.h"
@@ -50,7 +51,7 @@ class TPdfTransformParams {
 
   double GetSkewAngleX() const;  // degrees
   double GetSkewAngleY() const;
-  bool GetIsSkewed() const;
+  bool GetIsSkewed() const { return std::fabs(FSkewX) > 1e-4 || std::fabs(FSkewY) > 1e-4; }
   double GetHorizontalScaling() const;
 
  private:

@@ -60,11 +60,6 @@ TPsRenderingIntent ParseRenderIntent(const UnicodeString& AName) {
   return TPsRenderingIntent::riUnknown;
 }
 
-TCTM MultiplyCTM(const TCTM& A, const TCTM& B) {
-  return {A[0] * B[0] + A[1] * B[2],        A[0] * B[1] + A[1] * B[3],        A[2] * B[0] + A[3] * B[2],
-          A[2] * B[1] + A[3] * B[3],        A[4] * B[0] + A[5] * B[2] + B[4], A[4] * B[1] + A[5] * B[3] + B[5]};
-}
-
 // ---- saved parameters ------------------------------------------------------------------------
 
 TPsGraphicStateBase::TPsGraphicStateBase()

@@ -245,6 +245,8 @@ void TPdfRenderer::ShowGlyphs(const RawByteString& S, IFontItem& AFont) {
   double rx = 0, ry = 0;
   FGraphicState->TextTransformDelta(vertical ? FGraphicState->GetTextRise() : 0,
                                     vertical ? 0 : FGraphicState->GetTextRise(), rx, ry);
+  // Marked content and groups decide it, and they do not change within one string.
+  const bool suppressed = FOutputDev->IsSuppressedContent();
   const int32_t length = static_cast<int32_t>(S.size());
   for (int32_t p = 1; p <= length;) {
     const int32_t start = p;
@@ -278,7 +280,7 @@ void TPdfRenderer::ShowGlyphs(const RawByteString& S, IFontItem& AFont) {
       sy = -dy;
       v = -w1y * s;
     }
-    if (unicode != TextSkipGlyph && !FOutputDev->IsSuppressedContent()) {
+    if (unicode != TextSkipGlyph && !suppressed) {
       const TCTM& tm = FGraphicState->GetTextMatrix();
       const double x = tm[4] + sx + rx, y = tm[5] + sy + ry;
       if (original) {

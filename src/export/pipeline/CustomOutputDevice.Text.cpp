@@ -52,6 +52,14 @@ bool OnlyOriginMoved(const TInputs& a, const TInputs& b) {
          std::memcmp(p.data(), q.data(), sizeof p) == 0;
 }
 
+UnicodeString GlyphText(int32_t AUnicode) {
+  const uint32_t point = AUnicode >= 0 && AUnicode <= 0x10FFFF ? static_cast<uint32_t>(AUnicode) : 0xFFFD;
+  if (point < 0x10000) return UnicodeString(1, static_cast<char16_t>(point));
+  UnicodeString text;
+  AppendCodePoint(text, point);
+  return text;
+}
+
 TPostscriptColor TextPatternAsBlack(const TPostscriptColor& AColor) {
   if (AColor.ColorSpaceType != TColorSpaceType::csPattern) return AColor;
   TPostscriptColor black;
@@ -258,8 +266,7 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
   if (ClipRangeDropsGlyph(box)) return;
   FLastSpaceGlyph.Pending = false;
   UpdateTextState(AGraphicState);
-  UnicodeString text;
-  AppendCodePoint(text, Unicode >= 0 && Unicode <= 0x10FFFF ? static_cast<uint32_t>(Unicode) : 0xFFFD);
+  const UnicodeString text = GlyphText(Unicode);
   const TPdfPoint baseline{baseX, baseY};
   if (toList) {
     TPdfText* item = FPage->GetGraphicObjects()->FCharList->AddText(

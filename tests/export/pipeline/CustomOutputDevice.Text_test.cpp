@@ -161,12 +161,25 @@ TEST_F(DeviceText, InvisibleModesKeepTheColoursOfThePreviousText) {
   State->SetFillColorSpace(nullptr);
 }
 
-TEST_F(DeviceText, ACharacterAboveTheBasicPlaneIsOneSurrogatePair) {
+TEST_F(DeviceText, AGlyphTextIsOneUnitASurrogatePairOrTheReplacementCharacter) {
+  const struct {
+    int32_t Unicode;
+    UnicodeString Text;
+  } cases[] = {
+      {0x41, u"A"},
+      {0xFFFF, UnicodeString(1, char16_t(0xFFFF))},
+      {0x10000, UnicodeString{char16_t(0xD800), char16_t(0xDC00)}},
+      {0x1D400, UnicodeString{char16_t(0xD835), char16_t(0xDC00)}},
+      {0x10FFFF, UnicodeString{char16_t(0xDBFF), char16_t(0xDFFF)}},
+      {0x110000, u"\uFFFD"},
+      {-2, u"\uFFFD"},
+  };
   BeginPage();
   SetFont(nullptr, 10);
-  Draw(20, 50, 0x1D400);
-  ASSERT_EQ(Chars().GetCount(), 1);
-  EXPECT_EQ(Chars().GetText(0)->FText, (UnicodeString{char16_t(0xD835), char16_t(0xDC00)}));
+  for (const auto& c : cases) Draw(20, 50, c.Unicode);
+  ASSERT_EQ(Chars().GetCount(), static_cast<int32_t>(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(Chars().GetText(static_cast<int32_t>(i))->FText, cases[i].Text) << cases[i].Unicode;
 }
 
 // An installed font that learns its platform name from the device.
