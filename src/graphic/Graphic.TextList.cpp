@@ -61,24 +61,32 @@ int CompareBaseLineLeftKeys(const TBaseLineLeftKey* a, const TBaseLineLeftKey* b
 // 0.01 apart, and more than 1.0 apart next to a leader.
 bool LeftEdgesApart(double AGap, bool ALeader) { return AGap > 0.01 && (!ALeader || AGap > 1.0); }
 
-// Whether the items already stand in the arrangement of SortByBaseLineGroups: neighbours within the
-// tolerance share a group, a group spans at most the tolerance and lies more than it beyond the group
-// before, and the left edges within a group rise, apart.
-bool InBaseLineGroupOrder(const std::vector<TBaseLineLeftKey>& AKeys, double AMaxBaseLineDiff) {
+// Whether the items already stand in the arrangement of SortByBaseLineGroups, their keys finite and
+// their widths not negative: neighbours within the tolerance share a group, a group spans at most the
+// tolerance and lies more than it beyond the group before, and the left edges within a group rise,
+// apart. Read off the items, as they mostly stand so; whether one is a leader matters only where left
+// edges lie within 1.0.
+bool InBaseLineGroupOrder(const std::vector<TCustomGraphic*>& AList, int32_t First, int32_t Last,
+                          double AMaxBaseLineDiff) {
   double low = 0, high = 0, previousHigh = -std::numeric_limits<double>::infinity();
-  for (size_t i = 0; i < AKeys.size(); ++i) {
-    const TBaseLineLeftKey& key = AKeys[i];
-    const bool sameGroup = i > 0 && std::fabs(key.BaseLine - AKeys[i - 1].BaseLine) <= AMaxBaseLineDiff;
+  const TPdfText* previous = nullptr;
+  for (int32_t i = First; i <= Last; ++i) {
+    const TPdfText* text = AsText(AList[static_cast<size_t>(i)]);
+    const double baseLine = text->FBaseLine.Y;
+    if (!std::isfinite(baseLine) || !std::isfinite(text->FBounds.Left) || !(text->FRealWidth >= 0)) return false;
+    const bool sameGroup = previous && std::fabs(baseLine - previous->FBaseLine.Y) <= AMaxBaseLineDiff;
     if (sameGroup) {
-      if (!LeftEdgesApart(key.Left - AKeys[i - 1].Left, key.Leader || AKeys[i - 1].Leader)) return false;
-      low = std::min(low, key.BaseLine);
-      high = std::max(high, key.BaseLine);
+      const double gap = text->FBounds.Left - previous->FBounds.Left;
+      if (!LeftEdgesApart(gap, gap <= 1.0 && (IsLeaderText(text) || IsLeaderText(previous)))) return false;
+      low = std::min(low, baseLine);
+      high = std::max(high, baseLine);
       if (high - low > AMaxBaseLineDiff) return false;
     } else {
-      if (i > 0) previousHigh = high;
-      low = high = key.BaseLine;
+      if (previous) previousHigh = high;
+      low = high = baseLine;
     }
-    if (!(key.BaseLine - previousHigh > AMaxBaseLineDiff)) return false;
+    if (!(baseLine - previousHigh > AMaxBaseLineDiff)) return false;
+    previous = text;
   }
   return true;
 }
@@ -140,6 +148,7 @@ bool SortByBaseLineGroups(std::vector<TBaseLineLeftKey*>& AOrder, double AMaxBas
 // The tolerance quicksort, run on the gathered fields rather than on the items; true when the keys
 // allowed the one sorted arrangement.
 bool SortByBaseLineLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t First, int32_t Last, double AMaxBaseLineDiff) {
+  if (InBaseLineGroupOrder(AList, First, Last, AMaxBaseLineDiff)) return true;
   const auto count = static_cast<size_t>(Last - First + 1);
   std::vector<TBaseLineLeftKey> keys(count);
   bool finite = true;
@@ -149,7 +158,6 @@ bool SortByBaseLineLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t First, 
     keys[i] = {text->FBaseLine.Y, text->FBounds.Left, text->FRealWidth, text->GetZOrder(), IsLeaderText(text), item};
     finite = finite && std::isfinite(keys[i].BaseLine) && std::isfinite(keys[i].Left) && keys[i].Width >= 0;
   }
-  if (finite && InBaseLineGroupOrder(keys, AMaxBaseLineDiff)) return true;
   std::vector<TBaseLineLeftKey*> order(count);
   for (size_t i = 0; i < count; ++i) order[i] = &keys[i];
   const bool only = finite && SortByBaseLineGroups(order, AMaxBaseLineDiff);
@@ -257,7 +265,8 @@ bool SortByLines(const std::vector<TAngleOffsetLeftKey>& AKeys, std::vector<TLin
 // two items tie, a left edge is not a number or the items mix lines with angles: the quicksort decides.
 bool SortByAngleOffsetLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t First, int32_t Last) {
   const auto count = static_cast<size_t>(Last - First + 1);
-  std::vector<TAngleOffsetLeftKey> keys(count);
+  std::vector<TAngleOffsetLeftKey> keys;
+  keys.reserve(count);
   std::vector<TLinePiece> pieces;
   const int32_t pageRotation = GetCurrentPageRotation();
   bool byLine = false;
@@ -269,7 +278,7 @@ bool SortByAngleOffsetLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t Firs
     if (!info || std::isnan(info->FUnrotatedLeft)) return false;
     if (i == 0) byLine = info->FLineID != -1;
     if (byLine != (info->FLineID != -1)) return false;
-    TAngleOffsetLeftKey& key = keys[i];
+    TAngleOffsetLeftKey key;
     if (byLine) {
       key.Major = info->FLineID;
     } else {
@@ -284,12 +293,13 @@ bool SortByAngleOffsetLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t Firs
     key.Left = info->FUnrotatedLeft;
     key.ZOrder = info->FZOrder;
     key.Item = item;
-    if (i > 0 && key.SameLine(keys[i - 1])) {
+    if (i > 0 && key.SameLine(keys.back())) {
       pieces.back().Last = i + 1;
-      pieces.back().Ordered = pieces.back().Ordered && keys[i - 1].LeftBefore(key);
+      pieces.back().Ordered = pieces.back().Ordered && keys.back().LeftBefore(key);
     } else {
       pieces.push_back({i, i + 1, true});
     }
+    keys.push_back(key);
   }
   // Lines drawn one after the other, each in order: the section is sorted already.
   const auto lineBefore = [&keys](const TLinePiece& a, const TLinePiece& b) {
@@ -485,7 +495,9 @@ int32_t TPdfTextList::SortAngleZOrder(bool SortRotated) {
 void TPdfTextList::FillRotationInfo() {
   SetCurrentPageRotation(FPageRotation);
   if (FList.empty() || FProgress->GetAborted() || GetText(0)->FRotationInfo) return;
-  for (TCustomGraphic* item : FList) AsText(item)->SetRotationInfo();
+  // The page rotation is read once, not per item.
+  for (TCustomGraphic* item : FList)
+    AsText(item)->FRotationInfo = std::make_unique<TPdfTextRotationInfo>(*AsText(item), FPageRotation);
   SortListSection(0, GetCount() - 1, 0, 2);
   ResetCurrentSort();
   // Offsets are truncated: one line's texts may straddle a whole number, so a line takes the
