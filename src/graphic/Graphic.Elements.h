@@ -195,13 +195,12 @@ void SortItemsByIntegerKey(std::vector<T*>& items, int32_t L, int32_t R, const K
     previous = current;
   }
   if (ascending) return;
-  std::vector<std::pair<int64_t, T*>> keyed;
-  keyed.reserve(static_cast<size_t>(R - L + 1));
+  std::vector<std::pair<int64_t, T*>> keyed(static_cast<size_t>(R - L + 1));
   int64_t low = std::numeric_limits<int64_t>::max(), high = std::numeric_limits<int64_t>::min();
   for (int32_t i = L; i <= R; ++i) {
     T* item = items[static_cast<size_t>(i)];
     const int64_t k = key(item);
-    keyed.emplace_back(k, item);
+    keyed[static_cast<size_t>(i - L)] = {k, item};
     low = std::min(low, k);
     high = std::max(high, k);
   }
