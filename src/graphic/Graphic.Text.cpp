@@ -227,25 +227,32 @@ UnicodeString TPdfFontInfo::GetFontName() const { return FFont ? FFont->GetBasef
 
 // TPdfTextRotationInfo
 
-TPdfTextRotationInfo::TPdfTextRotationInfo(TPdfText& AOwner) {
-  const int32_t pageRotation = GetCurrentPageRotation();
+TPdfTextRotationInfo::TPdfTextRotationInfo(TPdfText& AOwner)
+    : TPdfTextRotationInfo(AOwner, GetCurrentPageRotation()) {}
+
+TPdfTextRotationInfo::TPdfTextRotationInfo(TPdfText& AOwner, int32_t APageRotation) {
   const double rotation = AOwner.FTransformParams.GetRotation();
   FZOrder = AOwner.GetZOrder();
   FLineID = -1;
-  if (rotation == 0 && pageRotation == 0) {  // upright text: the general case below with its sines and cosines at 0
+  if (rotation == 0 && APageRotation == 0) {  // upright text: the general case below with its sines and cosines at 0
     FAngle = 0;
     FOffset = TruncToInt64(AOwner.FBaseLine.Y + 0.0 * AOwner.FBounds.Left);
     FUnrotatedLeft = static_cast<float>(AOwner.FBounds.Left + AOwner.FBaseLine.Y * -0.0);
     return;
   }
-  FAngle = static_cast<int32_t>(NormalizeAngle(static_cast<double>(TruncToInt64(rotation + 0.5))));
-  const double e = NormalizeAngle(pageRotation + rotation);
-  const int32_t n = static_cast<int32_t>(NormalizeAngle(FAngle + pageRotation));
+  PlaceRotated(AOwner, rotation, APageRotation);
+}
+
+// Apart from the upright case, so that the common one costs no more than its few stores.
+void TPdfTextRotationInfo::PlaceRotated(const TPdfText& AOwner, double ARotation, int32_t APageRotation) {
+  FAngle = static_cast<int32_t>(NormalizeAngle(static_cast<double>(TruncToInt64(ARotation + 0.5))));
+  const double e = NormalizeAngle(APageRotation + ARotation);
+  const int32_t n = static_cast<int32_t>(NormalizeAngle(FAngle + APageRotation));
   if ((n == 90 || n == 270) && std::fabs(n - e) < 0.1)
     FOffset = TruncToInt64(AOwner.FBounds.Left);
   else
     FOffset = TruncToInt64(AOwner.FBaseLine.Y + std::tan(Radians(e)) * AOwner.FBounds.Left);
-  const double theta = Radians(-(pageRotation + rotation));
+  const double theta = Radians(-(APageRotation + ARotation));
   FUnrotatedLeft = static_cast<float>(AOwner.FBounds.Left * std::cos(theta) + AOwner.FBaseLine.Y * std::sin(theta));
 }
 

@@ -98,6 +98,7 @@ class TPdfTextRotationInfo : public TRecycled<TPdfTextRotationInfo> {
  public:
   TPdfTextRotationInfo() = default;
   explicit TPdfTextRotationInfo(TPdfText& AOwner);
+  TPdfTextRotationInfo(TPdfText& AOwner, int32_t APageRotation);
   void Assign(const TPdfTextRotationInfo& ASource) { *this = ASource; }
   // Only while no line is assigned.
   void SetLineID(int32_t Value) {
@@ -109,6 +110,9 @@ class TPdfTextRotationInfo : public TRecycled<TPdfTextRotationInfo> {
   int32_t FLineID = 0;
   float FUnrotatedLeft = 0;  // the left edge along the item's own baseline
   int32_t FZOrder = 0;
+
+ private:
+  void PlaceRotated(const TPdfText& AOwner, double ARotation, int32_t APageRotation);
 };
 
 enum class TBulletType : uint8_t {

@@ -103,6 +103,12 @@ class TUnitSlots {
   std::vector<int32_t> FSlots;
 };
 
+// False while the rounded percentage of the index in the count cannot yet differ from APercent, the
+// last one reported: the index only grows and the count only shrinks.
+bool PercentMayChange(int32_t AIndex, int32_t ACount, int32_t APercent) {
+  return 100.0 * AIndex >= (APercent + 0.49) * ACount;
+}
+
 }  // namespace
 
 // Duplicates
@@ -344,7 +350,9 @@ void TPdfTextList::ConvertMutatedVowels() {
   // The last item is examined too: a diaeresis is often drawn after its letter.
   int32_t lastPercent = 0;
   for (int32_t i = 0; i < GetCount();) {
-    if (!ReportChangedProgress(i, GetCount(), lastPercent)) return;
+    if (PercentMayChange(i, GetCount(), lastPercent) ? !ReportChangedProgress(i, GetCount(), lastPercent)
+                                                     : FProgress->GetAborted())
+      return;
     TPdfText* d = GetText(i);
     const char16_t c = d->FText.empty() ? 0 : d->FText[0];
     if (c == kDiaeresis || c == kUnmappedDiaeresis) {

@@ -263,7 +263,8 @@ bool SortByLines(const std::vector<TAngleOffsetLeftKey>& AKeys, std::vector<TLin
 // two items tie, a left edge is not a number or the items mix lines with angles: the quicksort decides.
 bool SortByAngleOffsetLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t First, int32_t Last) {
   const auto count = static_cast<size_t>(Last - First + 1);
-  std::vector<TAngleOffsetLeftKey> keys(count);
+  std::vector<TAngleOffsetLeftKey> keys;
+  keys.reserve(count);
   std::vector<TLinePiece> pieces;
   const int32_t pageRotation = GetCurrentPageRotation();
   bool byLine = false;
@@ -275,7 +276,7 @@ bool SortByAngleOffsetLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t Firs
     if (!info || std::isnan(info->FUnrotatedLeft)) return false;
     if (i == 0) byLine = info->FLineID != -1;
     if (byLine != (info->FLineID != -1)) return false;
-    TAngleOffsetLeftKey& key = keys[i];
+    TAngleOffsetLeftKey key;
     if (byLine) {
       key.Major = info->FLineID;
     } else {
@@ -290,12 +291,13 @@ bool SortByAngleOffsetLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t Firs
     key.Left = info->FUnrotatedLeft;
     key.ZOrder = info->FZOrder;
     key.Item = item;
-    if (i > 0 && key.SameLine(keys[i - 1])) {
+    if (i > 0 && key.SameLine(keys.back())) {
       pieces.back().Last = i + 1;
-      pieces.back().Ordered = pieces.back().Ordered && keys[i - 1].LeftBefore(key);
+      pieces.back().Ordered = pieces.back().Ordered && keys.back().LeftBefore(key);
     } else {
       pieces.push_back({i, i + 1, true});
     }
+    keys.push_back(key);
   }
   // Lines drawn one after the other, each in order: the section is sorted already.
   const auto lineBefore = [&keys](const TLinePiece& a, const TLinePiece& b) {
@@ -491,7 +493,9 @@ int32_t TPdfTextList::SortAngleZOrder(bool SortRotated) {
 void TPdfTextList::FillRotationInfo() {
   SetCurrentPageRotation(FPageRotation);
   if (FList.empty() || FProgress->GetAborted() || GetText(0)->FRotationInfo) return;
-  for (TCustomGraphic* item : FList) AsText(item)->SetRotationInfo();
+  // The page rotation is read once, not per item.
+  for (TCustomGraphic* item : FList)
+    AsText(item)->FRotationInfo = std::make_unique<TPdfTextRotationInfo>(*AsText(item), FPageRotation);
   SortListSection(0, GetCount() - 1, 0, 2);
   ResetCurrentSort();
   // Offsets are truncated: one line's texts may straddle a whole number, so a line takes the

@@ -91,6 +91,8 @@ TEST(TextList, BaselineLeftOrderOfSeveralItems) {
        {{u"c", 0, 6, 12, 114, 0}, {u".", 6, 2, 12, 114, 1}, {u"a", 0, 6, 12, 100, 2}, {u".", 8, 2, 12, 100, 3},
         {u"b", 6.5, 6, 12, 100, 4}},
        u"a|b|.|c|.|", true},
+      {"a full stop within 1.0 after a letter, drawn in order: by z-order",
+       {{u"a", 0, 6, 12, 100, 0}, {u".", 0.5, 2, 12, 100, 1}, {u"c", 0, 6, 12, 114, 2}}, u"a|.|c|", false},
       {"a full stop within 1.0 of a letter: by z-order",
        {{u"c", 0, 6, 12, 114, 0}, {u"x", 6.5, 2, 12, 100, 1}, {u"a", 0, 6, 12, 100, 2}, {u".", 6, 2, 12, 100, 3}},
        u"a|x|.|c|", false},

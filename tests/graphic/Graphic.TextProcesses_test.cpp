@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -365,6 +366,37 @@ TEST(TextProcesses, UmlautsBulletsAndWhiteText) {
     b.List.ProcessCharList(kCharProcesses);
     EXPECT_EQ(b.List.GetText(0)->FFontInfo.FColor.RGB == 0, black);
   }
+}
+
+// While umlauts are joined, and the list shrinks, each rounded percentage of the position in the list
+// is reported once, as it is reached: the reports record the percentage and the list's count then.
+TEST(TextProcesses, UmlautPassReportsEachPercentageAsReached) {
+  constexpr int32_t pairs = 150;
+  TTextListBuilder b;
+  for (int32_t k = 0; k < pairs; ++k) {
+    b.Add({u"a", 10.0 * k, 6, 12, 100, 2 * k});
+    b.Add({u"\u00a8", 10.0 * k, 6, 12, 100, 2 * k + 1});
+  }
+  auto progress = std::make_shared<TPdfProgressObject>();
+  using TReport = std::pair<int32_t, int32_t>;
+  std::vector<TReport> reported;
+  progress->SetOnProgressDetail(
+      [&](TObject*, int32_t percent, bool&) { reported.emplace_back(percent, b.List.GetCount()); });
+  b.List.SetProgress(progress);
+  b.List.ConvertMutatedVowels();
+
+  // Each letter is visited at its index, each diaeresis after it, then deleted.
+  std::vector<TReport> expected{{0, 2 * pairs}};
+  const auto visit = [&](int32_t index, int32_t count) {
+    const auto percent = static_cast<int32_t>(std::nearbyint(100.0 * index / count));
+    if (percent != expected.back().first) expected.emplace_back(percent, count);
+  };
+  for (int32_t k = 0; k < pairs; ++k) {
+    visit(k, 2 * pairs - k);
+    visit(k + 1, 2 * pairs - k);
+  }
+  expected.emplace_back(0, pairs);
+  EXPECT_EQ(reported, expected);
 }
 
 TEST(TextProcesses, BulletsBeforeWords) {
