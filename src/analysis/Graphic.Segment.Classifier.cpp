@@ -111,10 +111,13 @@ void TPdfUntaggedSegmentClassifier::ClassifySegments() {
 
 bool TPdfUntaggedSegmentClassifier::GetSegmentTextsAsList() {
   FSegmentTexts.Clear();
-  FSegment->ExtractTexts(FSegmentTexts, true);
+  // Only joining words changes the texts, so only then does the list work on copies.
+  const bool joinWords = FSegmentTexts.GetUseCharSpacing();
+  FSegmentTexts.FFreeObjects = joinWords;
+  FSegment->ExtractTexts(FSegmentTexts, joinWords);
   if (FSegmentTexts.GetCount() == 0) return false;
   FSegmentTexts.SetPageRotation(FSegment->FPageRotation);
-  if (FSegmentTexts.GetUseCharSpacing()) {
+  if (joinWords) {
     FSegmentTexts.SetUseCharSpacing(false);
     FSegmentTexts.ProcessList(TListProcesses{TListProcess::lpTextConcatWords});
   }

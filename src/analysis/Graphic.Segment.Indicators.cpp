@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,109 @@ std::array<double, 3> AlignPositions(const TPdfRect& r, bool vertical) {
 
 bool HasAlignIn(TCustomGraphic* item, bool vertical) {
   return vertical ? item->FVertAlign != TGraphicVertAlign::gvaNone : item->GetHorzAlign() != TGraphicHorzAlign::ghaNone;
+}
+
+using TKindPositions = std::vector<std::pair<double, size_t>>;  // (position, candidate) by position
+constexpr size_t kNoPlace = SIZE_MAX;
+
+// How many marked places lie in a range of places, and where the first from a place on is; a
+// Fenwick tree.
+class TPlaceCounter {
+ public:
+  explicit TPlaceCounter(size_t places) : FTree(places + 1, 0) {}
+  void Add(size_t place, int32_t delta) {
+    for (size_t p = place + 1; p < FTree.size(); p += p & (~p + 1)) FTree[p] += delta;
+  }
+  size_t Count(size_t from, size_t to) const { return Before(to) - Before(from); }
+  // Only asked when there is a marked place from `from` on.
+  size_t FirstFrom(size_t from) const {
+    size_t rank = Before(from), place = 0, step = 1;
+    while (2 * step < FTree.size()) step *= 2;
+    for (; step > 0; step /= 2)
+      if (place + step < FTree.size() && static_cast<size_t>(FTree[place + step]) <= rank) {
+        place += step;
+        rank -= static_cast<size_t>(FTree[place]);
+      }
+    return place;
+  }
+
+ private:
+  size_t Before(size_t end) const {
+    int64_t total = 0;
+    for (size_t p = end; p > 0; p -= p & (~p + 1)) total += FTree[p];
+    return static_cast<size_t>(total);
+  }
+  std::vector<int32_t> FTree;
+};
+
+// The places of the positions within the tolerance of p. They form one run, looked for where a
+// scan with a little slack would look.
+std::pair<size_t, size_t> MatchingRun(const TKindPositions& byPosition, double p, double ATolerance) {
+  const double slack = 1e-9 * (1 + std::fabs(p) + ATolerance);
+  const auto first =
+      std::lower_bound(byPosition.begin(), byPosition.end(), std::make_pair(p - ATolerance - slack, size_t{0}));
+  const auto last = std::partition_point(first, byPosition.end(),
+                                         [&](const auto& e) { return e.first <= p + ATolerance + slack; });
+  const auto low = std::partition_point(first, last, [&](const auto& e) { return p - e.first > ATolerance; });
+  const auto high = std::partition_point(low, last, [&](const auto& e) { return e.first - p <= ATolerance; });
+  return {static_cast<size_t>(low - byPosition.begin()), static_cast<size_t>(high - byPosition.begin())};
+}
+
+// A candidate's alignment: the kind of position it shares with Count later candidates, and the
+// mark it ends with (0 for none).
+struct TAlignMatch {
+  size_t Kind = 0;
+  size_t Count = 0;
+  uint8_t Mark = 0;
+};
+
+// Each candidate takes the kind of position that most later candidates share within the tolerance
+// (left/top first, then centre) and marks itself and them. A candidate that shares nothing with
+// later ones keeps the mark of the last candidate before it that took it in. The candidates are
+// walked backwards, so that those still waiting for a mark are the only ones visited.
+std::vector<TAlignMatch> MatchAlignPositions(const std::vector<std::array<double, 3>>& positionsOf,
+                                             double ATolerance) {
+  const size_t n = positionsOf.size();
+  std::array<TKindPositions, 3> sorted;
+  std::array<std::vector<size_t>, 3> placeOf;
+  for (size_t kind = 0; kind < 3; ++kind) {
+    for (size_t j = 0; j < n; ++j)
+      if (!std::isnan(positionsOf[j][kind])) sorted[kind].emplace_back(positionsOf[j][kind], j);
+    std::sort(sorted[kind].begin(), sorted[kind].end());
+    placeOf[kind].assign(n, kNoPlace);
+    for (size_t p = 0; p < sorted[kind].size(); ++p) placeOf[kind][sorted[kind][p].second] = p;
+  }
+  std::array<TPlaceCounter, 3> later{TPlaceCounter(n), TPlaceCounter(n), TPlaceCounter(n)};
+  std::array<TPlaceCounter, 3> waiting{TPlaceCounter(n), TPlaceCounter(n), TPlaceCounter(n)};
+  std::vector<TAlignMatch> matches(n);
+  for (size_t i = n; i-- > 0;) {
+    std::array<std::pair<size_t, size_t>, 3> runs{};
+    std::array<size_t, 3> counts{};
+    for (size_t kind = 0; kind < 3; ++kind) {
+      if (placeOf[kind][i] == kNoPlace) continue;
+      runs[kind] = MatchingRun(sorted[kind], positionsOf[i][kind], ATolerance);
+      counts[kind] = later[kind].Count(runs[kind].first, runs[kind].second);
+    }
+    const size_t n0 = counts[0], n1 = counts[1], n2 = counts[2];
+    if (n0 + n1 + n2 == 0) {
+      for (size_t kind = 0; kind < 3; ++kind)
+        if (placeOf[kind][i] != kNoPlace) waiting[kind].Add(placeOf[kind][i], 1);
+    } else {
+      const size_t kind = (n0 >= n1 && n0 >= n2) ? 0 : (n1 >= n2 ? 1 : 2);
+      const auto mark = static_cast<uint8_t>(kind + 1);  // left/top, centre, right/bottom
+      matches[i] = {kind, counts[kind], mark};
+      for (size_t at = runs[kind].first; waiting[kind].Count(at, runs[kind].second) > 0; ++at) {
+        at = waiting[kind].FirstFrom(at);
+        const size_t j = sorted[kind][at].second;
+        matches[j].Mark = mark;
+        for (size_t other = 0; other < 3; ++other)
+          if (placeOf[other][j] != kNoPlace) waiting[other].Add(placeOf[other][j], -1);
+      }
+    }
+    for (size_t kind = 0; kind < 3; ++kind)
+      if (placeOf[kind][i] != kNoPlace) later[kind].Add(placeOf[kind][i], 1);
+  }
+  return matches;
 }
 
 // Counts the steps of SetClassifyIndicators and reports their share; false once aborted.
@@ -109,56 +213,22 @@ void TPdfUntaggedSegment::UpdateAligns(TGraphicType AGraphicType, int32_t& ACoun
   if (AGraphicType == TGraphicType::gtPath && (RectWidth(common) < 50 || RectHeight(common) < 30)) return;
 
   TAlignArray& target = AVertical ? FVertAlignArray : FHorzAlignArray;
-  // Each candidate is compared with the later ones whose position of a kind lies within the
-  // tolerance; the positions of each kind sorted find them, the exact test decides.
   std::vector<std::array<double, 3>> positionsOf;
   positionsOf.reserve(candidates.size());
   for (TCustomGraphic* item : candidates) positionsOf.push_back(AlignPositions(item->GetDimRect(), AVertical));
-  std::array<std::vector<std::pair<double, size_t>>, 3> sorted;
-  for (size_t kind = 0; kind < 3; ++kind) {
-    for (size_t j = 0; j < candidates.size(); ++j)
-      if (!std::isnan(positionsOf[j][kind])) sorted[kind].emplace_back(positionsOf[j][kind], j);
-    std::sort(sorted[kind].begin(), sorted[kind].end());
-  }
-  using TWindow = std::pair<std::vector<std::pair<double, size_t>>::const_iterator,
-                            std::vector<std::pair<double, size_t>>::const_iterator>;
+  const std::vector<TAlignMatch> matches = MatchAlignPositions(positionsOf, ATolerance);
   for (size_t i = 0; i < candidates.size(); ++i) {
-    const auto& positions = positionsOf[i];
-    std::array<TWindow, 3> windows;
-    std::array<size_t, 3> counts{};
-    const auto matches = [&](size_t kind, const std::pair<double, size_t>& other) {
-      return other.second > i && std::fabs(positions[kind] - other.first) <= ATolerance;
-    };
-    for (size_t kind = 0; kind < 3; ++kind) {
-      const double p = positions[kind], slack = 1e-9 * (1 + std::fabs(p) + ATolerance);
-      const auto& byPosition = sorted[kind];
-      if (std::isnan(p)) {
-        windows[kind] = {byPosition.end(), byPosition.end()};
-        continue;
-      }
-      auto first = std::lower_bound(byPosition.begin(), byPosition.end(), std::make_pair(p - ATolerance - slack, size_t{0}));
-      auto last = first;
-      for (; last != byPosition.end() && last->first <= p + ATolerance + slack; ++last) counts[kind] += matches(kind, *last);
-      windows[kind] = {first, last};
-    }
-    const size_t n0 = counts[0], n1 = counts[1], n2 = counts[2];
-    if (n0 + n1 + n2 == 0) continue;
-    const size_t kind = (n0 >= n1 && n0 >= n2) ? 0 : (n1 >= n2 ? 1 : 2);
-    const auto mark = static_cast<uint8_t>(kind + 1);  // left/top, centre, right/bottom
-    const auto markItem = [&](TCustomGraphic* item) {
-      if (AVertical)
-        item->FVertAlign = static_cast<TGraphicVertAlign>(mark);
-      else
-        item->FHorzAlign = static_cast<TGraphicHorzAlign>(mark);
-    };
-    markItem(candidates[i]);
-    for (auto at = windows[kind].first; at != windows[kind].second; ++at)
-      if (matches(kind, *at)) markItem(candidates[at->second]);
+    const TAlignMatch& match = matches[i];
+    if (match.Mark != 0 && AVertical)
+      candidates[i]->FVertAlign = static_cast<TGraphicVertAlign>(match.Mark);
+    else if (match.Mark != 0)
+      candidates[i]->FHorzAlign = static_cast<TGraphicHorzAlign>(match.Mark);
+    if (match.Count == 0) continue;
     TAlignInfo info;
-    info.Position = positions[kind];
+    info.Position = positionsOf[i][match.Kind];
     info.AlignType = AGraphicType;
-    info.AlignCount = static_cast<int32_t>(counts[kind]) + 1;
-    info.Align = mark;
+    info.AlignCount = static_cast<int32_t>(match.Count) + 1;
+    info.Align = static_cast<uint8_t>(match.Kind + 1);
     InsertAlign(target, info);
     ++ACount;
   }

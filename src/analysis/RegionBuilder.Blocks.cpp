@@ -505,12 +505,14 @@ bool TPdfNormalRegionBuilder::IsBlockBetween(const TTextBlocks& ABlocks, const T
   const TTextBlock& B = ABlocks[AIndex];
   const TPdfRect united = UnionPdfRect(A.DimRect, B.DimRect);
   const double top = std::min(A.DimRect.Top, B.DimRect.Top), bottom = std::max(A.DimRect.Bottom, B.DimRect.Bottom);
-  for (size_t i = 0; i < ABlocks.size(); ++i) {
-    if (i >= ACur && i <= AIndex) continue;
-    const TPdfRect& r = ABlocks[i].DimRect;
-    if (r.Bottom > top && r.Bottom < bottom && BlocksRectsOverlap(r, united, 0.0001)) return true;
-  }
-  return false;
+  const auto anyBetween = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      const TPdfRect& r = ABlocks[i].DimRect;
+      if (r.Bottom > top && r.Bottom < bottom && BlocksRectsOverlap(r, united, 0.0001)) return true;
+    }
+    return false;
+  };
+  return anyBetween(0, ACur) || anyBetween(AIndex + 1, ABlocks.size());
 }
 
 void TPdfNormalRegionBuilder::BuildSplitlines() {

@@ -41,6 +41,24 @@ TEST(SegmentIndicators, LeftAlignmentBeatsAnEqualNumberOfCentredTexts) {
   EXPECT_EQ(segment->GetAbsolut(TGraphicType::gtText, 1), 5);
 }
 
+TEST(SegmentIndicators, ATextTakenInTwiceKeepsTheLaterMark) {
+  TAnalysisPage page;
+  TPdfText* a = page.Text(u"left edge", 100, 100, 0, 12, 100);
+  TPdfText* b = page.Text(u"middle", 60, 120, 1, 12, 120);
+  TPdfText* x = page.Text(u"both", 100, 140, 2, 12, 40);  // left edge of a, middle of b
+  TPdfUntaggedSegment* segment = page.Segment(TPagePosition::ppMain, a, b, x);
+  page.Segments.SetGraphicPage(&page.Page);
+  page.Segments.SetClassifyIndicators();
+  EXPECT_EQ(a->FHorzAlign, TGraphicHorzAlign::ghaLeft);
+  EXPECT_EQ(b->FHorzAlign, TGraphicHorzAlign::ghaCenter);
+  EXPECT_EQ(x->FHorzAlign, TGraphicHorzAlign::ghaCenter);
+  ASSERT_EQ(segment->FHorzAlignArray.size(), 2u);
+  EXPECT_EQ(segment->FHorzAlignArray[0].Position, 100);
+  EXPECT_EQ(segment->FHorzAlignArray[0].AlignCount, 2);
+  EXPECT_EQ(segment->FHorzAlignArray[1].GetHorzAlign(), TGraphicHorzAlign::ghaCenter);
+  EXPECT_EQ(segment->FHorzAlignArray[1].Position, 120);
+}
+
 TEST(SegmentIndicators, FramesAndBorderLines) {
   {
     TAnalysisPage page;
