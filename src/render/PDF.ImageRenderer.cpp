@@ -52,6 +52,13 @@ void ImageStretch(TBitmap32& ATarget, TBitmap32& ASource, TDrawMode AMode) {
   ATarget.Draw(TRect{0, 0, ATarget.GetWidth(), ATarget.GetHeight()}, ASource.BoundsRect(), &ASource);
 }
 
+// The image takes the target's size; its pixels are stretched over it only where someone reads them.
+template <class TResampler>
+void ImageReplace(TBitmap32& AImage, TBitmap32& ATarget, TDrawMode AMode, bool APixelsRead) {
+  if (APixelsRead) ImageStretch<TResampler>(ATarget, AImage, AMode);
+  AImage.Assign(&ATarget);
+}
+
 int32_t ImageRound(double AValue) { return static_cast<int32_t>(std::nearbyint(AValue)); }
 
 }  // namespace
@@ -64,6 +71,8 @@ TPdfImageRenderer::TPdfImageRenderer(TPdfOutputDevice* ADevice, TPSGraphicState*
       FColorRender(AColorRender),
       FProgress(std::make_shared<TPdfProgressObject>()),
       FIsInline(AIsInline) {}
+
+bool TPdfImageRenderer::PixelsRead() const { return !FOutputDevice || FOutputDevice->GetUsesImagePixels(); }
 
 bool TPdfImageRenderer::SizeBitmap(TBitmap32& ABitmap, int64_t AWidth, int64_t AHeight) {
   const bool fits = AWidth > 0 && AHeight > 0 && AWidth * AHeight <= MaxImagePixels;
@@ -122,7 +131,7 @@ void TPdfImageRenderer::TransformImage(TBitmap32& AImage, TBitmap32* AImageMask,
   switch (AImageParams.GetMaskType()) {
     case TMaskType::mtStencil:
       // Its size still counts: the resizing below reports the images it cannot make.
-      if (!FOutputDevice || FOutputDevice->GetUsesImagePixels()) DoStencilMasking(AImage);
+      if (PixelsRead()) DoStencilMasking(AImage);
       break;
     case TMaskType::mtExplicit:
       if (AImageMask) DoExplicitMasking(AImage, *AImageMask);
@@ -140,15 +149,13 @@ void TPdfImageRenderer::TransformImage(TBitmap32& AImage, TBitmap32* AImageMask,
     TBitmap32 resampled;
     if (!SizeBitmap(resampled, R - L + 1, B - T + 1)) return;
     resampled.Clear(0);
-    ImageStretch<TLinearResampler>(resampled, AImage, TDrawMode::dmOpaque);
-    AImage.Assign(&resampled);
+    ImageReplace<TLinearResampler>(AImage, resampled, TDrawMode::dmOpaque, PixelsRead());
   }
   if (AImage.GetWidth() < 16 || AImage.GetHeight() < 16) {
     TBitmap32 enlarged;
     if (!SizeBitmap(enlarged, int64_t{AImage.GetWidth()} * 5, int64_t{AImage.GetHeight()} * 5)) return;
     enlarged.Clear(0);
-    ImageStretch<TNearestResampler>(enlarged, AImage, AImage.GetDrawMode());
-    AImage.Assign(&enlarged);
+    ImageReplace<TNearestResampler>(AImage, enlarged, AImage.GetDrawMode(), PixelsRead());
     AImageParams.SetDpiX(AImageParams.GetDpiX() * 5);
     AImageParams.SetDpiY(AImageParams.GetDpiY() * 5);
   }
@@ -187,9 +194,9 @@ void TPdfImageRenderer::DoExplicitMasking(TBitmap32& AImage, TBitmap32& AMask) {
     TBitmap32 enlarged;
     if (!SizeBitmap(enlarged, std::max(AImage.GetWidth(), AMask.GetWidth()), std::max(AImage.GetHeight(), AMask.GetHeight())))
       return;
-    ImageStretch<TNearestResampler>(enlarged, AImage, TDrawMode::dmOpaque);
-    AImage.Assign(&enlarged);
+    ImageReplace<TNearestResampler>(AImage, enlarged, TDrawMode::dmOpaque, PixelsRead());
   }
+  if (!PixelsRead()) return;
   IntensityToAlpha(&AMask, &AMask);
   TBitmap32 work;
   if (!SizeBitmap(work, AImage.GetWidth(), AImage.GetHeight())) return;
@@ -208,9 +215,9 @@ void TPdfImageRenderer::DoSoftMasking(TBitmap32& AImage, TBitmap32& ASoftMask) {
     if (!SizeBitmap(enlarged, std::max(AImage.GetWidth(), ASoftMask.GetWidth()),
                     std::max(AImage.GetHeight(), ASoftMask.GetHeight())))
       return;
-    ImageStretch<TNearestResampler>(enlarged, AImage, TDrawMode::dmOpaque);
-    AImage.Assign(&enlarged);
+    ImageReplace<TNearestResampler>(AImage, enlarged, TDrawMode::dmOpaque, PixelsRead());
   }
+  if (!PixelsRead()) return;
   TBitmap32 work;
   if (!SizeBitmap(work, AImage.GetWidth(), AImage.GetHeight())) return;
   IntensityToAlpha(&ASoftMask, &ASoftMask);
@@ -242,7 +249,7 @@ void TPdfImageRenderer::TransformBitmap(TBitmap32& ABitmap, TPdfImageParams& AIm
   if (!SizeBitmap(target, static_cast<int64_t>(bounds.Right - bounds.Left), static_cast<int64_t>(bounds.Bottom - bounds.Top)))
     return;
   target.Clear(0);
-  Transform(target, ABitmap, transformation);
+  if (PixelsRead()) Transform(target, ABitmap, transformation);
   ABitmap.Assign(&target);
 }
 

@@ -40,6 +40,8 @@ class TPdfImageRenderer {
  private:
   // Sizes the bitmap, or reports the size it refuses.
   bool SizeBitmap(TBitmap32& ABitmap, int64_t AWidth, int64_t AHeight);
+  // False when the device keeps only the images' sizes: their pixels need no work.
+  bool PixelsRead() const;
 
   TPdfOutputDevice* FOutputDevice;
   TPSGraphicState* FGraphicState;

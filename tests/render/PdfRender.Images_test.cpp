@@ -1,6 +1,7 @@
 // The image road, the codec choice, resampling and masks, with a test codec that paints one colour.
 #include <gtest/gtest.h>
 
+#include "graphic/PdfImageParams.h"
 #include "pdf/core/PDF.Stream.h"
 #include "raster/RasterLib.h"
 #include "render/PDF.ImageCodec.h"
@@ -208,6 +209,42 @@ TEST(ImageCodecs, filter_names_and_the_error_image) {
   EXPECT_EQ(*bitmap.GetPixelPtr(1, 2), 0xFFFFFFFFu);
   EXPECT_EQ(*bitmap.GetPixelPtr(2, 2), 0xFFFF0000u);
   EXPECT_EQ(messages, (std::vector<UnicodeString>{u"Flate-Dekoding Fehler: kaputt"}));
+}
+
+class TSizesOnlyDevice : public TPdfOutputDevice {
+ public:
+  bool GetUsesImagePixels() const override { return false; }
+};
+
+TEST(ImageMasking, a_device_without_pixels_gets_the_same_sizes) {
+  struct TCase {
+    TMaskType Mask;
+    int32_t Width, Height, MaskWidth, MaskHeight;
+    TCTM Matrix;
+  };
+  for (const TCase& c : {TCase{TMaskType::mtExplicit, 100, 100, 200, 150, {10, 0, 0, 10, 0, 0}},
+                         TCase{TMaskType::mtSoft, 100, 80, 120, 90, {0, 10, -10, 0, 50, 0}},
+                         TCase{TMaskType::mtNoMask, 10, 12, 0, 0, {10, 0, 0, -10, 0, 10}},
+                         TCase{TMaskType::mtNoMask, 20, 25000, 0, 0, {20, 0, 0, 250, 0, 0}}}) {
+    std::vector<std::string> sizes;
+    TSizesOnlyDevice sizesOnly;
+    for (TPdfOutputDevice* device : {static_cast<TPdfOutputDevice*>(nullptr), static_cast<TPdfOutputDevice*>(&sizesOnly)}) {
+      TPdfImageRenderer renderer(device, nullptr, nullptr, false, nullptr);
+      TBitmap32 image, mask;
+      image.SetSize(c.Width, c.Height);
+      image.Clear(0xFF336699u);
+      if (c.MaskWidth) mask.SetSize(c.MaskWidth, c.MaskHeight);
+      TPdfImageParams params;
+      params.SetMaskType(c.Mask);
+      params.SetBounds(TBounds(0, -150, 20, 100));
+      params.SetDpiX(72);
+      params.GetTransformParams().FillTransformParams(c.Matrix);
+      renderer.TransformImage(image, c.MaskWidth ? &mask : nullptr, params);
+      sizes.push_back(std::to_string(image.GetWidth()) + "x" + std::to_string(image.GetHeight()) + " dpi " +
+                      std::to_string(params.GetDpiX()));
+    }
+    EXPECT_EQ(sizes[0], sizes[1]) << static_cast<int>(c.Mask) << " " << c.Width << "x" << c.Height;
+  }
 }
 
 TEST(ImageMasking, a_stencil_without_black_ends_opaque) {
