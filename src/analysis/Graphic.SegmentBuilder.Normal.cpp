@@ -250,12 +250,14 @@ void TNormalSegmentBuilder::InsertMaxToMinArray(TXYArray& AMinArray, TXYArray& A
   }
   // A min record trades places with the nearest record of its item before it. Such an exchange keeps
   // the z-order at every place, so that nearest record is known from the start.
-  std::vector<std::pair<int32_t, size_t>> byItem(AResult.size());
-  for (size_t k = 0; k < AResult.size(); ++k) byItem[k] = {AResult[k].ZOrder, k};
+  // Each key holds the z-order, shifted to sort as unsigned, above the place.
+  std::vector<uint64_t> byItem(AResult.size());
+  for (size_t k = 0; k < AResult.size(); ++k)
+    byItem[k] = uint64_t{static_cast<uint32_t>(AResult[k].ZOrder) ^ 0x80000000u} << 32 | k;
   std::sort(byItem.begin(), byItem.end());
   std::vector<size_t> previous(AResult.size(), SIZE_MAX);
   for (size_t k = 1; k < byItem.size(); ++k)
-    if (byItem[k].first == byItem[k - 1].first) previous[byItem[k].second] = byItem[k - 1].second;
+    if (byItem[k] >> 32 == byItem[k - 1] >> 32) previous[byItem[k] & 0xFFFFFFFFu] = byItem[k - 1] & 0xFFFFFFFFu;
   for (size_t k = 0; k < AResult.size(); ++k)
     if (AResult[k].IsMin && previous[k] != SIZE_MAX) std::swap(AResult[previous[k]], AResult[k]);
 }

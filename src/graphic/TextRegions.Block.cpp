@@ -528,8 +528,73 @@ void TPdfTextBlockRegion::SplitTextline(int32_t ALineIndex, int32_t ACount) {
   AddLineRegion(texts, ACount, static_cast<int32_t>(texts.size()) - 1);
 }
 
+namespace {
+
+struct TLineSortKey {
+  double BaseLine = 0;
+  double Left = 0;
+  int32_t ZOrder = 0;
+  TPdfTextLineRegion* Line = nullptr;
+};
+using TLineKeyIt = std::vector<TLineSortKey>::iterator;
+
+// Sorts the keys by AField and hands each run of neighbours within 0.01 of each other to AVisit;
+// false when a run spans more than 0.01, where the comparison is no strict order.
+template <typename Field, typename Visit>
+bool SortIntoClusters(TLineKeyIt ABegin, TLineKeyIt AEnd, const Field& AField, const Visit& AVisit) {
+  SortAscendingRuns(ABegin, AEnd,
+                    [&AField](const TLineSortKey& a, const TLineSortKey& b) { return AField(a) < AField(b); });
+  for (auto first = ABegin; first != AEnd;) {
+    auto last = std::next(first);
+    while (last != AEnd && AField(*last) - AField(*std::prev(last)) <= 0.01) ++last;
+    if (AField(*std::prev(last)) - AField(*first) > 0.01) return false;
+    if (std::distance(first, last) > 1 && !AVisit(first, last)) return false;
+    first = last;
+  }
+  return true;
+}
+
+// Where the baselines, and the left edges on one baseline, fall into such runs and the z-orders
+// within a run differ, the comparison is a strict total order: its one sorted arrangement is the
+// quicksort's too. Left edges and z-orders are read only of lines the comparison reads them of.
+bool SortLinesByClusters(std::vector<TCustomGraphic*>& AList) {
+  std::vector<TLineSortKey> keys;
+  keys.reserve(AList.size());
+  for (TCustomGraphic* item : AList) {
+    if (item->FGraphicType != TGraphicType::gtRegion) return false;
+    auto* line = static_cast<TPdfTextLineRegion*>(item);
+    const double baseLine = line->GetBaseline().Y;
+    if (!std::isfinite(baseLine)) return false;
+    keys.push_back({baseLine, 0, 0, line});
+  }
+  const auto byZOrder = [](TLineKeyIt first, TLineKeyIt last) {
+    for (auto k = first; k != last; ++k) k->ZOrder = k->Line->GetZOrder();
+    std::sort(first, last, [](const TLineSortKey& a, const TLineSortKey& b) { return a.ZOrder < b.ZOrder; });
+    return std::adjacent_find(first, last, [](const TLineSortKey& a, const TLineSortKey& b) {
+             return a.ZOrder == b.ZOrder;
+           }) == last;
+  };
+  const auto byLeft = [&byZOrder](TLineKeyIt first, TLineKeyIt last) {
+    for (auto k = first; k != last; ++k) {
+      k->Left = k->Line->GetDimRect().Left;
+      if (!std::isfinite(k->Left)) return false;
+    }
+    return SortIntoClusters(first, last, [](const TLineSortKey& k) { return k.Left; }, byZOrder);
+  };
+  if (!SortIntoClusters(keys.begin(), keys.end(), [](const TLineSortKey& k) { return k.BaseLine; }, byLeft))
+    return false;
+  for (size_t i = 0; i < keys.size(); ++i) AList[i] = keys[i].Line;
+  return true;
+}
+
+}  // namespace
+
 void TPdfTextBlockRegion::SortBaselineLeft() {
   if (FList.size() < 2) return;
+  if (SortLinesByClusters(FList)) {
+    ResetListProperties();
+    return;
+  }
   QuickSortItems(FList, 0, GetCount() - 1, [](TCustomGraphic* a, TCustomGraphic* b) {
     if (a == b) return 0;
     if (a->FGraphicType != TGraphicType::gtRegion || b->FGraphicType != TGraphicType::gtRegion) return -1;

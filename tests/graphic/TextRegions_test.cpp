@@ -194,6 +194,38 @@ TEST(TextBlock, BaselineToleranceStartsANewLine) {
   EXPECT_EQ(LineTexts(*block), (std::vector<UnicodeString>{u"ab cd", u"ef"}));
 }
 
+TEST(TextBlock, LinesSortByBaselineWithinAHundredthThenLeftThenZOrder) {
+  struct TDrawn {
+    const char16_t* Text;
+    double Left, BaseLine;
+    int32_t Z;
+  };
+  const struct {
+    const char* Name;
+    std::vector<TDrawn> Words;  // in drawing order
+    std::vector<UnicodeString> Lines;
+  } cases[] = {
+      {"two columns drawn one after the other",
+       {{u"a1 x", 0, 100, 1}, {u"a2 x", 0, 110, 2}, {u"a3 x", 0, 120, 3},
+        {u"b1 x", 300, 100, 4}, {u"b2 x", 300, 110, 5}, {u"b3 x", 300, 120, 6}},
+       {u"a1 x", u"b1 x", u"a2 x", u"b2 x", u"a3 x", u"b3 x"}},
+      {"a baseline a hundredth higher does not go first",
+       {{u"right", 300, 99.995, 1}, {u"below", 0, 200, 2}, {u"left", 0, 100, 3}},
+       {u"left", u"right", u"below"}},
+      {"one baseline and left edge go by drawing order",
+       {{u"first", 0, 100.004, 1}, {u"below", 0, 200, 2}, {u"second", 0, 100, 3}},
+       {u"first", u"second", u"below"}},
+  };
+  for (const auto& c : cases) {
+    TTextMaker m;
+    TPdfTextArray texts;
+    for (const TDrawn& w : c.Words) texts.push_back(m.Word(w.Text, w.Left, 40, w.BaseLine, w.Z, 10, 2));
+    auto block = OutputBlock();
+    block->AddTexts(texts, 1.5);
+    EXPECT_EQ(LineTexts(*block), c.Lines) << c.Name;
+  }
+}
+
 TEST(TextBlock, FootnoteMarkJoinsTheWordItFollows) {
   // A mark beyond the basic plane (a math italic index) is one character as well.
   for (const char16_t* text : {u"1", u"\U0001D434"}) {
