@@ -59,16 +59,6 @@ bool RcIsPoint(const TPdfShape& s) {
   return s.LineType == TPdfLineType::ltLine && IsSamePoint(s.StartPoint, s.EndPoint, 1e-6);
 }
 
-// Zero-length lines aside, the shapes form a rectangle.
-bool RcIsRectBesidePoints(const TPdfShapes& shapes) {
-  auto isSide = [](const TPdfShape& s) { return !RcIsPoint(s); };
-  if (std::count_if(shapes.begin(), shapes.end(), isSide) != 4) return false;
-  if (shapes.size() == 4) return ShapesIsRect(shapes, 0.01);
-  TPdfShapes sides;
-  std::copy_if(shapes.begin(), shapes.end(), std::back_inserter(sides), isSide);
-  return ShapesIsRect(sides, 0.01);
-}
-
 // --- coincident lines
 
 // A crossing or touch, ends included; parallel segments meet only when collinear and overlapping.
@@ -99,15 +89,19 @@ void CpCutToEdge(TPdfShape& line, const TPdfRect& edge, bool bothAxes) {
 
 }  // namespace
 
-bool CanShapesAsRect(const TPdfShapes& Shapes, TPdfRect& Rect) {
-  Rect = GetShapesBounds(Shapes);
-  return RcIsRectBesidePoints(Shapes);
+bool IsRectIgnoringPoints(const TPdfShapes& Shapes) {
+  auto isSide = [](const TPdfShape& s) { return !RcIsPoint(s); };
+  if (std::count_if(Shapes.begin(), Shapes.end(), isSide) != 4) return false;
+  if (Shapes.size() == 4) return ShapesIsRect(Shapes, 0.01);
+  TPdfShapes sides;
+  std::copy_if(Shapes.begin(), Shapes.end(), std::back_inserter(sides), isSide);
+  return ShapesIsRect(sides, 0.01);
 }
 
 bool ClipShapesRect(const TPdfShapes& Path, const TPdfShapes& Clip, TPathType PathType, TPdfShapes& Shapes) {
   Shapes.clear();
   if (Path.empty() || Clip.empty()) return false;
-  const bool pathIsRect = RcIsRectBesidePoints(Path), clipIsRect = RcIsRectBesidePoints(Clip);
+  const bool pathIsRect = IsRectIgnoringPoints(Path), clipIsRect = IsRectIgnoringPoints(Clip);
   if (!pathIsRect && !clipIsRect) return false;
   TPdfRect rp = GetShapesBounds(Path);
   const TPdfRect rc = GetShapesBounds(Clip);
