@@ -363,16 +363,16 @@ TVisualForm TPdfPath::GetPolylineShapesVisualForm(const TPdfShapes& Shapes) {
 
 bool TPdfPath::ShapesAreRoundedRect() {
   if (FShapesList.size() != 1) return false;
-  TPdfShapes shapes = GetShapes();
-  if (shapes.size() < 2 || !ShapesConnectExactly(shapes) || GetDiameter() < 2) return false;
+  const TPdfShapes& drawn = GetShapes();
+  if (drawn.size() < 2 || !ShapesConnectExactly(drawn) || GetDiameter() < 2) return false;
+  if (FGeometricForm != TGeometricForm::gfPolyLine && FGeometricForm != TGeometricForm::gfFreeForm) return false;
+  TPdfShapes shapes = drawn;
   TShapeFlags flags(shapes.size(), false);
   if (FGeometricForm == TGeometricForm::gfPolyLine) {
     if (!ReduceCurveLineShapes(shapes, flags)) return false;
-  } else if (FGeometricForm == TGeometricForm::gfFreeForm) {
+  } else {
     if (!AdjustCurveBezierShapes(shapes)) return false;
     flags.assign(shapes.size(), false);
-  } else {
-    return false;
   }
   if (!HasRoundedCornerPattern(shapes, flags)) return false;
   const TPdfRect r = GetDimRect();

@@ -12,10 +12,32 @@ namespace {
 
 constexpr double kPathBoundsLow = 2147483647.0;
 constexpr double kPathBoundsHigh = -2147483647.0;
+// Sums of two coordinates up to this size cannot overflow.
+constexpr double kMidpointSafeRange = 1e300;
 
 TPdfRect JoinRect(const TPdfRect& a, const TPdfRect& b) {
   return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
           std::max(a.Bottom, b.Bottom)};
+}
+
+TPdfRect EndPointsBounds(const TPdfShape& Shape) {
+  return {std::min(Shape.StartPoint.X, Shape.EndPoint.X), std::min(Shape.StartPoint.Y, Shape.EndPoint.Y),
+          std::max(Shape.StartPoint.X, Shape.EndPoint.X), std::max(Shape.StartPoint.Y, Shape.EndPoint.Y)};
+}
+
+bool WithinSpan(double v, double a, double b) { return v >= std::min(a, b) && v <= std::max(a, b); }
+
+bool WithinMidpointRange(const TPdfPoint& p) {
+  return std::fabs(p.X) <= kMidpointSafeRange && std::fabs(p.Y) <= kMidpointSafeRange;
+}
+
+// Halving keeps every flattened point inside the box of the control points, so such a curve
+// spans exactly the box of its ends.
+bool ControlPointsWithinEnds(const TPdfShape& Shape) {
+  const TPdfPoint &a = Shape.StartPoint, &b = Shape.EndPoint;
+  auto within = [&a, &b](const TPdfPoint& p) { return WithinSpan(p.X, a.X, b.X) && WithinSpan(p.Y, a.Y, b.Y); };
+  return WithinMidpointRange(a) && WithinMidpointRange(b) && within(Shape.StartCtrlPoint) &&
+         within(Shape.EndCtrlPoint);
 }
 
 bool WithinPathTolerance(const TPdfPoint& a, const TPdfPoint& b, double tolerance) {
@@ -66,13 +88,12 @@ void TPathOutline::Initialize() {
 }
 
 TPdfRect GetShapeBounds(const TPdfShape& Shape) {
-  if (Shape.LineType == TPdfLineType::ltLine)
-    return {std::min(Shape.StartPoint.X, Shape.EndPoint.X), std::min(Shape.StartPoint.Y, Shape.EndPoint.Y),
-            std::max(Shape.StartPoint.X, Shape.EndPoint.X), std::max(Shape.StartPoint.Y, Shape.EndPoint.Y)};
+  if (Shape.LineType == TPdfLineType::ltLine) return EndPointsBounds(Shape);
   if (Shape.LineType != TPdfLineType::ltBezier) return {};
-  TPdfBezierPoints points;
-  BezierToPoints(Shape, points);
   TPdfRect r{kPathBoundsLow, kPathBoundsLow, kPathBoundsHigh, kPathBoundsHigh};
+  if (ControlPointsWithinEnds(Shape)) return JoinRect(r, EndPointsBounds(Shape));
+  thread_local TPdfBezierPoints points;
+  BezierToPoints(Shape, points);
   for (const TPdfBezierPoint& p : points) r = JoinRect(r, {p.Point.X, p.Point.Y, p.Point.X, p.Point.Y});
   return r;
 }

@@ -14,7 +14,6 @@ namespace {
 
 constexpr double kPcClosedTolerance = 1e-6;
 constexpr double kPcOpenFillTolerance = 0.01;
-constexpr size_t kPcGrowth = 50;
 
 bool PcIsClosed(const TPdfShapes& shapes) {
   return !shapes.empty() && IsSamePoint(shapes.front().StartPoint, shapes.back().EndPoint, kPcClosedTolerance);
@@ -78,19 +77,21 @@ void PcClipSubPath(const TPdfShapesSubPath& subPath, const TPdfShapesListArray& 
                    double halfLineWidth, TPdfShapesList& result) {
   if (subPath.Shapes.empty()) return;
   const bool singleLine = PcIsSingleLine(subPath.Shapes);
-  TPdfShapesList current{{subPath.Shapes, false}};
+  TPdfShapesList current(1);
   TPdfShapes& shapes = current.front().Shapes;
+  shapes.reserve(subPath.Shapes.size() + 1);
+  shapes.assign(subPath.Shapes.begin(), subPath.Shapes.end());
   if (PcIsFill(pathType) && !singleLine &&
       !IsSamePoint(shapes.front().StartPoint, shapes.back().EndPoint, kPcOpenFillTolerance))
     shapes.push_back({TPdfLineType::ltLine, shapes.back().EndPoint, {}, {}, shapes.front().StartPoint});
   TPdfShapesList input;
   for (const TPdfShapesList& clipList : clipPaths) {
-    input.clear();
-    PcCarryOn(current, input);
-    current.reserve(kPcGrowth);
+    input.swap(current);
+    current.clear();
     for (const TPdfShapesSubPath& clip : clipList)
       for (const TPdfShapesSubPath& piece : input)
-        PcClipPair(piece.Shapes, clip.Shapes, pathType, singleLine, halfLineWidth, current);
+        if (!piece.Shapes.empty())
+          PcClipPair(piece.Shapes, clip.Shapes, pathType, singleLine, halfLineWidth, current);
   }
   PcCarryOn(current, result);
 }
@@ -109,7 +110,6 @@ void ClipPathRelease(const TPdfShapesList& ObjectPath, const TPdfShapesListArray
     return;
   }
   TPdfShapesList result;
-  result.reserve(kPcGrowth);
   for (const TPdfShapesSubPath& subPath : ObjectPath)
     PcClipSubPath(subPath, ClipPaths, PathType, HalfLineWidth, result);
   Result = std::move(result);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "Graphic.Path.h"
@@ -54,6 +55,10 @@ bool RcClipSides(TPdfRect& rp, const TPdfRect& rc) {
   return unchanged;
 }
 
+bool RcIsPoint(const TPdfShape& s) {
+  return s.LineType == TPdfLineType::ltLine && IsSamePoint(s.StartPoint, s.EndPoint, 1e-6);
+}
+
 // --- coincident lines
 
 // A crossing or touch, ends included; parallel segments meet only when collinear and overlapping.
@@ -84,20 +89,22 @@ void CpCutToEdge(TPdfShape& line, const TPdfRect& edge, bool bothAxes) {
 
 }  // namespace
 
-bool CanShapesAsRect(const TPdfShapes& Shapes, TPdfRect& Rect) {
-  TPdfShapes scratch;
-  scratch.reserve(Shapes.size());
-  for (const TPdfShape& s : Shapes)
-    if (s.LineType != TPdfLineType::ltLine || !IsSamePoint(s.StartPoint, s.EndPoint, 1e-6)) scratch.push_back(s);
-  Rect = GetShapesBounds(Shapes);
-  return ShapesIsRect(scratch, 0.01);
+bool IsRectIgnoringPoints(const TPdfShapes& Shapes) {
+  auto isSide = [](const TPdfShape& s) { return !RcIsPoint(s); };
+  if (std::count_if(Shapes.begin(), Shapes.end(), isSide) != 4) return false;
+  if (Shapes.size() == 4) return ShapesIsRect(Shapes, 0.01);
+  TPdfShapes sides;
+  std::copy_if(Shapes.begin(), Shapes.end(), std::back_inserter(sides), isSide);
+  return ShapesIsRect(sides, 0.01);
 }
 
 bool ClipShapesRect(const TPdfShapes& Path, const TPdfShapes& Clip, TPathType PathType, TPdfShapes& Shapes) {
   Shapes.clear();
   if (Path.empty() || Clip.empty()) return false;
-  TPdfRect rp, rc;
-  const bool pathIsRect = CanShapesAsRect(Path, rp), clipIsRect = CanShapesAsRect(Clip, rc);
+  const bool pathIsRect = IsRectIgnoringPoints(Path), clipIsRect = IsRectIgnoringPoints(Clip);
+  if (!pathIsRect && !clipIsRect) return false;
+  TPdfRect rp = GetShapesBounds(Path);
+  const TPdfRect rc = GetShapesBounds(Clip);
   if (pathIsRect && clipIsRect) {
     if (RcClipSides(rp, rc)) {
       Shapes = Path;
@@ -114,12 +121,10 @@ bool ClipShapesRect(const TPdfShapes& Path, const TPdfShapes& Clip, TPathType Pa
     RcOrientLike(Path, Shapes);
     return true;
   }
-  if (clipIsRect) {
-    if (!RcSameBounds(rc, UnionPdfRect(rp, rc))) return false;
-    Shapes = Path;
-    return true;
-  }
-  return false;
+  // Only the clip is a rectangle.
+  if (!RcSameBounds(rc, UnionPdfRect(rp, rc))) return false;
+  Shapes = Path;
+  return true;
 }
 
 bool CoincidentPath(TPdfShapes& Path, const TPdfShapes& Clip, double HalfLineWidth) {

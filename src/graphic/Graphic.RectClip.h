@@ -6,9 +6,8 @@
 
 namespace vl {
 
-// True when the shapes form an axis-parallel rectangle (zero-length lines ignored); Rect is the box
-// of the shapes either way.
-bool CanShapesAsRect(const TPdfShapes& Shapes, TPdfRect& Rect);
+// True when the shapes form an axis-parallel rectangle, zero-length lines ignored.
+bool IsRectIgnoringPoints(const TPdfShapes& Shapes);
 // True: the pair is settled and Shapes is the visible part of Path (maybe empty). False: the general
 // clipping must run; Shapes is empty.
 bool ClipShapesRect(const TPdfShapes& Path, const TPdfShapes& Clip, TPathType PathType, TPdfShapes& Shapes);

@@ -226,8 +226,8 @@ TEST(RectangleFastPath, RectanglesAgainstRectangles) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(ClipShapesRect(c.path, clip, TPathType::ptFill, shapes));
     if (c.unchanged) EXPECT_EQ(shapes.size(), c.path.size());
-    TPdfRect box;
-    CanShapesAsRect(shapes, box);
+    EXPECT_TRUE(IsRectIgnoringPoints(shapes));
+    const TPdfRect box = GetShapesBounds(shapes);
     EXPECT_NEAR(box.Left, c.bounds.Left, 1e-12);
     EXPECT_NEAR(box.Right, c.bounds.Right, 1e-12);
     EXPECT_EQ(GetPathDirection(shapes), GetPathDirection(c.path));

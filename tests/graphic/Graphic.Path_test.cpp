@@ -1,6 +1,9 @@
 // Path items: bounds, colours, closing, and the geometric and visual forms they are recognised as.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "PathTestSupport.h"
 
 namespace vl {
@@ -24,6 +27,37 @@ TEST(PathItem, BoundsWithoutSubpathsAreZeroAndRecomputed) {
   ExpectRect(path.GetDimRect(), 0, 0, 0, 0);
   path.FShapesList.assign(1, TPdfShapesSubPath{{LineShape(0, 0, 10, 0)}, false});
   ExpectRect(path.GetDimRect(), -0.5, -0.5, 10.5, 0.5);
+}
+
+// The bounds of a curve are those of its flattened points, whichever way they are found.
+TEST(PathItem, CurveBoundsAreThoseOfItsFlattenedPoints) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const TPdfShape curves[] = {
+      BezierShape({10, 0}, {10, 5.5}, {5.5, 10}, {0, 10}),      // a quarter arc, arms inside the ends' box
+      BezierShape({0, 0}, {0, 0}, {7, 3}, {7, 3}),              // arms on the ends
+      BezierShape({0, 0}, {30, -20}, {-10, 40}, {20, 20}),      // an S, arms beyond the ends
+      BezierShape({0, 0}, {5, 12}, {5, 1}, {10, 10}),           // one arm beyond in one axis
+      BezierShape({3e9, 3e9}, {3.5e9, 3.2e9}, {3.9e9, 3.1e9}, {4e9, 3.6e9}),  // past the starting extremes
+      BezierShape({-1e308, 0}, {-1e308, 1}, {1e308, 1}, {1e308, 2}),           // sums that overflow
+      BezierShape({0, 0}, {nan, 1}, {2, 2}, {3, 3}),
+  };
+  for (const TPdfShape& curve : curves) {
+    TPdfBezierPoints points;
+    BezierToPoints(curve, points);
+    TPdfRect expected{2147483647.0, 2147483647.0, -2147483647.0, -2147483647.0};
+    for (const TPdfBezierPoint& p : points) {
+      expected.Left = std::min(expected.Left, p.Point.X);
+      expected.Top = std::min(expected.Top, p.Point.Y);
+      expected.Right = std::max(expected.Right, p.Point.X);
+      expected.Bottom = std::max(expected.Bottom, p.Point.Y);
+    }
+    SCOPED_TRACE(curve.StartCtrlPoint.X);
+    const TPdfRect r = GetShapeBounds(curve);
+    EXPECT_EQ(r.Left, expected.Left);
+    EXPECT_EQ(r.Top, expected.Top);
+    EXPECT_EQ(r.Right, expected.Right);
+    EXPECT_EQ(r.Bottom, expected.Bottom);
+  }
 }
 
 TEST(PathItem, StrokedLineBoundsGrowAcrossTheLineOnly) {

@@ -128,6 +128,11 @@ void TCustomOutputDevice::ProcessFill(TPdfShapesList& AShapes, TPathType APathTy
     ProcessPath(AShapes, APathType, AFillRule);
     return;
   }
+  // A lone outline has no holes to join: no copy to keep.
+  if (AShapes.size() < 2) {
+    if (!FProgress->GetAborted()) ProcessPath(AShapes, APathType, AFillRule);
+    return;
+  }
   TPdfShapesList copy = AShapes;
   const TPathFillRule rule = AFillRule == 2 ? TPathFillRule::pfrEvenOdd : TPathFillRule::pfrWinding;
   const bool joined = AdjustHollowspaces(AShapes, rule, u"Fill" + IntToStr(FZOrder), FProgress.get());
