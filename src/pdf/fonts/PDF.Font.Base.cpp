@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "PDF.LastNamesAnswer.h"
 #include "PDF.StandardFonts.h"
 #include "fonts/Font.FindFont.h"
 #include "fonts/Font.Utils.h"
@@ -22,14 +23,38 @@ struct TBaseFontNamedTable {
   const TEncodingNames* Names;
 };
 
-const TEncodingNames* BaseFontCodeTable(std::u16string_view AName) {
-  static const TBaseFontNamedTable tables[] = {
-      {u"MacRomanEncoding", &MacRomanEncodingNames}, {u"MacExpertEncoding", &MacExpertEncodingNames},
-      {u"WinAnsiEncoding", &WinAnsiEncodingNames},   {u"StandardEncoding", &StandardEncodingNames},
-      {u"Symbol", &SymbolEncodingNames},             {u"ZapfDingbats", &ZapfDingbatsEncodingNames}};
-  for (const TBaseFontNamedTable& table : tables)
-    if (AName == table.Name) return table.Names;
+const TBaseFontNamedTable kBaseFontCodeTables[] = {
+    {u"MacRomanEncoding", &MacRomanEncodingNames}, {u"MacExpertEncoding", &MacExpertEncodingNames},
+    {u"WinAnsiEncoding", &WinAnsiEncodingNames},   {u"StandardEncoding", &StandardEncodingNames},
+    {u"Symbol", &SymbolEncodingNames},             {u"ZapfDingbats", &ZapfDingbatsEncodingNames}};
+
+// The names of each code table as texts, made once: filling them code by code allocated most of
+// them again for every font.
+const TStringArray* BaseFontCodeTable(std::u16string_view AName) {
+  static const std::vector<TStringArray> arrays = [] {
+    std::vector<TStringArray> result;
+    for (const TBaseFontNamedTable& table : kBaseFontCodeTables) {
+      TStringArray& names = result.emplace_back(256);
+      for (int32_t code = 0; code < 256; ++code) names.SetItem(code, (*table.Names)[static_cast<size_t>(code)]);
+    }
+    return result;
+  }();
+  for (size_t i = 0; i < std::size(kBaseFontCodeTables); ++i)
+    if (AName == kBaseFontCodeTables[i].Name) return &arrays[i];
   return nullptr;
+}
+
+TCodeAnswers Base14CodeWidths(const TPdfBuiltInFont& AFont, const TStringArray& AEncoding) {
+  TCodeAnswers widths;
+  for (int32_t code = 0; code < 256; ++code) {
+    const UnicodeString& name = AEncoding.GetItem(code);
+    // A code that the encoding leaves undefined draws nothing and takes no room; only code 32 stays
+    // the word space it reads as, or the words around it run together.
+    const bool undefined = name.empty() || name == u".notdef";
+    widths[static_cast<size_t>(code)] =
+        !undefined ? AFont.GetCharWidth(name) : code == 32 ? AFont.GetCharWidth(u"space") : 0;
+  }
+  return widths;
 }
 
 bool BaseFontIsHex(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
@@ -269,10 +294,10 @@ void TPdfDictBaseFont::DoLoadEncoding(TStringArray& AEncodingArray) {
 }
 
 void TPdfDictBaseFont::LoadDefaultEncoding(const UnicodeString& AName, TStringArray& AEncodingArray) const {
-  const TEncodingNames* table = BaseFontCodeTable(AName);
-  if (!table) return;
-  for (int32_t code = 0; code < 256; ++code) AEncodingArray.SetItem(code, (*table)[static_cast<size_t>(code)]);
+  if (const TStringArray* names = BaseFontCodeTable(AName)) AEncodingArray.Assign(*names);
 }
+
+bool TPdfDictBaseFont::IsDefaultEncodingName(std::u16string_view AName) { return BaseFontCodeTable(AName) != nullptr; }
 
 void TPdfDictBaseFont::LoadDifferences(TPdfArray* ADifferences, TStringArray& AEncodingArray) const {
   int64_t code = 0;
@@ -331,13 +356,10 @@ void TPdfDictBaseFont::LoadBase14FontWidths(const UnicodeString& ABase14Fontname
   const TPdfBuiltInFont* font = BuiltInFonts().BuiltInFontByName(ABase14Fontname);
   if (!font) return;
   if (AWidths.GetCount() < 256) AWidths.SetCount(256);
-  for (int32_t code = 0; code < 256; ++code) {
-    const UnicodeString& name = AEncoding.GetItem(code);
-    // A code that the encoding leaves undefined draws nothing and takes no room; only code 32 stays
-    // the word space it reads as, or the words around it run together.
-    const bool undefined = name.empty() || name == u".notdef";
-    AWidths.SetItem(code, !undefined ? font->GetCharWidth(name) : code == 32 ? font->GetCharWidth(u"space") : 0);
-  }
+  // A look-up by name for each code is slow; the standard fonts live as long as the program.
+  static TLastNamesAnswer last;
+  const TCodeAnswers widths = last.Get(font, AEncoding, [&] { return Base14CodeWidths(*font, AEncoding); });
+  for (int32_t code = 0; code < 256; ++code) AWidths.SetItem(code, widths[static_cast<size_t>(code)]);
 }
 
 void TPdfDictBaseFont::SaveSimpleFontWidthArray(const TIntArray& AWidthArray) {
