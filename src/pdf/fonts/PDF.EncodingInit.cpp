@@ -5,7 +5,6 @@
 
 #include "PDF.Encoding.h"
 #include "PDF.GlyphNames.h"
-#include "PDF.LastNamesAnswer.h"
 #include "PDF.StandardFonts.h"
 #include "fonts/Font.FindFont.h"
 #include "fonts/Font.System.h"
@@ -20,15 +19,6 @@ namespace {
 bool IsCode(int32_t ACode) { return ACode >= 0 && ACode <= 255; }
 
 int32_t GlyphUnicode(std::u16string_view AName) { return NameUnicodeMapper().GetUnicode(AName); }
-
-TCodeAnswers GlyphUnicodesOf(const TStringArray& ANames) {
-  static TLastNamesAnswer last;
-  return last.Get(nullptr, ANames, [&] {
-    TCodeAnswers unicodes;
-    for (int32_t code = 0; code < 256; ++code) unicodes[static_cast<size_t>(code)] = GlyphUnicode(ANames.GetItem(code));
-    return unicodes;
-  });
-}
 
 // A code read as text: codes 128 to 159 are controls in Unicode, so they read as WinAnsi does.
 int32_t CodeAsText(int32_t ACode) {
@@ -153,7 +143,6 @@ void TPdfEncoding::GetStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const {
     return *windows_codes;
   };
   const bool symbol = FStandardFontName == u"Symbol", dingbats = FStandardFontName == u"ZapfDingbats";
-  const TCodeAnswers named = symbol || dingbats || FIsSymbolFontEncoding ? TCodeAnswers{} : GlyphUnicodesOf(FEncodingArray);
   for (int32_t code = 0; code < 256; ++code) {
     const UnicodeString& name = FEncodingArray.GetItem(code);
     const size_t k = static_cast<size_t>(code);
@@ -165,7 +154,7 @@ void TPdfEncoding::GetStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const {
     } else if (FIsSymbolFontEncoding) {
       D[k] = U[k] = code;
     } else {
-      D[k] = U[k] = named[k];
+      D[k] = U[k] = GlyphUnicode(name);
       if (U[k] == -1 && WindowsCodeOfGlyphName(name) >= 0 && namesCarryWindowsCodes())
         D[k] = U[k] = CodeAsText(WindowsCodeOfGlyphName(name));
     }

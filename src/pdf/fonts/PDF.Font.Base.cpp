@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
-#include "PDF.LastNamesAnswer.h"
 #include "PDF.StandardFonts.h"
 #include "fonts/Font.FindFont.h"
 #include "fonts/Font.Utils.h"
@@ -28,24 +28,29 @@ const TBaseFontNamedTable kBaseFontCodeTables[] = {
     {u"WinAnsiEncoding", &WinAnsiEncodingNames},   {u"StandardEncoding", &StandardEncodingNames},
     {u"Symbol", &SymbolEncodingNames},             {u"ZapfDingbats", &ZapfDingbatsEncodingNames}};
 
-// The names of each code table as texts, made once: filling them code by code allocated most of
-// them again for every font.
-const TStringArray* BaseFontCodeTable(std::u16string_view AName) {
-  static const std::vector<TStringArray> arrays = [] {
-    std::vector<TStringArray> result;
-    for (const TBaseFontNamedTable& table : kBaseFontCodeTables) {
-      TStringArray& names = result.emplace_back(256);
-      for (int32_t code = 0; code < 256; ++code) names.SetItem(code, (*table.Names)[static_cast<size_t>(code)]);
-    }
-    return result;
-  }();
+int32_t BaseFontCodeTableIndex(std::u16string_view AName) {
   for (size_t i = 0; i < std::size(kBaseFontCodeTables); ++i)
-    if (AName == kBaseFontCodeTables[i].Name) return &arrays[i];
-  return nullptr;
+    if (AName == kBaseFontCodeTables[i].Name) return static_cast<int32_t>(i);
+  return -1;
 }
 
-TCodeAnswers Base14CodeWidths(const TPdfBuiltInFont& AFont, const TStringArray& AEncoding) {
-  TCodeAnswers widths;
+// The names of a code table as texts, made on first use: filling them code by code allocated most of
+// them again for every font.
+const std::vector<UnicodeString>& BaseFontCodeTableNames(int32_t AIndex) {
+  static std::array<std::once_flag, std::size(kBaseFontCodeTables)> made;
+  static std::array<std::vector<UnicodeString>, std::size(kBaseFontCodeTables)> names;
+  const auto i = static_cast<size_t>(AIndex);
+  std::call_once(made[i], [i] {
+    const TEncodingNames& table = *kBaseFontCodeTables[i].Names;
+    names[i].assign(table.begin(), table.end());
+  });
+  return names[i];
+}
+
+using TCodeWidths = std::array<int32_t, 256>;
+
+TCodeWidths Base14CodeWidths(const TPdfBuiltInFont& AFont, const TStringArray& AEncoding) {
+  TCodeWidths widths;
   for (int32_t code = 0; code < 256; ++code) {
     const UnicodeString& name = AEncoding.GetItem(code);
     // A code that the encoding leaves undefined draws nothing and takes no room; only code 32 stays
@@ -56,6 +61,34 @@ TCodeAnswers Base14CodeWidths(const TPdfBuiltInFont& AFont, const TStringArray& 
   }
   return widths;
 }
+
+// The widths by code for the last standard font and names asked: a document that gives every page its
+// own copy of a standard font asks the same again and again, and a look-up by name per code is slow.
+class TLastBase14Widths {
+ public:
+  TCodeWidths Get(const TPdfBuiltInFont& AFont, const TStringArray& AEncoding) {
+    const std::lock_guard<std::mutex> lock(FGuard);
+    if (FFont != &AFont || !SameNames(AEncoding)) {
+      FFont = nullptr;
+      FWidths = Base14CodeWidths(AFont, AEncoding);
+      FNames.Assign(AEncoding);
+      FFont = &AFont;
+    }
+    return FWidths;
+  }
+
+ private:
+  bool SameNames(const TStringArray& AEncoding) const {
+    for (int32_t code = 0; code < 256; ++code)
+      if (FNames.GetItem(code) != AEncoding.GetItem(code)) return false;
+    return true;
+  }
+
+  std::mutex FGuard;
+  const TPdfBuiltInFont* FFont = nullptr;  // the standard fonts live as long as the program
+  TStringArray FNames{256};
+  TCodeWidths FWidths{};
+};
 
 bool BaseFontIsHex(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 
@@ -294,10 +327,11 @@ void TPdfDictBaseFont::DoLoadEncoding(TStringArray& AEncodingArray) {
 }
 
 void TPdfDictBaseFont::LoadDefaultEncoding(const UnicodeString& AName, TStringArray& AEncodingArray) const {
-  if (const TStringArray* names = BaseFontCodeTable(AName)) AEncodingArray.Assign(*names);
+  const int32_t table = BaseFontCodeTableIndex(AName);
+  if (table >= 0) AEncodingArray.Assign(BaseFontCodeTableNames(table));
 }
 
-bool TPdfDictBaseFont::IsDefaultEncodingName(std::u16string_view AName) { return BaseFontCodeTable(AName) != nullptr; }
+bool TPdfDictBaseFont::IsDefaultEncodingName(std::u16string_view AName) { return BaseFontCodeTableIndex(AName) >= 0; }
 
 void TPdfDictBaseFont::LoadDifferences(TPdfArray* ADifferences, TStringArray& AEncodingArray) const {
   int64_t code = 0;
@@ -356,9 +390,8 @@ void TPdfDictBaseFont::LoadBase14FontWidths(const UnicodeString& ABase14Fontname
   const TPdfBuiltInFont* font = BuiltInFonts().BuiltInFontByName(ABase14Fontname);
   if (!font) return;
   if (AWidths.GetCount() < 256) AWidths.SetCount(256);
-  // A look-up by name for each code is slow; the standard fonts live as long as the program.
-  static TLastNamesAnswer last;
-  const TCodeAnswers widths = last.Get(font, AEncoding, [&] { return Base14CodeWidths(*font, AEncoding); });
+  static TLastBase14Widths last;
+  const TCodeWidths widths = last.Get(*font, AEncoding);
   for (int32_t code = 0; code < 256; ++code) AWidths.SetItem(code, widths[static_cast<size_t>(code)]);
 }
 

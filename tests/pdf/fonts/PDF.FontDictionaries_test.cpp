@@ -95,7 +95,8 @@ TEST(FontDictionaryBase, StandardFontEncodingsOneAfterAnother) {
                {"/BaseFont /Helvetica /Encoding /NoSuchEncoding", u"quoteright", 222, 0},
                {"/BaseFont /Courier /Encoding /WinAnsiEncoding", u"quotesingle", 600, 600},
                {"/BaseFont /Helvetica /Encoding /WinAnsiEncoding", u"quotesingle", 191, 556},
-               {"/BaseFont /Helvetica /Encoding << /BaseEncoding /WinAnsiEncoding /Differences [39 /A] >>", u"A", 667, 556},
+               {"/BaseFont /Helvetica /Encoding << /BaseEncoding /WinAnsiEncoding /Differences [39 /A] >>", u"A", 667,
+                556},
                {"/BaseFont /Helvetica", u"quoteright", 222, 0}};
   for (const auto& c : cases) {
     TOneFont one(std::string("<< /Type /Font /Subtype /Type1 ") + c.Entries + " >>");
