@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "PDF.StandardFonts.h"
 #include "fonts/Font.FindFont.h"
@@ -22,15 +23,72 @@ struct TBaseFontNamedTable {
   const TEncodingNames* Names;
 };
 
-const TEncodingNames* BaseFontCodeTable(std::u16string_view AName) {
-  static const TBaseFontNamedTable tables[] = {
-      {u"MacRomanEncoding", &MacRomanEncodingNames}, {u"MacExpertEncoding", &MacExpertEncodingNames},
-      {u"WinAnsiEncoding", &WinAnsiEncodingNames},   {u"StandardEncoding", &StandardEncodingNames},
-      {u"Symbol", &SymbolEncodingNames},             {u"ZapfDingbats", &ZapfDingbatsEncodingNames}};
-  for (const TBaseFontNamedTable& table : tables)
-    if (AName == table.Name) return table.Names;
-  return nullptr;
+const TBaseFontNamedTable kBaseFontCodeTables[] = {
+    {u"MacRomanEncoding", &MacRomanEncodingNames}, {u"MacExpertEncoding", &MacExpertEncodingNames},
+    {u"WinAnsiEncoding", &WinAnsiEncodingNames},   {u"StandardEncoding", &StandardEncodingNames},
+    {u"Symbol", &SymbolEncodingNames},             {u"ZapfDingbats", &ZapfDingbatsEncodingNames}};
+
+int32_t BaseFontCodeTableIndex(std::u16string_view AName) {
+  for (size_t i = 0; i < std::size(kBaseFontCodeTables); ++i)
+    if (AName == kBaseFontCodeTables[i].Name) return static_cast<int32_t>(i);
+  return -1;
 }
+
+// The names of a code table as texts, made on first use: filling them code by code allocated most of
+// them again for every font.
+const std::vector<UnicodeString>& BaseFontCodeTableNames(int32_t AIndex) {
+  static std::array<std::once_flag, std::size(kBaseFontCodeTables)> made;
+  static std::array<std::vector<UnicodeString>, std::size(kBaseFontCodeTables)> names;
+  const auto i = static_cast<size_t>(AIndex);
+  std::call_once(made[i], [i] {
+    const TEncodingNames& table = *kBaseFontCodeTables[i].Names;
+    names[i].assign(table.begin(), table.end());
+  });
+  return names[i];
+}
+
+using TCodeWidths = std::array<int32_t, 256>;
+
+TCodeWidths Base14CodeWidths(const TPdfBuiltInFont& AFont, const TStringArray& AEncoding) {
+  TCodeWidths widths;
+  for (int32_t code = 0; code < 256; ++code) {
+    const UnicodeString& name = AEncoding.GetItem(code);
+    // A code that the encoding leaves undefined draws nothing and takes no room; only code 32 stays
+    // the word space it reads as, or the words around it run together.
+    const bool undefined = name.empty() || name == u".notdef";
+    widths[static_cast<size_t>(code)] =
+        !undefined ? AFont.GetCharWidth(name) : code == 32 ? AFont.GetCharWidth(u"space") : 0;
+  }
+  return widths;
+}
+
+// The widths by code for the last standard font and names asked: a document that gives every page its
+// own copy of a standard font asks the same again and again, and a look-up by name per code is slow.
+class TLastBase14Widths {
+ public:
+  TCodeWidths Get(const TPdfBuiltInFont& AFont, const TStringArray& AEncoding) {
+    const std::lock_guard<std::mutex> lock(FGuard);
+    if (FFont != &AFont || !SameNames(AEncoding)) {
+      FFont = nullptr;
+      FWidths = Base14CodeWidths(AFont, AEncoding);
+      FNames.Assign(AEncoding);
+      FFont = &AFont;
+    }
+    return FWidths;
+  }
+
+ private:
+  bool SameNames(const TStringArray& AEncoding) const {
+    for (int32_t code = 0; code < 256; ++code)
+      if (FNames.GetItem(code) != AEncoding.GetItem(code)) return false;
+    return true;
+  }
+
+  std::mutex FGuard;
+  const TPdfBuiltInFont* FFont = nullptr;  // the standard fonts live as long as the program
+  TStringArray FNames{256};
+  TCodeWidths FWidths{};
+};
 
 bool BaseFontIsHex(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 
@@ -269,10 +327,11 @@ void TPdfDictBaseFont::DoLoadEncoding(TStringArray& AEncodingArray) {
 }
 
 void TPdfDictBaseFont::LoadDefaultEncoding(const UnicodeString& AName, TStringArray& AEncodingArray) const {
-  const TEncodingNames* table = BaseFontCodeTable(AName);
-  if (!table) return;
-  for (int32_t code = 0; code < 256; ++code) AEncodingArray.SetItem(code, (*table)[static_cast<size_t>(code)]);
+  const int32_t table = BaseFontCodeTableIndex(AName);
+  if (table >= 0) AEncodingArray.Assign(BaseFontCodeTableNames(table));
 }
+
+bool TPdfDictBaseFont::IsDefaultEncodingName(std::u16string_view AName) { return BaseFontCodeTableIndex(AName) >= 0; }
 
 void TPdfDictBaseFont::LoadDifferences(TPdfArray* ADifferences, TStringArray& AEncodingArray) const {
   int64_t code = 0;
@@ -331,13 +390,9 @@ void TPdfDictBaseFont::LoadBase14FontWidths(const UnicodeString& ABase14Fontname
   const TPdfBuiltInFont* font = BuiltInFonts().BuiltInFontByName(ABase14Fontname);
   if (!font) return;
   if (AWidths.GetCount() < 256) AWidths.SetCount(256);
-  for (int32_t code = 0; code < 256; ++code) {
-    const UnicodeString& name = AEncoding.GetItem(code);
-    // A code that the encoding leaves undefined draws nothing and takes no room; only code 32 stays
-    // the word space it reads as, or the words around it run together.
-    const bool undefined = name.empty() || name == u".notdef";
-    AWidths.SetItem(code, !undefined ? font->GetCharWidth(name) : code == 32 ? font->GetCharWidth(u"space") : 0);
-  }
+  static TLastBase14Widths last;
+  const TCodeWidths widths = last.Get(*font, AEncoding);
+  for (int32_t code = 0; code < 256; ++code) AWidths.SetItem(code, widths[static_cast<size_t>(code)]);
 }
 
 void TPdfDictBaseFont::SaveSimpleFontWidthArray(const TIntArray& AWidthArray) {

@@ -114,6 +114,8 @@ class TPdfDictBaseFont {
 
   bool LoadFontDescriptor(TPdfDictionary* ADescriptor);
   void LoadDefaultEncoding(const UnicodeString& AName, TStringArray& AEncodingArray) const;
+  // Whether LoadDefaultEncoding knows the name and so sets every code.
+  static bool IsDefaultEncodingName(std::u16string_view AName);
   void LoadDifferences(TPdfArray* ADifferences, TStringArray& AEncodingArray) const;
   bool DoCanUseUnicodesFromEncoding() const;
   // /Subtype, else /SubType.

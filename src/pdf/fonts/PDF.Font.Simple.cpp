@@ -200,7 +200,7 @@ void TPdfDictFontType1::DoLoadEncoding(TStringArray& AEncodingArray) {
     } else if (FBaseFontName == u"ZapfDingbats" || FBaseFontName == u"Symbol") {
       LoadDefaultEncoding(FBaseFontName, own);
     } else {
-      LoadDefaultEncoding(u"StandardEncoding", own);
+      if (&AEncodingArray != &own || !NamesWholeEncoding()) LoadDefaultEncoding(u"StandardEncoding", own);
       accepted = true;
     }
   }
@@ -216,6 +216,11 @@ void TPdfDictFontType1::DoLoadEncoding(TStringArray& AEncodingArray) {
     if (accepted && dict->LookupName(u"BaseEncoding", base)) LoadDefaultEncoding(base, AEncodingArray);
     if (TPdfArray* differences = dict->LookupArray(u"Differences")) LoadDifferences(differences, AEncodingArray);
   }
+}
+
+bool TPdfDictFontType1::NamesWholeEncoding() const {
+  auto* name = ObjectAs<TPdfName>(FFontDict->LookupAndResolve(u"Encoding"), TPdfObjectType::otName);
+  return name && IsDefaultEncodingName(name->GetName());
 }
 
 bool TPdfDictFontType1::DoPrepareEncoding() {

@@ -84,6 +84,34 @@ TEST(FontDictionaryBase, StandardFontWidthsByName) {
   EXPECT_EQ(test::DecodeText(*item, "A A"), u"A A");
 }
 
+// Each standard font takes the names and widths of its own /Encoding, whatever the fonts before it had; a
+// name no code table has leaves the standard encoding.
+TEST(FontDictionaryBase, StandardFontEncodingsOneAfterAnother) {
+  const struct {
+    const char* Entries;
+    const char16_t* Name39;
+    double Width39, Width128;
+  } cases[] = {{"/BaseFont /Helvetica /Encoding /WinAnsiEncoding", u"quotesingle", 191, 556},
+               {"/BaseFont /Helvetica /Encoding /NoSuchEncoding", u"quoteright", 222, 0},
+               {"/BaseFont /Courier /Encoding /WinAnsiEncoding", u"quotesingle", 600, 600},
+               {"/BaseFont /Helvetica /Encoding /WinAnsiEncoding", u"quotesingle", 191, 556},
+               {"/BaseFont /Helvetica /Encoding << /BaseEncoding /WinAnsiEncoding /Differences [39 /A] >>", u"A", 667,
+                556},
+               {"/BaseFont /Helvetica", u"quoteright", 222, 0}};
+  for (const auto& c : cases) {
+    TOneFont one(std::string("<< /Type /Font /Subtype /Type1 ") + c.Entries + " >>");
+    TOpenedFixture opened(one.fixture);
+    std::shared_ptr<IFontItem> item = opened.Fonts()->GetItem(0);
+    EXPECT_EQ(opened.BaseFont(item)->GetFontEncoding().GetEncodingArray().GetItem(39), c.Name39) << c.Entries;
+    for (const auto& [code, expected] : {std::pair{'\x27', c.Width39}, std::pair{'\x80', c.Width128}}) {
+      int32_t position = 1, cid = 0, bytes = 0, unicode = 0;
+      double pdf = -1, width = 0;
+      item->GetCharacterInfo(RawByteString(1, code), position, cid, bytes, unicode, pdf, width);
+      EXPECT_EQ(pdf, expected) << c.Entries << " " << int(static_cast<unsigned char>(code));
+    }
+  }
+}
+
 // Names that are "G" and the hexadecimal Windows code, in a font without program; one other unknown name
 // and they are not read so.
 TEST(FontDictionaryBase, StandardFontNamesCarryingWindowsCodes) {
