@@ -454,7 +454,7 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadNumberOrReference(uint8_t AFirstByte) {
   }
 }
 
-RawByteString TPdfTokenizer::CheckedNumberText(const RawByteString& ARun) {
+std::string_view TPdfTokenizer::CheckedNumberText(std::string_view ARun) {
   const size_t signLength = ARun[0] == '-' ? 1 : 0;
   size_t firstOther = signLength;
   while (firstOther < ARun.size() && IsDigit(ARun[firstOther])) ++firstOther;
@@ -612,7 +612,9 @@ std::unique_ptr<TPdfStream> TPdfTokenizer::CreateStreamForType(const UnicodeStri
 bool TPdfTokenizer::ReadArray(TPdfArray& AArray, const TParseContext& AContext) {
   TParseDepthGuard guard;
   while (!AtEnd()) {
-    TToken token = ReadToken(AContext, true);
+    uint8_t first;
+    if (!SkipWhiteSpaceAndComments(first)) return true;
+    TToken token = ReadTokenFrom(first, AContext, true);
     if (token.EndOfData) return true;
     if (!token.Object) return false;
     if (token.Kind == TPdfObjectType::otArray) {
@@ -644,7 +646,7 @@ bool TPdfTokenizer::ReadDictionary(TPdfDictionary& ADictionary, const TParseCont
   for (;;) {
     if (AtEnd()) return true;
     uint8_t first;
-    if (!ReadTokenStart(first)) throw EParserError(kUnexpectedEnd);
+    if (!SkipWhiteSpaceAndComments(first)) throw EParserError(kUnexpectedEnd);
     // A key is read as text, without making a name object of it.
     if (first == '/') {
       if (!ReadDictionaryValue(ADictionary, ReadNameText(), AContext)) return true;

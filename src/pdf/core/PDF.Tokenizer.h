@@ -109,7 +109,7 @@ class TPdfTokenizer : public TObject {
   };
   TBytesAhead BytesAhead(size_t AWanted);
   TToken ReadNumberOrReference(uint8_t AFirstByte);
-  RawByteString CheckedNumberText(const RawByteString& ARun);
+  std::string_view CheckedNumberText(std::string_view ARun);
   TToken ReadKeyword(uint8_t AFirstByte);
   void SkipEndOfLineAfterStream(uint8_t ATerminator);
   RawByteString Decrypt(const RawByteString& ABytes, const TParseContext& AContext, bool ADecrypt) const;

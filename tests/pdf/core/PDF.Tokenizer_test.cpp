@@ -294,6 +294,7 @@ TEST(PdfObjectParser, DataEndingInsideObjects) {
       {"<</Foo (never closed", "Nicht abgeschlossener String (\"Foo\")"},
       {"<</A 1 %", "Unerwartetes Dateiende"},
       {"[[1 (x", "Unerwartetes Dateiende"},
+      {"[[1 %", "Unerwartetes Dateiende"},
   };
   for (const TokenCase& c : errors) {
     try {
