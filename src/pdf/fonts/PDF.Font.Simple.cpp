@@ -193,6 +193,8 @@ bool TPdfDictFontType1::ReadUnusedProgramEncoding(TStringArray& AEncoding) const
 
 void TPdfDictFontType1::DoLoadEncoding(TStringArray& AEncodingArray) {
   TStringArray& own = GetFontEncoding().GetEncodingArray();
+  TPdfBaseObject* value = FFontDict->LookupAndResolve(u"Encoding");
+  auto* name = ObjectAs<TPdfName>(value, TPdfObjectType::otName);
   bool accepted = FFontFile != nullptr;
   if (!FFontFile) {
     if (ReadUnusedProgramEncoding(own)) {
@@ -200,14 +202,15 @@ void TPdfDictFontType1::DoLoadEncoding(TStringArray& AEncodingArray) {
     } else if (FBaseFontName == u"ZapfDingbats" || FBaseFontName == u"Symbol") {
       LoadDefaultEncoding(FBaseFontName, own);
     } else {
-      if (&AEncodingArray != &own || !NamesWholeEncoding()) LoadDefaultEncoding(u"StandardEncoding", own);
+      // A code table named by /Encoding sets every code below, so StandardEncoding would be overwritten.
+      if (&AEncodingArray != &own || !name || !IsDefaultEncodingName(name->GetName()))
+        LoadDefaultEncoding(u"StandardEncoding", own);
       accepted = true;
     }
   }
   if (&AEncodingArray != &own) AEncodingArray.Assign(own);
   GetFontEncoding().SetCanUseUnicodesFromEncoding(DoCanUseUnicodesFromEncoding());
-  TPdfBaseObject* value = FFontDict->LookupAndResolve(u"Encoding");
-  if (auto* name = ObjectAs<TPdfName>(value, TPdfObjectType::otName)) {
+  if (name) {
     if (accepted) LoadDefaultEncoding(name->GetName(), AEncodingArray);
   } else if (auto* dict = ObjectAs<TPdfDictionary>(value, TPdfObjectType::otDictionary)) {
     UnicodeString type;
@@ -216,11 +219,6 @@ void TPdfDictFontType1::DoLoadEncoding(TStringArray& AEncodingArray) {
     if (accepted && dict->LookupName(u"BaseEncoding", base)) LoadDefaultEncoding(base, AEncodingArray);
     if (TPdfArray* differences = dict->LookupArray(u"Differences")) LoadDifferences(differences, AEncodingArray);
   }
-}
-
-bool TPdfDictFontType1::NamesWholeEncoding() const {
-  auto* name = ObjectAs<TPdfName>(FFontDict->LookupAndResolve(u"Encoding"), TPdfObjectType::otName);
-  return name && IsDefaultEncodingName(name->GetName());
 }
 
 bool TPdfDictFontType1::DoPrepareEncoding() {

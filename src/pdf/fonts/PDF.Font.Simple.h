@@ -35,8 +35,6 @@ class TPdfDictFontType1 : public TPdfDictBaseFont {
   void UnwrapOpenTypeCff();
   // The built-in encoding of a /FontFile program that is not used as embedded.
   bool ReadUnusedProgramEncoding(TStringArray& AEncoding) const;
-  // Whether /Encoding names a code table that replaces every code.
-  bool NamesWholeEncoding() const;
 
   std::unique_ptr<TPdfEmbeddedProgram> FType1EmbeddedFont;
   TPdfStream* FUnusedType1Program = nullptr;
