@@ -317,10 +317,9 @@ bool TTrueTypeSubsetReplacer::IsSubsetOfSystemFont(TPdfDictBaseFont& ABaseFont, 
   std::lock_guard<std::recursive_mutex> guard(InstalledProgramsLock());
   const std::shared_ptr<TInstalledFont> installed = LoadedInstalledProgram(ACandidate.GetName(), AStyles);
   if (!installed) return false;
-  std::vector<TGlyphMappingData> mapping;
-  if (!CompareGlyphs(ABaseFont, AEmbedded, installed->Program, mapping, AKeepOriginal, &installed->Glyphs, &AOwnKept))
+  if (!CompareGlyphs(ABaseFont, AEmbedded, installed->Program, FMapping, AKeepOriginal, &installed->Glyphs, &AOwnKept))
     return false;
-  ANewFont = CreateType0Font(ABaseFont, ACandidate, AStyles, installed->Program, mapping, AKeepOriginal);
+  ANewFont = CreateType0Font(ABaseFont, ACandidate, AStyles, installed->Program, FMapping, AKeepOriginal);
   return true;
 }
 
@@ -328,8 +327,13 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
                                             TTrueTypeSfntWrapper& AInstalled, std::vector<TGlyphMappingData>& AMapping,
                                             bool& AKeepOriginal, TInstalledGlyphs* AKept, TEmbeddedGlyphs* AOwnKept) {
   const int32_t embeddedCount = GlyphCountOf(AEmbedded), installedCount = GlyphCountOf(AInstalled);
-  AMapping.clear();
-  AMapping.resize(static_cast<size_t>(std::max(embeddedCount, 0)));  // made in place, not copied from a blank
+  // The records of an earlier comparison are emptied in place, so that their buffers serve again.
+  AMapping.resize(static_cast<size_t>(std::max(embeddedCount, 0)));
+  for (TGlyphMappingData& record : AMapping) {
+    record.GlyphIndex = record.GlyphWidth = -1;
+    record.CharCodes.clear();
+    record.Unicodes.clear();
+  }
   if (AEmbedded.GetHmtx()->GetNumGlyphs() < embeddedCount || AInstalled.GetHmtx()->GetNumGlyphs() < installedCount)
     return false;
   const bool simple = ABaseFont.GetFontEncoding().GetEncodingType() == TEncodingType::etSimpleFontEncoding;

@@ -81,6 +81,7 @@ class TTrueTypeSubsetReplacer {
 
   TSubsetReplaceContext FContext;
   bool FSymbolic = false;  // of the last comparison
+  std::vector<TGlyphMappingData> FMapping;  // of the last comparison, its buffers kept for the next
 };
 
 }  // namespace vl
