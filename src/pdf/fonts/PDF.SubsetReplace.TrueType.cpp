@@ -378,10 +378,12 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
   };
 
   const bool byUnicode = simple && !symbolic && own;
-  if (byUnicode && !ownKept.CodesOfGlyph) ownKept.CodesOfGlyph = CodesOfGlyph(ABaseFont, AEmbedded, own, kind, ownMapping, embeddedCount);
+  if (byUnicode && !ownKept.CodesOfGlyph)
+    ownKept.CodesOfGlyph = CodesOfGlyph(ABaseFont, AEmbedded, own, kind, ownMapping, embeddedCount);
   const TGlyphToCmapCodesMapping noCodes;
   const TGlyphToCmapCodesMapping& codesOfGlyph = byUnicode ? *ownKept.CodesOfGlyph : noCodes;
-  if (!simple && IsType0TrueType(ABaseFont) && !ownKept.Cids) ownKept.Cids = LoadGidToCidMapping(ABaseFont, embeddedCount);
+  if (!simple && IsType0TrueType(ABaseFont) && !ownKept.Cids)
+    ownKept.Cids = LoadGidToCidMapping(ABaseFont, embeddedCount);
   const std::vector<TGidToCidMapping> noCids;
   const std::vector<TGidToCidMapping>& cids = !simple && ownKept.Cids ? *ownKept.Cids : noCids;
 

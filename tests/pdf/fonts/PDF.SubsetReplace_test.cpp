@@ -230,18 +230,23 @@ TEST(SubsetReplace, CodesReadAsSeveralCharactersKeepTheirText) {
   }
 }
 
-TEST(SubsetReplace, FontWithoutCmapIsComparedThroughItsPostTable) {
-  const std::string liberation = test::ReadFileBytes(test::kLiberationSansPath);
-  auto bare = LoadSfnt(liberation);
-  bare->GetCmap()->Clear();
+// A simple TrueType font over the program, coded A and B in WinAnsiEncoding.
+test::TPdfFixture SimpleFixture(const std::string& AProgram) {
   test::TPdfFixture fixture;
-  const int32_t program = fixture.AddStream("", SavedSfnt(*bare));
+  const int32_t program = fixture.AddStream("", AProgram);
   fixture.Add("<< /Type /FontDescriptor /Flags 32 /FontFile2 " + std::to_string(program) + " 0 R >>");
   const int32_t font = fixture.Add("<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+LiberationSans /FirstChar 65 "
                                    "/LastChar 66 /Widths [667 667] /Encoding /WinAnsiEncoding /FontDescriptor " +
                                    std::to_string(program + 1) + " 0 R >>");
   fixture.SetResources("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
-  test::TOpenedFixture opened(fixture);
+  return fixture;
+}
+
+TEST(SubsetReplace, FontWithoutCmapIsComparedThroughItsPostTable) {
+  const std::string liberation = test::ReadFileBytes(test::kLiberationSansPath);
+  auto bare = LoadSfnt(liberation);
+  bare->GetCmap()->Clear();
+  test::TOpenedFixture opened(SimpleFixture(SavedSfnt(*bare)));
   TPdfDictBaseFont& base = *opened.BaseFont(opened.Fonts()->GetItem(0));
   auto embedded = LoadSfnt(SavedSfnt(*bare));
   ASSERT_TRUE(CreateTrueTypeCmapTableFromPostTable(*embedded, base.GetFontEncoding().GetEncodingArray()));
@@ -301,14 +306,7 @@ TEST(SubsetReplace, KeptEmbeddedCodesServeTheNextCandidate) {
     auto bare = LoadSfnt(liberation);
     bare->GetCmap()->Clear();
     const std::string program = SavedSfnt(*bare);
-    test::TPdfFixture fixture;
-    const int32_t stream = fixture.AddStream("", program);
-    fixture.Add("<< /Type /FontDescriptor /Flags 32 /FontFile2 " + std::to_string(stream) + " 0 R >>");
-    const int32_t font = fixture.Add("<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+LiberationSans /FirstChar 65 "
-                                     "/LastChar 66 /Widths [667 667] /Encoding /WinAnsiEncoding /FontDescriptor " +
-                                     std::to_string(stream + 1) + " 0 R >>");
-    fixture.SetResources("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
-    test::TOpenedFixture opened(fixture);
+    test::TOpenedFixture opened(SimpleFixture(program));
     check(opened.Document, *opened.BaseFont(opened.Fonts()->GetItem(0)), program, liberation);
   }
 }
