@@ -116,6 +116,21 @@ std::array<int32_t, 256> CodeUnicodes(TPdfDictBaseFont& ABaseFont, TTrueTypeSfnt
   return unicodes;
 }
 
+// The codes of each glyph of a simple font whose codes reach glyphs through their Unicode.
+TGlyphToCmapCodesMapping CodesOfGlyph(TPdfDictBaseFont& ABaseFont, TTrueTypeSfntWrapper& AEmbedded,
+                                      TCustomCMapItem* ASubtable, std::pair<int32_t, int32_t> AKind,
+                                      const TMappingSource& AEmbeddedMapping, int32_t AGlyphCount) {
+  TGlyphToCmapCodesMapping codesOfGlyph(static_cast<size_t>(std::max(AGlyphCount, 0)));
+  const std::array<int32_t, 256> unicodes = CodeUnicodes(ABaseFont, AEmbedded, ASubtable, AKind, AEmbeddedMapping);
+  for (int32_t code = 1; code < 256; ++code) {
+    const int32_t value = unicodes[static_cast<size_t>(code)];
+    if (value == 0) continue;
+    const int32_t glyph = ASubtable->CharacterCodeToGlyphIndex(value);
+    if (glyph >= 0 && glyph < AGlyphCount) codesOfGlyph[static_cast<size_t>(glyph)].push_back(code);
+  }
+  return codesOfGlyph;
+}
+
 // Whether the document's ToUnicode map reads the code as several characters (a ligature, or a cluster
 // of a shaped script): one Unicode of the installed glyph cannot stand for them.
 bool ReadsAsSeveralCharacters(TPdfDictBaseFont& ABaseFont, int32_t ACode) {
@@ -254,6 +269,9 @@ bool TTrueTypeSubsetReplacer::ReplaceSubset(TPdfDictBaseFont& ABaseFont, std::un
   if (!ABaseFont.GetFontFile() || (!type0 && ABaseFont.GetFontType() != TPdfFontType::ftTrueType)) return false;
   TTrueTypeSfntWrapper embedded;
   embedded.GetCmap()->FIgnoreErrors = type0;
+  // The comparisons read none of the other tables.
+  embedded.SetTablesToLoad({MakeTag("cmap"), MakeTag("name"), MakeTag("OS/2"), MakeTag("post"), MakeTag("hmtx"),
+                            MakeTag("loca"), MakeTag("glyf"), MakeTag("CFF ")});
   TMemoryStream* program = ABaseFont.GetFontFile()->GetDecodedStream();
   program->SetPosition(0);
   embedded.LoadFromStream(*program);
@@ -272,6 +290,7 @@ bool TTrueTypeSubsetReplacer::ReplaceSubset(TPdfDictBaseFont& ABaseFont, std::un
   TSystemFontList candidates;
   GetSystemFonts().FindTrueTypeFonts(names, embedded.GetOS2()->FPanose, embedded.GetHhea()->FAscender,
                                      embedded.GetHhea()->FDescender, embedded.GetHead()->FUnitsPerEm, candidates);
+  TEmbeddedGlyphs own;
   bool found = false;
   for (size_t i = 0; i < candidates.size() && !found; ++i) {
     TSystemFont& candidate = *candidates[i];
@@ -282,7 +301,7 @@ bool TTrueTypeSubsetReplacer::ReplaceSubset(TPdfDictBaseFont& ABaseFont, std::un
     for (TFontStyles styles : {TFontStyles{}, TFontStyles{TFontStyle::fsBold}, TFontStyles{TFontStyle::fsItalic},
                                TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic}})
       if (tried.insert(InstalledProgram(candidate.GetName(), styles)).second &&
-          IsSubsetOfSystemFont(ABaseFont, embedded, candidate, styles, ANewFont, AKeepOriginal)) {
+          IsSubsetOfSystemFont(ABaseFont, embedded, own, candidate, styles, ANewFont, AKeepOriginal)) {
         found = true;
         break;
       }
@@ -292,24 +311,29 @@ bool TTrueTypeSubsetReplacer::ReplaceSubset(TPdfDictBaseFont& ABaseFont, std::un
 }
 
 bool TTrueTypeSubsetReplacer::IsSubsetOfSystemFont(TPdfDictBaseFont& ABaseFont, TTrueTypeSfntWrapper& AEmbedded,
-                                                   TSystemFont& ACandidate, TFontStyles AStyles,
-                                                   std::unique_ptr<TPdfDictBaseFont>& ANewFont, bool& AKeepOriginal) {
+                                                   TEmbeddedGlyphs& AOwnKept, TSystemFont& ACandidate,
+                                                   TFontStyles AStyles, std::unique_ptr<TPdfDictBaseFont>& ANewFont,
+                                                   bool& AKeepOriginal) {
   std::lock_guard<std::recursive_mutex> guard(InstalledProgramsLock());
   const std::shared_ptr<TInstalledFont> installed = LoadedInstalledProgram(ACandidate.GetName(), AStyles);
   if (!installed) return false;
-  std::vector<TGlyphMappingData> mapping;
-  if (!CompareGlyphs(ABaseFont, AEmbedded, installed->Program, mapping, AKeepOriginal, &installed->Glyphs))
+  if (!CompareGlyphs(ABaseFont, AEmbedded, installed->Program, FMapping, AKeepOriginal, &installed->Glyphs, &AOwnKept))
     return false;
-  ANewFont = CreateType0Font(ABaseFont, ACandidate, AStyles, installed->Program, mapping, AKeepOriginal);
+  ANewFont = CreateType0Font(ABaseFont, ACandidate, AStyles, installed->Program, FMapping, AKeepOriginal);
   return true;
 }
 
 bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTypeSfntWrapper& AEmbedded,
                                             TTrueTypeSfntWrapper& AInstalled, std::vector<TGlyphMappingData>& AMapping,
-                                            bool& AKeepOriginal, TInstalledGlyphs* AKept) {
+                                            bool& AKeepOriginal, TInstalledGlyphs* AKept, TEmbeddedGlyphs* AOwnKept) {
   const int32_t embeddedCount = GlyphCountOf(AEmbedded), installedCount = GlyphCountOf(AInstalled);
-  AMapping.clear();
-  AMapping.resize(static_cast<size_t>(std::max(embeddedCount, 0)));  // made in place, not copied from a blank
+  // The records of an earlier comparison are emptied in place, so that their buffers serve again.
+  AMapping.resize(static_cast<size_t>(std::max(embeddedCount, 0)));
+  for (TGlyphMappingData& record : AMapping) {
+    record.GlyphIndex = record.GlyphWidth = -1;
+    record.CharCodes.clear();
+    record.Unicodes.clear();
+  }
   if (AEmbedded.GetHmtx()->GetNumGlyphs() < embeddedCount || AInstalled.GetHmtx()->GetNumGlyphs() < installedCount)
     return false;
   const bool simple = ABaseFont.GetFontEncoding().GetEncodingType() == TEncodingType::etSimpleFontEncoding;
@@ -325,11 +349,18 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
     if (!own) return false;
   }
   FSymbolic = symbolic;
+  TEmbeddedGlyphs unkeptOwn;
+  TEmbeddedGlyphs& ownKept = AOwnKept ? *AOwnKept : unkeptOwn;
+  if (ownKept.CodesFrom != own || ownKept.Kind != kind) {
+    ownKept.CodesFrom = own;
+    ownKept.Kind = kind;
+    ownKept.Listed.reset();
+    ownKept.CodesOfGlyph.reset();
+  }
   // Listed when first read: a composite font's comparison never reads it.
-  std::optional<TGlyphToCmapCodesMapping> ownListed;
   const TMappingSource ownMapping = [&]() -> const TGlyphToCmapCodesMapping& {
-    if (!ownListed) ownListed = ExportAll(own, embeddedCount);
-    return *ownListed;
+    if (!ownKept.Listed) ownKept.Listed = ExportAll(own, embeddedCount);
+    return *ownKept.Listed;
   };
   TttCmap& installedCmap = *AInstalled.GetCmap();
   TCustomCMapItem* theirs = symbolic ? FindFirst(installedCmap, {{3, 0}}) : nullptr;
@@ -346,18 +377,15 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
     return kept.Codes[static_cast<size_t>(AGlyph)];
   };
 
-  std::vector<std::vector<int32_t>> codesOfGlyph(static_cast<size_t>(std::max(embeddedCount, 0)));
-  if (simple && !symbolic && own) {
-    const std::array<int32_t, 256> unicodes = CodeUnicodes(ABaseFont, AEmbedded, own, kind, ownMapping);
-    for (int32_t code = 1; code < 256; ++code) {
-      const int32_t value = unicodes[static_cast<size_t>(code)];
-      if (value == 0) continue;
-      const int32_t glyph = own->CharacterCodeToGlyphIndex(value);
-      if (glyph >= 0 && glyph < embeddedCount) codesOfGlyph[static_cast<size_t>(glyph)].push_back(code);
-    }
-  }
-  std::vector<TGidToCidMapping> cids;
-  if (!simple && IsType0TrueType(ABaseFont)) cids = LoadGidToCidMapping(ABaseFont, embeddedCount);
+  const bool byUnicode = simple && !symbolic && own;
+  if (byUnicode && !ownKept.CodesOfGlyph)
+    ownKept.CodesOfGlyph = CodesOfGlyph(ABaseFont, AEmbedded, own, kind, ownMapping, embeddedCount);
+  const TGlyphToCmapCodesMapping noCodes;
+  const TGlyphToCmapCodesMapping& codesOfGlyph = byUnicode ? *ownKept.CodesOfGlyph : noCodes;
+  if (!simple && IsType0TrueType(ABaseFont) && !ownKept.Cids)
+    ownKept.Cids = LoadGidToCidMapping(ABaseFont, embeddedCount);
+  const std::vector<TGidToCidMapping> noCids;
+  const std::vector<TGidToCidMapping>& cids = !simple && ownKept.Cids ? *ownKept.Cids : noCids;
 
   // Made when a glyph first has to be searched for, as a subset that kept the glyph numbers never needs it.
   const auto sortedByWidth = [&]() -> const std::vector<std::pair<int32_t, int32_t>>& {
@@ -379,7 +407,7 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
         const std::vector<int32_t>& codes = ownMapping()[static_cast<size_t>(g)];
         if (!codes.empty()) record.CharCodes.push_back(codes.front() & 0xFF);
         else if (g == 0) record.CharCodes.push_back(0);
-      } else {
+      } else if (byUnicode) {
         record.CharCodes = codesOfGlyph[static_cast<size_t>(g)];
       }
     } else if (!cids.empty()) {

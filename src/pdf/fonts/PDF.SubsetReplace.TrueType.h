@@ -3,6 +3,7 @@
 // holds the very same glyphs, found glyph by glyph.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,16 @@ struct TGidToCidMapping {
   std::vector<int32_t> SupplementalCIDs;
 };
 
+// What comparisons work out about an embedded program and its font, kept while the font is compared
+// with one candidate after another; what the own subtable gives holds only while that subtable serves.
+struct TEmbeddedGlyphs {
+  const TCustomCMapItem* CodesFrom = nullptr;  // the subtable that Listed and CodesOfGlyph come from
+  std::pair<int32_t, int32_t> Kind{-1, -1};
+  std::optional<std::vector<std::vector<int32_t>>> Listed;        // the subtable's codes of each glyph
+  std::optional<std::vector<std::vector<int32_t>>> CodesOfGlyph;  // the simple font's codes of each glyph
+  std::optional<std::vector<TGidToCidMapping>> Cids;
+};
+
 // A format 4 (3,1) and a format 0 (1,0) subtable from the post table's glyph names looked up in the
 // encoding's code names; false when no glyph gets a code.
 bool CreateTrueTypeCmapTableFromPostTable(TTrueTypeSfntWrapper& AFont, TStringArray& AEncodingArray);
@@ -51,15 +62,18 @@ class TTrueTypeSubsetReplacer {
   // gives false and no font.
   bool CanReplace(TPdfDictBaseFont& ABaseFont, std::unique_ptr<TPdfDictBaseFont>& ANewFont, bool& AKeepOriginal);
   // Matches every glyph of the embedded program in the installed font.
-  // AKept holds what earlier calls worked out about the installed font; it is filled as needed.
+  // AKept and AOwnKept hold what earlier calls worked out about the installed font and about this
+  // embedded program of this font; they are filled as needed.
   bool CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTypeSfntWrapper& AEmbedded, TTrueTypeSfntWrapper& AInstalled,
-                     std::vector<TGlyphMappingData>& AMapping, bool& AKeepOriginal, TInstalledGlyphs* AKept = nullptr);
+                     std::vector<TGlyphMappingData>& AMapping, bool& AKeepOriginal, TInstalledGlyphs* AKept = nullptr,
+                     TEmbeddedGlyphs* AOwnKept = nullptr);
   static std::vector<TGidToCidMapping> LoadGidToCidMapping(TPdfDictBaseFont& ABaseFont, int32_t AGlyphCount);
 
  private:
   bool ReplaceSubset(TPdfDictBaseFont& ABaseFont, std::unique_ptr<TPdfDictBaseFont>& ANewFont, bool& AKeepOriginal);
-  bool IsSubsetOfSystemFont(TPdfDictBaseFont& ABaseFont, TTrueTypeSfntWrapper& AEmbedded, TSystemFont& ACandidate,
-                            TFontStyles AStyles, std::unique_ptr<TPdfDictBaseFont>& ANewFont, bool& AKeepOriginal);
+  bool IsSubsetOfSystemFont(TPdfDictBaseFont& ABaseFont, TTrueTypeSfntWrapper& AEmbedded, TEmbeddedGlyphs& AOwnKept,
+                            TSystemFont& ACandidate, TFontStyles AStyles, std::unique_ptr<TPdfDictBaseFont>& ANewFont,
+                            bool& AKeepOriginal);
   std::unique_ptr<TPdfDictBaseFont> CreateType0Font(TPdfDictBaseFont& ABaseFont, TSystemFont& ACandidate,
                                                     TFontStyles AStyles, TTrueTypeSfntWrapper& AInstalled,
                                                     const std::vector<TGlyphMappingData>& AMapping,
@@ -67,6 +81,7 @@ class TTrueTypeSubsetReplacer {
 
   TSubsetReplaceContext FContext;
   bool FSymbolic = false;  // of the last comparison
+  std::vector<TGlyphMappingData> FMapping;  // of the last comparison, its buffers kept for the next
 };
 
 }  // namespace vl

@@ -230,18 +230,23 @@ TEST(SubsetReplace, CodesReadAsSeveralCharactersKeepTheirText) {
   }
 }
 
-TEST(SubsetReplace, FontWithoutCmapIsComparedThroughItsPostTable) {
-  const std::string liberation = test::ReadFileBytes(test::kLiberationSansPath);
-  auto bare = LoadSfnt(liberation);
-  bare->GetCmap()->Clear();
+// A simple TrueType font over the program, coded A and B in WinAnsiEncoding.
+test::TPdfFixture SimpleFixture(const std::string& AProgram) {
   test::TPdfFixture fixture;
-  const int32_t program = fixture.AddStream("", SavedSfnt(*bare));
+  const int32_t program = fixture.AddStream("", AProgram);
   fixture.Add("<< /Type /FontDescriptor /Flags 32 /FontFile2 " + std::to_string(program) + " 0 R >>");
   const int32_t font = fixture.Add("<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+LiberationSans /FirstChar 65 "
                                    "/LastChar 66 /Widths [667 667] /Encoding /WinAnsiEncoding /FontDescriptor " +
                                    std::to_string(program + 1) + " 0 R >>");
   fixture.SetResources("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
-  test::TOpenedFixture opened(fixture);
+  return fixture;
+}
+
+TEST(SubsetReplace, FontWithoutCmapIsComparedThroughItsPostTable) {
+  const std::string liberation = test::ReadFileBytes(test::kLiberationSansPath);
+  auto bare = LoadSfnt(liberation);
+  bare->GetCmap()->Clear();
+  test::TOpenedFixture opened(SimpleFixture(SavedSfnt(*bare)));
   TPdfDictBaseFont& base = *opened.BaseFont(opened.Fonts()->GetItem(0));
   auto embedded = LoadSfnt(SavedSfnt(*bare));
   ASSERT_TRUE(CreateTrueTypeCmapTableFromPostTable(*embedded, base.GetFontEncoding().GetEncodingArray()));
@@ -255,6 +260,55 @@ TEST(SubsetReplace, FontWithoutCmapIsComparedThroughItsPostTable) {
   ASSERT_TRUE(Replacer(opened.Document).CompareGlyphs(base, *embedded, *installed, mapping, keep));
   EXPECT_EQ(mapping[36].CharCodes, std::vector<int32_t>{65});
   EXPECT_EQ(mapping[36].Unicodes, std::vector<int32_t>{65});
+}
+
+// What a failed comparison kept about the embedded program serves the next candidate: a simple subset,
+// a composite font with a CIDToGIDMap and a font compared through its post table map as a fresh
+// comparison does.
+TEST(SubsetReplace, KeptEmbeddedCodesServeTheNextCandidate) {
+  const std::string dejavu = test::ReadFileBytes(kDejaVuSans), liberation = test::ReadFileBytes(test::kLiberationSansPath);
+  const auto check = [](TPdfDocument& ADocument, TPdfDictBaseFont& ABase, const std::string& AProgram,
+                        const std::string& AInstalled) {
+    auto installed = LoadSfnt(AInstalled);
+    auto narrow = LoadSfnt(AInstalled);
+    for (int32_t g = 0; g < narrow->GetHmtx()->GetNumGlyphs(); ++g) narrow->GetHmtx()->SetMetric(g, PackMetric(1, 0));
+    auto fresh = LoadSfnt(AProgram), embedded = LoadSfnt(AProgram);
+    std::vector<TGlyphMappingData> expected, mapping;
+    bool keep = false;
+    ASSERT_TRUE(Replacer(ADocument).CompareGlyphs(ABase, *fresh, *installed, expected, keep));
+    TTrueTypeSubsetReplacer replacer = Replacer(ADocument);
+    TEmbeddedGlyphs own;
+    EXPECT_FALSE(replacer.CompareGlyphs(ABase, *embedded, *narrow, mapping, keep, nullptr, &own));
+    ASSERT_TRUE(replacer.CompareGlyphs(ABase, *embedded, *installed, mapping, keep, nullptr, &own));
+    ASSERT_EQ(mapping.size(), expected.size());
+    for (size_t g = 0; g < mapping.size(); ++g) {
+      SCOPED_TRACE(g);
+      EXPECT_EQ(mapping[g].GlyphIndex, expected[g].GlyphIndex);
+      EXPECT_EQ(mapping[g].GlyphWidth, expected[g].GlyphWidth);
+      EXPECT_EQ(mapping[g].CharCodes, expected[g].CharCodes);
+      EXPECT_EQ(mapping[g].Unicodes, expected[g].Unicodes);
+    }
+  };
+  {
+    TSubsetDocument subset(false);
+    TPdfDictBaseFont& base = *subset.Font()->GetPdfFontItem()->GetBaseFont();
+    check(subset.Document, base, base.GetFontFile()->GetDecodedStream()->Data(), dejavu);
+  }
+  {
+    std::string map(2 * 40, '\0');
+    map[2 * 3 + 1] = 36;
+    map[2 * 5 + 1] = 36;
+    map[2 * 7 + 1] = 37;
+    test::TOpenedFixture opened(CompositeFixture(dejavu, map));
+    check(opened.Document, *opened.BaseFont(opened.Fonts()->GetItem(0)), dejavu, dejavu);
+  }
+  {
+    auto bare = LoadSfnt(liberation);
+    bare->GetCmap()->Clear();
+    const std::string program = SavedSfnt(*bare);
+    test::TOpenedFixture opened(SimpleFixture(program));
+    check(opened.Document, *opened.BaseFont(opened.Fonts()->GetItem(0)), program, liberation);
+  }
 }
 
 TEST(SubsetReplace, Type1StylesAndCharstrings) {
