@@ -195,6 +195,23 @@ TEST(SegmentBuilder, EdgeArraysKeepClosingEdgesBeforeTouchingOpenings) {
   EXPECT_FALSE(IsValidRange(XYRange(3, 3), x));
 }
 
+TEST(SegmentBuilder, ItemsSharingAZOrderKeepTheirOpeningsFirst) {
+  TBuilderPage page;
+  page.Add.Rect({5, 10, 8, 20}, 0);
+  page.Add.Rect({10, 30, 20, 40}, 0);
+  page.Prepare();
+  page.Builder.CollectGraphics({TGraphicType::gtPath});
+  ASSERT_TRUE(page.Builder.FillObjectArrays());
+  const TXYArray& x = page.Builder.FObjXArray;
+  ASSERT_EQ(x.size(), 4u);
+  const bool mins[] = {true, true, false, false};
+  const double positions[] = {5, 10, 8, 20};
+  for (size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(x[k].IsMin, mins[k]) << k;
+    EXPECT_EQ(x[k].MinPos, positions[k]) << k;
+  }
+}
+
 TEST(SegmentBuilder, DeeplyNestedGroupsAreCollectedWithoutRecursion) {
   TBuilderPage page;
   constexpr int kDepth = 10000;
