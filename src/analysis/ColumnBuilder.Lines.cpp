@@ -13,6 +13,8 @@ enum : int { kLeftEdge, kCentreEdge, kRightEdge, kJustifiedEdge };
 
 double LinesMiddle(const TPdfRect& R) { return (R.Left + R.Right) / 2; }
 
+bool LinesWithinSpan(const TPdfRect& R, const TPdfRect& G) { return !(R.Left < G.Left || R.Right > G.Right); }
+
 bool LinesNearLeft(const std::vector<double>& ALefts, double X, double ATolerance) {
   return std::any_of(ALefts.begin(), ALefts.end(), [&](double left) { return std::fabs(left - X) < ATolerance; });
 }
@@ -259,7 +261,7 @@ void TColumnBuilder::Compare(const TPdfRect& G, TPosLineInfo* AInfos, const TLin
     const TPdfRect& r = line.Rect;
     if (r.Left > rightPos || r.Right < leftPos) continue;
     set.Clear();
-    const int32_t lineClass = ComparePositions(r, G, AInfos, ALefts);
+    const int32_t lineClass = LinesWithinSpan(r, G) ? ComparePositions(r, AInfos, ALefts) : 0;
     bool compared = false;
     if (lineClass == 2 || lineClass == 4) {
       if (lineClass == 4) count(AInfos[kJustifiedEdge]);
@@ -271,7 +273,7 @@ void TColumnBuilder::Compare(const TPdfRect& G, TPosLineInfo* AInfos, const TLin
         if (run.FirstLeft > rightPos) break;
         if (run.Rect.Right < leftPos) continue;
         compared = true;
-        const int32_t runClass = ComparePositions(run.Rect, G, AInfos, ALefts);
+        const int32_t runClass = LinesWithinSpan(run.Rect, G) ? ComparePositions(run.Rect, AInfos, ALefts) : 0;
         if (runClass > 0) count(AInfos[edgeOfClass[runClass]]);
       }
     }
@@ -286,9 +288,8 @@ void TColumnBuilder::Compare(const TPdfRect& G, TPosLineInfo* AInfos, const TLin
   advance();
 }
 
-int32_t TColumnBuilder::ComparePositions(const TPdfRect& R, const TPdfRect& G, const TPosLineInfo* AInfos,
+int32_t TColumnBuilder::ComparePositions(const TPdfRect& R, const TPosLineInfo* AInfos,
                                          const TLineLefts& ALefts) const {
-  if (R.Left < G.Left || R.Right > G.Right) return 0;
   const bool leftHit = LinesNearLeft(ALefts, R.Left, FWordSpaceDiff);
   const bool rightHit = std::fabs(AInfos[kRightEdge].Pos - R.Right) < FWordSpaceDiff;
   if (leftHit) return rightHit ? 4 : 1;

@@ -112,8 +112,8 @@ class TColumnBuilder {
   TPosLineInfo InitPosInfo(TGraphicHorzAlign AAlign, double APos, bool AWithColumn) const;
   void BuildCompareLines();
   void Compare(const TPdfRect& G, TPosLineInfo* AInfos, const TLineLefts& ALefts, int32_t& ACompared);
-  int32_t ComparePositions(const TPdfRect& R, const TPdfRect& G, const TPosLineInfo* AInfos,
-                           const TLineLefts& ALefts) const;
+  // R lies within the group's horizontal span.
+  int32_t ComparePositions(const TPdfRect& R, const TPosLineInfo* AInfos, const TLineLefts& ALefts) const;
   static TGraphicHorzAlign GetColumnAlign(const TPosLineInfo* AInfos, int32_t ACompared);
   bool NewColumnPos(TPosLineInfo& E, double AOther, TGraphicHorzAlign AColumnAlign, const TPdfRect& G,
                     int32_t AZOrder, TLineLefts& ALefts);

@@ -67,6 +67,18 @@ void NormalSortRecords(TXYArray& AArray, bool ZOrderAscending) {
   AArray = std::move(sorted);
 }
 
+// Whether a min record comes after another record of its item; z-orders outside 0..AMaxZ count as
+// such. Without one the exchange at the end of InsertMaxToMinArray leaves the records as they are.
+bool AnyMinAfterItsItem(const TXYArray& ARecords, int32_t AMaxZ) {
+  std::vector<bool> seen(static_cast<size_t>(std::max(AMaxZ, 0)) + 1, false);
+  for (const TXYRecord& record : ARecords) {
+    if (record.ZOrder < 0 || record.ZOrder > AMaxZ) return true;
+    if (record.IsMin && seen[static_cast<size_t>(record.ZOrder)]) return true;
+    seen[static_cast<size_t>(record.ZOrder)] = true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool IsValidRange(const XYRange& ARange, const TXYArray& AArray) {
@@ -223,31 +235,34 @@ void TNormalSegmentBuilder::InsertMaxToMinArray(TXYArray& AMinArray, TXYArray& A
   const auto open = [&opened](int32_t z) {
     if (z >= 0 && static_cast<size_t>(z) < opened.size()) opened[static_cast<size_t>(z)] = true;
   };
-  AResult.clear();
-  AResult.reserve(AMinArray.size() + AMaxArray.size());
+  AResult.resize(AMinArray.size() + AMaxArray.size());
+  size_t out = 0;
+  const auto emit = [&AResult, &out](const TXYRecord& r) { AResult[out++] = r; };
   size_t j = 0, i = 0;
   while (j < AMinArray.size() && i < AMaxArray.size()) {
     const TXYRecord m = AMinArray[j], M = AMaxArray[i];
     if (M.MinPos - m.MinPos < 0.01 && isOpen(M.ZOrder)) {
-      AResult.push_back(M);
+      emit(M);
       ++i;
       while (i < AMaxArray.size() && AMaxArray[i].MinPos - M.MinPos <= 0.01 && AMaxArray[i].MinPos <= m.MinPos &&
              isOpen(AMaxArray[i].ZOrder))
-        AResult.push_back(AMaxArray[i++]);
+        emit(AMaxArray[i++]);
       continue;
     }
-    AResult.push_back(m);
+    emit(m);
     open(m.ZOrder);
     ++j;
     while (j < AMinArray.size() && AMinArray[j].MinPos - m.MinPos <= 0.01) {
       open(AMinArray[j].ZOrder);
-      AResult.push_back(AMinArray[j++]);
+      emit(AMinArray[j++]);
     }
     if (j == AMinArray.size()) {
-      while (i < AMaxArray.size()) AResult.push_back(AMaxArray[i++]);
+      while (i < AMaxArray.size()) emit(AMaxArray[i++]);
       break;
     }
   }
+  AResult.resize(out);
+  if (!AnyMinAfterItsItem(AResult, maxZ)) return;
   // A min record trades places with the nearest record of its item before it. Such an exchange keeps
   // the z-order at every place, so that nearest record is known from the start.
   // Each key holds the z-order, shifted to sort as unsigned, above the place.
@@ -305,11 +320,6 @@ TCustomGraphic* TNormalSegmentBuilder::GetRecordGraphic(int32_t ZOrder) {
   return FBuilderGraphics->GetItemByZOrder(ZOrder);
 }
 
-int32_t TNormalSegmentBuilder::GetArrayIndex(const TIntegerDynArray& AIndexArray, int32_t ZOrder) {
-  return ZOrder >= 0 && static_cast<size_t>(ZOrder) < AIndexArray.size() ? AIndexArray[static_cast<size_t>(ZOrder)]
-                                                                          : -1;
-}
-
 int32_t TNormalSegmentBuilder::GetFirstUnassigned(const XYRange& ARange, const TXYArray& AArray) {
   for (int32_t k = std::max(ARange.First, 0); k <= ARange.Last && static_cast<size_t>(k) < AArray.size(); ++k)
     if (AArray[static_cast<size_t>(k)].IsMin && AArray[static_cast<size_t>(k)].Unassigned) return k;
@@ -330,17 +340,6 @@ TPdfRect TNormalSegmentBuilder::GetRectDimension(const XYRect& R) {
   if (a < 0 || b < 0 || c < 0 || d < 0) return {};
   return {FObjXArray[static_cast<size_t>(a)].MinPos + FOffset.X, FObjYArray[static_cast<size_t>(c)].MinPos + FOffset.Y,
           FObjXArray[static_cast<size_t>(b)].MinPos + FOffset.X, FObjYArray[static_cast<size_t>(d)].MinPos + FOffset.Y};
-}
-
-bool TNormalSegmentBuilder::GraphicInRect(int32_t ZOrder, const TPdfRect& R) {
-  int32_t k = GetArrayIndex(FarrMinX, ZOrder);
-  if (k < 0 || static_cast<size_t>(k) >= FObjXArray.size()) return false;
-  const TXYRecord& x = FObjXArray[static_cast<size_t>(k)];
-  if (!(x.MinPos + FOffset.X - R.Left > -0.01 && x.MaxPos + FOffset.X - R.Right < 0.01)) return false;
-  k = GetArrayIndex(FarrMinY, ZOrder);
-  if (k < 0 || static_cast<size_t>(k) >= FObjYArray.size()) return true;
-  const TXYRecord& y = FObjYArray[static_cast<size_t>(k)];
-  return y.MinPos + FOffset.Y - R.Top > -0.01 && y.MaxPos + FOffset.Y - R.Bottom < 0.01;
 }
 
 void TNormalSegmentBuilder::SetGraphicAssigned(int32_t YIndex) {

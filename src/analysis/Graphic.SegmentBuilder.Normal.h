@@ -146,4 +146,21 @@ class TNormalSegmentBuilder : public TCustomSegmentBuilder {
   void ApplyBorderBackground(TPdfUntaggedSegment* Segment);
 };
 
+// Inline: the cut asks these once per edge record.
+inline int32_t TNormalSegmentBuilder::GetArrayIndex(const TIntegerDynArray& AIndexArray, int32_t ZOrder) {
+  return ZOrder >= 0 && static_cast<size_t>(ZOrder) < AIndexArray.size() ? AIndexArray[static_cast<size_t>(ZOrder)]
+                                                                          : -1;
+}
+
+inline bool TNormalSegmentBuilder::GraphicInRect(int32_t ZOrder, const TPdfRect& R) {
+  int32_t k = GetArrayIndex(FarrMinX, ZOrder);
+  if (k < 0 || static_cast<size_t>(k) >= FObjXArray.size()) return false;
+  const TXYRecord& x = FObjXArray[static_cast<size_t>(k)];
+  if (!(x.MinPos + FOffset.X - R.Left > -0.01 && x.MaxPos + FOffset.X - R.Right < 0.01)) return false;
+  k = GetArrayIndex(FarrMinY, ZOrder);
+  if (k < 0 || static_cast<size_t>(k) >= FObjYArray.size()) return true;
+  const TXYRecord& y = FObjYArray[static_cast<size_t>(k)];
+  return y.MinPos + FOffset.Y - R.Top > -0.01 && y.MaxPos + FOffset.Y - R.Bottom < 0.01;
+}
+
 }  // namespace vl

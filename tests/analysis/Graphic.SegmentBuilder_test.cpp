@@ -34,6 +34,12 @@ struct TBuilderPage {
     Objects().PreprocessLists(Page.FOutputFormat, Page.FPageRect);
     Builder.Initialize(&Page, &List);
   }
+  // Prepares the page and fills the edge arrays of its paths.
+  bool FillPathArrays() {
+    Prepare();
+    Builder.CollectGraphics({TGraphicType::gtPath});
+    return Builder.FillObjectArrays();
+  }
   TGraphicObjects& Objects() { return *Page.FGraphicObjects; }
   TPdfCustomSegment& Segment(int32_t i) { return *List.GetList(i); }
 
@@ -171,9 +177,7 @@ TEST(SegmentBuilder, EdgeArraysKeepClosingEdgesBeforeTouchingOpenings) {
   page.Add.Rect({100, 30, 150, 40}, 1);
   page.Add.Rect({200.0005, 50, 250, 60}, 2);
   page.Add.Rect({200, 70, 250, 80}, 3);
-  page.Prepare();
-  page.Builder.CollectGraphics({TGraphicType::gtPath});
-  ASSERT_TRUE(page.Builder.FillObjectArrays());
+  ASSERT_TRUE(page.FillPathArrays());
   const TXYArray& x = page.Builder.FObjXArray;
   ASSERT_EQ(x.size(), 8u);
   const int32_t maxA = page.Builder.FarrMaxX[0], minB = page.Builder.FarrMinX[1];
@@ -193,6 +197,21 @@ TEST(SegmentBuilder, EdgeArraysKeepClosingEdgesBeforeTouchingOpenings) {
     if (page.Builder.FObjYArray[static_cast<size_t>(k)].IsMin) page.Builder.SetGraphicAssigned(k);
   EXPECT_TRUE(IsZeroRect(page.Builder.GetRectDimension(all)));
   EXPECT_FALSE(IsValidRange(XYRange(3, 3), x));
+}
+
+TEST(SegmentBuilder, ItemsSharingAZOrderKeepTheirOpeningsFirst) {
+  TBuilderPage page;
+  page.Add.Rect({5, 10, 8, 20}, 0);
+  page.Add.Rect({10, 30, 20, 40}, 0);
+  ASSERT_TRUE(page.FillPathArrays());
+  const TXYArray& x = page.Builder.FObjXArray;
+  ASSERT_EQ(x.size(), 4u);
+  const bool mins[] = {true, true, false, false};
+  const double positions[] = {5, 10, 8, 20};
+  for (size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(x[k].IsMin, mins[k]) << k;
+    EXPECT_EQ(x[k].MinPos, positions[k]) << k;
+  }
 }
 
 TEST(SegmentBuilder, DeeplyNestedGroupsAreCollectedWithoutRecursion) {
