@@ -83,12 +83,16 @@ bool IsSamePlace(const TPdfText* A, const TPdfText* B) {
          std::fabs(A->FRealWidth - B->FRealWidth) <= tolerance;
 }
 
-// One slot for each code unit, in blocks of 256 units made as they are first met: a page seldom
-// uses more than a few. A slot holds until the next look-up.
-class TUnitSlots {
+// One slot for each text. The texts of one code unit, nearly all of them, have theirs in blocks of 256
+// units made as they are first met: a page seldom uses more than a few. A slot holds until the next
+// look-up.
+class TTextSlots {
  public:
-  explicit TUnitSlots(int32_t AInitial) : FInitial(AInitial) { FBlockOf.fill(-1); }
-  int32_t& operator[](char16_t Unit) {
+  explicit TTextSlots(int32_t AInitial) : FInitial(AInitial) { FBlockOf.fill(-1); }
+  int32_t& operator[](const UnicodeString& Text) { return Text.size() == 1 ? UnitSlot(Text[0]) : OtherSlot(Text); }
+
+ private:
+  int32_t& UnitSlot(char16_t Unit) {
     int32_t& block = FBlockOf[Unit >> 8];
     if (block < 0) {
       block = static_cast<int32_t>(FSlots.size());
@@ -96,17 +100,30 @@ class TUnitSlots {
     }
     return FSlots[static_cast<size_t>(block) + (Unit & 0xFF)];
   }
+  // Out of line, so that the path of the units stays short.
+  [[gnu::noinline]] int32_t& OtherSlot(const UnicodeString& Text) {
+    return FOthers.try_emplace(Text, FInitial).first->second;
+  }
 
- private:
   int32_t FInitial;
   std::array<int32_t, 256> FBlockOf;
   std::vector<int32_t> FSlots;
+  std::unordered_map<std::u16string_view, int32_t> FOthers;
 };
 
 // False while the rounded percentage of the index in the count cannot yet differ from APercent, the
 // last one reported: the index only grows and the count only shrinks.
-bool PercentMayChange(int32_t AIndex, int32_t ACount, int32_t APercent) {
-  return 100.0 * AIndex >= (APercent + 0.49) * ACount;
+bool PercentMayChange(int64_t AIndex, int32_t ACount, int32_t APercent) {
+  return 100.0 * static_cast<double>(AIndex) >= (APercent + 0.49) * ACount;
+}
+
+// The first index from which the percentage may change, found near the quotient and settled on the
+// comparison itself.
+int64_t FirstIndexPercentMayChange(int32_t ACount, int32_t APercent) {
+  int64_t index = std::max<int64_t>(0, static_cast<int64_t>(std::ceil((APercent + 0.49) * ACount / 100.0)));
+  while (index > 0 && PercentMayChange(index - 1, ACount, APercent)) --index;
+  while (!PercentMayChange(index, ACount, APercent)) ++index;
+  return index;
 }
 
 }  // namespace
@@ -120,12 +137,9 @@ std::optional<int32_t> TPdfTextList::DiscardDuplicatedText() {
   const int32_t k = SortAngleBaselineLeft(true, 0.01, &onlyArrangement);
   const int32_t n = GetCount();
   std::vector<int32_t> marks(static_cast<size_t>(n), 0), savedZOrders;
-  savedZOrders.reserve(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) savedZOrders.push_back(GetText(i)->GetZOrder());
-  bool found = false;
-  DiscardDuplicatedSection(0, k, false, marks, savedZOrders, found);
-  DiscardDuplicatedSection(k + 1, n - 1, true, marks, savedZOrders, found);
-  if (!found) return onlyArrangement ? std::optional<int32_t>(k) : std::nullopt;
+  DiscardDuplicatedSection(0, k, false, marks, savedZOrders);
+  DiscardDuplicatedSection(k + 1, n - 1, true, marks, savedZOrders);
+  if (savedZOrders.empty()) return onlyArrangement ? std::optional<int32_t>(k) : std::nullopt;
   for (int32_t i = n - 1; i >= 0; --i) {
     if (marks[static_cast<size_t>(i)] == -1)
       DeleteItem(i);
@@ -137,37 +151,40 @@ std::optional<int32_t> TPdfTextList::DiscardDuplicatedText() {
 }
 
 // What the scan reads of an item, side by side: nearly every pair is rejected without touching the items.
+// In the rotated section the line stands for the top and the height is 0: items on one line are level.
 struct TPdfTextList::TDuplicateCandidate {
   double Position;
   double Top;
   double Height;
   double BoldCharDiff;
-  int32_t LineId;
   int32_t NextSameText;  // in the section; its size when no later item has the same text
   // The first item of the same text past the run this one starts: a run goes on while the items
-  // share top, height and line and do not move to the left.
+  // share top and height and do not move to the left.
   int32_t PastRun;
 
   bool RunGoesOnWith(const TDuplicateCandidate& Next) const {
-    return Next.Top == Top && Next.Height == Height && Next.LineId == LineId && Next.Position >= Position;
+    return Next.Top == Top && Next.Height == Height && Next.Position >= Position;
   }
+  bool OffTheLineOf(const TDuplicateCandidate& A) const { return std::fabs(A.Top - Top) * 4 > Height; }
 };
 
-std::vector<TPdfTextList::TDuplicateCandidate> TPdfTextList::CollectDuplicateCandidates(int32_t First, int32_t Last,
-                                                                                          bool Rotated) const {
-  // Only items of the same text are ever compared: each item links to the next one of its text. The
-  // texts of one code unit, nearly all of them, are looked up by that unit.
+std::unique_ptr<TPdfTextList::TDuplicateCandidate[]> TPdfTextList::CollectDuplicateCandidates(int32_t First,
+                                                                                              int32_t Last,
+                                                                                              bool Rotated) const {
+  // Only items of the same text are ever compared: each item links to the next one of its text.
   const int32_t count = Last - First + 1;
-  std::vector<TDuplicateCandidate> candidates(static_cast<size_t>(count));
-  std::unordered_map<std::u16string_view, int32_t> following;
-  TUnitSlots followingUnit(count);
+  auto candidates = std::make_unique_for_overwrite<TDuplicateCandidate[]>(static_cast<size_t>(count));
+  TTextSlots following(count);
   for (int32_t i = count - 1; i >= 0; --i) {
     const TPdfText* item = GetText(First + i);
-    const UnicodeString& text = item->FText;
-    int32_t& next = text.size() == 1 ? followingUnit[text[0]] : following.try_emplace(text, count).first->second;
+    int32_t& next = following[item->FText];
     TDuplicateCandidate& candidate = candidates[static_cast<size_t>(i)];
-    candidate = {PositionOf(item, Rotated), item->FBounds.Top, item->FBounds.Height, item->FFontInfo.FBoldCharDiff,
-                 Rotated ? LineIdOf(item) : 0, next, next};
+    if (Rotated)
+      candidate = {PositionOf(item, true), static_cast<double>(LineIdOf(item)), 0, item->FFontInfo.FBoldCharDiff,
+                   next, next};
+    else
+      candidate = {item->FBounds.Left, item->FBounds.Top, item->FBounds.Height, item->FFontInfo.FBoldCharDiff,
+                   next, next};
     if (next < count && candidate.RunGoesOnWith(candidates[static_cast<size_t>(next)]))
       candidate.PastRun = candidates[static_cast<size_t>(next)].PastRun;
     next = i;
@@ -175,16 +192,16 @@ std::vector<TPdfTextList::TDuplicateCandidate> TPdfTextList::CollectDuplicateCan
   return candidates;
 }
 
-// The next item after From in the scan of A that stands near enough to A to be its copy; the
-// section's size once the scan ends. Indices and marks are those of the section.
-size_t TPdfTextList::NextNearCopy(const std::vector<TDuplicateCandidate>& Candidates, size_t A, size_t From,
-                                  const int32_t* Marks, bool Rotated) {
+// The next item after From in the scan of A that stands near enough to A to be its copy; Count once
+// the scan ends. Indices and marks are those of the section.
+size_t TPdfTextList::NextNearCopy(const TDuplicateCandidate* Candidates, size_t Count, size_t A, size_t From,
+                                  const int32_t* Marks) {
   const TDuplicateCandidate& a = Candidates[A];
   size_t b = static_cast<size_t>(Candidates[From].NextSameText);
-  while (b < Candidates.size()) {
+  while (b < Count) {
     const TDuplicateCandidate& c = Candidates[b];
     if (Marks[b] != -1) {
-      if (Rotated ? c.LineId != a.LineId : std::fabs(a.Top - c.Top) * 4 > c.Height) break;
+      if (c.OffTheLineOf(a)) break;
       const bool far = std::fabs(a.Position - c.Position) >= a.BoldCharDiff;
       if (!far) return b;
       // Beyond this one to the right, the rest of its run is farther still and ends the scan no sooner.
@@ -195,27 +212,41 @@ size_t TPdfTextList::NextNearCopy(const std::vector<TDuplicateCandidate>& Candid
     }
     b = static_cast<size_t>(c.NextSameText);
   }
-  return Candidates.size();
+  return Count;
 }
 
 void TPdfTextList::DiscardDuplicatedSection(int32_t First, int32_t Last, bool Rotated, std::vector<int32_t>& Marks,
-                                            const std::vector<int32_t>& SavedZOrders, bool& Found) {
+                                            std::vector<int32_t>& SavedZOrders) {
   if (First > Last) return;
-  const std::vector<TDuplicateCandidate> candidates = CollectDuplicateCandidates(First, Last, Rotated);
+  const size_t count = static_cast<size_t>(Last - First + 1);
+  const std::unique_ptr<TDuplicateCandidate[]> owned = CollectDuplicateCandidates(First, Last, Rotated);
+  const TDuplicateCandidate* candidates = owned.get();
   const int32_t* sectionMarks = Marks.data() + First;
-  int32_t visited = 0;
-  for (size_t i = 0; i < candidates.size(); ++i) {
+  // Up to the first item with a copy near it nothing changes: the scan only reports its progress there.
+  size_t firstNear = 0;
+  while (firstNear < count && NextNearCopy(candidates, count, firstNear, firstNear, sectionMarks) == count) ++firstNear;
+  for (size_t visited = 1000; visited <= firstNear; visited += 1000)
+    if (!ReportProgress(First + static_cast<int32_t>(visited) - 1, GetCount())) return;
+  int32_t untilReport = 1000 - static_cast<int32_t>(firstNear % 1000);
+  for (size_t i = firstNear; i < count; ++i) {
     if (sectionMarks[i] == -1) continue;
     const int32_t a = First + static_cast<int32_t>(i);
-    if (++visited % 1000 == 0 && !ReportProgress(a, GetCount())) return;
-    for (size_t j = NextNearCopy(candidates, i, i, sectionMarks, Rotated); j < candidates.size();
-         j = NextNearCopy(candidates, i, j, sectionMarks, Rotated)) {
+    if (--untilReport == 0) {
+      untilReport = 1000;
+      if (!ReportProgress(a, GetCount())) return;
+    }
+    for (size_t j = NextNearCopy(candidates, count, i, i, sectionMarks); j < count;
+         j = NextNearCopy(candidates, count, i, j, sectionMarks)) {
       const int32_t b = First + static_cast<int32_t>(j);
       bool renderPair = false, covering = false;
       if (!IsDuplicated(GetText(a), GetText(b), candidates[i].Position, candidates[j].Position, renderPair, covering))
         continue;
+      // The z-orders before any change, read once the first copy turns up.
+      if (SavedZOrders.empty()) {
+        SavedZOrders.reserve(FList.size());
+        for (TCustomGraphic* item : FList) SavedZOrders.push_back(item->GetZOrder());
+      }
       SetDuplicated(a, b, renderPair, covering, Marks, SavedZOrders, First, Last);
-      Found = true;
       if (SavedZOrders[static_cast<size_t>(a)] < SavedZOrders[static_cast<size_t>(b)]) break;
     }
   }
@@ -349,23 +380,26 @@ void TPdfTextList::ConvertMutatedVowels() {
   FProgress->RaiseStatusDetailEvent(u"Texte bereinigen...");
   // The last item is examined too: a diaeresis is often drawn after its letter.
   int32_t lastPercent = 0;
+  int64_t nextReport = FirstIndexPercentMayChange(GetCount(), lastPercent);
   for (int32_t i = 0; i < GetCount();) {
-    if (PercentMayChange(i, GetCount(), lastPercent) ? !ReportChangedProgress(i, GetCount(), lastPercent)
-                                                     : FProgress->GetAborted())
+    if (i >= nextReport) {
+      if (!ReportChangedProgress(i, GetCount(), lastPercent)) return;
+      nextReport = FirstIndexPercentMayChange(GetCount(), lastPercent);
+    } else if (FProgress->GetAborted()) {
       return;
+    }
     TPdfText* d = GetText(i);
     const char16_t c = d->FText.empty() ? 0 : d->FText[0];
-    if (c == kDiaeresis || c == kUnmappedDiaeresis) {
-      const double s = d->FBounds.Height;
-      if (CheckItemMutatedVowel(i - 1, d, s) || CheckItemMutatedVowel(i + 1, d, s)) {
-        DeleteItem(i);
-        continue;
-      }
-    } else if (d->FText.size() == 1 && CombiningAccent(c) != 0 && AttachAccent(i)) {
-      DeleteItem(i);
+    const bool merged = c == kDiaeresis || c == kUnmappedDiaeresis
+                            ? CheckItemMutatedVowel(i - 1, d, d->FBounds.Height) ||
+                                  CheckItemMutatedVowel(i + 1, d, d->FBounds.Height)
+                            : d->FText.size() == 1 && CombiningAccent(c) != 0 && AttachAccent(i);
+    if (!merged) {
+      ++i;
       continue;
     }
-    ++i;
+    DeleteItem(i);
+    nextReport = FirstIndexPercentMayChange(GetCount(), lastPercent);
   }
   FinishProgress();
 }

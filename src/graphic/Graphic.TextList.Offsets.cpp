@@ -51,13 +51,13 @@ class TOffsetTopIndex {
       FMaxHeight = std::max(FMaxHeight, x->FBounds.Height);
       FByTop.push_back({x->FBounds.Top, order, x});
     }
-    FDeleted.assign(FOrders.size(), false);
+    FDeleted.assign(FOrders.size(), 0);
     std::sort(FByTop.begin(), FByTop.end(), [](const TEntry& a, const TEntry& b) { return a.Top < b.Top; });
   }
 
   void Delete(int32_t Position) {
     const auto at = FOrders.begin() + (Position - FFirst);
-    FDeleted[static_cast<size_t>(*at)] = true;
+    FDeleted[static_cast<size_t>(*at)] = 1;
     FOrders.erase(at);
   }
 
@@ -70,18 +70,18 @@ class TOffsetTopIndex {
     const double low = T->FBounds.Top - FMaxHeight - 1.0;
     auto it = std::lower_bound(FByTop.begin(), FByTop.end(), low, [](const TEntry& e, double v) { return e.Top < v; });
     for (; it != FByTop.end() && it->Top < T->FBaseLine.Y; ++it) {
-      if (it->Order == own || FDeleted[static_cast<size_t>(it->Order)]) continue;
+      if (it->Order == own || IsDeleted(it->Order)) continue;
       const TPdfText* x = it->Item;
       const bool reaches = it->Order < own
                                ? x->FBounds.Top < T->FBaseLine.Y && BottomOf(x) > T->FBounds.Top + 2.0
                                : x->FBounds.Top < T->FBaseLine.Y - 2.0 && BottomOf(x) > T->FBounds.Top;
-      if (reaches) FFound.push_back(*it);
+      if (reaches) FFound.push_back({it->Order, it->Item});
     }
-    std::sort(FFound.begin(), FFound.end(), [](const TEntry& a, const TEntry& b) { return a.Order < b.Order; });
+    std::sort(FFound.begin(), FFound.end(), [](const TFound& a, const TFound& b) { return a.Order < b.Order; });
     FAround.clear();
     for (auto e = FFound.rbegin(); e != FFound.rend(); ++e)
       if (e->Order < own) FAround.push_back(e->Item);
-    for (const TEntry& e : FFound)
+    for (const TFound& e : FFound)
       if (e.Order > own) FAround.push_back(e.Item);
     return FAround;
   }
@@ -92,7 +92,7 @@ class TOffsetTopIndex {
   int32_t PositionOfOrder(int32_t Order) const {
     return FFirst + static_cast<int32_t>(std::lower_bound(FOrders.begin(), FOrders.end(), Order) - FOrders.begin());
   }
-  bool IsDeleted(int32_t Order) const { return FDeleted[static_cast<size_t>(Order)]; }
+  bool IsDeleted(int32_t Order) const { return FDeleted[static_cast<size_t>(Order)] != 0; }
 
  private:
   struct TEntry {
@@ -100,12 +100,17 @@ class TOffsetTopIndex {
     int32_t Order;
     TPdfText* Item;
   };
+  // What the order of the found items needs, smaller to sort.
+  struct TFound {
+    int32_t Order;
+    TPdfText* Item;
+  };
   int32_t FFirst;
   double FMaxHeight = 0;
   std::vector<TEntry> FByTop;
   std::vector<int32_t> FOrders;
-  std::vector<bool> FDeleted;
-  std::vector<TEntry> FFound;
+  std::vector<uint8_t> FDeleted;  // bytes rather than bits: read for every neighbour looked at
+  std::vector<TFound> FFound;
   std::vector<TCustomGraphic*> FAround;
 };
 

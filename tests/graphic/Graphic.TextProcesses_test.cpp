@@ -326,6 +326,38 @@ TEST(TextProcesses, DuplicatesPastOtherItemsOfTheirText) {
   }
 }
 
+// The scan reports its position after every thousand items it looks at, wherever the first copy
+// stands: before such a report, on the item that makes one, or between two.
+TEST(TextProcesses, DuplicateScanReportsEveryThousandItems) {
+  constexpr int32_t columns = 25, lines = 104;
+  for (const int32_t copyOf : {-1, 998, 999, 1000, 1500}) {
+    SCOPED_TRACE(copyOf);
+    TTextListBuilder b;
+    int32_t z = 0;
+    for (int32_t line = 0; line < lines; ++line)
+      for (int32_t column = 0; column < columns; ++column)
+        b.Add({std::u16string(1, static_cast<char16_t>(u'a' + (line + column) % 26)), 10.0 * column, 8, 12,
+               100.0 + 14 * line, z++});
+    if (copyOf >= 0) {
+      const TPdfText& original = *b.List.GetText(copyOf);
+      b.Add({original.FText, original.FBounds.Left + 0.3, 8, 12, original.FBaseLine.Y, z++});
+    }
+    auto progress = std::make_shared<TPdfProgressObject>();
+    std::vector<int32_t> reported;
+    progress->SetOnProgressDetail([&](TObject*, int32_t percent, bool&) { reported.push_back(percent); });
+    b.List.SetProgress(progress);
+    const int32_t count = b.List.GetCount();
+    b.List.DiscardDuplicatedText();
+
+    std::vector<int32_t> expected{0};
+    for (int32_t visited = 1000; visited <= count; visited += 1000)
+      expected.push_back(static_cast<int32_t>(std::nearbyint(100.0 * (visited - 1) / count)));
+    if (copyOf >= 0) expected.push_back(0);
+    EXPECT_EQ(reported, expected);
+    EXPECT_EQ(b.List.GetCount(), lines * columns);
+  }
+}
+
 TEST(TextProcesses, DiscardedDuplicatesReachTheHandlerUnbolded) {
   TTextListBuilder b;
   b.Add({u"A", 10, 8, 12, 100, 4});
