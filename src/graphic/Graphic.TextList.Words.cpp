@@ -24,6 +24,8 @@ const char16_t* MergeStatusText(TTextMerge merge) {
   }
 }
 
+constexpr size_t kPhraseCapacity = 64;
+
 int32_t WordLineIdOf(const TPdfText* item) { return item->FRotationInfo ? item->FRotationInfo->FLineID : -1; }
 
 const TPdfTextAttributes& AttributesOf(const TPdfText& item) {
@@ -227,6 +229,8 @@ void TPdfTextList::MergeItems(TPdfText* c, TPdfText* x, double Diff) {
   double d = Diff;
   if (IsRotatedMerge() && x->FRotationInfo) d = Diff * std::cos(x->FRotationInfo->FAngle * std::numbers::pi / 180.0);
   if (IsWordMerge()) {
+    // A phrase grows word by word: room for a line at once spares the reallocations between.
+    c->FText.reserve(std::max(c->FText.size() + 1 + x->FText.size(), kPhraseCapacity));
     c->FText += u' ';
     ++c->FWordCount;
   }
