@@ -25,6 +25,7 @@ const char16_t* MergeStatusText(TTextMerge merge) {
 }
 
 constexpr size_t kPhraseCapacity = 64;
+constexpr int32_t kRunsAtOnce = 8;  // an item that gets a second run mostly gets more
 
 int32_t WordLineIdOf(const TPdfText* item) { return item->FRotationInfo ? item->FRotationInfo->FLineID : -1; }
 
@@ -60,6 +61,7 @@ class TJoinedRuns {
       : FMerge(AMerge), FWords(AWords), FSpaceCharFont(ASpaceCharFont) {}
 
   void Start(TPdfText& AOwner) {
+    FRuns.Reserve(kRunsAtOnce);  // a list taken by the last item left none
     const TPdfTextRunPropertiesList& own = AOwner.RunPropertiesListOrFill(FRuns);
     if (&own != &FRuns) FRuns.Assign(own);
     FLastSource = AOwner.FRunProperties ? nullptr : &AOwner;

@@ -134,6 +134,7 @@ class TPdfTextRunPropertiesList : public TRecycled<TPdfTextRunPropertiesList> {
   TPdfTextRunPropertiesList& operator=(const TPdfTextRunPropertiesList&) = delete;
 
   void Clear() { FRunList.clear(); }
+  void Reserve(int32_t ACount) { FRunList.reserve(static_cast<size_t>(ACount)); }
   void Assign(const TPdfTextRunPropertiesList& ARunPropertiesList);
   void Swap(TPdfTextRunPropertiesList& AOther) { FRunList.swap(AOther.FRunList); }
   int32_t GetCount() const { return static_cast<int32_t>(FRunList.size()); }
