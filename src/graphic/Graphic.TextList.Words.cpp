@@ -24,6 +24,9 @@ const char16_t* MergeStatusText(TTextMerge merge) {
   }
 }
 
+constexpr size_t kPhraseCapacity = 64;
+constexpr int32_t kRunsAtOnce = 8;  // an item that gets a second run mostly gets more
+
 int32_t WordLineIdOf(const TPdfText* item) { return item->FRotationInfo ? item->FRotationInfo->FLineID : -1; }
 
 const TPdfTextAttributes& AttributesOf(const TPdfText& item) {
@@ -58,6 +61,7 @@ class TJoinedRuns {
       : FMerge(AMerge), FWords(AWords), FSpaceCharFont(ASpaceCharFont) {}
 
   void Start(TPdfText& AOwner) {
+    FRuns.Reserve(kRunsAtOnce);  // a list taken by the last item left none
     const TPdfTextRunPropertiesList& own = AOwner.RunPropertiesListOrFill(FRuns);
     if (&own != &FRuns) FRuns.Assign(own);
     FLastSource = AOwner.FRunProperties ? nullptr : &AOwner;
@@ -227,6 +231,8 @@ void TPdfTextList::MergeItems(TPdfText* c, TPdfText* x, double Diff) {
   double d = Diff;
   if (IsRotatedMerge() && x->FRotationInfo) d = Diff * std::cos(x->FRotationInfo->FAngle * std::numbers::pi / 180.0);
   if (IsWordMerge()) {
+    // A phrase grows word by word: room for a line at once spares the reallocations between.
+    c->FText.reserve(std::max(c->FText.size() + 1 + x->FText.size(), kPhraseCapacity));
     c->FText += u' ';
     ++c->FWordCount;
   }

@@ -160,16 +160,11 @@ TPdfTextRunProperties* TPdfTextRunPropertiesList::AppendSpaceRun(double WordSpac
   return Last();
 }
 
-TPdfTextRunProperties* TPdfTextRunPropertiesList::SpacedLast(double CharSpacing) {
-  const float cs = std::fabs(CharSpacing) < 1e-4 ? 0.0f : static_cast<float>(CharSpacing);
+TPdfTextRunProperties* TPdfTextRunPropertiesList::SplitLast() {
   TPdfTextRunProperties* last = Last();
-  if (last->GetLength() > 1 && std::fabs(last->FCharacterSpacing - cs) > 1e-4) {
-    last->FLastChar -= 1;
-    AppendCopy(*last, last->FLastChar + 1)->FLastChar = last->FLastChar + 1;
-    last = Last();
-  }
-  if (last->GetLength() == 1) last->FCharacterSpacing = cs;
-  return last;
+  last->FLastChar -= 1;
+  AppendCopy(*last, last->FLastChar + 1)->FLastChar = last->FLastChar + 1;
+  return Last();
 }
 
 void TPdfTextRunPropertiesList::AppendChar(const TPdfTextRunPropertiesList& S, double CharSpacing) {
@@ -188,10 +183,6 @@ void TPdfTextRunPropertiesList::AppendChar(const TPdfTextRunPropertiesList& S, d
     TPdfTextRunProperties* copy = AppendCopy(*S.FRunList[next], Last()->FLastChar + 1);
     if (next + 1 == S.FRunList.size()) copy->FCharacterSpacing = 0;
   }
-}
-
-void TPdfTextRunPropertiesList::ExtendLast(int32_t ALength, double CharSpacing) {
-  SpacedLast(CharSpacing)->FLastChar += ALength;
 }
 
 bool TPdfTextRunPropertiesList::AppendWord(const TPdfTextRunPropertiesList& S, double WordSpacing,

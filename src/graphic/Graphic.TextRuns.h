@@ -2,6 +2,7 @@
 // Formatting of text items: decorations (underline, strike-out, highlight, covering annotation) and
 // runs, one formatting record per character range of an item joined from differently formatted
 // pieces, with the operations that append the runs of a following character group or word.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -133,6 +134,7 @@ class TPdfTextRunPropertiesList : public TRecycled<TPdfTextRunPropertiesList> {
   TPdfTextRunPropertiesList& operator=(const TPdfTextRunPropertiesList&) = delete;
 
   void Clear() { FRunList.clear(); }
+  void Reserve(int32_t ACount) { FRunList.reserve(static_cast<size_t>(ACount)); }
   void Assign(const TPdfTextRunPropertiesList& ARunPropertiesList);
   void Swap(TPdfTextRunPropertiesList& AOther) { FRunList.swap(AOther.FRunList); }
   int32_t GetCount() const { return static_cast<int32_t>(FRunList.size()); }
@@ -146,7 +148,7 @@ class TPdfTextRunPropertiesList : public TRecycled<TPdfTextRunPropertiesList> {
   // The runs of a following character group, CharSpacing being the gap before it.
   void AppendChar(const TPdfTextRunPropertiesList& RunPropertiesList, double CharSpacing);
   // The same for a group of ALength characters formatted as the last run, which must exist.
-  void ExtendLast(int32_t ALength, double CharSpacing);
+  void ExtendLast(int32_t ALength, double CharSpacing) { SpacedLast(CharSpacing)->FLastChar += ALength; }
   // The runs of a following word; true when a space run was put between.
   bool AppendWord(const TPdfTextRunPropertiesList& RunPropertiesList, double WordSpacing,
                   const TDeferredFontItem& ASpaceCharFont);
@@ -155,8 +157,17 @@ class TPdfTextRunPropertiesList : public TRecycled<TPdfTextRunPropertiesList> {
 
  private:
   TPdfTextRunProperties* Last() const { return FRunList.back().get(); }
-  // The last run, its last character split off when the gap after it becomes another.
-  TPdfTextRunProperties* SpacedLast(double CharSpacing);
+  // The last run, its last character split off when the gap after it becomes another. Inline: most
+  // characters join a run of their gap.
+  TPdfTextRunProperties* SpacedLast(double CharSpacing) {
+    const float cs = std::fabs(CharSpacing) < 1e-4 ? 0.0f : static_cast<float>(CharSpacing);
+    TPdfTextRunProperties* last = Last();
+    if (last->GetLength() > 1 && std::fabs(last->FCharacterSpacing - cs) > 1e-4) last = SplitLast();
+    if (last->GetLength() == 1) last->FCharacterSpacing = cs;
+    return last;
+  }
+  // The last character of the last run as a run of its own; the new last run.
+  TPdfTextRunProperties* SplitLast();
   // A copy of run placed first..first + its length - 1.
   TPdfTextRunProperties* AppendCopy(const TPdfTextRunProperties& run, int32_t first);
 

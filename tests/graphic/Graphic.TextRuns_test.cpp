@@ -102,6 +102,25 @@ TEST(TextRuns, AppendCharsOfEqualAndOtherFormatting) {
   EXPECT_EQ(target.GetList(2)->FFirstChar, 4);
 }
 
+// Lengthening the last run splits and spaces it as appending an equally formatted group does.
+TEST(TextRuns, ExtendLastSpacesAsAppendCharDoes) {
+  TTextListBuilder b;
+  TPdfTextRunPropertiesList appended, extended, piece;
+  b.Add({u"a", 0})->FillRunPropertiesList(&appended);
+  extended.Assign(appended);
+  b.Add({u"bc", 0})->FillRunPropertiesList(&piece);
+  for (const double gap : {0.5, 0.5, 0.00005, 0.0, 1.0, 1.00001, -0.25}) {
+    appended.AppendChar(piece, gap);
+    extended.ExtendLast(2, gap);
+    ASSERT_EQ(extended.GetCount(), appended.GetCount()) << gap;
+    for (int32_t i = 0; i < appended.GetCount(); ++i) {
+      EXPECT_EQ(extended.GetList(i)->FFirstChar, appended.GetList(i)->FFirstChar) << gap;
+      EXPECT_EQ(extended.GetList(i)->FLastChar, appended.GetList(i)->FLastChar) << gap;
+      EXPECT_EQ(extended.GetList(i)->FCharacterSpacing, appended.GetList(i)->FCharacterSpacing) << gap;
+    }
+  }
+}
+
 TEST(TextRuns, AppendWordEndsUnderlineBeforeTheSpace) {
   TTextListBuilder b;
   TPdfText* first = b.Add({u"one", 0});
