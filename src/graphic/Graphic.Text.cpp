@@ -1,7 +1,9 @@
 #include "Graphic.Text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -18,6 +20,23 @@ bool SameOwner(const std::weak_ptr<IFontItem>& A, const std::shared_ptr<IFontIte
 // Two conversions on two threads sort their own lists undisturbed. Initial-exec: read per item,
 // it is reached without a call into the dynamic linker.
 __thread int32_t currentPageRotationOfThread __attribute__((tls_model("initial-exec"))) = 0;
+
+bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+// Packed: its bytes are its fields. Compared in words, as a call to memcmp would cost more.
+bool SameBits(const TPostscriptColor& a, const TPostscriptColor& b) {
+  struct TWords {
+    uint64_t Head[2];
+    uint16_t Tail;
+  };
+  static_assert(sizeof(TPostscriptColor) == sizeof(TWords::Head) + sizeof(TWords::Tail));
+  TWords x{}, y{};
+  std::memcpy(x.Head, &a, sizeof x.Head);
+  std::memcpy(&x.Tail, reinterpret_cast<const char*>(&a) + sizeof x.Head, sizeof x.Tail);
+  std::memcpy(y.Head, &b, sizeof y.Head);
+  std::memcpy(&y.Tail, reinterpret_cast<const char*>(&b) + sizeof y.Head, sizeof y.Tail);
+  return x.Head[0] == y.Head[0] && x.Head[1] == y.Head[1] && x.Tail == y.Tail;
+}
 
 double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
@@ -225,6 +244,50 @@ bool TPdfFontInfo::IsEqual(const TPdfFontInfo* AFontInfo) const {
 
 UnicodeString TPdfFontInfo::GetFontName() const { return FFont ? FFont->GetBasefontname() : u"Arial"; }
 
+// TPdfFontInfoCache
+
+inline bool TPdfFontInfoCache::Holds(const TTextState& ATextState, double FontSize,
+                                     const TPdfTransformParams& TransformParams,
+                                     const TFontName& AWinFontName) const {
+  const TTextState& s = ATextState;
+  return FFontItem == s.FFont.get() && SameOwner(FFont, s.FFont) && SameBits(FFontSize, FontSize) &&
+         SameBits(FRotation, TransformParams.GetRotation()) && SameBits(FScaleX, TransformParams.GetScaleX()) &&
+         SameBits(FScaleY, TransformParams.GetScaleY()) && SameBits(FHorizScaling, s.FHorizScaling) &&
+         SameBits(FOutlineWidth, s.FOutlineWidth) && SameBits(FFillOpacity, s.FFillOpacity) &&
+         SameBits(FStrokeOpacity, s.FStrokeOpacity) && SameBits(FColor, s.FFontColor) &&
+         SameBits(FOutlineColor, s.FFontOutlineColor) && FFontInfo.FWinFontname == AWinFontName;
+}
+
+const TPdfFontInfo& TPdfFontInfoCache::Get(const TTextState& ATextState, double FontSize,
+                                           const TPdfTransformParams& TransformParams) {
+  const TFontName* name = ATextState.KnownWinFontName();
+  if (!name || !Holds(ATextState, FontSize, TransformParams, *name))
+    Store(ATextState, FontSize, TransformParams, name != nullptr);
+  return FFontInfo;
+}
+
+void TPdfFontInfoCache::Store(const TTextState& ATextState, double FontSize,
+                              const TPdfTransformParams& TransformParams, bool AKeep) {
+  FFontInfo = TPdfFontInfo();
+  FFontInfo.Initialize(ATextState, FontSize, TransformParams);
+  FFontInfo.FFont.reset();
+  FFont.reset();
+  FFontItem = nullptr;
+  if (!AKeep) return;
+  FFont = ATextState.FFont;
+  FFontItem = ATextState.FFont.get();
+  FColor = ATextState.FFontColor;
+  FOutlineColor = ATextState.FFontOutlineColor;
+  FOutlineWidth = ATextState.FOutlineWidth;
+  FFillOpacity = ATextState.FFillOpacity;
+  FStrokeOpacity = ATextState.FStrokeOpacity;
+  FHorizScaling = ATextState.FHorizScaling;
+  FFontSize = FontSize;
+  FRotation = TransformParams.GetRotation();
+  FScaleX = TransformParams.GetScaleX();
+  FScaleY = TransformParams.GetScaleY();
+}
+
 // TPdfTextRotationInfo
 
 TPdfTextRotationInfo::TPdfTextRotationInfo(TPdfText& AOwner)
@@ -258,37 +321,36 @@ void TPdfTextRotationInfo::PlaceRotated(const TPdfText& AOwner, double ARotation
 
 // TPdfText
 
-void TPdfText::Initialize(const UnicodeString& AText, const TBounds& Bounds, const TTextState& ATextState,
-                          const TPdfPoint& BaseLine, double FontSize, double RealWidth, int32_t AZOrder,
-                          TMarkedContent* AMarkedContent, TPdfCustomGroupRegion* AGroupRegion,
-                          const TPdfTransformParams& Transformparams) {
-  FFontInfo.Initialize(ATextState, FontSize, Transformparams);
-  FText = AText;
-  FBounds = Bounds;
-  FBaseLine = BaseLine;
-  FRealWidth = RealWidth;
-  FHorzAlign = TGraphicHorzAlign::ghaNone;
-  FAnchorPosition = -1.0;
+TPdfText::TPdfText(TPdfFontInfoCache& AFontInfos, const UnicodeString& AText, const TBounds& Bounds,
+                   const TTextState& ATextState, const TPdfPoint& BaseLine, double FontSize, double RealWidth,
+                   int32_t AZOrder, TMarkedContent* AMarkedContent, TPdfCustomGroupRegion* AGroupRegion,
+                   const TPdfTransformParams& Transformparams)
+    : FFontInfo(AFontInfos.Get(ATextState, FontSize, Transformparams)),
+      FBounds(Bounds),
+      FBaseLine(BaseLine),
+      FText(AText),
+      FFontSize(FontSize),
+      FRealWidth(RealWidth),
+      FWordSpacing(ATextState.FWordSpacing),
+      FWordCount(1),
+      FTextRender(ATextState.FTextRender),
+      FHorizScaling(static_cast<float>(FFontInfo.FHorizScaling)),
+      FTransformParams(Transformparams),
+      FSoftmaskResourceID(ATextState.FSoftmaskResourceID) {
+  FGraphicType = TGraphicType::gtText;
+  FFontInfo.FFont = ATextState.FFont;
   FZOrder = AZOrder;
   FMaxZOrder = AZOrder;
-  FFontSize = FontSize;
-  FHorizScaling = static_cast<float>(FFontInfo.FHorizScaling);
-  FSoftmaskResourceID = ATextState.FSoftmaskResourceID;
-  FTransformParams.Assign(Transformparams);
+  FExtendedGraphicStateID = ATextState.FExtStateId;
+  FIsExtStateEminent = ATextState.FIsExtStateEminent;
+  FMarkedContent = AMarkedContent;
+  FGroupRegion = AGroupRegion;
   if (FTransformParams.GetTransformType() == TTransformParamsType::ttComplexTransform &&
       FTransformParams.GetScaleY() != 0) {
     TCTM m = FTransformParams.GetMatrix();
     for (size_t i = 0; i < 4; ++i) m[i] /= FTransformParams.GetScaleY();
     FTransformParams.SetMatrix(m);
   }
-  FCharSpacing = 0;
-  FWordSpacing = ATextState.FWordSpacing;
-  FTextRender = ATextState.FTextRender;
-  FExtendedGraphicStateID = ATextState.FExtStateId;
-  FIsExtStateEminent = ATextState.FIsExtStateEminent;
-  FWordCount = 1;
-  FMarkedContent = AMarkedContent;
-  FGroupRegion = AGroupRegion;
 }
 
 void TPdfText::SetFreeTextAnnotProperties(const UnicodeString& AText, const UnicodeString& AFontName, double ASize,

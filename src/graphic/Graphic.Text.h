@@ -94,6 +94,27 @@ class TPdfFontInfo {
   TFontName FWinFontname;
 };
 
+// The font info of the last text state asked for, made again only when the state, the size or the
+// transform changed, or while the font's platform name is not known. It holds no font alive: its
+// font info comes without the font.
+class TPdfFontInfoCache {
+ public:
+  const TPdfFontInfo& Get(const TTextState& ATextState, double FontSize, const TPdfTransformParams& TransformParams);
+
+ private:
+  bool Holds(const TTextState& ATextState, double FontSize, const TPdfTransformParams& TransformParams,
+             const TFontName& AWinFontName) const;
+  void Store(const TTextState& ATextState, double FontSize, const TPdfTransformParams& TransformParams, bool AKeep);
+
+  std::weak_ptr<IFontItem> FFont;
+  const IFontItem* FFontItem = nullptr;  // nil while nothing is kept
+  TPostscriptColor FColor, FOutlineColor;
+  // Compared by their bits, signed zeros and NaNs included.
+  double FOutlineWidth = 0, FFillOpacity = 0, FStrokeOpacity = 0, FHorizScaling = 0, FFontSize = 0;
+  double FRotation = 0, FScaleX = 0, FScaleY = 0;
+  TPdfFontInfo FFontInfo;
+};
+
 class TPdfTextRotationInfo : public TRecycled<TPdfTextRotationInfo> {
  public:
   TPdfTextRotationInfo() = default;
@@ -122,16 +143,17 @@ enum class TBulletType : uint8_t {
 class TPdfText final : public TCustomGraphic, public TRecycled<TPdfText> {
  public:
   TPdfText() { FGraphicType = TGraphicType::gtText; }
+  // A drawn character, with the font info AFontInfos gives for its text state.
+  TPdfText(TPdfFontInfoCache& AFontInfos, const UnicodeString& AText, const TBounds& Bounds,
+           const TTextState& ATextState, const TPdfPoint& BaseLine, double FontSize, double RealWidth, int32_t AZOrder,
+           TMarkedContent* AMarkedContent, TPdfCustomGroupRegion* AGroupRegion,
+           const TPdfTransformParams& Transformparams);
 
   TPdfRect GetDimRect() override { return IsZeroRect(FDimRect) ? CalcDimRect() : FDimRect; }
   std::unique_ptr<TCustomGraphic> Clone() override;
   using TCustomGraphic::Assign;
   void Assign(TPdfText& ASource);
 
-  void Initialize(const UnicodeString& AText, const TBounds& Bounds, const TTextState& ATextState,
-                  const TPdfPoint& BaseLine, double FontSize, double RealWidth, int32_t AZOrder,
-                  TMarkedContent* AMarkedContent, TPdfCustomGroupRegion* AGroupRegion,
-                  const TPdfTransformParams& Transformparams);
   void SetFreeTextAnnotProperties(const UnicodeString& AText, const UnicodeString& AFontName, double ASize,
                                   const TBounds& Bounds);
   TPdfRect CalcDimRect();

@@ -404,9 +404,8 @@ TPdfText* TPdfTextList::AddText(const UnicodeString& Text, const TTextState& ATe
                                 const TPdfPoint& BaseLine, double FontSize, double RealWidth, int32_t AZOrder,
                                 TMarkedContent* AMarkedContent, TPdfCustomGroupRegion* AGroupRegion,
                                 const TPdfTransformParams& Transformparams) {
-  auto item = std::make_unique<TPdfText>();
-  item->Initialize(Text, Bounds, ATextState, BaseLine, FontSize, RealWidth, AZOrder, AMarkedContent, AGroupRegion,
-                   Transformparams);
+  auto item = std::make_unique<TPdfText>(FFontInfoCache, Text, Bounds, ATextState, BaseLine, FontSize, RealWidth,
+                                         AZOrder, AMarkedContent, AGroupRegion, Transformparams);
   TPdfText* added = item.release();
   Add(added);
   return added;

@@ -148,6 +148,7 @@ class TPdfTextList : public TCustomGraphicList {
   TTextMerge FConcatMerge = TTextMerge::tmCharsToWord;
   TMergeItemsEvent FOnMergeBaselineOffsetItems;
   bool FBorrowing = false;  // some items belong to the list this one was cloned from
+  TPdfFontInfoCache FFontInfoCache;  // for AddText
 };
 
 }  // namespace vl

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "GraphicTestSupport.h"
 #include "graphic/Graphic.ClipPath.h"
@@ -93,6 +94,85 @@ TEST(TextState, AFontIsAskedForItsPlatformNameOnlyUntilItHasOne) {
   EXPECT_EQ(beta->Asked, 2);
 }
 
+void ExpectSameFontInfo(const TPdfFontInfo& a, const TPdfFontInfo& b) {
+  EXPECT_EQ(a.FFont, b.FFont);
+  EXPECT_TRUE(SamePostscriptColor(a.FColor, b.FColor, true));
+  EXPECT_TRUE(SamePostscriptColor(a.FOutlineColor, b.FOutlineColor, true));
+  EXPECT_EQ(std::signbit(a.FOutlineWidth), std::signbit(b.FOutlineWidth));
+  for (const auto& [x, y] : {std::pair{double{a.FOutlineWidth}, double{b.FOutlineWidth}},
+                             {a.FFillOpacity, b.FFillOpacity},
+                             {a.FStrokeOpacity, b.FStrokeOpacity},
+                             {a.FMinSpaceWidth, b.FMinSpaceWidth},
+                             {a.FMaxSpaceWidth, b.FMaxSpaceWidth},
+                             {a.FBoldCharDiff, b.FBoldCharDiff},
+                             {a.FAngle, b.FAngle},
+                             {a.FHorizScaling, b.FHorizScaling},
+                             {a.FAscentDescentFactor, b.FAscentDescentFactor}})
+    EXPECT_EQ(x, y);
+  EXPECT_TRUE(a.FFontStyles == b.FFontStyles);
+  EXPECT_EQ(a.FIsFixedPitch, b.FIsFixedPitch);
+  EXPECT_EQ(a.GetWinFontName(), b.GetWinFontName());
+}
+
+// Whatever input changes between two characters, the cached font info is the one made afresh.
+TEST(TextState, FontInfoCacheFollowsEveryInput) {
+  auto font = std::make_shared<TTestFontItem>();
+  auto other = std::make_shared<TTestFontItem>(u"Times");
+  other->WinName = u"Times New Roman";
+  other->Ascender = 900;
+  other->AvgWidth = 0.7;
+  other->Styles.Include(TFontStyle::fsBold);
+  using TChange = std::function<void(TTextState&, double&, TPdfTransformParams&)>;
+  const std::pair<const char*, TChange> cases[] = {
+      {"nothing", [](TTextState&, double&, TPdfTransformParams&) {}},
+      {"font", [&other](TTextState& s, double&, TPdfTransformParams&) { s.SetFont(other); }},
+      {"colour", [](TTextState& s, double&, TPdfTransformParams&) { s.FFontColor.RGB = 0xFF; }},
+      {"colour resource", [](TTextState& s, double&, TPdfTransformParams&) { s.FFontColor.ResourceID = 3; }},
+      {"outline colour", [](TTextState& s, double&, TPdfTransformParams&) { s.FFontOutlineColor.ColorValues[2] = 9; }},
+      {"outline width", [](TTextState& s, double&, TPdfTransformParams&) { s.FOutlineWidth = 2.5; }},
+      {"negative zero width", [](TTextState& s, double&, TPdfTransformParams&) { s.FOutlineWidth = -0.0; }},
+      {"fill opacity", [](TTextState& s, double&, TPdfTransformParams&) { s.FFillOpacity = 0.5; }},
+      {"stroke opacity", [](TTextState& s, double&, TPdfTransformParams&) { s.FStrokeOpacity = 0.25; }},
+      {"state scaling", [](TTextState& s, double&, TPdfTransformParams&) { s.FHorizScaling = -1.5; }},
+      {"size", [](TTextState&, double& size, TPdfTransformParams&) { size = 20; }},
+      {"rotation", [](TTextState&, double&, TPdfTransformParams& t) { t.SetRotation(90); }},
+      {"transform scaling", [](TTextState&, double&, TPdfTransformParams& t) { t.SetScaleX(2); }},
+  };
+  for (const auto& [name, change] : cases) {
+    SCOPED_TRACE(name);
+    TTextState state;
+    state.FOutlineWidth = 0;
+    ASSERT_TRUE(state.SetFont(font));
+    double size = 10;
+    TPdfTransformParams transform;
+    transform.SetScaleX(1);
+    transform.SetScaleY(1);
+    TPdfFontInfoCache cache;
+    cache.Get(state, size, transform);
+    change(state, size, transform);
+    TPdfFontInfo cached = cache.Get(state, size, transform), fresh;
+    cached.FFont = state.FFont;
+    fresh.Initialize(state, size, transform);
+    ExpectSameFontInfo(cached, fresh);
+  }
+}
+
+TEST(TextState, FontInfoCacheAsksAnUnnamedFontEachTimeAndKeepsNoFontAlive) {
+  TTextState state;
+  auto font = std::make_shared<TCountingNameFont>();
+  const std::weak_ptr<IFontItem> watch = font;
+  state.FFont = font;  // set past SetFont: the platform name is not known
+  TPdfFontInfoCache cache;
+  const TPdfTransformParams transform;
+  for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(cache.Get(state, 10, transform).GetWinFontName(), u"Arial");
+  EXPECT_EQ(font->Asked, 2);
+  ASSERT_TRUE(state.SetFont(font));
+  EXPECT_EQ(cache.Get(state, 10, transform).FFont, nullptr);
+  state.Initialize();
+  font.reset();
+  EXPECT_TRUE(watch.expired());
+}
+
 TEST(TextItem, NormalizedAngles) {
   struct TCase {
     double In, Out;
@@ -125,8 +205,8 @@ TEST(TextItem, DimRectUnderRotation) {
     TTextState state;
     TPdfTransformParams transform;
     transform.SetRotation(c.rotation);
-    TPdfText text;
-    text.Initialize(u"abc", TBounds(10, 20, 30, 12), state, {10, 29}, 12, 30, 0, nullptr, nullptr, transform);
+    TPdfFontInfoCache infos;
+    TPdfText text(infos, u"abc", TBounds(10, 20, 30, 12), state, {10, 29}, 12, 30, 0, nullptr, nullptr, transform);
     const TPdfRect r = text.GetDimRect();
     EXPECT_NEAR(r.Left, c.expected.Left, 1e-9);
     EXPECT_NEAR(r.Top, c.expected.Top, 1e-9);

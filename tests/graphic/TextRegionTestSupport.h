@@ -14,9 +14,9 @@ class TTextMaker {
 
   TPdfText* Word(const UnicodeString& text, double left, double width, double baseLine, int32_t z,
                  double size = 10, int32_t words = 1) {
-    auto item = std::make_unique<TPdfText>();
-    item->Initialize(text, TBounds(left, baseLine - 0.75 * size, width, size), State, {left, baseLine}, size, width, z,
-                     nullptr, nullptr, TPdfTransformParams());
+    auto item = std::make_unique<TPdfText>(FontInfos, text, TBounds(left, baseLine - 0.75 * size, width, size), State,
+                                           TPdfPoint{left, baseLine}, size, width, z, nullptr, nullptr,
+                                           TPdfTransformParams());
     item->FFontInfo.FFont = Font;
     item->FWordCount = words;
     Texts.push_back(std::move(item));
@@ -25,6 +25,7 @@ class TTextMaker {
 
   std::shared_ptr<TTestFontItem> Font;
   TTextState State;
+  TPdfFontInfoCache FontInfos;
   std::vector<std::unique_ptr<TPdfText>> Texts;
 };
 
