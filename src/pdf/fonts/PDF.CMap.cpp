@@ -6,7 +6,6 @@
 #include <limits>
 #include <map>
 #include <optional>
-#include <unordered_set>
 
 namespace vl {
 
@@ -30,15 +29,22 @@ int64_t TotalCodes(const std::vector<TCodeRangeEntry>& ARanges) {
   return total;
 }
 
+// AOfCode(range, code) for every code of every range, in list order.
+template <typename TItem, typename TOfCode>
+std::vector<TItem> EveryCode(const std::vector<TCodeRangeEntry>& ARanges, TOfCode AOfCode) {
+  std::vector<TItem> items;
+  items.reserve(static_cast<size_t>(TotalCodes(ARanges)));
+  for (const TCodeRangeEntry& range : ARanges)
+    for (int64_t code = range.StartCode; code <= range.EndCode; ++code) items.push_back(AOfCode(range, code));
+  return items;
+}
+
 // Every code of every range as a range of its own, in list order.
 std::vector<TCodeRangeEntry> ExpandToSingleCodes(const std::vector<TCodeRangeEntry>& ARanges, bool AKeepLigatures) {
-  std::vector<TCodeRangeEntry> singles;
-  singles.reserve(static_cast<size_t>(TotalCodes(ARanges)));
-  for (const TCodeRangeEntry& range : ARanges)
-    for (int64_t code = range.StartCode; code <= range.EndCode; ++code)
-      singles.push_back({static_cast<int32_t>(code), static_cast<int32_t>(code), range.NumEncodingBytes,
-                         range.TargetOf(code), AKeepLigatures ? range.MapLigature : UnicodeString()});
-  return singles;
+  return EveryCode<TCodeRangeEntry>(ARanges, [AKeepLigatures](const TCodeRangeEntry& range, int64_t code) {
+    return TCodeRangeEntry{static_cast<int32_t>(code), static_cast<int32_t>(code), range.NumEncodingBytes,
+                           range.TargetOf(code), AKeepLigatures ? range.MapLigature : UnicodeString()};
+  });
 }
 
 // Whether ANext continues ARun: following codes, following targets, no ligatures, same length.
@@ -127,6 +133,42 @@ std::optional<std::vector<TCodeRangeEntry>> InvertedDisjointRanges(const std::ve
     AppendOrJoin(result, {range.MapCode, static_cast<int32_t>(last), range.NumEncodingBytes, range.StartCode, {}});
   }
   return result;
+}
+
+// A code of a mapping range with its target; Other marks the codes of the map merged in.
+struct TSingleCode {
+  int32_t Code;
+  int32_t Target;
+  int32_t Bytes;
+  bool Other;
+};
+
+std::vector<TSingleCode> SortedSingleCodes(const std::vector<TCodeRangeEntry>& ARanges, bool AOther) {
+  std::vector<TSingleCode> codes =
+      EveryCode<TSingleCode>(ARanges, [AOther](const TCodeRangeEntry& range, int64_t code) {
+        return TSingleCode{static_cast<int32_t>(code), range.TargetOf(code), range.NumEncodingBytes, AOther};
+      });
+  const auto by_code = [](const TSingleCode& a, const TSingleCode& b) { return a.Code < b.Code; };
+  if (!std::is_sorted(codes.begin(), codes.end(), by_code)) std::stable_sort(codes.begin(), codes.end(), by_code);
+  return codes;
+}
+
+// Every code of AOwn, and of AOther the first mapping of each code that AOwn lacks, without ligatures,
+// sorted by code (a code's mappings in list order) and joined.
+std::vector<TCodeRangeEntry> MergedSingleCodes(const std::vector<TCodeRangeEntry>& AOwn,
+                                               const std::vector<TCodeRangeEntry>& AOther) {
+  const std::vector<TSingleCode> own = SortedSingleCodes(AOwn, false), other = SortedSingleCodes(AOther, true);
+  std::vector<TSingleCode> all(own.size() + other.size());
+  std::merge(own.begin(), own.end(), other.begin(), other.end(), all.begin(),
+             [](const TSingleCode& a, const TSingleCode& b) { return a.Code < b.Code; });
+  std::vector<TCodeRangeEntry> runs;
+  for (size_t i = 0; i < all.size(); ++i) {
+    const bool first_of_code = i == 0 || all[i - 1].Code != all[i].Code;
+    // A code's own mappings come first; the other map's first one counts only for a code without any.
+    if (all[i].Other && !first_of_code) continue;
+    AppendOrJoin(runs, {all[i].Code, all[i].Code, all[i].Bytes, all[i].Target, {}});
+  }
+  return runs;
 }
 
 // Disjoint code intervals, start to end.
@@ -389,6 +431,12 @@ UnicodeString TCMap::GetLigature(int64_t ACharCode) const {
   return range ? range->MapLigature : UnicodeString();
 }
 
+bool TCMap::HasLigatures() const {
+  const auto& ranges = FCodeRangeList.GetRanges();
+  return std::any_of(ranges.begin(), ranges.end(),
+                     [](const TCodeRangeEntry& range) { return !range.MapLigature.empty(); });
+}
+
 std::vector<int32_t> TCMap::FillMappingToArray() const {
   std::vector<int32_t> targets(0x10000, -1);
   int64_t largest = -1;
@@ -426,26 +474,22 @@ void TCMap::ReverseMapping() {
 void TCMap::MergeCmap(const TCMap& AMap) {
   const std::vector<TCodeRangeEntry>& own = FCodeRangeList.GetRanges();
   const std::vector<TCodeRangeEntry>& other = AMap.FCodeRangeList.GetRanges();
-  std::vector<TCodeRangeEntry> merged;
   if (TotalCodes(own) + TotalCodes(other) <= kMaxExpandedCodes) {
-    merged = ExpandToSingleCodes(own, false);
-    std::unordered_set<int32_t> codes;
-    for (const TCodeRangeEntry& entry : merged) codes.insert(entry.StartCode);
-    for (const TCodeRangeEntry& entry : ExpandToSingleCodes(other, false))
-      if (codes.insert(entry.StartCode).second) merged.push_back(entry);
-  } else {
-    TCodeIntervals held;
-    for (TCodeRangeEntry entry : own) {
-      entry.MapLigature.clear();
-      merged.push_back(entry);
-      if (entry.CodeCount() > 0) held.TakeUncovered(entry.StartCode, entry.EndCode);
-    }
-    for (const TCodeRangeEntry& entry : other) {
-      if (entry.CodeCount() == 0) continue;
-      for (const auto& [first, last] : held.TakeUncovered(entry.StartCode, entry.EndCode))
-        merged.push_back({static_cast<int32_t>(first), static_cast<int32_t>(last), entry.NumEncodingBytes,
-                          entry.TargetOf(first), {}});
-    }
+    FCodeRangeList.SetRanges(MergedSingleCodes(own, other));
+    return;
+  }
+  std::vector<TCodeRangeEntry> merged;
+  TCodeIntervals held;
+  for (TCodeRangeEntry entry : own) {
+    entry.MapLigature.clear();
+    merged.push_back(entry);
+    if (entry.CodeCount() > 0) held.TakeUncovered(entry.StartCode, entry.EndCode);
+  }
+  for (const TCodeRangeEntry& entry : other) {
+    if (entry.CodeCount() == 0) continue;
+    for (const auto& [first, last] : held.TakeUncovered(entry.StartCode, entry.EndCode))
+      merged.push_back({static_cast<int32_t>(first), static_cast<int32_t>(last), entry.NumEncodingBytes,
+                        entry.TargetOf(first), {}});
   }
   FCodeRangeList.SetRanges(std::move(merged));
   Optimize();

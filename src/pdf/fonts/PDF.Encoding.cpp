@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 
 #include "PDF.CMapParser.h"
@@ -43,6 +42,23 @@ RawByteString CMapStreamText(TPdfStream& AStream) {
     return data;
   }
   return inflated.Data();
+}
+
+// "Char_" and the glyph number at the end of ABuffer: the name of a glyph the program leaves unnamed.
+std::u16string_view UnnamedGlyphName(int32_t AGlyph, std::array<char16_t, 16>& ABuffer) {
+  size_t at = ABuffer.size();
+  uint32_t rest = AGlyph < 0 ? 0u - static_cast<uint32_t>(AGlyph) : static_cast<uint32_t>(AGlyph);
+  for (; rest >= 100; rest /= 100) {
+    ABuffer[--at] = static_cast<char16_t>(u'0' + rest % 10);
+    ABuffer[--at] = static_cast<char16_t>(u'0' + rest / 10 % 10);
+  }
+  if (rest >= 10) ABuffer[--at] = static_cast<char16_t>(u'0' + rest % 10);
+  ABuffer[--at] = static_cast<char16_t>(u'0' + (rest >= 10 ? rest / 10 : rest));
+  if (AGlyph < 0) ABuffer[--at] = u'-';
+  constexpr std::u16string_view kPrefix = u"Char_";
+  at -= kPrefix.size();
+  std::copy(kPrefix.begin(), kPrefix.end(), ABuffer.begin() + static_cast<std::ptrdiff_t>(at));
+  return {ABuffer.data() + at, ABuffer.size() - at};
 }
 
 void AppendCodePoint(UnicodeString& AText, int32_t AValue) {
@@ -277,12 +293,8 @@ TPdfCharsetEntry* TPdfEncoding::AddTrueTypeCharsetEntry(std::u16string_view ACha
                                                         bool HasContours, double Width, bool IsSpaceChar) {
   TPdfCharsetEntry* entry = AddCharsetEntry();
   if (ACharname.empty()) {
-    char digits[16];
-    const char* end = std::to_chars(digits, digits + sizeof digits, GlyphIndex).ptr;
-    // Widened into one buffer: appending narrow characters to the string would make a string of them first.
-    std::array<char16_t, 24> name{u'C', u'h', u'a', u'r', u'_'};
-    const auto nameEnd = std::copy(static_cast<const char*>(digits), end, name.begin() + 5);
-    entry->SetCharname(FCharsetTexts.Add({name.data(), static_cast<size_t>(nameEnd - name.begin())}));
+    std::array<char16_t, 16> name;
+    entry->SetCharname(FCharsetTexts.Add(UnnamedGlyphName(GlyphIndex, name)));
   } else {
     entry->SetCharname(FCharsetTexts.Add(ACharname));
   }

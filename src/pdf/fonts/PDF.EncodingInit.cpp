@@ -337,10 +337,14 @@ void TPdfEncoding::AssignUnicodesToCharsetByName() {
     const auto found = codes_by_name.find(entry->GetCharname());
     if (found != codes_by_name.end()) {
       for (int32_t code : found->second) {
-        const int32_t u = FOcrMode && entry->GetOcrCode() != -1 ? entry->GetOcrCode()
-                                                                 : GetMyUnicode(code, entry->GetUniCode(), windows_codes);
-        if (!candidate) candidate = u;
-        if (entry->GetUniCode() == -1) entry->SetUniCode(u);
+        // The value of a further code only matters while the glyph has none.
+        if (!candidate || entry->GetUniCode() == -1) {
+          const int32_t u = FOcrMode && entry->GetOcrCode() != -1
+                                ? entry->GetOcrCode()
+                                : GetMyUnicode(code, entry->GetUniCode(), windows_codes);
+          if (!candidate) candidate = u;
+          if (entry->GetUniCode() == -1) entry->SetUniCode(u);
+        }
         entry->AddCharCode(code);
       }
     }
@@ -445,8 +449,11 @@ void TPdfEncoding::SplitSharedGlyphs(bool AByFontFileCodes, const std::function<
   const size_t count = FCharset.size();
   for (size_t i = 0; i < count; ++i) {
     TPdfCharsetEntry& entry = *FCharset[i];
+    if ((AByFontFileCodes ? entry.GetFontFileCharcodes() : entry.GetCharcodes()).size() < 2 ||
+        entry.GetGlyphIndex() <= 0 || entry.GetIsSpaceChar())
+      continue;
+    // A copy, as the codes move out of the entry below.
     const TCodeList codes = AByFontFileCodes ? entry.GetFontFileCharcodes() : entry.GetCharcodes();
-    if (codes.size() < 2 || entry.GetGlyphIndex() <= 0 || entry.GetIsSpaceChar()) continue;
     const int32_t first = AUnicodeOf(codes.front());
     std::map<int32_t, TPdfCharsetEntry*> copies;
     for (size_t k = 1; k < codes.size(); ++k) {
@@ -541,6 +548,7 @@ void TPdfEncoding::AssignFreeCharCodes(bool IsSubSet) {
     if (code >= 0 && code <= 0xFFFF) held[static_cast<size_t>(code)] = true;
   };
   const bool wordRanges = ChecksWordRanges();
+  const TNameUnicodeMapper& glyph_names = NameUnicodeMapper();
   const auto isFree = [&](int32_t code) {
     return IsValidFreeCharIn(code, wordRanges) && !held[static_cast<size_t>(code)];
   };
@@ -565,7 +573,7 @@ void TPdfEncoding::AssignFreeCharCodes(bool IsSubSet) {
   }
   for (const auto& entry : FCharset) {
     if (!without_code(entry)) continue;
-    int32_t u = GlyphUnicode(entry->GetCharname());
+    int32_t u = glyph_names.GetUnicode(entry->GetCharname());
     if (u == 32 && !entry->GetIsSpaceChar()) u = -1;
     if (u == -1) continue;
     if (entry->GetUniCode() == -1) entry->SetUniCode(u);
@@ -593,6 +601,7 @@ void TPdfEncoding::AssignLigatures() {
   // Most joined names are a font's own numbered glyphs ("Char_12"), which spell nothing: once their
   // first part is known to be no glyph name, the others need no look-up.
   std::u16string_view no_glyph_part;
+  const bool mapped_ligatures = FPdfToUniCodeMap && FPdfToUniCodeMap->HasLigatures();
   for (const auto& entry : FCharset) {
     const std::u16string_view name = entry->GetCharname();
     if (const size_t joint = name.find(u'_'); joint != std::u16string_view::npos) {
@@ -605,7 +614,7 @@ void TPdfEncoding::AssignLigatures() {
       }
       if (!letters.empty() || !entry->GetLigatures().empty()) entry->SetLigatures(FCharsetTexts.Add(letters));
     }
-    if (!FPdfToUniCodeMap || !entry->GetLigatures().empty()) continue;
+    if (!mapped_ligatures || !entry->GetLigatures().empty()) continue;
     if (UnicodeString letters = FPdfToUniCodeMap->GetLigature(entry->GetCharcode()); !letters.empty())
       entry->SetLigatures(FCharsetTexts.Add(letters));
   }

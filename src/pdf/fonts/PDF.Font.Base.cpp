@@ -158,9 +158,9 @@ TFontDescriptorFlags GetFontDescriptorFlags(int32_t AFlags) {
 
 namespace {
 
-// Every glyph with its outline, width and name; glyph g takes the codes ACodes[g] where there are.
-void AddSfntGlyphs(TTrueTypeSfntWrapper& AFont, bool ASymbolic, TGlyphToCmapCodesMapping& ACodes,
-                   TttCharset& ACharset) {
+// Every glyph in turn with its outline, width and name; glyph g takes the codes ACodes[g] where there are.
+void VisitSfntGlyphs(TTrueTypeSfntWrapper& AFont, bool ASymbolic, TGlyphToCmapCodesMapping& ACodes,
+                     const std::function<void(TttCharsetEntry&)>& AVisit) {
   const int32_t glyphs = AFont.GetMaxp() ? AFont.GetMaxp()->FNumGlyphs : 0;
   const bool cff = AFont.GetOutlineType() == TOTFOutlineType::otfPostscript;
   const int32_t upem = AFont.GetHead() ? AFont.GetHead()->FUnitsPerEm : 0;
@@ -169,20 +169,21 @@ void AddSfntGlyphs(TTrueTypeSfntWrapper& AFont, bool ASymbolic, TGlyphToCmapCode
   TttPost* post = AFont.GetPost();
   const bool named = !ASymbolic && post && post->GetNameCount() > 0;
   for (int32_t g = 0; g < glyphs; ++g) {
-    TttCharsetEntry* entry = ACharset.Add();
-    entry->SetGlyphIndex(g);
+    TttCharsetEntry entry;
+    entry.SetGlyphIndex(g);
     const bool contours = cff || (loca && loca->GetOffset(g) != loca->GetOffset(g + 1));
-    entry->SetHasContours(contours);
-    entry->SetIsSpaceChar(!cff && !contours);
+    entry.SetHasContours(contours);
+    entry.SetIsSpaceChar(!cff && !contours);
     if (static_cast<size_t>(g) < ACodes.size()) {
       std::vector<int32_t>& codes = ACodes[static_cast<size_t>(g)];
       if (ASymbolic)
         for (int32_t& code : codes)
           if (code >= 0xF000 && code <= 0xF0FF) code &= 0xFF;
-      entry->SetCharcodes(std::move(codes));
+      entry.SetCharcodes(std::move(codes));
     }
-    if (named) entry->SetCharname(post->GetGlyphname(g));
-    entry->SetWidth((AFont.GetHmtx()->GetMetric(g) & 0xFFFF) * scale);
+    if (named) entry.SetCharname(post->GetGlyphname(g));
+    entry.SetWidth((AFont.GetHmtx()->GetMetric(g) & 0xFFFF) * scale);
+    AVisit(entry);
   }
 }
 
@@ -194,12 +195,13 @@ void FillCharset(TTrueTypeSfntWrapper& AFont, bool ASymbolic, TttCharset& AChars
   if (!cmap) cmap = AFont.GetCmap()->FindCmap(1, 0);
   TGlyphToCmapCodesMapping mapping;
   if (cmap && glyphs > 0) cmap->ExportMapping(mapping, 0, glyphs - 1);
-  AddSfntGlyphs(AFont, ASymbolic, mapping, ACharset);
+  VisitSfntGlyphs(AFont, ASymbolic, mapping,
+                  [&ACharset](TttCharsetEntry& entry) { *ACharset.Add() = std::move(entry); });
 }
 
-void FillGlyphs(TTrueTypeSfntWrapper& AFont, TttCharset& ACharset) {
+void VisitGlyphs(TTrueTypeSfntWrapper& AFont, const std::function<void(TttCharsetEntry&)>& AVisit) {
   TGlyphToCmapCodesMapping none;
-  AddSfntGlyphs(AFont, false, none, ACharset);
+  VisitSfntGlyphs(AFont, false, none, AVisit);
 }
 
 // ---------------------------------------------------------------- TPdfDictBaseFont

@@ -2,6 +2,7 @@
 // The base of every font dictionary the system reads or writes: the descriptor, /Encoding with its
 // /Differences, /FirstChar, /LastChar and /Widths, the standard-font widths, and the font's encoding.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,7 @@ class TPdfObjectManager;
 class TPdfStream;
 class TTrueTypeSfntWrapper;
 class TttCharset;
+class TttCharsetEntry;
 
 enum class TBasefontInitState : uint8_t {
   bisLoaded, bisPrepareEncoding, bisInitEncoding, bisReverseEncoding, bisFontOcr, bisSubsetReplaced, bisInstalled
@@ -30,8 +32,9 @@ TFontDescriptorFlags GetFontDescriptorFlags(int32_t AFlags);
 
 // Every glyph of an sfnt program with the codes of its (3,0) or (3,1), else (1,0), subtable.
 void FillCharset(TTrueTypeSfntWrapper& AFont, bool ASymbolic, TttCharset& ACharset);
-// Every glyph without codes, for a program whose glyphs are selected by CID.
-void FillGlyphs(TTrueTypeSfntWrapper& AFont, TttCharset& ACharset);
+// Every glyph without codes in turn, for a program whose glyphs are selected by CID; the entry is the
+// visitor's to take from.
+void VisitGlyphs(TTrueTypeSfntWrapper& AFont, const std::function<void(TttCharsetEntry&)>& AVisit);
 
 class TPdfDictBaseFont {
  public:

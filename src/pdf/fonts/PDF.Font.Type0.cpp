@@ -212,14 +212,8 @@ void TCIDFontType2::DoAddCharSetToEncoding(TPdfEncoding& AEncoding) {
     } catch (const std::exception&) {
     }
   }
-  TttCharset charset;
-  try {
-    FillGlyphs(font, charset);
-  } catch (const std::exception&) {
-    return;
-  }
-  const int32_t glyphs = charset.GetCount();
-  if (glyphs == 0) return;
+  const int32_t glyphs = font.GetMaxp() ? font.GetMaxp()->FNumGlyphs : 0;
+  if (glyphs <= 0) return;
   // The CIDs of every glyph, in CID order: glyph g owns cids[first[g]] up to cids[first[g + 1]].
   std::vector<int32_t> first;
   std::vector<int32_t> cids;
@@ -242,19 +236,19 @@ void TCIDFontType2::DoAddCharSetToEncoding(TPdfEncoding& AEncoding) {
     }
   }
   std::vector<int32_t> codes;
-  for (int32_t g = 0; g < glyphs; ++g) {
-    TttCharsetEntry* e = charset.GetCharsetEntry(g);
+  VisitGlyphs(font, [&](TttCharsetEntry& e) {
+    const auto g = static_cast<size_t>(e.GetGlyphIndex());
     if (!FCidToGidStream) {
-      codes.assign(1, g);
+      codes.assign(1, e.GetGlyphIndex());
     } else {
-      const auto begin = cids.begin() + first[static_cast<size_t>(g)];
-      const auto end = cids.begin() + first[static_cast<size_t>(g) + 1];
+      const auto begin = cids.begin() + first[g];
+      const auto end = cids.begin() + first[g + 1];
       if (begin == end) codes.assign(1, 0);
       else codes.assign(begin, end);
     }
-    AEncoding.AddTrueTypeCharsetEntry(e->TakeCharname(), codes, g, e->GetHasContours(), e->GetWidth(),
-                                      e->GetIsSpaceChar());
-  }
+    AEncoding.AddTrueTypeCharsetEntry(e.GetCharname(), codes, e.GetGlyphIndex(), e.GetHasContours(), e.GetWidth(),
+                                      e.GetIsSpaceChar());
+  });
 }
 
 // ---------------------------------------------------------------- Type 0

@@ -204,6 +204,26 @@ TEST(CMap, MergeKeepsOwnTargets) {
   EXPECT_EQ(own.NumDefinedCharCodes(), 5);
 }
 
+// Own codes in any order, a code given twice by each map, and an own ligature, which the merge drops.
+TEST(CMap, MergeTakesTheOtherMapsFirstTargetOfEachNewCode) {
+  TCMap own, other;
+  own.AddCodeRange(9, 9, 1, 90);
+  own.AddCodeRange(3, 4, 1, 30);
+  own.AddCodeRange(9, 9, 1, 95);
+  own.AddCodeRange(12, 12, 1, -1, u"fi");
+  other.AddCodeRange(2, 6, 1, 200);
+  other.AddCodeRange(6, 7, 1, 600);
+  other.AddCodeRange(10, 10, 2, 1000);
+  own.MergeCmap(other);
+  const std::pair<int32_t, int32_t> expected[] = {{2, 200}, {3, 30}, {4, 31}, {5, 203},   {6, 204},
+                                                  {7, 601}, {8, -1}, {9, 95}, {10, 1000}, {12, -1}};
+  for (const auto& [code, target] : expected) EXPECT_EQ(own.GetMappedCharCode(code), target) << code;
+  EXPECT_EQ(own.GetLigature(12), u"");
+  EXPECT_EQ(own.GetNumCharCodeBytes(int64_t{10}), 2);
+  EXPECT_EQ(own.GetCodeRanges().Count(), 8);
+  EXPECT_EQ(own.NumDefinedCharCodes(), 10);
+}
+
 // The same transformations over more codes than are ever expanded one by one.
 TEST(CMap, HugeRangesAreProcessedWhole) {
   TCMap map;

@@ -303,6 +303,15 @@ TEST(Encoding, CharsetKeepsEveryName) {
   }
 }
 
+TEST(Encoding, UnnamedGlyphsAreNamedByTheirNumber) {
+  TPdfEncoding encoding(nullptr, nullptr);
+  const int32_t glyphs[] = {12345, 65535, 2147483647, -7, -2147483647 - 1};
+  for (int32_t g : glyphs) {
+    const TPdfCharsetEntry* entry = encoding.AddTrueTypeCharsetEntry(u"", {}, g, true, 500, false);
+    EXPECT_EQ(UnicodeString(entry->GetCharname()), u"Char_" + IntToStr(g));
+  }
+}
+
 TEST(Encoding, TrueTypeSubsetWithUnicodeCmap) {
   TPdfEncoding encoding(nullptr, nullptr);
   encoding.SetTTCmap(T_tt_cmap_type::cmt_3_1);
