@@ -364,10 +364,10 @@ void TPdfText::SetFreeTextAnnotProperties(const UnicodeString& AText, const Unic
 }
 
 TPdfText::TPdfText(TPdfText& ASource)
-    : FFontInfo(ASource.FFontInfo),
+    : FText(ASource.FText),
+      FFontInfo(ASource.FFontInfo),
       FBounds(ASource.FBounds),
       FBaseLine(ASource.FBaseLine),
-      FText(ASource.FText),
       FFontSize(ASource.FFontSize),
       FAnchorPosition(ASource.FAnchorPosition),
       FRealWidth(ASource.FRealWidth),

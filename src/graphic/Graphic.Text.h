@@ -77,7 +77,9 @@ class TPdfFontInfo {
   const UnicodeString& GetWinFontName() const { return FWinFontname.Get(); }
   bool GetIsSubSet() const { return FFont && FFont->GetIsSubset(); }
 
+  // The counted members first, on the lines the item's destruction touches anyway.
   std::shared_ptr<IFontItem> FFont;
+  TFontName FWinFontname;
   TPostscriptColor FColor;
   float FOutlineWidth = 0;
   TPostscriptColor FOutlineColor;
@@ -91,7 +93,6 @@ class TPdfFontInfo {
   double FAngle = 0;
   double FHorizScaling = 0;
   double FAscentDescentFactor = 0;
-  TFontName FWinFontname;
 };
 
 // The font info of the last text state asked for, made again only when the state, the size or the
@@ -183,10 +184,14 @@ class TPdfText final : public TCustomGraphic, public TRecycled<TPdfText> {
   bool RemoveText(int32_t ACharIndex, int32_t ATextLength);
   UnicodeString GetAsUnicodeText();
 
+  // The owning members first, next to the base: destroying an item touches few of its lines.
+  UnicodeString FText;
+  std::unique_ptr<TPdfTextRunPropertiesList> FRunProperties;  // absent while one formatting covers all
+  std::unique_ptr<TPdfTextAttributes> FAttributes;
+  std::unique_ptr<TPdfTextRotationInfo> FRotationInfo;
   TPdfFontInfo FFontInfo;
   TBounds FBounds;  // Left, Top, Width, Height before rotation
   TPdfPoint FBaseLine;
-  UnicodeString FText;
   double FFontSize = 0;
   double FAnchorPosition = -1.0;
   double FRealWidth = 0;
@@ -198,10 +203,7 @@ class TPdfText final : public TCustomGraphic, public TRecycled<TPdfText> {
   TBulletType FBulletType = TBulletType::btNone;
   double FBaseLineOffset = 0;
   TPdfTransformParams FTransformParams;
-  std::unique_ptr<TPdfTextRunPropertiesList> FRunProperties;  // absent while one formatting covers all
-  std::unique_ptr<TPdfTextAttributes> FAttributes;
   TPdfTextAttributeEnds FAttributeEnds;
-  std::unique_ptr<TPdfTextRotationInfo> FRotationInfo;
   int32_t FSoftmaskResourceID = 0;
   bool FIsLineStart = false;
   bool FFollowsSpace = false;  // drawn right after a space glyph that stands before it on its line
