@@ -325,10 +325,10 @@ TPdfText::TPdfText(TPdfFontInfoCache& AFontInfos, const UnicodeString& AText, co
                    const TTextState& ATextState, const TPdfPoint& BaseLine, double FontSize, double RealWidth,
                    int32_t AZOrder, TMarkedContent* AMarkedContent, TPdfCustomGroupRegion* AGroupRegion,
                    const TPdfTransformParams& Transformparams)
-    : FFontInfo(AFontInfos.Get(ATextState, FontSize, Transformparams)),
+    : FText(AText),
+      FFontInfo(AFontInfos.Get(ATextState, FontSize, Transformparams)),
       FBounds(Bounds),
       FBaseLine(BaseLine),
-      FText(AText),
       FFontSize(FontSize),
       FRealWidth(RealWidth),
       FWordSpacing(ATextState.FWordSpacing),
