@@ -11,6 +11,7 @@
 #include "PdfFixtures.h"
 #include "TestObjectManager.h"
 #include "TestSupport.h"
+#include "fonts/BufferedStream.h"
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.ObjectStream.h"
 #include "pdf/core/PDF.Objects.h"
@@ -71,12 +72,22 @@ class TForwardingStream : public TStream {
   TStream& inner_;
 };
 
+enum class TSource { Memory, Forwarding, Buffered };
+
 // Every token of the data, joined by "|"; "EOD" marks a token cut off by the end of the data.
-// The data is read from memory, or else through a stream that only forwards to it.
-std::string Tokens(const std::string& data, int* damaged = nullptr, int32_t minorVersion = 2, bool inMemory = true) {
+// The data is read from memory, through a stream that only forwards to it, or through a buffer
+// so small that tokens cross its windows.
+std::string Tokens(const std::string& data, int* damaged = nullptr, int32_t minorVersion = 2,
+                   TSource source = TSource::Memory) {
   TMemoryStream memory(data);
   TForwardingStream forwarding(memory);
-  TPdfTokenizer tokenizer(inMemory ? static_cast<TStream*>(&memory) : &forwarding);
+  // The buffer size takes effect with the stream set after it.
+  TMemoryStream none;
+  TBufferedStream buffered(&none, false);
+  buffered.SetBufferSize(80);
+  buffered.SetStream(&memory);
+  TStream* const streams[] = {&memory, &forwarding, &buffered};
+  TPdfTokenizer tokenizer(streams[static_cast<int>(source)]);
   tokenizer.SetMinorPdfVersion(minorVersion);
   tokenizer.SetOnObjectDamaged([damaged](TObject*, bool repaired) {
     if (damaged && repaired) ++*damaged;
@@ -156,12 +167,15 @@ TEST(PdfTokenizer, TokensOfTheLexicalRules) {
   };
   for (const TokenCase& c : cases) {
     EXPECT_EQ(Tokens(c.input), c.expected) << "input: " << c.input;
-    EXPECT_EQ(Tokens(c.input, nullptr, 2, false), c.expected) << "not in memory: " << c.input;
+    EXPECT_EQ(Tokens(c.input, nullptr, 2, TSource::Forwarding), c.expected) << "not in memory: " << c.input;
+    EXPECT_EQ(Tokens(c.input, nullptr, 2, TSource::Buffered), c.expected) << "buffered: " << c.input;
   }
   // White space, digits and names longer than one look-ahead read of a stream not in memory.
   const std::string spaces(100, ' ');
-  const std::vector<std::pair<std::string, std::string>> spread = {
+  std::vector<std::pair<std::string, std::string>> spread = {
       {"12" + spaces + "0" + spaces + "R", "ref:12/0"},
+      {"12 0 R" + spaces, "ref:12/0"},
+      {"/Name" + spaces + "/B", "name:Name|name:B"},
       {"12 " + spaces + "0" + spaces + "x ", "int:12|int:0|str:x"},
       {"7" + spaces, "int:7"},
       {std::string(70, '1') + " ", "int:2147483647"},
@@ -169,9 +183,17 @@ TEST(PdfTokenizer, TokensOfTheLexicalRules) {
       {"/" + std::string(150, 'N') + " 1", "name:" + std::string(150, 'N') + "|int:1"},
       {"/" + std::string(150, 'N'), "name:" + std::string(150, 'N')},
   };
+  // Tokens in the middle of windows, on their edges and across them.
+  std::string tokens, described;
+  for (int i = 0; i < 8; ++i) {
+    tokens += "/Key 12 0 R 7 (x)% c\n";
+    described += std::string(i ? "|" : "") + "name:Key|ref:12/0|int:7|str:x";
+  }
+  spread.emplace_back(tokens, described);
   for (const auto& [input, expected] : spread) {
     EXPECT_EQ(Tokens(input), expected) << "input: " << input;
-    EXPECT_EQ(Tokens(input, nullptr, 2, false), expected) << "not in memory: " << input;
+    EXPECT_EQ(Tokens(input, nullptr, 2, TSource::Forwarding), expected) << "not in memory: " << input;
+    EXPECT_EQ(Tokens(input, nullptr, 2, TSource::Buffered), expected) << "buffered: " << input;
   }
   // A hexadecimal string may hold all six white-space characters.
   EXPECT_EQ(Tokens(std::string("<\t41\f42\0" "43\r\n44 >", 16)), "str:ABCD");
