@@ -74,20 +74,31 @@ class TForwardingStream : public TStream {
 
 enum class TSource { Memory, Forwarding, Buffered };
 
+// The data in memory, behind a stream that only forwards to it, as a file is read, and behind a
+// buffer so small that tokens cross its windows (the size takes effect with the stream set after it).
+class TSources {
+ public:
+  explicit TSources(const std::string& data) : memory_(data), forwarding_(memory_), buffered_(&none_, false) {
+    buffered_.SetBufferSize(80);
+    buffered_.SetStream(&memory_);
+  }
+  TStream* Get(TSource source) {
+    TStream* const streams[] = {&memory_, &forwarding_, &buffered_};
+    return streams[static_cast<int>(source)];
+  }
+
+ private:
+  TMemoryStream memory_;
+  TForwardingStream forwarding_;
+  TMemoryStream none_;
+  TBufferedStream buffered_;
+};
+
 // Every token of the data, joined by "|"; "EOD" marks a token cut off by the end of the data.
-// The data is read from memory, through a stream that only forwards to it, or through a buffer
-// so small that tokens cross its windows.
 std::string Tokens(const std::string& data, int* damaged = nullptr, int32_t minorVersion = 2,
                    TSource source = TSource::Memory) {
-  TMemoryStream memory(data);
-  TForwardingStream forwarding(memory);
-  // The buffer size takes effect with the stream set after it.
-  TMemoryStream none;
-  TBufferedStream buffered(&none, false);
-  buffered.SetBufferSize(80);
-  buffered.SetStream(&memory);
-  TStream* const streams[] = {&memory, &forwarding, &buffered};
-  TPdfTokenizer tokenizer(streams[static_cast<int>(source)]);
+  TSources sources(data);
+  TPdfTokenizer tokenizer(sources.Get(source));
   tokenizer.SetMinorPdfVersion(minorVersion);
   tokenizer.SetOnObjectDamaged([damaged](TObject*, bool repaired) {
     if (damaged && repaired) ++*damaged;
@@ -255,9 +266,10 @@ TEST(PdfTokenizer, StreamKeywordConsumesItsLineEnd) {
 
 // ---------------------------------------------------------------- objects
 
-std::unique_ptr<TPdfBaseObject> Parse(const std::string& data, TLoadContext context = TLoadContext::lcNormal) {
-  TMemoryStream stream(data);
-  TPdfTokenizer tokenizer(&stream);
+std::unique_ptr<TPdfBaseObject> Parse(const std::string& data, TLoadContext context = TLoadContext::lcNormal,
+                                      TSource source = TSource::Memory) {
+  TSources sources(data);
+  TPdfTokenizer tokenizer(sources.Get(source));
   return tokenizer.LoadCurrentObject(1, 0, context);
 }
 
@@ -369,7 +381,15 @@ TEST(PdfObjectParser, StreamDataWithRightAndWrongLengths) {
       {"<</Length 5>>stream\nHELLOendobj\n2 0 obj<<>>stream\nX\nendstream", "HELLO"},
       {"<</Length 1 0 R>>stream\nHELLO\nendstream", "HELLO\n"},  // its own number: not followed
   };
-  for (const TokenCase& c : cases) EXPECT_EQ(StreamData(Parse(c.input)), c.expected) << c.input;
+  for (const TokenCase& c : cases) {
+    EXPECT_EQ(StreamData(Parse(c.input)), c.expected) << c.input;
+    EXPECT_EQ(StreamData(Parse(c.input, TLoadContext::lcNormal, TSource::Buffered)), c.expected)
+        << "buffered: " << c.input;
+  }
+  // Data longer than a window of the buffer.
+  const std::string data(200, 'x');
+  const std::string object = "<</Length 200>>stream\n" + data + "\nendstream";
+  EXPECT_EQ(StreamData(Parse(object, TLoadContext::lcNormal, TSource::Buffered)), data);
 }
 
 TEST(PdfObjectParser, StreamDataWithTheRightLengthKeepsEmbeddedKeywords) {
