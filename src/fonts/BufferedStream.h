@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "KV_Classes.h"
@@ -60,6 +61,27 @@ class TBufferedStream : public TStreamDecorator {
 
   // Writes pending bytes back to the inner stream.
   virtual void Flush();
+
+  // The loaded bytes from the position on, without moving it; none outside the window.
+  std::string_view LoadedAhead() const {
+    if (OutsideWindow(FBufferCurrentSize)) return {};
+    const auto offset = static_cast<size_t>(FPosition - FBufferStart);
+    return {reinterpret_cast<const char*>(FBuffer.data()) + offset, static_cast<size_t>(FBufferCurrentSize) - offset};
+  }
+  // The position when it lies in the window, else -1.
+  int64_t LoadedPosition() const { return OutsideWindow(FBufferCurrentSize) ? -1 : FPosition; }
+  // Moves on by the count as Seek would when the loaded bytes hold it; false and unmoved otherwise.
+  bool SkipLoaded(size_t count) {
+    if (OutsideWindow(FBufferCurrentSize) || count > LoadedAhead().size()) return false;
+    FPosition += static_cast<int64_t>(count);
+    return true;
+  }
+  // As Read of one byte, without a virtual call inside the window.
+  bool ReadByte(uint8_t& byte) {
+    if (OutsideWindow(FBufferCurrentSize)) return Read(&byte, 1) == 1;
+    byte = FBuffer[static_cast<size_t>(FPosition++ - FBufferStart)];
+    return true;
+  }
 
   int32_t GetBufferSize() const { return FBufferSize; }
   // Takes effect at the next buffer load; values below 1 are ignored.

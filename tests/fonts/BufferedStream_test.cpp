@@ -136,6 +136,35 @@ TEST(BufferedStream, ReadsAcrossWindowsAndAfterWrites) {
   EXPECT_EQ(all, data);
 }
 
+TEST(BufferedStream, ByteReadsAndTheLoadedBytesFollowTheWindow) {
+  std::string data(40000, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>('a' + i % 26);
+  TBufferedStream s(std::make_unique<TMemoryStream>(data));
+  s.SetBufferSize(4);  // from the next load on
+  s.Seek(32766, TSeekOrigin::soBeginning);
+  EXPECT_EQ(s.LoadedAhead(), data.substr(32766, 2));
+  EXPECT_EQ(s.LoadedPosition(), 32766);
+  std::string bytes;
+  uint8_t b;
+  for (int i = 0; i < 3 && s.ReadByte(b); ++i) bytes += static_cast<char>(b);
+  EXPECT_EQ(bytes, data.substr(32766, 3));
+  EXPECT_EQ(s.LoadedAhead(), data.substr(32769, 3));
+  // Skips go no further than the window.
+  EXPECT_FALSE(s.SkipLoaded(4));
+  EXPECT_TRUE(s.SkipLoaded(3));
+  EXPECT_EQ(s.LoadedPosition(), -1);
+  EXPECT_EQ(s.GetPosition(), 32772);
+  // Written bytes still pending are read back.
+  s.WriteString("X");
+  s.Seek(32772, TSeekOrigin::soBeginning);
+  EXPECT_EQ(s.LoadedAhead(), "X" + data.substr(32773, 3));
+  ASSERT_TRUE(s.ReadByte(b));
+  EXPECT_EQ(b, 'X');
+  s.Seek(0, TSeekOrigin::soEnd);
+  EXPECT_FALSE(s.ReadByte(b));
+  EXPECT_EQ(s.LoadedAhead(), "");
+}
+
 TEST(BufferedStream, ReplacingTheStreamFlushesFiresEventsAndKeepsEarlierBytes) {
   TMemoryStream first, second(std::string("0123456789"));
   second.SetPosition(4);

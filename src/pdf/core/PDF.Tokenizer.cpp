@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <limits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,17 @@ constexpr std::array<bool, 256> kNameDelimiters = [] {
   return table;
 }();
 bool IsNameDelimiter(uint8_t b) { return kNameDelimiters[b]; }
+// Whether the byte starts a token; a comment runs to the end of its line.
+bool StartsToken(uint8_t AByte, bool& AInComment) {
+  if (AInComment) {
+    AInComment = AByte != kLf && AByte != kCr;
+  } else if (AByte == '%') {
+    AInComment = true;
+  } else {
+    return !IsPdfWhiteSpace(AByte);
+  }
+  return false;
+}
 bool IsWhiteSpaceOnly(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return IsPdfWhiteSpace(static_cast<uint8_t>(c)); });
 }
@@ -156,6 +168,7 @@ TPdfTokenizer::TPdfTokenizer(TStream* AStream, std::shared_ptr<IFontManager> APd
     : FStreamSize(AStream->GetSize()),
       FStream(AStream),
       FMemoryStream(dynamic_cast<TMemoryStream*>(AStream)),
+      FBufferedStream(typeid(*AStream) == typeid(TBufferedStream) ? static_cast<TBufferedStream*>(AStream) : nullptr),
       FSecurityHandler(ASecurityHandler),
       FPdfObjectManager(APdfObjectManager),
       FPdfFontManager(std::move(APdfFontManager)) {}
@@ -168,19 +181,30 @@ void TPdfTokenizer::StepBack(int64_t ACount) {
   if (ACount > 0) FStream->Seek(-ACount, TSeekOrigin::soCurrent);
 }
 
-int64_t TPdfTokenizer::Position() { return FStream->GetPosition(); }
+int64_t TPdfTokenizer::Position() {
+  if (FBufferedStream) {
+    if (const int64_t position = FBufferedStream->LoadedPosition(); position >= 0) return position;
+  }
+  return FStream->GetPosition();
+}
 
 bool TPdfTokenizer::AtEnd() { return Position() >= FStreamSize; }
 
 bool TPdfTokenizer::SkipWhiteSpaceAndComments(uint8_t& AFirstByte) {
   bool inComment = false;
+  if (FBufferedStream) {
+    const std::string_view loaded = FBufferedStream->LoadedAhead();
+    for (size_t i = 0; i < loaded.size(); ++i) {
+      if (!StartsToken(static_cast<uint8_t>(loaded[i]), inComment)) continue;
+      FBufferedStream->SkipLoaded(i + 1);
+      AFirstByte = static_cast<uint8_t>(loaded[i]);
+      return true;
+    }
+    FBufferedStream->SkipLoaded(loaded.size());
+  }
   uint8_t b;
   while (ReadByte(b)) {
-    if (inComment) {
-      inComment = b != kLf && b != kCr;
-    } else if (b == '%') {
-      inComment = true;
-    } else if (!IsPdfWhiteSpace(b)) {
+    if (StartsToken(b, inComment)) {
       AFirstByte = b;
       return true;
     }
@@ -363,7 +387,7 @@ std::string_view TPdfTokenizer::ReadNameBytes() {
     while (end < bytes.size() && !IsNameDelimiter(static_cast<uint8_t>(bytes[end]))) ++end;
     if (end == bytes.size() && !ahead.ToEnd) continue;
     const bool passDelimiter = end < bytes.size() && IsPdfWhiteSpace(static_cast<uint8_t>(bytes[end]));
-    FStream->Seek(static_cast<int64_t>(end + (passDelimiter ? 1 : 0)), TSeekOrigin::soCurrent);
+    PassAhead(end + (passDelimiter ? 1 : 0));
     return bytes.substr(0, end);
   }
 }
@@ -414,11 +438,20 @@ TPdfTokenizer::TBytesAhead TPdfTokenizer::BytesAhead(size_t AWanted) {
     const auto position = static_cast<size_t>(FMemoryStream->GetPosition());
     return {position < data.size() ? data.substr(position) : std::string_view(), true};
   }
+  if (FBufferedStream) {
+    const std::string_view loaded = FBufferedStream->LoadedAhead();
+    if (loaded.size() >= AWanted) return {loaded.substr(0, AWanted), false};
+  }
   const int64_t start = Position();
   FLookAhead.resize(AWanted);
   const int64_t got = std::max<int64_t>(FStream->Read(FLookAhead.data(), static_cast<int64_t>(AWanted)), 0);
   FStream->SetPosition(start);
   return {std::string_view(FLookAhead.data(), static_cast<size_t>(got)), static_cast<size_t>(got) < AWanted};
+}
+
+void TPdfTokenizer::PassAhead(size_t ACount) {
+  if (FBufferedStream && FBufferedStream->SkipLoaded(ACount)) return;
+  FStream->Seek(static_cast<int64_t>(ACount), TSeekOrigin::soCurrent);
 }
 
 // The bytes after the first are looked at in one piece, read again in a larger one where they
@@ -439,14 +472,14 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadNumberOrReference(uint8_t AFirstByte) {
       const TReferenceTail tail = ScanReferenceTail(bytes, end + 1);
       if (!tail.Found && tail.End >= bytes.size() && !ahead.ToEnd) continue;
       if (tail.Found) {
-        FStream->Seek(static_cast<int64_t>(tail.End), TSeekOrigin::soCurrent);
+        PassAhead(tail.End);
         TToken token;
         token.Kind = TPdfObjectType::otReference;
         token.Object = TPdfReference::CreateReference(objectNumber, nullptr, FPdfObjectManager, tail.Generation);
         return token;
       }
     }
-    FStream->Seek(static_cast<int64_t>(spaceAfter ? end + 1 : end), TSeekOrigin::soCurrent);
+    PassAhead(spaceAfter ? end + 1 : end);
     TToken token;
     token.Kind = TPdfObjectType::otNumber;
     token.Object = TPdfNumber::CreateAsAsciiString(CheckedNumberText(run));
@@ -725,12 +758,25 @@ int32_t TPdfTokenizer::StreamLength(TPdfDictionary& ADictionary, const TParseCon
   return length;
 }
 
+// The bytes are taken straight from a buffered stream's window where it holds them all.
+void TPdfTokenizer::ReadBytes(RawByteString& AData, size_t ACount) {
+  if (FBufferedStream) {
+    const std::string_view loaded = FBufferedStream->LoadedAhead();
+    if (loaded.size() >= ACount) {
+      AData.assign(loaded.substr(0, ACount));
+      FBufferedStream->SkipLoaded(ACount);
+      return;
+    }
+  }
+  AData.assign(ACount, '\0');
+  AData.resize(static_cast<size_t>(std::max<int64_t>(0, FStream->Read(AData.data(), static_cast<int64_t>(ACount)))));
+}
+
 RawByteString TPdfTokenizer::ReadStreamDataWithLength(int64_t AStart, int32_t ALength) {
   RawByteString data;
   data.reserve(static_cast<size_t>(ALength));
   AdviseHugePages(data.data(), data.capacity());
-  data.resize(static_cast<size_t>(ALength));
-  data.resize(static_cast<size_t>(std::max<int64_t>(0, FStream->Read(data.data(), ALength))));
+  ReadBytes(data, static_cast<size_t>(ALength));
   RawByteString after;
   const bool found = ReadUntilStreamEnd(after) == TStreamEnd::seEndStream;
   if (found && IsWhiteSpaceOnly(after)) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "PDF.ObjectManager.h"
+#include "fonts/BufferedStream.h"
 #include "platform/KV_Classes.h"
 #include "platform/KV_Object.h"
 #include "platform/PdfTypes.h"
@@ -82,7 +83,8 @@ class TPdfTokenizer : public TObject {
 
   // Bytes
   bool ReadByte(uint8_t& AByte) {
-    return FMemoryStream ? FMemoryStream->ReadByte(AByte) : FStream->Read(&AByte, 1) == 1;
+    if (FMemoryStream) return FMemoryStream->ReadByte(AByte);
+    return FBufferedStream ? FBufferedStream->ReadByte(AByte) : FStream->Read(&AByte, 1) == 1;
   }
   void StepBack(int64_t ACount);
   int64_t Position();
@@ -108,6 +110,8 @@ class TPdfTokenizer : public TObject {
     bool ToEnd;  // the bytes reach the end of the data
   };
   TBytesAhead BytesAhead(size_t AWanted);
+  // Passes over bytes that BytesAhead has shown.
+  void PassAhead(size_t ACount);
   TToken ReadNumberOrReference(uint8_t AFirstByte);
   std::string_view CheckedNumberText(std::string_view ARun);
   TToken ReadKeyword(uint8_t AFirstByte);
@@ -130,6 +134,8 @@ class TPdfTokenizer : public TObject {
   // Stream data
   void ReadStream(TPdfStream& AStream, TPdfDictionary& ADictionary, const TParseContext& AContext);
   int32_t StreamLength(TPdfDictionary& ADictionary, const TParseContext& AContext);
+  // The next bytes, up to the count, in place of the data.
+  void ReadBytes(RawByteString& AData, size_t ACount);
   RawByteString ReadStreamDataWithLength(int64_t AStart, int32_t ALength);
   RawByteString ScanStreamData();
 
@@ -145,6 +151,7 @@ class TPdfTokenizer : public TObject {
   TObjectDamagedEvent FOnObjectDamaged;
   TStream* FStream;
   TMemoryStream* FMemoryStream;  // FStream when it is one: most data is read from memory
+  TBufferedStream* FBufferedStream;  // FStream when it is exactly one: a file is read through its window
   TPdfCustomSecurityHandler* FSecurityHandler;
   int32_t FMinorPdfVersion = 2;
   TPdfObjectManager* FPdfObjectManager;

@@ -11,6 +11,7 @@
 #include "PdfFixtures.h"
 #include "TestObjectManager.h"
 #include "TestSupport.h"
+#include "fonts/BufferedStream.h"
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.ObjectStream.h"
 #include "pdf/core/PDF.Objects.h"
@@ -71,12 +72,33 @@ class TForwardingStream : public TStream {
   TStream& inner_;
 };
 
+enum class TSource { Memory, Forwarding, Buffered };
+
+// The data in memory, behind a stream that only forwards to it, as a file is read, and behind a
+// buffer so small that tokens cross its windows (the size takes effect with the stream set after it).
+class TSources {
+ public:
+  explicit TSources(const std::string& data) : memory_(data), forwarding_(memory_), buffered_(&none_, false) {
+    buffered_.SetBufferSize(80);
+    buffered_.SetStream(&memory_);
+  }
+  TStream* Get(TSource source) {
+    TStream* const streams[] = {&memory_, &forwarding_, &buffered_};
+    return streams[static_cast<int>(source)];
+  }
+
+ private:
+  TMemoryStream memory_;
+  TForwardingStream forwarding_;
+  TMemoryStream none_;
+  TBufferedStream buffered_;
+};
+
 // Every token of the data, joined by "|"; "EOD" marks a token cut off by the end of the data.
-// The data is read from memory, or else through a stream that only forwards to it.
-std::string Tokens(const std::string& data, int* damaged = nullptr, int32_t minorVersion = 2, bool inMemory = true) {
-  TMemoryStream memory(data);
-  TForwardingStream forwarding(memory);
-  TPdfTokenizer tokenizer(inMemory ? static_cast<TStream*>(&memory) : &forwarding);
+std::string Tokens(const std::string& data, int* damaged = nullptr, int32_t minorVersion = 2,
+                   TSource source = TSource::Memory) {
+  TSources sources(data);
+  TPdfTokenizer tokenizer(sources.Get(source));
   tokenizer.SetMinorPdfVersion(minorVersion);
   tokenizer.SetOnObjectDamaged([damaged](TObject*, bool repaired) {
     if (damaged && repaired) ++*damaged;
@@ -156,12 +178,15 @@ TEST(PdfTokenizer, TokensOfTheLexicalRules) {
   };
   for (const TokenCase& c : cases) {
     EXPECT_EQ(Tokens(c.input), c.expected) << "input: " << c.input;
-    EXPECT_EQ(Tokens(c.input, nullptr, 2, false), c.expected) << "not in memory: " << c.input;
+    EXPECT_EQ(Tokens(c.input, nullptr, 2, TSource::Forwarding), c.expected) << "not in memory: " << c.input;
+    EXPECT_EQ(Tokens(c.input, nullptr, 2, TSource::Buffered), c.expected) << "buffered: " << c.input;
   }
   // White space, digits and names longer than one look-ahead read of a stream not in memory.
   const std::string spaces(100, ' ');
-  const std::vector<std::pair<std::string, std::string>> spread = {
+  std::vector<std::pair<std::string, std::string>> spread = {
       {"12" + spaces + "0" + spaces + "R", "ref:12/0"},
+      {"12 0 R" + spaces, "ref:12/0"},
+      {"/Name" + spaces + "/B", "name:Name|name:B"},
       {"12 " + spaces + "0" + spaces + "x ", "int:12|int:0|str:x"},
       {"7" + spaces, "int:7"},
       {std::string(70, '1') + " ", "int:2147483647"},
@@ -169,9 +194,17 @@ TEST(PdfTokenizer, TokensOfTheLexicalRules) {
       {"/" + std::string(150, 'N') + " 1", "name:" + std::string(150, 'N') + "|int:1"},
       {"/" + std::string(150, 'N'), "name:" + std::string(150, 'N')},
   };
+  // Tokens in the middle of windows, on their edges and across them.
+  std::string tokens, described;
+  for (int i = 0; i < 8; ++i) {
+    tokens += "/Key 12 0 R 7 (x)% c\n";
+    described += std::string(i ? "|" : "") + "name:Key|ref:12/0|int:7|str:x";
+  }
+  spread.emplace_back(tokens, described);
   for (const auto& [input, expected] : spread) {
     EXPECT_EQ(Tokens(input), expected) << "input: " << input;
-    EXPECT_EQ(Tokens(input, nullptr, 2, false), expected) << "not in memory: " << input;
+    EXPECT_EQ(Tokens(input, nullptr, 2, TSource::Forwarding), expected) << "not in memory: " << input;
+    EXPECT_EQ(Tokens(input, nullptr, 2, TSource::Buffered), expected) << "buffered: " << input;
   }
   // A hexadecimal string may hold all six white-space characters.
   EXPECT_EQ(Tokens(std::string("<\t41\f42\0" "43\r\n44 >", 16)), "str:ABCD");
@@ -233,9 +266,10 @@ TEST(PdfTokenizer, StreamKeywordConsumesItsLineEnd) {
 
 // ---------------------------------------------------------------- objects
 
-std::unique_ptr<TPdfBaseObject> Parse(const std::string& data, TLoadContext context = TLoadContext::lcNormal) {
-  TMemoryStream stream(data);
-  TPdfTokenizer tokenizer(&stream);
+std::unique_ptr<TPdfBaseObject> Parse(const std::string& data, TLoadContext context = TLoadContext::lcNormal,
+                                      TSource source = TSource::Memory) {
+  TSources sources(data);
+  TPdfTokenizer tokenizer(sources.Get(source));
   return tokenizer.LoadCurrentObject(1, 0, context);
 }
 
@@ -347,7 +381,15 @@ TEST(PdfObjectParser, StreamDataWithRightAndWrongLengths) {
       {"<</Length 5>>stream\nHELLOendobj\n2 0 obj<<>>stream\nX\nendstream", "HELLO"},
       {"<</Length 1 0 R>>stream\nHELLO\nendstream", "HELLO\n"},  // its own number: not followed
   };
-  for (const TokenCase& c : cases) EXPECT_EQ(StreamData(Parse(c.input)), c.expected) << c.input;
+  for (const TokenCase& c : cases) {
+    EXPECT_EQ(StreamData(Parse(c.input)), c.expected) << c.input;
+    EXPECT_EQ(StreamData(Parse(c.input, TLoadContext::lcNormal, TSource::Buffered)), c.expected)
+        << "buffered: " << c.input;
+  }
+  // Data longer than a window of the buffer.
+  const std::string data(200, 'x');
+  const std::string object = "<</Length 200>>stream\n" + data + "\nendstream";
+  EXPECT_EQ(StreamData(Parse(object, TLoadContext::lcNormal, TSource::Buffered)), data);
 }
 
 TEST(PdfObjectParser, StreamDataWithTheRightLengthKeepsEmbeddedKeywords) {
