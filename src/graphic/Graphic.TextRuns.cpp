@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
+#include <unordered_set>
 #include <utility>
 
 namespace vl {
@@ -31,16 +33,27 @@ bool SamePostscriptColor(const TPostscriptColor& a, const TPostscriptColor& b, b
 
 // TFontName
 
+namespace {
+
+// Never freed, so static names never dangle; it holds only the distinct font names a process meets,
+// which are few. Conversions may run on other threads.
+const UnicodeString* InternedFontName(UnicodeString AName) {
+  static std::mutex guard;
+  static auto& names = *new std::unordered_set<UnicodeString>();
+  const std::lock_guard<std::mutex> lock(guard);
+  return &*names.insert(std::move(AName)).first;
+}
+
+}  // namespace
+
 TFontName::TFontName(UnicodeString AName) {
-  if (!AName.empty()) FName = std::make_shared<const UnicodeString>(std::move(AName));
+  if (!AName.empty()) FName = InternedFontName(std::move(AName));
 }
 
 const UnicodeString& TFontName::Empty() {
   static const UnicodeString empty;
   return empty;
 }
-
-bool TFontName::HasEqualText(const TFontName& AOther) const { return Get() == AOther.Get(); }
 
 const TFontName& ArialFontName() {
   static const TFontName arial(u"Arial");

@@ -36,18 +36,18 @@ TPostscriptColor BlackGrayPostscriptColor();
 // Colour space, resource id and component bytes agree; with withRGB the RGB value too.
 bool SamePostscriptColor(const TPostscriptColor& a, const TPostscriptColor& b, bool withRGB);
 
-// A platform font name, carried by every character item and run: copies share one buffer.
+// A platform font name, carried by every character item and run. Names are interned for the whole
+// process, so copies are plain pointer copies and equal texts share one pointer.
 class TFontName {
  public:
   TFontName() = default;
   TFontName(UnicodeString AName);  // NOLINT: implicit on purpose
   const UnicodeString& Get() const { return FName ? *FName : Empty(); }
-  bool operator==(const TFontName& AOther) const { return FName == AOther.FName || HasEqualText(AOther); }
+  bool operator==(const TFontName& AOther) const { return FName == AOther.FName; }
 
  private:
   static const UnicodeString& Empty();
-  bool HasEqualText(const TFontName& AOther) const;
-  std::shared_ptr<const UnicodeString> FName;
+  const UnicodeString* FName = nullptr;
 };
 
 // One shared "Arial", the name of runs without a font of their own.

@@ -2,12 +2,32 @@
 // annotations and removing characters.
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "GraphicTestSupport.h"
 
 namespace vl {
 namespace {
 
 using test::TTextListBuilder;
+
+// Names made apart, also on other threads, share one text when their texts are equal.
+TEST(TextRuns, FontNamesOfEqualTextShareOneText) {
+  const UnicodeString text(u"Courier New");
+  std::vector<TFontName> names(4);
+  std::vector<std::thread> threads;
+  for (TFontName& name : names) threads.emplace_back([&name, &text] { name = TFontName(text); });
+  for (std::thread& thread : threads) thread.join();
+  for (const TFontName& name : names) {
+    EXPECT_EQ(name, names[0]);
+    EXPECT_EQ(&name.Get(), &names[0].Get());
+  }
+  EXPECT_EQ(names[0].Get(), text);
+  EXPECT_FALSE(names[0] == TFontName(u"Courier"));
+  EXPECT_EQ(TFontName(UnicodeString()), TFontName());
+  EXPECT_TRUE(TFontName().Get().empty());
+}
 
 TEST(TextRuns, FillAndFoldASingleRun) {
   TTextListBuilder b;
