@@ -191,6 +191,10 @@ int CompareAngleOffsetLeft(TPdfText* a, TPdfText* b) {
   return result;
 }
 
+bool LeftBeforeAlongLine(float ALeft, int32_t AZOrder, float BLeft, int32_t BZOrder) {
+  return ALeft != BLeft ? ALeft < BLeft : AZOrder < BZOrder;
+}
+
 // The order of CompareAngleOffsetLeft as plain keys, made once per item instead of once per comparison.
 struct TAngleOffsetLeftKey {
   int64_t Offset = 0;
@@ -206,35 +210,73 @@ struct TAngleOffsetLeftKey {
     return Offset != b.Offset && (Offset < b.Offset) != Descending;
   }
   // Along one line.
-  bool LeftBefore(const TAngleOffsetLeftKey& b) const { return Left != b.Left ? Left < b.Left : ZOrder < b.ZOrder; }
+  bool LeftBefore(const TAngleOffsetLeftKey& b) const { return LeftBeforeAlongLine(Left, ZOrder, b.Left, b.ZOrder); }
   bool operator<(const TAngleOffsetLeftKey& b) const { return SameLine(b) ? LeftBefore(b) : LineBefore(b); }
   bool SameKey(const TAngleOffsetLeftKey& b) const { return SameLine(b) && Left == b.Left && ZOrder == b.ZOrder; }
 };
 
-// Consecutive items of one line; ordered when they follow each other along it.
+// Makes the keys of items that all have a line or all have none. Runs of items share an angle: it is
+// rounded once per run.
+class TAngleOffsetLeftKeyMaker {
+ public:
+  TAngleOffsetLeftKeyMaker(int32_t APageRotation, bool AByLine)
+      : FPageRotation(APageRotation), FRoundedAngle(RoundedAngle(APageRotation)), FByLine(AByLine) {}
+
+  TAngleOffsetLeftKey operator()(TCustomGraphic* AItem, const TPdfTextRotationInfo& AInfo) {
+    TAngleOffsetLeftKey key;
+    if (FByLine) {
+      key.Major = AInfo.FLineID;
+    } else {
+      if (AInfo.FAngle != FAngle) {
+        FAngle = AInfo.FAngle;
+        FRoundedAngle = RoundedAngle(FAngle + FPageRotation);
+      }
+      key.Major = FRoundedAngle;
+      key.Offset = AInfo.FOffset;
+      key.Descending = key.Major > 180;
+    }
+    key.Left = AInfo.FUnrotatedLeft;
+    key.ZOrder = AInfo.FZOrder;
+    key.Item = AItem;
+    return key;
+  }
+
+ private:
+  int32_t FPageRotation, FAngle = 0, FRoundedAngle;
+  bool FByLine;
+};
+
+// Consecutive items [First, Last) of one line with the keys of its ends; ordered when they follow
+// each other along it.
 struct TLinePiece {
   size_t First, Last;
+  TAngleOffsetLeftKey Front, Back;
   bool Ordered;
 };
 
+using TItemIn = std::vector<TCustomGraphic*>::const_iterator;
 using TItemOut = std::vector<TCustomGraphic*>::iterator;
 
-// Puts out the items of one line, made of the pieces [APieces, AEnd), in order along it; false when
-// two of them tie. Pieces drawn in order and following each other in order cost no sort.
-bool PutLine(const std::vector<TAngleOffsetLeftKey>& AKeys, std::vector<TLinePiece>::const_iterator APieces,
-             std::vector<TLinePiece>::const_iterator AEnd, std::vector<TAngleOffsetLeftKey>& AScratch, TItemOut& AOut) {
+// Puts out the items of one line, made of the pieces [APieces, AEnd) of AItems, in order along it;
+// false when two of them tie. Pieces drawn in order and following each other in order cost no sort.
+bool PutLine(TItemIn AItems, std::vector<TLinePiece>::const_iterator APieces,
+             std::vector<TLinePiece>::const_iterator AEnd, TAngleOffsetLeftKeyMaker& AMakeKey,
+             std::vector<TAngleOffsetLeftKey>& AScratch, TItemOut& AOut) {
   bool ordered = true;
   for (auto p = APieces; p != AEnd && ordered; ++p)
-    ordered = p->Ordered && (p == APieces || AKeys[std::prev(p)->Last - 1].LeftBefore(AKeys[p->First]));
+    ordered = p->Ordered && (p == APieces || std::prev(p)->Back.LeftBefore(p->Front));
   if (ordered) {
     for (auto p = APieces; p != AEnd; ++p)
-      for (size_t i = p->First; i < p->Last; ++i) *AOut++ = AKeys[i].Item;
+      AOut = std::copy(AItems + static_cast<std::ptrdiff_t>(p->First), AItems + static_cast<std::ptrdiff_t>(p->Last),
+                       AOut);
     return true;
   }
   AScratch.clear();
   for (auto p = APieces; p != AEnd; ++p)
-    AScratch.insert(AScratch.end(), AKeys.begin() + static_cast<std::ptrdiff_t>(p->First),
-                    AKeys.begin() + static_cast<std::ptrdiff_t>(p->Last));
+    for (size_t i = p->First; i < p->Last; ++i) {
+      TCustomGraphic* item = AItems[static_cast<std::ptrdiff_t>(i)];
+      AScratch.push_back(AMakeKey(item, *AsText(item)->FRotationInfo));
+    }
   SortAscendingRuns(AScratch.begin(), AScratch.end(), std::less<TAngleOffsetLeftKey>());
   for (size_t i = 0; i < AScratch.size(); ++i) {
     if (i > 0 && AScratch[i - 1].SameKey(AScratch[i])) return false;
@@ -246,18 +288,35 @@ bool PutLine(const std::vector<TAngleOffsetLeftKey>& AKeys, std::vector<TLinePie
 // Sorts the items line by line into AOut: text is drawn a line or a piece of one at a time, in order
 // along it, so the pieces are sorted first and the items of a line only where its pieces do not follow
 // in order. False when two items tie.
-bool SortByLines(const std::vector<TAngleOffsetLeftKey>& AKeys, std::vector<TLinePiece>& APieces, TItemOut AOut) {
-  std::stable_sort(APieces.begin(), APieces.end(), [&AKeys](const TLinePiece& a, const TLinePiece& b) {
-    return AKeys[a.First].LineBefore(AKeys[b.First]);
-  });
+bool SortByLines(TItemIn AItems, std::vector<TLinePiece>& APieces, TAngleOffsetLeftKeyMaker& AMakeKey, TItemOut AOut) {
+  std::stable_sort(APieces.begin(), APieces.end(),
+                   [](const TLinePiece& a, const TLinePiece& b) { return a.Front.LineBefore(b.Front); });
   std::vector<TAngleOffsetLeftKey> scratch;
   for (auto line = APieces.cbegin(); line != APieces.cend();) {
     auto end = std::next(line);
-    while (end != APieces.cend() && AKeys[end->First].SameLine(AKeys[line->First])) ++end;
-    if (!PutLine(AKeys, line, end, scratch, AOut)) return false;
+    while (end != APieces.cend() && end->Front.SameLine(line->Front)) ++end;
+    if (!PutLine(AItems, line, end, AMakeKey, scratch, AOut)) return false;
     line = end;
   }
   return true;
+}
+
+// The end of the run of items from AFirst on that share its angle, offset and line, read off the items
+// without making keys, and whether they follow each other along it. Stops before an item that has no
+// rotation info or no left edge.
+size_t RunOnOneLine(TItemIn AItems, size_t AFirst, size_t ACount, bool& AOrdered) {
+  const TPdfTextRotationInfo* previous = AsText(AItems[static_cast<std::ptrdiff_t>(AFirst)])->FRotationInfo.get();
+  size_t i = AFirst + 1;
+  for (; i < ACount; ++i) {
+    const TPdfTextRotationInfo* info = AsText(AItems[static_cast<std::ptrdiff_t>(i)])->FRotationInfo.get();
+    if (!info || std::isnan(info->FUnrotatedLeft) || info->FOffset != previous->FOffset ||
+        info->FAngle != previous->FAngle || info->FLineID != previous->FLineID)
+      break;
+    AOrdered = AOrdered && LeftBeforeAlongLine(previous->FUnrotatedLeft, previous->FZOrder, info->FUnrotatedLeft,
+                                               info->FZOrder);
+    previous = info;
+  }
+  return i;
 }
 
 // Sorts the section as CompareAngleOffsetLeft does when its keys are all distinct: the order is then
@@ -265,51 +324,39 @@ bool SortByLines(const std::vector<TAngleOffsetLeftKey>& AKeys, std::vector<TLin
 // two items tie, a left edge is not a number or the items mix lines with angles: the quicksort decides.
 bool SortByAngleOffsetLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t First, int32_t Last) {
   const auto count = static_cast<size_t>(Last - First + 1);
-  std::vector<TAngleOffsetLeftKey> keys;
-  keys.reserve(count);
+  const auto begin = AList.begin() + First;
+  const TPdfTextRotationInfo* firstInfo = AsText(*begin)->FRotationInfo.get();
+  if (!firstInfo) return false;
+  const bool byLine = firstInfo->FLineID != -1;
+  TAngleOffsetLeftKeyMaker makeKey(GetCurrentPageRotation(), byLine);
+  // Only the ends of the runs get keys.
   std::vector<TLinePiece> pieces;
-  const int32_t pageRotation = GetCurrentPageRotation();
-  bool byLine = false;
-  // Runs of items share an angle: it is rounded once per run.
-  int32_t angle = 0, roundedAngle = RoundedAngle(pageRotation);
-  for (size_t i = 0; i < count; ++i) {
-    TCustomGraphic* item = AList[static_cast<size_t>(First) + i];
+  for (size_t i = 0; i < count;) {
+    TCustomGraphic* item = begin[static_cast<std::ptrdiff_t>(i)];
     const TPdfTextRotationInfo* info = AsText(item)->FRotationInfo.get();
-    if (!info || std::isnan(info->FUnrotatedLeft)) return false;
-    if (i == 0) byLine = info->FLineID != -1;
-    if (byLine != (info->FLineID != -1)) return false;
-    TAngleOffsetLeftKey key;
-    if (byLine) {
-      key.Major = info->FLineID;
+    if (!info || std::isnan(info->FUnrotatedLeft) || byLine != (info->FLineID != -1)) return false;
+    bool ordered = true;
+    const size_t end = RunOnOneLine(begin, i, count, ordered);
+    TCustomGraphic* lastItem = begin[static_cast<std::ptrdiff_t>(end) - 1];
+    const TAngleOffsetLeftKey front = makeKey(item, *info), back = makeKey(lastItem, *AsText(lastItem)->FRotationInfo);
+    if (!pieces.empty() && front.SameLine(pieces.back().Back)) {
+      TLinePiece& piece = pieces.back();
+      piece.Ordered = piece.Ordered && ordered && piece.Back.LeftBefore(front);
+      piece.Last = end;
+      piece.Back = back;
     } else {
-      if (info->FAngle != angle) {
-        angle = info->FAngle;
-        roundedAngle = RoundedAngle(angle + pageRotation);
-      }
-      key.Major = roundedAngle;
-      key.Offset = info->FOffset;
-      key.Descending = key.Major > 180;
+      pieces.push_back({i, end, front, back, ordered});
     }
-    key.Left = info->FUnrotatedLeft;
-    key.ZOrder = info->FZOrder;
-    key.Item = item;
-    if (i > 0 && key.SameLine(keys.back())) {
-      pieces.back().Last = i + 1;
-      pieces.back().Ordered = pieces.back().Ordered && keys.back().LeftBefore(key);
-    } else {
-      pieces.push_back({i, i + 1, true});
-    }
-    keys.push_back(key);
+    i = end;
   }
   // Lines drawn one after the other, each in order: the section is sorted already.
-  const auto lineBefore = [&keys](const TLinePiece& a, const TLinePiece& b) {
-    return keys[a.First].LineBefore(keys[b.First]);
-  };
+  const auto lineBefore = [](const TLinePiece& a, const TLinePiece& b) { return a.Front.LineBefore(b.Front); };
   if (std::all_of(pieces.begin(), pieces.end(), [](const TLinePiece& p) { return p.Ordered; }) &&
       std::is_sorted(pieces.begin(), pieces.end(), lineBefore))
     return true;
-  if (SortByLines(keys, pieces, AList.begin() + First)) return true;
-  for (size_t i = 0; i < count; ++i) AList[static_cast<size_t>(First) + i] = keys[i].Item;
+  const std::vector<TCustomGraphic*> items(begin, begin + static_cast<std::ptrdiff_t>(count));
+  if (SortByLines(items.cbegin(), pieces, makeKey, begin)) return true;
+  std::copy(items.begin(), items.end(), begin);
   return false;
 }
 

@@ -162,6 +162,19 @@ TEST(TextList, LineIdsOfRotatedText) {
   EXPECT_EQ(JoinedTexts(b.List), u"a|b|c|e|d|");  // along each line by the unrotated left edge
 }
 
+// Offsets one apart share a line: sorting again by line puts them together along it.
+TEST(TextList, LineOfNeighbouringOffsetsSortedAgain) {
+  TTextListBuilder b;
+  b.Add({u"a", 20, 6, 12, 30, 0, 90});
+  b.Add({u"b", 21, 6, 12, 20, 1, 90});
+  b.Add({u"c", 20, 6, 12, 10, 2, 90});
+  b.List.FillRotationInfo();
+  EXPECT_EQ(JoinedTexts(b.List), u"a|c|b|");
+  EXPECT_EQ(b.List.GetText(2)->FRotationInfo->FLineID, 1);
+  b.List.SortAngleBaselineLeft(true, 0.01);
+  EXPECT_EQ(JoinedTexts(b.List), u"a|b|c|");
+}
+
 // Lines drawn bottom up, more of them than the run merge takes, and one line drawn in two pieces, its
 // right half first: lines come out top down, each left to right.
 TEST(TextList, LinesDrawnOutOfOrderAndInPieces) {
