@@ -139,9 +139,12 @@ void SortItemsExactOrder(std::vector<T*>& items, int32_t L, int32_t R, const Com
 // columns each in order, sort in one or a few merges. Merging is stable, the sort is not.
 template <typename It, typename Less>
 void SortAscendingRuns(It first, It last, const Less& less) {
+  // Items drawn in order, the common case, cost one pass and no allocation.
+  const It descent = std::is_sorted_until(first, last, less);
+  if (descent == last) return;
   constexpr size_t MaxMergedRuns = 32;
-  std::vector<It> runs{first};
-  for (It i = first; i != last && std::next(i) != last; ++i)
+  std::vector<It> runs{first, descent};
+  for (It i = descent; std::next(i) != last; ++i)
     if (less(*std::next(i), *i)) {
       if (runs.size() == MaxMergedRuns) {
         std::sort(first, last, less);

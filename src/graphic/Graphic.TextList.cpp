@@ -135,9 +135,7 @@ bool SortByBaseLineGroups(std::vector<TBaseLineLeftKey*>& AOrder, double AMaxBas
     if (std::fabs(sorted[last - 1]->BaseLine - sorted[first]->BaseLine) > AMaxBaseLineDiff) return false;
     const auto begin = sorted.begin() + static_cast<std::ptrdiff_t>(first);
     const auto end = sorted.begin() + static_cast<std::ptrdiff_t>(last);
-    const auto leftBefore = [](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) { return a->Left < b->Left; };
-    // Most lines are drawn left to right: checking costs less than the sort's setting up.
-    if (!std::is_sorted(begin, end, leftBefore)) SortAscendingRuns(begin, end, leftBefore);
+    SortAscendingRuns(begin, end, [](const TBaseLineLeftKey* a, const TBaseLineLeftKey* b) { return a->Left < b->Left; });
     if (!SortLeftEdgeClusters(begin, end)) return false;
     first = last;
   }
