@@ -8,7 +8,7 @@ packages=(
   zlib1g-dev libpugixml-dev libssl-dev libcurl4-openssl-dev poppler-data
   clang libclang-rt-14-dev
   qpdf poppler-utils nlohmann-json3-dev
-  libfreetype-dev libfontconfig-dev imagemagick
+  libfreetype-dev libfontconfig-dev libbrotli-dev libexpat1-dev imagemagick
   python3-pikepdf pdftk-java openssl python3-cryptography python3-asn1crypto libnss3-tools slapd
   mupdf-tools
   default-jdk-headless libpdfbox2-java libbcprov-java libbcpkix-java libbcutil-java
