@@ -153,6 +153,7 @@ void TColumnBuilder::RegionTextLinesAsColumns() {
 
 void TColumnBuilder::BuildGroupLines() {
   FGroupLines.clear();
+  FGroupLines.reserve(static_cast<size_t>(FZOrderBlock->GetCount()));
   for (int32_t l = 0; l < FZOrderBlock->GetCount(); ++l) {
     TPdfTextLineRegion& line = *FZOrderBlock->GetTextLineList(l);
     TGroupLine entry;
