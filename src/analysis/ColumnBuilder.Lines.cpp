@@ -97,12 +97,12 @@ bool TColumnBuilder::IsSplitLineBetween(const TPdfRect& A, const TPdfRect& B) co
   return false;
 }
 
-bool TColumnBuilder::IsLineAligned(const TPdfRect& G, const TPdfRect& R, TPdfTextLineRegion& ALine,
-                                   TLineLefts& ALefts) const {
+bool TColumnBuilder::IsLineAligned(const TPdfRect& G, const TGroupLine& ALine, TLineLefts& ALefts) const {
+  const TPdfRect& R = ALine.Rect;
   const double w = FWordSpaceDiff, t = 2 * FWordSpaceDiff, x = LinesMiddle(R);
   if (R.Bottom < G.Top || R.Right < G.Left || R.Left > G.Right) return false;
-  if (IsListOrIndexLine(ALine)) {
-    const double p = ALine.GetList(1)->GetDimRect().Left;
+  if (ALine.ListOrIndex) {
+    const double p = ALine.ItemLeft;
     if (G.Left - R.Left > w) {
       if (!LinesNearLeft(ALefts, p, w)) return false;
       LinesAddLeft(ALefts, R.Left, FHorzEqualPos);
@@ -124,36 +124,52 @@ bool TColumnBuilder::IsLineAligned(const TPdfRect& G, const TPdfRect& R, TPdfTex
 
 void TColumnBuilder::RegionTextLinesAsColumns() {
   BuildZOrderBlock();
+  BuildGroupLines();
   BuildCompareLines();
-  const int32_t n = FZOrderBlock->GetCount();
+  const auto n = static_cast<int32_t>(FGroupLines.size());
   TLineLefts lefts;
   for (int32_t start = 0; start < n;) {
-    TPdfTextLineRegion& first = *FZOrderBlock->GetTextLineList(start);
-    TPdfRect group = first.GetDimRect();
+    const TGroupLine& first = FGroupLines[static_cast<size_t>(start)];
+    TPdfRect group = first.Rect;
     lefts = {group.Left};
-    if (IsListOrIndexLine(first)) LinesAddLeft(lefts, first.GetList(1)->GetDimRect().Left, FHorzEqualPos);
-    int32_t zmax = first.GetMaxZOrder();
+    if (first.ListOrIndex) LinesAddLeft(lefts, first.ItemLeft, FHorzEqualPos);
+    int32_t zmax = first.MaxZOrder;
     int32_t end = start + 1;
     for (; end < n; ++end) {
-      TPdfTextLineRegion& line = *FZOrderBlock->GetTextLineList(end);
-      const TPdfRect r = line.GetDimRect();
-      if (IsSplitLineBetween(group, r)) break;
-      if (FarrHasZOrderFilled && line.GetZOrder() - zmax > 1 && IsZOrderCovered(zmax, line.GetZOrder())) break;
-      if (!IsLineAligned(group, r, line, lefts)) break;
-      if (IsListOrIndexLine(line)) LinesAddLeft(lefts, line.GetList(1)->GetDimRect().Left, FHorzEqualPos);
-      group = UnionPdfRect(group, r);
-      zmax = line.GetMaxZOrder();
+      const TGroupLine& line = FGroupLines[static_cast<size_t>(end)];
+      if (IsSplitLineBetween(group, line.Rect)) break;
+      if (FarrHasZOrderFilled && line.ZOrder - zmax > 1 && IsZOrderCovered(zmax, line.ZOrder)) break;
+      if (!IsLineAligned(group, line, lefts)) break;
+      if (line.ListOrIndex) LinesAddLeft(lefts, line.ItemLeft, FHorzEqualPos);
+      group = UnionPdfRect(group, line.Rect);
+      zmax = line.MaxZOrder;
     }
     if (end - start >= 2)
-      start = TextRectForColumns(group, first.GetZOrder(), lefts) ? end : start + 1;
+      start = TextRectForColumns(group, first.ZOrder, lefts) ? end : start + 1;
     else
       start = end;
+  }
+}
+
+void TColumnBuilder::BuildGroupLines() {
+  FGroupLines.clear();
+  FGroupLines.reserve(static_cast<size_t>(FZOrderBlock->GetCount()));
+  for (int32_t l = 0; l < FZOrderBlock->GetCount(); ++l) {
+    TPdfTextLineRegion& line = *FZOrderBlock->GetTextLineList(l);
+    TGroupLine entry;
+    entry.Rect = line.GetDimRect();
+    entry.ZOrder = line.GetZOrder();
+    entry.MaxZOrder = line.GetMaxZOrder();
+    entry.ListOrIndex = IsListOrIndexLine(line);
+    if (entry.ListOrIndex) entry.ItemLeft = line.GetList(1)->GetDimRect().Left;
+    FGroupLines.push_back(entry);
   }
 }
 
 void TColumnBuilder::BuildCompareLines() {
   FCompareLines.clear();
   FCompareRuns.clear();
+  FCompareMemo.Valid = false;
   for (int32_t l = 0; l < FBaseLineBlock->GetCount(); ++l) {
     if (FBaseLineBlock->GetList(l)->FGraphicType != TGraphicType::gtRegion) continue;
     TPdfTextLineRegion& line = *FBaseLineBlock->GetTextLineList(l);
@@ -236,6 +252,31 @@ bool TColumnBuilder::TextRectForColumns(const TPdfRect& G, int32_t AZOrder, TLin
 }
 
 void TColumnBuilder::Compare(const TPdfRect& G, TPosLineInfo* AInfos, const TLineLefts& ALefts, int32_t& ACompared) {
+  TCompareMemo& memo = FCompareMemo;
+  const auto sameEdge = [&](int e) {
+    return memo.Infos[e].Pos == AInfos[e].Pos && memo.Infos[e].Align == AInfos[e].Align;
+  };
+  if (memo.Valid && memo.Left == G.Left && memo.Right == G.Right && sameEdge(0) && sameEdge(1) && sameEdge(2) &&
+      sameEdge(3) && memo.Lefts == ALefts) {
+    for (int e = 0; e < 4; ++e) {
+      AInfos[e].Hits = memo.Infos[e].Hits;
+      AInfos[e].Run = memo.Infos[e].Run;
+      AInfos[e].MaxRun = memo.Infos[e].MaxRun;
+    }
+    ACompared = memo.Compared;
+    return;
+  }
+  CompareLines(G, AInfos, ALefts, ACompared);
+  memo.Valid = true;
+  memo.Left = G.Left;
+  memo.Right = G.Right;
+  memo.Lefts = ALefts;
+  std::copy(AInfos, AInfos + 4, memo.Infos);
+  memo.Compared = ACompared;
+}
+
+void TColumnBuilder::CompareLines(const TPdfRect& G, TPosLineInfo* AInfos, const TLineLefts& ALefts,
+                                  int32_t& ACompared) {
   TAlignSet set;
   const auto count = [&](TPosLineInfo& E) {
     if (set.Contains(E.Align)) return;

@@ -65,6 +65,14 @@ class TColumnBuilder {
     size_t FirstRun = 0;
     size_t EndRun = 0;
   };
+  // A line of the z-order block, read once per segment.
+  struct TGroupLine {
+    TPdfRect Rect;
+    int32_t ZOrder = 0;
+    int32_t MaxZOrder = 0;
+    bool ListOrIndex = false;
+    double ItemLeft = 0;  // of the text after the mark of a list or index line
+  };
   // The alignments one line showed.
   struct TAlignSet {
     bool Has[5] = {};
@@ -105,13 +113,16 @@ class TColumnBuilder {
   // Columns from text lines (ColumnBuilder.Lines.cpp).
   void BuildZOrderBlock();
   void RegionTextLinesAsColumns();
-  bool IsLineAligned(const TPdfRect& G, const TPdfRect& R, TPdfTextLineRegion& ALine, TLineLefts& ALefts) const;
+  void BuildGroupLines();
+  bool IsLineAligned(const TPdfRect& G, const TGroupLine& ALine, TLineLefts& ALefts) const;
   static bool IsListOrIndexLine(TPdfTextLineRegion& ALine);
   bool IsSplitLineBetween(const TPdfRect& A, const TPdfRect& B) const;
   bool TextRectForColumns(const TPdfRect& G, int32_t AZOrder, TLineLefts& ALefts);
   TPosLineInfo InitPosInfo(TGraphicHorzAlign AAlign, double APos, bool AWithColumn) const;
   void BuildCompareLines();
+  // Counts into fresh infos; a group with the span, edges and lefts of the last one reuses its counts.
   void Compare(const TPdfRect& G, TPosLineInfo* AInfos, const TLineLefts& ALefts, int32_t& ACompared);
+  void CompareLines(const TPdfRect& G, TPosLineInfo* AInfos, const TLineLefts& ALefts, int32_t& ACompared);
   // R lies within the group's horizontal span.
   int32_t ComparePositions(const TPdfRect& R, const TPosLineInfo* AInfos, const TLineLefts& ALefts) const;
   static TGraphicHorzAlign GetColumnAlign(const TPosLineInfo* AInfos, int32_t ACompared);
@@ -155,8 +166,17 @@ class TColumnBuilder {
   int32_t FZOrderGroup = -1;
   TPageColumns FSectionCols;
   TPageColumns FResultCols;
+  std::vector<TGroupLine> FGroupLines;
   std::vector<TCompareLine> FCompareLines;
   std::vector<TLineRun> FCompareRuns;
+  struct TCompareMemo {
+    bool Valid = false;
+    double Left = 0, Right = 0;
+    TLineLefts Lefts;
+    TPosLineInfo Infos[4];  // as counted
+    int32_t Compared = 0;
+  };
+  TCompareMemo FCompareMemo;
   std::shared_ptr<IPdfProgress> FProgress;
   TPdfRect FPageRect;
   // All page texts from top to bottom, for the free-strip tests over graphics.

@@ -79,6 +79,23 @@ TEST(ColumnBuilder, TwoColumnsOnOneBaselineGiveTheLeftEdgesOfBoth) {
   EXPECT_EQ(OfType(columns, TGraphicType::gtText).size(), 1u);
 }
 
+// Left lines reaching past the right column's edge interleave misses with its hits in baseline order, so
+// every group tried, from each next line on, fails.
+TEST(ColumnBuilder, ColumnsOverlappingSidewaysGiveNoTextLineEdge) {
+  for (double reach : {0.0, 30.0}) {
+    SCOPED_TRACE(reach);
+    TAnalysisPage page;
+    int32_t z = 0;
+    for (int i = 0; i < 10; ++i) WideText(page, 72, 100 + 14 * i, 240 + reach + (i % 3) * 4, z);
+    for (int i = 0; i < 10; ++i) WideText(page, 320, 100 + 14 * i, 200 + (i % 3) * 4, z);
+    const std::vector<TPageColumn> edges = OfType(FindColumns(page), TGraphicType::gtText);
+    ASSERT_EQ(edges.size(), reach > 0 ? 0u : 1u);
+    if (edges.empty()) continue;
+    EXPECT_EQ(edges[0].Pos, 320);
+    EXPECT_EQ(edges[0].PosAlign, TGraphicHorzAlign::ghaLeft);
+  }
+}
+
 TEST(ColumnBuilder, SmallOrOffPageGroupsAddNoTextLineColumns) {
   struct Case {
     const char* Name;
