@@ -77,19 +77,20 @@ class TCustomGraphic : public TObject {
   }
 
  public:
+  // The bytes last: a derived class may place its own small members in the padding after them.
   int32_t FZOrder = -1;
   int32_t FMaxZOrder = -1;  // -1: the same as FZOrder (item) or not computed (list)
-  TGraphicType FGraphicType = TGraphicType::gtNone;
-  bool FRegionAssigned = false;
-  TPdfRect FDimRect;  // for lists a cache; all zero: not computed
-  TGraphicHorzAlign FHorzAlign = TGraphicHorzAlign::ghaNone;
-  TGraphicVertAlign FVertAlign = TGraphicVertAlign::gvaNone;
+  TPdfRect FDimRect;        // for lists a cache; all zero: not computed
   // Not owned.
   TMarkedContent* FMarkedContent = nullptr;
   TCustomGraphic* FLinkAnnotation = nullptr;
   TPdfCustomGroupRegion* FGroupRegion = nullptr;
   TPdfObjectClipPath* FObjectClipPath = nullptr;
   int32_t FExtendedGraphicStateID = -1;
+  TGraphicType FGraphicType = TGraphicType::gtNone;
+  bool FRegionAssigned = false;
+  TGraphicHorzAlign FHorzAlign = TGraphicHorzAlign::ghaNone;
+  TGraphicVertAlign FVertAlign = TGraphicVertAlign::gvaNone;
   bool FIsExtStateEminent = false;
 };
 

@@ -14,6 +14,7 @@ namespace vl {
 #if defined(VL_ADDRESS_SANITIZER)
 void* RecycledAllocate(std::size_t Size);
 void RecycledFree(void* Block, std::size_t Size);
+inline void RecycledPrefetch(std::size_t) {}
 #else
 namespace recycler {
 
@@ -56,6 +57,17 @@ inline void* RecycledAllocate(std::size_t Size) {
   if (block == nullptr) return recycler::AllocateOutOfLine(Size);
   head = block->Next;
   return block;
+}
+
+// Brings the block the next allocation of Size will return into the cache for writing: a block
+// given back pages ago is no longer there, and filling it would wait for memory.
+inline void RecycledPrefetch(std::size_t Size) {
+  constexpr std::size_t kLine = 64;
+  const std::size_t index = recycler::ClassOf(Size);
+  if (index == 0) return;
+  const char* block = reinterpret_cast<const char*>(recycler::lists.Heads[index - 1]);
+  if (block == nullptr) return;
+  for (std::size_t offset = 0; offset < Size; offset += kLine) __builtin_prefetch(block + offset, 1);
 }
 
 inline void RecycledFree(void* Block, std::size_t Size) {

@@ -335,8 +335,8 @@ TPdfText::TPdfText(TPdfFontInfoCache& AFontInfos, const UnicodeString& AText, co
       FWordCount(1),
       FTextRender(ATextState.FTextRender),
       FHorizScaling(static_cast<float>(FFontInfo.FHorizScaling)),
-      FTransformParams(Transformparams),
-      FSoftmaskResourceID(ATextState.FSoftmaskResourceID) {
+      FSoftmaskResourceID(ATextState.FSoftmaskResourceID),
+      FTransformParams(Transformparams) {
   FGraphicType = TGraphicType::gtText;
   FFontInfo.FFont = ATextState.FFont;
   FZOrder = AZOrder;
@@ -364,7 +364,10 @@ void TPdfText::SetFreeTextAnnotProperties(const UnicodeString& AText, const Unic
 }
 
 TPdfText::TPdfText(TPdfText& ASource)
-    : FText(ASource.FText),
+    : FBulletType(ASource.FBulletType),
+      FIsLineStart(ASource.FIsLineStart),
+      FFollowsSpace(ASource.FFollowsSpace),
+      FText(ASource.FText),
       FFontInfo(ASource.FFontInfo),
       FBounds(ASource.FBounds),
       FBaseLine(ASource.FBaseLine),
@@ -376,13 +379,10 @@ TPdfText::TPdfText(TPdfText& ASource)
       FWordCount(ASource.FWordCount),
       FTextRender(ASource.FTextRender),
       FHorizScaling(ASource.FHorizScaling),
-      FBulletType(ASource.FBulletType),
+      FSoftmaskResourceID(ASource.FSoftmaskResourceID),
       FBaseLineOffset(ASource.FBaseLineOffset),
       FTransformParams(ASource.FTransformParams),
-      FAttributeEnds(ASource.FAttributeEnds),
-      FSoftmaskResourceID(ASource.FSoftmaskResourceID),
-      FIsLineStart(ASource.FIsLineStart),
-      FFollowsSpace(ASource.FFollowsSpace) {
+      FAttributeEnds(ASource.FAttributeEnds) {
   AssignBaseFrom(ASource);
   CopyOwnedParts(ASource);
 }

@@ -83,13 +83,13 @@ class TPdfFontInfo {
   TPostscriptColor FColor;
   float FOutlineWidth = 0;
   TPostscriptColor FOutlineColor;
+  bool FIsFixedPitch = false;
   double FFillOpacity = 0;
   double FStrokeOpacity = 0;
   double FMinSpaceWidth = 0;
   double FMaxSpaceWidth = 0;
   double FBoldCharDiff = 0;  // the largest offset of a copy that counts as overprinting for bold
   TFontStyles FFontStyles;
-  bool FIsFixedPitch = false;
   double FAngle = 0;
   double FHorizScaling = 0;
   double FAscentDescentFactor = 0;
@@ -184,6 +184,11 @@ class TPdfText final : public TCustomGraphic, public TRecycled<TPdfText> {
   bool RemoveText(int32_t ACharIndex, int32_t ATextLength);
   UnicodeString GetAsUnicodeText();
 
+  // In the padding at the end of the base.
+  TBulletType FBulletType = TBulletType::btNone;
+  bool FIsLineStart = false;
+  bool FFollowsSpace = false;  // drawn right after a space glyph that stands before it on its line
+  bool FBorrowerCopy = false;  // owned by a text list that borrows the other items it holds
   // The owning members first, next to the base: destroying an item touches few of its lines.
   UnicodeString FText;
   std::unique_ptr<TPdfTextRunPropertiesList> FRunProperties;  // absent while one formatting covers all
@@ -200,14 +205,10 @@ class TPdfText final : public TCustomGraphic, public TRecycled<TPdfText> {
   int32_t FWordCount = 0;
   int32_t FTextRender = 0;
   float FHorizScaling = 1.0f;
-  TBulletType FBulletType = TBulletType::btNone;
+  int32_t FSoftmaskResourceID = 0;
   double FBaseLineOffset = 0;
   TPdfTransformParams FTransformParams;
   TPdfTextAttributeEnds FAttributeEnds;
-  int32_t FSoftmaskResourceID = 0;
-  bool FIsLineStart = false;
-  bool FFollowsSpace = false;  // drawn right after a space glyph that stands before it on its line
-  bool FBorrowerCopy = false;  // owned by a text list that borrows the other items it holds
 
  private:
   // Clone's copy, built from the source at once rather than assigned over a default item.

@@ -453,6 +453,8 @@ TPdfText* TPdfTextList::AddText(const UnicodeString& Text, const TTextState& ATe
                                          AZOrder, AMarkedContent, AGroupRegion, Transformparams);
   TPdfText* added = item.release();
   Add(added);
+  // Characters come by the thousand: the next one's item is warmed while this one is drawn.
+  RecycledPrefetch(sizeof(TPdfText));
   return added;
 }
 
