@@ -97,6 +97,7 @@ std::vector<TAlignMatch> MatchAlignPositions(const std::vector<std::array<double
   std::array<std::vector<size_t>, 3> placeOf;
   std::array<std::vector<std::pair<size_t, size_t>>, 3> runOf;
   for (size_t kind = 0; kind < 3; ++kind) {
+    sorted[kind].reserve(n);
     for (size_t j = 0; j < n; ++j)
       if (!std::isnan(positionsOf[j][kind])) sorted[kind].emplace_back(positionsOf[j][kind], j);
     std::sort(sorted[kind].begin(), sorted[kind].end());
@@ -210,6 +211,7 @@ void TPdfUntaggedSegment::UpdateAligns(TGraphicType AGraphicType, int32_t& ACoun
     } else if (AGraphicType == TGraphicType::gtImage) {
       if (RectWidth(r) < 2 || RectHeight(r) < 2) continue;
     }
+    if (candidates.empty()) candidates.reserve(FList.size());
     common = candidates.empty() ? r : UnionPdfRect(common, r);
     candidates.push_back(item);
   }
@@ -221,6 +223,7 @@ void TPdfUntaggedSegment::UpdateAligns(TGraphicType AGraphicType, int32_t& ACoun
   for (TCustomGraphic* item : candidates) positionsOf.push_back(AlignPositions(item->GetDimRect(), AVertical));
   const std::vector<TAlignMatch> matches = MatchAlignPositions(positionsOf, ATolerance);
   TAlignArray aligns;
+  aligns.reserve(candidates.size());
   for (size_t i = 0; i < candidates.size(); ++i) {
     const TAlignMatch& match = matches[i];
     if (match.Mark != 0 && AVertical)
