@@ -150,7 +150,7 @@ void TPdfUntaggedSegmentClassifier::EliminateHiddenTexts() {
 
 void TPdfUntaggedSegmentClassifier::ClassifySegmentTexts() {
   if (!GetSegmentTextsAsList()) return;
-  CollectVertLines();
+  CollectLines();
   FSegmentTexts.SortAngleBaselineLeft(true, 0.01);
   int32_t numberCount = 0, rotatedCount = 0, overlapCount = 0;
   double previousBaseline = -1;
@@ -201,7 +201,10 @@ void TPdfUntaggedSegmentClassifier::ClassifyTextLine(const std::vector<TPdfText*
   TTextLineInfo info;
   TPdfText* previous = Items[0];
   info.OutputType = previous->FBulletType != TBulletType::btNone ? TOutputType::otList : TOutputType::otNone;
-  info.LineText = previous->FText;
+  size_t length = Items.size() - 1;
+  for (const TPdfText* text : Items) length += text->FText.size();
+  info.LineText.reserve(length);
+  info.LineText += previous->FText;
   info.WordCount = previous->FWordCount;
   TPdfRect r0 = previous->GetDimRect();
   info.DimRect = r0;
@@ -246,15 +249,18 @@ void TPdfUntaggedSegmentClassifier::ClassifySegmentImages() {
 }
 
 // The vertical lines of the segment: the middle of a vertical line path, both sides of a
-// rectangle, ordered by position so that a gap finds the lines inside it directly.
-void TPdfUntaggedSegmentClassifier::CollectVertLines() {
+// rectangle, ordered by position so that a gap finds the lines inside it directly. The horizontal
+// lines are kept apart, as every text line asks for them.
+void TPdfUntaggedSegmentClassifier::CollectLines() {
   FVertLines.clear();
+  FHorzLines.clear();
   FSegment->SortGraphicType(TGraphicType::gtPath);
   for (TCustomGraphic* item : FSegment->FList) {
     if (item->FGraphicType != TGraphicType::gtPath) break;
     auto* path = static_cast<TPdfPath*>(item);
     const TPdfRect pr = path->GetDimRect();
     const TVisualForm form = path->GetVisualForm();
+    if (form == TVisualForm::vfHorzLine) FHorzLines.push_back(pr);
     if (form == TVisualForm::vfVertLine) FVertLines.push_back({(pr.Left + pr.Right) / 2, pr.Top, pr.Bottom});
     if (form == TVisualForm::vfRect || form == TVisualForm::vfRoundedRect) {
       FVertLines.push_back({pr.Left, pr.Top, pr.Bottom});
@@ -297,17 +303,12 @@ bool TPdfUntaggedSegmentClassifier::IsTypicTOCTextline(const std::vector<TPdfTex
 bool TPdfUntaggedSegmentClassifier::IsTOC_TextPathText(UnicodeString& S, const TPdfRect& LR) {
   const TPdfRect segmentRect = FSegment->GetDimRect();
   if (LR.Right - LR.Left <= 0.8 * (segmentRect.Right - segmentRect.Left)) return false;
-  int32_t found = 0;
-  for (TCustomGraphic* item : FSegment->FList) {
-    if (item->FGraphicType != TGraphicType::gtPath) continue;
-    auto* path = static_cast<TPdfPath*>(item);
-    if (path->GetVisualForm() != TVisualForm::vfHorzLine) continue;
-    const TPdfRect pr = path->GetDimRect();
-    if (pr.Bottom > LR.Bottom && pr.Top < LR.Bottom + 6 && pr.Left >= LR.Left - 8 && pr.Right <= LR.Right + 8)
-      ++found;
-  }
+  const auto underLine = [&LR](const TPdfRect& pr) {
+    return pr.Bottom > LR.Bottom && pr.Top < LR.Bottom + 6 && pr.Left >= LR.Left - 8 && pr.Right <= LR.Right + 8;
+  };
+  if (std::count_if(FHorzLines.begin(), FHorzLines.end(), underLine) != 1) return false;
   const int32_t tab = GetLastTabPos(S);
-  if (found != 1 || tab < 0) return false;
+  if (tab < 0) return false;
   S = S.substr(static_cast<size_t>(tab) + 1);
   DeleteSpaces(S);
   return true;
@@ -324,7 +325,10 @@ bool TPdfUntaggedSegmentClassifier::IsTOC_TextSpaceText(const std::vector<TPdfTe
 
 bool TPdfUntaggedSegmentClassifier::IsTypicIndexTextLine(const std::vector<TPdfText*>& Items) {
   if (Items.size() < 2) return false;
-  UnicodeString first = Items[0]->FText;
+  // Only a text opening with a bracket can be a label; the test works on a copy.
+  const UnicodeString& text = Items[0]->FText;
+  if (text.empty() || (text.front() != u'(' && text.front() != u'[')) return false;
+  UnicodeString first = text;
   return IsIndexLetterOrDecimal(u'(', u')', first) || IsIndexLetterOrDecimal(u'[', u']', first);
 }
 

@@ -57,6 +57,8 @@ class TPdfUntaggedSegmentClassifier : public TPdfCustomSegmentClassifier {
     double X, Top, Bottom;
   };
   std::vector<TVertLine> FVertLines;
+  // The rectangles of its horizontal lines, for IsTOC_TextPathText.
+  std::vector<TPdfRect> FHorzLines;
 
  protected:
   void DoInitialize(TGraphicPage* Page) override;
@@ -69,7 +71,7 @@ class TPdfUntaggedSegmentClassifier : public TPdfCustomSegmentClassifier {
   bool GetSegmentTextsAsList();
   void EliminateHiddenTexts();
   void ClassifySegmentTexts();
-  void CollectVertLines();
+  void CollectLines();
   // Whether a vertical line of the segment lies between the rectangles, beside the first one.
   bool VertLineBetween(const TPdfRect& RectA, const TPdfRect& RectB);
   void ClassifyTextLine(const std::vector<TPdfText*>& Items);

@@ -63,17 +63,19 @@ class TPlaceCounter {
   std::vector<int32_t> FTree;
 };
 
-// The places of the positions within the tolerance of p. They form one run, looked for where a
-// scan with a little slack would look.
-std::pair<size_t, size_t> MatchingRun(const TKindPositions& byPosition, double p, double ATolerance) {
-  const double slack = 1e-9 * (1 + std::fabs(p) + ATolerance);
-  const auto first =
-      std::lower_bound(byPosition.begin(), byPosition.end(), std::make_pair(p - ATolerance - slack, size_t{0}));
-  const auto last = std::partition_point(first, byPosition.end(),
-                                         [&](const auto& e) { return e.first <= p + ATolerance + slack; });
-  const auto low = std::partition_point(first, last, [&](const auto& e) { return p - e.first > ATolerance; });
-  const auto high = std::partition_point(low, last, [&](const auto& e) { return e.first - p <= ATolerance; });
-  return {static_cast<size_t>(low - byPosition.begin()), static_cast<size_t>(high - byPosition.begin())};
+// For each place, the run of places whose positions lie within the tolerance of its own. The
+// positions grow with the place, so both ends of the run only move on and one sweep finds all.
+std::vector<std::pair<size_t, size_t>> MatchingRuns(const TKindPositions& byPosition, double ATolerance) {
+  std::vector<std::pair<size_t, size_t>> runs(byPosition.size());
+  size_t low = 0, high = 0;
+  for (size_t place = 0; place < byPosition.size(); ++place) {
+    const double p = byPosition[place].first;
+    while (low < byPosition.size() && p - byPosition[low].first > ATolerance) ++low;
+    high = std::max(high, low);
+    while (high < byPosition.size() && byPosition[high].first - p <= ATolerance) ++high;
+    runs[place] = {low, high};
+  }
+  return runs;
 }
 
 // A candidate's alignment: the kind of position it shares with Count later candidates, and the
@@ -93,12 +95,15 @@ std::vector<TAlignMatch> MatchAlignPositions(const std::vector<std::array<double
   const size_t n = positionsOf.size();
   std::array<TKindPositions, 3> sorted;
   std::array<std::vector<size_t>, 3> placeOf;
+  std::array<std::vector<std::pair<size_t, size_t>>, 3> runOf;
   for (size_t kind = 0; kind < 3; ++kind) {
+    sorted[kind].reserve(n);
     for (size_t j = 0; j < n; ++j)
       if (!std::isnan(positionsOf[j][kind])) sorted[kind].emplace_back(positionsOf[j][kind], j);
     std::sort(sorted[kind].begin(), sorted[kind].end());
     placeOf[kind].assign(n, kNoPlace);
     for (size_t p = 0; p < sorted[kind].size(); ++p) placeOf[kind][sorted[kind][p].second] = p;
+    runOf[kind] = MatchingRuns(sorted[kind], ATolerance);
   }
   std::array<TPlaceCounter, 3> later{TPlaceCounter(n), TPlaceCounter(n), TPlaceCounter(n)};
   std::array<TPlaceCounter, 3> waiting{TPlaceCounter(n), TPlaceCounter(n), TPlaceCounter(n)};
@@ -108,7 +113,7 @@ std::vector<TAlignMatch> MatchAlignPositions(const std::vector<std::array<double
     std::array<size_t, 3> counts{};
     for (size_t kind = 0; kind < 3; ++kind) {
       if (placeOf[kind][i] == kNoPlace) continue;
-      runs[kind] = MatchingRun(sorted[kind], positionsOf[i][kind], ATolerance);
+      runs[kind] = runOf[kind][placeOf[kind][i]];
       counts[kind] = later[kind].Count(runs[kind].first, runs[kind].second);
     }
     const size_t n0 = counts[0], n1 = counts[1], n2 = counts[2];
@@ -206,17 +211,19 @@ void TPdfUntaggedSegment::UpdateAligns(TGraphicType AGraphicType, int32_t& ACoun
     } else if (AGraphicType == TGraphicType::gtImage) {
       if (RectWidth(r) < 2 || RectHeight(r) < 2) continue;
     }
+    if (candidates.empty()) candidates.reserve(FList.size());
     common = candidates.empty() ? r : UnionPdfRect(common, r);
     candidates.push_back(item);
   }
   if (candidates.size() < 2) return;
   if (AGraphicType == TGraphicType::gtPath && (RectWidth(common) < 50 || RectHeight(common) < 30)) return;
 
-  TAlignArray& target = AVertical ? FVertAlignArray : FHorzAlignArray;
   std::vector<std::array<double, 3>> positionsOf;
   positionsOf.reserve(candidates.size());
   for (TCustomGraphic* item : candidates) positionsOf.push_back(AlignPositions(item->GetDimRect(), AVertical));
   const std::vector<TAlignMatch> matches = MatchAlignPositions(positionsOf, ATolerance);
+  TAlignArray aligns;
+  aligns.reserve(candidates.size());
   for (size_t i = 0; i < candidates.size(); ++i) {
     const TAlignMatch& match = matches[i];
     if (match.Mark != 0 && AVertical)
@@ -229,19 +236,27 @@ void TPdfUntaggedSegment::UpdateAligns(TGraphicType AGraphicType, int32_t& ACoun
     info.AlignType = AGraphicType;
     info.AlignCount = static_cast<int32_t>(match.Count) + 1;
     info.Align = static_cast<uint8_t>(match.Kind + 1);
-    InsertAlign(target, info);
+    aligns.push_back(info);
     ++ACount;
   }
+  InsertAligns(AVertical ? FVertAlignArray : FHorzAlignArray, aligns);
 }
 
-void TPdfUntaggedSegment::InsertAlign(TAlignArray& AArray, const TAlignInfo& AInfo) {
-  for (auto it = AArray.begin(); it != AArray.end(); ++it) {
-    if (it->Position - AInfo.Position > 0.01) {
-      AArray.insert(it, AInfo);
-      return;
-    }
+// Each goes in before the first entry lying more than 0.01 beyond it. The entries are only nearly
+// ordered, but the running maximum of their positions is ordered and passes that bound first at
+// the same entry, so the place is found by bisection.
+void TPdfUntaggedSegment::InsertAligns(TAlignArray& AArray, const TAlignArray& AInfos) {
+  std::vector<double> runningMax;
+  runningMax.reserve(AArray.size() + AInfos.size());
+  for (const TAlignInfo& a : AArray)
+    runningMax.push_back(runningMax.empty() ? a.Position : std::max(runningMax.back(), a.Position));
+  for (const TAlignInfo& info : AInfos) {
+    const auto at = std::upper_bound(runningMax.begin(), runningMax.end(), info.Position,
+                                     [](double p, double highest) { return highest - p > 0.01; });
+    const auto k = at - runningMax.begin();
+    runningMax.insert(at, k == 0 ? info.Position : std::max(runningMax[k - 1], info.Position));
+    AArray.insert(AArray.begin() + k, info);
   }
-  AArray.push_back(AInfo);
 }
 
 void TPdfUntaggedSegment::UpdateBorders(double AScale) {

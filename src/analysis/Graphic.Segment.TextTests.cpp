@@ -42,20 +42,45 @@ bool AddToAreaStr(UnicodeString& Area, std::u16string_view S, bool Flag) {
   return Flag || wasEmpty;
 }
 
+// Whether three dots or underscores follow each other once the spaces are left out; lines
+// without are told apart without copying them.
+bool HasLeaderRun(const UnicodeString& S) {
+  for (size_t i = 0; i < S.size(); ++i) {
+    const char16_t leader = S[i];
+    if (leader != u'.' && leader != u'_') continue;
+    int32_t run = 1;
+    size_t next = i + 1;
+    for (; next < S.size() && run < 3; ++next) {
+      if (S[next] == u' ') continue;
+      if (S[next] != leader) break;
+      ++run;
+    }
+    if (run == 3) return true;
+    i = next - 1;
+  }
+  return false;
+}
+
+// The three characters of a code in one number, so that a lookup compares numbers.
+uint64_t CurrencyCodeKey(std::u16string_view code) {
+  return (uint64_t{code[0]} << 32) | (uint64_t{code[1]} << 16) | code[2];
+}
+
 // Every word of a line is looked up: the codes are searched in sorted order.
 bool TextTestIsCurrencyCode(std::u16string_view code) {
   static const auto sorted = [] {
-    auto codes = kTextTestCurrencyCodes;
-    std::sort(codes.begin(), codes.end());
-    return codes;
+    std::array<uint64_t, kTextTestCurrencyCodes.size()> keys{};
+    std::transform(kTextTestCurrencyCodes.begin(), kTextTestCurrencyCodes.end(), keys.begin(), CurrencyCodeKey);
+    std::sort(keys.begin(), keys.end());
+    return keys;
   }();
-  return std::binary_search(sorted.begin(), sorted.end(), code);
+  return code.size() == 3 && std::binary_search(sorted.begin(), sorted.end(), CurrencyCodeKey(code));
 }
 
 // The walk of TextContainsNumber over one text.
 class TNumberScanner {
  public:
-  TNumberScanner(const UnicodeString& text, int32_t first, int32_t last) : FText(text), FFirst(first), FLast(last) {}
+  explicit TNumberScanner(const UnicodeString& text) : FText(text) {}
 
   bool Run() {
     bool ok = true;
@@ -94,6 +119,11 @@ class TNumberScanner {
   }
 
   bool Sign(char16_t c, int32_t i) {
+    // Most texts end the walk before any sign, so the digits are only looked for here.
+    if (!FDigitsKnown) {
+      GetDigits(FText, FFirst, FLast);
+      FDigitsKnown = true;
+    }
     if (c == u'-' && (FPrev == u',' || FPrev == u'.') && i > FLast) {
       FNumber += c;
       return true;
@@ -111,7 +141,8 @@ class TNumberScanner {
       return true;
     }
     if (i + 2 >= FText.size()) return false;
-    const UnicodeString code = Trim(std::u16string_view(FText).substr(i, 3));
+    // Every code has three letters, so a code cut short by trimming could not match either.
+    const std::u16string_view code = std::u16string_view(FText).substr(i, 3);
     if (!TextTestIsCurrencyCode(code)) return false;
     FUnit += code;
     step = 3;
@@ -120,8 +151,9 @@ class TNumberScanner {
   }
 
   const UnicodeString& FText;
-  int32_t FFirst;
-  int32_t FLast;
+  bool FDigitsKnown = false;
+  int32_t FFirst = -1;
+  int32_t FLast = -1;
   UnicodeString FUnit, FNumber, FRest;
   char16_t FPrev = kTextTestNoChar;
 };
@@ -154,11 +186,8 @@ bool GetDigits(const UnicodeString& Text, int32_t& First, int32_t& Last) {
   return First >= 0;
 }
 
-bool TextContainsNumber(const UnicodeString& Text) {
-  int32_t first = 0, last = 0;
-  if (!GetDigits(Text, first, last)) return false;
-  return TNumberScanner(Text, first, last).Run();
-}
+// Without a digit in the text the number part holds none either, so the walk alone decides.
+bool TextContainsNumber(const UnicodeString& Text) { return TNumberScanner(Text).Run(); }
 
 int32_t GetCharRange(char16_t Ch) {
   if (TextTestIsDigit(Ch)) return 1;
@@ -201,6 +230,7 @@ bool IsTOCPageNumberText(const UnicodeString& Text) {
 }
 
 bool IsTOC_TextDotText(UnicodeString& S) {
+  if (!HasLeaderRun(S)) return false;
   UnicodeString copy = S;
   DeleteSpaces(copy);
   char16_t leaderChar = u'.';

@@ -122,7 +122,7 @@ class TPdfUntaggedSegment : public TPdfCustomSegment {
   TColor GetIgnoredPathColor() const;
 
  private:
-  void InsertAlign(TAlignArray& AArray, const TAlignInfo& AInfo);
+  void InsertAligns(TAlignArray& AArray, const TAlignArray& AInfos);
   void BuildBorders(const TPdfShapes& Pieces, TPdfSegmentBorder AFrameKind, double AScale);
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "AnalysisTestSupport.h"
 
 namespace vl {
@@ -57,6 +59,35 @@ TEST(SegmentIndicators, ATextTakenInTwiceKeepsTheLaterMark) {
   EXPECT_EQ(segment->FHorzAlignArray[0].AlignCount, 2);
   EXPECT_EQ(segment->FHorzAlignArray[1].GetHorzAlign(), TGraphicHorzAlign::ghaCenter);
   EXPECT_EQ(segment->FHorzAlignArray[1].Position, 120);
+}
+
+// Each alignment line goes in before the first one lying more than 0.01 beyond it, so lines
+// closer than that stay in the order they were found.
+TEST(SegmentIndicators, AlignmentLinesCloserThanAHundredthKeepTheirOrder) {
+  struct Case {
+    const char* Name;
+    std::vector<double> Lefts;
+    std::vector<double> Lines;
+  } cases[] = {{"found later, slightly left", {100.008, 100, 100.004}, {100.008, 100}},
+               {"found later, far left", {100.008, 100, 100.004, 50, 50}, {50, 100.008, 100}},
+               {"beyond the first, before the second",
+                {100, 100.015, 100.004, 100.1, 100.2},
+                {100, 100.004, 100.015, 100.1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAnalysisPage page;
+    TPdfUntaggedSegment* segment = page.Segment(TPagePosition::ppMain);
+    for (size_t k = 0; k < c.Lefts.size(); ++k) {
+      const double width = 40.0 * static_cast<double>(k + 1);  // centres and right edges stay apart
+      const double baseLine = 100.0 + 20 * static_cast<double>(k);
+      segment->Add(page.Text(u"text", c.Lefts[k], baseLine, static_cast<int32_t>(k), 12, width));
+    }
+    page.Segments.SetGraphicPage(&page.Page);
+    page.Segments.SetClassifyIndicators();
+    std::vector<double> lines;
+    for (const TAlignInfo& a : segment->FHorzAlignArray) lines.push_back(a.Position);
+    EXPECT_EQ(lines, c.Lines);
+  }
 }
 
 TEST(SegmentIndicators, FramesAndBorderLines) {
@@ -162,6 +193,31 @@ int32_t HeaderScoreOf(const std::u16string& text) {
   Classify(page, TOutputTypes{TOutputType::otHeader, TOutputType::otGroup});
   EXPECT_EQ(segment->GetProbability(TOutputType::otFooter), 0);  // the footer starts 25 lower
   return segment->GetProbability(TOutputType::otHeader);
+}
+
+// Contents lines without leaders whose title ends close to the page number count when exactly one
+// rule runs under each.
+TEST(SegmentRules, OneRuleUnderATitleMakesAContentsLine) {
+  const auto tocScore = [](int32_t rulesPerLine) {
+    TAnalysisPage page;
+    page.Page.FDocPageNmb = 2;
+    page.Page.FDocPageCount = 9;
+    TPdfUntaggedSegment* segment = page.Segment(TPagePosition::ppMain);
+    const char16_t* titles[] = {u"Introduction", u"Background", u"Conclusion"};
+    for (int32_t line = 0; line < 3; ++line) {
+      const double baseLine = 100.0 + 20 * line;
+      segment->Add(page.Text(titles[line], 50, baseLine, 2 * line, 12, 400));
+      segment->Add(page.Text(u"12", 455, baseLine, 2 * line + 1, 12, 12));
+      for (int32_t rule = 0; rule < rulesPerLine; ++rule)
+        segment->Add(page.Line(50, baseLine + 2 + rule, 467, baseLine + 2 + rule, 10));
+    }
+    Classify(page, TOutputTypes{TOutputType::otTOC, TOutputType::otGroup});
+    return segment->GetProbability(TOutputType::otTOC);
+  };
+  const int32_t lines = 3 * 3, fewLines = 5, main = 3;
+  EXPECT_EQ(tocScore(1), lines + 3 + 5 + fewLines + main);
+  EXPECT_EQ(tocScore(0), 0);
+  EXPECT_EQ(tocScore(2), 0);
 }
 
 TEST(SegmentRules, PageLabelsDatesAndTimesInTheHeader) {

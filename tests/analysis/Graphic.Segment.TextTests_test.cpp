@@ -22,7 +22,8 @@ TEST(SegmentTextTests, NumbersWithCurrenciesSignsAndSeparators) {
       {u"12-15", false},          {u"\u20AC 5 $", false}, {u"5 kg", false}, {u"abc", false},
       {u"12a", false},            {u"usd 5", false},  {u"", false},        {u"100 SFr", true},
       {u"--5", false},            {u"5..", false},    {u"AED 7", true},    {u"ZWD 3", true},
-      {u"ZZZ 3", false},
+      {u"ZZZ 3", false},          {u"5 EUR", true},   {u"USD5", true},     {u"EU 5", false},
+      {u"5 US", false},
   };
   for (const auto& c : cases) EXPECT_EQ(TextContainsNumber(c.Text), c.Expected) << StringToUTF8(c.Text);
 }
@@ -31,7 +32,8 @@ TEST(SegmentTextTests, TocLeadersAndPageNumbers) {
   const TTextCase lines[] = {
       {u"Introduction.....\t12", true}, {u"Introduction ... \t3-4", true}, {u"Intro...\t12", true},
       {u"Int...\t12", false},           {u"Introduction.....\t012", false}, {u"Introduction.....\t12345", false},
-      {u"Introduction____\t7", true},   {u"Introduction.....", false},
+      {u"Introduction____\t7", true},   {u"Introduction.....", false},      {u"Introduction . . .\t12", true},
+      {u"Introduction.._..\t12", false}, {u"Introduction._._._\t12", false},
   };
   for (const auto& c : lines) {
     UnicodeString s = c.Text;
