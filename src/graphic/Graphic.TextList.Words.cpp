@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <optional>
 
@@ -55,43 +56,89 @@ bool SameRunFormatting(const TPdfText& a, const TPdfText& b) {
 
 // The runs of an item as the items joined onto it bring theirs. A character item without runs of its
 // own, formatted as the last run, only lengthens that run: its run is neither filled nor compared.
+// While the owner's own formatting is the only run, that run holds just its range and gap: most words
+// end so, and then the owner only takes the gap.
 class TJoinedRuns {
  public:
   TJoinedRuns(TTextMerge AMerge, bool AWords, const TDeferredFontItem& ASpaceCharFont)
       : FMerge(AMerge), FWords(AWords), FSpaceCharFont(ASpaceCharFont) {}
 
   void Start(TPdfText& AOwner) {
-    FRuns.Reserve(kRunsAtOnce);  // a list taken by the last item left none
-    const TPdfTextRunPropertiesList& own = AOwner.RunPropertiesListOrFill(FRuns);
-    if (&own != &FRuns) FRuns.Assign(own);
+    FOwner = &AOwner;
     FLastSource = AOwner.FRunProperties ? nullptr : &AOwner;
+    FUnfilled = FLastSource && !FWords;
+    if (FUnfilled)
+      StartUnfilled(AOwner);
+    else
+      Fill(AOwner);
   }
 
   void Join(TPdfText& AItem, double Diff) {
     const bool plain = FLastSource && !FWords && !AItem.FRunProperties;
     if (plain && SameRunFormatting(*FLastSource, AItem)) {
+      if (FUnfilled && FRuns.ExtendSplitsLast(Diff)) FillUnfilled();
       FRuns.ExtendLast(static_cast<int32_t>(AItem.FText.size()), Diff);
       return;
     }
+    if (FUnfilled) FillUnfilled();
     FRuns.Append(AItem.RunPropertiesListOrFill(FScratch), FMerge, Diff, FSpaceCharFont);
     FLastSource = plain ? &AItem : nullptr;  // its run was added: another formatting than the last
   }
 
   // A single run stays here to be filled again for the next item.
   void Finish(TPdfText& AOwner) {
-    if (FRuns.GetCount() == 1)
+    if (FUnfilled)
+      TakeGap(AOwner);
+    else if (FRuns.GetCount() == 1)
       AOwner.SetRunPropertiesList(FRuns);
     else
       AOwner.TakeRunPropertiesList(FRuns);
   }
 
  private:
+  void Fill(TPdfText& AOwner) {
+    FRuns.Reserve(kRunsAtOnce);  // a list taken by the last item left none
+    const TPdfTextRunPropertiesList& own = AOwner.RunPropertiesListOrFill(FRuns);
+    if (&own != &FRuns) FRuns.Assign(own);
+  }
+
+  void StartUnfilled(const TPdfText& AOwner) {
+    if (FRuns.GetCount() != 1) {
+      FRuns.Clear();
+      FRuns.AddRunProperties(0, 0, std::make_unique<TPdfTextRunProperties>());
+    }
+    TPdfTextRunProperties& run = *FRuns.GetList(0);
+    run.FFirstChar = 0;
+    run.FLastChar = static_cast<int32_t>(AOwner.FText.size()) - 1;
+    run.FCharacterSpacing = static_cast<float>(AOwner.FCharSpacing);
+  }
+
+  // The owner's formatting filled in at last, under the range and gap the run has come to.
+  void FillUnfilled() {
+    const TPdfTextRunProperties& run = *FRuns.GetList(0);
+    const int32_t lastChar = run.FLastChar;
+    const float gap = run.FCharacterSpacing;
+    Fill(*FOwner);
+    TPdfTextRunProperties& filled = *FRuns.GetList(0);
+    filled.FLastChar = lastChar;
+    filled.FCharacterSpacing = gap;
+    FUnfilled = false;
+  }
+
+  // What its own run, filled, would give the owner: the gap, and decorations, cleared when it had none.
+  void TakeGap(TPdfText& AOwner) const {
+    AOwner.FCharSpacing = FRuns.GetList(0)->FCharacterSpacing;
+    if (!AOwner.FAttributes) AOwner.FAttributes = std::make_unique<TPdfTextAttributes>();
+  }
+
   TTextMerge FMerge;
   bool FWords;
   const TDeferredFontItem& FSpaceCharFont;
   TPdfTextRunPropertiesList FRuns;
   TPdfTextRunPropertiesList FScratch;
+  TPdfText* FOwner = nullptr;
   const TPdfText* FLastSource = nullptr;  // the item whose filled run the last run equals
+  bool FUnfilled = false;                 // the one run holds only the owner's range and gap
 };
 
 }  // namespace
@@ -236,7 +283,10 @@ void TPdfTextList::MergeItems(TPdfText* c, TPdfText* x, double Diff) {
     c->FText += u' ';
     ++c->FWordCount;
   }
-  c->FText += x->FText;
+  if (x->FText.size() == 1)
+    c->FText.push_back(x->FText[0]);  // a character at a time, as most joins bring
+  else
+    c->FText += x->FText;
   c->FBounds.Width += d + x->FBounds.Width;
   c->FRealWidth += Diff + x->FRealWidth;
   const int32_t zMin = std::min(c->GetZOrder(), x->GetZOrder());

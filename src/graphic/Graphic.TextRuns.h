@@ -149,6 +149,12 @@ class TPdfTextRunPropertiesList : public TRecycled<TPdfTextRunPropertiesList> {
   void AppendChar(const TPdfTextRunPropertiesList& RunPropertiesList, double CharSpacing);
   // The same for a group of ALength characters formatted as the last run, which must exist.
   void ExtendLast(int32_t ALength, double CharSpacing) { SpacedLast(CharSpacing)->FLastChar += ALength; }
+  // ExtendLast with this gap would split the last character off the last run; otherwise it changes
+  // only the last run's range and gap.
+  bool ExtendSplitsLast(double CharSpacing) const {
+    const TPdfTextRunProperties* last = Last();
+    return last->GetLength() > 1 && std::fabs(last->FCharacterSpacing - RunCharSpacing(CharSpacing)) > 1e-4;
+  }
   // The runs of a following word; true when a space run was put between.
   bool AppendWord(const TPdfTextRunPropertiesList& RunPropertiesList, double WordSpacing,
                   const TDeferredFontItem& ASpaceCharFont);
@@ -160,11 +166,12 @@ class TPdfTextRunPropertiesList : public TRecycled<TPdfTextRunPropertiesList> {
   // The last run, its last character split off when the gap after it becomes another. Inline: most
   // characters join a run of their gap.
   TPdfTextRunProperties* SpacedLast(double CharSpacing) {
-    const float cs = std::fabs(CharSpacing) < 1e-4 ? 0.0f : static_cast<float>(CharSpacing);
-    TPdfTextRunProperties* last = Last();
-    if (last->GetLength() > 1 && std::fabs(last->FCharacterSpacing - cs) > 1e-4) last = SplitLast();
-    if (last->GetLength() == 1) last->FCharacterSpacing = cs;
+    TPdfTextRunProperties* last = ExtendSplitsLast(CharSpacing) ? SplitLast() : Last();
+    if (last->GetLength() == 1) last->FCharacterSpacing = RunCharSpacing(CharSpacing);
     return last;
+  }
+  static float RunCharSpacing(double CharSpacing) {
+    return std::fabs(CharSpacing) < 1e-4 ? 0.0f : static_cast<float>(CharSpacing);
   }
   // The last character of the last run as a run of its own; the new last run.
   TPdfTextRunProperties* SplitLast();

@@ -145,6 +145,16 @@ Ranges RunRanges(const TPdfText& word) {
   return ranges;
 }
 
+// The first run of a word split into runs carries the formatting of the word's first character.
+void ExpectFirstRunFormattedAs(const TPdfText& word, TPdfText& first) {
+  ASSERT_EQ(first.FText, u"a");
+  TPdfTextRunProperties own;
+  first.FillRunProperties(0, own);
+  const TPdfTextRunProperties& run = *word.FRunProperties->GetList(0);
+  EXPECT_TRUE(run.HasEqualProperties(own));
+  EXPECT_EQ(run.FFontItem, first.FFontInfo.FFont);
+}
+
 TEST(TextProcesses, CharactersJoinIntoRunsOfTheirFormatting) {
   TPostscriptColor red;
   red.ColorValues[0] = 255;
@@ -183,6 +193,7 @@ TEST(TextProcesses, CharactersJoinIntoRunsOfTheirFormatting) {
     auto words = Process(b);
     ASSERT_EQ(Texts(*words), Words{u"abcd"});
     EXPECT_EQ(RunRanges(*words->GetText(0)), c.expected);
+    if (words->GetText(0)->FRunProperties) ExpectFirstRunFormattedAs(*words->GetText(0), *b.List.GetText(0));
   }
 }
 
@@ -197,6 +208,7 @@ TEST(TextProcesses, AnotherCharacterGapStartsARun) {
   ASSERT_EQ(RunRanges(word), (Ranges{{0, 1}, {2, 3}}));
   EXPECT_NEAR(word.FRunProperties->GetList(0)->FCharacterSpacing, 0.1, 1e-5);
   EXPECT_NEAR(word.FRunProperties->GetList(1)->FCharacterSpacing, 0.3, 1e-5);
+  ExpectFirstRunFormattedAs(word, *b.List.GetText(0));
 }
 
 TEST(TextProcesses, WordsBecomePhrases) {
