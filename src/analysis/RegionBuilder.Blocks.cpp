@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <vector>
 
 #include "RegionBuilder.h"
 #include "analysis/Graphic.Page.h"
@@ -124,6 +125,8 @@ void TPdfNormalRegionBuilder::ConcatTextsToBlocksRotated(TTextBlocks& ABlocks) {
 // told to stop.
 bool TPdfNormalRegionBuilder::RunMergePass(TTextBlocks& ABlocks, bool ARotated) {
   std::vector<bool> merged(ABlocks.size(), false);
+  const bool blocksBetween = !ARotated && FTextMerge == TTextMerge::tmMultilineZOrder;
+  if (blocksBetween) IndexBlockBottoms(ABlocks);
   bool goOn = true;
   for (size_t cur = 0; cur + 1 < ABlocks.size();) {
     const size_t steps = ARotated ? ABlocks.size() - 1 : ABlocks.size();
@@ -133,16 +136,17 @@ bool TPdfNormalRegionBuilder::RunMergePass(TTextBlocks& ABlocks, bool ARotated) 
     }
     // The block grows in its place: the checks never read the block at cur from the list.
     TTextBlock& grown = ABlocks[cur];
+    const TPdfRect before = grown.DimRect;
     size_t i = cur + 1;
     for (; i < ABlocks.size(); ++i) {
       const bool may = ARotated ? CanMergeBlocksRotated(ABlocks, merged, cur, i, grown)
                                 : CanMergeBlocksUnrotated(grown, ABlocks[i]) &&
-                                      (FTextMerge != TTextMerge::tmMultilineZOrder ||
-                                       !IsBlockBetween(ABlocks, grown, i, cur));
+                                      (!blocksBetween || !IsBlockBetween(ABlocks, grown, i, cur));
       if (!may) break;
       MergeBlocks(grown, ABlocks[i]);
       merged[i] = true;
     }
+    if (blocksBetween && i > cur + 1) MoveBlockBottom(cur, before, grown.DimRect);
     cur = i;
   }
   size_t kept = 0;
@@ -505,14 +509,41 @@ bool TPdfNormalRegionBuilder::IsBlockBetween(const TTextBlocks& ABlocks, const T
   const TTextBlock& B = ABlocks[AIndex];
   const TPdfRect united = UnionPdfRect(A.DimRect, B.DimRect);
   const double top = std::min(A.DimRect.Top, B.DimRect.Top), bottom = std::max(A.DimRect.Bottom, B.DimRect.Bottom);
-  const auto anyBetween = [&](size_t from, size_t to) {
-    for (size_t i = from; i < to; ++i) {
-      const TPdfRect& r = ABlocks[i].DimRect;
-      if (r.Bottom > top && r.Bottom < bottom && BlocksRectsOverlap(r, united, 0.0001)) return true;
-    }
-    return false;
-  };
-  return anyBetween(0, ACur) || anyBetween(AIndex + 1, ABlocks.size());
+  if (!(top < bottom)) return false;
+  // A is the area of the answer before, which was false; where B widens it only downwards, only
+  // a block ending in the strip it adds can lie between now.
+  const TPdfRect& a = A.DimRect;
+  const bool onlyBelow = AIndex > ACur + 1 && !FBlockUpsideDown && united.Left == a.Left &&
+                         united.Right == a.Right && united.Top == a.Top && a.Bottom > top;
+  auto it = onlyBelow ? std::lower_bound(FBlockBottoms.begin(), FBlockBottoms.end(), a.Bottom,
+                                         [](const TBlockRect& entry, double y) { return entry.DimRect.Bottom < y; })
+                      : std::upper_bound(FBlockBottoms.begin(), FBlockBottoms.end(), top,
+                                         [](double y, const TBlockRect& entry) { return y < entry.DimRect.Bottom; });
+  for (; it != FBlockBottoms.end() && it->DimRect.Bottom < bottom; ++it)
+    if ((it->Index < ACur || it->Index > AIndex) && BlocksRectsOverlap(it->DimRect, united, 0.0001)) return true;
+  return false;
+}
+
+// A block without a bottom never lies between, so it is left out.
+void TPdfNormalRegionBuilder::IndexBlockBottoms(const TTextBlocks& ABlocks) {
+  FBlockBottoms.clear();
+  FBlockUpsideDown = false;
+  for (size_t i = 0; i < ABlocks.size(); ++i) {
+    const TPdfRect& r = ABlocks[i].DimRect;
+    if (std::isnan(r.Bottom)) continue;
+    FBlockBottoms.push_back({r, i});
+    FBlockUpsideDown = FBlockUpsideDown || r.Top > r.Bottom;
+  }
+  std::sort(FBlockBottoms.begin(), FBlockBottoms.end());
+}
+
+void TPdfNormalRegionBuilder::MoveBlockBottom(size_t AIndex, const TPdfRect& AFrom, const TPdfRect& ATo) {
+  if (!std::isnan(AFrom.Bottom))
+    FBlockBottoms.erase(std::lower_bound(FBlockBottoms.begin(), FBlockBottoms.end(), TBlockRect{AFrom, AIndex}));
+  if (std::isnan(ATo.Bottom)) return;
+  FBlockBottoms.insert(std::lower_bound(FBlockBottoms.begin(), FBlockBottoms.end(), TBlockRect{ATo, AIndex}),
+                       {ATo, AIndex});
+  FBlockUpsideDown = FBlockUpsideDown || ATo.Top > ATo.Bottom;
 }
 
 void TPdfNormalRegionBuilder::BuildSplitlines() {

@@ -90,6 +90,13 @@ class TPdfNormalRegionBuilder : public TPdfCustomRegionBuilder {
     TPdfRect DimRect;
     int32_t ZOrder = 0;
   };
+  struct TBlockRect {
+    TPdfRect DimRect;
+    size_t Index = 0;
+    bool operator<(const TBlockRect& B) const {
+      return DimRect.Bottom < B.DimRect.Bottom || (DimRect.Bottom == B.DimRect.Bottom && Index < B.Index);
+    }
+  };
   void ConcatTextsToBlocks(TTextBlocks& ABlocks);
   void ConcatTextsToBlocksUnrotated(TTextBlocks& ABlocks);
   void ConcatTextsToBlocksRotated(TTextBlocks& ABlocks);
@@ -119,7 +126,12 @@ class TPdfNormalRegionBuilder : public TPdfCustomRegionBuilder {
   // AReach: how far below the blocks a column across the gap between them still parts them.
   bool IsColumnBetweenBlocks(const TPageColumn& C, const TTextBlock& A, const TTextBlock& B, bool AHorzGap,
                              double AGapStart, double AGapEnd, double AReach) const;
+  // Finds the blocks through FBlockBottoms, which the pass keeps up to date; called for AIndex once
+  // the blocks before it from ACur + 1 on have merged into A, each after a false answer.
   bool IsBlockBetween(const TTextBlocks& ABlocks, const TTextBlock& A, size_t AIndex, size_t ACur) const;
+  void IndexBlockBottoms(const TTextBlocks& ABlocks);
+  // The block at AIndex has grown from AFrom to ATo.
+  void MoveBlockBottom(size_t AIndex, const TPdfRect& AFrom, const TPdfRect& ATo);
   bool IsSplitLineBetween(const TTextBlock& A, const TTextBlock& B) const;
   void BuildSplitlines();
 
@@ -127,6 +139,8 @@ class TPdfNormalRegionBuilder : public TPdfCustomRegionBuilder {
   std::vector<int32_t> FZOrderArray;
   std::vector<TDimRectZ> FDimRectArray;
   TSplitLines FSplitLines;
+  std::vector<TBlockRect> FBlockBottoms;  // the rectangles of a pass's blocks, by bottom
+  bool FBlockUpsideDown = false;           // one of them has its top below its bottom
 };
 
 // Tables of contents, headers, footers, text and indexes take the normal way.
