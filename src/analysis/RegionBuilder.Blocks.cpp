@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "RegionBuilder.h"
@@ -136,7 +138,7 @@ bool TPdfNormalRegionBuilder::RunMergePass(TTextBlocks& ABlocks, bool ARotated) 
     }
     // The block grows in its place: the checks never read the block at cur from the list.
     TTextBlock& grown = ABlocks[cur];
-    const TPdfRect before = grown.DimRect;
+    const double bottom = grown.DimRect.Bottom;
     size_t i = cur + 1;
     for (; i < ABlocks.size(); ++i) {
       const bool may = ARotated ? CanMergeBlocksRotated(ABlocks, merged, cur, i, grown)
@@ -146,7 +148,7 @@ bool TPdfNormalRegionBuilder::RunMergePass(TTextBlocks& ABlocks, bool ARotated) 
       MergeBlocks(grown, ABlocks[i]);
       merged[i] = true;
     }
-    if (blocksBetween && i > cur + 1) MoveBlockBottom(cur, before, grown.DimRect);
+    if (blocksBetween && i > cur + 1) MoveBlockBottom(cur, bottom, grown.DimRect);
     cur = i;
   }
   size_t kept = 0;
@@ -515,34 +517,34 @@ bool TPdfNormalRegionBuilder::IsBlockBetween(const TTextBlocks& ABlocks, const T
   const TPdfRect& a = A.DimRect;
   const bool onlyBelow = AIndex > ACur + 1 && !FBlockUpsideDown && united.Left == a.Left &&
                          united.Right == a.Right && united.Top == a.Top && a.Bottom > top;
-  auto it = onlyBelow ? std::lower_bound(FBlockBottoms.begin(), FBlockBottoms.end(), a.Bottom,
-                                         [](const TBlockRect& entry, double y) { return entry.DimRect.Bottom < y; })
-                      : std::upper_bound(FBlockBottoms.begin(), FBlockBottoms.end(), top,
-                                         [](double y, const TBlockRect& entry) { return y < entry.DimRect.Bottom; });
-  for (; it != FBlockBottoms.end() && it->DimRect.Bottom < bottom; ++it)
-    if ((it->Index < ACur || it->Index > AIndex) && BlocksRectsOverlap(it->DimRect, united, 0.0001)) return true;
+  auto it = onlyBelow ? std::lower_bound(FBlockBottoms.begin(), FBlockBottoms.end(), std::make_pair(a.Bottom, size_t{0}))
+                      : std::upper_bound(FBlockBottoms.begin(), FBlockBottoms.end(), std::make_pair(top, SIZE_MAX));
+  for (; it != FBlockBottoms.end() && it->first < bottom; ++it)
+    if ((it->second < ACur || it->second > AIndex) && BlocksRectsOverlap(ABlocks[it->second].DimRect, united, 0.0001))
+      return true;
   return false;
 }
 
 // A block without a bottom never lies between, so it is left out.
 void TPdfNormalRegionBuilder::IndexBlockBottoms(const TTextBlocks& ABlocks) {
   FBlockBottoms.clear();
+  FBlockBottoms.reserve(ABlocks.size());
   FBlockUpsideDown = false;
   for (size_t i = 0; i < ABlocks.size(); ++i) {
     const TPdfRect& r = ABlocks[i].DimRect;
     if (std::isnan(r.Bottom)) continue;
-    FBlockBottoms.push_back({r, i});
+    FBlockBottoms.emplace_back(r.Bottom, i);
     FBlockUpsideDown = FBlockUpsideDown || r.Top > r.Bottom;
   }
   std::sort(FBlockBottoms.begin(), FBlockBottoms.end());
 }
 
-void TPdfNormalRegionBuilder::MoveBlockBottom(size_t AIndex, const TPdfRect& AFrom, const TPdfRect& ATo) {
-  if (!std::isnan(AFrom.Bottom))
-    FBlockBottoms.erase(std::lower_bound(FBlockBottoms.begin(), FBlockBottoms.end(), TBlockRect{AFrom, AIndex}));
+void TPdfNormalRegionBuilder::MoveBlockBottom(size_t AIndex, double AFrom, const TPdfRect& ATo) {
+  if (!std::isnan(AFrom))
+    FBlockBottoms.erase(std::lower_bound(FBlockBottoms.begin(), FBlockBottoms.end(), std::make_pair(AFrom, AIndex)));
   if (std::isnan(ATo.Bottom)) return;
-  FBlockBottoms.insert(std::lower_bound(FBlockBottoms.begin(), FBlockBottoms.end(), TBlockRect{ATo, AIndex}),
-                       {ATo, AIndex});
+  const auto entry = std::make_pair(ATo.Bottom, AIndex);
+  FBlockBottoms.insert(std::lower_bound(FBlockBottoms.begin(), FBlockBottoms.end(), entry), entry);
   FBlockUpsideDown = FBlockUpsideDown || ATo.Top > ATo.Bottom;
 }
 

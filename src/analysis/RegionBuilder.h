@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "analysis/PageColumn.h"
@@ -90,13 +91,6 @@ class TPdfNormalRegionBuilder : public TPdfCustomRegionBuilder {
     TPdfRect DimRect;
     int32_t ZOrder = 0;
   };
-  struct TBlockRect {
-    TPdfRect DimRect;
-    size_t Index = 0;
-    bool operator<(const TBlockRect& B) const {
-      return DimRect.Bottom < B.DimRect.Bottom || (DimRect.Bottom == B.DimRect.Bottom && Index < B.Index);
-    }
-  };
   void ConcatTextsToBlocks(TTextBlocks& ABlocks);
   void ConcatTextsToBlocksUnrotated(TTextBlocks& ABlocks);
   void ConcatTextsToBlocksRotated(TTextBlocks& ABlocks);
@@ -130,8 +124,8 @@ class TPdfNormalRegionBuilder : public TPdfCustomRegionBuilder {
   // the blocks before it from ACur + 1 on have merged into A, each after a false answer.
   bool IsBlockBetween(const TTextBlocks& ABlocks, const TTextBlock& A, size_t AIndex, size_t ACur) const;
   void IndexBlockBottoms(const TTextBlocks& ABlocks);
-  // The block at AIndex has grown from AFrom to ATo.
-  void MoveBlockBottom(size_t AIndex, const TPdfRect& AFrom, const TPdfRect& ATo);
+  // The block at AIndex has grown from the bottom AFrom.
+  void MoveBlockBottom(size_t AIndex, double AFrom, const TPdfRect& ATo);
   bool IsSplitLineBetween(const TTextBlock& A, const TTextBlock& B) const;
   void BuildSplitlines();
 
@@ -139,8 +133,8 @@ class TPdfNormalRegionBuilder : public TPdfCustomRegionBuilder {
   std::vector<int32_t> FZOrderArray;
   std::vector<TDimRectZ> FDimRectArray;
   TSplitLines FSplitLines;
-  std::vector<TBlockRect> FBlockBottoms;  // the rectangles of a pass's blocks, by bottom
-  bool FBlockUpsideDown = false;           // one of them has its top below its bottom
+  std::vector<std::pair<double, size_t>> FBlockBottoms;  // (bottom, index) of a pass's blocks, by bottom
+  bool FBlockUpsideDown = false;                          // one of them has its top below its bottom
 };
 
 // Tables of contents, headers, footers, text and indexes take the normal way.

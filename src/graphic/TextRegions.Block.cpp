@@ -20,13 +20,12 @@ namespace {
 class TTextEdgeIndex {
  public:
   TTextEdgeIndex(const TPdfTextArray& texts, double (*edge)(const TPdfText&))
-      : FOrder(texts.size()), FPosition(texts.size()), FTree(texts.size() + 1, 0), FNextOpen(texts.size() + 1) {
+      : FOrder(texts.size()), FPosition(texts.size()), FTree(texts.size() + 1), FNextOpen(texts.size() + 1) {
     for (size_t i = 0; i < texts.size(); ++i) FOrder[i] = {edge(*texts[i]), i};
     std::sort(FOrder.begin(), FOrder.end());
-    for (size_t p = 0; p < FOrder.size(); ++p) {
-      FPosition[FOrder[p].second] = p;
-      AddAt(p, 1);
-    }
+    for (size_t p = 0; p < FOrder.size(); ++p) FPosition[FOrder[p].second] = p;
+    // Every text counts once: a node holds as many as the positions it covers.
+    for (size_t p = 1; p < FTree.size(); ++p) FTree[p] = static_cast<int32_t>(p & (~p + 1));
     std::iota(FNextOpen.begin(), FNextOpen.end(), size_t{0});
   }
 
