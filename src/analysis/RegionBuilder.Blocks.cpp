@@ -517,9 +517,10 @@ bool TPdfNormalRegionBuilder::IsBlockBetween(const TTextBlocks& ABlocks, const T
   const TPdfRect& a = A.DimRect;
   const bool onlyBelow = AIndex > ACur + 1 && !FBlockUpsideDown && united.Left == a.Left &&
                          united.Right == a.Right && united.Top == a.Top && a.Bottom > top;
-  auto it = onlyBelow ? std::lower_bound(FBlockBottoms.begin(), FBlockBottoms.end(), std::make_pair(a.Bottom, size_t{0}))
-                      : std::upper_bound(FBlockBottoms.begin(), FBlockBottoms.end(), std::make_pair(top, SIZE_MAX));
-  for (; it != FBlockBottoms.end() && it->first < bottom; ++it)
+  const auto first = FBlockBottoms.begin(), last = FBlockBottoms.end();
+  auto it = onlyBelow ? std::lower_bound(first, last, std::make_pair(a.Bottom, size_t{0}))
+                      : std::upper_bound(first, last, std::make_pair(top, SIZE_MAX));
+  for (; it != last && it->first < bottom; ++it)
     if ((it->second < ACur || it->second > AIndex) && BlocksRectsOverlap(ABlocks[it->second].DimRect, united, 0.0001))
       return true;
   return false;

@@ -284,14 +284,14 @@ TEST(TextFlowBlocks, ABlockEndingWithinAParagraphPartsItsLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     TBlocksPage fresh;
-    fresh.Items.Text(u"firstlinewidefirstlinewidefirstlinewid", 72, 100, 0);
+    const std::u16string wide(38, u'w');
+    fresh.Items.Text(wide, 72, 100, 0);
     fresh.Items.Text(u"short", 72, 130, 1);
-    fresh.Items.Text(u"lastlinewidelastlinewidelastlinewidela", 72, 160, 2);
+    fresh.Items.Text(wide, 72, 160, 2);
     fresh.Items.Text(u"mark", c.Left, c.BaseLine, 10);
     const TBlockList blocks = fresh.Blocks();
-    const bool whole = std::count(blocks.begin(), blocks.end(),
-                                  "firstlinewidefirstlinewidefirstlinewid / short / lastlinewidelastlinewidelastlinewidela");
-    EXPECT_EQ(whole, !c.Parted) << ::testing::PrintToString(blocks);
+    const std::string line(38, 'w'), paragraph = line + " / short / " + line;
+    EXPECT_EQ(std::count(blocks.begin(), blocks.end(), paragraph) == 1, !c.Parted) << ::testing::PrintToString(blocks);
   }
 }
 
