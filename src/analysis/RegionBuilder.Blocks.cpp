@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "RegionBuilder.h"
 #include "analysis/Graphic.Page.h"
@@ -124,6 +127,8 @@ void TPdfNormalRegionBuilder::ConcatTextsToBlocksRotated(TTextBlocks& ABlocks) {
 // told to stop.
 bool TPdfNormalRegionBuilder::RunMergePass(TTextBlocks& ABlocks, bool ARotated) {
   std::vector<bool> merged(ABlocks.size(), false);
+  const bool blocksBetween = !ARotated && FTextMerge == TTextMerge::tmMultilineZOrder;
+  if (blocksBetween) IndexBlockBottoms(ABlocks);
   bool goOn = true;
   for (size_t cur = 0; cur + 1 < ABlocks.size();) {
     const size_t steps = ARotated ? ABlocks.size() - 1 : ABlocks.size();
@@ -133,16 +138,17 @@ bool TPdfNormalRegionBuilder::RunMergePass(TTextBlocks& ABlocks, bool ARotated) 
     }
     // The block grows in its place: the checks never read the block at cur from the list.
     TTextBlock& grown = ABlocks[cur];
+    const double bottom = grown.DimRect.Bottom;
     size_t i = cur + 1;
     for (; i < ABlocks.size(); ++i) {
       const bool may = ARotated ? CanMergeBlocksRotated(ABlocks, merged, cur, i, grown)
                                 : CanMergeBlocksUnrotated(grown, ABlocks[i]) &&
-                                      (FTextMerge != TTextMerge::tmMultilineZOrder ||
-                                       !IsBlockBetween(ABlocks, grown, i, cur));
+                                      (!blocksBetween || !IsBlockBetween(ABlocks, grown, i, cur));
       if (!may) break;
       MergeBlocks(grown, ABlocks[i]);
       merged[i] = true;
     }
+    if (blocksBetween && i > cur + 1) MoveBlockBottom(cur, bottom, grown.DimRect);
     cur = i;
   }
   size_t kept = 0;
@@ -505,14 +511,42 @@ bool TPdfNormalRegionBuilder::IsBlockBetween(const TTextBlocks& ABlocks, const T
   const TTextBlock& B = ABlocks[AIndex];
   const TPdfRect united = UnionPdfRect(A.DimRect, B.DimRect);
   const double top = std::min(A.DimRect.Top, B.DimRect.Top), bottom = std::max(A.DimRect.Bottom, B.DimRect.Bottom);
-  const auto anyBetween = [&](size_t from, size_t to) {
-    for (size_t i = from; i < to; ++i) {
-      const TPdfRect& r = ABlocks[i].DimRect;
-      if (r.Bottom > top && r.Bottom < bottom && BlocksRectsOverlap(r, united, 0.0001)) return true;
-    }
-    return false;
-  };
-  return anyBetween(0, ACur) || anyBetween(AIndex + 1, ABlocks.size());
+  if (!(top < bottom)) return false;
+  // A is the area of the answer before, which was false; where B widens it only downwards, only
+  // a block ending in the strip it adds can lie between now.
+  const TPdfRect& a = A.DimRect;
+  const bool onlyBelow = AIndex > ACur + 1 && !FBlockUpsideDown && united.Left == a.Left &&
+                         united.Right == a.Right && united.Top == a.Top && a.Bottom > top;
+  const auto first = FBlockBottoms.begin(), last = FBlockBottoms.end();
+  auto it = onlyBelow ? std::lower_bound(first, last, std::make_pair(a.Bottom, size_t{0}))
+                      : std::upper_bound(first, last, std::make_pair(top, SIZE_MAX));
+  for (; it != last && it->first < bottom; ++it)
+    if ((it->second < ACur || it->second > AIndex) && BlocksRectsOverlap(ABlocks[it->second].DimRect, united, 0.0001))
+      return true;
+  return false;
+}
+
+// A block without a bottom never lies between, so it is left out.
+void TPdfNormalRegionBuilder::IndexBlockBottoms(const TTextBlocks& ABlocks) {
+  FBlockBottoms.clear();
+  FBlockBottoms.reserve(ABlocks.size());
+  FBlockUpsideDown = false;
+  for (size_t i = 0; i < ABlocks.size(); ++i) {
+    const TPdfRect& r = ABlocks[i].DimRect;
+    if (std::isnan(r.Bottom)) continue;
+    FBlockBottoms.emplace_back(r.Bottom, i);
+    FBlockUpsideDown = FBlockUpsideDown || r.Top > r.Bottom;
+  }
+  std::sort(FBlockBottoms.begin(), FBlockBottoms.end());
+}
+
+void TPdfNormalRegionBuilder::MoveBlockBottom(size_t AIndex, double AFrom, const TPdfRect& ATo) {
+  if (!std::isnan(AFrom))
+    FBlockBottoms.erase(std::lower_bound(FBlockBottoms.begin(), FBlockBottoms.end(), std::make_pair(AFrom, AIndex)));
+  if (std::isnan(ATo.Bottom)) return;
+  const auto entry = std::make_pair(ATo.Bottom, AIndex);
+  FBlockBottoms.insert(std::lower_bound(FBlockBottoms.begin(), FBlockBottoms.end(), entry), entry);
+  FBlockUpsideDown = FBlockUpsideDown || ATo.Top > ATo.Bottom;
 }
 
 void TPdfNormalRegionBuilder::BuildSplitlines() {

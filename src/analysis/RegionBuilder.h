@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "analysis/PageColumn.h"
@@ -119,7 +120,12 @@ class TPdfNormalRegionBuilder : public TPdfCustomRegionBuilder {
   // AReach: how far below the blocks a column across the gap between them still parts them.
   bool IsColumnBetweenBlocks(const TPageColumn& C, const TTextBlock& A, const TTextBlock& B, bool AHorzGap,
                              double AGapStart, double AGapEnd, double AReach) const;
+  // Finds the blocks through FBlockBottoms, which the pass keeps up to date; called for AIndex once
+  // the blocks before it from ACur + 1 on have merged into A, each after a false answer.
   bool IsBlockBetween(const TTextBlocks& ABlocks, const TTextBlock& A, size_t AIndex, size_t ACur) const;
+  void IndexBlockBottoms(const TTextBlocks& ABlocks);
+  // The block at AIndex has grown from the bottom AFrom.
+  void MoveBlockBottom(size_t AIndex, double AFrom, const TPdfRect& ATo);
   bool IsSplitLineBetween(const TTextBlock& A, const TTextBlock& B) const;
   void BuildSplitlines();
 
@@ -127,6 +133,8 @@ class TPdfNormalRegionBuilder : public TPdfCustomRegionBuilder {
   std::vector<int32_t> FZOrderArray;
   std::vector<TDimRectZ> FDimRectArray;
   TSplitLines FSplitLines;
+  std::vector<std::pair<double, size_t>> FBlockBottoms;  // (bottom, index) of a pass's blocks, by bottom
+  bool FBlockUpsideDown = false;                          // one of them has its top below its bottom
 };
 
 // Tables of contents, headers, footers, text and indexes take the normal way.

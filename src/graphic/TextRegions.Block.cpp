@@ -20,13 +20,12 @@ namespace {
 class TTextEdgeIndex {
  public:
   TTextEdgeIndex(const TPdfTextArray& texts, double (*edge)(const TPdfText&))
-      : FOrder(texts.size()), FPosition(texts.size()), FTree(texts.size() + 1, 0), FNextOpen(texts.size() + 1) {
+      : FOrder(texts.size()), FPosition(texts.size()), FTree(texts.size() + 1), FNextOpen(texts.size() + 1) {
     for (size_t i = 0; i < texts.size(); ++i) FOrder[i] = {edge(*texts[i]), i};
     std::sort(FOrder.begin(), FOrder.end());
-    for (size_t p = 0; p < FOrder.size(); ++p) {
-      FPosition[FOrder[p].second] = p;
-      AddAt(p, 1);
-    }
+    for (size_t p = 0; p < FOrder.size(); ++p) FPosition[FOrder[p].second] = p;
+    // Every text counts once: a node holds as many as the positions it covers.
+    for (size_t p = 1; p < FTree.size(); ++p) FTree[p] = static_cast<int32_t>(p & (~p + 1));
     std::iota(FNextOpen.begin(), FNextOpen.end(), size_t{0});
   }
 
@@ -287,10 +286,10 @@ bool TPdfTextBlockRegion::IsMarkWithinRun(const TPdfTextArray& a, size_t First, 
 
 // A run whose words met only through their baseline: single words none of which follows the one
 // before it in z-order, such as the raised or lowered marks of other lines ("[4]", "n+1", "2 … 2").
-bool TPdfTextBlockRegion::IsLooseRun(const TPdfTextArray& ARun) {
-  for (size_t i = 0; i < ARun.size(); ++i) {
-    if (ARun[i]->FWordCount != 1) return false;
-    if (i > 0 && ARun[i]->FZOrder == ARun[i - 1]->GetMaxZOrder() + 1) return false;
+bool TPdfTextBlockRegion::IsLooseRun(const TPdfTextArray& a, size_t First, size_t End) {
+  for (size_t i = First; i < End; ++i) {
+    if (a[i]->FWordCount != 1) return false;
+    if (i > First && a[i]->FZOrder == a[i - 1]->GetMaxZOrder() + 1) return false;
   }
   return true;
 }
@@ -301,7 +300,6 @@ std::vector<int32_t> TPdfTextBlockRegion::ConcatTextsToLines(const TPdfTextArray
   size_t j = 0;
   int32_t run = 0;
   while (j < a.size()) {
-    TPdfTextArray texts{a[j]};
     size_t previous = j, k = j + 1;
     double endX = a[j]->FBounds.Left + a[j]->FRealWidth;
     for (; k < a.size(); ++k) {
@@ -311,15 +309,14 @@ std::vector<int32_t> TPdfTextBlockRegion::ConcatTextsToLines(const TPdfTextArray
       } else if (!IsMarkWithinRun(a, j, previous, k, endX)) {
         break;
       }
-      texts.push_back(a[k]);
     }
     ++run;
     if (k == j + 1 && a[j]->FWordCount == 1 && IsOneCharacter(a[j]->FText))
       setAside[j] = -1;
-    else if (IsLooseRun(texts))
+    else if (IsLooseRun(a, j, k))
       for (size_t i = j; i < k; ++i) setAside[i] = run;
     else
-      AddLineRegion(texts, 0, static_cast<int32_t>(texts.size()) - 1);
+      AddLineRegion(a, static_cast<int32_t>(j), static_cast<int32_t>(k) - 1);
     j = k;
   }
   return setAside;
@@ -450,15 +447,15 @@ bool TPdfTextBlockRegion::ContinuesLine(TPdfTextLineRegion& A, TPdfTextLineRegio
 }
 
 void TPdfTextBlockRegion::MergeContinuedLines(int32_t FirstLine) {
+  std::vector<std::pair<int32_t, int32_t>> lineOfZOrder;
   for (bool merged = true; merged;) {
     merged = false;
     // The line of each z-order, by z-order; of texts sharing one, the last added counts.
-    std::vector<std::pair<int32_t, int32_t>> lineOfZOrder;
+    lineOfZOrder.clear();
     for (int32_t i = FirstLine; i < GetCount(); ++i)
       for (int32_t k = 0; k < GetTextLineList(i)->GetCount(); ++k)
         lineOfZOrder.emplace_back(GetTextLineList(i)->GetList(k)->FZOrder, i);
-    std::stable_sort(lineOfZOrder.begin(), lineOfZOrder.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(lineOfZOrder.begin(), lineOfZOrder.end());
     const auto lineOf = [&lineOfZOrder](int32_t AZOrder) {
       const auto after = std::upper_bound(lineOfZOrder.begin(), lineOfZOrder.end(), AZOrder,
                                           [](int32_t z, const auto& e) { return z < e.first; });
@@ -502,6 +499,7 @@ void TPdfTextBlockRegion::AddLineRegion(const TPdfTextArray& a, int32_t First, i
   TPdfText& first = *a[static_cast<size_t>(First)];
   auto line = std::make_unique<TPdfTextLineRegion>();
   line->Initialize(TextAngle(first), FPageScale, FPageRotation, FIsOutputRegion);
+  line->SetListCapacity(Last - First + 1);
   for (int32_t i = First; i <= Last; ++i) {
     TPdfText* text = a[static_cast<size_t>(i)];
     line->Add(text);

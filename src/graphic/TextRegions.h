@@ -115,7 +115,7 @@ class TPdfTextBlockRegion : public TPdfCustomTextRegion {
   void BuildTextLineRegions(const TPdfTextArray& ATextArray);
   // Per text: 0 in a line, -1 a loose character, else the number of its loose run.
   std::vector<int32_t> ConcatTextsToLines(const TPdfTextArray& ATextArray);
-  static bool IsLooseRun(const TPdfTextArray& ARun);
+  static bool IsLooseRun(const TPdfTextArray& ATextArray, size_t First, size_t End);
   bool EndsLineRun(const TPdfTextArray& ATextArray, size_t First, size_t Previous, size_t Next, double EndX) const;
   bool IsMarkWithinRun(const TPdfTextArray& ATextArray, size_t First, size_t Previous, size_t Next,
                        double EndX) const;

@@ -270,5 +270,30 @@ TEST(TextFlowBlocks, UnderlinedMarksStayInTheirLine) {
   }
 }
 
+// A block drawn later that ends between two lines of a paragraph and reaches into its width parts
+// them, also below lines already joined; one beside the paragraph does not.
+TEST(TextFlowBlocks, ABlockEndingWithinAParagraphPartsItsLines) {
+  // The paragraph spans x 72 to 300; its lines' blocks end at the baselines 100, 130 and 160.
+  struct Case {
+    const char* Name;
+    double Left, BaseLine;
+    bool Parted;
+  } cases[] = {{"beside", 400, 145, false},
+               {"between the first lines", 200, 115, true},
+               {"between the last lines", 200, 145, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TBlocksPage fresh;
+    const std::u16string wide(38, u'w');
+    fresh.Items.Text(wide, 72, 100, 0);
+    fresh.Items.Text(u"short", 72, 130, 1);
+    fresh.Items.Text(wide, 72, 160, 2);
+    fresh.Items.Text(u"mark", c.Left, c.BaseLine, 10);
+    const TBlockList blocks = fresh.Blocks();
+    const std::string line(38, 'w'), paragraph = line + " / short / " + line;
+    EXPECT_EQ(std::count(blocks.begin(), blocks.end(), paragraph) == 1, !c.Parted) << ::testing::PrintToString(blocks);
+  }
+}
+
 }  // namespace
 }  // namespace vl
