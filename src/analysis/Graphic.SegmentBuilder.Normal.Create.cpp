@@ -55,14 +55,15 @@ void FreeSegmentItem(TPdfCustomSegment& segment, int32_t index) {
 
 }  // namespace
 
-void TNormalSegmentBuilder::RemoveBuilderGraphics(const std::vector<TCustomGraphic*>& Items) {
-  if (Items.empty()) return;
-  std::vector<TCustomGraphic*> taken = Items;
-  std::sort(taken.begin(), taken.end());
+void TNormalSegmentBuilder::RemoveBuilderGraphics(const std::vector<int32_t>& Indices) {
+  if (Indices.empty()) return;
   auto& list = FBuilderGraphics->FList;
-  list.erase(std::remove_if(list.begin(), list.end(),
-                            [&](TCustomGraphic* g) { return std::binary_search(taken.begin(), taken.end(), g); }),
-             list.end());
+  std::vector<bool> taken(list.size(), false);
+  for (int32_t index : Indices) taken[static_cast<size_t>(index)] = true;
+  size_t kept = 0;
+  for (size_t k = 0; k < list.size(); ++k)
+    if (!taken[k]) list[kept++] = list[k];
+  list.resize(kept);
   const TItemSort sort = FBuilderGraphics->FCurrentSort;
   FBuilderGraphics->ResetListProperties();
   FBuilderGraphics->FCurrentSort = sort;  // removing keeps the order
@@ -74,13 +75,16 @@ TPdfUntaggedSegment* TNormalSegmentBuilder::CreateSegment(const Section& S) {
   seg->FExtractionType = S.ExtractionType;
   XYRect acc;
   bool onlyVector = true, hasVector = false;
-  std::vector<TCustomGraphic*> taken;
+  // Places in FBuilderGraphics: the lookups keep its order until the items are removed.
+  std::vector<int32_t> taken;
   for (int32_t k = S.Range.First; k <= S.Range.Last; ++k) {
     const TXYRecord rec = FObjYArray[static_cast<size_t>(k)];
     if (!rec.IsMin || !rec.Unassigned || rec.ZOrder < S.MinZOrder || !GraphicInRect(rec.ZOrder, S.Rect)) continue;
-    if (TCustomGraphic* g = GetRecordGraphic(rec.ZOrder)) {
+    const int32_t index = FBuilderGraphics->GetIndexByZOrder(rec.ZOrder);
+    if (index >= 0) {
+      TCustomGraphic* g = FBuilderGraphics->GetList(index);
       seg->Add(g);
-      taken.push_back(g);
+      taken.push_back(index);
       if (g->FGraphicType != TGraphicType::gtPath) {
         if (IsGroupOfType(g, TPdfGroupType::grtVector))
           hasVector = true;

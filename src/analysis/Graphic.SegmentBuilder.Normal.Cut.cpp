@@ -179,9 +179,12 @@ void TNormalSegmentBuilder::CutPiece(const XYRect& R, std::vector<XYRect>& Pendi
 int32_t TNormalSegmentBuilder::GetWhiteSpaceIndex(bool AxisX, Section& S) {
   const TXYArray& array = AxisX ? FObjXArray : FObjYArray;
   const double gapWidth = AxisX ? FWhiteSpaceX : FWhiteSpaceY;
+  // The extent across the axis first: a piece shares the records along the axis with pieces beside it.
   const auto usable = [&](int32_t i) {
     const TXYRecord& rec = array[static_cast<size_t>(i)];
-    return rec.Unassigned && GraphicInRect(rec.ZOrder, S.Rect);
+    if (!rec.Unassigned) return false;
+    return AxisX ? InRectVert(rec.ZOrder, S.Rect) && InRectHorz(rec.ZOrder, S.Rect)
+                 : InRectHorz(rec.ZOrder, S.Rect) && InRectVert(rec.ZOrder, S.Rect);
   };
   int32_t first = -1;
   for (int32_t i = std::max(0, S.Range.First); i <= S.Range.Last && i < static_cast<int32_t>(array.size()); ++i) {

@@ -27,27 +27,60 @@ int32_t NormalPercent(int32_t Index, int32_t Count) {
   return q < 0 ? 0 : q >= 1 ? 100 : static_cast<int32_t>(std::nearbyint(q * 100));
 }
 
+struct TRecordKey {
+  double Pos;
+  int32_t ZOrder;
+  uint32_t Index;
+};
+
+// Sorts a cluster by z-order; a cluster in the reverse order is turned round instead.
+template <typename It, typename Less>
+void SortClusterByZOrder(It first, It last, const Less& byZOrder) {
+  if (std::is_sorted(first, last, byZOrder)) return;
+  const auto reversed = [&byZOrder](const TRecordKey& a, const TRecordKey& b) { return byZOrder(b, a); };
+  if (std::is_sorted(first, last, reversed))
+    std::reverse(first, last);
+  else
+    std::sort(first, last, byZOrder);
+}
+
+// Puts the records in the order of the keys; records already in that order are left as they are.
+void ArrangeRecordsByKeys(TXYArray& AArray, const std::vector<TRecordKey>& AKeys) {
+  size_t k = 0;
+  while (k < AKeys.size() && AKeys[k].Index == k) ++k;
+  if (k == AKeys.size()) return;
+  TXYArray sorted(AArray.size());
+  std::copy_n(AArray.begin(), k, sorted.begin());
+  for (; k < AKeys.size(); ++k) sorted[k] = AArray[AKeys[k].Index];
+  AArray = std::move(sorted);
+}
+
 // Where the positions fall into clusters narrower than 0.001 and the z-orders within each cluster
-// differ, the order below is a strict total order: its one sorted arrangement is the quicksort's too.
+// differ, the order below is a strict total order: its one sorted arrangement is the quicksort's too,
+// whatever sort finds it.
 // False, leaving the records as they were, when the records do not allow it.
 bool SortRecordsByClusters(TXYArray& AArray, bool ZOrderAscending) {
-  if (!std::all_of(AArray.begin(), AArray.end(), [](const TXYRecord& r) { return std::isfinite(r.MinPos); }))
-    return false;
-  TXYArray sorted = AArray;
-  std::sort(sorted.begin(), sorted.end(), [](const TXYRecord& a, const TXYRecord& b) { return a.MinPos < b.MinPos; });
-  const auto byZOrder = [ZOrderAscending](const TXYRecord& a, const TXYRecord& b) {
+  std::vector<TRecordKey> keys;
+  keys.reserve(AArray.size());
+  for (const TXYRecord& r : AArray) {
+    if (!std::isfinite(r.MinPos)) return false;
+    keys.push_back({r.MinPos, r.ZOrder, static_cast<uint32_t>(keys.size())});
+  }
+  const auto byPos = [](const TRecordKey& a, const TRecordKey& b) { return a.Pos < b.Pos; };
+  if (!std::is_sorted(keys.begin(), keys.end(), byPos)) std::sort(keys.begin(), keys.end(), byPos);
+  const auto byZOrder = [ZOrderAscending](const TRecordKey& a, const TRecordKey& b) {
     return ZOrderAscending ? a.ZOrder < b.ZOrder : b.ZOrder < a.ZOrder;
   };
-  const auto sameZOrder = [](const TXYRecord& a, const TXYRecord& b) { return a.ZOrder == b.ZOrder; };
-  for (auto first = sorted.begin(); first != sorted.end();) {
+  const auto sameZOrder = [](const TRecordKey& a, const TRecordKey& b) { return a.ZOrder == b.ZOrder; };
+  for (auto first = keys.begin(); first != keys.end();) {
     auto last = std::next(first);
-    while (last != sorted.end() && last->MinPos - std::prev(last)->MinPos < 0.001) ++last;
-    if (!(std::prev(last)->MinPos - first->MinPos < 0.001)) return false;
-    std::sort(first, last, byZOrder);
+    while (last != keys.end() && last->Pos - std::prev(last)->Pos < 0.001) ++last;
+    if (!(std::prev(last)->Pos - first->Pos < 0.001)) return false;
+    SortClusterByZOrder(first, last, byZOrder);
     if (std::adjacent_find(first, last, sameZOrder) != last) return false;
     first = last;
   }
-  AArray = std::move(sorted);
+  ArrangeRecordsByKeys(AArray, keys);
   return true;
 }
 

@@ -61,6 +61,10 @@ class TNormalSegmentBuilder : public TCustomSegmentBuilder {
   static int32_t GetLastUnassigned(const XYRange& ARange, const TXYArray& AArray);
   TPdfRect GetRectDimension(const XYRect& R);
   bool GraphicInRect(int32_t ZOrder, const TPdfRect& R);
+  // The two halves of GraphicInRect: the item's x extent, false without an x record, and its
+  // y extent, true without a y record.
+  bool InRectHorz(int32_t ZOrder, const TPdfRect& R) const;
+  bool InRectVert(int32_t ZOrder, const TPdfRect& R) const;
   void SetGraphicAssigned(int32_t YIndex);
 
   // Segment creation and group segments.
@@ -128,8 +132,8 @@ class TNormalSegmentBuilder : public TCustomSegmentBuilder {
   void ByWhitePathFill(const XYRect& P);
 
  private:
-  // Removes the items from FBuilderGraphics in one pass, keeping the order of the rest.
-  void RemoveBuilderGraphics(const std::vector<TCustomGraphic*>& Items);
+  // Removes the items at the places from FBuilderGraphics in one pass, keeping the order of the rest.
+  void RemoveBuilderGraphics(const std::vector<int32_t>& Indices);
   // The segment whose group the placeholder stands for, or null.
   TPdfCustomSegment* FindGroupSegment(TPdfCustomGroupRegion* Placeholder);
   // One split of SplitAtGroups; the segment that took the rest, or null.
@@ -152,15 +156,22 @@ inline int32_t TNormalSegmentBuilder::GetArrayIndex(const TIntegerDynArray& AInd
                                                                           : -1;
 }
 
-inline bool TNormalSegmentBuilder::GraphicInRect(int32_t ZOrder, const TPdfRect& R) {
-  int32_t k = GetArrayIndex(FarrMinX, ZOrder);
+inline bool TNormalSegmentBuilder::InRectHorz(int32_t ZOrder, const TPdfRect& R) const {
+  const int32_t k = GetArrayIndex(FarrMinX, ZOrder);
   if (k < 0 || static_cast<size_t>(k) >= FObjXArray.size()) return false;
   const TXYRecord& x = FObjXArray[static_cast<size_t>(k)];
-  if (!(x.MinPos + FOffset.X - R.Left > -0.01 && x.MaxPos + FOffset.X - R.Right < 0.01)) return false;
-  k = GetArrayIndex(FarrMinY, ZOrder);
+  return x.MinPos + FOffset.X - R.Left > -0.01 && x.MaxPos + FOffset.X - R.Right < 0.01;
+}
+
+inline bool TNormalSegmentBuilder::InRectVert(int32_t ZOrder, const TPdfRect& R) const {
+  const int32_t k = GetArrayIndex(FarrMinY, ZOrder);
   if (k < 0 || static_cast<size_t>(k) >= FObjYArray.size()) return true;
   const TXYRecord& y = FObjYArray[static_cast<size_t>(k)];
   return y.MinPos + FOffset.Y - R.Top > -0.01 && y.MaxPos + FOffset.Y - R.Bottom < 0.01;
+}
+
+inline bool TNormalSegmentBuilder::GraphicInRect(int32_t ZOrder, const TPdfRect& R) {
+  return InRectHorz(ZOrder, R) && InRectVert(ZOrder, R);
 }
 
 }  // namespace vl

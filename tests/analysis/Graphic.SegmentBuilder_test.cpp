@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "analysis/Graphic.Page.h"
 #include "graphic/PageObjectsTestSupport.h"
 
@@ -197,6 +200,32 @@ TEST(SegmentBuilder, EdgeArraysKeepClosingEdgesBeforeTouchingOpenings) {
     if (page.Builder.FObjYArray[static_cast<size_t>(k)].IsMin) page.Builder.SetGraphicAssigned(k);
   EXPECT_TRUE(IsZeroRect(page.Builder.GetRectDimension(all)));
   EXPECT_FALSE(IsValidRange(XYRange(3, 3), x));
+}
+
+TEST(SegmentBuilder, EdgeRecordsSortByPositionAndWithinClustersByZOrder) {
+  struct TCase {
+    std::vector<std::pair<double, int32_t>> Records;  // position, z-order
+    std::vector<int32_t> MinOrder, MaxOrder;
+  };
+  const TCase cases[] = {
+      {{{5, 4}, {1.0004, 2}, {3, 9}, {5.0002, 1}, {1, 7}, {5, 6}}, {2, 7, 9, 1, 4, 6}, {7, 2, 9, 6, 4, 1}},
+      {{{1, 1}, {2, 2}, {2, 3}, {4, 4}}, {1, 2, 3, 4}, {1, 3, 2, 4}},
+  };
+  for (const TCase& c : cases) {
+    const auto order = [&c](bool mins) {
+      TXYArray records;
+      for (const auto& [pos, z] : c.Records) records.push_back({z, TGraphicType::gtPath, pos, pos + z, mins, true});
+      mins ? TNormalSegmentBuilder::SortMinArray(records) : TNormalSegmentBuilder::SortMaxArray(records);
+      std::vector<int32_t> zOrders;
+      for (const TXYRecord& r : records) {
+        EXPECT_EQ(r.MaxPos, r.MinPos + r.ZOrder);
+        zOrders.push_back(r.ZOrder);
+      }
+      return zOrders;
+    };
+    EXPECT_EQ(order(true), c.MinOrder);
+    EXPECT_EQ(order(false), c.MaxOrder);
+  }
 }
 
 TEST(SegmentBuilder, ItemsSharingAZOrderKeepTheirOpeningsFirst) {
