@@ -360,17 +360,23 @@ void TPdfTextList::SearchBulletSymbols(int32_t First, int32_t Last, bool Rotated
         item->IsBulletSymbol() && !next->IsBulletSymbol() && !IsRejectedBullet(a, Last, item, next, Rotated))
       item->FBulletType = TBulletType::btUnnumbered;
     prev = item;
-    lineStart = false;
-    int32_t j = a + 1;
-    while (j < Last) {
-      TPdfText* current = GetText(j);
-      TPdfText* following = GetText(j + 1);
-      lineStart = IsOnNextLine(current, following, Rotated);
-      if (lineStart || std::llabs(int64_t{following->GetZOrder()} - current->GetZOrder()) != 1) break;
-      ++j;
-    }
-    a = j + 1;
+    const int32_t end = EndOfDrawnRun(a + 1, Last, Rotated);
+    lineStart = end < Last && IsOnNextLine(GetText(end), GetText(end + 1), Rotated);
+    a = end + 1;
   }
+}
+
+int32_t TPdfTextList::EndOfDrawnRun(int32_t From, int32_t Last, bool Rotated) const {
+  if (From >= Last) return From;
+  TPdfText* current = GetText(From);
+  for (int32_t j = From; j < Last; ++j) {
+    TPdfText* following = GetText(j + 1);
+    if (IsOnNextLine(current, following, Rotated) ||
+        std::llabs(int64_t{following->GetZOrder()} - current->GetZOrder()) != 1)
+      return j;
+    current = following;
+  }
+  return Last;
 }
 
 // Umlauts
