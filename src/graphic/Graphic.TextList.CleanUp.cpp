@@ -384,15 +384,14 @@ int32_t TPdfTextList::EndOfDrawnRun(int32_t From, int32_t Last, bool Rotated) co
 void TPdfTextList::ConvertMutatedVowels() {
   if (!FProgress->RaiseProgressDetailEvent(0)) return;
   FProgress->RaiseStatusDetailEvent(u"Texte bereinigen...");
-  // The last item is examined too: a diaeresis is often drawn after its letter.
+  // The last item is examined too: a diaeresis is often drawn after its letter. An abort is looked for
+  // where the percentage may change: it is seen within a hundredth of the list.
   int32_t lastPercent = 0;
   int64_t nextReport = FirstIndexPercentMayChange(GetCount(), lastPercent);
   for (int32_t i = 0; i < GetCount();) {
     if (i >= nextReport) {
-      if (!ReportChangedProgress(i, GetCount(), lastPercent)) return;
+      if (FProgress->GetAborted() || !ReportChangedProgress(i, GetCount(), lastPercent)) return;
       nextReport = FirstIndexPercentMayChange(GetCount(), lastPercent);
-    } else if (FProgress->GetAborted()) {
-      return;
     }
     TPdfText* d = GetText(i);
     const char16_t c = d->FText.empty() ? 0 : d->FText[0];

@@ -431,6 +431,21 @@ TEST(TextProcesses, UmlautPassReportsEachPercentageAsReached) {
   EXPECT_EQ(reported, expected);
 }
 
+// An abort that only the check handler gives ends the umlaut pass within a hundredth of the list.
+TEST(TextProcesses, UmlautPassStopsSoonAfterAnAbort) {
+  constexpr int32_t pairs = 150;
+  TTextListBuilder b;
+  for (int32_t k = 0; k < pairs; ++k) {
+    b.Add({u"a", 10.0 * k, 6, 12, 100, 2 * k});
+    b.Add({u"\u00a8", 10.0 * k, 6, 12, 100, 2 * k + 1});
+  }
+  auto progress = std::make_shared<TPdfProgressObject>();
+  progress->SetOnCheckAbort([](TObject*, bool& aborted) { aborted = true; });
+  b.List.SetProgress(progress);
+  b.List.ConvertMutatedVowels();
+  EXPECT_GE(b.List.GetCount(), 2 * pairs - (2 * pairs / 100 + 1));
+}
+
 TEST(TextProcesses, BulletsBeforeWords) {
   struct Case {
     const char* name;
