@@ -173,23 +173,23 @@ std::unique_ptr<TPdfTextList::TDuplicateCandidate[]> TPdfTextList::CollectDuplic
                                                                                               bool Rotated) const {
   // Only items of the same text are ever compared: each item links to the next one of its text.
   const int32_t count = Last - First + 1;
-  auto candidates = std::make_unique_for_overwrite<TDuplicateCandidate[]>(static_cast<size_t>(count));
+  auto owned = std::make_unique_for_overwrite<TDuplicateCandidate[]>(static_cast<size_t>(count));
+  TDuplicateCandidate* const candidates = owned.get();  // read once, not again after every store
   TTextSlots following(count);
   for (int32_t i = count - 1; i >= 0; --i) {
     const TPdfText* item = GetText(First + i);
     int32_t& next = following[item->FText];
-    TDuplicateCandidate& candidate = candidates[static_cast<size_t>(i)];
+    TDuplicateCandidate& candidate = candidates[i];
     if (Rotated)
       candidate = {PositionOf(item, true), static_cast<double>(LineIdOf(item)), 0, item->FFontInfo.FBoldCharDiff,
                    next, next};
     else
       candidate = {item->FBounds.Left, item->FBounds.Top, item->FBounds.Height, item->FFontInfo.FBoldCharDiff,
                    next, next};
-    if (next < count && candidate.RunGoesOnWith(candidates[static_cast<size_t>(next)]))
-      candidate.PastRun = candidates[static_cast<size_t>(next)].PastRun;
+    if (next < count && candidate.RunGoesOnWith(candidates[next])) candidate.PastRun = candidates[next].PastRun;
     next = i;
   }
-  return candidates;
+  return owned;
 }
 
 // The next item after From in the scan of A that stands near enough to A to be its copy; Count once
