@@ -475,6 +475,27 @@ TEST(TextProcesses, BulletsBeforeWords) {
   }
 }
 
+// The bullet search looks at the first item of each line and of each run drawn one after another,
+// and passes over the rest of the run: the bullet inside the first run is never looked at.
+TEST(TextProcesses, BulletSearchLooksAtTheStartsOfRuns) {
+  TTextListBuilder b;
+  const std::vector<TCharSpec> chars = {
+      {u"a", 0, 6, 12, 100, 0},  {u"\u2022", 10, 6, 12, 100, 1}, {u"x", 20, 6, 12, 100, 2},
+      {u"\u2022", 30, 6, 12, 100, 5}, {u"d", 40, 6, 12, 100, 6}, {u"e", 0, 6, 12, 114, 7},
+      {u"f", 10, 6, 12, 114, 8}};
+  ASSERT_TRUE(AddAndClean(b, chars));
+  ASSERT_EQ(b.List.GetCount(), 7);
+  const bool lineStarts[] = {true, false, false, false, false, true, false};
+  const TBulletType bullets[] = {TBulletType::btNone, TBulletType::btNone,       TBulletType::btNone,
+                                 TBulletType::btUnnumbered, TBulletType::btNone, TBulletType::btNone,
+                                 TBulletType::btNone};
+  for (int32_t i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(b.List.GetText(i)->FIsLineStart, lineStarts[i]);
+    EXPECT_EQ(b.List.GetText(i)->FBulletType, bullets[i]);
+  }
+}
+
 // The words of the characters, offset items joined by a handler that accepts every pair.
 Words JoinedWithOffsets(const std::vector<TCharSpec>& chars) {
   TTextListBuilder b;
