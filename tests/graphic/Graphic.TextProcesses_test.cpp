@@ -400,15 +400,20 @@ TEST(TextProcesses, UmlautsBulletsAndWhiteText) {
   }
 }
 
+// Letters a, each followed by a diaeresis drawn over it.
+void AddUmlautPairs(TTextListBuilder& b, int32_t pairs) {
+  for (int32_t k = 0; k < pairs; ++k) {
+    b.Add({u"a", 10.0 * k, 6, 12, 100, 2 * k});
+    b.Add({u"\u00a8", 10.0 * k, 6, 12, 100, 2 * k + 1});
+  }
+}
+
 // While umlauts are joined, and the list shrinks, each rounded percentage of the position in the list
 // is reported once, as it is reached: the reports record the percentage and the list's count then.
 TEST(TextProcesses, UmlautPassReportsEachPercentageAsReached) {
   constexpr int32_t pairs = 150;
   TTextListBuilder b;
-  for (int32_t k = 0; k < pairs; ++k) {
-    b.Add({u"a", 10.0 * k, 6, 12, 100, 2 * k});
-    b.Add({u"\u00a8", 10.0 * k, 6, 12, 100, 2 * k + 1});
-  }
+  AddUmlautPairs(b, pairs);
   auto progress = std::make_shared<TPdfProgressObject>();
   using TReport = std::pair<int32_t, int32_t>;
   std::vector<TReport> reported;
@@ -435,10 +440,7 @@ TEST(TextProcesses, UmlautPassReportsEachPercentageAsReached) {
 TEST(TextProcesses, UmlautPassStopsSoonAfterAnAbort) {
   constexpr int32_t pairs = 150;
   TTextListBuilder b;
-  for (int32_t k = 0; k < pairs; ++k) {
-    b.Add({u"a", 10.0 * k, 6, 12, 100, 2 * k});
-    b.Add({u"\u00a8", 10.0 * k, 6, 12, 100, 2 * k + 1});
-  }
+  AddUmlautPairs(b, pairs);
   auto progress = std::make_shared<TPdfProgressObject>();
   progress->SetOnCheckAbort([](TObject*, bool& aborted) { aborted = true; });
   b.List.SetProgress(progress);
