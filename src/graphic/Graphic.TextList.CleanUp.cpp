@@ -173,23 +173,23 @@ std::unique_ptr<TPdfTextList::TDuplicateCandidate[]> TPdfTextList::CollectDuplic
                                                                                               bool Rotated) const {
   // Only items of the same text are ever compared: each item links to the next one of its text.
   const int32_t count = Last - First + 1;
-  auto candidates = std::make_unique_for_overwrite<TDuplicateCandidate[]>(static_cast<size_t>(count));
+  auto owned = std::make_unique_for_overwrite<TDuplicateCandidate[]>(static_cast<size_t>(count));
+  TDuplicateCandidate* const candidates = owned.get();  // read once, not again after every store
   TTextSlots following(count);
   for (int32_t i = count - 1; i >= 0; --i) {
     const TPdfText* item = GetText(First + i);
     int32_t& next = following[item->FText];
-    TDuplicateCandidate& candidate = candidates[static_cast<size_t>(i)];
+    TDuplicateCandidate& candidate = candidates[i];
     if (Rotated)
       candidate = {PositionOf(item, true), static_cast<double>(LineIdOf(item)), 0, item->FFontInfo.FBoldCharDiff,
                    next, next};
     else
       candidate = {item->FBounds.Left, item->FBounds.Top, item->FBounds.Height, item->FFontInfo.FBoldCharDiff,
                    next, next};
-    if (next < count && candidate.RunGoesOnWith(candidates[static_cast<size_t>(next)]))
-      candidate.PastRun = candidates[static_cast<size_t>(next)].PastRun;
+    if (next < count && candidate.RunGoesOnWith(candidates[next])) candidate.PastRun = candidates[next].PastRun;
     next = i;
   }
-  return candidates;
+  return owned;
 }
 
 // The next item after From in the scan of A that stands near enough to A to be its copy; Count once
@@ -360,17 +360,23 @@ void TPdfTextList::SearchBulletSymbols(int32_t First, int32_t Last, bool Rotated
         item->IsBulletSymbol() && !next->IsBulletSymbol() && !IsRejectedBullet(a, Last, item, next, Rotated))
       item->FBulletType = TBulletType::btUnnumbered;
     prev = item;
-    lineStart = false;
-    int32_t j = a + 1;
-    while (j < Last) {
-      TPdfText* current = GetText(j);
-      TPdfText* following = GetText(j + 1);
-      lineStart = IsOnNextLine(current, following, Rotated);
-      if (lineStart || std::llabs(int64_t{following->GetZOrder()} - current->GetZOrder()) != 1) break;
-      ++j;
-    }
-    a = j + 1;
+    const int32_t end = EndOfDrawnRun(a + 1, Last, Rotated);
+    lineStart = end < Last && IsOnNextLine(GetText(end), GetText(end + 1), Rotated);
+    a = end + 1;
   }
+}
+
+int32_t TPdfTextList::EndOfDrawnRun(int32_t From, int32_t Last, bool Rotated) const {
+  if (From >= Last) return From;
+  TPdfText* current = GetText(From);
+  for (int32_t j = From; j < Last; ++j) {
+    TPdfText* following = GetText(j + 1);
+    if (IsOnNextLine(current, following, Rotated) ||
+        std::llabs(int64_t{following->GetZOrder()} - current->GetZOrder()) != 1)
+      return j;
+    current = following;
+  }
+  return Last;
 }
 
 // Umlauts
@@ -378,15 +384,14 @@ void TPdfTextList::SearchBulletSymbols(int32_t First, int32_t Last, bool Rotated
 void TPdfTextList::ConvertMutatedVowels() {
   if (!FProgress->RaiseProgressDetailEvent(0)) return;
   FProgress->RaiseStatusDetailEvent(u"Texte bereinigen...");
-  // The last item is examined too: a diaeresis is often drawn after its letter.
+  // The last item is examined too: a diaeresis is often drawn after its letter. An abort is looked for
+  // where the percentage may change: it is seen within a hundredth of the list.
   int32_t lastPercent = 0;
   int64_t nextReport = FirstIndexPercentMayChange(GetCount(), lastPercent);
   for (int32_t i = 0; i < GetCount();) {
     if (i >= nextReport) {
-      if (!ReportChangedProgress(i, GetCount(), lastPercent)) return;
+      if (FProgress->GetAborted() || !ReportChangedProgress(i, GetCount(), lastPercent)) return;
       nextReport = FirstIndexPercentMayChange(GetCount(), lastPercent);
-    } else if (FProgress->GetAborted()) {
-      return;
     }
     TPdfText* d = GetText(i);
     const char16_t c = d->FText.empty() ? 0 : d->FText[0];

@@ -412,15 +412,20 @@ TEST(TextProcesses, UmlautsBulletsAndWhiteText) {
   }
 }
 
+// Letters a, each followed by a diaeresis drawn over it.
+void AddUmlautPairs(TTextListBuilder& b, int32_t pairs) {
+  for (int32_t k = 0; k < pairs; ++k) {
+    b.Add({u"a", 10.0 * k, 6, 12, 100, 2 * k});
+    b.Add({u"\u00a8", 10.0 * k, 6, 12, 100, 2 * k + 1});
+  }
+}
+
 // While umlauts are joined, and the list shrinks, each rounded percentage of the position in the list
 // is reported once, as it is reached: the reports record the percentage and the list's count then.
 TEST(TextProcesses, UmlautPassReportsEachPercentageAsReached) {
   constexpr int32_t pairs = 150;
   TTextListBuilder b;
-  for (int32_t k = 0; k < pairs; ++k) {
-    b.Add({u"a", 10.0 * k, 6, 12, 100, 2 * k});
-    b.Add({u"\u00a8", 10.0 * k, 6, 12, 100, 2 * k + 1});
-  }
+  AddUmlautPairs(b, pairs);
   auto progress = std::make_shared<TPdfProgressObject>();
   using TReport = std::pair<int32_t, int32_t>;
   std::vector<TReport> reported;
@@ -441,6 +446,18 @@ TEST(TextProcesses, UmlautPassReportsEachPercentageAsReached) {
   }
   expected.emplace_back(0, pairs);
   EXPECT_EQ(reported, expected);
+}
+
+// An abort that only the check handler gives ends the umlaut pass within a hundredth of the list.
+TEST(TextProcesses, UmlautPassStopsSoonAfterAnAbort) {
+  constexpr int32_t pairs = 150;
+  TTextListBuilder b;
+  AddUmlautPairs(b, pairs);
+  auto progress = std::make_shared<TPdfProgressObject>();
+  progress->SetOnCheckAbort([](TObject*, bool& aborted) { aborted = true; });
+  b.List.SetProgress(progress);
+  b.List.ConvertMutatedVowels();
+  EXPECT_GE(b.List.GetCount(), 2 * pairs - (2 * pairs / 100 + 1));
 }
 
 TEST(TextProcesses, BulletsBeforeWords) {
@@ -469,6 +486,27 @@ TEST(TextProcesses, BulletsBeforeWords) {
     if (c.type == TBulletType::btUnnumbered) {
       EXPECT_EQ(words->GetText(0)->FText, c.first.Text);
     }
+  }
+}
+
+// The bullet search looks at the first item of each line and of each run drawn one after another,
+// and passes over the rest of the run: the bullet inside the first run is never looked at.
+TEST(TextProcesses, BulletSearchLooksAtTheStartsOfRuns) {
+  TTextListBuilder b;
+  const std::vector<TCharSpec> chars = {
+      {u"a", 0, 6, 12, 100, 0},  {u"\u2022", 10, 6, 12, 100, 1}, {u"x", 20, 6, 12, 100, 2},
+      {u"\u2022", 30, 6, 12, 100, 5}, {u"d", 40, 6, 12, 100, 6}, {u"e", 0, 6, 12, 114, 7},
+      {u"f", 10, 6, 12, 114, 8}};
+  ASSERT_TRUE(AddAndClean(b, chars));
+  ASSERT_EQ(b.List.GetCount(), 7);
+  const bool lineStarts[] = {true, false, false, false, false, true, false};
+  const TBulletType bullets[] = {TBulletType::btNone, TBulletType::btNone,       TBulletType::btNone,
+                                 TBulletType::btUnnumbered, TBulletType::btNone, TBulletType::btNone,
+                                 TBulletType::btNone};
+  for (int32_t i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(b.List.GetText(i)->FIsLineStart, lineStarts[i]);
+    EXPECT_EQ(b.List.GetText(i)->FBulletType, bullets[i]);
   }
 }
 
