@@ -226,6 +226,26 @@ void TPdfRenderer::FillMask(TPdfStream& AStream, TMaskType& AMaskType, int32_t& 
   decoder.DecodeImage(*mask, AMask, width, height, AMaskType == TMaskType::mtExplicit ? 1 : ABits, AMaskType);
 }
 
+bool TPdfRenderer::CachedImage(TPdfStream& AStream, TBitmap32& ABitmap) {
+  if (FPdfResourceManager->GetDecodedImage(&AStream, ABitmap)) return true;
+  if (FOutputDev->GetUsesImagePixels()) return false;
+  const auto known = FDecodedImageSizes->find({AStream.GetObjectID(), AStream.GetGenerationID()});
+  if (known == FDecodedImageSizes->end()) return false;
+  ABitmap.SetSize(known->second.first, known->second.second);
+  return true;
+}
+
+// Writing the pixels to the cache costs nearly as much as decoding them: a device that never reads them
+// keeps the size, and the entry the cache would make, so later resources get the same ids.
+void TPdfRenderer::CacheImage(TPdfStream& AStream, const TBitmap32& ABitmap) {
+  if (FOutputDev->GetUsesImagePixels()) {
+    FPdfResourceManager->AddDecodedImage(&AStream, ABitmap);
+    return;
+  }
+  if (!FPdfResourceManager->CreateImageResStream() || FPdfResourceManager->AddImageResource(&AStream) == -1) return;
+  (*FDecodedImageSizes)[{AStream.GetObjectID(), AStream.GetGenerationID()}] = {ABitmap.GetWidth(), ABitmap.GetHeight()};
+}
+
 void TPdfRenderer::RenderImage(TPdfStream& AStream, int32_t AWidth, int32_t AHeight, int32_t ABits,
                                TPsCustomColorSpace* AColorSpace, TMaskType AMaskType, bool AInterpolate,
                                bool AIsInline, const UnicodeString& AName, TPsRenderingIntent AIntent) {
@@ -258,11 +278,11 @@ void TPdfRenderer::DrawImage(TPdfStream& AStream, int32_t AWidth, int32_t AHeigh
   if (now) {
     TPdfImageRenderer decoder(FOutputDev, FGraphicState.get(), AColorSpace, AIsInline, nullptr);
     decoder.SetProgress(FProgress);
-    if (!FPdfResourceManager->GetDecodedImage(&AStream, bitmap)) {
+    if (!CachedImage(AStream, bitmap)) {
       const TMaskType decodeMask =
           AMaskType == TMaskType::mtStencil || AMaskType == TMaskType::mtColorKey ? AMaskType : TMaskType::mtNoMask;
       if (!decoder.DecodeImage(AStream, bitmap, AWidth, AHeight, ABits, decodeMask)) return;
-      FPdfResourceManager->AddDecodedImage(&AStream, bitmap);
+      CacheImage(AStream, bitmap);
     }
     if (FProgress->CheckAbort()) return;
     if (!bitmap.Empty() && !FProgress->GetAborted()) {

@@ -190,6 +190,37 @@ TEST_F(ImageRoad, a_huge_image_is_refused_before_anything_is_allocated) {
   EXPECT_EQ(errors, (std::vector<std::string>{"Bild konnte nicht erzeugt werden (70000 x 70000 Pixel)."}));
 }
 
+TEST_F(ImageRoad, a_device_without_pixels_gets_the_same_images_and_decodes_each_object_once) {
+  device.SetDelayedImageRendering(true);
+  const std::vector<std::string> objects = {
+      StreamObject("/Subtype /Image /Width 20 /Height 20 /ImageMask true", "s"),
+      Image("/Width 30 /Height 20 /SMask 7 0 R"),
+      StreamObject("/Subtype /Image /Width 40 /Height 10 /ColorSpace /DeviceGray /BitsPerComponent 8", "m"),
+      StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << /XObject << /I 5 0 R >> >>", "/I Do")};
+  std::vector<std::vector<std::string>> drawn;
+  std::vector<int> decoded, nextIds;
+  for (bool pixels : {true, false}) {
+    device.UsesImagePixels = pixels;
+    device.Lines.clear();
+    CodecRecord() = {};
+    ASSERT_EQ(Render("q 10 0 0 10 0 0 cm /I Do /I Do /S Do /S Do /F Do Q",
+                     "<< /XObject << /I 5 0 R /S 6 0 R /F 8 0 R >> >>", objects),
+              "");
+    std::vector<std::string> lines = device.With("DrawBitmap");
+    for (std::string& line : lines)
+      if (const size_t at = line.find(" pixel "); at != std::string::npos) line.erase(at, line.find(" name ") - at);
+    drawn.push_back(lines);
+    decoded.push_back(CodecRecord().Decoded);
+    TPdfName probe(u"probe");
+    nextIds.push_back(document->GetPdfResourceManager()->AddOtherResource(&probe));
+  }
+  ASSERT_EQ(drawn[0].size(), 5u);
+  EXPECT_EQ(drawn[0], drawn[1]);
+  EXPECT_EQ(decoded[0], 4) << "the stencil once, the masked image once, its mask at each draw";
+  EXPECT_EQ(decoded[1], decoded[0]);
+  EXPECT_EQ(nextIds[1], nextIds[0]);
+}
+
 TEST(ImageCodecs, filter_names_and_the_error_image) {
   EXPECT_EQ(StreamFilterToString(TStreamFilter::sfUnknown), u"Unbekannt");
   EXPECT_EQ(StreamFilterToString(static_cast<TStreamFilter>(11)), u"Unbekannt");

@@ -55,6 +55,7 @@ class TRecordingDevice : public TPdfOutputDevice {
   bool MarkedContent = false;
   // False keeps counts only.
   bool KeepLines = true;
+  bool UsesImagePixels = true;
   int32_t DrawCharCount = 0;
   int64_t FillCount = 0;
   int32_t SequencesOpened = 0;
@@ -65,6 +66,7 @@ class TRecordingDevice : public TPdfOutputDevice {
   void SetSupportsSoftmask(bool Value) { FSupportsSoftmask = Value; }
   void SetSupportsRotation(bool Value) { FSupportsRotation = Value; }
   void SetNeedsReverseMapping(bool Value) { FNeedsReverseMapping = Value; }
+  bool GetUsesImagePixels() const override { return UsesImagePixels; }
 
   // The lines that begin with the prefix.
   std::vector<std::string> With(const std::string& APrefix) const {
