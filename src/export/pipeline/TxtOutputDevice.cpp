@@ -258,11 +258,9 @@ void TTxtOutputDevice::WriteElements(TCustomGraphicList& AList) {
 }
 
 UnicodeString TTxtOutputDevice::ProcessSpecialChars(UnicodeString AText) {
-  for (size_t i = 0; i + 1 < AText.size(); ++i)
-    if (AText[i] == 0x093F) {
-      std::swap(AText[i], AText[i + 1]);
-      ++i;
-    }
+  for (size_t i = AText.find(u'\u093F'); i != UnicodeString::npos && i + 1 < AText.size();
+       i = AText.find(u'\u093F', i + 2))
+    std::swap(AText[i], AText[i + 1]);
   return AText;
 }
 
@@ -312,9 +310,10 @@ void TTxtOutputDevice::WriteTextLinePageLayout(TPdfTextLineRegion& ALine) {
 }
 
 void TTxtOutputDevice::WriteTextLineTextFlow(TPdfTextLineRegion& ALine) {
-  const std::vector<UnicodeString> texts = TxtItemTexts(TxtLineItems(ALine));
+  std::vector<UnicodeString> texts = TxtItemTexts(TxtLineItems(ALine));
   if (TxtIsDotTexts(texts)) return;
-  WriteStr(ProcessSpecialChars(ALine.GetAsUnicodeText(texts)));
+  // A line of one item, as most are once its words are joined, is that item's text.
+  WriteStr(ProcessSpecialChars(texts.size() == 1 ? std::move(texts[0]) : ALine.GetAsUnicodeText(texts)));
   WriteStr(FTextFlowCrLf ? u"\r\n" : u" ");
 }
 

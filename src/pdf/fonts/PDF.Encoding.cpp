@@ -70,6 +70,9 @@ void AppendCodePoint(UnicodeString& AText, int32_t AValue) {
   }
 }
 
+// No ASCII character is a ligature, and most text is ASCII.
+bool IsAscii(int32_t AUnicode) { return AUnicode >= 0 && AUnicode < 0x80; }
+
 }  // namespace
 
 // ---------------------------------------------------------------- charset entries and tables
@@ -513,6 +516,8 @@ UnicodeString TPdfEncoding::MappedCodeStringToUnicodeString(const UnicodeString&
     std::copy(AUnits.begin(), AUnits.end(), text.begin() + static_cast<std::ptrdiff_t>(length));
     length += AUnits.size();
   };
+  // Without a /ToUnicode map only a glyph of no character value can give no text.
+  const bool toUnicodeMap = FPdfToUniCodeMap != nullptr;
   for (size_t i = 0; i < MappedCodeStr.size(); ++i) {
     const char16_t unit = MappedCodeStr[i];
     const size_t codesLeft = MappedCodeStr.size() - i - 1;
@@ -521,13 +526,14 @@ UnicodeString TPdfEncoding::MappedCodeStringToUnicodeString(const UnicodeString&
       text[length++] = unit;
       continue;
     }
-    if (GivesNoText(*entry)) continue;
+    const int32_t unicode = entry->GetUniCode();
+    if ((unicode == -1 || toUnicodeMap) && GivesNoText(*entry)) continue;
     const std::u16string_view ligatures = entry->GetLigatures();
     if (ligatures.empty()) {
-      const int32_t unicode = entry->GetUniCode();
       if (unicode == -1) {
         text[length++] = unit;
-      } else if (const auto letters = all_ligatures ? names.GetUnicodeLigature(unicode) : std::u16string_view();
+      } else if (const auto letters = all_ligatures && !IsAscii(unicode) ? names.GetUnicodeLigature(unicode)
+                                                                         : std::u16string_view();
                  !letters.empty()) {
         append(letters, codesLeft);
       } else if (unicode >= 0 && unicode <= 0xFFFF) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/Graphic.Page.h"
@@ -235,6 +236,19 @@ TEST(TxtOutputDevice, TextFlowDropsDotLeadersAndExchangesTheVowelSignI) {
   const std::string out = f.Write({{TxtMakeLine({{u"........", 72, 100, 300}}),
                                     TxtMakeLine({{u"\u0915\u093F\u0924", 72, 120, 100}})}});
   EXPECT_EQ(out, "\xEF\xBB\xBF" + StringToUTF8(u"\u0915\u0924\u093F") + "\r\n");
+}
+
+TEST(TxtOutputDevice, TheVowelSignIChangesPlaceWithTheFollowingUnitOnce) {
+  const std::pair<std::u16string, std::u16string> cases[] = {
+      {u"", u""},
+      {u"\u093F", u"\u093F"},
+      {u"k\u093F", u"k\u093F"},
+      {u"\u093F\u093Fk", u"\u093F\u093Fk"},
+      {u"\u093Fk\u093Fm", u"k\u093Fm\u093F"},
+      {u"a\u093F\u093F\u093Fb", u"a\u093F\u093Fb\u093F"},
+  };
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(TTxtOutputDevice::ProcessSpecialChars(text), expected) << StringToUTF8(text);
 }
 
 TEST(TxtOutputDevice, TextFlowEndsAFormFieldValueLikeALine) {
