@@ -1,5 +1,6 @@
 // The device's mirror of the graphics state and the collection of drawn characters.
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -50,6 +51,27 @@ bool OnlyOriginMoved(const TInputs& a, const TInputs& b) {
   const std::array<double, 10> p = linear(a), q = linear(b);
   return a.NegativeSize == b.NegativeSize && a.NegativeScaling == b.NegativeScaling &&
          std::memcmp(p.data(), q.data(), sizeof p) == 0;
+}
+
+// All that the text state's word spacing and outline width depend on.
+std::array<uint64_t, 11> TextSpacingInputs(const TPSGraphicState& AGraphicState) {
+  const TCTM &t = AGraphicState.GetTextMatrix(), &u = AGraphicState.GetCTM();
+  const auto bits = [](double value) { return std::bit_cast<uint64_t>(value); };
+  return {bits(AGraphicState.GetWordSpacing()), bits(AGraphicState.GetHorizScaling()),
+          bits(AGraphicState.GetLineWidth()),   bits(t[0]), bits(t[1]), bits(t[2]), bits(t[3]),
+          bits(u[0]), bits(u[1]), bits(u[2]), bits(u[3])};
+}
+
+bool SameBits(uint64_t AKept, double AValue) { return AKept == std::bit_cast<uint64_t>(AValue); }
+
+// Read in place: gathering the values first or calling memcmp would cost more than the values saved.
+bool SameTextSpacingInputs(const std::array<uint64_t, 11>& AKept, const TPSGraphicState& AGraphicState) {
+  const TCTM &t = AGraphicState.GetTextMatrix(), &u = AGraphicState.GetCTM();
+  const std::array<uint64_t, 11>& k = AKept;
+  return SameBits(k[0], AGraphicState.GetWordSpacing()) && SameBits(k[1], AGraphicState.GetHorizScaling()) &&
+         SameBits(k[2], AGraphicState.GetLineWidth()) && SameBits(k[3], t[0]) && SameBits(k[4], t[1]) &&
+         SameBits(k[5], t[2]) && SameBits(k[6], t[3]) && SameBits(k[7], u[0]) && SameBits(k[8], u[1]) &&
+         SameBits(k[9], u[2]) && SameBits(k[10], u[3]);
 }
 
 UnicodeString GlyphText(int32_t AUnicode) {
@@ -305,7 +327,13 @@ bool TCustomOutputDevice::FollowsSpaceGlyph(const TPdfPoint& ABaseLine, double A
 }
 
 void TCustomOutputDevice::UpdateTextState(const TPSGraphicState& AGraphicState) {
-  FTextState.FOutlineWidth = AGraphicState.GetTransformedLineWidth();
+  if (!FTextSpacing || !SameTextSpacingInputs(FTextSpacing->Inputs, AGraphicState)) {
+    const double tw = AGraphicState.GetWordSpacing();
+    double wordSpacing = AGraphicState.GetHorizScaling() * AGraphicState.TextTransformDeltaNorm(tw, 0);
+    if (tw < 0) wordSpacing = -wordSpacing;
+    FTextSpacing = TTextSpacing{TextSpacingInputs(AGraphicState), wordSpacing, AGraphicState.GetTransformedLineWidth()};
+  }
+  FTextState.FOutlineWidth = FTextSpacing->OutlineWidth;
   FTextState.FFillOpacity = AGraphicState.GetConstantAlphaFill();
   FTextState.FStrokeOpacity = AGraphicState.GetConstantAlphaStroke();
   FTextState.FHorizScaling = AGraphicState.GetHorizScaling();
@@ -315,9 +343,7 @@ void TCustomOutputDevice::UpdateTextState(const TPSGraphicState& AGraphicState) 
   } else {
     FTextFontNamed = FTextState.SetFont(FPage->GetGraphicObjects()->FCharList->GetDefaultFontItem());
   }
-  const double tw = AGraphicState.GetWordSpacing();
-  FTextState.FWordSpacing = AGraphicState.GetHorizScaling() * AGraphicState.TextTransformDeltaNorm(tw, 0);
-  if (tw < 0) FTextState.FWordSpacing = -FTextState.FWordSpacing;
+  FTextState.FWordSpacing = FTextSpacing->WordSpacing;
   FTextState.FTextRender = AGraphicState.GetTextRender();
   PdfExtendedState(AGraphicState, FTextState.FExtStateId, FTextState.FIsExtStateEminent);
   FTextState.FSoftmaskResourceID =

@@ -2,6 +2,7 @@
 // The base of every export device: it turns what the renderer draws into the page model of the
 // page under analysis, analyses the page at its end and hands the regions and annotations to the
 // exporter's hooks (the virtual operations beginning with Do).
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -283,6 +284,13 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   };
   std::optional<TTextTransformInputs> FTextTransformInputs;
   bool FTextFontNamed = false;  // the text state's font has a known platform name
+  // The word spacing and outline width last made, with the bits of what they were made of: the
+  // text state is updated for every glyph.
+  struct TTextSpacing {
+    std::array<uint64_t, 11> Inputs;
+    double WordSpacing = 0, OutlineWidth = 0;
+  };
+  std::optional<TTextSpacing> FTextSpacing;
 
   void UpdateTextState(const TPSGraphicState& AGraphicState);
   // Gives the unnamed font its platform name and makes it the text state's font; true when named.

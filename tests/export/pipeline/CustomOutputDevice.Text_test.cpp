@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "DeviceFixture.h"
 #include "graphic/Graphic.ClipPath.h"
 #include "pdf/colour/PsColorSpace.h"
@@ -209,6 +211,38 @@ TEST_F(DeviceText, EveryFontGetsItsPlatformNameWhenFontsAlternate) {
   EXPECT_EQ(replaced->WinName, u"Gamma");
   for (int32_t i = 0; i < 5; ++i)
     EXPECT_EQ(Chars().GetText(i)->FFontInfo.GetWinFontName(), i == 4 ? u"Gamma" : i % 2 ? u"Beta" : u"Alpha");
+}
+
+TEST_F(DeviceText, WordSpacingAndOutlineWidthFollowEveryChangeBetweenGlyphs) {
+  BeginPage();
+  SetFont(nullptr, 10);
+  State->SetCTM(1, 0, 0, 1, 0, 0);
+  State->SetWordSpacing(2);
+  struct TStep {
+    std::function<void()> Change;
+    double WordSpacing, OutlineWidth;
+  };
+  const TStep steps[] = {
+      {[] {}, 2, 1},
+      {[&] { State->SetWordSpacing(-3); }, -3, 1},
+      {[&] { State->SetHorizScaling(50); }, -1.5, 1},
+      {[&] { State->SetTextMatrix(2, 0, 0, 2, 0, 0); }, -3, 1},
+      {[&] { State->SetLineWidth(4); }, -3, 4},
+      {[&] { State->SetCTM(2, 0, 0, 2, 0, 0); }, -6, 8},
+      {[&] { State->SetCTM(0, 2, -2, 0, 150, 0); }, -6, 8},
+      {[&] { State->SetCTM(1, 0, 0, 1, 0, 0); }, -3, 4},
+  };
+  for (const TStep& step : steps) {
+    step.Change();
+    Draw(20, 20, 'A');
+  }
+  ASSERT_EQ(Chars().GetCount(), static_cast<int32_t>(std::size(steps)));
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    const TPdfText& item = *Chars().GetText(static_cast<int32_t>(i));
+    EXPECT_NEAR(item.FWordSpacing, steps[i].WordSpacing, 1e-9);
+    EXPECT_NEAR(item.FFontInfo.FOutlineWidth, steps[i].OutlineWidth, 1e-6);
+  }
 }
 
 TEST_F(DeviceText, ZOrdersFollowTheDrawingOrderAndClipGlyphsTakeTheirOwn) {
