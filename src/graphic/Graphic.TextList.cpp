@@ -464,14 +464,18 @@ int32_t TPdfTextList::SortRotated_Unrotated() {
   };
   // The unrotated items before the first rotated one stay where they are.
   const auto firstRotated = std::find_if_not(FList.begin(), FList.end(), unrotated);
-  const std::vector<TCustomGraphic*> rest(firstRotated, FList.end());
-  auto low = firstRotated, high = FList.end();
-  for (TCustomGraphic* item : rest) {
-    if (unrotated(item))
-      *low++ = item;
+  // Only the rotated items are set aside: the unrotated ones move up behind the reading position.
+  // The rotated ones end the list last first.
+  std::vector<TCustomGraphic*> rotated;
+  rotated.reserve(static_cast<size_t>(FList.end() - firstRotated));
+  auto low = firstRotated;
+  for (auto item = firstRotated; item != FList.end(); ++item) {
+    if (unrotated(*item))
+      *low++ = *item;
     else
-      *--high = item;
+      rotated.push_back(*item);
   }
+  std::copy(rotated.rbegin(), rotated.rend(), low);
   ResetCurrentSort();
   return static_cast<int32_t>(low - FList.begin()) - 1;
 }

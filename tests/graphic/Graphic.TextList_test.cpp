@@ -39,6 +39,16 @@ TEST(TextList, SectionsFollowPageRotation) {
   EXPECT_EQ(JoinedTexts(b.List), u"u|s|r|");  // the rotated section reversed
 }
 
+TEST(TextList, UnrotatedMoveUpPastRotated) {
+  TTextListBuilder b;
+  int32_t z = 0;
+  for (auto [text, angle] :
+       {std::pair{u"u1", 0.0}, {u"r1", 90.0}, {u"u2", 0.0}, {u"r2", 45.0}, {u"r3", 180.0}, {u"u3", 0.0}})
+    b.Add({text, 0, 6, 12, 100, z++, angle});
+  EXPECT_EQ(b.List.SortRotated_Unrotated(), 2);
+  EXPECT_EQ(JoinedTexts(b.List), u"u1|u2|u3|r3|r2|r1|");
+}
+
 TEST(TextList, BaselineLeftOrder) {
   struct Case {
     const char* name;
