@@ -108,7 +108,7 @@ void TWord2003XMLFiler::ReadSection(TWordMLSection& ASection, const TXMLNode& AN
 }
 
 void TWord2003XMLFiler::ReadParagraph(TWordMLParagraph& AParagraph, const TXMLNode& ANode) {
-  const TNestingGuard guard(FNestingDepth);
+  const TWordMLNestingGuard guard(FNestingDepth);
   ApplyDefaultParagraphStyle(AParagraph.FProperties);
   for (const TXMLNode& child : ANode.ChildNodes()) {
     const std::string_view prefix = child.Prefix();
@@ -159,7 +159,7 @@ void TWord2003XMLFiler::ReadRun(TWordMLRun& ARun, const TXMLNode& ANode) {
 
 // LibreOffice nests runs inside runs; the inner run's content and properties join the outer run.
 void TWord2003XMLFiler::ReadNestedRun(TWordMLRun& ARun, const TXMLNode& ANode) {
-  const TNestingGuard guard(FNestingDepth);
+  const TWordMLNestingGuard guard(FNestingDepth);
   ReadRun(ARun, ANode);
 }
 

@@ -14,7 +14,7 @@ namespace vl {
 
 void RaiseInvalidWordML() { throw Exception(u"invalid Word ML"); }
 
-TNestingGuard::TNestingGuard(int32_t& ADepth) : FDepth(ADepth) {
+TWordMLNestingGuard::TWordMLNestingGuard(int32_t& ADepth) : FDepth(ADepth) {
   if (++FDepth > kMaxReadNesting) {
     --FDepth;
     RaiseInvalidWordML();

@@ -436,7 +436,7 @@ void TWord2003XMLFiler::ReadShape(TWordMLShape& AShape, const TXMLNode& ANode) {
 }
 
 void TWord2003XMLFiler::ReadShapeGroup(TWordMLShapeGroup& AGroup, const TXMLNode& ANode) {
-  const TNestingGuard guard(FNestingDepth);
+  const TWordMLNestingGuard guard(FNestingDepth);
   TWordMLShapeGroup* const outer = FCurrentShapeGroup;
   FCurrentShapeGroup = &AGroup;
   try {
@@ -469,7 +469,7 @@ void TWord2003XMLFiler::ReadShapeGroup(TWordMLShapeGroup& AGroup, const TXMLNode
 }
 
 void TWord2003XMLFiler::ReadTextBox(TWordMLShape& AShape, const TXMLNode& ANode) {
-  const TNestingGuard guard(FNestingDepth);
+  const TWordMLNestingGuard guard(FNestingDepth);
   auto* text_box = As<TWordMLTextBox>(&AShape);
   for (const TXMLNode& child : ANode.ChildNodes()) {
     if (!child.Is(FWordMLPrefix, "txbxContent")) continue;

@@ -24,12 +24,12 @@ void ReadWrapped(TReader&& AReader) {
 }
 
 // Counts one level of nesting for the time of a reader; beyond the bound the load fails.
-class TNestingGuard {
+class TWordMLNestingGuard {
  public:
-  explicit TNestingGuard(int32_t& ADepth);
-  ~TNestingGuard() { --FDepth; }
-  TNestingGuard(const TNestingGuard&) = delete;
-  TNestingGuard& operator=(const TNestingGuard&) = delete;
+  explicit TWordMLNestingGuard(int32_t& ADepth);
+  ~TWordMLNestingGuard() { --FDepth; }
+  TWordMLNestingGuard(const TWordMLNestingGuard&) = delete;
+  TWordMLNestingGuard& operator=(const TWordMLNestingGuard&) = delete;
 
  private:
   int32_t& FDepth;

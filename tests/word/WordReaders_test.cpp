@@ -368,6 +368,11 @@ TEST(WordReaders, HostileXml) {
   }
   EXPECT_EQ(XmlFailure(Wrap(boxes + ends)), "invalid Word ML");
   EXPECT_EQ(XmlFailure(Wrap("<w:p>" + Repeated("<w:r>", 100) + Repeated("</w:r>", 100) + "</w:p>")), "invalid Word ML");
+  // The bound is on depth: as many elements one after another as the bound allows nested, and more, load.
+  const std::string flat = Repeated("<w:p><w:r><w:pict><v:shape type=\"#_x0000_t202\"><v:textbox><w:txbxContent>"
+                                    "<w:p><w:r><w:t>x</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>",
+                                    100);
+  EXPECT_EQ(XmlFailure(Wrap(flat)), "");
 }
 
 TEST(WordReaders, HugeBinDataDecodesInProportion) {
