@@ -462,20 +462,9 @@ int32_t TPdfTextList::SortRotated_Unrotated() {
   const auto unrotated = [this](TCustomGraphic* item) {
     return IsUnrotatedAngle(FPageRotation, AsText(item)->FTransformParams.GetRotation());
   };
-  // The unrotated items before the first rotated one stay where they are.
-  const auto firstRotated = std::find_if_not(FList.begin(), FList.end(), unrotated);
-  // Only the rotated items are set aside: the unrotated ones move up behind the reading position.
-  // The rotated ones end the list last first.
-  std::vector<TCustomGraphic*> rotated;
-  rotated.reserve(static_cast<size_t>(FList.end() - firstRotated));
-  auto low = firstRotated;
-  for (auto item = firstRotated; item != FList.end(); ++item) {
-    if (unrotated(*item))
-      *low++ = *item;
-    else
-      rotated.push_back(*item);
-  }
-  std::copy(rotated.rbegin(), rotated.rend(), low);
+  // The unrotated items keep their order ahead of the rotated ones, which end the list last first.
+  const auto low = std::stable_partition(FList.begin(), FList.end(), unrotated);
+  std::reverse(low, FList.end());
   ResetCurrentSort();
   return static_cast<int32_t>(low - FList.begin()) - 1;
 }
