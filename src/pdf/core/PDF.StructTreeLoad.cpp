@@ -57,14 +57,40 @@ TStructAttributes& OwnAttributes(TPdfStructElement& AElement) {
   return result;
 }
 
+// These read a stored value as the dictionary's typed lookups read theirs.
+bool IntegerOf(TPdfBaseObject* AValue, int32_t& ANumber) {
+  ANumber = 0;
+  auto* number = ObjectAs<TPdfNumber>(Resolved(AValue), TPdfObjectType::otNumber);
+  if (number) ANumber = number->GetAsInteger();
+  return number != nullptr;
+}
+
+bool UnicodeStringOf(TPdfBaseObject* AValue, UnicodeString& AText) {
+  AText.clear();
+  auto* string = ObjectAs<TPdfString>(Resolved(AValue), TPdfObjectType::otString);
+  if (string) AText = string->GetTextAsUnicode();
+  return string != nullptr;
+}
+
+bool NameOf(TPdfBaseObject* AValue, UnicodeString& AName) {
+  AName.clear();
+  auto* name = ObjectAs<TPdfName>(Resolved(AValue), TPdfObjectType::otName);
+  if (name) AName = name->GetName();
+  return name != nullptr;
+}
+
+bool IsMarkedContentReferenceType(TPdfBaseObject* AType) {
+  auto* type = ObjectAs<TPdfName>(Resolved(AType), TPdfObjectType::otName);
+  return type && type->GetName() == u"MCR";
+}
+
 TPdfNumber* IntegerKid(TPdfArray& AKids, int32_t AIndex) {
   auto* number = ObjectAs<TPdfNumber>(AKids.GetResolvedItem(AIndex), TPdfObjectType::otNumber);
   return number && number->GetIsInteger() ? number : nullptr;
 }
 
 bool IsMarkedContentReference(TPdfDictionary& ADictionary) {
-  auto* type = ObjectAs<TPdfName>(ADictionary.LookupAndResolve(u"Type"), TPdfObjectType::otName);
-  return type && type->GetName() == u"MCR";
+  return IsMarkedContentReferenceType(ADictionary.Lookup(u"Type"));
 }
 
 void AddMarkedContentCopy(TPdfStructElement& AElement, int32_t AMarkedContentID) {
@@ -116,12 +142,50 @@ void TStructTreeLoader::KidsRead(TPdfArray& AKids) {
   if (FIndex && !FInPageSubtree && !FIndex->Knows(AKids)) FReadArrays.push_back(&AKids);
 }
 
-std::vector<int32_t> TStructTreeLoader::KidsToRead(TPdfArray& AKids) {
+TStructTreeLoader::TEntries::TEntries(const TPdfDictionary& ADictionary) {
+  for (const auto& [key, value] : ADictionary.GetDictionary()) {
+    const std::u16string_view name = key;
+    TPdfBaseObject* object = value.get();
+    switch (name.size()) {
+      case 1:
+        switch (name[0]) {
+          case u'T': Title = object; break;
+          case u'S': StructureType = object; break;
+          case u'K': Kids = object; break;
+          case u'R': Revision = object; break;
+          case u'A': Attributes = object; break;
+          case u'C': AttributeClass = object; break;
+          default: break;
+        }
+        break;
+      case 2:
+        if (name == u"Pg") Page = object;
+        else if (name == u"ID") ID = object;
+        break;
+      case 3:
+        if (name == u"Alt") AltDescription = object;
+        break;
+      case 4:
+        if (name == u"Lang") Language = object;
+        else if (name == u"Type") Type = object;
+        else if (name == u"MCID") MarkedContentID = object;
+        break;
+      default:
+        if (name == u"ActualText") ActualText = object;
+        break;
+    }
+  }
+}
+
+// Most arrays are not indexed: their kids are all read, with no list of indices to build.
+template <typename TVisit>
+void TStructTreeLoader::ForKidsToRead(TPdfArray& AKids, TVisit AVisit) {
   std::vector<int32_t> indices;
-  if (FIndex && FIndex->SelectKids(AKids, FPageIndex, indices)) return indices;
-  indices.resize(static_cast<size_t>(std::max(AKids.GetCount(), 0)));
-  for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<int32_t>(i);
-  return indices;
+  if (FIndex && FIndex->SelectKids(AKids, FPageIndex, indices)) {
+    for (int32_t i : indices) AVisit(i);
+    return;
+  }
+  for (int32_t i = 0, count = AKids.GetCount(); i < count; ++i) AVisit(i);
 }
 
 // An object that cannot be read ends its own part of the walk; its siblings are still read.
@@ -131,7 +195,7 @@ void TStructTreeLoader::RecAddStructureElements(TPdfCustomStructElement& AParent
     TPdfBaseObject* object = AObject ? AObject->GetAsObject() : nullptr;
     if (!object || ADepth > MaxStructTreeDepth || !FirstVisit(object)) return;
     if (auto* array = ObjectAs<TPdfArray>(object, TPdfObjectType::otArray)) {
-      for (int32_t i : KidsToRead(*array)) RecAddStructureElements(AParent, array->GetList(i), ADepth + 1);
+      ForKidsToRead(*array, [&](int32_t i) { RecAddStructureElements(AParent, array->GetList(i), ADepth + 1); });
       KidsRead(*array);
     } else if (auto* dictionary = AsDictionary(object)) {
       AddFromDictionary(AParent, *dictionary, ADepth);
@@ -142,40 +206,41 @@ void TStructTreeLoader::RecAddStructureElements(TPdfCustomStructElement& AParent
 
 void TStructTreeLoader::AddFromDictionary(TPdfCustomStructElement& AParent, TPdfDictionary& ADictionary,
                                           int32_t ADepth) {
-  const int32_t page = PageIndexOf(ADictionary);
+  const TEntries entries(ADictionary);
+  const int32_t page = PageIndexOf(entries.Page);
   if (FIndex && !FInPageSubtree) FIndex->NotePage(ADictionary, page);
   if (FPageIndex != -1 && page != -1 && page != FPageIndex) return;
   // The walks of other pages never come below a dictionary of a page, so its arrays need no index.
   // An exception leaves the flag set: that only indexes less.
   const bool outer = FInPageSubtree;
   FInPageSubtree = outer || page != -1;
-  AddElement(AParent, ADictionary, page, ADepth);
+  AddElement(AParent, entries, page, ADepth);
   FInPageSubtree = outer;
 }
 
-void TStructTreeLoader::AddElement(TPdfCustomStructElement& AParent, TPdfDictionary& ADictionary, int32_t APage,
+void TStructTreeLoader::AddElement(TPdfCustomStructElement& AParent, const TEntries& AEntries, int32_t APage,
                                    int32_t ADepth) {
-  TPdfStructElement* element = NewElement(AParent, ADictionary, APage);
+  TPdfStructElement* element = NewElement(AParent, AEntries, APage);
   if (!element) element = dynamic_cast<TPdfStructElement*>(&AParent);
   if (!element) {
     // Directly under the root there is no element to give the entries to.
-    RecAddStructureElements(AParent, ADictionary.Lookup(u"K"), ADepth + 1);
+    RecAddStructureElements(AParent, AEntries.Kids, ADepth + 1);
     return;
   }
-  ReadEntries(*element, ADictionary, APage);
-  TPdfBaseObject* attributes = ADictionary.Lookup(u"A");
+  ReadEntries(*element, AEntries, APage);
+  TPdfBaseObject* attributes = AEntries.Attributes;
   auto* reference = ObjectAs<TPdfReference>(attributes, TPdfObjectType::otReference);
-  if (!attributes || (reference && reference->GetObjectID() == 0)) attributes = ADictionary.Lookup(u"C");
+  if (!attributes || (reference && reference->GetObjectID() == 0)) attributes = AEntries.AttributeClass;
   if (attributes) RecAddAttributes(*element, attributes, 0);
-  AddKids(*element, ADictionary, ADepth);
+  AddKids(*element, AEntries, ADepth);
 }
 
-TPdfStructElement* TStructTreeLoader::NewElement(TPdfCustomStructElement& AParent, TPdfDictionary& ADictionary,
+TPdfStructElement* TStructTreeLoader::NewElement(TPdfCustomStructElement& AParent, const TEntries& AEntries,
                                                  int32_t APage) {
   UnicodeString title;
   UnicodeString type;
-  const bool titled = ADictionary.LookupUnicodeString(u"T", title) && !Trim(title).empty();
-  if (!titled && !ADictionary.LookupName(u"S", type)) return nullptr;
+  const bool titled = UnicodeStringOf(AEntries.Title, title) && !Trim(title).empty();
+  if (!titled && !NameOf(AEntries.StructureType, type)) return nullptr;
   auto element = std::make_unique<TPdfStructElement>(&AParent);
   element->SetPageIndex(APage);
   if (titled) {
@@ -190,40 +255,40 @@ TPdfStructElement* TStructTreeLoader::NewElement(TPdfCustomStructElement& AParen
   return result;
 }
 
-void TStructTreeLoader::ReadEntries(TPdfStructElement& AElement, TPdfDictionary& ADictionary, int32_t APage) {
+void TStructTreeLoader::ReadEntries(TPdfStructElement& AElement, const TEntries& AEntries, int32_t APage) {
   UnicodeString text;
-  if (ADictionary.LookupUnicodeString(u"ID", text)) AElement.SetID(text);
+  if (UnicodeStringOf(AEntries.ID, text)) AElement.SetID(text);
   int32_t number = 0;
-  if (ADictionary.LookupInteger(u"K", number)) AElement.SetMarkedContentID(number);
-  if (ADictionary.LookupInteger(u"R", number)) AElement.SetRevision(number);
-  if (ADictionary.LookupUnicodeString(u"Lang", text)) AElement.SetLanguage(text);
-  if (ADictionary.LookupUnicodeString(u"Alt", text)) AElement.SetAltDescription(text);
-  if (ADictionary.LookupUnicodeString(u"ActualText", text)) AElement.SetActualText(text);
-  if (!IsMarkedContentReference(ADictionary)) return;
+  if (IntegerOf(AEntries.Kids, number)) AElement.SetMarkedContentID(number);
+  if (IntegerOf(AEntries.Revision, number)) AElement.SetRevision(number);
+  if (UnicodeStringOf(AEntries.Language, text)) AElement.SetLanguage(text);
+  if (UnicodeStringOf(AEntries.AltDescription, text)) AElement.SetAltDescription(text);
+  if (UnicodeStringOf(AEntries.ActualText, text)) AElement.SetActualText(text);
+  if (!IsMarkedContentReferenceType(AEntries.Type)) return;
   // A reference without a page of its own lies on the element's page.
   if (APage != -1) AElement.SetPageIndex(APage);
-  if (ADictionary.LookupInteger(u"MCID", number)) AddMarkedContentCopy(AElement, number);
+  if (IntegerOf(AEntries.MarkedContentID, number)) AddMarkedContentCopy(AElement, number);
 }
 
-void TStructTreeLoader::AddKids(TPdfStructElement& AElement, TPdfDictionary& ADictionary, int32_t ADepth) {
-  TPdfBaseObject* kids = ADictionary.LookupAndResolve(u"K");
+void TStructTreeLoader::AddKids(TPdfStructElement& AElement, const TEntries& AEntries, int32_t ADepth) {
+  TPdfBaseObject* kids = Resolved(AEntries.Kids);
   auto* array = ObjectAs<TPdfArray>(kids, TPdfObjectType::otArray);
   if (!array) {
     if (AsDictionary(kids)) RecAddStructureElements(AElement, kids, ADepth + 1);
     return;
   }
   if (!FirstVisit(array)) return;
-  const std::vector<int32_t> indices = KidsToRead(*array);
-  for (int32_t i : indices) {
+  ForKidsToRead(*array, [&](int32_t i) {
     TPdfNumber* kid = IntegerKid(*array, i);
-    if (!kid) continue;
+    if (!kid) return;
     if (AElement.GetMarkedContentID() == -1 && array->GetCount() == 1)
       AElement.SetMarkedContentID(kid->GetAsInteger());
     else
       AddMarkedContentCopy(AElement, kid->GetAsInteger());
-  }
-  for (int32_t i : indices)
+  });
+  ForKidsToRead(*array, [&](int32_t i) {
     if (!CanLeaveOut(*array, array->GetList(i))) RecAddStructureElements(AElement, array->GetList(i), ADepth + 1);
+  });
   KidsRead(*array);
 }
 
@@ -249,8 +314,8 @@ void TStructTreeLoader::RecAddAttributes(TPdfStructElement& AElement, TPdfBaseOb
   }
 }
 
-int32_t TStructTreeLoader::PageIndexOf(TPdfDictionary& ADictionary) {
-  TPdfDictionary* page = ADictionary.LookupDictionary(u"Pg");
+int32_t TStructTreeLoader::PageIndexOf(TPdfBaseObject* APage) {
+  TPdfDictionary* page = ObjectAs<TPdfDictionary>(Resolved(APage), TPdfObjectType::otDictionary);
   if (!page) return -1;
   if (const auto known = FPageMap.find(page); known != FPageMap.end()) return known->second;
   const int32_t index = FPageTree ? FPageTree->FindPage(page) : -1;

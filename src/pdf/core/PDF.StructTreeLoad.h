@@ -3,6 +3,7 @@
 // for the elements of one page. Cycles through "K" and deep nesting end the walk there.
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -35,19 +36,39 @@ class TStructTreeLoader {
   static void ReadClassMapping(TPdfStructTree& ATree, TPdfDictionary& AClassMap);
 
  private:
+  // The stored (unresolved) values of the keys an element is read from, found in one pass over
+  // its dictionary; each is resolved where it is read, in the order of the single lookups.
+  struct TEntries {
+    explicit TEntries(const TPdfDictionary& ADictionary);
+    TPdfBaseObject* Page = nullptr;
+    TPdfBaseObject* Title = nullptr;
+    TPdfBaseObject* StructureType = nullptr;
+    TPdfBaseObject* ID = nullptr;
+    TPdfBaseObject* Kids = nullptr;
+    TPdfBaseObject* Revision = nullptr;
+    TPdfBaseObject* Language = nullptr;
+    TPdfBaseObject* AltDescription = nullptr;
+    TPdfBaseObject* ActualText = nullptr;
+    TPdfBaseObject* Type = nullptr;
+    TPdfBaseObject* MarkedContentID = nullptr;
+    TPdfBaseObject* Attributes = nullptr;
+    TPdfBaseObject* AttributeClass = nullptr;
+  };
+
   void RecAddStructureElements(TPdfCustomStructElement& AParent, TPdfBaseObject* AObject, int32_t ADepth);
   void AddFromDictionary(TPdfCustomStructElement& AParent, TPdfDictionary& ADictionary, int32_t ADepth);
-  void AddElement(TPdfCustomStructElement& AParent, TPdfDictionary& ADictionary, int32_t APage, int32_t ADepth);
-  void AddKids(TPdfStructElement& AElement, TPdfDictionary& ADictionary, int32_t ADepth);
+  void AddElement(TPdfCustomStructElement& AParent, const TEntries& AEntries, int32_t APage, int32_t ADepth);
+  void AddKids(TPdfStructElement& AElement, const TEntries& AEntries, int32_t ADepth);
   // The element the dictionary makes (T or S), or none.
-  TPdfStructElement* NewElement(TPdfCustomStructElement& AParent, TPdfDictionary& ADictionary, int32_t APage);
-  void ReadEntries(TPdfStructElement& AElement, TPdfDictionary& ADictionary, int32_t APage);
+  TPdfStructElement* NewElement(TPdfCustomStructElement& AParent, const TEntries& AEntries, int32_t APage);
+  void ReadEntries(TPdfStructElement& AElement, const TEntries& AEntries, int32_t APage);
   void RecAddAttributes(TPdfStructElement& AElement, TPdfBaseObject* AObject, int32_t ADepth);
-  int32_t PageIndexOf(TPdfDictionary& ADictionary);
+  int32_t PageIndexOf(TPdfBaseObject* APage);
   // False when the container was walked before in this load.
   bool FirstVisit(TPdfBaseObject* AContainer);
-  // The kids of the array this walk reads, in order.
-  std::vector<int32_t> KidsToRead(TPdfArray& AKids);
+  // Calls AVisit with each index of the kids of the array this walk reads, in order.
+  template <typename TVisit>
+  void ForKidsToRead(TPdfArray& AKids, TVisit AVisit);
   void KidsRead(TPdfArray& AKids);
   // A kid of an element that the index knows to hold nothing of the page.
   bool CanLeaveOut(TPdfArray& AKids, TPdfBaseObject* AKid);
@@ -57,7 +78,9 @@ class TStructTreeLoader {
   int32_t FPageIndex;
   TStructTreePageIndex* FIndex;
   std::unordered_map<const TPdfBaseObject*, int32_t> FPageMap;
-  std::unordered_set<const TPdfBaseObject*> FVisited;
+  // The set only grows during a load, so its nodes come from one buffer that is freed at once.
+  std::pmr::monotonic_buffer_resource FVisitedMemory;
+  std::pmr::unordered_set<const TPdfBaseObject*> FVisited{&FVisitedMemory};
   // The arrays outside the pages' own elements whose kids this walk reached without the index.
   std::vector<TPdfArray*> FReadArrays;
   bool FInPageSubtree = false;

@@ -113,6 +113,9 @@ TEST(StructTreeLoad, ElementsFromTheFile) {
        "P:Paragraph@-1#-1"},
       {"wrong kinds are passed over", "[5 (text) /Name <</S 4>> <</S/Note/ID(n1)/Lang 3>>]", -1,
        "Note:Note@-1#-1"},
+      {"only the exact keys are read",
+       "<</Sp/H1/S/P/s/H2/P 10 0 R/Pgs 4 0 R/pg 4 0 R/k 4/KK 5/K 6/Typ/MCR/type/MCR/MCI 9/MCIDs 9/Ti(x)>>", -1,
+       "P:Paragraph@-1#6"},
   };
   for (const Case& c : cases) {
     auto loaded = Open(TaggedBytes("<</Type/StructTreeRoot/RoleMap<</P/Paragraph/X 5>>/K " + c.kids + ">>"), c.page);
