@@ -201,11 +201,13 @@ bool SameText(std::u16string_view a, std::u16string_view b) {
   return true;
 }
 
-UnicodeString Trim(std::u16string_view text) {
+std::u16string_view TrimmedView(std::u16string_view text) {
   size_t b = 0, e = text.size();
   while (b < e && text[b] <= u' ') ++b;
   while (e > b && text[e - 1] <= u' ') --e;
-  return UnicodeString(text.substr(b, e - b));
+  return text.substr(b, e - b);
 }
+
+UnicodeString Trim(std::u16string_view text) { return UnicodeString(TrimmedView(text)); }
 
 }  // namespace vl

@@ -34,5 +34,7 @@ UnicodeString UpperCase(std::u16string_view text);  // ASCII letters only
 UnicodeString LowerCase(std::u16string_view text);
 bool SameText(std::u16string_view a, std::u16string_view b);  // ASCII case-insensitive
 UnicodeString Trim(std::u16string_view text);
+// The text without control characters and spaces at either end.
+std::u16string_view TrimmedView(std::u16string_view text);
 
 }  // namespace vl

@@ -274,7 +274,8 @@ UnicodeString TPdfArray::DoGetAsString() {
   UnicodeString text;
   size_t line_feeds = 0;
   for (const auto& element : FObjects) {
-    text += Trim(element->GetAsString()) + u" ";
+    text += TrimmedView(element->GetAsString());
+    text += u' ';
     if (text.size() / 64 > line_feeds) {
       text += u"\n";
       ++line_feeds;
@@ -844,7 +845,11 @@ UnicodeString TPdfDictionary::DoGetAsString() {
   UnicodeString text = u"<<";
   for (const auto& [key, value] : FEntries) {
     if (key.empty() || !value) continue;
-    text += u"/" + key + u" " + Trim(value->GetAsString()) + u"\n";
+    text += u'/';
+    text += key;
+    text += u' ';
+    text += TrimmedView(value->GetAsString());
+    text += u'\n';
   }
   return text + u">>";
 }
