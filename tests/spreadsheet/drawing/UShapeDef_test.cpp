@@ -159,14 +159,16 @@ IShapeGeomPtr Freeform(bool two_subpaths) {
 void CollectGuides(IShapeGeom& geometry, std::vector<const IShapeGuide*>& guides, bool& complete) {
   for (const auto& path : geometry.PathList())
     for (const auto& action : path->Actions) {
-      std::vector<TShapePoint> points;
-      if (auto* to = dynamic_cast<TShapeActionPointTo*>(action.get())) points.push_back(to->Point);
+      // The stored points themselves: a copy's constant guide dies with the copy, and its address may
+      // come back for another.
+      std::vector<const TShapePoint*> points;
+      if (auto* to = dynamic_cast<TShapeActionPointTo*>(action.get())) points.push_back(&to->Point);
       if (auto* curve = dynamic_cast<TShapeActionBezierTo*>(action.get()))
-        points.assign(curve->Points.begin(), curve->Points.end());
-      for (const TShapePoint& p : points) {
-        complete = complete && p.X && p.Y;
-        guides.push_back(p.X.get());
-        guides.push_back(p.Y.get());
+        for (const TShapePoint& p : curve->Points) points.push_back(&p);
+      for (const TShapePoint* p : points) {
+        complete = complete && p->X && p->Y;
+        guides.push_back(p->X.get());
+        guides.push_back(p->Y.get());
       }
     }
 }
