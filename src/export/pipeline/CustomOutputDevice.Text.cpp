@@ -74,6 +74,20 @@ bool SameTextSpacingInputs(const std::array<uint64_t, 11>& AKept, const TPSGraph
          SameBits(k[9], u[2]) && SameBits(k[10], u[3]);
 }
 
+// The state's Transform of a glyph origin, written out: a call for every glyph costs more than the sums.
+TPdfPoint DevicePoint(const TPSGraphicState& AGraphicState, double X, double Y) {
+  const TCTM m = AGraphicState.GetCTM();
+  return {m[0] * X + m[2] * Y + m[4], m[1] * X + m[3] * Y + m[5]};
+}
+
+// PDF output keeps every glyph; other output drops those wholly off the page's clip range.
+bool ClipRangeDropsGlyph(const TGraphicPage& APage, const TBounds& ABox) {
+  if (APage.GetOutputFormat() == TPdfOutputFormat::ofPdf) return false;
+  const TPdfRect& clip = APage.GetPageClipRect();
+  return ABox.Left > clip.Right || ABox.Top > clip.Bottom || ABox.Left + ABox.Width < clip.Left ||
+         ABox.Top + ABox.Height < clip.Top;
+}
+
 UnicodeString GlyphText(int32_t AUnicode) {
   const uint32_t point = AUnicode >= 0 && AUnicode <= 0x10FFFF ? static_cast<uint32_t>(AUnicode) : 0xFFFD;
   if (point < 0x10000) return UnicodeString(1, static_cast<char16_t>(point));
@@ -229,13 +243,6 @@ TMarkedContent* TCustomOutputDevice::GetMarkedContent() {
   return FPage->GetGraphicObjects()->FMarkedContentList->CurrentMarkedContent();
 }
 
-bool TCustomOutputDevice::ClipRangeDropsGlyph(const TBounds& ABox) const {
-  if (FPage->GetOutputFormat() == TPdfOutputFormat::ofPdf) return false;
-  const TPdfRect& clip = FPage->GetPageClipRect();
-  return ABox.Left > clip.Right || ABox.Top > clip.Bottom || ABox.Left + ABox.Width < clip.Left ||
-         ABox.Top + ABox.Height < clip.Top;
-}
-
 void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, double Y, int32_t /*CharCode*/,
                                    int32_t /*NumCharcodeBytes*/, int32_t Unicode, int32_t CharWidth) {
   if (!FFillObjectLists) return;
@@ -248,8 +255,8 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
   const bool toList = FProcessText && visible;
   const bool toClip = mode >= 4 && mode <= 7;
   if (!toList && !toClip) return;
-  double baseX = 0, baseY = 0;
-  AGraphicState.Transform(X, Y, baseX, baseY);
+  const TPdfPoint origin = DevicePoint(AGraphicState, X, Y);
+  double baseX = origin.X, baseY = origin.Y;
   const double size = AGraphicState.GetFontSize();
   double fontSize = std::fabs(FTextTransformParams.GetScaleY() * size);
   const double realWidth = std::fabs(size * FTextTransformParams.GetScaleX()) * CharWidth * 0.001 *
@@ -271,7 +278,7 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
     }
   }
   const double alpha = NormalizeAngle(FPage->GetRotation() + FTextTransformParams.GetRotation());
-  const bool followsSpace = FollowsSpaceGlyph({baseX, baseY}, alpha, fontSize);
+  const bool followsSpace = FLastSpaceGlyph.Pending && FollowsSpaceGlyph({baseX, baseY}, alpha, fontSize);
   const TSinCos turn = SinCosOf(alpha * kTextPi / 180);
   if (FTextTransformParams.GetFlipX()) {
     // A mirrored glyph reaches back from its origin along the baseline: it stands where an
@@ -285,7 +292,7 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
     box.Left = baseX - above * turn.Sin;
     box.Top = baseY - above * turn.Cos;
   }
-  if (ClipRangeDropsGlyph(box)) return;
+  if (ClipRangeDropsGlyph(*FPage, box)) return;
   FLastSpaceGlyph.Pending = false;
   UpdateTextState(AGraphicState);
   const UnicodeString text = GlyphText(Unicode);
@@ -316,9 +323,9 @@ void TCustomOutputDevice::NoteSpaceGlyph(const TPSGraphicState& AGraphicState, d
 }
 
 // The glyph drawn next after a space glyph, on its line and not before it, starts a word of its own,
-// also where paths or images were drawn between them.
+// also where paths or images were drawn between them. Asked only while a space glyph is pending.
 bool TCustomOutputDevice::FollowsSpaceGlyph(const TPdfPoint& ABaseLine, double AAngle, double AFontSize) const {
-  if (!FLastSpaceGlyph.Pending || std::fabs(FLastSpaceGlyph.Angle - AAngle) > 1.0) return false;
+  if (std::fabs(FLastSpaceGlyph.Angle - AAngle) > 1.0) return false;
   const double dx = ABaseLine.X - FLastSpaceGlyph.Origin.X, dy = ABaseLine.Y - FLastSpaceGlyph.Origin.Y;
   const TSinCos turn = SinCosOf(AAngle * kTextPi / 180);
   const double along = dx * turn.Cos - dy * turn.Sin;
@@ -345,9 +352,15 @@ void TCustomOutputDevice::UpdateTextState(const TPSGraphicState& AGraphicState) 
   }
   FTextState.FWordSpacing = FTextSpacing->WordSpacing;
   FTextState.FTextRender = AGraphicState.GetTextRender();
-  PdfExtendedState(AGraphicState, FTextState.FExtStateId, FTextState.FIsExtStateEminent);
-  FTextState.FSoftmaskResourceID =
-      FPage->GetOutputFormat() == TPdfOutputFormat::ofPdf ? AGraphicState.GetSoftmaskResourceID() : -1;
+  if (FPage->GetOutputFormat() == TPdfOutputFormat::ofPdf) {
+    PdfExtendedState(AGraphicState, FTextState.FExtStateId, FTextState.FIsExtStateEminent);
+    FTextState.FSoftmaskResourceID = AGraphicState.GetSoftmaskResourceID();
+    return;
+  }
+  // What PdfExtendedState gives other output, without the call for every glyph.
+  FTextState.FExtStateId = -1;
+  FTextState.FIsExtStateEminent = false;
+  FTextState.FSoftmaskResourceID = -1;
 }
 
 bool TCustomOutputDevice::NameTextFont(const std::shared_ptr<IFontItem>& AFont) {

@@ -297,7 +297,6 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   bool NameTextFont(const std::shared_ptr<IFontItem>& AFont);
   void CreateCharListDefaultFontItem();
   TPostscriptColor StateColor(const TPSGraphicState& AGraphicState, bool AFill);
-  bool ClipRangeDropsGlyph(const TBounds& ABox) const;
   // A space glyph draws nothing, but it separates the glyphs before and after it into words.
   void NoteSpaceGlyph(const TPSGraphicState& AGraphicState, double X, double Y);
   bool FollowsSpaceGlyph(const TPdfPoint& ABaseLine, double AAngle, double AFontSize) const;
