@@ -144,6 +144,7 @@ void TCustomOutputDevice::UpdateTextTransformParams(const TPSGraphicState& AGrap
     FTextTransformParams.SetTranslateY(m[5]);
     return;
   }
+  ++FTextTransformStamp;
   m[0] *= FDeviceTransformParams.GetScaleX();
   m[1] *= FDeviceTransformParams.GetScaleX();
   m[2] *= FDeviceTransformParams.GetScaleY();
@@ -243,6 +244,17 @@ TMarkedContent* TCustomOutputDevice::GetMarkedContent() {
   return FPage->GetGraphicObjects()->FMarkedContentList->CurrentMarkedContent();
 }
 
+// Inline: asked for every glyph, it mostly compares.
+inline const TCustomOutputDevice::TGlyphFrame& TCustomOutputDevice::GlyphFrame(const TPSGraphicState& AGraphicState) {
+  const std::shared_ptr<IFontItem>& font = AGraphicState.GetFont();
+  const auto bits = [](double value) { return std::bit_cast<uint64_t>(value); };
+  const double ascender = font ? font->GetAscender() : 905, descender = font ? font->GetDescender() : -212;
+  const TGlyphFrame::TInputs inputs{FTextTransformStamp, bits(AGraphicState.GetFontSize()), bits(ascender),
+                                    bits(descender),     FPage->GetRotation(),                font != nullptr};
+  if (!FGlyphFrame.Kept || !(FGlyphFrame.Inputs == inputs)) MakeGlyphFrame(AGraphicState, inputs, ascender, descender);
+  return FGlyphFrame;
+}
+
 void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, double Y, int32_t /*CharCode*/,
                                    int32_t /*NumCharcodeBytes*/, int32_t Unicode, int32_t CharWidth) {
   if (!FFillObjectLists) return;
@@ -257,40 +269,20 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
   if (!toList && !toClip) return;
   const TPdfPoint origin = DevicePoint(AGraphicState, X, Y);
   double baseX = origin.X, baseY = origin.Y;
-  const double size = AGraphicState.GetFontSize();
-  double fontSize = std::fabs(FTextTransformParams.GetScaleY() * size);
-  const double realWidth = std::fabs(size * FTextTransformParams.GetScaleX()) * CharWidth * 0.001 *
-                           std::fabs(AGraphicState.GetHorizScaling());
-  const bool skewed = !FSupportsSkewing && FTextTransformParams.GetIsSkewed() &&
-                      std::fabs(FTextTransformParams.GetSkewY()) > 0.0001;
-  if (skewed) fontSize = std::fabs(fontSize * std::cos(FTextTransformParams.GetSkewAngleY() * kTextPi / 180));
-  double ascender = 905, descender = -212;
-  if (const auto& font = AGraphicState.GetFont()) {
-    ascender = font->GetAscender();
-    descender = font->GetDescender();
-    if (FTextTransformParams.GetTransformType() != TTransformParamsType::ttSimpleTransform) {
-      ascender = AGraphicState.TextTransformDeltaNorm(0, ascender);
-      descender = -AGraphicState.TextTransformDeltaNorm(0, descender);
-    } else {
-      ascender *= FTextTransformParams.GetScaleY();
-      descender *= FTextTransformParams.GetScaleY();
-      if (FTextTransformParams.GetFlipY()) std::swap(ascender, descender);
-    }
-  }
-  const double alpha = NormalizeAngle(FPage->GetRotation() + FTextTransformParams.GetRotation());
-  const bool followsSpace = FLastSpaceGlyph.Pending && FollowsSpaceGlyph({baseX, baseY}, alpha, fontSize);
-  const TSinCos turn = SinCosOf(alpha * kTextPi / 180);
+  const TGlyphFrame& frame = GlyphFrame(AGraphicState);
+  const double fontSize = frame.FontSize;
+  const double realWidth = frame.WidthScale * CharWidth * 0.001 * std::fabs(AGraphicState.GetHorizScaling());
+  const bool followsSpace = FLastSpaceGlyph.Pending && FollowsSpaceGlyph({baseX, baseY}, frame.Alpha, fontSize);
   if (FTextTransformParams.GetFlipX()) {
     // A mirrored glyph reaches back from its origin along the baseline: it stands where an
     // unmirrored one drawn one width earlier would.
-    baseX -= std::fabs(realWidth) * turn.Cos;
-    baseY += std::fabs(realWidth) * turn.Sin;
+    baseX -= std::fabs(realWidth) * frame.Cos;
+    baseY += std::fabs(realWidth) * frame.Sin;
   }
   TBounds box{baseX, baseY, std::fabs(realWidth), fontSize};
-  if (ascender - descender != 0 && fontSize != 0) {
-    const double above = std::fabs(fontSize * ascender / (ascender - descender));
-    box.Left = baseX - above * turn.Sin;
-    box.Top = baseY - above * turn.Cos;
+  if (frame.HasAbove) {
+    box.Left = baseX - frame.Above * frame.Sin;
+    box.Top = baseY - frame.Above * frame.Cos;
   }
   if (ClipRangeDropsGlyph(*FPage, box)) return;
   FLastSpaceGlyph.Pending = false;
@@ -312,6 +304,37 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
   if (toClip)
     FCurrentClippingText->AddText(text, FTextState, box, baseline, fontSize, realWidth, GetZOrder(),
                                   GetMarkedContent(), FCurrGroupRegion, FTextTransformParams);
+}
+
+void TCustomOutputDevice::MakeGlyphFrame(const TPSGraphicState& AGraphicState, const TGlyphFrame::TInputs& AInputs,
+                                         double AAscender, double ADescender) {
+  TGlyphFrame& frame = FGlyphFrame;
+  const TPdfTransformParams& params = FTextTransformParams;
+  const double size = AGraphicState.GetFontSize();
+  frame.Inputs = AInputs;
+  // The ascender of a complex transform depends on the matrices themselves.
+  frame.Kept = params.GetTransformType() == TTransformParamsType::ttSimpleTransform;
+  frame.FontSize = std::fabs(params.GetScaleY() * size);
+  frame.WidthScale = std::fabs(size * params.GetScaleX());
+  const bool skewed = !FSupportsSkewing && params.GetIsSkewed() && std::fabs(params.GetSkewY()) > 0.0001;
+  if (skewed) frame.FontSize = std::fabs(frame.FontSize * std::cos(params.GetSkewAngleY() * kTextPi / 180));
+  double ascender = AAscender, descender = ADescender;
+  if (AInputs.HasFont) {
+    if (!frame.Kept) {
+      ascender = AGraphicState.TextTransformDeltaNorm(0, ascender);
+      descender = -AGraphicState.TextTransformDeltaNorm(0, descender);
+    } else {
+      ascender *= params.GetScaleY();
+      descender *= params.GetScaleY();
+      if (params.GetFlipY()) std::swap(ascender, descender);
+    }
+  }
+  frame.Alpha = NormalizeAngle(AInputs.PageRotation + params.GetRotation());
+  const TSinCos turn = SinCosOf(frame.Alpha * kTextPi / 180);
+  frame.Sin = turn.Sin;
+  frame.Cos = turn.Cos;
+  frame.HasAbove = ascender - descender != 0 && frame.FontSize != 0;
+  frame.Above = frame.HasAbove ? std::fabs(frame.FontSize * ascender / (ascender - descender)) : 0;
 }
 
 void TCustomOutputDevice::NoteSpaceGlyph(const TPSGraphicState& AGraphicState, double X, double Y) {
