@@ -125,16 +125,25 @@ TPostscriptColor TCustomOutputDevice::StateColor(const TPSGraphicState& AGraphic
   return color;
 }
 
+// Compared by value in place, the moving origin first: building the inputs to compare them costs more.
+inline bool TCustomOutputDevice::TTextTransformInputs::Equal(const TCTM& ATextMatrix, const TCTM& AUserCTM,
+                                                             double AScaleX, double AScaleY, bool ANegativeSize,
+                                                             bool ANegativeScaling) const {
+  const TCTM &t = TextMatrix, &u = UserCTM;
+  const TCTM &a = ATextMatrix, &b = AUserCTM;
+  return t[4] == a[4] && t[5] == a[5] && t[0] == a[0] && t[1] == a[1] && t[2] == a[2] && t[3] == a[3] &&
+         u[0] == b[0] && u[1] == b[1] && u[2] == b[2] && u[3] == b[3] && u[4] == b[4] && u[5] == b[5] &&
+         ScaleX == AScaleX && ScaleY == AScaleY && NegativeSize == ANegativeSize &&
+         NegativeScaling == ANegativeScaling;
+}
+
 void TCustomOutputDevice::UpdateTextTransformParams(const TPSGraphicState& AGraphicState) {
   const TCTM& t = AGraphicState.GetTextMatrix();
   const TCTM& u = AGraphicState.GetUserCTM();
-  const TTextTransformInputs inputs{t,
-                                    u,
-                                    FDeviceTransformParams.GetScaleX(),
-                                    FDeviceTransformParams.GetScaleY(),
-                                    AGraphicState.GetFontSize() < 0,
-                                    AGraphicState.GetHorizScaling() < 0};
-  if (FTextTransformInputs == inputs) return;
+  const double scaleX = FDeviceTransformParams.GetScaleX(), scaleY = FDeviceTransformParams.GetScaleY();
+  const bool negativeSize = AGraphicState.GetFontSize() < 0, negativeScaling = AGraphicState.GetHorizScaling() < 0;
+  if (FTextTransformInputs && FTextTransformInputs->Equal(t, u, scaleX, scaleY, negativeSize, negativeScaling)) return;
+  const TTextTransformInputs inputs{t, u, scaleX, scaleY, negativeSize, negativeScaling};
   const bool moved = FTextTransformInputs && OnlyOriginMoved(*FTextTransformInputs, inputs);
   FTextTransformInputs = inputs;
   TCTM m{t[0] * u[0] + t[1] * u[2], t[0] * u[1] + t[1] * u[3], t[2] * u[0] + t[3] * u[2],
@@ -255,6 +264,32 @@ inline const TCustomOutputDevice::TGlyphFrame& TCustomOutputDevice::GlyphFrame(c
   return FGlyphFrame;
 }
 
+// Inline: asked for every glyph, it mostly copies.
+[[gnu::always_inline]] inline void TCustomOutputDevice::UpdateTextState(const TPSGraphicState& AGraphicState) {
+  if (!FTextSpacing || !SameTextSpacingInputs(FTextSpacing->Inputs, AGraphicState)) MakeTextSpacing(AGraphicState);
+  FTextState.FOutlineWidth = FTextSpacing->OutlineWidth;
+  FTextState.FFillOpacity = AGraphicState.GetConstantAlphaFill();
+  FTextState.FStrokeOpacity = AGraphicState.GetConstantAlphaStroke();
+  FTextState.FHorizScaling = AGraphicState.GetHorizScaling();
+  if (const auto& font = AGraphicState.GetFont()) {
+    // The text state keeps a font it found named: asked again only for another or an unnamed font.
+    if (font != FTextState.FFont || !FTextFontNamed) FTextFontNamed = FTextState.SetFont(font) || NameTextFont(font);
+  } else {
+    FTextFontNamed = FTextState.SetFont(FPage->GetGraphicObjects()->FCharList->GetDefaultFontItem());
+  }
+  FTextState.FWordSpacing = FTextSpacing->WordSpacing;
+  FTextState.FTextRender = AGraphicState.GetTextRender();
+  if (FPage->GetOutputFormat() == TPdfOutputFormat::ofPdf) {
+    PdfExtendedState(AGraphicState, FTextState.FExtStateId, FTextState.FIsExtStateEminent);
+    FTextState.FSoftmaskResourceID = AGraphicState.GetSoftmaskResourceID();
+    return;
+  }
+  // What PdfExtendedState gives other output, without the call for every glyph.
+  FTextState.FExtStateId = -1;
+  FTextState.FIsExtStateEminent = false;
+  FTextState.FSoftmaskResourceID = -1;
+}
+
 void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, double Y, int32_t /*CharCode*/,
                                    int32_t /*NumCharcodeBytes*/, int32_t Unicode, int32_t CharWidth) {
   if (!FFillObjectLists) return;
@@ -337,6 +372,13 @@ void TCustomOutputDevice::MakeGlyphFrame(const TPSGraphicState& AGraphicState, c
   frame.Above = frame.HasAbove ? std::fabs(frame.FontSize * ascender / (ascender - descender)) : 0;
 }
 
+void TCustomOutputDevice::MakeTextSpacing(const TPSGraphicState& AGraphicState) {
+  const double tw = AGraphicState.GetWordSpacing();
+  double wordSpacing = AGraphicState.GetHorizScaling() * AGraphicState.TextTransformDeltaNorm(tw, 0);
+  if (tw < 0) wordSpacing = -wordSpacing;
+  FTextSpacing = TTextSpacing{TextSpacingInputs(AGraphicState), wordSpacing, AGraphicState.GetTransformedLineWidth()};
+}
+
 void TCustomOutputDevice::NoteSpaceGlyph(const TPSGraphicState& AGraphicState, double X, double Y) {
   if (FTextTransformParams.GetFlipX()) return;
   double baseX = 0, baseY = 0;
@@ -354,36 +396,6 @@ bool TCustomOutputDevice::FollowsSpaceGlyph(const TPdfPoint& ABaseLine, double A
   const double along = dx * turn.Cos - dy * turn.Sin;
   const double across = dx * turn.Sin + dy * turn.Cos;
   return along >= -0.01 * AFontSize && std::fabs(across) <= 0.3 * AFontSize;
-}
-
-void TCustomOutputDevice::UpdateTextState(const TPSGraphicState& AGraphicState) {
-  if (!FTextSpacing || !SameTextSpacingInputs(FTextSpacing->Inputs, AGraphicState)) {
-    const double tw = AGraphicState.GetWordSpacing();
-    double wordSpacing = AGraphicState.GetHorizScaling() * AGraphicState.TextTransformDeltaNorm(tw, 0);
-    if (tw < 0) wordSpacing = -wordSpacing;
-    FTextSpacing = TTextSpacing{TextSpacingInputs(AGraphicState), wordSpacing, AGraphicState.GetTransformedLineWidth()};
-  }
-  FTextState.FOutlineWidth = FTextSpacing->OutlineWidth;
-  FTextState.FFillOpacity = AGraphicState.GetConstantAlphaFill();
-  FTextState.FStrokeOpacity = AGraphicState.GetConstantAlphaStroke();
-  FTextState.FHorizScaling = AGraphicState.GetHorizScaling();
-  if (const auto& font = AGraphicState.GetFont()) {
-    // The text state keeps a font it found named: asked again only for another or an unnamed font.
-    if (font != FTextState.FFont || !FTextFontNamed) FTextFontNamed = FTextState.SetFont(font) || NameTextFont(font);
-  } else {
-    FTextFontNamed = FTextState.SetFont(FPage->GetGraphicObjects()->FCharList->GetDefaultFontItem());
-  }
-  FTextState.FWordSpacing = FTextSpacing->WordSpacing;
-  FTextState.FTextRender = AGraphicState.GetTextRender();
-  if (FPage->GetOutputFormat() == TPdfOutputFormat::ofPdf) {
-    PdfExtendedState(AGraphicState, FTextState.FExtStateId, FTextState.FIsExtStateEminent);
-    FTextState.FSoftmaskResourceID = AGraphicState.GetSoftmaskResourceID();
-    return;
-  }
-  // What PdfExtendedState gives other output, without the call for every glyph.
-  FTextState.FExtStateId = -1;
-  FTextState.FIsExtStateEminent = false;
-  FTextState.FSoftmaskResourceID = -1;
 }
 
 bool TCustomOutputDevice::NameTextFont(const std::shared_ptr<IFontItem>& AFont) {

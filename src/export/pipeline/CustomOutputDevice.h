@@ -280,7 +280,8 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
     TCTM TextMatrix, UserCTM;
     double ScaleX = 0, ScaleY = 0;
     bool NegativeSize = false, NegativeScaling = false;
-    bool operator==(const TTextTransformInputs&) const = default;
+    bool Equal(const TCTM& ATextMatrix, const TCTM& AUserCTM, double AScaleX, double AScaleY, bool ANegativeSize,
+               bool ANegativeScaling) const;
   };
   std::optional<TTextTransformInputs> FTextTransformInputs;
   bool FTextFontNamed = false;  // the text state's font has a known platform name
@@ -310,6 +311,7 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   TGlyphFrame FGlyphFrame;
 
   void UpdateTextState(const TPSGraphicState& AGraphicState);
+  void MakeTextSpacing(const TPSGraphicState& AGraphicState);
   const TGlyphFrame& GlyphFrame(const TPSGraphicState& AGraphicState);
   void MakeGlyphFrame(const TPSGraphicState& AGraphicState, const TGlyphFrame::TInputs& AInputs, double AAscender,
                       double ADescender);
