@@ -2,7 +2,6 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <cstring>
 
 #include "CustomOutputDevice.h"
 #include "Output.Conversion.h"
@@ -41,16 +40,15 @@ double DashLengthInDevice(double x, double a, double b) {
   return 1;
 }
 
-// Only the origin moved: equal bits of the rest, signed zeros included, decompose alike.
+// Only the origin moved: equal bits of the rest, signed zeros included, decompose alike. Read in
+// place: gathering the values for memcmp would cost more than comparing them.
 template <typename TInputs>
 bool OnlyOriginMoved(const TInputs& a, const TInputs& b) {
-  const auto linear = [](const TInputs& x) {
-    const TCTM &t = x.TextMatrix, &u = x.UserCTM;
-    return std::array<double, 10>{t[0], t[1], t[2], t[3], u[0], u[1], u[2], u[3], x.ScaleX, x.ScaleY};
-  };
-  const std::array<double, 10> p = linear(a), q = linear(b);
-  return a.NegativeSize == b.NegativeSize && a.NegativeScaling == b.NegativeScaling &&
-         std::memcmp(p.data(), q.data(), sizeof p) == 0;
+  const auto same = [](double x, double y) { return std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y); };
+  const TCTM &s = a.TextMatrix, &t = b.TextMatrix, &u = a.UserCTM, &v = b.UserCTM;
+  return a.NegativeSize == b.NegativeSize && a.NegativeScaling == b.NegativeScaling && same(s[0], t[0]) &&
+         same(s[1], t[1]) && same(s[2], t[2]) && same(s[3], t[3]) && same(u[0], v[0]) && same(u[1], v[1]) &&
+         same(u[2], v[2]) && same(u[3], v[3]) && same(a.ScaleX, b.ScaleX) && same(a.ScaleY, b.ScaleY);
 }
 
 // All that the text state's word spacing and outline width depend on.
@@ -76,7 +74,7 @@ bool SameTextSpacingInputs(const std::array<uint64_t, 11>& AKept, const TPSGraph
 
 // The state's Transform of a glyph origin, written out: a call for every glyph costs more than the sums.
 TPdfPoint DevicePoint(const TPSGraphicState& AGraphicState, double X, double Y) {
-  const TCTM m = AGraphicState.GetCTM();
+  const TCTM& m = static_cast<const TPsGraphicStateBase&>(AGraphicState).GetCTM();  // no copy, unlike the state's own
   return {m[0] * X + m[2] * Y + m[4], m[1] * X + m[3] * Y + m[5]};
 }
 
