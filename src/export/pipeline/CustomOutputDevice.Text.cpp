@@ -2,7 +2,6 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <cstring>
 
 #include "CustomOutputDevice.h"
 #include "Output.Conversion.h"
@@ -41,16 +40,15 @@ double DashLengthInDevice(double x, double a, double b) {
   return 1;
 }
 
-// Only the origin moved: equal bits of the rest, signed zeros included, decompose alike.
+// Only the origin moved: equal bits of the rest, signed zeros included, decompose alike. Read in
+// place: gathering the values for memcmp would cost more than comparing them.
 template <typename TInputs>
 bool OnlyOriginMoved(const TInputs& a, const TInputs& b) {
-  const auto linear = [](const TInputs& x) {
-    const TCTM &t = x.TextMatrix, &u = x.UserCTM;
-    return std::array<double, 10>{t[0], t[1], t[2], t[3], u[0], u[1], u[2], u[3], x.ScaleX, x.ScaleY};
-  };
-  const std::array<double, 10> p = linear(a), q = linear(b);
-  return a.NegativeSize == b.NegativeSize && a.NegativeScaling == b.NegativeScaling &&
-         std::memcmp(p.data(), q.data(), sizeof p) == 0;
+  const auto same = [](double x, double y) { return std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y); };
+  const TCTM &s = a.TextMatrix, &t = b.TextMatrix, &u = a.UserCTM, &v = b.UserCTM;
+  return a.NegativeSize == b.NegativeSize && a.NegativeScaling == b.NegativeScaling && same(s[0], t[0]) &&
+         same(s[1], t[1]) && same(s[2], t[2]) && same(s[3], t[3]) && same(u[0], v[0]) && same(u[1], v[1]) &&
+         same(u[2], v[2]) && same(u[3], v[3]) && same(a.ScaleX, b.ScaleX) && same(a.ScaleY, b.ScaleY);
 }
 
 // All that the text state's word spacing and outline width depend on.
@@ -72,6 +70,20 @@ bool SameTextSpacingInputs(const std::array<uint64_t, 11>& AKept, const TPSGraph
          SameBits(k[2], AGraphicState.GetLineWidth()) && SameBits(k[3], t[0]) && SameBits(k[4], t[1]) &&
          SameBits(k[5], t[2]) && SameBits(k[6], t[3]) && SameBits(k[7], u[0]) && SameBits(k[8], u[1]) &&
          SameBits(k[9], u[2]) && SameBits(k[10], u[3]);
+}
+
+// The state's Transform of a glyph origin, written out: a call for every glyph costs more than the sums.
+TPdfPoint DevicePoint(const TPSGraphicState& AGraphicState, double X, double Y) {
+  const TCTM& m = static_cast<const TPsGraphicStateBase&>(AGraphicState).GetCTM();  // no copy, unlike the state's own
+  return {m[0] * X + m[2] * Y + m[4], m[1] * X + m[3] * Y + m[5]};
+}
+
+// PDF output keeps every glyph; other output drops those wholly off the page's clip range.
+bool ClipRangeDropsGlyph(const TGraphicPage& APage, const TBounds& ABox) {
+  if (APage.GetOutputFormat() == TPdfOutputFormat::ofPdf) return false;
+  const TPdfRect& clip = APage.GetPageClipRect();
+  return ABox.Left > clip.Right || ABox.Top > clip.Bottom || ABox.Left + ABox.Width < clip.Left ||
+         ABox.Top + ABox.Height < clip.Top;
 }
 
 UnicodeString GlyphText(int32_t AUnicode) {
@@ -111,16 +123,25 @@ TPostscriptColor TCustomOutputDevice::StateColor(const TPSGraphicState& AGraphic
   return color;
 }
 
+// Compared by value in place, the moving origin first: building the inputs to compare them costs more.
+inline bool TCustomOutputDevice::TTextTransformInputs::Equal(const TCTM& ATextMatrix, const TCTM& AUserCTM,
+                                                             double AScaleX, double AScaleY, bool ANegativeSize,
+                                                             bool ANegativeScaling) const {
+  const TCTM &t = TextMatrix, &u = UserCTM;
+  const TCTM &a = ATextMatrix, &b = AUserCTM;
+  return t[4] == a[4] && t[5] == a[5] && t[0] == a[0] && t[1] == a[1] && t[2] == a[2] && t[3] == a[3] &&
+         u[0] == b[0] && u[1] == b[1] && u[2] == b[2] && u[3] == b[3] && u[4] == b[4] && u[5] == b[5] &&
+         ScaleX == AScaleX && ScaleY == AScaleY && NegativeSize == ANegativeSize &&
+         NegativeScaling == ANegativeScaling;
+}
+
 void TCustomOutputDevice::UpdateTextTransformParams(const TPSGraphicState& AGraphicState) {
   const TCTM& t = AGraphicState.GetTextMatrix();
   const TCTM& u = AGraphicState.GetUserCTM();
-  const TTextTransformInputs inputs{t,
-                                    u,
-                                    FDeviceTransformParams.GetScaleX(),
-                                    FDeviceTransformParams.GetScaleY(),
-                                    AGraphicState.GetFontSize() < 0,
-                                    AGraphicState.GetHorizScaling() < 0};
-  if (FTextTransformInputs == inputs) return;
+  const double scaleX = FDeviceTransformParams.GetScaleX(), scaleY = FDeviceTransformParams.GetScaleY();
+  const bool negativeSize = AGraphicState.GetFontSize() < 0, negativeScaling = AGraphicState.GetHorizScaling() < 0;
+  if (FTextTransformInputs && FTextTransformInputs->Equal(t, u, scaleX, scaleY, negativeSize, negativeScaling)) return;
+  const TTextTransformInputs inputs{t, u, scaleX, scaleY, negativeSize, negativeScaling};
   const bool moved = FTextTransformInputs && OnlyOriginMoved(*FTextTransformInputs, inputs);
   FTextTransformInputs = inputs;
   TCTM m{t[0] * u[0] + t[1] * u[2], t[0] * u[1] + t[1] * u[3], t[2] * u[0] + t[3] * u[2],
@@ -130,6 +151,7 @@ void TCustomOutputDevice::UpdateTextTransformParams(const TPSGraphicState& AGrap
     FTextTransformParams.SetTranslateY(m[5]);
     return;
   }
+  ++FTextTransformStamp;
   m[0] *= FDeviceTransformParams.GetScaleX();
   m[1] *= FDeviceTransformParams.GetScaleX();
   m[2] *= FDeviceTransformParams.GetScaleY();
@@ -229,11 +251,41 @@ TMarkedContent* TCustomOutputDevice::GetMarkedContent() {
   return FPage->GetGraphicObjects()->FMarkedContentList->CurrentMarkedContent();
 }
 
-bool TCustomOutputDevice::ClipRangeDropsGlyph(const TBounds& ABox) const {
-  if (FPage->GetOutputFormat() == TPdfOutputFormat::ofPdf) return false;
-  const TPdfRect& clip = FPage->GetPageClipRect();
-  return ABox.Left > clip.Right || ABox.Top > clip.Bottom || ABox.Left + ABox.Width < clip.Left ||
-         ABox.Top + ABox.Height < clip.Top;
+// Inline: asked for every glyph, it mostly compares.
+inline const TCustomOutputDevice::TGlyphFrame& TCustomOutputDevice::GlyphFrame(const TPSGraphicState& AGraphicState) {
+  const std::shared_ptr<IFontItem>& font = AGraphicState.GetFont();
+  const auto bits = [](double value) { return std::bit_cast<uint64_t>(value); };
+  const double ascender = font ? font->GetAscender() : 905, descender = font ? font->GetDescender() : -212;
+  const TGlyphFrame::TInputs inputs{FTextTransformStamp, bits(AGraphicState.GetFontSize()), bits(ascender),
+                                    bits(descender),     FPage->GetRotation(),                font != nullptr};
+  if (!FGlyphFrame.Kept || !(FGlyphFrame.Inputs == inputs)) MakeGlyphFrame(AGraphicState, inputs, ascender, descender);
+  return FGlyphFrame;
+}
+
+// Inline: asked for every glyph, it mostly copies.
+[[gnu::always_inline]] inline void TCustomOutputDevice::UpdateTextState(const TPSGraphicState& AGraphicState) {
+  if (!FTextSpacing || !SameTextSpacingInputs(FTextSpacing->Inputs, AGraphicState)) MakeTextSpacing(AGraphicState);
+  FTextState.FOutlineWidth = FTextSpacing->OutlineWidth;
+  FTextState.FFillOpacity = AGraphicState.GetConstantAlphaFill();
+  FTextState.FStrokeOpacity = AGraphicState.GetConstantAlphaStroke();
+  FTextState.FHorizScaling = AGraphicState.GetHorizScaling();
+  if (const auto& font = AGraphicState.GetFont()) {
+    // The text state keeps a font it found named: asked again only for another or an unnamed font.
+    if (font != FTextState.FFont || !FTextFontNamed) FTextFontNamed = FTextState.SetFont(font) || NameTextFont(font);
+  } else {
+    FTextFontNamed = FTextState.SetFont(FPage->GetGraphicObjects()->FCharList->GetDefaultFontItem());
+  }
+  FTextState.FWordSpacing = FTextSpacing->WordSpacing;
+  FTextState.FTextRender = AGraphicState.GetTextRender();
+  if (FPage->GetOutputFormat() == TPdfOutputFormat::ofPdf) {
+    PdfExtendedState(AGraphicState, FTextState.FExtStateId, FTextState.FIsExtStateEminent);
+    FTextState.FSoftmaskResourceID = AGraphicState.GetSoftmaskResourceID();
+    return;
+  }
+  // What PdfExtendedState gives other output, without the call for every glyph.
+  FTextState.FExtStateId = -1;
+  FTextState.FIsExtStateEminent = false;
+  FTextState.FSoftmaskResourceID = -1;
 }
 
 void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, double Y, int32_t /*CharCode*/,
@@ -248,44 +300,24 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
   const bool toList = FProcessText && visible;
   const bool toClip = mode >= 4 && mode <= 7;
   if (!toList && !toClip) return;
-  double baseX = 0, baseY = 0;
-  AGraphicState.Transform(X, Y, baseX, baseY);
-  const double size = AGraphicState.GetFontSize();
-  double fontSize = std::fabs(FTextTransformParams.GetScaleY() * size);
-  const double realWidth = std::fabs(size * FTextTransformParams.GetScaleX()) * CharWidth * 0.001 *
-                           std::fabs(AGraphicState.GetHorizScaling());
-  const bool skewed = !FSupportsSkewing && FTextTransformParams.GetIsSkewed() &&
-                      std::fabs(FTextTransformParams.GetSkewY()) > 0.0001;
-  if (skewed) fontSize = std::fabs(fontSize * std::cos(FTextTransformParams.GetSkewAngleY() * kTextPi / 180));
-  double ascender = 905, descender = -212;
-  if (const auto& font = AGraphicState.GetFont()) {
-    ascender = font->GetAscender();
-    descender = font->GetDescender();
-    if (FTextTransformParams.GetTransformType() != TTransformParamsType::ttSimpleTransform) {
-      ascender = AGraphicState.TextTransformDeltaNorm(0, ascender);
-      descender = -AGraphicState.TextTransformDeltaNorm(0, descender);
-    } else {
-      ascender *= FTextTransformParams.GetScaleY();
-      descender *= FTextTransformParams.GetScaleY();
-      if (FTextTransformParams.GetFlipY()) std::swap(ascender, descender);
-    }
-  }
-  const double alpha = NormalizeAngle(FPage->GetRotation() + FTextTransformParams.GetRotation());
-  const bool followsSpace = FollowsSpaceGlyph({baseX, baseY}, alpha, fontSize);
-  const TSinCos turn = SinCosOf(alpha * kTextPi / 180);
+  const TPdfPoint origin = DevicePoint(AGraphicState, X, Y);
+  double baseX = origin.X, baseY = origin.Y;
+  const TGlyphFrame& frame = GlyphFrame(AGraphicState);
+  const double fontSize = frame.FontSize;
+  const double realWidth = frame.WidthScale * CharWidth * 0.001 * std::fabs(AGraphicState.GetHorizScaling());
+  const bool followsSpace = FLastSpaceGlyph.Pending && FollowsSpaceGlyph({baseX, baseY}, frame.Alpha, fontSize);
   if (FTextTransformParams.GetFlipX()) {
     // A mirrored glyph reaches back from its origin along the baseline: it stands where an
     // unmirrored one drawn one width earlier would.
-    baseX -= std::fabs(realWidth) * turn.Cos;
-    baseY += std::fabs(realWidth) * turn.Sin;
+    baseX -= std::fabs(realWidth) * frame.Cos;
+    baseY += std::fabs(realWidth) * frame.Sin;
   }
   TBounds box{baseX, baseY, std::fabs(realWidth), fontSize};
-  if (ascender - descender != 0 && fontSize != 0) {
-    const double above = std::fabs(fontSize * ascender / (ascender - descender));
-    box.Left = baseX - above * turn.Sin;
-    box.Top = baseY - above * turn.Cos;
+  if (frame.HasAbove) {
+    box.Left = baseX - frame.Above * frame.Sin;
+    box.Top = baseY - frame.Above * frame.Cos;
   }
-  if (ClipRangeDropsGlyph(box)) return;
+  if (ClipRangeDropsGlyph(*FPage, box)) return;
   FLastSpaceGlyph.Pending = false;
   UpdateTextState(AGraphicState);
   const UnicodeString text = GlyphText(Unicode);
@@ -307,6 +339,44 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
                                   GetMarkedContent(), FCurrGroupRegion, FTextTransformParams);
 }
 
+void TCustomOutputDevice::MakeGlyphFrame(const TPSGraphicState& AGraphicState, const TGlyphFrame::TInputs& AInputs,
+                                         double AAscender, double ADescender) {
+  TGlyphFrame& frame = FGlyphFrame;
+  const TPdfTransformParams& params = FTextTransformParams;
+  const double size = AGraphicState.GetFontSize();
+  frame.Inputs = AInputs;
+  // The ascender of a complex transform depends on the matrices themselves.
+  frame.Kept = params.GetTransformType() == TTransformParamsType::ttSimpleTransform;
+  frame.FontSize = std::fabs(params.GetScaleY() * size);
+  frame.WidthScale = std::fabs(size * params.GetScaleX());
+  const bool skewed = !FSupportsSkewing && params.GetIsSkewed() && std::fabs(params.GetSkewY()) > 0.0001;
+  if (skewed) frame.FontSize = std::fabs(frame.FontSize * std::cos(params.GetSkewAngleY() * kTextPi / 180));
+  double ascender = AAscender, descender = ADescender;
+  if (AInputs.HasFont) {
+    if (!frame.Kept) {
+      ascender = AGraphicState.TextTransformDeltaNorm(0, ascender);
+      descender = -AGraphicState.TextTransformDeltaNorm(0, descender);
+    } else {
+      ascender *= params.GetScaleY();
+      descender *= params.GetScaleY();
+      if (params.GetFlipY()) std::swap(ascender, descender);
+    }
+  }
+  frame.Alpha = NormalizeAngle(AInputs.PageRotation + params.GetRotation());
+  const TSinCos turn = SinCosOf(frame.Alpha * kTextPi / 180);
+  frame.Sin = turn.Sin;
+  frame.Cos = turn.Cos;
+  frame.HasAbove = ascender - descender != 0 && frame.FontSize != 0;
+  frame.Above = frame.HasAbove ? std::fabs(frame.FontSize * ascender / (ascender - descender)) : 0;
+}
+
+void TCustomOutputDevice::MakeTextSpacing(const TPSGraphicState& AGraphicState) {
+  const double tw = AGraphicState.GetWordSpacing();
+  double wordSpacing = AGraphicState.GetHorizScaling() * AGraphicState.TextTransformDeltaNorm(tw, 0);
+  if (tw < 0) wordSpacing = -wordSpacing;
+  FTextSpacing = TTextSpacing{TextSpacingInputs(AGraphicState), wordSpacing, AGraphicState.GetTransformedLineWidth()};
+}
+
 void TCustomOutputDevice::NoteSpaceGlyph(const TPSGraphicState& AGraphicState, double X, double Y) {
   if (FTextTransformParams.GetFlipX()) return;
   double baseX = 0, baseY = 0;
@@ -316,38 +386,14 @@ void TCustomOutputDevice::NoteSpaceGlyph(const TPSGraphicState& AGraphicState, d
 }
 
 // The glyph drawn next after a space glyph, on its line and not before it, starts a word of its own,
-// also where paths or images were drawn between them.
+// also where paths or images were drawn between them. Asked only while a space glyph is pending.
 bool TCustomOutputDevice::FollowsSpaceGlyph(const TPdfPoint& ABaseLine, double AAngle, double AFontSize) const {
-  if (!FLastSpaceGlyph.Pending || std::fabs(FLastSpaceGlyph.Angle - AAngle) > 1.0) return false;
+  if (std::fabs(FLastSpaceGlyph.Angle - AAngle) > 1.0) return false;
   const double dx = ABaseLine.X - FLastSpaceGlyph.Origin.X, dy = ABaseLine.Y - FLastSpaceGlyph.Origin.Y;
   const TSinCos turn = SinCosOf(AAngle * kTextPi / 180);
   const double along = dx * turn.Cos - dy * turn.Sin;
   const double across = dx * turn.Sin + dy * turn.Cos;
   return along >= -0.01 * AFontSize && std::fabs(across) <= 0.3 * AFontSize;
-}
-
-void TCustomOutputDevice::UpdateTextState(const TPSGraphicState& AGraphicState) {
-  if (!FTextSpacing || !SameTextSpacingInputs(FTextSpacing->Inputs, AGraphicState)) {
-    const double tw = AGraphicState.GetWordSpacing();
-    double wordSpacing = AGraphicState.GetHorizScaling() * AGraphicState.TextTransformDeltaNorm(tw, 0);
-    if (tw < 0) wordSpacing = -wordSpacing;
-    FTextSpacing = TTextSpacing{TextSpacingInputs(AGraphicState), wordSpacing, AGraphicState.GetTransformedLineWidth()};
-  }
-  FTextState.FOutlineWidth = FTextSpacing->OutlineWidth;
-  FTextState.FFillOpacity = AGraphicState.GetConstantAlphaFill();
-  FTextState.FStrokeOpacity = AGraphicState.GetConstantAlphaStroke();
-  FTextState.FHorizScaling = AGraphicState.GetHorizScaling();
-  if (const auto& font = AGraphicState.GetFont()) {
-    // The text state keeps a font it found named: asked again only for another or an unnamed font.
-    if (font != FTextState.FFont || !FTextFontNamed) FTextFontNamed = FTextState.SetFont(font) || NameTextFont(font);
-  } else {
-    FTextFontNamed = FTextState.SetFont(FPage->GetGraphicObjects()->FCharList->GetDefaultFontItem());
-  }
-  FTextState.FWordSpacing = FTextSpacing->WordSpacing;
-  FTextState.FTextRender = AGraphicState.GetTextRender();
-  PdfExtendedState(AGraphicState, FTextState.FExtStateId, FTextState.FIsExtStateEminent);
-  FTextState.FSoftmaskResourceID =
-      FPage->GetOutputFormat() == TPdfOutputFormat::ofPdf ? AGraphicState.GetSoftmaskResourceID() : -1;
 }
 
 bool TCustomOutputDevice::NameTextFont(const std::shared_ptr<IFontItem>& AFont) {

@@ -280,7 +280,8 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
     TCTM TextMatrix, UserCTM;
     double ScaleX = 0, ScaleY = 0;
     bool NegativeSize = false, NegativeScaling = false;
-    bool operator==(const TTextTransformInputs&) const = default;
+    bool Equal(const TCTM& ATextMatrix, const TCTM& AUserCTM, double AScaleX, double AScaleY, bool ANegativeSize,
+               bool ANegativeScaling) const;
   };
   std::optional<TTextTransformInputs> FTextTransformInputs;
   bool FTextFontNamed = false;  // the text state's font has a known platform name
@@ -291,13 +292,33 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
     double WordSpacing = 0, OutlineWidth = 0;
   };
   std::optional<TTextSpacing> FTextSpacing;
+  uint64_t FTextTransformStamp = 0;  // counts the changes of FTextTransformParams beyond its origin
+  // What a glyph's size, box and turn take from the state, with the bits of what they were made of:
+  // made again when the transform, the font size or metrics or the page rotation changed.
+  struct TGlyphFrame {
+    struct TInputs {
+      uint64_t TransformStamp = 0, FontSize = 0, Ascender = 0, Descender = 0;
+      int32_t PageRotation = 0;
+      bool HasFont = false;
+      bool operator==(const TInputs&) const = default;
+    };
+    TInputs Inputs;
+    bool Kept = false;  // not under a complex transform, whose matrices the ascender depends on
+    double FontSize = 0, WidthScale = 0, Alpha = 0, Sin = 0, Cos = 1;
+    bool HasAbove = false;  // the box reaches above the baseline by Above
+    double Above = 0;
+  };
+  TGlyphFrame FGlyphFrame;
 
   void UpdateTextState(const TPSGraphicState& AGraphicState);
+  void MakeTextSpacing(const TPSGraphicState& AGraphicState);
+  const TGlyphFrame& GlyphFrame(const TPSGraphicState& AGraphicState);
+  void MakeGlyphFrame(const TPSGraphicState& AGraphicState, const TGlyphFrame::TInputs& AInputs, double AAscender,
+                      double ADescender);
   // Gives the unnamed font its platform name and makes it the text state's font; true when named.
   bool NameTextFont(const std::shared_ptr<IFontItem>& AFont);
   void CreateCharListDefaultFontItem();
   TPostscriptColor StateColor(const TPSGraphicState& AGraphicState, bool AFill);
-  bool ClipRangeDropsGlyph(const TBounds& ABox) const;
   // A space glyph draws nothing, but it separates the glyphs before and after it into words.
   void NoteSpaceGlyph(const TPSGraphicState& AGraphicState, double X, double Y);
   bool FollowsSpaceGlyph(const TPdfPoint& ABaseLine, double AAngle, double AFontSize) const;

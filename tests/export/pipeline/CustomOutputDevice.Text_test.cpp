@@ -245,6 +245,57 @@ TEST_F(DeviceText, WordSpacingAndOutlineWidthFollowEveryChangeBetweenGlyphs) {
   }
 }
 
+// A font whose metrics change in place, as a font item initialised again takes new ones.
+class TMetricsFont : public TFakeFont {
+ public:
+  double GetAscender() override { return Ascender; }
+  double GetDescender() override { return Descender; }
+  double Ascender = 800, Descender = -200;
+};
+
+TEST_F(DeviceText, TheGlyphBoxFollowsEveryChangeOfSizeMetricsMatrixAndPageRotation) {
+  BeginPage();
+  auto font = std::make_shared<TMetricsFont>();
+  SetFont(font, 10);
+  struct TStep {
+    const char* Name;
+    std::function<void()> Change;
+    double Height, Above;  // the box's height and its reach above the baseline
+  };
+  const TStep steps[] = {
+      {"first", [] {}, 10, 8},
+      {"metrics", [&] { font->Ascender = 600, font->Descender = -400; }, 10, 6},
+      {"size", [&] { SetFont(font, 20); }, 20, 12},
+      {"matrix",
+       [&] {
+         State->SetTextMatrix(2, 0, 0, 2, 0, 0);
+         Device.UpdateTextMat(*State);
+       },
+       40, 24},
+      {"no font", [&] { SetFont(nullptr, 20); }, 40, 40 * 905.0 / 1117.0},
+  };
+  for (const TStep& step : steps) {
+    step.Change();
+    Draw(20, 50, 'A');
+  }
+  ASSERT_EQ(Chars().GetCount(), static_cast<int32_t>(std::size(steps)));
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(steps[i].Name);
+    const TPdfText& item = *Chars().GetText(static_cast<int32_t>(i));
+    EXPECT_NEAR(item.FBounds.Height, steps[i].Height, 1e-9);
+    EXPECT_NEAR(item.FBaseLine.Y - item.FBounds.Top, steps[i].Above, 1e-9);
+    EXPECT_NEAR(item.FBounds.Left, item.FBaseLine.X, 1e-9);
+  }
+  // The same state on a turned page: the box reaches sideways from the baseline.
+  BeginPage(270);
+  SetFont(font, 10);
+  Draw(50, 50, 'A');
+  ASSERT_EQ(Chars().GetCount(), 1);
+  const TPdfText& turned = *Chars().GetText(0);
+  EXPECT_NEAR(std::fabs(turned.FBaseLine.X - turned.FBounds.Left), 6, 1e-9);
+  EXPECT_NEAR(turned.FBounds.Top, turned.FBaseLine.Y, 1e-9);
+}
+
 TEST_F(DeviceText, ZOrdersFollowTheDrawingOrderAndClipGlyphsTakeTheirOwn) {
   BeginPage();
   SetFont(nullptr, 10);
