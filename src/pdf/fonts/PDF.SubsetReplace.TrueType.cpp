@@ -182,7 +182,8 @@ std::shared_ptr<TInstalledFont> LoadedInstalledProgram(const UnicodeString& AFam
     TFileStamp Stamp;
     std::shared_ptr<TInstalledFont> Font;
   };
-  static std::list<TKept> kept;  // the last used first
+  // The last used first; never destroyed, as freeing the programs at exit would be work for nothing.
+  static std::list<TKept>& kept = *new std::list<TKept>;
   TInstalledProgram program = InstalledProgram(AFamily, AStyles);
   TFileStamp stamp = TFileStamp::Of(StringToUTF8(std::get<0>(program)));
   for (auto it = kept.begin(); it != kept.end(); ++it)
@@ -202,6 +203,87 @@ std::shared_ptr<TInstalledFont> LoadedInstalledProgram(const UnicodeString& AFam
       break;
     }
   return font;
+}
+
+// Finds embedded glyphs among the installed ones: the glyph of the same number first, then one of the same
+// advance that is binary equal, else one of equal contours, else one of similar contours.
+class TGlyphFinder {
+ public:
+  static constexpr int32_t kNone = -1, kCancelled = -2, kBeyond = -3;  // kBeyond: past the installed glyphs
+
+  TGlyphFinder(TTrueTypeSfntWrapper& AEmbedded, TTrueTypeSfntWrapper& AInstalled, TInstalledGlyphs& AKept,
+               const TSubsetReplaceContext& AContext)
+      : FEmbedded(AEmbedded), FInstalled(AInstalled), FKept(AKept), FContext(AContext),
+        FContours(*AEmbedded.GetGlyf(), *AInstalled.GetGlyf()) {}
+
+  // The installed glyph showing the embedded one (below the installed count), or kNone.
+  int32_t Find(int32_t AGlyph) {
+    const TttGlyf& mine = *FEmbedded.GetGlyf();
+    const TttGlyf& theirs = *FInstalled.GetGlyf();
+    const int32_t advance = AdvanceOf(FEmbedded, AGlyph);
+    if (advance == AdvanceOf(FInstalled, AGlyph) &&
+        (mine.CompareGlyphsBinary(AGlyph, theirs, AGlyph) || FContours.Equal(AGlyph, AGlyph)))
+      return AGlyph;
+    const std::vector<std::pair<int32_t, int32_t>>& sorted = SortedByAdvance();
+    const auto first = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(advance, -1));
+    const auto last = std::upper_bound(sorted.begin(), sorted.end(), std::make_pair(advance, INT32_MAX));
+    for (int pass = 0; pass < 3; ++pass)
+      for (auto it = first; it != last; ++it) {
+        if (((it - sorted.begin()) & kPollMask) == 0 && FContext.Aborted()) return kCancelled;
+        const int32_t h = it->second;
+        const bool equal = pass == 0   ? mine.CompareGlyphsBinary(AGlyph, theirs, h)
+                           : pass == 1 ? FContours.Equal(AGlyph, h)
+                                       : FContours.Similar(AGlyph, h);
+        if (equal) return h;
+      }
+    return kNone;
+  }
+
+ private:
+  // Made when a glyph first has to be searched for, as a subset that kept the glyph numbers never needs it.
+  const std::vector<std::pair<int32_t, int32_t>>& SortedByAdvance() {
+    if (FKept.ByAdvance.empty()) FKept.ByAdvance = GlyphsByAdvance(FInstalled, GlyphCountOf(FInstalled));
+    return FKept.ByAdvance;
+  }
+
+  TTrueTypeSfntWrapper& FEmbedded;
+  TTrueTypeSfntWrapper& FInstalled;
+  TInstalledGlyphs& FKept;
+  const TSubsetReplaceContext& FContext;
+  TGlyphComparer FContours;
+};
+
+// The codes of a few installed glyphs are listed one glyph at a time: listing those of every glyph costs
+// as much as many single lists, and a failing candidate often matches a glyph or two only.
+constexpr size_t kSingleGlyphCodeLists = 8;
+
+// Gives each matched record the codes of its installed glyph, or the no-Unicode mark where it has none,
+// which turns AKeepOriginal true. After a failed comparison only AKeepOriginal is left to work out.
+void GiveInstalledCodes(TCustomCMapItem& ATheirs, int32_t AInstalledCount, TInstalledGlyphs& AKept,
+                        const std::vector<int32_t>& AMatched, bool ACompared, std::vector<TGlyphMappingData>& AMapping,
+                        bool& AKeepOriginal) {
+  if (AMatched.empty() || (!ACompared && AKeepOriginal)) return;
+  const bool single = AKept.CodesFrom != &ATheirs && AMatched.size() <= kSingleGlyphCodeLists;
+  if (!single && AKept.CodesFrom != &ATheirs) {
+    AKept.Codes = ExportAll(&ATheirs, AInstalledCount);
+    AKept.CodesFrom = &ATheirs;
+  }
+  TGlyphToCmapCodesMapping one;
+  for (int32_t g : AMatched) {
+    TGlyphMappingData& record = AMapping[static_cast<size_t>(g)];
+    if (single) {
+      one.clear();
+      ATheirs.ExportMapping(one, record.GlyphIndex, record.GlyphIndex);
+      one.resize(1);
+    }
+    const std::vector<int32_t>& codes = single ? one.front() : AKept.Codes[static_cast<size_t>(record.GlyphIndex)];
+    if (codes.empty()) AKeepOriginal = true;
+    if (!ACompared) {
+      if (AKeepOriginal) return;
+      continue;
+    }
+    record.Unicodes = codes.empty() ? std::vector<int32_t>{kUnmappedReplacementUnicode} : codes;
+  }
 }
 
 }  // namespace
@@ -368,14 +450,6 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
   if (!theirs) return false;
   TInstalledGlyphs unkept;
   TInstalledGlyphs& kept = AKept ? *AKept : unkept;
-  // Most candidates fail at their first glyph: the installed font's codes are listed at the first match.
-  const auto installedCodes = [&](int32_t AGlyph) -> const std::vector<int32_t>& {
-    if (kept.CodesFrom != theirs) {
-      kept.Codes = ExportAll(theirs, installedCount);
-      kept.CodesFrom = theirs;
-    }
-    return kept.Codes[static_cast<size_t>(AGlyph)];
-  };
 
   const bool byUnicode = simple && !symbolic && own;
   if (byUnicode && !ownKept.CodesOfGlyph)
@@ -387,20 +461,18 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
   const std::vector<TGidToCidMapping> noCids;
   const std::vector<TGidToCidMapping>& cids = !simple && ownKept.Cids ? *ownKept.Cids : noCids;
 
-  // Made when a glyph first has to be searched for, as a subset that kept the glyph numbers never needs it.
-  const auto sortedByWidth = [&]() -> const std::vector<std::pair<int32_t, int32_t>>& {
-    if (kept.ByAdvance.empty()) kept.ByAdvance = GlyphsByAdvance(AInstalled, installedCount);
-    return kept.ByAdvance;
-  };
   int32_t space = installedCmap.GetGlyphIndex(32);
   if (space < 0 || space >= installedCount) space = 0;
 
   const TttGlyf& ownGlyf = *AEmbedded.GetGlyf();
-  const TttGlyf& theirGlyf = *AInstalled.GetGlyf();
-  TGlyphComparer contours(ownGlyf, theirGlyf);
-  bool anyMatched = false;  // a font none of whose codes reach a glyph would lose its text
+  TGlyphFinder finder(AEmbedded, AInstalled, kept, FContext);
+  std::vector<int32_t> matched;  // the embedded glyphs found among the installed ones
+  bool compared = true;
   for (int32_t g = 0; g < embeddedCount; ++g) {
-    if ((g & kPollMask) == 0 && FContext.Aborted()) return false;
+    if ((g & kPollMask) == 0 && FContext.Aborted()) {
+      compared = false;
+      break;
+    }
     TGlyphMappingData& record = AMapping[static_cast<size_t>(g)];
     if (simple) {
       if (symbolic) {
@@ -426,43 +498,18 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
       record.GlyphWidth = 0;
       continue;
     }
-    if (g >= installedCount) return false;
-    const int32_t advance = AdvanceOf(AEmbedded, g);
-    int32_t match = -1;
-    if (advance == AdvanceOf(AInstalled, g) &&
-        (ownGlyf.CompareGlyphsBinary(g, theirGlyf, g) || contours.Equal(g, g)))
-      match = g;
+    const int32_t match = g < installedCount ? finder.Find(g) : TGlyphFinder::kBeyond;
+    if (match == TGlyphFinder::kNone && g == 0) continue;
     if (match < 0) {
-      const std::vector<std::pair<int32_t, int32_t>>& sorted = sortedByWidth();
-      const auto first = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(advance, -1));
-      const auto last = std::upper_bound(sorted.begin(), sorted.end(), std::make_pair(advance, installedCount));
-      for (int pass = 0; pass < 3 && match < 0; ++pass)
-        for (auto it = first; it != last; ++it) {
-          if (((it - sorted.begin()) & kPollMask) == 0 && FContext.Aborted()) return false;
-          const int32_t h = it->second;
-          const bool equal = pass == 0   ? ownGlyf.CompareGlyphsBinary(g, theirGlyf, h)
-                             : pass == 1 ? contours.Equal(g, h)
-                                         : contours.Similar(g, h);
-          if (equal) {
-            match = h;
-            break;
-          }
-        }
+      compared = false;
+      break;
     }
-    if (match < 0) {
-      if (g == 0) continue;
-      return false;
-    }
-    anyMatched = true;
+    matched.push_back(g);
     record.GlyphIndex = match;
     record.GlyphWidth = AdvanceOf(AInstalled, match);
-    record.Unicodes = installedCodes(match);
-    if (record.Unicodes.empty()) {
-      record.Unicodes = {kUnmappedReplacementUnicode};
-      AKeepOriginal = true;
-    }
   }
-  return anyMatched;
+  GiveInstalledCodes(*theirs, installedCount, kept, matched, compared, AMapping, AKeepOriginal);
+  return compared && !matched.empty();  // a font none of whose codes reach a glyph would lose its text
 }
 
 std::unique_ptr<TPdfDictBaseFont> TTrueTypeSubsetReplacer::CreateType0Font(TPdfDictBaseFont& ABaseFont,
