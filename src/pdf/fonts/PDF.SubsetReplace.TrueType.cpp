@@ -205,6 +205,34 @@ std::shared_ptr<TInstalledFont> LoadedInstalledProgram(const UnicodeString& AFam
   return font;
 }
 
+// The codes that reach each embedded glyph: those of a simple font through its own subtable (the first,
+// and code 0 for glyph 0, in a symbolic font) or through its encoding's Unicodes, a composite font's CIDs.
+struct TCodesOfGlyphs {
+  const TGlyphToCmapCodesMapping* Symbolic = nullptr;
+  const TGlyphToCmapCodesMapping* ByUnicode = nullptr;
+  const std::vector<TGidToCidMapping>* Cids = nullptr;
+
+  bool Any(int32_t AGlyph) const {
+    const auto g = static_cast<size_t>(AGlyph);
+    if (Symbolic) return !(*Symbolic)[g].empty() || AGlyph == 0;
+    if (ByUnicode) return !(*ByUnicode)[g].empty();
+    return Cids && ((*Cids)[g].Cid >= 0 || !(*Cids)[g].SupplementalCIDs.empty());
+  }
+  void Give(int32_t AGlyph, std::vector<int32_t>& ACodes) const {
+    const auto g = static_cast<size_t>(AGlyph);
+    if (Symbolic) {
+      if (!(*Symbolic)[g].empty()) ACodes.push_back((*Symbolic)[g].front() & 0xFF);
+      else if (AGlyph == 0) ACodes.push_back(0);
+    } else if (ByUnicode) {
+      if (!(*ByUnicode)[g].empty()) ACodes = (*ByUnicode)[g];
+    } else if (Cids) {
+      const TGidToCidMapping& entry = (*Cids)[g];
+      if (entry.Cid >= 0) ACodes.push_back(entry.Cid);
+      ACodes.insert(ACodes.end(), entry.SupplementalCIDs.begin(), entry.SupplementalCIDs.end());
+    }
+  }
+};
+
 // Finds embedded glyphs among the installed ones: the glyph of the same number first, then one of the same
 // advance that is binary equal, else one of equal contours, else one of similar contours.
 class TGlyphFinder {
@@ -260,8 +288,8 @@ constexpr size_t kSingleGlyphCodeLists = 8;
 // Gives each matched record the codes of its installed glyph, or the no-Unicode mark where it has none,
 // which turns AKeepOriginal true. After a failed comparison only AKeepOriginal is left to work out.
 void GiveInstalledCodes(TCustomCMapItem& ATheirs, int32_t AInstalledCount, TInstalledGlyphs& AKept,
-                        const std::vector<int32_t>& AMatched, bool ACompared, std::vector<TGlyphMappingData>& AMapping,
-                        bool& AKeepOriginal) {
+                        const std::vector<std::pair<int32_t, int32_t>>& AMatched, bool ACompared,
+                        std::vector<TGlyphMappingData>& AMapping, bool& AKeepOriginal) {
   if (AMatched.empty() || (!ACompared && AKeepOriginal)) return;
   const bool single = AKept.CodesFrom != &ATheirs && AMatched.size() <= kSingleGlyphCodeLists;
   if (!single && AKept.CodesFrom != &ATheirs) {
@@ -269,20 +297,52 @@ void GiveInstalledCodes(TCustomCMapItem& ATheirs, int32_t AInstalledCount, TInst
     AKept.CodesFrom = &ATheirs;
   }
   TGlyphToCmapCodesMapping one;
-  for (int32_t g : AMatched) {
-    TGlyphMappingData& record = AMapping[static_cast<size_t>(g)];
+  for (const auto& [g, h] : AMatched) {
     if (single) {
       one.clear();
-      ATheirs.ExportMapping(one, record.GlyphIndex, record.GlyphIndex);
+      ATheirs.ExportMapping(one, h, h);
       one.resize(1);
     }
-    const std::vector<int32_t>& codes = single ? one.front() : AKept.Codes[static_cast<size_t>(record.GlyphIndex)];
+    const std::vector<int32_t>& codes = single ? one.front() : AKept.Codes[static_cast<size_t>(h)];
     if (codes.empty()) AKeepOriginal = true;
     if (!ACompared) {
       if (AKeepOriginal) return;
       continue;
     }
-    record.Unicodes = codes.empty() ? std::vector<int32_t>{kUnmappedReplacementUnicode} : codes;
+    AMapping[static_cast<size_t>(g)].Unicodes = codes.empty() ? std::vector<int32_t>{kUnmappedReplacementUnicode} : codes;
+  }
+}
+
+// The record of every embedded glyph after a comparison that found them all: its codes, and the installed
+// glyph and advance that show it (the space for an empty glyph, glyph 0 for one that no code reaches).
+void FillRecords(TTrueTypeSfntWrapper& AEmbedded, TTrueTypeSfntWrapper& AInstalled, const TCodesOfGlyphs& ACodes,
+                 const std::vector<std::pair<int32_t, int32_t>>& AMatched, std::vector<TGlyphMappingData>& AMapping) {
+  const int32_t installedCount = GlyphCountOf(AInstalled);
+  int32_t space = AInstalled.GetCmap()->GetGlyphIndex(32);
+  if (space < 0 || space >= installedCount) space = 0;
+  const int32_t spaceAdvance = AdvanceOf(AInstalled, space);
+  const TttGlyf& ownGlyf = *AEmbedded.GetGlyf();
+  // The records of an earlier comparison are emptied in place, so that their buffers serve again.
+  AMapping.resize(static_cast<size_t>(std::max(GlyphCountOf(AEmbedded), 0)));
+  auto match = AMatched.begin();
+  for (size_t g = 0; g < AMapping.size(); ++g) {
+    TGlyphMappingData& record = AMapping[g];
+    record.GlyphIndex = record.GlyphWidth = -1;
+    record.CharCodes.clear();
+    record.Unicodes.clear();
+    ACodes.Give(static_cast<int32_t>(g), record.CharCodes);
+    if (ownGlyf.IsEmptyGlyph(static_cast<int32_t>(g))) {
+      record.GlyphIndex = space;
+      record.GlyphWidth = spaceAdvance;
+      if (!record.CharCodes.empty()) record.Unicodes = {32};  // only coded glyphs reach the text
+    } else if (record.CharCodes.empty()) {
+      record.GlyphIndex = 0;
+      record.GlyphWidth = 0;
+    } else if (match != AMatched.end() && match->first == static_cast<int32_t>(g)) {
+      record.GlyphIndex = match->second;
+      record.GlyphWidth = AdvanceOf(AInstalled, match->second);
+      ++match;
+    }
   }
 }
 
@@ -409,13 +469,6 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
                                             TTrueTypeSfntWrapper& AInstalled, std::vector<TGlyphMappingData>& AMapping,
                                             bool& AKeepOriginal, TInstalledGlyphs* AKept, TEmbeddedGlyphs* AOwnKept) {
   const int32_t embeddedCount = GlyphCountOf(AEmbedded), installedCount = GlyphCountOf(AInstalled);
-  // The records of an earlier comparison are emptied in place, so that their buffers serve again.
-  AMapping.resize(static_cast<size_t>(std::max(embeddedCount, 0)));
-  for (TGlyphMappingData& record : AMapping) {
-    record.GlyphIndex = record.GlyphWidth = -1;
-    record.CharCodes.clear();
-    record.Unicodes.clear();
-  }
   if (AEmbedded.GetHmtx()->GetNumGlyphs() < embeddedCount || AInstalled.GetHmtx()->GetNumGlyphs() < installedCount)
     return false;
   const bool simple = ABaseFont.GetFontEncoding().GetEncodingType() == TEncodingType::etSimpleFontEncoding;
@@ -451,63 +504,31 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
   TInstalledGlyphs unkept;
   TInstalledGlyphs& kept = AKept ? *AKept : unkept;
 
-  const bool byUnicode = simple && !symbolic && own;
-  if (byUnicode && !ownKept.CodesOfGlyph)
-    ownKept.CodesOfGlyph = CodesOfGlyph(ABaseFont, AEmbedded, own, kind, ownMapping, embeddedCount);
-  const TGlyphToCmapCodesMapping noCodes;
-  const TGlyphToCmapCodesMapping& codesOfGlyph = byUnicode ? *ownKept.CodesOfGlyph : noCodes;
-  if (!simple && IsType0TrueType(ABaseFont) && !ownKept.Cids)
-    ownKept.Cids = LoadGidToCidMapping(ABaseFont, embeddedCount);
-  const std::vector<TGidToCidMapping> noCids;
-  const std::vector<TGidToCidMapping>& cids = !simple && ownKept.Cids ? *ownKept.Cids : noCids;
+  TCodesOfGlyphs codes;
+  if (simple && symbolic) {
+    codes.Symbolic = &ownMapping();
+  } else if (simple) {
+    if (!ownKept.CodesOfGlyph)
+      ownKept.CodesOfGlyph = CodesOfGlyph(ABaseFont, AEmbedded, own, kind, ownMapping, embeddedCount);
+    codes.ByUnicode = &*ownKept.CodesOfGlyph;
+  } else if (IsType0TrueType(ABaseFont)) {
+    if (!ownKept.Cids) ownKept.Cids = LoadGidToCidMapping(ABaseFont, embeddedCount);
+    if (!ownKept.Cids->empty()) codes.Cids = &*ownKept.Cids;
+  }
 
-  int32_t space = installedCmap.GetGlyphIndex(32);
-  if (space < 0 || space >= installedCount) space = 0;
-
+  // Only glyphs that codes reach and that are not empty are searched for; the records follow once all are found.
   const TttGlyf& ownGlyf = *AEmbedded.GetGlyf();
   TGlyphFinder finder(AEmbedded, AInstalled, kept, FContext);
-  std::vector<int32_t> matched;  // the embedded glyphs found among the installed ones
+  std::vector<std::pair<int32_t, int32_t>> matched;  // (embedded, installed) glyphs, by embedded glyph
   bool compared = true;
-  for (int32_t g = 0; g < embeddedCount; ++g) {
-    if ((g & kPollMask) == 0 && FContext.Aborted()) {
-      compared = false;
-      break;
-    }
-    TGlyphMappingData& record = AMapping[static_cast<size_t>(g)];
-    if (simple) {
-      if (symbolic) {
-        const std::vector<int32_t>& codes = ownMapping()[static_cast<size_t>(g)];
-        if (!codes.empty()) record.CharCodes.push_back(codes.front() & 0xFF);
-        else if (g == 0) record.CharCodes.push_back(0);
-      } else if (byUnicode) {
-        record.CharCodes = codesOfGlyph[static_cast<size_t>(g)];
-      }
-    } else if (!cids.empty()) {
-      const TGidToCidMapping& entry = cids[static_cast<size_t>(g)];
-      if (entry.Cid >= 0) record.CharCodes.push_back(entry.Cid);
-      record.CharCodes.insert(record.CharCodes.end(), entry.SupplementalCIDs.begin(), entry.SupplementalCIDs.end());
-    }
-    if (ownGlyf.IsEmptyGlyph(g)) {
-      record.GlyphIndex = space;
-      record.GlyphWidth = AdvanceOf(AInstalled, space);
-      if (!record.CharCodes.empty()) record.Unicodes = {32};  // only coded glyphs reach the text
-      continue;
-    }
-    if (record.CharCodes.empty()) {
-      record.GlyphIndex = 0;
-      record.GlyphWidth = 0;
-      continue;
-    }
+  for (int32_t g = 0; g < embeddedCount && compared; ++g) {
+    if ((g & kPollMask) == 0 && FContext.Aborted()) compared = false;
+    if (!compared || !codes.Any(g) || ownGlyf.IsEmptyGlyph(g)) continue;
     const int32_t match = g < installedCount ? finder.Find(g) : TGlyphFinder::kBeyond;
-    if (match == TGlyphFinder::kNone && g == 0) continue;
-    if (match < 0) {
-      compared = false;
-      break;
-    }
-    matched.push_back(g);
-    record.GlyphIndex = match;
-    record.GlyphWidth = AdvanceOf(AInstalled, match);
+    if (match >= 0) matched.emplace_back(g, match);
+    else if (match != TGlyphFinder::kNone || g != 0) compared = false;
   }
+  if (compared) FillRecords(AEmbedded, AInstalled, codes, matched, AMapping);
   GiveInstalledCodes(*theirs, installedCount, kept, matched, compared, AMapping, AKeepOriginal);
   return compared && !matched.empty();  // a font none of whose codes reach a glyph would lose its text
 }
