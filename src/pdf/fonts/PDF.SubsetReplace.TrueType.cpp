@@ -309,7 +309,8 @@ void GiveInstalledCodes(TCustomCMapItem& ATheirs, int32_t AInstalledCount, TInst
       if (AKeepOriginal) return;
       continue;
     }
-    AMapping[static_cast<size_t>(g)].Unicodes = codes.empty() ? std::vector<int32_t>{kUnmappedReplacementUnicode} : codes;
+    std::vector<int32_t>& unicodes = AMapping[static_cast<size_t>(g)].Unicodes;
+    unicodes = codes.empty() ? std::vector<int32_t>{kUnmappedReplacementUnicode} : codes;
   }
 }
 
