@@ -152,11 +152,7 @@ std::vector<const TCharcodeMappingData*> FirstCodesByCid(const std::vector<TChar
   return byCid;
 }
 
-// The installed program that a family serves for the styles: file, collection member, and the styles
-// where they pick a resource of a resource-fork file. A family without the styles serves the same
-// program again, whose comparison would give the same answer.
-using TInstalledProgram = std::tuple<UnicodeString, int32_t, int32_t>;
-
+// A family without the styles serves the same program again, whose comparison would give the same answer.
 TInstalledProgram InstalledProgram(const UnicodeString& AFamily, TFontStyles AStyles) {
   TFontNameList files;
   FontPlatform().GetFontUrls(AFamily, AStyles, files);
@@ -175,8 +171,10 @@ std::recursive_mutex& InstalledProgramsLock() {
   return lock;
 }
 
-// Under InstalledProgramsLock; none when the family gives no program for the styles.
-std::shared_ptr<TInstalledFont> LoadedInstalledProgram(const UnicodeString& AFamily, TFontStyles AStyles) {
+// The program that the family serves for the styles, under InstalledProgramsLock; none when the family
+// gives none.
+std::shared_ptr<TInstalledFont> LoadedInstalledProgram(const UnicodeString& AFamily, TFontStyles AStyles,
+                                                       const TInstalledProgram& AProgram) {
   struct TKept {
     TInstalledProgram Program;
     TFileStamp Stamp;
@@ -184,10 +182,9 @@ std::shared_ptr<TInstalledFont> LoadedInstalledProgram(const UnicodeString& AFam
   };
   // The last used first; never destroyed, as freeing the programs at exit would be work for nothing.
   static std::list<TKept>& kept = *new std::list<TKept>;
-  TInstalledProgram program = InstalledProgram(AFamily, AStyles);
-  TFileStamp stamp = TFileStamp::Of(StringToUTF8(std::get<0>(program)));
+  TFileStamp stamp = TFileStamp::Of(StringToUTF8(std::get<0>(AProgram)));
   for (auto it = kept.begin(); it != kept.end(); ++it)
-    if (it->Program == program && it->Stamp == stamp) {
+    if (it->Program == AProgram && it->Stamp == stamp) {
       kept.splice(kept.begin(), kept, it);
       return kept.front().Font;
     }
@@ -195,7 +192,7 @@ std::shared_ptr<TInstalledFont> LoadedInstalledProgram(const UnicodeString& AFam
   // Comparisons read the codes, metrics and outlines only.
   font->Program.SetTablesToLoad({MakeTag("cmap"), MakeTag("hmtx"), MakeTag("loca"), MakeTag("glyf")});
   if (!font->Program.LoadFromSystem(AFamily, AStyles)) return nullptr;
-  kept.push_front({std::move(program), std::move(stamp), font});
+  kept.push_front({AProgram, std::move(stamp), font});
   uint64_t bytes = kept.front().Stamp.Size;
   for (auto it = std::next(kept.begin()); it != kept.end(); ++it)
     if ((bytes += it->Stamp.Size) > kKeptInstalledBytes) {
@@ -442,12 +439,14 @@ bool TTrueTypeSubsetReplacer::ReplaceSubset(TPdfDictBaseFont& ABaseFont, std::un
     if (FContext.SubProgress) FContext.SubProgress(static_cast<int32_t>(candidates.size()), static_cast<int32_t>(i) + 1);
     std::set<TInstalledProgram> tried;
     for (TFontStyles styles : {TFontStyles{}, TFontStyles{TFontStyle::fsBold}, TFontStyles{TFontStyle::fsItalic},
-                               TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic}})
-      if (tried.insert(InstalledProgram(candidate.GetName(), styles)).second &&
-          IsSubsetOfSystemFont(ABaseFont, embedded, own, candidate, styles, ANewFont, AKeepOriginal)) {
+                               TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic}}) {
+      const TInstalledProgram program = InstalledProgram(candidate.GetName(), styles);
+      if (tried.insert(program).second &&
+          IsSubsetOfSystemFont(ABaseFont, embedded, own, candidate, styles, program, ANewFont, AKeepOriginal)) {
         found = true;
         break;
       }
+    }
   }
   FContext.Progress->RaiseStatusDetailEvent(u"");
   return found;
@@ -455,10 +454,10 @@ bool TTrueTypeSubsetReplacer::ReplaceSubset(TPdfDictBaseFont& ABaseFont, std::un
 
 bool TTrueTypeSubsetReplacer::IsSubsetOfSystemFont(TPdfDictBaseFont& ABaseFont, TTrueTypeSfntWrapper& AEmbedded,
                                                    TEmbeddedGlyphs& AOwnKept, TSystemFont& ACandidate,
-                                                   TFontStyles AStyles, std::unique_ptr<TPdfDictBaseFont>& ANewFont,
-                                                   bool& AKeepOriginal) {
+                                                   TFontStyles AStyles, const TInstalledProgram& AProgram,
+                                                   std::unique_ptr<TPdfDictBaseFont>& ANewFont, bool& AKeepOriginal) {
   std::lock_guard<std::recursive_mutex> guard(InstalledProgramsLock());
-  const std::shared_ptr<TInstalledFont> installed = LoadedInstalledProgram(ACandidate.GetName(), AStyles);
+  const std::shared_ptr<TInstalledFont> installed = LoadedInstalledProgram(ACandidate.GetName(), AStyles, AProgram);
   if (!installed) return false;
   if (!CompareGlyphs(ABaseFont, AEmbedded, installed->Program, FMapping, AKeepOriginal, &installed->Glyphs, &AOwnKept))
     return false;
