@@ -284,13 +284,17 @@ constexpr size_t kSingleGlyphCodeLists = 8;
 
 // Gives each matched record the codes of its installed glyph, or the no-Unicode mark where it has none,
 // which turns AKeepOriginal true. After a failed comparison only AKeepOriginal is left to work out.
-void GiveInstalledCodes(TCustomCMapItem& ATheirs, int32_t AInstalledCount, TInstalledGlyphs& AKept,
+// Listed codes reach as far as the last glyph matched: a subset's glyphs are mostly the font's first ones.
+void GiveInstalledCodes(TCustomCMapItem& ATheirs, TInstalledGlyphs& AKept,
                         const std::vector<std::pair<int32_t, int32_t>>& AMatched, bool ACompared,
                         std::vector<TGlyphMappingData>& AMapping, bool& AKeepOriginal) {
   if (AMatched.empty() || (!ACompared && AKeepOriginal)) return;
-  const bool single = AKept.CodesFrom != &ATheirs && AMatched.size() <= kSingleGlyphCodeLists;
-  if (!single && AKept.CodesFrom != &ATheirs) {
-    AKept.Codes = ExportAll(&ATheirs, AInstalledCount);
+  int32_t last = 0;
+  for (const auto& pair : AMatched) last = std::max(last, pair.second);
+  const bool listed = AKept.CodesFrom == &ATheirs && static_cast<size_t>(last) < AKept.Codes.size();
+  const bool single = !listed && AMatched.size() <= kSingleGlyphCodeLists;
+  if (!single && !listed) {
+    AKept.Codes = ExportAll(&ATheirs, last + 1);
     AKept.CodesFrom = &ATheirs;
   }
   TGlyphToCmapCodesMapping one;
@@ -529,7 +533,7 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
     else if (match != TGlyphFinder::kNone || g != 0) compared = false;
   }
   if (compared) FillRecords(AEmbedded, AInstalled, codes, matched, AMapping);
-  GiveInstalledCodes(*theirs, installedCount, kept, matched, compared, AMapping, AKeepOriginal);
+  GiveInstalledCodes(*theirs, kept, matched, compared, AMapping, AKeepOriginal);
   return compared && !matched.empty();  // a font none of whose codes reach a glyph would lose its text
 }
 

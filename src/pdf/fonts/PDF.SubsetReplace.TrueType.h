@@ -34,7 +34,7 @@ struct TCharcodeMappingData {
 struct TInstalledGlyphs {
   std::vector<std::pair<int32_t, int32_t>> ByAdvance;  // (advance, glyph), sorted
   const TCustomCMapItem* CodesFrom = nullptr;          // the subtable that Codes lists
-  std::vector<std::vector<int32_t>> Codes;             // of each glyph, once many are asked for
+  std::vector<std::vector<int32_t>> Codes;             // of the first glyphs, once many are asked for
 };
 
 // The installed program that a family serves for some styles: file, collection member, and the styles
