@@ -152,11 +152,7 @@ std::vector<const TCharcodeMappingData*> FirstCodesByCid(const std::vector<TChar
   return byCid;
 }
 
-// The installed program that a family serves for the styles: file, collection member, and the styles
-// where they pick a resource of a resource-fork file. A family without the styles serves the same
-// program again, whose comparison would give the same answer.
-using TInstalledProgram = std::tuple<UnicodeString, int32_t, int32_t>;
-
+// A family without the styles serves the same program again, whose comparison would give the same answer.
 TInstalledProgram InstalledProgram(const UnicodeString& AFamily, TFontStyles AStyles) {
   TFontNameList files;
   FontPlatform().GetFontUrls(AFamily, AStyles, files);
@@ -175,18 +171,20 @@ std::recursive_mutex& InstalledProgramsLock() {
   return lock;
 }
 
-// Under InstalledProgramsLock; none when the family gives no program for the styles.
-std::shared_ptr<TInstalledFont> LoadedInstalledProgram(const UnicodeString& AFamily, TFontStyles AStyles) {
+// The program that the family serves for the styles, under InstalledProgramsLock; none when the family
+// gives none.
+std::shared_ptr<TInstalledFont> LoadedInstalledProgram(const UnicodeString& AFamily, TFontStyles AStyles,
+                                                       const TInstalledProgram& AProgram) {
   struct TKept {
     TInstalledProgram Program;
     TFileStamp Stamp;
     std::shared_ptr<TInstalledFont> Font;
   };
-  static std::list<TKept> kept;  // the last used first
-  TInstalledProgram program = InstalledProgram(AFamily, AStyles);
-  TFileStamp stamp = TFileStamp::Of(StringToUTF8(std::get<0>(program)));
+  // The last used first; never destroyed, as freeing the programs at exit would be work for nothing.
+  static std::list<TKept>& kept = *new std::list<TKept>;
+  TFileStamp stamp = TFileStamp::Of(StringToUTF8(std::get<0>(AProgram)));
   for (auto it = kept.begin(); it != kept.end(); ++it)
-    if (it->Program == program && it->Stamp == stamp) {
+    if (it->Program == AProgram && it->Stamp == stamp) {
       kept.splice(kept.begin(), kept, it);
       return kept.front().Font;
     }
@@ -194,7 +192,7 @@ std::shared_ptr<TInstalledFont> LoadedInstalledProgram(const UnicodeString& AFam
   // Comparisons read the codes, metrics and outlines only.
   font->Program.SetTablesToLoad({MakeTag("cmap"), MakeTag("hmtx"), MakeTag("loca"), MakeTag("glyf")});
   if (!font->Program.LoadFromSystem(AFamily, AStyles)) return nullptr;
-  kept.push_front({std::move(program), std::move(stamp), font});
+  kept.push_front({AProgram, std::move(stamp), font});
   uint64_t bytes = kept.front().Stamp.Size;
   for (auto it = std::next(kept.begin()); it != kept.end(); ++it)
     if ((bytes += it->Stamp.Size) > kKeptInstalledBytes) {
@@ -202,6 +200,152 @@ std::shared_ptr<TInstalledFont> LoadedInstalledProgram(const UnicodeString& AFam
       break;
     }
   return font;
+}
+
+// The codes that reach each embedded glyph: those of a simple font through its own subtable (the first,
+// and code 0 for glyph 0, in a symbolic font) or through its encoding's Unicodes, a composite font's CIDs.
+struct TCodesOfGlyphs {
+  const TGlyphToCmapCodesMapping* Symbolic = nullptr;
+  const TGlyphToCmapCodesMapping* ByUnicode = nullptr;
+  const std::vector<TGidToCidMapping>* Cids = nullptr;
+
+  bool Any(int32_t AGlyph) const {
+    const auto g = static_cast<size_t>(AGlyph);
+    if (Symbolic) return !(*Symbolic)[g].empty() || AGlyph == 0;
+    if (ByUnicode) return !(*ByUnicode)[g].empty();
+    return Cids && ((*Cids)[g].Cid >= 0 || !(*Cids)[g].SupplementalCIDs.empty());
+  }
+  void Give(int32_t AGlyph, std::vector<int32_t>& ACodes) const {
+    const auto g = static_cast<size_t>(AGlyph);
+    if (Symbolic) {
+      if (!(*Symbolic)[g].empty()) ACodes.push_back((*Symbolic)[g].front() & 0xFF);
+      else if (AGlyph == 0) ACodes.push_back(0);
+    } else if (ByUnicode) {
+      if (!(*ByUnicode)[g].empty()) ACodes = (*ByUnicode)[g];
+    } else if (Cids) {
+      const TGidToCidMapping& entry = (*Cids)[g];
+      if (entry.Cid >= 0) ACodes.push_back(entry.Cid);
+      ACodes.insert(ACodes.end(), entry.SupplementalCIDs.begin(), entry.SupplementalCIDs.end());
+    }
+  }
+};
+
+// Finds embedded glyphs among the installed ones: the glyph of the same number first, then one of the same
+// advance that is binary equal, else one of equal contours, else one of similar contours.
+class TGlyphFinder {
+ public:
+  static constexpr int32_t kNone = -1, kCancelled = -2, kBeyond = -3;  // kBeyond: past the installed glyphs
+
+  TGlyphFinder(TTrueTypeSfntWrapper& AEmbedded, TTrueTypeSfntWrapper& AInstalled, TInstalledGlyphs& AKept,
+               const TSubsetReplaceContext& AContext)
+      : FEmbedded(AEmbedded), FInstalled(AInstalled), FKept(AKept), FContext(AContext),
+        FContours(*AEmbedded.GetGlyf(), *AInstalled.GetGlyf()) {}
+
+  // The installed glyph showing the embedded one (below the installed count), or kNone.
+  int32_t Find(int32_t AGlyph) {
+    const TttGlyf& mine = *FEmbedded.GetGlyf();
+    const TttGlyf& theirs = *FInstalled.GetGlyf();
+    const int32_t advance = AdvanceOf(FEmbedded, AGlyph);
+    if (advance == AdvanceOf(FInstalled, AGlyph) &&
+        (mine.CompareGlyphsBinary(AGlyph, theirs, AGlyph) || FContours.Equal(AGlyph, AGlyph)))
+      return AGlyph;
+    const std::vector<std::pair<int32_t, int32_t>>& sorted = SortedByAdvance();
+    const auto first = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(advance, -1));
+    const auto last = std::upper_bound(sorted.begin(), sorted.end(), std::make_pair(advance, INT32_MAX));
+    for (int pass = 0; pass < 3; ++pass)
+      for (auto it = first; it != last; ++it) {
+        if (((it - sorted.begin()) & kPollMask) == 0 && FContext.Aborted()) return kCancelled;
+        const int32_t h = it->second;
+        const bool equal = pass == 0   ? mine.CompareGlyphsBinary(AGlyph, theirs, h)
+                           : pass == 1 ? FContours.Equal(AGlyph, h)
+                                       : FContours.Similar(AGlyph, h);
+        if (equal) return h;
+      }
+    return kNone;
+  }
+
+ private:
+  // Made when a glyph first has to be searched for, as a subset that kept the glyph numbers never needs it.
+  const std::vector<std::pair<int32_t, int32_t>>& SortedByAdvance() {
+    if (FKept.ByAdvance.empty()) FKept.ByAdvance = GlyphsByAdvance(FInstalled, GlyphCountOf(FInstalled));
+    return FKept.ByAdvance;
+  }
+
+  TTrueTypeSfntWrapper& FEmbedded;
+  TTrueTypeSfntWrapper& FInstalled;
+  TInstalledGlyphs& FKept;
+  const TSubsetReplaceContext& FContext;
+  TGlyphComparer FContours;
+};
+
+// The codes of a few installed glyphs are listed one glyph at a time: listing those of every glyph costs
+// as much as many single lists, and a failing candidate often matches a glyph or two only.
+constexpr size_t kSingleGlyphCodeLists = 8;
+
+// Gives each matched record the codes of its installed glyph, or the no-Unicode mark where it has none,
+// which turns AKeepOriginal true. After a failed comparison only AKeepOriginal is left to work out.
+// Listed codes reach as far as the last glyph matched: a subset's glyphs are mostly the font's first ones.
+void GiveInstalledCodes(TCustomCMapItem& ATheirs, TInstalledGlyphs& AKept,
+                        const std::vector<std::pair<int32_t, int32_t>>& AMatched, bool ACompared,
+                        std::vector<TGlyphMappingData>& AMapping, bool& AKeepOriginal) {
+  if (AMatched.empty() || (!ACompared && AKeepOriginal)) return;
+  int32_t last = 0;
+  for (const auto& pair : AMatched) last = std::max(last, pair.second);
+  const bool listed = AKept.CodesFrom == &ATheirs && static_cast<size_t>(last) < AKept.Codes.size();
+  const bool single = !listed && AMatched.size() <= kSingleGlyphCodeLists;
+  if (!single && !listed) {
+    AKept.Codes = ExportAll(&ATheirs, last + 1);
+    AKept.CodesFrom = &ATheirs;
+  }
+  TGlyphToCmapCodesMapping one;
+  for (const auto& [g, h] : AMatched) {
+    if (single) {
+      one.clear();
+      ATheirs.ExportMapping(one, h, h);
+      one.resize(1);
+    }
+    const std::vector<int32_t>& codes = single ? one.front() : AKept.Codes[static_cast<size_t>(h)];
+    if (codes.empty()) AKeepOriginal = true;
+    if (!ACompared) {
+      if (AKeepOriginal) return;
+      continue;
+    }
+    std::vector<int32_t>& unicodes = AMapping[static_cast<size_t>(g)].Unicodes;
+    unicodes = codes.empty() ? std::vector<int32_t>{kUnmappedReplacementUnicode} : codes;
+  }
+}
+
+// The record of every embedded glyph after a comparison that found them all: its codes, and the installed
+// glyph and advance that show it (the space for an empty glyph, glyph 0 for one that no code reaches).
+void FillRecords(TTrueTypeSfntWrapper& AEmbedded, TTrueTypeSfntWrapper& AInstalled, const TCodesOfGlyphs& ACodes,
+                 const std::vector<std::pair<int32_t, int32_t>>& AMatched, std::vector<TGlyphMappingData>& AMapping) {
+  const int32_t installedCount = GlyphCountOf(AInstalled);
+  int32_t space = AInstalled.GetCmap()->GetGlyphIndex(32);
+  if (space < 0 || space >= installedCount) space = 0;
+  const int32_t spaceAdvance = AdvanceOf(AInstalled, space);
+  const TttGlyf& ownGlyf = *AEmbedded.GetGlyf();
+  // The records of an earlier comparison are emptied in place, so that their buffers serve again.
+  AMapping.resize(static_cast<size_t>(std::max(GlyphCountOf(AEmbedded), 0)));
+  auto match = AMatched.begin();
+  for (size_t g = 0; g < AMapping.size(); ++g) {
+    TGlyphMappingData& record = AMapping[g];
+    record.GlyphIndex = record.GlyphWidth = -1;
+    record.CharCodes.clear();
+    record.Unicodes.clear();
+    ACodes.Give(static_cast<int32_t>(g), record.CharCodes);
+    if (ownGlyf.IsEmptyGlyph(static_cast<int32_t>(g))) {
+      record.GlyphIndex = space;
+      record.GlyphWidth = spaceAdvance;
+      if (!record.CharCodes.empty()) record.Unicodes = {32};  // only coded glyphs reach the text
+    } else if (record.CharCodes.empty()) {
+      record.GlyphIndex = 0;
+      record.GlyphWidth = 0;
+    } else if (match != AMatched.end() && match->first == static_cast<int32_t>(g)) {
+      record.GlyphIndex = match->second;
+      record.GlyphWidth = AdvanceOf(AInstalled, match->second);
+      ++match;
+    }
+  }
 }
 
 }  // namespace
@@ -299,12 +443,14 @@ bool TTrueTypeSubsetReplacer::ReplaceSubset(TPdfDictBaseFont& ABaseFont, std::un
     if (FContext.SubProgress) FContext.SubProgress(static_cast<int32_t>(candidates.size()), static_cast<int32_t>(i) + 1);
     std::set<TInstalledProgram> tried;
     for (TFontStyles styles : {TFontStyles{}, TFontStyles{TFontStyle::fsBold}, TFontStyles{TFontStyle::fsItalic},
-                               TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic}})
-      if (tried.insert(InstalledProgram(candidate.GetName(), styles)).second &&
-          IsSubsetOfSystemFont(ABaseFont, embedded, own, candidate, styles, ANewFont, AKeepOriginal)) {
+                               TFontStyles{TFontStyle::fsBold, TFontStyle::fsItalic}}) {
+      const TInstalledProgram program = InstalledProgram(candidate.GetName(), styles);
+      if (tried.insert(program).second &&
+          IsSubsetOfSystemFont(ABaseFont, embedded, own, candidate, styles, program, ANewFont, AKeepOriginal)) {
         found = true;
         break;
       }
+    }
   }
   FContext.Progress->RaiseStatusDetailEvent(u"");
   return found;
@@ -312,10 +458,10 @@ bool TTrueTypeSubsetReplacer::ReplaceSubset(TPdfDictBaseFont& ABaseFont, std::un
 
 bool TTrueTypeSubsetReplacer::IsSubsetOfSystemFont(TPdfDictBaseFont& ABaseFont, TTrueTypeSfntWrapper& AEmbedded,
                                                    TEmbeddedGlyphs& AOwnKept, TSystemFont& ACandidate,
-                                                   TFontStyles AStyles, std::unique_ptr<TPdfDictBaseFont>& ANewFont,
-                                                   bool& AKeepOriginal) {
+                                                   TFontStyles AStyles, const TInstalledProgram& AProgram,
+                                                   std::unique_ptr<TPdfDictBaseFont>& ANewFont, bool& AKeepOriginal) {
   std::lock_guard<std::recursive_mutex> guard(InstalledProgramsLock());
-  const std::shared_ptr<TInstalledFont> installed = LoadedInstalledProgram(ACandidate.GetName(), AStyles);
+  const std::shared_ptr<TInstalledFont> installed = LoadedInstalledProgram(ACandidate.GetName(), AStyles, AProgram);
   if (!installed) return false;
   if (!CompareGlyphs(ABaseFont, AEmbedded, installed->Program, FMapping, AKeepOriginal, &installed->Glyphs, &AOwnKept))
     return false;
@@ -327,13 +473,6 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
                                             TTrueTypeSfntWrapper& AInstalled, std::vector<TGlyphMappingData>& AMapping,
                                             bool& AKeepOriginal, TInstalledGlyphs* AKept, TEmbeddedGlyphs* AOwnKept) {
   const int32_t embeddedCount = GlyphCountOf(AEmbedded), installedCount = GlyphCountOf(AInstalled);
-  // The records of an earlier comparison are emptied in place, so that their buffers serve again.
-  AMapping.resize(static_cast<size_t>(std::max(embeddedCount, 0)));
-  for (TGlyphMappingData& record : AMapping) {
-    record.GlyphIndex = record.GlyphWidth = -1;
-    record.CharCodes.clear();
-    record.Unicodes.clear();
-  }
   if (AEmbedded.GetHmtx()->GetNumGlyphs() < embeddedCount || AInstalled.GetHmtx()->GetNumGlyphs() < installedCount)
     return false;
   const bool simple = ABaseFont.GetFontEncoding().GetEncodingType() == TEncodingType::etSimpleFontEncoding;
@@ -368,101 +507,34 @@ bool TTrueTypeSubsetReplacer::CompareGlyphs(TPdfDictBaseFont& ABaseFont, TTrueTy
   if (!theirs) return false;
   TInstalledGlyphs unkept;
   TInstalledGlyphs& kept = AKept ? *AKept : unkept;
-  // Most candidates fail at their first glyph: the installed font's codes are listed at the first match.
-  const auto installedCodes = [&](int32_t AGlyph) -> const std::vector<int32_t>& {
-    if (kept.CodesFrom != theirs) {
-      kept.Codes = ExportAll(theirs, installedCount);
-      kept.CodesFrom = theirs;
-    }
-    return kept.Codes[static_cast<size_t>(AGlyph)];
-  };
 
-  const bool byUnicode = simple && !symbolic && own;
-  if (byUnicode && !ownKept.CodesOfGlyph)
-    ownKept.CodesOfGlyph = CodesOfGlyph(ABaseFont, AEmbedded, own, kind, ownMapping, embeddedCount);
-  const TGlyphToCmapCodesMapping noCodes;
-  const TGlyphToCmapCodesMapping& codesOfGlyph = byUnicode ? *ownKept.CodesOfGlyph : noCodes;
-  if (!simple && IsType0TrueType(ABaseFont) && !ownKept.Cids)
-    ownKept.Cids = LoadGidToCidMapping(ABaseFont, embeddedCount);
-  const std::vector<TGidToCidMapping> noCids;
-  const std::vector<TGidToCidMapping>& cids = !simple && ownKept.Cids ? *ownKept.Cids : noCids;
-
-  // Made when a glyph first has to be searched for, as a subset that kept the glyph numbers never needs it.
-  const auto sortedByWidth = [&]() -> const std::vector<std::pair<int32_t, int32_t>>& {
-    if (kept.ByAdvance.empty()) kept.ByAdvance = GlyphsByAdvance(AInstalled, installedCount);
-    return kept.ByAdvance;
-  };
-  int32_t space = installedCmap.GetGlyphIndex(32);
-  if (space < 0 || space >= installedCount) space = 0;
-
-  const TttGlyf& ownGlyf = *AEmbedded.GetGlyf();
-  const TttGlyf& theirGlyf = *AInstalled.GetGlyf();
-  TGlyphComparer contours(ownGlyf, theirGlyf);
-  bool anyMatched = false;  // a font none of whose codes reach a glyph would lose its text
-  for (int32_t g = 0; g < embeddedCount; ++g) {
-    if ((g & kPollMask) == 0 && FContext.Aborted()) return false;
-    TGlyphMappingData& record = AMapping[static_cast<size_t>(g)];
-    if (simple) {
-      if (symbolic) {
-        const std::vector<int32_t>& codes = ownMapping()[static_cast<size_t>(g)];
-        if (!codes.empty()) record.CharCodes.push_back(codes.front() & 0xFF);
-        else if (g == 0) record.CharCodes.push_back(0);
-      } else if (byUnicode) {
-        record.CharCodes = codesOfGlyph[static_cast<size_t>(g)];
-      }
-    } else if (!cids.empty()) {
-      const TGidToCidMapping& entry = cids[static_cast<size_t>(g)];
-      if (entry.Cid >= 0) record.CharCodes.push_back(entry.Cid);
-      record.CharCodes.insert(record.CharCodes.end(), entry.SupplementalCIDs.begin(), entry.SupplementalCIDs.end());
-    }
-    if (ownGlyf.IsEmptyGlyph(g)) {
-      record.GlyphIndex = space;
-      record.GlyphWidth = AdvanceOf(AInstalled, space);
-      if (!record.CharCodes.empty()) record.Unicodes = {32};  // only coded glyphs reach the text
-      continue;
-    }
-    if (record.CharCodes.empty()) {
-      record.GlyphIndex = 0;
-      record.GlyphWidth = 0;
-      continue;
-    }
-    if (g >= installedCount) return false;
-    const int32_t advance = AdvanceOf(AEmbedded, g);
-    int32_t match = -1;
-    if (advance == AdvanceOf(AInstalled, g) &&
-        (ownGlyf.CompareGlyphsBinary(g, theirGlyf, g) || contours.Equal(g, g)))
-      match = g;
-    if (match < 0) {
-      const std::vector<std::pair<int32_t, int32_t>>& sorted = sortedByWidth();
-      const auto first = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(advance, -1));
-      const auto last = std::upper_bound(sorted.begin(), sorted.end(), std::make_pair(advance, installedCount));
-      for (int pass = 0; pass < 3 && match < 0; ++pass)
-        for (auto it = first; it != last; ++it) {
-          if (((it - sorted.begin()) & kPollMask) == 0 && FContext.Aborted()) return false;
-          const int32_t h = it->second;
-          const bool equal = pass == 0   ? ownGlyf.CompareGlyphsBinary(g, theirGlyf, h)
-                             : pass == 1 ? contours.Equal(g, h)
-                                         : contours.Similar(g, h);
-          if (equal) {
-            match = h;
-            break;
-          }
-        }
-    }
-    if (match < 0) {
-      if (g == 0) continue;
-      return false;
-    }
-    anyMatched = true;
-    record.GlyphIndex = match;
-    record.GlyphWidth = AdvanceOf(AInstalled, match);
-    record.Unicodes = installedCodes(match);
-    if (record.Unicodes.empty()) {
-      record.Unicodes = {kUnmappedReplacementUnicode};
-      AKeepOriginal = true;
-    }
+  TCodesOfGlyphs codes;
+  if (simple && symbolic) {
+    codes.Symbolic = &ownMapping();
+  } else if (simple) {
+    if (!ownKept.CodesOfGlyph)
+      ownKept.CodesOfGlyph = CodesOfGlyph(ABaseFont, AEmbedded, own, kind, ownMapping, embeddedCount);
+    codes.ByUnicode = &*ownKept.CodesOfGlyph;
+  } else if (IsType0TrueType(ABaseFont)) {
+    if (!ownKept.Cids) ownKept.Cids = LoadGidToCidMapping(ABaseFont, embeddedCount);
+    if (!ownKept.Cids->empty()) codes.Cids = &*ownKept.Cids;
   }
-  return anyMatched;
+
+  // Only glyphs that codes reach and that are not empty are searched for; the records follow once all are found.
+  const TttGlyf& ownGlyf = *AEmbedded.GetGlyf();
+  TGlyphFinder finder(AEmbedded, AInstalled, kept, FContext);
+  std::vector<std::pair<int32_t, int32_t>> matched;  // (embedded, installed) glyphs, by embedded glyph
+  bool compared = true;
+  for (int32_t g = 0; g < embeddedCount && compared; ++g) {
+    if ((g & kPollMask) == 0 && FContext.Aborted()) compared = false;
+    if (!compared || !codes.Any(g) || ownGlyf.IsEmptyGlyph(g)) continue;
+    const int32_t match = g < installedCount ? finder.Find(g) : TGlyphFinder::kBeyond;
+    if (match >= 0) matched.emplace_back(g, match);
+    else if (match != TGlyphFinder::kNone || g != 0) compared = false;
+  }
+  if (compared) FillRecords(AEmbedded, AInstalled, codes, matched, AMapping);
+  GiveInstalledCodes(*theirs, kept, matched, compared, AMapping, AKeepOriginal);
+  return compared && !matched.empty();  // a font none of whose codes reach a glyph would lose its text
 }
 
 std::unique_ptr<TPdfDictBaseFont> TTrueTypeSubsetReplacer::CreateType0Font(TPdfDictBaseFont& ABaseFont,

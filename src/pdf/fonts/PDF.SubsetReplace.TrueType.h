@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -33,8 +34,12 @@ struct TCharcodeMappingData {
 struct TInstalledGlyphs {
   std::vector<std::pair<int32_t, int32_t>> ByAdvance;  // (advance, glyph), sorted
   const TCustomCMapItem* CodesFrom = nullptr;          // the subtable that Codes lists
-  std::vector<std::vector<int32_t>> Codes;             // of each glyph
+  std::vector<std::vector<int32_t>> Codes;             // of the first glyphs, once many are asked for
 };
+
+// The installed program that a family serves for some styles: file, collection member, and the styles
+// where they pick a resource of a resource-fork file.
+using TInstalledProgram = std::tuple<UnicodeString, int32_t, int32_t>;
 
 struct TGidToCidMapping {
   int32_t Cid = -1;
@@ -72,8 +77,8 @@ class TTrueTypeSubsetReplacer {
  private:
   bool ReplaceSubset(TPdfDictBaseFont& ABaseFont, std::unique_ptr<TPdfDictBaseFont>& ANewFont, bool& AKeepOriginal);
   bool IsSubsetOfSystemFont(TPdfDictBaseFont& ABaseFont, TTrueTypeSfntWrapper& AEmbedded, TEmbeddedGlyphs& AOwnKept,
-                            TSystemFont& ACandidate, TFontStyles AStyles, std::unique_ptr<TPdfDictBaseFont>& ANewFont,
-                            bool& AKeepOriginal);
+                            TSystemFont& ACandidate, TFontStyles AStyles, const TInstalledProgram& AProgram,
+                            std::unique_ptr<TPdfDictBaseFont>& ANewFont, bool& AKeepOriginal);
   std::unique_ptr<TPdfDictBaseFont> CreateType0Font(TPdfDictBaseFont& ABaseFont, TSystemFont& ACandidate,
                                                     TFontStyles AStyles, TTrueTypeSfntWrapper& AInstalled,
                                                     const std::vector<TGlyphMappingData>& AMapping,

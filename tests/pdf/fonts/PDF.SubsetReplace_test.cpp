@@ -143,6 +143,19 @@ TEST(SubsetReplace, UnmappedInstalledGlyphKeepsTheOriginal) {
   const int32_t own = embedded->GetCmap()->GetGlyphIndex('W');
   EXPECT_EQ(mapping[static_cast<size_t>(own)].GlyphIndex, w);
   EXPECT_EQ(mapping[static_cast<size_t>(own)].Unicodes, std::vector<int32_t>{kUnmappedReplacementUnicode});
+
+  // A comparison that fails at a later glyph leaves the mark of the unmapped glyph it matched, and only that.
+  int32_t later = -1;
+  for (int32_t g = 0; g < static_cast<int32_t>(mapping.size()); ++g)
+    if (!mapping[static_cast<size_t>(g)].CharCodes.empty() && !embedded->GetGlyf()->IsEmptyGlyph(g)) later = g;
+  ASSERT_GT(later, own);
+  embedded->GetHmtx()->SetMetric(later, PackMetric(1, 0));  // no installed glyph is that narrow
+  auto mapped = LoadSfnt(test::ReadFileBytes(kDejaVuSans));
+  for (TTrueTypeSfntWrapper* font : {installed.get(), mapped.get()}) {
+    keepOriginal = false;
+    EXPECT_FALSE(Replacer(document.Document).CompareGlyphs(base, *embedded, *font, mapping, keepOriginal));
+    EXPECT_EQ(keepOriginal, font == installed.get());
+  }
 }
 
 // A composite font over DejaVu Sans with identity CIDs and, optionally, a CIDToGIDMap and a
@@ -308,6 +321,42 @@ TEST(SubsetReplace, KeptEmbeddedCodesServeTheNextCandidate) {
     const std::string program = SavedSfnt(*bare);
     test::TOpenedFixture opened(SimpleFixture(program));
     check(opened.Document, *opened.BaseFont(opened.Fonts()->GetItem(0)), program, liberation);
+  }
+}
+
+// Matched glyphs get the codes their installed glyph has in the installed subtable, whether few glyphs
+// match or many.
+TEST(SubsetReplace, MatchedGlyphsGetAllTheirInstalledCodes) {
+  const std::string dejavu = test::ReadFileBytes(kDejaVuSans);
+  const auto check = [&](TPdfDocument& ADocument, TPdfDictBaseFont& ABase, const std::string& AProgram,
+                         size_t AMatches) {
+    auto embedded = LoadSfnt(AProgram), installed = LoadSfnt(dejavu);
+    std::vector<TGlyphMappingData> mapping;
+    bool keep = false;
+    ASSERT_TRUE(Replacer(ADocument).CompareGlyphs(ABase, *embedded, *installed, mapping, keep));
+    TGlyphToCmapCodesMapping codes;
+    installed->GetCmap()->FindCmap(3, 1)->ExportMapping(codes, 0, installed->GetGlyf()->FGlyphCount - 1);
+    size_t matches = 0;
+    for (size_t g = 0; g < mapping.size(); ++g) {
+      if (mapping[g].CharCodes.empty() || embedded->GetGlyf()->IsEmptyGlyph(static_cast<int32_t>(g))) continue;
+      SCOPED_TRACE(g);
+      ++matches;
+      EXPECT_EQ(mapping[g].Unicodes, codes[static_cast<size_t>(mapping[g].GlyphIndex)]);
+    }
+    EXPECT_EQ(matches, AMatches);
+  };
+  {
+    std::string map(2 * 8, '\0');
+    map[2 * 3 + 1] = 36;
+    map[2 * 5 + 1] = 36;
+    map[2 * 7 + 1] = 37;
+    test::TOpenedFixture opened(CompositeFixture(dejavu, map));
+    check(opened.Document, *opened.BaseFont(opened.Fonts()->GetItem(0)), dejavu, 2);
+  }
+  {
+    TSubsetDocument subset(false);
+    TPdfDictBaseFont& base = *subset.Font()->GetPdfFontItem()->GetBaseFont();
+    check(subset.Document, base, base.GetFontFile()->GetDecodedStream()->Data(), 100);
   }
 }
 
