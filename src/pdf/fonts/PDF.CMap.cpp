@@ -19,8 +19,18 @@ bool IsSorted(const std::vector<TCodeRangeEntry>& AEntries) {
   return std::is_sorted(AEntries.begin(), AEntries.end(), ByStartCode);
 }
 
+// Stable: sorts keys of start code and position, which are all different, and moves each entry once.
 void SortByStartCode(std::vector<TCodeRangeEntry>& AEntries) {
-  if (!IsSorted(AEntries)) std::stable_sort(AEntries.begin(), AEntries.end(), ByStartCode);
+  if (IsSorted(AEntries)) return;
+  std::vector<uint64_t> keys;
+  keys.reserve(AEntries.size());
+  for (size_t i = 0; i < AEntries.size(); ++i)
+    keys.push_back(uint64_t{static_cast<uint32_t>(AEntries[i].StartCode) ^ 0x80000000u} << 32 | i);
+  std::sort(keys.begin(), keys.end());
+  std::vector<TCodeRangeEntry> sorted;
+  sorted.reserve(AEntries.size());
+  for (uint64_t key : keys) sorted.push_back(std::move(AEntries[static_cast<uint32_t>(key)]));
+  AEntries = std::move(sorted);
 }
 
 int64_t TotalCodes(const std::vector<TCodeRangeEntry>& ARanges) {
@@ -71,8 +81,8 @@ std::vector<TCodeRangeEntry> JoinRuns(const std::vector<TCodeRangeEntry>& AEntri
 
 // Targets First to Last that go back to the codes from Code on.
 struct TInvertedRange {
-  int64_t First;
-  int64_t Last;
+  int32_t First;
+  int32_t Last;
   int32_t Code;
   int32_t Bytes;
 };
@@ -91,7 +101,7 @@ std::vector<TInvertedRange> InvertRanges(const std::vector<TCodeRangeEntry>& ARa
       if (range.CodeCount() == 0) continue;
       const int64_t last = std::min<int64_t>(int64_t{range.MapCode} + range.CodeCount() - 1,
                                              std::numeric_limits<int32_t>::max());
-      inverted.push_back({range.MapCode, last, range.StartCode, range.NumEncodingBytes});
+      inverted.push_back({range.MapCode, static_cast<int32_t>(last), range.StartCode, range.NumEncodingBytes});
     }
   }
   const auto by_first = [](const TInvertedRange& a, const TInvertedRange& b) { return a.First < b.First; };
@@ -107,10 +117,10 @@ std::vector<TCodeRangeEntry> FirstTargetsJoined(const std::vector<TInvertedRange
     if (range.Last <= covered) continue;
     if (range.First <= covered) {
       range.Code = static_cast<int32_t>(static_cast<uint32_t>(range.Code) + static_cast<uint32_t>(covered + 1 - range.First));
-      range.First = covered + 1;
+      range.First = static_cast<int32_t>(covered + 1);
     }
     covered = range.Last;
-    AppendOrJoin(result, {static_cast<int32_t>(range.First), static_cast<int32_t>(range.Last), range.Bytes, range.Code, {}});
+    AppendOrJoin(result, {range.First, range.Last, range.Bytes, range.Code, {}});
   }
   return result;
 }
@@ -314,6 +324,8 @@ void TCodeRangeList::Clear() {
 void TCodeRangeList::Assign(const TCodeRangeList& ASource) {
   FRangeList = ASource.FRangeList;
   FStartCodes = ASource.FStartCodes;
+  FRangeOfCode = ASource.FRangeOfCode;
+  FFirstIndexedCode = ASource.FFirstIndexedCode;
   FBucketFirst = ASource.FBucketFirst;
   FBucketBase = ASource.FBucketBase;
   FBucketShift = ASource.FBucketShift;
@@ -321,6 +333,7 @@ void TCodeRangeList::Assign(const TCodeRangeList& ASource) {
 
 void TCodeRangeList::DropIndex() {
   FStartCodes.clear();
+  FRangeOfCode.clear();
   FBucketFirst.clear();
 }
 
@@ -329,7 +342,29 @@ void TCodeRangeList::Sort() {
   DropIndex();
   FStartCodes.reserve(FRangeList.size());
   for (const TCodeRangeEntry& range : FRangeList) FStartCodes.push_back(range.StartCode);
-  IndexBuckets();
+  if (!IndexCodes()) IndexBuckets();
+}
+
+bool TCodeRangeList::IndexCodes() {
+  constexpr uint64_t kMinCodes = 256, kCodesPerRange = 16;
+  const size_t count = FRangeList.size();
+  if (count == 0 || count >= std::numeric_limits<uint16_t>::max()) return false;
+  const int64_t first = FRangeList.front().StartCode;
+  const int64_t last = std::max<int64_t>(FRangeList.back().StartCode, FRangeList.back().EndCode);
+  const uint64_t span = static_cast<uint64_t>(last - first) + 1;
+  if (span > std::max<uint64_t>(kMinCodes, kCodesPerRange * count)) return false;
+  FFirstIndexedCode = first;
+  FRangeOfCode.assign(span, 0);
+  // A range holds the codes up to the next start code: a look-up takes the last range starting at or before the code.
+  for (size_t i = 0; i < count; ++i) {
+    const TCodeRangeEntry& range = FRangeList[i];
+    const int64_t end = i + 1 < count ? std::min<int64_t>(range.EndCode, int64_t{FRangeList[i + 1].StartCode} - 1)
+                                      : range.EndCode;
+    if (end < range.StartCode) continue;
+    std::fill(FRangeOfCode.begin() + (range.StartCode - first), FRangeOfCode.begin() + (end - first + 1),
+              static_cast<uint16_t>(i + 1));
+  }
+  return true;
 }
 
 void TCodeRangeList::IndexBuckets() {
@@ -368,6 +403,11 @@ int32_t TCodeRangeList::GetCharacterCode(int64_t Index) const {
 }
 
 const TCodeRangeEntry* TCodeRangeList::Lookup(int64_t ACode) const {
+  if (!FRangeOfCode.empty()) {
+    const uint64_t offset = static_cast<uint64_t>(ACode) - static_cast<uint64_t>(FFirstIndexedCode);
+    const uint16_t index = offset < FRangeOfCode.size() ? FRangeOfCode[offset] : 0;
+    return index != 0 ? &FRangeList[index - 1] : nullptr;
+  }
   size_t after;
   if (!FBucketFirst.empty()) {
     after = BucketedStartsUpTo(ACode);

@@ -71,19 +71,25 @@ class TCodeRangeList {
   void Sort();
   // The i-th code (from 0) reading the ranges one after another; -1 beyond the last.
   int32_t GetCharacterCode(int64_t Index) const;
-  // Binary search over the sorted ranges.
+  // The last range starting at or before the code, when it holds the code; searched by start code.
   const TCodeRangeEntry* Lookup(int64_t ACode) const;
   int32_t LookupMappedCharCode(int64_t ACode) const;
   int64_t NumMapedCodes() const;
 
  private:
   void DropIndex();
+  // False, with nothing built, for ranges too many or too sparse for a table per code.
+  bool IndexCodes();
   void IndexBuckets();
   // The number of start codes up to the code, from the buckets.
   size_t BucketedStartsUpTo(int64_t ACode) const;
 
   std::vector<TCodeRangeEntry> FRangeList;
   std::vector<int32_t> FStartCodes;  // of the sorted list; empty while the list changes
+  // For dense ranges: per code from the first start code to the last code of the sorted list, the
+  // index + 1 of the range a look-up finds there, 0 for none.
+  std::vector<uint16_t> FRangeOfCode;
+  int64_t FFirstIndexedCode = 0;
   // For many ranges: the codes from the first start code on in buckets of 2^FBucketShift codes,
   // each with the index of its first start code, so that a look-up searches one bucket. A search of
   // the whole list per glyph cost much of a large font's set-up.
