@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace vl {
 
@@ -143,6 +144,12 @@ std::optional<std::vector<TCodeRangeEntry>> InvertedDisjointRanges(const std::ve
     AppendOrJoin(result, {range.MapCode, static_cast<int32_t>(last), range.NumEncodingBytes, range.StartCode, {}});
   }
   return result;
+}
+
+// From each target back to its first code.
+std::vector<TCodeRangeEntry> ReversedRanges(const std::vector<TCodeRangeEntry>& ARanges) {
+  std::optional<std::vector<TCodeRangeEntry>> disjoint = InvertedDisjointRanges(ARanges);
+  return disjoint ? std::move(*disjoint) : FirstTargetsJoined(InvertRanges(ARanges));
 }
 
 // A code of a mapping range with its target; Other marks the codes of the map merged in.
@@ -301,12 +308,12 @@ int32_t TCodeSpaceRangeEntryList::GetCharCode(std::string_view AStr, int32_t ASt
 }
 
 void TCodeRangeList::Add(int32_t AStartCode, int32_t AEndCode, int32_t NumEncodingBytes, int32_t AMapCode,
-                         const UnicodeString& AMapLigature) {
-  Add({AStartCode, AEndCode, NumEncodingBytes, AMapCode, AMapLigature});
+                         UnicodeString AMapLigature) {
+  Add({AStartCode, AEndCode, NumEncodingBytes, AMapCode, std::move(AMapLigature)});
 }
 
-void TCodeRangeList::Add(const TCodeRangeEntry& AEntry) {
-  FRangeList.push_back(AEntry);
+void TCodeRangeList::Add(TCodeRangeEntry AEntry) {
+  FRangeList.push_back(std::move(AEntry));
   DropIndex();
 }
 
@@ -324,17 +331,14 @@ void TCodeRangeList::Clear() {
 void TCodeRangeList::Assign(const TCodeRangeList& ASource) {
   FRangeList = ASource.FRangeList;
   FStartCodes = ASource.FStartCodes;
-  FRangeOfCode = ASource.FRangeOfCode;
-  FFirstIndexedCode = ASource.FFirstIndexedCode;
-  FBucketFirst = ASource.FBucketFirst;
+  FBuckets = ASource.FBuckets;
   FBucketBase = ASource.FBucketBase;
   FBucketShift = ASource.FBucketShift;
 }
 
 void TCodeRangeList::DropIndex() {
   FStartCodes.clear();
-  FRangeOfCode.clear();
-  FBucketFirst.clear();
+  FBuckets.clear();
 }
 
 void TCodeRangeList::Sort() {
@@ -342,54 +346,44 @@ void TCodeRangeList::Sort() {
   DropIndex();
   FStartCodes.reserve(FRangeList.size());
   for (const TCodeRangeEntry& range : FRangeList) FStartCodes.push_back(range.StartCode);
-  if (!IndexCodes()) IndexBuckets();
-}
-
-bool TCodeRangeList::IndexCodes() {
-  constexpr uint64_t kMinCodes = 256, kCodesPerRange = 16;
-  const size_t count = FRangeList.size();
-  if (count == 0 || count >= std::numeric_limits<uint16_t>::max()) return false;
-  const int64_t first = FRangeList.front().StartCode;
-  const int64_t last = std::max<int64_t>(FRangeList.back().StartCode, FRangeList.back().EndCode);
-  const uint64_t span = static_cast<uint64_t>(last - first) + 1;
-  if (span > std::max<uint64_t>(kMinCodes, kCodesPerRange * count)) return false;
-  FFirstIndexedCode = first;
-  FRangeOfCode.assign(span, 0);
-  // A range holds the codes up to the next start code: a look-up takes the last range starting at or before the code.
-  for (size_t i = 0; i < count; ++i) {
-    const TCodeRangeEntry& range = FRangeList[i];
-    const int64_t end = i + 1 < count ? std::min<int64_t>(range.EndCode, int64_t{FRangeList[i + 1].StartCode} - 1)
-                                      : range.EndCode;
-    if (end < range.StartCode) continue;
-    std::fill(FRangeOfCode.begin() + (range.StartCode - first), FRangeOfCode.begin() + (end - first + 1),
-              static_cast<uint16_t>(i + 1));
-  }
-  return true;
+  IndexBuckets();
 }
 
 void TCodeRangeList::IndexBuckets() {
-  constexpr size_t kMinRanges = 64;
-  if (FStartCodes.size() < kMinRanges) return;
+  constexpr uint64_t kMinBuckets = 64, kBucketsPerRange = 4;
+  if (FStartCodes.empty() || FStartCodes.size() >= kWholeBucket) return;
+  const size_t count = FStartCodes.size();
   FBucketBase = FStartCodes.front();
   const uint64_t span = static_cast<uint64_t>(int64_t{FStartCodes.back()} - FBucketBase) + 1;
+  const uint64_t most = std::max<uint64_t>(kMinBuckets, kBucketsPerRange * count);
   FBucketShift = 0;
-  while ((span >> FBucketShift) > FStartCodes.size()) ++FBucketShift;
-  const size_t buckets = static_cast<size_t>(((span - 1) >> FBucketShift) + 1);
-  FBucketFirst.resize(buckets + 1);
-  size_t index = 0;
-  for (size_t bucket = 0; bucket <= buckets; ++bucket) {
-    const int64_t begin = FBucketBase + (static_cast<int64_t>(bucket) << FBucketShift);
-    while (index < FStartCodes.size() && FStartCodes[index] < begin) ++index;
-    FBucketFirst[bucket] = static_cast<uint32_t>(index);
+  while (((span - 1) >> FBucketShift) + 1 > most) ++FBucketShift;
+  FBuckets.resize(static_cast<size_t>(((span - 1) >> FBucketShift) + 2));
+  const auto bucket_of = [&](size_t i) {
+    return static_cast<size_t>((int64_t{FStartCodes[i]} - FBucketBase) >> FBucketShift);
+  };
+  size_t unset = 0;  // the first bucket not set yet
+  for (size_t first = 0; first < count;) {
+    const size_t bucket = bucket_of(first);
+    std::fill(FBuckets.begin() + unset, FBuckets.begin() + bucket, static_cast<uint32_t>(first) | kWholeBucket);
+    size_t after = first + 1;
+    while (after < count && bucket_of(after) == bucket) ++after;
+    const bool whole = FStartCodes[after - 1] == FBucketBase + (static_cast<int64_t>(bucket) << FBucketShift);
+    FBuckets[bucket] = whole ? static_cast<uint32_t>(after) | kWholeBucket : static_cast<uint32_t>(first);
+    unset = bucket + 1;
+    first = after;
   }
+  std::fill(FBuckets.begin() + unset, FBuckets.end(), static_cast<uint32_t>(count) | kWholeBucket);
 }
 
-size_t TCodeRangeList::BucketedStartsUpTo(int64_t ACode) const {
-  if (ACode < FBucketBase) return 0;
-  const uint64_t bucket = static_cast<uint64_t>(ACode - FBucketBase) >> FBucketShift;
-  if (bucket + 1 >= FBucketFirst.size()) return FStartCodes.size();  // beyond the last start code
-  const auto first = FStartCodes.begin() + FBucketFirst[bucket];
-  const auto last = FStartCodes.begin() + FBucketFirst[bucket + 1];
+inline size_t TCodeRangeList::BucketedStartsUpTo(int64_t ACode) const {
+  const uint64_t bucket = (static_cast<uint64_t>(ACode) - static_cast<uint64_t>(FBucketBase)) >> FBucketShift;
+  if (bucket + 1 >= FBuckets.size()) return ACode < FBucketBase ? 0 : FStartCodes.size();
+  const uint32_t entry = FBuckets[bucket];
+  if (entry & kWholeBucket) return entry & ~kWholeBucket;
+  // The next bucket's entry counts no start code of this bucket's codes that the search could miss.
+  const auto first = FStartCodes.begin() + entry;
+  const auto last = FStartCodes.begin() + (FBuckets[bucket + 1] & ~kWholeBucket);
   return static_cast<size_t>(std::upper_bound(first, last, ACode) - FStartCodes.begin());
 }
 
@@ -403,22 +397,13 @@ int32_t TCodeRangeList::GetCharacterCode(int64_t Index) const {
 }
 
 const TCodeRangeEntry* TCodeRangeList::Lookup(int64_t ACode) const {
-  if (!FRangeOfCode.empty()) {
-    const uint64_t offset = static_cast<uint64_t>(ACode) - static_cast<uint64_t>(FFirstIndexedCode);
-    const uint16_t index = offset < FRangeOfCode.size() ? FRangeOfCode[offset] : 0;
-    return index != 0 ? &FRangeList[index - 1] : nullptr;
-  }
-  size_t after;
-  if (!FBucketFirst.empty()) {
-    after = BucketedStartsUpTo(ACode);
-  } else if (FStartCodes.size() == FRangeList.size()) {
-    after = static_cast<size_t>(std::upper_bound(FStartCodes.begin(), FStartCodes.end(), ACode) - FStartCodes.begin());
-  } else {
-    after = static_cast<size_t>(
-        std::upper_bound(FRangeList.begin(), FRangeList.end(), ACode,
-                         [](int64_t code, const TCodeRangeEntry& range) { return code < range.StartCode; }) -
-        FRangeList.begin());
-  }
+  // A list changed since its sort is searched as it stands.
+  const size_t after =
+      !FBuckets.empty()
+          ? BucketedStartsUpTo(ACode)
+          : static_cast<size_t>(std::upper_bound(FRangeList.begin(), FRangeList.end(), ACode,
+                                                 [](int64_t code, const TCodeRangeEntry& range) { return code < range.StartCode; }) -
+                                FRangeList.begin());
   if (after == 0) return nullptr;
   const TCodeRangeEntry& range = FRangeList[after - 1];
   return ACode <= range.EndCode ? &range : nullptr;
@@ -446,8 +431,8 @@ void TCMap::AddCodeSpaceRange(uint32_t AStartCode, uint32_t AEndCode, int32_t Nu
 }
 
 void TCMap::AddCodeRange(int32_t AStartCode, int32_t AEndCode, int32_t NumEncodingBytes, int32_t AMapCode,
-                         const UnicodeString& AMapLigature) {
-  FCodeRangeList.Add(AStartCode, AEndCode, NumEncodingBytes, AMapCode, AMapLigature);
+                         UnicodeString AMapLigature) {
+  FCodeRangeList.Add(AStartCode, AEndCode, NumEncodingBytes, AMapCode, std::move(AMapLigature));
 }
 
 int32_t TCMap::GetNumCharCodeBytes(int64_t ACharCode) const {
@@ -500,16 +485,12 @@ void TCMap::Optimize() {
 
 TCMap TCMap::Reversed() const {
   TCMap reversed;
-  reversed.Assign(*this);
-  reversed.ReverseMapping();
+  reversed.AssignCodeSpaceRanges(*this);
+  reversed.FCodeRangeList.SetRanges(ReversedRanges(FCodeRangeList.GetRanges()));
   return reversed;
 }
 
-void TCMap::ReverseMapping() {
-  const std::vector<TCodeRangeEntry>& ranges = FCodeRangeList.GetRanges();
-  std::optional<std::vector<TCodeRangeEntry>> disjoint = InvertedDisjointRanges(ranges);
-  FCodeRangeList.SetRanges(disjoint ? std::move(*disjoint) : FirstTargetsJoined(InvertRanges(ranges)));
-}
+void TCMap::ReverseMapping() { FCodeRangeList.SetRanges(ReversedRanges(FCodeRangeList.GetRanges())); }
 
 void TCMap::MergeCmap(const TCMap& AMap) {
   const std::vector<TCodeRangeEntry>& own = FCodeRangeList.GetRanges();

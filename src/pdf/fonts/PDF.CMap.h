@@ -60,8 +60,8 @@ class TCodeRangeList {
   const TCodeRangeEntry& GetItem(int32_t Index) const { return FRangeList.at(static_cast<size_t>(Index)); }
   const std::vector<TCodeRangeEntry>& GetRanges() const { return FRangeList; }
   void Add(int32_t AStartCode, int32_t AEndCode, int32_t NumEncodingBytes, int32_t AMapCode,
-           const UnicodeString& AMapLigature = {});
-  void Add(const TCodeRangeEntry& AEntry);
+           UnicodeString AMapLigature = {});
+  void Add(TCodeRangeEntry AEntry);
   // Replaces the ranges; a sorted list is indexed.
   void SetRanges(std::vector<TCodeRangeEntry> ARanges);
   void Reserve(size_t ACount) { FRangeList.reserve(ACount); }
@@ -78,22 +78,19 @@ class TCodeRangeList {
 
  private:
   void DropIndex();
-  // False, with nothing built, for ranges too many or too sparse for a table per code.
-  bool IndexCodes();
   void IndexBuckets();
   // The number of start codes up to the code, from the buckets.
   size_t BucketedStartsUpTo(int64_t ACode) const;
 
   std::vector<TCodeRangeEntry> FRangeList;
   std::vector<int32_t> FStartCodes;  // of the sorted list; empty while the list changes
-  // For dense ranges: per code from the first start code to the last code of the sorted list, the
-  // index + 1 of the range a look-up finds there, 0 for none.
-  std::vector<uint16_t> FRangeOfCode;
-  int64_t FFirstIndexedCode = 0;
-  // For many ranges: the codes from the first start code on in buckets of 2^FBucketShift codes,
-  // each with the index of its first start code, so that a look-up searches one bucket. A search of
-  // the whole list per glyph cost much of a large font's set-up.
-  std::vector<uint32_t> FBucketFirst;
+  // The codes from the first start code to the last in buckets of 2^FBucketShift codes, a few per
+  // range, and one more after them. A bucket where no range starts after its first code holds
+  // kWholeBucket and the number of start codes up to its codes, any other the index of its first
+  // start code: a look-up reads one bucket and searches within it at most. Searching the whole list
+  // per glyph cost much of a large font's set-up.
+  static constexpr uint32_t kWholeBucket = uint32_t{1} << 31;
+  std::vector<uint32_t> FBuckets;
   int64_t FBucketBase = 0;
   int32_t FBucketShift = 0;
 };
@@ -108,7 +105,7 @@ class TCMap {
   void Assign(const TCMap& ASource);
   void AddCodeSpaceRange(uint32_t AStartCode, uint32_t AEndCode, int32_t NumCharCodeBytes);
   void AddCodeRange(int32_t AStartCode, int32_t AEndCode, int32_t NumEncodingBytes, int32_t AMapCode,
-                    const UnicodeString& AMapLigature = {});
+                    UnicodeString AMapLigature = {});
   void ReserveCodeRanges(size_t ACount) { FCodeRangeList.Reserve(ACount); }
 
   int32_t GetNumCharCodeBytes(std::string_view AStr, int32_t AStrPos) const {

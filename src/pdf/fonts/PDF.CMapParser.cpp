@@ -1,8 +1,8 @@
 #include "PDF.CMapParser.h"
 
 #include <algorithm>
-#include <map>
 #include <typeinfo>
+#include <utility>
 
 #include "PDF.ExternalCMaps.h"
 #include "pdf/core/PDF.Collections.h"
@@ -358,7 +358,7 @@ void TCMapParser::AddTextRange(TCMap& ACMap, int32_t AStart, int32_t AEnd, int32
   for (int64_t offset = 0; offset < count; ++offset) {
     UnicodeString text = AText;
     text.back() = static_cast<char16_t>(text.back() + offset);
-    ACMap.AddCodeRange(static_cast<int32_t>(AStart + offset), static_cast<int32_t>(AStart + offset), ABytes, -1, text);
+    ACMap.AddCodeRange(static_cast<int32_t>(AStart + offset), static_cast<int32_t>(AStart + offset), ABytes, -1, std::move(text));
   }
 }
 
