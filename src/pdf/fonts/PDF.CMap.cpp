@@ -308,12 +308,13 @@ int32_t TCodeSpaceRangeEntryList::GetCharCode(std::string_view AStr, int32_t ASt
 }
 
 void TCodeRangeList::Add(int32_t AStartCode, int32_t AEndCode, int32_t NumEncodingBytes, int32_t AMapCode,
-                         UnicodeString AMapLigature) {
-  Add({AStartCode, AEndCode, NumEncodingBytes, AMapCode, std::move(AMapLigature)});
+                         const UnicodeString& AMapLigature) {
+  FRangeList.emplace_back(AStartCode, AEndCode, NumEncodingBytes, AMapCode, AMapLigature);
+  DropIndex();
 }
 
-void TCodeRangeList::Add(TCodeRangeEntry AEntry) {
-  FRangeList.push_back(std::move(AEntry));
+void TCodeRangeList::Add(const TCodeRangeEntry& AEntry) {
+  FRangeList.push_back(AEntry);
   DropIndex();
 }
 
@@ -431,8 +432,8 @@ void TCMap::AddCodeSpaceRange(uint32_t AStartCode, uint32_t AEndCode, int32_t Nu
 }
 
 void TCMap::AddCodeRange(int32_t AStartCode, int32_t AEndCode, int32_t NumEncodingBytes, int32_t AMapCode,
-                         UnicodeString AMapLigature) {
-  FCodeRangeList.Add(AStartCode, AEndCode, NumEncodingBytes, AMapCode, std::move(AMapLigature));
+                         const UnicodeString& AMapLigature) {
+  FCodeRangeList.Add(AStartCode, AEndCode, NumEncodingBytes, AMapCode, AMapLigature);
 }
 
 int32_t TCMap::GetNumCharCodeBytes(int64_t ACharCode) const {

@@ -60,8 +60,8 @@ class TCodeRangeList {
   const TCodeRangeEntry& GetItem(int32_t Index) const { return FRangeList.at(static_cast<size_t>(Index)); }
   const std::vector<TCodeRangeEntry>& GetRanges() const { return FRangeList; }
   void Add(int32_t AStartCode, int32_t AEndCode, int32_t NumEncodingBytes, int32_t AMapCode,
-           UnicodeString AMapLigature = {});
-  void Add(TCodeRangeEntry AEntry);
+           const UnicodeString& AMapLigature = {});
+  void Add(const TCodeRangeEntry& AEntry);
   // Replaces the ranges; a sorted list is indexed.
   void SetRanges(std::vector<TCodeRangeEntry> ARanges);
   void Reserve(size_t ACount) { FRangeList.reserve(ACount); }
@@ -105,7 +105,7 @@ class TCMap {
   void Assign(const TCMap& ASource);
   void AddCodeSpaceRange(uint32_t AStartCode, uint32_t AEndCode, int32_t NumCharCodeBytes);
   void AddCodeRange(int32_t AStartCode, int32_t AEndCode, int32_t NumEncodingBytes, int32_t AMapCode,
-                    UnicodeString AMapLigature = {});
+                    const UnicodeString& AMapLigature = {});
   void ReserveCodeRanges(size_t ACount) { FCodeRangeList.Reserve(ACount); }
 
   int32_t GetNumCharCodeBytes(std::string_view AStr, int32_t AStrPos) const {

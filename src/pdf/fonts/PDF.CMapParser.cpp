@@ -1,6 +1,7 @@
 #include "PDF.CMapParser.h"
 
 #include <algorithm>
+#include <array>
 #include <typeinfo>
 #include <utility>
 
@@ -63,6 +64,47 @@ int32_t CharacterValue(std::string_view ABytes) {
   return pair != -1 ? pair : BytesValue(ABytes);
 }
 
+// The value of each byte as a hexadecimal digit, -1 for other bytes.
+const std::array<int8_t, 256> kHexDigits = [] {
+  std::array<int8_t, 256> digits{};
+  for (int c = 0; c < 256; ++c) digits[static_cast<size_t>(c)] = static_cast<int8_t>(HexDigitValue(static_cast<uint8_t>(c)));
+  return digits;
+}();
+
+// A hexadecimal string of digits only at AAt, read as the tokenizer would read it: its bytes, and
+// the position after it; npos, with ABytes undefined, for anything else.
+size_t PlainHexStringEnd(std::string_view AData, size_t AAt, RawByteString& ABytes) {
+  if (AAt >= AData.size() || AData[AAt] != '<') return std::string_view::npos;
+  const auto digit = [&](size_t i) { return kHexDigits[static_cast<uint8_t>(AData[i])]; };
+  const size_t first = AAt + 1;
+  size_t last = first;
+  while (last < AData.size() && digit(last) >= 0) ++last;
+  if (last == first || last >= AData.size() || AData[last] != '>') return std::string_view::npos;
+  ABytes.resize((last - first + 1) / 2);
+  for (size_t i = 0; i < ABytes.size(); ++i) {
+    const size_t high = first + 2 * i;
+    ABytes[i] = static_cast<char>(digit(high) * 16 + (high + 1 < last ? digit(high + 1) : 0));  // an odd digit pads with 0
+  }
+  return last + 1;
+}
+
+// An integer at AAt: digits only, few enough for any value to fit, and white space after them; the
+// token after that must not be a number, which could make them a reference. Its value, and the
+// position after the white space; npos for anything else.
+size_t PlainIntegerEnd(std::string_view AData, size_t AAt, int32_t& AValue) {
+  constexpr size_t kMaxDigits = 9;
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(AData[i]); };
+  size_t at = AAt;
+  int32_t value = 0;
+  for (; at < AData.size() && IsDigit(AData[at]) && at - AAt < kMaxDigits; ++at) value = value * 10 + (AData[at] - '0');
+  if (at == AAt || at >= AData.size() || !IsPdfWhiteSpace(byte(at))) return std::string_view::npos;
+  size_t next = at + 1;
+  while (next < AData.size() && IsPdfLineEndOrSpace(byte(next))) ++next;
+  if (next < AData.size() && IsPdfNumberByte(byte(next))) return std::string_view::npos;
+  AValue = value;
+  return at + 1;
+}
+
 // Each pair of bytes one UTF-16 unit.
 UnicodeString TextOf(std::string_view ABytes) {
   UnicodeString text;
@@ -101,14 +143,21 @@ uint32_t TCMapParser::TLinePart::Bound() const {
 void TCMapParser::ReadPart(TLinePart& APart) {
   APart.Object.reset();
   APart.Present = true;
-  if (ReadPlainHexString(APart.Decoded)) {
-    APart.Kind = TPdfObjectType::otString;
-    APart.Bytes = APart.Decoded;
-    return;
-  }
-  if (ReadPlainInteger(APart.Number)) {
-    APart.Kind = TPdfObjectType::otNumber;
-    return;
+  if (FMemory) {
+    const std::string_view data = FMemory->Data();
+    size_t at = static_cast<size_t>(std::max<int64_t>(0, FMemory->GetPosition()));
+    while (at < data.size() && IsPdfWhiteSpace(static_cast<uint8_t>(data[at]))) ++at;
+    size_t end = PlainHexStringEnd(data, at, APart.Decoded);
+    if (end != std::string_view::npos) {
+      APart.Kind = TPdfObjectType::otString;
+      APart.Bytes = APart.Decoded;
+    } else if ((end = PlainIntegerEnd(data, at, APart.Number)) != std::string_view::npos) {
+      APart.Kind = TPdfObjectType::otNumber;
+    }
+    if (end != std::string_view::npos) {
+      FMemory->SetPosition(static_cast<int64_t>(end));
+      return;
+    }
   }
   APart.Object = LoadCurrentObject();
   APart.Present = APart.Object != nullptr;
@@ -116,47 +165,6 @@ void TCMapParser::ReadPart(TLinePart& APart) {
   if (APart.Kind == TPdfObjectType::otString)
     APart.Bytes = static_cast<TPdfString*>(APart.Object.get())->GetTextAsByteString();
   if (APart.Kind == TPdfObjectType::otNumber) APart.Number = static_cast<TPdfNumber*>(APart.Object.get())->GetAsInteger();
-}
-
-bool TCMapParser::ReadPlainHexString(RawByteString& ABytes) {
-  if (!FMemory) return false;
-  const std::string_view data = FMemory->Data();
-  size_t at = static_cast<size_t>(std::max<int64_t>(0, FMemory->GetPosition()));
-  while (at < data.size() && IsPdfWhiteSpace(static_cast<uint8_t>(data[at]))) ++at;
-  if (at >= data.size() || data[at] != '<') return false;
-  const auto digit = [&](size_t i) { return i < data.size() ? HexDigitValue(static_cast<uint8_t>(data[i])) : -1; };
-  ABytes.clear();
-  size_t next = at + 1;
-  for (int high; (high = digit(next)) >= 0;) {
-    const int low = digit(next + 1);
-    ABytes += static_cast<char>(high * 16 + std::max(low, 0));  // an odd digit pads with 0
-    next += low >= 0 ? 2 : 1;
-  }
-  if (next == at + 1 || next >= data.size() || data[next] != '>') return false;
-  FMemory->SetPosition(static_cast<int64_t>(next + 1));
-  return true;
-}
-
-// Digits only, few enough for any value to fit, and white space after them; the token after that
-// must not be a number, which could make them a reference.
-bool TCMapParser::ReadPlainInteger(int32_t& AValue) {
-  constexpr size_t kMaxDigits = 9;
-  if (!FMemory) return false;
-  const std::string& data = FMemory->Data();
-  const auto byte = [&](size_t i) { return static_cast<uint8_t>(data[i]); };
-  size_t at = static_cast<size_t>(std::max<int64_t>(0, FMemory->GetPosition()));
-  while (at < data.size() && IsPdfWhiteSpace(byte(at))) ++at;
-  const size_t first = at;
-  int32_t value = 0;
-  for (; at < data.size() && IsDigit(data[at]) && at - first < kMaxDigits; ++at) value = value * 10 + (data[at] - '0');
-  if (at == first || at >= data.size() || !IsPdfWhiteSpace(byte(at))) return false;
-  const size_t after = at + 1;
-  size_t next = after;
-  while (next < data.size() && IsPdfLineEndOrSpace(byte(next))) ++next;
-  if (next < data.size() && IsPdfNumberByte(byte(next))) return false;
-  AValue = value;
-  FMemory->SetPosition(static_cast<int64_t>(after));
-  return true;
 }
 
 void TCMapParser::ParseCMapStream(TStream* AStream, TCMap& ACMap) {
@@ -358,7 +366,7 @@ void TCMapParser::AddTextRange(TCMap& ACMap, int32_t AStart, int32_t AEnd, int32
   for (int64_t offset = 0; offset < count; ++offset) {
     UnicodeString text = AText;
     text.back() = static_cast<char16_t>(text.back() + offset);
-    ACMap.AddCodeRange(static_cast<int32_t>(AStart + offset), static_cast<int32_t>(AStart + offset), ABytes, -1, std::move(text));
+    ACMap.AddCodeRange(static_cast<int32_t>(AStart + offset), static_cast<int32_t>(AStart + offset), ABytes, -1, text);
   }
 }
 

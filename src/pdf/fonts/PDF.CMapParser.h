@@ -62,10 +62,6 @@ class TCMapParser : public TPdfTokenizer {
   };
   // The next part of a block line.
   void ReadPart(TLinePart& APart);
-  // A hexadecimal string of digits only, or an integer that cannot begin a reference, read straight
-  // from memory as the tokenizer would read it; false, with nothing read, for anything else.
-  bool ReadPlainHexString(RawByteString& ABytes);
-  bool ReadPlainInteger(int32_t& AValue);
 
   TStream* FSource;
   TMemoryStream* FMemory;  // FSource when it is a plain memory stream and strings need no decryption
