@@ -130,11 +130,17 @@ std::vector<TCodeRangeEntry> FirstTargetsJoined(const std::vector<TInvertedRange
 // has one code, so expanding, sorting and joining would give the same runs. None for other ranges.
 std::optional<std::vector<TCodeRangeEntry>> InvertedDisjointRanges(const std::vector<TCodeRangeEntry>& ARanges) {
   std::vector<const TCodeRangeEntry*> order;
+  int64_t codes = 0, lowest = std::numeric_limits<int64_t>::max(), highest = std::numeric_limits<int64_t>::min();
   for (const TCodeRangeEntry& range : ARanges) {
     if (range.CodeCount() == 0) continue;
-    if (int64_t{range.MapCode} + range.CodeCount() - 1 > std::numeric_limits<int32_t>::max()) return std::nullopt;
+    const int64_t last = int64_t{range.MapCode} + range.CodeCount() - 1;
+    if (last > std::numeric_limits<int32_t>::max()) return std::nullopt;
     order.push_back(&range);
+    codes += range.CodeCount();
+    lowest = std::min<int64_t>(lowest, range.MapCode);
+    highest = std::max(highest, last);
   }
+  if (!order.empty() && codes > highest - lowest + 1) return std::nullopt;  // more codes than targets: some overlap
   std::sort(order.begin(), order.end(), [](const auto* a, const auto* b) { return a->MapCode < b->MapCode; });
   std::vector<TCodeRangeEntry> result;
   for (size_t i = 0; i < order.size(); ++i) {
