@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace vl {
 
@@ -19,8 +20,18 @@ bool IsSorted(const std::vector<TCodeRangeEntry>& AEntries) {
   return std::is_sorted(AEntries.begin(), AEntries.end(), ByStartCode);
 }
 
+// Stable: sorts keys of start code and position, which are all different, and moves each entry once.
 void SortByStartCode(std::vector<TCodeRangeEntry>& AEntries) {
-  if (!IsSorted(AEntries)) std::stable_sort(AEntries.begin(), AEntries.end(), ByStartCode);
+  if (IsSorted(AEntries)) return;
+  std::vector<uint64_t> keys;
+  keys.reserve(AEntries.size());
+  for (size_t i = 0; i < AEntries.size(); ++i)
+    keys.push_back(uint64_t{static_cast<uint32_t>(AEntries[i].StartCode) ^ 0x80000000u} << 32 | i);
+  std::sort(keys.begin(), keys.end());
+  std::vector<TCodeRangeEntry> sorted;
+  sorted.reserve(AEntries.size());
+  for (uint64_t key : keys) sorted.push_back(std::move(AEntries[static_cast<uint32_t>(key)]));
+  AEntries = std::move(sorted);
 }
 
 int64_t TotalCodes(const std::vector<TCodeRangeEntry>& ARanges) {
@@ -71,8 +82,8 @@ std::vector<TCodeRangeEntry> JoinRuns(const std::vector<TCodeRangeEntry>& AEntri
 
 // Targets First to Last that go back to the codes from Code on.
 struct TInvertedRange {
-  int64_t First;
-  int64_t Last;
+  int32_t First;
+  int32_t Last;
   int32_t Code;
   int32_t Bytes;
 };
@@ -91,7 +102,7 @@ std::vector<TInvertedRange> InvertRanges(const std::vector<TCodeRangeEntry>& ARa
       if (range.CodeCount() == 0) continue;
       const int64_t last = std::min<int64_t>(int64_t{range.MapCode} + range.CodeCount() - 1,
                                              std::numeric_limits<int32_t>::max());
-      inverted.push_back({range.MapCode, last, range.StartCode, range.NumEncodingBytes});
+      inverted.push_back({range.MapCode, static_cast<int32_t>(last), range.StartCode, range.NumEncodingBytes});
     }
   }
   const auto by_first = [](const TInvertedRange& a, const TInvertedRange& b) { return a.First < b.First; };
@@ -107,10 +118,10 @@ std::vector<TCodeRangeEntry> FirstTargetsJoined(const std::vector<TInvertedRange
     if (range.Last <= covered) continue;
     if (range.First <= covered) {
       range.Code = static_cast<int32_t>(static_cast<uint32_t>(range.Code) + static_cast<uint32_t>(covered + 1 - range.First));
-      range.First = covered + 1;
+      range.First = static_cast<int32_t>(covered + 1);
     }
     covered = range.Last;
-    AppendOrJoin(result, {static_cast<int32_t>(range.First), static_cast<int32_t>(range.Last), range.Bytes, range.Code, {}});
+    AppendOrJoin(result, {range.First, range.Last, range.Bytes, range.Code, {}});
   }
   return result;
 }
@@ -119,11 +130,17 @@ std::vector<TCodeRangeEntry> FirstTargetsJoined(const std::vector<TInvertedRange
 // has one code, so expanding, sorting and joining would give the same runs. None for other ranges.
 std::optional<std::vector<TCodeRangeEntry>> InvertedDisjointRanges(const std::vector<TCodeRangeEntry>& ARanges) {
   std::vector<const TCodeRangeEntry*> order;
+  int64_t codes = 0, lowest = std::numeric_limits<int64_t>::max(), highest = std::numeric_limits<int64_t>::min();
   for (const TCodeRangeEntry& range : ARanges) {
     if (range.CodeCount() == 0) continue;
-    if (int64_t{range.MapCode} + range.CodeCount() - 1 > std::numeric_limits<int32_t>::max()) return std::nullopt;
+    const int64_t last = int64_t{range.MapCode} + range.CodeCount() - 1;
+    if (last > std::numeric_limits<int32_t>::max()) return std::nullopt;
     order.push_back(&range);
+    codes += range.CodeCount();
+    lowest = std::min<int64_t>(lowest, range.MapCode);
+    highest = std::max(highest, last);
   }
+  if (!order.empty() && codes > highest - lowest + 1) return std::nullopt;  // more codes than targets: some overlap
   std::sort(order.begin(), order.end(), [](const auto* a, const auto* b) { return a->MapCode < b->MapCode; });
   std::vector<TCodeRangeEntry> result;
   for (size_t i = 0; i < order.size(); ++i) {
@@ -133,6 +150,12 @@ std::optional<std::vector<TCodeRangeEntry>> InvertedDisjointRanges(const std::ve
     AppendOrJoin(result, {range.MapCode, static_cast<int32_t>(last), range.NumEncodingBytes, range.StartCode, {}});
   }
   return result;
+}
+
+// From each target back to its first code.
+std::vector<TCodeRangeEntry> ReversedRanges(const std::vector<TCodeRangeEntry>& ARanges) {
+  std::optional<std::vector<TCodeRangeEntry>> disjoint = InvertedDisjointRanges(ARanges);
+  return disjoint ? std::move(*disjoint) : FirstTargetsJoined(InvertRanges(ARanges));
 }
 
 // A code of a mapping range with its target; Other marks the codes of the map merged in.
@@ -292,7 +315,8 @@ int32_t TCodeSpaceRangeEntryList::GetCharCode(std::string_view AStr, int32_t ASt
 
 void TCodeRangeList::Add(int32_t AStartCode, int32_t AEndCode, int32_t NumEncodingBytes, int32_t AMapCode,
                          const UnicodeString& AMapLigature) {
-  Add({AStartCode, AEndCode, NumEncodingBytes, AMapCode, AMapLigature});
+  FRangeList.emplace_back(AStartCode, AEndCode, NumEncodingBytes, AMapCode, AMapLigature);
+  DropIndex();
 }
 
 void TCodeRangeList::Add(const TCodeRangeEntry& AEntry) {
@@ -314,14 +338,14 @@ void TCodeRangeList::Clear() {
 void TCodeRangeList::Assign(const TCodeRangeList& ASource) {
   FRangeList = ASource.FRangeList;
   FStartCodes = ASource.FStartCodes;
-  FBucketFirst = ASource.FBucketFirst;
+  FBuckets = ASource.FBuckets;
   FBucketBase = ASource.FBucketBase;
   FBucketShift = ASource.FBucketShift;
 }
 
 void TCodeRangeList::DropIndex() {
   FStartCodes.clear();
-  FBucketFirst.clear();
+  FBuckets.clear();
 }
 
 void TCodeRangeList::Sort() {
@@ -333,28 +357,40 @@ void TCodeRangeList::Sort() {
 }
 
 void TCodeRangeList::IndexBuckets() {
-  constexpr size_t kMinRanges = 64;
-  if (FStartCodes.size() < kMinRanges) return;
+  constexpr uint64_t kMinBuckets = 64, kBucketsPerRange = 4;
+  if (FStartCodes.empty() || FStartCodes.size() >= kWholeBucket) return;
+  const size_t count = FStartCodes.size();
   FBucketBase = FStartCodes.front();
   const uint64_t span = static_cast<uint64_t>(int64_t{FStartCodes.back()} - FBucketBase) + 1;
+  const uint64_t most = std::max<uint64_t>(kMinBuckets, kBucketsPerRange * count);
   FBucketShift = 0;
-  while ((span >> FBucketShift) > FStartCodes.size()) ++FBucketShift;
-  const size_t buckets = static_cast<size_t>(((span - 1) >> FBucketShift) + 1);
-  FBucketFirst.resize(buckets + 1);
-  size_t index = 0;
-  for (size_t bucket = 0; bucket <= buckets; ++bucket) {
-    const int64_t begin = FBucketBase + (static_cast<int64_t>(bucket) << FBucketShift);
-    while (index < FStartCodes.size() && FStartCodes[index] < begin) ++index;
-    FBucketFirst[bucket] = static_cast<uint32_t>(index);
+  while (((span - 1) >> FBucketShift) + 1 > most) ++FBucketShift;
+  FBuckets.resize(static_cast<size_t>(((span - 1) >> FBucketShift) + 2));
+  const auto bucket_of = [&](size_t i) {
+    return static_cast<size_t>((int64_t{FStartCodes[i]} - FBucketBase) >> FBucketShift);
+  };
+  size_t unset = 0;  // the first bucket not set yet
+  for (size_t first = 0; first < count;) {
+    const size_t bucket = bucket_of(first);
+    std::fill(FBuckets.begin() + unset, FBuckets.begin() + bucket, static_cast<uint32_t>(first) | kWholeBucket);
+    size_t after = first + 1;
+    while (after < count && bucket_of(after) == bucket) ++after;
+    const bool whole = FStartCodes[after - 1] == FBucketBase + (static_cast<int64_t>(bucket) << FBucketShift);
+    FBuckets[bucket] = whole ? static_cast<uint32_t>(after) | kWholeBucket : static_cast<uint32_t>(first);
+    unset = bucket + 1;
+    first = after;
   }
+  std::fill(FBuckets.begin() + unset, FBuckets.end(), static_cast<uint32_t>(count) | kWholeBucket);
 }
 
-size_t TCodeRangeList::BucketedStartsUpTo(int64_t ACode) const {
-  if (ACode < FBucketBase) return 0;
-  const uint64_t bucket = static_cast<uint64_t>(ACode - FBucketBase) >> FBucketShift;
-  if (bucket + 1 >= FBucketFirst.size()) return FStartCodes.size();  // beyond the last start code
-  const auto first = FStartCodes.begin() + FBucketFirst[bucket];
-  const auto last = FStartCodes.begin() + FBucketFirst[bucket + 1];
+inline size_t TCodeRangeList::BucketedStartsUpTo(int64_t ACode) const {
+  const uint64_t bucket = (static_cast<uint64_t>(ACode) - static_cast<uint64_t>(FBucketBase)) >> FBucketShift;
+  if (bucket + 1 >= FBuckets.size()) return ACode < FBucketBase ? 0 : FStartCodes.size();
+  const uint32_t entry = FBuckets[bucket];
+  if (entry & kWholeBucket) return entry & ~kWholeBucket;
+  // The next bucket's entry counts no start code of this bucket's codes that the search could miss.
+  const auto first = FStartCodes.begin() + entry;
+  const auto last = FStartCodes.begin() + (FBuckets[bucket + 1] & ~kWholeBucket);
   return static_cast<size_t>(std::upper_bound(first, last, ACode) - FStartCodes.begin());
 }
 
@@ -368,17 +404,13 @@ int32_t TCodeRangeList::GetCharacterCode(int64_t Index) const {
 }
 
 const TCodeRangeEntry* TCodeRangeList::Lookup(int64_t ACode) const {
-  size_t after;
-  if (!FBucketFirst.empty()) {
-    after = BucketedStartsUpTo(ACode);
-  } else if (FStartCodes.size() == FRangeList.size()) {
-    after = static_cast<size_t>(std::upper_bound(FStartCodes.begin(), FStartCodes.end(), ACode) - FStartCodes.begin());
-  } else {
-    after = static_cast<size_t>(
-        std::upper_bound(FRangeList.begin(), FRangeList.end(), ACode,
-                         [](int64_t code, const TCodeRangeEntry& range) { return code < range.StartCode; }) -
-        FRangeList.begin());
-  }
+  // A list changed since its sort is searched as it stands.
+  const size_t after =
+      !FBuckets.empty()
+          ? BucketedStartsUpTo(ACode)
+          : static_cast<size_t>(std::upper_bound(FRangeList.begin(), FRangeList.end(), ACode,
+                                                 [](int64_t code, const TCodeRangeEntry& range) { return code < range.StartCode; }) -
+                                FRangeList.begin());
   if (after == 0) return nullptr;
   const TCodeRangeEntry& range = FRangeList[after - 1];
   return ACode <= range.EndCode ? &range : nullptr;
@@ -460,16 +492,12 @@ void TCMap::Optimize() {
 
 TCMap TCMap::Reversed() const {
   TCMap reversed;
-  reversed.Assign(*this);
-  reversed.ReverseMapping();
+  reversed.AssignCodeSpaceRanges(*this);
+  reversed.FCodeRangeList.SetRanges(ReversedRanges(FCodeRangeList.GetRanges()));
   return reversed;
 }
 
-void TCMap::ReverseMapping() {
-  const std::vector<TCodeRangeEntry>& ranges = FCodeRangeList.GetRanges();
-  std::optional<std::vector<TCodeRangeEntry>> disjoint = InvertedDisjointRanges(ranges);
-  FCodeRangeList.SetRanges(disjoint ? std::move(*disjoint) : FirstTargetsJoined(InvertRanges(ranges)));
-}
+void TCMap::ReverseMapping() { FCodeRangeList.SetRanges(ReversedRanges(FCodeRangeList.GetRanges())); }
 
 void TCMap::MergeCmap(const TCMap& AMap) {
   const std::vector<TCodeRangeEntry>& own = FCodeRangeList.GetRanges();

@@ -71,7 +71,7 @@ class TCodeRangeList {
   void Sort();
   // The i-th code (from 0) reading the ranges one after another; -1 beyond the last.
   int32_t GetCharacterCode(int64_t Index) const;
-  // Binary search over the sorted ranges.
+  // The last range starting at or before the code, when it holds the code; searched by start code.
   const TCodeRangeEntry* Lookup(int64_t ACode) const;
   int32_t LookupMappedCharCode(int64_t ACode) const;
   int64_t NumMapedCodes() const;
@@ -84,10 +84,13 @@ class TCodeRangeList {
 
   std::vector<TCodeRangeEntry> FRangeList;
   std::vector<int32_t> FStartCodes;  // of the sorted list; empty while the list changes
-  // For many ranges: the codes from the first start code on in buckets of 2^FBucketShift codes,
-  // each with the index of its first start code, so that a look-up searches one bucket. A search of
-  // the whole list per glyph cost much of a large font's set-up.
-  std::vector<uint32_t> FBucketFirst;
+  // The codes from the first start code to the last in buckets of 2^FBucketShift codes, a few per
+  // range, and one more after them. A bucket where no range starts after its first code holds
+  // kWholeBucket and the number of start codes up to its codes, any other the index of its first
+  // start code: a look-up reads one bucket and searches within it at most. Searching the whole list
+  // per glyph cost much of a large font's set-up.
+  static constexpr uint32_t kWholeBucket = uint32_t{1} << 31;
+  std::vector<uint32_t> FBuckets;
   int64_t FBucketBase = 0;
   int32_t FBucketShift = 0;
 };

@@ -1,8 +1,9 @@
 #include "PDF.CMapParser.h"
 
 #include <algorithm>
-#include <map>
+#include <array>
 #include <typeinfo>
+#include <utility>
 
 #include "PDF.ExternalCMaps.h"
 #include "pdf/core/PDF.Collections.h"
@@ -22,62 +23,28 @@ TPdfString* AsString(TPdfBaseObject* AObject) {
 }
 
 // A bare word (or string) of that text, ignoring ASCII case.
-bool IsWord(TPdfBaseObject* AObject, std::string_view AWord) {
-  TPdfString* text = AsString(AObject);
-  if (!text) return false;
-  const RawByteString& bytes = text->GetTextAsByteString();
-  return bytes.size() == AWord.size() && std::equal(bytes.begin(), bytes.end(), AWord.begin(), [](char a, char b) {
+bool IsWord(std::string_view ABytes, std::string_view AWord) {
+  return ABytes.size() == AWord.size() && std::equal(ABytes.begin(), ABytes.end(), AWord.begin(), [](char a, char b) {
            return (a >= 'A' && a <= 'Z' ? a + 32 : a) == (b >= 'A' && b <= 'Z' ? b + 32 : b);
          });
 }
 
-bool EndsBlock(TPdfBaseObject* AObject, std::string_view AEndWord) { return !AObject || IsWord(AObject, AEndWord); }
-
-// Hexadecimal digits read as a signed 32-bit value; -1 for none, more than eight or others.
-int32_t HexValue(std::u16string_view AHex) {
-  if (AHex.empty() || AHex.size() > 8) return -1;
-  uint32_t value = 0;
-  for (char16_t c : AHex) {
-    const int digit = c < 0x80 ? HexDigitValue(static_cast<uint8_t>(c)) : -1;
-    if (digit < 0) return -1;
-    value = value * 16 + static_cast<uint32_t>(digit);
-  }
-  return static_cast<int32_t>(value);
+bool IsWord(TPdfBaseObject* AObject, std::string_view AWord) {
+  TPdfString* text = AsString(AObject);
+  return text && IsWord(text->GetTextAsByteString(), AWord);
 }
 
 // The bytes of a code string as one big-endian number: a signed 32-bit value, -1 for none or
 // more than four bytes.
-int32_t BytesValue(const RawByteString& ABytes) {
+int32_t BytesValue(std::string_view ABytes) {
   if (ABytes.empty() || ABytes.size() > 4) return -1;
   uint32_t value = 0;
   for (char byte : ABytes) value = value << 8 | static_cast<uint8_t>(byte);
   return static_cast<int32_t>(value);
 }
 
-struct TCode {
-  int32_t Value = -1;
-  int32_t Bytes = 0;
-};
-
-// A code string's value and byte length; other objects give -1.
-TCode CodeOf(TPdfBaseObject* AObject) {
-  TPdfString* text = AsString(AObject);
-  if (!text) return {};
-  const RawByteString& bytes = text->GetTextAsByteString();
-  return {BytesValue(bytes), static_cast<int32_t>(bytes.size())};
-}
-
-// A code space bound: up to 64 bits, 0 on error, kept to 32.
-uint32_t BoundOf(TPdfBaseObject* AObject) {
-  TPdfString* text = AsString(AObject);
-  if (!text || text->GetTextAsByteString().size() > 8) return 0;
-  uint64_t value = 0;
-  for (char byte : text->GetTextAsByteString()) value = value << 8 | static_cast<uint8_t>(byte);
-  return static_cast<uint32_t>(value);
-}
-
 // The code point of a destination that is one UTF-16 surrogate pair; -1 for any other.
-int32_t SurrogatePairValue(const RawByteString& ABytes) {
+int32_t SurrogatePairValue(std::string_view ABytes) {
   if (ABytes.size() != 4) return -1;
   const auto unit = [&](size_t i) { return static_cast<uint8_t>(ABytes[i]) << 8 | static_cast<uint8_t>(ABytes[i + 1]); };
   const int32_t high = unit(0), low = unit(2);
@@ -87,43 +54,67 @@ int32_t SurrogatePairValue(const RawByteString& ABytes) {
 
 // UTF-16 text of several characters in a range destination: four or more bytes, an even number,
 // and not a single character written as a surrogate pair.
-bool IsTextDestination(const RawByteString& ABytes) {
+bool IsTextDestination(std::string_view ABytes) {
   return ABytes.size() >= 4 && ABytes.size() % 2 == 0 && SurrogatePairValue(ABytes) == -1;
 }
 
 // A string destination that is one character: its value, a surrogate pair read as its code point.
-int32_t CharacterValue(const RawByteString& ABytes) {
+int32_t CharacterValue(std::string_view ABytes) {
   const int32_t pair = SurrogatePairValue(ABytes);
   return pair != -1 ? pair : BytesValue(ABytes);
 }
 
+// The value of each byte as a hexadecimal digit, -1 for other bytes.
+const std::array<int8_t, 256> kHexDigits = [] {
+  std::array<int8_t, 256> digits{};
+  for (int c = 0; c < 256; ++c) digits[static_cast<size_t>(c)] = static_cast<int8_t>(HexDigitValue(static_cast<uint8_t>(c)));
+  return digits;
+}();
+
+// A hexadecimal string of digits only at AAt, read as the tokenizer would read it: its bytes, and
+// the position after it; npos, with ABytes undefined, for anything else.
+size_t PlainHexStringEnd(std::string_view AData, size_t AAt, RawByteString& ABytes) {
+  if (AAt >= AData.size() || AData[AAt] != '<') return std::string_view::npos;
+  const auto digit = [&](size_t i) { return kHexDigits[static_cast<uint8_t>(AData[i])]; };
+  const size_t first = AAt + 1;
+  size_t last = first;
+  while (last < AData.size() && digit(last) >= 0) ++last;
+  if (last == first || last >= AData.size() || AData[last] != '>') return std::string_view::npos;
+  ABytes.resize((last - first + 1) / 2);
+  for (size_t i = 0; i < ABytes.size(); ++i) {
+    const size_t high = first + 2 * i;
+    ABytes[i] = static_cast<char>(digit(high) * 16 + (high + 1 < last ? digit(high + 1) : 0));  // an odd digit pads with 0
+  }
+  return last + 1;
+}
+
+// An integer at AAt: digits only, few enough for any value to fit, and white space after them; the
+// token after that must not be a number, which could make them a reference. Its value, and the
+// position after the white space; npos for anything else.
+size_t PlainIntegerEnd(std::string_view AData, size_t AAt, int32_t& AValue) {
+  constexpr size_t kMaxDigits = 9;
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(AData[i]); };
+  size_t at = AAt;
+  int32_t value = 0;
+  for (; at < AData.size() && IsDigit(AData[at]) && at - AAt < kMaxDigits; ++at) value = value * 10 + (AData[at] - '0');
+  if (at == AAt || at >= AData.size() || !IsPdfWhiteSpace(byte(at))) return std::string_view::npos;
+  size_t next = at + 1;
+  while (next < AData.size() && IsPdfLineEndOrSpace(byte(next))) ++next;
+  if (next < AData.size() && IsPdfNumberByte(byte(next))) return std::string_view::npos;
+  AValue = value;
+  return at + 1;
+}
+
 // Each pair of bytes one UTF-16 unit.
-UnicodeString TextOf(const RawByteString& ABytes) {
+UnicodeString TextOf(std::string_view ABytes) {
   UnicodeString text;
+  text.reserve(ABytes.size() / 2);
   for (size_t i = 0; i + 1 < ABytes.size(); i += 2)
     text += static_cast<char16_t>(static_cast<uint8_t>(ABytes[i]) << 8 | static_cast<uint8_t>(ABytes[i + 1]));
   return text;
 }
 
 }  // namespace
-
-UnicodeString ConvertLigatureStr(std::u16string_view AHex) {
-  if (AHex.size() < 4 || AHex.size() % 4 != 0) return {};
-  UnicodeString text;
-  for (size_t i = 0; i < AHex.size(); i += 4) {
-    const int32_t unit = HexValue(AHex.substr(i, 4));
-    text += static_cast<char16_t>(unit < 0 ? 0 : unit);
-  }
-  return text;
-}
-
-void ReplaceLigature(UnicodeString& AHex) {
-  static const std::map<UnicodeString, int32_t> kReplaceLigatures = {
-      {u"00660066", 0xFB00}, {u"00660069", 0xFB01}, {u"0066006C", 0xFB02}, {u"006600660069", 0xFB03},
-      {u"00660066006C", 0xFB04}, {u"017F0074", 0xFB05}, {u"00730074", 0xFB06}};
-  const auto found = kReplaceLigatures.find(AHex);
-  if (found != kReplaceLigatures.end()) AHex = IntToHex(static_cast<uint64_t>(found->second), 4);
-}
 
 TCMapParser::TCMapParser(TStream* AStream, TPdfCustomSecurityHandler* ASecurityHandler)
     : TCMapParser(AStream, ASecurityHandler, {}) {}
@@ -136,25 +127,44 @@ TCMapParser::TCMapParser(TStream* AStream, TPdfCustomSecurityHandler* ASecurityH
                                                                               : nullptr),
       FUsedChain(std::move(AUsedChain)) {}
 
-std::unique_ptr<TPdfBaseObject> TCMapParser::NextObject() {
-  if (std::unique_ptr<TPdfString> text = ReadPlainHexString()) return text;
-  return LoadCurrentObject();
+bool TCMapParser::TLinePart::EndsBlock(std::string_view AEndWord) const {
+  return !Present || (Kind == TPdfObjectType::otString && IsWord(Bytes, AEndWord));
 }
 
-std::unique_ptr<TPdfString> TCMapParser::ReadPlainHexString() {
-  if (!FMemory) return nullptr;
-  const std::string& data = FMemory->Data();
-  size_t at = static_cast<size_t>(std::max<int64_t>(0, FMemory->GetPosition()));
-  while (at < data.size() && IsPdfWhiteSpace(static_cast<uint8_t>(data[at]))) ++at;
-  if (at + 1 >= data.size() || data[at] != '<' || HexDigitValue(static_cast<uint8_t>(data[at + 1])) < 0) return nullptr;
-  const size_t first = at + 1;
-  size_t last = first;
-  while (last < data.size() && HexDigitValue(static_cast<uint8_t>(data[last])) >= 0) ++last;
-  if (last >= data.size() || data[last] != '>') return nullptr;
-  RawByteString digits(data, first, last - first);
-  if (digits.size() % 2 != 0) digits += '0';
-  FMemory->SetPosition(static_cast<int64_t>(last + 1));
-  return std::make_unique<TPdfString>(DecodeHexToBin(digits));
+int32_t TCMapParser::TLinePart::CodeValue() const { return IsString() ? BytesValue(Bytes) : -1; }
+
+uint32_t TCMapParser::TLinePart::Bound() const {
+  if (!IsString() || Bytes.size() > 8) return 0;
+  uint64_t value = 0;
+  for (char byte : Bytes) value = value << 8 | static_cast<uint8_t>(byte);
+  return static_cast<uint32_t>(value);
+}
+
+void TCMapParser::ReadPart(TLinePart& APart) {
+  APart.Object.reset();
+  APart.Present = true;
+  if (FMemory) {
+    const std::string_view data = FMemory->Data();
+    size_t at = static_cast<size_t>(std::max<int64_t>(0, FMemory->GetPosition()));
+    while (at < data.size() && IsPdfWhiteSpace(static_cast<uint8_t>(data[at]))) ++at;
+    size_t end = PlainHexStringEnd(data, at, APart.Decoded);
+    if (end != std::string_view::npos) {
+      APart.Kind = TPdfObjectType::otString;
+      APart.Bytes = APart.Decoded;
+    } else if ((end = PlainIntegerEnd(data, at, APart.Number)) != std::string_view::npos) {
+      APart.Kind = TPdfObjectType::otNumber;
+    }
+    if (end != std::string_view::npos) {
+      FMemory->SetPosition(static_cast<int64_t>(end));
+      return;
+    }
+  }
+  APart.Object = LoadCurrentObject();
+  APart.Present = APart.Object != nullptr;
+  APart.Kind = APart.Present ? APart.Object->GetObjectType() : TPdfObjectType::otNull;
+  if (APart.Kind == TPdfObjectType::otString)
+    APart.Bytes = static_cast<TPdfString*>(APart.Object.get())->GetTextAsByteString();
+  if (APart.Kind == TPdfObjectType::otNumber) APart.Number = static_cast<TPdfNumber*>(APart.Object.get())->GetAsInteger();
 }
 
 void TCMapParser::ParseCMapStream(TStream* AStream, TCMap& ACMap) {
@@ -275,76 +285,75 @@ void TCMapParser::ParseWritingMode(TCMap& ACMap) {
 }
 
 void TCMapParser::ParseCodeSpaceRange(TCMap& ACMap) {
+  TLinePart first, last;
   for (;;) {
-    const std::unique_ptr<TPdfBaseObject> first = NextObject();
-    if (EndsBlock(first.get(), "endcodespacerange")) return;
-    const std::unique_ptr<TPdfBaseObject> last = NextObject();
-    if (EndsBlock(last.get(), "endcodespacerange")) throw EParserError(kInvalidCodeSpace);
-    ACMap.AddCodeSpaceRange(BoundOf(first.get()), BoundOf(last.get()), CodeOf(first.get()).Bytes);
+    ReadPart(first);
+    if (first.EndsBlock("endcodespacerange")) return;
+    ReadPart(last);
+    if (last.EndsBlock("endcodespacerange")) throw EParserError(kInvalidCodeSpace);
+    ACMap.AddCodeSpaceRange(first.Bound(), last.Bound(), first.CodeBytes());
   }
 }
 
 void TCMapParser::ParseBFChars(TCMap& ACMap, const char* AEndWord) {
+  TLinePart source, destination;
   for (;;) {
-    const std::unique_ptr<TPdfBaseObject> source = NextObject();
-    if (EndsBlock(source.get(), AEndWord)) return;
-    const TCode code = CodeOf(source.get());
-    const std::unique_ptr<TPdfBaseObject> destination = NextObject();
-    if (EndsBlock(destination.get(), AEndWord)) throw EParserError(kInvalidBlock);
-    int32_t target = -1;
-    UnicodeString ligature;
-    if (TPdfString* text = AsString(destination.get())) {
-      const RawByteString& bytes = text->GetTextAsByteString();
-      if (IsTextDestination(bytes)) {
-        UnicodeString hex = EncodeBinToHexStr(bytes);
-        ligature = ConvertLigatureStr(hex);
-        ReplaceLigature(hex);
-      }
-      if (ligature.empty()) target = CharacterValue(bytes);
-    } else if (destination->GetObjectType() == TPdfObjectType::otNumber) {
-      target = static_cast<TPdfNumber*>(destination.get())->GetAsInteger();
+    ReadPart(source);
+    if (source.EndsBlock(AEndWord)) return;
+    ReadPart(destination);
+    if (destination.EndsBlock(AEndWord)) throw EParserError(kInvalidBlock);
+    const int32_t code = source.CodeValue();
+    if (destination.Kind == TPdfObjectType::otString && IsTextDestination(destination.Bytes)) {
+      ACMap.AddCodeRange(code, code, source.CodeBytes(), -1, TextOf(destination.Bytes));
+      continue;
     }
-    ACMap.AddCodeRange(code.Value, code.Value, code.Bytes, target, ligature);
+    int32_t target = -1;
+    if (destination.Kind == TPdfObjectType::otString) target = CharacterValue(destination.Bytes);
+    if (destination.Kind == TPdfObjectType::otNumber) target = destination.Number;
+    ACMap.AddCodeRange(code, code, source.CodeBytes(), target);
   }
 }
 
 void TCMapParser::ParseBFRange(TCMap& ACMap, const char* AEndWord) {
+  TLinePart first, last, destination;
   for (;;) {
-    const std::unique_ptr<TPdfBaseObject> first = NextObject();
-    if (EndsBlock(first.get(), AEndWord)) return;
-    const TCode start = CodeOf(first.get());
-    const std::unique_ptr<TPdfBaseObject> last = NextObject();
-    if (EndsBlock(last.get(), AEndWord)) throw EParserError(kInvalidRange);
-    int32_t end = CodeOf(last.get()).Value;
-    const std::unique_ptr<TPdfBaseObject> destination = NextObject();
-    if (EndsBlock(destination.get(), AEndWord)) throw EParserError(kInvalidRange);
+    ReadPart(first);
+    if (first.EndsBlock(AEndWord)) return;
+    ReadPart(last);
+    if (last.EndsBlock(AEndWord)) throw EParserError(kInvalidRange);
+    ReadPart(destination);
+    if (destination.EndsBlock(AEndWord)) throw EParserError(kInvalidRange);
+    const int32_t start = first.CodeValue(), end = last.CodeValue(), bytes = first.CodeBytes();
 
     int32_t target = -1;
-    if (destination->GetObjectType() == TPdfObjectType::otNumber) {
-      target = static_cast<TPdfNumber*>(destination.get())->GetAsInteger();
-    } else if (TPdfString* text = AsString(destination.get())) {
-      const RawByteString& bytes = text->GetTextAsByteString();
-      if (IsTextDestination(bytes)) {
-        AddTextRange(ACMap, start.Value, end, start.Bytes, TextOf(bytes));
-      } else if (bytes.size() <= 4) {
-        target = CharacterValue(bytes);
+    if (destination.Kind == TPdfObjectType::otNumber) {
+      target = destination.Number;
+    } else if (destination.Kind == TPdfObjectType::otString) {
+      if (IsTextDestination(destination.Bytes)) {
+        AddTextRange(ACMap, start, end, bytes, TextOf(destination.Bytes));
+      } else if (destination.Bytes.size() <= 4) {
+        target = CharacterValue(destination.Bytes);
       }
-    } else if (destination->GetObjectType() == TPdfObjectType::otArray) {
-      auto* targets = static_cast<TPdfArray*>(destination.get());
+    } else if (destination.Kind == TPdfObjectType::otArray) {
+      auto* targets = static_cast<TPdfArray*>(destination.Object.get());
       if (targets->GetCount() == 0) return;
-      for (int32_t i = 0; i < targets->GetCount(); ++i) {
-        TPdfString* element = AsString(Resolved(targets->GetItem(i)));
-        if (!element) continue;
-        const RawByteString& bytes = element->GetTextAsByteString();
-        const int32_t code = static_cast<int32_t>(static_cast<uint32_t>(start.Value) + static_cast<uint32_t>(i));
-        if (IsTextDestination(bytes)) {
-          AddTextRange(ACMap, code, code, start.Bytes, TextOf(bytes));
-        } else {
-          ACMap.AddCodeRange(code, code, start.Bytes, CharacterValue(bytes));
-        }
-      }
+      AddTargetList(ACMap, start, bytes, *targets);
     }
-    if (target != -1) ACMap.AddCodeRange(start.Value, end, start.Bytes, target);
+    if (target != -1) ACMap.AddCodeRange(start, end, bytes, target);
+  }
+}
+
+void TCMapParser::AddTargetList(TCMap& ACMap, int32_t AStart, int32_t ABytes, TPdfArray& ATargets) {
+  for (int32_t i = 0; i < ATargets.GetCount(); ++i) {
+    TPdfString* element = AsString(Resolved(ATargets.GetItem(i)));
+    if (!element) continue;
+    const RawByteString& text = element->GetTextAsByteString();
+    const int32_t code = static_cast<int32_t>(static_cast<uint32_t>(AStart) + static_cast<uint32_t>(i));
+    if (IsTextDestination(text)) {
+      AddTextRange(ACMap, code, code, ABytes, TextOf(text));
+    } else {
+      ACMap.AddCodeRange(code, code, ABytes, CharacterValue(text));
+    }
   }
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 // Reads CMap text (embedded encoding CMaps, ToUnicode streams, predefined CMap files) into a
 // TCMap, following "usecmap" into the predefined CMaps.
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "PDF.CMap.h"
 #include "pdf/core/PDF.Tokenizer.h"
 
 namespace vl {
-
-class TPdfString;
 
 class TCMapParser : public TPdfTokenizer {
  public:
@@ -36,13 +36,32 @@ class TCMapParser : public TPdfTokenizer {
   void ParseCodeSpaceRange(TCMap& ACMap);
   void ParseBFChars(TCMap& ACMap, const char* AEndWord);
   void ParseBFRange(TCMap& ACMap, const char* AEndWord);
+  // A code per string of the list, from AStart on.
+  void AddTargetList(TCMap& ACMap, int32_t AStart, int32_t ABytes, TPdfArray& ATargets);
   void AddTextRange(TCMap& ACMap, int32_t AStart, int32_t AEnd, int32_t ABytes, const UnicodeString& AText);
   bool MayFollow(const UnicodeString& AName) const;
-  // The next object of a block line.
-  std::unique_ptr<TPdfBaseObject> NextObject();
-  // A hexadecimal string of digits only, read straight from memory as the tokenizer would read it;
-  // none, with nothing read, for anything else.
-  std::unique_ptr<TPdfString> ReadPlainHexString();
+  // A part of a block line: a plain hexadecimal string or integer read straight from memory, or
+  // else the object the tokenizer reads. Kept over the lines of a block, so that reading a part
+  // allocates nothing.
+  struct TLinePart {
+    bool Present = false;  // false at the end of the data
+    TPdfObjectType Kind = TPdfObjectType::otNull;
+    std::string_view Bytes;  // of a string
+    int32_t Number = 0;  // of a number
+    std::unique_ptr<TPdfBaseObject> Object;  // read by the tokenizer
+    RawByteString Decoded;  // the bytes of a string read from memory
+
+    bool IsString() const { return Present && Kind == TPdfObjectType::otString; }
+    // Nothing, or a bare word (or string) of that text, ignoring ASCII case.
+    bool EndsBlock(std::string_view AEndWord) const;
+    // A code string's value: a signed 32-bit value, -1 for other parts or more than four bytes.
+    int32_t CodeValue() const;
+    int32_t CodeBytes() const { return IsString() ? static_cast<int32_t>(Bytes.size()) : 0; }
+    // A code space bound: up to 64 bits, 0 on error, kept to 32.
+    uint32_t Bound() const;
+  };
+  // The next part of a block line.
+  void ReadPart(TLinePart& APart);
 
   TStream* FSource;
   TMemoryStream* FMemory;  // FSource when it is a plain memory stream and strings need no decryption
@@ -51,10 +70,5 @@ class TCMapParser : public TPdfTokenizer {
   std::vector<UnicodeString> FUsedChain;  // the CMaps being parsed, outermost first
   int64_t FTextCodesLeft = TCMap::kMaxExpandedCodes;
 };
-
-// Four hexadecimal digits per UTF-16 unit; empty unless the length is a multiple of 4.
-UnicodeString ConvertLigatureStr(std::u16string_view AHex);
-// A ligature destination of the fixed table becomes its presentation form in four digits.
-void ReplaceLigature(UnicodeString& AHex);
 
 }  // namespace vl

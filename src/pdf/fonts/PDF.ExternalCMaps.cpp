@@ -152,6 +152,7 @@ void TPdfExternalCMaps::Clear() {
   std::lock_guard<std::recursive_mutex> guard(FLock);
   FCmapList.clear();
   FParsedCMaps.clear();
+  FListPending = false;
 }
 
 UnicodeString TPdfExternalCMaps::GetCMapDirectory() const {
@@ -169,8 +170,15 @@ void TPdfExternalCMaps::SetCMapDirectory(const UnicodeString& Value) {
   FCmapList.clear();
   FParsedCMaps.clear();
   FCMapDir = Value;
+  FListPending = true;
+  FListedArchive = FCMapArchive.empty() || GetFileSize(FCMapArchive) == 0 ? UnicodeString() : FCMapArchive;
+}
+
+void TPdfExternalCMaps::ListLocked() {
+  if (!FListPending) return;
+  FListPending = false;
   if (!FCMapDir.empty()) RegisterDirectory(FCMapDir, 0);
-  RegisterArchive();
+  RegisterArchive(FListedArchive);
 }
 
 void TPdfExternalCMaps::Register(const UnicodeString& AName) {
@@ -192,11 +200,11 @@ void TPdfExternalCMaps::RegisterDirectory(const UnicodeString& ADirectory, int32
   }
 }
 
-void TPdfExternalCMaps::RegisterArchive() {
-  if (FCMapArchive.empty() || GetFileSize(FCMapArchive) == 0) return;
+void TPdfExternalCMaps::RegisterArchive(const UnicodeString& AArchive) {
+  if (AArchive.empty()) return;
   try {
     TZippyReader archive;
-    archive.Open(new TFileStream(FCMapArchive, TFileMode::fmOpenRead), true);
+    archive.Open(new TFileStream(AArchive, TFileMode::fmOpenRead), true);
     for (int32_t i = 0; i < archive.GetFileList().Count(); ++i) Register(archive.GetFileList()[i].Name);
   } catch (const Exception&) {
   }
@@ -224,8 +232,11 @@ std::unique_ptr<TPdfStream> TPdfExternalCMaps::LoadCMap(const UnicodeString& ANa
 }
 
 TPdfExternalCMaps::TEntry* TPdfExternalCMaps::FindEntryLocked(const UnicodeString& ACMapName) {
+  // No folder lists Identity-H, the name most fonts ask for: it needs the listing only for an archive.
+  // A listed name goes before a built-in one, so Adobe-Identity-UCS2 waits for the listing.
+  if (!SameText(ACMapName, kIdentityH) || !FListedArchive.empty()) ListLocked();
   AddBuiltIn(kIdentityH, IdentityHText, IdentityHMap);
-  AddBuiltIn(kIdentityUCS2, IdentityUCS2Text, nullptr);
+  if (!FListPending) AddBuiltIn(kIdentityUCS2, IdentityUCS2Text, nullptr);
   const auto found = FCmapList.find(LowerCase(ACMapName));
   return found == FCmapList.end() ? nullptr : &found->second;
 }

@@ -23,7 +23,8 @@ class TPdfExternalCMaps {
 
   void Clear();
   UnicodeString GetCMapDirectory() const;
-  // Clears the store and registers the CMaps of the folder tree and of the archive.
+  // Clears the store and registers the CMaps of the folder tree and of the archive, listed on the
+  // first look-up that needs them.
   void SetCMapDirectory(const UnicodeString& Value);
   // The archive registered by the next SetCMapDirectory.
   void SetCMapArchive(const UnicodeString& Value);
@@ -53,8 +54,10 @@ class TPdfExternalCMaps {
     TCMap (*Map)() = nullptr;  // for a built-in CMap, its map
   };
 
+  // Registers the names of the folder tree and then of the archive, once after SetCMapDirectory.
+  void ListLocked();
   void RegisterDirectory(const UnicodeString& ADirectory, int32_t ADepth);
-  void RegisterArchive();
+  void RegisterArchive(const UnicodeString& AArchive);
   void Register(const UnicodeString& AName);
   // Registers the text that AText makes, and the map that AMap makes directly, unless the name is
   // registered; both are made on request.
@@ -74,6 +77,8 @@ class TPdfExternalCMaps {
   std::map<UnicodeString, TParsed> FParsedCMaps;  // by requested name
   UnicodeString FCMapDir;
   UnicodeString FCMapArchive;
+  bool FListPending = false;
+  UnicodeString FListedArchive;  // the archive at SetCMapDirectory; empty when missing or empty
 };
 
 // The shared store on the folder "resources/CMap" and the archive "resources/CMAPs.zip" beside

@@ -53,8 +53,12 @@ TEST_P(AllInstalledCMapsShard, EveryFileParses) {
     try {
       TPdfStream* stream = FStore.GetCMapByName(name);
       ASSERT_NE(stream, nullptr) << files[i];
-      TCMap map = test::ParseCMapText(stream->GetDecodedStream()->Data());
+      const std::string& text = stream->GetDecodedStream()->Data();
+      TCMap map = test::ParseCMapText(text);
       parsed += map.GetCodeSpaceRanges().Count() > 0;
+      TMemoryStream memory(text);
+      test::TOtherStream other(text);
+      EXPECT_EQ(test::ParsedCMapText(memory), test::ParsedCMapText(other)) << files[i];
     } catch (const Exception& error) {
       ADD_FAILURE() << files[i] << ": " << StringToUTF8(error.Message());
     }

@@ -28,33 +28,9 @@ TEST(CMapParser, CharacterBlock) {
   EXPECT_EQ(map.GetLigature(0x42), u"fi");
 }
 
-// Every range and code space, and whether the parse raised.
-std::string ParsedCMapText(TStream& AStream) {
-  TCMap map;
-  std::string text;
-  try {
-    TCMapParser::ParseCMapStream(&AStream, map);
-  } catch (const EParserError&) {
-    text = "raised;";
-  }
-  for (int32_t i = 0; i < map.GetCodeSpaceRanges().Count(); ++i) {
-    const TCodeSpaceRangeEntry& space = map.GetCodeSpaceRanges().GetItem(i);
-    text += std::to_string(space.StartCode) + "-" + std::to_string(space.EndCode) + "/" + std::to_string(space.NumCodeBytes) + ";";
-  }
-  for (int32_t i = 0; i < map.GetCodeRanges().Count(); ++i) {
-    const TCodeRangeEntry& range = map.GetCodeRanges().GetItem(i);
-    text += std::to_string(range.StartCode) + "-" + std::to_string(range.EndCode) + "/" +
-            std::to_string(range.NumEncodingBytes) + ">" + std::to_string(range.MapCode) + StringToUTF8(range.MapLigature) + ";";
-  }
-  return text;
-}
-
-// Hexadecimal strings read straight from a memory stream give what the tokenizer gives for any other stream,
-// also where the fast reading has to leave them to it.
+// Hexadecimal strings and integers read straight from a memory stream give what the tokenizer gives for
+// any other stream, also where the fast reading has to leave them to it.
 TEST(CMapParser, StringsFromMemoryReadAsFromOtherStreams) {
-  struct TOtherStream : TMemoryStream {
-    using TMemoryStream::TMemoryStream;
-  };
   const char* blocks[] = {
       "1 begincodespacerange\n<00> <FFFF>\nendcodespacerange\n3 beginbfchar\n<41> <0042>\n<0043>\t<00660069>\n<ABC> <1>\nendbfchar",
       "2 beginbfchar\n<4 1> <00 42>\n<42>%comment\n<0061>\nendbfchar",
@@ -64,12 +40,16 @@ TEST(CMapParser, StringsFromMemoryReadAsFromOtherStreams) {
       "1 beginbfchar\n<41> <00G2>\nendbfchar",
       "1 beginbfchar\n<41> <0042",
       "1 beginbfchar\n<41> <>\n<> <0041>\nendbfchar",
+      "3 begincidchar\n<41> 5 6 R\n<42> 5\t\t6 R\n<43> 5\n\n 6 R\nendcidchar",
+      "4 begincidrange\n<00> <05> 0012\n<06> <07> 12.5\n<08> <09> 1234567890\n<0A> <0B> 99999999999\nendcidrange",
+      "4 begincidchar\n<41> 5%c\n<42> 7<43> 8\n<44> -3\n<45> 123456789 endcidchar",
+      "1 begincidchar\n<41> 5",
   };
   for (const char* block : blocks) {
     const std::string text = test::CMapText(block);
     TMemoryStream memory(text);
-    TOtherStream other(text);
-    EXPECT_EQ(ParsedCMapText(memory), ParsedCMapText(other)) << block;
+    test::TOtherStream other(text);
+    EXPECT_EQ(test::ParsedCMapText(memory), test::ParsedCMapText(other)) << block;
   }
 }
 

@@ -1,11 +1,13 @@
 // Every /ToUnicode stream and every embedded encoding CMap of the corpus parses, or fails with a
-// block error, without crash or hang. Sharded so that ctest runs the shards in parallel.
+// block error, without crash or hang, and gives the same map from memory as from another stream.
+// Sharded so that ctest runs the shards in parallel.
 #include <gtest/gtest.h>
 
 #include <iostream>
 #include <set>
 #include <vector>
 
+#include "CMapFixtures.h"
 #include "TestSupport.h"
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.ObjectManager.h"
@@ -97,6 +99,9 @@ TEST_P(CMapStreamCorpus, EveryCMapStreamParses) {
         continue;
       }
       ++streams;
+      TMemoryStream memory(data->Data());
+      test::TOtherStream other(data->Data());
+      EXPECT_EQ(test::ParsedCMapText(memory), test::ParsedCMapText(other));
       TMemoryStream copy(data->Data());
       TCMap map;
       try {

@@ -115,35 +115,40 @@ TEST(CMap, Lookups) {
   EXPECT_EQ(TCMap().FillMappingToArray().size(), 1u);
 }
 
-// Many ranges, with gaps, overlaps, repeated starts and one far range: every code finds the
-// last sorted range that starts at or before it when that range reaches it, also in a copy, after
-// the list is sorted again and once it is cleared.
+// Many ranges, with gaps, overlaps, repeated starts, an empty range and a start of -1, close
+// together or with one far range: every code finds the last sorted range that starts at or before
+// it when that range reaches it, also in a copy, after the list is sorted again and once it is cleared.
 TEST(CMap, LookupsOfManyRanges) {
-  TCodeRangeList list;
-  for (int32_t code = 1000; code < 1400; code += 3) list.Add(code, code + (code % 7 == 0 ? 4 : 0), 2, code * 2);
-  list.Add(1003, 1010, 2, 5);
-  list.Add(1201, 1250, 2, 6);
-  list.Add(90000, 90010, 2, 7);
-  list.Sort();
-  TCodeRangeList copy;
-  copy.Assign(list);
-  const auto expected = [&](int64_t ACode) -> const TCodeRangeEntry* {
-    const TCodeRangeEntry* last = nullptr;
-    for (const TCodeRangeEntry& range : list.GetRanges())
-      if (range.StartCode <= ACode) last = &range;
-    return last && ACode <= last->EndCode ? last : nullptr;
-  };
-  for (int64_t code = 990; code < 1420; ++code) {
-    ASSERT_EQ(list.Lookup(code), expected(code)) << code;
-    const TCodeRangeEntry* copied = copy.Lookup(code);
-    ASSERT_EQ(copied ? copied->MapCode : -2, expected(code) ? expected(code)->MapCode : -2) << code;
+  for (const bool far : {false, true}) {
+    TCodeRangeList list;
+    for (int32_t code = 1000; code < 1400; code += 3) list.Add(code, code + (code % 7 == 0 ? 4 : 0), 2, code * 2);
+    list.Add(1003, 1010, 2, 5);
+    list.Add(1201, 1250, 2, 6);
+    list.Add(1300, 1290, 2, 9);
+    list.Add(-1, -1, 2, 10);
+    if (far) list.Add(90000, 90010, 2, 7);
+    list.Sort();
+    TCodeRangeList copy;
+    copy.Assign(list);
+    const auto expected = [&](int64_t ACode) -> const TCodeRangeEntry* {
+      const TCodeRangeEntry* last = nullptr;
+      for (const TCodeRangeEntry& range : list.GetRanges())
+        if (range.StartCode <= ACode) last = &range;
+      return last && ACode <= last->EndCode ? last : nullptr;
+    };
+    for (int64_t code = -3; code < 1420; ++code) {
+      ASSERT_EQ(list.Lookup(code), expected(code)) << code << " " << far;
+      const TCodeRangeEntry* copied = copy.Lookup(code);
+      ASSERT_EQ(copied ? copied->MapCode : -2, expected(code) ? expected(code)->MapCode : -2) << code << " " << far;
+    }
+    for (int64_t code : {int64_t{90005}, int64_t{90011}, int64_t{1} << 40, -(int64_t{1} << 40)})
+      EXPECT_EQ(list.Lookup(code), expected(code)) << code << " " << far;
+    list.Add(1001, 1001, 2, 8);
+    list.Sort();
+    EXPECT_EQ(list.Lookup(1001)->MapCode, 8);
+    list.Clear();
+    EXPECT_EQ(list.Lookup(1003), nullptr);
   }
-  for (int64_t code : {int64_t{90005}, int64_t{-1}, int64_t{1} << 40}) EXPECT_EQ(list.Lookup(code), expected(code)) << code;
-  list.Add(1001, 1001, 2, 8);
-  list.Sort();
-  EXPECT_EQ(list.Lookup(1001)->MapCode, 8);
-  list.Clear();
-  EXPECT_EQ(list.Lookup(1003), nullptr);
 }
 
 TEST(CMap, OptimizeJoinsRunsAndKeepsLigaturesApart) {

@@ -52,6 +52,24 @@ TEST(ExternalCMaps, FolderTreeAndArchive) {
   EXPECT_EQ(store.GetCMapByName(u"Lying"), nullptr);
 }
 
+// The folder and the archive are listed on the first look-up that needs them; their names still go
+// before the built-in ones, whichever name is asked for first. The folder never lists Identity-H, but
+// once the archive does, the text is looked for in the folder first, as for any listed name.
+TEST(ExternalCMaps, ListedNamesGoBeforeBuiltInOnes) {
+  const fs::path dir = test::ScratchDir("cmap_store_listed");
+  fs::create_directories(dir / "CMap");
+  WriteFileBytes(Path(dir / "CMap" / "Adobe-Identity-UCS2"), "folder ucs2");
+  WriteFileBytes(Path(dir / "CMap" / "Identity-H"), "folder identity");
+  ASSERT_TRUE(test::WriteZip((dir / "CMAPs.zip").string(), {{"Identity-H", "archive"}}));
+  for (const bool archive : {false, true}) {
+    TPdfExternalCMaps store;
+    if (archive) store.SetCMapArchive(Path(dir / "CMAPs.zip"));
+    store.SetCMapDirectory(Path(dir / "CMap"));
+    EXPECT_EQ(Text(store.GetCMapByName(u"Identity-H")).substr(0, 8), archive ? "folder i" : "/CIDInit") << archive;
+    EXPECT_EQ(Text(store.GetCMapByName(u"Adobe-Identity-UCS2")), "folder ucs2") << archive;
+  }
+}
+
 TEST(ExternalCMaps, ThreadsShareTheStore) {
   const fs::path dir = test::ScratchDir("cmap_store_threads");
   for (int i = 0; i < 8; ++i) WriteFileBytes(Path(dir / ("Map" + std::to_string(i))), "text " + std::to_string(i));
