@@ -367,25 +367,6 @@ void TPdfEncoding::SetInstalledFont(const UnicodeString& AFontname) {
 
 // ---------------------------------------------------------------- reading direction
 
-int32_t TPdfEncoding::GetCharcode(std::string_view AStr, int32_t AStrPos, int32_t& NumCharCodeBytes) const {
-  if (FEncodingType != TEncodingType::etCIDFontEncoding || !FCMap) {
-    NumCharCodeBytes = 1;
-    return AStrPos >= 1 && static_cast<size_t>(AStrPos) <= AStr.size() ? static_cast<uint8_t>(AStr[AStrPos - 1]) : 0;
-  }
-  const int32_t code = FCMap->GetCharCode(AStr, AStrPos, NumCharCodeBytes);
-  NumCharCodeBytes = std::max(NumCharCodeBytes, 1);
-  return code;
-}
-
-bool TPdfEncoding::MapCharcodeToCID(int32_t ACharcode, int32_t& ACid) const {
-  ACid = ACharcode;
-  if (!FCMap) return true;
-  const TCodeRangeEntry* range = FCMap->GetCodeRanges().Lookup(ACharcode);
-  if (!range) return false;
-  ACid = range->TargetOf(ACharcode);
-  return true;
-}
-
 int32_t TPdfEncoding::GetCID(int32_t ACharcode) const {
   if (FIsCidKeyed || !FCMap) return ACharcode;
   return FCMap->GetMappedCharCode(ACharcode);
@@ -403,26 +384,6 @@ bool TPdfEncoding::GetUnicode(int32_t ACharcode, int32_t ACID, int32_t& AUnicode
     return AUnicode != -1;
   }
   return GetGlyphUnicode(FCharcodeHashtable.LookupEntry(ACID), ACID, AUnicode);
-}
-
-bool TPdfEncoding::GetGlyphUnicode(const TPdfCharsetEntry* AEntry, int32_t ACID, int32_t& AUnicode) const {
-  AUnicode = AEntry ? AEntry->GetMappedCharcode() : -1;
-  if (!AEntry || AUnicode != -1) return AUnicode != -1;
-  if (FEncodingType == TEncodingType::etSimpleFontEncoding) AUnicode = ACID;
-  return false;
-}
-
-void TPdfEncoding::GetCodeInfo(int32_t ACharcode, int32_t ACID, int32_t& AUnicode, int32_t& APdfWidth,
-                               int32_t& AFontWidth) const {
-  APdfWidth = GetPdfCharacterWidth(ACID);
-  if (FEncodingType == TEncodingType::etCIDFontEncoding && FCharset.empty()) {
-    AUnicode = GetUnicode(ACharcode, ACID);
-    AFontWidth = GetFontCharacterWidth(ACID);
-    return;
-  }
-  const TPdfCharsetEntry* entry = FCharcodeHashtable.LookupEntry(ACID);
-  GetGlyphUnicode(entry, ACID, AUnicode);
-  AFontWidth = entry ? entry->GetFontWidth() : 0;
 }
 
 int32_t TPdfEncoding::GetUnicode(int32_t ACharcode, int32_t ACID) const {
@@ -450,11 +411,6 @@ const UnicodeString& TPdfEncoding::GetBuiltInName(int32_t ACode) const {
 UnicodeString TPdfEncoding::GetCharName(int32_t Charcode) const {
   if (FEncodingType != TEncodingType::etSimpleFontEncoding || !InCodeTable(Charcode)) return {};
   return FEncodingArray.GetItem(Charcode);
-}
-
-int32_t TPdfEncoding::GetPdfCharacterWidth(int32_t ACode) const {
-  if (FEncodingType == TEncodingType::etCIDFontEncoding) return FPdfCIDWidths.GetCharWidth(ACode);
-  return InCodeTable(ACode) ? FWidths.GetItem(ACode) : 0;
 }
 
 int32_t TPdfEncoding::GetFontCharacterWidth(int32_t ACode) const {

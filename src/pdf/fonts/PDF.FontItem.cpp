@@ -96,14 +96,12 @@ void TPdfFontItem::InitializeInstalledFontMetrics() {
 void TPdfFontItem::GetCharacterInfo(const RawByteString& AText, int32_t& APosition, int32_t& ACharcode,
                                     int32_t& ANumCharcodeBytes, int32_t& AUnicode, double& APdfCharWidth,
                                     double& AFontCharWidth) {
-  TPdfEncoding& encoding = FBaseFont->GetFontEncoding();
-  ACharcode = encoding.GetCharcode(AText, APosition, ANumCharcodeBytes);
-  int32_t cid = ACharcode;
-  encoding.MapCharcodeToCID(ACharcode, cid);
-  int32_t pdfWidth = 0, fontWidth = 0;
-  encoding.GetCodeInfo(ACharcode, cid, AUnicode, pdfWidth, fontWidth);
-  APdfCharWidth = pdfWidth;
-  AFontCharWidth = fontWidth;
+  const TPdfEncoding::TCharacterRead read = FBaseFont->GetFontEncoding().ReadCharacter(AText, APosition);
+  ACharcode = read.Charcode;
+  ANumCharcodeBytes = read.NumCharCodeBytes;
+  AUnicode = read.Unicode;
+  APdfCharWidth = read.PdfWidth;
+  AFontCharWidth = read.FontWidth;
   if (APosition + ANumCharcodeBytes > APosition) APosition += ANumCharcodeBytes;
 }
 
