@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pdf/fonts/PDF.FontItem.h"
 #include "platform/KV_SysExceptions.h"
 #include "platform/KV_SysUtils.h"
 #include "render/PDF.OutputDevice.h"
@@ -247,12 +248,17 @@ void TPdfRenderer::ShowGlyphs(const RawByteString& S, IFontItem& AFont) {
                                     vertical ? 0 : FGraphicState->GetTextRise(), rx, ry);
   // Marked content and groups decide it, and they do not change within one string.
   const bool suppressed = FOutputDev->IsSuppressedContent();
+  // A font of the document is read without a virtual call per glyph.
+  const TPdfFontItem* const documentFont = AFont.GetPdfFontItem();
   const int32_t length = static_cast<int32_t>(S.size());
   for (int32_t p = 1; p <= length;) {
     const int32_t start = p;
     int32_t code = 0, bytes = 0, unicode = 0;
     double pdfWidth = 0, fontWidth = 0;
-    AFont.GetCharacterInfo(S, p, code, bytes, unicode, pdfWidth, fontWidth);
+    if (documentFont)
+      documentFont->ReadCharacter(S, p, code, bytes, unicode, pdfWidth, fontWidth);
+    else
+      AFont.GetCharacterInfo(S, p, code, bytes, unicode, pdfWidth, fontWidth);
     if (p <= start) p = start + 1;
     std::shared_ptr<IFontItem> original;
     if (unicode == TextNoUnicode) {

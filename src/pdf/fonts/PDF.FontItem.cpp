@@ -93,18 +93,6 @@ void TPdfFontItem::InitializeInstalledFontMetrics() {
       0.0, double(m->hheaLineGap) - ((m->usWinAscent + m->usWinDescent) - (m->hheaAscender - m->hheaDescender)));
 }
 
-void TPdfFontItem::GetCharacterInfo(const RawByteString& AText, int32_t& APosition, int32_t& ACharcode,
-                                    int32_t& ANumCharcodeBytes, int32_t& AUnicode, double& APdfCharWidth,
-                                    double& AFontCharWidth) {
-  const TPdfEncoding::TCharacterRead read = FBaseFont->GetFontEncoding().ReadCharacter(AText, APosition);
-  ACharcode = read.Charcode;
-  ANumCharcodeBytes = read.NumCharCodeBytes;
-  AUnicode = read.Unicode;
-  APdfCharWidth = read.PdfWidth;
-  AFontCharWidth = read.FontWidth;
-  if (APosition + ANumCharcodeBytes > APosition) APosition += ANumCharcodeBytes;
-}
-
 void TPdfFontItem::GetVerticalDisplacement(int32_t ACharcode, double& AW1y, double& AVx, double& AVy) {
   int32_t w1y = 0, vx = 0, vy = 0;
   FBaseFont->GetFontEncoding().GetVerticalDisplacement(ACharcode, w1y, vx, vy);
