@@ -438,7 +438,8 @@ inline bool TPdfEncoding::GetGlyphUnicode(const TPdfCharsetEntry* AEntry, int32_
   return false;
 }
 
-[[gnu::always_inline]] inline TPdfEncoding::TCharacterRead TPdfEncoding::ReadCharacter(std::string_view AStr, int32_t AStrPos) const {
+[[gnu::always_inline]] inline TPdfEncoding::TCharacterRead TPdfEncoding::ReadCharacter(std::string_view AStr,
+                                                                                     int32_t AStrPos) const {
   TCharacterRead read;
   read.Charcode = GetCharcode(AStr, AStrPos, read.NumCharCodeBytes);
   int32_t cid = read.Charcode;
