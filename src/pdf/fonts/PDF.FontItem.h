@@ -56,10 +56,10 @@ class TPdfFontItem : public IFontItem {
   double GetWinOs2Descent() override { return FWinOs2Descent; }
   double GetWinExternalLeading() override { return FWinExternalLeading; }
   void GetCharacterInfo(const RawByteString& AText, int32_t& APosition, int32_t& ACharcode, int32_t& ANumCharcodeBytes,
-                        int32_t& AUnicode, double& APdfCharWidth, double& AFontCharWidth) override {
+                        int32_t& AUnicode, double& APdfCharWidth, double& AFontCharWidth) final {
     ReadCharacter(AText, APosition, ACharcode, ANumCharcodeBytes, AUnicode, APdfCharWidth, AFontCharWidth);
   }
-  // What GetCharacterInfo answers, for the renderer to inline into its loop over the glyphs.
+  // What GetCharacterInfo answers, for the renderer to inline into its loop over the glyphs; hence final.
   [[gnu::always_inline]] void ReadCharacter(const RawByteString& AText, int32_t& APosition, int32_t& ACharcode,
                                             int32_t& ANumCharcodeBytes, int32_t& AUnicode, double& APdfCharWidth,
                                             double& AFontCharWidth) const {
