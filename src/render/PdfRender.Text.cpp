@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pdf/fonts/PDF.FontItem.h"
 #include "platform/KV_SysExceptions.h"
 #include "platform/KV_SysUtils.h"
 #include "render/PDF.OutputDevice.h"
@@ -15,6 +16,19 @@ namespace {
 
 constexpr int32_t TextNoUnicode = 16777215;
 constexpr int32_t TextSkipGlyph = -1;
+
+struct TGlyphRead {
+  int32_t Position = 0, Code = 0, Bytes = 0, Unicode = 0;
+  double PdfWidth = 0, FontWidth = 0;
+};
+
+// The glyph at the position read through the font's virtual call, the position moved past it. By
+// value, so that the glyph loop keeps its glyph in registers.
+TGlyphRead ReadGlyph(IFontItem& AFont, const RawByteString& S, TGlyphRead AGlyph) {
+  AFont.GetCharacterInfo(S, AGlyph.Position, AGlyph.Code, AGlyph.Bytes, AGlyph.Unicode, AGlyph.PdfWidth,
+                         AGlyph.FontWidth);
+  return AGlyph;
+}
 
 }  // namespace
 
@@ -247,23 +261,31 @@ void TPdfRenderer::ShowGlyphs(const RawByteString& S, IFontItem& AFont) {
                                     vertical ? 0 : FGraphicState->GetTextRise(), rx, ry);
   // Marked content and groups decide it, and they do not change within one string.
   const bool suppressed = FOutputDev->IsSuppressedContent();
+  // A font of the document is read without a virtual call per glyph.
+  const TPdfFontItem* const documentFont = AFont.GetPdfFontItem();
   const int32_t length = static_cast<int32_t>(S.size());
   for (int32_t p = 1; p <= length;) {
     const int32_t start = p;
-    int32_t code = 0, bytes = 0, unicode = 0;
-    double pdfWidth = 0, fontWidth = 0;
-    AFont.GetCharacterInfo(S, p, code, bytes, unicode, pdfWidth, fontWidth);
-    if (p <= start) p = start + 1;
+    TGlyphRead glyph;
+    glyph.Position = start;
+    if (documentFont)
+      documentFont->ReadCharacter(S, glyph.Position, glyph.Code, glyph.Bytes, glyph.Unicode, glyph.PdfWidth,
+                                  glyph.FontWidth);
+    else
+      glyph = ReadGlyph(AFont, S, glyph);
+    p = glyph.Position <= start ? start + 1 : glyph.Position;
     std::shared_ptr<IFontItem> original;
-    if (unicode == TextNoUnicode) {
+    if (glyph.Unicode == TextNoUnicode) {
       original = AFont.GetIsSystemFont() ? AFont.GetOriginalFont() : nullptr;
       if (original) {
-        int32_t again = start;
-        original->GetCharacterInfo(S, again, code, bytes, unicode, pdfWidth, fontWidth);
+        glyph.Position = start;
+        glyph = ReadGlyph(*original, S, glyph);
       } else {
-        unicode = TextSkipGlyph;
+        glyph.Unicode = TextSkipGlyph;
       }
     }
+    const int32_t code = glyph.Code, bytes = glyph.Bytes, unicode = glyph.Unicode;
+    const double pdfWidth = glyph.PdfWidth, fontWidth = glyph.FontWidth;
     IFontItem& glyphFont = original ? *original : AFont;
     if (unicode != TextSkipGlyph) {
       if (FOutputDev->GetNeedsReverseMapping()) glyphFont.RememberUsedMapping(code, bytes, unicode, pdfWidth, fontWidth);

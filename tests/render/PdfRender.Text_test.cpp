@@ -87,6 +87,24 @@ TEST_F(TextShowing, a_glyph_without_unicode_is_not_drawn_but_takes_its_room) {
   EXPECT_DOUBLE_EQ(positions[1].first - positions[0].first, 10);
 }
 
+// The stand-in's reading still sets where the next glyph starts.
+TEST_F(TextShowing, a_system_font_takes_a_glyph_without_unicode_from_the_original_font) {
+  TFakeFont& standIn = *AddFonts();
+  auto original = std::make_shared<TFakeFont>();
+  original->CodeBytes = 2;
+  original->Glyphs[0x4241] = {946, 1000};
+  standIn.IsSystemFont = true;
+  standIn.Original = original;
+  standIn.Glyphs[66] = {16777215, 500};
+  ASSERT_EQ(Render("BT /F1 10 Tf (ABA) Tj ET"), "");
+  const auto positions = Positions();
+  ASSERT_EQ(positions.size(), 3u);
+  EXPECT_EQ(device.With("DrawChar")[1].substr(0, 25), "DrawChar 16961/2 U+946 at");
+  EXPECT_DOUBLE_EQ(positions[1].first - positions[0].first, 5);
+  EXPECT_DOUBLE_EQ(positions[2].first - positions[1].first, 10);
+  EXPECT_EQ(State().GetFont().get(), &standIn);
+}
+
 TEST_F(TextShowing, showing_text_without_any_font_ends_the_page) {
   EXPECT_EQ(Render("BT (A) Tj ET 0 0 5 5 re f"), "Keine Schrift für Textanzeige definiert.");
   EXPECT_EQ(Count("Fill"), 0u);

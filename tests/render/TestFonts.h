@@ -28,6 +28,9 @@ class TFakeFont : public IFontItem {
   // Codes missing here give their own value as Unicode and DefaultWidth.
   std::map<int32_t, TGlyph> Glyphs;
   IType3Glyphs* Type3 = nullptr;
+  // A system font standing in for a document font gives that font for its glyphs without Unicode.
+  bool IsSystemFont = false;
+  std::shared_ptr<IFontItem> Original;
 
   double GetAscender() override { return 800; }
   double GetDescender() override { return -200; }
@@ -60,8 +63,8 @@ class TFakeFont : public IFontItem {
   }
   void RememberUsedMapping(int32_t, int32_t, int32_t, double, double) override {}
   void SetSpaceCharInfo(int32_t, int32_t, double, double) override {}
-  bool GetIsSystemFont() override { return false; }
-  std::shared_ptr<IFontItem> GetOriginalFont() override { return nullptr; }
+  bool GetIsSystemFont() override { return IsSystemFont; }
+  std::shared_ptr<IFontItem> GetOriginalFont() override { return Original; }
   TType3GlyphCache* GetType3GlyphCache() override { return nullptr; }
   IType3Glyphs* GetType3Glyphs() override { return Type3; }
 };

@@ -367,25 +367,6 @@ void TPdfEncoding::SetInstalledFont(const UnicodeString& AFontname) {
 
 // ---------------------------------------------------------------- reading direction
 
-int32_t TPdfEncoding::GetCharcode(std::string_view AStr, int32_t AStrPos, int32_t& NumCharCodeBytes) const {
-  if (FEncodingType != TEncodingType::etCIDFontEncoding || !FCMap) {
-    NumCharCodeBytes = 1;
-    return AStrPos >= 1 && static_cast<size_t>(AStrPos) <= AStr.size() ? static_cast<uint8_t>(AStr[AStrPos - 1]) : 0;
-  }
-  const int32_t code = FCMap->GetCharCode(AStr, AStrPos, NumCharCodeBytes);
-  NumCharCodeBytes = std::max(NumCharCodeBytes, 1);
-  return code;
-}
-
-bool TPdfEncoding::MapCharcodeToCID(int32_t ACharcode, int32_t& ACid) const {
-  ACid = ACharcode;
-  if (!FCMap) return true;
-  const TCodeRangeEntry* range = FCMap->GetCodeRanges().Lookup(ACharcode);
-  if (!range) return false;
-  ACid = range->TargetOf(ACharcode);
-  return true;
-}
-
 int32_t TPdfEncoding::GetCID(int32_t ACharcode) const {
   if (FIsCidKeyed || !FCMap) return ACharcode;
   return FCMap->GetMappedCharCode(ACharcode);
@@ -403,26 +384,6 @@ bool TPdfEncoding::GetUnicode(int32_t ACharcode, int32_t ACID, int32_t& AUnicode
     return AUnicode != -1;
   }
   return GetGlyphUnicode(FCharcodeHashtable.LookupEntry(ACID), ACID, AUnicode);
-}
-
-bool TPdfEncoding::GetGlyphUnicode(const TPdfCharsetEntry* AEntry, int32_t ACID, int32_t& AUnicode) const {
-  AUnicode = AEntry ? AEntry->GetMappedCharcode() : -1;
-  if (!AEntry || AUnicode != -1) return AUnicode != -1;
-  if (FEncodingType == TEncodingType::etSimpleFontEncoding) AUnicode = ACID;
-  return false;
-}
-
-void TPdfEncoding::GetCodeInfo(int32_t ACharcode, int32_t ACID, int32_t& AUnicode, int32_t& APdfWidth,
-                               int32_t& AFontWidth) const {
-  APdfWidth = GetPdfCharacterWidth(ACID);
-  if (FEncodingType == TEncodingType::etCIDFontEncoding && FCharset.empty()) {
-    AUnicode = GetUnicode(ACharcode, ACID);
-    AFontWidth = GetFontCharacterWidth(ACID);
-    return;
-  }
-  const TPdfCharsetEntry* entry = FCharcodeHashtable.LookupEntry(ACID);
-  GetGlyphUnicode(entry, ACID, AUnicode);
-  AFontWidth = entry ? entry->GetFontWidth() : 0;
 }
 
 int32_t TPdfEncoding::GetUnicode(int32_t ACharcode, int32_t ACID) const {
@@ -450,11 +411,6 @@ const UnicodeString& TPdfEncoding::GetBuiltInName(int32_t ACode) const {
 UnicodeString TPdfEncoding::GetCharName(int32_t Charcode) const {
   if (FEncodingType != TEncodingType::etSimpleFontEncoding || !InCodeTable(Charcode)) return {};
   return FEncodingArray.GetItem(Charcode);
-}
-
-int32_t TPdfEncoding::GetPdfCharacterWidth(int32_t ACode) const {
-  if (FEncodingType == TEncodingType::etCIDFontEncoding) return FPdfCIDWidths.GetCharWidth(ACode);
-  return InCodeTable(ACode) ? FWidths.GetItem(ACode) : 0;
 }
 
 int32_t TPdfEncoding::GetFontCharacterWidth(int32_t ACode) const {
@@ -502,6 +458,17 @@ bool TPdfEncoding::GivesNoText(const TPdfCharsetEntry& AEntry) const {
   return range && range->MapCode == -1 && range->MapLigature.empty();
 }
 
+namespace {
+
+// The units written at the length, with room made for the codes left when they do not fit: the new length.
+size_t AppendUnits(UnicodeString& AText, size_t ALength, std::u16string_view AUnits, size_t ACodesLeft) {
+  if (ALength + AUnits.size() + ACodesLeft > AText.size()) AText.resize(ALength + AUnits.size() + ACodesLeft);
+  std::copy(AUnits.begin(), AUnits.end(), AText.begin() + static_cast<std::ptrdiff_t>(ALength));
+  return ALength + AUnits.size();
+}
+
+}  // namespace
+
 UnicodeString TPdfEncoding::MappedCodeStringToUnicodeString(const UnicodeString& MappedCodeStr,
                                                             TCmapToUnicodeMapOptions MapOptions) {
   InitReverseMapping();
@@ -509,18 +476,14 @@ UnicodeString TPdfEncoding::MappedCodeStringToUnicodeString(const UnicodeString&
   const TNameUnicodeMapper& names = NameUnicodeMapper();
   // Written through an index, as appending unit by unit cost more than looking the codes up. A code
   // gives one unit at most unless it spells letters, so only those make room for the codes left.
-  UnicodeString text(MappedCodeStr.size(), u'\0');
+  // The length is passed by value, so that it stays out of memory in the loop.
+  const std::u16string_view codes = MappedCodeStr;
+  UnicodeString text(codes.size(), u'\0');
   size_t length = 0;
-  const auto append = [&](std::u16string_view AUnits, size_t ACodesLeft) {
-    if (length + AUnits.size() + ACodesLeft > text.size()) text.resize(length + AUnits.size() + ACodesLeft);
-    std::copy(AUnits.begin(), AUnits.end(), text.begin() + static_cast<std::ptrdiff_t>(length));
-    length += AUnits.size();
-  };
   // Without a /ToUnicode map only a glyph of no character value can give no text.
   const bool toUnicodeMap = FPdfToUniCodeMap != nullptr;
-  for (size_t i = 0; i < MappedCodeStr.size(); ++i) {
-    const char16_t unit = MappedCodeStr[i];
-    const size_t codesLeft = MappedCodeStr.size() - i - 1;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    const char16_t unit = codes[i];
     const TPdfCharsetEntry* entry = FUnicodeHashtable.LookupEntry(unit);
     if (!entry) {
       text[length++] = unit;
@@ -529,26 +492,27 @@ UnicodeString TPdfEncoding::MappedCodeStringToUnicodeString(const UnicodeString&
     const int32_t unicode = entry->GetUniCode();
     if ((unicode == -1 || toUnicodeMap) && GivesNoText(*entry)) continue;
     const std::u16string_view ligatures = entry->GetLigatures();
+    const size_t codesLeft = codes.size() - i - 1;
     if (ligatures.empty()) {
       if (unicode == -1) {
         text[length++] = unit;
       } else if (const auto letters = all_ligatures && !IsAscii(unicode) ? names.GetUnicodeLigature(unicode)
                                                                          : std::u16string_view();
                  !letters.empty()) {
-        append(letters, codesLeft);
+        length = AppendUnits(text, length, letters, codesLeft);
       } else if (unicode >= 0 && unicode <= 0xFFFF) {
         text[length++] = static_cast<char16_t>(unicode);
       } else {
         UnicodeString pair;
         AppendCodePoint(pair, unicode);
-        append(pair, codesLeft);
+        length = AppendUnits(text, length, pair, codesLeft);
       }
     } else if (MapOptions.Empty()) {
       continue;
     } else if (ligatures.size() > 1 || !all_ligatures) {
-      append(ligatures, codesLeft);
+      length = AppendUnits(text, length, ligatures, codesLeft);
     } else {
-      append(names.GetUnicodeLigature(ligatures[0]), codesLeft);
+      length = AppendUnits(text, length, names.GetUnicodeLigature(ligatures[0]), codesLeft);
     }
   }
   text.resize(length);

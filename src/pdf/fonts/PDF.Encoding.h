@@ -1,6 +1,7 @@
 #pragma once
 // The per-font mapping between character codes, CIDs, glyphs of the font program, display codes
 // and Unicode values, with PDF and font widths, in both directions.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -251,8 +252,12 @@ class TPdfEncoding {
   int32_t GetCID(int32_t ACharcode) const;
   bool GetUnicode(int32_t ACharcode, int32_t ACID, int32_t& AUnicode) const;
   int32_t GetUnicode(int32_t ACharcode, int32_t ACID) const;
-  // The Unicode value and both widths of a CID, with one look-up of its glyph.
-  void GetCodeInfo(int32_t ACharcode, int32_t ACID, int32_t& AUnicode, int32_t& APdfWidth, int32_t& AFontWidth) const;
+  struct TCharacterRead {
+    int32_t Charcode = 0, NumCharCodeBytes = 1, Unicode = -1, PdfWidth = 0, FontWidth = 0;
+  };
+  // The code at the position with the Unicode value and both widths of its CID, with one look-up of
+  // its glyph: one call for every glyph shown.
+  TCharacterRead ReadCharacter(std::string_view AStr, int32_t AStrPos) const;
   bool HasMultipleByteCharCode() const { return FEncodingType == TEncodingType::etCIDFontEncoding; }
   UnicodeString GetCharacterName(int32_t Charcode) const;
   UnicodeString GetCharacterNameForUnicode(int32_t Unicode);
@@ -400,5 +405,55 @@ class TPdfEncoding {
   std::weak_ptr<IFontManager> FPdfFontManager;  // the manager owns the fonts
   std::shared_ptr<IPdfProgress> FProgress;
 };
+
+// In the header, as every glyph shown reads its code, CID, Unicode value and widths.
+inline int32_t TPdfEncoding::GetCharcode(std::string_view AStr, int32_t AStrPos, int32_t& NumCharCodeBytes) const {
+  if (FEncodingType != TEncodingType::etCIDFontEncoding || !FCMap) {
+    NumCharCodeBytes = 1;
+    return AStrPos >= 1 && static_cast<size_t>(AStrPos) <= AStr.size() ? static_cast<uint8_t>(AStr[AStrPos - 1]) : 0;
+  }
+  const int32_t code = FCMap->GetCharCode(AStr, AStrPos, NumCharCodeBytes);
+  NumCharCodeBytes = std::max(NumCharCodeBytes, 1);
+  return code;
+}
+
+inline bool TPdfEncoding::MapCharcodeToCID(int32_t ACharcode, int32_t& ACid) const {
+  ACid = ACharcode;
+  if (!FCMap) return true;
+  const TCodeRangeEntry* range = FCMap->GetCodeRanges().Lookup(ACharcode);
+  if (!range) return false;
+  ACid = range->TargetOf(ACharcode);
+  return true;
+}
+
+inline int32_t TPdfEncoding::GetPdfCharacterWidth(int32_t ACode) const {
+  if (FEncodingType == TEncodingType::etCIDFontEncoding) return FPdfCIDWidths.GetCharWidth(ACode);
+  return ACode >= 0 && ACode <= 255 ? FWidths.GetItem(ACode) : 0;
+}
+
+inline bool TPdfEncoding::GetGlyphUnicode(const TPdfCharsetEntry* AEntry, int32_t ACID, int32_t& AUnicode) const {
+  AUnicode = AEntry ? AEntry->GetMappedCharcode() : -1;
+  if (!AEntry || AUnicode != -1) return AUnicode != -1;
+  if (FEncodingType == TEncodingType::etSimpleFontEncoding) AUnicode = ACID;
+  return false;
+}
+
+[[gnu::always_inline]] inline TPdfEncoding::TCharacterRead TPdfEncoding::ReadCharacter(std::string_view AStr,
+                                                                                     int32_t AStrPos) const {
+  TCharacterRead read;
+  read.Charcode = GetCharcode(AStr, AStrPos, read.NumCharCodeBytes);
+  int32_t cid = read.Charcode;
+  MapCharcodeToCID(read.Charcode, cid);
+  read.PdfWidth = GetPdfCharacterWidth(cid);
+  if (FEncodingType == TEncodingType::etCIDFontEncoding && FCharset.empty()) {
+    read.Unicode = GetUnicode(read.Charcode, cid);
+    read.FontWidth = GetFontCharacterWidth(cid);
+    return read;
+  }
+  const TPdfCharsetEntry* entry = FCharcodeHashtable.LookupEntry(cid);
+  GetGlyphUnicode(entry, cid, read.Unicode);
+  read.FontWidth = entry ? entry->GetFontWidth() : 0;
+  return read;
+}
 
 }  // namespace vl

@@ -93,20 +93,6 @@ void TPdfFontItem::InitializeInstalledFontMetrics() {
       0.0, double(m->hheaLineGap) - ((m->usWinAscent + m->usWinDescent) - (m->hheaAscender - m->hheaDescender)));
 }
 
-void TPdfFontItem::GetCharacterInfo(const RawByteString& AText, int32_t& APosition, int32_t& ACharcode,
-                                    int32_t& ANumCharcodeBytes, int32_t& AUnicode, double& APdfCharWidth,
-                                    double& AFontCharWidth) {
-  TPdfEncoding& encoding = FBaseFont->GetFontEncoding();
-  ACharcode = encoding.GetCharcode(AText, APosition, ANumCharcodeBytes);
-  int32_t cid = ACharcode;
-  encoding.MapCharcodeToCID(ACharcode, cid);
-  int32_t pdfWidth = 0, fontWidth = 0;
-  encoding.GetCodeInfo(ACharcode, cid, AUnicode, pdfWidth, fontWidth);
-  APdfCharWidth = pdfWidth;
-  AFontCharWidth = fontWidth;
-  if (APosition + ANumCharcodeBytes > APosition) APosition += ANumCharcodeBytes;
-}
-
 void TPdfFontItem::GetVerticalDisplacement(int32_t ACharcode, double& AW1y, double& AVx, double& AVy) {
   int32_t w1y = 0, vx = 0, vy = 0;
   FBaseFont->GetFontEncoding().GetVerticalDisplacement(ACharcode, w1y, vx, vy);

@@ -56,7 +56,21 @@ class TPdfFontItem : public IFontItem {
   double GetWinOs2Descent() override { return FWinOs2Descent; }
   double GetWinExternalLeading() override { return FWinExternalLeading; }
   void GetCharacterInfo(const RawByteString& AText, int32_t& APosition, int32_t& ACharcode, int32_t& ANumCharcodeBytes,
-                        int32_t& AUnicode, double& APdfCharWidth, double& AFontCharWidth) override;
+                        int32_t& AUnicode, double& APdfCharWidth, double& AFontCharWidth) final {
+    ReadCharacter(AText, APosition, ACharcode, ANumCharcodeBytes, AUnicode, APdfCharWidth, AFontCharWidth);
+  }
+  // What GetCharacterInfo answers, for the renderer to inline into its loop over the glyphs; hence final.
+  [[gnu::always_inline]] void ReadCharacter(const RawByteString& AText, int32_t& APosition, int32_t& ACharcode,
+                                            int32_t& ANumCharcodeBytes, int32_t& AUnicode, double& APdfCharWidth,
+                                            double& AFontCharWidth) const {
+    const TPdfEncoding::TCharacterRead read = FBaseFont->GetFontEncoding().ReadCharacter(AText, APosition);
+    ACharcode = read.Charcode;
+    ANumCharcodeBytes = read.NumCharCodeBytes;
+    AUnicode = read.Unicode;
+    APdfCharWidth = read.PdfWidth;
+    AFontCharWidth = read.FontWidth;
+    if (APosition + ANumCharcodeBytes > APosition) APosition += ANumCharcodeBytes;
+  }
   void GetVerticalDisplacement(int32_t ACharcode, double& AW1y, double& AVx, double& AVy) override;
   void RememberUsedMapping(int32_t ACharcode, int32_t ANumCharcodeBytes, int32_t AUnicode, double APdfCharWidth,
                            double AFontCharWidth) override;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 #include "TestSupport.h"
 #include "pdf/core/PDF.FontInterface.h"
@@ -67,8 +68,9 @@ TEST(Encoding, StandardHelveticaWithWinAnsi) {
   }
 }
 
-// The one look-up of a glyph's Unicode value and widths answers as the separate look-ups do.
-TEST(Encoding, CodeInfoAgreesWithTheSeparateLookUps) {
+// Reading a glyph's code, Unicode value and widths at once answers as the separate look-ups do,
+// also on a code cut short and past the end.
+TEST(Encoding, ReadCharacterAgreesWithTheSeparateLookUps) {
   TPdfEncoding simple(nullptr, nullptr);
   simple.SetEncodingType(TEncodingType::etSimpleFontEncoding);
   FillEncodingArray(simple, WinAnsiEncodingNames);
@@ -80,13 +82,17 @@ TEST(Encoding, CodeInfoAgreesWithTheSeparateLookUps) {
   auto to_unicode = StreamOf("1 beginbfchar\n<0041> <0062>\nendbfchar\n");
   ASSERT_TRUE(composite.ReadToUnicodeCMap(to_unicode.get()));
   composite.InitEncoding(false);
+  const std::string text("\x00\x20\x00\x41\x80\xFF\x12\x34\x41", 9);
   for (TPdfEncoding* encoding : {&simple, &composite}) {
-    for (int32_t code : {-1, 0, 32, 65, 0x80, 255, 256, 0x1234}) {
-      int32_t unicode = 0, pdf = 0, font = 0;
-      encoding->GetCodeInfo(code, code, unicode, pdf, font);
-      EXPECT_EQ(unicode, encoding->GetUnicode(code, code)) << code;
-      EXPECT_EQ(pdf, encoding->GetPdfCharacterWidth(code)) << code;
-      EXPECT_EQ(font, encoding->GetFontCharacterWidth(code)) << code;
+    for (int32_t position = 0; position <= static_cast<int32_t>(text.size()) + 1; ++position) {
+      const TPdfEncoding::TCharacterRead read = encoding->ReadCharacter(text, position);
+      int32_t bytes = 0, cid = -1;
+      EXPECT_EQ(read.Charcode, encoding->GetCharcode(text, position, bytes)) << position;
+      EXPECT_EQ(read.NumCharCodeBytes, bytes) << position;
+      encoding->MapCharcodeToCID(read.Charcode, cid);
+      EXPECT_EQ(read.Unicode, encoding->GetUnicode(read.Charcode, cid)) << position;
+      EXPECT_EQ(read.PdfWidth, encoding->GetPdfCharacterWidth(cid)) << position;
+      EXPECT_EQ(read.FontWidth, encoding->GetFontCharacterWidth(cid)) << position;
     }
   }
 }
