@@ -204,6 +204,10 @@ class TContentTokenizer {
   void Run();
 
  private:
+  // Outside strings and with no token begun: tokens that white space ends are taken straight from the
+  // data, the white space with them, up to any other byte, where a token that runs on is begun.
+  // False on an abort.
+  bool TakePlainTokens();
   void Dispatch(char b);
   void DispatchInLiteral(char b);
   void BeginAngle();
@@ -249,27 +253,33 @@ constexpr std::array<bool, 256> TokenBytes(std::string_view AStops) {
 constexpr std::array<bool, 256> kPlainBytes = TokenBytes(" \t\n\r%([]<>/");
 constexpr std::array<bool, 256> kLiteralBytes = TokenBytes("()\\");
 
+namespace {
+
+// The progress channel hears of every 64 KiB the tokenizer steps onto.
+constexpr size_t kProgressStep = 65536;
+bool AtProgressPoint(size_t APos) { return APos % kProgressStep == 0; }
+// A run of token bytes is looked at up to the next progress point or the end of the data.
+size_t RunLimit(size_t APos, size_t ASize) { return std::min(ASize, (APos / kProgressStep + 1) * kProgressStep); }
+
+}  // namespace
+
 void TContentTokenizer::Run() {
   while (FPos < FData.size()) {
+    if (!FInLiteral && !FInHex && FToken.empty()) {
+      if (!TakePlainTokens()) return;
+      if (FPos == FData.size()) break;
+    }
     const char b = FData[FPos++];
-    if (FPos % 65536 == 0 && !ReportProgress()) return;
+    if (AtProgressPoint(FPos) && !ReportProgress()) return;
     const std::array<bool, 256>& run = FInLiteral ? kLiteralBytes : kPlainBytes;
     if (run[static_cast<uint8_t>(b)]) {
       // The token takes the whole run at once, up to the next progress point.
-      const size_t start = FPos - 1, limit = std::min(FData.size(), (FPos / 65536 + 1) * 65536);
+      const size_t start = FPos - 1, limit = RunLimit(FPos, FData.size());
       while (FPos < limit && run[static_cast<uint8_t>(FData[FPos])]) ++FPos;
       const std::string_view bytes = FData.substr(start, FPos - start);
       if (FInLiteral && bytes.find_first_not_of('<') != std::string_view::npos) FEscape = false;
       FPrevious = bytes.back();
-      if (FPos > start + 1 && FPos % 65536 == 0 && !ReportProgress()) return;
-      // A whole token that a white space ends is taken as it stands, the white space with it.
-      if (FToken.empty() && !FInLiteral && !FInHex && FPos < FData.size() && EndsToken(FData[FPos])) {
-        FPrevious = FData[FPos++];
-        if (FPos % 65536 == 0 && !ReportProgress()) return;
-        FEscape = false;
-        TakeToken(bytes);
-        continue;
-      }
+      if (FPos > start + 1 && AtProgressPoint(FPos) && !ReportProgress()) return;
       FToken += bytes;
       continue;
     }
@@ -278,6 +288,41 @@ void TContentTokenizer::Run() {
   }
   EndToken();
   FParser.FObjectList.SetHasError(!FStack.IsEmpty());
+}
+
+bool TContentTokenizer::TakePlainTokens() {
+  const size_t size = FData.size();
+  while (FPos < size) {
+    const size_t start = FPos;
+    const char first = FData[start];
+    if (EndsToken(first)) {
+      FPos = start + 1;
+      FPrevious = first;
+      FEscape = false;
+      if (AtProgressPoint(FPos) && !ReportProgress()) return false;
+      continue;
+    }
+    if (!kPlainBytes[static_cast<uint8_t>(first)]) return true;
+    const size_t limit = RunLimit(start + 1, size);
+    size_t end = start + 1;
+    while (end < limit && kPlainBytes[static_cast<uint8_t>(FData[end])]) ++end;
+    const std::string_view token = FData.substr(start, end - start);
+    FPos = start + 1;
+    if (AtProgressPoint(FPos) && !ReportProgress()) return false;
+    FPos = end;
+    if (end > start + 1 && AtProgressPoint(FPos) && !ReportProgress()) return false;
+    if (end == size || !EndsToken(FData[end])) {
+      FPrevious = token.back();
+      FToken.assign(token);
+      return true;
+    }
+    FPrevious = FData[end];
+    FPos = end + 1;
+    if (AtProgressPoint(FPos) && !ReportProgress()) return false;
+    FEscape = false;
+    TakeToken(token);
+  }
+  return true;
 }
 
 void TContentTokenizer::DispatchInLiteral(char b) {

@@ -138,9 +138,17 @@ TEST(PostScriptParser, AbortAtTheProgressStepLeavesAnEmptyList) {
   EXPECT_FALSE(parser.GetObjectList().GetHasError());
 }
 
-// Progress comes every 65536 bytes also inside a long name or string, which stays one operand.
+// Progress comes every 65536 bytes also inside a long name, string or word, which stays one operand,
+// and once where a token ends on such a step.
 TEST(PostScriptParser, ProgressInsideLongTokens) {
-  for (const std::string& token : {"(" + std::string(140000, 'a') + ")", "/" + std::string(140000, 'b')}) {
+  const std::vector<std::pair<std::string, std::vector<int32_t>>> cases{
+      {"(" + std::string(140000, 'a') + ")", {47, 94, 0}},
+      {"/" + std::string(140000, 'b'), {47, 94, 0}},
+      {std::string(140000, 'c'), {47, 94, 0}},
+      {std::string(65536, 'd'), {100, 0}},
+      {"q " + std::string(65533, 'e'), {100, 0}},
+  };
+  for (const auto& [token, expected] : cases) {
     TPostScriptParser parser(nullptr, nullptr);
     auto progress = std::make_shared<TPdfProgressObject>();
     progress->ShowProgress(true);
@@ -149,8 +157,8 @@ TEST(PostScriptParser, ProgressInsideLongTokens) {
     parser.SetProgress(progress);
     TMemoryStream data(token + " Tj");
     parser.LoadFromStream(data);
-    EXPECT_EQ(reports, (std::vector<int32_t>{47, 94, 0})) << token[0];
-    ASSERT_EQ(parser.GetObjectList().GetCount(), 1) << token[0];
+    EXPECT_EQ(reports, expected) << token.substr(0, 3);
+    EXPECT_EQ(Kinds(parser.GetObjectList()).back(), psText) << token.substr(0, 3);
     EXPECT_FALSE(parser.GetObjectList().GetHasError());
   }
 }
