@@ -41,11 +41,10 @@ constexpr std::array<double, 16> kPowersOfTen{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  
 // Numbers read are never NaN, so a clamp limits them as fmin and fmax would, without their calls.
 double Limited(double AValue) { return std::clamp(AValue, -PsMaxNumber, PsMaxNumber); }
 
-}  // namespace
-
 // One pass checks the syntax and gathers the digits: up to 15 of them without exponent read as an
 // exact integer and one correctly rounded division, longer ones and exponents through strtod.
-bool PsTryReadNumber(std::string_view AText, double& AValue) {
+// Inlined into both readers: most operands are numbers.
+[[gnu::always_inline]] inline bool ReadNumber(std::string_view AText, double& AValue) {
   const char* p = AText.data();
   const char* const end = p + AText.size();
   while (p != end && *p == ' ') ++p;
@@ -83,11 +82,15 @@ bool PsTryReadNumber(std::string_view AText, double& AValue) {
   return true;
 }
 
+}  // namespace
+
+bool PsTryReadNumber(std::string_view AText, double& AValue) { return ReadNumber(AText, AValue); }
+
 double PsStrToFloat(std::string_view AText) {
   if (AText.size() > 65535)
     throw Exception(Format(u"Invalid number (%d digits)", {static_cast<int64_t>(AText.size())}));
   double value = 0;
-  if (PsTryReadNumber(AText, value)) return Limited(value);
+  if (ReadNumber(AText, value)) return Limited(value);
   const size_t doubled = AText.find("--");
   if (doubled != std::string_view::npos && PsTryReadNumber(AText.substr(doubled + 1), value)) return Limited(value);
   return 0;
