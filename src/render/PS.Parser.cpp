@@ -224,9 +224,10 @@ class TContentTokenizer {
   void ApplyNameRule();
   void ReadComment();
   void EndToken();
-  // A token as a command's operator or as an operand on the stack.
-  void TakeToken(std::string_view AToken);
-  void RunOperator(const TOperatorEntry& AEntry);
+  // A token as a command's operator or as an operand on the stack. Inlined, and the command kept out
+  // of line, so that an operand costs no call.
+  [[gnu::always_inline]] inline void TakeToken(std::string_view AToken);
+  [[gnu::noinline]] void RunOperator(const TOperatorEntry& AEntry);
   bool ReportProgress();
 
   TPostScriptParser& FParser;
