@@ -20,7 +20,8 @@ namespace {
 constexpr std::array<double, 16> kPowersOfTen{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
-double ReadLongDecimal(std::string_view s) {
+// Kept out of line: the short numbers that are most of them need no frame for its string.
+[[gnu::noinline]] double ReadLongDecimal(std::string_view s) {
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   std::string text(s);
   // A point that no digit follows gets a 0: strtod takes neither a lone point nor ".e5". Digits after
@@ -40,38 +41,40 @@ double ReadLongDecimal(std::string_view s) {
 // Numbers read are never NaN, so a clamp limits them as fmin and fmax would, without their calls.
 double Limited(double AValue) { return std::clamp(AValue, -PsMaxNumber, PsMaxNumber); }
 
-}  // namespace
-
 // One pass checks the syntax and gathers the digits: up to 15 of them without exponent read as an
 // exact integer and one correctly rounded division, longer ones and exponents through strtod.
-bool PsTryReadNumber(std::string_view AText, double& AValue) {
-  const size_t start = AText.find_first_not_of(' ');
-  if (start == std::string_view::npos) return false;
-  const std::string_view s = AText.substr(start);
-  size_t i = 0;
-  const bool negative = s[0] == '-';
-  if (s[0] == '+' || s[0] == '-') ++i;
-  const size_t mantissaStart = i;
+// Inlined into both readers: most operands are numbers.
+[[gnu::always_inline]] inline bool ReadNumber(std::string_view AText, double& AValue) {
+  const char* p = AText.data();
+  const char* const end = p + AText.size();
+  while (p != end && *p == ' ') ++p;
+  if (p == end) return false;
+  const char* const numberStart = p;
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  const char* const mantissaStart = p;
   uint64_t mantissa = 0;
-  size_t digits = 0, fractionDigits = 0;
-  for (; i < s.size() && IsDigit(s[i]); ++i, ++digits) mantissa = mantissa * 10 + static_cast<uint64_t>(s[i] - '0');
-  if (i < s.size() && s[i] == '.') {
-    for (++i; i < s.size() && IsDigit(s[i]); ++i, ++digits, ++fractionDigits)
-      mantissa = mantissa * 10 + static_cast<uint64_t>(s[i] - '0');
+  for (; p != end && IsDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+  size_t digits = static_cast<size_t>(p - mantissaStart), fractionDigits = 0;
+  if (p != end && *p == '.') {
+    const char* const fractionStart = ++p;
+    for (; p != end && IsDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    fractionDigits = static_cast<size_t>(p - fractionStart);
+    digits += fractionDigits;
   }
-  if (i == mantissaStart) return false;
+  if (p == mantissaStart) return false;
   bool isLong = digits > 15;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    const size_t exponentStart = i;
-    while (i < s.size() && IsDigit(s[i])) ++i;
-    if (i == exponentStart) return false;
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    if (p != end && (*p == '+' || *p == '-')) ++p;
+    const char* const exponentStart = p;
+    while (p != end && IsDigit(*p)) ++p;
+    if (p == exponentStart) return false;
     isLong = true;
   }
-  if (i != s.size()) return false;
+  if (p != end) return false;
   if (isLong) {
-    AValue = ReadLongDecimal(s);
+    AValue = ReadLongDecimal(std::string_view(numberStart, static_cast<size_t>(end - numberStart)));
     return true;
   }
   const double value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
@@ -79,11 +82,15 @@ bool PsTryReadNumber(std::string_view AText, double& AValue) {
   return true;
 }
 
+}  // namespace
+
+bool PsTryReadNumber(std::string_view AText, double& AValue) { return ReadNumber(AText, AValue); }
+
 double PsStrToFloat(std::string_view AText) {
   if (AText.size() > 65535)
     throw Exception(Format(u"Invalid number (%d digits)", {static_cast<int64_t>(AText.size())}));
   double value = 0;
-  if (PsTryReadNumber(AText, value)) return Limited(value);
+  if (ReadNumber(AText, value)) return Limited(value);
   const size_t doubled = AText.find("--");
   if (doubled != std::string_view::npos && PsTryReadNumber(AText.substr(doubled + 1), value)) return Limited(value);
   return 0;

@@ -204,6 +204,19 @@ class TContentTokenizer {
   void Run();
 
  private:
+  // Outside strings and with no token begun, the usual tokens are taken straight from the data: words
+  // and names with the white space or bracket after them, strings without parentheses or escapes
+  // inside, white space and brackets. Anything else is left to the byte-wise road, a token that runs on
+  // begun. False on an abort.
+  bool TakePlainTokens();
+  enum class TFastStep { Taken, Left, Aborted };
+  // Inlined into the loop above: most tokens pass here, and a call of its own would cost them a frame.
+  [[gnu::always_inline]] inline TFastStep TakeWord(size_t AStart);
+  // After the opening parenthesis, which has been passed.
+  TFastStep TakeLiteral(size_t AOpen);
+  TFastStep BeginLiteral();
+  // Steps onto the position, telling the progress channel at its points; false on an abort.
+  bool Reached(size_t APos);
   void Dispatch(char b);
   void DispatchInLiteral(char b);
   void BeginAngle();
@@ -211,9 +224,10 @@ class TContentTokenizer {
   void ApplyNameRule();
   void ReadComment();
   void EndToken();
-  // A token as a command's operator or as an operand on the stack.
-  void TakeToken(std::string_view AToken);
-  void RunOperator(const TOperatorEntry& AEntry);
+  // A token as a command's operator or as an operand on the stack. Inlined, and the command kept out
+  // of line, so that an operand costs no call.
+  [[gnu::always_inline]] inline void TakeToken(std::string_view AToken);
+  [[gnu::noinline]] void RunOperator(const TOperatorEntry& AEntry);
   bool ReportProgress();
 
   TPostScriptParser& FParser;
@@ -249,27 +263,44 @@ constexpr std::array<bool, 256> TokenBytes(std::string_view AStops) {
 constexpr std::array<bool, 256> kPlainBytes = TokenBytes(" \t\n\r%([]<>/");
 constexpr std::array<bool, 256> kLiteralBytes = TokenBytes("()\\");
 
+namespace {
+
+// The progress channel hears of every 64 KiB the tokenizer steps onto.
+constexpr size_t kProgressStep = 65536;
+bool AtProgressPoint(size_t APos) { return APos % kProgressStep == 0; }
+// Where the run of such bytes from AFrom on ends, looked at up to the next progress point. Inlined:
+// it is the inner loop of every token.
+[[gnu::always_inline]] inline size_t RunEnd(std::string_view AData, const std::array<bool, 256>& ABytes, size_t AFrom) {
+  const size_t size = AData.size();
+  if (AFrom == size || !ABytes[static_cast<uint8_t>(AData[AFrom])]) return AFrom;
+  const size_t limit = std::min(size, ((AFrom + 1) / kProgressStep + 1) * kProgressStep);
+  size_t end = AFrom + 1;
+  while (end < limit && ABytes[static_cast<uint8_t>(AData[end])]) ++end;
+  return end;
+}
+
+// What a word takes with it when it stands against it.
+bool TakenAfterWord(char c) { return EndsToken(c) || c == '(' || c == '[' || c == ']'; }
+
+}  // namespace
+
 void TContentTokenizer::Run() {
   while (FPos < FData.size()) {
+    if (!FInLiteral && !FInHex && FToken.empty()) {
+      if (!TakePlainTokens()) return;
+      if (FPos == FData.size()) break;
+    }
     const char b = FData[FPos++];
-    if (FPos % 65536 == 0 && !ReportProgress()) return;
+    if (AtProgressPoint(FPos) && !ReportProgress()) return;
     const std::array<bool, 256>& run = FInLiteral ? kLiteralBytes : kPlainBytes;
     if (run[static_cast<uint8_t>(b)]) {
-      // The token takes the whole run at once, up to the next progress point.
-      const size_t start = FPos - 1, limit = std::min(FData.size(), (FPos / 65536 + 1) * 65536);
-      while (FPos < limit && run[static_cast<uint8_t>(FData[FPos])]) ++FPos;
+      // The token takes the whole run at once.
+      const size_t start = FPos - 1;
+      FPos = RunEnd(FData, run, start);
       const std::string_view bytes = FData.substr(start, FPos - start);
       if (FInLiteral && bytes.find_first_not_of('<') != std::string_view::npos) FEscape = false;
       FPrevious = bytes.back();
-      if (FPos > start + 1 && FPos % 65536 == 0 && !ReportProgress()) return;
-      // A whole token that a white space ends is taken as it stands, the white space with it.
-      if (FToken.empty() && !FInLiteral && !FInHex && FPos < FData.size() && EndsToken(FData[FPos])) {
-        FPrevious = FData[FPos++];
-        if (FPos % 65536 == 0 && !ReportProgress()) return;
-        FEscape = false;
-        TakeToken(bytes);
-        continue;
-      }
+      if (FPos > start + 1 && AtProgressPoint(FPos) && !ReportProgress()) return;
       FToken += bytes;
       continue;
     }
@@ -278,6 +309,83 @@ void TContentTokenizer::Run() {
   }
   EndToken();
   FParser.FObjectList.SetHasError(!FStack.IsEmpty());
+}
+
+bool TContentTokenizer::Reached(size_t APos) {
+  FPos = APos;
+  return !AtProgressPoint(APos) || ReportProgress();
+}
+
+
+bool TContentTokenizer::TakePlainTokens() {
+  for (TFastStep step = TFastStep::Taken; step == TFastStep::Taken && FPos < FData.size();) {
+    const size_t start = FPos;
+    const char first = FData[start];
+    if (EndsToken(first) || first == '[' || first == ']') {
+      if (!Reached(start + 1)) return false;
+      if (first == '[') FStack.Push("[");
+      if (first == ']') FStack.Push("]");
+      if (first != '[') FEscape = false;
+      FPrevious = first;
+      continue;
+    }
+    if (first == '(') {
+      if (!Reached(start + 1)) return false;
+      step = TakeLiteral(start);
+    } else if (first == '/' || kPlainBytes[static_cast<uint8_t>(first)]) {
+      step = TakeWord(start);
+    } else {
+      return true;
+    }
+    if (step == TFastStep::Aborted) return false;
+  }
+  return true;
+}
+
+TContentTokenizer::TFastStep TContentTokenizer::TakeWord(size_t AStart) {
+  const size_t runStart = FData[AStart] == '/' ? AStart + 1 : AStart;
+  const size_t end = RunEnd(FData, kPlainBytes, runStart);
+  if (runStart > AStart && !Reached(AStart + 1)) return TFastStep::Aborted;
+  if (end > runStart && !Reached(runStart + 1)) return TFastStep::Aborted;
+  if (end > runStart + 1 && !Reached(end)) return TFastStep::Aborted;
+  const std::string_view word = FData.substr(AStart, end - AStart);
+  if (end == FData.size() || !TakenAfterWord(FData[end])) {
+    FPrevious = word.back();
+    FToken.assign(word);
+    return TFastStep::Left;
+  }
+  const char stop = FData[end];
+  if (!Reached(end + 1)) return TFastStep::Aborted;
+  FPrevious = stop;
+  FEscape = false;
+  if (stop == ']') {
+    FStack.PushCopy(word);
+    FStack.Push("]");
+    return TFastStep::Taken;
+  }
+  TakeToken(word);
+  if (stop == '[') FStack.Push("[");
+  // An inline image moves on past its data, where the string begins as it stands.
+  if (stop == '(') return FPos == end + 1 ? TakeLiteral(end) : BeginLiteral();
+  return TFastStep::Taken;
+}
+
+TContentTokenizer::TFastStep TContentTokenizer::TakeLiteral(size_t AOpen) {
+  const size_t end = RunEnd(FData, kLiteralBytes, AOpen + 1);
+  if (end == FData.size() || FData[end] != ')') return BeginLiteral();
+  if (end > AOpen + 1 && !Reached(AOpen + 2)) return TFastStep::Aborted;
+  if (end > AOpen + 2 && !Reached(end)) return TFastStep::Aborted;
+  if (!Reached(end + 1)) return TFastStep::Aborted;
+  FStack.PushCopy(FData.substr(AOpen, end + 1 - AOpen));
+  FPrevious = ')';
+  return TFastStep::Taken;
+}
+
+TContentTokenizer::TFastStep TContentTokenizer::BeginLiteral() {
+  FDepth = 1;
+  FInLiteral = true;
+  FPrevious = '(';
+  return TFastStep::Left;
 }
 
 void TContentTokenizer::DispatchInLiteral(char b) {

@@ -86,6 +86,20 @@ TEST(PostScriptParser, TokenBoundaries) {
   EXPECT_FALSE(bdc->GetObjectList().GetHasError());
 }
 
+// Tokens against brackets and parentheses end where the delimiter begins; the one before "]" stays
+// an operand even when it reads as an operator.
+TEST(PostScriptParser, TokensAgainstDelimiters) {
+  const std::vector<std::pair<const char*, const char*>> cases{
+      {"[(A)-250(B)]TJ", "[(A)-250(B)]TJ\n"},
+      {"[(a)Tj]TJ", "[(a)]TJ\n"},
+      {"BT/F1 12 Tf[(x)2]TJ ET", "BT\n/F1 12 Tf\n[(x)2()]TJ\nET\n"},
+      {"1 0 0 1 5 5 cm(a)Tj()Tj", "1 0 0 1 5 5 cm\n(a)Tj\n()Tj\n"},
+      {"0 g[(x)]TJ", "0 g\n[(x)]TJ\n"},
+      {"/A(b)Tj", "(b)Tj\n"},
+  };
+  for (const auto& [text, written] : cases) EXPECT_EQ(test::Written(text), written) << text;
+}
+
 TEST(PostScriptParser, Comments) {
   auto note = test::Parse("% note\nq");
   ASSERT_EQ(note->GetObjectList().GetCount(), 2);
@@ -138,20 +152,37 @@ TEST(PostScriptParser, AbortAtTheProgressStepLeavesAnEmptyList) {
   EXPECT_FALSE(parser.GetObjectList().GetHasError());
 }
 
-// Progress comes every 65536 bytes also inside a long name or string, which stays one operand.
+// Progress comes every 65536 bytes also inside a long name, string or word, which stays one operand,
+// and once where a token ends on such a step.
 TEST(PostScriptParser, ProgressInsideLongTokens) {
-  for (const std::string& token : {"(" + std::string(140000, 'a') + ")", "/" + std::string(140000, 'b')}) {
+  struct TCase {
+    std::string Content;
+    std::vector<int32_t> Reports;
+    bool LeftOver;
+  };
+  const std::vector<TCase> cases{
+      {"(" + std::string(140000, 'a') + ")", {47, 94, 0}, false},
+      {"/" + std::string(140000, 'b'), {47, 94, 0}, false},
+      {std::string(140000, 'c'), {47, 94, 0}, false},
+      {std::string(65536, 'd'), {100, 0}, false},
+      {"q " + std::string(65533, 'e'), {100, 0}, false},
+      {"(" + std::string(65534, 'f') + ")", {100, 0}, false},
+      {"(" + std::string(65535, 'g') + ")", {100, 0}, false},
+      {std::string(65535, 'h') + "(x)", {100, 0}, true},
+  };
+  for (const TCase& c : cases) {
     TPostScriptParser parser(nullptr, nullptr);
     auto progress = std::make_shared<TPdfProgressObject>();
     progress->ShowProgress(true);
     std::vector<int32_t> reports;
     progress->SetOnProgressDetail([&](TObject*, int32_t percent, bool&) { reports.push_back(percent); });
     parser.SetProgress(progress);
-    TMemoryStream data(token + " Tj");
+    TMemoryStream data(c.Content + " Tj");
     parser.LoadFromStream(data);
-    EXPECT_EQ(reports, (std::vector<int32_t>{47, 94, 0})) << token[0];
-    ASSERT_EQ(parser.GetObjectList().GetCount(), 1) << token[0];
-    EXPECT_FALSE(parser.GetObjectList().GetHasError());
+    const std::string start = c.Content.substr(0, 3);
+    EXPECT_EQ(reports, c.Reports) << start;
+    EXPECT_EQ(Kinds(parser.GetObjectList()).back(), psText) << start;
+    EXPECT_EQ(parser.GetObjectList().GetHasError(), c.LeftOver) << start;
   }
 }
 
