@@ -203,7 +203,8 @@ void TCIDFontType2::DoAddCharSetToEncoding(TPdfEncoding& AEncoding) {
   if (!FFontFile) return;
   AEncoding.SetEncodingMapType(TEncodingMapType::emtUnicode);
   TTrueTypeSfntWrapper font;
-  font.GetCmap()->FIgnoreErrors = true;
+  // Glyphs chosen by CID need neither codes nor names of the font.
+  font.SetTablesToLoad({MakeTag("post"), MakeTag("hmtx"), MakeTag("loca"), MakeTag("glyf")});
   TMemoryStream* data = FFontFile->GetDecodedStream();
   if (data->GetSize() > 0) {
     try {
@@ -236,18 +237,17 @@ void TCIDFontType2::DoAddCharSetToEncoding(TPdfEncoding& AEncoding) {
     }
   }
   std::vector<int32_t> codes;
-  VisitGlyphs(font, [&](TttCharsetEntry& e) {
-    const auto g = static_cast<size_t>(e.GetGlyphIndex());
+  VisitGlyphs(font, [&](const TSfntGlyph& e) {
+    const auto g = static_cast<size_t>(e.Index);
     if (!FCidToGidStream) {
-      codes.assign(1, e.GetGlyphIndex());
+      codes.assign(1, e.Index);
     } else {
       const auto begin = cids.begin() + first[g];
       const auto end = cids.begin() + first[g + 1];
       if (begin == end) codes.assign(1, 0);
       else codes.assign(begin, end);
     }
-    AEncoding.AddTrueTypeCharsetEntry(e.GetCharname(), codes, e.GetGlyphIndex(), e.GetHasContours(), e.GetWidth(),
-                                      e.GetIsSpaceChar());
+    AEncoding.AddTrueTypeCharsetEntry(e.Name, codes, e.Index, e.HasContours, e.Width, e.IsSpace);
   });
 }
 
