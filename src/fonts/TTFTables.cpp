@@ -49,6 +49,15 @@ std::string_view ReadTableBytes(TStream& AStream, size_t ACount, std::string& AS
   return AScratch;
 }
 
+std::string_view ReadPaddedTableBytes(TStream& AStream, size_t ACount, std::string& AScratch) {
+  const std::string_view bytes = ReadTableBytes(AStream, ACount, AScratch);
+  if (bytes.size() == ACount) return bytes;
+  std::string padded(bytes);
+  padded.resize(ACount, '\0');
+  AScratch = std::move(padded);
+  return AScratch;
+}
+
 void TttCustomTable::DoAssign(TttCustomTable& ATable) {
   FTableTag = ATable.FTableTag;
   FCheckSum = ATable.FCheckSum;
@@ -351,24 +360,19 @@ void TttHmtx::DoLoadFromStream(TStream& AStream) {
   const int32_t extra =
       std::max(0, std::min((FLength - 4 * FLoadParamNumHorizMetrics) / 2, numGlyphs - longCount));
   // The full metrics and the bearings that follow them are read at once; bytes the stream lacks read as 0.
-  const auto size = static_cast<size_t>(4 * longCount + 2 * extra);
   std::string scratch;
-  std::string_view bytes = ReadTableBytes(AStream, size, scratch);
-  if (bytes.size() < size) {
-    std::string padded(bytes);
-    padded.resize(size, '\0');
-    scratch = std::move(padded);
-    bytes = scratch;
-  }
-  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-  FMetrics.resize(static_cast<size_t>(numGlyphs));
-  TLongHorMetric* metrics = FMetrics.data();
-  for (int32_t i = 0; i < longCount; ++i) metrics[i] = {GetU16(p + 4 * i), GetI16(p + 4 * i + 2)};
-  const uint16_t lastAdvance = longCount > 0 ? metrics[longCount - 1].advanceWidth : 0;
+  const auto* p = reinterpret_cast<const uint8_t*>(
+      ReadPaddedTableBytes(AStream, static_cast<size_t>(4 * longCount + 2 * extra), scratch).data());
+  // Every metric is written once, without filling the room first.
+  std::vector<TLongHorMetric> metrics;
+  metrics.reserve(static_cast<size_t>(numGlyphs));
+  for (int32_t i = 0; i < longCount; ++i) metrics.push_back({GetU16(p + 4 * i), GetI16(p + 4 * i + 2)});
+  const uint16_t lastAdvance = longCount > 0 ? metrics.back().advanceWidth : 0;
   const uint8_t* bearings = p + 4 * longCount;
-  for (int32_t i = 0; i < extra; ++i) metrics[longCount + i] = {lastAdvance, GetI16(bearings + 2 * i)};
+  for (int32_t i = 0; i < extra; ++i) metrics.push_back({lastAdvance, GetI16(bearings + 2 * i)});
   // Glyphs whose bearings the table lacks still advance by the last full metric.
-  for (int32_t i = longCount + extra; i < numGlyphs; ++i) metrics[i] = {lastAdvance, 0};
+  metrics.resize(static_cast<size_t>(numGlyphs), {lastAdvance, 0});
+  FMetrics = std::move(metrics);
 }
 
 void TttHmtx::DoSaveToStream(TStream& AStream) {

@@ -21,6 +21,8 @@ constexpr TDateTime kHeadDateEpoch = 1462.0 + 2.0 / 24.0;
 // Up to ACount bytes from the stream's position, which moves past them; fewer at the end of the stream.
 // A stream in memory or a mapped file gives them without a copy, any other fills AScratch.
 std::string_view ReadTableBytes(TStream& AStream, size_t ACount, std::string& AScratch);
+// ACount bytes as ReadTableBytes gives them, those the stream lacks read as 0.
+std::string_view ReadPaddedTableBytes(TStream& AStream, size_t ACount, std::string& AScratch);
 
 class TttCustomTable {
  public:

@@ -199,6 +199,11 @@ TEST(TableBase, TableBytesAsAReadGivesThem) {
       stream->SetPosition(c.Position);
       EXPECT_EQ(ReadTableBytes(*stream, c.Count, scratch), c.Bytes) << c.Position << " " << c.Count;
       EXPECT_EQ(stream->GetPosition(), c.After) << c.Position << " " << c.Count;
+      std::string padded(c.Bytes);
+      padded.resize(c.Count, '\0');
+      stream->SetPosition(c.Position);
+      EXPECT_EQ(ReadPaddedTableBytes(*stream, c.Count, scratch), padded) << c.Position << " " << c.Count;
+      EXPECT_EQ(stream->GetPosition(), c.After) << c.Position << " " << c.Count;
     }
   }
   TMemoryStream memory(std::string("abcdef"));
