@@ -45,7 +45,8 @@ std::string_view ReadTableBytes(TStream& AStream, size_t ACount, std::string& AS
     return bytes;
   }
   AScratch.resize(ACount);
-  AScratch.resize(static_cast<size_t>(std::max<int64_t>(0, AStream.Read(AScratch.data(), static_cast<int64_t>(ACount)))));
+  const int64_t got = AStream.Read(AScratch.data(), static_cast<int64_t>(ACount));
+  AScratch.resize(static_cast<size_t>(std::max<int64_t>(0, got)));
   return AScratch;
 }
 

@@ -377,9 +377,9 @@ void TPdfDictFontTrueType::LoadEmbeddedFontData() {
   if (data->GetSize() == 0) return;
   TTrueTypeSfntWrapper font;
   font.GetCmap()->FIgnoreErrors = true;
-  font.SetTablesToLoad({MakeTag("cmap"), MakeTag("OS/2"), MakeTag("post"), MakeTag("hmtx"), MakeTag("loca"), MakeTag("glyf")});
   data->SetPosition(0);
-  font.LoadFromStream(*data);
+  font.LoadTablesSortingOutlines(*data,
+                                 {MakeTag("cmap"), MakeTag("OS/2"), MakeTag("post"), MakeTag("hmtx"), MakeTag("loca")});
   FIsTrueTypeFont = font.GetOutlineType() == TOTFOutlineType::otfTrueType;
   FLineGap = font.GetOS2() ? font.GetOS2()->FsTypoLineGap : 0;
   FUnitsPerEM = font.GetHead() ? font.GetHead()->FUnitsPerEm : 0;

@@ -203,13 +203,12 @@ void TCIDFontType2::DoAddCharSetToEncoding(TPdfEncoding& AEncoding) {
   if (!FFontFile) return;
   AEncoding.SetEncodingMapType(TEncodingMapType::emtUnicode);
   TTrueTypeSfntWrapper font;
-  // Glyphs chosen by CID need neither codes nor names of the font.
-  font.SetTablesToLoad({MakeTag("post"), MakeTag("hmtx"), MakeTag("loca"), MakeTag("glyf")});
   TMemoryStream* data = FFontFile->GetDecodedStream();
   if (data->GetSize() > 0) {
     try {
       data->SetPosition(0);
-      font.LoadFromStream(*data);
+      // Glyphs chosen by CID need neither codes nor names of the font.
+      font.LoadTablesSortingOutlines(*data, {MakeTag("post"), MakeTag("hmtx"), MakeTag("loca")});
     } catch (const std::exception&) {
     }
   }
@@ -236,11 +235,11 @@ void TCIDFontType2::DoAddCharSetToEncoding(TPdfEncoding& AEncoding) {
       cids[static_cast<size_t>(slot++)] = static_cast<int32_t>(c / 2);
     }
   }
-  std::vector<int32_t> codes;
+  std::vector<int32_t> codes(1, 0);
   VisitGlyphs(font, [&](const TSfntGlyph& e) {
     const auto g = static_cast<size_t>(e.Index);
     if (!FCidToGidStream) {
-      codes.assign(1, e.Index);
+      codes[0] = e.Index;
     } else {
       const auto begin = cids.begin() + first[g];
       const auto end = cids.begin() + first[g + 1];
