@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Font.Utils.h"
-#include "TTFTables.h"
 
 namespace vl {
 
@@ -25,8 +24,9 @@ void AddToMapping(TGlyphToCmapCodesMapping& Unicodes, int32_t StartIndex, int32_
 }
 
 void ReadBigEndianWords(TStream& AStream, std::vector<uint16_t>& AWords) {
-  std::string scratch;
-  const auto* p = reinterpret_cast<const uint8_t*>(ReadPaddedTableBytes(AStream, AWords.size() * 2, scratch).data());
+  std::string block(AWords.size() * 2, '\0');
+  AStream.Read(block.data(), static_cast<int64_t>(block.size()));
+  const auto* p = reinterpret_cast<const uint8_t*>(block.data());
   for (size_t i = 0; i < AWords.size(); ++i) AWords[i] = GetU16(p + 2 * i);
 }
 

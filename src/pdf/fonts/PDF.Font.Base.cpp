@@ -6,7 +6,6 @@
 
 #include "PDF.StandardFonts.h"
 #include "fonts/Font.FindFont.h"
-#include "fonts/Font.Utils.h"
 #include "fonts/TTFsfnt.h"
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.ObjectManager.h"
