@@ -6,16 +6,6 @@
 
 namespace vl {
 
-int32_t TttCharsetEntry::GetCharcode(int32_t i) const {
-  if (i < 0 || i >= GetNumCharcodes()) throw EListError(u"List index out of bounds (" + IntToStr(i) + u")");
-  return FCharcodes[static_cast<size_t>(i)];
-}
-
-TttCharsetEntry* TttCharset::GetCharsetEntry(int32_t Index) {
-  if (Index < 0 || Index >= GetCount()) return nullptr;
-  return &FCharset[static_cast<size_t>(Index)];
-}
-
 uint32_t GetUnsigned32BigEndian(uint32_t AValue) {
   return (AValue >> 24) | ((AValue >> 8) & 0xFF00) | ((AValue << 8) & 0xFF0000) | (AValue << 24);
 }

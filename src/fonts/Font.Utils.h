@@ -1,8 +1,7 @@
 #pragma once
-// Utilities shared by the font file modules: glyph-to-codes lists, big-endian data, byte strings,
+// Utilities shared by the font file modules: big-endian data, byte strings,
 // Unicode ranges and the glyph lookup through one cmap subtable.
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -11,48 +10,6 @@
 namespace vl {
 
 class TCustomCMapItem;
-
-class TttCharsetEntry {
- public:
-  const UnicodeString& GetCharname() const { return FCharname; }
-  void SetCharname(UnicodeString AValue) { FCharname = std::move(AValue); }
-  // Leaves the entry without a name, for a reader that keeps the name elsewhere.
-  UnicodeString TakeCharname() { return std::move(FCharname); }
-  void AddCharcode(int32_t Charcode) { FCharcodes.push_back(Charcode); }
-  const std::vector<int32_t>& GetCharcodes() const { return FCharcodes; }
-  void SetCharcodes(std::vector<int32_t> ACodes) { FCharcodes = std::move(ACodes); }
-  // Raises EListError for an index outside the list.
-  int32_t GetCharcode(int32_t i) const;
-  int32_t GetNumCharcodes() const { return static_cast<int32_t>(FCharcodes.size()); }
-  int32_t GetGlyphIndex() const { return FGlyphIndex; }
-  void SetGlyphIndex(int32_t AValue) { FGlyphIndex = AValue; }
-  bool GetHasContours() const { return FHasContours; }
-  void SetHasContours(bool AValue) { FHasContours = AValue; }
-  double GetWidth() const { return FWidth; }
-  void SetWidth(double AValue) { FWidth = AValue; }
-  bool GetIsSpaceChar() const { return FIsSpaceChar; }
-  void SetIsSpaceChar(bool AValue) { FIsSpaceChar = AValue; }
-
- private:
-  UnicodeString FCharname;
-  std::vector<int32_t> FCharcodes;
-  int32_t FGlyphIndex = 0;
-  bool FHasContours = false;
-  double FWidth = 0;
-  bool FIsSpaceChar = false;
-};
-
-class TttCharset {
- public:
-  TttCharsetEntry* Add() { return &FCharset.emplace_back(); }
-  void Clear() { FCharset.clear(); }
-  // None for an index outside the list.
-  TttCharsetEntry* GetCharsetEntry(int32_t Index);
-  int32_t GetCount() const { return static_cast<int32_t>(FCharset.size()); }
-
- private:
-  std::deque<TttCharsetEntry> FCharset;  // an entry stays in place while more are added
-};
 
 struct TttUnicodeRange {
   uint32_t StartCode;

@@ -64,10 +64,6 @@ const UnicodeString& StandardMacGlyphName(int32_t AIndex) {
   return AIndex >= 0 && AIndex < 258 ? names[static_cast<size_t>(AIndex)] : empty;
 }
 
-UnicodeString TttPost::GetGlyphname(int32_t i) const {
-  return i >= 0 && i < GetNameCount() ? UnicodeString(NameOf(FList[static_cast<size_t>(i)])) : UnicodeString();
-}
-
 int32_t TttPost::GetGlyphIndex(const UnicodeString& AGlyphname) const {
   for (size_t i = 0; i < FList.size(); ++i)
     if (NameOf(FList[i]) == AGlyphname) return static_cast<int32_t>(i);
@@ -84,10 +80,6 @@ void TttPost::AddGlyphName(const UnicodeString& AGlyphName) {
 void TttPost::ClearNames() {
   FList.clear();
   FNameChars.clear();
-}
-
-std::u16string_view TttPost::NameOf(const TGlyphIndexName& AEntry) const {
-  return {FNameChars.data() + AEntry.Start, AEntry.Length};
 }
 
 void TttPost::StoreName(TGlyphIndexName& AEntry, std::u16string_view AName) {

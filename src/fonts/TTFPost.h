@@ -19,7 +19,11 @@ const UnicodeString& StandardMacGlyphName(int32_t AIndex);
 class TttPost : public TttCustomTable {
  public:
   TttPost() { FTableTag = MakeTag("post"); }
-  UnicodeString GetGlyphname(int32_t i) const;
+  UnicodeString GetGlyphname(int32_t i) const { return UnicodeString(GlyphnameView(i)); }
+  // The name without a copy, valid while the names stay unchanged; empty beyond the names.
+  std::u16string_view GlyphnameView(int32_t i) const {
+    return i >= 0 && i < GetNameCount() ? NameOf(FList[static_cast<size_t>(i)]) : std::u16string_view();
+  }
   int32_t GetGlyphIndex(const UnicodeString& AGlyphname) const;
   void AddGlyphName(const UnicodeString& AGlyphName);
   void ClearNames();
@@ -42,7 +46,9 @@ class TttPost : public TttCustomTable {
  private:
   void LoadFormat20(TStream& AStream, int64_t ATableEnd);
   void SaveFormat20(TStream& AStream);
-  std::u16string_view NameOf(const TGlyphIndexName& AEntry) const;
+  std::u16string_view NameOf(const TGlyphIndexName& AEntry) const {
+    return {FNameChars.data() + AEntry.Start, AEntry.Length};
+  }
   // Appends the name to the names, where the entry then finds it.
   void StoreName(TGlyphIndexName& AEntry, std::u16string_view AName);
 

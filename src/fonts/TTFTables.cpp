@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "Font.MappedFile.h"
 #include "Font.Platform.h"
 
 namespace vl {
@@ -26,7 +27,37 @@ void WriteHeadDate(TStream& AStream, TDateTime AValue) {
 
 constexpr int kHeaderFlagBits[] = {0, 1, 2, 3, 4, 5, 11, 12, 13};
 
+// The bytes of a stream that holds them all, none for any other.
+std::string_view HeldBytes(TStream& AStream) {
+  if (auto* memory = dynamic_cast<TMemoryStream*>(&AStream)) return memory->Data();
+  if (auto* mapped = dynamic_cast<TMappedFileStream*>(&AStream)) return mapped->Bytes();
+  return {};
+}
+
 }  // namespace
+
+std::string_view ReadTableBytes(TStream& AStream, size_t ACount, std::string& AScratch) {
+  const std::string_view held = HeldBytes(AStream);
+  if (!held.empty()) {
+    const auto position = static_cast<size_t>(std::max<int64_t>(0, AStream.GetPosition()));
+    const std::string_view bytes = position < held.size() ? held.substr(position, ACount) : std::string_view();
+    AStream.Seek(static_cast<int64_t>(bytes.size()), TSeekOrigin::soCurrent);
+    return bytes;
+  }
+  AScratch.resize(ACount);
+  const int64_t got = AStream.Read(AScratch.data(), static_cast<int64_t>(ACount));
+  AScratch.resize(static_cast<size_t>(std::max<int64_t>(0, got)));
+  return AScratch;
+}
+
+std::string_view ReadPaddedTableBytes(TStream& AStream, size_t ACount, std::string& AScratch) {
+  const std::string_view bytes = ReadTableBytes(AStream, ACount, AScratch);
+  if (bytes.size() == ACount) return bytes;
+  std::string padded(bytes);
+  padded.resize(ACount, '\0');
+  AScratch = std::move(padded);
+  return AScratch;
+}
 
 void TttCustomTable::DoAssign(TttCustomTable& ATable) {
   FTableTag = ATable.FTableTag;
@@ -297,12 +328,6 @@ void TttMaxp::DoAssign(TttCustomTable& ATable) {
     for (int i = 0; i < 13; ++i) *Maxima(i) = *o->Maxima(i);
 }
 
-int32_t TttHmtx::GetMetric(int32_t i) const {
-  if (i < 0 || FMetrics.empty()) return 0;
-  const TLongHorMetric& m = FMetrics[std::min<size_t>(static_cast<size_t>(i), FMetrics.size() - 1)];
-  return PackMetric(m.advanceWidth, m.lsb);
-}
-
 void TttHmtx::SetMetric(int32_t i, int32_t Value) {
   if (i < 0 || i >= GetNumGlyphs()) return;
   FMetrics[static_cast<size_t>(i)] = {static_cast<uint16_t>(Value & 0xFFFF),
@@ -335,17 +360,20 @@ void TttHmtx::DoLoadFromStream(TStream& AStream) {
   const int32_t longCount = std::min(numGlyphs, FLoadParamNumHorizMetrics);
   const int32_t extra =
       std::max(0, std::min((FLength - 4 * FLoadParamNumHorizMetrics) / 2, numGlyphs - longCount));
-  FMetrics.assign(static_cast<size_t>(numGlyphs), TLongHorMetric{});
-  // The full metrics and the bearings that follow them are read at once.
-  std::string block(static_cast<size_t>(4 * longCount + 2 * extra), '\0');
-  AStream.Read(block.data(), static_cast<int64_t>(block.size()));
-  const auto* p = reinterpret_cast<const uint8_t*>(block.data());
-  for (int32_t i = 0; i < longCount; ++i) FMetrics[static_cast<size_t>(i)] = {GetU16(p + 4 * i), GetI16(p + 4 * i + 2)};
-  const uint16_t lastAdvance = longCount > 0 ? FMetrics[static_cast<size_t>(longCount - 1)].advanceWidth : 0;
+  // The full metrics and the bearings that follow them are read at once; bytes the stream lacks read as 0.
+  std::string scratch;
+  const auto* p = reinterpret_cast<const uint8_t*>(
+      ReadPaddedTableBytes(AStream, static_cast<size_t>(4 * longCount + 2 * extra), scratch).data());
+  // Every metric is written once, without filling the room first.
+  std::vector<TLongHorMetric> metrics;
+  metrics.reserve(static_cast<size_t>(numGlyphs));
+  for (int32_t i = 0; i < longCount; ++i) metrics.push_back({GetU16(p + 4 * i), GetI16(p + 4 * i + 2)});
+  const uint16_t lastAdvance = longCount > 0 ? metrics.back().advanceWidth : 0;
   const uint8_t* bearings = p + 4 * longCount;
-  for (int32_t i = 0; i < extra; ++i) FMetrics[static_cast<size_t>(longCount + i)] = {lastAdvance, GetI16(bearings + 2 * i)};
+  for (int32_t i = 0; i < extra; ++i) metrics.push_back({lastAdvance, GetI16(bearings + 2 * i)});
   // Glyphs whose bearings the table lacks still advance by the last full metric.
-  for (int32_t i = longCount + extra; i < numGlyphs; ++i) FMetrics[static_cast<size_t>(i)].advanceWidth = lastAdvance;
+  metrics.resize(static_cast<size_t>(numGlyphs), {lastAdvance, 0});
+  FMetrics = std::move(metrics);
 }
 
 void TttHmtx::DoSaveToStream(TStream& AStream) {
@@ -360,26 +388,37 @@ void TttHmtx::DoSaveToStream(TStream& AStream) {
   AStream.WriteString(out);
 }
 
-uint32_t TttLoca::GetOffset(int32_t i) const {
-  return i >= 0 && i < GetOffsetCount() ? FOffsets[static_cast<size_t>(i)] : 0;
-}
-
 void TttLoca::SetOffset(int32_t i, uint32_t AOffset) {
-  if (i >= 0 && i < GetOffsetCount()) FOffsets[static_cast<size_t>(i)] = AOffset;
+  if (i < 0 || i >= GetOffsetCount()) return;
+  FOffsets[static_cast<size_t>(i)] = AOffset;
+  FOrdered = -1;
 }
 
-bool TttLoca::GetIsWellOrdered() const { return std::is_sorted(FOffsets.begin(), FOffsets.end()); }
+bool TttLoca::GetIsWellOrdered() const {
+  return FOrdered >= 0 ? FOrdered == 1 : std::is_sorted(FOffsets.begin(), FOffsets.end());
+}
 
 void TttLoca::DoLoadFromStream(TStream& AStream) {
   if (FOffsets.empty()) return;
-  const size_t width = FOffsetType == TOffsetType::otSmall ? 2 : 4;
+  const bool small = FOffsetType == TOffsetType::otSmall;
+  const size_t width = small ? 2 : 4;
   // A table shorter than the glyph count asks for holds fewer glyphs: the offsets end with it.
-  if (FLength > 0) FOffsets.resize(std::min(FOffsets.size(), static_cast<size_t>(FLength) / width));
-  std::string block(FOffsets.size() * width, '\0');
-  FOffsets.resize(static_cast<size_t>(AStream.Read(block.data(), static_cast<int64_t>(block.size()))) / width);
-  const auto* p = reinterpret_cast<const uint8_t*>(block.data());
-  for (size_t i = 0; i < FOffsets.size(); ++i)
-    FOffsets[i] = width == 2 ? uint32_t{GetU16(p + 2 * i)} * 2 : GetU32(p + 4 * i);
+  size_t count = FOffsets.size();
+  if (FLength > 0) count = std::min(count, static_cast<size_t>(FLength) / width);
+  std::string scratch;
+  const std::string_view bytes = ReadTableBytes(AStream, count * width, scratch);
+  FOffsets.resize(bytes.size() / width);
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  uint32_t* offsets = FOffsets.data();
+  bool ordered = true;
+  uint32_t previous = 0;
+  for (size_t i = 0; i < FOffsets.size(); ++i) {
+    const uint32_t offset = small ? uint32_t{GetU16(p + 2 * i)} * 2 : GetU32(p + 4 * i);
+    ordered &= offset >= previous;
+    previous = offset;
+    offsets[i] = offset;
+  }
+  FOrdered = ordered ? 1 : 0;
 }
 
 void TttLoca::DoSaveToStream(TStream& AStream) {

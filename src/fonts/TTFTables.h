@@ -1,6 +1,9 @@
 #pragma once
 // The base of every sfnt table, the raw-data tables and the header and horizontal metric tables.
+#include <algorithm>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "Font.Types.h"
@@ -14,6 +17,12 @@ enum class TOTFOutlineType { otfTrueType, otfPostscript };
 
 // The head table's dates count seconds from 1904-01-01 02:00:00, this date-time value.
 constexpr TDateTime kHeadDateEpoch = 1462.0 + 2.0 / 24.0;
+
+// Up to ACount bytes from the stream's position, which moves past them; fewer at the end of the stream.
+// A stream in memory or a mapped file gives them without a copy, any other fills AScratch.
+std::string_view ReadTableBytes(TStream& AStream, size_t ACount, std::string& AScratch);
+// ACount bytes as ReadTableBytes gives them, those the stream lacks read as 0.
+std::string_view ReadPaddedTableBytes(TStream& AStream, size_t ACount, std::string& AScratch);
 
 class TttCustomTable {
  public:
@@ -155,7 +164,12 @@ class TttHmtx : public TttCustomTable {
   int32_t GetLoadParamNumGlyphs() const { return FLoadParamNumGlyphs; }
   int32_t GetNumGlyphs() const { return static_cast<int32_t>(FMetrics.size()); }
   void SetNumGlyphs(int32_t AValue) { FMetrics.resize(static_cast<size_t>(AValue > 0 ? AValue : 0)); }
-  int32_t GetMetric(int32_t i) const;
+  // Glyphs beyond the metrics take the last one.
+  int32_t GetMetric(int32_t i) const {
+    if (i < 0 || FMetrics.empty()) return 0;
+    const TLongHorMetric& m = FMetrics[std::min(static_cast<size_t>(i), FMetrics.size() - 1)];
+    return PackMetric(m.advanceWidth, m.lsb);
+  }
   void SetMetric(int32_t i, int32_t Value);
   int32_t GetNumHorizMetrics() const;
   void ComputeMetrics(int32_t AGlyphIndex, int32_t XMin, int32_t XMax, int32_t& AAdvanceWidth,
@@ -176,20 +190,26 @@ class TttLoca : public TttCustomTable {
  public:
   TttLoca() { FTableTag = MakeTag("loca"); }
   int32_t GetOffsetCount() const { return static_cast<int32_t>(FOffsets.size()); }
-  void SetOffsetCount(int32_t AValue) { FOffsets.resize(static_cast<size_t>(AValue > 0 ? AValue : 0)); }
-  uint32_t GetOffset(int32_t i) const;
+  void SetOffsetCount(int32_t AValue) {
+    FOffsets.resize(static_cast<size_t>(AValue > 0 ? AValue : 0));
+    FOrdered = -1;
+  }
+  uint32_t GetOffset(int32_t i) const {
+    return i >= 0 && i < GetOffsetCount() ? FOffsets[static_cast<size_t>(i)] : 0;
+  }
   void SetOffset(int32_t i, uint32_t AOffset);
   bool GetIsWellOrdered() const;
 
   TOffsetType FOffsetType = TOffsetType::otLong;
 
  protected:
-  void DoInitialize(TOTFOutlineType) override { FOffsets.clear(); }
+  void DoInitialize(TOTFOutlineType) override { SetOffsetCount(0); }
   void DoLoadFromStream(TStream& AStream) override;
   void DoSaveToStream(TStream& AStream) override;
 
  private:
   std::vector<uint32_t> FOffsets;
+  int FOrdered = -1;  // whether the offsets ascend, -1 when unknown; a load finds it on the way
 };
 
 }  // namespace vl

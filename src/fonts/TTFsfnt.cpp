@@ -273,6 +273,17 @@ void TTrueTypeSfntWrapper::DoLoadFromStream(TStream& AStream) {
   FStream = nullptr;
 }
 
+void TTrueTypeSfntWrapper::LoadTablesSortingOutlines(TStream& AStream, std::vector<uint32_t> ATags) {
+  const int64_t start = AStream.GetPosition();
+  SetTablesToLoad(ATags);
+  LoadFromStream(AStream);
+  if (FLoca->GetIsWellOrdered()) return;
+  ATags.push_back(FGlyph->FTableTag);
+  SetTablesToLoad(std::move(ATags));
+  AStream.SetPosition(start);
+  LoadFromStream(AStream);
+}
+
 bool TTrueTypeSfntWrapper::LoadTablesFromStream(TStream& AStream, const std::vector<uint32_t>& ATableTags) {
   FStream = &AStream;
   const int64_t base = AStream.GetPosition();

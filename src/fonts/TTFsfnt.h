@@ -79,6 +79,9 @@ class TTrueTypeSfntWrapper : public TCustomFont {
   // Later loads read only these tables besides head, hhea and maxp, every table when the list is empty:
   // a reader of a few tables of a large installed font leaves the rest unread.
   void SetTablesToLoad(std::vector<uint32_t> ATags) { FTablesToLoad = std::move(ATags); }
+  // Loads these tables as SetTablesToLoad does and the outlines only where loca's offsets are out of
+  // order, for the sorting that changes them: a reader of the offsets alone copies no outlines.
+  void LoadTablesSortingOutlines(TStream& AStream, std::vector<uint32_t> ATags);
   uint32_t GetFontIndex() const { return FFontIndex; }
   void SetFontIndex(uint32_t AValue) { FFontIndex = AValue; }
   uint32_t GetFontCount() const { return FFontCount; }

@@ -51,17 +51,6 @@ TEST(FontUtils, UnicodeRangesAndBigEndian) {
   EXPECT_EQ(GetUnsigned32BigEndian(0x11223344), 0x44332211u);
 }
 
-TEST(FontUtils, CharsetWithoutEntries) {
-  TttCharset charset;
-  EXPECT_EQ(charset.GetCount(), 0);
-  EXPECT_EQ(charset.GetCharsetEntry(0), nullptr);
-  charset.Clear();
-  TttCharsetEntry* entry = charset.Add();
-  entry->AddCharcode(65);
-  EXPECT_EQ(entry->GetCharcode(0), 65);
-  EXPECT_THROW(entry->GetCharcode(1), EListError);
-}
-
 TEST(FontData, ClearKeepsTriplesAndStyles) {
   TFontData data;
   for (int i = 0; i < 3; ++i) data.AddCharcode(65 + i, i, 500);

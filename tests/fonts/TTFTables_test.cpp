@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "TTFGlyf.h"
 #include "TTFName.h"
 #include "TTFOS2.h"
@@ -122,6 +124,16 @@ TEST(HmtxTable, FullMetricsAndBearings) {
   EXPECT_EQ(clamped.GetLoadParamNumHorizMetrics(), 2);
 }
 
+TEST(HmtxTable, BytesBeyondTheStreamReadAsZero) {
+  TttHmtx hmtx;
+  hmtx.SetLoadParams(2, 4);
+  TMemoryStream in(std::string("\x01\xF4\x00\x0A\x02\x58", 6));
+  hmtx.FLength = 12;
+  hmtx.LoadFromStream(in);
+  const int32_t expected[] = {PackMetric(500, 10), PackMetric(600, 0), PackMetric(600, 0), PackMetric(600, 0)};
+  for (int32_t g = 0; g < 4; ++g) EXPECT_EQ(hmtx.GetMetric(g), expected[g]) << g;
+}
+
 TEST(LocaTable, ShortOffsetsAreDoubled) {
   TttLoca loca;
   loca.FOffsetType = TOffsetType::otSmall;
@@ -133,6 +145,72 @@ TEST(LocaTable, ShortOffsetsAreDoubled) {
   loca.SetOffsetCount(4);
   for (int i = 0; i < 4; ++i) loca.SetOffset(i, std::array<uint32_t, 4>{0, 10, 10, 4}[i]);
   EXPECT_FALSE(loca.GetIsWellOrdered());
+}
+
+TEST(LocaTable, OrderFoundInALoadFollowsLaterChanges) {
+  const auto loaded = [](const std::string& ABytes) {
+    auto loca = std::make_unique<TttLoca>();
+    loca->FOffsetType = TOffsetType::otLong;
+    loca->SetOffsetCount(static_cast<int32_t>(ABytes.size() / 4));
+    Load(*loca, ABytes);
+    return loca;
+  };
+  const std::string ascending("\0\0\0\0\0\0\0\x10\0\0\0\x10\0\0\0\x20", 16);
+  const std::string falling("\0\0\0\0\0\0\0\x20\0\0\0\x10\0\0\0\x30", 16);
+  EXPECT_TRUE(loaded(ascending)->GetIsWellOrdered());
+  EXPECT_FALSE(loaded(falling)->GetIsWellOrdered());
+  auto changed = loaded(ascending);
+  changed->SetOffset(1, 0x30);
+  EXPECT_FALSE(changed->GetIsWellOrdered());
+  auto repaired = loaded(falling);
+  repaired->SetOffset(2, 0x20);
+  EXPECT_TRUE(repaired->GetIsWellOrdered());
+  auto grown = loaded(ascending);
+  grown->SetOffsetCount(5);
+  EXPECT_FALSE(grown->GetIsWellOrdered());
+}
+
+// A stream that holds its bytes elsewhere than in memory the table readers can see.
+class TOpaqueStream : public TStream {
+ public:
+  explicit TOpaqueStream(std::string ABytes) : FMemory(std::move(ABytes)) {}
+  int64_t Read(void* ABuffer, int64_t ACount) override { return FMemory.Read(ABuffer, ACount); }
+  int64_t Write(const void* ABuffer, int64_t ACount) override { return FMemory.Write(ABuffer, ACount); }
+  int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override { return FMemory.Seek(AOffset, AOrigin); }
+  void SetSize(int64_t ASize) override { FMemory.SetSize(ASize); }
+
+ private:
+  TMemoryStream FMemory;
+};
+
+TEST(TableBase, TableBytesAsAReadGivesThem) {
+  struct TCase {
+    int64_t Position;
+    size_t Count;
+    std::string_view Bytes;
+    int64_t After;
+  };
+  const TCase cases[] = {{0, 3, "abc", 3}, {4, 10, "ef", 6}, {6, 2, "", 6}, {9, 2, "", 9}, {2, 0, "", 2}};
+  for (const TCase& c : cases) {
+    TMemoryStream memory(std::string("abcdef"));
+    TOpaqueStream opaque("abcdef");
+    for (TStream* stream : {static_cast<TStream*>(&memory), static_cast<TStream*>(&opaque)}) {
+      std::string scratch;
+      stream->SetPosition(c.Position);
+      EXPECT_EQ(ReadTableBytes(*stream, c.Count, scratch), c.Bytes) << c.Position << " " << c.Count;
+      EXPECT_EQ(stream->GetPosition(), c.After) << c.Position << " " << c.Count;
+      std::string padded(c.Bytes);
+      padded.resize(c.Count, '\0');
+      stream->SetPosition(c.Position);
+      EXPECT_EQ(ReadPaddedTableBytes(*stream, c.Count, scratch), padded) << c.Position << " " << c.Count;
+      EXPECT_EQ(stream->GetPosition(), c.After) << c.Position << " " << c.Count;
+    }
+  }
+  TMemoryStream memory(std::string("abcdef"));
+  memory.SetPosition(1);
+  std::string scratch;
+  EXPECT_EQ(ReadTableBytes(memory, 2, scratch).data(), memory.Data().data() + 1);
+  EXPECT_TRUE(scratch.empty());
 }
 
 TEST(TableBase, ChecksumAndVersionText) {

@@ -226,6 +226,31 @@ TEST(SfntFile, ChosenTablesLoadAsInAWholeLoad) {
   }
 }
 
+// A reader of the offsets gets them as a whole load gives them, sorted where they are out of order, and
+// copies the outlines only for that sorting.
+TEST(SfntFile, OffsetsLoadSortedWithoutOutlinesWhereInOrder) {
+  const std::string outline = test::SimpleGlyphBytes({{0, 0}, {100, 700}});
+  const std::string cut("\x00\x01\x00\x00\x00\x00\x00\x10\x00\x10\x00\x05", 12);  // one contour, no more room
+  for (const bool shuffled : {false, true}) {
+    TTrueTypeSfntWrapper built;
+    BuildFont(built, {outline, outline, cut});
+    TttLoca& loca = *built.GetLoca();
+    if (shuffled) {
+      loca.SetOffset(1, 0);
+      loca.SetOffset(0, loca.GetOffset(2));  // glyph 0 starts at the cut glyph
+    }
+    const std::string bytes = SavedFont(built);
+    TTrueTypeSfntWrapper whole, chosen;
+    LoadFont(whole, bytes);
+    TMemoryStream in(bytes);
+    chosen.LoadTablesSortingOutlines(in, {MakeTag("hmtx"), MakeTag("loca")});
+    EXPECT_EQ(whole.GetGlyf()->IsEmptyGlyph(0), shuffled);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(chosen.GetLoca()->GetOffset(i), whole.GetLoca()->GetOffset(i)) << i;
+    EXPECT_EQ(chosen.GetGlyf()->GetGlyphdata().empty(), !shuffled);
+    EXPECT_EQ(chosen.GetHmtx()->GetMetric(2), whole.GetHmtx()->GetMetric(2));
+  }
+}
+
 // Type 1 charstrings are told by the Top DICT of the "CFF " table; TrueType outlines never have them.
 TEST(SfntFile, ContainsType1Charstrings) {
   TTrueTypeSfntWrapper trueType;

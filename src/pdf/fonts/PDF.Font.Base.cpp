@@ -6,7 +6,6 @@
 
 #include "PDF.StandardFonts.h"
 #include "fonts/Font.FindFont.h"
-#include "fonts/Font.Utils.h"
 #include "fonts/TTFsfnt.h"
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.ObjectManager.h"
@@ -160,46 +159,47 @@ namespace {
 
 // Every glyph in turn with its outline, width and name; glyph g takes the codes ACodes[g] where there are.
 void VisitSfntGlyphs(TTrueTypeSfntWrapper& AFont, bool ASymbolic, TGlyphToCmapCodesMapping& ACodes,
-                     const std::function<void(TttCharsetEntry&)>& AVisit) {
+                     const TSfntGlyphVisit& AVisit) {
+  static const std::vector<int32_t> none;
   const int32_t glyphs = AFont.GetMaxp() ? AFont.GetMaxp()->FNumGlyphs : 0;
   const bool cff = AFont.GetOutlineType() == TOTFOutlineType::otfPostscript;
   const int32_t upem = AFont.GetHead() ? AFont.GetHead()->FUnitsPerEm : 0;
   const double scale = upem != 0 ? 1000.0 / upem : 1.0;
-  TttLoca* loca = AFont.GetLoca();
-  TttPost* post = AFont.GetPost();
+  const TttLoca* loca = AFont.GetLoca();
+  const TttHmtx& hmtx = *AFont.GetHmtx();
+  const TttPost* post = AFont.GetPost();
   const bool named = !ASymbolic && post && post->GetNameCount() > 0;
+  TSfntGlyph glyph;
   for (int32_t g = 0; g < glyphs; ++g) {
-    TttCharsetEntry entry;
-    entry.SetGlyphIndex(g);
-    const bool contours = cff || (loca && loca->GetOffset(g) != loca->GetOffset(g + 1));
-    entry.SetHasContours(contours);
-    entry.SetIsSpaceChar(!cff && !contours);
+    glyph.Index = g;
+    glyph.HasContours = cff || (loca && loca->GetOffset(g) != loca->GetOffset(g + 1));
+    glyph.IsSpace = !cff && !glyph.HasContours;
+    glyph.Codes = &none;
     if (static_cast<size_t>(g) < ACodes.size()) {
       std::vector<int32_t>& codes = ACodes[static_cast<size_t>(g)];
       if (ASymbolic)
         for (int32_t& code : codes)
           if (code >= 0xF000 && code <= 0xF0FF) code &= 0xFF;
-      entry.SetCharcodes(std::move(codes));
+      glyph.Codes = &codes;
     }
-    if (named) entry.SetCharname(post->GetGlyphname(g));
-    entry.SetWidth((AFont.GetHmtx()->GetMetric(g) & 0xFFFF) * scale);
-    AVisit(entry);
+    if (named) glyph.Name = post->GlyphnameView(g);
+    glyph.Width = (hmtx.GetMetric(g) & 0xFFFF) * scale;
+    AVisit(glyph);
   }
 }
 
 }  // namespace
 
-void FillCharset(TTrueTypeSfntWrapper& AFont, bool ASymbolic, TttCharset& ACharset) {
+void VisitCodedGlyphs(TTrueTypeSfntWrapper& AFont, bool ASymbolic, const TSfntGlyphVisit& AVisit) {
   const int32_t glyphs = AFont.GetMaxp() ? AFont.GetMaxp()->FNumGlyphs : 0;
   TCustomCMapItem* cmap = AFont.GetCmap()->FindCmap(3, ASymbolic ? 0 : 1);
   if (!cmap) cmap = AFont.GetCmap()->FindCmap(1, 0);
   TGlyphToCmapCodesMapping mapping;
   if (cmap && glyphs > 0) cmap->ExportMapping(mapping, 0, glyphs - 1);
-  VisitSfntGlyphs(AFont, ASymbolic, mapping,
-                  [&ACharset](TttCharsetEntry& entry) { *ACharset.Add() = std::move(entry); });
+  VisitSfntGlyphs(AFont, ASymbolic, mapping, AVisit);
 }
 
-void VisitGlyphs(TTrueTypeSfntWrapper& AFont, const std::function<void(TttCharsetEntry&)>& AVisit) {
+void VisitGlyphs(TTrueTypeSfntWrapper& AFont, const TSfntGlyphVisit& AVisit) {
   TGlyphToCmapCodesMapping none;
   VisitSfntGlyphs(AFont, false, none, AVisit);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "PDF.Encoding.h"
@@ -19,8 +20,6 @@ class TPdfDictionary;
 class TPdfObjectManager;
 class TPdfStream;
 class TTrueTypeSfntWrapper;
-class TttCharset;
-class TttCharsetEntry;
 
 enum class TBasefontInitState : uint8_t {
   bisLoaded, bisPrepareEncoding, bisInitEncoding, bisReverseEncoding, bisFontOcr, bisSubsetReplaced, bisInstalled
@@ -30,11 +29,21 @@ using TBasefontInitStates = TSet<TBasefontInitState>;
 // PDF /Flags bits to the descriptor flag set; unknown bits are dropped.
 TFontDescriptorFlags GetFontDescriptorFlags(int32_t AFlags);
 
-// Every glyph of an sfnt program with the codes of its (3,0) or (3,1), else (1,0), subtable.
-void FillCharset(TTrueTypeSfntWrapper& AFont, bool ASymbolic, TttCharset& ACharset);
-// Every glyph without codes in turn, for a program whose glyphs are selected by CID; the entry is the
-// visitor's to take from.
-void VisitGlyphs(TTrueTypeSfntWrapper& AFont, const std::function<void(TttCharsetEntry&)>& AVisit);
+// A glyph of an sfnt program as a visit shows it; its name and codes last until the visitor returns.
+struct TSfntGlyph {
+  int32_t Index = 0;
+  std::u16string_view Name;
+  const std::vector<int32_t>* Codes = nullptr;
+  bool HasContours = false;
+  bool IsSpace = false;
+  double Width = 0;
+};
+using TSfntGlyphVisit = std::function<void(const TSfntGlyph&)>;
+
+// Every glyph of an sfnt program in turn with the codes of its (3,0) or (3,1), else (1,0), subtable.
+void VisitCodedGlyphs(TTrueTypeSfntWrapper& AFont, bool ASymbolic, const TSfntGlyphVisit& AVisit);
+// Every glyph without codes in turn, for a program whose glyphs are selected by CID.
+void VisitGlyphs(TTrueTypeSfntWrapper& AFont, const TSfntGlyphVisit& AVisit);
 
 class TPdfDictBaseFont {
  public:

@@ -276,13 +276,9 @@ void TPdfDictFontType1::LoadEmbeddedFontData() {
       encoding.SetTTCmap(font->ExistCmap(3, 1)   ? T_tt_cmap_type::cmt_3_1
                          : font->ExistCmap(1, 0) ? T_tt_cmap_type::cmt_1_0
                                                  : T_tt_cmap_type::cmt_unknown);
-      TttCharset charset;
-      FillCharset(*font, symbolic, charset);
-      for (int32_t i = 0; i < charset.GetCount(); ++i) {
-        TttCharsetEntry* e = charset.GetCharsetEntry(i);
-        encoding.AddTrueTypeCharsetEntry(e->TakeCharname(), e->GetCharcodes(), e->GetGlyphIndex(), e->GetHasContours(),
-                                         e->GetWidth(), e->GetIsSpaceChar());
-      }
+      VisitCodedGlyphs(*font, symbolic, [&encoding](const TSfntGlyph& g) {
+        encoding.AddTrueTypeCharsetEntry(g.Name, *g.Codes, g.Index, g.HasContours, g.Width, g.IsSpace);
+      });
       break;
     }
     default:
@@ -382,7 +378,8 @@ void TPdfDictFontTrueType::LoadEmbeddedFontData() {
   TTrueTypeSfntWrapper font;
   font.GetCmap()->FIgnoreErrors = true;
   data->SetPosition(0);
-  font.LoadFromStream(*data);
+  font.LoadTablesSortingOutlines(*data,
+                                 {MakeTag("cmap"), MakeTag("OS/2"), MakeTag("post"), MakeTag("hmtx"), MakeTag("loca")});
   FIsTrueTypeFont = font.GetOutlineType() == TOTFOutlineType::otfTrueType;
   FLineGap = font.GetOS2() ? font.GetOS2()->FsTypoLineGap : 0;
   FUnitsPerEM = font.GetHead() ? font.GetHead()->FUnitsPerEm : 0;
@@ -399,16 +396,14 @@ void TPdfDictFontTrueType::LoadEmbeddedFontData() {
     cmap = font.ExistCmap(3, 1) ? T_tt_cmap_type::cmt_3_1 : font.ExistCmap(1, 0) ? T_tt_cmap_type::cmt_1_0 : cmap;
   }
   encoding.SetTTCmap(cmap);
-  TttCharset charset;
-  FillCharset(font, by_symbol_table, charset);
   double sum = 0;
-  for (int32_t i = 0; i < charset.GetCount(); ++i) {
-    TttCharsetEntry* e = charset.GetCharsetEntry(i);
-    encoding.AddTrueTypeCharsetEntry(e->TakeCharname(), e->GetCharcodes(), e->GetGlyphIndex(), e->GetHasContours(),
-                                     e->GetWidth(), e->GetIsSpaceChar());
-    sum += e->GetWidth();
-  }
-  FAvgWidth = charset.GetCount() > 0 ? sum / charset.GetCount() : 0;
+  int32_t count = 0;
+  VisitCodedGlyphs(font, by_symbol_table, [&](const TSfntGlyph& g) {
+    encoding.AddTrueTypeCharsetEntry(g.Name, *g.Codes, g.Index, g.HasContours, g.Width, g.IsSpace);
+    sum += g.Width;
+    ++count;
+  });
+  FAvgWidth = count > 0 ? sum / count : 0;
   if (FFontBBox.AllZero() && font.GetHead()) {
     TttHead* head = font.GetHead();
     FFontBBox.Assign(std::vector<int32_t>{head->FXMin, head->FYMin, head->FXMax, head->FYMax});

@@ -203,12 +203,12 @@ void TCIDFontType2::DoAddCharSetToEncoding(TPdfEncoding& AEncoding) {
   if (!FFontFile) return;
   AEncoding.SetEncodingMapType(TEncodingMapType::emtUnicode);
   TTrueTypeSfntWrapper font;
-  font.GetCmap()->FIgnoreErrors = true;
   TMemoryStream* data = FFontFile->GetDecodedStream();
   if (data->GetSize() > 0) {
     try {
       data->SetPosition(0);
-      font.LoadFromStream(*data);
+      // Glyphs chosen by CID need neither codes nor names of the font.
+      font.LoadTablesSortingOutlines(*data, {MakeTag("post"), MakeTag("hmtx"), MakeTag("loca")});
     } catch (const std::exception&) {
     }
   }
@@ -235,19 +235,18 @@ void TCIDFontType2::DoAddCharSetToEncoding(TPdfEncoding& AEncoding) {
       cids[static_cast<size_t>(slot++)] = static_cast<int32_t>(c / 2);
     }
   }
-  std::vector<int32_t> codes;
-  VisitGlyphs(font, [&](TttCharsetEntry& e) {
-    const auto g = static_cast<size_t>(e.GetGlyphIndex());
+  std::vector<int32_t> codes(1, 0);
+  VisitGlyphs(font, [&](const TSfntGlyph& e) {
+    const auto g = static_cast<size_t>(e.Index);
     if (!FCidToGidStream) {
-      codes.assign(1, e.GetGlyphIndex());
+      codes[0] = e.Index;
     } else {
       const auto begin = cids.begin() + first[g];
       const auto end = cids.begin() + first[g + 1];
       if (begin == end) codes.assign(1, 0);
       else codes.assign(begin, end);
     }
-    AEncoding.AddTrueTypeCharsetEntry(e.GetCharname(), codes, e.GetGlyphIndex(), e.GetHasContours(), e.GetWidth(),
-                                      e.GetIsSpaceChar());
+    AEncoding.AddTrueTypeCharsetEntry(e.Name, codes, e.Index, e.HasContours, e.Width, e.IsSpace);
   });
 }
 

@@ -255,11 +255,11 @@ TEST(SimpleFonts, SymbolicProgramCodesReachTheCharsetAsBytes) {
   cmap->AddCharCode(0xF041, 1);
   cmap->AddCharCode(0xF0FF, 2);
   font.GetCmap()->AddCMap(cmap);
-  TttCharset charset;
-  FillCharset(font, true, charset);
-  ASSERT_EQ(charset.GetCount(), 3);
-  EXPECT_EQ(charset.GetCharsetEntry(1)->GetCharcode(0), 0x41);
-  EXPECT_EQ(charset.GetCharsetEntry(2)->GetCharcode(0), 0xFF);
+  std::vector<std::vector<int32_t>> codes;
+  VisitCodedGlyphs(font, true, [&codes](const TSfntGlyph& g) { codes.push_back(*g.Codes); });
+  ASSERT_EQ(codes.size(), 3u);
+  EXPECT_EQ(codes[1], std::vector<int32_t>{0x41});
+  EXPECT_EQ(codes[2], std::vector<int32_t>{0xFF});
 }
 
 TEST(SimpleFonts, AddingMoreCharactersThanFreeCodesWritesNothing) {
