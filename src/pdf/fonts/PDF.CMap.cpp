@@ -463,12 +463,6 @@ UnicodeString TCMap::GetLigature(int64_t ACharCode) const {
   return range ? range->MapLigature : UnicodeString();
 }
 
-bool TCMap::HasLigatures() const {
-  const auto& ranges = FCodeRangeList.GetRanges();
-  return std::any_of(ranges.begin(), ranges.end(),
-                     [](const TCodeRangeEntry& range) { return !range.MapLigature.empty(); });
-}
-
 std::vector<int32_t> TCMap::FillMappingToArray() const {
   std::vector<int32_t> targets(0x10000, -1);
   int64_t largest = -1;

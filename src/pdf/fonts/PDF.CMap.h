@@ -124,8 +124,6 @@ class TCMap {
   // As GetMappedCharCode, but a target of U+FFFD gives the code itself.
   int32_t GetUniCode(int64_t ACharCode) const;
   UnicodeString GetLigature(int64_t ACharCode) const;
-  // Whether any code maps to a ligature text.
-  bool HasLigatures() const;
   int32_t GetCharacterCode(int64_t Index) const { return FCodeRangeList.GetCharacterCode(Index); }
   int64_t NumDefinedCharCodes() const { return FCodeRangeList.NumMapedCodes(); }
   // Targets by code 0 to 65535 (-1 for none), cut after the largest mapped code.

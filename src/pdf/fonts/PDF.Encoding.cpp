@@ -44,21 +44,47 @@ RawByteString CMapStreamText(TPdfStream& AStream) {
   return inflated.Data();
 }
 
-// "Char_" and the glyph number at the end of ABuffer: the name of a glyph the program leaves unnamed.
+// The two digits of every number below 100, as a glyph number is written two digits at a time.
+constexpr std::array<char16_t, 200> kDigitPairs = [] {
+  std::array<char16_t, 200> pairs{};
+  for (size_t n = 0; n < 100; ++n) {
+    pairs[2 * n] = static_cast<char16_t>(u'0' + n / 10);
+    pairs[2 * n + 1] = static_cast<char16_t>(u'0' + n % 10);
+  }
+  return pairs;
+}();
+
+// The name of a glyph that the program leaves unnamed, at the end of ABuffer.
 std::u16string_view UnnamedGlyphName(int32_t AGlyph, std::array<char16_t, 16>& ABuffer) {
   size_t at = ABuffer.size();
   uint32_t rest = AGlyph < 0 ? 0u - static_cast<uint32_t>(AGlyph) : static_cast<uint32_t>(AGlyph);
-  for (; rest >= 100; rest /= 100) {
-    ABuffer[--at] = static_cast<char16_t>(u'0' + rest % 10);
-    ABuffer[--at] = static_cast<char16_t>(u'0' + rest / 10 % 10);
+  const auto write_pair = [&](uint32_t pair) {
+    at -= 2;
+    ABuffer[at] = kDigitPairs[2 * pair];
+    ABuffer[at + 1] = kDigitPairs[2 * pair + 1];
+  };
+  for (; rest >= 100; rest /= 100) write_pair(rest % 100);
+  if (rest >= 10) {
+    write_pair(rest);
+  } else {
+    ABuffer[--at] = static_cast<char16_t>(u'0' + rest);
   }
-  if (rest >= 10) ABuffer[--at] = static_cast<char16_t>(u'0' + rest % 10);
-  ABuffer[--at] = static_cast<char16_t>(u'0' + (rest >= 10 ? rest / 10 : rest));
   if (AGlyph < 0) ABuffer[--at] = u'-';
-  constexpr std::u16string_view kPrefix = u"Char_";
-  at -= kPrefix.size();
-  std::copy(kPrefix.begin(), kPrefix.end(), ABuffer.begin() + static_cast<std::ptrdiff_t>(at));
+  ABuffer[--at] = u'_';
+  at -= kUnnamedGlyphPrefix.size();
+  std::copy(kUnnamedGlyphPrefix.begin(), kUnnamedGlyphPrefix.end(), ABuffer.begin() + static_cast<std::ptrdiff_t>(at));
   return {ABuffer.data() + at, ABuffer.size() - at};
+}
+
+// The width rounded up, within +-1e9; 0 for a width that is no number.
+int32_t CeiledWidth(double AWidth) {
+  constexpr double kLimit = 1e9;
+  if (AWidth > -kLimit && AWidth < kLimit) {
+    const auto whole = static_cast<int32_t>(AWidth);  // toward zero
+    return whole < AWidth ? whole + 1 : whole;
+  }
+  if (std::isnan(AWidth) || std::isinf(AWidth)) return 0;
+  return static_cast<int32_t>(AWidth < 0 ? -kLimit : kLimit);
 }
 
 void AppendCodePoint(UnicodeString& AText, int32_t AValue) {
@@ -85,15 +111,12 @@ TCodeList::~TCodeList() {
   if (OnHeap()) delete[] FMore;
 }
 
-void TCodeList::push_back(int32_t ACode) {
-  if (FSize == FCapacity) {
-    auto* more = new int32_t[FCapacity * 2];
-    std::copy(begin(), end(), more);
-    if (OnHeap()) delete[] FMore;
-    FMore = more;
-    FCapacity *= 2;
-  }
-  Data()[FSize++] = ACode;
+void TCodeList::Grow() {
+  auto* more = new int32_t[FCapacity * 2];
+  std::copy(begin(), end(), more);
+  if (OnHeap()) delete[] FMore;
+  FMore = more;
+  FCapacity *= 2;
 }
 
 void TCodeList::erase(const int32_t* APosition) {
@@ -106,10 +129,6 @@ bool TCodeList::operator==(const std::vector<int32_t>& AOther) const {
   return std::equal(begin(), end(), AOther.begin(), AOther.end());
 }
 
-void TPdfCharsetEntry::AddCharCode(int32_t ACode) {
-  if (std::find(FCharcodeList.begin(), FCharcodeList.end(), ACode) == FCharcodeList.end()) FCharcodeList.push_back(ACode);
-}
-
 void TPdfCharsetEntry::RemoveCharCode(int32_t ACode) {
   const auto found = std::find(FCharcodeList.begin(), FCharcodeList.end(), ACode);
   if (found != FCharcodeList.end()) FCharcodeList.erase(found);
@@ -120,9 +139,7 @@ void TPdfCharsetEntry::RemoveFontFileCharcode(int32_t ACode) {
   if (found != FFontFileCharcodes.end()) FFontFileCharcodes.erase(found);
 }
 
-bool TPdfCharsetEntry::ExistsFontfileCharcode(int32_t ACode) const {
-  return std::find(FFontFileCharcodes.begin(), FFontFileCharcodes.end(), ACode) != FFontFileCharcodes.end();
-}
+bool TPdfCharsetEntry::ExistsFontfileCharcode(int32_t ACode) const { return FFontFileCharcodes.contains(ACode); }
 
 void TPdfCharsetEntry::Clear() {
   FCharcodeList.clear();
@@ -135,23 +152,12 @@ void TCharsetTextStore::Reserve(size_t AUnits) {
   FFree = AUnits;
 }
 
-std::u16string_view TCharsetTextStore::Add(std::u16string_view AName) {
-  if (AName.empty()) return {};
-  char16_t* text;
-  if (AName.size() > kBlock) {
-    // A long name takes a block of its own and leaves the current one in use.
-    text = FBlocks.emplace_back(std::make_unique_for_overwrite<char16_t[]>(AName.size())).get();
-  } else {
-    if (AName.size() > FFree) {
-      Reserve(std::max(FBlockSize, AName.size()));
-      FBlockSize = std::min(FBlockSize * 2, kBlock);
-    }
-    text = FNext;
-    FNext += AName.size();
-    FFree -= AName.size();
-  }
-  std::copy(AName.begin(), AName.end(), text);
-  return {text, AName.size()};
+char16_t* TCharsetTextStore::TakeBeyondBlock(size_t AUnits) {
+  // A long name takes a block of its own and leaves the current one in use.
+  if (AUnits > kBlock) return FBlocks.emplace_back(std::make_unique_for_overwrite<char16_t[]>(AUnits)).get();
+  Reserve(std::max(FBlockSize, AUnits));
+  FBlockSize = std::min(FBlockSize * 2, kBlock);
+  return Take(AUnits);
 }
 
 void TCharsetHashTable::Rehash(size_t ASlots) {
@@ -161,10 +167,10 @@ void TCharsetHashTable::Rehash(size_t ASlots) {
     if (slot.Key != -1) FSlots[SlotOf(slot.Key)] = slot;
 }
 
-void TCharsetHashTable::GrowDirect(int32_t AKey) {
+void TCharsetHashTable::GrowDirect(int32_t AKey, size_t AComing) {
   size_t size = std::max(FDirect.size(), kMinDirect);
   while (size <= static_cast<size_t>(AKey)) size *= 2;
-  if (size > kMinDirect && size > 4 * (FDirectCount + FCount + 1)) return;
+  if (size > kMinDirect && size > 4 * (FDirectCount + FCount + AComing)) return;
   FDirect.resize(size);
   std::vector<TSlot> slotted = std::move(FSlots);
   FSlots.clear();
@@ -175,9 +181,7 @@ void TCharsetHashTable::GrowDirect(int32_t AKey) {
 
 void TCharsetHashTable::Place(int32_t AKey, TPdfCharsetEntry* AEntry) {
   if (IsDirect(AKey)) {
-    TPdfCharsetEntry*& held = FDirect[static_cast<size_t>(AKey)];
-    if (!held) ++FDirectCount;
-    held = AEntry;
+    PlaceDirect(AKey, AEntry);
     return;
   }
   if ((FCount + 1) * 2 > FSlots.size()) Rehash(FSlots.empty() ? 64 : FSlots.size() * 2);
@@ -186,10 +190,13 @@ void TCharsetHashTable::Place(int32_t AKey, TPdfCharsetEntry* AEntry) {
   slot = {AKey, AEntry};
 }
 
-void TCharsetHashTable::AddEntry(int32_t AKey, TPdfCharsetEntry* AEntry) {
-  if (AKey == -1) return;
-  if (AKey >= 0 && !IsDirect(AKey)) GrowDirect(AKey);
+void TCharsetHashTable::AddBeyondDirect(int32_t AKey, TPdfCharsetEntry* AEntry) {
+  if (AKey >= 0) GrowDirect(AKey, 1);
   Place(AKey, AEntry);
+}
+
+void TCharsetHashTable::Reserve(int32_t AMaxKey, size_t ACount) {
+  if (AMaxKey >= 0 && !IsDirect(AMaxKey)) GrowDirect(AMaxKey, ACount);
 }
 
 // The keys after the freed slot move up where their probe sequence allows, so no marker is needed.
@@ -270,9 +277,12 @@ TPdfEncoding::~TPdfEncoding() = default;
 
 TPdfCharsetEntry* TPdfEncoding::AddCharsetEntry() {
   const size_t slot = FCharset.size() % kCharsetBlock;
-  if (slot == 0) FCharsetBlocks.push_back(std::make_unique<TPdfCharsetEntry[]>(kCharsetBlock));
-  FCharset.push_back(&FCharsetBlocks.back()[slot]);
-  return FCharset.back();
+  if (slot == 0) AddCharsetBlock();
+  return FCharset.emplace_back(FCharsetBlocks.back().get() + slot);
+}
+
+void TPdfEncoding::AddCharsetBlock() {
+  FCharsetBlocks.push_back(std::make_unique_for_overwrite<TPdfCharsetEntry[]>(kCharsetBlock));
 }
 
 TPdfCharsetEntry* TPdfEncoding::AddCffCharsetEntry(const UnicodeString& ACharname, const std::vector<int32_t>& Charcodes,
@@ -297,7 +307,7 @@ TPdfCharsetEntry* TPdfEncoding::AddTrueTypeCharsetEntry(std::u16string_view ACha
   TPdfCharsetEntry* entry = AddCharsetEntry();
   if (ACharname.empty()) {
     std::array<char16_t, 16> name;
-    entry->SetCharname(FCharsetTexts.Add(UnnamedGlyphName(GlyphIndex, name)));
+    entry->SetCharname(FCharsetTexts.Add(UnnamedGlyphName(GlyphIndex, name)), true);
   } else {
     entry->SetCharname(FCharsetTexts.Add(ACharname));
   }
@@ -305,8 +315,7 @@ TPdfCharsetEntry* TPdfEncoding::AddTrueTypeCharsetEntry(std::u16string_view ACha
   entry->SetGlyphIndex(GlyphIndex);
   entry->SetHasContours(HasContours);
   entry->SetIsSpaceChar(IsSpaceChar);
-  const double width = std::ceil(Width);
-  entry->SetFontWidth(std::isfinite(width) ? static_cast<int32_t>(std::clamp(width, -1e9, 1e9)) : 0);
+  entry->SetFontWidth(CeiledWidth(Width));
   return entry;
 }
 

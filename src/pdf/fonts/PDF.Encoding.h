@@ -47,7 +47,11 @@ class TCodeList {
   bool empty() const { return FSize == 0; }
   int32_t front() const { return Data()[0]; }
   int32_t operator[](size_t AIndex) const { return Data()[AIndex]; }
-  void push_back(int32_t ACode);
+  void push_back(int32_t ACode) {
+    if (FSize == FCapacity) Grow();
+    Data()[FSize++] = ACode;
+  }
+  bool contains(int32_t ACode) const { return std::find(begin(), end(), ACode) != end(); }
   void erase(const int32_t* APosition);
   void clear() { FSize = 0; }
   bool operator==(const std::vector<int32_t>& AOther) const;
@@ -55,6 +59,7 @@ class TCodeList {
  private:
   static constexpr uint32_t kInPlace = 2;
   bool OnHeap() const { return FCapacity > kInPlace; }
+  void Grow();  // doubles the room
   const int32_t* Data() const { return OnHeap() ? FMore : FInPlace; }
   int32_t* Data() { return OnHeap() ? FMore : FInPlace; }
 
@@ -66,16 +71,26 @@ class TCodeList {
   uint32_t FCapacity = kInPlace;
 };
 
+// A glyph that the program leaves unnamed is named with this prefix, "_" and the glyph number.
+inline constexpr std::u16string_view kUnnamedGlyphPrefix = u"Char";
+
 // One glyph of the font program.
 class TPdfCharsetEntry {
  public:
   std::u16string_view GetCharname() const { return FCharname; }
+  // Whether the program leaves the glyph unnamed, so that its name is made from the glyph number.
+  bool GetIsUnnamed() const { return FIsUnnamed; }
   // The text must outlive the entry, as the charset's names do.
-  void SetCharname(std::u16string_view Value) { FCharname = Value; }
+  void SetCharname(std::u16string_view Value, bool AIsUnnamed = false) {
+    FCharname = Value;
+    FIsUnnamed = AIsUnnamed;
+  }
   // The PDF codes (or CIDs) that select the glyph.
   const TCodeList& GetCharcodes() const { return FCharcodeList; }
   int32_t GetCharcode() const { return FCharcodeList.empty() ? -1 : FCharcodeList.front(); }
-  void AddCharCode(int32_t ACode);
+  void AddCharCode(int32_t ACode) {
+    if (!FCharcodeList.contains(ACode)) FCharcodeList.push_back(ACode);
+  }
   void RemoveCharCode(int32_t ACode);
   // The codes the font program's own encoding or cmap gives the glyph.
   const TCodeList& GetFontFileCharcodes() const { return FFontFileCharcodes; }
@@ -116,6 +131,7 @@ class TPdfCharsetEntry {
   int32_t FFontWidth = 0;
   bool FHasContours = true;
   bool FIsSpaceChar = false;
+  bool FIsUnnamed = false;
 };
 
 // Key to charset entry; the entries are not owned. Key -1 is never stored. The keys from 0 up to a
@@ -125,8 +141,17 @@ class TPdfCharsetEntry {
 // build and to free.
 class TCharsetHashTable {
  public:
-  void AddEntry(int32_t AKey, TPdfCharsetEntry* AEntry);
-  TPdfCharsetEntry* LookupEntry(int32_t AKey) const;
+  void AddEntry(int32_t AKey, TPdfCharsetEntry* AEntry) {
+    if (IsDirect(AKey)) {
+      PlaceDirect(AKey, AEntry);
+    } else if (AKey != -1) {
+      AddBeyondDirect(AKey, AEntry);
+    }
+  }
+  // Room for about ACount keys up to AMaxKey, so that adding them widens the array at most once.
+  void Reserve(int32_t AMaxKey, size_t ACount);
+  // Inlined also where a large unit has used up the compiler's budget for inlining.
+  [[gnu::always_inline]] TPdfCharsetEntry* LookupEntry(int32_t AKey) const;
   void RemoveEntry(int32_t AKey);
   void Clear();
 
@@ -139,8 +164,15 @@ class TCharsetHashTable {
   bool IsDirect(int32_t AKey) const { return static_cast<uint32_t>(AKey) < FDirect.size(); }
   size_t HomeOf(int32_t AKey) const;  // the first slot probed for the key
   size_t SlotOf(int32_t AKey) const;
-  // Widens the array to the key when it stays used enough, moving the keys it then covers.
-  void GrowDirect(int32_t AKey);
+  // Widens the array to the key when it stays used enough with AComing more keys, moving the keys it
+  // then covers.
+  void GrowDirect(int32_t AKey, size_t AComing);
+  void PlaceDirect(int32_t AKey, TPdfCharsetEntry* AEntry) {
+    TPdfCharsetEntry*& held = FDirect[static_cast<size_t>(AKey)];
+    if (!held) ++FDirectCount;
+    held = AEntry;
+  }
+  void AddBeyondDirect(int32_t AKey, TPdfCharsetEntry* AEntry);
   void Place(int32_t AKey, TPdfCharsetEntry* AEntry);
   void Rehash(size_t ASlots);
 
@@ -199,12 +231,24 @@ class TUsedMappingHashTable {
 // glyphs allocated a string for every name.
 class TCharsetTextStore {
  public:
-  std::u16string_view Add(std::u16string_view AName);
+  std::u16string_view Add(std::u16string_view AName) {
+    if (AName.empty()) return {};
+    char16_t* text = AName.size() <= FFree ? Take(AName.size()) : TakeBeyondBlock(AName.size());
+    std::copy(AName.begin(), AName.end(), text);
+    return {text, AName.size()};
+  }
   // Room for that many units without a new block.
   void Reserve(size_t AUnits);
 
  private:
   static constexpr size_t kBlock = 4096;
+  char16_t* Take(size_t AUnits) {
+    char16_t* text = FNext;
+    FNext += AUnits;
+    FFree -= AUnits;
+    return text;
+  }
+  char16_t* TakeBeyondBlock(size_t AUnits);
   std::vector<std::unique_ptr<char16_t[]>> FBlocks;
   char16_t* FNext = nullptr;
   size_t FFree = 0;  // units left at FNext
@@ -335,7 +379,7 @@ class TPdfEncoding {
   void CreateDummyCharSet(TCodeTable& U, const TCodeTable& D);
   void TestCharacterwidthAdjustIsNeeded(bool IsSubSet);
   void AssignUnicodesToCharset();
-  void AttachPdfCodes(const std::unordered_map<int32_t, TPdfCharsetEntry*>& AByFontCode);
+  void AttachPdfCodes(const TCharsetHashTable& AByFontCode);
   void GetUnicodesForTrueTypeFonts(TCodeTable& U) const;
   void AssignUnicodesToCharsetByName();
   int32_t GetMyUnicode(int32_t ACode, int32_t ACurrent, bool ANamesCarryWindowsCodes) const;
@@ -358,6 +402,7 @@ class TPdfEncoding {
   bool GivesNoText(const TPdfCharsetEntry& AEntry) const;
 
   static constexpr size_t kCharsetBlock = 64;
+  void AddCharsetBlock();
   // The entries of FCharset in blocks that stay in place: a font with many glyphs allocated each one.
   std::vector<std::unique_ptr<TPdfCharsetEntry[]>> FCharsetBlocks;
   std::vector<TPdfCharsetEntry*> FCharset;

@@ -1,5 +1,6 @@
 // Unicode assignment: codes, Unicode values, display codes and widths for every glyph of a font.
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -19,6 +20,36 @@ namespace {
 bool IsCode(int32_t ACode) { return ACode >= 0 && ACode <= 255; }
 
 int32_t GlyphUnicode(std::u16string_view AName) { return NameUnicodeMapper().GetUnicode(AName); }
+
+// The value of the glyph's name. The name of an unnamed glyph joins its prefix and the glyph number with
+// "_", which gives no value while no known name has one.
+int32_t NameUnicode(const TPdfCharsetEntry& AEntry) {
+  const TNameUnicodeMapper& names = NameUnicodeMapper();
+  if (AEntry.GetIsUnnamed() && !names.KnowsJoinedNames()) return -1;
+  return names.GetUnicode(AEntry.GetCharname());
+}
+
+constexpr std::u16string_view kSpaceName = u"space";
+
+// The first and the last code of a map's ranges, of those with ligatures only if asked: a code outside
+// maps to nothing, as a range holds each code it maps.
+struct TCodeBounds {
+  int32_t First = std::numeric_limits<int32_t>::max();
+  int32_t Last = std::numeric_limits<int32_t>::min();
+
+  bool Hold(int32_t ACode) const { return ACode >= First && ACode <= Last; }
+};
+
+TCodeBounds BoundsOf(const TCMap* AMap, bool ALigaturesOnly) {
+  TCodeBounds bounds;
+  if (!AMap) return bounds;
+  for (const TCodeRangeEntry& range : AMap->GetCodeRanges().GetRanges()) {
+    if (range.StartCode > range.EndCode || (ALigaturesOnly && range.MapLigature.empty())) continue;
+    bounds.First = std::min(bounds.First, range.StartCode);
+    bounds.Last = std::max(bounds.Last, range.EndCode);
+  }
+  return bounds;
+}
 
 // A code read as text: codes 128 to 159 are controls in Unicode, so they read as WinAnsi does.
 int32_t CodeAsText(int32_t ACode) {
@@ -66,9 +97,33 @@ struct TBestSpace {
   }
 };
 
-bool Contains(const TCodeList& ACodes, int32_t ACode) {
-  return std::find(ACodes.begin(), ACodes.end(), ACode) != ACodes.end();
-}
+// The charset's entries by the low byte of the first unit of their names, each letter's in charset
+// order: a name is compared only with the entries that share its first letter.
+class TEntriesByFirstLetter {
+ public:
+  explicit TEntriesByFirstLetter(const std::vector<TPdfCharsetEntry*>& ACharset) {
+    const auto letter = [](const TPdfCharsetEntry* entry) { return entry->GetCharname()[0] & 0xFF; };
+    for (const TPdfCharsetEntry* entry : ACharset)
+      if (!entry->GetCharname().empty()) ++FStart[letter(entry) + 1];
+    for (size_t k = 1; k < FStart.size(); ++k) FStart[k] += FStart[k - 1];
+    FEntries.resize(FStart.back());
+    std::array<uint32_t, 256> next;
+    std::copy(FStart.begin(), FStart.end() - 1, next.begin());
+    for (TPdfCharsetEntry* entry : ACharset)
+      if (!entry->GetCharname().empty()) FEntries[next[letter(entry)]++] = entry;
+  }
+  // The first entry of the name; the name is not empty.
+  TPdfCharsetEntry* Find(std::u16string_view AName) const {
+    const size_t k = AName[0] & 0xFF;
+    for (uint32_t i = FStart[k]; i < FStart[k + 1]; ++i)
+      if (FEntries[i]->GetCharname() == AName) return FEntries[i];
+    return nullptr;
+  }
+
+ private:
+  std::array<uint32_t, 257> FStart{};  // of each letter's entries in FEntries
+  std::vector<TPdfCharsetEntry*> FEntries;
+};
 
 }  // namespace
 
@@ -216,9 +271,16 @@ void TPdfEncoding::TestCharacterwidthAdjustIsNeeded(bool IsSubSet) {
 // ---------------------------------------------------------------- embedded simple fonts by code
 
 void TPdfEncoding::AssignUnicodesToCharset() {
-  std::unordered_map<int32_t, TPdfCharsetEntry*> by_font_code;
+  TCharsetHashTable by_font_code;  // the last glyph of each code
+  int32_t largest = -1;
+  size_t count = 0;
+  for (const auto& entry : FCharset) {
+    for (int32_t code : entry->GetFontFileCharcodes()) largest = std::max(largest, code);
+    count += entry->GetFontFileCharcodes().size();
+  }
+  by_font_code.Reserve(largest, count);
   for (const auto& entry : FCharset)
-    for (int32_t code : entry->GetFontFileCharcodes()) by_font_code[code] = entry;
+    for (int32_t code : entry->GetFontFileCharcodes()) by_font_code.AddEntry(code, entry);
   AttachPdfCodes(by_font_code);
 
   TCodeTable U;
@@ -242,7 +304,7 @@ void TPdfEncoding::AssignUnicodesToCharset() {
           entry->GetCharcode() >= 32)
         u = CodeAsText(entry->GetCharcode());
     } else {
-      u = GlyphUnicode(entry->GetCharname());
+      u = NameUnicode(*entry);
     }
     entry->SetUniCode(u);
     int32_t candidate = u == 32 && !entry->GetIsSpaceChar() ? -1 : u;
@@ -250,7 +312,7 @@ void TPdfEncoding::AssignUnicodesToCharset() {
       const auto& codes = entry->GetCharcodes();
       best_space.Offer(entry, (entry->GetGlyphIndex() == 3 ? 2 : 1) + (u == 32) +
                                   (entry->GetFirstFontfileCharcode() == 32) + (codes.empty() ? 0 : 2) +
-                                  (Contains(codes, 32) ? 2 : 0) + (entry->GetCharname() == u"space"));
+                                  (codes.contains(32) ? 2 : 0) + (entry->GetCharname() == kSpaceName));
       continue;
     }
     if (!IsValidChar(candidate)) candidate = -1;
@@ -259,19 +321,14 @@ void TPdfEncoding::AssignUnicodesToCharset() {
   best_space.Assign();
 }
 
-void TPdfEncoding::AttachPdfCodes(const std::unordered_map<int32_t, TPdfCharsetEntry*>& AByFontCode) {
-  std::array<std::vector<TPdfCharsetEntry*>, 256> buckets;
-  for (const auto& entry : FCharset)
-    if (!entry->GetCharname().empty()) buckets[entry->GetCharname()[0] & 0xFF].push_back(entry);
-  const auto by_font_code = [&](int32_t code) -> TPdfCharsetEntry* {
-    const auto found = code == -1 ? AByFontCode.end() : AByFontCode.find(code);
-    return found == AByFontCode.end() ? nullptr : found->second;
-  };
+void TPdfEncoding::AttachPdfCodes(const TCharsetHashTable& AByFontCode) {
+  // Made on the first look-up by name, as most subsets find every glyph by its code.
+  std::optional<TEntriesByFirstLetter> by_letter;
+  const auto by_font_code = [&](int32_t code) { return AByFontCode.LookupEntry(code); };
   const auto by_name = [&](const UnicodeString& name) -> TPdfCharsetEntry* {
     if (name.empty()) return nullptr;
-    for (TPdfCharsetEntry* entry : buckets[name[0] & 0xFF])
-      if (entry->GetCharname() == name) return entry;
-    return nullptr;
+    if (!by_letter) by_letter.emplace(FCharset);
+    return by_letter->Find(name);
   };
   for (int32_t k = 0; k < 256; ++k) {
     const UnicodeString& name = FEncodingArray.GetItem(k);
@@ -350,7 +407,7 @@ void TPdfEncoding::AssignUnicodesToCharsetByName() {
     }
     int32_t display = candidate.value_or(-1);
     if (display == 32 && !entry->GetIsSpaceChar()) display = -1;
-    if (entry->GetCharname() == u"space") entry->SetIsSpaceChar(true);
+    if (entry->GetCharname() == kSpaceName) entry->SetIsSpaceChar(true);
     if (entry->GetIsSpaceChar()) display = 32;
     if (!IsValidChar(display)) display = -1;
     if (display != -1) EnterDisplayCode(H, entry, display, false);
@@ -414,7 +471,13 @@ int32_t TPdfEncoding::GetMyUnicode(int32_t ACode, int32_t ACurrent, bool ANamesC
 // ---------------------------------------------------------------- embedded composite fonts
 
 void TPdfEncoding::AssignUnicodesToCharsetForCidFonts() {
-  if (FPdfToUniCodeMap && !FOcrMode) SplitSharedGlyphs(true, [&](int32_t cid) { return ToUnicodeValue(CodeOfCid(cid)); });
+  // Most glyphs of a large font have no value: the bounds of the map spare them the look-up.
+  const TCodeBounds mapped = BoundsOf(FPdfToUniCodeMap.get(), false);
+  const auto unicode_of = [&](int32_t cid) {
+    const int32_t code = CodeOfCid(cid);
+    return mapped.Hold(code) ? ToUnicodeValue(code) : -1;
+  };
+  if (FPdfToUniCodeMap && !FOcrMode) SplitSharedGlyphs(true, unicode_of);
   TCharsetHashTable H;
   TBestSpace best_space;
   for (const auto& owned : FCharset) {
@@ -427,13 +490,13 @@ void TPdfEncoding::AssignUnicodesToCharsetForCidFonts() {
       u = entry->GetOcrCode();
       entry->SetUniCode(u);
     } else if (FPdfToUniCodeMap) {
-      u = ToUnicodeValue(CodeOfCid(cid));
+      u = unicode_of(cid);
       entry->SetUniCode(u);
     }
     if (u > 0xFFFF || u < -0xFFFF || (u == 32 && !entry->GetIsSpaceChar())) u = -1;
     if (entry->GetIsSpaceChar()) {
       best_space.Offer(entry, (entry->GetGlyphIndex() == 3 ? 2 : 1) + (u == 32 ? 2 : 0) +
-                                  (entry->GetCharname() == u"space"));
+                                  (entry->GetCharname() == kSpaceName));
       continue;
     }
     if (!IsValidChar(u)) u = -1;
@@ -516,16 +579,16 @@ bool TPdfEncoding::CompareMappedCharcodes(TPdfCharsetEntry* L, TPdfCharsetEntry*
   if (x == L->GetOcrCode()) return true;
   if (x == R->GetOcrCode()) return false;
   if (x == 32) {
-    if (L->GetCharname() == u"space") return true;
-    if (R->GetCharname() == u"space") return false;
+    if (L->GetCharname() == kSpaceName) return true;
+    if (R->GetCharname() == kSpaceName) return false;
   }
   if (L->GetUniCode() != R->GetUniCode()) {
     if (L->GetUniCode() == x) return true;
     if (R->GetUniCode() == x) return false;
   }
   if (L->GetCharname() != R->GetCharname()) {
-    const int32_t l = GlyphUnicode(L->GetCharname());
-    const int32_t r = GlyphUnicode(R->GetCharname());
+    const int32_t l = NameUnicode(*L);
+    const int32_t r = NameUnicode(*R);
     if (l == r) {
       if (L->GetCharcode() == L->GetMappedCharcode()) return true;
       if (R->GetCharcode() == R->GetMappedCharcode()) return false;
@@ -548,7 +611,6 @@ void TPdfEncoding::AssignFreeCharCodes(bool IsSubSet) {
     if (code >= 0 && code <= 0xFFFF) held[static_cast<size_t>(code)] = true;
   };
   const bool wordRanges = ChecksWordRanges();
-  const TNameUnicodeMapper& glyph_names = NameUnicodeMapper();
   const auto isFree = [&](int32_t code) {
     return IsValidFreeCharIn(code, wordRanges) && !held[static_cast<size_t>(code)];
   };
@@ -573,7 +635,7 @@ void TPdfEncoding::AssignFreeCharCodes(bool IsSubSet) {
   }
   for (const auto& entry : FCharset) {
     if (!without_code(entry)) continue;
-    int32_t u = glyph_names.GetUnicode(entry->GetCharname());
+    int32_t u = NameUnicode(*entry);
     if (u == 32 && !entry->GetIsSpaceChar()) u = -1;
     if (u == -1) continue;
     if (entry->GetUniCode() == -1) entry->SetUniCode(u);
@@ -599,12 +661,15 @@ void TPdfEncoding::AssignFreeCharCodes(bool IsSubSet) {
 
 void TPdfEncoding::AssignLigatures() {
   // Most joined names are a font's own numbered glyphs ("Char_12"), which spell nothing: once their
-  // first part is known to be no glyph name, the others need no look-up.
+  // first part is known to be no glyph name, the others need no look-up. The unnamed glyphs all share
+  // one first part.
   std::u16string_view no_glyph_part;
-  const bool mapped_ligatures = FPdfToUniCodeMap && FPdfToUniCodeMap->HasLigatures();
+  const bool unnamed_spell_nothing = GlyphUnicode(kUnnamedGlyphPrefix) < 0;
+  const TCodeBounds mapped_ligatures = BoundsOf(FPdfToUniCodeMap.get(), true);
   for (const auto& entry : FCharset) {
     const std::u16string_view name = entry->GetCharname();
-    if (const size_t joint = name.find(u'_'); joint != std::u16string_view::npos) {
+    const size_t joint = entry->GetIsUnnamed() && unnamed_spell_nothing ? std::u16string_view::npos : name.find(u'_');
+    if (joint != std::u16string_view::npos) {
       const std::u16string_view first_part = name.substr(0, joint);
       UnicodeString letters;
       if (first_part == no_glyph_part || GlyphUnicode(first_part) < 0) {
@@ -614,7 +679,7 @@ void TPdfEncoding::AssignLigatures() {
       }
       if (!letters.empty() || !entry->GetLigatures().empty()) entry->SetLigatures(FCharsetTexts.Add(letters));
     }
-    if (!mapped_ligatures || !entry->GetLigatures().empty()) continue;
+    if (!mapped_ligatures.Hold(entry->GetCharcode()) || !entry->GetLigatures().empty()) continue;
     if (UnicodeString letters = FPdfToUniCodeMap->GetLigature(entry->GetCharcode()); !letters.empty())
       entry->SetLigatures(FCharsetTexts.Add(letters));
   }
@@ -649,6 +714,13 @@ void TPdfEncoding::SetWidthForCidFonts() {
 }
 
 void TPdfEncoding::CreateHashTableByCharCode() {
+  int32_t largest = -1;
+  size_t count = 0;
+  for (const auto& entry : FCharset) {
+    for (int32_t code : entry->GetCharcodes()) largest = std::max(largest, code);
+    count += entry->GetCharcodes().size();
+  }
+  FCharcodeHashtable.Reserve(largest, count);
   for (const auto& entry : FCharset)
     for (int32_t code : entry->GetCharcodes()) FCharcodeHashtable.AddEntry(code, entry);
 }

@@ -265,9 +265,4 @@ int32_t WindowsCodeOfGlyphName(std::u16string_view AName) {
   return AName.size() == 3 && AName[0] == u'G' ? HexDigits(AName.substr(1)) : -1;
 }
 
-const TNameUnicodeMapper& NameUnicodeMapper() {
-  static const TNameUnicodeMapper mapper;
-  return mapper;
-}
-
 }  // namespace vl

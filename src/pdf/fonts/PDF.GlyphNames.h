@@ -25,6 +25,8 @@ class TNameUnicodeMapper {
 
   // -1 when the name gives no value.
   int32_t GetUnicode(std::u16string_view AName) const;
+  // Whether a name with a "_" may have a value of its own, not only as a ligature.
+  bool KnowsJoinedNames() const { return FNamesWithUnderscore; }
   // True for the name of a drawing piece that stands for no character (part of a stretched brace).
   bool NamesNoCharacter(std::u16string_view AName) const;
   // ".notdef" when no name has the value.
@@ -46,7 +48,11 @@ class TNameUnicodeMapper {
 // after their code in the Windows code page; -1 for other names.
 int32_t WindowsCodeOfGlyphName(std::u16string_view AName);
 
-// The shared mapper, built on first use and read-only afterwards.
-const TNameUnicodeMapper& NameUnicodeMapper();
+// The shared mapper, built on first use and read-only afterwards. In the header, as glyph names are
+// looked up one by one.
+inline const TNameUnicodeMapper& NameUnicodeMapper() {
+  static const TNameUnicodeMapper mapper;
+  return mapper;
+}
 
 }  // namespace vl

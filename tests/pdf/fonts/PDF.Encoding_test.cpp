@@ -1,6 +1,7 @@
 // The encoding model and its Unicode assignment, on encodings filled by hand.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <string>
 
@@ -311,11 +312,26 @@ TEST(Encoding, CharsetKeepsEveryName) {
 
 TEST(Encoding, UnnamedGlyphsAreNamedByTheirNumber) {
   TPdfEncoding encoding(nullptr, nullptr);
-  const int32_t glyphs[] = {12345, 65535, 2147483647, -7, -2147483647 - 1};
+  const int32_t glyphs[] = {0, 9, 10, 99, 100, 101, 1000, 12345, 65535, 2147483647, -7, -10, -2147483647 - 1};
   for (int32_t g : glyphs) {
     const TPdfCharsetEntry* entry = encoding.AddTrueTypeCharsetEntry(u"", {}, g, true, 500, false);
     EXPECT_EQ(UnicodeString(entry->GetCharname()), u"Char_" + IntToStr(g));
+    EXPECT_TRUE(entry->GetIsUnnamed()) << g;
   }
+  EXPECT_FALSE(encoding.AddTrueTypeCharsetEntry(u"Char_5", {}, 5, true, 500, false)->GetIsUnnamed());
+}
+
+// A glyph's width is rounded up and kept within a billion; a width that is no number gives 0.
+TEST(Encoding, TrueTypeGlyphWidthsRoundUp) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const std::pair<double, int32_t> cases[] = {
+      {0, 0},       {0.2, 1},   {499.5, 500},           {500, 500},          {-0.5, 0},
+      {-1.5, -1},   {-2, -2},   {999999999.5, 1000000000}, {1e12, 1000000000}, {-1e12, -1000000000},
+      {-1e9, -1000000000},      {nan, 0},               {inf, 0},            {-inf, 0},
+  };
+  TPdfEncoding encoding(nullptr, nullptr);
+  for (const auto& [width, expected] : cases)
+    EXPECT_EQ(encoding.AddTrueTypeCharsetEntry(u"a", {}, 1, true, width, false)->GetFontWidth(), expected) << width;
 }
 
 TEST(Encoding, TrueTypeSubsetWithUnicodeCmap) {
@@ -417,6 +433,29 @@ TEST(Encoding, CompositeFontWithoutProgram) {
   ExternalCMaps().SetCMapDirectory(shared_folder);
 }
 
+// The glyphs of a composite font's program take their values from the ToUnicode map, also at the first
+// and the last code it holds and between its ranges; a code that spells letters gives the glyph those.
+TEST(Encoding, CompositeGlyphsTakeTheToUnicodeValuesOfTheirCids) {
+  TPdfEncoding encoding(nullptr, nullptr);
+  encoding.SetCMap(ExternalCMaps().GetCMapByName(u"Identity-H"));
+  encoding.SetEncodingMapType(TEncodingMapType::emtUnicode);
+  auto to_unicode = StreamOf(
+      "1 beginbfrange\n<0003> <0005> <0041>\nendbfrange\n"
+      "2 beginbfchar\n<0009> <005A>\n<000B> <00660069>\nendbfchar\n");
+  ASSERT_TRUE(encoding.ReadToUnicodeCMap(to_unicode.get()));
+  const std::pair<int32_t, int32_t> cases[] = {{2, -1}, {3, 'A'}, {5, 'C'}, {6, -1}, {9, 'Z'}, {12, -1}};
+  std::vector<TPdfCharsetEntry*> glyphs;
+  for (const auto& [cid, unicode] : cases)
+    glyphs.push_back(encoding.AddTrueTypeCharsetEntry(u"", {cid}, cid, true, 500, false));
+  TPdfCharsetEntry* fi = encoding.AddTrueTypeCharsetEntry(u"", {11}, 11, true, 500, false);
+  encoding.InitEncoding(true);
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    EXPECT_EQ(glyphs[i]->GetUniCode(), cases[i].second) << cases[i].first;
+    EXPECT_EQ(glyphs[i]->GetLigatures(), u"") << cases[i].first;
+  }
+  EXPECT_EQ(fi->GetLigatures(), u"fi");
+}
+
 TEST(Encoding, MoreProbableRecognitionKeepsTheCode) {
   TNamedFont font;
   TPdfCharsetEntry* first = font.Glyph(u"g1", 1);
@@ -456,33 +495,38 @@ TEST(Encoding, CodeListKeepsOrderWhileGrowingAndShrinking) {
 
 // Keys entered, replaced and removed in a table that grows: every look-up agrees with a plain map,
 // also for keys whose probe runs crossed the removed ones.
+// Also with room made for the keys beforehand.
 TEST(Encoding, CharsetTableAgreesWithAMapThroughRemovals) {
-  std::vector<TPdfCharsetEntry> entries(4);
-  TCharsetHashTable table;
-  std::map<int32_t, TPdfCharsetEntry*> expected;
-  for (int32_t i = 0; i < 3000; ++i) {
-    const int32_t key = i % 3 == 0 ? i * 64 : i;  // some keys share low bits
-    table.AddEntry(key, &entries[static_cast<size_t>(i % 4)]);
-    expected[key] = &entries[static_cast<size_t>(i % 4)];
+  for (const bool reserved : {false, true}) {
+    SCOPED_TRACE(reserved);
+    std::vector<TPdfCharsetEntry> entries(4);
+    TCharsetHashTable table;
+    if (reserved) table.Reserve(2999, 3000);
+    std::map<int32_t, TPdfCharsetEntry*> expected;
+    for (int32_t i = 0; i < 3000; ++i) {
+      const int32_t key = i % 3 == 0 ? i * 64 : i;  // some keys share low bits
+      table.AddEntry(key, &entries[static_cast<size_t>(i % 4)]);
+      expected[key] = &entries[static_cast<size_t>(i % 4)];
+    }
+    table.AddEntry(7, &entries[0]);
+    expected[7] = &entries[0];
+    table.AddEntry(-1, &entries[1]);
+    table.AddEntry(-5, &entries[2]);
+    expected[-5] = &entries[2];
+    for (int32_t i = 0; i < 3000; i += 2) {
+      const int32_t key = i % 3 == 0 ? i * 64 : i;
+      table.RemoveEntry(key);
+      expected.erase(key);
+    }
+    table.RemoveEntry(123456789);
+    for (int32_t key = -6; key < 3000 * 64; ++key) {
+      const auto found = expected.find(key);
+      ASSERT_EQ(table.LookupEntry(key), found == expected.end() ? nullptr : found->second) << key;
+    }
+    table.Clear();
+    EXPECT_EQ(table.LookupEntry(1), nullptr);
+    EXPECT_EQ(table.LookupEntry(2999), nullptr);
   }
-  table.AddEntry(7, &entries[0]);
-  expected[7] = &entries[0];
-  table.AddEntry(-1, &entries[1]);
-  table.AddEntry(-5, &entries[2]);
-  expected[-5] = &entries[2];
-  for (int32_t i = 0; i < 3000; i += 2) {
-    const int32_t key = i % 3 == 0 ? i * 64 : i;
-    table.RemoveEntry(key);
-    expected.erase(key);
-  }
-  table.RemoveEntry(123456789);
-  for (int32_t key = -6; key < 3000 * 64; ++key) {
-    const auto found = expected.find(key);
-    ASSERT_EQ(table.LookupEntry(key), found == expected.end() ? nullptr : found->second) << key;
-  }
-  table.Clear();
-  EXPECT_EQ(table.LookupEntry(1), nullptr);
-  EXPECT_EQ(table.LookupEntry(2999), nullptr);
 }
 
 }  // namespace
