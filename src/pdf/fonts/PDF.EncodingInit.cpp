@@ -142,6 +142,20 @@ bool IsValidFreeCharIn(int32_t AValue, bool AWordRanges) {
   return IsValidCharIn(AValue, AWordRanges) && AValue != 0xB6 && AValue != 0xB7;
 }
 
+// Every entry under each of its codes, the table sized once; a later entry of a code wins.
+template <typename TCodesOf>
+void FillCodeTable(TCharsetHashTable& ATable, const std::vector<TPdfCharsetEntry*>& ACharset, TCodesOf ACodesOf) {
+  int32_t largest = -1;
+  size_t count = 0;
+  for (const TPdfCharsetEntry* entry : ACharset) {
+    for (int32_t code : ACodesOf(*entry)) largest = std::max(largest, code);
+    count += ACodesOf(*entry).size();
+  }
+  ATable.Reserve(largest, count);
+  for (TPdfCharsetEntry* entry : ACharset)
+    for (int32_t code : ACodesOf(*entry)) ATable.AddEntry(code, entry);
+}
+
 }  // namespace
 
 bool TPdfEncoding::IsValidChar(int32_t AValue) const { return IsValidCharIn(AValue, ChecksWordRanges()); }
@@ -272,15 +286,8 @@ void TPdfEncoding::TestCharacterwidthAdjustIsNeeded(bool IsSubSet) {
 
 void TPdfEncoding::AssignUnicodesToCharset() {
   TCharsetHashTable by_font_code;  // the last glyph of each code
-  int32_t largest = -1;
-  size_t count = 0;
-  for (const auto& entry : FCharset) {
-    for (int32_t code : entry->GetFontFileCharcodes()) largest = std::max(largest, code);
-    count += entry->GetFontFileCharcodes().size();
-  }
-  by_font_code.Reserve(largest, count);
-  for (const auto& entry : FCharset)
-    for (int32_t code : entry->GetFontFileCharcodes()) by_font_code.AddEntry(code, entry);
+  FillCodeTable(by_font_code, FCharset,
+                [](const TPdfCharsetEntry& AEntry) -> const TCodeList& { return AEntry.GetFontFileCharcodes(); });
   AttachPdfCodes(by_font_code);
 
   TCodeTable U;
@@ -714,15 +721,8 @@ void TPdfEncoding::SetWidthForCidFonts() {
 }
 
 void TPdfEncoding::CreateHashTableByCharCode() {
-  int32_t largest = -1;
-  size_t count = 0;
-  for (const auto& entry : FCharset) {
-    for (int32_t code : entry->GetCharcodes()) largest = std::max(largest, code);
-    count += entry->GetCharcodes().size();
-  }
-  FCharcodeHashtable.Reserve(largest, count);
-  for (const auto& entry : FCharset)
-    for (int32_t code : entry->GetCharcodes()) FCharcodeHashtable.AddEntry(code, entry);
+  FillCodeTable(FCharcodeHashtable, FCharset,
+                [](const TPdfCharsetEntry& AEntry) -> const TCodeList& { return AEntry.GetCharcodes(); });
 }
 
 // ---------------------------------------------------------------- glyph recognition
