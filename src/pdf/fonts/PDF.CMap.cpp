@@ -315,7 +315,7 @@ int32_t TCodeSpaceRangeEntryList::GetCharCode(std::string_view AStr, int32_t ASt
 
 void TCodeRangeList::Add(int32_t AStartCode, int32_t AEndCode, int32_t NumEncodingBytes, int32_t AMapCode,
                          const UnicodeString& AMapLigature) {
-  FRangeList.emplace_back(AStartCode, AEndCode, NumEncodingBytes, AMapCode, AMapLigature);
+  FRangeList.push_back({AStartCode, AEndCode, NumEncodingBytes, AMapCode, AMapLigature});
   DropIndex();
 }
 
