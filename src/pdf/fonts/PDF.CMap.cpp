@@ -385,7 +385,8 @@ void TCodeRangeList::IndexBuckets() {
 
 inline size_t TCodeRangeList::BucketedStartsUpTo(int64_t ACode) const {
   const uint64_t bucket = (static_cast<uint64_t>(ACode) - static_cast<uint64_t>(FBucketBase)) >> FBucketShift;
-  if (bucket + 1 >= FBuckets.size()) return ACode < FBucketBase ? 0 : FStartCodes.size();
+  // A code below the base wraps to a large bucket: compared so that it cannot wrap again.
+  if (bucket >= FBuckets.size() - 1) return ACode < FBucketBase ? 0 : FStartCodes.size();
   const uint32_t entry = FBuckets[bucket];
   if (entry & kWholeBucket) return entry & ~kWholeBucket;
   // The next bucket's entry counts no start code of this bucket's codes that the search could miss.

@@ -151,6 +151,17 @@ TEST(CMap, LookupsOfManyRanges) {
   }
 }
 
+// One range for every code: the codes just below the first start find nothing.
+TEST(CMap, LookupsBelowADenseList) {
+  TCodeRangeList list;
+  for (int32_t code = 10; code < 40; ++code) list.Add(code, code, 1, code + 100);
+  list.Sort();
+  for (int64_t code : {int64_t{9}, int64_t{8}, int64_t{-1}}) EXPECT_EQ(list.Lookup(code), nullptr) << code;
+  EXPECT_EQ(list.Lookup(10)->MapCode, 110);
+  EXPECT_EQ(list.Lookup(39)->MapCode, 139);
+  EXPECT_EQ(list.Lookup(40), nullptr);
+}
+
 TEST(CMap, OptimizeJoinsRunsAndKeepsLigaturesApart) {
   TCMap map;
   for (auto [code, target] : {std::pair{5, 13}, {1, 10}, {2, 11}, {3, 12}}) map.AddCodeRange(code, code, 1, target);
