@@ -316,7 +316,6 @@ bool TContentTokenizer::Reached(size_t APos) {
   return !AtProgressPoint(APos) || ReportProgress();
 }
 
-
 bool TContentTokenizer::TakePlainTokens() {
   for (TFastStep step = TFastStep::Taken; step == TFastStep::Taken && FPos < FData.size();) {
     const size_t start = FPos;
