@@ -8,6 +8,8 @@ namespace vl {
 
 namespace {
 
+using TEdgePair = double __attribute__((vector_size(16)));
+
 constexpr double kListStartLow = 2147483647.0;
 constexpr double kListStartHigh = -2147483647.0;
 
@@ -29,6 +31,10 @@ int ReadingPosition(const TPdfRect& x, const TPdfRect& r) {
 
 bool RangesTouch(double low1, double high1, double low2, double high2, double slack) {
   return (low1 - slack <= low2 && low2 <= high1 + slack) || (low2 - slack <= low1 && low1 <= high2 + slack);
+}
+
+[[gnu::noinline]] void AppendGrowing(std::vector<TCustomGraphic*>& AList, TCustomGraphic* AItem) {
+  AList.push_back(AItem);
 }
 
 bool IsRegionOfType(TCustomGraphic* item, std::initializer_list<TRegionType> types) {
@@ -79,16 +85,18 @@ TPdfRect TCustomGraphicList::GetDimRect() {
     return FDimRect;
   }
   if (!IsZeroRect(FDimRect)) return FDimRect;
-  double left = kListStartLow, top = kListStartLow, right = kListStartHigh, bottom = kListStartHigh;
+  // Left and top, right and bottom, each pair taken in one step; as std::min and std::max, a
+  // side already reached stays, NaN or not.
+  TEdgePair low = {kListStartLow, kListStartLow}, high = {kListStartHigh, kListStartHigh};
   for (TCustomGraphic* item : FList) {
-    if (item->IsSoftmaskGroupRegion()) continue;
+    // Texts, the most items by far, are never softmask groups: they skip the virtual question.
+    if (item->FGraphicType != TGraphicType::gtText && item->IsSoftmaskGroupRegion()) continue;
     const TPdfRect r = item->GetDimRect();
-    left = std::min(left, r.Left);
-    top = std::min(top, r.Top);
-    right = std::max(right, r.Right);
-    bottom = std::max(bottom, r.Bottom);
+    const TEdgePair rLow = {r.Left, r.Top}, rHigh = {r.Right, r.Bottom};
+    low = rLow < low ? rLow : low;
+    high = high < rHigh ? rHigh : high;
   }
-  FDimRect = {left, top, right, bottom};
+  FDimRect = {low[0], low[1], high[0], high[1]};
   return FDimRect;
 }
 
@@ -126,7 +134,11 @@ void TCustomGraphicList::Clear() {
 }
 
 void TCustomGraphicList::Add(TCustomGraphic* Item) {
-  FList.push_back(Item);
+  // Items come one at a time by the million: the growth stays out of the common path.
+  if (FList.size() == FList.capacity()) [[unlikely]]
+    AppendGrowing(FList, Item);
+  else
+    FList.push_back(Item);
   ResetListProperties();
 }
 

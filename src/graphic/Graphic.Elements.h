@@ -3,6 +3,7 @@
 // a z-order range computed from its items), a region (a list with a region type) and the page's list
 // of output regions. Lists sort in eleven orders, find items by z-order and test what lies between.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -33,7 +34,11 @@ using TMergeItemsEvent =
 // A list tells this about an item it drops.
 using TDiscardedItemEvent = std::function<void(TObject* Sender, TCustomGraphic* Item)>;
 
-inline bool IsZeroRect(const TPdfRect& r) { return r.Left == 0 && r.Top == 0 && r.Right == 0 && r.Bottom == 0; }
+// Every side 0 or -0: no bit set but the signs. Tested on the bits, without a branch per side.
+inline bool IsZeroRect(const TPdfRect& r) {
+  const auto bits = [](double side) { return std::bit_cast<uint64_t>(side); };
+  return ((bits(r.Left) | bits(r.Top) | bits(r.Right) | bits(r.Bottom)) << 1) == 0;
+}
 // Minimum of Left and Top, maximum of Right and Bottom.
 TPdfRect UnionPdfRect(const TPdfRect& a, const TPdfRect& b);
 
