@@ -64,6 +64,34 @@ TEST(GraphicList, SoftmaskGroupsOnlyGiveTheInvertedStartRectangle) {
   EXPECT_EQ(r.Bottom, -2147483647.0);
 }
 
+TEST(GraphicList, ZeroRectMeansEverySideZeroOfEitherSign) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), tiny = std::numeric_limits<double>::denorm_min();
+  struct Case {
+    TPdfRect rect;
+    bool zero;
+  };
+  for (const Case& c : {Case{{0, 0, 0, 0}, true}, Case{{-0.0, -0.0, -0.0, -0.0}, true}, Case{{-0.0, 0, 0, -0.0}, true},
+                        Case{{0, 0, 0, tiny}, false}, Case{{-tiny, 0, 0, 0}, false}, Case{{0, nan, 0, 0}, false},
+                        Case{{0, 0, -nan, 0}, false}, Case{{0, 0, 1, 0}, false}})
+    EXPECT_EQ(IsZeroRect(c.rect), c.zero) << c.rect.Left << " " << c.rect.Top << " " << c.rect.Right << " "
+                                          << c.rect.Bottom;
+}
+
+TEST(GraphicList, BoundsPassOverNaNSidesWhereverTheyStand) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const bool nanFirst : {true, false}) {
+    TTestItem odd({nan, 1, nan, 30}, 1), plain({2, 3, 10, 20}, 2);
+    TCustomGraphicList list;
+    list.Add(nanFirst ? &odd : &plain);
+    list.Add(nanFirst ? &plain : &odd);
+    const TPdfRect r = list.GetDimRect();
+    EXPECT_EQ(r.Left, 2) << nanFirst;
+    EXPECT_EQ(r.Top, 1) << nanFirst;
+    EXPECT_EQ(r.Right, 10) << nanFirst;
+    EXPECT_EQ(r.Bottom, 30) << nanFirst;
+  }
+}
+
 TEST(GraphicList, GeometricSortsCompareWithTolerances) {
   struct Case {
     const char* name;
