@@ -1,9 +1,7 @@
 #include "Graphic.Text.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -13,30 +11,9 @@ namespace vl {
 
 namespace {
 
-bool SameOwner(const std::weak_ptr<IFontItem>& A, const std::shared_ptr<IFontItem>& B) {
-  return !A.owner_before(B) && !B.owner_before(A);
-}
-
 // Two conversions on two threads sort their own lists undisturbed. Initial-exec: read per item,
 // it is reached without a call into the dynamic linker.
 __thread int32_t currentPageRotationOfThread __attribute__((tls_model("initial-exec"))) = 0;
-
-bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
-
-// Packed: its bytes are its fields. Compared in words, as a call to memcmp would cost more.
-bool SameBits(const TPostscriptColor& a, const TPostscriptColor& b) {
-  struct TWords {
-    uint64_t Head[2];
-    uint16_t Tail;
-  };
-  static_assert(sizeof(TPostscriptColor) == sizeof(TWords::Head) + sizeof(TWords::Tail));
-  TWords x{}, y{};
-  std::memcpy(x.Head, &a, sizeof x.Head);
-  std::memcpy(&x.Tail, reinterpret_cast<const char*>(&a) + sizeof x.Head, sizeof x.Tail);
-  std::memcpy(y.Head, &b, sizeof y.Head);
-  std::memcpy(&y.Tail, reinterpret_cast<const char*>(&b) + sizeof y.Head, sizeof y.Tail);
-  return x.Head[0] == y.Head[0] && x.Head[1] == y.Head[1] && x.Tail == y.Tail;
-}
 
 double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
@@ -174,8 +151,9 @@ bool TTextState::SetFont(const std::shared_ptr<IFontItem>& AFont) {
   if (FFont != AFont) FFont = AFont;
   if (!AFont) return false;
   if (KnownWinFontName()) return true;
-  const auto named = std::find_if(FNamedFonts.begin(), FNamedFonts.end(),
-                                  [&AFont](const TNamedFont& entry) { return SameOwner(entry.Font, AFont); });
+  const auto named = std::find_if(FNamedFonts.begin(), FNamedFonts.end(), [&AFont](const TNamedFont& entry) {
+    return font_state::SameOwner(entry.Font, AFont);
+  });
   if (named != FNamedFonts.end()) {
     FFontName = static_cast<size_t>(named - FNamedFonts.begin());
     return true;
@@ -186,11 +164,6 @@ bool TTextState::SetFont(const std::shared_ptr<IFontItem>& AFont) {
   FNamedFonts.push_back({AFont, std::move(name)});
   FFontName = FNamedFonts.size() - 1;
   return true;
-}
-
-const TFontName* TTextState::KnownWinFontName() const {
-  if (!FFont || FFontName >= FNamedFonts.size() || !SameOwner(FNamedFonts[FFontName].Font, FFont)) return nullptr;
-  return &FNamedFonts[FFontName].Name;
 }
 
 void TTextState::SetFontInfoOptions(bool AUseOrgFontName, const UnicodeString& ADefaultFontName) {
@@ -245,26 +218,6 @@ bool TPdfFontInfo::IsEqual(const TPdfFontInfo* AFontInfo) const {
 UnicodeString TPdfFontInfo::GetFontName() const { return FFont ? FFont->GetBasefontname() : u"Arial"; }
 
 // TPdfFontInfoCache
-
-inline bool TPdfFontInfoCache::Holds(const TTextState& ATextState, double FontSize,
-                                     const TPdfTransformParams& TransformParams,
-                                     const TFontName& AWinFontName) const {
-  const TTextState& s = ATextState;
-  return FFontItem == s.FFont.get() && SameOwner(FFont, s.FFont) && SameBits(FFontSize, FontSize) &&
-         SameBits(FRotation, TransformParams.GetRotation()) && SameBits(FScaleX, TransformParams.GetScaleX()) &&
-         SameBits(FScaleY, TransformParams.GetScaleY()) && SameBits(FHorizScaling, s.FHorizScaling) &&
-         SameBits(FOutlineWidth, s.FOutlineWidth) && SameBits(FFillOpacity, s.FFillOpacity) &&
-         SameBits(FStrokeOpacity, s.FStrokeOpacity) && SameBits(FColor, s.FFontColor) &&
-         SameBits(FOutlineColor, s.FFontOutlineColor) && FFontInfo.FWinFontname == AWinFontName;
-}
-
-const TPdfFontInfo& TPdfFontInfoCache::Get(const TTextState& ATextState, double FontSize,
-                                           const TPdfTransformParams& TransformParams) {
-  const TFontName* name = ATextState.KnownWinFontName();
-  if (!name || !Holds(ATextState, FontSize, TransformParams, *name))
-    Store(ATextState, FontSize, TransformParams, name != nullptr);
-  return FFontInfo;
-}
 
 void TPdfFontInfoCache::Store(const TTextState& ATextState, double FontSize,
                               const TPdfTransformParams& TransformParams, bool AKeep) {

@@ -2,7 +2,9 @@
 // Text items of the page model: the device's text state, the font description an item owns, its
 // rotation info, its box under rotation, bullet and numbering recognition, and the tests that
 // decide whether two items may be joined.
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -27,6 +29,33 @@ inline double NormalizeAngle(double value) {
   return value >= 0 && value < 360.0 ? value : NormalizeAngleOutOfRange(value);
 }
 
+// The comparisons of a text state that the font info cache makes for every character.
+namespace font_state {
+
+// One owner, the font alive or not.
+inline bool SameOwner(const std::weak_ptr<IFontItem>& A, const std::shared_ptr<IFontItem>& B) {
+  return !A.owner_before(B) && !B.owner_before(A);
+}
+
+inline bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+// Packed: its bytes are its fields. Compared in words, as a call to memcmp would cost more.
+inline bool SameBits(const TPostscriptColor& a, const TPostscriptColor& b) {
+  struct TWords {
+    uint64_t Head[2];
+    uint16_t Tail;
+  };
+  static_assert(sizeof(TPostscriptColor) == sizeof(TWords::Head) + sizeof(TWords::Tail));
+  TWords x{}, y{};
+  std::memcpy(x.Head, &a, sizeof x.Head);
+  std::memcpy(&x.Tail, reinterpret_cast<const char*>(&a) + sizeof x.Head, sizeof x.Tail);
+  std::memcpy(y.Head, &b, sizeof y.Head);
+  std::memcpy(&y.Tail, reinterpret_cast<const char*>(&b) + sizeof y.Head, sizeof y.Tail);
+  return x.Head[0] == y.Head[0] && x.Head[1] == y.Head[1] && x.Tail == y.Tail;
+}
+
+}  // namespace font_state
+
 class TTextState {
  public:
   TTextState() { Initialize(); }
@@ -38,7 +67,11 @@ class TTextState {
   // named fonts: a font keeps its platform name once it has one. True when the name is known.
   bool SetFont(const std::shared_ptr<IFontItem>& AFont);
   // The platform name of FFont as SetFont found it; nil when FFont was set otherwise or is unnamed.
-  const TFontName* KnownWinFontName() const;
+  const TFontName* KnownWinFontName() const {
+    if (!FFont || FFontName >= FNamedFonts.size() || !font_state::SameOwner(FNamedFonts[FFontName].Font, FFont))
+      return nullptr;
+    return &FNamedFonts[FFontName].Name;
+  }
 
   std::shared_ptr<IFontItem> FFont;
   TPostscriptColor FFontColor;
@@ -97,14 +130,27 @@ class TPdfFontInfo {
 
 // The font info of the last text state asked for, made again only when the state, the size or the
 // transform changed, or while the font's platform name is not known. It holds no font alive: its
-// font info comes without the font.
+// font info comes without the font. Inline: asked once for every character.
 class TPdfFontInfoCache {
  public:
-  const TPdfFontInfo& Get(const TTextState& ATextState, double FontSize, const TPdfTransformParams& TransformParams);
+  const TPdfFontInfo& Get(const TTextState& ATextState, double FontSize, const TPdfTransformParams& TransformParams) {
+    const TFontName* name = ATextState.KnownWinFontName();
+    if (!name || !Holds(ATextState, FontSize, TransformParams, *name))
+      Store(ATextState, FontSize, TransformParams, name != nullptr);
+    return FFontInfo;
+  }
 
  private:
-  bool Holds(const TTextState& ATextState, double FontSize, const TPdfTransformParams& TransformParams,
-             const TFontName& AWinFontName) const;
+  bool Holds(const TTextState& s, double FontSize, const TPdfTransformParams& TransformParams,
+             const TFontName& AWinFontName) const {
+    using font_state::SameBits;
+    return FFontItem == s.FFont.get() && font_state::SameOwner(FFont, s.FFont) && SameBits(FFontSize, FontSize) &&
+           SameBits(FRotation, TransformParams.GetRotation()) && SameBits(FScaleX, TransformParams.GetScaleX()) &&
+           SameBits(FScaleY, TransformParams.GetScaleY()) && SameBits(FHorizScaling, s.FHorizScaling) &&
+           SameBits(FOutlineWidth, s.FOutlineWidth) && SameBits(FFillOpacity, s.FFillOpacity) &&
+           SameBits(FStrokeOpacity, s.FStrokeOpacity) && SameBits(FColor, s.FFontColor) &&
+           SameBits(FOutlineColor, s.FFontOutlineColor) && FFontInfo.FWinFontname == AWinFontName;
+  }
   void Store(const TTextState& ATextState, double FontSize, const TPdfTransformParams& TransformParams, bool AKeep);
 
   std::weak_ptr<IFontItem> FFont;
