@@ -55,11 +55,6 @@ int CompareInt(int64_t a, int64_t b) { return a > b ? 1 : (a < b ? -1 : 0); }
 
 // TCustomGraphic
 
-int32_t TCustomGraphic::GetMaxZOrder() {
-  if (FMaxZOrder == -1) FMaxZOrder = FZOrder;
-  return FMaxZOrder;
-}
-
 void TCustomGraphic::Assign(TCustomGraphic& Source) { AssignBaseFrom(Source); }
 
 void TCustomGraphic::ResetZOrderAndDimRect() {

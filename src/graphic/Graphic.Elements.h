@@ -50,7 +50,11 @@ class TCustomGraphic : public TObject {
 
   virtual TPdfRect GetDimRect() = 0;
   virtual int32_t GetZOrder() { return FZOrder; }
-  virtual int32_t GetMaxZOrder();
+  // Inline for the items of final classes, whose calls need no table.
+  virtual int32_t GetMaxZOrder() {
+    if (FMaxZOrder == -1) FMaxZOrder = FZOrder;
+    return FMaxZOrder;
+  }
   virtual TGraphicHorzAlign GetHorzAlign() { return FHorzAlign; }
   // Copies the base fields; the references are shared.
   virtual void Assign(TCustomGraphic& Source);

@@ -25,6 +25,7 @@ const char16_t* MergeStatusText(TTextMerge merge) {
   }
 }
 
+constexpr size_t kWordCapacity = 31;
 constexpr size_t kPhraseCapacity = 64;
 constexpr int32_t kRunsAtOnce = 8;  // an item that gets a second run mostly gets more
 
@@ -35,13 +36,29 @@ const TPdfTextAttributes& AttributesOf(const TPdfText& item) {
   return item.FAttributes ? *item.FAttributes : none;
 }
 
+// The colour's bytes read in words, which a call of memcmp would cost more than.
+bool SameColorBytes(const TPostscriptColor& a, const TPostscriptColor& b) {
+  static_assert(sizeof a == 2 * sizeof(uint64_t) + sizeof(uint16_t));
+  uint64_t a0, a1, b0, b1;
+  uint16_t a2, b2;
+  const auto* pa = reinterpret_cast<const char*>(&a);
+  const auto* pb = reinterpret_cast<const char*>(&b);
+  std::memcpy(&a0, pa, 8);
+  std::memcpy(&b0, pb, 8);
+  std::memcpy(&a1, pa + 8, 8);
+  std::memcpy(&b1, pb + 8, 8);
+  std::memcpy(&a2, pa + 16, 2);
+  std::memcpy(&b2, pb + 16, 2);
+  return ((a0 ^ b0) | (a1 ^ b1) | static_cast<uint64_t>(a2 ^ b2)) == 0;
+}
+
 // Colours of the same bytes, as the texts of one run have, are alike without comparing their parts.
-bool SameRunColor(const TPostscriptColor& a, const TPostscriptColor& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0 || SamePostscriptColor(a, b, false);
+[[gnu::always_inline]] inline bool SameRunColor(const TPostscriptColor& a, const TPostscriptColor& b) {
+  return SameColorBytes(a, b) || SamePostscriptColor(a, b, false);
 }
 
 // The runs filled from a and from b would have equal properties.
-bool SameRunFormatting(const TPdfText& a, const TPdfText& b) {
+[[gnu::always_inline]] inline bool SameRunFormatting(const TPdfText& a, const TPdfText& b) {
   const TPdfFontInfo& fa = a.FFontInfo;
   const TPdfFontInfo& fb = b.FFontInfo;
   return fa.FFont == fb.FFont && a.FMarkedContent == b.FMarkedContent && a.FTextRender == b.FTextRender &&
@@ -73,16 +90,14 @@ class TJoinedRuns {
       Fill(AOwner);
   }
 
-  void Join(TPdfText& AItem, double Diff) {
-    const bool plain = FLastSource && !FWords && !AItem.FRunProperties;
-    if (plain && SameRunFormatting(*FLastSource, AItem)) {
-      if (FUnfilled && FRuns.ExtendSplitsLast(Diff)) FillUnfilled();
-      FRuns.ExtendLast(static_cast<int32_t>(AItem.FText.size()), Diff);
+  // Inline for the character that only lengthens the last run, as most do.
+  [[gnu::always_inline]] void Join(TPdfText& AItem, double Diff) {
+    if (IsPlain(AItem) && SameRunFormatting(*FLastSource, AItem)) {
+      const auto length = static_cast<int32_t>(AItem.FText.size());
+      if (!FRuns.TryExtendLast(length, Diff)) ExtendSplitting(length, Diff);
       return;
     }
-    if (FUnfilled) FillUnfilled();
-    FRuns.Append(AItem.RunPropertiesListOrFill(FScratch), FMerge, Diff, FSpaceCharFont);
-    FLastSource = plain ? &AItem : nullptr;  // its run was added: another formatting than the last
+    AppendRuns(AItem, Diff);
   }
 
   // A single run stays here to be filled again for the next item.
@@ -96,6 +111,20 @@ class TJoinedRuns {
   }
 
  private:
+  bool IsPlain(const TPdfText& AItem) const { return FLastSource && !FWords && !AItem.FRunProperties; }
+
+  [[gnu::noinline]] void ExtendSplitting(int32_t ALength, double Diff) {
+    if (FUnfilled) FillUnfilled();
+    FRuns.ExtendLast(ALength, Diff);
+  }
+
+  [[gnu::noinline]] void AppendRuns(TPdfText& AItem, double Diff) {
+    const bool plain = IsPlain(AItem);
+    if (FUnfilled) FillUnfilled();
+    FRuns.Append(AItem.RunPropertiesListOrFill(FScratch), FMerge, Diff, FSpaceCharFont);
+    FLastSource = plain ? &AItem : nullptr;  // its run was added: another formatting than the last
+  }
+
   void Fill(TPdfText& AOwner) {
     FRuns.Reserve(kRunsAtOnce);  // a list taken by the last item left none
     const TPdfTextRunPropertiesList& own = AOwner.RunPropertiesListOrFill(FRuns);
@@ -114,7 +143,7 @@ class TJoinedRuns {
   }
 
   // The owner's formatting filled in at last, under the range and gap the run has come to.
-  void FillUnfilled() {
+  [[gnu::noinline]] void FillUnfilled() {
     const TPdfTextRunProperties& run = *FRuns.GetList(0);
     const int32_t lastChar = run.FLastChar;
     const float gap = run.FCharacterSpacing;
@@ -142,6 +171,69 @@ class TJoinedRuns {
 };
 
 }  // namespace
+
+[[gnu::always_inline]] inline void TPdfTextList::MergeItems(TPdfText* c, TPdfText* x, double Diff) {
+  double d = Diff;
+  if (IsRotatedMerge() && x->FRotationInfo) d = Diff * std::cos(x->FRotationInfo->FAngle * std::numbers::pi / 180.0);
+  if (IsWordMerge()) {
+    // A phrase grows word by word: room for a line at once spares the reallocations between.
+    c->FText.reserve(std::max(c->FText.size() + 1 + x->FText.size(), kPhraseCapacity));
+    c->FText += u' ';
+    ++c->FWordCount;
+  }
+  if (x->FText.size() == 1) {
+    // A character at a time, as most joins bring: a word that outgrows the item's own room gets
+    // room for a long word at once.
+    if (c->FText.size() == c->FText.capacity()) c->FText.reserve(std::max(2 * c->FText.size(), kWordCapacity));
+    c->FText.push_back(x->FText[0]);
+  } else {
+    c->FText += x->FText;
+  }
+  c->FBounds.Width += d + x->FBounds.Width;
+  c->FRealWidth += Diff + x->FRealWidth;
+  const int32_t zMin = std::min(c->GetZOrder(), x->GetZOrder());
+  const int32_t zMax = std::max(c->GetMaxZOrder(), x->GetMaxZOrder());
+  c->FZOrder = zMin;
+  c->FMaxZOrder = zMax;
+}
+
+[[gnu::always_inline]] inline bool TPdfTextList::CanMergeItems(TPdfText* Cur, TPdfText* Next, double Diff) {
+  if (FConcatEqualFont && !Cur->FFontInfo.IsEqual(&Next->FFontInfo)) return false;
+  if (!IsRotatedMerge()) {
+    if (FUseCharSpacing && std::fabs(Cur->FCharSpacing - Next->FCharSpacing) > 0.01) return false;
+    if (std::fabs(Cur->FBounds.Top - Next->FBounds.Top) > 3.0 ||
+        std::fabs(Cur->FBounds.Height - Next->FBounds.Height) > 3.0)
+      return false;
+  } else if (std::fabs(Cur->FFontSize - Next->FFontSize) > 2.0) {
+    return false;
+  }
+  // The gap refuses most pairs and costs less than the test of their drawing state.
+  bool answer = false;
+  if (!IsWordMerge()) {
+    const double lim = 0.13 * Cur->FHorizScaling * Cur->FFontSize;
+    answer = Diff >= 0 ? Diff < lim : (std::fabs(Diff) < 0.3 * Cur->FRealWidth || std::fabs(Diff) < 2 * lim);
+    if ((!answer && !Cur->FIsLineStart) || !CanMergeTextsToText(Cur, Next)) return false;
+    if (answer && SpaceGlyphBetween(*Cur, *Next, Diff)) answer = false;
+    if (Cur->FIsLineStart) {
+      TBulletType b = Cur->ComputeBulletType();
+      const char16_t first = Next->FText.empty() ? 0 : Next->FText[0];
+      if (b == TBulletType::btNumbered && answer) {
+        if (first >= 0x0041 && first <= 0x007A) answer = false;
+      } else if (b == TBulletType::btNumbered && first >= u'0' && first <= u'9' && Diff > 0 &&
+                 Diff < Cur->FBounds.Height / 3 && Cur->FFontInfo.IsEqual(&Next->FFontInfo)) {
+        b = TBulletType::btNone;
+      }
+      if (!answer && b != TBulletType::btNone) Cur->FBulletType = b;
+    }
+  } else {
+    if (Diff <= Cur->FFontInfo.FMinSpaceWidth) return false;
+    const double h3 = Cur->FBounds.Height / 3;
+    answer = Diff < h3 || (Diff < 2 * h3 && !(Cur->FIsLineStart && IsIntegerText(Cur->FText)));
+    if (!answer || !CanMergeTextsToText(Cur, Next)) return false;
+  }
+  if (answer && FOnMergeItems) FOnMergeItems(this, Cur, Next, answer);
+  return answer;
+}
 
 void TPdfTextList::ConcatTexts(TTextMerge MergeType, bool RotatedOnly) {
   if (GetCount() < 2 || FProgress->GetAborted()) return;
@@ -272,65 +364,6 @@ int32_t TPdfTextList::ConcatItemsZOrderReverse(TGraphicListGapView& AItems, int3
     p = k;
   }
   return total;
-}
-
-void TPdfTextList::MergeItems(TPdfText* c, TPdfText* x, double Diff) {
-  double d = Diff;
-  if (IsRotatedMerge() && x->FRotationInfo) d = Diff * std::cos(x->FRotationInfo->FAngle * std::numbers::pi / 180.0);
-  if (IsWordMerge()) {
-    // A phrase grows word by word: room for a line at once spares the reallocations between.
-    c->FText.reserve(std::max(c->FText.size() + 1 + x->FText.size(), kPhraseCapacity));
-    c->FText += u' ';
-    ++c->FWordCount;
-  }
-  if (x->FText.size() == 1)
-    c->FText.push_back(x->FText[0]);  // a character at a time, as most joins bring
-  else
-    c->FText += x->FText;
-  c->FBounds.Width += d + x->FBounds.Width;
-  c->FRealWidth += Diff + x->FRealWidth;
-  const int32_t zMin = std::min(c->GetZOrder(), x->GetZOrder());
-  const int32_t zMax = std::max(c->GetMaxZOrder(), x->GetMaxZOrder());
-  c->FZOrder = zMin;
-  c->FMaxZOrder = zMax;
-}
-
-bool TPdfTextList::CanMergeItems(TPdfText* Cur, TPdfText* Next, double Diff) {
-  if (FConcatEqualFont && !Cur->FFontInfo.IsEqual(&Next->FFontInfo)) return false;
-  if (!IsRotatedMerge()) {
-    if (FUseCharSpacing && std::fabs(Cur->FCharSpacing - Next->FCharSpacing) > 0.01) return false;
-    if (std::fabs(Cur->FBounds.Top - Next->FBounds.Top) > 3.0 ||
-        std::fabs(Cur->FBounds.Height - Next->FBounds.Height) > 3.0)
-      return false;
-  } else if (std::fabs(Cur->FFontSize - Next->FFontSize) > 2.0) {
-    return false;
-  }
-  // The gap refuses most pairs and costs less than the test of their drawing state.
-  bool answer = false;
-  if (!IsWordMerge()) {
-    const double lim = 0.13 * Cur->FHorizScaling * Cur->FFontSize;
-    answer = Diff >= 0 ? Diff < lim : (std::fabs(Diff) < 0.3 * Cur->FRealWidth || std::fabs(Diff) < 2 * lim);
-    if ((!answer && !Cur->FIsLineStart) || !CanMergeTextsToText(Cur, Next)) return false;
-    if (answer && SpaceGlyphBetween(*Cur, *Next, Diff)) answer = false;
-    if (Cur->FIsLineStart) {
-      TBulletType b = Cur->ComputeBulletType();
-      const char16_t first = Next->FText.empty() ? 0 : Next->FText[0];
-      if (b == TBulletType::btNumbered && answer) {
-        if (first >= 0x0041 && first <= 0x007A) answer = false;
-      } else if (b == TBulletType::btNumbered && first >= u'0' && first <= u'9' && Diff > 0 &&
-                 Diff < Cur->FBounds.Height / 3 && Cur->FFontInfo.IsEqual(&Next->FFontInfo)) {
-        b = TBulletType::btNone;
-      }
-      if (!answer && b != TBulletType::btNone) Cur->FBulletType = b;
-    }
-  } else {
-    if (Diff <= Cur->FFontInfo.FMinSpaceWidth) return false;
-    const double h3 = Cur->FBounds.Height / 3;
-    answer = Diff < h3 || (Diff < 2 * h3 && !(Cur->FIsLineStart && IsIntegerText(Cur->FText)));
-    if (!answer || !CanMergeTextsToText(Cur, Next)) return false;
-  }
-  if (answer && FOnMergeItems) FOnMergeItems(this, Cur, Next, answer);
-  return answer;
 }
 
 }  // namespace vl

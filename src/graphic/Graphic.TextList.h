@@ -72,8 +72,9 @@ class TPdfTextList : public TCustomGraphicList {
   void ConcatTexts(TTextMerge MergeType, bool RotatedOnly);
   void ConcatItemsZOrder(int32_t First, int32_t Last);
   int32_t ConcatItemsZOrderReverse(TGraphicListGapView& AItems, int32_t First, int32_t Last);
-  bool CanMergeItems(TPdfText* Cur, TPdfText* Next, double Diff);
-  void MergeItems(TPdfText* Cur, TPdfText* Next, double Diff);
+  // Inline: the joining loops ask them for every character.
+  inline bool CanMergeItems(TPdfText* Cur, TPdfText* Next, double Diff);
+  inline void MergeItems(TPdfText* Cur, TPdfText* Next, double Diff);
 
   // Superscripts, subscripts and initials.
   void ConcatItemBaselineOffset(int32_t First, int32_t Last);

@@ -149,11 +149,18 @@ class TPdfTextRunPropertiesList : public TRecycled<TPdfTextRunPropertiesList> {
   void AppendChar(const TPdfTextRunPropertiesList& RunPropertiesList, double CharSpacing);
   // The same for a group of ALength characters formatted as the last run, which must exist.
   void ExtendLast(int32_t ALength, double CharSpacing) { SpacedLast(CharSpacing)->FLastChar += ALength; }
-  // ExtendLast with this gap would split the last character off the last run; otherwise it changes
-  // only the last run's range and gap.
-  bool ExtendSplitsLast(double CharSpacing) const {
-    const TPdfTextRunProperties* last = Last();
-    return last->GetLength() > 1 && std::fabs(last->FCharacterSpacing - RunCharSpacing(CharSpacing)) > 1e-4;
+  // ExtendLast where it changes only the last run's range and gap; where it would split the last
+  // character off the last run, false, and nothing changes. Inline: most characters join a run of
+  // their gap.
+  [[gnu::always_inline]] bool TryExtendLast(int32_t ALength, double CharSpacing) {
+    TPdfTextRunProperties* last = Last();
+    const float gap = RunCharSpacing(CharSpacing);
+    if (last->GetLength() == 1)
+      last->FCharacterSpacing = gap;
+    else if (std::fabs(last->FCharacterSpacing - gap) > 1e-4)
+      return false;
+    last->FLastChar += ALength;
+    return true;
   }
   // The runs of a following word; true when a space run was put between.
   bool AppendWord(const TPdfTextRunPropertiesList& RunPropertiesList, double WordSpacing,
@@ -163,6 +170,11 @@ class TPdfTextRunPropertiesList : public TRecycled<TPdfTextRunPropertiesList> {
 
  private:
   TPdfTextRunProperties* Last() const { return FRunList.back().get(); }
+  // ExtendLast with this gap would split the last character off the last run.
+  bool ExtendSplitsLast(double CharSpacing) const {
+    const TPdfTextRunProperties* last = Last();
+    return last->GetLength() > 1 && std::fabs(last->FCharacterSpacing - RunCharSpacing(CharSpacing)) > 1e-4;
+  }
   // The last run, its last character split off when the gap after it becomes another. Inline: most
   // characters join a run of their gap.
   TPdfTextRunProperties* SpacedLast(double CharSpacing) {

@@ -122,22 +122,37 @@ TEST(TextRuns, AppendCharsOfEqualAndOtherFormatting) {
   EXPECT_EQ(target.GetList(2)->FFirstChar, 4);
 }
 
-// Lengthening the last run splits and spaces it as appending an equally formatted group does.
+void ExpectSameRanges(const TPdfTextRunPropertiesList& actual, const TPdfTextRunPropertiesList& expected, double gap) {
+  ASSERT_EQ(actual.GetCount(), expected.GetCount()) << gap;
+  for (int32_t i = 0; i < expected.GetCount(); ++i) {
+    EXPECT_EQ(actual.GetList(i)->FFirstChar, expected.GetList(i)->FFirstChar) << gap;
+    EXPECT_EQ(actual.GetList(i)->FLastChar, expected.GetList(i)->FLastChar) << gap;
+    EXPECT_EQ(actual.GetList(i)->FCharacterSpacing, expected.GetList(i)->FCharacterSpacing) << gap;
+  }
+}
+
+// Lengthening the last run splits and spaces it as appending an equally formatted group does; the
+// try refuses just the gaps that split, leaving the runs as they were.
 TEST(TextRuns, ExtendLastSpacesAsAppendCharDoes) {
   TTextListBuilder b;
-  TPdfTextRunPropertiesList appended, extended, piece;
+  TPdfTextRunPropertiesList appended, extended, tried, before, piece;
   b.Add({u"a", 0})->FillRunPropertiesList(&appended);
   extended.Assign(appended);
+  tried.Assign(appended);
   b.Add({u"bc", 0})->FillRunPropertiesList(&piece);
   for (const double gap : {0.5, 0.5, 0.00005, 0.0, 1.0, 1.00001, -0.25}) {
+    const int32_t runs = appended.GetCount();
     appended.AppendChar(piece, gap);
     extended.ExtendLast(2, gap);
-    ASSERT_EQ(extended.GetCount(), appended.GetCount()) << gap;
-    for (int32_t i = 0; i < appended.GetCount(); ++i) {
-      EXPECT_EQ(extended.GetList(i)->FFirstChar, appended.GetList(i)->FFirstChar) << gap;
-      EXPECT_EQ(extended.GetList(i)->FLastChar, appended.GetList(i)->FLastChar) << gap;
-      EXPECT_EQ(extended.GetList(i)->FCharacterSpacing, appended.GetList(i)->FCharacterSpacing) << gap;
+    ExpectSameRanges(extended, appended, gap);
+    before.Assign(tried);
+    const bool done = tried.TryExtendLast(2, gap);
+    EXPECT_EQ(done, appended.GetCount() == runs) << gap;
+    if (!done) {
+      ExpectSameRanges(tried, before, gap);
+      tried.ExtendLast(2, gap);
     }
+    ExpectSameRanges(tried, appended, gap);
   }
 }
 
