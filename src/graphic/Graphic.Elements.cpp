@@ -259,11 +259,7 @@ void TCustomGraphicList::SortPointer() {
 }
 
 void TCustomGraphicList::SortZOrder() {
-  if (FCurrentSort == TItemSort::isZOrder) return;
-  if (FList.size() > 1)
-    SortItemsByIntegerKey(FList, 0, GetCount() - 1, [](TCustomGraphic* item) { return item->GetZOrder(); });
-  FCurrentSort = TItemSort::isZOrder;
-  FSortedType = TGraphicType::gtNone;
+  SortZOrderBy([](TCustomGraphic* item) { return item->GetZOrder(); });
 }
 
 void TCustomGraphicList::SortGraphicType(TGraphicType GraphicType) {

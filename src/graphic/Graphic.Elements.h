@@ -308,6 +308,14 @@ class TCustomGraphicList : public TCustomGraphic {
   }
   void SortByEdges(TItemSort order, double TPdfRect::*first, bool firstAscending, double TPdfRect::*second,
                    bool secondAscending);
+  // As SortZOrder, the z-order read by zOrder: a list of one kind of item reads it without a virtual call.
+  template <typename ZOrder>
+  void SortZOrderBy(const ZOrder& zOrder) {
+    if (FCurrentSort == TItemSort::isZOrder) return;
+    if (FList.size() > 1) SortItemsByIntegerKey(FList, 0, GetCount() - 1, zOrder);
+    FCurrentSort = TItemSort::isZOrder;
+    FSortedType = TGraphicType::gtNone;
+  }
   int32_t FindZOrderIndex(int32_t ZOrder);
 };
 

@@ -63,6 +63,19 @@ inline char16_t CombiningAccent(char16_t accent) {
   }
 }
 
+// Whether a text starting with this unit may be a spacing accent or a diaeresis: the letters, nearly
+// every text, are ruled out by one range.
+bool MayBeAccent(char16_t first) { return first == 0x0060 || (first >= kUnmappedDiaeresis && first <= 0x02DD); }
+
+// The first item from AFrom on, before ATo, whose text may be an accent; ATo when there is none.
+int32_t NextMayBeAccent(const std::vector<TCustomGraphic*>& AList, int32_t AFrom, int32_t ATo) {
+  for (int32_t i = AFrom; i < ATo; ++i) {
+    const UnicodeString& text = static_cast<const TPdfText*>(AList[static_cast<size_t>(i)])->FText;
+    if (!text.empty() && MayBeAccent(text[0])) return i;
+  }
+  return ATo;
+}
+
 // A minus, dash, greater-than or asterisk close before what follows belongs to it.
 bool IsDashBeforeNumber(char16_t code) {
   switch (code) {
@@ -393,8 +406,12 @@ void TPdfTextList::ConvertMutatedVowels() {
       if (FProgress->GetAborted() || !ReportChangedProgress(i, GetCount(), lastPercent)) return;
       nextReport = FirstIndexPercentMayChange(GetCount(), lastPercent);
     }
+    // Up to the next report, items that cannot be accents are passed over; item i is examined anyway.
+    const auto until = static_cast<int32_t>(std::max<int64_t>(i + 1, std::min<int64_t>(nextReport, GetCount())));
+    i = NextMayBeAccent(FList, i, until);
+    if (i == until) continue;
     TPdfText* d = GetText(i);
-    const char16_t c = d->FText.empty() ? 0 : d->FText[0];
+    const char16_t c = d->FText[0];
     const bool merged = c == kDiaeresis || c == kUnmappedDiaeresis
                             ? CheckItemMutatedVowel(i - 1, d, d->FBounds.Height) ||
                                   CheckItemMutatedVowel(i + 1, d, d->FBounds.Height)

@@ -11,6 +11,9 @@ namespace {
 
 TPdfText* AsText(TCustomGraphic* item) { return static_cast<TPdfText*>(item); }
 
+// Read off the text item itself: no virtual call.
+int64_t TextZOrder(TCustomGraphic* item) { return AsText(item)->GetZOrder(); }
+
 // A lent item is only read: its bounds are computed now, as a copy would compute them, and neither
 // they nor its last z-order are left to be filled in by a later read.
 bool IsLendable(TPdfText* item) { return !IsZeroRect(item->GetDimRect()) && item->FMaxZOrder != -1; }
@@ -67,15 +70,26 @@ bool LeftEdgesApart(double AGap, bool ALeader) { return AGap > 0.01 && (!ALeader
 // not negative. Read off the items: most neighbours lie too far apart for leaders to matter.
 bool InBaseLineGroupOrder(const std::vector<TCustomGraphic*>& AList, int32_t First, int32_t Last,
                           double AMaxBaseLineDiff) {
+  const auto followsOnBaseLine = [](const TPdfText* text, const TPdfText* previous) {
+    const double gap = text->FBounds.Left - previous->FBounds.Left;
+    return gap > 1.0 || LeftEdgesApart(gap, IsLeaderText(text) || IsLeaderText(previous));
+  };
+  const bool levelShares = 0 <= AMaxBaseLineDiff;
   double low = 0, high = 0, previousHigh = -std::numeric_limits<double>::infinity();
   const TPdfText* previous = nullptr;
   for (int32_t i = First; i <= Last; ++i) {
     const TPdfText* text = AsText(AList[static_cast<size_t>(i)]);
     const double baseLine = text->FBaseLine.Y;
+    // On the very baseline of the one before, the group stays as it was: only the left edge is new.
+    if (previous && baseLine == previous->FBaseLine.Y && levelShares) {
+      if (!std::isfinite(text->FBounds.Left) || !(text->FRealWidth >= 0) || !followsOnBaseLine(text, previous))
+        return false;
+      previous = text;
+      continue;
+    }
     if (!std::isfinite(baseLine) || !std::isfinite(text->FBounds.Left) || !(text->FRealWidth >= 0)) return false;
     if (previous && std::fabs(baseLine - previous->FBaseLine.Y) <= AMaxBaseLineDiff) {
-      const double gap = text->FBounds.Left - previous->FBounds.Left;
-      if (!(gap > 1.0) && !LeftEdgesApart(gap, IsLeaderText(text) || IsLeaderText(previous))) return false;
+      if (!followsOnBaseLine(text, previous)) return false;
       low = std::min(low, baseLine);
       high = std::max(high, baseLine);
       if (high - low > AMaxBaseLineDiff) return false;
@@ -476,9 +490,9 @@ bool TPdfTextList::SortListSection(int32_t First, int32_t Last, double AMaxBaseL
   switch (SortKind) {
     case 0:
       if (First == 0 && Last == n - 1)
-        SortZOrder();
+        SortZOrderBy(TextZOrder);
       else
-        SortItemsByIntegerKey(FList, First, Last, [](TCustomGraphic* a) { return int64_t{a->GetZOrder()}; });
+        SortItemsByIntegerKey(FList, First, Last, TextZOrder);
       return false;
     case 1:
       only = SortByBaseLineLeftKeys(FList, First, Last, AMaxBaseLineDiff);
@@ -542,14 +556,16 @@ void TPdfTextList::FillRotationInfo() {
   // Offsets are truncated: one line's texts may straddle a whole number, so a line takes the
   // offsets within one of its first text's.
   int32_t line = 1;
-  const TPdfTextRotationInfo* first = nullptr;
+  const TPdfTextRotationInfo* first = GetText(0)->FRotationInfo.get();
+  int32_t angle = first->FAngle;
+  int64_t offset = first->FOffset;
   for (TCustomGraphic* item : FList) {
     TPdfTextRotationInfo* info = AsText(item)->FRotationInfo.get();
-    if (first && (info->FAngle != first->FAngle || std::llabs(info->FOffset - first->FOffset) > 1)) {
+    if (info->FAngle != angle || std::llabs(info->FOffset - offset) > 1) {
       ++line;
-      first = nullptr;
+      angle = info->FAngle;
+      offset = info->FOffset;
     }
-    if (!first) first = info;
     info->SetLineID(line);
   }
 }

@@ -2,6 +2,7 @@
 // ProcessCharList, cloned, and joined into words and phrases by ProcessList.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -458,6 +459,35 @@ TEST(TextProcesses, UmlautPassStopsSoonAfterAnAbort) {
   b.List.SetProgress(progress);
   b.List.ConvertMutatedVowels();
   EXPECT_GE(b.List.GetCount(), 2 * pairs - (2 * pairs / 100 + 1));
+}
+
+// Accents and diaereses stand among many letters that the pass runs over: each is still found, the
+// lowest and highest codes of the accents and one drawn after the list's last letter among them.
+TEST(TextProcesses, AccentsAmongManyLettersAreJoined) {
+  struct Mark {
+    int32_t at;  // the letter it is drawn over, right after it
+    char16_t letter, mark;
+    std::u16string joined;
+  };
+  constexpr int32_t letters = 300;
+  const Mark marks[] = {{0, u'n', 0x0060, u"n\u0300"},
+                        {37, u'a', 0x00A8, u"\u00e4"},
+                        {150, u'u', 0x0098, u"\u00fc"},
+                        {151, u'o', 0x02DD, u"o\u030b"},
+                        {letters - 1, u'u', 0x00A8, u"\u00fc"}};
+  TTextListBuilder b;
+  std::vector<std::u16string> expected(letters, u"n");
+  int32_t z = 0;
+  for (int32_t k = 0; k < letters; ++k) {
+    const auto mark = std::find_if(std::begin(marks), std::end(marks), [k](const Mark& m) { return m.at == k; });
+    const bool marked = mark != std::end(marks);
+    b.Add({std::u16string(1, marked ? mark->letter : u'n'), 10.0 * k, 6, 12, 100, z++});
+    if (!marked) continue;
+    b.Add({std::u16string(1, mark->mark), 10.0 * k, 6, 12, 100, z++});
+    expected[static_cast<size_t>(k)] = mark->joined;
+  }
+  b.List.ConvertMutatedVowels();
+  EXPECT_EQ(Texts(b.List), expected);
 }
 
 TEST(TextProcesses, BulletsBeforeWords) {
