@@ -176,10 +176,10 @@ void TNormalSegmentBuilder::RangeToArray(TXYArray& AArray, TIntegerDynArray& AMi
   }
   if (ZOrder < 0) return;
   const auto needed = static_cast<size_t>(ZOrder) + 1;
-  if (AMinIndex.size() < needed) AMinIndex.resize(needed, -1);
-  if (AMaxIndex.size() < needed) AMaxIndex.resize(needed, -1);
-  AMinIndex[static_cast<size_t>(ZOrder)] = ARange.First;
-  AMaxIndex[static_cast<size_t>(ZOrder)] = ARange.Last;
+  if (FSlotOfZOrder.size() < needed) FSlotOfZOrder.resize(needed, -1);
+  const auto slot = static_cast<size_t>(SlotOfZOrder(ZOrder));
+  AMinIndex[slot] = ARange.First;
+  AMaxIndex[slot] = ARange.Last;
 }
 
 TSegmentExtractionType TNormalSegmentBuilder::VerifySegmentExtractionType(TPdfUntaggedSegment* Segment) {

@@ -310,17 +310,32 @@ void TNormalSegmentBuilder::InsertMaxToMinArray(TXYArray& AMinArray, TXYArray& A
     if (AResult[k].IsMin && previous[k] != SIZE_MAX) std::swap(AResult[previous[k]], AResult[k]);
 }
 
+int32_t TNormalSegmentBuilder::SlotOfZOrder(int32_t ZOrder) {
+  int32_t& slot = FSlotOfZOrder[static_cast<size_t>(ZOrder)];
+  if (slot < 0) {
+    slot = static_cast<int32_t>(FarrMinX.size());
+    for (TIntegerDynArray* a : {&FarrMinX, &FarrMaxX, &FarrMinY, &FarrMaxY}) a->push_back(-1);
+  }
+  return slot;
+}
+
 void TNormalSegmentBuilder::FillIndexArrays() {
   const int32_t last = FBuilderGraphics->GetCount() > 0
                            ? FBuilderGraphics->GetList(FBuilderGraphics->GetCount() - 1)->GetZOrder()
                            : -1;
-  const size_t n = static_cast<size_t>(std::max(last, -1) + 1);
-  for (TIntegerDynArray* a : {&FarrMinX, &FarrMaxX, &FarrMinY, &FarrMaxY}) a->assign(n, -1);
-  const auto fill = [n](const TXYArray& records, TIntegerDynArray& mins, TIntegerDynArray& maxs) {
+  FSlotOfZOrder.assign(static_cast<size_t>(std::max(last, -1) + 1), -1);
+  int32_t slots = 0;
+  for (TCustomGraphic* item : FBuilderGraphics->FList) {
+    const int32_t z = item->GetZOrder();
+    if (z >= 0 && static_cast<size_t>(z) < FSlotOfZOrder.size() && FSlotOfZOrder[static_cast<size_t>(z)] < 0)
+      FSlotOfZOrder[static_cast<size_t>(z)] = slots++;
+  }
+  for (TIntegerDynArray* a : {&FarrMinX, &FarrMaxX, &FarrMinY, &FarrMaxY}) a->assign(static_cast<size_t>(slots), -1);
+  const auto fill = [this](const TXYArray& records, TIntegerDynArray& mins, TIntegerDynArray& maxs) {
     for (size_t k = 0; k < records.size(); ++k) {
       const int32_t z = records[k].ZOrder;
-      if (z < 0 || static_cast<size_t>(z) >= n) continue;
-      (records[k].IsMin ? mins : maxs)[static_cast<size_t>(z)] = static_cast<int32_t>(k);
+      if (z < 0 || static_cast<size_t>(z) >= FSlotOfZOrder.size()) continue;
+      (records[k].IsMin ? mins : maxs)[static_cast<size_t>(SlotOfZOrder(z))] = static_cast<int32_t>(k);
     }
   };
   fill(FObjXArray, FarrMinX, FarrMaxX);

@@ -56,7 +56,8 @@ class TNormalSegmentBuilder : public TCustomSegmentBuilder {
   TPdfPoint CalculateOffset() const;
   static double GetArrayOffset(const TXYArray& AArray);
   TCustomGraphic* GetRecordGraphic(int32_t ZOrder);
-  static int32_t GetArrayIndex(const TIntegerDynArray& AIndexArray, int32_t ZOrder);
+  // The record index of the item with the z-order in one of the four arrays below, or -1.
+  int32_t GetArrayIndex(const TIntegerDynArray& AIndexArray, int32_t ZOrder) const;
   static int32_t GetFirstUnassigned(const XYRange& ARange, const TXYArray& AArray);
   static int32_t GetLastUnassigned(const XYRange& ARange, const TXYArray& AArray);
   TPdfRect GetRectDimension(const XYRect& R);
@@ -66,6 +67,8 @@ class TNormalSegmentBuilder : public TCustomSegmentBuilder {
   bool InRectHorz(int32_t ZOrder, const TPdfRect& R) const;
   bool InRectVert(int32_t ZOrder, const TPdfRect& R) const;
   void SetGraphicAssigned(int32_t YIndex);
+  // The slot of the z-order, given one when it has none; the z-order must lie in FSlotOfZOrder.
+  int32_t SlotOfZOrder(int32_t ZOrder);
 
   // Segment creation and group segments.
   TPdfUntaggedSegment* CreateSegment(const Section& S);
@@ -83,6 +86,9 @@ class TNormalSegmentBuilder : public TCustomSegmentBuilder {
 
   TXYArray FObjXArray;
   TXYArray FObjYArray;
+  // The slot of each z-order in the four arrays after it, -1 for none: z-orders spread much
+  // wider than the items, so only this array spans them.
+  TIntegerDynArray FSlotOfZOrder;
   TIntegerDynArray FarrMinX;
   TIntegerDynArray FarrMinY;
   TIntegerDynArray FarrMaxX;
@@ -151,9 +157,10 @@ class TNormalSegmentBuilder : public TCustomSegmentBuilder {
 };
 
 // Inline: the cut asks these once per edge record.
-inline int32_t TNormalSegmentBuilder::GetArrayIndex(const TIntegerDynArray& AIndexArray, int32_t ZOrder) {
-  return ZOrder >= 0 && static_cast<size_t>(ZOrder) < AIndexArray.size() ? AIndexArray[static_cast<size_t>(ZOrder)]
-                                                                          : -1;
+inline int32_t TNormalSegmentBuilder::GetArrayIndex(const TIntegerDynArray& AIndexArray, int32_t ZOrder) const {
+  if (ZOrder < 0 || static_cast<size_t>(ZOrder) >= FSlotOfZOrder.size()) return -1;
+  const int32_t slot = FSlotOfZOrder[static_cast<size_t>(ZOrder)];
+  return slot < 0 ? -1 : AIndexArray[static_cast<size_t>(slot)];
 }
 
 inline bool TNormalSegmentBuilder::InRectHorz(int32_t ZOrder, const TPdfRect& R) const {

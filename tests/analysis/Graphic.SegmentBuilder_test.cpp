@@ -183,11 +183,11 @@ TEST(SegmentBuilder, EdgeArraysKeepClosingEdgesBeforeTouchingOpenings) {
   ASSERT_TRUE(page.FillPathArrays());
   const TXYArray& x = page.Builder.FObjXArray;
   ASSERT_EQ(x.size(), 8u);
-  const int32_t maxA = page.Builder.FarrMaxX[0], minB = page.Builder.FarrMinX[1];
-  EXPECT_LT(maxA, minB);
-  EXPECT_LT(page.Builder.FarrMinX[2], page.Builder.FarrMinX[3]);
-  EXPECT_LT(page.Builder.FarrMaxX[3], page.Builder.FarrMaxX[2]);
-  for (int32_t z = 0; z < 4; ++z) EXPECT_LT(page.Builder.FarrMinY[z], page.Builder.FarrMaxY[z]);
+  const TNormalSegmentBuilder& b = page.Builder;
+  EXPECT_LT(b.GetArrayIndex(b.FarrMaxX, 0), b.GetArrayIndex(b.FarrMinX, 1));
+  EXPECT_LT(b.GetArrayIndex(b.FarrMinX, 2), b.GetArrayIndex(b.FarrMinX, 3));
+  EXPECT_LT(b.GetArrayIndex(b.FarrMaxX, 3), b.GetArrayIndex(b.FarrMaxX, 2));
+  for (int32_t z = 0; z < 4; ++z) EXPECT_LT(b.GetArrayIndex(b.FarrMinY, z), b.GetArrayIndex(b.FarrMaxY, z));
 
   page.Builder.FOffset = page.Builder.CalculateOffset();
   EXPECT_TRUE(page.Builder.GraphicInRect(0, {49.995, 10, 100.005, 20}));
@@ -200,6 +200,31 @@ TEST(SegmentBuilder, EdgeArraysKeepClosingEdgesBeforeTouchingOpenings) {
     if (page.Builder.FObjYArray[static_cast<size_t>(k)].IsMin) page.Builder.SetGraphicAssigned(k);
   EXPECT_TRUE(IsZeroRect(page.Builder.GetRectDimension(all)));
   EXPECT_FALSE(IsValidRange(XYRange(3, 3), x));
+}
+
+TEST(SegmentBuilder, EdgeIndicesFollowZOrdersSpreadWideAndMissNoneBetween) {
+  TBuilderPage page;
+  const int32_t zorders[] = {3000, 0, 7};
+  for (int32_t i = 0; i < 3; ++i) page.Add.Rect({10.0 + 40 * i, 10.0 + 30 * i, 30.0 + 40 * i, 20.0 + 30 * i}, zorders[i]);
+  ASSERT_TRUE(page.FillPathArrays());
+  const TNormalSegmentBuilder& b = page.Builder;
+  struct TEdge {
+    const TIntegerDynArray& Index;
+    const TXYArray& Records;
+    bool IsMin;
+  };
+  const TEdge edges[] = {{b.FarrMinX, b.FObjXArray, true},
+                         {b.FarrMaxX, b.FObjXArray, false},
+                         {b.FarrMinY, b.FObjYArray, true},
+                         {b.FarrMaxY, b.FObjYArray, false}};
+  for (const int32_t z : zorders)
+    for (const TEdge& e : edges) {
+      const int32_t k = b.GetArrayIndex(e.Index, z);
+      ASSERT_GE(k, 0) << z;
+      EXPECT_EQ(e.Records[static_cast<size_t>(k)].ZOrder, z);
+      EXPECT_EQ(e.Records[static_cast<size_t>(k)].IsMin, e.IsMin);
+    }
+  for (const int32_t z : {-1, 1, 6, 2999, 3001}) EXPECT_EQ(b.GetArrayIndex(b.FarrMinY, z), -1) << z;
 }
 
 TEST(SegmentBuilder, EdgeRecordsSortByPositionAndWithinClustersByZOrder) {
