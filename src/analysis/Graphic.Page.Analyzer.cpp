@@ -315,15 +315,14 @@ void TGraphicPageAnalyzer::ExtractRegions() {
   for (TCustomGraphicRegion* region : present) {
     const TRegionType type = region->FRegionType;
     if (type != TRegionType::rtNone && type != TRegionType::rtHeader && type != TRegionType::rtFooter) continue;
-    for (int32_t j = 0; j < region->GetCount();) {
-      TCustomGraphic* item = region->GetList(j);
-      if (item->FGraphicType != TGraphicType::gtRegion) {
-        ++j;
-        continue;
-      }
-      region->FList.erase(region->FList.begin() + j);
-      regions.Add(item);
+    size_t kept = 0;
+    for (TCustomGraphic* item : region->FList) {
+      if (item->FGraphicType == TGraphicType::gtRegion)
+        regions.Add(item);
+      else
+        region->FList[kept++] = item;
     }
+    region->FList.resize(kept);
     region->ResetListProperties();
     if (region->GetCount() == 0) {
       int32_t index = -1;

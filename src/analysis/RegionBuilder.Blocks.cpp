@@ -49,6 +49,28 @@ bool BlocksRectContains(const TPdfRect& E, const TPdfRect& U, double t = 0.001) 
 
 bool BlocksConsecutive(const TTextBlock& A, const TTextBlock& B) { return B.ZOrder - A.MaxZOrder == 1; }
 
+struct TBlockSortKey {
+  double BaseLine;
+  double Left;
+  int32_t ZOrder;
+  size_t Index;
+};
+
+// Sorts as std::stable_sort sorts the blocks themselves, even by a comparison that is no strict
+// order: the keys take the blocks' places in the same steps, and each block moves once at the end.
+template <typename Less>
+void StableSortBlocks(TTextBlocks& ABlocks, const Less& ALess) {
+  std::vector<TBlockSortKey> keys;
+  keys.reserve(ABlocks.size());
+  for (size_t i = 0; i < ABlocks.size(); ++i)
+    keys.push_back({ABlocks[i].BaseLine, ABlocks[i].DimRect.Left, ABlocks[i].ZOrder, i});
+  std::stable_sort(keys.begin(), keys.end(), ALess);
+  TTextBlocks sorted;
+  sorted.reserve(ABlocks.size());
+  for (const TBlockSortKey& key : keys) sorted.push_back(std::move(ABlocks[key.Index]));
+  ABlocks = std::move(sorted);
+}
+
 double BlockLineHeight(const TTextBlock& A) { return (A.DimRect.Bottom - A.DimRect.Top) / std::max(A.LineCount, 1); }
 
 // A column whose first paragraph starts with an indented line begins only at its second line; it
@@ -85,6 +107,7 @@ void TPdfNormalRegionBuilder::ConcatTextsToBlocks(TTextBlocks& ABlocks) {
 
 TPdfRect TPdfNormalRegionBuilder::AddToTextBlocks(int32_t AFrom, int32_t ATo, bool AUnrotated, TTextBlocks& ABlocks) {
   TPdfRect united{2147483647.0, 2147483647.0, -2147483647.0, -2147483647.0};
+  ABlocks.reserve(ABlocks.size() + static_cast<size_t>(std::max(ATo - AFrom + 1, 0)));
   for (int32_t i = AFrom; i <= ATo; ++i) {
     TPdfText* text = FSegmentTexts->GetText(i);
     const TPdfRect rect = text->GetDimRect();
@@ -274,16 +297,16 @@ void TPdfNormalRegionBuilder::MergeBlocks(TTextBlock& A, const TTextBlock& B) co
 }
 
 void TPdfNormalRegionBuilder::SortTextBlocksBaselineLeft(TTextBlocks& ABlocks) {
-  std::stable_sort(ABlocks.begin(), ABlocks.end(), [](const TTextBlock& A, const TTextBlock& B) {
+  StableSortBlocks(ABlocks, [](const TBlockSortKey& A, const TBlockSortKey& B) {
     if (std::fabs(A.BaseLine - B.BaseLine) > 0.5) return A.BaseLine < B.BaseLine;
-    if (std::fabs(A.DimRect.Left - B.DimRect.Left) <= 0.01) return A.ZOrder < B.ZOrder;
-    return A.DimRect.Left < B.DimRect.Left;
+    if (std::fabs(A.Left - B.Left) <= 0.01) return A.ZOrder < B.ZOrder;
+    return A.Left < B.Left;
   });
 }
 
 void TPdfNormalRegionBuilder::SortTextBlocksZOrder(TTextBlocks& ABlocks) {
-  std::stable_sort(ABlocks.begin(), ABlocks.end(),
-                   [](const TTextBlock& A, const TTextBlock& B) { return A.ZOrder < B.ZOrder; });
+  const auto byZOrder = [](const auto& A, const auto& B) { return A.ZOrder < B.ZOrder; };
+  if (!std::is_sorted(ABlocks.begin(), ABlocks.end(), byZOrder)) StableSortBlocks(ABlocks, byZOrder);
 }
 
 void TPdfNormalRegionBuilder::FillRectsWithZOrderArray() {

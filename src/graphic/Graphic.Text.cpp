@@ -721,11 +721,33 @@ UnicodeString TPdfText::GetAsUnicodeText() {
 
 // Merge compatibility
 
+namespace {
+
+[[gnu::noinline]] bool SameRegionParts(const TPdfText& A, const TPdfText& B) {
+  if (A.FGroupRegion != B.FGroupRegion) return false;
+  if ((A.FObjectClipPath == nullptr) != (B.FObjectClipPath == nullptr)) return false;
+  if (A.FObjectClipPath && !A.FObjectClipPath->IsEqual(*B.FObjectClipPath)) return false;
+  return A.FSoftmaskResourceID == B.FSoftmaskResourceID &&
+         SameTransformForMerge(A.FTransformParams, B.FTransformParams);
+}
+
+// Nearly every pair the word merging asks about shares its group, clip path and soft mask and has
+// one plain transform; such pairs are accepted here, the others are tested in full.
+bool SharesPlainParts(const TPdfText& A, const TPdfText& B) {
+  const TPdfTransformParams& a = A.FTransformParams;
+  const TPdfTransformParams& b = B.FTransformParams;
+  return A.FGroupRegion == B.FGroupRegion && A.FObjectClipPath == B.FObjectClipPath &&
+         A.FSoftmaskResourceID == B.FSoftmaskResourceID &&
+         a.GetTransformType() == TTransformParamsType::ttSimpleTransform &&
+         b.GetTransformType() == TTransformParamsType::ttSimpleTransform && a.GetRotation() == b.GetRotation() &&
+         a.GetFlipX() == b.GetFlipX() && a.GetFlipY() == b.GetFlipY() && a.GetSkewX() == b.GetSkewX() &&
+         a.GetSkewY() == b.GetSkewY();
+}
+
+}  // namespace
+
 bool CanMergeTextsToRegion(const TPdfText* A, const TPdfText* B) {
-  if (!A || !B || A->FGroupRegion != B->FGroupRegion) return false;
-  if ((A->FObjectClipPath == nullptr) != (B->FObjectClipPath == nullptr)) return false;
-  if (A->FObjectClipPath && !A->FObjectClipPath->IsEqual(*B->FObjectClipPath)) return false;
-  return A->FSoftmaskResourceID == B->FSoftmaskResourceID && SameTransformForMerge(A->FTransformParams, B->FTransformParams);
+  return A && B && (SharesPlainParts(*A, *B) || SameRegionParts(*A, *B));
 }
 
 bool CanMergeTextsToText(const TPdfText* A, const TPdfText* B) {

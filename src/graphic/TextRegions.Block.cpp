@@ -37,14 +37,13 @@ class TTextEdgeIndex {
   }
   // Leaves the counts of the texts after it.
   void Pass(size_t index) { AddAt(FPosition[index], -1); }
-  // The open texts near value, in no particular order.
-  std::vector<size_t> OpenNear(double value) {
-    std::vector<size_t> found;
+  // Visits the open texts near value by their edge; the visit may close the text it is given.
+  template <typename Visit>
+  void VisitOpenNear(double value, const Visit& visit) {
     const auto low = std::lower_bound(FOrder.begin(), FOrder.end(), std::make_pair(value - 0.5, size_t{0}));
     for (size_t p = OpenFrom(static_cast<size_t>(low - FOrder.begin()));
          p < FOrder.size() && FOrder[p].first <= value + 0.5; p = OpenFrom(p + 1))
-      found.push_back(FOrder[p].second);
-    return found;
+      visit(FOrder[p].second);
   }
   void Close(size_t index) { FNextOpen[FPosition[index]] = FPosition[index] + 1; }
 
@@ -201,11 +200,11 @@ void TPdfTextBlockRegion::SetAnchorPosAndAlign(const TPdfTextArray& ATextArray) 
       u = TGraphicHorzAlign::ghaRight;
     const double t = AnchorFor(text, u);
     const size_t kind = u == TGraphicHorzAlign::ghaLeft ? 0 : (u == TGraphicHorzAlign::ghaCenter ? 1 : 2);
-    for (size_t m : edges[kind].OpenNear(t)) {
+    edges[kind].VisitOpenNear(t, [&](size_t m) {
       ATextArray[m]->FHorzAlign = u;
       ATextArray[m]->FAnchorPosition = t;
       close(m);
-    }
+    });
   }
 }
 
@@ -270,10 +269,10 @@ bool TPdfTextBlockRegion::IsMarkWithinRun(const TPdfTextArray& a, size_t First, 
   TPdfText& mark = *a[Next];
   if (Next - 1 != Previous && IsNextMark(a, *a[Next - 1], mark, FPageScale)) return true;
   size_t after = Next + 1;
-  while (after < a.size() && EndsLineRun(a, First, Previous, after, EndX) &&
-         IsNextMark(a, *a[after - 1], *a[after], FPageScale))
-    ++after;
-  if (after >= a.size() || EndsLineRun(a, First, Previous, after, EndX))
+  const auto endsAt = [&](size_t AIndex) { return AIndex < a.size() && EndsLineRun(a, First, Previous, AIndex, EndX); };
+  bool endsAfter = endsAt(after);
+  while (endsAfter && IsNextMark(a, *a[after - 1], *a[after], FPageScale)) endsAfter = endsAt(++after);
+  if (after >= a.size() || endsAfter)
     return mark.FZOrder != a[Previous]->GetMaxZOrder() + 1 && MarkFollows(a, *a[Previous], mark, FPageScale);
   if (MarkFollows(a, *a[Previous], mark, FPageScale)) return true;
   TPdfText& next = *a[Next + 1];
@@ -417,10 +416,11 @@ std::pair<double, double> LineExtent(TPdfTextLineRegion& ALine) {
 // the other that follows it in reading order in another type size, are one line whose baselines
 // differ: formulas with indices and large operators, raised footnote marks. Lines of a paragraph
 // never meet this way, as the next line starts left of where the one before ends.
-bool TPdfTextBlockRegion::ContinuesLine(TPdfTextLineRegion& A, TPdfTextLineRegion& B) const {
+bool TPdfTextBlockRegion::ContinuesLine(TPdfTextLineRegion& A, TPdfTextLineRegion& B,
+                                        std::pair<double, double> AExtent, std::pair<double, double> BExtent) const {
   if (A.FRotation != B.FRotation) return false;
-  const auto [topA, bottomA] = LineExtent(A);
-  const auto [topB, bottomB] = LineExtent(B);
+  const auto [topA, bottomA] = AExtent;
+  const auto [topB, bottomB] = BExtent;
   const double overlap = std::min(bottomA, bottomB) - std::max(topA, topB);
   if (overlap < 0.3 * std::min(bottomA - topA, bottomB - topB)) return false;
   std::vector<std::pair<TPdfText*, bool>> texts;
@@ -448,25 +448,31 @@ bool TPdfTextBlockRegion::ContinuesLine(TPdfTextLineRegion& A, TPdfTextLineRegio
 
 void TPdfTextBlockRegion::MergeContinuedLines(int32_t FirstLine) {
   std::vector<std::pair<int32_t, int32_t>> lineOfZOrder;
+  std::vector<std::pair<double, double>> extents;  // by line from FirstLine on
   for (bool merged = true; merged;) {
     merged = false;
     // The line of each z-order, by z-order; of texts sharing one, the last added counts.
     lineOfZOrder.clear();
-    for (int32_t i = FirstLine; i < GetCount(); ++i)
+    extents.clear();
+    for (int32_t i = FirstLine; i < GetCount(); ++i) {
       for (int32_t k = 0; k < GetTextLineList(i)->GetCount(); ++k)
         lineOfZOrder.emplace_back(GetTextLineList(i)->GetList(k)->FZOrder, i);
-    std::sort(lineOfZOrder.begin(), lineOfZOrder.end());
+      extents.push_back(LineExtent(*GetTextLineList(i)));
+    }
+    // Lines of running text come in drawing order already.
+    if (!std::is_sorted(lineOfZOrder.begin(), lineOfZOrder.end())) std::sort(lineOfZOrder.begin(), lineOfZOrder.end());
     const auto lineOf = [&lineOfZOrder](int32_t AZOrder) {
       const auto after = std::upper_bound(lineOfZOrder.begin(), lineOfZOrder.end(), AZOrder,
                                           [](int32_t z, const auto& e) { return z < e.first; });
       return after == lineOfZOrder.begin() || std::prev(after)->first != AZOrder ? -1 : std::prev(after)->second;
     };
+    const auto extentOf = [&](int32_t ALine) { return extents[static_cast<size_t>(ALine - FirstLine)]; };
     for (int32_t i = FirstLine; !merged && i < GetCount(); ++i) {
       TPdfTextLineRegion& line = *GetTextLineList(i);
       for (int32_t k = 0; !merged && k < line.GetCount(); ++k) {
         const int32_t next = lineOf(line.GetList(k)->GetMaxZOrder() + 1);
         if (next == -1 || next == i) continue;
-        if (!ContinuesLine(line, *GetTextLineList(next))) continue;
+        if (!ContinuesLine(line, *GetTextLineList(next), extentOf(i), extentOf(next))) continue;
         MergeLines(i, next);
         merged = true;
       }
@@ -499,11 +505,10 @@ void TPdfTextBlockRegion::AddLineRegion(const TPdfTextArray& a, int32_t First, i
   TPdfText& first = *a[static_cast<size_t>(First)];
   auto line = std::make_unique<TPdfTextLineRegion>();
   line->Initialize(TextAngle(first), FPageScale, FPageRotation, FIsOutputRegion);
-  line->SetListCapacity(Last - First + 1);
-  for (int32_t i = First; i <= Last; ++i) {
+  line->FList.assign(a.begin() + First, a.begin() + Last + 1);
+  line->ResetListProperties();
+  for (int32_t i = First; FIsOutputRegion && i <= Last; ++i) {
     TPdfText* text = a[static_cast<size_t>(i)];
-    line->Add(text);
-    if (!FIsOutputRegion) continue;
     text->FRegionAssigned = true;
     const double offset = text->FBaseLine.Y - first.FBaseLine.Y;
     if (std::fabs(offset) > 0.1) text->SetBaseLineOffset(offset);
@@ -670,6 +675,8 @@ bool TPdfTextBlockRegion::TextLinesAligned(const TPdfRect& b, TLineCounts& c) {
   positions.Add(b.Left);
   std::vector<TPdfRect> rects;
   std::vector<TGraphicHorzAlign> aligns;
+  rects.reserve(FList.size());
+  aligns.reserve(FList.size());
   for (int32_t i = 0; i < GetCount(); ++i) {
     TPdfTextLineRegion& line = *GetTextLineList(i);
     const TPdfRect r = line.GetDimRect();

@@ -82,7 +82,8 @@ std::unique_ptr<TPdfTextBlockRegion> TPdfTextBlockRegion::SplitAtIndex(int32_t A
   if (AFirst < 0 || ALast >= GetCount() || ALast < AFirst) return nullptr;
   auto block = std::make_unique<TPdfTextBlockRegion>();
   block->Initialize(FRotation, FPageScale, FPageRotation, FIsOutputRegion);
-  for (int32_t i = AFirst; i <= ALast; ++i) block->Add(GetList(i));
+  block->FList.assign(FList.begin() + AFirst, FList.begin() + ALast + 1);
+  block->ResetListProperties();
   FList.erase(FList.begin() + AFirst, FList.begin() + ALast + 1);
   ResetListProperties();
   return block;

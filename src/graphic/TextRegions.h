@@ -4,6 +4,7 @@
 // region kinds.
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "graphic/Graphic.Text.h"
@@ -127,7 +128,9 @@ class TPdfTextBlockRegion : public TPdfCustomTextRegion {
   int32_t LineToJoin(TPdfText* AText, int32_t FirstLine, bool ALoose, int32_t& AIndex) const;
   void InsertIntoLine(TPdfTextLineRegion& ALine, TPdfText* AText, int32_t AIndex);
   void MergeContinuedLines(int32_t FirstLine);
-  bool ContinuesLine(TPdfTextLineRegion& A, TPdfTextLineRegion& B) const;
+  // AExtent and BExtent: the top and bottom of all texts of A and of B.
+  bool ContinuesLine(TPdfTextLineRegion& A, TPdfTextLineRegion& B, std::pair<double, double> AExtent,
+                     std::pair<double, double> BExtent) const;
   void MergeLines(int32_t A, int32_t B);
   void AddLineRegion(const TPdfTextArray& ATextArray, int32_t First, int32_t Last);
   void SplitTextline(int32_t ALineIndex, int32_t ACount);

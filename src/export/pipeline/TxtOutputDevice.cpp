@@ -61,6 +61,15 @@ std::vector<UnicodeString> TxtItemTexts(const std::vector<TPdfText*>& AItems) {
   return texts;
 }
 
+// The texts of the line's text items, without a list of the items.
+std::vector<UnicodeString> TxtLineTexts(TPdfTextLineRegion& ALine) {
+  std::vector<UnicodeString> texts;
+  texts.reserve(static_cast<size_t>(ALine.GetCount()));
+  for (int32_t i = 0; i < ALine.GetCount(); ++i)
+    if (ALine.GetList(i)->FGraphicType == TGraphicType::gtText) texts.push_back(ALine.GetList(i)->GetAsUnicodeText());
+  return texts;
+}
+
 }  // namespace
 
 TTxtOutputDevice::TTxtOutputDevice() {
@@ -106,7 +115,7 @@ void TTxtOutputDevice::DoInitPreprocessing(TListProcesses& AListProcesses, TOutp
   FPage->SetTextRegionMerge(TTextRegionMerge::trmBlocksColumn);
 }
 
-void TTxtOutputDevice::WriteStr(const UnicodeString& AText) {
+void TTxtOutputDevice::WriteStr(std::u16string_view AText) {
   if (AText.empty()) return;
   switch (FEncoding) {
     case TTxtCharacterEncoding::teUnicode:
@@ -258,13 +267,14 @@ void TTxtOutputDevice::WriteElements(TCustomGraphicList& AList) {
 }
 
 UnicodeString TTxtOutputDevice::ProcessSpecialChars(UnicodeString AText) {
-  for (size_t i = AText.find(u'\u093F'); i != UnicodeString::npos && i + 1 < AText.size();
-       i = AText.find(u'\u093F', i + 2))
-    std::swap(AText[i], AText[i + 1]);
+  const auto end = AText.end();
+  for (auto it = std::find(AText.begin(), end, u'\u093F'); it != end && it + 1 != end;
+       it = std::find(it + 2, end, u'\u093F'))
+    std::iter_swap(it, it + 1);
   return AText;
 }
 
-bool TTxtOutputDevice::IsDotLine(TPdfTextLineRegion& ALine) { return TxtIsDotTexts(TxtItemTexts(TxtLineItems(ALine))); }
+bool TTxtOutputDevice::IsDotLine(TPdfTextLineRegion& ALine) { return TxtIsDotTexts(TxtLineTexts(ALine)); }
 
 UnicodeString TTxtOutputDevice::ExtendDotTextLayout(const UnicodeString& AText, const TPdfRect& ARect) const {
   const int32_t n = TxtRound((ARect.Right - ARect.Left) * FFactorX) - static_cast<int32_t>(AText.size());
@@ -310,7 +320,7 @@ void TTxtOutputDevice::WriteTextLinePageLayout(TPdfTextLineRegion& ALine) {
 }
 
 void TTxtOutputDevice::WriteTextLineTextFlow(TPdfTextLineRegion& ALine) {
-  std::vector<UnicodeString> texts = TxtItemTexts(TxtLineItems(ALine));
+  std::vector<UnicodeString> texts = TxtLineTexts(ALine);
   if (TxtIsDotTexts(texts)) return;
   // A line of one item, as most are once its words are joined, is that item's text.
   WriteStr(ProcessSpecialChars(texts.size() == 1 ? std::move(texts[0]) : ALine.GetAsUnicodeText(texts)));

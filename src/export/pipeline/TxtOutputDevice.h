@@ -57,7 +57,7 @@ class TTxtOutputDevice : public TCustomOutputDevice {
 
  private:
   bool IsLayout() const { return FDocumentType == TTxtDocumentType::txtLayout; }
-  void WriteStr(const UnicodeString& AText);
+  void WriteStr(std::u16string_view AText);
   void AppendUTF16(std::u16string_view AText);
   void WriteLineBreaks(int32_t ACount);
   void DeleteLastSpace();
