@@ -442,13 +442,9 @@ void TPdfObjectManagerImpl::MergeIntoCache(TPdfXRefSection& ASection) {
   ASection.Clear();
 }
 
+// The cache is not read again before it is cleared, so its entries move rather than being copied.
 void TPdfObjectManagerImpl::RefillFromCache(TPdfXRefSection& ASection) {
-  std::vector<TXRef*> cached;
-  FMergeCache->SaveEntriesToList(cached);
-  for (TXRef* entry : cached) {
-    ASection.AddOwnedXRefEntry(std::make_unique<TXRef>(entry->RefType, nullptr, entry->ObjectIndex, entry->Offset,
-                                                       entry->GenerationID, entry->ObjectID));
-  }
+  for (TXRef* entry : FMergeCache->ReleaseEntries()) ASection.AddOwnedXRefEntry(std::unique_ptr<TXRef>(entry));
 }
 
 void TPdfObjectManagerImpl::RemoveDummySection() {

@@ -291,8 +291,7 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadTokenFrom(uint8_t AFirstByte, const TPa
   }
 }
 
-RawByteString TPdfTokenizer::Decrypt(const RawByteString& ABytes, const TParseContext& AContext,
-                                     bool ADecrypt) const {
+RawByteString TPdfTokenizer::Decrypt(RawByteString ABytes, const TParseContext& AContext, bool ADecrypt) const {
   if (!ADecrypt || !FSecurityHandler) return ABytes;
   return FSecurityHandler->DecryptString(ABytes, AContext.ObjectNumber, AContext.GenerationNumber);
 }
@@ -357,13 +356,13 @@ TPdfTokenizer::TToken TPdfTokenizer::ReadHexStringOrDictionary(const TParseConte
     digits.clear();
   }
   if (digits.size() % 2 != 0) digits += '0';
-  const RawByteString bytes = DecodeHexToBin(digits);
+  RawByteString bytes = DecodeHexToBin(digits);
   if (!ADecrypt || !FSecurityHandler) {
     token.Object = std::make_unique<TPdfString>(bytes);
     return token;
   }
   // A text string; its bytes are set directly because the code page cannot carry every byte.
-  const RawByteString decrypted = Decrypt(bytes, AContext, ADecrypt);
+  const RawByteString decrypted = Decrypt(std::move(bytes), AContext, ADecrypt);
   auto text = std::make_unique<TPdfString>(Win1252ToString(decrypted), false);
   text->SetTextAsByteString(decrypted);
   token.Object = std::move(text);

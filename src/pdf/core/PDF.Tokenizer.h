@@ -116,7 +116,8 @@ class TPdfTokenizer : public TObject {
   std::string_view CheckedNumberText(std::string_view ARun);
   TToken ReadKeyword(uint8_t AFirstByte);
   void SkipEndOfLineAfterStream(uint8_t ATerminator);
-  RawByteString Decrypt(const RawByteString& ABytes, const TParseContext& AContext, bool ADecrypt) const;
+  // Plain bytes come back without a copy.
+  RawByteString Decrypt(RawByteString ABytes, const TParseContext& AContext, bool ADecrypt) const;
   void ObjectDamaged(bool AIsRepaired);
 
   // Objects

@@ -97,7 +97,7 @@ void TXRefEntries::Clear() {
   ForEachCurrent([this](TXRef* entry) { FreeEntry(entry); });
   FEntries.clear();  // the heads grow again as entries are linked
   FLinked = 0;
-  FIndex.clear();
+  ClearCurrent();
   FFirstFreeObjectID = 1;
 }
 
@@ -109,7 +109,7 @@ void TXRefEntries::LinkAtHead(TXRef* AEntry) {
   AEntry->FNext = head;
   if (head) head->FPrevInBucket = AEntry;
   head = AEntry;
-  FIndex[AEntry->ObjectID] = AEntry;
+  SetCurrent(AEntry->ObjectID, AEntry);
   ++FLinked;
 }
 
@@ -120,7 +120,7 @@ void TXRefEntries::Unlink(TXRef* AEntry) {
     FEntries[BucketOf(AEntry->ObjectID)] = AEntry->FNext;
   if (AEntry->FNext) AEntry->FNext->FPrevInBucket = AEntry->FPrevInBucket;
   AEntry->FNext = AEntry->FPrevInBucket = nullptr;
-  FIndex.erase(AEntry->ObjectID);
+  SetCurrent(AEntry->ObjectID, nullptr);
   --FLinked;
 }
 
@@ -133,7 +133,41 @@ void TXRefEntries::ReplaceInChain(TXRef* AOld, TXRef* ANew) {
     FEntries[BucketOf(AOld->ObjectID)] = ANew;
   if (AOld->FNext) AOld->FNext->FPrevInBucket = ANew;
   AOld->FNext = AOld->FPrevInBucket = nullptr;
-  FIndex[ANew->ObjectID] = ANew;
+  SetCurrent(ANew->ObjectID, ANew);
+}
+
+TXRef* TXRefEntries::Current(int32_t AObjectID) const {
+  if (AObjectID >= 0 && AObjectID < DenseNumbers)
+    return static_cast<size_t>(AObjectID) < FByNumber.size() ? FByNumber[static_cast<size_t>(AObjectID)] : nullptr;
+  const auto found = FBySparseNumber.find(AObjectID);
+  return found == FBySparseNumber.end() ? nullptr : found->second;
+}
+
+void TXRefEntries::SetCurrent(int32_t AObjectID, TXRef* AEntry) {
+  if (AObjectID < 0 || AObjectID >= DenseNumbers) {
+    if (AEntry)
+      FBySparseNumber[AObjectID] = AEntry;
+    else
+      FBySparseNumber.erase(AObjectID);
+    return;
+  }
+  const auto number = static_cast<size_t>(AObjectID);
+  if (number >= FByNumber.size()) {
+    if (!AEntry) return;
+    const size_t grown = std::max(number + 1, FByNumber.size() * 2);
+    FByNumber.resize(std::min(grown, static_cast<size_t>(DenseNumbers)), nullptr);
+  }
+  TXRef*& slot = FByNumber[number];
+  FDenseCount += static_cast<size_t>(AEntry != nullptr) - static_cast<size_t>(slot != nullptr);
+  slot = AEntry;
+}
+
+size_t TXRefEntries::CurrentCount() const { return FDenseCount + FBySparseNumber.size(); }
+
+void TXRefEntries::ClearCurrent() {
+  FByNumber.clear();
+  FDenseCount = 0;
+  FBySparseNumber.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -150,7 +184,7 @@ void TXRefEntries::LoadUpdate(TPdfXRefSection& AXRefSection, int32_t ACurrentUpd
 }
 
 int32_t TXRefEntries::GetEntryCount(int32_t AUpdateNumber) const {
-  if (AUpdateNumber == -1) return static_cast<int32_t>(FIndex.size());
+  if (AUpdateNumber == -1) return static_cast<int32_t>(CurrentCount());
   int32_t count = 0;
   ForEachCurrent([&](TXRef* entry) {
     for (TXRef* version = entry; version; version = version->FPrevious) {
@@ -178,6 +212,22 @@ void TXRefEntries::SaveEntriesToList(std::vector<TXRef*>& AEntryList) const {
   });
 }
 
+std::vector<TXRef*> TXRefEntries::ReleaseEntries() {
+  std::vector<TXRef*> entries;
+  SaveEntriesToList(entries);
+  for (TXRef* entry : entries) {
+    entry->ReplaceDirectObject(nullptr);
+    entry->ReplaceObjectDigestObj(nullptr);
+    entry->UpdateNumber = 0;
+    entry->FNext = entry->FPrevInBucket = entry->FPrevious = nullptr;
+  }
+  FEntries.clear();
+  FLinked = 0;
+  ClearCurrent();
+  FFirstFreeObjectID = 1;
+  return entries;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Insertion and numbering
 
@@ -187,12 +237,11 @@ void TXRefEntries::Add(TXRef* AEntry, int32_t AUpdateNumber) {
   // A number once in the store is never handed out again: replacing its entry would free an object
   // that may still be in use (an object found by searching the file, say).
   if (AEntry->ObjectID >= FFirstFreeObjectID && AEntry->ObjectID < INT32_MAX) FFirstFreeObjectID = AEntry->ObjectID + 1;
-  auto found = FIndex.find(AEntry->ObjectID);
-  if (found == FIndex.end()) {
+  TXRef* old = Current(AEntry->ObjectID);
+  if (!old) {
     LinkAtHead(AEntry);
     return;
   }
-  TXRef* old = found->second;
   if (old == AEntry) return;
   ReplaceInChain(old, AEntry);
   if (old->UpdateNumber == AUpdateNumber) {
@@ -263,8 +312,7 @@ bool TXRefEntries::Remove(int32_t AObjectID, int32_t AGenerationID, int32_t ACur
 // Lookup
 
 TXRef* TXRefEntries::FindCurrentEntryByObjectID(int32_t AObjectId) const {
-  auto found = FIndex.find(AObjectId);
-  return found == FIndex.end() ? nullptr : found->second;
+  return Current(AObjectId);
 }
 
 TXRef* TXRefEntries::FindEntry(int32_t AObjectId, int32_t AGenerationId) const {
@@ -614,7 +662,7 @@ void TXRefEntries::RenumberObjects(const std::vector<TRenumberEntry>& ARenumberL
   }
   // Rebuild the chains, keeping each bucket's order.
   std::fill(FEntries.begin(), FEntries.end(), nullptr);
-  FIndex.clear();
+  ClearCurrent();
   FLinked = 0;
   for (auto it = all.rbegin(); it != all.rend(); ++it) LinkAtHead(*it);
   FFirstFreeObjectID = highest + 1;

@@ -74,6 +74,9 @@ class TXRefEntries {
   int32_t GetEntryCount(int32_t AUpdateNumber = -1) const;
   int32_t GetTrailerSize() const { return FFirstFreeObjectID; }
   void SaveEntriesToList(std::vector<TXRef*>& AEntryList) const;
+  // Hands over the entries in the order of SaveEntriesToList, each without object, update or
+  // links as a new one, and leaves the store empty.
+  std::vector<TXRef*> ReleaseEntries();
 
   // Takes ownership of AEntry.
   void Add(TXRef* AEntry, int32_t AUpdateNumber);
@@ -130,13 +133,22 @@ class TXRefEntries {
   void ReplaceInChain(TXRef* AOld, TXRef* ANew);
   void FreeEntry(TXRef* AEntry);  // with all its older versions
   TXRef* InsertNew(TPdfBaseObject* APdfObject, int32_t AUpdateNumber);
+  // The slot of the current entry of the number; SetCurrent with null forgets the number.
+  TXRef* Current(int32_t AObjectID) const;
+  void SetCurrent(int32_t AObjectID, TXRef* AEntry);
+  size_t CurrentCount() const;
+  void ClearCurrent();
 
   TPdfObjectManager* FPdfObjectManager;
   int32_t FFirstFreeObjectID = 1;
   std::vector<TXRef*> FEntries;  // heads of the buckets up to the highest in use
   size_t FLinked = 0;            // entries in the chains
-  // Current entry by object number, so that lookups stay fast however the numbers fall into buckets.
-  std::unordered_map<int32_t, TXRef*> FIndex;
+  // Current entry by object number, so that lookups stay fast however the numbers fall into buckets:
+  // the usual dense low numbers in place, others (of damaged files) in a map.
+  static constexpr int32_t DenseNumbers = 1 << 20;
+  std::vector<TXRef*> FByNumber;
+  size_t FDenseCount = 0;  // numbers in FByNumber
+  std::unordered_map<int32_t, TXRef*> FBySparseNumber;
   std::shared_ptr<IPdfProgress> FProgress;
 };
 

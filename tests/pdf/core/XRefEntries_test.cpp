@@ -1,6 +1,10 @@
 // The cross-reference entry store: versions, lookups, numbering and the free list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "PDF.Collections.h"
 #include "PDF.Objects.h"
 #include "PDF.Stream.h"
@@ -118,6 +122,59 @@ TEST(XRefEntries, ClearedStoreFillsAgainInBucketOrder) {
   std::vector<int32_t> numbers;
   for (const TXRef* entry : all) numbers.push_back(entry->ObjectID);
   EXPECT_EQ(numbers, (std::vector<int32_t>{2 + 32768, 2, 20000}));  // a bucket's newest entry first
+}
+
+// Low numbers, negative ones and numbers far beyond the rest are found, replaced, removed and
+// counted alike.
+TEST(XRefEntries, NumbersOfEveryRange) {
+  TXRefEntries store(nullptr);
+  const std::vector<int32_t> numbers{0, 1, 1 << 20, (1 << 20) - 1, -1, INT32_MAX - 1, 70000};
+  for (int32_t number : numbers) store.Add(Entry(number, 0, 10), 1);
+  EXPECT_EQ(store.GetEntryCount(), static_cast<int32_t>(numbers.size()));
+  for (int32_t number : numbers) {
+    SCOPED_TRACE(number);
+    ASSERT_NE(store.FindEntry(number, 0), nullptr);
+    EXPECT_EQ(store.FindEntry(number, 0)->ObjectID, number);
+    EXPECT_EQ(store.FindEntry(number, 1), nullptr);
+    TXRef* newer = Entry(number, 0, 20);
+    store.Add(newer, 2);
+    EXPECT_EQ(store.FindEntry(number, 0), newer);
+    EXPECT_EQ(newer->GetPreviousVersion()->Offset, 10);
+  }
+  EXPECT_EQ(store.GetEntryCount(), static_cast<int32_t>(numbers.size()));
+  store.Clear();
+  EXPECT_EQ(store.GetEntryCount(), 0);
+  for (int32_t number : numbers) EXPECT_EQ(store.FindEntry(number, -1), nullptr);
+}
+
+// The entries come out in the order of SaveEntriesToList, bare as new ones, and the store is empty.
+TEST(XRefEntries, ReleasedEntriesLeaveAnEmptyStore) {
+  TXRefEntries store(nullptr);
+  store.Add(new TXRef(TXRefType::xtCompressed, new TPdfNull(), 3, 12, 0, 5), 1);
+  store.Add(Entry(5 + 32768, 1, 40), 1);
+  store.Add(Entry(2, 0, 60), 1);
+  std::vector<TXRef*> listed;
+  store.SaveEntriesToList(listed);
+  std::vector<TXRef*> released = store.ReleaseEntries();
+  EXPECT_EQ(released, listed);
+  EXPECT_EQ(store.GetEntryCount(), 0);
+  EXPECT_EQ(store.FindEntry(5, 0), nullptr);
+  std::vector<TXRef*> left;
+  store.SaveEntriesToList(left);
+  EXPECT_TRUE(left.empty());
+  const TXRef* compressed =
+      *std::find_if(released.begin(), released.end(), [](const TXRef* entry) { return entry->ObjectID == 5; });
+  EXPECT_EQ(compressed->DirectObject, nullptr);
+  EXPECT_EQ(compressed->RefType, TXRefType::xtCompressed);
+  EXPECT_EQ(compressed->ObjectIndex, 3);
+  EXPECT_EQ(compressed->Offset, 12);
+  EXPECT_EQ(compressed->UpdateNumber, 0);
+
+  // A released entry goes into another store as a new one.
+  TXRefEntries other(nullptr);
+  for (TXRef* entry : released) other.Add(entry, 1);
+  EXPECT_EQ(other.GetEntryCount(), 3);
+  EXPECT_EQ(other.FindEntry(5 + 32768, 1)->Offset, 40);
 }
 
 TEST(XRefEntries, LoadUpdateTakesOverSectionEntries) {
