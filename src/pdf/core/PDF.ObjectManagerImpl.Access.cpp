@@ -95,20 +95,21 @@ TPdfBaseObject* TPdfObjectManagerImpl::ReadObject(TXRef* AEntry, TLoadContext Lo
   std::lock_guard guard(ObjectManagerLock());
   // An object whose reading needs itself (an indirect /Length, an object stream inside itself)
   // is not read a second time, and chains of such reads end after a few steps.
-  if (FEntriesBeingRead.count(AEntry) || FNestedReads >= kMaxNestedReads) return nullptr;
+  if (std::find(FEntriesBeingRead.begin(), FEntriesBeingRead.end(), AEntry) != FEntriesBeingRead.end() ||
+      FNestedReads >= kMaxNestedReads)
+    return nullptr;
   if (!OpenStream() || !GetStream()) {
     if (LoadContext == TLoadContext::lcTempObject && AEntry->DirectObject) {
       return AEntry->DirectObject->Clone().release();
     }
     return nullptr;
   }
-  FEntriesBeingRead.insert(AEntry);
+  FEntriesBeingRead.push_back(AEntry);
   TNestedRead nested(*this);
   struct Done {
-    std::set<const TXRef*>& set;
-    const TXRef* entry;
-    ~Done() { set.erase(entry); }
-  } done{FEntriesBeingRead, AEntry};
+    std::vector<const TXRef*>& reads;
+    ~Done() { reads.pop_back(); }
+  } done{FEntriesBeingRead};
   if (AEntry->RefType == TXRefType::xtCompressed) return ReadCompressedObject(AEntry, LoadContext, LoadContextObj);
   return ReadUncompressedObject(AEntry, LoadContext, LoadContextObj);
 }

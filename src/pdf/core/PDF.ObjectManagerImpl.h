@@ -218,8 +218,9 @@ class TPdfObjectManagerImpl : public TPdfObjectManager {
   std::unique_ptr<TPdfXRefTableList> FSections;
   std::unique_ptr<TXRefEntries> FMergeCache;
 
-  // Reads in progress, so that reads needing themselves and long chains of reads end.
-  std::set<const TXRef*> FEntriesBeingRead;
+  // Reads in progress, innermost last, so that reads needing themselves and long chains of reads
+  // end; the chains are short, so a list serves.
+  std::vector<const TXRef*> FEntriesBeingRead;
   int32_t FNestedReads = 0;
   struct TNestedRead {
     explicit TNestedRead(TPdfObjectManagerImpl& AManager) : Manager(AManager) { ++Manager.FNestedReads; }
