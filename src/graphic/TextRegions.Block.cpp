@@ -449,6 +449,11 @@ bool TPdfTextBlockRegion::ContinuesLine(TPdfTextLineRegion& A, TPdfTextLineRegio
 void TPdfTextBlockRegion::MergeContinuedLines(int32_t FirstLine) {
   std::vector<std::pair<int32_t, int32_t>> lineOfZOrder;
   std::vector<std::pair<double, double>> extents;  // by line from FirstLine on
+  // Merging keeps the texts and lessens the lines.
+  size_t texts = 0;
+  for (int32_t i = FirstLine; i < GetCount(); ++i) texts += static_cast<size_t>(GetTextLineList(i)->GetCount());
+  lineOfZOrder.reserve(texts);
+  extents.reserve(static_cast<size_t>(std::max(GetCount() - FirstLine, 0)));
   for (bool merged = true; merged;) {
     merged = false;
     // The line of each z-order, by z-order; of texts sharing one, the last added counts.
