@@ -410,6 +410,17 @@ std::pair<double, double> LineExtent(TPdfTextLineRegion& ALine) {
   return {top, bottom};
 }
 
+// Each extent ends above the next one begins, as the lines of most blocks do: no two lines overlap
+// and none continues another.
+bool AreStacked(const std::vector<std::pair<double, double>>& AExtents) {
+  for (size_t i = 0; i < AExtents.size(); ++i) {
+    const auto [top, bottom] = AExtents[i];
+    if (!std::isfinite(top) || !std::isfinite(bottom) || !(top <= bottom)) return false;
+    if (i + 1 < AExtents.size() && !(bottom < AExtents[i + 1].first)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // Lines side by side that the drawing order runs through, from every text of one to the text of
@@ -449,16 +460,21 @@ bool TPdfTextBlockRegion::ContinuesLine(TPdfTextLineRegion& A, TPdfTextLineRegio
 void TPdfTextBlockRegion::MergeContinuedLines(int32_t FirstLine) {
   std::vector<std::pair<int32_t, int32_t>> lineOfZOrder;
   std::vector<std::pair<double, double>> extents;  // by line from FirstLine on
+  // Merging keeps the texts and lessens the lines.
+  size_t texts = 0;
+  for (int32_t i = FirstLine; i < GetCount(); ++i) texts += static_cast<size_t>(GetTextLineList(i)->GetCount());
+  lineOfZOrder.reserve(texts);
+  extents.reserve(static_cast<size_t>(std::max(GetCount() - FirstLine, 0)));
   for (bool merged = true; merged;) {
     merged = false;
     // The line of each z-order, by z-order; of texts sharing one, the last added counts.
-    lineOfZOrder.clear();
     extents.clear();
-    for (int32_t i = FirstLine; i < GetCount(); ++i) {
+    for (int32_t i = FirstLine; i < GetCount(); ++i) extents.push_back(LineExtent(*GetTextLineList(i)));
+    if (AreStacked(extents)) return;
+    lineOfZOrder.clear();
+    for (int32_t i = FirstLine; i < GetCount(); ++i)
       for (int32_t k = 0; k < GetTextLineList(i)->GetCount(); ++k)
         lineOfZOrder.emplace_back(GetTextLineList(i)->GetList(k)->FZOrder, i);
-      extents.push_back(LineExtent(*GetTextLineList(i)));
-    }
     // Lines of running text come in drawing order already.
     if (!std::is_sorted(lineOfZOrder.begin(), lineOfZOrder.end())) std::sort(lineOfZOrder.begin(), lineOfZOrder.end());
     const auto lineOf = [&lineOfZOrder](int32_t AZOrder) {

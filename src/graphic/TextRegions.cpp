@@ -71,15 +71,17 @@ TPdfPoint TPdfTextLineRegion::GetBaseline() {
   return result;
 }
 
-TPdfRect TPdfTextLineRegion::GetDimRect() {
-  if (!FIsOutputRegion || FList.empty()) return TCustomGraphicList::GetDimRect();
-  if (!IsZeroRect(FDimRect)) return FDimRect;
+namespace {
+
+// The texts' extent: across all of them, and in height over those on the baseline, if any. Out of
+// line, so that reading the kept rectangle needs no stack frame.
+[[gnu::noinline]] TPdfRect LineTextsRect(const TPdfTextLineRegion& ALine) {
   int32_t start = 0;
-  while (start < GetCount() && GetList(start)->FBaseLineOffset != 0) ++start;
-  const bool noneOnBaseline = start == GetCount();
-  TPdfRect r = GetList(noneOnBaseline ? 0 : start)->GetDimRect();
-  for (int32_t i = 0; i < GetCount(); ++i) {
-    TPdfText* text = GetList(i);
+  while (start < ALine.GetCount() && ALine.GetList(start)->FBaseLineOffset != 0) ++start;
+  const bool noneOnBaseline = start == ALine.GetCount();
+  TPdfRect r = ALine.GetList(noneOnBaseline ? 0 : start)->GetDimRect();
+  for (int32_t i = 0; i < ALine.GetCount(); ++i) {
+    TPdfText* text = ALine.GetList(i);
     const TPdfRect t = text->GetDimRect();
     r.Left = std::min(r.Left, t.Left);
     r.Right = std::max(r.Right, t.Right);
@@ -88,7 +90,14 @@ TPdfRect TPdfTextLineRegion::GetDimRect() {
       r.Bottom = std::max(r.Bottom, t.Bottom);
     }
   }
-  FDimRect = r;
+  return r;
+}
+
+}  // namespace
+
+TPdfRect TPdfTextLineRegion::GetDimRect() {
+  if (!FIsOutputRegion || FList.empty()) return TCustomGraphicList::GetDimRect();
+  if (IsZeroRect(FDimRect)) FDimRect = LineTextsRect(*this);
   return FDimRect;
 }
 

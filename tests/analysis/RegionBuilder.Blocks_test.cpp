@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -293,6 +294,45 @@ TEST(TextFlowBlocks, ABlockEndingWithinAParagraphPartsItsLines) {
     const std::string line(38, 'w'), paragraph = line + " / short / " + line;
     EXPECT_EQ(std::count(blocks.begin(), blocks.end(), paragraph) == 1, !c.Parted) << ::testing::PrintToString(blocks);
   }
+}
+
+class TBlockSorts : public TPdfNormalRegionBuilder {
+ public:
+  using TPdfNormalRegionBuilder::SortTextBlocksBaselineLeft;
+  using TPdfNormalRegionBuilder::SortTextBlocksZOrder;
+};
+
+// Baselines chained within the half unit that counts as one make the comparison no strict order:
+// the blocks must end in the places a stable sort of the blocks themselves gives them.
+TEST(TextFlowBlocks, BlocksSortByBaselineAsAStableSortOfTheBlocksDoes) {
+  const double baselines[] = {100.9, 100.0, 100.45, 100.3, 100.6, 100.75, 100.15, 100.9, 99.8, 100.45};
+  const double lefts[] = {10, 300, 72, 72.005, 150, 5, 200, 10, 400, 72};
+  TTextBlocks blocks;
+  for (int32_t i = 0; i < 10; ++i) {
+    TTextBlock block;
+    block.BaseLine = baselines[i];
+    block.DimRect = {lefts[i], baselines[i] - 10, lefts[i] + 20, baselines[i]};
+    block.ZOrder = 10 - i % 4;
+    block.LineCount = i;  // tells the blocks apart
+    blocks.push_back(block);
+  }
+  TTextBlocks expected = blocks;
+  std::stable_sort(expected.begin(), expected.end(), [](const TTextBlock& A, const TTextBlock& B) {
+    if (std::fabs(A.BaseLine - B.BaseLine) > 0.5) return A.BaseLine < B.BaseLine;
+    if (std::fabs(A.DimRect.Left - B.DimRect.Left) <= 0.01) return A.ZOrder < B.ZOrder;
+    return A.DimRect.Left < B.DimRect.Left;
+  });
+  const auto order = [](const TTextBlocks& ABlocks) {
+    std::vector<int32_t> ids;
+    for (const TTextBlock& block : ABlocks) ids.push_back(block.LineCount);
+    return ids;
+  };
+  TBlockSorts::SortTextBlocksBaselineLeft(blocks);
+  EXPECT_EQ(order(blocks), order(expected));
+  TBlockSorts::SortTextBlocksZOrder(blocks);
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const TTextBlock& A, const TTextBlock& B) { return A.ZOrder < B.ZOrder; });
+  EXPECT_EQ(order(blocks), order(expected));
 }
 
 }  // namespace
