@@ -13,6 +13,7 @@ namespace vl {
 namespace {
 
 constexpr int32_t NormalMaxSmallItems = 1000;
+constexpr size_t kMaxDescentsToMerge = 3;
 
 double NormalAngle(double AAngle) {
   if (!std::isfinite(AAngle)) return AAngle;
@@ -67,7 +68,13 @@ bool SortRecordsByClusters(TXYArray& AArray, bool ZOrderAscending) {
     keys.push_back({r.MinPos, r.ZOrder, static_cast<uint32_t>(keys.size())});
   }
   const auto byPos = [](const TRecordKey& a, const TRecordKey& b) { return a.Pos < b.Pos; };
-  if (!std::is_sorted(keys.begin(), keys.end(), byPos)) std::sort(keys.begin(), keys.end(), byPos);
+  // Records of items drawn in reading order come in a few ascending runs, which a merge joins.
+  size_t descents = 0;
+  for (size_t k = 1; k < keys.size() && descents <= kMaxDescentsToMerge; ++k) descents += byPos(keys[k], keys[k - 1]);
+  if (descents <= kMaxDescentsToMerge)
+    SortAscendingRuns(keys.begin(), keys.end(), byPos);
+  else
+    std::sort(keys.begin(), keys.end(), byPos);
   const auto byZOrder = [ZOrderAscending](const TRecordKey& a, const TRecordKey& b) {
     return ZOrderAscending ? a.ZOrder < b.ZOrder : b.ZOrder < a.ZOrder;
   };
