@@ -180,6 +180,7 @@ void TNormalSegmentBuilder::RangeToArray(TXYArray& AArray, TIntegerDynArray& AMi
   const auto slot = static_cast<size_t>(SlotOfZOrder(ZOrder));
   AMinIndex[slot] = ARange.First;
   AMaxIndex[slot] = ARange.Last;
+  UpdateSlotExtent(slot);
 }
 
 TSegmentExtractionType TNormalSegmentBuilder::VerifySegmentExtractionType(TPdfUntaggedSegment* Segment) {

@@ -13,6 +13,7 @@ namespace vl {
 namespace {
 
 constexpr int32_t NormalMaxSmallItems = 1000;
+constexpr size_t kMaxDescentsToMerge = 3;
 
 double NormalAngle(double AAngle) {
   if (!std::isfinite(AAngle)) return AAngle;
@@ -67,7 +68,13 @@ bool SortRecordsByClusters(TXYArray& AArray, bool ZOrderAscending) {
     keys.push_back({r.MinPos, r.ZOrder, static_cast<uint32_t>(keys.size())});
   }
   const auto byPos = [](const TRecordKey& a, const TRecordKey& b) { return a.Pos < b.Pos; };
-  if (!std::is_sorted(keys.begin(), keys.end(), byPos)) std::sort(keys.begin(), keys.end(), byPos);
+  // Records of items drawn in reading order come in a few ascending runs, which a merge joins.
+  size_t descents = 0;
+  for (size_t k = 1; k < keys.size() && descents <= kMaxDescentsToMerge; ++k) descents += byPos(keys[k], keys[k - 1]);
+  if (descents <= kMaxDescentsToMerge)
+    SortAscendingRuns(keys.begin(), keys.end(), byPos);
+  else
+    std::sort(keys.begin(), keys.end(), byPos);
   const auto byZOrder = [ZOrderAscending](const TRecordKey& a, const TRecordKey& b) {
     return ZOrderAscending ? a.ZOrder < b.ZOrder : b.ZOrder < a.ZOrder;
   };
@@ -315,8 +322,24 @@ int32_t TNormalSegmentBuilder::SlotOfZOrder(int32_t ZOrder) {
   if (slot < 0) {
     slot = static_cast<int32_t>(FarrMinX.size());
     for (TIntegerDynArray* a : {&FarrMinX, &FarrMaxX, &FarrMinY, &FarrMaxY}) a->push_back(-1);
+    FSlotExtents.emplace_back();
   }
   return slot;
+}
+
+void TNormalSegmentBuilder::UpdateSlotExtent(size_t ASlot) {
+  TSlotExtent& e = FSlotExtents[ASlot];
+  const int32_t x = FarrMinX[ASlot], y = FarrMinY[ASlot];
+  e.HasX = x >= 0 && static_cast<size_t>(x) < FObjXArray.size();
+  if (e.HasX) {
+    e.MinX = FObjXArray[static_cast<size_t>(x)].MinPos;
+    e.MaxX = FObjXArray[static_cast<size_t>(x)].MaxPos;
+  }
+  e.HasY = y >= 0 && static_cast<size_t>(y) < FObjYArray.size();
+  if (e.HasY) {
+    e.MinY = FObjYArray[static_cast<size_t>(y)].MinPos;
+    e.MaxY = FObjYArray[static_cast<size_t>(y)].MaxPos;
+  }
 }
 
 void TNormalSegmentBuilder::FillIndexArrays() {
@@ -331,6 +354,7 @@ void TNormalSegmentBuilder::FillIndexArrays() {
       FSlotOfZOrder[static_cast<size_t>(z)] = slots++;
   }
   for (TIntegerDynArray* a : {&FarrMinX, &FarrMaxX, &FarrMinY, &FarrMaxY}) a->assign(static_cast<size_t>(slots), -1);
+  FSlotExtents.assign(static_cast<size_t>(slots), {});
   const auto fill = [this](const TXYArray& records, TIntegerDynArray& mins, TIntegerDynArray& maxs) {
     for (size_t k = 0; k < records.size(); ++k) {
       const int32_t z = records[k].ZOrder;
@@ -340,6 +364,7 @@ void TNormalSegmentBuilder::FillIndexArrays() {
   };
   fill(FObjXArray, FarrMinX, FarrMaxX);
   fill(FObjYArray, FarrMinY, FarrMaxY);
+  for (size_t slot = 0; slot < FSlotExtents.size(); ++slot) UpdateSlotExtent(slot);
 }
 
 bool TNormalSegmentBuilder::FillObjectArrays() {

@@ -69,6 +69,8 @@ class TNormalSegmentBuilder : public TCustomSegmentBuilder {
   void SetGraphicAssigned(int32_t YIndex);
   // The slot of the z-order, given one when it has none; the z-order must lie in FSlotOfZOrder.
   int32_t SlotOfZOrder(int32_t ZOrder);
+  // Takes the extent of the slot's item from its min records again.
+  void UpdateSlotExtent(size_t ASlot);
 
   // Segment creation and group segments.
   TPdfUntaggedSegment* CreateSegment(const Section& S);
@@ -93,6 +95,12 @@ class TNormalSegmentBuilder : public TCustomSegmentBuilder {
   TIntegerDynArray FarrMinY;
   TIntegerDynArray FarrMaxX;
   TIntegerDynArray FarrMaxY;
+  // Per slot the positions of the min records, read by the cut for every record it looks at.
+  struct TSlotExtent {
+    bool HasX = false, HasY = false;
+    double MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;
+  };
+  std::vector<TSlotExtent> FSlotExtents;
   TPdfPoint FOffset;
   int32_t FWhiteSpaceX = 0;
   int32_t FWhiteSpaceY = 0;
@@ -164,17 +172,19 @@ inline int32_t TNormalSegmentBuilder::GetArrayIndex(const TIntegerDynArray& AInd
 }
 
 inline bool TNormalSegmentBuilder::InRectHorz(int32_t ZOrder, const TPdfRect& R) const {
-  const int32_t k = GetArrayIndex(FarrMinX, ZOrder);
-  if (k < 0 || static_cast<size_t>(k) >= FObjXArray.size()) return false;
-  const TXYRecord& x = FObjXArray[static_cast<size_t>(k)];
-  return x.MinPos + FOffset.X - R.Left > -0.01 && x.MaxPos + FOffset.X - R.Right < 0.01;
+  if (ZOrder < 0 || static_cast<size_t>(ZOrder) >= FSlotOfZOrder.size()) return false;
+  const int32_t slot = FSlotOfZOrder[static_cast<size_t>(ZOrder)];
+  if (slot < 0) return false;
+  const TSlotExtent& e = FSlotExtents[static_cast<size_t>(slot)];
+  return e.HasX && e.MinX + FOffset.X - R.Left > -0.01 && e.MaxX + FOffset.X - R.Right < 0.01;
 }
 
 inline bool TNormalSegmentBuilder::InRectVert(int32_t ZOrder, const TPdfRect& R) const {
-  const int32_t k = GetArrayIndex(FarrMinY, ZOrder);
-  if (k < 0 || static_cast<size_t>(k) >= FObjYArray.size()) return true;
-  const TXYRecord& y = FObjYArray[static_cast<size_t>(k)];
-  return y.MinPos + FOffset.Y - R.Top > -0.01 && y.MaxPos + FOffset.Y - R.Bottom < 0.01;
+  if (ZOrder < 0 || static_cast<size_t>(ZOrder) >= FSlotOfZOrder.size()) return true;
+  const int32_t slot = FSlotOfZOrder[static_cast<size_t>(ZOrder)];
+  if (slot < 0) return true;
+  const TSlotExtent& e = FSlotExtents[static_cast<size_t>(slot)];
+  return !e.HasY || (e.MinY + FOffset.Y - R.Top > -0.01 && e.MaxY + FOffset.Y - R.Bottom < 0.01);
 }
 
 inline bool TNormalSegmentBuilder::GraphicInRect(int32_t ZOrder, const TPdfRect& R) {

@@ -235,6 +235,9 @@ TEST(SegmentBuilder, EdgeRecordsSortByPositionAndWithinClustersByZOrder) {
   const TCase cases[] = {
       {{{5, 4}, {1.0004, 2}, {3, 9}, {5.0002, 1}, {1, 7}, {5, 6}}, {2, 7, 9, 1, 4, 6}, {7, 2, 9, 6, 4, 1}},
       {{{1, 1}, {2, 2}, {2, 3}, {4, 4}}, {1, 2, 3, 4}, {1, 3, 2, 4}},
+      // Two columns drawn line by line, and records in reverse order.
+      {{{10, 1}, {20, 2}, {30, 3}, {10.0003, 4}, {20, 5}, {30.0004, 6}}, {1, 4, 2, 5, 3, 6}, {4, 1, 5, 2, 6, 3}},
+      {{{6, 1}, {5, 2}, {4, 3}, {3, 4}, {2, 5}, {1, 6}}, {6, 5, 4, 3, 2, 1}, {6, 5, 4, 3, 2, 1}},
   };
   for (const TCase& c : cases) {
     const auto order = [&c](bool mins) {
