@@ -115,6 +115,7 @@ class TJoinedRuns {
  private:
   bool IsPlain(const TPdfText& AItem) const { return FLastSource && !FWords && !AItem.FRunProperties; }
 
+  // The rare cases, kept out of the joining loop.
   [[gnu::noinline]] void ExtendSplitting(int32_t ALength, double Diff) {
     if (FUnfilled) FillUnfilled();
     FRuns.ExtendLast(ALength, Diff);
