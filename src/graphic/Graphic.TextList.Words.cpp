@@ -27,7 +27,9 @@ const char16_t* MergeStatusText(TTextMerge merge) {
 
 constexpr size_t kWordCapacity = 31;
 constexpr size_t kPhraseCapacity = 64;
-constexpr int32_t kRunsAtOnce = 8;  // an item that gets a second run mostly gets more
+// An item that gets a second run mostly gets more: a phrase gets two for each word joined, its own
+// and the space before it.
+constexpr int32_t kRunsAtOnce = 16;
 
 int32_t WordLineIdOf(const TPdfText* item) { return item->FRotationInfo ? item->FRotationInfo->FLineID : -1; }
 
@@ -113,6 +115,7 @@ class TJoinedRuns {
  private:
   bool IsPlain(const TPdfText& AItem) const { return FLastSource && !FWords && !AItem.FRunProperties; }
 
+  // The rare cases, kept out of the joining loop.
   [[gnu::noinline]] void ExtendSplitting(int32_t ALength, double Diff) {
     if (FUnfilled) FillUnfilled();
     FRuns.ExtendLast(ALength, Diff);
