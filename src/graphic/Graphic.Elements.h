@@ -210,10 +210,10 @@ void SortItemsByIntegerKey(std::vector<T*>& items, int32_t L, int32_t R, const K
   if (ascending) return;
   std::vector<std::pair<int64_t, T*>> keyed(static_cast<size_t>(R - L + 1));
   int64_t low = std::numeric_limits<int64_t>::max(), high = std::numeric_limits<int64_t>::min();
-  for (int32_t i = L; i <= R; ++i) {
-    T* item = items[static_cast<size_t>(i)];
-    const int64_t k = key(item);
-    keyed[static_cast<size_t>(i - L)] = {k, item};
+  auto to = keyed.begin();
+  for (auto from = items.begin() + L, end = items.begin() + R + 1; from != end; ++from, ++to) {
+    const int64_t k = key(*from);
+    *to = {k, *from};
     low = std::min(low, k);
     high = std::max(high, k);
   }

@@ -11,8 +11,8 @@ namespace {
 
 TPdfText* AsText(TCustomGraphic* item) { return static_cast<TPdfText*>(item); }
 
-// Read off the text item itself: no virtual call.
-int64_t TextZOrder(TCustomGraphic* item) { return AsText(item)->GetZOrder(); }
+// Read off the text item itself: no virtual call. A closure, so that the sorts inline it.
+constexpr auto TextZOrder = [](TCustomGraphic* item) { return int64_t{AsText(item)->GetZOrder()}; };
 
 // A lent item is only read: its bounds are computed now, as a copy would compute them, and neither
 // they nor its last z-order are left to be filled in by a later read.
