@@ -262,9 +262,23 @@ inline const TCustomOutputDevice::TGlyphFrame& TCustomOutputDevice::GlyphFrame(c
   return FGlyphFrame;
 }
 
+// Inline: asked for every glyph; within a string it compares again only once the font, its size or
+// the transform changed.
+[[gnu::always_inline]] inline const TCustomOutputDevice::TGlyphFrame& TCustomOutputDevice::CheckedTextInputs(
+    const TPSGraphicState& AGraphicState) {
+  const IFontItem* font = AGraphicState.GetFont().get();
+  const uint64_t size = std::bit_cast<uint64_t>(AGraphicState.GetFontSize());
+  const TStringCheck& check = FStringCheck;
+  if (check.Valid && check.Font == font && check.FontSize == size && check.TransformStamp == FTextTransformStamp)
+    return FGlyphFrame;
+  if (!FTextSpacing || !SameTextSpacingInputs(FTextSpacing->Inputs, AGraphicState)) MakeTextSpacing(AGraphicState);
+  const TGlyphFrame& frame = GlyphFrame(AGraphicState);
+  FStringCheck = {check.InString, check.InString && frame.Kept, font, size, FTextTransformStamp, false};
+  return frame;
+}
+
 // Inline: asked for every glyph, it mostly copies.
 [[gnu::always_inline]] inline void TCustomOutputDevice::UpdateTextState(const TPSGraphicState& AGraphicState) {
-  if (!FTextSpacing || !SameTextSpacingInputs(FTextSpacing->Inputs, AGraphicState)) MakeTextSpacing(AGraphicState);
   FTextState.FOutlineWidth = FTextSpacing->OutlineWidth;
   FTextState.FFillOpacity = AGraphicState.GetConstantAlphaFill();
   FTextState.FStrokeOpacity = AGraphicState.GetConstantAlphaStroke();
@@ -302,7 +316,7 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
   if (!toList && !toClip) return;
   const TPdfPoint origin = DevicePoint(AGraphicState, X, Y);
   double baseX = origin.X, baseY = origin.Y;
-  const TGlyphFrame& frame = GlyphFrame(AGraphicState);
+  const TGlyphFrame& frame = CheckedTextInputs(AGraphicState);
   const double fontSize = frame.FontSize;
   const double realWidth = frame.WidthScale * CharWidth * 0.001 * std::fabs(AGraphicState.GetHorizScaling());
   const bool followsSpace = FLastSpaceGlyph.Pending && FollowsSpaceGlyph({baseX, baseY}, frame.Alpha, fontSize);
@@ -319,7 +333,10 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
   }
   if (ClipRangeDropsGlyph(*FPage, box)) return;
   FLastSpaceGlyph.Pending = false;
-  UpdateTextState(AGraphicState);
+  if (!FStringCheck.TextStateMade) {
+    UpdateTextState(AGraphicState);
+    FStringCheck.TextStateMade = FStringCheck.Valid && FTextFontNamed;
+  }
   const UnicodeString text = GlyphText(Unicode);
   const TPdfPoint baseline{baseX, baseY};
   if (toList) {

@@ -296,6 +296,47 @@ TEST_F(DeviceText, TheGlyphBoxFollowsEveryChangeOfSizeMetricsMatrixAndPageRotati
   EXPECT_NEAR(turned.FBounds.Top, turned.FBaseLine.Y, 1e-9);
 }
 
+// Within a string the renderer changes the font or its size between glyphs without telling the
+// device: for a stand-in font's original and for type 3 glyphs shown as text.
+TEST_F(DeviceText, WithinAStringTheGlyphBoxFollowsTheFontAndItsSize) {
+  BeginPage();
+  auto font = std::make_shared<TMetricsFont>();
+  auto original = std::make_shared<TMetricsFont>();
+  original->Ascender = 600, original->Descender = -400;
+  SetFont(font, 10);
+  struct TStep {
+    const char* Name;
+    std::function<void()> Change;
+    double Height, Above;
+  };
+  const TStep steps[] = {
+      {"first", [] {}, 10, 8},
+      {"same", [] {}, 10, 8},
+      {"size", [&] { State->SetFontSize(20); }, 20, 16},
+      {"original font", [&] { State->SetFont(original, 20); }, 20, 12},
+      {"font again", [&] { State->SetFont(font, 20); }, 20, 16},
+      {"matrix",
+       [&] {
+         State->SetTextMatrix(2, 0, 0, 2, 0, 0);
+         Device.UpdateTextMat(*State);
+       },
+       40, 32},
+  };
+  Device.BeginString(*State);
+  for (const TStep& step : steps) {
+    step.Change();
+    Draw(20, 50, 'A');
+  }
+  Device.EndString(*State);
+  ASSERT_EQ(Chars().GetCount(), static_cast<int32_t>(std::size(steps)));
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(steps[i].Name);
+    const TPdfText& item = *Chars().GetText(static_cast<int32_t>(i));
+    EXPECT_NEAR(item.FBounds.Height, steps[i].Height, 1e-9);
+    EXPECT_NEAR(item.FBaseLine.Y - item.FBounds.Top, steps[i].Above, 1e-9);
+  }
+}
+
 TEST_F(DeviceText, ZOrdersFollowTheDrawingOrderAndClipGlyphsTakeTheirOwn) {
   BeginPage();
   SetFont(nullptr, 10);
