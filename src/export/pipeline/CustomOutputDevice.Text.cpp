@@ -273,8 +273,17 @@ inline const TCustomOutputDevice::TGlyphFrame& TCustomOutputDevice::GlyphFrame(c
     return FGlyphFrame;
   if (!FTextSpacing || !SameTextSpacingInputs(FTextSpacing->Inputs, AGraphicState)) MakeTextSpacing(AGraphicState);
   const TGlyphFrame& frame = GlyphFrame(AGraphicState);
-  FStringCheck = {check.InString, check.InString && frame.Kept, font, size, FTextTransformStamp, false};
+  FStringCheck = {check.InString, check.InString && frame.Kept, font, size, FTextTransformStamp};
   return frame;
+}
+
+// Marked content begins and ends between strings.
+inline TMarkedContent* TCustomOutputDevice::StringMarkedContent() {
+  if (!FStringCheck.MarkedContentKept) {
+    FStringCheck.MarkedContent = GetMarkedContent();
+    FStringCheck.MarkedContentKept = FStringCheck.InString;
+  }
+  return FStringCheck.MarkedContent;
 }
 
 // Inline: asked for every glyph, it mostly copies.
@@ -341,7 +350,7 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
   const TPdfPoint baseline{baseX, baseY};
   if (toList) {
     TPdfText* item = FPage->GetGraphicObjects()->FCharList->AddText(
-        text, FTextState, box, baseline, fontSize, realWidth, GetZOrder(), GetMarkedContent(), FCurrGroupRegion,
+        text, FTextState, box, baseline, fontSize, realWidth, GetZOrder(), StringMarkedContent(), FCurrGroupRegion,
         FTextTransformParams);
     item->FFollowsSpace = followsSpace;
     if (!toClip) SetClipPathForGraphicItem(*item);
@@ -353,7 +362,7 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
   }
   if (toClip)
     FCurrentClippingText->AddText(text, FTextState, box, baseline, fontSize, realWidth, GetZOrder(),
-                                  GetMarkedContent(), FCurrGroupRegion, FTextTransformParams);
+                                  StringMarkedContent(), FCurrGroupRegion, FTextTransformParams);
 }
 
 void TCustomOutputDevice::MakeGlyphFrame(const TPSGraphicState& AGraphicState, const TGlyphFrame::TInputs& AInputs,

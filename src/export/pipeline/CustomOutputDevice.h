@@ -319,6 +319,8 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
     const IFontItem* Font = nullptr;
     uint64_t FontSize = 0, TransformStamp = 0;
     bool TextStateMade = false;  // with a named font
+    bool MarkedContentKept = false;
+    TMarkedContent* MarkedContent = nullptr;
   };
   TStringCheck FStringCheck;
 
@@ -326,6 +328,7 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   void MakeTextSpacing(const TPSGraphicState& AGraphicState);
   const TGlyphFrame& GlyphFrame(const TPSGraphicState& AGraphicState);
   const TGlyphFrame& CheckedTextInputs(const TPSGraphicState& AGraphicState);
+  TMarkedContent* StringMarkedContent();
   void MakeGlyphFrame(const TPSGraphicState& AGraphicState, const TGlyphFrame::TInputs& AInputs, double AAscender,
                       double ADescender);
   // Gives the unnamed font its platform name and makes it the text state's font; true when named.
