@@ -174,24 +174,31 @@ void TCustomOutputDevice::UpdateTextTransformParams(const TPSGraphicState& AGrap
 }
 
 void TCustomOutputDevice::UpdateFont(TPSGraphicState& AGraphicState) {
+  UpdateTextColors(AGraphicState, nullptr, nullptr);
+}
+
+// A colour the caller has just converted is passed, as converting it again would look it up again.
+void TCustomOutputDevice::UpdateTextColors(TPSGraphicState& AGraphicState, const TPostscriptColor* AFill,
+                                           const TPostscriptColor* AStroke) {
   UpdateTextTransformParams(AGraphicState);
   const int32_t mode = AGraphicState.GetTextRender() & 7;
   if (mode == 3 || mode == 7) return;
-  TPostscriptColor fontColor = StateColor(AGraphicState, true), outlineColor = NoTextColor();
-  if (mode == 1 || mode == 5) fontColor = outlineColor = StateColor(AGraphicState, false);
-  if (mode == 2 || mode == 6) outlineColor = StateColor(AGraphicState, false);
+  const auto stroke = [&] { return AStroke ? *AStroke : StateColor(AGraphicState, false); };
+  TPostscriptColor fontColor = AFill ? *AFill : StateColor(AGraphicState, true), outlineColor = NoTextColor();
+  if (mode == 1 || mode == 5) fontColor = outlineColor = stroke();
+  if (mode == 2 || mode == 6) outlineColor = stroke();
   FTextState.FFontColor = TextPatternAsBlack(fontColor);
   FTextState.FFontOutlineColor = TextPatternAsBlack(outlineColor);
 }
 
 void TCustomOutputDevice::UpdateFillColor(TPSGraphicState& AGraphicState) {
   FPathState.FFillColor = StateColor(AGraphicState, true);
-  UpdateFont(AGraphicState);
+  UpdateTextColors(AGraphicState, &FPathState.FFillColor, nullptr);
 }
 
 void TCustomOutputDevice::UpdateStrokeColor(TPSGraphicState& AGraphicState) {
   FPathState.FStrokeColor = StateColor(AGraphicState, false);
-  UpdateFont(AGraphicState);
+  UpdateTextColors(AGraphicState, nullptr, &FPathState.FStrokeColor);
 }
 
 void TCustomOutputDevice::UpdateLineWidth(TPSGraphicState& AGraphicState) {

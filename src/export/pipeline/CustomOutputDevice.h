@@ -335,6 +335,7 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   bool NameTextFont(const std::shared_ptr<IFontItem>& AFont);
   void CreateCharListDefaultFontItem();
   TPostscriptColor StateColor(const TPSGraphicState& AGraphicState, bool AFill);
+  void UpdateTextColors(TPSGraphicState& AGraphicState, const TPostscriptColor* AFill, const TPostscriptColor* AStroke);
   // A space glyph draws nothing, but it separates the glyphs before and after it into words.
   void NoteSpaceGlyph(const TPSGraphicState& AGraphicState, double X, double Y);
   bool FollowsSpaceGlyph(const TPdfPoint& ABaseLine, double AAngle, double AFontSize) const;

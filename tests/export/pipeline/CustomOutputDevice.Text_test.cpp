@@ -146,6 +146,40 @@ TEST_F(DeviceText, APatternFillColourForTextIsBlackDeviceGray) {
   State->SetFillColorSpace(nullptr);
 }
 
+// Gray fills and CMYK strokes: whichever of the two changed last, a glyph takes the colours its
+// render mode fills and outlines it with.
+TEST_F(DeviceText, TheGlyphColoursFollowTheFillAndStrokeByRenderMode) {
+  BeginPage();
+  std::unique_ptr<TPsCustomColorSpace> gray = CreateColorSpace(TPsColorSpaceType::cstDeviceGray, nullptr);
+  std::unique_ptr<TPsCustomColorSpace> cmyk = CreateColorSpace(TPsColorSpaceType::cstDeviceCmyk, nullptr);
+  State->SetFillColorSpace(gray.get());
+  State->SetStrokeColorSpace(cmyk.get());
+  SetFont(nullptr, 10);
+  const TColorSpaceType none = TColorSpaceType::csDeviceRgb, fill = TColorSpaceType::csDeviceGray,
+                        stroke = TColorSpaceType::csDeviceCmyk;
+  struct TCase {
+    int32_t Mode;
+    TColorSpaceType Font, Outline;
+  };
+  const TCase cases[] = {{0, fill, none}, {1, stroke, stroke}, {2, fill, stroke}};
+  for (const TCase& c : cases) {
+    State->SetTextRender(c.Mode);
+    Device.UpdateFillColor(*State);
+    Draw(20, 50, 'A');
+    Device.UpdateStrokeColor(*State);
+    Draw(30, 50, 'B');
+  }
+  ASSERT_EQ(Chars().GetCount(), 2 * static_cast<int32_t>(std::size(cases)));
+  for (int32_t i = 0; i < Chars().GetCount(); ++i) {
+    SCOPED_TRACE(i);
+    const TCase& c = cases[i / 2];
+    EXPECT_EQ(Chars().GetText(i)->FFontInfo.FColor.ColorSpaceType, c.Font);
+    EXPECT_EQ(Chars().GetText(i)->FFontInfo.FOutlineColor.ColorSpaceType, c.Outline);
+  }
+  State->SetFillColorSpace(nullptr);
+  State->SetStrokeColorSpace(nullptr);
+}
+
 TEST_F(DeviceText, InvisibleModesKeepTheColoursOfThePreviousText) {
   Device.SetProcessInvisibleText(true);
   BeginPage();
