@@ -29,9 +29,8 @@ void TValueArray<T>::SetCount(int32_t count) {
 }
 
 template <typename T>
-size_t TValueArray<T>::Checked(int32_t index) const {
-  CheckIndex(index, FItems.size());
-  return static_cast<size_t>(index);
+void TValueArray<T>::ThrowRangeError() {
+  throw ERangeError(u"Fehler bei Bereichsprüfung");
 }
 
 template <typename T>

@@ -30,7 +30,12 @@ class TValueArray {
   void Assign(const std::vector<T>& source) { FItems = source; }
 
  protected:
-  size_t Checked(int32_t index) const;
+  // Inline, as every glyph shown reads its width through it; only the throw is called.
+  size_t Checked(int32_t index) const {
+    if (index < 0 || static_cast<size_t>(index) >= FItems.size()) ThrowRangeError();
+    return static_cast<size_t>(index);
+  }
+  [[noreturn]] static void ThrowRangeError();
   std::vector<T> FItems;
 };
 

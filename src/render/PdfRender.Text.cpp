@@ -254,13 +254,16 @@ void TPdfRenderer::ShowPatternText(const RawByteString& S, IFontItem& AFont) {
 // A glyph the font gives no Unicode for is not drawn but still takes its room, so the glyphs
 // after it stand where the PDF puts them.
 void TPdfRenderer::ShowGlyphs(const RawByteString& S, IFontItem& AFont) {
-  const double tc = FGraphicState->GetCharacterSpacing();
+  TPSGraphicState& state = *FGraphicState;
+  const double tc = state.GetCharacterSpacing();
   const bool vertical = AFont.GetWritingMode() == TWritingMode::wmVertical;
   double rx = 0, ry = 0;
-  FGraphicState->TextTransformDelta(vertical ? FGraphicState->GetTextRise() : 0,
-                                    vertical ? 0 : FGraphicState->GetTextRise(), rx, ry);
+  state.TextTransformDelta(vertical ? state.GetTextRise() : 0, vertical ? 0 : state.GetTextRise(), rx, ry);
   // Marked content and groups decide it, and they do not change within one string.
   const bool suppressed = FOutputDev->IsSuppressedContent();
+  // The device leaves the state as it is: besides the origin, what the loop reads holds for the string.
+  const bool rememberMappings = FOutputDev->GetNeedsReverseMapping();
+  const double size = state.GetFontSize(), scaling = state.GetHorizScaling(), wordSpacing = state.GetWordSpacing();
   // A font of the document is read without a virtual call per glyph.
   const TPdfFontItem* const documentFont = AFont.GetPdfFontItem();
   const int32_t length = static_cast<int32_t>(S.size());
@@ -274,9 +277,10 @@ void TPdfRenderer::ShowGlyphs(const RawByteString& S, IFontItem& AFont) {
     else
       glyph = ReadGlyph(AFont, S, glyph);
     p = glyph.Position <= start ? start + 1 : glyph.Position;
-    std::shared_ptr<IFontItem> original;
+    // Held by the font for as long as the string is shown.
+    IFontItem* original = nullptr;
     if (glyph.Unicode == TextNoUnicode) {
-      original = AFont.GetIsSystemFont() ? AFont.GetOriginalFont() : nullptr;
+      original = AFont.GetIsSystemFont() ? AFont.GetOriginalFont().get() : nullptr;
       if (original) {
         glyph.Position = start;
         glyph = ReadGlyph(*original, S, glyph);
@@ -288,39 +292,44 @@ void TPdfRenderer::ShowGlyphs(const RawByteString& S, IFontItem& AFont) {
     const double pdfWidth = glyph.PdfWidth, fontWidth = glyph.FontWidth;
     IFontItem& glyphFont = original ? *original : AFont;
     if (unicode != TextSkipGlyph) {
-      if (FOutputDev->GetNeedsReverseMapping()) glyphFont.RememberUsedMapping(code, bytes, unicode, pdfWidth, fontWidth);
+      if (rememberMappings) glyphFont.RememberUsedMapping(code, bytes, unicode, pdfWidth, fontWidth);
       if (unicode == 32) glyphFont.SetSpaceCharInfo(code, bytes, pdfWidth, fontWidth);
     }
-    const double tw = code == 32 && bytes == 1 ? FGraphicState->GetWordSpacing() : 0;
+    const double tw = code == 32 && bytes == 1 ? wordSpacing : 0;
     double sx = 0, sy = 0, v = 0;
     if (vertical) {
-      const double s = std::fabs(FGraphicState->GetFontSize()) / 1000.0;
+      const double s = std::fabs(size) / 1000.0;
       double w1y = 0, vx = 0, vy = 0, dx = 0, dy = 0;
       glyphFont.GetVerticalDisplacement(code, w1y, vx, vy);
-      FGraphicState->TextTransformDelta(vx * s, vy * s, dx, dy);
+      state.TextTransformDelta(vx * s, vy * s, dx, dy);
       sx = -dx / 2;
       sy = -dy;
       v = -w1y * s;
     }
     if (unicode != TextSkipGlyph && !suppressed) {
-      const TCTM& tm = FGraphicState->GetTextMatrix();
+      const TCTM& tm = state.GetTextMatrix();
       const double x = tm[4] + sx + rx, y = tm[5] + sy + ry;
-      if (original) {
-        std::shared_ptr<IFontItem> current = FGraphicState->GetFont();
-        const double size = FGraphicState->GetFontSize();
-        FGraphicState->SetFont(original, size);
-        FOutputDev->DrawChar(*FGraphicState, x, y, code, bytes, unicode, static_cast<int32_t>(fontWidth));
-        FGraphicState->SetFont(current, size);
-      } else {
-        FOutputDev->DrawChar(*FGraphicState, x, y, code, bytes, unicode, static_cast<int32_t>(fontWidth));
-      }
+      if (original)
+        DrawGlyphOfOriginalFont(AFont, x, y, code, bytes, unicode, static_cast<int32_t>(fontWidth));
+      else
+        FOutputDev->DrawChar(state, x, y, code, bytes, unicode, static_cast<int32_t>(fontWidth));
     }
     // Spacing adds to the displacement as it does across: a negative Tc moves the next glyph further down.
     if (vertical)
-      FGraphicState->TextShift(0, tc + tw - v);
+      state.TextShift(0, tc + tw - v);
     else
-      FGraphicState->TextShift((pdfWidth * FGraphicState->GetFontSize() * 0.001 + tc + tw) * FGraphicState->GetHorizScaling(), 0);
+      state.TextShift((pdfWidth * size * 0.001 + tc + tw) * scaling, 0);
   }
+}
+
+// The glyph is drawn in the original font of the stand-in font, which the state shows meanwhile.
+void TPdfRenderer::DrawGlyphOfOriginalFont(IFontItem& AFont, double X, double Y, int32_t ACode, int32_t ABytes,
+                                           int32_t AUnicode, int32_t AWidth) {
+  std::shared_ptr<IFontItem> current = FGraphicState->GetFont();
+  const double size = FGraphicState->GetFontSize();
+  FGraphicState->SetFont(AFont.GetOriginalFont(), size);
+  FOutputDev->DrawChar(*FGraphicState, X, Y, ACode, ABytes, AUnicode, AWidth);
+  FGraphicState->SetFont(current, size);
 }
 
 }  // namespace vl

@@ -278,6 +278,8 @@ class TPdfRenderer {
   bool EnsureFont(const char16_t* AMessage);
   void DoShowText(const RawByteString& S);
   void ShowGlyphs(const RawByteString& S, IFontItem& AFont);
+  void DrawGlyphOfOriginalFont(IFontItem& AFont, double X, double Y, int32_t ACode, int32_t ABytes, int32_t AUnicode,
+                               int32_t AWidth);
   void ShowString(const RawByteString& S, IFontItem& AFont);
   void ShowPatternText(const RawByteString& S, IFontItem& AFont);
   void RenderType3Text(const RawByteString& S, const std::shared_ptr<IFontItem>& AFont);

@@ -174,24 +174,31 @@ void TCustomOutputDevice::UpdateTextTransformParams(const TPSGraphicState& AGrap
 }
 
 void TCustomOutputDevice::UpdateFont(TPSGraphicState& AGraphicState) {
+  UpdateTextColors(AGraphicState, nullptr, nullptr);
+}
+
+// A colour the caller has just converted is passed, as converting it again would look it up again.
+void TCustomOutputDevice::UpdateTextColors(TPSGraphicState& AGraphicState, const TPostscriptColor* AFill,
+                                           const TPostscriptColor* AStroke) {
   UpdateTextTransformParams(AGraphicState);
   const int32_t mode = AGraphicState.GetTextRender() & 7;
   if (mode == 3 || mode == 7) return;
-  TPostscriptColor fontColor = StateColor(AGraphicState, true), outlineColor = NoTextColor();
-  if (mode == 1 || mode == 5) fontColor = outlineColor = StateColor(AGraphicState, false);
-  if (mode == 2 || mode == 6) outlineColor = StateColor(AGraphicState, false);
+  const auto stroke = [&] { return AStroke ? *AStroke : StateColor(AGraphicState, false); };
+  TPostscriptColor fontColor = AFill ? *AFill : StateColor(AGraphicState, true), outlineColor = NoTextColor();
+  if (mode == 1 || mode == 5) fontColor = outlineColor = stroke();
+  if (mode == 2 || mode == 6) outlineColor = stroke();
   FTextState.FFontColor = TextPatternAsBlack(fontColor);
   FTextState.FFontOutlineColor = TextPatternAsBlack(outlineColor);
 }
 
 void TCustomOutputDevice::UpdateFillColor(TPSGraphicState& AGraphicState) {
   FPathState.FFillColor = StateColor(AGraphicState, true);
-  UpdateFont(AGraphicState);
+  UpdateTextColors(AGraphicState, &FPathState.FFillColor, nullptr);
 }
 
 void TCustomOutputDevice::UpdateStrokeColor(TPSGraphicState& AGraphicState) {
   FPathState.FStrokeColor = StateColor(AGraphicState, false);
-  UpdateFont(AGraphicState);
+  UpdateTextColors(AGraphicState, nullptr, &FPathState.FStrokeColor);
 }
 
 void TCustomOutputDevice::UpdateLineWidth(TPSGraphicState& AGraphicState) {
@@ -262,9 +269,32 @@ inline const TCustomOutputDevice::TGlyphFrame& TCustomOutputDevice::GlyphFrame(c
   return FGlyphFrame;
 }
 
+// Inline: asked for every glyph; within a string it compares again only once the font, its size or
+// the transform changed.
+[[gnu::always_inline]] inline const TCustomOutputDevice::TGlyphFrame& TCustomOutputDevice::CheckedTextInputs(
+    const TPSGraphicState& AGraphicState) {
+  const IFontItem* font = AGraphicState.GetFont().get();
+  const uint64_t size = std::bit_cast<uint64_t>(AGraphicState.GetFontSize());
+  const TStringCheck& check = FStringCheck;
+  if (check.Valid && check.Font == font && check.FontSize == size && check.TransformStamp == FTextTransformStamp)
+    return FGlyphFrame;
+  if (!FTextSpacing || !SameTextSpacingInputs(FTextSpacing->Inputs, AGraphicState)) MakeTextSpacing(AGraphicState);
+  const TGlyphFrame& frame = GlyphFrame(AGraphicState);
+  FStringCheck = {check.InString, check.InString && frame.Kept, font, size, FTextTransformStamp};
+  return frame;
+}
+
+// Marked content begins and ends between strings.
+inline TMarkedContent* TCustomOutputDevice::StringMarkedContent() {
+  if (!FStringCheck.MarkedContentKept) {
+    FStringCheck.MarkedContent = GetMarkedContent();
+    FStringCheck.MarkedContentKept = FStringCheck.InString;
+  }
+  return FStringCheck.MarkedContent;
+}
+
 // Inline: asked for every glyph, it mostly copies.
 [[gnu::always_inline]] inline void TCustomOutputDevice::UpdateTextState(const TPSGraphicState& AGraphicState) {
-  if (!FTextSpacing || !SameTextSpacingInputs(FTextSpacing->Inputs, AGraphicState)) MakeTextSpacing(AGraphicState);
   FTextState.FOutlineWidth = FTextSpacing->OutlineWidth;
   FTextState.FFillOpacity = AGraphicState.GetConstantAlphaFill();
   FTextState.FStrokeOpacity = AGraphicState.GetConstantAlphaStroke();
@@ -302,7 +332,7 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
   if (!toList && !toClip) return;
   const TPdfPoint origin = DevicePoint(AGraphicState, X, Y);
   double baseX = origin.X, baseY = origin.Y;
-  const TGlyphFrame& frame = GlyphFrame(AGraphicState);
+  const TGlyphFrame& frame = CheckedTextInputs(AGraphicState);
   const double fontSize = frame.FontSize;
   const double realWidth = frame.WidthScale * CharWidth * 0.001 * std::fabs(AGraphicState.GetHorizScaling());
   const bool followsSpace = FLastSpaceGlyph.Pending && FollowsSpaceGlyph({baseX, baseY}, frame.Alpha, fontSize);
@@ -319,12 +349,15 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
   }
   if (ClipRangeDropsGlyph(*FPage, box)) return;
   FLastSpaceGlyph.Pending = false;
-  UpdateTextState(AGraphicState);
+  if (!FStringCheck.TextStateMade) {
+    UpdateTextState(AGraphicState);
+    FStringCheck.TextStateMade = FStringCheck.Valid && FTextFontNamed;
+  }
   const UnicodeString text = GlyphText(Unicode);
   const TPdfPoint baseline{baseX, baseY};
   if (toList) {
     TPdfText* item = FPage->GetGraphicObjects()->FCharList->AddText(
-        text, FTextState, box, baseline, fontSize, realWidth, GetZOrder(), GetMarkedContent(), FCurrGroupRegion,
+        text, FTextState, box, baseline, fontSize, realWidth, GetZOrder(), StringMarkedContent(), FCurrGroupRegion,
         FTextTransformParams);
     item->FFollowsSpace = followsSpace;
     if (!toClip) SetClipPathForGraphicItem(*item);
@@ -336,7 +369,7 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
   }
   if (toClip)
     FCurrentClippingText->AddText(text, FTextState, box, baseline, fontSize, realWidth, GetZOrder(),
-                                  GetMarkedContent(), FCurrGroupRegion, FTextTransformParams);
+                                  StringMarkedContent(), FCurrGroupRegion, FTextTransformParams);
 }
 
 void TCustomOutputDevice::MakeGlyphFrame(const TPSGraphicState& AGraphicState, const TGlyphFrame::TInputs& AInputs,

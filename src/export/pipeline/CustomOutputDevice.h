@@ -136,6 +136,8 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   void UpdateFont(TPSGraphicState& AGraphicState) override;
   void UpdateTextMat(TPSGraphicState& AGraphicState) override;
   void UpdateHorizScaling(TPSGraphicState& AGraphicState) override;
+  void BeginString(TPSGraphicState& /*AGraphicState*/) override { FStringCheck = {.InString = true}; }
+  void EndString(TPSGraphicState& /*AGraphicState*/) override { FStringCheck = {}; }
   void DrawChar(TPSGraphicState& AGraphicState, double X, double Y, int32_t CharCode, int32_t NumCharcodeBytes,
                 int32_t Unicode, int32_t CharWidth) override;
   void Clip(TPSGraphicState& AGraphicState) override { SetClipPath(AGraphicState, TGraphicClipMode::gcmWinding); }
@@ -309,16 +311,31 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
     double Above = 0;
   };
   TGlyphFrame FGlyphFrame;
+  // Within a string only the origin moves, and for a stand-in font or type 3 text the font or its
+  // size: the spacing, the frame and the text state are made again only when these change.
+  struct TStringCheck {
+    bool InString = false;
+    bool Valid = false;  // checked in the string for the font, size and transform below
+    const IFontItem* Font = nullptr;
+    uint64_t FontSize = 0, TransformStamp = 0;
+    bool TextStateMade = false;  // with a named font
+    bool MarkedContentKept = false;
+    TMarkedContent* MarkedContent = nullptr;
+  };
+  TStringCheck FStringCheck;
 
   void UpdateTextState(const TPSGraphicState& AGraphicState);
   void MakeTextSpacing(const TPSGraphicState& AGraphicState);
   const TGlyphFrame& GlyphFrame(const TPSGraphicState& AGraphicState);
+  const TGlyphFrame& CheckedTextInputs(const TPSGraphicState& AGraphicState);
+  TMarkedContent* StringMarkedContent();
   void MakeGlyphFrame(const TPSGraphicState& AGraphicState, const TGlyphFrame::TInputs& AInputs, double AAscender,
                       double ADescender);
   // Gives the unnamed font its platform name and makes it the text state's font; true when named.
   bool NameTextFont(const std::shared_ptr<IFontItem>& AFont);
   void CreateCharListDefaultFontItem();
   TPostscriptColor StateColor(const TPSGraphicState& AGraphicState, bool AFill);
+  void UpdateTextColors(TPSGraphicState& AGraphicState, const TPostscriptColor* AFill, const TPostscriptColor* AStroke);
   // A space glyph draws nothing, but it separates the glyphs before and after it into words.
   void NoteSpaceGlyph(const TPSGraphicState& AGraphicState, double X, double Y);
   bool FollowsSpaceGlyph(const TPdfPoint& ABaseLine, double AAngle, double AFontSize) const;

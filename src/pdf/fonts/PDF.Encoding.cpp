@@ -499,6 +499,11 @@ UnicodeString TPdfEncoding::MappedCodeStringToUnicodeString(const UnicodeString&
       continue;
     }
     const int32_t unicode = entry->GetUniCode();
+    // Most codes are an ASCII character of their own, which none of the tests below changes.
+    if (IsAscii(unicode) && !toUnicodeMap && entry->GetLigatures().empty()) {
+      text[length++] = static_cast<char16_t>(unicode);
+      continue;
+    }
     if ((unicode == -1 || toUnicodeMap) && GivesNoText(*entry)) continue;
     const std::u16string_view ligatures = entry->GetLigatures();
     const size_t codesLeft = codes.size() - i - 1;

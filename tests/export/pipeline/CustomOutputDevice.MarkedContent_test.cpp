@@ -53,17 +53,26 @@ TEST_F(DeviceMarkedContent, TheLastPropertyEntryIsFoundToo) {
   EXPECT_FALSE(item->OCGDisabled);
 }
 
+// Drawn alone and, as the renderer draws them, each in a string of its own.
 TEST_F(DeviceMarkedContent, CharactersKeepTheInnermostSequence) {
-  BeginPage();
-  SetFont(nullptr, 10);
-  Device.BeginMarkedContentSequence(*State, "P");
-  Draw(20, 50, 'A');
-  Device.EndMarkedContentSequence(*State);
-  Draw(30, 50, 'B');
-  ASSERT_EQ(Chars().GetCount(), 2);
-  ASSERT_NE(Chars().GetText(0)->FMarkedContent, nullptr);
-  EXPECT_EQ(Chars().GetText(0)->FMarkedContent->Name, u"P");
-  EXPECT_EQ(Chars().GetText(1)->FMarkedContent, nullptr);
+  for (const bool inStrings : {false, true}) {
+    SCOPED_TRACE(inStrings ? "in strings" : "alone");
+    const auto draw = [&](double AX, int32_t AUnicode) {
+      if (inStrings) Device.BeginString(*State);
+      Draw(AX, 50, AUnicode);
+      if (inStrings) Device.EndString(*State);
+    };
+    BeginPage();
+    SetFont(nullptr, 10);
+    Device.BeginMarkedContentSequence(*State, "P");
+    draw(20, 'A');
+    Device.EndMarkedContentSequence(*State);
+    draw(30, 'B');
+    ASSERT_EQ(Chars().GetCount(), 2);
+    ASSERT_NE(Chars().GetText(0)->FMarkedContent, nullptr);
+    EXPECT_EQ(Chars().GetText(0)->FMarkedContent->Name, u"P");
+    EXPECT_EQ(Chars().GetText(1)->FMarkedContent, nullptr);
+  }
 }
 
 TEST_F(DeviceMarkedContent, AnUntaggedDocumentWithoutOptionalContentIncludesNoMarkedContent) {

@@ -146,6 +146,40 @@ TEST_F(DeviceText, APatternFillColourForTextIsBlackDeviceGray) {
   State->SetFillColorSpace(nullptr);
 }
 
+// Gray fills and CMYK strokes: whichever of the two changed last, a glyph takes the colours its
+// render mode fills and outlines it with.
+TEST_F(DeviceText, TheGlyphColoursFollowTheFillAndStrokeByRenderMode) {
+  BeginPage();
+  std::unique_ptr<TPsCustomColorSpace> gray = CreateColorSpace(TPsColorSpaceType::cstDeviceGray, nullptr);
+  std::unique_ptr<TPsCustomColorSpace> cmyk = CreateColorSpace(TPsColorSpaceType::cstDeviceCmyk, nullptr);
+  State->SetFillColorSpace(gray.get());
+  State->SetStrokeColorSpace(cmyk.get());
+  SetFont(nullptr, 10);
+  const TColorSpaceType none = TColorSpaceType::csDeviceRgb, fill = TColorSpaceType::csDeviceGray,
+                        stroke = TColorSpaceType::csDeviceCmyk;
+  struct TCase {
+    int32_t Mode;
+    TColorSpaceType Font, Outline;
+  };
+  const TCase cases[] = {{0, fill, none}, {1, stroke, stroke}, {2, fill, stroke}};
+  for (const TCase& c : cases) {
+    State->SetTextRender(c.Mode);
+    Device.UpdateFillColor(*State);
+    Draw(20, 50, 'A');
+    Device.UpdateStrokeColor(*State);
+    Draw(30, 50, 'B');
+  }
+  ASSERT_EQ(Chars().GetCount(), 2 * static_cast<int32_t>(std::size(cases)));
+  for (int32_t i = 0; i < Chars().GetCount(); ++i) {
+    SCOPED_TRACE(i);
+    const TCase& c = cases[i / 2];
+    EXPECT_EQ(Chars().GetText(i)->FFontInfo.FColor.ColorSpaceType, c.Font);
+    EXPECT_EQ(Chars().GetText(i)->FFontInfo.FOutlineColor.ColorSpaceType, c.Outline);
+  }
+  State->SetFillColorSpace(nullptr);
+  State->SetStrokeColorSpace(nullptr);
+}
+
 TEST_F(DeviceText, InvisibleModesKeepTheColoursOfThePreviousText) {
   Device.SetProcessInvisibleText(true);
   BeginPage();
@@ -294,6 +328,47 @@ TEST_F(DeviceText, TheGlyphBoxFollowsEveryChangeOfSizeMetricsMatrixAndPageRotati
   const TPdfText& turned = *Chars().GetText(0);
   EXPECT_NEAR(std::fabs(turned.FBaseLine.X - turned.FBounds.Left), 6, 1e-9);
   EXPECT_NEAR(turned.FBounds.Top, turned.FBaseLine.Y, 1e-9);
+}
+
+// Within a string the renderer changes the font or its size between glyphs without telling the
+// device: for a stand-in font's original and for type 3 glyphs shown as text.
+TEST_F(DeviceText, WithinAStringTheGlyphBoxFollowsTheFontAndItsSize) {
+  BeginPage();
+  auto font = std::make_shared<TMetricsFont>();
+  auto original = std::make_shared<TMetricsFont>();
+  original->Ascender = 600, original->Descender = -400;
+  SetFont(font, 10);
+  struct TStep {
+    const char* Name;
+    std::function<void()> Change;
+    double Height, Above;
+  };
+  const TStep steps[] = {
+      {"first", [] {}, 10, 8},
+      {"same", [] {}, 10, 8},
+      {"size", [&] { State->SetFontSize(20); }, 20, 16},
+      {"original font", [&] { State->SetFont(original, 20); }, 20, 12},
+      {"font again", [&] { State->SetFont(font, 20); }, 20, 16},
+      {"matrix",
+       [&] {
+         State->SetTextMatrix(2, 0, 0, 2, 0, 0);
+         Device.UpdateTextMat(*State);
+       },
+       40, 32},
+  };
+  Device.BeginString(*State);
+  for (const TStep& step : steps) {
+    step.Change();
+    Draw(20, 50, 'A');
+  }
+  Device.EndString(*State);
+  ASSERT_EQ(Chars().GetCount(), static_cast<int32_t>(std::size(steps)));
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(steps[i].Name);
+    const TPdfText& item = *Chars().GetText(static_cast<int32_t>(i));
+    EXPECT_NEAR(item.FBounds.Height, steps[i].Height, 1e-9);
+    EXPECT_NEAR(item.FBaseLine.Y - item.FBounds.Top, steps[i].Above, 1e-9);
+  }
 }
 
 TEST_F(DeviceText, ZOrdersFollowTheDrawingOrderAndClipGlyphsTakeTheirOwn) {
