@@ -1,4 +1,5 @@
 #include <functional>
+#include <span>
 
 #include "DeviceFixture.h"
 #include "graphic/Graphic.ClipPath.h"
@@ -287,16 +288,33 @@ class TMetricsFont : public TFakeFont {
   double Ascender = 800, Descender = -200;
 };
 
+namespace {
+
+// A change of the drawing state and the glyph box that the next glyph must get.
+struct TBoxStep {
+  const char* Name;
+  std::function<void()> Change;
+  double Height, Above;  // the box's height and its reach above the baseline
+};
+
+void ExpectBoxes(TPdfTextList& AChars, std::span<const TBoxStep> ASteps) {
+  ASSERT_EQ(AChars.GetCount(), static_cast<int32_t>(ASteps.size()));
+  for (size_t i = 0; i < ASteps.size(); ++i) {
+    SCOPED_TRACE(ASteps[i].Name);
+    const TPdfText& item = *AChars.GetText(static_cast<int32_t>(i));
+    EXPECT_NEAR(item.FBounds.Height, ASteps[i].Height, 1e-9);
+    EXPECT_NEAR(item.FBaseLine.Y - item.FBounds.Top, ASteps[i].Above, 1e-9);
+    EXPECT_NEAR(item.FBounds.Left, item.FBaseLine.X, 1e-9);
+  }
+}
+
+}  // namespace
+
 TEST_F(DeviceText, TheGlyphBoxFollowsEveryChangeOfSizeMetricsMatrixAndPageRotation) {
   BeginPage();
   auto font = std::make_shared<TMetricsFont>();
   SetFont(font, 10);
-  struct TStep {
-    const char* Name;
-    std::function<void()> Change;
-    double Height, Above;  // the box's height and its reach above the baseline
-  };
-  const TStep steps[] = {
+  const TBoxStep steps[] = {
       {"first", [] {}, 10, 8},
       {"metrics", [&] { font->Ascender = 600, font->Descender = -400; }, 10, 6},
       {"size", [&] { SetFont(font, 20); }, 20, 12},
@@ -308,18 +326,11 @@ TEST_F(DeviceText, TheGlyphBoxFollowsEveryChangeOfSizeMetricsMatrixAndPageRotati
        40, 24},
       {"no font", [&] { SetFont(nullptr, 20); }, 40, 40 * 905.0 / 1117.0},
   };
-  for (const TStep& step : steps) {
+  for (const TBoxStep& step : steps) {
     step.Change();
     Draw(20, 50, 'A');
   }
-  ASSERT_EQ(Chars().GetCount(), static_cast<int32_t>(std::size(steps)));
-  for (size_t i = 0; i < std::size(steps); ++i) {
-    SCOPED_TRACE(steps[i].Name);
-    const TPdfText& item = *Chars().GetText(static_cast<int32_t>(i));
-    EXPECT_NEAR(item.FBounds.Height, steps[i].Height, 1e-9);
-    EXPECT_NEAR(item.FBaseLine.Y - item.FBounds.Top, steps[i].Above, 1e-9);
-    EXPECT_NEAR(item.FBounds.Left, item.FBaseLine.X, 1e-9);
-  }
+  ExpectBoxes(Chars(), steps);
   // The same state on a turned page: the box reaches sideways from the baseline.
   BeginPage(270);
   SetFont(font, 10);
@@ -338,12 +349,7 @@ TEST_F(DeviceText, WithinAStringTheGlyphBoxFollowsTheFontAndItsSize) {
   auto original = std::make_shared<TMetricsFont>();
   original->Ascender = 600, original->Descender = -400;
   SetFont(font, 10);
-  struct TStep {
-    const char* Name;
-    std::function<void()> Change;
-    double Height, Above;
-  };
-  const TStep steps[] = {
+  const TBoxStep steps[] = {
       {"first", [] {}, 10, 8},
       {"same", [] {}, 10, 8},
       {"size", [&] { State->SetFontSize(20); }, 20, 16},
@@ -357,18 +363,12 @@ TEST_F(DeviceText, WithinAStringTheGlyphBoxFollowsTheFontAndItsSize) {
        40, 32},
   };
   Device.BeginString(*State);
-  for (const TStep& step : steps) {
+  for (const TBoxStep& step : steps) {
     step.Change();
     Draw(20, 50, 'A');
   }
   Device.EndString(*State);
-  ASSERT_EQ(Chars().GetCount(), static_cast<int32_t>(std::size(steps)));
-  for (size_t i = 0; i < std::size(steps); ++i) {
-    SCOPED_TRACE(steps[i].Name);
-    const TPdfText& item = *Chars().GetText(static_cast<int32_t>(i));
-    EXPECT_NEAR(item.FBounds.Height, steps[i].Height, 1e-9);
-    EXPECT_NEAR(item.FBaseLine.Y - item.FBounds.Top, steps[i].Above, 1e-9);
-  }
+  ExpectBoxes(Chars(), steps);
 }
 
 TEST_F(DeviceText, ZOrdersFollowTheDrawingOrderAndClipGlyphsTakeTheirOwn) {
