@@ -29,7 +29,7 @@ inline double NormalizeAngle(double value) {
   return value >= 0 && value < 360.0 ? value : NormalizeAngleOutOfRange(value);
 }
 
-// The comparisons of a text state that the font info cache makes for every character.
+// The comparisons of text states that the font info cache and the word merging make for every character.
 namespace font_state {
 
 // One owner, the font alive or not.
@@ -41,17 +41,18 @@ inline bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == 
 
 // Packed: its bytes are its fields. Compared in words, as a call to memcmp would cost more.
 inline bool SameBits(const TPostscriptColor& a, const TPostscriptColor& b) {
-  struct TWords {
-    uint64_t Head[2];
-    uint16_t Tail;
-  };
-  static_assert(sizeof(TPostscriptColor) == sizeof(TWords::Head) + sizeof(TWords::Tail));
-  TWords x{}, y{};
-  std::memcpy(x.Head, &a, sizeof x.Head);
-  std::memcpy(&x.Tail, reinterpret_cast<const char*>(&a) + sizeof x.Head, sizeof x.Tail);
-  std::memcpy(y.Head, &b, sizeof y.Head);
-  std::memcpy(&y.Tail, reinterpret_cast<const char*>(&b) + sizeof y.Head, sizeof y.Tail);
-  return x.Head[0] == y.Head[0] && x.Head[1] == y.Head[1] && x.Tail == y.Tail;
+  static_assert(sizeof a == 2 * sizeof(uint64_t) + sizeof(uint16_t));
+  uint64_t a0, a1, b0, b1;
+  uint16_t a2, b2;
+  const auto* pa = reinterpret_cast<const char*>(&a);
+  const auto* pb = reinterpret_cast<const char*>(&b);
+  std::memcpy(&a0, pa, 8);
+  std::memcpy(&b0, pb, 8);
+  std::memcpy(&a1, pa + 8, 8);
+  std::memcpy(&b1, pb + 8, 8);
+  std::memcpy(&a2, pa + 16, 2);
+  std::memcpy(&b2, pb + 16, 2);
+  return ((a0 ^ b0) | (a1 ^ b1) | static_cast<uint64_t>(a2 ^ b2)) == 0;
 }
 
 }  // namespace font_state

@@ -406,7 +406,7 @@ void TPdfTextList::ConvertMutatedVowels() {
       if (FProgress->GetAborted() || !ReportChangedProgress(i, GetCount(), lastPercent)) return;
       nextReport = FirstIndexPercentMayChange(GetCount(), lastPercent);
     }
-    // Up to the next report, items that cannot be accents are passed over; item i is examined anyway.
+    // Up to the next report, items that cannot be accents are passed over.
     const auto until = static_cast<int32_t>(std::max<int64_t>(i + 1, std::min<int64_t>(nextReport, GetCount())));
     i = NextMayBeAccent(FList, i, until);
     if (i == until) continue;

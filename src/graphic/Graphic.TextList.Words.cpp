@@ -1,7 +1,6 @@
 // Word and phrase building of the text list.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -38,25 +37,9 @@ const TPdfTextAttributes& AttributesOf(const TPdfText& item) {
   return item.FAttributes ? *item.FAttributes : none;
 }
 
-// The colour's bytes read in words, which a call of memcmp would cost more than.
-bool SameColorBytes(const TPostscriptColor& a, const TPostscriptColor& b) {
-  static_assert(sizeof a == 2 * sizeof(uint64_t) + sizeof(uint16_t));
-  uint64_t a0, a1, b0, b1;
-  uint16_t a2, b2;
-  const auto* pa = reinterpret_cast<const char*>(&a);
-  const auto* pb = reinterpret_cast<const char*>(&b);
-  std::memcpy(&a0, pa, 8);
-  std::memcpy(&b0, pb, 8);
-  std::memcpy(&a1, pa + 8, 8);
-  std::memcpy(&b1, pb + 8, 8);
-  std::memcpy(&a2, pa + 16, 2);
-  std::memcpy(&b2, pb + 16, 2);
-  return ((a0 ^ b0) | (a1 ^ b1) | static_cast<uint64_t>(a2 ^ b2)) == 0;
-}
-
 // Colours of the same bytes, as the texts of one run have, are alike without comparing their parts.
 [[gnu::always_inline]] inline bool SameRunColor(const TPostscriptColor& a, const TPostscriptColor& b) {
-  return SameColorBytes(a, b) || SamePostscriptColor(a, b, false);
+  return font_state::SameBits(a, b) || SamePostscriptColor(a, b, false);
 }
 
 // The runs filled from a and from b would have equal properties.
