@@ -158,9 +158,10 @@ void TPsColorSpaceIccBased::CreateTransform(void* AOutputProfile, TPsRenderingIn
   cmsHPROFILE embedded = cms->OpenProfileFromMem(FStream.data(), static_cast<cmsUInt32Number>(FStream.size()));
   if (!embedded) return;
   FRenderingIntent = AIntent;
+  // Converts one colour at a time: optimising the pipeline would cost more than all conversions.
   if (IccFormatOf(cms->GetColorSpace(AOutputProfile), output_format, FOutComps))
     FIccTransform = cms->CreateTransform(embedded, IccInputFormat(FN), AOutputProfile, output_format,
-                                         IccIntent(AIntent), 0);
+                                         IccIntent(AIntent), cmsFLAGS_NOOPTIMIZE);
   cms->CloseProfile(embedded);
   if (FIccTransform) ShareTransform(*cms, AOutputProfile, AIntent);
 }
