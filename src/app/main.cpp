@@ -1,8 +1,12 @@
 // vellicor: converts PDF files; `vellicor --export [options] FILE...` runs without a window.
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -71,10 +75,25 @@ void KeepFreedMemory() {
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
 }
 
+// The heap's first megabytes in huge pages: a page model fills several megabytes, and faulting them in
+// 4 KB at a time costs more than much of the work done on them. Needs the thresholds above, so that
+// the block comes from the heap and stays with it.
+void UseHugePagesForHeap() {
+  constexpr uintptr_t kHugePage = 2 << 20;
+  constexpr size_t kReserve = 24 << 20;
+  const auto start = reinterpret_cast<uintptr_t>(sbrk(0));
+  void* volatile block = std::malloc(kReserve);  // volatile: the pair would be optimised away
+  std::free(block);
+  const auto end = reinterpret_cast<uintptr_t>(sbrk(0)) & ~(kHugePage - 1);
+  const uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   KeepFreedMemory();
+  UseHugePagesForHeap();
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");
   vl::TCommandLine line;
