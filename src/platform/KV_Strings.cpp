@@ -1,5 +1,7 @@
 #include "KV_Strings.h"
 
+#include <cstring>
+
 namespace vl {
 
 namespace {
@@ -125,13 +127,36 @@ char* EncodeUTF8(std::u16string_view s, char* p) {
   return p;
 }
 
+namespace {
+
+// Writes the leading ASCII units as bytes at p, four units at a time where it can: a word of them
+// with no bit set above the low seven of each unit. Answers how many it wrote.
+size_t NarrowAsciiPrefix(std::u16string_view s, char* p) {
+  constexpr uint64_t kNonAscii = 0xFF80FF80FF80FF80ull;
+  size_t i = 0;
+  for (; i + 4 <= s.size(); i += 4) {
+    uint64_t units;
+    std::memcpy(&units, s.data() + i, sizeof units);
+    if (units & kNonAscii) break;
+    const auto bytes = static_cast<uint32_t>((units & 0xFF) | ((units >> 8) & 0xFF00) | ((units >> 16) & 0xFF0000) |
+                                             ((units >> 24) & 0xFF000000));
+    std::memcpy(p + i, &bytes, sizeof bytes);
+  }
+  for (; i < s.size() && s[i] < 0x80; ++i) p[i] = static_cast<char>(s[i]);
+  return i;
+}
+
+}  // namespace
+
 void AppendUTF8(std::string& out, std::u16string_view s) {
-  // Mostly ASCII: its leading run needs no counting of bytes.
-  size_t ascii = 0;
-  while (ascii < s.size() && s[ascii] < 0x80) ++ascii;
+  // Every unit takes one byte at least and ASCII, most text, no more: only the rest is counted.
   const size_t start = out.size();
-  out.resize(start + ascii + UTF8Length(s.substr(ascii)));
-  EncodeUTF8(s, out.data() + start);
+  out.resize(start + s.size());
+  const size_t ascii = NarrowAsciiPrefix(s, out.data() + start);
+  if (ascii == s.size()) return;
+  const std::u16string_view rest = s.substr(ascii);
+  out.resize(start + ascii + UTF8Length(rest));
+  EncodeUTF8(rest, out.data() + start + ascii);
 }
 
 std::string StringToUTF8(std::u16string_view s) {
