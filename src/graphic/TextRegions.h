@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "graphic/Graphic.Recycler.h"
 #include "graphic/Graphic.Text.h"
 
 namespace vl {
@@ -43,7 +44,8 @@ class TPdfCustomTextRegion : public TCustomGraphicRegion {
   double TextAngle(const TPdfText& AText) const;
 };
 
-class TPdfTextLineRegion : public TPdfCustomTextRegion {
+// Lines are made by the thousand on every page, and made again where texts are regrouped.
+class TPdfTextLineRegion : public TPdfCustomTextRegion, public TRecycled<TPdfTextLineRegion> {
  public:
   TPdfTextLineRegion() { FRegionType = TRegionType::rtTextLine; }
 
