@@ -149,14 +149,23 @@ size_t NarrowAsciiPrefix(std::u16string_view s, char* p) {
 }  // namespace
 
 void AppendUTF8(std::string& out, std::u16string_view s) {
-  // Every unit takes one byte at least and ASCII, most text, no more: only the rest is counted.
-  const size_t start = out.size();
-  out.resize(start + s.size());
-  const size_t ascii = NarrowAsciiPrefix(s, out.data() + start);
-  if (ascii == s.size()) return;
-  const std::u16string_view rest = s.substr(ascii);
-  out.resize(start + ascii + UTF8Length(rest));
-  EncodeUTF8(rest, out.data() + start + ascii);
+  // Every unit takes one byte at least and ASCII, most text, no more: the output keeps a byte for
+  // each unit left and grows by what the runs of other characters take beyond that.
+  size_t at = out.size();
+  out.resize(at + s.size());
+  while (!s.empty()) {
+    const size_t ascii = NarrowAsciiPrefix(s, out.data() + at);
+    at += ascii;
+    s.remove_prefix(ascii);
+    if (s.empty()) break;
+    // Surrogates are no ASCII: a pair stays within its run.
+    size_t run = 1;
+    while (run < s.size() && s[run] >= 0x80) ++run;
+    const std::u16string_view others = s.substr(0, run);
+    out.resize(out.size() + UTF8Length(others) - run);
+    at = static_cast<size_t>(EncodeUTF8(others, out.data() + at) - out.data());
+    s.remove_prefix(run);
+  }
 }
 
 std::string StringToUTF8(std::u16string_view s) {

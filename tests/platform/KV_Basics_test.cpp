@@ -30,6 +30,9 @@ TEST(Strings, Utf8ReplacesLoneSurrogatesAndAppendsAfterExistingBytes) {
       {u"abcdefghi", "abcdefghi"},
       {u"abcde\u0141fghijklm\u00E9", "abcde\xC5\x81" "fghijklm\xC3\xA9"},
       {u"abc\u0100", "abc\xC4\x80"},
+      // ASCII after other characters is taken the fast way again.
+      {u"\u00E9\u00E9abcdefgh\u00E9" u"ab\U0001F600" u"abcde",
+       "\xC3\xA9\xC3\xA9" "abcdefgh\xC3\xA9" "ab\xF0\x9F\x98\x80" "abcde"},
   };
   for (const auto& c : cases) {
     std::string out = "x";
