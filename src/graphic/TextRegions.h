@@ -89,7 +89,8 @@ class TPdfTextLineRegion : public TPdfCustomTextRegion, public TRecycled<TPdfTex
   static double TextGap(TPdfText& APrevious, TPdfText& ACurrent, bool ARotated);
 };
 
-class TPdfTextBlockRegion : public TPdfCustomTextRegion {
+// Blocks, too, are made again and again: for the analysis of columns and by splits.
+class TPdfTextBlockRegion : public TPdfCustomTextRegion, public TRecycled<TPdfTextBlockRegion> {
  public:
   TPdfTextBlockRegion() { FRegionType = TRegionType::rtTextBlock; }
 
