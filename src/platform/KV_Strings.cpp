@@ -17,6 +17,23 @@ constexpr char16_t kWin1252High[32] = {
 char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? c - 32 : c; }
 char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? c + 32 : c; }
 
+// Writes the leading ASCII units as bytes at p, four units at a time where it can: a word of them
+// with no bit set above the low seven of each unit. Answers how many it wrote.
+size_t NarrowAsciiPrefix(std::u16string_view s, char* p) {
+  constexpr uint64_t kNonAscii = 0xFF80FF80FF80FF80ull;
+  size_t i = 0;
+  for (; i + 4 <= s.size(); i += 4) {
+    uint64_t units;
+    std::memcpy(&units, s.data() + i, sizeof units);
+    if (units & kNonAscii) break;
+    const auto bytes = static_cast<uint32_t>((units & 0xFF) | ((units >> 8) & 0xFF00) | ((units >> 16) & 0xFF0000) |
+                                             ((units >> 24) & 0xFF000000));
+    std::memcpy(p + i, &bytes, sizeof bytes);
+  }
+  for (; i < s.size() && s[i] < 0x80; ++i) p[i] = static_cast<char>(s[i]);
+  return i;
+}
+
 }  // namespace
 
 void AppendCodePoint(UnicodeString& out, uint32_t cp) {
@@ -126,27 +143,6 @@ char* EncodeUTF8(std::u16string_view s, char* p) {
   }
   return p;
 }
-
-namespace {
-
-// Writes the leading ASCII units as bytes at p, four units at a time where it can: a word of them
-// with no bit set above the low seven of each unit. Answers how many it wrote.
-size_t NarrowAsciiPrefix(std::u16string_view s, char* p) {
-  constexpr uint64_t kNonAscii = 0xFF80FF80FF80FF80ull;
-  size_t i = 0;
-  for (; i + 4 <= s.size(); i += 4) {
-    uint64_t units;
-    std::memcpy(&units, s.data() + i, sizeof units);
-    if (units & kNonAscii) break;
-    const auto bytes = static_cast<uint32_t>((units & 0xFF) | ((units >> 8) & 0xFF00) | ((units >> 16) & 0xFF0000) |
-                                             ((units >> 24) & 0xFF000000));
-    std::memcpy(p + i, &bytes, sizeof bytes);
-  }
-  for (; i < s.size() && s[i] < 0x80; ++i) p[i] = static_cast<char>(s[i]);
-  return i;
-}
-
-}  // namespace
 
 void AppendUTF8(std::string& out, std::u16string_view s) {
   // Every unit takes one byte at least and ASCII, most text, no more: the output keeps a byte for
