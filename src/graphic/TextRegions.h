@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "graphic/Graphic.Recycler.h"
 #include "graphic/Graphic.Text.h"
 
 namespace vl {
@@ -43,7 +44,8 @@ class TPdfCustomTextRegion : public TCustomGraphicRegion {
   double TextAngle(const TPdfText& AText) const;
 };
 
-class TPdfTextLineRegion : public TPdfCustomTextRegion {
+// Lines are made by the thousand on every page, and made again where texts are regrouped.
+class TPdfTextLineRegion : public TPdfCustomTextRegion, public TRecycled<TPdfTextLineRegion> {
  public:
   TPdfTextLineRegion() { FRegionType = TRegionType::rtTextLine; }
 
@@ -87,7 +89,8 @@ class TPdfTextLineRegion : public TPdfCustomTextRegion {
   static double TextGap(TPdfText& APrevious, TPdfText& ACurrent, bool ARotated);
 };
 
-class TPdfTextBlockRegion : public TPdfCustomTextRegion {
+// Blocks, too, are made again and again: for the analysis of columns and by splits.
+class TPdfTextBlockRegion : public TPdfCustomTextRegion, public TRecycled<TPdfTextBlockRegion> {
  public:
   TPdfTextBlockRegion() { FRegionType = TRegionType::rtTextBlock; }
 

@@ -1,5 +1,7 @@
 #include "KV_Strings.h"
 
+#include <cstring>
+
 namespace vl {
 
 namespace {
@@ -14,6 +16,23 @@ constexpr char16_t kWin1252High[32] = {
 
 char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? c - 32 : c; }
 char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? c + 32 : c; }
+
+// Writes the leading ASCII units as bytes at p, four units at a time where it can: a word of them
+// with no bit set above the low seven of each unit. Answers how many it wrote.
+size_t NarrowAsciiPrefix(std::u16string_view s, char* p) {
+  constexpr uint64_t kNonAscii = 0xFF80FF80FF80FF80ull;
+  size_t i = 0;
+  for (; i + 4 <= s.size(); i += 4) {
+    uint64_t units;
+    std::memcpy(&units, s.data() + i, sizeof units);
+    if (units & kNonAscii) break;
+    const auto bytes = static_cast<uint32_t>((units & 0xFF) | ((units >> 8) & 0xFF00) | ((units >> 16) & 0xFF0000) |
+                                             ((units >> 24) & 0xFF000000));
+    std::memcpy(p + i, &bytes, sizeof bytes);
+  }
+  for (; i < s.size() && s[i] < 0x80; ++i) p[i] = static_cast<char>(s[i]);
+  return i;
+}
 
 }  // namespace
 
@@ -126,12 +145,23 @@ char* EncodeUTF8(std::u16string_view s, char* p) {
 }
 
 void AppendUTF8(std::string& out, std::u16string_view s) {
-  // Mostly ASCII: its leading run needs no counting of bytes.
-  size_t ascii = 0;
-  while (ascii < s.size() && s[ascii] < 0x80) ++ascii;
-  const size_t start = out.size();
-  out.resize(start + ascii + UTF8Length(s.substr(ascii)));
-  EncodeUTF8(s, out.data() + start);
+  // Every unit takes one byte at least and ASCII, most text, no more: the output keeps a byte for
+  // each unit left and grows by what the runs of other characters take beyond that.
+  size_t at = out.size();
+  out.resize(at + s.size());
+  while (!s.empty()) {
+    const size_t ascii = NarrowAsciiPrefix(s, out.data() + at);
+    at += ascii;
+    s.remove_prefix(ascii);
+    if (s.empty()) break;
+    // Surrogates are no ASCII: a pair stays within its run.
+    size_t run = 1;
+    while (run < s.size() && s[run] >= 0x80) ++run;
+    const std::u16string_view others = s.substr(0, run);
+    out.resize(out.size() + UTF8Length(others) - run);
+    at = static_cast<size_t>(EncodeUTF8(others, out.data() + at) - out.data());
+    s.remove_prefix(run);
+  }
 }
 
 std::string StringToUTF8(std::u16string_view s) {

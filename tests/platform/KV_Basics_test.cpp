@@ -26,6 +26,13 @@ TEST(Strings, Utf8ReplacesLoneSurrogatesAndAppendsAfterExistingBytes) {
       {UnicodeString{0xDE00, u'a'}, "\xEF\xBF\xBD" "a"},
       {UnicodeString{0xD83D, u'a', 0xD83D, 0xDE00}, "\xEF\xBF\xBD" "a\xF0\x9F\x98\x80"},
       {UnicodeString{0x7F, 0x80, 0x7FF, 0x800, 0xFFFF}, "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},
+      // ASCII taken four units at a time: a unit with a high byte but an ASCII low byte is no ASCII.
+      {u"abcdefghi", "abcdefghi"},
+      {u"abcde\u0141fghijklm\u00E9", "abcde\xC5\x81" "fghijklm\xC3\xA9"},
+      {u"abc\u0100", "abc\xC4\x80"},
+      // ASCII after other characters is taken the fast way again.
+      {u"\u00E9\u00E9abcdefgh\u00E9" u"ab\U0001F600" u"abcde",
+       "\xC3\xA9\xC3\xA9" "abcdefgh\xC3\xA9" "ab\xF0\x9F\x98\x80" "abcde"},
   };
   for (const auto& c : cases) {
     std::string out = "x";

@@ -30,11 +30,11 @@ std::u16string_view TxtTrim(std::u16string_view AText) {
 
 bool TxtIsLeaderChar(char16_t C) { return C == u'*' || C == u'-' || C == u'.' || C == u'_'; }
 
-std::vector<TPdfText*> TxtLineItems(TPdfTextLineRegion& ALine) {
-  std::vector<TPdfText*> items;
+// The line's text items, replacing what AItems held.
+void TxtLineItems(TPdfTextLineRegion& ALine, std::vector<TPdfText*>& AItems) {
+  AItems.clear();
   for (int32_t i = 0; i < ALine.GetCount(); ++i)
-    if (ALine.GetList(i)->FGraphicType == TGraphicType::gtText) items.push_back(ALine.GetList(i));
-  return items;
+    if (ALine.GetList(i)->FGraphicType == TGraphicType::gtText) AItems.push_back(ALine.GetList(i));
 }
 
 // The line items are all leaders of one character, or blank. One leader character alone (a
@@ -54,20 +54,17 @@ bool TxtIsDotTexts(const std::vector<UnicodeString>& ATexts) {
   return leaders != 1;
 }
 
-std::vector<UnicodeString> TxtItemTexts(const std::vector<TPdfText*>& AItems) {
-  std::vector<UnicodeString> texts;
-  texts.reserve(AItems.size());
-  for (TPdfText* item : AItems) texts.push_back(item->GetAsUnicodeText());
-  return texts;
+// The items' texts, replacing what ATexts held.
+void TxtItemTexts(const std::vector<TPdfText*>& AItems, std::vector<UnicodeString>& ATexts) {
+  ATexts.clear();
+  for (TPdfText* item : AItems) ATexts.push_back(item->GetAsUnicodeText());
 }
 
-// The texts of the line's text items, without a list of the items.
-std::vector<UnicodeString> TxtLineTexts(TPdfTextLineRegion& ALine) {
-  std::vector<UnicodeString> texts;
-  texts.reserve(static_cast<size_t>(ALine.GetCount()));
+// The texts of the line's text items, without a list of the items; replaces what ATexts held.
+void TxtLineTexts(TPdfTextLineRegion& ALine, std::vector<UnicodeString>& ATexts) {
+  ATexts.clear();
   for (int32_t i = 0; i < ALine.GetCount(); ++i)
-    if (ALine.GetList(i)->FGraphicType == TGraphicType::gtText) texts.push_back(ALine.GetList(i)->GetAsUnicodeText());
-  return texts;
+    if (ALine.GetList(i)->FGraphicType == TGraphicType::gtText) ATexts.push_back(ALine.GetList(i)->GetAsUnicodeText());
 }
 
 }  // namespace
@@ -274,7 +271,11 @@ UnicodeString TTxtOutputDevice::ProcessSpecialChars(UnicodeString AText) {
   return AText;
 }
 
-bool TTxtOutputDevice::IsDotLine(TPdfTextLineRegion& ALine) { return TxtIsDotTexts(TxtLineTexts(ALine)); }
+bool TTxtOutputDevice::IsDotLine(TPdfTextLineRegion& ALine) {
+  std::vector<UnicodeString> texts;
+  TxtLineTexts(ALine, texts);
+  return TxtIsDotTexts(texts);
+}
 
 UnicodeString TTxtOutputDevice::ExtendDotTextLayout(const UnicodeString& AText, const TPdfRect& ARect) const {
   const int32_t n = TxtRound((ARect.Right - ARect.Left) * FFactorX) - static_cast<int32_t>(AText.size());
@@ -297,13 +298,13 @@ void TTxtOutputDevice::MoveToLayoutRow(double ATop, bool AStripOneBreak) {
 // Indentation is written in full, also when it is wider than a row. The grid places the items
 // that begin a word; an item that goes on with the word before it follows that word directly.
 void TTxtOutputDevice::WriteLayoutItems(const std::vector<TPdfText*>& AItems, double ATop, bool ARotated) {
-  std::vector<UnicodeString> texts = TxtItemTexts(AItems);
-  const bool dotLine = TxtIsDotTexts(texts);
-  UnicodeString line;
-  line.reserve(static_cast<size_t>(FCharsPerRow));
+  TxtItemTexts(AItems, FItemTexts);
+  const bool dotLine = TxtIsDotTexts(FItemTexts);
+  UnicodeString& line = FLine;
+  line.clear();
   for (size_t i = 0; i < AItems.size(); ++i) {
     TPdfText* item = AItems[i];
-    UnicodeString text = ProcessSpecialChars(std::move(texts[i]));
+    UnicodeString text = ProcessSpecialChars(std::move(FItemTexts[i]));
     if (dotLine) text = ExtendDotTextLayout(text, item->GetDimRect());
     if (i == 0 || TPdfTextLineRegion::IsWordGap(*AItems[i - 1], *item, ARotated)) {
       const int32_t pad = TxtRound(item->GetDimRect().Left * FFactorX) - static_cast<int32_t>(line.size());
@@ -316,14 +317,16 @@ void TTxtOutputDevice::WriteLayoutItems(const std::vector<TPdfText*>& AItems, do
 }
 
 void TTxtOutputDevice::WriteTextLinePageLayout(TPdfTextLineRegion& ALine) {
-  WriteLayoutItems(TxtLineItems(ALine), ALine.GetDimRect().Top, ALine.IsRotated());
+  TxtLineItems(ALine, FLineItems);
+  WriteLayoutItems(FLineItems, ALine.GetDimRect().Top, ALine.IsRotated());
 }
 
 void TTxtOutputDevice::WriteTextLineTextFlow(TPdfTextLineRegion& ALine) {
-  std::vector<UnicodeString> texts = TxtLineTexts(ALine);
-  if (TxtIsDotTexts(texts)) return;
+  TxtLineTexts(ALine, FItemTexts);
+  if (TxtIsDotTexts(FItemTexts)) return;
   // A line of one item, as most are once its words are joined, is that item's text.
-  WriteStr(ProcessSpecialChars(texts.size() == 1 ? std::move(texts[0]) : ALine.GetAsUnicodeText(texts)));
+  WriteStr(ProcessSpecialChars(FItemTexts.size() == 1 ? std::move(FItemTexts[0])
+                                                      : ALine.GetAsUnicodeText(FItemTexts)));
   WriteStr(FTextFlowCrLf ? u"\r\n" : u" ");
 }
 
@@ -361,7 +364,8 @@ void TTxtOutputDevice::WriteDeHyphenatedBlock(TPdfTextBlockRegion& ABlock) {
     if (item->FGraphicType == TGraphicType::gtRegion &&
         static_cast<TCustomGraphicRegion*>(item)->FRegionType == TRegionType::rtTextLine) {
       auto& line = static_cast<TPdfTextLineRegion&>(*item);
-      const std::vector<TPdfText*> items = TxtLineItems(line);
+      std::vector<TPdfText*> items;
+      TxtLineItems(line, items);
       if (items.empty()) continue;
       UnicodeString u = ProcessSpecialChars(line.GetAsUnicodeText());
       if (DeHyphenateLines(prev, u))
@@ -392,7 +396,8 @@ void TTxtOutputDevice::WriteRebuildLinesLayout(TPdfTextBlockRegion& ABlock) {
   for (int32_t i = 0; i < count;) {
     TPdfTextLineRegion& first = *ABlock.GetTextLineList(i);
     const double base = first.GetBaseline().Y;
-    std::vector<TPdfText*> items = TxtLineItems(first);
+    std::vector<TPdfText*> items;
+    TxtLineItems(first, items);
     double top = first.GetDimRect().Top, bottom = first.GetDimRect().Bottom;
     int32_t r = i + 1;
     for (; r < count; ++r) {
@@ -400,7 +405,8 @@ void TTxtOutputDevice::WriteRebuildLinesLayout(TPdfTextBlockRegion& ABlock) {
       const TPdfRect nextRect = next.GetDimRect();
       if (next.GetBaseline().Y - base > FLineFactor || bottom < nextRect.Top) break;
       std::vector<TPdfText*> joined = items;
-      for (TPdfText* text : TxtLineItems(next)) joined.push_back(text);
+      TxtLineItems(next, FLineItems);
+      joined.insert(joined.end(), FLineItems.begin(), FLineItems.end());
       std::stable_sort(joined.begin(), joined.end(),
                        [](TPdfText* a, TPdfText* b) { return a->GetDimRect().Left < b->GetDimRect().Left; });
       bool overlap = false;

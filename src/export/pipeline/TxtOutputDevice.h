@@ -95,6 +95,10 @@ class TTxtOutputDevice : public TCustomOutputDevice {
   double FFactorY = 0;
   double FLineFactor = 0;
   int32_t FLastTextMaxZOrder = 0;
+  // The items, their texts and the layout row of the line being written, kept for their room.
+  std::vector<TPdfText*> FLineItems;
+  std::vector<UnicodeString> FItemTexts;
+  UnicodeString FLine;
 };
 
 // Makes the text device the one of the text format; the program calls it once at its start.
