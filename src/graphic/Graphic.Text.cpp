@@ -19,13 +19,6 @@ double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
 int32_t TextQuadrant(double angle) { return angle <= 90 ? 0 : angle <= 180 ? 1 : angle <= 270 ? 2 : 3; }
 
-int64_t TruncToInt64(double value) {
-  constexpr double limit = 9.2e18;
-  if (!(value > -limit)) return static_cast<int64_t>(-limit);
-  if (value > limit) return static_cast<int64_t>(limit);
-  return static_cast<int64_t>(value);
-}
-
 // Bullet characters in any font. U+16EB stands where a decimal value had been written as hexadecimal.
 constexpr char16_t kBulletCodes[] = {
     0x002A, 0x002B, 0x002D, 0x003E, 0x00AD, 0x00B7, 0x00BB, 0x0387, 0x05BC, 0x2010, 0x2011, 0x2012,
@@ -245,19 +238,6 @@ void TPdfFontInfoCache::Store(const TTextState& ATextState, double FontSize,
 
 TPdfTextRotationInfo::TPdfTextRotationInfo(TPdfText& AOwner)
     : TPdfTextRotationInfo(AOwner, GetCurrentPageRotation()) {}
-
-TPdfTextRotationInfo::TPdfTextRotationInfo(TPdfText& AOwner, int32_t APageRotation) {
-  const double rotation = AOwner.FTransformParams.GetRotation();
-  FZOrder = AOwner.GetZOrder();
-  FLineID = -1;
-  if (rotation == 0 && APageRotation == 0) {  // upright text: the general case below with its sines and cosines at 0
-    FAngle = 0;
-    FOffset = TruncToInt64(AOwner.FBaseLine.Y + 0.0 * AOwner.FBounds.Left);
-    FUnrotatedLeft = static_cast<float>(AOwner.FBounds.Left + AOwner.FBaseLine.Y * -0.0);
-    return;
-  }
-  PlaceRotated(AOwner, rotation, APageRotation);
-}
 
 // Apart from the upright case, so that the common one costs no more than its few stores.
 void TPdfTextRotationInfo::PlaceRotated(const TPdfText& AOwner, double ARotation, int32_t APageRotation) {
