@@ -196,9 +196,14 @@ bool PlaceByDistinctDenseKeys(std::vector<T*>& items, int32_t L, int32_t R, int6
     slots[static_cast<size_t>(slot)] = *from;
   }
   auto out = begin;
-  for (size_t w = 0; w < taken.size(); ++w)
-    for (uint64_t bits = taken[w]; bits != 0; bits &= bits - 1)
-      *out++ = slots[w * 64 + static_cast<size_t>(std::countr_zero(bits))];
+  for (size_t w = 0; w < taken.size(); ++w) {
+    T* const* word = slots.get() + w * 64;
+    if (taken[w] == ~uint64_t{0}) {  // keys without gaps, the common case: the slots in one copy
+      out = std::copy(word, word + 64, out);
+      continue;
+    }
+    for (uint64_t bits = taken[w]; bits != 0; bits &= bits - 1) *out++ = word[std::countr_zero(bits)];
+  }
   return true;
 }
 

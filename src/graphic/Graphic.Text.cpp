@@ -19,6 +19,32 @@ double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
 int32_t TextQuadrant(double angle) { return angle <= 90 ? 0 : angle <= 180 ? 1 : angle <= 270 ? 2 : 3; }
 
+// The box of a text turned by the angle a, not 0. Out of line, so that the upright box, nearly every
+// one, costs no more than its few stores.
+[[gnu::noinline]] TPdfRect RotatedDimRect(const TBounds& bounds, double realWidth, double a) {
+  const double s = std::sin(Radians(a)), c = std::cos(Radians(a));
+  const double rw = realWidth, h = bounds.Height;
+  const double w2 = std::fabs(c * rw) + std::fabs(s * h), h2 = std::fabs(s * rw) + std::fabs(c * h);
+  double left = bounds.Left, top = bounds.Top;
+  switch (TextQuadrant(a)) {
+    case 0:
+      top -= std::fabs(s * rw);
+      break;
+    case 1:
+      left -= std::fabs(c * rw);
+      top -= h2;
+      break;
+    case 2:
+      left -= w2;
+      top -= std::fabs(c * h);
+      break;
+    default:
+      left -= std::fabs(s * h);
+      break;
+  }
+  return {left, top, left + w2, top + h2};
+}
+
 // Bullet characters in any font. U+16EB stands where a decimal value had been written as hexadecimal.
 constexpr char16_t kBulletCodes[] = {
     0x002A, 0x002B, 0x002D, 0x003E, 0x00AD, 0x00B7, 0x00BB, 0x0387, 0x05BC, 0x2010, 0x2011, 0x2012,
@@ -363,31 +389,8 @@ std::unique_ptr<TCustomGraphic> TPdfText::Clone() { return std::unique_ptr<TCust
 
 TPdfRect TPdfText::CalcDimRect() {
   const double a = NormalizeAngle(GetCurrentPageRotation() + FFontInfo.FAngle);
-  if (a == 0) {
-    FDimRect = {FBounds.Left, FBounds.Top, FBounds.Left + FBounds.Width, FBounds.Top + FBounds.Height};
-    return FDimRect;
-  }
-  const double s = std::sin(Radians(a)), c = std::cos(Radians(a));
-  const double rw = FRealWidth, h = FBounds.Height;
-  const double w2 = std::fabs(c * rw) + std::fabs(s * h), h2 = std::fabs(s * rw) + std::fabs(c * h);
-  double left = FBounds.Left, top = FBounds.Top;
-  switch (TextQuadrant(a)) {
-    case 0:
-      top -= std::fabs(s * rw);
-      break;
-    case 1:
-      left -= std::fabs(c * rw);
-      top -= h2;
-      break;
-    case 2:
-      left -= w2;
-      top -= std::fabs(c * h);
-      break;
-    default:
-      left -= std::fabs(s * h);
-      break;
-  }
-  FDimRect = {left, top, left + w2, top + h2};
+  FDimRect = a == 0 ? TPdfRect{FBounds.Left, FBounds.Top, FBounds.Left + FBounds.Width, FBounds.Top + FBounds.Height}
+                    : RotatedDimRect(FBounds, FRealWidth, a);
   return FDimRect;
 }
 
