@@ -67,12 +67,11 @@ inline char16_t CombiningAccent(char16_t accent) {
 // every text, are ruled out by one range.
 bool MayBeAccent(char16_t first) { return first == 0x0060 || (first >= kUnmappedDiaeresis && first <= 0x02DD); }
 
-// The first item from AFrom on, before ATo, whose text may be an accent; ATo when there is none.
+// The first item from AFrom on, before ATo, whose text may be an accent; ATo when there is none. An
+// empty text reads as its terminating 0, which is no accent.
 int32_t NextMayBeAccent(const std::vector<TCustomGraphic*>& AList, int32_t AFrom, int32_t ATo) {
-  for (int32_t i = AFrom; i < ATo; ++i) {
-    const UnicodeString& text = static_cast<const TPdfText*>(AList[static_cast<size_t>(i)])->FText;
-    if (!text.empty() && MayBeAccent(text[0])) return i;
-  }
+  for (int32_t i = AFrom; i < ATo; ++i)
+    if (MayBeAccent(static_cast<const TPdfText*>(AList[static_cast<size_t>(i)])->FText[0])) return i;
   return ATo;
 }
 
