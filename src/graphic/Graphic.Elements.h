@@ -174,23 +174,36 @@ void SortAscendingRuns(It first, It last, const Less& less) {
   }
 }
 
-// Keys that are distinct and lie close together (z-orders) are sorted by placing each item in
-// the slot of its key; false, changing nothing, when the keys spread wide or repeat.
-template <typename T>
-bool PlaceByDistinctDenseKeys(const std::vector<std::pair<int64_t, T*>>& keyed, int64_t low, int64_t high,
-                              std::vector<T*>& items, int32_t L) {
-  constexpr size_t SlotsPerItem = 4;
+// Keys that are distinct and lie close together (z-orders), from low to high, are sorted by placing
+// each item in the slot of its key; false, changing nothing, when the keys spread wide or repeat. The
+// slots taken are marked in a bitmap: it is cleared and read a word of 64 slots at a time.
+template <typename T, typename Key>
+bool PlaceByDistinctDenseKeys(std::vector<T*>& items, int32_t L, int32_t R, int64_t low, int64_t high,
+                              const Key& key) {
+  constexpr uint64_t SlotsPerItem = 4;
   const uint64_t range = static_cast<uint64_t>(high) - static_cast<uint64_t>(low);
-  if (range >= keyed.size() * SlotsPerItem) return false;
-  std::vector<T*> slots(static_cast<size_t>(range) + 1, nullptr);
-  for (const auto& [k, item] : keyed) {
-    T*& slot = slots[static_cast<size_t>(k - low)];
-    if (slot) return false;
-    slot = item;
+  const auto count = static_cast<uint64_t>(R - L + 1);
+  if (range >= count * SlotsPerItem) return false;
+  const auto slots = std::make_unique_for_overwrite<T*[]>(static_cast<size_t>(range) + 1);
+  std::vector<uint64_t> taken(static_cast<size_t>(range / 64) + 1, 0);
+  const auto begin = items.begin() + L, end = items.begin() + R + 1;
+  for (auto from = begin; from != end; ++from) {
+    const auto slot = static_cast<uint64_t>(key(*from)) - static_cast<uint64_t>(low);
+    uint64_t& word = taken[static_cast<size_t>(slot / 64)];
+    const uint64_t bit = uint64_t{1} << (slot % 64);
+    if (word & bit) return false;
+    word |= bit;
+    slots[static_cast<size_t>(slot)] = *from;
   }
-  auto out = items.begin() + L;
-  for (T* item : slots)
-    if (item) *out++ = item;
+  auto out = begin;
+  for (size_t w = 0; w < taken.size(); ++w) {
+    T* const* word = slots.get() + w * 64;
+    if (taken[w] == ~uint64_t{0}) {  // keys without gaps, the common case: the slots in one copy
+      out = std::copy(word, word + 64, out);
+      continue;
+    }
+    for (uint64_t bits = taken[w]; bits != 0; bits &= bits - 1) *out++ = word[std::countr_zero(bits)];
+  }
   return true;
 }
 
@@ -200,24 +213,27 @@ bool PlaceByDistinctDenseKeys(const std::vector<std::pair<int64_t, T*>>& keyed, 
 template <typename T, typename Key>
 void SortItemsByIntegerKey(std::vector<T*>& items, int32_t L, int32_t R, const Key& key) {
   if (L >= R) return;
-  bool ascending = true;
-  int64_t previous = key(items[static_cast<size_t>(L)]);
-  for (int32_t i = L + 1; i <= R && ascending; ++i) {
-    const int64_t current = key(items[static_cast<size_t>(i)]);
-    ascending = previous < current;
-    previous = current;
-  }
-  if (ascending) return;
-  std::vector<std::pair<int64_t, T*>> keyed(static_cast<size_t>(R - L + 1));
-  int64_t low = std::numeric_limits<int64_t>::max(), high = std::numeric_limits<int64_t>::min();
-  auto to = keyed.begin();
-  for (auto from = items.begin() + L, end = items.begin() + R + 1; from != end; ++from, ++to) {
+  const auto end = items.begin() + R + 1;
+  auto from = items.begin() + L + 1;
+  const int64_t firstKey = key(items[static_cast<size_t>(L)]);
+  int64_t previous = firstKey;
+  for (; from != end; ++from) {
     const int64_t k = key(*from);
-    *to = {k, *from};
+    if (!(previous < k)) break;
+    previous = k;
+  }
+  if (from == end) return;
+  // Past the ascending start, the range of the keys.
+  int64_t low = firstKey, high = previous;
+  for (; from != end; ++from) {
+    const int64_t k = key(*from);
     low = std::min(low, k);
     high = std::max(high, k);
   }
-  if (PlaceByDistinctDenseKeys(keyed, low, high, items, L)) return;
+  if (PlaceByDistinctDenseKeys(items, L, R, low, high, key)) return;
+  std::vector<std::pair<int64_t, T*>> keyed(static_cast<size_t>(R - L + 1));
+  auto to = keyed.begin();
+  for (from = items.begin() + L; from != end; ++from, ++to) *to = {key(*from), *from};
   SortAscendingRuns(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 1; i < keyed.size(); ++i)
     if (keyed[i - 1].first == keyed[i].first) {

@@ -19,11 +19,30 @@ double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
 int32_t TextQuadrant(double angle) { return angle <= 90 ? 0 : angle <= 180 ? 1 : angle <= 270 ? 2 : 3; }
 
-int64_t TruncToInt64(double value) {
-  constexpr double limit = 9.2e18;
-  if (!(value > -limit)) return static_cast<int64_t>(-limit);
-  if (value > limit) return static_cast<int64_t>(limit);
-  return static_cast<int64_t>(value);
+// The box of a text turned by the angle a, not 0. Out of line, so that the upright box, nearly every
+// one, costs no more than its few stores.
+[[gnu::noinline]] TPdfRect RotatedDimRect(const TBounds& bounds, double realWidth, double a) {
+  const double s = std::sin(Radians(a)), c = std::cos(Radians(a));
+  const double rw = realWidth, h = bounds.Height;
+  const double w2 = std::fabs(c * rw) + std::fabs(s * h), h2 = std::fabs(s * rw) + std::fabs(c * h);
+  double left = bounds.Left, top = bounds.Top;
+  switch (TextQuadrant(a)) {
+    case 0:
+      top -= std::fabs(s * rw);
+      break;
+    case 1:
+      left -= std::fabs(c * rw);
+      top -= h2;
+      break;
+    case 2:
+      left -= w2;
+      top -= std::fabs(c * h);
+      break;
+    default:
+      left -= std::fabs(s * h);
+      break;
+  }
+  return {left, top, left + w2, top + h2};
 }
 
 // Bullet characters in any font. U+16EB stands where a decimal value had been written as hexadecimal.
@@ -246,19 +265,6 @@ void TPdfFontInfoCache::Store(const TTextState& ATextState, double FontSize,
 TPdfTextRotationInfo::TPdfTextRotationInfo(TPdfText& AOwner)
     : TPdfTextRotationInfo(AOwner, GetCurrentPageRotation()) {}
 
-TPdfTextRotationInfo::TPdfTextRotationInfo(TPdfText& AOwner, int32_t APageRotation) {
-  const double rotation = AOwner.FTransformParams.GetRotation();
-  FZOrder = AOwner.GetZOrder();
-  FLineID = -1;
-  if (rotation == 0 && APageRotation == 0) {  // upright text: the general case below with its sines and cosines at 0
-    FAngle = 0;
-    FOffset = TruncToInt64(AOwner.FBaseLine.Y + 0.0 * AOwner.FBounds.Left);
-    FUnrotatedLeft = static_cast<float>(AOwner.FBounds.Left + AOwner.FBaseLine.Y * -0.0);
-    return;
-  }
-  PlaceRotated(AOwner, rotation, APageRotation);
-}
-
 // Apart from the upright case, so that the common one costs no more than its few stores.
 void TPdfTextRotationInfo::PlaceRotated(const TPdfText& AOwner, double ARotation, int32_t APageRotation) {
   FAngle = static_cast<int32_t>(NormalizeAngle(static_cast<double>(TruncToInt64(ARotation + 0.5))));
@@ -383,31 +389,8 @@ std::unique_ptr<TCustomGraphic> TPdfText::Clone() { return std::unique_ptr<TCust
 
 TPdfRect TPdfText::CalcDimRect() {
   const double a = NormalizeAngle(GetCurrentPageRotation() + FFontInfo.FAngle);
-  if (a == 0) {
-    FDimRect = {FBounds.Left, FBounds.Top, FBounds.Left + FBounds.Width, FBounds.Top + FBounds.Height};
-    return FDimRect;
-  }
-  const double s = std::sin(Radians(a)), c = std::cos(Radians(a));
-  const double rw = FRealWidth, h = FBounds.Height;
-  const double w2 = std::fabs(c * rw) + std::fabs(s * h), h2 = std::fabs(s * rw) + std::fabs(c * h);
-  double left = FBounds.Left, top = FBounds.Top;
-  switch (TextQuadrant(a)) {
-    case 0:
-      top -= std::fabs(s * rw);
-      break;
-    case 1:
-      left -= std::fabs(c * rw);
-      top -= h2;
-      break;
-    case 2:
-      left -= w2;
-      top -= std::fabs(c * h);
-      break;
-    default:
-      left -= std::fabs(s * h);
-      break;
-  }
-  FDimRect = {left, top, left + w2, top + h2};
+  FDimRect = a == 0 ? TPdfRect{FBounds.Left, FBounds.Top, FBounds.Left + FBounds.Width, FBounds.Top + FBounds.Height}
+                    : RotatedDimRect(FBounds, FRealWidth, a);
   return FDimRect;
 }
 

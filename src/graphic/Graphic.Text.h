@@ -167,7 +167,8 @@ class TPdfTextRotationInfo : public TRecycled<TPdfTextRotationInfo> {
  public:
   TPdfTextRotationInfo() = default;
   explicit TPdfTextRotationInfo(TPdfText& AOwner);
-  TPdfTextRotationInfo(TPdfText& AOwner, int32_t APageRotation);
+  // Inline, below the text item: made for every character.
+  inline TPdfTextRotationInfo(TPdfText& AOwner, int32_t APageRotation);
   void Assign(const TPdfTextRotationInfo& ASource) { *this = ASource; }
   // Only while no line is assigned.
   void SetLineID(int32_t Value) {
@@ -182,6 +183,12 @@ class TPdfTextRotationInfo : public TRecycled<TPdfTextRotationInfo> {
 
  private:
   void PlaceRotated(const TPdfText& AOwner, double ARotation, int32_t APageRotation);
+  static int64_t TruncToInt64(double value) {
+    constexpr double limit = 9.2e18;
+    if (!(value > -limit)) return static_cast<int64_t>(-limit);
+    if (value > limit) return static_cast<int64_t>(limit);
+    return static_cast<int64_t>(value);
+  }
 };
 
 enum class TBulletType : uint8_t {
@@ -271,6 +278,19 @@ class TPdfText final : public TCustomGraphic, public TRecycled<TPdfText> {
     SetRunPropertiesList(runs);
   }
 };
+
+TPdfTextRotationInfo::TPdfTextRotationInfo(TPdfText& AOwner, int32_t APageRotation) {
+  const double rotation = AOwner.FTransformParams.GetRotation();
+  FZOrder = AOwner.GetZOrder();
+  FLineID = -1;
+  if (rotation == 0 && APageRotation == 0) {  // upright text: the general case with its sines and cosines at 0
+    FAngle = 0;
+    FOffset = TruncToInt64(AOwner.FBaseLine.Y + 0.0 * AOwner.FBounds.Left);
+    FUnrotatedLeft = static_cast<float>(AOwner.FBounds.Left + AOwner.FBaseLine.Y * -0.0);
+    return;
+  }
+  PlaceRotated(AOwner, rotation, APageRotation);
+}
 
 bool CanMergeTextsToRegion(const TPdfText* A, const TPdfText* B);
 // Also the same link annotation, marked content and render mode.

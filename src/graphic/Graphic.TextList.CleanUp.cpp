@@ -67,12 +67,11 @@ inline char16_t CombiningAccent(char16_t accent) {
 // every text, are ruled out by one range.
 bool MayBeAccent(char16_t first) { return first == 0x0060 || (first >= kUnmappedDiaeresis && first <= 0x02DD); }
 
-// The first item from AFrom on, before ATo, whose text may be an accent; ATo when there is none.
+// The first item from AFrom on, before ATo, whose text may be an accent; ATo when there is none. An
+// empty text reads as its terminating 0, which is no accent.
 int32_t NextMayBeAccent(const std::vector<TCustomGraphic*>& AList, int32_t AFrom, int32_t ATo) {
-  for (int32_t i = AFrom; i < ATo; ++i) {
-    const UnicodeString& text = static_cast<const TPdfText*>(AList[static_cast<size_t>(i)])->FText;
-    if (!text.empty() && MayBeAccent(text[0])) return i;
-  }
+  for (int32_t i = AFrom; i < ATo; ++i)
+    if (MayBeAccent(static_cast<const TPdfText*>(AList[static_cast<size_t>(i)])->FText[0])) return i;
   return ATo;
 }
 
@@ -149,7 +148,8 @@ std::optional<int32_t> TPdfTextList::DiscardDuplicatedText() {
   bool onlyArrangement = false;
   const int32_t k = SortAngleBaselineLeft(true, 0.01, &onlyArrangement);
   const int32_t n = GetCount();
-  std::vector<int32_t> marks(static_cast<size_t>(n), 0), savedZOrders;
+  std::vector<int8_t> marks(static_cast<size_t>(n), 0);
+  std::vector<int32_t> savedZOrders;
   DiscardDuplicatedSection(0, k, false, marks, savedZOrders);
   DiscardDuplicatedSection(k + 1, n - 1, true, marks, savedZOrders);
   if (savedZOrders.empty()) return onlyArrangement ? std::optional<int32_t>(k) : std::nullopt;
@@ -208,7 +208,7 @@ std::unique_ptr<TPdfTextList::TDuplicateCandidate[]> TPdfTextList::CollectDuplic
 // The next item after From in the scan of A that stands near enough to A to be its copy; Count once
 // the scan ends. Indices and marks are those of the section.
 size_t TPdfTextList::NextNearCopy(const TDuplicateCandidate* Candidates, size_t Count, size_t A, size_t From,
-                                  const int32_t* Marks) {
+                                  const int8_t* Marks) {
   const TDuplicateCandidate& a = Candidates[A];
   size_t b = static_cast<size_t>(Candidates[From].NextSameText);
   while (b < Count) {
@@ -228,13 +228,13 @@ size_t TPdfTextList::NextNearCopy(const TDuplicateCandidate* Candidates, size_t 
   return Count;
 }
 
-void TPdfTextList::DiscardDuplicatedSection(int32_t First, int32_t Last, bool Rotated, std::vector<int32_t>& Marks,
+void TPdfTextList::DiscardDuplicatedSection(int32_t First, int32_t Last, bool Rotated, std::vector<int8_t>& Marks,
                                             std::vector<int32_t>& SavedZOrders) {
   if (First > Last) return;
   const size_t count = static_cast<size_t>(Last - First + 1);
   const std::unique_ptr<TDuplicateCandidate[]> owned = CollectDuplicateCandidates(First, Last, Rotated);
   const TDuplicateCandidate* candidates = owned.get();
-  const int32_t* sectionMarks = Marks.data() + First;
+  const int8_t* sectionMarks = Marks.data() + First;
   // Up to the first item with a copy near it nothing changes: the scan only reports its progress there.
   size_t firstNear = 0;
   while (firstNear < count && NextNearCopy(candidates, count, firstNear, firstNear, sectionMarks) == count) ++firstNear;
@@ -284,7 +284,7 @@ bool TPdfTextList::IsDuplicated(TPdfText* A, TPdfText* B, double XA, double XB, 
 }
 
 void TPdfTextList::SetDuplicated(int32_t IndexA, int32_t IndexB, bool RenderPair, bool Covering,
-                                 std::vector<int32_t>& Marks, const std::vector<int32_t>& SavedZOrders,
+                                 std::vector<int8_t>& Marks, const std::vector<int32_t>& SavedZOrders,
                                  int32_t First, int32_t Last) {
   const bool removeA = GetList(IndexA)->GetZOrder() < GetList(IndexB)->GetZOrder();
   const int32_t removedIndex = removeA ? IndexA : IndexB, keptIndex = removeA ? IndexB : IndexA;

@@ -566,7 +566,7 @@ void TPdfTextList::FillRotationInfo() {
       angle = info->FAngle;
       offset = info->FOffset;
     }
-    info->SetLineID(line);
+    info->FLineID = line;  // made just now, without a line
   }
 }
 

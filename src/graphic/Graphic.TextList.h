@@ -118,13 +118,13 @@ class TPdfTextList : public TCustomGraphicList {
   struct TDuplicateCandidate;
   std::unique_ptr<TDuplicateCandidate[]> CollectDuplicateCandidates(int32_t First, int32_t Last, bool Rotated) const;
   static inline size_t NextNearCopy(const TDuplicateCandidate* Candidates, size_t Count, size_t A, size_t From,
-                                    const int32_t* Marks);
+                                    const int8_t* Marks);
   // SavedZOrders: filled with the z-orders of the whole list when the first copy is found.
-  void DiscardDuplicatedSection(int32_t First, int32_t Last, bool Rotated, std::vector<int32_t>& Marks,
+  void DiscardDuplicatedSection(int32_t First, int32_t Last, bool Rotated, std::vector<int8_t>& Marks,
                                 std::vector<int32_t>& SavedZOrders);
   // For two items nearer to each other than A's bold offset.
   bool IsDuplicated(TPdfText* A, TPdfText* B, double XA, double XB, bool& RenderPair, bool& Covering);
-  void SetDuplicated(int32_t IndexA, int32_t IndexB, bool RenderPair, bool Covering, std::vector<int32_t>& Marks,
+  void SetDuplicated(int32_t IndexA, int32_t IndexB, bool RenderPair, bool Covering, std::vector<int8_t>& Marks,
                      const std::vector<int32_t>& SavedZOrders, int32_t First, int32_t Last);
   void ShiftZOrder(int32_t ZOrder, int32_t MaxZOrder, int32_t First, int32_t Last);
   // Bullets

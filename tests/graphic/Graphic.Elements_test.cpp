@@ -166,11 +166,13 @@ TEST(GraphicList, SortByIntegerKeyGivesTheQuicksortArrangement) {
     for (int i = 0; i < n; ++i) v.push_back(((i * 37) % n) * step + offset);
     return v;
   };
-  std::vector<int64_t> repeat = shuffled(60, 1, 0), flagged = shuffled(40, 1, -1);
+  std::vector<int64_t> repeat = shuffled(60, 1, 0), flagged = shuffled(40, 1, -1), lateRepeat = shuffled(300, 1, -70);
   repeat[10] = repeat[20];
+  lateRepeat[290] = lateRepeat[210];  // key 200, slot 270: met again in the bitmap's fifth word
   for (size_t i = 0; i < flagged.size(); i += 3) flagged[i] += int64_t{1} << 32;
   const std::vector<std::vector<int64_t>> cases = {
-      shuffled(60, 1, 0), shuffled(60, 3, -100), shuffled(61, 1000, 5), repeat, flagged, {2, 1}, {5, 5, 1}};
+      shuffled(60, 1, 0), shuffled(60, 3, -100), shuffled(61, 1000, 5), shuffled(300, 1, -70), repeat, lateRepeat,
+      flagged, {2, 1}, {5, 5, 1}};
   for (const std::vector<int64_t>& keys : cases) {
     std::vector<Keyed> store;
     for (int64_t k : keys) store.push_back({k});
