@@ -292,13 +292,19 @@ void TPdfTextList::ConcatItemsZOrderOf(int32_t First, int32_t Last) {
       const double dx = PositionOf(x, rotated) - position;
       if (dx >= 0) {
         const double diff = dx - c->FRealWidth;
-        if (back > 0 || x->GetZOrder() != int64_t{c->GetMaxZOrder()} + 1) break;
-        if (merged == 0) c = OwnText(*items, i);  // CanMergeItems may write it
-        if (!CanMergeItems<Merge>(c, x, diff)) break;
-        if (merged == 0) runs.Start(*c);
+        const bool drawnNext = x->GetZOrder() == int64_t{c->GetMaxZOrder()} + 1;
+        // The first join is asked apart: the ones after it need no copy and no start.
+        if (merged == 0) {
+          if (back > 0 || !drawnNext) break;
+          c = OwnText(*items, i);  // CanMergeItems may write it
+          if (!CanMergeItems<Merge>(c, x, diff)) break;
+          runs.Start(*c);
+        } else if (!drawnNext || !CanMergeItems<Merge>(c, x, diff)) {
+          break;
+        }
         runs.Join(*x, diff);
         MergeItems<Merge>(c, x, diff);
-        joinedCopies = joinedCopies || x->FBorrowerCopy;
+        joinedCopies |= x->FBorrowerCopy;
         ++merged;
         ++k;
       } else if (merged == 0 && (back == 0 || dx <= leftmost)) {
@@ -362,7 +368,7 @@ int32_t TPdfTextList::ConcatItemsZOrderReverse(TGraphicListGapView& AItems, int3
       if (joined == 0) runs.Start(*c);
       runs.Join(*x, diff);
       MergeItems<Merge>(c, x, diff);
-      joinedCopies = joinedCopies || x->FBorrowerCopy;
+      joinedCopies |= x->FBorrowerCopy;
       ++joined;
       --k;
     }
