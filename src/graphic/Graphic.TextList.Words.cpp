@@ -11,6 +11,14 @@ namespace vl {
 
 namespace {
 
+constexpr bool IsWordKind(TTextMerge merge) {
+  return merge == TTextMerge::tmWordToWords || merge == TTextMerge::tmWordToWordsRotated;
+}
+
+constexpr bool IsRotatedKind(TTextMerge merge) {
+  return merge == TTextMerge::tmCharsToWordRotated || merge == TTextMerge::tmWordToWordsRotated;
+}
+
 TTextMerge RotatedVariant(TTextMerge merge) {
   return merge == TTextMerge::tmCharsToWord ? TTextMerge::tmCharsToWordRotated : TTextMerge::tmWordToWordsRotated;
 }
@@ -60,15 +68,15 @@ const TPdfTextAttributes& AttributesOf(const TPdfText& item) {
 // own, formatted as the last run, only lengthens that run: its run is neither filled nor compared.
 // While the owner's own formatting is the only run, that run holds just its range and gap: most words
 // end so, and then the owner only takes the gap.
+template <TTextMerge Merge>
 class TJoinedRuns {
  public:
-  TJoinedRuns(TTextMerge AMerge, bool AWords, const TDeferredFontItem& ASpaceCharFont)
-      : FMerge(AMerge), FWords(AWords), FSpaceCharFont(ASpaceCharFont) {}
+  explicit TJoinedRuns(const TDeferredFontItem& ASpaceCharFont) : FSpaceCharFont(ASpaceCharFont) {}
 
   void Start(TPdfText& AOwner) {
     FOwner = &AOwner;
     FLastSource = AOwner.FRunProperties ? nullptr : &AOwner;
-    FUnfilled = FLastSource && !FWords;
+    FUnfilled = FLastSource && !kWords;
     if (FUnfilled)
       StartUnfilled(AOwner);
     else
@@ -96,7 +104,9 @@ class TJoinedRuns {
   }
 
  private:
-  bool IsPlain(const TPdfText& AItem) const { return FLastSource && !FWords && !AItem.FRunProperties; }
+  static constexpr bool kWords = IsWordKind(Merge);
+
+  bool IsPlain(const TPdfText& AItem) const { return !kWords && FLastSource && !AItem.FRunProperties; }
 
   // The rare cases, kept out of the joining loop.
   [[gnu::noinline]] void ExtendSplitting(int32_t ALength, double Diff) {
@@ -107,7 +117,7 @@ class TJoinedRuns {
   [[gnu::noinline]] void AppendRuns(TPdfText& AItem, double Diff) {
     const bool plain = IsPlain(AItem);
     if (FUnfilled) FillUnfilled();
-    FRuns.Append(AItem.RunPropertiesListOrFill(FScratch), FMerge, Diff, FSpaceCharFont);
+    FRuns.Append(AItem.RunPropertiesListOrFill(FScratch), Merge, Diff, FSpaceCharFont);
     FLastSource = plain ? &AItem : nullptr;  // its run was added: another formatting than the last
   }
 
@@ -146,8 +156,6 @@ class TJoinedRuns {
     if (!AOwner.FAttributes) AOwner.FAttributes = std::make_unique<TPdfTextAttributes>();
   }
 
-  TTextMerge FMerge;
-  bool FWords;
   const TDeferredFontItem& FSpaceCharFont;
   TPdfTextRunPropertiesList FRuns;
   TPdfTextRunPropertiesList FScratch;
@@ -158,10 +166,11 @@ class TJoinedRuns {
 
 }  // namespace
 
+template <TTextMerge Merge>
 [[gnu::always_inline]] inline void TPdfTextList::MergeItems(TPdfText* c, TPdfText* x, double Diff) {
   double d = Diff;
-  if (IsRotatedMerge() && x->FRotationInfo) d = Diff * std::cos(x->FRotationInfo->FAngle * std::numbers::pi / 180.0);
-  if (IsWordMerge()) {
+  if (IsRotatedKind(Merge) && x->FRotationInfo) d = Diff * std::cos(x->FRotationInfo->FAngle * std::numbers::pi / 180.0);
+  if constexpr (IsWordKind(Merge)) {
     // A phrase grows word by word: room for a line at once spares the reallocations between.
     c->FText.reserve(std::max(c->FText.size() + 1 + x->FText.size(), kPhraseCapacity));
     c->FText += u' ';
@@ -183,9 +192,10 @@ class TJoinedRuns {
   c->FMaxZOrder = zMax;
 }
 
+template <TTextMerge Merge>
 [[gnu::always_inline]] inline bool TPdfTextList::CanMergeItems(TPdfText* Cur, TPdfText* Next, double Diff) {
   if (FConcatEqualFont && !Cur->FFontInfo.IsEqual(&Next->FFontInfo)) return false;
-  if (!IsRotatedMerge()) {
+  if constexpr (!IsRotatedKind(Merge)) {
     if (FUseCharSpacing && std::fabs(Cur->FCharSpacing - Next->FCharSpacing) > 0.01) return false;
     if (std::fabs(Cur->FBounds.Top - Next->FBounds.Top) > 3.0 ||
         std::fabs(Cur->FBounds.Height - Next->FBounds.Height) > 3.0)
@@ -195,7 +205,7 @@ class TJoinedRuns {
   }
   // The gap refuses most pairs and costs less than the test of their drawing state.
   bool answer = false;
-  if (!IsWordMerge()) {
+  if constexpr (!IsWordKind(Merge)) {
     const double lim = 0.13 * Cur->FHorizScaling * Cur->FFontSize;
     answer = Diff >= 0 ? Diff < lim : (std::fabs(Diff) < 0.3 * Cur->FRealWidth || std::fabs(Diff) < 2 * lim);
     if ((!answer && !Cur->FIsLineStart) || !CanMergeTextsToText(Cur, Next)) return false;
@@ -246,13 +256,23 @@ void TPdfTextList::ConcatTexts(TTextMerge MergeType, bool RotatedOnly) {
 }
 
 void TPdfTextList::ConcatItemsZOrder(int32_t First, int32_t Last) {
+  switch (FConcatMerge) {
+    case TTextMerge::tmCharsToWord: return ConcatItemsZOrderOf<TTextMerge::tmCharsToWord>(First, Last);
+    case TTextMerge::tmCharsToWordRotated: return ConcatItemsZOrderOf<TTextMerge::tmCharsToWordRotated>(First, Last);
+    case TTextMerge::tmWordToWords: return ConcatItemsZOrderOf<TTextMerge::tmWordToWords>(First, Last);
+    case TTextMerge::tmWordToWordsRotated: return ConcatItemsZOrderOf<TTextMerge::tmWordToWordsRotated>(First, Last);
+  }
+}
+
+template <TTextMerge Merge>
+void TPdfTextList::ConcatItemsZOrderOf(int32_t First, int32_t Last) {
   if (First < 0 || First >= Last || Last > GetCount() - 1 || !FProgress->RaiseProgressDetailEvent(0)) return;
-  FProgress->RaiseStatusDetailEvent(MergeStatusText(FConcatMerge));
-  const bool rotated = IsRotatedMerge();
+  FProgress->RaiseStatusDetailEvent(MergeStatusText(Merge));
+  constexpr bool rotated = IsRotatedKind(Merge), words = IsWordKind(Merge);
   int32_t i = First, e = Last, resume = -1, lastPercent = 0;
   std::optional<TGraphicListGapView> items(std::in_place, *this);
   const auto text = [&items](int32_t index) { return static_cast<TPdfText*>(items->GetList(index)); };
-  TJoinedRuns runs(FConcatMerge, IsWordMerge(), FDefaultFontItem);
+  TJoinedRuns<Merge> runs(FDefaultFontItem);
   while (i < e) {
     if (!ReportChangedProgress(i - First, Last - First, lastPercent)) break;
     TPdfText* c = text(i);
@@ -261,6 +281,7 @@ void TPdfTextList::ConcatItemsZOrder(int32_t First, int32_t Last) {
       continue;
     }
     int32_t merged = 0, back = 0, k = i + 1;
+    bool joinedCopies = false;
     double leftmost = 2147483647.0;
     const double position = PositionOf(c, rotated);  // joining keeps the left edge
     while (k <= e) {
@@ -271,12 +292,19 @@ void TPdfTextList::ConcatItemsZOrder(int32_t First, int32_t Last) {
       const double dx = PositionOf(x, rotated) - position;
       if (dx >= 0) {
         const double diff = dx - c->FRealWidth;
-        if (back > 0 || x->GetZOrder() != int64_t{c->GetMaxZOrder()} + 1) break;
-        if (merged == 0) c = OwnText(*items, i);  // CanMergeItems may write it
-        if (!CanMergeItems(c, x, diff)) break;
-        if (merged == 0) runs.Start(*c);
+        const bool drawnNext = x->GetZOrder() == int64_t{c->GetMaxZOrder()} + 1;
+        // The first join is asked apart: the ones after it need no copy and no start.
+        if (merged == 0) {
+          if (back > 0 || !drawnNext) break;
+          c = OwnText(*items, i);  // CanMergeItems may write it
+          if (!CanMergeItems<Merge>(c, x, diff)) break;
+          runs.Start(*c);
+        } else if (!drawnNext || !CanMergeItems<Merge>(c, x, diff)) {
+          break;
+        }
         runs.Join(*x, diff);
-        MergeItems(c, x, diff);
+        MergeItems<Merge>(c, x, diff);
+        joinedCopies |= x->FBorrowerCopy;
         ++merged;
         ++k;
       } else if (merged == 0 && (back == 0 || dx <= leftmost)) {
@@ -290,17 +318,17 @@ void TPdfTextList::ConcatItemsZOrder(int32_t First, int32_t Last) {
       }
     }
     if (merged > 0) {
-      DeleteTextRange(*items, i + 1, merged);
+      DeleteTextRange(*items, i + 1, merged, joinedCopies);
       e -= merged;
       runs.Finish(*c);
       c->CalcDimRect();
-      if (resume != -1 && IsWordMerge()) {
+      if (resume != -1 && words) {
         i = resume;
         resume = -1;
         continue;
       }
     } else if (back > 0) {
-      const int32_t m = ConcatItemsZOrderReverse(*items, i, i + back);
+      const int32_t m = ConcatItemsZOrderReverse<Merge>(*items, i, i + back);
       i = i + back - m;
       e -= m;
       if (m == back) i = std::max(First, i - 2);
@@ -308,7 +336,7 @@ void TPdfTextList::ConcatItemsZOrder(int32_t First, int32_t Last) {
     ++i;
   }
   items.reset();
-  if (!IsWordMerge())
+  if (!words)
     for (int32_t j = First; j < e; ++j)
       if (GetText(j)->GetBulletType() == TBulletType::btLowerLetter &&
           GetText(j + 1)->ComputeBulletType() != TBulletType::btNone) {
@@ -319,30 +347,33 @@ void TPdfTextList::ConcatItemsZOrder(int32_t First, int32_t Last) {
   FinishProgress();
 }
 
+template <TTextMerge Merge>
 int32_t TPdfTextList::ConcatItemsZOrderReverse(TGraphicListGapView& AItems, int32_t First, int32_t Last) {
   if (First < 0 || First >= Last || Last > AItems.GetCount() - 1) return 0;
-  const bool rotated = IsRotatedMerge();
+  constexpr bool rotated = IsRotatedKind(Merge);
   const auto text = [&AItems](int32_t index) { return static_cast<TPdfText*>(AItems.GetList(index)); };
   int32_t total = 0, p = Last;
-  TJoinedRuns runs(FConcatMerge, IsWordMerge(), FDefaultFontItem);
+  TJoinedRuns<Merge> runs(FDefaultFontItem);
   while (First < p && !FProgress->GetAborted()) {
     TPdfText* c = text(p);
     int32_t k = p - 1, joined = 0;
+    bool joinedCopies = false;
     const double position = PositionOf(c, rotated);
     while (k >= First) {
       TPdfText* x = text(k);
       const double diff = PositionOf(x, rotated) - position - c->FRealWidth;
       if (c->GetZOrder() != int64_t{x->GetMaxZOrder()} + 1) break;
       if (joined == 0) c = OwnText(AItems, p);  // CanMergeItems may write it
-      if (!CanMergeItems(c, x, diff)) break;
+      if (!CanMergeItems<Merge>(c, x, diff)) break;
       if (joined == 0) runs.Start(*c);
       runs.Join(*x, diff);
-      MergeItems(c, x, diff);
+      MergeItems<Merge>(c, x, diff);
+      joinedCopies |= x->FBorrowerCopy;
       ++joined;
       --k;
     }
     if (joined > 0) {
-      DeleteTextRange(AItems, p - joined, joined);
+      DeleteTextRange(AItems, p - joined, joined, joinedCopies);
       runs.Finish(*c);
       c->CalcDimRect();
       total += joined;

@@ -447,8 +447,8 @@ TPdfText* TPdfTextList::OwnText(TGraphicListGapView& AItems, int32_t Index) {
   return item;
 }
 
-void TPdfTextList::DeleteTextRange(TGraphicListGapView& AItems, int32_t Index, int32_t Count) {
-  if (FBorrowing)
+void TPdfTextList::DeleteTextRange(TGraphicListGapView& AItems, int32_t Index, int32_t Count, bool ACopies) {
+  if (FBorrowing && ACopies)
     for (int32_t i = Index; i < Index + Count; ++i)
       if (TPdfText* item = AsText(AItems.GetList(i)); item->FBorrowerCopy) delete item;
   AItems.DeleteItemRange(Index, Count);
@@ -658,14 +658,6 @@ bool TPdfTextList::ReportChangedProgress(int32_t Index, int32_t Count, int32_t& 
 void TPdfTextList::FinishProgress() {
   FProgress->RaiseProgressDetailEvent(0);
   FProgress->RaiseStatusDetailEvent(u"");
-}
-
-bool TPdfTextList::IsRotatedMerge() const {
-  return FConcatMerge == TTextMerge::tmCharsToWordRotated || FConcatMerge == TTextMerge::tmWordToWordsRotated;
-}
-
-bool TPdfTextList::IsWordMerge() const {
-  return FConcatMerge == TTextMerge::tmWordToWords || FConcatMerge == TTextMerge::tmWordToWordsRotated;
 }
 
 double TPdfTextList::PositionOf(const TPdfText* item, bool rotated) {

@@ -71,10 +71,6 @@ class TPdfTextList : public TCustomGraphicList {
   // Words and phrases.
   void ConcatTexts(TTextMerge MergeType, bool RotatedOnly);
   void ConcatItemsZOrder(int32_t First, int32_t Last);
-  int32_t ConcatItemsZOrderReverse(TGraphicListGapView& AItems, int32_t First, int32_t Last);
-  // Inline: the joining loops ask them for every character.
-  inline bool CanMergeItems(TPdfText* Cur, TPdfText* Next, double Diff);
-  inline void MergeItems(TPdfText* Cur, TPdfText* Next, double Diff);
 
   // Superscripts, subscripts and initials.
   void ConcatItemBaselineOffset(int32_t First, int32_t Last);
@@ -97,8 +93,15 @@ class TPdfTextList : public TCustomGraphicList {
   int32_t GetMainTextRotationValue() const { return FMainTextRotation; }
 
  private:
-  bool IsRotatedMerge() const;
-  bool IsWordMerge() const;
+  // The joining, made for each kind of merge: its loops ask about the kind for every character.
+  template <TTextMerge Merge>
+  void ConcatItemsZOrderOf(int32_t First, int32_t Last);
+  template <TTextMerge Merge>
+  int32_t ConcatItemsZOrderReverse(TGraphicListGapView& AItems, int32_t First, int32_t Last);
+  template <TTextMerge Merge>
+  bool CanMergeItems(TPdfText* Cur, TPdfText* Next, double Diff);
+  template <TTextMerge Merge>
+  void MergeItems(TPdfText* Cur, TPdfText* Next, double Diff);
   // Left edge along the baseline: the bounds in the unrotated section, the rotation info in the rotated one.
   static double PositionOf(const TPdfText* item, bool rotated);
   // A percentage of index against count; false once an abort was requested.
@@ -110,8 +113,9 @@ class TPdfTextList : public TCustomGraphicList {
   // The item itself when the list owns it, else its copy, which the list owns from then on.
   TPdfText* Own(TPdfText* AItem);
   TPdfText* OwnText(TGraphicListGapView& AItems, int32_t Index);
-  // Deletes a range of the view, freeing only the items the list owns.
-  void DeleteTextRange(TGraphicListGapView& AItems, int32_t Index, int32_t Count);
+  // Deletes a range of the view, freeing only the items the list owns; ACopies: the range may hold
+  // copies made while borrowing, which are freed.
+  void DeleteTextRange(TGraphicListGapView& AItems, int32_t Index, int32_t Count, bool ACopies);
   void EndBorrowing();
 
   // Duplicates

@@ -686,6 +686,9 @@ TEST(TextProcesses, WordBuildingWritesOnlyItsOwnCopies) {
       {"a number drawn as one item, marked at a line start",
        {{u"1.", 0, 9, 12, 100, 0}, {u"A", 9, 6, 12, 100, 1}},
        {u"1.", u"A"}},
+      {"a copy joined right to left, then joined to the character before it",
+       {{u"x", 0, 6, 12, 200, 0}, {u"a", 0, 6, 12, 100, 1}, {u"c", 12.2, 6, 12, 100, 2}, {u"b", 6.1, 6, 12, 100, 3}},
+       {u"abc", u"x"}},
   };
   for (const TCharsCase& c : cases) {
     SCOPED_TRACE(c.name);
