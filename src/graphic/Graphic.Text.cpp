@@ -448,7 +448,8 @@ bool TPdfText::IsBulletSymbol() {
 TBulletType TPdfText::ComputeBulletType() const {
   if (FBulletType == TBulletType::btStrictNone) return TBulletType::btNone;
   if (FBulletType != TBulletType::btNone) return FBulletType;
-  if (FText.size() < 2) return TBulletType::btNone;
+  // Every numbering below ends in its separator: most words are refused here.
+  if (FText.size() < 2 || (FText.back() != u'.' && FText.back() != u')')) return TBulletType::btNone;
   if (IsRoman(FText, u'I')) return TBulletType::btUpperRoman;
   if (IsRoman(FText, u'i')) return TBulletType::btLowerRoman;
   const TBulletType found = IsLetterOrDecimal(FText, u'.');
