@@ -73,6 +73,20 @@ constexpr TSymbolBullet kSymbolBullets[] = {
 
 bool IsDigitChar(char16_t c) { return c >= u'0' && c <= u'9'; }
 
+// The lower-cased name of the font last asked for: the bullet test asks again for nearly every
+// single-character item of a run.
+const UnicodeString& LowerCaseFontName(const TPdfFontInfo& AFontInfo) {
+  thread_local std::weak_ptr<IFontItem> font;
+  thread_local bool known = false;
+  thread_local UnicodeString name;
+  if (!known || !AFontInfo.FFont || !font_state::SameOwner(font, AFontInfo.FFont)) {
+    name = LowerCase(AFontInfo.GetFontName());
+    font = AFontInfo.FFont;
+    known = AFontInfo.FFont != nullptr;
+  }
+  return name;
+}
+
 bool IsRoman(const UnicodeString& text, char16_t letter) {
   if (text.empty() || text.back() != u'.' || text.find(u'.') != text.size() - 1) return false;
   const bool startsWithLetter = text[0] == letter;
@@ -434,7 +448,7 @@ bool TPdfText::IsBulletSymbol() {
   // Only these codes depend on the font, whose name is looked up and lower-cased for them alone.
   const auto ofCode = [code](const TSymbolBullet& row) { return code == row.Charcode || code == row.SubsetCharCode; };
   if (code != 0x006F && std::none_of(std::begin(kSymbolBullets), std::end(kSymbolBullets), ofCode)) return false;
-  const UnicodeString font = LowerCase(FFontInfo.GetFontName());
+  const UnicodeString& font = LowerCaseFontName(FFontInfo);
   if (code == 0x006F && font == u"courier new") return true;
   if (font.find(u"symbol") == UnicodeString::npos && font.find(u"wingdings") == UnicodeString::npos &&
       font.find(u"webdings") == UnicodeString::npos)
