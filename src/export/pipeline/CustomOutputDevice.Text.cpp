@@ -86,12 +86,17 @@ bool ClipRangeDropsGlyph(const TGraphicPage& APage, const TBounds& ABox) {
          ABox.Top + ABox.Height < clip.Top;
 }
 
-UnicodeString GlyphText(int32_t AUnicode) {
+// The glyph's text written into the kept string: making a string for every glyph costs more.
+const UnicodeString& WriteGlyphText(UnicodeString& AText, int32_t AUnicode) {
   const uint32_t point = AUnicode >= 0 && AUnicode <= 0x10FFFF ? static_cast<uint32_t>(AUnicode) : 0xFFFD;
-  if (point < 0x10000) return UnicodeString(1, static_cast<char16_t>(point));
-  UnicodeString text;
-  AppendCodePoint(text, point);
-  return text;
+  if (point < 0x10000) {
+    if (AText.size() != 1) AText.resize(1);
+    AText[0] = static_cast<char16_t>(point);
+  } else {
+    AText.clear();
+    AppendCodePoint(AText, point);
+  }
+  return AText;
 }
 
 TPostscriptColor TextPatternAsBlack(const TPostscriptColor& AColor) {
@@ -353,14 +358,15 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
     UpdateTextState(AGraphicState);
     FStringCheck.TextStateMade = FStringCheck.Valid && FTextFontNamed;
   }
-  const UnicodeString text = GlyphText(Unicode);
+  const UnicodeString& text = WriteGlyphText(FGlyphText, Unicode);
   const TPdfPoint baseline{baseX, baseY};
   if (toList) {
     TPdfText* item = FPage->GetGraphicObjects()->FCharList->AddText(
         text, FTextState, box, baseline, fontSize, realWidth, GetZOrder(), StringMarkedContent(), FCurrGroupRegion,
         FTextTransformParams);
     item->FFollowsSpace = followsSpace;
-    if (!toClip) SetClipPathForGraphicItem(*item);
+    // Called only under a clip path: most glyphs have none.
+    if (!toClip && FPdfObjectClipPath) SetClipPathForGraphicItem(*item);
     if (!FSupportsSkewing) {
       if (std::fabs(FTextTransformParams.GetSkewY()) > 0.0001) item->FFontInfo.FFontStyles.Include(TFontStyle::fsItalic);
       item->FTransformParams.SetSkewX(0);

@@ -451,6 +451,13 @@ bool TPdfEncoding::GetTextWidth(const UnicodeString& /*AText*/, double /*AFontSi
   return false;  // no installed font tables can be loaded yet
 }
 
+std::optional<TPdfEncoding::TByteCodeReader> TPdfEncoding::GetByteCodeReader() const {
+  if (FEncodingType == TEncodingType::etCIDFontEncoding || FCMap || FWidths.GetCount() < 256) return std::nullopt;
+  TPdfCharsetEntry* const* entries = FCharcodeHashtable.ByteKeyEntries();
+  if (!entries) return std::nullopt;
+  return TByteCodeReader(FWidths.Data(), entries, FEncodingType == TEncodingType::etSimpleFontEncoding);
+}
+
 int32_t TPdfEncoding::MappedCodeToUnicode(int32_t AMappedCode) {
   InitReverseMapping();
   const TPdfCharsetEntry* entry = FUnicodeHashtable.LookupEntry(AMappedCode);
