@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -153,8 +154,8 @@ class TCharsetHashTable {
   void Reserve(int32_t AMaxKey, size_t ACount);
   // Inlined also where a large unit has used up the compiler's budget for inlining.
   [[gnu::always_inline]] TPdfCharsetEntry* LookupEntry(int32_t AKey) const;
-  // The entries of the keys 0 to 255 in place; null while the array covers fewer.
-  TPdfCharsetEntry* const* ByteKeyEntries() const { return FDirect.size() >= 256 ? FDirect.data() : nullptr; }
+  // The entries of the keys that stand at their place in the array, null where a key has none.
+  std::span<TPdfCharsetEntry* const> DirectEntries() const { return FDirect; }
   void RemoveEntry(int32_t AKey);
   void Clear();
 
