@@ -31,6 +31,7 @@ TGlyphRead ReadGlyph(IFontItem& AFont, const RawByteString& S, TGlyphRead AGlyph
   return AGlyph;
 }
 
+// The glyph of the one byte at the position, the position moved past it.
 TGlyphRead ByteGlyph(const TPdfEncoding::TCharacterRead& ARead, int32_t APosition) {
   return {APosition + 1, ARead.Charcode, 1, ARead.Unicode, static_cast<double>(ARead.PdfWidth),
           static_cast<double>(ARead.FontWidth)};

@@ -99,13 +99,17 @@ const UnicodeString& WriteGlyphText(UnicodeString& AText, int32_t AUnicode) {
   return AText;
 }
 
-TPostscriptColor TextPatternAsBlack(const TPostscriptColor& AColor) {
-  if (AColor.ColorSpaceType != TColorSpaceType::csPattern) return AColor;
-  TPostscriptColor black;
-  black.ColorSpaceType = TColorSpaceType::csDeviceGray;
-  black.ResourceID = -1;
-  black.ColorComponents = 1;
-  return black;
+// Text filled with a pattern is kept in black. Written in place, as the packed colours cost
+// much to pass around.
+void SetTextColor(TPostscriptColor& ATarget, const TPostscriptColor& AColor) {
+  if (AColor.ColorSpaceType != TColorSpaceType::csPattern) {
+    ATarget = AColor;
+    return;
+  }
+  ATarget = TPostscriptColor();
+  ATarget.ColorSpaceType = TColorSpaceType::csDeviceGray;
+  ATarget.ResourceID = -1;
+  ATarget.ColorComponents = 1;
 }
 
 TPostscriptColor NoTextColor() {
@@ -188,12 +192,16 @@ void TCustomOutputDevice::UpdateTextColors(TPSGraphicState& AGraphicState, const
   UpdateTextTransformParams(AGraphicState);
   const int32_t mode = AGraphicState.GetTextRender() & 7;
   if (mode == 3 || mode == 7) return;
-  const auto stroke = [&] { return AStroke ? *AStroke : StateColor(AGraphicState, false); };
-  TPostscriptColor fontColor = AFill ? *AFill : StateColor(AGraphicState, true), outlineColor = NoTextColor();
-  if (mode == 1 || mode == 5) fontColor = outlineColor = stroke();
-  if (mode == 2 || mode == 6) outlineColor = stroke();
-  FTextState.FFontColor = TextPatternAsBlack(fontColor);
-  FTextState.FFontOutlineColor = TextPatternAsBlack(outlineColor);
+  TPostscriptColor converted;
+  const TPostscriptColor& fill = AFill ? *AFill : (converted = StateColor(AGraphicState, true));
+  if (mode == 0 || mode == 4) {
+    SetTextColor(FTextState.FFontColor, fill);
+    SetTextColor(FTextState.FFontOutlineColor, NoTextColor());
+    return;
+  }
+  const TPostscriptColor stroke = AStroke ? *AStroke : StateColor(AGraphicState, false);
+  SetTextColor(FTextState.FFontColor, mode == 1 || mode == 5 ? stroke : fill);
+  SetTextColor(FTextState.FFontOutlineColor, stroke);
 }
 
 void TCustomOutputDevice::UpdateFillColor(TPSGraphicState& AGraphicState) {
