@@ -25,6 +25,7 @@ class TValueArray {
   // Keeps the first elements; new ones are 0 or empty.
   void SetCount(int32_t count);
   const T& GetItem(int32_t index) const { return FItems[Checked(index)]; }
+  const T* Data() const { return FItems.data(); }
   void SetItem(int32_t index, const T& value) { FItems[Checked(index)] = value; }
   void Assign(const TValueArray& source) { FItems = source.FItems; }
   void Assign(const std::vector<T>& source) { FItems = source; }

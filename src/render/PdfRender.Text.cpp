@@ -1,6 +1,7 @@
 // The text state, text positioning and the glyph loop.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "pdf/fonts/PDF.FontItem.h"
 #include "platform/KV_SysExceptions.h"
@@ -28,6 +29,12 @@ TGlyphRead ReadGlyph(IFontItem& AFont, const RawByteString& S, TGlyphRead AGlyph
   AFont.GetCharacterInfo(S, AGlyph.Position, AGlyph.Code, AGlyph.Bytes, AGlyph.Unicode, AGlyph.PdfWidth,
                          AGlyph.FontWidth);
   return AGlyph;
+}
+
+// The glyph of the one byte at the position, the position moved past it.
+TGlyphRead ByteGlyph(const TPdfEncoding::TCharacterRead& ARead, int32_t APosition) {
+  return {APosition + 1, ARead.Charcode, 1, ARead.Unicode, static_cast<double>(ARead.PdfWidth),
+          static_cast<double>(ARead.FontWidth)};
 }
 
 }  // namespace
@@ -264,14 +271,19 @@ void TPdfRenderer::ShowGlyphs(const RawByteString& S, IFontItem& AFont) {
   // The device leaves the state as it is: besides the origin, what the loop reads holds for the string.
   const bool rememberMappings = FOutputDev->GetNeedsReverseMapping();
   const double size = state.GetFontSize(), scaling = state.GetHorizScaling(), wordSpacing = state.GetWordSpacing();
-  // A font of the document is read without a virtual call per glyph.
+  // A font of the document is read without a virtual call per glyph, one of single-byte codes from
+  // its tables directly.
   const TPdfFontItem* const documentFont = AFont.GetPdfFontItem();
+  const std::optional<TPdfEncoding::TByteCodeReader> byteCodes =
+      documentFont ? documentFont->GetBaseFont()->GetFontEncoding().GetByteCodeReader() : std::nullopt;
   const int32_t length = static_cast<int32_t>(S.size());
   for (int32_t p = 1; p <= length;) {
     const int32_t start = p;
     TGlyphRead glyph;
     glyph.Position = start;
-    if (documentFont)
+    if (byteCodes)
+      glyph = ByteGlyph(byteCodes->Read(static_cast<uint8_t>(S[static_cast<size_t>(start - 1)])), start);
+    else if (documentFont)
       documentFont->ReadCharacter(S, glyph.Position, glyph.Code, glyph.Bytes, glyph.Unicode, glyph.PdfWidth,
                                   glyph.FontWidth);
     else

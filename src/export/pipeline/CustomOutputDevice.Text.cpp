@@ -86,21 +86,30 @@ bool ClipRangeDropsGlyph(const TGraphicPage& APage, const TBounds& ABox) {
          ABox.Top + ABox.Height < clip.Top;
 }
 
-UnicodeString GlyphText(int32_t AUnicode) {
+// The glyph's text written into the kept string: making a string for every glyph costs more.
+const UnicodeString& WriteGlyphText(UnicodeString& AText, int32_t AUnicode) {
   const uint32_t point = AUnicode >= 0 && AUnicode <= 0x10FFFF ? static_cast<uint32_t>(AUnicode) : 0xFFFD;
-  if (point < 0x10000) return UnicodeString(1, static_cast<char16_t>(point));
-  UnicodeString text;
-  AppendCodePoint(text, point);
-  return text;
+  if (point < 0x10000) {
+    if (AText.size() != 1) AText.resize(1);
+    AText[0] = static_cast<char16_t>(point);
+  } else {
+    AText.clear();
+    AppendCodePoint(AText, point);
+  }
+  return AText;
 }
 
-TPostscriptColor TextPatternAsBlack(const TPostscriptColor& AColor) {
-  if (AColor.ColorSpaceType != TColorSpaceType::csPattern) return AColor;
-  TPostscriptColor black;
-  black.ColorSpaceType = TColorSpaceType::csDeviceGray;
-  black.ResourceID = -1;
-  black.ColorComponents = 1;
-  return black;
+// Text filled with a pattern is kept in black. Written in place, as the packed colours cost
+// much to pass around.
+void SetTextColor(TPostscriptColor& ATarget, const TPostscriptColor& AColor) {
+  if (AColor.ColorSpaceType != TColorSpaceType::csPattern) {
+    ATarget = AColor;
+    return;
+  }
+  ATarget = TPostscriptColor();
+  ATarget.ColorSpaceType = TColorSpaceType::csDeviceGray;
+  ATarget.ResourceID = -1;
+  ATarget.ColorComponents = 1;
 }
 
 TPostscriptColor NoTextColor() {
@@ -183,12 +192,16 @@ void TCustomOutputDevice::UpdateTextColors(TPSGraphicState& AGraphicState, const
   UpdateTextTransformParams(AGraphicState);
   const int32_t mode = AGraphicState.GetTextRender() & 7;
   if (mode == 3 || mode == 7) return;
-  const auto stroke = [&] { return AStroke ? *AStroke : StateColor(AGraphicState, false); };
-  TPostscriptColor fontColor = AFill ? *AFill : StateColor(AGraphicState, true), outlineColor = NoTextColor();
-  if (mode == 1 || mode == 5) fontColor = outlineColor = stroke();
-  if (mode == 2 || mode == 6) outlineColor = stroke();
-  FTextState.FFontColor = TextPatternAsBlack(fontColor);
-  FTextState.FFontOutlineColor = TextPatternAsBlack(outlineColor);
+  TPostscriptColor converted;
+  const TPostscriptColor& fill = AFill ? *AFill : (converted = StateColor(AGraphicState, true));
+  if (mode == 0 || mode == 4) {
+    SetTextColor(FTextState.FFontColor, fill);
+    SetTextColor(FTextState.FFontOutlineColor, NoTextColor());
+    return;
+  }
+  const TPostscriptColor stroke = AStroke ? *AStroke : StateColor(AGraphicState, false);
+  SetTextColor(FTextState.FFontColor, mode == 1 || mode == 5 ? stroke : fill);
+  SetTextColor(FTextState.FFontOutlineColor, stroke);
 }
 
 void TCustomOutputDevice::UpdateFillColor(TPSGraphicState& AGraphicState) {
@@ -353,14 +366,15 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
     UpdateTextState(AGraphicState);
     FStringCheck.TextStateMade = FStringCheck.Valid && FTextFontNamed;
   }
-  const UnicodeString text = GlyphText(Unicode);
+  const UnicodeString& text = WriteGlyphText(FGlyphText, Unicode);
   const TPdfPoint baseline{baseX, baseY};
   if (toList) {
     TPdfText* item = FPage->GetGraphicObjects()->FCharList->AddText(
         text, FTextState, box, baseline, fontSize, realWidth, GetZOrder(), StringMarkedContent(), FCurrGroupRegion,
         FTextTransformParams);
     item->FFollowsSpace = followsSpace;
-    if (!toClip) SetClipPathForGraphicItem(*item);
+    // Called only under a clip path: most glyphs have none.
+    if (!toClip && FPdfObjectClipPath) SetClipPathForGraphicItem(*item);
     if (!FSupportsSkewing) {
       if (std::fabs(FTextTransformParams.GetSkewY()) > 0.0001) item->FFontInfo.FFontStyles.Include(TFontStyle::fsItalic);
       item->FTransformParams.SetSkewX(0);

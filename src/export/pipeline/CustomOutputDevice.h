@@ -323,6 +323,7 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
     TMarkedContent* MarkedContent = nullptr;
   };
   TStringCheck FStringCheck;
+  UnicodeString FGlyphText;  // the text of the glyph drawn last
 
   void UpdateTextState(const TPSGraphicState& AGraphicState);
   void MakeTextSpacing(const TPSGraphicState& AGraphicState);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 #include "PDF.CMapParser.h"
 #include "PDF.ExternalCMaps.h"
@@ -451,6 +452,13 @@ bool TPdfEncoding::GetTextWidth(const UnicodeString& /*AText*/, double /*AFontSi
   return false;  // no installed font tables can be loaded yet
 }
 
+std::optional<TPdfEncoding::TByteCodeReader> TPdfEncoding::GetByteCodeReader() const {
+  const std::span<TPdfCharsetEntry* const> entries = FCharcodeHashtable.DirectEntries();
+  if (FEncodingType == TEncodingType::etCIDFontEncoding || FCMap || FWidths.GetCount() < 256 || entries.size() < 256)
+    return std::nullopt;
+  return TByteCodeReader(FWidths.Data(), entries.data(), FEncodingType == TEncodingType::etSimpleFontEncoding);
+}
+
 int32_t TPdfEncoding::MappedCodeToUnicode(int32_t AMappedCode) {
   InitReverseMapping();
   const TPdfCharsetEntry* entry = FUnicodeHashtable.LookupEntry(AMappedCode);
@@ -483,25 +491,32 @@ UnicodeString TPdfEncoding::MappedCodeStringToUnicodeString(const UnicodeString&
   InitReverseMapping();
   const bool all_ligatures = MapOptions == TCmapToUnicodeMapOptions{TCmapToUnicodeMapOption::umoReplaceAllLigatures};
   const TNameUnicodeMapper& names = NameUnicodeMapper();
-  // Written through an index, as appending unit by unit cost more than looking the codes up. A code
+  // Written through a pointer, as appending unit by unit cost more than looking the codes up. A code
   // gives one unit at most unless it spells letters, so only those make room for the codes left.
-  // The length is passed by value, so that it stays out of memory in the loop.
+  // The length, the pointer and the table's array stay in locals, as the calls in the loop would
+  // have them read again for every code.
   const std::u16string_view codes = MappedCodeStr;
   UnicodeString text(codes.size(), u'\0');
+  char16_t* out = text.data();
   size_t length = 0;
+  const auto append = [&](std::u16string_view AUnits, size_t ACodesLeft) {
+    length = AppendUnits(text, length, AUnits, ACodesLeft);
+    out = text.data();
+  };
+  const std::span<TPdfCharsetEntry* const> direct = FUnicodeHashtable.DirectEntries();
   // Without a /ToUnicode map only a glyph of no character value can give no text.
   const bool toUnicodeMap = FPdfToUniCodeMap != nullptr;
   for (size_t i = 0; i < codes.size(); ++i) {
     const char16_t unit = codes[i];
-    const TPdfCharsetEntry* entry = FUnicodeHashtable.LookupEntry(unit);
+    const TPdfCharsetEntry* entry = unit < direct.size() ? direct[unit] : FUnicodeHashtable.LookupEntry(unit);
     if (!entry) {
-      text[length++] = unit;
+      out[length++] = unit;
       continue;
     }
     const int32_t unicode = entry->GetUniCode();
     // Most codes are an ASCII character of their own, which none of the tests below changes.
     if (IsAscii(unicode) && !toUnicodeMap && entry->GetLigatures().empty()) {
-      text[length++] = static_cast<char16_t>(unicode);
+      out[length++] = static_cast<char16_t>(unicode);
       continue;
     }
     if ((unicode == -1 || toUnicodeMap) && GivesNoText(*entry)) continue;
@@ -509,24 +524,24 @@ UnicodeString TPdfEncoding::MappedCodeStringToUnicodeString(const UnicodeString&
     const size_t codesLeft = codes.size() - i - 1;
     if (ligatures.empty()) {
       if (unicode == -1) {
-        text[length++] = unit;
+        out[length++] = unit;
       } else if (const auto letters = all_ligatures && !IsAscii(unicode) ? names.GetUnicodeLigature(unicode)
                                                                          : std::u16string_view();
                  !letters.empty()) {
-        length = AppendUnits(text, length, letters, codesLeft);
+        append(letters, codesLeft);
       } else if (unicode >= 0 && unicode <= 0xFFFF) {
-        text[length++] = static_cast<char16_t>(unicode);
+        out[length++] = static_cast<char16_t>(unicode);
       } else {
         UnicodeString pair;
         AppendCodePoint(pair, unicode);
-        length = AppendUnits(text, length, pair, codesLeft);
+        append(pair, codesLeft);
       }
     } else if (MapOptions.Empty()) {
       continue;
     } else if (ligatures.size() > 1 || !all_ligatures) {
-      length = AppendUnits(text, length, ligatures, codesLeft);
+      append(ligatures, codesLeft);
     } else {
-      length = AppendUnits(text, length, names.GetUnicodeLigature(ligatures[0]), codesLeft);
+      append(names.GetUnicodeLigature(ligatures[0]), codesLeft);
     }
   }
   text.resize(length);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -152,6 +154,8 @@ class TCharsetHashTable {
   void Reserve(int32_t AMaxKey, size_t ACount);
   // Inlined also where a large unit has used up the compiler's budget for inlining.
   [[gnu::always_inline]] TPdfCharsetEntry* LookupEntry(int32_t AKey) const;
+  // The entries of the keys that stand at their place in the array, null where a key has none.
+  std::span<TPdfCharsetEntry* const> DirectEntries() const { return FDirect; }
   void RemoveEntry(int32_t AKey);
   void Clear();
 
@@ -302,6 +306,31 @@ class TPdfEncoding {
   // The code at the position with the Unicode value and both widths of its CID, with one look-up of
   // its glyph: one call for every glyph shown.
   TCharacterRead ReadCharacter(std::string_view AStr, int32_t AStrPos) const;
+  // What ReadCharacter gives for a code of one byte, with the tables taken once: for one string, as
+  // showing a string adds no glyph and changes no width.
+  class TByteCodeReader {
+   public:
+    TByteCodeReader(const int32_t* AWidths, TPdfCharsetEntry* const* AEntries, bool ACodeWithoutValue)
+        : FWidths(AWidths), FEntries(AEntries), FCodeWithoutValue(ACodeWithoutValue) {}
+    TCharacterRead Read(uint8_t ACode) const {
+      TCharacterRead read;
+      read.Charcode = ACode;
+      read.PdfWidth = FWidths[ACode];
+      const TPdfCharsetEntry* entry = FEntries[ACode];
+      if (!entry) return read;
+      read.Unicode = entry->GetMappedCharcode();
+      if (read.Unicode == -1 && FCodeWithoutValue) read.Unicode = ACode;
+      read.FontWidth = entry->GetFontWidth();
+      return read;
+    }
+
+   private:
+    const int32_t* FWidths;
+    TPdfCharsetEntry* const* FEntries;
+    bool FCodeWithoutValue;  // a glyph without a Unicode value stands for its code
+  };
+  // Empty where a code can take more than a byte or the tables do not cover every byte.
+  std::optional<TByteCodeReader> GetByteCodeReader() const;
   bool HasMultipleByteCharCode() const { return FEncodingType == TEncodingType::etCIDFontEncoding; }
   UnicodeString GetCharacterName(int32_t Charcode) const;
   UnicodeString GetCharacterNameForUnicode(int32_t Unicode);

@@ -3,6 +3,7 @@
 
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "TestSupport.h"
@@ -96,6 +97,44 @@ TEST(Encoding, ReadCharacterAgreesWithTheSeparateLookUps) {
       EXPECT_EQ(read.FontWidth, encoding->GetFontCharacterWidth(cid)) << position;
     }
   }
+}
+
+// The reader of single-byte codes answers for every byte as ReadCharacter does, also for codes
+// without a glyph and glyphs without a Unicode value; fonts whose codes it cannot read get none.
+TEST(Encoding, ByteCodeReaderAgreesWithReadCharacter) {
+  TPdfEncoding standard(nullptr, nullptr);
+  FillEncodingArray(standard, WinAnsiEncodingNames);
+  standard.SetStandardFontName(u"Helvetica");
+  for (int32_t code = 0; code < 256; ++code) standard.GetWidths().SetItem(code, 100 + code);
+  standard.InitEncoding(false);
+  TNamedFont simple, type3;
+  type3.encoding.SetEncodingType(TEncodingType::etType3AsTextEncoding);
+  for (TNamedFont* font : {&simple, &type3}) {
+    font->Glyph(u"A", 65);
+    font->Glyph(u"space", 32, true);
+    TPdfCharsetEntry* valueless = font->Glyph(u"B", 66);
+    font->encoding.InitEncoding(true);
+    valueless->SetMappedCharcode(-1);  // as a glyph that lost its display code to another
+  }
+  for (TPdfEncoding* encoding : {&standard, &simple.encoding, &type3.encoding}) {
+    const std::optional<TPdfEncoding::TByteCodeReader> reader = encoding->GetByteCodeReader();
+    ASSERT_TRUE(reader);
+    for (int32_t code = 0; code < 256; ++code) {
+      const TPdfEncoding::TCharacterRead expected = encoding->ReadCharacter(std::string(1, static_cast<char>(code)), 1);
+      const TPdfEncoding::TCharacterRead read = reader->Read(static_cast<uint8_t>(code));
+      EXPECT_EQ(read.Charcode, expected.Charcode) << code;
+      EXPECT_EQ(read.NumCharCodeBytes, expected.NumCharCodeBytes) << code;
+      EXPECT_EQ(read.Unicode, expected.Unicode) << code;
+      EXPECT_EQ(read.PdfWidth, expected.PdfWidth) << code;
+      EXPECT_EQ(read.FontWidth, expected.FontWidth) << code;
+    }
+  }
+  TPdfEncoding composite(nullptr, nullptr);
+  composite.SetCMap(ExternalCMaps().GetCMapByName(u"Identity-H"));
+  composite.InitEncoding(false);
+  EXPECT_FALSE(composite.GetByteCodeReader());
+  standard.GetWidths().SetCount(128);
+  EXPECT_FALSE(standard.GetByteCodeReader());
 }
 
 TEST(Encoding, StandardSymbolFont) {
