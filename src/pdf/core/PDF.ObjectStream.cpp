@@ -140,7 +140,8 @@ std::unique_ptr<TPdfBaseObject> TPdfObjectStream::ReadObject(int32_t AObjectID, 
 
 // The decoded data stays the same stream object, whatever it holds.
 TPdfTokenizer& TPdfObjectStream::ObjectReader(TMemoryStream* AData) {
-  if (!FObjectReader) FObjectReader = std::make_unique<TPdfTokenizer>(AData, FPdfFontManager, FPdfObjectManager, nullptr);
+  if (!FObjectReader)
+    FObjectReader = std::make_unique<TPdfTokenizer>(AData, FPdfFontManager, FPdfObjectManager, nullptr);
   return *FObjectReader;
 }
 

@@ -730,7 +730,7 @@ void TPdfTokenizer::ReadStream(TPdfStream& AStream, TPdfDictionary& ADictionary,
   const int32_t length = StreamLength(ADictionary, AContext);
   FStream->SetPosition(dataStart);
   RawByteString data = length > 0 && dataStart + length < StreamSize() ? ReadStreamDataWithLength(dataStart, length)
-                                                                      : ScanStreamData();
+                                                                       : ScanStreamData();
   // A declared length of 0 holds: the line end before "endstream" is not data.
   if (length == 0 && DeclaresZeroLength(ADictionary) && IsWhiteSpaceOnly(data)) data.clear();
   AStream.GetPdfStream()->Data() = std::move(data);
