@@ -58,7 +58,7 @@ TPdfObjectStream::~TPdfObjectStream() { Clear(); }
 
 void TPdfObjectStream::Clear() {
   FObjectOffsets.clear();
-  FFirstPairOf.clear();
+  FPairsByNumber.clear();
   GetDictionary()->AddInteger(kN, 0);
 }
 
@@ -93,7 +93,7 @@ void TPdfObjectStream::ReadHeader(int32_t ACount, int64_t AFirst) {
   data->SetPosition(0);
   // Each pair takes at least four bytes ("1 0 "), so the data bounds what is reserved.
   FObjectOffsets.reserve(static_cast<size_t>(std::min<int64_t>(ACount, data->GetSize() / 4 + 1)));
-  TPdfTokenizer tokenizer(data, FPdfFontManager, FPdfObjectManager, nullptr);
+  TPdfTokenizer& tokenizer = ObjectReader(data);
   const std::string_view bytes = data->Data();
   // False at the end of the data; AValue stays empty for an object that is not a number.
   const auto readInteger = [&](std::optional<int64_t>& AValue) {
@@ -112,21 +112,37 @@ void TPdfObjectStream::ReadHeader(int32_t ACount, int64_t AFirst) {
     std::optional<int64_t> number;
     std::optional<int64_t> offset;
     if (!readInteger(number) || !readInteger(offset)) break;
-    const TObjectIDOffsetPair pair{static_cast<int32_t>(number.value_or(0)), offset ? AFirst + *offset : 0};
-    FFirstPairOf.emplace(pair.ObjectID, FObjectOffsets.size());
-    FObjectOffsets.push_back(pair);
+    FObjectOffsets.push_back({static_cast<int32_t>(number.value_or(0)), offset ? AFirst + *offset : 0});
   }
+  IndexPairs();
+}
+
+// Headers mostly list their numbers in order, which leaves nothing to sort.
+void TPdfObjectStream::IndexPairs() {
+  FPairsByNumber.resize(FObjectOffsets.size());
+  for (size_t i = 0; i < FObjectOffsets.size(); ++i)
+    FPairsByNumber[i] = {FObjectOffsets[i].ObjectID, static_cast<uint32_t>(i)};
+  const auto byNumber = [](const TPairIndex& a, const TPairIndex& b) { return a.ObjectID < b.ObjectID; };
+  if (!std::is_sorted(FPairsByNumber.begin(), FPairsByNumber.end(), byNumber))
+    std::stable_sort(FPairsByNumber.begin(), FPairsByNumber.end(), byNumber);
 }
 
 std::unique_ptr<TPdfBaseObject> TPdfObjectStream::ReadObject(int32_t AObjectID, int32_t) {
-  auto found = FFirstPairOf.find(AObjectID);
-  if (found == FFirstPairOf.end()) return nullptr;
-  const int64_t offset = FObjectOffsets[found->second].Offset;
+  const auto found = std::lower_bound(FPairsByNumber.begin(), FPairsByNumber.end(), AObjectID,
+                                      [](const TPairIndex& a, int32_t number) { return a.ObjectID < number; });
+  if (found == FPairsByNumber.end() || found->ObjectID != AObjectID) return nullptr;
+  const int64_t offset = FObjectOffsets[found->Pair].Offset;
   TMemoryStream* data = GetDecodedStream();
   if (offset < 0 || offset >= data->GetSize()) return nullptr;
   data->SetPosition(offset);
-  TPdfTokenizer tokenizer(data, FPdfFontManager, FPdfObjectManager, nullptr);
-  return tokenizer.LoadCurrentObject();
+  return ObjectReader(data).LoadCurrentObject();
+}
+
+// The decoded data stays the same stream object, whatever it holds.
+TPdfTokenizer& TPdfObjectStream::ObjectReader(TMemoryStream* AData) {
+  if (!FObjectReader)
+    FObjectReader = std::make_unique<TPdfTokenizer>(AData, FPdfFontManager, FPdfObjectManager, nullptr);
+  return *FObjectReader;
 }
 
 TPdfBaseObject* TPdfObjectStream::GetExtends() { return GetDictionary()->LookupAndResolve(u"Extends"); }

@@ -2,7 +2,6 @@
 // Object streams: streams whose decoded data holds numbered objects after a header of offsets.
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "PDF.Stream.h"
@@ -10,6 +9,7 @@
 namespace vl {
 
 class TMemoryStream;
+class TPdfTokenizer;
 class TPdfObjectManager;
 class TPdfSaveContext;
 class TXRef;
@@ -51,13 +51,20 @@ class TPdfObjectStream : public TPdfStream {
 
  private:
   void ReadHeader(int32_t ACount, int64_t AFirst);
+  void IndexPairs();
+  TPdfTokenizer& ObjectReader(TMemoryStream* AData);
   int32_t GetCountEntry();
 
   TPdfObjectManager* FPdfObjectManager;
   std::shared_ptr<IFontManager> FPdfFontManager;
   std::vector<TObjectIDOffsetPair> FObjectOffsets;
-  std::unordered_map<int32_t, size_t> FFirstPairOf;  // object number -> its first pair
+  struct TPairIndex {
+    int32_t ObjectID;
+    uint32_t Pair;
+  };
+  std::vector<TPairIndex> FPairsByNumber;  // by object number, then by place in the header
   std::unique_ptr<TMemoryStream> FTmpObjectStream;
+  std::unique_ptr<TPdfTokenizer> FObjectReader;  // reads the header and every object of the decoded data
   bool FNeedDelimiter = false;
   UnicodeString FObjectStreamError;
 };

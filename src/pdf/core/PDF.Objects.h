@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "graphic/Graphic.Recycler.h"
 #include "platform/KV_Object.h"
 #include "platform/KV_Strings.h"
 #include "platform/PdfTypes.h"
@@ -47,7 +48,8 @@ constexpr int MaxObjectNesting = 512;
 // Steps a chain of references may take before it counts as unresolvable.
 constexpr int MaxReferenceChain = 100;
 
-class TPdfBaseObject : public TObject {
+// Documents hold objects by the ten thousand and drop them all at once; their blocks are kept for reuse.
+class TPdfBaseObject : public TObject, public TRecycled<TPdfBaseObject> {
  public:
   TPdfBaseObject() = default;
   ~TPdfBaseObject() override = default;

@@ -188,7 +188,7 @@ int64_t TPdfTokenizer::Position() {
   return FStream->GetPosition();
 }
 
-bool TPdfTokenizer::AtEnd() { return Position() >= FStreamSize; }
+bool TPdfTokenizer::AtEnd() { return Position() >= StreamSize(); }
 
 bool TPdfTokenizer::SkipWhiteSpaceAndComments(uint8_t& AFirstByte) {
   bool inComment = false;
@@ -729,8 +729,8 @@ void TPdfTokenizer::ReadStream(TPdfStream& AStream, TPdfDictionary& ADictionary,
   const int64_t dataStart = Position();
   const int32_t length = StreamLength(ADictionary, AContext);
   FStream->SetPosition(dataStart);
-  RawByteString data = length > 0 && dataStart + length < FStreamSize ? ReadStreamDataWithLength(dataStart, length)
-                                                                      : ScanStreamData();
+  RawByteString data = length > 0 && dataStart + length < StreamSize() ? ReadStreamDataWithLength(dataStart, length)
+                                                                       : ScanStreamData();
   // A declared length of 0 holds: the line end before "endstream" is not data.
   if (length == 0 && DeclaresZeroLength(ADictionary) && IsWhiteSpaceOnly(data)) data.clear();
   AStream.GetPdfStream()->Data() = std::move(data);

@@ -88,6 +88,10 @@ class TPdfTokenizer : public TObject {
   }
   void StepBack(int64_t ACount);
   int64_t Position();
+  // Data in memory may change between reads.
+  int64_t StreamSize() const {
+    return FMemoryStream ? static_cast<int64_t>(FMemoryStream->Data().size()) : FStreamSize;
+  }
   bool AtEnd();
   bool SkipWhiteSpaceAndComments(uint8_t& AFirstByte);
   bool ReadTokenStart(uint8_t& AFirstByte);

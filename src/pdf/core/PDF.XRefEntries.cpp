@@ -103,7 +103,11 @@ void TXRefEntries::Clear() {
 
 void TXRefEntries::LinkAtHead(TXRef* AEntry) {
   const auto bucket = static_cast<size_t>(BucketOf(AEntry->ObjectID));
-  if (bucket >= FEntries.size()) FEntries.resize(bucket + 1, nullptr);
+  if (bucket >= FEntries.size()) {
+    // Entries mostly arrive by rising number: the heads grow by doubling, not one by one.
+    const size_t grown = std::max(bucket + 1, FEntries.size() * 2);
+    FEntries.resize(std::min(grown, static_cast<size_t>(BucketCount)), nullptr);
+  }
   TXRef*& head = FEntries[bucket];
   AEntry->FPrevInBucket = nullptr;
   AEntry->FNext = head;

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "graphic/Graphic.Recycler.h"
+
 namespace vl {
 
 class TStream;
@@ -18,8 +20,9 @@ class IPdfProgress;
 
 enum class TXRefType { xtFree = 0, xtCompressed = 1, xtUncompressed = 2 };
 
-// One cross-reference entry. The entry owns DirectObject and ObjectDigestObj.
-class TXRef {
+// One cross-reference entry. The entry owns DirectObject and ObjectDigestObj. Entries come and go
+// by the thousand with their documents.
+class TXRef : public TRecycled<TXRef> {
  public:
   TXRef(TXRefType refType, TPdfBaseObject* directObject, int32_t objectIndex, int64_t offset,
         int32_t generationID, int32_t objectID);

@@ -44,6 +44,12 @@ TEST(ObjectStream, DuplicateNumberUsesFirst) {
   auto stream = ObjectStream("4 0 4 2 1 2", "2", "8");
   stream->InitObjects();
   EXPECT_EQ(AsText(stream->ReadObject(4)), "1");
+  // Numbers out of order, the duplicate after a smaller one.
+  auto unordered = ObjectStream("7 0 3 2 7 4 1 2 3", "3", "12");
+  unordered->InitObjects();
+  EXPECT_EQ(AsText(unordered->ReadObject(7)), "1");
+  EXPECT_EQ(AsText(unordered->ReadObject(3)), "2");
+  EXPECT_EQ(AsText(unordered->ReadObject(5)), "<none>");
 }
 
 TEST(ObjectStream, WrongCountOrFirst) {

@@ -413,6 +413,21 @@ TEST(PdfObjectParser, PositionAfterAStreamIsAfterEndstream) {
   EXPECT_EQ(unendedTokenizer.LoadCurrentObject(), nullptr);  // endobj
 }
 
+// A tokenizer kept over data in memory reads what the data holds when it reads, as an object
+// stream's reader does after the data was decoded again.
+TEST(PdfObjectParser, DataInMemoryIsReadAsItIsNow) {
+  TMemoryStream stream(std::string("1"));
+  TPdfTokenizer tokenizer(&stream);
+  stream.Data() = "[2 0 R]<</Length 4>>stream\nDATA\nendstream";
+  stream.SetPosition(0);
+  EXPECT_EQ(tokenizer.LoadCurrentObject()->GetAsString(), u"[2 0 R]");
+  EXPECT_EQ(StreamData(tokenizer.LoadCurrentObject()), "DATA");
+  stream.Data() = "7";
+  stream.SetPosition(0);
+  EXPECT_EQ(tokenizer.LoadCurrentObject()->GetAsString(), u"7");
+  EXPECT_EQ(tokenizer.LoadCurrentObject(), nullptr);
+}
+
 TEST(PdfObjectParser, StreamTypesAndLoadContexts) {
   const std::string data = "<</Type/XRef/Length 2>>stream\nAB\nendstream";
   auto xref = Parse(data);
