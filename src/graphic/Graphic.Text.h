@@ -101,6 +101,24 @@ class TTextState {
 
 class TPdfFontInfo {
  public:
+  TPdfFontInfo() = default;
+  // AFontless's values with AFont, which is counted once.
+  TPdfFontInfo(const TPdfFontInfo& AFontless, const std::shared_ptr<IFontItem>& AFont)
+      : FFont(AFont),
+        FWinFontname(AFontless.FWinFontname),
+        FColor(AFontless.FColor),
+        FOutlineWidth(AFontless.FOutlineWidth),
+        FOutlineColor(AFontless.FOutlineColor),
+        FIsFixedPitch(AFontless.FIsFixedPitch),
+        FFillOpacity(AFontless.FFillOpacity),
+        FStrokeOpacity(AFontless.FStrokeOpacity),
+        FMinSpaceWidth(AFontless.FMinSpaceWidth),
+        FMaxSpaceWidth(AFontless.FMaxSpaceWidth),
+        FBoldCharDiff(AFontless.FBoldCharDiff),
+        FFontStyles(AFontless.FFontStyles),
+        FAngle(AFontless.FAngle),
+        FHorizScaling(AFontless.FHorizScaling),
+        FAscentDescentFactor(AFontless.FAscentDescentFactor) {}
   void Assign(const TPdfFontInfo& ASource) { *this = ASource; }
   void Initialize(const TTextState& ATextState, double FontSize, const TPdfTransformParams& TransformParams);
   // AWinFontName, when given, is the font's platform name.
@@ -282,7 +300,7 @@ inline TPdfText::TPdfText(TPdfFontInfoCache& AFontInfos, const UnicodeString& AT
                           int32_t AZOrder, TMarkedContent* AMarkedContent, TPdfCustomGroupRegion* AGroupRegion,
                           const TPdfTransformParams& Transformparams)
     : FText(AText),
-      FFontInfo(AFontInfos.Get(ATextState, FontSize, Transformparams)),
+      FFontInfo(AFontInfos.Get(ATextState, FontSize, Transformparams), ATextState.FFont),
       FBounds(Bounds),
       FBaseLine(BaseLine),
       FFontSize(FontSize),
@@ -294,7 +312,6 @@ inline TPdfText::TPdfText(TPdfFontInfoCache& AFontInfos, const UnicodeString& AT
       FSoftmaskResourceID(ATextState.FSoftmaskResourceID),
       FTransformParams(Transformparams) {
   FGraphicType = TGraphicType::gtText;
-  FFontInfo.FFont = ATextState.FFont;
   FZOrder = AZOrder;
   FMaxZOrder = AZOrder;
   FExtendedGraphicStateID = ATextState.FExtStateId;
