@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <typeinfo>
+
+#include "graphic/Graphic.Text.h"
 
 namespace vl {
 
@@ -122,8 +125,15 @@ int32_t TCustomGraphicList::GetMaxZOrder() {
 }
 
 void TCustomGraphicList::Clear() {
+  // Texts, nearly all items, are freed without a virtual call. Their type is told by the address
+  // of its record, cheaper than comparing types; a miss only takes the virtual call.
   if (FFreeObjects)
-    for (TCustomGraphic* item : FList) delete item;
+    for (TCustomGraphic* item : FList) {
+      if (item && &typeid(*item) == &typeid(TPdfText))
+        delete static_cast<TPdfText*>(item);
+      else
+        delete item;
+    }
   FList.clear();
   ResetListProperties();
 }

@@ -67,6 +67,8 @@ inline void RecycledPrefetch(std::size_t Size) {
   if (index == 0) return;
   const char* block = reinterpret_cast<const char*>(recycler::lists.Heads[index - 1]);
   if (block == nullptr) return;
+  // Unrolled: the size is known where it is called, and a loop would cost as much as the prefetches.
+#pragma GCC unroll 16
   for (std::size_t offset = 0; offset < Size; offset += kLine) __builtin_prefetch(block + offset, 1);
 }
 

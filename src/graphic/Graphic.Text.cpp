@@ -294,36 +294,10 @@ void TPdfTextRotationInfo::PlaceRotated(const TPdfText& AOwner, double ARotation
 
 // TPdfText
 
-TPdfText::TPdfText(TPdfFontInfoCache& AFontInfos, const UnicodeString& AText, const TBounds& Bounds,
-                   const TTextState& ATextState, const TPdfPoint& BaseLine, double FontSize, double RealWidth,
-                   int32_t AZOrder, TMarkedContent* AMarkedContent, TPdfCustomGroupRegion* AGroupRegion,
-                   const TPdfTransformParams& Transformparams)
-    : FText(AText),
-      FFontInfo(AFontInfos.Get(ATextState, FontSize, Transformparams)),
-      FBounds(Bounds),
-      FBaseLine(BaseLine),
-      FFontSize(FontSize),
-      FRealWidth(RealWidth),
-      FWordSpacing(ATextState.FWordSpacing),
-      FWordCount(1),
-      FTextRender(ATextState.FTextRender),
-      FHorizScaling(static_cast<float>(FFontInfo.FHorizScaling)),
-      FSoftmaskResourceID(ATextState.FSoftmaskResourceID),
-      FTransformParams(Transformparams) {
-  FGraphicType = TGraphicType::gtText;
-  FFontInfo.FFont = ATextState.FFont;
-  FZOrder = AZOrder;
-  FMaxZOrder = AZOrder;
-  FExtendedGraphicStateID = ATextState.FExtStateId;
-  FIsExtStateEminent = ATextState.FIsExtStateEminent;
-  FMarkedContent = AMarkedContent;
-  FGroupRegion = AGroupRegion;
-  if (FTransformParams.GetTransformType() == TTransformParamsType::ttComplexTransform &&
-      FTransformParams.GetScaleY() != 0) {
-    TCTM m = FTransformParams.GetMatrix();
-    for (size_t i = 0; i < 4; ++i) m[i] /= FTransformParams.GetScaleY();
-    FTransformParams.SetMatrix(m);
-  }
+void TPdfText::UnscaleComplexMatrix() {
+  TCTM m = FTransformParams.GetMatrix();
+  for (size_t i = 0; i < 4; ++i) m[i] /= FTransformParams.GetScaleY();
+  FTransformParams.SetMatrix(m);
 }
 
 void TPdfText::SetFreeTextAnnotProperties(const UnicodeString& AText, const UnicodeString& AFontName, double ASize,

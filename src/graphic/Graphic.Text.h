@@ -101,6 +101,24 @@ class TTextState {
 
 class TPdfFontInfo {
  public:
+  TPdfFontInfo() = default;
+  // AFontless's values with AFont, which is counted once.
+  TPdfFontInfo(const TPdfFontInfo& AFontless, const std::shared_ptr<IFontItem>& AFont)
+      : FFont(AFont),
+        FWinFontname(AFontless.FWinFontname),
+        FColor(AFontless.FColor),
+        FOutlineWidth(AFontless.FOutlineWidth),
+        FOutlineColor(AFontless.FOutlineColor),
+        FIsFixedPitch(AFontless.FIsFixedPitch),
+        FFillOpacity(AFontless.FFillOpacity),
+        FStrokeOpacity(AFontless.FStrokeOpacity),
+        FMinSpaceWidth(AFontless.FMinSpaceWidth),
+        FMaxSpaceWidth(AFontless.FMaxSpaceWidth),
+        FBoldCharDiff(AFontless.FBoldCharDiff),
+        FFontStyles(AFontless.FFontStyles),
+        FAngle(AFontless.FAngle),
+        FHorizScaling(AFontless.FHorizScaling),
+        FAscentDescentFactor(AFontless.FAscentDescentFactor) {}
   void Assign(const TPdfFontInfo& ASource) { *this = ASource; }
   void Initialize(const TTextState& ATextState, double FontSize, const TPdfTransformParams& TransformParams);
   // AWinFontName, when given, is the font's platform name.
@@ -198,11 +216,14 @@ enum class TBulletType : uint8_t {
 class TPdfText final : public TCustomGraphic, public TRecycled<TPdfText> {
  public:
   TPdfText() { FGraphicType = TGraphicType::gtText; }
-  // A drawn character, with the font info AFontInfos gives for its text state.
-  TPdfText(TPdfFontInfoCache& AFontInfos, const UnicodeString& AText, const TBounds& Bounds,
-           const TTextState& ATextState, const TPdfPoint& BaseLine, double FontSize, double RealWidth, int32_t AZOrder,
-           TMarkedContent* AMarkedContent, TPdfCustomGroupRegion* AGroupRegion,
-           const TPdfTransformParams& Transformparams);
+  // Inline where a list frees its texts by the thousand.
+  [[gnu::always_inline]] ~TPdfText() override = default;
+  // A drawn character, with the font info AFontInfos gives for its text state. Inline: the text
+  // list makes one for every character.
+  [[gnu::always_inline]] TPdfText(TPdfFontInfoCache& AFontInfos, const UnicodeString& AText, const TBounds& Bounds,
+                                  const TTextState& ATextState, const TPdfPoint& BaseLine, double FontSize,
+                                  double RealWidth, int32_t AZOrder, TMarkedContent* AMarkedContent,
+                                  TPdfCustomGroupRegion* AGroupRegion, const TPdfTransformParams& Transformparams);
 
   TPdfRect GetDimRect() override { return IsZeroRect(FDimRect) ? CalcDimRect() : FDimRect; }
   std::unique_ptr<TCustomGraphic> Clone() override;
@@ -267,6 +288,8 @@ class TPdfText final : public TCustomGraphic, public TRecycled<TPdfText> {
  private:
   // Clone's copy, built from the source at once rather than assigned over a default item.
   TPdfText(TPdfText& ASource);
+  // The linear part of a complex transform divided by its vertical scale.
+  void UnscaleComplexMatrix();
   // The runs, attributes and rotation info the source has, copied into this item's own.
   void CopyOwnedParts(const TPdfText& ASource);
   // Runs the change on a fresh run list and stores it back.
@@ -290,6 +313,34 @@ TPdfTextRotationInfo::TPdfTextRotationInfo(TPdfText& AOwner, int32_t APageRotati
     return;
   }
   PlaceRotated(AOwner, rotation, APageRotation);
+}
+
+inline TPdfText::TPdfText(TPdfFontInfoCache& AFontInfos, const UnicodeString& AText, const TBounds& Bounds,
+                          const TTextState& ATextState, const TPdfPoint& BaseLine, double FontSize, double RealWidth,
+                          int32_t AZOrder, TMarkedContent* AMarkedContent, TPdfCustomGroupRegion* AGroupRegion,
+                          const TPdfTransformParams& Transformparams)
+    : FText(AText),
+      FFontInfo(AFontInfos.Get(ATextState, FontSize, Transformparams), ATextState.FFont),
+      FBounds(Bounds),
+      FBaseLine(BaseLine),
+      FFontSize(FontSize),
+      FRealWidth(RealWidth),
+      FWordSpacing(ATextState.FWordSpacing),
+      FWordCount(1),
+      FTextRender(ATextState.FTextRender),
+      FHorizScaling(static_cast<float>(FFontInfo.FHorizScaling)),
+      FSoftmaskResourceID(ATextState.FSoftmaskResourceID),
+      FTransformParams(Transformparams) {
+  FGraphicType = TGraphicType::gtText;
+  FZOrder = AZOrder;
+  FMaxZOrder = AZOrder;
+  FExtendedGraphicStateID = ATextState.FExtStateId;
+  FIsExtStateEminent = ATextState.FIsExtStateEminent;
+  FMarkedContent = AMarkedContent;
+  FGroupRegion = AGroupRegion;
+  if (FTransformParams.GetTransformType() == TTransformParamsType::ttComplexTransform &&
+      FTransformParams.GetScaleY() != 0) [[unlikely]]
+    UnscaleComplexMatrix();
 }
 
 bool CanMergeTextsToRegion(const TPdfText* A, const TPdfText* B);

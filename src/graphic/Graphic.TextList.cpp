@@ -463,9 +463,8 @@ TPdfText* TPdfTextList::AddText(const UnicodeString& Text, const TTextState& ATe
                                 const TPdfPoint& BaseLine, double FontSize, double RealWidth, int32_t AZOrder,
                                 TMarkedContent* AMarkedContent, TPdfCustomGroupRegion* AGroupRegion,
                                 const TPdfTransformParams& Transformparams) {
-  auto item = std::make_unique<TPdfText>(FFontInfoCache, Text, Bounds, ATextState, BaseLine, FontSize, RealWidth,
-                                         AZOrder, AMarkedContent, AGroupRegion, Transformparams);
-  TPdfText* added = item.release();
+  auto* added = new TPdfText(FFontInfoCache, Text, Bounds, ATextState, BaseLine, FontSize, RealWidth, AZOrder,
+                             AMarkedContent, AGroupRegion, Transformparams);
   Add(added);
   // Characters come by the thousand: the next one's item is warmed while this one is drawn.
   RecycledPrefetch(sizeof(TPdfText));

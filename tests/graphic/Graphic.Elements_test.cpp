@@ -315,6 +315,21 @@ TEST(GraphicList, DeleteAndOwnership) {
   EXPECT_EQ(freed, 4);
 }
 
+// Texts are freed by their own type, which an item that only calls itself a text does not share.
+TEST(GraphicList, ClearFreesTextsAndItemsTypedAsTextsEachByItsOwnDestructor) {
+  int freed = 0;
+  TCustomGraphicList list;
+  list.FFreeObjects = true;
+  auto* typedAsText = new TCountedItem(freed);
+  typedAsText->FGraphicType = TGraphicType::gtText;
+  list.Add(typedAsText);
+  list.Add(new TPdfText());
+  list.Add(new TCountedItem(freed));
+  list.Clear();
+  EXPECT_EQ(freed, 2);
+  EXPECT_EQ(list.GetCount(), 0);
+}
+
 TEST(GraphicRegion, DestroyingANonOwningRegionFreesOnlyItsSubRegions) {
   int freed = 0;
   TCountedItem item(freed);

@@ -150,8 +150,8 @@ TEST(TextState, FontInfoCacheFollowsEveryInput) {
     TPdfFontInfoCache cache;
     cache.Get(state, size, transform);
     change(state, size, transform);
-    TPdfFontInfo cached = cache.Get(state, size, transform), fresh;
-    cached.FFont = state.FFont;
+    const TPdfFontInfo cached(cache.Get(state, size, transform), state.FFont);
+    TPdfFontInfo fresh;
     fresh.Initialize(state, size, transform);
     ExpectSameFontInfo(cached, fresh);
   }
