@@ -240,12 +240,21 @@ void TColumnBuilder::Execute() {
   for (int32_t i = 0; i < FTextSegments->GetCount(); ++i)
     for (TCustomGraphic* item : FTextSegments->GetList(i)->FList)
       if (item->FGraphicType == TGraphicType::gtText) FAllTexts.push_back(static_cast<TPdfText*>(item));
-  std::stable_sort(FAllTexts.begin(), FAllTexts.end(),
-                   [](TPdfText* A, TPdfText* B) { return A->GetDimRect().Top < B->GetDimRect().Top; });
+  SortAllTextsByTop();
   ExtendColumns();
   JustifyColumns();
   FProgress->RaiseProgressDetailEvent(0);
   FProgress->RaiseStatusDetailEvent({});
+}
+
+// The tops are read once each: the sort would ask for them at every comparison.
+void TColumnBuilder::SortAllTextsByTop() {
+  if (FAllTexts.size() < 2) return;
+  std::vector<std::pair<double, TPdfText*>> byTop;
+  byTop.reserve(FAllTexts.size());
+  for (TPdfText* text : FAllTexts) byTop.emplace_back(text->GetDimRect().Top, text);
+  std::stable_sort(byTop.begin(), byTop.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+  for (size_t k = 0; k < byTop.size(); ++k) FAllTexts[k] = byTop[k].second;
 }
 
 void TColumnBuilder::CalcColumnsOverTexts() {

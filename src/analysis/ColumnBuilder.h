@@ -95,6 +95,8 @@ class TColumnBuilder {
 
   // Per segment and the column store (ColumnBuilder.cpp).
   void CalcColumnsOverTexts();
+  // FAllTexts by their tops, texts on one top in the order they came.
+  void SortAllTextsByTop();
   void BuildTextRegion();
   int32_t InsertColumn(const TPageColumn& C, int32_t AStart);
   bool ColumnSortsAfter(const TPageColumn& E, const TPageColumn& C) const;

@@ -294,13 +294,15 @@ bool TPdfUntaggedSegmentClassifier::IsTypicTOCTextline(const std::vector<TPdfTex
   TPdfRect lineRect = Items[0]->GetDimRect();
   for (TPdfText* text : Items) lineRect = UnionPdfRect(lineRect, text->GetDimRect());
   lineRect.Bottom = Items[0]->FBaseLine.Y;
-  UnicodeString s = LineText;
-  if (IsTOC_TextDotText(s) || IsTOC_TextPathText(s, lineRect) || IsTOC_TextSpaceText(Items, s))
-    return IsTOCPageNumberText(s);
+  UnicodeString page;
+  if (IsTOC_TextDotText(LineText, page) || IsTOC_TextPathText(LineText, lineRect, page) ||
+      IsTOC_TextSpaceText(Items, page))
+    return IsTOCPageNumberText(page);
   return false;
 }
 
-bool TPdfUntaggedSegmentClassifier::IsTOC_TextPathText(UnicodeString& S, const TPdfRect& LR) {
+bool TPdfUntaggedSegmentClassifier::IsTOC_TextPathText(const UnicodeString& S, const TPdfRect& LR,
+                                                       UnicodeString& APageText) {
   const TPdfRect segmentRect = FSegment->GetDimRect();
   if (LR.Right - LR.Left <= 0.8 * (segmentRect.Right - segmentRect.Left)) return false;
   const auto underLine = [&LR](const TPdfRect& pr) {
@@ -309,17 +311,18 @@ bool TPdfUntaggedSegmentClassifier::IsTOC_TextPathText(UnicodeString& S, const T
   if (std::count_if(FHorzLines.begin(), FHorzLines.end(), underLine) != 1) return false;
   const int32_t tab = GetLastTabPos(S);
   if (tab < 0) return false;
-  S = S.substr(static_cast<size_t>(tab) + 1);
-  DeleteSpaces(S);
+  APageText = S.substr(static_cast<size_t>(tab) + 1);
+  DeleteSpaces(APageText);
   return true;
 }
 
-bool TPdfUntaggedSegmentClassifier::IsTOC_TextSpaceText(const std::vector<TPdfText*>& Items, UnicodeString& S) {
+bool TPdfUntaggedSegmentClassifier::IsTOC_TextSpaceText(const std::vector<TPdfText*>& Items,
+                                                        UnicodeString& APageText) {
   TPdfText* last = Items.back();
   TPdfText* previous = Items[Items.size() - 2];
   if (last->GetDimRect().Left - previous->GetDimRect().Right <= 2.0 / 3.0 * previous->FBounds.Height) return false;
-  S = last->FText;
-  DeleteSpaces(S);
+  APageText = last->FText;
+  DeleteSpaces(APageText);
   return true;
 }
 

@@ -44,8 +44,9 @@ class TPdfUntaggedSegmentClassifier : public TPdfCustomSegmentClassifier {
   // Texts and text lines of the segment being classified.
   bool IsTypicTOCTextline(const std::vector<TPdfText*>& Items, const UnicodeString& LineText);
   bool IsTypicIndexTextLine(const std::vector<TPdfText*>& Items);
-  bool IsTOC_TextPathText(UnicodeString& S, const TPdfRect& LR);
-  bool IsTOC_TextSpaceText(const std::vector<TPdfText*>& Items, UnicodeString& S);
+  // Each gives APageText, the page number part of the line, when the line has its form.
+  bool IsTOC_TextPathText(const UnicodeString& S, const TPdfRect& LR, UnicodeString& APageText);
+  bool IsTOC_TextSpaceText(const std::vector<TPdfText*>& Items, UnicodeString& APageText);
 
   double FPageScaleY = 1;
   TOutputTypes FRuleTypes;

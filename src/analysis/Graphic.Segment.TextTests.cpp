@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "graphic/Graphic.Text.h"
@@ -42,12 +44,28 @@ bool AddToAreaStr(UnicodeString& Area, std::u16string_view S, bool Flag) {
   return Flag || wasEmpty;
 }
 
+// The place of the next dot or underscore from From on, or the end. Most lines have none: they are
+// passed over four characters at a time, each block tested for a lane equal to either.
+size_t NextLeaderCandidate(const UnicodeString& S, size_t From) {
+  constexpr uint64_t kLaneOnes = 0x0001000100010001, kLaneHighs = 0x8000800080008000;
+  constexpr uint64_t kDots = 0x002E002E002E002E, kUnderscores = 0x005F005F005F005F;
+  const auto hasZeroLane = [](uint64_t v) { return ((v - kLaneOnes) & ~v & kLaneHighs) != 0; };
+  size_t i = From;
+  for (; i + 4 <= S.size(); i += 4) {
+    uint64_t block;
+    std::memcpy(&block, S.data() + i, sizeof block);
+    if (hasZeroLane(block ^ kDots) || hasZeroLane(block ^ kUnderscores)) break;
+  }
+  for (; i < S.size(); ++i)
+    if (S[i] == u'.' || S[i] == u'_') return i;
+  return S.size();
+}
+
 // Whether three dots or underscores follow each other once the spaces are left out; lines
 // without are told apart without copying them.
 bool HasLeaderRun(const UnicodeString& S) {
-  for (size_t i = 0; i < S.size(); ++i) {
+  for (size_t i = NextLeaderCandidate(S, 0); i < S.size(); i = NextLeaderCandidate(S, i)) {
     const char16_t leader = S[i];
-    if (leader != u'.' && leader != u'_') continue;
     int32_t run = 1;
     size_t next = i + 1;
     for (; next < S.size() && run < 3; ++next) {
@@ -56,7 +74,7 @@ bool HasLeaderRun(const UnicodeString& S) {
       ++run;
     }
     if (run == 3) return true;
-    i = next - 1;
+    i = next;
   }
   return false;
 }
@@ -229,7 +247,7 @@ bool IsTOCPageNumberText(const UnicodeString& Text) {
   return true;
 }
 
-bool IsTOC_TextDotText(UnicodeString& S) {
+bool IsTOC_TextDotText(const UnicodeString& S, UnicodeString& APageText) {
   if (!HasLeaderRun(S)) return false;
   UnicodeString copy = S;
   DeleteSpaces(copy);
@@ -243,7 +261,7 @@ bool IsTOC_TextDotText(UnicodeString& S) {
   size_t end = pos;
   while (end < copy.size() && (copy[end] == leaderChar || copy[end] == u'\t')) ++end;
   if (end >= copy.size()) return false;
-  S = copy.substr(end);
+  APageText = copy.substr(end);
   return true;
 }
 

@@ -29,8 +29,8 @@ double GetTabWidth(TPdfText& Text);
 // Digit groups joined by single hyphens, not falling, without a leading zero (12, 7-9).
 bool IsTOCPageNumberText(const UnicodeString& Text);
 // A title of at least five characters, a dotted or underscored leader and something behind it;
-// S becomes what follows the leader, without spaces.
-bool IsTOC_TextDotText(UnicodeString& S);
+// APageText becomes what follows the leader, without spaces.
+bool IsTOC_TextDotText(const UnicodeString& S, UnicodeString& APageText);
 // A short label in Open and Close: one character, or two to four of one kind. Text becomes the
 // part between the brackets once the brackets are found.
 bool IsIndexLetterOrDecimal(char16_t Open, char16_t Close, UnicodeString& Text);

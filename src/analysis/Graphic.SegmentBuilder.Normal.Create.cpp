@@ -79,7 +79,7 @@ TPdfUntaggedSegment* TNormalSegmentBuilder::CreateSegment(const Section& S) {
   std::vector<int32_t> taken;
   for (int32_t k = S.Range.First; k <= S.Range.Last; ++k) {
     const TXYRecord rec = FObjYArray[static_cast<size_t>(k)];
-    if (!rec.IsMin || !rec.Unassigned || rec.ZOrder < S.MinZOrder || !GraphicInRect(rec.ZOrder, S.Rect)) continue;
+    if (!rec.IsMin || !rec.Unassigned || rec.ZOrder < S.MinZOrder || !RecordInRect(rec, S.Rect)) continue;
     const int32_t index = FBuilderGraphics->GetIndexByZOrder(rec.ZOrder);
     if (index >= 0) {
       TCustomGraphic* g = FBuilderGraphics->GetList(index);
@@ -92,12 +92,11 @@ TPdfUntaggedSegment* TNormalSegmentBuilder::CreateSegment(const Section& S) {
           onlyVector = false;
       }
       if (S.ExtractionType != TSegmentExtractionType::setNone || onlyVector) {
-        const int32_t z = rec.ZOrder;
         if (acc.Y.First == 2147483647) acc.Y.First = k;
-        acc.Y.Last = std::max(acc.Y.Last, GetArrayIndex(FarrMaxY, z));
-        const int32_t minX = GetArrayIndex(FarrMinX, z);
+        acc.Y.Last = std::max(acc.Y.Last, GetRecordArrayIndex(FarrMaxY, rec));
+        const int32_t minX = GetRecordArrayIndex(FarrMinX, rec);
         if (minX >= 0) acc.X.First = std::min(acc.X.First, minX);
-        acc.X.Last = std::max(acc.X.Last, GetArrayIndex(FarrMaxX, z));
+        acc.X.Last = std::max(acc.X.Last, GetRecordArrayIndex(FarrMaxX, rec));
       }
     }
     SetGraphicAssigned(k);
@@ -168,19 +167,23 @@ void TNormalSegmentBuilder::CreateGroupForSegment(TPdfUntaggedSegment* Segment, 
 
 void TNormalSegmentBuilder::RangeToArray(TXYArray& AArray, TIntegerDynArray& AMinIndex, TIntegerDynArray& AMaxIndex,
                                          int32_t ZOrder, const XYRange& ARange) {
+  int32_t slot = -1;
+  if (ZOrder >= 0) {
+    const auto needed = static_cast<size_t>(ZOrder) + 1;
+    if (FSlotOfZOrder.size() < needed) FSlotOfZOrder.resize(needed, -1);
+    slot = SlotOfZOrder(ZOrder);
+  }
   for (int32_t index : {ARange.First, ARange.Last}) {
     TXYRecord& rec = AArray[static_cast<size_t>(index)];
     rec.ZOrder = ZOrder;
     rec.GraphicType = TGraphicType::gtRegion;
     rec.Unassigned = true;
+    rec.Slot = slot;
   }
-  if (ZOrder < 0) return;
-  const auto needed = static_cast<size_t>(ZOrder) + 1;
-  if (FSlotOfZOrder.size() < needed) FSlotOfZOrder.resize(needed, -1);
-  const auto slot = static_cast<size_t>(SlotOfZOrder(ZOrder));
-  AMinIndex[slot] = ARange.First;
-  AMaxIndex[slot] = ARange.Last;
-  UpdateSlotExtent(slot);
+  if (slot < 0) return;
+  AMinIndex[static_cast<size_t>(slot)] = ARange.First;
+  AMaxIndex[static_cast<size_t>(slot)] = ARange.Last;
+  UpdateSlotExtent(static_cast<size_t>(slot));
 }
 
 TSegmentExtractionType TNormalSegmentBuilder::VerifySegmentExtractionType(TPdfUntaggedSegment* Segment) {

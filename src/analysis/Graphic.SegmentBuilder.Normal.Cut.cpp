@@ -183,7 +183,7 @@ int32_t TNormalSegmentBuilder::GetWhiteSpaceIndex(bool AxisX, Section& S) {
   const auto usable = [&](int32_t i) {
     const TXYRecord& rec = array[static_cast<size_t>(i)];
     if (!rec.Unassigned) return false;
-    return AxisX ? InRectVert(rec.ZOrder, S.Rect) && InRectHorz(rec.ZOrder, S.Rect) : GraphicInRect(rec.ZOrder, S.Rect);
+    return RecordInRect(rec, S.Rect);
   };
   int32_t first = -1;
   for (int32_t i = std::max(0, S.Range.First); i <= S.Range.Last && i < static_cast<int32_t>(array.size()); ++i) {

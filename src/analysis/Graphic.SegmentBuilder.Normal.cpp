@@ -50,9 +50,10 @@ void ArrangeRecordsByKeys(TXYArray& AArray, const std::vector<TRecordKey>& AKeys
   size_t k = 0;
   while (k < AKeys.size() && AKeys[k].Index == k) ++k;
   if (k == AKeys.size()) return;
-  TXYArray sorted(AArray.size());
-  std::copy_n(AArray.begin(), k, sorted.begin());
-  for (; k < AKeys.size(); ++k) sorted[k] = AArray[AKeys[k].Index];
+  TXYArray sorted;
+  sorted.reserve(AArray.size());
+  sorted.insert(sorted.end(), AArray.begin(), AArray.begin() + static_cast<std::ptrdiff_t>(k));
+  for (; k < AKeys.size(); ++k) sorted.push_back(AArray[AKeys[k].Index]);
   AArray = std::move(sorted);
 }
 
@@ -355,11 +356,16 @@ void TNormalSegmentBuilder::FillIndexArrays() {
   }
   for (TIntegerDynArray* a : {&FarrMinX, &FarrMaxX, &FarrMinY, &FarrMaxY}) a->assign(static_cast<size_t>(slots), -1);
   FSlotExtents.assign(static_cast<size_t>(slots), {});
-  const auto fill = [this](const TXYArray& records, TIntegerDynArray& mins, TIntegerDynArray& maxs) {
+  const auto fill = [this](TXYArray& records, TIntegerDynArray& mins, TIntegerDynArray& maxs) {
     for (size_t k = 0; k < records.size(); ++k) {
-      const int32_t z = records[k].ZOrder;
+      TXYRecord& record = records[k];
+      const int32_t z = record.ZOrder;
+      record.Slot = -1;
       if (z < 0 || static_cast<size_t>(z) >= FSlotOfZOrder.size()) continue;
-      (records[k].IsMin ? mins : maxs)[static_cast<size_t>(SlotOfZOrder(z))] = static_cast<int32_t>(k);
+      // Every item has its slot from the loop above; SlotOfZOrder only covers a record without one.
+      const int32_t slot = FSlotOfZOrder[static_cast<size_t>(z)];
+      record.Slot = slot >= 0 ? slot : SlotOfZOrder(z);
+      (record.IsMin ? mins : maxs)[static_cast<size_t>(record.Slot)] = static_cast<int32_t>(k);
     }
   };
   fill(FObjXArray, FarrMinX, FarrMaxX);
@@ -419,13 +425,12 @@ void TNormalSegmentBuilder::SetGraphicAssigned(int32_t YIndex) {
   if (YIndex < 0 || static_cast<size_t>(YIndex) >= FObjYArray.size()) return;
   TXYRecord& record = FObjYArray[static_cast<size_t>(YIndex)];
   record.Unassigned = false;
-  const int32_t z = record.ZOrder;
   const auto assign = [](TXYArray& records, int32_t index) {
     if (index >= 0 && static_cast<size_t>(index) < records.size()) records[static_cast<size_t>(index)].Unassigned = false;
   };
-  assign(FObjYArray, GetArrayIndex(FarrMaxY, z));
-  assign(FObjXArray, GetArrayIndex(FarrMinX, z));
-  assign(FObjXArray, GetArrayIndex(FarrMaxX, z));
+  assign(FObjYArray, GetRecordArrayIndex(FarrMaxY, record));
+  assign(FObjXArray, GetRecordArrayIndex(FarrMinX, record));
+  assign(FObjXArray, GetRecordArrayIndex(FarrMaxX, record));
 }
 
 }  // namespace vl

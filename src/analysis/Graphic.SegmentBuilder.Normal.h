@@ -58,6 +58,10 @@ class TNormalSegmentBuilder : public TCustomSegmentBuilder {
   TCustomGraphic* GetRecordGraphic(int32_t ZOrder);
   // The record index of the item with the z-order in one of the four arrays below, or -1.
   int32_t GetArrayIndex(const TIntegerDynArray& AIndexArray, int32_t ZOrder) const;
+  // The same for the item of a record, through the record's slot.
+  int32_t GetRecordArrayIndex(const TIntegerDynArray& AIndexArray, const TXYRecord& ARecord) const {
+    return ARecord.Slot < 0 ? -1 : AIndexArray[static_cast<size_t>(ARecord.Slot)];
+  }
   static int32_t GetFirstUnassigned(const XYRange& ARange, const TXYArray& AArray);
   static int32_t GetLastUnassigned(const XYRange& ARange, const TXYArray& AArray);
   TPdfRect GetRectDimension(const XYRect& R);
@@ -66,6 +70,8 @@ class TNormalSegmentBuilder : public TCustomSegmentBuilder {
   // y extent, true without a y record.
   bool InRectHorz(int32_t ZOrder, const TPdfRect& R) const;
   bool InRectVert(int32_t ZOrder, const TPdfRect& R) const;
+  // GraphicInRect for the item of a record, found through the record's slot.
+  bool RecordInRect(const TXYRecord& ARecord, const TPdfRect& R) const;
   void SetGraphicAssigned(int32_t YIndex);
   // The slot of the z-order, given one when it has none; the z-order must lie in FSlotOfZOrder.
   int32_t SlotOfZOrder(int32_t ZOrder);
@@ -185,6 +191,13 @@ inline bool TNormalSegmentBuilder::InRectVert(int32_t ZOrder, const TPdfRect& R)
   if (slot < 0) return true;
   const TSlotExtent& e = FSlotExtents[static_cast<size_t>(slot)];
   return !e.HasY || (e.MinY + FOffset.Y - R.Top > -0.01 && e.MaxY + FOffset.Y - R.Bottom < 0.01);
+}
+
+inline bool TNormalSegmentBuilder::RecordInRect(const TXYRecord& ARecord, const TPdfRect& R) const {
+  if (ARecord.Slot < 0) return false;
+  const TSlotExtent& e = FSlotExtents[static_cast<size_t>(ARecord.Slot)];
+  return e.HasX && e.MinX + FOffset.X - R.Left > -0.01 && e.MaxX + FOffset.X - R.Right < 0.01 &&
+         (!e.HasY || (e.MinY + FOffset.Y - R.Top > -0.01 && e.MaxY + FOffset.Y - R.Bottom < 0.01));
 }
 
 inline bool TNormalSegmentBuilder::GraphicInRect(int32_t ZOrder, const TPdfRect& R) {

@@ -176,6 +176,7 @@ struct TXYRecord {
   double MaxPos = 0;
   bool IsMin = false;
   bool Unassigned = false;
+  int32_t Slot = -1;  // the item's place in the segment builder's index arrays, -1 for none
 };
 using TXYArray = std::vector<TXYRecord>;
 

@@ -34,10 +34,16 @@ TEST(SegmentTextTests, TocLeadersAndPageNumbers) {
       {u"Int...\t12", false},           {u"Introduction.....\t012", false}, {u"Introduction.....\t12345", false},
       {u"Introduction____\t7", true},   {u"Introduction.....", false},      {u"Introduction . . .\t12", true},
       {u"Introduction.._..\t12", false}, {u"Introduction._._._\t12", false},
+      // Leaders found past whole blocks of four characters, in the rest behind them, at the first
+      // and at the last place of blocks only, or not at all among characters that differ from a dot
+      // or an underscore only in their high byte.
+      {u"Abcdefghijklmnop...\t9", true}, {u"Abcdefghijklmnopqrs...\t5", true},
+      {u"Abcdefghijklmnop.   .   .\t9", true}, {u"Abcdefghijklmnopqrs_   _   _\t9", true},
+      {u"Abcdefg.hijk_lmn..\t9", false}, {u"Abcd\u012E\u015F\u012E\u015F\u2E2E\u5F5F\t5", false},
   };
   for (const auto& c : lines) {
-    UnicodeString s = c.Text;
-    EXPECT_EQ(IsTOC_TextDotText(s) && IsTOCPageNumberText(s), c.Expected) << StringToUTF8(c.Text);
+    UnicodeString page;
+    EXPECT_EQ(IsTOC_TextDotText(c.Text, page) && IsTOCPageNumberText(page), c.Expected) << StringToUTF8(c.Text);
   }
   const TTextCase numbers[] = {{u"12", true},   {u"7-9", true},   {u"3-5-7", true}, {u"9-7", false},
                                {u"-3", false},  {u"3-", false},   {u"3--4", false}, {u"", false},

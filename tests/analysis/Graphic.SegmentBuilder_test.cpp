@@ -192,6 +192,9 @@ TEST(SegmentBuilder, EdgeArraysKeepClosingEdgesBeforeTouchingOpenings) {
   page.Builder.FOffset = page.Builder.CalculateOffset();
   EXPECT_TRUE(page.Builder.GraphicInRect(0, {49.995, 10, 100.005, 20}));
   EXPECT_FALSE(page.Builder.GraphicInRect(0, {50.02, 10, 100, 20}));
+  const TXYRecord& opening = page.Builder.FObjYArray[static_cast<size_t>(b.GetArrayIndex(b.FarrMinY, 0))];
+  EXPECT_TRUE(page.Builder.RecordInRect(opening, {49.995, 10, 100.005, 20}));
+  EXPECT_FALSE(page.Builder.RecordInRect(opening, {50.02, 10, 100, 20}));
   const XYRect all(XYRange(0, 7), XYRange(0, 7));
   const TPdfRect r = page.Builder.GetRectDimension(all);
   EXPECT_EQ(r.Left, 50);
@@ -223,6 +226,8 @@ TEST(SegmentBuilder, EdgeIndicesFollowZOrdersSpreadWideAndMissNoneBetween) {
       ASSERT_GE(k, 0) << z;
       EXPECT_EQ(e.Records[static_cast<size_t>(k)].ZOrder, z);
       EXPECT_EQ(e.Records[static_cast<size_t>(k)].IsMin, e.IsMin);
+      // The record's own slot leads back to it.
+      EXPECT_EQ(b.GetRecordArrayIndex(e.Index, e.Records[static_cast<size_t>(k)]), k) << z;
     }
   for (const int32_t z : {-1, 1, 6, 2999, 3001}) EXPECT_EQ(b.GetArrayIndex(b.FarrMinY, z), -1) << z;
 }
