@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "graphic/Graphic.Elements.h"
-#include "graphic/Graphic.Recycler.h"
 #include "graphic/Graphic.TextRuns.h"
 #include "pdf/core/PDF.FontInterface.h"
+#include "platform/Recycler.h"
 #include "platform/TransformParams.h"
 
 namespace vl {

@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "graphic/Graphic.Recycler.h"
 #include "pdf/core/PDF.FontInterface.h"
 #include "platform/ExportTypes.h"
 #include "platform/KV_GraphicTypes.h"
 #include "platform/KV_Strings.h"
+#include "platform/Recycler.h"
 
 namespace vl {
 

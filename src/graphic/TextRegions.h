@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "graphic/Graphic.Recycler.h"
 #include "graphic/Graphic.Text.h"
+#include "platform/Recycler.h"
 
 namespace vl {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "graphic/Graphic.Recycler.h"
 #include "platform/KV_Classes.h"
 #include "platform/KV_Strings.h"
+#include "platform/Recycler.h"
 
 namespace vl {
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string_view>
 
-#include "graphic/Graphic.Recycler.h"
 #include "platform/KV_Object.h"
 #include "platform/KV_Strings.h"
 #include "platform/PdfTypes.h"
+#include "platform/Recycler.h"
 
 namespace vl {
 

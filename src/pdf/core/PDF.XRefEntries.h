@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "graphic/Graphic.Recycler.h"
+#include "platform/Recycler.h"
 
 namespace vl {
 

@@ -1,8 +1,8 @@
 #pragma once
-// Reuse of the memory of page-model items that are made and dropped by the thousand on every page
-// (texts, their runs, their rotation info): a class deriving from TRecycled<Self> takes its blocks
-// from lists of the thread, by size, and gives them back there, where the C library keeps only a few
-// blocks of each size at hand and falls back to its slow paths.
+// Reuse of the memory of items that are made and dropped by the thousand (page-model texts, their
+// runs and regions, parsed PDF objects and cross-reference entries): a class deriving from
+// TRecycled<Self> takes its blocks from lists of the thread, by size, and gives them back there, where
+// the C library keeps only a few blocks of each size at hand and falls back to its slow paths.
 #include <cstddef>
 #include <new>
 

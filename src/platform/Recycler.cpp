@@ -1,4 +1,4 @@
-#include "Graphic.Recycler.h"
+#include "Recycler.h"
 
 #include <unistd.h>
 

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "graphic/Graphic.Recycler.h"
 #include "platform/AddressSanitizer.h"
+#include "platform/Recycler.h"
 
 namespace vl {
 namespace {
