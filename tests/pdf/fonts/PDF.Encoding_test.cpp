@@ -112,9 +112,13 @@ TEST(Encoding, ByteCodeReaderAgreesWithReadCharacter) {
   for (TNamedFont* font : {&simple, &type3}) {
     font->Glyph(u"A", 65);
     font->Glyph(u"space", 32, true);
-    TPdfCharsetEntry* valueless = font->Glyph(u"B", 66);
+    font->Glyph(u"B", 66);
     font->encoding.InitEncoding(true);
-    valueless->SetMappedCharcode(-1);  // as a glyph that lost its display code to another
+    // As a glyph that lost its display code to another; looked up after the set-up, which moves the entries.
+    for (int32_t i = 0; i < font->encoding.NumCharsetEntries(); ++i) {
+      TPdfCharsetEntry* entry = font->encoding.GetCharsetEntry(i);
+      if (entry->GetCharname() == u"B") entry->SetMappedCharcode(-1);
+    }
   }
   for (TPdfEncoding* encoding : {&standard, &simple.encoding, &type3.encoding}) {
     const std::optional<TPdfEncoding::TByteCodeReader> reader = encoding->GetByteCodeReader();
