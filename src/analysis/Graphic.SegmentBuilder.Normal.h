@@ -107,6 +107,9 @@ class TNormalSegmentBuilder : public TCustomSegmentBuilder {
     double MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;
   };
   std::vector<TSlotExtent> FSlotExtents;
+  // Whether an item of the extent lies in R across and down: the tests of InRectHorz and InRectVert.
+  bool ExtentInRectHorz(const TSlotExtent& e, const TPdfRect& R) const;
+  bool ExtentInRectVert(const TSlotExtent& e, const TPdfRect& R) const;
   TPdfPoint FOffset;
   int32_t FWhiteSpaceX = 0;
   int32_t FWhiteSpaceY = 0;
@@ -181,23 +184,28 @@ inline bool TNormalSegmentBuilder::InRectHorz(int32_t ZOrder, const TPdfRect& R)
   if (ZOrder < 0 || static_cast<size_t>(ZOrder) >= FSlotOfZOrder.size()) return false;
   const int32_t slot = FSlotOfZOrder[static_cast<size_t>(ZOrder)];
   if (slot < 0) return false;
-  const TSlotExtent& e = FSlotExtents[static_cast<size_t>(slot)];
-  return e.HasX && e.MinX + FOffset.X - R.Left > -0.01 && e.MaxX + FOffset.X - R.Right < 0.01;
+  return ExtentInRectHorz(FSlotExtents[static_cast<size_t>(slot)], R);
 }
 
 inline bool TNormalSegmentBuilder::InRectVert(int32_t ZOrder, const TPdfRect& R) const {
   if (ZOrder < 0 || static_cast<size_t>(ZOrder) >= FSlotOfZOrder.size()) return true;
   const int32_t slot = FSlotOfZOrder[static_cast<size_t>(ZOrder)];
   if (slot < 0) return true;
-  const TSlotExtent& e = FSlotExtents[static_cast<size_t>(slot)];
-  return !e.HasY || (e.MinY + FOffset.Y - R.Top > -0.01 && e.MaxY + FOffset.Y - R.Bottom < 0.01);
+  return ExtentInRectVert(FSlotExtents[static_cast<size_t>(slot)], R);
 }
 
 inline bool TNormalSegmentBuilder::RecordInRect(const TXYRecord& ARecord, const TPdfRect& R) const {
   if (ARecord.Slot < 0) return false;
   const TSlotExtent& e = FSlotExtents[static_cast<size_t>(ARecord.Slot)];
-  return e.HasX && e.MinX + FOffset.X - R.Left > -0.01 && e.MaxX + FOffset.X - R.Right < 0.01 &&
-         (!e.HasY || (e.MinY + FOffset.Y - R.Top > -0.01 && e.MaxY + FOffset.Y - R.Bottom < 0.01));
+  return ExtentInRectHorz(e, R) && ExtentInRectVert(e, R);
+}
+
+inline bool TNormalSegmentBuilder::ExtentInRectHorz(const TSlotExtent& e, const TPdfRect& R) const {
+  return e.HasX && e.MinX + FOffset.X - R.Left > -0.01 && e.MaxX + FOffset.X - R.Right < 0.01;
+}
+
+inline bool TNormalSegmentBuilder::ExtentInRectVert(const TSlotExtent& e, const TPdfRect& R) const {
+  return !e.HasY || (e.MinY + FOffset.Y - R.Top > -0.01 && e.MaxY + FOffset.Y - R.Bottom < 0.01);
 }
 
 inline bool TNormalSegmentBuilder::GraphicInRect(int32_t ZOrder, const TPdfRect& R) {

@@ -76,13 +76,12 @@ bool IsDigitChar(char16_t c) { return c >= u'0' && c <= u'9'; }
 // The lower-cased name of the font last asked for: the bullet test asks again for nearly every
 // single-character item of a run.
 const UnicodeString& LowerCaseFontName(const TPdfFontInfo& AFontInfo) {
+  // An empty pointer shares no owner with a font: a text without a font is always looked up.
   thread_local std::weak_ptr<IFontItem> font;
-  thread_local bool known = false;
   thread_local UnicodeString name;
-  if (!known || !AFontInfo.FFont || !font_state::SameOwner(font, AFontInfo.FFont)) {
+  if (!AFontInfo.FFont || !font_state::SameOwner(font, AFontInfo.FFont)) {
     name = LowerCase(AFontInfo.GetFontName());
     font = AFontInfo.FFont;
-    known = AFontInfo.FFont != nullptr;
   }
   return name;
 }
