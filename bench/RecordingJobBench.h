@@ -5,10 +5,13 @@
 
 #include "BenchSupport.h"
 #include "export/pipeline/RecordingExporter.h"
+#include "platform/PageHeap.h"
 
 namespace bench {
 
+// The job runs in a heap set up as the program sets up its own.
 inline double RecordingJobSeconds(const std::filesystem::path& AFile, const std::filesystem::path& AOutputDir) {
+  [[maybe_unused]] static const bool prepared = (vl::PreparePageHeap(), true);
   vl::TExportProducer producer;
   vl::test::UseRecordingExporter(producer);
   producer.GetSettings().PromptReplace = false;

@@ -1,12 +1,6 @@
 // vellicor: converts PDF files; `vellicor --export [options] FILE...` runs without a window.
-#include <malloc.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <clocale>
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +10,7 @@
 #include "export/pipeline/TxtOutputDevice.h"
 #include "pdf/fonts/PDF.FontManager.h"
 #include "platform/KV_Strings.h"
+#include "platform/PageHeap.h"
 
 namespace {
 
@@ -67,33 +62,10 @@ int RunExport(const vl::TCommandLine& ALine) {
   return converted ? ExitConverted : ExitFailed;
 }
 
-// Every page's model is freed when the page is written: the freed memory stays with the process for
-// the next page instead of going back to the system and being faulted in again.
-void KeepFreedMemory() {
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);
-  mallopt(M_TOP_PAD, 16 << 20);
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-}
-
-// The heap's first megabytes in huge pages: a page model fills several megabytes, and faulting them in
-// 4 KB at a time costs more than much of the work done on them. Needs the thresholds above, so that
-// the block comes from the heap and stays with it.
-void UseHugePagesForHeap() {
-  constexpr uintptr_t kHugePage = 2 << 20;
-  constexpr size_t kReserve = 24 << 20;
-  const auto start = reinterpret_cast<uintptr_t>(sbrk(0));
-  void* volatile block = std::malloc(kReserve);  // volatile: the pair would be optimised away
-  std::free(block);
-  const auto end = reinterpret_cast<uintptr_t>(sbrk(0)) & ~(kHugePage - 1);
-  const uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  KeepFreedMemory();
-  UseHugePagesForHeap();
+  vl::PreparePageHeap();
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");
   vl::TCommandLine line;
