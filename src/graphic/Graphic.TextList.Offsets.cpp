@@ -42,6 +42,8 @@ bool DimRectsOverlap(const TPdfRect& a, const TPdfRect& b) {
 class TOffsetTopIndex {
  public:
   TOffsetTopIndex(TPdfTextList& List, int32_t First, int32_t Last) : FFirst(First) {
+    FOrders.reserve(static_cast<size_t>(Last - First + 1));
+    FByTop.reserve(FOrders.capacity());
     for (int32_t j = First; j <= Last; ++j) {
       TPdfText* x = List.GetText(j);
       const int32_t order = j - First;
@@ -52,7 +54,10 @@ class TOffsetTopIndex {
       FByTop.push_back({x->FBounds.Top, order, x});
     }
     FDeleted.assign(FOrders.size(), 0);
-    std::sort(FByTop.begin(), FByTop.end(), [](const TEntry& a, const TEntry& b) { return a.Top < b.Top; });
+    // The items come sorted by their baselines, mostly so by their tops as well. Entries of one top
+    // may stand in any order: the neighbours found are put in the items' order.
+    const auto byTop = [](const TEntry& a, const TEntry& b) { return a.Top < b.Top; };
+    if (!std::is_sorted(FByTop.begin(), FByTop.end(), byTop)) std::sort(FByTop.begin(), FByTop.end(), byTop);
   }
 
   void Delete(int32_t Position) {
