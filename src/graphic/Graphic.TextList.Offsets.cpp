@@ -1,5 +1,6 @@
 // Superscripts, subscripts and initials: items set off the baseline join their neighbours.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -42,6 +43,8 @@ bool DimRectsOverlap(const TPdfRect& a, const TPdfRect& b) {
 class TOffsetTopIndex {
  public:
   TOffsetTopIndex(TPdfTextList& List, int32_t First, int32_t Last) : FFirst(First) {
+    FOrders.reserve(static_cast<size_t>(Last - First + 1));
+    FByTop.reserve(FOrders.capacity());
     for (int32_t j = First; j <= Last; ++j) {
       TPdfText* x = List.GetText(j);
       const int32_t order = j - First;
@@ -52,7 +55,10 @@ class TOffsetTopIndex {
       FByTop.push_back({x->FBounds.Top, order, x});
     }
     FDeleted.assign(FOrders.size(), 0);
-    std::sort(FByTop.begin(), FByTop.end(), [](const TEntry& a, const TEntry& b) { return a.Top < b.Top; });
+    // The items come sorted by their baselines, mostly so by their tops as well. Entries of one top
+    // may stand in any order: the neighbours found are put in the items' order.
+    const auto byTop = [](const TEntry& a, const TEntry& b) { return a.Top < b.Top; };
+    if (!std::is_sorted(FByTop.begin(), FByTop.end(), byTop)) std::sort(FByTop.begin(), FByTop.end(), byTop);
   }
 
   void Delete(int32_t Position) {
@@ -204,6 +210,30 @@ class TPartnerIndex {
 // Not larger than T by more than a point: such a neighbour does not keep T off its own baseline.
 bool NotLargerThan(const TPdfText* x, const TPdfText* t) { return x->FFontSize - t->FFontSize <= 1.0; }
 
+// The items in the order SortItemsByEdges gives them by left, then top edges, where their left edges
+// lie at least 0.01 apart, as those of one line's words do: then the left edges alone decide, and the
+// one order they allow is taken here without the general sort. False, the items left as they were,
+// otherwise.
+bool SortByDistinctLeftEdges(std::vector<TCustomGraphic*>& AItems) {
+  struct TLeftKey {
+    double Left;
+    TCustomGraphic* Item;
+  };
+  std::array<TLeftKey, 32> keys;
+  if (AItems.size() < 2) return true;
+  if (AItems.size() > keys.size()) return false;
+  const auto end = keys.begin() + static_cast<std::ptrdiff_t>(AItems.size());
+  for (size_t k = 0; k < AItems.size(); ++k) {
+    keys[k] = {static_cast<TPdfText*>(AItems[k])->GetDimRect().Left, AItems[k]};
+    if (!std::isfinite(keys[k].Left)) return false;
+  }
+  std::sort(keys.begin(), end, [](const TLeftKey& a, const TLeftKey& b) { return a.Left < b.Left; });
+  for (auto k = keys.begin() + 1; k < end; ++k)
+    if (!(k->Left - std::prev(k)->Left >= 0.01)) return false;
+  for (size_t k = 0; k < AItems.size(); ++k) AItems[k] = keys[k].Item;
+  return true;
+}
+
 // AOnlyLargerCount: T continues on its baseline unless a larger neighbour comes first, so only when
 // one of the candidates is larger do the neighbours count; none are found otherwise.
 void FindOffsetNeighbours(TOffsetTopIndex& Index, int32_t Position, TPdfText* t, bool AOnlyLargerCount, TPdfText*& P,
@@ -214,7 +244,7 @@ void FindOffsetNeighbours(TOffsetTopIndex& Index, int32_t Position, TPdfText* t,
         return NotLargerThan(static_cast<const TPdfText*>(x), t);
       }))
     return;
-  SortItemsByEdges(candidates, &TPdfRect::Left, true, &TPdfRect::Top, true);
+  if (!SortByDistinctLeftEdges(candidates)) SortItemsByEdges(candidates, &TPdfRect::Left, true, &TPdfRect::Top, true);
   for (size_t c = 0; c < candidates.size(); ++c) {
     TPdfText* x = static_cast<TPdfText*>(candidates[c]);
     if (x->FBounds.Left < t->FBounds.Left) {

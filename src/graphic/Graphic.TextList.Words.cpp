@@ -150,11 +150,9 @@ class TJoinedRuns {
     FUnfilled = false;
   }
 
-  // What its own run, filled, would give the owner: the gap, and decorations, cleared when it had none.
-  void TakeGap(TPdfText& AOwner) const {
-    AOwner.FCharSpacing = FRuns.GetList(0)->FCharacterSpacing;
-    if (!AOwner.FAttributes) AOwner.FAttributes = std::make_unique<TPdfTextAttributes>();
-  }
+  // What its own run, filled, would give the owner: the gap. Its decorations stay; an owner without
+  // any reads as one with cleared decorations, so it is given none to hold.
+  void TakeGap(TPdfText& AOwner) const { AOwner.FCharSpacing = FRuns.GetList(0)->FCharacterSpacing; }
 
   const TDeferredFontItem& FSpaceCharFont;
   TPdfTextRunPropertiesList FRuns;

@@ -626,6 +626,9 @@ TEST(TextProcesses, OffsetItemsJoinUnlessAnItemStandsInTheWay) {
        {e, two, {u"(", 4.5, 3.5, 40, 105, 5}, {u")", 8, 3.5, 40, 105, 7}}, {u"2", u"E", u"(", u")"}},
       {"a subscript under the superscript, clear of the letter's edge", {e, two, {u"1", 8, 3.5, 7, 103, 2}},
        {u"E2", u"1"}},
+      // Left edges closer than 0.01 count as one: the higher item comes first though it starts further right.
+      {"the same, the superscript starting 0.005 further right",
+       {e, {u"2", 8.005, 3.5, 7, 96, 1}, {u"1", 8, 3.5, 7, 103, 2}}, {u"E2", u"1"}},
   };
   for (const TCharsCase& c : cases) {
     SCOPED_TRACE(c.name);
