@@ -674,11 +674,14 @@ UnicodeString TPdfText::GetAsUnicodeText() {
     else
       result += mapped(*font, FText.substr(first, end - first));
   };
-  for (int32_t r = 0; r < FRunProperties->GetCount(); ++r) {
+  // Read once: the mapping calls in the loop would make the compiler read them again for every run.
+  const size_t size = FText.size();
+  const int32_t count = FRunProperties->GetCount();
+  for (int32_t r = 0; r < count; ++r) {
     const TPdfTextRunProperties& run = *FRunProperties->GetList(r);
-    if (run.FFirstChar < 0 || static_cast<size_t>(run.FFirstChar) >= FText.size() || run.GetLength() <= 0) continue;
+    if (run.FFirstChar < 0 || static_cast<size_t>(run.FFirstChar) >= size || run.GetLength() <= 0) continue;
     const auto runFirst = static_cast<size_t>(run.FFirstChar);
-    const size_t runEnd = std::min(FText.size(), runFirst + static_cast<size_t>(run.GetLength()));
+    const size_t runEnd = std::min(size, runFirst + static_cast<size_t>(run.GetLength()));
     if (!font || runFirst != end || run.FFontItem != *font) {
       mapPiece();
       font = &run.FFontItem;
