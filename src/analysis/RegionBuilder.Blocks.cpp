@@ -454,36 +454,35 @@ bool TPdfNormalRegionBuilder::IsColumnBetween(const TTextBlock& A, const TTextBl
   if (FRegionColumns.empty()) return false;
   const TPdfRect& a = A.DimRect;
   const TPdfRect& b = B.DimRect;
-  const double gapStart = a.Left < b.Left ? a.Right : b.Right;
-  const double gapEnd = a.Left < b.Left ? b.Left : a.Left;
-  const bool hGap = gapEnd - gapStart > 0;
-  const bool vGap = std::min(a.Bottom, b.Bottom) < std::max(a.Top, b.Top);
-  if (!hGap && !vGap) return false;
-  const TPdfRect united = UnionPdfRect(a, b);
-  const double reach = hGap ? ColumnReachAbove(A, B, gapEnd - gapStart) : 0;
+  TBlocksGap gap;
+  gap.Start = a.Left < b.Left ? a.Right : b.Right;
+  gap.End = a.Left < b.Left ? b.Left : a.Left;
+  gap.Horz = gap.End - gap.Start > 0;
+  gap.Vert = std::min(a.Bottom, b.Bottom) < std::max(a.Top, b.Top);
+  if (!gap.Horz && !gap.Vert) return false;
+  gap.United = UnionPdfRect(a, b);
+  gap.Reach = gap.Horz ? ColumnReachAbove(A, B, gap.End - gap.Start) : 0;
   for (const TPageColumn& column : FRegionColumns) {
-    if (column.Top > united.Bottom + reach || column.Bottom < united.Top) continue;
-    if (IsColumnBetweenBlocks(column, A, B, hGap, gapStart, gapEnd, reach)) return true;
+    if (column.Top > gap.United.Bottom + gap.Reach || column.Bottom < gap.United.Top) continue;
+    if (IsColumnBetweenBlocks(column, A, B, gap)) return true;
   }
   return false;
 }
 
 bool TPdfNormalRegionBuilder::IsColumnBetweenBlocks(const TPageColumn& C, const TTextBlock& A, const TTextBlock& B,
-                                                    bool AHorzGap, double AGapStart, double AGapEnd,
-                                                    double AReach) const {
+                                                    const TBlocksGap& AGap) const {
   const TPdfRect& a = A.DimRect;
   const TPdfRect& b = B.DimRect;
-  const TPdfRect united = UnionPdfRect(a, b);
+  const TPdfRect& united = AGap.United;
   const double colTol = 2 * FPage.GetScaleX();
-  if (AHorzGap && C.Pos > AGapStart - 0.5 && C.Pos < AGapEnd + 0.5 && C.Top < united.Bottom + AReach &&
+  if (AGap.Horz && C.Pos > AGap.Start - 0.5 && C.Pos < AGap.End + 0.5 && C.Top < united.Bottom + AGap.Reach &&
       C.Bottom > united.Top)
     return true;
-  const bool vGap = std::min(a.Bottom, b.Bottom) < std::max(a.Top, b.Top);
-  if (!vGap || C.Pos - united.Left < 0.01 || united.Right - C.Pos < 0.01) return false;
+  if (!AGap.Vert || C.Pos - united.Left < 0.01 || united.Right - C.Pos < 0.01) return false;
   const bool besideA = C.Top < a.Bottom && C.Bottom > a.Top;
   const bool besideB = C.Top < b.Bottom && C.Bottom > b.Top;
   if (besideA == besideB) return false;
-  if (!AHorzGap && BlocksConsecutive(A, B)) {
+  if (!AGap.Horz && BlocksConsecutive(A, B)) {
     if (std::max(a.Left, b.Left) < C.Pos && C.Pos < std::min(a.Right, b.Right)) return false;
     if (a.Left < b.Left && a.Top < b.Top && C.Pos < b.Left + 0.01) return false;
     const auto closeLastStage = [&] {

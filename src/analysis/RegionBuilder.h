@@ -117,9 +117,16 @@ class TPdfNormalRegionBuilder : public TPdfCustomRegionBuilder {
   bool IsZOrderBetween(int32_t Z1, int32_t Z2, const TTextBlock& A, const TTextBlock& B);
   bool IsDimRectBetween(const TTextBlock& A, const TTextBlock& B) const;
   bool IsColumnBetween(const TTextBlock& A, const TTextBlock& B) const;
-  // AReach: how far below the blocks a column across the gap between them still parts them.
-  bool IsColumnBetweenBlocks(const TPageColumn& C, const TTextBlock& A, const TTextBlock& B, bool AHorzGap,
-                             double AGapStart, double AGapEnd, double AReach) const;
+  // Two blocks as every column is tested against them. Reach: how far below the blocks a column across
+  // the gap between them still parts them.
+  struct TBlocksGap {
+    bool Horz = false;  // a gap from Start to End lies between them across
+    bool Vert = false;  // one lies above the other
+    double Start = 0, End = 0, Reach = 0;
+    TPdfRect United;
+  };
+  bool IsColumnBetweenBlocks(const TPageColumn& C, const TTextBlock& A, const TTextBlock& B,
+                             const TBlocksGap& AGap) const;
   // Finds the blocks through FBlockBottoms, which the pass keeps up to date; called for AIndex once
   // the blocks before it from ACur + 1 on have merged into A, each after a false answer.
   bool IsBlockBetween(const TTextBlocks& ABlocks, const TTextBlock& A, size_t AIndex, size_t ACur) const;

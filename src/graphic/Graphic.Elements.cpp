@@ -87,9 +87,10 @@ TPdfRect TCustomGraphicList::GetDimRect() {
   // side already reached stays, NaN or not.
   TEdgePair low = {kListStartLow, kListStartLow}, high = {kListStartHigh, kListStartHigh};
   for (TCustomGraphic* item : FList) {
-    // Texts, the most items by far, are never softmask groups: they skip the virtual question.
-    if (item->FGraphicType != TGraphicType::gtText && item->IsSoftmaskGroupRegion()) continue;
-    const TPdfRect r = item->GetDimRect();
+    // Texts, the most items by far, are never softmask groups, and their rect is asked without a virtual call.
+    const bool text = item->FGraphicType == TGraphicType::gtText;
+    if (!text && item->IsSoftmaskGroupRegion()) continue;
+    const TPdfRect r = text ? static_cast<TPdfText*>(item)->TPdfText::GetDimRect() : item->GetDimRect();
     const TEdgePair rLow = {r.Left, r.Top}, rHigh = {r.Right, r.Bottom};
     low = rLow < low ? rLow : low;
     high = high < rHigh ? rHigh : high;

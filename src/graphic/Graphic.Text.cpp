@@ -656,6 +656,18 @@ bool TPdfText::RemoveText(int32_t ACharIndex, int32_t ATextLength) {
   return true;
 }
 
+namespace {
+
+// The characters a run covers within a text of ASize characters; false for a run outside it.
+bool RunRange(const TPdfTextRunProperties& ARun, size_t ASize, size_t& AFirst, size_t& AEnd) {
+  if (ARun.FFirstChar < 0 || static_cast<size_t>(ARun.FFirstChar) >= ASize || ARun.GetLength() <= 0) return false;
+  AFirst = static_cast<size_t>(ARun.FFirstChar);
+  AEnd = std::min(ASize, AFirst + static_cast<size_t>(ARun.GetLength()));
+  return true;
+}
+
+}  // namespace
+
 UnicodeString TPdfText::GetAsUnicodeText() {
   const auto mapped = [](const std::shared_ptr<IFontItem>& font, const UnicodeString& piece) {
     return font ? font->MappedCodeStringToUnicodeString(piece, {TCmapToUnicodeMapOption::umoReplaceAllLigatures})
@@ -664,29 +676,25 @@ UnicodeString TPdfText::GetAsUnicodeText() {
   if (!FRunProperties) return FText.empty() ? UnicodeString() : mapped(FFontInfo.FFont, FText);
   // A font maps code by code, so the neighbouring runs of one font are mapped in one piece.
   UnicodeString result;
-  const std::shared_ptr<IFontItem>* font = nullptr;
-  size_t first = 0, end = 0;
-  const auto mapPiece = [&] {
-    if (!font) return;
-    // Nearly every text is one piece: it is mapped without a copy.
-    if (result.empty() && first == 0 && end == FText.size())
-      result = mapped(*font, FText);
-    else
-      result += mapped(*font, FText.substr(first, end - first));
-  };
-  for (int32_t r = 0; r < FRunProperties->GetCount(); ++r) {
-    const TPdfTextRunProperties& run = *FRunProperties->GetList(r);
-    if (run.FFirstChar < 0 || static_cast<size_t>(run.FFirstChar) >= FText.size() || run.GetLength() <= 0) continue;
-    const auto runFirst = static_cast<size_t>(run.FFirstChar);
-    const size_t runEnd = std::min(FText.size(), runFirst + static_cast<size_t>(run.GetLength()));
-    if (!font || runFirst != end || run.FFontItem != *font) {
-      mapPiece();
-      font = &run.FFontItem;
-      first = runFirst;
+  const size_t size = FText.size();
+  const int32_t count = FRunProperties->GetCount();
+  for (int32_t r = 0; r < count;) {
+    const TPdfTextRunProperties& start = *FRunProperties->GetList(r++);
+    size_t first, end;
+    if (!RunRange(start, size, first, end)) continue;
+    for (; r < count; ++r) {
+      const TPdfTextRunProperties& run = *FRunProperties->GetList(r);
+      size_t runFirst, runEnd;
+      if (!RunRange(run, size, runFirst, runEnd)) continue;
+      if (runFirst != end || run.FFontItem != start.FFontItem) break;
+      end = runEnd;
     }
-    end = runEnd;
+    // Nearly every text is one piece: it is mapped without a copy.
+    if (result.empty() && first == 0 && end == size)
+      result = mapped(start.FFontItem, FText);
+    else
+      result += mapped(start.FFontItem, FText.substr(first, end - first));
   }
-  mapPiece();
   return result;
 }
 

@@ -22,7 +22,11 @@ class TTextEdgeIndex {
   TTextEdgeIndex(const TPdfTextArray& texts, double (*edge)(const TPdfText&))
       : FOrder(texts.size()), FPosition(texts.size()), FTree(texts.size() + 1), FNextOpen(texts.size() + 1) {
     for (size_t i = 0; i < texts.size(); ++i) FOrder[i] = {edge(*texts[i]), i};
-    std::sort(FOrder.begin(), FOrder.end());
+    // Lines of one edge, as left-aligned ones, are in order already. Finite and distinct, the pairs
+    // are in a strict order, which the sort would leave as it is; a NaN edge leaves them to the sort.
+    const auto finite = [](const std::pair<double, size_t>& entry) { return std::isfinite(entry.first); };
+    if (!std::is_sorted(FOrder.begin(), FOrder.end()) || !std::all_of(FOrder.begin(), FOrder.end(), finite))
+      std::sort(FOrder.begin(), FOrder.end());
     for (size_t p = 0; p < FOrder.size(); ++p) FPosition[FOrder[p].second] = p;
     // Every text counts once: a node holds as many as the positions it covers.
     for (size_t p = 1; p < FTree.size(); ++p) FTree[p] = static_cast<int32_t>(p & (~p + 1));

@@ -135,6 +135,8 @@ void TPdfTextBlockRegion::FillArraysAndGetIndent(TGraphicHorzAlign SplitAlign, T
   Lines.Block = GetDimRect();
   double indent = 2147483647.0;
   TPdfTextLineRegion* bulletLine = nullptr;
+  Lines.Rects.reserve(Lines.Rects.size() + static_cast<size_t>(GetCount()));
+  Lines.Aligns.reserve(Lines.Aligns.size() + static_cast<size_t>(GetCount()));
   for (int32_t i = 0; i < GetCount(); ++i) {
     TPdfTextLineRegion& line = *GetTextLineList(i);
     const TPdfRect r = line.GetDimRect();

@@ -193,7 +193,13 @@ UnicodeString TPdfTextLineRegion::LineText(bool AUnicode) {
     if (item->FGraphicType != TGraphicType::gtText) continue;
     TPdfText* text = static_cast<TPdfText*>(item);
     if (previous && IsWordGap(*previous, *text, rotated)) result += u' ';
-    result += AUnicode ? text->GetAsUnicodeText() : text->FText;
+    // Most lines are one text once its words are joined: its mapped text becomes the line without a copy.
+    if (!AUnicode)
+      result += text->FText;
+    else if (result.empty())
+      result = text->GetAsUnicodeText();
+    else
+      result += text->GetAsUnicodeText();
     previous = text;
   }
   return result;

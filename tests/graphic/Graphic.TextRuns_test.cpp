@@ -237,5 +237,47 @@ TEST(TextRuns, RemoveTextAcrossRuns) {
   EXPECT_EQ(text->GetAsUnicodeText(), u"ad");
 }
 
+// Maps a piece by bracketing it, so that the pieces a text is mapped in show.
+class TBracketingFont : public test::TTestFontItem {
+ public:
+  UnicodeString MappedCodeStringToUnicodeString(const UnicodeString& APiece, TCmapToUnicodeMapOptions) override {
+    return u"[" + APiece + u"]";
+  }
+};
+
+// Neighbouring runs of one font are mapped in one piece; a gap or another font begins a new one. Runs
+// outside the text or empty are passed over, a run beyond its end is cut, a run without a font is not mapped.
+TEST(TextRuns, UnicodeTextMapsNeighbouringRunsOfOneFontInOnePiece) {
+  const std::shared_ptr<IFontItem> f1 = std::make_shared<TBracketingFont>(), f2 = std::make_shared<TBracketingFont>();
+  struct TRun {
+    int32_t First, Last;
+    std::shared_ptr<IFontItem> Font;
+  };
+  const struct {
+    std::vector<TRun> Runs;
+    std::u16string Expected;
+  } cases[] = {
+      {{{0, 5, f1}}, u"[abcdef]"},
+      {{{2, 3, f1}}, u"[cd]"},
+      {{{0, 1, f1}, {2, 5, f1}}, u"[abcdef]"},
+      {{{0, 1, f1}, {2, 5, f2}}, u"[ab][cdef]"},
+      {{{0, 1, f1}, {3, 5, f1}}, u"[ab][def]"},
+      {{{0, 1, f1}, {-1, 0, f2}, {7, 9, f2}, {3, 2, f2}, {2, 5, f1}}, u"[abcdef]"},
+      {{{0, 1, nullptr}, {2, 3, nullptr}, {4, 9, f1}}, u"abcd[ef]"},
+      {{{4, 5, f2}, {0, 3, f1}}, u"[ef][abcd]"},
+  };
+  for (const auto& c : cases) {
+    TTextListBuilder b;
+    TPdfText* text = b.Add({u"abcdef", 0});
+    text->FRunProperties = std::make_unique<TPdfTextRunPropertiesList>();
+    for (const TRun& run : c.Runs) {
+      auto properties = std::make_unique<TPdfTextRunProperties>();
+      properties->FFontItem = run.Font;
+      text->FRunProperties->AddRunProperties(run.First, run.Last, std::move(properties));
+    }
+    EXPECT_EQ(text->GetAsUnicodeText(), c.Expected) << c.Runs.size() << " runs, the first at " << c.Runs[0].First;
+  }
+}
+
 }  // namespace
 }  // namespace vl
