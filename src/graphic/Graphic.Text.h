@@ -310,7 +310,9 @@ inline TPdfText::TPdfText(TPdfFontInfoCache& AFontInfos, const UnicodeString& AT
                           const TTextState& ATextState, const TPdfPoint& BaseLine, double FontSize, double RealWidth,
                           int32_t AZOrder, TMarkedContent* AMarkedContent, TPdfCustomGroupRegion* AGroupRegion,
                           const TPdfTransformParams& Transformparams)
-    : FText(AText),
+    : TCustomGraphic(TGraphicType::gtText, AZOrder, ATextState.FExtStateId, ATextState.FIsExtStateEminent,
+                     AMarkedContent, AGroupRegion),
+      FText(AText),
       FFontInfo(AFontInfos.Get(ATextState, FontSize, Transformparams), ATextState.FFont),
       FBounds(Bounds),
       FBaseLine(BaseLine),
@@ -322,13 +324,6 @@ inline TPdfText::TPdfText(TPdfFontInfoCache& AFontInfos, const UnicodeString& AT
       FHorizScaling(AFontInfos.GetHorizScaling()),  // of the font info given above
       FSoftmaskResourceID(ATextState.FSoftmaskResourceID),
       FTransformParams(Transformparams) {
-  FGraphicType = TGraphicType::gtText;
-  FZOrder = AZOrder;
-  FMaxZOrder = AZOrder;
-  FExtendedGraphicStateID = ATextState.FExtStateId;
-  FIsExtStateEminent = ATextState.FIsExtStateEminent;
-  FMarkedContent = AMarkedContent;
-  FGroupRegion = AGroupRegion;
   if (FTransformParams.GetTransformType() == TTransformParamsType::ttComplexTransform &&
       FTransformParams.GetScaleY() != 0) [[unlikely]]
     UnscaleComplexMatrix();

@@ -154,6 +154,46 @@ TEST(TextState, FontInfoCacheAsksAnUnnamedFontEachTimeAndKeepsNoFontAlive) {
   EXPECT_TRUE(watch.expired());
 }
 
+// A drawn character's item holds what the device drew it with, and nothing of a previous one.
+TEST(TextItem, ADrawnCharacterCarriesItsStateAndDrawing) {
+  TTextListBuilder b;
+  b.State.FExtStateId = 3;
+  b.State.FIsExtStateEminent = true;
+  b.State.FSoftmaskResourceID = 8;
+  b.State.FTextRender = 2;
+  b.State.FHorizScaling = -0.5;
+  TMarkedContent* marked = reinterpret_cast<TMarkedContent*>(0x10);
+  TPdfCustomGroupRegion* group = reinterpret_cast<TPdfCustomGroupRegion*>(0x20);
+  TPdfTransformParams transform;
+  transform.SetScaleX(3);
+  transform.SetScaleY(2);
+  TPdfText* previous =
+      b.List.AddText(u"a", b.State, TBounds(1, 2, 3, 4), {1, 5}, 4, 3, 6, nullptr, nullptr, TPdfTransformParams());
+  previous->FLinkAnnotation = previous;
+  previous->FObjectClipPath = reinterpret_cast<TPdfObjectClipPath*>(0x30);
+  previous->FDimRect = {1, 2, 3, 4};
+  previous->FRegionAssigned = true;
+  b.List.Clear();  // its block is the next one given out
+  const TPdfText& text = *b.List.AddText(u"b", b.State, TBounds(10, 20, 6, 12), {10, 29}, 12, 5, 9, marked, group,
+                                         transform);
+  EXPECT_EQ(text.FGraphicType, TGraphicType::gtText);
+  EXPECT_EQ(text.FZOrder, 9);
+  EXPECT_EQ(text.FMaxZOrder, 9);
+  EXPECT_EQ(text.FExtendedGraphicStateID, 3);
+  EXPECT_TRUE(text.FIsExtStateEminent);
+  EXPECT_EQ(text.FMarkedContent, marked);
+  EXPECT_EQ(text.FGroupRegion, group);
+  EXPECT_EQ(text.FLinkAnnotation, nullptr);
+  EXPECT_EQ(text.FObjectClipPath, nullptr);
+  EXPECT_TRUE(IsZeroRect(text.FDimRect));
+  EXPECT_FALSE(text.FRegionAssigned);
+  EXPECT_EQ(text.FSoftmaskResourceID, 8);
+  EXPECT_EQ(text.FTextRender, 2);
+  EXPECT_EQ(text.FHorizScaling, 0.75f);  // the transform's 3 / 2 times the state's 0.5
+  EXPECT_EQ(text.FWordCount, 1);
+  EXPECT_EQ(text.FFontInfo.FFont, b.Font);
+}
+
 TEST(TextItem, NormalizedAngles) {
   struct TCase {
     double In, Out;
