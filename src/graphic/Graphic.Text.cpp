@@ -300,6 +300,7 @@ TPdfText::TPdfText(TPdfText& ASource)
     : FBulletType(ASource.FBulletType),
       FIsLineStart(ASource.FIsLineStart),
       FFollowsSpace(ASource.FFollowsSpace),
+      FAttributeEnds(ASource.FAttributeEnds),
       FText(ASource.FText),
       FFontInfo(ASource.FFontInfo),
       FBounds(ASource.FBounds),
@@ -314,8 +315,7 @@ TPdfText::TPdfText(TPdfText& ASource)
       FHorizScaling(ASource.FHorizScaling),
       FSoftmaskResourceID(ASource.FSoftmaskResourceID),
       FBaseLineOffset(ASource.FBaseLineOffset),
-      FTransformParams(ASource.FTransformParams),
-      FAttributeEnds(ASource.FAttributeEnds) {
+      FTransformParams(ASource.FTransformParams) {
   AssignBaseFrom(ASource);
   CopyOwnedParts(ASource);
 }

@@ -255,6 +255,7 @@ class TPdfText final : public TCustomGraphic, public TRecycled<TPdfText> {
   bool FIsLineStart = false;
   bool FFollowsSpace = false;  // drawn right after a space glyph that stands before it on its line
   bool FBorrowerCopy = false;  // owned by a text list that borrows the other items it holds
+  TPdfTextAttributeEnds FAttributeEnds;
   // The owning members first, next to the base: destroying an item touches few of its lines.
   UnicodeString FText;
   std::unique_ptr<TPdfTextRunPropertiesList> FRunProperties;  // absent while one formatting covers all
@@ -274,7 +275,6 @@ class TPdfText final : public TCustomGraphic, public TRecycled<TPdfText> {
   int32_t FSoftmaskResourceID = 0;
   double FBaseLineOffset = 0;
   TPdfTransformParams FTransformParams;
-  TPdfTextAttributeEnds FAttributeEnds;
 
  private:
   // Clone's copy, built from the source at once rather than assigned over a default item.
