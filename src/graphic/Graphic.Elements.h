@@ -66,6 +66,16 @@ class TCustomGraphic : public TObject {
   TPdfPoint GetCenter();
 
  protected:
+  // A drawn item's own values given at once: an item made for every character is not written twice.
+  TCustomGraphic(TGraphicType AGraphicType, int32_t AZOrder, int32_t AExtendedGraphicStateID, bool AIsExtStateEminent,
+                 TMarkedContent* AMarkedContent, TPdfCustomGroupRegion* AGroupRegion)
+      : FZOrder(AZOrder),
+        FMaxZOrder(AZOrder),
+        FMarkedContent(AMarkedContent),
+        FGroupRegion(AGroupRegion),
+        FExtendedGraphicStateID(AExtendedGraphicStateID),
+        FGraphicType(AGraphicType),
+        FIsExtStateEminent(AIsExtStateEminent) {}
   virtual bool DoIsSoftmaskGroupRegion() { return false; }
   // Assign for a source of a type known here, whose getters then need no virtual call.
   template <typename T>

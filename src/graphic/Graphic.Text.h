@@ -78,8 +78,6 @@ class TTextState {
   TPostscriptColor FFontColor;
   TPostscriptColor FFontOutlineColor;
   double FOutlineWidth = 1.0;
-  double FFillOpacity = 1.0;
-  double FStrokeOpacity = 1.0;
   double FHorizScaling = 1.0;
   double FWordSpacing = 0;
   int32_t FTextRender = 0;
@@ -107,18 +105,12 @@ class TPdfFontInfo {
       : FFont(AFont),
         FWinFontname(AFontless.FWinFontname),
         FColor(AFontless.FColor),
-        FOutlineWidth(AFontless.FOutlineWidth),
         FOutlineColor(AFontless.FOutlineColor),
-        FIsFixedPitch(AFontless.FIsFixedPitch),
-        FFillOpacity(AFontless.FFillOpacity),
-        FStrokeOpacity(AFontless.FStrokeOpacity),
+        FOutlineWidth(AFontless.FOutlineWidth),
         FMinSpaceWidth(AFontless.FMinSpaceWidth),
-        FMaxSpaceWidth(AFontless.FMaxSpaceWidth),
         FBoldCharDiff(AFontless.FBoldCharDiff),
         FFontStyles(AFontless.FFontStyles),
-        FAngle(AFontless.FAngle),
-        FHorizScaling(AFontless.FHorizScaling),
-        FAscentDescentFactor(AFontless.FAscentDescentFactor) {}
+        FAngle(AFontless.FAngle) {}
   void Assign(const TPdfFontInfo& ASource) { *this = ASource; }
   void Initialize(const TTextState& ATextState, double FontSize, const TPdfTransformParams& TransformParams);
   // AWinFontName, when given, is the font's platform name.
@@ -132,20 +124,17 @@ class TPdfFontInfo {
   // The counted members first, on the lines the item's destruction touches anyway.
   std::shared_ptr<IFontItem> FFont;
   TFontName FWinFontname;
-  TPostscriptColor FColor;
-  float FOutlineWidth = 0;
+  TPostscriptColor FColor;  // packed: the two colours and the width fill the bytes up to the doubles
   TPostscriptColor FOutlineColor;
-  bool FIsFixedPitch = false;
-  double FFillOpacity = 0;
-  double FStrokeOpacity = 0;
+  float FOutlineWidth = 0;
   double FMinSpaceWidth = 0;
-  double FMaxSpaceWidth = 0;
   double FBoldCharDiff = 0;  // the largest offset of a copy that counts as overprinting for bold
   TFontStyles FFontStyles;
   double FAngle = 0;
-  double FHorizScaling = 0;
-  double FAscentDescentFactor = 0;
 };
+
+// The transform's horizontal scaling times the size of the state's.
+double TextHorizScaling(const TTextState& ATextState, const TPdfTransformParams& TransformParams);
 
 // The font info of the last text state asked for, made again only when the state, the size or the
 // transform changed, or while the font's platform name is not known. It holds no font alive: its
@@ -158,6 +147,8 @@ class TPdfFontInfoCache {
       Store(ATextState, FontSize, TransformParams, name != nullptr);
     return FFontInfo;
   }
+  // The horizontal scaling of the font info last given, as its items keep it.
+  float GetHorizScaling() const { return FItemHorizScaling; }
 
  private:
   bool Holds(const TTextState& s, double FontSize, const TPdfTransformParams& TransformParams,
@@ -166,8 +157,7 @@ class TPdfFontInfoCache {
     return FFontItem == s.FFont.get() && font_state::SameOwner(FFont, s.FFont) && SameBits(FFontSize, FontSize) &&
            SameBits(FRotation, TransformParams.GetRotation()) && SameBits(FScaleX, TransformParams.GetScaleX()) &&
            SameBits(FScaleY, TransformParams.GetScaleY()) && SameBits(FHorizScaling, s.FHorizScaling) &&
-           SameBits(FOutlineWidth, s.FOutlineWidth) && SameBits(FFillOpacity, s.FFillOpacity) &&
-           SameBits(FStrokeOpacity, s.FStrokeOpacity) && SameBits(FColor, s.FFontColor) &&
+           SameBits(FOutlineWidth, s.FOutlineWidth) && SameBits(FColor, s.FFontColor) &&
            SameBits(FOutlineColor, s.FFontOutlineColor) && FFontInfo.FWinFontname == AWinFontName;
   }
   void Store(const TTextState& ATextState, double FontSize, const TPdfTransformParams& TransformParams, bool AKeep);
@@ -176,9 +166,10 @@ class TPdfFontInfoCache {
   const IFontItem* FFontItem = nullptr;  // nil while nothing is kept
   TPostscriptColor FColor, FOutlineColor;
   // Compared by their bits, signed zeros and NaNs included.
-  double FOutlineWidth = 0, FFillOpacity = 0, FStrokeOpacity = 0, FHorizScaling = 0, FFontSize = 0;
+  double FOutlineWidth = 0, FHorizScaling = 0, FFontSize = 0;
   double FRotation = 0, FScaleX = 0, FScaleY = 0;
   TPdfFontInfo FFontInfo;
+  float FItemHorizScaling = 0;
 };
 
 class TPdfTextRotationInfo : public TRecycled<TPdfTextRotationInfo> {
@@ -264,6 +255,7 @@ class TPdfText final : public TCustomGraphic, public TRecycled<TPdfText> {
   bool FIsLineStart = false;
   bool FFollowsSpace = false;  // drawn right after a space glyph that stands before it on its line
   bool FBorrowerCopy = false;  // owned by a text list that borrows the other items it holds
+  TPdfTextAttributeEnds FAttributeEnds;
   // The owning members first, next to the base: destroying an item touches few of its lines.
   UnicodeString FText;
   std::unique_ptr<TPdfTextRunPropertiesList> FRunProperties;  // absent while one formatting covers all
@@ -283,7 +275,6 @@ class TPdfText final : public TCustomGraphic, public TRecycled<TPdfText> {
   int32_t FSoftmaskResourceID = 0;
   double FBaseLineOffset = 0;
   TPdfTransformParams FTransformParams;
-  TPdfTextAttributeEnds FAttributeEnds;
 
  private:
   // Clone's copy, built from the source at once rather than assigned over a default item.
@@ -319,7 +310,9 @@ inline TPdfText::TPdfText(TPdfFontInfoCache& AFontInfos, const UnicodeString& AT
                           const TTextState& ATextState, const TPdfPoint& BaseLine, double FontSize, double RealWidth,
                           int32_t AZOrder, TMarkedContent* AMarkedContent, TPdfCustomGroupRegion* AGroupRegion,
                           const TPdfTransformParams& Transformparams)
-    : FText(AText),
+    : TCustomGraphic(TGraphicType::gtText, AZOrder, ATextState.FExtStateId, ATextState.FIsExtStateEminent,
+                     AMarkedContent, AGroupRegion),
+      FText(AText),
       FFontInfo(AFontInfos.Get(ATextState, FontSize, Transformparams), ATextState.FFont),
       FBounds(Bounds),
       FBaseLine(BaseLine),
@@ -328,16 +321,9 @@ inline TPdfText::TPdfText(TPdfFontInfoCache& AFontInfos, const UnicodeString& AT
       FWordSpacing(ATextState.FWordSpacing),
       FWordCount(1),
       FTextRender(ATextState.FTextRender),
-      FHorizScaling(static_cast<float>(FFontInfo.FHorizScaling)),
+      FHorizScaling(AFontInfos.GetHorizScaling()),  // of the font info given above
       FSoftmaskResourceID(ATextState.FSoftmaskResourceID),
       FTransformParams(Transformparams) {
-  FGraphicType = TGraphicType::gtText;
-  FZOrder = AZOrder;
-  FMaxZOrder = AZOrder;
-  FExtendedGraphicStateID = ATextState.FExtStateId;
-  FIsExtStateEminent = ATextState.FIsExtStateEminent;
-  FMarkedContent = AMarkedContent;
-  FGroupRegion = AGroupRegion;
   if (FTransformParams.GetTransformType() == TTransformParamsType::ttComplexTransform &&
       FTransformParams.GetScaleY() != 0) [[unlikely]]
     UnscaleComplexMatrix();

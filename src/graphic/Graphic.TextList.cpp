@@ -465,7 +465,7 @@ TPdfText* TPdfTextList::AddText(const UnicodeString& Text, const TTextState& ATe
                                 const TPdfTransformParams& Transformparams) {
   auto* added = new TPdfText(FFontInfoCache, Text, Bounds, ATextState, BaseLine, FontSize, RealWidth, AZOrder,
                              AMarkedContent, AGroupRegion, Transformparams);
-  Add(added);
+  TCustomGraphicList::Add(added);  // not overridden for texts: called without the table
   // Characters come by the thousand: the next one's item is warmed while this one is drawn.
   RecycledPrefetch(sizeof(TPdfText));
   return added;

@@ -27,7 +27,7 @@ enum class TTextMerge : uint8_t { tmCharsToWord, tmCharsToWordRotated, tmWordToW
 enum class TAttributeKind : uint8_t { akUnderline, akStrikeout, akHighlight };
 // Decorations that end at the last character and do not continue into a following space.
 enum class TPdfTextAttributeEnd : uint8_t { aeUnderline, aeStrikeOut, aeHighlight };
-using TPdfTextAttributeEnds = TSet<TPdfTextAttributeEnd>;
+using TPdfTextAttributeEnds = TSet<TPdfTextAttributeEnd, uint8_t>;  // one byte: it fits in a text item's padding
 
 // RGB "no colour" in device RGB, as text states and highlights start.
 TPostscriptColor NoPostscriptColor();

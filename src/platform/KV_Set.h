@@ -1,14 +1,16 @@
 #pragma once
-// A set over an enumeration with at most 64 values.
+// A set over an enumeration with at most 64 values; a set over a few values may keep its bits in a
+// smaller type, to fit in the padding of what holds it.
 #include <cstdint>
 #include <initializer_list>
 #include <type_traits>
 
 namespace vl {
 
-template <typename E>
+template <typename E, typename TBits = uint64_t>
 class TSet {
   static_assert(std::is_enum_v<E>);
+  static_assert(std::is_unsigned_v<TBits>);
 
  public:
   constexpr TSet() = default;
@@ -17,7 +19,7 @@ class TSet {
   }
   static constexpr TSet FromBits(uint64_t bits) {
     TSet s;
-    s.bits_ = bits;
+    s.bits_ = static_cast<TBits>(bits);
     return s;
   }
 
@@ -27,7 +29,7 @@ class TSet {
     return *this;
   }
   constexpr TSet& Exclude(E v) {
-    bits_ &= ~Bit(v);
+    bits_ &= static_cast<TBits>(~Bit(v));
     return *this;
   }
   constexpr bool Empty() const { return bits_ == 0; }
@@ -41,7 +43,7 @@ class TSet {
     return *this;
   }
   constexpr TSet& operator-=(TSet o) {
-    bits_ &= ~o.bits_;
+    bits_ &= static_cast<TBits>(~o.bits_);
     return *this;
   }
   constexpr bool operator==(const TSet&) const = default;
@@ -49,8 +51,8 @@ class TSet {
   constexpr bool SubsetOf(TSet o) const { return (bits_ & ~o.bits_) == 0; }
 
  private:
-  static constexpr uint64_t Bit(E v) { return uint64_t{1} << static_cast<unsigned>(v); }
-  uint64_t bits_ = 0;
+  static constexpr TBits Bit(E v) { return static_cast<TBits>(TBits{1} << static_cast<unsigned>(v)); }
+  TBits bits_ = 0;
 };
 
 }  // namespace vl

@@ -66,12 +66,13 @@ class TPdfTransformParams {
   double FRotation = 0;
   double FScaleX = 1;
   double FScaleY = 1;
-  bool FFlipX = false;
-  bool FFlipY = false;
   double FSkewX = 0;
   double FSkewY = 0;
-  TTransformParamsType FTransformType = TTransformParamsType::ttSimpleTransform;
   TCTM FMatrix{1, 0, 0, 1, 0, 0};
+  // The bytes together, with no padding between them.
+  bool FFlipX = false;
+  bool FFlipY = false;
+  TTransformParamsType FTransformType = TTransformParamsType::ttSimpleTransform;
 };
 
 class TPdfDeviceTransformParams {

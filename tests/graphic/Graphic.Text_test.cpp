@@ -29,25 +29,14 @@ TEST(TextState, DefaultsAndFontInfoWithoutFont) {
   TPdfTransformParams transform;
   state.FHorizScaling = 2;
   info.Initialize(state, 12, transform);
-  EXPECT_FALSE(info.FIsFixedPitch);
   EXPECT_DOUBLE_EQ(info.FMinSpaceWidth, 0.4);
-  EXPECT_DOUBLE_EQ(info.FMaxSpaceWidth, 3.0);
-  EXPECT_DOUBLE_EQ(info.FAscentDescentFactor, 2.0 / 3.0);
   EXPECT_EQ(info.GetFontName(), u"Arial");
 }
 
 TEST(TextState, FontInfoWithFont) {
   auto font = std::make_shared<TTestFontItem>();
-  font->Ascender = 750;
-  font->Descender = -250;
   TPdfFontInfo info;
   info.UpdateFont(font);
-  EXPECT_DOUBLE_EQ(info.FAscentDescentFactor, 0.75);
-  font->Ascender = 0.05;
-  font->Descender = -0.05;
-  info.UpdateFont(font);
-  EXPECT_DOUBLE_EQ(info.FAscentDescentFactor, 0.75);  // a sum of 0.1 or less keeps it
-
   TPdfFontInfo other;
   other.Assign(info);
   EXPECT_TRUE(info.IsEqual(&other));
@@ -100,17 +89,11 @@ void ExpectSameFontInfo(const TPdfFontInfo& a, const TPdfFontInfo& b) {
   EXPECT_TRUE(SamePostscriptColor(a.FOutlineColor, b.FOutlineColor, true));
   EXPECT_EQ(std::signbit(a.FOutlineWidth), std::signbit(b.FOutlineWidth));
   for (const auto& [x, y] : {std::pair{double{a.FOutlineWidth}, double{b.FOutlineWidth}},
-                             {a.FFillOpacity, b.FFillOpacity},
-                             {a.FStrokeOpacity, b.FStrokeOpacity},
                              {a.FMinSpaceWidth, b.FMinSpaceWidth},
-                             {a.FMaxSpaceWidth, b.FMaxSpaceWidth},
                              {a.FBoldCharDiff, b.FBoldCharDiff},
-                             {a.FAngle, b.FAngle},
-                             {a.FHorizScaling, b.FHorizScaling},
-                             {a.FAscentDescentFactor, b.FAscentDescentFactor}})
+                             {a.FAngle, b.FAngle}})
     EXPECT_EQ(x, y);
   EXPECT_TRUE(a.FFontStyles == b.FFontStyles);
-  EXPECT_EQ(a.FIsFixedPitch, b.FIsFixedPitch);
   EXPECT_EQ(a.GetWinFontName(), b.GetWinFontName());
 }
 
@@ -119,7 +102,6 @@ TEST(TextState, FontInfoCacheFollowsEveryInput) {
   auto font = std::make_shared<TTestFontItem>();
   auto other = std::make_shared<TTestFontItem>(u"Times");
   other->WinName = u"Times New Roman";
-  other->Ascender = 900;
   other->AvgWidth = 0.7;
   other->Styles.Include(TFontStyle::fsBold);
   using TChange = std::function<void(TTextState&, double&, TPdfTransformParams&)>;
@@ -131,8 +113,6 @@ TEST(TextState, FontInfoCacheFollowsEveryInput) {
       {"outline colour", [](TTextState& s, double&, TPdfTransformParams&) { s.FFontOutlineColor.ColorValues[2] = 9; }},
       {"outline width", [](TTextState& s, double&, TPdfTransformParams&) { s.FOutlineWidth = 2.5; }},
       {"negative zero width", [](TTextState& s, double&, TPdfTransformParams&) { s.FOutlineWidth = -0.0; }},
-      {"fill opacity", [](TTextState& s, double&, TPdfTransformParams&) { s.FFillOpacity = 0.5; }},
-      {"stroke opacity", [](TTextState& s, double&, TPdfTransformParams&) { s.FStrokeOpacity = 0.25; }},
       {"state scaling", [](TTextState& s, double&, TPdfTransformParams&) { s.FHorizScaling = -1.5; }},
       {"size", [](TTextState&, double& size, TPdfTransformParams&) { size = 20; }},
       {"rotation", [](TTextState&, double&, TPdfTransformParams& t) { t.SetRotation(90); }},
@@ -154,6 +134,7 @@ TEST(TextState, FontInfoCacheFollowsEveryInput) {
     TPdfFontInfo fresh;
     fresh.Initialize(state, size, transform);
     ExpectSameFontInfo(cached, fresh);
+    EXPECT_EQ(cache.GetHorizScaling(), static_cast<float>(TextHorizScaling(state, transform)));
   }
 }
 
@@ -171,6 +152,46 @@ TEST(TextState, FontInfoCacheAsksAnUnnamedFontEachTimeAndKeepsNoFontAlive) {
   state.Initialize();
   font.reset();
   EXPECT_TRUE(watch.expired());
+}
+
+// A drawn character's item holds what the device drew it with, and nothing of a previous one.
+TEST(TextItem, ADrawnCharacterCarriesItsStateAndDrawing) {
+  TTextListBuilder b;
+  b.State.FExtStateId = 3;
+  b.State.FIsExtStateEminent = true;
+  b.State.FSoftmaskResourceID = 8;
+  b.State.FTextRender = 2;
+  b.State.FHorizScaling = -0.5;
+  TMarkedContent* marked = reinterpret_cast<TMarkedContent*>(0x10);
+  TPdfCustomGroupRegion* group = reinterpret_cast<TPdfCustomGroupRegion*>(0x20);
+  TPdfTransformParams transform;
+  transform.SetScaleX(3);
+  transform.SetScaleY(2);
+  TPdfText* previous =
+      b.List.AddText(u"a", b.State, TBounds(1, 2, 3, 4), {1, 5}, 4, 3, 6, nullptr, nullptr, TPdfTransformParams());
+  previous->FLinkAnnotation = previous;
+  previous->FObjectClipPath = reinterpret_cast<TPdfObjectClipPath*>(0x30);
+  previous->FDimRect = {1, 2, 3, 4};
+  previous->FRegionAssigned = true;
+  b.List.Clear();  // its block is the next one given out
+  const TPdfText& text = *b.List.AddText(u"b", b.State, TBounds(10, 20, 6, 12), {10, 29}, 12, 5, 9, marked, group,
+                                         transform);
+  EXPECT_EQ(text.FGraphicType, TGraphicType::gtText);
+  EXPECT_EQ(text.FZOrder, 9);
+  EXPECT_EQ(text.FMaxZOrder, 9);
+  EXPECT_EQ(text.FExtendedGraphicStateID, 3);
+  EXPECT_TRUE(text.FIsExtStateEminent);
+  EXPECT_EQ(text.FMarkedContent, marked);
+  EXPECT_EQ(text.FGroupRegion, group);
+  EXPECT_EQ(text.FLinkAnnotation, nullptr);
+  EXPECT_EQ(text.FObjectClipPath, nullptr);
+  EXPECT_TRUE(IsZeroRect(text.FDimRect));
+  EXPECT_FALSE(text.FRegionAssigned);
+  EXPECT_EQ(text.FSoftmaskResourceID, 8);
+  EXPECT_EQ(text.FTextRender, 2);
+  EXPECT_EQ(text.FHorizScaling, 0.75f);  // the transform's 3 / 2 times the state's 0.5
+  EXPECT_EQ(text.FWordCount, 1);
+  EXPECT_EQ(text.FFontInfo.FFont, b.Font);
 }
 
 TEST(TextItem, NormalizedAngles) {

@@ -47,16 +47,29 @@ TEST(Strings, Win1252MapsTheHighControlRange) {
   EXPECT_EQ(StringToWin1252(UnicodeString{0x20AC, 0xE4, 0x4E00}), "\x80\xE4?");
 }
 
-enum class TColour { cRed, cGreen, cBlue };
+enum class TColour { cRed, cGreen, cBlue, cViolet = 7 };  // violet: the top bit of a one-byte set
 
-TEST(Set, IncludeExcludeAndOperators) {
-  TSet<TColour> s{TColour::cRed};
-  s.Include(TColour::cBlue);
+template <typename TColours>
+void ExpectSetOperations() {
+  TColours s{TColour::cRed};
+  s.Include(TColour::cBlue).Include(TColour::cViolet);
   EXPECT_TRUE(s.Contains(TColour::cBlue));
   EXPECT_FALSE(s.Contains(TColour::cGreen));
-  EXPECT_EQ(s - TSet<TColour>{TColour::cRed}, TSet<TColour>{TColour::cBlue});
-  EXPECT_TRUE(TSet<TColour>{TColour::cRed}.SubsetOf(s));
-  EXPECT_TRUE((s * TSet<TColour>{TColour::cGreen}).Empty());
+  EXPECT_EQ(s.Bits(), 0x85u);
+  EXPECT_EQ(s - (TColours{TColour::cRed, TColour::cViolet}), TColours{TColour::cBlue});
+  EXPECT_EQ(TColours(s).Exclude(TColour::cRed), (TColours{TColour::cBlue, TColour::cViolet}));
+  TColours rest = s;
+  rest -= TColours{TColour::cBlue};
+  EXPECT_EQ(rest, (TColours{TColour::cRed, TColour::cViolet}));
+  EXPECT_TRUE(TColours{TColour::cRed}.SubsetOf(s));
+  EXPECT_FALSE(TColours{TColour::cGreen}.SubsetOf(s));
+  EXPECT_TRUE((s * TColours{TColour::cGreen}).Empty());
+}
+
+TEST(Set, IncludeExcludeAndOperators) {
+  ExpectSetOperations<TSet<TColour>>();
+  static_assert(sizeof(TSet<TColour, uint8_t>) == 1);
+  ExpectSetOperations<TSet<TColour, uint8_t>>();
 }
 
 TEST(Format, DelphiForms) {
