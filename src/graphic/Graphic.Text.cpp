@@ -169,6 +169,8 @@ void TTextState::Initialize() {
   FFontColor = NoPostscriptColor();
   FFontOutlineColor = NoPostscriptColor();
   FOutlineWidth = 1.0;
+  FFillOpacity = 1.0;
+  FStrokeOpacity = 1.0;
   FHorizScaling = 1.0;
   FWordSpacing = 0;
   FTextRender = 0;
@@ -208,19 +210,31 @@ void TPdfFontInfo::Initialize(const TTextState& ATextState, double FontSize, con
   FColor = ATextState.FFontColor;
   FOutlineColor = ATextState.FFontOutlineColor;
   FOutlineWidth = static_cast<float>(ATextState.FOutlineWidth);
-  const double horizScaling = TextHorizScaling(ATextState, TransformParams);
+  FFillOpacity = ATextState.FFillOpacity;
+  FStrokeOpacity = ATextState.FStrokeOpacity;
+  FHorizScaling = TransformParams.GetHorizontalScaling() * std::fabs(ATextState.FHorizScaling);
   UpdateFont(ATextState.FFont, ATextState.KnownWinFontName());
   if (FFont) {
-    FMinSpaceWidth = std::fabs(FFont->GetAvgWidth() * (horizScaling * 0.3));
+    FIsFixedPitch = FFont->GetIsFixedPitch();
+    const double average = FFont->GetAvgWidth();
+    FMinSpaceWidth = std::fabs(average * (FHorizScaling * 0.3));
+    FMaxSpaceWidth = std::fabs(average * FHorizScaling * 2.0);
     FBoldCharDiff = std::fabs(FontSize) * 0.06 * std::fabs(ATextState.FHorizScaling);
   } else {
-    FMinSpaceWidth = std::fabs(horizScaling * 0.2);
+    FIsFixedPitch = false;
+    FMinSpaceWidth = std::fabs(FHorizScaling * 0.2);
+    FMaxSpaceWidth = std::fabs(FHorizScaling * 1.5);
   }
 }
 
 void TPdfFontInfo::UpdateFont(const std::shared_ptr<IFontItem>& AFont, const TFontName* AWinFontName) {
   FFont = AFont;
-  if (!FFont) return;
+  if (!FFont) {
+    FAscentDescentFactor = 2.0 / 3.0;
+    return;
+  }
+  const double a = std::fabs(FFont->GetAscender()), d = std::fabs(FFont->GetDescender());
+  if (std::fabs(a + d) > 0.1) FAscentDescentFactor = a / (a + d);
   FFontStyles = FFont->GetFontStyles();
   if (AWinFontName)
     FWinFontname = *AWinFontName;
@@ -235,10 +249,6 @@ bool TPdfFontInfo::IsEqual(const TPdfFontInfo* AFontInfo) const {
 
 UnicodeString TPdfFontInfo::GetFontName() const { return FFont ? FFont->GetBasefontname() : u"Arial"; }
 
-double TextHorizScaling(const TTextState& ATextState, const TPdfTransformParams& TransformParams) {
-  return TransformParams.GetHorizontalScaling() * std::fabs(ATextState.FHorizScaling);
-}
-
 // TPdfFontInfoCache
 
 void TPdfFontInfoCache::Store(const TTextState& ATextState, double FontSize,
@@ -246,7 +256,6 @@ void TPdfFontInfoCache::Store(const TTextState& ATextState, double FontSize,
   FFontInfo = TPdfFontInfo();
   FFontInfo.Initialize(ATextState, FontSize, TransformParams);
   FFontInfo.FFont.reset();
-  FItemHorizScaling = static_cast<float>(TextHorizScaling(ATextState, TransformParams));
   FFont.reset();
   FFontItem = nullptr;
   if (!AKeep) return;
@@ -255,6 +264,8 @@ void TPdfFontInfoCache::Store(const TTextState& ATextState, double FontSize,
   FColor = ATextState.FFontColor;
   FOutlineColor = ATextState.FFontOutlineColor;
   FOutlineWidth = ATextState.FOutlineWidth;
+  FFillOpacity = ATextState.FFillOpacity;
+  FStrokeOpacity = ATextState.FStrokeOpacity;
   FHorizScaling = ATextState.FHorizScaling;
   FFontSize = FontSize;
   FRotation = TransformParams.GetRotation();
@@ -294,6 +305,8 @@ void TPdfText::SetFreeTextAnnotProperties(const UnicodeString& AText, const Unic
   FBounds = Bounds;
   FFontInfo.FWinFontname = AFontName;
   FFontSize = ASize;
+  FFontInfo.FFillOpacity = 1.0;
+  FFontInfo.FStrokeOpacity = 1.0;
 }
 
 TPdfText::TPdfText(TPdfText& ASource)

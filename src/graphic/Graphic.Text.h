@@ -78,6 +78,8 @@ class TTextState {
   TPostscriptColor FFontColor;
   TPostscriptColor FFontOutlineColor;
   double FOutlineWidth = 1.0;
+  double FFillOpacity = 1.0;
+  double FStrokeOpacity = 1.0;
   double FHorizScaling = 1.0;
   double FWordSpacing = 0;
   int32_t FTextRender = 0;
@@ -107,10 +109,16 @@ class TPdfFontInfo {
         FColor(AFontless.FColor),
         FOutlineColor(AFontless.FOutlineColor),
         FOutlineWidth(AFontless.FOutlineWidth),
+        FFillOpacity(AFontless.FFillOpacity),
+        FStrokeOpacity(AFontless.FStrokeOpacity),
         FMinSpaceWidth(AFontless.FMinSpaceWidth),
+        FMaxSpaceWidth(AFontless.FMaxSpaceWidth),
         FBoldCharDiff(AFontless.FBoldCharDiff),
         FFontStyles(AFontless.FFontStyles),
-        FAngle(AFontless.FAngle) {}
+        FIsFixedPitch(AFontless.FIsFixedPitch),
+        FAngle(AFontless.FAngle),
+        FHorizScaling(AFontless.FHorizScaling),
+        FAscentDescentFactor(AFontless.FAscentDescentFactor) {}
   void Assign(const TPdfFontInfo& ASource) { *this = ASource; }
   void Initialize(const TTextState& ATextState, double FontSize, const TPdfTransformParams& TransformParams);
   // AWinFontName, when given, is the font's platform name.
@@ -127,14 +135,17 @@ class TPdfFontInfo {
   TPostscriptColor FColor;  // packed: the two colours and the width fill the bytes up to the doubles
   TPostscriptColor FOutlineColor;
   float FOutlineWidth = 0;
+  double FFillOpacity = 0;
+  double FStrokeOpacity = 0;
   double FMinSpaceWidth = 0;
+  double FMaxSpaceWidth = 0;
   double FBoldCharDiff = 0;  // the largest offset of a copy that counts as overprinting for bold
   TFontStyles FFontStyles;
+  bool FIsFixedPitch = false;
   double FAngle = 0;
+  double FHorizScaling = 0;
+  double FAscentDescentFactor = 0;
 };
-
-// The transform's horizontal scaling times the size of the state's.
-double TextHorizScaling(const TTextState& ATextState, const TPdfTransformParams& TransformParams);
 
 // The font info of the last text state asked for, made again only when the state, the size or the
 // transform changed, or while the font's platform name is not known. It holds no font alive: its
@@ -147,8 +158,6 @@ class TPdfFontInfoCache {
       Store(ATextState, FontSize, TransformParams, name != nullptr);
     return FFontInfo;
   }
-  // The horizontal scaling of the font info last given, as its items keep it.
-  float GetHorizScaling() const { return FItemHorizScaling; }
 
  private:
   bool Holds(const TTextState& s, double FontSize, const TPdfTransformParams& TransformParams,
@@ -157,7 +166,8 @@ class TPdfFontInfoCache {
     return FFontItem == s.FFont.get() && font_state::SameOwner(FFont, s.FFont) && SameBits(FFontSize, FontSize) &&
            SameBits(FRotation, TransformParams.GetRotation()) && SameBits(FScaleX, TransformParams.GetScaleX()) &&
            SameBits(FScaleY, TransformParams.GetScaleY()) && SameBits(FHorizScaling, s.FHorizScaling) &&
-           SameBits(FOutlineWidth, s.FOutlineWidth) && SameBits(FColor, s.FFontColor) &&
+           SameBits(FOutlineWidth, s.FOutlineWidth) && SameBits(FFillOpacity, s.FFillOpacity) &&
+           SameBits(FStrokeOpacity, s.FStrokeOpacity) && SameBits(FColor, s.FFontColor) &&
            SameBits(FOutlineColor, s.FFontOutlineColor) && FFontInfo.FWinFontname == AWinFontName;
   }
   void Store(const TTextState& ATextState, double FontSize, const TPdfTransformParams& TransformParams, bool AKeep);
@@ -166,10 +176,9 @@ class TPdfFontInfoCache {
   const IFontItem* FFontItem = nullptr;  // nil while nothing is kept
   TPostscriptColor FColor, FOutlineColor;
   // Compared by their bits, signed zeros and NaNs included.
-  double FOutlineWidth = 0, FHorizScaling = 0, FFontSize = 0;
+  double FOutlineWidth = 0, FFillOpacity = 0, FStrokeOpacity = 0, FHorizScaling = 0, FFontSize = 0;
   double FRotation = 0, FScaleX = 0, FScaleY = 0;
   TPdfFontInfo FFontInfo;
-  float FItemHorizScaling = 0;
 };
 
 class TPdfTextRotationInfo : public TRecycled<TPdfTextRotationInfo> {
@@ -321,7 +330,7 @@ inline TPdfText::TPdfText(TPdfFontInfoCache& AFontInfos, const UnicodeString& AT
       FWordSpacing(ATextState.FWordSpacing),
       FWordCount(1),
       FTextRender(ATextState.FTextRender),
-      FHorizScaling(AFontInfos.GetHorizScaling()),  // of the font info given above
+      FHorizScaling(static_cast<float>(FFontInfo.FHorizScaling)),
       FSoftmaskResourceID(ATextState.FSoftmaskResourceID),
       FTransformParams(Transformparams) {
   if (FTransformParams.GetTransformType() == TTransformParamsType::ttComplexTransform &&

@@ -29,14 +29,25 @@ TEST(TextState, DefaultsAndFontInfoWithoutFont) {
   TPdfTransformParams transform;
   state.FHorizScaling = 2;
   info.Initialize(state, 12, transform);
+  EXPECT_FALSE(info.FIsFixedPitch);
   EXPECT_DOUBLE_EQ(info.FMinSpaceWidth, 0.4);
+  EXPECT_DOUBLE_EQ(info.FMaxSpaceWidth, 3.0);
+  EXPECT_DOUBLE_EQ(info.FAscentDescentFactor, 2.0 / 3.0);
   EXPECT_EQ(info.GetFontName(), u"Arial");
 }
 
 TEST(TextState, FontInfoWithFont) {
   auto font = std::make_shared<TTestFontItem>();
+  font->Ascender = 750;
+  font->Descender = -250;
   TPdfFontInfo info;
   info.UpdateFont(font);
+  EXPECT_DOUBLE_EQ(info.FAscentDescentFactor, 0.75);
+  font->Ascender = 0.05;
+  font->Descender = -0.05;
+  info.UpdateFont(font);
+  EXPECT_DOUBLE_EQ(info.FAscentDescentFactor, 0.75);  // a sum of 0.1 or less keeps it
+
   TPdfFontInfo other;
   other.Assign(info);
   EXPECT_TRUE(info.IsEqual(&other));
@@ -89,11 +100,17 @@ void ExpectSameFontInfo(const TPdfFontInfo& a, const TPdfFontInfo& b) {
   EXPECT_TRUE(SamePostscriptColor(a.FOutlineColor, b.FOutlineColor, true));
   EXPECT_EQ(std::signbit(a.FOutlineWidth), std::signbit(b.FOutlineWidth));
   for (const auto& [x, y] : {std::pair{double{a.FOutlineWidth}, double{b.FOutlineWidth}},
+                             {a.FFillOpacity, b.FFillOpacity},
+                             {a.FStrokeOpacity, b.FStrokeOpacity},
                              {a.FMinSpaceWidth, b.FMinSpaceWidth},
+                             {a.FMaxSpaceWidth, b.FMaxSpaceWidth},
                              {a.FBoldCharDiff, b.FBoldCharDiff},
-                             {a.FAngle, b.FAngle}})
+                             {a.FAngle, b.FAngle},
+                             {a.FHorizScaling, b.FHorizScaling},
+                             {a.FAscentDescentFactor, b.FAscentDescentFactor}})
     EXPECT_EQ(x, y);
   EXPECT_TRUE(a.FFontStyles == b.FFontStyles);
+  EXPECT_EQ(a.FIsFixedPitch, b.FIsFixedPitch);
   EXPECT_EQ(a.GetWinFontName(), b.GetWinFontName());
 }
 
@@ -102,6 +119,7 @@ TEST(TextState, FontInfoCacheFollowsEveryInput) {
   auto font = std::make_shared<TTestFontItem>();
   auto other = std::make_shared<TTestFontItem>(u"Times");
   other->WinName = u"Times New Roman";
+  other->Ascender = 900;
   other->AvgWidth = 0.7;
   other->Styles.Include(TFontStyle::fsBold);
   using TChange = std::function<void(TTextState&, double&, TPdfTransformParams&)>;
@@ -113,6 +131,8 @@ TEST(TextState, FontInfoCacheFollowsEveryInput) {
       {"outline colour", [](TTextState& s, double&, TPdfTransformParams&) { s.FFontOutlineColor.ColorValues[2] = 9; }},
       {"outline width", [](TTextState& s, double&, TPdfTransformParams&) { s.FOutlineWidth = 2.5; }},
       {"negative zero width", [](TTextState& s, double&, TPdfTransformParams&) { s.FOutlineWidth = -0.0; }},
+      {"fill opacity", [](TTextState& s, double&, TPdfTransformParams&) { s.FFillOpacity = 0.5; }},
+      {"stroke opacity", [](TTextState& s, double&, TPdfTransformParams&) { s.FStrokeOpacity = 0.25; }},
       {"state scaling", [](TTextState& s, double&, TPdfTransformParams&) { s.FHorizScaling = -1.5; }},
       {"size", [](TTextState&, double& size, TPdfTransformParams&) { size = 20; }},
       {"rotation", [](TTextState&, double&, TPdfTransformParams& t) { t.SetRotation(90); }},
@@ -134,7 +154,6 @@ TEST(TextState, FontInfoCacheFollowsEveryInput) {
     TPdfFontInfo fresh;
     fresh.Initialize(state, size, transform);
     ExpectSameFontInfo(cached, fresh);
-    EXPECT_EQ(cache.GetHorizScaling(), static_cast<float>(TextHorizScaling(state, transform)));
   }
 }
 

@@ -309,6 +309,8 @@ inline TMarkedContent* TCustomOutputDevice::StringMarkedContent() {
 // Inline: asked for every glyph, it mostly copies.
 [[gnu::always_inline]] inline void TCustomOutputDevice::UpdateTextState(const TPSGraphicState& AGraphicState) {
   FTextState.FOutlineWidth = FTextSpacing->OutlineWidth;
+  FTextState.FFillOpacity = AGraphicState.GetConstantAlphaFill();
+  FTextState.FStrokeOpacity = AGraphicState.GetConstantAlphaStroke();
   FTextState.FHorizScaling = AGraphicState.GetHorizScaling();
   if (const auto& font = AGraphicState.GetFont()) {
     // The text state keeps a font it found named: asked again only for another or an unnamed font.
