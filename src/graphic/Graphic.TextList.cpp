@@ -372,32 +372,6 @@ bool SortByAngleOffsetLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t Firs
   return false;
 }
 
-// Whether B comes after A in the order of the keys, made just now: angle, offset along it, left edge
-// along the line, z-order. Equal angles round alike, other angles apart.
-bool FollowsInLineOrder(const TPdfTextRotationInfo& A, const TPdfTextRotationInfo& B, int32_t APageRotation) {
-  if (A.FAngle != B.FAngle) return RoundedAngle(A.FAngle + APageRotation) < RoundedAngle(B.FAngle + APageRotation);
-  if (A.FOffset != B.FOffset) return (A.FOffset < B.FOffset) != (RoundedAngle(A.FAngle + APageRotation) > 180);
-  return LeftBeforeAlongLine(A.FUnrotatedLeft, A.FZOrder, B.FUnrotatedLeft, B.FZOrder);
-}
-
-// Numbers the lines of items in line order. Offsets are truncated: one line's texts may straddle a
-// whole number, so a line takes the offsets within one of its first text's.
-class TLineCounter {
- public:
-  int32_t Of(const TPdfTextRotationInfo& AInfo) {
-    if (FLine == 0 || AInfo.FAngle != FAngle || std::llabs(AInfo.FOffset - FOffset) > 1) {
-      ++FLine;
-      FAngle = AInfo.FAngle;
-      FOffset = AInfo.FOffset;
-    }
-    return FLine;
-  }
-
- private:
-  int32_t FLine = 0, FAngle = 0;
-  int64_t FOffset = 0;
-};
-
 int CompareAngleZOrder(TPdfText* a, TPdfText* b) {
   const TPdfTextRotationInfo* ra = a->FRotationInfo.get();
   const TPdfTextRotationInfo* rb = b->FRotationInfo.get();
@@ -573,33 +547,26 @@ int32_t TPdfTextList::SortAngleZOrder(bool SortRotated) {
 void TPdfTextList::FillRotationInfo() {
   SetCurrentPageRotation(FPageRotation);
   if (FList.empty() || FProgress->GetAborted() || GetText(0)->FRotationInfo) return;
-  if (!MakeRotationInfosInLineOrder()) {
-    for (TCustomGraphic* item : FList) AsText(item)->FRotationInfo->FLineID = -1;
-    SortListSection(0, GetCount() - 1, 0, 2);
-    TLineCounter lines;
-    for (TCustomGraphic* item : FList) {
-      TPdfTextRotationInfo& info = *AsText(item)->FRotationInfo;
-      info.FLineID = lines.Of(info);
-    }
-  }
+  // The page rotation is read once, not per item.
+  for (TCustomGraphic* item : FList)
+    AsText(item)->FRotationInfo = std::make_unique<TPdfTextRotationInfo>(*AsText(item), FPageRotation);
+  SortListSection(0, GetCount() - 1, 0, 2);
   ResetCurrentSort();
-}
-
-// Text is mostly drawn line by line, each in order along it: the infos come in the order the sort
-// would give, and the lines are counted on the way. False when the items need the sort.
-bool TPdfTextList::MakeRotationInfosInLineOrder() {
-  const TPdfTextRotationInfo* previous = nullptr;
-  TLineCounter lines;
-  bool ordered = true;
+  // Offsets are truncated: one line's texts may straddle a whole number, so a line takes the
+  // offsets within one of its first text's.
+  int32_t line = 1;
+  const TPdfTextRotationInfo* first = GetText(0)->FRotationInfo.get();
+  int32_t angle = first->FAngle;
+  int64_t offset = first->FOffset;
   for (TCustomGraphic* item : FList) {
-    // The page rotation is read once, not per item.
-    auto& info = AsText(item)->FRotationInfo = std::make_unique<TPdfTextRotationInfo>(*AsText(item), FPageRotation);
-    if (!ordered) continue;
-    ordered = !std::isnan(info->FUnrotatedLeft) && (!previous || FollowsInLineOrder(*previous, *info, FPageRotation));
-    info->FLineID = lines.Of(*info);
-    previous = info.get();
+    TPdfTextRotationInfo* info = AsText(item)->FRotationInfo.get();
+    if (info->FAngle != angle || std::llabs(info->FOffset - offset) > 1) {
+      ++line;
+      angle = info->FAngle;
+      offset = info->FOffset;
+    }
+    info->FLineID = line;  // made just now, without a line
   }
-  return ordered;
 }
 
 int32_t TPdfTextList::GetMainTextRotation() {

@@ -117,7 +117,6 @@ class TPdfTextList : public TCustomGraphicList {
   // copies made while borrowing, which are freed.
   void DeleteTextRange(TGraphicListGapView& AItems, int32_t Index, int32_t Count, bool ACopies);
   void EndBorrowing();
-  bool MakeRotationInfosInLineOrder();
 
   // Duplicates
   struct TDuplicateCandidate;
