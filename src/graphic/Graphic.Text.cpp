@@ -19,9 +19,10 @@ double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
 int32_t TextQuadrant(double angle) { return angle <= 90 ? 0 : angle <= 180 ? 1 : angle <= 270 ? 2 : 3; }
 
-// The box of a text turned by the angle a, not 0. Out of line, so that the upright box, nearly every
-// one, costs no more than its few stores.
-[[gnu::noinline]] TPdfRect RotatedDimRect(const TBounds& bounds, double realWidth, double a) {
+// The box of a text turned by the angle a, not 0, stored into ADimRect as well. Out of line, so that
+// the upright box, nearly every one, costs no more than its few stores.
+[[gnu::noinline]] TPdfRect StoreRotatedDimRect(const TBounds& bounds, double realWidth, double a,
+                                               TPdfRect& ADimRect) {
   const double s = std::sin(Radians(a)), c = std::cos(Radians(a));
   const double rw = realWidth, h = bounds.Height;
   const double w2 = std::fabs(c * rw) + std::fabs(s * h), h2 = std::fabs(s * rw) + std::fabs(c * h);
@@ -42,7 +43,8 @@ int32_t TextQuadrant(double angle) { return angle <= 90 ? 0 : angle <= 180 ? 1 :
       left -= std::fabs(s * h);
       break;
   }
-  return {left, top, left + w2, top + h2};
+  ADimRect = {left, top, left + w2, top + h2};
+  return ADimRect;
 }
 
 // Bullet characters in any font. U+16EB stands where a decimal value had been written as hexadecimal.
@@ -376,9 +378,11 @@ std::unique_ptr<TCustomGraphic> TPdfText::Clone() { return std::unique_ptr<TCust
 
 TPdfRect TPdfText::CalcDimRect() {
   const double a = NormalizeAngle(GetCurrentPageRotation() + FFontInfo.FAngle);
-  FDimRect = a == 0 ? TPdfRect{FBounds.Left, FBounds.Top, FBounds.Left + FBounds.Width, FBounds.Top + FBounds.Height}
-                    : RotatedDimRect(FBounds, FRealWidth, a);
-  return FDimRect;
+  if (a != 0) return StoreRotatedDimRect(FBounds, FRealWidth, a, FDimRect);
+  // Stored and returned from registers: nearly every box is upright.
+  const double left = FBounds.Left, top = FBounds.Top, right = left + FBounds.Width, bottom = top + FBounds.Height;
+  FDimRect = {left, top, right, bottom};
+  return {left, top, right, bottom};
 }
 
 TPdfRect TPdfText::ComputeUnrotatedBoundsBaseline() {

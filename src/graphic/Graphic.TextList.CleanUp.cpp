@@ -123,6 +123,24 @@ class TTextSlots {
   std::unordered_map<std::u16string_view, int32_t> FOthers;
 };
 
+bool IsOnNextLine(const TPdfText* X, const TPdfText* Y, bool Rotated) {
+  if (Rotated) return LineIdOf(X) != LineIdOf(Y);
+  return Y->FBounds.Top > X->FBaseLine.Y;
+}
+
+// Walks every character: one loop for each section, so that neither asks per item which one it is.
+template <bool Rotated>
+int32_t EndOfDrawnRunIn(const std::vector<TCustomGraphic*>& AList, int32_t From, int32_t Last) {
+  const auto* current = static_cast<const TPdfText*>(AList[static_cast<size_t>(From)]);
+  for (int32_t j = From; j < Last; ++j) {
+    const auto* following = static_cast<const TPdfText*>(AList[static_cast<size_t>(j) + 1]);
+    if (IsOnNextLine(current, following, Rotated) || std::llabs(int64_t{following->FZOrder} - current->FZOrder) != 1)
+      return j;
+    current = following;
+  }
+  return Last;
+}
+
 // False while the rounded percentage of the index in the count cannot yet differ from APercent, the
 // last one reported: the index only grows and the count only shrinks.
 bool PercentMayChange(int64_t AIndex, int32_t ACount, int32_t APercent) {
@@ -336,11 +354,6 @@ void TPdfTextList::GetBulletSymbols(std::optional<int32_t> ASortedLastUnrotated)
   }
 }
 
-bool TPdfTextList::IsOnNextLine(const TPdfText* X, const TPdfText* Y, bool Rotated) const {
-  if (Rotated) return LineIdOf(X) != LineIdOf(Y);
-  return Y->FBounds.Top > X->FBaseLine.Y;
-}
-
 bool TPdfTextList::IsRejectedBullet(int32_t Index, int32_t Last, TPdfText* Item, TPdfText* Next, bool Rotated) const {
   const char16_t code = Item->FText[0];
   const bool nextIsDigit = !Next->FText.empty() && Next->FText[0] >= u'0' && Next->FText[0] <= u'9';
@@ -381,15 +394,7 @@ void TPdfTextList::SearchBulletSymbols(int32_t First, int32_t Last, bool Rotated
 
 int32_t TPdfTextList::EndOfDrawnRun(int32_t From, int32_t Last, bool Rotated) const {
   if (From >= Last) return From;
-  TPdfText* current = GetText(From);
-  for (int32_t j = From; j < Last; ++j) {
-    TPdfText* following = GetText(j + 1);
-    if (IsOnNextLine(current, following, Rotated) ||
-        std::llabs(int64_t{following->GetZOrder()} - current->GetZOrder()) != 1)
-      return j;
-    current = following;
-  }
-  return Last;
+  return Rotated ? EndOfDrawnRunIn<true>(FList, From, Last) : EndOfDrawnRunIn<false>(FList, From, Last);
 }
 
 // Umlauts

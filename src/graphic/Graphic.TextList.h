@@ -133,7 +133,6 @@ class TPdfTextList : public TCustomGraphicList {
   void ShiftZOrder(int32_t ZOrder, int32_t MaxZOrder, int32_t First, int32_t Last);
   // Bullets
   void SearchBulletSymbols(int32_t First, int32_t Last, bool Rotated);
-  bool IsOnNextLine(const TPdfText* X, const TPdfText* Y, bool Rotated) const;
   bool IsRejectedBullet(int32_t Index, int32_t Last, TPdfText* Item, TPdfText* Next, bool Rotated) const;
   // The last index, up to Last, of the run from From of characters drawn one after another on a line.
   int32_t EndOfDrawnRun(int32_t From, int32_t Last, bool Rotated) const;

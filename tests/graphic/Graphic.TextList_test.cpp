@@ -237,6 +237,38 @@ TEST(TextList, RotationInfoOrderAlongLines) {
   }
 }
 
+// Items drawn in the order of the sort keep it and get the lines the sort's would: offsets one apart
+// share a line, and beyond 180 degrees the offsets run downwards.
+TEST(TextList, RotationInfoLinesOfItemsInAndOutOfOrder) {
+  struct Case {
+    const char* name;
+    std::vector<TCharSpec> items;
+    std::u16string expected;
+    std::vector<int32_t> lines;
+  };
+  const Case cases[] = {
+      {"offsets straddling a whole number",
+       {{u"a", 0, 6, 12, 99.9, 0}, {u"b", 10, 6, 12, 100.2, 1}, {u"c", 0, 6, 12, 114, 2}},
+       u"a|b|c|",
+       {1, 1, 2}},
+      {"columns at 270 in order", {{u"a", 50, 6, 12, 10, 0, 270}, {u"b", 20, 6, 12, 10, 1, 270}}, u"a|b|", {1, 2}},
+      {"columns at 270 drawn the other way",
+       {{u"b", 20, 6, 12, 10, 0, 270}, {u"a", 50, 6, 12, 10, 1, 270}},
+       u"a|b|",
+       {1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTextListBuilder b;
+    for (const TCharSpec& item : c.items) b.Add(item);
+    b.List.FillRotationInfo();
+    EXPECT_EQ(JoinedTexts(b.List), c.expected);
+    std::vector<int32_t> lines;
+    for (int32_t i = 0; i < b.List.GetCount(); ++i) lines.push_back(b.List.GetText(i)->FRotationInfo->FLineID);
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
 TEST(TextList, PreserveAttributesZOrderChain) {
   TTextListBuilder b;
   b.Add({u"a", 0, 6, 12, 100, 3});
