@@ -1,6 +1,7 @@
 #include "PDF.StandardFonts.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -227,6 +228,15 @@ bool TPdfBuiltInFonts::IsBuiltInFont(UnicodeString& AName) const {
 const TPdfBuiltInFonts& BuiltInFonts() {
   static const TPdfBuiltInFonts fonts;
   return fonts;
+}
+
+bool SameGlyphNames(const TStringArray& A, const TStringArray& B) {
+  if (A.GetCount() != B.GetCount()) return false;
+  for (int32_t i = 0; i < A.GetCount(); ++i) {
+    const UnicodeString &a = A.Data()[i], &b = B.Data()[i];
+    if (a.size() != b.size() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) != 0) return false;
+  }
+  return true;
 }
 
 }  // namespace vl

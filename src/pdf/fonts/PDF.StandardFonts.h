@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ArrayTypes.h"
 #include "platform/KV_Strings.h"
 #include "platform/PdfTypes.h"
 
@@ -83,5 +84,9 @@ class TPdfBuiltInFonts {
 
 // The shared table, built on first use and read-only afterwards.
 const TPdfBuiltInFonts& BuiltInFonts();
+
+// Whether both arrays hold the same names, compared as bytes: what is remembered for the last names of
+// a standard font is checked against all 256 of them for every font.
+bool SameGlyphNames(const TStringArray& A, const TStringArray& B);
 
 }  // namespace vl
