@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <limits>
 #include <map>
-#include <mutex>
 #include <optional>
 
 #include "PDF.Encoding.h"
@@ -157,42 +156,6 @@ void FillCodeTable(TCharsetHashTable& ATable, const std::vector<TPdfCharsetEntry
     for (int32_t code : ACodesOf(*entry)) ATable.AddEntry(code, entry);
 }
 
-// The Unicode values and display codes by code for the last names of a standard font asked: a document
-// that gives every page its own copy of a standard font asks the same again and again, and a look-up
-// by name per code is slow.
-class TLastStandardFontUnicodes {
- public:
-  using TCodeTable = std::array<int32_t, 256>;
-  struct TKey {
-    const TStringArray* Names;
-    uint8_t Kind;  // which rule names the values
-    const TCodeTable* Fallback;
-  };
-
-  template <typename TName>
-  void Get(const TKey& AKey, TCodeTable& U, TCodeTable& D, TName AName) {
-    const std::lock_guard<std::mutex> lock(FGuard);
-    if (!FValid || FKind != AKey.Kind || FFallback != *AKey.Fallback || !SameGlyphNames(FNames, *AKey.Names)) {
-      FValid = false;
-      AName(FU, FD);
-      FNames.Assign(*AKey.Names);
-      FKind = AKey.Kind;
-      FFallback = *AKey.Fallback;
-      FValid = true;
-    }
-    U = FU;
-    D = FD;
-  }
-
- private:
-  std::mutex FGuard;
-  bool FValid = false;
-  TStringArray FNames;
-  uint8_t FKind = 0;
-  TCodeTable FFallback{};
-  TCodeTable FU{}, FD{};
-};
-
 }  // namespace
 
 bool TPdfEncoding::IsValidChar(int32_t AValue) const { return IsValidCharIn(AValue, ChecksWordRanges()); }
@@ -247,13 +210,12 @@ void TPdfEncoding::GetStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const {
     NameStandardFontUnicodes(U, D);
     return;
   }
-  const uint8_t kind = FStandardFontName == u"Symbol"         ? 1
+  const uint8_t rule = FStandardFontName == u"Symbol"         ? 1
                        : FStandardFontName == u"ZapfDingbats" ? 2
                        : FIsSymbolFontEncoding                ? 3
                                                               : 0;
-  static TLastStandardFontUnicodes last;
-  last.Get({&FEncodingArray, kind, &FFallbackUnicodes}, U, D,
-           [this](TCodeTable& AU, TCodeTable& AD) { NameStandardFontUnicodes(AU, AD); });
+  RememberedStandardFontUnicodes({&FEncodingArray, rule, &FFallbackUnicodes}, U, D,
+                                 [this](TCodeTable& AU, TCodeTable& AD) { NameStandardFontUnicodes(AU, AD); });
 }
 
 void TPdfEncoding::NameStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const {
