@@ -235,7 +235,9 @@ class TUsedMappingHashTable {
 // glyphs allocated a string for every name.
 class TCharsetTextStore {
  public:
-  std::u16string_view Add(std::u16string_view AName) {
+  // Inlined also where a large unit has used up the compiler's budget for inlining: a font adds every
+  // glyph's name.
+  [[gnu::always_inline]] std::u16string_view Add(std::u16string_view AName) {
     if (AName.empty()) return {};
     char16_t* text = AName.size() <= FFree ? Take(AName.size()) : TakeBeyondBlock(AName.size());
     std::copy(AName.begin(), AName.end(), text);
@@ -404,6 +406,7 @@ class TPdfEncoding {
   // Whether the font manager asks for the narrower ranges of valid characters.
   bool ChecksWordRanges() const;
   void GetStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const;
+  void NameStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const;
   void GetType3FontUnicodes(TCodeTable& U, TCodeTable& D) const;
   void CreateDummyCharSet(TCodeTable& U, const TCodeTable& D);
   void TestCharacterwidthAdjustIsNeeded(bool IsSubSet);

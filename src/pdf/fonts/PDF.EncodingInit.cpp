@@ -205,6 +205,20 @@ void TPdfEncoding::InitEncoding(bool IsSubSet) {
 }
 
 void TPdfEncoding::GetStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const {
+  // A document map or a program's names make the values the font's own.
+  if (FPdfToUniCodeMap || FBuiltInEncoding.GetCount() > 0) {
+    NameStandardFontUnicodes(U, D);
+    return;
+  }
+  const uint8_t rule = FStandardFontName == u"Symbol"         ? 1
+                       : FStandardFontName == u"ZapfDingbats" ? 2
+                       : FIsSymbolFontEncoding                ? 3
+                                                              : 0;
+  RememberedStandardFontUnicodes({&FEncodingArray, rule, &FFallbackUnicodes}, U, D,
+                                 [this](TCodeTable& AU, TCodeTable& AD) { NameStandardFontUnicodes(AU, AD); });
+}
+
+void TPdfEncoding::NameStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const {
   // Asked only for a name without a value: the answer looks up every name.
   std::optional<bool> windows_codes;
   const auto namesCarryWindowsCodes = [&] {

@@ -67,7 +67,7 @@ class TLastBase14Widths {
  public:
   TCodeWidths Get(const TPdfBuiltInFont& AFont, const TStringArray& AEncoding) {
     const std::lock_guard<std::mutex> lock(FGuard);
-    if (FFont != &AFont || !SameNames(AEncoding)) {
+    if (FFont != &AFont || !SameGlyphNames(FNames, AEncoding)) {
       FFont = nullptr;
       FWidths = Base14CodeWidths(AFont, AEncoding);
       FNames.Assign(AEncoding);
@@ -77,12 +77,6 @@ class TLastBase14Widths {
   }
 
  private:
-  bool SameNames(const TStringArray& AEncoding) const {
-    for (int32_t code = 0; code < 256; ++code)
-      if (FNames.GetItem(code) != AEncoding.GetItem(code)) return false;
-    return true;
-  }
-
   std::mutex FGuard;
   const TPdfBuiltInFont* FFont = nullptr;  // the standard fonts live as long as the program
   TStringArray FNames{256};

@@ -1,6 +1,8 @@
 #include "PDF.StandardFonts.h"
 
 #include <algorithm>
+#include <cstring>
+#include <mutex>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -227,6 +229,35 @@ bool TPdfBuiltInFonts::IsBuiltInFont(UnicodeString& AName) const {
 const TPdfBuiltInFonts& BuiltInFonts() {
   static const TPdfBuiltInFonts fonts;
   return fonts;
+}
+
+bool SameGlyphNames(const TStringArray& A, const TStringArray& B) {
+  if (A.GetCount() != B.GetCount()) return false;
+  for (int32_t i = 0; i < A.GetCount(); ++i) {
+    const UnicodeString &a = A.Data()[i], &b = B.Data()[i];
+    if (a.size() != b.size() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) != 0) return false;
+  }
+  return true;
+}
+
+void RememberedStandardFontUnicodes(const TStandardFontNaming& ANaming, TCodeValues& U, TCodeValues& D,
+                                    const std::function<void(TCodeValues&, TCodeValues&)>& AName) {
+  static std::mutex guard;
+  static bool valid = false;
+  static TStringArray names;
+  static uint8_t rule = 0;
+  static TCodeValues fallback{}, unicodes{}, display_codes{};
+  const std::lock_guard<std::mutex> lock(guard);
+  if (!valid || rule != ANaming.Rule || fallback != *ANaming.Fallback || !SameGlyphNames(names, *ANaming.Names)) {
+    valid = false;
+    AName(unicodes, display_codes);
+    names.Assign(*ANaming.Names);
+    rule = ANaming.Rule;
+    fallback = *ANaming.Fallback;
+    valid = true;
+  }
+  U = unicodes;
+  D = display_codes;
 }
 
 }  // namespace vl

@@ -3,11 +3,13 @@
 // predefined simple-font encodings.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "platform/ArrayTypes.h"
 #include "platform/KV_Strings.h"
 #include "platform/PdfTypes.h"
 
@@ -83,5 +85,22 @@ class TPdfBuiltInFonts {
 
 // The shared table, built on first use and read-only afterwards.
 const TPdfBuiltInFonts& BuiltInFonts();
+
+// Whether both arrays hold the same names, compared as bytes: what is remembered for the last names of
+// a standard font is checked against all 256 of them for every font.
+bool SameGlyphNames(const TStringArray& A, const TStringArray& B);
+
+using TCodeValues = std::array<int32_t, 256>;
+// What names the Unicode values and display codes of a standard font without a map of its own.
+struct TStandardFontNaming {
+  const TStringArray* Names;
+  uint8_t Rule;  // which rule names the values
+  const TCodeValues* Fallback;
+};
+// The values and codes by code, named by AName only when the naming differs from the last one asked:
+// a document that gives every page its own copy of a standard font asks the same again and again, and
+// a look-up by name per code is slow.
+void RememberedStandardFontUnicodes(const TStandardFontNaming& ANaming, TCodeValues& U, TCodeValues& D,
+                                    const std::function<void(TCodeValues&, TCodeValues&)>& AName);
 
 }  // namespace vl

@@ -154,6 +154,64 @@ TEST(Encoding, StandardSymbolFont) {
   EXPECT_EQ(encoding.GetCharsetEntry(68)->GetUniCode(), 0x0394);
 }
 
+// A standard font whose names repeat the font before takes its values only where nothing else that
+// names them differs: each case's two fonts, one after the other, get the values they get after an
+// unrelated font.
+TEST(Encoding, StandardFontValuesAfterAFontOfTheSameNames) {
+  struct TFont {
+    std::u16string_view StandardName = u"Helvetica";
+    const TEncodingNames* Names = &WinAnsiEncodingNames;
+    bool SymbolEncoding = false;
+    std::optional<int32_t> FallbackAt200;  // code 200 named "xyzzy", which no name list knows
+    const char* ToUnicode = nullptr;
+  };
+  using TValues = std::vector<std::pair<int32_t, int32_t>>;
+  const auto valuesOf = [](const TFont& font) {
+    TPdfEncoding encoding(nullptr, nullptr);
+    FillEncodingArray(encoding, *font.Names);
+    encoding.SetStandardFontName(UnicodeString(font.StandardName));
+    encoding.SetIsSymbolFontEncoding(font.SymbolEncoding);
+    if (font.FallbackAt200) {
+      encoding.GetEncodingArray().SetItem(200, u"xyzzy");
+      std::array<int32_t, 256> fallback;
+      fallback.fill(-1);
+      fallback[200] = *font.FallbackAt200;
+      encoding.SetFallbackUnicodes(fallback);
+    }
+    std::unique_ptr<TPdfStream> to_unicode = font.ToUnicode ? StreamOf(font.ToUnicode) : nullptr;
+    if (to_unicode) encoding.ReadToUnicodeCMap(to_unicode.get());
+    encoding.InitEncoding(false);
+    TValues values;
+    for (int32_t code = 0; code < 256; ++code)
+      values.emplace_back(encoding.GetCharsetEntry(code)->GetUniCode(), encoding.GetCharsetEntry(code)->GetMappedCharcode());
+    return values;
+  };
+  const TFont unrelated{.Names = &MacRomanEncodingNames};
+  const struct {
+    const char* Differs;
+    TFont First, Second;
+  } cases[] = {
+      {"nothing", {}, {}},
+      {"standard font", {.Names = &SymbolEncodingNames}, {u"Symbol", &SymbolEncodingNames}},
+      {"dingbats", {.Names = &ZapfDingbatsEncodingNames}, {u"ZapfDingbats", &ZapfDingbatsEncodingNames}},
+      {"symbolic encoding", {}, {.SymbolEncoding = true}},
+      {"fallback value", {.FallbackAt200 = 0x263A}, {.FallbackAt200 = 0x2603}},
+      {"document map", {}, {.ToUnicode = "1 beginbfchar\n<41> <00DF>\nendbfchar\n"}},
+  };
+  const auto afterUnrelated = [&](const TFont& font) {
+    valuesOf(unrelated);
+    return valuesOf(font);
+  };
+  for (const auto& c : cases) {
+    const TValues first = afterUnrelated(c.First), second = afterUnrelated(c.Second);
+    EXPECT_EQ(valuesOf(c.First), first) << c.Differs;
+    EXPECT_EQ(valuesOf(c.Second), second) << c.Differs;
+    EXPECT_EQ(valuesOf(c.First), first) << c.Differs;
+  }
+  EXPECT_EQ(valuesOf({.FallbackAt200 = 0x2603})[200].first, 0x2603);
+  EXPECT_EQ(valuesOf({.ToUnicode = "1 beginbfchar\n<41> <00DF>\nendbfchar\n"})[0x41].first, 0xDF);
+}
+
 TEST(Encoding, SameUnicodeKeptByTheGlyphAtItsOwnCode) {
   TNamedFont font;
   TPdfCharsetEntry* swash = font.Glyph(u"A.swash", 66);
