@@ -442,10 +442,8 @@ void TCustomOutputDevice::MakeTextSpacing(const TPSGraphicState& AGraphicState) 
 
 void TCustomOutputDevice::NoteSpaceGlyph(const TPSGraphicState& AGraphicState, double X, double Y) {
   if (FTextTransformParams.GetFlipX()) return;
-  double baseX = 0, baseY = 0;
-  AGraphicState.Transform(X, Y, baseX, baseY);
   const double angle = NormalizeAngle(FPage->GetRotation() + FTextTransformParams.GetRotation());
-  FLastSpaceGlyph = {{baseX, baseY}, angle, true};
+  FLastSpaceGlyph = {DevicePoint(AGraphicState, X, Y), angle, true};
 }
 
 bool TCustomOutputDevice::NameTextFont(const std::shared_ptr<IFontItem>& AFont) {
