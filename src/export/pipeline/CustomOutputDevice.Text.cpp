@@ -293,7 +293,8 @@ inline const TCustomOutputDevice::TGlyphFrame& TCustomOutputDevice::GlyphFrame(c
     return FGlyphFrame;
   if (!FTextSpacing || !SameTextSpacingInputs(FTextSpacing->Inputs, AGraphicState)) MakeTextSpacing(AGraphicState);
   const TGlyphFrame& frame = GlyphFrame(AGraphicState);
-  FStringCheck = {check.InString, check.InString && frame.Kept, font, size, FTextTransformStamp};
+  FStringCheck = {check.InString, check.InString && frame.Kept, check.RouteKept, check.ToList, check.ToClip,
+                  font, size, FTextTransformStamp};
   return frame;
 }
 

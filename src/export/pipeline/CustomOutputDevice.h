@@ -317,13 +317,13 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   struct TStringCheck {
     bool InString = false;
     bool Valid = false;  // checked in the string for the font, size and transform below
+    bool RouteKept = false;  // the render mode's decision below, which holds for the string
+    bool ToList = false, ToClip = false;
     const IFontItem* Font = nullptr;
     uint64_t FontSize = 0, TransformStamp = 0;
     bool TextStateMade = false;  // with a named font
     bool MarkedContentKept = false;
     TMarkedContent* MarkedContent = nullptr;
-    bool RouteKept = false;  // the render mode's decision below, which holds for the string
-    bool ToList = false, ToClip = false;
   };
   TStringCheck FStringCheck;
   UnicodeString FGlyphText;  // the text of the glyph drawn last
