@@ -293,7 +293,8 @@ inline const TCustomOutputDevice::TGlyphFrame& TCustomOutputDevice::GlyphFrame(c
     return FGlyphFrame;
   if (!FTextSpacing || !SameTextSpacingInputs(FTextSpacing->Inputs, AGraphicState)) MakeTextSpacing(AGraphicState);
   const TGlyphFrame& frame = GlyphFrame(AGraphicState);
-  FStringCheck = {check.InString, check.InString && frame.Kept, font, size, FTextTransformStamp};
+  FStringCheck = {check.InString, check.InString && frame.Kept, check.RouteKept, check.ToList, check.ToClip,
+                  font, size, FTextTransformStamp};
   return frame;
 }
 
@@ -304,6 +305,16 @@ inline TMarkedContent* TCustomOutputDevice::StringMarkedContent() {
     FStringCheck.MarkedContentKept = FStringCheck.InString;
   }
   return FStringCheck.MarkedContent;
+}
+
+inline const TCustomOutputDevice::TStringCheck& TCustomOutputDevice::StringRoute(const TPSGraphicState& AGraphicState) {
+  if (FStringCheck.RouteKept) return FStringCheck;
+  const int32_t mode = AGraphicState.GetTextRender();
+  const bool visible = !(mode == 7 || (mode == 3 && !FProcessInvisibleText));
+  FStringCheck.ToList = FProcessText && visible;
+  FStringCheck.ToClip = mode >= 4 && mode <= 7;
+  FStringCheck.RouteKept = FStringCheck.InString;
+  return FStringCheck;
 }
 
 // Inline: asked for every glyph, it mostly copies.
@@ -331,6 +342,16 @@ inline TMarkedContent* TCustomOutputDevice::StringMarkedContent() {
   FTextState.FSoftmaskResourceID = -1;
 }
 
+// The glyph drawn next after a space glyph, on its line and not before it, starts a word of its own,
+// also where paths or images were drawn between them. Asked only while a space glyph is pending.
+inline bool TCustomOutputDevice::FollowsSpaceGlyph(const TPdfPoint& ABaseLine, const TGlyphFrame& AFrame) const {
+  if (std::fabs(FLastSpaceGlyph.Angle - AFrame.Alpha) > 1.0) return false;
+  const double dx = ABaseLine.X - FLastSpaceGlyph.Origin.X, dy = ABaseLine.Y - FLastSpaceGlyph.Origin.Y;
+  const double along = dx * AFrame.Cos - dy * AFrame.Sin;
+  const double across = dx * AFrame.Sin + dy * AFrame.Cos;
+  return along >= -0.01 * AFrame.FontSize && std::fabs(across) <= 0.3 * AFrame.FontSize;
+}
+
 void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, double Y, int32_t /*CharCode*/,
                                    int32_t /*NumCharcodeBytes*/, int32_t Unicode, int32_t CharWidth) {
   if (!FFillObjectLists) return;
@@ -338,28 +359,22 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
     if (CharWidth > 0) NoteSpaceGlyph(AGraphicState, X, Y);
     return;
   }
-  const int32_t mode = AGraphicState.GetTextRender();
-  const bool visible = !(mode == 7 || (mode == 3 && !FProcessInvisibleText));
-  const bool toList = FProcessText && visible;
-  const bool toClip = mode >= 4 && mode <= 7;
+  const TStringCheck& route = StringRoute(AGraphicState);
+  const bool toList = route.ToList, toClip = route.ToClip;
   if (!toList && !toClip) return;
   const TPdfPoint origin = DevicePoint(AGraphicState, X, Y);
   double baseX = origin.X, baseY = origin.Y;
   const TGlyphFrame& frame = CheckedTextInputs(AGraphicState);
   const double fontSize = frame.FontSize;
   const double realWidth = frame.WidthScale * CharWidth * 0.001 * std::fabs(AGraphicState.GetHorizScaling());
-  const bool followsSpace = FLastSpaceGlyph.Pending && FollowsSpaceGlyph({baseX, baseY}, frame.Alpha, fontSize);
+  const bool followsSpace = FLastSpaceGlyph.Pending && FollowsSpaceGlyph({baseX, baseY}, frame);
   if (FTextTransformParams.GetFlipX()) {
     // A mirrored glyph reaches back from its origin along the baseline: it stands where an
     // unmirrored one drawn one width earlier would.
     baseX -= std::fabs(realWidth) * frame.Cos;
     baseY += std::fabs(realWidth) * frame.Sin;
   }
-  TBounds box{baseX, baseY, std::fabs(realWidth), fontSize};
-  if (frame.HasAbove) {
-    box.Left = baseX - frame.Above * frame.Sin;
-    box.Top = baseY - frame.Above * frame.Cos;
-  }
+  const TBounds box{baseX - frame.AboveSin, baseY - frame.AboveCos, std::fabs(realWidth), fontSize};
   if (ClipRangeDropsGlyph(*FPage, box)) return;
   FLastSpaceGlyph.Pending = false;
   if (!FStringCheck.TextStateMade) {
@@ -413,8 +428,10 @@ void TCustomOutputDevice::MakeGlyphFrame(const TPSGraphicState& AGraphicState, c
   const TSinCos turn = SinCosOf(frame.Alpha * kTextPi / 180);
   frame.Sin = turn.Sin;
   frame.Cos = turn.Cos;
-  frame.HasAbove = ascender - descender != 0 && frame.FontSize != 0;
-  frame.Above = frame.HasAbove ? std::fabs(frame.FontSize * ascender / (ascender - descender)) : 0;
+  const bool hasAbove = ascender - descender != 0 && frame.FontSize != 0;
+  const double above = hasAbove ? std::fabs(frame.FontSize * ascender / (ascender - descender)) : 0;
+  frame.AboveSin = hasAbove ? above * frame.Sin : 0.0;
+  frame.AboveCos = hasAbove ? above * frame.Cos : 0.0;
 }
 
 void TCustomOutputDevice::MakeTextSpacing(const TPSGraphicState& AGraphicState) {
@@ -426,21 +443,8 @@ void TCustomOutputDevice::MakeTextSpacing(const TPSGraphicState& AGraphicState) 
 
 void TCustomOutputDevice::NoteSpaceGlyph(const TPSGraphicState& AGraphicState, double X, double Y) {
   if (FTextTransformParams.GetFlipX()) return;
-  double baseX = 0, baseY = 0;
-  AGraphicState.Transform(X, Y, baseX, baseY);
   const double angle = NormalizeAngle(FPage->GetRotation() + FTextTransformParams.GetRotation());
-  FLastSpaceGlyph = {{baseX, baseY}, angle, true};
-}
-
-// The glyph drawn next after a space glyph, on its line and not before it, starts a word of its own,
-// also where paths or images were drawn between them. Asked only while a space glyph is pending.
-bool TCustomOutputDevice::FollowsSpaceGlyph(const TPdfPoint& ABaseLine, double AAngle, double AFontSize) const {
-  if (std::fabs(FLastSpaceGlyph.Angle - AAngle) > 1.0) return false;
-  const double dx = ABaseLine.X - FLastSpaceGlyph.Origin.X, dy = ABaseLine.Y - FLastSpaceGlyph.Origin.Y;
-  const TSinCos turn = SinCosOf(AAngle * kTextPi / 180);
-  const double along = dx * turn.Cos - dy * turn.Sin;
-  const double across = dx * turn.Sin + dy * turn.Cos;
-  return along >= -0.01 * AFontSize && std::fabs(across) <= 0.3 * AFontSize;
+  FLastSpaceGlyph = {DevicePoint(AGraphicState, X, Y), angle, true};
 }
 
 bool TCustomOutputDevice::NameTextFont(const std::shared_ptr<IFontItem>& AFont) {

@@ -307,8 +307,9 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
     TInputs Inputs;
     bool Kept = false;  // not under a complex transform, whose matrices the ascender depends on
     double FontSize = 0, WidthScale = 0, Alpha = 0, Sin = 0, Cos = 1;
-    bool HasAbove = false;  // the box reaches above the baseline by Above
-    double Above = 0;
+    // From the glyph's baseline origin to its box's corner; +0 where the box does not reach above the
+    // baseline, so that taking it away leaves the origin as it is.
+    double AboveSin = 0, AboveCos = 0;
   };
   TGlyphFrame FGlyphFrame;
   // Within a string only the origin moves, and for a stand-in font or type 3 text the font or its
@@ -316,6 +317,8 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   struct TStringCheck {
     bool InString = false;
     bool Valid = false;  // checked in the string for the font, size and transform below
+    bool RouteKept = false;  // the render mode's decision below, which holds for the string
+    bool ToList = false, ToClip = false;
     const IFontItem* Font = nullptr;
     uint64_t FontSize = 0, TransformStamp = 0;
     bool TextStateMade = false;  // with a named font
@@ -330,6 +333,8 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   const TGlyphFrame& GlyphFrame(const TPSGraphicState& AGraphicState);
   const TGlyphFrame& CheckedTextInputs(const TPSGraphicState& AGraphicState);
   TMarkedContent* StringMarkedContent();
+  // Whether the glyphs go to the page's text list and to the text clip.
+  const TStringCheck& StringRoute(const TPSGraphicState& AGraphicState);
   void MakeGlyphFrame(const TPSGraphicState& AGraphicState, const TGlyphFrame::TInputs& AInputs, double AAscender,
                       double ADescender);
   // Gives the unnamed font its platform name and makes it the text state's font; true when named.
@@ -339,7 +344,7 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   void UpdateTextColors(TPSGraphicState& AGraphicState, const TPostscriptColor* AFill, const TPostscriptColor* AStroke);
   // A space glyph draws nothing, but it separates the glyphs before and after it into words.
   void NoteSpaceGlyph(const TPSGraphicState& AGraphicState, double X, double Y);
-  bool FollowsSpaceGlyph(const TPdfPoint& ABaseLine, double AAngle, double AFontSize) const;
+  bool FollowsSpaceGlyph(const TPdfPoint& ABaseLine, const TGlyphFrame& AFrame) const;
   void ResetObjectClipState();
   TPdfObjectClipPath* GetObjectClipPath();
   void SetClipPath(TPSGraphicState& AGraphicState, TGraphicClipMode AClipMode);

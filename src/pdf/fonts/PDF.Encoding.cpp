@@ -484,6 +484,28 @@ size_t AppendUnits(UnicodeString& AText, size_t ALength, std::u16string_view AUn
   return ALength + AUnits.size();
 }
 
+// Writes the codes from AFrom on that have no entry or an ASCII character of their own, which none
+// of the mapping's tests changes without a /ToUnicode map, up to the first other code: its index.
+// A loop of its own, as the whole mapping keeps too much at hand for these codes to stay in registers.
+size_t WritePlainCodes(std::u16string_view ACodes, size_t AFrom, std::span<TPdfCharsetEntry* const> ADirect,
+                       char16_t* AOut, size_t& ALength) {
+  size_t length = ALength, i = AFrom;
+  for (; i < ACodes.size(); ++i) {
+    const char16_t unit = ACodes[i];
+    if (unit >= ADirect.size()) break;
+    const TPdfCharsetEntry* entry = ADirect[unit];
+    if (!entry) {
+      AOut[length++] = unit;
+      continue;
+    }
+    const int32_t unicode = entry->GetUniCode();
+    if (!IsAscii(unicode) || !entry->GetLigatures().empty()) break;
+    AOut[length++] = static_cast<char16_t>(unicode);
+  }
+  ALength = length;
+  return i;
+}
+
 }  // namespace
 
 UnicodeString TPdfEncoding::MappedCodeStringToUnicodeString(const UnicodeString& MappedCodeStr,
@@ -507,6 +529,8 @@ UnicodeString TPdfEncoding::MappedCodeStringToUnicodeString(const UnicodeString&
   // Without a /ToUnicode map only a glyph of no character value can give no text.
   const bool toUnicodeMap = FPdfToUniCodeMap != nullptr;
   for (size_t i = 0; i < codes.size(); ++i) {
+    // Most codes are an ASCII character of their own.
+    if (!toUnicodeMap && (i = WritePlainCodes(codes, i, direct, out, length)) == codes.size()) break;
     const char16_t unit = codes[i];
     const TPdfCharsetEntry* entry = unit < direct.size() ? direct[unit] : FUnicodeHashtable.LookupEntry(unit);
     if (!entry) {
@@ -514,7 +538,6 @@ UnicodeString TPdfEncoding::MappedCodeStringToUnicodeString(const UnicodeString&
       continue;
     }
     const int32_t unicode = entry->GetUniCode();
-    // Most codes are an ASCII character of their own, which none of the tests below changes.
     if (IsAscii(unicode) && !toUnicodeMap && entry->GetLigatures().empty()) {
       out[length++] = static_cast<char16_t>(unicode);
       continue;

@@ -40,6 +40,55 @@ TEST_F(DeviceText, RenderModesDecideWhichGlyphsBecomeItemsAndClippingGlyphs) {
   }
 }
 
+// The render mode holds for one string; the next string may show its glyphs otherwise.
+TEST_F(DeviceText, EveryStringTakesTheRenderModeOfItsOwn) {
+  BeginPage();
+  SetFont(nullptr, 10);
+  for (const int32_t mode : {3, 0, 7, 4}) {
+    State->SetTextRender(mode);
+    Device.BeginString(*State);
+    Draw(20, 50, 'A');
+    Draw(30, 50, 'B');
+    Device.EndString(*State);
+  }
+  Device.EndText(*State);
+  EXPECT_EQ(Chars().GetCount(), 4);
+  ASSERT_EQ(Objects().FClipPathList->GetCount(), 1);
+  EXPECT_EQ(Objects().FClipPathList->GetItem(0)->GetClipPathType(), TPdfClipPathType::cptText);
+}
+
+// A glyph after a space glyph starts a word when it stands on the space's line, along the turned
+// baseline, and not before the space.
+TEST_F(DeviceText, AGlyphFollowsASpaceOnItsLineAndNotBeforeIt) {
+  struct TCase {
+    const char* Name;
+    double B, C;  // the text matrix is (A B C A) with A = 1 - |B|
+    double X, Y;  // the glyph after the space at (50, 50)
+    bool Follows;
+  };
+  const TCase cases[] = {
+      {"upright, after", 0, 0, 56, 50, true},       {"upright, just before", 0, 0, 49.95, 50, true},
+      {"upright, before", 0, 0, 49, 50, false},     {"upright, a line up", 0, 0, 56, 54, false},
+      {"turned, after", 1, -1, 50, 56, true},       {"turned, before", 1, -1, 50, 44, false},
+      {"turned, beside", 1, -1, 56, 50, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    BeginPage();
+    const double a = 1 - std::fabs(c.B);
+    State->SetTextMatrix(a, c.B, c.C, a, 0, 0);
+    SetFont(nullptr, 10);
+    Device.BeginString(*State);
+    Draw(40, 50, 'A');
+    Draw(50, 50, ' ');
+    Draw(c.X, c.Y, 'B');
+    Device.EndString(*State);
+    ASSERT_EQ(Chars().GetCount(), 2);
+    EXPECT_FALSE(Chars().GetText(0)->FFollowsSpace);
+    EXPECT_EQ(Chars().GetText(1)->FFollowsSpace, c.Follows);
+  }
+}
+
 TEST_F(DeviceText, WithoutAFontTheBoxStandsOn905And212) {
   BeginPage();
   SetFont(nullptr, 10);
