@@ -210,43 +210,25 @@ TEST(TextList, LinesDrawnOutOfOrderAndInPieces) {
 }
 
 // Along a line by the left edge: a line drawn right to left, lines drawn in order, and two items alike
-// in line, left edge and z-order, which the quicksort orders.
+// in line, left edge and z-order, which the quicksort orders. Offsets one apart share a line, and beyond
+// 180 degrees the offsets run downwards, whichever way the items were drawn.
 TEST(TextList, RotationInfoOrderAlongLines) {
   struct Case {
     const char* name;
     std::vector<TCharSpec> items;
     std::u16string expected;
+    std::vector<int32_t> lines;  // not compared when empty
   };
   const Case cases[] = {
       {"drawn right to left", {{u"c", 20, 6, 12, 20, 0}, {u"b", 10, 6, 12, 20, 1}, {u"a", 0, 6, 12, 20, 2}},
-       u"a|b|c|"},
+       u"a|b|c|", {}},
       {"lines in order",
        {{u"a", 0, 6, 12, 20, 0}, {u"b", 10, 6, 12, 20, 1}, {u"c", 0, 6, 12, 34, 2}, {u"d", 10, 6, 12, 34, 3}},
-       u"a|b|c|d|"},
+       u"a|b|c|d|", {}},
       {"a line drawn again on its first piece",
        {{u"a", 0, 6, 12, 20, 0}, {u"c", 20, 6, 12, 20, 1}, {u"x", 0, 6, 12, 34, 2}, {u"b", 10, 6, 12, 20, 3}},
-       u"a|b|c|x|"},
-      {"two items alike", {{u"x", 0, 6, 12, 20, 0}, {u"y", 0, 6, 12, 20, 0}}, u"y|x|"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TTextListBuilder b;
-    for (const TCharSpec& item : c.items) b.Add(item);
-    b.List.FillRotationInfo();
-    EXPECT_EQ(JoinedTexts(b.List), c.expected);
-  }
-}
-
-// Items drawn in the order of the sort keep it and get the lines the sort's would: offsets one apart
-// share a line, and beyond 180 degrees the offsets run downwards.
-TEST(TextList, RotationInfoLinesOfItemsInAndOutOfOrder) {
-  struct Case {
-    const char* name;
-    std::vector<TCharSpec> items;
-    std::u16string expected;
-    std::vector<int32_t> lines;
-  };
-  const Case cases[] = {
+       u"a|b|c|x|", {}},
+      {"two items alike", {{u"x", 0, 6, 12, 20, 0}, {u"y", 0, 6, 12, 20, 0}}, u"y|x|", {}},
       {"offsets straddling a whole number",
        {{u"a", 0, 6, 12, 99.9, 0}, {u"b", 10, 6, 12, 100.2, 1}, {u"c", 0, 6, 12, 114, 2}},
        u"a|b|c|",
@@ -263,6 +245,7 @@ TEST(TextList, RotationInfoLinesOfItemsInAndOutOfOrder) {
     for (const TCharSpec& item : c.items) b.Add(item);
     b.List.FillRotationInfo();
     EXPECT_EQ(JoinedTexts(b.List), c.expected);
+    if (c.lines.empty()) continue;
     std::vector<int32_t> lines;
     for (int32_t i = 0; i < b.List.GetCount(); ++i) lines.push_back(b.List.GetText(i)->FRotationInfo->FLineID);
     EXPECT_EQ(lines, c.lines);
