@@ -1,7 +1,9 @@
 #include "Graphic.Elements.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -321,19 +323,19 @@ bool ForEachCloseRun(It ABegin, It AEnd, double ATolerance, bool AWithin, const 
 // Where the first edges fall into runs each narrower than 0.01 and at least 0.01 from the next, the
 // second edges within such a run into runs each within 0.01 and more than 0.01 from the next, and the
 // items of one such run differ in z-order, CompareCoordinates is a strict total order: its one sorted
-// arrangement is the quicksort's too. False, leaving the keys as they were, when the edges do not allow it.
-bool SortByEdgeRuns(std::vector<TEdgeKey>& AKeys, bool AFirstAscending, bool ASecondAscending) {
+// arrangement is the quicksort's too. False when the edges do not allow it; the keys are then left in
+// some order of their own.
+bool SortByEdgeRuns(std::span<TEdgeKey> AKeys, bool AFirstAscending, bool ASecondAscending) {
   const double firstSign = AFirstAscending ? 1 : -1, secondSign = ASecondAscending ? 1 : -1;
   const auto first = [firstSign](const TEdgeKey& k) { return firstSign * k.First; };
   const auto second = [secondSign](const TEdgeKey& k) { return secondSign * k.Second; };
   for (const TEdgeKey& k : AKeys)
     if (!std::isfinite(k.First) || !std::isfinite(k.Second)) return false;
-  std::vector<TEdgeKey> sorted = AKeys;
   const auto byValue = [](const auto& value) {
     return [&value](const TEdgeKey& a, const TEdgeKey& b) { return value(a) < value(b); };
   };
-  std::sort(sorted.begin(), sorted.end(), byValue(first));
-  using It = std::vector<TEdgeKey>::iterator;
+  std::sort(AKeys.begin(), AKeys.end(), byValue(first));
+  using It = std::span<TEdgeKey>::iterator;
   const auto distinctZOrders = [](It begin, It end) {
     if (std::next(begin) == end) return true;
     std::sort(begin, end, [](const TEdgeKey& a, const TEdgeKey& b) { return a.Item->GetZOrder() < b.Item->GetZOrder(); });
@@ -346,9 +348,16 @@ bool SortByEdgeRuns(std::vector<TEdgeKey>& AKeys, bool AFirstAscending, bool ASe
     std::sort(begin, end, byValue(second));
     return ForEachCloseRun(begin, end, 0.01, true, second, distinctZOrders);
   };
-  if (!ForEachCloseRun(sorted.begin(), sorted.end(), 0.01, false, first, bySecond)) return false;
-  AKeys = std::move(sorted);
-  return true;
+  return ForEachCloseRun(AKeys.begin(), AKeys.end(), 0.01, false, first, bySecond);
+}
+
+// The keys of the items in their order: the rectangles are taken once.
+void FillEdgeKeys(std::span<TEdgeKey> AKeys, const std::vector<TCustomGraphic*>& AItems, double TPdfRect::*AFirst,
+                  double TPdfRect::*ASecond) {
+  for (size_t i = 0; i < AItems.size(); ++i) {
+    const TPdfRect r = AItems[i]->GetDimRect();
+    AKeys[i] = {r.*AFirst, r.*ASecond, AItems[i]};
+  }
 }
 
 }  // namespace
@@ -356,17 +365,23 @@ bool SortByEdgeRuns(std::vector<TEdgeKey>& AKeys, bool AFirstAscending, bool ASe
 void SortItemsByEdges(std::vector<TCustomGraphic*>& AItems, double TPdfRect::*AFirst, bool AFirstAscending,
                       double TPdfRect::*ASecond, bool ASecondAscending) {
   if (AItems.size() < 2) return;
-  std::vector<TEdgeKey> keys;
-  keys.reserve(AItems.size());
-  for (TCustomGraphic* item : AItems) {
-    const TPdfRect r = item->GetDimRect();
-    keys.push_back({r.*AFirst, r.*ASecond, item});
-  }
-  if (!SortByEdgeRuns(keys, AFirstAscending, ASecondAscending))
-    QuickSortItems(keys, 0, static_cast<int32_t>(keys.size()) - 1, [=](const TEdgeKey& a, const TEdgeKey& b) {
+  // Most lists sorted so are a few neighbours of one item: their keys stay off the heap.
+  constexpr size_t kOnStack = 32;
+  std::array<TEdgeKey, kOnStack> onStack;
+  std::vector<TEdgeKey> onHeap(AItems.size() > kOnStack ? AItems.size() : 0);
+  const std::span<TEdgeKey> keys = onHeap.empty() ? std::span<TEdgeKey>(onStack.data(), AItems.size())
+                                                  : std::span<TEdgeKey>(onHeap);
+  FillEdgeKeys(keys, AItems, AFirst, ASecond);
+  if (!SortByEdgeRuns(keys, AFirstAscending, ASecondAscending)) {
+    // The quicksort's result depends on the order it starts from: the items' own.
+    std::vector<TEdgeKey> quick(AItems.size());
+    FillEdgeKeys(quick, AItems, AFirst, ASecond);
+    QuickSortItems(quick, 0, static_cast<int32_t>(quick.size()) - 1, [=](const TEdgeKey& a, const TEdgeKey& b) {
       return CompareCoordinates(a.First - b.First, a.Second - b.Second, AFirstAscending, ASecondAscending, a.Item,
                                 b.Item);
     });
+    std::copy(quick.begin(), quick.end(), keys.begin());
+  }
   for (size_t i = 0; i < keys.size(); ++i) AItems[i] = keys[i].Item;
 }
 

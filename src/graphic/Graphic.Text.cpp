@@ -312,7 +312,8 @@ void TPdfText::SetFreeTextAnnotProperties(const UnicodeString& AText, const Unic
 }
 
 TPdfText::TPdfText(TPdfText& ASource)
-    : FBulletType(ASource.FBulletType),
+    : TCustomGraphic(),  // its values come from AssignBaseFrom below
+      FBulletType(ASource.FBulletType),
       FIsLineStart(ASource.FIsLineStart),
       FFollowsSpace(ASource.FFollowsSpace),
       FAttributeEnds(ASource.FAttributeEnds),

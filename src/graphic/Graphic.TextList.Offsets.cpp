@@ -1,6 +1,5 @@
 // Superscripts, subscripts and initials: items set off the baseline join their neighbours.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -210,30 +209,6 @@ class TPartnerIndex {
 // Not larger than T by more than a point: such a neighbour does not keep T off its own baseline.
 bool NotLargerThan(const TPdfText* x, const TPdfText* t) { return x->FFontSize - t->FFontSize <= 1.0; }
 
-// The items in the order SortItemsByEdges gives them by left, then top edges, where their left edges
-// lie at least 0.01 apart, as those of one line's words do: then the left edges alone decide, and the
-// one order they allow is taken here without the general sort. False, the items left as they were,
-// otherwise.
-bool SortByDistinctLeftEdges(std::vector<TCustomGraphic*>& AItems) {
-  struct TLeftKey {
-    double Left;
-    TCustomGraphic* Item;
-  };
-  std::array<TLeftKey, 32> keys;
-  if (AItems.size() < 2) return true;
-  if (AItems.size() > keys.size()) return false;
-  const auto end = keys.begin() + static_cast<std::ptrdiff_t>(AItems.size());
-  for (size_t k = 0; k < AItems.size(); ++k) {
-    keys[k] = {static_cast<TPdfText*>(AItems[k])->GetDimRect().Left, AItems[k]};
-    if (!std::isfinite(keys[k].Left)) return false;
-  }
-  std::sort(keys.begin(), end, [](const TLeftKey& a, const TLeftKey& b) { return a.Left < b.Left; });
-  for (auto k = keys.begin() + 1; k < end; ++k)
-    if (!(k->Left - std::prev(k)->Left >= 0.01)) return false;
-  for (size_t k = 0; k < AItems.size(); ++k) AItems[k] = keys[k].Item;
-  return true;
-}
-
 // AOnlyLargerCount: T continues on its baseline unless a larger neighbour comes first, so only when
 // one of the candidates is larger do the neighbours count; none are found otherwise.
 void FindOffsetNeighbours(TOffsetTopIndex& Index, int32_t Position, TPdfText* t, bool AOnlyLargerCount, TPdfText*& P,
@@ -244,7 +219,7 @@ void FindOffsetNeighbours(TOffsetTopIndex& Index, int32_t Position, TPdfText* t,
         return NotLargerThan(static_cast<const TPdfText*>(x), t);
       }))
     return;
-  if (!SortByDistinctLeftEdges(candidates)) SortItemsByEdges(candidates, &TPdfRect::Left, true, &TPdfRect::Top, true);
+  SortItemsByEdges(candidates, &TPdfRect::Left, true, &TPdfRect::Top, true);
   for (size_t c = 0; c < candidates.size(); ++c) {
     TPdfText* x = static_cast<TPdfText*>(candidates[c]);
     if (x->FBounds.Left < t->FBounds.Left) {

@@ -3,6 +3,8 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include "PDF.Encoding.h"
 #include "PDF.GlyphNames.h"
@@ -214,8 +216,14 @@ void TPdfEncoding::GetStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const {
                        : FStandardFontName == u"ZapfDingbats" ? 2
                        : FIsSymbolFontEncoding                ? 3
                                                               : 0;
-  RememberedStandardFontUnicodes({&FEncodingArray, rule, &FFallbackUnicodes}, U, D,
-                                 [this](TCodeTable& AU, TCodeTable& AD) { NameStandardFontUnicodes(AU, AD); });
+  using TNaming = std::pair<uint8_t, TCodeTable>;  // the rule and the fallback values
+  using TNamed = std::pair<TCodeTable, TCodeTable>;
+  static TLastForGlyphNames<TNaming, TNamed> last;
+  std::tie(U, D) = last.Get(FEncodingArray, {rule, FFallbackUnicodes}, [this] {
+    TNamed named;
+    NameStandardFontUnicodes(named.first, named.second);
+    return named;
+  });
 }
 
 void TPdfEncoding::NameStandardFontUnicodes(TCodeTable& U, TCodeTable& D) const {

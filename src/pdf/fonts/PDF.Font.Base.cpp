@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 #include "PDF.StandardFonts.h"
 #include "fonts/Font.FindFont.h"
@@ -60,28 +59,6 @@ TCodeWidths Base14CodeWidths(const TPdfBuiltInFont& AFont, const TStringArray& A
   }
   return widths;
 }
-
-// The widths by code for the last standard font and names asked: a document that gives every page its
-// own copy of a standard font asks the same again and again, and a look-up by name per code is slow.
-class TLastBase14Widths {
- public:
-  TCodeWidths Get(const TPdfBuiltInFont& AFont, const TStringArray& AEncoding) {
-    const std::lock_guard<std::mutex> lock(FGuard);
-    if (FFont != &AFont || !SameGlyphNames(FNames, AEncoding)) {
-      FFont = nullptr;
-      FWidths = Base14CodeWidths(AFont, AEncoding);
-      FNames.Assign(AEncoding);
-      FFont = &AFont;
-    }
-    return FWidths;
-  }
-
- private:
-  std::mutex FGuard;
-  const TPdfBuiltInFont* FFont = nullptr;  // the standard fonts live as long as the program
-  TStringArray FNames{256};
-  TCodeWidths FWidths{};
-};
 
 bool BaseFontIsHex(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 
@@ -386,8 +363,9 @@ void TPdfDictBaseFont::LoadBase14FontWidths(const UnicodeString& ABase14Fontname
   const TPdfBuiltInFont* font = BuiltInFonts().BuiltInFontByName(ABase14Fontname);
   if (!font) return;
   if (AWidths.GetCount() < 256) AWidths.SetCount(256);
-  static TLastBase14Widths last;
-  const TCodeWidths widths = last.Get(*font, AEncoding);
+  // Keyed by the font itself: the standard fonts live as long as the program.
+  static TLastForGlyphNames<const TPdfBuiltInFont*, TCodeWidths> last;
+  const TCodeWidths widths = last.Get(AEncoding, font, [&] { return Base14CodeWidths(*font, AEncoding); });
   for (int32_t code = 0; code < 256; ++code) AWidths.SetItem(code, widths[static_cast<size_t>(code)]);
 }
 

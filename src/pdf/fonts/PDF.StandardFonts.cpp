@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -238,26 +237,6 @@ bool SameGlyphNames(const TStringArray& A, const TStringArray& B) {
     if (a.size() != b.size() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) != 0) return false;
   }
   return true;
-}
-
-void RememberedStandardFontUnicodes(const TStandardFontNaming& ANaming, TCodeValues& U, TCodeValues& D,
-                                    const std::function<void(TCodeValues&, TCodeValues&)>& AName) {
-  static std::mutex guard;
-  static bool valid = false;
-  static TStringArray names;
-  static uint8_t rule = 0;
-  static TCodeValues fallback{}, unicodes{}, display_codes{};
-  const std::lock_guard<std::mutex> lock(guard);
-  if (!valid || rule != ANaming.Rule || fallback != *ANaming.Fallback || !SameGlyphNames(names, *ANaming.Names)) {
-    valid = false;
-    AName(unicodes, display_codes);
-    names.Assign(*ANaming.Names);
-    rule = ANaming.Rule;
-    fallback = *ANaming.Fallback;
-    valid = true;
-  }
-  U = unicodes;
-  D = display_codes;
 }
 
 }  // namespace vl

@@ -3,8 +3,8 @@
 // predefined simple-font encodings.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -90,17 +90,31 @@ const TPdfBuiltInFonts& BuiltInFonts();
 // a standard font is checked against all 256 of them for every font.
 bool SameGlyphNames(const TStringArray& A, const TStringArray& B);
 
-using TCodeValues = std::array<int32_t, 256>;
-// What names the Unicode values and display codes of a standard font without a map of its own.
-struct TStandardFontNaming {
-  const TStringArray* Names;
-  uint8_t Rule;  // which rule names the values
-  const TCodeValues* Fallback;
+// What was made for the last glyph names and key asked, made again only for others: a document that
+// gives every page its own copy of a standard font asks the same again and again, and a look-up by
+// name per code is slow.
+template <typename TKey, typename TValue>
+class TLastForGlyphNames {
+ public:
+  template <typename Make>
+  TValue Get(const TStringArray& ANames, const TKey& AKey, const Make& AMake) {
+    const std::lock_guard<std::mutex> lock(FGuard);
+    if (!FValid || !(FKey == AKey) || !SameGlyphNames(FNames, ANames)) {
+      FValid = false;
+      FValue = AMake();
+      FNames.Assign(ANames);
+      FKey = AKey;
+      FValid = true;
+    }
+    return FValue;
+  }
+
+ private:
+  std::mutex FGuard;
+  bool FValid = false;
+  TStringArray FNames{256};
+  TKey FKey{};
+  TValue FValue{};
 };
-// The values and codes by code, named by AName only when the naming differs from the last one asked:
-// a document that gives every page its own copy of a standard font asks the same again and again, and
-// a look-up by name per code is slow.
-void RememberedStandardFontUnicodes(const TStandardFontNaming& ANaming, TCodeValues& U, TCodeValues& D,
-                                    const std::function<void(TCodeValues&, TCodeValues&)>& AName);
 
 }  // namespace vl

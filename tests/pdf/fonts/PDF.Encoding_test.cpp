@@ -162,7 +162,7 @@ TEST(Encoding, StandardFontValuesAfterAFontOfTheSameNames) {
     std::u16string_view StandardName = u"Helvetica";
     const TEncodingNames* Names = &WinAnsiEncodingNames;
     bool SymbolEncoding = false;
-    std::optional<int32_t> FallbackAt200;  // code 200 named "xyzzy", which no name list knows
+    std::optional<int32_t> FallbackAt200 = std::nullopt;  // code 200 named "xyzzy", which no name list knows
     const char* ToUnicode = nullptr;
   };
   using TValues = std::vector<std::pair<int32_t, int32_t>>;
