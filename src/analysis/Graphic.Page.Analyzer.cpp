@@ -42,6 +42,8 @@ TPdfGroupType AnalyzerGroupType(TPdfCustomGroupRegion* AGroup) {
   return AGroup ? AGroup->FGroupType : TPdfGroupType::grtNone;
 }
 
+bool IsThumbnailPage(const TGraphicPage& APage) { return APage.GetOutputFormat() == TPdfOutputFormat::ofThumb; }
+
 }  // namespace
 
 TGraphicPageAnalyzer::TGraphicPageAnalyzer()
@@ -56,6 +58,9 @@ void TGraphicPageAnalyzer::SetPage(TGraphicPage& Value) {
   FSegmentList->SetGraphicPage(&Value);
   FSegmentList->SetPageRotation(Value.GetRotation());
   FPageTransparencyGroup = nullptr;
+  // They must not view the regions of a page that is gone.
+  FPreviewRegionList.Clear();
+  FPreviewOutputList.Clear();
   TPdfGroupList& groups = *Value.GetGraphicObjects()->FGroupList;
   if (groups.GetCount() == 0) return;
   groups.SortZOrder();
@@ -154,11 +159,13 @@ TPageColumns TGraphicPageAnalyzer::GetZOrderColumns(int32_t AZOrderGroup) const 
 }
 
 void TGraphicPageAnalyzer::CalcRegions() {
-  if (BuildRegions()) Editor_InsertDuplicates();
+  if (BuildRegions() && Editor_InsertDuplicates() && IsThumbnailPage(*FPage)) FillPreviewList(FPreviewRegionList, false);
 }
 
 bool TGraphicPageAnalyzer::BuildRegions() {
   if (!FProgress->RaiseProgressDetailEvent(0) || FSegmentList->GetCount() == 0) return false;
+  Editor_RemoveGroupsFromTables();
+  if (FSegmentList->GetCount() == 0) return FProgress->RaiseProgressDetailEvent(0);
   FSegmentList->SortZOrder();
   const bool background = FSegmentList->GetList(0)->GetOutputType() == TOutputType::otBackground;
   const int32_t count = FSegmentList->GetCount();
@@ -185,6 +192,26 @@ bool TGraphicPageAnalyzer::BuildRegions() {
   }
   FProgress->RaiseStatusDetailEvent({});
   return FProgress->RaiseProgressDetailEvent(0);
+}
+
+// A table segment stops being a group, and the placeholder of its group in another segment goes away.
+void TGraphicPageAnalyzer::Editor_RemoveGroupsFromTables() {
+  if (FIsTagAnalyze) return;
+  for (int32_t s = FSegmentList->GetCount() - 1; s >= 0; --s) {
+    TPdfCustomSegment& segment = *FSegmentList->GetList(s);
+    if (segment.FBase == TSegmentBase::sbTagged) continue;
+    for (int32_t i = segment.GetCount() - 1; i >= 0; --i) {
+      TPdfSegmentGroupRegion* placeholder = AsSegmentGroup(segment.GetList(i));
+      if (placeholder && RemoveGroupFromTableSegment(*placeholder)) FSegmentList->DeleteListItem(segment, i);
+    }
+    if (segment.GetCount() == 0) FSegmentList->DeleteItem(s);
+  }
+}
+
+bool TGraphicPageAnalyzer::RemoveGroupFromTableSegment(TPdfCustomGroupRegion& APlaceholder) {
+  TPdfCustomSegment* owner = FSegmentList->FindGroupSegment(&APlaceholder);
+  return owner && owner->GetOutputType() == TOutputType::otTable &&
+         TPdfSegmentList::DropGroupRegion(*owner, *FPage->GetGraphicObjects()->FGroupList);
 }
 
 std::unique_ptr<TCustomGraphicRegion> TGraphicPageAnalyzer::RegionOverItems(TCustomGraphicList& AItems) {
@@ -293,10 +320,43 @@ void TGraphicPageAnalyzer::FinalizeOutput() {
     BuildColumnRegions();
   else
     objects.FRegionList->ShiftRegionsToParent(objects.FGroupList->GetCount());
+  if (!FIsTagAnalyze) objects.FRegionList->ReplaceSegmentRegions();
   if (!Editor_InsertInvisibleObjects()) return;
   objects.InsertTextAnnotations();
   SortRegions();
   AssignPageTransparencyGroup();
+  if (!IsThumbnailPage(*FPage)) return;
+  FillPreviewList(FPreviewRegionList, true);
+  FillPreviewList(FPreviewOutputList, false);
+}
+
+void TGraphicPageAnalyzer::FillPreviewList(TCustomGraphicList& AList, bool ADissolveColumns) {
+  if (Aborted()) return;
+  AList.Clear();
+  TCustomGraphicRegionList& regions = *FPage->GetGraphicObjects()->FRegionList;
+  for (int32_t i = 0; i < regions.GetCount(); ++i) {
+    TCustomGraphicRegion* region = regions.GetList(i);
+    if (auto* columns = ADissolveColumns ? dynamic_cast<TPdfColumnRegion*>(region) : nullptr) {
+      DissolveColumnRegionRec(AList, *columns);
+    } else {
+      region->SortZOrder();
+      AList.Add(region);
+    }
+  }
+  AList.SortZOrder();
+}
+
+void TGraphicPageAnalyzer::DissolveColumnRegionRec(TCustomGraphicList& AList, TPdfColumnRegion& AColumns) {
+  const auto take = [&AList](TCustomGraphicList& AItems) {
+    for (TCustomGraphic* item : AItems.FList) {
+      if (auto* nested = dynamic_cast<TPdfColumnRegion*>(item))
+        DissolveColumnRegionRec(AList, *nested);
+      else
+        AList.Add(item);
+    }
+  };
+  take(AColumns);
+  for (const auto& column : AColumns.FColumnItems.FColList) take(*column->FContent);
 }
 
 void TGraphicPageAnalyzer::SortRegions() {

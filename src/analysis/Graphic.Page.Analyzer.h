@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "analysis/PageColumn.h"
+#include "graphic/Graphic.Elements.h"
 #include "platform/ExportTypes.h"
 #include "platform/PdfProgress.h"
 
@@ -15,9 +16,8 @@ class TGraphicPage;
 class TPdfSegmentList;
 class TPdfCustomSegment;
 class TTransparencyGroupRegion;
-class TCustomGraphicList;
-class TCustomGraphicRegion;
-struct TPdfRect;
+class TPdfCustomGroupRegion;
+class TPdfColumnRegion;
 
 class TGraphicPageAnalyzer {
  public:
@@ -36,6 +36,10 @@ class TGraphicPageAnalyzer {
   TTransparencyGroupRegion* GetPageTransparencyGroup() const { return FPageTransparencyGroup; }
   TPdfSegmentList& GetSegments() const { return *FSegmentList; }
   const TPageColumns& GetTextColumns() const { return FPageColumns; }
+  // For thumbnails: the page's regions, and those with the column regions dissolved, by z-order.
+  // They view the regions of the page last analysed.
+  const TCustomGraphicList& GetPreviewRegionList() const { return FPreviewRegionList; }
+  const TCustomGraphicList& GetPreviewOutputList() const { return FPreviewOutputList; }
 
   // The page columns of the page itself that stand within the rectangle.
   TPageColumns GetDimRectColumns(const TPdfRect& ARect) const;
@@ -46,6 +50,8 @@ class TGraphicPageAnalyzer {
   void CreateSegments(bool Tagged);
   void ClassifySegments(bool Tagged);
   bool BuildRegions();
+  void Editor_RemoveGroupsFromTables();
+  bool RemoveGroupFromTableSegment(TPdfCustomGroupRegion& APlaceholder);
   void BuildColumnRegions();
   void GraphicsToColumnRegions(TCustomGraphicList& AList, int32_t AZOrderGroup);
   bool Editor_InsertDuplicates();
@@ -60,6 +66,8 @@ class TGraphicPageAnalyzer {
   void SortRegionRec(TCustomGraphicRegion& ARegion);
   void SortList(TCustomGraphicList& AList);
   void AssignPageTransparencyGroup();
+  void FillPreviewList(TCustomGraphicList& AList, bool ADissolveColumns);
+  static void DissolveColumnRegionRec(TCustomGraphicList& AList, TPdfColumnRegion& AColumns);
 
   TGraphicPage* FPage = nullptr;  // not owned
   TTransparencyGroupRegion* FPageTransparencyGroup = nullptr;  // lives in the page's group list
@@ -67,6 +75,8 @@ class TGraphicPageAnalyzer {
   std::shared_ptr<IPdfProgress> FProgress;
   std::unique_ptr<TPdfSegmentList> FSegmentList;
   TPageColumns FPageColumns;
+  TCustomGraphicList FPreviewRegionList;
+  TCustomGraphicList FPreviewOutputList;
 };
 
 }  // namespace vl

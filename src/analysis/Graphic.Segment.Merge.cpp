@@ -1,6 +1,7 @@
 // Segment merges: after a tagged build, after an untagged build (header and footer runs, text
 // segments side by side or one below the other, interleaved and overlapping drawing orders) and
 // after classification (neighbouring tables).
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/Graphic.Page.h"
@@ -137,6 +138,38 @@ bool TPdfSegmentList::DeleteGroupFromSegment(TCustomGraphicList& List, TPdfCusto
     }
   }
   return false;
+}
+
+namespace {
+
+TSegmentExtractionType GroupExtractionType(TPdfCustomGroupRegion* group) {
+  return group->FGroupType == TPdfGroupType::grtSegment ? static_cast<TPdfSegmentGroupRegion*>(group)->FExtractionType
+                                                        : TSegmentExtractionType::setNone;
+}
+
+bool GroupMatchesPlaceholder(TPdfCustomGroupRegion* group, TPdfCustomGroupRegion* placeholder) {
+  return group != nullptr && group->FGroupType == placeholder->FGroupType &&
+         group->GetZOrder() == placeholder->GetZOrder() &&
+         (group->FGroupType != TPdfGroupType::grtSegment ||
+          GroupExtractionType(group) == GroupExtractionType(placeholder));
+}
+
+}  // namespace
+
+TPdfCustomSegment* TPdfSegmentList::FindGroupSegment(TPdfCustomGroupRegion* Placeholder) const {
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    TPdfCustomSegment* segment = GetList(i);
+    if (GroupMatchesPlaceholder(segment->FGroupRegion, Placeholder)) return segment;
+  }
+  return nullptr;
+}
+
+bool TPdfSegmentList::DropGroupRegion(TPdfCustomSegment& Owner, TPdfGroupList& Groups) {
+  const auto it = std::find(Groups.FList.begin(), Groups.FList.end(), Owner.FGroupRegion);
+  if (it == Groups.FList.end()) return false;
+  Owner.AssignGroupRegion(nullptr);
+  Groups.DeleteItem(static_cast<int32_t>(it - Groups.FList.begin()));
+  return true;
 }
 
 void TPdfSegmentList::TakeOverItems(TPdfCustomSegment& Target, TPdfCustomSegment& Source) {

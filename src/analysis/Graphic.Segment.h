@@ -171,6 +171,12 @@ class TPdfSegmentList : public TCustomGraphicList {
   void MergeTableSegments();
   void DeleteListItem(TCustomGraphicList& List, int32_t AIndex);
   bool DeleteGroupFromSegment(TCustomGraphicList& List, TPdfCustomGroupRegion* Group);
+  // The first segment whose group the placeholder stands for: the same kind and z-order and, for
+  // segment groups, the same extraction type. Null when there is none.
+  TPdfCustomSegment* FindGroupSegment(TPdfCustomGroupRegion* Placeholder) const;
+  // The owner's group leaves it and the page's groups, which free it; false, with nothing changed,
+  // when the group is not among the page's groups.
+  static bool DropGroupRegion(TPdfCustomSegment& Owner, TPdfGroupList& Groups);
 
   // Classify indicators.
   void SetClassifyIndicators();

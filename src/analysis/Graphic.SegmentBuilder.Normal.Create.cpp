@@ -28,20 +28,6 @@ bool IsPlaceholder(TCustomGraphic* item) {
   return IsGroupOfType(item, TPdfGroupType::grtSegment) || IsGroupOfType(item, TPdfGroupType::grtVector);
 }
 
-TSegmentExtractionType GroupExtractionType(TPdfCustomGroupRegion* group) {
-  return group->FGroupType == TPdfGroupType::grtSegment ? static_cast<TPdfSegmentGroupRegion*>(group)->FExtractionType
-                                                        : TSegmentExtractionType::setNone;
-}
-
-// The placeholder and the group it was cloned from agree in kind, z-order and, for segment
-// groups, in extraction type.
-bool GroupMatchesPlaceholder(TPdfCustomGroupRegion* group, TPdfCustomGroupRegion* placeholder) {
-  return group != nullptr && group->FGroupType == placeholder->FGroupType &&
-         group->GetZOrder() == placeholder->GetZOrder() &&
-         (group->FGroupType != TPdfGroupType::grtSegment ||
-          GroupExtractionType(group) == GroupExtractionType(placeholder));
-}
-
 bool IsWhitePath(TCustomGraphic* item) {
   return item->FGraphicType == TGraphicType::gtPath && static_cast<TPdfPath*>(item)->SameColor(0xFFFFFF);
 }
@@ -205,14 +191,6 @@ TSegmentExtractionType TNormalSegmentBuilder::VerifySegmentExtractionType(TPdfUn
   return path->FPathType == TPathType::ptFillStroke ? TSegmentExtractionType::setBorder : result;
 }
 
-TPdfCustomSegment* TNormalSegmentBuilder::FindGroupSegment(TPdfCustomGroupRegion* Placeholder) {
-  for (int32_t i = 0; i < FSegmentList->GetCount(); ++i) {
-    TPdfCustomSegment* segment = FSegmentList->GetList(i);
-    if (GroupMatchesPlaceholder(segment->FGroupRegion, Placeholder)) return segment;
-  }
-  return nullptr;
-}
-
 bool TNormalSegmentBuilder::RemoveGroupFromSegment(TCustomGraphic* Placeholder) {
   TPdfCustomGroupRegion* p = AsGroup(Placeholder);
   if (p == nullptr) return false;
@@ -220,15 +198,9 @@ bool TNormalSegmentBuilder::RemoveGroupFromSegment(TCustomGraphic* Placeholder) 
       p->FGroupType == TPdfGroupType::grtSegment ||
       (p->FGroupType == TPdfGroupType::grtVector && !static_cast<TPdfVectorGroupRegion*>(p)->FIsSmallPaths);
   if (!dissolvable) return false;
-  TPdfCustomSegment* owner = FindGroupSegment(p);
+  TPdfCustomSegment* owner = FSegmentList->FindGroupSegment(p);
   if (owner == nullptr) return true;
-  TPdfGroupList& groups = *FGraphicPage->FGraphicObjects->FGroupList;
-  TPdfCustomGroupRegion* group = owner->FGroupRegion;
-  const auto it = std::find(groups.FList.begin(), groups.FList.end(), group);
-  if (it == groups.FList.end()) return false;
-  owner->AssignGroupRegion(nullptr);
-  groups.DeleteItem(static_cast<int32_t>(it - groups.FList.begin()));
-  return true;
+  return TPdfSegmentList::DropGroupRegion(*owner, *FGraphicPage->FGraphicObjects->FGroupList);
 }
 
 void TNormalSegmentBuilder::VectorGroupGraphicsToSegment(TPdfUntaggedSegment* Segment) {

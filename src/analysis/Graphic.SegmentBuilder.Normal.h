@@ -157,8 +157,6 @@ class TNormalSegmentBuilder : public TCustomSegmentBuilder {
  private:
   // Removes the items at the places from FBuilderGraphics in one pass, keeping the order of the rest.
   void RemoveBuilderGraphics(const std::vector<int32_t>& Indices);
-  // The segment whose group the placeholder stands for, or null.
-  TPdfCustomSegment* FindGroupSegment(TPdfCustomGroupRegion* Placeholder);
   // One split of SplitAtGroups; the segment that took the rest, or null.
   TPdfUntaggedSegment* SplitAtGroupsOnce(TPdfUntaggedSegment* Segment);
   void DissolveLonePlaceholders(TPdfUntaggedSegment& Segment, int32_t Kept);

@@ -6,6 +6,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include "graphic/GroupRegions.h"
+
 namespace vl {
 
 namespace {
@@ -88,6 +90,15 @@ TPdfRect TColumnItem::GetGraphicRect(TGraphicType AGraphicType) const {
   return found ? r : TPdfRect{};
 }
 
+void TColumnItem::ReplaceSegmentRegions() {
+  TCustomGraphicRegion& content = *FContent;
+  content.SortGraphicType(TGraphicType::gtRegion);
+  for (int32_t index = content.GetCount() - 1; index >= 0; --index)
+    if (TPdfSegmentGroupRegion* group = AsSegmentGroup(content.GetList(index)))
+      ReplaceSegmentGroupAt(content, index, *group);
+  content.SortTopLeft();
+}
+
 TColumnItem* TColumnItems::GetColumn(int32_t Index) const {
   if (Index < 0 || Index >= GetCount()) throw std::out_of_range("column index out of bounds");
   return FColList[static_cast<size_t>(Index)].get();
@@ -143,6 +154,11 @@ std::unique_ptr<TCustomGraphic> TPdfColumnRegion::Clone() {
   for (TCustomGraphic* item : FList) copy->Add(item->Clone().release());
   for (const auto& column : FColumnItems.FColList) copy->FColumnItems.FColList.push_back(column->Clone());
   return copy;
+}
+
+void TPdfColumnRegion::ReplaceSegmentRegions() {
+  TCustomGraphicRegion::ReplaceSegmentRegions();
+  for (const auto& column : FColumnItems.FColList) column->ReplaceSegmentRegions();
 }
 
 std::unique_ptr<TCustomGraphicRegion> TPdfColumnRegion::AsCustomRegion() {

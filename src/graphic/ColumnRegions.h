@@ -19,6 +19,8 @@ class TColumnItem {
   // annotations of that type, nested regions included; -1 or the zero rectangle for none.
   int32_t GetGraphicZOrder(TGraphicType AGraphicType) const;
   TPdfRect GetGraphicRect(TGraphicType AGraphicType) const;
+  // The content's segment groups become plain regions; the content ends sorted by position.
+  void ReplaceSegmentRegions();
 
   double FLeft = 0;
   double FRight = 0;
@@ -49,6 +51,8 @@ class TPdfColumnRegion : public TCustomGraphicRegion {
   // A plain region of the own items followed by each column's items, last first; this region
   // keeps its column items with empty contents.
   std::unique_ptr<TCustomGraphicRegion> AsCustomRegion();
+  // Its own sub-regions, then those of every column.
+  void ReplaceSegmentRegions() override;
 
   TColumnItems FColumnItems;
   TPageColumns FColumnDefs;

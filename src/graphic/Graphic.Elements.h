@@ -386,6 +386,9 @@ class TCustomGraphicRegion : public TCustomGraphicList {
   using TCustomGraphicList::Assign;
   void Assign(TCustomGraphicRegion& Source);
   void ClearRegionContent();
+  // A plain or column region turns the segment groups among its sub-regions into plain regions,
+  // which it appends.
+  virtual void ReplaceSegmentRegions();
 
   TRegionType FRegionType = TRegionType::rtNone;
 };
@@ -407,6 +410,7 @@ class TCustomGraphicRegionList : public TCustomGraphicList {
   void SortByGroups();
   void GroupRegionsToParent();
   void NestedRegionsToParent();
+  void ReplaceSegmentRegions();
 
   // Group regions that no placeholder claimed, kept until the list is cleared.
   std::vector<std::unique_ptr<TCustomGraphic>> FUnclaimedGroups;

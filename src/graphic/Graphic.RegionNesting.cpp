@@ -164,6 +164,23 @@ void TCustomGraphicRegionList::Clear() {
   FUnclaimedGroups.clear();
 }
 
+void TCustomGraphicRegion::ReplaceSegmentRegions() {
+  if (FRegionType != TRegionType::rtNone && FRegionType != TRegionType::rtColumn) return;
+  SortGraphicType(TGraphicType::gtRegion);
+  for (int32_t index = 0; index < GetCount();) {
+    TCustomGraphic* item = GetList(index);
+    if (item->FGraphicType != TGraphicType::gtRegion) return;
+    if (TPdfSegmentGroupRegion* group = AsSegmentGroup(item))
+      ReplaceSegmentGroupAt(*this, index, *group);
+    else
+      ++index;
+  }
+}
+
+void TCustomGraphicRegionList::ReplaceSegmentRegions() {
+  for (int32_t i = 0; i < GetCount(); ++i) GetList(i)->ReplaceSegmentRegions();
+}
+
 void TCustomGraphicRegionList::ShiftRegionsToParent(int32_t AGroupCount) {
   if (AGroupCount > 0) GroupRegionsToParent();
   NestedRegionsToParent();

@@ -195,6 +195,20 @@ std::unique_ptr<TCustomGraphicRegion> TPdfSegmentGroupRegion::AsCustomRegion() {
   return region;
 }
 
+TPdfSegmentGroupRegion* AsSegmentGroup(TCustomGraphic* AItem) {
+  if (AItem->FGraphicType != TGraphicType::gtRegion ||
+      static_cast<TCustomGraphicRegion*>(AItem)->FRegionType != TRegionType::rtGroup)
+    return nullptr;
+  return dynamic_cast<TPdfSegmentGroupRegion*>(AItem);
+}
+
+void ReplaceSegmentGroupAt(TCustomGraphicList& AList, int32_t AIndex, TPdfSegmentGroupRegion& AGroup) {
+  AList.Add(AGroup.AsCustomRegion().release());
+  AList.FFreeObjects = true;
+  AList.DeleteItem(AIndex);
+  AList.FFreeObjects = false;
+}
+
 void TPdfVectorGroupRegion::Assign(TPdfVectorGroupRegion& Source) {
   TPdfCustomGroupRegion::Assign(Source);
   FIsVectorizedImage = Source.FIsVectorizedImage;

@@ -210,6 +210,12 @@ class TPdfSegmentGroupRegion : public TPdfCustomGroupRegion {
   std::unique_ptr<TCustomGraphic> DoClone() override { return CloneGroupWithElements(*this); }
 };
 
+// The item as a segment group; none for any other item.
+TPdfSegmentGroupRegion* AsSegmentGroup(TCustomGraphic* AItem);
+// Appends the plain region of the segment group at AIndex to AList and frees the emptied group; the
+// list owns none of its plain items afterwards.
+void ReplaceSegmentGroupAt(TCustomGraphicList& AList, int32_t AIndex, TPdfSegmentGroupRegion& AGroup);
+
 class TPdfVectorGroupRegion : public TPdfCustomGroupRegion {
  public:
   TPdfVectorGroupRegion() { FGroupType = TPdfGroupType::grtVector; }

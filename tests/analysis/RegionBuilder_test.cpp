@@ -5,6 +5,7 @@
 #include "analysis/Graphic.Page.Analyzer.h"
 #include "analysis/Graphic.Page.h"
 #include "analysis/Graphic.Segment.h"
+#include "graphic/ColumnRegions.h"
 #include "graphic/PageObjectsTestSupport.h"
 
 namespace vl {
@@ -178,6 +179,79 @@ TEST_F(RegionBuilding, ATableSegmentKeepsItsOwnColumnsApartAndHandsThemOn) {
     const bool joined = std::find(lines.begin(), lines.end(), u"Alphabetical0 Bibliography0") != lines.end();
     EXPECT_EQ(joined, type == TOutputType::otText);
     EXPECT_EQ(pageColumns.empty(), type == TOutputType::otText);
+  }
+}
+
+TEST_F(RegionBuilding, ATableSegmentStopsBeingAGroupAndThePlaceholderOfItsGroupGoesAway) {
+  const struct {
+    TOutputType Type;
+    bool WithText;  // the placeholder's segment holds a text besides
+  } cases[] = {{TOutputType::otTable, true}, {TOutputType::otTable, false}, {TOutputType::otText, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Type == TOutputType::otTable ? "table" : "text") + (c.WithText ? " with text" : ""));
+    TGraphicPage page;
+    page.InitPage({0, 0, 612, 792}, {0, 0, 612, 792}, true, 0, 1, 1);
+    test::TPageObjectsBuilder items{*page.GetGraphicObjects()};
+    TGraphicPageAnalyzer analyzer;
+    analyzer.SetPage(page);
+    auto* group = new TPdfSegmentGroupRegion();
+    group->SetGroupZOrder(5);
+    group->SetGroupMaxZOrder(6);
+    page.GetGraphicObjects()->FGroupList->Add(group);
+    auto table = std::make_unique<TPdfUntaggedSegment>();
+    table->Add(items.Text(u"Cell", 72, 400, 5));
+    table->Add(items.Text(u"Cell", 172, 400, 6));
+    table->AssignGroupRegion(group);
+    table->SetExplicitOutputType(c.Type);
+    TPdfCustomSegment* owner = table.get();
+    auto holder = std::make_unique<TPdfUntaggedSegment>();
+    if (c.WithText) holder->Add(items.Text(u"Text", 72, 100, 1));
+    holder->Add(group->Clone().release());
+    TPdfCustomSegment* placeholders = holder.get();
+    TPdfSegmentList& segments = analyzer.GetSegments();
+    segments.Add(std::move(table));
+    segments.Add(std::move(holder));
+    analyzer.CalcRegions();
+    const bool removed = c.Type == TOutputType::otTable;
+    const auto& groups = page.GetGraphicObjects()->FGroupList->FList;
+    EXPECT_EQ(std::find(groups.begin(), groups.end(), group) == groups.end(), removed);
+    EXPECT_EQ(owner->FGroupRegion == nullptr, removed);
+    EXPECT_EQ(segments.GetCount(), removed && !c.WithText ? 1 : 2);
+    if (c.WithText) {
+      EXPECT_EQ(placeholders->GetCount(), removed ? 1 : 2);
+    }
+  }
+}
+
+TEST_F(RegionBuilding, AThumbnailPageListsItsRegionsWithAndWithoutTheColumnsDissolved) {
+  for (TPdfOutputFormat format : {TPdfOutputFormat::ofThumb, TPdfOutputFormat::ofTxt}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    Page.GetGraphicObjects()->FRegionList->Clear();
+    Page.SetOutputFormat(format);
+    auto* plain = new TCustomGraphicRegion();
+    plain->Add(Items.Text(u"Plain", 300, 500, 10));
+    auto* columns = new TPdfColumnRegion();
+    TPdfText* own = Items.Text(u"Own", 72, 100, 2);
+    columns->Add(own);
+    auto column = std::make_unique<TColumnItem>();
+    TPdfText* inColumn = Items.Text(u"Column", 72, 130, 0);
+    column->FContent->Add(inColumn);
+    columns->FColumnItems.FColList.push_back(std::move(column));
+    TCustomGraphicRegionList& regions = *Page.GetGraphicObjects()->FRegionList;
+    regions.Add(plain);
+    regions.Add(columns);
+    TGraphicPageAnalyzer analyzer;
+    analyzer.SetPage(Page);
+    analyzer.FinalizeOutput();
+    const std::vector<TCustomGraphic*> dissolved = analyzer.GetPreviewRegionList().FList;
+    const std::vector<TCustomGraphic*> whole = analyzer.GetPreviewOutputList().FList;
+    if (format != TPdfOutputFormat::ofThumb) {
+      EXPECT_TRUE(dissolved.empty());
+      EXPECT_TRUE(whole.empty());
+      continue;
+    }
+    EXPECT_EQ(dissolved, (std::vector<TCustomGraphic*>{inColumn, own, plain}));
+    EXPECT_EQ(whole, (std::vector<TCustomGraphic*>{columns, plain}));
   }
 }
 

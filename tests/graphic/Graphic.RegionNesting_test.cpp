@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GraphicTestSupport.h"
+#include "graphic/ColumnRegions.h"
 #include "graphic/Graphic.Elements.h"
 #include "graphic/GroupRegions.h"
 
@@ -98,6 +99,66 @@ TEST(RegionNesting, OneGroupClaimedTwiceIsHeldAsACopyTheSecondTime) {
   EXPECT_TRUE(Holds(*first, group) != Holds(*second, group));
   EXPECT_EQ(first->GetCount(), 3);
   EXPECT_EQ(second->GetCount(), 3);
+}
+
+TCustomGraphicRegion* AsRegion(TCustomGraphic* item) {
+  return item->FGraphicType == TGraphicType::gtRegion ? static_cast<TCustomGraphicRegion*>(item) : nullptr;
+}
+
+TEST(RegionNesting, SegmentGroupsBecomePlainRegionsInPlainAndColumnRegionsOnly) {
+  const struct {
+    TRegionType Type;
+    bool Replaced;
+  } cases[] = {{TRegionType::rtNone, true},
+               {TRegionType::rtColumn, true},
+               {TRegionType::rtTextBlock, false},
+               {TRegionType::rtHeader, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Type));
+    TNestingPage page;
+    auto* region = new TCustomGraphicRegion();
+    region->FRegionType = c.Type;
+    page.List.Add(region);
+    TTestItem* text = page.Item({0, 0, 10, 10}, 0);
+    region->Add(text);
+    auto* segment = page.Group<TPdfSegmentGroupRegion>(3, 3, true, region);
+    TCustomGraphic* grouped = segment->GetList(0);
+    auto* pattern = page.Group<TPatternGroupRegion>(5, 5, true, region);
+    page.List.ReplaceSegmentRegions();
+    ASSERT_EQ(region->GetCount(), 3);
+    EXPECT_TRUE(Holds(*region, pattern));
+    EXPECT_TRUE(Holds(*region, text));
+    EXPECT_EQ(Holds(*region, segment), !c.Replaced);
+    if (!c.Replaced) continue;
+    TCustomGraphicRegion* plain = AsRegion(region->GetList(2));  // appended behind the other items
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->FRegionType, TRegionType::rtNone);
+    EXPECT_EQ(AsSegmentGroup(plain), nullptr);
+    EXPECT_TRUE(Holds(*plain, grouped));
+    EXPECT_FALSE(region->FFreeObjects);
+  }
+}
+
+TEST(RegionNesting, AColumnRegionReplacesTheSegmentGroupsOfItsColumnsAndSortsThem) {
+  TNestingPage page;
+  auto* columns = new TPdfColumnRegion();
+  page.List.Add(columns);
+  auto* own = page.Group<TPdfSegmentGroupRegion>(1, 1, true, columns);
+  auto column = std::make_unique<TColumnItem>();
+  TCustomGraphicRegion& content = *column->FContent;
+  TTestItem* lower = page.Item({0, 50, 10, 60}, 2);
+  content.Add(lower);
+  auto* inColumn = new TPdfSegmentGroupRegion();
+  inColumn->Add(page.Item({0, 10, 10, 20}, 3));
+  content.Add(inColumn);
+  columns->FColumnItems.FColList.push_back(std::move(column));
+  page.List.ReplaceSegmentRegions();
+  EXPECT_FALSE(Holds(*columns, own));
+  ASSERT_EQ(content.GetCount(), 2);
+  TCustomGraphicRegion* plain = AsRegion(content.GetList(0));  // above the text, sorted by position
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->FRegionType, TRegionType::rtNone);
+  EXPECT_EQ(content.GetList(1), lower);
 }
 
 }  // namespace
