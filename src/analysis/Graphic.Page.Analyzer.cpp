@@ -214,7 +214,8 @@ bool TGraphicPageAnalyzer::RemoveGroupFromTableSegment(TPdfCustomGroupRegion& AP
          TPdfSegmentList::DropGroupRegion(*owner, *FPage->GetGraphicObjects()->FGroupList);
 }
 
-std::unique_ptr<TCustomGraphicRegion> TGraphicPageAnalyzer::RegionOverItems(TCustomGraphicList& AItems) {
+std::unique_ptr<TCustomGraphicRegion> TGraphicPageAnalyzer::RegionOverItems(TCustomGraphicList& AItems,
+                                                                           bool AOnPageWithRegions) {
   TCustomGraphicRegionList& regions = *FPage->GetGraphicObjects()->FRegionList;
   const int32_t before = regions.GetCount();
   auto owned = std::make_unique<TPdfUntaggedSegment>();
@@ -226,7 +227,7 @@ std::unique_ptr<TCustomGraphicRegion> TGraphicPageAnalyzer::RegionOverItems(TCus
   std::unique_ptr<TPdfCustomRegionBuilder> builder = CreateRegionBuilder(TOutputType::otNone, *FPage);
   builder->Initialize(segment, GetDimRectColumns(segment.GetDimRect()), false);
   builder->Execute();
-  if (Aborted() || before == 0 || regions.GetCount() <= before) return nullptr;
+  if (Aborted() || (AOnPageWithRegions && before == 0) || regions.GetCount() <= before) return nullptr;
   std::unique_ptr<TCustomGraphicRegion> region(regions.GetList(before));
   regions.FList.erase(regions.FList.begin() + before);
   regions.ResetListProperties();
@@ -242,7 +243,8 @@ bool TGraphicPageAnalyzer::Editor_InsertDuplicates() {
   TCustomGraphicList duplicates;
   for (TCustomGraphic* item : objects.FDuplicatedTextList->FList) duplicates.Add(item);
   for (TCustomGraphic* item : objects.FDuplicatedPathList->FList) duplicates.Add(item);
-  if (std::unique_ptr<TCustomGraphicRegion> region = RegionOverItems(duplicates); region && region->GetCount() > 0)
+  if (std::unique_ptr<TCustomGraphicRegion> region = RegionOverItems(duplicates, true);
+      region && region->GetCount() > 0)
     InsertDuplicateRegionItems(*region, count);
   FProgress->RaiseStatusDetailEvent({});
   return FProgress->RaiseProgressDetailEvent(0);
@@ -282,7 +284,8 @@ bool TGraphicPageAnalyzer::Editor_InsertInvisibleObjects() {
   if (invisibles.GetCount() == 0) return true;
   FProgress->RaiseStatusDetailEvent(kAnalyzerDuplicatesStatus);
   FProgress->RaiseProgressDetailEvent(0);
-  if (std::unique_ptr<TCustomGraphicRegion> region = RegionOverItems(invisibles); region && region->GetCount() > 0)
+  if (std::unique_ptr<TCustomGraphicRegion> region = RegionOverItems(invisibles, false);
+      region && region->GetCount() > 0)
     InsertSplittedByZOrder(*region);
   FProgress->RaiseStatusDetailEvent({});
   return FProgress->RaiseProgressDetailEvent(0);

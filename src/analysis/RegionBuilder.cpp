@@ -215,8 +215,13 @@ void TPdfNormalRegionBuilder::ConcatTextsToLines(TTextBlocks& ABlocks) {
   if (!FProgress->RaiseProgressDetailEvent(0) || count == 0) return;
   FProgress->RaiseStatusDetailEvent(u"Strukturanalyse: Zusammenfassung von Texten...");
   FSegmentTexts->SortAngleBaselineLeft(true, 1.5);
-  for (int32_t i = 0; i < count && !Aborted();) {
-    if (i % 10 == 0 && !FProgress->RaiseProgressDetailEvent(BuilderPercent(static_cast<double>(i) / count))) break;
+  // Every 10th text walked reports its place.
+  const auto walkGoesOn = [&](int32_t AIndex) {
+    return AIndex % 10 != 0 || FProgress->RaiseProgressDetailEvent(BuilderPercent(static_cast<double>(AIndex) / count));
+  };
+  bool goesOn = true;
+  for (int32_t i = 0; i < count && goesOn && !Aborted();) {
+    if (!walkGoesOn(i)) break;
     TPdfText* first = FSegmentTexts->GetText(i);
     double lineTop = first->FBounds.Top;
     double lineBottom = first->FBounds.Top + first->FBounds.Height;
@@ -227,6 +232,8 @@ void TPdfNormalRegionBuilder::ConcatTextsToLines(TTextBlocks& ABlocks) {
     for (++i; i < count; ++i) {
       TPdfText* next = FSegmentTexts->GetText(i);
       if (!CanMergeTextsToRegion(first, next) || next->FBounds.Top > lineBottom + half) break;
+      goesOn = walkGoesOn(i);
+      if (!goesOn) break;
       lineTop = std::min(lineTop, next->FBounds.Top);
       lineBottom = std::max(lineBottom, next->FBounds.Top + next->FBounds.Height);
       block.ZOrder = std::max(block.ZOrder, next->GetZOrder());

@@ -60,6 +60,16 @@ TEST_F(RegionBuilding, WithBlocksTabALastWordOnANewLineIsALineOfItsOwn) {
   for (TCustomGraphic* item : Page.GetGraphicObjects()->FCharList->FList) EXPECT_TRUE(item->FRegionAssigned);
 }
 
+TEST_F(RegionBuilding, EveryTenthTextWalkedIntoLinesReportsItsPlace) {
+  for (int i = 0; i < 25; ++i) Items.Text(u"W" + std::u16string(1, u'a' + i), 72 + 20 * i, 100, i);
+  std::vector<int32_t> reported;
+  Page.GetProgress()->SetOnProgressDetail([&](TObject*, int32_t percent, bool&) { reported.push_back(percent); });
+  Build();
+  EXPECT_EQ(Lines().size(), 1u);
+  EXPECT_NE(std::find(reported.begin(), reported.end(), 40), reported.end());  // text 10 of 25, inside the line
+  EXPECT_NE(std::find(reported.begin(), reported.end(), 80), reported.end());
+}
+
 TEST_F(RegionBuilding, ASegmentWhoseItemsWereAllAssignedGivesNoRegion) {
   Items.Text(u"Hello", 72, 100, 0)->FRegionAssigned = true;
   Items.Rect({10, 10, 50, 50}, 1)->FRegionAssigned = true;
@@ -131,6 +141,22 @@ TEST_F(RegionBuilding, AHeaderHoldingOnlyRegionsMovesThemUpWhenSortedByPosition)
   ASSERT_EQ(regions.GetCount(), 2);
   EXPECT_EQ(regions.GetList(0)->FRegionType, TRegionType::rtNone);
   EXPECT_EQ(static_cast<TPdfText*>(regions.GetList(0)->GetList(0))->FText, u"A");
+}
+
+TEST_F(RegionBuilding, InvisibleItemsOnAPageWithoutRegionsAreSplitIntoAPlainRegion) {
+  TGraphicObjects& objects = *Page.GetGraphicObjects();
+  TPdfText* hidden = Items.Text(u"Hidden", 72, 100, 0);
+  objects.FCharList->FList.pop_back();
+  objects.FCharList->ResetListProperties();
+  objects.FInvisibleObjectsList->Add(hidden);
+  Page.SetOutputSort(TItemSort::isZOrder);  // sorting by position would lift the nested regions out again
+  TGraphicPageAnalyzer analyzer;
+  analyzer.SetPage(Page);
+  analyzer.FinalizeOutput();
+  TCustomGraphicRegionList& regions = *objects.FRegionList;
+  ASSERT_EQ(regions.GetCount(), 1);
+  EXPECT_EQ(regions.GetList(0)->FRegionType, TRegionType::rtNone);
+  EXPECT_EQ(Lines(), std::vector<UnicodeString>{u"Hidden"});
 }
 
 TEST_F(RegionBuilding, APageThatIsOneTransparencyGroupEndsWithOneRegionWrappingAll) {

@@ -15,6 +15,7 @@
 #include "pdf/core/PDF.Page.h"
 #include "pdf/core/PDF.PageTree.h"
 #include "pdf/core/PDF.SecurityInterface.h"
+#include "pdf/security/PkiIntf.h"
 #include "platform/KV_System.Platform.h"
 #include "platform/KV_SystemUtils.h"
 #include "platform/SecurityBookmark.h"
@@ -403,7 +404,7 @@ void TExportProducer::DocumentPasswordEvent(UnicodeString& Password, bool& Cance
 void TExportProducer::DocumentGetCertificateEvent(const TRawByteStringList& ARecipientList, bool& CertFound,
                                                   bool& Cancel) {
   if (OnNeedCertificate) {
-    Cancel = !OnNeedCertificate(this, FCurrentInputFile, nullptr, ARecipientList, CertFound);
+    Cancel = !OnNeedCertificate(this, FCurrentInputFile, GlobalPki().get(), ARecipientList, CertFound);
   } else {
     CertFound = false;
     Cancel = true;
