@@ -28,7 +28,7 @@ struct TRecycleCleanup {
     lists.Closed = true;
     const bool mainThread = IsMainThread();
     for (TBlockStack& stack : lists.Stacks) {
-      stack.Capacity = stack.Count;  // full: every block given back from now on goes to the allocator
+      stack.Capacity = 0;  // every block given back from now on goes to the allocator
       if (mainThread) continue;
       for (std::uint32_t i = 0; i < stack.Count; ++i) ::operator delete(stack.Blocks[i]);
       ::operator delete(stack.Blocks);

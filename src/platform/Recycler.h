@@ -26,7 +26,7 @@ constexpr std::size_t kClasses = 80;  // blocks up to 640 bytes
 struct TBlockStack {
   void** Blocks;
   std::uint32_t Count;
-  std::uint32_t Capacity;  // a full stack takes the out-of-line path, which grows it
+  std::uint32_t Capacity;  // a full stack takes the out-of-line path, which grows it; 0 once closed
 };
 
 // Plain data, so that reaching it needs neither a call into the dynamic linker (initial-exec) nor a
@@ -80,7 +80,7 @@ inline void RecycledFree(void* Block, std::size_t Size) {
   const std::size_t index = recycler::ClassOf(Size);
   if (index == 0) return recycler::FreeOutOfLine(Block, Size);
   recycler::TBlockStack& stack = recycler::lists.Stacks[index - 1];
-  if (stack.Count == stack.Capacity) return recycler::FreeOutOfLine(Block, Size);
+  if (stack.Count >= stack.Capacity) return recycler::FreeOutOfLine(Block, Size);
   stack.Blocks[stack.Count++] = Block;
 }
 #endif
