@@ -151,7 +151,11 @@ void TCustomGraphicList::Add(TCustomGraphic* Item) {
 }
 
 void TCustomGraphicList::Assign(TCustomGraphicList& Source) {
-  TCustomGraphic::Assign(Source);
+  // A plain list forgets below what the source would compute for it: it is not asked.
+  if (Source.FGraphicType == TGraphicType::gtNone)
+    AssignBaseFrom<false>(Source);
+  else
+    TCustomGraphic::Assign(Source);
   Clear();
   FList = Source.FList;
   ResetListProperties();

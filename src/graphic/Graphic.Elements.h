@@ -77,15 +77,16 @@ class TCustomGraphic : public TObject {
         FGraphicType(AGraphicType),
         FIsExtStateEminent(AIsExtStateEminent) {}
   virtual bool DoIsSoftmaskGroupRegion() { return false; }
-  // Assign for a source of a type known here, whose getters then need no virtual call.
-  template <typename T>
+  // Assign for a source of a type known here, whose getters then need no virtual call. Without
+  // Computed the z-order, extent and alignment are the source's fields as they stand.
+  template <bool Computed = true, typename T>
   void AssignBaseFrom(T& Source) {
-    FZOrder = Source.GetZOrder();
+    FZOrder = Computed ? Source.GetZOrder() : Source.FZOrder;
     FMaxZOrder = Source.FMaxZOrder;
     FGraphicType = Source.FGraphicType;
     FRegionAssigned = Source.FRegionAssigned;
-    FDimRect = Source.GetDimRect();
-    FHorzAlign = Source.GetHorzAlign();
+    FDimRect = Computed ? Source.GetDimRect() : Source.FDimRect;
+    FHorzAlign = Computed ? Source.GetHorzAlign() : Source.FHorzAlign;
     FVertAlign = Source.FVertAlign;
     FMarkedContent = Source.FMarkedContent;
     FLinkAnnotation = Source.FLinkAnnotation;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "graphic/Graphic.Elements.h"
@@ -218,6 +219,10 @@ class TPdfText final : public TCustomGraphic, public TRecycled<TPdfText> {
   TPdfText() { FGraphicType = TGraphicType::gtText; }
   // Inline where a list frees its texts by the thousand.
   [[gnu::always_inline]] ~TPdfText() override = default;
+  // As delete AItem. An item that owns neither a text buffer nor runs nor attributes, nearly every
+  // character, is given back without its destructor, whose first store, to the item's table pointer,
+  // would bring back a line that nothing else here reads.
+  [[gnu::always_inline]] static void Free(TPdfText* AItem);
   // A drawn character, with the font info AFontInfos gives for its text state. Inline: the text
   // list makes one for every character.
   [[gnu::always_inline]] TPdfText(TPdfFontInfoCache& AFontInfos, const UnicodeString& AText, const TBounds& Bounds,
@@ -301,6 +306,20 @@ class TPdfText final : public TCustomGraphic, public TRecycled<TPdfText> {
     SetRunPropertiesList(runs);
   }
 };
+
+inline void TPdfText::Free(TPdfText* AItem) {
+  static constexpr size_t kLocalTextCapacity = UnicodeString().capacity();
+  if (AItem->FRunProperties || AItem->FAttributes || AItem->FText.capacity() > kLocalTextCapacity) {
+    delete AItem;
+    return;
+  }
+  // What the destructor would do: besides these two, the item holds plain data only.
+  static_assert(std::is_trivially_destructible_v<TPdfTextRotationInfo> && std::is_trivially_destructible_v<TFontName> &&
+                std::is_trivially_destructible_v<TPdfTransformParams>);
+  AItem->FRotationInfo.reset();
+  AItem->FFontInfo.FFont.reset();
+  TPdfText::operator delete(AItem, sizeof(TPdfText));
+}
 
 TPdfTextRotationInfo::TPdfTextRotationInfo(TPdfText& AOwner, int32_t APageRotation) {
   const double rotation = AOwner.FTransformParams.GetRotation();

@@ -415,6 +415,15 @@ std::unique_ptr<TPdfTextList> TPdfTextList::BorrowingClone() {
   return copy;
 }
 
+void TPdfTextList::Clear() {
+  if (FFreeObjects) {
+    for (TCustomGraphic* item : FList)
+      if (item) TPdfText::Free(AsText(item));
+    FList.clear();
+  }
+  TCustomGraphicList::Clear();
+}
+
 void TPdfTextList::OwnBorrowedItems() {
   if (!FBorrowing) return;
   for (TCustomGraphic*& item : FList) item = Own(AsText(item));
@@ -642,16 +651,16 @@ void TPdfTextList::ConcatRotatedTexts(TListProcesses ListProcesses) {
 // Progress and shared helpers of the list processes
 
 bool TPdfTextList::ReportProgress(int32_t Index, int32_t Count) {
-  const double percent = Count == 0 ? 0 : std::clamp(100.0 * Index / Count, 0.0, 100.0);
-  return FProgress->RaiseProgressDetailEvent(static_cast<int32_t>(std::nearbyint(percent)));
+  return FProgress->RaiseProgressDetailEvent(RoundedPercent(Index, Count));
 }
 
-bool TPdfTextList::ReportChangedProgress(int32_t Index, int32_t Count, int32_t& lastPercent) {
+int32_t RoundedPercentOutside(int32_t Index, int32_t Count) {
   const double percent = Count == 0 ? 0 : std::clamp(100.0 * Index / Count, 0.0, 100.0);
-  const int32_t rounded = static_cast<int32_t>(std::nearbyint(percent));
-  if (rounded == lastPercent) return !FProgress->GetAborted();
-  lastPercent = rounded;
-  return FProgress->RaiseProgressDetailEvent(rounded);
+  return static_cast<int32_t>(std::nearbyint(percent));
+}
+
+bool TPdfTextList::ReportPercent(int32_t Percent) {
+  return FProgress->RaiseProgressDetailEvent(Percent) && !FProgress->GetAborted();
 }
 
 void TPdfTextList::FinishProgress() {

@@ -13,10 +13,25 @@
 
 namespace vl {
 
+int32_t RoundedPercentOutside(int32_t Index, int32_t Count);
+// 100 * Index / Count within 0..100, rounded to the nearest and halves to even, as the progress shows it.
+inline int32_t RoundedPercent(int32_t Index, int32_t Count) {
+  if (Index < 0 || Index >= Count) return RoundedPercentOutside(Index, Count);
+  // In integers: the floating quotient falls on a half only where the exact one does, so both round alike.
+  const int64_t twice = 200 * int64_t{Index} + Count, whole = 2 * int64_t{Count};
+  const int64_t rounded = twice / whole;
+  return static_cast<int32_t>(rounded - (twice % whole == 0 && rounded % 2 != 0));
+}
+
 class TPdfTextList : public TCustomGraphicList {
  public:
   TPdfTextList();
-  ~TPdfTextList() override { DropBorrowedItems(); }
+  ~TPdfTextList() override {
+    DropBorrowedItems();
+    TPdfTextList::Clear();
+  }
+  // Every item is a text: freed without asking its type, which would read a line of each.
+  void Clear() override;
 
   std::unique_ptr<TCustomGraphic> Clone() override;
   // A copy that borrows this list's items, unchanged, and copies each only when it first writes it;
@@ -106,8 +121,16 @@ class TPdfTextList : public TCustomGraphicList {
   static double PositionOf(const TPdfText* item, bool rotated);
   // A percentage of index against count; false once an abort was requested.
   bool ReportProgress(int32_t Index, int32_t Count);
-  // The same, reported only when the percentage changed since lastPercent.
-  bool ReportChangedProgress(int32_t Index, int32_t Count, int32_t& lastPercent);
+  // The same, reported only when the percentage changed since lastPercent; the abort is asked then
+  // too, as often as the progress shows. Inline: the passes ask for every word.
+  bool ReportChangedProgress(int32_t Index, int32_t Count, int32_t& lastPercent) {
+    const int32_t rounded = RoundedPercent(Index, Count);
+    if (rounded == lastPercent) return true;
+    lastPercent = rounded;
+    return ReportPercent(rounded);
+  }
+  // Shows the percentage; false once an abort was requested.
+  bool ReportPercent(int32_t Percent);
   void FinishProgress();
   bool NotAborted() { return !FProgress->GetAborted(); }
   // The item itself when the list owns it, else its copy, which the list owns from then on.

@@ -2,8 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
-#include <utility>
 
 namespace vl {
 
@@ -25,9 +26,14 @@ struct TRecycleCleanup {
   ~TRecycleCleanup() {
     lists.Keeping = false;
     lists.Closed = true;
-    if (IsMainThread()) return;
-    for (TFreeBlock*& head : lists.Heads)
-      while (head != nullptr) ::operator delete(std::exchange(head, head->Next));
+    const bool mainThread = IsMainThread();
+    for (TBlockStack& stack : lists.Stacks) {
+      stack.Capacity = 0;  // every block given back from now on goes to the allocator
+      if (mainThread) continue;
+      for (std::uint32_t i = 0; i < stack.Count; ++i) ::operator delete(stack.Blocks[i]);
+      ::operator delete(stack.Blocks);
+      stack = {};
+    }
   }
 };
 
@@ -37,24 +43,37 @@ struct TRecycleCleanup {
   lists.Keeping = true;
 }
 
+// Room for twice the blocks; false when there is no memory for it.
+bool Grow(TBlockStack& Stack) {
+  const std::uint32_t capacity = Stack.Capacity == 0 ? 64 : 2 * Stack.Capacity;
+  auto* blocks = static_cast<void**>(::operator new(capacity * sizeof(void*), std::nothrow));
+  if (blocks == nullptr) return false;
+  std::copy_n(Stack.Blocks, Stack.Count, blocks);
+  ::operator delete(Stack.Blocks);
+  Stack.Blocks = blocks;
+  Stack.Capacity = capacity;
+  return true;
+}
+
 }  // namespace
 
 void* AllocateOutOfLine(std::size_t Size) {
   const std::size_t index = ClassOf(Size);
   if (index == 0 || lists.Closed) return ::operator new(Size);
-  if (!lists.Keeping) RegisterRecycleCleanup();
   return ::operator new(index * kGranule);
 }
 
 void FreeOutOfLine(void* Block, std::size_t Size) {
   const std::size_t index = ClassOf(Size);
-  if (index == 0 || lists.Closed) {
-    ::operator delete(Block);
-    return;
+  if (index != 0 && !lists.Closed) {
+    if (!lists.Keeping) RegisterRecycleCleanup();
+    TBlockStack& stack = lists.Stacks[index - 1];
+    if (Grow(stack)) {
+      stack.Blocks[stack.Count++] = Block;
+      return;
+    }
   }
-  RegisterRecycleCleanup();  // the lists keep no block yet on this thread
-  TFreeBlock*& head = lists.Heads[index - 1];
-  head = new (Block) TFreeBlock{head};
+  ::operator delete(Block);
 }
 
 }  // namespace recycler

@@ -4,7 +4,7 @@
 // TRecycled<Self> takes its blocks from lists of the thread, by size, and gives them back there, where
 // the C library keeps only a few blocks of each size at hand and falls back to its slow paths.
 #include <cstddef>
-#include <new>
+#include <cstdint>
 
 #include "platform/AddressSanitizer.h"
 
@@ -21,15 +21,19 @@ namespace recycler {
 constexpr std::size_t kGranule = 8;
 constexpr std::size_t kClasses = 80;  // blocks up to 640 bytes
 
-struct TFreeBlock {
-  TFreeBlock* Next;
+// The blocks at hand of one size, kept by their addresses: giving a block back writes none of its
+// bytes, so dropping an item the cache no longer holds does not bring it back.
+struct TBlockStack {
+  void** Blocks;
+  std::uint32_t Count;
+  std::uint32_t Capacity;  // a full stack takes the out-of-line path, which grows it; 0 once closed
 };
 
 // Plain data, so that reaching it needs neither a call into the dynamic linker (initial-exec) nor a
 // guard; a second thread-local object gives the blocks back when the thread ends, after which blocks
 // go straight to the general allocator (static destructors run later).
 struct TRecycleLists {
-  TFreeBlock* Heads[kClasses];
+  TBlockStack Stacks[kClasses];
   bool Keeping;  // the clean-up is registered and has not run
   bool Closed;
 };
@@ -41,7 +45,7 @@ constexpr std::size_t ClassOf(std::size_t Size) {
   return index <= kClasses ? index : 0;
 }
 
-// The paths that reach the general allocator or register the clean-up.
+// The paths that reach the general allocator, grow a stack or register the clean-up.
 void* AllocateOutOfLine(std::size_t Size);
 void FreeOutOfLine(void* Block, std::size_t Size);
 
@@ -52,11 +56,9 @@ void FreeOutOfLine(void* Block, std::size_t Size);
 inline void* RecycledAllocate(std::size_t Size) {
   const std::size_t index = recycler::ClassOf(Size);
   if (index == 0) return recycler::AllocateOutOfLine(Size);
-  recycler::TFreeBlock*& head = recycler::lists.Heads[index - 1];
-  recycler::TFreeBlock* block = head;
-  if (block == nullptr) return recycler::AllocateOutOfLine(Size);
-  head = block->Next;
-  return block;
+  recycler::TBlockStack& stack = recycler::lists.Stacks[index - 1];
+  if (stack.Count == 0) return recycler::AllocateOutOfLine(Size);
+  return stack.Blocks[--stack.Count];
 }
 
 // Brings the block the next allocation of Size will return into the cache for writing: a block
@@ -65,8 +67,9 @@ inline void RecycledPrefetch(std::size_t Size) {
   constexpr std::size_t kLine = 64;
   const std::size_t index = recycler::ClassOf(Size);
   if (index == 0) return;
-  const char* block = reinterpret_cast<const char*>(recycler::lists.Heads[index - 1]);
-  if (block == nullptr) return;
+  const recycler::TBlockStack& stack = recycler::lists.Stacks[index - 1];
+  if (stack.Count == 0) return;
+  const char* block = static_cast<const char*>(stack.Blocks[stack.Count - 1]);
   // Unrolled: the size is known where it is called, and a loop would cost as much as the prefetches.
 #pragma GCC unroll 16
   for (std::size_t offset = 0; offset < Size; offset += kLine) __builtin_prefetch(block + offset, 1);
@@ -75,9 +78,10 @@ inline void RecycledPrefetch(std::size_t Size) {
 inline void RecycledFree(void* Block, std::size_t Size) {
   if (Block == nullptr) return;
   const std::size_t index = recycler::ClassOf(Size);
-  if (index == 0 || !recycler::lists.Keeping) return recycler::FreeOutOfLine(Block, Size);
-  recycler::TFreeBlock*& head = recycler::lists.Heads[index - 1];
-  head = new (Block) recycler::TFreeBlock{head};
+  if (index == 0) return recycler::FreeOutOfLine(Block, Size);
+  recycler::TBlockStack& stack = recycler::lists.Stacks[index - 1];
+  if (stack.Count >= stack.Capacity) return recycler::FreeOutOfLine(Block, Size);
+  stack.Blocks[stack.Count++] = Block;
 }
 #endif
 

@@ -1,6 +1,9 @@
 // The text list: sections, sorts, line ids, the main text rotation and cloning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <thread>
 
 #include "GraphicTestSupport.h"
@@ -292,6 +295,46 @@ TEST(TextList, CloneGivesIndependentItems) {
     list->GetText(0)->FText = u"changed";
   }
   EXPECT_EQ(JoinedTexts(b.List), u"a|b|");
+}
+
+// As the floating quotient rounds it: halves go to even (1 of 200 is 0, 3 of 200 is 2), and positions
+// outside the list are held to 0 and 100.
+TEST(TextList, RoundedPercentAgreesWithTheFloatingQuotient) {
+  const auto floating = [](int32_t index, int32_t count) {
+    return static_cast<int32_t>(std::nearbyint(count == 0 ? 0 : std::clamp(100.0 * index / count, 0.0, 100.0)));
+  };
+  for (int32_t count = -3; count <= 1000; ++count)
+    for (int32_t index = -2; index <= std::max(count, 0) + 2; ++index)
+      ASSERT_EQ(RoundedPercent(index, count), floating(index, count)) << index << " of " << count;
+  constexpr int32_t big = std::numeric_limits<int32_t>::max();
+  for (const int32_t index : {0, 1, big / 200, big / 2, big / 2 + 1, big - 2, big - 1, big})
+    EXPECT_EQ(RoundedPercent(index, big), floating(index, big)) << index;
+}
+
+// Plain characters, most of a page, and items that own more: a heap text, a rotation info, runs, attributes.
+void AddOneOfEachKind(TTextListBuilder& b) {
+  b.Add({u"a", 0});
+  b.Add({u"b", 6})->SetRotationInfo();
+  b.Add({u"a text longer than a string holds in place", 12})->SetRotationInfo();
+  b.Add({u"c", 18})->FRunProperties = std::make_unique<TPdfTextRunPropertiesList>();
+  b.Add({u"d", 24})->FAttributes = std::make_unique<TPdfTextAttributes>();
+}
+
+TEST(TextList, ClearingAndDestroyingGiveBackTheFontOfEveryItem) {
+  TTextListBuilder b;
+  const long held = b.Font.use_count();
+  AddOneOfEachKind(b);
+  EXPECT_EQ(b.Font.use_count(), held + 5);
+  b.List.Clear();
+  EXPECT_EQ(b.List.GetCount(), 0);
+  EXPECT_EQ(b.Font.use_count(), held);
+  std::weak_ptr<IFontItem> watch;
+  {
+    TTextListBuilder scoped;
+    watch = scoped.Font;
+    AddOneOfEachKind(scoped);
+  }
+  EXPECT_TRUE(watch.expired());
 }
 
 }  // namespace

@@ -54,6 +54,20 @@ TEST(Recycler, DroppedBlocksComeBackAndLiveObjectsStayApart) {
 #endif
 }
 
+#if !defined(VL_ADDRESS_SANITIZER)
+TEST(Recycler, ABlockGivenBackKeepsItsBytes) {
+  // Kept by address: dropping an item the cache no longer holds must not write to it.
+  constexpr std::size_t size = 48;
+  void* block = RecycledAllocate(size);
+  std::memset(block, 0x5A, size);
+  RecycledFree(block, size);
+  const auto* bytes = static_cast<const unsigned char*>(block);
+  for (std::size_t i = 0; i < size; ++i) ASSERT_EQ(bytes[i], 0x5A) << i;
+  EXPECT_EQ(RecycledAllocate(size), block);
+  RecycledFree(block, size);
+}
+#endif
+
 TEST(Recycler, ALargerDerivedClassAndOtherThreadsGetTheirOwnBlocks) {
   std::vector<std::unique_ptr<TSmall>> items;
   for (int i = 0; i < 100; ++i) items.push_back(i % 3 == 0 ? std::make_unique<TDerived>() : std::make_unique<TSmall>());
