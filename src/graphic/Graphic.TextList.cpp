@@ -372,6 +372,59 @@ bool SortByAngleOffsetLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t Firs
   return false;
 }
 
+// Numbers the lines of items in order of angle and offset, from 1. Offsets are truncated: one line's items
+// may straddle a whole number, so a line takes the offsets within one of its first item's.
+class TLineCounter {
+ public:
+  int32_t LineOf(const TPdfTextRotationInfo& AInfo) {
+    if (FLine == 0 || AInfo.FAngle != FAngle || std::llabs(AInfo.FOffset - FOffset) > 1) {
+      ++FLine;
+      FAngle = AInfo.FAngle;
+      FOffset = AInfo.FOffset;
+    }
+    return FLine;
+  }
+
+ private:
+  int32_t FLine = 0;
+  int32_t FAngle = 0;
+  int64_t FOffset = 0;
+};
+
+// Makes the items' rotation infos. Text is mostly drawn line by line, each line along itself: then the
+// items stand in the order of CompareAngleOffsetLeft already, strictly, and take their lines in the same
+// pass. False, the infos left without lines, when they do not.
+bool MakeRotationInfosInOrder(const std::vector<TCustomGraphic*>& AList, int32_t APageRotation) {
+  TAngleOffsetLeftKeyMaker makeKey(APageRotation, false);
+  TLineCounter lines;
+  std::vector<TPdfTextRotationInfo*> numbered;
+  numbered.reserve(AList.size());
+  bool inOrder = true;
+  TCustomGraphic* previousItem = nullptr;
+  const TPdfTextRotationInfo* previous = nullptr;
+  for (TCustomGraphic* item : AList) {
+    TPdfText* text = AsText(item);
+    text->FRotationInfo = std::make_unique<TPdfTextRotationInfo>(*text, APageRotation);
+    TPdfTextRotationInfo* info = text->FRotationInfo.get();
+    if (!inOrder) continue;
+    // Items along one line, nearly all of them, need no key.
+    const bool alongLine = previous && info->FAngle == previous->FAngle && info->FOffset == previous->FOffset;
+    const bool follows = !previous || (alongLine ? LeftBeforeAlongLine(previous->FUnrotatedLeft, previous->FZOrder,
+                                                                       info->FUnrotatedLeft, info->FZOrder)
+                                                 : makeKey(previousItem, *previous) < makeKey(item, *info));
+    if (std::isnan(info->FUnrotatedLeft) || !follows) {
+      for (TPdfTextRotationInfo* made : numbered) made->FLineID = -1;
+      inOrder = false;
+      continue;
+    }
+    info->FLineID = alongLine ? previous->FLineID : lines.LineOf(*info);
+    numbered.push_back(info);
+    previousItem = item;
+    previous = info;
+  }
+  return inOrder;
+}
+
 int CompareAngleZOrder(TPdfText* a, TPdfText* b) {
   const TPdfTextRotationInfo* ra = a->FRotationInfo.get();
   const TPdfTextRotationInfo* rb = b->FRotationInfo.get();
@@ -548,24 +601,15 @@ void TPdfTextList::FillRotationInfo() {
   SetCurrentPageRotation(FPageRotation);
   if (FList.empty() || FProgress->GetAborted() || GetText(0)->FRotationInfo) return;
   // The page rotation is read once, not per item.
-  for (TCustomGraphic* item : FList)
-    AsText(item)->FRotationInfo = std::make_unique<TPdfTextRotationInfo>(*AsText(item), FPageRotation);
+  const bool inOrder = MakeRotationInfosInOrder(FList, FPageRotation);
+  ResetCurrentSort();
+  if (inOrder) return;
   SortListSection(0, GetCount() - 1, 0, 2);
   ResetCurrentSort();
-  // Offsets are truncated: one line's texts may straddle a whole number, so a line takes the
-  // offsets within one of its first text's.
-  int32_t line = 1;
-  const TPdfTextRotationInfo* first = GetText(0)->FRotationInfo.get();
-  int32_t angle = first->FAngle;
-  int64_t offset = first->FOffset;
+  TLineCounter lines;
   for (TCustomGraphic* item : FList) {
     TPdfTextRotationInfo* info = AsText(item)->FRotationInfo.get();
-    if (info->FAngle != angle || std::llabs(info->FOffset - offset) > 1) {
-      ++line;
-      angle = info->FAngle;
-      offset = info->FOffset;
-    }
-    info->FLineID = line;  // made just now, without a line
+    info->FLineID = lines.LineOf(*info);  // made just now, without a line
   }
 }
 
