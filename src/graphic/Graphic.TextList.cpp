@@ -700,10 +700,10 @@ void TPdfTextList::PreserveAttributesZOrderChain(TAttributeKind AAttributeKind, 
 bool TPdfTextList::ProcessCharList(TListProcesses ListProcesses) {
   if (FList.empty()) return true;
   if (ListProcesses.Contains(TListProcess::lpTextCheckRotation) && GetMainTextRotation() != 0) return false;
-  std::optional<int32_t> sortedLastUnrotated;
-  if (ListProcesses.Contains(TListProcess::lpTextDiscardDuplicated)) sortedLastUnrotated = DiscardDuplicatedText();
-  GetBulletSymbols(sortedLastUnrotated);
-  ConvertMutatedVowels();
+  TDuplicatesOutcome duplicates;
+  if (ListProcesses.Contains(TListProcess::lpTextDiscardDuplicated)) duplicates = DiscardDuplicatedText();
+  GetBulletSymbols(duplicates.SortedLastUnrotated);
+  ConvertMutatedVowels(duplicates.MayHoldAccents);
   if (ListProcesses.Contains(TListProcess::lpTextWhiteToBlack)) WhiteTextsToBlack();
   if (FUseCharSpacing) CalculateCharSpacing();
   return NotAborted();
