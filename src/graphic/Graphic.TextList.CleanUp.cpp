@@ -160,17 +160,22 @@ int64_t FirstIndexPercentMayChange(int32_t ACount, int32_t APercent) {
 
 // Duplicates
 
-std::optional<int32_t> TPdfTextList::DiscardDuplicatedText() {
-  if (GetCount() < 2 || !FProgress->RaiseProgressDetailEvent(0)) return std::nullopt;
+TPdfTextList::TDuplicatesOutcome TPdfTextList::DiscardDuplicatedText() {
+  if (GetCount() < 2 || !FProgress->RaiseProgressDetailEvent(0)) return {};
   FProgress->RaiseStatusDetailEvent(u"Texte bereinigen...");
   bool onlyArrangement = false;
   const int32_t k = SortAngleBaselineLeft(true, 0.01, &onlyArrangement);
   const int32_t n = GetCount();
   std::vector<int8_t> marks(static_cast<size_t>(n), 0);
   std::vector<int32_t> savedZOrders;
-  DiscardDuplicatedSection(0, k, false, marks, savedZOrders);
-  DiscardDuplicatedSection(k + 1, n - 1, true, marks, savedZOrders);
-  if (savedZOrders.empty()) return onlyArrangement ? std::optional<int32_t>(k) : std::nullopt;
+  // The two sections scan every item; discarding only takes items away.
+  TDuplicatesOutcome outcome{std::nullopt, false};
+  DiscardDuplicatedSection(0, k, false, marks, savedZOrders, outcome);
+  DiscardDuplicatedSection(k + 1, n - 1, true, marks, savedZOrders, outcome);
+  if (savedZOrders.empty()) {
+    if (onlyArrangement) outcome.SortedLastUnrotated = k;
+    return outcome;
+  }
   for (int32_t i = n - 1; i >= 0; --i) {
     if (marks[static_cast<size_t>(i)] == -1)
       DeleteItem(i);
@@ -178,7 +183,7 @@ std::optional<int32_t> TPdfTextList::DiscardDuplicatedText() {
       GetText(i)->FFontInfo.FFontStyles.Include(TFontStyle::fsBold);
   }
   FinishProgress();
-  return std::nullopt;
+  return outcome;
 }
 
 // What the scan reads of an item, side by side: nearly every pair is rejected without touching the items.
@@ -199,16 +204,17 @@ struct TPdfTextList::TDuplicateCandidate {
   bool OffTheLineOf(const TDuplicateCandidate& A) const { return std::fabs(A.Top - Top) * 4 > Height; }
 };
 
-std::unique_ptr<TPdfTextList::TDuplicateCandidate[]> TPdfTextList::CollectDuplicateCandidates(int32_t First,
-                                                                                              int32_t Last,
-                                                                                              bool Rotated) const {
+std::unique_ptr<TPdfTextList::TDuplicateCandidate[]> TPdfTextList::CollectDuplicateCandidates(
+    int32_t First, int32_t Last, bool Rotated, TDuplicatesOutcome& AOutcome) const {
   // Only items of the same text are ever compared: each item links to the next one of its text.
   const int32_t count = Last - First + 1;
   auto owned = std::make_unique_for_overwrite<TDuplicateCandidate[]>(static_cast<size_t>(count));
   TDuplicateCandidate* const candidates = owned.get();  // read once, not again after every store
   TTextSlots following(count);
+  bool mayHoldAccents = false;
   for (int32_t i = count - 1; i >= 0; --i) {
     const TPdfText* item = GetText(First + i);
+    mayHoldAccents |= MayBeAccent(item->FText[0]);  // an empty text reads as its terminating 0
     int32_t& next = following[item->FText];
     TDuplicateCandidate& candidate = candidates[i];
     if (Rotated)
@@ -220,6 +226,7 @@ std::unique_ptr<TPdfTextList::TDuplicateCandidate[]> TPdfTextList::CollectDuplic
     if (next < count && candidate.RunGoesOnWith(candidates[next])) candidate.PastRun = candidates[next].PastRun;
     next = i;
   }
+  AOutcome.MayHoldAccents = AOutcome.MayHoldAccents || mayHoldAccents;
   return owned;
 }
 
@@ -247,10 +254,10 @@ size_t TPdfTextList::NextNearCopy(const TDuplicateCandidate* Candidates, size_t 
 }
 
 void TPdfTextList::DiscardDuplicatedSection(int32_t First, int32_t Last, bool Rotated, std::vector<int8_t>& Marks,
-                                            std::vector<int32_t>& SavedZOrders) {
+                                            std::vector<int32_t>& SavedZOrders, TDuplicatesOutcome& AOutcome) {
   if (First > Last) return;
   const size_t count = static_cast<size_t>(Last - First + 1);
-  const std::unique_ptr<TDuplicateCandidate[]> owned = CollectDuplicateCandidates(First, Last, Rotated);
+  const std::unique_ptr<TDuplicateCandidate[]> owned = CollectDuplicateCandidates(First, Last, Rotated, AOutcome);
   const TDuplicateCandidate* candidates = owned.get();
   const int8_t* sectionMarks = Marks.data() + First;
   // Up to the first item with a copy near it nothing changes: the scan only reports its progress there.
@@ -399,7 +406,7 @@ int32_t TPdfTextList::EndOfDrawnRun(int32_t From, int32_t Last, bool Rotated) co
 
 // Umlauts
 
-void TPdfTextList::ConvertMutatedVowels() {
+void TPdfTextList::ConvertMutatedVowels(bool AMayHoldAccents) {
   if (!FProgress->RaiseProgressDetailEvent(0)) return;
   FProgress->RaiseStatusDetailEvent(u"Texte bereinigen...");
   // The last item is examined too: a diaeresis is often drawn after its letter. An abort is looked for
@@ -413,7 +420,7 @@ void TPdfTextList::ConvertMutatedVowels() {
     }
     // Up to the next report, items that cannot be accents are passed over.
     const auto until = static_cast<int32_t>(std::max<int64_t>(i + 1, std::min<int64_t>(nextReport, GetCount())));
-    i = NextMayBeAccent(FList, i, until);
+    i = AMayHoldAccents ? NextMayBeAccent(FList, i, until) : until;
     if (i == until) continue;
     TPdfText* d = GetText(i);
     const char16_t c = d->FText[0];

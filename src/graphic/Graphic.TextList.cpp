@@ -313,6 +313,53 @@ bool SortByLines(TItemIn AItems, std::vector<TLinePiece>& APieces, TAngleOffsetL
   return true;
 }
 
+// Gathers runs of items on one line into pieces of lines: a run joins the piece before when it goes on
+// with its line. Only the ends of the runs get keys.
+class TLinePieceBuilder {
+ public:
+  explicit TLinePieceBuilder(TAngleOffsetLeftKeyMaker& AMakeKey) : FMakeKey(AMakeKey) {}
+
+  // The items [AFirst, AEnd) of AItems, ordered when they follow each other along their line.
+  void AddRun(TItemIn AItems, size_t AFirst, size_t AEnd, bool AOrdered) {
+    TCustomGraphic* firstItem = AItems[static_cast<std::ptrdiff_t>(AFirst)];
+    TCustomGraphic* lastItem = AItems[static_cast<std::ptrdiff_t>(AEnd) - 1];
+    const TAngleOffsetLeftKey front = FMakeKey(firstItem, *AsText(firstItem)->FRotationInfo),
+                              back = FMakeKey(lastItem, *AsText(lastItem)->FRotationInfo);
+    if (!FPieces.empty() && front.SameLine(FPieces.back().Back)) {
+      TLinePiece& piece = FPieces.back();
+      piece.Ordered = piece.Ordered && AOrdered && piece.Back.LeftBefore(front);
+      piece.Last = AEnd;
+      piece.Back = back;
+    } else {
+      FPieces.push_back({AFirst, AEnd, front, back, AOrdered});
+    }
+  }
+  std::vector<TLinePiece>& Pieces() { return FPieces; }
+
+ private:
+  TAngleOffsetLeftKeyMaker& FMakeKey;
+  std::vector<TLinePiece> FPieces;
+};
+
+// Lines drawn one after the other, each in order: the items stand sorted already.
+bool InLineOrder(const std::vector<TLinePiece>& APieces) {
+  const auto lineBefore = [](const TLinePiece& a, const TLinePiece& b) { return a.Front.LineBefore(b.Front); };
+  return std::all_of(APieces.begin(), APieces.end(), [](const TLinePiece& p) { return p.Ordered; }) &&
+         std::is_sorted(APieces.begin(), APieces.end(), lineBefore);
+}
+
+// Sorts the ACount items from ABegin, gathered into APieces, as CompareAngleOffsetLeft does when their
+// keys are all distinct: the order is then total, so its one sorted arrangement is the quicksort's too.
+// False, leaving the items as they were, when two of them tie.
+bool SortLinePieces(TItemOut ABegin, size_t ACount, std::vector<TLinePiece>& APieces,
+                    TAngleOffsetLeftKeyMaker& AMakeKey) {
+  if (InLineOrder(APieces)) return true;
+  const std::vector<TCustomGraphic*> items(ABegin, ABegin + static_cast<std::ptrdiff_t>(ACount));
+  if (SortByLines(items.cbegin(), APieces, AMakeKey, ABegin)) return true;
+  std::copy(items.begin(), items.end(), ABegin);
+  return false;
+}
+
 // The end of the run of items from AFirst on that share its angle, offset and line, read off the items
 // without making keys, and whether they follow each other along it. Stops before an item that has no
 // rotation info or no left edge.
@@ -331,9 +378,8 @@ size_t RunOnOneLine(TItemIn AItems, size_t AFirst, size_t ACount, bool& AOrdered
   return i;
 }
 
-// Sorts the section as CompareAngleOffsetLeft does when its keys are all distinct: the order is then
-// total, so its one sorted arrangement is the quicksort's too. False, leaving the list as it was, when
-// two items tie, a left edge is not a number or the items mix lines with angles: the quicksort decides.
+// As SortLinePieces on the section; false too when a left edge is not a number or the items mix lines
+// with angles: the quicksort decides.
 bool SortByAngleOffsetLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t First, int32_t Last) {
   const auto count = static_cast<size_t>(Last - First + 1);
   const auto begin = AList.begin() + First;
@@ -341,35 +387,86 @@ bool SortByAngleOffsetLeftKeys(std::vector<TCustomGraphic*>& AList, int32_t Firs
   if (!firstInfo) return false;
   const bool byLine = firstInfo->FLineID != -1;
   TAngleOffsetLeftKeyMaker makeKey(GetCurrentPageRotation(), byLine);
-  // Only the ends of the runs get keys.
-  std::vector<TLinePiece> pieces;
+  TLinePieceBuilder pieces(makeKey);
   for (size_t i = 0; i < count;) {
-    TCustomGraphic* item = begin[static_cast<std::ptrdiff_t>(i)];
-    const TPdfTextRotationInfo* info = AsText(item)->FRotationInfo.get();
+    const TPdfTextRotationInfo* info = AsText(begin[static_cast<std::ptrdiff_t>(i)])->FRotationInfo.get();
     if (!info || std::isnan(info->FUnrotatedLeft) || byLine != (info->FLineID != -1)) return false;
     bool ordered = true;
     const size_t end = RunOnOneLine(begin, i, count, ordered);
-    TCustomGraphic* lastItem = begin[static_cast<std::ptrdiff_t>(end) - 1];
-    const TAngleOffsetLeftKey front = makeKey(item, *info), back = makeKey(lastItem, *AsText(lastItem)->FRotationInfo);
-    if (!pieces.empty() && front.SameLine(pieces.back().Back)) {
-      TLinePiece& piece = pieces.back();
-      piece.Ordered = piece.Ordered && ordered && piece.Back.LeftBefore(front);
-      piece.Last = end;
-      piece.Back = back;
-    } else {
-      pieces.push_back({i, end, front, back, ordered});
-    }
+    pieces.AddRun(begin, i, end, ordered);
     i = end;
   }
-  // Lines drawn one after the other, each in order: the section is sorted already.
-  const auto lineBefore = [](const TLinePiece& a, const TLinePiece& b) { return a.Front.LineBefore(b.Front); };
-  if (std::all_of(pieces.begin(), pieces.end(), [](const TLinePiece& p) { return p.Ordered; }) &&
-      std::is_sorted(pieces.begin(), pieces.end(), lineBefore))
-    return true;
-  const std::vector<TCustomGraphic*> items(begin, begin + static_cast<std::ptrdiff_t>(count));
-  if (SortByLines(items.cbegin(), pieces, makeKey, begin)) return true;
-  std::copy(items.begin(), items.end(), begin);
-  return false;
+  return SortLinePieces(begin, count, pieces.Pieces(), makeKey);
+}
+
+// Numbers the lines of items in order of angle and offset, from 1. Offsets are truncated: one line's items
+// may straddle a whole number, so a line takes the offsets within one of its first item's.
+class TLineCounter {
+ public:
+  int32_t LineOf(const TPdfTextRotationInfo& AInfo) {
+    if (FLine == 0 || AInfo.FAngle != FAngle || std::llabs(AInfo.FOffset - FOffset) > 1) {
+      ++FLine;
+      FAngle = AInfo.FAngle;
+      FOffset = AInfo.FOffset;
+    }
+    return FLine;
+  }
+
+ private:
+  int32_t FLine = 0;
+  int32_t FAngle = 0;
+  int64_t FOffset = 0;
+};
+
+void NumberLines(const std::vector<TCustomGraphic*>& AList) {
+  TLineCounter lines;
+  for (TCustomGraphic* item : AList) {
+    TPdfTextRotationInfo* info = AsText(item)->FRotationInfo.get();
+    info->FLineID = lines.LineOf(*info);
+  }
+}
+
+// The same for items sorted by SortByLines from the pieces of one angle and offset each, AInfos in the
+// items' order before: a piece's items share a line, and the pieces stand in the new order.
+void NumberLinesOfPieces(const std::vector<TLinePiece>& APieces, const std::vector<TPdfTextRotationInfo*>& AInfos) {
+  TLineCounter lines;
+  for (const TLinePiece& piece : APieces) {
+    const int32_t line = lines.LineOf(*AInfos[piece.First]);
+    for (size_t i = piece.First; i < piece.Last; ++i) AInfos[i]->FLineID = line;
+  }
+}
+
+// Makes the items' rotation infos into AInfos, the page rotation read once, not per item, and gathers the
+// items into pieces of lines, one angle and offset each, numbering the lines as if the items stood in
+// order. False when a left edge is not a number.
+bool MakeRotationInfos(const std::vector<TCustomGraphic*>& AList, int32_t APageRotation, TLinePieceBuilder& APieces,
+                       std::vector<TPdfTextRotationInfo*>& AInfos) {
+  AInfos.reserve(AList.size());
+  TLineCounter lines;
+  size_t runFirst = 0;
+  bool runOrdered = true, notANumber = false;
+  int32_t line = -1;
+  const TPdfTextRotationInfo* previous = nullptr;
+  for (size_t i = 0; i < AList.size(); ++i) {
+    TPdfText* text = AsText(AList[i]);
+    text->FRotationInfo = std::make_unique<TPdfTextRotationInfo>(*text, APageRotation);
+    TPdfTextRotationInfo& info = *text->FRotationInfo;
+    AInfos.push_back(&info);
+    notANumber |= std::isnan(info.FUnrotatedLeft);
+    if (previous && info.FOffset == previous->FOffset && info.FAngle == previous->FAngle) {
+      runOrdered = runOrdered && LeftBeforeAlongLine(previous->FUnrotatedLeft, previous->FZOrder,
+                                                     info.FUnrotatedLeft, info.FZOrder);
+    } else {
+      if (previous) APieces.AddRun(AList.cbegin(), runFirst, i, runOrdered);
+      runFirst = i;
+      runOrdered = true;
+      line = lines.LineOf(info);  // a run keeps its line
+    }
+    info.FLineID = line;
+    previous = &info;
+  }
+  if (previous) APieces.AddRun(AList.cbegin(), runFirst, AList.size(), runOrdered);
+  return !notANumber;
 }
 
 int CompareAngleZOrder(TPdfText* a, TPdfText* b) {
@@ -556,26 +653,22 @@ int32_t TPdfTextList::SortAngleZOrder(bool SortRotated) {
 void TPdfTextList::FillRotationInfo() {
   SetCurrentPageRotation(FPageRotation);
   if (FList.empty() || FProgress->GetAborted() || GetText(0)->FRotationInfo) return;
-  // The page rotation is read once, not per item.
-  for (TCustomGraphic* item : FList)
-    AsText(item)->FRotationInfo = std::make_unique<TPdfTextRotationInfo>(*AsText(item), FPageRotation);
-  SortListSection(0, GetCount() - 1, 0, 2);
+  // Text is mostly drawn line by line, each line along itself: then the items stand sorted already and
+  // took their lines as their infos were made.
+  TAngleOffsetLeftKeyMaker makeKey(FPageRotation, false);
+  TLinePieceBuilder pieces(makeKey);
+  std::vector<TPdfTextRotationInfo*> infos;
+  const bool numbers = MakeRotationInfos(FList, FPageRotation, pieces, infos);
   ResetCurrentSort();
-  // Offsets are truncated: one line's texts may straddle a whole number, so a line takes the
-  // offsets within one of its first text's.
-  int32_t line = 1;
-  const TPdfTextRotationInfo* first = GetText(0)->FRotationInfo.get();
-  int32_t angle = first->FAngle;
-  int64_t offset = first->FOffset;
-  for (TCustomGraphic* item : FList) {
-    TPdfTextRotationInfo* info = AsText(item)->FRotationInfo.get();
-    if (info->FAngle != angle || std::llabs(info->FOffset - offset) > 1) {
-      ++line;
-      angle = info->FAngle;
-      offset = info->FOffset;
-    }
-    info->FLineID = line;  // made just now, without a line
+  if (numbers && InLineOrder(pieces.Pieces())) return;
+  if (numbers && SortLinePieces(FList.begin(), FList.size(), pieces.Pieces(), makeKey)) {
+    NumberLinesOfPieces(pieces.Pieces(), infos);
+    return;
   }
+  for (TPdfTextRotationInfo* info : infos) info->FLineID = -1;
+  QuickSortItems(FList, 0, GetCount() - 1,
+                 [](TCustomGraphic* a, TCustomGraphic* b) { return CompareAngleOffsetLeft(AsText(a), AsText(b)); });
+  NumberLines(FList);
 }
 
 int32_t TPdfTextList::GetMainTextRotation() {
@@ -616,10 +709,10 @@ void TPdfTextList::PreserveAttributesZOrderChain(TAttributeKind AAttributeKind, 
 bool TPdfTextList::ProcessCharList(TListProcesses ListProcesses) {
   if (FList.empty()) return true;
   if (ListProcesses.Contains(TListProcess::lpTextCheckRotation) && GetMainTextRotation() != 0) return false;
-  std::optional<int32_t> sortedLastUnrotated;
-  if (ListProcesses.Contains(TListProcess::lpTextDiscardDuplicated)) sortedLastUnrotated = DiscardDuplicatedText();
-  GetBulletSymbols(sortedLastUnrotated);
-  ConvertMutatedVowels();
+  TDuplicatesOutcome duplicates;
+  if (ListProcesses.Contains(TListProcess::lpTextDiscardDuplicated)) duplicates = DiscardDuplicatedText();
+  GetBulletSymbols(duplicates.SortedLastUnrotated);
+  ConvertMutatedVowels(duplicates.MayHoldAccents);
   if (ListProcesses.Contains(TListProcess::lpTextWhiteToBlack)) WhiteTextsToBlack();
   if (FUseCharSpacing) CalculateCharSpacing();
   return NotAborted();

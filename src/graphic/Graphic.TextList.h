@@ -74,12 +74,18 @@ class TPdfTextList : public TCustomGraphicList {
   void ConcatRotatedTexts(TListProcesses ListProcesses);
 
   // Character clean-up.
-  // The index of the last unrotated item when the list is left in the one arrangement of the bullet
-  // search's order, unchanged since it was sorted.
-  std::optional<int32_t> DiscardDuplicatedText();
+  // What the duplicates pass leaves known of the items it keeps.
+  struct TDuplicatesOutcome {
+    // The index of the last unrotated item when the list is left in the one arrangement of the bullet
+    // search's order, unchanged since it was sorted.
+    std::optional<int32_t> SortedLastUnrotated;
+    bool MayHoldAccents = true;  // false: no text starts with a spacing accent or a diaeresis
+  };
+  TDuplicatesOutcome DiscardDuplicatedText();
   // ASortedLastUnrotated: the list stands sorted for the search already, with that last unrotated item.
   void GetBulletSymbols(std::optional<int32_t> ASortedLastUnrotated = std::nullopt);
-  void ConvertMutatedVowels();
+  // AMayHoldAccents false: no text starts with a spacing accent or a diaeresis, nothing is to merge.
+  void ConvertMutatedVowels(bool AMayHoldAccents = true);
   void WhiteTextsToBlack();
   void CalculateCharSpacing();
 
@@ -143,12 +149,14 @@ class TPdfTextList : public TCustomGraphicList {
 
   // Duplicates
   struct TDuplicateCandidate;
-  std::unique_ptr<TDuplicateCandidate[]> CollectDuplicateCandidates(int32_t First, int32_t Last, bool Rotated) const;
+  // Notes in AOutcome whether a text of the section may start with an accent.
+  std::unique_ptr<TDuplicateCandidate[]> CollectDuplicateCandidates(int32_t First, int32_t Last, bool Rotated,
+                                                                    TDuplicatesOutcome& AOutcome) const;
   static inline size_t NextNearCopy(const TDuplicateCandidate* Candidates, size_t Count, size_t A, size_t From,
                                     const int8_t* Marks);
   // SavedZOrders: filled with the z-orders of the whole list when the first copy is found.
   void DiscardDuplicatedSection(int32_t First, int32_t Last, bool Rotated, std::vector<int8_t>& Marks,
-                                std::vector<int32_t>& SavedZOrders);
+                                std::vector<int32_t>& SavedZOrders, TDuplicatesOutcome& AOutcome);
   // For two items nearer to each other than A's bold offset.
   bool IsDuplicated(TPdfText* A, TPdfText* B, double XA, double XB, bool& RenderPair, bool& Covering);
   void SetDuplicated(int32_t IndexA, int32_t IndexB, bool RenderPair, bool Covering, std::vector<int8_t>& Marks,

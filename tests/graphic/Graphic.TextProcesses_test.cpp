@@ -462,7 +462,9 @@ TEST(TextProcesses, UmlautPassStopsSoonAfterAnAbort) {
 }
 
 // Accents and diaereses stand among many letters that the pass runs over: each is still found, the
-// lowest and highest codes of the accents and one drawn after the list's last letter among them.
+// lowest and highest codes of the accents and one drawn after the list's last letter among them, by
+// the pass alone and in the cleaning, where the duplicates pass has seen every text before. Without
+// marks the letters stay as they are.
 TEST(TextProcesses, AccentsAmongManyLettersAreJoined) {
   struct Mark {
     int32_t at;  // the letter it is drawn over, right after it
@@ -475,19 +477,26 @@ TEST(TextProcesses, AccentsAmongManyLettersAreJoined) {
                         {150, u'u', 0x0098, u"\u00fc"},
                         {151, u'o', 0x02DD, u"o\u030b"},
                         {letters - 1, u'u', 0x00A8, u"\u00fc"}};
-  TTextListBuilder b;
-  std::vector<std::u16string> expected(letters, u"n");
-  int32_t z = 0;
-  for (int32_t k = 0; k < letters; ++k) {
-    const auto mark = std::find_if(std::begin(marks), std::end(marks), [k](const Mark& m) { return m.at == k; });
-    const bool marked = mark != std::end(marks);
-    b.Add({std::u16string(1, marked ? mark->letter : u'n'), 10.0 * k, 6, 12, 100, z++});
-    if (!marked) continue;
-    b.Add({std::u16string(1, mark->mark), 10.0 * k, 6, 12, 100, z++});
-    expected[static_cast<size_t>(k)] = mark->joined;
-  }
-  b.List.ConvertMutatedVowels();
-  EXPECT_EQ(Texts(b.List), expected);
+  for (const bool withMarks : {true, false})
+    for (const bool cleaned : {false, true}) {
+      SCOPED_TRACE(std::string(withMarks ? "marks" : "no marks") + (cleaned ? ", cleaned" : ", the pass alone"));
+      TTextListBuilder b;
+      std::vector<std::u16string> expected(letters, u"n");
+      int32_t z = 0;
+      for (int32_t k = 0; k < letters; ++k) {
+        const auto mark = std::find_if(std::begin(marks), std::end(marks), [k](const Mark& m) { return m.at == k; });
+        const bool marked = withMarks && mark != std::end(marks);
+        b.Add({std::u16string(1, marked ? mark->letter : u'n'), 10.0 * k, 6, 12, 100, z++});
+        if (!marked) continue;
+        b.Add({std::u16string(1, mark->mark), 10.0 * k, 6, 12, 100, z++});
+        expected[static_cast<size_t>(k)] = mark->joined;
+      }
+      if (cleaned)
+        EXPECT_TRUE(Clean(b));
+      else
+        b.List.ConvertMutatedVowels();
+      EXPECT_EQ(Texts(b.List), expected);
+    }
 }
 
 TEST(TextProcesses, BulletsBeforeWords) {
