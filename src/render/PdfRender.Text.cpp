@@ -281,7 +281,8 @@ void TPdfRenderer::ShowPatternText(const RawByteString& S, IFontItem& AFont) {
   FGraphicState->SetTextRender(mode);
 }
 
-void TPdfRenderer::ShowGlyphs(const RawByteString& S, IFontItem& AFont) {
+// Inline: a string of a glyph or two is common, and the call would cost it much.
+[[gnu::always_inline]] inline void TPdfRenderer::ShowGlyphs(const RawByteString& S, IFontItem& AFont) {
   TShownGlyphs shown(*FOutputDev, *FGraphicState);
   try {
     ReadGlyphs(S, AFont, shown);

@@ -2,7 +2,6 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <optional>
 
 #include "CustomOutputDevice.h"
 #include "Output.Conversion.h"
@@ -368,23 +367,26 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
 // spaces, as drawing a glyph needs it.
 void TCustomOutputDevice::DrawChars(TPSGraphicState& AGraphicState, std::span<const TShownGlyph> AGlyphs) {
   if (!FFillObjectLists) return;
-  std::optional<TRunValues> run;
+  TRunValues& run = FRunValues;
+  run.Made = false;
   for (const TShownGlyph& glyph : AGlyphs) {
     if (glyph.Unicode == 32) {
       if (glyph.CharWidth > 0) NoteSpaceGlyph(AGraphicState, glyph.X, glyph.Y);
       continue;
     }
-    if (!run) run = RunValues(AGraphicState);
-    if (run->ToList || run->ToClip) AddGlyph(AGraphicState, glyph, *run);
+    if (!run.Made) MakeRunValues(AGraphicState, run);
+    if (run.ToList || run.ToClip) AddGlyph(AGraphicState, glyph, run);
   }
 }
 
-TCustomOutputDevice::TRunValues TCustomOutputDevice::RunValues(const TPSGraphicState& AGraphicState) {
+[[gnu::always_inline]] inline void TCustomOutputDevice::MakeRunValues(const TPSGraphicState& AGraphicState,
+                                                                      TRunValues& ARun) {
   const TStringCheck& route = StringRoute(AGraphicState);
-  TRunValues run;
+  TRunValues& run = ARun;
+  run.Made = true;
   run.ToList = route.ToList;
   run.ToClip = route.ToClip;
-  if (!run.ToList && !run.ToClip) return run;
+  if (!run.ToList && !run.ToClip) return;
   run.Frame = &CheckedTextInputs(AGraphicState);
   run.HorizScaling = std::fabs(AGraphicState.GetHorizScaling());
   run.ClipRange = GlyphClipRange(*FPage);
@@ -393,7 +395,6 @@ TCustomOutputDevice::TRunValues TCustomOutputDevice::RunValues(const TPSGraphicS
   run.ClipPathPerItem = !run.ToClip && FPdfObjectClipPath;
   run.Unskew = !FSupportsSkewing;
   run.Italic = std::fabs(FTextTransformParams.GetSkewY()) > 0.0001;
-  return run;
 }
 
 [[gnu::always_inline]] inline void TCustomOutputDevice::AddGlyph(const TPSGraphicState& AGraphicState,

@@ -328,8 +328,9 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   };
   TStringCheck FStringCheck;
   UnicodeString FGlyphText;  // the text of the glyph drawn last
-  // What the glyphs of a string handed at once share, once one is drawn.
+  // What the glyphs of a string handed at once share, made at the first glyph drawn.
   struct TRunValues {
+    bool Made = false;
     bool ToList = false, ToClip = false;
     const TGlyphFrame* Frame = nullptr;
     double HorizScaling = 0;  // its size
@@ -338,13 +339,14 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
     bool ClipPathPerItem = false;
     bool Unskew = false, Italic = false;  // without skewing, a skew to the side shows as italic
   };
+  TRunValues FRunValues;  // of the string in hand: kept here, as making them anew costs a short string much
 
   void UpdateTextState(const TPSGraphicState& AGraphicState);
   void MakeTextSpacing(const TPSGraphicState& AGraphicState);
   const TGlyphFrame& GlyphFrame(const TPSGraphicState& AGraphicState);
   const TGlyphFrame& CheckedTextInputs(const TPSGraphicState& AGraphicState);
   TMarkedContent* StringMarkedContent();
-  TRunValues RunValues(const TPSGraphicState& AGraphicState);
+  void MakeRunValues(const TPSGraphicState& AGraphicState, TRunValues& ARun);
   void AddGlyph(const TPSGraphicState& AGraphicState, const TShownGlyph& AGlyph, const TRunValues& ARun);
   // Whether the glyphs go to the page's text list and to the text clip.
   const TStringCheck& StringRoute(const TPSGraphicState& AGraphicState);
