@@ -39,6 +39,16 @@ void UnregisterOutputDevice(TOutputDeviceClass AClass) { DeviceClasses().Remove(
 
 TPdfOutputDevice::TPdfOutputDevice() : FProgress(std::make_shared<TPdfProgressObject>()) {}
 
+void TPdfOutputDevice::DrawChars(TPSGraphicState& AGraphicState, std::span<const TShownGlyph> AGlyphs) {
+  const TCTM& textMatrix = AGraphicState.GetTextMatrix();
+  const double endX = textMatrix[4], endY = textMatrix[5];
+  for (const TShownGlyph& glyph : AGlyphs) {
+    AGraphicState.SetTextPosition(glyph.TextX, glyph.TextY);
+    DrawChar(AGraphicState, glyph.X, glyph.Y, glyph.CharCode, glyph.NumCharcodeBytes, glyph.Unicode, glyph.CharWidth);
+  }
+  AGraphicState.SetTextPosition(endX, endY);
+}
+
 TPdfOutputDevice::~TPdfOutputDevice() = default;
 
 void TPdfOutputDevice::Assign(const TPdfOutputDevice& ADevice) {

@@ -3,6 +3,7 @@
 // device class by output format. Every operation of the base does nothing.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "pdf/core/PDF.ColorServices.h"
@@ -25,6 +26,14 @@ class TPSTilingPattern;
 class IFontItem;
 class IFonts;
 class IPdfProgress;
+
+// A glyph as DrawChar takes it, with the text position the state stands at while it is drawn.
+// Without initial values: the renderer keeps many of them for every string it shows.
+struct TShownGlyph {
+  double X, Y;  // the origin in user space
+  double TextX, TextY;
+  int32_t CharCode, NumCharcodeBytes, Unicode, CharWidth;
+};
 
 class TPdfOutputDevice {
  public:
@@ -115,6 +124,9 @@ class TPdfOutputDevice {
   virtual void EndString(TPSGraphicState& /*AGraphicState*/) {}
   virtual void DrawChar(TPSGraphicState& /*AGraphicState*/, double /*X*/, double /*Y*/, int32_t /*CharCode*/,
                         int32_t /*NumCharcodeBytes*/, int32_t /*Unicode*/, int32_t /*CharWidth*/) {}
+  // Draws glyphs of one string in the state's font, in order; the state's text position stands
+  // past them. The default draws each with DrawChar, the state standing at the glyph.
+  virtual void DrawChars(TPSGraphicState& AGraphicState, std::span<const TShownGlyph> AGlyphs);
   virtual void DrawGlyph(TPSGraphicState& /*AGraphicState*/, double /*X*/, double /*Y*/, double /*dx*/,
                          double /*dy*/, int32_t /*UniCode*/) {}
   virtual void DrawChar16(TPSGraphicState& /*AGraphicState*/, double /*X*/, double /*Y*/, double /*dx*/,

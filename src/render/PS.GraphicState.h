@@ -205,6 +205,11 @@ class TPSGraphicState : public TPsGraphicStateBase {
   void TextShiftHorizontal(double tx) { TextShift(tx, 0); }
   void TextShiftVertical(double ty) { TextShift(0, ty); }
   void TextShift(double tx, double ty);
+  // The text matrix's origin; the line matrix stays.
+  void SetTextPosition(double e, double f) {
+    FTextMatrix[4] = e;
+    FTextMatrix[5] = f;
+  }
   void SetFont(std::shared_ptr<IFontItem> AFont, double ASize);
 
   void Transform(double X1, double Y1, double& X2, double& Y2) const;

@@ -1,7 +1,9 @@
 // The text state, text positioning and the glyph loop.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "pdf/fonts/PDF.FontItem.h"
 #include "platform/KV_SysExceptions.h"
@@ -38,6 +40,27 @@ TGlyphRead ByteGlyph(const TPdfEncoding::TCharacterRead& ARead, int32_t APositio
 }
 
 }  // namespace
+
+// The glyphs of a string read so far, handed to the device at once: a string mostly fits.
+class TShownGlyphs {
+ public:
+  TShownGlyphs(TPdfOutputDevice& ADevice, TPSGraphicState& AState) : FDevice(ADevice), FState(AState) {}
+  void Add(const TShownGlyph& AGlyph) {
+    FGlyphs[FCount++] = AGlyph;
+    if (FCount == FGlyphs.size()) Draw();
+  }
+  // None is kept after, also when the device raises.
+  void Draw() {
+    if (FCount == 0) return;
+    FDevice.DrawChars(FState, {FGlyphs.data(), std::exchange(FCount, 0)});
+  }
+
+ private:
+  TPdfOutputDevice& FDevice;
+  TPSGraphicState& FState;
+  size_t FCount = 0;
+  std::array<TShownGlyph, 64> FGlyphs;
+};
 
 void TPdfRenderer::BeginText(TPSObjectWrapper&) {
   FGraphicState->SetTextMatrix(1, 0, 0, 1, 0, 0);
@@ -258,9 +281,22 @@ void TPdfRenderer::ShowPatternText(const RawByteString& S, IFontItem& AFont) {
   FGraphicState->SetTextRender(mode);
 }
 
+// Inline: a string of a glyph or two is common, and the call would cost it much.
+[[gnu::always_inline]] inline void TPdfRenderer::ShowGlyphs(const RawByteString& S, IFontItem& AFont) {
+  TShownGlyphs shown(*FOutputDev, *FGraphicState);
+  try {
+    ReadGlyphs(S, AFont, shown);
+  } catch (...) {
+    // The glyphs read before the failure are drawn, as they were one by one.
+    shown.Draw();
+    throw;
+  }
+  shown.Draw();
+}
+
 // A glyph the font gives no Unicode for is not drawn but still takes its room, so the glyphs
 // after it stand where the PDF puts them.
-void TPdfRenderer::ShowGlyphs(const RawByteString& S, IFontItem& AFont) {
+void TPdfRenderer::ReadGlyphs(const RawByteString& S, IFontItem& AFont, TShownGlyphs& AShown) {
   TPSGraphicState& state = *FGraphicState;
   const double tc = state.GetCharacterSpacing();
   const bool vertical = AFont.GetWritingMode() == TWritingMode::wmVertical;
@@ -321,10 +357,12 @@ void TPdfRenderer::ShowGlyphs(const RawByteString& S, IFontItem& AFont) {
     if (unicode != TextSkipGlyph && !suppressed) {
       const TCTM& tm = state.GetTextMatrix();
       const double x = tm[4] + sx + rx, y = tm[5] + sy + ry;
-      if (original)
+      if (original) {
+        AShown.Draw();
         DrawGlyphOfOriginalFont(AFont, x, y, code, bytes, unicode, static_cast<int32_t>(fontWidth));
-      else
-        FOutputDev->DrawChar(state, x, y, code, bytes, unicode, static_cast<int32_t>(fontWidth));
+      } else {
+        AShown.Add({x, y, tm[4], tm[5], code, bytes, unicode, static_cast<int32_t>(fontWidth)});
+      }
     }
     // Spacing adds to the displacement as it does across: a negative Tc moves the next glyph further down.
     if (vertical)

@@ -42,6 +42,7 @@ class TPsFreeFormTriangleShading;
 class TPSFunctionShading;
 class TPSRadialShading;
 class TPSTilingPattern;
+class TShownGlyphs;
 struct TPSPatch;
 struct TPostscriptColor;
 class TPSGraphicState;
@@ -278,6 +279,7 @@ class TPdfRenderer {
   bool EnsureFont(const char16_t* AMessage);
   void DoShowText(const RawByteString& S);
   void ShowGlyphs(const RawByteString& S, IFontItem& AFont);
+  void ReadGlyphs(const RawByteString& S, IFontItem& AFont, TShownGlyphs& AShown);
   void DrawGlyphOfOriginalFont(IFontItem& AFont, double X, double Y, int32_t ACode, int32_t ABytes, int32_t AUnicode,
                                int32_t AWidth);
   void ShowString(const RawByteString& S, IFontItem& AFont);

@@ -105,6 +105,27 @@ TEST_F(TextShowing, a_system_font_takes_a_glyph_without_unicode_from_the_origina
   EXPECT_EQ(State().GetFont().get(), &standIn);
 }
 
+// The glyphs reach the device in the order read, a glyph of the original font among them, and the
+// state stands at every glyph while it is drawn and past the string after it.
+TEST_F(TextShowing, a_long_string_reaches_the_device_glyph_by_glyph_in_order) {
+  TFakeFont& standIn = *AddFonts();
+  auto original = std::make_shared<TFakeFont>();
+  original->Glyphs[66] = {946, 1000};
+  standIn.IsSystemFont = true;
+  standIn.Original = original;
+  standIn.Glyphs[66] = {16777215, 500};
+  ASSERT_EQ(Render("BT /F1 10 Tf 0 0 Td (" + std::string(99, 'A') + "B" + std::string(50, 'A') + ") Tj ET"), "");
+  const std::vector<std::string> chars = device.With("DrawChar");
+  ASSERT_EQ(chars.size(), 150u);
+  EXPECT_EQ(chars[99].substr(0, 20), "DrawChar 66/1 U+946 ");
+  ASSERT_EQ(device.GlyphTextX.size(), 150u);
+  for (size_t i = 0; i < 150; ++i) {
+    EXPECT_DOUBLE_EQ(device.GlyphTextX[i].first, i <= 99 ? 5.0 * i : 5.0 * i + 5) << i;
+    EXPECT_EQ(device.GlyphTextX[i].second, device.GlyphTextX[i].first) << i;
+  }
+  EXPECT_DOUBLE_EQ(State().GetTextMatrix()[4], 755);
+}
+
 TEST_F(TextShowing, showing_text_without_any_font_ends_the_page) {
   EXPECT_EQ(Render("BT (A) Tj ET 0 0 5 5 re f"), "Keine Schrift für Textanzeige definiert.");
   EXPECT_EQ(Count("Fill"), 0u);

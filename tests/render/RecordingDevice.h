@@ -57,6 +57,8 @@ class TRecordingDevice : public TPdfOutputDevice {
   bool KeepLines = true;
   bool UsesImagePixels = true;
   int32_t DrawCharCount = 0;
+  // For every DrawChar: the glyph's x in user space and the x the state's text matrix stands at.
+  std::vector<std::pair<double, double>> GlyphTextX;
   int64_t FillCount = 0;
   int32_t SequencesOpened = 0;
   int32_t SequencesClosed = 0;
@@ -159,6 +161,7 @@ class TRecordingDevice : public TPdfOutputDevice {
   void DrawChar(TPSGraphicState& S, double X, double Y, int32_t ACode, int32_t ABytes, int32_t AUnicode,
                 int32_t AWidth) override {
     ++DrawCharCount;
+    GlyphTextX.emplace_back(X, S.GetTextMatrix()[4]);
     double x = 0, y = 0;
     S.Transform(X, Y, x, y);
     Add("DrawChar " + std::to_string(ACode) + "/" + std::to_string(ABytes) + " U+" + std::to_string(AUnicode) + " at " +

@@ -78,10 +78,14 @@ TPdfPoint DevicePoint(const TPSGraphicState& AGraphicState, double X, double Y) 
   return {m[0] * X + m[2] * Y + m[4], m[1] * X + m[3] * Y + m[5]};
 }
 
-// PDF output keeps every glyph; other output drops those wholly off the page's clip range.
-bool ClipRangeDropsGlyph(const TGraphicPage& APage, const TBounds& ABox) {
-  if (APage.GetOutputFormat() == TPdfOutputFormat::ofPdf) return false;
-  const TPdfRect& clip = APage.GetPageClipRect();
+// The page's clip range, which drops the glyphs wholly off it; none for PDF output, which keeps every glyph.
+const TPdfRect* GlyphClipRange(const TGraphicPage& APage) {
+  return APage.GetOutputFormat() == TPdfOutputFormat::ofPdf ? nullptr : &APage.GetPageClipRect();
+}
+
+bool ClipRangeDropsGlyph(const TPdfRect* AClip, const TBounds& ABox) {
+  if (!AClip) return false;
+  const TPdfRect& clip = *AClip;
   return ABox.Left > clip.Right || ABox.Top > clip.Bottom || ABox.Left + ABox.Width < clip.Left ||
          ABox.Top + ABox.Height < clip.Top;
 }
@@ -352,21 +356,54 @@ inline bool TCustomOutputDevice::FollowsSpaceGlyph(const TPdfPoint& ABaseLine, c
   return along >= -0.01 * AFrame.FontSize && std::fabs(across) <= 0.3 * AFrame.FontSize;
 }
 
-void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, double Y, int32_t /*CharCode*/,
-                                   int32_t /*NumCharcodeBytes*/, int32_t Unicode, int32_t CharWidth) {
+void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, double Y, int32_t CharCode,
+                                   int32_t NumCharcodeBytes, int32_t Unicode, int32_t CharWidth) {
+  const TCTM& textMatrix = AGraphicState.GetTextMatrix();
+  const TShownGlyph glyph{X, Y, textMatrix[4], textMatrix[5], CharCode, NumCharcodeBytes, Unicode, CharWidth};
+  DrawChars(AGraphicState, {&glyph, 1});
+}
+
+// Within a string only the origin moves: what the glyphs share is taken at the first glyph past the
+// spaces, as drawing a glyph needs it.
+void TCustomOutputDevice::DrawChars(TPSGraphicState& AGraphicState, std::span<const TShownGlyph> AGlyphs) {
   if (!FFillObjectLists) return;
-  if (Unicode == 32) {
-    if (CharWidth > 0) NoteSpaceGlyph(AGraphicState, X, Y);
-    return;
+  TRunValues& run = FRunValues;
+  run.Made = false;
+  for (const TShownGlyph& glyph : AGlyphs) {
+    if (glyph.Unicode == 32) {
+      if (glyph.CharWidth > 0) NoteSpaceGlyph(AGraphicState, glyph.X, glyph.Y);
+      continue;
+    }
+    if (!run.Made) MakeRunValues(AGraphicState, run);
+    if (run.ToList || run.ToClip) AddGlyph(AGraphicState, glyph, run);
   }
+}
+
+[[gnu::always_inline]] inline void TCustomOutputDevice::MakeRunValues(const TPSGraphicState& AGraphicState,
+                                                                      TRunValues& ARun) {
   const TStringCheck& route = StringRoute(AGraphicState);
-  const bool toList = route.ToList, toClip = route.ToClip;
-  if (!toList && !toClip) return;
-  const TPdfPoint origin = DevicePoint(AGraphicState, X, Y);
+  TRunValues& run = ARun;
+  run.Made = true;
+  run.ToList = route.ToList;
+  run.ToClip = route.ToClip;
+  if (!run.ToList && !run.ToClip) return;
+  run.Frame = &CheckedTextInputs(AGraphicState);
+  run.HorizScaling = std::fabs(AGraphicState.GetHorizScaling());
+  run.ClipRange = GlyphClipRange(*FPage);
+  run.Chars = FPage->GetGraphicObjects()->FCharList.get();
+  // Called only under a clip path: most glyphs have none.
+  run.ClipPathPerItem = !run.ToClip && FPdfObjectClipPath;
+  run.Unskew = !FSupportsSkewing;
+  run.Italic = std::fabs(FTextTransformParams.GetSkewY()) > 0.0001;
+}
+
+[[gnu::always_inline]] inline void TCustomOutputDevice::AddGlyph(const TPSGraphicState& AGraphicState,
+                                                                 const TShownGlyph& AGlyph, const TRunValues& ARun) {
+  const TGlyphFrame& frame = *ARun.Frame;
+  const TPdfPoint origin = DevicePoint(AGraphicState, AGlyph.X, AGlyph.Y);
   double baseX = origin.X, baseY = origin.Y;
-  const TGlyphFrame& frame = CheckedTextInputs(AGraphicState);
   const double fontSize = frame.FontSize;
-  const double realWidth = frame.WidthScale * CharWidth * 0.001 * std::fabs(AGraphicState.GetHorizScaling());
+  const double realWidth = frame.WidthScale * AGlyph.CharWidth * 0.001 * ARun.HorizScaling;
   const bool followsSpace = FLastSpaceGlyph.Pending && FollowsSpaceGlyph({baseX, baseY}, frame);
   if (FTextTransformParams.GetFlipX()) {
     // A mirrored glyph reaches back from its origin along the baseline: it stands where an
@@ -375,28 +412,26 @@ void TCustomOutputDevice::DrawChar(TPSGraphicState& AGraphicState, double X, dou
     baseY += std::fabs(realWidth) * frame.Sin;
   }
   const TBounds box{baseX - frame.AboveSin, baseY - frame.AboveCos, std::fabs(realWidth), fontSize};
-  if (ClipRangeDropsGlyph(*FPage, box)) return;
+  if (ClipRangeDropsGlyph(ARun.ClipRange, box)) return;
   FLastSpaceGlyph.Pending = false;
   if (!FStringCheck.TextStateMade) {
     UpdateTextState(AGraphicState);
     FStringCheck.TextStateMade = FStringCheck.Valid && FTextFontNamed;
   }
-  const UnicodeString& text = WriteGlyphText(FGlyphText, Unicode);
+  const UnicodeString& text = WriteGlyphText(FGlyphText, AGlyph.Unicode);
   const TPdfPoint baseline{baseX, baseY};
-  if (toList) {
-    TPdfText* item = FPage->GetGraphicObjects()->FCharList->AddText(
-        text, FTextState, box, baseline, fontSize, realWidth, GetZOrder(), StringMarkedContent(), FCurrGroupRegion,
-        FTextTransformParams);
+  if (ARun.ToList) {
+    TPdfText* item = ARun.Chars->AddText(text, FTextState, box, baseline, fontSize, realWidth, GetZOrder(),
+                                         StringMarkedContent(), FCurrGroupRegion, FTextTransformParams);
     item->FFollowsSpace = followsSpace;
-    // Called only under a clip path: most glyphs have none.
-    if (!toClip && FPdfObjectClipPath) SetClipPathForGraphicItem(*item);
-    if (!FSupportsSkewing) {
-      if (std::fabs(FTextTransformParams.GetSkewY()) > 0.0001) item->FFontInfo.FFontStyles.Include(TFontStyle::fsItalic);
+    if (ARun.ClipPathPerItem) SetClipPathForGraphicItem(*item);
+    if (ARun.Unskew) {
+      if (ARun.Italic) item->FFontInfo.FFontStyles.Include(TFontStyle::fsItalic);
       item->FTransformParams.SetSkewX(0);
       item->FTransformParams.SetSkewY(0);
     }
   }
-  if (toClip)
+  if (ARun.ToClip)
     FCurrentClippingText->AddText(text, FTextState, box, baseline, fontSize, realWidth, GetZOrder(),
                                   StringMarkedContent(), FCurrGroupRegion, FTextTransformParams);
 }

@@ -140,6 +140,7 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   void EndString(TPSGraphicState& /*AGraphicState*/) override { FStringCheck = {}; }
   void DrawChar(TPSGraphicState& AGraphicState, double X, double Y, int32_t CharCode, int32_t NumCharcodeBytes,
                 int32_t Unicode, int32_t CharWidth) override;
+  void DrawChars(TPSGraphicState& AGraphicState, std::span<const TShownGlyph> AGlyphs) override;
   void Clip(TPSGraphicState& AGraphicState) override { SetClipPath(AGraphicState, TGraphicClipMode::gcmWinding); }
   void EoClip(TPSGraphicState& AGraphicState) override { SetClipPath(AGraphicState, TGraphicClipMode::gcmEvenOdd); }
 
@@ -327,12 +328,26 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   };
   TStringCheck FStringCheck;
   UnicodeString FGlyphText;  // the text of the glyph drawn last
+  // What the glyphs of a string handed at once share, made at the first glyph drawn.
+  struct TRunValues {
+    bool Made = false;
+    bool ToList = false, ToClip = false;
+    const TGlyphFrame* Frame = nullptr;
+    double HorizScaling = 0;  // its size
+    const TPdfRect* ClipRange = nullptr;
+    TPdfTextList* Chars = nullptr;
+    bool ClipPathPerItem = false;
+    bool Unskew = false, Italic = false;  // without skewing, a skew to the side shows as italic
+  };
+  TRunValues FRunValues;  // of the string in hand: kept here, as making them anew costs a short string much
 
   void UpdateTextState(const TPSGraphicState& AGraphicState);
   void MakeTextSpacing(const TPSGraphicState& AGraphicState);
   const TGlyphFrame& GlyphFrame(const TPSGraphicState& AGraphicState);
   const TGlyphFrame& CheckedTextInputs(const TPSGraphicState& AGraphicState);
   TMarkedContent* StringMarkedContent();
+  void MakeRunValues(const TPSGraphicState& AGraphicState, TRunValues& ARun);
+  void AddGlyph(const TPSGraphicState& AGraphicState, const TShownGlyph& AGlyph, const TRunValues& ARun);
   // Whether the glyphs go to the page's text list and to the text clip.
   const TStringCheck& StringRoute(const TPSGraphicState& AGraphicState);
   void MakeGlyphFrame(const TPSGraphicState& AGraphicState, const TGlyphFrame::TInputs& AInputs, double AAscender,

@@ -89,6 +89,43 @@ TEST_F(DeviceText, AGlyphFollowsASpaceOnItsLineAndNotBeforeIt) {
   }
 }
 
+// Glyphs handed at once: a space before the first glyph and one between, a glyph off the clip range,
+// which is dropped and leaves the space pending, under the render modes that keep items, clip glyphs,
+// both and neither. One by one they give the same.
+TEST_F(DeviceText, AStringHandedAtOnceGivesItsItemsAndWordStartsAsGlyphByGlyph) {
+  struct TCase {
+    int32_t Mode;
+    const char* Items;  // "+" marks an item following a space
+    int32_t ClipPaths;
+  };
+  const TCase cases[] = {{0, "+A +C D", 0}, {3, "", 0}, {4, "+A +C D", 1}, {7, "", 1}};
+  const double xs[] = {20, 30, 40, 250, 50, 60};
+  const int32_t unicodes[] = {' ', 'A', ' ', 'B', 'C', 'D'};
+  std::vector<TShownGlyph> glyphs;
+  for (size_t i = 0; i < std::size(xs); ++i) glyphs.push_back({xs[i], 50, xs[i], 0, unicodes[i], 1, unicodes[i], 500});
+  for (const TCase& c : cases)
+    for (const bool atOnce : {true, false}) {
+      SCOPED_TRACE(std::to_string(c.Mode) + (atOnce ? " at once" : " one by one"));
+      BeginPage();
+      SetFont(nullptr, 10);
+      State->SetTextRender(c.Mode);
+      Device.BeginString(*State);
+      if (atOnce)
+        Device.DrawChars(*State, glyphs);
+      else
+        for (const TShownGlyph& g : glyphs) Draw(g.X, g.Y, g.Unicode);
+      Device.EndString(*State);
+      Device.EndText(*State);
+      std::string items;
+      for (int32_t i = 0; i < Chars().GetCount(); ++i) {
+        const TPdfText& item = *Chars().GetText(i);
+        items += (i ? " " : "") + std::string(item.FFollowsSpace ? "+" : "") + StringToUTF8(item.FText);
+      }
+      EXPECT_EQ(items, c.Items);
+      EXPECT_EQ(Objects().FClipPathList->GetCount(), c.ClipPaths);
+    }
+}
+
 TEST_F(DeviceText, WithoutAFontTheBoxStandsOn905And212) {
   BeginPage();
   SetFont(nullptr, 10);

@@ -50,10 +50,9 @@ class TRecordingExporter : public TCustomOutputDevice {
   // Called with every region written, after its lines are recorded.
   std::function<void(TCustomGraphicRegion&)> OnRegion;
 
-  void DrawChar(TPSGraphicState& AGraphicState, double X, double Y, int32_t CharCode, int32_t NumCharcodeBytes,
-                int32_t Unicode, int32_t CharWidth) override {
+  void DrawChars(TPSGraphicState& AGraphicState, std::span<const TShownGlyph> AGlyphs) override {
     if (FPageIndex + 1 == ThrowOnPage) throw std::runtime_error("broken glyph");
-    TCustomOutputDevice::DrawChar(AGraphicState, X, Y, CharCode, NumCharcodeBytes, Unicode, CharWidth);
+    TCustomOutputDevice::DrawChars(AGraphicState, AGlyphs);
   }
   void EndPage(int32_t AImageCount) override {
     if (OnPageEnd) OnPageEnd(*this);
