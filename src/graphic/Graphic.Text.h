@@ -307,8 +307,10 @@ class TPdfText final : public TCustomGraphic, public TRecycled<TPdfText> {
   }
 };
 
+// What an empty text holds without a buffer of its own.
+inline const size_t kLocalTextCapacity = UnicodeString().capacity();
+
 inline void TPdfText::Free(TPdfText* AItem) {
-  static constexpr size_t kLocalTextCapacity = UnicodeString().capacity();
   if (AItem->FRunProperties || AItem->FAttributes || AItem->FText.capacity() > kLocalTextCapacity) {
     delete AItem;
     return;
