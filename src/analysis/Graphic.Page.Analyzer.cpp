@@ -215,7 +215,7 @@ bool TGraphicPageAnalyzer::RemoveGroupFromTableSegment(TPdfCustomGroupRegion& AP
 }
 
 std::unique_ptr<TCustomGraphicRegion> TGraphicPageAnalyzer::RegionOverItems(TCustomGraphicList& AItems,
-                                                                           bool AOnPageWithRegions) {
+                                                                           bool AKeepOnEmptyPage) {
   TCustomGraphicRegionList& regions = *FPage->GetGraphicObjects()->FRegionList;
   const int32_t before = regions.GetCount();
   auto owned = std::make_unique<TPdfUntaggedSegment>();
@@ -227,7 +227,7 @@ std::unique_ptr<TCustomGraphicRegion> TGraphicPageAnalyzer::RegionOverItems(TCus
   std::unique_ptr<TPdfCustomRegionBuilder> builder = CreateRegionBuilder(TOutputType::otNone, *FPage);
   builder->Initialize(segment, GetDimRectColumns(segment.GetDimRect()), false);
   builder->Execute();
-  if (Aborted() || (AOnPageWithRegions && before == 0) || regions.GetCount() <= before) return nullptr;
+  if (Aborted() || (AKeepOnEmptyPage && before == 0) || regions.GetCount() <= before) return nullptr;
   std::unique_ptr<TCustomGraphicRegion> region(regions.GetList(before));
   regions.FList.erase(regions.FList.begin() + before);
   regions.ResetListProperties();

@@ -57,8 +57,8 @@ class TGraphicPageAnalyzer {
   bool Editor_InsertDuplicates();
   bool Editor_InsertInvisibleObjects();
   // The region the plain builder makes of the items, taken out of the region list; none when
-  // nothing new came out, or, with AOnPageWithRegions, when the page had no region before.
-  std::unique_ptr<TCustomGraphicRegion> RegionOverItems(TCustomGraphicList& AItems, bool AOnPageWithRegions);
+  // nothing new came out. With AKeepOnEmptyPage a page that had no region keeps the new one as its own.
+  std::unique_ptr<TCustomGraphicRegion> RegionOverItems(TCustomGraphicList& AItems, bool AKeepOnEmptyPage);
   void InsertDuplicateRegionItems(TCustomGraphicRegion& ADuplicates, int32_t ARegionCount);
   void InsertSplittedByZOrder(TCustomGraphicRegion& AInvisibles);
   void SortRegions();

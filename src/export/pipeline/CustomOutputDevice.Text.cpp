@@ -375,7 +375,7 @@ void TCustomOutputDevice::DrawChars(TPSGraphicState& AGraphicState, std::span<co
       continue;
     }
     if (!run.Made) MakeRunValues(AGraphicState, run);
-    if (run.ToList || run.ToClip) AddGlyph(AGraphicState, glyph, run);
+    if (FStringCheck.ToList || FStringCheck.ToClip) AddGlyph(AGraphicState, glyph, run);
   }
 }
 
@@ -384,15 +384,13 @@ void TCustomOutputDevice::DrawChars(TPSGraphicState& AGraphicState, std::span<co
   const TStringCheck& route = StringRoute(AGraphicState);
   TRunValues& run = ARun;
   run.Made = true;
-  run.ToList = route.ToList;
-  run.ToClip = route.ToClip;
-  if (!run.ToList && !run.ToClip) return;
+  if (!route.ToList && !route.ToClip) return;
   run.Frame = &CheckedTextInputs(AGraphicState);
   run.HorizScaling = std::fabs(AGraphicState.GetHorizScaling());
   run.ClipRange = GlyphClipRange(*FPage);
   run.Chars = FPage->GetGraphicObjects()->FCharList.get();
   // Called only under a clip path: most glyphs have none.
-  run.ClipPathPerItem = !run.ToClip && FPdfObjectClipPath;
+  run.ClipPathPerItem = !route.ToClip && FPdfObjectClipPath;
   run.Unskew = !FSupportsSkewing;
   run.Italic = std::fabs(FTextTransformParams.GetSkewY()) > 0.0001;
 }
@@ -420,7 +418,7 @@ void TCustomOutputDevice::DrawChars(TPSGraphicState& AGraphicState, std::span<co
   }
   const UnicodeString& text = WriteGlyphText(FGlyphText, AGlyph.Unicode);
   const TPdfPoint baseline{baseX, baseY};
-  if (ARun.ToList) {
+  if (FStringCheck.ToList) {
     TPdfText* item = ARun.Chars->AddText(text, FTextState, box, baseline, fontSize, realWidth, GetZOrder(),
                                          StringMarkedContent(), FCurrGroupRegion, FTextTransformParams);
     item->FFollowsSpace = followsSpace;
@@ -431,7 +429,7 @@ void TCustomOutputDevice::DrawChars(TPSGraphicState& AGraphicState, std::span<co
       item->FTransformParams.SetSkewY(0);
     }
   }
-  if (ARun.ToClip)
+  if (FStringCheck.ToClip)
     FCurrentClippingText->AddText(text, FTextState, box, baseline, fontSize, realWidth, GetZOrder(),
                                   StringMarkedContent(), FCurrGroupRegion, FTextTransformParams);
 }

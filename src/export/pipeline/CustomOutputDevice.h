@@ -328,10 +328,9 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   };
   TStringCheck FStringCheck;
   UnicodeString FGlyphText;  // the text of the glyph drawn last
-  // What the glyphs of a string handed at once share, made at the first glyph drawn.
+  // What the glyphs of a string handed at once share besides their route, made at the first glyph drawn.
   struct TRunValues {
     bool Made = false;
-    bool ToList = false, ToClip = false;
     const TGlyphFrame* Frame = nullptr;
     double HorizScaling = 0;  // its size
     const TPdfRect* ClipRange = nullptr;
