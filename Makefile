@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 600
 
-.PHONY: all build test test-build test-run bench fuzz deps clean demo demo-sample
+.PHONY: all build test test-build test-run bench fuzz deps clean demo demo-sample layers
 
 all: build
 
@@ -13,8 +13,12 @@ build: deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DVELLICOR_BENCH=ON
 	cmake --build build/release -j $(JOBS)
 
-test: test-build
+test: layers test-build
 	$(MAKE) --no-print-directory test-run
+
+# Every #include points up the folder levels of the source tree.
+layers:
+	@bash scripts/check-layers.sh
 
 # clang builds the sanitizer build in about two thirds of GCC's time, and its tests run faster.
 test-build: deps

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "../tests/analysis/AnalysisTestSupport.h"
-#include "../tests/analysis/SegmentAnalysisRun.h"
+#include "export/pipeline/SegmentAnalysisRun.h"
 #include "BenchSupport.h"
 #include "analysis/Graphic.Segment.Classifier.h"
 #include "analysis/Graphic.SegmentBuilder.Normal.h"

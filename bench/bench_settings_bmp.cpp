@@ -16,7 +16,7 @@
 #include "IncrementalWindowsBitmap.h"
 #include "Korvald.Storage.XML.h"
 #include "TestSupport.h"
-#include "fonts/BufferedStream.h"
+#include "platform/BufferedStream.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "XlsxRecordWriter.h"
 #include "Ole2File.h"
 #include "XlsxWorkbookSource.h"
-#include "export/ppt/PptFixtures.h"
+#include "office/PptFixtures.h"
 #include "spreadsheet/writers/ole2/CompoundFileFixture.h"
 #include "spreadsheet/writers/xlsx/DrawingObjectDouble.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/PageColumn.h"
+#include "graphic/PageColumn.h"
 #include "analysis/SplitlineBuilder.h"
 #include "graphic/Graphic.TextList.h"
 #include "graphic/TextRegions.h"

@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "analysis/PageColumn.h"
+#include "graphic/PageColumn.h"
 #include "graphic/ColumnRegions.h"
 #include "graphic/Graphic.Elements.h"
 

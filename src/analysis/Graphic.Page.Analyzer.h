@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "analysis/PageColumn.h"
+#include "graphic/PageColumn.h"
 #include "graphic/Graphic.Elements.h"
 #include "platform/ExportTypes.h"
 #include "platform/PdfProgress.h"

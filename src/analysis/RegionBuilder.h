@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/PageColumn.h"
+#include "graphic/PageColumn.h"
 #include "analysis/SplitlineBuilder.h"
 #include "graphic/Graphic.Elements.h"
 #include "graphic/TextRegions.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/PageColumn.h"
+#include "PageColumn.h"
 #include "graphic/Graphic.Elements.h"
 
 namespace vl {

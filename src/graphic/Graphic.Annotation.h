@@ -13,6 +13,7 @@
 #include "pdf/interactive/PDF.Actions.h"
 #include "platform/KV_Classes.h"
 #include "platform/KV_DateUtils.h"
+#include "platform/PdfTypes.h"
 #include "raster/RasterLib.h"
 
 namespace vl {
@@ -44,8 +45,6 @@ enum class TRubberstampType : uint8_t {
 enum class TRichMediaInstanceType : uint8_t { rmiUnknown, rmi3D, rmiFlash, rmiSound, rmiVideo };
 enum class TRichMediaCondition : uint8_t { rmcExplicit, rmcFocus, rmcVisible };
 enum class TRichMediaDeactivation : uint8_t { rmdExplicite, rmdFocus, rmdInvisible };
-// Text alignment of fields and free text.
-enum class TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 
 using TAnnotQuadPoints = std::array<TFloatPoint, 4>;
 

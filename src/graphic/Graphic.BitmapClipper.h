@@ -7,7 +7,7 @@
 
 #include "graphic/Graphic.ClipPath.h"
 #include "platform/KV_GraphicTypes.h"
-#include "platform/TransformParams.h"
+#include "raster/TransformParams.h"
 #include "raster/RasterLib.h"
 
 namespace vl {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "graphic/Graphic.Elements.h"
-#include "graphic/PdfImageParams.h"
+#include "render/PdfImageParams.h"
 #include "platform/KV_Classes.h"
 #include "platform/PdfProgress.h"
 #include "platform/TempFileManager.h"

@@ -13,7 +13,7 @@
 #include "graphic/Graphic.TextRuns.h"
 #include "pdf/core/PDF.FontInterface.h"
 #include "platform/Recycler.h"
-#include "platform/TransformParams.h"
+#include "raster/TransformParams.h"
 
 namespace vl {
 

@@ -8,7 +8,7 @@
 
 #include "graphic/Graphic.Elements.h"
 #include "pdf/core/PDF.FontInterface.h"
-#include "platform/TransformParams.h"
+#include "raster/TransformParams.h"
 #include "raster/RasterLib.h"
 
 namespace vl {

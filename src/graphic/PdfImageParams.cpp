@@ -1,4 +1,4 @@
-#include "graphic/PdfImageParams.h"
+#include "render/PdfImageParams.h"
 
 #include <algorithm>
 

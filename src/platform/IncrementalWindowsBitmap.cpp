@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "../fonts/BufferedStream.h"
+#include "BufferedStream.h"
 #include "KV_Utils.h"
 
 namespace vl {

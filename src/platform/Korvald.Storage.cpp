@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "../fonts/BufferedStream.h"
+#include "BufferedStream.h"
 #include "KV_ReplacingFile.h"
 #include "PDF.Platform.h"
 

@@ -150,6 +150,9 @@ enum class TPdfFontEncodingType : uint8_t {
   feWinAnsiEncoding, feSymbolEncoding, feZapfDingbatsEncoding, feEncodingArray, feUnicode
 };
 
+// Text alignment of fields and free text.
+enum class TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
+
 enum class TPdfPaintOption : uint8_t { poMonochrome, paShowWidgets };
 
 enum class TRenderType3Option : uint8_t { roRenderAsGlyph, roRenderAsText };

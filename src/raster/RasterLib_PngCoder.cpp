@@ -1,7 +1,5 @@
 #include "RasterLib_PngCoder.h"
 
-#include "PDF.Filters.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

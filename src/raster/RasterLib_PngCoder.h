@@ -1,6 +1,7 @@
 #pragma once
 // PNG row filters, the colour mapping tables, and the conversion between plain and Adam7 row order.
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -21,6 +22,15 @@ extern const std::array<TAdam7Pass, 7> Adam7Passes;
 int32_t Adam7PassWidth(const TAdam7Pass& Pass, int32_t Width);
 uint32_t Adam7PassRowSize(const TChunkPngImageHeader& Header, int32_t PassWidth);
 bool Adam7PassEmpty(const TChunkPngImageHeader& Header, const TAdam7Pass& Pass);
+
+// The PNG Paeth predictor: of left, above and upper left, the one nearest to left + above - upper left.
+inline uint8_t PaethPredictor(uint8_t Left, uint8_t Above, uint8_t UpperLeft) {
+  const int p = Left + Above - UpperLeft;
+  const int pa = std::abs(p - Left), pb = std::abs(p - Above), pc = std::abs(p - UpperLeft);
+  if (pa <= pb && pa <= pc) return Left;
+  if (pb <= pc) return Above;
+  return UpperLeft;
+}
 
 // The sum of the row's data bytes 1..Count (byte 0 is the filter type).
 uint32_t CalculateRowSum(const uint8_t* Row, uint32_t Count);

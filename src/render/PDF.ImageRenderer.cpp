@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphic/PdfImageParams.h"
+#include "PdfImageParams.h"
 #include "pdf/colour/PsColorRender.h"
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.Stream.h"

@@ -1,7 +1,7 @@
 // The image road: inline images and image XObjects to DrawBitmap.
 #include <cmath>
 
-#include "graphic/PdfImageParams.h"
+#include "PdfImageParams.h"
 #include "pdf/colour/PsColorSpace.h"
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.ResourceManager.h"

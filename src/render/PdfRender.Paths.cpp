@@ -5,7 +5,7 @@
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.ResourceManager.h"
 #include "platform/PdfGraphic.h"
-#include "platform/TransformParams.h"
+#include "raster/TransformParams.h"
 #include "platform/TransformUtils.h"
 #include "raster/RasterLib_Misc.h"
 #include "render/PDF.OutputDevice.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "export/image/Bitmap32ImageConv.h"
-#include "graphic/PdfImageParams.h"
+#include "raster/Bitmap32ImageConv.h"
+#include "PdfImageParams.h"
 #include "pdf/colour/PsPattern.h"
 #include "pdf/core/PDF.ResourceManager.h"
 #include "platform/PdfProgress.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "export/image/Bitmap32ImageConv.h"
-#include "graphic/PdfImageParams.h"
+#include "raster/Bitmap32ImageConv.h"
+#include "PdfImageParams.h"
 #include "pdf/colour/PsPattern.h"
 #include "pdf/colour/PsShading.Mesh.h"
 #include "pdf/colour/PsShading.h"

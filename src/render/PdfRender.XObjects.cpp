@@ -1,7 +1,7 @@
 // "Do", form XObjects, the nested runs of command lists and the font set-up of resources.
 #include <optional>
 
-#include "export/image/Bitmap32ImageConv.h"
+#include "raster/Bitmap32ImageConv.h"
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/core/PDF.ResourceDictionary.h"
@@ -11,7 +11,7 @@
 #include "platform/ErrorCodes.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/PdfProgress.h"
-#include "graphic/PdfImageParams.h"
+#include "PdfImageParams.h"
 #include "platform/TransformUtils.h"
 #include "render/PDF.BitmapOutputDevice.h"
 #include "render/PDF.ImageRenderer.h"

@@ -10,7 +10,7 @@
 #include "WordML.Shapes.h"
 #include "WordML.Styles.h"
 #include "ZIPPackage.h"
-#include "fonts/BufferedStream.h"
+#include "platform/BufferedStream.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/PDF.Crypto.h"
 

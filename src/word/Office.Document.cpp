@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "WordML.Document.h"
-#include "fonts/BufferedStream.h"
+#include "platform/BufferedStream.h"
 #include "platform/KV_ReplacingFile.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/PdfUtils.h"

@@ -8,7 +8,7 @@
 #include "WordML.Document.h"
 #include "WordML.Styles.h"
 #include "WordML.Tables.h"
-#include "fonts/BufferedStream.h"
+#include "platform/BufferedStream.h"
 #include "platform/KV_DateUtils.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/KV_Utils.h"

@@ -10,7 +10,7 @@
 #include "WordML.Fields.h"
 #include "WordML.Styles.h"
 #include "WordML.Tables.h"
-#include "fonts/BufferedStream.h"
+#include "platform/BufferedStream.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/TempFileManager.h"
 

@@ -9,7 +9,7 @@
 #include "analysis/Graphic.Segment.h"
 #include "graphic/GraphicTestSupport.h"
 #include "graphic/PathTestSupport.h"
-#include "graphic/PdfImageParams.h"
+#include "render/PdfImageParams.h"
 
 namespace vl::test {
 

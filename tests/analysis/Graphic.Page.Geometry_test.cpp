@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/Graphic.Page.h"
-#include "graphic/PdfImageParams.h"
+#include "render/PdfImageParams.h"
 
 namespace vl {
 

@@ -100,7 +100,7 @@ inline const std::string& MemberFileBytes(const FontMember& member) {
   static std::filesystem::path file;
   static std::string bytes;
   if (member.file != file) {
-    bytes = ReadFileBytes(UTF8ToString(member.file.string()));
+    bytes = vl::ReadFileBytes(UTF8ToString(member.file.string()));
     file = member.file;
   }
   return bytes;

@@ -6,7 +6,7 @@
 #include "GraphicTestSupport.h"
 #include "PathTestSupport.h"
 #include "graphic/Graphic.Objects.h"
-#include "graphic/PdfImageParams.h"
+#include "render/PdfImageParams.h"
 
 namespace vl::test {
 

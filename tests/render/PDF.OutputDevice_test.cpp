@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "graphic/PdfImageParams.h"
-#include "platform/TransformParams.h"
+#include "render/PdfImageParams.h"
+#include "raster/TransformParams.h"
 #include "raster/RasterLib.h"
 #include "render/PS.GraphicState.h"
 

@@ -1,7 +1,7 @@
 // The image road, the codec choice, resampling and masks, with a test codec that paints one colour.
 #include <gtest/gtest.h>
 
-#include "graphic/PdfImageParams.h"
+#include "render/PdfImageParams.h"
 #include "pdf/core/PDF.Stream.h"
 #include "raster/RasterLib.h"
 #include "render/PDF.ImageCodec.h"

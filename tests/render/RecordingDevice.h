@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "graphic/PdfImageParams.h"
+#include "render/PdfImageParams.h"
 #include "pdf/core/PDF.Collections.h"
 #include "platform/KV_Strings.h"
 #include "raster/RasterLib.h"

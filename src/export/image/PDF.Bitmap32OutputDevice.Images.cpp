@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "export/image/PDF.Bitmap32OutputDevice.h"
-#include "graphic/PdfImageParams.h"
+#include "render/PdfImageParams.h"
 #include "platform/KV_System.Platform.h"
 #include "raster/RasterLib_Resamplers.h"
 #include "render/PS.GraphicState.h"

@@ -3,13 +3,13 @@
 #include "pdf/core/PDF.Annotations.h"
 #include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.ColorRendererInterface.h"
+#include "pdf/core/PDF.Destination.h"
 #include "pdf/core/PDF.DictInfo.h"
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.EmbeddedFiles.h"
 #include "pdf/core/PDF.Outline.h"
 #include "pdf/core/PDF.Page.h"
 #include "pdf/core/PDF.PageTree.h"
-#include "pdf/interactive/PDF.Actions.h"
 
 namespace vl {
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "KV_SysUtils.h"
+#include "raster/RasterLib_PngCoder.h"
 #include "KV_Utils.h"
 
 namespace vl {
@@ -712,14 +713,6 @@ void PngFilterRow(uint8_t FilterType, int32_t BytesPerPixel, int32_t RowLength, 
       break;
     default: break;
   }
-}
-
-uint8_t PaethPredictor(uint8_t Left, uint8_t Above, uint8_t UpperLeft) {
-  const int p = Left + Above - UpperLeft;
-  const int pa = std::abs(p - Left), pb = std::abs(p - Above), pc = std::abs(p - UpperLeft);
-  if (pa <= pb && pa <= pc) return Left;
-  if (pb <= pc) return Above;
-  return UpperLeft;
 }
 
 int64_t PredictorRowBytes(const TPredictorParams& AParams) {

@@ -36,7 +36,6 @@ bool FlateDecode(TStream& Source, TStream& Destination, const TStreamProgressEve
 // Undoes PNG filter FilterType (taken modulo 128) on CurrentRow in place.
 void PngFilterRow(uint8_t FilterType, int32_t BytesPerPixel, int32_t RowLength, const uint8_t* PreviousRow,
                   uint8_t* CurrentRow);
-uint8_t PaethPredictor(uint8_t Left, uint8_t Above, uint8_t UpperLeft);
 
 struct TPredictorParams {
   int32_t Predictor = 1;

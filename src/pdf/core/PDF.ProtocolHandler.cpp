@@ -1,6 +1,6 @@
 #include "PDF.ProtocolHandler.h"
 
-#include "fonts/BufferedStream.h"
+#include "platform/BufferedStream.h"
 #include "platform/SecurityBookmark.h"
 
 namespace vl {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "PDF.ObjectManager.h"
-#include "fonts/BufferedStream.h"
+#include "platform/BufferedStream.h"
 #include "platform/KV_Classes.h"
 #include "platform/KV_Object.h"
 #include "platform/PdfTypes.h"

@@ -17,7 +17,7 @@
 #include "PDF.GlyphNames.h"
 #include "PDF.StandardFonts.h"
 #include "fonts/Font.Platform.h"
-#include "fonts/Font.Type1Embedded.h"
+#include "Font.Type1Embedded.h"
 #include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/core/PDF.Stream.h"
 #include "platform/TranslateFmtStr.h"

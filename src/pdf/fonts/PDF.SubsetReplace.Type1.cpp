@@ -5,7 +5,7 @@
 #include "PDF.CIDWidths.h"
 #include "PDF.CMap.h"
 #include "fonts/Font.System.h"
-#include "fonts/Font.Type1Embedded.h"
+#include "Font.Type1Embedded.h"
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/core/PDF.Stream.h"

@@ -4,7 +4,7 @@
 
 #include "PDF.StandardFonts.h"
 #include "fonts/Font.Cff.Tables.h"
-#include "fonts/Font.Type1Embedded.h"
+#include "Font.Type1Embedded.h"
 #include "fonts/Font.Type1Program.h"
 #include "pdf/core/PDF.Stream.h"
 #include "platform/KV_Utils.h"

@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "graphic/Graphic.Annotation.h"
 #include "pdf/core/PDF.Collections.h"
 #include "platform/KV_Classes.h"
 #include "platform/KV_Set.h"

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "pdf/core/PDF.Destination.h"
 #include "platform/KV_Classes.h"
 #include "platform/KV_GraphicTypes.h"
 #include "platform/KV_Object.h"
@@ -30,8 +31,6 @@ enum class TPdfNamedActionType : uint8_t {
   naHomepage, naSupportpage, naEmail, naRotatePageAsk
 };
 
-enum class TDestinationType : uint8_t { dtXYZ, dtFit, dtFitH, dtFitV, dtFitR, dtFitB, dtFitBH, dtFitBV };
-
 TPdfActionType StrToActionType(std::u16string_view AText);
 UnicodeString GetActionName(TPdfActionType AType);
 TPdfNamedActionType StrToNamedActionType(std::u16string_view AText);
@@ -40,16 +39,6 @@ UnicodeString GetNamedActionName(TPdfNamedActionType AType);
 UnicodeString NamedActionTypeToStrDesc(TPdfNamedActionType AType);
 // The PDF name of a fit type ("XYZ", "Fit", ...).
 UnicodeString GetDestinationTypeName(TDestinationType AType);
-
-class TPdfDestination {
- public:
-  void Assign(const TPdfDestination& ASource) { *this = ASource; }
-  TPdfRect GetDestRectF() const { return {Left, Top, Right, Bottom}; }
-
-  int32_t PageNo = -1;  // one-based; -1 for no page
-  TDestinationType Location = TDestinationType::dtXYZ;
-  float Left = 0, Top = 0, Right = 0, Bottom = 0, ZoomFactor = 0;
-};
 
 class TPdfCustomAction;
 

@@ -4,8 +4,8 @@
 // subtype (and, for widgets, of its field type) holding a copy of every entry.
 #include <memory>
 
-#include "graphic/Graphic.Annotation.h"
 #include "pdf/core/PDF.Collections.h"
+#include "platform/ExportTypes.h"
 #include "platform/KV_DateUtils.h"
 #include "platform/KV_GraphicTypes.h"
 #include "platform/PdfTypes.h"

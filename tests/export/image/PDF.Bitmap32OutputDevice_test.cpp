@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "export/image/BitmapTestSupport.h"
-#include "graphic/PdfImageParams.h"
+#include "render/PdfImageParams.h"
 #include "render/PS.GraphicState.h"
 
 namespace vl::test {

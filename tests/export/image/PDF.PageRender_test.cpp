@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "export/image/BitmapTestSupport.h"
-#include "export/image/Bitmap32ImageConv.h"
+#include "raster/Bitmap32ImageConv.h"
 #include "pdf/core/PDF.Annotations.h"
 
 namespace vl::test {

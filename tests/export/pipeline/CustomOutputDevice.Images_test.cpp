@@ -1,7 +1,7 @@
 // Drawn images collected into image items: position tests, clipping, masks and the image event.
 #include "DeviceFixture.h"
 #include "graphic/Graphic.ImageList.h"
-#include "graphic/PdfImageParams.h"
+#include "render/PdfImageParams.h"
 
 namespace vl::test {
 

@@ -8,7 +8,6 @@
 #include "pdf/core/PDF.NameTree.h"
 #include "pdf/core/PDF.NumberTree.h"
 #include "pdf/core/PDF.ObjectManager.h"
-#include "pdf/interactive/PDF.OptionalContent.h"
 #include "pdf/core/PDF.Outline.h"
 
 namespace vl {
@@ -145,30 +144,13 @@ TEST(Catalog, ExtensionsCollectionAndBaseURI) {
 
 TEST(Catalog, CompanionsMadeOnRequest) {
   TPdfCatalog catalog;
-  EXPECT_EQ(catalog.GetOCProperties(), nullptr);
   EXPECT_EQ(catalog.GetAcroForm(), nullptr);
   EXPECT_EQ(catalog.GetDSS()->GetDictionary(), nullptr);
   EXPECT_EQ(catalog.GetDSS()->GetCerts(), nullptr);
-  catalog.AddInteger(u"OCProperties", 1);
-  EXPECT_EQ(catalog.GetOCProperties(), nullptr);
-
-  TPdfDictionary* properties = catalog.AddDictionary(u"OCProperties");
-  properties->Add(u"OCGs", std::make_unique<TPdfArray>());
-  TPdfOptionalContent* content = catalog.GetOCProperties();
-  ASSERT_NE(content, nullptr);
-  EXPECT_EQ(catalog.GetOCProperties(), content);
-  EXPECT_TRUE(content->ContainsKey(u"OCGs"));
-  EXPECT_FALSE(content->GetModified());
-  EXPECT_EQ(content->GetApplicationUsage(), TApplicationUsage::auViewOC);
-
   catalog.AddDictionary(u"DSS")->Add(u"Certs", std::make_unique<TPdfArray>());
   EXPECT_NE(catalog.GetDSS()->GetCerts(), nullptr);
   EXPECT_EQ(catalog.GetDSS(), catalog.GetDSS());
   EXPECT_EQ(catalog.GetOutputIntents(), catalog.GetOutputIntents());
-
-  catalog.Clear();
-  properties = catalog.AddDictionary(u"OCProperties");
-  EXPECT_NE(catalog.GetOCProperties(), nullptr);
 }
 
 TEST(Catalog, CopiesBindTheCompanions) {

@@ -9,6 +9,7 @@
 
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
+#include "pdf/core/PDF.Annotations.h"
 #include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.NameTree.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KV_SysUtils.h"
+#include "raster/RasterLib_PngCoder.h"
 
 using namespace vl;
 

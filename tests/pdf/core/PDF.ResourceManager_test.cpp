@@ -10,7 +10,7 @@
 
 #include "TestSupport.h"
 #include "pdf/core/PDF.Collections.h"
-#include "render/PS.GraphicState.h"
+#include "pdf/core/PDF.GraphicStateBase.h"
 #include "pdf/core/PDF.Stream.h"
 #include "pdf/core/TestObjectManager.h"
 #include "platform/KV_SysUtils.h"
@@ -157,12 +157,12 @@ TEST_F(ResourceManagerTest, ParserErrorsPassThroughAndTakeNoId) {
 }
 
 TEST_F(ResourceManagerTest, ExtendedGraphicStatesShareIdsAndDefaultsGetNone) {
-  TPsGraphicStateBase state;
+  TPsGraphicStateParams state;
   EXPECT_EQ(manager.AddExtendedGraphicStateResource(state), -1);
   state.SetConstantAlphaFill(0.5);
   const int32_t id = manager.AddExtendedGraphicStateResource(state);
   EXPECT_EQ(id, 1);
-  TPsGraphicStateBase same;
+  TPsGraphicStateParams same;
   same.SetConstantAlphaFill(0.505);  // within the tolerance
   EXPECT_EQ(manager.AddExtendedGraphicStateResource(same), id);
   state.SetOverPrintMode(1);
@@ -289,7 +289,7 @@ TEST_F(ResourceManagerTest, AnnotationsAndOtherResources) {
 TEST_F(ResourceManagerTest, ResourceObjectsByIdAcrossKindsButNotImages) {
   auto space = NameArray({u"Lab"});
   manager.AddColorSpaceResource(space.get());
-  TPsGraphicStateBase state;
+  TPsGraphicStateParams state;
   state.SetConstantAlphaStroke(0.3);
   manager.AddExtendedGraphicStateResource(state);
   auto image = StreamWith("pixels", 30);
@@ -513,7 +513,7 @@ TEST_F(ResourceManagerTest, ClearStartsIdsAgainAndDropsEverything) {
   manager.AddColorSpaceResource(reference.get());
   TPsCustomColorSpace* rgb = manager.GetColorSpaceByType(TPsColorSpaceType::cstDeviceRgb);
   ASSERT_NE(rgb, nullptr);
-  TPsGraphicStateBase state;
+  TPsGraphicStateParams state;
   state.SetBlendMode(TPdfBlendMode::bmScreen);
   EXPECT_EQ(manager.AddExtendedGraphicStateResource(state), 2);
 

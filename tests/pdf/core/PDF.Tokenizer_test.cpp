@@ -11,7 +11,7 @@
 #include "PdfFixtures.h"
 #include "TestObjectManager.h"
 #include "TestSupport.h"
-#include "fonts/BufferedStream.h"
+#include "platform/BufferedStream.h"
 #include "pdf/core/PDF.Collections.h"
 #include "pdf/core/PDF.ObjectStream.h"
 #include "pdf/core/PDF.Objects.h"

@@ -5,7 +5,7 @@
 #include "../../fonts/Type1TestSupport.h"
 #include "FontFixtures.h"
 #include "TestSupport.h"
-#include "fonts/Font.Type1Embedded.h"
+#include "pdf/fonts/Font.Type1Embedded.h"
 #include "pdf/fonts/PDF.Font.Type0.h"
 #include "pdf/fonts/PDF.FontRepair.h"
 #include "pdf/fonts/PDF.SubsetReplace.TrueType.h"

@@ -39,6 +39,26 @@ struct TLayers {
   TPdfOptionalContent* Model = nullptr;
 };
 
+TEST(OptionalContent, MadeByTheCatalogOnRequest) {
+  TPdfCatalog catalog;
+  EXPECT_EQ(catalog.GetOCProperties(), nullptr);
+  catalog.AddInteger(u"OCProperties", 1);
+  EXPECT_EQ(catalog.GetOCProperties(), nullptr);
+
+  TPdfDictionary* properties = catalog.AddDictionary(u"OCProperties");
+  properties->Add(u"OCGs", std::make_unique<TPdfArray>());
+  TPdfOptionalContent* content = catalog.GetOCProperties();
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(catalog.GetOCProperties(), content);
+  EXPECT_TRUE(content->ContainsKey(u"OCGs"));
+  EXPECT_FALSE(content->GetModified());
+  EXPECT_EQ(content->GetApplicationUsage(), TApplicationUsage::auViewOC);
+
+  catalog.Clear();
+  catalog.AddDictionary(u"OCProperties");
+  EXPECT_NE(catalog.GetOCProperties(), nullptr);
+}
+
 TEST(OptionalContent, MembershipPolicies) {
   TLayers layers("<</OFF[11 0 R]>>", {
                      {20, "<</Type/OCMD/OCGs[10 0 R 11 0 R]>>"},

@@ -11,7 +11,7 @@
 #include "PropertySets.h"
 #include "WbDateTime.h"
 #include "TestSupport.h"
-#include "export/ppt/PptFixtures.h"
+#include "office/PptFixtures.h"
 #include "platform/KV_Utils.h"
 #include "spreadsheet/writers/ole2/CompoundFileFixture.h"
 
@@ -26,7 +26,7 @@ bool HaveOlefile() { return test::RunProgram({"/usr/bin/python3", "-c", "import 
 
 // olefile's stream lines: path below the root as hex of its UTF-8 bytes, size and SHA-256.
 std::string OlefileStreams(const fs::path& file) {
-  const std::string script = test::SourceDir() + "/tests/export/ppt/ole/olefile_listing.py";
+  const std::string script = test::SourceDir() + "/tests/office/olefile_listing.py";
   std::istringstream lines(test::RunReferenceTool({"/usr/bin/python3", script, file.string()}, file, true).Output);
   std::string streams;
   for (std::string line; std::getline(lines, line);)
@@ -56,7 +56,7 @@ std::string OurStreams(const fs::path& file) {
 
 // olefile's metadata line: the five texts as hex of their bytes in the set's code page, and the code page.
 std::string OlefileMeta(const fs::path& file) {
-  const std::string script = test::SourceDir() + "/tests/export/ppt/ole/olefile_listing.py";
+  const std::string script = test::SourceDir() + "/tests/office/olefile_listing.py";
   const std::string output = test::RunReferenceTool({"/usr/bin/python3", script, file.string()}, file, true).Output;
   const size_t meta = output.find("meta ");
   return meta == std::string::npos ? "" : output.substr(meta, output.find(" slides=", meta) - meta);

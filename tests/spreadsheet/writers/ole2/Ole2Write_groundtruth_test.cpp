@@ -13,7 +13,7 @@
 #include "ElCompoundFile.h"
 #include "Ole2File.h"
 #include "TestSupport.h"
-#include "export/ppt/PptFixtures.h"
+#include "office/PptFixtures.h"
 #include "platform/KV_Utils.h"
 #include "spreadsheet/WorkbookSamples.h"
 
@@ -44,7 +44,7 @@ std::string StreamLine(const std::string& path, const std::string& data) {
 
 // olefile's storages and streams as "storage HEX" and "stream HEX size SHA-256" lines.
 std::set<std::string> OlefileListing(const fs::path& file) {
-  const std::string script = test::SourceDir() + "/tests/export/ppt/ole/olefile_listing.py";
+  const std::string script = test::SourceDir() + "/tests/office/olefile_listing.py";
   std::istringstream lines(test::RunProgram({"/usr/bin/python3", script, file.string()}, true).Output);
   std::set<std::string> listing;
   for (std::string line; std::getline(lines, line);)
