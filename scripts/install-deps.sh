@@ -26,6 +26,7 @@ packages=(
   python3-openpyxl python3-xlrd python3-xlwt python3-webcolors libreoffice-calc-nogui python3-xlsxwriter
   fonts-crosextra-carlito fonts-crosextra-caladea
   file libwmf-bin
+  qt6-base-dev
 )
 
 missing=()

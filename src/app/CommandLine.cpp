@@ -1,177 +1,202 @@
 #include "CommandLine.h"
 
-#include <charconv>
 #include <functional>
 #include <map>
 
 namespace vl {
 
-const char* const CommandLineHelp =
-    "Usage: vellicor [--export] [options] FILE...\n"
-    "Converts PDF files to text files, one .txt file per document in the output folder.\n"
-    "\n"
-    "  --format txt                    output format (only txt so far)\n"
-    "  -o, --output-dir DIR            output folder, created when missing (default: .)\n"
-    "  --mode layout|flow              page layout on a character grid, or text flow (default: layout)\n"
-    "  --encoding ansi|unicode|unicode-be|utf8   (default: unicode, UTF-16 little-endian)\n"
-    "  --chars-per-row N               layout: characters per row (default: 136)\n"
-    "  --rows-per-page N               layout: rows per page (default: 65)\n"
-    "  --strip-empty-lines yes|no      text flow: no empty lines for vertical gaps (default: yes)\n"
-    "  --line-breaks yes|no            text flow: a line break after every text line (default: yes)\n"
-    "  --dehyphenate yes|no            text flow: join words hyphenated at line ends (default: no)\n"
-    "  --form-fields yes|no            write the values of text form fields (default: yes)\n"
-    "  --use-tags yes|no               follow the document's tags in text flow (default: yes)\n"
-    "  --invisible-text yes|no         convert invisible text too (default: no)\n"
-    "  --pages RANGE                   pages of every file, e.g. 1-3,7 (default: all)\n"
-    "  --overwrite yes|no|ask          replace existing output files (default: ask on a terminal, else no)\n"
-    "  --password-file FILE            the password of encrypted files is the file's first line\n"
-    "  --certificate FILE              opens files encrypted for this certificate (PFX, PKCS#12, PEM with key)\n"
-    "  --certificate-password-file FILE  the certificate's password is the file's first line\n"
-    "  --quiet                         errors only\n"
-    "  --verbose                       status lines and progress on standard error\n"
-    "  --help                          this text\n"
-    "\n"
-    "Exit status: 0 all converted, 1 a document failed or was skipped, 2 usage error, 130 cancelled.\n";
-
 namespace {
 
-std::optional<std::string> CommandYesNo(const std::string& AValue, bool& AField) {
-  if (AValue == "yes") {
-    AField = true;
-  } else if (AValue == "no") {
-    AField = false;
-  } else {
-    return "expected yes or no, not '" + AValue + "'";
+constexpr const char* kDefaultFormat = "txt";
+
+using TCommonFlag = std::function<TFlagError(const std::string&, TCommandLine&)>;
+
+TCommonFlag CommandText(std::string TCommandLine::*AField) {
+  return [AField](const std::string& AValue, TCommandLine& ALine) -> TFlagError {
+    ALine.*AField = AValue;
+    return std::nullopt;
+  };
+}
+
+TCommonFlag CommandSetting(bool TExportSettings::*AField) {
+  return [AField](const std::string& AValue, TCommandLine& ALine) { return ParseYesNo(AValue, ALine.Settings.*AField); };
+}
+
+TFlagError CommandOverwrite(const std::string& AValue, TCommandLine& ALine) {
+  TOverwriteChoice choice = TOverwriteChoice::ocAsk;
+  TFlagError error = ParseChoice<TOverwriteChoice>(
+      AValue, {{"yes", TOverwriteChoice::ocYes}, {"no", TOverwriteChoice::ocNo}, {"ask", TOverwriteChoice::ocAsk}},
+      choice);
+  if (!error) ALine.Overwrite = choice;
+  return error;
+}
+
+struct TCommonValueFlag {
+  const char* Name;
+  const char* Argument;
+  const char* Help;
+  TCommonFlag Apply;
+};
+
+// The flags with a value that hold for every format; --format is read before the others.
+const std::vector<TCommonValueFlag>& CommonValueFlags() {
+  static const std::vector<TCommonValueFlag> flags = {
+      {"--output-dir", "DIR", "output folder, created when missing (default: .)", CommandText(&TCommandLine::OutputDir)},
+      {"--pages", "RANGE", "pages of every file, e.g. 1-3,7 (default: all)", CommandText(&TCommandLine::Pages)},
+      {"--overwrite", "yes|no|ask", "replace existing output files (default: ask on a terminal, else no)",
+       CommandOverwrite},
+      {"--password-file", "FILE", "the password of encrypted files is the file's first line",
+       CommandText(&TCommandLine::PasswordFile)},
+      {"--certificate", "FILE", "opens files encrypted for this certificate (PFX, PKCS#12, PEM with key)",
+       CommandText(&TCommandLine::CertificateFile)},
+      {"--certificate-password-file", "FILE", "the certificate's password is the file's first line",
+       CommandText(&TCommandLine::CertificatePasswordFile)},
+      {"--use-tags", "yes|no", "follow the document's tags in text flow (default: yes)",
+       CommandSetting(&TExportSettings::UseTagInfo)},
+      {"--invisible-text", "yes|no", "convert invisible text too (default: no)",
+       CommandSetting(&TExportSettings::ProcessInvisibleTexts)},
+  };
+  return flags;
+}
+
+const TCommonValueFlag* FindCommonFlag(const std::string& AName) {
+  for (const TCommonValueFlag& flag : CommonValueFlags())
+    if (AName == flag.Name) return &flag;
+  return nullptr;
+}
+
+// The formats whose flags include the name, joined for a message.
+std::string FormatsWithFlag(const std::string& AName) {
+  std::string names;
+  for (const TExportFormat& row : ExportFormats())
+    if (row.FindFlag(AName)) names += (names.empty() ? "" : ", ") + row.Name;
+  return names;
+}
+
+std::string FormatNames() {
+  std::string names;
+  for (const TExportFormat& row : ExportFormats()) names += (names.empty() ? "" : ", ") + row.Name;
+  return names;
+}
+
+// The argument split into name and inline value ("--mode=flow"); -o is --output-dir.
+void SplitFlag(std::string& AArg, std::optional<std::string>& AValue) {
+  if (const size_t eq = AArg.find('='); AArg.rfind("--", 0) == 0 && eq != std::string::npos) {
+    AValue = AArg.substr(eq + 1);
+    AArg = AArg.substr(0, eq);
+  }
+  if (AArg == "-o") AArg = "--output-dir";
+}
+
+bool IsFileArgument(const std::string& AArg) { return AArg.empty() || AArg[0] != '-' || AArg == "-"; }
+
+bool IsSwitch(const std::string& AArg) {
+  return AArg == "--export" || AArg == "--quiet" || AArg == "--verbose" || AArg == "--help" || AArg == "-h";
+}
+
+// The value of --format, read first so that format flags may stand before it.
+std::optional<std::string> FindFormat(const std::vector<std::string>& AArgs, std::string& AFormat) {
+  AFormat = kDefaultFormat;
+  for (size_t i = 0; i < AArgs.size(); ++i) {
+    if (AArgs[i] == "--") break;
+    std::string arg = AArgs[i];
+    if (IsFileArgument(arg) || IsSwitch(arg)) continue;
+    std::optional<std::string> value;
+    SplitFlag(arg, value);
+    if (!value) {
+      if (i + 1 >= AArgs.size()) return std::nullopt;  // the main pass reports the missing value
+      value = AArgs[++i];
+    }
+    if (arg == "--format") AFormat = *value;
+  }
+  if (FindExportFormat(AFormat)) return std::nullopt;
+  return "format '" + AFormat + "' is not available (formats: " + FormatNames() + ")";
+}
+
+TFlagError ApplyValueFlag(const std::string& AName, const std::string& AValue, TCommandLine& ALine) {
+  if (AName == "--format") return std::nullopt;
+  if (const TCommonValueFlag* common = FindCommonFlag(AName)) return common->Apply(AValue, ALine);
+  if (const TFormatFlag* flag = ALine.Format->FindFlag(AName)) return flag->Apply(AValue, *ALine.Options);
+  return std::nullopt;
+}
+
+bool IsValueFlag(const std::string& AName, const TCommandLine& ALine) {
+  return AName == "--format" || FindCommonFlag(AName) || ALine.Format->FindFlag(AName);
+}
+
+void ParseSwitch(const std::string& AArg, TCommandLine& ALine) {
+  if (AArg == "--quiet") ALine.Quiet = true;
+  if (AArg == "--verbose") ALine.Verbose = true;
+  if (AArg == "--help" || AArg == "-h") ALine.Help = true;
+}
+
+std::optional<std::string> ParseFlags(const std::vector<std::string>& AArgs, TCommandLine& ALine) {
+  bool onlyFiles = false;
+  for (size_t i = 0; i < AArgs.size(); ++i) {
+    std::string arg = AArgs[i];
+    if (onlyFiles || IsFileArgument(arg)) {
+      ALine.Files.push_back(arg);
+    } else if (arg == "--") {
+      onlyFiles = true;
+    } else if (IsSwitch(arg)) {
+      ParseSwitch(arg, ALine);
+    } else if (arg == "--password" || arg == "--certificate-password") {
+      return "a password is not taken on the command line; use " + arg + "-file FILE or the prompt";
+    } else {
+      std::optional<std::string> value;
+      SplitFlag(arg, value);
+      if (!IsValueFlag(arg, ALine)) {
+        const std::string formats = FormatsWithFlag(arg);
+        if (formats.empty()) return "unknown option '" + arg + "'";
+        return "option '" + arg + "' is not an option of format '" + ALine.Format->Name + "' (only of " + formats + ")";
+      }
+      if (!value) {
+        if (i + 1 >= AArgs.size()) return "option '" + arg + "' needs a value";
+        value = AArgs[++i];
+      }
+      if (TFlagError error = ApplyValueFlag(arg, *value, ALine)) return arg + ": " + *error;
+    }
   }
   return std::nullopt;
 }
 
-std::optional<std::string> CommandCount(const std::string& AValue, int32_t& AField) {
-  int32_t value = 0;
-  const auto [end, error] = std::from_chars(AValue.data(), AValue.data() + AValue.size(), value);
-  if (error != std::errc() || end != AValue.data() + AValue.size()) return "expected a number, not '" + AValue + "'";
-  AField = value;  // the device keeps its value for 0 and below
-  return std::nullopt;
-}
-
-template <typename T>
-std::optional<std::string> CommandChoice(const std::string& AValue, const std::map<std::string, T>& AChoices,
-                                         T& AField) {
-  const auto found = AChoices.find(AValue);
-  if (found == AChoices.end()) return "unknown value '" + AValue + "'";
-  AField = found->second;
-  return std::nullopt;
-}
-
-using TValueFlag = std::function<std::optional<std::string>(const std::string&, TCommandLine&)>;
-
-const std::map<std::string, TValueFlag>& CommandValueFlags() {
-  static const std::map<std::string, TValueFlag> flags = {
-      {"--format",
-       [](const std::string& v, TCommandLine&) -> std::optional<std::string> {
-         if (v != "txt") return "format not available";
-         return std::nullopt;
-       }},
-      {"--output-dir", [](const std::string& v, TCommandLine& l) -> std::optional<std::string> {
-         l.OutputDir = v;
-         return std::nullopt;
-       }},
-      {"--mode", [](const std::string& v, TCommandLine& l) {
-         return CommandChoice<TTxtDocumentType>(
-             v, {{"layout", TTxtDocumentType::txtLayout}, {"flow", TTxtDocumentType::txtTextFlow}},
-             l.TxtOptions.FDocumentType);
-       }},
-      {"--encoding", [](const std::string& v, TCommandLine& l) {
-         return CommandChoice<TTxtCharacterEncoding>(v,
-                                                     {{"ansi", TTxtCharacterEncoding::teANSI},
-                                                      {"unicode", TTxtCharacterEncoding::teUnicode},
-                                                      {"unicode-be", TTxtCharacterEncoding::teUnicodeBigEndian},
-                                                      {"utf8", TTxtCharacterEncoding::teUTF8}},
-                                                     l.TxtOptions.FEncoding);
-       }},
-      {"--chars-per-row", [](const std::string& v, TCommandLine& l) { return CommandCount(v, l.TxtOptions.FCharPerRow); }},
-      {"--rows-per-page", [](const std::string& v, TCommandLine& l) { return CommandCount(v, l.TxtOptions.FRowsPerPage); }},
-      {"--strip-empty-lines",
-       [](const std::string& v, TCommandLine& l) { return CommandYesNo(v, l.TxtOptions.FStripEmptyLines); }},
-      {"--line-breaks", [](const std::string& v, TCommandLine& l) { return CommandYesNo(v, l.TxtOptions.FTextFlowCrLf); }},
-      {"--dehyphenate", [](const std::string& v, TCommandLine& l) { return CommandYesNo(v, l.TxtOptions.FDeHyphenate); }},
-      {"--form-fields",
-       [](const std::string& v, TCommandLine& l) { return CommandYesNo(v, l.TxtOptions.FFormFieldContents); }},
-      {"--use-tags", [](const std::string& v, TCommandLine& l) { return CommandYesNo(v, l.Settings.UseTagInfo); }},
-      {"--invisible-text",
-       [](const std::string& v, TCommandLine& l) { return CommandYesNo(v, l.Settings.ProcessInvisibleTexts); }},
-      {"--pages", [](const std::string& v, TCommandLine& l) -> std::optional<std::string> {
-         l.Pages = v;
-         return std::nullopt;
-       }},
-      {"--overwrite", [](const std::string& v, TCommandLine& l) -> std::optional<std::string> {
-         TOverwriteChoice choice = TOverwriteChoice::ocAsk;
-         auto error = CommandChoice<TOverwriteChoice>(
-             v, {{"yes", TOverwriteChoice::ocYes}, {"no", TOverwriteChoice::ocNo}, {"ask", TOverwriteChoice::ocAsk}},
-             choice);
-         if (!error) l.Overwrite = choice;
-         return error;
-       }},
-      {"--password-file", [](const std::string& v, TCommandLine& l) -> std::optional<std::string> {
-         l.PasswordFile = v;
-         return std::nullopt;
-       }},
-      {"--certificate", [](const std::string& v, TCommandLine& l) -> std::optional<std::string> {
-         l.CertificateFile = v;
-         return std::nullopt;
-       }},
-      {"--certificate-password-file", [](const std::string& v, TCommandLine& l) -> std::optional<std::string> {
-         l.CertificatePasswordFile = v;
-         return std::nullopt;
-       }},
-  };
-  return flags;
+std::string HelpLine(const std::string& AFlag, const std::string& AHelp) {
+  std::string line = "  " + AFlag;
+  line += line.size() < 34 ? std::string(34 - line.size(), ' ') : std::string("  ");
+  return line + AHelp + "\n";
 }
 
 }  // namespace
 
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& AArgs, TCommandLine& ALine) {
-  bool onlyFiles = false;
-  for (size_t i = 0; i < AArgs.size(); ++i) {
-    std::string arg = AArgs[i];
-    if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
-      ALine.Files.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      onlyFiles = true;
-    } else if (arg == "--export") {
-    } else if (arg == "--quiet") {
-      ALine.Quiet = true;
-    } else if (arg == "--verbose") {
-      ALine.Verbose = true;
-    } else if (arg == "--help" || arg == "-h") {
-      ALine.Help = true;
-    } else if (arg == "--password") {
-      return "a password is not taken on the command line; use --password-file FILE or the prompt";
-    } else if (arg == "--certificate-password") {
-      return "a password is not taken on the command line; use --certificate-password-file FILE or the prompt";
-    } else {
-      std::string value;
-      bool inlineValue = false;
-      if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-        value = arg.substr(eq + 1);
-        arg = arg.substr(0, eq);
-        inlineValue = true;
-      }
-      if (arg == "-o") arg = "--output-dir";
-      const auto flag = CommandValueFlags().find(arg);
-      if (flag == CommandValueFlags().end()) return "unknown option '" + arg + "'";
-      if (!inlineValue) {
-        if (i + 1 >= AArgs.size()) return "option '" + arg + "' needs a value";
-        value = AArgs[++i];
-      }
-      if (auto error = flag->second(value, ALine)) return arg == "--format" ? *error : arg + ": " + *error;
-    }
-  }
+  std::string format;
+  if (std::optional<std::string> error = FindFormat(AArgs, format)) return error;
+  ALine.Format = FindExportFormat(format);
+  ALine.Options = ALine.Format->NewOptions();
+  if (std::optional<std::string> error = ParseFlags(AArgs, ALine)) return error;
   if (ALine.Quiet && ALine.Verbose) return "--quiet and --verbose exclude each other";
   if (!ALine.Help && ALine.Files.empty()) return "no input file";
   return std::nullopt;
+}
+
+std::string CommandLineHelp() {
+  std::string help =
+      "Usage: vellicor [--export] [--format FORMAT] [options] FILE...\n"
+      "Converts PDF files, one output file (or one per page) per document in the output folder.\n\n";
+  help += HelpLine("--format " + FormatNames(), std::string("output format (default: ") + kDefaultFormat + ")");
+  for (const TCommonValueFlag& flag : CommonValueFlags()) {
+    const std::string name = flag.Name == std::string("--output-dir") ? "-o, --output-dir" : flag.Name;
+    help += HelpLine(name + " " + flag.Argument, flag.Help);
+  }
+  help += HelpLine("--quiet", "errors only");
+  help += HelpLine("--verbose", "status lines and progress on standard error");
+  help += HelpLine("--help", "this text");
+  for (const TExportFormat& row : ExportFormats()) {
+    help += "\nFormat " + row.Name + ": " + row.Description + "\n";
+    for (const TFormatFlag& flag : row.Flags) help += HelpLine(flag.Name + " " + flag.Argument, flag.Help);
+  }
+  help += "\nExit status: 0 all converted, 1 a document failed or was skipped, 2 usage error, 130 cancelled.\n";
+  return help;
 }
 
 }  // namespace vl

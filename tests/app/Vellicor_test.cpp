@@ -69,7 +69,7 @@ TEST_F(VellicorCommand, UsageErrorsExitWithTwo) {
   const fs::path a = Write("a.pdf", NumberedPdf(1));
   TProgramResult docx = Run({"--format", "docx", a.string()});
   EXPECT_EQ(docx.ExitCode, 2);
-  EXPECT_NE(docx.Output.find("format not available"), std::string::npos);
+  EXPECT_NE(docx.Output.find("format 'docx' is not available"), std::string::npos);
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"--password", "geheim", a.string()}, {"--mode", "columns", a.string()}, {"--bogus", a.string()}, {}}) {
     TProgramResult result = Run(args);
@@ -141,16 +141,29 @@ TEST_F(VellicorCommand, EncryptedCopyConvertsWithThePasswordFile) {
   EXPECT_EQ(none.ExitCode, 1) << "no terminal and no password file: no password";
 }
 
-TEST_F(VellicorCommand, ContentIsConvertedWhereThePermissionsForbidExtraction) {
-  const fs::path plain = Write("plain.pdf", NumberedPdf(1));
-  const fs::path locked = Dir / "locked.pdf";
-  ASSERT_EQ(RunProgram({"qpdf", "--encrypt", "", "owner", "256", "--extract=n", "--", plain.string(), locked.string()})
-                .ExitCode,
-            0);
-  ASSERT_EQ(Run({plain.string()}).ExitCode, 0);
-  TProgramResult result = Run({locked.string()});
-  ASSERT_EQ(result.ExitCode, 0) << result.Output;
-  EXPECT_EQ(Text("locked.txt"), Text("plain.txt"));
+// Content that the permissions forbid to copy converts only with the owner password.
+TEST_F(VellicorCommand, ContentThatMayNotBeCopiedNeedsTheOwnerPassword) {
+  std::vector<fs::path> sources = {Write("plain.pdf", NumberedPdf(1))};
+  const fs::path corpus = CorpusDir() / "py-pdf-sample-files" / "002-trivial-libre-office-writer_002-trivial-libre-office-writer.pdf";
+  if (fs::exists(corpus)) sources.push_back(corpus);
+  const fs::path owner = Write("owner.txt", "owner\n");
+  for (const fs::path& source : sources) {
+    SCOPED_TRACE(source.string());
+    const fs::path locked = Dir / ("locked-" + source.filename().string());
+    const std::string name = locked.stem().string() + ".txt";
+    ASSERT_EQ(RunProgram({"qpdf", "--encrypt", "", "owner", "256", "--extract=n", "--", source.string(), locked.string()})
+                  .ExitCode,
+              0);
+    ASSERT_EQ(Run({source.string()}).ExitCode, 0);
+    const std::string expected = Text(source.stem().string() + ".txt");
+    TProgramResult refused = Run({locked.string()});
+    EXPECT_EQ(refused.ExitCode, 1);
+    EXPECT_NE(refused.Output.find("Kennwort ungültig oder Zugriff nicht erlaubt."), std::string::npos) << refused.Output;
+    EXPECT_FALSE(fs::exists(Out / name));
+    TProgramResult granted = Run({"--password-file", owner.string(), locked.string()});
+    ASSERT_EQ(granted.ExitCode, 0) << granted.Output;
+    EXPECT_EQ(Text(name), expected);
+  }
 }
 
 // A copy encrypted for alice and bob opens with either one's PFX and its password file.

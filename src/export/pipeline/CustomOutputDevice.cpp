@@ -123,7 +123,7 @@ void TCustomOutputDevice::SaveToFile(const UnicodeString& AFilename) {
   const fs::path target(StringToUTF8(AFilename));
   const fs::path part = DevicePartFileName(target);
   try {
-    DoSaveToFile(UTF8ToString(part.string()));
+    DoSaveToFile(UTF8ToString(part.string()), AFilename);
   } catch (...) {
     std::error_code ignored;
     fs::remove(part, ignored);

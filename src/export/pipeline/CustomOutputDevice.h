@@ -91,7 +91,8 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   void StartDocument() override;
   void EndDocument() override;
   // The exporter writes a temporary file beside the target, which replaces the target only when
-  // the exporter returned normally; a failure leaves the old file as it was.
+  // the exporter returned normally; a failure leaves the old file as it was. The exporter never
+  // touches the target itself.
   void SaveToFile(const UnicodeString& AFilename);
   void BeginPage(TPSGraphicState& AGraphicState, const TBounds& APageBounds, int32_t Rotate, double AScaleX,
                  double AScaleY) override;
@@ -241,7 +242,9 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   virtual double DoGetPageScaleFactor(double /*APageWidth*/, double /*APageHeight*/) { return 1.0; }
   virtual void DoBeginPass(TRenderPass /*APassNo*/) {}
   virtual void DoEndPass(TRenderPass /*APassNo*/) {}
-  virtual void DoSaveToFile(const UnicodeString& /*AFilename*/) {}
+  // Writes AFilename, the temporary file; ATargetName is the file the user asked for, whose
+  // extension or name the exporter may go by.
+  virtual void DoSaveToFile(const UnicodeString& /*AFilename*/, const UnicodeString& /*ATargetName*/) {}
   virtual void DoWriteMargin() {}
   virtual void DoWriteSoftmaskRegion(TCustomGraphicRegion& /*ARegion*/) {}
   virtual void DoWriteRegionListBefore() {}

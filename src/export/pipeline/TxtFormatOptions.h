@@ -3,15 +3,15 @@
 // sets them, and OptionsToDevice hands them to the text device of a conversion.
 #include <cstdint>
 
+#include "FormatOptions.h"
 #include "platform/ExportTypes.h"
 
 namespace vl {
 
 class TTxtOutputDevice;
 
-struct TTxtFormatOptions {
-  bool FOCRActive = false;
-  int32_t FOCRLanguage = 9;
+class TTxtFormatOptions : public TCustomOCRFormatOptions {
+ public:
   TTxtDocumentType FDocumentType = TTxtDocumentType::txtLayout;
   int32_t FRowsPerPage = 65;
   int32_t FCharPerRow = 136;
@@ -22,12 +22,15 @@ struct TTxtFormatOptions {
   bool FDeHyphenate = false;
   bool FScannedPageOCR = false;
 
-  // Back to the defaults of a new option set.
-  void Initialize() { *this = TTxtFormatOptions(); }
+ protected:
+  void DoInitialize() override { *this = TTxtFormatOptions(); }
 };
 
 // Configures the device from the options; AUseTagInfo is the export settings' choice to follow the
 // document's tags. The text-flow choices reach the device only in text flow.
 bool OptionsToDevice(const TTxtFormatOptions& AOptions, bool AUseTagInfo, TTxtOutputDevice& ADevice);
+
+// The text format's row of the table of output formats: "txt", its flags and its device.
+void RegisterTxtExportFormat();
 
 }  // namespace vl

@@ -202,7 +202,7 @@ void TTxtOutputDevice::DeleteLastSpace() {
   }
 }
 
-void TTxtOutputDevice::DoSaveToFile(const UnicodeString& AFilename) {
+void TTxtOutputDevice::DoSaveToFile(const UnicodeString& AFilename, const UnicodeString& /*ATargetName*/) {
   std::ofstream out(StringToUTF8(AFilename), std::ios::binary | std::ios::trunc);
   out.write(FOutputStream.data(), static_cast<std::streamsize>(FOutputStream.size()));
   out.close();

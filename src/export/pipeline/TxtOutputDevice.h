@@ -48,7 +48,7 @@ class TTxtOutputDevice : public TCustomOutputDevice {
   void DoEndDocument() override;
   void DoBeginPage(int32_t APageNo) override;
   void DoEndPage(int32_t APageNo) override;
-  void DoSaveToFile(const UnicodeString& AFilename) override;
+  void DoSaveToFile(const UnicodeString& AFilename, const UnicodeString& ATargetName) override;
   void DoWriteMargin() override;
   void DoWriteRegion(TCustomGraphicRegion& ARegion) override;
 

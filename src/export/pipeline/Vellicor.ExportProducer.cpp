@@ -296,13 +296,22 @@ bool TExportProducer::RenderDocument(TPdfDocument& ADocument, TCustomOutputDevic
   renderer.SetProgress(FProgress);
   InitializeDevice(ADocument, ADevice);
   if (!perPage) ADevice.StartDocument();
+  const bool twoPass = ADevice.GetTwoPass();
   ADevice.BeginPass(TRenderPass::rpFirstPass);
-  ProcessDocumentPass(ADocument, renderer, ADevice, perPage, APages);
+  ProcessDocumentPass(ADocument, renderer, ADevice, perPage, !twoPass, APages);
   ADevice.EndPass();
+  if (twoPass && !FCancelFlag) {
+    // The second pass numbers its output pages from 1 again; per-page files are saved by it alone.
+    ADevice.GetPage().ResetOutputPageNo();
+    ADevice.BeginPass(TRenderPass::rpSecondPass);
+    ProcessDocumentPass(ADocument, renderer, ADevice, perPage, true, APages);
+    ADevice.EndPass();
+  }
   if (!perPage) ADevice.EndDocument();
   if (FCancelFlag) return false;
-  if (OnDeviceWarnings && !ADevice.GetDeviceMessages().empty()) OnDeviceWarnings(this, ADevice.GetDeviceMessages());
   if (!perPage) SaveDeviceFile(ADevice, file);
+  // Messages the device added while saving are reported too.
+  if (OnDeviceWarnings && !ADevice.GetDeviceMessages().empty()) OnDeviceWarnings(this, ADevice.GetDeviceMessages());
   AStatus = TDocumentStatus::dsConverted;
   return true;
 }
@@ -329,7 +338,7 @@ void TExportProducer::InitializeDevice(TPdfDocument& ADocument, TCustomOutputDev
 }
 
 void TExportProducer::ProcessDocumentPass(TPdfDocument& ADocument, TPdfRenderer& ARenderer,
-                                          TCustomOutputDevice& ADevice, bool APerPage,
+                                          TCustomOutputDevice& ADevice, bool APerPage, bool ASavePages,
                                           const std::vector<int32_t>& APages) {
   const int32_t count = ADocument.GetPageCount();
   const auto listed = static_cast<int32_t>(APages.size());
@@ -346,10 +355,12 @@ void TExportProducer::ProcessDocumentPass(TPdfDocument& ADocument, TPdfRenderer&
     DoForcedStatusTotal(TranslateFormat(u"Bearbeite Seite %s", {label}));
     UnicodeString pageFile;
     if (APerPage) {
-      pageFile = GetOutputFile(FCurrentInputFile, ADevice.GetOutputFileExtension(), page);
-      if (!ClaimOutputName(pageFile) || !SaveOutputFile(pageFile, i == listed - 1)) {
-        if (FProgress->CheckAbort()) return;
-        continue;
+      if (ASavePages) {
+        pageFile = GetOutputFile(FCurrentInputFile, ADevice.GetOutputFileExtension(), page);
+        if (!ClaimOutputName(pageFile) || !SaveOutputFile(pageFile, i == listed - 1)) {
+          if (FProgress->CheckAbort()) return;
+          continue;
+        }
       }
       ADevice.StartDocument();
     }
@@ -358,7 +369,7 @@ void TExportProducer::ProcessDocumentPass(TPdfDocument& ADocument, TPdfRenderer&
     ProcessPage(ADocument, ARenderer, ADevice, page - 1);
     if (APerPage) {
       ADevice.EndDocument();
-      if (!FProgress->GetAborted()) SaveDeviceFile(ADevice, pageFile);
+      if (ASavePages && !FProgress->GetAborted()) SaveDeviceFile(ADevice, pageFile);
     }
   }
 }

@@ -101,8 +101,9 @@ class TExportProducer : public TObject {
   bool SaveOutputFile(const UnicodeString& APath, bool AMayCancel);
   bool ClaimOutputName(const UnicodeString& APath);
   void InitializeDevice(TPdfDocument& ADocument, TCustomOutputDevice& ADevice);
+  // ASavePages false renders per-page documents without saving them: the first of two passes.
   void ProcessDocumentPass(TPdfDocument& ADocument, TPdfRenderer& ARenderer, TCustomOutputDevice& ADevice,
-                           bool APerPage, const std::vector<int32_t>& APages);
+                           bool APerPage, bool ASavePages, const std::vector<int32_t>& APages);
   void ProcessPage(TPdfDocument& ADocument, TPdfRenderer& ARenderer, TCustomOutputDevice& ADevice,
                    int32_t AIndex);
   void SaveDeviceFile(TCustomOutputDevice& ADevice, const UnicodeString& AFile);

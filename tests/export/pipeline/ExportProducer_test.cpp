@@ -156,4 +156,79 @@ TEST_F(ExportJob, ABrokenDocumentIsReportedAndTheNextIsConverted) {
   EXPECT_FALSE(fs::exists(Out / "Fonts"));
 }
 
+// The recorded calls from the first that starts with APrefix on, without the page writer's.
+std::vector<std::string> CallsFrom(const std::string& APrefix) {
+  std::vector<std::string> from;
+  for (const std::string& call : RecordedJobCalls()) {
+    if (from.empty() && call.rfind(APrefix, 0) != 0) continue;
+    for (const char* kept : {"BeginPass", "EndPass", "BeginPage", "EndPage", "EndDocument", "SaveToFile", "Writes"})
+      if (call.rfind(kept, 0) == 0) from.push_back(call);
+  }
+  return from;
+}
+
+TEST_F(ExportJob, ADeviceThatAsksForTwoPassesRendersEveryPageTwiceAndSavesTheSecond) {
+  const fs::path doc = Write("two.pdf", NumberedPdf(3));
+  Add(doc, "1-2");
+  ASSERT_TRUE(Run());
+  const std::string onePass = ReadFileBytes(Out / "two.dump");
+  EXPECT_TRUE(CallsFrom("BeginPass 1").empty()) << "one pass unless the device asks for two";
+
+  Configure = [](TRecordingExporter& ADevice) { ADevice.SetTwoPass(true); };
+  Producer.GetSettings().PromptReplace = false;
+  RecordedJobCalls().clear();
+  RecordedDocPages().clear();
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(RecordedDocPages(), (std::vector<int32_t>{1, 2, 1, 2}));
+  EXPECT_EQ(std::count(RecordedJobCalls().begin(), RecordedJobCalls().end(), "BeginPass 1"), 1);
+  EXPECT_EQ(CallsFrom("BeginPass 1"),
+            (std::vector<std::string>{"BeginPass 1", "BeginPage 1", "EndPage 1", "BeginPage 2", "EndPage 2", "EndPass 1",
+                                      "EndDocument", "SaveToFile", "Writes .two.dump.part for two.dump"}))
+      << "output pages count from 1 again and the file is saved after the second pass";
+  EXPECT_EQ(ReadFileBytes(Out / "two.dump"), onePass);
+}
+
+TEST_F(ExportJob, PerPageFilesOfTwoPassesAreSavedOnceByTheSecond) {
+  Configure = [](TRecordingExporter& ADevice) {
+    ADevice.SetTwoPass(true);
+    ADevice.PerPage = true;
+  };
+  Add(Write("pages.pdf", NumberedPdf(2)));
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(std::count(RecordedJobCalls().begin(), RecordedJobCalls().end(), "SaveToFile"), 2);
+  const std::vector<std::string> second = CallsFrom("BeginPass 1");
+  EXPECT_EQ(std::count(second.begin(), second.end(), "SaveToFile"), 2);
+  EXPECT_TRUE(fs::exists(Out / "pages_SEITE1.dump"));
+  EXPECT_TRUE(fs::exists(Out / "pages_SEITE2.dump"));
+  EXPECT_EQ(Producer.GetExportedFiles().GetDocumentCount(), 2);
+}
+
+TEST_F(ExportJob, ACancelInTheFirstPassStartsNoSecond) {
+  Configure = [this](TRecordingExporter& ADevice) {
+    ADevice.SetTwoPass(true);
+    ADevice.OnPageEnd = [this](TRecordingExporter& AExporter) {
+      if (AExporter.GetPageIndex() == 1) Producer.CancelExport();
+    };
+  };
+  Add(Write("cancel.pdf", NumberedPdf(3)));
+  EXPECT_FALSE(Run());
+  EXPECT_TRUE(CallsFrom("BeginPass 1").empty());
+  EXPECT_TRUE(CallsFrom("SaveToFile").empty());
+}
+
+TEST_F(ExportJob, MessagesTheDeviceAddsWhileSavingAreReportedAndTheTargetIsNamed) {
+  Configure = [](TRecordingExporter& ADevice) { ADevice.SaveMessage = u"Es wurden keine Tabellen erkannt."; };
+  std::vector<std::string> warnings;
+  Producer.OnDeviceWarnings = [&](TObject*, const TStringVector& AMessages) {
+    for (const UnicodeString& message : AMessages) warnings.push_back(StringToUTF8(message));
+  };
+  Add(Write("a.pdf", NumberedPdf(1)));
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(warnings, (std::vector<std::string>{"Datei 'a.pdf':\r\nEs wurden keine Tabellen erkannt."}));
+  EXPECT_EQ(CallsFrom("Writes"), (std::vector<std::string>{"Writes .a.dump.part for a.dump"}));
+  TStringVector files;
+  Producer.GetExportedFiles().GetDocumentFiles(files);
+  EXPECT_EQ(files, (TStringVector{UTF8ToString((Out / "a.dump").string())}));
+}
+
 }  // namespace vl::test

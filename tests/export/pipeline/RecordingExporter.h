@@ -2,6 +2,7 @@
 // A test exporter on the device base in the page-layout configuration of the text export (no
 // structure analysis, text lines, top-left order, white text made black, words joined): it
 // records every hook call and the text lines of each page, and its file is a dump of those lines.
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
@@ -43,6 +44,8 @@ class TRecordingExporter : public TCustomOutputDevice {
   bool PerPage = false;
   // Raised inside DoSaveToFile after a part of the file is written.
   bool FailOnSave = false;
+  // A device message added while the file is saved.
+  UnicodeString SaveMessage;
   // The 1-based document page whose characters raise while it is rendered; 0 for none.
   int32_t ThrowOnPage = 0;
   // Called at each page end, before the page is analysed.
@@ -74,7 +77,10 @@ class TRecordingExporter : public TCustomOutputDevice {
     RecordedDocPages().push_back(FPageIndex + 1);
   }
   void DoEndPage(int32_t APageNo) override { Calls.push_back("EndPage " + std::to_string(APageNo)); }
-  void DoBeginPass(TRenderPass APassNo) override { Calls.push_back("BeginPass " + std::to_string(int(APassNo))); }
+  void DoBeginPass(TRenderPass APassNo) override {
+    Calls.push_back("BeginPass " + std::to_string(int(APassNo)));
+    if (APassNo == TRenderPass::rpSecondPass) PageLines.clear();  // the file holds the last pass
+  }
   void DoEndPass(TRenderPass APassNo) override { Calls.push_back("EndPass " + std::to_string(int(APassNo))); }
   void DoWriteMargin() override {
     Calls.push_back("Margin");
@@ -92,8 +98,10 @@ class TRecordingExporter : public TCustomOutputDevice {
     Calls.push_back("Annotation");
     AnnotationZOrders.push_back(AAnnotation.GetZOrder());
   }
-  void DoSaveToFile(const UnicodeString& AFilename) override {
+  void DoSaveToFile(const UnicodeString& AFilename, const UnicodeString& ATargetName) override {
     Calls.push_back("SaveToFile");
+    Calls.push_back("Writes " + BaseName(AFilename) + " for " + BaseName(ATargetName));
+    if (!SaveMessage.empty()) AddDeviceMessage(SaveMessage);
     std::ofstream out(StringToUTF8(AFilename), std::ios::binary);
     out << Dump();
     if (FailOnSave) throw std::runtime_error("disk full");
@@ -112,6 +120,10 @@ class TRecordingExporter : public TCustomOutputDevice {
       text += '\f';
     }
     return text;
+  }
+
+  static std::string BaseName(const UnicodeString& APath) {
+    return std::filesystem::path(StringToUTF8(APath)).filename().string();
   }
 
   static void CollectLines(TCustomGraphicRegion& ARegion, std::vector<UnicodeString>& ALines) {

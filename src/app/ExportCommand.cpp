@@ -1,0 +1,77 @@
+#include "ExportCommand.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "TerminalSession.h"
+#include "export/pipeline/TxtFormatOptions.h"
+#include "pdf/fonts/PDF.FontManager.h"
+#include "platform/KV_Strings.h"
+
+namespace vl {
+
+void RegisterExportFormats() { RegisterTxtExportFormat(); }
+
+namespace {
+
+void PrepareProducer(const TCommandLine& ALine, TExportSettings& ASettings, TExportProducer& AProducer) {
+  const TExportFormat& format = *ALine.Format;
+  format.RegisterDevice();
+  AProducer.SetOutputFormat(format.OutputFormat);
+  ASettings = ALine.Settings;
+  if (format.AdjustSettings) format.AdjustSettings(*ALine.Options, ASettings);
+  AProducer.GetSettings() = ASettings;
+  std::error_code ignored;
+  const std::filesystem::path output = std::filesystem::absolute(ALine.OutputDir, ignored);
+  AProducer.SetOutputDirectory(UTF8ToString(output.string()));
+  for (const std::string& file : ALine.Files)
+    AProducer.GetInputFiles().Add(UTF8ToString(file), UTF8ToString(ALine.Pages), 0, true);
+  AProducer.OnSetDeviceOptions = [&ALine, &ASettings](TObject*, TCustomOutputDevice& ADevice) {
+    return ALine.Format->OptionsToDevice(*ALine.Options, ASettings, ADevice);
+  };
+}
+
+}  // namespace
+
+int RunExport(const TCommandLine& ALine) {
+  TExportProducer producer;
+  TExportSettings settings;
+  PrepareProducer(ALine, settings, producer);
+  TTerminalSession session(ALine, producer);
+  std::string error;
+  if (!session.LoadPasswordFile(error)) {
+    std::fprintf(stderr, "vellicor: %s\n", error.c_str());
+    return ExitUsage;
+  }
+  bool converted = false;
+  try {
+    converted = producer.Execute();
+  } catch (const std::exception& failure) {
+    session.Finish();
+    TPdfFontManager().UnRegisterFonts();
+    std::fprintf(stderr, "vellicor: %s\n", failure.what());
+    return session.Interrupted() ? ExitCancelled : ExitFailed;
+  }
+  session.Finish();
+  // Font files registered for the conversion are unregistered and deleted, as the window does on closing.
+  TPdfFontManager().UnRegisterFonts();
+  if (session.Interrupted()) return ExitCancelled;
+  for (TDocumentStatus status : producer.GetDocumentStatus())
+    if (status != TDocumentStatus::dsConverted) converted = false;
+  return converted ? ExitConverted : ExitFailed;
+}
+
+int RunCommand(const std::vector<std::string>& AArgs) {
+  TCommandLine line;
+  if (const auto error = ParseCommandLine(AArgs, line)) {
+    std::fprintf(stderr, "vellicor: %s\nTry 'vellicor --help'.\n", error->c_str());
+    return ExitUsage;
+  }
+  if (line.Help) {
+    std::fputs(CommandLineHelp().c_str(), stdout);
+    return ExitConverted;
+  }
+  return RunExport(line);
+}
+
+}  // namespace vl

@@ -1,0 +1,27 @@
+#pragma once
+// The operating system's user-interface font on the frames and dialogs: Qt's general system font.
+#include <QString>
+
+#include "platform/KV_SysUtils.h"
+
+class QComboBox;
+class QWidget;
+
+namespace vl {
+
+UnicodeString GetSystemFontname();
+double GetSystemFontsize();
+
+class TFormHelper {
+ public:
+  // Gives the labels, buttons, edits, spin boxes, check boxes and pop-up menus of the form the system
+  // font's family and centres label texts vertically; sizes stay.
+  static void SetOSSystemFonts(QWidget& AForm);
+  // Gives the combo box and its list the system font's family and size; its items are 19 high.
+  static void SetOSSystemFontsComboBox(QComboBox& AComboBox);
+};
+
+QString ToQString(const UnicodeString& AText);
+UnicodeString FromQString(const QString& AText);
+
+}  // namespace vl

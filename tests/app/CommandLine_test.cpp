@@ -1,0 +1,170 @@
+// The command in the process: the table of formats decides which flags a format takes and what
+// --help lists, a format's flags reach its options-to-device function, and what a device says while
+// saving reaches standard error.
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "TestSupport.h"
+#include "app/ExportCommand.h"
+#include "export/pipeline/CustomOutputDevice.h"
+#include "export/pipeline/TextPdfs.h"
+#include "export/pipeline/TxtFormatOptions.h"
+#include "platform/KV_Strings.h"
+
+namespace vl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TXyzOptions : public TCustomFormatOptions {
+ public:
+  int32_t FLevel = 3;
+  bool FShout = false;
+
+ protected:
+  void DoInitialize() override { *this = TXyzOptions(); }
+};
+
+// What the test format's device saw of its options and its save.
+struct TXyzRecord {
+  int32_t Level = 0;
+  bool Shout = false;
+  std::string Written, Target;
+};
+TXyzRecord& XyzRecord() {
+  static TXyzRecord record;
+  return record;
+}
+
+class TXyzDevice : public TCustomOutputDevice {
+ public:
+  UnicodeString GetOutputFileExtension() override { return u".xyz"; }
+  void DoSaveToFile(const UnicodeString& AFilename, const UnicodeString& ATargetName) override {
+    XyzRecord().Written = fs::path(StringToUTF8(AFilename)).filename().string();
+    XyzRecord().Target = fs::path(StringToUTF8(ATargetName)).filename().string();
+    std::ofstream(StringToUTF8(AFilename)) << "xyz";
+    AddDeviceMessage(u"Es wurden keine Tabellen erkannt.");
+  }
+};
+
+// A format of the test, with a flag of the Word export's name that the text format lacks.
+void RegisterTestFormats() {
+  TExportFormat row;
+  row.Name = "xyz";
+  row.Description = "test files";
+  row.OutputFormat = TPdfOutputFormat::ofSVG;
+  row.RegisterDevice = [] { RegisterOutputDevice(TPdfOutputFormat::ofSVG, CreateOutputDevice<TXyzDevice>); };
+  row.NewOptions = [] { return std::make_unique<TXyzOptions>(); };
+  row.Flags = {OptionFlag("--level", "N", "how much (default: 3)", &TXyzOptions::FLevel,
+                          [](const std::string& AValue, int32_t& AField) { return ParseCount(AValue, 1, 9, AField); }),
+               OptionFlag("--suppress-images", "yes|no", "shout (default: no)", &TXyzOptions::FShout, ParseYesNo)};
+  row.OptionsToDevice = [](const TCustomFormatOptions& AOptions, const TExportSettings&, TCustomOutputDevice& ADevice) {
+    const auto& options = static_cast<const TXyzOptions&>(AOptions);
+    XyzRecord().Level = options.FLevel;
+    XyzRecord().Shout = options.FShout;
+    ADevice.InitPreprocessing(TStructureAnalyze::saNone, {}, false, false);
+    return true;
+  };
+  RegisterExportFormat(std::move(row));
+}
+
+struct TRun {
+  int ExitCode;
+  std::string Output, Errors;
+};
+
+TRun Command(const std::vector<std::string>& AArgs) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int code = RunCommand(AArgs);
+  std::string errors = testing::internal::GetCapturedStderr();
+  return {code, testing::internal::GetCapturedStdout(), errors};
+}
+
+class ExportCommandTable : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterExportFormats();
+    RegisterTestFormats();
+  }
+  void SetUp() override {
+    Dir = ScratchDir(std::string("command_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    XyzRecord() = {};
+  }
+  fs::path Dir;
+};
+
+TEST_F(ExportCommandTable, TextFlagsFillTheTextOptions) {
+  TCommandLine line;
+  ASSERT_EQ(ParseCommandLine({"--mode", "flow", "--encoding=utf8", "--chars-per-row", "90", "--rows-per-page", "0",
+                              "--strip-empty-lines", "no", "--line-breaks", "no", "--dehyphenate", "yes",
+                              "--form-fields", "no", "--use-tags", "no", "--invisible-text", "yes", "a.pdf"},
+                             line),
+            std::nullopt);
+  EXPECT_EQ(line.Format->Name, "txt");
+  const auto& options = static_cast<const TTxtFormatOptions&>(*line.Options);
+  EXPECT_EQ(options.FDocumentType, TTxtDocumentType::txtTextFlow);
+  EXPECT_EQ(options.FEncoding, TTxtCharacterEncoding::teUTF8);
+  EXPECT_EQ(options.FCharPerRow, 90);
+  EXPECT_EQ(options.FRowsPerPage, 0);
+  EXPECT_FALSE(options.FStripEmptyLines);
+  EXPECT_FALSE(options.FTextFlowCrLf);
+  EXPECT_TRUE(options.FDeHyphenate);
+  EXPECT_FALSE(options.FFormFieldContents);
+  EXPECT_FALSE(line.Settings.UseTagInfo);
+  EXPECT_TRUE(line.Settings.ProcessInvisibleTexts);
+  EXPECT_EQ(line.Files, (std::vector<std::string>{"a.pdf"}));
+}
+
+TEST_F(ExportCommandTable, FlagsOfAnotherFormatAndFormatsNotBuiltAreUsageErrors) {
+  const struct {
+    std::vector<std::string> Args;
+    std::string Message;
+  } cases[] = {
+      {{"--format", "docx", "a.pdf"}, "format 'docx' is not available"},
+      {{"--format", "txt", "--suppress-images", "yes", "a.pdf"},
+       "option '--suppress-images' is not an option of format 'txt' (only of xyz)"},
+      {{"--suppress-images", "yes", "--format=txt", "a.pdf"}, "option '--suppress-images' is not an option of format 'txt'"},
+      {{"--format", "xyz", "--encoding", "utf8", "a.pdf"}, "option '--encoding' is not an option of format 'xyz' (only of txt)"},
+      {{"--format", "xyz", "--level", "12", "a.pdf"}, "--level: expected a number from 1 to 9, not '12'"},
+      {{"--mode", "columns", "a.pdf"}, "--mode: unknown value 'columns'"},
+      {{"--bogus", "a.pdf"}, "unknown option '--bogus'"},
+  };
+  for (const auto& c : cases) {
+    const TRun run = Command(c.Args);
+    EXPECT_EQ(run.ExitCode, ExitUsage) << c.Message;
+    EXPECT_NE(run.Errors.find(c.Message), std::string::npos) << run.Errors;
+  }
+}
+
+TEST_F(ExportCommandTable, HelpListsEveryFormatWithItsFlags) {
+  const TRun run = Command({"--help"});
+  EXPECT_EQ(run.ExitCode, ExitConverted);
+  for (const char* text : {"--format txt, xyz", "-o, --output-dir DIR", "--password-file FILE", "Format txt: text files",
+                           "--encoding ansi|unicode|unicode-be|utf8", "--chars-per-row N", "Format xyz: test files",
+                           "--level N", "how much (default: 3)"})
+    EXPECT_NE(run.Output.find(text), std::string::npos) << text << "\n" << run.Output;
+}
+
+TEST_F(ExportCommandTable, ATestFormatConvertsWithItsFlagsAndItsSaveMessageReachesStandardError) {
+  const fs::path pdf = Dir / "a.pdf";
+  std::ofstream(pdf, std::ios::binary) << NumberedPdf(1);
+  const TRun run = Command({"--export", "--format", "xyz", "--level", "7", "--suppress-images", "yes", "-o",
+                            (Dir / "out").string(), pdf.string()});
+  EXPECT_EQ(run.ExitCode, ExitConverted) << run.Errors;
+  EXPECT_EQ(XyzRecord().Level, 7);
+  EXPECT_TRUE(XyzRecord().Shout);
+  EXPECT_EQ(XyzRecord().Written, ".a.xyz.part");
+  EXPECT_EQ(XyzRecord().Target, "a.xyz");
+  EXPECT_TRUE(fs::exists(Dir / "out" / "a.xyz"));
+  EXPECT_FALSE(fs::exists(Dir / "out" / ".a.xyz.part"));
+  EXPECT_NE(run.Errors.find("vellicor: Datei 'a.pdf':\r\nEs wurden keine Tabellen erkannt."), std::string::npos)
+      << run.Errors;
+}
+
+}  // namespace
+}  // namespace vl::test
