@@ -30,6 +30,7 @@ const char* const CommandLineHelp =
     "  --quiet                         errors only\n"
     "  --verbose                       status lines and progress on standard error\n"
     "  --help                          this text\n"
+    "  --version                       the program's name and version\n"
     "\n"
     "Exit status: 0 all converted, 1 a document failed or was skipped, 2 usage error, 130 cancelled.\n";
 
@@ -147,6 +148,8 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& AArg
       ALine.Verbose = true;
     } else if (arg == "--help" || arg == "-h") {
       ALine.Help = true;
+    } else if (arg == "--version") {
+      ALine.Version = true;
     } else if (arg == "--password") {
       return "a password is not taken on the command line; use --password-file FILE or the prompt";
     } else if (arg == "--certificate-password") {
@@ -170,7 +173,7 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& AArg
     }
   }
   if (ALine.Quiet && ALine.Verbose) return "--quiet and --verbose exclude each other";
-  if (!ALine.Help && ALine.Files.empty()) return "no input file";
+  if (!ALine.Help && !ALine.Version && ALine.Files.empty()) return "no input file";
   return std::nullopt;
 }
 

@@ -79,5 +79,9 @@ int main(int argc, char** argv) {
     std::fputs(vl::CommandLineHelp, stdout);
     return ExitConverted;
   }
+  if (line.Version) {
+    std::fputs("vellicor " VELLICOR_VERSION "\n", stdout);
+    return ExitConverted;
+  }
   return RunExport(line);
 }
