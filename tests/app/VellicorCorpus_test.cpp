@@ -48,21 +48,36 @@ CorpusTxtJob RunCorpusTxtJob(const std::vector<fs::path>& AFiles, TTxtDocumentTy
 
 class TxtCorpusShard : public ::testing::TestWithParam<int> {};
 
+// A file that pdftotext reads without error converts here too: a failure is the program's.
 TEST_P(TxtCorpusShard, EveryFileConvertsInBothModesOrFailsAlone) {
   VL_SKIP_WITHOUT_CORPUS();
   const std::vector<fs::path> files = CorpusShard(GetParam(), CorpusTxtShards);
+  std::vector<int64_t> figures;
   for (TTxtDocumentType mode : {TTxtDocumentType::txtLayout, TTxtDocumentType::txtTextFlow}) {
+    const char* name = mode == TTxtDocumentType::txtLayout ? "layout" : "text flow";
     const CorpusTxtJob job =
         RunCorpusTxtJob(files, mode, "txt_corpus_" + std::to_string(GetParam()) + "_" + std::to_string(int(mode)));
     ASSERT_EQ(job.Statuses.size(), files.size());
-    size_t converted = 0;
-    for (TDocumentStatus status : job.Statuses) {
-      EXPECT_NE(status, TDocumentStatus::dsPending) << "the job stopped early";
-      converted += status == TDocumentStatus::dsConverted;
+    int64_t converted = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+      EXPECT_NE(job.Statuses[i], TDocumentStatus::dsPending) << "the job stopped early";
+      if (job.Statuses[i] == TDocumentStatus::dsConverted) {
+        ++converted;
+        continue;
+      }
+      const TProgramResult reference =
+          RunReferenceTool({"pdftotext", "-cropbox", "-enc", "UTF-8", files[i].string(), "-"}, files[i]);
+      EXPECT_NE(reference.ExitCode, 0) << name << ": " << files[i] << " fails, though pdftotext converts it";
     }
-    std::printf("%s, shard %d: converted: %zu of %zu files\n", mode == TTxtDocumentType::txtLayout ? "layout" : "text flow",
-                GetParam(), converted, files.size());
+    std::printf("%s, shard %d: converted: %lld of %zu files\n", name, GetParam(), static_cast<long long>(converted),
+                files.size());
+    figures.push_back(converted);
   }
+  figures.push_back(static_cast<int64_t>(files.size()));
+  if (const auto total = SummedShardFigures("txt-corpus", GetParam(), CorpusTxtShards, figures))
+    std::printf("layout: converted: %lld of %lld files\ntext flow: converted: %lld of %lld files\n",
+                static_cast<long long>((*total)[0]), static_cast<long long>((*total)[2]),
+                static_cast<long long>((*total)[1]), static_cast<long long>((*total)[2]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, TxtCorpusShard, ::testing::Range(0, CorpusTxtShards));
