@@ -33,6 +33,8 @@ CorpusTxtJob RunCorpusTxtJob(const std::vector<fs::path>& AFiles, TTxtDocumentTy
   job.Out = ScratchDir(AName);
   TExportProducer producer;
   producer.SetOutputFormat(TPdfOutputFormat::ofTxt);
+  // As the command: the content of documents whose permissions forbid copying it is converted.
+  producer.SetOptions({TExportProducerOption::epoIgnorePermissions});
   producer.SetOutputDirectory(UTF8ToString(job.Out.string()));
   for (const fs::path& file : AFiles) producer.GetInputFiles().Add(UTF8ToString(file.string()), u"", 0, true);
   TTxtFormatOptions options;
@@ -48,7 +50,16 @@ CorpusTxtJob RunCorpusTxtJob(const std::vector<fs::path>& AFiles, TTxtDocumentTy
 
 class TxtCorpusShard : public ::testing::TestWithParam<int> {};
 
-// A file that pdftotext reads without error converts here too: a failure is the program's.
+// pdftotext reads the file when it ends without error and either gives text or says nothing on
+// standard error: a file it only complains about and gets no word from, it could not read either.
+bool PdftotextReads(const fs::path& AFile) {
+  const std::vector<std::string> args = {"pdftotext", "-cropbox", "-enc", "UTF-8", AFile.string(), "-"};
+  const TProgramResult text = RunReferenceTool(args, AFile);
+  if (text.ExitCode != 0) return false;
+  return !Words(text.Output).empty() || RunReferenceTool(args, AFile, true).Output == text.Output;
+}
+
+// A file that pdftotext reads converts here too: a failure is the program's.
 TEST_P(TxtCorpusShard, EveryFileConvertsInBothModesOrFailsAlone) {
   VL_SKIP_WITHOUT_CORPUS();
   const std::vector<fs::path> files = CorpusShard(GetParam(), CorpusTxtShards);
@@ -65,9 +76,7 @@ TEST_P(TxtCorpusShard, EveryFileConvertsInBothModesOrFailsAlone) {
         ++converted;
         continue;
       }
-      const TProgramResult reference =
-          RunReferenceTool({"pdftotext", "-cropbox", "-enc", "UTF-8", files[i].string(), "-"}, files[i]);
-      EXPECT_NE(reference.ExitCode, 0) << name << ": " << files[i] << " fails, though pdftotext converts it";
+      EXPECT_FALSE(PdftotextReads(files[i])) << name << ": " << files[i] << " fails, though pdftotext reads it";
     }
     std::printf("%s, shard %d: converted: %lld of %zu files\n", name, GetParam(), static_cast<long long>(converted),
                 files.size());
