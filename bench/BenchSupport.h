@@ -2,9 +2,12 @@
 // written from their objects.
 #pragma once
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -67,18 +71,34 @@ inline TTimes TimesOf(const std::function<void()>& ATask) {
   return times;
 }
 
-// Starts the program without a shell and waits for it; -1 when it cannot be started.
-inline double RunSeconds(std::vector<std::string> AArgs) {
+// What one run of a program cost: its wall seconds (-1 when it could not be started) and the largest
+// resident memory it held.
+struct TRunCost {
+  double Seconds = -1;
+  long PeakKiB = 0;
+};
+
+// Starts the program without a shell, its output and errors discarded, and waits for it.
+inline TRunCost RunCost(std::vector<std::string> AArgs) {
   std::vector<char*> argv;
   for (auto& arg : AArgs) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return {};
   int status = 0;
-  waitpid(pid, &status, 0);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), usage.ru_maxrss};
 }
+
+inline double RunSeconds(std::vector<std::string> AArgs) { return RunCost(std::move(AArgs)).Seconds; }
 
 // A PDF of the objects, numbered from 1 with object 1 the catalog, and a classic xref table.
 inline std::string PdfFromObjects(const std::vector<std::string>& AObjects) {

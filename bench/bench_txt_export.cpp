@@ -1,14 +1,18 @@
-// The text export against pdftotext, one process per file for both, in page layout and in text
-// flow: the corpus files pdftotext converts and a 200-page two-column document.
+// The text export against pdftotext, one process per file for both, side by side in rounds: in page
+// layout and in text flow over the corpus files pdftotext converts and a 200-page two-column
+// document, the start of a process on a one-page file without fonts, and a page holding a very large
+// image against the same page without it.
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "TestSupport.h"
 #include "render/RenderPage.h"
 
@@ -16,6 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using vl::test::RunProgram;
+
+constexpr int kRounds = 3;
 
 // Two columns of Helvetica lines on every page.
 std::string TwoColumnPdf(int APages) {
@@ -44,10 +50,54 @@ std::string TwoColumnPdf(int APages) {
   return vl::test::BuildPdf(objects);
 }
 
+// AWidth x AHeight grey samples of one value, Flate-compressed row by row.
+std::string OneColourSamples(int AWidth, int AHeight) {
+  z_stream zip{};
+  deflateInit(&zip, Z_BEST_COMPRESSION);
+  const std::string row(static_cast<size_t>(AWidth), '\x80');
+  std::string out, chunk(1 << 16, '\0');
+  for (int y = 0; y < AHeight; ++y) {
+    zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
+    zip.avail_in = static_cast<uInt>(row.size());
+    const int flush = y + 1 == AHeight ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      zip.next_out = reinterpret_cast<Bytef*>(chunk.data());
+      zip.avail_out = static_cast<uInt>(chunk.size());
+      deflate(&zip, flush);
+      out.append(chunk.data(), chunk.size() - zip.avail_out);
+    } while (zip.avail_out == 0);
+  }
+  deflateEnd(&zip);
+  return out;
+}
+
+// A line of text, and a 20,000 x 20,000 image of one colour when asked for.
+std::string TextPagePdf(bool AWithImage) {
+  std::string content = "BT /F1 12 Tf 72 720 Td (A page with a large image below) Tj ET\n";
+  if (AWithImage) content += "q 400 0 0 400 100 100 cm /Im1 Do Q\n";
+  std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 << /Type /Font /Subtype "
+      "/Type1 /BaseFont /Helvetica >> >> /XObject << /Im1 5 0 R >> >> /Contents 4 0 R >>",
+      vl::test::StreamObject("", content)};
+  if (AWithImage)
+    objects.push_back(vl::test::StreamObject(
+        "/Type /XObject /Subtype /Image /Width 20000 /Height 20000 /ColorSpace /DeviceGray /BitsPerComponent 8 "
+        "/Filter /FlateDecode",
+        OneColourSamples(20000, 20000)));
+  return vl::test::BuildPdf(objects);
+}
+
 struct TTxtBenchInput {
-  std::vector<fs::path> Files;
   fs::path Dir;
+  std::vector<fs::path> CorpusHalf;
+  fs::path TwoHundredPages, LargeImage, WithoutImage, NoFonts;
 };
+
+fs::path WriteInput(const fs::path& ADir, const std::string& AName, const std::string& APdf) {
+  std::ofstream(ADir / AName, std::ios::binary) << APdf;
+  return ADir / AName;
+}
 
 const TTxtBenchInput& Inputs() {
   static const TTxtBenchInput input = [] {
@@ -59,52 +109,116 @@ const TTxtBenchInput& Inputs() {
       if (collection != "py-pdf-sample-files" && collection != "pdfplumber-tests") continue;
       if (RunProgram({"pdftotext", "-cropbox", "-layout", "-enc", "UTF-8", file.string(), (in.Dir / "probe.txt").string()})
               .ExitCode == 0)
-        in.Files.push_back(file);
+        in.CorpusHalf.push_back(file);
     }
-    const fs::path columns = in.Dir / "two-columns.pdf";
-    std::ofstream(columns, std::ios::binary) << TwoColumnPdf(200);
-    in.Files.push_back(columns);
+    in.TwoHundredPages = WriteInput(in.Dir, "two-columns.pdf", TwoColumnPdf(200));
+    in.LargeImage = WriteInput(in.Dir, "large-image.pdf", TextPagePdf(true));
+    in.WithoutImage = WriteInput(in.Dir, "without-image.pdf", TextPagePdf(false));
+    in.NoFonts = WriteInput(in.Dir, "no-fonts.pdf", vl::test::OnePagePdf("0 0 100 50 re f"));
     return in;
   }();
   return input;
 }
 
-double WallSeconds(const std::vector<std::vector<std::string>>& ACommands) {
-  const auto start = std::chrono::steady_clock::now();
-  for (const auto& command : ACommands) RunProgram(command);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+std::vector<std::string> OurCommand(const fs::path& AFile, bool AFlow, const fs::path& AOut) {
+  return {VELLICOR_PROGRAM, "--export", "--quiet",  "--overwrite",       "yes",         "--encoding", "utf8",
+          "--mode",         AFlow ? "flow" : "layout", "-o", AOut.string(), AFile.string()};
+}
+
+std::vector<std::string> TheirCommand(const fs::path& AFile, bool AFlow, const fs::path& AOut) {
+  std::vector<std::string> command = {"pdftotext", "-cropbox"};
+  if (!AFlow) command.push_back("-layout");
+  command.insert(command.end(), {"-enc", "UTF-8", AFile.string(), (AOut / "reference.txt").string()});
+  return command;
+}
+
+struct TSideBySide {
+  double Ours = 1e30, Theirs = 1e30;
+  double Ratio() const { return Ours / Theirs; }
+};
+
+// The best wall time of each program over the rounds, ours and theirs taking turns.
+TSideBySide BestOfRounds(const std::vector<fs::path>& AFiles, bool AFlow, int ARepeats = 1) {
+  const fs::path out = Inputs().Dir / (AFlow ? "flow" : "layout");
+  fs::create_directories(out);
+  TSideBySide best;
+  for (int round = 0; round < kRounds; ++round) {
+    double ours = 0, theirs = 0;
+    for (int repeat = 0; repeat < ARepeats; ++repeat)
+      for (const fs::path& file : AFiles) {
+        ours += bench::RunSeconds(OurCommand(file, AFlow, out));
+        theirs += bench::RunSeconds(TheirCommand(file, AFlow, out));
+      }
+    best.Ours = std::min(best.Ours, ours);
+    best.Theirs = std::min(best.Theirs, theirs);
+  }
+  return best;
 }
 
 void CompareMode(benchmark::State& state, bool AFlow) {
   const TTxtBenchInput& in = Inputs();
-  const fs::path out = in.Dir / (AFlow ? "flow" : "layout");
-  std::vector<std::vector<std::string>> ours, theirs;
-  for (const fs::path& file : in.Files) {
-    ours.push_back({VELLICOR_PROGRAM, "--export", "--quiet", "--overwrite", "yes", "--encoding", "utf8", "--mode",
-                    AFlow ? "flow" : "layout", "-o", out.string(), file.string()});
-    std::vector<std::string> reference = {"pdftotext", "-cropbox"};
-    if (!AFlow) reference.push_back("-layout");
-    reference.insert(reference.end(), {"-enc", "UTF-8", file.string(), (out / "reference.txt").string()});
-    theirs.push_back(reference);
-  }
-  fs::create_directories(out);
-  double bestOurs = 1e30, bestTheirs = 1e30;
+  const char* mode = AFlow ? "text flow" : "layout";
+  TSideBySide corpus, pages;
   for (auto _ : state) {
-    for (int round = 0; round < 3; ++round) {
-      bestOurs = std::min(bestOurs, WallSeconds(ours));
-      bestTheirs = std::min(bestTheirs, WallSeconds(theirs));
-    }
+    corpus = BestOfRounds(in.CorpusHalf, AFlow);
+    pages = BestOfRounds({in.TwoHundredPages}, AFlow);
   }
-  state.counters["vellicor_s"] = bestOurs;
-  state.counters["pdftotext_s"] = bestTheirs;
-  std::printf("%s: %.2fx pdftotext (%zu files, %.2f s against %.2f s)\n", AFlow ? "text flow" : "layout",
-              bestOurs / bestTheirs, in.Files.size(), bestOurs, bestTheirs);
+  state.counters["corpus_ratio"] = corpus.Ratio();
+  state.counters["pages_ratio"] = pages.Ratio();
+  std::printf("%s, corpus half: %.2fx pdftotext (%zu files, %.2f s against %.2f s)\n", mode, corpus.Ratio(),
+              in.CorpusHalf.size(), corpus.Ours, corpus.Theirs);
+  std::printf("%s, 200 pages: %.2fx pdftotext (%.2f s against %.2f s)\n", mode, pages.Ratio(), pages.Ours,
+              pages.Theirs);
+  const TSideBySide both{corpus.Ours + pages.Ours, corpus.Theirs + pages.Theirs};
+  std::printf("%s: %.2fx pdftotext (%zu files, %.2f s against %.2f s)\n", mode, both.Ratio(), in.CorpusHalf.size() + 1,
+              both.Ours, both.Theirs);
+}
+
+// The best run of each of the two files in the mode, taking turns.
+void CompareLargeImage(bool AFlow, double& ARatio, long& AExtraKiB) {
+  const TTxtBenchInput& in = Inputs();
+  const fs::path out = in.Dir / "image";
+  fs::create_directories(out);
+  bench::TRunCost with{1e30, 0}, without{1e30, 0};
+  for (int round = 0; round < kRounds; ++round) {
+    const bench::TRunCost a = bench::RunCost(OurCommand(in.LargeImage, AFlow, out));
+    const bench::TRunCost b = bench::RunCost(OurCommand(in.WithoutImage, AFlow, out));
+    with = {std::min(with.Seconds, a.Seconds), std::max(with.PeakKiB, a.PeakKiB)};
+    without = {std::min(without.Seconds, b.Seconds), std::max(without.PeakKiB, b.PeakKiB)};
+  }
+  ARatio = with.Seconds / without.Seconds;
+  AExtraKiB = with.PeakKiB - without.PeakKiB;
 }
 
 void BM_TxtLayoutAgainstPdftotext(benchmark::State& state) { CompareMode(state, false); }
 void BM_TxtFlowAgainstPdftotext(benchmark::State& state) { CompareMode(state, true); }
 
+// The goal: at most twice the time of the page without the image, and at most 64 MiB more memory.
+void BM_TxtLargeImage(benchmark::State& state) {
+  double layout = 0, flow = 0;
+  long layoutKiB = 0, flowKiB = 0;
+  for (auto _ : state) {
+    CompareLargeImage(false, layout, layoutKiB);
+    CompareLargeImage(true, flow, flowKiB);
+  }
+  state.counters["flow_ratio"] = flow;
+  state.counters["flow_extra_MiB"] = static_cast<double>(flowKiB) / 1024;
+  std::printf("large image: text flow %.2fx the page without it, %+.1f MiB; layout %.2fx, %+.1f MiB\n", flow,
+              static_cast<double>(flowKiB) / 1024, layout, static_cast<double>(layoutKiB) / 1024);
+}
+
+// A process's start and end: a one-page file without fonts, ten conversions a round.
+void BM_TxtStartUp(benchmark::State& state) {
+  TSideBySide startUp;
+  for (auto _ : state) startUp = BestOfRounds({Inputs().NoFonts}, false, 10);
+  state.counters["ratio"] = startUp.Ratio();
+  std::printf("start-up: %.2fx pdftotext (a page without fonts, %.1f ms against %.1f ms)\n", startUp.Ratio(),
+              startUp.Ours * 100, startUp.Theirs * 100);
+}
+
 BENCHMARK(BM_TxtLayoutAgainstPdftotext)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TxtFlowAgainstPdftotext)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_TxtLargeImage)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_TxtStartUp)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -18,7 +18,7 @@ packages=(
   locales
   tzdata
   python3-png python3-pil pngcheck libcairo2-dev libpng-dev
-  libpcre2-dev uuid-dev
+  libpcre2-dev uuid-dev libfribidi-dev
   libjpeg62-turbo-dev libopenjp2-7-dev libopenjp2-7 jbig2dec
   libtiff-tools libjpeg-turbo-progs libopenjp2-tools img2pdf
   libreoffice-writer-nogui libreoffice-impress-nogui python3-olefile

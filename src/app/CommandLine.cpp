@@ -91,7 +91,8 @@ void SplitFlag(std::string& AArg, std::optional<std::string>& AValue) {
 bool IsFileArgument(const std::string& AArg) { return AArg.empty() || AArg[0] != '-' || AArg == "-"; }
 
 bool IsSwitch(const std::string& AArg) {
-  return AArg == "--export" || AArg == "--quiet" || AArg == "--verbose" || AArg == "--help" || AArg == "-h";
+  return AArg == "--export" || AArg == "--quiet" || AArg == "--verbose" || AArg == "--help" || AArg == "-h" ||
+         AArg == "--version";
 }
 
 // The value of --format, read first so that format flags may stand before it.
@@ -128,6 +129,7 @@ void ParseSwitch(const std::string& AArg, TCommandLine& ALine) {
   if (AArg == "--quiet") ALine.Quiet = true;
   if (AArg == "--verbose") ALine.Verbose = true;
   if (AArg == "--help" || AArg == "-h") ALine.Help = true;
+  if (AArg == "--version") ALine.Version = true;
 }
 
 std::optional<std::string> ParseFlags(const std::vector<std::string>& AArgs, TCommandLine& ALine) {
@@ -175,7 +177,7 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& AArg
   ALine.Options = ALine.Format->NewOptions();
   if (std::optional<std::string> error = ParseFlags(AArgs, ALine)) return error;
   if (ALine.Quiet && ALine.Verbose) return "--quiet and --verbose exclude each other";
-  if (!ALine.Help && ALine.Files.empty()) return "no input file";
+  if (!ALine.Help && !ALine.Version && ALine.Files.empty()) return "no input file";
   return std::nullopt;
 }
 
@@ -191,6 +193,7 @@ std::string CommandLineHelp() {
   help += HelpLine("--quiet", "errors only");
   help += HelpLine("--verbose", "status lines and progress on standard error");
   help += HelpLine("--help", "this text");
+  help += HelpLine("--version", "the program's name and version");
   for (const TExportFormat& row : ExportFormats()) {
     help += "\nFormat " + row.Name + ": " + row.Description + "\n";
     for (const TFormatFlag& flag : row.Flags) help += HelpLine(flag.Name + " " + flag.Argument, flag.Help);

@@ -27,6 +27,7 @@ struct TCommandLine {
   bool Quiet = false;
   bool Verbose = false;
   bool Help = false;
+  bool Version = false;
 };
 
 // The usage error of a bad command line, or nothing. The formats are those registered.

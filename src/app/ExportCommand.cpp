@@ -71,6 +71,10 @@ int RunCommand(const std::vector<std::string>& AArgs) {
     std::fputs(CommandLineHelp().c_str(), stdout);
     return ExitConverted;
   }
+  if (line.Version) {
+    std::fputs("vellicor " VELLICOR_VERSION "\n", stdout);
+    return ExitConverted;
+  }
   return RunExport(line);
 }
 

@@ -143,6 +143,10 @@ void TTerminalSession::ConnectEvents() {
   FProducer.OnDeviceWarnings = [this](TObject*, const TStringVector& AMessages) {
     for (const UnicodeString& message : AMessages) PrintLine("vellicor: " + StringToUTF8(message));
   };
+  FProducer.OnDocumentMessages = [this](TObject*, const TStringVector& AMessages) {
+    if (FLine.Verbose)
+      for (const UnicodeString& message : AMessages) PrintLine("vellicor: " + StringToUTF8(message));
+  };
   FProducer.OnNextFile = [this](TObject*, const UnicodeString& AFileName) {
     ++FDocument;
     FDocumentName = SessionBaseName(AFileName);

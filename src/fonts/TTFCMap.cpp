@@ -150,14 +150,11 @@ void TCMapItemFormat2::DoSaveToStream(TStream& AStream) {
   WriteBigEndianWords(AStream, FGlyphIdArray);
 }
 
+// A one-byte code has key 0 and goes through subheader 0; a two-byte code through its high byte's.
 int32_t TCMapItemFormat2::DoCharacterCodeToGlyphIndex(int32_t ACode) {
   if (ACode < 0 || ACode > 0xFFFF) return 0;
   const uint16_t key = FSubHeaderKeys[ACode >= 256 ? ACode >> 8 : ACode];
-  if (key == 0) {
-    if (ACode >= 256) return 0;
-    return static_cast<size_t>(ACode) < FGlyphIdArray.size() ? FGlyphIdArray[static_cast<size_t>(ACode)] : 0;
-  }
-  if (ACode < 256 || key >= FSubHeaders.size()) return 0;
+  if ((key == 0) != (ACode < 256) || key >= FSubHeaders.size()) return 0;
   const TCMap2SubHeader& s = FSubHeaders[key];
   const int32_t low = ACode & 0xFF;
   if (low < s.FirstCode || low >= s.FirstCode + s.EntryCount) return 0;
@@ -165,6 +162,22 @@ int32_t TCMapItemFormat2::DoCharacterCodeToGlyphIndex(int32_t ACode) {
   if (index < 0 || index >= static_cast<int64_t>(FGlyphIdArray.size())) return 0;
   const uint16_t entry = FGlyphIdArray[static_cast<size_t>(index)];
   return entry == 0 ? 0 : (entry + s.IdDelta) & 0xFFFF;
+}
+
+void TCMapItemFormat2::DoExportMapping(int32_t StartIndex, int32_t EndIndex, TGlyphToCmapCodesMapping& Unicodes) {
+  if (!SizeMapping(Unicodes, StartIndex, EndIndex)) return;
+  const auto add = [&](int32_t code) {
+    if (const int32_t glyph = DoCharacterCodeToGlyphIndex(code)) AddToMapping(Unicodes, StartIndex, EndIndex, glyph, code);
+  };
+  for (int32_t high = 0; high < 256; ++high) {
+    const uint16_t key = FSubHeaderKeys[high];
+    if (key == 0) {
+      add(high);
+    } else if (key < FSubHeaders.size()) {
+      const TCMap2SubHeader& s = FSubHeaders[key];
+      for (int32_t low = s.FirstCode; low < std::min(s.FirstCode + s.EntryCount, 256); ++low) add(high << 8 | low);
+    }
+  }
 }
 
 // Format 4 segments

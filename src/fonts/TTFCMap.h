@@ -97,7 +97,7 @@ class TCMapItemFormat2 : public TCustomCMapItem {
   void DoSaveToStream(TStream& AStream) override;
   int32_t DoCharacterCodeToGlyphIndex(int32_t ACode) override;
   int32_t DoGetNumCharCodes() override { return 2; }
-  void DoExportMapping(int32_t, int32_t, TGlyphToCmapCodesMapping&) override {}
+  void DoExportMapping(int32_t StartIndex, int32_t EndIndex, TGlyphToCmapCodesMapping& Unicodes) override;
 
  private:
   uint16_t FSubHeaderKeys[256] = {};

@@ -165,7 +165,9 @@ TBitmapClipResult TBitmapClipperRaster::ClipBitmap(TBitmap32& ABitmap, const TPd
                                                    TPdfObjectClipPath* APdfObjectClipPath, bool DoClip,
                                                    TBounds& DeviceBounds) {
   const TPdfRect bounds{DeviceBounds.Left, DeviceBounds.Top, DeviceBounds.Right, DeviceBounds.Bottom};
-  if (bounds.Right - bounds.Left == 0 || bounds.Top - bounds.Bottom == 0 || ABitmap.Empty() || !APdfObjectClipPath)
+  // Without cutting only the bounds are read: an image without pixels is tested as well.
+  if (bounds.Right - bounds.Left == 0 || bounds.Top - bounds.Bottom == 0 || (DoClip && ABitmap.Empty()) ||
+      !APdfObjectClipPath)
     return TBitmapClipResult::bcrNotClipped;
   const TPdfRect clip = APdfObjectClipPath->GetDimRect();
   if (!RectsOverlapWithSlack(bounds, clip, kBcOverlapSlack)) {

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "graphic/Graphic.ClipPath.h"
+#include "graphic/Graphic.ReadingOrder.h"
 
 namespace vl {
 
@@ -673,10 +674,32 @@ bool RunRange(const TPdfTextRunProperties& ARun, size_t ASize, size_t& AFirst, s
 
 }  // namespace
 
+namespace {
+
+UnicodeString MappedGlyphs(IFontItem& AFont, const UnicodeString& APiece) {
+  return AFont.MappedCodeStringToUnicodeString(APiece, {TCmapToUnicodeMapOption::umoReplaceAllLigatures});
+}
+
+// A glyph whose text is several characters, a ligature of a right-to-left script say, gives them
+// in reading order; among the glyphs in drawing order they stand in drawing order too.
+UnicodeString GlyphTextsInDrawingOrder(IFontItem& AFont, const UnicodeString& APiece, UnicodeString AMapped) {
+  if (AMapped.size() == APiece.size() || !MayHoldRightToLeft(AMapped)) return AMapped;
+  UnicodeString result;
+  for (size_t i = 0; i < APiece.size(); ++i) {
+    const bool pair = APiece[i] >= 0xD800 && APiece[i] < 0xDC00 && i + 1 < APiece.size();
+    UnicodeString glyph = MappedGlyphs(AFont, APiece.substr(i, pair ? 2 : 1));
+    if (pair) ++i;
+    ToDrawingOrder(glyph);
+    result += glyph;
+  }
+  return result;
+}
+
+}  // namespace
+
 UnicodeString TPdfText::GetAsUnicodeText() {
   const auto mapped = [](const std::shared_ptr<IFontItem>& font, const UnicodeString& piece) {
-    return font ? font->MappedCodeStringToUnicodeString(piece, {TCmapToUnicodeMapOption::umoReplaceAllLigatures})
-                : piece;
+    return font ? GlyphTextsInDrawingOrder(*font, piece, MappedGlyphs(*font, piece)) : piece;
   };
   if (!FRunProperties) return FText.empty() ? UnicodeString() : mapped(FFontInfo.FFont, FText);
   // A font maps code by code, so the neighbouring runs of one font are mapped in one piece.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphic/Graphic.ReadingOrder.h"
 #include "platform/TransformUtils.h"
 
 namespace vl {
@@ -202,6 +203,7 @@ UnicodeString TPdfTextLineRegion::LineText(bool AUnicode) {
       result += text->GetAsUnicodeText();
     previous = text;
   }
+  if (AUnicode) ToReadingOrder(result);
   return result;
 }
 
@@ -218,6 +220,7 @@ UnicodeString TPdfTextLineRegion::GetAsUnicodeText(const std::vector<UnicodeStri
     ++index;
     previous = text;
   }
+  ToReadingOrder(result);
   return result;
 }
 

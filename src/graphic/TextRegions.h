@@ -62,6 +62,7 @@ class TPdfTextLineRegion : public TPdfCustomTextRegion, public TRecycled<TPdfTex
   TPdfRect ComputeUnrotatedBounds(const TPdfPoint& AOrigin);
   double ComputeRealWidth();
   UnicodeString GetAsText() { return LineText(false); }
+  // The line's text in reading order.
   UnicodeString GetAsUnicodeText() { return LineText(true); }
   // The same from the Unicode texts of the line's text items, in their order.
   UnicodeString GetAsUnicodeText(const std::vector<UnicodeString>& AItemTexts);

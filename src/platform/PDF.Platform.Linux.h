@@ -1,5 +1,5 @@
 #pragma once
-// The PDF platform on Linux: standard output, the build's version and xdg-open.
+// The PDF platform on Linux: standard error, the build's version and xdg-open.
 #include <string>
 
 #include "PDF.Platform.h"
@@ -14,7 +14,8 @@ class TPDFPlatformLinux : public TPDFPlatform {
   explicit TPDFPlatformLinux(std::string opener = "xdg-open");
 
   using TPDFPlatform::DebugPrint;
-  // Writes kDebugPrefix and the text as one line to standard output.
+  // Hands the text to the diagnostics scope of the thread; outside every scope it writes kDebugPrefix
+  // and the text as one line to standard error. Standard output carries only what the user asks for.
   void DebugPrint(const UnicodeString& text) override;
   // The build's version.
   UnicodeString GetVersionInfo() override;

@@ -226,24 +226,29 @@ void TPdfRenderer::FillMask(TPdfStream& AStream, TMaskType& AMaskType, int32_t& 
   decoder.DecodeImage(*mask, AMask, width, height, AMaskType == TMaskType::mtExplicit ? 1 : ABits, AMaskType);
 }
 
-bool TPdfRenderer::CachedImage(TPdfStream& AStream, TBitmap32& ABitmap) {
-  if (FPdfResourceManager->GetDecodedImage(&AStream, ABitmap)) return true;
-  if (FOutputDev->GetUsesImagePixels()) return false;
-  const auto known = FDecodedImageSizes->find({AStream.GetObjectID(), AStream.GetGenerationID()});
-  if (known == FDecodedImageSizes->end()) return false;
-  ABitmap.SetSize(known->second.first, known->second.second);
-  return true;
-}
-
-// Writing the pixels to the cache costs nearly as much as decoding them: a device that never reads them
-// keeps the size, and the entry the cache would make, so later resources get the same ids.
-void TPdfRenderer::CacheImage(TPdfStream& AStream, const TBitmap32& ABitmap) {
-  if (FOutputDev->GetUsesImagePixels()) {
-    FPdfResourceManager->AddDecodedImage(&AStream, ABitmap);
-    return;
+// A device that reads no pixels gets the image's place and size: neither the image nor its mask is
+// decoded. The image is registered as the cache registers a decoded one, so later resources get the
+// same ids.
+void TPdfRenderer::SizeUndecodedImage(TPdfStream& AStream, int32_t AWidth, int32_t AHeight, TPdfImageParams& AParams) {
+  FPdfResourceManager->AddImageResource(&AStream);
+  int32_t width = AWidth, height = AHeight;
+  TMaskType maskType = AParams.GetMaskType();
+  TPdfStream* mask = nullptr;
+  const bool masked = maskType == TMaskType::mtExplicit || maskType == TMaskType::mtSoft;
+  if (masked && AStream.GetDictionary()->LookupStream(maskType == TMaskType::mtExplicit ? u"Mask" : u"SMask", mask) &&
+      mask) {
+    const int32_t maskWidth = mask->GetDictionary()->LookupIntegerDef(u"Width", 0);
+    const int32_t maskHeight = mask->GetDictionary()->LookupIntegerDef(u"Height", 0);
+    if (maskWidth <= 0 || maskHeight <= 0) {
+      maskType = TMaskType::mtNoMask;
+    } else {
+      width = std::max(width, maskWidth);
+      height = std::max(height, maskHeight);
+    }
   }
-  if (!FPdfResourceManager->CreateImageResStream() || FPdfResourceManager->AddImageResource(&AStream) == -1) return;
-  (*FDecodedImageSizes)[{AStream.GetObjectID(), AStream.GetGenerationID()}] = {ABitmap.GetWidth(), ABitmap.GetHeight()};
+  AParams.SetMaskType(maskType);
+  AParams.SetSourceWidth(width);
+  AParams.SetSourceHeight(height);
 }
 
 void TPdfRenderer::RenderImage(TPdfStream& AStream, int32_t AWidth, int32_t AHeight, int32_t ABits,
@@ -275,22 +280,23 @@ void TPdfRenderer::DrawImage(TPdfStream& AStream, int32_t AWidth, int32_t AHeigh
                    AMaskType != TMaskType::mtNoMask;
   params.SetRenderingMethod(now ? TImageRenderingMethod::rmNone : TImageRenderingMethod::rmDelayed);
   TBitmap32 bitmap, mask;
-  if (now) {
+  if (now && !FOutputDev->GetUsesImagePixels()) {
+    SizeUndecodedImage(AStream, AWidth, AHeight, params);
+  } else if (now) {
     TPdfImageRenderer decoder(FOutputDev, FGraphicState.get(), AColorSpace, AIsInline, nullptr);
     decoder.SetProgress(FProgress);
-    if (!CachedImage(AStream, bitmap)) {
+    if (!FPdfResourceManager->GetDecodedImage(&AStream, bitmap)) {
       const TMaskType decodeMask =
           AMaskType == TMaskType::mtStencil || AMaskType == TMaskType::mtColorKey ? AMaskType : TMaskType::mtNoMask;
       if (!decoder.DecodeImage(AStream, bitmap, AWidth, AHeight, ABits, decodeMask)) return;
-      CacheImage(AStream, bitmap);
+      FPdfResourceManager->AddDecodedImage(&AStream, bitmap);
     }
     if (FProgress->CheckAbort()) return;
     if (!bitmap.Empty() && !FProgress->GetAborted()) {
       int32_t bits = ABits;
       FillMask(AStream, AMaskType, bits, mask);
       params.SetMaskType(AMaskType);
-      const bool pixelsUsed = FOutputDev->GetUsesImagePixels();
-      if (pixelsUsed && AMaskType == TMaskType::mtNoMask && !jpxMask)
+      if (AMaskType == TMaskType::mtNoMask && !jpxMask)
         bitmap.ResetAlpha(static_cast<uint8_t>(std::nearbyint(FGraphicState->GetConstantAlphaFill() * 255)));
       const bool hasMask = !mask.Empty() && AMaskType != TMaskType::mtNoMask;
       decoder.TransformImage(bitmap, hasMask ? &mask : nullptr, params);

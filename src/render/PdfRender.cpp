@@ -52,7 +52,6 @@ void TPdfRenderer::Assign(TPdfRenderer& AParent) {
   FOnUpdateDisplay = AParent.FOnUpdateDisplay;
   FImageResolution = AParent.FImageResolution;
   FPdfResourceManager = AParent.FPdfResourceManager;
-  FDecodedImageSizes = AParent.FDecodedImageSizes;
   FMediaBoxOffset = AParent.FMediaBoxOffset;
   FPaintOptions = AParent.FPaintOptions;
   FFontResources = AParent.FFontResources;

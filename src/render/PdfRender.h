@@ -3,7 +3,6 @@
 // on the way. Forms, soft-mask groups and Type 3 glyph procedures run in child renderers.
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -350,9 +349,7 @@ class TPdfRenderer {
                        TMaskType AMaskType, bool AInterpolate, const UnicodeString& AName, TPsRenderingIntent AIntent);
   // Decodes the explicit or soft mask; a mask without size turns the kind into mtNoMask.
   void FillMask(TPdfStream& AStream, TMaskType& AMaskType, int32_t& ABits, TBitmap32& AMask);
-  // The image as decoded before, for a device without pixels only its size; false when unknown.
-  bool CachedImage(TPdfStream& AStream, TBitmap32& ABitmap);
-  void CacheImage(TPdfStream& AStream, const TBitmap32& ABitmap);
+  void SizeUndecodedImage(TPdfStream& AStream, int32_t AWidth, int32_t AHeight, TPdfImageParams& AParams);
   void DoUpdateDisplay();
 
   int32_t FImageResolution = 100;
@@ -376,9 +373,6 @@ class TPdfRenderer {
   std::shared_ptr<IPdfProgress> FProgress;
   bool FForceProgress = true;
   int32_t FImageOnSideCounter = 0;
-  // The decoded sizes by object and generation, where the device never reads pixels; shared with nested runs.
-  using TDecodedImageSizes = std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, int32_t>>;
-  std::shared_ptr<TDecodedImageSizes> FDecodedImageSizes = std::make_shared<TDecodedImageSizes>();
   bool FCancelOnMaxImageCount = true;
   TPdfObjectManager* FPdfObjectManager;
   std::shared_ptr<IFontManager> FPdfFontManager;

@@ -33,6 +33,8 @@ CorpusTxtJob RunCorpusTxtJob(const std::vector<fs::path>& AFiles, TTxtDocumentTy
   job.Out = ScratchDir(AName);
   TExportProducer producer;
   producer.SetOutputFormat(TPdfOutputFormat::ofTxt);
+  // As the command: the content of documents whose permissions forbid copying it is converted.
+  producer.SetOptions({TExportProducerOption::epoIgnorePermissions});
   producer.SetOutputDirectory(UTF8ToString(job.Out.string()));
   for (const fs::path& file : AFiles) producer.GetInputFiles().Add(UTF8ToString(file.string()), u"", 0, true);
   TTxtFormatOptions options;
@@ -48,21 +50,43 @@ CorpusTxtJob RunCorpusTxtJob(const std::vector<fs::path>& AFiles, TTxtDocumentTy
 
 class TxtCorpusShard : public ::testing::TestWithParam<int> {};
 
+// pdftotext reads the file when it ends without error and either gives text or says nothing on
+// standard error: a file it only complains about and gets no word from, it could not read either.
+bool PdftotextReads(const fs::path& AFile) {
+  const std::vector<std::string> args = {"pdftotext", "-cropbox", "-enc", "UTF-8", AFile.string(), "-"};
+  const TProgramResult text = RunReferenceTool(args, AFile);
+  if (text.ExitCode != 0) return false;
+  return !Words(text.Output).empty() || RunReferenceTool(args, AFile, true).Output == text.Output;
+}
+
+// A file that pdftotext reads converts here too: a failure is the program's.
 TEST_P(TxtCorpusShard, EveryFileConvertsInBothModesOrFailsAlone) {
   VL_SKIP_WITHOUT_CORPUS();
   const std::vector<fs::path> files = CorpusShard(GetParam(), CorpusTxtShards);
+  std::vector<int64_t> figures;
   for (TTxtDocumentType mode : {TTxtDocumentType::txtLayout, TTxtDocumentType::txtTextFlow}) {
+    const char* name = mode == TTxtDocumentType::txtLayout ? "layout" : "text flow";
     const CorpusTxtJob job =
         RunCorpusTxtJob(files, mode, "txt_corpus_" + std::to_string(GetParam()) + "_" + std::to_string(int(mode)));
     ASSERT_EQ(job.Statuses.size(), files.size());
-    size_t converted = 0;
-    for (TDocumentStatus status : job.Statuses) {
-      EXPECT_NE(status, TDocumentStatus::dsPending) << "the job stopped early";
-      converted += status == TDocumentStatus::dsConverted;
+    int64_t converted = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+      EXPECT_NE(job.Statuses[i], TDocumentStatus::dsPending) << "the job stopped early";
+      if (job.Statuses[i] == TDocumentStatus::dsConverted) {
+        ++converted;
+        continue;
+      }
+      EXPECT_FALSE(PdftotextReads(files[i])) << name << ": " << files[i] << " fails, though pdftotext reads it";
     }
-    std::printf("%s, shard %d: converted: %zu of %zu files\n", mode == TTxtDocumentType::txtLayout ? "layout" : "text flow",
-                GetParam(), converted, files.size());
+    std::printf("%s, shard %d: converted: %lld of %zu files\n", name, GetParam(), static_cast<long long>(converted),
+                files.size());
+    figures.push_back(converted);
   }
+  figures.push_back(static_cast<int64_t>(files.size()));
+  if (const auto total = SummedShardFigures("txt-corpus", GetParam(), CorpusTxtShards, figures))
+    std::printf("layout: converted: %lld of %lld files\ntext flow: converted: %lld of %lld files\n",
+                static_cast<long long>((*total)[0]), static_cast<long long>((*total)[2]),
+                static_cast<long long>((*total)[1]), static_cast<long long>((*total)[2]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, TxtCorpusShard, ::testing::Range(0, CorpusTxtShards));

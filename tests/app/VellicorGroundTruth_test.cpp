@@ -318,5 +318,30 @@ TEST_F(VellicorGroundTruth, groundtruth_reading_order_in_layout_and_text_flow) {
   }
 }
 
+// Hebrew and Arabic paragraphs, each with a number and a Latin word, and a Latin one with two Hebrew
+// words: LibreOffice draws every line left to right, and each reads in the source's order again, the
+// Latin parts of the mixed line in their places.
+TEST_F(VellicorGroundTruth, groundtruth_right_to_left_lines_in_reading_order) {
+  const std::vector<std::string> paragraphs = {"שלום עולם 2024 ספר Linux טוב", "مرحبا بالعالم 365 كتاب Debian جميل",
+                                               "The word שלום עולם means peace 42 here"};
+  const std::string styles =
+      "<style:style style:name=\"R\" style:family=\"paragraph\"><style:paragraph-properties "
+      "style:writing-mode=\"rl-tb\" fo:text-align=\"end\"/><style:text-properties "
+      "style:font-family-complex=\"'DejaVu Sans'\"/></style:style>";
+  std::string body;
+  for (size_t i = 0; i < paragraphs.size(); ++i)
+    body += std::string(i < 2 ? "<text:p text:style-name=\"R\">" : "<text:p>") + paragraphs[i] + "</text:p>\n";
+  const fs::path pdf = LibreOfficePdf(FodtDocument(body, "0.4cm", styles));
+  ASSERT_FALSE(pdf.empty()) << "LibreOffice made no PDF";
+  for (const std::string mode : {"layout", "flow"}) {
+    std::vector<std::string> lines;
+    for (const std::string& line : SplitLines(Convert(pdf, mode))) {
+      const size_t first = line.find_first_not_of(' ');
+      if (first != std::string::npos) lines.push_back(line.substr(first, line.find_last_not_of(' ') + 1 - first));
+    }
+    EXPECT_EQ(lines, paragraphs) << mode;
+  }
+}
+
 }  // namespace
 }  // namespace vl::test

@@ -14,6 +14,7 @@
 
 #include "TestSupport.h"
 #include "export/pipeline/TextPdfs.h"
+#include "export/pipeline/WordCompare.h"
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.SecurityInterface.h"
 #include "pdf/security/TestPki.h"
@@ -252,6 +253,105 @@ TEST_F(VellicorCommand, InterruptCancelsAndLeavesTheOldOutput) {
   EXPECT_EQ(Text("long.txt"), "old");
   for (const auto& entry : fs::directory_iterator(Out))
     EXPECT_EQ(entry.path().filename(), "long.txt") << "a partial file was left";
+}
+
+TEST_F(VellicorCommand, AMissingAndADamagedFileNameTheirFullPathAndTheReason) {
+  const ScopedEnv locale("LC_ALL", "C");
+  const fs::path damaged = Write("damaged.pdf", "%PDF-1.4\nno objects\n"), missing = Dir / "missing.pdf";
+  TProgramResult result = Run({missing.string(), damaged.string()});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_NE(result.Output.find(missing.string() + ": Die Datei kann nicht geöffnet werden. No such file or directory"),
+            std::string::npos)
+      << result.Output;
+  EXPECT_NE(result.Output.find(damaged.string() + ": Datei ist beschädigt und kann nicht repariert werden"),
+            std::string::npos)
+      << result.Output;
+}
+
+TEST_F(VellicorCommand, VersionPrintsTheNameAndVersion) {
+  TProgramResult result = RunProgram({VELLICOR_PROGRAM, "--version"});
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.Output, std::string("vellicor ") + VELLICOR_VERSION + "\n");
+}
+
+// A DeviceN colour whose tint function leaves a value on its stack: the note goes to the document's
+// messages, which --verbose shows on standard error; standard output stays empty either way.
+TEST_F(VellicorCommand, TheCoresNotesReachStandardErrorOnlyWithVerbose) {
+  const fs::path file = Write(
+      "spot.pdf",
+      OnePagePdf("/CS0 cs 0.5 scn 10 10 50 50 re f", "<< /ColorSpace << /CS0 [/DeviceN [/Spot] /DeviceCMYK 5 0 R] >> >>",
+                 {StreamObject("/FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1 0 1]", "{ dup 0 0 0 }")}));
+  const std::string note = "Wert(e) auf dem Stack am Ende der Postscript Funktion.";
+  for (const bool verbose : {false, true}) {
+    std::vector<std::string> args = {VELLICOR_PROGRAM, "--export", "--overwrite", "yes", "-o", Out.string()};
+    if (verbose) args.push_back("--verbose");
+    args.push_back(file.string());
+    const TProgramResult printed = RunProgram(args, false, "/dev/null");
+    EXPECT_EQ(printed.ExitCode, 0);
+    EXPECT_EQ(printed.Output, "");
+    const TProgramResult both = RunProgram(args, true, "/dev/null");
+    EXPECT_EQ(both.Output.find(file.string() + ": 1 " + note) != std::string::npos, verbose) << both.Output;
+  }
+}
+
+// Liberation Sans subset by fontTools to "Hello World", its only cmap subtable (3,1) in format 2.
+std::string FormatTwoSubset(const fs::path& AFont, std::string& AWidths) {
+  static const char* const script = R"(import struct, sys
+from fontTools import subset
+from fontTools.ttLib import TTFont
+from fontTools.ttLib.tables.DefaultTable import DefaultTable
+font = TTFont('/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf')
+options = subset.Options()
+options.glyph_names = False
+options.notdef_outline = True
+subsetter = subset.Subsetter(options)
+subsetter.populate(text='Hello World')
+subsetter.subset(font)
+ids = font.getReverseGlyphMap()
+glyphs = [0] * 256
+for code, name in font.getBestCmap().items():
+    if code < 256: glyphs[code] = ids[name]
+order = font.getGlyphOrder()
+print(' '.join(str(round(font['hmtx'][order[g]][0] * 1000 / font['head'].unitsPerEm)) for g in glyphs[32:128]))
+# every code one byte, all of them through subheader 0
+table = struct.pack('>HHH', 2, 6 + 512 + 8 + 512, 0) + bytes(512) + struct.pack('>HHhH', 0, 256, 0, 2)
+cmap = DefaultTable('cmap')
+cmap.data = struct.pack('>HHHHI', 0, 1, 3, 1, 12) + table + struct.pack('>256H', *glyphs)
+font['cmap'] = cmap
+font['post'].formatType = 3.0
+font.save(sys.argv[1])
+)";
+  const TProgramResult made = RunProgram({"/usr/bin/python3", "-c", script, AFont.string()});
+  AWidths = made.Output;
+  return made.ExitCode == 0 ? ReadFileBytes(AFont) : std::string();
+}
+
+// A simple TrueType font whose program has only a (3,1) subtable in format 2, with WinAnsiEncoding,
+// and the same font without program and without /Encoding: both give the text.
+TEST_F(VellicorCommand, TrueTypeTextThroughAFormatTwoSubtableAndWithoutProgramOrEncoding) {
+  std::string widths;
+  const std::string program = FormatTwoSubset(Dir / "subset.ttf", widths);
+  ASSERT_FALSE(program.empty()) << "fontTools made no font";
+  const std::string simple = " /FirstChar 32 /LastChar 127 /Widths [" + widths + "] /FontDescriptor ";
+  const fs::path file = Write(
+      "truetype.pdf",
+      OnePagePdf("BT /F1 10 Tf 10 70 Td (Hello World) Tj /F2 10 Tf 0 -30 Td (Hello World) Tj ET",
+                 "<< /Font << /F1 5 0 R /F2 6 0 R >> >>",
+                 {"<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+LiberationSans /Encoding /WinAnsiEncoding" + simple +
+                      "7 0 R >>",
+                  "<< /Type /Font /Subtype /TrueType /BaseFont /Arial" + simple + "8 0 R >>",
+                  "<< /Type /FontDescriptor /FontName /ABCDEF+LiberationSans /Flags 32 /FontBBox [0 -210 1000 900] "
+                  "/ItalicAngle 0 /Ascent 905 /Descent -212 /CapHeight 716 /StemV 80 /FontFile2 9 0 R >>",
+                  "<< /Type /FontDescriptor /FontName /Arial /Flags 32 /FontBBox [0 -210 1000 900] /ItalicAngle 0 "
+                  "/Ascent 905 /Descent -212 /CapHeight 716 /StemV 80 >>",
+                  StreamObject("/Length1 " + std::to_string(program.size()), program)}));
+  for (const std::string mode : {"layout", "flow"}) {
+    ASSERT_EQ(Run({"--mode", mode, "--overwrite", "yes", file.string()}).ExitCode, 0);
+    const std::string text = Text("truetype.txt");
+    EXPECT_EQ(Words(text.substr(text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0)),
+              (std::vector<std::string>{"Hello", "World", "Hello", "World"}))
+        << mode;
+  }
 }
 
 }  // namespace

@@ -143,18 +143,27 @@ TEST(CmapSmallFormats, Format0And6And10) {
   EXPECT_EQ(GetU32(reinterpret_cast<const uint8_t*>(tenAgain.data()) + 12), 0u);
 }
 
-TEST(CmapFormat2, OneByteCodesThroughSubheaderZero) {
+// One-byte codes 0x41-0x43 through subheader 0, two-byte codes 0x8141-0x8142 through subheader 1.
+TEST(CmapFormat2, OneByteCodesThroughSubheaderZeroTwoByteCodesThroughTheirHighByte) {
   std::string two;
   PutU16(two, 2);
-  PutU16(two, static_cast<uint16_t>(6 + 512 + 8 + 2 * 3));
+  PutU16(two, static_cast<uint16_t>(6 + 512 + 16 + 2 * 5));
   PutU16(two, 0);
-  for (int i = 0; i < 256; ++i) PutU16(two, 0);
-  for (uint16_t v : {0, 0, 0, 0}) PutU16(two, v);
-  for (uint16_t g : {11, 12, 13}) PutU16(two, g);
+  for (int i = 0; i < 256; ++i) PutU16(two, i == 0x81 ? 8 : 0);
+  // firstCode, entryCount, idDelta, idRangeOffset (bytes from the field to the subheader's first glyph)
+  for (uint16_t v : {0x41, 3, 0, 10, 0x41, 2, 100, 8}) PutU16(two, v);
+  for (uint16_t g : {11, 12, 0, 1, 2}) PutU16(two, g);
   auto f2 = Reread<TCMapItemFormat2>(two);
-  EXPECT_EQ(f2->CharacterCodeToGlyphIndex(1), 12);
-  EXPECT_EQ(f2->CharacterCodeToGlyphIndex(3), 0);
-  EXPECT_EQ(f2->CharacterCodeToGlyphIndex(0x4141), 0);
+  for (const auto& [code, glyph] : std::vector<std::pair<int32_t, int32_t>>{
+           {0x41, 11}, {0x42, 12}, {0x43, 0}, {0x44, 0}, {0x40, 0}, {0x81, 0}, {0x8141, 101}, {0x8142, 102},
+           {0x8143, 0}, {0x4141, 0}, {-1, 0}})
+    EXPECT_EQ(f2->CharacterCodeToGlyphIndex(code), glyph) << std::hex << code;
+  TGlyphToCmapCodesMapping mapping;
+  f2->ExportMapping(mapping, 0, 102);
+  ASSERT_EQ(mapping.size(), 103u);
+  EXPECT_EQ(mapping[11], std::vector<int32_t>{0x41});
+  EXPECT_EQ(mapping[12], std::vector<int32_t>{0x42});
+  EXPECT_EQ(mapping[102], std::vector<int32_t>{0x8142});
   EXPECT_EQ(SavedItem(*f2), two);
 }
 

@@ -190,7 +190,10 @@ TEST_F(ImageRoad, a_huge_image_is_refused_before_anything_is_allocated) {
   EXPECT_EQ(errors, (std::vector<std::string>{"Bild konnte nicht erzeugt werden (70000 x 70000 Pixel)."}));
 }
 
-TEST_F(ImageRoad, a_device_without_pixels_gets_the_same_images_and_decodes_each_object_once) {
+// A device that reads no pixels gets every image with its place, its mask kind and the size of the
+// image or of its larger mask, without its pixels: nothing is decoded for it, and later resources
+// get the same ids as where the images were decoded.
+TEST_F(ImageRoad, a_device_without_pixels_gets_the_images_undecoded) {
   device.SetDelayedImageRendering(true);
   const std::vector<std::string> objects = {
       StreamObject("/Subtype /Image /Width 20 /Height 20 /ImageMask true", "s"),
@@ -207,8 +210,12 @@ TEST_F(ImageRoad, a_device_without_pixels_gets_the_same_images_and_decodes_each_
                      "<< /XObject << /I 5 0 R /S 6 0 R /F 8 0 R >> >>", objects),
               "");
     std::vector<std::string> lines = device.With("DrawBitmap");
-    for (std::string& line : lines)
+    for (std::string& line : lines) {
+      if (pixels) EXPECT_EQ(line.find("DrawBitmap none"), std::string::npos) << line;
+      if (!pixels) EXPECT_EQ(line.rfind("DrawBitmap none ", 0), 0u) << line;
+      line.erase(0, line.find(" mask "));
       if (const size_t at = line.find(" pixel "); at != std::string::npos) line.erase(at, line.find(" name ") - at);
+    }
     drawn.push_back(lines);
     decoded.push_back(CodecRecord().Decoded);
     TPdfName probe(u"probe");
@@ -217,7 +224,7 @@ TEST_F(ImageRoad, a_device_without_pixels_gets_the_same_images_and_decodes_each_
   ASSERT_EQ(drawn[0].size(), 5u);
   EXPECT_EQ(drawn[0], drawn[1]);
   EXPECT_EQ(decoded[0], 4) << "the stencil once, the masked image once, its mask at each draw";
-  EXPECT_EQ(decoded[1], decoded[0]);
+  EXPECT_EQ(decoded[1], 0);
   EXPECT_EQ(nextIds[1], nextIds[0]);
 }
 

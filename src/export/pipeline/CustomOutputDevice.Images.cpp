@@ -18,9 +18,19 @@ TPdfRect ImageIntersect(const TPdfRect& A, const TPdfRect& B) {
   return {std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right), std::min(A.Bottom, B.Bottom)};
 }
 
+bool ImageLeftOrAbovePage(const TPdfRect& ABounds) {
+  return (ABounds.Left < 0 && ABounds.Right < 0) || (ABounds.Top < 0 && ABounds.Bottom < 0);
+}
+
 bool InvalidBitmap(const TBitmap32& ABitmap, const TPdfRect& ABounds) {
-  return ABitmap.Empty() || ABitmap.GetWidth() == 0 || ABitmap.GetHeight() == 0 ||
-         (ABounds.Left < 0 && ABounds.Right < 0) || (ABounds.Top < 0 && ABounds.Bottom < 0);
+  return ABitmap.Empty() || ABitmap.GetWidth() == 0 || ABitmap.GetHeight() == 0 || ImageLeftOrAbovePage(ABounds);
+}
+
+// For a device that reads no pixels the renderer sizes an image without decoding it, and hands a
+// delayed image over without even its size.
+bool InvalidUndecodedImage(const TPdfImageParams& AParams, const TPdfRect& ABounds) {
+  return AParams.GetRenderingMethod() == TImageRenderingMethod::rmDelayed || AParams.GetSourceWidth() <= 0 ||
+         AParams.GetSourceHeight() <= 0 || ImageLeftOrAbovePage(ABounds);
 }
 
 // Restores the device's path state and clip however the image event ends.
@@ -120,7 +130,8 @@ void TCustomOutputDevice::DrawBitmap(TPSGraphicState& GraphicState, TBitmap32& I
           TBitmapClipResult::bcrFullTransparent)
         return;
     }
-    if (pixelsUsed ? !MaskBitmap(*bitmap, ImageParams.GetMaskType(), bounds) : InvalidBitmap(*bitmap, bounds))
+    if (pixelsUsed ? !MaskBitmap(*bitmap, ImageParams.GetMaskType(), bounds)
+                   : bitmap->Empty() ? InvalidUndecodedImage(ImageParams, bounds) : InvalidBitmap(*bitmap, bounds))
       return;
   }
   if (RunImageEvent(GraphicState, *bitmap, ImageParams)) return;

@@ -8,6 +8,7 @@
 #include "analysis/Graphic.Page.h"
 #include "graphic/ColumnRegions.h"
 #include "graphic/Graphic.Annotation.h"
+#include "graphic/Graphic.ReadingOrder.h"
 #include "graphic/TextRegions.h"
 #include "platform/KV_Strings.h"
 #include "platform/PdfUtils.h"
@@ -52,6 +53,11 @@ bool TxtIsDotTexts(const std::vector<UnicodeString>& ATexts) {
     leaders += text.size();
   }
   return leaders != 1;
+}
+
+// Columns and cells of one row stand further apart than the words of one phrase: each keeps its place.
+bool TxtIsPhraseGap(TPdfText& APrevious, TPdfText& ANext) {
+  return ANext.GetDimRect().Left - APrevious.GetDimRect().Right > std::max(APrevious.FFontSize, ANext.FFontSize);
 }
 
 // The items' texts, replacing what ATexts held.
@@ -302,16 +308,22 @@ void TTxtOutputDevice::WriteLayoutItems(const std::vector<TPdfText*>& AItems, do
   const bool dotLine = TxtIsDotTexts(FItemTexts);
   UnicodeString& line = FLine;
   line.clear();
+  size_t phrase = 0;  // where the run of items read as one begins
   for (size_t i = 0; i < AItems.size(); ++i) {
     TPdfText* item = AItems[i];
     UnicodeString text = ProcessSpecialChars(std::move(FItemTexts[i]));
     if (dotLine) text = ExtendDotTextLayout(text, item->GetDimRect());
+    if (i > 0 && TxtIsPhraseGap(*AItems[i - 1], *item)) {
+      ToReadingOrder(line, phrase);
+      phrase = line.size();
+    }
     if (i == 0 || TPdfTextLineRegion::IsWordGap(*AItems[i - 1], *item, ARotated)) {
       const int32_t pad = TxtRound(item->GetDimRect().Left * FFactorX) - static_cast<int32_t>(line.size());
       line.append(static_cast<size_t>(std::max(pad, i == 0 ? 0 : 1)), u' ');
     }
     line += text;
   }
+  ToReadingOrder(line, phrase);
   MoveToLayoutRow(ATop, FStripEmptyLines && !TxtTrim(line).empty());
   WriteStr(line);
 }
@@ -325,8 +337,14 @@ void TTxtOutputDevice::WriteTextLineTextFlow(TPdfTextLineRegion& ALine) {
   TxtLineTexts(ALine, FItemTexts);
   if (TxtIsDotTexts(FItemTexts)) return;
   // A line of one item, as most are once its words are joined, is that item's text.
-  WriteStr(ProcessSpecialChars(FItemTexts.size() == 1 ? std::move(FItemTexts[0])
-                                                      : ALine.GetAsUnicodeText(FItemTexts)));
+  UnicodeString text;
+  if (FItemTexts.size() == 1) {
+    text = std::move(FItemTexts[0]);
+    ToReadingOrder(text);
+  } else {
+    text = ALine.GetAsUnicodeText(FItemTexts);
+  }
+  WriteStr(ProcessSpecialChars(std::move(text)));
   WriteStr(FTextFlowCrLf ? u"\r\n" : u" ");
 }
 

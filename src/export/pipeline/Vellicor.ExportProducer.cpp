@@ -1,5 +1,11 @@
 #include "Vellicor.ExportProducer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -17,6 +23,7 @@
 #include "pdf/core/PDF.SecurityInterface.h"
 #include "pdf/security/PkiIntf.h"
 #include "platform/KV_System.Platform.h"
+#include "platform/PDF.Platform.h"
 #include "platform/KV_SystemUtils.h"
 #include "platform/SecurityBookmark.h"
 #include "platform/TranslateFmtStr.h"
@@ -41,6 +48,26 @@ UnicodeString ProducerWithoutDelimiter(const UnicodeString& AFolder) {
 UnicodeString ProducerFileNamePart(const UnicodeString& APath) {
   const size_t slash = APath.find_last_of(u'/');
   return slash == UnicodeString::npos ? APath : APath.substr(slash + 1);
+}
+
+// A message names the file with its folder.
+UnicodeString ProducerFullPath(const UnicodeString& APath) {
+  std::error_code ignored;
+  const fs::path full = fs::absolute(fs::path(StringToUTF8(APath)), ignored).lexically_normal();
+  return full.empty() ? APath : UTF8ToString(full.string());
+}
+
+// A file the document could not open, with what the system says of it.
+UnicodeString ProducerUnopenedFileText(const UnicodeString& APath) {
+  const UnicodeString text = TranslateText(u"Die Datei kann nicht geöffnet werden.");
+  const int fd = ::open(StringToUTF8(APath).c_str(), O_RDONLY | O_CLOEXEC);
+  int error = errno;
+  if (fd >= 0) {
+    struct stat status {};
+    error = ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) ? EISDIR : 0;
+    ::close(fd);
+  }
+  return error == 0 ? text : text + u" " + UTF8ToString(std::strerror(error));
 }
 
 bool ProducerFileExists(const UnicodeString& APath) {
@@ -160,17 +187,37 @@ void TExportProducer::CancelExport() {
 }
 
 void TExportProducer::ReportDocumentError(const UnicodeString& AText) {
-  DoError(ProducerFileNamePart(FCurrentInputFile) + u": " + AText);
+  DoError(ProducerFullPath(FCurrentInputFile) + u": " + AText);
+}
+
+void TExportProducer::ReportDocumentMessages(const TPdfDocument& ADocument) {
+  if (!OnDocumentMessages || ADocument.GetMessages().empty()) return;
+  TStringVector messages;
+  for (const UnicodeString& message : ADocument.GetMessages())
+    messages.push_back(ProducerFullPath(FCurrentInputFile) + u": " + message);
+  OnDocumentMessages(this, messages);
 }
 
 bool TExportProducer::ProcessFile(const UnicodeString& APath, const UnicodeString& ARange, TDocumentStatus& AStatus) {
+  TPdfDocument document;
+  bool goOn = false;
+  {
+    // What the core notes while it reads and shows the document belongs to the document.
+    const TDiagnosticsScope diagnostics([&document](const UnicodeString& AText) { document.AddMessage(AText); });
+    goOn = ConvertFile(document, APath, ARange, AStatus);
+  }
+  ReportDocumentMessages(document);
+  return goOn;
+}
+
+bool TExportProducer::ConvertFile(TPdfDocument& ADocument, const UnicodeString& APath, const UnicodeString& ARange,
+                                  TDocumentStatus& AStatus) {
   AStatus = TDocumentStatus::dsFailed;
   std::error_code ignored;
   fs::create_directories(fs::path(StringToUTF8(ProducerWithoutDelimiter(FOutputDirectory))), ignored);
   try {
-    TPdfDocument document;
-    if (!InitializeDocument(document, APath)) return !FCancelFlag;
-    const std::vector<int32_t> pages = GetPages(ARange, document.GetPageCount());
+    if (!InitializeDocument(ADocument, APath)) return !FCancelFlag;
+    const std::vector<int32_t> pages = GetPages(ARange, ADocument.GetPageCount());
     if (pages.empty()) {
       ReportDocumentError(TranslateFormat(u"Der Seitenbereich '%s' wählt keine Seite aus.", {ARange}));
       return true;
@@ -183,7 +230,7 @@ bool TExportProducer::ProcessFile(const UnicodeString& APath, const UnicodeStrin
       return true;
     }
     if (!SetDeviceOptions(*device)) return false;
-    return RenderDocument(document, *device, pages, AStatus);
+    return RenderDocument(ADocument, *device, pages, AStatus);
   } catch (const std::exception& error) {
     ReportDocumentError(UTF8ToString(error.what()));
     return !FCancelFlag;
@@ -203,16 +250,18 @@ bool TExportProducer::InitializeDocument(TPdfDocument& ADocument, const UnicodeS
   // Fonts that have to be installed stay in the private folder the configuration names.
   FFontManagerConfig.ExtractSubsets = FSettings.ExtractSubset;
   FFontManagerConfig.CheckMsWordUnicodeRanges = FOutputFormat == TPdfOutputFormat::ofWord;
+  // Plain text shows no glyph: an installed font in place of a subset would only put its own
+  // Unicode values, such as the presentation forms of Arabic letters, in place of the document's.
   FFontManagerConfig.ReplaceSubsetFont =
       FOutputFormat != TPdfOutputFormat::ofImage && FOutputFormat != TPdfOutputFormat::ofThumb &&
-      FOutputFormat != TPdfOutputFormat::ofBitmap32 && FSettings.ReplaceSubset;
+      FOutputFormat != TPdfOutputFormat::ofBitmap32 && FOutputFormat != TPdfOutputFormat::ofTxt &&
+      FSettings.ReplaceSubset;
   FFontManagerConfig.InstallFonts = FSettings.InstallFonts;
   FFontManagerConfig.InstallPrivate = false;
   ADocument.SetFontManagerConfig(FFontManagerConfig);
   ADocument.SetDisplayProfileFilename(u"sRGB");
   if (!ADocument.OpenDocument(APath, true)) {
-    ReportDocumentError(ADocument.GetLastError().empty() ? TranslateText(u"Die Datei kann nicht geöffnet werden.")
-                                                         : ADocument.GetLastError());
+    ReportDocumentError(ADocument.GetLastError().empty() ? ProducerUnopenedFileText(APath) : ADocument.GetLastError());
     return false;
   }
   TPdfUserAccessPrivileges required;

@@ -78,6 +78,8 @@ class TExportProducer : public TObject {
   TStatusEvent OnStatusDetail, OnForcedStatusDetail, OnStatusTotal, OnForcedStatusTotal, OnError;
   TPositionProgressEvent OnProgressDetail, OnProgressTotal;
   TDeviceWarningsEvent OnDeviceWarnings;
+  // What the core noted about a document while converting it, each text after the document's path.
+  TDeviceWarningsEvent OnDocumentMessages;
   TNeedPasswordEvent OnNeedPassword;
   TNeedCertificateEvent OnNeedCertificate;
   TDeviceOptionsEvent OnSetDeviceOptions;
@@ -94,6 +96,8 @@ class TExportProducer : public TObject {
  private:
   // False ends the job.
   bool ProcessFile(const UnicodeString& APath, const UnicodeString& ARange, TDocumentStatus& AStatus);
+  bool ConvertFile(TPdfDocument& ADocument, const UnicodeString& APath, const UnicodeString& ARange,
+                   TDocumentStatus& AStatus);
   bool InitializeDocument(TPdfDocument& ADocument, const UnicodeString& APath);
   bool SetDeviceOptions(TCustomOutputDevice& ADevice);
   bool RenderDocument(TPdfDocument& ADocument, TCustomOutputDevice& ADevice, const std::vector<int32_t>& APages,
@@ -108,6 +112,7 @@ class TExportProducer : public TObject {
                    int32_t AIndex);
   void SaveDeviceFile(TCustomOutputDevice& ADevice, const UnicodeString& AFile);
   void ReportDocumentError(const UnicodeString& AText);
+  void ReportDocumentMessages(const TPdfDocument& ADocument);
 
   void DoStatusDetail(const UnicodeString& AMsg) { Raise(OnStatusDetail, AMsg); }
   void DoStatusTotal(const UnicodeString& AMsg) { Raise(OnStatusTotal, AMsg); }

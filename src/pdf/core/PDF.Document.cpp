@@ -1,5 +1,6 @@
 #include "pdf/core/PDF.Document.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -80,6 +81,14 @@ TPdfDocument::~TPdfDocument() {
   FPdfResourceManager.reset();
   FPdfFontManager.reset();
   FPdfObjectManager.reset();
+}
+
+// A damaged file may make the same note for every object or pixel: a note is kept once, and the
+// list ends where more notes would tell nothing new.
+void TPdfDocument::AddMessage(const UnicodeString& AText) {
+  constexpr size_t kMaxMessages = 100;
+  if (FMessages.size() < kMaxMessages && std::find(FMessages.begin(), FMessages.end(), AText) == FMessages.end())
+    FMessages.push_back(AText);
 }
 
 // ---- opening ---------------------------------------------------------------------------------

@@ -178,6 +178,9 @@ class TPdfDocument : public TObject {
   const UnicodeString& GetFileName() const { return FFileName; }
   void SetFileName(const UnicodeString& Value) { FFileName = Value; }
   const UnicodeString& GetLastError() const { return FLastError; }
+  // What the core noted while it read and showed the document, each text once.
+  const std::vector<UnicodeString>& GetMessages() const { return FMessages; }
+  void AddMessage(const UnicodeString& AText);
   const TPdfUserAccessPrivileges& GetRequiredPermissions() const { return FRequiredPermissions; }
   void SetRequiredPermissions(const TPdfUserAccessPrivileges& Value) { FRequiredPermissions = Value; }
   const UnicodeString& GetDisplayProfileFilename() const { return FDisplayProfileFilename; }
@@ -241,6 +244,7 @@ class TPdfDocument : public TObject {
 
   UnicodeString FFileName;
   UnicodeString FLastError;
+  std::vector<UnicodeString> FMessages;
   TPdfUserAccessPrivileges FRequiredPermissions;
   UnicodeString FDisplayProfileFilename;
   std::unique_ptr<TPdfVersion> FVersion;

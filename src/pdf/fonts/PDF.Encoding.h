@@ -158,6 +158,7 @@ class TCharsetHashTable {
   std::span<TPdfCharsetEntry* const> DirectEntries() const { return FDirect; }
   void RemoveEntry(int32_t AKey);
   void Clear();
+  bool IsEmpty() const { return FDirectCount == 0 && FCount == 0; }
 
  private:
   static constexpr size_t kMinDirect = 256;
@@ -412,6 +413,7 @@ class TPdfEncoding {
   void TestCharacterwidthAdjustIsNeeded(bool IsSubSet);
   void AssignUnicodesToCharset();
   void AttachPdfCodes(const TCharsetHashTable& AByFontCode);
+  void AddEntriesForNamedCodes(const std::array<bool, 256>& AAttached);
   void GetUnicodesForTrueTypeFonts(TCodeTable& U) const;
   void AssignUnicodesToCharsetByName();
   int32_t GetMyUnicode(int32_t ACode, int32_t ACurrent, bool ANamesCarryWindowsCodes) const;

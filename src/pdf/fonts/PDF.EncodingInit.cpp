@@ -359,6 +359,7 @@ void TPdfEncoding::AttachPdfCodes(const TCharsetHashTable& AByFontCode) {
     if (!by_letter) by_letter.emplace(FCharset);
     return by_letter->Find(name);
   };
+  std::array<bool, 256> attached{};
   for (int32_t k = 0; k < 256; ++k) {
     const UnicodeString& name = FEncodingArray.GetItem(k);
     TPdfCharsetEntry* entry = nullptr;
@@ -384,6 +385,20 @@ void TPdfEncoding::AttachPdfCodes(const TCharsetHashTable& AByFontCode) {
       entry = by_name(name);
     }
     if (entry) entry->AddCharCode(k);
+    attached[static_cast<size_t>(k)] = entry != nullptr;
+  }
+  // A program whose subtables answer for no glyph: the codes the names do not find get the text of
+  // their names, as the codes of a font without program do.
+  if (AByFontCode.IsEmpty()) AddEntriesForNamedCodes(attached);
+}
+
+void TPdfEncoding::AddEntriesForNamedCodes(const std::array<bool, 256>& AAttached) {
+  for (int32_t k = 0; k < 256; ++k) {
+    const UnicodeString& name = FEncodingArray.GetItem(k);
+    if (AAttached[static_cast<size_t>(k)] || name.empty() || name == u".notdef" || GlyphUnicode(name) == -1) continue;
+    const bool space = name == kSpaceName;
+    TPdfCharsetEntry* entry = AddTrueTypeCharsetEntry(name, {}, 0, !space, FWidths.GetItem(k), space);
+    entry->AddCharCode(k);
   }
 }
 

@@ -346,6 +346,9 @@ bool TPdfDictFontTrueType::DoLoadFont(TPdfDictionary* AFontDict) {
 
 void TPdfDictFontTrueType::DoLoadEncoding(TStringArray& AEncodingArray) {
   TPdfBaseObject* value = FFontDict->LookupAndResolve(u"Encoding");
+  // Without a program nothing else names the glyphs of a font that is not symbolic.
+  if (!value && !FFontFile && !FFdFlags.Contains(TFontDescriptorFlag::ffSymbolic))
+    LoadDefaultEncoding(u"StandardEncoding", AEncodingArray);
   if (auto* name = ObjectAs<TPdfName>(value, TPdfObjectType::otName)) {
     if (name->GetName() == u"WinAnsiEncoding" || name->GetName() == u"MacRomanEncoding")
       LoadDefaultEncoding(name->GetName(), AEncodingArray);
@@ -363,6 +366,33 @@ bool TPdfDictFontTrueType::DoPrepareEncoding() {
   if (FFontFile) LoadEmbeddedFontData();
   return true;
 }
+
+namespace {
+
+struct TTrueTypeCmapChoice {
+  T_tt_cmap_type Cmap = T_tt_cmap_type::cmt_unknown;
+  bool ByCodes = false;  // the PDF codes look the glyphs up, not the encoding's glyph names
+};
+
+// The subtable the PDF rules pick: the codes of a symbolic font go through (3,0), in the symbol area
+// too, or (1,0); the glyph names of any other font through (3,1) or (1,0). A font without the subtables
+// of its kind is read through the other kind's: subsets often carry only a Unicode subtable, whose
+// codes then serve as the symbol codes, or only a symbol subtable.
+TTrueTypeCmapChoice ChooseTrueTypeCmap(const TTrueTypeSfntWrapper& AFont, bool ASymbolic) {
+  const bool symbolTable = AFont.ExistCmap(3, 0), macTable = AFont.ExistCmap(1, 0), unicodeTable = AFont.ExistCmap(3, 1);
+  if (ASymbolic) {
+    if (symbolTable) return {T_tt_cmap_type::cmt_3_0, true};
+    if (macTable) return {T_tt_cmap_type::cmt_1_0, true};
+    if (unicodeTable) return {T_tt_cmap_type::cmt_3_1, true};
+  } else {
+    if (unicodeTable) return {T_tt_cmap_type::cmt_3_1, false};
+    if (macTable) return {T_tt_cmap_type::cmt_1_0, false};
+    if (symbolTable) return {T_tt_cmap_type::cmt_3_0, true};
+  }
+  return {T_tt_cmap_type::cmt_unknown, ASymbolic};
+}
+
+}  // namespace
 
 void TPdfDictFontTrueType::LoadEmbeddedFontData() {
   TPdfEncoding& encoding = GetFontEncoding();
@@ -383,22 +413,12 @@ void TPdfDictFontTrueType::LoadEmbeddedFontData() {
   FIsTrueTypeFont = font.GetOutlineType() == TOTFOutlineType::otfTrueType;
   FLineGap = font.GetOS2() ? font.GetOS2()->FsTypoLineGap : 0;
   FUnitsPerEM = font.GetHead() ? font.GetHead()->FUnitsPerEm : 0;
-  T_tt_cmap_type cmap = T_tt_cmap_type::cmt_unknown;
-  bool by_symbol_table = symbolic;
-  if (symbolic) {
-    cmap = font.ExistCmap(3, 0) ? T_tt_cmap_type::cmt_3_0 : font.ExistCmap(1, 0) ? T_tt_cmap_type::cmt_1_0 : cmap;
-    // Subsets often carry only a Unicode subtable; its codes then serve as the symbol codes.
-    if (cmap == T_tt_cmap_type::cmt_unknown && font.ExistCmap(3, 1)) {
-      cmap = T_tt_cmap_type::cmt_3_1;
-      by_symbol_table = false;
-    }
-  } else {
-    cmap = font.ExistCmap(3, 1) ? T_tt_cmap_type::cmt_3_1 : font.ExistCmap(1, 0) ? T_tt_cmap_type::cmt_1_0 : cmap;
-  }
-  encoding.SetTTCmap(cmap);
+  const TTrueTypeCmapChoice choice = ChooseTrueTypeCmap(font, symbolic);
+  encoding.SetIsSymbolFontEncoding(choice.ByCodes);
+  encoding.SetTTCmap(choice.Cmap);
   double sum = 0;
   int32_t count = 0;
-  VisitCodedGlyphs(font, by_symbol_table, [&](const TSfntGlyph& g) {
+  VisitCodedGlyphs(font, choice.ByCodes && choice.Cmap != T_tt_cmap_type::cmt_3_1, [&](const TSfntGlyph& g) {
     encoding.AddTrueTypeCharsetEntry(g.Name, *g.Codes, g.Index, g.HasContours, g.Width, g.IsSpace);
     sum += g.Width;
     ++count;

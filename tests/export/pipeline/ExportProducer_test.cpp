@@ -35,7 +35,7 @@ TEST_F(ExportJob, PageRangesSelectTheConvertedPagesAndEmptyOnesAreReported) {
                                           TDocumentStatus::dsFailed, TDocumentStatus::dsConverted,
                                           TDocumentStatus::dsFailed, TDocumentStatus::dsConverted}));
   ASSERT_EQ(Errors.size(), 2u);
-  EXPECT_EQ(Errors[0], "five2.pdf: Der Seitenbereich '0,9' wählt keine Seite aus.");
+  EXPECT_EQ(Errors[0], (Dir / "five2.pdf").string() + ": Der Seitenbereich '0,9' wählt keine Seite aus.");
 }
 
 TEST_F(ExportJob, SkippedPagesAreReportedBeforeThePageThatFollowsThem) {

@@ -116,8 +116,10 @@ inline std::string InstalledCffProgram() {
   return font.GetCFF() ? font.GetCFF()->GetDataStream().Data() : std::string();
 }
 
-// Liberation Sans with only its (3,1) cmap subtable (Debian's fonts-liberation2).
-inline std::string InstalledTrueTypeWithUnicodeCmapOnly() {
+// Liberation Sans with only its (3,1) cmap subtable, filed as (APlatformID, AEncodingID), and without
+// glyph names when asked (Debian's fonts-liberation2).
+inline std::string InstalledTrueTypeWithUnicodeCmapOnly(int32_t APlatformID = 3, int32_t AEncodingID = 1,
+                                                        bool AWithoutNames = false) {
   TMemoryStream data(ReadFileBytes("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"));
   TTrueTypeSfntWrapper font;
   font.LoadFromStream(data);
@@ -125,6 +127,12 @@ inline std::string InstalledTrueTypeWithUnicodeCmapOnly() {
   for (int32_t i = cmap->GetCount(); i-- > 0;) {
     TCustomCMapItem* item = cmap->GetList(i);
     if (!(item->FPlatformID == 3 && item->FEncodingID == 1)) cmap->RemoveCMap(i);
+  }
+  cmap->GetList(0)->FPlatformID = APlatformID;
+  cmap->GetList(0)->FEncodingID = AEncodingID;
+  if (AWithoutNames) {
+    font.GetPost()->FVersion = 0x00030000;
+    font.GetPost()->ClearNames();
   }
   TMemoryStream out;
   font.SaveToStream(out);

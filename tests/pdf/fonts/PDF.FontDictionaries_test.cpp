@@ -448,6 +448,21 @@ TEST(TrueTypeFonts, UnknownGlyphNameFindsTheGlyphOfItsUnicode) {
   EXPECT_EQ(test::DecodeText(*opened.Fonts()->GetItem(0), "ABC"), u"BC");
 }
 
+// A program without glyph names whose only subtable the rules of simple fonts do not read, Unicode
+// filed as (0,3): the codes take the text of their names, as without a program.
+TEST(TrueTypeFonts, ProgramWithoutAReadableSubtableGivesTheTextOfTheEncodingsNames) {
+  TPdfFixture fixture;
+  const std::string program = test::InstalledTrueTypeWithUnicodeCmapOnly(0, 3, true);
+  const int32_t file = fixture.AddStream("/Length1 " + std::to_string(program.size()), program);
+  const int32_t descriptor = fixture.Add("<< /Type /FontDescriptor /Flags 32 /FontFile2 " + std::to_string(file) + " 0 R >>");
+  const int32_t font = fixture.Add(
+      "<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+LiberationSans /FirstChar 32 /LastChar 233 /Encoding "
+      "/WinAnsiEncoding /FontDescriptor " + std::to_string(descriptor) + " 0 R >>");
+  fixture.SetResources("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
+  TOpenedFixture opened(fixture);
+  EXPECT_EQ(test::DecodeText(*opened.Fonts()->GetItem(0), "Hi \xE9t\xE9"), u"Hi été");
+}
+
 // A simple TrueType subset over one code-keyed cmap subtable, without glyph names.
 std::unique_ptr<TOpenedFixture> OpenCodeCmapFont(TPdfFixture& AFixture, const std::string& AProgram,
                                                  const std::string& AFontEntries) {

@@ -1,0 +1,25 @@
+#pragma once
+// Right-to-left scripts in the order they are read. A page draws them left to right, glyph after
+// glyph, so a line assembled from its items holds them backwards.
+#include <string_view>
+
+#include "platform/KV_Strings.h"
+
+namespace vl {
+
+// Whether the text may hold a character of a right-to-left script: a quick test before the full one.
+bool MayHoldRightToLeft(std::u16string_view AText);
+
+// The characters from the first to the last that is not a space within [AFirst, AEnd), reordered by
+// the Unicode bidirectional algorithm: runs of strong right-to-left characters are reversed, numbers
+// and neutral characters placed among them. The line reads right to left when those characters
+// outnumber the strong left-to-right ones, else left to right, so that left-to-right parts of a mixed
+// line keep their places. A text without a strong right-to-left character stays as it is.
+void ToReadingOrder(UnicodeString& AText, size_t AFirst = 0, size_t AEnd = UnicodeString::npos);
+
+// The text of one glyph, which is in reading order, in the order of the glyphs drawn left to right
+// around it, so that the line they make up comes into reading order as a whole. The reordering is its
+// own inverse; it takes the glyph to stand in a line that reads left to right.
+void ToDrawingOrder(UnicodeString& AGlyphText);
+
+}  // namespace vl
