@@ -33,8 +33,6 @@ CorpusTxtJob RunCorpusTxtJob(const std::vector<fs::path>& AFiles, TTxtDocumentTy
   job.Out = ScratchDir(AName);
   TExportProducer producer;
   producer.SetOutputFormat(TPdfOutputFormat::ofTxt);
-  // As the command: the content of documents whose permissions forbid copying it is converted.
-  producer.SetOptions({TExportProducerOption::epoIgnorePermissions});
   producer.SetOutputDirectory(UTF8ToString(job.Out.string()));
   for (const fs::path& file : AFiles) producer.GetInputFiles().Add(UTF8ToString(file.string()), u"", 0, true);
   TTxtFormatOptions options;
@@ -59,7 +57,14 @@ bool PdftotextReads(const fs::path& AFile) {
   return !Words(text.Output).empty() || RunReferenceTool(args, AFile, true).Output == text.Output;
 }
 
-// A file that pdftotext reads converts here too: a failure is the program's.
+// The permissions forbid copying the content: such a file converts only with its owner password.
+bool ForbidsCopying(const fs::path& AFile) {
+  const TProgramResult shown = RunReferenceTool({"qpdf", "--show-encryption", AFile.string()}, AFile);
+  return shown.Output.find("extract for any purpose: not allowed") != std::string::npos;
+}
+
+// A file that pdftotext reads converts here too, unless its permissions forbid copying: a failure is
+// the program's.
 TEST_P(TxtCorpusShard, EveryFileConvertsInBothModesOrFailsAlone) {
   VL_SKIP_WITHOUT_CORPUS();
   const std::vector<fs::path> files = CorpusShard(GetParam(), CorpusTxtShards);
@@ -69,24 +74,29 @@ TEST_P(TxtCorpusShard, EveryFileConvertsInBothModesOrFailsAlone) {
     const CorpusTxtJob job =
         RunCorpusTxtJob(files, mode, "txt_corpus_" + std::to_string(GetParam()) + "_" + std::to_string(int(mode)));
     ASSERT_EQ(job.Statuses.size(), files.size());
-    int64_t converted = 0;
+    int64_t converted = 0, forbidden = 0;
     for (size_t i = 0; i < files.size(); ++i) {
       EXPECT_NE(job.Statuses[i], TDocumentStatus::dsPending) << "the job stopped early";
       if (job.Statuses[i] == TDocumentStatus::dsConverted) {
         ++converted;
-        continue;
+      } else if (ForbidsCopying(files[i])) {
+        ++forbidden;
+      } else {
+        EXPECT_FALSE(PdftotextReads(files[i])) << name << ": " << files[i] << " fails, though pdftotext reads it";
       }
-      EXPECT_FALSE(PdftotextReads(files[i])) << name << ": " << files[i] << " fails, though pdftotext reads it";
     }
-    std::printf("%s, shard %d: converted: %lld of %zu files\n", name, GetParam(), static_cast<long long>(converted),
-                files.size());
+    std::printf("%s, shard %d: converted: %lld of %zu files (%lld forbid copying)\n", name, GetParam(),
+                static_cast<long long>(converted), files.size(), static_cast<long long>(forbidden));
     figures.push_back(converted);
+    figures.push_back(forbidden);
   }
   figures.push_back(static_cast<int64_t>(files.size()));
   if (const auto total = SummedShardFigures("txt-corpus", GetParam(), CorpusTxtShards, figures))
-    std::printf("layout: converted: %lld of %lld files\ntext flow: converted: %lld of %lld files\n",
-                static_cast<long long>((*total)[0]), static_cast<long long>((*total)[2]),
-                static_cast<long long>((*total)[1]), static_cast<long long>((*total)[2]));
+    std::printf("layout: converted: %lld of %lld files\ntext flow: converted: %lld of %lld files\n"
+                "copying forbidden, not converted without the owner password: %lld files\n",
+                static_cast<long long>((*total)[0]), static_cast<long long>((*total)[4]),
+                static_cast<long long>((*total)[2]), static_cast<long long>((*total)[4]),
+                static_cast<long long>((*total)[1]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, TxtCorpusShard, ::testing::Range(0, CorpusTxtShards));
@@ -99,7 +109,8 @@ std::vector<std::pair<fs::path, std::string>> CorpusTxtReferenceFiles() {
     if (collection != "py-pdf-sample-files" && collection != "pdfplumber-tests") continue;
     const TProgramResult reference =
         RunReferenceTool({"pdftotext", "-cropbox", "-enc", "UTF-8", file.string(), "-"}, file);
-    if (reference.ExitCode == 0 && !Words(reference.Output).empty()) files.emplace_back(file, reference.Output);
+    if (reference.ExitCode == 0 && !Words(reference.Output).empty() && !ForbidsCopying(file))
+      files.emplace_back(file, reference.Output);
   }
   return files;
 }
@@ -125,7 +136,8 @@ TEST(TxtCorpus, TextFlowWordsAgreeWithPdftotext) {
     else
       others += "  " + references[i].first.filename().string() + ": F1 " + std::to_string(f1) + "\n";
   }
-  std::printf("text flow: %zu of %zu files agree\n%s", agree, references.size(), others.c_str());
+  std::printf("text flow: %zu of %zu files agree (files that forbid copying left out)\n%s", agree,
+              references.size(), others.c_str());
   // The aim is 90 %. Most files that differ are right-to-left text, annotation appearances, text
   // clipped away, drawn twice or mirrored, hyphens kept at line ends, and words broken otherwise.
   EXPECT_GE(agree * 10, references.size() * 7);
