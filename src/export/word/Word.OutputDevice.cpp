@@ -217,7 +217,7 @@ int32_t TWordOutputDevice::CountAnnotationGraphicItems() {
 
 // The page writers.
 
-void TWordOutputDevice::InsertFirstSpaceParagraph(TWordParagraphList& AList) {
+void InsertFirstSpaceParagraph(TWordParagraphList& AList) {
   TWordParagraph& first = AList.GetParagraph(0);
   const double space = first.FVSpaceBefore;
   if (!(space > 5 && space < 12)) return;

@@ -58,7 +58,6 @@ class TWordOutputDevice : public TCustomOutputDevice {
   bool WriteParagraphRegions();
   void WriteTextBoxRegions();
   void WriteTextFlowRegions();
-  void InsertFirstSpaceParagraph(TWordParagraphList& AList);
   void FillGraphicItems();
   // Writers of regions and graphic items.
   void WriteGraphicItems(TWordRegionData& ARegionData, int32_t AStartIndex);
@@ -88,6 +87,9 @@ class TWordOutputDevice : public TCustomOutputDevice {
 
 // The box of a text block written as a text box: left-aligned and justified blocks are widened.
 TPdfRect GetAdjustedTextBoxBounds(TGraphicHorzAlign AAlign, const TPdfRect& ABounds);
+// A first paragraph 5 to 12 points below the page's text area gets that space as an empty paragraph of
+// that height instead.
+void InsertFirstSpaceParagraph(TWordParagraphList& AList);
 // The margin that steps down from its start in 5 mm steps until the text fits.
 double WordMargin(double AMinimum, double AStart, double AAvailable);
 
