@@ -42,11 +42,12 @@ TDocxRecords ReadDocx(const fs::path& AFile) {
   return records;
 }
 
+// The texts of the records of a kind that are not blank.
 std::vector<std::string> Texts(const TDocxRecords& ARecords, const std::string& AKind) {
   std::vector<std::string> texts;
   const auto [first, last] = ARecords.equal_range(AKind);
   for (auto it = first; it != last; ++it)
-    if (!it->second.empty() && !it->second[0].empty()) texts.push_back(it->second[0]);
+    if (!it->second.empty() && it->second[0].find_first_not_of(' ') != std::string::npos) texts.push_back(it->second[0]);
   return texts;
 }
 
@@ -134,14 +135,11 @@ TEST_F(VellicorWord, AwkwardTextGivesWellFormedMarkupAndTheInfoGivesThePropertie
   ASSERT_EQ(RunProgram({"unzip", "-q", "-o", (Out / "a.docx").string(), "-d", unpacked.string()}).ExitCode, 0);
   const TProgramResult lint = RunProgram({"xmllint", "--noout", (unpacked / "word" / "document.xml").string()}, true);
   EXPECT_EQ(lint.ExitCode, 0) << lint.Output;
-  TWordDocument document;
-  document.Open(UTF8ToString((Out / "a.docx").string()));
-  const TWordMLCoreProperties& core = document.FDocument->GetCoreProperties();
-  EXPECT_EQ(StringToUTF8(core.FTitle), "Der Titel");
-  EXPECT_EQ(StringToUTF8(core.FAuthor), "Die Autorin");
-  EXPECT_EQ(StringToUTF8(core.FSubject), "Das Thema");
-  EXPECT_EQ(StringToUTF8(core.FDescription).rfind("Exportiert mit vellicor ", 0), 0u) << StringToUTF8(core.FDescription);
-  EXPECT_NE(StringToUTF8(core.FDescription).find(" . Datei: a.pdf"), std::string::npos);
+  const std::string properties = ReadFileBytes(unpacked / "docProps" / "core.xml");
+  for (const char* part : {"<dc:title>Der Titel</dc:title>", "<dc:creator>Die Autorin</dc:creator>",
+                           "<dc:subject>Das Thema</dc:subject>", "<dc:description>Exportiert mit vellicor ",
+                           " . Datei: a.pdf</dc:description>"})
+    EXPECT_NE(properties.find(part), std::string::npos) << part << "\n" << properties;
 }
 
 TEST_F(VellicorWord, TheModesWriteParagraphsTextBoxesOrRunningText) {
