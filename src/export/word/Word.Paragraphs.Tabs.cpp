@@ -105,11 +105,12 @@ void TWordParagraphProcessingData::FillHSpaceTextLine(TWordTextLine& ALine, cons
     double size = FWordMetrics.GetDefaultSpaceCharFontsize();
     bool fill = false, tab = false;
     if (auto* text = dynamic_cast<TWordTextItem*>(&item)) {
-      fill = gap > kNoGap;
       TPdfText& source = previous && previous->Is(T::wordTextLineItemType_Text)
                              ? *static_cast<TWordTextItem*>(previous)->FPdfText
                              : *text->FPdfText;
       const double space = FWordMetrics.GetLastRunSpaceCharWidth(source);
+      // A gap narrower than half a space parts no words: a blank there would split the word.
+      fill = gap > kNoGap && (gap >= space / 2 || !previous || !previous->Is(T::wordTextLineItemType_Text));
       FWordMetrics.GetLastRunFontAndFontsize(source, font, size);
       if (font && !font->GetHasSpaceChar()) font = nullptr;
       tab = gap >= FWordMetrics.GetSmallGapSize(space);

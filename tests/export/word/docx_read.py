@@ -19,6 +19,24 @@ VML_TEXTPATH = "{urn:schemas-microsoft-com:vml}textpath"
 VML_IMAGEDATA = "{urn:schemas-microsoft-com:vml}imagedata"
 
 
+def paragraph_text(element):
+    """The text of a paragraph's runs, those in hyperlinks included (python-docx 0.8.11 leaves them
+    out of Paragraph.text), without the paragraphs of text boxes anchored in it."""
+    parts = []
+    for child in element:
+        if child.tag == qn("w:txbxContent"):
+            continue
+        if child.tag == qn("w:t"):
+            parts.append(child.text or "")
+        elif child.tag == qn("w:tab"):
+            parts.append("\t")
+        elif child.tag in (qn("w:br"), qn("w:cr")):
+            parts.append("\n")
+        else:
+            parts.append(paragraph_text(child))
+    return "".join(parts)
+
+
 def png_size(data):
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         return None
@@ -40,8 +58,8 @@ def read(name):
             if info.filename.startswith("word/media/"):
                 size = png_size(package.read(info.filename))
                 pictures.append([info.filename, size[0] if size else 0, size[1] if size else 0])
-    records = [["body", p.text] for p in document.paragraphs]
-    records += [["box", p.text] for p in boxes]
+    records = [["body", paragraph_text(p._p)] for p in document.paragraphs]
+    records += [["box", paragraph_text(p._p)] for p in boxes]
     records += [["path", e.get("string", "")] for e in body.iter(VML_TEXTPATH)]
     records += [["section", s.page_width, s.page_height] for s in document.sections]
     records += [["run"] + r for r in runs]
