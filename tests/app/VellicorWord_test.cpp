@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "export/pipeline/TextPdfs.h"
 #include "render/RenderPage.h"
@@ -51,23 +52,10 @@ std::vector<std::string> Texts(const TDocxRecords& ARecords, const std::string& 
   return texts;
 }
 
-class VellicorWord : public ::testing::Test {
+class VellicorWord : public ProgramFixture {
  protected:
-  void SetUp() override {
-    Dir = ScratchDir(std::string("word_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    Out = Dir / "out";
-  }
-  fs::path Write(const std::string& AName, const std::string& AContent) {
-    const fs::path file = Dir / AName;
-    std::ofstream(file, std::ios::binary) << AContent;
-    return file;
-  }
-  TProgramResult Run(std::vector<std::string> AArgs) {
-    std::vector<std::string> args = {VELLICOR_PROGRAM, "--export", "--overwrite", "yes", "-o", Out.string()};
-    args.insert(args.end(), AArgs.begin(), AArgs.end());
-    return RunProgram(args, true, "/dev/null");
-  }
-  fs::path Dir, Out;
+  VellicorWord() : ProgramFixture("word_") {}
+  TProgramResult Run(const std::vector<std::string>& AArgs) { return RunExport({"--overwrite", "yes"}, AArgs); }
 };
 
 TEST_F(VellicorWord, ConvertsEveryFileIntoEachFormatAndGoesOnAfterAnUnreadableOne) {

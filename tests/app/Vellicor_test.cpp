@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "export/pipeline/TextPdfs.h"
 #include "pdf/core/PDF.Document.h"
@@ -23,25 +24,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class VellicorCommand : public ::testing::Test {
+class VellicorCommand : public ProgramFixture {
  protected:
-  void SetUp() override {
-    Dir = ScratchDir(std::string("app_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    Out = Dir / "out";
-  }
+  VellicorCommand() : ProgramFixture("app_") {}
 
-  fs::path Write(const std::string& AName, const std::string& AContent) {
-    const fs::path file = Dir / AName;
-    std::ofstream(file, std::ios::binary) << AContent;
-    return file;
-  }
-
-  // Runs vellicor --export with UTF-8 output into Out; standard input is /dev/null.
-  TProgramResult Run(std::vector<std::string> AArgs) {
-    std::vector<std::string> args = {VELLICOR_PROGRAM, "--export", "--encoding", "utf8", "-o", Out.string()};
-    args.insert(args.end(), AArgs.begin(), AArgs.end());
-    return RunProgram(args, true, "/dev/null");
-  }
+  // UTF-8 text output.
+  TProgramResult Run(const std::vector<std::string>& AArgs) { return RunExport({"--encoding", "utf8"}, AArgs); }
 
   std::string Text(const std::string& AName) { return ReadFileBytes(Out / AName); }
 

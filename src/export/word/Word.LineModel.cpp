@@ -358,12 +358,6 @@ bool TWordTextLine::IsPureText() const {
   return true;
 }
 
-int32_t TWordTextLine::TextItemCount() const {
-  int32_t count = 0;
-  for (const auto& item : FTextItems) count += item->Is(TWordTextLineItemType::wordTextLineItemType_Text);
-  return count;
-}
-
 // Tabs, paragraphs and lists.
 
 int32_t TWordTabList::AddTab(double ATabPosition, TGraphicHorzAlign ATabAlign) {

@@ -288,7 +288,6 @@ class TWordTextLine {
   TWordTextLineItem* GetTextLineItem(int32_t AIndex) const { return FTextItems.at(static_cast<size_t>(AIndex)).get(); }
   TWordTextLineItem* GetTextLineList(int32_t AIndex) const { return FTextItems[static_cast<size_t>(AIndex)].get(); }
   int32_t GetCount() const { return static_cast<int32_t>(FTextItems.size()); }
-  int32_t TextItemCount() const;
   double Width() const { return FBounds.Right - FBounds.Left; }
   double Height() const { return FBounds.Bottom - FBounds.Top; }
   // The last item, null for an empty line.

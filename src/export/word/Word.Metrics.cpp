@@ -53,18 +53,22 @@ bool TWordMetrics::CanUseSingleSpaceWidth(const TPdfTextRunProperties& ARun, boo
   return ABlockAlignWordSpacing && ARun.GetWordSpacing() + 0.05 >= GetSpaceCharWidth(ARun);
 }
 
+namespace {
+
+// The text's last run, in the scratch list when the text keeps none; null without runs.
+const TPdfTextRunProperties* LastRun(TPdfText& AText, TPdfTextRunPropertiesList& AScratch) {
+  const TPdfTextRunPropertiesList& runs = AText.RunPropertiesListOrFill(AScratch);
+  return runs.GetCount() == 0 ? nullptr : runs.GetList(runs.GetCount() - 1);
+}
+
+}  // namespace
+
 void TWordMetrics::GetLastRunFontAndFontsize(TPdfText& AText, std::shared_ptr<IFontItem>& AFont,
                                              double& AFontsize) const {
   TPdfTextRunPropertiesList scratch;
-  const TPdfTextRunPropertiesList& runs = AText.RunPropertiesListOrFill(scratch);
-  if (runs.GetCount() == 0) {
-    AFont = nullptr;
-    AFontsize = 10;
-    return;
-  }
-  const TPdfTextRunProperties& last = *runs.GetList(runs.GetCount() - 1);
-  AFont = last.FFontItem;
-  AFontsize = last.FFontsize;
+  const TPdfTextRunProperties* last = LastRun(AText, scratch);
+  AFont = last ? last->FFontItem : nullptr;
+  AFontsize = last ? last->FFontsize : 10;
 }
 
 double TWordMetrics::GetLastRunFontSize(TPdfText& AText) const {
@@ -72,26 +76,6 @@ double TWordMetrics::GetLastRunFontSize(TPdfText& AText) const {
   double size = 0;
   GetLastRunFontAndFontsize(AText, font, size);
   return size;
-}
-
-std::shared_ptr<IFontItem> TWordMetrics::GetLastRunFont(TPdfText& AText) const {
-  std::shared_ptr<IFontItem> font;
-  double size = 0;
-  GetLastRunFontAndFontsize(AText, font, size);
-  return font;
-}
-
-void TWordMetrics::GetLastRunFontNameAndSize(TPdfText& AText, UnicodeString& AFontname, double& AFontsize) const {
-  TPdfTextRunPropertiesList scratch;
-  const TPdfTextRunPropertiesList& runs = AText.RunPropertiesListOrFill(scratch);
-  if (runs.GetCount() == 0) {
-    AFontname = FDefaultSpaceCharFontname;
-    AFontsize = 10;
-    return;
-  }
-  const TPdfTextRunProperties& last = *runs.GetList(runs.GetCount() - 1);
-  AFontname = last.FWinFontname.Get();
-  AFontsize = last.FFontsize;
 }
 
 double TWordMetrics::GetCharspacingPoint(double ACharSpacing) { return std::floor(ACharSpacing * 20) / 20; }

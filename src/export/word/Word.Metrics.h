@@ -18,7 +18,6 @@ class TWordMetrics {
  public:
   const UnicodeString& GetDefaultSpaceCharFontname() const { return FDefaultSpaceCharFontname; }
   double GetDefaultSpaceCharFontsize() const { return FDefaultSpaceCharFontSize; }
-  double GetMinimalTabDistance() const { return FMinTabDistance; }
 
   double GetSpaceCharWidth(const TPdfTextRunProperties& ARun) const;
   void GetSpaceCharFontAndWidth(const TPdfTextRunProperties& ARun, UnicodeString& AFontname,
@@ -35,9 +34,7 @@ class TWordMetrics {
 
   // Unrounded; 10 and no font without runs.
   double GetLastRunFontSize(TPdfText& AText) const;
-  std::shared_ptr<IFontItem> GetLastRunFont(TPdfText& AText) const;
   void GetLastRunFontAndFontsize(TPdfText& AText, std::shared_ptr<IFontItem>& AFont, double& AFontsize) const;
-  void GetLastRunFontNameAndSize(TPdfText& AText, UnicodeString& AFontname, double& AFontsize) const;
 
   static double GetCharspacingPoint(double ACharSpacing);
   static int32_t GetCharspacingTwips(double ACharSpacing);
