@@ -32,8 +32,6 @@ class VellicorCommand : public ProgramFixture {
   TProgramResult Run(const std::vector<std::string>& AArgs) { return RunExport({"--encoding", "utf8"}, AArgs); }
 
   std::string Text(const std::string& AName) { return ReadFileBytes(Out / AName); }
-
-  fs::path Dir, Out;
 };
 
 TEST_F(VellicorCommand, ConvertsEveryFileAndGoesOnAfterAnUnreadableOne) {
