@@ -91,8 +91,8 @@ void TWordTextItem::SetPdfText(TPdfText* APdfText, TFontInfoCache& AFontInfoCach
 
 // Raised and lowered runs widen the box when their size fits the run before them.
 void TWordTextItem::WidenForOffsetRuns() {
-  TPdfTextRunPropertiesList runs;
-  FPdfText->FillRunPropertiesList(&runs);
+  TPdfTextRunPropertiesList scratch;
+  const TPdfTextRunPropertiesList& runs = FPdfText->RunPropertiesListOrFill(scratch);
   if (runs.GetCount() == 0 || runs.GetList(0)->FBaseLineOffset != 0) return;
   for (int32_t i = 0; i < runs.GetCount(); ++i)
     if (!runs.GetList(i)->FFontItem) return;

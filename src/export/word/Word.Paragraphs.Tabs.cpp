@@ -201,8 +201,8 @@ bool TWordParagraphProcessingData::GetFirstWordTextWidth(TWordTextLine& ALine, d
   AWidth = 0;
   auto* text = ALine.GetCount() > 0 ? dynamic_cast<TWordTextItem*>(ALine.GetTextLineList(0)) : nullptr;
   if (!text) return false;
-  TPdfTextRunPropertiesList runs;
-  text->FPdfText->FillRunPropertiesList(&runs);
+  TPdfTextRunPropertiesList scratch;
+  const TPdfTextRunPropertiesList& runs = text->FPdfText->RunPropertiesListOrFill(scratch);
   for (int32_t i = 0; i < runs.GetCount(); ++i) {
     const TPdfTextRunProperties& run = *runs.GetList(i);
     if (run.FIsWordSpacing) break;
