@@ -97,15 +97,18 @@ void BM_WordExportAgainstMutoolAndLibreOffice(benchmark::State& state) {
       std::printf("vellicor %s: %.2f s, %.1f pages per second\n", mode, seconds, pageCount / seconds);
     }
     const double mutool = BestOfThree({"mutool", "convert", "-F", "docx", "-o", (dir / "mutool.docx").string(), pdf.string()});
+    // LibreOffice's import may take far longer than the others: it is stopped after 20 minutes, its
+    // time then being a lower bound.
     const double libreOffice =
-        WallSeconds({"soffice", "--headless", "-env:UserInstallation=file://" + (dir / "profile").string(),
+        WallSeconds({"timeout", "1200", "soffice", "--headless", "-env:UserInstallation=file://" + (dir / "profile").string(),
                      "--infilter=writer_pdf_import", "--convert-to", "docx:MS Word 2007 XML", "--outdir",
                      (dir / "lo").string(), pdf.string()});
     state.counters["mutool_s"] = mutool;
     state.counters["libreoffice_s"] = libreOffice;
     std::printf("%d pages: mutool %.2f s (%.1f pages per second), LibreOffice %.2f s (%.1f pages per second)\n",
                 pageCount, mutool, pageCount / mutool, libreOffice, pageCount / libreOffice);
-    std::printf("paragraph mode: %.3fx LibreOffice's wall time (bar 0.2), %.2fx mutool's\n", paragraph / libreOffice,
+    std::printf("paragraph mode: %s%.3fx LibreOffice's wall time (bar 0.2), %.2fx mutool's\n",
+                fs::exists(dir / "lo" / (pdf.stem().string() + ".docx")) ? "" : "at most ", paragraph / libreOffice,
                 paragraph / mutool);
   }
   fs::remove_all(dir);
