@@ -148,13 +148,14 @@ int32_t PdfPageCount(const fs::path& AFile) {
   return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
 
-// LibreOffice takes minutes for a collection's documents: it renders the smaller collection's.
+// LibreOffice takes minutes for a collection's documents: it renders the text-box documents of the
+// smaller collection, whose pages must stay the source's.
 TEST(WordCorpus, LibreOfficeOpensTheDocumentsAndKeepsTheTextBoxPages) {
   VL_SKIP_WITHOUT_CORPUS();
   if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
   const std::vector<fs::path> files = CollectionFiles({"py-pdf-sample-files"});
   size_t rendered = 0, total = 0, kept = 0, textboxes = 0;
-  for (TWordDocumentType mode : {TWordDocumentType::wdtParagraph, TWordDocumentType::wdtTextBox}) {
+  for (TWordDocumentType mode : {TWordDocumentType::wdtTextBox}) {
     size_t converted = 0;
     const std::vector<fs::path> written =
         RunCorpusWordJob(files, mode, ScratchDir("word_corpus_lo_" + ModeName(mode)), converted);
