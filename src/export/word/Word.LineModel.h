@@ -246,7 +246,7 @@ class TWordColumnSectionItem : public TWordTextLineItem {
 class TWordHSpaceItem : public TWordTextLineItem {
  public:
   explicit TWordHSpaceItem(TWordHSpaceType AType = TWordHSpaceType::hSpaceType_Unknown, double ASpacing = 0)
-      : TWordTextLineItem(TWordTextLineItemType::wordTextLineItemType_HSpace), FHSpaceType(AType), FSpacing(ASpacing) {}
+      : TWordTextLineItem(TWordTextLineItemType::wordTextLineItemType_HSpace), FSpacing(ASpacing), FHSpaceType(AType) {}
   TWordHSpaceType GetHSpaceType() const { return FHSpaceType; }
 
   double FSpacing = 0;
