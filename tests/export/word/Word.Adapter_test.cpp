@@ -1,6 +1,7 @@
 // The adapter's document, paragraphs, runs, links and shapes, read back from the document model.
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "WordTestSupport.h"
 #include "export/word/Word.Adapter.h"
 #include "graphic/Graphic.Annotation.h"
@@ -217,6 +218,27 @@ TEST_F(WordAdapter, TurnedTextBecomesTurnedTextPathsAndInvisibleTextStaysUnseen)
   ASSERT_NE(wordArt, nullptr);
   EXPECT_EQ(wordArt->FRotation, 270);
   EXPECT_TRUE(wordArt->FStroked);
+}
+
+TEST_F(WordAdapter, ATextPathReadsBackWithItsFont) {
+  TWordTextPathItem item;
+  item.Text = Page.Text(u"Turn", 72, 100);
+  Adapter.WriteTextPath(item);
+  const std::filesystem::path file = ScratchDir("word_adapter_textpath") / "a.docx";
+  Adapter.SaveToFile(UTF8ToString(file.string()), TWordOutputFormat::wofWord2007DocX);
+  TWordDocument document;
+  document.Open(UTF8ToString(file.string()));
+  std::vector<TWordMLShape*> paths;
+  const auto walk = [&paths](auto& self, TCustomOfficeML* ANode) -> void {
+    if (auto* shape = As<TWordMLShape>(ANode); shape && shape->FShapeType == TWMLShapeType::wmlShapeType_TextPath)
+      paths.push_back(shape);
+    if (auto* list = dynamic_cast<TCustomOfficeMLList*>(ANode))
+      for (int32_t i = 0; i < list->GetCount(); ++i) self(self, list->GetList(i));
+  };
+  walk(walk, document.FDocument->FBody.get());
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_EQ(paths[0]->FTextPath.FText, u"Turn");
+  EXPECT_EQ(paths[0]->FTextPath.FFontName, u"Liberation Serif");
 }
 
 TEST(WordAdapterPaths, DashPatternsMapToWordDashStyles) {
