@@ -41,13 +41,15 @@ fuzz: deps
 	cmake --build build/fuzz -j $(JOBS) --target fuzzers
 	bash scripts/run-fuzz.sh build/fuzz $(FUZZ_SECONDS)
 
-# The bundled sample converted in both modes, in UTF-8.
+# The bundled sample converted to text in both modes, in UTF-8, and to a Word document.
 demo: build
 	rm -rf build/demo
 	build/release/vellicor --export --quiet --overwrite yes --encoding utf8 --mode layout -o build/demo/layout resources/demo/sample.pdf
 	build/release/vellicor --export --quiet --overwrite yes --encoding utf8 --mode flow -o build/demo/flow resources/demo/sample.pdf
 	@echo "== page layout: build/demo/layout/sample.txt"; head -n 40 build/demo/layout/sample.txt
 	@echo "== text flow: build/demo/flow/sample.txt"; head -n 40 build/demo/flow/sample.txt
+	build/release/vellicor --export --quiet --overwrite yes --format docx -o build/demo/word resources/demo/sample.pdf
+	@echo "== Word: build/demo/word/sample.docx (editable paragraphs)"
 
 # Remakes resources/demo/sample.pdf from its source:
 #   soffice --headless -env:UserInstallation=file://$(CURDIR)/build/soffice-profile --convert-to pdf --outdir resources/demo resources/demo/sample.fodt

@@ -5,12 +5,16 @@
 
 #include "TerminalSession.h"
 #include "export/pipeline/TxtFormatOptions.h"
+#include "export/word/WordFormatOptions.h"
 #include "pdf/fonts/PDF.FontManager.h"
 #include "platform/KV_Strings.h"
 
 namespace vl {
 
-void RegisterExportFormats() { RegisterTxtExportFormat(); }
+void RegisterExportFormats() {
+  RegisterTxtExportFormat();
+  RegisterWordExportFormats();
+}
 
 namespace {
 

@@ -320,7 +320,9 @@ void ReadTextPathElement(TVMLTextPath& ATextPath, const TXMLNode& ANode) {
     } else if (name == "fitpath") {
       ATextPath.FFitPath = ConvertWordMLBoolToBool(attribute.Text());
     } else if (name == "style") {
-      for (std::u16string_view item : SplitAt(attribute.Text(), u";")) {
+      // The items are views into the text, which must outlive the loop.
+      const UnicodeString style = attribute.Text();
+      for (std::u16string_view item : SplitAt(style, u";")) {
         if (StartsWith(item, u"font-family:")) {
           const std::u16string_view rest = item.substr(12);
           if (rest.size() > 2) ATextPath.FFontName = UnicodeString(rest.substr(1, rest.size() - 2));

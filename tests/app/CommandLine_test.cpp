@@ -125,9 +125,13 @@ TEST_F(ExportCommandTable, FlagsOfAnotherFormatAndFormatsNotBuiltAreUsageErrors)
     std::vector<std::string> Args;
     std::string Message;
   } cases[] = {
-      {{"--format", "docx", "a.pdf"}, "format 'docx' is not available"},
+      {{"--format", "epub", "a.pdf"}, "format 'epub' is not available"},
+      {{"--mode", "layout", "--format", "docx", "a.pdf"}, "--mode: unknown value 'layout'"},
+      {{"--format", "docx", "--encoding", "utf8", "a.pdf"}, "option '--encoding' is not an option of format 'docx' (only of txt)"},
+      {{"--format", "rtf", "--suppress-images", "maybe", "a.pdf"}, "--suppress-images: expected yes or no, not 'maybe'"},
+      {{"--format", "word2003-xml", "--drawings-as-image", "yes", "a.pdf"}, "--drawings-as-image: drawings as a background"},
       {{"--format", "txt", "--suppress-images", "yes", "a.pdf"},
-       "option '--suppress-images' is not an option of format 'txt' (only of xyz)"},
+       "option '--suppress-images' is not an option of format 'txt' (only of docx, rtf, word2003-xml, xyz)"},
       {{"--suppress-images", "yes", "--format=txt", "a.pdf"}, "option '--suppress-images' is not an option of format 'txt'"},
       {{"--format", "xyz", "--encoding", "utf8", "a.pdf"}, "option '--encoding' is not an option of format 'xyz' (only of txt)"},
       {{"--format", "xyz", "--level", "12", "a.pdf"}, "--level: expected a number from 1 to 9, not '12'"},
@@ -144,9 +148,11 @@ TEST_F(ExportCommandTable, FlagsOfAnotherFormatAndFormatsNotBuiltAreUsageErrors)
 TEST_F(ExportCommandTable, HelpListsEveryFormatWithItsFlags) {
   const TRun run = Command({"--help"});
   EXPECT_EQ(run.ExitCode, ExitConverted);
-  for (const char* text : {"--format txt, xyz", "-o, --output-dir DIR", "--password-file FILE", "Format txt: text files",
-                           "--encoding ansi|unicode|unicode-be|utf8", "--chars-per-row N", "Format xyz: test files",
-                           "--level N", "how much (default: 3)"})
+  for (const char* text : {"--format txt, docx, rtf, word2003-xml, xyz", "-o, --output-dir DIR", "--password-file FILE",
+                           "Format txt: text files", "--encoding ansi|unicode|unicode-be|utf8", "--chars-per-row N",
+                           "Format docx: Word documents", "Format rtf:", "Format word2003-xml:",
+                           "--mode paragraph|textbox|flow", "--suppress-images yes|no", "--drawings-as-image yes|no",
+                           "--font-embedding yes|no", "Format xyz: test files", "--level N", "how much (default: 3)"})
     EXPECT_NE(run.Output.find(text), std::string::npos) << text << "\n" << run.Output;
 }
 

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "export/pipeline/TextPdfs.h"
 #include "export/pipeline/WordCompare.h"
@@ -24,29 +25,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class VellicorCommand : public ::testing::Test {
+class VellicorCommand : public ProgramFixture {
  protected:
-  void SetUp() override {
-    Dir = ScratchDir(std::string("app_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    Out = Dir / "out";
-  }
+  VellicorCommand() : ProgramFixture("app_") {}
 
-  fs::path Write(const std::string& AName, const std::string& AContent) {
-    const fs::path file = Dir / AName;
-    std::ofstream(file, std::ios::binary) << AContent;
-    return file;
-  }
-
-  // Runs vellicor --export with UTF-8 output into Out; standard input is /dev/null.
-  TProgramResult Run(std::vector<std::string> AArgs) {
-    std::vector<std::string> args = {VELLICOR_PROGRAM, "--export", "--encoding", "utf8", "-o", Out.string()};
-    args.insert(args.end(), AArgs.begin(), AArgs.end());
-    return RunProgram(args, true, "/dev/null");
-  }
+  // UTF-8 text output.
+  TProgramResult Run(const std::vector<std::string>& AArgs) { return RunExport({"--encoding", "utf8"}, AArgs); }
 
   std::string Text(const std::string& AName) { return ReadFileBytes(Out / AName); }
-
-  fs::path Dir, Out;
 };
 
 TEST_F(VellicorCommand, ConvertsEveryFileAndGoesOnAfterAnUnreadableOne) {
@@ -68,9 +54,9 @@ TEST_F(VellicorCommand, ConvertsEveryFileAndGoesOnAfterAnUnreadableOne) {
 
 TEST_F(VellicorCommand, UsageErrorsExitWithTwo) {
   const fs::path a = Write("a.pdf", NumberedPdf(1));
-  TProgramResult docx = Run({"--format", "docx", a.string()});
-  EXPECT_EQ(docx.ExitCode, 2);
-  EXPECT_NE(docx.Output.find("format 'docx' is not available"), std::string::npos);
+  TProgramResult epub = Run({"--format", "epub", a.string()});
+  EXPECT_EQ(epub.ExitCode, 2);
+  EXPECT_NE(epub.Output.find("format 'epub' is not available"), std::string::npos);
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"--password", "geheim", a.string()}, {"--mode", "columns", a.string()}, {"--bogus", a.string()}, {}}) {
     TProgramResult result = Run(args);
@@ -232,27 +218,32 @@ bool CatchesSignal(pid_t pid, int signal) {
 TEST_F(VellicorCommand, InterruptCancelsAndLeavesTheOldOutput) {
   std::vector<std::vector<std::string>> pages(3000, std::vector<std::string>(40, "Lange Zeile mit vielen Worten"));
   const fs::path file = Write("long.pdf", TextPdf(pages));
-  fs::create_directories(Out);
-  std::ofstream(Out / "long.txt") << "old";
-  std::vector<std::string> args = {VELLICOR_PROGRAM, "--export", "--overwrite", "yes", "-o", Out.string(), file.string()};
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-  // A loaded machine may take seconds to start the program: wait for its handler, then for the export.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (!CatchesSignal(pid, SIGINT) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  kill(pid, SIGINT);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 130);
-  EXPECT_EQ(Text("long.txt"), "old");
-  for (const auto& entry : fs::directory_iterator(Out))
-    EXPECT_EQ(entry.path().filename(), "long.txt") << "a partial file was left";
+  for (const std::string format : {"txt", "docx"}) {
+    const std::string output = "long." + format;
+    fs::remove_all(Out);
+    fs::create_directories(Out);
+    std::ofstream(Out / output) << "old";
+    std::vector<std::string> args = {VELLICOR_PROGRAM, "--export", "--format", format, "--overwrite", "yes",
+                                     "-o", Out.string(), file.string()};
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    // A loaded machine may take seconds to start the program: wait for its handler, then for the export.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!CatchesSignal(pid, SIGINT) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    kill(pid, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130) << format;
+    EXPECT_EQ(Text(output), "old");
+    for (const auto& entry : fs::directory_iterator(Out))
+      EXPECT_EQ(entry.path().filename(), output) << "a partial file was left";
+  }
 }
 
 TEST_F(VellicorCommand, AMissingAndADamagedFileNameTheirFullPathAndTheReason) {

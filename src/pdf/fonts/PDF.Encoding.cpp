@@ -447,9 +447,21 @@ void TPdfEncoding::GetVerticalDisplacement(int32_t ACode, int32_t& W1y, int32_t&
   W1y = FPdfCIDWidths.DefaultVerticalMetrics.VerticalDisplacement;
 }
 
-bool TPdfEncoding::GetTextWidth(const UnicodeString& /*AText*/, double /*AFontSize*/, double& ATextWidth) const {
+bool TPdfEncoding::GetTextWidth(const UnicodeString& AText, double AFontSize, double& ATextWidth) {
   ATextWidth = 0;
-  return false;  // no installed font tables can be loaded yet
+  int64_t units = 0;
+  for (size_t i = 0; i < AText.size(); ++i) {
+    int32_t unicode = AText[i];
+    if (unicode >= 0xD800 && unicode < 0xDC00 && i + 1 < AText.size() && AText[i + 1] >= 0xDC00 && AText[i + 1] < 0xE000)
+      unicode = 0x10000 + ((unicode - 0xD800) << 10) + (AText[++i] - 0xDC00);
+    int32_t code = 0, bytes = 0, pdfWidth = 0, fontWidth = 0;
+    GetCharacterEncoding(unicode, 0, code, bytes, pdfWidth, fontWidth);
+    const int32_t width = fontWidth > 0 ? fontWidth : pdfWidth;
+    if (width <= 0 && unicode != u' ') return false;
+    units += std::max(width, 0);
+  }
+  ATextWidth = static_cast<double>(units) / 1000.0 * AFontSize;
+  return true;
 }
 
 std::optional<TPdfEncoding::TByteCodeReader> TPdfEncoding::GetByteCodeReader() const {

@@ -343,8 +343,9 @@ class TPdfEncoding {
   int32_t GetAdjustedFontCharacterWidth(int32_t ACode) const;
   double GetAdjustedFontCharacterScale(int32_t ACode) const;
   void GetVerticalDisplacement(int32_t ACode, int32_t& W1y, int32_t& vx, int32_t& vy) const;
-  // The width of the text in the installed font; false while no installed font is known.
-  bool GetTextWidth(const UnicodeString& AText, double AFontSize, double& ATextWidth) const;
+  // The text's width in points by the font's own glyph widths, else by the PDF's; false (width 0)
+  // when a character has neither.
+  bool GetTextWidth(const UnicodeString& AText, double AFontSize, double& ATextWidth);
   int32_t MappedCodeToUnicode(int32_t AMappedCode);
   int32_t MapWindowsSymbolCodeToUnicode(int32_t /*ACmapCode*/) const { return -1; }
   UnicodeString MappedCodeStringToUnicodeString(const UnicodeString& MappedCodeStr, TCmapToUnicodeMapOptions MapOptions);

@@ -1,0 +1,323 @@
+// The text of a page: paragraph lists become document paragraphs with spacing, indents, tab stops and
+// alignment, lines become runs, spaces and breaks, and every text run of the PDF one document run with
+// its font, size, style, colour, spacing and position, inside a hyperlink where the PDF links it.
+#include <cmath>
+
+#include "Word.Adapter.h"
+#include "export/pipeline/Output.Links.h"
+#include "graphic/Graphic.Annotation.h"
+#include "graphic/Graphic.Text.h"
+#include "pdf/core/PDF.Catalog.h"
+#include "pdf/core/PDF.Document.h"
+#include "pdf/interactive/PDF.Actions.h"
+#include "platform/KV_SysUtils.h"
+#include "word/WordML.Document.h"
+#include "word/WordML.Fields.h"
+
+namespace vl {
+
+namespace {
+
+constexpr double kBlankParagraphHeight = 12;
+
+
+// Font sizes in half points.
+int32_t HalfPoints(double ASize) {
+  const double half = std::nearbyint(ASize * 2);
+  return half > 0 && half < 1e6 ? static_cast<int32_t>(half) : 0;
+}
+
+int32_t TruncHalfPoints(double AValue) {
+  const double half = std::trunc(AValue * 2);
+  return half > -1e6 && half < 1e6 ? static_cast<int32_t>(half) : 0;
+}
+
+bool StartsWithText(TCustomOfficeML* ANode) {
+  auto* run = As<TWordMLRun>(ANode);
+  return run && run->GetCount() > 0 && As<TWordMLText>(run->GetList(0));
+}
+
+TWMLJcValueType ParagraphAlignment(TGraphicHorzAlign AAlignment, bool AInTextBox, bool& ASet) {
+  ASet = true;
+  switch (AAlignment) {
+    case TGraphicHorzAlign::ghaCenter:
+      ASet = AInTextBox;
+      return TWMLJcValueType::wmlJcValueType_Center;
+    case TGraphicHorzAlign::ghaRight: return TWMLJcValueType::wmlJcValueType_Right;
+    case TGraphicHorzAlign::ghaBlock: return TWMLJcValueType::wmlJcValueType_Both;
+    default: ASet = false; return TWMLJcValueType::wmlJcValueType_Left;
+  }
+}
+
+void SetRunFonts(TWordMLRunProperties& AProperties, const UnicodeString& AFontName, const UnicodeString& AText) {
+  AProperties.FFontAscii = AFontName;
+  bool high = false, wide = false;
+  for (char16_t c : AText) {
+    high = high || c > 0x7F;
+    wide = wide || c > 0xFF;
+  }
+  if (high) AProperties.FFontHAnsi = AFontName;
+  if (wide) AProperties.FFontFarEast = AProperties.FFontCS = AFontName;
+}
+
+}  // namespace
+
+void TNativeWordAdapter::WriteParagraphList(TWordParagraphList& AParagraphList) {
+  for (const auto& paragraph : AParagraphList.FParagraphList) WriteParagraph(*paragraph);
+}
+
+void TNativeWordAdapter::WriteParagraph(TWordParagraph& AParagraph) {
+  CheckParagraphWithPageAnnotationHasTextRun();
+  double space = AParagraph.FVSpaceBefore;
+  WriteVSpace(space);
+  FCurrentParagraph = GetParagraph();
+  if (!FCurrentTextBox) FParagraphContainsText = true;
+  SetParagraphProperties(AParagraph, space);
+  for (int32_t i = 0; i < AParagraph.GetCount(); ++i) {
+    WriteTextline(AParagraph.GetTextline(i));
+    if (i == 0 && FCurrentParagraph && !FShapeAnchorParagraph && !FCurrentTextBox)
+      FShapeAnchorParagraph = FCurrentParagraph;
+  }
+  FNeedParagraph = true;
+  if (!FCurrentTextBox) ++FParagraphCount;
+  CheckParagraphWithPageAnnotationHasTextRun();
+  if (FCurrentParagraph) FCurrentParagraph->Optimize();
+}
+
+void TNativeWordAdapter::SetParagraphProperties(TWordParagraph& AParagraph, double ASpace) {
+  TWordMLParagraphProperties& properties = FCurrentParagraph->FProperties;
+  if (ASpace > 0.05) {
+    properties.FSpacing.FBefore = RoundPointToTwip(ASpace);
+    properties.FSpacing.FBeforeAuto = false;
+  }
+  const bool rightWithLines = AParagraph.FAlignment == TGraphicHorzAlign::ghaRight && AParagraph.GetCount() > 0;
+  SetTabs(AParagraph.FTablist, *FCurrentParagraph,
+          rightWithLines ? AParagraph.GetTextline(0).FBounds.Left : AParagraph.FBounds.Left);
+  properties.FIndentLeft = RoundPointToTwip(AParagraph.FLeftIndent);
+  properties.FIndentRight = RoundPointToTwip(AParagraph.FRightIndent);
+  properties.FIndentFirstLine = RoundPointToTwip(AParagraph.FFirstLineIndent);
+  properties.FSpacing.FLine = RoundPointToTwip(AParagraph.FLineHeight);
+  properties.FSpacing.FLineRule = AParagraph.FLineSpacing == TWordLineSpacingRule::word_linspacing_auto
+                                      ? TWMLLineSpacingRule::wmlLineSpacingRule_Auto
+                                      : TWMLLineSpacingRule::wmlLineSpacingRule_Exact;
+  bool set = false;
+  const TWMLJcValueType alignment = ParagraphAlignment(AParagraph.FAlignment, FCurrentTextBox != nullptr, set);
+  if (set) properties.FAlignment = alignment;
+}
+
+// The page bookmark starts the page's first paragraph; a run of one blank keeps it from standing alone.
+void TNativeWordAdapter::CheckParagraphWithPageAnnotationHasTextRun() {
+  TWordMLParagraph* paragraph = FCurrentParagraph;
+  if (!paragraph || paragraph->GetCount() <= 2) return;
+  if (!As<TWordMLAnnotationBookmarkStart>(paragraph->GetList(0)) || !As<TWordMLAnnotationBookmarkEnd>(paragraph->GetList(1)))
+    return;
+  if (StartsWithText(paragraph->GetList(2))) return;
+  TWordMLRun* run = paragraph->InsertRun(2);
+  run->FProperties.FFont = FWordMetrics.GetDefaultSpaceCharFontname();
+  run->FProperties.FFontSize = 24;
+  run->AddText()->Text = u" ";
+}
+
+void TNativeWordAdapter::WriteVSpace(double& ASpace) {
+  while (ASpace >= kBlankParagraphHeight) {
+    TWordMLParagraph* blank = GetParagraph();
+    FNeedParagraph = true;
+    if (!FCurrentTextBox) FShapeAnchorParagraph = blank;
+    blank->FProperties.FSpacing.FLineRule = TWMLLineSpacingRule::wmlLineSpacingRule_Exact;
+    blank->FProperties.FSpacing.FLine = 240;
+    blank->FProperties.FRunProperties.FFont = FWordMetrics.GetDefaultSpaceCharFontname();
+    blank->FProperties.FRunProperties.FFontSize = 24;
+    ASpace -= kBlankParagraphHeight;
+  }
+}
+
+void TNativeWordAdapter::SetTabs(const TWordTabList& ATabList, TWordMLParagraph& AParagraph, double AOrigin) {
+  for (int32_t i = 0; i < ATabList.GetCount(); ++i) {
+    TWordMLTabItem* tab = AParagraph.AddTab();
+    tab->FTabType = TWMLTabJcValue::wmlTabJcValue_Left;
+    tab->FPosition = RoundPointToTwip(ATabList.GetItem(i).FTabPosition - AOrigin);
+  }
+}
+
+void TNativeWordAdapter::WriteTextline(TWordTextLine& ALine) {
+  if (!FCurrentParagraph) return;
+  using T = TWordTextLineItemType;
+  for (const auto& item : ALine.FTextItems) {
+    switch (item->GetTextLineItemType()) {
+      case T::wordTextLineItemType_Text:
+        WriteTextToParagraph(*FCurrentParagraph, static_cast<TWordTextItem&>(*item));
+        break;
+      case T::wordTextLineItemType_HSpace:
+        WriteHSpace(static_cast<TWordHSpaceItem&>(*item), *FCurrentParagraph);
+        break;
+      case T::wordTextLineItemType_Break: WriteBreakItem(); break;
+      default: break;  // tables, form fields, comments, pictures and lists join with the Word structures
+    }
+  }
+  if (!FCurrentTextBox) ++FLineCount;
+}
+
+TWordMLHyperLink* TNativeWordAdapter::AddHyperLink(TWordMLParagraph& AParagraph, TCustomGraphic* AAnnotation) {
+  UnicodeString url, bookmark;
+  if (!LinkTarget(AAnnotation, url, bookmark)) return nullptr;
+  TWordMLHyperLink* link = AParagraph.AddHyperLink();
+  link->FDestination = url;
+  link->FScreenTip = url;
+  link->FBookmark = bookmark;
+  return link;
+}
+
+bool TNativeWordAdapter::LinkTarget(TCustomGraphic* AAnnotation, UnicodeString& AURL, UnicodeString& ABookmark) const {
+  auto* link = dynamic_cast<TLinkAnnotation*>(AAnnotation);
+  if (!link || link->FAnnotationType != TGraphicAnnotationType::gatLink) return false;
+  if (const TPdfCustomAction* action = link->FAction.get()) {
+    if (const auto* uri = dynamic_cast<const TPdfURIAction*>(action)) {
+      const UnicodeString base =
+          FPdfDocument && FPdfDocument->GetCatalog() ? FPdfDocument->GetCatalog()->GetBaseURI() : UnicodeString();
+      AURL = uri->CombinedURL(base);
+      return !AURL.empty() && IsSafeLinkTarget(AURL);
+    }
+    if (const auto* named = dynamic_cast<const TPdfNamedAction*>(action)) {
+      ABookmark = NamedActionToBookmark(named->GetNamedActionType());
+      return !ABookmark.empty();
+    }
+    return false;
+  }
+  if (!link->FDestination || link->FDestination->PageNo == -1) return false;
+  ABookmark = u"page" + IntToStr(link->FDestination->PageNo);
+  return true;
+}
+
+UnicodeString TNativeWordAdapter::NamedActionToBookmark(TPdfNamedActionType AType) const {
+  const int32_t n = FCurrentPageNumber;
+  const int32_t count = FPdfDocument ? FPdfDocument->GetPageCount() : n;
+  const auto page = [](int32_t AIndex) { return u"page" + IntToStr(AIndex); };
+  switch (AType) {
+    case TPdfNamedActionType::naFirstPage: return page(1);
+    case TPdfNamedActionType::naPreviousPage: return page(n > 1 ? n - 1 : 1);
+    case TPdfNamedActionType::naNextPage: return page(n < count ? n + 1 : n);
+    case TPdfNamedActionType::naLastPage: return page(count);
+    default: return {};
+  }
+}
+
+void TNativeWordAdapter::WriteTextToParagraph(TWordMLParagraph& AParagraph, TWordTextItem& AItem) {
+  TPdfText& text = *AItem.FPdfText;
+  const int32_t mode = text.FTextRender;
+  const bool outlined = mode == 1 || mode == 5 || mode == 6 || (mode == 2 && text.FFontInfo.FOutlineWidth >= 0.5);
+  if (!FCurrentTextBox && outlined) {
+    WriteWordArt(AItem);
+    return;
+  }
+  TWordMLHyperLink* link = AddHyperLink(AParagraph, text.FLinkAnnotation);
+  TPdfTextRunPropertiesList runs;
+  text.FillRunPropertiesList(&runs);
+  int32_t remaining = AItem.FWidthAdjust;
+  for (int32_t i = 0; i < runs.GetCount(); ++i) {
+    const TPdfTextRunProperties& run = *runs.GetList(i);
+    TWordMLHyperLink* runLink = link ? link : AddHyperLink(AParagraph, run.FAttributes.FAnnotation);
+    TWordMLRun& wordRun = runLink ? *runLink->AddRun() : *AParagraph.AddRun();
+    WriteRun(wordRun, text.FText, run, remaining, AItem);
+  }
+  if (runs.GetCount() > 0)
+    FUnderlined = FUnderlined &&
+                  !runs.GetList(runs.GetCount() - 1)->FAttributeEnds.Contains(TPdfTextAttributeEnd::aeUnderline);
+  if (FCurrentTextBox) return;
+  for (char16_t c : text.FText) FCharacterCount += c != u' ';
+  FCharacterWithSpacesCount += static_cast<int32_t>(text.FText.size());
+}
+
+void TNativeWordAdapter::WriteRun(TWordMLRun& ARun, const UnicodeString& AText, const TPdfTextRunProperties& R,
+                                  int32_t& ARemaining, const TWordTextItem& AItem) {
+  TWordMLRunProperties& properties = ARun.FProperties;
+  properties.FBold = R.FFontStyles.Contains(TFontStyle::fsBold);
+  properties.FItalic = R.FFontStyles.Contains(TFontStyle::fsItalic);
+  properties.FStrike = R.FFontStyles.Contains(TFontStyle::fsStrikeOut);
+  FUnderlined = R.FFontStyles.Contains(TFontStyle::fsUnderline);
+  const TPdfTextAttributes& attributes = R.FAttributes;
+  if (attributes.FAnnotation) {
+    const TGraphicAnnotationType type = attributes.FAnnotationType;
+    if (type == TGraphicAnnotationType::gatUnderline || type == TGraphicAnnotationType::gatSquiggly) FUnderlined = true;
+    if (type == TGraphicAnnotationType::gatStrikeOut) properties.FStrike = true;
+  }
+  if (FUnderlined) {
+    properties.FUnderlineStyle =
+        attributes.FUnderlineIsWave ? TWMLUnderlineStyle::wmlULStyle_Wave : TWMLUnderlineStyle::wmlULStyle_Single;
+    properties.FUnderlineColor = attributes.FUnderlineColor.RGB;
+  }
+  properties.FFontSize = HalfPoints(R.FFontsize);
+  properties.FColor = R.FColor.RGB;
+  UnicodeString fontName;
+  if (R.FIsWordSpacing) {
+    double width = 0;
+    FWordMetrics.GetSpaceCharFontAndWidth(R, fontName, width);
+    properties.FSpacing = FWordMetrics.CanUseSingleSpaceWidth(R, AItem.FUseBlockAlignSpace)
+                              ? 0
+                              : AdjustCharSpacing(1, ARemaining, R.GetWordSpacing() - width);
+  } else {
+    fontName = R.FWinFontname.Get();
+    properties.FSpacing = AdjustCharSpacing(R.GetLength(), ARemaining, R.FCharacterSpacing);
+  }
+  const UnicodeString characters = RunCharacters(AText, R);
+  properties.FHorzScaling =
+      R.FIsWordSpacing ? 100 : TWordMetrics::GetWidthAdjustScalePercent(characters, R.FFontItem.get());
+  SetRunFonts(properties, fontName, characters);
+  if (AItem.FAdjustSuperSubScript) {
+    properties.FFontSize = HalfPoints(AItem.FSuperSubScriptFontsize);
+    properties.FSuperSubscript = TWMLVerticalAlignRunType::wmlVerticalAlignRunType_Superscript;
+  } else if (std::fabs(AItem.FVerticalPosition) > 0.5) {
+    properties.FPosition = TruncHalfPoints(AItem.FVerticalPosition);
+  } else if (std::fabs(R.FBaseLineOffset) > 0.5) {
+    properties.FPosition = TruncHalfPoints(-R.FBaseLineOffset);
+  }
+  properties.FHighLightColor = attributes.FAnnotation && attributes.FAnnotationType == TGraphicAnnotationType::gatHighlight
+                                   ? static_cast<TCustomGraphicAnnotation*>(attributes.FAnnotation)->FColor.RGB
+                                   : attributes.FHighLightColor.RGB;
+  AddFont(R.FFontItem.get());
+  ARun.AddText()->Text = characters;
+}
+
+int32_t TNativeWordAdapter::AdjustCharSpacing(int32_t ACount, int32_t& ARemaining, double ASpacing) {
+  const int32_t spacing = TWordMetrics::GetCharspacingTwips(ASpacing);
+  if (ARemaining == 0) return spacing;
+  if (ARemaining > 0) {
+    ARemaining = std::max(ARemaining - ACount, 0);
+    return spacing + 1;
+  }
+  ARemaining = std::min(ARemaining + ACount, 0);
+  return spacing - 1;
+}
+
+void TNativeWordAdapter::WriteHSpace(TWordHSpaceItem& AItem, TWordMLParagraph& AParagraph) {
+  UnicodeString fontName = FWordMetrics.GetDefaultSpaceCharFontname();
+  double width = FWordMetrics.GetDefaultSpaceCharwidth(AItem.FFontsize);
+  if (AItem.FFont) {
+    fontName = AItem.FFont->GetWinFontName();
+    width = AItem.FFont->GetSpaceCharWidth() * AItem.FFontsize;
+  }
+  const auto spaceRun = [&](int32_t ASpacing) {
+    TWordMLRun* run = AParagraph.AddRun();
+    run->FProperties.FFontAscii = fontName;
+    run->FProperties.FFontSize = HalfPoints(AItem.FFontsize);
+    run->FProperties.FSpacing = ASpacing;
+    run->AddText()->Text = u" ";
+  };
+  switch (AItem.GetHSpaceType()) {
+    case TWordHSpaceType::hSpaceType_Spaces: spaceRun(RoundPointToTwip(AItem.FSpacing - width)); break;
+    case TWordHSpaceType::hSpaceType_OneSpace: spaceRun(0); break;
+    case TWordHSpaceType::hSpaceType_Tab: {
+      TWordMLRun* run = AParagraph.AddRun();
+      run->FProperties.FFontAscii = fontName;
+      run->AddBreak(TWMLBreakKind::wmlBreakKind_Tab);
+      break;
+    }
+    case TWordHSpaceType::hSpaceType_Unknown: break;
+  }
+}
+
+void TNativeWordAdapter::WriteBreakItem() {
+  FNeedParagraph = false;
+  GetParagraph()->AddRun()->AddBreak(TWMLBreakKind::wmlBreakKind_CRLF);
+}
+
+}  // namespace vl

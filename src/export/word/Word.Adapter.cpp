@@ -1,0 +1,186 @@
+#include "Word.Adapter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "pdf/core/PDF.DictInfo.h"
+#include "pdf/core/PDF.FontInterface.h"
+#include "platform/KV_SysUtils.h"
+#include "platform/KV_SystemUtils.h"
+#include "platform/TranslateFmtStr.h"
+#include "word/WordML.Document.h"
+#include "word/WordML.Styles.h"
+
+namespace vl {
+
+namespace {
+
+constexpr int32_t kMaxPageTwips = 31500;
+
+
+// The running program's file name, cut before its first ".".
+UnicodeString ProgramName() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  const UnicodeString name = UTF8ToString(error ? std::string("vellicor") : program.filename().string());
+  return name.substr(0, name.find(u'.'));
+}
+
+}  // namespace
+
+TNativeWordAdapter::TNativeWordAdapter() : FDocument(std::make_unique<TWordDocument>()) {
+  FDocument->FOnStatus = [this](TObject*, const UnicodeString& AStatus) {
+    if (FOnStatus) FOnStatus(this, AStatus);
+  };
+  FDocument->FOnProgressBegin = [this](TObject*, int32_t ACount) {
+    if (FOnProgressBegin) FOnProgressBegin(this, ACount);
+  };
+  FDocument->FOnProgressStep = [this](TObject*) {
+    if (FOnProgressStep) FOnProgressStep(this);
+  };
+  FDocument->FOnProgressEnd = [this](TObject*) {
+    if (FOnProgressEnd) FOnProgressEnd(this);
+  };
+}
+
+TNativeWordAdapter::~TNativeWordAdapter() = default;
+
+void TNativeWordAdapter::NewDocument() {
+  FDocument->NewDocument();
+  FCurrentPageNumber = 0;
+  FPageCount = FParagraphCount = FLineCount = FCharacterCount = FCharacterWithSpacesCount = 0;
+  FCurrentSection = nullptr;
+  FCurrentParagraph = FShapeAnchorParagraph = nullptr;
+  TWordMLDocument& document = *FDocument->FDocument;
+  document.FDocumentProperties->FViewStyle = TWMLWordViewStyle::wmlViewStyle_Print;
+  document.FDocumentProperties->FZoom = 100;
+  TWordMLParagraphStyle& style = *document.FStyles->AddParagraphStyle();
+  style.FStyleID = u"Standard";
+  style.FName = u"Normal";
+  style.FUIName = u"Standard";
+  style.FDefaultStyle = true;
+  style.FParagraphProperties.FSpacing.FAfter = 200;
+  style.FParagraphProperties.FSpacing.FAfterAuto = false;
+  style.FParagraphProperties.FSpacing.FLineRule = TWMLLineSpacingRule::wmlLineSpacingRule_Auto;
+  style.FParagraphProperties.FSpacing.FLine = 276;
+  style.FRunProperties.FFont = FDefaultFontName;
+  style.FRunProperties.FFontSize = 24;
+  TOfficeMLFont& font = *document.FFonts->AddFont();
+  font.FFontName = FDefaultFontName;
+  document.FFonts->FDefaultFontAscii = document.FFonts->FDefaultFontHAnsi = FDefaultFontName;
+  document.FFonts->FDefaultFontFarEast = document.FFonts->FDefaultFontCS = FDefaultFontName;
+}
+
+void TNativeWordAdapter::SetPageSize(double AWidth, double AHeight) {
+  if (!FCurrentSection) return;
+  TWordMLSectionProperties& properties = FCurrentSection->FProperties;
+  properties.FPageWidth = std::min(RoundPointToTwip(AWidth), kMaxPageTwips);
+  properties.FPageHeight = std::min(RoundPointToTwip(AHeight), kMaxPageTwips);
+  properties.FOrientation = properties.FPageWidth >= properties.FPageHeight
+                                ? TWMLPageOrientation::wmlPageOrientationLandscape
+                                : TWMLPageOrientation::wmlPageOrientationPortrait;
+  FPageBottom += AHeight;
+}
+
+void TNativeWordAdapter::SetPageMargin(const TPdfRect& AMargin) {
+  if (!FCurrentSection) return;
+  TWordMLSectionProperties& properties = FCurrentSection->FProperties;
+  properties.FMarginLeft = RoundPointToTwip(AMargin.Left);
+  properties.FMarginRight = RoundPointToTwip(AMargin.Right);
+  properties.FMarginTop = RoundPointToTwip(AMargin.Top);
+  properties.FMarginBottom = RoundPointToTwip(AMargin.Bottom);
+  FPageLeftMargin = AMargin.Left;
+  FPageBottom -= AMargin.Bottom;
+}
+
+UnicodeString TNativeWordAdapter::DocumentDescription(const UnicodeString& AOriginalFileName) {
+  const UnicodeString program = ProgramName() + u" " + GetBuildInfo(UnicodeString()) + u" ";
+  const UnicodeString file = UTF8ToString(std::filesystem::path(StringToUTF8(AOriginalFileName)).filename().string());
+  return TranslateFormat(u"Exportiert mit %s. Datei: %s", {program, file});
+}
+
+void TNativeWordAdapter::SetDocumentInfo(TPdfDictInfo* APdfInfo, const UnicodeString& AOriginalFileName) {
+  TWordMLCoreProperties& core = FDocument->FDocument->GetCoreProperties();
+  if (APdfInfo) {
+    core.FAuthor = APdfInfo->GetAuthor();
+    core.FTitle = APdfInfo->GetTitle();
+    core.FSubject = APdfInfo->GetSubject();
+  }
+  core.FVersion = u"1";
+  try {
+    core.FDescription = DocumentDescription(AOriginalFileName);
+  } catch (const std::exception&) {
+    core.FDescription.clear();
+  }
+}
+
+void TNativeWordAdapter::SaveToFile(const UnicodeString& AFilename, TWordOutputFormat AOutputFormat) {
+  TWordMLExtendedProperties& extended = FDocument->FDocument->GetExtendedProperties();
+  extended.FPageCount = FPageCount;
+  extended.FParagraphCount = FParagraphCount;
+  extended.FLineCount = FLineCount;
+  extended.FCharacterCount = FCharacterCount;
+  extended.FCharactersWithSpacesCount = FCharacterWithSpacesCount;
+  switch (AOutputFormat) {
+    case TWordOutputFormat::wofRTF: FDocument->SaveAsRtf(AFilename); break;
+    case TWordOutputFormat::wofWord2003XML: FDocument->SaveAsXml(AFilename); break;
+    case TWordOutputFormat::wofWord2007DocX: FDocument->SaveAsDocX(AFilename); break;
+  }
+}
+
+void TNativeWordAdapter::BeginPage() {
+  FCurrentSection = FDocument->AddPage();
+  FCurrentParagraph = nullptr;
+  FNeedParagraph = true;
+  FShapeAnchorParagraph = nullptr;
+  FPageBottom = 0;
+  FCurrentTextBox = nullptr;
+  FCurrentShapeGroup = nullptr;
+  FGroupShapeStack = TShapeGroupStack();
+  ++FCurrentPageNumber;
+  ++FPageCount;
+  FCurrentParagraph = GetParagraph();
+  FNeedParagraph = false;
+  FCurrentParagraph->AddBookmark(u"page" + IntToStr(FCurrentPageNumber));
+}
+
+TWordMLParagraph* TNativeWordAdapter::GetParagraph() {
+  if (!FCurrentSection) {
+    FCurrentSection = FDocument->FDocument->FBody->AddSection(TWMLSectionType::wmlSectionType_Continuous);
+  }
+  if (FNeedParagraph) {
+    FCurrentParagraph = nullptr;
+    FNeedParagraph = false;
+  }
+  if (FCurrentParagraph) return FCurrentParagraph;
+  if (FCurrentTextBox) {
+    FCurrentParagraph = FCurrentTextBox->AddParagraph();
+  } else {
+    FCurrentParagraph = FCurrentSection->AddParagraph();
+    FParagraphContainsText = false;
+  }
+  return FCurrentParagraph;
+}
+
+TWordMLParagraph* TNativeWordAdapter::GetShapeParagraph() {
+  if (!FShapeAnchorParagraph) FShapeAnchorParagraph = GetParagraph();
+  return FShapeAnchorParagraph;
+}
+
+void TNativeWordAdapter::AddFont(IFontItem* AFont) {
+  if (!AFont) return;
+  UnicodeString name = AFont->GetWinFontName();
+  if (name.empty()) name = FDefaultFontName;
+  TOfficeMLFontCollection& fonts = *FDocument->FDocument->FFonts;
+  for (int32_t i = 0; i < fonts.GetCount(); ++i)
+    if (fonts.GetFont(i)->FFontName == name) return;
+  TOfficeMLFont& font = *fonts.AddFont();
+  font.FFontName = name;
+  font.FTrueType = AFont->GetIsTrueTypeFont();
+  font.FCharset = 1;
+  font.FPitch = u"variable";
+  font.FEmbedded = FEmbeddFonts && !AFont->GetIsSystemFont();
+}
+
+}  // namespace vl

@@ -1,0 +1,163 @@
+#pragma once
+// The only writer of the Word document model on the export's side: page by page the device hands it
+// paragraph lists, text boxes, text paths, pictures, paths and groups of the line model, and it
+// turns them into sections, paragraphs, runs and floating shapes, then saves the document as DOCX,
+// Word 2003 XML or RTF. Positions arrive in PDF points; lengths go out in twips, sizes in half points.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "Word.LineModel.h"
+#include "Word.Metrics.h"
+#include "platform/KV_Object.h"
+#include "word/Office.Document.h"
+
+namespace vl {
+
+class TPdfDocument;
+class TPdfDictInfo;
+class TPdfDeviceTransformParams;
+class TGraphicPage;
+class TPdfBackgroundRegion;
+class TCustomGraphic;
+class TWordMLSection;
+class TWordMLParagraph;
+class TWordMLTextBox;
+class TWordMLShape;
+class TWordMLShapeGroup;
+class TWordMLPicture;
+class TWordMLRun;
+class TWordMLHyperLink;
+enum class TWMLShapeType : uint8_t;
+enum class TVMLStrokeDashStyle : uint8_t;
+enum class TPdfNamedActionType : uint8_t;
+enum class TLineAnnotEndStyle : uint8_t;
+
+using TWordStatusEvent = std::function<void(TObject* Sender, const UnicodeString& AText)>;
+using TWordProgressEvent = std::function<void(TObject* Sender, int32_t ACount)>;
+
+class TCustomWordAdapter : public TObject {
+ public:
+  ~TCustomWordAdapter() override = default;
+
+  TPdfDocument* GetPdfDocument() const { return FPdfDocument; }
+  void SetPdfDocument(TPdfDocument* Value) { DoSetPdfDocument(Value); }
+  virtual void NewDocument() = 0;
+  virtual void SetPageSize(double AWidth, double AHeight) = 0;
+  // The four distances from the page's edges.
+  virtual void SetPageMargin(const TPdfRect& AMargin) = 0;
+  virtual void SetDocumentInfo(TPdfDictInfo* APdfInfo, const UnicodeString& AOriginalFileName) = 0;
+  virtual void SaveToFile(const UnicodeString& AFilename, TWordOutputFormat AOutputFormat) = 0;
+  virtual void BeginPage() = 0;
+  virtual void WriteParagraphList(TWordParagraphList& AParagraphList) = 0;
+  virtual void WriteParagraph(TWordParagraph& AParagraph) = 0;
+  virtual void WriteTextBox(TWordTextboxItem& ATextBoxItem) = 0;
+  virtual void WriteTextPath(TWordTextPathItem& ATextPathItem) = 0;
+  virtual void WriteImage(TWordImageItem& AImage) = 0;
+  virtual void WriteBitmap(TWordBitmapItem& AImage) = 0;
+  virtual void WriteBeginGroup(TWordGroupShapeItem& AGroupShapeItem) = 0;
+  virtual void WriteEndGroup(TWordGroupShapeItem& AGroupShapeItem) = 0;
+  virtual void WriteBackground(TPdfBackgroundRegion& ABackground) = 0;
+  virtual void WritePath(TWordPathItem& APathItem) = 0;
+
+  const TPdfDeviceTransformParams* FDeviceTransformParams = nullptr;  // the device's, borrowed
+  TGraphicPage* FGraphicPage = nullptr;                               // the page being written, borrowed
+  bool FEmbeddFonts = false;
+  TWordStatusEvent FOnStatus;
+  TWordProgressEvent FOnProgressBegin;
+  TNotifyEvent FOnProgressStep;
+  TNotifyEvent FOnProgressEnd;
+
+ protected:
+  virtual void DoSetPdfDocument(TPdfDocument* Value) { FPdfDocument = Value; }
+
+  TPdfDocument* FPdfDocument = nullptr;
+};
+
+class TNativeWordAdapter : public TCustomWordAdapter {
+ public:
+  TNativeWordAdapter();
+  ~TNativeWordAdapter() override;
+
+  void NewDocument() override;
+  void SetPageSize(double AWidth, double AHeight) override;
+  void SetPageMargin(const TPdfRect& AMargin) override;
+  void SetDocumentInfo(TPdfDictInfo* APdfInfo, const UnicodeString& AOriginalFileName) override;
+  void SaveToFile(const UnicodeString& AFilename, TWordOutputFormat AOutputFormat) override;
+  void BeginPage() override;
+  void WriteParagraphList(TWordParagraphList& AParagraphList) override;
+  void WriteParagraph(TWordParagraph& AParagraph) override;
+  void WriteTextBox(TWordTextboxItem& ATextBoxItem) override;
+  void WriteTextPath(TWordTextPathItem& ATextPathItem) override;
+  void WriteImage(TWordImageItem& AImage) override;
+  void WriteBitmap(TWordBitmapItem& AImage) override;
+  void WriteBeginGroup(TWordGroupShapeItem& AGroupShapeItem) override;
+  void WriteEndGroup(TWordGroupShapeItem& AGroupShapeItem) override;
+  void WriteBackground(TPdfBackgroundRegion& ABackground) override;
+  void WritePath(TWordPathItem& APathItem) override;
+
+  // The paragraph cursor that text goes into, and the anchor of the page's floating shapes.
+  TWordMLParagraph* GetParagraph();
+  TWordMLParagraph* GetShapeParagraph();
+  void AddFont(IFontItem* AFont);
+  TWordDocument& GetDocument() { return *FDocument; }
+  // The bookmark a named action leads to on the current page; empty for other actions.
+  UnicodeString NamedActionToBookmark(TPdfNamedActionType AType) const;
+  // The description of the core properties: the program, its version and the source file.
+  static UnicodeString DocumentDescription(const UnicodeString& AOriginalFileName);
+  // Each character widened (positive) or narrowed by one twip until ARemaining is used up.
+  static int32_t AdjustCharSpacing(int32_t ACount, int32_t& ARemaining, double ASpacing);
+  // The Word dash style of a PDF dash pattern.
+  static TVMLStrokeDashStyle GetLineDash(const std::vector<float>& ADash, double ALineWidth);
+
+ private:
+  // Paragraphs and runs.
+  void WriteVSpace(double& ASpace);
+  void SetTabs(const TWordTabList& ATabList, TWordMLParagraph& AParagraph, double AOrigin);
+  void SetParagraphProperties(TWordParagraph& AParagraph, double ASpace);
+  void WriteTextline(TWordTextLine& ALine);
+  void WriteTextToParagraph(TWordMLParagraph& AParagraph, TWordTextItem& AItem);
+  void WriteRun(TWordMLRun& ARun, const UnicodeString& AText, const TPdfTextRunProperties& ARunProperties,
+                int32_t& ARemaining, const TWordTextItem& AItem);
+  void WriteHSpace(TWordHSpaceItem& AItem, TWordMLParagraph& AParagraph);
+  void WriteBreakItem();
+  TWordMLHyperLink* AddHyperLink(TWordMLParagraph& AParagraph, TCustomGraphic* AAnnotation);
+  void CheckParagraphWithPageAnnotationHasTextRun();
+  // Shapes.
+  template <typename T>
+  T* AddShape();
+  void SetShapePosition(TWordMLShape& AShape, const TPdfRect& ARect);
+  void AddTextBox(int32_t AZOrder, const TPdfRect& ABounds, TGraphicHorzAlign AAlignment);
+  void WriteWordArt(TWordTextItem& AItem);
+  void WriteImageToParagraph(TWordMLPicture& APicture, TPdfImage& AImage, bool AFloating, int32_t AZOrder,
+                             TWordImageFormat AFormat);
+  void SetPathPropertiesToShape(TWordPathItem& AItem, TWordMLShape* AShape);
+  TWordMLShape* AddPolyLine(TWordPathItem& AItem, const TPdfRect& ABox);
+  TWordMLShape* NewPolyline(TWordPathItem& AItem, const TPdfShapes& ASegments, bool AClosed, const TPdfRect& ABox);
+  void AddHyperlinkToShape(TCustomGraphic* AAnnotation, TWordMLShape& AShape);
+  // The safe target of a link annotation's action: a URL or a page bookmark; empty for none.
+  bool LinkTarget(TCustomGraphic* AAnnotation, UnicodeString& AURL, UnicodeString& ABookmark) const;
+
+  std::unique_ptr<TWordDocument> FDocument;
+  UnicodeString FDefaultFontName = u"Arial";
+  int32_t FCurrentPageNumber = 0;
+  TWordMLSection* FCurrentSection = nullptr;
+  TWordMLParagraph* FCurrentParagraph = nullptr;
+  bool FNeedParagraph = false;
+  bool FParagraphContainsText = false;
+  TWordMLParagraph* FShapeAnchorParagraph = nullptr;
+  TWordMLTextBox* FCurrentTextBox = nullptr;
+  TWordMLShapeGroup* FCurrentShapeGroup = nullptr;
+  TShapeGroupStack FGroupShapeStack;
+  TWordMetrics FWordMetrics;
+  bool FUnderlined = false;
+  double FPageLeftMargin = 0;
+  double FPageBottom = 0;
+  int32_t FPageCount = 0;
+  int32_t FParagraphCount = 0;
+  int32_t FLineCount = 0;
+  int32_t FCharacterCount = 0;
+  int32_t FCharacterWithSpacesCount = 0;
+};
+
+}  // namespace vl

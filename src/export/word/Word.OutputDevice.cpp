@@ -1,0 +1,319 @@
+#include "Word.OutputDevice.h"
+
+#include <algorithm>
+
+#include "analysis/Graphic.Page.h"
+#include "graphic/Graphic.Objects.h"
+#include "graphic/TextRegions.h"
+#include "pdf/core/PDF.Document.h"
+#include "render/PDF.OutputDevice.h"
+
+namespace vl {
+
+namespace {
+
+constexpr double kMarginStep = 14.173;     // 5 mm
+constexpr double kMarginNarrow = 56.69;    // 2 cm
+constexpr double kMarginWide = 70.86;      // 2.5 cm
+constexpr double kLargestPage = 1584;      // 22 inches
+
+// Empties a list of borrowed items without freeing them.
+void ReleaseItems(TCustomGraphicList& AList) {
+  AList.FFreeObjects = false;
+  AList.Clear();
+}
+
+// The positioned objects of a page live only while one page writer runs, also when it raises.
+struct TEmptiedAtEnd {
+  worddev::TWordGraphicItemArray& Items;
+  ~TEmptiedAtEnd() { Items.clear(); }
+};
+
+}  // namespace
+
+double WordMargin(double AMinimum, double AStart, double AAvailable) {
+  double e = AStart;
+  while (e > AAvailable && e > 0) e -= kMarginStep;
+  return e < AMinimum ? AMinimum : e;
+}
+
+TWordOutputDevice::TWordOutputDevice() : FWordAdapter(std::make_unique<TNativeWordAdapter>()) {
+  FOutputFormat = TPdfOutputFormat::ofWord;
+  FSupportsRotation = true;
+  FWordAdapter->FDeviceTransformParams = &GetDeviceTransformParams();
+  FWordAdapter->FOnStatus = [this](TObject*, const UnicodeString& AText) {
+    if (FProgress) FProgress->RaiseStatusDetailEvent(AText);
+  };
+  FWordAdapter->FOnProgressBegin = [this](TObject*, int32_t ACount) { WriterProgressSectionBegin(ACount); };
+  FWordAdapter->FOnProgressStep = [this](TObject*) { WriterProgressSectionStep(); };
+  FWordAdapter->FOnProgressEnd = [this](TObject*) { WriterProgressSectionEnd(); };
+  FWordAdapter->FEmbeddFonts = FEmbeddFonts;
+}
+
+TWordOutputDevice::~TWordOutputDevice() {
+  FRegions.clear();
+  if (FTextflowRegion) ReleaseItems(*FTextflowRegion);
+}
+
+void TWordOutputDevice::SetEmbeddFonts(bool Value) {
+  FEmbeddFonts = Value;
+  FWordAdapter->FEmbeddFonts = Value;
+}
+
+bool TWordOutputDevice::DoPaintBackgroundImage(float& AOpacity) {
+  AOpacity = 1.0f;
+  return !FProcessDrawings;
+}
+
+UnicodeString TWordOutputDevice::GetOutputFileExtension() {
+  switch (FWordOutputFormat) {
+    case TWordOutputFormat::wofWord2007DocX: return u".docx";
+    case TWordOutputFormat::wofWord2003XML: return u".xml";
+    case TWordOutputFormat::wofRTF: break;
+  }
+  return u".rtf";
+}
+
+void TWordOutputDevice::DoUpdateRenderOptions() {
+  if (FDocumentType == TWordDocumentType::wdtTextFlow) {
+    FProcessImages = false;
+    RenderShadings = TPdfShadingRenderType::srtNone;
+    RenderPatterns = TPdfPatternRenderType::prtNone;
+  } else {
+    FProcessImages = FExportImages;
+    FTextFlowCrLf = false;
+    FDeHyphenate = false;
+  }
+  FProcessStrokes = FProcessDrawings;
+  FProcessFills = FProcessDrawings;
+  if (!FProcessDrawings) {
+    RenderShadings = TPdfShadingRenderType::srtNone;
+    RenderPatterns = TPdfPatternRenderType::prtNone;
+  }
+}
+
+void TWordOutputDevice::DoInitPreprocessing(TListProcesses& AListProcesses, TOutputTypes& AOutputTypes) {
+  FPage->SetOutputFormat(TPdfOutputFormat::ofWord);
+  FPage->SetTextRegionMerge(TTextRegionMerge::trmBlocksColumn);
+  AListProcesses.Include(TListProcess::lpTextConcatWords);
+  AOutputTypes.Include(TOutputType::otHeader);
+  AOutputTypes.Include(TOutputType::otFooter);
+  AOutputTypes.Include(TOutputType::otText);
+  if (FDocumentType == TWordDocumentType::wdtTextFlow) {
+    AListProcesses.Include(TListProcess::lpTextWhiteToBlack);
+    FPage->SetOutputSort(TItemSort::isTopLeft);
+    return;
+  }
+  if (FDecorateTextStyles) {
+    AListProcesses.Include(TListProcess::lpTextDecorateHyperlinks);
+    AListProcesses.Include(TListProcess::lpTextDecorateHighLights);
+    AListProcesses.Include(TListProcess::lpTextDecorateUnderline);
+    AListProcesses.Include(TListProcess::lpTextDecorateStrikeOut);
+  }
+  if (FBuildLists) AOutputTypes.Include(TOutputType::otList);
+  if (FBuildTables) AOutputTypes.Include(TOutputType::otTable);
+  AOutputTypes.Include(TOutputType::otBackground);
+}
+
+void TWordOutputDevice::DoBeginDocument() {
+  FWordAdapter->SetPdfDocument(FDocument);
+  FWordAdapter->NewDocument();
+  FWordAdapter->SetDocumentInfo(FDocument ? FDocument->GetDocumentInfo() : nullptr, GetOriginalFileName());
+  FAnnotationRegion = std::make_unique<TWordRegionData>(FDocument, FDeHyphenate);
+  FAnnotationRegion->GetParagraphData().FProcessingMode = TWordProcessingMode::WordProcessingMode_TextBox;
+}
+
+void TWordOutputDevice::DoBeginPage(int32_t) {
+  FWordAdapter->FGraphicPage = FPage.get();
+  FWordAdapter->BeginPage();
+  ClearRegionData();
+  FRegionIndex = 0;
+  if (FTextflowRegion) ReleaseItems(*FTextflowRegion);
+  FTextflowRegion.reset();
+  if (FDocumentType == TWordDocumentType::wdtTextFlow) FTextflowRegion = std::make_unique<TCustomGraphicRegion>();
+}
+
+double TWordOutputDevice::DoGetPageScaleFactor(double AWidth, double AHeight) {
+  if (!(AWidth > 0) || !(AHeight > 0)) return 1.0;
+  const double scale = std::min(kLargestPage / AWidth, kLargestPage / AHeight);
+  return scale > 1 ? 1.0 : scale;
+}
+
+void TWordOutputDevice::DoWriteMargin() {
+  FPageDimensions = FPage->GetDimRect();
+  const TPdfRect text = FPage->GetGraphicObjects()->FCharList->GetDimRect();
+  const double width = FPageDimensions.Right - FPageDimensions.Left;
+  const double height = FPageDimensions.Bottom - FPageDimensions.Top;
+  const bool wide = width >= height;
+  const double left = WordMargin(kMarginStep, wide ? kMarginNarrow : kMarginWide, text.Left);
+  const double right = WordMargin(kMarginStep, kMarginWide, FPageDimensions.Right - text.Right - 4);
+  const double top = WordMargin(0, kMarginWide, text.Top - 5);
+  const double bottom = WordMargin(0, wide ? kMarginWide : kMarginNarrow, FPageDimensions.Bottom - text.Bottom - 4);
+  FPageTextBounds = {left, top, FPageDimensions.Right - right, FPageDimensions.Bottom - bottom};
+  FWordAdapter->SetPageSize(FPageDimensions.Right, FPageDimensions.Bottom);
+  FWordAdapter->SetPageMargin({left, top, right, bottom});
+}
+
+void TWordOutputDevice::DoWriteRegion(TCustomGraphicRegion& ARegion) {
+  if (IsSoftmaskRegion(&ARegion)) return;
+  if (FDocumentType == TWordDocumentType::wdtTextFlow) {
+    if (!FTextflowRegion) return;
+    if (FRegions.empty()) {
+      auto& data = *FRegions.emplace_back(std::make_unique<TWordRegionData>(FDocument, FDeHyphenate));
+      data.FRegion = FTextflowRegion.get();
+      data.FRegionIndex = FRegionIndex++;
+    }
+    FTextflowRegion->Add(&ARegion);
+    return;
+  }
+  auto* background = dynamic_cast<TPdfBackgroundRegion*>(&ARegion);
+  if (FRegions.empty() && background && FPage->GetIsSinglePage() && !background->FImage && background->GetCount() > 0 &&
+      background->GetList(0)->FGraphicType == TGraphicType::gtPath) {
+    FWordAdapter->WriteBackground(*background);
+    return;
+  }
+  auto& data = *FRegions.emplace_back(std::make_unique<TWordRegionData>(FDocument, FDeHyphenate));
+  data.FRegion = &ARegion;
+  data.FRegionIndex = FRegionIndex++;
+}
+
+void TWordOutputDevice::DoEndPage(int32_t) {
+  if (FRegions.empty() && FPage->GetGraphicObjects()->FAnnotationList->GetCount() == 0) return;
+  try {
+    switch (FDocumentType) {
+      case TWordDocumentType::wdtTextBox: WriteTextBoxRegions(); break;
+      case TWordDocumentType::wdtTextFlow:
+        WriteTextFlowRegions();
+        if (FTextflowRegion) ReleaseItems(*FTextflowRegion);
+        FTextflowRegion.reset();
+        break;
+      case TWordDocumentType::wdtParagraph:
+      case TWordDocumentType::wdtTextColumn:
+        if (!WriteParagraphRegions()) WriteTextBoxRegions();
+        break;
+    }
+  } catch (...) {
+    ClearRegionData();
+    throw;
+  }
+  ClearRegionData();
+}
+
+void TWordOutputDevice::DoSaveToFile(const UnicodeString& AFilename, const UnicodeString&) {
+  WriterProgressInitialize(1);
+  try {
+    FWordAdapter->SaveToFile(AFilename, FWordOutputFormat);
+  } catch (...) {
+    WriterProgressFinalize();
+    throw;
+  }
+  WriterProgressFinalize();
+}
+
+int32_t TWordOutputDevice::CountAnnotationGraphicItems() {
+  FAnnotationRegion->FGraphicItemCount = 0;
+  return 0;
+}
+
+// The page writers.
+
+void InsertFirstSpaceParagraph(TWordParagraphList& AList) {
+  TWordParagraph& first = AList.GetParagraph(0);
+  const double space = first.FVSpaceBefore;
+  if (!(space > 5 && space < 12)) return;
+  TWordParagraph& blank = AList.InsertParagraph(0);
+  blank.FLineSpacing = TWordLineSpacingRule::word_linespacing_exact;
+  blank.FLineHeight = space;
+  AList.GetParagraph(1).FVSpaceBefore = 0;
+}
+
+void TWordOutputDevice::FillGraphicItems() {
+  int32_t index = 0;
+  for (const auto& data : FRegions) data->FillGraphicItemsToArray(index, FGraphicItems);
+}
+
+bool TWordOutputDevice::WriteParagraphRegions() {
+  if (FDocumentType != TWordDocumentType::wdtParagraph && FDocumentType != TWordDocumentType::wdtTextColumn)
+    return false;
+  const TEmptiedAtEnd emptied{FGraphicItems};
+  for (const auto& data : FRegions) data->ComputeTextBounds();
+  SortRegionsByTopLeft(FRegions, FAnnotationRegion.get());
+  TPdfRect bounds = FPageTextBounds;
+  int32_t total = 0;
+  for (size_t i = 0; i < FRegions.size(); ++i) {
+    TWordRegionData& data = *FRegions[i];
+    data.FContainsText = false;
+    TWordParagraphProcessingData& paragraphs = data.GetParagraphData();
+    paragraphs.FBounds = bounds;
+    paragraphs.ParagraphProcessingPage(*data.FRegion);
+    if (data.GetParagraphList().GetCount() > 0) {
+      if (i == 0) InsertFirstSpaceParagraph(data.GetParagraphList());
+      data.FContainsText = true;
+      bounds.Top = paragraphs.FTextBounds.Bottom;
+      data.FTextBounds = paragraphs.FTextBounds;
+    }
+    total += data.ComputeGraphicItemCount();
+  }
+  FAnnotationRegion->FRegionIndex = static_cast<int32_t>(FRegions.size());
+  total += CountAnnotationGraphicItems();
+  FGraphicItems.assign(static_cast<size_t>(total), {});
+  SortRegionsByTopLeft(FRegions, FAnnotationRegion.get());
+  FillGraphicItems();
+  if (!ComputeZOrder(FRegions, FGraphicItems)) return false;
+  SortGraphicItemsArrayByRegionNewZOrder(FRegions, FAnnotationRegion.get(), FGraphicItems);
+  int32_t index = 0;
+  for (const auto& data : FRegions) {
+    WriteParagraphList(data->GetParagraphList());
+    if (static_cast<size_t>(index) < FGraphicItems.size()) WriteGraphicItems(*data, index);
+    index += data->FGraphicItemCount;
+  }
+  WriteGraphicItems(*FAnnotationRegion, index);
+  return true;
+}
+
+void TWordOutputDevice::WriteTextBoxRegions() {
+  const TEmptiedAtEnd emptied{FGraphicItems};
+  int32_t total = 0;
+  for (const auto& data : FRegions) {
+    data->GetParagraphData().FreeParagraphProcessingdata();
+    data->GetParagraphData().RegionTextBoxProcessing(*data->FRegion);
+    total += data->ComputeGraphicItemCount();
+  }
+  total += CountAnnotationGraphicItems();
+  FGraphicItems.assign(static_cast<size_t>(total), {});
+  SortRegionsByTopLeft(FRegions, FAnnotationRegion.get());
+  FillGraphicItems();
+  ComputeZOrder(FRegions, FGraphicItems);
+  SortGraphicItemsArrayByRegionNewZOrder(FRegions, FAnnotationRegion.get(), FGraphicItems);
+  int32_t index = 0;
+  for (const auto& data : FRegions) {
+    if (static_cast<size_t>(index) < FGraphicItems.size()) WriteGraphicItems(*data, index);
+    index += data->FGraphicItemCount;
+  }
+  WriteGraphicItems(*FAnnotationRegion, index);
+}
+
+void TWordOutputDevice::WriteTextFlowRegions() {
+  for (const auto& data : FRegions) data->ComputeTextBounds();
+  SortRegionsByTopLeft(FRegions, FAnnotationRegion.get());
+  TPdfRect bounds = FPageTextBounds;
+  for (const auto& data : FRegions) {
+    TWordParagraphProcessingData& paragraphs = data->GetParagraphData();
+    paragraphs.FBounds = bounds;
+    if (!paragraphs.RegionTextFlowProcessing(*data->FRegion, FTextFlowCrLf)) continue;
+    bounds.Top = paragraphs.FTextBounds.Bottom;
+    data->FTextBounds = paragraphs.FTextBounds;
+  }
+  SortRegionsByTopLeft(FRegions, FAnnotationRegion.get());
+  for (const auto& data : FRegions) FWordAdapter->WriteParagraphList(data->GetParagraphList());
+}
+
+void RegisterWordOutputDevice() {
+  static const bool registered = [] {
+    RegisterOutputDevice(TPdfOutputFormat::ofWord, CreateOutputDevice<TWordOutputDevice>);
+    return true;
+  }();
+  (void)registered;
+}
+
+}  // namespace vl

@@ -1,0 +1,99 @@
+#pragma once
+// The export device of the Word format: it gathers the analysed regions of a page and writes them
+// at the page's end through the Word adapter, as flowing paragraphs with positioned shapes beside
+// them, as positioned text boxes, or as running text only; at the document's end the adapter saves
+// the document as DOCX, Word 2003 XML or RTF.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Word.Adapter.h"
+#include "Word.RegionData.h"
+#include "export/pipeline/CustomOutputDevice.h"
+
+namespace vl {
+
+class TWordOutputDevice : public TCustomOutputDevice {
+ public:
+  TWordOutputDevice();
+  ~TWordOutputDevice() override;
+
+  void SetEmbeddFonts(bool Value);
+  bool GetEmbeddFonts() const { return FEmbeddFonts; }
+  void ClearRegionData() { FRegions.clear(); }
+  TCustomWordAdapter& GetWordAdapter() { return *FWordAdapter; }
+  // The page's drawings are painted into a background image exactly when they are not written as shapes.
+  bool DoPaintBackgroundImage(float& AOpacity);
+
+  UnicodeString GetOutputFileExtension() override;
+  void DoUpdateRenderOptions() override;
+  void DoInitPreprocessing(TListProcesses& AListProcesses, TOutputTypes& AOutputTypes) override;
+  void DoBeginDocument() override;
+  void DoBeginPage(int32_t APageNo) override;
+  void DoEndPage(int32_t APageNo) override;
+  double DoGetPageScaleFactor(double AWidth, double AHeight) override;
+  void DoSaveToFile(const UnicodeString& AFilename, const UnicodeString& ATargetName) override;
+  void DoWriteMargin() override;
+  void DoWriteRegion(TCustomGraphicRegion& ARegion) override;
+
+  // The options, set before the first document.
+  TWordOutputFormat FWordOutputFormat = TWordOutputFormat::wofRTF;
+  TWordDocumentType FDocumentType = TWordDocumentType::wdtParagraph;
+  bool FExportImages = true;
+  bool FBuildLists = false;
+  bool FBuildTables = false;
+  bool FConvertToPNG = true;
+  bool FTextFlowCrLf = false;
+  bool FDeHyphenate = false;
+  bool FProcessDrawings = true;
+  bool FScannedPageOCR = false;
+  bool FDecorateTextStyles = true;
+
+  // The page under writing, open for tests.
+  TPdfRect FPageDimensions;
+  TPdfRect FPageTextBounds;
+  TWordRegionDataList FRegions;
+
+ private:
+  bool WriteParagraphRegions();
+  void WriteTextBoxRegions();
+  void WriteTextFlowRegions();
+  void FillGraphicItems();
+  // Writers of regions and graphic items.
+  void WriteGraphicItems(TWordRegionData& ARegionData, int32_t AStartIndex);
+  void WriteGraphicItem(worddev::TWordGraphicItem& AEntry);
+  void WriteRegion(TCustomGraphicRegion& ARegion, int32_t ADepth);
+  void WriteRegionElements(TCustomGraphicRegion& ARegion, int32_t ADepth);
+  void WritePath(TCustomGraphic& APath, int32_t AZOrder);
+  void WriteImage(TCustomGraphic& AImage, int32_t AZOrder);
+  void WriteBackground(TCustomGraphicRegion& ARegion);
+  void WriteGroupRegion(TCustomGraphicRegion& ARegion, int32_t AZOrder, int32_t ADepth);
+  void WriteRegionGrouped(TCustomGraphicRegion& ARegion, int32_t AZOrder, int32_t ADepth);
+  void WriteTextBlockIntoTextBox(TCustomGraphicRegion& ARegion, int32_t AZOrder);
+  void WriteTextPath(TCustomGraphic& AText, int32_t AZOrder);
+  void WriteParagraphList(TWordParagraphList& AList);
+  bool IsImageFullTransparent(TCustomGraphic& AImage);
+  bool IsRegionEmpty(TCustomGraphicRegion& ARegion, int32_t ADepth);
+  // Annotations are written with the Word structures; until then the page has none to place.
+  int32_t CountAnnotationGraphicItems();
+
+  std::unique_ptr<TCustomWordAdapter> FWordAdapter;
+  bool FEmbeddFonts = true;
+  int32_t FRegionIndex = 0;
+  std::unique_ptr<TCustomGraphicRegion> FTextflowRegion;
+  std::unique_ptr<TWordRegionData> FAnnotationRegion;
+  worddev::TWordGraphicItemArray FGraphicItems;
+};
+
+// The box of a text block written as a text box: left-aligned and justified blocks are widened.
+TPdfRect GetAdjustedTextBoxBounds(TGraphicHorzAlign AAlign, const TPdfRect& ABounds);
+// A first paragraph 5 to 12 points below the page's text area gets that space as an empty paragraph of
+// that height instead.
+void InsertFirstSpaceParagraph(TWordParagraphList& AList);
+// The margin that steps down from its start in 5 mm steps until the text fits.
+double WordMargin(double AMinimum, double AStart, double AAvailable);
+
+// Makes the Word device the one of the Word format; the program calls it once at its start.
+void RegisterWordOutputDevice();
+
+}  // namespace vl

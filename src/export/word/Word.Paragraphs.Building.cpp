@@ -1,0 +1,298 @@
+// Base lines grouped into paragraphs where Word would lay them out the same way, and each
+// paragraph's bounds, indents, tab stops, spaces, line height and the space before it.
+#include <cmath>
+
+#include "Word.Paragraphs.h"
+#include "graphic/Graphic.Text.h"
+
+namespace vl {
+
+namespace {
+
+using T = TWordTextLineItemType;
+
+enum TLineDecision : int32_t { kJoin = 0, kNewParagraph = 1, kJoinWithBreak = 2 };
+
+bool StartsWithBullet(const TWordTextLine& ALine) {
+  return ALine.GetCount() > 0 && ALine.GetTextLineList(0)->Is(T::wordTextLineItemType_NumberingItem);
+}
+
+bool HasWideGap(const TWordTextLine& ALine) {
+  for (size_t i = 0; i + 1 < ALine.FTextItems.size(); ++i)
+    if (ALine.FTextItems[i + 1]->FBounds.Left - ALine.FTextItems[i]->FBounds.Right > 72) return true;
+  return false;
+}
+
+// The line's base line lies too far below the paragraph's last one.
+bool TooFarBelow(const TWordTextLine& ALine, double ADistance, double APreviousGap) {
+  return ALine.Height() + APreviousGap + 1 < ADistance || 2 * ALine.Height() < ADistance;
+}
+
+
+void AppendBreak(TWordTextLine& ALine) {
+  TWordTextLineItem* mark = ALine.Add<TWordBreakItem>();
+  mark->FBounds = {ALine.FBounds.Right, ALine.FBounds.Top, ALine.FBounds.Right, ALine.FBounds.Bottom};
+}
+
+}  // namespace
+
+double TWordParagraphProcessingData::ComputeBlockRight(size_t AIndex) const {
+  if (AIndex >= FBaseLines.size()) return 0;
+  const double right = FBaseLines[AIndex]->FBounds.Right;
+  double result = right;
+  for (size_t j = AIndex + 1; j < FBaseLines.size(); ++j)
+    if (std::fabs(FBaseLines[j]->FBounds.Right - right) < 2) result = std::max(result, FBaseLines[j]->FBounds.Right);
+  return result;
+}
+
+void TWordParagraphProcessingData::BuildParagraphs() {
+  TWordParagraph* open = nullptr;
+  TWordTextLine* previous = nullptr;
+  double gap = 0, previousGap = 0, blockRight = 0;
+  bool list = false;
+  for (size_t index = 0; index < FBaseLines.size(); ++index) {
+    TWordTextLine& line = *FBaseLines[index];
+    if (open && open->GetCount() > 0 && StartsWithBullet(open->GetTextline(0))) list = true;
+    if (FProcessingMode == TWordProcessingMode::wordProcessingMode_Paragraph && !FAvoidMultilineParagraph &&
+        line.FAlignment == TGraphicHorzAlign::ghaRight)
+      line.FAlignment = TGraphicHorzAlign::ghaLeft;
+    gap = previous ? line.FBounds.Top - previous->FBounds.Bottom : line.FBounds.Top - FBounds.Top + FAdditionalVSpace;
+    if (!open) {
+      open = &FParagraphList->AddParagraph();
+    } else if (open->GetCount() == 1 && line.FAlignment == TGraphicHorzAlign::ghaBlock) {
+      blockRight = index > 0 ? ComputeBlockRight(index - 1) : 0;
+      open->FRightIndent = blockRight;
+    }
+    const int32_t decision =
+        FAvoidMultilineParagraph ? kNewParagraph : CanAddTextLine(*open, line, list, blockRight, previousGap);
+    if (decision == kNewParagraph && open->GetCount() > 0) {
+      open = &FParagraphList->AddParagraph();
+    } else if (decision == kJoinWithBreak) {
+      CheckLineBreak(*open, line);
+      if (previous)
+        AppendBreak(*previous);
+      else
+        open = &FParagraphList->AddParagraph();
+    }
+    open->FAlignment = line.FAlignment;
+    TWordTextLine& copy = open->AddBaseline();
+    copy.Assign(line);
+    previous = &copy;
+    previousGap = gap;
+  }
+  FParagraphList->FBounds = FBounds;
+}
+
+int32_t TWordParagraphProcessingData::CanAddTextLine(TWordParagraph& AParagraph, TWordTextLine& ALine, bool AList,
+                                                     double ABlockRight, double APreviousGap) {
+  if (FProcessingMode == TWordProcessingMode::wordProcessingMode_TextFlow || HasTextlineHScaling(ALine))
+    return kNewParagraph;
+  if (ALine.FAlignment == TGraphicHorzAlign::ghaLeft)
+    return CanAddLeftAlignedTextLine(AParagraph, ALine, AList, APreviousGap);
+  if (ALine.FAlignment == TGraphicHorzAlign::ghaBlock)
+    return CanAddBlockAlignedTextLine(AParagraph, ALine, ABlockRight, APreviousGap);
+  return kNewParagraph;
+}
+
+int32_t TWordParagraphProcessingData::CanAddLeftAlignedTextLine(TWordParagraph& AParagraph, TWordTextLine& ALine,
+                                                                bool AList, double APreviousGap) {
+  if (AParagraph.GetCount() == 0) return kJoin;
+  if (ALine.GetCount() > 0 && (ALine.GetTextLineList(0)->Is(T::wordTextLineItemType_Numbering) || StartsWithBullet(ALine)))
+    return kNewParagraph;
+  if (HasWideGap(ALine)) return kNewParagraph;
+  const TWordTextLine& first = AParagraph.GetTextline(0);
+  const TWordTextLine& last = AParagraph.GetTextline(AParagraph.GetCount() - 1);
+  if (AParagraph.GetCount() == 1 && first.Width() < 120) return AList ? kJoinWithBreak : kNewParagraph;
+  if (AParagraph.FAlignment != ALine.FAlignment || std::fabs(first.Height() - ALine.Height()) > 0.1) return kNewParagraph;
+  if (AParagraph.GetCount() == 1 &&
+      (std::fabs(first.FBounds.Left - ALine.FBounds.Left) > 72 || first.FBounds.Left > ALine.FBounds.Right))
+    return kNewParagraph;
+  const double d = ALine.FBaseline - last.FBaseline;
+  if (TooFarBelow(ALine, d, APreviousGap)) return kNewParagraph;
+  if (AParagraph.GetCount() >= 2) {
+    const TWordTextLine& second = AParagraph.GetTextline(1);
+    if (std::fabs(d - (second.FBaseline - first.FBaseline)) > 1 ||
+        std::fabs(second.FBounds.Left - ALine.FBounds.Left) > 0.05)
+      return kNewParagraph;
+  }
+  double maxIndent = 0, minIndent = 0;
+  if (ComputeLeftAlignedMinAndMaxRightIndent(AParagraph, maxIndent, minIndent) &&
+      CheckNewLine(AParagraph, ALine, FBounds.Right - maxIndent, FBounds.Right - minIndent))
+    return kJoin;
+  return AList ? kJoinWithBreak : kNewParagraph;
+}
+
+bool TWordParagraphProcessingData::CheckNewLine(TWordParagraph& AParagraph, TWordTextLine& ALine, double AEnd,
+                                                double ACut) {
+  if (AParagraph.GetCount() == 0) return true;
+  double width = 0;
+  if (!ComputeLineWidth(ALine, false, width)) return false;
+  const double m = std::max(AEnd, ALine.FBounds.Left + width);
+  if (m > ACut) return false;
+  TWordTextLine& last = AParagraph.GetTextline(AParagraph.GetCount() - 1);
+  double firstWord = 0, lastWidth = 0;
+  if (!GetFirstWordTextWidth(ALine, firstWord) || !ComputeLineWidth(last, false, lastWidth)) return false;
+  return m - (last.FBounds.Left + lastWidth) <= firstWord + GetLastWordSpaceWidth(last);
+}
+
+int32_t TWordParagraphProcessingData::CanAddBlockAlignedTextLine(TWordParagraph& AParagraph, TWordTextLine& ALine,
+                                                                 double ABlockRight, double APreviousGap) {
+  if (AParagraph.GetCount() == 0) return kJoin;
+  if (HasWideGap(ALine)) return kNewParagraph;
+  const TWordTextLine& first = AParagraph.GetTextline(0);
+  TWordTextLine& last = AParagraph.GetTextline(AParagraph.GetCount() - 1);
+  if (AParagraph.GetCount() == 1 && first.Width() < 100) return kNewParagraph;
+  if (AParagraph.FAlignment != ALine.FAlignment || std::fabs(first.Height() - ALine.Height()) > 0.05)
+    return kNewParagraph;
+  const double d = ALine.FBaseline - last.FBaseline;
+  if (TooFarBelow(ALine, d, APreviousGap)) return kNewParagraph;
+  if (AParagraph.GetCount() >= 2 &&
+      std::fabs(d - (AParagraph.GetTextline(1).FBaseline - first.FBaseline)) > 1)
+    return kNewParagraph;
+  if (!HasEqualWordSpacing(ALine)) return kNewParagraph;
+  if (std::fabs(ABlockRight - last.FBounds.Right) > 2) return kNewParagraph;
+  if (AParagraph.GetCount() >= 2 && std::fabs(ALine.FBounds.Left - last.FBounds.Left) > 0.2) return kNewParagraph;
+  // A line too long for the block must shrink to fit it.
+  const auto fits = [&](TWordTextLine& ABlockLine) {
+    double width = 0;
+    if (!ComputeLineWidth(ABlockLine, true, width)) return false;
+    const double end = ABlockLine.FBounds.Left + width;
+    return end + 0.1 <= ABlockRight || CanShrinkTextline(ABlockLine, true, end - ABlockRight + 0.1);
+  };
+  if (AParagraph.GetCount() == 1 && !fits(last)) return kNewParagraph;
+  if (!fits(ALine)) return kNewParagraph;
+  double lastWidth = 0, firstWord = 0;
+  if (!ComputeLineWidth(last, false, lastWidth) || !GetFirstWordTextWidth(ALine, firstWord)) return kNewParagraph;
+  const double e = last.FBounds.Left + lastWidth + GetLastWordSpaceWidth(last) + firstWord;
+  if (e >= ABlockRight) return kJoin;
+  if (std::fabs(e - ABlockRight + 0.1) < 2 && CanExtendTextLine(last, 2)) return kJoin;
+  return kNewParagraph;
+}
+
+// Paragraph properties.
+
+void TWordParagraphProcessingData::ComputeParagraphProperties() {
+  for (const auto& paragraph : FParagraphList->FParagraphList) {
+    ComputeParagraphProperties(*paragraph);
+    AddSpacesToParagraph(*paragraph);
+  }
+  TPdfRect bounds{};
+  for (size_t i = 0; i < FParagraphList->FParagraphList.size(); ++i) {
+    const TPdfRect& b = FParagraphList->FParagraphList[i]->FBounds;
+    bounds = i == 0 ? b
+                    : TPdfRect{std::min(bounds.Left, b.Left), std::min(bounds.Top, b.Top), std::max(bounds.Right, b.Right),
+                               std::max(bounds.Bottom, b.Bottom)};
+  }
+  FParagraphList->FBounds = bounds;
+  SetVSpace();
+}
+
+void TWordParagraphProcessingData::ComputeParagraphProperties(TWordParagraph& AParagraph) {
+  if (AParagraph.GetCount() == 0) return;
+  TWordTextLine& first = AParagraph.GetTextline(0);
+  AParagraph.FBounds = {FBounds.Left, first.FBounds.Top, FBounds.Right,
+                        AParagraph.GetTextline(AParagraph.GetCount() - 1).FBounds.Bottom};
+  switch (AParagraph.FAlignment) {
+    case TGraphicHorzAlign::ghaLeft: ComputeLeftAlignedIndent(AParagraph); break;
+    case TGraphicHorzAlign::ghaBlock: ComputeBlockAlignedIndent(AParagraph); break;
+    case TGraphicHorzAlign::ghaCenter:
+    case TGraphicHorzAlign::ghaRight: AParagraph.FRightIndent = 0; break;
+    default: break;
+  }
+  if (AParagraph.FFirstLineIndent < 0 && first.GetCount() >= 2 && StartsWithBullet(first))
+    first.GetTextLineList(0)->FBounds.Right = first.GetTextLineList(1)->FBounds.Left;
+  DefineTabs(AParagraph);
+  const double start = AParagraph.FBounds.Left + AParagraph.FLeftIndent;
+  for (int32_t i = 0; i < AParagraph.GetCount(); ++i)
+    FillHSpace(AParagraph.GetTextline(i), AParagraph.FTablist, AParagraph.GetTextline(i).FAlignment,
+               i == 0 ? start + AParagraph.FFirstLineIndent : start);
+  if (AParagraph.TabCount() > 0 && first.GetCount() > 1 && StartsWithBullet(first))
+    AParagraph.AddTab(first.GetTextLineList(1)->FBounds.Left, TGraphicHorzAlign::ghaLeft);
+  if (AParagraph.FAlignment == TGraphicHorzAlign::ghaBlock)
+    for (int32_t i = 0; i < AParagraph.GetCount(); ++i) AdjustBlockalignWordSpacing(AParagraph.GetTextline(i));
+  if (AParagraph.GetCount() == 1)
+    AParagraph.FLineHeight = first.Height();
+  else
+    AParagraph.FLineHeight = AParagraph.GetTextline(1).FBaseline - first.FBaseline;
+}
+
+void TWordParagraphProcessingData::DefineTabs(TWordParagraph& AParagraph) {
+  const double start = AParagraph.FBounds.Left + AParagraph.FLeftIndent;
+  DefineTabulator(AParagraph.GetTextline(0), AParagraph.FTablist, AParagraph.GetTextline(0).FAlignment,
+                  start + AParagraph.FFirstLineIndent);
+  if (AParagraph.FFirstLineIndent < 0) AParagraph.AddTab(start, TGraphicHorzAlign::ghaLeft);
+  for (int32_t i = 1; i < AParagraph.GetCount(); ++i)
+    DefineTabulator(AParagraph.GetTextline(i), AParagraph.FTablist, AParagraph.GetTextline(i).FAlignment, start);
+  FWordMetrics.OptimizeTablist(AParagraph.FTablist);
+}
+
+void TWordParagraphProcessingData::ComputeLeftAlignedIndent(TWordParagraph& AParagraph) {
+  AParagraph.FLeftIndent = 0;
+  double maxIndent = 0, minIndent = 0;
+  ComputeLeftAlignedMinAndMaxRightIndent(AParagraph, maxIndent, minIndent);
+  AParagraph.FRightIndent = (maxIndent + minIndent) / 2;
+  const double e = AParagraph.GetTextline(0).FBounds.Left;
+  double m = AParagraph.GetCount() > 1 ? AParagraph.GetTextline(1).FBounds.Left : e;
+  for (int32_t i = 1; i < AParagraph.GetCount(); ++i) {
+    const TWordTextLine& line = AParagraph.GetTextline(i);
+    if (line.GetCount() == 0) return;
+    m = std::min(m, line.GetTextLineList(0)->FBounds.Left);
+  }
+  AParagraph.FLeftIndent = std::max(m - FBounds.Left, 0.0);
+  AParagraph.FRightIndent = std::max(AParagraph.FRightIndent, 0.0);
+  if (std::fabs(e - m) > 0.05) AParagraph.FFirstLineIndent = e - m;
+  if (AParagraph.GetCount() == 1) AParagraph.FRightIndent = 0;
+}
+
+void TWordParagraphProcessingData::ComputeBlockAlignedIndent(TWordParagraph& AParagraph) {
+  AParagraph.FLeftIndent = 0;
+  const double blockRight = AParagraph.FRightIndent;
+  if (AParagraph.GetTextline(0).GetCount() == 0) return;
+  const double left0 = AParagraph.GetTextline(0).GetTextLineList(0)->FBounds.Left;
+  double m = left0;
+  for (int32_t i = 0; i < AParagraph.GetCount(); ++i) {
+    const TWordTextLine& line = AParagraph.GetTextline(i);
+    if (line.GetCount() == 0) return;
+    m = std::min(m, line.GetTextLineList(0)->FBounds.Left);
+  }
+  if (std::fabs(left0 - m) > 0.05) AParagraph.FFirstLineIndent = left0 - m;
+  AParagraph.FLeftIndent = std::max(m - FBounds.Left, 0.0);
+  AParagraph.FRightIndent = std::max(FBounds.Right - blockRight, 0.0);
+  if (AParagraph.GetCount() != 1) return;
+  AParagraph.FRightIndent = 0;
+  AParagraph.FAlignment = TGraphicHorzAlign::ghaLeft;
+  TWordTextLine& line = AParagraph.GetTextline(0);
+  line.FAlignment = TGraphicHorzAlign::ghaLeft;
+  for (const auto& item : line.FTextItems)
+    if (auto* text = dynamic_cast<TWordTextItem*>(item.get())) text->FWidthAdjust = 0;
+}
+
+void TWordParagraphProcessingData::AddSpacesToParagraph(TWordParagraph& AParagraph) {
+  for (int32_t i = 0; i + 1 < AParagraph.GetCount(); ++i) {
+    TWordTextLine &line = AParagraph.GetTextline(i), &next = AParagraph.GetTextline(i + 1);
+    if (line.GetCount() == 0 || HasBreak(line)) continue;
+    if (next.GetCount() > 0 && next.GetTextLineList(0)->Is(T::wordTextLineItemType_Break)) continue;
+    TWordTextLineItem* last = line.Last();
+    std::unique_ptr<TWordHSpaceItem> space = OneSpaceAfter(last);
+    auto* text = dynamic_cast<TWordTextItem*>(last);
+    const double width = text ? FWordMetrics.GetLastRunSpaceCharWidth(*text->FPdfText) : FWordMetrics.GetDefaultSpaceCharwidth();
+    space->FBounds = {last->FBounds.Right, last->FBounds.Top, last->FBounds.Right + width, last->FBounds.Bottom};
+    line.AddItem(std::move(space));
+  }
+}
+
+void TWordParagraphProcessingData::SetVSpace() {
+  FParagraphRegionHeight = 0;
+  double y = FBounds.Top;
+  for (const auto& entry : FParagraphList->FParagraphList) {
+    TWordParagraph& paragraph = *entry;
+    const int32_t n = paragraph.GetCount();
+    const double h = paragraph.FLineHeight;
+    const double c = n >= 2 ? h - paragraph.GetTextline(0).Height() : 0;
+    paragraph.FVSpaceBefore = paragraph.FBounds.Top - y - c;
+    y = paragraph.FBounds.Top + n * h - c;
+    FParagraphRegionHeight += RoundPointToTwip(paragraph.FVSpaceBefore) + RoundPointToTwip(h) * n;
+  }
+}
+
+}  // namespace vl

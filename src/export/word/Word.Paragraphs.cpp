@@ -1,0 +1,326 @@
+// The state of the paragraph reconstruction, the collection of a region's items, the sort and the
+// removal of duplicated text, and the order of steps of each road.
+#include "Word.Paragraphs.h"
+
+#include <cmath>
+
+#include "Word.Sort.h"
+#include "graphic/ColumnRegions.h"
+#include "graphic/Graphic.Annotation.h"
+#include "graphic/Graphic.Text.h"
+#include "graphic/GroupRegions.h"
+#include "graphic/TextRegions.h"
+#include "pdf/core/PDF.Document.h"
+#include "platform/PdfUtils.h"
+
+namespace vl {
+
+namespace {
+
+constexpr double kSortTolerance = 1e-8;
+constexpr double kDuplicateDistance = 3;
+
+bool IsRegion(TCustomGraphic* AItem, TRegionType AType) {
+  return AItem->FGraphicType == TGraphicType::gtRegion && static_cast<TCustomGraphicRegion*>(AItem)->FRegionType == AType;
+}
+
+bool IsSoftmaskGroup(TCustomGraphic& AItem) {
+  return IsRegion(&AItem, TRegionType::rtGroup) &&
+         static_cast<TPdfCustomGroupRegion&>(AItem).FGroupType == TPdfGroupType::grtSoftmask;
+}
+
+void AddOnce(std::vector<TCustomGraphic*>& AList, TCustomGraphic* AItem) {
+  if (AItem && std::find(AList.begin(), AList.end(), AItem) == AList.end()) AList.push_back(AItem);
+}
+
+std::shared_ptr<IFontManager> FontManagerOf(TPdfDocument* ADocument) {
+  return ADocument ? ADocument->GetPdfFontManager() : nullptr;
+}
+
+}  // namespace
+
+bool RegionIsGroup(TCustomGraphic& ARegion) {
+  if (!IsRegion(&ARegion, TRegionType::rtGroup)) return false;
+  switch (static_cast<TPdfCustomGroupRegion&>(ARegion).FGroupType) {
+    case TPdfGroupType::grtShading:
+    case TPdfGroupType::grtPattern:
+    case TPdfGroupType::grtSoftmask:
+    case TPdfGroupType::grtSmallImages:
+    case TPdfGroupType::grtVector: return true;
+    default: return false;
+  }
+}
+
+TWordParagraphProcessingData::TWordParagraphProcessingData(TPdfDocument* APdfDocument)
+    : FPdfDocument(APdfDocument),
+      FFontInfoCache(FontManagerOf(APdfDocument)),
+      FOwnParagraphList(std::make_unique<TWordParagraphList>()),
+      FParagraphList(FOwnParagraphList.get()) {}
+
+TWordParagraphProcessingData::TWordParagraphProcessingData(TPdfDocument* APdfDocument,
+                                                           TWordParagraphList& AParagraphList)
+    : FPdfDocument(APdfDocument), FFontInfoCache(FontManagerOf(APdfDocument)), FParagraphList(&AParagraphList) {}
+
+TWordParagraphProcessingData::~TWordParagraphProcessingData() = default;
+
+void TWordParagraphProcessingData::FreeParagraphProcessingdata() {
+  FBaseLines.clear();
+  FTextItems.clear();
+  for (auto* list : {&FTextBlockList, &FTextFormFields, &FCheckBoxFields, &FTables, &FImages, &FComments,
+                     &FNumberings, &FColumnSections})
+    list->clear();
+  if (FOwnParagraphList) FOwnParagraphList->Clear();
+}
+
+// Collection.
+
+bool TWordParagraphProcessingData::IsValidColumnRegion(TPdfColumnRegion& ARegion) const {
+  if (FProcessingMode == TWordProcessingMode::WordProcessingMode_TextBox) return false;
+  const TColumnItems& columns = ARegion.FColumnItems;
+  if (columns.GetCount() < 2) return false;
+  const TPdfRect rect = ARegion.GetDimRect();
+  if (rect.Bottom - rect.Top < 100) return false;
+  for (int32_t i = 0; i < columns.GetCount(); ++i) {
+    const TColumnItem& column = *columns.GetColumn(i);
+    if (column.FRight - column.FLeft < 30) return false;
+    if (i > 0 && column.FLeft < columns.GetColumn(i - 1)->FRight) return false;
+  }
+  return true;
+}
+
+void TWordParagraphProcessingData::CollectTextLineItemInRegion(TCustomGraphicRegion& ARegion, int32_t ADepth) {
+  if (ADepth > kMaxRegionDepth || RegionIsGroup(ARegion)) return;
+  switch (ARegion.FRegionType) {
+    case TRegionType::rtTable: FTables.push_back(&ARegion); return;
+    case TRegionType::rtList: FNumberings.push_back(&ARegion); return;
+    case TRegionType::rtColumn: {
+      auto* columns = dynamic_cast<TPdfColumnRegion*>(&ARegion);
+      if (columns && IsValidColumnRegion(*columns)) {
+        FColumnSections.push_back(&ARegion);
+      } else if (columns) {
+        for (const auto& column : columns->FColumnItems.FColList)
+          if (column->FContent) CollectChildren(*column->FContent, ADepth + 1);
+      }
+      break;
+    }
+    case TRegionType::rtTextLine:
+    case TRegionType::rtTextBlock:
+      if (FProcessingMode == TWordProcessingMode::WordProcessingMode_TextBox) return;
+      if (ARegion.FRegionType == TRegionType::rtTextBlock) CollectTextBlock(ARegion);
+      return;
+    default: break;
+  }
+  if (!IsSoftmaskGroup(ARegion)) CollectChildren(ARegion, ADepth);
+}
+
+void TWordParagraphProcessingData::CollectChildren(TCustomGraphicRegion& ARegion, int32_t ADepth) {
+  for (TCustomGraphic* child : ARegion.FList) {
+    switch (child->FGraphicType) {
+      case TGraphicType::gtImage: FImages.push_back(child); break;
+      case TGraphicType::gtAnnotation: AddAnnotation(*child); break;
+      case TGraphicType::gtRegion:
+        CollectTextLineItemInRegion(static_cast<TCustomGraphicRegion&>(*child), ADepth + 1);
+        break;
+      default: break;
+    }
+  }
+}
+
+// Each text line of the block gives its ordinary filled texts; texts held by the block itself, and
+// texts drawn otherwise, are written as text paths.
+void TWordParagraphProcessingData::CollectTextBlock(TCustomGraphicRegion& ABlock) {
+  auto* block = dynamic_cast<TPdfTextBlockRegion*>(&ABlock);
+  for (TCustomGraphic* child : ABlock.FList) {
+    if (!IsRegion(child, TRegionType::rtTextLine)) continue;
+    for (TCustomGraphic* item : static_cast<TCustomGraphicRegion*>(child)->FList)
+      if (item->FGraphicType == TGraphicType::gtText && static_cast<TPdfText*>(item)->FTextRender == 0)
+        AddTextItem(static_cast<TPdfText&>(*item), block);
+  }
+}
+
+void TWordParagraphProcessingData::AddTextItem(TPdfText& AText, TPdfTextBlockRegion* ABlock) {
+  auto item = std::make_unique<TWordTextItem>();
+  item->SetPdfText(&AText, FFontInfoCache);
+  item->FBelongsToTextBlock = ABlock;
+  FTextItems.push_back(std::move(item));
+}
+
+void TWordParagraphProcessingData::AddAnnotation(TCustomGraphic& AAnnotation) {
+  if (FProcessingMode == TWordProcessingMode::wordProcessingMode_TextFlow) return;
+  auto& annotation = static_cast<TCustomGraphicAnnotation&>(AAnnotation);
+  if (annotation.FAnnotationType == TGraphicAnnotationType::gatTextComment) {
+    if (FProcessingMode != TWordProcessingMode::wordProcessingMode_CellContent) FComments.push_back(&AAnnotation);
+    return;
+  }
+  if (annotation.FAnnotationType != TGraphicAnnotationType::gatWidget) return;
+  if (auto* button = dynamic_cast<TButtonFieldAnnotation*>(&annotation)) {
+    if (button->FFieldProperties.FFieldType == TWidgetFieldType::wftButton &&
+        button->FButtonType == TButtonFieldType::bftCheckbox)
+      FCheckBoxFields.push_back(&AAnnotation);
+  } else if (auto* widget = dynamic_cast<TCustomWidgetAnnotation*>(&annotation);
+             widget && widget->FFieldProperties.FFieldType == TWidgetFieldType::wftText) {
+    FTextFormFields.push_back(&AAnnotation);
+  }
+}
+
+// Lists, column sections, comments and form fields join the lines with the Word structures; until
+// then every item stays in its typed list.
+void TWordParagraphProcessingData::MergeItemsIntoParagraph() {}
+
+void TWordParagraphProcessingData::SortTextLineItemsBaseLineLeft() {
+  StableSortTolerant(FTextItems, [](const std::unique_ptr<TWordTextItem>& A, const std::unique_ptr<TWordTextItem>& B) {
+    if (std::fabs(A->FBaseLine - B->FBaseLine) > kSortTolerance) return A->FBaseLine < B->FBaseLine;
+    return A->FBounds.Left < B->FBounds.Left - kSortTolerance;
+  });
+}
+
+void TWordParagraphProcessingData::RemoveDuplicatedText() {
+  std::vector<bool> removed(FTextItems.size(), false);
+  for (size_t i = 0; i < FTextItems.size(); ++i) {
+    if (removed[i]) continue;
+    const TWordTextItem& item = *FTextItems[i];
+    bool duplicated = false;
+    for (size_t j = i + 1; j < FTextItems.size(); ++j) {
+      const TWordTextItem& other = *FTextItems[j];
+      if (std::fabs(other.FBaseLine - item.FBaseLine) > kDuplicateDistance) break;
+      if (removed[j] || std::fabs(other.FBounds.Left - item.FBounds.Left) >= kDuplicateDistance ||
+          other.FPdfText->FText != item.FPdfText->FText)
+        continue;
+      AddOnce(FTextBlockList, other.FBelongsToTextBlock);
+      removed[j] = duplicated = true;
+    }
+    if (duplicated) {
+      AddOnce(FTextBlockList, item.FBelongsToTextBlock);
+      removed[i] = true;
+    }
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < FTextItems.size(); ++i)
+    if (!removed[i]) FTextItems[kept++] = std::move(FTextItems[i]);
+  FTextItems.resize(kept);
+}
+
+// Roads.
+
+bool TWordParagraphProcessingData::ParagraphProcessingPage(TCustomGraphicRegion& ARegion) {
+  if (IsSoftmaskGroup(ARegion)) return false;
+  FProcessingMode = TWordProcessingMode::wordProcessingMode_Paragraph;
+  CollectTextLineItemInRegion(ARegion);
+  SortTextLineItemsBaseLineLeft();
+  RemoveDuplicatedText();
+  CreateRawBaseLines();
+  SimpleBaselineMerge(1.5, 0.1);
+  CheckFontSize();
+  RemoveOverlappingText();
+  SetMaxFontSize();
+  MergeItemsIntoParagraph();
+  ComputeTextBounds();
+  BuildParagraphs();
+  ComputeMinAndMaxZOrder();
+  ComputeParagraphProperties();
+  return IsAllTextParagraphBased();
+}
+
+void TWordParagraphProcessingData::RegionTextBoxProcessing(TCustomGraphicRegion& ARegion) {
+  if (IsSoftmaskGroup(ARegion)) return;
+  FProcessingMode = TWordProcessingMode::WordProcessingMode_TextBox;
+  CollectTextLineItemInRegion(ARegion);
+}
+
+bool TWordParagraphProcessingData::RegionTextFlowProcessing(TCustomGraphicRegion& ARegion, bool ACrLf) {
+  if (IsSoftmaskGroup(ARegion)) return false;
+  FProcessingMode = TWordProcessingMode::wordProcessingMode_TextFlow;
+  RegionTextFlowProcessingInternal(ARegion, 0);
+  for (const auto& line : FBaseLines) FillSpaceCharBetweenTextlineItems(*line);
+  if (!ACrLf) MergeTextlines();
+  FTextBounds = FBounds;
+  BuildParagraphsTextFlow();
+  return true;
+}
+
+// Text flow.
+
+void TWordParagraphProcessingData::RegionTextFlowProcessingInternal(TCustomGraphicRegion& ARegion, int32_t ADepth) {
+  if (ADepth > kMaxRegionDepth || IsSoftmaskGroup(ARegion)) return;
+  const auto processChildren = [this, ADepth](TCustomGraphicRegion& AParent) {
+    for (TCustomGraphic* child : AParent.FList) {
+      if (child->FGraphicType == TGraphicType::gtRegion)
+        RegionTextFlowProcessingInternal(static_cast<TCustomGraphicRegion&>(*child), ADepth + 1);
+      else if (child->FGraphicType == TGraphicType::gtText)
+        AddTextFlowText(static_cast<TPdfText&>(*child));
+    }
+  };
+  if (ARegion.FRegionType == TRegionType::rtTextLine) {
+    if (auto* line = dynamic_cast<TPdfTextLineRegion*>(&ARegion)) AddTextFlowLine(*line);
+    return;
+  }
+  processChildren(ARegion);
+  if (auto* columns = dynamic_cast<TPdfColumnRegion*>(&ARegion))
+    for (const auto& column : columns->FColumnItems.FColList)
+      if (column->FContent) RegionTextFlowProcessingInternal(*column->FContent, ADepth + 1);
+}
+
+void TWordParagraphProcessingData::AddTextFlowLine(TPdfTextLineRegion& ARegion) {
+  auto line = std::make_unique<TWordTextLine>();
+  for (TCustomGraphic* item : ARegion.FList)
+    if (item->FGraphicType == TGraphicType::gtText)
+      line->Add<TWordTextItem>()->SetPdfText(static_cast<TPdfText*>(item), FFontInfoCache);
+  FBaseLines.push_back(std::move(line));
+}
+
+void TWordParagraphProcessingData::AddTextFlowText(TPdfText& AText) {
+  auto line = std::make_unique<TWordTextLine>();
+  line->Add<TWordTextItem>()->SetPdfText(&AText, FFontInfoCache);
+  FBaseLines.push_back(std::move(line));
+}
+
+std::unique_ptr<TWordHSpaceItem> TWordParagraphProcessingData::OneSpaceAfter(TWordTextLineItem* AItem) const {
+  auto space = std::make_unique<TWordHSpaceItem>(TWordHSpaceType::hSpaceType_OneSpace);
+  space->FFontsize = FWordMetrics.GetDefaultSpaceCharFontsize();
+  if (auto* text = dynamic_cast<TWordTextItem*>(AItem))
+    FWordMetrics.GetLastRunFontAndFontsize(*text->FPdfText, space->FFont, space->FFontsize);
+  return space;
+}
+
+void TWordParagraphProcessingData::FillSpaceCharBetweenTextlineItems(TWordTextLine& ALine) {
+  for (size_t i = ALine.FTextItems.size(); i-- > 1;)
+    ALine.InsertItem(static_cast<int32_t>(i), OneSpaceAfter(ALine.GetTextLineList(static_cast<int32_t>(i) - 1)));
+}
+
+void TWordParagraphProcessingData::MergeTextlines() {
+  if (FBaseLines.empty()) return;
+  auto merged = std::make_unique<TWordTextLine>();
+  for (size_t l = 0; l < FBaseLines.size(); ++l) {
+    TWordTextLine& line = *FBaseLines[l];
+    if (l > 0) {
+      auto* last = dynamic_cast<TWordTextItem*>(merged->Last());
+      auto* next = line.GetCount() > 0 ? dynamic_cast<TWordTextItem*>(line.GetTextLineList(0)) : nullptr;
+      bool joined = false;
+      if (FDeHyphenate && last && next) {
+        UnicodeString first = last->FPdfText->FText, second = next->FPdfText->FText;
+        joined = DeHyphenateLines(first, second) &&
+                 last->FPdfText->RemoveText(static_cast<int32_t>(last->FPdfText->FText.size()) - 1, 1);
+      }
+      if (!joined) merged->AddItem(OneSpaceAfter(merged->Last()));
+    }
+    merged->AddLineItems(line, false);
+  }
+  FBaseLines.clear();
+  FBaseLines.push_back(std::move(merged));
+}
+
+void TWordParagraphProcessingData::BuildParagraphsTextFlow() {
+  ComputeLineProperties();
+  for (const auto& line : FBaseLines) {
+    TWordParagraph& paragraph = FParagraphList->AddParagraph();
+    paragraph.FLineSpacing = TWordLineSpacingRule::word_linspacing_auto;
+    paragraph.FLineHeight = line->FMaxFontSize;
+    TWordTextLine& copy = paragraph.AddBaseline();
+    copy.Assign(*line);
+    copy.FAlignment = TGraphicHorzAlign::ghaLeft;
+    paragraph.FBounds = line->FBounds;
+  }
+  FParagraphList->FBounds = FBounds;
+}
+
+}  // namespace vl

@@ -1,0 +1,169 @@
+#pragma once
+// The rebuilding of flowing text for one region: the region's text pieces are collected and sorted,
+// duplicated text leaves the flow, the pieces are grouped into base lines that are merged where the
+// PDF split them, gaps become tabs and spaces, and the lines become paragraphs with indents, tab stops,
+// line heights and spacing. What cannot flow stays in typed lists for the device to position.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Word.LineModel.h"
+#include "Word.Metrics.h"
+
+namespace vl {
+
+class TPdfDocument;
+class TCustomGraphic;
+class TCustomGraphicRegion;
+class TPdfColumnRegion;
+class TPdfTextLineRegion;
+
+enum class TWordProcessingMode : uint8_t {
+  wordProcessingMode_Paragraph,
+  WordProcessingMode_TextBox,
+  wordProcessingMode_TextFlow,
+  wordProcessingMode_CellContent,
+};
+
+// The walks over a region tree go no deeper; a deeper region is skipped.
+constexpr int32_t kMaxRegionDepth = 256;
+
+// A group region the device writes as one grouped shape.
+bool RegionIsGroup(TCustomGraphic& ARegion);
+
+class TWordParagraphProcessingData {
+ public:
+  explicit TWordParagraphProcessingData(TPdfDocument* APdfDocument);
+  // Writes into AParagraphList, which it does not own.
+  TWordParagraphProcessingData(TPdfDocument* APdfDocument, TWordParagraphList& AParagraphList);
+  ~TWordParagraphProcessingData();
+  TWordParagraphProcessingData(const TWordParagraphProcessingData&) = delete;
+  TWordParagraphProcessingData& operator=(const TWordParagraphProcessingData&) = delete;
+
+  // Frees lines and items and empties the typed lists; FGraphicItems stays.
+  void FreeParagraphProcessingdata();
+
+  // The roads; each sets the processing mode.
+  bool ParagraphProcessingPage(TCustomGraphicRegion& ARegion);
+  void RegionTextBoxProcessing(TCustomGraphicRegion& ARegion);
+  // One text box from the text lines of a block; the lines it used leave ATextLines.
+  void TextBoxProcessing(std::vector<TCustomGraphic*>& ATextLines, TCustomGraphicRegion& ATextBlock);
+  bool RegionTextFlowProcessing(TCustomGraphicRegion& ARegion, bool ACrLf);
+
+  bool IsAllTextParagraphBased() const { return FTextBlockList.empty(); }
+  void ComputeMinAndMaxZOrder();
+  // The z-order the object may take against the region's tables, -1 when none fits.
+  int32_t CheckZorder(TCustomGraphic& AGraphic, int32_t ANewZOrder);
+  TWordParagraphList& GetParagraphList() { return *FParagraphList; }
+
+  // Collection (Part of the roads, open for tests).
+  void CollectTextLineItemInRegion(TCustomGraphicRegion& ARegion, int32_t ADepth = 0);
+  bool IsValidColumnRegion(TPdfColumnRegion& ARegion) const;
+  void SortTextLineItemsBaseLineLeft();
+  void RemoveDuplicatedText();
+  // Base lines and their merging.
+  void CreateRawBaseLines();
+  void SimpleBaselineMerge(double AMaxBaselineDiff, double AOverlapTolerance);
+  void ComputeLineProperties();
+  void CheckFontSize();
+  void SetMaxFontSize();
+  void RemoveOverlappingText();
+  void ReInitBaselineArray();
+  void ComputeTextBounds();
+  bool ContainsTableOrFormField(int32_t AIndex) const;
+  bool IsBaselineTextOverlapping(int32_t AIndex1, int32_t AIndex2, double ATolerance) const;
+  bool CanMergeSuperSubScript(int32_t AIndex1, int32_t AIndex2, int32_t& AMainIndex);
+  // Tabs, spaces and widths.
+  void DefineTabulator(TWordTextLine& ALine, TWordTabList& ATabList, TGraphicHorzAlign AAlignment, double AStart);
+  void FillHSpace(TWordTextLine& ALine, TWordTabList& ATabList, TGraphicHorzAlign AAlignment, double AStart);
+  bool ComputeTextItemWidth(TWordTextItem& AItem, bool ABlockAlignWordSpacing, double& AWidth) const;
+  bool ComputeLineWidth(TWordTextLine& ALine, bool ABlockAligned, double& AWidth) const;
+  bool ComputeLineWidth(TWordTextLine& ALine, TGraphicHorzAlign AAlignment, double& AWidth) const;
+  bool GetFirstWordTextWidth(TWordTextLine& ALine, double& AWidth) const;
+  double GetLastWordSpaceWidth(TPdfText& AText) const;
+  double GetLastWordSpaceWidth(TWordTextLine& ALine) const;
+  static bool HasBreak(const TWordTextLine& ALine);
+  static bool HasTextlineHScaling(TWordTextLine& ALine);
+  bool HasEqualWordSpacing(TWordTextLine& ALine) const;
+  void AdjustBlockalignWordSpacing(TWordTextLine& ALine);
+  bool CanExtendTextLine(TWordTextLine& ALine, double AAmount);
+  bool CanShrinkTextline(TWordTextLine& ALine, bool ABlockAlignWordSpacing, double AAmount);
+  void CheckLineBreak(TWordParagraph& AParagraph, TWordTextLine& ANewLine);
+  bool ComputeLeftAlignedMinAndMaxRightIndent(TWordParagraph& AParagraph, double& AMaxRightIndent,
+                                              double& AMinRightIndent);
+  int32_t GetNumTabs(const TWordTabList& ATabList, double& ARest, double ATarget, double AStart) const;
+  // Paragraphs.
+  void BuildParagraphs();
+  void ComputeParagraphProperties();
+  void BuildParagraphsTextFlow();
+  void MergeTextlines();
+
+  TPdfDocument* FPdfDocument;  // not owned
+  TFontInfoCache FFontInfoCache;
+  TWordProcessingMode FProcessingMode = TWordProcessingMode::wordProcessingMode_Paragraph;
+  std::vector<std::unique_ptr<TWordTextItem>> FTextItems;
+  std::vector<std::unique_ptr<TWordTextLine>> FBaseLines;
+  std::vector<TCustomGraphic*> FTextBlockList;
+  std::vector<TCustomGraphic*> FTextFormFields;
+  std::vector<TCustomGraphic*> FCheckBoxFields;
+  std::vector<TCustomGraphic*> FTables;
+  std::vector<TCustomGraphic*> FImages;
+  std::vector<TCustomGraphic*> FComments;
+  std::vector<TCustomGraphic*> FNumberings;
+  std::vector<TCustomGraphic*> FColumnSections;
+  std::vector<TCustomGraphic*> FGraphicItems;
+  TPdfRect FBounds;
+  TPdfRect FTextBounds;
+  TWordMetrics FWordMetrics;
+  int32_t FParagraphRegionHeight = 0;  // twips
+  double FAdditionalVSpace = 0;
+  bool FAvoidMultilineParagraph = false;
+  bool FDeHyphenate = false;
+
+ private:
+  // Collection.
+  void CollectTextBlock(TCustomGraphicRegion& ABlock);
+  void CollectChildren(TCustomGraphicRegion& ARegion, int32_t ADepth);
+  void AddTextItem(TPdfText& AText, TPdfTextBlockRegion* ABlock);
+  void AddAnnotation(TCustomGraphic& AAnnotation);
+  void MergeItemsIntoParagraph();
+  // Base lines.
+  bool ProcessLineMerging(double AMaxBaselineDiff, double AOverlapTolerance,
+                          std::vector<std::unique_ptr<TWordTextLine>>& AMerged);
+  bool TestLinesCanBeMerged(int32_t AIndex, double AMaxBaselineDiff, double AOverlapTolerance, int32_t& AMain);
+  std::unique_ptr<TWordTextLine> MergeLines(int32_t AIndex, int32_t AMain, double AMaxBaselineDiff) const;
+  bool LinesCollide(int32_t AIndex, double AFontSize) const;
+  int32_t FindOverlappingLine() const;
+  void RemoveTextBlocksOfLine(int32_t AIndex);
+  // Tabs and spaces.
+  void DefineTabsTextlineLeftAligned(TWordTextLine& ALine, TWordTabList& ATabList, double AStart);
+  void DefineTabsTextlineRightAligned(TWordTextLine& ALine, TWordTabList& ATabList);
+  void FillHSpaceTextLine(TWordTextLine& ALine, const TWordTabList& ATabList, double AStart, bool ARightAligned);
+  double ItemWidth(TWordTextLineItem& AItem) const;
+  // Paragraphs.
+  int32_t CanAddTextLine(TWordParagraph& AParagraph, TWordTextLine& ALine, bool AList, double ABlockRight,
+                         double APreviousGap);
+  int32_t CanAddLeftAlignedTextLine(TWordParagraph& AParagraph, TWordTextLine& ALine, bool AList,
+                                    double APreviousGap);
+  int32_t CanAddBlockAlignedTextLine(TWordParagraph& AParagraph, TWordTextLine& ALine, double ABlockRight,
+                                     double APreviousGap);
+  bool CheckNewLine(TWordParagraph& AParagraph, TWordTextLine& ALine, double AEnd, double ACut);
+  double ComputeBlockRight(size_t AIndex) const;
+  void ComputeParagraphProperties(TWordParagraph& AParagraph);
+  void ComputeLeftAlignedIndent(TWordParagraph& AParagraph);
+  void ComputeBlockAlignedIndent(TWordParagraph& AParagraph);
+  void DefineTabs(TWordParagraph& AParagraph);
+  void AddSpacesToParagraph(TWordParagraph& AParagraph);
+  void SetVSpace();
+  // Text flow.
+  void RegionTextFlowProcessingInternal(TCustomGraphicRegion& ARegion, int32_t ADepth);
+  void AddTextFlowLine(TPdfTextLineRegion& ARegion);
+  void AddTextFlowText(TPdfText& AText);
+  void FillSpaceCharBetweenTextlineItems(TWordTextLine& ALine);
+  std::unique_ptr<TWordHSpaceItem> OneSpaceAfter(TWordTextLineItem* AItem) const;
+
+  std::unique_ptr<TWordParagraphList> FOwnParagraphList;
+  TWordParagraphList* FParagraphList;
+};
+
+}  // namespace vl

@@ -1,0 +1,100 @@
+#include "WordFormatOptions.h"
+
+#include "Word.OutputDevice.h"
+#include "analysis/Graphic.Page.h"
+#include "export/pipeline/ExportFormats.h"
+
+namespace vl {
+
+bool OptionsToDevice(const TWordFormatOptions& AOptions, bool AEmbedFonts, bool AUseTagInfo, TWordOutputDevice& ADevice) {
+  const bool flow = AOptions.FDocumentType == TWordDocumentType::wdtTextFlow;
+  ADevice.FWordOutputFormat = AOptions.FOutputFormat;
+  ADevice.SetEmbeddFonts(AEmbedFonts);
+  ADevice.FDocumentType = AOptions.FDocumentType;
+  ADevice.FExportImages = !AOptions.FSuppressImages && !flow;
+  // Lists and tables are built with the Word structures; until then their text arrives as text blocks.
+  ADevice.FBuildTables = false;
+  ADevice.FBuildLists = false;
+  ADevice.FProcessDrawings = !(flow || AOptions.FDrawingsAsImage);
+  ADevice.FTextFlowCrLf = flow && AOptions.FTextFlowCrLf;
+  ADevice.FDeHyphenate = flow && AOptions.FDeHyphenate;
+  // No OCR engine is connected to the export yet.
+  ADevice.SetUseOCR(false);
+  ADevice.SetOCRLanguage(AOptions.FOCRLanguage);
+  ADevice.FScannedPageOCR = AOptions.FScannedPageOCR && !ADevice.GetUseOCR();
+  TOutputTypes types;
+  if (AOptions.FDocumentType == TWordDocumentType::wdtTextColumn || flow) types.Include(TOutputType::otColumn);
+  ADevice.InitPreprocessing(AUseTagInfo ? TStructureAnalyze::saTaggedPdf : TStructureAnalyze::saAnalyzePP, types, false,
+                            false);
+  TOutputTypes pageTypes = ADevice.GetPage().GetOutputTypes();
+  pageTypes.Exclude(TOutputType::otBackground);
+  ADevice.GetPage().SetOutputTypes(pageTypes);
+  return true;
+}
+
+namespace {
+
+using TWord = TWordFormatOptions;
+
+// Drawings as a background image need the page background image, which the export does not paint yet.
+TFlagError DrawingsAsImage(const std::string& AValue, bool& AField) {
+  if (AValue == "yes") return std::string("drawings as a background image are not available yet");
+  return ParseYesNo(AValue, AField);
+}
+
+std::vector<TFormatFlag> WordFlags() {
+  const std::map<std::string, TWordDocumentType> modes = {{"paragraph", TWordDocumentType::wdtParagraph},
+                                                          {"textbox", TWordDocumentType::wdtTextBox},
+                                                          {"flow", TWordDocumentType::wdtTextFlow}};
+  return {
+      OptionFlag("--mode", "paragraph|textbox|flow",
+                 "editable paragraphs, an exact layout of text boxes, or running text (default: paragraph)",
+                 &TWord::FDocumentType,
+                 [modes](const std::string& AValue, TWordDocumentType& AField) { return ParseChoice(AValue, modes, AField); }),
+      OptionFlag("--suppress-images", "yes|no", "leave the pictures out (default: no)", &TWord::FSuppressImages,
+                 ParseYesNo),
+      OptionFlag("--drawings-as-image", "yes|no", "lines and fills as one picture behind the page (default: no)",
+                 &TWord::FDrawingsAsImage, DrawingsAsImage),
+      OptionFlag("--line-breaks", "yes|no", "flow: a paragraph for every text line (default: no)", &TWord::FTextFlowCrLf,
+                 ParseYesNo),
+      OptionFlag("--dehyphenate", "yes|no", "flow: join words hyphenated at line ends (default: no)",
+                 &TWord::FDeHyphenate, ParseYesNo),
+      OptionFlag("--font-embedding", "yes|no", "embed the fonts the document does not find installed (default: yes)",
+                 &TWord::FFontEmbedding, ParseYesNo),
+  };
+}
+
+void RegisterWordRow(const std::string& AName, const std::string& ADescription, TWordOutputFormat AFormat) {
+  TExportFormat row;
+  row.Name = AName;
+  row.Description = ADescription;
+  row.OutputFormat = TPdfOutputFormat::ofWord;
+  row.RegisterDevice = RegisterWordOutputDevice;
+  row.NewOptions = [AFormat] {
+    auto options = std::make_unique<TWordFormatOptions>();
+    options->FOutputFormat = AFormat;
+    return options;
+  };
+  row.Flags = WordFlags();
+  row.OptionsToDevice = [](const TCustomFormatOptions& AOptions, const TExportSettings& ASettings,
+                           TCustomOutputDevice& ADevice) {
+    auto* device = dynamic_cast<TWordOutputDevice*>(&ADevice);
+    return device && OptionsToDevice(static_cast<const TWord&>(AOptions), ASettings.ExtractSubset,
+                                     ASettings.UseTagInfo, *device);
+  };
+  row.AdjustSettings = [](const TCustomFormatOptions& AOptions, TExportSettings& ASettings) {
+    ASettings.ExtractSubset = static_cast<const TWord&>(AOptions).FFontEmbedding;
+  };
+  RegisterExportFormat(std::move(row));
+}
+
+}  // namespace
+
+void RegisterWordExportFormats() {
+  RegisterWordRow("docx", "Word documents, one .docx file per document", TWordOutputFormat::wofWord2007DocX);
+  RegisterWordRow("rtf", "Word documents as RTF, one .rtf file per document", TWordOutputFormat::wofRTF);
+  RegisterWordRow("word2003-xml", "Word 2003 XML documents, one .xml file per document",
+                  TWordOutputFormat::wofWord2003XML);
+}
+
+}  // namespace vl

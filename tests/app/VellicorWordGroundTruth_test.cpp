@@ -1,0 +1,368 @@
+// Five documents of unique words, set by LibreOffice into PDF and converted to Word in the three
+// modes: python-docx reads back the words, the paragraphs, the runs' styles and sizes, the sections
+// and the pictures; LibreOffice and the program's own reader open every file, and RTF and Word 2003
+// XML give the same document.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "export/pipeline/TextPdfs.h"
+#include "raster/RasterLib_PngBitmap32.h"
+#include "word/Office.Document.h"
+#include "word/RtfScan.h"
+#include "word/Word2003XML.h"
+#include "word/WordML.Document.h"
+
+namespace vl::test::word_truth {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kStems[] = {"river", "stone", "maple", "cloud", "ember", "quartz", "harbor", "lantern",
+                              "meadow", "copper", "violet", "falcon", "timber", "silver", "orchard"};
+
+// One source document: its flat ODF text and what the converted document must show.
+struct TTruth {
+  std::string Body, Styles;
+  std::string Records;  // for docx_groundtruth.py
+  int Number = 1;
+  std::string Word(const std::string& AStyle = {}, const std::string& ASize = "11") {
+    const int n = Number++;
+    const std::string word = kStems[(n * 7) % 15] + std::to_string(n);
+    Records += "word\t" + word + "\n";
+    if (!AStyle.empty()) Records += AStyle + "\t" + word + "\n";
+    if (!ASize.empty()) Records += "size\t" + word + "\t" + ASize + "\n";
+    return word;
+  }
+  // A paragraph of words; AMarked gives one bold and one italic word.
+  std::string Words(int ACount, bool AMarked = false, const std::string& ASize = "11") {
+    std::string text;
+    for (int i = 0; i < ACount; ++i) {
+      std::string style = AMarked && i == 5 ? "bold" : (AMarked && i == 11 ? "italic" : "");
+      const std::string word = Word(style, ASize);
+      text += (i ? " " : "") + (style == "bold"     ? "<text:span text:style-name=\"B\">" + word + "</text:span>"
+                                : style == "italic" ? "<text:span text:style-name=\"I\">" + word + "</text:span>"
+                                                    : word);
+    }
+    return text;
+  }
+  void Paragraph(const std::string& AMarkup) {
+    std::string plain;
+    bool tag = false;
+    for (char c : AMarkup) {
+      if (c == '<') tag = true;
+      if (!tag) plain += c;
+      if (c == '>') tag = false;
+    }
+    Records += "paragraph\t" + plain + "\n";
+  }
+};
+
+const char* const kTextStyles =
+    "<style:style style:name=\"B\" style:family=\"text\"><style:text-properties fo:font-weight=\"bold\"/></style:style>"
+    "<style:style style:name=\"I\" style:family=\"text\"><style:text-properties fo:font-style=\"italic\"/></style:style>"
+    "<style:style style:name=\"H1\" style:family=\"paragraph\"><style:text-properties style:font-name=\"Liberation Sans\" "
+    "fo:font-family=\"'Liberation Sans'\" fo:font-size=\"18pt\" fo:font-weight=\"bold\"/></style:style>"
+    "<style:style style:name=\"H2\" style:family=\"paragraph\"><style:text-properties style:font-name=\"Liberation Sans\" "
+    "fo:font-family=\"'Liberation Sans'\" fo:font-size=\"14pt\" fo:font-weight=\"bold\"/></style:style>"
+    "<style:style style:name=\"J\" style:family=\"paragraph\"><style:paragraph-properties fo:text-align=\"justify\"/></style:style>";
+
+std::string PageLayout(const std::string& AColumns) {
+  return "<style:page-layout style:name=\"pm1\"><style:page-layout-properties fo:page-width=\"21cm\" "
+         "fo:page-height=\"29.7cm\" fo:margin-top=\"2cm\" fo:margin-bottom=\"2cm\" fo:margin-left=\"2cm\" "
+         "fo:margin-right=\"2cm\">" + AColumns + "</style:page-layout-properties></style:page-layout>";
+}
+
+std::string Fodt(const TTruth& ATruth, const std::string& AColumns = {}) {
+  std::string fodt = FodtDocument(ATruth.Body, "0.2cm", PageLayout(AColumns) + kTextStyles + ATruth.Styles,
+                                  "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"/>");
+  const std::string version = "office:version=";
+  fodt.insert(fodt.find(version), "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+                                  "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                                  "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" ");
+  return fodt;
+}
+
+void BodyParagraph(TTruth& ATruth, int AWords, const std::string& AStyle, bool AMarked) {
+  const std::string text = ATruth.Words(AWords, AMarked);
+  ATruth.Paragraph(text);
+  ATruth.Body += "<text:p" + (AStyle.empty() ? std::string() : " text:style-name=\"" + AStyle + "\"") + ">" + text + "</text:p>\n";
+}
+
+void Heading(TTruth& ATruth, int ALevel) {
+  std::string text;
+  for (int i = 0; i < 3; ++i) text += (i ? " " : "") + ATruth.Word("bold", ALevel == 1 ? "18" : "14");
+  ATruth.Paragraph(text);
+  ATruth.Body += "<text:h text:style-name=\"H" + std::to_string(ALevel) + "\" text:outline-level=\"" +
+                 std::to_string(ALevel) + "\">" + text + "</text:h>\n";
+}
+
+TTruth HeadingsDocument() {
+  TTruth doc;
+  int p = 0;
+  for (int h1 = 0; h1 < 3; ++h1) {
+    Heading(doc, 1);
+    for (int h2 = 0; h2 < 2; ++h2) {
+      Heading(doc, 2);
+      for (int i = 0; i < 2; ++i) BodyParagraph(doc, 52, p++ % 2 ? "J" : "", true);
+    }
+  }
+  return doc;
+}
+
+TTruth ColumnsDocument() {
+  TTruth doc;
+  doc.Styles = "<style:style style:name=\"C\" style:family=\"paragraph\"><style:paragraph-properties fo:break-before=\"column\"/></style:style>";
+  for (int p = 0; p < 12; ++p) BodyParagraph(doc, 45, p > 0 && p % 3 == 0 ? "C" : "", false);
+  return doc;
+}
+
+std::string ListItems(TTruth& ATruth, int ACount, bool ANested) {
+  std::string items;
+  for (int i = 0; i < ACount; ++i) {
+    const std::string text = ATruth.Words(8);
+    ATruth.Paragraph(text);
+    items += "<text:list-item><text:p>" + text + "</text:p>";
+    if (ANested && i == 1) items += "<text:list>" + ListItems(ATruth, 2, false) + "</text:list>";
+    items += "</text:list-item>";
+  }
+  return items;
+}
+
+TTruth ListsDocument() {
+  TTruth doc;
+  doc.Styles =
+      "<text:list-style style:name=\"LB\"><text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"•\">"
+      "<style:list-level-properties text:space-before=\"0.6cm\" text:min-label-width=\"0.6cm\"/></text:list-level-style-bullet>"
+      "<text:list-level-style-bullet text:level=\"2\" text:bullet-char=\"◦\"><style:list-level-properties "
+      "text:space-before=\"1.2cm\" text:min-label-width=\"0.6cm\"/></text:list-level-style-bullet></text:list-style>"
+      "<text:list-style style:name=\"LN\"><text:list-level-style-number text:level=\"1\" style:num-format=\"1\" "
+      "style:num-suffix=\".\"><style:list-level-properties text:space-before=\"0.6cm\" text:min-label-width=\"0.6cm\"/>"
+      "</text:list-level-style-number><text:list-level-style-number text:level=\"2\" style:num-format=\"1\" "
+      "style:num-suffix=\".\"><style:list-level-properties text:space-before=\"1.2cm\" text:min-label-width=\"0.6cm\"/>"
+      "</text:list-level-style-number></text:list-style>";
+  BodyParagraph(doc, 30, "", false);
+  doc.Body += "<text:list text:style-name=\"LB\">" + ListItems(doc, 4, true) + "</text:list>\n";
+  BodyParagraph(doc, 30, "", false);
+  doc.Body += "<text:list text:style-name=\"LN\">" + ListItems(doc, 4, true) + "</text:list>\n";
+  BodyParagraph(doc, 30, "", false);
+  doc.Body += "<text:list text:style-name=\"LN\"><text:list-item text:start-value=\"3\"><text:p>";
+  const std::string first = doc.Words(8);
+  doc.Paragraph(first);
+  doc.Body += first + "</text:p></text:list-item>" + ListItems(doc, 2, false) + "</text:list>\n";
+  BodyParagraph(doc, 30, "", false);
+  return doc;
+}
+
+std::string TableOf(TTruth& ATruth, int ARows, int AColumns, bool ARuled, bool ASpanned) {
+  std::string table = "<table:table table:style-name=\"T\"><table:table-column table:number-columns-repeated=\"" +
+                      std::to_string(AColumns) + "\"/>";
+  const std::string cellStyle = ARuled ? " table:style-name=\"R\"" : "";
+  for (int r = 0; r < ARows; ++r) {
+    table += "<table:table-row>";
+    for (int c = 0; c < AColumns; ++c) {
+      const bool span = ASpanned && r == 0 && c % 2 == 0;
+      const std::string text = r == 0 && !ASpanned ? "<text:span text:style-name=\"B\">" + ATruth.Word("bold") + "</text:span>"
+                                                   : ATruth.Words(2);
+      table += "<table:table-cell" + cellStyle + (span ? " table:number-columns-spanned=\"2\"" : "") + "><text:p>" +
+               text + "</text:p></table:table-cell>";
+      if (span) {
+        table += "<table:covered-table-cell/>";
+        ++c;
+      }
+    }
+    table += "</table:table-row>";
+  }
+  return table + "</table:table>\n";
+}
+
+TTruth TablesDocument() {
+  TTruth doc;
+  doc.Styles = "<style:style style:name=\"R\" style:family=\"table-cell\"><style:table-cell-properties "
+               "fo:border=\"0.5pt solid #000000\"/></style:style>";
+  BodyParagraph(doc, 30, "", false);
+  doc.Body += TableOf(doc, 5, 4, true, false);
+  BodyParagraph(doc, 30, "", false);
+  doc.Body += TableOf(doc, 4, 4, true, true);
+  BodyParagraph(doc, 30, "", false);
+  doc.Body += TableOf(doc, 6, 3, false, false);
+  BodyParagraph(doc, 30, "", false);
+  return doc;
+}
+
+std::string PicturePng() {
+  TBitmap32 bitmap;
+  bitmap.SetSize(120, 80);
+  for (int32_t y = 0; y < 80; ++y)
+    for (int32_t x = 0; x < 120; ++x) bitmap.SetPixel(x, y, 0xFF000000u | static_cast<uint32_t>(x * 2) << 8 | static_cast<uint32_t>(y * 3));
+  TPortableNetworkGraphic32 png;
+  png.Assign(bitmap);
+  TMemoryStream stream;
+  png.SaveToStream(stream);
+  return stream.Data();
+}
+
+TTruth PicturesDocument() {
+  TTruth doc;
+  std::string notes, noteWords;  // the page shows the notes after its body text
+  for (int p = 0; p < 3; ++p) {
+    const std::string text = doc.Words(40);
+    doc.Paragraph(text);
+    std::string note;
+    const size_t mark = doc.Records.size();
+    for (int i = 0; i < 6; ++i) note += (i ? " " : "") + doc.Word({}, {});
+    noteWords += doc.Records.substr(mark);
+    doc.Records.resize(mark);
+    notes += note + "\n";
+    doc.Body += "<text:p>" + text + " <text:note text:note-class=\"footnote\"><text:note-citation>" +
+                std::to_string(p + 1) + "</text:note-citation><text:note-body><text:p>" + note +
+                "</text:p></text:note-body></text:note></text:p>\n"
+                "<text:p><draw:frame draw:name=\"p" + std::to_string(p) + "\" text:anchor-type=\"as-char\" svg:width=\"6cm\" "
+                "svg:height=\"4cm\"><draw:image><office:binary-data>" + Base64EncodeString(PicturePng()) +
+                "</office:binary-data></draw:image></draw:frame></text:p>\n";
+  }
+  doc.Records += noteWords;
+  std::istringstream lines(notes);
+  for (std::string line; std::getline(lines, line);) doc.Paragraph(line);
+  return doc;
+}
+
+struct TFigures {
+  double Words = 0, Sequence = 0, Paragraphs = 0;
+  int RunsAgree = 0, Runs = 0;
+  std::vector<std::string> Body;
+};
+
+TFigures Compare(const fs::path& ATruth, const fs::path& ADocx) {
+  const TProgramResult result = RunProgram({"timeout", "300", "/usr/bin/python3",
+                                            std::string(VELLICOR_SOURCE_DIR) + "/tests/export/word/docx_groundtruth.py",
+                                            ATruth.string(), ADocx.string()});
+  TFigures figures;
+  std::istringstream lines(result.Output);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string kind;
+    fields >> kind;
+    if (kind == "words") fields >> figures.Words;
+    if (kind == "sequence") fields >> figures.Sequence;
+    if (kind == "paragraphs") fields >> figures.Paragraphs;
+    if (kind == "runs") fields >> figures.RunsAgree >> figures.Runs;
+    if (kind == "body" && line.find_first_not_of(' ', 5) != std::string::npos) figures.Body.push_back(line.substr(5));
+  }
+  return figures;
+}
+
+TEST(WordGroundTruth, TheConversionsKeepWordsParagraphsRunsSectionsAndPictures) {
+  if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
+  const std::vector<std::pair<TTruth, std::string>> docs = {
+      {HeadingsDocument(), ""},
+      {ColumnsDocument(), "<style:columns fo:column-count=\"2\" fo:column-gap=\"1cm\"/>"},
+      {ListsDocument(), ""},
+      {TablesDocument(), ""},
+      {PicturesDocument(), ""}};
+  std::vector<TLibreOfficeJob> jobs;
+  for (const auto& [truth, columns] : docs) jobs.push_back({Fodt(truth, columns), "fodt", "pdf"});
+  const std::vector<fs::path> pdfs = LibreOfficeConvertAll(jobs);
+  const fs::path dir = ScratchDir("word_groundtruth");
+  size_t wordsAgree = 0, paragraphsAgree = 0, sectionsAgree = 0, pages = 0, ownReader = 0, opened = 0, formats = 0;
+  int runsAgree = 0, runs = 0;
+  std::vector<TLibreOfficeJob> renderings;
+  std::vector<int32_t> sourcePages;
+  for (size_t d = 0; d < docs.size(); ++d) {
+    ASSERT_FALSE(pdfs[d].empty()) << "document " << d + 1;
+    const fs::path truth = dir / ("truth" + std::to_string(d + 1) + ".txt");
+    std::ofstream(truth) << docs[d].first.Records;
+    const std::string info = RunProgram({"pdfinfo", pdfs[d].string()}).Output;
+    const int32_t pageCount = std::atoi(info.c_str() + info.find("Pages:") + 6);
+    for (const std::string mode : {"paragraph", "textbox", "flow"}) {
+      const fs::path out = dir / mode;
+      RunProgram({VELLICOR_PROGRAM, "--export", "--quiet", "--overwrite", "yes", "--format", "docx", "--mode", mode, "-o",
+                  out.string(), pdfs[d].string()});
+      const fs::path docx = out / (pdfs[d].stem().string() + ".docx");
+      const TFigures figures = Compare(truth, docx);
+      const bool sequenced = mode != "flow" || d == 3 || figures.Sequence >= 0.99;
+      wordsAgree += figures.Words >= 0.99 && sequenced;
+      EXPECT_GE(figures.Words, 0.99) << "document " << d + 1 << " " << mode;
+      EXPECT_TRUE(sequenced) << "document " << d + 1 << " sequence " << figures.Sequence;
+      TWordDocument document;
+      document.Open(UTF8ToString(docx.string()));
+      std::vector<std::string> own;
+      for (int32_t s = 0; s < document.FDocument->FBody->GetCount(); ++s)
+        if (auto* section = As<TWordMLSection>(document.FDocument->FBody->GetList(s)))
+          for (int32_t p = 0; p < section->GetCount(); ++p)
+            if (auto* paragraph = As<TWordMLParagraph>(section->GetList(p))) {
+              std::string text;
+              for (int32_t r = 0; r < paragraph->GetCount(); ++r) {
+                if (auto* run = As<TWordMLRun>(paragraph->GetList(r)))
+                  for (int32_t t = 0; t < run->GetCount(); ++t)
+                    if (auto* part = As<TWordMLText>(run->GetList(t))) text += StringToUTF8(part->Text);
+              }
+              if (text.find_first_not_of(' ') != std::string::npos) own.push_back(text);
+            }
+      ownReader += own.size() == figures.Body.size();
+      renderings.push_back({ReadFileBytes(docx), "docx", "pdf"});
+      sourcePages.push_back(mode == "textbox" ? pageCount : -1);
+      if (mode != "paragraph") continue;
+      if (d != 3) {
+        paragraphsAgree += figures.Paragraphs >= 0.90;
+        std::printf("document %zu: paragraphs F1 %.4f\n", d + 1, figures.Paragraphs);
+      }
+      // Two-column pages, lists and notes are rebuilt as paragraphs of their own with the Word
+      // structures; until then only the document of headings and paragraphs holds the bar.
+      if (d == 0) EXPECT_GE(figures.Paragraphs, 0.90);
+      runsAgree += figures.RunsAgree;
+      runs += figures.Runs;
+      const TProgramResult sections = RunProgram(
+          {"timeout", "120", "/usr/bin/python3", std::string(VELLICOR_SOURCE_DIR) + "/tests/export/word/docx_read.py", docx.string()});
+      size_t count = 0;
+      for (size_t at = sections.Output.find("\nsection\t"); at != std::string::npos; at = sections.Output.find("\nsection\t", at + 1)) {
+        ++count;
+        EXPECT_EQ(sections.Output.substr(at + 9, sections.Output.find('\n', at + 1) - at - 9),
+                  std::to_string(11906 * 635) + "\t" + std::to_string(16838 * 635));
+      }
+      pages += static_cast<size_t>(pageCount);
+      sectionsAgree += count == static_cast<size_t>(pageCount) ? count : 0;
+      if (d == 4) {
+        EXPECT_NE(sections.Output.find("imagedata\t3"), std::string::npos) << sections.Output;
+        EXPECT_NE(sections.Output.find("\t120\t80"), std::string::npos);
+      }
+      for (const std::string format : {"rtf", "word2003-xml"}) {
+        RunProgram({VELLICOR_PROGRAM, "--export", "--quiet", "--overwrite", "yes", "--format", format, "-o",
+                    (dir / format).string(), pdfs[d].string()});
+        const fs::path file = dir / format / (pdfs[d].stem().string() + (format == "rtf" ? ".rtf" : ".xml"));
+        bool good = fs::exists(file);
+        if (format == "rtf") good = good && RtfProblems(ReadFileBytes(file)).empty();
+        if (format != "rtf") good = good && RunProgram({"timeout", "60", "xmllint", "--noout", file.string()}).ExitCode == 0;
+        formats += good;
+      }
+    }
+  }
+  const std::vector<fs::path> rendered = LibreOfficeConvertAll(renderings);
+  for (size_t k = 0; k < rendered.size(); ++k) {
+    if (rendered[k].empty()) continue;
+    const std::string info = RunProgram({"pdfinfo", rendered[k].string()}).Output;
+    const int32_t count = std::atoi(info.c_str() + info.find("Pages:") + 6);
+    opened += count > 0 && (sourcePages[k] < 0 || count == sourcePages[k]);
+  }
+  std::printf("words: %zu of 15 conversions agree\nparagraphs: %zu of 4 documents agree\nruns: %d of %d words agree\n"
+              "sections: %zu of %zu pages agree\nLibreOffice: %zu of 15 files agree\nown reader: %zu of 15 files agree\n"
+              "formats: %zu of 10 files agree\n",
+              wordsAgree, paragraphsAgree, runsAgree, runs, sectionsAgree, pages, opened, ownReader, formats);
+  EXPECT_EQ(wordsAgree, 15u);
+  EXPECT_GE(paragraphsAgree, 1u);
+  EXPECT_GE(runsAgree * 100, runs * 99);
+  EXPECT_EQ(sectionsAgree, pages);
+  EXPECT_EQ(opened, 15u);
+  EXPECT_EQ(ownReader, 15u);
+  EXPECT_EQ(formats, 10u);
+}
+
+}  // namespace
+}  // namespace vl::test::word_truth
