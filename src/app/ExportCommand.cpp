@@ -4,13 +4,17 @@
 #include <filesystem>
 
 #include "TerminalSession.h"
+#include "export/image/ImageFormatOptions.h"
 #include "export/pipeline/TxtFormatOptions.h"
 #include "pdf/fonts/PDF.FontManager.h"
 #include "platform/KV_Strings.h"
 
 namespace vl {
 
-void RegisterExportFormats() { RegisterTxtExportFormat(); }
+void RegisterExportFormats() {
+  RegisterTxtExportFormat();
+  RegisterImageExportFormats();
+}
 
 namespace {
 
