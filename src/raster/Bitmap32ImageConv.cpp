@@ -64,26 +64,6 @@ bool ColumnClear(TBitmap32& B, int32_t X, int32_t Y0, int32_t Y1) {
   return true;
 }
 
-// Otsu's choice over a normalised histogram: levels counted from 1, the first strict maximum of the
-// between-class variance, 0 when none is above 0.
-int32_t OtsuLevel(const std::array<float, 256>& AP) {
-  float mean = 0;
-  for (int32_t i = 0; i < 256; ++i) mean += static_cast<float>(i + 1) * AP[static_cast<size_t>(i)];
-  float best = 0, omega = 0, mu = 0;
-  int32_t level = 0;
-  for (int32_t k = 0; k < 256; ++k) {
-    if (k > 0) {
-      omega += AP[static_cast<size_t>(k - 1)];
-      mu += static_cast<float>(k) * AP[static_cast<size_t>(k - 1)];
-    }
-    const float spread = omega * (1 - omega);
-    const float difference = mean * omega - mu;
-    const float v = spread > 0 ? difference * difference / spread : 0;
-    if (v > best) best = v, level = k;
-  }
-  return level;
-}
-
 struct TVote {
   int32_t Count = 0;
   int32_t Index = 0;
@@ -106,6 +86,24 @@ std::array<TVote, 20> GetBestLines(const std::vector<int32_t>& AAccumulator) {
 }
 
 }  // namespace
+
+int32_t OtsuThresholdLevel(const std::array<float, 256>& AP) {
+  float mean = 0;
+  for (int32_t i = 0; i < 256; ++i) mean += static_cast<float>(i + 1) * AP[static_cast<size_t>(i)];
+  float best = 0, omega = 0, mu = 0;
+  int32_t level = -1;
+  for (int32_t k = 0; k < 256; ++k) {
+    if (k > 0) {
+      omega += AP[static_cast<size_t>(k - 1)];
+      mu += static_cast<float>(k) * AP[static_cast<size_t>(k - 1)];
+    }
+    const float spread = omega * (1 - omega);
+    const float difference = mean * omega - mu;
+    const float v = spread > 0 ? difference * difference / spread : 0;
+    if (v > best) best = v, level = k;
+  }
+  return level;
+}
 
 void RegisterBitmap32ImageConvImpl(TBitmap32ImageConvImplClass AClass) {
   std::lock_guard<std::mutex> lock(ImplRegistry().Lock);
@@ -277,7 +275,7 @@ int32_t OtsuThresholding(TBitmap32& ABitmap, TBitmap32* ADestination) {
   for (size_t i = 0; i < n; ++i) ++histogram[Intensity(bits[i])];
   std::array<float, 256> p{};
   for (size_t i = 0; i < 256 && n > 0; ++i) p[i] = static_cast<float>(histogram[i]) / static_cast<float>(n);
-  const int32_t threshold = OtsuLevel(p);
+  const int32_t threshold = std::max(OtsuThresholdLevel(p), 0);
   TBitmap32* target = &ABitmap;
   if (ADestination) {
     ADestination->Assign(ABitmap);
@@ -291,7 +289,8 @@ int32_t OtsuThresholding(TBitmap32& ABitmap, TBitmap32* ADestination) {
   return threshold;
 }
 
-double CalcRotationAngle(TBitmap32& ABitmap, int32_t AMaxAngle, int32_t AThreshold) {
+double CalcRotationAngle(TBitmap32& ABitmap, int32_t AMaxAngle, int32_t AThreshold, int32_t* ATopVotes) {
+  if (ATopVotes) *ATopVotes = 0;
   const int32_t width = ABitmap.GetWidth(), height = ABitmap.GetHeight();
   if (width == 0 || height == 0 || !ABitmap.GetBits()) return 0;
   const double minAngle = -AMaxAngle;
@@ -317,8 +316,10 @@ double CalcRotationAngle(TBitmap32& ABitmap, int32_t AMaxAngle, int32_t AThresho
         if (d >= 0 && d < rows) ++accumulator[static_cast<size_t>(d * steps + i)];
       }
     }
+  const std::array<TVote, 20> best = GetBestLines(accumulator);
+  if (ATopVotes) *ATopVotes = best.front().Count;
   double sum = 0;
-  for (const TVote& line : GetBestLines(accumulator)) sum += (line.Index % steps) * 0.1 + minAngle;
+  for (const TVote& line : best) sum += (line.Index % steps) * 0.1 + minAngle;
   return sum / 20;
 }
 

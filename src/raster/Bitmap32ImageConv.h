@@ -2,6 +2,7 @@
 // Operations on 32-bit bitmaps shared by the renderer and the exporters: loading and saving them in
 // the image formats of the system, binarisation, skew detection and rotation, alpha and colour
 // tests, and trimming of transparent borders.
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -65,12 +66,15 @@ inline uint8_t Intensity(TColor32 C) {
 
 // Integral-image binarisation: black or white, opaque. Source and destination may be one bitmap.
 void AdaptiveThreshold(TBitmap32& ASource, TBitmap32& ADestination);
+// Otsu's choice over a histogram of intensities normalised to 1: levels counted from 1, the first
+// strict maximum of the between-class variance; -1 when no level gives a variance above 0.
+int32_t OtsuThresholdLevel(const std::array<float, 256>& AP);
 // Binarises ADestination (a copy of the bitmap) or, without one, the bitmap itself, keeping alpha;
 // the threshold chosen.
 int32_t OtsuThresholding(TBitmap32& ABitmap, TBitmap32* ADestination = nullptr);
 // The skew in degrees from -AMaxAngle to AMaxAngle by the lower edges of dark areas; -AMaxAngle when
-// no edge votes.
-double CalcRotationAngle(TBitmap32& ABitmap, int32_t AMaxAngle, int32_t AThreshold);
+// no edge votes. ATopVotes, when given, receives the votes of the best line.
+double CalcRotationAngle(TBitmap32& ABitmap, int32_t AMaxAngle, int32_t AThreshold, int32_t* ATopVotes = nullptr);
 // Turns the source about its centre into the destination, sized to hold it, on opaque black.
 void RotateBitmap(TBitmap32& ASource, TBitmap32& ADestination, double AAngle);
 

@@ -1,52 +1,24 @@
 #include "TiffLibrary.h"
 
-#include <dlfcn.h>
-
 #include <cstdarg>
 #include <cstdio>
-#include <mutex>
 
 #include "platform/KV_Classes.h"
+#include "platform/KV_LibraryBinding.h"
 #include "platform/KV_SysUtils.h"
 
 namespace vl {
 
 namespace {
 
-struct TTiffBinding {
-  std::mutex Lock;
-  std::string Name = "libtiff.so.6";
-  void* Handle = nullptr;
-  bool Tried = false;
-  TTiffFunctions Functions;
-};
-
-TTiffBinding& Binding() {
-  static TTiffBinding binding;
-  return binding;
-}
-
-template <class TFunction>
-bool Resolve(void* AHandle, const char* AName, TFunction& AFunction) {
-  AFunction = reinterpret_cast<TFunction>(dlsym(AHandle, AName));
-  return AFunction != nullptr;
-}
-
-bool ResolveAll(void* H, TTiffFunctions& F) {
-  return Resolve(H, "TIFFOpenOptionsAlloc", F.OpenOptionsAlloc) && Resolve(H, "TIFFOpenOptionsFree", F.OpenOptionsFree) &&
-         Resolve(H, "TIFFOpenOptionsSetErrorHandlerExtR", F.OpenOptionsSetErrorHandlerExtR) &&
-         Resolve(H, "TIFFOpenOptionsSetWarningHandlerExtR", F.OpenOptionsSetWarningHandlerExtR) &&
-         Resolve(H, "TIFFClientOpenExt", F.ClientOpenExt) && Resolve(H, "TIFFSetFileno", F.SetFileno) &&
-         Resolve(H, "TIFFSetField", F.SetField) && Resolve(H, "TIFFGetField", F.GetField) &&
-         Resolve(H, "TIFFWriteEncodedStrip", F.WriteEncodedStrip) && Resolve(H, "TIFFWriteDirectory", F.WriteDirectory) &&
-         Resolve(H, "TIFFReadRGBAImageOriented", F.ReadRGBAImageOriented) && Resolve(H, "TIFFClose", F.Close);
-}
-
-void UnloadLocked(TTiffBinding& ABinding) {
-  if (ABinding.Handle) dlclose(ABinding.Handle);
-  ABinding.Handle = nullptr;
-  ABinding.Tried = false;
-  ABinding.Functions = {};
+bool ResolveTiff(void* H, TTiffFunctions& F) {
+  return ResolveSymbol(H, "TIFFOpenOptionsAlloc", F.OpenOptionsAlloc) && ResolveSymbol(H, "TIFFOpenOptionsFree", F.OpenOptionsFree) &&
+         ResolveSymbol(H, "TIFFOpenOptionsSetErrorHandlerExtR", F.OpenOptionsSetErrorHandlerExtR) &&
+         ResolveSymbol(H, "TIFFOpenOptionsSetWarningHandlerExtR", F.OpenOptionsSetWarningHandlerExtR) &&
+         ResolveSymbol(H, "TIFFClientOpenExt", F.ClientOpenExt) &&
+         ResolveSymbol(H, "TIFFSetField", F.SetField) && ResolveSymbol(H, "TIFFGetField", F.GetField) &&
+         ResolveSymbol(H, "TIFFWriteEncodedStrip", F.WriteEncodedStrip) && ResolveSymbol(H, "TIFFWriteDirectory", F.WriteDirectory) &&
+         ResolveSymbol(H, "TIFFReadRGBAImageOriented", F.ReadRGBAImageOriented) && ResolveSymbol(H, "TIFFClose", F.Close);
 }
 
 // The stream procedures answer like a failed system call when the stream raises.
@@ -87,6 +59,11 @@ toff_t SizeProc(thandle_t AStream) {
   }
 }
 
+TLibraryBinding<TTiffFunctions>& TiffBinding() {
+  static TLibraryBinding<TTiffFunctions> binding("libtiff.so.6", ResolveTiff);
+  return binding;
+}
+
 int MapProc(thandle_t, void**, toff_t*) { return 0; }
 void UnmapProc(thandle_t, void*, toff_t) {}
 
@@ -101,28 +78,9 @@ UnicodeString LastPathComponent(const char* AModule) {
 
 }  // namespace
 
-const TTiffFunctions* TiffLibrary() {
-  TTiffBinding& binding = Binding();
-  std::lock_guard<std::mutex> lock(binding.Lock);
-  if (!binding.Tried) {
-    binding.Tried = true;
-    binding.Handle = dlopen(binding.Name.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (binding.Handle && !ResolveAll(binding.Handle, binding.Functions)) {
-      dlclose(binding.Handle);
-      binding.Handle = nullptr;
-      binding.Functions = {};
-    }
-  }
-  return binding.Handle ? &binding.Functions : nullptr;
-}
+const TTiffFunctions* TiffLibrary() { return TiffBinding().Get(); }
 
-void SetTiffLibName(const std::string& AName) {
-  TTiffBinding& binding = Binding();
-  std::lock_guard<std::mutex> lock(binding.Lock);
-  if (AName == binding.Name) return;
-  UnloadLocked(binding);
-  binding.Name = AName;
-}
+void SetTiffLibName(const std::string& AName) { TiffBinding().SetName(AName); }
 
 TTiffHandle::TTiffHandle(TStream& AStream, const char* AMode) : FStream(AStream), FFunctions(TiffLibrary()) {
   if (!FFunctions) return;

@@ -18,7 +18,6 @@ struct TTiffFunctions {
   decltype(&TIFFOpenOptionsSetErrorHandlerExtR) OpenOptionsSetErrorHandlerExtR = nullptr;
   decltype(&TIFFOpenOptionsSetWarningHandlerExtR) OpenOptionsSetWarningHandlerExtR = nullptr;
   decltype(&TIFFClientOpenExt) ClientOpenExt = nullptr;
-  decltype(&TIFFSetFileno) SetFileno = nullptr;
   decltype(&TIFFSetField) SetField = nullptr;
   decltype(&TIFFGetField) GetField = nullptr;
   decltype(&TIFFWriteEncodedStrip) WriteEncodedStrip = nullptr;
