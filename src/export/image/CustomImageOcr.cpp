@@ -208,7 +208,7 @@ bool TCustomImageOcr::RaiseProgressEvent(int32_t) {
   if (++FOcrProgressPos > 100) FOcrProgressPos = 0;
   if (FOnProgress) {
     FOnProgress(nullptr, FOcrProgressPos, FAbort);
-    return true;
+    return !FAbort;
   }
   if (!FProgress) return true;
   FProgress->RaiseProgressDetailEvent(FOcrProgressPos);
