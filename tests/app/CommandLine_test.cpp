@@ -144,7 +144,8 @@ TEST_F(ExportCommandTable, FlagsOfAnotherFormatAndFormatsNotBuiltAreUsageErrors)
 TEST_F(ExportCommandTable, HelpListsEveryFormatWithItsFlags) {
   const TRun run = Command({"--help"});
   EXPECT_EQ(run.ExitCode, ExitConverted);
-  for (const char* text : {"--format txt, xyz", "-o, --output-dir DIR", "--password-file FILE", "Format txt: text files",
+  for (const char* text : {"--format txt, image, thumb, xyz", "-o, --output-dir DIR", "--tiff-compression none|deflate|lzw|jpeg|g4",
+                           "Format thumb: page images", "--transparent-background yes|no", "--password-file FILE", "Format txt: text files",
                            "--encoding ansi|unicode|unicode-be|utf8", "--chars-per-row N", "Format xyz: test files",
                            "--level N", "how much (default: 3)"})
     EXPECT_NE(run.Output.find(text), std::string::npos) << text << "\n" << run.Output;
