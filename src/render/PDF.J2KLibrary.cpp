@@ -10,6 +10,7 @@
 
 #include <openjpeg.h>
 
+#include "platform/KV_LibraryBinding.h"
 #include "render/PDF.ImageRenderer.h"
 
 namespace vl {
@@ -69,33 +70,27 @@ TJ2KBinding& Binding() {
   return binding;
 }
 
-template <class TFunction>
-bool Resolve(void* AHandle, const char* AName, TFunction& AFunction) {
-  AFunction = reinterpret_cast<TFunction>(dlsym(AHandle, AName));
-  return AFunction != nullptr;
-}
-
 bool ResolveAll(void* AHandle, TOpenJpeg& F) {
-  return Resolve(AHandle, "opj_version", F.Version) && Resolve(AHandle, "opj_create_decompress", F.CreateDecompress) &&
-         Resolve(AHandle, "opj_set_default_decoder_parameters", F.SetDefaultDecoderParameters) &&
-         Resolve(AHandle, "opj_setup_decoder", F.SetupDecoder) &&
-         Resolve(AHandle, "opj_set_error_handler", F.SetErrorHandler) &&
-         Resolve(AHandle, "opj_set_warning_handler", F.SetWarningHandler) &&
-         Resolve(AHandle, "opj_set_info_handler", F.SetInfoHandler) && Resolve(AHandle, "opj_stream_create", F.StreamCreate) &&
-         Resolve(AHandle, "opj_stream_set_read_function", F.StreamSetReadFunction) &&
-         Resolve(AHandle, "opj_stream_set_skip_function", F.StreamSetSkipFunction) &&
-         Resolve(AHandle, "opj_stream_set_seek_function", F.StreamSetSeekFunction) &&
-         Resolve(AHandle, "opj_stream_set_user_data", F.StreamSetUserData) &&
-         Resolve(AHandle, "opj_stream_set_user_data_length", F.StreamSetUserDataLength) &&
-         Resolve(AHandle, "opj_stream_destroy", F.StreamDestroy) && Resolve(AHandle, "opj_read_header", F.ReadHeader) &&
-         Resolve(AHandle, "opj_decode", F.Decode) && Resolve(AHandle, "opj_end_decompress", F.EndDecompress) &&
-         Resolve(AHandle, "opj_destroy_codec", F.DestroyCodec) && Resolve(AHandle, "opj_image_destroy", F.ImageDestroy) &&
-         Resolve(AHandle, "opj_image_create", F.ImageCreate) &&
-         Resolve(AHandle, "opj_set_default_encoder_parameters", F.SetDefaultEncoderParameters) &&
-         Resolve(AHandle, "opj_create_compress", F.CreateCompress) && Resolve(AHandle, "opj_setup_encoder", F.SetupEncoder) &&
-         Resolve(AHandle, "opj_start_compress", F.StartCompress) && Resolve(AHandle, "opj_encode", F.Encode) &&
-         Resolve(AHandle, "opj_end_compress", F.EndCompress) &&
-         Resolve(AHandle, "opj_stream_set_write_function", F.StreamSetWriteFunction);
+  return ResolveSymbol(AHandle, "opj_version", F.Version) && ResolveSymbol(AHandle, "opj_create_decompress", F.CreateDecompress) &&
+         ResolveSymbol(AHandle, "opj_set_default_decoder_parameters", F.SetDefaultDecoderParameters) &&
+         ResolveSymbol(AHandle, "opj_setup_decoder", F.SetupDecoder) &&
+         ResolveSymbol(AHandle, "opj_set_error_handler", F.SetErrorHandler) &&
+         ResolveSymbol(AHandle, "opj_set_warning_handler", F.SetWarningHandler) &&
+         ResolveSymbol(AHandle, "opj_set_info_handler", F.SetInfoHandler) && ResolveSymbol(AHandle, "opj_stream_create", F.StreamCreate) &&
+         ResolveSymbol(AHandle, "opj_stream_set_read_function", F.StreamSetReadFunction) &&
+         ResolveSymbol(AHandle, "opj_stream_set_skip_function", F.StreamSetSkipFunction) &&
+         ResolveSymbol(AHandle, "opj_stream_set_seek_function", F.StreamSetSeekFunction) &&
+         ResolveSymbol(AHandle, "opj_stream_set_user_data", F.StreamSetUserData) &&
+         ResolveSymbol(AHandle, "opj_stream_set_user_data_length", F.StreamSetUserDataLength) &&
+         ResolveSymbol(AHandle, "opj_stream_destroy", F.StreamDestroy) && ResolveSymbol(AHandle, "opj_read_header", F.ReadHeader) &&
+         ResolveSymbol(AHandle, "opj_decode", F.Decode) && ResolveSymbol(AHandle, "opj_end_decompress", F.EndDecompress) &&
+         ResolveSymbol(AHandle, "opj_destroy_codec", F.DestroyCodec) && ResolveSymbol(AHandle, "opj_image_destroy", F.ImageDestroy) &&
+         ResolveSymbol(AHandle, "opj_image_create", F.ImageCreate) &&
+         ResolveSymbol(AHandle, "opj_set_default_encoder_parameters", F.SetDefaultEncoderParameters) &&
+         ResolveSymbol(AHandle, "opj_create_compress", F.CreateCompress) && ResolveSymbol(AHandle, "opj_setup_encoder", F.SetupEncoder) &&
+         ResolveSymbol(AHandle, "opj_start_compress", F.StartCompress) && ResolveSymbol(AHandle, "opj_encode", F.Encode) &&
+         ResolveSymbol(AHandle, "opj_end_compress", F.EndCompress) &&
+         ResolveSymbol(AHandle, "opj_stream_set_write_function", F.StreamSetWriteFunction);
 }
 
 void UnloadLocked(TJ2KBinding& ABinding) {

@@ -236,6 +236,25 @@ bool CatchesSignal(pid_t pid, int signal) {
   return false;
 }
 
+// Runs the program and sends it Ctrl-C once it has run for ARunning; its exit status, -1 when it did
+// not exit by itself.
+int InterruptedStatus(std::vector<std::string> AArgs, std::chrono::seconds ARunning) {
+  std::vector<char*> argv;
+  for (auto& arg : AArgs) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  // A loaded machine may take seconds to start the program: wait for its handler, then for the export.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!CatchesSignal(pid, SIGINT) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(ARunning);
+  kill(pid, SIGINT);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
 TEST_F(VellicorCommand, ImageFormatsWriteTheirFiles) {
   const fs::path a = Write("a.pdf", NumberedPdf(2));
   TProgramResult tiff = RunImages({"--format", "thumb", "--image-format", "tiff", "--tiff-compression", "g4", a.string()});
@@ -263,22 +282,10 @@ TEST_F(VellicorCommand, ImageFormatsWriteTheirFiles) {
 
 TEST_F(VellicorCommand, InterruptLeavesNoHalfImage) {
   const fs::path file = Write("pages.pdf", NumberedPdf(400));
-  std::vector<std::string> args = {VELLICOR_PROGRAM, "--export", "--format", "thumb", "--tiff-density", "600",
-                                   "-o", Out.string(), file.string()};
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (!CatchesSignal(pid, SIGINT) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  kill(pid, SIGINT);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_EQ(InterruptedStatus({VELLICOR_PROGRAM, "--export", "--format", "thumb", "--tiff-density", "600", "-o",
+                               Out.string(), file.string()},
+                              std::chrono::seconds(2)),
+            130);
   if (!fs::exists(Out)) return;
   for (const auto& entry : fs::directory_iterator(Out)) {
     EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
@@ -291,22 +298,9 @@ TEST_F(VellicorCommand, InterruptCancelsAndLeavesTheOldOutput) {
   const fs::path file = Write("long.pdf", TextPdf(pages));
   fs::create_directories(Out);
   std::ofstream(Out / "long.txt") << "old";
-  std::vector<std::string> args = {VELLICOR_PROGRAM, "--export", "--overwrite", "yes", "-o", Out.string(), file.string()};
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-  // A loaded machine may take seconds to start the program: wait for its handler, then for the export.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (!CatchesSignal(pid, SIGINT) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  kill(pid, SIGINT);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_EQ(InterruptedStatus({VELLICOR_PROGRAM, "--export", "--overwrite", "yes", "-o", Out.string(), file.string()},
+                              std::chrono::seconds(1)),
+            130);
   EXPECT_EQ(Text("long.txt"), "old");
   for (const auto& entry : fs::directory_iterator(Out))
     EXPECT_EQ(entry.path().filename(), "long.txt") << "a partial file was left";

@@ -1,17 +1,16 @@
 #include "Bitmap32ImageConv.Linux.h"
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gif_lib.h>
-#include <jpeglib.h>
 
 #include "TiffWrapper.h"
 #include "platform/IncrementalWindowsBitmap.h"
 #include "platform/KV_Classes.h"
+#include "render/JpegErrorManager.h"
 #include "render/PDF.ImageCodec.DCT.h"
 #include "render/PDF.J2KLibrary.h"
 
@@ -36,26 +35,13 @@ std::string RgbRows(const TBitmap32& ABitmap) {
   return rgb;
 }
 
-// libjpeg's fatal errors jump back to the encoding function instead of throwing through its frames.
-struct TJpegErrorManager {
-  jpeg_error_mgr Public;
-  std::jmp_buf Jump;
-};
-
-void JpegErrorExit(j_common_ptr AInfo) { std::longjmp(reinterpret_cast<TJpegErrorManager*>(AInfo->err)->Jump, 1); }
-void JpegDropMessage(j_common_ptr, int) {}
-void JpegDropOutput(j_common_ptr) {}
-
 // Only trivially destructible objects live in this frame, which libjpeg's errors jump back into. The
 // encoded bytes are malloc'ed by libjpeg; the caller frees them.
 bool EncodeJpegRows(const std::string& ARgb, const TBitmap32ImageConvConfig& AConfig, int32_t AWidth, int32_t AHeight,
                     unsigned char*& AOutput, unsigned long& AOutputSize) {
   jpeg_compress_struct info{};
   TJpegErrorManager error{};
-  info.err = jpeg_std_error(&error.Public);
-  error.Public.error_exit = JpegErrorExit;
-  error.Public.emit_message = JpegDropMessage;
-  error.Public.output_message = JpegDropOutput;
+  info.err = JpegErrors(error);
   if (setjmp(error.Jump)) {
     jpeg_destroy_compress(&info);
     return false;

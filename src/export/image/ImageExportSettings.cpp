@@ -29,16 +29,9 @@ int32_t StoredResolution(TImageFormat AFormat, int32_t ADensity) {
   return kept ? ADensity : 72;
 }
 
-TBitmap32ImageConvConfig ImageConvConfig(const TImageSaveOptions& AOptions) {
-  TBitmap32ImageConvConfig config;
-  config.ImageFormat = AOptions.ImageFormat;
-  config.JpgCompressionQuality = AOptions.JPGCompressionQuality;
-  config.TIFFCompression = AOptions.TiffCompression;
-  config.TiffImageFormat = AOptions.TiffImageFormat;
-  config.PngCompress = AOptions.Compress;
-  config.BmpPixelFormat = AOptions.BmpPixelFormat;
-  config.DpiX = config.DpiY = StoredResolution(AOptions.ImageFormat, AOptions.Density);
-  return config;
+TBitmap32ImageConvConfig WithStoredResolution(TBitmap32ImageConvConfig AConfig, int32_t ADensity) {
+  AConfig.DpiX = AConfig.DpiY = StoredResolution(AConfig.ImageFormat, ADensity);
+  return AConfig;
 }
 
 }  // namespace vl

@@ -143,8 +143,8 @@ void TImageOutputDevice::WriteBitmap32(TBitmap32& ABitmap) {
   if (FGrayScale) SetGrayScale(ABitmap);
   ScaleBitmap(ABitmap, resolution);
   TBitmap32ImageConv conv;
-  conv.FConvConfig = ImageConvConfig({FImageFormat, FJPGCompressionQuality, FTIFFCompression, FTiffImageFormat,
-                                      FCompress, FBmpPixelFormat, FDensity});
+  conv.FConvConfig = WithStoredResolution({FImageFormat, FJPGCompressionQuality, FTIFFCompression, FTiffImageFormat,
+                                           FCompress, FBmpPixelFormat}, FDensity);
   bool saved = false;
   try {
     TReplacingFile file(name);
