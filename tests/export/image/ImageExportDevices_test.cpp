@@ -282,6 +282,31 @@ TEST_F(ImageJob, EmbeddedImageScaling) {
   }
 }
 
+TEST_F(ImageJob, APageWithoutPixelsIsReported) {
+  TThumbOutputDevice device;
+  device.SaveToFile(UTF8ToString((Dir / "empty.png").string()));
+  EXPECT_FALSE(fs::exists(Dir / "empty.png"));
+  ASSERT_EQ(device.GetDeviceMessages().size(), 1u);
+  EXPECT_NE(device.GetDeviceMessages()[0].find(u"Kein Seiteninhalt gefunden"), UnicodeString::npos);
+}
+
+TEST_F(ImageJob, ImagesOfSoftMaskRegionsAreNotExported) {
+  const std::string pixels(20 * 20 * 3, '\x50');
+  const std::string pdf = test::BuildPdf(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources << /XObject << /A 5 0 R >> "
+       "/ExtGState << /GS1 << /SMask << /S /Luminosity /G 6 0 R >> >> >> >> /Contents 4 0 R >>",
+       test::StreamObject("", "/GS1 gs q 40 0 0 40 10 10 cm /A Do Q"),
+       test::StreamObject("/Type /XObject /Subtype /Image /Width 20 /Height 20 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                          pixels),
+       test::StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 200 100] /Group << /S /Transparency /CS /DeviceGray >> "
+                          "/Resources << /XObject << /M 5 0 R >> >>",
+                          "q 40 0 0 40 10 10 cm /M Do Q")});
+  TImageFormatOptions options;
+  ASSERT_TRUE(Export("image", Write("masked.pdf", pdf), options));
+  EXPECT_EQ(Files, (std::set<std::string>{"masked Seite_1_Bild_1.png"}));
+}
+
 TEST_F(ImageJob, NoImagesIsReported) {
   TImageFormatOptions options;
   ASSERT_TRUE(Export("image", Write("empty.pdf", SquarePages(1)), options));
