@@ -153,7 +153,7 @@ void BM_TracingAgainstPotrace(benchmark::State& state) {
   vl::TBitmap32 binary;
   binary.Assign(scan);
   vl::OtsuThresholding(binary);
-  binary.SaveToFile(vl::UTF8ToString(bmp.string()), true);
+  vl::SaveMonochromeBmp(binary, vl::UTF8ToString(bmp.string()));
   Report(state, "tracing", "potrace -s",
          [&] {
            vl::TBitmap32 copy;

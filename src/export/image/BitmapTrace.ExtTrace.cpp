@@ -7,6 +7,8 @@
 #include <pugixml.hpp>
 
 #include "IncrementalBitmapUtils.h"
+#include "platform/IncrementalWindowsBitmap.h"
+#include "platform/KV_Classes.h"
 #include "platform/KV_Process.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/KV_System.Platform.h"
@@ -82,6 +84,22 @@ TFloatPoint Add(TFloatPoint A, TFloatPoint B) { return {A.X + B.X, A.Y + B.Y}; }
 
 }  // namespace
 
+// The binarised bitmap holds black and white only: one bit per pixel says it all, in a file a
+// thirty-second of the 32-bit one's size.
+bool SaveMonochromeBmp(const TBitmap32& ABitmap, const UnicodeString& AFile) {
+  try {
+    TFileStream stream(AFile, TFileMode::fmCreate, 0600);
+    TIncrementalWindowsBitmap writer;
+    writer.InitializeWrite(&stream, ABitmap.GetWidth(), ABitmap.GetHeight(), 1,
+                           TIncrementalWindowsBitmapRowOrder::roBottomUp);
+    for (int32_t y = ABitmap.GetHeight() - 1; y >= 0; --y)
+      writer.Write(ABitmap.GetBits() + static_cast<size_t>(y) * static_cast<size_t>(ABitmap.GetWidth()), ABitmap.GetWidth());
+    return writer.FinalizeWrite();
+  } catch (const EStreamError&) {
+    return false;
+  }
+}
+
 UnicodeString TBitmapTracerExternal::TracerProgram() const {
   const UnicodeString beside = SystemPlatform().GetProgramPath() + u"potrace";
   if (IsFile(beside)) return beside;
@@ -94,7 +112,7 @@ bool TBitmapTracerExternal::Execute(TBitmap32& ABitmap) {
   TTempFileManager files;
   const UnicodeString input = files.CreateTempFile(u".bmp"), output = files.CreateTempFile(u".svg");
   if (input.empty() || output.empty()) return false;
-  ABitmap.SaveToFile(input, true);
+  if (!SaveMonochromeBmp(ABitmap, input)) return false;
   FHeight = static_cast<float>(ABitmap.GetHeight());
   return InternalExecute(input, output);
 }

@@ -33,4 +33,7 @@ class TBitmapTracerExternal : public TCustomBitmapTracer {
   TAffineTransformation FTransform;
 };
 
+// A bitmap of black and white pixels as a BMP file of one bit per pixel.
+bool SaveMonochromeBmp(const TBitmap32& ABitmap, const UnicodeString& AFile);
+
 }  // namespace vl
