@@ -115,7 +115,7 @@ TEST_P(PageImagesCorpus, corpus_page_images_agree_with_the_renderer_and_pdftoppm
   std::printf("page images: ");
   allApart.Print("with annotations, images, patterns or shadings:");
   // A page whose ICC image the page renderer's own road draws black, where the export draws it as
-  // pdftoppm does, is the one difference seen.
+  // pdftoppm does, differs; so, once in a full parallel run, did a page that agreed when run alone.
   EXPECT_GE((*sums)[1] * 200, (*sums)[0] * 199) << "more than one page file in 200 differs from the renderer's bitmap";
   EXPECT_GE(allPlain.Within * 100, allPlain.Pages * 65) << "fewer than 65 % of the pages agree with pdftoppm";
 }
