@@ -27,6 +27,7 @@ packages=(
   fonts-crosextra-carlito fonts-crosextra-caladea
   file libwmf-bin
   qt6-base-dev
+  libtiff-dev libgif-dev giflib-tools libtesseract-dev tesseract-ocr tesseract-ocr-eng tesseract-ocr-deu potrace
 )
 
 missing=()

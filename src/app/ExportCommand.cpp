@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "TerminalSession.h"
+#include "export/image/ImageFormatOptions.h"
 #include "export/pipeline/TxtFormatOptions.h"
 #include "export/word/WordFormatOptions.h"
 #include "pdf/fonts/PDF.FontManager.h"
@@ -14,6 +15,7 @@ namespace vl {
 void RegisterExportFormats() {
   RegisterTxtExportFormat();
   RegisterWordExportFormats();
+  RegisterImageExportFormats();
 }
 
 namespace {

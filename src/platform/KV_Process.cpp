@@ -65,7 +65,7 @@ int32_t RunProgramAndWait(const std::string& APath, const std::vector<std::strin
   if (error != 0) return -1;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ATimeoutMs);
   int status = 0;
-  for (std::chrono::microseconds pause{100};; pause = std::min(pause * 2, std::chrono::microseconds{20000})) {
+  for (std::chrono::microseconds pause{100};; pause = std::min(pause * 2, std::chrono::microseconds{2000})) {
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
     if (done < 0 && errno != EINTR) return -1;

@@ -1,10 +1,7 @@
 #include "render/PDF.ImageCodec.DCT.h"
 
-#include <csetjmp>
 #include <cstdio>
 #include <memory>
-
-#include <jpeglib.h>
 
 #include "pdf/core/PDF.Stream.h"
 #include "pdf/colour/PsColorSpace.h"
@@ -12,6 +9,7 @@
 #include "platform/KV_System.Platform.h"
 #include "platform/PdfProgress.h"
 #include "raster/RasterLib.h"
+#include "render/JpegErrorManager.h"
 #include "render/PDF.ImageRenderer.h"
 #include "render/PDF.ImageStream.h"
 
@@ -24,16 +22,6 @@ const bool DCTImageCodecRegistered = [] {
   return true;
 }();
 
-// libjpeg's fatal errors jump back to the decoding function instead of throwing through its frames.
-struct TJpegErrorManager {
-  jpeg_error_mgr Public;
-  std::jmp_buf Jump;
-};
-
-void JpegErrorExit(j_common_ptr AInfo) { std::longjmp(reinterpret_cast<TJpegErrorManager*>(AInfo->err)->Jump, 1); }
-void JpegDropMessage(j_common_ptr, int) {}
-void JpegDropOutput(j_common_ptr) {}
-
 enum class TJpegOutcome { joDecoded, joFailed, joTooLarge };
 
 struct TJpegRows {
@@ -45,10 +33,7 @@ struct TJpegRows {
 TJpegOutcome DecodeJpegRows(const std::string& AData, std::string& ARows, TJpegRows& AResult) {
   jpeg_decompress_struct info{};
   TJpegErrorManager error{};
-  info.err = jpeg_std_error(&error.Public);
-  error.Public.error_exit = JpegErrorExit;
-  error.Public.emit_message = JpegDropMessage;
-  error.Public.output_message = JpegDropOutput;
+  info.err = JpegErrors(error);
   if (setjmp(error.Jump)) {
     AResult.ErrorCode = error.Public.msg_code;
     jpeg_destroy_decompress(&info);

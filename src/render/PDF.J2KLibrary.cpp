@@ -10,6 +10,7 @@
 
 #include <openjpeg.h>
 
+#include "platform/KV_LibraryBinding.h"
 #include "render/PDF.ImageRenderer.h"
 
 namespace vl {
@@ -47,6 +48,14 @@ struct TOpenJpeg {
   decltype(&opj_end_decompress) EndDecompress = nullptr;
   decltype(&opj_destroy_codec) DestroyCodec = nullptr;
   decltype(&opj_image_destroy) ImageDestroy = nullptr;
+  decltype(&opj_image_create) ImageCreate = nullptr;
+  decltype(&opj_set_default_encoder_parameters) SetDefaultEncoderParameters = nullptr;
+  decltype(&opj_create_compress) CreateCompress = nullptr;
+  decltype(&opj_setup_encoder) SetupEncoder = nullptr;
+  decltype(&opj_start_compress) StartCompress = nullptr;
+  decltype(&opj_encode) Encode = nullptr;
+  decltype(&opj_end_compress) EndCompress = nullptr;
+  decltype(&opj_stream_set_write_function) StreamSetWriteFunction = nullptr;
 };
 
 struct TJ2KBinding {
@@ -61,27 +70,27 @@ TJ2KBinding& Binding() {
   return binding;
 }
 
-template <class TFunction>
-bool Resolve(void* AHandle, const char* AName, TFunction& AFunction) {
-  AFunction = reinterpret_cast<TFunction>(dlsym(AHandle, AName));
-  return AFunction != nullptr;
-}
-
 bool ResolveAll(void* AHandle, TOpenJpeg& F) {
-  return Resolve(AHandle, "opj_version", F.Version) && Resolve(AHandle, "opj_create_decompress", F.CreateDecompress) &&
-         Resolve(AHandle, "opj_set_default_decoder_parameters", F.SetDefaultDecoderParameters) &&
-         Resolve(AHandle, "opj_setup_decoder", F.SetupDecoder) &&
-         Resolve(AHandle, "opj_set_error_handler", F.SetErrorHandler) &&
-         Resolve(AHandle, "opj_set_warning_handler", F.SetWarningHandler) &&
-         Resolve(AHandle, "opj_set_info_handler", F.SetInfoHandler) && Resolve(AHandle, "opj_stream_create", F.StreamCreate) &&
-         Resolve(AHandle, "opj_stream_set_read_function", F.StreamSetReadFunction) &&
-         Resolve(AHandle, "opj_stream_set_skip_function", F.StreamSetSkipFunction) &&
-         Resolve(AHandle, "opj_stream_set_seek_function", F.StreamSetSeekFunction) &&
-         Resolve(AHandle, "opj_stream_set_user_data", F.StreamSetUserData) &&
-         Resolve(AHandle, "opj_stream_set_user_data_length", F.StreamSetUserDataLength) &&
-         Resolve(AHandle, "opj_stream_destroy", F.StreamDestroy) && Resolve(AHandle, "opj_read_header", F.ReadHeader) &&
-         Resolve(AHandle, "opj_decode", F.Decode) && Resolve(AHandle, "opj_end_decompress", F.EndDecompress) &&
-         Resolve(AHandle, "opj_destroy_codec", F.DestroyCodec) && Resolve(AHandle, "opj_image_destroy", F.ImageDestroy);
+  return ResolveSymbol(AHandle, "opj_version", F.Version) && ResolveSymbol(AHandle, "opj_create_decompress", F.CreateDecompress) &&
+         ResolveSymbol(AHandle, "opj_set_default_decoder_parameters", F.SetDefaultDecoderParameters) &&
+         ResolveSymbol(AHandle, "opj_setup_decoder", F.SetupDecoder) &&
+         ResolveSymbol(AHandle, "opj_set_error_handler", F.SetErrorHandler) &&
+         ResolveSymbol(AHandle, "opj_set_warning_handler", F.SetWarningHandler) &&
+         ResolveSymbol(AHandle, "opj_set_info_handler", F.SetInfoHandler) && ResolveSymbol(AHandle, "opj_stream_create", F.StreamCreate) &&
+         ResolveSymbol(AHandle, "opj_stream_set_read_function", F.StreamSetReadFunction) &&
+         ResolveSymbol(AHandle, "opj_stream_set_skip_function", F.StreamSetSkipFunction) &&
+         ResolveSymbol(AHandle, "opj_stream_set_seek_function", F.StreamSetSeekFunction) &&
+         ResolveSymbol(AHandle, "opj_stream_set_user_data", F.StreamSetUserData) &&
+         ResolveSymbol(AHandle, "opj_stream_set_user_data_length", F.StreamSetUserDataLength) &&
+         ResolveSymbol(AHandle, "opj_stream_destroy", F.StreamDestroy) && ResolveSymbol(AHandle, "opj_read_header", F.ReadHeader) &&
+         ResolveSymbol(AHandle, "opj_decode", F.Decode) && ResolveSymbol(AHandle, "opj_end_decompress", F.EndDecompress) &&
+         ResolveSymbol(AHandle, "opj_destroy_codec", F.DestroyCodec) && ResolveSymbol(AHandle, "opj_image_destroy", F.ImageDestroy) &&
+         ResolveSymbol(AHandle, "opj_image_create", F.ImageCreate) &&
+         ResolveSymbol(AHandle, "opj_set_default_encoder_parameters", F.SetDefaultEncoderParameters) &&
+         ResolveSymbol(AHandle, "opj_create_compress", F.CreateCompress) && ResolveSymbol(AHandle, "opj_setup_encoder", F.SetupEncoder) &&
+         ResolveSymbol(AHandle, "opj_start_compress", F.StartCompress) && ResolveSymbol(AHandle, "opj_encode", F.Encode) &&
+         ResolveSymbol(AHandle, "opj_end_compress", F.EndCompress) &&
+         ResolveSymbol(AHandle, "opj_stream_set_write_function", F.StreamSetWriteFunction);
 }
 
 void UnloadLocked(TJ2KBinding& ABinding) {
@@ -118,6 +127,33 @@ OPJ_BOOL SeekSource(OPJ_OFF_T APosition, void* AUser) {
   auto* source = static_cast<TMemorySource*>(AUser);
   if (APosition < 0 || static_cast<size_t>(APosition) > source->Size) return OPJ_FALSE;
   source->Position = static_cast<size_t>(APosition);
+  return OPJ_TRUE;
+}
+
+// The file written into memory; the encoder seeks back to fill in box lengths.
+struct TMemorySink {
+  std::string& Data;
+  size_t Position = 0;
+};
+
+OPJ_SIZE_T WriteSink(void* ABuffer, OPJ_SIZE_T ACount, void* AUser) {
+  auto* sink = static_cast<TMemorySink*>(AUser);
+  if (sink->Data.size() < sink->Position + ACount) sink->Data.resize(sink->Position + ACount);
+  std::memcpy(sink->Data.data() + sink->Position, ABuffer, ACount);
+  sink->Position += ACount;
+  return ACount;
+}
+
+OPJ_OFF_T SkipSink(OPJ_OFF_T ACount, void* AUser) {
+  auto* sink = static_cast<TMemorySink*>(AUser);
+  if (ACount < 0 && static_cast<size_t>(-ACount) > sink->Position) return -1;
+  sink->Position = static_cast<size_t>(static_cast<OPJ_OFF_T>(sink->Position) + ACount);
+  return ACount;
+}
+
+OPJ_BOOL SeekSink(OPJ_OFF_T APosition, void* AUser) {
+  if (APosition < 0) return OPJ_FALSE;
+  static_cast<TMemorySink*>(AUser)->Position = static_cast<size_t>(APosition);
   return OPJ_TRUE;
 }
 
@@ -307,6 +343,54 @@ void J2K_Close(TJ2KImage& AImage) {
   if (const auto destroy = Binding().Functions.ImageDestroy) destroy(decoded->Image);
   delete decoded;
   AImage.Decoded = nullptr;
+}
+
+int32_t J2K_EncodeLossless(const uint8_t* ARGB, int32_t AWidth, int32_t AHeight, std::string& AOutput) {
+  const TOpenJpeg& F = Binding().Functions;
+  if (!F.CreateCompress) return j2kNotLoaded;
+  if (AWidth <= 0 || AHeight <= 0) return j2kBadSize;
+  opj_image_cmptparm_t components[3] = {};
+  for (opj_image_cmptparm_t& c : components) {
+    c.dx = c.dy = 1;
+    c.w = static_cast<OPJ_UINT32>(AWidth);
+    c.h = static_cast<OPJ_UINT32>(AHeight);
+    c.prec = 8;
+  }
+  opj_image_t* image = F.ImageCreate(3, components, OPJ_CLRSPC_SRGB);
+  if (!image) return j2kBadBuffer;
+  image->x1 = static_cast<OPJ_UINT32>(AWidth);
+  image->y1 = static_cast<OPJ_UINT32>(AHeight);
+  const size_t pixels = static_cast<size_t>(AWidth) * static_cast<size_t>(AHeight);
+  for (size_t i = 0; i < pixels; ++i)
+    for (int c = 0; c < 3; ++c) image->comps[c].data[i] = ARGB[3 * i + static_cast<size_t>(c)];
+  opj_cparameters_t parameters;
+  F.SetDefaultEncoderParameters(&parameters);
+  parameters.irreversible = 0;  // the reversible 5-3 wavelet: lossless
+  parameters.tcp_numlayers = 1;
+  parameters.tcp_rates[0] = 0;
+  parameters.cp_disto_alloc = 1;
+  opj_codec_t* codec = F.CreateCompress(OPJ_CODEC_JP2);
+  int32_t result = codec ? 0 : j2kNoDecoder;
+  opj_stream_t* stream = nullptr;
+  AOutput.clear();
+  TMemorySink sink{AOutput};
+  if (codec) {
+    F.SetErrorHandler(codec, Quiet, nullptr);
+    F.SetWarningHandler(codec, Quiet, nullptr);
+    F.SetInfoHandler(codec, Quiet, nullptr);
+    stream = F.StreamCreate(1 << 16, OPJ_FALSE);
+    F.StreamSetUserData(stream, &sink, nullptr);
+    F.StreamSetWriteFunction(stream, WriteSink);
+    F.StreamSetSkipFunction(stream, SkipSink);
+    F.StreamSetSeekFunction(stream, SeekSink);
+    if (!F.SetupEncoder(codec, &parameters, image) || !F.StartCompress(codec, image, stream) ||
+        !F.Encode(codec, stream) || !F.EndCompress(codec, stream))
+      result = j2kDecodeFailed;
+  }
+  if (stream) F.StreamDestroy(stream);
+  if (codec) F.DestroyCodec(codec);
+  F.ImageDestroy(image);
+  return result;
 }
 
 }  // namespace vl

@@ -48,5 +48,7 @@ int32_t J2K_OpenMemory(const uint8_t* AData, size_t ASize, TJ2KImage& AImage);
 int32_t J2K_DecodeA(TJ2KImage& AImage, const char* AOptions);
 // Releases what J2K_OpenMemory took.
 void J2K_Close(TJ2KImage& AImage);
+// Encodes rows of red, green and blue bytes as a lossless JP2 file into AOutput; 0 on success.
+int32_t J2K_EncodeLossless(const uint8_t* ARGB, int32_t AWidth, int32_t AHeight, std::string& AOutput);
 
 }  // namespace vl

@@ -189,6 +189,10 @@ class TPdfOutputDevice {
   void SetPaintOptions(const TPdfPaintOptions& Value) { FPaintOptions = Value; }
   const std::shared_ptr<IPdfProgress>& GetProgress() const { return FProgress; }
   TPdfOutputFormat GetOutputFormat() const { return FOutputFormat; }
+  // The bitmap device, and the page-image device that forwards everything to one.
+  bool DrawsIntoBitmap() const {
+    return FOutputFormat == TPdfOutputFormat::ofBitmap32 || FOutputFormat == TPdfOutputFormat::ofThumb;
+  }
   bool GetUseOCR() const { return FUseOCR; }
   void SetUseOCR(bool Value) { FUseOCR = Value; }
   int32_t GetOCRLanguage() const { return FOCRLanguage; }

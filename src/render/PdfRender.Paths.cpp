@@ -284,7 +284,7 @@ void TPdfRenderer::SetFillAlphaAndBlend(double AAlpha, TPdfBlendMode ABlendMode)
 }
 
 bool TPdfRenderer::BeginFillStrokeTransparencyGroup() {
-  if (FOutputDev->GetOutputFormat() != TPdfOutputFormat::ofBitmap32) return false;
+  if (!FOutputDev->DrawsIntoBitmap()) return false;
   if (std::fabs(FGraphicState->GetConstantAlphaStroke() - 1.0) < 0.001 &&
       FGraphicState->GetBlendMode() == TPdfBlendMode::bmNormal)
     return false;

@@ -213,7 +213,7 @@ void TPdfRenderer::DoShowText(const RawByteString& S) {
   const int32_t mode = FGraphicState->GetTextRender();
   const TPsCustomColorSpace* fill = FGraphicState->GetFillColorSpace();
   if ((mode == 0 || mode == 2) && fill && fill->GetColorSpaceType() == TPsColorSpaceType::cstPattern &&
-      FGraphicState->GetFillPattern() && FOutputDev->GetOutputFormat() == TPdfOutputFormat::ofBitmap32 &&
+      FGraphicState->GetFillPattern() && FOutputDev->DrawsIntoBitmap() &&
       FOutputDev->RenderPatterns != TPdfPatternRenderType::prtNone) {
     ShowPatternText(S, *font);
     return;

@@ -145,7 +145,7 @@ void TPdfRenderer::DrawXObject(const UnicodeString& AName, TPdfStream& AStream, 
 
 void TPdfRenderer::doForm(TPdfStream& AForm) {
   if (!FOutputDev->GetSupportsSoftmask() && FGraphicState->GetSoftmaskResourceID() != -1 &&
-      FOutputDev->GetOutputFormat() != TPdfOutputFormat::ofBitmap32) {
+      !FOutputDev->DrawsIntoBitmap()) {
     RenderFormToImage(AForm);
     return;
   }

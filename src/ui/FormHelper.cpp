@@ -4,6 +4,8 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -51,6 +53,27 @@ void TFormHelper::SetOSSystemFontsComboBox(QComboBox& AComboBox) {
   AComboBox.view()->setFont(font);
   for (int i = 0; i < AComboBox.count(); ++i)
     AComboBox.setItemData(i, QSize(0, kComboItemHeight), Qt::SizeHintRole);
+}
+
+double GetWidthOfText(const UnicodeString& AText, const QFont& AFont) {
+  return QFontMetricsF(AFont).horizontalAdvance(ToQString(AText));
+}
+
+void EmbeddLayout(QWidget& AHost, QWidget* AContent, QWidget* APreviousFrame) {
+  if (!AHost.layout()) {
+    auto* layout = new QVBoxLayout(&AHost);
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+  const QList<QWidget*> held = AHost.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  if (APreviousFrame && held.size() == 1 && held.front() != AContent) {
+    AHost.layout()->removeWidget(held.front());
+    held.front()->setParent(APreviousFrame);
+    held.front()->hide();
+  }
+  if (!AContent) return;
+  AContent->setParent(&AHost);
+  AHost.layout()->addWidget(AContent);
+  AContent->show();
 }
 
 QString ToQString(const UnicodeString& AText) {

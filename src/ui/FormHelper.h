@@ -5,6 +5,7 @@
 #include "platform/KV_SysUtils.h"
 
 class QComboBox;
+class QFont;
 class QWidget;
 
 namespace vl {
@@ -20,6 +21,12 @@ class TFormHelper {
   // Gives the combo box and its list the system font's family and size; its items are 19 high.
   static void SetOSSystemFontsComboBox(QComboBox& AComboBox);
 };
+
+// The width of the text in the font, as the window draws it.
+double GetWidthOfText(const UnicodeString& AText, const QFont& AFont);
+// When a previous frame is given and the host holds exactly one widget, that widget goes back to the
+// previous frame; then the content fills the host.
+void EmbeddLayout(QWidget& AHost, QWidget* AContent, QWidget* APreviousFrame);
 
 QString ToQString(const UnicodeString& AText);
 UnicodeString FromQString(const QString& AText);

@@ -16,6 +16,7 @@
 #include "TestSupport.h"
 #include "export/pipeline/TextPdfs.h"
 #include "export/pipeline/WordCompare.h"
+#include "render/RenderPage.h"
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.SecurityInterface.h"
 #include "pdf/security/TestPki.h"
@@ -215,6 +216,63 @@ bool CatchesSignal(pid_t pid, int signal) {
   return false;
 }
 
+// Runs the program and sends it Ctrl-C once it has run for ARunning; its exit status, -1 when it did
+// not exit by itself.
+int InterruptedStatus(std::vector<std::string> AArgs, std::chrono::seconds ARunning) {
+  std::vector<char*> argv;
+  for (auto& arg : AArgs) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  // A loaded machine may take seconds to start the program: wait for its handler, then for the export.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!CatchesSignal(pid, SIGINT) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(ARunning);
+  kill(pid, SIGINT);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(VellicorCommand, ImageFormatsWriteTheirFiles) {
+  const fs::path a = Write("a.pdf", NumberedPdf(2));
+  TProgramResult tiff = RunExport({}, {"--format", "thumb", "--image-format", "tiff", "--tiff-compression", "g4", a.string()});
+  ASSERT_EQ(tiff.ExitCode, 0) << tiff.Output;
+  const std::string info = RunProgram({"tiffinfo", (Out / "a.tif").string()}).Output;
+  EXPECT_NE(info.find("CCITT Group 4"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page Number: 1-2"), std::string::npos) << info;
+  const std::string picture = std::string(3 * 16 * 16, '\x7F');
+  const fs::path image = Write(
+      "pictures.pdf",
+      BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources << /XObject << /I 5 0 R >> >> "
+                "/Contents 4 0 R >>",
+                StreamObject("", "q 16 0 0 16 10 10 cm /I Do Q"),
+                StreamObject("/Type /XObject /Subtype /Image /Width 16 /Height 16 /ColorSpace /DeviceRGB "
+                             "/BitsPerComponent 8",
+                             picture)}));
+  ASSERT_EQ(RunExport({}, {"--format", "image", "--image-format", "png", image.string()}).ExitCode, 0);
+  EXPECT_TRUE(fs::exists(Out / "pictures Seite_1_Bild_1.png"));
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--format", "thumb", "--tiff-density", "5000", a.string()},
+           {"--format", "image", "--export-texts", "yes", a.string()}})
+    EXPECT_EQ(RunImages(args).ExitCode, 2);
+}
+
+TEST_F(VellicorCommand, InterruptLeavesNoHalfImage) {
+  const fs::path file = Write("pages.pdf", NumberedPdf(400));
+  EXPECT_EQ(InterruptedStatus({VELLICOR_PROGRAM, "--export", "--format", "thumb", "--tiff-density", "600", "-o",
+                               Out.string(), file.string()},
+                              std::chrono::seconds(2)),
+            130);
+  if (!fs::exists(Out)) return;
+  for (const auto& entry : fs::directory_iterator(Out)) {
+    EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
+    EXPECT_EQ(RunProgram({"pngcheck", entry.path().string()}).ExitCode, 0) << entry.path();
+  }
+}
+
 TEST_F(VellicorCommand, InterruptCancelsAndLeavesTheOldOutput) {
   std::vector<std::vector<std::string>> pages(3000, std::vector<std::string>(40, "Lange Zeile mit vielen Worten"));
   const fs::path file = Write("long.pdf", TextPdf(pages));
@@ -223,23 +281,11 @@ TEST_F(VellicorCommand, InterruptCancelsAndLeavesTheOldOutput) {
     fs::remove_all(Out);
     fs::create_directories(Out);
     std::ofstream(Out / output) << "old";
-    std::vector<std::string> args = {VELLICOR_PROGRAM, "--export", "--format", format, "--overwrite", "yes",
-                                     "-o", Out.string(), file.string()};
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-    // A loaded machine may take seconds to start the program: wait for its handler, then for the export.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!CatchesSignal(pid, SIGINT) && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    kill(pid, SIGINT);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 130) << format;
+    EXPECT_EQ(InterruptedStatus({VELLICOR_PROGRAM, "--export", "--format", format, "--overwrite", "yes", "-o",
+                                 Out.string(), file.string()},
+                                std::chrono::seconds(1)),
+              130)
+        << format;
     EXPECT_EQ(Text(output), "old");
     for (const auto& entry : fs::directory_iterator(Out))
       EXPECT_EQ(entry.path().filename(), output) << "a partial file was left";

@@ -258,6 +258,7 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
 
  protected:
   int32_t GetZOrder() { return FZOrder++; }
+  TTempFileManager& GetTempFileManager() { return FTempFileManager; }
   // The extended state's id and weight as items record them: only PDF output keeps them.
   void PdfExtendedState(const TPSGraphicState& AGraphicState, int32_t& AId, bool& AEminent) const;
   TMarkedContent* GetMarkedContent();

@@ -6,6 +6,7 @@
 #include "KV_SysExceptions.h"
 #include "RasterFormats.h"
 #include "WbMessages.h"
+#include "raster/Bitmap32ImageConv.h"
 #include "raster/RasterLib.h"
 #include "raster/RasterLib_PngBitmap32.h"
 
@@ -54,9 +55,7 @@ void LoadBitmapFile(const TBytes& file, TBitmap32& bitmap) {
   TBMPRasterFormat().LoadImageFromStream(source, bitmap, 1, 0);
 }
 
-TBytes BitmapToPng(const TBytes& file) {
-  TBitmap32 bitmap;
-  LoadBitmapFile(file, bitmap);
+TBytes BitmapToPng(TBitmap32& bitmap) {
   TPortableNetworkGraphic32 png;
   png.Assign(bitmap);
   TMemoryStream target;
@@ -143,8 +142,16 @@ void TImageUtils::CheckImgValid(TBytes& data, TXlsImgType& kind, bool keep_bitma
 }
 
 TBytes TImageUtils::ImgConvert(const TBytes& data, TXlsImgType& kind) {
-  if (kind != TXlsImgType::Bmp) TWbMessages::ThrowException(WbErr::feInvalidImage);
-  TBytes png = BitmapToPng(StartsWithBM(data, 0) ? data : DibToBmp(data, 0));
+  TBitmap32 bitmap;
+  if (kind == TXlsImgType::Gif || kind == TXlsImgType::Tiff) {
+    TMemoryStream stream(std::string(data.begin(), data.end()));
+    if (!TBitmap32ImageConv().LoadFromStream(stream, bitmap)) TWbMessages::ThrowException(WbErr::feInvalidImage);
+  } else if (kind == TXlsImgType::Bmp) {
+    LoadBitmapFile(StartsWithBM(data, 0) ? data : DibToBmp(data, 0), bitmap);
+  } else {
+    TWbMessages::ThrowException(WbErr::feInvalidImage);
+  }
+  TBytes png = BitmapToPng(bitmap);
   kind = TXlsImgType::Png;
   return png;
 }

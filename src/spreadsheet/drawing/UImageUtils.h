@@ -20,8 +20,8 @@ struct TImageUtils {
   // Makes the picture storable; feInvalidImage when it stays unusable. keep_bitmaps keeps BMPs of
   // at most 24 bits.
   static void CheckImgValid(TBytes& data, TXlsImgType& kind, bool keep_bitmaps);
-  // The picture decoded and encoded again as PNG. Until other decoders exist only BMP converts; any
-  // other kind raises feInvalidImage. On failure data and kind are unchanged.
+  // A BMP, GIF or TIFF picture decoded and encoded again as PNG; any other kind, or a picture that
+  // does not decode, raises feInvalidImage. On failure data and kind are unchanged.
   static TBytes ImgConvert(const TBytes& data, TXlsImgType& kind);
   static bool Is32BitBitmap(const TBytes& data, size_t offset);
   static int32_t CalcBitOfs(const TBytes& data, size_t offset);

@@ -122,8 +122,12 @@ TEST(BlipStoreCorpus, PicturesAreTypedStoredAndReadBack) {
 
     const TXlsImgType original = kind;
     const int32_t before = store.Get_Count();
-    // Pictures that no reader takes are refused without an entry.
-    if (original == TXlsImgType::Gif || original == TXlsImgType::Tiff || original == TXlsImgType::Unrecognised) {
+    // Pictures that no reader takes are refused without an entry: unknown kinds, and GIF and TIFF
+    // pictures that ImageMagick cannot read either.
+    const bool decodable = original != TXlsImgType::Unrecognised &&
+                           ((original != TXlsImgType::Gif && original != TXlsImgType::Tiff) ||
+                            RunProgram({"identify", file.string()}).ExitCode == 0);
+    if (!decodable) {
       bool raised = false;
       try {
         TImageUtils::CheckImgValid(data, kind, false);
@@ -157,7 +161,8 @@ TEST(BlipStoreCorpus, PicturesAreTypedStoredAndReadBack) {
     TMemoryStream back;
     TXlsImgType back_kind = TXlsImgType::Unrecognised;
     entry->SaveGraphicToStream(&back, back_kind);
-    if (original == TXlsImgType::Bmp) {
+    // BMP, GIF and TIFF pictures are stored as PNG pictures of their pixels.
+    if (original == TXlsImgType::Bmp || original == TXlsImgType::Gif || original == TXlsImgType::Tiff) {
       const fs::path png = dir / (name + ".png");
       WriteFile(png, TBytes(back.Data().begin(), back.Data().end()));
       const bool valid = RunProgram({"pngcheck", png.string()}).ExitCode == 0;

@@ -1,0 +1,173 @@
+// The image exports, text recognition and tracing against the Debian tools that do the same, each a
+// ratio measured in the same run: page images of tracemonkey at 150 dpi against pdftoppm, embedded
+// images against pdfimages, Execute of the OCR engine against the tesseract command, and the tracer
+// against potrace.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "export/image/BitmapTrace.ExtTrace.h"
+#include "export/image/ImageOcr.Tesseract.h"
+#include "graphic/Graphic.TextList.h"
+#include "raster/Bitmap32ImageConv.h"
+#include "raster/RasterLib_PolygonsEx.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vl::test::RunProgram;
+
+fs::path BenchDir() {
+  static const fs::path dir = [] {
+    const fs::path d = fs::temp_directory_path() / ("bench_image_" + std::to_string(getpid()));
+    fs::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+double Seconds(const std::function<void()>& AWork) {
+  const auto start = std::chrono::steady_clock::now();
+  AWork();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The best of three rounds of each, and their ratio.
+void Report(benchmark::State& state, const char* AName, const char* APeer, const std::function<void()>& AOurs,
+            const std::function<void()>& ATheirs) {
+  double ours = 1e30, theirs = 1e30;
+  for (auto _ : state)
+    for (int round = 0; round < 3; ++round) {
+      ours = std::min(ours, Seconds(AOurs));
+      theirs = std::min(theirs, Seconds(ATheirs));
+    }
+  state.counters["vellicor_s"] = ours;
+  state.counters["reference_s"] = theirs;
+  std::printf("%s: %.2fx %s (%.2f s against %.2f s)\n", AName, ours / theirs, APeer, ours, theirs);
+}
+
+std::vector<std::string> Command(std::vector<std::string> AArgs) {
+  std::vector<std::string> args = {VELLICOR_PROGRAM, "--export", "--quiet", "--overwrite", "yes"};
+  args.insert(args.end(), AArgs.begin(), AArgs.end());
+  return args;
+}
+
+void PageImages(benchmark::State& state, bool ATiff) {
+  const fs::path file = vl::test::CorpusDir() / "pdfjs" / "test_pdfs_tracemonkey.pdf";
+  if (!fs::exists(file)) return state.SkipWithError("tracemonkey absent");
+  const fs::path out = BenchDir() / (ATiff ? "tiff" : "png");
+  fs::create_directories(out);
+  std::vector<std::string> ours = Command({"--format", "thumb", "--tiff-density", "150", "-o", out.string()});
+  std::vector<std::string> theirs = {"pdftoppm", "-r", "150"};
+  if (ATiff) {
+    ours.insert(ours.end(), {"--image-format", "tiff", "--tiff-compression", "lzw"});
+    theirs.insert(theirs.end(), {"-tiff", "-tiffcompression", "lzw"});
+  } else {
+    theirs.push_back("-png");
+  }
+  ours.push_back(file.string());
+  theirs.insert(theirs.end(), {file.string(), (out / "reference").string()});
+  Report(state, ATiff ? "page images, one LZW TIFF" : "page images, PNG", "pdftoppm", [&] { RunProgram(ours); },
+         [&] { RunProgram(theirs); });
+}
+
+void BM_PageImagesPngAgainstPdftoppm(benchmark::State& state) { PageImages(state, false); }
+void BM_PageImagesTiffAgainstPdftoppm(benchmark::State& state) { PageImages(state, true); }
+
+void BM_EmbeddedImagesAgainstPdfimages(benchmark::State& state) {
+  std::vector<fs::path> files;
+  for (const fs::path& file : vl::test::CorpusPdfFiles()) {
+    const std::string name = file.filename().string();
+    if (file.parent_path().filename() == "py-pdf-sample-files" &&
+        (name.rfind("003-", 0) == 0 || name.rfind("007-", 0) == 0 || name.rfind("018-", 0) == 0 ||
+         name.rfind("019-", 0) == 0 || name.rfind("023-", 0) == 0))
+      files.push_back(file);
+  }
+  if (files.empty()) return state.SkipWithError("no corpus");
+  const fs::path out = BenchDir() / "embedded";
+  fs::create_directories(out);
+  Report(state, "embedded images", "pdfimages -png",
+         [&] {
+           for (const fs::path& f : files)
+             RunProgram(Command({"--format", "image", "--image-format", "png", "-o", out.string(), f.string()}));
+         },
+         [&] {
+           for (const fs::path& f : files) RunProgram({"pdfimages", "-png", f.string(), (out / "reference").string()});
+         });
+}
+
+void BM_OcrAgainstTesseract(benchmark::State& state) {
+  if (!vl::test::HaveLibreOffice()) return state.SkipWithError("LibreOffice is not installed");
+  std::string body;
+  for (int p = 0; p < 4; ++p)
+    body += "<text:p text:style-name=\"P1\">The quick brown fox jumps over the lazy dog while seven bright stars "
+            "watch the quiet valley below, and the baker sells fresh bread to the people of the town.</text:p>\n";
+  const fs::path pdf = vl::test::LibreOfficePdf(vl::test::FodtDocument(
+      body, "0.3cm",
+      "<style:style style:name=\"P1\" style:family=\"paragraph\"><style:text-properties fo:font-size=\"12pt\"/></style:style>"));
+  const fs::path png = BenchDir() / "english.png";
+  RunProgram({"pdftoppm", "-r", "300", "-gray", "-png", "-singlefile", pdf.string(), (BenchDir() / "english").string()});
+  vl::TBitmap32 page;
+  vl::TBitmap32ImageConv().LoadFromFile(vl::UTF8ToString(png.string()), page);
+  Report(state, "OCR", "tesseract",
+         [&] {
+           vl::TImageOcrTesseract3 ocr;
+           ocr.FLanguage = 9;
+           vl::TPdfTextList list;
+           ocr.FTextList = &list;
+           bool failed = false;
+           ocr.Execute(page, {0, 0, 612, 792}, failed);
+         },
+         [&] { RunProgram({"tesseract", png.string(), "stdout", "-l", "eng", "--dpi", "300"}); });
+}
+
+// Rings and bars of a 1000 × 1000 scan detail.
+struct TScanDetail : vl::TBitmap32 {
+  TScanDetail() {
+    SetSize(1000, 1000);
+    Clear(0xFFFFFFFF);
+    for (int32_t i = 0; i < 12; ++i) {
+      vl::TArrayOfArrayOfFloatPoint rings(2);
+      const float cx = 120.0f + (i % 4) * 250, cy = 150.0f + (i / 4) * 300;
+      for (int k = 0; k < 200; ++k) {
+        const float a = static_cast<float>(k * 2 * M_PI / 200);
+        rings[0].push_back({cx + (55.0f + i) * std::cos(a), cy + (55.0f + i) * std::sin(a)});
+        rings[1].push_back({cx + 30 * std::cos(a), cy + 30 * std::sin(a)});
+      }
+      vl::PolyPolygonFS(*this, rings, 0xFF000000);
+    }
+    for (int32_t y = 40; y < 980; y += 37) FillRect(40, y, 960, y + 6, 0xFF000000);
+  }
+};
+
+void BM_TracingAgainstPotrace(benchmark::State& state) {
+  TScanDetail scan;
+  const fs::path bmp = BenchDir() / "scan.bmp";
+  vl::TBitmap32 binary;
+  binary.Assign(scan);
+  vl::OtsuThresholding(binary);
+  vl::SaveMonochromeBmp(binary, vl::UTF8ToString(bmp.string()));
+  Report(state, "tracing", "potrace -s",
+         [&] {
+           vl::TBitmap32 copy;
+           copy.Assign(scan);
+           vl::TBitmapTracerExternal tracer;
+           tracer.Execute(copy);
+         },
+         [&] { RunProgram({"potrace", "-s", "-o", (BenchDir() / "scan.svg").string(), bmp.string()}); });
+}
+
+BENCHMARK(BM_PageImagesPngAgainstPdftoppm)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PageImagesTiffAgainstPdftoppm)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_EmbeddedImagesAgainstPdfimages)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_OcrAgainstTesseract)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_TracingAgainstPotrace)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
