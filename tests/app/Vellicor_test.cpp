@@ -257,7 +257,7 @@ TEST_F(VellicorCommand, ImageFormatsWriteTheirFiles) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"--format", "thumb", "--tiff-density", "5000", a.string()},
            {"--format", "image", "--export-texts", "yes", a.string()}})
-    EXPECT_EQ(RunImages(args).ExitCode, 2);
+    EXPECT_EQ(RunExport({}, args).ExitCode, 2);
 }
 
 TEST_F(VellicorCommand, InterruptLeavesNoHalfImage) {
