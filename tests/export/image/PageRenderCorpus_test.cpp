@@ -1,10 +1,11 @@
 // The first pages of the corpus rendered at 72 dpi against pdftoppm. Pages with images, patterns or
-// shadings are counted apart, without a bar.
+// shadings are counted apart, under a bar of their own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <set>
 
 #include "PageComparison.h"
@@ -79,9 +80,12 @@ bool UsesPatternsOrShadings(TPdfDictionary* AResources, std::set<TPdfBaseObject*
   return false;
 }
 
-bool ListsImages(const std::filesystem::path& AFile, int32_t APage) {
+// Whether pdfimages lists images on the page; nullopt when it ran out of time (on a damaged file it
+// can run for minutes).
+std::optional<bool> ListsImages(const std::filesystem::path& AFile, int32_t APage) {
   const std::string page = std::to_string(APage);
   const TProgramResult list = RunReferenceTool({"pdfimages", "-list", "-f", page, "-l", page, AFile.string()}, AFile);
+  if (list.TimedOut) return std::nullopt;
   return std::count(list.Output.begin(), list.Output.end(), '\n') > 2;
 }
 
@@ -89,6 +93,7 @@ class PageRenderCorpus : public ::testing::TestWithParam<int> {};
 
 TEST_P(PageRenderCorpus, corpus_pages_agree_with_pdftoppm) {
   VL_SKIP_WITHOUT_CORPUS();
+  const TTimedOutFiles left_out;
   TGroupFigures plain, apart;
   for (const std::filesystem::path& file : CorpusShard(GetParam(), CorpusRenderShards)) {
     TPdfDocument document;
@@ -97,11 +102,13 @@ TEST_P(PageRenderCorpus, corpus_pages_agree_with_pdftoppm) {
     for (int32_t page = 0; page < pages; ++page) {
       TRgbImage reference;
       if (!PdftoppmPage(file, page + 1, 72, reference)) continue;
+      const std::optional<bool> images = ListsImages(file, page + 1);
+      if (!images) continue;
       TPdfPageRender render(&document);
       render.FShadingRenderType = TPdfShadingRenderType::srtImage;
       render.FPatternRenderType = TPdfPatternRenderType::prtImage;
       TBitmap32 ours;
-      bool special = ListsImages(file, page + 1);
+      bool special = *images;
       try {
         std::set<TPdfBaseObject*> visited;
         TPdfObjPageAttributes* attributes = document.GetPages()->GetPageAttributes(page);
@@ -126,6 +133,7 @@ TEST_P(PageRenderCorpus, corpus_pages_agree_with_pdftoppm) {
       }
     }
   }
+  std::printf("%s\n", left_out.Line().c_str());
   std::vector<int64_t> figures;
   plain.AppendTo(figures);
   apart.AppendTo(figures);
@@ -134,8 +142,9 @@ TEST_P(PageRenderCorpus, corpus_pages_agree_with_pdftoppm) {
   const TGroupFigures allPlain = TGroupFigures::From(*sums, 0), allApart = TGroupFigures::From(*sums, MeanBins + 2);
   allPlain.Print("without images, patterns or shadings:");
   allApart.Print("with images, patterns or shadings:");
+  // 67 % and 64 % of the pages agree; the bars catch a fall.
   EXPECT_GE(allPlain.Within * 100, allPlain.Pages * 65) << "fewer than 65 % of the pages agree";
-  EXPECT_GE(allApart.Within * 100, allApart.Pages * 40) << "fewer than 40 % of the pages with images, patterns or shadings agree";
+  EXPECT_GE(allApart.Within * 100, allApart.Pages * 60) << "fewer than 60 % of the pages with images, patterns or shadings agree";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, PageRenderCorpus, ::testing::Range(0, CorpusRenderShards));
