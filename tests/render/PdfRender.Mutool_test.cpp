@@ -212,7 +212,10 @@ void CompareWithMutool(const std::string& ACopy, const std::string& AName, TMuto
   if (trace.ExitCode != 0) return;
   const std::vector<TPageGlyphs> theirs = MutoolGlyphs(trace.Output, ATally.VerticalMutool, ATally.Drifted);
   TPdfDocument document;
-  if (!document.OpenDocument(UTF8ToString(ACopy), true)) return;
+  if (!document.OpenDocument(UTF8ToString(ACopy), true)) {
+    ADD_FAILURE() << AName << ": mutool traces it, we do not open it";
+    return;
+  }
   TGlyphCollector collector;
   TPdfRenderer renderer(&collector, document.GetPdfObjectManager(), document.GetPdfFontManager());
   for (int32_t page = 0; page < document.GetPageCount() && static_cast<size_t>(page) < theirs.size(); ++page) {

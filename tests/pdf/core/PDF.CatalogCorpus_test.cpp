@@ -13,6 +13,7 @@
 
 #include "TestSupport.h"
 #include "pdf/core/PdfFixtures.h"
+#include "pdf/core/QpdfJson.h"
 #include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.OutputIntents.h"
@@ -163,7 +164,13 @@ TEST_P(CatalogCorpus, corpus_catalog_structure_tree_and_metadata_load_and_agree_
     const std::string name = files[i].string();
     const TReference reference = ReadReference(name);
     TPdfDocument document;
-    if (!reference.Opened || !document.OpenDocument(UTF8ToString(name), true)) continue;
+    if (!reference.Opened) continue;
+    if (!document.OpenDocument(UTF8ToString(name), true)) {
+      if (test::QpdfNeedsAPassword(name)) continue;  // pdfinfo opens some files qpdf needs a password for
+      ++compared;
+      failures.push_back(files[i].filename().string() + ": pdfinfo opens it, we do not");
+      continue;
+    }
     TPdfCatalog& catalog = *document.GetCatalog();
     catalog.InitStructTree(&document, -1);
     const int32_t whole = CountElements(*catalog.GetStructTree());

@@ -17,6 +17,7 @@
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.PageTree.h"
 #include "pdf/core/PdfFixtures.h"
+#include "pdf/core/QpdfJson.h"
 #include "platform/KV_Strings.h"
 #include "platform/KV_SysUtils.h"
 
@@ -181,13 +182,6 @@ std::string Compare(TPdfDocument& document, TDocInfo& expected, const std::strin
   return diff.str();
 }
 
-// A file we cannot open without a password, where qpdf cannot either: pdfinfo says "Encrypted: no"
-// for a file that encrypts only its embedded files, and reads its pages.
-bool NeedsAPassword(const std::string& file) {
-  const test::TProgramResult run = test::RunReferenceTool({"qpdf", "--show-encryption", file}, file);
-  return run.Output.find("Incorrect password supplied") != std::string::npos;
-}
-
 // Files pdfinfo refuses are still opened and read through, for the sanitizers to watch.
 void ReadEveryPage(const std::string& name) {
   TPdfDocument document;
@@ -216,7 +210,8 @@ std::optional<std::string> FileDifferences(const std::filesystem::path& AFile, s
   TPdfDocument document;
   std::string diff;
   if (!document.OpenDocument(UTF8ToString(name), true)) {
-    if (NeedsAPassword(name)) {
+    // pdfinfo says "Encrypted: no" for a file that encrypts only its embedded files, and reads its pages.
+    if (test::QpdfNeedsAPassword(name)) {
       ASkipped.push_back(base + ": encrypted, qpdf needs a password too");
       return std::nullopt;
     }

@@ -230,7 +230,11 @@ TEST_P(FontDumpCorpus, corpus_fonts_and_text_agree_with_pdffonts_and_pdftotext) 
       opened = document.OpenDocument(UTF8ToString(file.string()), true);
     } catch (const std::exception&) {
     }
-    if (!opened) continue;
+    if (!opened) {
+      // The pages pdftotext reads in a file we do not open count as pages that differ.
+      if (text.ExitCode == 0) CompareText(name, {}, text.Output, counts);
+      continue;
+    }
     fontdump::TFontDumpWalker walker(document);
     walker.Walk();
     if (fonts.ExitCode == 0) CompareFonts(name, walker.Fonts, fonts.Output, counts);

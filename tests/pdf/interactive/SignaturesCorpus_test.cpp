@@ -132,8 +132,13 @@ TEST_P(Signatures_corpus, SignedFieldsAgreeWithPdfsigAndQpdf) {
         PdfsigFieldNames(test::RunReferenceTool({"pdfsig", file.string()}, file).Output);
     if (expected.empty()) continue;
     TPdfDocument document;
-    if (!document.OpenDocument(UTF8ToString(file.string()), true) || !document.GetIsAuthenticated()) continue;
     SCOPED_TRACE(file.string());
+    const bool opened = document.OpenDocument(UTF8ToString(file.string()), true) && document.GetIsAuthenticated();
+    ++files;
+    if (!opened) {
+      std::printf("%s: pdfsig lists its fields, we do not open it\n", file.filename().c_str());
+      continue;
+    }
     TSignatureCollection* signatures = document.GetSignatures();
     ASSERT_NE(signatures, nullptr);
     const json qpdf =
@@ -151,7 +156,6 @@ TEST_P(Signatures_corpus, SignedFieldsAgreeWithPdfsigAndQpdf) {
       if (!differences.empty())
         std::printf("%s %s:%s\n", file.filename().c_str(), StringToUTF8(item.GetTitle()).c_str(), differences.c_str());
     }
-    ++files;
     agreeFiles += names == expected;
     if (names != expected)
       std::printf("%s: %zu signed fields, pdfsig %zu\n", file.filename().c_str(), names.size(), expected.size());
