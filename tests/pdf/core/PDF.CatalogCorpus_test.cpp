@@ -202,15 +202,11 @@ TEST(CatalogCorpusReference, AnIdentificationInAUtf16PacketIsRead) {
                                   "xmlns:pdfaid='http://www.aiim.org/pdfa/ns/id/' pdfaid:part='1' "
                                   "pdfaid:conformance='B'/></rdf:RDF></x:xmpmeta><?xpacket end='w'?>"))
     packet += std::string{c, '\0'};
-  test::PdfBuilder pdf;
-  pdf.Obj(1, "<</Type/Catalog/Pages 2 0 R/Metadata 4 0 R>>")
-      .Obj(2, "<</Type/Pages/Kids[3 0 R]/Count 1>>")
-      .Obj(3, "<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]>>")
-      .StreamObj(4, "/Type/Metadata/Subtype/XML", packet);
-  const int64_t xref = pdf.XRefTable();
-  pdf.Trailer("<</Size 5/Root 1 0 R>>").StartXRef(xref);
   const std::filesystem::path file = test::ScratchDir("catalog_utf16_packet") / "packet.pdf";
-  std::ofstream(file, std::ios::binary) << pdf.Data();
+  std::ofstream(file, std::ios::binary) << test::PdfOfObjects(
+      {"<</Type/Catalog/Pages 2 0 R/Metadata 4 0 R>>", "<</Type/Pages/Kids[3 0 R]/Count 1>>",
+       "<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]>>",
+       "<</Type/Metadata/Subtype/XML/Length " + std::to_string(packet.size()) + ">>\nstream\n" + packet + "\nendstream"});
   const TReference reference = ReadReference(file.string());
   ASSERT_TRUE(reference.Opened);
   EXPECT_EQ(ExpectedLevel(reference), TPdfConformanceLevel::clPDFA1b);

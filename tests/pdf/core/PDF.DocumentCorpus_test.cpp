@@ -265,24 +265,16 @@ TEST(DocumentReference, BoxesAndLoopingTreesAgreeByOurRules) {
   const std::filesystem::path dir = test::ScratchDir("document_reference");
   for (const auto& [label, boxes] : pages) {
     SCOPED_TRACE(label);
-    test::PdfBuilder pdf;
-    pdf.Obj(1, "<</Type/Catalog/Pages 2 0 R>>").Obj(2, "<</Type/Pages/Kids[3 0 R]/Count 1>>");
-    pdf.Obj(3, std::string("<</Type/Page/Parent 2 0 R") + boxes + ">>");
-    const int64_t xref = pdf.XRefTable();
-    pdf.Trailer("<</Size 4/Root 1 0 R>>").StartXRef(xref);
-    std::ofstream(dir / "boxes.pdf", std::ios::binary) << pdf.Data();
+    std::ofstream(dir / "boxes.pdf", std::ios::binary) << test::PdfOfObjects(
+        {"<</Type/Catalog/Pages 2 0 R>>", "<</Type/Pages/Kids[3 0 R]/Count 1>>",
+         std::string("<</Type/Page/Parent 2 0 R") + boxes + ">>"});
     std::vector<std::string> skipped;
     EXPECT_EQ(FileDifferences(dir / "boxes.pdf", skipped), std::optional<std::string>("")) << skipped.size();
   }
-  test::PdfBuilder loop;
-  loop.Obj(1, "<</Type/Catalog/Pages 2 0 R>>")
-      .Obj(2, "<</Type/Pages/Kids[3 0 R 4 0 R]/Count 3>>")
-      .Obj(3, "<</Type/Page/Parent 2 0 R/MediaBox[0 0 100 100]>>")
-      .Obj(4, "<</Type/Pages/Parent 2 0 R/Kids[5 0 R 2 0 R]/Count 2>>")
-      .Obj(5, "<</Type/Page/Parent 4 0 R/MediaBox[0 0 200 200]>>");
-  const int64_t xref = loop.XRefTable();
-  loop.Trailer("<</Size 6/Root 1 0 R>>").StartXRef(xref);
-  std::ofstream(dir / "loop.pdf", std::ios::binary) << loop.Data();
+  std::ofstream(dir / "loop.pdf", std::ios::binary) << test::PdfOfObjects(
+      {"<</Type/Catalog/Pages 2 0 R>>", "<</Type/Pages/Kids[3 0 R 4 0 R]/Count 3>>",
+       "<</Type/Page/Parent 2 0 R/MediaBox[0 0 100 100]>>", "<</Type/Pages/Parent 2 0 R/Kids[5 0 R 2 0 R]/Count 2>>",
+       "<</Type/Page/Parent 4 0 R/MediaBox[0 0 200 200]>>"});
   std::vector<std::string> skipped;
   EXPECT_EQ(FileDifferences(dir / "loop.pdf", skipped), std::optional<std::string>(""));
 }

@@ -177,15 +177,11 @@ INSTANTIATE_TEST_SUITE_P(Shards, Signatures_corpus, testing::Range(0, kSignature
 // A signature field without a value: pdfsig lists it, and the walk counts no signed field.
 TEST(Signatures_reference, AnUnsignedFieldIsNoSignedField) {
   if (test::RunProgram({"pdfsig", "-v"}, true).ExitCode < 0) GTEST_SKIP() << "pdfsig absent";
-  test::PdfBuilder pdf;
-  pdf.Obj(1, "<</Type/Catalog/Pages 2 0 R/AcroForm<</Fields[4 0 R]/SigFlags 1>>>>")
-      .Obj(2, "<</Type/Pages/Kids[3 0 R]/Count 1>>")
-      .Obj(3, "<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]/Annots[4 0 R]>>")
-      .Obj(4, "<</Type/Annot/Subtype/Widget/FT/Sig/T(Unsigned)/Rect[0 0 0 0]/P 3 0 R/F 132>>");
-  const int64_t xref = pdf.XRefTable();
-  pdf.Trailer("<</Size 5/Root 1 0 R>>").StartXRef(xref);
   const std::filesystem::path file = test::ScratchDir("signatures_unsigned_field") / "unsigned.pdf";
-  std::ofstream(file, std::ios::binary) << pdf.Data();
+  std::ofstream(file, std::ios::binary) << test::PdfOfObjects(
+      {"<</Type/Catalog/Pages 2 0 R/AcroForm<</Fields[4 0 R]/SigFlags 1>>>>", "<</Type/Pages/Kids[3 0 R]/Count 1>>",
+       "<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]/Annots[4 0 R]>>",
+       "<</Type/Annot/Subtype/Widget/FT/Sig/T(Unsigned)/Rect[0 0 0 0]/P 3 0 R/F 132>>"});
   const std::string report = test::RunProgram({"pdfsig", file.string()}, true).Output;
   ASSERT_NE(report.find("Signature Field Name: Unsigned"), std::string::npos) << report;
   EXPECT_TRUE(PdfsigFieldNames(report).empty());
