@@ -28,6 +28,12 @@ bool Runs(pid_t pid) {
   return name_end != std::string::npos && stat[name_end + 2] != 'Z';
 }
 
+// Whether the process ends within two seconds: a kill reaches it a moment after it is sent.
+bool Ends(pid_t pid) {
+  for (int wait = 0; wait < 200 && Runs(pid); ++wait) usleep(10000);
+  return !Runs(pid);
+}
+
 TEST(ReferenceAnswers, RunOncePerInputBytesAndNameTheAskedPath) {
   const fs::path dir = ScratchDir("reference_answers");
   const ScopedEnv cache("XDG_CACHE_HOME", (dir / "cache").c_str());
@@ -77,7 +83,7 @@ TEST(ReferenceAnswers, AToolPastTheTimeLimitIsStoppedAndItsFileLeftOut) {
     EXPECT_TRUE(run.TimedOut);
     EXPECT_EQ(run.ExitCode, -1);
     const pid_t sleeper = std::stoi(TestSupportFileText(dir / "pid"));
-    EXPECT_FALSE(Runs(sleeper)) << "the tool's own child still runs";
+    EXPECT_TRUE(Ends(sleeper)) << "the tool's own child still runs";
   }
   EXPECT_FALSE(RunReferenceTool({"true"}, file).TimedOut);
   std::printf("%s\n", left_out.Line().c_str());
