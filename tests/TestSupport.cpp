@@ -100,11 +100,104 @@ std::filesystem::path ScratchDir(const std::string& name) {
   return dir;
 }
 
+std::chrono::seconds ReferenceTimeLimit() {
+  const char* env = std::getenv("VELLICOR_REFERENCE_TIMEOUT");
+  const long seconds = env && *env ? std::strtol(env, nullptr, 10) : 0;
+  return std::chrono::seconds(seconds > 0 ? seconds : 60);
+}
+
+namespace {
+
+using TDeadline = std::optional<std::chrono::steady_clock::time_point>;
+
+// Whether the program is one the build made: it lies beside the running test program.
+bool IsBuildProgram(const std::string& program) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path build = fs::canonical("/proc/self/exe", error).parent_path();
+  const fs::path file = fs::canonical(FindProgram(program), error);
+  return !error && !build.empty() && file.parent_path() == build;
+}
+
+int MillisecondsLeft(const TDeadline& deadline) {
+  if (!deadline) return -1;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::clamp<int64_t>(left.count(), 0, 1 << 30));
+}
+
+// Appends what the pipe gives until its writers close it; false when the deadline comes first.
+bool ReadUntilClosed(int pipe_end, std::string& output, const TDeadline& deadline) {
+  char buffer[65536];
+  for (;;) {
+    pollfd ready{pipe_end, POLLIN, 0};
+    const int wait = MillisecondsLeft(deadline);
+    if (wait == 0) return false;
+    const int polled = poll(&ready, 1, wait);
+    if (polled < 0 && errno != EINTR) return true;
+    if (polled <= 0) continue;
+    const ssize_t got = read(pipe_end, buffer, sizeof buffer);
+    if (got > 0)
+      output.append(buffer, static_cast<size_t>(got));
+    else if (got == 0 || errno != EINTR)
+      return true;
+  }
+}
+
+// The program's exit status; nullopt when the deadline comes first.
+std::optional<int> WaitUntilExit(pid_t pid, const TDeadline& deadline) {
+  for (int status = 0;;) {
+    const pid_t done = waitpid(pid, &status, deadline ? WNOHANG : 0);
+    if (done == pid) return status;
+    if (done < 0 && errno != EINTR) return 0;
+    if (deadline && MillisecondsLeft(deadline) == 0) return std::nullopt;
+    if (deadline) usleep(2000);
+  }
+}
+
+// The inputs of the runs that timed out in this process, each once; reference runs may come from
+// several threads.
+class TTimedOutRuns {
+ public:
+  void Note(const std::vector<std::string>& args) {
+    std::string input = args.empty() ? std::string() : args[0];
+    for (size_t k = 1; k < args.size(); ++k)
+      if (std::error_code error; std::filesystem::is_regular_file(args[k], error)) {
+        input = args[k];
+        break;
+      }
+    const std::lock_guard<std::mutex> lock(mutex_);
+    inputs_.insert(std::filesystem::absolute(input).lexically_normal());
+  }
+  size_t Count() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return inputs_.size();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<std::filesystem::path> inputs_;
+};
+
+TTimedOutRuns& TimedOutRuns() {
+  static TTimedOutRuns runs;
+  return runs;
+}
+
+void KillProcessGroup(pid_t pid) {
+  kill(-pid, SIGKILL);
+  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
 TProgramResult RunProgram(std::vector<std::string> args, bool with_errors, const std::string& input_file,
-                          const std::string& working_dir) {
+                          const std::string& working_dir, std::optional<std::chrono::seconds> time_limit) {
   TProgramResult result;
   int ends[2];
   if (args.empty() || pipe(ends) != 0) return result;
+  if (!time_limit && !IsBuildProgram(args[0])) time_limit = ReferenceTimeLimit();
+  const TDeadline deadline = time_limit ? TDeadline(std::chrono::steady_clock::now() + *time_limit) : std::nullopt;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
@@ -116,28 +209,43 @@ TProgramResult RunProgram(std::vector<std::string> args, bool with_errors, const
   if (!working_dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, working_dir.c_str());
   posix_spawn_file_actions_addclose(&actions, ends[0]);
   posix_spawn_file_actions_addclose(&actions, ends[1]);
+  // A group of its own, so that a kill at the time limit reaches what the tool started too.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (deadline) {
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+  }
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   close(ends[1]);
   if (spawned == 0) {
-    char buffer[65536];
-    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) != 0;) {
-      if (got > 0)
-        result.Output.append(buffer, static_cast<size_t>(got));
-      else if (errno != EINTR)
-        break;
+    std::optional<int> status;
+    if (ReadUntilClosed(ends[0], result.Output, deadline)) status = WaitUntilExit(pid, deadline);
+    if (!status) {
+      KillProcessGroup(pid);
+      result.TimedOut = true;
+      TimedOutRuns().Note(args);
+    } else if (WIFEXITED(*status)) {
+      result.ExitCode = WEXITSTATUS(*status);
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
   }
   close(ends[0]);
   return result;
+}
+
+TTimedOutFiles::TTimedOutFiles() : first_(TimedOutRuns().Count()) {}
+
+size_t TTimedOutFiles::Count() const { return TimedOutRuns().Count() - first_; }
+
+std::string TTimedOutFiles::Line() const {
+  const size_t count = Count();
+  return "left out: " + std::to_string(count) + (count == 1 ? " file" : " files") + " (reference tool timed out)";
 }
 
 ScopedFileLock::ScopedFileLock(const std::filesystem::path& path)
@@ -297,7 +405,8 @@ std::vector<std::filesystem::path> LibreOfficeConvertAll(const std::vector<TLibr
         args.push_back(input.string());
       }
       if (written.empty()) continue;
-      RunProgram(args);
+      // soffice converts the batch in one run: each document gets the time of one reference run.
+      RunProgram(args, false, {}, {}, ReferenceTimeLimit() * static_cast<int64_t>(written.size()));
       for (size_t k : todo) {
         const fs::path made = work / "out" / results[k].filename();
         if (jobs[k].Filter == filter && fs::exists(made)) fs::rename(made, results[k]);

@@ -2,17 +2,21 @@
 // Shared helpers of the test programs: the PDF corpus and scratch folders.
 #include <unistd.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -53,14 +57,36 @@ std::optional<std::vector<int64_t>> SummedShardFigures(const std::string& test, 
 std::filesystem::path ScratchDir(const std::string& name);
 
 struct TProgramResult {
-  int ExitCode = -1;   // -1 when the program could not start or did not exit normally
-  std::string Output;  // standard output, and standard error when asked for
+  int ExitCode = -1;      // -1 when the program could not start or did not exit normally
+  std::string Output;     // standard output, and standard error when asked for
+  bool TimedOut = false;  // stopped at its time limit, with what it wrote by then
 };
+
+// How long a reference tool may run: $VELLICOR_REFERENCE_TIMEOUT seconds, else 60.
+std::chrono::seconds ReferenceTimeLimit();
 
 // Runs a program by its argument vector (args[0] is looked up in PATH), never through a shell;
 // standard input comes from the file when one is named, and it runs in working_dir when one is named.
+// A program the build did not make is a reference tool: past ReferenceTimeLimit() (or time_limit,
+// when given) it and the processes it started are killed. The build's own programs (beside the test
+// program), under test, run as long as they take.
 TProgramResult RunProgram(std::vector<std::string> args, bool with_errors = false, const std::string& input_file = {},
-                          const std::string& working_dir = {});
+                          const std::string& working_dir = {},
+                          std::optional<std::chrono::seconds> time_limit = std::nullopt);
+
+// The files whose reference runs timed out since the object was made: a walk makes one at its start,
+// leaves out of its comparison the files whose reference failed (as a timeout does) and prints Line()
+// at its end. RunProgram notes a timed-out run by the first argument that names a file.
+class TTimedOutFiles {
+ public:
+  TTimedOutFiles();
+  size_t Count() const;
+  // "left out: N file(s) (reference tool timed out)".
+  std::string Line() const;
+
+ private:
+  size_t first_;
+};
 
 // An exclusive lock on a file for the scope: test programs that ctest runs side by side wait for
 // each other instead of doing the same work twice.

@@ -22,5 +22,7 @@ grep -q 'src/platform/Base.h:1: #include "render/Renderer.h" (render) points dow
 grep -q 'src/export/word/Word.cpp:2: #include "export/html/Html.h" (export/html) goes from one exporter into another' \
   <<<"$out" || fail "the include between exporters is not named"
 [ "$(grep -c ':[0-9]*: #include' <<<"$out")" -eq 2 ] || fail "more than the two faults reported"
-"$here"/scripts/check-layers.sh --levels | grep -q '^1\. base services: platform raster fonts$' || fail "--levels"
+# Read whole first: grep -q would end the pipe before the script has written, failing it under pipefail.
+levels=$("$here"/scripts/check-layers.sh --levels)
+grep -q '^1\. base services: platform raster fonts$' <<<"$levels" || fail "--levels"
 echo "check-layers: both faults named"

@@ -74,7 +74,7 @@ std::string FixedForm(double value, int decimals) {
 }
 
 std::string ScientificForm(double value, int precision) {
-  // Delphi: d.ddd...E+ddd with precision significant digits.
+  // d.ddd...E+ddd with precision significant digits and at least three exponent digits.
   char buf[64];
   auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, std::max(precision, 1) - 1);
   std::string s(buf, res.ptr);

@@ -1,5 +1,5 @@
 #pragma once
-// The base exception, Delphi-compatible Format and locale-independent number text.
+// The base exception, Format and locale-independent number text.
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
@@ -58,13 +58,17 @@ class TVarRec {
   std::variant<int64_t, double, UnicodeString> value_;
 };
 
-// Delphi's Format: %[index:][-][width][.prec]type with d u x s f g e n m p and "%%";
-// '*' takes width or precision from the arguments. Always '.' as decimal separator.
+// Format: %[index:][-][width][.prec]type with d u x s f g e n m p and "%%"; '*' takes width or
+// precision from the arguments. d and u pad with zeros to the precision, x is upper-case hexadecimal
+// of at least that many digits, f, n and m have two decimals unless a precision is given (n and m put
+// ',' between thousands), g and e have 15 significant digits (e as d.dddE+ddd). An index picks the
+// argument and the next ones follow it; a missing argument or one of the wrong kind raises
+// EConvertError. Always '.' as decimal separator.
 UnicodeString Format(std::u16string_view fmt, std::initializer_list<TVarRec> args);
 
 UnicodeString IntToStr(int64_t value);
 UnicodeString IntToHex(uint64_t value, int digits);
-// Shortest general form with 15 significant digits, as Delphi's FloatToStr.
+// Shortest general form with 15 significant digits: 0.1, 1E20, 1.5E-7.
 UnicodeString FloatToStr(double value);
 // Fixed form with the given decimals.
 UnicodeString FloatToStrFixed(double value, int decimals);

@@ -235,10 +235,12 @@ void TChunkPngImageHeader::ReadFromStream(TStream& Stream, uint32_t ChunkSize) {
   FHeight = pngchunks::ReadSigned(Stream);
   FBitDepth = pngchunks::ReadByte(Stream);
   FColorType = pngchunks::ReadByte(Stream);
+  // Refused here, before anything is sized by the header.
+  if (FColorType != 0 && FColorType != 2 && FColorType != 3 && FColorType != 4 && FColorType != 6)
+    pngchunks::Fail(u"Unknown color type!");
   const bool depthOk = FColorType == 0   ? (FBitDepth == 1 || FBitDepth == 2 || FBitDepth == 4 || FBitDepth == 8 || FBitDepth == 16)
                        : FColorType == 3 ? (FBitDepth == 1 || FBitDepth == 2 || FBitDepth == 4 || FBitDepth == 8)
-                       : (FColorType == 2 || FColorType == 4 || FColorType == 6) ? (FBitDepth == 8 || FBitDepth == 16)
-                                                                                 : true;
+                                         : (FBitDepth == 8 || FBitDepth == 16);
   if (!depthOk) pngchunks::Fail(u"Wrong Bitdepth");
   if (pngchunks::ReadByte(Stream) != 0) pngchunks::Fail(u"Unsupported compression method");
   if (pngchunks::ReadByte(Stream) != 0) pngchunks::Fail(u"Unsupported filter method");

@@ -179,7 +179,7 @@ void TDataValidationList::SaveToStream(IDataStream& stream, TSaveData& save, int
   for (const TRule& rule : rules_)
     if (!rule.Info.FirstFormula.empty() || !rule.Info.SecondFormula.empty())
       XlsMessages::ThrowException(XlsErr::xeFormulaNotSupported,
-                                  {rule.Ranges.front().Top + 1, rule.Ranges.front().Left + 1});
+                                  {rule.Ranges.front().Top + 1, rule.Ranges.front().Left + 1, kNoFormulaToken});
   for (const TxBaseRecord& record : Records()) record.SaveToStream(stream, save, row);
 }
 

@@ -110,7 +110,7 @@ TNameRecord TNameRecord::CopyForSheet(int32_t source, int32_t dest, int32_t dest
 TBytes TNameRecord::Tokens() const {
   TBytes tokens;
   if (!is_range_) {
-    if (!IsBlank()) XlsMessages::ThrowException(XlsErr::xeFormulaNotSupported, {0, 0});
+    if (!IsBlank()) XlsMessages::ThrowException(XlsErr::xeFormulaNotSupported, {0, 0, kNoFormulaToken});
     return tokens;
   }
   // A rectangle whose sheet is gone keeps its size as an error reference.

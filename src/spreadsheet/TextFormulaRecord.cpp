@@ -25,7 +25,7 @@ bool TTextFormulaRecord::HasExternRefs(std::u16string_view text) {
 }
 
 void TTextFormulaRecord::SaveToStream(IDataStream&, TSaveData&, int32_t row) const {
-  XlsMessages::ThrowException(XlsErr::xeFormulaNotSupported, {row + 1, 0});
+  XlsMessages::ThrowException(XlsErr::xeFormulaNotSupported, {row + 1, 0, kNoFormulaToken});
 }
 
 TCellValue TTextFormulaRecord::GetValue(const IWorkbookFonts*) const {

@@ -206,7 +206,7 @@ const TMessageText kXlsErrTexts[XlsErrCount] = {
     {u"xePasswordProtected", true},  // 5
     {u"xeNotSupportedOnCE", true},  // 6
     {u"The file format is not xls 5 or up.", false},  // 7 xeNotXls5
-    {u"Formula at Row {0}, column {1}  is not supported. Token Id: 0x{0:X2}", false},  // 8 xeFormulaNotSupported
+    {u"Formula at Row {0}, column {1}  is not supported. Token Id: 0x{2:X2}", false},  // 8 xeFormulaNotSupported
     {u"xeSheetNameToken", true},  // 9
     {u"xeFormulaTokenUnsupported", true},  // 10
     {u"xeInvalidCollectionType", true},  // 11

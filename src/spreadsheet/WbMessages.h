@@ -213,7 +213,7 @@ enum class XlsErr : int32_t {
   xePasswordProtected = 5,
   xeNotSupportedOnCE = 6,
   xeNotXls5 = 7,
-  xeFormulaNotSupported = 8,
+  xeFormulaNotSupported = 8,  // row, column and token id; see kNoFormulaToken
   xeSheetNameToken = 9,
   xeFormulaTokenUnsupported = 10,
   xeInvalidCollectionType = 11,
@@ -350,6 +350,9 @@ class EDudiDurXlsAdapterException : public EDudiDurException {
 };
 
 // A stored message: its text, or the member's name where no text was given for it.
+// The token id of xeFormulaNotSupported for a formula kept as text, which was never read into tokens.
+constexpr int32_t kNoFormulaToken = 0;
+
 struct TMessageText {
   const char16_t* Text;
   bool IsMemberName;

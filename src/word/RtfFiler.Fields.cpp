@@ -31,19 +31,6 @@ RawByteString AnnotationDate(TDateTime AValue) {
 
 }  // namespace
 
-void TRtfFiler::WriteFormField(TWordMLFormField& AField, TStream& AStream) {
-  switch (AField.FFieldType) {
-    case TWMLFieldType::wmlFieldType_ComplexTextField:
-      WriteComplexTextField(static_cast<TWordMLComplexTextField&>(AField), AStream);
-      break;
-    case TWMLFieldType::wmlFieldType_CheckBox:
-      WriteCheckBoxFormField(static_cast<TWordMLCheckBoxFormField&>(AField), AStream);
-      break;
-    case TWMLFieldType::wmlFieldType_FieldTag: WriteFieldTag(static_cast<TWordMLFieldTag&>(AField), AStream); break;
-    default: break;
-  }
-}
-
 void TRtfFiler::WriteComplexTextField(TWordMLComplexTextField& AField, TStream& AStream) {
   if (AField.FMaxLength > kMaxFieldLength) AField.FMaxLength = 0;
   // The instruction needs a blank of its own after the run keywords.

@@ -5,6 +5,7 @@
 
 #include "Office.Platform.h"
 #include "Word2003XML.h"
+#include "WordFilerItems.h"
 #include "WordML.Document.h"
 #include "WordML.Styles.h"
 #include "WordML.Tables.h"
@@ -149,55 +150,7 @@ int32_t TRtfFiler::GetLastParagraphIndex(const TCustomOfficeMLList& AContainer) 
 }
 
 void TRtfFiler::DoWriteMLItem(TCustomOfficeML& AItem, TStream& AStream) {
-  switch (AItem.FMLType) {
-    case TOfficeMLType::mltOfficeProperties:
-      WriteOfficeProperties(static_cast<TWordMLOfficeProperties&>(AItem), AStream);
-      break;
-    case TOfficeMLType::mltDocumentProperties:
-      WriteDocumentProperties(static_cast<TWordMLDocumentProperties&>(AItem), AStream);
-      break;
-    case TOfficeMLType::mltDocument: WriteDocument(static_cast<TWordMLDocument&>(AItem), AStream); break;
-    case TOfficeMLType::mltBody: WriteBody(static_cast<TWordMLBody&>(AItem), AStream); break;
-    case TOfficeMLType::mltFonts: WriteFonts(static_cast<TOfficeMLFontCollection&>(AItem), AStream); break;
-    case TOfficeMLType::mltFont: WriteFont(static_cast<TOfficeMLFont&>(AItem), AStream); break;
-    case TOfficeMLType::mltStyles: WriteStyles(static_cast<TWordMLStyles&>(AItem), AStream); break;
-    case TOfficeMLType::mltStyle: WriteStyle(static_cast<TWordMLStyle&>(AItem), AStream); break;
-    case TOfficeMLType::mltTabs: WriteTabList(static_cast<TWordMLTabList&>(AItem), AStream); break;
-    case TOfficeMLType::mltTab: WriteTab(static_cast<TWordMLTabItem&>(AItem), AStream); break;
-    case TOfficeMLType::mltShape: WriteShape(static_cast<TWordMLShape&>(AItem), AStream); break;
-    case TOfficeMLType::mltSection: WriteSection(static_cast<TWordMLSection&>(AItem), AStream); break;
-    case TOfficeMLType::mltSectionProperties:
-      WriteSectionProperties(static_cast<TWordMLSectionProperties&>(AItem), AStream);
-      break;
-    case TOfficeMLType::mltParagraph: WriteParagraph(static_cast<TWordMLParagraph&>(AItem), AStream); break;
-    case TOfficeMLType::mltParagraphProperties:
-      WriteParagraphProperties(static_cast<TWordMLParagraphProperties&>(AItem), AStream);
-      break;
-    case TOfficeMLType::mltParagraphContent:
-      if (static_cast<TWordMLParagraphContent&>(AItem).FParagraphContentType ==
-          TWMLParagraphContenType::wmlParagraphContenType_Hyperlink)
-        WriteHyperLink(static_cast<TWordMLHyperLink&>(AItem), AStream);
-      break;
-    case TOfficeMLType::mltRun: WriteRun(static_cast<TWordMLRun&>(AItem), AStream); break;
-    case TOfficeMLType::mltRunProperties:
-      WriteRunProperties(static_cast<TWordMLRunProperties&>(AItem), AStream);
-      break;
-    case TOfficeMLType::mltRunContent: WriteRunContent(static_cast<TWordMLRunContent&>(AItem), AStream); break;
-    case TOfficeMLType::mltLists: WriteLists(static_cast<TWordMLLists&>(AItem), AStream); break;
-    case TOfficeMLType::mltListRef: WriteListReference(static_cast<TWordMLListReference&>(AItem), AStream); break;
-    case TOfficeMLType::mltListDef: WriteListDefinition(static_cast<TWordMLListDefinition&>(AItem), AStream); break;
-    case TOfficeMLType::mltListDefLevel: WriteListDefLevel(static_cast<TWordMLListDefLevel&>(AItem), AStream); break;
-    case TOfficeMLType::mltText: WriteString(EncodeText(static_cast<TWordMLText&>(AItem).Text), AStream); break;
-    case TOfficeMLType::mltAnnotation: WriteAnnotation(static_cast<TWordMLAnnotation&>(AItem), AStream); break;
-    case TOfficeMLType::mltFormField: WriteFormField(static_cast<TWordMLFormField&>(AItem), AStream); break;
-    case TOfficeMLType::mltPositionFrame:
-      WritePositionFrame(static_cast<TWordMLPositionFrame&>(AItem), AStream);
-      break;
-    case TOfficeMLType::mltTable: WriteTable(static_cast<TWordMLTable&>(AItem), AStream); break;
-    case TOfficeMLType::mltTableCell: WriteTableCell(static_cast<TWordMLTableCell&>(AItem), AStream); break;
-    case TOfficeMLType::mltTableProperties: WriteCustomTableProperties(AItem, AStream); break;
-    default: break;
-  }
+  TWordItemWriter<TRtfFiler>::Write(*this, AItem, AStream);
 }
 
 // Document.
@@ -694,6 +647,11 @@ void TRtfFiler::WriteRunContent(TWordMLRunContent& AContent, TStream& AStream) {
     case TWMLBreakKind::wmlBreakKind_Tab: WriteString("\\tab ", AStream); break;
     case TWMLBreakKind::wmlBreakKind_TextWrapping: break;
   }
+}
+
+void TRtfFiler::WriteParagraphContent(TWordMLParagraphContent& AContent, TStream& AStream) {
+  if (AContent.FParagraphContentType == TWMLParagraphContenType::wmlParagraphContenType_Hyperlink)
+    WriteHyperLink(static_cast<TWordMLHyperLink&>(AContent), AStream);
 }
 
 void TRtfFiler::WriteHyperLink(TWordMLHyperLink& AHyperLink, TStream& AStream) {

@@ -11,48 +11,10 @@
 
 #include "Office.Document.h"
 #include "Office.Utils.h"
+#include "Word2003XML.h"
 #include "WordML.Properties.h"
 
 namespace vl {
-
-class TOfficeMLFont;
-class TOfficeMLFontCollection;
-class TWordMLAnnotation;
-class TWordMLAnnotationComment;
-class TWordMLBody;
-class TWordMLCheckBoxFormField;
-class TWordMLComplexFieldBeginTag;
-class TWordMLComplexTextField;
-class TWordMLCustomTableBorderProperties;
-class TWordMLDocument;
-class TWordMLFieldTag;
-class TWordMLFormField;
-class TWordMLHyperLink;
-class TWordMLListDefLevel;
-class TWordMLListDefinition;
-class TWordMLListReference;
-class TWordMLLists;
-class TWordMLParagraph;
-class TWordMLParagraphStyle;
-class TWordMLPicture;
-class TWordMLPositionFrame;
-class TWordMLRun;
-class TWordMLRunContent;
-class TWordMLSection;
-class TWordMLShape;
-class TWordMLShapeGroup;
-class TWordMLStyle;
-class TWordMLStyles;
-class TWordMLTable;
-class TWordMLTableBorderProperties;
-class TWordMLTableCell;
-class TWordMLTableCellMarginProperties;
-class TWordMLTableCellProperties;
-class TWordMLTableProperties;
-class TWordMLTableRowProperties;
-class TWordMLTableStyle;
-class TWordMLTextBox;
-enum class TWMLStyleType : uint8_t;
 
 // A control word with its number: "\\fs" and 24 give "\\fs24".
 inline RawByteString RtfKeyword(const char* AWord, int64_t AValue) { return AWord + std::to_string(AValue); }
@@ -61,20 +23,9 @@ inline RawByteString RtfKeyword(const char* AWord, int64_t AValue) { return AWor
 int32_t DoubleToEMU(double APoints);
 int32_t DoubleToFixed(double AValue);
 
-struct TRtfCurrentRowBorder {
-  const TWordMLTableBorderProperties* LeftBorder = nullptr;
-  const TWordMLTableBorderProperties* RightBorder = nullptr;
-  const TWordMLTableBorderProperties* TopBorder = nullptr;
-  const TWordMLTableBorderProperties* BottomBorder = nullptr;
-  const TWordMLTableBorderProperties* InsideVBorder = nullptr;
-};
-
-struct TRtfCurrentCellBorder {
-  const TWordMLTableBorderProperties* LeftBorder = nullptr;
-  const TWordMLTableBorderProperties* RightBorder = nullptr;
-  const TWordMLTableBorderProperties* TopBorder = nullptr;
-  const TWordMLTableBorderProperties* BottomBorder = nullptr;
-};
+// A cell leaves InsideVBorder unused.
+using TRtfCurrentRowBorder = TTableBorderRefs;
+using TRtfCurrentCellBorder = TTableBorderRefs;
 
 class TRtfFiler : public TCustomWordFiler {
  public:
@@ -92,6 +43,8 @@ class TRtfFiler : public TCustomWordFiler {
 
  protected:
   void DoWriteMLItem(TCustomOfficeML& AItem, TStream& AStream) override;
+  template <class TFiler>
+  friend struct TWordItemWriter;
 
   // Document and header tables.
   void WriteDocument(TWordMLDocument& ADocument, TStream& AStream);
@@ -125,6 +78,9 @@ class TRtfFiler : public TCustomWordFiler {
   // stays as it is, so that a later save in another format is not changed by this one.
   RawByteString RunProperties(const TWordMLRunProperties& AProperties);
   void WriteRunContent(TWordMLRunContent& AContent, TStream& AStream);
+  void WriteText(const UnicodeString& AText, TStream& AStream) { WriteString(EncodeText(AText), AStream); }
+  // A hyperlink; other paragraph content writes nothing.
+  void WriteParagraphContent(TWordMLParagraphContent& AContent, TStream& AStream);
   void WriteHyperLink(TWordMLHyperLink& AHyperLink, TStream& AStream);
   void WritePositionFrame(TWordMLPositionFrame& AFrame, TStream& AStream);
 
@@ -152,7 +108,6 @@ class TRtfFiler : public TCustomWordFiler {
   void WriteDocumentBackground(const TWordMLDocumentBackGroundProperties& ABackground, TStream& AStream);
 
   // Fields and annotations.
-  void WriteFormField(TWordMLFormField& AField, TStream& AStream);
   void WriteComplexTextField(TWordMLComplexTextField& AField, TStream& AStream);
   void WriteCheckBoxFormField(TWordMLCheckBoxFormField& AField, TStream& AStream);
   void WriteFieldTag(TWordMLFieldTag& ATag, TStream& AStream);

@@ -137,19 +137,6 @@ void TWord2003XMLFiler::WriteAnnotationComment(TWordMLAnnotationComment& ACommen
   WriteString("</aml:annotation>", AStream);
 }
 
-void TWord2003XMLFiler::WriteFormField(TWordMLFormField& AField, TStream& AStream) {
-  switch (AField.FFieldType) {
-    case TWMLFieldType::wmlFieldType_ComplexTextField:
-      WriteComplexTextField(static_cast<TWordMLComplexTextField&>(AField), AStream);
-      break;
-    case TWMLFieldType::wmlFieldType_CheckBox:
-      WriteCheckBoxFormField(static_cast<TWordMLCheckBoxFormField&>(AField), AStream);
-      break;
-    case TWMLFieldType::wmlFieldType_FieldTag: WriteFieldTag(static_cast<TWordMLFieldTag&>(AField), AStream); break;
-    default: break;
-  }
-}
-
 void TWord2003XMLFiler::WriteComplexTextField(TWordMLComplexTextField& AField, TStream& AStream) {
   TWordMLComplexFieldBeginTag begin;
   begin.FBeginTagType = TWMLFieldBeginTagType::wmlBeginTagType_TextField;

@@ -62,8 +62,8 @@ const char* BorderTag(const TWordMLCustomTableBorderProperties& ABorder) {
 void TWord2003XMLFiler::WriteTable(TWordMLTable& ATable, TStream& AStream) {
   FWriteSectionProperties = false;
   // A nested table leaves the outer row's borders as they were.
-  const TCurrentBorders outer_row = FCurrentRowBorder;
-  const TCurrentBorders outer_cell = FCurrentCellBorder;
+  const TTableBorderRefs outer_row = FCurrentRowBorder;
+  const TTableBorderRefs outer_cell = FCurrentCellBorder;
   WriteString("<w:tbl>", AStream);
   const TWordMLTableProperties& properties = ATable.FTableProperties;
   WriteTableProperties(properties, AStream);
@@ -91,7 +91,7 @@ void TWord2003XMLFiler::WriteTableRow(TWordMLTableRow& ARow, TStream& AStream) {
   WriteTableRowProperties(ARow.FProperties, AStream);
   const int32_t cells = ARow.GetCount();
   for (int32_t j = 0; j < cells; ++j) {
-    const TCurrentBorders& row = FCurrentRowBorder;
+    const TTableBorderRefs& row = FCurrentRowBorder;
     FCurrentCellBorder = {j == 0 ? row.LeftBorder : row.InsideVBorder,
                           j == cells - 1 ? row.RightBorder : row.InsideVBorder, row.TopBorder, row.BottomBorder,
                           nullptr};

@@ -10,6 +10,7 @@
 #include "WordML.Fields.h"
 #include "WordML.Styles.h"
 #include "WordML.Tables.h"
+#include "WordFilerItems.h"
 #include "platform/BufferedStream.h"
 #include "platform/KV_SysUtils.h"
 #include "platform/TempFileManager.h"
@@ -280,58 +281,10 @@ int32_t TWord2003XMLFiler::GetZorder(int32_t AZOrder) const {
 }
 
 void TWord2003XMLFiler::DoWriteMLItem(TCustomOfficeML& AItem, TStream& AStream) {
-  switch (AItem.FMLType) {
-    case TOfficeMLType::mltOfficeProperties:
-      WriteOfficeProperties(static_cast<TWordMLOfficeProperties&>(AItem), AStream);
-      break;
-    case TOfficeMLType::mltDocumentProperties:
-      WriteDocumentProperties(static_cast<TWordMLDocumentProperties&>(AItem), AStream);
-      break;
-    case TOfficeMLType::mltDocument: WriteDocument(static_cast<TWordMLDocument&>(AItem), AStream); break;
-    case TOfficeMLType::mltBody: WriteBody(static_cast<TWordMLBody&>(AItem), AStream); break;
-    case TOfficeMLType::mltFonts: WriteFonts(static_cast<TOfficeMLFontCollection&>(AItem), AStream); break;
-    case TOfficeMLType::mltFont: WriteFont(static_cast<TOfficeMLFont&>(AItem), AStream); break;
-    case TOfficeMLType::mltStyles: WriteStyles(static_cast<TWordMLStyles&>(AItem), AStream); break;
-    case TOfficeMLType::mltStyle: WriteStyle(static_cast<TWordMLStyle&>(AItem), AStream); break;
-    case TOfficeMLType::mltTabs: WriteTabList(static_cast<TWordMLTabList&>(AItem), AStream); break;
-    case TOfficeMLType::mltTab: WriteTab(static_cast<TWordMLTabItem&>(AItem), AStream); break;
-    case TOfficeMLType::mltShape: WriteShape(static_cast<TWordMLShape&>(AItem), AStream); break;
-    case TOfficeMLType::mltSection: WriteSection(static_cast<TWordMLSection&>(AItem), AStream); break;
-    case TOfficeMLType::mltSectionProperties:
-      WriteSectionProperties(static_cast<TWordMLSectionProperties&>(AItem), AStream);
-      break;
-    case TOfficeMLType::mltParagraph: WriteParagraph(static_cast<TWordMLParagraph&>(AItem), AStream); break;
-    case TOfficeMLType::mltParagraphProperties:
-      WriteParagraphProperties(static_cast<TWordMLParagraphProperties&>(AItem), AStream);
-      break;
-    case TOfficeMLType::mltParagraphContent:
-      WriteParagraphContent(static_cast<TWordMLParagraphContent&>(AItem), AStream);
-      break;
-    case TOfficeMLType::mltRun: WriteRun(static_cast<TWordMLRun&>(AItem), AStream); break;
-    case TOfficeMLType::mltRunProperties:
-      WriteRunProperties(static_cast<TWordMLRunProperties&>(AItem), AStream);
-      break;
-    case TOfficeMLType::mltRunContent: WriteRunContent(static_cast<TWordMLRunContent&>(AItem), AStream); break;
-    case TOfficeMLType::mltLists: WriteLists(static_cast<TWordMLLists&>(AItem), AStream); break;
-    case TOfficeMLType::mltListRef: WriteListReference(static_cast<TWordMLListReference&>(AItem), AStream); break;
-    case TOfficeMLType::mltListDef: WriteListDefinition(static_cast<TWordMLListDefinition&>(AItem), AStream); break;
-    case TOfficeMLType::mltListDefLevel: WriteListDefLevel(static_cast<TWordMLListDefLevel&>(AItem), AStream); break;
-    case TOfficeMLType::mltText: WriteText(static_cast<TWordMLText&>(AItem).Text, AStream); break;
-    case TOfficeMLType::mltAnnotation: WriteAnnotation(static_cast<TWordMLAnnotation&>(AItem), AStream); break;
-    case TOfficeMLType::mltFormField: WriteFormField(static_cast<TWordMLFormField&>(AItem), AStream); break;
-    case TOfficeMLType::mltPositionFrame:
-      WritePositionFrame(static_cast<TWordMLPositionFrame&>(AItem), AStream);
-      break;
-    case TOfficeMLType::mltTable: WriteTable(static_cast<TWordMLTable&>(AItem), AStream); break;
-    case TOfficeMLType::mltTableRow: WriteTableRow(static_cast<TWordMLTableRow&>(AItem), AStream); break;
-    case TOfficeMLType::mltTableColumn:
-      WriteString("<w:gridCol w:w=\"" + std::to_string(static_cast<TWordMLTableColumn&>(AItem).FWidth) + "\"/>",
-                  AStream);
-      break;
-    case TOfficeMLType::mltTableCell: WriteTableCell(static_cast<TWordMLTableCell&>(AItem), AStream); break;
-    case TOfficeMLType::mltTableProperties: WriteCustomTableProperties(AItem, AStream); break;
-    default: break;
-  }
+  if (TWordItemWriter<TWord2003XMLFiler>::Write(*this, AItem, AStream)) return;
+  if (AItem.FMLType == TOfficeMLType::mltTableRow) WriteTableRow(static_cast<TWordMLTableRow&>(AItem), AStream);
+  if (AItem.FMLType == TOfficeMLType::mltTableColumn)
+    WriteString("<w:gridCol w:w=\"" + std::to_string(static_cast<TWordMLTableColumn&>(AItem).FWidth) + "\"/>", AStream);
 }
 
 void TWord2003XMLFiler::BeginDocument(TWordMLDocument& ADocument) {

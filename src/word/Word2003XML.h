@@ -117,6 +117,16 @@ class TPrivateTempFile {
   std::unique_ptr<TFileStream> FStream;
 };
 
+// The borders that apply to the table row or cell being written: references into the table's
+// properties, owning nothing. Both the RTF and the XML writers keep them.
+struct TTableBorderRefs {
+  const TWordMLTableBorderProperties* LeftBorder = nullptr;
+  const TWordMLTableBorderProperties* RightBorder = nullptr;
+  const TWordMLTableBorderProperties* TopBorder = nullptr;
+  const TWordMLTableBorderProperties* BottomBorder = nullptr;
+  const TWordMLTableBorderProperties* InsideVBorder = nullptr;
+};
+
 enum class TMarkupCompatibility : uint8_t { mcWord2003, mcWord2007 };
 
 // Change groups of the property writers: a writer emits one element per group that differs from the
@@ -190,6 +200,8 @@ class TWord2003XMLFiler : public TCustomWordFiler {
 
  protected:
   void DoWriteMLItem(TCustomOfficeML& AItem, TStream& AStream) override;
+  template <class TFiler>
+  friend struct TWordItemWriter;
   void DoLoadDocument(TWordMLDocument& ADocument, const UnicodeString& AFilename) override;
   virtual void WriteImageData(TWordMLPicture& APicture, TStream& AStream);
   virtual void WriteHyperLink(TWordMLHyperLink& AHyperLink, TStream& AStream);
@@ -255,7 +267,6 @@ class TWord2003XMLFiler : public TCustomWordFiler {
   void WriteAnnotationCommentEnd(const TWordMLAnnotation& AAnnotation, TStream& AStream);
   // The id of the comment range of that name; -1 when none started.
   int32_t CommentID(const UnicodeString& AName) const;
-  void WriteFormField(TWordMLFormField& AField, TStream& AStream);
   void WriteComplexTextField(TWordMLComplexTextField& AField, TStream& AStream);
   void WriteCheckBoxFormField(TWordMLCheckBoxFormField& AField, TStream& AStream);
   void WriteFieldTag(TWordMLFieldTag& ATag, TStream& AStream);
@@ -340,15 +351,8 @@ class TWord2003XMLFiler : public TCustomWordFiler {
   std::unordered_map<UnicodeString, int32_t> FBookmarkIDs;  // started bookmarks by name
   std::unordered_set<UnicodeString> FEndedBookmarks;
   std::unordered_map<UnicodeString, int32_t> FCommentIDs;  // the latest comment range of each name
-  struct TCurrentBorders {
-    const TWordMLTableBorderProperties* LeftBorder = nullptr;
-    const TWordMLTableBorderProperties* RightBorder = nullptr;
-    const TWordMLTableBorderProperties* TopBorder = nullptr;
-    const TWordMLTableBorderProperties* BottomBorder = nullptr;
-    const TWordMLTableBorderProperties* InsideVBorder = nullptr;
-  };
-  TCurrentBorders FCurrentRowBorder;
-  TCurrentBorders FCurrentCellBorder;  // InsideVBorder unused
+  TTableBorderRefs FCurrentRowBorder;
+  TTableBorderRefs FCurrentCellBorder;  // InsideVBorder unused
   const TWordMLFrameProperties* FCurrentPositionFrame = nullptr;  // borrowed, while a frame is written
   TWordMLShapeGroup* FCurrentShapeGroup = nullptr;                // borrowed, while its members are written
 

@@ -67,6 +67,7 @@ bool ForbidsCopying(const fs::path& AFile) {
 // the program's.
 TEST_P(TxtCorpusShard, EveryFileConvertsInBothModesOrFailsAlone) {
   VL_SKIP_WITHOUT_CORPUS();
+  const TTimedOutFiles left_out;
   const std::vector<fs::path> files = CorpusShard(GetParam(), CorpusTxtShards);
   std::vector<int64_t> figures;
   for (TTxtDocumentType mode : {TTxtDocumentType::txtLayout, TTxtDocumentType::txtTextFlow}) {
@@ -97,6 +98,7 @@ TEST_P(TxtCorpusShard, EveryFileConvertsInBothModesOrFailsAlone) {
                 static_cast<long long>((*total)[0]), static_cast<long long>((*total)[4]),
                 static_cast<long long>((*total)[2]), static_cast<long long>((*total)[4]),
                 static_cast<long long>((*total)[1]));
+  std::printf("%s\n", left_out.Line().c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, TxtCorpusShard, ::testing::Range(0, CorpusTxtShards));
@@ -117,6 +119,7 @@ std::vector<std::pair<fs::path, std::string>> CorpusTxtReferenceFiles() {
 
 TEST(TxtCorpus, TextFlowWordsAgreeWithPdftotext) {
   VL_SKIP_WITHOUT_CORPUS();
+  const TTimedOutFiles left_out;
   const auto references = CorpusTxtReferenceFiles();
   // The command itself, with the settings it gives the job.
   const fs::path out = ScratchDir("txt_corpus_agree");
@@ -141,6 +144,7 @@ TEST(TxtCorpus, TextFlowWordsAgreeWithPdftotext) {
   // The aim is 90 %. Most files that differ are right-to-left text, annotation appearances, text
   // clipped away, drawn twice or mirrored, hyphens kept at line ends, and words broken otherwise.
   EXPECT_GE(agree * 10, references.size() * 7);
+  std::printf("%s\n", left_out.Line().c_str());
 }
 
 }  // namespace

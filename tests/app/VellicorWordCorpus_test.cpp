@@ -106,6 +106,7 @@ class WordCorpusShard : public ::testing::TestWithParam<int> {};
 
 TEST_P(WordCorpusShard, EveryFileConvertsInTheThreeModesIntoASoundDocument) {
   VL_SKIP_WITHOUT_CORPUS();
+  const TTimedOutFiles left_out;
   const std::vector<fs::path> files = CorpusShard(GetParam(), CorpusWordShards);
   std::vector<fs::path> written;
   for (TWordDocumentType mode : kModes) {
@@ -130,6 +131,7 @@ TEST_P(WordCorpusShard, EveryFileConvertsInTheThreeModesIntoASoundDocument) {
     EXPECT_TRUE(good) << docx;
   }
   std::printf("shard %d: docx: %zu of %zu files open\n", GetParam(), sound, written.size());
+  std::printf("%s\n", left_out.Line().c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, WordCorpusShard, ::testing::Range(0, CorpusWordShards));
@@ -152,6 +154,7 @@ int32_t PdfPageCount(const fs::path& AFile) {
 // smaller collection, whose pages must stay the source's.
 TEST(WordCorpus, LibreOfficeOpensTheDocumentsAndKeepsTheTextBoxPages) {
   VL_SKIP_WITHOUT_CORPUS();
+  const TTimedOutFiles left_out;
   if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice absent";
   const std::vector<fs::path> files = CollectionFiles({"py-pdf-sample-files"});
   size_t rendered = 0, total = 0, kept = 0, textboxes = 0;
@@ -181,10 +184,12 @@ TEST(WordCorpus, LibreOfficeOpensTheDocumentsAndKeepsTheTextBoxPages) {
               kept, textboxes);
   EXPECT_EQ(rendered, total);
   EXPECT_GE(kept * 100, textboxes * 95);
+  std::printf("%s\n", left_out.Line().c_str());
 }
 
 TEST(WordCorpus, WordsAgreeWithTheTextExport) {
   VL_SKIP_WITHOUT_CORPUS();
+  const TTimedOutFiles left_out;
   const std::vector<fs::path> files = CollectionFiles({"py-pdf-sample-files", "pdfplumber-tests"});
   const fs::path txt = ScratchDir("word_corpus_words_txt");
   std::vector<std::string> args = {VELLICOR_PROGRAM, "--export", "--quiet", "--format", "txt", "--mode", "flow",
@@ -229,6 +234,7 @@ TEST(WordCorpus, WordsAgreeWithTheTextExport) {
   }
   std::printf("words: %zu of %zu files agree (pdftotext: %zu)\n%s", agree, compared, poppler, others.c_str());
   EXPECT_GE(agree * 10, compared * 9);
+  std::printf("%s\n", left_out.Line().c_str());
 }
 
 }  // namespace

@@ -102,7 +102,9 @@ PdfFonts FontsOf(const std::filesystem::path& pdf, const std::filesystem::path& 
 // pdffonts' embedded TrueType and OpenType rows by object number.
 std::set<int> PdffontsTrueType(const std::filesystem::path& pdf) {
   std::set<int> rows;
-  std::istringstream lines(test::RunReferenceTool({"pdffonts", pdf.string()}, pdf).Output);
+  const test::TProgramResult listed = test::RunReferenceTool({"pdffonts", pdf.string()}, pdf);
+  if (listed.ExitCode != 0) return {};  // failed or ran out of time: nothing to miss
+  std::istringstream lines(listed.Output);
   std::string header, dashes, line;
   std::getline(lines, header);
   std::getline(lines, dashes);
@@ -136,6 +138,7 @@ class EmbeddedFontsCorpus : public ::testing::TestWithParam<int> {};
 
 TEST_P(EmbeddedFontsCorpus, LoadAgreeAndWriteBack) {
   if (test::CorpusDir().empty()) GTEST_SKIP() << "corpus absent";
+  const test::TTimedOutFiles left_out;
   test::FreeTypeLibrary freetype;
   test::RenderingCache renderings;
   const std::filesystem::path dir = test::ScratchDir("embedded_fonts_" + std::to_string(GetParam()));
@@ -230,6 +233,7 @@ TEST_P(EmbeddedFontsCorpus, LoadAgreeAndWriteBack) {
               "advances, ots-sanitize accepts %d\n",
               GetParam(), writtenPassed, written, repairedOthersOk, repairedOthers, repairedOthersOts);
   for (const std::string& o : others) std::printf("  not agreeing: %s\n", o.c_str());
+  std::printf("%s\n", left_out.Line().c_str());
   EXPECT_EQ(missed, 0);
   EXPECT_EQ(acceptedAgreed, accepted);
   EXPECT_EQ(writtenPassed, written);

@@ -98,6 +98,7 @@ class WordsCorpus : public ::testing::TestWithParam<int> {};
 
 TEST_P(WordsCorpus, WordsAndPhrasesAgreeWithPdftotext) {
   VL_SKIP_WITHOUT_CORPUS();
+  const test::TTimedOutFiles left_out;
   TCounts counts;
   for (const fs::path& file : test::BalancedShard(TextFolderFiles(), GetParam(), WordsShards)) {
     const auto pages = test::ReadStextPages(test::CachedToolOutput(test::StextArgs(), file));
@@ -111,6 +112,7 @@ TEST_P(WordsCorpus, WordsAndPhrasesAgreeWithPdftotext) {
     }
   }
   for (const std::string& page : counts.weakPages) std::cout << "  under 90 %: " << page << "\n";
+  std::cout << left_out.Line() << "\n";
   // The bars hold for the whole corpus, which the last shard to finish sees.
   const auto total = test::SummedShardFigures("words-corpus", GetParam(), WordsShards,
                                               {counts.agreeing, counts.words, counts.withinLine, counts.phrases});

@@ -24,12 +24,12 @@ std::string LowerAscii(std::string s) {
   return s;
 }
 
-// The text after "://" (or from "www.") up to the first "/", without trailing punctuation.
+// The text after "://" (or from "www.") up to the first "/", without trailing punctuation and quotes.
 std::string HostOf(const std::string& address) {
   const size_t scheme = address.find("://");
   std::string host = scheme == std::string::npos ? address : address.substr(scheme + 3);
   host = host.substr(0, host.find('/'));
-  while (!host.empty() && std::string(".,;:)").find(host.back()) != std::string::npos) host.pop_back();
+  while (!host.empty() && std::string(".,;:)]'\"").find(host.back()) != std::string::npos) host.pop_back();
   return LowerAscii(host);
 }
 
@@ -120,19 +120,25 @@ void PrintCounts(const char* label, const TLinkCounts& counts) {
 
 TEST(HyperlinksCorpus, WebAddressesBecomeLinks) {
   VL_SKIP_WITHOUT_CORPUS();
+  const test::TTimedOutFiles left_out;
   TLinkCounts counts;
   for (const char* folder : {"py-pdf-sample-files", "pdfplumber-tests"}) CountFolder(folder, counts);
   if (counts.addresses == 0) GTEST_SKIP() << "no page with addresses (mutool or pdftotext missing?)";
   PrintCounts("", counts);
+  std::cout << left_out.Line() << "\n";
   EXPECT_GE(counts.linked, 0.9 * static_cast<double>(counts.addresses));
 }
 
-TEST(HyperlinksCorpus, PdfjsAddressesAreCounted) {
+TEST(HyperlinksCorpus, PdfjsAddressesBecomeLinks) {
   VL_SKIP_WITHOUT_CORPUS();
+  const test::TTimedOutFiles left_out;
   TLinkCounts counts;
   CountFolder("pdfjs", counts);
   if (counts.addresses == 0) GTEST_SKIP() << "no pdfjs page with addresses";
   PrintCounts("pdfjs ", counts);
+  std::cout << left_out.Line() << "\n";
+  // Every address of the 91 is linked; the floor catches a fall.
+  EXPECT_GE(counts.linked, 0.95 * static_cast<double>(counts.addresses));
 }
 
 }  // namespace

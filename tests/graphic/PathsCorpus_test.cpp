@@ -125,6 +125,7 @@ class PathsCorpus : public testing::TestWithParam<int> {};
 
 TEST_P(PathsCorpus, TracedPathsGetTheirForms) {
   VL_SKIP_WITHOUT_CORPUS();
+  const test::TTimedOutFiles left_out;
   TPathCounts counts;
   for (const fs::path& file : test::CorpusShard(GetParam(), kPathShards)) {
     const std::string trace = test::CachedToolOutput({"mutool", "trace", "{input}"}, file);
@@ -140,7 +141,10 @@ TEST_P(PathsCorpus, TracedPathsGetTheirForms) {
     std::cout << "  geometric " << kGeometricNames[f] << ": " << counts.Geometric[f] << "\n";
   for (size_t f = 0; f < counts.Visual.size(); ++f)
     std::cout << "  visual " << kVisualNames[f] << ": " << counts.Visual[f] << "\n";
+  std::cout << left_out.Line() << "\n";
   EXPECT_EQ(counts.Geometric[0], 0);
+  // 87 % to 98 % of a shard's paths get a form other than free form; the floor catches a fall.
+  EXPECT_GE(counts.Paths - counts.Geometric[10], 0.8 * static_cast<double>(counts.Paths));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, PathsCorpus, testing::Range(0, kPathShards));

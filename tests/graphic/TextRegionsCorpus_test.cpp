@@ -169,6 +169,7 @@ class TextLinesCorpus : public testing::TestWithParam<int> {};
 
 TEST_P(TextLinesCorpus, LinesAgreeWithPdftotextBlocks) {
   VL_SKIP_WITHOUT_CORPUS();
+  const test::TTimedOutFiles left_out;
   TBlockCounts counts;
   for (const fs::path& file : test::CorpusShard(GetParam(), TextLinesShards)) {
     const std::string xhtml = test::CachedToolOutput({"pdftotext", "-bbox-layout", "{input}", "-"}, file);
@@ -195,6 +196,7 @@ TEST_P(TextLinesCorpus, LinesAgreeWithPdftotextBlocks) {
     }
     std::cout << "  differs: " << counts.Differing[i] << "\n";
   }
+  std::cout << left_out.Line() << "\n";
   // The bars hold for the whole corpus, which the last shard to finish sees.
   const auto total = test::SummedShardFigures("text-lines", GetParam(), TextLinesShards,
                                               {counts.Agreeing, counts.Blocks, counts.AgreeingByBox});

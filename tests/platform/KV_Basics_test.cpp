@@ -72,7 +72,7 @@ TEST(Set, IncludeExcludeAndOperators) {
   ExpectSetOperations<TSet<TColour, uint8_t>>();
 }
 
-TEST(Format, DelphiForms) {
+TEST(Format, DirectivesWidthsPrecisionsAndIndexes) {
   struct Case {
     UnicodeString got, want;
   } cases[] = {

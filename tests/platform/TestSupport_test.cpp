@@ -1,7 +1,9 @@
-// The test programs' cache of reference answers: one run per tool, arguments and input bytes.
+// The test programs' cache of reference answers: one run per tool, arguments and input bytes; and the
+// time limit of reference tools.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +19,19 @@ namespace fs = std::filesystem;
 std::string TestSupportFileText(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Whether the process is alive: neither gone nor a zombie waiting for its parent.
+bool Runs(pid_t pid) {
+  const std::string stat = TestSupportFileText("/proc/" + std::to_string(pid) + "/stat");
+  const size_t name_end = stat.rfind(") ");
+  return name_end != std::string::npos && stat[name_end + 2] != 'Z';
+}
+
+// Whether the process ends within two seconds: a kill reaches it a moment after it is sent.
+bool Ends(pid_t pid) {
+  for (int wait = 0; wait < 200 && Runs(pid); ++wait) usleep(10000);
+  return !Runs(pid);
 }
 
 TEST(ReferenceAnswers, RunOncePerInputBytesAndNameTheAskedPath) {
@@ -47,6 +62,32 @@ TEST(ReferenceAnswers, RunOncePerInputBytesAndNameTheAskedPath) {
     std::string noted = TestSupportFileText(runs);
     EXPECT_EQ(std::count(noted.begin(), noted.end(), '\n'), c.runs_after);
   }
+}
+
+// A tool that hangs is stopped at the limit with the process it started, its file is counted once as
+// left out, and no answer is kept for it: the second ask runs the tool again.
+TEST(ReferenceAnswers, AToolPastTheTimeLimitIsStoppedAndItsFileLeftOut) {
+  const fs::path dir = ScratchDir("reference_time_limit");
+  const ScopedEnv cache("XDG_CACHE_HOME", (dir / "cache").c_str());
+  const ScopedEnv limit("VELLICOR_REFERENCE_TIMEOUT", "1");
+  const fs::path tool = dir / "sleeping-tool";
+  std::ofstream(tool) << "#!/bin/sh\nsleep 120 &\necho $! > \"$2\"\nwait\n";
+  fs::permissions(tool, fs::perms::owner_all);
+  const fs::path file = dir / "input.pdf";
+  std::ofstream(file) << "%PDF-1.4\n";
+  const TTimedOutFiles left_out;
+  for (int ask = 0; ask < 2; ++ask) {
+    const auto start = std::chrono::steady_clock::now();
+    const TProgramResult run = RunReferenceTool({tool.string(), file.string(), (dir / "pid").string()}, file);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_TRUE(run.TimedOut);
+    EXPECT_EQ(run.ExitCode, -1);
+    const pid_t sleeper = std::stoi(TestSupportFileText(dir / "pid"));
+    EXPECT_TRUE(Ends(sleeper)) << "the tool's own child still runs";
+  }
+  EXPECT_FALSE(RunReferenceTool({"true"}, file).TimedOut);
+  std::printf("%s\n", left_out.Line().c_str());
+  EXPECT_EQ(left_out.Line(), "left out: 1 file (reference tool timed out)");
 }
 
 }  // namespace

@@ -102,6 +102,7 @@ TEST(PngFiles, LoadingErrorsGiveTheirTexts) {
       {"ancillary", ihdr + Chunk("\xE1xYz", "") + kIend, "Unknown chunk is marked as ancillary"},
       {"IHDR 12 bytes", kSignature + Chunk("IHDR", Ihdr(2, 2, 8, 0).substr(0, 12)) + kIend, "Chunk size too small!"},
       {"depth", kSignature + Chunk("IHDR", Ihdr(2, 2, 4, 2)) + kIend, "Wrong Bitdepth"},
+      {"colour type 5", PngFile(Ihdr(100000, 100000, 8, 5), "", std::string(64, '\0')), "Unknown color type!"},
       {"interlace", kSignature + Chunk("IHDR", Ihdr(2, 2, 8, 0, 2)) + kIend, "Unsupported interlace method"},
       {"PLTE 10", ihdr + Chunk("PLTE", std::string(10, '\0')) + kIend, "Palette is incomplete"},
       {"filter 5", PngFile(Ihdr(2, 2, 8, 0), "", std::string("\5\0\0\0\0\0", 6)), "Unsupported Filter"},

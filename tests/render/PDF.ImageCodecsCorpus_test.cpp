@@ -10,6 +10,7 @@
 #include "pdf/colour/PsColorSpace.Indexed.h"
 #include "render/PDF.ImageCodec.JBIG2.h"
 #include "render/PdfImageTestSupport.h"
+#include "render/RenderPage.h"
 
 namespace vl::test {
 namespace {
@@ -32,7 +33,9 @@ struct TListedImage {
 
 std::vector<TListedImage> ListedImages(const fs::path& AFile) {
   std::vector<TListedImage> images;
-  std::istringstream lines(RunReferenceTool({"pdfimages", "-list", AFile.string()}, AFile).Output);
+  const TProgramResult list = RunReferenceTool({"pdfimages", "-list", AFile.string()}, AFile);
+  if (list.ExitCode != 0) return images;
+  std::istringstream lines(list.Output);
   std::string line;
   for (int skip = 0; skip < 2 && std::getline(lines, line); ++skip) {
   }
@@ -66,27 +69,33 @@ bool IndexedOverDeviceSpace(TPsCustomColorSpace* ASpace) {
                   base->GetColorSpaceType() == TPsColorSpaceType::cstDeviceRgb);
 }
 
-// pdfimages writes a 1-bit indexed image as a 1-bit grey PNG, white where the palette's colour is
-// the brighter of the two; this puts the palette's colours back in their place.
+// pdfimages writes a 1-bit indexed image as a 1-bit grey PNG of the inverted indices, whatever the
+// palette: white for index 0, black for index 1. This puts the palette's colours back in their place.
 void ApplyPalette(TPsCustomColorSpace* ASpace, TBitmap32& AReference) {
   auto* indexed = static_cast<TPsColorSpaceIndexed*>(ASpace);
   const size_t n = indexed->FBaseColorSpace->GetColorComponents();
   if (indexed->FLookup.size() < 2 * n) return;
   TColor32 colours[2];
-  double brightness[2];
   for (size_t i = 0; i < 2; ++i) {
     const uint8_t* c = &indexed->FLookup[i * n];
     colours[i] = 0xFF000000u | (n == 1 ? 0x010101u * c[0] : (uint32_t{c[0]} << 16) | (uint32_t{c[1]} << 8) | c[2]);
-    brightness[i] = n == 1 ? c[0] : 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
   }
-  const size_t white = brightness[1] > brightness[0] ? 1 : 0;
   TColor32* pixels = AReference.GetBits();
   for (int64_t i = 0, count = int64_t{AReference.GetWidth()} * AReference.GetHeight(); i < count; ++i)
-    pixels[i] = colours[(pixels[i] & 0xFF) >= 128 ? white : 1 - white];
+    pixels[i] = colours[(pixels[i] & 0xFF) >= 128 ? 0 : 1];
+}
+
+// A JBIG2 stream that starts with the header of a JBIG2 file, which the embedded form leaves out:
+// poppler refuses it, so pdfimages has no pixels to compare.
+bool HasJbig2FileHeader(TPdfStream& AStream) {
+  static const std::string kFileHeader("\x97JB2\r\n\x1A\n", 8);
+  AStream.DecodeStream(false);
+  return AStream.GetDecodedStream()->Data().compare(0, kFileHeader.size(), kFileHeader) == 0;
 }
 
 struct TImageTally {
   std::array<int64_t, FilterGroups.size()> Agree{}, Compared{};
+  int64_t Jbig2FileHeaders = 0;  // left out
   // JBIG2 images where our pixels are jbig2dec's own output, which differs from poppler's decoder.
   int64_t DecoderDiffers = 0;
   std::vector<std::string> Differences;
@@ -121,7 +130,7 @@ void CompareFile(const fs::path& AFile, const fs::path& AScratch, TImageTally& A
   fs::remove_all(AScratch);
   fs::create_directories(AScratch);
   const fs::path prefix = AScratch / "img";
-  RunProgram({"pdfimages", "-png", AFile.string(), prefix.string()});
+  if (RunProgram({"pdfimages", "-png", AFile.string(), prefix.string()}).TimedOut) return;
   std::map<int, bool> seen;
   for (const TListedImage& image : listed) {
     TPdfStream* stream = ImageStreamObject(document, image.Object);
@@ -133,6 +142,10 @@ void CompareFile(const fs::path& AFile, const fs::path& AScratch, TImageTally& A
     if (!LoadPng(PdfImagesPng(prefix, image.Number), reference)) continue;
     if (image.Color == "index" && image.Bits == 1) ApplyPalette(space, reference);
     const size_t group = FilterGroupOf(*stream);
+    if (group == 5 && HasJbig2FileHeader(*stream)) {
+      ++ATally.Jbig2FileHeaders;
+      continue;
+    }
     const TDecodedImage ours = DecodePdfImage(document, *stream);
     const double psnr = ours.Decoded ? PixelPsnr(*ours.Bitmap, reference) : 0;
     const bool agrees = group < LosslessGroups ? std::isinf(psnr) : psnr >= 45;
@@ -153,6 +166,7 @@ class ImageCodecsCorpus : public ::testing::TestWithParam<int> {};
 
 TEST_P(ImageCodecsCorpus, corpus_images_agree_with_pdfimages) {
   VL_SKIP_WITHOUT_CORPUS();
+  const TTimedOutFiles left_out;
   TImageTally tally;
   const fs::path scratch = ScratchDir("image_corpus_" + std::to_string(GetParam()) + "_" + std::to_string(getpid()));
   for (const fs::path& file : CorpusShard(GetParam(), ImageCorpusShards)) CompareFile(file, scratch / "file", tally);
@@ -162,6 +176,9 @@ TEST_P(ImageCodecsCorpus, corpus_images_agree_with_pdfimages) {
   for (const std::string& difference : tally.Differences) std::printf("  differs: %s\n", difference.c_str());
   std::printf("images (shard %d, JBIG2 as jbig2dec decodes them): %lld\n", GetParam(),
               static_cast<long long>(tally.DecoderDiffers));
+  std::printf("images (shard %d, JBIG2 with a file header, which poppler refuses) left out: %lld\n", GetParam(),
+              static_cast<long long>(tally.Jbig2FileHeaders));
+  std::printf("%s\n", left_out.Line().c_str());
   std::vector<int64_t> figures(tally.Agree.begin(), tally.Agree.end());
   figures.insert(figures.end(), tally.Compared.begin(), tally.Compared.end());
   figures.push_back(tally.DecoderDiffers);
@@ -174,9 +191,7 @@ TEST_P(ImageCodecsCorpus, corpus_images_agree_with_pdfimages) {
     std::printf("images (%s): %lld of %lld agree\n", FilterGroups[g], static_cast<long long>(agree),
                 static_cast<long long>(compared));
     if (g < LosslessGroups) losslessAgree += agree, losslessCompared += compared;
-    if (g == 6 && compared >= 10) {
-      EXPECT_GE(agree * 100, compared * 98) << "DCT";
-    }
+    if (g >= LosslessGroups) EXPECT_GE(agree * 100, compared * 98) << FilterGroups[g];
   }
   // jbig2dec, the JBIG2 decoder we use, leaves parts of the format out (intermediate generic regions,
   // some Huffman tables) and differs from poppler's decoder on some halftone and symbol images; where
@@ -190,6 +205,23 @@ TEST_P(ImageCodecsCorpus, corpus_images_agree_with_pdfimages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, ImageCodecsCorpus, ::testing::Range(0, ImageCorpusShards));
+
+// 1-bit indexed images with the dark colour first and last: compared with pdfimages' PNG, each agrees.
+TEST(ImageCodecsReference, AOneBitPaletteIsPutBackByIndex) {
+  if (RunProgram({"pdfimages", "-v"}, true).ExitCode < 0) GTEST_SKIP() << "pdfimages absent";
+  const fs::path dir = ScratchDir("image_codecs_palette");
+  TImageTally tally;
+  for (const char* palette : {"202020 F0F0A0", "F0F0A0 202020"}) {
+    const std::string image = StreamObject(std::string("/Type/XObject/Subtype/Image/Width 8/Height 2/BitsPerComponent 1") +
+                                               "/ColorSpace[/Indexed/DeviceRGB 1 <" + palette + ">]",
+                                           "\x55\xF0");
+    std::ofstream(dir / "palette.pdf", std::ios::binary)
+        << OnePagePdf("q 8 0 0 2 0 0 cm /Im0 Do Q", "<< /XObject << /Im0 5 0 R >> >>", {image});
+    CompareFile(dir / "palette.pdf", dir / "scratch", tally);
+  }
+  EXPECT_EQ(tally.Compared[0], 2);
+  EXPECT_EQ(tally.Agree[0], 2);
+}
 
 }  // namespace
 }  // namespace vl::test

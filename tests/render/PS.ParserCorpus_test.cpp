@@ -42,9 +42,10 @@ for page in pdf.pages:
 )";
 
 std::vector<std::string> ReferencePages(const fs::path& APdf) {
-  const std::string output = test::RunReferenceTool({"/usr/bin/python3", "-c", ReferenceScript, APdf.string()}, APdf).Output;
+  const test::TProgramResult run = test::RunReferenceTool({"/usr/bin/python3", "-c", ReferenceScript, APdf.string()}, APdf);
   std::vector<std::string> lines;
-  std::istringstream stream(output);
+  if (run.ExitCode != 0) return lines;  // a run that failed or ran out of time leaves the file out
+  std::istringstream stream(run.Output);
   for (std::string line; std::getline(stream, line);) lines.push_back(line);
   return lines;
 }
@@ -172,6 +173,7 @@ TEST_P(ContentParserCorpus, corpus_operators_agree_with_pikepdf_and_written_form
   VL_SKIP_WITHOUT_CORPUS();
   if (test::RunProgram({"/usr/bin/python3", "-c", "import pikepdf"}).ExitCode != 0) GTEST_SKIP() << "no pikepdf";
   const std::vector<fs::path> files = test::CorpusShard(GetParam(), ContentParserShards);
+  const test::TTimedOutFiles left_out;
   std::vector<std::vector<std::string>> references(files.size());
   std::vector<std::future<void>> workers;
   std::atomic<size_t> next{0};
@@ -185,7 +187,7 @@ TEST_P(ContentParserCorpus, corpus_operators_agree_with_pikepdf_and_written_form
   for (size_t i = 0; i < files.size(); ++i) CompareFile(files[i], references[i], tally);
   std::printf("content (shard %d): %d of %d pages agree (%d pages pikepdf could not parse left out)\n", GetParam(),
               tally.Agree, tally.Compared, tally.Skipped);
-  std::printf("round trip: %d of %d pages agree\n", tally.StableWrites, tally.Written);
+  std::printf("round trip: %d of %d pages agree\n%s\n", tally.StableWrites, tally.Written, left_out.Line().c_str());
   for (size_t i = 0; i < tally.Differences.size() && i < 40; ++i) std::printf("  %s\n", tally.Differences[i].c_str());
   EXPECT_EQ(tally.StableWrites, tally.Written);
   // The bar holds for the whole corpus, which the last shard to finish sees.

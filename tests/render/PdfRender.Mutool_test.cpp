@@ -16,7 +16,6 @@
 #include "platform/KV_Utils.h"
 #include "render/RecordingDevice.h"
 #include "render/RenderPage.h"
-#include "render/TestFonts.h"
 
 namespace vl::test {
 namespace {
@@ -49,8 +48,12 @@ struct TGlyph {
   int64_t X = 0;
   int64_t Y = 0;
   int32_t Unicode = -1;  // mutool: the one character, or -1 when it is not one character
+  // mutool's: wider far along a long string, as far as its single precision may have moved it
+  int64_t ToleranceX = MutoolTolerance;
+  int64_t ToleranceY = MutoolTolerance;
   bool operator==(const TGlyph& B) const {
-    return std::llabs(X - B.X) <= MutoolTolerance && std::llabs(Y - B.Y) <= MutoolTolerance;
+    return std::llabs(X - B.X) <= std::max(ToleranceX, B.ToleranceX) &&
+           std::llabs(Y - B.Y) <= std::max(ToleranceY, B.ToleranceY);
   }
 };
 
@@ -91,7 +94,17 @@ int32_t MutoolSingleCharacter(const char* AUtf8) {
   return -1;
 }
 
-std::vector<TPageGlyphs> MutoolGlyphs(const std::string& AXml, int& AVertical) {
+// The most that single precision may have moved a coordinate summed over AAdditions steps: half a
+// unit in the last place of its magnitude per step; nothing where it kept its first value.
+double SinglePrecisionDrift(double AValue, double AFirst, size_t AAdditions) {
+  if (AValue == AFirst || AValue == 0) return 0;
+  return static_cast<double>(AAdditions) * std::ldexp(1.0, std::ilogb(std::fabs(AValue)) - 23) / 2;
+}
+
+// mutool sums the glyph positions of a span in single precision: along a string of tens of thousands
+// of glyphs its x drifts by points. Each of its glyphs is compared within that drift, in device
+// space, when it exceeds the tolerance; ADrifted counts those.
+std::vector<TPageGlyphs> MutoolGlyphs(const std::string& AXml, int& AVertical, int64_t& ADrifted) {
   std::vector<TPageGlyphs> pages;
   pugi::xml_document xml;
   if (!xml.load_buffer(AXml.data(), AXml.size())) return pages;
@@ -106,6 +119,8 @@ std::vector<TPageGlyphs> MutoolGlyphs(const std::string& AXml, int& AVertical) {
       double m[6] = {1, 0, 0, 1, 0, 0};
       std::sscanf(text.attribute("transform").value(), "%lf %lf %lf %lf %lf %lf", &m[0], &m[1], &m[2], &m[3], &m[4], &m[5]);
       for (pugi::xml_node span : text.children("span")) {
+        size_t additions = 0;
+        double first_x = 0, first_y = 0;
         const bool vertical = std::string(span.attribute("wmode").value()) == "1";
         for (pugi::xml_node g : span.children("g")) {
           if (vertical) {
@@ -113,10 +128,17 @@ std::vector<TPageGlyphs> MutoolGlyphs(const std::string& AXml, int& AVertical) {
             continue;
           }
           const double x = g.attribute("x").as_double(), y = g.attribute("y").as_double();
-          const TGlyph glyph{MutoolRound(m[0] * x + m[2] * y + m[4]), MutoolRound(m[1] * x + m[3] * y + m[5]),
-                             MutoolSingleCharacter(g.attribute("unicode").value())};
+          if (additions == 0) first_x = x, first_y = y;
+          const double dx = SinglePrecisionDrift(x, first_x, additions), dy = SinglePrecisionDrift(y, first_y, additions);
+          ++additions;
+          TGlyph glyph{MutoolRound(m[0] * x + m[2] * y + m[4]), MutoolRound(m[1] * x + m[3] * y + m[5]),
+                       MutoolSingleCharacter(g.attribute("unicode").value())};
+          glyph.ToleranceX = std::max(MutoolTolerance, MutoolRound(std::fabs(m[0]) * dx + std::fabs(m[2]) * dy));
+          glyph.ToleranceY = std::max(MutoolTolerance, MutoolRound(std::fabs(m[1]) * dx + std::fabs(m[3]) * dy));
+          ADrifted += glyph.ToleranceX > MutoolTolerance || glyph.ToleranceY > MutoolTolerance;
           // A further character of the glyph before it.
-          if (!g.attribute("glyph") && !glyphs.empty() && glyphs.back() == glyph) {
+          if (!g.attribute("glyph") && !glyphs.empty() && std::llabs(glyphs.back().X - glyph.X) <= MutoolTolerance &&
+              std::llabs(glyphs.back().Y - glyph.Y) <= MutoolTolerance) {
             glyphs.back().Unicode = -1;
             continue;
           }
@@ -156,8 +178,10 @@ std::vector<std::pair<size_t, size_t>> MatchGlyphs(const TPageGlyphs& A, const T
     size_t last = head;
     for (size_t i = head; i < tailA; ++i) {
       size_t best = SIZE_MAX;
-      for (int64_t dx = -1; dx <= 1; ++dx)
-        for (int64_t dy = -1; dy <= 1; ++dy) {
+      const int64_t reach_x = (A[i].ToleranceX + MutoolTolerance - 1) / MutoolTolerance;
+      const int64_t reach_y = (A[i].ToleranceY + MutoolTolerance - 1) / MutoolTolerance;
+      for (int64_t dx = -reach_x; dx <= reach_x; ++dx)
+        for (int64_t dy = -reach_y; dy <= reach_y; ++dy) {
           auto [from, to] = positions.equal_range(MutoolCellKey(MutoolCell(A[i].X) + dx, MutoolCell(A[i].Y) + dy));
           for (auto it = from; it != to; ++it)
             if (it->second >= last && it->second < best && B[it->second] == A[i]) best = it->second;
@@ -170,9 +194,8 @@ std::vector<std::pair<size_t, size_t>> MatchGlyphs(const TPageGlyphs& A, const T
 }
 
 struct TMutoolTally {
-  int64_t Glyphs = 0, Agree = 0, UnicodeCompared = 0, UnicodeAgree = 0;
+  int64_t Glyphs = 0, Agree = 0, UnicodeCompared = 0, UnicodeAgree = 0, Drifted = 0;
   int VerticalOurs = 0, VerticalMutool = 0;
-  bool RealFonts = false;
   std::vector<std::pair<int64_t, std::string>> PageDifferences;
 };
 
@@ -187,12 +210,14 @@ std::string MutoolStrippedCopy(const fs::path& AFile, const fs::path& ADir) {
 void CompareWithMutool(const std::string& ACopy, const std::string& AName, TMutoolTally& ATally) {
   const TProgramResult trace = RunReferenceTool({"mutool", "trace", ACopy}, ACopy);
   if (trace.ExitCode != 0) return;
-  const std::vector<TPageGlyphs> theirs = MutoolGlyphs(trace.Output, ATally.VerticalMutool);
+  const std::vector<TPageGlyphs> theirs = MutoolGlyphs(trace.Output, ATally.VerticalMutool, ATally.Drifted);
   TPdfDocument document;
-  if (!document.OpenDocument(UTF8ToString(ACopy), true)) return;
+  if (!document.OpenDocument(UTF8ToString(ACopy), true)) {
+    ADD_FAILURE() << AName << ": mutool traces it, we do not open it";
+    return;
+  }
   TGlyphCollector collector;
-  ATally.RealFonts = HasRealFontLayer(document.GetPdfFontManager());
-  TPdfRenderer renderer(&collector, document.GetPdfObjectManager(), TestFontManager(document.GetPdfFontManager()));
+  TPdfRenderer renderer(&collector, document.GetPdfObjectManager(), document.GetPdfFontManager());
   for (int32_t page = 0; page < document.GetPageCount() && static_cast<size_t>(page) < theirs.size(); ++page) {
     const size_t before = collector.Pages.size();
     RenderPdfPage(document, page, renderer, collector);
@@ -221,6 +246,7 @@ TEST_P(RendererMutool, corpus_glyph_positions_agree_with_mutool_trace) {
   if (RunProgram({"/usr/bin/python3", "-c", "import pikepdf"}).ExitCode != 0) GTEST_SKIP() << "no pikepdf";
   const std::vector<fs::path> files = CorpusShard(GetParam(), MutoolShards);
   const fs::path dir = ScratchDir("render_mutool_" + std::to_string(GetParam()));
+  const TTimedOutFiles left_out;
   std::vector<std::string> copies(files.size());
   std::vector<std::future<void>> workers;
   std::atomic<size_t> next{0};
@@ -239,21 +265,33 @@ TEST_P(RendererMutool, corpus_glyph_positions_agree_with_mutool_trace) {
   std::printf("unicode: %lld of %lld agree\n", static_cast<long long>(tally.UnicodeAgree),
               static_cast<long long>(tally.UnicodeCompared));
   std::printf("vertical glyphs left out: ours %d, mutool %d\n", tally.VerticalOurs, tally.VerticalMutool);
+  std::printf("glyphs compared within mutool's single-precision drift: %lld\n", static_cast<long long>(tally.Drifted));
+  std::printf("%s\n", left_out.Line().c_str());
   std::sort(tally.PageDifferences.rbegin(), tally.PageDifferences.rend());
-  // The font layer's test double reads widths only and takes codes for Unicode: the figures are
-  // held to their thresholds once the document's own font manager gives the fonts.
-  if (tally.RealFonts) {
-    EXPECT_GE(tally.Agree, tally.Glyphs * 98 / 100);
-    EXPECT_GE(tally.UnicodeAgree, tally.UnicodeCompared * 97 / 100);
-  } else {
-    std::printf("fonts: test double of the font layer, thresholds not applied\n");
-  }
+  ASSERT_GT(tally.Glyphs, 0);
+  EXPECT_GE(tally.Agree, tally.Glyphs * 98 / 100);
+  EXPECT_GE(tally.UnicodeAgree, tally.UnicodeCompared * 97 / 100);
   for (size_t i = 0; i < tally.PageDifferences.size() && i < 10; ++i)
     std::printf("  %lld differences: %s\n", static_cast<long long>(tally.PageDifferences[i].first),
                 tally.PageDifferences[i].second.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, RendererMutool, ::testing::Range(0, MutoolShards));
+
+// One string of 40,000 glyphs: mutool's x drifts by up to 2.5 points past the 10,000th. Compared within
+// the drift its single precision allows, every glyph agrees.
+TEST(RendererMutoolPrecision, GlyphsFarAlongALongStringAgreeWithinTheDrift) {
+  if (RunProgram({"mutool", "-v"}, true).ExitCode < 0) GTEST_SKIP() << "no mutool";
+  const fs::path file = ScratchDir("render_mutool_long_string") / "long.pdf";
+  std::ofstream(file, std::ios::binary) << OnePagePdf("BT /F1 1 Tf 10 50 Td (" + std::string(40000, 'i') + ") Tj ET",
+                                                      "<< /Font << /F1 5 0 R >> >>",
+                                                      {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+  TMutoolTally tally;
+  CompareWithMutool(file.string(), "long.pdf", tally);
+  EXPECT_GT(tally.Drifted, 0);
+  EXPECT_EQ(tally.Glyphs, 40000);
+  EXPECT_EQ(tally.Agree, tally.Glyphs);
+}
 
 }  // namespace
 }  // namespace vl::test

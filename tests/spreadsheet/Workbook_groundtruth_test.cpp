@@ -82,7 +82,8 @@ void LibreOfficeExport(const std::vector<fs::path>& files, const fs::path& dir) 
                                 "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
                                 "--outdir", dir.string()};
   for (const fs::path& file : files) args.push_back(file.string());
-  test::RunProgram(args);
+  // Each document gets the time of one reference run.
+  test::RunProgram(args, false, {}, {}, test::ReferenceTimeLimit() * static_cast<int64_t>(files.size()));
 }
 
 // The cell texts of the CSV export of each sheet of the file, by sheet name.

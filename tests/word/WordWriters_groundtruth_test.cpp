@@ -231,7 +231,8 @@ std::map<fs::path, std::string> LibreOfficeConversions(const std::vector<fs::pat
       fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
       args.push_back(copy.string());
     }
-    test::RunProgram(args);
+    // One soffice run converts them all: each document gets the time of one reference run.
+    test::RunProgram(args, false, {}, {}, test::ReferenceTimeLimit() * static_cast<int64_t>(missing.size()));
     for (const auto& [file, key] : missing)
       if (fs::exists(work / (key + "." + AOutputExtension)))
         fs::rename(work / (key + "." + AOutputExtension), answers[file]);

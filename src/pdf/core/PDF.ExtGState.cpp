@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "pdf/core/PDF.GraphicStateBase.h"
-
 namespace vl {
 
 namespace {
@@ -13,50 +11,36 @@ bool Within(double a, double b, double tolerance) { return std::fabs(a - b) <= t
 }  // namespace
 
 void TPSExtendedGraphicState::Assign(const TPsGraphicStateParams& Source) {
-  FConstantAlphaFill = Source.GetConstantAlphaFill();
-  FConstantAlphaStroke = Source.GetConstantAlphaStroke();
-  FAlphaIsShape = Source.GetAlphaIsShape();
-  FFillOverprint = Source.GetFillOverprint();
-  FStrokeOverprint = Source.GetStrokeOverprint();
-  FOverPrintMode = Source.GetOverPrintMode();
-  FSoftmaskResourceID = Source.GetSoftmaskResourceID();
-  FStrokeAdjustment = Source.GetAutoStrokeAdjustment();
-  FBlendMode = Source.GetBlendMode();
-  FRenderingIntent = Source.GetRenderingIntent();
-  FBlackGenerationFunctionResourceID = Source.GetBlackGenerationFunctionResourceID();
-  FUnderColorRemovalResourceID = Source.GetUnderColorRemovalResourceID();
-  FTransferFunctionResourceID = Source.GetTransferFunctionResourceID();
-  FHalftoneResourceID = Source.GetHalftoneResourceID();
-  FFlatnessTolerance = Source.GetFlatnessTolerance();
-  FSmoothnessTolerance = Source.GetSmoothnessTolerance();
-  FTextKnockout = Source.GetTextKnockout();
+  static_cast<TPsGraphicStateParams&>(*this) = Source;
 }
 
 bool TPSExtendedGraphicState::IsEqualExtended(const TPSExtendedGraphicState& Other) const {
-  return Within(FConstantAlphaFill, Other.FConstantAlphaFill, 0.01) &&
-         Within(FConstantAlphaStroke, Other.FConstantAlphaStroke, 0.01) && FAlphaIsShape == Other.FAlphaIsShape &&
-         FFillOverprint == Other.FFillOverprint && FStrokeOverprint == Other.FStrokeOverprint &&
-         FOverPrintMode == Other.FOverPrintMode && FStrokeAdjustment == Other.FStrokeAdjustment &&
-         FBlendMode == Other.FBlendMode && FSoftmaskResourceID == Other.FSoftmaskResourceID &&
-         FBlackGenerationFunctionResourceID == Other.FBlackGenerationFunctionResourceID &&
-         FUnderColorRemovalResourceID == Other.FUnderColorRemovalResourceID &&
-         FTransferFunctionResourceID == Other.FTransferFunctionResourceID &&
-         FHalftoneResourceID == Other.FHalftoneResourceID &&
-         Within(FSmoothnessTolerance, Other.FSmoothnessTolerance, 0.001) && FTextKnockout == Other.FTextKnockout;
+  return Within(GetConstantAlphaFill(), Other.GetConstantAlphaFill(), 0.01) &&
+         Within(GetConstantAlphaStroke(), Other.GetConstantAlphaStroke(), 0.01) &&
+         GetAlphaIsShape() == Other.GetAlphaIsShape() && GetFillOverprint() == Other.GetFillOverprint() &&
+         GetStrokeOverprint() == Other.GetStrokeOverprint() && GetOverPrintMode() == Other.GetOverPrintMode() &&
+         GetStrokeAdjustment() == Other.GetStrokeAdjustment() && GetBlendMode() == Other.GetBlendMode() &&
+         GetSoftmaskResourceID() == Other.GetSoftmaskResourceID() &&
+         GetBlackGenerationFunctionResourceID() == Other.GetBlackGenerationFunctionResourceID() &&
+         GetUnderColorRemovalResourceID() == Other.GetUnderColorRemovalResourceID() &&
+         GetTransferFunctionResourceID() == Other.GetTransferFunctionResourceID() &&
+         GetHalftoneResourceID() == Other.GetHalftoneResourceID() &&
+         Within(GetSmoothnessTolerance(), Other.GetSmoothnessTolerance(), 0.001) &&
+         GetTextKnockout() == Other.GetTextKnockout();
 }
 
 bool TPSExtendedGraphicState::IsEqual(const TPSExtendedGraphicState& Other) const {
-  return IsEqualExtended(Other) && FRenderingIntent == Other.FRenderingIntent &&
-         Within(FFlatnessTolerance, Other.FFlatnessTolerance, 0.001);
+  return IsEqualExtended(Other) && GetRenderingIntent() == Other.GetRenderingIntent() &&
+         Within(GetFlatnessTolerance(), Other.GetFlatnessTolerance(), 0.001);
 }
 
 bool TPSExtendedGraphicState::IsDefault() const { return IsEqual(TPSExtendedGraphicState()); }
 
 bool TPSExtendedGraphicState::IsOutputEminent() const {
-  const bool invisible = Within(FConstantAlphaFill, 1.0, 0.001) && Within(FConstantAlphaStroke, 1.0, 0.001) &&
-                         FBlendMode == TPdfBlendMode::bmNormal &&
-                         FRenderingIntent == TPsRenderingIntent::riRelativeColorimetric &&
-                         FSoftmaskResourceID == -1;
+  const bool invisible = Within(GetConstantAlphaFill(), 1.0, 0.001) && Within(GetConstantAlphaStroke(), 1.0, 0.001) &&
+                         GetBlendMode() == TPdfBlendMode::bmNormal &&
+                         GetRenderingIntent() == TPsRenderingIntent::riRelativeColorimetric &&
+                         GetSoftmaskResourceID() == -1;
   return !invisible;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The transparency, overprint and device parameters of the renderer's graphics state that an
-// extended graphics state record copies; the renderer's graphics state derives from it.
+// The transparency, overprint and device parameters of the renderer's graphics state, which an
+// extended graphics state record keeps too: both derive from it.
 #include <cstdint>
 
 #include "platform/PdfTypes.h"

@@ -4,6 +4,7 @@ namespace vl {
 
 void TPkiHandler::Assign(const TPkiHandler& APkiHandler) {
   FOnTimeStampNeeded = APkiHandler.FOnTimeStampNeeded;
+  FOnClientAuthTimeStampNeeded = APkiHandler.FOnClientAuthTimeStampNeeded;
   FOnOcspResponseNeeded = APkiHandler.FOnOcspResponseNeeded;
   FOnCertificateNeeded = APkiHandler.FOnCertificateNeeded;
   FOnCrlNeeded = APkiHandler.FOnCrlNeeded;

@@ -9,10 +9,15 @@
 namespace vl {
 
 class TStream;
+class TX509Certificate;
 
 // (Sender, request, reply, succeeded)
 using TTimestampNeededEvent =
     std::function<void(TObject* Sender, TStream& RequestStream, TStream& ReplyStream, bool& Succeeded)>;
+// (time-stamp server address, the client certificate with its key, request, reply, succeeded): the
+// exchange of a time stamp whose server authenticates its clients.
+using TClientAuthTimestampNeededEvent = std::function<void(const UnicodeString& server_url, const TX509Certificate& client,
+                                                           TStream& RequestStream, TStream& ReplyStream, bool& Succeeded)>;
 // (OCSP address, request, reply): the DER answer goes into the reply.
 using TOcspResponseNeededEvent =
     std::function<void(const UnicodeString& ocsp_url, TStream& RequestStream, TStream& ReplyStream)>;
@@ -35,6 +40,10 @@ class TPkiHandler : public TObject {
 
   const TTimestampNeededEvent& GetOnTimeStampNeeded() const { return FOnTimeStampNeeded; }
   void SetOnTimeStampNeeded(TTimestampNeededEvent value) { FOnTimeStampNeeded = std::move(value); }
+  const TClientAuthTimestampNeededEvent& GetOnClientAuthTimeStampNeeded() const { return FOnClientAuthTimeStampNeeded; }
+  void SetOnClientAuthTimeStampNeeded(TClientAuthTimestampNeededEvent value) {
+    FOnClientAuthTimeStampNeeded = std::move(value);
+  }
   const TOcspResponseNeededEvent& GetOnOcspResponseNeeded() const { return FOnOcspResponseNeeded; }
   void SetOnOcspResponseNeeded(TOcspResponseNeededEvent value) { FOnOcspResponseNeeded = std::move(value); }
   const TCertificateNeededEvent& GetOnCertificateNeeded() const { return FOnCertificateNeeded; }
@@ -45,6 +54,7 @@ class TPkiHandler : public TObject {
 
  private:
   TTimestampNeededEvent FOnTimeStampNeeded;
+  TClientAuthTimestampNeededEvent FOnClientAuthTimeStampNeeded;
   TOcspResponseNeededEvent FOnOcspResponseNeeded;
   TCertificateNeededEvent FOnCertificateNeeded;
   TCrlNeededEvent FOnCrlNeeded;

@@ -3,6 +3,7 @@
 // difference from a reference, and the tests that put a page into the group counted apart.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -73,9 +74,12 @@ inline bool UsesPatternsOrShadings(TPdfDictionary* AResources, std::set<TPdfBase
   return false;
 }
 
-inline bool ListsImages(const std::filesystem::path& AFile, int32_t APage) {
+// Whether pdfimages lists images on the page; nullopt when it ran out of time (on a damaged file it
+// can run for minutes).
+inline std::optional<bool> ListsImages(const std::filesystem::path& AFile, int32_t APage) {
   const std::string page = std::to_string(APage);
   const TProgramResult list = RunReferenceTool({"pdfimages", "-list", "-f", page, "-l", page, AFile.string()}, AFile);
+  if (list.TimedOut) return std::nullopt;
   return std::count(list.Output.begin(), list.Output.end(), '\n') > 2;
 }
 

@@ -211,10 +211,12 @@ class EmbeddedImagesCorpus : public ::testing::TestWithParam<int> {};
 
 TEST_P(EmbeddedImagesCorpus, corpus_embedded_images_agree_with_pdfimages) {
   VL_SKIP_WITHOUT_CORPUS();
+  const TTimedOutFiles left_out;
   TImageFigures figures;
   const fs::path out = ScratchDir("embedded_images_corpus_" + std::to_string(GetParam()));
   for (const fs::path& file : BalancedShard(FilesWithImages(), GetParam(), EmbeddedImageShards))
     CompareFile(file, out, figures);
+  std::printf("%s\n", left_out.Line().c_str());
   const auto sums = SummedShardFigures("embedded_images_corpus", GetParam(), EmbeddedImageShards,
                                        {figures.Pages, figures.PagesAgreeing, figures.Images, figures.ImagesAgreeing,
                                         figures.Apart, figures.ApartAgreeing});

@@ -41,6 +41,7 @@ class PageImagesCorpus : public ::testing::TestWithParam<int> {};
 
 TEST_P(PageImagesCorpus, corpus_page_images_agree_with_the_renderer_and_pdftoppm) {
   VL_SKIP_WITHOUT_CORPUS();
+  const TTimedOutFiles left_out;
   const fs::path out = ScratchDir("page_images_corpus_" + std::to_string(GetParam()));
   TGroupFigures plain, apart;
   int64_t files = 0, agreeing = 0;
@@ -73,8 +74,10 @@ TEST_P(PageImagesCorpus, corpus_page_images_agree_with_the_renderer_and_pdftoppm
       TPdfObjPageAttributes& attributes = *document.GetPages()->GetPageAttributes(page);
       std::set<TPdfBaseObject*> visited;
       const bool annotated = HasAnnotations(attributes);
+      const std::optional<bool> images = ListsImages(file, page + 1);
+      if (!images) continue;
       const bool special =
-          annotated || ListsImages(file, page + 1) ||
+          annotated || *images ||
           UsesPatternsOrShadings(dynamic_cast<TPdfDictionary*>(attributes.LookupInheritableAndResolve(u"Resources")),
                                  visited, 0);
       if (!annotated) {
@@ -102,6 +105,7 @@ TEST_P(PageImagesCorpus, corpus_page_images_agree_with_the_renderer_and_pdftoppm
       (special ? apart : plain).Add(difference.SizeAgrees && difference.Pixels > 0 ? difference.Mean : 255);
     }
   }
+  std::printf("%s\n", left_out.Line().c_str());
   std::vector<int64_t> figures{files, agreeing};
   plain.AppendTo(figures);
   apart.AppendTo(figures);

@@ -1,8 +1,9 @@
 // The first pages of the corpus rendered at 72 dpi against pdftoppm. Pages with images, patterns or
-// shadings are counted apart, without a bar.
+// shadings are counted apart, under a bar of their own.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <set>
 
 #include "CorpusPageGroups.h"
@@ -25,6 +26,7 @@ class PageRenderCorpus : public ::testing::TestWithParam<int> {};
 
 TEST_P(PageRenderCorpus, corpus_pages_agree_with_pdftoppm) {
   VL_SKIP_WITHOUT_CORPUS();
+  const TTimedOutFiles left_out;
   TGroupFigures plain, apart;
   for (const std::filesystem::path& file : CorpusShard(GetParam(), CorpusRenderShards)) {
     TPdfDocument document;
@@ -33,11 +35,13 @@ TEST_P(PageRenderCorpus, corpus_pages_agree_with_pdftoppm) {
     for (int32_t page = 0; page < pages; ++page) {
       TRgbImage reference;
       if (!PdftoppmPage(file, page + 1, 72, reference)) continue;
+      const std::optional<bool> images = ListsImages(file, page + 1);
+      if (!images) continue;
       TPdfPageRender render(&document);
       render.FShadingRenderType = TPdfShadingRenderType::srtImage;
       render.FPatternRenderType = TPdfPatternRenderType::prtImage;
       TBitmap32 ours;
-      bool special = ListsImages(file, page + 1);
+      bool special = *images;
       try {
         std::set<TPdfBaseObject*> visited;
         TPdfObjPageAttributes* attributes = document.GetPages()->GetPageAttributes(page);
@@ -62,6 +66,7 @@ TEST_P(PageRenderCorpus, corpus_pages_agree_with_pdftoppm) {
       }
     }
   }
+  std::printf("%s\n", left_out.Line().c_str());
   std::vector<int64_t> figures;
   plain.AppendTo(figures);
   apart.AppendTo(figures);
@@ -70,8 +75,9 @@ TEST_P(PageRenderCorpus, corpus_pages_agree_with_pdftoppm) {
   const TGroupFigures allPlain = TGroupFigures::From(*sums, 0), allApart = TGroupFigures::From(*sums, MeanBins + 2);
   allPlain.Print("without images, patterns or shadings:");
   allApart.Print("with images, patterns or shadings:");
+  // 67 % and 64 % of the pages agree; the bars catch a fall.
   EXPECT_GE(allPlain.Within * 100, allPlain.Pages * 65) << "fewer than 65 % of the pages agree";
-  EXPECT_GE(allApart.Within * 100, allApart.Pages * 40) << "fewer than 40 % of the pages with images, patterns or shadings agree";
+  EXPECT_GE(allApart.Within * 100, allApart.Pages * 60) << "fewer than 60 % of the pages with images, patterns or shadings agree";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, PageRenderCorpus, ::testing::Range(0, CorpusRenderShards));

@@ -1,9 +1,12 @@
 // The values of visible text fields, as qpdf reads them, appear in the text export of their file
-// in both modes; values of hidden fields do not.
+// in both modes; values of hidden fields do not: such a value ("0", "-1") may stand in the page text
+// too, so it must appear no more often than in the export without form fields.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <map>
+#include <tuple>
 #include <nlohmann/json.hpp>
 
 #include "TestSupport.h"
@@ -56,14 +59,29 @@ std::vector<TCorpusField> CorpusTextFields() {
       int flags = 0;
       if (field.contains("annotation") && field["annotation"].contains("annotationflags"))
         flags = field["annotation"]["annotationflags"].get<int>();
-      fields.push_back({file, value, (flags & (1 | 2 | 32)) == 0});
+      // Annotations invisible, hidden or not viewed, and password fields, show no value.
+      const bool password = (field.value("fieldflags", 0) & (1 << 13)) != 0;
+      fields.push_back({file, value, (flags & (1 | 2 | 32)) == 0 && !password});
     }
   }
   return fields;
 }
 
-// The text of the file in the mode, white space collapsed; empty when the job wrote nothing.
-std::string FieldsExportedText(const fs::path& AFile, TTxtDocumentType AMode, const fs::path& AOut) {
+// The places where the value stands as words of its own: neither a letter nor a digit next to it.
+int Occurrences(const std::string& AText, const std::string& AValue) {
+  const auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  int count = 0;
+  for (size_t at = AText.find(AValue); at != std::string::npos; at = AText.find(AValue, at + 1)) {
+    const bool before = at > 0 && alnum(AText[at - 1]) && alnum(AValue.front());
+    const bool after = at + AValue.size() < AText.size() && alnum(AText[at + AValue.size()]) && alnum(AValue.back());
+    count += !before && !after;
+  }
+  return count;
+}
+
+// The text of the file in the mode, with or without form fields, white space collapsed; empty when
+// the job wrote nothing.
+std::string FieldsExportedText(const fs::path& AFile, TTxtDocumentType AMode, bool AFormFields, const fs::path& AOut) {
   // The recording exporter of other tests of this program may hold the text format: the text
   // device goes first for this job.
   const TOutputDeviceClass other = FindOutputDeviceClass(TPdfOutputFormat::ofTxt);
@@ -84,6 +102,7 @@ std::string FieldsExportedText(const fs::path& AFile, TTxtDocumentType AMode, co
   TTxtFormatOptions options;
   options.FDocumentType = AMode;
   options.FEncoding = TTxtCharacterEncoding::teUTF8;
+  options.FFormFieldContents = AFormFields;
   producer.OnSetDeviceOptions = [&options, &producer](TObject*, TCustomOutputDevice& ADevice) {
     return OptionsToDevice(options, producer.GetSettings().UseTagInfo, static_cast<TTxtOutputDevice&>(ADevice));
   };
@@ -101,23 +120,26 @@ TEST(FormFieldsCorpus, corpus_text_field_values_reach_the_text_export) {
   if (CorpusDir().empty()) GTEST_SKIP() << "no corpus";
   const std::vector<TCorpusField> fields = CorpusTextFields();
   const fs::path out = ScratchDir("form_fields_corpus");
-  std::map<std::pair<fs::path, int>, std::string> texts;
-  auto textOf = [&](const fs::path& file, TTxtDocumentType mode) -> const std::string& {
-    const auto key = std::make_pair(file, static_cast<int>(mode));
+  const TTimedOutFiles left_out;
+  std::map<std::tuple<fs::path, int, bool>, std::string> texts;
+  auto textOf = [&](const fs::path& file, TTxtDocumentType mode, bool form_fields) -> const std::string& {
+    const auto key = std::make_tuple(file, static_cast<int>(mode), form_fields);
     auto found = texts.find(key);
-    if (found == texts.end()) found = texts.emplace(key, FieldsExportedText(file, mode, out)).first;
+    if (found == texts.end()) found = texts.emplace(key, FieldsExportedText(file, mode, form_fields, out)).first;
     return found->second;
   };
   int visible = 0, found = 0;
   std::string missed;
   for (const TCorpusField& field : fields) {
     for (TTxtDocumentType mode : {TTxtDocumentType::txtLayout, TTxtDocumentType::txtTextFlow}) {
-      const bool present = textOf(field.File, mode).find(field.Value) != std::string::npos;
+      const std::string& text = textOf(field.File, mode, true);
       const char* name = mode == TTxtDocumentType::txtLayout ? "layout" : "text flow";
       if (!field.Visible) {
-        EXPECT_FALSE(present) << field.File.filename() << " (" << name << "): hidden value \"" << field.Value << "\"";
+        EXPECT_LE(Occurrences(text, field.Value), Occurrences(textOf(field.File, mode, false), field.Value))
+            << field.File.filename() << " (" << name << "): hidden value \"" << field.Value << "\"";
         continue;
       }
+      const bool present = text.find(field.Value) != std::string::npos;
       ++visible;
       if (present)
         ++found;
@@ -126,8 +148,9 @@ TEST(FormFieldsCorpus, corpus_text_field_values_reach_the_text_export) {
                   name + "): \"" + field.Value + "\"\n";
     }
   }
-  std::printf("fields: %d of %d found\n%s", found, visible, missed.c_str());
+  std::printf("fields: %d of %d found\n%s%s\n", found, visible, missed.c_str(), left_out.Line().c_str());
   ASSERT_GT(visible, 0);
+  // Every visible value is found; the floor catches a fall.
   EXPECT_GE(found * 10, visible * 9);
 }
 

@@ -1,14 +1,16 @@
-// The corpus through the layout analysis in the text-flow configuration: no crash, hang or
-// sanitizer report on any file, and on the pages of two folders the cut never runs through a
-// paragraph, as pdftotext -bbox-layout cuts them into blocks.
+// The corpus through the layout analysis in the text-flow configuration: every file that pdftotext
+// reads converts with each page analysed and its segments hold pdftotext's words, and on the pages of
+// two folders the cut never runs through a paragraph, as pdftotext -bbox-layout cuts them into blocks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <pugixml.hpp>
 #include <sstream>
 
 #include "SegmentAnalysisRun.h"
+#include "WordCompare.h"
 
 namespace vl::test {
 namespace {
@@ -19,13 +21,62 @@ constexpr int kSegmentCorpusShards = 4;
 
 class SegmentCorpus : public ::testing::TestWithParam<int> {};
 
+struct TShardTally {
+  int64_t Files = 0, Converted = 0, Pages = 0, PagesAnalysed = 0, Words = 0, WordsInSegments = 0;
+  std::vector<std::string> Failed;
+};
+
+// pdftotext's words of a page that the page's segments hold, as multisets.
+int64_t WordsHeld(const TAnalysedPage& APage, const std::vector<std::string>& AWords) {
+  std::map<std::string, int> held;
+  for (const TAnalysedSegment& segment : APage)
+    for (const std::string& word : segment.Words) ++held[word];
+  int64_t found = 0;
+  for (const std::string& word : AWords)
+    if (auto it = held.find(word); it != held.end() && it->second > 0) --it->second, ++found;
+  return found;
+}
+
+// Every file is analysed; one that pdftotext reads must convert, with each of its pages analysed,
+// and the segments must hold pdftotext's words.
+void AnalyseAgainstPdftotext(const fs::path& file, const fs::path& out, TShardTally& tally) {
+  bool succeeded = false;
+  const std::vector<TAnalysedPage> pages = AnalyseDocument(file, TStructureAnalyze::saAnalyzePP, out, true, &succeeded);
+  const TProgramResult reference = RunReferenceTool({"pdftotext", "-enc", "UTF-8", file.string(), "-"}, file);
+  if (reference.ExitCode != 0 || reference.Output.empty()) return;  // no page pdftotext reads
+  ++tally.Files;
+  if (!succeeded) tally.Failed.push_back(file.filename().string());
+  tally.Converted += succeeded;
+  const std::vector<std::string> texts = SplitPages(reference.Output);
+  tally.Pages += static_cast<int64_t>(texts.size());
+  for (size_t page = 0; page < texts.size() && page < pages.size(); ++page) {
+    ++tally.PagesAnalysed;
+    const std::vector<std::string> words = WordsOf(UTF8ToString(texts[page]));
+    tally.Words += static_cast<int64_t>(words.size());
+    tally.WordsInSegments += WordsHeld(pages[page], words);
+  }
+}
+
 TEST_P(SegmentCorpus, corpus_pages_are_analysed) {
   const auto files = CorpusShard(GetParam(), kSegmentCorpusShards);
   if (files.empty()) GTEST_SKIP() << "no corpus";
   const fs::path out = ScratchDir("segment_corpus_" + std::to_string(GetParam()));
-  size_t pages = 0;
-  for (const fs::path& file : files) pages += AnalyseDocument(file, TStructureAnalyze::saAnalyzePP, out).size();
-  std::printf("shard %d: %zu files, %zu pages analysed\n", GetParam(), files.size(), pages);
+  const TTimedOutFiles left_out;
+  TShardTally tally;
+  for (const fs::path& file : files) AnalyseAgainstPdftotext(file, out, tally);
+  std::printf("shard %d: converted: %lld of %lld files pdftotext reads; %lld of %lld pages analysed; "
+              "%lld of %lld pdftotext words in segments\n",
+              GetParam(), static_cast<long long>(tally.Converted), static_cast<long long>(tally.Files),
+              static_cast<long long>(tally.PagesAnalysed), static_cast<long long>(tally.Pages),
+              static_cast<long long>(tally.WordsInSegments), static_cast<long long>(tally.Words));
+  for (const std::string& failed : tally.Failed) std::printf("  failed: %s\n", failed.c_str());
+  std::printf("%s\n", left_out.Line().c_str());
+  EXPECT_EQ(tally.Converted, tally.Files);
+  EXPECT_EQ(tally.PagesAnalysed, tally.Pages);
+  // Each shard holds 95 % to 98 % of the words; the floor catches a fall. The others stand in form
+  // fields and annotations, whose appearances pdftotext reads and the text-flow configuration leaves
+  // out, or in text that pdftotext cuts into other words.
+  EXPECT_GE(tally.WordsInSegments, tally.Words * 0.93);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, SegmentCorpus, ::testing::Range(0, kSegmentCorpusShards));

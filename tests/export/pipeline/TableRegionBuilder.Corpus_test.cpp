@@ -131,7 +131,9 @@ TEST(TableCorpus, TableCountAgreesWithIcdarExpectations) {
   }
   std::printf("table count: %d of %zu files agree\ntables found: %d (%d expected)\n%s", agree, files.size(), found,
               expected, differing.str().c_str());
+  // 42 of 67 files and 133 of 156 tables; the floors catch a fall.
   EXPECT_GE(agree * 100, static_cast<int>(files.size()) * 60);
+  EXPECT_GE(found * 100, expected * 80);
 }
 
 TEST(TableCorpus, RuledTablesAgreeCellByCell) {
@@ -211,7 +213,8 @@ TEST(TableCorpus, CsvRowsAppearInTableRows) {
     if (fileAgree * 10 < fileTotal * 9) below << "  " << name << ": " << fileAgree << " of " << fileTotal << "\n";
   }
   std::printf("table rows: %d of %d agree\n%s", agree, total, below.str().c_str());
-  EXPECT_GE(agree * 100, total * 60);
+  // 293 of 386 rows (76 %); the floor catches a fall.
+  EXPECT_GE(agree * 100, total * 70);
 }
 
 }  // namespace vl::test

@@ -123,14 +123,34 @@ bool IsDeviceName(TPdfBaseObject* object) {
                   name->GetName() == u"DeviceCMYK");
 }
 
+// Whether every colorant of a Separation or DeviceN array is /None: such a space paints nothing, and
+// pdftoppm leaves its cell as it was, so the cells compare nothing of it.
+bool PaintsNothing(TPdfArray* array, const UnicodeString& family) {
+  const auto none = [](TPdfBaseObject* object) {
+    auto* name = ObjectAs<TPdfName>(Resolved(object), TPdfObjectType::otName);
+    return name && name->GetName() == u"None";
+  };
+  if (family == u"Separation") return none(array->GetList(1));
+  auto* names = ObjectAs<TPdfArray>(Resolved(array->GetList(1)), TPdfObjectType::otArray);
+  if (family != u"DeviceN" || !names || names->GetCount() == 0) return false;
+  for (int32_t i = 0; i < names->GetCount(); ++i)
+    if (!none(names->GetList(i))) return false;
+  return true;
+}
+
 TEST(ColourCells, corpus_special_spaces_agree_with_pdftoppm) {
   VL_SKIP_WITHOUT_CORPUS();
+  const test::TTimedOutFiles left_out;
   test::TCellDocument doc;
-  int separations = 0, device_ns = 0, indexed = 0;
+  int separations = 0, device_ns = 0, indexed = 0, painting_nothing = 0;
   test::ForEachCorpusColorSpaceArray([&](TPdfArray* array, const UnicodeString& family) {
     if (array->GetCount() < 3) return;
     const bool special = family == u"Separation" || family == u"DeviceN";
     if (!(special ? IsDeviceName(array->GetList(2)) : family == u"Indexed" && IsDeviceName(array->GetList(1)))) return;
+    if (special && PaintsNothing(array, family)) {
+      ++painting_nothing;
+      return;
+    }
     std::unique_ptr<TPsCustomColorSpace> space;
     try {
       space = ParseColorSpace(array, nullptr, {});
@@ -154,8 +174,10 @@ TEST(ColourCells, corpus_special_spaces_agree_with_pdftoppm) {
       doc.AddCell(index, first);
     }
   }, [&] { doc.ForgetCopiedStreams(); });
-  std::cout << separations << " Separation, " << device_ns << " DeviceN and " << indexed << " Indexed arrays\n";
+  std::cout << separations << " Separation, " << device_ns << " DeviceN and " << indexed << " Indexed arrays; "
+            << painting_nothing << " of colorant None left out\n";
   doc.Compare(test::ScratchDir("colour_cells_corpus"), 0.99);
+  std::cout << left_out.Line() << "\n";
 }
 
 }  // namespace

@@ -70,6 +70,12 @@ TEST(ColourCorpus, corpus_every_colour_resource_parses_or_raises_a_parser_messag
   for (const auto& [type, count] : function_types) std::cout << " " << type << ":" << count;
   std::cout << "\n";
   for (const auto& [message, count] : messages) std::cout << "  " << count << " x " << message << "\n";
+  // All but three colour spaces parse, each of those raising its parser message; the floors catch a fall.
+  ASSERT_GT(spaces.Total, 0);
+  EXPECT_GE(spaces.Good, 0.99 * spaces.Total);
+  EXPECT_GE(functions.Good, 0.99 * functions.Total);
+  EXPECT_GE(patterns.Good, 0.99 * patterns.Total);
+  EXPECT_GE(shadings.Good, 0.99 * shadings.Total);
 }
 
 }  // namespace

@@ -68,6 +68,7 @@ void CompareWithTransicc(const fs::path& folder, const std::string& profile, int
   std::vector<std::string> args = {"transicc", "-n", "-s", "-i" + icc.string(), "-o*sRGB"};
   args.insert(args.end(), options.begin(), options.end());
   const test::TProgramResult run = test::RunProgram(args, false, input.string());
+  if (run.TimedOut) return;  // left out, and counted by the walk
   std::istringstream output(run.Output);
   for (const TPsColor& color : colors) {
     double r = -1, g = -1, b = -1;
@@ -87,14 +88,16 @@ void CompareWithTransicc(const fs::path& folder, const std::string& profile, int
   }
 }
 
-void Report(const TIccTally& tally) {
-  std::cout << "ICC: " << tally.Agree << " of " << tally.Total << " colours agree\n" << tally.Differences.str();
+void Report(const TIccTally& tally, const test::TTimedOutFiles& left_out) {
+  std::cout << "ICC: " << tally.Agree << " of " << tally.Total << " colours agree\n" << tally.Differences.str()
+            << left_out.Line() << "\n";
   EXPECT_GT(tally.Total, 0);
   EXPECT_GE(tally.Agree, 0.99 * tally.Total);
 }
 
 TEST(ColourIcc, corpus_icc_based_spaces_agree_with_transicc) {
   VL_SKIP_WITHOUT_CORPUS();
+  const test::TTimedOutFiles left_out;
   const fs::path folder = test::ScratchDir("colour_icc_corpus");
   TColorRenderer renderer;
   ASSERT_TRUE(renderer.Initialize(u"sRGB", nullptr));
@@ -117,8 +120,11 @@ TEST(ColourIcc, corpus_icc_based_spaces_agree_with_transicc) {
                         [&](const TPsColor& color) { return renderer.RenderColor(space.get(), color); }, tally);
   });
   std::cout << profiles.size() << " distinct profiles\n";
-  Report(tally);
+  Report(tally, left_out);
 }
+
+// Whether the corpus holds the file of the output intent.
+bool HaveIntentFile() { return !test::CorpusDir().empty() && fs::exists(test::CorpusDir() / kIntentFile); }
 
 // The CMYK printer profile of the corpus file, and the file's own output intent (an RGB profile
 // that claims four components).
@@ -130,7 +136,8 @@ std::string IntentFileProfile(int object_number) {
 }
 
 TEST(ColourIcc, corpus_device_cmyk_under_a_cmyk_output_intent_agrees_with_transicc) {
-  VL_SKIP_WITHOUT_CORPUS();
+  if (!HaveIntentFile()) GTEST_SKIP() << kIntentFile << " absent";
+  const test::TTimedOutFiles left_out;
   const std::string profile = IntentFileProfile(109);
   ASSERT_EQ(ProfileComponents(profile), 4);
   TMemoryStream intent(profile);
@@ -141,7 +148,7 @@ TEST(ColourIcc, corpus_device_cmyk_under_a_cmyk_output_intent_agrees_with_transi
   TIccTally tally;
   CompareWithTransicc(test::ScratchDir("colour_icc_cmyk"), profile, 4, Samples(4, {0, 64, 128, 191, 255}),
                       {"-t1", "-b"}, [&](const TPsColor& color) { return renderer.RenderColor(&cmyk, color); }, tally);
-  Report(tally);
+  Report(tally, left_out);
 
   // A Separation with a CMYK alternate goes through the same transform with four values.
   auto separation = test::Obj(
@@ -154,7 +161,7 @@ TEST(ColourIcc, corpus_device_cmyk_under_a_cmyk_output_intent_agrees_with_transi
 }
 
 TEST(ColourIcc, corpus_output_intent_marked_cmyk_but_rgb_gives_a_three_channel_transform) {
-  VL_SKIP_WITHOUT_CORPUS();
+  if (!HaveIntentFile()) GTEST_SKIP() << kIntentFile << " absent";
   TPdfDocument document;
   document.SetDisplayProfileFilename(u"sRGB");
   ASSERT_TRUE(document.OpenDocument(UTF8ToString((test::CorpusDir() / kIntentFile).string()), true));

@@ -1,14 +1,19 @@
 // Every corpus file that opens: its catalog, structure tree (whole and page by page) and XMP
-// packet load; the Tagged flag agrees with pdfinfo's, and the PDF/A identification with the one
-// in the metadata pdfinfo prints.
+// packet load; the Tagged flag agrees with pdfinfo's, and the PDF/A identification with the one in
+// the metadata stream as pikepdf reads it (pdfinfo -meta stops at the first NUL byte, so a packet in
+// UTF-16 reads as "<").
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "pdf/core/PdfFixtures.h"
+#include "pdf/core/QpdfJson.h"
 #include "pdf/core/PDF.Catalog.h"
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.OutputIntents.h"
@@ -53,8 +58,20 @@ void AppendUtf8(std::string& out, uint32_t code) {
   }
 }
 
-// pdfinfo prints the metadata stream's bytes as they are: a packet in UTF-16 or UTF-32 (told by
-// its byte-order mark or by how "<" is spelt) is turned into UTF-8 first.
+// The catalog's metadata stream, decoded, in hexadecimal digits; nothing without one.
+constexpr const char* kMetadataScript = R"(
+import sys, pikepdf
+try:
+    with pikepdf.open(sys.argv[1]) as pdf:
+        metadata = pdf.Root.get('/Metadata')
+        if isinstance(metadata, pikepdf.Stream):
+            sys.stdout.write(metadata.read_bytes().hex())
+except Exception:
+    pass
+)";
+
+// A packet in UTF-16 or UTF-32 (told by its byte-order mark or by how "<" is spelt) is turned into
+// UTF-8 first.
 std::string MetadataAsUtf8(const std::string& bytes) {
   struct TForm {
     int Width;
@@ -110,7 +127,8 @@ TReference ReadReference(const std::string& file) {
   const std::string& info = run.Output;
   reference.Opened = info.find("\nPages:") != std::string::npos;
   reference.Tagged = std::regex_search(info, std::regex(R"(\nTagged:\s+yes)"));
-  const std::string meta = MetadataAsUtf8(test::RunReferenceTool({"pdfinfo", "-meta", file}, file).Output);
+  const std::string meta =
+      MetadataAsUtf8(DecodeHexToBin(test::RunReferenceTool({"/usr/bin/python3", "-c", kMetadataScript, file}, file).Output));
   reference.Part = IdentificationValue(meta, kPdfAIdentification, "part", "\\d+");
   reference.Conformance = IdentificationValue(meta, kPdfAIdentification, "conformance", "[A-Za-z]");
   reference.Accessible = IdentificationValue(meta, kPdfUAIdentification, "part", "\\d+") == "1";
@@ -138,6 +156,7 @@ class CatalogCorpus : public testing::TestWithParam<int> {};
 TEST_P(CatalogCorpus, corpus_catalog_structure_tree_and_metadata_load_and_agree_with_pdfinfo) {
   VL_SKIP_WITHOUT_CORPUS();
   const auto files = test::CorpusShard(GetParam(), kCatalogShards);
+  const test::TTimedOutFiles left_out;
   int compared = 0;
   int64_t elements = 0;
   std::vector<std::string> failures;
@@ -145,7 +164,13 @@ TEST_P(CatalogCorpus, corpus_catalog_structure_tree_and_metadata_load_and_agree_
     const std::string name = files[i].string();
     const TReference reference = ReadReference(name);
     TPdfDocument document;
-    if (!reference.Opened || !document.OpenDocument(UTF8ToString(name), true)) continue;
+    if (!reference.Opened) continue;
+    if (!document.OpenDocument(UTF8ToString(name), true)) {
+      if (test::QpdfNeedsAPassword(name)) continue;  // pdfinfo opens some files qpdf needs a password for
+      ++compared;
+      failures.push_back(files[i].filename().string() + ": pdfinfo opens it, we do not");
+      continue;
+    }
     TPdfCatalog& catalog = *document.GetCatalog();
     catalog.InitStructTree(&document, -1);
     const int32_t whole = CountElements(*catalog.GetStructTree());
@@ -164,7 +189,27 @@ TEST_P(CatalogCorpus, corpus_catalog_structure_tree_and_metadata_load_and_agree_
   std::cout << "catalogs: " << compared - failures.size() << " of " << compared << " files agree; " << elements
             << " structure elements\n";
   for (const auto& failure : failures) std::cout << "  differs: " << failure << "\n";
+  std::cout << left_out.Line() << "\n";
+  EXPECT_GT(compared, 0);
   EXPECT_TRUE(failures.empty());
+}
+
+// A PDF/A-1b file whose packet is in UTF-16: the reference reads its identification as we do.
+TEST(CatalogCorpusReference, AnIdentificationInAUtf16PacketIsRead) {
+  std::string packet = "\xFF\xFE";  // little-endian
+  for (const char c : std::string("<?xpacket begin=''?><x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+                                  "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description "
+                                  "xmlns:pdfaid='http://www.aiim.org/pdfa/ns/id/' pdfaid:part='1' "
+                                  "pdfaid:conformance='B'/></rdf:RDF></x:xmpmeta><?xpacket end='w'?>"))
+    packet += std::string{c, '\0'};
+  const std::filesystem::path file = test::ScratchDir("catalog_utf16_packet") / "packet.pdf";
+  std::ofstream(file, std::ios::binary) << test::PdfOfObjects(
+      {"<</Type/Catalog/Pages 2 0 R/Metadata 4 0 R>>", "<</Type/Pages/Kids[3 0 R]/Count 1>>",
+       "<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]>>",
+       "<</Type/Metadata/Subtype/XML/Length " + std::to_string(packet.size()) + ">>\nstream\n" + packet + "\nendstream"});
+  const TReference reference = ReadReference(file.string());
+  ASSERT_TRUE(reference.Opened);
+  EXPECT_EQ(ExpectedLevel(reference), TPdfConformanceLevel::clPDFA1b);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CatalogCorpus, testing::Range(0, kCatalogShards));

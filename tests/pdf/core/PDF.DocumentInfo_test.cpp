@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -107,6 +109,7 @@ std::string InfoAnnotationFiles(const fs::path& file) {
 class DocumentInfoCorpus : public testing::TestWithParam<int> {};
 
 TEST_P(DocumentInfoCorpus, corpus_summary_agrees_with_pdfinfo_and_pdfdetach) {
+  const test::TTimedOutFiles left_out;
   VL_SKIP_WITHOUT_CORPUS();
   int64_t agreed = 0, compared = 0;
   std::vector<std::string> failures, skipped;
@@ -144,6 +147,7 @@ TEST_P(DocumentInfoCorpus, corpus_summary_agrees_with_pdfinfo_and_pdfdetach) {
   const auto total = test::SummedShardFigures("document-info", GetParam(), kInfoShards, {agreed, compared});
   if (total) std::cout << "document information: " << (*total)[0] << " of " << (*total)[1] << " files agree\n";
   EXPECT_EQ(agreed, compared);
+  std::printf("%s\n", left_out.Line().c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, DocumentInfoCorpus, testing::Range(0, kInfoShards));

@@ -2,6 +2,8 @@
 #include "pdf/core/PDF.EmbeddedFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 #include <unistd.h>
 
 #include <filesystem>
@@ -58,6 +60,7 @@ fs::path AttachCorpusFile(const std::string& name) {
 }
 
 TEST(EmbeddedFilesCorpus, ListsAndExtractsAsPdfdetach) {
+  const test::TTimedOutFiles left_out;
   const fs::path dir = test::ScratchDir("attach_corpus");
   for (const char* name : {"025-attachment_with-attachment.pdf", "test_pdfs_attachment.pdf",
                            "test_pdfs_annotation-fileattachment.pdf"}) {
@@ -80,6 +83,7 @@ TEST(EmbeddedFilesCorpus, ListsAndExtractsAsPdfdetach) {
       EXPECT_FALSE(AttachReadBytes(ours).empty());
     }
   }
+  std::printf("%s\n", left_out.Line().c_str());
 }
 
 TEST(EmbeddedFilesCorpus, AddedFileReadsBackAndDeletedFileIsGone) {

@@ -426,6 +426,8 @@ TEST_P(ObjectManager_corpus, EveryFileOpensAndEveryObjectReads) {
     }
   }
   std::cout << opened << " opened, " << failed << " failed with a file error\n";
+  // All but one to three files of a shard open; the floor catches a fall.
+  EXPECT_GE(opened, 0.97 * (opened + failed));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, ObjectManager_corpus, testing::Range(0, ObjectManagerShards));

@@ -3,6 +3,8 @@
 // named destinations lead to.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -72,6 +74,7 @@ std::optional<int64_t> AllShards(const std::string& test, int shard, int64_t cou
 class Outline_corpus : public testing::TestWithParam<int> {};
 
 TEST_P(Outline_corpus, AgreesWithQpdf) {
+  const test::TTimedOutFiles left_out;
   VL_SKIP_WITHOUT_CORPUS();
   if (test::RunProgram({"qpdf", "--version"}).ExitCode != 0) GTEST_SKIP() << "qpdf absent";
   const int files = ForEachOutlineFile(GetParam(), [](TPdfDictionary&, TPdfOutlineTree& tree, const json& outlines) {
@@ -83,6 +86,7 @@ TEST_P(Outline_corpus, AgreesWithQpdf) {
   if (const auto all = AllShards("outline-files", GetParam(), files)) {
     EXPECT_GT(*all, 0) << "no corpus file with an outline";
   }
+  std::printf("%s\n", left_out.Line().c_str());
 }
 
 // The object number of the page a destination array (or a dictionary's "D" array) starts with.
@@ -106,6 +110,7 @@ void QpdfDestinationPages(const json& items, std::map<int32_t, int32_t>& pages) 
 
 // Items whose "Dest" names a destination: the names dictionary finds the page qpdf resolves.
 TEST_P(Outline_corpus, NamedDestinationsAgreeWithQpdf) {
+  const test::TTimedOutFiles left_out;
   VL_SKIP_WITHOUT_CORPUS();
   if (test::RunProgram({"qpdf", "--version"}).ExitCode != 0) GTEST_SKIP() << "qpdf absent";
   int named = 0;
@@ -136,6 +141,7 @@ TEST_P(Outline_corpus, NamedDestinationsAgreeWithQpdf) {
   if (const auto all = AllShards("outline-named", GetParam(), named)) {
     EXPECT_GT(*all, 0) << "no outline item with a named destination";
   }
+  std::printf("%s\n", left_out.Line().c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, Outline_corpus, testing::Range(0, OutlineShards));

@@ -2,6 +2,8 @@
 // with qpdf's label ranges of the same files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 
 #include "QpdfJson.h"
@@ -49,6 +51,7 @@ std::string ExpectedLabel(const json& ranges, int page) {
 }
 
 TEST(PageLabels_corpus, AgreeWithQpdf) {
+  const test::TTimedOutFiles left_out;
   VL_SKIP_WITHOUT_CORPUS();
   if (test::RunProgram({"qpdf", "--version"}).ExitCode != 0) GTEST_SKIP() << "qpdf absent";
   int compared = 0;
@@ -76,6 +79,7 @@ TEST(PageLabels_corpus, AgreeWithQpdf) {
     ++compared;
   }
   EXPECT_GT(compared, 0) << "no corpus file with page labels";
+  std::printf("%s\n", left_out.Line().c_str());
 }
 
 }  // namespace

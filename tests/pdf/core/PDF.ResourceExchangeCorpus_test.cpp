@@ -3,6 +3,8 @@
 // back twice stores it once.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -79,6 +81,7 @@ void DrawImages(TPdfDocument& AExport, size_t ACount) {
 }
 
 TEST(ResourceExchangeCorpus, ExportedResourcesReadAsTheirSources) {
+  const test::TTimedOutFiles left_out;
   VL_SKIP_WITHOUT_CORPUS();
   const fs::path dir = test::ScratchDir("resource-exchange-corpus");
   int files = 0, images = 0, agree = 0, refused = 0, patterns = 0, shadings = 0, imports = 0, imports_once = 0;
@@ -140,6 +143,7 @@ TEST(ResourceExchangeCorpus, ExportedResourcesReadAsTheirSources) {
   EXPECT_GT(shadings, 0);
   EXPECT_EQ(agree, images);
   EXPECT_EQ(imports_once, imports);
+  std::printf("%s\n", left_out.Line().c_str());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // pdftotext must find the source's pages, boxes, rotation, content and text in it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -173,6 +175,7 @@ std::string RtCheckVariant(const fs::path& source, const std::string& sourceByte
 class SaveCorpus : public testing::TestWithParam<int> {};
 
 TEST_P(SaveCorpus, corpus_saved_files_round_trip) {
+  const test::TTimedOutFiles left_out;
   VL_SKIP_WITHOUT_CORPUS();
   const fs::path scratch = test::ScratchDir("save-corpus-" + std::to_string(GetParam()));
   // Per variant and for clean and repaired sources: files passed, files tried.
@@ -212,6 +215,7 @@ TEST_P(SaveCorpus, corpus_saved_files_round_trip) {
   for (int v = 0; v < 4; ++v)
     for (int c = 0; c < 2; ++c) figures.insert(figures.end(), {passed[v][c], sources[v][c]});
   const auto total = test::SummedShardFigures("save-corpus", GetParam(), kSaveShards, figures);
+  std::printf("%s\n", left_out.Line().c_str());
   if (!total) return;
   const std::vector<int64_t>& t = *total;
   for (int v = 0; v < 4; ++v) {

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "PdfFixtures.h"
 #include "ReaderWalk.h"
 #include "TestSupport.h"
 #include "platform/KV_Strings.h"
@@ -74,9 +76,18 @@ TQpdfView QpdfView(const std::filesystem::path& pdf) {
     return view;
   }
   view.encrypted = json.value(nlohmann::json::json_pointer("/encrypt/encrypted"), false);
+  // qpdf lists an object that an update replaced under a later generation ("40 0", then "40 1")
+  // with both: only the latest is the file's object.
+  std::map<int32_t, int32_t> latest;
+  for (const auto& [key, value] : json.at("qpdf").at(1).items()) {
+    int number = 0, generation = 0;
+    if (std::sscanf(key.c_str(), "obj:%d %d R", &number, &generation) == 2)
+      latest[number] = std::max(latest[number], generation);
+  }
   for (const auto& [key, value] : json.at("qpdf").at(1).items()) {
     int number = 0, generation = 0;
     if (std::sscanf(key.c_str(), "obj:%d %d R", &number, &generation) != 2 || !value.contains("stream")) continue;
+    if (generation < latest[number]) continue;
     const auto& stream = value["stream"];
     if (!stream.contains("data") || stream["dict"].contains("/Filter")) continue;
     view.decodedStreams[{number, generation}] = {Base64Decode(stream["data"].get<std::string>()),
@@ -211,11 +222,15 @@ class TCorpusFile {
   bool FClean = false;
 };
 
+// Every difference in a file qpdf reads cleanly fails; the streams that differ elsewhere stand in
+// files qpdf repairs with warnings, each reader its own way (98.7 % to 100 % equal by shard).
 void Report(const TTally& tally, const char* prefix) {
   std::printf("%s%d of %d files opened (%d read by qpdf without warnings); %d of %d streams equal\n", prefix,
               tally.opened, tally.files, tally.cleanFiles, tally.equal, tally.compared);
   for (const auto& line : tally.otherDifferences) std::printf("  (qpdf warned, failed or decrypted) %s\n", line.c_str());
   for (const auto& line : tally.differences) ADD_FAILURE() << line;
+  EXPECT_GE(tally.opened, tally.cleanFiles);
+  EXPECT_GE(tally.equal, 0.98 * tally.compared);
 }
 
 class PdfReaderCorpus : public testing::TestWithParam<int> {};
@@ -224,6 +239,7 @@ TEST_P(PdfReaderCorpus, OpensEveryFileAndDecodesStreamsAsQpdf) {
   VL_SKIP_WITHOUT_CORPUS();
   if (RunQpdf({"--version"}).ExitCode != 0) GTEST_SKIP() << "qpdf absent";
   const std::filesystem::path rewritten = test::ScratchDir("reader_corpus_" + std::to_string(GetParam())) / "copy.pdf";
+  const test::TTimedOutFiles left_out;
   TTally tally, rewrittenTally;
   for (const auto& pdf : test::CorpusShard(GetParam(), kStreamShards)) {
     TCorpusFile file(pdf, tally);
@@ -238,9 +254,34 @@ TEST_P(PdfReaderCorpus, OpensEveryFileAndDecodesStreamsAsQpdf) {
   }
   Report(tally, "");
   Report(rewrittenTally, "rewritten by qpdf: ");
+  std::printf("%s\n", left_out.Line().c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(corpus, PdfReaderCorpus, testing::Range(0, kStreamShards));
+
+// An update replaces the content stream "4 0" by "4 1": the stream compared is the latest.
+TEST(PdfReaderReference, ASupersededGenerationIsNotCompared) {
+  if (RunQpdf({"--version"}).ExitCode != 0) GTEST_SKIP() << "qpdf absent";
+  test::PdfBuilder pdf;
+  pdf.Obj(1, "<</Type/Catalog/Pages 2 0 R>>")
+      .Obj(2, "<</Type/Pages/Kids[3 0 R]/Count 1>>")
+      .Obj(3, "<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]/Contents 4 0 R>>")
+      .StreamObj(4, "", "first");
+  const int64_t first = pdf.XRefTable();
+  pdf.Trailer("<</Size 5/Root 1 0 R>>").StartXRef(first);
+  pdf.Obj(3, "<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]/Contents 4 1 R>>")
+      .Obj(4, "<</Length 6>>\nstream\nsecond\nendstream", 1);
+  const int64_t update = pdf.XRefTableOf({3, 4});
+  pdf.Trailer("<</Size 5/Root 1 0 R/Prev " + std::to_string(first) + ">>").StartXRef(update);
+  const std::filesystem::path file = test::ScratchDir("reader_superseded_generation") / "update.pdf";
+  std::ofstream(file, std::ios::binary) << pdf.Data();
+  TTally tally;
+  TCorpusFile(file, tally).Check();
+  EXPECT_EQ(tally.cleanFiles, 1);
+  EXPECT_EQ(tally.compared, 1);
+  EXPECT_EQ(tally.equal, 1);
+  EXPECT_TRUE(tally.differences.empty()) << tally.differences.front();
+}
 
 }  // namespace
 }  // namespace vl

@@ -653,6 +653,7 @@ bool QpdfRawStreamData(const std::string& file, int32_t number, int32_t generati
 }
 
 TEST(PdfObjectParser, corpus_StreamDataMatchesQpdf) {
+  const test::TTimedOutFiles left_out;
   VL_SKIP_WITHOUT_CORPUS();
   if (test::RunProgram({"qpdf", "--version"}).ExitCode != 0) GTEST_SKIP() << "qpdf absent";
   int files = 0, compared = 0;
@@ -689,6 +690,7 @@ TEST(PdfObjectParser, corpus_StreamDataMatchesQpdf) {
     }
   }
   EXPECT_GT(compared, 0);
+  std::printf("%s\n", left_out.Line().c_str());
 }
 
 }  // namespace

@@ -133,4 +133,14 @@ inline PdfBuilder& AddMinimalDocument(PdfBuilder& b) {
 
 inline const char* MinimalTrailer() { return "<</Size 5/Root 1 0 R/Info 4 0 R>>"; }
 
+// A file of the objects, numbered from 1 in their order, with a classic table and a trailer whose
+// root is object 1.
+inline std::string PdfOfObjects(const std::vector<std::string>& objects) {
+  PdfBuilder b;
+  for (size_t i = 0; i < objects.size(); ++i) b.Obj(static_cast<int>(i + 1), objects[i]);
+  const int64_t xref = b.XRefTable();
+  b.Trailer("<</Size " + std::to_string(objects.size() + 1) + "/Root 1 0 R>>").StartXRef(xref);
+  return b.Data();
+}
+
 }  // namespace vl::test

@@ -20,6 +20,12 @@ inline nlohmann::json QpdfJson(const std::filesystem::path& file, bool allow_war
   return parsed.is_object() ? parsed : nlohmann::json(nullptr);
 }
 
+// Whether qpdf cannot open the file without a password either.
+inline bool QpdfNeedsAPassword(const std::filesystem::path& file) {
+  const TProgramResult run = RunReferenceTool({"qpdf", "--show-encryption", file.string()}, file);
+  return run.Output.find("Incorrect password supplied") != std::string::npos;
+}
+
 inline bool QpdfSaysEncrypted(const nlohmann::json& view) {
   return view.contains("encrypt") && view["encrypt"].value("encrypted", false);
 }

@@ -116,6 +116,7 @@ constexpr int XRefShards = 3;
 class XRef_corpus : public testing::TestWithParam<int> {};
 
 TEST_P(XRef_corpus, SectionsMatchQpdf) {
+  const test::TTimedOutFiles left_out;
   VL_SKIP_WITHOUT_CORPUS();
   if (test::RunProgram({"qpdf", "--version"}).ExitCode != 0) GTEST_SKIP() << "qpdf absent";
   int64_t compared = 0;
@@ -155,6 +156,7 @@ TEST_P(XRef_corpus, SectionsMatchQpdf) {
   if (const auto all = test::SummedShardFigures("xref-corpus", GetParam(), XRefShards, {compared})) {
     EXPECT_GT((*all)[0], 0);
   }
+  std::printf("%s\n", left_out.Line().c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, XRef_corpus, testing::Range(0, XRefShards));

@@ -109,7 +109,7 @@ struct TFontDumpCounts {
   int64_t paired = 0, agreeing = 0, ours_only = 0, theirs_only = 0, direct = 0;
   std::map<std::string, int64_t> field_agree;
   std::vector<std::string> differences;
-  int64_t pages = 0, pages_agree = 0, char_pages_agree = 0, words = 0, words_matched = 0;
+  int64_t pages = 0, char_pages_agree = 0, words = 0, words_matched = 0;
   std::vector<std::pair<double, std::string>> worst;
 };
 
@@ -194,13 +194,11 @@ void CompareText(const std::string& AFile, const std::vector<std::vector<Unicode
     ++ACounts.pages;
     ACounts.words += static_cast<int64_t>(theirs.size());
     ACounts.words_matched += common;
-    const bool agrees = common >= 0.95 * static_cast<double>(longer);
-    ACounts.pages_agree += agrees;
     const std::vector<UnicodeString> our_chars = Characters(ours), their_chars = Characters(theirs);
     const bool chars_agree =
         CommonCount(our_chars, their_chars) >= 0.95 * static_cast<double>(std::max(our_chars.size(), their_chars.size()));
     ACounts.char_pages_agree += chars_agree;
-    if (agrees) continue;
+    if (common >= 0.95 * static_cast<double>(longer)) continue;
     std::vector<UnicodeString> missing = theirs, extra = ours;
     std::sort(missing.begin(), missing.end());
     std::sort(extra.begin(), extra.end());
@@ -220,6 +218,7 @@ class FontDumpCorpus : public testing::TestWithParam<int> {};
 
 TEST_P(FontDumpCorpus, corpus_fonts_and_text_agree_with_pdffonts_and_pdftotext) {
   if (test::CorpusDir().empty()) GTEST_SKIP() << "corpus absent";
+  const test::TTimedOutFiles left_out;
   TFontDumpCounts counts;
   for (const fs::path& file : test::CorpusShard(GetParam(), kFontDumpShards)) {
     const std::string name = file.filename().string();
@@ -231,7 +230,11 @@ TEST_P(FontDumpCorpus, corpus_fonts_and_text_agree_with_pdffonts_and_pdftotext) 
       opened = document.OpenDocument(UTF8ToString(file.string()), true);
     } catch (const std::exception&) {
     }
-    if (!opened) continue;
+    if (!opened) {
+      // The pages pdftotext reads in a file we do not open count as pages that differ.
+      if (text.ExitCode == 0) CompareText(name, {}, text.Output, counts);
+      continue;
+    }
     fontdump::TFontDumpWalker walker(document);
     walker.Walk();
     if (fonts.ExitCode == 0) CompareFonts(name, walker.Fonts, fonts.Output, counts);
@@ -241,19 +244,23 @@ TEST_P(FontDumpCorpus, corpus_fonts_and_text_agree_with_pdffonts_and_pdftotext) 
   for (const auto& [field, n] : counts.field_agree) std::cout << field << " " << n << " ";
   std::cout << "); only ours " << counts.ours_only << ", only pdffonts " << counts.theirs_only << ", direct "
             << counts.direct << "\n";
-  std::cout << "text: " << counts.pages_agree << " of " << counts.pages << " pages agree; characters: "
-            << counts.char_pages_agree << " of " << counts.pages << " pages agree\n";
+  std::cout << "text: " << counts.char_pages_agree << " of " << counts.pages << " pages agree by their characters\n";
   std::cout << "words: " << counts.words_matched << " of " << counts.words << " pdftotext words matched\n";
   std::sort(counts.worst.begin(), counts.worst.end());
   for (size_t i = 0; i < std::min<size_t>(counts.worst.size(), 20); ++i) std::cout << "  " << counts.worst[i].second << "\n";
   for (const std::string& difference : counts.differences) std::cout << "  font " << difference << "\n";
-  // Per shard: the fonts at 99%; the words and pages just below the weakest shard, where pdftotext
-  // composes accents, joins across TeX's thin spaces and across text objects, keeps indices and
-  // exponents in their word, prints the codes of glyphs without Unicode and shows mirrored and
-  // vertical text glyph by glyph, while our word rule splits at every BT and baseline move.
+  std::cout << left_out.Line() << "\n";
+  // Per shard. The fonts agree at 99 %. The dump cuts a word at every BT and baseline move, where
+  // pdftotext composes accents, joins across TeX's thin spaces and across text objects and keeps
+  // indices and exponents in their word: on pages of formulas most words differ while the characters
+  // agree. So a page agrees by its characters (the pages whose words differ are listed); all shards
+  // but one reach the aim of 90 %, that one 88 %: its pages that differ hold glyphs without usable
+  // Unicode, where pdftotext gives the codes and we read the glyph names, or glyphs drawn twice,
+  // which pdftotext drops. The words, 81 % to 99 % by shard for the same reasons, are held just below
+  // the weakest shard.
   EXPECT_GE(counts.agreeing, 0.99 * static_cast<double>(counts.paired));
   EXPECT_GE(counts.words_matched, 0.81 * static_cast<double>(counts.words));
-  EXPECT_GE(counts.pages_agree, 0.37 * static_cast<double>(counts.pages));
+  EXPECT_GE(counts.char_pages_agree, 0.85 * static_cast<double>(counts.pages));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, FontDumpCorpus, testing::Range(0, kFontDumpShards));

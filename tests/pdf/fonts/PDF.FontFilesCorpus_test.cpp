@@ -45,6 +45,7 @@ class FontFilesCorpus : public testing::TestWithParam<int> {};
 
 TEST_P(FontFilesCorpus, corpus_extracted_fonts_load_in_fontconfig_and_fonttools) {
   if (test::CorpusDir().empty()) GTEST_SKIP() << "corpus absent";
+  const test::TTimedOutFiles left_out;
   const fs::path folder = test::ScratchDir("fontfiles-corpus-" + std::to_string(GetParam()));
   int64_t extracted = 0, loading = 0, rejected = 0;
   std::vector<std::string> failures;
@@ -71,6 +72,7 @@ TEST_P(FontFilesCorpus, corpus_extracted_fonts_load_in_fontconfig_and_fonttools)
   }
   std::cout << loading << " of " << extracted << " extracted fonts load; " << rejected << " programs rejected by the repair\n";
   for (const std::string& failure : failures) std::cout << "  " << failure << "\n";
+  std::cout << left_out.Line() << "\n";
   if (auto sums = test::SummedShardFigures("fontfiles-corpus", GetParam(), kFontFileShards, {loading, extracted, rejected}))
     std::cout << "all shards: " << (*sums)[0] << " of " << (*sums)[1] << " extracted fonts load; " << (*sums)[2]
               << " programs rejected by the repair\n";

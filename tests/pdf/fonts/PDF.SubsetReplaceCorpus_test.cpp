@@ -114,6 +114,7 @@ TEST_P(SubsetReplaceCorpus, corpus_replaced_subsets_keep_the_page_text) {
     // A first threshold, over the whole corpus since a shard holds few such pages: a replacement also
     // reads glyphs whose codes a document scrambles.
     EXPECT_GE(static_cast<double>((*sums)[4]), 0.95 * static_cast<double>((*sums)[5]));
+    EXPECT_GE(static_cast<double>((*sums)[0]), 0.9 * static_cast<double>((*sums)[1]));  // 17 of 18 pages
   }
 }
 

@@ -152,7 +152,9 @@ std::set<std::string> PdftkFieldNames(const std::string& ADump) {
 
 // The kind that pdfinfo's "Form:" line names ("AcroForm", "XFA" or "none").
 std::string PdfinfoForm(const std::filesystem::path& AFile) {
-  std::istringstream lines(test::RunReferenceTool({"pdfinfo", AFile.string()}, AFile).Output);
+  const test::TProgramResult info = test::RunReferenceTool({"pdfinfo", AFile.string()}, AFile);
+  if (info.ExitCode != 0) return {};
+  std::istringstream lines(info.Output);
   for (std::string line; std::getline(lines, line);)
     if (line.rfind("Form:", 0) == 0) return StringToUTF8(Trim(UTF8ToString(line.substr(5))));
   return {};
@@ -200,6 +202,10 @@ class Forms_corpus : public testing::TestWithParam<int> {
     VL_SKIP_WITHOUT_CORPUS();
     if (test::RunProgram({"qpdf", "--version"}).ExitCode != 0 || !HavePdftk()) GTEST_SKIP() << "qpdf or pdftk absent";
   }
+  void TearDown() override { std::printf("%s\n", left_out_.Line().c_str()); }
+
+ private:
+  const test::TTimedOutFiles left_out_;
 };
 
 TEST_P(Forms_corpus, FieldsAgreeWithQpdf) {
@@ -236,6 +242,7 @@ TEST_P(Forms_corpus, FieldsAgreeWithQpdf) {
                 static_cast<long long>((*all)[4]));
     EXPECT_GT((*all)[1], 0);
     EXPECT_EQ((*all)[0], (*all)[1]);
+    EXPECT_EQ((*all)[3], (*all)[4]);
   }
 }
 

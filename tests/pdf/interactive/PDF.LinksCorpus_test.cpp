@@ -2,6 +2,8 @@
 // URI links, against qpdf's outline tree and a pikepdf walk of the links.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -10,6 +12,7 @@
 #include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/core/PDF.Page.h"
 #include "pdf/core/PDF.PageTree.h"
+#include "pdf/core/PdfFixtures.h"
 #include "pdf/core/QpdfJson.h"
 #include "pdf/interactive/PDF.ActionHandler.h"
 
@@ -121,8 +124,10 @@ void CompareOutline(const json& AItems, TPdfDocument& ADocument, const std::map<
                     TFigures& AFigures, int ADepth) {
   if (ADepth > 100) return;
   for (const json& item : AItems) {
-    const int32_t object = std::stoi(item.value("object", "0"));
-    auto* dictionary = AsDictionary(Resolved(ADocument.GetPdfObjectManager()->GetObjectByID(object, 0)));
+    // "N G R": an item written by an update may carry a later generation.
+    int32_t object = 0, generation = 0;
+    std::istringstream(item.value("object", "0 0 R")) >> object >> generation;
+    auto* dictionary = AsDictionary(Resolved(ADocument.GetPdfObjectManager()->GetObjectByID(object, generation)));
     const int32_t expected = QpdfOutlinePage(item, APages);
     const int32_t ours = dictionary ? OurOutlinePage(*ADocument.GetActionHandler(), *dictionary) : -2;
     ++AFigures.Total;
@@ -141,27 +146,32 @@ void PrintWhenAllShardsDone(const char* AName, const char* AFormat, int AShard, 
 
 class Links_corpus : public testing::TestWithParam<int> {};
 
+// The outline of a file against qpdf's; nothing for a file qpdf finds no outline in.
+void CompareFileOutline(const std::filesystem::path& AFile, TFigures& AFigures) {
+  const json qpdf = test::QpdfJson(AFile, true);
+  if (!qpdf.is_object() || test::QpdfSaysEncrypted(qpdf) || !qpdf.contains("outlines") || qpdf["outlines"].empty())
+    return;
+  SCOPED_TRACE(AFile.string());
+  std::map<std::string, int32_t> pages;
+  for (const json& page : qpdf["pages"]) pages[page.value("object", "")] = page.value("pageposfrom1", 0) - 1;
+  TPdfDocument document;
+  if (document.OpenDocument(UTF8ToString(AFile.string()), true)) CompareOutline(qpdf["outlines"], document, pages, AFigures, 0);
+}
+
 TEST_P(Links_corpus, OutlinePagesAgreeWithQpdf) {
   VL_SKIP_WITHOUT_CORPUS();
   if (test::RunProgram({"qpdf", "--version"}).ExitCode != 0) GTEST_SKIP() << "qpdf absent";
+  const test::TTimedOutFiles left_out;
   TFigures figures;
-  for (const auto& file : test::CorpusShard(GetParam(), kShards)) {
-    const json qpdf = test::QpdfJson(file, true);
-    if (!qpdf.is_object() || test::QpdfSaysEncrypted(qpdf) || !qpdf.contains("outlines") || qpdf["outlines"].empty())
-      continue;
-    SCOPED_TRACE(file.string());
-    std::map<std::string, int32_t> pages;
-    for (const json& page : qpdf["pages"]) pages[page.value("object", "")] = page.value("pageposfrom1", 0) - 1;
-    TPdfDocument document;
-    if (!document.OpenDocument(UTF8ToString(file.string()), true)) continue;
-    CompareOutline(qpdf["outlines"], document, pages, figures, 0);
-  }
+  for (const auto& file : test::CorpusShard(GetParam(), kShards)) CompareFileOutline(file, figures);
+  std::printf("%s\n", left_out.Line().c_str());
   PrintWhenAllShardsDone("links-outlines", "outlines: %lld of %lld items agree\n", GetParam(), figures);
 }
 
 TEST_P(Links_corpus, LinkTargetsAgreeWithPikepdf) {
   VL_SKIP_WITHOUT_CORPUS();
   if (test::RunProgram({"/usr/bin/python3", "-c", "import pikepdf"}).ExitCode != 0) GTEST_SKIP() << "pikepdf absent";
+  const test::TTimedOutFiles left_out;
   TFigures figures;
   for (const auto& file : test::CorpusShard(GetParam(), kShards)) {
     const test::TProgramResult run = test::RunReferenceTool({"/usr/bin/python3", "-c", kLinkScript, file.string()}, file);
@@ -193,10 +203,30 @@ TEST_P(Links_corpus, LinkTargetsAgreeWithPikepdf) {
                          << ", pikepdf " << expected << " " << uri;
     }
   }
+  std::printf("%s\n", left_out.Line().c_str());
   PrintWhenAllShardsDone("links-annotations", "links: %lld of %lld agree\n", GetParam(), figures);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, Links_corpus, testing::Range(0, kShards));
+
+// An outline item of generation 3 is found by its generation and leads to qpdf's page.
+TEST(Links_reference, AnOutlineItemOfALaterGenerationIsCompared) {
+  if (test::RunProgram({"qpdf", "--version"}).ExitCode != 0) GTEST_SKIP() << "qpdf absent";
+  test::PdfBuilder pdf;
+  pdf.Obj(1, "<</Type/Catalog/Pages 2 0 R/Outlines 4 0 R>>")
+      .Obj(2, "<</Type/Pages/Kids[3 0 R]/Count 1>>")
+      .Obj(3, "<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]>>")
+      .Obj(4, "<</Type/Outlines/First 5 3 R/Last 5 3 R/Count 1>>")
+      .Obj(5, "<</Title(Item)/Parent 4 0 R/Dest[3 0 R/Fit]>>", 3);
+  const int64_t xref = pdf.XRefTable();
+  pdf.Trailer("<</Size 6/Root 1 0 R>>").StartXRef(xref);
+  const std::filesystem::path file = test::ScratchDir("links_outline_generation") / "generation.pdf";
+  std::ofstream(file, std::ios::binary) << pdf.Data();
+  TFigures figures;
+  CompareFileOutline(file, figures);
+  EXPECT_EQ(figures.Total, 1);
+  EXPECT_EQ(figures.Agree, 1);
+}
 
 }  // namespace
 }  // namespace vl

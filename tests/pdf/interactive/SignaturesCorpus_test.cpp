@@ -6,10 +6,14 @@
 #include <nlohmann/json.hpp>
 
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "TestSupport.h"
+#include "pdf/core/PdfFixtures.h"
 #include "pdf/core/PDF.Document.h"
 #include "pdf/core/PDF.ObjectManager.h"
 #include "pdf/interactive/SignatureCollection.h"
@@ -21,12 +25,26 @@ using nlohmann::json;
 
 constexpr int kSignatureShards = 2;
 
+// The names of the signed fields pdfsig lists; it lists unsigned signature fields too, each with
+// "The signature form field is not signed." under its name.
 std::multiset<std::string> PdfsigFieldNames(const std::string& AOutput) {
   std::multiset<std::string> names;
   std::istringstream lines(AOutput);
   const std::string key = "  - Signature Field Name: ";
-  for (std::string line; std::getline(lines, line);)
-    if (line.rfind(key, 0) == 0) names.insert(line.substr(key.size()));
+  std::optional<std::string> pending;
+  const auto keep = [&] {
+    if (pending) names.insert(*pending);
+    pending.reset();
+  };
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(key, 0) == 0) {
+      keep();
+      pending = line.substr(key.size());
+    } else if (line.find("The signature form field is not signed.") != std::string::npos) {
+      pending.reset();
+    }
+  }
+  keep();
   return names;
 }
 
@@ -107,14 +125,20 @@ class Signatures_corpus : public testing::TestWithParam<int> {};
 TEST_P(Signatures_corpus, SignedFieldsAgreeWithPdfsigAndQpdf) {
   VL_SKIP_WITHOUT_CORPUS();
   if (test::RunProgram({"pdfsig", "-v"}, true).ExitCode < 0) GTEST_SKIP() << "pdfsig absent";
+  const test::TTimedOutFiles left_out;
   int64_t files = 0, agreeFiles = 0, items = 0, agreeItems = 0;
   for (const auto& file : test::CorpusShard(GetParam(), kSignatureShards)) {
     const std::multiset<std::string> expected =
         PdfsigFieldNames(test::RunReferenceTool({"pdfsig", file.string()}, file).Output);
     if (expected.empty()) continue;
     TPdfDocument document;
-    if (!document.OpenDocument(UTF8ToString(file.string()), true) || !document.GetIsAuthenticated()) continue;
     SCOPED_TRACE(file.string());
+    const bool opened = document.OpenDocument(UTF8ToString(file.string()), true) && document.GetIsAuthenticated();
+    ++files;
+    if (!opened) {
+      std::printf("%s: pdfsig lists its fields, we do not open it\n", file.filename().c_str());
+      continue;
+    }
     TSignatureCollection* signatures = document.GetSignatures();
     ASSERT_NE(signatures, nullptr);
     const json qpdf =
@@ -132,11 +156,11 @@ TEST_P(Signatures_corpus, SignedFieldsAgreeWithPdfsigAndQpdf) {
       if (!differences.empty())
         std::printf("%s %s:%s\n", file.filename().c_str(), StringToUTF8(item.GetTitle()).c_str(), differences.c_str());
     }
-    ++files;
     agreeFiles += names == expected;
     if (names != expected)
       std::printf("%s: %zu signed fields, pdfsig %zu\n", file.filename().c_str(), names.size(), expected.size());
   }
+  std::printf("%s\n", left_out.Line().c_str());
   if (const auto all = test::SummedShardFigures("signatures", GetParam(), kSignatureShards,
                                                 {agreeFiles, files, agreeItems, items})) {
     std::printf("signatures: fields agree with pdfsig on %lld of %lld files; %lld of %lld agree with qpdf\n",
@@ -149,6 +173,19 @@ TEST_P(Signatures_corpus, SignedFieldsAgreeWithPdfsigAndQpdf) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, Signatures_corpus, testing::Range(0, kSignatureShards));
+
+// A signature field without a value: pdfsig lists it, and the walk counts no signed field.
+TEST(Signatures_reference, AnUnsignedFieldIsNoSignedField) {
+  if (test::RunProgram({"pdfsig", "-v"}, true).ExitCode < 0) GTEST_SKIP() << "pdfsig absent";
+  const std::filesystem::path file = test::ScratchDir("signatures_unsigned_field") / "unsigned.pdf";
+  std::ofstream(file, std::ios::binary) << test::PdfOfObjects(
+      {"<</Type/Catalog/Pages 2 0 R/AcroForm<</Fields[4 0 R]/SigFlags 1>>>>", "<</Type/Pages/Kids[3 0 R]/Count 1>>",
+       "<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]/Annots[4 0 R]>>",
+       "<</Type/Annot/Subtype/Widget/FT/Sig/T(Unsigned)/Rect[0 0 0 0]/P 3 0 R/F 132>>"});
+  const std::string report = test::RunProgram({"pdfsig", file.string()}, true).Output;
+  ASSERT_NE(report.find("Signature Field Name: Unsigned"), std::string::npos) << report;
+  EXPECT_TRUE(PdfsigFieldNames(report).empty());
+}
 
 }  // namespace
 }  // namespace vl

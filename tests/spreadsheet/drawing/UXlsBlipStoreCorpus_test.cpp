@@ -99,6 +99,7 @@ bool PixelsEqual(const fs::path& a, const fs::path& b) {
 }
 
 TEST(BlipStoreCorpus, PicturesAreTypedStoredAndReadBack) {
+  const test::TTimedOutFiles left_out;
   if (CorpusDir().empty()) GTEST_SKIP() << "corpus absent";
   const fs::path dir = ScratchDir("xls_blip_corpus");
   std::vector<fs::path> files = CorpusPictures(dir);
@@ -180,7 +181,7 @@ TEST(BlipStoreCorpus, PicturesAreTypedStoredAndReadBack) {
     EXPECT_EQ(store.Get_Count(), count) << name;
     agree += ok && store.Get_Count() == count;
   }
-  std::printf("pictures: %zu of %zu agree\n", agree, total);
+  std::printf("pictures: %zu of %zu agree\n%s\n", agree, total, left_out.Line().c_str());
   EXPECT_EQ(agree, total);
 }
 

@@ -206,21 +206,18 @@ TEST(DrawingGroup, AGroupWithAShortDggLetsItsDrawingsGo) {
   int32_t id = 0;
   TBytes data;
   loader.NextRecord(id, data);
-  try {
-    loaded.LoadFromStream(loader, ReadWithContinues(loader, id, data), int64_t(stream.size()));
-  } catch (const Exception&) {
-  }
-  drawing.reset();  // asks the group whether it became empty, which must not raise
-  SUCCEED();
+  ExpectRaised([&] { loaded.LoadFromStream(loader, ReadWithContinues(loader, id, data), int64_t(stream.size())); },
+               static_cast<int32_t>(XlsErr::xeEscherLoad));
+  EXPECT_NO_THROW(drawing.reset()) << "asks the group whether it became empty";
 }
 
-// The fuzz target's road: every drawing record of the stream loads as far as it goes, then all go.
-void LoadAndDrop(const TBytes& stream) {
-  TDrawingGroup group(MsoDrawingGroupRecordId, 0);
-  std::vector<std::unique_ptr<TDrawing>> drawings;
+// The fuzz target's road: every drawing record of the stream loads as far as it goes; the records
+// that raise are counted.
+int LoadAsFarAsItGoes(const TBytes& stream, TDrawingGroup& group, std::vector<std::unique_ptr<TDrawing>>& drawings) {
   TRecordStreamLoader loader(stream);
   int32_t id = 0;
   TBytes data;
+  int raised = 0;
   while (loader.NextRecord(id, data)) {
     try {
       if (id == MsoDrawingGroupRecordId) {
@@ -230,10 +227,20 @@ void LoadAndDrop(const TBytes& stream) {
         drawings.back()->LoadFromStream(loader, ReadWithContinues(loader, id, std::move(data)), int64_t(stream.size()));
       }
     } catch (const Exception&) {
+      ++raised;
     }
   }
-  drawings.clear();
-  SUCCEED();
+  return raised;
+}
+
+// The references of the store's entries; empty without a store.
+std::vector<uint32_t> StoreReferences(const TDrawingGroup& group) {
+  std::vector<uint32_t> references;
+  const TEscherBStoreRecord* store = group.Get_BStore();
+  for (int32_t i = 0; store && i < store->Get_Count(); ++i)
+    if (const auto* entry = dynamic_cast<const TEscherBSERecord*>(store->FRecords.Get_Item(i)))
+      references.push_back(entry->Get_References());
+  return references;
 }
 
 TEST(DrawingGroup, PicturesStillShownSurviveAGroupCountingNoDrawings) {
@@ -259,7 +266,14 @@ TEST(DrawingGroup, PicturesStillShownSurviveAGroupCountingNoDrawings) {
       0xF0, 0x12, 0x00, 0x00, 0x00, 0x00, 0x60, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
       0x00, 0x00, 0x00, 0x08, 0xF0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
   };
-  LoadAndDrop(stream);
+  TDrawingGroup group(MsoDrawingGroupRecordId, 0);
+  std::vector<std::unique_ptr<TDrawing>> drawings;
+  LoadAsFarAsItGoes(stream, group, drawings);
+  ASSERT_EQ(drawings.size(), 1u);
+  ASSERT_EQ(StoreReferences(group).size(), 1u);
+  std::make_unique<TDrawing>(&group, 0, MsoDrawingRecordId).reset();  // another drawing goes
+  EXPECT_EQ(StoreReferences(group).size(), 1u) << "the store stays while the first drawing shows its picture";
+  drawings.clear();
 }
 
 TEST(DrawingGroup, APictureEntryCutShortIsShownByNothing) {
@@ -270,7 +284,13 @@ TEST(DrawingGroup, APictureEntryCutShortIsShownByNothing) {
   std::ifstream in(seed, std::ios::binary);
   const TBytes stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_EQ(stream.size(), 201u);
-  LoadAndDrop(stream);
+  TDrawingGroup group(MsoDrawingGroupRecordId, 0);
+  std::vector<std::unique_ptr<TDrawing>> drawings;
+  LoadAsFarAsItGoes(stream, group, drawings);
+  ASSERT_EQ(drawings.size(), 1u);
+  EXPECT_EQ(StoreReferences(group), std::vector<uint32_t>{0});
+  drawings.clear();
+  EXPECT_TRUE(StoreReferences(group).empty());
 }
 
 }  // namespace

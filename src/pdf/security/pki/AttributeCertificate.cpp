@@ -236,10 +236,10 @@ bool TX509AttributeCertificate::ReadExtensions(const TDerTag& AExtensions) {
   return true;
 }
 
-bool TX509AttributeCertificate::SaveToBuffer(void* ABuffer, uint16_t& ASize) const {
+bool TX509AttributeCertificate::SaveToBuffer(void* ABuffer, size_t& ASize) const {
   const bool fits = ABuffer && ASize >= FData.size();
   if (fits) std::memcpy(ABuffer, FData.data(), FData.size());
-  ASize = static_cast<uint16_t>(FData.size());
+  ASize = FData.size();
   return fits;
 }
 

@@ -66,7 +66,7 @@ class TX509AttributeCertificate {
   void LoadFromBuffer(std::string_view ABuffer);
   // With a buffer of at least the certificate's size, copies the DER into it; ASize becomes the
   // certificate's size either way.
-  bool SaveToBuffer(void* ABuffer, uint16_t& ASize) const;
+  bool SaveToBuffer(void* ABuffer, size_t& ASize) const;
   const RawByteString& GetDER() const { return FData; }
   // A version 3 certificate of the issuer name and serial, an empty subject and a dummy RSA key;
   // its signature is not meant to verify.

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <openssl/pkcs7.h>
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
 
 #include <algorithm>
@@ -70,6 +71,26 @@ bool Perform(CURL* AHandle) {
   long code = 0;
   curl_easy_getinfo(AHandle, CURLINFO_RESPONSE_CODE, &code);
   return code >= 200 && code < 300;
+}
+
+// The Content-Type header and the body on a handle, then the transfer.
+bool PostBody(CURL* AHandle, std::string_view AContentType, std::string_view ABody) {
+  std::unique_ptr<curl_slist, TCurlListFree> headers(
+      curl_slist_append(nullptr, ("Content-Type: " + std::string(AContentType)).c_str()));
+  return headers && curl_easy_setopt(AHandle, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK &&
+         curl_easy_setopt(AHandle, CURLOPT_POSTFIELDS, ABody.data()) == CURLE_OK &&
+         curl_easy_setopt(AHandle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(ABody.size())) == CURLE_OK &&
+         Perform(AHandle);
+}
+
+// libcurl's hook on the TLS context of a connection: the client certificate and its key go in.
+CURLcode PresentClientCertificate(CURL*, void* AContext, void* AClient) {
+  auto* context = static_cast<SSL_CTX*>(AContext);
+  const auto& client = *static_cast<const TX509Certificate*>(AClient);
+  const bool presented = SSL_CTX_use_certificate(context, client.Handle()) == 1 &&
+                         SSL_CTX_use_PrivateKey(context, client.PrivateKey()) == 1 &&
+                         SSL_CTX_check_private_key(context) == 1;
+  return presented ? CURLE_OK : CURLE_SSL_CERTPROBLEM;
 }
 
 bool StartsWithScheme(const UnicodeString& AUrl, std::initializer_list<std::string_view> ASchemes) {
@@ -141,14 +162,23 @@ bool THttpTransport::Post(const UnicodeString& AUrl, std::string_view AContentTy
   if (!IsWebAddress(AUrl) || ABody.empty()) return false;
   TSink sink{AReply, AMaxBytes};
   auto handle = NewHandle(StringToUTF8(AUrl), sink);
+  return handle && PostBody(handle.get(), AContentType, ABody);
+}
+
+bool THttpTransport::PostAsClient(const UnicodeString& AUrl, std::string_view AContentType, std::string_view ABody,
+                                  TStream& AReply, int64_t AMaxBytes, const TX509Certificate& AClient,
+                                  const UnicodeString& ACertificateAuthorities) {
+  if (!StartsWithScheme(AUrl, {"https://"}) || ABody.empty() || !AClient.HasPrivateKey()) return false;
+  TSink sink{AReply, AMaxBytes};
+  auto handle = NewHandle(StringToUTF8(AUrl), sink, "https");
   if (!handle) return false;
-  std::unique_ptr<curl_slist, TCurlListFree> headers(
-      curl_slist_append(nullptr, ("Content-Type: " + std::string(AContentType)).c_str()));
-  if (!headers || curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, headers.get()) != CURLE_OK ||
-      curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDS, ABody.data()) != CURLE_OK ||
-      curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(ABody.size())) != CURLE_OK)
-    return false;
-  return Perform(handle.get());
+  CURL* h = handle.get();
+  const std::string authorities = StringToUTF8(ACertificateAuthorities);
+  bool set = curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK &&
+             curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &PresentClientCertificate) == CURLE_OK &&
+             curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &AClient) == CURLE_OK;
+  if (!authorities.empty()) set = set && curl_easy_setopt(h, CURLOPT_CAINFO, authorities.c_str()) == CURLE_OK;
+  return set && PostBody(h, AContentType, ABody);
 }
 
 void THttpTransport::Bind(TPkiHandler& AHub) const {
@@ -172,6 +202,14 @@ void THttpTransport::Bind(TPkiHandler& AHub) const {
     TMemoryStream entries;
     certificates = Search(url, entries, kMaxAnswer) ? CertificateSet(entries.Data()) : RawByteString();
     success = !certificates.empty();
+  });
+  AHub.SetOnClientAuthTimeStampNeeded([authorities = FCertificateAuthorities](
+                                          const UnicodeString& url, const TX509Certificate& client, TStream& request,
+                                          TStream& reply, bool& succeeded) {
+    TMemoryStream answer;
+    succeeded = PostAsClient(url, "application/timestamp-query", WholeStream(request, kMaxAnswer), answer, kMaxAnswer,
+                             client, authorities);
+    if (succeeded) reply.WriteString(answer.Data());
   });
   AHub.SetOnTimeStampNeeded([tsa = FTimeStampUrl](TObject*, TStream& request, TStream& reply, bool& succeeded) {
     TMemoryStream answer;

@@ -3,7 +3,8 @@
 // nothing in a conversion does. OCSP, CRLs and time stamps go only to http and https addresses,
 // redirects are followed only to those and a few times; certificates come only from ldap and ldaps
 // addresses. Answers are capped in size, and every transfer is bounded in time. Proxy settings are
-// libcurl's own from the environment.
+// libcurl's own from the environment. A time stamp with client authentication goes only to https
+// addresses, the client's certificate and key presented in the TLS handshake.
 #include <cstdint>
 #include <string_view>
 
@@ -13,6 +14,7 @@ namespace vl {
 
 class TPkiHandler;
 class TStream;
+class TX509Certificate;
 
 class THttpTransport {
  public:
@@ -26,7 +28,11 @@ class THttpTransport {
   void SetTimeStampUrl(const UnicodeString& AUrl) { FTimeStampUrl = AUrl; }
   const UnicodeString& GetTimeStampUrl() const { return FTimeStampUrl; }
 
-  // Sets the hub's OCSP, CRL, certificate and time-stamp events; they keep a copy of the settings,
+  // The file of certificates that the servers of client-authenticated time stamps are checked
+  // against; libcurl's own bundle when empty.
+  void SetCertificateAuthorities(const UnicodeString& AFile) { FCertificateAuthorities = AFile; }
+
+  // Sets the hub's OCSP, CRL, certificate and both time-stamp events; they keep a copy of the settings,
   // so the transport need not outlive the hub. A certificate request answers the certificates of
   // the directory entry the address names (userCertificate, cACertificate).
   void Bind(TPkiHandler& AHub) const;
@@ -36,6 +42,10 @@ class THttpTransport {
   static bool Get(const UnicodeString& AUrl, TStream& AReply, int64_t AMaxBytes);
   static bool Post(const UnicodeString& AUrl, std::string_view AContentType, std::string_view ABody, TStream& AReply,
                    int64_t AMaxBytes);
+  // Post to an https address in a TLS session where the client shows the certificate and proves its key.
+  static bool PostAsClient(const UnicodeString& AUrl, std::string_view AContentType, std::string_view ABody,
+                           TStream& AReply, int64_t AMaxBytes, const TX509Certificate& AClient,
+                           const UnicodeString& ACertificateAuthorities);
   // The entries an LDAP address names, as libcurl writes them as text; true when the search
   // succeeded and its answer stayed within AMaxBytes.
   static bool Search(const UnicodeString& AUrl, TStream& AReply, int64_t AMaxBytes);
@@ -46,6 +56,7 @@ class THttpTransport {
 
  private:
   UnicodeString FTimeStampUrl;
+  UnicodeString FCertificateAuthorities;
 };
 
 }  // namespace vl

@@ -2,6 +2,8 @@
 
 #include <openssl/ts.h>
 
+#include "pdf/security/pki/CertificateStorages.h"
+#include "pdf/security/pki/KV_CertificateUtils.h"
 #include "platform/KV_Classes.h"
 #include "platform/PdfProgress.h"
 
@@ -52,7 +54,17 @@ bool TimeStampTokenOfReply(const RawByteString& ARequestDER, const RawByteString
   return true;
 }
 
-bool TTimeStampDownloader::Execute(const UnicodeString&, TStream&, TStream&) { return false; }
+bool TTimeStampDownloader::Execute(const UnicodeString& AServerUrl, TStream& ARequestStream, TStream& AReplyStream) {
+  if (!FCertificateStorageManager || FCertificateDER.empty()) return false;
+  const auto certificate = TX509Certificate::FromDER(FCertificateDER);
+  const auto client = certificate ? FCertificateStorageManager->LookupCertificate(*certificate, true) : nullptr;
+  const TClientAuthTimestampNeededEvent& exchange =
+      FCertificateStorageManager->GetPkiHandler().GetOnClientAuthTimeStampNeeded();
+  if (!client || !client->HasPrivateKey() || !exchange) return false;
+  bool succeeded = false;
+  exchange(AServerUrl, *client, ARequestStream, AReplyStream, succeeded);
+  return succeeded;
+}
 
 TTimestampProcessing::TTimestampProcessing(const TTimeStampConfig& AConfig, TCertificateStorageManager* AManager,
                                            std::shared_ptr<IPdfProgress> AProgress)

@@ -16,7 +16,9 @@ RawByteString TimeStampRequestDER(const RawByteString& AHashOid, const RawByteSt
 // The token of a granted reply whose imprint and nonce are those of the request; false otherwise.
 bool TimeStampTokenOfReply(const RawByteString& ARequestDER, const RawByteString& AReply, RawByteString& AToken);
 
-// Sends nothing: a time stamp with client authentication always fails.
+// A time stamp from a server that authenticates its clients: the certificate, with the key the storage
+// manager holds for it, goes to the hub's client-authenticated time-stamp event. False without that
+// key, without the event, or when the exchange fails.
 class TTimeStampDownloader {
  public:
   void LoadCertificate(const RawByteString& ACertificateDER) { FCertificateDER = ACertificateDER; }

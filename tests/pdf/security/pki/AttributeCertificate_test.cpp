@@ -142,15 +142,15 @@ TEST_F(AttributeCertificates, Base64ReadsLikeDerAndTheBufferGivesItsSize) {
     EXPECT_EQ(certificate.FVersion, 2);
   }
   const TX509AttributeCertificate certificate = AcLoaded(v2);
-  uint16_t size = 0;
+  size_t size = 0;
   EXPECT_FALSE(certificate.SaveToBuffer(nullptr, size));
   EXPECT_EQ(size, v2.size());
   std::string buffer(size - 1, '\0');
-  size = static_cast<uint16_t>(buffer.size());
+  size = buffer.size();
   EXPECT_FALSE(certificate.SaveToBuffer(buffer.data(), size));
   EXPECT_EQ(size, v2.size());
   buffer.resize(v2.size());
-  size = static_cast<uint16_t>(buffer.size());
+  size = buffer.size();
   EXPECT_TRUE(certificate.SaveToBuffer(buffer.data(), size));
   EXPECT_EQ(buffer, v2);
 }

@@ -21,6 +21,7 @@
 #include "pdf/security/TestPki.h"
 #include "pdf/security/pki/CertificateStorages.h"
 #include "pdf/security/pki/HttpTransport.h"
+#include "pdf/security/pki/LoopbackServer.h"
 #include "platform/KV_Classes.h"
 #include "platform/KV_Utils.h"
 #include "platform/PDF.Crypto.h"
@@ -31,44 +32,17 @@ namespace {
 namespace fs = std::filesystem;
 using R = TRevocationStatus;
 
-class LoopbackServer {
- public:
-  // Serves the folder until the given number of requests.
-  LoopbackServer(const fs::path& AFolder, int AMaxRequests) {
-    const std::string script = test::SourceDir() + "/tests/pdf/security/pki/serve-pki.py";
-    const std::string command =
-        "/usr/bin/python3 '" + script + "' '" + AFolder.string() + "' " + std::to_string(AMaxRequests);
-    FPipe = popen(command.c_str(), "r");
-    char line[32] = {};
-    if (FPipe && std::fgets(line, sizeof line, FPipe)) FPort = std::atoi(line);
-  }
-  ~LoopbackServer() {
-    if (!FPipe) return;
-    TMemoryStream ignored;
-    if (FPort) THttpTransport::Get(Url("quit"), ignored, 16);
-    pclose(FPipe);
-  }
-  int Port() const { return FPort; }
-  UnicodeString Url(const std::string& APath) const {
-    return UTF8ToString("http://127.0.0.1:" + std::to_string(FPort) + "/" + APath);
-  }
-
- private:
-  FILE* FPipe = nullptr;
-  int FPort = 0;
-};
-
 class HttpTransport : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(test::TestPkiDir().empty()) << "the test PKI could not be made";
     Dir = test::TestPkiDir() / "chains" / "revocation";
-    Server = std::make_unique<LoopbackServer>(Dir, 200);
+    Server = std::make_unique<test::TLoopbackServer>(Dir, 200);
     ASSERT_GT(Server->Port(), 0) << "the loopback server did not start";
   }
 
   fs::path Dir;
-  std::unique_ptr<LoopbackServer> Server;
+  std::unique_ptr<test::TLoopbackServer> Server;
 };
 
 TEST_F(HttpTransport, FetchesOnlyWebAddressesWithinItsBounds) {

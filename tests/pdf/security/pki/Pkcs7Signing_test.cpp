@@ -1,7 +1,7 @@
 // PKCS#7 signing against openssl as a black box: signatures of bytes, digests and files pass
 // openssl cms -verify, their signed attributes are exactly the fixed ones in DER's order of a set (openssl
-// asn1parse), and time-stamp tokens from openssl ts -reply, served through the configuration's event,
-// pass openssl ts -verify.
+// asn1parse), and time-stamp tokens from openssl ts -reply, served through the configuration's event
+// or by a loopback authority that takes the signer's TLS client certificate, pass openssl ts -verify.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +12,8 @@
 #include "pdf/security/TestPki.h"
 #include "pdf/security/pki/CertificateStorages.h"
 #include "pdf/security/pki/DerTree.h"
+#include "pdf/security/pki/HttpTransport.h"
+#include "pdf/security/pki/LoopbackServer.h"
 #include "pdf/security/pki/SignatureValidationInfo.h"
 #include "platform/KV_Classes.h"
 #include "platform/PDF.Crypto.h"
@@ -335,7 +337,8 @@ TEST(Pkcs7Signing, TimeStampTokensComeThroughTheEventAndVerify) {
   SignatureAndToken(test::TestPkiFileBytes(tsa.dir / "document.p7s"), signature, token);
   EXPECT_FALSE(token.empty());
 
-  // Client authentication sends nothing: the signature stands only when failures are ignored.
+  // Client authentication goes only through the hub's event for it, which this service lacks: the
+  // configuration's event is not asked and the signature stands only when failures are ignored.
   config.FTimeStampConfig.FUseSSLClientAuth = true;
   const int asked = tsa.Requests;
   EXPECT_EQ(signs.pki.SignPkcs7(config, message), TKVError::ceSigningFailed);
@@ -344,6 +347,57 @@ TEST(Pkcs7Signing, TimeStampTokensComeThroughTheEventAndVerify) {
   EXPECT_EQ(tsa.Requests, asked);
   SignatureAndToken(message, signature, token);
   EXPECT_TRUE(token.empty());
+}
+
+// With client authentication the signer's certificate and key open the TLS session to the
+// authority, a loopback server that answers alice's certificate only; its token lands in the
+// signature and verifies. No certificate can go over plain http: nothing is sent there.
+TEST(Pkcs7Signing, ClientAuthenticatedTimeStampsPresentTheSignersCertificate) {
+  VL_REQUIRE_TEST_PKI();
+  const fs::path pki = test::TestPkiDir();
+  test::TLoopbackServer authority(pki, 10, {"--tls", "alice"});
+  ASSERT_GT(authority.Port(), 0) << "the loopback server did not start";
+  THttpTransport transport;
+  transport.SetCertificateAuthorities(UTF8ToString((pki / "root.pem").string()));
+  TPkiHandler hub;
+  transport.Bind(hub);
+  const struct {
+    const char* signer;
+    UnicodeString url;
+    bool stamped;
+  } cases[] = {
+      {"alice", authority.Url("tsa", "https"), true},
+      {"bob", authority.Url("tsa", "https"), false},
+      {"alice", authority.Url("tsa"), false},
+  };
+  const fs::path dir = test::ScratchDir("pkcs7-signing-client-auth");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signer + (" " + StringToUTF8(c.url)));
+    TPki signs;
+    signs.GetCertStorageManager()->AddCertificateFromFile(test::TestPkiFile(std::string(c.signer) + ".p12"),
+                                                          test::TestPkiPassword());
+    signs.GetCertStorageManager()->SetPkiHandler(hub);
+    TPkcs7SignConfig config;
+    config.FSigningCertificateDER = PkiBytes(std::string(c.signer) + ".der");
+    config.FHashAlgorithm = kSha256;
+    config.FDigest = crypto::Sha256("document");
+    config.Set(TPkcs7SigningOption::p7soUseTimeStamp, true);
+    config.FTimeStampConfig.FServerUrl = c.url;
+    config.FTimeStampConfig.FUseSSLClientAuth = true;
+    config.FTimeStampConfig.FIgnoreFailure = true;
+    RawByteString message, signature, token;
+    ASSERT_EQ(signs.SignPkcs7(config, message), TKVError::ceOK);
+    SignatureAndToken(message, signature, token);
+    ASSERT_EQ(!token.empty(), c.stamped);
+    if (!c.stamped) continue;
+    WriteFile(dir / "token.der", token);
+    WriteFile(dir / "signature.bin", signature);
+    const auto verified =
+        test::RunProgram({"openssl", "ts", "-verify", "-in", (dir / "token.der").string(), "-token_in", "-data",
+                          (dir / "signature.bin").string(), "-CAfile", (pki / "root.pem").string()},
+                         true);
+    EXPECT_NE(verified.Output.find("Verification: OK"), std::string::npos) << verified.Output;
+  }
 }
 
 }  // namespace

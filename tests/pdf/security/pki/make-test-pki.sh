@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the test PKI in the folder given: a root and an intermediate CA, and the end entities
-# alice, bob and carol (and dave with a short key), each as key and certificate (PEM), certificate (DER) and PFX, and a
-# time-stamp authority tsa. The PFX
+# alice, bob and carol (and dave with a short key), each as key and certificate (PEM), certificate (DER) and PFX, a
+# time-stamp authority tsa and a TLS server of 127.0.0.1 (server-chain.pem, server.key). The PFX
 # password is the first line of pfx-password; chains/ holds the path-validation matrix. Nothing here
 # names an address, so callers cache the folder by the hash of the two scripts.
 set -euo pipefail
@@ -29,6 +29,13 @@ authorityKeyIdentifier = keyid
 basicConstraints = CA:FALSE
 keyUsage = critical, digitalSignature, nonRepudiation
 extendedKeyUsage = critical, timeStamping
+subjectKeyIdentifier = hash
+authorityKeyIdentifier = keyid
+[server]
+basicConstraints = CA:FALSE
+keyUsage = critical, digitalSignature, keyEncipherment
+extendedKeyUsage = serverAuth
+subjectAltName = IP:127.0.0.1
 subjectKeyIdentifier = hash
 authorityKeyIdentifier = keyid
 CNF
@@ -67,6 +74,8 @@ openssl pkcs12 -export -legacy -inkey alice.key -in alice.pem -certfile inter.pe
 key dave 1024 && issue dave "/O=Vellicor Test/CN=dave" inter user 32
 openssl pkcs12 -export -inkey dave.key -in dave.pem -name dave -passout file:pfx-password -out dave.p12
 key tsa && issue tsa "/O=Vellicor Test/CN=Vellicor Test TSA" inter tsa 48
+key server && issue server "/O=Vellicor Test/CN=127.0.0.1" inter server 49
+cat server.pem inter.pem > server-chain.pem
 cat inter.pem root.pem > chain.pem
 /usr/bin/python3 "$here/make-test-chains.py" chains
 touch complete
