@@ -168,6 +168,10 @@ void TCustomOutputDevice::BeginPage(TPSGraphicState& AGraphicState, const TBound
     FBitmapClipper->SetPageClipRect(FPage->GetPageClipRect());
     FBitmapClipper->SetApplySelectionRect(FApplySelectionRect);
   }
+  TBackgroundImageRenderOptions backgroundOptions;
+  float backgroundScale = 1.0f;
+  if (DoPaintBackgroundImage(backgroundOptions, backgroundScale))
+    PaintBackgroundImage(Rotate, backgroundOptions, backgroundScale);
   if (!skip) DoBeginPage(FPage->GetOutputPageNmb());
 }
 

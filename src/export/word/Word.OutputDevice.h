@@ -24,6 +24,7 @@ class TWordOutputDevice : public TCustomOutputDevice {
   TCustomWordAdapter& GetWordAdapter() { return *FWordAdapter; }
   // The page's drawings are painted into a background image exactly when they are not written as shapes.
   bool DoPaintBackgroundImage(float& AOpacity);
+  using TCustomOutputDevice::DoPaintBackgroundImage;
 
   UnicodeString GetOutputFileExtension() override;
   void DoUpdateRenderOptions() override;
