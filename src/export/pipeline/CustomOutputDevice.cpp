@@ -194,7 +194,8 @@ bool TCustomOutputDevice::EndPageCollected(int32_t AImageCount) {
   if (FPassNo != TRenderPass::rpScannedPage && AImageCount <= 1 && FPage->GetLooksScanned()) {
     if (FOnScannedPage) {
       bool aborted = false;
-      FOnScannedPage(this, FPage->GetDocPageNmb(), aborted);
+      const TScannedPageEvent handler = FOnScannedPage;  // it may detach itself
+      handler(this, FPage->GetDocPageNmb(), aborted);
       if (aborted) {
         FPassNo = TRenderPass::rpScannedPage;
         return true;

@@ -232,6 +232,9 @@ class TCustomOutputDevice : public TPdfOutputDevice, public TObject {
   void SetOnProcessedFile(TFileProcessedEvent Value) { FOnProcessedFile = std::move(Value); }
   const TImageProcessingEvent& GetOnProcessImage() const { return FOnProcessImage; }
   void SetOnProcessImage(TImageProcessingEvent Value) { FOnProcessImage = std::move(Value); }
+  // Whether a page that looks scanned is rendered again through OCR; the text and Word exports keep it.
+  virtual bool GetScannedPageOCR() const { return false; }
+  virtual void SetScannedPageOCR(bool /*Value*/) {}
   const TScannedPageEvent& GetOnScannedPage() const { return FOnScannedPage; }
   void SetOnScannedPage(TScannedPageEvent Value) { FOnScannedPage = std::move(Value); }
 
