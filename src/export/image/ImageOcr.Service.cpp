@@ -2,6 +2,7 @@
 #include "ImageOcr.Tesseract.h"
 #include "TesseractUtils.h"
 #include "export/pipeline/ImageOcrService.h"
+#include "platform/KV_Strings.h"
 
 namespace vl {
 
@@ -10,6 +11,9 @@ namespace {
 class TTesseractOcrService : public TImageOcrService {
  public:
   bool IsInstalled() override { return TTesseract3Utils::IsTesseract3Installed(); }
+  int32_t LanguageOfCode(const std::string& ACode) override {
+    return TTesseract3Utils::LanguageOfCode(UTF8ToString(ACode));
+  }
   bool Execute(const TImageOcrTarget& ATarget, TBitmap32& ABitmap, const TBounds& ADestinationBounds,
                bool& AOcrLangFail) override {
     TImageOcrTesseract3 engine;

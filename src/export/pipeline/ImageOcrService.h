@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/KV_GraphicTypes.h"
 #include "platform/KV_Object.h"
@@ -32,6 +33,8 @@ class TImageOcrService {
   virtual ~TImageOcrService() = default;
   // The engine's library loads.
   virtual bool IsInstalled() = 0;
+  // The language id of an engine language code ("eng", "deu"); 0 for a code the engine does not know.
+  virtual int32_t LanguageOfCode(const std::string& ACode) = 0;
   // Recognises the bitmap's words into the target's text list, placed within ADestinationBounds
   // (left, top, right, bottom on the page); sets AOcrLangFail when the language data is missing.
   // True when text was added.

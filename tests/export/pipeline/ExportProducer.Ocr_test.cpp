@@ -26,6 +26,7 @@ class TFakeOcrService : public TImageOcrService {
   std::vector<TCall> Calls;
 
   bool IsInstalled() override { return Installed; }
+  int32_t LanguageOfCode(const std::string&) override { return 0; }
   bool Execute(const TImageOcrTarget& ATarget, TBitmap32& ABitmap, const TBounds& ADestinationBounds,
                bool& AOcrLangFail) override {
     Calls.push_back({ABitmap.GetWidth(), ABitmap.GetHeight(), ABitmap.GetPixel(0, 0) & 0xFFFFFFu});
