@@ -1,7 +1,8 @@
 // The image exports, text recognition and tracing against the Debian tools that do the same, each a
 // ratio measured in the same run: page images of tracemonkey at 150 dpi against pdftoppm, embedded
-// images against pdfimages, Execute of the OCR engine against the tesseract command, and the tracer
-// against potrace.
+// images against pdfimages, Execute of the OCR engine against the tesseract command, a scan converted
+// to text through OCR against tesseract on its page image, page backgrounds against pdftoppm, and the
+// tracer against potrace.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +16,11 @@
 #include "TestSupport.h"
 #include "export/image/BitmapTrace.ExtTrace.h"
 #include "export/image/ImageOcr.Tesseract.h"
+#include "export/pipeline/CustomOutputDevice.h"
+#include "pdf/core/PDF.Document.h"
+#include "render/PdfImageParams.h"
+#include "render/PdfRender.h"
+#include "render/RenderPage.h"
 #include "graphic/Graphic.TextList.h"
 #include "raster/Bitmap32ImageConv.h"
 #include "raster/RasterLib_PolygonsEx.h"
@@ -103,15 +109,20 @@ void BM_EmbeddedImagesAgainstPdfimages(benchmark::State& state) {
          });
 }
 
-void BM_OcrAgainstTesseract(benchmark::State& state) {
-  if (!vl::test::HaveLibreOffice()) return state.SkipWithError("LibreOffice is not installed");
+// LibreOffice's PDF of a page of English words in 12 points.
+fs::path EnglishPagePdf() {
   std::string body;
   for (int p = 0; p < 4; ++p)
     body += "<text:p text:style-name=\"P1\">The quick brown fox jumps over the lazy dog while seven bright stars "
             "watch the quiet valley below, and the baker sells fresh bread to the people of the town.</text:p>\n";
-  const fs::path pdf = vl::test::LibreOfficePdf(vl::test::FodtDocument(
+  return vl::test::LibreOfficePdf(vl::test::FodtDocument(
       body, "0.3cm",
       "<style:style style:name=\"P1\" style:family=\"paragraph\"><style:text-properties fo:font-size=\"12pt\"/></style:style>"));
+}
+
+void BM_OcrAgainstTesseract(benchmark::State& state) {
+  if (!vl::test::HaveLibreOffice()) return state.SkipWithError("LibreOffice is not installed");
+  const fs::path pdf = EnglishPagePdf();
   const fs::path png = BenchDir() / "english.png";
   RunProgram({"pdftoppm", "-r", "300", "-gray", "-png", "-singlefile", pdf.string(), (BenchDir() / "english").string()});
   vl::TBitmap32 page;
@@ -126,6 +137,52 @@ void BM_OcrAgainstTesseract(benchmark::State& state) {
            ocr.Execute(page, {0, 0, 612, 792}, failed);
          },
          [&] { RunProgram({"tesseract", png.string(), "stdout", "-l", "eng", "--dpi", "300"}); });
+}
+
+// A 300 ppi scan of a page of words converted with its page rendered again for OCR, against the
+// tesseract command on the scan's page image.
+void BM_ScannedPageOcrAgainstTesseract(benchmark::State& state) {
+  if (!vl::test::HaveLibreOffice()) return state.SkipWithError("LibreOffice is not installed");
+  const fs::path pdf = EnglishPagePdf();
+  const fs::path png = BenchDir() / "scan-1.png", scan = BenchDir() / "scan.pdf";
+  RunProgram({"pdftoppm", "-r", "300", "-gray", "-png", "-f", "1", "-l", "1", pdf.string(), (BenchDir() / "scan").string()});
+  RunProgram({"img2pdf", png.string(), "-o", scan.string()});
+  const fs::path out = BenchDir() / "scan-text";
+  Report(state, "scanned page through OCR", "tesseract",
+         [&] { RunProgram(Command({"--scanned-page-ocr", "yes", "-o", out.string(), scan.string()})); },
+         [&] { RunProgram({"tesseract", png.string(), "stdout", "-l", "eng"}); });
+}
+
+// Asks for every page's background at scale 1 and collects nothing else.
+class TBackgroundBenchDevice : public vl::TCustomOutputDevice {
+ public:
+  TBackgroundBenchDevice() {
+    FFillObjectLists = false;
+    FProcessText = false;
+  }
+  bool DoPaintBackgroundImage(vl::TBackgroundImageRenderOptions& ARenderOptions, float& AScaleFactor) override {
+    ARenderOptions = {vl::TBackgroundImageRenderOption::brImages};
+    AScaleFactor = 1.0f;
+    return true;
+  }
+  void DrawBitmap(vl::TPSGraphicState&, vl::TBitmap32&, const vl::TPdfImageParams&) override {}
+  vl::UnicodeString GetOutputFileExtension() override { return u".none"; }
+};
+
+void BM_PageBackgroundsAgainstPdftoppm(benchmark::State& state) {
+  const fs::path file = vl::test::CorpusDir() / "pdfjs" / "test_pdfs_tracemonkey.pdf";
+  if (!fs::exists(file)) return state.SkipWithError("tracemonkey absent");
+  vl::TPdfDocument document;
+  if (!document.OpenDocument(vl::UTF8ToString(file.string()), true)) return state.SkipWithError("tracemonkey unread");
+  Report(state, "page backgrounds", "pdftoppm -r 72 -cropbox",
+         [&] {
+           for (int32_t page = 0; page < document.GetPageCount(); ++page) {
+             TBackgroundBenchDevice device;
+             vl::TPdfRenderer renderer(&device, document.GetPdfObjectManager(), document.GetPdfFontManager());
+             vl::test::RenderPdfPage(document, page, renderer, device);
+           }
+         },
+         [&] { RunProgram({"pdftoppm", "-r", "72", "-cropbox", file.string(), (BenchDir() / "background").string()}); });
 }
 
 // Rings and bars of a 1000 × 1000 scan detail.
@@ -168,6 +225,8 @@ BENCHMARK(BM_PageImagesPngAgainstPdftoppm)->Iterations(1)->Unit(benchmark::kSeco
 BENCHMARK(BM_PageImagesTiffAgainstPdftoppm)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_EmbeddedImagesAgainstPdfimages)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_OcrAgainstTesseract)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ScannedPageOcrAgainstTesseract)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PageBackgroundsAgainstPdftoppm)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TracingAgainstPotrace)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -1,9 +1,10 @@
-// The text export over the corpus: every file converts or fails alone, and the words of text flow
-// agree with pdftotext's.
+// The text export over the corpus: every file converts or fails alone, pages that look scanned
+// recognised by OCR, and the words of text flow agree with pdftotext's.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "export/pipeline/TxtOutputDevice.h"
 #include "export/pipeline/Vellicor.ExportProducer.h"
 #include "export/pipeline/WordCompare.h"
+#include "analysis/Graphic.Page.h"
+#include "graphic/Graphic.TextList.h"
 
 namespace vl::test {
 namespace {
@@ -21,14 +24,39 @@ namespace fs = std::filesystem;
 
 constexpr int CorpusTxtShards = 8;
 
+// The text device, counting the pages rendered a second time for OCR and those where that added words.
+class TScanCountingTxtDevice : public TTxtOutputDevice {
+ public:
+  struct TCounts {
+    int64_t Scanned = 0, Recognised = 0;
+    std::set<std::string> Files;
+  };
+  static TCounts& Counts() {
+    static TCounts counts;
+    return counts;
+  }
+  void EndPage(int32_t AImageCount) override {
+    if (GetPassNo() == TRenderPass::rpScannedPage) {
+      ++Counts().Scanned;
+      Counts().Files.insert(StringToUTF8(GetOriginalFileName()));
+      if (GetPage().GetGraphicObjects()->FCharList->GetCount() > 0) ++Counts().Recognised;
+    }
+    TTxtOutputDevice::EndPage(AImageCount);
+  }
+};
+
 struct CorpusTxtJob {
   std::vector<TDocumentStatus> Statuses;
   fs::path Out;
 };
 
-// One job over the files in one mode, UTF-8, every error collected.
+// One job over the files in one mode, UTF-8, pages that look scanned recognised, every error collected.
 CorpusTxtJob RunCorpusTxtJob(const std::vector<fs::path>& AFiles, TTxtDocumentType AMode, const std::string& AName) {
-  RegisterTxtOutputDevice();
+  static const bool counting = [] {
+    RegisterOutputDevice(TPdfOutputFormat::ofTxt, CreateOutputDevice<TScanCountingTxtDevice>);
+    return true;
+  }();
+  (void)counting;
   CorpusTxtJob job;
   job.Out = ScratchDir(AName);
   TExportProducer producer;
@@ -38,6 +66,8 @@ CorpusTxtJob RunCorpusTxtJob(const std::vector<fs::path>& AFiles, TTxtDocumentTy
   TTxtFormatOptions options;
   options.FDocumentType = AMode;
   options.FEncoding = TTxtCharacterEncoding::teUTF8;
+  options.FScannedPageOCR = true;
+  producer.GetSettings().PromptOCRScans = false;
   producer.OnSetDeviceOptions = [&options, &producer](TObject*, TCustomOutputDevice& ADevice) {
     return OptionsToDevice(options, producer.GetSettings().UseTagInfo, static_cast<TTxtOutputDevice&>(ADevice));
   };
@@ -69,9 +99,10 @@ TEST_P(TxtCorpusShard, EveryFileConvertsInBothModesOrFailsAlone) {
   VL_SKIP_WITHOUT_CORPUS();
   const TTimedOutFiles left_out;
   const std::vector<fs::path> files = CorpusShard(GetParam(), CorpusTxtShards);
-  std::vector<int64_t> figures;
+  std::vector<int64_t> figures, scanFigures;
   for (TTxtDocumentType mode : {TTxtDocumentType::txtLayout, TTxtDocumentType::txtTextFlow}) {
     const char* name = mode == TTxtDocumentType::txtLayout ? "layout" : "text flow";
+    TScanCountingTxtDevice::Counts() = {};
     const CorpusTxtJob job =
         RunCorpusTxtJob(files, mode, "txt_corpus_" + std::to_string(GetParam()) + "_" + std::to_string(int(mode)));
     ASSERT_EQ(job.Statuses.size(), files.size());
@@ -90,14 +121,27 @@ TEST_P(TxtCorpusShard, EveryFileConvertsInBothModesOrFailsAlone) {
                 static_cast<long long>(converted), files.size(), static_cast<long long>(forbidden));
     figures.push_back(converted);
     figures.push_back(forbidden);
+    const TScanCountingTxtDevice::TCounts& scans = TScanCountingTxtDevice::Counts();
+    std::printf("%s, shard %d: scanned pages: %lld recognised of %lld\n", name, GetParam(),
+                static_cast<long long>(scans.Recognised), static_cast<long long>(scans.Scanned));
+    for (const std::string& file : scans.Files) std::printf("  scanned: %s\n", file.c_str());
+    scanFigures.push_back(scans.Recognised);
+    scanFigures.push_back(scans.Scanned);
   }
   figures.push_back(static_cast<int64_t>(files.size()));
-  if (const auto total = SummedShardFigures("txt-corpus", GetParam(), CorpusTxtShards, figures))
+  figures.insert(figures.end(), scanFigures.begin(), scanFigures.end());
+  if (const auto total = SummedShardFigures("txt-corpus", GetParam(), CorpusTxtShards, figures)) {
+    const std::vector<int64_t>& t = *total;
     std::printf("layout: converted: %lld of %lld files\ntext flow: converted: %lld of %lld files\n"
-                "copying forbidden, not converted without the owner password: %lld files\n",
-                static_cast<long long>((*total)[0]), static_cast<long long>((*total)[4]),
-                static_cast<long long>((*total)[2]), static_cast<long long>((*total)[4]),
-                static_cast<long long>((*total)[1]));
+                "copying forbidden, not converted without the owner password: %lld files\n"
+                "layout: scanned pages: %lld recognised of %lld\ntext flow: scanned pages: %lld recognised of %lld\n",
+                static_cast<long long>(t[0]), static_cast<long long>(t[4]), static_cast<long long>(t[2]),
+                static_cast<long long>(t[4]), static_cast<long long>(t[1]), static_cast<long long>(t[5]),
+                static_cast<long long>(t[6]), static_cast<long long>(t[7]), static_cast<long long>(t[8]));
+    // Most pages of the corpus that look scanned are pictures without words: 9 % of them hold some.
+    EXPECT_GE(t[5] * 100, t[6] * 5) << "fewer than 5 % of the scanned pages recognised in layout";
+    EXPECT_GE(t[7] * 100, t[8] * 5) << "fewer than 5 % of the scanned pages recognised in text flow";
+  }
   std::printf("%s\n", left_out.Line().c_str());
 }
 
