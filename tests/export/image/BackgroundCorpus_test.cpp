@@ -70,7 +70,8 @@ TEST_P(BackgroundCorpus, corpus_backgrounds_agree_with_pdftoppm) {
       TPdfRenderer renderer(&device, document.GetPdfObjectManager(), document.GetPdfFontManager());
       RenderPdfPage(document, page, renderer, device);
       TRgbImage reference;
-      if (!PdftoppmPage(file, page + 1, 72, reference)) continue;
+      // A single pixel is what pdftoppm draws of a page whose box it could not read.
+      if (!PdftoppmPage(file, page + 1, 72, reference) || (reference.Width == 1 && reference.Height == 1)) continue;
       const TPageDifference difference = ComparePages(RgbOfBitmap(device.Background), reference);
       // A page without content gets no background; every other one gets one, in the page's size.
       if (device.Backgrounds == 0) continue;
