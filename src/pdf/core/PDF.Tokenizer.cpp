@@ -499,9 +499,18 @@ std::string_view TPdfTokenizer::CheckedNumberText(std::string_view ARun) {
   const size_t firstSignificant = std::min(ARun.find_first_not_of('0', signLength), ARun.size());
   const std::string_view digits(ARun.data() + firstSignificant, ARun.size() - firstSignificant);
   const bool outOfRange = digits.size() > 10 || (digits.size() == 10 && digits > "2147483647");
-  if (!outOfRange) return ARun;
+  // Unsigned 32-bit values (writers put /P so) keep their exact value and read as the largest
+  // integer elsewhere.
+  const bool unsigned32 = signLength == 0 && digits.size() == 10 && digits <= "4294967295";
+  if (!outOfRange || unsigned32) return ARun;
   ObjectDamaged(true);
   return signLength == 1 ? "-2147483647" : "2147483647";
+}
+
+bool TPdfTokenizer::IsStructureWord(const RawByteString& AWord) {
+  for (const char* word : {"obj", "endstream", "xref", "trailer", "startxref"})
+    if (AWord == word) return true;
+  return false;
 }
 
 TPdfTokenizer::TToken TPdfTokenizer::ReadKeyword(uint8_t AFirstByte) {
@@ -687,9 +696,11 @@ bool TPdfTokenizer::ReadDictionary(TPdfDictionary& ADictionary, const TParseCont
     TToken key = ReadTokenFrom(first, AContext, true);
     if (key.EndOfData) throw EParserError(kUnexpectedEnd);
     if (!key.Object) return ADictionary.GetCount() == 0;
-    if (key.Kind == TPdfObjectType::otString &&
-        SameBytesText(static_cast<TPdfString&>(*key.Object).GetTextAsByteString(), "def"))
-      continue;  // PostScript-style dictionaries
+    // "def" of PostScript-style dictionaries and other stray words are passed over; the words of the
+    // file's structure mean the dictionary was never closed.
+    if (key.Kind == TPdfObjectType::otString && first != '(' && first != '<' &&
+        !IsStructureWord(static_cast<TPdfString&>(*key.Object).GetTextAsByteString()))
+      continue;
     return true;
   }
 }
