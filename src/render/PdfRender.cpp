@@ -239,6 +239,7 @@ bool RenderPageIndexValid(TPdfOutputDevice& ADevice) {
 
 void TPdfRenderer::SetUpPage(const TPdfRect& AMediaBox, const TPdfRect& ACropBox, int32_t Rotate) {
   FPageRotation = ((Rotate % 360) + 360) % 360;
+  FShrunkMasks.clear();
   if (FOutputDev->GetRenderText())
     InitFonts(FResources, FOutputDev->GetPageIndex() + 1, nullptr);
   const double sx = FOutputDev->GetdpiX() / 72.0 * FScaleX;
